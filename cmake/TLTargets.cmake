@@ -1,0 +1,36 @@
+# Common flags for the project's own targets. Third-party code is left alone.
+
+if(WIN32)
+  # No MinGW runtime DLLs beside the programs: Wine and Windows lack them.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # Readable stack walks in crash reports.
+  add_compile_options(-gdwarf-4)
+endif()
+
+if(TL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(tl_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# tl_library(name SOURCES ... [WIN32_SOURCES ...] [PUBLIC_INCLUDES ...] [LIBS ...] [WIN32_LIBS ...])
+# Builds a static library. WIN32_SOURCES need the platform API and are left out
+# of the native build.
+function(tl_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;PUBLIC_INCLUDES;LIBS;WIN32_LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${A_WIN32_SOURCES})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(WIN32)
+    target_link_libraries(${name} PUBLIC ${A_WIN32_LIBS})
+  endif()
+  tl_warnings(${name})
+endfunction()

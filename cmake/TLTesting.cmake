@@ -1,0 +1,21 @@
+# GoogleTest from Debian's source tree, built with the project's compiler.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ...)
+# One test executable per library; ctest runs it as one test (under wine64
+# through the cross-compiling emulator on Windows builds).
+function(tl_test_exe name)
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(WIN32)
+    list(APPEND srcs ${A_WIN32_SOURCES})
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} tl_testsupport GTest::gtest)
+  tl_warnings(${name})
+  if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
+endfunction()

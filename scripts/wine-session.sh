@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Starts or stops the Wine session that the tests run in: Xvfb on a free
+# display, a persistent wineserver on the project's own prefix and Wine's
+# desktop process, all detached so that no pipe of ctest's is held.
+#   wine-session.sh start <state-dir>   prints "export ..." lines to eval
+#   wine-session.sh stop  <state-dir>
+# With TL_KEEP_DISPLAY=1 and DISPLAY set, the existing display is used.
+set -euo pipefail
+cmd=$1
+state=$(mkdir -p "$2" && cd "$2" && pwd)
+prefix="$state/wineprefix"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+
+stop() {
+    "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+    "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+    if [ -f "$state/xvfb.pid" ]; then
+        kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+        rm -f "$state/xvfb.pid" "$state/display"
+    fi
+}
+
+start() {
+    stop
+    mkdir -p "$prefix"
+    if [ "${TL_KEEP_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+        boot
+        return
+    fi
+    local n="" attempt
+    # Two sessions starting at once can race for the same display: retry.
+    for attempt in 1 2 3; do
+        n=$(start_xvfb) && break
+    done
+    [ -n "$n" ] || { echo "wine-session: Xvfb did not start" >&2; cat "$state/xvfb.log" >&2; exit 1; }
+    export DISPLAY=":$n"
+    boot
+}
+
+start_xvfb() {  # prints the display number
+    local n="" i
+    exec 3<> <(:)
+    setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 </dev/null >/dev/null 2>"$state/xvfb.log" &
+    local pid=$!
+    for i in $(seq 1 100); do
+        read -r -t 0.1 n <&3 && break || true
+    done
+    exec 3<&-
+    if [ -z "$n" ] || ! kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        return 1
+    fi
+    echo "$pid" > "$state/xvfb.pid"
+    echo "$n"
+}
+
+boot() {
+    if [ ! -f "$prefix/.booted" ]; then
+        # A brand-new prefix leaves services stuck after its first boot: boot twice.
+        "$wine" wineboot --init </dev/null >/dev/null 2>&1
+        "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+        "$wineserver" -w </dev/null >/dev/null 2>&1 || true
+        touch "$prefix/.booted"
+    fi
+    setsid "$wineserver" -p </dev/null >/dev/null 2>&1
+    "$wine" wineboot </dev/null >/dev/null 2>&1
+    setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+    echo "export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
+}
+
+case "$cmd" in
+    start) start ;;
+    stop) stop ;;
+    *) echo "usage: $0 start|stop <state-dir>" >&2; exit 2 ;;
+esac
