@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+class YArc;
+
 // Heap policies. Realloc(nullptr, n) allocates, Realloc(p, n) resizes keeping
 // the bytes, Free(p) releases; a null result means failure.
 
@@ -205,6 +207,9 @@ public:
     }
 
     void Clear() { SetArraySize(0); }
+
+    // Archive form; defined in DynArrayArc.h.
+    void DoYArc(YArc& p_rxArc);
 
     // Drops the old storage without destroying entries and makes p_iNum
     // zero-filled entries: plain values only.

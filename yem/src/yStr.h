@@ -11,6 +11,8 @@
 #define YSTR_PRINTF_FORMAT(p_iFormat, p_iFirst)
 #endif
 
+class YArc;
+
 // Process-wide use of string memory. Changed without locking: strings belong
 // to the main thread.
 struct YStrMemCounters
@@ -89,6 +91,9 @@ public:
     bool operator<=(const YStr& p_rkOther) const { return Compare(p_rkOther.c_str()) < 1; }
     bool operator>=(const YStr& p_rkOther) const { return Compare(p_rkOther.c_str()) >= 0; }
     static bool IsGreater(const YStr& p_rkA, const YStr& p_rkB);
+
+    // Archive form (yArc.h).
+    void DoYArc(YArc& p_rxArc);
 
     int32_t Find(char p_cChar, int32_t p_iStart = 0) const;
     int32_t Find(const char* p_pkText, int32_t p_iStart = 0) const;

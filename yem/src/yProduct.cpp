@@ -1,0 +1,6 @@
+#include "yProduct.h"
+
+const char* GetProductName()
+{
+    return "Tessaland";
+}

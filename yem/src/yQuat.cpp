@@ -1,0 +1,144 @@
+#include "yQuat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Quat RotationX(float p_fAngle)
+{
+    return Quat(std::sin(p_fAngle / 2.0f), 0.0f, 0.0f, std::cos(p_fAngle / 2.0f));
+}
+
+Quat RotationY(float p_fAngle)
+{
+    return Quat(0.0f, std::sin(p_fAngle / 2.0f), 0.0f, std::cos(p_fAngle / 2.0f));
+}
+
+Quat RotationZ(float p_fAngle)
+{
+    return Quat(0.0f, 0.0f, std::sin(p_fAngle / 2.0f), std::cos(p_fAngle / 2.0f));
+}
+
+// Largest diagonal element of the rotation part; ties keep the lower index.
+int32_t LargestDiagonal(const Mat4& p_krxM)
+{
+    int32_t i = p_krxM.At(1, 1) > p_krxM.At(0, 0) ? 1 : 0;
+    return p_krxM.At(2, 2) > p_krxM.At(i, i) ? 2 : i;
+}
+
+}
+
+Quat Quat::operator*(const Quat& p_krQ) const
+{
+    return Quat(w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y,
+                w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
+                w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w,
+                w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
+}
+
+void Quat::SetRotationX(float p_fAngle)
+{
+    *this = RotationX(p_fAngle);
+}
+
+void Quat::SetRotationZ(float p_fAngle)
+{
+    *this = RotationZ(p_fAngle);
+}
+
+void Quat::FromAxisAngle(const Vec3& p_krvAxis, float p_fAngle)
+{
+    const float fSin = std::sin(p_fAngle / 2.0f);
+    *this = Quat(p_krvAxis.x * fSin, p_krvAxis.y * fSin, p_krvAxis.z * fSin, std::cos(p_fAngle / 2.0f));
+}
+
+void Quat::FromEuler(float p_fA, float p_fB, float p_fC)
+{
+    *this = RotationX(p_fA) * RotationY(p_fB) * RotationZ(p_fC);
+}
+
+void Quat::FromMat4(const Mat4& p_krxM)
+{
+    const float fTrace = p_krxM.At(0, 0) + p_krxM.At(1, 1) + p_krxM.At(2, 2);
+    if (fTrace > 0.0f) {
+        const float fS = std::sqrt(fTrace + 1.0f);
+        const float fH = 0.5f / fS;
+        *this = Quat((p_krxM.At(2, 1) - p_krxM.At(1, 2)) * fH, (p_krxM.At(0, 2) - p_krxM.At(2, 0)) * fH,
+                     (p_krxM.At(1, 0) - p_krxM.At(0, 1)) * fH, fS / 2.0f);
+        return;
+    }
+    const int32_t i = LargestDiagonal(p_krxM);
+    const int32_t j = (i + 1) % 3;
+    const int32_t k = (j + 1) % 3;
+    const float fS = std::sqrt(p_krxM.At(i, i) - p_krxM.At(j, j) - p_krxM.At(k, k) + 1.0f);
+    const float fH = fS > 0.0f ? 0.5f / fS : fS;
+    float afV[3];
+    afV[i] = fS / 2.0f;
+    afV[j] = (p_krxM.At(j, i) + p_krxM.At(i, j)) * fH;
+    afV[k] = (p_krxM.At(k, i) + p_krxM.At(i, k)) * fH;
+    *this = Quat(afV[0], afV[1], afV[2], (p_krxM.At(k, j) - p_krxM.At(j, k)) * fH);
+}
+
+void Quat::FromDir(const Vec3& p_krvDir)
+{
+    Vec3 vDir(p_krvDir);
+    vDir.Normalize();
+    *this = RotationX(-std::asin(vDir.z)) * RotationZ(std::atan2(vDir.x, vDir.y));
+}
+
+void Quat::FromXYDir(float p_fX, float p_fY)
+{
+    SetRotationZ(std::atan2(p_fX, p_fY));
+}
+
+void Quat::RotateZ(float p_fAngle)
+{
+    *this = *this * RotationZ(p_fAngle);
+}
+
+void Quat::Slerp(const Quat& p_krxTo, float p_fT)
+{
+    Quat xTo(p_krxTo);
+    float fCos = w * xTo.w + x * xTo.x + y * xTo.y + z * xTo.z;
+    if (fCos < 0.0f) {
+        xTo = Quat(-xTo.x, -xTo.y, -xTo.z, -xTo.w);
+        fCos = -fCos;
+    }
+    float fA = 1.0f - p_fT;
+    float fB = p_fT;
+    // Nearly equal rotations: sin(theta) would be too small to divide by.
+    if (1.0f - fCos > 0.0001f) {
+        const float fTheta = std::acos(fCos);
+        const float fSin = std::sin(fTheta);
+        fA = std::sin((1.0f - p_fT) * fTheta) / fSin;
+        fB = std::sin(p_fT * fTheta) / fSin;
+    }
+    *this = Quat(fA * x + fB * xTo.x, fA * y + fB * xTo.y, fA * z + fB * xTo.z, fA * w + fB * xTo.w);
+}
+
+Vec3 Quat::ToVec3() const
+{
+    // Rounding can carry the sine of a quarter-turn pitch just past 1, where
+    // asin has no value; clamping keeps that pose at +-pi/2 instead of NaN.
+    const float fPitchSin = std::clamp(-2.0f * (x * z - y * w), -1.0f, 1.0f);
+    return Vec3(std::atan2(2.0f * (y * z + x * w), w * w - x * x - y * y + z * z), std::asin(fPitchSin),
+                std::atan2(2.0f * (z * w + x * y), w * w + x * x - y * y - z * z));
+}
+
+void Quat::VecRotateU(Vec3& p_rvVec) const
+{
+    const Vec3 vIn(p_rvVec);
+    p_rvVec.x = (1.0f - 2.0f * (y * y + z * z)) * vIn.x + 2.0f * (x * y + z * w) * vIn.y
+              + 2.0f * (x * z - y * w) * vIn.z;
+    p_rvVec.y = 2.0f * (x * y - z * w) * vIn.x + (1.0f - 2.0f * (x * x + z * z)) * vIn.y
+              + 2.0f * (y * z + x * w) * vIn.z;
+    p_rvVec.z = 2.0f * (x * z + y * w) * vIn.x + 2.0f * (y * z - x * w) * vIn.y
+              + (1.0f - 2.0f * (x * x + y * y)) * vIn.z;
+}
+
+YStr Quat::ToString() const
+{
+    return YStr::Create("[%.4g %.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y),
+                        static_cast<double>(z), static_cast<double>(w));
+}
