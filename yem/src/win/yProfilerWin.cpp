@@ -1,0 +1,50 @@
+#include "yPlatform.h"
+#include "yProduct.h"
+#include "yProfiler.h"
+#include "ySysInfo.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+namespace {
+
+void PrintLine(void*, const char* p_pkLine)
+{
+    DebugPrintf("%s", p_pkLine);
+}
+
+}
+
+int64_t GetPerfTimeMs()
+{
+    return PerfCountToMs(YSysInfo::ReadPerfCounter(), YSysInfo::GetPerfFrequency());
+}
+
+void YProfiler::DumpCallstack() const
+{
+    DumpCallstack(&PrintLine, nullptr);
+}
+
+// A per-user folder: the drive root is not writable for ordinary users and
+// is shared by everyone on the machine.
+bool YProfiler::GetDumpFilePath(YStr& po_rsPath)
+{
+    char acFolder[MAX_PATH];
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                acFolder))) {
+        return false;
+    }
+    const YStr ksProductFolder = YStr::Create("%s\\%s", acFolder, GetProductName());
+    if (!CreateDirectoryA(ksProductFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        return false;
+    }
+    po_rsPath = ksProductFolder + "\\yscp_dump.txt";
+    return true;
+}
+
+bool YProfiler::WriteDumpFile()
+{
+    YStr sPath;
+    return GetDumpFilePath(sPath) && WriteReportFile(sPath.c_str());
+}
