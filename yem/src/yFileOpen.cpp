@@ -2,19 +2,13 @@
 
 #include "yFileMap.h"
 
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <vector>
-
-#if defined(_WIN32)
-#include "yPlatform.h"
-
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
+
+// Constant-initialised, so that it is valid before any dynamic initialiser.
+constinit std::atomic<YFileLog::OutputFunc> g_pfDebugOutput{nullptr};
 
 int64_t SteadyMs()
 {
@@ -22,29 +16,12 @@ int64_t SteadyMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void DebugLine(const char* p_pkLine)
+void WriteDebugLine(const char* p_pkLine)
 {
-#if defined(_WIN32)
-    DebugPrintf("%s", p_pkLine);
-#else
-    std::fprintf(stderr, "%s\n", p_pkLine);
-#endif
-}
-
-YStr ExecutablePath()
-{
-    // Long enough for any path the system hands out.
-    static const int32_t kiMax = 32768;
-    std::vector<char> vcBuf(kiMax, 0);
-#if defined(_WIN32)
-    const DWORD iLen = GetModuleFileNameA(nullptr, vcBuf.data(), kiMax);
-    const size_t iUsed = iLen < static_cast<DWORD>(kiMax) ? iLen : 0;
-#else
-    const ssize_t iLen = readlink("/proc/self/exe", vcBuf.data(), kiMax - 1);
-    const size_t iUsed = iLen > 0 ? static_cast<size_t>(iLen) : 0;
-#endif
-    vcBuf[iUsed] = 0;
-    return YStr(vcBuf.data());
+    const YFileLog::OutputFunc pfOutput = g_pfDebugOutput.load();
+    if (pfOutput != nullptr) {
+        pfOutput(p_pkLine);
+    }
 }
 
 // Built before main, so that log times count from the program's start.
@@ -54,7 +31,7 @@ YStr ExecutablePath()
 
 YFileLog::YFileLog(ClockFunc p_pfClock, OutputFunc p_pfEcho)
     : m_pfClock(p_pfClock != nullptr ? p_pfClock : &SteadyMs),
-      m_pfEcho(p_pfEcho != nullptr ? p_pfEcho : &DebugLine)
+      m_pfEcho(p_pfEcho)
 {
     m_iCreationMs = m_pfClock();
 }
@@ -135,6 +112,11 @@ void YFileLog::Closed(const void* p_pkHandle)
     }
 }
 
+YFileLog::OutputFunc YFileLog::SetDebugOutput(OutputFunc p_pfOutput)
+{
+    return g_pfDebugOutput.exchange(p_pfOutput);
+}
+
 YStr YFileLog::FormatTime(int64_t p_iMs)
 {
     const int64_t iMs = p_iMs > 0 ? p_iMs : 0;
@@ -154,14 +136,20 @@ void YFileLog::WriteLine(const char* p_pkEvent, const Slot& p_krSlot)
         std::fflush(m_pxLogFile);
     }
     if (m_bEcho) {
-        m_pfEcho(sLine.c_str());
+        // Without a function of its own the log echoes to the debug output
+        // as it is now, which may be set after the log was made.
+        if (m_pfEcho != nullptr) {
+            m_pfEcho(sLine.c_str());
+        } else {
+            WriteDebugLine(sLine.c_str());
+        }
     }
 }
 
 FILE* yfopen(const char* p_pkName, const char* p_pkMode)
 {
     if (p_pkName == nullptr || *p_pkName == 0) {
-        DebugLine("ERROR: yfopen called with empty filename!");
+        WriteDebugLine("ERROR: yfopen called with empty filename!");
         return nullptr;
     }
     if (p_pkMode == nullptr) {
@@ -192,20 +180,6 @@ void FileLogOpened(const char* p_pkName, bool p_bWrite, const void* p_pkHandle)
 void FileLogClosed(const void* p_pkHandle)
 {
     YFileLog::Get().Closed(p_pkHandle);
-}
-
-bool OpenFileLog(const char* p_pkPath, bool p_bAppend)
-{
-    YFileLog& rxLog = YFileLog::Get();
-    const bool bOpen = p_pkPath != nullptr || rxLog.IsOpen()
-                           ? rxLog.Open(p_pkPath, p_bAppend)
-                           : rxLog.Open((ExecutablePath() + "_filelog.txt").c_str(), false);
-    static bool s_bCloseAtExit = false;
-    if (bOpen && !s_bCloseAtExit) {
-        s_bCloseAtExit = true;
-        std::atexit([] { YFileLog::Get().Close(); });
-    }
-    return bOpen;
 }
 
 void SetFileLogEcho(bool p_bOn)

@@ -24,6 +24,7 @@ void FileLogClosed(const void* p_pkHandle);
 // Opens the process's file-open log (mode "a" or "w"); without a path it is
 // the executable's name followed by "_filelog.txt", truncated. Nothing happens
 // while the log is open. The log is closed at exit. Returns whether it is open.
+// (Windows build)
 bool OpenFileLog(const char* p_pkPath, bool p_bAppend);
 
 // Also writes every log line to the debug output.
@@ -63,6 +64,15 @@ public:
     // "%4d:%02d.%03d" from minutes, seconds and milliseconds.
     static YStr FormatTime(int64_t p_iMs);
 
+    // The debug output: the echo of logs made without an echo function, and
+    // yfopen's complaints. None until set; the Windows build sets
+    // DebuggerLine before main. Returns the output set before.
+    static OutputFunc SetDebugOutput(OutputFunc p_pfOutput);
+#if defined(_WIN32)
+    // One line to the debugger output and the console (DebugPrintf).
+    static void DebuggerLine(const char* p_pkLine);
+#endif
+
 private:
     struct Slot
     {
@@ -84,3 +94,10 @@ private:
     // Loader threads may open files too.
     mutable std::mutex m_xLock;
 };
+
+#if defined(_WIN32)
+// Sets the debugger output before main. Every file that includes this header
+// thereby refers to win/yFileOpenWin.cpp, which a static library would
+// otherwise leave out of the program.
+inline const bool g_bFileLogDebugger = (YFileLog::SetDebugOutput(&YFileLog::DebuggerLine), true);
+#endif

@@ -36,6 +36,7 @@ private:
     DynArray<Key> m_vxBuckets[kiBuckets];
 };
 
+// Write times of watched files (Windows build).
 class YFileWatch
 {
 public:

@@ -2,16 +2,10 @@
 
 #include "yMemCopy.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstring>
-#if !defined(_WIN32)
-#include <random>
-#endif
 
 namespace {
-
-std::atomic<CGuid::SourceFunc> g_pfSource{&CGuid::PlatformSource};
 
 const int32_t kiTextLetters = 2 * CGuid::kiBytes;
 
@@ -31,23 +25,6 @@ void CGuid::FromString(const char* p_pkText)
         const int iHigh = std::tolower(static_cast<unsigned char>(p_pkText[i + 1])) - 'a';
         m_viByte[i / 2] = static_cast<uint8_t>(iLow + 16 * iHigh);
     }
-}
-
-bool CGuid::Generate()
-{
-    uint8_t viNew[kiBytes] = {};
-    const bool bMade = g_pfSource.load()(viNew);
-    SetBytes(viNew);
-    if (!bMade || IsNull()) {
-        *this = CGuid();
-        return false;
-    }
-    return true;
-}
-
-CGuid::SourceFunc CGuid::SetSource(SourceFunc p_pfSource)
-{
-    return g_pfSource.exchange(p_pfSource != nullptr ? p_pfSource : &CGuid::PlatformSource);
 }
 
 bool CGuid::IsNull() const
@@ -103,22 +80,3 @@ uint32_t HashVal(const CGuid& p_krGuid)
 {
     return p_krGuid.GetWord(0) ^ p_krGuid.GetWord(1) ^ p_krGuid.GetWord(2) ^ p_krGuid.GetWord(3);
 }
-
-#if !defined(_WIN32)
-// Without the RPC library: a random (version 4) id from the system's entropy.
-bool CGuid::PlatformSource(uint8_t* po_piBytes)
-{
-    try {
-        std::random_device xEntropy;
-        for (int32_t i = 0; i < kiBytes; i += 4) {
-            const uint32_t iWord = xEntropy();
-            std::memcpy(po_piBytes + i, &iWord, 4);
-        }
-    } catch (...) {
-        return false;
-    }
-    po_piBytes[7] = static_cast<uint8_t>((po_piBytes[7] & 0x0F) | 0x40);  // Data3's high byte
-    po_piBytes[8] = static_cast<uint8_t>((po_piBytes[8] & 0x3F) | 0x80);
-    return true;
-}
-#endif

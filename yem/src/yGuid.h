@@ -25,12 +25,12 @@ public:
     void FromYStr(const YStr& p_krText) { FromString(p_krText.c_str()); }
 
     // Makes a new unique id. On failure the guid is null and false comes back:
-    // the null guid is never handed out as a fresh id.
+    // the null guid is never handed out as a fresh id. (Windows build)
     [[nodiscard]] bool Generate();
-    // The platform's id source (RPC library on Windows).
+    // The platform's id source, the RPC library. (Windows build)
     static bool PlatformSource(uint8_t* po_piBytes);
     // Puts another source in place of the platform's; null restores it.
-    // Returns the source used before.
+    // Returns the source used before. (Windows build)
     static SourceFunc SetSource(SourceFunc p_pfSource);
 
     bool IsNull() const;

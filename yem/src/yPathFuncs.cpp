@@ -6,12 +6,6 @@
 #include <cctype>
 #include <cstring>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 bool IsSeparator(char p_cChar)
@@ -269,22 +263,3 @@ bool YConfinePath(const char* p_pkBase, const char* p_pkRelative, YStr& po_rsRes
     po_rsResult = bJoin ? sBase + "/" + Joined(vsKept, '/') : sBase + Joined(vsKept, '/');
     return true;
 }
-
-#if !defined(_WIN32)
-
-bool FileExists(const char* p_pkPath)
-{
-    struct stat xInfo;
-    return stat(YMapFileName(p_pkPath).c_str(), &xInfo) == 0;
-}
-
-bool YCreateNewFile(const char* p_pkPath)
-{
-    if (p_pkPath == nullptr) {
-        return false;
-    }
-    const int iFile = open(p_pkPath, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    return iFile >= 0 && close(iFile) == 0;
-}
-
-#endif

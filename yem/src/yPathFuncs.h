@@ -22,7 +22,7 @@ bool RemoveDirTree(const char* p_pkPath);
 // separators become backslashes. No confinement: see YConfinePath.
 YStr CombinePath(const char* p_pkFolder, const char* p_pkFile);
 
-// Whether the mapped path names an existing file or folder.
+// Whether the mapped path names an existing file or folder. (Windows)
 bool FileExists(const char* p_pkPath);
 
 // Whether the mapped file name matches the wildcard specification.
@@ -35,7 +35,7 @@ bool YMatchWildcard(const char* p_pkName, const char* p_pkSpec);
 
 // Creates the empty file only when no file of that name exists, in one step,
 // so that a temporary name is never shared with another writer. False when
-// the name exists or the file cannot be made. No mapping.
+// the name exists or the file cannot be made. No mapping. (Windows)
 bool YCreateNewFile(const char* p_pkPath);
 
 // Last write time of the file in seconds since 1970; 0 when none matches.

@@ -14,17 +14,6 @@
 
 namespace {
 
-uint64_t ReadCounterNow()
-{
-    uint64_t iValue;
-    return ReadTimeStampCounter(iValue);
-}
-
-int32_t MeasuredClockMHz()
-{
-    return YSysInfo::Get().m_iCpuMHz;
-}
-
 // Counts wrap silently, without the undefined signed overflow.
 int64_t AddWrapped(int64_t p_iValue, uint64_t p_iDelta)
 {
@@ -56,9 +45,6 @@ CSince Since(const YProfiler::CSection& p_krSection, double p_fMsPerTick)
             static_cast<double>(SubWrapped(p_krSection.m_iOwnTicks, p_krSection.m_iSnapOwn)) * p_fMsPerTick};
 }
 
-// Built before main like the rest of the base library.
-[[maybe_unused]] YProfiler& g_rxStartupProfiler = YProfiler::Get();
-
 }
 
 uint64_t ReadTimeStampCounter(uint64_t& po_riValue)
@@ -83,12 +69,6 @@ int64_t PerfCountToMs(int64_t p_iCount, int64_t p_iFrequency)
         return p_iCount / (p_iFrequency / 1000);
     }
     return p_iCount / p_iFrequency * 1000 + p_iCount % p_iFrequency * 1000 / p_iFrequency;
-}
-
-YProfiler& YProfiler::Get()
-{
-    static YProfiler& s_rxProfiler = *new YProfiler(&ReadCounterNow, &MeasuredClockMHz);
-    return s_rxProfiler;
 }
 
 YProfiler::YProfiler(CounterFunc p_pfCounter, ClockMHzFunc p_pfClockMHz)

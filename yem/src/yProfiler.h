@@ -58,7 +58,8 @@ public:
     using LineFunc = void (*)(void* p_pContext, const char* p_pkLine);
 
     // The program's profiler: the time-stamp counter and the measured clock.
-    // It is never destroyed, so scopes may still close during exit.
+    // It is never destroyed, so scopes may still close during exit. (Windows
+    // build)
     static YProfiler& Get();
 
     YProfiler(CounterFunc p_pfCounter, ClockMHzFunc p_pfClockMHz);
@@ -125,7 +126,8 @@ private:
 };
 
 // Times its own lifetime under a section. Scopes close in the reverse order
-// of their opening; a null section times nothing.
+// of their opening; a null section times nothing. Without a profiler given,
+// the program's profiler times it (Windows build).
 class YSCP
 {
 public:

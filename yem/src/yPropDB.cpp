@@ -622,16 +622,6 @@ void CPropDB::Join(const CPropDB& p_krOther)
     m_pxRoot->Join(*p_krOther.m_pxRoot);
 }
 
-#if !defined(_WIN32)
-// No registry here: such names are refused as keys that cannot be opened or
-// created.
-YOK CPropDB::LoadRegistry(const char*)
-{
-    return YOK::Fail();
-}
-
-YOK CPropDB::SaveRegistry(const char*) const
-{
-    return YOK("can't set registry key");
-}
-#endif
+// Constant-initialised, so that the registry put in place before main stays.
+constinit CPropDB::LoadRegistryFunc CPropDB::ms_pfLoadRegistry = nullptr;
+constinit CPropDB::SaveRegistryFunc CPropDB::ms_pfSaveRegistry = nullptr;

@@ -176,9 +176,10 @@ public:
     void SetModified(bool p_bModified = true) { m_bModified = p_bModified; }
     bool IsModified() const { return m_bModified; }
 
-    // Names beginning "HKCU:" or "HKLM:" are registry keys (Windows only;
-    // elsewhere loading them fails without message and saving them with
-    // "can't set registry key"). Other names are text files.
+    // Names beginning "HKCU:" or "HKLM:" are registry keys, which the Windows
+    // build puts in place before main; without a registry loading them fails
+    // without message and saving them with "can't set registry key". Other
+    // names are text files.
     static bool IsRegistryName(const char* p_pkPath);
 
     YOK Load(const char* p_pkPath);
@@ -199,16 +200,34 @@ public:
     // file name joined by "\"; p_bMakeFolders creates the folders.
     static YStr BuildAppDataFilename(const char* p_pkCompany, const char* p_pkApplication,
                                      const char* p_pkFileName, bool p_bMakeFolders);
+    // Puts the registry in place for registry names.
+    static bool UseRegistry();
 #endif
 
 private:
+    using LoadRegistryFunc = YOK (CPropDB::*)(const char* p_pkPath);
+    using SaveRegistryFunc = YOK (CPropDB::*)(const char* p_pkPath) const;
+
     static YStr TextOf(const char* p_pkText, size_t p_iCount);
     void ReplaceRoot(CNode* p_pxRoot);
     YOK ParseText(const char* p_pkText, size_t p_iLength);
+#if defined(_WIN32)
     YOK LoadRegistry(const char* p_pkPath);
     YOK SaveRegistry(const char* p_pkPath) const;
+#endif
+
+    // Registry names go through these; null while there is no registry.
+    static LoadRegistryFunc ms_pfLoadRegistry;
+    static SaveRegistryFunc ms_pfSaveRegistry;
 
     CNode* m_pxRoot = nullptr;
     bool m_bModified = false;
     YStr m_sPath;
 };
+
+#if defined(_WIN32)
+// Puts the registry in place before main. Every file that includes this header
+// thereby refers to win/yPropDBReg.cpp, which a static library would otherwise
+// leave out of the program.
+inline const bool g_bPropDBRegistry = CPropDB::UseRegistry();
+#endif

@@ -199,7 +199,8 @@ YOK CPropDB::Load(const char* p_pkPath)
 {
     m_bModified = false;
     if (IsRegistryName(p_pkPath)) {
-        return LoadRegistry(p_pkPath);
+        // Without a registry the key counts as one that cannot be opened.
+        return ms_pfLoadRegistry != nullptr ? (this->*ms_pfLoadRegistry)(p_pkPath) : YOK::Fail();
     }
     FILE* pxFile = yfopen(p_pkPath, "r");
     if (pxFile == nullptr) {
@@ -217,7 +218,8 @@ YOK CPropDB::Save(const char* p_pkPath, bool p_bXml)
         return YOK("XML support is deprecated");
     }
     if (IsRegistryName(p_pkPath)) {
-        return SaveRegistry(p_pkPath);
+        // Without a registry the key counts as one that cannot be created.
+        return ms_pfSaveRegistry != nullptr ? (this->*ms_pfSaveRegistry)(p_pkPath) : YOK("can't set registry key");
     }
     const YStr sPath = p_pkPath != nullptr && p_pkPath[0] != 0 ? YStr(p_pkPath) : m_sPath;
     FILE* pxFile = yfopen(sPath.c_str(), "wb");

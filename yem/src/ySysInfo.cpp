@@ -331,11 +331,3 @@ bool UuidNodeFromText(const char* p_pkUuidText, char* po_pcText, int32_t p_iCapa
     std::memcpy(po_pcText, pkNode, 13);
     return true;
 }
-
-#if !defined(_WIN32)
-const YSysInfo& YSysInfo::Get()
-{
-    static const YSysInfo s_xNothingGathered{};
-    return s_xNothingGathered;
-}
-#endif

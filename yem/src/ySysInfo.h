@@ -43,7 +43,7 @@ public:
     char m_acNetCardAddr[128];  // 12 hexadecimal digits, or empty
 
     // The record filled at start-up. Static initialisers may ask for it: the
-    // first call fills it. Without the Windows API every field stays zero.
+    // first call fills it. (Windows build)
     static const YSysInfo& Get();
 
     // Reads the start counters of the clock measurement (Windows build).

@@ -7,10 +7,23 @@
 // Seconds since 1970-01-01 00:00:00 UTC; 0 is the null time. Calendar fields
 // and text forms use the local time zone. Where the C library cannot break a
 // value down (far before 1970 or beyond its range) the fields are -1, the
-// date and time parts are -1 and the texts are empty.
+// date and time parts are -1 and the texts are empty. The clock and the
+// local time zone come from the C library of Windows (Windows build); the
+// text reading, ToNumberString and IsKnownFormat need neither.
 class CTime
 {
 public:
+    // The fields of a "year-month-day hour:minute:second" text.
+    struct CDateFields
+    {
+        int32_t m_iYear = 0;
+        int32_t m_iMonth = 0;
+        int32_t m_iDay = 0;
+        int32_t m_iHour = 0;
+        int32_t m_iMinute = 0;
+        int32_t m_iSecond = 0;
+    };
+
     CTime() = default;
     explicit CTime(int64_t p_iSeconds) : m_iTime(p_iSeconds) {}
 
@@ -27,6 +40,10 @@ public:
     static CTime TimeFromDate(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay);
     static CTime TimeFromDateTime(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay, int32_t p_iHour,
                                   int32_t p_iMinute, int32_t p_iSecond);
+    // FromDateTimeText's reading without the calendar: the fields with the
+    // year completed; false for text that is short or has a field out of
+    // range (a day is only checked against 1..31).
+    static bool ReadDateTimeText(const char* p_pkText, CDateFields& po_rxFields);
 
     int64_t GetValue() const { return m_iTime; }
     bool IsNull() const { return m_iTime == 0; }
@@ -54,6 +71,9 @@ public:
     // strftime with the caller's format, at most 127 characters. Formats the
     // C library could reject (unknown conversions) give the empty string.
     YStr ToFormatString(const char* p_pkFormat) const;
+    // Whether the C library knows every conversion of the strftime format;
+    // false for null.
+    static bool IsKnownFormat(const char* p_pkFormat);
 
     auto operator<=>(const CTime& p_krOther) const = default;
 

@@ -37,7 +37,8 @@ private:
 };
 
 // The process's timer, initialised on first use; the first call fixes the
-// origin for the rest of the run.
+// origin for the rest of the run. All but CyclesToUs read the performance
+// counter (Windows build).
 class YTimer
 {
 public:
@@ -51,8 +52,7 @@ public:
     // Processor cycles in microseconds at p_iClockMHz; 0 while the clock is 0.
     static uint64_t CyclesToUs(uint64_t p_iCycles, uint32_t p_iClockMHz);
 
-    // The counter source: the performance counter on Windows, the steady
-    // clock elsewhere.
+    // The counter source: the performance counter.
     static int64_t ReadCounter();
     static int64_t ReadFrequency();
 
@@ -61,5 +61,5 @@ private:
 };
 
 // Microseconds of processor time: the time-stamp counter over the clock
-// measured at start-up; 0 while that clock is unknown.
+// measured at start-up; 0 while that clock is unknown. (Windows build)
 uint64_t GetCycleTimeUs();

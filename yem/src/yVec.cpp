@@ -1,5 +1,6 @@
 #include "yVec.h"
 
+#include <cmath>
 #include <cstdio>
 
 Vec2& Vec2::Normalize()
@@ -64,4 +65,24 @@ YStr Vec3::ToYStr() const
 {
     return YStr::Create("[%.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y),
                         static_cast<double>(z));
+}
+
+Vec3& Vec3::RotateAxis(const Vec3& p_krvAxis, float p_fAngle)
+{
+    // Float throughout, so every product is rounded as the stored results
+    // expect.
+    const float fCos = std::cos(p_fAngle);
+    const float fSin = std::sin(p_fAngle);
+    const float fD = 1.0f - fCos;
+    const float fAx = p_krvAxis.x;
+    const float fAy = p_krvAxis.y;
+    const float fAz = p_krvAxis.z;
+    const float fDxy = fD * fAx * fAy;
+    const float fDxz = fD * fAx * fAz;
+    const float fDyz = fD * fAy * fAz;
+    const Vec3 vOld = *this;
+    x = (fCos + fD * fAx * fAx) * vOld.x + (fDxy + fSin * fAz) * vOld.y + (fDxz - fSin * fAy) * vOld.z;
+    y = (fDxy - fSin * fAz) * vOld.x + (fCos + fD * fAy * fAy) * vOld.y + (fDyz + fSin * fAx) * vOld.z;
+    z = (fDxz + fSin * fAy) * vOld.x + (fDyz - fSin * fAx) * vOld.y + (fCos + fD * fAz * fAz) * vOld.z;
+    return *this;
 }

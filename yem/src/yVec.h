@@ -41,6 +41,12 @@ struct Vec3
     // x axis gives -pi.
     float GetHeadingAngle() const;
 
+    // Rotates in place about the unit axis by p_fAngle radians. Seen from the
+    // tip of the axis, a positive angle turns the vector clockwise (the
+    // transpose of the usual right-handed matrix); callers' angles are written
+    // for this direction.
+    Vec3& RotateAxis(const Vec3& p_krvAxis, float p_fAngle);
+
     // Reads "[x y z]", "[x,y,z]", "x y z" or "x,y,z", trying them in that
     // order. Components no attempt could read are 0; returns whether one form
     // gave all three.

@@ -2,25 +2,7 @@
 
 #include <zlib.h>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace {
-
-void ShowCompressFailure(int32_t p_iResult)
-{
-#if defined(_WIN32)
-    MessageBoxA(nullptr, "ZOK", "Compress", MB_OK);
-    if (p_iResult == Z_MEM_ERROR) {
-        MessageBoxA(nullptr, "Z_MEM_ERROR", "Compress", MB_OK);
-    } else if (p_iResult == Z_STREAM_ERROR) {
-        MessageBoxA(nullptr, "Z_STREAM_ERROR", "Compress", MB_OK);
-    }
-#else
-    (void)p_iResult;
-#endif
-}
 
 // Rejects what zlib would misread: negative lengths, missing buffers.
 bool ValidBuffers(const void* p_pkSource, int32_t p_iSourceLen, const void* p_pkDest, int32_t p_iDestLen)
@@ -33,7 +15,8 @@ bool ValidBuffers(const void* p_pkSource, int32_t p_iSourceLen, const void* p_pk
 
 } // namespace
 
-YZip::FailureHook YZip::ms_pfFailureHook = &ShowCompressFailure;
+// Constant-initialised, so that a hook set before main is never overwritten.
+constinit YZip::FailureHook YZip::ms_pfFailureHook = nullptr;
 
 YZip::FailureHook YZip::SetFailureHook(FailureHook p_pfHook)
 {

@@ -7,11 +7,15 @@
 class YZip
 {
 public:
-    // Told about every failed compression with the zlib result code. The
-    // default shows message boxes on Windows and does nothing elsewhere.
+    // Told about every failed compression with the zlib result code; null
+    // tells nobody. The Windows build starts with ShowFailureBoxes.
     using FailureHook = void (*)(int32_t p_iResult);
     // Returns the hook in place before.
     static FailureHook SetFailureHook(FailureHook p_pfHook);
+#if defined(_WIN32)
+    // Message boxes naming the failure.
+    static void ShowFailureBoxes(int32_t p_iResult);
+#endif
 
     YZip() = default;
 
@@ -30,3 +34,10 @@ private:
 
     int32_t m_iLevel = 9;
 };
+
+#if defined(_WIN32)
+// Puts the message boxes in place before main. Every file that includes this
+// header thereby refers to win/yZipWin.cpp, which a static library would
+// otherwise leave out of the program.
+inline const bool g_bZipFailureBoxes = (YZip::SetFailureHook(&YZip::ShowFailureBoxes), true);
+#endif

@@ -6,6 +6,26 @@
 
 #include <vector>
 
+YFileWatch::YFileWatch() : m_pxTable(std::make_unique<YFileTimeTable>())
+{
+}
+
+YFileWatch::~YFileWatch() = default;
+
+bool YFileWatch::HasChanged(const char* p_pkName)
+{
+    const YStr sKey = KeyOf(p_pkName);
+    const int32_t iEntry = m_pxTable->FindOrAdd(sKey, 0);
+    return WriteTimeOf(sKey.c_str()) != m_pxTable->GetTime(iEntry);
+}
+
+void YFileWatch::Remember(const char* p_pkName)
+{
+    const YStr sKey = KeyOf(p_pkName);
+    const int32_t iEntry = m_pxTable->FindOrAdd(sKey, 0);
+    m_pxTable->SetTime(iEntry, WriteTimeOf(sKey.c_str()));
+}
+
 YStr YFileWatch::KeyOf(const char* p_pkName)
 {
     const YStr sMapped = YMapFileName(p_pkName);

@@ -5,10 +5,13 @@
 
 #include <objbase.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+std::atomic<CGuid::SourceFunc> g_pfSource{&CGuid::PlatformSource};
 
 DWORD g_iComThread = 0;
 
@@ -68,4 +71,21 @@ bool CGuid::PlatformSource(uint8_t* po_piBytes)
         return true;
     }
     return YGuidFromRpc(&UuidCreate, po_piBytes);
+}
+
+bool CGuid::Generate()
+{
+    uint8_t viNew[kiBytes] = {};
+    const bool bMade = g_pfSource.load()(viNew);
+    SetBytes(viNew);
+    if (!bMade || IsNull()) {
+        *this = CGuid();
+        return false;
+    }
+    return true;
+}
+
+CGuid::SourceFunc CGuid::SetSource(SourceFunc p_pfSource)
+{
+    return g_pfSource.exchange(p_pfSource != nullptr ? p_pfSource : &CGuid::PlatformSource);
 }

@@ -14,6 +14,26 @@ void PrintLine(void*, const char* p_pkLine)
     DebugPrintf("%s", p_pkLine);
 }
 
+uint64_t ReadCounterNow()
+{
+    uint64_t iValue;
+    return ReadTimeStampCounter(iValue);
+}
+
+int32_t MeasuredClockMHz()
+{
+    return YSysInfo::Get().m_iCpuMHz;
+}
+
+// Built before main like the rest of the base library.
+[[maybe_unused]] YProfiler& g_rxStartupProfiler = YProfiler::Get();
+
+}
+
+YProfiler& YProfiler::Get()
+{
+    static YProfiler& s_rxProfiler = *new YProfiler(&ReadCounterNow, &MeasuredClockMHz);
+    return s_rxProfiler;
 }
 
 int64_t GetPerfTimeMs()

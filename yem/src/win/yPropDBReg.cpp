@@ -180,6 +180,13 @@ YOK CPropDB::SaveRegistry(const char* p_pkPath) const
     return bAll ? YOK() : YOK("can't set registry key");
 }
 
+bool CPropDB::UseRegistry()
+{
+    ms_pfLoadRegistry = &CPropDB::LoadRegistry;
+    ms_pfSaveRegistry = &CPropDB::SaveRegistry;
+    return true;
+}
+
 YStr CPropDB::BuildAppDataFilename(const char* p_pkCompany, const char* p_pkApplication, const char* p_pkFileName,
                                    bool p_bMakeFolders)
 {

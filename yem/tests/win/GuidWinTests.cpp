@@ -59,4 +59,69 @@ TEST(GuidRpc, OtherThreadsGenerateToo)
     EXPECT_NE(xOnThread, xHere);
 }
 
+CGuid CountingGuid(uint8_t p_iFirst)
+{
+    uint8_t viBytes[CGuid::kiBytes];
+    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
+        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
+    }
+    CGuid xGuid;
+    xGuid.SetBytes(viBytes);
+    return xGuid;
+}
+
+// Restores the platform's id source after each test.
+class GuidGenerateTest : public testing::Test
+{
+protected:
+    void TearDown() override { CGuid::SetSource(nullptr); }
+
+    static bool Failing(uint8_t* po_piBytes)
+    {
+        std::memset(po_piBytes, 0x5A, CGuid::kiBytes);  // half-written output must not leak out
+        return false;
+    }
+    static bool AllZero(uint8_t* po_piBytes)
+    {
+        std::memset(po_piBytes, 0, CGuid::kiBytes);
+        return true;
+    }
+    static bool Fixed(uint8_t* po_piBytes)
+    {
+        for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
+            po_piBytes[i] = static_cast<uint8_t>(0xA0 + i);
+        }
+        return true;
+    }
+};
+
+TEST_F(GuidGenerateTest, SourceFailureIsReportedAndNeverGivesAnId)
+{
+    for (CGuid::SourceFunc pfSource : {&Failing, &AllZero}) {
+        CGuid::SetSource(pfSource);
+        CGuid xGuid = CountingGuid(1);
+        EXPECT_FALSE(xGuid.Generate());
+        EXPECT_TRUE(xGuid.IsNull());
+    }
+}
+
+TEST_F(GuidGenerateTest, TakesTheSixteenBytesOfTheSource)
+{
+    EXPECT_EQ(&CGuid::PlatformSource, CGuid::SetSource(&Fixed));
+    CGuid xGuid;
+    ASSERT_TRUE(xGuid.Generate());
+    EXPECT_EQ(CountingGuid(0xA0), xGuid);
+    EXPECT_EQ(&Fixed, CGuid::SetSource(nullptr));
+}
+
+TEST_F(GuidGenerateTest, PlatformGivesDistinctIds)
+{
+    CGuid xFirst;
+    CGuid xSecond;
+    ASSERT_TRUE(xFirst.Generate());
+    ASSERT_TRUE(xSecond.Generate());
+    EXPECT_FALSE(xFirst.IsNull());
+    EXPECT_NE(xFirst, xSecond);
+}
+
 }
