@@ -1,10 +1,10 @@
 // Prints the time of our image decoders divided by the time of the same
 // work done plainly: JPEG through libjpeg used directly, TGA through a plain
 // read (and a plain run-length loop), on the same files in the same run.
+#include "benchHarness.h"
 #include "yImage.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,34 +17,6 @@ namespace {
 
 const int32_t kiSize = 1024;
 
-volatile long long g_iSink = 0;
-
-void Keep(long long p_iValue)
-{
-    g_iSink = g_iSink + p_iValue;
-}
-
-template <typename F>
-double BestSeconds(F&& p_xRun)
-{
-    double fBest = 1e30;
-    for (int iRound = 0; iRound < 7; ++iRound) {
-        auto xStart = std::chrono::steady_clock::now();
-        p_xRun();
-        std::chrono::duration<double> xTime = std::chrono::steady_clock::now() - xStart;
-        fBest = std::min(fBest, xTime.count());
-    }
-    return fBest;
-}
-
-template <typename FOurs, typename FPlain>
-void Report(const char* p_pkName, FOurs&& p_xOurs, FPlain&& p_xPlain)
-{
-    const double fOurs = BestSeconds(p_xOurs);
-    const double fPlain = BestSeconds(p_xPlain);
-    std::printf("%-26s ours %9.3f ms  plain %9.3f ms  ratio %6.2f\n", p_pkName, fOurs * 1e3, fPlain * 1e3,
-                fOurs / fPlain);
-}
 
 // Flat bands with some texture, so that JPEG and run-length coding both
 // have work of a realistic kind.
@@ -172,12 +144,12 @@ int main()
     }
     WriteRunLengthTga(xImage, sRle);
     std::printf("%d x %d pixels\n", kiSize, kiSize);
-    Report("JPEG decode vs libjpeg", [&] { Keep(ReadOurs(sJpeg, &YImage::ReadJPEG)); },
-           [&] { Keep(DecodeJpegDirectly(sJpeg)); });
-    Report("TGA raw vs fread", [&] { Keep(ReadOurs(sTga, &YImage::ReadTGA)); },
-           [&] { Keep(ReadTgaPlainly(sTga)); });
-    Report("TGA run-length vs loop", [&] { Keep(ReadOurs(sRle, &YImage::ReadTGA)); },
-           [&] { Keep(ReadRunLengthPlainly(sRle)); });
+    bench::Report("JPEG decode vs libjpeg", "plain", 7, [&] { bench::Keep(ReadOurs(sJpeg, &YImage::ReadJPEG)); },
+           [&] { bench::Keep(DecodeJpegDirectly(sJpeg)); });
+    bench::Report("TGA raw vs fread", "plain", 7, [&] { bench::Keep(ReadOurs(sTga, &YImage::ReadTGA)); },
+           [&] { bench::Keep(ReadTgaPlainly(sTga)); });
+    bench::Report("TGA run-length vs loop", "plain", 7, [&] { bench::Keep(ReadOurs(sRle, &YImage::ReadTGA)); },
+           [&] { bench::Keep(ReadRunLengthPlainly(sRle)); });
     std::filesystem::remove(sJpeg);
     std::filesystem::remove(sTga);
     std::filesystem::remove(sRle);

@@ -1,11 +1,11 @@
 // Prints the time of the message pool and the event queue divided by the
 // time of plain new/delete and std::deque on the same work in the same run.
+#include "benchHarness.h"
 #include "yEvtQueue.h"
 #include "yMsgBlock.h"
 #include "yMsgPool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <new>
@@ -13,36 +13,6 @@
 #include <vector>
 
 namespace {
-
-volatile long long g_iSink = 0;
-
-// Keeps the optimiser from dropping the measured work.
-void Keep(long long p_iValue)
-{
-    g_iSink = g_iSink + p_iValue;
-}
-
-template <typename F>
-double BestSeconds(F&& p_xRun)
-{
-    double fBest = 1e30;
-    for (int iRound = 0; iRound < 5; ++iRound) {
-        auto xStart = std::chrono::steady_clock::now();
-        p_xRun();
-        std::chrono::duration<double> xTime = std::chrono::steady_clock::now() - xStart;
-        fBest = std::min(fBest, xTime.count());
-    }
-    return fBest;
-}
-
-template <typename FOurs, typename FStd>
-void Report(const char* p_pkName, FOurs&& p_xOurs, FStd&& p_xStd)
-{
-    double fOurs = BestSeconds(p_xOurs);
-    double fStd = BestSeconds(p_xStd);
-    std::printf("%-26s ours %9.3f ms  std %9.3f ms  ratio %6.2f\n", p_pkName, fOurs * 1e3, fStd * 1e3,
-                fOurs / fStd);
-}
 
 // One step of churn: free the live block in slot m_iSlot, then allocate
 // m_iBytes into it.
@@ -76,7 +46,7 @@ void RunChurn(const std::vector<ChurnStep>& p_krSteps, uint32_t p_iLive, FAlloc&
         }
         vpLive[krStep.m_iSlot] = p_xAlloc(krStep.m_iBytes);
         viBytes[krStep.m_iSlot] = krStep.m_iBytes;
-        Keep(static_cast<long long>(reinterpret_cast<uintptr_t>(vpLive[krStep.m_iSlot]) & 1));
+        bench::Keep(static_cast<long long>(reinterpret_cast<uintptr_t>(vpLive[krStep.m_iSlot]) & 1));
     }
     for (uint32_t i = 0; i < p_iLive; ++i) {
         if (vpLive[i] != nullptr) {
@@ -92,7 +62,7 @@ void BenchPool()
         CMsgBlockPool xPool;
         char vcName[64];
         std::snprintf(vcName, sizeof(vcName), "pool churn, %u live", iLive);
-        Report(vcName,
+        bench::Report(vcName, "std", 5,
                [&] { RunChurn(vxSteps, iLive, [&](uint32_t n) { return xPool.Alloc(n); },
                               [&](void* p, uint32_t n) { xPool.Free(p, n); }); },
                [&] { RunChurn(vxSteps, iLive, [](uint32_t n) { return ::operator new(n); },
@@ -116,7 +86,7 @@ void BenchQueue()
                 xQueue.Push(vxEvents[static_cast<size_t>(i & 255)]);
             }
             while (xQueue.PopEvent(xOut)) {
-                Keep(xOut->GetInt32A());
+                bench::Keep(xOut->GetInt32A());
             }
         }
     };
@@ -131,11 +101,11 @@ void BenchQueue()
             while (!xQueue.empty()) {
                 xOut = std::move(xQueue.front());
                 xQueue.pop_front();
-                Keep(xOut->GetInt32A());
+                bench::Keep(xOut->GetInt32A());
             }
         }
     };
-    Report("queue push/pop bursts", xOurs, xStd);
+    bench::Report("queue push/pop bursts", "std", 5, xOurs, xStd);
 }
 
 }

@@ -2,13 +2,13 @@
 // 7) and prints its time divided by that of plain zlib packing and
 // inflating the same blocks in the same run. The file lives in a memory
 // channel, so the disk does not blur the comparison.
+#include "benchHarness.h"
 #include "qorMemChannel.h"
 #include "qorPackedFile.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -19,32 +19,6 @@ namespace {
 const size_t kiPayloadBytes = 64u << 20;
 const size_t kiBlockBytes = CPackedBlockChannel::kiDefaultBlockSize;
 
-volatile long long g_iSink = 0;
-
-// Keeps the optimiser from dropping the measured work.
-void Keep(long long p_iValue)
-{
-    g_iSink = g_iSink + p_iValue;
-}
-
-template <typename F>
-double BestSeconds(int p_iRounds, F&& p_xRun)
-{
-    double fBest = 1e30;
-    for (int iRound = 0; iRound < p_iRounds; ++iRound) {
-        auto xStart = std::chrono::steady_clock::now();
-        p_xRun();
-        std::chrono::duration<double> xTime = std::chrono::steady_clock::now() - xStart;
-        fBest = std::min(fBest, xTime.count());
-    }
-    return fBest;
-}
-
-void Report(const char* p_pkName, double p_fOurs, double p_fZlib)
-{
-    std::printf("%-18s ours %9.3f ms  zlib %9.3f ms  ratio %6.2f\n", p_pkName, p_fOurs * 1e3, p_fZlib * 1e3,
-                p_fOurs / p_fZlib);
-}
 
 // Level-like data: words and numbers, packing to about a third.
 std::vector<uint8_t> MakePayload()
@@ -97,27 +71,27 @@ int main()
     CMemChannel xFile;
     std::vector<std::vector<uint8_t>> vvBlocks;
 
-    const double fOurWrite = BestSeconds(3, [&] { WriteStream(vPayload, xFile); });
-    const double fZlibWrite = BestSeconds(3, [&] { vvBlocks = PackBlocks(vPayload); });
-    Report("write 64 MB", fOurWrite, fZlibWrite);
+    const double fOurWrite = bench::BestSeconds(3, [&] { WriteStream(vPayload, xFile); });
+    const double fZlibWrite = bench::BestSeconds(3, [&] { vvBlocks = PackBlocks(vPayload); });
+    bench::PrintRatio("write 64 MB", "zlib", fOurWrite, fZlibWrite);
 
     std::vector<uint8_t> vRead(vPayload.size());
-    const double fOurRead = BestSeconds(5, [&] {
+    const double fOurRead = bench::BestSeconds(5, [&] {
         CPackedBlockChannel xIn;
         xIn.OpenRead(&xFile, "bench");
-        Keep(xIn.Read(vRead.data(), static_cast<int32_t>(vRead.size())));
+        bench::Keep(xIn.Read(vRead.data(), static_cast<int32_t>(vRead.size())));
     });
     const bool bSame = vRead == vPayload;
-    const double fZlibRead = BestSeconds(5, [&] {
+    const double fZlibRead = bench::BestSeconds(5, [&] {
         size_t iOffset = 0;
         for (const std::vector<uint8_t>& rkBlock : vvBlocks) {
             uLongf iLen = static_cast<uLongf>(std::min(kiBlockBytes, vRead.size() - iOffset));
             uncompress(vRead.data() + iOffset, &iLen, rkBlock.data(), static_cast<uLong>(rkBlock.size()));
             iOffset += iLen;
         }
-        Keep(static_cast<long long>(iOffset));
+        bench::Keep(static_cast<long long>(iOffset));
     });
-    Report("read 64 MB", fOurRead, fZlibRead);
+    bench::PrintRatio("read 64 MB", "zlib", fOurRead, fZlibRead);
     std::printf("file %d bytes, read back %s\n", xFile.GetSize(), bSame ? "intact" : "DIFFERENT");
     return bSame ? 0 : 1;
 }

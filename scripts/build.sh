@@ -17,3 +17,5 @@ tl_build() {  # tl_build <kind>
     cmake --build "$tl_root/build/$1" </dev/null
 }
 mkdir -p "$tl_root/build"
+# Clones in other folders share the compiler cache.
+export CCACHE_BASEDIR="$tl_root" CCACHE_NOHASHDIR=1

@@ -25,6 +25,8 @@ if [ -x "$client" ]; then
 fi
 
 echo "TLClient is not built yet: the client application does not exist so far."
-echo "TLConnect is not built yet."
-echo "Running what exists: the platform smoke check and the library tests."
+echo "TLConnect is built: build/x86_64/launcher/TLConnect.exe <connect files>."
+echo "Running what exists: TLConnect without a connect file, the platform smoke check and the tests."
+/usr/lib/wine/wine64 "$here/build/x86_64/launcher/TLConnect.exe" </dev/null
+echo "TLConnect exited with $?"
 ctest --test-dir "$here/build/x86_64" --output-on-failure </dev/null

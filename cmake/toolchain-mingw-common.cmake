@@ -1,0 +1,16 @@
+# Shared part of the MinGW-w64 toolchain files; the including file sets
+# CMAKE_SYSTEM_PROCESSOR first.
+set(CMAKE_SYSTEM_NAME Windows)
+set(triple ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32)
+set(CMAKE_C_COMPILER ${triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${triple}-windres)
+set(CMAKE_AR /usr/bin/${triple}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB /usr/bin/${triple}-ranlib CACHE FILEPATH "")
+get_filename_component(_yem_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(YEM_DEPS_PREFIX "${_yem_root}/deps/${triple}")
+set(CMAKE_FIND_ROOT_PATH /usr/${triple} "${YEM_DEPS_PREFIX}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
