@@ -38,6 +38,11 @@ bool YMatchWildcard(const char* p_pkName, const char* p_pkSpec);
 // the name exists or the file cannot be made. No mapping. (Windows)
 bool YCreateNewFile(const char* p_pkPath);
 
+// Moves the file over the target, replacing a file of that name in one step,
+// and returns only once the move is on disk. False (both names as they were)
+// when the target is a folder or cannot be replaced. No mapping. (Windows)
+bool YReplaceFile(const char* p_pkSource, const char* p_pkTarget);
+
 // Last write time of the file in seconds since 1970; 0 when none matches.
 // (Windows)
 int64_t GetFileWriteTime(const char* p_pkPath);

@@ -625,3 +625,4 @@ void CPropDB::Join(const CPropDB& p_krOther)
 // Constant-initialised, so that the registry put in place before main stays.
 constinit CPropDB::LoadRegistryFunc CPropDB::ms_pfLoadRegistry = nullptr;
 constinit CPropDB::SaveRegistryFunc CPropDB::ms_pfSaveRegistry = nullptr;
+constinit CPropDB::WriteFileFunc CPropDB::ms_pfWriteFile = &CPropDB::WriteFileInPlace;

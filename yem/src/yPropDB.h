@@ -202,11 +202,16 @@ public:
                                      const char* p_pkFileName, bool p_bMakeFolders);
     // Puts the registry in place for registry names.
     static bool UseRegistry();
+    // Makes text saves go to a new file beside the target that replaces the
+    // target only once it is completely written.
+    static bool UseFileReplace();
 #endif
 
 private:
     using LoadRegistryFunc = YOK (CPropDB::*)(const char* p_pkPath);
     using SaveRegistryFunc = YOK (CPropDB::*)(const char* p_pkPath) const;
+    // Writes the whole text as the named file; false when it could not.
+    using WriteFileFunc = bool (*)(const char* p_pkPath, const std::string& p_krText);
 
     static YStr TextOf(const char* p_pkText, size_t p_iCount);
     void ReplaceRoot(CNode* p_pxRoot);
@@ -214,11 +219,17 @@ private:
 #if defined(_WIN32)
     YOK LoadRegistry(const char* p_pkPath);
     YOK SaveRegistry(const char* p_pkPath) const;
+    static bool WriteFileReplacing(const char* p_pkPath, const std::string& p_krText);
 #endif
+    static bool WriteText(FILE* p_pxFile, const std::string& p_krText);
+    static bool WriteFileInPlace(const char* p_pkPath, const std::string& p_krText);
 
     // Registry names go through these; null while there is no registry.
     static LoadRegistryFunc ms_pfLoadRegistry;
     static SaveRegistryFunc ms_pfSaveRegistry;
+    // Text saves go through this; while nothing safer is in place the
+    // target is written over.
+    static WriteFileFunc ms_pfWriteFile;
 
     CNode* m_pxRoot = nullptr;
     bool m_bModified = false;
@@ -230,4 +241,6 @@ private:
 // thereby refers to win/yPropDBReg.cpp, which a static library would otherwise
 // leave out of the program.
 inline const bool g_bPropDBRegistry = CPropDB::UseRegistry();
+// Likewise puts the replacing text save in place (win/yPropDBFileWin.cpp).
+inline const bool g_bPropDBFileReplace = CPropDB::UseFileReplace();
 #endif

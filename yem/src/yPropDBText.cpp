@@ -123,13 +123,24 @@ void AppendText(std::string& po_rsText, const YStr& p_krText)
     po_rsText.append(p_krText.c_str(), static_cast<size_t>(p_krText.GetLength()));
 }
 
-bool WriteAll(FILE* p_pxFile, const std::string& p_krText)
+} // namespace
+
+bool CPropDB::WriteText(FILE* p_pxFile, const std::string& p_krText)
 {
     return std::fwrite(p_krText.data(), 1, p_krText.size(), p_pxFile) == p_krText.size() &&
            std::fflush(p_pxFile) == 0;
 }
 
-} // namespace
+bool CPropDB::WriteFileInPlace(const char* p_pkPath, const std::string& p_krText)
+{
+    FILE* pxFile = yfopen(p_pkPath, "wb");
+    if (pxFile == nullptr) {
+        return false;
+    }
+    const bool bWritten = WriteText(pxFile, p_krText);
+    // The close flushes too: a full disk may only show here.
+    return yfclose(pxFile) == 0 && bWritten;
+}
 
 void CPropDB::CNode::ToText(std::string& po_rsText, int32_t p_iDepth) const
 {
@@ -222,15 +233,9 @@ YOK CPropDB::Save(const char* p_pkPath, bool p_bXml)
         return ms_pfSaveRegistry != nullptr ? (this->*ms_pfSaveRegistry)(p_pkPath) : YOK("can't set registry key");
     }
     const YStr sPath = p_pkPath != nullptr && p_pkPath[0] != 0 ? YStr(p_pkPath) : m_sPath;
-    FILE* pxFile = yfopen(sPath.c_str(), "wb");
-    bool bWritten = false;
-    if (pxFile != nullptr) {
-        std::string sText;
-        m_pxRoot->ToText(sText, 0);
-        bWritten = WriteAll(pxFile, sText);
-        // The close flushes too: a full disk may only show here.
-        bWritten = yfclose(pxFile) == 0 && bWritten;
-    }
+    std::string sText;
+    m_pxRoot->ToText(sText, 0);
+    const bool bWritten = ms_pfWriteFile(sPath.c_str(), sText);
     return bWritten ? YOK() : YOK(("can't write to file " + sPath).c_str());
 }
 
@@ -241,7 +246,7 @@ YOK CPropDB::SaveToFILE(FILE* p_pxFile, bool p_bXml) const
     }
     std::string sText;
     m_pxRoot->ToText(sText, 0);
-    if (p_pxFile == nullptr || !WriteAll(p_pxFile, sText)) {
+    if (p_pxFile == nullptr || !WriteText(p_pxFile, sText)) {
         return YOK("can't write to file");
     }
     return YOK();
