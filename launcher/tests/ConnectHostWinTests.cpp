@@ -4,6 +4,7 @@
 #include "ConnectLauncher.h"
 #include "ConnectTestSupport.h"
 #include "ConnectWinSupport.h"
+#include "win/tlRegistryKey.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,7 @@ protected:
     void SetUp() override { RemoveKey(); }
     void TearDown() override { RemoveKey(); }
 
-    static void RemoveKey()
-    {
-        RegDeleteTreeA(HKEY_CURRENT_USER, kpkKey);
-        RegDeleteKeyA(HKEY_CURRENT_USER, kpkKey);
-        // Stays while other tests keep keys of their own there.
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\TLClientTests");
-    }
+    static void RemoveKey() { tltest::RemoveTestKey(kpkKey); }
 
     // The values as named strings of the key below the test key; the name
     // of the tree for the launcher.

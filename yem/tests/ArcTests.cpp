@@ -1,5 +1,5 @@
 #include "DynArrayArc.h"
-#include "qorStream.h"
+#include "tlByteStream.h"
 #include "yArc.h"
 #include "yStr.h"
 
@@ -18,15 +18,10 @@ using Bytes = std::vector<uint8_t>;
 
 // A caller's stream over a byte vector. Reads stop at the end of the bytes;
 // writes stop once the room is used up.
-class TestStream : public CQorStream
+class TestStream : public tltest::ByteStream
 {
 public:
-    TestStream() = default;
-    explicit TestStream(Bytes p_viBytes) : m_viBytes(std::move(p_viBytes)) {}
-
-    bool IsOpen() const override { return true; }
-    bool CanRead() const override { return true; }
-    bool CanWrite() const override { return true; }
+    using ByteStream::ByteStream;
 
     int32_t Read(void* po_pTarget, int32_t p_iCount) override
     {
@@ -34,27 +29,17 @@ public:
         if (m_fnOnRead) {
             m_fnOnRead();
         }
-        const size_t iLeft = m_viBytes.size() - m_iPos;
-        const size_t iTake = std::min(iLeft, static_cast<size_t>(std::max(p_iCount, 0)));
-        if (iTake > 0) {
-            std::memcpy(po_pTarget, m_viBytes.data() + m_iPos, iTake);
-        }
-        m_iPos += iTake;
-        return static_cast<int32_t>(iTake);
+        return ByteStream::Read(po_pTarget, p_iCount);
     }
 
     int32_t Write(const void* p_pkSource, int32_t p_iCount) override
     {
         ++m_iCalls;
-        const int32_t iTake = std::min(p_iCount, m_iWriteRoom);
-        const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkSource);
-        m_viBytes.insert(m_viBytes.end(), pkBytes, pkBytes + iTake);
-        m_iWriteRoom -= iTake;
-        return iTake;
+        const int32_t iTaken = ByteStream::Write(p_pkSource, std::min(p_iCount, m_iWriteRoom));
+        m_iWriteRoom -= iTaken;
+        return iTaken;
     }
 
-    Bytes m_viBytes;
-    size_t m_iPos = 0;
     int32_t m_iWriteRoom = INT32_MAX;
     int32_t m_iCalls = 0;
     std::function<void()> m_fnOnRead;

@@ -1,4 +1,4 @@
-#include "qorStream.h"
+#include "tlByteStream.h"
 #include "yArc.h"
 #include "yBitStream.h"
 
@@ -12,30 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ByteStream : public CQorStream
-{
-public:
-    explicit ByteStream(Bytes p_viBytes = {}) : m_viBytes(std::move(p_viBytes)) {}
-    bool IsOpen() const override { return true; }
-    bool CanRead() const override { return true; }
-    bool CanWrite() const override { return true; }
-    int32_t Read(void* po_pTarget, int32_t p_iCount) override
-    {
-        const size_t iTake = std::min(m_viBytes.size() - m_iPos, static_cast<size_t>(p_iCount));
-        std::memcpy(po_pTarget, m_viBytes.data() + m_iPos, iTake);
-        m_iPos += iTake;
-        return static_cast<int32_t>(iTake);
-    }
-    int32_t Write(const void* p_pkSource, int32_t p_iCount) override
-    {
-        const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkSource);
-        m_viBytes.insert(m_viBytes.end(), pkBytes, pkBytes + p_iCount);
-        return p_iCount;
-    }
-
-    Bytes m_viBytes;
-    size_t m_iPos = 0;
-};
+using tltest::ByteStream;
 
 // One value of a packed record: the value, its minimum and its bit count.
 struct Field

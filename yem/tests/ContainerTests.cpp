@@ -1,5 +1,5 @@
 #include "DynArray.h"
-#include "qorStream.h"
+#include "tlByteStream.h"
 #include "yArc.h"
 #include "yGrowBuffer.h"
 #include "yHandleTable.h"
@@ -508,28 +508,9 @@ TEST(StrHash, IntHashFindHandsBackTheStoredKey)
 }
 
 // Bytes in memory for archives.
-class ByteStream : public CQorStream
+class ByteStream : public tltest::ByteStream
 {
 public:
-    bool IsOpen() const override { return true; }
-    bool CanRead() const override { return true; }
-    bool CanWrite() const override { return true; }
-    int32_t Read(void* po_pTarget, int32_t p_iCount) override
-    {
-        size_t iTake = std::min(m_viBytes.size() - m_iPos, static_cast<size_t>(std::max(p_iCount, 0)));
-        if (iTake > 0) {
-            std::memcpy(po_pTarget, m_viBytes.data() + m_iPos, iTake);
-        }
-        m_iPos += iTake;
-        return static_cast<int32_t>(iTake);
-    }
-    int32_t Write(const void* p_pkSource, int32_t p_iCount) override
-    {
-        const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkSource);
-        m_viBytes.insert(m_viBytes.end(), pkBytes, pkBytes + p_iCount);
-        return p_iCount;
-    }
-
     void PutWord(int32_t p_iWord)
     {
         const uint8_t* pkBytes = reinterpret_cast<const uint8_t*>(&p_iWord);
@@ -542,9 +523,6 @@ public:
         m_viBytes.push_back(0);
         PutWord(p_iValue);
     }
-
-    std::vector<uint8_t> m_viBytes;
-    size_t m_iPos = 0;
 };
 
 TEST(StrHashArc, WritesEveryBucketAsACountAndItsEntriesInKeyOrder)

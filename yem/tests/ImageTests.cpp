@@ -1,5 +1,5 @@
 #include "ImageTestFiles.h"
-#include "qorStream.h"
+#include "tlByteStream.h"
 #include "yArc.h"
 
 #include <algorithm>
@@ -236,29 +236,15 @@ TEST(ImageFill, FillsOnlyTheInsideOfTheRectangle)
 
 // An archive stream over bytes that records the largest read it was asked
 // for.
-class ArcBytes : public CQorStream
+class ArcBytes : public tltest::ByteStream
 {
 public:
-    bool IsOpen() const override { return true; }
-    bool CanRead() const override { return true; }
-    bool CanWrite() const override { return true; }
     int32_t Read(void* po_pTarget, int32_t p_iCount) override
     {
         m_iLargestRead = std::max(m_iLargestRead, p_iCount);
-        const size_t iTake = std::min(m_viBytes.size() - m_iPos, static_cast<size_t>(p_iCount));
-        std::memcpy(po_pTarget, m_viBytes.data() + m_iPos, iTake);
-        m_iPos += iTake;
-        return static_cast<int32_t>(iTake);
-    }
-    int32_t Write(const void* p_pkSource, int32_t p_iCount) override
-    {
-        const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkSource);
-        m_viBytes.insert(m_viBytes.end(), pkBytes, pkBytes + p_iCount);
-        return p_iCount;
+        return ByteStream::Read(po_pTarget, p_iCount);
     }
 
-    ImageBytes m_viBytes;
-    size_t m_iPos = 0;
     int32_t m_iLargestRead = 0;
 };
 

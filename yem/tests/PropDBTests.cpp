@@ -1,4 +1,4 @@
-#include "qorStream.h"
+#include "tlByteStream.h"
 #include "yArc.h"
 #include "yPropDB.h"
 
@@ -577,31 +577,7 @@ TEST(PropDBValues, CopiesAreDeepAndOnlyAssignmentMarks)
 // ---- archive form ----
 
 // A caller's stream over bytes held in memory.
-class MemStream : public CQorStream
-{
-public:
-    bool IsOpen() const override { return true; }
-    bool CanRead() const override { return true; }
-    bool CanWrite() const override { return true; }
-    int32_t Read(void* po_pTarget, int32_t p_iCount) override
-    {
-        const size_t iTake = std::min(m_viBytes.size() - m_iPos, static_cast<size_t>(std::max(p_iCount, 0)));
-        if (iTake > 0) {
-            std::memcpy(po_pTarget, m_viBytes.data() + m_iPos, iTake);
-        }
-        m_iPos += iTake;
-        return static_cast<int32_t>(iTake);
-    }
-    int32_t Write(const void* p_pkSource, int32_t p_iCount) override
-    {
-        const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkSource);
-        m_viBytes.insert(m_viBytes.end(), pkBytes, pkBytes + p_iCount);
-        return p_iCount;
-    }
-
-    std::vector<uint8_t> m_viBytes;
-    size_t m_iPos = 0;
-};
+using MemStream = tltest::ByteStream;
 
 void PutI32(std::vector<uint8_t>& po_rviBytes, int32_t p_iValue)
 {

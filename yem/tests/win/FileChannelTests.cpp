@@ -2,6 +2,7 @@
 #include "qorMemChannel.h"
 #include "qorPackedFile.h"
 #include "qorUOFWriter.h"
+#include "win/tlCaptureStdout.h"
 
 #include "../FileTestDir.h"
 
@@ -9,14 +10,9 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,22 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs p_fnBody with standard output sent to a file; returns what it wrote.
-std::string CaptureStdout(const std::function<void()>& p_fnBody, const std::string& p_krScratch)
-{
-    std::fflush(stdout);
-    const int iFile = _open(p_krScratch.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int iSaved = _dup(1);
-    _dup2(iFile, 1);
-    p_fnBody();
-    std::fflush(stdout);
-    _dup2(iSaved, 1);
-    _close(iSaved);
-    _close(iFile);
-    std::string sText = CTestDir::ReadFile(p_krScratch);
-    sText.erase(std::remove(sText.begin(), sText.end(), '\r'), sText.end());
-    return sText;
-}
+using tltest::CaptureStdout;
 
 std::string Fixture(const char* p_pkName)
 {
@@ -187,8 +168,7 @@ TEST_F(FileChannel, ShortPackedBlockFileIsReportedOnTheDebugOutput)
             CPackedBlockFileChannel xIn(sPath.c_str(), false);
             EXPECT_FALSE(xIn.IsOpen());
             sError = xIn.GetError().c_str();
-        },
-        m_xDir / "out.txt");
+        });
     EXPECT_EQ("ERROR: Invalid file " + sPath + ", 19 bytes\n", sOut);
     EXPECT_EQ("Corrupted file", sError);
 }
@@ -202,8 +182,7 @@ TEST_F(FileChannel, MissingPackedBlockFileIsClosedAndSilent)
             CPackedBlockFileChannel xIn(sPath.c_str(), false);
             EXPECT_FALSE(xIn.IsOpen());
             sError = xIn.GetError().c_str();
-        },
-        m_xDir / "out.txt");
+        });
     EXPECT_EQ("", sOut);
     EXPECT_EQ("", sError);
 }

@@ -1,3 +1,4 @@
+#include "win/tlCaptureStdout.h"
 #include "yPlatform.h"
 
 #include <gtest/gtest.h>
@@ -5,14 +6,8 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,33 +22,7 @@ void PrintTo(const YIPAddr& p_krAddr, std::ostream* p_pxOut)
 
 namespace {
 
-// Runs p_fnBody with standard output sent to a temporary file; returns what
-// was written, line ends as "\n".
-std::string CaptureStdout(const std::function<void()>& p_fnBody)
-{
-    char vcDir[MAX_PATH];
-    char vcPath[MAX_PATH];
-    GetTempPathA(MAX_PATH, vcDir);
-    GetTempFileNameA(vcDir, "yem", 0, vcPath);
-    std::fflush(stdout);
-    int iFile = _open(vcPath, _O_WRONLY | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    int iSaved = _dup(1);
-    _dup2(iFile, 1);
-    p_fnBody();
-    std::fflush(stdout);
-    _dup2(iSaved, 1);
-    _close(iSaved);
-    _close(iFile);
-
-    std::ifstream xIn(vcPath, std::ios::binary);
-    std::stringstream xText;
-    xText << xIn.rdbuf();
-    xIn.close();
-    DeleteFileA(vcPath);
-    std::string sText = xText.str();
-    sText.erase(std::remove(sText.begin(), sText.end(), '\r'), sText.end());
-    return sText;
-}
+using tltest::CaptureStdout;
 
 TEST(DebugPrintf, WritesTheFormattedTextAndALineEnd)
 {

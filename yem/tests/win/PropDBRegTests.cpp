@@ -1,18 +1,13 @@
+#include "win/tlCaptureStdout.h"
+#include "win/tlRegistryKey.h"
 #include "yPropDB.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -49,13 +44,7 @@ protected:
     void SetUp() override { RemoveKey(); }
     void TearDown() override { RemoveKey(); }
 
-    static void RemoveKey()
-    {
-        RegDeleteTreeA(HKEY_CURRENT_USER, kpkKey);
-        RegDeleteKeyA(HKEY_CURRENT_USER, kpkKey);
-        // Stays while other tests keep keys of their own there.
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\TLClientTests");
-    }
+    static void RemoveKey() { tltest::RemoveTestKey(kpkKey); }
 
     static HKEY CreateKey(const std::string& p_krSubKey)
     {
@@ -200,32 +189,7 @@ TEST_F(PropDBRegistry, DeepKeysAreReadOnlyToTheLimit)
     EXPECT_EQ(CPropDB::kiMaxDepth, DepthOf(xDB.GetRoot()));
 }
 
-// Runs p_fnBody with standard output sent to a temporary file; returns what
-// was written, line ends as "\n".
-std::string CaptureStdout(const std::function<void()>& p_fnBody)
-{
-    char vcDir[MAX_PATH];
-    char vcPath[MAX_PATH];
-    GetTempPathA(MAX_PATH, vcDir);
-    GetTempFileNameA(vcDir, "pdb", 0, vcPath);
-    std::fflush(stdout);
-    const int iFile = _open(vcPath, _O_WRONLY | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int iSaved = _dup(1);
-    _dup2(iFile, 1);
-    p_fnBody();
-    std::fflush(stdout);
-    _dup2(iSaved, 1);
-    _close(iSaved);
-    _close(iFile);
-    std::ifstream xIn(vcPath, std::ios::binary);
-    std::stringstream xText;
-    xText << xIn.rdbuf();
-    xIn.close();
-    DeleteFileA(vcPath);
-    std::string sText = xText.str();
-    sText.erase(std::remove(sText.begin(), sText.end(), '\r'), sText.end());
-    return sText;
-}
+using tltest::CaptureStdout;
 
 TEST(PropDBDump, PrintsOneLinePerNodeAndSplitsLongLines)
 {

@@ -6,6 +6,7 @@
 #include "yWinFile.h"
 
 #include "../FileTestDir.h"
+#include "win/tlCaptureStdout.h"
 #include "yFileMap.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,24 +223,11 @@ TEST_F(LoggedWinFileTest, OpensTheMappedFileAndLogsTheNameAsPassed)
     EXPECT_EQ(vsExpected, Events());
 }
 
-// Runs p_fnBody with standard output sent to a file; returns what it wrote.
-std::string CaptureStdout(const std::string& p_krFile, const std::function<void()>& p_fnBody)
-{
-    std::fflush(stdout);
-    const int iFile = _open(p_krFile.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0600);
-    const int iSaved = _dup(1);
-    _dup2(iFile, 1);
-    p_fnBody();
-    std::fflush(stdout);
-    _dup2(iSaved, 1);
-    _close(iSaved);
-    _close(iFile);
-    return CTestDir::ReadFile(p_krFile);
-}
+using tltest::CaptureStdout;
 
 TEST_F(WinFileTest, YfopenReportsAnEmptyName)
 {
-    const std::string sOut = CaptureStdout(PathOf("stdout.txt"), [] { EXPECT_EQ(nullptr, yfopen("", "rb")); });
+    const std::string sOut = CaptureStdout([] { EXPECT_EQ(nullptr, yfopen("", "rb")); });
     EXPECT_NE(std::string::npos, sOut.find("ERROR: yfopen called with empty filename!"));
 }
 
