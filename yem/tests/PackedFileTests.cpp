@@ -23,7 +23,7 @@ const size_t kiMostRead = 1 << 16;
 // The files written by testing/fixtures/make_packed.py.
 Bytes ReadFixture(const char* p_pkName)
 {
-    const std::filesystem::path xPath = std::filesystem::path(__FILE__).parent_path() / "data" / p_pkName;
+    const std::filesystem::path xPath = std::filesystem::path(TL_YEM_TEST_DATA) / p_pkName;
     std::ifstream xIn(xPath, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(xIn), std::istreambuf_iterator<char>());
 }

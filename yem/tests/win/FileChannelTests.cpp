@@ -24,7 +24,7 @@ using tltest::CaptureStdout;
 
 std::string Fixture(const char* p_pkName)
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / p_pkName).string();
+    return (std::filesystem::path(TL_YEM_TEST_DATA) / p_pkName).string();
 }
 
 class FileChannel : public testing::Test
