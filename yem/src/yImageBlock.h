@@ -12,6 +12,12 @@
 // sizes never fit.
 bool ImageSizeFits(int64_t p_iWidth, int64_t p_iHeight, int64_t p_iBytes);
 
+// A little-endian 16-bit field of an image header.
+inline uint32_t HeaderWord(const uint8_t* p_pkBytes)
+{
+    return p_pkBytes[0] | static_cast<uint32_t>(p_pkBytes[1]) << 8;
+}
+
 // Bytes between the stream's position and its end; -1 when unknown.
 int64_t BytesLeftInFile(FILE* p_pxFile);
 

@@ -13,11 +13,6 @@ const uint8_t kiManufacturer = 10;
 const int32_t kiPlanesOffset = 65;
 const uint8_t kiRunMark = 0xC0;
 
-uint32_t Word(const uint8_t* p_pkBytes)
-{
-    return p_pkBytes[0] | static_cast<uint32_t>(p_pkBytes[1]) << 8;
-}
-
 // Most bytes that p_iPacked bytes can decode to: pairs of a run byte and a
 // value give at most 63 each.
 int64_t MostDecodedBytes(int64_t p_iPacked)
@@ -76,10 +71,10 @@ bool YImage::ReadPCX(FILE* p_pxFile)
         viHeader[kiPlanesOffset] != 3) {
         return false;
     }
-    const int64_t iLeftEdge = Word(viHeader + 4);
-    const int64_t iTopEdge = Word(viHeader + 6);
-    const int64_t iRightEdge = Word(viHeader + 8);
-    const int64_t iBottomEdge = Word(viHeader + 10);
+    const int64_t iLeftEdge = HeaderWord(viHeader + 4);
+    const int64_t iTopEdge = HeaderWord(viHeader + 6);
+    const int64_t iRightEdge = HeaderWord(viHeader + 8);
+    const int64_t iBottomEdge = HeaderWord(viHeader + 10);
     // Scanlines hold an even number of bytes per plane.
     const int64_t iWidth = (iRightEdge - iLeftEdge + 2) & ~int64_t(1);
     const int64_t iHeight = iBottomEdge - iTopEdge + 1;

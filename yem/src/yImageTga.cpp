@@ -14,11 +14,6 @@ const uint8_t kiTypeTrueColour = 2;
 const uint8_t kiTypeRunLength = 10;
 const uint8_t kiTopLeftOrigin = 0x20;
 
-uint32_t Word(const uint8_t* p_pkBytes)
-{
-    return p_pkBytes[0] | static_cast<uint32_t>(p_pkBytes[1]) << 8;
-}
-
 // Most bytes that p_iPacked bytes of run-length packets can decode to: every
 // packet of one header and one pixel repeated 128 times.
 int64_t MostRunLengthBytes(int64_t p_iPacked, int64_t p_iPixelBytes)
@@ -77,7 +72,7 @@ bool YImage::ReadTGA(FILE* p_pxFile)
         (iDepth != 16 && iDepth != 24 && iDepth != 32)) {
         return false;
     }
-    const int64_t iSkip = viHeader[0] + (iMapType == 1 ? Word(viHeader + 5) * viHeader[7] / 8 : 0);
+    const int64_t iSkip = viHeader[0] + (iMapType == 1 ? HeaderWord(viHeader + 5) * viHeader[7] / 8 : 0);
     const int64_t iLeft = BytesLeftInFile(p_pxFile);
     if (iLeft < iSkip || std::fseek(p_pxFile, static_cast<long>(iSkip), SEEK_CUR) != 0) {
         return false;
@@ -91,8 +86,8 @@ bool YImage::ReadTGA(FILE* p_pxFile)
 
 bool YImage::ReadTGABody(FILE* p_pxFile, const uint8_t* p_pkHeader, int64_t p_iLeft)
 {
-    const int32_t iWidth = static_cast<int32_t>(Word(p_pkHeader + 12));
-    const int32_t iHeight = static_cast<int32_t>(Word(p_pkHeader + 14));
+    const int32_t iWidth = static_cast<int32_t>(HeaderWord(p_pkHeader + 12));
+    const int32_t iHeight = static_cast<int32_t>(HeaderWord(p_pkHeader + 14));
     const int32_t iBits = p_pkHeader[16] == 16 ? 15 : p_pkHeader[16];
     if (iWidth == 0 || iHeight == 0 || !ImageSizeFits(iWidth, iHeight, p_pkHeader[16] / 8)) {
         return false;
