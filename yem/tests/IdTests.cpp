@@ -1,4 +1,5 @@
 #include "yBitArray.h"
+#include "IdTestSupport.h"
 #include "yFourCC.h"
 #include "yGuid.h"
 #include "yTime.h"
@@ -81,17 +82,6 @@ CGuid GuidOf(std::initializer_list<uint8_t> p_xLeading)
 {
     uint8_t viBytes[CGuid::kiBytes] = {};
     std::copy(p_xLeading.begin(), p_xLeading.end(), viBytes);
-    CGuid xGuid;
-    xGuid.SetBytes(viBytes);
-    return xGuid;
-}
-
-CGuid CountingGuid(uint8_t p_iFirst)
-{
-    uint8_t viBytes[CGuid::kiBytes];
-    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
-        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
-    }
     CGuid xGuid;
     xGuid.SetBytes(viBytes);
     return xGuid;

@@ -1,4 +1,5 @@
 #include "tlByteStream.h"
+#include "PropDBTestSupport.h"
 #include "yArc.h"
 #include "yPropDB.h"
 
@@ -151,16 +152,6 @@ std::string Nested(int32_t p_iLevels)
     sText += "Leaf = '1'";
     sText.append(static_cast<size_t>(p_iLevels), '}');
     return sText;
-}
-
-int32_t DepthOf(const CNode* p_pkNode)
-{
-    int32_t iDepth = 0;
-    while (p_pkNode->NumChildren() > 0) {
-        p_pkNode = p_pkNode->GetChild(0);
-        ++iDepth;
-    }
-    return iDepth;
 }
 
 TEST(PropDBText, NestingIsReadUpToTheLimit)

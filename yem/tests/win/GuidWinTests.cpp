@@ -1,4 +1,5 @@
 #include "win/yGuidWin.h"
+#include "../IdTestSupport.h"
 #include "yGuid.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +58,6 @@ TEST(GuidRpc, OtherThreadsGenerateToo)
     ASSERT_TRUE(bMade);
     ASSERT_TRUE(xHere.Generate());
     EXPECT_NE(xOnThread, xHere);
-}
-
-CGuid CountingGuid(uint8_t p_iFirst)
-{
-    uint8_t viBytes[CGuid::kiBytes];
-    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
-        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
-    }
-    CGuid xGuid;
-    xGuid.SetBytes(viBytes);
-    return xGuid;
 }
 
 // Restores the platform's id source after each test.

@@ -1,4 +1,5 @@
 #include "win/tlCaptureStdout.h"
+#include "../PropDBTestSupport.h"
 #include "win/tlRegistryKey.h"
 #include "yPropDB.h"
 
@@ -25,16 +26,6 @@ std::string Str(const YStr& p_krText)
 std::string FirstError(const YOK& p_krResult)
 {
     return p_krResult.GetNumErrors() > 0 ? Str(p_krResult.GetError(0)) : std::string();
-}
-
-int32_t DepthOf(const CNode* p_pkNode)
-{
-    int32_t iDepth = 0;
-    while (p_pkNode->NumChildren() > 0) {
-        p_pkNode = p_pkNode->GetChild(0);
-        ++iDepth;
-    }
-    return iDepth;
 }
 
 // Every case starts from, and leaves behind, no test key.
