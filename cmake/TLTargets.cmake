@@ -34,3 +34,16 @@ function(tl_library name)
   endif()
   tl_warnings(${name})
 endfunction()
+
+# tl_glob_split(portable_var win_var globs...)
+# Collects sources recursively; files under a "win" folder need the platform
+# API and go to the second list.
+function(tl_glob_split out_portable out_win)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${ARGN})
+  set(portable ${all})
+  set(win ${all})
+  list(FILTER portable EXCLUDE REGEX "/win/")
+  list(FILTER win INCLUDE REGEX "/win/")
+  set(${out_portable} ${portable} PARENT_SCOPE)
+  set(${out_win} ${win} PARENT_SCOPE)
+endfunction()
