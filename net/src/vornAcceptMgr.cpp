@@ -1,0 +1,13 @@
+#include "vornAcceptMgr.h"
+
+#include "vornConnMgr.h"
+
+bool CAcceptMgr::ApplyServerInfo(const char*, const char*, bool)
+{
+    return false;
+}
+
+int32_t CAcceptMgr::AddToManager(CConnection* p_pxConnection)
+{
+    return m_pxMgr->AddConnection(p_pxConnection);
+}

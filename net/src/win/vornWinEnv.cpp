@@ -1,0 +1,52 @@
+#include "vornWinEnv.h"
+
+#include "vornTcp.h"
+#include "yConfig.h"
+#include "yLog.h"
+#include "yPlatform.h"
+#include "yTimer.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+int32_t VornChannel()
+{
+    static const int32_t s_iChannel = YLog::RegisterModule("VORN");
+    return s_iChannel;
+}
+
+YStr ExePath()
+{
+    char vcPath[MAX_PATH + 1] = {};
+    const DWORD iLen = GetModuleFileNameA(nullptr, vcPath, MAX_PATH);
+    return iLen > 0 && iLen < MAX_PATH ? YStr(vcPath) : YStr();
+}
+
+} // namespace
+
+CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
+{
+    return std::strcmp(p_pkName, "TCP") == 0 ? new CAcceptMgrTcp(p_rxMgr) : nullptr;
+}
+
+CNetEnv MakeWinNetEnv()
+{
+    CNetEnv xEnv;
+    xEnv.m_fnLog = [](int32_t p_iLevel, const char* p_pkLine) {
+        YLog::Print(YLogContext{VornChannel(), p_iLevel, nullptr, -1}, "%s", p_pkLine);
+    };
+    xEnv.m_fnTickMs = [] { return YTimer::GetElapsedMs(); };
+    xEnv.m_fnSleepMs = [](uint32_t p_iMs) { YSleep(p_iMs); };
+    xEnv.m_fnCodecSettings = [] {
+        CCodecSettings xSettings;
+        xSettings.m_bChecksum = YConfig::GetGlobal().GetSetB("Global/NetworkChecksum", false);
+        xSettings.m_bCompression = YConfig::GetGlobal().GetSetB("Global/NetworkCompression", true);
+        return xSettings;
+    };
+    xEnv.m_fnCreateTransport = &CreateWinTransport;
+    xEnv.m_sExePath = ExePath();
+    return xEnv;
+}
