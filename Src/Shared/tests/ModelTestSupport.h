@@ -1,0 +1,136 @@
+#pragma once
+// Helpers for the shared model's tests: captured log lines, a temporary
+// folder for fixture files, and archives over memory.
+#include "tlByteStream.h"
+#include "yArc.h"
+#include "zemLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace modeltest {
+
+struct CLogLine
+{
+    std::string m_sChannel;
+    int32_t m_iLevel;
+    std::string m_sText;
+};
+
+// Collects the model's log lines while it lives.
+class CLogCapture
+{
+public:
+    CLogCapture() : m_pfOldLog(ZEM::SetLogOutput(&Collect)), m_pfOldDump(ZEM::SetDumpOutput(&CollectDump))
+    {
+        Lines().clear();
+        Dumps().clear();
+    }
+    ~CLogCapture()
+    {
+        ZEM::SetLogOutput(m_pfOldLog);
+        ZEM::SetDumpOutput(m_pfOldDump);
+    }
+    CLogCapture(const CLogCapture&) = delete;
+    CLogCapture& operator=(const CLogCapture&) = delete;
+
+    static std::vector<CLogLine>& Lines()
+    {
+        static std::vector<CLogLine> s_vxLines;
+        return s_vxLines;
+    }
+    static std::vector<std::string>& Dumps()
+    {
+        static std::vector<std::string> s_vsDumps;
+        return s_vsDumps;
+    }
+    int32_t Count(const std::string& p_krText) const
+    {
+        int32_t iCount = 0;
+        for (const CLogLine& krLine : Lines()) {
+            iCount += krLine.m_sText == p_krText ? 1 : 0;
+        }
+        return iCount;
+    }
+
+private:
+    static void Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
+    {
+        Lines().push_back(CLogLine{p_pkChannel, p_iLevel, p_pkText});
+    }
+    static void CollectDump(const char* p_pkText) { Dumps().push_back(p_pkText); }
+
+    ZEM::LogOutputFunc m_pfOldLog;
+    ZEM::DumpOutputFunc m_pfOldDump;
+};
+
+// A fresh folder below the system's temporary folder, removed afterwards.
+class CTempDir
+{
+public:
+    CTempDir()
+    {
+        const testing::TestInfo* pkInfo = testing::UnitTest::GetInstance()->current_test_info();
+        m_xPath = std::filesystem::temp_directory_path() /
+                  (std::string("zemtest_") + pkInfo->test_suite_name() + "_" + pkInfo->name());
+        std::filesystem::remove_all(m_xPath);
+        std::filesystem::create_directories(m_xPath);
+    }
+    ~CTempDir()
+    {
+        std::error_code xError;
+        std::filesystem::remove_all(m_xPath, xError);
+    }
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    // Folders with forward slashes, as the data paths are written.
+    std::string Path() const { return m_xPath.generic_string(); }
+
+    void Write(const std::string& p_krRelative, const std::string& p_krText) const
+    {
+        const std::filesystem::path xFile = m_xPath / p_krRelative;
+        std::filesystem::create_directories(xFile.parent_path());
+        FILE* pxFile = std::fopen(xFile.string().c_str(), "wb");
+        ASSERT_NE(pxFile, nullptr);
+        std::fwrite(p_krText.data(), 1, p_krText.size(), pxFile);
+        std::fclose(pxFile);
+    }
+
+private:
+    std::filesystem::path m_xPath;
+};
+
+// Writes through an archive into bytes.
+template <class F>
+std::vector<uint8_t> WriteBytes(F p_fWrite, int32_t p_iVersion = 0)
+{
+    tltest::ByteStream xStream;
+    YArc xArc;
+    xArc.OpenWrite(&xStream);
+    xArc.SetVersion(p_iVersion);
+    p_fWrite(xArc);
+    xArc.Close();
+    return xStream.m_viBytes;
+}
+
+// Reads bytes through an archive; true when the archive is still open at
+// the end (nothing was short).
+template <class F>
+bool ReadBytes(const std::vector<uint8_t>& p_krBytes, F p_fRead, int32_t p_iVersion = 0)
+{
+    tltest::ByteStream xStream(p_krBytes);
+    YArc xArc;
+    xArc.OpenRead(&xStream);
+    xArc.SetVersion(p_iVersion);
+    p_fRead(xArc);
+    const bool bOpen = xArc.IsOpen();
+    xArc.Close();
+    return bOpen;
+}
+
+}  // namespace modeltest
