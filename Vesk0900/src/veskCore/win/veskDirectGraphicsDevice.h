@@ -1,0 +1,245 @@
+#pragma once
+// CDXGDevice: the engine's only way to the Direct3D 9 device. It creates the
+// device for one adapter and one window, keeps the presentation parameters,
+// survives lost devices and resets, and wraps the device calls of the
+// renderers: scenes, clears, presents, transforms, the state cache, render
+// targets, lights and gamma. The device module CDirectGraphics owns it.
+#include "veskCore/veskDXResult.h"
+#include "veskCore/veskDeviceRules.h"
+#include "veskCore/veskRenderState.h"
+#include "veskCore/win/veskRenderStateWin.h"
+#include "veskCore/veskRenderStateList.h"
+
+#include "DynArray.h"
+
+#include <d3d9.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace Vesk {
+
+class CDirectGraphics;
+class CDXGDevice;
+class CDXGPixelShader;
+class CDXGVertexShader;
+
+// The duties that the parts attached to the device (shader constant cache,
+// frame statistics with the occlusion buffer, resource accounting) carry
+// out at the device's turning points. Attached parts outlive their device
+// or detach first.
+class IDeviceCompanion
+{
+public:
+    virtual ~IDeviceCompanion() = default;
+    // After the device was created.
+    virtual void OnDeviceCreated(CDXGDevice& p_rxDevice);
+    // Within BeginScene, before the device's BeginScene.
+    virtual void OnBeginScene(CDXGDevice& p_rxDevice);
+    // Within Present, before the device's Present.
+    virtual void OnPresent(CDXGDevice& p_rxDevice);
+    // Within Reset, before the device's Reset: reports what is still alive.
+    virtual void OnReset(CDXGDevice& p_rxDevice);
+    // Before the device is released.
+    virtual void OnDeviceReleased(CDXGDevice& p_rxDevice);
+};
+
+class CDXGDevice
+{
+public:
+    // Bits of the skip word: debug switches that keep calls from the device.
+    static constexpr uint32_t kiSkipDraw = 0x1;
+    static constexpr uint32_t kiSkipClear = 0x2;
+    static constexpr uint32_t kiSkipRenderStates = 0x4;
+    static constexpr uint32_t kiSkipSetTexture = 0x8;
+
+    // Transform slots by Direct3D transform number: up to world matrix 31.
+    static constexpr int32_t kiTransformSlots = 288;
+    // The source name that "DxErr" lines carry.
+    static constexpr const char* kpkSourceName = "veskDXGDevice";
+
+    using OutOfVideoMemoryHandler = uint8_t (*)();
+
+    CDXGDevice(CDirectGraphics* p_pxOwner, int32_t p_iAdapter);
+    ~CDXGDevice();
+    CDXGDevice(const CDXGDevice&) = delete;
+    CDXGDevice& operator=(const CDXGDevice&) = delete;
+
+    // False when the adapter has no record or no depth format is accepted.
+    bool Create(const CDisplayMode& p_krMode, uint32_t p_iFlags, HWND p_hWnd, uint32_t p_iFullScreenWidth,
+                uint32_t p_iFullScreenHeight);
+    void ReleaseDevice();
+    bool Reset();
+    bool IsDeviceLost() const;
+    // True when the device is ready to be reset.
+    bool IsDeviceNotReset() const;
+    bool IsFullScreen() const { return m_xParams.Windowed == FALSE; }
+
+    void BeginScene(bool p_bResetCounters);
+    void EndScene();
+    void Present();
+    void Clear(bool p_bColour, bool p_bDepth, D3DCOLOR p_iColour, float p_fZ, bool p_bStencil, uint32_t p_iStencil);
+    const D3DVIEWPORT9& GetViewport() const { return m_xViewport; }
+    void RefreshViewport(D3DVIEWPORT9& po_rxViewport);
+    // The outputs stay untouched when the render target cannot be read.
+    void GetRenderTargetSize(uint32_t& po_riWidth, uint32_t& po_riHeight);
+    // The caller releases the surface.
+    CDXResult GetRenderTarget(uint32_t p_iIndex, IDirect3DSurface9*& po_rpxSurface);
+    CDXResult StretchRect(IDirect3DSurface9* p_pxSource, const RECT* p_pkSourceRect, IDirect3DSurface9* p_pxDest,
+                          const RECT* p_pkDestRect, D3DTEXTUREFILTERTYPE p_eFilter);
+    CDXResult UpdateSurface(IDirect3DSurface9* p_pxSource, const RECT* p_pkSourceRect, IDirect3DSurface9* p_pxDest,
+                            const POINT* p_pkDestPoint);
+
+    // A slot outside the table gives D3DERR_INVALIDCALL.
+    CDXResult SetTransform(int32_t p_iSlot, const D3DMATRIX& p_krMatrix);
+    CDXResult GetTransform(int32_t p_iSlot, D3DMATRIX& po_rxMatrix) const;
+
+    CDXResult SetRenderState(uint32_t p_iState, uint32_t p_iValue);
+    CDXResult SetTextureStageState(uint32_t p_iStage, uint32_t p_iType, uint32_t p_iValue);
+    CDXResult SetSamplerState(uint32_t p_iSampler, uint32_t p_iType, uint32_t p_iValue);
+    CDXResult GetRenderState(uint32_t p_iState, uint32_t& po_riValue);
+    CDXResult GetTextureStageState(uint32_t p_iStage, uint32_t p_iType, uint32_t& po_riValue);
+    CDXResult GetSamplerState(uint32_t p_iSampler, uint32_t p_iType, uint32_t& po_riValue);
+    void ClearTexture(uint32_t p_iStage);
+    CDXGTexture* GetBoundTexture(uint32_t p_iStage) const { return m_xStates.GetBoundTexture(p_iStage); }
+
+    CDXResult SetMaterial(const D3DMATERIAL9& p_krMaterial);
+    CDXResult GetMaterial(D3DMATERIAL9& po_rxMaterial);
+    CDXResult SetLight(uint32_t p_iIndex, const D3DLIGHT9& p_krLight);
+    CDXResult LightEnable(uint32_t p_iIndex, bool p_bEnable);
+    CDXResult GetLight(uint32_t p_iIndex, D3DLIGHT9& po_rxLight);
+    CDXResult GetLightEnable(uint32_t p_iIndex, bool& po_rbEnabled);
+    // Straight to the device, past the state cache.
+    void SetStencilMasks(uint32_t p_iRead, uint32_t p_iWrite);
+    void GetStencilMasks(uint32_t& po_riRead, uint32_t& po_riWrite);
+    void SetClipPlane0(const float (&p_krPlane)[4]);
+    void DisableClipPlanes();
+
+    // Pushes render target 0 and the depth surface, then sets the given
+    // ones (null colour: both null; null depth: the pushed depth stays).
+    void PushRenderTargetSurfaces(IDirect3DSurface9* p_pxColour, IDirect3DSurface9* p_pxDepth);
+    // Nothing on an empty stack.
+    void PopRenderTarget();
+    int32_t GetRenderTargetDepth() const { return m_vxTargetStack.NumEntries(); }
+
+    // Flips between window and full screen, records it in
+    // "ScreenMode/FullScreen" and runs the module manager's reset at once.
+    void ToggleFullScreen();
+    // Windowed only: pulls the window into its adapter's monitor.
+    bool FitWindowToMonitor(HWND p_hWnd);
+    // Saves render target 0 as TGA (name ending in ".tga", any case) or as
+    // JPEG of quality 75. False when any step fails, also for targets that
+    // are not 32-bit.
+    bool CaptureScreen(const char* p_pkFileName);
+    void SetGamma(float p_fGamma);
+    float GetGamma() const { return m_fGamma; }
+    void ApplyGammaRamp();
+
+    // The fields the renderers read.
+    IDirect3DDevice9* GetD3DDevice() const { return m_pxDevice; }
+    CDirectGraphics* GetOwner() const { return m_pxOwner; }
+    int32_t GetAdapterIndex() const { return m_iAdapter; }
+    HWND GetWindow() const { return m_hWnd; }
+    D3DPRESENT_PARAMETERS& GetPresentParams() { return m_xParams; }
+    const CDeviceChoice& GetChoice() const { return m_xChoice; }
+    int32_t GetVertexShaderVersion() const { return m_xChoice.m_iVertexShaderVersion; }
+    int32_t GetPixelShaderVersion() const { return m_xChoice.m_iPixelShaderVersion; }
+    bool HasPixelShaders() const { return m_xChoice.m_bPixelShaders; }
+    int32_t GetMaxVertexShaderConsts() const { return m_xChoice.m_iMaxVertexShaderConsts; }
+    int32_t GetMaxTextureSize() const { return m_iMaxTextureSize; }
+    bool UseManagedFileTextures() const { return m_bManagedFileTextures; }
+    bool UseManagedDynTextures() const { return m_bManagedDynTextures; }
+    bool UseManagedBuffers() const { return m_bManagedBuffers; }
+    bool Has32BitBackBuffer() const { return m_b32BitBackBuffer; }
+    bool HasDynamicTextures() const { return m_bDynamicTextures; }
+    bool HasRangeFog() const { return m_bFogRange; }
+    int32_t GetTextureUnits() const { return m_iTextureUnits; }
+    int32_t GetLights() const { return m_iLights; }
+    bool HasFullScreenGamma() const { return m_bFullScreenGamma; }
+    uint64_t GetFrameCounter() const { return m_iFrameCounter; }
+    int64_t GetPrimitivesThisFrame() const { return m_iPrimitivesThisFrame; }
+    void AddPrimitives(int64_t p_iCount) { m_iPrimitivesThisFrame += p_iCount; }
+    const CFrameRate& GetFrameRate() const { return m_xFrameRate; }
+    const CDXResult& GetLastResult() const { return m_xLastResult; }
+    CRenderStateCache& GetStateCache() { return m_xStates; }
+    const CRenderStateList& GetDefaultStates() const { return m_xDefaultStates; }
+
+    uint32_t GetSkipFlags() const { return m_iSkipFlags; }
+    void SetSkipFlags(uint32_t p_iFlags);
+    bool GetLockableLoad() const { return m_bLockableLoad; }
+    void SetLockableLoad(bool p_bOn) { m_bLockableLoad = p_bOn; }
+    bool IsStateLocked() const { return m_xStates.IsStateLocked(); }
+    void SetStateLock(bool p_bLocked) { m_xStates.SetStateLock(p_bLocked); }
+    bool GetClientFrame() const { return m_bClientFrame; }
+    void SetClientFrame(bool p_bOn) { m_bClientFrame = p_bOn; }
+    float GetNearPlane() const { return m_fNearPlane; }
+    void SetNearPlane(float p_fDistance) { m_fNearPlane = p_fDistance; }
+    OutOfVideoMemoryHandler GetOutOfVideoMemoryHandler() const { return m_pfOutOfVideoMemory; }
+    void SetOutOfVideoMemoryHandler(OutOfVideoMemoryHandler p_pfHandler) { m_pfOutOfVideoMemory = p_pfHandler; }
+
+    // Attached parts are not owned; adding one twice keeps one.
+    void AddCompanion(IDeviceCompanion* p_pxCompanion);
+    void RemoveCompanion(IDeviceCompanion* p_pxCompanion);
+
+private:
+    struct CTargetPair
+    {
+        IDirect3DSurface9* m_pxColour;
+        IDirect3DSurface9* m_pxDepth;
+    };
+
+    // Stores the result; a failure also goes out as a "DxErr" line.
+    bool Check(HRESULT p_hResult, int32_t p_iLine);
+    const CAdapterInfo* Adapter() const;
+    void ReadSettings(const CAdapterInfo& p_krAdapter);
+    void FillPresentParams();
+    bool CreateWithDepthFormats(const CAdapterInfo& p_krAdapter);
+    void PlaceWindowAfterReset();
+    void ForgetBindings();
+    void ForgetRenderStates(std::initializer_list<uint32_t> p_xStates);
+    template <class FUNC>
+    void ForEachCompanion(FUNC p_xFunc);
+
+    D3DMATRIX m_vxTransforms[kiTransformSlots];
+    uint32_t m_iSkipFlags = 0;
+    bool m_bLockableLoad = false;
+    uint64_t m_iFrameCounter = 0;
+    D3DVIEWPORT9 m_xViewport = {};
+    bool m_bFogRange = false;
+    OutOfVideoMemoryHandler m_pfOutOfVideoMemory = nullptr;
+    bool m_bClientFrame = false;
+    CFrameRate m_xFrameRate;
+    uint32_t m_iCurrentFVF = 0xFFFFFFFFu;
+    IDirect3DVertexBuffer9* m_pxCurrentVB = nullptr;
+    IDirect3DIndexBuffer9* m_pxCurrentIB = nullptr;
+    CDXGPixelShader* m_pxCurrentPS = nullptr;
+    CDXGVertexShader* m_pxCurrentVS = nullptr;
+    CDirectGraphics* m_pxOwner;
+    DynArray<CTargetPair> m_vxTargetStack;
+    IDirect3DDevice9* m_pxDevice = nullptr;
+    int32_t m_iAdapter;
+    int64_t m_iPrimitivesThisFrame = 0;
+    HWND m_hWnd = nullptr;
+    uint32_t m_iFullScreenWidth = 0;
+    uint32_t m_iFullScreenHeight = 0;
+    D3DPRESENT_PARAMETERS m_xParams = {};
+    CDeviceChoice m_xChoice;
+    int32_t m_iMaxTextureSize = 0;
+    bool m_bManagedFileTextures = false;
+    bool m_bManagedDynTextures = false;
+    bool m_bManagedBuffers = false;
+    bool m_b32BitBackBuffer = true;
+    bool m_bDynamicTextures = false;
+    int32_t m_iTextureUnits = 0;
+    int32_t m_iLights = 0;
+    CRenderStateList m_xDefaultStates;
+    CDXResult m_xLastResult;
+    CD3D9RenderStateSink m_xSink;
+    CRenderStateCache m_xStates;
+    bool m_bFullScreenGamma = false;
+    float m_fGamma = 1.0f;
+    float m_fNearPlane = 1.0f;
+    DynArray<IDeviceCompanion*> m_vpxCompanions;
+};
+
+}  // namespace Vesk

@@ -1,0 +1,397 @@
+#include "veskCore/veskConfig.h"
+#include "veskCore/veskDXResult.h"
+#include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+
+#include "yConfig.h"
+#include "yImage.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Vesk;
+
+namespace {
+
+constexpr uint32_t kiWindowSize = 160;
+
+std::vector<std::string>& OutputLines()
+{
+    static std::vector<std::string> s_vsLines;
+    return s_vsLines;
+}
+
+void CaptureLine(const char* p_pkLine)
+{
+    OutputLines().emplace_back(p_pkLine);
+}
+
+// A hidden window, a configuration of the test's own and a started device
+// module with its device.
+class DirectGraphicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> s_iSerial{0};
+        m_xDir = std::filesystem::temp_directory_path() / ("vesk_dxg_" + std::to_string(s_iSerial++));
+        std::filesystem::create_directories(m_xDir);
+        YConfig::CBaseFolders xBase;
+        xBase.m_sProgramFiles = (m_xDir / "prog").string().c_str();
+        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
+        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
+        xBase.m_sDocuments = (m_xDir / "docs").string().c_str();
+        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
+        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
+        m_pxOldConfig = CVeskConfig::SetConfig(m_pxConfig.get());
+
+        WNDCLASSA xClass = {};
+        xClass.lpfnWndProc = DefWindowProcA;
+        xClass.hInstance = GetModuleHandleA(nullptr);
+        xClass.lpszClassName = "VeskDeviceTestWindow";
+        RegisterClassA(&xClass);
+        m_hWnd = CreateWindowA("VeskDeviceTestWindow", "device", WS_OVERLAPPEDWINDOW, 0, 0, kiWindowSize,
+                               kiWindowSize, nullptr, nullptr, xClass.hInstance, nullptr);
+        // The client area is the back buffer.
+        RECT xRect = {0, 0, static_cast<LONG>(kiWindowSize), static_cast<LONG>(kiWindowSize)};
+        AdjustWindowRect(&xRect, WS_OVERLAPPEDWINDOW, FALSE);
+        SetWindowPos(m_hWnd, nullptr, 0, 0, xRect.right - xRect.left, xRect.bottom - xRect.top, SWP_NOZORDER);
+        RECT xClient;
+        GetClientRect(m_hWnd, &xClient);
+        m_iClientWidth = static_cast<uint32_t>(xClient.right);
+
+        m_pxModule = std::make_unique<CDirectGraphics>();
+        m_pxParam = new CDeviceModuleParam(&m_xMgr);
+        m_pxParam->m_iAdapter = -1;
+        m_pxParam->m_pWindow = m_hWnd;
+        m_xMgr.AddModule(m_pxModule.get(), true);
+        m_xMgr.AddParam(m_pxParam);
+        m_xMgr.StartModules();
+        m_pxDevice = m_pxModule->GetDevice();
+        m_pfOldOutput = CDXResult::SetOutput(&CaptureLine);
+        OutputLines().clear();
+    }
+
+    void TearDown() override
+    {
+        CDXResult::SetOutput(m_pfOldOutput);
+        m_xMgr.Shutdown();
+        m_pxModule.reset();
+        DestroyWindow(m_hWnd);
+        CVeskConfig::SetConfig(m_pxOldConfig);
+        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
+            m_pxConfig->ClearModified(i);
+        }
+        m_pxConfig.reset();
+        std::error_code xError;
+        std::filesystem::remove_all(m_xDir, xError);
+    }
+
+    // The back buffer's pixel, alpha dropped; 0xDEADBEEF when unreadable.
+    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY)
+    {
+        IDirect3DDevice9* pxDevice = m_pxDevice->GetD3DDevice();
+        IDirect3DSurface9* pxTarget = nullptr;
+        IDirect3DSurface9* pxCopy = nullptr;
+        uint32_t iPixel = 0xDEADBEEF;
+        if (m_pxDevice->GetRenderTarget(0, pxTarget).Failed()) {
+            return iPixel;
+        }
+        D3DSURFACE_DESC xDesc;
+        pxTarget->GetDesc(&xDesc);
+        if (SUCCEEDED(pxDevice->CreateOffscreenPlainSurface(xDesc.Width, xDesc.Height, xDesc.Format,
+                                                            D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)) &&
+            SUCCEEDED(pxDevice->GetRenderTargetData(pxTarget, pxCopy))) {
+            D3DLOCKED_RECT xLock;
+            if (SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
+                const auto* pkRow = static_cast<const uint8_t*>(xLock.pBits) + p_iY * xLock.Pitch;
+                std::memcpy(&iPixel, pkRow + p_iX * 4, 4);
+                iPixel &= 0x00FFFFFF;
+                pxCopy->UnlockRect();
+            }
+        }
+        if (pxCopy != nullptr) {
+            pxCopy->Release();
+        }
+        pxTarget->Release();
+        return iPixel;
+    }
+
+    void ClearFrame(D3DCOLOR p_iColour)
+    {
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, p_iColour, 1.0f, true, 0);
+        m_pxDevice->EndScene();
+    }
+
+    std::filesystem::path m_xDir;
+    std::unique_ptr<YConfig> m_pxConfig;
+    YConfig* m_pxOldConfig = nullptr;
+    HWND m_hWnd = nullptr;
+    CModuleMgr m_xMgr;
+    std::unique_ptr<CDirectGraphics> m_pxModule;
+    CDeviceModuleParam* m_pxParam = nullptr;
+    CDXGDevice* m_pxDevice = nullptr;
+    CDXResult::OutputFunc m_pfOldOutput = nullptr;
+    uint32_t m_iClientWidth = 0;
+};
+
+TEST_F(DirectGraphicsTest, DeviceIsCreatedWithTheFirstDepthFormatAndItsStatesCaptured)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_NE(m_pxDevice->GetD3DDevice(), nullptr);
+    EXPECT_EQ(m_pxModule->GetState(), CModule::kiStarted);
+    EXPECT_EQ(m_pxDevice->GetPresentParams().AutoDepthStencilFormat, D3DFMT_D24S8);
+    EXPECT_EQ(m_pxDevice->GetPresentParams().BackBufferFormat, D3DFMT_A8R8G8B8);
+    EXPECT_TRUE(m_pxDevice->GetPresentParams().Windowed);
+    EXPECT_EQ(m_pxDevice->GetViewport().Width, m_iClientWidth);
+    EXPECT_GT(m_pxDevice->GetDefaultStates().GetValues().NumEntries(), 0);
+    // Captured at creation: read from the cache without a device call.
+    const int32_t iIndex = CRenderStateCache::RenderStateIndex(D3DRS_ALPHABLENDENABLE);
+    EXPECT_TRUE(m_pxDevice->GetStateCache().IsKnown(iIndex));
+    EXPECT_EQ(m_pxDevice->GetStateCache().GetEntry(iIndex), static_cast<uint32_t>(FALSE));
+}
+
+TEST_F(DirectGraphicsTest, ClearedFrameReadsBackAndPresents)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ClearFrame(D3DCOLOR_XRGB(0, 0, 255));
+    EXPECT_EQ(ReadPixel(5, 5), 0x0000FFu);
+    m_pxDevice->Present();
+    EXPECT_TRUE(m_pxDevice->GetLastResult().Succeeded());
+    EXPECT_EQ(m_pxDevice->GetFrameCounter(), 1u);
+    EXPECT_FALSE(m_pxDevice->IsDeviceLost());
+}
+
+TEST_F(DirectGraphicsTest, StatesSetThroughTheCacheReachTheDevice)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    struct Vertex
+    {
+        float m_fX, m_fY, m_fZ, m_fRhw;
+        DWORD m_iColour;
+    };
+    const Vertex axTriangle[3] = {
+        {32.0f, 4.0f, 0.5f, 1.0f, D3DCOLOR_XRGB(255, 0, 0)},
+        {60.0f, 60.0f, 0.5f, 1.0f, D3DCOLOR_XRGB(255, 0, 0)},
+        {4.0f, 60.0f, 0.5f, 1.0f, D3DCOLOR_XRGB(255, 0, 0)},
+    };
+    m_pxDevice->BeginScene(true);
+    m_pxDevice->Clear(true, true, D3DCOLOR_XRGB(0, 255, 0), 1.0f, false, 0);
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_LIGHTING, FALSE).Succeeded());
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE).Succeeded());
+    IDirect3DDevice9* pxDevice = m_pxDevice->GetD3DDevice();
+    pxDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    pxDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, axTriangle, sizeof(Vertex));
+    m_pxDevice->EndScene();
+    EXPECT_EQ(ReadPixel(32, 40), 0xFF0000u);
+    EXPECT_EQ(ReadPixel(2, 2), 0x00FF00u);
+    DWORD iCull = 0;
+    pxDevice->GetRenderState(D3DRS_CULLMODE, &iCull);
+    EXPECT_EQ(iCull, static_cast<DWORD>(D3DCULL_NONE));
+}
+
+TEST_F(DirectGraphicsTest, DirectStencilAndClipSetsDoNotLeaveTheCacheStale)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    IDirect3DDevice9* pxDevice = m_pxDevice->GetD3DDevice();
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_STENCILMASK, 0x0F).Succeeded());
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, 0).Succeeded());
+    m_pxDevice->SetStencilMasks(0xF0, 0xFF);
+    const float afPlane[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    m_pxDevice->SetClipPlane0(afPlane);
+
+    // The same values again through the cache must reach the device.
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_STENCILMASK, 0x0F).Succeeded());
+    EXPECT_TRUE(m_pxDevice->SetRenderState(D3DRS_CLIPPLANEENABLE, 0).Succeeded());
+    DWORD iMask = 0;
+    DWORD iClip = 1;
+    pxDevice->GetRenderState(D3DRS_STENCILMASK, &iMask);
+    pxDevice->GetRenderState(D3DRS_CLIPPLANEENABLE, &iClip);
+    EXPECT_EQ(iMask, 0x0Fu);
+    EXPECT_EQ(iClip, 0u);
+}
+
+TEST_F(DirectGraphicsTest, SkippedClearLeavesTheTarget)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ClearFrame(D3DCOLOR_XRGB(0, 0, 255));
+    m_pxDevice->SetSkipFlags(CDXGDevice::kiSkipClear);
+    ClearFrame(D3DCOLOR_XRGB(255, 0, 0));
+    EXPECT_EQ(ReadPixel(5, 5), 0x0000FFu);
+    m_pxDevice->SetSkipFlags(0);
+}
+
+TEST_F(DirectGraphicsTest, FailingCallIsReportedWithItsSource)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    // No scene is open.
+    m_pxDevice->EndScene();
+    EXPECT_TRUE(m_pxDevice->GetLastResult().Failed());
+    ASSERT_EQ(OutputLines().size(), 1u);
+    const std::string& krLine = OutputLines()[0];
+    EXPECT_EQ(krLine.rfind("DxErr: ", 0), 0u) << krLine;
+    EXPECT_NE(krLine.find(" @ veskDXGDevice,"), std::string::npos) << krLine;
+}
+
+TEST_F(DirectGraphicsTest, GammaIsClampedAndKept)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_pxDevice->SetGamma(0.05f);
+    EXPECT_FLOAT_EQ(m_pxDevice->GetGamma(), 0.1f);
+    m_pxDevice->SetGamma(20.0f);
+    EXPECT_FLOAT_EQ(m_pxDevice->GetGamma(), 10.0f);
+    m_pxDevice->SetGamma(1.0f);
+    EXPECT_FLOAT_EQ(m_pxDevice->GetGamma(), 1.0f);
+}
+
+TEST_F(DirectGraphicsTest, TransformsAreKeptPerSlotAndSlotsAreBounded)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    D3DMATRIX xMatrix = {};
+    EXPECT_TRUE(m_pxDevice->GetTransform(0, xMatrix).Succeeded());
+    EXPECT_FLOAT_EQ(xMatrix._11, 1.0f);
+    EXPECT_TRUE(m_pxDevice->GetTransform(256 + 31, xMatrix).Succeeded());
+    xMatrix._43 = 7.0f;
+    EXPECT_TRUE(m_pxDevice->SetTransform(D3DTS_VIEW, xMatrix).Succeeded());
+    D3DMATRIX xRead = {};
+    m_pxDevice->GetTransform(D3DTS_VIEW, xRead);
+    EXPECT_FLOAT_EQ(xRead._43, 7.0f);
+    EXPECT_TRUE(m_pxDevice->SetTransform(CDXGDevice::kiTransformSlots, xMatrix).Failed());
+    EXPECT_TRUE(m_pxDevice->GetTransform(-1, xRead).Failed());
+}
+
+TEST_F(DirectGraphicsTest, RenderTargetStackRestoresTheBackBuffer)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_pxDevice->PopRenderTarget();
+    EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), 0);
+    ClearFrame(D3DCOLOR_XRGB(0, 0, 255));
+
+    IDirect3DSurface9* pxTarget = nullptr;
+    ASSERT_EQ(m_pxDevice->GetD3DDevice()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                            &pxTarget, nullptr),
+              D3D_OK);
+    m_pxDevice->PushRenderTargetSurfaces(pxTarget, nullptr);
+    EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), 1);
+    uint32_t iWidth = 0;
+    uint32_t iHeight = 0;
+    m_pxDevice->GetRenderTargetSize(iWidth, iHeight);
+    EXPECT_EQ(iWidth, 16u);
+    ClearFrame(D3DCOLOR_XRGB(255, 0, 0));
+    EXPECT_EQ(ReadPixel(1, 1), 0xFF0000u);
+    m_pxDevice->PopRenderTarget();
+    EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), 0);
+    m_pxDevice->GetRenderTargetSize(iWidth, iHeight);
+    EXPECT_EQ(iWidth, m_iClientWidth);
+    EXPECT_EQ(ReadPixel(1, 1), 0x0000FFu);
+    pxTarget->Release();
+}
+
+TEST_F(DirectGraphicsTest, ResetWithAnotherBackBufferSizeRunsTheModuleProtocol)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ClearFrame(D3DCOLOR_XRGB(0, 0, 255));
+    m_pxDevice->Present();
+    uint32_t iBefore = 0;
+    ASSERT_EQ(m_pxDevice->GetStateCache().GetRenderState(D3DRS_LIGHTING, iBefore).Succeeded(), true);
+
+    D3DPRESENT_PARAMETERS& rxParams = m_pxDevice->GetPresentParams();
+    rxParams.BackBufferWidth = 32;
+    rxParams.BackBufferHeight = 24;
+    m_xMgr.ResetDevice();
+
+    EXPECT_EQ(m_pxModule->GetDevice(), m_pxDevice);
+    EXPECT_TRUE(m_pxDevice->GetLastResult().Succeeded());
+    EXPECT_EQ(m_pxDevice->GetFrameCounter(), 0u);
+    uint32_t iWidth = 0;
+    uint32_t iHeight = 0;
+    m_pxDevice->GetRenderTargetSize(iWidth, iHeight);
+    EXPECT_EQ(iWidth, 32u);
+    EXPECT_EQ(iHeight, 24u);
+    EXPECT_EQ(m_pxDevice->GetViewport().Width, 32u);
+    // The device's states were reset with it: the cache knows none.
+    EXPECT_FALSE(m_pxDevice->GetStateCache().IsKnown(CRenderStateCache::RenderStateIndex(D3DRS_LIGHTING)));
+
+    ClearFrame(D3DCOLOR_XRGB(255, 255, 0));
+    EXPECT_EQ(ReadPixel(30, 20), 0xFFFF00u);
+    m_pxDevice->Present();
+    EXPECT_TRUE(m_pxDevice->GetLastResult().Succeeded());
+}
+
+TEST_F(DirectGraphicsTest, ResetRefusedWhileADefaultPoolResourceLivesAndRetriedLater)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    IDirect3DSurface9* pxTarget = nullptr;
+    ASSERT_EQ(m_pxDevice->GetD3DDevice()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                            &pxTarget, nullptr),
+              D3D_OK);
+    EXPECT_FALSE(m_pxDevice->Reset());
+    EXPECT_FALSE(OutputLines().empty());
+    pxTarget->Release();
+    EXPECT_TRUE(m_pxDevice->Reset());
+    ClearFrame(D3DCOLOR_XRGB(0, 255, 0));
+    EXPECT_EQ(ReadPixel(5, 5), 0x00FF00u);
+}
+
+TEST_F(DirectGraphicsTest, ClearTextureWithNothingBoundDoesNothing)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_pxDevice->ClearTexture(0);
+    EXPECT_TRUE(OutputLines().empty());
+    EXPECT_EQ(m_pxDevice->GetBoundTexture(0), nullptr);
+}
+
+TEST_F(DirectGraphicsTest, ReleasedDeviceRefusesCallsQuietly)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_pxDevice->ReleaseDevice();
+    EXPECT_EQ(m_pxDevice->GetD3DDevice(), nullptr);
+    m_pxDevice->BeginScene(true);
+    m_pxDevice->Present();
+    EXPECT_FALSE(m_pxDevice->Reset());
+    EXPECT_TRUE(m_pxDevice->SetMaterial(D3DMATERIAL9{}).Failed());
+    EXPECT_FALSE(m_pxModule->TestCooperativeLevel());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectGraphicsTest, ScreenshotIsTgaForTgaNamesAndJpegOtherwise)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ClearFrame(D3DCOLOR_XRGB(255, 0, 0));
+    const std::string sTga = (m_xDir / "shot.TGA").string();
+    const std::string sJpeg = (m_xDir / "shot").string();
+    ASSERT_TRUE(m_pxDevice->CaptureScreen(sTga.c_str()));
+    ASSERT_TRUE(m_pxDevice->CaptureScreen(sJpeg.c_str()));
+
+    YImage xTga;
+    FILE* pxFile = std::fopen(sTga.c_str(), "rb");
+    ASSERT_NE(pxFile, nullptr);
+    EXPECT_TRUE(xTga.ReadTGA(pxFile));
+    std::fclose(pxFile);
+    EXPECT_EQ(static_cast<uint32_t>(xTga.GetWidth()), m_iClientWidth);
+    EXPECT_EQ(xTga.GetPixel(3, 3).GetARGB() & 0x00FFFFFFu, 0xFF0000u);
+
+    pxFile = std::fopen(sJpeg.c_str(), "rb");
+    ASSERT_NE(pxFile, nullptr);
+    unsigned char viMagic[2] = {};
+    EXPECT_EQ(std::fread(viMagic, 1, 2, pxFile), 2u);
+    std::fclose(pxFile);
+    EXPECT_EQ(viMagic[0], 0xFF);
+    EXPECT_EQ(viMagic[1], 0xD8);
+    EXPECT_FALSE(m_pxDevice->CaptureScreen(nullptr));
+}
+
+}  // namespace
