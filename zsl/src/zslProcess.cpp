@@ -1,5 +1,6 @@
 #include "zslProcess.h"
 
+#include "zslProgramProcs.h"
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
@@ -8,6 +9,7 @@ CZSLProcess::CZSLProcess(YLog* p_pxLog)
     : m_pxLog(p_pxLog),
       m_pxMonitor(std::make_unique<CVMMonitor>()),
       m_pxDefCtx(std::make_unique<CVMContext>(this)),
+      m_pxProcTable(std::make_unique<CProcTable>()),
       m_pxTypeMgr(std::make_unique<CTypeMgr>(this))
 {
     m_xLastError.Clear();
@@ -16,10 +18,13 @@ CZSLProcess::CZSLProcess(YLog* p_pxLog)
 
 CZSLProcess::~CZSLProcess()
 {
-    // Descriptors may still reach the context while they go.
+    // Descriptors reach the context and the type table while they go:
+    // clear it while both are still in place.
+    m_pxTypeMgr->Clear();
     m_pxTypeMgr.reset();
     m_pxDefCtx.reset();
     m_pxMonitor.reset();
+    m_pxProcTable.reset();
 }
 
 bool CZSLProcess::IsTypeIDValid(int32_t p_iTypeId) const
@@ -31,4 +36,9 @@ void CZSLProcess::ReportError(int32_t p_iStage, int32_t p_iCode, const char* p_p
                               int32_t p_iLine)
 {
     m_xLastError.Set(p_iStage, p_iCode, p_pkText1, p_pkText2, p_iLine);
+}
+
+void CZSLProcess::CreateStaticMembers()
+{
+    m_pxTypeMgr->CreateStaticMembers();
 }

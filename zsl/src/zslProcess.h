@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class CProcTable;
 class CTypeMgr;
 class CVMContext;
 class CVMMonitor;
@@ -23,6 +24,7 @@ public:
     CTypeMgr& GetTypeMgr() { return *m_pxTypeMgr; }
     const CTypeMgr& GetTypeMgr() const { return *m_pxTypeMgr; }
     CVMContext& GetDefCtx() { return *m_pxDefCtx; }
+    CProcTable& GetProcTable() { return *m_pxProcTable; }
     CVMMonitor& GetMonitor() { return *m_pxMonitor; }
     CCompileError& GetLastError() { return m_xLastError; }
     YLog* GetLog() const { return m_pxLog; }
@@ -32,6 +34,8 @@ public:
     void ReportError(int32_t p_iStage, int32_t p_iCode, const char* p_pkText1, const char* p_pkText2,
                      int32_t p_iLine);
     void SetLastErrorText(const YStr& p_rkText) { m_xLastError.SetMessage(p_rkText); }
+    // The static members of every script class, in id order.
+    void CreateStaticMembers();
 
     // Limits (-1: none) and the highest values reached.
     int32_t m_iCallDepthLimit = -1;
@@ -46,5 +50,6 @@ private:
     CCompileError m_xLastError;
     std::unique_ptr<CVMMonitor> m_pxMonitor;
     std::unique_ptr<CVMContext> m_pxDefCtx;
+    std::unique_ptr<CProcTable> m_pxProcTable;
     std::unique_ptr<CTypeMgr> m_pxTypeMgr;
 };

@@ -3,6 +3,7 @@
 #include "zslClassDesc.h"
 #include "zslCompileError.h"
 #include "zslProcess.h"
+#include "zslScriptClass.h"
 
 CTypeEntry::~CTypeEntry()
 {
@@ -19,6 +20,8 @@ CTypeMgr::~CTypeMgr()
 {
     Clear();
 }
+
+// ---- registration ----
 
 void CTypeMgr::RegisterBuiltinTypes()
 {
@@ -57,6 +60,19 @@ int32_t CTypeMgr::AddScriptType(const YStr& p_rkName, CClassDesc* p_pxDesc)
     return AddEntry(p_rkName, iTypeId, p_pxDesc);
 }
 
+bool CTypeMgr::SetClassDesc(int32_t p_iTypeId, CClassDesc* p_pxDesc)
+{
+    CTypeEntry** ppxSlot = SlotOf(p_iTypeId);
+    if (ppxSlot == nullptr || *ppxSlot == nullptr) {
+        return false;
+    }
+    if ((*ppxSlot)->m_pxDesc != p_pxDesc) {
+        delete (*ppxSlot)->m_pxDesc;
+        (*ppxSlot)->m_pxDesc = p_pxDesc;
+    }
+    return true;
+}
+
 int32_t CTypeMgr::AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* p_pxDesc)
 {
     int32_t iIndex = 0;
@@ -70,7 +86,7 @@ int32_t CTypeMgr::AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* 
     }
     CTypeEntry*& rpxSlot = (*pxTable)[iIndex];
     if (rpxSlot != nullptr) {
-        RemoveName(rpxSlot->m_sName);
+        RemoveName(rpxSlot->m_sName, p_iTypeId);
         delete rpxSlot;
     }
     rpxSlot = new CTypeEntry(p_rkName, p_pxDesc);
@@ -78,32 +94,53 @@ int32_t CTypeMgr::AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* 
     return p_iTypeId;
 }
 
-bool CTypeMgr::RemoveType(int32_t p_iTypeId)
+void CTypeMgr::SetTypePrefix(int32_t p_iTypeId, const YStr& p_rkPrefix)
 {
-    int32_t iIndex = 0;
-    CEntryTable* pxTable = TableOf(p_iTypeId, iIndex);
-    if (pxTable == nullptr || iIndex >= pxTable->NumEntries() || (*pxTable)[iIndex] == nullptr) {
+    int32_t iPos = 0;
+    while (iPos < m_vxPrefixes.NumEntries() && m_vxPrefixes[iPos].m_iTypeId < p_iTypeId) {
+        ++iPos;
+    }
+    m_vxPrefixes.InsertEntry(iPos);
+    m_vxPrefixes[iPos].m_sPrefix = p_rkPrefix;
+    m_vxPrefixes[iPos].m_iTypeId = p_iTypeId;
+}
+
+YStr CTypeMgr::GetTypePrefix(int32_t p_iTypeId) const
+{
+    for (const CPrefixEntry& rkEntry : m_vxPrefixes) {
+        if (rkEntry.m_iTypeId == p_iTypeId) {
+            return rkEntry.m_sPrefix;
+        }
+    }
+    return YStr();
+}
+
+int32_t CTypeMgr::GetTypeFromGlobalTypeID(int32_t p_iGlobalId) const
+{
+    if (p_iGlobalId < 0 || p_iGlobalId >= m_viGlobalIds.NumEntries()) {
+        return kiTypeNone;
+    }
+    return m_viGlobalIds[p_iGlobalId];
+}
+
+bool CTypeMgr::MapGlobalTypeID(int32_t p_iGlobalId, int32_t p_iTypeId)
+{
+    if (p_iGlobalId < 0 || p_iGlobalId >= kiMaxGlobalId) {
         return false;
     }
-    CTypeEntry*& rpxSlot = (*pxTable)[iIndex];
-    RemoveName(rpxSlot->m_sName);
-    delete rpxSlot;
-    rpxSlot = nullptr;
+    if (p_iGlobalId >= m_viGlobalIds.NumEntries()) {
+        const int32_t iOld = m_viGlobalIds.NumEntries();
+        const int32_t iNew = (p_iGlobalId / kiGlobalIdStep + 1) * kiGlobalIdStep;
+        m_viGlobalIds.SetArraySize(iNew);
+        for (int32_t i = iOld; i < iNew; ++i) {
+            m_viGlobalIds[i] = kiTypeNone;
+        }
+    }
+    m_viGlobalIds[p_iGlobalId] = p_iTypeId;
     return true;
 }
 
-void CTypeMgr::Clear()
-{
-    for (CEntryTable* pxTable : {&m_vpxBuiltin, &m_vpxWrapper, &m_vpxScript}) {
-        for (CTypeEntry* pxEntry : *pxTable) {
-            delete pxEntry;
-        }
-        pxTable->Clear();
-    }
-    for (CNameBucket& rxBucket : m_axNames) {
-        rxBucket.Clear();
-    }
-}
+// ---- lookups ----
 
 CTypeMgr::CEntryTable* CTypeMgr::TableOf(int32_t p_iTypeId, int32_t& po_riIndex)
 {
@@ -127,20 +164,41 @@ const CTypeMgr::CEntryTable* CTypeMgr::TableOf(int32_t p_iTypeId, int32_t& po_ri
     return &m_vpxScript;
 }
 
-const CTypeEntry* CTypeMgr::GetType(int32_t p_iTypeId) const
+CTypeEntry** CTypeMgr::SlotOf(int32_t p_iTypeId)
 {
     int32_t iIndex = 0;
-    const CEntryTable* pkTable = TableOf(p_iTypeId, iIndex);
-    if (pkTable == nullptr || iIndex >= pkTable->NumEntries()) {
+    CEntryTable* pxTable = TableOf(p_iTypeId, iIndex);
+    if (pxTable == nullptr || iIndex >= pxTable->NumEntries()) {
         return nullptr;
     }
-    return (*pkTable)[iIndex];
+    return &(*pxTable)[iIndex];
+}
+
+const CTypeEntry* CTypeMgr::GetType(int32_t p_iTypeId) const
+{
+    CTypeEntry* const* ppxSlot = const_cast<CTypeMgr*>(this)->SlotOf(p_iTypeId);
+    return ppxSlot != nullptr ? *ppxSlot : nullptr;
 }
 
 const CClassDesc* CTypeMgr::GetClassDesc(int32_t p_iTypeId) const
 {
     const CTypeEntry* pkEntry = GetType(p_iTypeId);
     return pkEntry != nullptr ? pkEntry->m_pxDesc : nullptr;
+}
+
+CClassDesc* CTypeMgr::GetClassDesc(int32_t p_iTypeId)
+{
+    const CTypeEntry* pkEntry = GetType(p_iTypeId);
+    return pkEntry != nullptr ? pkEntry->m_pxDesc : nullptr;
+}
+
+uint32_t CTypeMgr::HashName(const YStr& p_rkName)
+{
+    uint32_t iHash = 0;
+    for (const char* pkChar = p_rkName.c_str(); *pkChar != 0; ++pkChar) {
+        iHash = 9 * iHash + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*pkChar)));
+    }
+    return iHash;
 }
 
 int32_t CTypeMgr::CompareName(const CNameEntry& p_krEntry, const YStr& p_krName)
@@ -155,6 +213,43 @@ int32_t CTypeMgr::FindTypeByName(const YStr& p_rkName) const
     return iIndex >= 0 ? rkBucket[iIndex].m_iTypeId : kiTypeNone;
 }
 
+namespace {
+
+// The scope without its last dotted component; empty when nothing is left
+// before the dot.
+YStr OuterScope(const YStr& p_rkScope)
+{
+    const int32_t iDot = p_rkScope.FindRev('.');
+    return iDot > 0 ? p_rkScope.Left(iDot) : YStr();
+}
+
+}  // namespace
+
+int32_t CTypeMgr::FindTypeInScope(const YStr& p_rkScope, const YStr& p_rkName) const
+{
+    YStr sScope = p_rkScope;
+    for (;;) {
+        const YStr sFull = sScope.IsEmpty() ? p_rkName : sScope + "." + p_rkName;
+        const int32_t iTypeId = FindTypeByName(sFull);
+        if (IsTypeIDValid(iTypeId) || sScope.IsEmpty()) {
+            return IsTypeIDValid(iTypeId) ? iTypeId : kiTypeNone;
+        }
+        sScope = OuterScope(sScope);
+    }
+}
+
+bool CTypeMgr::IsHandledByReference(int32_t p_iTypeId) const
+{
+    if (p_iTypeId >= kiTypeVoid && p_iTypeId <= kiTypeBitset) {
+        return false;
+    }
+    if (p_iTypeId >= kiFirstScriptType) {
+        return true;
+    }
+    const CClassDesc* pkDesc = GetClassDesc(p_iTypeId);
+    return pkDesc != nullptr && pkDesc->IsHandledByReference();
+}
+
 void CTypeMgr::InsertName(const YStr& p_rkName, int32_t p_iTypeId)
 {
     CNameBucket& rxBucket = BucketOf(p_rkName);
@@ -166,14 +261,17 @@ void CTypeMgr::InsertName(const YStr& p_rkName, int32_t p_iTypeId)
     rxBucket[iIndex].m_iTypeId = p_iTypeId;
 }
 
-void CTypeMgr::RemoveName(const YStr& p_rkName)
+void CTypeMgr::RemoveName(const YStr& p_rkName, int32_t p_iTypeId)
 {
+    // A name that a later registration took over stays with that type.
     CNameBucket& rxBucket = BucketOf(p_rkName);
     const int32_t iIndex = rxBucket.BinarySearch(p_rkName, &CompareName);
-    if (iIndex >= 0) {
+    if (iIndex >= 0 && rxBucket[iIndex].m_iTypeId == p_iTypeId) {
         rxBucket.DeleteEntry(iIndex);
     }
 }
+
+// ---- text forms ----
 
 YStr CTypeMgr::GetTypeName(int32_t p_iTypeId) const
 {
@@ -185,6 +283,31 @@ YStr CTypeMgr::GetTypeName(int32_t p_iTypeId) const
     }
     const CTypeEntry* pkEntry = GetType(p_iTypeId);
     return pkEntry != nullptr ? pkEntry->m_sName : YStr("<unknown type>");
+}
+
+YStr CTypeMgr::FormatTypeRef(const CTypePart& p_krType) const
+{
+    if (!IsTypeIDValid(p_krType.m_iTypeId)) {
+        return YStr("unknown type");
+    }
+    const YStr sName = GetTypeName(p_krType.m_iTypeId);
+    if (p_krType.m_iQualifier == kiQualPointer) {
+        return YStr::Create("^%s", sName.c_str());
+    }
+    if (p_krType.m_iQualifier == kiQualReference) {
+        return YStr::Create("ref %s", sName.c_str());
+    }
+    return sName;
+}
+
+YStr CTypeMgr::FormatDeclaration(const CTypeRef& p_krType) const
+{
+    YStr sText = FormatTypeRef(p_krType);
+    if (!p_krType.m_sIdent.IsEmpty()) {
+        sText += YStr(' ');
+        sText += p_krType.m_sIdent;
+    }
+    return sText;
 }
 
 YStr CTypeMgr::GetSignatureTypeText(const CTypePart& p_krType, bool p_bWithSignatures) const
@@ -204,4 +327,80 @@ YStr CTypeMgr::GetSignatureTypeText(const CTypePart& p_krType, bool p_bWithSigna
     }
     sText += YStr('>');
     return sText;
+}
+
+// ---- removal and teardown ----
+
+bool CTypeMgr::RemoveScriptType(int32_t p_iTypeId)
+{
+    if (p_iTypeId < kiFirstScriptType || !IsTypeIDValid(p_iTypeId)) {
+        return false;
+    }
+    CClassDesc* pxDesc = GetClassDesc(p_iTypeId);
+    if (pxDesc != nullptr) {
+        pxDesc->RemoveProcedures();
+    }
+    return RemoveType(p_iTypeId);
+}
+
+bool CTypeMgr::RemoveType(int32_t p_iTypeId)
+{
+    CTypeEntry** ppxSlot = SlotOf(p_iTypeId);
+    if (ppxSlot == nullptr || *ppxSlot == nullptr) {
+        return false;
+    }
+    RemoveName((*ppxSlot)->m_sName, p_iTypeId);
+    delete *ppxSlot;
+    *ppxSlot = nullptr;
+    return true;
+}
+
+void CTypeMgr::Clear()
+{
+    ReleaseStaticMembers();
+    RemoveAll(m_vpxBuiltin, 0);
+    RemoveAll(m_vpxWrapper, kiFirstWrapperType);
+    RemoveAll(m_vpxScript, kiFirstScriptType);
+    m_vxPrefixes.Clear();
+    for (CNameBucket& rxBucket : m_axNames) {
+        rxBucket.Clear();
+    }
+    m_viGlobalIds.Clear();
+}
+
+void CTypeMgr::RemoveAll(CEntryTable& p_rxTable, int32_t p_iFirstId)
+{
+    for (int32_t i = 0; i < p_rxTable.NumEntries(); ++i) {
+        RemoveType(p_iFirstId + i);
+    }
+    p_rxTable.Clear();
+}
+
+void CTypeMgr::ReleaseStaticMembers()
+{
+    CVMContext* pxContext = m_pxProcess != nullptr ? &m_pxProcess->GetDefCtx() : nullptr;
+    // Script statics first: their destructors may still use native statics.
+    for (CTypeEntry* pxEntry : m_vpxScript) {
+        if (pxEntry != nullptr && pxEntry->m_pxDesc != nullptr) {
+            pxEntry->m_pxDesc->ReleaseStaticMembers(pxContext);
+        }
+    }
+    for (CTypeEntry* pxEntry : m_vpxWrapper) {
+        if (pxEntry != nullptr && pxEntry->m_pxDesc != nullptr) {
+            pxEntry->m_pxDesc->ReleaseStaticMembers(pxContext);
+        }
+    }
+}
+
+void CTypeMgr::CreateStaticMembers()
+{
+    // A class's statics may create further script classes' instances, but
+    // never new types: the table does not change under the walk.
+    for (int32_t i = 0; i < m_vpxScript.NumEntries(); ++i) {
+        CTypeEntry* pxEntry = m_vpxScript[i];
+        auto* pxScript = pxEntry != nullptr ? dynamic_cast<CScriptClassDesc*>(pxEntry->m_pxDesc) : nullptr;
+        if (pxScript != nullptr) {
+            pxScript->CreateStaticMembers();
+        }
+    }
 }

@@ -1,7 +1,11 @@
 #include "zslVMContext.h"
 
 #include "yLog.h"
+#include "zslClassDesc.h"
+#include "zslInstance.h"
+#include "zslProgramMethods.h"
 #include "zslProcess.h"
+#include "zslTypeMgr.h"
 #include "zslVMError.h"
 
 CVMContext::~CVMContext()
@@ -161,4 +165,107 @@ bool CVMContext::Run()
                      "script code cannot run: this runtime has no interpreter");
     }
     return false;
+}
+
+void CVMContext::EndCall()
+{
+    Run();
+    PopFrame(false);
+    m_bStop = false;
+}
+
+namespace {
+
+// A level whose constructor entry is marked skip-level passes construction
+// on to the level below it.
+bool SkipsLevel(const CClassInstance* p_pkHolder, int32_t p_iCtor)
+{
+    if (p_pkHolder->CarriesNativeObject() || p_pkHolder->m_pxProcess == nullptr) {
+        return false;
+    }
+    const CClassDesc* pkClass = p_pkHolder->m_pxProcess->GetTypeMgr().GetClassDesc(p_pkHolder->m_iTypeId);
+    const CMethodEntry* pkEntry = pkClass != nullptr ? pkClass->m_xMethods.GetOwnEntry(p_iCtor) : nullptr;
+    return pkEntry != nullptr && (pkEntry->m_iFlags & kiMethodSkipLevelCtor) != 0;
+}
+
+}  // namespace
+
+CClassInstance* CVMContext::NewInstance(CClassDesc* p_pxClass, int32_t p_iCtor)
+{
+    CClassInstance* pxInstance = p_pxClass != nullptr ? p_pxClass->NewInstance() : nullptr;
+    if (pxInstance == nullptr) {
+        return nullptr;
+    }
+    PushMarkerFrame();
+    CClassInstance* pxLast = pxInstance->GetLastBasePart();
+    void* pData = pxLast->GetData() != nullptr ? pxLast->GetData() : pxLast;
+    CClassInstance* pxLevel = pxInstance;
+    int32_t iIndex = p_iCtor;
+    // Frames are pushed from the most derived level down, so the root's
+    // constructor runs first.
+    for (int32_t iDepth = 0; pxLevel != nullptr && iDepth <= CClassDesc::kiMaxBaseDepth; ++iDepth) {
+        while (pxLevel != nullptr && SkipsLevel(pxLevel, iIndex)) {
+            pxLevel->SetData(pData);
+            pxLevel = pxLevel->GetBasePart();
+            if (pxLevel != nullptr) {
+                pxLevel->m_pxRootHolder = pxInstance;
+            }
+        }
+        if (pxLevel == nullptr) {
+            break;
+        }
+        if (!pxLevel->CallMethod(iIndex, this) && m_pxProcess != nullptr) {
+            ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrPureVirtual, true);
+        }
+        if (pxLevel->CarriesNativeObject()) {
+            break;
+        }
+        pxLevel->SetData(pData);
+        pxLevel = pxLevel->GetBasePart();
+        if (pxLevel != nullptr) {
+            pxLevel->m_pxRootHolder = pxInstance;
+        }
+        iIndex = 0;
+    }
+    return pxInstance;
+}
+
+CClassInstance* CVMContext::NewInstanceAndEnd(CClassDesc* p_pxClass, int32_t p_iCtor)
+{
+    CClassInstance* pxInstance = NewInstance(p_pxClass, p_iCtor);
+    if (pxInstance != nullptr) {
+        EndCall();
+    }
+    return pxInstance;
+}
+
+bool CVMContext::DeleteInstance(CClassInstance* p_pxInstance)
+{
+    if (p_pxInstance == nullptr) {
+        return true;
+    }
+    if ((p_pxInstance->m_iFlags & kiInstReference) != 0) {
+        p_pxInstance->Delete(this);
+        return true;
+    }
+    DynArray<CClassInstance*> vpxChain;
+    for (CClassInstance* pxLevel = p_pxInstance;
+         pxLevel != nullptr && !pxLevel->CarriesNativeObject() && vpxChain.NumEntries() <= CClassDesc::kiMaxBaseDepth;
+         pxLevel = pxLevel->GetBasePart()) {
+        vpxChain.AddEntry(pxLevel);
+    }
+    if (vpxChain.NumEntries() > 0) {
+        PushMarkerFrame();
+        for (int32_t i = vpxChain.NumEntries() - 1; i >= 0; --i) {
+            if (!vpxChain[i]->CallMethod(1, this)) {
+                if (m_pxProcess != nullptr) {
+                    ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrPureVirtual, true);
+                }
+                return false;
+            }
+        }
+        EndCall();
+    }
+    p_pxInstance->Delete(this);
+    return true;
 }

@@ -54,6 +54,18 @@ public:
     // into this runtime yet: pending code is refused with a log line.
     bool Run();
 
+    // Run, then close the frame and clear the stop flag.
+    void EndCall();
+    // A new instance of the class with its constructor chain (index
+    // p_iCtor on the most derived level, 0 below) pushed, root first to
+    // run; the marker frame stays open. Null when the class makes none.
+    CClassInstance* NewInstance(CClassDesc* p_pxClass, int32_t p_iCtor);
+    // NewInstance with the constructors run and the marker frame closed.
+    CClassInstance* NewInstanceAndEnd(CClassDesc* p_pxClass, int32_t p_iCtor);
+    // Runs the destructors, most derived first, then deletes the instance;
+    // false (error 3) when a level does not serve its destructor.
+    bool DeleteInstance(CClassInstance* p_pxInstance);
+
     int32_t GetCallDepth() const { return m_iCallDepth; }
     int32_t GetCallStackSize() const { return m_xCallStack.GetTop(); }
 

@@ -1,0 +1,27 @@
+# Script bindings are generated at build time from class descriptions by
+# zsl/tools/zslbindgen.py, which runs on the build host in every build.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(ZSL_BINDGEN ${CMAKE_CURRENT_LIST_DIR}/../zsl/tools/zslbindgen.py)
+
+# zsl_generate_bindings(target DESC files...)
+# Generates NAME.zslbind.h and NAME.zslbind.cpp for each NAME.desc into the
+# target's build folder and compiles them into the target.
+function(zsl_generate_bindings target)
+  cmake_parse_arguments(A "" "" "DESC" ${ARGN})
+  set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/zslbind/${target})
+  foreach(desc ${A_DESC})
+    get_filename_component(desc_path ${desc} ABSOLUTE)
+    get_filename_component(stem ${desc} NAME_WE)
+    set(out_h ${out_dir}/${stem}.zslbind.h)
+    set(out_cpp ${out_dir}/${stem}.zslbind.cpp)
+    add_custom_command(
+      OUTPUT ${out_h} ${out_cpp}
+      COMMAND Python3::Interpreter ${ZSL_BINDGEN} --out-dir ${out_dir} ${desc_path}
+      DEPENDS ${desc_path} ${ZSL_BINDGEN}
+      COMMENT "Generating script bindings from ${stem}.desc"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${out_h} ${out_cpp})
+  endforeach()
+  target_include_directories(${target} PRIVATE ${out_dir})
+endfunction()

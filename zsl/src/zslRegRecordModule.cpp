@@ -1,0 +1,120 @@
+#include "zslRegRecordModule.h"
+
+#include "yLog.h"
+#include "zslClassDesc.h"
+#include "zslProcess.h"
+#include "zslTypeMgr.h"
+
+#include <cstdarg>
+
+namespace {
+
+void LogRegError(const CTypeMgr& p_krTypeMgr, const char* p_pkFormat, ...)
+{
+    CZSLProcess* pxProcess = p_krTypeMgr.GetProcess();
+    YLog* pxLog = pxProcess != nullptr ? pxProcess->GetLog() : nullptr;
+    if (pxLog == nullptr) {
+        return;
+    }
+    va_list xArgs;
+    va_start(xArgs, p_pkFormat);
+    pxLog->WriteV(YLogContext{pxLog->AddModule("Zsl"), kiLogError, nullptr, -1}, p_pkFormat, xArgs);
+    va_end(xArgs);
+}
+
+void CopyEntry(const CMethodEntry& p_krSource, CMethodTable& p_rxTable, int32_t p_iSlot)
+{
+    CMethodEntry* pxEntry = p_rxTable.NewEntry(p_iSlot);
+    *pxEntry = p_krSource;
+}
+
+}  // namespace
+
+bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CClassDesc& p_rxDesc,
+                    YStr& po_rsError)
+{
+    p_rxDesc.m_sName = p_krRecord.m_sName;
+    p_rxDesc.m_iInheritedMembers = p_krRecord.m_iInheritedMembers;
+    p_rxDesc.m_iBaseTypeId = p_krRecord.m_iBaseTypeId;
+    p_rxDesc.m_iTypeId = p_iBatchBase + p_krRecord.m_iTypeOffset;
+    for (const CClassConst& rkConst : p_krRecord.m_vxConsts) {
+        p_rxDesc.m_vxConsts.Add(rkConst, 1);
+    }
+    for (const CClassMember& rkMember : p_krRecord.m_vxMembers) {
+        p_rxDesc.m_vxMembers.AddEntry(rkMember);
+    }
+    CMethodTable& rxTable = p_rxDesc.m_xMethods;
+    rxTable.SetSlotCount(0);
+    const CClassDesc* pkBase = p_rxDesc.m_iBaseTypeId != kiTypeNone ? p_rxDesc.GetBaseClass(1) : nullptr;
+    if (pkBase != nullptr) {
+        rxTable.InheritLayout(pkBase->m_xMethods);
+    }
+    for (const CRegOverride& rkOverride : p_krRecord.m_vxOverrides) {
+        if (rkOverride.m_iSlot >= rxTable.GetSlotCount()) {
+            po_rsError = YStr::Create("class %s overrides slot %d of a base with %d slots", p_rxDesc.m_sName.c_str(),
+                                      rkOverride.m_iSlot, rxTable.GetSlotCount());
+            rxTable.SetSlotCount(0);
+            return false;
+        }
+        CopyEntry(rkOverride.m_xEntry, rxTable, rkOverride.m_iSlot);
+    }
+    const int32_t iFirst = rxTable.GetSlotCount();
+    rxTable.SetSlotCount(iFirst + p_krRecord.m_vxMethods.NumEntries());
+    for (int32_t i = 0; i < p_krRecord.m_vxMethods.NumEntries(); ++i) {
+        CopyEntry(p_krRecord.m_vxMethods[i], rxTable, iFirst + i);
+    }
+    return true;
+}
+
+bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTables, int32_t p_iBatchBase,
+                           CClassDesc* p_pxDesc, const uint8_t* p_pkRecord, size_t p_iSize)
+{
+    CRegRecordReader xReader(p_krTables, p_iBatchBase, &p_rxTypeMgr);
+    CRegClassRecord xRecord;
+    if (!xReader.Read(p_pkRecord, p_iSize, xRecord)) {
+        LogRegError(p_rxTypeMgr, "%s", xReader.GetError().c_str());
+        delete p_pxDesc;
+        return false;
+    }
+    const int32_t iTypeId = p_rxTypeMgr.RegisterWrapperType(xRecord.m_sName, p_iBatchBase + xRecord.m_iTypeOffset);
+    if (iTypeId < 0 || !p_rxTypeMgr.SetClassDesc(iTypeId, p_pxDesc)) {
+        LogRegError(p_rxTypeMgr, "class %s: type id %d outside the wrapper range", xRecord.m_sName.c_str(),
+                    p_iBatchBase + xRecord.m_iTypeOffset);
+        delete p_pxDesc;
+        return false;
+    }
+    p_rxTypeMgr.MapGlobalTypeID(p_pxDesc->GetGlobalWrapperID(), iTypeId);
+    YStr sError;
+    if (!ApplyRegRecord(xRecord, p_iBatchBase, *p_pxDesc, sError)) {
+        LogRegError(p_rxTypeMgr, "%s", sError.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RegisterRegModule(CZSLProcess& p_rxProcess, const CRegModule& p_krModule)
+{
+    CTypeMgr& rxTypeMgr = p_rxProcess.GetTypeMgr();
+    const CRegModuleTables& rkTables = p_krModule.m_xTables;
+    const int32_t iBatchBase = kiFirstWrapperType + rxTypeMgr.NumWrapperSlots();
+    bool bAll = true;
+    for (int32_t i = 0; i < p_krModule.m_iClassCount; ++i) {
+        const CRegModuleClass& rkClass = p_krModule.m_pkClasses[i];
+        const size_t iEnd = static_cast<size_t>(rkClass.m_iRecordOffset) + rkClass.m_iRecordSize;
+        if (iEnd > p_krModule.m_iRecordBytes) {
+            LogRegError(rxTypeMgr, "module %s: record %d lies outside the module's records", p_krModule.m_pkName, i);
+            bAll = false;
+            continue;
+        }
+        CClassDesc* pxDesc = rkClass.m_pfNewDesc(&p_rxProcess);
+        if (!RegisterRecordedClass(rxTypeMgr, rkTables, iBatchBase, pxDesc,
+                                   p_krModule.m_pkRecords + rkClass.m_iRecordOffset, rkClass.m_iRecordSize)) {
+            bAll = false;
+            continue;
+        }
+        if (rkClass.m_pkPrefix != nullptr) {
+            rxTypeMgr.SetTypePrefix(pxDesc->m_iTypeId, YStr(rkClass.m_pkPrefix));
+        }
+    }
+    return bAll;
+}

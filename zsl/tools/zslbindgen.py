@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""Script binding generator: from a description of native classes, writes
+the module's registration records, its name and integer tables, one
+instance class, descriptor class and method dispatcher per class, and the
+module's registration function.
+
+Usage: zslbindgen.py --out-dir DIR DESC...
+For DESC "Name.desc" it writes DIR/Name.zslbind.h and DIR/Name.zslbind.cpp;
+the registration function is ZslRegister_Name(CZSLProcess*).
+
+Description format (one statement per line, "#" starts a comment):
+
+  include "header.h"        header the generated code needs (native types)
+  extern CName [members N] [slots M]
+                            a class of another module, known through its
+                            global wrapper id variable ZslGwid_CName; for
+                            classes deriving from it: N its member count
+                            with its bases', M its method slot count.
+                            Pointer-table entries follow the extern lines.
+  class CName [: CBase]     starts a class; records follow the class order,
+                            and a base of this module must come first
+    native Type             C++ type behind the class (default: CName)
+    offset N                type offset in the module (default: the class's
+                            position)
+    prefix p                variable-name prefix of the type
+    const Name Value        an integer constant (seen as a bitset)
+    member [static] TYPE Name
+    method [static] [ctx] TYPE Name(TYPE Name, ...)
+    method -                an empty slot
+    override SLOT [static] [ctx] TYPE Name(...)   replaces a base slot
+    override SLOT -         withholds a base slot
+
+TYPE is a built-in name (void int bool real char bitset vec2 vec3 vec4 mat2
+mat3 mat4 string rect point color array procref) or a class of this module
+or an extern one; "^T" is a pointer, "ref T" a reference; a callable type
+adds its signature, the return type first: "procref<void@string>".
+
+Method slots follow the record: a root class lists slot 0 (constructor),
+1 (destructor) and 2 (op_Assign) itself, as methods or "-"; a derived
+class starts after its base's slots. "ctx" marks a native method that
+takes the VM context. The dispatcher calls one hand-written function per
+method, ZslNative_<Class>_<Method>, with _2, _3, ... for later overloads of
+a name (dots of nested class names become underscores).
+"""
+
+import argparse
+import os
+import re
+import sys
+
+BUILTIN_TYPES = {
+    "void": 0, "int": 1, "bool": 2, "real": 3, "char": 4, "bitset": 5,
+    "vec2": 6, "vec3": 7, "vec4": 8, "mat2": 9, "mat3": 10, "mat4": 11,
+    "string": 12, "rect": 13, "point": 14, "color": 15, "array": 16,
+    "procref": 17,
+}
+MODE_VALUE, MODE_REF, MODE_POINTER = 0, 1, 2
+MAX_VARINT = (1 << 28) - 1
+
+
+class DescError(Exception):
+    pass
+
+
+def varint(value):
+    """Prefix varint: the count of low 1-bits of the first byte is the
+    number of bytes that follow."""
+    if value < 0 or value > MAX_VARINT:
+        raise DescError("value %d does not fit a record number" % value)
+    extra = 0
+    while extra < 3 and (value >> (7 * (extra + 1))) != 0:
+        extra += 1
+    raw = (value << (extra + 1)) | ((1 << extra) - 1)
+    return bytes((raw >> (8 * i)) & 0xFF for i in range(extra + 1))
+
+
+class TypeSpec:
+    def __init__(self, name, mode, signature):
+        self.name = name
+        self.mode = mode
+        self.signature = signature  # list of TypeSpec or None
+
+
+class Method:
+    def __init__(self, name, ret, params, static, ctx, slot=None):
+        self.name = name  # None: empty slot
+        self.ret = ret
+        self.params = params  # list of (TypeSpec, name)
+        self.static = static
+        self.ctx = ctx
+        self.slot = slot
+        self.native = None
+        self.where = None
+
+
+class ClassDesc:
+    def __init__(self, name, base, line):
+        self.name = name
+        self.base = base
+        self.line = line
+        self.native = name
+        self.offset = None
+        self.prefix = None
+        self.consts = []
+        self.members = []  # (TypeSpec, name, static)
+        self.methods = []
+        self.overrides = []
+        self.inherited_members = 0
+        self.first_slot = 0
+        self.slot_count = 0
+
+
+def split_type_and_name(text, where):
+    parts = text.strip().rsplit(None, 1)
+    if len(parts) != 2:
+        raise DescError("%s: expected a type and a name in '%s'" % (where, text.strip()))
+    return parts[0], parts[1]
+
+
+def parse_type(text, where):
+    text = text.strip()
+    mode = MODE_VALUE
+    if text.startswith("^"):
+        mode, text = MODE_POINTER, text[1:].strip()
+    elif text.startswith("ref "):
+        mode, text = MODE_REF, text[4:].strip()
+    signature = None
+    match = re.fullmatch(r"([A-Za-z_][\w.]*)\s*(?:<(.*)>)?", text)
+    if not match:
+        raise DescError("%s: bad type '%s'" % (where, text))
+    if match.group(2) is not None:
+        signature = [parse_type(entry, where) for entry in match.group(2).split("@")]
+    return TypeSpec(match.group(1), mode, signature)
+
+
+def parse_method(text, where, slot=None):
+    words = text.split()
+    static = ctx = False
+    while words and words[0] in ("static", "ctx"):
+        static = static or words[0] == "static"
+        ctx = ctx or words[0] == "ctx"
+        words.pop(0)
+    rest = " ".join(words)
+    if rest == "-":
+        return Method(None, None, [], False, False, slot)
+    match = re.fullmatch(r"(.+?)\s+([A-Za-z_]\w*)\s*\((.*)\)", rest)
+    if not match:
+        raise DescError("%s: bad method '%s'" % (where, text))
+    params = []
+    if match.group(3).strip():
+        for param in match.group(3).split(","):
+            type_text, name = split_type_and_name(param, where)
+            params.append((parse_type(type_text, where), name))
+    return Method(match.group(2), parse_type(match.group(1), where), params, static, ctx, slot)
+
+
+class Module:
+    def __init__(self, name):
+        self.name = name
+        self.includes = []
+        self.externs = {}  # name -> (entry index, member count, slot count)
+        self.classes = []
+
+    def find_class(self, name):
+        for cls in self.classes:
+            if cls.name == name:
+                return cls
+        return None
+
+
+def parse_desc(path):
+    module = Module(os.path.splitext(os.path.basename(path))[0])
+    cls = None
+    with open(path, encoding="utf-8") as handle:
+        for number, raw in enumerate(handle, 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            where = "%s:%d" % (path, number)
+            keyword, _, rest = line.partition(" ")
+            rest = rest.strip()
+            cls = parse_statement(module, cls, keyword, rest, where)
+    return module
+
+
+def parse_statement(module, cls, keyword, rest, where):
+    if keyword == "include":
+        module.includes.append(rest.strip('"'))
+    elif keyword == "extern":
+        words = rest.split()
+        sizes = dict(zip(words[1::2], (int(word) for word in words[2::2])))
+        if len(words) % 2 == 0 or not set(sizes) <= {"members", "slots"}:
+            raise DescError("%s: bad extern '%s'" % (where, rest))
+        module.externs[words[0]] = (len(module.externs), sizes.get("members", 0), sizes.get("slots", 0))
+    elif keyword == "class":
+        name, _, base = rest.partition(":")
+        cls = ClassDesc(name.strip(), base.strip() or None, where)
+        if module.find_class(cls.name) is not None:
+            raise DescError("%s: class %s is described twice" % (where, cls.name))
+        module.classes.append(cls)
+    elif cls is None:
+        raise DescError("%s: '%s' outside a class" % (where, keyword))
+    else:
+        parse_class_statement(cls, keyword, rest, where)
+    return cls
+
+
+def parse_class_statement(cls, keyword, rest, where):
+    if keyword == "native":
+        cls.native = rest
+    elif keyword == "offset":
+        cls.offset = int(rest)
+    elif keyword == "prefix":
+        cls.prefix = rest
+    elif keyword == "const":
+        name, value = rest.split()
+        cls.consts.append((name, int(value, 0)))
+    elif keyword == "member":
+        static = rest.startswith("static ")
+        type_text, name = split_type_and_name(rest[7:] if static else rest, where)
+        cls.members.append((parse_type(type_text, where), name, static))
+    elif keyword == "method":
+        cls.methods.append(parse_method(rest, where))
+        cls.methods[-1].where = where
+    elif keyword == "override":
+        slot, _, text = rest.partition(" ")
+        cls.overrides.append(parse_method(text, where, int(slot)))
+        cls.overrides[-1].where = where
+    else:
+        raise DescError("%s: unknown statement '%s'" % (where, keyword))
+
+
+class Encoder:
+    """Builds the module's tables and records."""
+
+    def __init__(self, module):
+        self.module = module
+        self.names = [""]
+        self.integers = []
+
+    def name_index(self, name):
+        if name not in self.names:
+            self.names.append(name)
+        return self.names.index(name)
+
+    def integer_index(self, value):
+        if value not in self.integers:
+            self.integers.append(value)
+        return self.integers.index(value)
+
+    def type_code(self, name, where):
+        if name in BUILTIN_TYPES:
+            return (BUILTIN_TYPES[name] << 2) | 3
+        cls = self.module.find_class(name)
+        if cls is not None:
+            return cls.offset << 1
+        if name in self.module.externs:
+            return (self.module.externs[name][0] << 2) | 1
+        raise DescError("%s: unknown type %s" % (where, name))
+
+    def signature(self, spec, where):
+        out = varint(len(spec.signature))
+        for entry in spec.signature:
+            out += varint((self.type_code(entry.name, where) << 2) | entry.mode)
+        return out
+
+    def method(self, method, where):
+        if method.name is None:
+            return varint(0)
+        out = varint(self.name_index(method.name))
+        word = (self.type_code(method.ret.name, where) << 4) | (method.ret.mode << 2)
+        word |= (2 if method.static else 0) | (1 if method.ctx else 0)
+        out += varint(word) + varint(len(method.params))
+        for spec, name in method.params:
+            out += varint(self.name_index(name))
+            out += varint((self.type_code(spec.name, where) << 3) | (spec.mode << 1) | (spec.signature is not None))
+            if spec.signature is not None:
+                out += self.signature(spec, where)
+        return out
+
+    def record(self, cls):
+        where = cls.line
+        base = self.type_code(cls.base, where) if cls.base else 3
+        flags = (cls.inherited_members << 3) | (4 if cls.consts else 0)
+        flags |= (2 if cls.members else 0) | (1 if cls.overrides else 0)
+        out = varint(self.name_index(cls.name)) + varint(cls.offset) + varint(base) + varint(flags)
+        for count in (len(cls.consts), len(cls.members), len(cls.overrides)):
+            out += varint(count) if count else b""
+        out += varint(len(cls.methods))
+        for name, value in cls.consts:
+            out += varint(self.name_index(name)) + varint(self.integer_index(value))
+        for spec, name, static in cls.members:
+            word = (self.type_code(spec.name, where) << 4) | (spec.mode << 2)
+            word |= (2 if static else 0) | (1 if spec.signature is not None else 0)
+            out += varint(self.name_index(name)) + varint(word)
+            if spec.signature is not None:
+                out += self.signature(spec, where)
+        for method in cls.overrides:
+            out += varint(method.slot) + self.method(method, method.where)
+        for method in cls.methods:
+            out += self.method(method, method.where)
+        return out
+
+
+def resolve_layout(module):
+    """Offsets, inherited member counts and slot numbers of every class."""
+    for position, cls in enumerate(module.classes):
+        if cls.offset is None:
+            cls.offset = position
+    for position, cls in enumerate(module.classes):
+        base_slots = 0
+        if cls.base:
+            resolve_base(module, cls, position)
+            base_slots = cls.first_slot
+        for method in cls.overrides:
+            if method.slot >= base_slots:
+                raise DescError("%s: %s overrides slot %d, its base has %d" % (cls.line, cls.name, method.slot,
+                                                                               base_slots))
+        cls.first_slot = base_slots
+        cls.slot_count = base_slots + len(cls.methods)
+        name_native(cls)
+
+
+def resolve_base(module, cls, position):
+    """Inherited member and slot counts from the base."""
+    base = module.find_class(cls.base)
+    if base is not None:
+        if module.classes.index(base) >= position:
+            raise DescError("%s: base %s must be described before %s" % (cls.line, cls.base, cls.name))
+        cls.inherited_members = base.inherited_members + len(base.members)
+        cls.first_slot = base.slot_count
+    elif cls.base in module.externs:
+        cls.inherited_members = module.externs[cls.base][1]
+        cls.first_slot = module.externs[cls.base][2]
+    else:
+        raise DescError("%s: unknown base %s" % (cls.line, cls.base))
+
+
+def name_native(cls):
+    seen = {}
+    stem = cls.name.replace(".", "_")
+    for method in cls.overrides + cls.methods:
+        if method.name is None:
+            continue
+        seen[method.name] = seen.get(method.name, 0) + 1
+        suffix = "" if seen[method.name] == 1 else "_%d" % seen[method.name]
+        method.native = "ZslNative_%s_%s%s" % (stem, method.name, suffix)
+
+
+def c_ident(name):
+    return name.replace(".", "_")
+
+
+def bytes_rows(data, indent="    "):
+    rows = []
+    for start in range(0, len(data), 12):
+        rows.append(indent + ", ".join("0x%02X" % b for b in data[start:start + 12]) + ",")
+    return "\n".join(rows)
+
+
+def write_header(module, encoder):
+    out = ["#pragma once",
+           "// Generated by zslbindgen.py from %s.desc: edit the description, not this file." % module.name,
+           '#include "zslRegRecordModule.h"', "", "#include <cstdint>", "",
+           "class CClassInstance;", "class CVMContext;", "class CZSLProcess;", ""]
+    for cls in module.classes:
+        ident = c_ident(cls.name)
+        out.append("// %s" % cls.name)
+        out.append("extern int32_t ZslGwid_%s;" % ident)
+        out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
+                   % ident)
+        for method in cls.overrides + cls.methods:
+            if method.name is not None:
+                out.append("bool %s(CClassInstance* p_pxSelf, CVMContext* p_pxContext);" % method.native)
+        out.append("")
+    out.append("extern const CRegModule kxZslModule_%s;" % module.name)
+    out.append("bool ZslRegister_%s(CZSLProcess* p_pxProcess);" % module.name)
+    return "\n".join(out) + "\n"
+
+
+def dispatcher(module, cls):
+    ident = c_ident(cls.name)
+    out = ["bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext)" % ident,
+           "{", "    switch (p_iMethod) {"]
+    cases = [(m.slot, m) for m in cls.overrides] + [(cls.first_slot + i, m) for i, m in enumerate(cls.methods)]
+    for slot, method in sorted(cases, key=lambda case: case[0]):
+        if method.name is None:
+            # A withheld base slot must not reach the base's dispatcher.
+            if slot < cls.first_slot or method.slot is not None:
+                out.append("    case %d:\n        return false;" % slot)
+            continue
+        out.append("    case %d:\n        return %s(p_pxSelf, p_pxContext);" % (slot, method.native))
+    fallback = "ZslDispatch_%s(p_iMethod, p_pxSelf, p_pxContext)" % c_ident(cls.base) if cls.base else "false"
+    out += ["    default:", "        return %s;" % fallback, "    }", "}", ""]
+    return out
+
+
+def class_code(cls):
+    ident = c_ident(cls.name)
+    return """class CZslInst_{i} : public CWrapperInst<{n}>
+{{
+public:
+    using CWrapperInst::CWrapperInst;
+    bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override
+    {{
+        return ZslDispatch_{i}(p_iIndex, this, p_pxContext);
+    }}
+    CClassInstance* Clone() const override {{ return new CZslInst_{i}(*this); }}
+}};
+
+class CZslDesc_{i} : public CWrapperClassDesc
+{{
+public:
+    explicit CZslDesc_{i}(CZSLProcess* p_pxProcess) : CWrapperClassDesc(p_pxProcess, ZslGwid_{i}) {{}}
+    bool CallStatic(int32_t p_iIndex, CVMContext* p_pxContext) override
+    {{
+        return ZslDispatch_{i}(p_iIndex, nullptr, p_pxContext);
+    }}
+    CClassInstance* NewInstance() override {{ return Stamp(new CZslInst_{i}(GetProcess())); }}
+    CClassInstance* NewReference() override {{ return Stamp(new CZslInst_{i}(GetProcess(), kiInstReference)); }}
+}};
+
+CClassDesc* NewDesc_{i}(CZSLProcess* p_pxProcess)
+{{
+    return new CZslDesc_{i}(p_pxProcess);
+}}
+""".format(i=ident, n=cls.native)
+
+
+def write_source(module, encoder, records):
+    name = module.name
+    out = ["// Generated by zslbindgen.py from %s.desc: edit the description, not this file." % name,
+           '#include "%s.zslbind.h"' % name, "", '#include "zslWrapper.h"']
+    out += ['#include "%s"' % include for include in module.includes]
+    out.append("")
+    for cls in module.classes:
+        out.append("int32_t ZslGwid_%s = -1;" % c_ident(cls.name))
+    for ext in sorted(module.externs, key=lambda e: module.externs[e][0]):
+        out.append("extern int32_t ZslGwid_%s;" % c_ident(ext))
+    bases = {cls.base for cls in module.classes if cls.base in module.externs}
+    for ext in sorted(bases):
+        out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
+                   % c_ident(ext))
+    out += ["", "namespace {", "", "const char* const kapkNames[] = {"]
+    out += ['    "%s",' % text for text in encoder.names]
+    out.append("};")
+    if encoder.integers:
+        out.append("const int32_t kaiIntegers[] = {%s};" % ", ".join(str(v) for v in encoder.integers))
+    if module.externs:
+        ordered = sorted(module.externs, key=lambda e: module.externs[e][0])
+        out.append("int32_t* const kapiGlobalIds[] = {%s};" % ", ".join("&ZslGwid_%s" % c_ident(e) for e in ordered))
+    blob = b"".join(record + bytes(-len(record) % 4) for record in records)
+    out += ["", "// Each record starts on a 4-byte boundary.", "alignas(4) const uint8_t kaiRecords[] = {",
+            bytes_rows(blob), "};", ""]
+    for cls in module.classes:
+        out.append(class_code(cls))
+    out.append("const CRegModuleClass kaxClasses[] = {")
+    offset = 0
+    for cls, record in zip(module.classes, records):
+        prefix = '"%s"' % cls.prefix if cls.prefix else "nullptr"
+        out.append("    {%d, %d, NewDesc_%s, %s}," % (offset, len(record), c_ident(cls.name), prefix))
+        offset += len(record) + (-len(record) % 4)
+    out += ["};", "", "}  // namespace", ""]
+    tables = "{kapkNames, %d, %s, %d, %s, %d}" % (
+        len(encoder.names), "kaiIntegers" if encoder.integers else "nullptr", len(encoder.integers),
+        "kapiGlobalIds" if module.externs else "nullptr", len(module.externs))
+    out += ["const CRegModule kxZslModule_%s = {\"%s\", %s, kaiRecords, sizeof kaiRecords, kaxClasses, %d};"
+            % (name, name, tables, len(module.classes)), "",
+            "bool ZslRegister_%s(CZSLProcess* p_pxProcess)" % name, "{",
+            "    return RegisterRegModule(*p_pxProcess, kxZslModule_%s);" % name, "}", ""]
+    for cls in module.classes:
+        out += dispatcher(module, cls)
+    return "\n".join(out)
+
+
+def generate(desc_path, out_dir):
+    module = parse_desc(desc_path)
+    resolve_layout(module)
+    encoder = Encoder(module)
+    records = [encoder.record(cls) for cls in module.classes]
+    os.makedirs(out_dir, exist_ok=True)
+    for suffix, text in ((".zslbind.h", write_header(module, encoder)),
+                         (".zslbind.cpp", write_source(module, encoder, records))):
+        path = os.path.join(out_dir, module.name + suffix)
+        # Unchanged output keeps its time stamp, so nothing rebuilds.
+        if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+            with open(path, "w", encoding="utf-8") as handle:
+                handle.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Generate script bindings from class descriptions.")
+    parser.add_argument("--out-dir", required=True)
+    parser.add_argument("desc", nargs="+")
+    args = parser.parse_args()
+    try:
+        for desc in args.desc:
+            generate(desc, args.out_dir)
+    except (DescError, ValueError, IndexError, OSError) as error:
+        print("zslbindgen: %s" % error, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
