@@ -1,0 +1,139 @@
+#include "zemCmdObjBatch.h"
+
+#include "yLog.h"
+#include "zemCmdChannels.h"
+#include "zemCmdStreams.h"
+#include "zemLog.h"
+
+#include <cstring>
+
+namespace ZEM {
+
+namespace {
+
+const char* const kpkChannel = "Zem.Shared.Cmd";
+constexpr uint32_t kiBatchHeadBytes = 12;
+
+template <class T>
+T Load(const uint8_t* p_pkBytes)
+{
+    T xValue;
+    std::memcpy(&xValue, p_pkBytes, sizeof xValue);
+    return xValue;
+}
+
+// The record of one entry in an archive that ends with the entry.
+bool ReadRecord(CObjUpdateHandler& p_rxHandler, uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                int64_t p_iBatchTime)
+{
+    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForReading(p_pkBody, p_iBody);
+    YArc xArc;
+    xArc.OpenRead(&xCursor);
+    uint32_t dwMask = 0;
+    const bool bRead = p_rxHandler.ReadChangeRecord(p_iHandle, xArc, p_iBatchTime, dwMask) && xArc.IsOpen();
+    xArc.Close();
+    if (bRead) {
+        p_rxHandler.OnObjUpdated(p_iHandle, dwMask);
+    }
+    return bRead;
+}
+
+bool Refuse(const char* p_pkWhat, int32_t p_iEntry, uint32_t p_iPayload)
+{
+    LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: %s at entry %d of a %u-byte batch, batch dropped", p_pkWhat,
+             p_iEntry, p_iPayload);
+    return false;
+}
+
+}  // namespace
+
+bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler)
+{
+    const uint8_t* pkPayload = GetCmdPayload(p_krBlock);
+    const uint32_t iPayload = GetCmdPayloadSize(p_krBlock);
+    if (iPayload < kiBatchHeadBytes) {
+        return Refuse("the header runs past the block", -1, iPayload);
+    }
+    const int32_t iCount = Load<int32_t>(pkPayload);
+    const int64_t iBatchTime = Load<int64_t>(pkPayload + 4);
+    if (iCount < 0) {
+        return Refuse("a negative entry count", -1, iPayload);
+    }
+    uint32_t iAt = kiBatchHeadBytes;
+    for (int32_t i = 0; i < iCount; ++i) {
+        if (iPayload - iAt < CObjUpdateBatch::kiEntryHeadBytes) {
+            return Refuse("the entry head runs past the block", i, iPayload);
+        }
+        const uint16_t iSize = Load<uint16_t>(pkPayload + iAt);
+        const uint32_t iHandle = Load<uint32_t>(pkPayload + iAt + 2);
+        if (iSize < 4) {
+            return Refuse("an entry size below its handle", i, iPayload);
+        }
+        const uint32_t iBody = iSize - 4u;
+        iAt += CObjUpdateBatch::kiEntryHeadBytes;
+        if (iPayload - iAt < iBody) {
+            return Refuse("the entry runs past the block", i, iPayload);
+        }
+        if (p_rxHandler.AcceptsUpdate(iHandle) &&
+            !ReadRecord(p_rxHandler, iHandle, pkPayload + iAt, iBody, iBatchTime)) {
+            return Refuse("a damaged change record", i, iPayload);
+        }
+        iAt += iBody;
+    }
+    return true;
+}
+
+bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t p_iGameTime,
+                               CObjBatchSender& p_rxSender)
+{
+    const uint64_t iBody = MeasureCmdPayload(p_xRecord);
+    const uint64_t iEntry = kiEntryHeadBytes + iBody;
+    if (iEntry > kiBufferBytes) {
+        LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: a change record of %u bytes does not fit a batch",
+                 static_cast<uint32_t>(iBody > UINT32_MAX ? UINT32_MAX : iBody));
+        return false;
+    }
+    if (m_iUsed >= kiSendAtBytes || (m_iUsed > 0 && m_iUsed + iEntry > kiMostBatchBytes)) {
+        Flush(p_rxSender);
+    }
+    uint8_t* pEntry = m_viBuffer + m_iUsed;
+    CMsgPayloadCursor xCursor =
+        CMsgPayloadCursor::ForWriting(pEntry + kiEntryHeadBytes, static_cast<uint32_t>(iBody));
+    YArc xArc;
+    xArc.OpenWrite(&xCursor);
+    p_xRecord(xArc);
+    const bool bWhole = xArc.IsOpen() && xCursor.GetRemaining() == 0;
+    xArc.Close();
+    if (!bWhole) {
+        LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: the change record of handle %u differs from its measure",
+                 p_iHandle);
+        return false;
+    }
+    const uint16_t iSize = static_cast<uint16_t>(4 + iBody);
+    std::memcpy(pEntry, &iSize, sizeof iSize);
+    std::memcpy(pEntry + 2, &p_iHandle, sizeof p_iHandle);
+    if (m_iCount == 0) {
+        m_iBatchTime = p_iGameTime;
+    }
+    m_iUsed += static_cast<uint32_t>(iEntry);
+    ++m_iCount;
+    return true;
+}
+
+bool CObjUpdateBatch::Flush(CObjBatchSender& p_rxSender)
+{
+    if (m_iCount == 0) {
+        return true;
+    }
+    CEvtPointer xBlock;
+    const bool bBuilt = BuildCmd(xBlock, GetSGObjCmdTag(), kiSGObjUpdateBatch, [&](YArc& p_rxArc) {
+        DoYArc(p_rxArc, m_iCount);
+        DoYArc(p_rxArc, m_iBatchTime);
+        p_rxArc.DoData(m_viBuffer, m_iUsed);
+    });
+    m_iUsed = 0;
+    m_iCount = 0;
+    return bBuilt && p_rxSender.SendObjBatch(xBlock);
+}
+
+}  // namespace ZEM

@@ -1,0 +1,48 @@
+#pragma once
+// The receivers of the terrain and forest commands: the terrain manager
+// takes "SScapCmd" 1, 3, 8, 12 and 16, the forest manager "SFrstCmd" 0, 2
+// and 3. The dispatchers check the tag and the number, read the payload and
+// call the receiver only for a payload read whole; a payload that fails is
+// dropped with a log line. Records the receiver serialises itself are read
+// into its pending copy (Serialize...), which the matching On... call takes
+// over; after a failed read no On... call follows.
+#include "zemCmdScape.h"
+
+namespace ZEM {
+
+class IScapeCmdHandler
+{
+public:
+    virtual ~IScapeCmdHandler() = default;
+
+    // 1: the level's terrain is to be shown; a plain file name.
+    virtual void OnLoadTerrain(const YStr& p_ksLevelFile) = 0;
+    // 3: the terrain the server sends for a level file (a plain file name).
+    virtual void SerializeTerrain(YArc& p_rxArc) = 0;
+    virtual void OnTerrainData(const YStr& p_ksLevelFile) = 0;
+    // 8: adapt the terrain under the object brush.
+    virtual void OnAdaptTerrain(const CAdaptTerrainMsg& p_krAdapt) = 0;
+    // 12: map name, terrain setting and setting records.
+    virtual void OnTerrainSettings(const CTerrainSettingsMsg& p_krSettings) = 0;
+    // 16: the terrain manager's bit map.
+    virtual void SerializeBitMap(YArc& p_rxArc) = 0;
+    virtual void OnBitMap() = 0;
+};
+
+class IForestCmdHandler
+{
+public:
+    virtual ~IForestCmdHandler() = default;
+
+    // 0: in blocks; 0 x 0 means the terrain's size.
+    virtual void OnForestGridSize(int32_t p_iWidth, int32_t p_iHeight) = 0;
+    // 2 and 3: positions outside the grid are the receiver's to ignore.
+    virtual void OnForestBlock(int32_t p_iColumn, int32_t p_iRow, const CForestRecord& p_krRecord) = 0;
+    virtual void OnRemoveForestBlock(int32_t p_iColumn, int32_t p_iRow) = 0;
+};
+
+// False for other tags and for numbers the receiver does not take.
+bool DispatchScapeCmd(const CMsgBlock& p_krBlock, IScapeCmdHandler& p_rxHandler);
+bool DispatchForestCmd(const CMsgBlock& p_krBlock, IForestCmdHandler& p_rxHandler);
+
+}  // namespace ZEM

@@ -1,0 +1,593 @@
+#include "ModelTestSupport.h"
+#include "zemCmdChannels.h"
+#include "zemCmdFields.h"
+#include "zemCmdWorld.h"
+#include "zemCmdWorldHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ZEM;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// "0A FF" as bytes; "5A*3" repeats a byte.
+Bytes Hex(const std::string& p_ksHex)
+{
+    Bytes viBytes;
+    std::istringstream xIn(p_ksHex);
+    std::string sToken;
+    while (xIn >> sToken) {
+        const size_t iStar = sToken.find('*');
+        const int32_t iRepeat = iStar == std::string::npos ? 1 : std::atoi(sToken.c_str() + iStar + 1);
+        viBytes.insert(viBytes.end(), static_cast<size_t>(iRepeat),
+                       static_cast<uint8_t>(std::strtoul(sToken.substr(0, iStar).c_str(), nullptr, 16)));
+    }
+    return viBytes;
+}
+
+// A block as the server would deliver it, in heap memory of exactly its
+// size, so that the sanitizer sees any read past its end.
+class CPeerBlock
+{
+public:
+    CPeerBlock(CEvtClass p_xTag, int16_t p_iCmd, const Bytes& p_kviPayload, size_t p_iKeep)
+        : m_pBytes(new uint8_t[kiCmdPayloadByte + p_iKeep]())
+    {
+        CMsgBlock* pxBlock = new (m_pBytes.get()) CMsgBlock;
+        pxBlock->m_iRefCount = 1;
+        pxBlock->m_iSize = static_cast<uint32_t>(kiCmdPayloadByte + p_iKeep);
+        pxBlock->m_xClass = p_xTag;
+        pxBlock->m_iTimestamp = 0;
+        std::memcpy(m_pBytes.get() + kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
+        std::memcpy(m_pBytes.get() + kiCmdPayloadByte, p_kviPayload.data(), std::min(p_iKeep, p_kviPayload.size()));
+    }
+
+    const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
+
+private:
+    std::unique_ptr<uint8_t[]> m_pBytes;
+};
+
+Bytes PayloadOf(const CMsgBlock& p_krBlock)
+{
+    return Bytes(GetCmdPayload(p_krBlock), GetCmdPayload(p_krBlock) + GetCmdPayloadSize(p_krBlock));
+}
+
+CEvtClass TagOf(ECmdChannel p_eChannel)
+{
+    return GetCmdChannelTag(p_eChannel);
+}
+
+CGuid GuidFrom(uint8_t p_iFirst)
+{
+    uint8_t viBytes[CGuid::kiBytes];
+    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
+        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
+    }
+    CGuid xGuid;
+    xGuid.SetBytes(viBytes);
+    return xGuid;
+}
+
+struct CGoldenRow
+{
+    const char* m_pkName;
+    ECmdChannel m_eChannel;
+    int16_t m_iCmd;
+    std::string m_sHex;
+    std::function<bool(CEvtPointer&)> m_fnBuild;
+    std::function<bool(const CMsgBlock&)> m_fnReadsBack;  // null: no reader
+};
+
+// Stand-ins for records other parts of the program serialise: one value.
+template <class T>
+auto Record(T& p_rxValue)
+{
+    return [&p_rxValue](YArc& p_rxArc) { DoYArc(p_rxArc, p_rxValue); };
+}
+
+const char* const kpkGuidA = "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ";
+const char* const kpkTwoSeconds = "00 00 00 00 00 00 00 40 ";
+
+// Root "r" listing region B, with one unnamed child listing nothing.
+CRegionTreeMsgNode SampleTree()
+{
+    CRegionTreeMsgNode xRoot;
+    xRoot.m_sName = "r";
+    xRoot.m_xGuid = GuidFrom(0);
+    xRoot.m_vxRegions.AddEntry(GuidFrom(0xF0));
+    xRoot.m_vxChildren.emplace_back();
+    return xRoot;
+}
+
+bool SameNode(const CRegionTreeMsgNode& p_krA, const CRegionTreeMsgNode& p_krB)
+{
+    if (p_krA.m_sName != p_krB.m_sName || p_krA.m_xGuid != p_krB.m_xGuid ||
+        p_krA.m_vxRegions.NumEntries() != p_krB.m_vxRegions.NumEntries() ||
+        p_krA.m_vxChildren.size() != p_krB.m_vxChildren.size()) {
+        return false;
+    }
+    for (int32_t i = 0; i < p_krA.m_vxRegions.NumEntries(); ++i) {
+        if (p_krA.m_vxRegions[i] != p_krB.m_vxRegions[i]) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < p_krA.m_vxChildren.size(); ++i) {
+        if (!SameNode(p_krA.m_vxChildren[i], p_krB.m_vxChildren[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CFowUpdateMsg FowUpdate(int32_t p_iFlags, int32_t p_iWidth, int32_t p_iHeight, Bytes p_viCells)
+{
+    CFowUpdateMsg xUpdate;
+    xUpdate.m_iFlags = p_iFlags;
+    xUpdate.m_iWidth = p_iWidth;
+    xUpdate.m_iHeight = p_iHeight;
+    for (uint8_t iCell : p_viCells) {
+        xUpdate.m_viCells.AddEntry(iCell);
+    }
+    return xUpdate;
+}
+
+// Updates without sizes of their own cover a receiver's grid of 4 x 1.
+CGoldenRow FowRow(const char* p_pkName, const CFowUpdateMsg& p_krUpdate, std::string p_sHex)
+{
+    return {p_pkName,
+            ECmdChannel::SFOW,
+            0,
+            std::move(p_sHex),
+            [=](CEvtPointer& po_rxOut) { return BuildSFOW0(po_rxOut, p_krUpdate); },
+            [=](const CMsgBlock& p_krBlock) {
+                CFowUpdateMsg xRead;
+                if (!ReadSFOW0(p_krBlock, 4, 1, xRead) || xRead.m_iFlags != p_krUpdate.m_iFlags ||
+                    xRead.m_viCells.NumEntries() != p_krUpdate.m_viCells.NumEntries()) {
+                    return false;
+                }
+                return std::equal(xRead.m_viCells.begin(), xRead.m_viCells.end(), p_krUpdate.m_viCells.begin());
+            }};
+}
+
+CGoldenRow ItemResultRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
+{
+    using BuildFunc = bool (*)(CEvtPointer&, const CGuid&, double, CCmdFields, CCmdFields);
+    using ReadFunc = bool (*)(const CMsgBlock&, CGuid&, double&, CCmdFields, CCmdFields);
+    const BuildFunc pfBuild = p_iCmd == 1 ? &BuildSSeqEd1 : &BuildSSeqEd3;
+    const ReadFunc pfRead = p_iCmd == 1 ? &ReadSSeqEd1 : &ReadSSeqEd3;
+    return {p_pkName,
+            ECmdChannel::SSeqEd,
+            p_iCmd,
+            std::move(p_sHex),
+            [=](CEvtPointer& po_rxOut) {
+                uint8_t iFirst = 1;
+                uint8_t iSecond = 2;
+                return pfBuild(po_rxOut, GuidFrom(0), 2.0, Record(iFirst), Record(iSecond));
+            },
+            [=](const CMsgBlock& p_krBlock) {
+                CGuid xItem;
+                double fStart = 0.0;
+                uint8_t iFirst = 0;
+                uint8_t iSecond = 0;
+                return pfRead(p_krBlock, xItem, fStart, Record(iFirst), Record(iSecond)) && xItem == GuidFrom(0) &&
+                       fStart == 2.0 && iFirst == 1 && iSecond == 2;
+            }};
+}
+
+CGoldenRow RegionBitsRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
+{
+    using BuildFunc = bool (*)(CEvtPointer&, const YStr&, int32_t);
+    using ReadFunc = bool (*)(const CMsgBlock&, YStr&, int32_t&);
+    const BuildFunc pfBuild = p_iCmd == 10 ? &BuildSUnTT10 : &BuildSUnTT11;
+    const ReadFunc pfRead = p_iCmd == 10 ? &ReadSUnTT10 : &ReadSUnTT11;
+    return {p_pkName,
+            ECmdChannel::SUnTT,
+            p_iCmd,
+            std::move(p_sHex),
+            [=](CEvtPointer& po_rxOut) { return pfBuild(po_rxOut, "r", 6); },
+            [=](const CMsgBlock& p_krBlock) {
+                YStr sRegion;
+                int32_t iBits = 0;
+                return pfRead(p_krBlock, sRegion, iBits) && sRegion == "r" && iBits == 6;
+            }};
+}
+
+// A sound event as its owner writes it: id, name, two bytes, no variants.
+void DoSoundEventStub(YArc& p_rxArc, int32_t& p_riId)
+{
+    YStr sName;
+    uint8_t viByte[2] = {1, 2};
+    uint32_t iVariants = 0;
+    DoYArc(p_rxArc, p_riId);
+    DoYArc(p_rxArc, sName);
+    DoYArc(DoYArc(p_rxArc, viByte[0]), viByte[1]);
+    DoYArc(p_rxArc, iVariants);
+}
+
+std::vector<CGoldenRow> WorldRows()
+{
+    return {
+        {"SRegions 0 clear regions", ECmdChannel::SRegions, 0, "",
+         [](CEvtPointer& po_rxOut) { return BuildSRegions0(po_rxOut); }, nullptr},
+        {"SRegions 1 region", ECmdChannel::SRegions, 1, "48 00 00 00",
+         [](CEvtPointer& po_rxOut) {
+             int32_t iFlags = 0x48;
+             return BuildSRegions1(po_rxOut, Record(iFlags));
+         },
+         [](const CMsgBlock& p_krBlock) {
+             int32_t iFlags = 0;
+             return ReadSRegions1(p_krBlock, Record(iFlags)) && iFlags == 0x48;
+         }},
+        {"SRegions 2 delete region", ECmdChannel::SRegions, 2, kpkGuidA,
+         [](CEvtPointer& po_rxOut) { return BuildSRegions2(po_rxOut, GuidFrom(0)); },
+         [](const CMsgBlock& p_krBlock) {
+             CGuid xRegion;
+             return ReadSRegions2(p_krBlock, xRegion) && xRegion == GuidFrom(0);
+         }},
+        {"SRegions 3 region tree", ECmdChannel::SRegions, 3,
+         std::string("02 00 00 00 72 00 ") + kpkGuidA +
+             "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF 01 00 00 00 "
+             "01 00 00 00 00 00*16 00 00 00 00 00 00 00 00",
+         [](CEvtPointer& po_rxOut) { return BuildSRegions3(po_rxOut, SampleTree()); },
+         [](const CMsgBlock& p_krBlock) {
+             CRegionTreeMsgNode xRead;
+             return ReadSRegions3(p_krBlock, xRead) && SameNode(xRead, SampleTree());
+         }},
+        {"SRegions 4 region-tree node", ECmdChannel::SRegions, 4,
+         std::string("02 00 00 00 72 00 ") + kpkGuidA + "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF",
+         [](CEvtPointer& po_rxOut) { return BuildSRegions4(po_rxOut, SampleTree()); },
+         [](const CMsgBlock& p_krBlock) {
+             CRegionTreeMsgNode xRead;
+             CRegionTreeMsgNode xNodeOnly = SampleTree();
+             xNodeOnly.m_vxChildren.clear();
+             return ReadSRegions4(p_krBlock, xRead) && SameNode(xRead, xNodeOnly);
+         }},
+        FowRow("SFOW 0 whole grid on layer 2", FowUpdate(0x02000001, 3, 2, {0xE4, 0x0F}),
+               "01 00 00 02 03 00 00 00 02 00 00 00 E4 0F"),
+        FowRow("SFOW 0 over the current grid", FowUpdate(0, 0, 0, {0x1B}), "00 00 00 00 1B"),
+        FowRow("SFOW 0 without cells", FowUpdate(CFowUpdateMsg::kiNoCells, 0, 0, {}), "02 00 00 00"),
+        {"SFOW 1 fog grid size", ECmdChannel::SFOW, 1, "03 00 00 00 02 00 00 00",
+         [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 3, 2); },
+         [](const CMsgBlock& p_krBlock) {
+             int32_t iWidth = 0;
+             int32_t iHeight = 0;
+             return ReadSFOW1(p_krBlock, iWidth, iHeight) && iWidth == 3 && iHeight == 2;
+         }},
+        {"SSeqEd 0 actor transform", ECmdChannel::SSeqEd, 0,
+         std::string("01 61 00 ") + kpkGuidA + "00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 3F 00*12 00 00 80 3F",
+         [](CEvtPointer& po_rxOut) {
+             return BuildSSeqEd0(po_rxOut, CSeqEdActorMsg{"a", GuidFrom(0), Vec4(1, 2, 3, 1), Quat()});
+         },
+         [](const CMsgBlock& p_krBlock) {
+             CSeqEdActorMsg xRead;
+             return ReadSSeqEd0(p_krBlock, xRead) && xRead.m_sActor == "a" && xRead.m_xItem == GuidFrom(0) &&
+                    xRead.m_vPos.z == 3.0f && xRead.m_vPos.w == 1.0f && xRead.m_xRot.x == 0.0f &&
+                    xRead.m_xRot.w == 1.0f;
+         }},
+        ItemResultRow("SSeqEd 1 walk result", 1, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
+        {"SSeqEd 2 item path", ECmdChannel::SSeqEd, 2,
+         std::string("02 00 00 00 61 00 ") + kpkGuidA + "01 02 03 00 00 00 FF FF FF FF 07",
+         [](CEvtPointer& po_rxOut) {
+             uint8_t iPath = 7;
+             return BuildSSeqEd2(po_rxOut, CSeqEdItemPathMsg{"a", GuidFrom(0), {1, 2}, {3, -1}}, Record(iPath));
+         },
+         [](const CMsgBlock& p_krBlock) {
+             CSeqEdItemPathMsg xRead;
+             uint8_t iPath = 0;
+             return ReadSSeqEd2(p_krBlock, xRead, Record(iPath)) && xRead.m_sActor == "a" && xRead.m_viFlag[1] == 2 &&
+                    xRead.m_viValue[0] == 3 && xRead.m_viValue[1] == -1 && iPath == 7;
+         }},
+        ItemResultRow("SSeqEd 3 item result", 3, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
+        {"SUnTT 3 selection changed", ECmdChannel::SUnTT, 3, "02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01",
+         [](CEvtPointer& po_rxOut) {
+             CTutorialSelectionMsg xSelection;
+             xSelection.m_viIds.AddEntry(5);
+             xSelection.m_viIds.AddEntry(-1);
+             xSelection.m_bDragBox = xSelection.m_bCtrl = xSelection.m_bAlt = true;
+             return BuildSUnTT3(po_rxOut, xSelection);
+         },
+         [](const CMsgBlock& p_krBlock) {
+             CTutorialSelectionMsg xRead;
+             return ReadSUnTT3(p_krBlock, xRead) && xRead.m_viIds.NumEntries() == 2 && xRead.m_viIds[1] == -1 &&
+                    xRead.m_bDragBox && !xRead.m_bPyramid && xRead.m_bCtrl && !xRead.m_bShift && xRead.m_bAlt;
+         }},
+        {"SUnTT 8 add feedback frame, general short-text form", ECmdChannel::SUnTT, 8, "01 66 00",
+         [](CEvtPointer& po_rxOut) { return BuildCmdShortText(po_rxOut, TagOf(ECmdChannel::SUnTT), 8, "f"); },
+         [](const CMsgBlock& p_krBlock) {
+             YStr sName;
+             return ReadCmdShortText(p_krBlock, sName) && sName == "f";
+         }},
+        RegionBitsRow("SUnTT 10 set region flags", 10, "02 00 00 00 72 00 06 00 00 00"),
+        RegionBitsRow("SUnTT 11 clear region flags", 11, "02 00 00 00 72 00 06 00 00 00"),
+        {"SSound 0 sound-event table", ECmdChannel::SSound, 0,
+         "01 00 00 00 07 00 00 00 01 00 00 00 00 01 02 00 00 00 00",
+         [](CEvtPointer& po_rxOut) {
+             return BuildSSound0(po_rxOut, 1, [](YArc& p_rxArc, uint32_t) {
+                 int32_t iId = 7;
+                 DoSoundEventStub(p_rxArc, iId);
+             });
+         },
+         [](const CMsgBlock& p_krBlock) {
+             uint32_t iCount = 0;
+             int32_t iId = 0;
+             return ReadSSound0(p_krBlock, iCount, [&](YArc& p_rxArc, uint32_t) { DoSoundEventStub(p_rxArc, iId); }) &&
+                    iCount == 1 && iId == 7;
+         }},
+        {"SAtmo 0 stop atmosphere", ECmdChannel::SAtmo, 0, "",
+         [](CEvtPointer& po_rxOut) { return BuildSAtmo0(po_rxOut); }, nullptr},
+        {"SAtmo 1 atmosphere template", ECmdChannel::SAtmo, 1, "04 77 69 6E 64 00",
+         [](CEvtPointer& po_rxOut) { return BuildSAtmo1(po_rxOut, "wind"); },
+         [](const CMsgBlock& p_krBlock) {
+             YStr sTemplate;
+             return ReadSAtmo1(p_krBlock, sTemplate) && sTemplate == "wind";
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(CmdWorld, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
+{
+    modeltest::CLogCapture xLog;
+    for (const CGoldenRow& krRow : WorldRows()) {
+        SCOPED_TRACE(krRow.m_pkName);
+        const Bytes kviGolden = Hex(krRow.m_sHex);
+        CEvtPointer xBlock;
+        ASSERT_TRUE(krRow.m_fnBuild(xBlock));
+        EXPECT_TRUE(xBlock->HasTag(TagOf(krRow.m_eChannel)));
+        EXPECT_EQ(GetCmdNumber(*xBlock), krRow.m_iCmd);
+        Bytes viExpected = kviGolden;
+        viExpected.resize(std::max<size_t>(kviGolden.size(), 4), 0);
+        EXPECT_EQ(PayloadOf(*xBlock), viExpected);
+        if (krRow.m_fnReadsBack) {
+            EXPECT_TRUE(krRow.m_fnReadsBack(*xBlock));
+            EXPECT_TRUE(krRow.m_fnReadsBack(
+                CPeerBlock(TagOf(krRow.m_eChannel), krRow.m_iCmd, kviGolden, kviGolden.size()).Get()));
+        }
+    }
+    EXPECT_TRUE(xLog.Lines().empty());
+}
+
+TEST(CmdWorld, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
+{
+    modeltest::CLogCapture xLog;
+    for (const CGoldenRow& krRow : WorldRows()) {
+        if (!krRow.m_fnReadsBack) {
+            continue;
+        }
+        const CEvtClass kxTag = TagOf(krRow.m_eChannel);
+        const Bytes kviGolden = Hex(krRow.m_sHex);
+        for (size_t iKeep = 0; iKeep < kviGolden.size(); ++iKeep) {
+            SCOPED_TRACE(std::string(krRow.m_pkName) + " cut to " + std::to_string(iKeep));
+            xLog.Lines().clear();
+            EXPECT_FALSE(krRow.m_fnReadsBack(CPeerBlock(kxTag, krRow.m_iCmd, kviGolden, iKeep).Get()));
+            EXPECT_FALSE(xLog.Lines().empty());
+        }
+        SCOPED_TRACE(std::string(krRow.m_pkName) + " with spare bytes");
+        Bytes viLonger = kviGolden;
+        viLonger.insert(viLonger.end(), 8, 0xEE);
+        EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(kxTag, krRow.m_iCmd, viLonger, viLonger.size()).Get()));
+    }
+}
+
+namespace {
+
+struct CDamaged
+{
+    const char* m_pkName;
+    ECmdChannel m_eChannel;
+    int16_t m_iCmd;
+    std::string m_sHex;
+    std::function<bool(const CMsgBlock&)> m_fnRead;
+};
+
+bool ReadTree(const CMsgBlock& p_krBlock)
+{
+    CRegionTreeMsgNode xRoot;
+    return ReadSRegions3(p_krBlock, xRoot);
+}
+
+bool ReadFowOverGrid(const CMsgBlock& p_krBlock)
+{
+    CFowUpdateMsg xUpdate;
+    return ReadSFOW0(p_krBlock, 0x7FFFFFFF, 0x7FFFFFFF, xUpdate) || xUpdate.m_viCells.NumEntries() != 0;
+}
+
+// A chain of p_iLevels nodes below the root.
+CRegionTreeMsgNode Chain(int32_t p_iLevels)
+{
+    CRegionTreeMsgNode xRoot;
+    CRegionTreeMsgNode* pxNode = &xRoot;
+    for (int32_t i = 0; i < p_iLevels; ++i) {
+        pxNode->m_vxChildren.emplace_back();
+        pxNode = &pxNode->m_vxChildren.back();
+    }
+    return xRoot;
+}
+
+}  // namespace
+
+TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
+{
+    const std::vector<CDamaged> kvxCases = {
+        {"tree node claiming 2^32-1 children", ECmdChannel::SRegions, 3,
+         std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 00 FF FF FF FF 01 00 00 00 00", &ReadTree},
+        {"tree node listing 2^28 regions", ECmdChannel::SRegions, 3,
+         std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16", &ReadTree},
+        {"fog update of 2^31-1 squared cells", ECmdChannel::SFOW, 0, "01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8",
+         &ReadFowOverGrid},
+        {"fog update over the receiver's huge grid", ECmdChannel::SFOW, 0, "00 00 00 00 00*8", &ReadFowOverGrid},
+        {"fog update of negative size", ECmdChannel::SFOW, 0, "01 00 00 00 FF FF FF FF 01 00 00 00 00*8",
+         &ReadFowOverGrid},
+        {"fog grid beyond the cell limit", ECmdChannel::SFOW, 1, "00 00 01 00 00 10 00 00",
+         [](const CMsgBlock& p_krBlock) {
+             int32_t iWidth = 0;
+             int32_t iHeight = 0;
+             return ReadSFOW1(p_krBlock, iWidth, iHeight);
+         }},
+        {"selection of 2^30 ids", ECmdChannel::SUnTT, 3, "00 00 00 40 05 00 00 00 00*5",
+         [](const CMsgBlock& p_krBlock) {
+             CTutorialSelectionMsg xSelection;
+             return ReadSUnTT3(p_krBlock, xSelection) || xSelection.m_viIds.NumEntries() != 0;
+         }},
+        {"sound table of more events than bytes", ECmdChannel::SSound, 0, "02 00 00 00 00*15",
+         [](const CMsgBlock& p_krBlock) {
+             uint32_t iCount = 0;
+             int32_t iEntries = 0;
+             const bool bRead = ReadSSound0(p_krBlock, iCount, [&](YArc&, uint32_t) { ++iEntries; });
+             return bRead || iEntries != 0;
+         }},
+        {"atmosphere template with a path", ECmdChannel::SAtmo, 1, "06 2E 2E 2F 65 74 63 00",
+         [](const CMsgBlock& p_krBlock) {
+             YStr sTemplate;
+             return ReadSAtmo1(p_krBlock, sTemplate);
+         }},
+        {"atmosphere template with a drive", ECmdChannel::SAtmo, 1, "04 44 3A 5C 78 00",
+         [](const CMsgBlock& p_krBlock) {
+             YStr sTemplate;
+             return ReadSAtmo1(p_krBlock, sTemplate);
+         }},
+    };
+    for (const CDamaged& krCase : kvxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        modeltest::CLogCapture xLog;
+        const Bytes kviPayload = Hex(krCase.m_sHex);
+        EXPECT_FALSE(
+            krCase.m_fnRead(CPeerBlock(TagOf(krCase.m_eChannel), krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
+        EXPECT_FALSE(xLog.Lines().empty());
+    }
+}
+
+TEST(CmdWorld, RegionTreesDeeperThanTheLimitAreRefused)
+{
+    modeltest::CLogCapture xLog;
+    for (int32_t iLevels : {CRegionTreeMsgNode::kiMaxDepth, CRegionTreeMsgNode::kiMaxDepth + 1, 5000}) {
+        SCOPED_TRACE(iLevels);
+        CEvtPointer xBlock;
+        ASSERT_TRUE(BuildSRegions3(xBlock, Chain(iLevels)));
+        CRegionTreeMsgNode xRead;
+        EXPECT_EQ(ReadSRegions3(*xBlock, xRead), iLevels <= CRegionTreeMsgNode::kiMaxDepth);
+    }
+}
+
+TEST(CmdWorld, AReceivedTreeDropsTheChildrenBeyondItsCount)
+{
+    CRegionTreeMsgNode xLocal = SampleTree();
+    xLocal.m_vxChildren.resize(3);
+    xLocal.m_vxChildren[0].m_sName = "old";
+    CEvtPointer xBlock;
+    ASSERT_TRUE(BuildSRegions3(xBlock, SampleTree()));
+    ASSERT_TRUE(ReadSRegions3(*xBlock, xLocal));
+    EXPECT_TRUE(SameNode(xLocal, SampleTree()));
+}
+
+namespace {
+
+// Records what the dispatchers hand on.
+class CWorldRecorder final : public IRegionCmdHandler,
+                             public IFowCmdHandler,
+                             public ISeqEdCmdHandler,
+                             public ITutorialCmdHandler,
+                             public ISoundCmdHandler,
+                             public IAtmoCmdHandler
+{
+public:
+    std::vector<std::string> m_vsCalls;
+
+    void OnClearRegions() override { Note("clear"); }
+    void SerializeRegion(YArc& p_rxArc) override { DoYArc(p_rxArc, m_iPending); }
+    void OnRegion() override { Note("region " + std::to_string(m_iPending)); }
+    void OnDeleteRegion(const CGuid&) override { Note("delete"); }
+    void OnRegionTree(const CRegionTreeMsgNode& p_krRoot) override
+    {
+        Note(std::string("tree ") + p_krRoot.m_sName.c_str());
+    }
+    void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const override
+    {
+        po_riWidth = 4;
+        po_riHeight = 1;
+    }
+    void OnFogUpdate(const CFowUpdateMsg& p_krUpdate) override
+    {
+        Note("fog " + std::to_string(p_krUpdate.m_viCells.NumEntries()));
+    }
+    void OnFogGridSize(int32_t p_iWidth, int32_t) override { Note("fog grid " + std::to_string(p_iWidth)); }
+    void SerializeVisPath(YArc& p_rxArc) override { DoYArc(p_rxArc, m_iSeqRecord); }
+    void SerializeAnimState(YArc& p_rxArc, double p_fStartTime) override
+    {
+        DoYArc(p_rxArc, m_iSeqRecord);
+        m_fStart = p_fStartTime;
+    }
+    void OnWalkResult(const CGuid&, double) override { Note("walk " + std::to_string(m_fStart)); }
+    void OnItemResult(const CGuid&, double) override { Note("item"); }
+    void OnStartTutorialSender() override { Note("tutorial"); }
+    void OnAddFeedbackFrame(const YStr& p_ksDefinition) override { Note(std::string("add ") + p_ksDefinition.c_str()); }
+    void OnRemoveFeedbackFrame(const YStr&) override { Note("remove"); }
+    void OnSetRegionFlags(const YStr&, int32_t p_iBits) override { Note("set " + std::to_string(p_iBits)); }
+    void OnClearRegionFlags(const YStr&, int32_t p_iBits) override { Note("unset " + std::to_string(p_iBits)); }
+    void BeginSoundEventTable() override { Note("sounds begin"); }
+    void SerializeSoundEvent(YArc& p_rxArc, uint32_t) override { DoSoundEventStub(p_rxArc, m_iPending); }
+    void OnSoundEventTable(uint32_t p_iCount) override { Note("sounds " + std::to_string(p_iCount)); }
+    void OnStopAtmosphere() override { Note("stop"); }
+    void OnAtmosphereTemplate(const YStr& p_ksTemplate) override { Note(std::string("atmo ") + p_ksTemplate.c_str()); }
+
+private:
+    void Note(const std::string& p_ksCall) { m_vsCalls.push_back(p_ksCall); }
+
+    int32_t m_iPending = 0;
+    uint8_t m_iSeqRecord = 0;
+    double m_fStart = 0.0;
+};
+
+// Each dispatcher in turn; true when one took the block.
+bool DispatchAny(const CMsgBlock& p_krBlock, CWorldRecorder& p_rxRecorder)
+{
+    return DispatchRegionCmd(p_krBlock, p_rxRecorder) || DispatchFowCmd(p_krBlock, p_rxRecorder) ||
+           DispatchSeqEdCmd(p_krBlock, p_rxRecorder) || DispatchTutorialCmd(p_krBlock, p_rxRecorder) ||
+           DispatchSoundCmd(p_krBlock, p_rxRecorder) || DispatchAtmoCmd(p_krBlock, p_rxRecorder);
+}
+
+}  // namespace
+
+TEST(CmdWorld, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
+{
+    modeltest::CLogCapture xLog;
+    CWorldRecorder xRecorder;
+    for (const CGoldenRow& krRow : WorldRows()) {
+        SCOPED_TRACE(krRow.m_pkName);
+        CEvtPointer xBlock;
+        ASSERT_TRUE(krRow.m_fnBuild(xBlock));
+        DispatchAny(*xBlock, xRecorder);
+    }
+    const std::vector<std::string> kvsExpected = {
+        "clear", "region 72", "delete", "tree r",  "fog 2",        "fog 1",    "fog 0", "fog grid 3", "walk 2.000000",
+        "item",  "add f",     "set 6",  "unset 6", "sounds begin", "sounds 1", "stop",  "atmo wind"};
+    EXPECT_EQ(xRecorder.m_vsCalls, kvsExpected);
+    EXPECT_TRUE(xLog.Lines().empty());
+
+    // Outgoing numbers, refused names and broken payloads reach no receiver.
+    xRecorder.m_vsCalls.clear();
+    CEvtPointer xBlock;
+    ASSERT_TRUE(BuildSRegions4(xBlock, SampleTree()));
+    EXPECT_FALSE(DispatchAny(*xBlock, xRecorder));
+    ASSERT_TRUE(BuildSAtmo1(xBlock, "../wind"));
+    EXPECT_TRUE(DispatchAtmoCmd(*xBlock, xRecorder));
+    ASSERT_TRUE(BuildSSound0(xBlock, 1, [](YArc& p_rxArc, uint32_t) {
+        uint32_t iHalf = 0;
+        DoYArc(p_rxArc, iHalf);
+    }));
+    EXPECT_TRUE(DispatchSoundCmd(*xBlock, xRecorder));
+    EXPECT_EQ(xRecorder.m_vsCalls, std::vector<std::string>({"sounds begin"}));
+}
