@@ -1,0 +1,20 @@
+#include "zemMsgKindStats.h"
+
+#include "yTimer.h"
+
+namespace {
+
+constexpr int64_t kiMsPerSecond = 1000;
+
+int64_t AppTimerSeconds()
+{
+    return YTimer::GetElapsedMs() / kiMsPerSecond;
+}
+
+}  // namespace
+
+bool ZEM::UseAppTimerForMsgStats()
+{
+    CMsgKindStats::SetClock(&AppTimerSeconds);
+    return true;
+}

@@ -1,0 +1,231 @@
+#include "yArc.h"
+#include "yFourCC.h"
+#include "yLog.h"
+#include "zemLog.h"
+#include "zemObjBase.h"
+#include "zemPackedIntArc.h"
+
+namespace ZEM {
+
+namespace {
+
+const char* const kpkChannel = "Zem.Shared.ObjBase";
+constexpr uint32_t kdwFoodRndInvMask = 0xFE0;
+
+void DoVec(YArc& p_rxArc, Vec3& p_rvVec)
+{
+    DoYArc(p_rxArc, p_rvVec.x);
+    DoYArc(p_rxArc, p_rvVec.y);
+    DoYArc(p_rxArc, p_rvVec.z);
+}
+
+void DoQuat(YArc& p_rxArc, Quat& p_rxQuat)
+{
+    DoYArc(p_rxArc, p_rxQuat.x);
+    DoYArc(p_rxArc, p_rxQuat.y);
+    DoYArc(p_rxArc, p_rxQuat.z);
+    DoYArc(p_rxArc, p_rxQuat.w);
+}
+
+void DoGuid(YArc& p_rxArc, CGuid& p_rxGuid)
+{
+    uint8_t viBytes[CGuid::kiBytes];
+    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
+        viBytes[i] = p_rxGuid.GetBytes()[i];
+    }
+    if (p_rxArc.DoData(viBytes, CGuid::kiBytes) == CGuid::kiBytes && p_rxArc.Reading()) {
+        p_rxGuid.SetBytes(viBytes);
+    }
+}
+
+// The owner as its low byte; reading sign-extends, so 255 is -1 again.
+void DoOwnerByte(YArc& p_rxArc, int32_t& p_riOwner)
+{
+    int8_t iByte = static_cast<int8_t>(p_riOwner);
+    DoYArc(p_rxArc, iByte);
+    if (p_rxArc.Reading()) {
+        p_riOwner = iByte;
+    }
+}
+
+void DoFullForm(YArc& p_rxArc, CObjBaseState& p_rxState)
+{
+    DoYArc(p_rxArc, p_rxState.m_dwType);
+    DoYArc(p_rxArc, p_rxState.m_dwFlags);
+    DoOwnerByte(p_rxArc, p_rxState.m_iOwner);
+    DoVec(p_rxArc, p_rxState.m_vPos);
+    DoQuat(p_rxArc, p_rxState.m_qRot);
+    DoYArc(p_rxArc, p_rxState.m_sName);
+    DoGuid(p_rxArc, p_rxState.m_xGuid);
+    DoYArc(p_rxArc, p_rxState.m_iAux144);
+    DoYArc(p_rxArc, p_rxState.m_fFOWSize);
+    DoYArc(p_rxArc, p_rxState.m_iClassID);
+    DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
+}
+
+void DoDeltaForm(YArc& p_rxArc, CObjBaseState& p_rxState, uint32_t p_dwMask)
+{
+    if (p_dwMask & UF_ClassID) {
+        DoYArc(p_rxArc, p_rxState.m_iClassID);
+    }
+    if (p_dwMask & UF_Type) {
+        DoYArc(p_rxArc, p_rxState.m_dwType);
+    }
+    if (p_dwMask & UF_Flags) {
+        DoYArc(p_rxArc, p_rxState.m_dwFlags);
+    }
+    if (p_dwMask & UF_Owner) {
+        DoYArc(p_rxArc, p_rxState.m_iOwner);
+    }
+    if (p_dwMask & UF_PosRot) {
+        DoVec(p_rxArc, p_rxState.m_vPos);
+        DoQuat(p_rxArc, p_rxState.m_qRot);
+        DoQuat(p_rxArc, p_rxState.m_qAddRot);
+    }
+    if (p_dwMask & UF_FOW) {
+        DoYArc(p_rxArc, p_rxState.m_fFOWSize);
+    }
+    if (p_dwMask & UF_Name) {
+        DoYArc(p_rxArc, p_rxState.m_sName);
+    }
+    if (p_dwMask & UF_VisibleMask) {
+        DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
+    }
+    if (p_dwMask & UF_RndInvMask) {
+        DoYArc(p_rxArc, p_rxState.m_dwRndInvMask);
+    }
+    if (p_dwMask & UF_AddRot) {
+        DoQuat(p_rxArc, p_rxState.m_qAddRot);
+        DoQuat(p_rxArc, p_rxState.m_qAddRotDest);
+        DoYArc(p_rxArc, p_rxState.m_fAddRotDur);
+    }
+    if (p_dwMask & UF_Aux164) {
+        DoYArc(p_rxArc, p_rxState.m_iAux164);
+    }
+}
+
+void DoCmdForm(YArc& p_rxArc, CObjBaseState& p_rxState)
+{
+    DoYArc(p_rxArc, p_rxState.m_dwType);
+    DoYArc(p_rxArc, p_rxState.m_dwFlags);
+    DoYArc(p_rxArc, p_rxState.m_iOwner);
+    DoYArc(p_rxArc, p_rxState.m_dwRndInvMask);
+    DoVec(p_rxArc, p_rxState.m_vPos);
+    DoQuat(p_rxArc, p_rxState.m_qRot);
+    DoYArc(p_rxArc, p_rxState.m_fFOWSize);
+    DoVec(p_rxArc, p_rxState.m_vLastPos);
+    DoYArc(p_rxArc, p_rxState.m_sName);
+    DoGuid(p_rxArc, p_rxState.m_xGuid);
+    DoYArc(p_rxArc, p_rxState.m_iClassID);
+    DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
+}
+
+void DoGroupForm(YArc& p_rxArc, CObjBaseState& p_rxState)
+{
+    for (CObjBaseState::TGroupedChild& rxChild : p_rxState.m_axGroupedChildren) {
+        DoGuid(p_rxArc, rxChild.m_xGuid);
+        DoYArc(p_rxArc, rxChild.m_byAux);
+    }
+    DoGuid(p_rxArc, p_rxState.m_xGroupedParent);
+    DoYArc(p_rxArc, p_rxState.m_byGroupFlags);
+}
+
+// Version 2 saved no visible mask; it is derived from flag bit 4 then. The
+// byte is left out in both directions so that such a form reads back.
+void DoVersionedForm(YArc& p_rxArc, CObjBaseState& p_rxState, int32_t p_iVersion)
+{
+    DoYArc(p_rxArc, p_rxState.m_dwType);
+    DoYArc(p_rxArc, p_rxState.m_dwFlags);
+    DoOwnerByte(p_rxArc, p_rxState.m_iOwner);
+    DoVec(p_rxArc, p_rxState.m_vPos);
+    DoQuat(p_rxArc, p_rxState.m_qRot);
+    DoYArc(p_rxArc, p_rxState.m_sName);
+    DoGuid(p_rxArc, p_rxState.m_xGuid);
+    DoYArc(p_rxArc, p_rxState.m_iAux144);
+    if (p_iVersion != 2) {
+        DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
+    } else if (p_rxArc.Reading()) {
+        p_rxState.m_byVisibleMask = (p_rxState.m_dwFlags & 0x10) != 0 ? 255 : 0;
+    }
+    if (p_iVersion >= 4) {
+        DoYArc(p_rxArc, p_rxState.m_dwRndInvMask);
+    } else if (p_rxArc.Reading() && p_rxState.m_dwType == CFourCC("FOOD").GetValue()) {
+        p_rxState.m_dwRndInvMask = kdwFoodRndInvMask;
+    }
+    if (p_iVersion >= 5) {
+        DoGroupForm(p_rxArc, p_rxState);
+    }
+}
+
+}  // namespace
+
+template <class FORM>
+bool CObjBase::Transfer(YArc& p_rxArc, const char* p_pkForm, FORM p_xForm)
+{
+    if (!p_rxArc.Reading()) {
+        p_xForm(p_rxArc, static_cast<CObjBaseState&>(*this));
+        return p_rxArc.IsOpen();
+    }
+    CObjBaseState xNew(static_cast<const CObjBaseState&>(*this));
+    p_xForm(p_rxArc, xNew);
+    if (!p_rxArc.IsOpen()) {
+        LogPrint(kpkChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", p_pkForm, m_sName.c_str());
+        return false;
+    }
+    static_cast<CObjBaseState&>(*this) = xNew;
+    return true;
+}
+
+void CObjBase::ClearTransientFlags(uint32_t p_dwMask)
+{
+    for (uint32_t dwBit = 1; dwBit != 0; dwBit <<= 1) {
+        if ((p_dwMask & dwBit) != 0 && (m_dwFlags & dwBit) != 0) {
+            m_dwFlags &= ~dwBit;
+            OnChanged(UF_Flags);
+        }
+    }
+}
+
+bool CObjBase::DoYArc(YArc& p_rxArc)
+{
+    return Transfer(p_rxArc, "DoYArc", &DoFullForm);
+}
+
+bool CObjBase::DoYArcDelta(YArc& p_rxArc, uint32_t p_dwMask)
+{
+    return Transfer(p_rxArc, "DoYArcDelta",
+                    [p_dwMask](YArc& p_rxA, CObjBaseState& p_rxS) { DoDeltaForm(p_rxA, p_rxS, p_dwMask); });
+}
+
+bool CObjBase::DoYArcCmd(YArc& p_rxArc)
+{
+    if (!Transfer(p_rxArc, "DoYArcCmd", &DoCmdForm)) {
+        return false;
+    }
+    if (p_rxArc.Reading()) {
+        ClearTransientFlags(kdwPFBlocker);
+    }
+    return true;
+}
+
+bool CObjBase::DoYArcVersioned(YArc& p_rxArc, int32_t p_iVersion)
+{
+    if (!Transfer(p_rxArc, "DoYArcVersioned", [p_iVersion](YArc& p_rxA, CObjBaseState& p_rxS) {
+            DoVersionedForm(p_rxA, p_rxS, p_iVersion);
+        })) {
+        return false;
+    }
+    if (!p_rxArc.Reading()) {
+        return true;
+    }
+    if (p_iVersion >= 4 || m_dwType == CFourCC("FOOD").GetValue()) {
+        OnChanged(UF_RndInvMask);
+    }
+    if (p_iVersion >= 5) {
+        OnChanged(UF_Group);
+    }
+    ClearTransientFlags(kdwPFBlocker | kdwIced | kdwPoisoned);
+    return true;
+}
+
+}  // namespace ZEM
