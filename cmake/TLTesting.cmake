@@ -14,6 +14,8 @@ function(tl_test_exe name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} tl_testsupport GTest::gtest)
+  # Test helpers of a library sit in its tests folder, also for tests/win.
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   tl_warnings(${name})
   if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -1,98 +1,22 @@
-#include "ModelTestSupport.h"
+#include "CmdGoldenSupport.h"
 #include "zemCmdChannels.h"
 #include "zemCmdGame.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <memory>
-#include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace ZEM;
+using namespace CmdGolden;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// "0A FF" as bytes; "5A*3" repeats a byte.
-Bytes Hex(const std::string& p_ksHex)
-{
-    Bytes viBytes;
-    std::istringstream xIn(p_ksHex);
-    std::string sToken;
-    while (xIn >> sToken) {
-        const size_t iStar = sToken.find('*');
-        const int32_t iRepeat = iStar == std::string::npos ? 1 : std::atoi(sToken.c_str() + iStar + 1);
-        viBytes.insert(viBytes.end(), static_cast<size_t>(iRepeat),
-                       static_cast<uint8_t>(std::strtoul(sToken.substr(0, iStar).c_str(), nullptr, 16)));
-    }
-    return viBytes;
-}
-
-// A block as the server would deliver it, in heap memory of exactly its
-// size, so that the sanitizer sees any read past its end.
-class CPeerBlock
-{
-public:
-    CPeerBlock(CEvtClass p_xTag, int16_t p_iCmd, const Bytes& p_kviPayload, size_t p_iKeep)
-        : m_pBytes(new uint8_t[kiCmdPayloadByte + p_iKeep]())
-    {
-        CMsgBlock* pxBlock = new (m_pBytes.get()) CMsgBlock;
-        pxBlock->m_iRefCount = 1;
-        pxBlock->m_iSize = static_cast<uint32_t>(kiCmdPayloadByte + p_iKeep);
-        pxBlock->m_xClass = p_xTag;
-        pxBlock->m_iTimestamp = 0;
-        std::memcpy(m_pBytes.get() + kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
-        std::memcpy(m_pBytes.get() + kiCmdPayloadByte, p_kviPayload.data(), std::min(p_iKeep, p_kviPayload.size()));
-    }
-
-    const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
-
-private:
-    std::unique_ptr<uint8_t[]> m_pBytes;
-};
-
-Bytes PayloadOf(const CMsgBlock& p_krBlock)
-{
-    return Bytes(GetCmdPayload(p_krBlock), GetCmdPayload(p_krBlock) + GetCmdPayloadSize(p_krBlock));
-}
-
-CGuid GuidFrom(uint8_t p_iFirst)
-{
-    uint8_t viBytes[CGuid::kiBytes];
-    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
-        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
-    }
-    CGuid xGuid;
-    xGuid.SetBytes(viBytes);
-    return xGuid;
-}
-
-bool SameVec(const Vec3& p_krA, const Vec3& p_krB)
-{
-    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
-}
 
 CEvtClass GameTag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
 }
-
-// One command and direction: the bytes its builder must write for sample
-// values, and a reader that must get those values back.
-struct CGoldenRow
-{
-    const char* m_pkName;
-    int16_t m_iCmd;
-    std::string m_sHex;
-    std::function<bool(CEvtPointer&)> m_fnBuild;
-    std::function<bool(const CMsgBlock&)> m_fnReadsBack;  // null: no reader
-};
 
 // Time states of command 9 as the time manager sends them.
 CTimeStateMsg TimeOnly()
@@ -122,29 +46,29 @@ bool SameTime(const CTimeStateMsg& p_krA, const CTimeStateMsg& p_krB)
              p_krA.m_fNightOffset == p_krB.m_fNightOffset));
 }
 
-CGoldenRow TextRow(const char* p_pkName, int16_t p_iCmd, const char* p_pkText, std::string p_sHex,
+CRow TextRow(const char* p_pkName, int16_t p_iCmd, const char* p_pkText, std::string p_sHex,
                    bool (*p_pfBuild)(CEvtPointer&, const YStr&), bool (*p_pfRead)(const CMsgBlock&, YStr&))
 {
-    return {p_pkName, p_iCmd, std::move(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_pkText); },
+    return {p_pkName, GameTag(), p_iCmd, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_pkText); },
             [=](const CMsgBlock& p_krBlock) {
                 YStr sRead;
                 return p_pfRead(p_krBlock, sRead) && sRead == p_pkText;
             }};
 }
 
-CGoldenRow Int32Row(const char* p_pkName, int16_t p_iCmd, int32_t p_iValue, std::string p_sHex,
+CRow Int32Row(const char* p_pkName, int16_t p_iCmd, int32_t p_iValue, std::string p_sHex,
                     bool (*p_pfBuild)(CEvtPointer&, int32_t), bool (*p_pfRead)(const CMsgBlock&, int32_t&))
 {
-    return {p_pkName, p_iCmd, std::move(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_iValue); },
+    return {p_pkName, GameTag(), p_iCmd, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_iValue); },
             [=](const CMsgBlock& p_krBlock) {
                 int32_t iRead = 0;
                 return p_pfRead(p_krBlock, iRead) && iRead == p_iValue;
             }};
 }
 
-CGoldenRow TimeRow(const char* p_pkName, const CTimeStateMsg& p_krState, std::string p_sHex)
+CRow TimeRow(const char* p_pkName, const CTimeStateMsg& p_krState, std::string p_sHex)
 {
-    return {p_pkName, 9, std::move(p_sHex), [=](CEvtPointer& po_rxOut) { return BuildSGameCmd9(po_rxOut, p_krState); },
+    return {p_pkName, GameTag(), 9, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return BuildSGameCmd9(po_rxOut, p_krState); },
             [=](const CMsgBlock& p_krBlock) {
                 CTimeStateMsg xRead;
                 xRead.m_fVirtualFactor = 0.0;
@@ -156,15 +80,15 @@ const char* const kpkGuidA = "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ";
 const char* const kpkGuidB = "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF ";
 const char* const kpkVec123 = "00 00 80 3F 00 00 00 40 00 00 40 40 ";
 
-std::vector<CGoldenRow> GoldenRows()
+std::vector<CRow> GoldenRows()
 {
     const Vec3 kvPos(1.0f, 2.0f, 3.0f);
     const Vec3 kvDown(0.0f, 0.0f, -1.0f);
-    std::vector<CGoldenRow> vxRows = {
+    std::vector<CRow> vxRows = {
         TextRow("0 load level preview", 0, "ab", "02 61 62 00", &BuildSGameCmd0, &ReadSGameCmd0),
         Int32Row("5 process begins", 5, 7, "07 00 00 00", &BuildSGameCmd5, &ReadSGameCmd5),
         Int32Row("6 process ends", 6, -1, "FF FF FF FF", &BuildSGameCmd6, &ReadSGameCmd6),
-        {"7 process progress", 7, "00 00 00 3F 02 67 6F 00",
+        {"7 process progress", GameTag(), 7, Hex("00 00 00 3F 02 67 6F 00"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd7(po_rxOut, 0.5f, "go"); },
          [](const CMsgBlock& p_krBlock) {
              float fProgress = 0.0f;
@@ -175,7 +99,7 @@ std::vector<CGoldenRow> GoldenRows()
         TimeRow("9 full time state", FullTime(),
                 "01 00 00 00 00 00 00 F0 BF 00 00 00 00 00 00 00 40 00 00 00 00 00 00 F0 3F 00*8 "
                 "00 00 00 00 00 00 62 40 00 00 00 00 00 18 F5 40 00 00 80 3E 00 00 40 3F"),
-        {"9 opaque byte block", 9, "02 00 00 00 AA BB",
+        {"9 opaque byte block", GameTag(), 9, Hex("02 00 00 00 AA BB"),
          [](CEvtPointer& po_rxOut) {
              const uint8_t kviBytes[] = {0xAA, 0xBB};
              return BuildSGameCmd9_2(po_rxOut, kviBytes, 2);
@@ -185,7 +109,7 @@ std::vector<CGoldenRow> GoldenRows()
              uint32_t iLength = 0;
              return ReadSGameCmd9_2(p_krBlock, viTarget, 2, iLength) && iLength == 2 && viTarget[1] == 0xBB;
          }},
-        {"14 acquire player slot", 14, "02 61 69 00 01 78 00 FF FF FF FF",
+        {"14 acquire player slot", GameTag(), 14, Hex("02 61 69 00 01 78 00 FF FF FF FF"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd14(po_rxOut, "ai", "x", -1); },
          [](const CMsgBlock& p_krBlock) {
              YStr sType;
@@ -194,26 +118,26 @@ std::vector<CGoldenRow> GoldenRows()
              return ReadSGameCmd14(p_krBlock, sType, sName, iSlot) && sType == "ai" && sName == "x" && iSlot == -1;
          }},
         Int32Row("15 connection status", 15, -3, "FD FF FF FF", &BuildSGameCmd15, &ReadSGameCmd15),
-        {"19 start game", 19, "01", [](CEvtPointer& po_rxOut) { return BuildSGameCmd19(po_rxOut, 1); },
+        {"19 start game", GameTag(), 19, Hex("01"), [](CEvtPointer& po_rxOut) { return BuildSGameCmd19(po_rxOut, 1); },
          [](const CMsgBlock& p_krBlock) {
              uint8_t iRestart = 0;
              return ReadSGameCmd19(p_krBlock, iRestart) && iRestart == 1;
          }},
-        {"20 chat message", 20, "0F 00 00 00 02 68 69 00",
+        {"20 chat message", GameTag(), 20, Hex("0F 00 00 00 02 68 69 00"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd20(po_rxOut, 15, "hi"); },
          [](const CMsgBlock& p_krBlock) {
              int32_t iMask = 0;
              YStr sText;
              return ReadSGameCmd20(p_krBlock, iMask, sText) && iMask == 15 && sText == "hi";
          }},
-        {"25 wall map values", 25, "10 00 00 00 00 00 80 3F",
+        {"25 wall map values", GameTag(), 25, Hex("10 00 00 00 00 00 80 3F"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd25(po_rxOut, 0x10, 0x3F800000); },
          [](const CMsgBlock& p_krBlock) {
              int32_t iFirst = 0;
              int32_t iSecond = 0;
              return ReadSGameCmd25(p_krBlock, iFirst, iSecond) && iFirst == 0x10 && iSecond == 0x3F800000;
          }},
-        {"30 diplomacy", 30, "FE 01 05 0A",
+        {"30 diplomacy", GameTag(), 30, Hex("FE 01 05 0A"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd30(po_rxOut, -2, 1, 5, 10); },
          [](const CMsgBlock& p_krBlock) {
              int8_t iPlayer = 0;
@@ -221,7 +145,7 @@ std::vector<CGoldenRow> GoldenRows()
              return ReadSGameCmd30(p_krBlock, iPlayer, viByte[0], viByte[1], viByte[2]) && iPlayer == -2 &&
                     viByte[0] == 1 && viByte[1] == 5 && viByte[2] == 10;
          }},
-        {"35 level info value", 35, "01 02", [](CEvtPointer& po_rxOut) { return BuildSGameCmd35(po_rxOut, 1, 2); },
+        {"35 level info value", GameTag(), 35, Hex("01 02"), [](CEvtPointer& po_rxOut) { return BuildSGameCmd35(po_rxOut, 1, 2); },
          [](const CMsgBlock& p_krBlock) {
              uint8_t iValue = 0;
              uint8_t iTarget = 0;
@@ -230,14 +154,14 @@ std::vector<CGoldenRow> GoldenRows()
         TextRow("36 generic long string event", 36, "long", "04 00 00 00 6C 6F 6E 67 00", &BuildSGameCmd36,
                 &ReadSGameCmd36),
         TextRow("52 AI generic string event", 52, "ai", "02 61 69 00", &BuildSGameCmd52, &ReadSGameCmd52),
-        {"55 swap quests", 55, std::string(kpkGuidA) + kpkGuidB,
+        {"55 swap quests", GameTag(), 55, Hex(std::string(kpkGuidA) + kpkGuidB),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd55(po_rxOut, GuidFrom(0), GuidFrom(0xF0)); },
          [](const CMsgBlock& p_krBlock) {
              CGuid xFirst;
              CGuid xSecond;
              return ReadSGameCmd55(p_krBlock, xFirst, xSecond) && xFirst == GuidFrom(0) && xSecond == GuidFrom(0xF0);
          }},
-        {"61 level camera", 61, std::string("00 00 00 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF",
+        {"61 level camera", GameTag(), 61, Hex(std::string("00 00 00 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF"),
          [=](CEvtPointer& po_rxOut) { return BuildSGameCmd61(po_rxOut, 0, kvPos, kvDown); },
          [=](const CMsgBlock& p_krBlock) {
              int32_t iZero = 1;
@@ -246,7 +170,7 @@ std::vector<CGoldenRow> GoldenRows()
              return ReadSGameCmd61(p_krBlock, iZero, vEye, vLookAt) && iZero == 0 && SameVec(vEye, kvPos) &&
                     SameVec(vLookAt, kvDown);
          }},
-        {"72 set game speed", 72, "03 00 00 00 00 00 00 40",
+        {"72 set game speed", GameTag(), 72, Hex("03 00 00 00 00 00 00 40"),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd72(po_rxOut, 3, 2.0f); },
          [](const CMsgBlock& p_krBlock) {
              int32_t iPlayer = 0;
@@ -254,7 +178,7 @@ std::vector<CGoldenRow> GoldenRows()
              return ReadSGameCmd72(p_krBlock, iPlayer, fSpeed) && iPlayer == 3 && fSpeed == 2.0f;
          }},
         TextRow("74 server filter", 74, "", "00 00", &BuildSGameCmd74, &ReadSGameCmd74),
-        {"80 quest window settings", 80, "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00",
+        {"80 quest window settings", GameTag(), 80, Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              return BuildSGameCmd80(po_rxOut, CQuestWindowMsg{1, 2, 3, 4, 5, 6});
          },
@@ -263,14 +187,14 @@ std::vector<CGoldenRow> GoldenRows()
              return ReadSGameCmd80(p_krBlock, xRead) && xRead.m_iSettings == 1 && xRead.m_iQuestScrollY == 4 &&
                     xRead.m_iDescScrollY == 6;
          }},
-        {"81 map ping", 81, std::string("FF FF FF FF ") + kpkVec123,
+        {"81 map ping", GameTag(), 81, Hex(std::string("FF FF FF FF ") + kpkVec123),
          [=](CEvtPointer& po_rxOut) { return BuildSGameCmd81(po_rxOut, -1, kvPos); },
          [=](const CMsgBlock& p_krBlock) {
              int32_t iPlayer = 0;
              Vec3 vPos;
              return ReadSGameCmd81(p_krBlock, iPlayer, vPos) && iPlayer == -1 && SameVec(vPos, kvPos);
          }},
-        {"83 macro end", 83, "", [](CEvtPointer& po_rxOut) { return BuildSGameCmd83(po_rxOut); }, nullptr},
+        {"83 macro end", GameTag(), 83, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSGameCmd83(po_rxOut); }, nullptr},
         TextRow(
             "10 error text, general short-text form", 10, "x", "01 78 00",
             [](CEvtPointer& po_rxOut, const YStr& p_ksText) {
@@ -289,46 +213,18 @@ std::vector<CGoldenRow> GoldenRows()
 
 TEST(CmdGame, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : GoldenRows()) {
-        SCOPED_TRACE(krRow.m_pkName);
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        CEvtPointer xBlock;
-        ASSERT_TRUE(krRow.m_fnBuild(xBlock));
-        EXPECT_TRUE(xBlock->HasTag(GameTag()));
-        EXPECT_EQ(GetCmdNumber(*xBlock), krRow.m_iCmd);
-        EXPECT_EQ(GetCmdClientId(*xBlock), 0);
-        // The smallest block has 4 payload bytes; those beyond the fields are 0.
-        Bytes viExpected = kviGolden;
-        viExpected.resize(std::max<size_t>(kviGolden.size(), 4), 0);
-        EXPECT_EQ(PayloadOf(*xBlock), viExpected);
-        if (krRow.m_fnReadsBack) {
-            EXPECT_TRUE(krRow.m_fnReadsBack(*xBlock));
-            EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(GameTag(), krRow.m_iCmd, kviGolden, kviGolden.size()).Get()));
-        }
-    }
-    EXPECT_TRUE(xLog.Lines().empty());
+    CLogCapture xLog;
+    const std::vector<CRow> kvxRows = GoldenRows();
+    ExpectBuildsTheTable(kvxRows);
+    ExpectReadsTheTable(kvxRows);
+    EXPECT_TRUE(CLogCapture::Lines().empty());
 }
 
 TEST(CmdGame, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : GoldenRows()) {
-        if (!krRow.m_fnReadsBack) {
-            continue;
-        }
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        for (size_t iKeep = 0; iKeep < kviGolden.size(); ++iKeep) {
-            SCOPED_TRACE(std::string(krRow.m_pkName) + " cut to " + std::to_string(iKeep));
-            xLog.Lines().clear();
-            EXPECT_FALSE(krRow.m_fnReadsBack(CPeerBlock(GameTag(), krRow.m_iCmd, kviGolden, iKeep).Get()));
-            EXPECT_FALSE(xLog.Lines().empty());
-        }
-        SCOPED_TRACE(std::string(krRow.m_pkName) + " with spare bytes");
-        Bytes viLonger = kviGolden;
-        viLonger.insert(viLonger.end(), 8, 0xEE);
-        EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(GameTag(), krRow.m_iCmd, viLonger, viLonger.size()).Get()));
-    }
+    const std::vector<CRow> kvxRows = GoldenRows();
+    ExpectCutPayloadsAreDropped(kvxRows);
+    ExpectSpareBytesAreIgnored(kvxRows);
 }
 
 TEST(CmdGame, TheTimeStateIsNineOrFiftySevenPayloadBytes)
@@ -348,43 +244,29 @@ TEST(CmdGame, TheTimeStateIsNineOrFiftySevenPayloadBytes)
 
 TEST(CmdGame, DamagedFlagsAndLengthsAreDroppedWithALogLine)
 {
-    struct CDamaged
-    {
-        const char* m_pkName;
-        int16_t m_iCmd;
-        std::string m_sHex;
-        std::function<bool(const CMsgBlock&)> m_fnRead;
-    };
-    const std::vector<CDamaged> kvxCases = {
-        {"time state with full flag 2", 9, "02 00*56",
+    ExpectBadPayloadsAreDropped({
+        {"time state with full flag 2", GameTag(), 9, Hex("02 00*56"),
          [](const CMsgBlock& p_krBlock) {
              CTimeStateMsg xState;
              return ReadSGameCmd9(p_krBlock, xState);
          }},
-        {"opaque block longer than the payload", 9, "FF FF FF FF AA BB",
+        {"opaque block longer than the payload", GameTag(), 9, Hex("FF FF FF FF AA BB"),
          [](const CMsgBlock& p_krBlock) {
              uint32_t iLength = 0;
              return ReadSGameCmd9_2(p_krBlock, nullptr, 0, iLength);
          }},
-        {"opaque block larger than the target", 9, "03 00 00 00 AA BB CC",
+        {"opaque block larger than the target", GameTag(), 9, Hex("03 00 00 00 AA BB CC"),
          [](const CMsgBlock& p_krBlock) {
              uint8_t viTarget[2] = {};
              uint32_t iLength = 0;
              return ReadSGameCmd9_2(p_krBlock, viTarget, 2, iLength);
          }},
-        {"long text longer than the payload", 36, "00 00 00 40 61 62",
+        {"long text longer than the payload", GameTag(), 36, Hex("00 00 00 40 61 62"),
          [](const CMsgBlock& p_krBlock) {
              YStr sText;
              return ReadSGameCmd36(p_krBlock, sText);
          }},
-    };
-    for (const CDamaged& krCase : kvxCases) {
-        SCOPED_TRACE(krCase.m_pkName);
-        modeltest::CLogCapture xLog;
-        const Bytes kviPayload = Hex(krCase.m_sHex);
-        EXPECT_FALSE(krCase.m_fnRead(CPeerBlock(GameTag(), krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
-        EXPECT_FALSE(xLog.Lines().empty());
-    }
+    });
 }
 
 TEST(CmdGame, TheOpaqueTimeBlockReportsItsLengthWithoutATarget)
@@ -411,12 +293,12 @@ TEST(CmdGame, ServerFileNamesMustBePlainFileNames)
     };
     for (const CName& krName : kvxNames) {
         SCOPED_TRACE(krName.m_pkName);
-        modeltest::CLogCapture xLog;
+        CLogCapture xLog;
         EXPECT_EQ(IsPlainCmdFileName(krName.m_pkName), krName.m_bPlain);
         YStr sPath;
         EXPECT_EQ(MakeCmdFilePath("/tmp/zem", krName.m_pkName, sPath), krName.m_bPlain);
         EXPECT_EQ(sPath.IsEmpty(), !krName.m_bPlain);
-        EXPECT_EQ(xLog.Lines().size(), krName.m_bPlain ? 0u : 1u);
+        EXPECT_EQ(CLogCapture::Lines().size(), krName.m_bPlain ? 0u : 1u);
     }
     YStr sPath;
     ASSERT_TRUE(MakeCmdFilePath("/tmp/zem", "a.lvl", sPath));

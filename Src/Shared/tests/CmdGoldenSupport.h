@@ -4,8 +4,12 @@
 // values back. Every table is also cut short byte by byte and damaged byte
 // by byte, in blocks of exactly their size, so the sanitizer sees any read
 // past the end.
+#include "ModelTestSupport.h"
+#include "yGuid.h"
 #include "yMsgBlock.h"
+#include "yVec.h"
 #include "zemCmdLayout.h"
+#include "zemCmdRecords.h"
 #include "zemLog.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +26,68 @@ namespace CmdGolden {
 
 using Bytes = std::vector<uint8_t>;
 
-// Hex bytes separated by blanks; 'text' stands for its characters.
-inline Bytes Hex(const char* p_pkText)
+// Hex bytes, blanks between them optional; 'text' stands for its
+// characters and "5A*3" repeats a byte.
+inline Bytes Hex(const std::string& p_ksText)
 {
     Bytes viBytes;
-    const std::string ksText(p_pkText);
-    for (size_t i = 0; i < ksText.size();) {
-        if (ksText[i] == ' ') {
+    for (size_t i = 0; i < p_ksText.size();) {
+        if (p_ksText[i] == ' ') {
             ++i;
-        } else if (ksText[i] == '\'') {
-            const size_t iEnd = ksText.find('\'', i + 1);
-            viBytes.insert(viBytes.end(), ksText.begin() + static_cast<ptrdiff_t>(i + 1),
-                           ksText.begin() + static_cast<ptrdiff_t>(iEnd));
+        } else if (p_ksText[i] == '\'') {
+            const size_t iEnd = p_ksText.find('\'', i + 1);
+            viBytes.insert(viBytes.end(), p_ksText.begin() + static_cast<ptrdiff_t>(i + 1),
+                           p_ksText.begin() + static_cast<ptrdiff_t>(iEnd));
             i = iEnd + 1;
         } else {
-            viBytes.push_back(static_cast<uint8_t>(std::stoul(ksText.substr(i, 2), nullptr, 16)));
+            const uint8_t iByte = static_cast<uint8_t>(std::stoul(p_ksText.substr(i, 2), nullptr, 16));
             i += 2;
+            size_t iRepeat = 1;
+            if (i < p_ksText.size() && p_ksText[i] == '*') {
+                size_t iDigits = 0;
+                iRepeat = std::stoul(p_ksText.substr(i + 1), &iDigits);
+                i += 1 + iDigits;
+            }
+            viBytes.insert(viBytes.end(), iRepeat, iByte);
         }
     }
     return viBytes;
+}
+
+inline CGuid GuidOf(const std::string& p_ksHex)
+{
+    CGuid xGuid;
+    xGuid.SetBytes(Hex(p_ksHex).data());
+    return xGuid;
+}
+
+// The guid of the 16 bytes p_iFirst, p_iFirst + 1, ...
+inline CGuid GuidFrom(uint8_t p_iFirst)
+{
+    uint8_t viBytes[CGuid::kiBytes];
+    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
+        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
+    }
+    CGuid xGuid;
+    xGuid.SetBytes(viBytes);
+    return xGuid;
+}
+
+// A wall of value 7 with one point (1, 2) of flags 3.
+inline ZEM::CWallDesc SampleWall()
+{
+    ZEM::CWallDesc xWall;
+    xWall.m_iValue = 7;
+    ZEM::CWallPoint& rxPoint = xWall.m_vxPoints[xWall.m_vxPoints.NewEntry()];
+    rxPoint.m_iX = 1;
+    rxPoint.m_iY = 2;
+    rxPoint.m_iFlags = 3;
+    return xWall;
+}
+
+inline bool SameVec(const Vec3& p_krA, const Vec3& p_krB)
+{
+    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
 }
 
 inline Bytes PayloadOf(const CMsgBlock& p_krBlock)
@@ -73,28 +120,20 @@ private:
     std::unique_ptr<uint8_t[]> m_pBytes;
 };
 
-// The command log lines of a test, and only those.
-class CLogCapture
+// The log lines of a test, and only those, written as
+// "channel/level: text".
+class CLogCapture : public modeltest::CLogCapture
 {
 public:
-    CLogCapture() { m_pfOld = ZEM::SetLogOutput(&Capture); Lines().clear(); }
-    ~CLogCapture() { ZEM::SetLogOutput(m_pfOld); }
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    static std::vector<std::string>& Lines()
+    static std::vector<std::string> Lines()
     {
-        static std::vector<std::string> s_vsLines;
-        return s_vsLines;
+        std::vector<std::string> vsLines;
+        for (const modeltest::CLogLine& krLine : modeltest::CLogCapture::Lines()) {
+            vsLines.push_back(krLine.m_sChannel + "/" + std::to_string(krLine.m_iLevel) + ": " + krLine.m_sText);
+        }
+        return vsLines;
     }
-
-private:
-    static void Capture(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
-    {
-        Lines().push_back(std::string(p_pkChannel) + "/" + std::to_string(p_iLevel) + ": " + p_pkText);
-    }
-
-    ZEM::LogOutputFunc m_pfOld = nullptr;
+    static void Clear() { modeltest::CLogCapture::Lines().clear(); }
 };
 
 struct CRow
@@ -145,9 +184,8 @@ inline void ExpectReadsTheTable(const std::vector<CRow>& p_kvxRows)
     }
 }
 
-// Every cut inside the fields fails with a log line; every damaged byte
-// reads without a crash.
-inline void ExpectShortAndDamagedPayloadsAreDropped(const std::vector<CRow>& p_kvxRows)
+// Every cut inside the fields fails with a log line.
+inline void ExpectCutPayloadsAreDropped(const std::vector<CRow>& p_kvxRows)
 {
     for (const CRow& krRow : p_kvxRows) {
         if (!krRow.m_fnReadsBack) {
@@ -160,12 +198,64 @@ inline void ExpectShortAndDamagedPayloadsAreDropped(const std::vector<CRow>& p_k
             EXPECT_FALSE(krRow.m_fnReadsBack(CHeapBlock(krRow.m_xTag, krRow.m_iCmd, kviPayload, iKeep).Get()));
             EXPECT_FALSE(CLogCapture::Lines().empty());
         }
-        for (size_t iByte = 0; iByte < kviPayload.size(); ++iByte) {
+    }
+}
+
+// Every damaged byte reads without a crash.
+inline void ExpectDamagedPayloadsReadSafely(const std::vector<CRow>& p_kvxRows)
+{
+    for (const CRow& krRow : p_kvxRows) {
+        if (!krRow.m_fnReadsBack) {
+            continue;
+        }
+        for (size_t iByte = 0; iByte < krRow.m_viPayload.size(); ++iByte) {
             CLogCapture xLog;
-            Bytes viDamaged = kviPayload;
+            Bytes viDamaged = krRow.m_viPayload;
             viDamaged[iByte] = 0xFF;
             krRow.m_fnReadsBack(CHeapBlock(krRow.m_xTag, krRow.m_iCmd, viDamaged, viDamaged.size()).Get());
         }
+    }
+}
+
+inline void ExpectShortAndDamagedPayloadsAreDropped(const std::vector<CRow>& p_kvxRows)
+{
+    ExpectCutPayloadsAreDropped(p_kvxRows);
+    ExpectDamagedPayloadsReadSafely(p_kvxRows);
+}
+
+// Bytes a newer peer appends behind the fields are ignored.
+inline void ExpectSpareBytesAreIgnored(const std::vector<CRow>& p_kvxRows)
+{
+    CLogCapture xLog;
+    for (const CRow& krRow : p_kvxRows) {
+        if (!krRow.m_fnReadsBack) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(krRow.m_pkName) + " with spare bytes");
+        Bytes viLonger = krRow.m_viPayload;
+        viLonger.insert(viLonger.end(), 8, 0xEE);
+        EXPECT_TRUE(krRow.m_fnReadsBack(CHeapBlock(krRow.m_xTag, krRow.m_iCmd, viLonger, viLonger.size()).Get()));
+    }
+}
+
+// A payload a reader must refuse, with a log line.
+struct CBadPayload
+{
+    const char* m_pkName;
+    CEvtClass m_xTag;
+    int16_t m_iCmd;
+    Bytes m_viPayload;
+    std::function<bool(const CMsgBlock&)> m_fnRead;
+};
+
+inline void ExpectBadPayloadsAreDropped(const std::vector<CBadPayload>& p_kvxCases)
+{
+    for (const CBadPayload& krCase : p_kvxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        CLogCapture xLog;
+        const Bytes& kviPayload = krCase.m_viPayload;
+        EXPECT_FALSE(krCase.m_fnRead(CHeapBlock(krCase.m_xTag, krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
+        EXPECT_FALSE(CLogCapture::Lines().empty());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "CmdGoldenSupport.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
 #include "zemCmdLayout.h"
@@ -8,52 +9,25 @@
 
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 using namespace ZEM;
+using namespace CmdGolden;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 // ---- helpers ----
-
-std::vector<std::string>& LoggedLines()
-{
-    static std::vector<std::string> s_vsLines;
-    return s_vsLines;
-}
-
-void CaptureLine(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
-{
-    LoggedLines().push_back(std::string(p_pkChannel) + "/" + std::to_string(p_iLevel) + ": " + p_pkText);
-}
 
 // Every test here sees the command log lines it causes, and only those.
 class CmdTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LoggedLines().clear();
-        m_pfOldOutput = SetLogOutput(&CaptureLine);
-    }
-    void TearDown() override { SetLogOutput(m_pfOldOutput); }
-
     static CEvtClass Tag() { return GetCmdChannelTag(ECmdChannel::SGameCmd); }
 
 private:
-    LogOutputFunc m_pfOldOutput = nullptr;
+    CLogCapture m_xLog;
 };
-
-Bytes PayloadOf(const CMsgBlock& p_krBlock)
-{
-    const uint8_t* pkPayload = GetCmdPayload(p_krBlock);
-    return Bytes(pkPayload, pkPayload + GetCmdPayloadSize(p_krBlock));
-}
 
 // The first p_iCount payload bytes; the rest of a 32-byte block's minimal
 // payload must be zero.
@@ -66,30 +40,6 @@ Bytes PayloadPrefix(const CMsgBlock& p_krBlock, size_t p_iCount)
     }
     return Bytes(kviAll.begin(), kviAll.begin() + static_cast<ptrdiff_t>(p_iCount));
 }
-
-// A block as a peer would deliver it, in heap memory of exactly its size, so
-// the sanitizer catches any read past its end. Sizes below 32 are kept too,
-// to put the end right behind each field.
-class CHeapBlock
-{
-public:
-    CHeapBlock(CEvtClass p_xTag, int16_t p_iCmd, const Bytes& p_kviPayload, size_t p_iKeep)
-        : m_pBytes(new uint8_t[kiCmdPayloadByte + p_iKeep]())
-    {
-        CMsgBlock* pxBlock = new (m_pBytes.get()) CMsgBlock;
-        pxBlock->m_iRefCount = 1;
-        pxBlock->m_iSize = static_cast<uint32_t>(kiCmdPayloadByte + p_iKeep);
-        pxBlock->m_xClass = p_xTag;
-        pxBlock->m_iTimestamp = 0;
-        std::memcpy(m_pBytes.get() + kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
-        std::memcpy(m_pBytes.get() + kiCmdPayloadByte, p_kviPayload.data(), p_iKeep);
-    }
-
-    const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
-
-private:
-    std::unique_ptr<uint8_t[]> m_pBytes;
-};
 
 Bytes Le32(uint32_t p_iValue)
 {
@@ -181,12 +131,6 @@ std::vector<CKindCase> KindCases()
     for (uint8_t iByte : {9, 8, 7}) {
         viBlock.AddEntry(iByte);
     }
-    CWallDesc xWall;
-    xWall.m_iValue = 7;
-    CWallPoint& rxPoint = xWall.m_vxPoints[xWall.m_vxPoints.NewEntry()];
-    rxPoint.m_iX = 1;
-    rxPoint.m_iY = 2;
-    rxPoint.m_iFlags = 3;
 
     return {
         MakePlainCase<int8_t>("int8", -5, {0xFB}),
@@ -225,7 +169,7 @@ std::vector<CKindCase> KindCases()
                      return p_krA.NumEntries() == p_krB.NumEntries() && p_krA[0] == p_krB[0];
                  }),
         MakeCase(
-            "archive object", xWall, Cat({{7}, Le32(1), {1, 0, 2, 0, 3}}),
+            "archive object", SampleWall(), Cat({{7}, Le32(1), {1, 0, 2, 0, 3}}),
             [](YArc& p_rxArc, CWallDesc& p_rxWall) { p_rxWall.DoYArc(p_rxArc); },
             [](const CWallDesc& p_krA, const CWallDesc& p_krB) {
                 return p_krA.m_iValue == p_krB.m_iValue && p_krA.m_vxPoints.NumEntries() == 1 &&
@@ -332,7 +276,7 @@ TEST_F(CmdTest, BlockSizeIs28PlusTheMeasuredPayloadAndFieldsArePackedAfterOddTex
     EXPECT_EQ(iReadAfter, 0x11223344);
     EXPECT_EQ(sReadLong, "xy");
     EXPECT_EQ(sReadArc, "xy");
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(CLogCapture::Lines().empty());
 }
 
 TEST_F(CmdTest, ARoutineWhoseSecondPassDiffersFailsTheBuildWithALogLine)
@@ -347,8 +291,8 @@ TEST_F(CmdTest, ARoutineWhoseSecondPassDiffersFailsTheBuildWithALogLine)
         ++iPass;
     }));
     EXPECT_FALSE(xBlock.IsValid());
-    ASSERT_EQ(LoggedLines().size(), 1u);
-    EXPECT_NE(LoggedLines()[0].find("SGameCmd 3"), std::string::npos) << LoggedLines()[0];
+    ASSERT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_NE(CLogCapture::Lines()[0].find("SGameCmd 3"), std::string::npos) << CLogCapture::Lines()[0];
 }
 
 // ---- argument kinds ----
@@ -365,7 +309,7 @@ TEST_F(CmdTest, EveryArgumentKindHasItsLayoutAndReadsBack)
         EXPECT_TRUE(krCase.m_fnReadsBack(*xBlock));
         EXPECT_TRUE(krCase.m_fnReadsBack(CHeapBlock(Tag(), 40, krCase.m_viEncoded, iSize).Get()));
     }
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(CLogCapture::Lines().empty());
 }
 
 TEST_F(CmdTest, EveryReaderRefusesABlockCutInsideItsField)
@@ -373,11 +317,11 @@ TEST_F(CmdTest, EveryReaderRefusesABlockCutInsideItsField)
     for (const CKindCase& krCase : KindCases()) {
         for (size_t iKeep = 0; iKeep < krCase.m_viEncoded.size(); ++iKeep) {
             SCOPED_TRACE(std::string(krCase.m_pkName) + " cut to " + std::to_string(iKeep));
-            LoggedLines().clear();
+            CLogCapture::Clear();
             EXPECT_FALSE(krCase.m_fnReadsBack(CHeapBlock(Tag(), 40, krCase.m_viEncoded, iKeep).Get()));
-            ASSERT_EQ(LoggedLines().size(), 1u);
-            EXPECT_NE(LoggedLines()[0].find("Zem.Shared.Cmd/4: SGameCmd 40: the payload of"), std::string::npos)
-                << LoggedLines()[0];
+            ASSERT_EQ(CLogCapture::Lines().size(), 1u);
+            EXPECT_NE(CLogCapture::Lines()[0].find("Zem.Shared.Cmd/4: SGameCmd 40: the payload of"), std::string::npos)
+                << CLogCapture::Lines()[0];
         }
     }
 }
@@ -407,10 +351,10 @@ TEST_F(CmdTest, DamagedLengthsAndCountsFailWithoutClaimingTheirSize)
     };
     for (const CDamaged& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
-        LoggedLines().clear();
+        CLogCapture::Clear();
         EXPECT_FALSE(ReadCmd(CHeapBlock(Tag(), 7, krCase.m_viPayload, krCase.m_viPayload.size()).Get(),
                              krCase.m_fnRead));
-        EXPECT_EQ(LoggedLines().size(), 1u);
+        EXPECT_EQ(CLogCapture::Lines().size(), 1u);
         EXPECT_LE(viBytes.NumEntries(), 0x100000);
         EXPECT_LE(viInts.NumEntries(), 0x100000);
     }
@@ -420,7 +364,7 @@ TEST_F(CmdTest, AMissingBlockIsRefusedWithALogLine)
 {
     int32_t iValue = 0;
     EXPECT_FALSE(ReadCmd(CEvtPointer(), [&](YArc& p_rxArc) { DoYArc(p_rxArc, iValue); }));
-    EXPECT_EQ(LoggedLines().size(), 1u);
+    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
 }
 
 // ---- texts ----

@@ -25,13 +25,6 @@ namespace {
 #define CLASS_HEX "03 'Hut' 00 02 00 00 00 "
 #define RECORD_HEX "01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 07 00 00 00 08 00 00 00 "
 
-CGuid GuidOf(const char* p_pkHex)
-{
-    CGuid xGuid;
-    xGuid.SetBytes(Hex(p_pkHex).data());
-    return xGuid;
-}
-
 CGuid SampleGuid()
 {
     return GuidOf(GUID_HEX);
@@ -44,11 +37,6 @@ CGuid ObjectGuid()
 
 const Vec3 kvPos(1.0f, 2.0f, 3.0f);
 const Quat kxRot;
-
-bool SameVec(const Vec3& p_krA, const Vec3& p_krB)
-{
-    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
-}
 
 bool SameQuat(const Quat& p_krA, const Quat& p_krB)
 {
@@ -326,13 +314,7 @@ std::vector<CRow> GoldenRows()
          }},
         {"SGObjCmd 16", ObjTag(), 16, Hex("07 01 00 00 00 01 00 02 00 03 00 00 00 00 00 ff ff ff ff"),
          [](CEvtPointer& po_rxOut) {
-             CWallDesc xWall;
-             xWall.m_iValue = 7;
-             CWallPoint& rxPoint = xWall.m_vxPoints[xWall.m_vxPoints.NewEntry()];
-             rxPoint.m_iX = 1;
-             rxPoint.m_iY = 2;
-             rxPoint.m_iFlags = 3;
-             return BuildSGObjCmd16(po_rxOut, xWall, DynArray<CGuid>(), false, -1);
+             return BuildSGObjCmd16(po_rxOut, SampleWall(), DynArray<CGuid>(), false, -1);
          },
          [](const CMsgBlock& p_krBlock) {
              CWallDesc xWall;

@@ -17,13 +17,6 @@ namespace {
 #define OWN_GUID_HEX "10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f"
 #define FOREIGN_GUID_HEX "20 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f"
 
-CGuid GuidOf(const char* p_pkHex)
-{
-    CGuid xGuid;
-    xGuid.SetBytes(Hex(p_pkHex).data());
-    return xGuid;
-}
-
 CGuid OwnGuid()
 {
     return GuidOf(OWN_GUID_HEX);

@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "CmdGoldenSupport.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
 #include "zemCmdScape.h"
@@ -6,68 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <new>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace ZEM;
+using namespace CmdGolden;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// "0A FF" as bytes; "5A*3" repeats a byte.
-Bytes Hex(const std::string& p_ksHex)
-{
-    Bytes viBytes;
-    std::istringstream xIn(p_ksHex);
-    std::string sToken;
-    while (xIn >> sToken) {
-        const size_t iStar = sToken.find('*');
-        const int32_t iRepeat = iStar == std::string::npos ? 1 : std::atoi(sToken.c_str() + iStar + 1);
-        viBytes.insert(viBytes.end(), static_cast<size_t>(iRepeat),
-                       static_cast<uint8_t>(std::strtoul(sToken.substr(0, iStar).c_str(), nullptr, 16)));
-    }
-    return viBytes;
-}
-
-// A block as the server would deliver it, in heap memory of exactly its
-// size, so that the sanitizer sees any read past its end.
-class CPeerBlock
-{
-public:
-    CPeerBlock(CEvtClass p_xTag, int16_t p_iCmd, const Bytes& p_kviPayload, size_t p_iKeep)
-        : m_pBytes(new uint8_t[kiCmdPayloadByte + p_iKeep]())
-    {
-        CMsgBlock* pxBlock = new (m_pBytes.get()) CMsgBlock;
-        pxBlock->m_iRefCount = 1;
-        pxBlock->m_iSize = static_cast<uint32_t>(kiCmdPayloadByte + p_iKeep);
-        pxBlock->m_xClass = p_xTag;
-        pxBlock->m_iTimestamp = 0;
-        std::memcpy(m_pBytes.get() + kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
-        std::memcpy(m_pBytes.get() + kiCmdPayloadByte, p_kviPayload.data(), std::min(p_iKeep, p_kviPayload.size()));
-    }
-
-    const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
-
-private:
-    std::unique_ptr<uint8_t[]> m_pBytes;
-};
-
-Bytes PayloadOf(const CMsgBlock& p_krBlock)
-{
-    return Bytes(GetCmdPayload(p_krBlock), GetCmdPayload(p_krBlock) + GetCmdPayloadSize(p_krBlock));
-}
-
-bool SameVec(const Vec3& p_krA, const Vec3& p_krB)
-{
-    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
-}
 
 CEvtClass ScapeTag()
 {
@@ -79,16 +27,6 @@ CEvtClass ForestTag()
     return GetCmdChannelTag(ECmdChannel::SFrstCmd);
 }
 
-struct CGoldenRow
-{
-    const char* m_pkName;
-    CEvtClass m_xTag;
-    int16_t m_iCmd;
-    std::string m_sHex;
-    std::function<bool(CEvtPointer&)> m_fnBuild;
-    std::function<bool(const CMsgBlock&)> m_fnReadsBack;  // null: no reader
-};
-
 // Stand-ins for records other parts of the program serialise: one value.
 template <class T>
 auto Record(T& p_rxValue)
@@ -97,13 +35,13 @@ auto Record(T& p_rxValue)
 }
 
 template <class... T>
-CGoldenRow IntsRow(const char* p_pkName, CEvtClass p_xTag, int16_t p_iCmd, std::string p_sHex,
+CRow IntsRow(const char* p_pkName, CEvtClass p_xTag, int16_t p_iCmd, std::string p_sHex,
                    bool (*p_pfBuild)(CEvtPointer&, T...), bool (*p_pfRead)(const CMsgBlock&, T&...), T... p_xValues)
 {
     return {p_pkName,
             p_xTag,
             p_iCmd,
-            std::move(p_sHex),
+            Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_xValues...); },
             [=](const CMsgBlock& p_krBlock) {
                 std::tuple<T...> xRead{};
@@ -112,13 +50,13 @@ CGoldenRow IntsRow(const char* p_pkName, CEvtClass p_xTag, int16_t p_iCmd, std::
             }};
 }
 
-CGoldenRow NameRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPointer&, const YStr&),
+CRow NameRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPointer&, const YStr&),
                    bool (*p_pfRead)(const CMsgBlock&, YStr&))
 {
     return {p_pkName,
             ScapeTag(),
             p_iCmd,
-            "05 61 2E 6C 76 6C 00",
+            Hex("05 61 2E 6C 76 6C 00"),
             [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, "a.lvl"); },
             [=](const CMsgBlock& p_krBlock) {
                 YStr sName;
@@ -136,14 +74,14 @@ CTerrainSettingsMsg SampleSettings()
     return xSettings;
 }
 
-CGoldenRow SettingsRow(const char* p_pkName, int16_t p_iCmd,
+CRow SettingsRow(const char* p_pkName, int16_t p_iCmd,
                        bool (*p_pfBuild)(CEvtPointer&, const CTerrainSettingsMsg&),
                        bool (*p_pfRead)(const CMsgBlock&, CTerrainSettingsMsg&))
 {
     return {p_pkName,
             ScapeTag(),
             p_iCmd,
-            "03 00 00 00 01 6D 00 11*127 7F",
+            Hex("03 00 00 00 01 6D 00 11*127 7F"),
             [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, SampleSettings()); },
             [=](const CMsgBlock& p_krBlock) {
                 CTerrainSettingsMsg xRead;
@@ -154,14 +92,14 @@ CGoldenRow SettingsRow(const char* p_pkName, int16_t p_iCmd,
 
 const char* const kpkVec123 = "00 00 80 3F 00 00 00 40 00 00 40 40 ";
 
-std::vector<CGoldenRow> ScapeRows()
+std::vector<CRow> ScapeRows()
 {
     return {
         IntsRow<int32_t, int32_t, float>("SScapCmd 0 create map", ScapeTag(), 0, "02 00 00 00 03 00 00 00 00 00 80 3F",
                                          &BuildSScapCmd0, &ReadSScapCmd0, 2, 3, 1.0f),
         NameRow("SScapCmd 1 load terrain", 1, &BuildSScapCmd1, &ReadSScapCmd1),
         NameRow("SScapCmd 2 terrain missing", 2, &BuildSScapCmd2, &ReadSScapCmd2),
-        {"SScapCmd 3 terrain data", ScapeTag(), 3, "02 00 00 00 6D 00 07 00 00 00",
+        {"SScapCmd 3 terrain data", ScapeTag(), 3, Hex("02 00 00 00 6D 00 07 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              int32_t iTerrain = 7;
              return BuildSScapCmd3(po_rxOut, "m", Record(iTerrain));
@@ -171,7 +109,7 @@ std::vector<CGoldenRow> ScapeRows()
              int32_t iTerrain = 0;
              return ReadSScapCmd3(p_krBlock, sName, Record(iTerrain)) && sName == "m" && iTerrain == 7;
          }},
-        {"SScapCmd 4 height brush", ScapeTag(), 4, "02 00 00 00 01 00 00 00 00 00 00 3F 00 00 80 3F 00 00 00 40",
+        {"SScapCmd 4 height brush", ScapeTag(), 4, Hex("02 00 00 00 01 00 00 00 00 00 00 3F 00 00 80 3F 00 00 00 40"),
          [](CEvtPointer& po_rxOut) {
              CHeightBrushMsg xBrush{2, 1, 0.5f, {}};
              xBrush.m_vfWeights.AddEntry(1.0f);
@@ -183,7 +121,7 @@ std::vector<CGoldenRow> ScapeRows()
              return ReadSScapCmd4(p_krBlock, xRead) && xRead.m_iWidth == 2 && xRead.m_iHeight == 1 &&
                     xRead.m_fValue == 0.5f && xRead.m_vfWeights.NumEntries() == 2 && xRead.m_vfWeights[1] == 2.0f;
          }},
-        {"SScapCmd 5 material brush", ScapeTag(), 5, "09 00 00 00 01 00 00 00 02 00 00 00 AA BB",
+        {"SScapCmd 5 material brush", ScapeTag(), 5, Hex("09 00 00 00 01 00 00 00 02 00 00 00 AA BB"),
          [](CEvtPointer& po_rxOut) {
              CMaterialBrushMsg xBrush{9, 1, 2, {}};
              xBrush.m_viWeights.AddEntry(0xAA);
@@ -201,7 +139,7 @@ std::vector<CGoldenRow> ScapeRows()
         IntsRow<int32_t, int32_t>("SScapCmd 7 apply material brush", ScapeTag(), 7, "04 00 00 00 05 00 00 00",
                                   &BuildSScapCmd7, &ReadSScapCmd7, 4, 5),
         {"SScapCmd 8 adapt terrain", ScapeTag(), 8,
-         std::string("04 72 6F 63 6B 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF 01",
+         Hex(std::string("04 72 6F 63 6B 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF 01"),
          [](CEvtPointer& po_rxOut) {
              return BuildSScapCmd8(po_rxOut, CAdaptTerrainMsg{"rock", Vec3(1, 2, 3), Vec3(0, 0, -1), 1});
          },
@@ -211,7 +149,7 @@ std::vector<CGoldenRow> ScapeRows()
                     SameVec(xRead.m_vPos, Vec3(1, 2, 3)) && SameVec(xRead.m_vSecond, Vec3(0, 0, -1)) &&
                     xRead.m_iFlag == 1;
          }},
-        {"SScapCmd 9 terrain ready", ScapeTag(), 9, "", [](CEvtPointer& po_rxOut) { return BuildSScapCmd9(po_rxOut); },
+        {"SScapCmd 9 terrain ready", ScapeTag(), 9, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSScapCmd9(po_rxOut); },
          nullptr},
         IntsRow<int32_t, int32_t, int32_t, int32_t>("SScapCmd 10 resize map", ScapeTag(), 10,
                                                     "FF FF FF FF 00 00 00 00 01 00 00 00 02 00 00 00", &BuildSScapCmd10,
@@ -221,14 +159,14 @@ std::vector<CGoldenRow> ScapeRows()
         IntsRow<int32_t, int32_t, int32_t>("SScapCmd 13 raise block", ScapeTag(), 13,
                                            "01 00 00 00 02 00 00 00 03 00 00 00", &BuildSScapCmd13, &ReadSScapCmd13, 1,
                                            2, 3),
-        {"SScapCmd 14 import height map", ScapeTag(), 14, "05 68 2E 72 61 77 00 00 00 00 40",
+        {"SScapCmd 14 import height map", ScapeTag(), 14, Hex("05 68 2E 72 61 77 00 00 00 00 40"),
          [](CEvtPointer& po_rxOut) { return BuildSScapCmd14(po_rxOut, "h.raw", 2.0f); },
          [](const CMsgBlock& p_krBlock) {
              YStr sFile;
              float fScale = 0.0f;
              return ReadSScapCmd14(p_krBlock, sFile, fScale) && sFile == "h.raw" && fScale == 2.0f;
          }},
-        {"SScapCmd 15 apply level template", ScapeTag(), 15, "01 00 00 00 02 00 00 00 09",
+        {"SScapCmd 15 apply level template", ScapeTag(), 15, Hex("01 00 00 00 02 00 00 00 09"),
          [](CEvtPointer& po_rxOut) {
              uint8_t iTemplate = 9;
              return BuildSScapCmd15(po_rxOut, 1, 2, Record(iTemplate));
@@ -239,7 +177,7 @@ std::vector<CGoldenRow> ScapeRows()
              uint8_t iTemplate = 0;
              return ReadSScapCmd15(p_krBlock, iX, iY, Record(iTemplate)) && iX == 1 && iY == 2 && iTemplate == 9;
          }},
-        {"SScapCmd 16 bit map", ScapeTag(), 16, "EF BE AD DE",
+        {"SScapCmd 16 bit map", ScapeTag(), 16, Hex("EF BE AD DE"),
          [](CEvtPointer& po_rxOut) {
              uint32_t iBits = 0xDEADBEEF;
              return BuildSScapCmd16(po_rxOut, Record(iBits));
@@ -250,7 +188,7 @@ std::vector<CGoldenRow> ScapeRows()
          }},
         IntsRow<int32_t, int32_t>("SFrstCmd 0 forest grid size", ForestTag(), 0, "04 00 00 00 05 00 00 00",
                                   &BuildSFrstCmd0, &ReadSFrstCmd0, 4, 5),
-        {"SFrstCmd 2 forest block", ForestTag(), 2, "01 00 00 00 02 00 00 00 5A*31 A5",
+        {"SFrstCmd 2 forest block", ForestTag(), 2, Hex("01 00 00 00 02 00 00 00 5A*31 A5"),
          [](CEvtPointer& po_rxOut) {
              CForestRecord xRecord;
              xRecord.fill(0x5A);
@@ -271,16 +209,6 @@ std::vector<CGoldenRow> ScapeRows()
                                                     &ReadSFrstCmd4, 1, 2, 1, 0x01020304),
     };
 }
-
-// Reads a payload built from hex; the log lines it causes are counted.
-struct CDamaged
-{
-    const char* m_pkName;
-    CEvtClass m_xTag;
-    int16_t m_iCmd;
-    std::string m_sHex;
-    std::function<bool(const CMsgBlock&)> m_fnRead;
-};
 
 bool ReadHeightBrush(const CMsgBlock& p_krBlock)
 {
@@ -304,104 +232,71 @@ bool ReadLevelFile(const CMsgBlock& p_krBlock)
 
 TEST(CmdScape, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : ScapeRows()) {
-        SCOPED_TRACE(krRow.m_pkName);
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        CEvtPointer xBlock;
-        ASSERT_TRUE(krRow.m_fnBuild(xBlock));
-        EXPECT_TRUE(xBlock->HasTag(krRow.m_xTag));
-        EXPECT_EQ(GetCmdNumber(*xBlock), krRow.m_iCmd);
-        Bytes viExpected = kviGolden;
-        viExpected.resize(std::max<size_t>(kviGolden.size(), 4), 0);
-        EXPECT_EQ(PayloadOf(*xBlock), viExpected);
-        if (krRow.m_fnReadsBack) {
-            EXPECT_TRUE(krRow.m_fnReadsBack(*xBlock));
-            EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(krRow.m_xTag, krRow.m_iCmd, kviGolden, kviGolden.size()).Get()));
-        }
-    }
-    EXPECT_TRUE(xLog.Lines().empty());
+    CLogCapture xLog;
+    const std::vector<CRow> kvxRows = ScapeRows();
+    ExpectBuildsTheTable(kvxRows);
+    ExpectReadsTheTable(kvxRows);
+    EXPECT_TRUE(CLogCapture::Lines().empty());
 }
 
 TEST(CmdScape, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : ScapeRows()) {
-        if (!krRow.m_fnReadsBack) {
-            continue;
-        }
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        for (size_t iKeep = 0; iKeep < kviGolden.size(); ++iKeep) {
-            SCOPED_TRACE(std::string(krRow.m_pkName) + " cut to " + std::to_string(iKeep));
-            xLog.Lines().clear();
-            EXPECT_FALSE(krRow.m_fnReadsBack(CPeerBlock(krRow.m_xTag, krRow.m_iCmd, kviGolden, iKeep).Get()));
-            EXPECT_FALSE(xLog.Lines().empty());
-        }
-        SCOPED_TRACE(std::string(krRow.m_pkName) + " with spare bytes");
-        Bytes viLonger = kviGolden;
-        viLonger.insert(viLonger.end(), 8, 0xEE);
-        EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(krRow.m_xTag, krRow.m_iCmd, viLonger, viLonger.size()).Get()));
-    }
+    const std::vector<CRow> kvxRows = ScapeRows();
+    ExpectCutPayloadsAreDropped(kvxRows);
+    ExpectSpareBytesAreIgnored(kvxRows);
 }
 
 TEST(CmdScape, DimensionsAndNamesTheBlockCannotBackAreDropped)
 {
-    const std::vector<CDamaged> kvxCases = {
-        {"height brush whose 32-bit product wraps to 0", ScapeTag(), 4, "00 00 01 00 00 00 01 00 00 00 00 00",
+    ExpectBadPayloadsAreDropped({
+        {"height brush whose 32-bit product wraps to 0", ScapeTag(), 4, Hex("00 00 01 00 00 00 01 00 00 00 00 00"),
          &ReadHeightBrush},
-        {"height brush of 2^31-1 squared", ScapeTag(), 4, "FF FF FF 7F FF FF FF 7F 00 00 00 00 00*16",
+        {"height brush of 2^31-1 squared", ScapeTag(), 4, Hex("FF FF FF 7F FF FF FF 7F 00 00 00 00 00*16"),
          &ReadHeightBrush},
-        {"height brush of negative width", ScapeTag(), 4, "FF FF FF FF FF FF FF FF 00 00 00 00 00*16",
+        {"height brush of negative width", ScapeTag(), 4, Hex("FF FF FF FF FF FF FF FF 00 00 00 00 00*16"),
          &ReadHeightBrush},
-        {"height brush one weight short", ScapeTag(), 4, "02 00 00 00 02 00 00 00 00 00 00 00 00*12", &ReadHeightBrush},
-        {"material brush larger than its bytes", ScapeTag(), 5, "00 00 00 00 00 10 00 00 00 10 00 00 AA",
+        {"height brush one weight short", ScapeTag(), 4, Hex("02 00 00 00 02 00 00 00 00 00 00 00 00*12"), &ReadHeightBrush},
+        {"material brush larger than its bytes", ScapeTag(), 5, Hex("00 00 00 00 00 10 00 00 00 10 00 00 AA"),
          &ReadMaterialBrush},
-        {"level file climbing out", ScapeTag(), 1, "09 2E 2E 2F 61 2E 6C 76 6C 00", &ReadLevelFile},
-        {"level file with a drive", ScapeTag(), 1, "07 43 3A 61 2E 6C 76 6C 00", &ReadLevelFile},
-        {"level file with a backslash", ScapeTag(), 1, "03 61 5C 62 00", &ReadLevelFile},
-        {"terrain data for a path", ScapeTag(), 3, "04 00 00 00 61 2F 62 00 07 00 00 00",
+        {"level file climbing out", ScapeTag(), 1, Hex("09 2E 2E 2F 61 2E 6C 76 6C 00"), &ReadLevelFile},
+        {"level file with a drive", ScapeTag(), 1, Hex("07 43 3A 61 2E 6C 76 6C 00"), &ReadLevelFile},
+        {"level file with a backslash", ScapeTag(), 1, Hex("03 61 5C 62 00"), &ReadLevelFile},
+        {"terrain data for a path", ScapeTag(), 3, Hex("04 00 00 00 61 2F 62 00 07 00 00 00"),
          [](const CMsgBlock& p_krBlock) {
              YStr sName;
              bool bTerrainRead = false;
              const bool bRead = ReadSScapCmd3(p_krBlock, sName, [&](YArc&) { bTerrainRead = true; });
              return bRead || bTerrainRead;
          }},
-        {"object brush with a colon", ScapeTag(), 8, "03 61 3A 62 00 00*25",
+        {"object brush with a colon", ScapeTag(), 8, Hex("03 61 3A 62 00 00*25"),
          [](const CMsgBlock& p_krBlock) {
              CAdaptTerrainMsg xAdapt;
              return ReadSScapCmd8(p_krBlock, xAdapt);
          }},
-        {"forest grid of negative size", ForestTag(), 0, "FF FF FF FF 01 00 00 00",
+        {"forest grid of negative size", ForestTag(), 0, Hex("FF FF FF FF 01 00 00 00"),
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFrstCmd0(p_krBlock, iWidth, iHeight);
          }},
-        {"forest grid beyond the block limit", ForestTag(), 0, "00 00 01 00 00 10 00 00",
+        {"forest grid beyond the block limit", ForestTag(), 0, Hex("00 00 01 00 00 10 00 00"),
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFrstCmd0(p_krBlock, iWidth, iHeight);
          }},
-    };
-    for (const CDamaged& krCase : kvxCases) {
-        SCOPED_TRACE(krCase.m_pkName);
-        modeltest::CLogCapture xLog;
-        const Bytes kviPayload = Hex(krCase.m_sHex);
-        EXPECT_FALSE(krCase.m_fnRead(CPeerBlock(krCase.m_xTag, krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
-        EXPECT_FALSE(xLog.Lines().empty());
-    }
+    });
 }
 
 TEST(CmdScape, ABrushWhoseGridDoesNotMatchItsSizeIsNotBuilt)
 {
-    modeltest::CLogCapture xLog;
+    CLogCapture xLog;
     CHeightBrushMsg xBrush{2, 2, 1.0f, {}};
     xBrush.m_vfWeights.SetArraySize(3);
     CEvtPointer xBlock;
     EXPECT_FALSE(BuildSScapCmd4(xBlock, xBrush));
     EXPECT_FALSE(xBlock.IsValid());
-    EXPECT_EQ(xLog.Lines().size(), 1u);
+    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
 }
 
 TEST(CmdScape, TheForestSwitchTypeSitsUnalignedAtOffsetNine)
@@ -456,7 +351,7 @@ private:
 
 TEST(CmdScape, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
 {
-    modeltest::CLogCapture xLog;
+    CLogCapture xLog;
     CScapeRecorder xRecorder;
     int32_t iTerrain = 5;
     CEvtPointer xBlock;

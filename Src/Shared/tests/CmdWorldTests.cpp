@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "CmdGoldenSupport.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
 #include "zemCmdWorld.h"
@@ -6,89 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <functional>
-#include <memory>
-#include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace ZEM;
+using namespace CmdGolden;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// "0A FF" as bytes; "5A*3" repeats a byte.
-Bytes Hex(const std::string& p_ksHex)
-{
-    Bytes viBytes;
-    std::istringstream xIn(p_ksHex);
-    std::string sToken;
-    while (xIn >> sToken) {
-        const size_t iStar = sToken.find('*');
-        const int32_t iRepeat = iStar == std::string::npos ? 1 : std::atoi(sToken.c_str() + iStar + 1);
-        viBytes.insert(viBytes.end(), static_cast<size_t>(iRepeat),
-                       static_cast<uint8_t>(std::strtoul(sToken.substr(0, iStar).c_str(), nullptr, 16)));
-    }
-    return viBytes;
-}
-
-// A block as the server would deliver it, in heap memory of exactly its
-// size, so that the sanitizer sees any read past its end.
-class CPeerBlock
-{
-public:
-    CPeerBlock(CEvtClass p_xTag, int16_t p_iCmd, const Bytes& p_kviPayload, size_t p_iKeep)
-        : m_pBytes(new uint8_t[kiCmdPayloadByte + p_iKeep]())
-    {
-        CMsgBlock* pxBlock = new (m_pBytes.get()) CMsgBlock;
-        pxBlock->m_iRefCount = 1;
-        pxBlock->m_iSize = static_cast<uint32_t>(kiCmdPayloadByte + p_iKeep);
-        pxBlock->m_xClass = p_xTag;
-        pxBlock->m_iTimestamp = 0;
-        std::memcpy(m_pBytes.get() + kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
-        std::memcpy(m_pBytes.get() + kiCmdPayloadByte, p_kviPayload.data(), std::min(p_iKeep, p_kviPayload.size()));
-    }
-
-    const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
-
-private:
-    std::unique_ptr<uint8_t[]> m_pBytes;
-};
-
-Bytes PayloadOf(const CMsgBlock& p_krBlock)
-{
-    return Bytes(GetCmdPayload(p_krBlock), GetCmdPayload(p_krBlock) + GetCmdPayloadSize(p_krBlock));
-}
 
 CEvtClass TagOf(ECmdChannel p_eChannel)
 {
     return GetCmdChannelTag(p_eChannel);
 }
-
-CGuid GuidFrom(uint8_t p_iFirst)
-{
-    uint8_t viBytes[CGuid::kiBytes];
-    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
-        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
-    }
-    CGuid xGuid;
-    xGuid.SetBytes(viBytes);
-    return xGuid;
-}
-
-struct CGoldenRow
-{
-    const char* m_pkName;
-    ECmdChannel m_eChannel;
-    int16_t m_iCmd;
-    std::string m_sHex;
-    std::function<bool(CEvtPointer&)> m_fnBuild;
-    std::function<bool(const CMsgBlock&)> m_fnReadsBack;  // null: no reader
-};
 
 // Stand-ins for records other parts of the program serialise: one value.
 template <class T>
@@ -144,12 +75,12 @@ CFowUpdateMsg FowUpdate(int32_t p_iFlags, int32_t p_iWidth, int32_t p_iHeight, B
 }
 
 // Updates without sizes of their own cover a receiver's grid of 4 x 1.
-CGoldenRow FowRow(const char* p_pkName, const CFowUpdateMsg& p_krUpdate, std::string p_sHex)
+CRow FowRow(const char* p_pkName, const CFowUpdateMsg& p_krUpdate, std::string p_sHex)
 {
     return {p_pkName,
-            ECmdChannel::SFOW,
+            TagOf(ECmdChannel::SFOW),
             0,
-            std::move(p_sHex),
+            Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) { return BuildSFOW0(po_rxOut, p_krUpdate); },
             [=](const CMsgBlock& p_krBlock) {
                 CFowUpdateMsg xRead;
@@ -161,16 +92,16 @@ CGoldenRow FowRow(const char* p_pkName, const CFowUpdateMsg& p_krUpdate, std::st
             }};
 }
 
-CGoldenRow ItemResultRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
+CRow ItemResultRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
 {
     using BuildFunc = bool (*)(CEvtPointer&, const CGuid&, double, CCmdFields, CCmdFields);
     using ReadFunc = bool (*)(const CMsgBlock&, CGuid&, double&, CCmdFields, CCmdFields);
     const BuildFunc pfBuild = p_iCmd == 1 ? &BuildSSeqEd1 : &BuildSSeqEd3;
     const ReadFunc pfRead = p_iCmd == 1 ? &ReadSSeqEd1 : &ReadSSeqEd3;
     return {p_pkName,
-            ECmdChannel::SSeqEd,
+            TagOf(ECmdChannel::SSeqEd),
             p_iCmd,
-            std::move(p_sHex),
+            Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) {
                 uint8_t iFirst = 1;
                 uint8_t iSecond = 2;
@@ -186,16 +117,16 @@ CGoldenRow ItemResultRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHe
             }};
 }
 
-CGoldenRow RegionBitsRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
+CRow RegionBitsRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
 {
     using BuildFunc = bool (*)(CEvtPointer&, const YStr&, int32_t);
     using ReadFunc = bool (*)(const CMsgBlock&, YStr&, int32_t&);
     const BuildFunc pfBuild = p_iCmd == 10 ? &BuildSUnTT10 : &BuildSUnTT11;
     const ReadFunc pfRead = p_iCmd == 10 ? &ReadSUnTT10 : &ReadSUnTT11;
     return {p_pkName,
-            ECmdChannel::SUnTT,
+            TagOf(ECmdChannel::SUnTT),
             p_iCmd,
-            std::move(p_sHex),
+            Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) { return pfBuild(po_rxOut, "r", 6); },
             [=](const CMsgBlock& p_krBlock) {
                 YStr sRegion;
@@ -216,12 +147,12 @@ void DoSoundEventStub(YArc& p_rxArc, int32_t& p_riId)
     DoYArc(p_rxArc, iVariants);
 }
 
-std::vector<CGoldenRow> WorldRows()
+std::vector<CRow> WorldRows()
 {
     return {
-        {"SRegions 0 clear regions", ECmdChannel::SRegions, 0, "",
+        {"SRegions 0 clear regions", TagOf(ECmdChannel::SRegions), 0, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSRegions0(po_rxOut); }, nullptr},
-        {"SRegions 1 region", ECmdChannel::SRegions, 1, "48 00 00 00",
+        {"SRegions 1 region", TagOf(ECmdChannel::SRegions), 1, Hex("48 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              int32_t iFlags = 0x48;
              return BuildSRegions1(po_rxOut, Record(iFlags));
@@ -230,23 +161,23 @@ std::vector<CGoldenRow> WorldRows()
              int32_t iFlags = 0;
              return ReadSRegions1(p_krBlock, Record(iFlags)) && iFlags == 0x48;
          }},
-        {"SRegions 2 delete region", ECmdChannel::SRegions, 2, kpkGuidA,
+        {"SRegions 2 delete region", TagOf(ECmdChannel::SRegions), 2, Hex(kpkGuidA),
          [](CEvtPointer& po_rxOut) { return BuildSRegions2(po_rxOut, GuidFrom(0)); },
          [](const CMsgBlock& p_krBlock) {
              CGuid xRegion;
              return ReadSRegions2(p_krBlock, xRegion) && xRegion == GuidFrom(0);
          }},
-        {"SRegions 3 region tree", ECmdChannel::SRegions, 3,
-         std::string("02 00 00 00 72 00 ") + kpkGuidA +
+        {"SRegions 3 region tree", TagOf(ECmdChannel::SRegions), 3,
+         Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA +
              "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF 01 00 00 00 "
-             "01 00 00 00 00 00*16 00 00 00 00 00 00 00 00",
+             "01 00 00 00 00 00*16 00 00 00 00 00 00 00 00"),
          [](CEvtPointer& po_rxOut) { return BuildSRegions3(po_rxOut, SampleTree()); },
          [](const CMsgBlock& p_krBlock) {
              CRegionTreeMsgNode xRead;
              return ReadSRegions3(p_krBlock, xRead) && SameNode(xRead, SampleTree());
          }},
-        {"SRegions 4 region-tree node", ECmdChannel::SRegions, 4,
-         std::string("02 00 00 00 72 00 ") + kpkGuidA + "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF",
+        {"SRegions 4 region-tree node", TagOf(ECmdChannel::SRegions), 4,
+         Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA + "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF"),
          [](CEvtPointer& po_rxOut) { return BuildSRegions4(po_rxOut, SampleTree()); },
          [](const CMsgBlock& p_krBlock) {
              CRegionTreeMsgNode xRead;
@@ -258,15 +189,15 @@ std::vector<CGoldenRow> WorldRows()
                "01 00 00 02 03 00 00 00 02 00 00 00 E4 0F"),
         FowRow("SFOW 0 over the current grid", FowUpdate(0, 0, 0, {0x1B}), "00 00 00 00 1B"),
         FowRow("SFOW 0 without cells", FowUpdate(CFowUpdateMsg::kiNoCells, 0, 0, {}), "02 00 00 00"),
-        {"SFOW 1 fog grid size", ECmdChannel::SFOW, 1, "03 00 00 00 02 00 00 00",
+        {"SFOW 1 fog grid size", TagOf(ECmdChannel::SFOW), 1, Hex("03 00 00 00 02 00 00 00"),
          [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 3, 2); },
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFOW1(p_krBlock, iWidth, iHeight) && iWidth == 3 && iHeight == 2;
          }},
-        {"SSeqEd 0 actor transform", ECmdChannel::SSeqEd, 0,
-         std::string("01 61 00 ") + kpkGuidA + "00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 3F 00*12 00 00 80 3F",
+        {"SSeqEd 0 actor transform", TagOf(ECmdChannel::SSeqEd), 0,
+         Hex(std::string("01 61 00 ") + kpkGuidA + "00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 3F 00*12 00 00 80 3F"),
          [](CEvtPointer& po_rxOut) {
              return BuildSSeqEd0(po_rxOut, CSeqEdActorMsg{"a", GuidFrom(0), Vec4(1, 2, 3, 1), Quat()});
          },
@@ -277,8 +208,8 @@ std::vector<CGoldenRow> WorldRows()
                     xRead.m_xRot.w == 1.0f;
          }},
         ItemResultRow("SSeqEd 1 walk result", 1, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
-        {"SSeqEd 2 item path", ECmdChannel::SSeqEd, 2,
-         std::string("02 00 00 00 61 00 ") + kpkGuidA + "01 02 03 00 00 00 FF FF FF FF 07",
+        {"SSeqEd 2 item path", TagOf(ECmdChannel::SSeqEd), 2,
+         Hex(std::string("02 00 00 00 61 00 ") + kpkGuidA + "01 02 03 00 00 00 FF FF FF FF 07"),
          [](CEvtPointer& po_rxOut) {
              uint8_t iPath = 7;
              return BuildSSeqEd2(po_rxOut, CSeqEdItemPathMsg{"a", GuidFrom(0), {1, 2}, {3, -1}}, Record(iPath));
@@ -290,7 +221,7 @@ std::vector<CGoldenRow> WorldRows()
                     xRead.m_viValue[0] == 3 && xRead.m_viValue[1] == -1 && iPath == 7;
          }},
         ItemResultRow("SSeqEd 3 item result", 3, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
-        {"SUnTT 3 selection changed", ECmdChannel::SUnTT, 3, "02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01",
+        {"SUnTT 3 selection changed", TagOf(ECmdChannel::SUnTT), 3, Hex("02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01"),
          [](CEvtPointer& po_rxOut) {
              CTutorialSelectionMsg xSelection;
              xSelection.m_viIds.AddEntry(5);
@@ -303,7 +234,7 @@ std::vector<CGoldenRow> WorldRows()
              return ReadSUnTT3(p_krBlock, xRead) && xRead.m_viIds.NumEntries() == 2 && xRead.m_viIds[1] == -1 &&
                     xRead.m_bDragBox && !xRead.m_bPyramid && xRead.m_bCtrl && !xRead.m_bShift && xRead.m_bAlt;
          }},
-        {"SUnTT 8 add feedback frame, general short-text form", ECmdChannel::SUnTT, 8, "01 66 00",
+        {"SUnTT 8 add feedback frame, general short-text form", TagOf(ECmdChannel::SUnTT), 8, Hex("01 66 00"),
          [](CEvtPointer& po_rxOut) { return BuildCmdShortText(po_rxOut, TagOf(ECmdChannel::SUnTT), 8, "f"); },
          [](const CMsgBlock& p_krBlock) {
              YStr sName;
@@ -311,8 +242,8 @@ std::vector<CGoldenRow> WorldRows()
          }},
         RegionBitsRow("SUnTT 10 set region flags", 10, "02 00 00 00 72 00 06 00 00 00"),
         RegionBitsRow("SUnTT 11 clear region flags", 11, "02 00 00 00 72 00 06 00 00 00"),
-        {"SSound 0 sound-event table", ECmdChannel::SSound, 0,
-         "01 00 00 00 07 00 00 00 01 00 00 00 00 01 02 00 00 00 00",
+        {"SSound 0 sound-event table", TagOf(ECmdChannel::SSound), 0,
+         Hex("01 00 00 00 07 00 00 00 01 00 00 00 00 01 02 00 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              return BuildSSound0(po_rxOut, 1, [](YArc& p_rxArc, uint32_t) {
                  int32_t iId = 7;
@@ -325,9 +256,9 @@ std::vector<CGoldenRow> WorldRows()
              return ReadSSound0(p_krBlock, iCount, [&](YArc& p_rxArc, uint32_t) { DoSoundEventStub(p_rxArc, iId); }) &&
                     iCount == 1 && iId == 7;
          }},
-        {"SAtmo 0 stop atmosphere", ECmdChannel::SAtmo, 0, "",
+        {"SAtmo 0 stop atmosphere", TagOf(ECmdChannel::SAtmo), 0, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSAtmo0(po_rxOut); }, nullptr},
-        {"SAtmo 1 atmosphere template", ECmdChannel::SAtmo, 1, "04 77 69 6E 64 00",
+        {"SAtmo 1 atmosphere template", TagOf(ECmdChannel::SAtmo), 1, Hex("04 77 69 6E 64 00"),
          [](CEvtPointer& po_rxOut) { return BuildSAtmo1(po_rxOut, "wind"); },
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
@@ -340,58 +271,21 @@ std::vector<CGoldenRow> WorldRows()
 
 TEST(CmdWorld, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : WorldRows()) {
-        SCOPED_TRACE(krRow.m_pkName);
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        CEvtPointer xBlock;
-        ASSERT_TRUE(krRow.m_fnBuild(xBlock));
-        EXPECT_TRUE(xBlock->HasTag(TagOf(krRow.m_eChannel)));
-        EXPECT_EQ(GetCmdNumber(*xBlock), krRow.m_iCmd);
-        Bytes viExpected = kviGolden;
-        viExpected.resize(std::max<size_t>(kviGolden.size(), 4), 0);
-        EXPECT_EQ(PayloadOf(*xBlock), viExpected);
-        if (krRow.m_fnReadsBack) {
-            EXPECT_TRUE(krRow.m_fnReadsBack(*xBlock));
-            EXPECT_TRUE(krRow.m_fnReadsBack(
-                CPeerBlock(TagOf(krRow.m_eChannel), krRow.m_iCmd, kviGolden, kviGolden.size()).Get()));
-        }
-    }
-    EXPECT_TRUE(xLog.Lines().empty());
+    CLogCapture xLog;
+    const std::vector<CRow> kvxRows = WorldRows();
+    ExpectBuildsTheTable(kvxRows);
+    ExpectReadsTheTable(kvxRows);
+    EXPECT_TRUE(CLogCapture::Lines().empty());
 }
 
 TEST(CmdWorld, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
 {
-    modeltest::CLogCapture xLog;
-    for (const CGoldenRow& krRow : WorldRows()) {
-        if (!krRow.m_fnReadsBack) {
-            continue;
-        }
-        const CEvtClass kxTag = TagOf(krRow.m_eChannel);
-        const Bytes kviGolden = Hex(krRow.m_sHex);
-        for (size_t iKeep = 0; iKeep < kviGolden.size(); ++iKeep) {
-            SCOPED_TRACE(std::string(krRow.m_pkName) + " cut to " + std::to_string(iKeep));
-            xLog.Lines().clear();
-            EXPECT_FALSE(krRow.m_fnReadsBack(CPeerBlock(kxTag, krRow.m_iCmd, kviGolden, iKeep).Get()));
-            EXPECT_FALSE(xLog.Lines().empty());
-        }
-        SCOPED_TRACE(std::string(krRow.m_pkName) + " with spare bytes");
-        Bytes viLonger = kviGolden;
-        viLonger.insert(viLonger.end(), 8, 0xEE);
-        EXPECT_TRUE(krRow.m_fnReadsBack(CPeerBlock(kxTag, krRow.m_iCmd, viLonger, viLonger.size()).Get()));
-    }
+    const std::vector<CRow> kvxRows = WorldRows();
+    ExpectCutPayloadsAreDropped(kvxRows);
+    ExpectSpareBytesAreIgnored(kvxRows);
 }
 
 namespace {
-
-struct CDamaged
-{
-    const char* m_pkName;
-    ECmdChannel m_eChannel;
-    int16_t m_iCmd;
-    std::string m_sHex;
-    std::function<bool(const CMsgBlock&)> m_fnRead;
-};
 
 bool ReadTree(const CMsgBlock& p_krBlock)
 {
@@ -421,58 +315,50 @@ CRegionTreeMsgNode Chain(int32_t p_iLevels)
 
 TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
 {
-    const std::vector<CDamaged> kvxCases = {
-        {"tree node claiming 2^32-1 children", ECmdChannel::SRegions, 3,
-         std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 00 FF FF FF FF 01 00 00 00 00", &ReadTree},
-        {"tree node listing 2^28 regions", ECmdChannel::SRegions, 3,
-         std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16", &ReadTree},
-        {"fog update of 2^31-1 squared cells", ECmdChannel::SFOW, 0, "01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8",
+    ExpectBadPayloadsAreDropped({
+        {"tree node claiming 2^32-1 children", TagOf(ECmdChannel::SRegions), 3,
+         Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 00 FF FF FF FF 01 00 00 00 00"), &ReadTree},
+        {"tree node listing 2^28 regions", TagOf(ECmdChannel::SRegions), 3,
+         Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16"), &ReadTree},
+        {"fog update of 2^31-1 squared cells", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"),
          &ReadFowOverGrid},
-        {"fog update over the receiver's huge grid", ECmdChannel::SFOW, 0, "00 00 00 00 00*8", &ReadFowOverGrid},
-        {"fog update of negative size", ECmdChannel::SFOW, 0, "01 00 00 00 FF FF FF FF 01 00 00 00 00*8",
+        {"fog update over the receiver's huge grid", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 00*8"), &ReadFowOverGrid},
+        {"fog update of negative size", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"),
          &ReadFowOverGrid},
-        {"fog grid beyond the cell limit", ECmdChannel::SFOW, 1, "00 00 01 00 00 10 00 00",
+        {"fog grid beyond the cell limit", TagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFOW1(p_krBlock, iWidth, iHeight);
          }},
-        {"selection of 2^30 ids", ECmdChannel::SUnTT, 3, "00 00 00 40 05 00 00 00 00*5",
+        {"selection of 2^30 ids", TagOf(ECmdChannel::SUnTT), 3, Hex("00 00 00 40 05 00 00 00 00*5"),
          [](const CMsgBlock& p_krBlock) {
              CTutorialSelectionMsg xSelection;
              return ReadSUnTT3(p_krBlock, xSelection) || xSelection.m_viIds.NumEntries() != 0;
          }},
-        {"sound table of more events than bytes", ECmdChannel::SSound, 0, "02 00 00 00 00*15",
+        {"sound table of more events than bytes", TagOf(ECmdChannel::SSound), 0, Hex("02 00 00 00 00*15"),
          [](const CMsgBlock& p_krBlock) {
              uint32_t iCount = 0;
              int32_t iEntries = 0;
              const bool bRead = ReadSSound0(p_krBlock, iCount, [&](YArc&, uint32_t) { ++iEntries; });
              return bRead || iEntries != 0;
          }},
-        {"atmosphere template with a path", ECmdChannel::SAtmo, 1, "06 2E 2E 2F 65 74 63 00",
+        {"atmosphere template with a path", TagOf(ECmdChannel::SAtmo), 1, Hex("06 2E 2E 2F 65 74 63 00"),
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
              return ReadSAtmo1(p_krBlock, sTemplate);
          }},
-        {"atmosphere template with a drive", ECmdChannel::SAtmo, 1, "04 44 3A 5C 78 00",
+        {"atmosphere template with a drive", TagOf(ECmdChannel::SAtmo), 1, Hex("04 44 3A 5C 78 00"),
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
              return ReadSAtmo1(p_krBlock, sTemplate);
          }},
-    };
-    for (const CDamaged& krCase : kvxCases) {
-        SCOPED_TRACE(krCase.m_pkName);
-        modeltest::CLogCapture xLog;
-        const Bytes kviPayload = Hex(krCase.m_sHex);
-        EXPECT_FALSE(
-            krCase.m_fnRead(CPeerBlock(TagOf(krCase.m_eChannel), krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
-        EXPECT_FALSE(xLog.Lines().empty());
-    }
+    });
 }
 
 TEST(CmdWorld, RegionTreesDeeperThanTheLimitAreRefused)
 {
-    modeltest::CLogCapture xLog;
+    CLogCapture xLog;
     for (int32_t iLevels : {CRegionTreeMsgNode::kiMaxDepth, CRegionTreeMsgNode::kiMaxDepth + 1, 5000}) {
         SCOPED_TRACE(iLevels);
         CEvtPointer xBlock;
@@ -563,9 +449,9 @@ bool DispatchAny(const CMsgBlock& p_krBlock, CWorldRecorder& p_rxRecorder)
 
 TEST(CmdWorld, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
 {
-    modeltest::CLogCapture xLog;
+    CLogCapture xLog;
     CWorldRecorder xRecorder;
-    for (const CGoldenRow& krRow : WorldRows()) {
+    for (const CRow& krRow : WorldRows()) {
         SCOPED_TRACE(krRow.m_pkName);
         CEvtPointer xBlock;
         ASSERT_TRUE(krRow.m_fnBuild(xBlock));

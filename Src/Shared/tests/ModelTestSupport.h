@@ -2,13 +2,12 @@
 // Helpers for the shared model's tests: captured log lines, a temporary
 // folder for fixture files, and archives over memory.
 #include "tlByteStream.h"
+#include "tlTempDir.h"
 #include "yArc.h"
 #include "zemLog.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,41 +67,19 @@ private:
     ZEM::DumpOutputFunc m_pfOldDump;
 };
 
-// A fresh folder below the system's temporary folder, removed afterwards.
-class CTempDir
+// A fresh folder for the test's fixture files.
+class CTempDir : public tltest::CTempDir
 {
 public:
-    CTempDir()
-    {
-        const testing::TestInfo* pkInfo = testing::UnitTest::GetInstance()->current_test_info();
-        m_xPath = std::filesystem::temp_directory_path() /
-                  (std::string("zemtest_") + pkInfo->test_suite_name() + "_" + pkInfo->name());
-        std::filesystem::remove_all(m_xPath);
-        std::filesystem::create_directories(m_xPath);
-    }
-    ~CTempDir()
-    {
-        std::error_code xError;
-        std::filesystem::remove_all(m_xPath, xError);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
+    CTempDir() : tltest::CTempDir("zemtest_") {}
 
     // Folders with forward slashes, as the data paths are written.
-    std::string Path() const { return m_xPath.generic_string(); }
+    std::string Path() const { return tltest::CTempDir::Path().generic_string(); }
 
     void Write(const std::string& p_krRelative, const std::string& p_krText) const
     {
-        const std::filesystem::path xFile = m_xPath / p_krRelative;
-        std::filesystem::create_directories(xFile.parent_path());
-        FILE* pxFile = std::fopen(xFile.string().c_str(), "wb");
-        ASSERT_NE(pxFile, nullptr);
-        std::fwrite(p_krText.data(), 1, p_krText.size(), pxFile);
-        std::fclose(pxFile);
+        ASSERT_TRUE(tltest::CTempDir::Write(p_krRelative, p_krText)) << p_krRelative;
     }
-
-private:
-    std::filesystem::path m_xPath;
 };
 
 // Writes through an archive into bytes.
