@@ -6,6 +6,7 @@
 // update flags; a derived class hears of every replicated change through
 // OnChanged.
 #include "DynArray.h"
+#include "veskCore/veskBox.h"
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "yGuid.h"
@@ -29,19 +30,8 @@ namespace ZEM {
 class CAttribs;
 class CObjBase;
 
-// Oriented box: a corner and the three edge vectors leaving it.
-struct COBox
-{
-    Vec3 m_vOrigin;
-    Vec3 m_avEdge[3];
-};
-
-// Axis-aligned box: the lowest corner and the extent along each axis.
-struct CAABox
-{
-    Vec3 m_vOrigin;
-    Vec3 m_vSize;
-};
+using COBox = Vesk::COBox;
+using CAABox = Vesk::CAABox;
 
 // The object's tech-tree filters; every change of them is an update of the
 // object (UF_Techtree).
