@@ -1,16 +1,23 @@
 #include "zslVMContext.h"
 
-#include "yLog.h"
-#include "zslClassDesc.h"
 #include "zslInstance.h"
-#include "zslProgramMethods.h"
 #include "zslProcess.h"
-#include "zslTypeMgr.h"
 #include "zslVMError.h"
 
 CVMContext::~CVMContext()
 {
     delete m_pxTemps;
+}
+
+bool CVMContext::RefuseFrame(int32_t p_iCode)
+{
+    // The frame is not opened, so the depth counts only open frames.
+    --m_iCallDepth;
+    if (m_pxProcess != nullptr) {
+        ReportVMError(&m_pxProcess->GetMonitor(), this, p_iCode, true);
+    }
+    m_bUnwind = true;
+    return false;
 }
 
 bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iIP,
@@ -23,9 +30,11 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
         }
         const int32_t iLimit = m_pxProcess->m_iCallDepthLimit;
         if (iLimit != -1 && iLimit < m_iCallDepth) {
-            ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrCallDepth, true);
-            return false;
+            return RefuseFrame(kiVMErrCallDepth);
         }
+    }
+    if (p_iFP < 0 || p_iFP > m_xStack.GetTop()) {
+        return RefuseFrame(kiVMErrStackCorrupted);
     }
     if (m_pxCS == nullptr) {
         const uint32_t iFlags = kiFrameTopLevel | (m_iVI == -1 ? kiFrameStopOnClose : 0);
@@ -39,6 +48,7 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
         delete m_pxTemps;
         m_pxTemps = nullptr;
         m_iInstructionCount = 0;
+        m_bUnwind = false;
         m_xCallStack.PushDW(iFlags);
         return true;
     }
@@ -154,17 +164,81 @@ void CVMContext::RestoreRegisters(uint32_t p_iFlags, bool p_bKeep)
     }
 }
 
+bool CVMContext::CountInstruction()
+{
+    ++m_iInstructionCount;
+    const int32_t iLimit = m_pxProcess != nullptr ? m_pxProcess->m_iInstructionLimit : -1;
+    if (iLimit < 0 || m_iInstructionCount <= static_cast<uint32_t>(iLimit)) {
+        return true;
+    }
+    ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrInstructions, true);
+    m_bUnwind = true;
+    return false;
+}
+
+bool CVMContext::CheckLimits()
+{
+    const int32_t iTop = m_xStack.GetTop();
+    int32_t iCode = kiVMErrNone;
+    if (m_pxProcess != nullptr) {
+        if (iTop > m_pxProcess->m_iMaxStackReached) {
+            m_pxProcess->m_iMaxStackReached = iTop;
+        }
+        const int32_t iLimit = m_pxProcess->m_iStackSizeLimit;
+        if (iLimit != -1 && iTop > iLimit) {
+            iCode = kiVMErrStackSize;
+        }
+    }
+    // A frame pointer off the stack would make every local and parameter
+    // access land on foreign cells.
+    if (iCode == kiVMErrNone && m_pxCC != nullptr && (m_iFP < 0 || m_iFP > iTop)) {
+        iCode = kiVMErrStackCorrupted;
+    }
+    if (iCode == kiVMErrNone) {
+        return true;
+    }
+    if (m_pxProcess != nullptr) {
+        ReportVMError(&m_pxProcess->GetMonitor(), this, iCode, true);
+    }
+    m_bUnwind = true;
+    return false;
+}
+
+void CVMContext::UnwindToNative()
+{
+    int32_t iCallTop = -1;
+    while (m_pxCC != nullptr && m_xCallStack.GetTop() > 0) {
+        // A script frame's FP is the stack size its caller had.
+        iCallTop = m_iFP;
+        ReleaseTemporaries();
+        PopFrame(false);
+    }
+    if (iCallTop >= 0 && iCallTop < m_xStack.GetTop()) {
+        m_xStack.Drop(m_xStack.GetTop() - iCallTop);
+    }
+    m_bUnwind = false;
+}
+
 bool CVMContext::Run()
 {
     if (m_pxCC == nullptr) {
         return true;
     }
-    YLog* pxLog = m_pxProcess != nullptr ? m_pxProcess->GetLog() : nullptr;
-    if (pxLog != nullptr) {
-        pxLog->Write(YLogContext{pxLog->AddModule("Zsl.VM"), kiLogError, nullptr, -1},
-                     "script code cannot run: this runtime has no interpreter");
+    bool bCompleted = true;
+    for (;;) {
+        if (m_bUnwind) {
+            UnwindToNative();
+            bCompleted = false;
+            break;
+        }
+        if (m_bStop) {
+            break;
+        }
+        Step();
+        CheckLimits();
     }
-    return false;
+    m_bStop = false;
+    return bCompleted;
 }
 
 void CVMContext::EndCall()
@@ -174,98 +248,46 @@ void CVMContext::EndCall()
     m_bStop = false;
 }
 
-namespace {
-
-// A level whose constructor entry is marked skip-level passes construction
-// on to the level below it.
-bool SkipsLevel(const CClassInstance* p_pkHolder, int32_t p_iCtor)
+void CVMContext::AddTemporary(CClassInstance* p_pxInstance)
 {
-    if (p_pkHolder->CarriesNativeObject() || p_pkHolder->m_pxProcess == nullptr) {
-        return false;
+    if (m_pxTemps == nullptr) {
+        m_pxTemps = new CTempList;
     }
-    const CClassDesc* pkClass = p_pkHolder->m_pxProcess->GetTypeMgr().GetClassDesc(p_pkHolder->m_iTypeId);
-    const CMethodEntry* pkEntry = pkClass != nullptr ? pkClass->m_xMethods.GetOwnEntry(p_iCtor) : nullptr;
-    return pkEntry != nullptr && (pkEntry->m_iFlags & kiMethodSkipLevelCtor) != 0;
+    m_pxTemps->AddEntry(p_pxInstance);
 }
 
-}  // namespace
-
-CClassInstance* CVMContext::NewInstance(CClassDesc* p_pxClass, int32_t p_iCtor)
+void CVMContext::ReleaseTemporaries()
 {
-    CClassInstance* pxInstance = p_pxClass != nullptr ? p_pxClass->NewInstance() : nullptr;
-    if (pxInstance == nullptr) {
-        return nullptr;
+    if (m_pxTemps == nullptr) {
+        return;
     }
-    PushMarkerFrame();
-    CClassInstance* pxLast = pxInstance->GetLastBasePart();
-    void* pData = pxLast->GetData() != nullptr ? pxLast->GetData() : pxLast;
-    CClassInstance* pxLevel = pxInstance;
-    int32_t iIndex = p_iCtor;
-    // Frames are pushed from the most derived level down, so the root's
-    // constructor runs first.
-    for (int32_t iDepth = 0; pxLevel != nullptr && iDepth <= CClassDesc::kiMaxBaseDepth; ++iDepth) {
-        while (pxLevel != nullptr && SkipsLevel(pxLevel, iIndex)) {
-            pxLevel->SetData(pData);
-            pxLevel = pxLevel->GetBasePart();
-            if (pxLevel != nullptr) {
-                pxLevel->m_pxRootHolder = pxInstance;
-            }
+    // Take the list first: a Delete may run code that adds temporaries.
+    CTempList vpxTemps;
+    vpxTemps = *m_pxTemps;
+    m_pxTemps->Clear();
+    for (CClassInstance* pxInstance : vpxTemps) {
+        if (pxInstance != nullptr) {
+            pxInstance->Delete(this);
         }
-        if (pxLevel == nullptr) {
-            break;
-        }
-        if (!pxLevel->CallMethod(iIndex, this) && m_pxProcess != nullptr) {
-            ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrPureVirtual, true);
-        }
-        if (pxLevel->CarriesNativeObject()) {
-            break;
-        }
-        pxLevel->SetData(pData);
-        pxLevel = pxLevel->GetBasePart();
-        if (pxLevel != nullptr) {
-            pxLevel->m_pxRootHolder = pxInstance;
-        }
-        iIndex = 0;
     }
-    return pxInstance;
 }
 
-CClassInstance* CVMContext::NewInstanceAndEnd(CClassDesc* p_pxClass, int32_t p_iCtor)
+void CVMContext::CopyFrom(const CVMContext& p_krOther)
 {
-    CClassInstance* pxInstance = NewInstance(p_pxClass, p_iCtor);
-    if (pxInstance != nullptr) {
-        EndCall();
-    }
-    return pxInstance;
-}
-
-bool CVMContext::DeleteInstance(CClassInstance* p_pxInstance)
-{
-    if (p_pxInstance == nullptr) {
-        return true;
-    }
-    if ((p_pxInstance->m_iFlags & kiInstReference) != 0) {
-        p_pxInstance->Delete(this);
-        return true;
-    }
-    DynArray<CClassInstance*> vpxChain;
-    for (CClassInstance* pxLevel = p_pxInstance;
-         pxLevel != nullptr && !pxLevel->CarriesNativeObject() && vpxChain.NumEntries() <= CClassDesc::kiMaxBaseDepth;
-         pxLevel = pxLevel->GetBasePart()) {
-        vpxChain.AddEntry(pxLevel);
-    }
-    if (vpxChain.NumEntries() > 0) {
-        PushMarkerFrame();
-        for (int32_t i = vpxChain.NumEntries() - 1; i >= 0; --i) {
-            if (!vpxChain[i]->CallMethod(1, this)) {
-                if (m_pxProcess != nullptr) {
-                    ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrPureVirtual, true);
-                }
-                return false;
-            }
-        }
-        EndCall();
-    }
-    p_pxInstance->Delete(this);
-    return true;
+    m_pxCC = p_krOther.m_pxCC;
+    m_pxCI = p_krOther.m_pxCI;
+    m_pxCS = p_krOther.m_pxCS;
+    m_iIP = p_krOther.m_iIP;
+    m_iFP = p_krOther.m_iFP;
+    m_iVI = p_krOther.m_iVI;
+    m_iInstructionCount = p_krOther.m_iInstructionCount;
+    m_bStop = p_krOther.m_bStop;
+    m_bUnwind = p_krOther.m_bUnwind;
+    m_iCallDepth = p_krOther.m_iCallDepth;
+    m_xStack.CopyFrom(p_krOther.m_xStack);
+    m_xCallStack.CopyFrom(p_krOther.m_xCallStack);
+    m_pxProcess = p_krOther.m_pxProcess;
+    // The temporaries stay with their owner: a copy never frees them.
+    delete m_pxTemps;
+    m_pxTemps = nullptr;
 }

@@ -9,7 +9,15 @@
 //   0x010 CS unchanged          0x020 IP << 16 | FP in one word
 //   0x080 instruction count 0   0x100 no temporaries saved
 //   0x200 top-level frame opened with VI -1: closing it sets the stop flag
+// Saved values, bottom to top: CC, CI, temporaries, CS, IP/FP (one word or
+// IP then FP), instruction count, flags word.
+//
+// Errors that make going on unsafe (call depth, stack size, instructions
+// per call, a frame pointer outside the stack) request an unwind: Run then
+// closes the script frames down to the native caller's frame, cuts the
+// operand stack back to where that call began and returns false.
 #include "DynArray.h"
+#include "yStr.h"
 #include "zslVMStack.h"
 
 #include <cstdint>
@@ -41,21 +49,42 @@ public:
 
     CZSLProcess* GetProcess() const { return m_pxProcess; }
 
-    // False, with error 9 and no frame opened, beyond the call-depth limit.
+    // Frames.
+    // False, with error 9 and no frame opened, beyond the call-depth limit;
+    // false with error 8 for a frame pointer outside the operand stack.
     bool PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iIP, int32_t p_iFP,
                    int32_t p_iVI);
     bool PushMarkerFrame() { return PushFrame(nullptr, nullptr, nullptr, 0, 0, 0); }
     // p_bKeep: the current temporaries container survives (stack walks).
     void PopFrame(bool p_bKeep);
+    int32_t GetCallDepth() const { return m_iCallDepth; }
+    int32_t GetCallStackSize() const { return m_xCallStack.GetTop(); }
+    // Call-stack word p_iDepth below the top (0 the flags word of the last
+    // frame); 0 outside.
+    VMCell PeekCallStack(int32_t p_iDepth) const { return m_xCallStack.Peek(p_iDepth); }
 
+    // Execution.
     // Whether a call left script code to execute.
     bool HasPendingCode() const { return m_pxCC != nullptr && m_pxCS != nullptr; }
-    // Runs pending script code until it stops. No interpreter is linked
-    // into this runtime yet: pending code is refused with a log line.
+    // Executes one instruction: the interpreter (zslInterp.cpp).
+    void Step();
+    // Steps until the stop flag, then clears it. False when an error
+    // unwound the run to the native caller's frame.
     bool Run();
-
     // Run, then close the frame and clear the stop flag.
     void EndCall();
+    // Counts one instruction of the current call; false, with error 11 and
+    // an unwind requested, beyond the process's instruction limit.
+    bool CountInstruction();
+    // Asks Run to unwind to the native caller's frame after this step.
+    void RequestUnwind() { m_bUnwind = true; }
+    bool IsUnwinding() const { return m_bUnwind; }
+
+    // Calls from native code. Arguments and result slot are on m_xStack.
+    // False (error 3) when the target does not serve the index; the marker
+    // frame then stays open.
+    bool CallMethodByIndex(CClassInstance* p_pxInstance, int32_t p_iIndex);
+    bool CallStaticByIndex(CClassDesc* p_pxClass, int32_t p_iIndex);
     // A new instance of the class with its constructor chain (index
     // p_iCtor on the most derived level, 0 below) pushed, root first to
     // run; the marker frame stays open. Null when the class makes none.
@@ -65,9 +94,27 @@ public:
     // Runs the destructors, most derived first, then deletes the instance;
     // false (error 3) when a level does not serve its destructor.
     bool DeleteInstance(CClassInstance* p_pxInstance);
+    // target = source through the target's op_Assign; false (logged, error
+    // 3) when it has none.
+    bool AssignInstance(CClassInstance* p_pxSource, CClassInstance* p_pxTarget);
 
-    int32_t GetCallDepth() const { return m_iCallDepth; }
-    int32_t GetCallStackSize() const { return m_xCallStack.GetTop(); }
+    // Temporaries of the current frame.
+    void AddTemporary(CClassInstance* p_pxInstance);
+    // Deletes each listed instance (no script destructor); keeps the list.
+    void ReleaseTemporaries();
+
+    // Registers, both stacks, depth, counters and flags of another context
+    // (for walking its call stack on a copy).
+    void CopyFrom(const CVMContext& p_krOther);
+
+    // Diagnostics.
+    // "Class::method, in File: '...', Line: n\n" or "Terminator\n".
+    YStr GetCallStackText() const;
+    // Every frame, newest first, numbered "<---n".
+    YStr GetStackTraceText() const;
+    YStr GetRegistersText() const;
+    // Location, stack trace and registers.
+    YStr GetCrashReportText() const;
 
     // Registers.
     CClassDesc* m_pxCC = nullptr;
@@ -83,10 +130,17 @@ public:
     CVMStack m_xStack;
 
 private:
+    bool RefuseFrame(int32_t p_iCode);
     void SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, uint32_t& po_riFlags);
     void RestoreRegisters(uint32_t p_iFlags, bool p_bKeep);
+    bool CheckLimits();
+    void UnwindToNative();
+    bool CallAndRun(bool p_bCalled);
+    YStr GetMethodText() const;
+    YStr GetFrameLine() const;
 
     CVMStack m_xCallStack;
     int32_t m_iCallDepth = 0;
+    bool m_bUnwind = false;
     CZSLProcess* m_pxProcess;
 };

@@ -1,0 +1,290 @@
+#include "ZslAsm.h"
+#include "ZslTestInstance.h"
+
+#include "zslInstNativPtr.h"
+#include "zslInterp.h"
+#include "zslOpcodes.h"
+#include "zslProcess.h"
+#include "zslScriptClass.h"
+#include "zslVMContext.h"
+#include "zslVMError.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <string>
+
+namespace {
+
+using zsltest::CAsmClass;
+
+constexpr uint32_t Bits(float p_fValue)
+{
+    return std::bit_cast<uint32_t>(p_fValue);
+}
+
+// A process whose reports only record their code, with one assembled
+// class. Run calls static method 3 with two result slots below no
+// arguments: parameter 0 is the upper slot, parameter 1 the lower one.
+class InterpTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_xProcess.GetMonitor().m_bExceptionsDisabled = true; }
+
+    bool Run(const std::string& p_rkSource)
+    {
+        if (!m_xClass.AddMethod(3, p_rkSource)) {
+            ADD_FAILURE() << "program does not assemble";
+            return false;
+        }
+        m_rxCtx.m_xStack.Clear();
+        m_rxCtx.m_xStack.PushDW(0);
+        m_rxCtx.m_xStack.PushDW(0);
+        return m_rxCtx.CallStaticByIndex(m_xClass.GetDesc(), 3);
+    }
+    uint32_t Slot(int32_t p_iParam) const
+    {
+        return static_cast<uint32_t>(m_rxCtx.m_xStack.GetAt(1 - p_iParam));
+    }
+    int32_t LastError() { return m_xProcess.GetMonitor().m_iLastVMError; }
+
+    CZSLProcess m_xProcess;
+    CVMContext& m_rxCtx = m_xProcess.GetDefCtx();
+    CAsmClass m_xClass{m_xProcess};
+};
+
+struct CValueCase
+{
+    const char* m_pkName;
+    const char* m_pkCode;
+    uint32_t m_iExpected;
+    int32_t m_iError;
+};
+
+// Each program leaves one value: it lands in parameter 0, the frame size
+// left behind in parameter 1.
+const CValueCase kaxValueCases[] = {
+    {"IntDivisionByZeroLeavesZero", "PUSH 0; PUSH 7; IDIV", 0, kiVMErrDivByZero},
+    {"RemainderByZeroLeavesZero", "PUSH 0; PUSH 7; IREM", 0, kiVMErrDivByZero},
+    {"RealDivisionByZeroLeavesZeroWord", "PUSH 0.0; PUSH 1.5; RDIV", 0, kiVMErrDivByZero},
+    {"SubtractionTakesLeftOperandFromTop", "PUSH 3; PUSH 5; ISUB", 2, kiVMErrNone},
+    {"DivisionTakesLeftOperandFromTop", "PUSH 2; PUSH 7; IDIV", 3, kiVMErrNone},
+    {"RealSubtractionOrder", "PUSH 1.0; PUSH 3.5; RSUB", Bits(2.5f), kiVMErrNone},
+    {"IntMinDividedByMinusOneWraps", "PUSH -1; PUSH 0x80000000; IDIV", 0x80000000u, kiVMErrNone},
+    {"IntMinRemainderMinusOneIsZero", "PUSH -1; PUSH 0x80000000; IREM", 0, kiVMErrNone},
+    {"RemainderTruncatesTowardZero", "PUSH 3; PUSH -7; IREM", static_cast<uint32_t>(-1), kiVMErrNone},
+    {"AdditionWraps", "PUSH 1; PUSH 0x7FFFFFFF; IADD", 0x80000000u, kiVMErrNone},
+    {"ShiftRightOfMinusEightIsLogical", "PUSH 1; PUSH -8; SHR 0", 0x7FFFFFFCu, kiVMErrNone},
+    {"ShiftCountIsMaskedTo31", "PUSH 33; PUSH 1; SHL 0", 2, kiVMErrNone},
+    {"RealToIntTruncatesMinus2Point7", "PUSH -2.7; R2I", static_cast<uint32_t>(-2), kiVMErrNone},
+    {"RealToIntOfNaNIsIntMin", "PUSH 0x7FC00000; R2I", 0x80000000u, kiVMErrNone},
+    {"RealToIntOutOfRangeIsIntMin", "PUSH 3.0e10; R2I", 0x80000000u, kiVMErrNone},
+    {"IntToReal", "PUSH -3; I2R", Bits(-3.0f), kiVMErrNone},
+    {"RealCompareGreater", "PUSH 1.0; PUSH 2.0; RCMP", 1, kiVMErrNone},
+    {"RealCompareEqual", "PUSH 2.0; PUSH 2.0; RCMP", 0, kiVMErrNone},
+    {"RealCompareNaNOnTopIsMinusOne", "PUSH 1.0; PUSH 0x7FC00000; RCMP", static_cast<uint32_t>(-1), kiVMErrNone},
+    {"RealCompareNaNBelowIsMinusOne", "PUSH 0x7FC00000; PUSH 1.0; RCMP", static_cast<uint32_t>(-1), kiVMErrNone},
+    {"IntCompareIsTheDifference", "PUSH 3; PUSH 5; ICMP", 2, kiVMErrNone},
+    {"SetBitSetsTheBitNamedBelow", "PUSH 1; PUSH 3; PUSH 0; SETBIT 0", 8, kiVMErrNone},
+    {"SetBitWithZeroClears", "PUSH 0; PUSH 3; PUSH 15; SETBIT 0", 7, kiVMErrNone},
+    {"GetBit", "PUSH 3; PUSH 8; GETBIT 0", 1, kiVMErrNone},
+    {"LogicalAndOfZero", "PUSH 0; PUSH 5; LAND", 0, kiVMErrNone},
+    {"IsLessOrEqualZero", "PUSH -4; ISLEZ", 1, kiVMErrNone},
+    {"DupNZeroKeepsTheStack", "PUSH 9; DUPN 0", 9, kiVMErrNone},
+    {"LocalStoreAndLoad", "PUSHN 1; PUSH 7; STVAR 0; LDVAR 0; SWAP; POP", 7, kiVMErrNone},
+    {"ExceptionCodeCanBePolled", "PUSH 0; PUSH 1; IDIV; POP; EXCEPTGET", kiVMErrDivByZero, kiVMErrDivByZero},
+    {"ExceptionCodeCanBeCleared", "PUSH 0; PUSH 1; IDIV; POP; EXCEPTCL; EXCEPTGET", 0, kiVMErrNone},
+};
+
+class InterpValueTest : public InterpTest, public ::testing::WithParamInterface<CValueCase>
+{
+};
+
+TEST_P(InterpValueTest, LeavesTheExpectedValueAndError)
+{
+    const CValueCase& krCase = GetParam();
+    ASSERT_TRUE(Run(std::string(krCase.m_pkCode) + "; FRMSIZE; STPARAM 1; STPARAM 0; RET"));
+    EXPECT_EQ(Slot(0), krCase.m_iExpected);
+    EXPECT_EQ(Slot(1), 1u) << "one value in place of the operands";
+    EXPECT_EQ(LastError(), krCase.m_iError);
+    EXPECT_EQ(m_rxCtx.m_xStack.GetTop(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interp, InterpValueTest, ::testing::ValuesIn(kaxValueCases),
+                         [](const ::testing::TestParamInfo<CValueCase>& p_krInfo) {
+                             return std::string(p_krInfo.param.m_pkName);
+                         });
+
+TEST_F(InterpTest, IllegalOpcodesReportErrorOneAndTheNextWordRuns)
+{
+    for (const char* pkWord : {".word 0", ".word 0x7E0000", ".word 0xFFFF0000", "CTPARAM 0"}) {
+        m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+        ASSERT_TRUE(Run(std::string(pkWord) + "; PUSH 5; STPARAM 0; RET")) << pkWord;
+        EXPECT_EQ(LastError(), kiVMErrIllegalOpcode) << pkWord;
+        EXPECT_EQ(Slot(0), 5u) << pkWord;
+    }
+}
+
+TEST_F(InterpTest, CompareThenConditionalJumpTakesTheBranch)
+{
+    ASSERT_TRUE(Run(R"(
+        PUSH 3; PUSH 5; ICMP; JG bigger
+        PUSH 0; STPARAM 0; RET
+    bigger:
+        PUSH 1; STPARAM 0; RET)"));
+    EXPECT_EQ(Slot(0), 1u);
+}
+
+TEST_F(InterpTest, LocalCallPushesTheWordAfterItsExtraWords)
+{
+    ASSERT_TRUE(Run(R"(
+        LCALL sub, -1        # words 0-2
+        PUSH 77; STPARAM 1; RET
+    sub:
+        DUP; STPARAM 0; LRET)"));
+    EXPECT_EQ(Slot(0), 3u);
+    EXPECT_EQ(Slot(1), 77u) << "LRET came back after the call";
+}
+
+TEST_F(InterpTest, MillionIterationLoopStopsAtTheInstructionLimit)
+{
+    const char* pkLoop = R"(
+        PUSH 1000000
+    loop:
+        DEC; DUP; JNZ loop
+        STPARAM 0; RET)";
+    m_xProcess.m_iInstructionLimit = 10000;
+    EXPECT_FALSE(Run(pkLoop));
+    EXPECT_EQ(LastError(), kiVMErrInstructions);
+    EXPECT_EQ(m_rxCtx.m_xStack.GetTop(), 2) << "the operand stack is cut back to the call";
+    EXPECT_EQ(m_rxCtx.GetCallDepth(), 0);
+    EXPECT_EQ(m_rxCtx.m_pxCS, nullptr);
+
+    m_xProcess.m_iInstructionLimit = -1;
+    m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+    EXPECT_TRUE(Run(pkLoop)) << "the context runs again after the unwind";
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    EXPECT_EQ(Slot(0), 0u);
+}
+
+TEST_F(InterpTest, InstructionOutsideTheProcedureEndsTheCall)
+{
+    for (const char* pkCode : {"JMP 1000", "PUSH -5; LRET", "PUSH 1; POP", ".word 0x100000"}) {
+        m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+        EXPECT_FALSE(Run(pkCode)) << pkCode;
+        EXPECT_EQ(LastError(), kiVMErrIllegalOpcode) << pkCode;
+        EXPECT_EQ(m_rxCtx.GetCallDepth(), 0) << pkCode;
+        EXPECT_EQ(m_rxCtx.m_xStack.GetTop(), 2) << pkCode;
+    }
+}
+
+TEST_F(InterpTest, RecursiveStaticCallsComputeFibonacci)
+{
+    ASSERT_TRUE(m_xClass.AddMethod(4, R"(
+        PUSH 2; LDPARAM 0; ISUB; JL small
+        PUSH 0; PUSH 1; LDPARAM 0; ISUB; CALLSTATIC 8192, 4; POP
+        PUSH 0; PUSH 2; LDPARAM 0; ISUB; CALLSTATIC 8192, 4; POP
+        IADD; STPARAM 1; RET
+    small:
+        LDPARAM 0; STPARAM 1; RET)"));
+    ASSERT_EQ(m_xClass.GetTypeId(), 8192);
+    ASSERT_TRUE(Run("PUSH 0; PUSH 15; CALLSTATIC 8192, 4; POP; STPARAM 0; RET"));
+    EXPECT_EQ(Slot(0), 610u);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    EXPECT_EQ(m_rxCtx.GetCallDepth(), 0);
+}
+
+TEST_F(InterpTest, EndlessRecursionStopsAtTheCallDepthLimit)
+{
+    ASSERT_TRUE(m_xClass.AddMethod(4, "CALLSTATIC 8192, 4; RET"));
+    m_xProcess.m_iCallDepthLimit = 50;
+    EXPECT_FALSE(Run("CALLSTATIC 8192, 4; RET"));
+    EXPECT_EQ(LastError(), kiVMErrCallDepth);
+    EXPECT_EQ(m_rxCtx.GetCallDepth(), 0);
+}
+
+TEST_F(InterpTest, BoxedIntIsReadWrittenAndStepped)
+{
+    int32_t iNative = 41;
+    CInstNativPtr* pxBox = CInstNativPtr::NewBorrowed(&m_xProcess, &iNative, kiTypeInt);
+    // Parameter 0 is the box, 1 and 2 take the results.
+    ASSERT_TRUE(m_xClass.AddMethod(3, R"(
+        LDPARAM 0; PINC; P2VAL 0; STPARAM 1
+        PUSH 5; LDPARAM 0; PSTVAL 0; STPARAM 2
+        PUSH 0; P2VAL 0; POP; RET)"));
+    m_rxCtx.m_xStack.PushDW(0);
+    m_rxCtx.m_xStack.PushDW(0);
+    m_rxCtx.m_xStack.PushDW(CellFromPointer(pxBox));
+    ASSERT_TRUE(m_rxCtx.CallStaticByIndex(m_xClass.GetDesc(), 3));
+    EXPECT_EQ(m_rxCtx.m_xStack.GetAt(1), 42u);
+    EXPECT_EQ(m_rxCtx.m_xStack.GetAt(0), 5u) << "PSTVAL leaves the value on the stack";
+    EXPECT_EQ(iNative, 5);
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer) << "the null box is refused";
+    delete pxBox;
+}
+
+TEST_F(InterpTest, CallOnADeadObjectIsSkippedOnlyWithExceptionsDisabled)
+{
+    zsltest::CTestInstance xObject(&m_xProcess, 300, kiInstInvalidated);
+    ASSERT_TRUE(m_xClass.AddMethod(3, "PUSH 0; LDPARAM 0; CALL 5; STPARAM 1; RET"));
+    for (const bool bDisabled : {true, false}) {
+        m_xProcess.GetMonitor().m_bExceptionsDisabled = bDisabled;
+        m_rxCtx.m_xStack.Clear();
+        m_rxCtx.m_xStack.PushDW(0);
+        m_rxCtx.m_xStack.PushDW(CellFromPointer(&xObject));
+        ASSERT_TRUE(m_rxCtx.CallStaticByIndex(m_xClass.GetDesc(), 3));
+        EXPECT_EQ(m_rxCtx.m_xStack.GetAt(0), bDisabled ? 0u : 77u) << bDisabled;
+    }
+}
+
+std::string g_sPrinted;
+
+TEST_F(InterpTest, PrintInstructionsWriteTheirTexts)
+{
+    g_sPrinted.clear();
+    InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
+    const bool bRan = Run("PUSH -5; IPRINT; PUSH 1; BPRINT; PUSH 1.5; RPRINT; PUSH 65; CPRINT; PUSH 0; SPRINT; RET");
+    InterpIO().m_pfnPrint = nullptr;
+    ASSERT_TRUE(bRan);
+    EXPECT_EQ(g_sPrinted, "-5 \ntrue \n1.500000 \nA \n");
+}
+
+class CRefusingHook : public CVMDebugHook
+{
+public:
+    bool OnStep(CVMContext&) override { return ++m_iCalls > 3; }
+    void Release() override { delete this; }
+    int32_t m_iCalls = 0;
+};
+
+TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
+{
+    CRefusingHook* pxHook = new CRefusingHook;
+    m_xProcess.GetMonitor().SetDebugHook(pxHook);
+    ASSERT_TRUE(Run("PUSH 4; STPARAM 0; RET"));
+    EXPECT_EQ(Slot(0), 4u);
+    EXPECT_EQ(pxHook->m_iCalls, 6) << "three refusals, then three instructions";
+}
+
+TEST(ZslAsm, RefusesMalformedPrograms)
+{
+    for (const char* pkSource : {"FROB", "PUSH", "PUSH 1, 2", "LDVAR 70000", "JMP nowhere", "a: a: NOP", "PUSH x1"}) {
+        std::vector<uint32_t> viWords;
+        std::string sError;
+        EXPECT_FALSE(zsltest::Assemble(pkSource, viWords, sError)) << pkSource;
+        EXPECT_FALSE(sError.empty()) << pkSource;
+    }
+}
+
+TEST(ZslAsm, EncodesOperandExtraWordsAndLabels)
+{
+    std::vector<uint32_t> viWords;
+    std::string sError;
+    ASSERT_TRUE(zsltest::Assemble("top: LDVAR 3\nCALLSTATIC 8192, 5 # static\nJMP top", viWords, sError)) << sError;
+    const std::vector<uint32_t> viExpected = {MakeInstruction(OP_LDVAR, 3), MakeInstruction(OP_CALLSTATIC, 8192), 5,
+                                              MakeInstruction(OP_JMP, 0), 0};
+    EXPECT_EQ(viWords, viExpected);
+}
+
+}  // namespace
