@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskClock.h"
 #include "veskCore/veskCycleTimer.h"
 #include "veskCore/veskFrameLimiter.h"
@@ -147,37 +148,28 @@ TEST(ClockCounterTest, TimeFactorScalesEveryReading)
 
 TEST(ClockSettingsTest, ReadsAndCreatesBothSettingsAndRefusesABadFactor)
 {
-    const std::filesystem::path xDir = std::filesystem::temp_directory_path() / "vesk_clock_settings";
-    std::filesystem::remove_all(xDir);
-    YConfig::CBaseFolders xBase;
-    xBase.m_sCommonAppData = (xDir / "common").string().c_str();
-    xBase.m_sUserAppData = (xDir / "user").string().c_str();
-    xBase.m_sTemp = (xDir / "tmp").string().c_str();
-    {
-        YConfig xConfig(xBase, "Quillmarsh", "Tessaland");
-        bool bRefused = true;
-        CClockSettings xSettings = CClockSettings::Read(&xConfig, bRefused);
-        EXPECT_TRUE(xSettings.m_bMultiCoreSafe);
-        EXPECT_DOUBLE_EQ(1.0, xSettings.m_fTimeFactor);
-        EXPECT_FALSE(bRefused);
-        EXPECT_TRUE(xConfig.Exists("Global/MultiCoreSafeTimer"));
-        EXPECT_TRUE(xConfig.Exists("Vesk/Clock/TimeFactor"));
+    vesktest::CTempConfig xTemp("vesk_clock_");
+    YConfig& xConfig = *xTemp.Get();
+    bool bRefused = true;
+    CClockSettings xSettings = CClockSettings::Read(&xConfig, bRefused);
+    EXPECT_TRUE(xSettings.m_bMultiCoreSafe);
+    EXPECT_DOUBLE_EQ(1.0, xSettings.m_fTimeFactor);
+    EXPECT_FALSE(bRefused);
+    EXPECT_TRUE(xConfig.Exists("Global/MultiCoreSafeTimer"));
+    EXPECT_TRUE(xConfig.Exists("Vesk/Clock/TimeFactor"));
 
-        xConfig.SetS("Vesk/Clock/TimeFactor", "2.5");
-        xConfig.SetS("Global/MultiCoreSafeTimer", "0");
+    xConfig.SetS("Vesk/Clock/TimeFactor", "2.5");
+    xConfig.SetS("Global/MultiCoreSafeTimer", "0");
+    xSettings = CClockSettings::Read(&xConfig, bRefused);
+    EXPECT_FALSE(xSettings.m_bMultiCoreSafe);
+    EXPECT_DOUBLE_EQ(2.5, xSettings.m_fTimeFactor);
+
+    for (const char* pkBad : {"0", "-1", "nan"}) {
+        xConfig.SetS("Vesk/Clock/TimeFactor", pkBad);
         xSettings = CClockSettings::Read(&xConfig, bRefused);
-        EXPECT_FALSE(xSettings.m_bMultiCoreSafe);
-        EXPECT_DOUBLE_EQ(2.5, xSettings.m_fTimeFactor);
-
-        for (const char* pkBad : {"0", "-1", "nan"}) {
-            xConfig.SetS("Vesk/Clock/TimeFactor", pkBad);
-            xSettings = CClockSettings::Read(&xConfig, bRefused);
-            EXPECT_TRUE(bRefused) << pkBad;
-            EXPECT_DOUBLE_EQ(1.0, xSettings.m_fTimeFactor) << pkBad;
-        }
-        xConfig.ClearModified(YConfig::kiUserLayer);
+        EXPECT_TRUE(bRefused) << pkBad;
+        EXPECT_DOUBLE_EQ(1.0, xSettings.m_fTimeFactor) << pkBad;
     }
-    std::filesystem::remove_all(xDir);
 }
 
 TEST(ScaledClockTest, FrozenClockKeepsItsTimeAndUnfreezingSkipsTheFrozenSpell)

@@ -1,12 +1,10 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
 
 #include "yConfig.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 using Vesk::CVeskConfig;
@@ -17,57 +15,28 @@ namespace {
 class VeskConfigTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> s_iSerial{0};
-        m_xDir = std::filesystem::temp_directory_path() /
-                 ("vesk_config_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(s_iSerial++));
-        std::filesystem::create_directories(m_xDir);
-        YConfig::CBaseFolders xBase;
-        xBase.m_sProgramFiles = (m_xDir / "prog").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sDocuments = (m_xDir / "docs").string().c_str();
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxOld = CVeskConfig::SetConfig(m_pxConfig.get());
-    }
-
-    void TearDown() override
-    {
-        CVeskConfig::SetConfig(m_pxOld);
-        YConfig::SetNoCreate(false);
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
+    void TearDown() override { YConfig::SetNoCreate(false); }
 
     // The user layer's text of the key, empty when the key is absent.
     std::string Stored(const char* p_pkPath) const
     {
-        CPropDB::CNode* pxNode = m_pxConfig->GetDB(YConfig::kiUserLayer)->FindNode(p_pkPath, false);
+        CPropDB::CNode* pxNode = m_xConfig.UserNode(p_pkPath);
         return pxNode != nullptr ? pxNode->Value().c_str() : std::string();
     }
 
     bool Exists(const char* p_pkPath) const
     {
-        return m_pxConfig->GetDB(YConfig::kiUserLayer)->FindNode(p_pkPath, false) != nullptr;
+        return m_xConfig.UserNode(p_pkPath) != nullptr;
     }
 
-    std::filesystem::path m_xDir;
-    std::unique_ptr<YConfig> m_pxConfig;
-    YConfig* m_pxOld = nullptr;
+    vesktest::CEngineConfig m_xConfig{"vesk_config_"};
 };
 
 TEST_F(VeskConfigTest, GetFormsStoreTheDefaultOfAMissingKeyInTheUserLayer)
 {
     EXPECT_EQ(CVeskConfig::GetInt("Rendering", "CaptureSize", 512), 512);
     EXPECT_EQ(Stored("Vesk/Rendering/CaptureSize"), "512");
-    EXPECT_TRUE(m_pxConfig->IsModified(YConfig::kiUserLayer));
+    EXPECT_TRUE(m_xConfig->IsModified(YConfig::kiUserLayer));
 
     EXPECT_TRUE(CVeskConfig::GetBool("Debug", "Enabled", true));
     EXPECT_EQ(Stored("Vesk/Debug/Enabled"), "1");
@@ -99,7 +68,7 @@ TEST_F(VeskConfigTest, GetCreatesNothingWhileTheNoCreateSwitchIsOn)
     EXPECT_TRUE(CVeskConfig::GetBool("Debug", "Enabled", true));
     EXPECT_STREQ(CVeskConfig::GetString("Sound", "Driver", "Miles").c_str(), "Miles");
     EXPECT_FALSE(Exists("Vesk"));
-    EXPECT_FALSE(m_pxConfig->IsModified(YConfig::kiUserLayer));
+    EXPECT_FALSE(m_xConfig->IsModified(YConfig::kiUserLayer));
 }
 
 TEST_F(VeskConfigTest, QueryFormsNeverCreateAKey)
@@ -108,13 +77,13 @@ TEST_F(VeskConfigTest, QueryFormsNeverCreateAKey)
     EXPECT_TRUE(CVeskConfig::QueryBool("Debug", "Enabled", true));
     EXPECT_STREQ(CVeskConfig::QueryString("Sound", "Driver", "Miles").c_str(), "Miles");
     EXPECT_FALSE(Exists("Vesk"));
-    EXPECT_FALSE(m_pxConfig->IsModified(YConfig::kiUserLayer));
+    EXPECT_FALSE(m_xConfig->IsModified(YConfig::kiUserLayer));
 }
 
 TEST_F(VeskConfigTest, ASectionWithASlashGivesADeeperPath)
 {
     CVeskConfig::GetBool("Rendering/FOW", "Visible", true);
-    CPropDB::CNode* pxGroup = m_pxConfig->GetDB(YConfig::kiUserLayer)->FindNode("Vesk/Rendering/FOW", false);
+    CPropDB::CNode* pxGroup = m_xConfig.UserNode("Vesk/Rendering/FOW");
     ASSERT_NE(pxGroup, nullptr);
     ASSERT_NE(pxGroup->Find("Visible"), nullptr);
     EXPECT_STREQ(CVeskConfig::PathOf("Rendering/FOW", "Visible").c_str(), "Vesk/Rendering/FOW/Visible");

@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskPciTable.h"
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -296,42 +295,12 @@ TEST(AdapterCapsTest, DebugSettingsLowerUnitsAndSwitchFeaturesOff)
 class ProbeSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> s_iSerial{0};
-        m_xDir = std::filesystem::temp_directory_path() /
-                 ("vesk_probe_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(s_iSerial++));
-        std::filesystem::create_directories(m_xDir);
-        YConfig::CBaseFolders xBase;
-        xBase.m_sProgramFiles = (m_xDir / "prog").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sDocuments = (m_xDir / "docs").string().c_str();
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxOld = CVeskConfig::SetConfig(m_pxConfig.get());
-    }
-
-    void TearDown() override
-    {
-        CVeskConfig::SetConfig(m_pxOld);
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
-
     bool Exists(const char* p_pkPath) const
     {
-        return m_pxConfig->GetDB(YConfig::kiUserLayer)->FindNode(p_pkPath, false) != nullptr;
+        return m_xConfig.UserNode(p_pkPath) != nullptr;
     }
 
-    std::filesystem::path m_xDir;
-    std::unique_ptr<YConfig> m_pxConfig;
-    YConfig* m_pxOld = nullptr;
+    vesktest::CEngineConfig m_xConfig{"vesk_probe_"};
 };
 
 TEST_F(ProbeSettingsTest, DisableShadersIsOnlyReadWhileTheOthersAreListed)
@@ -347,12 +316,12 @@ TEST_F(ProbeSettingsTest, DisableShadersIsOnlyReadWhileTheOthersAreListed)
 
 TEST_F(ProbeSettingsTest, SettingsAreReadFromTheDebugGroup)
 {
-    m_pxConfig->SetI("Vesk/Debug/DisableShaders", 1);
-    m_pxConfig->SetI("Vesk/Debug/ForceVSVersion", 11);
-    m_pxConfig->SetI("Vesk/Debug/ForcePSVersion", 14);
-    m_pxConfig->SetI("Vesk/Debug/DisableBumpMap", 1);
-    m_pxConfig->SetI("Vesk/Debug/ForceNumTMUs", 2);
-    m_pxConfig->SetI("Vesk/Debug/ForceNumLights", 3);
+    m_xConfig->SetI("Vesk/Debug/DisableShaders", 1);
+    m_xConfig->SetI("Vesk/Debug/ForceVSVersion", 11);
+    m_xConfig->SetI("Vesk/Debug/ForcePSVersion", 14);
+    m_xConfig->SetI("Vesk/Debug/DisableBumpMap", 1);
+    m_xConfig->SetI("Vesk/Debug/ForceNumTMUs", 2);
+    m_xConfig->SetI("Vesk/Debug/ForceNumLights", 3);
     const CProbeSettings xSettings = CProbeSettings::Read();
     EXPECT_TRUE(xSettings.m_bDisableShaders);
     EXPECT_EQ(xSettings.m_iForceVSVersion, 11);

@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskBlockListener.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskDisplayMode.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,17 +19,6 @@
 using namespace Vesk;
 
 namespace {
-
-std::filesystem::path FreshFolder(const char* p_pkPrefix)
-{
-    static std::atomic<int> s_iSerial{0};
-    const std::filesystem::path xDir =
-        std::filesystem::temp_directory_path() /
-        (std::string(p_pkPrefix) + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         std::to_string(s_iSerial++));
-    std::filesystem::remove_all(xDir);
-    return xDir;
-}
 
 // ---- temporary-file cache ----
 
@@ -70,13 +59,9 @@ TEST(TempFileCacheTest, ABadKeyGivesNoName)
 class TempFileCacheFolderTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
-
-    std::filesystem::path m_xDir = FreshFolder("vesk_tfc_");
+    vesktest::CTempDir m_xTemp{"vesk_tfc_"};
+    // Not made yet: the cache makes its own folder.
+    const std::filesystem::path m_xDir = m_xTemp / "cache";
 };
 
 TEST_F(TempFileCacheFolderTest, WrittenDataIsReadBackFromTheDataSubFolder)
@@ -150,13 +135,6 @@ TEST_F(TempFileCacheFolderTest, DataFileExistsLooksUpTheMappedName)
 
 // ---- result codes ----
 
-std::vector<std::string> g_vsLines;
-
-void Capture(const char* p_pkLine)
-{
-    g_vsLines.push_back(p_pkLine);
-}
-
 YStr FixedText(int32_t p_iCode)
 {
     return YStr::Create("text of %d", static_cast<int>(p_iCode));
@@ -169,17 +147,11 @@ class DXResultTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_vsLines.clear();
-        YConfig::CBaseFolders xBase;
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxConfig->SetS("YLog/Settings/DefaultLevel", "Warn");
-        m_pxLog = std::make_unique<YLog>(m_pxConfig.get(), "test.exe", &Capture);
+        m_xConfig->SetS("YLog/Settings/DefaultLevel", "Warn");
+        m_pxLog = std::make_unique<YLog>(m_xConfig.Get(), "test.exe", &vesktest::CLineCapture::Capture);
         m_pxOldLog = CDXResult::SetLog(m_pxLog.get());
         m_pfOldText = CDXResult::SetTextSource(nullptr);
-        m_pfOldOutput = CDXResult::SetOutput(&Capture);
+        m_pfOldOutput = CDXResult::SetOutput(&vesktest::CLineCapture::Capture);
     }
 
     void TearDown() override
@@ -188,16 +160,12 @@ protected:
         CDXResult::SetTextSource(m_pfOldText);
         CDXResult::SetOutput(m_pfOldOutput);
         m_pxLog.reset();
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
     }
 
-    std::filesystem::path m_xDir = FreshFolder("vesk_dxr_");
-    std::unique_ptr<YConfig> m_pxConfig;
+    static std::vector<std::string>& Lines() { return vesktest::CLineCapture::Lines(); }
+
+    vesktest::CLineCapture m_xLines;
+    vesktest::CTempConfig m_xConfig{"vesk_dxr_"};
     std::unique_ptr<YLog> m_pxLog;
     YLog* m_pxOldLog = nullptr;
     CDXResult::TextFunc m_pfOldText = nullptr;
@@ -211,12 +179,12 @@ TEST_F(DXResultTest, SuccessLogsNothingAndAFailureLogsOneWarnLine)
     CDXResult xResult;
     xResult.Assign(0);
     xResult = 1;
-    EXPECT_TRUE(g_vsLines.empty());
+    EXPECT_TRUE(Lines().empty());
     EXPECT_TRUE(xResult.Succeeded());
 
     xResult.Assign(kiDeviceLost);
-    ASSERT_EQ(g_vsLines.size(), 1u);
-    EXPECT_EQ(g_vsLines[0], "VeskCore WARN :DXError:D3DERR_DEVICELOST");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0], "VeskCore WARN :DXError:D3DERR_DEVICELOST");
     EXPECT_TRUE(xResult.Failed());
     EXPECT_TRUE(xResult.Is(kiDeviceLost));
 }
@@ -224,12 +192,12 @@ TEST_F(DXResultTest, SuccessLogsNothingAndAFailureLogsOneWarnLine)
 TEST_F(DXResultTest, AssigningAnotherResultReportsItsFailureCopyingDoesNot)
 {
     const CDXResult xFailed(kiDeviceLost);
-    ASSERT_EQ(g_vsLines.size(), 1u);
+    ASSERT_EQ(Lines().size(), 1u);
     const CDXResult xCopy(xFailed);
-    EXPECT_EQ(g_vsLines.size(), 1u);
+    EXPECT_EQ(Lines().size(), 1u);
     CDXResult xTarget;
     xTarget = xCopy;
-    EXPECT_EQ(g_vsLines.size(), 2u);
+    EXPECT_EQ(Lines().size(), 2u);
     EXPECT_TRUE(xTarget.Is(kiDeviceLost));
 }
 
@@ -246,12 +214,12 @@ TEST_F(DXResultTest, CheckWritesTheDxErrLineOnlyForAFailure)
 {
     CDXResult xResult;
     EXPECT_TRUE(xResult.Check("veskDXGDevice", 12));
-    EXPECT_TRUE(g_vsLines.empty());
+    EXPECT_TRUE(Lines().empty());
     CDXResult::SetLog(nullptr);
     xResult = kiDeviceLost;
     EXPECT_FALSE(xResult.Check("veskDXGDevice", 412));
-    ASSERT_EQ(g_vsLines.size(), 1u);
-    EXPECT_EQ(g_vsLines[0], "DxErr: D3DERR_DEVICELOST @ veskDXGDevice,412");
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0], "DxErr: D3DERR_DEVICELOST @ veskDXGDevice,412");
 }
 
 // ---- display modes ----

@@ -5,6 +5,7 @@
 #include "yArc.h"
 
 #include "tlByteStream.h"
+#include "tlTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -300,7 +301,8 @@ TEST(GradientTest, SetTouchesTheSampledEntryAndRefusesMissingRows)
 
 TEST(GradientTest, ImageRoundTripKeepsRowsAndColours)
 {
-    const std::filesystem::path xFile = std::filesystem::temp_directory_path() / "vesk_gradient_test.tga";
+    const tltest::CTempDir xDir("vesk_gradient_");
+    const std::filesystem::path xFile = xDir / "gradient.tga";
     CColorGradientSet xSet;
     EXPECT_FALSE(xSet.SaveImage(xFile.string().c_str()));
     xSet.GetRows().AddEntry(Row({0x80112233u, 0xFF445566u, 0x00778899u}));

@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskModule.h"
 
@@ -5,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -497,38 +496,12 @@ TEST_F(ModuleRefTest, AModuleOfAnotherClassBearingTheSameIdIsNotBound)
 class ModuleConfigTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> s_iSerial{0};
-        m_xDir = std::filesystem::temp_directory_path() /
-                 ("vesk_modcfg_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  std::to_string(s_iSerial++));
-        YConfig::CBaseFolders xBase;
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxOld = CVeskConfig::SetConfig(m_pxConfig.get());
-    }
-    void TearDown() override
-    {
-        CVeskConfig::SetConfig(m_pxOld);
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
-
     CPropDB::CNode* UserNode(const char* p_pkPath) const
     {
-        return m_pxConfig->GetDB(YConfig::kiUserLayer)->FindNode(p_pkPath, false);
+        return m_xConfig.UserNode(p_pkPath);
     }
 
-    std::filesystem::path m_xDir;
-    std::unique_ptr<YConfig> m_pxConfig;
-    YConfig* m_pxOld = nullptr;
+    vesktest::CEngineConfig m_xConfig{"vesk_modcfg_"};
     CFakeModule m_xModule{"TextureMgr", MK_Manager};
 };
 
@@ -538,7 +511,7 @@ TEST_F(ModuleConfigTest, AModuleNodeLivesUnderVeskConfigAndIsCreatedInTheUserLay
     CPropDB::CNode* pxNode = m_xModule.ConfigNodeOf(nullptr);
     ASSERT_NE(pxNode, nullptr);
     EXPECT_EQ(pxNode, UserNode("Vesk/Config/TextureMgr"));
-    EXPECT_TRUE(m_pxConfig->IsModified(YConfig::kiUserLayer));
+    EXPECT_TRUE(m_xConfig->IsModified(YConfig::kiUserLayer));
     CPropDB::CNode* pxGlobal = CModuleMgr::GetGlobalConfigNode();
     EXPECT_EQ(pxGlobal, UserNode("Vesk/Config/Global"));
     EXPECT_EQ(CModuleMgr::GetModuleConfigNodeOf(nullptr), nullptr);

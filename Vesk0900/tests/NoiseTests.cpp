@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskNoise.h"
 #include "veskCore/veskTempFileCache.h"
 #include "veskCore/veskWave.h"
@@ -107,15 +108,7 @@ namespace {
 class PerlinPlaneTest : public ::testing::Test
 {
 protected:
-    PerlinPlaneTest()
-        : m_xDir(std::filesystem::temp_directory_path() /
-                 (std::string("vesk_noise_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        std::filesystem::remove_all(m_xDir);
-    }
-
-    CTempFileCache Cache() const { return CTempFileCache(YStr(m_xDir.string().c_str())); }
-    ~PerlinPlaneTest() override { std::filesystem::remove_all(m_xDir); }
+    CTempFileCache Cache() const { return CTempFileCache(YStr(m_xDir.Path().string().c_str())); }
 
     int32_t CacheFileCount() const
     {
@@ -127,7 +120,7 @@ protected:
                                                   std::filesystem::directory_iterator()));
     }
 
-    std::filesystem::path m_xDir;
+    vesktest::CTempDir m_xDir{"vesk_noise_"};
 };
 
 CNoiseParams Params(int32_t p_iOctaves, float p_fPersistence, float p_fExtra)

@@ -1,6 +1,7 @@
 #include "veskLogic/veskTechTreeDef.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
+#include "VeskTestSupport.h"
 #include "tlByteStream.h"
 #include "yArc.h"
 #include "yLog.h"
@@ -9,7 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,6 @@ using Vesk::CTechTreeMgr;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> g_vsLog;
-
-void CaptureLog(const char* p_pkLine)
-{
-    g_vsLog.emplace_back(p_pkLine);
-}
 
 std::string Str(const YStr& p_krText)
 {
@@ -79,14 +72,8 @@ class TechTreeDefTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* pkInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_xDir = fs::temp_directory_path() / (std::string("ttreedef_") + pkInfo->name());
-        fs::remove_all(m_xDir);
-        fs::create_directories(m_xDir);
-        std::ofstream(m_xDir / "filters.ttree", std::ios::binary) << kpkFilters;
-        g_vsLog.clear();
-        CTechTree::SetLog(&m_xLog);
-        ASSERT_EQ(1, CTechTreeMgr::Get().Load(m_xDir.generic_string().c_str()));
+        ASSERT_TRUE(m_xDir.Write("filters.ttree", kpkFilters));
+        ASSERT_EQ(1, CTechTreeMgr::Get().Load(m_xDir.Path().generic_string().c_str()));
         ASSERT_EQ(3, CTechTreeMgr::Get().NumFilters());
         m_xDef.SetOwner(&m_xOwner);
     }
@@ -94,9 +81,6 @@ protected:
     void TearDown() override
     {
         CTechTreeMgr::Destroy();
-        CTechTree::SetLog(nullptr);
-        std::error_code xError;
-        fs::remove_all(m_xDir, xError);
     }
 
     std::vector<std::string> ActiveNames(const CTechTreeDef& p_krDef) const
@@ -128,10 +112,10 @@ protected:
         return xArc.IsOpen();
     }
 
-    fs::path m_xDir;
-    YLog m_xLog{nullptr, "tests", &CaptureLog};
+    vesktest::CTempDir m_xDir{"ttreedef_"};
     CCountingOwner m_xOwner;
     CTechTreeDef m_xDef;
+    vesktest::CTechTreeLog m_xLog;
 };
 
 } // namespace
@@ -256,10 +240,10 @@ TEST_F(TechTreeDefTest, IndicesOutsideTheFilterTableAreRefused)
     EXPECT_EQ((std::vector<std::string>{kpkB}), ActiveNames(m_xDef));
     EXPECT_EQ((std::vector<int32_t>{1}), ToVector(m_xDef.GetEnabled()));
     EXPECT_EQ(0, m_xDef.GetDisabled().NumEntries());
-    ASSERT_EQ(3u, g_vsLog.size());
-    EXPECT_NE(std::string::npos, g_vsLog[0].find("filter index (99) from archive refused"));
-    EXPECT_NE(std::string::npos, g_vsLog[1].find("filter index (-5) from archive refused"));
-    EXPECT_NE(std::string::npos, g_vsLog[2].find("filter index (3) from archive refused"));
+    ASSERT_EQ(3u, m_xLog.Lines().size());
+    EXPECT_NE(std::string::npos, m_xLog.Lines()[0].find("filter index (99) from archive refused"));
+    EXPECT_NE(std::string::npos, m_xLog.Lines()[1].find("filter index (-5) from archive refused"));
+    EXPECT_NE(std::string::npos, m_xLog.Lines()[2].find("filter index (3) from archive refused"));
     // A tree built from it uses only what was accepted.
     EXPECT_EQ(1, CTechTreeMgr::Get().GetTechTree(m_xDef).GetValueI("U/Y", 0));
 }
@@ -273,12 +257,12 @@ TEST_F(TechTreeDefTest, DamagedIndexArchivesLeaveTheDefinitionAlone)
     std::vector<uint8_t> viNegative;
     AppendInt(viNegative, -1);
     for (const std::vector<uint8_t>& krBytes : {viShort, viNegative}) {
-        g_vsLog.clear();
+        m_xLog.Lines().clear();
         EXPECT_FALSE(ReadInto(&CTechTreeDef::DoYArc, m_xDef, krBytes));
         EXPECT_EQ((std::vector<std::string>{kpkA}), ActiveNames(m_xDef));
         EXPECT_EQ((std::vector<int32_t>{0}), ToVector(m_xDef.GetEnabled()));
-        ASSERT_EQ(1u, g_vsLog.size());
-        EXPECT_NE(std::string::npos, g_vsLog[0].find("archive is damaged"));
+        ASSERT_EQ(1u, m_xLog.Lines().size());
+        EXPECT_NE(std::string::npos, m_xLog.Lines()[0].find("archive is damaged"));
     }
     EXPECT_EQ(1, m_xOwner.m_iChanges);
 }

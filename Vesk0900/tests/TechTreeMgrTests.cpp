@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
@@ -6,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_vsLog;
 std::vector<std::string> g_vsDebug;
-
-void CaptureLog(const char* p_pkLine)
-{
-    g_vsLog.emplace_back(p_pkLine);
-}
 
 void CaptureDebug(const char* p_pkText)
 {
@@ -35,16 +29,6 @@ void CaptureDebug(const char* p_pkText)
 std::string Str(const YStr& p_krText)
 {
     return p_krText.c_str();
-}
-
-bool LogHas(const std::string& p_krText)
-{
-    for (const std::string& krLine : g_vsLog) {
-        if (krLine.find(p_krText) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A filter file with a start tree and the given "Filters" children.
@@ -65,34 +49,20 @@ class TechTreeMgrTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const ::testing::TestInfo* pkInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_xDir = fs::temp_directory_path() / (std::string("ttree_") + pkInfo->name());
-        fs::remove_all(m_xDir);
         fs::create_directories(m_xDir / "settings");
-        g_vsLog.clear();
         g_vsDebug.clear();
-        CTechTree::SetLog(&m_xLog);
         CTechTreeMgr::SetDebugOutput(&CaptureDebug);
     }
 
     void TearDown() override
     {
         CTechTreeMgr::Destroy();
-        CTechTree::SetLog(nullptr);
         CTechTreeMgr::SetDebugOutput(nullptr);
-        std::error_code xError;
-        fs::remove_all(m_xDir, xError);
     }
 
-    void WriteAt(const fs::path& p_krPath, const std::string& p_krText)
-    {
-        fs::create_directories(p_krPath.parent_path());
-        std::ofstream xOut(p_krPath, std::ios::binary | std::ios::trunc);
-        xOut << p_krText;
-    }
     void Write(const std::string& p_krName, const std::string& p_krText)
     {
-        WriteAt(m_xDir / "settings" / p_krName, p_krText);
+        ASSERT_TRUE(m_xDir.Write(fs::path("settings") / p_krName, p_krText));
     }
     YStr Folder() const { return (m_xDir / "settings").generic_string().c_str(); }
     YStr PathOf(const std::string& p_krName) const { return (m_xDir / "settings" / p_krName).generic_string().c_str(); }
@@ -114,8 +84,8 @@ protected:
         return CTechTreeMgr::Get().GetTechTree(xDef);
     }
 
-    fs::path m_xDir;
-    YLog m_xLog{nullptr, "tests", &CaptureLog};
+    vesktest::CTempDir m_xDir{"ttree_"};
+    vesktest::CTechTreeLog m_xLog;
 };
 
 } // namespace
@@ -213,7 +183,7 @@ TEST_F(TechTreeMgrTest, InvalidFiltersAreDroppedWithTheirOwnReport)
               g_vsDebug[0]);
     EXPECT_EQ("YOK:Dump: YOK: Fail\n no path found in m1\n not valid modificator: m1\n not valid filter: G",
               g_vsDebug[1]);
-    EXPECT_TRUE(LogHas("file (" + Str(PathOf("a.ttree")) + ") is not a valid techtree filter file"));
+    EXPECT_TRUE(m_xLog.Has("file (" + Str(PathOf("a.ttree")) + ") is not a valid techtree filter file"));
 }
 
 TEST_F(TechTreeMgrTest, ValidationMessages)
@@ -246,7 +216,7 @@ TEST_F(TechTreeMgrTest, ValidationMessages)
 TEST_F(TechTreeMgrTest, UnreadableFilesAreLoggedAndSkipped)
 {
     EXPECT_FALSE(CTechTreeMgr::Get().LoadFilterFile(PathOf("missing.ttree").c_str()));
-    EXPECT_TRUE(LogHas("can't load filter file (" + Str(PathOf("missing.ttree")) + ")"));
+    EXPECT_TRUE(m_xLog.Has("can't load filter file (" + Str(PathOf("missing.ttree")) + ")"));
     Write("nofilters.ttree", "Root { StartTT { A = 1 } }");
     EXPECT_TRUE(CTechTreeMgr::Get().LoadFilterFile(PathOf("nofilters.ttree").c_str()));
 }
@@ -285,7 +255,7 @@ TEST_F(TechTreeMgrTest, FilterNamesInTheirForms)
 TEST_F(TechTreeMgrTest, FileOperandsAreReadAtLoadAndConfinedToTheFolder)
 {
     Write("extra.txt", "Root = rv { Bonus = 5 }");
-    WriteAt(m_xDir / "outside.txt", "Root = bad { Evil = 1 }");
+    ASSERT_TRUE(m_xDir.Write("outside.txt", "Root = bad { Evil = 1 }"));
     Write("f.ttree", FilterFile("U { T = 0 R = keep { Child = 1 } }",
                                 Filter("F", 0,
                                        "m0 { op = AppendFile path = U/T value = extra.txt } "
@@ -295,7 +265,7 @@ TEST_F(TechTreeMgrTest, FileOperandsAreReadAtLoadAndConfinedToTheFolder)
     const CPropDB::CNode* pkMods = rxMgr.GetEntry(rxMgr.GetFilterIdx("/Filters/F")).m_pxNode->Find("Modificators");
     EXPECT_EQ("append", Str(pkMods->Find("m0")->Find("op")->Value()));
     EXPECT_EQ("replace", Str(pkMods->Find("m1")->Find("op")->Value()));
-    EXPECT_TRUE(LogHas("(../outside.txt) lies outside the settings folder"));
+    EXPECT_TRUE(m_xLog.Has("(../outside.txt) lies outside the settings folder"));
 
     const CTechTree xTree = Build({"/Filters/F"});
     EXPECT_EQ("rv", Str(xTree.GetValueS("U/T", "")));

@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskLogic/veskTechTree.h"
 
 #include "yArc.h"
@@ -29,13 +30,6 @@ CTechTree TreeOf(const char* p_pkText)
     CTechTree xTree;
     xTree.GetRootNode()->Merge(*xDB.GetRoot(), false);
     return xTree;
-}
-
-std::vector<std::string> g_vsLogLines;
-
-void CaptureLine(const char* p_pkLine)
-{
-    g_vsLogLines.emplace_back(p_pkLine);
 }
 
 const char* const kpkUnits = "Root { Units { Worker { Speed = 12abc Name = abc Flag = true On = 1 Off = 0 Empty = '' "
@@ -231,16 +225,13 @@ TEST(TechTreeDump, TextFormShowsValuesChildrenAndHiddenNodes)
 
 TEST(TechTreeDump, ArchivingANodeOnlyLogs)
 {
-    YLog xLog(nullptr, "tests", &CaptureLine);
-    CTechTree::SetLog(&xLog);
-    g_vsLogLines.clear();
+    vesktest::CTechTreeLog xLog;
     CTechTree xTree;
     YArc xArc;
     xTree.GetRootNode()->DoYArc(xArc);
-    CTechTree::SetLog(nullptr);
-    ASSERT_EQ(1u, g_vsLogLines.size());
-    EXPECT_NE(std::string::npos, g_vsLogLines[0].find("CTechTree::CNode::DoYArc() is depreciated!"));
-    EXPECT_NE(std::string::npos, g_vsLogLines[0].find("VeskLogic.TechTree"));
+    ASSERT_EQ(1u, xLog.Lines().size());
+    EXPECT_NE(std::string::npos, xLog.Lines()[0].find("CTechTree::CNode::DoYArc() is depreciated!"));
+    EXPECT_NE(std::string::npos, xLog.Lines()[0].find("VeskLogic.TechTree"));
 }
 
 TEST(TechTreeWrite, CopyOnWriteLeavesOtherCopiesUnchanged)

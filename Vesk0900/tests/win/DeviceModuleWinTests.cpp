@@ -1,15 +1,15 @@
+#include "../VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
+#include "win/tlTestWindow.h"
 #include "yConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,53 +21,16 @@ namespace {
 class DeviceModuleWinTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> s_iSerial{0};
-        m_xDir = std::filesystem::temp_directory_path() / ("vesk_devmod_" + std::to_string(s_iSerial++));
-        std::filesystem::create_directories(m_xDir);
-        YConfig::CBaseFolders xBase;
-        xBase.m_sProgramFiles = (m_xDir / "prog").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sDocuments = (m_xDir / "docs").string().c_str();
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxOldConfig = CVeskConfig::SetConfig(m_pxConfig.get());
-
-        WNDCLASSA xClass = {};
-        xClass.lpfnWndProc = DefWindowProcA;
-        xClass.hInstance = GetModuleHandleA(nullptr);
-        xClass.lpszClassName = "VeskDeviceModuleTestWindow";
-        RegisterClassA(&xClass);
-        m_hWnd = CreateWindowA("VeskDeviceModuleTestWindow", "module", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120,
-                               nullptr, nullptr, xClass.hInstance, nullptr);
-    }
-
-    void TearDown() override
-    {
-        DestroyWindow(m_hWnd);
-        CVeskConfig::SetConfig(m_pxOldConfig);
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
-
     CDeviceModuleParam* NewParam(CModuleMgr& p_rxMgr)
     {
         auto* pxParam = new CDeviceModuleParam(&p_rxMgr);
         pxParam->m_iAdapter = -1;
-        pxParam->m_pWindow = m_hWnd;
+        pxParam->m_pWindow = m_xWindow.Get();
         return pxParam;
     }
 
-    std::filesystem::path m_xDir;
-    std::unique_ptr<YConfig> m_pxConfig;
-    YConfig* m_pxOldConfig = nullptr;
-    HWND m_hWnd = nullptr;
+    vesktest::CEngineConfig m_xConfig{"vesk_devmod_"};
+    tltest::CTestWindow m_xWindow{160, 120};
 };
 
 TEST_F(DeviceModuleWinTest, ProbeRecordsThePrimaryAdapterWithItsNameAndModes)
@@ -102,8 +65,8 @@ TEST_F(DeviceModuleWinTest, DebugSettingsLowerWhatTheAdapterOffers)
     ASSERT_NE(pkPlain, nullptr);
     ASSERT_TRUE(pkPlain->m_bVertexShaders);
 
-    m_pxConfig->SetI("Vesk/Debug/ForceVSVersion", 11);
-    m_pxConfig->SetI("Vesk/Debug/ForceNumTMUs", 2);
+    m_xConfig->SetI("Vesk/Debug/ForceVSVersion", 11);
+    m_xConfig->SetI("Vesk/Debug/ForceNumTMUs", 2);
     CDirectGraphics xForced;
     const CAdapterInfo* pkForced = xForced.GetAdapter(-1);
     ASSERT_NE(pkForced, nullptr);
@@ -112,7 +75,7 @@ TEST_F(DeviceModuleWinTest, DebugSettingsLowerWhatTheAdapterOffers)
     EXPECT_EQ(pkForced->m_iPSMajor, pkPlain->m_iPSMajor);
     EXPECT_EQ(pkForced->m_iTextureUnits, 2);
 
-    m_pxConfig->SetI("Vesk/Debug/DisableShaders", 1);
+    m_xConfig->SetI("Vesk/Debug/DisableShaders", 1);
     CDirectGraphics xDisabled;
     const CAdapterInfo* pkDisabled = xDisabled.GetAdapter(-1);
     ASSERT_NE(pkDisabled, nullptr);
@@ -122,7 +85,7 @@ TEST_F(DeviceModuleWinTest, DebugSettingsLowerWhatTheAdapterOffers)
 
 TEST_F(DeviceModuleWinTest, AdapterWithoutShadersGetsAMixedDeviceWithSoftwareShaders)
 {
-    m_pxConfig->SetI("Vesk/Debug/DisableShaders", 1);
+    m_xConfig->SetI("Vesk/Debug/DisableShaders", 1);
     CModuleMgr xMgr;
     CDirectGraphics xModule;
     xMgr.AddModule(&xModule, true);
@@ -215,12 +178,12 @@ TEST_F(DeviceModuleWinTest, ToggleFullScreenTwiceReturnsToTheWindowAndRecordsEac
     pxDevice->ToggleFullScreen();
     EXPECT_TRUE(pxDevice->IsFullScreen());
     EXPECT_TRUE(pxDevice->GetLastResult().Succeeded());
-    EXPECT_TRUE(m_pxConfig->GetB("ScreenMode/FullScreen", false));
+    EXPECT_TRUE(m_xConfig->GetB("ScreenMode/FullScreen", false));
     EXPECT_EQ(pxDevice->GetPresentParams().BackBufferWidth, pkAdapter->m_xCurrentMode.m_iWidth);
     pxDevice->ToggleFullScreen();
     EXPECT_FALSE(pxDevice->IsFullScreen());
     EXPECT_TRUE(pxDevice->GetLastResult().Succeeded());
-    EXPECT_FALSE(m_pxConfig->GetB("ScreenMode/FullScreen", true));
+    EXPECT_FALSE(m_xConfig->GetB("ScreenMode/FullScreen", true));
     xMgr.Shutdown();
 }
 

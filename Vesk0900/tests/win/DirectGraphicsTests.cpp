@@ -1,3 +1,4 @@
+#include "VeskDeviceRig.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -10,11 +11,7 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,17 +21,6 @@ namespace {
 
 constexpr uint32_t kiWindowSize = 160;
 
-std::vector<std::string>& OutputLines()
-{
-    static std::vector<std::string> s_vsLines;
-    return s_vsLines;
-}
-
-void CaptureLine(const char* p_pkLine)
-{
-    OutputLines().emplace_back(p_pkLine);
-}
-
 // A hidden window, a configuration of the test's own and a started device
 // module with its device.
 class DirectGraphicsTest : public ::testing::Test
@@ -42,89 +28,17 @@ class DirectGraphicsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static std::atomic<int> s_iSerial{0};
-        m_xDir = std::filesystem::temp_directory_path() / ("vesk_dxg_" + std::to_string(s_iSerial++));
-        std::filesystem::create_directories(m_xDir);
-        YConfig::CBaseFolders xBase;
-        xBase.m_sProgramFiles = (m_xDir / "prog").string().c_str();
-        xBase.m_sCommonAppData = (m_xDir / "common").string().c_str();
-        xBase.m_sUserAppData = (m_xDir / "user").string().c_str();
-        xBase.m_sDocuments = (m_xDir / "docs").string().c_str();
-        xBase.m_sTemp = (m_xDir / "tmp").string().c_str();
-        m_pxConfig = std::make_unique<YConfig>(xBase, "Quillmarsh", "Tessaland");
-        m_pxOldConfig = CVeskConfig::SetConfig(m_pxConfig.get());
-
-        WNDCLASSA xClass = {};
-        xClass.lpfnWndProc = DefWindowProcA;
-        xClass.hInstance = GetModuleHandleA(nullptr);
-        xClass.lpszClassName = "VeskDeviceTestWindow";
-        RegisterClassA(&xClass);
-        m_hWnd = CreateWindowA("VeskDeviceTestWindow", "device", WS_OVERLAPPEDWINDOW, 0, 0, kiWindowSize,
-                               kiWindowSize, nullptr, nullptr, xClass.hInstance, nullptr);
-        // The client area is the back buffer.
-        RECT xRect = {0, 0, static_cast<LONG>(kiWindowSize), static_cast<LONG>(kiWindowSize)};
-        AdjustWindowRect(&xRect, WS_OVERLAPPEDWINDOW, FALSE);
-        SetWindowPos(m_hWnd, nullptr, 0, 0, xRect.right - xRect.left, xRect.bottom - xRect.top, SWP_NOZORDER);
         RECT xClient;
-        GetClientRect(m_hWnd, &xClient);
+        GetClientRect(m_xRig.Window(), &xClient);
         m_iClientWidth = static_cast<uint32_t>(xClient.right);
-
-        m_pxModule = std::make_unique<CDirectGraphics>();
-        m_pxParam = new CDeviceModuleParam(&m_xMgr);
-        m_pxParam->m_iAdapter = -1;
-        m_pxParam->m_pWindow = m_hWnd;
-        m_xMgr.AddModule(m_pxModule.get(), true);
-        m_xMgr.AddParam(m_pxParam);
-        m_xMgr.StartModules();
-        m_pxDevice = m_pxModule->GetDevice();
-        m_pfOldOutput = CDXResult::SetOutput(&CaptureLine);
-        OutputLines().clear();
+        m_pxDevice = m_xRig.Start();
+        m_pfOldOutput = CDXResult::SetOutput(&vesktest::CLineCapture::Capture);
+        vesktest::CLineCapture::Lines().clear();
     }
 
-    void TearDown() override
-    {
-        CDXResult::SetOutput(m_pfOldOutput);
-        m_xMgr.Shutdown();
-        m_pxModule.reset();
-        DestroyWindow(m_hWnd);
-        CVeskConfig::SetConfig(m_pxOldConfig);
-        for (int32_t i = 0; i < YConfig::kiNumLayers; ++i) {
-            m_pxConfig->ClearModified(i);
-        }
-        m_pxConfig.reset();
-        std::error_code xError;
-        std::filesystem::remove_all(m_xDir, xError);
-    }
+    void TearDown() override { CDXResult::SetOutput(m_pfOldOutput); }
 
-    // The back buffer's pixel, alpha dropped; 0xDEADBEEF when unreadable.
-    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY)
-    {
-        IDirect3DDevice9* pxDevice = m_pxDevice->GetD3DDevice();
-        IDirect3DSurface9* pxTarget = nullptr;
-        IDirect3DSurface9* pxCopy = nullptr;
-        uint32_t iPixel = 0xDEADBEEF;
-        if (m_pxDevice->GetRenderTarget(0, pxTarget).Failed()) {
-            return iPixel;
-        }
-        D3DSURFACE_DESC xDesc;
-        pxTarget->GetDesc(&xDesc);
-        if (SUCCEEDED(pxDevice->CreateOffscreenPlainSurface(xDesc.Width, xDesc.Height, xDesc.Format,
-                                                            D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)) &&
-            SUCCEEDED(pxDevice->GetRenderTargetData(pxTarget, pxCopy))) {
-            D3DLOCKED_RECT xLock;
-            if (SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
-                const auto* pkRow = static_cast<const uint8_t*>(xLock.pBits) + p_iY * xLock.Pitch;
-                std::memcpy(&iPixel, pkRow + p_iX * 4, 4);
-                iPixel &= 0x00FFFFFF;
-                pxCopy->UnlockRect();
-            }
-        }
-        if (pxCopy != nullptr) {
-            pxCopy->Release();
-        }
-        pxTarget->Release();
-        return iPixel;
-    }
+    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY) const { return m_xRig.ReadPixel(p_iX, p_iY); }
 
     void ClearFrame(D3DCOLOR p_iColour)
     {
@@ -133,13 +47,7 @@ protected:
         m_pxDevice->EndScene();
     }
 
-    std::filesystem::path m_xDir;
-    std::unique_ptr<YConfig> m_pxConfig;
-    YConfig* m_pxOldConfig = nullptr;
-    HWND m_hWnd = nullptr;
-    CModuleMgr m_xMgr;
-    std::unique_ptr<CDirectGraphics> m_pxModule;
-    CDeviceModuleParam* m_pxParam = nullptr;
+    vesktest::CDeviceRig m_xRig{"vesk_dxg_", kiWindowSize, kiWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
     CDXResult::OutputFunc m_pfOldOutput = nullptr;
     uint32_t m_iClientWidth = 0;
@@ -149,7 +57,7 @@ TEST_F(DirectGraphicsTest, DeviceIsCreatedWithTheFirstDepthFormatAndItsStatesCap
 {
     ASSERT_NE(m_pxDevice, nullptr);
     ASSERT_NE(m_pxDevice->GetD3DDevice(), nullptr);
-    EXPECT_EQ(m_pxModule->GetState(), CModule::kiStarted);
+    EXPECT_EQ(m_xRig.Module()->GetState(), CModule::kiStarted);
     EXPECT_EQ(m_pxDevice->GetPresentParams().AutoDepthStencilFormat, D3DFMT_D24S8);
     EXPECT_EQ(m_pxDevice->GetPresentParams().BackBufferFormat, D3DFMT_A8R8G8B8);
     EXPECT_TRUE(m_pxDevice->GetPresentParams().Windowed);
@@ -237,8 +145,8 @@ TEST_F(DirectGraphicsTest, FailingCallIsReportedWithItsSource)
     // No scene is open.
     m_pxDevice->EndScene();
     EXPECT_TRUE(m_pxDevice->GetLastResult().Failed());
-    ASSERT_EQ(OutputLines().size(), 1u);
-    const std::string& krLine = OutputLines()[0];
+    ASSERT_EQ(vesktest::CLineCapture::Lines().size(), 1u);
+    const std::string& krLine = vesktest::CLineCapture::Lines()[0];
     EXPECT_EQ(krLine.rfind("DxErr: ", 0), 0u) << krLine;
     EXPECT_NE(krLine.find(" @ veskDXGDevice,"), std::string::npos) << krLine;
 }
@@ -308,9 +216,9 @@ TEST_F(DirectGraphicsTest, ResetWithAnotherBackBufferSizeRunsTheModuleProtocol)
     D3DPRESENT_PARAMETERS& rxParams = m_pxDevice->GetPresentParams();
     rxParams.BackBufferWidth = 32;
     rxParams.BackBufferHeight = 24;
-    m_xMgr.ResetDevice();
+    m_xRig.Mgr().ResetDevice();
 
-    EXPECT_EQ(m_pxModule->GetDevice(), m_pxDevice);
+    EXPECT_EQ(m_xRig.Module()->GetDevice(), m_pxDevice);
     EXPECT_TRUE(m_pxDevice->GetLastResult().Succeeded());
     EXPECT_EQ(m_pxDevice->GetFrameCounter(), 0u);
     uint32_t iWidth = 0;
@@ -336,7 +244,7 @@ TEST_F(DirectGraphicsTest, ResetRefusedWhileADefaultPoolResourceLivesAndRetriedL
                                                             &pxTarget, nullptr),
               D3D_OK);
     EXPECT_FALSE(m_pxDevice->Reset());
-    EXPECT_FALSE(OutputLines().empty());
+    EXPECT_FALSE(vesktest::CLineCapture::Lines().empty());
     pxTarget->Release();
     EXPECT_TRUE(m_pxDevice->Reset());
     ClearFrame(D3DCOLOR_XRGB(0, 255, 0));
@@ -347,7 +255,7 @@ TEST_F(DirectGraphicsTest, ClearTextureWithNothingBoundDoesNothing)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     m_pxDevice->ClearTexture(0);
-    EXPECT_TRUE(OutputLines().empty());
+    EXPECT_TRUE(vesktest::CLineCapture::Lines().empty());
     EXPECT_EQ(m_pxDevice->GetBoundTexture(0), nullptr);
 }
 
@@ -360,7 +268,7 @@ TEST_F(DirectGraphicsTest, ReleasedDeviceRefusesCallsQuietly)
     m_pxDevice->Present();
     EXPECT_FALSE(m_pxDevice->Reset());
     EXPECT_TRUE(m_pxDevice->SetMaterial(D3DMATERIAL9{}).Failed());
-    EXPECT_FALSE(m_pxModule->TestCooperativeLevel());
+    EXPECT_FALSE(m_xRig.Module()->TestCooperativeLevel());
 }
 
 }  // namespace
@@ -371,8 +279,8 @@ TEST_F(DirectGraphicsTest, ScreenshotIsTgaForTgaNamesAndJpegOtherwise)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     ClearFrame(D3DCOLOR_XRGB(255, 0, 0));
-    const std::string sTga = (m_xDir / "shot.TGA").string();
-    const std::string sJpeg = (m_xDir / "shot").string();
+    const std::string sTga = (m_xRig.Config().Dir() / "shot.TGA").string();
+    const std::string sJpeg = (m_xRig.Config().Dir() / "shot").string();
     ASSERT_TRUE(m_pxDevice->CaptureScreen(sTga.c_str()));
     ASSERT_TRUE(m_pxDevice->CaptureScreen(sJpeg.c_str()));
 

@@ -1,6 +1,7 @@
 #include "veskCore/veskRenderState.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskCore/win/veskRenderStateWin.h"
+#include "win/tlTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,58 +10,9 @@
 
 using namespace Vesk;
 
-namespace {
-
-// A real device on a hidden window; empty when the machine has none.
-class CHiddenDevice
-{
-public:
-    CHiddenDevice()
-    {
-        WNDCLASSA xClass = {};
-        xClass.lpfnWndProc = DefWindowProcA;
-        xClass.hInstance = GetModuleHandleA(nullptr);
-        xClass.lpszClassName = "VeskRenderStateTestWindow";
-        RegisterClassA(&xClass);
-        m_hWnd = CreateWindowA(xClass.lpszClassName, "states", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64, nullptr, nullptr,
-                               xClass.hInstance, nullptr);
-        m_pxD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        if (m_hWnd == nullptr || m_pxD3D == nullptr) {
-            return;
-        }
-        D3DPRESENT_PARAMETERS xParams = {};
-        xParams.Windowed = TRUE;
-        xParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        xParams.BackBufferFormat = D3DFMT_X8R8G8B8;
-        xParams.BackBufferWidth = 64;
-        xParams.BackBufferHeight = 64;
-        xParams.hDeviceWindow = m_hWnd;
-        m_pxD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                              &xParams, &m_pxDevice);
-    }
-    ~CHiddenDevice()
-    {
-        if (m_pxDevice != nullptr) {
-            m_pxDevice->Release();
-        }
-        if (m_pxD3D != nullptr) {
-            m_pxD3D->Release();
-        }
-        DestroyWindow(m_hWnd);
-    }
-    IDirect3DDevice9* Get() const { return m_pxDevice; }
-
-private:
-    HWND m_hWnd = nullptr;
-    IDirect3D9* m_pxD3D = nullptr;
-    IDirect3DDevice9* m_pxDevice = nullptr;
-};
-
-}  // namespace
-
 TEST(RenderStateWinTest, StatesRoundTripThroughTheDevice)
 {
-    CHiddenDevice xDevice;
+    tltest::CTestDevice xDevice(64, 64);
     ASSERT_NE(xDevice.Get(), nullptr);
     CD3D9RenderStateSink xSink(xDevice.Get());
     CRenderStateCache xCache(&xSink);
@@ -90,7 +42,7 @@ TEST(RenderStateWinTest, StatesRoundTripThroughTheDevice)
 
 TEST(RenderStateWinTest, DefaultsAreCapturedFromTheDevice)
 {
-    CHiddenDevice xDevice;
+    tltest::CTestDevice xDevice(64, 64);
     ASSERT_NE(xDevice.Get(), nullptr);
     CD3D9RenderStateSink xSink(xDevice.Get());
     CRenderStateCache xCache(&xSink);

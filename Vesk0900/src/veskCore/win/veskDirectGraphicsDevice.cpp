@@ -2,6 +2,7 @@
 
 #include "veskCore/veskClock.h"
 #include "veskCore/veskConfig.h"
+#include "veskCore/win/veskD3DXLoader.h"
 #include "veskCore/win/veskDirectGraphics.h"
 
 #include "yConfig.h"
@@ -175,6 +176,8 @@ bool CDXGDevice::Create(const CDisplayMode& p_krMode, uint32_t p_iFlags, HWND p_
     if (!CreateWithDepthFormats(*pkAdapter)) {
         return false;
     }
+    // A missing D3DX library or function is reported now, not at first use.
+    GetD3DXLoader();
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnDeviceCreated(*this); });
     D3DVIEWPORT9 xViewport;
     RefreshViewport(xViewport);
@@ -195,6 +198,7 @@ void CDXGDevice::ReleaseDevice()
     // The desktop keeps no ramp of ours.
     SetGamma(1.0f);
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnDeviceReleased(*this); });
+    m_xOcclusion.Release();
     while (m_vxTargetStack.NumEntries() > 0) {
         CTargetPair& rxTop = m_vxTargetStack[m_vxTargetStack.NumEntries() - 1];
         Release(rxTop.m_pxColour);
@@ -212,6 +216,7 @@ bool CDXGDevice::Reset()
     if (m_pxDevice == nullptr) {
         return false;
     }
+    ReportLiveResources();
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnReset(*this); });
     m_xStates.Invalidate();
     m_xParams.BackBufferFormat = D3DFMT_A8R8G8B8;
@@ -283,9 +288,11 @@ void CDXGDevice::BeginScene(bool p_bResetCounters)
     if (m_pxDevice == nullptr) {
         return;
     }
+    WarnUnflushedStreams();
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnBeginScene(*this); });
     Check(m_pxDevice->BeginScene(), __LINE__);
     ForgetBindings();
+    m_xOcclusion.BeginFrame(this, m_xParams.BackBufferWidth, m_xParams.BackBufferHeight);
     if (p_bResetCounters) {
         m_iPrimitivesThisFrame = 0;
     }
@@ -304,11 +311,22 @@ void CDXGDevice::Present()
         return;
     }
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnPresent(*this); });
+    EndFrameStats();
     Check(m_pxDevice->Present(nullptr, nullptr, nullptr, nullptr), __LINE__);
     m_xFrameRate.Present(CClock::GetTimeMsInt(), m_iPrimitivesThisFrame);
     ++m_iFrameCounter;
     m_pxCurrentPS = nullptr;
     m_pxCurrentVS = nullptr;
+}
+
+void CDXGDevice::EndFrameStats()
+{
+    // The state cache counts for itself; its counts belong to this frame.
+    m_xFrameStats.Count(CFrameStats::kiStateChanges, static_cast<uint32_t>(m_xStates.GetChangeCount()));
+    m_xFrameStats.Count(CFrameStats::kiStatesSkipped, static_cast<uint32_t>(m_xStates.GetRedundantCount()));
+    m_xStates.ResetCounts();
+    m_xFrameStats.SetFloat(CFrameStats::kiFps, static_cast<float>(m_xFrameRate.GetFps()));
+    m_xFrameStats.EndFrame(static_cast<uint32_t>(GetTickCount()));
 }
 
 void CDXGDevice::Clear(bool p_bColour, bool p_bDepth, D3DCOLOR p_iColour, float p_fZ, bool p_bStencil,
@@ -380,6 +398,7 @@ CDXResult CDXGDevice::SetTransform(int32_t p_iSlot, const D3DMATRIX& p_krMatrix)
     if (p_iSlot < 0 || p_iSlot >= kiTransformSlots) {
         return CDXResult(Code(D3DERR_INVALIDCALL));
     }
+    m_xFrameStats.Count(CFrameStats::kiTransformsSet);
     if ((m_iSkipFlags & kiSkipRenderStates) != 0) {
         return CDXResult();
     }

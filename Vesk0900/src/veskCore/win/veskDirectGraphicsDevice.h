@@ -4,8 +4,12 @@
 // survives lost devices and resets, and wraps the device calls of the
 // renderers: scenes, clears, presents, transforms, the state cache, render
 // targets, lights and gamma. The device module CDirectGraphics owns it.
+#include "veskCore/veskCamParams.h"
+#include "veskCore/veskCamera.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskDeviceRules.h"
+#include "veskCore/veskFrameStats.h"
+#include "veskCore/veskOcclusionBuffer.h"
 #include "veskCore/veskRenderState.h"
 #include "veskCore/win/veskRenderStateWin.h"
 #include "veskCore/veskRenderStateList.h"
@@ -23,6 +27,13 @@ class CDirectGraphics;
 class CDXGDevice;
 class CDXGPixelShader;
 class CDXGVertexShader;
+class CDXGBaseTexture;
+class CDXGCubeTexture;
+class CDXGSurface;
+class CDXGSysMemTexture;
+class CDXGVBuffer;
+class CDXGVolumeTexture;
+class CDXGVStream;
 
 // The duties that the parts attached to the device (shader constant cache,
 // frame statistics with the occlusion buffer, resource accounting) carry
@@ -121,6 +132,48 @@ public:
     // Nothing on an empty stack.
     void PopRenderTarget();
     int32_t GetRenderTargetDepth() const { return m_vxTargetStack.NumEntries(); }
+    // Level 0 of the colour and of the depth texture.
+    void PushRenderTargetTexture(CDXGTexture* p_pxColour, CDXGTexture* p_pxDepth);
+    // Null colour: no target at all; null depth: the pushed depth stays.
+    void PushRenderTarget(CDXGTexture* p_pxColour, CDXGSurface* p_pxDepth);
+
+    // Device resources. Creations return a new object (count 0) or null
+    // after logging; those that can run out of video memory ask the
+    // out-of-video-memory handler once for a retry. Textures use D3DX.
+    CDXGTexture* CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels, uint32_t p_iFormat,
+                               bool p_bDynamic);
+    // A8R8G8B8, or R5G6B5 (kind 1), R32F (16) or a D24S8 depth texture (17).
+    CDXGTexture* CreateRenderTarget(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels, int32_t p_iKind);
+    // Kinds 11, 12 and 14 only.
+    CDXGSurface* CreateDepthSurface(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind);
+    CDXGTexture* CreateDynamicTexture(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind);
+    CDXGSysMemTexture* CreateSysMemTexture(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind);
+    // Scaled down to the maximum texture size; the object keeps the file's
+    // size. ".dds" files keep their own format unless lockable loading is on.
+    CDXGTexture* LoadTexture(const char* p_pkFileName, int32_t p_iKind, uint32_t p_iMipLevels);
+    CDXGCubeTexture* LoadCubeTexture(const char* p_pkFileName, int32_t p_iKind, uint32_t p_iMipLevels);
+    CDXGVolumeTexture* LoadVolumeTexture(const char* p_pkFileName, int32_t p_iKind, uint32_t p_iMipLevels);
+    // 16-bit indices; the caller owns the buffer.
+    IDirect3DIndexBuffer9* CreateIndexBuffer(uint32_t p_iCount, uint32_t p_iFlags);
+    CDXGVBuffer* CreateVBuffer(int32_t p_iFormat, int32_t p_iPrimitiveType, uint32_t p_iVertexCount,
+                               uint32_t p_iIndexCount, const char* p_pkOwner, const char* p_pkResource,
+                               uint32_t p_iFlags);
+    CDXGVStream* CreateVStream(int32_t p_iFormat, int32_t p_iPrimitiveType, uint32_t p_iVertexCapacity,
+                               uint32_t p_iIndexCapacity, const char* p_pkOwner, const char* p_pkResource,
+                               uint32_t p_iFlags);
+    // The object is held by the state cache's stage entry, not counted.
+    CDXResult SetTexture(CDXGBaseTexture* p_pxTexture, uint32_t p_iStage);
+    // A primitive count of -1 is derived from the buffer; 0 draws nothing.
+    void DrawVBuffer(CDXGVBuffer* p_pxBuffer, int32_t p_iPrimitiveCount = -1, uint32_t p_iStart = 0,
+                     uint32_t p_iVertexCount = 0, uint32_t p_iMinIndex = 0,
+                     IDirect3DIndexBuffer9* p_pxIndexOverride = nullptr);
+    // Draws the written part; the primitive count, 0 when nothing was drawn.
+    int32_t DrawStream(CDXGVStream& p_rxStream, bool p_bResetAfterDraw);
+    // The live streams, in creation order (not owned).
+    void AddStream(CDXGVStream* p_pxStream);
+    void RemoveStream(CDXGVStream* p_pxStream);
+    const DynArray<CDXGVStream*>& GetStreams() const { return m_vpxStreams; }
+    uint32_t NextResourceId() { return m_iNextResourceId++; }
 
     // Flips between window and full screen, records it in
     // "ScreenMode/FullScreen" and runs the module manager's reset at once.
@@ -160,6 +213,9 @@ public:
     int64_t GetPrimitivesThisFrame() const { return m_iPrimitivesThisFrame; }
     void AddPrimitives(int64_t p_iCount) { m_iPrimitivesThisFrame += p_iCount; }
     const CFrameRate& GetFrameRate() const { return m_xFrameRate; }
+    // Per-frame costs: the record of the frame in progress and of the last one.
+    CFrameStats& GetFrameStats() { return m_xFrameStats; }
+    COcclusionBuffer& GetOcclusionBuffer() { return m_xOcclusion; }
     const CDXResult& GetLastResult() const { return m_xLastResult; }
     CRenderStateCache& GetStateCache() { return m_xStates; }
     const CRenderStateList& GetDefaultStates() const { return m_xDefaultStates; }
@@ -176,6 +232,36 @@ public:
     void SetNearPlane(float p_fDistance) { m_fNearPlane = p_fDistance; }
     OutOfVideoMemoryHandler GetOutOfVideoMemoryHandler() const { return m_pfOutOfVideoMemory; }
     void SetOutOfVideoMemoryHandler(OutOfVideoMemoryHandler p_pfHandler) { m_pfOutOfVideoMemory = p_pfHandler; }
+
+    // The camera of the frame and what derives from it; see veskCamera.h.
+    // Callers change the record in place; its far distance is the device's.
+    CCameraParams& GetCamera() { return m_xCamera; }
+    const CCameraView& GetCameraView() const { return m_xCameraView; }
+    const CFrustum& GetFrustum() const { return m_xCameraView.GetFrustum(); }
+    // Takes the caller's camera except its far distance, gives it the near-
+    // plane distance and the viewport's aspect, sends world, view and
+    // projection, then updates the derived values.
+    void ApplyCamera(const CCameraParams& p_krCamera);
+    // Recomputes the derived values from the transform slots 256, 2 and 3
+    // and the viewport; the corner rays lie p_fMargin pixels inside.
+    void UpdateMatrices(float p_fMargin);
+    Vec3 ProjectPoint(const Vec3& p_krvWorld) const { return m_xCameraView.ProjectPoint(p_krvWorld); }
+    Vec3 UnprojectPoint(const Vec3& p_krvScreen) const { return m_xCameraView.UnprojectPoint(p_krvScreen); }
+    // p_iIndex 0..3.
+    const Vec3& GetFrustumPoint(int32_t p_iIndex) const { return m_xCameraView.GetFrustumPoint(p_iIndex); }
+    const Vec3& GetSidePlaneNormal(int32_t p_iIndex) const { return m_xCameraView.GetSidePlaneNormal(p_iIndex); }
+    void GetViewPlanes(float (&po_rafPlanes)[24]) const;
+    CRay GetPickRay(float p_fX, float p_fY) const { return m_xCameraView.GetPickRay(p_fX, p_fY); }
+    CRay GetPickRay(int32_t p_iX, int32_t p_iY) const;
+    // The ray under the mouse cursor.
+    CRay GetCursorRay() const;
+    Vec3 ScreenDeltaToWorld(const Vec3& p_krvPoint, const Vec3& p_krvTowards, float p_fDX, float p_fDY) const;
+    float TestOBoxVisible(const COBox& p_krBox, float p_fMaxDistance) const;
+    float TestAABoxVisible(const CAABox& p_krBox, float p_fMaxDistance) const;
+    float TestSphereVisible(const Vec3& p_krvCentre, float p_fRadius, float p_fMaxDistance) const;
+    float GetViewDistance(const CAABox& p_krBox, float p_fMaxDistance) const;
+    // Against the viewport as it is now.
+    bool IsAABoxInViewport(const CAABox& p_krBox, float p_fMargin) const;
 
     // Attached parts are not owned; adding one twice keeps one.
     void AddCompanion(IDeviceCompanion* p_pxCompanion);
@@ -196,6 +282,22 @@ private:
     bool CreateWithDepthFormats(const CAdapterInfo& p_krAdapter);
     void PlaceWindowAfterReset();
     void ForgetBindings();
+    // Reset: warns about textures still held and lists the live streams.
+    void ReportLiveResources();
+    // BeginScene: streams with written data that nobody drew.
+    void WarnUnflushedStreams();
+    bool CreateBufferPair(int32_t p_iFormat, int32_t p_iPrimitiveType, uint32_t p_iVertexCount,
+                          uint32_t p_iIndexCount, uint32_t p_iFlags, bool p_bStream,
+                          IDirect3DVertexBuffer9*& po_rpxVertices, IDirect3DIndexBuffer9*& po_rpxIndices);
+    void CountDraw(int32_t p_iFormat, int32_t p_iPrimitives);
+    void BindBuffers(uint32_t p_iFVF, IDirect3DVertexBuffer9* p_pxVertices, uint32_t p_iStride,
+                     IDirect3DIndexBuffer9* p_pxIndices);
+    // The creation, and once more when the out-of-video-memory handler
+    // freed something.
+    template <class FUNC>
+    HRESULT CreateWithRetry(FUNC p_xCreate);
+    // Closes the statistics record of the frame being presented.
+    void EndFrameStats();
     void ForgetRenderStates(std::initializer_list<uint32_t> p_xStates);
     template <class FUNC>
     void ForEachCompanion(FUNC p_xFunc);
@@ -240,6 +342,12 @@ private:
     float m_fGamma = 1.0f;
     float m_fNearPlane = 1.0f;
     DynArray<IDeviceCompanion*> m_vpxCompanions;
+    DynArray<CDXGVStream*> m_vpxStreams;
+    uint32_t m_iNextResourceId = 0;
+    CFrameStats m_xFrameStats;
+    COcclusionBuffer m_xOcclusion;
+    CCameraParams m_xCamera;
+    CCameraView m_xCameraView;
 };
 
 }  // namespace Vesk

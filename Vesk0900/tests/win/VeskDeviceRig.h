@@ -1,0 +1,48 @@
+#pragma once
+// A started device module for the engine's device tests.
+#include "../VeskTestSupport.h"
+#include "veskCore/veskModule.h"
+#include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "win/tlTestWindow.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vesktest {
+
+// The device module on a hidden window of the given client size, under a
+// configuration of the test's own. The module reads its settings when it is
+// made, so Start makes it: a test can give settings first. The modules are
+// shut down with the object.
+class CDeviceRig
+{
+public:
+    CDeviceRig(const std::string& p_krPrefix, uint32_t p_iWidth, uint32_t p_iHeight);
+    ~CDeviceRig();
+    CDeviceRig(const CDeviceRig&) = delete;
+    CDeviceRig& operator=(const CDeviceRig&) = delete;
+
+    // Makes the module, adds it with its parameters and starts the modules;
+    // the device, null when none was made.
+    Vesk::CDXGDevice* Start();
+
+    CEngineConfig& Config() { return m_xConfig; }
+    HWND Window() const { return m_xWindow.Get(); }
+    Vesk::CModuleMgr& Mgr() { return m_xMgr; }
+    // Null before Start.
+    Vesk::CDirectGraphics* Module() const { return m_pxModule.get(); }
+    Vesk::CDXGDevice* Device() const { return m_pxModule ? m_pxModule->GetDevice() : nullptr; }
+
+    // The render target's pixel, alpha dropped; 0xDEADBEEF when unreadable.
+    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY) const;
+
+private:
+    CEngineConfig m_xConfig;
+    tltest::CTestWindow m_xWindow;
+    Vesk::CModuleMgr m_xMgr;
+    std::unique_ptr<Vesk::CDirectGraphics> m_pxModule;
+};
+
+}  // namespace vesktest
