@@ -190,7 +190,7 @@ TEST_F(RenderStateCacheTest, AfterInvalidateEveryStateIsSentAndReadAgain)
         ASSERT_TRUE(SetState(m_xCache, krKey, 4).Succeeded());
     }
     int iDummy = 0;
-    CDXGTexture* pxTexture = reinterpret_cast<CDXGTexture*>(&iDummy);
+    CDXGBaseTexture* pxTexture = reinterpret_cast<CDXGBaseTexture*>(&iDummy);
     ASSERT_TRUE(m_xCache.SetBoundTexture(2, pxTexture));
     m_xCache.Invalidate();
 
@@ -323,7 +323,7 @@ TEST(RenderStateCacheNoDevice, BoundTexturesStayWithinTheStages)
 {
     CRenderStateCache xCache;
     int iDummy = 0;
-    CDXGTexture* pxTexture = reinterpret_cast<CDXGTexture*>(&iDummy);
+    CDXGBaseTexture* pxTexture = reinterpret_cast<CDXGBaseTexture*>(&iDummy);
     EXPECT_TRUE(xCache.SetBoundTexture(kiTextureSlotCount - 1, pxTexture));
     EXPECT_EQ(xCache.GetBoundTexture(kiTextureSlotCount - 1), pxTexture);
     EXPECT_FALSE(xCache.SetBoundTexture(kiTextureSlotCount, pxTexture));

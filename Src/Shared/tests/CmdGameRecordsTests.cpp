@@ -15,6 +15,7 @@ using CmdGolden::Bytes;
 using CmdGolden::CHeapBlock;
 using CmdGolden::CLogCapture;
 using CmdGolden::CRow;
+using CmdGolden::GuidFrom;
 using CmdGolden::Hex;
 using CmdGolden::PayloadOf;
 
@@ -23,17 +24,6 @@ namespace {
 CEvtClass Tag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
-}
-
-CGuid GuidFrom(uint8_t p_iFirst)
-{
-    uint8_t viBytes[CGuid::kiBytes];
-    for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
-        viBytes[i] = static_cast<uint8_t>(p_iFirst + i);
-    }
-    CGuid xGuid;
-    xGuid.SetBytes(viBytes);
-    return xGuid;
 }
 
 std::string GuidHex(uint8_t p_iFirst)

@@ -162,12 +162,12 @@ void CRenderStateCache::ResetCounts()
     m_iRedundant = 0;
 }
 
-CDXGTexture* CRenderStateCache::GetBoundTexture(uint32_t p_iStage) const
+CDXGBaseTexture* CRenderStateCache::GetBoundTexture(uint32_t p_iStage) const
 {
     return p_iStage < static_cast<uint32_t>(kiTextureSlotCount) ? m_vpxTextures[p_iStage] : nullptr;
 }
 
-bool CRenderStateCache::SetBoundTexture(uint32_t p_iStage, CDXGTexture* p_pxTexture)
+bool CRenderStateCache::SetBoundTexture(uint32_t p_iStage, CDXGBaseTexture* p_pxTexture)
 {
     if (p_iStage >= static_cast<uint32_t>(kiTextureSlotCount)) {
         return false;
@@ -178,7 +178,7 @@ bool CRenderStateCache::SetBoundTexture(uint32_t p_iStage, CDXGTexture* p_pxText
 
 void CRenderStateCache::ClearBoundTextures()
 {
-    for (CDXGTexture*& rpxTexture : m_vpxTextures) {
+    for (CDXGBaseTexture*& rpxTexture : m_vpxTextures) {
         rpxTexture = nullptr;
     }
 }

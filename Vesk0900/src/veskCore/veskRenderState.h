@@ -11,7 +11,7 @@
 
 namespace Vesk {
 
-class CDXGTexture;
+class CDXGBaseTexture;
 
 // The device's state calls, as Direct3D 9 has them. Results are HRESULTs.
 // The Windows implementation forwards to an IDirect3DDevice9; tests count
@@ -115,8 +115,8 @@ public:
     // The texture object held for a stage (the device wrapper binds it);
     // null when none or outside the stages. Setting outside the stages
     // returns false.
-    CDXGTexture* GetBoundTexture(uint32_t p_iStage) const;
-    bool SetBoundTexture(uint32_t p_iStage, CDXGTexture* p_pxTexture);
+    CDXGBaseTexture* GetBoundTexture(uint32_t p_iStage) const;
+    bool SetBoundTexture(uint32_t p_iStage, CDXGBaseTexture* p_pxTexture);
     void ClearBoundTextures();
 
 private:
@@ -136,7 +136,7 @@ private:
     // unset marker (a colour, say) is cached and compared like any other.
     std::bitset<kiStateEntryCount> m_xKnown;
     uint32_t m_viValues[kiStateEntryCount] = {};
-    CDXGTexture* m_vpxTextures[kiTextureSlotCount] = {};
+    CDXGBaseTexture* m_vpxTextures[kiTextureSlotCount] = {};
 };
 
 }  // namespace Vesk

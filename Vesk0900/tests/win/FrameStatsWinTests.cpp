@@ -1,4 +1,4 @@
-#include "VeskTestSupport.h"
+#include "VeskDeviceRig.h"
 #include "veskCore/veskHeapAlloc.h"
 #include "veskCore/veskRenderSection.h"
 #include "veskCore/veskVertexFormats.h"
@@ -6,8 +6,6 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskHeapAllocWin.h"
-
-#include "win/tlTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +23,14 @@ class DeviceStatsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_pxModule = std::make_unique<CDirectGraphics>();
-        m_pxParam = new CDeviceModuleParam(&m_xMgr);
-        m_pxParam->m_iAdapter = -1;
-        m_pxParam->m_pWindow = m_xWindow.Get();
-        m_xMgr.AddModule(m_pxModule.get(), true);
-        m_xMgr.AddParam(m_pxParam);
-        m_xMgr.StartModules();
-        m_pxDevice = m_pxModule->GetDevice();
+        m_pxDevice = m_xRig.Start();
         ASSERT_NE(m_pxDevice, nullptr);
         ASSERT_NE(m_pxDevice->GetD3DDevice(), nullptr);
     }
 
-    void TearDown() override
-    {
-        m_xMgr.Shutdown();
-        m_pxModule.reset();
-    }
-
     CFrameStats& Stats() { return m_pxDevice->GetFrameStats(); }
 
-    vesktest::CEngineConfig m_xConfig{"vesk_fstats_"};
-    tltest::CTestWindow m_xWindow{kiWindowSize, kiWindowSize};
-    CModuleMgr m_xMgr;
-    std::unique_ptr<CDirectGraphics> m_pxModule;
-    CDeviceModuleParam* m_pxParam = nullptr;
+    vesktest::CDeviceRig m_xRig{"vesk_fstats_", kiWindowSize, kiWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
 };
 

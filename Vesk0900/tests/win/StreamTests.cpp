@@ -1,16 +1,13 @@
-#include "../VeskTestSupport.h"
+#include "VeskDeviceRig.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "win/tlTestWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 using namespace Vesk;
 
@@ -27,23 +24,7 @@ static_assert(sizeof(STprdVertex) == 20, "VF_TPRD layout");
 class StreamDeviceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_pxModule = std::make_unique<CDirectGraphics>();
-        m_pxParam = new CDeviceModuleParam(&m_xMgr);
-        m_pxParam->m_iAdapter = -1;
-        m_pxParam->m_pWindow = m_xWindow.Get();
-        m_xMgr.AddModule(m_pxModule.get(), true);
-        m_xMgr.AddParam(m_pxParam);
-        m_xMgr.StartModules();
-        m_pxDevice = m_pxModule->GetDevice();
-    }
-
-    void TearDown() override
-    {
-        m_xMgr.Shutdown();
-        m_pxModule.reset();
-    }
+    void SetUp() override { m_pxDevice = m_xRig.Start(); }
 
     void BeginFrame()
     {
@@ -54,16 +35,7 @@ protected:
         m_pxDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     }
 
-    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY)
-    {
-        IDirect3DSurface9* pxTarget = nullptr;
-        if (m_pxDevice->GetRenderTarget(0, pxTarget).Failed()) {
-            return 0xDEADBEEF;
-        }
-        const uint32_t iPixel = tltest::ReadSurfacePixel(m_pxDevice->GetD3DDevice(), pxTarget, p_iX, p_iY);
-        pxTarget->Release();
-        return iPixel;
-    }
+    uint32_t ReadPixel(int32_t p_iX, int32_t p_iY) const { return m_xRig.ReadPixel(p_iX, p_iY); }
 
     // A quad of two triangles over the rectangle, written into the piece.
     static void WriteQuad(void* p_pVertices, uint16_t* p_piIndices, int32_t p_iBase, float p_fX0, float p_fY0,
@@ -80,10 +52,7 @@ protected:
         }
     }
 
-    tltest::CTestWindow m_xWindow{64, 64};
-    CModuleMgr m_xMgr;
-    std::unique_ptr<CDirectGraphics> m_pxModule;
-    CDeviceModuleParam* m_pxParam = nullptr;
+    vesktest::CDeviceRig m_xRig{"vesk_stream_", 64, 64};
     CDXGDevice* m_pxDevice = nullptr;
 };
 

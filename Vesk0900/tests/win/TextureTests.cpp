@@ -1,4 +1,4 @@
-#include "../VeskTestSupport.h"
+#include "VeskDeviceRig.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGTexture.h"
@@ -7,13 +7,11 @@
 #include "veskCore/win/veskRenderTargetRing.h"
 
 #include "win/tlCaptureStdout.h"
-#include "win/tlTestWindow.h"
 #include "yConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,28 +97,15 @@ protected:
     void Start(int32_t p_iMaxTextureSize = 0)
     {
         if (p_iMaxTextureSize > 0) {
-            m_xConfig->SetI("Vesk/Global/MaxTextureSize", p_iMaxTextureSize);
+            m_xRig.Config()->SetI("Vesk/Global/MaxTextureSize", p_iMaxTextureSize);
         }
-        m_pxModule = std::make_unique<CDirectGraphics>();
-        m_pxParam = new CDeviceModuleParam(&m_xMgr);
-        m_pxParam->m_iAdapter = -1;
-        m_pxParam->m_pWindow = m_xWindow.Get();
-        m_xMgr.AddModule(m_pxModule.get(), true);
-        m_xMgr.AddParam(m_pxParam);
-        m_xMgr.StartModules();
-        m_pxDevice = m_pxModule->GetDevice();
-    }
-
-    void TearDown() override
-    {
-        m_xMgr.Shutdown();
-        m_pxModule.reset();
+        m_pxDevice = m_xRig.Start();
     }
 
     std::string Fixture(const char* p_pkName, const std::vector<uint8_t>& p_krvcData)
     {
-        std::filesystem::create_directories(m_xConfig.Dir().Path());
-        const std::string sPath = (m_xConfig.Dir() / p_pkName).string();
+        std::filesystem::create_directories(m_xRig.Config().Dir().Path());
+        const std::string sPath = (m_xRig.Config().Dir() / p_pkName).string();
         WriteFile(sPath, p_krvcData);
         return sPath;
     }
@@ -132,11 +117,7 @@ protected:
         return xDesc;
     }
 
-    vesktest::CEngineConfig m_xConfig{"vesk_tex_"};
-    tltest::CTestWindow m_xWindow{64, 64};
-    CModuleMgr m_xMgr;
-    std::unique_ptr<CDirectGraphics> m_pxModule;
-    CDeviceModuleParam* m_pxParam = nullptr;
+    vesktest::CDeviceRig m_xRig{"vesk_tex_", 64, 64};
     CDXGDevice* m_pxDevice = nullptr;
 };
 
@@ -201,7 +182,7 @@ TEST_F(TextureTest, MissingFilesAndUnsupportedKindsGiveNull)
 {
     Start();
     ASSERT_NE(m_pxDevice, nullptr);
-    const std::string sMissing = (m_xConfig.Dir() / "none.dds").string();
+    const std::string sMissing = (m_xRig.Config().Dir() / "none.dds").string();
     EXPECT_EQ(m_pxDevice->LoadTexture(sMissing.c_str(), kFK_A8R8G8B8, 1), nullptr);
     EXPECT_EQ(m_pxDevice->LoadCubeTexture(sMissing.c_str(), kFK_A8R8G8B8, 1), nullptr);
     EXPECT_EQ(m_pxDevice->LoadVolumeTexture(sMissing.c_str(), kFK_A8R8G8B8, 1), nullptr);

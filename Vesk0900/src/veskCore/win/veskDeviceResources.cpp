@@ -69,22 +69,35 @@ HRESULT CDXGDevice::CreateWithRetry(FUNC p_xCreate)
     return hResult;
 }
 
-CDXGTexture* CDXGDevice::CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels,
-                                       uint32_t p_iFormat, bool p_bDynamic)
+IDirect3DTexture9* CDXGDevice::NewD3DXTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels,
+                                              DWORD p_iUsage, D3DFORMAT p_eFormat, D3DPOOL p_ePool, bool p_bRetry,
+                                              int32_t p_iLine)
 {
     const CD3DXLoader& krD3DX = GetD3DXLoader();
     if (m_pxDevice == nullptr || !Have(krD3DX.m_pfCreateTexture, "D3DXCreateTexture")) {
         return nullptr;
     }
+    IDirect3DTexture9* pxTexture = nullptr;
+    const auto xCreate = [&] {
+        return krD3DX.m_pfCreateTexture(m_pxDevice, p_iWidth, p_iHeight, p_iMipLevels, p_iUsage, p_eFormat, p_ePool,
+                                        &pxTexture);
+    };
+    const HRESULT hResult = p_bRetry ? CreateWithRetry(xCreate) : xCreate();
+    m_xFrameStats.Count(CFrameStats::kiTexturesCreated);
+    if (!Check(hResult, p_iLine) || pxTexture == nullptr) {
+        return nullptr;
+    }
+    return pxTexture;
+}
+
+CDXGTexture* CDXGDevice::CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels,
+                                       uint32_t p_iFormat, bool p_bDynamic)
+{
     const bool bDynamic = p_bDynamic && m_bDynamicTextures;
     const D3DPOOL ePool = m_bManagedDynTextures ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT;
-    IDirect3DTexture9* pxTexture = nullptr;
-    const HRESULT hResult = CreateWithRetry([&] {
-        return krD3DX.m_pfCreateTexture(m_pxDevice, p_iWidth, p_iHeight, p_iMipLevels,
-                                        bDynamic ? D3DUSAGE_DYNAMIC : 0, Format(p_iFormat), ePool, &pxTexture);
-    });
-    m_xFrameStats.Count(CFrameStats::kiTexturesCreated);
-    if (!Check(hResult, __LINE__) || pxTexture == nullptr) {
+    IDirect3DTexture9* pxTexture = NewD3DXTexture(p_iWidth, p_iHeight, p_iMipLevels, bDynamic ? D3DUSAGE_DYNAMIC : 0,
+                                                  Format(p_iFormat), ePool, true, __LINE__);
+    if (pxTexture == nullptr) {
         return nullptr;
     }
     return new CDXGTexture(this, pxTexture, p_iFormat, p_iWidth, p_iHeight, bDynamic);
@@ -93,10 +106,6 @@ CDXGTexture* CDXGDevice::CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, ui
 CDXGTexture* CDXGDevice::CreateRenderTarget(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels,
                                             int32_t p_iKind)
 {
-    const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr || !Have(krD3DX.m_pfCreateTexture, "D3DXCreateTexture")) {
-        return nullptr;
-    }
     D3DFORMAT eFormat = D3DFMT_A8R8G8B8;
     DWORD iUsage = D3DUSAGE_RENDERTARGET;
     if (p_iKind == kFK_R5G6B5 || p_iKind == kFK_R32F) {
@@ -105,13 +114,9 @@ CDXGTexture* CDXGDevice::CreateRenderTarget(uint32_t p_iWidth, uint32_t p_iHeigh
         eFormat = D3DFMT_D24S8;
         iUsage = D3DUSAGE_DEPTHSTENCIL;
     }
-    IDirect3DTexture9* pxTexture = nullptr;
-    const HRESULT hResult = CreateWithRetry([&] {
-        return krD3DX.m_pfCreateTexture(m_pxDevice, p_iWidth, p_iHeight, p_iMipLevels, iUsage, eFormat,
-                                        D3DPOOL_DEFAULT, &pxTexture);
-    });
-    m_xFrameStats.Count(CFrameStats::kiTexturesCreated);
-    if (!Check(hResult, __LINE__) || pxTexture == nullptr) {
+    IDirect3DTexture9* pxTexture =
+        NewD3DXTexture(p_iWidth, p_iHeight, p_iMipLevels, iUsage, eFormat, D3DPOOL_DEFAULT, true, __LINE__);
+    if (pxTexture == nullptr) {
         return nullptr;
     }
     // The object names the format it really has, so its memory size and
@@ -137,18 +142,10 @@ CDXGSurface* CDXGDevice::CreateDepthSurface(uint32_t p_iWidth, uint32_t p_iHeigh
 
 CDXGTexture* CDXGDevice::CreateDynamicTexture(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind)
 {
-    const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr || !Have(krD3DX.m_pfCreateTexture, "D3DXCreateTexture")) {
-        return nullptr;
-    }
     const D3DFORMAT eFormat = Format(FormatOfKind(p_iKind));
-    IDirect3DTexture9* pxTexture = nullptr;
-    const HRESULT hResult = CreateWithRetry([&] {
-        return krD3DX.m_pfCreateTexture(m_pxDevice, p_iWidth, p_iHeight, 1, D3DUSAGE_DYNAMIC, eFormat,
-                                        D3DPOOL_DEFAULT, &pxTexture);
-    });
-    m_xFrameStats.Count(CFrameStats::kiTexturesCreated);
-    if (!Check(hResult, __LINE__) || pxTexture == nullptr) {
+    IDirect3DTexture9* pxTexture =
+        NewD3DXTexture(p_iWidth, p_iHeight, 1, D3DUSAGE_DYNAMIC, eFormat, D3DPOOL_DEFAULT, true, __LINE__);
+    if (pxTexture == nullptr) {
         return nullptr;
     }
     return new CDXGTexture(this, pxTexture, eFormat, p_iWidth, p_iHeight, true);
@@ -156,15 +153,9 @@ CDXGTexture* CDXGDevice::CreateDynamicTexture(uint32_t p_iWidth, uint32_t p_iHei
 
 CDXGSysMemTexture* CDXGDevice::CreateSysMemTexture(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind)
 {
-    const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr || !Have(krD3DX.m_pfCreateTexture, "D3DXCreateTexture")) {
-        return nullptr;
-    }
-    IDirect3DTexture9* pxTexture = nullptr;
-    const HRESULT hResult = krD3DX.m_pfCreateTexture(m_pxDevice, p_iWidth, p_iHeight, 1, 0,
-                                                     Format(FormatOfKind(p_iKind)), D3DPOOL_SYSTEMMEM, &pxTexture);
-    m_xFrameStats.Count(CFrameStats::kiTexturesCreated);
-    if (!Check(hResult, __LINE__) || pxTexture == nullptr) {
+    IDirect3DTexture9* pxTexture = NewD3DXTexture(p_iWidth, p_iHeight, 1, 0, Format(FormatOfKind(p_iKind)),
+                                                  D3DPOOL_SYSTEMMEM, false, __LINE__);
+    if (pxTexture == nullptr) {
         return nullptr;
     }
     return new CDXGSysMemTexture(this, pxTexture, p_iKind, p_iWidth, p_iHeight);
@@ -389,16 +380,11 @@ CDXResult CDXGDevice::SetTexture(CDXGBaseTexture* p_pxTexture, uint32_t p_iStage
     if (p_pxTexture == nullptr || m_pxDevice == nullptr || p_iStage >= static_cast<uint32_t>(kiTextureSlotCount)) {
         return CDXResult(static_cast<int32_t>(D3DERR_INVALIDCALL));
     }
-    // The stage cache knows 2D textures; cube and volume textures are bound
-    // every time and leave the stage's entry empty.
-    CDXGTexture* pxTexture2D = p_pxTexture->GetClass() == kTC_Cube || p_pxTexture->GetClass() == kTC_Volume
-                                   ? nullptr
-                                   : static_cast<CDXGTexture*>(p_pxTexture);
-    if (pxTexture2D != nullptr && m_xStates.GetBoundTexture(p_iStage) == pxTexture2D) {
+    if (m_xStates.GetBoundTexture(p_iStage) == p_pxTexture) {
         return CDXResult();
     }
     m_xFrameStats.Count(CFrameStats::kiTextureBinds);
-    m_xStates.SetBoundTexture(p_iStage, pxTexture2D);
+    m_xStates.SetBoundTexture(p_iStage, p_pxTexture);
     Check(m_pxDevice->SetTexture(p_iStage, p_pxTexture->GetBaseTexture()), __LINE__);
     return m_xLastResult;
 }

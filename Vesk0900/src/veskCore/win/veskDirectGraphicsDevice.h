@@ -29,6 +29,7 @@ class CDXGPixelShader;
 class CDXGVertexShader;
 class CDXGBaseTexture;
 class CDXGCubeTexture;
+class CDXGTexture;
 class CDXGSurface;
 class CDXGSysMemTexture;
 class CDXGVBuffer;
@@ -112,7 +113,7 @@ public:
     CDXResult GetTextureStageState(uint32_t p_iStage, uint32_t p_iType, uint32_t& po_riValue);
     CDXResult GetSamplerState(uint32_t p_iSampler, uint32_t p_iType, uint32_t& po_riValue);
     void ClearTexture(uint32_t p_iStage);
-    CDXGTexture* GetBoundTexture(uint32_t p_iStage) const { return m_xStates.GetBoundTexture(p_iStage); }
+    CDXGBaseTexture* GetBoundTexture(uint32_t p_iStage) const { return m_xStates.GetBoundTexture(p_iStage); }
 
     CDXResult SetMaterial(const D3DMATERIAL9& p_krMaterial);
     CDXResult GetMaterial(D3DMATERIAL9& po_rxMaterial);
@@ -296,6 +297,11 @@ private:
     // freed something.
     template <class FUNC>
     HRESULT CreateWithRetry(FUNC p_xCreate);
+    // A D3DX texture, counted and checked; null when it could not be made.
+    // Out-of-video-memory retries only where asked: system-memory textures
+    // never free video memory.
+    IDirect3DTexture9* NewD3DXTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels, DWORD p_iUsage,
+                                      D3DFORMAT p_eFormat, D3DPOOL p_ePool, bool p_bRetry, int32_t p_iLine);
     // Closes the statistics record of the frame being presented.
     void EndFrameStats();
     void ForgetRenderStates(std::initializer_list<uint32_t> p_xStates);
