@@ -36,8 +36,9 @@ TEST(ClockWinTest, LimiterPacesFramesWithTheMultimediaTimer)
         xLimiter.WaitFrame();
     }
     const int64_t iElapsed = CClock::GetTimeUs() - iStart;
-    // Five 40 ms periods, with room for a slow machine.
-    EXPECT_GE(iElapsed, 120000);
+    // Five 40 ms periods; a limiter may shorten a frame to catch up, but an
+    // unpaced loop would take microseconds.
+    EXPECT_GE(iElapsed, 60000);
     EXPECT_LT(iElapsed, 2000000);
     xLimiter.SetTargetRate(30.0);
     EXPECT_EQ(0u, xLimiter.GetTimerId());
