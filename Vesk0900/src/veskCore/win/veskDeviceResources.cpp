@@ -57,6 +57,20 @@ YStr TextureName(const char* p_pkFileName, bool p_bLowerCase, bool& po_rbDds)
     return sName;
 }
 
+
+// The common start of the file loaders: the file must exist and D3DX must
+// offer the loader.
+template <class FUNC>
+bool LoaderReady(IDirect3DDevice9* p_pxDevice, const YStr& p_ksName, const char* p_pkMissing, FUNC p_pfLoader,
+                 const char* p_pkLoaderName)
+{
+    if (!DataFileExists(p_ksName.c_str())) {
+        Warn(p_pkMissing, p_ksName.c_str());
+        return false;
+    }
+    return p_pxDevice != nullptr && Have(p_pfLoader, p_pkLoaderName);
+}
+
 }  // namespace
 
 template <class FUNC>
@@ -165,12 +179,9 @@ CDXGTexture* CDXGDevice::LoadTexture(const char* p_pkFileName, int32_t p_iKind, 
 {
     bool bDds = false;
     const YStr sName = TextureName(p_pkFileName, true, bDds);
-    if (!DataFileExists(sName.c_str())) {
-        Warn("Can't load texture %s", sName.c_str());
-        return nullptr;
-    }
     const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr || !Have(krD3DX.m_pfCreateTextureFromFileExA, "D3DXCreateTextureFromFileExA") ||
+    if (!LoaderReady(m_pxDevice, sName, "Can't load texture %s", krD3DX.m_pfCreateTextureFromFileExA,
+                     "D3DXCreateTextureFromFileExA") ||
         !Have(krD3DX.m_pfGetImageInfoFromFileA, "D3DXGetImageInfoFromFileA")) {
         return nullptr;
     }
@@ -210,13 +221,9 @@ CDXGCubeTexture* CDXGDevice::LoadCubeTexture(const char* p_pkFileName, int32_t p
 {
     bool bDds = false;
     const YStr sName = TextureName(p_pkFileName, true, bDds);
-    if (!DataFileExists(sName.c_str())) {
-        Warn("Can't load texture %s", sName.c_str());
-        return nullptr;
-    }
     const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr ||
-        !Have(krD3DX.m_pfCreateCubeTextureFromFileExA, "D3DXCreateCubeTextureFromFileExA")) {
+    if (!LoaderReady(m_pxDevice, sName, "Can't load texture %s", krD3DX.m_pfCreateCubeTextureFromFileExA,
+                     "D3DXCreateCubeTextureFromFileExA")) {
         return nullptr;
     }
     const D3DFORMAT eFormat = bDds ? D3DFMT_UNKNOWN : Format(FormatOfKind(p_iKind));
@@ -242,13 +249,9 @@ CDXGVolumeTexture* CDXGDevice::LoadVolumeTexture(const char* p_pkFileName, int32
 {
     bool bDds = false;
     const YStr sName = TextureName(p_pkFileName, false, bDds);
-    if (!DataFileExists(sName.c_str())) {
-        Warn("Can't load volume texture %s", sName.c_str());
-        return nullptr;
-    }
     const CD3DXLoader& krD3DX = GetD3DXLoader();
-    if (m_pxDevice == nullptr ||
-        !Have(krD3DX.m_pfCreateVolumeTextureFromFileExA, "D3DXCreateVolumeTextureFromFileExA")) {
+    if (!LoaderReady(m_pxDevice, sName, "Can't load volume texture %s", krD3DX.m_pfCreateVolumeTextureFromFileExA,
+                     "D3DXCreateVolumeTextureFromFileExA")) {
         return nullptr;
     }
     const D3DPOOL ePool = m_bManagedFileTextures ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT;
