@@ -163,6 +163,22 @@ TEST_F(ConnMgrTest, RecordsReceivedBeforeCloseAreStillDelivered)
     EXPECT_EQ(rxConnection.Receive(nullptr, 0), -1);
 }
 
+TEST_F(ConnMgrTest, FramesBufferedBeforeCloseAreStillDelivered)
+{
+    FakeConnection& rxConnection = AddFake();
+    CConnectionPtr xHeld = Mgr().GetConnection(0);
+    const Bytes viFirst = MakeRecord("LConnect", 1, {1});
+    const Bytes viSecond = MakeRecord("LConnect", 0, {});
+    Bytes viBoth = BuildFrame(MakeRecordStream({viFirst}), 1, false);
+    const Bytes viNext = BuildFrame(MakeRecordStream({viSecond}), 2, false);
+    viBoth.insert(viBoth.end(), viNext.begin(), viNext.end());
+    rxConnection.m_pxIn->Push(viBoth);
+    Mgr().Update(-1);
+    rxConnection.m_bClosed = true;
+    EXPECT_EQ(ReceiveAll(rxConnection), (std::vector<Bytes>{viFirst, viSecond}));
+    EXPECT_EQ(rxConnection.Receive(nullptr, 0), -1);
+}
+
 TEST_F(ConnMgrTest, TwoManagersExchangeRecordsBothWays)
 {
     TestHost xOtherHost;
