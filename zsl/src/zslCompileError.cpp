@@ -1,35 +1,75 @@
 #include "zslCompileError.h"
 
+#include "comp/zslcMessages.h"
+#include "yLog.h"
+
+#include <cstdio>
+
 namespace {
 
-const char* StagePrefixFormat(int32_t p_iStage)
-{
-    static const char* const kapkStages[] = {"(Parser) %s", "(Backend) %s", "(CodeGen) %s",
-                                             "(VM) %s",     "(Wrapper) %s", "(System) %s"};
-    if (p_iStage < 0 || p_iStage >= static_cast<int32_t>(sizeof kapkStages / sizeof kapkStages[0])) {
-        return "%s";
-    }
-    return kapkStages[p_iStage];
-}
+const char* const kpkBoxTitle = "ZSL Error";
 
-YStr FormatCode(int32_t p_iCode, const char* p_pkFile, int32_t p_iLine, const char* p_pkText1,
+YStr FormatCode(uint32_t p_iCode, const char* p_pkFile, int32_t p_iLine, const char* p_pkText1,
                 const char* p_pkText2)
 {
-    switch (p_iCode) {
-    case CCompileError::kiCodeInternal:
-        return YStr::Create("%s: %d: internal error: %s%s", p_pkFile, p_iLine, p_pkText1, p_pkText2);
-    case CCompileError::kiCodeUndeclaredType:
-        return YStr::Create("%s: %d: undeclared type: %s%s", p_pkFile, p_iLine, p_pkText1, p_pkText2);
-    case CCompileError::kiCodeIncompatibleObject:
-        return YStr::Create("Incompatible object for call; the method reference you provided is for class %s "
-                            "but the object you provided if of type %s",
-                            p_pkText1, p_pkText2);
-    case CCompileError::kiCodeStaticCallOfMethod:
-        return YStr::Create("Attempt to do a static call of a non-static method (method %s in class %s)",
-                            p_pkText1, p_pkText2);
-    default:
-        return YStr::Create("%s: %d: error %d: %s%s", p_pkFile, p_iLine, p_iCode, p_pkText1, p_pkText2);
+    // The format comes from the fixed table; file and texts only ever fill
+    // its placeholders.
+    const char* pkFormat = ZslcMessageFormat(p_iCode);
+    switch (ZslcMessageArgOrder(p_iCode)) {
+    case kiArgsText1: return YStr::Create(pkFormat, p_pkText1);
+    case kiArgsTexts: return YStr::Create(pkFormat, p_pkText1, p_pkText2);
+    case kiArgsFileTextsLine: return YStr::Create(pkFormat, p_pkFile, p_pkText1, p_pkText2, p_iLine);
+    case kiArgsOrder:
+        return YStr::Create(pkFormat, p_pkFile, p_iLine, p_pkText1, p_pkText2, p_pkText2, p_pkText1);
+    default: return YStr::Create(pkFormat, p_pkFile, p_iLine, p_pkText1, p_pkText2);
     }
+}
+
+// Standard output and, once given, the "Zsl" log channel; no box.
+class CDefaultReportSink : public CCompileReportSink
+{
+public:
+    void WriteStdout(const char* p_pkText) override
+    {
+        std::fputs(p_pkText, stdout);
+        std::fflush(stdout);
+    }
+
+    void WriteLog(const char* p_pkText) override
+    {
+        if (m_pxLog == nullptr) {
+            return;
+        }
+        if (m_iChannel < 0) {
+            m_iChannel = m_pxLog->AddModule("Zsl");
+        }
+        const YLogContext xContext = {m_iChannel, kiLogError, nullptr, -1};
+        m_pxLog->Write(xContext, "%s", p_pkText);
+    }
+
+    void ShowMessageBox(const char*, const char*) override {}
+
+    void SetLog(YLog* p_pxLog)
+    {
+        m_pxLog = p_pxLog;
+        m_iChannel = -1;
+    }
+
+private:
+    YLog* m_pxLog = nullptr;
+    int32_t m_iChannel = -1;
+};
+
+CDefaultReportSink& DefaultSink()
+{
+    static CDefaultReportSink s_xSink;
+    return s_xSink;
+}
+
+CCompileReportSink*& InstalledSink()
+{
+    static CCompileReportSink* s_pxSink = nullptr;
+    return s_pxSink;
 }
 
 }  // namespace
@@ -39,7 +79,40 @@ CCompileError::CCompileError() : m_sMessage("no error"), m_sFileName("<unknown f
 void CCompileError::Set(int32_t p_iStage, int32_t p_iCode, const char* p_pkText1, const char* p_pkText2,
                         int32_t p_iLine)
 {
-    const YStr sText = FormatCode(p_iCode, m_sFileName.c_str(), p_iLine + 1, p_pkText1 ? p_pkText1 : "",
-                                  p_pkText2 ? p_pkText2 : "");
-    m_sMessage = YStr::Create(StagePrefixFormat(p_iStage), sText.c_str());
+    const YStr sText = FormatCode(static_cast<uint32_t>(p_iCode), m_sFileName.c_str(), p_iLine + 1,
+                                  p_pkText1 != nullptr ? p_pkText1 : "", p_pkText2 != nullptr ? p_pkText2 : "");
+    const char* pkPrefix = ZslcStagePrefix(static_cast<uint32_t>(p_iStage));
+    m_sMessage = pkPrefix != nullptr ? YStr::Create(pkPrefix, sText.c_str()) : sText;
+}
+
+void CCompileError::Report(uint32_t p_iFlags) const
+{
+    CCompileReportSink* pxSink = InstalledSink() != nullptr ? InstalledSink() : &DefaultSink();
+    const char* pkText = m_sMessage.c_str();
+    if ((p_iFlags & kiReportStdout) != 0) {
+        pxSink->WriteStdout(pkText);
+    }
+    if ((p_iFlags & kiReportLog) != 0) {
+        pxSink->WriteLog(pkText);
+    }
+    if ((p_iFlags & kiReportBox) != 0) {
+        pxSink->ShowMessageBox(pkText, kpkBoxTitle);
+    }
+}
+
+CCompileReportSink* CCompileError::SetReportSink(CCompileReportSink* p_pxSink)
+{
+    CCompileReportSink* pxPrevious = InstalledSink();
+    InstalledSink() = p_pxSink;
+    return pxPrevious;
+}
+
+CCompileReportSink& CCompileError::GetDefaultReportSink()
+{
+    return DefaultSink();
+}
+
+void CCompileError::SetReportLog(YLog* p_pxLog)
+{
+    DefaultSink().SetLog(p_pxLog);
 }

@@ -291,7 +291,7 @@ TEST(CompileError, FormatsTheCodeWithFileLineAndStage)
     xError.SetFileName(YStr("Game.zsl"));
     xError.Set(CCompileError::kiStageSystem, CCompileError::kiCodeStaticCallOfMethod, "Tick", "CGame", 4);
     EXPECT_EQ(xError.GetMessage(),
-              YStr("(System) Attempt to do a static call of a non-static method (method Tick in class CGame)"));
+              YStr("(System) Game.zsl: 5: Attempt to do a static call of a non-static method (method Tick in class CGame)"));
     xError.Set(CCompileError::kiStageBackend, CCompileError::kiCodeInternal, "bad", nullptr, 9);
     EXPECT_EQ(xError.GetMessage(), YStr("(Backend) Game.zsl: 10: internal error: bad"));
     xError.Clear();

@@ -1,0 +1,341 @@
+#include "zslcLexer.h"
+
+#include "zslcMessages.h"
+
+#include <string>
+
+namespace {
+
+bool IsDigit(char p_cChar)
+{
+    return p_cChar >= '0' && p_cChar <= '9';
+}
+
+bool IsLineBreak(char p_cChar)
+{
+    return p_cChar == '\r' || p_cChar == '\n';
+}
+
+char EscapedChar(char p_cChar)
+{
+    switch (p_cChar) {
+    case 'a': return 7;
+    case 'b': return 8;
+    case 'f': return 12;
+    case 'n': return 10;
+    case 'r': return 13;
+    case 't': return 9;
+    case 'v': return 11;
+    default: return p_cChar;  // "?", quotes, the backslash and any other
+    }
+}
+
+// A number ending in a digit or the "f" suffix is decimal: only digits may
+// precede its last character. Suffixed constants (h, b, d) are checked by
+// the expression scanner, which names the offending digit.
+bool IsMalformedDecimal(const YStr& p_rkText)
+{
+    const int32_t iLength = p_rkText.GetLength();
+    const char cLast = p_rkText.GetAt(iLength - 1);
+    if (!IsDigit(cLast) && cLast != 'f') {
+        return false;
+    }
+    for (int32_t i = 0; i + 1 < iLength; ++i) {
+        if (!IsDigit(p_rkText.GetAt(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CScriptLexer::CScriptLexer()
+{
+    for (int32_t i = 0; i < kiOperatorNameCount; ++i) {
+        m_asOperatorNames[i] = ZslcOperatorName(i);
+    }
+}
+
+CScriptLexer::~CScriptLexer() = default;
+
+void CScriptLexer::SetFileName(const YStr& p_rkName)
+{
+    m_sFileName = p_rkName;
+    m_xError.SetFileName(p_rkName);
+}
+
+bool CScriptLexer::TokenizeSource(const char* p_pkText)
+{
+    ClearTokens();
+    m_bContinuation = false;
+    m_bStringOpen = false;
+    m_iScanState = kiTokWhitespace;
+    const int32_t iResult = Tokenize(p_pkText);
+    if (iResult == kiTokenizeDone) {
+        return true;
+    }
+    if (iResult != kiStopError) {
+        Fail(kiMsgScanner, "token too long", "", -1);
+    }
+    ClearTokens();
+    return false;
+}
+
+void CScriptLexer::ClearTokens()
+{
+    std::vector<CScriptToken>().swap(m_vxTokens);
+}
+
+const CScriptToken* CScriptLexer::GetToken(int32_t p_iPos) const
+{
+    return p_iPos >= 0 && p_iPos < GetTokenCount() ? &m_vxTokens[p_iPos] : nullptr;
+}
+
+int32_t CScriptLexer::PeekToken(CScriptToken& po_rxToken, int32_t& p_riPos, bool p_bAdvance,
+                                uint32_t p_iSkipMask) const
+{
+    const CScriptToken* pkCurrent = GetToken(p_riPos);
+    if (pkCurrent != nullptr && pkCurrent->m_iKind != kiTokEOF) {
+        for (int32_t i = p_riPos + 1; i < GetTokenCount(); ++i) {
+            const CScriptToken& rkToken = m_vxTokens[i];
+            if ((rkToken.m_iKind & p_iSkipMask) == 0 || rkToken.m_iKind == kiTokEOF) {
+                po_rxToken = rkToken;
+                const int32_t iSteps = i - p_riPos;
+                if (p_bAdvance) {
+                    p_riPos = i;
+                }
+                return iSteps;
+            }
+        }
+    }
+    if (pkCurrent != nullptr && pkCurrent->m_iKind == kiTokEOF) {
+        po_rxToken = *pkCurrent;
+    } else {
+        // Outside the list: an end of file on the last line there is.
+        po_rxToken = CScriptToken();
+        po_rxToken.m_iLine = GetTokenCount() > 0 ? m_vxTokens[GetTokenCount() - 1].m_iLine : 0;
+    }
+    return 0;
+}
+
+bool CScriptLexer::ExpectIdentifier(YStr& po_rsName, int32_t& p_riPos)
+{
+    CScriptToken xToken;
+    PeekToken(xToken, p_riPos, true);
+    if (xToken.m_iKind == kiTokIdent && !ZslcIsKeyword(xToken.m_iCode)) {
+        po_rsName = xToken.m_sText;
+        return true;
+    }
+    Fail(kiMsgIdentExpected, "", "", xToken.m_iLine);
+    return false;
+}
+
+const YStr& CScriptLexer::GetOperatorName(int32_t p_iName) const
+{
+    static const YStr s_sNone;
+    return p_iName >= 0 && p_iName < kiOperatorNameCount ? m_asOperatorNames[p_iName] : s_sNone;
+}
+
+uint32_t CScriptLexer::CharClass(char p_cChar) const
+{
+    const unsigned char iChar = static_cast<unsigned char>(p_cChar);
+    if ((iChar & 0x7F) <= 32) {
+        return kiClassBlank;
+    }
+    if (IsDigit(p_cChar)) {
+        return kiClassDigit;
+    }
+    if ((iChar >= 'a' && iChar <= 'z') || (iChar >= 'A' && iChar <= 'Z')) {
+        return kiClassLetter;
+    }
+    switch (iChar) {
+    case '#':
+    case '^':
+    case '_': return kiClassLetter;
+    case '"': return kiClassDQuote;
+    case '\'': return kiClassSQuote;
+    case '(': return kiClassOpenParen;
+    case ')': return kiClassCloseParen;
+    case ',': return kiClassComma;
+    case '.': return kiClassDot;
+    case ':': return kiClassColon;
+    case ';': return kiClassSemicolon;
+    case '[': return kiClassOpenBracket;
+    case ']': return kiClassCloseBracket;
+    case '{': return kiClassOpenBrace;
+    case '}': return kiClassCloseBrace;
+    case '!': case '$': case '%': case '&': case '*': case '+': case '-':
+    case '/': case '<': case '=': case '>': case '?': case '|': case '~': return kiClassOperator;
+    default: return kiClassOther;
+    }
+}
+
+uint32_t CScriptLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext)
+{
+    const uint32_t iClass = CharClass(p_cCur);
+    uint32_t iNext = kiTokInvalid;
+    const bool bInsideText = p_iState == kiTokQString || p_iState == kiTokTString || p_iState == kiTokComment ||
+                             p_iState == kiTokEolComment;
+    if (bInsideText || iClass == kiClassDQuote ||
+        (p_cCur == '/' && (p_cNext == '*' || p_cNext == '/'))) {
+        // Strings and comments scan as in the base tokenizer, which also
+        // keeps the backslash count of a double-quoted string.
+        iNext = YLexer::ScanToken(p_iState, p_cCur, p_cPrev, p_cPrev2, p_cNext);
+    } else if (iClass == kiClassLetter) {
+        iNext = p_iState == kiTokIdent || p_iState == kiTokNumber ? p_iState : kiTokIdent;
+    } else if (iClass == kiClassDigit) {
+        iNext = p_iState == kiTokIdent ? kiTokIdent : kiTokNumber;
+    } else {
+        switch (iClass) {
+        case kiClassBlank: iNext = kiTokWhitespace; break;
+        case kiClassSQuote: iNext = kiTokTString; break;
+        case kiClassComma: iNext = kiTokComma; break;
+        case kiClassColon: iNext = kiTokColon; break;
+        case kiClassSemicolon: iNext = kiTokSemicolon; break;
+        case kiClassOpenParen: iNext = kiTokOpenParen; break;
+        case kiClassCloseParen: iNext = kiTokCloseParen; break;
+        case kiClassOpenBrace: iNext = kiTokOpenBrace; break;
+        case kiClassCloseBrace: iNext = kiTokCloseBrace; break;
+        case kiClassOpenBracket: iNext = kiTokOpenBracket; break;
+        case kiClassCloseBracket: iNext = kiTokCloseBracket; break;
+        case kiClassOperator: iNext = kiTokOp; break;
+        case kiClassDot: iNext = kiTokDot; break;
+        default: break;
+        }
+    }
+    m_iScanState = iNext;
+    return iNext;
+}
+
+void CScriptLexer::Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine)
+{
+    m_xError.Set(CCompileError::kiStageParser, static_cast<int32_t>(p_iCode), p_pkText1, p_pkText2, p_iLine);
+}
+
+bool CScriptLexer::ResolveEscapes(YStr& p_rsText, uint32_t p_iKind, int32_t p_iLine)
+{
+    const char* pkText = p_rsText.c_str();
+    const int32_t iLength = p_rsText.GetLength();
+    if (p_rsText.Find('\\') < 0 && p_rsText.FindOneOf("\r\n") < 0) {
+        return true;
+    }
+    std::string sOut;
+    sOut.reserve(static_cast<size_t>(iLength));
+    for (int32_t i = 0; i < iLength; ++i) {
+        const char cChar = pkText[i];
+        if (IsLineBreak(cChar)) {
+            // A line break that no backslash escapes: the literal was left
+            // open at the end of its line.
+            Fail(kiMsgNewlineInConstant, "", "", p_iLine);
+            return false;
+        }
+        if (cChar != '\\' || i + 1 >= iLength) {
+            sOut += cChar;
+            continue;
+        }
+        const char cNext = pkText[++i];
+        if (!IsLineBreak(cNext)) {
+            sOut += EscapedChar(cNext);
+            continue;
+        }
+        // A backslash before the line end (CR LF or LF) continues a
+        // double-quoted string on the next line; only there may it stand.
+        if (cNext == '\r' && i + 1 < iLength && pkText[i + 1] == '\n') {
+            ++i;
+        }
+        if (p_iKind != kiTokQString || i + 1 != iLength) {
+            Fail(kiMsgNewlineInConstant, "", "", p_iLine);
+            return false;
+        }
+        m_bContinuation = true;
+    }
+    p_rsText = sOut.c_str();
+    return true;
+}
+
+bool CScriptLexer::CheckLiteral(const YStr& p_rkText, uint32_t p_iKind, int32_t p_iLine)
+{
+    if (p_iKind == kiTokNumber && IsMalformedDecimal(p_rkText)) {
+        Fail(kiMsgInvalidConstant, p_rkText.c_str(), "(letter inside a number)", p_iLine);
+        return false;
+    }
+    // A closed character literal with nothing between its quotes.
+    if (p_iKind == kiTokTString && p_rkText.GetLength() <= 2) {
+        Fail(kiMsgInvalidConstant, p_rkText.c_str(), "(empty character literal)", p_iLine);
+        return false;
+    }
+    return true;
+}
+
+bool CScriptLexer::JoinString(const YStr& p_rkText, uint32_t p_iKind)
+{
+    const int32_t iCount = GetTokenCount();
+    if (iCount == 0 || m_vxTokens[iCount - 1].m_iKind != kiTokQString) {
+        return false;
+    }
+    CScriptToken& rxLast = m_vxTokens[iCount - 1];
+    if (m_bStringOpen) {
+        // The next line's piece of a continued string: every character stays.
+        if (p_iKind == kiTokQString) {
+            rxLast.m_sText += p_rkText;
+            m_bStringOpen = m_bContinuation;
+        }
+        return true;
+    }
+    if (p_iKind == kiTokQString) {
+        // "a" "b" -> "ab": the closing and the opening quote go.
+        rxLast.m_sText.Delete(rxLast.m_sText.GetLength() - 1, 1);
+        rxLast.m_sText.Append(p_rkText.c_str() + 1);
+        m_bStringOpen = m_bContinuation;
+        return true;
+    }
+    return p_iKind == kiTokWhitespace || p_iKind == kiTokEOL;
+}
+
+void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLine)
+{
+    // The first parse position is a whitespace token.
+    if (GetTokenCount() == 0 && p_iKind != kiTokWhitespace) {
+        Append(kiTokWhitespace, YStr(" "), 0);
+    }
+    CScriptToken& rxToken = m_vxTokens.emplace_back();
+    rxToken.m_iKind = p_iKind;
+    rxToken.m_sText = p_iKind == kiTokWhitespace ? YStr(" ") : p_rkText;
+    rxToken.m_iLine = p_iLine;
+    rxToken.m_iCode = ZslcKeywordCode(p_iKind, rxToken.m_sText.c_str());
+    if (p_iKind == kiTokQString) {
+        m_bStringOpen = m_bContinuation;
+    }
+}
+
+int32_t CScriptLexer::AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p_iLine, int32_t p_iColumn)
+{
+    YLexer::AddToken(p_iKind, p_pkText, p_iLine, p_iColumn);
+    if (p_iKind == kiTokComment || p_iKind == kiTokEolComment) {
+        return 0;
+    }
+    if (p_iKind == kiTokEOL && m_bContinuation) {
+        m_bContinuation = false;
+        return 0;
+    }
+    if (p_iKind == kiTokEOF && (m_bStringOpen || m_iScanState == kiTokQString || m_iScanState == kiTokTString)) {
+        // The text ended inside a string.
+        const int32_t iCount = GetTokenCount();
+        Fail(kiMsgNewlineInConstant, "", "", m_bStringOpen ? m_vxTokens[iCount - 1].m_iLine : p_iLine);
+        return kiStopError;
+    }
+    YStr sText(p_pkText);
+    if (p_iKind == kiTokQString || p_iKind == kiTokTString) {
+        if (!ResolveEscapes(sText, p_iKind, p_iLine)) {
+            return kiStopError;
+        }
+    }
+    if (!CheckLiteral(sText, p_iKind, p_iLine)) {
+        return kiStopError;
+    }
+    if (!JoinString(sText, p_iKind)) {
+        Append(p_iKind, sText, p_iLine);
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The item passes of the expression parser (internal to zslcParseExpr*).
+#include "zslcTree.h"
+
+#include <cstdint>
+
+class CParseCursor;
+
+class CExprPasses
+{
+public:
+    explicit CExprPasses(CParseCursor& p_rxCursor) : m_rxCursor(p_rxCursor) {}
+
+    // Rewrites the items under the root into the expression tree.
+    bool Run(CExprToken& p_rxRoot);
+
+private:
+    using Pass = bool (CExprPasses::*)(CExprToken& p_rxGroup);
+
+    // Runs a pass on a list, then on the lists of all its items (and their
+    // template groups); refuses trees deeper than kiMaxExprDepth.
+    bool Apply(Pass p_pfnPass, CExprToken& p_rxGroup, int32_t p_iDepth);
+    bool Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine);
+
+    // zslcParseExprPasses.cpp: literals, names and groups.
+    bool Reals(CExprToken& p_rxGroup);
+    bool Braces(CExprToken& p_rxGroup);
+    bool MakeBraceLiteral(CExprToken& p_rxGroup, int32_t p_iOpen, int32_t p_iClose, bool p_bDouble);
+    bool Names(CExprToken& p_rxGroup);
+    bool Templates(CExprToken& p_rxGroup);
+    bool Parens(CExprToken& p_rxGroup);
+    bool Brackets(CExprToken& p_rxGroup);
+    bool Groups(CExprToken& p_rxGroup, uint32_t p_iOpen, uint32_t p_iClose, uint32_t p_iGroupType);
+    bool ThreeCharOps(CExprToken& p_rxGroup);
+    bool TwoCharOps(CExprToken& p_rxGroup);
+    bool Whitespace(CExprToken& p_rxGroup);
+
+    // zslcParseExprUnary.cpp: postfix, member access, prefix.
+    bool Postfix(CExprToken& p_rxGroup);
+    bool PostfixAt(CExprToken& p_rxGroup, int32_t& p_riIndex);
+    bool Members(CExprToken& p_rxGroup);
+    bool Prefix(CExprToken& p_rxGroup);
+    bool PrefixAt(CExprToken& p_rxGroup, int32_t& p_riIndex);
+    bool PrefixNew(CExprToken& p_rxGroup, int32_t p_iIndex);
+    bool PrefixDelete(CExprToken& p_rxGroup, int32_t p_iIndex);
+
+    // zslcParseExprOps.cpp: two-operand levels, arguments, folding.
+    bool Levels(CExprToken& p_rxGroup);
+    bool Combine(CExprToken& p_rxGroup, int32_t p_iOp);
+    bool CallArgs(CExprToken& p_rxGroup);
+    bool Carets(CExprToken& p_rxGroup);
+    bool Leftovers(CExprToken& p_rxGroup);
+    bool FoldOnce(CExprToken& p_rxGroup, int32_t p_iDepth, bool& po_rbChanged);
+    bool FoldAt(CExprToken& p_rxGroup, int32_t p_iIndex, bool& po_rbChanged);
+
+    CParseCursor& m_rxCursor;
+    CExprToken* m_pxRoot = nullptr;
+};
+
+// Items that may stand as an operand of postfix, prefix and member access.
+bool IsNameOrCall(const CExprToken* p_pkToken);
+bool IsOpText(const CExprToken* p_pkToken, const char* p_pkText);
+// Wraps the item at p_iIndex + 1 into a new call of p_pkName that replaces
+// the item at p_iIndex (an operator item).
+void WrapNextItem(CExprToken& p_rxGroup, int32_t p_iIndex, const char* p_pkName);
