@@ -27,7 +27,8 @@ public:
     // (null: no target); false without a value.
     bool SetTarget(CClassInstance* p_pxObject, int32_t p_iMethod);
 
-    bool CallMethod(int32_t, CVMContext*) override { return false; }
+    // Only the constructor and destructor slots, which have nothing to do.
+    bool CallMethod(int32_t p_iIndex, CVMContext*) override { return p_iIndex == 0 || p_iIndex == 1; }
     CClassInstance* Clone() const override { return new CInstProcRef(*this); }
     CClassInstance* GetBasePart() const override { return nullptr; }
     CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }

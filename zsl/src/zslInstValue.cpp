@@ -1,6 +1,7 @@
 #include "zslInstValue.h"
 
 #include "zslConstParse.h"
+#include "zslStringMethods.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ bool CInstMat4::FromString(const char* p_pkText, Mat4& po_rxValue)
 YStr CInstString::FormatValue(const YStr& p_krValue)
 {
     return YStr::Create("\"%s\"", p_krValue.c_str());
+}
+
+bool CInstString::CallBuiltin(CInstString& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext)
+{
+    return CallStringMethod(p_rxSelf, p_iIndex, p_rxContext);
 }
 
 YStr CInstRect::FormatValue(const YRct& p_krValue)

@@ -70,14 +70,23 @@ public:
         const T* pkValue = GetValue();
         return pkValue != nullptr ? SELF::FormatValue(*pkValue) : SELF::NoValueText();
     }
-    // The built-in methods are not part of this runtime yet.
-    bool CallMethod(int32_t, CVMContext*) override { return false; }
+    // Slots 0 and 1 (constructor and destructor) have nothing to do for a
+    // value; the type's own methods start at 2.
+    bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override
+    {
+        if (p_iIndex == 0 || p_iIndex == 1) {
+            return true;
+        }
+        return p_pxContext != nullptr && SELF::CallBuiltin(static_cast<SELF&>(*this), p_iIndex, *p_pxContext);
+    }
     CClassInstance* Clone() const override { return new SELF(static_cast<const SELF&>(*this)); }
     CClassInstance* GetBasePart() const override { return nullptr; }
     CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
     bool IsNativeInstance() const override { return true; }
     bool CarriesNativeObject() const override { return true; }
 
+    // The type's method dispatcher; false for an index it does not serve.
+    static bool CallBuiltin(SELF&, int32_t, CVMContext&) { return false; }
     static T DefaultValue() { return T(); }
     static YStr NoValueText() { return YStr(); }
 
@@ -142,6 +151,7 @@ public:
     // The characters between double quotes.
     static YStr FormatValue(const YStr& p_krValue);
     static YStr NoValueText() { return YStr("\"\""); }
+    static bool CallBuiltin(CInstString& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
 };
 
 class CInstRect : public CInstValueT<YRct, kiTypeRect, CInstRect>

@@ -4,6 +4,7 @@
 #include "zslInstValue.h"
 #include "zslProcess.h"
 #include "zslVMContext.h"
+#include "zslVMError.h"
 
 #include <gtest/gtest.h>
 
@@ -224,23 +225,40 @@ TEST(ConstructorVariant, BuildsValuesFromStackArguments)
     }
 }
 
-TEST(ConstructorVariant, RefusesMissingVariantsArgumentsAndWrongInstances)
+TEST(ConstructorVariant, RefusesMissingVariantsAndReportsBadArguments)
 {
     CZSLProcess xProcess;
+    xProcess.GetMonitor().m_bExceptionsDisabled = true;
     CVMContext& rxContext = xProcess.GetDefCtx();
-    CInstPoint xPoint(nullptr, YPnt(1, 2));
+    CVMStack& rxStack = rxContext.m_xStack;
     EXPECT_EQ(Construct(rxContext, kiTypeArray, 0, {}), nullptr);
     EXPECT_EQ(Construct(rxContext, kiTypeProcRef, 0, {}), nullptr);
-    EXPECT_EQ(Construct(rxContext, kiTypeString, 0, {}), nullptr);
-    EXPECT_EQ(Construct(rxContext, kiTypeVec2, 2, {CellFromPointer(nullptr)}), nullptr);
-    EXPECT_EQ(Construct(rxContext, kiTypeVec2, 2, {CellFromPointer(&xPoint)}), nullptr);
-    EXPECT_EQ(rxContext.m_xStack.GetTop(), 0);
+    EXPECT_EQ(Construct(rxContext, kiTypeVec2, 3, {}), nullptr);
+    EXPECT_EQ(rxStack.GetTop(), 0);
+    EXPECT_EQ(xProcess.GetMonitor().m_iLastVMError, kiVMErrNone);
 
-    // Four arguments announced, one on the stack.
-    rxContext.m_xStack.PushDW(CellFromInt(1));
-    EXPECT_FALSE(ConstructBuiltinValue(kiTypeVec4, 1, rxContext));
-    EXPECT_EQ(rxContext.m_xStack.GetTop(), 1);
-    rxContext.m_xStack.Clear();
+    // Instance arguments that are null, of another class or without value:
+    // error 4, and the result cell keeps what it held.
+    CInstPoint xPoint(nullptr, YPnt(1, 2));
+    CInstVec2 xUnbound(nullptr, kxReferenceMode);
+    const VMCell akBadCopies[] = {CellFromPointer(nullptr), CellFromPointer(&xPoint), CellFromPointer(&xUnbound)};
+    for (VMCell iBad : akBadCopies) {
+        xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+        rxStack.PushDW(CellFromInt(55));
+        rxStack.PushDW(iBad);
+        EXPECT_TRUE(ConstructBuiltinValue(kiTypeVec2, 2, rxContext));
+        EXPECT_EQ(xProcess.GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
+        EXPECT_EQ(rxStack.Peek(1), CellFromInt(55));
+        rxStack.Clear();
+    }
+
+    // Four arguments announced, one on the stack: error 8, nothing written.
+    rxStack.PushDW(CellFromInt(1));
+    EXPECT_TRUE(ConstructBuiltinValue(kiTypeVec4, 1, rxContext));
+    EXPECT_EQ(xProcess.GetMonitor().m_iLastVMError, kiVMErrStackCorrupted);
+    EXPECT_EQ(rxStack.GetTop(), 1);
+    EXPECT_EQ(rxStack.Peek(0), CellFromInt(1));
+    rxStack.Clear();
 }
 
 }  // namespace
