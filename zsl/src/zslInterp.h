@@ -1,13 +1,15 @@
 #pragma once
-// The stack interpreter of the script VM: CVMContext::Step executes the
-// instruction at IP of the current procedure (zslInterp.cpp); Run steps it.
-// The instruction set is zslOpcodes.h.
+// The stack interpreter of the script VM. CVMContext::Interpret executes
+// instructions of the current procedure in one loop over a switch on the
+// opcode (zslInterp.cpp); CVMContext::Step executes one. The instruction
+// set is zslOpcodes.h; the out-of-line instructions are zslInterpOps.h.
 //
-// Step refuses an instruction that does not lie wholly inside the current
-// procedure (IP or one of its extra words outside the code): error 1 and
+// An instruction that does not lie wholly inside the current procedure (IP
+// or one of its extra words outside the code) is refused with error 1 and
 // an unwind, so a bad jump target can never read past the code. Every
 // executed instruction counts against the process's per-call instruction
-// limit (error 11 and an unwind), so an endless script loop ends.
+// limit (error 11 and an unwind), so an endless script loop ends. A push
+// beyond the reserved operand stack is error 10 and an unwind.
 #include <cstdint>
 
 // Where the print instructions write and IINPUT reads. The defaults write

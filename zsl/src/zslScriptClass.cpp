@@ -3,6 +3,7 @@
 #include "yArc.h"
 #include "zslInstNativPtr.h"
 #include "zslProcess.h"
+#include "zslScriptInst.h"
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
 
@@ -71,16 +72,16 @@ bool CScriptClassDesc::CallStatic(int32_t p_iIndex, CVMContext* p_pxContext)
     if (m_pxNativeImpl != nullptr) {
         return m_pxNativeImpl->CallStatic(p_iIndex, p_pxContext);
     }
-    const int32_t iKind = m_xMethods.GetSlotKind(p_iIndex);
-    if (iKind == kiSlotInherited || iKind == kiSlotHidden) {
-        CClassDesc* pxBase = GetBaseClass(1);
+    const CMethodEntry* pkEntry = m_xMethods.GetOwnEntry(p_iIndex);
+    if (pkEntry == nullptr) {
+        const int32_t iKind = m_xMethods.GetSlotKind(p_iIndex);
+        CClassDesc* pxBase = iKind == kiSlotInherited || iKind == kiSlotHidden ? GetBaseClass(1) : nullptr;
         return pxBase != nullptr && pxBase->CallStatic(p_iIndex, p_pxContext);
     }
-    const int32_t iProcId = m_xMethods.GetProcID(p_iIndex);
-    if (iProcId == kiProcEmptyBody) {
+    if (pkEntry->m_iProcId == kiProcEmptyBody) {
         return true;
     }
-    CProcCode* pxProc = GetProcess() != nullptr ? GetProcess()->GetProcTable().Get(iProcId) : nullptr;
+    CProcCode* pxProc = GetProcess() != nullptr ? GetProcess()->GetProcTable().Get(pkEntry->m_iProcId) : nullptr;
     if (pxProc == nullptr || p_pxContext == nullptr) {
         return false;
     }
@@ -109,12 +110,26 @@ CClassInstance* CScriptClassDesc::GetStaticMember(int32_t p_iIndex)
 
 CClassInstance* CScriptClassDesc::NewInstance()
 {
-    return m_pxNativeImpl != nullptr ? m_pxNativeImpl->NewInstance() : nullptr;
+    if (m_pxNativeImpl != nullptr) {
+        return m_pxNativeImpl->NewInstance();
+    }
+    if (GetProcess() == nullptr) {
+        return nullptr;
+    }
+    // A damaged program may chain its bases into a loop.
+    if (!HasSoundBaseChain()) {
+        LogError("class %s: its base classes form a loop", m_sName.c_str());
+        return nullptr;
+    }
+    return new CScriptInstance(&GetProcess()->GetDefCtx(), m_iTypeId);
 }
 
 CClassInstance* CScriptClassDesc::NewReference()
 {
-    return m_pxNativeImpl != nullptr ? m_pxNativeImpl->NewReference() : nullptr;
+    if (m_pxNativeImpl != nullptr) {
+        return m_pxNativeImpl->NewReference();
+    }
+    return GetProcess() != nullptr ? new CScriptInstance(GetProcess(), m_iTypeId, kxReferenceMode) : nullptr;
 }
 
 // ---- archive ----

@@ -26,9 +26,9 @@ public:
     // p_iIndex counts members along the chain; null for anything but an
     // own static member that has a holder.
     CClassInstance* GetStaticMember(int32_t p_iIndex) override;
-    // Script objects need the script-object holder of the VM; until it is
-    // linked in, only a class standing on a native implementation makes
-    // instances.
+    // A script object's holder (members made on the process's default
+    // context), or the native implementation's instance; null for a class
+    // whose bases loop.
     CClassInstance* NewInstance() override;
     CClassInstance* NewReference() override;
     // The common part, constant pool, member slot map, source record index

@@ -4,6 +4,17 @@
 #include "zslProcess.h"
 #include "zslVMError.h"
 
+CVMContext::CVMContext(CZSLProcess* p_pxProcess) : m_pxProcess(p_pxProcess)
+{
+    m_xStack.Reserve(GetStackReservation());
+}
+
+int32_t CVMContext::GetStackReservation() const
+{
+    const int32_t iLimit = m_pxProcess != nullptr ? m_pxProcess->m_iStackSizeLimit : -1;
+    return iLimit >= 0 && iLimit < CVMStack::kiMaxCells ? iLimit : CVMStack::kiMaxCells;
+}
+
 CVMContext::~CVMContext()
 {
     delete m_pxTemps;
@@ -36,7 +47,14 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
     if (p_iFP < 0 || p_iFP > m_xStack.GetTop()) {
         return RefuseFrame(kiVMErrStackCorrupted);
     }
+    // One check for every word the frame may save.
+    if (!m_xCallStack.MakeRoom(kiMaxFrameWords)) {
+        return RefuseFrame(kiVMErrCallDepth);
+    }
     if (m_pxCS == nullptr) {
+        // No script code runs, so no stack address is out: the storage may
+        // follow a changed limit now.
+        m_xStack.Reserve(GetStackReservation());
         const uint32_t iFlags = kiFrameTopLevel | (m_iVI == -1 ? kiFrameStopOnClose : 0);
         m_pxCC = p_pxCC;
         m_pxCI = p_pxCI;
@@ -49,62 +67,62 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
         m_pxTemps = nullptr;
         m_iInstructionCount = 0;
         m_bUnwind = false;
-        m_xCallStack.PushDW(iFlags);
+        m_xCallStack.PushReserved(iFlags);
         return true;
     }
-    uint32_t iFlags = 0;
-    SaveRegisters(p_pxCC, p_pxCI, p_pxCS, iFlags);
+    uint32_t iFlags = SaveRegisters(p_pxCC, p_pxCI, p_pxCS);
     if (static_cast<uint32_t>(m_iIP) <= 0xFFFF && static_cast<uint32_t>(m_iFP) <= 0xFFFF) {
-        m_xCallStack.PushDW((static_cast<VMCell>(static_cast<uint32_t>(m_iIP)) << 16) |
-                            static_cast<uint32_t>(m_iFP));
+        m_xCallStack.PushReserved((static_cast<VMCell>(static_cast<uint32_t>(m_iIP)) << 16) |
+                                  static_cast<uint32_t>(m_iFP));
         iFlags |= kiFramePackedIPFP;
     } else {
-        m_xCallStack.PushDW(CellFromInt(m_iIP));
-        m_xCallStack.PushDW(CellFromInt(m_iFP));
+        m_xCallStack.PushReserved(CellFromInt(m_iIP));
+        m_xCallStack.PushReserved(CellFromInt(m_iFP));
     }
     if (m_iInstructionCount != 0) {
-        m_xCallStack.PushDW(m_iInstructionCount);
+        m_xCallStack.PushReserved(m_iInstructionCount);
         m_iInstructionCount = 0;
     } else {
         iFlags |= kiFrameNoCount;
     }
     m_iIP = p_iIP;
     m_iFP = p_iFP;
-    m_xCallStack.PushDW(iFlags | (static_cast<uint32_t>(m_iVI) << 16));
+    m_xCallStack.PushReserved(iFlags | (static_cast<uint32_t>(m_iVI) << 16));
     m_iVI = p_iVI;
     return true;
 }
 
-void CVMContext::SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS,
-                               uint32_t& po_riFlags)
+inline uint32_t CVMContext::SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS)
 {
+    uint32_t iFlags = 0;
     if (p_pxCC == m_pxCC) {
-        po_riFlags |= kiFrameSameCC;
+        iFlags |= kiFrameSameCC;
     } else {
-        m_xCallStack.PushDW(CellFromPointer(m_pxCC));
+        m_xCallStack.PushReserved(CellFromPointer(m_pxCC));
         m_pxCC = p_pxCC;
     }
     if (m_pxCI == nullptr) {
         m_pxCI = p_pxCI;
-        po_riFlags |= kiFrameNullCI;
+        iFlags |= kiFrameNullCI;
     } else if (p_pxCI == m_pxCI) {
-        po_riFlags |= kiFrameSameCI;
+        iFlags |= kiFrameSameCI;
     } else {
-        m_xCallStack.PushDW(CellFromPointer(m_pxCI));
+        m_xCallStack.PushReserved(CellFromPointer(m_pxCI));
         m_pxCI = p_pxCI;
     }
     if (m_pxTemps != nullptr && m_pxTemps->NumEntries() > 0) {
-        m_xCallStack.PushDW(CellFromPointer(m_pxTemps));
+        m_xCallStack.PushReserved(CellFromPointer(m_pxTemps));
         m_pxTemps = nullptr;
     } else {
-        po_riFlags |= kiFrameNoTemps;
+        iFlags |= kiFrameNoTemps;
     }
     if (p_pxCS == m_pxCS) {
-        po_riFlags |= kiFrameSameCS;
+        iFlags |= kiFrameSameCS;
     } else {
-        m_xCallStack.PushDW(CellFromPointer(m_pxCS));
+        m_xCallStack.PushReserved(CellFromPointer(m_pxCS));
         m_pxCS = p_pxCS;
     }
+    return iFlags;
 }
 
 void CVMContext::PopFrame(bool p_bKeep)
@@ -133,7 +151,7 @@ void CVMContext::PopFrame(bool p_bKeep)
     RestoreRegisters(iFlags, p_bKeep);
 }
 
-void CVMContext::RestoreRegisters(uint32_t p_iFlags, bool p_bKeep)
+inline void CVMContext::RestoreRegisters(uint32_t p_iFlags, bool p_bKeep)
 {
     m_iInstructionCount = (p_iFlags & kiFrameNoCount) != 0 ? 0 : static_cast<uint32_t>(m_xCallStack.PopDW());
     m_iVI = static_cast<int32_t>(p_iFlags >> 16);
@@ -176,32 +194,34 @@ bool CVMContext::CountInstruction()
     return false;
 }
 
-bool CVMContext::CheckLimits()
+uint32_t CVMContext::GetInstructionBudget() const
 {
-    const int32_t iTop = m_xStack.GetTop();
-    int32_t iCode = kiVMErrNone;
+    const int32_t iLimit = m_pxProcess != nullptr ? m_pxProcess->m_iInstructionLimit : -1;
+    if (iLimit < 0) {
+        return ~0u;
+    }
+    return m_iInstructionCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - m_iInstructionCount
+                                                                : 0u;
+}
+
+void CVMContext::RaiseStackOverflow(int32_t p_iTop)
+{
     if (m_pxProcess != nullptr) {
-        if (iTop > m_pxProcess->m_iMaxStackReached) {
-            m_pxProcess->m_iMaxStackReached = iTop;
+        // The statistic shows the height the script asked for.
+        NoteStackHeight();
+        if (p_iTop + 1 > m_pxProcess->m_iMaxStackReached) {
+            m_pxProcess->m_iMaxStackReached = p_iTop + 1;
         }
-        const int32_t iLimit = m_pxProcess->m_iStackSizeLimit;
-        if (iLimit != -1 && iTop > iLimit) {
-            iCode = kiVMErrStackSize;
-        }
-    }
-    // A frame pointer off the stack would make every local and parameter
-    // access land on foreign cells.
-    if (iCode == kiVMErrNone && m_pxCC != nullptr && (m_iFP < 0 || m_iFP > iTop)) {
-        iCode = kiVMErrStackCorrupted;
-    }
-    if (iCode == kiVMErrNone) {
-        return true;
-    }
-    if (m_pxProcess != nullptr) {
-        ReportVMError(&m_pxProcess->GetMonitor(), this, iCode, true);
+        ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrStackSize, true);
     }
     m_bUnwind = true;
-    return false;
+}
+
+void CVMContext::NoteStackHeight()
+{
+    if (m_pxProcess != nullptr && m_xStack.GetMax() > m_pxProcess->m_iMaxStackReached) {
+        m_pxProcess->m_iMaxStackReached = m_xStack.GetMax();
+    }
 }
 
 void CVMContext::UnwindToNative()
@@ -234,9 +254,18 @@ bool CVMContext::Run()
         if (m_bStop) {
             break;
         }
-        Step();
-        CheckLimits();
+        // Native code may have pushed past the reserved stack.
+        if (m_xStack.TakeOverflow()) {
+            RaiseStackOverflow(m_xStack.GetTop());
+            continue;
+        }
+        if (m_pxProcess != nullptr && m_pxProcess->GetMonitor().GetDebugHook() != nullptr) {
+            Step();
+        } else {
+            Interpret();
+        }
     }
+    NoteStackHeight();
     m_bStop = false;
     return bCompleted;
 }

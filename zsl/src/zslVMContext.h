@@ -16,6 +16,10 @@
 // per call, a frame pointer outside the stack) request an unwind: Run then
 // closes the script frames down to the native caller's frame, cuts the
 // operand stack back to where that call began and returns false.
+//
+// The operand stack is reserved up to the process's stack-size limit when
+// a run starts on an idle context and never moves while script code runs,
+// so addresses of its entries stay valid; a push beyond it is error 10.
 #include "DynArray.h"
 #include "yStr.h"
 #include "zslVMStack.h"
@@ -39,10 +43,12 @@ public:
     static constexpr uint32_t kiFrameNoCount = 0x80;
     static constexpr uint32_t kiFrameNoTemps = 0x100;
     static constexpr uint32_t kiFrameStopOnClose = 0x200;
+    // CC, CI, temporaries, CS, IP, FP, instruction count, flags.
+    static constexpr int32_t kiMaxFrameWords = 8;
 
     using CTempList = DynArray<CClassInstance*>;
 
-    explicit CVMContext(CZSLProcess* p_pxProcess) : m_pxProcess(p_pxProcess) {}
+    explicit CVMContext(CZSLProcess* p_pxProcess);
     CVMContext(const CVMContext&) = delete;
     CVMContext& operator=(const CVMContext&) = delete;
     ~CVMContext();
@@ -68,6 +74,9 @@ public:
     bool HasPendingCode() const { return m_pxCC != nullptr && m_pxCS != nullptr; }
     // Executes one instruction: the interpreter (zslInterp.cpp).
     void Step();
+    // Executes instructions until the run stops, unwinds, leaves script
+    // code or a debugger hook is installed.
+    void Interpret();
     // Steps until the stop flag, then clears it. False when an error
     // unwound the run to the native caller's frame.
     bool Run();
@@ -76,6 +85,14 @@ public:
     // Counts one instruction of the current call; false, with error 11 and
     // an unwind requested, beyond the process's instruction limit.
     bool CountInstruction();
+    // Instructions the current call may still execute (all ones: no limit).
+    uint32_t GetInstructionBudget() const;
+    // Error 10 for a push that found the operand stack full at p_iTop
+    // cells; an unwind is requested.
+    void RaiseStackOverflow(int32_t p_iTop);
+    // The operand stack's storage for the process's limit (the whole cell
+    // range without one).
+    int32_t GetStackReservation() const;
     // Asks Run to unwind to the native caller's frame after this step.
     void RequestUnwind() { m_bUnwind = true; }
     bool IsUnwinding() const { return m_bUnwind; }
@@ -127,13 +144,14 @@ public:
     uint32_t m_iInstructionCount = 0;
     bool m_bStop = false;
 
-    CVMStack m_xStack;
+    CVMStack m_xStack{true};
 
 private:
     bool RefuseFrame(int32_t p_iCode);
-    void SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, uint32_t& po_riFlags);
+    // Saves what the new frame changes; the flags of what it kept.
+    uint32_t SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS);
     void RestoreRegisters(uint32_t p_iFlags, bool p_bKeep);
-    bool CheckLimits();
+    void NoteStackHeight();
     void UnwindToNative();
     bool CallAndRun(bool p_bCalled);
     YStr GetMethodText() const;

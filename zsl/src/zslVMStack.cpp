@@ -2,70 +2,67 @@
 
 #include "zslValue.h"
 
-VMCell CVMStack::GetAt(int32_t p_iIndex) const
+#include <algorithm>
+
+void CVMStack::Reserve(int32_t p_iCells)
 {
-    if (p_iIndex < 0 || p_iIndex >= GetTop()) {
-        return 0;
+    const int32_t iCells = std::min(std::max(p_iCells, m_iTop), kiMaxCells);
+    if (iCells == m_iCapacity) {
+        return;
     }
-    return m_vxCells[p_iIndex];
+    // Plain new: the cells are written before they are read, and a large
+    // untouched block costs no memory on the systems we run on.
+    VMCell* pxCells = iCells > 0 ? new VMCell[static_cast<size_t>(iCells)] : nullptr;
+    if (m_iTop > 0) {
+        std::memcpy(pxCells, m_pxCells, static_cast<size_t>(m_iTop) * sizeof(VMCell));
+    }
+    delete[] m_pxCells;
+    m_pxCells = pxCells;
+    m_iCapacity = iCells;
 }
 
-bool CVMStack::SetAt(int32_t p_iIndex, VMCell p_iCell)
+bool CVMStack::GrowBy(int32_t p_iCount)
 {
-    if (p_iIndex < 0 || p_iIndex >= GetTop()) {
-        return false;
+    const int32_t iSteps = (p_iCount + kiStorageStep - 1) / kiStorageStep;
+    if (!m_bFixed && p_iCount > 0 && m_iCapacity <= kiMaxCells - iSteps * kiStorageStep) {
+        Reserve(m_iCapacity + iSteps * kiStorageStep);
+        return true;
     }
-    m_vxCells[p_iIndex] = p_iCell;
-    return true;
-}
-
-void CVMStack::PushDW(VMCell p_iCell)
-{
-    m_vxCells.AddEntry(p_iCell);
-    if (GetTop() > m_iMax) {
-        m_iMax = GetTop();
-    }
-}
-
-VMCell CVMStack::PopDW()
-{
-    const int32_t iTop = GetTop();
-    if (iTop == 0) {
-        return 0;
-    }
-    const VMCell iCell = m_vxCells[iTop - 1];
-    m_vxCells.RemoveLastEntries(1);
-    return iCell;
-}
-
-void CVMStack::Drop(int32_t p_iCount)
-{
-    m_vxCells.RemoveLastEntries(p_iCount);
+    m_bOverflow = true;
+    return false;
 }
 
 void CVMStack::DupN(int32_t p_iCount)
 {
     const VMCell iTop = Peek(0);
     for (int32_t i = 0; i < p_iCount; ++i) {
-        PushDW(iTop);
+        if (!PushDW(iTop)) {
+            return;
+        }
     }
 }
 
 void CVMStack::Swap()
 {
-    const int32_t iTop = GetTop();
-    if (iTop < 2) {
+    if (m_iTop < 2) {
         return;
     }
-    const VMCell iCell = m_vxCells[iTop - 1];
-    m_vxCells[iTop - 1] = m_vxCells[iTop - 2];
-    m_vxCells[iTop - 2] = iCell;
+    std::swap(m_pxCells[m_iTop - 1], m_pxCells[m_iTop - 2]);
 }
 
 void CVMStack::CopyFrom(const CVMStack& p_krOther)
 {
-    m_vxCells = p_krOther.m_vxCells;
+    const int32_t iSteps = (p_krOther.m_iTop + kiStorageStep - 1) / kiStorageStep;
+    m_iTop = 0;
+    if (m_iCapacity < p_krOther.m_iTop) {
+        Reserve(std::max(iSteps, 1) * kiStorageStep);
+    }
+    if (p_krOther.m_iTop > 0) {
+        std::memcpy(m_pxCells, p_krOther.m_pxCells, static_cast<size_t>(p_krOther.m_iTop) * sizeof(VMCell));
+    }
+    m_iTop = p_krOther.m_iTop;
     m_iMax = p_krOther.m_iMax;
+    m_bOverflow = false;
 }
 
 void CVMStack::PushArguments(const DynArray<CScriptValue>& p_krArgs)

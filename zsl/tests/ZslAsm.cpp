@@ -196,15 +196,39 @@ std::vector<uint32_t> Asm(const std::string& p_rkSource)
     return viWords;
 }
 
-CAsmClass::CAsmClass(CZSLProcess& p_rxProcess)
+CAsmClass::CAsmClass(CZSLProcess& p_rxProcess, const char* p_pkName, const CAsmClass* p_pkBase)
     : m_rxProcess(p_rxProcess), m_pxDesc(new CScriptClassDesc(&p_rxProcess))
 {
-    m_pxDesc->m_sName = "CAsm";
+    m_pxDesc->m_sName = p_pkName;
     m_iTypeId = p_rxProcess.GetTypeMgr().AddScriptType(m_pxDesc->m_sName, m_pxDesc);
     m_pxDesc->m_iTypeId = m_iTypeId;
+    if (p_pkBase != nullptr) {
+        m_pxDesc->m_iBaseTypeId = p_pkBase->m_iTypeId;
+        m_pxDesc->m_iInheritedMembers = p_pkBase->m_pxDesc->GetMemberCount();
+        m_pxDesc->m_xMethods.InheritLayout(p_pkBase->m_pxDesc->m_xMethods);
+    }
 }
 
-bool CAsmClass::AddMethod(int32_t p_iSlot, const std::string& p_rkSource)
+void CAsmClass::AddEmptyMethod(int32_t p_iSlot)
+{
+    if (m_pxDesc->m_xMethods.GetSlotCount() <= p_iSlot) {
+        m_pxDesc->m_xMethods.SetSlotCount(p_iSlot + 1);
+    }
+    m_pxDesc->m_xMethods.NewEntry(p_iSlot)->m_iProcId = kiProcEmptyBody;
+}
+
+void CAsmClass::AddMember(const char* p_pkName, int32_t p_iTypeId, int32_t p_iQualifier, bool p_bStatic)
+{
+    CClassMember xMember;
+    xMember.m_sName = p_pkName;
+    xMember.m_xType = CTypePart(p_iTypeId, p_iQualifier);
+    xMember.m_iStatic = p_bStatic ? 1 : 0;
+    m_pxDesc->m_vxMembers.AddEntry(xMember);
+    m_pxDesc->m_viMemberSlots.Clear();
+    m_pxDesc->LayoutMembers();
+}
+
+bool CAsmClass::AddMethod(int32_t p_iSlot, const std::string& p_rkSource, bool p_bStatic)
 {
     std::vector<uint32_t> viWords;
     std::string sError;
@@ -220,7 +244,7 @@ bool CAsmClass::AddMethod(int32_t p_iSlot, const std::string& p_rkSource)
         m_pxDesc->m_xMethods.SetSlotCount(p_iSlot + 1);
     }
     CMethodEntry* pxEntry = m_pxDesc->m_xMethods.NewEntry(p_iSlot);
-    pxEntry->m_iFlags = kiMethodStatic;
+    pxEntry->m_iFlags = p_bStatic ? kiMethodStatic : 0;
     pxEntry->m_iProcId = m_rxProcess.GetProcTable().Add(pxProc);
     return true;
 }

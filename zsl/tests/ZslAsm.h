@@ -27,16 +27,22 @@ bool Assemble(const std::string& p_rkSource, std::vector<uint32_t>& po_rviWords,
 // program on failure.
 std::vector<uint32_t> Asm(const std::string& p_rkSource);
 
-// A script class of a process whose static methods are assembled
-// procedures; it is the process's first script type.
+// A script class of a process whose methods are assembled procedures. The
+// first one made in a process gets type id 8192. A derived class inherits
+// its base's method slots and counts its members after the base's.
 class CAsmClass
 {
 public:
-    explicit CAsmClass(CZSLProcess& p_rxProcess);
+    explicit CAsmClass(CZSLProcess& p_rxProcess, const char* p_pkName = "CAsm", const CAsmClass* p_pkBase = nullptr);
 
-    // Assembles the source into a procedure serving static method p_iSlot
-    // (slots 0-2 are the special methods); false on an assembler error.
-    bool AddMethod(int32_t p_iSlot, const std::string& p_rkSource);
+    // Assembles the source into a procedure serving method p_iSlot (slots
+    // 0-2 are the special methods), static unless p_bStatic is false;
+    // false on an assembler error.
+    bool AddMethod(int32_t p_iSlot, const std::string& p_rkSource, bool p_bStatic = true);
+    // A method that succeeds without running code (procedure -2).
+    void AddEmptyMethod(int32_t p_iSlot);
+    // Appends a member field and lays the members out anew.
+    void AddMember(const char* p_pkName, int32_t p_iTypeId, int32_t p_iQualifier = 0, bool p_bStatic = false);
 
     CScriptClassDesc* GetDesc() const { return m_pxDesc; }
     int32_t GetTypeId() const { return m_iTypeId; }

@@ -1,0 +1,90 @@
+// Calls: on a popped instance, on this, on the base part, static; returns.
+#include "zslClassDesc.h"
+#include "zslInstance.h"
+#include "zslInterpOps.h"
+#include "zslVMContext.h"
+#include "zslVMError.h"
+
+namespace zslinterp {
+
+namespace {
+
+void CallOn(CVMContext& p_rxCtx, CClassInstance* p_pxInstance, int32_t p_iIndex)
+{
+    if (p_pxInstance == nullptr) {
+        Raise(p_rxCtx, kiVMErrInvalidPointer);
+        return;
+    }
+    // A refused frame (call depth) has reported already and unwinds.
+    if (!p_pxInstance->CallMethod(p_iIndex, &p_rxCtx) && !p_rxCtx.IsUnwinding()) {
+        Raise(p_rxCtx, kiVMErrPureVirtual);
+    }
+}
+
+// With exceptions disabled, calls on dead or empty objects are skipped.
+bool SkipsCall(CVMContext& p_rxCtx, const CClassInstance* p_pkInstance)
+{
+    if (!ExceptionsDisabled(p_rxCtx)) {
+        return false;
+    }
+    return p_pkInstance == nullptr || (p_pkInstance->m_iFlags & kiInstInvalidated) != 0 ||
+           p_pkInstance->GetData() == nullptr;
+}
+
+}  // namespace
+
+void CallPopped(CVMContext& p_rxCtx, int32_t p_iIndex)
+{
+    CClassInstance* pxInstance = p_rxCtx.m_xStack.PopValue();
+    if (!SkipsCall(p_rxCtx, pxInstance)) {
+        CallOn(p_rxCtx, pxInstance, p_iIndex);
+    }
+}
+
+void CallPoppedAndRun(CVMContext& p_rxCtx, int32_t p_iIndex)
+{
+    CClassInstance* pxInstance = p_rxCtx.m_xStack.PopValue();
+    AddTemp(p_rxCtx, pxInstance);
+    if (SkipsCall(p_rxCtx, pxInstance)) {
+        return;
+    }
+    if (pxInstance == nullptr || pxInstance->CarriesNativeObject()) {
+        CallOn(p_rxCtx, pxInstance, p_iIndex);
+        return;
+    }
+    // A script object's method runs to its end here, inside a marker frame.
+    if (!p_rxCtx.PushMarkerFrame()) {
+        return;
+    }
+    CallOn(p_rxCtx, pxInstance, p_iIndex);
+    p_rxCtx.Run();
+    p_rxCtx.PopFrame(false);
+}
+
+void CallThis(CVMContext& p_rxCtx, int32_t p_iIndex)
+{
+    CallOn(p_rxCtx, ThisInstance(p_rxCtx), p_iIndex);
+}
+
+void CallBase(CVMContext& p_rxCtx, int32_t p_iIndex)
+{
+    CallOn(p_rxCtx, p_rxCtx.m_pxCI != nullptr ? p_rxCtx.m_pxCI->GetBasePart() : nullptr, p_iIndex);
+}
+
+void CallStatic(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex)
+{
+    CClassDesc* pxClass = ClassOf(p_rxCtx, p_iTypeId);
+    if ((pxClass == nullptr || !pxClass->CallStatic(p_iIndex, &p_rxCtx)) && !p_rxCtx.IsUnwinding()) {
+        Raise(p_rxCtx, kiVMErrPureVirtual);
+    }
+}
+
+void Return(CVMContext& p_rxCtx)
+{
+    p_rxCtx.PopFrame(false);
+    if (p_rxCtx.m_pxCC == nullptr) {
+        p_rxCtx.m_bStop = true;
+    }
+}
+
+}  // namespace zslinterp

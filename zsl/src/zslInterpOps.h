@@ -1,0 +1,99 @@
+#pragma once
+// The out-of-line instructions of the interpreter and the helpers they
+// share, grouped by file: zslInterpLoad.cpp (loads, stores, members),
+// zslInterpCall.cpp (calls), zslInterpObject.cpp (objects and references),
+// zslInterpBoxed.cpp (boxed plain values and stack addresses),
+// zslInterpDiag.cpp (print, input, exceptions). The one dispatch over the
+// opcode is in zslInterp.cpp; it hands its registers back to the context
+// before it calls any of these, so they work on the context's stack and
+// registers alone.
+#include "zslVMStack.h"
+
+#include <cstdint>
+
+class CClassDesc;
+class CClassInstance;
+class CVMContext;
+class CVMMonitor;
+
+namespace zslinterp {
+
+// ---- shared helpers ----
+CVMMonitor* Monitor(CVMContext& p_rxCtx);
+// Error p_iCode (fatal) on the context's process.
+void Raise(CVMContext& p_rxCtx, int32_t p_iCode);
+// Errors after which the instruction's stack effect cannot be kept: the
+// call is unwound to its native caller.
+void RaiseAndUnwind(CVMContext& p_rxCtx, int32_t p_iCode);
+bool ExceptionsDisabled(CVMContext& p_rxCtx);
+CClassDesc* ClassOf(CVMContext& p_rxCtx, int32_t p_iTypeId);
+// A simple type or a valid type without class descriptor.
+bool IsPlainType(CVMContext& p_rxCtx, int32_t p_iTypeId);
+// Whether the type id names a type of the process; error 13 when not.
+bool CheckTypeId(CVMContext& p_rxCtx, int32_t p_iTypeId);
+inline CClassInstance* AsInstance(VMCell p_iCell)
+{
+    return PointerFromCell<CClassInstance>(p_iCell);
+}
+// Non-null instances go to the frame's temporaries.
+void AddTemp(CVMContext& p_rxCtx, CClassInstance* p_pxInstance);
+// The most derived object CI belongs to.
+CClassInstance* ThisInstance(const CVMContext& p_krCtx);
+// Index of local n / parameter n; -1 when it is not on the stack.
+int32_t LocalIndex(const CVMContext& p_krCtx, int32_t p_iLocal);
+int32_t ParamIndex(const CVMContext& p_krCtx, int32_t p_iParam);
+
+// ---- loads and stores ----
+void LoadConst(CVMContext& p_rxCtx, CClassDesc* p_pxClass, int32_t p_iIndex);
+void StoreThroughParam(CVMContext& p_rxCtx, int32_t p_iParam);
+void LoadMember(CVMContext& p_rxCtx, int32_t p_iMember);
+void LoadStaticMember(CVMContext& p_rxCtx, int32_t p_iMember);
+void LoadMemberOfTop(CVMContext& p_rxCtx, int32_t p_iMember, bool p_bTempOld);
+void PushStaticMember(CVMContext& p_rxCtx, CClassDesc* p_pxClass, int32_t p_iMember);
+void DropToTemps(CVMContext& p_rxCtx, int32_t p_iCount);
+void ComparePointers(CVMContext& p_rxCtx, uint32_t p_iOperand);
+
+// ---- calls ----
+void CallPopped(CVMContext& p_rxCtx, int32_t p_iIndex);
+void CallPoppedAndRun(CVMContext& p_rxCtx, int32_t p_iIndex);
+void CallThis(CVMContext& p_rxCtx, int32_t p_iIndex);
+void CallBase(CVMContext& p_rxCtx, int32_t p_iIndex);
+void CallStatic(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex);
+void Return(CVMContext& p_rxCtx);
+
+// ---- objects and references ----
+void LoadComplexLocal(CVMContext& p_rxCtx, int32_t p_iLocal, int32_t p_iTypeId);
+void NewIntoSlot(CVMContext& p_rxCtx, int32_t p_iTypeId, uint32_t p_iWord);
+void NewNativePointer(CVMContext& p_rxCtx, int32_t p_iTypeId);
+void Delete(CVMContext& p_rxCtx);
+void Destruct(CVMContext& p_rxCtx);
+void Construct(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iLocal);
+void ConstructPointer(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iLocal);
+void ConstructArray(CVMContext& p_rxCtx, int32_t p_iElementType, uint32_t p_iWord);
+void ConstructProcRef(CVMContext& p_rxCtx, int32_t p_iMethod);
+void DestroyLocal(CVMContext& p_rxCtx, int32_t p_iLocal, bool p_bThroughContext);
+void CreateRef(CVMContext& p_rxCtx);
+void CopyArgument(CVMContext& p_rxCtx, int32_t p_iTypeId, uint32_t p_iTempSource);
+void CopyPointerParam(CVMContext& p_rxCtx, int32_t p_iParam, int32_t p_iTypeId);
+void PushThis(CVMContext& p_rxCtx);
+void AssignReference(CVMContext& p_rxCtx, uint32_t p_iTempValue);
+void Cast(CVMContext& p_rxCtx, int32_t p_iTypeId, bool p_bTempOld);
+void ReleaseTemporaries(CVMContext& p_rxCtx);
+void SetInvalidationMessage(CVMContext& p_rxCtx);
+
+// ---- boxed plain values and stack addresses ----
+void LoadBoxed(CVMContext& p_rxCtx, uint32_t p_iFlags);
+void StoreBoxed(CVMContext& p_rxCtx, uint32_t p_iFlags);
+void StepBoxed(CVMContext& p_rxCtx, uint32_t p_iDelta);
+void ValueToPointer(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iEntry);
+void PointerToLocal(CVMContext& p_rxCtx, int32_t p_iLocal);
+void PointerToParam(CVMContext& p_rxCtx, int32_t p_iParam);
+
+// ---- diagnostics, input and exceptions ----
+void PrintValue(CVMContext& p_rxCtx, uint32_t p_iOpcode);
+void ReadInput(CVMContext& p_rxCtx);
+void SetExceptions(CVMContext& p_rxCtx, bool p_bDisabled);
+int32_t LastError(CVMContext& p_rxCtx);
+void ClearLastError(CVMContext& p_rxCtx);
+
+}  // namespace zslinterp
