@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -69,7 +70,8 @@ bool YArc::OpenFile(const char* p_pkFileName, const char* p_pkGzMode, int32_t p_
     if (p_pkFileName == nullptr) {
         return false;
     }
-    const YStr xPath = YMapFileName(p_pkFileName);
+    const bool bWrite = p_pkGzMode != nullptr && std::strpbrk(p_pkGzMode, "wa+") != nullptr;
+    const YStr xPath = bWrite ? YMapWriteFileName(p_pkFileName) : YMapFileName(p_pkFileName);
     m_pxGzFile = gzopen(xPath.c_str(), p_pkGzMode);
     if (m_pxGzFile == nullptr) {
         return false;

@@ -6,9 +6,15 @@
 // then, also in static initialisers, every path maps to itself.
 using YFileNameMapper = YStr (*)(const char* p_pkPath);
 
-// Installs the mapper (null restores the identity); returns the previous one.
+// Installs the mapper for reads (null restores the identity); returns the
+// previous one.
 YFileNameMapper YSetFileNameMapper(YFileNameMapper p_pfMapper);
 
-// The path through which p_pkPath is to be opened; a null path gives the
-// null string.
+// The path through which p_pkPath is to be opened for reading; a null path
+// gives the null string.
 YStr YMapFileName(const char* p_pkPath);
+
+// Files opened for writing take a mapping of their own: add-ons redirect
+// what the game reads, never where it writes.
+YFileNameMapper YSetWriteFileNameMapper(YFileNameMapper p_pfMapper);
+YStr YMapWriteFileName(const char* p_pkPath);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -155,7 +156,8 @@ FILE* yfopen(const char* p_pkName, const char* p_pkMode)
     if (p_pkMode == nullptr) {
         return nullptr;
     }
-    const YStr sMapped = YMapFileName(p_pkName);
+    const bool bWrite = std::strpbrk(p_pkMode, "wa+") != nullptr;
+    const YStr sMapped = bWrite ? YMapWriteFileName(p_pkName) : YMapFileName(p_pkName);
     FILE* pxFile = std::fopen(sMapped.c_str(), p_pkMode);
     if (pxFile != nullptr) {
         FileLogOpened(sMapped.c_str(), p_pkMode[0] == 'a' || p_pkMode[0] == 'w', pxFile);

@@ -27,13 +27,13 @@ bool CPropDB::WriteFileReplacing(const char* p_pkPath, const std::string& p_krTe
         return WriteFileInPlace(p_pkPath, p_krText);
     }
     // The file yfopen would have written; the new file goes beside it.
-    const YStr sTarget = YMapFileName(p_pkPath);
+    const YStr sTarget = YMapWriteFileName(p_pkPath);
     const unsigned long iProcess = GetCurrentProcessId();
     for (int32_t i = 0; i < kiTempNameAttempts; ++i) {
         const YStr sTemp = YStr::Create("%s.tmp%lu_%u", sTarget.c_str(), iProcess, g_iTempCounter.fetch_add(1));
         // yfopen maps the name once more; create, replace and remove
         // must all act on the file it opens.
-        const YStr sTempFile = YMapFileName(sTemp.c_str());
+        const YStr sTempFile = YMapWriteFileName(sTemp.c_str());
         if (!YCreateNewFile(sTempFile.c_str())) {
             // A folder that cannot take files fails every name alike.
             if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) {

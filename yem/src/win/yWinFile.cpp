@@ -26,7 +26,8 @@ bool YWinFile::Open(const char* p_pkName, uint32_t p_iAccess)
     if (bWrite && (p_iAccess & kiCreateNew) != 0) {
         iCreate = CREATE_NEW;
     }
-    m_pHandle = CreateFileA(YMapFileName(p_pkName).c_str(), iDesired, iShare, nullptr, iCreate, FILE_ATTRIBUTE_NORMAL,
+    const YStr sPath = bWrite ? YMapWriteFileName(p_pkName) : YMapFileName(p_pkName);
+    m_pHandle = CreateFileA(sPath.c_str(), iDesired, iShare, nullptr, iCreate, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
     if (!IsOpen()) {
         return false;

@@ -87,7 +87,7 @@ TEST_F(PropDBSave, AFolderInTheWayStaysAndNoTemporaryFileRemains)
     EXPECT_EQ(std::vector<std::string>{"settings.cfg"}, NamesIn(m_xDir.Path()));
 }
 
-// The save goes to the file the add-on mapping names, and its new file is
+// The save goes to the file the write mapping names, and its new file is
 // opened and closed through the file-open log.
 class PropDBSaveLog : public YfopenTest
 {
@@ -97,10 +97,12 @@ TEST_F(PropDBSaveLog, WritesTheMappedFileThroughTheLog)
 {
     ms_sTarget = m_xDir / "real.cfg";
     CTestDir::WriteFile(ms_sTarget, ksOldText);
-    YSetFileNameMapper(&MapToData);
+    YSetWriteFileNameMapper(&MapToData);
     CPropDB xDB;
     xDB.SetValueS("K", "v");
-    ASSERT_EQ("saved", SaveError(xDB, "addon.txt"));
+    const std::string sResult = SaveError(xDB, "addon.txt");
+    YSetWriteFileNameMapper(nullptr);
+    ASSERT_EQ("saved", sResult);
     EXPECT_EQ("Root {\r\n\tK = 'v'\r\n}\r\n", CTestDir::ReadFile(ms_sTarget));
     EXPECT_FALSE(std::filesystem::exists("addon.txt"));
 
