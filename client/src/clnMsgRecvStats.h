@@ -1,0 +1,33 @@
+#pragma once
+// Counts of the messages the client received, one entry per channel tag and
+// command number, for the game mode's message report.
+#include "yStr.h"
+
+#include <cstdint>
+#include <vector>
+
+class CMsgRecvStats
+{
+public:
+    struct CEntry
+    {
+        YStr m_sTag;
+        int32_t m_iCommand = 0;
+        int32_t m_iCount = 0;
+        int32_t m_iBytes = 0;
+    };
+
+    // The process's statistics, made on first use.
+    static CMsgRecvStats& Get();
+
+    // Empties the entries and starts counting at p_iNowMs.
+    void Reset(int64_t p_iNowMs);
+    void Add(const YStr& p_krTag, int32_t p_iCommand, int32_t p_iBytes);
+
+    const std::vector<CEntry>& GetEntries() const { return m_vxEntries; }
+    int64_t GetStartMs() const { return m_iStartMs; }
+
+private:
+    int64_t m_iStartMs = 0;
+    std::vector<CEntry> m_vxEntries;
+};

@@ -1,0 +1,293 @@
+// The connection manager against the test peer over loopback: the launcher
+// start, the retries, the login, the stamped client id and peers that break
+// the rules.
+#include "../ClnConTestSupport.h"
+#include "clnClientConMgr.h"
+#include "tlTempDir.h"
+#include "win/vornWinEnv.h"
+#include "win/clnClientConEnvWin.h"
+#include "zemCmdLaunch.h"
+#include "zemCmdLayout.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace clntest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kxPeerDir = TL_TESTPEER_DIR;
+
+int32_t FreeLoopbackPort()
+{
+    WSADATA xData;
+    WSAStartup(MAKEWORD(2, 2), &xData);
+    SOCKET iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in xAddr{};
+    xAddr.sin_family = AF_INET;
+    xAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(iSocket, reinterpret_cast<const sockaddr*>(&xAddr), sizeof(xAddr));
+    int iLength = sizeof(xAddr);
+    getsockname(iSocket, reinterpret_cast<sockaddr*>(&xAddr), &iLength);
+    closesocket(iSocket);
+    return ntohs(xAddr.sin_port);
+}
+
+std::string Hex(const uint8_t* p_pkBytes, size_t p_iCount)
+{
+    std::string sText;
+    char vcByte[3];
+    for (size_t i = 0; i < p_iCount; ++i) {
+        std::snprintf(vcByte, sizeof(vcByte), "%02x", p_pkBytes[i]);
+        sText += vcByte;
+    }
+    return sText;
+}
+
+// The payload of "LLaunch" 1 naming the address, in the peer's hex form.
+std::string LaunchAddressHex(const std::string& p_krAddress)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildLLaunch1(xMsg, YStr(p_krAddress.c_str()));
+    return Hex(ZEM::GetCmdPayload(*xMsg), ZEM::GetCmdPayloadSize(*xMsg));
+}
+
+std::string ReadFile(const fs::path& p_krPath)
+{
+    std::ifstream xIn(p_krPath);
+    std::stringstream xText;
+    xText << xIn.rdbuf();
+    return xText.str();
+}
+
+// Passes LLaunch 1 on to the manager as the router will.
+struct RoutingHost : FakeHost
+{
+    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
+    {
+        FakeHost::RouteMessage(p_rxFrom, p_krMsg);
+        YStr sAddress;
+        if (p_krMsg->HasTag(CEvtClass("LLaunch")) && ZEM::GetCmdNumber(*p_krMsg) == 1 &&
+            ZEM::ReadLLaunch1(*p_krMsg, sAddress)) {
+            m_pxMgr->OpenServerLink(sAddress);
+        }
+        return true;
+    }
+    CClientConMgr* m_pxMgr = nullptr;
+};
+
+class ClientPeerTest : public testing::Test
+{
+protected:
+    ClientPeerTest() : m_xTemp("tlconn")
+    {
+        fs::create_directories(m_xTemp / "client");
+        fs::create_directories(m_xTemp / "bin");
+        m_iLocalPort = FreeLoopbackPort();
+        m_sLocal = "127.0.0.1:" + std::to_string(m_iLocalPort);
+    }
+    ~ClientPeerTest() override
+    {
+        m_pxMgr.reset();
+        if (m_hPeer != nullptr) {
+            if (WaitForSingleObject(m_hPeer, 10000) != WAIT_OBJECT_0) {
+                TerminateProcess(m_hPeer, 3);
+            }
+            CloseHandle(m_hPeer);
+        }
+    }
+
+    CClientConEnv MakeEnv()
+    {
+        CClientConEnv xEnv;
+        xEnv.m_xNet.m_fnTickMs = [] { return static_cast<int64_t>(GetTickCount64()); };
+        xEnv.m_xNet.m_fnSleepMs = [](uint32_t p_iMs) { Sleep(p_iMs); };
+        xEnv.m_xNet.m_fnCreateTransport = &CreateWinTransport;
+        xEnv.m_xNet.m_fnLog = [this](int32_t, const char* p_pkLine) { m_vsNetLines.push_back(p_pkLine); };
+        EXPECT_TRUE(xEnv.m_xClientGuid.Generate());
+        xEnv.m_sExeFolder = YStr((m_xTemp / "client").string().c_str());
+        xEnv.m_fnStartProcess = &StartLauncherProcess;
+        xEnv.m_iMaxConnectAttempts = 100;
+        return xEnv;
+    }
+
+    std::string PeerCommand(const std::vector<std::string>& p_krScript)
+    {
+        std::ofstream xScript(m_xTemp / "peer.txt");
+        xScript << "log " << (m_xTemp / "peer.log").string() << "\n";
+        for (const std::string& krLine : p_krScript) {
+            xScript << krLine << "\n";
+        }
+        return "\"" + (kxPeerDir / "tl_testpeer.exe").string() + "\" \"" + (m_xTemp / "peer.txt").string() + "\"";
+    }
+
+    void StartPeer(const std::vector<std::string>& p_krScript)
+    {
+        std::string sCommand = PeerCommand(p_krScript);
+        STARTUPINFOA xStartup{};
+        xStartup.cb = sizeof(xStartup);
+        PROCESS_INFORMATION xProcess{};
+        ASSERT_TRUE(CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup,
+                                   &xProcess));
+        CloseHandle(xProcess.hThread);
+        m_hPeer = xProcess.hProcess;
+    }
+
+    // Connects to the peer's local-data port, which may take a moment.
+    void ConnectClient()
+    {
+        m_pxMgr = std::make_unique<CClientConMgr>(MakeEnv());
+        m_xHost.m_pxMgr = m_pxMgr.get();
+        ASSERT_TRUE(m_pxMgr->Connect(&m_xHost, -1, YStr(m_sLocal.c_str())));
+    }
+
+    bool PumpUntil(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 10000)
+    {
+        const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iTimeoutMs);
+        while (!p_krDone()) {
+            if (GetTickCount64() > iEnd) {
+                return false;
+            }
+            m_pxMgr->Pump();
+            Sleep(2);
+        }
+        return true;
+    }
+
+    // Ends the client and waits for the peer to finish its script.
+    std::string FinishAndReadPeerLog()
+    {
+        m_pxMgr->Shut();
+        EXPECT_EQ(WaitForSingleObject(m_hPeer, 10000), WAIT_OBJECT_0);
+        return ReadFile(m_xTemp / "peer.log");
+    }
+
+    tltest::CTempDir m_xTemp;
+    int32_t m_iLocalPort = 0;
+    std::string m_sLocal;
+    HANDLE m_hPeer = nullptr;
+    LogCapture m_xLog;
+    RoutingHost m_xHost;
+    std::vector<std::string> m_vsNetLines;
+    std::unique_ptr<CClientConMgr> m_pxMgr;
+};
+
+TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
+{
+    const fs::path xLauncher = m_xTemp / "bin" / "Tessaland.exe";
+    ASSERT_TRUE(fs::copy_file(kxPeerDir / "tl_standin.exe", xLauncher));
+    // The stand-in starts the peer after a while, as the launcher would.
+    {
+        std::ofstream xThen(xLauncher.string() + ".then.txt");
+        xThen << "400\n" << PeerCommand({"listen local " + std::to_string(m_iLocalPort), "wait local LConnect 2"})
+              << "\n";
+    }
+    const ULONGLONG iStart = GetTickCount64();
+    ConnectClient();
+    const ULONGLONG iElapsed = GetTickCount64() - iStart;
+
+    const std::string sCmdLine = ReadFile(xLauncher.string() + ".cmdline.txt");
+    EXPECT_EQ(sCmdLine, "\"" + xLauncher.string() + "\" -clientrunning\n");
+    const auto iFails = std::count_if(m_vsNetLines.begin(), m_vsNetLines.end(), [](const std::string& s) {
+        return s.find("ConMgr Connect") != std::string::npos && s.find("FAIL") != std::string::npos;
+    });
+    EXPECT_GE(iFails, 3);
+    // About one attempt per 100 ms, never a busy loop.
+    EXPECT_LE(iFails, static_cast<long>(iElapsed / 80) + 2);
+    EXPECT_GE(iElapsed, 300u);
+
+    m_pxMgr->Shut();
+    const fs::path xLog = m_xTemp / "peer.log";
+    for (int32_t i = 0; i < 500 && ReadFile(xLog).find("done") == std::string::npos; ++i) {
+        Sleep(20);
+    }
+    EXPECT_NE(ReadFile(xLog).find("recv local LConnect 2 0 "), std::string::npos) << ReadFile(xLog);
+}
+
+TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
+{
+    const int32_t iServerPort = FreeLoopbackPort();
+    const std::string sServer = "127.0.0.1:" + std::to_string(iServerPort);
+    StartPeer({
+        "listen local " + std::to_string(m_iLocalPort),
+        "listen server " + std::to_string(iServerPort),
+        "accept local",
+        "send local LLaunch 1 " + LaunchAddressHex(sServer),
+        "answer-hello 7",
+        "wait server SConnect 0",
+        "send server SGameCmd 5",
+        "wait server SGameCmd 83",
+        "send server LConnect 0",
+        "send server LLaunch 1 " + LaunchAddressHex("127.0.0.1:1"),
+        "send local SGameCmd 6",
+        "send server SGameCmd 7",
+        "sendraw server 14000000080000005347616d65436d640100000000000000",
+        "delay 300",
+        "send local LLaunch 3",
+        "wait local LConnect 2",
+    });
+    ConnectClient();
+    ASSERT_TRUE(PumpUntil([this] { return m_pxMgr->IsConnected(); }));
+    EXPECT_EQ(m_pxMgr->GetClientID(), 7);
+    EXPECT_EQ(m_xHost.m_vbStarted, std::vector<bool>{true});
+    ASSERT_TRUE(PumpUntil([this] { return m_xHost.m_vsRouted.size() >= 2; }));
+
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildCmdNoArgs(xMsg, CEvtClass("SGameCmd"), 83));
+    EXPECT_TRUE(m_pxMgr->SendToServer(xMsg));
+    ASSERT_TRUE(PumpUntil([this] {
+        return std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "LLaunch 3") != m_xHost.m_vsRouted.end();
+    }));
+    EXPECT_EQ(m_xHost.m_iQuits, 0);
+    EXPECT_FALSE(m_pxMgr->GetServerLink());  // the broken stream dropped it
+    EXPECT_TRUE(m_pxMgr->GetLocalDataLink());
+    EXPECT_EQ(m_xHost.m_vsRouted,
+              (std::vector<std::string>{"LLaunch 1", "SGameCmd 5", "SGameCmd 7", "LLaunch 3"}));
+    EXPECT_EQ(m_xLog.Count("refused"), 3);
+
+    const std::string sPeerLog = FinishAndReadPeerLog();
+    EXPECT_NE(sPeerLog.find("recv server SGameCmd 83 7 "), std::string::npos) << sPeerLog;
+    EXPECT_NE(sPeerLog.find("recv server SConnect 0 7 "), std::string::npos) << sPeerLog;
+    EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
+}
+
+TEST_F(ClientPeerTest, IdAnswersForOtherClientsOrRefusalsLeaveTheClientWithoutAnId)
+{
+    struct Case
+    {
+        const char* m_pkAnswer;
+        int32_t m_iFailedEvents;
+    };
+    for (const Case& krCase : {Case{"answer-hello 9 foreign", 0}, Case{"answer-hello 65535", 1}}) {
+        m_pxMgr.reset();
+        if (m_hPeer != nullptr) {
+            WaitForSingleObject(m_hPeer, 10000);
+            CloseHandle(m_hPeer);
+        }
+        m_xHost.m_xEvents.m_iConnectFailed = 0;
+        const int32_t iServerPort = FreeLoopbackPort();
+        StartPeer({"listen local " + std::to_string(m_iLocalPort), "listen server " + std::to_string(iServerPort),
+                   "accept local",
+                   "send local LLaunch 1 " + LaunchAddressHex("127.0.0.1:" + std::to_string(iServerPort)),
+                   krCase.m_pkAnswer, "send server SGameCmd 1", "wait local LConnect 2"});
+        ConnectClient();
+        ASSERT_TRUE(PumpUntil([this] { return m_xHost.m_vsRouted.size() >= 2; })) << krCase.m_pkAnswer;
+        EXPECT_EQ(m_pxMgr->GetClientID(), -1) << krCase.m_pkAnswer;
+        EXPECT_FALSE(m_pxMgr->IsConnected());
+        EXPECT_EQ(m_xHost.m_xEvents.m_iConnectFailed, krCase.m_iFailedEvents) << krCase.m_pkAnswer;
+        m_xHost.m_vsRouted.clear();
+        FinishAndReadPeerLog();
+    }
+}
+
+}  // namespace
