@@ -3,6 +3,7 @@
 #include "clnConLog.h"
 #include "vornNetAddress.h"
 #include "yLog.h"
+#include "zemAddOnInfo.h"
 #include "zemLog.h"
 
 #include <cctype>
@@ -79,21 +80,6 @@ bool IsLoopbackHost(const std::string& p_krHost)
 
 }  // namespace
 
-bool IsSafeAddOnName(const YStr& p_krName)
-{
-    const char* pkText = p_krName.c_str();
-    if (*pkText == '\0') {
-        return false;
-    }
-    for (; *pkText != '\0'; ++pkText) {
-        const char cChar = *pkText;
-        if (!std::isalnum(static_cast<unsigned char>(cChar)) && cChar != '_' && cChar != '.' && cChar != '-') {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool MakeLauncherPath(const YStr& p_krExeFolder, YStr& po_rsPath)
 {
     std::string sFolder = p_krExeFolder.c_str();
@@ -129,7 +115,7 @@ bool BuildLaunchCommand(const YStr& p_krExeFolder, const std::vector<CAddOnSwitc
     }
     std::string sLine = std::string("\"") + sPath.c_str() + "\"";
     for (const CAddOnSwitch& krSwitch : p_kvxAddOns) {
-        if (!IsSafeAddOnName(krSwitch.m_sName)) {
+        if (!ZEM::IsValidAddOnName(krSwitch.m_sName.c_str())) {
             ZEM::LogPrint(cln::kpkConMgrChannel, kiLogWarn, "add-on name \"%s\" left off the launcher's command line",
                           krSwitch.m_sName.c_str());
             continue;

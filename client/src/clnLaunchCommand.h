@@ -27,10 +27,6 @@ constexpr const char* kpkLauncherRelPath = "../bin/Tessaland.exe";
 // The most characters a launcher command line may have.
 constexpr int32_t kiMaxLaunchCmdLine = 259;
 
-// Letters, digits, '_', '.' and '-' only, not empty: a name on the
-// launcher's command line cannot then add words of its own.
-bool IsSafeAddOnName(const YStr& p_krName);
-
 // The launcher's absolute path for the client's folder (a drive or UNC
 // path, '/' or '\'), with backslashes. False for a relative folder or a
 // folder without a parent.

@@ -1,5 +1,6 @@
 #include "ClnConTestSupport.h"
 #include "clnLaunchCommand.h"
+#include "zemAddOnInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(ClnLaunchCommand, AddOnNamesAreHandedOnOnlyWhenTheyCannotAddWords)
     for (const Case& krCase : {Case{"Addon_1.2-beta", true}, Case{"x", true}, Case{"", false},
                                Case{"two words", false}, Case{"a\"b", false}, Case{"a&calc", false},
                                Case{"..\\up", false}, Case{"tab\t", false}}) {
-        EXPECT_EQ(IsSafeAddOnName(YStr(krCase.m_pkName)), krCase.m_bSafe) << krCase.m_pkName;
+        EXPECT_EQ(ZEM::IsValidAddOnName(krCase.m_pkName), krCase.m_bSafe) << krCase.m_pkName;
     }
 
     LogCapture xLog;
@@ -64,14 +65,19 @@ TEST(ClnLaunchCommand, AddOnNamesAreHandedOnOnlyWhenTheyCannotAddWords)
 TEST(ClnLaunchCommand, ACommandLineLongerThanTheLimitIsRefused)
 {
     LogCapture xLog;
-    // "\"C:\\TL\\bin\\Tessaland.exe\"" is 25 characters, " -enable " 9.
-    const std::string sFits(259 - 25 - 9, 'a');
+    // "\"C:\\TL\\bin\\Tessaland.exe\"" is 25 characters, each " -enable " 9;
+    // add-on names are at most 64 characters, so four of them fill the line.
+    const YStr sName(std::string(50, 'a').c_str());
+    const std::vector<CAddOnSwitch> vxFits = {CAddOnSwitch{true, sName}, CAddOnSwitch{true, sName},
+                                              CAddOnSwitch{true, sName},
+                                              CAddOnSwitch{true, YStr(std::string(48, 'b').c_str())}};
     CLaunchCommand xCommand;
-    EXPECT_TRUE(BuildLaunchCommand(YStr("C:\\TL\\client"), {CAddOnSwitch{true, YStr(sFits.c_str())}}, "", xCommand));
+    EXPECT_TRUE(BuildLaunchCommand(YStr("C:\\TL\\client"), vxFits, "", xCommand));
     EXPECT_EQ(xCommand.m_sCommandLine.GetLength(), 259);
+    std::vector<CAddOnSwitch> vxLong = vxFits;
+    vxLong.back().m_sName = YStr(std::string(49, 'b').c_str());
     CLaunchCommand xLong;
-    EXPECT_FALSE(BuildLaunchCommand(YStr("C:\\TL\\client"), {CAddOnSwitch{true, YStr((sFits + "a").c_str())}}, "",
-                                    xLong));
+    EXPECT_FALSE(BuildLaunchCommand(YStr("C:\\TL\\client"), vxLong, "", xLong));
     EXPECT_TRUE(xLong.m_sCommandLine.IsEmpty());
     EXPECT_TRUE(xLog.Has("too long"));
 }
