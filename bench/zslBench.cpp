@@ -1,14 +1,18 @@
 // The script VM against Lua 5.4 on the same three kernels: a counting loop,
 // recursive Fibonacci and a loop of method calls. Our kernels are assembled
 // with the test assembler and run through native-to-script calls; the Lua
-// ones run in a lua5.4 process that times itself (start-up excluded).
+// ones run in a lua5.4 process that times itself (start-up excluded). Both
+// sides count processor time (Lua's os.clock), so a loaded machine does not
+// tilt the ratio.
 #include "ZslAsm.h"
 #include "benchHarness.h"
 #include "zslProcess.h"
 #include "zslScriptClass.h"
 #include "zslVMContext.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +48,19 @@ const CKernel kaxKernels[] = {
      "local C = {} function C.inc(x) return x + 1 end local a = 0 for i = 1, 1000000 do a = C.inc(a) end return a",
      1000000},
 };
+
+// Best processor seconds of a few runs, as Lua's os.clock counts them.
+template <typename F>
+double BestCpuSeconds(int p_iRounds, F&& p_xRun)
+{
+    double fBest = 1e30;
+    for (int iRound = 0; iRound < p_iRounds; ++iRound) {
+        const std::clock_t iStart = std::clock();
+        p_xRun();
+        fBest = std::min(fBest, static_cast<double>(std::clock() - iStart) / CLOCKS_PER_SEC);
+    }
+    return fBest;
+}
 
 // Runs the kernel once; the value it left.
 uint32_t RunOurs(CZSLProcess& p_rxProcess, CScriptClassDesc* p_pxClass)
@@ -106,7 +123,7 @@ int main()
             return 1;
         }
         uint32_t iResult = 0;
-        const double fOurs = bench::BestSeconds(kiRounds, [&] { iResult = RunOurs(xProcess, xClass.GetDesc()); });
+        const double fOurs = BestCpuSeconds(kiRounds, [&] { iResult = RunOurs(xProcess, xClass.GetDesc()); });
         if (iResult != krKernel.m_iExpected) {
             std::printf("%s: wrong result %u\n", krKernel.m_pkName, iResult);
             return 1;

@@ -2,7 +2,10 @@
 // top, frame pointer, instruction budget) live in locals while plain
 // instructions run; before an out-of-line instruction they are handed back
 // to the context, and taken up again after it, since it may open or close
-// frames or stop the run.
+// frames or stop the run. Static calls of script procedures and returns to
+// script callers stay in the loop: they open and close the same frames as
+// the context's PushFrame and PopFrame, and leave every case that may fail
+// or leave script code to the out-of-line instructions.
 #include "zslInterp.h"
 
 #include "zslClassDesc.h"
@@ -11,6 +14,7 @@
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
 #include "zslVMContext.h"
+#include "zslVMContextFast.h"
 #include "zslVMError.h"
 
 #include <climits>
@@ -58,31 +62,40 @@ inline bool LeavesLoop(CVMContext& p_rxCtx)
     return p_rxCtx.m_bStop || p_rxCtx.IsUnwinding() || HasHook(p_rxCtx);
 }
 
-// The instructions the current call may still run (CVMContext::
+// The instructions a call that has run p_iCount may still run (CVMContext::
 // GetInstructionBudget, here where the loop can inline it).
-inline uint32_t Budget(const CVMContext& p_krCtx)
+inline uint32_t Budget(const CZSLProcess* p_pkProcess, uint32_t p_iCount)
 {
-    const int32_t iLimit = p_krCtx.GetProcess() != nullptr ? p_krCtx.GetProcess()->m_iInstructionLimit : -1;
+    const int32_t iLimit = p_pkProcess != nullptr ? p_pkProcess->m_iInstructionLimit : -1;
     if (iLimit < 0) {
         return ~0u;
     }
-    const uint32_t iCount = p_krCtx.m_iInstructionCount;
-    return iCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - iCount : 0u;
+    return p_iCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - p_iCount : 0u;
 }
 
 // clang-format off
-#define ZSL_LOAD()                                                                          \
+// The registers of the current frame: code, IP, FP and budget.
+#define ZSL_ENTER()                                                                         \
     do {                                                                                    \
         const CProcCode* pkProc_ = rxCtx.m_pxCS;                                            \
         pkCode = pkProc_ != nullptr ? pkProc_->m_viCode.GetData() : nullptr;                \
         iSize = pkProc_ != nullptr ? static_cast<uint32_t>(pkProc_->m_viCode.NumEntries()) : 0u; \
         pcEnd = pkCode + iSize;                                                             \
         ZSL_JUMP(static_cast<uint32_t>(rxCtx.m_iIP));                                       \
+        iFP = static_cast<uint32_t>(rxCtx.m_iFP);                                           \
+        iLeft = iGranted = Budget(rxCtx.GetProcess(), rxCtx.m_iInstructionCount);          \
+    } while (0)
+
+// Everything; out-of-line code may also have changed the program, so the
+// call-site cache starts over.
+#define ZSL_LOAD()                                                                          \
+    do {                                                                                    \
+        ZSL_ENTER();                                                                        \
         pBase = rxStack.GetCells();                                                         \
         pEnd = pBase + rxStack.GetCapacity();                                               \
         sp = pBase + rxStack.GetTop();                                                      \
-        iFP = static_cast<uint32_t>(rxCtx.m_iFP);                                           \
-        iLeft = iGranted = Budget(rxCtx);                                                   \
+        iFresh = Budget(rxCtx.GetProcess(), 0);                                             \
+        ++iCacheEpoch;                                                                      \
     } while (0)
 
 #define ZSL_SYNC()                                                                          \
@@ -132,34 +145,34 @@ inline uint32_t Budget(const CVMContext& p_krCtx)
     {                                                                                       \
         if (ZSL_DEPTH() < 2) {                                                              \
             sp = pBase;                                                                     \
-            break;                                                                          \
+            ZSL_NEXT();                                                                          \
         }                                                                                   \
         const int32_t x = IntFromCell(sp[-1]);                                              \
         const int32_t y = IntFromCell(sp[-2]);                                              \
         --sp;                                                                               \
         sp[-1] = CellFromInt(expr);                                                         \
-        break;                                                                              \
+        ZSL_NEXT();                                                                              \
     }
 #define ZSL_REAL2(expr)                                                                     \
     {                                                                                       \
         if (ZSL_DEPTH() < 2) {                                                              \
             sp = pBase;                                                                     \
-            break;                                                                          \
+            ZSL_NEXT();                                                                          \
         }                                                                                   \
         const float x = FloatFromCell(sp[-1]);                                              \
         const float y = FloatFromCell(sp[-2]);                                              \
         --sp;                                                                               \
         sp[-1] = (expr);                                                                    \
-        break;                                                                              \
+        ZSL_NEXT();                                                                              \
     }
 #define ZSL_INT1(expr)                                                                      \
     {                                                                                       \
         if (sp == pBase) {                                                                  \
-            break;                                                                          \
+            ZSL_NEXT();                                                                          \
         }                                                                                   \
         const int32_t x = IntFromCell(sp[-1]);                                              \
         sp[-1] = CellFromInt(expr);                                                         \
-        break;                                                                              \
+        ZSL_NEXT();                                                                              \
     }
 #define ZSL_JUMP_IF(cond)                                                                   \
     {                                                                                       \
@@ -170,13 +183,63 @@ inline uint32_t Budget(const CVMContext& p_krCtx)
         } else {                                                                            \
             ++pc;                                                                           \
         }                                                                                   \
-        break;                                                                              \
+        ZSL_NEXT();                                                                              \
     }
+// The next instruction. Every instruction ends in its own copy of the
+// dispatch, so the branch predictor learns which instruction follows which;
+// the loop's head takes over at a code end or a used-up budget.
+#define ZSL_NEXT()                                                                          \
+    do {                                                                                    \
+        if constexpr (kbSingle) {                                                           \
+            ZSL_SYNC();                                                                     \
+            return;                                                                         \
+        }                                                                                   \
+        if (pc >= pcEnd || iLeft == 0) {                                                    \
+            goto next;                                                                      \
+        }                                                                                   \
+        --iLeft;                                                                            \
+        iWord = *pc++;                                                                      \
+        iOperand = GetOperand(iWord);                                                       \
+        iN = static_cast<int32_t>(iOperand);                                                \
+        goto* kapkLabels[GetOpcode(iWord) < OP_COUNT ? GetOpcode(iWord) : uint32_t(OP_INVALIDOP)]; \
+    } while (0)
+#define ZSL_CASE(name) \
+    case OP_##name:    \
+    L_##name
 // clang-format on
+
+// Static call targets by call site. Entries hold only while no
+// out-of-line instruction has run (those may rebuild classes or free
+// procedures), which the epoch of the loop tells.
+class CCallSiteCache
+{
+public:
+    struct CEntry
+    {
+        const uint32_t* m_pkSite = nullptr;
+        uint64_t m_iEpoch = 0;
+        CClassDesc* m_pxClass = nullptr;
+        CProcCode* m_pxProc = nullptr;
+        const uint32_t* m_pkCode = nullptr;
+        uint32_t m_iSize = 0;
+    };
+
+    CEntry& At(const uint32_t* p_pkSite)
+    {
+        return m_axEntries[(reinterpret_cast<uintptr_t>(p_pkSite) / sizeof(uint32_t)) % kiEntries];
+    }
+
+private:
+    static constexpr uintptr_t kiEntries = 16;
+    CEntry m_axEntries[kiEntries];
+};
 
 template <bool kbSingle>
 void Interpret(CVMContext& rxCtx)
 {
+    CCallSiteCache xSites;
+    uint64_t iCacheEpoch = 0;
+    uint32_t iFresh = 0;
     CVMStack& rxStack = rxCtx.m_xStack;
     const uint32_t* pkCode = nullptr;
     uint32_t iSize = 0;
@@ -188,8 +251,17 @@ void Interpret(CVMContext& rxCtx)
     uint32_t iFP = 0;
     uint32_t iLeft = 0;
     uint32_t iGranted = 0;
+    static const void* const kapkLabels[OP_COUNT] = {
+#define ZSL_OPCODE_LABEL(name, op, extra, pops, pushes, barrier) &&L_##name,
+        ZSL_OPCODE_TABLE(ZSL_OPCODE_LABEL)
+#undef ZSL_OPCODE_LABEL
+    };
+    uint32_t iWord = 0;
+    uint32_t iOperand = 0;
+    int32_t iN = 0;
     ZSL_LOAD();
     for (;;) {
+    next:
         if (pc >= pcEnd) {
             ZSL_SYNC();
             RaiseAndUnwind(rxCtx, kiVMErrIllegalOpcode);
@@ -204,110 +276,110 @@ void Interpret(CVMContext& rxCtx)
             iLeft = iGranted = rxCtx.GetInstructionBudget();
         }
         --iLeft;
-        const uint32_t iWord = *pc++;
-        const uint32_t iOperand = GetOperand(iWord);
-        const int32_t iN = static_cast<int32_t>(iOperand);
+        iWord = *pc++;
+        iOperand = GetOperand(iWord);
+        iN = static_cast<int32_t>(iOperand);
         switch (GetOpcode(iWord)) {
         // Loads and stores.
-        case OP_LDCONST:
+        ZSL_CASE(LDCONST):
             ZSL_OUT(LoadConst(rxCtx, rxCtx.m_pxCC, iN));
-            break;
-        case OP_LDRCONST: {
+            ZSL_NEXT();
+        ZSL_CASE(LDRCONST): {
             ZSL_EXTRA(1);
             const int32_t iType = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             ZSL_OUT(LoadConst(rxCtx, ClassOf(rxCtx, iType), iN));
-            break;
+            ZSL_NEXT();
         }
-        case OP_LDVAR: {
+        ZSL_CASE(LDVAR): {
             const uint32_t i = iFP + iOperand;
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
-            break;
+            ZSL_NEXT();
         }
-        case OP_STVAR: {
+        ZSL_CASE(STVAR): {
             // Pop first: the slot is addressed on the stack as it is after it.
             const VMCell iValue = ZSL_POP();
             const uint32_t i = iFP + iOperand;
             if (i < ZSL_DEPTH()) {
                 pBase[i] = iValue;
             }
-            break;
+            ZSL_NEXT();
         }
-        case OP_LDPARAM:
-        case OP_DUPI: {
+        ZSL_CASE(LDPARAM):
+        ZSL_CASE(DUPI): {
             const uint32_t i = iFP - iOperand - 1;
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
-            break;
+            ZSL_NEXT();
         }
-        case OP_STPARAM: {
+        ZSL_CASE(STPARAM): {
             const VMCell iValue = ZSL_POP();
             const uint32_t i = iFP - iOperand - 1;
             if (i < ZSL_DEPTH()) {
                 pBase[i] = iValue;
             }
-            break;
+            ZSL_NEXT();
         }
-        case OP_STPARAMP:
+        ZSL_CASE(STPARAMP):
             ZSL_OUT(StoreThroughParam(rxCtx, iN));
-            break;
-        case OP_LDMEMBER:
+            ZSL_NEXT();
+        ZSL_CASE(LDMEMBER):
             ZSL_OUT(LoadMember(rxCtx, iN));
-            break;
-        case OP_LDSTCMEMBER:
+            ZSL_NEXT();
+        ZSL_CASE(LDSTCMEMBER):
             ZSL_OUT(LoadStaticMember(rxCtx, iN));
-            break;
-        case OP_LDRMEMBER:
-        case OP_LDRMEMBERV:
+            ZSL_NEXT();
+        ZSL_CASE(LDRMEMBER):
+        ZSL_CASE(LDRMEMBERV):
             ZSL_OUT(LoadMemberOfTop(rxCtx, iN, GetOpcode(iWord) == OP_LDRMEMBERV));
-            break;
-        case OP_LDRSMEMBER: {
+            ZSL_NEXT();
+        ZSL_CASE(LDRSMEMBER): {
             ZSL_EXTRA(1);
             const int32_t iType = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             ZSL_OUT(PushStaticMember(rxCtx, ClassOf(rxCtx, iType), iN));
-            break;
+            ZSL_NEXT();
         }
-        case OP_LDRSMEMBERPTRB: {
+        ZSL_CASE(LDRSMEMBERPTRB): {
             ZSL_EXTRA(1);
             const int32_t iSteps = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             CClassDesc* pxBase = rxCtx.m_pxCC != nullptr ? rxCtx.m_pxCC->GetBaseClass(iSteps) : nullptr;
             ZSL_OUT(PushStaticMember(rxCtx, pxBase, iN));
-            break;
+            ZSL_NEXT();
         }
         // Stack.
-        case OP_POP:
-        case OP_INVALREFS:
+        ZSL_CASE(POP):
+        ZSL_CASE(INVALREFS):
             if (sp > pBase) {
                 --sp;
             }
-            break;
-        case OP_POPV:
+            ZSL_NEXT();
+        ZSL_CASE(POPV):
             ZSL_OUT(DropToTemps(rxCtx, 1));
-            break;
-        case OP_PUSH:
+            ZSL_NEXT();
+        ZSL_CASE(PUSH):
             ZSL_EXTRA(1);
             ZSL_PUSH(ZSL_XWORD(0));
             ++pc;
-            break;
-        case OP_PUSHN:
+            ZSL_NEXT();
+        ZSL_CASE(PUSHN):
             if (static_cast<uint32_t>(pEnd - sp) < iOperand) {
                 goto overflow;
             }
             for (uint32_t i = 0; i < iOperand; ++i) {
                 *sp++ = 0;
             }
-            break;
-        case OP_POPN:
+            ZSL_NEXT();
+        ZSL_CASE(POPN):
             sp = iOperand >= ZSL_DEPTH() ? pBase : sp - iOperand;
-            break;
-        case OP_POPVN:
+            ZSL_NEXT();
+        ZSL_CASE(POPVN):
             ZSL_OUT(DropToTemps(rxCtx, iN));
-            break;
-        case OP_DUP:
+            ZSL_NEXT();
+        ZSL_CASE(DUP):
             ZSL_PUSH(sp > pBase ? sp[-1] : 0);
-            break;
-        case OP_DUPN: {
+            ZSL_NEXT();
+        ZSL_CASE(DUPN): {
             if (static_cast<uint32_t>(pEnd - sp) < iOperand) {
                 goto overflow;
             }
@@ -315,35 +387,35 @@ void Interpret(CVMContext& rxCtx)
             for (uint32_t i = 0; i < iOperand; ++i) {
                 *sp++ = iTop;
             }
-            break;
+            ZSL_NEXT();
         }
-        case OP_SWAP:
+        ZSL_CASE(SWAP):
             if (ZSL_DEPTH() >= 2) {
                 const VMCell iTop = sp[-1];
                 sp[-1] = sp[-2];
                 sp[-2] = iTop;
             }
-            break;
-        case OP_STKSIZE:
+            ZSL_NEXT();
+        ZSL_CASE(STKSIZE):
             ZSL_PUSH(CellFromInt(static_cast<int32_t>(ZSL_DEPTH())));
-            break;
-        case OP_FRMSIZE:
+            ZSL_NEXT();
+        ZSL_CASE(FRMSIZE):
             ZSL_PUSH(CellFromInt(static_cast<int32_t>(ZSL_DEPTH() - iFP)));
-            break;
+            ZSL_NEXT();
         // Integer arithmetic and logic.
-        case OP_IADD:
+        ZSL_CASE(IADD):
             ZSL_INT2(Wrap(uint32_t(x) + uint32_t(y)))
-        case OP_ISUB:
-        case OP_ICMP:
-        case OP_BCMP:
+        ZSL_CASE(ISUB):
+        ZSL_CASE(ICMP):
+        ZSL_CASE(BCMP):
             ZSL_INT2(Wrap(uint32_t(x) - uint32_t(y)))
-        case OP_IMUL:
+        ZSL_CASE(IMUL):
             ZSL_INT2(Wrap(uint32_t(x) * uint32_t(y)))
-        case OP_IDIV:
-        case OP_IREM: {
+        ZSL_CASE(IDIV):
+        ZSL_CASE(IREM): {
             if (ZSL_DEPTH() < 2) {
                 sp = pBase;
-                break;
+                ZSL_NEXT();
             }
             const int32_t x = IntFromCell(sp[-1]);
             const int32_t y = IntFromCell(sp[-2]);
@@ -360,59 +432,59 @@ void Interpret(CVMContext& rxCtx)
             }
             --sp;
             sp[-1] = CellFromInt(iResult);
-            break;
+            ZSL_NEXT();
         }
-        case OP_INEG:
+        ZSL_CASE(INEG):
             ZSL_INT1(Wrap(0u - uint32_t(x)))
-        case OP_INC:
+        ZSL_CASE(INC):
             ZSL_INT1(Wrap(uint32_t(x) + 1u))
-        case OP_DEC:
+        ZSL_CASE(DEC):
             ZSL_INT1(Wrap(uint32_t(x) - 1u))
-        case OP_SHL:
+        ZSL_CASE(SHL):
             ZSL_INT2(Wrap(uint32_t(x) << (uint32_t(y) & 31)))
-        case OP_SHR:
+        ZSL_CASE(SHR):
             ZSL_INT2(Wrap(uint32_t(x) >> (uint32_t(y) & 31)))
-        case OP_AND:
+        ZSL_CASE(AND):
             ZSL_INT2(x & y)
-        case OP_OR:
+        ZSL_CASE(OR):
             ZSL_INT2(x | y)
-        case OP_XOR:
+        ZSL_CASE(XOR):
             ZSL_INT2(x ^ y)
-        case OP_NOT:
+        ZSL_CASE(NOT):
             ZSL_INT1(~x)
-        case OP_LAND:
+        ZSL_CASE(LAND):
             ZSL_INT2(int32_t(x != 0 && y != 0))
-        case OP_LOR:
+        ZSL_CASE(LOR):
             ZSL_INT2(int32_t(x != 0 || y != 0))
-        case OP_LNOT:
+        ZSL_CASE(LNOT):
             ZSL_INT1(int32_t(x == 0))
-        case OP_TOBOOL:
+        ZSL_CASE(TOBOOL):
             ZSL_INT1(int32_t(x != 0))
-        case OP_SETBIT: {
+        ZSL_CASE(SETBIT): {
             // x = the bitset, then the bit number, then the new bit value.
             if (ZSL_DEPTH() < 3) {
                 sp = pBase;
-                break;
+                ZSL_NEXT();
             }
             const uint32_t iBits = static_cast<uint32_t>(sp[-1]);
             const uint32_t iMask = 1u << (static_cast<uint32_t>(sp[-2]) & 31);
             sp -= 2;
             sp[-1] = CellFromInt(Wrap(IntFromCell(sp[-1]) != 0 ? iBits | iMask : iBits & ~iMask));
-            break;
+            ZSL_NEXT();
         }
-        case OP_GETBIT:
+        ZSL_CASE(GETBIT):
             ZSL_INT2(int32_t((uint32_t(x) >> (uint32_t(y) & 31)) & 1))
         // Reals.
-        case OP_RADD:
+        ZSL_CASE(RADD):
             ZSL_REAL2(CellFromFloat(x + y))
-        case OP_RSUB:
+        ZSL_CASE(RSUB):
             ZSL_REAL2(CellFromFloat(x - y))
-        case OP_RMUL:
+        ZSL_CASE(RMUL):
             ZSL_REAL2(CellFromFloat(x * y))
-        case OP_RDIV: {
+        ZSL_CASE(RDIV): {
             if (ZSL_DEPTH() < 2) {
                 sp = pBase;
-                break;
+                ZSL_NEXT();
             }
             const float x = FloatFromCell(sp[-1]);
             const float y = FloatFromCell(sp[-2]);
@@ -425,133 +497,167 @@ void Interpret(CVMContext& rxCtx)
             }
             --sp;
             sp[-1] = iResult;
-            break;
+            ZSL_NEXT();
         }
-        case OP_RNEG:
+        ZSL_CASE(RNEG):
             if (sp > pBase) {
                 sp[-1] = CellFromFloat(-FloatFromCell(sp[-1]));
             }
-            break;
-        case OP_I2R:
+            ZSL_NEXT();
+        ZSL_CASE(I2R):
             if (sp > pBase) {
                 sp[-1] = CellFromFloat(static_cast<float>(IntFromCell(sp[-1])));
             }
-            break;
-        case OP_R2I:
+            ZSL_NEXT();
+        ZSL_CASE(R2I):
             if (sp > pBase) {
                 sp[-1] = CellFromInt(TruncateToInt(FloatFromCell(sp[-1])));
             }
-            break;
+            ZSL_NEXT();
         // Comparisons and jumps.
-        case OP_RCMP:
+        ZSL_CASE(RCMP):
             ZSL_REAL2(CellFromInt(CompareReal(x, y)))
-        case OP_PCMP:
+        ZSL_CASE(PCMP):
             ZSL_OUT(ComparePointers(rxCtx, iOperand));
-            break;
-        case OP_ISZERO:
+            ZSL_NEXT();
+        ZSL_CASE(ISZERO):
             ZSL_INT1(int32_t(x == 0))
-        case OP_ISGZ:
+        ZSL_CASE(ISGZ):
             ZSL_INT1(int32_t(x > 0))
-        case OP_ISLZ:
+        ZSL_CASE(ISLZ):
             ZSL_INT1(int32_t(x < 0))
-        case OP_ISGEZ:
+        ZSL_CASE(ISGEZ):
             ZSL_INT1(int32_t(x >= 0))
-        case OP_ISLEZ:
+        ZSL_CASE(ISLEZ):
             ZSL_INT1(int32_t(x <= 0))
-        case OP_JMP:
+        ZSL_CASE(JMP):
             ZSL_EXTRA(1);
             ZSL_JUMP(ZSL_XWORD(0));
-            break;
-        case OP_JE:
-        case OP_JZ:
+            ZSL_NEXT();
+        ZSL_CASE(JE):
+        ZSL_CASE(JZ):
             ZSL_JUMP_IF(v == 0)
-        case OP_JNE:
-        case OP_JNZ:
+        ZSL_CASE(JNE):
+        ZSL_CASE(JNZ):
             ZSL_JUMP_IF(v != 0)
-        case OP_JG:
+        ZSL_CASE(JG):
             ZSL_JUMP_IF(v > 0)
-        case OP_JL:
+        ZSL_CASE(JL):
             ZSL_JUMP_IF(v < 0)
-        case OP_JGE:
+        ZSL_CASE(JGE):
             ZSL_JUMP_IF(v >= 0)
-        case OP_JLE:
+        ZSL_CASE(JLE):
             ZSL_JUMP_IF(v <= 0)
-        case OP_LCALL: {
+        ZSL_CASE(LCALL): {
             ZSL_EXTRA(2);
             const uint32_t iTarget = ZSL_XWORD(0);
             const int32_t iReturn = static_cast<int32_t>(ZSL_XWORD(1));
             ZSL_PUSH(CellFromInt(iReturn == -1 ? static_cast<int32_t>(pc + 2 - pkCode) : iReturn));
             ZSL_JUMP(iTarget);
-            break;
+            ZSL_NEXT();
         }
-        case OP_LRET:
+        ZSL_CASE(LRET):
             ZSL_JUMP(static_cast<uint32_t>(IntFromCell(ZSL_POP())));
-            break;
+            ZSL_NEXT();
         // Calls.
-        case OP_CALL:
+        ZSL_CASE(CALL):
             ZSL_OUT(CallPopped(rxCtx, iN));
-            break;
-        case OP_CALLV:
+            ZSL_NEXT();
+        ZSL_CASE(CALLV):
             ZSL_OUT(CallPoppedAndRun(rxCtx, iN));
-            break;
-        case OP_CALLTHIS:
+            ZSL_NEXT();
+        ZSL_CASE(CALLTHIS):
             ZSL_OUT(CallThis(rxCtx, iN));
-            break;
-        case OP_CALLBASE:
+            ZSL_NEXT();
+        ZSL_CASE(CALLBASE):
             ZSL_OUT(CallBase(rxCtx, iN));
-            break;
-        case OP_CALLSTATIC: {
+            ZSL_NEXT();
+        ZSL_CASE(CALLSTATIC): {
             ZSL_EXTRA(1);
             const int32_t iIndex = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
+            CCallSiteCache::CEntry& rxSite = xSites.At(pc);
+            if (rxSite.m_pkSite != pc || rxSite.m_iEpoch != iCacheEpoch) {
+                ZSL_SYNC();
+                rxSite.m_pxProc = FindStaticProc(rxCtx, iN, iIndex, &rxSite.m_pxClass);
+                if (rxSite.m_pxProc != nullptr) {
+                    rxSite.m_pkCode = rxSite.m_pxProc->m_viCode.GetData();
+                    rxSite.m_iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
+                }
+                rxSite.m_pkSite = pc;
+                rxSite.m_iEpoch = iCacheEpoch;
+            }
+            if (rxSite.m_pxProc != nullptr) {
+                ZSL_SYNC();
+                if (rxCtx.TryPushCallFrame(rxSite.m_pxClass, nullptr, rxSite.m_pxProc, iIndex)) {
+                    // The new frame starts at the procedure's first word
+                    // with FP at the stack top and a fresh budget.
+                    pkCode = pc = rxSite.m_pkCode;
+                    iSize = rxSite.m_iSize;
+                    pcEnd = pkCode + iSize;
+                    iFP = static_cast<uint32_t>(sp - pBase);
+                    iLeft = iGranted = iFresh;
+                    ZSL_NEXT();
+                }
+            }
             ZSL_OUT(CallStatic(rxCtx, iN, iIndex));
-            break;
+            ZSL_NEXT();
         }
-        case OP_RET:
+        ZSL_CASE(RET):
+            ZSL_SYNC();
+            if (rxCtx.TryPopCallFrame()) {
+                if (rxCtx.m_pxCC == nullptr) {
+                    // Back on a marker frame: native code continues.
+                    rxCtx.m_bStop = true;
+                    return;
+                }
+                ZSL_ENTER();
+                ZSL_NEXT();
+            }
             ZSL_OUT(Return(rxCtx));
-            break;
-        case OP_HLT:
+            ZSL_NEXT();
+        ZSL_CASE(HLT):
             rxCtx.m_bStop = true;
             ZSL_SYNC();
             return;
-        case OP_NOP:
-        case OP_PVALIDATE:
-            break;
-        case OP_PUSHTHIS:
+        ZSL_CASE(NOP):
+        ZSL_CASE(PVALIDATE):
+            ZSL_NEXT();
+        ZSL_CASE(PUSHTHIS):
             ZSL_PUSH(CellFromPointer(ThisInstance(rxCtx)));
-            break;
-        case OP_CLTMPRES:
+            ZSL_NEXT();
+        ZSL_CASE(CLTMPRES):
             ZSL_OUT(ReleaseTemporaries(rxCtx));
-            break;
+            ZSL_NEXT();
         // Objects and references.
-        case OP_LDVARCOMPLEX: {
+        ZSL_CASE(LDVARCOMPLEX): {
             ZSL_EXTRA(1);
             const int32_t iType = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             ZSL_OUT(LoadComplexLocal(rxCtx, iN, iType));
-            break;
+            ZSL_NEXT();
         }
-        case OP_NEW: {
+        ZSL_CASE(NEW): {
             ZSL_EXTRA(1);
             const uint32_t iSelector = ZSL_XWORD(0);
             ++pc;
             ZSL_OUT(NewIntoSlot(rxCtx, iN, iSelector));
-            break;
+            ZSL_NEXT();
         }
-        case OP_NEWNAT:
+        ZSL_CASE(NEWNAT):
             ZSL_EXTRA(1);
             ++pc;
             ZSL_OUT(NewNativePointer(rxCtx, iN));
-            break;
-        case OP_DEL:
+            ZSL_NEXT();
+        ZSL_CASE(DEL):
             ZSL_OUT(Delete(rxCtx));
-            break;
-        case OP_DESTRUCT:
-        case OP_DESTRUCTV:
+            ZSL_NEXT();
+        ZSL_CASE(DESTRUCT):
+        ZSL_CASE(DESTRUCTV):
             ZSL_OUT(Destruct(rxCtx));
-            break;
-        case OP_CONSTRUCT:
-        case OP_CONSTRUCTPTR: {
+            ZSL_NEXT();
+        ZSL_CASE(CONSTRUCT):
+        ZSL_CASE(CONSTRUCTPTR): {
             ZSL_EXTRA(1);
             const int32_t iLocal = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
@@ -560,109 +666,107 @@ void Interpret(CVMContext& rxCtx)
             } else {
                 ZSL_OUT(ConstructPointer(rxCtx, iN, iLocal));
             }
-            break;
+            ZSL_NEXT();
         }
-        case OP_CONSTRUCTARRAY: {
+        ZSL_CASE(CONSTRUCTARRAY): {
             ZSL_EXTRA(1);
             const uint32_t iSetup = ZSL_XWORD(0);
             ++pc;
             ZSL_OUT(ConstructArray(rxCtx, iN, iSetup));
-            break;
+            ZSL_NEXT();
         }
-        case OP_CONSTRUCTPROCREF:
+        ZSL_CASE(CONSTRUCTPROCREF):
             ZSL_OUT(ConstructProcRef(rxCtx, iN));
-            break;
-        case OP_DESTROYVAR:
-        case OP_DESTROYVARSIMPLE:
+            ZSL_NEXT();
+        ZSL_CASE(DESTROYVAR):
+        ZSL_CASE(DESTROYVARSIMPLE):
             ZSL_OUT(DestroyLocal(rxCtx, iN, GetOpcode(iWord) == OP_DESTROYVAR));
-            break;
-        case OP_CREATEREF:
+            ZSL_NEXT();
+        ZSL_CASE(CREATEREF):
             ZSL_OUT(CreateRef(rxCtx));
-            break;
-        case OP_CRESIMPLEORG:
+            ZSL_NEXT();
+        ZSL_CASE(CRESIMPLEORG):
             ZSL_OUT(PointerToLocal(rxCtx, iN));
-            break;
-        case OP_CRESIMPLEORGP:
+            ZSL_NEXT();
+        ZSL_CASE(CRESIMPLEORGP):
             ZSL_OUT(PointerToParam(rxCtx, iN));
-            break;
-        case OP_INPCOPY: {
+            ZSL_NEXT();
+        ZSL_CASE(INPCOPY): {
             ZSL_EXTRA(1);
             const uint32_t iTempSource = ZSL_XWORD(0);
             ++pc;
             ZSL_OUT(CopyArgument(rxCtx, iN, iTempSource));
-            break;
+            ZSL_NEXT();
         }
-        case OP_PTRCOPY: {
+        ZSL_CASE(PTRCOPY): {
             ZSL_EXTRA(1);
             const int32_t iType = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             ZSL_OUT(CopyPointerParam(rxCtx, iN, iType));
-            break;
+            ZSL_NEXT();
         }
-        case OP_ASSIGNREF:
+        ZSL_CASE(ASSIGNREF):
             ZSL_OUT(AssignReference(rxCtx, iOperand));
-            break;
-        case OP_CAST:
-        case OP_CASTV:
+            ZSL_NEXT();
+        ZSL_CASE(CAST):
+        ZSL_CASE(CASTV):
             ZSL_OUT(Cast(rxCtx, iN, GetOpcode(iWord) == OP_CASTV));
-            break;
-        case OP_SETINVMSG:
+            ZSL_NEXT();
+        ZSL_CASE(SETINVMSG):
             ZSL_OUT(SetInvalidationMessage(rxCtx));
-            break;
+            ZSL_NEXT();
         // Boxed plain values.
-        case OP_P2VAL:
+        ZSL_CASE(P2VAL):
             ZSL_OUT(LoadBoxed(rxCtx, iOperand));
-            break;
-        case OP_PSTVAL:
+            ZSL_NEXT();
+        ZSL_CASE(PSTVAL):
             ZSL_OUT(StoreBoxed(rxCtx, iOperand));
-            break;
-        case OP_PINC:
-        case OP_PDEC:
+            ZSL_NEXT();
+        ZSL_CASE(PINC):
+        ZSL_CASE(PDEC):
             ZSL_OUT(StepBoxed(rxCtx, GetOpcode(iWord) == OP_PINC ? 1u : ~0u));
-            break;
-        case OP_VAL2P: {
+            ZSL_NEXT();
+        ZSL_CASE(VAL2P): {
             ZSL_EXTRA(1);
             const int32_t iEntry = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             ZSL_OUT(ValueToPointer(rxCtx, iN, iEntry));
-            break;
+            ZSL_NEXT();
         }
         // Diagnostics, input and exceptions.
-        case OP_IPRINT:
-        case OP_PPRINT:
-        case OP_CPRINT:
-        case OP_BPRINT:
-        case OP_RPRINT:
-        case OP_SPRINT:
-        case OP_V2PRINT:
-        case OP_V3PRINT:
+        ZSL_CASE(IPRINT):
+        ZSL_CASE(PPRINT):
+        ZSL_CASE(CPRINT):
+        ZSL_CASE(BPRINT):
+        ZSL_CASE(RPRINT):
+        ZSL_CASE(SPRINT):
+        ZSL_CASE(V2PRINT):
+        ZSL_CASE(V3PRINT):
             ZSL_OUT(PrintValue(rxCtx, GetOpcode(iWord)));
-            break;
-        case OP_IINPUT:
+            ZSL_NEXT();
+        ZSL_CASE(IINPUT):
             ZSL_OUT(ReadInput(rxCtx));
-            break;
-        case OP_EXCEPTDIS:
-        case OP_EXCEPTEN:
+            ZSL_NEXT();
+        ZSL_CASE(EXCEPTDIS):
+        ZSL_CASE(EXCEPTEN):
             SetExceptions(rxCtx, GetOpcode(iWord) == OP_EXCEPTDIS);
-            break;
-        case OP_EXCEPTGET:
+            ZSL_NEXT();
+        ZSL_CASE(EXCEPTGET):
             ZSL_PUSH(CellFromInt(LastError(rxCtx)));
-            break;
-        case OP_EXCEPTCL:
+            ZSL_NEXT();
+        ZSL_CASE(EXCEPTCL):
             ClearLastError(rxCtx);
-            break;
-        case OP_PTRREFCHECKENABLED:
+            ZSL_NEXT();
+        ZSL_CASE(PTRREFCHECKENABLED):
             ZSL_PUSH(0);
-            break;
+            ZSL_NEXT();
+        ZSL_CASE(INVALIDOP):
+        ZSL_CASE(CTPARAM):
         default:
             // INVALIDOP, CTPARAM and words outside the table.
             ZSL_SYNC();
             Raise(rxCtx, kiVMErrIllegalOpcode);
-            break;
-        }
-        if constexpr (kbSingle) {
-            ZSL_SYNC();
-            return;
+            ZSL_NEXT();
         }
     }
 overflow:

@@ -2,6 +2,9 @@
 #include "zslClassDesc.h"
 #include "zslInstance.h"
 #include "zslInterpOps.h"
+#include "zslProcess.h"
+#include "zslProgramProcs.h"
+#include "zslScriptClass.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
 
@@ -85,6 +88,31 @@ void Return(CVMContext& p_rxCtx)
     if (p_rxCtx.m_pxCC == nullptr) {
         p_rxCtx.m_bStop = true;
     }
+}
+
+CProcCode* FindStaticProc(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex, CClassDesc** po_ppxClass)
+{
+    CClassDesc* pxClass = ClassOf(p_rxCtx, p_iTypeId);
+    // Inherited slots run on the base that owns the entry, as CallStatic
+    // forwards them.
+    for (int32_t iDepth = 0; pxClass != nullptr && iDepth <= CClassDesc::kiMaxBaseDepth; ++iDepth) {
+        const CScriptClassDesc* pkScript = dynamic_cast<const CScriptClassDesc*>(pxClass);
+        if (pkScript == nullptr || pkScript->m_pxNativeImpl != nullptr || pxClass->GetProcess() == nullptr) {
+            return nullptr;
+        }
+        const CMethodEntry* pkEntry = pxClass->m_xMethods.GetOwnEntry(p_iIndex);
+        if (pkEntry != nullptr) {
+            CProcCode* pxProc = pxClass->GetProcess()->GetProcTable().Get(pkEntry->m_iProcId);
+            if (pxProc == nullptr || pxProc->m_viCode.NumEntries() == 0) {
+                return nullptr;
+            }
+            *po_ppxClass = pxClass;
+            return pxProc;
+        }
+        const int32_t iKind = pxClass->m_xMethods.GetSlotKind(p_iIndex);
+        pxClass = iKind == kiSlotInherited || iKind == kiSlotHidden ? pxClass->GetBaseClass(1) : nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace zslinterp

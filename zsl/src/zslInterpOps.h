@@ -13,6 +13,7 @@
 
 class CClassDesc;
 class CClassInstance;
+class CProcCode;
 class CVMContext;
 class CVMMonitor;
 
@@ -60,6 +61,10 @@ void CallThis(CVMContext& p_rxCtx, int32_t p_iIndex);
 void CallBase(CVMContext& p_rxCtx, int32_t p_iIndex);
 void CallStatic(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex);
 void Return(CVMContext& p_rxCtx);
+// The class and procedure a static call runs when it opens a frame on a
+// script procedure with code; null for every other case (native classes,
+// empty bodies, missing slots), which CallStatic handles.
+CProcCode* FindStaticProc(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex, CClassDesc** po_ppxClass);
 
 // ---- objects and references ----
 void LoadComplexLocal(CVMContext& p_rxCtx, int32_t p_iLocal, int32_t p_iTypeId);

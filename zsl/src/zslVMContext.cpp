@@ -2,6 +2,7 @@
 
 #include "zslInstance.h"
 #include "zslProcess.h"
+#include "zslVMContextFast.h"
 #include "zslVMError.h"
 
 CVMContext::CVMContext(CZSLProcess* p_pxProcess) : m_pxProcess(p_pxProcess)
@@ -92,39 +93,6 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
     return true;
 }
 
-inline uint32_t CVMContext::SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS)
-{
-    uint32_t iFlags = 0;
-    if (p_pxCC == m_pxCC) {
-        iFlags |= kiFrameSameCC;
-    } else {
-        m_xCallStack.PushReserved(CellFromPointer(m_pxCC));
-        m_pxCC = p_pxCC;
-    }
-    if (m_pxCI == nullptr) {
-        m_pxCI = p_pxCI;
-        iFlags |= kiFrameNullCI;
-    } else if (p_pxCI == m_pxCI) {
-        iFlags |= kiFrameSameCI;
-    } else {
-        m_xCallStack.PushReserved(CellFromPointer(m_pxCI));
-        m_pxCI = p_pxCI;
-    }
-    if (m_pxTemps != nullptr && m_pxTemps->NumEntries() > 0) {
-        m_xCallStack.PushReserved(CellFromPointer(m_pxTemps));
-        m_pxTemps = nullptr;
-    } else {
-        iFlags |= kiFrameNoTemps;
-    }
-    if (p_pxCS == m_pxCS) {
-        iFlags |= kiFrameSameCS;
-    } else {
-        m_xCallStack.PushReserved(CellFromPointer(m_pxCS));
-        m_pxCS = p_pxCS;
-    }
-    return iFlags;
-}
-
 void CVMContext::PopFrame(bool p_bKeep)
 {
     if (m_xCallStack.GetTop() == 0) {
@@ -132,10 +100,7 @@ void CVMContext::PopFrame(bool p_bKeep)
     }
     --m_iCallDepth;
     const uint32_t iFlags = static_cast<uint32_t>(m_xCallStack.PopDW());
-    if (m_iInstructionCount != 0 && m_pxProcess != nullptr &&
-        static_cast<int64_t>(m_iInstructionCount) > m_pxProcess->m_iMaxInstructionsReached) {
-        m_pxProcess->m_iMaxInstructionsReached = static_cast<int32_t>(m_iInstructionCount);
-    }
+    NoteInstructions();
     if ((iFlags & kiFrameTopLevel) != 0) {
         if ((iFlags & kiFrameStopOnClose) != 0) {
             m_bStop = true;
@@ -149,37 +114,6 @@ void CVMContext::PopFrame(bool p_bKeep)
         return;
     }
     RestoreRegisters(iFlags, p_bKeep);
-}
-
-inline void CVMContext::RestoreRegisters(uint32_t p_iFlags, bool p_bKeep)
-{
-    m_iInstructionCount = (p_iFlags & kiFrameNoCount) != 0 ? 0 : static_cast<uint32_t>(m_xCallStack.PopDW());
-    m_iVI = static_cast<int32_t>(p_iFlags >> 16);
-    if ((p_iFlags & kiFramePackedIPFP) != 0) {
-        const uint32_t iWord = static_cast<uint32_t>(m_xCallStack.PopDW());
-        m_iIP = static_cast<int32_t>(iWord >> 16);
-        m_iFP = static_cast<int32_t>(iWord & 0xFFFF);
-    } else {
-        m_iFP = IntFromCell(m_xCallStack.PopDW());
-        m_iIP = IntFromCell(m_xCallStack.PopDW());
-    }
-    if ((p_iFlags & kiFrameSameCS) == 0) {
-        m_pxCS = PointerFromCell<CProcCode>(m_xCallStack.PopDW());
-    }
-    if ((p_iFlags & kiFrameNoTemps) == 0) {
-        if (!p_bKeep) {
-            delete m_pxTemps;
-        }
-        m_pxTemps = PointerFromCell<CTempList>(m_xCallStack.PopDW());
-    }
-    if ((p_iFlags & kiFrameNullCI) != 0) {
-        m_pxCI = nullptr;
-    } else if ((p_iFlags & kiFrameSameCI) == 0) {
-        m_pxCI = PointerFromCell<CClassInstance>(m_xCallStack.PopDW());
-    }
-    if ((p_iFlags & kiFrameSameCC) == 0) {
-        m_pxCC = PointerFromCell<CClassDesc>(m_xCallStack.PopDW());
-    }
 }
 
 bool CVMContext::CountInstruction()

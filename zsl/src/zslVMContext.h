@@ -63,6 +63,13 @@ public:
     bool PushMarkerFrame() { return PushFrame(nullptr, nullptr, nullptr, 0, 0, 0); }
     // p_bKeep: the current temporaries container survives (stack walks).
     void PopFrame(bool p_bKeep);
+    // The interpreter's call and return between script procedures
+    // (zslVMContextFast.h). The push opens PushFrame's frame with FP at the
+    // stack top and IP 0; the pop closes a frame that is not top-level as
+    // PopFrame does. Both return false, having changed nothing, where the
+    // general path must run (it reports the errors).
+    inline bool TryPushCallFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iVI);
+    inline bool TryPopCallFrame();
     int32_t GetCallDepth() const { return m_iCallDepth; }
     int32_t GetCallStackSize() const { return m_xCallStack.GetTop(); }
     // Call-stack word p_iDepth below the top (0 the flags word of the last
@@ -149,8 +156,10 @@ public:
 private:
     bool RefuseFrame(int32_t p_iCode);
     // Saves what the new frame changes; the flags of what it kept.
-    uint32_t SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS);
-    void RestoreRegisters(uint32_t p_iFlags, bool p_bKeep);
+    inline uint32_t SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS);
+    inline void RestoreRegisters(uint32_t p_iFlags, bool p_bKeep);
+    // The instruction-count statistic for the call being closed.
+    inline void NoteInstructions();
     void NoteStackHeight();
     void UnwindToNative();
     bool CallAndRun(bool p_bCalled);

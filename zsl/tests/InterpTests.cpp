@@ -195,6 +195,48 @@ TEST_F(InterpTest, RecursiveStaticCallsComputeFibonacci)
     EXPECT_EQ(m_rxCtx.GetCallDepth(), 0);
 }
 
+TEST_F(InterpTest, EachCallCountsItsOwnInstructionsAcrossCallsAndReturns)
+{
+    // 93 instructions per helper call: under the limit of 100 on its own.
+    ASSERT_TRUE(m_xClass.AddMethod(4, "PUSH 30\nl: DEC; DUP; JNZ l\nPOP; RET"));
+    m_xProcess.m_iInstructionLimit = 100;
+    EXPECT_TRUE(Run("CALLSTATIC 8192, 4; CALLSTATIC 8192, 4; CALLSTATIC 8192, 4; PUSH 5; STPARAM 0; RET"));
+    EXPECT_EQ(Slot(0), 5u) << "the callee's instructions are not the caller's";
+    EXPECT_EQ(LastError(), kiVMErrNone);
+
+    // The caller's own count goes on after each return: four per round.
+    EXPECT_FALSE(Run("PUSH 40\nl: DEC; DUP; CALLSTATIC 8192, 4; JNZ l\nPOP; PUSH 5; STPARAM 0; RET"));
+    EXPECT_EQ(LastError(), kiVMErrInstructions);
+    EXPECT_EQ(m_rxCtx.GetCallDepth(), 0);
+    EXPECT_EQ(m_rxCtx.GetCallStackSize(), 0);
+    m_xProcess.m_iInstructionLimit = -1;
+}
+
+TEST_F(InterpTest, CallsFromAFramePointerBeyondSixteenBitsReturnToTheirCaller)
+{
+    // Method 4 runs with FP above 65535, so its own call saves IP and FP in
+    // words of their own.
+    ASSERT_TRUE(m_xClass.AddMethod(4, "PUSH 0; LDPARAM 0; CALLSTATIC 8192, 5; POP; STPARAM 1; RET"));
+    ASSERT_TRUE(m_xClass.AddMethod(5, "PUSH 1; LDPARAM 0; IADD; STPARAM 1; RET"));
+    ASSERT_TRUE(Run("PUSHN 65535; PUSHN 10; PUSH 0; PUSH 20; CALLSTATIC 8192, 4; POP; STPARAM 0; "
+                    "POPN 65535; POPN 10; PUSH 7; STPARAM 1; RET"));
+    EXPECT_EQ(Slot(0), 21u);
+    EXPECT_EQ(Slot(1), 7u) << "the caller's frame pointer came back";
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    EXPECT_EQ(m_rxCtx.GetCallStackSize(), 0);
+}
+
+TEST_F(InterpTest, StaticCallOfAnInheritedSlotRunsTheBasesProcedure)
+{
+    ASSERT_TRUE(m_xClass.AddMethod(4, "PUSH 3; LDPARAM 0; IMUL; STPARAM 1; RET"));
+    CAsmClass xDerived(m_xProcess, "CDerived", &m_xClass);
+    // Twice through one call site: local 0 sums the results.
+    ASSERT_TRUE(Run("PUSHN 1; PUSH 2\nl: PUSH 0; PUSH 5; CALLSTATIC " + std::to_string(xDerived.GetTypeId()) +
+                    ", 4; POP; LDVAR 0; IADD; STVAR 0; DEC; DUP; JNZ l\nPOP; LDVAR 0; STPARAM 0; POP; RET"));
+    EXPECT_EQ(Slot(0), 30u);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+}
+
 TEST_F(InterpTest, EndlessRecursionStopsAtTheCallDepthLimit)
 {
     ASSERT_TRUE(m_xClass.AddMethod(4, "CALLSTATIC 8192, 4; RET"));
