@@ -79,10 +79,8 @@ void CZSLProcess::CreateStaticMembers()
 void CZSLProcess::Reset()
 {
     // Script classes go while the procedure table and context they use are
-    // still the old ones.
-    for (int32_t i = m_pxTypeMgr->NumScriptSlots() - 1; i >= 0; --i) {
-        m_pxTypeMgr->RemoveScriptType(kiFirstScriptType + i);
-    }
+    // still the old ones; a new program numbers its classes from 8192 again.
+    m_pxTypeMgr->ClearScriptTypes();
     // The host's choices on the monitor outlive the program.
     const CVMFatalHooks xHooks = m_pxMonitor->m_xHooks;
     const YStr sCrashLog = m_pxMonitor->m_sCrashLogPath;

@@ -16,6 +16,7 @@ class CProcTable;
 class CTypeMgr;
 class CVMContext;
 class CVMMonitor;
+class YArc;
 class YLog;
 
 class CZSLProcess : public CIntrospectionNode
@@ -57,6 +58,11 @@ public:
     // Drops the program: new context, monitor and procedure table, every
     // script class removed; native classes stay.
     void Reset();
+    // The program part of the compiled archive: type manager, then (when
+    // the last error is still empty) the procedure table. Reading checks
+    // the program before it can run; a failure sets the last error and
+    // returns false (the caller resets the process).
+    bool DoArc(YArc& p_rxArc);
     // A native instance goes through its Delete, any other through the
     // default context (destructors run); false when one fails.
     bool DeleteInstance(CClassInstance* p_pxInstance);
@@ -101,6 +107,8 @@ public:
 
 private:
     void CreateRuntime();
+    bool ValidateLoadedProgram();
+    bool BindProcedures();
     YStr GetLiveLocationText(const CLiveInstance& p_krRecord) const;
 
     YLog* m_pxLog;

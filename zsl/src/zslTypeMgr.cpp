@@ -1,5 +1,6 @@
 #include "zslTypeMgr.h"
 
+#include "zslBuiltinDesc.h"
 #include "zslClassDesc.h"
 #include "zslCompileError.h"
 #include "zslProcess.h"
@@ -19,6 +20,7 @@ bool CTypeEntry::IsBuiltin() const
 CTypeMgr::~CTypeMgr()
 {
     Clear();
+    ClearPending();
 }
 
 // ---- registration ----
@@ -31,6 +33,7 @@ void CTypeMgr::RegisterBuiltinTypes()
     for (int32_t i = 0; i <= kiTypeProcRef; ++i) {
         RegisterBuiltinType(YStr(kapkNames[i]), i);
     }
+    InstallBuiltinClassDescs(*this);
 }
 
 int32_t CTypeMgr::RegisterBuiltinType(const YStr& p_rkName, int32_t p_iTypeId)

@@ -12,6 +12,7 @@
 class CClassDesc;
 class CVMContext;
 class CZSLProcess;
+class YArc;
 
 // One type: its name and its descriptor (none for the simple types).
 class CTypeEntry
@@ -113,7 +114,79 @@ public:
     // The hash of the name hash: h = 9h + c over the signed bytes.
     static uint32_t HashName(const YStr& p_rkName);
 
+    // ---- rebuilds: previous descriptors set aside while classes recompile ----
+    // Moves the live descriptor of a valid id into a new pending entry; the
+    // live entry keeps its name without descriptor. Whether the map gained
+    // the id.
+    bool AddPendingType(int32_t p_iTypeId);
+    bool HasPendingEntry(int32_t p_iTypeId) const;
+    // The previous descriptor's entry; null when none.
+    const CTypeEntry* GetPendingEntry(int32_t p_iTypeId) const;
+    // Every rebuilt class must keep its member list (live instances depend
+    // on the layout). False with the first failing live descriptor (null
+    // when its entry has none).
+    bool ValidatePendingClasses(CClassDesc** po_ppxOffending) const;
+    // Drops the previous descriptors with their procedures.
+    void CommitPendingClasses();
+    // Puts the previous descriptors back and drops the new ones with their
+    // procedures; classes new in the failed build stay.
+    void RollbackPendingClasses();
+    int32_t NumPendingEntries() const { return m_vpxPending.NumEntries(); }
+
+    // ---- source-file records ----
+    struct CSourceRecord
+    {
+        YStr m_sFile;
+        // Windows file time in 100 ns steps since 1601; 0: none stored.
+        uint64_t m_iTime = 0;
+    };
+    // The record of the name (exact), appended when new; its time is reset
+    // so the file counts as changed until UpdateSourceTimes.
+    int32_t GetClassRecordIndex(const YStr& p_rkFileName);
+    // False for an unknown name and for a file that cannot be opened.
+    bool IsSourceFileUnchanged(const YStr& p_rkFileName) const;
+    // Sorts the list (case-insensitive) and inserts every recorded file not
+    // yet in it that is not unchanged (deleted files included).
+    void AddChangedSourceFiles(DynArray<YStr>& p_rvsFiles) const;
+    // Stores the current times of the records named in the list (0 for a
+    // file that cannot be read). Returns the number of records.
+    int32_t UpdateSourceTimes(const DynArray<YStr>& p_rkFiles);
+    int32_t NumSourceRecords() const { return m_vxSources.NumEntries(); }
+    const CSourceRecord& GetSourceRecord(int32_t p_iIndex) const { return m_vxSources[p_iIndex]; }
+    // The last-write time of a file through the add-on mapping; false when
+    // it cannot be read.
+    static bool ReadSourceFileTime(const YStr& p_rkFileName, uint64_t& po_riTime);
+
+    // ---- archive ----
+    static constexpr int32_t kiDigestSize = 16;
+    // Bound of a loaded script class table.
+    static constexpr int32_t kiMaxScriptClasses = 1 << 20;
+    // MD2 over every native class descriptor from id 256 up: an archive
+    // compiled against other bindings is refused.
+    void ComputeWrapperDigest(uint8_t po_aiDigest[kiDigestSize]);
+    // Digest, script classes, source records. Reading replaces the script
+    // classes; a digest that differs sets the process's last error and
+    // reads nothing more. Returns whether the archive is still open.
+    bool DoArc(YArc& p_rxArc);
+    // Removes every script class, empties the script table (ids start at
+    // 8192 again), the pending entries and the source records.
+    void ClearScriptTypes();
+
 private:
+    struct CPendingPair
+    {
+        int32_t m_iTypeId = kiTypeNone;
+        int32_t m_iIndex = -1;
+    };
+    using CPendingBucket = DynArray<CPendingPair>;
+    static constexpr int32_t kiPendingBuckets = 1024;
+
+    const CPendingPair* FindPending(int32_t p_iTypeId) const;
+    void ClearPending();
+    bool DoArcScriptClasses(YArc& p_rxArc);
+    bool ReadScriptClass(YArc& p_rxArc, int32_t p_iIndex);
+    bool DoArcSourceRecords(YArc& p_rxArc);
+
     struct CNameEntry
     {
         YStr m_sName;
@@ -149,5 +222,8 @@ private:
     DynArray<CPrefixEntry> m_vxPrefixes;
     CNameBucket m_axNames[kiNameBuckets];
     DynArray<int32_t> m_viGlobalIds;
+    DynArray<CTypeEntry*> m_vpxPending;
+    CPendingBucket m_axPending[kiPendingBuckets];
+    DynArray<CSourceRecord> m_vxSources;
     CZSLProcess* m_pxProcess;
 };

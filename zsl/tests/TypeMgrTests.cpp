@@ -145,4 +145,24 @@ TEST_F(TypeMgrTest, ReferenceHandlingBySimpleScriptAndNativeTypes)
     EXPECT_FALSE(Types().IsHandledByReference(500));
 }
 
+TEST_F(TypeMgrTest, BuiltinInstanceTypesHaveTheirDescriptorsFromTheStart)
+{
+    for (int32_t iTypeId = kiTypeVoid; iTypeId <= kiTypeProcRef; ++iTypeId) {
+        const CClassDesc* pkDesc = Types().GetClassDesc(iTypeId);
+        EXPECT_EQ(pkDesc != nullptr, iTypeId >= kiTypeVec2) << iTypeId;
+        if (pkDesc != nullptr) {
+            EXPECT_EQ(pkDesc->m_sName, Types().GetTypeName(iTypeId)) << iTypeId;
+        }
+    }
+}
+
+TEST_F(TypeMgrTest, ResetNumbersTheNextProgramFrom8192Again)
+{
+    AddClass("COld");
+    AddClass("COlder");
+    m_xProcess.Reset();
+    EXPECT_EQ(Types().NumScriptSlots(), 0);
+    EXPECT_EQ(AddClass("CNew"), kiFirstScriptType);
+}
+
 }  // namespace
