@@ -1,0 +1,25 @@
+#include "yKeySensor.h"
+#include "yPlatform.h"
+
+#include <windows.h>
+
+namespace {
+
+bool ReadKeyboard(uint8_t (&po_rviKeys)[KeySensor::kiKeys])
+{
+    return GetKeyboardState(po_rviKeys) != FALSE;
+}
+
+void DebugLine(const char* p_pkLine)
+{
+    DebugPrintf("%s", p_pkLine);
+}
+
+}  // namespace
+
+bool KeySensor::UsePlatform()
+{
+    SetSnapshotSource(&ReadKeyboard);
+    SetOutput(&DebugLine);
+    return true;
+}
