@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 using namespace Vesk;
@@ -47,7 +49,7 @@ TEST(D3DXLoader, AllSixteenFunctionsResolveFromTheInstalledLibrary)
     EXPECT_FLOAT_EQ(xOrtho._22, 1.0f);
 }
 
-TEST(D3DXLoader, EveryMissingFunctionIsReportedByName)
+TEST(D3DXLoader, EveryMissingRequiredFunctionIsReportedByNameAsAnError)
 {
     CProcessLogCapture xLog;
     // A library that exists but has none of the functions.
@@ -55,11 +57,32 @@ TEST(D3DXLoader, EveryMissingFunctionIsReportedByName)
     ASSERT_TRUE(xLoader.HasLibrary());
     EXPECT_EQ(xLoader.CountMissing(), CD3DXLoader::kiFunctionCount);
     EXPECT_EQ(xLoader.m_pfCreateTexture, nullptr);
+    EXPECT_FALSE(xLoader.HasRequired());
     EXPECT_FALSE(xLoader.ReportMissing());
-    ASSERT_EQ(xLog.Lines().size(), size_t(CD3DXLoader::kiFunctionCount));
+    int32_t iErrors = 0;
+    for (const std::string& krLine : xLog.Lines()) {
+        iErrors += krLine.find("ERROR") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(iErrors, 10);
     EXPECT_TRUE(xLog.Has("kernel32.dll lacks D3DXGetImageInfoFromFileA"));
     EXPECT_TRUE(xLog.Has("kernel32.dll lacks D3DXCreateVolumeTextureFromFileExA"));
-    EXPECT_TRUE(xLog.Has("ERROR"));
+}
+
+TEST(D3DXLoader, OnlyTheSixFunctionsWithoutCallerAreOptional)
+{
+    const std::string kvsOptional[] = {"D3DXCreateCubeTexture",   "D3DXCreateCubeTextureFromFileA",
+                                       "D3DXCreateVolumeTexture", "D3DXSaveSurfaceToFileA",
+                                       "D3DXLoadSurfaceFromFileA", "D3DXSaveTextureToFileA"};
+    int32_t iRequired = 0;
+    for (int32_t i = 0; i < CD3DXLoader::kiFunctionCount; ++i) {
+        const bool bOptional = std::find(std::begin(kvsOptional), std::end(kvsOptional),
+                                         CD3DXLoader::FunctionName(i)) != std::end(kvsOptional);
+        EXPECT_EQ(CD3DXLoader::IsRequired(i), !bOptional) << CD3DXLoader::FunctionName(i);
+        iRequired += CD3DXLoader::IsRequired(i) ? 1 : 0;
+    }
+    EXPECT_EQ(iRequired, 10);
+    EXPECT_FALSE(CD3DXLoader::IsRequired(CD3DXLoader::kiFunctionCount));
+    EXPECT_TRUE(GetD3DXLoader().HasRequired());
 }
 
 TEST(D3DXLoader, MissingLibraryIsReportedOnceAndLeavesEveryFunctionNull)

@@ -29,6 +29,11 @@ constexpr const char* kvpkNames[CD3DXLoader::kiFunctionCount] = {
     "D3DXCreateVolumeTextureFromFileExA",
 };
 
+// The functions that nothing in the engine calls, by their place above.
+constexpr bool kvbUnused[CD3DXLoader::kiFunctionCount] = {
+    false, false, true, true, false, false, false, false, false, true, false, false, true, true, true, false,
+};
+
 }  // namespace
 
 CD3DXLoader::CD3DXLoader(const char* p_pkLibrary)
@@ -74,6 +79,21 @@ bool CD3DXLoader::IsResolved(int32_t p_iIndex) const
     return p_iIndex >= 0 && p_iIndex < kiFunctionCount && m_vbResolved[p_iIndex];
 }
 
+bool CD3DXLoader::IsRequired(int32_t p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < kiFunctionCount && !kvbUnused[p_iIndex];
+}
+
+bool CD3DXLoader::HasRequired() const
+{
+    for (int32_t i = 0; i < kiFunctionCount; ++i) {
+        if (IsRequired(i) && !IsResolved(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t CD3DXLoader::CountMissing() const
 {
     int32_t iMissing = 0;
@@ -85,17 +105,18 @@ int32_t CD3DXLoader::CountMissing() const
 
 bool CD3DXLoader::ReportMissing() const
 {
-    const YLogContext kxContext{g_iLogChannel, kiLogError, nullptr, -1};
+    const YLogContext kxError{g_iLogChannel, kiLogError, nullptr, -1};
     if (m_hLibrary == nullptr) {
-        YLog::Print(kxContext, "Can't load %s: textures, fonts and view matrices are not available", m_vcLibrary);
+        YLog::Print(kxError, "Can't load %s: textures, fonts and view matrices are not available", m_vcLibrary);
         return false;
     }
+    const YLogContext kxWarn{g_iLogChannel, kiLogWarn, nullptr, -1};
     for (int32_t i = 0; i < kiFunctionCount; ++i) {
         if (!IsResolved(i)) {
-            YLog::Print(kxContext, "%s lacks %s", m_vcLibrary, kvpkNames[i]);
+            YLog::Print(IsRequired(i) ? kxError : kxWarn, "%s lacks %s", m_vcLibrary, kvpkNames[i]);
         }
     }
-    return IsComplete();
+    return HasRequired();
 }
 
 CD3DXLoader& GetD3DXLoader()

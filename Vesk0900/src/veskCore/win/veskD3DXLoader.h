@@ -28,8 +28,13 @@ public:
     // The function's name by its place in the table; null outside it.
     static const char* FunctionName(int32_t p_iIndex);
     bool IsResolved(int32_t p_iIndex) const;
+    // The ten functions the engine calls; the other six have no caller.
+    static bool IsRequired(int32_t p_iIndex);
+    // The library and every required function are there.
+    bool HasRequired() const;
     // Logs one error line for a missing library or for each missing
-    // function; false when anything is missing.
+    // required function, a warning for each missing function without a
+    // caller; false when a required one is missing.
     bool ReportMissing() const;
 
     decltype(&::D3DXGetImageInfoFromFileA) m_pfGetImageInfoFromFileA = nullptr;

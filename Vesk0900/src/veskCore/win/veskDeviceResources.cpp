@@ -446,6 +446,7 @@ void CDXGDevice::DrawVBuffer(CDXGVBuffer* p_pxBuffer, int32_t p_iPrimitiveCount,
     if ((m_iSkipFlags & kiSkipDraw) != 0) {
         return;
     }
+    FlushShaderConstants();
     const D3DPRIMITIVETYPE eType = static_cast<D3DPRIMITIVETYPE>(p_pxBuffer->GetPrimitiveType());
     if (pxIndices != nullptr) {
         const uint32_t iVertices = p_iVertexCount != 0 ? p_iVertexCount : p_pxBuffer->GetVertexCount();
@@ -471,6 +472,7 @@ int32_t CDXGDevice::DrawStream(CDXGVStream& p_rxStream, bool p_bResetAfterDraw)
     BindBuffers(VertexFormatCode(iFormat), pkBackend->GetVertexBuffer(), VertexFormatSize(iFormat), pxIndices);
     CountDraw(iFormat, iCount);
     if ((m_iSkipFlags & kiSkipDraw) == 0) {
+        FlushShaderConstants();
         const D3DPRIMITIVETYPE eType = static_cast<D3DPRIMITIVETYPE>(p_rxStream.GetPrimitiveType());
         if (pxIndices != nullptr) {
             Check(m_pxDevice->DrawIndexedPrimitive(eType, 0, 0, p_rxStream.GetWrittenVertices(), 0, iCount),

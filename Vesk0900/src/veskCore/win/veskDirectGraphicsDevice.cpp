@@ -4,6 +4,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/win/veskD3DXLoader.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskShaderConstsWin.h"
 
 #include "yConfig.h"
 #include "yLog.h"
@@ -77,8 +78,9 @@ void IDeviceCompanion::OnDeviceReleased(CDXGDevice&) {}
 
 CDXGDevice::CDXGDevice(CDirectGraphics* p_pxOwner, int32_t p_iAdapter)
     : m_xFrameRate(CClock::GetTimeMsInt()), m_pxOwner(p_pxOwner), m_iAdapter(p_iAdapter), m_xSink(),
-      m_xStates(&m_xSink)
+      m_xStates(&m_xSink), m_pxShaderConsts(new CDeviceShaderConstants())
 {
+    AddCompanion(m_pxShaderConsts);
     std::memset(m_vxTransforms, 0, sizeof(m_vxTransforms));
     for (int32_t i = 0; i < 32; ++i) {
         m_vxTransforms[i] = Identity();
@@ -88,6 +90,8 @@ CDXGDevice::CDXGDevice(CDirectGraphics* p_pxOwner, int32_t p_iAdapter)
 CDXGDevice::~CDXGDevice()
 {
     ReleaseDevice();
+    RemoveCompanion(m_pxShaderConsts);
+    delete m_pxShaderConsts;
 }
 
 bool CDXGDevice::Check(HRESULT p_hResult, int32_t p_iLine)

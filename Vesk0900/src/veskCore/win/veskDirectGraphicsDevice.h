@@ -27,6 +27,8 @@ class CDirectGraphics;
 class CDXGDevice;
 class CDXGPixelShader;
 class CDXGVertexShader;
+class CDeviceShaderConstants;
+class CShaderConstantCache;
 class CDXGBaseTexture;
 class CDXGCubeTexture;
 class CDXGTexture;
@@ -175,6 +177,24 @@ public:
     void RemoveStream(CDXGVStream* p_pxStream);
     const DynArray<CDXGVStream*>& GetStreams() const { return m_vpxStreams; }
     uint32_t NextResourceId() { return m_iNextResourceId++; }
+
+    // Shaders (veskCore/win/veskShader.h) and their constants. Objects
+    // come empty; a bound object is not counted. Constants wait in the
+    // cache until FlushShaderConstants, which runs before each draw call.
+    CDXGVertexShader* CreateVertexShaderObject();
+    CDXGPixelShader* CreatePixelShaderObject();
+    void SetVertexShader(CDXGVertexShader* p_pxShader);
+    void ClearVertexShader();
+    void SetPixelShader(CDXGPixelShader* p_pxShader);
+    void ClearPixelShader();
+    CDXGVertexShader* GetVertexShader() const { return m_pxCurrentVS; }
+    CDXGPixelShader* GetPixelShader() const { return m_pxCurrentPS; }
+    // D3DERR_INVALIDCALL when the range leaves the registers.
+    CDXResult SetVertexShaderConstantF(uint32_t p_iStart, const float* p_pkData, uint32_t p_iCount);
+    CDXResult SetVertexShaderConstantI(uint32_t p_iStart, const int32_t* p_pkData, uint32_t p_iCount);
+    CDXResult SetPixelShaderConstantF(uint32_t p_iStart, const float* p_pkData, uint32_t p_iCount);
+    void FlushShaderConstants();
+    CShaderConstantCache& GetShaderConstants();
 
     // Flips between window and full screen, records it in
     // "ScreenMode/FullScreen" and runs the module manager's reset at once.
@@ -348,6 +368,8 @@ private:
     float m_fGamma = 1.0f;
     float m_fNearPlane = 1.0f;
     DynArray<IDeviceCompanion*> m_vpxCompanions;
+    // Owned; attached as the first companion.
+    CDeviceShaderConstants* m_pxShaderConsts;
     DynArray<CDXGVStream*> m_vpxStreams;
     uint32_t m_iNextResourceId = 0;
     CFrameStats m_xFrameStats;
