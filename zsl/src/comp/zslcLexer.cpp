@@ -139,36 +139,8 @@ const YStr& CScriptLexer::GetOperatorName(int32_t p_iName) const
 
 uint32_t CScriptLexer::CharClass(char p_cChar) const
 {
-    const unsigned char iChar = static_cast<unsigned char>(p_cChar);
-    if ((iChar & 0x7F) <= 32) {
-        return kiClassBlank;
-    }
-    if (IsDigit(p_cChar)) {
-        return kiClassDigit;
-    }
-    if ((iChar >= 'a' && iChar <= 'z') || (iChar >= 'A' && iChar <= 'Z')) {
-        return kiClassLetter;
-    }
-    switch (iChar) {
-    case '#':
-    case '^':
-    case '_': return kiClassLetter;
-    case '"': return kiClassDQuote;
-    case '\'': return kiClassSQuote;
-    case '(': return kiClassOpenParen;
-    case ')': return kiClassCloseParen;
-    case ',': return kiClassComma;
-    case '.': return kiClassDot;
-    case ':': return kiClassColon;
-    case ';': return kiClassSemicolon;
-    case '[': return kiClassOpenBracket;
-    case ']': return kiClassCloseBracket;
-    case '{': return kiClassOpenBrace;
-    case '}': return kiClassCloseBrace;
-    case '!': case '$': case '%': case '&': case '*': case '+': case '-':
-    case '/': case '<': case '=': case '>': case '?': case '|': case '~': return kiClassOperator;
-    default: return kiClassOther;
-    }
+    // "^array" names a type: the caret starts a name, not an operator.
+    return p_cChar == '^' ? kiClassLetter : YLexer::CharClass(p_cChar);
 }
 
 uint32_t CScriptLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext)
