@@ -1,7 +1,9 @@
 #include "zslProgramProcs.h"
 
 #include "yArc.h"
+#include "zslProcess.h"
 #include "zslRegRecord.h"
+#include "zslScriptClass.h"
 
 namespace {
 
@@ -53,6 +55,16 @@ bool CProcCode::DoArc(YArc& p_rxArc)
         }
     }
     return p_rxArc.IsOpen();
+}
+
+YStr CProcCode::GetSourceFileName() const
+{
+    // Only script classes carry a source record.
+    if (m_pkClass == nullptr || m_pkClass->m_iTypeId < kiFirstScriptType || m_pkClass->GetProcess() == nullptr) {
+        return YStr("<nofilename>");
+    }
+    const auto* pkScript = static_cast<const CScriptClassDesc*>(m_pkClass);
+    return m_pkClass->GetProcess()->GetSourceFileName(pkScript->m_iSourceRecord);
 }
 
 CProcCode* CProcTable::Get(int32_t p_iProcId) const

@@ -20,6 +20,9 @@ public:
     // int32 line count and one prefix varint of line + 1 per entry. Counts
     // beyond the data drop the archive; returns whether it is still open.
     bool DoArc(YArc& p_rxArc);
+    // The script source the procedure was compiled from; "<nofilename>" for
+    // procedures of native classes or without a class.
+    YStr GetSourceFileName() const;
 
     const CClassDesc* m_pkClass;  // restored after loading
     YStr m_sName;

@@ -110,19 +110,6 @@ const char* GetVMErrorText(int32_t p_iCode)
 
 namespace {
 
-YStr GetProcFileName(const CProcCode* p_pkProc)
-{
-    const CClassDesc* pkClass = p_pkProc->m_pkClass;
-    if (pkClass == nullptr) {
-        return YStr("<nofilename>");
-    }
-    if (pkClass->m_iTypeId < kiFirstScriptType || pkClass->GetProcess() == nullptr) {
-        return YStr("<nofilename>");
-    }
-    const auto* pkScript = static_cast<const CScriptClassDesc*>(pkClass);
-    return pkClass->GetProcess()->GetSourceFileName(pkScript->m_iSourceRecord);
-}
-
 int32_t GetCodeLine(const CProcCode* p_pkProc, int32_t p_iIP)
 {
     const int32_t iCount = p_pkProc->m_viLines.NumEntries();
@@ -146,7 +133,7 @@ YStr GetCodeLocationText(const CProcCode* p_pkProc, int32_t p_iIP)
     if (p_pkProc == nullptr) {
         return YStr::Create("File: '%s', Line: %i", "<nofilename>", -1);
     }
-    return YStr::Create("File: '%s', Line: %i", GetProcFileName(p_pkProc).c_str(), GetCodeLine(p_pkProc, p_iIP));
+    return YStr::Create("File: '%s', Line: %i", p_pkProc->GetSourceFileName().c_str(), GetCodeLine(p_pkProc, p_iIP));
 }
 
 void ReportVMError(CVMMonitor* p_pxMonitor, CVMContext* p_pxContext, int32_t p_iCode, bool p_bFatal)
