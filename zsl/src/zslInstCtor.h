@@ -24,10 +24,10 @@ bool ConstructBuiltinValue(int32_t p_iTypeId, int32_t p_iVariant, CVMContext& p_
 // A real with p_iDecimals decimals (0..kiMaxFormatField).
 constexpr int32_t kiMaxFormatField = 999;
 bool FormatRealDecimals(float p_fValue, int32_t p_iDecimals, YStr& po_rsText);
-// A real with the format "%" + p_pkSpec + "f" where the spec may only be
-// [width][.[precision]], both decimal and at most kiMaxFormatField; a width
-// with a leading 0 pads with zeros. False, with an empty text, for any
-// other spec.
+// A real with the format "%" + p_pkSpec + "f" where the field text may only
+// be [width][.[precision]], both decimal and at most kiMaxFormatField; a
+// width with a leading 0 pads with zeros. False, with an empty text, for any
+// other field text.
 bool FormatRealWithSpec(float p_fValue, const char* p_pkSpec, YStr& po_rsText);
 // "1" or "0" for each bit from bit 31 down to bit 0.
 YStr FormatBitset(uint32_t p_iBits);
