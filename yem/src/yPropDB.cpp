@@ -23,16 +23,6 @@ double RealOf(const YStr& p_krText)
     return std::atof(p_krText.c_str());
 }
 
-// atoi, but out-of-range text saturates instead of wrapping.
-int32_t IntOf(const YStr& p_krText)
-{
-    const long long iValue = std::strtoll(p_krText.c_str(), nullptr, 10);
-    if (iValue > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return iValue < INT32_MIN ? INT32_MIN : static_cast<int32_t>(iValue);
-}
-
 YStr RealText(double p_fValue)
 {
     if (p_fValue == -static_cast<double>(FLT_MAX)) {
@@ -301,7 +291,7 @@ bool CPropDB::CNode::GetValue(const YStr& p_krName, int32_t& po_riValue) const
     if (!GetValue(p_krName, sText)) {
         return false;
     }
-    po_riValue = IntOf(sText);
+    po_riValue = YTextToInt32(sText.c_str());
     return true;
 }
 
@@ -312,7 +302,7 @@ double CPropDB::CNode::ValueR() const
 
 int32_t CPropDB::CNode::ValueI() const
 {
-    return IntOf(m_sValue);
+    return YTextToInt32(m_sValue.c_str());
 }
 
 YStr CPropDB::CNode::GetValueS(const YStr& p_krName)
@@ -582,12 +572,12 @@ YStr CPropDB::GetSetValueS(const char* p_pkPath, const YStr& p_krDefault)
 
 int32_t CPropDB::GetSetValueI(const char* p_pkPath, int32_t p_iDefault)
 {
-    return IntOf(GetSetValueS(p_pkPath, YStr::Create("%d", p_iDefault)));
+    return YTextToInt32(GetSetValueS(p_pkPath, YStr::Create("%d", p_iDefault)).c_str());
 }
 
 bool CPropDB::GetSetValueB(const char* p_pkPath, bool p_bDefault)
 {
-    return IntOf(GetSetValueS(p_pkPath, p_bDefault ? "1" : "0")) != 0;
+    return YTextToInt32(GetSetValueS(p_pkPath, p_bDefault ? "1" : "0").c_str()) != 0;
 }
 
 void CPropDB::SetValueS(const char* p_pkPath, const YStr& p_krValue)

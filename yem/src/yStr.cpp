@@ -940,3 +940,9 @@ void YStr::SplitTo(AddFunc p_pfAdd, void* p_pArray, const char* p_pkSeparators, 
         p_pfAdd(p_pArray, Mid(iStart));
     }
 }
+
+int32_t YTextToInt32(const char* p_pkText)
+{
+    const long long iValue = p_pkText != nullptr ? std::strtoll(p_pkText, nullptr, 10) : 0;
+    return static_cast<int32_t>(std::clamp<long long>(iValue, INT32_MIN, INT32_MAX));
+}

@@ -165,3 +165,7 @@ private:
 };
 
 static_assert(sizeof(YStr) == sizeof(void*), "a string is one pointer");
+
+// atoi's reading of decimal text, with out-of-range values held at the int32
+// limits instead of atoi's undefined overflow; null reads as 0.
+int32_t YTextToInt32(const char* p_pkText);

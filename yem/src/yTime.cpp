@@ -40,8 +40,7 @@ bool ReadChar(const char*& p_rpkText, char p_cExpected)
 
 CTime CTime::FromText(const char* p_pkText)
 {
-    const long long iValue = p_pkText != nullptr ? std::strtoll(p_pkText, nullptr, 10) : 0;
-    return CTime(iValue < INT32_MIN ? INT32_MIN : (iValue > INT32_MAX ? INT32_MAX : iValue));
+    return CTime(YTextToInt32(p_pkText));
 }
 
 bool CTime::ReadDateTimeText(const char* p_pkText, CDateFields& po_rxFields)

@@ -1,5 +1,7 @@
 #include "zslConstParse.h"
 
+#include "yStr.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -49,15 +51,6 @@ int32_t ParseHex(const char* p_pkText)
     return static_cast<int32_t>(iValue);
 }
 
-int32_t ParseDecimal(const char* p_pkText)
-{
-    const long long iValue = std::strtoll(p_pkText, nullptr, 10);
-    if (iValue > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return iValue < INT32_MIN ? INT32_MIN : static_cast<int32_t>(iValue);
-}
-
 }  // namespace
 
 int32_t ParseIntConstant(const char* p_pkText)
@@ -72,7 +65,7 @@ int32_t ParseIntConstant(const char* p_pkText)
     if (iLength > 0 && p_pkText[iLength - 1] == 'h') {
         return ParseHex(p_pkText);
     }
-    return ParseDecimal(p_pkText);
+    return YTextToInt32(p_pkText);
 }
 
 int32_t ScanIntList(const char* p_pkText, int32_t* po_piValues, int32_t p_iMax)

@@ -84,16 +84,6 @@ YStr WithoutChar(YStr p_sText, char p_cChar)
     return p_sText;
 }
 
-int32_t ToInt(const YStr& p_rkText)
-{
-    // atoi's own overflow is undefined: clamp instead.
-    const long long iValue = std::strtoll(p_rkText.c_str(), nullptr, 10);
-    if (iValue > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return iValue < INT32_MIN ? INT32_MIN : static_cast<int32_t>(iValue);
-}
-
 float ToReal(const YStr& p_rkText)
 {
     // A double beyond the float range has no float value: it saturates.
@@ -177,7 +167,7 @@ const CStringMethod kaxMethods[] = {
     {{54, "Delete@int@int", kiInt}, [](CStringCall& p_x) { p_x.SetInt(p_x.Text().Delete(p_x.Num(0), p_x.Num(1))); }},
     {{55, "MakeUpper", kiVoid}, [](CStringCall& p_x) { p_x.Text().MakeUpper(); }},
     {{56, "MakeLower", kiVoid}, [](CStringCall& p_x) { p_x.Text().MakeLower(); }},
-    {{57, "ToInt", kiInt}, [](CStringCall& p_x) { p_x.SetInt(ToInt(p_x.Text())); }},
+    {{57, "ToInt", kiInt}, [](CStringCall& p_x) { p_x.SetInt(YTextToInt32(p_x.Text().c_str())); }},
     {{58, "ToReal", kiTypeReal}, [](CStringCall& p_x) { p_x.SetReal(ToReal(p_x.Text())); }},
     {{59, "Split@array@string@bool", kiVoid}, &Split},
 };

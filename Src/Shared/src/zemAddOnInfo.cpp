@@ -54,13 +54,6 @@ bool Contains(const DynArray<YStr>& p_krList, const YStr& p_krName)
     return false;
 }
 
-// atoi's reading, with out-of-range numbers held at the int limits.
-int32_t ParsePriority(const YStr& p_krWord)
-{
-    const long long iValue = std::strtoll(p_krWord.c_str(), nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(iValue, INT32_MIN, INT32_MAX));
-}
-
 // Reads the rest of an over-long line so that it is not taken for the next.
 void SkipRestOfLine(FILE* p_pxFile)
 {
@@ -178,7 +171,7 @@ bool CAddOnInfo::ReadStatement(const YStr& p_krLine)
         return true;
     }
     if (krKey == "priority") {
-        m_iPriority = iCount == 2 ? ParsePriority(asWords[1]) : m_iPriority;
+        m_iPriority = iCount == 2 ? YTextToInt32(asWords[1].c_str()) : m_iPriority;
         return iCount == 2;
     }
     if (CAddOnRule::ModeOf(krKey) >= 0) {

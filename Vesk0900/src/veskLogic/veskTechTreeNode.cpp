@@ -22,16 +22,6 @@ namespace Vesk {
 
 namespace {
 
-// atoi as the target runtime gives it: out-of-range values saturate.
-int32_t ParseInt(const char* p_pkText)
-{
-    const long long iValue = std::strtoll(p_pkText, nullptr, 10);
-    if (iValue > INT_MAX) {
-        return INT_MAX;
-    }
-    return iValue < INT_MIN ? INT_MIN : static_cast<int32_t>(iValue);
-}
-
 // atof narrowed to float; out-of-range values become infinities, as the
 // hardware conversion gives them, instead of an undefined cast.
 float ParseFloat(const char* p_pkText)
@@ -89,7 +79,7 @@ YStr CTechTree::CNode::GetValue() const
 int32_t CTechTree::CNode::GetValueI() const
 {
     if (m_iCachedInt == kiIntNotParsed) {
-        m_iCachedInt = ParseInt(m_sValue.c_str());
+        m_iCachedInt = YTextToInt32(m_sValue.c_str());
     }
     return m_iCachedInt;
 }

@@ -40,15 +40,6 @@ int32_t LiteralTypeId(uint32_t p_iTokenType)
     }
 }
 
-int32_t DecimalValue(const YStr& p_rkText)
-{
-    const long long iValue = std::strtoll(p_rkText.c_str(), nullptr, 10);
-    if (iValue > INT32_MAX) {
-        return INT32_MAX;
-    }
-    return iValue < INT32_MIN ? INT32_MIN : static_cast<int32_t>(iValue);
-}
-
 int32_t FloatBits(float p_fValue)
 {
     int32_t iBits = 0;
@@ -109,7 +100,7 @@ int32_t PoolInts(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
 int32_t ConstantValue(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
 {
     switch (p_iTypeId) {
-    case kiTypeInt: return DecimalValue(p_rkText);
+    case kiTypeInt: return YTextToInt32(p_rkText.c_str());
     case kiTypeReal: return FloatBits(static_cast<float>(std::atof(p_rkText.c_str())));
     case kiTypeChar: return p_rkText.IsEmpty() ? 0 : static_cast<int32_t>(p_rkText.GetAt(0));
     case kiTypeBitset: return ParseIntConstant(p_rkText.c_str());
