@@ -9,6 +9,7 @@
 #include "zslInterp.h"
 
 #include "zslClassDesc.h"
+#include "zslInstance.h"
 #include "zslInterpOps.h"
 #include "zslOpcodes.h"
 #include "zslProcess.h"
@@ -71,6 +72,17 @@ inline uint32_t Budget(const CZSLProcess* p_pkProcess, uint32_t p_iCount)
         return ~0u;
     }
     return p_iCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - p_iCount : 0u;
+}
+
+// Whether a method call on p_pkInstance may reuse the target its site found
+// for an object of type p_iTypeId: a live object of that type, not a
+// reference. Every other receiver takes the general path with its errors
+// and skips.
+inline bool IsPlainObjectOf(const CClassInstance* p_pkInstance, int32_t p_iTypeId, const CZSLProcess* p_pkProcess)
+{
+    return p_pkInstance != nullptr && p_pkInstance->m_iTypeId == p_iTypeId &&
+           p_pkInstance->m_pxProcess == p_pkProcess &&
+           (p_pkInstance->m_iFlags & (kiInstReference | kiInstInvalidated)) == 0 && p_pkInstance->GetData() != nullptr;
 }
 
 // clang-format off
@@ -203,14 +215,53 @@ inline uint32_t Budget(const CZSLProcess* p_pkProcess, uint32_t p_iCount)
         iN = static_cast<int32_t>(iOperand);                                                \
         goto* kapkLabels[GetOpcode(iWord) < OP_COUNT ? GetOpcode(iWord) : uint32_t(OP_INVALIDOP)]; \
     } while (0)
+// A method call on the object, in the loop when its site has the
+// target for the object's type and the frame opens; `take` drops the object
+// from the stack first and `untake` puts it back for the general path.
+#define ZSL_METHOD_CALL(object, take, untake)                                               \
+    do {                                                                                    \
+        CCallSiteCache::CEntry& rxSite_ = xSites.At(pc);                                    \
+        if ((object) == nullptr) {                                                          \
+            break;                                                                          \
+        }                                                                                   \
+        if (rxSite_.m_pkSite != pc || rxSite_.m_iEpoch != iCacheEpoch ||                    \
+            rxSite_.m_iTypeId != (object)->m_iTypeId) {                                     \
+            ZSL_SYNC();                                                                     \
+            rxSite_.m_pxProc = FindMethodProc(rxCtx, (object), iN, &rxSite_.m_pxClass);     \
+            if (rxSite_.m_pxProc != nullptr) {                                              \
+                rxSite_.m_pkCode = rxSite_.m_pxProc->m_viCode.GetData();                    \
+                rxSite_.m_iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries()); \
+            }                                                                               \
+            rxSite_.m_pkSite = pc;                                                          \
+            rxSite_.m_iEpoch = iCacheEpoch;                                                 \
+            rxSite_.m_iTypeId = (object)->m_iTypeId;                                        \
+        }                                                                                   \
+        if (rxSite_.m_pxProc == nullptr ||                                                  \
+            !IsPlainObjectOf((object), rxSite_.m_iTypeId, rxCtx.GetProcess())) {            \
+            break;                                                                          \
+        }                                                                                   \
+        take;                                                                               \
+        ZSL_SYNC();                                                                         \
+        if (rxCtx.TryPushCallFrame(rxSite_.m_pxClass, (object), rxSite_.m_pxProc, iN)) {    \
+            pkCode = pc = rxSite_.m_pkCode;                                                 \
+            iSize = rxSite_.m_iSize;                                                        \
+            pcEnd = pkCode + iSize;                                                         \
+            iFP = static_cast<uint32_t>(sp - pBase);                                        \
+            iLeft = iGranted = iFresh;                                                      \
+            ZSL_NEXT();                                                                     \
+        }                                                                                   \
+        untake;                                                                             \
+        ZSL_SYNC();                                                                         \
+    } while (0)
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
 // clang-format on
 
-// Static call targets by call site. Entries hold only while no
-// out-of-line instruction has run (those may rebuild classes or free
-// procedures), which the epoch of the loop tells.
+// Call targets by call site: static calls, and method calls by the type of
+// the object they last saw. Entries hold only while no out-of-line
+// instruction has run (those may rebuild classes, free procedures or
+// objects), which the epoch of the loop tells.
 class CCallSiteCache
 {
 public:
@@ -218,6 +269,7 @@ public:
     {
         const uint32_t* m_pkSite = nullptr;
         uint64_t m_iEpoch = 0;
+        int32_t m_iTypeId = 0;
         CClassDesc* m_pxClass = nullptr;
         CProcCode* m_pxProc = nullptr;
         const uint32_t* m_pkCode = nullptr;
@@ -560,15 +612,21 @@ void Interpret(CVMContext& rxCtx)
             ZSL_JUMP(static_cast<uint32_t>(IntFromCell(ZSL_POP())));
             ZSL_NEXT();
         // Calls.
-        ZSL_CASE(CALL):
+        ZSL_CASE(CALL): {
+            CClassInstance* pxObject = sp > pBase ? AsInstance(sp[-1]) : nullptr;
+            ZSL_METHOD_CALL(pxObject, --sp, ++sp);
             ZSL_OUT(CallPopped(rxCtx, iN));
             ZSL_NEXT();
+        }
         ZSL_CASE(CALLV):
             ZSL_OUT(CallPoppedAndRun(rxCtx, iN));
             ZSL_NEXT();
-        ZSL_CASE(CALLTHIS):
+        ZSL_CASE(CALLTHIS): {
+            CClassInstance* pxObject = ThisInstance(rxCtx);
+            ZSL_METHOD_CALL(pxObject, (void)0, (void)0);
             ZSL_OUT(CallThis(rxCtx, iN));
             ZSL_NEXT();
+        }
         ZSL_CASE(CALLBASE):
             ZSL_OUT(CallBase(rxCtx, iN));
             ZSL_NEXT();

@@ -5,6 +5,7 @@
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
 #include "zslScriptClass.h"
+#include "zslScriptInst.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
 
@@ -113,6 +114,30 @@ CProcCode* FindStaticProc(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iInd
         pxClass = iKind == kiSlotInherited || iKind == kiSlotHidden ? pxClass->GetBaseClass(1) : nullptr;
     }
     return nullptr;
+}
+
+CProcCode* FindMethodProc(CVMContext& p_rxCtx, CClassInstance* p_pxInstance, int32_t p_iIndex, CClassDesc** po_ppxClass)
+{
+    if (p_pxInstance == nullptr || p_pxInstance->m_pxProcess != p_rxCtx.GetProcess() ||
+        (p_pxInstance->m_iFlags & (kiInstReference | kiInstInvalidated)) != 0 || p_pxInstance->GetData() == nullptr) {
+        return nullptr;
+    }
+    CScriptInstance* pxScript = dynamic_cast<CScriptInstance*>(p_pxInstance);
+    CScriptClassDesc* pxClass = pxScript != nullptr ? pxScript->GetClass() : nullptr;
+    if (pxClass == nullptr || pxClass->m_pxNativeImpl != nullptr) {
+        return nullptr;
+    }
+    // Inherited slots run on a base part; they keep the general path.
+    const CMethodEntry* pkEntry = pxClass->m_xMethods.GetOwnEntry(p_iIndex);
+    if (pkEntry == nullptr || pkEntry->m_iProcId == kiProcNone || pkEntry->m_iProcId == kiProcEmptyBody) {
+        return nullptr;
+    }
+    CProcCode* pxProc = p_pxInstance->m_pxProcess->GetProcTable().Get(pkEntry->m_iProcId);
+    if (pxProc == nullptr || pxProc->m_viCode.NumEntries() == 0) {
+        return nullptr;
+    }
+    *po_ppxClass = pxClass;
+    return pxProc;
 }
 
 }  // namespace zslinterp

@@ -65,6 +65,12 @@ void Return(CVMContext& p_rxCtx);
 // script procedure with code; null for every other case (native classes,
 // empty bodies, missing slots), which CallStatic handles.
 CProcCode* FindStaticProc(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex, CClassDesc** po_ppxClass);
+// The class and procedure a method call on p_pxInstance runs when the
+// instance is a live script object of the context's process whose own class
+// holds the slot's procedure with code; null for every other case, which
+// CallOn handles.
+CProcCode* FindMethodProc(CVMContext& p_rxCtx, CClassInstance* p_pxInstance, int32_t p_iIndex,
+                          CClassDesc** po_ppxClass);
 
 // ---- objects and references ----
 void LoadComplexLocal(CVMContext& p_rxCtx, int32_t p_iLocal, int32_t p_iTypeId);

@@ -295,3 +295,28 @@ TEST_F(CallInstrTest, PushesBeyondTheStackLimitEndTheCallWithError10)
 }
 
 }  // namespace
+
+// One CALL site in a loop that never leaves the interpreter between calls
+// sees objects of two classes in turn: each call must run its object's own
+// method, not the one the site found for the previous object.
+TEST_F(CallInstrTest, OneCallSiteRunsTheMethodOfEachObjectsClass)
+{
+    CAsmClass xOne(m_xProcess, "COne");
+    CAsmClass xHundred(m_xProcess, "CHundred");
+    for (CAsmClass* pxClass : {&xOne, &xHundred}) {
+        pxClass->AddEmptyMethod(0);
+        pxClass->AddEmptyMethod(1);
+    }
+    xOne.AddMethod(4, "PUSH 1; LDPARAM 0; IADD; STPARAM 0; RET", false);
+    xHundred.AddMethod(4, "PUSH 100; LDPARAM 0; IADD; STPARAM 0; RET", false);
+    // Locals: 0 and 1 the objects, 2 the countdown, 3 the sum.
+    ASSERT_TRUE(Run("PUSHN 4; LDVARCOMPLEX 0, " + std::to_string(xOne.GetTypeId()) + "; POP; LDVARCOMPLEX 1, " +
+                    std::to_string(xHundred.GetTypeId()) +
+                    "; POP; PUSH 5; STVAR 2\n"
+                    "loop: LDVAR 3; LDVAR 2; PUSH 1; AND; JNZ odd; LDVAR 0; JMP site\n"
+                    "odd: LDVAR 1\n"
+                    "site: CALL 4; STVAR 3; LDVAR 2; DEC; DUP; STVAR 2; JNZ loop\n"
+                    "LDVAR 3; STPARAM 0; DESTROYVAR 0; DESTROYVAR 1; POP; POP; POP; POP; RET"));
+    EXPECT_EQ(IntFromCell(Result(0)), 302) << "5, 3, 1 on the hundred object; 4, 2 on the one object";
+    EXPECT_EQ(LastError(), kiVMErrNone);
+}
