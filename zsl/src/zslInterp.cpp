@@ -29,6 +29,17 @@ int32_t Wrap(uint32_t p_iValue)
     return static_cast<int32_t>(p_iValue);
 }
 
+// The comparison difference x - y, taken in 64 bits and saturated so that
+// its sign stays right where the 32-bit difference would wrap.
+int32_t CompareDifference(int32_t p_iX, int32_t p_iY)
+{
+    const int64_t iDiff = int64_t(p_iX) - int64_t(p_iY);
+    if (iDiff > INT32_MAX) {
+        return INT32_MAX;
+    }
+    return iDiff < INT32_MIN ? INT32_MIN : static_cast<int32_t>(iDiff);
+}
+
 // Truncation toward zero; NaN and values outside int give INT_MIN, as the
 // x86 conversion does, instead of undefined behaviour.
 int32_t TruncateToInt(float p_fValue)
@@ -458,9 +469,10 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(IADD):
             ZSL_INT2(Wrap(uint32_t(x) + uint32_t(y)))
         ZSL_CASE(ISUB):
+            ZSL_INT2(Wrap(uint32_t(x) - uint32_t(y)))
         ZSL_CASE(ICMP):
         ZSL_CASE(BCMP):
-            ZSL_INT2(Wrap(uint32_t(x) - uint32_t(y)))
+            ZSL_INT2(CompareDifference(x, y))
         ZSL_CASE(IMUL):
             ZSL_INT2(Wrap(uint32_t(x) * uint32_t(y)))
         ZSL_CASE(IDIV):
