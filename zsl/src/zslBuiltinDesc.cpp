@@ -1,5 +1,6 @@
 #include "zslBuiltinDesc.h"
 
+#include "zslInstArray.h"
 #include "zslInstCtor.h"
 #include "zslInstProcRef.h"
 #include "zslInstValue.h"
@@ -41,6 +42,8 @@ CClassInstance* NewBuiltin(int32_t p_iTypeId, CZSLProcess* p_pxProcess, bool p_b
         return NewOf<CInstPoint>(p_pxProcess, p_bReference);
     case kiTypeColor:
         return NewOf<CInstColor>(p_pxProcess, p_bReference);
+    case kiTypeArray:
+        return NewOf<CInstArray>(p_pxProcess, p_bReference);
     case kiTypeProcRef:
         return NewOf<CInstProcRef>(p_pxProcess, p_bReference);
     default:

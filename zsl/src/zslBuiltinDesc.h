@@ -20,9 +20,9 @@ public:
     // Array and procref have none.
     bool CallStatic(int32_t p_iVariant, CVMContext* p_pxContext) override;
     // An owning default value of the type, stamped with this descriptor's
-    // id; null for array, whose instances come with the array type.
+    // id; an array comes empty with element type 0.
     CClassInstance* NewInstance() override;
-    // A holder without value (flags reference and borrowed); null for array.
+    // A holder without value (flags reference and borrowed).
     CClassInstance* NewReference() override;
     void ReleaseStaticMembers(CVMContext*) override {}
 };

@@ -1,6 +1,7 @@
 // Objects and references: creation, construction into locals, deletion,
 // copies of arguments, reference assignment, casts.
 #include "zslClassDesc.h"
+#include "zslInstArray.h"
 #include "zslInstNativPtr.h"
 #include "zslInstProcRef.h"
 #include "zslInstance.h"
@@ -178,11 +179,28 @@ void ConstructPointer(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iLocal)
     }
 }
 
-void ConstructArray(CVMContext& p_rxCtx, int32_t, uint32_t)
+void ConstructArray(CVMContext& p_rxCtx, int32_t p_iElementType, uint32_t p_iWord)
 {
-    // Script arrays are not part of this runtime yet; the local cannot be
-    // given a value the code could use, so the call ends here.
-    RaiseAndUnwind(p_rxCtx, kiVMErrInternal);
+    const int32_t iLocal = static_cast<int32_t>((p_iWord >> 16) & 0x7FFF);
+    const int32_t iSlot = CheckedLocal(p_rxCtx, iLocal);
+    if (iSlot < 0 || !CheckTypeId(p_rxCtx, p_iElementType)) {
+        return;
+    }
+    if (p_rxCtx.m_xStack.GetAt(iSlot) != 0) {
+        Raise(p_rxCtx, kiVMErrInternal);
+        return;
+    }
+    CInstArray* pxArray = new CInstArray(p_rxCtx.GetProcess());
+    pxArray->m_iFlags |= kiInstBorrowed;
+    // Element constructors may run script code: the slot is set after.
+    pxArray->SetElementType(p_iElementType, (p_iWord & 0x80000000u) != 0, static_cast<int32_t>(p_iWord & 0xFFFF),
+                            &p_rxCtx);
+    const int32_t iSlotNow = CheckedLocal(p_rxCtx, iLocal);
+    if (iSlotNow < 0) {
+        pxArray->Delete(&p_rxCtx);
+        return;
+    }
+    p_rxCtx.m_xStack.SetAt(iSlotNow, CellFromPointer(pxArray));
 }
 
 void ConstructProcRef(CVMContext& p_rxCtx, int32_t p_iMethod)

@@ -236,7 +236,6 @@ TEST_F(CallInstrTest, IndicesFromTheCodeAreRangeChecked)
         {"local above the stack", "CONSTRUCT " + K() + ", 40", kiVMErrInternal},
         {"stack entry above the stack", "PUSH 0; VAL2P 1, 500; POP", kiVMErrInternal},
         {"address of a missing local", "CRESIMPLEORG 40; POP", kiVMErrInternal},
-        {"array construction", "PUSHN 1; CONSTRUCTARRAY 1, 5", kiVMErrInternal},
     };
     for (const auto& krCase : kaxCases) {
         m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;

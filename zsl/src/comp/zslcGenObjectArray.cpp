@@ -1,5 +1,6 @@
 #include "zslcGenObject.h"
 
+#include "zslArrayMethods.h"
 #include "zslCompileError.h"
 #include "zslOpcodes.h"
 #include "zslcMessages.h"
@@ -8,45 +9,42 @@
 namespace {
 
 enum EArrayResult : uint8_t { kElemRef, kVoid, kBool, kInt, kArray };
-// Which comparisons the runtime needs after the call, in word order.
-enum ECompare : uint8_t { kNone, kEqual, kOrder, kEqualOrder };
 
 // '$' stands for the element type, '%' for the element type or "null".
 struct CArrayRow
 {
     const char* m_pkPattern;
-    int32_t m_iNumber;
+    EArrayMethod m_iNumber;
     EArrayResult m_eResult;
-    ECompare m_eCompare;
 };
 
 // clang-format off
 const CArrayRow kaxArrayRows[] = {
-    {"op_Index@int", 4, kElemRef, kNone},
-    {"StartIterate@int", 17, kVoid, kNone},
-    {"Iterate@int", 18, kBool, kNone},
-    {"Iterate@$@int", 19, kBool, kNone},
-    {"NewEntryRef", 13, kElemRef, kNone},
-    {"DeleteEntry@int", 7, kVoid, kNone},
-    {"DeleteEntries@int@int", 10, kVoid, kNone},
-    {"DeleteEntryUS@int", 8, kVoid, kNone},
-    {"NumEntries", 5, kInt, kNone},
-    {"AddEntry@$", 6, kInt, kNone},
-    {"op_Assign@int", 3, kInt, kNone}, {"SetArraySize@int", 3, kInt, kNone},
-    {"op_PostIncr", 12, kInt, kNone}, {"NewEntry", 12, kInt, kNone},
-    {"op_PostDecr", 20, kInt, kNone},
-    {"op_AddAssign@int", 21, kInt, kNone},
-    {"op_SubAssign@int", 22, kInt, kNone},
-    {"InsertEntry@int", 27, kInt, kNone},
-    {"FindEntry@%", 14, kInt, kEqual},
-    {"BinarySearch@%", 25, kInt, kEqualOrder},
-    {"BinaryInsert@%", 26, kInt, kEqualOrder},
-    {"op_Equal@array", 23, kBool, kEqual}, {"op_NotEqual@array", 24, kBool, kEqual},
-    {"Include@%", 15, kInt, kEqual},
-    {"Exclude@%", 16, kBool, kEqual}, {"RemEntryUS@%", 16, kBool, kEqual},
-    {"RemEntry@%", 11, kBool, kEqual},
-    {"QSort", 9, kVoid, kOrder},
-    {"op_Assign@array", 2, kArray, kNone},
+    {"op_Index@int", kiArrIndex, kElemRef},
+    {"StartIterate@int", kiArrStartIterate, kVoid},
+    {"Iterate@int", kiArrIterate, kBool},
+    {"Iterate@$@int", kiArrIterateElem, kBool},
+    {"NewEntryRef", kiArrNewEntryRef, kElemRef},
+    {"DeleteEntry@int", kiArrDeleteEntry, kVoid},
+    {"DeleteEntries@int@int", kiArrDeleteEntries, kVoid},
+    {"DeleteEntryUS@int", kiArrDeleteEntryUS, kVoid},
+    {"NumEntries", kiArrNumEntries, kInt},
+    {"AddEntry@$", kiArrAddEntry, kInt},
+    {"op_Assign@int", kiArrSetSize, kInt}, {"SetArraySize@int", kiArrSetSize, kInt},
+    {"op_PostIncr", kiArrNewEntry, kInt}, {"NewEntry", kiArrNewEntry, kInt},
+    {"op_PostDecr", kiArrPostDecr, kInt},
+    {"op_AddAssign@int", kiArrAddAssign, kInt},
+    {"op_SubAssign@int", kiArrSubAssign, kInt},
+    {"InsertEntry@int", kiArrInsertEntry, kInt},
+    {"FindEntry@%", kiArrFindEntry, kInt},
+    {"BinarySearch@%", kiArrBinarySearch, kInt},
+    {"BinaryInsert@%", kiArrBinaryInsert, kInt},
+    {"op_Equal@array", kiArrEqual, kBool}, {"op_NotEqual@array", kiArrNotEqual, kBool},
+    {"Include@%", kiArrInclude, kInt},
+    {"Exclude@%", kiArrExclude, kBool}, {"RemEntryUS@%", kiArrExclude, kBool},
+    {"RemEntry@%", kiArrRemEntry, kBool},
+    {"QSort", kiArrQSort, kVoid},
+    {"op_Assign@array", kiArrAssign, kArray},
 };
 // clang-format on
 
@@ -96,12 +94,13 @@ bool Undeclared(const CObjCall& p_krCall, const CArrayElem& p_krElem, const char
 }
 
 // The element type must offer every comparison the method needs.
-bool CheckCompare(const CObjCall& p_krCall, const CArrayElem& p_krElem, ECompare p_eCompare, CCompileError& p_rxErrors)
+bool CheckCompare(const CObjCall& p_krCall, const CArrayElem& p_krElem, EArrayCompare p_eCompare,
+                  CCompileError& p_rxErrors)
 {
-    if ((p_eCompare == kEqual || p_eCompare == kEqualOrder) && p_krElem.m_iEqualOp < 0) {
+    if ((p_eCompare == kiArrCmpEqual || p_eCompare == kiArrCmpEqualOrder) && p_krElem.m_iEqualOp < 0) {
         return Undeclared(p_krCall, p_krElem, "op_Equal", p_rxErrors);
     }
-    if ((p_eCompare == kOrder || p_eCompare == kEqualOrder) && p_krElem.m_iOrderOp < 0) {
+    if ((p_eCompare == kiArrCmpOrder || p_eCompare == kiArrCmpEqualOrder) && p_krElem.m_iOrderOp < 0) {
         return Undeclared(p_krCall, p_krElem, "op_Greater", p_rxErrors);
     }
     return true;
@@ -111,11 +110,12 @@ bool EmitArray(const CObjCall& p_krCall, const CArrayRow& p_krRow, const CArrayE
                CProcCodeEmitter& p_rxEmit)
 {
     const int32_t iLine = p_krCall.m_iLine;
+    const EArrayCompare eCompare = ArrayMethodCompare(p_krRow.m_iNumber);
     bool bOk = p_rxEmit.Emit(iLine, p_krCall.m_bReceiverTemp ? OP_CALLV : OP_CALL, p_krRow.m_iNumber);
-    if (p_krRow.m_eCompare == kEqual || p_krRow.m_eCompare == kEqualOrder) {
+    if (eCompare == kiArrCmpEqual || eCompare == kiArrCmpEqualOrder) {
         bOk = p_rxEmit.EmitCompareParam(iLine, p_krElem.m_iEqualOp) && bOk;
     }
-    if (p_krRow.m_eCompare == kOrder || p_krRow.m_eCompare == kEqualOrder) {
+    if (eCompare == kiArrCmpOrder || eCompare == kiArrCmpEqualOrder) {
         bOk = p_rxEmit.EmitCompareParam(iLine, p_krElem.m_iOrderOp) && bOk;
     }
     return bOk;
@@ -146,7 +146,7 @@ bool GenArrayCall(const CObjCall& p_krCall, const CArrayElem& p_krElem, CObjCall
                        p_krCall.m_iLine);
         return false;
     }
-    if (!CheckCompare(p_krCall, p_krElem, pkRow->m_eCompare, p_rxErrors)) {
+    if (!CheckCompare(p_krCall, p_krElem, ArrayMethodCompare(pkRow->m_iNumber), p_rxErrors)) {
         return false;
     }
     SetArrayResult(*pkRow, p_krElem, po_rxResult);

@@ -1,0 +1,236 @@
+#include "zslArrayCompare.h"
+
+#include "zslInstArray.h"
+#include "zslInstValue.h"
+#include "zslProcess.h"
+#include "zslVMContext.h"
+#include "zslVMError.h"
+
+#include <cstring>
+
+namespace {
+
+float AsFloat(uint32_t p_iBits)
+{
+    float fValue = 0.0f;
+    std::memcpy(&fValue, &p_iBits, sizeof fValue);
+    return fValue;
+}
+
+template <class TInst>
+const typename TInst::ValueType* ValueOf(const CClassInstance* p_pkInst)
+{
+    const TInst* pkTyped = dynamic_cast<const TInst*>(p_pkInst);
+    return pkTyped != nullptr ? pkTyped->GetValue() : nullptr;
+}
+
+float LengthSq(const Vec2& p_krV)
+{
+    return p_krV.x * p_krV.x + p_krV.y * p_krV.y;
+}
+
+float LengthSq(const Vec3& p_krV)
+{
+    return p_krV.x * p_krV.x + p_krV.y * p_krV.y + p_krV.z * p_krV.z;
+}
+
+float LengthSq(const Vec4& p_krV)
+{
+    return p_krV.x * p_krV.x + p_krV.y * p_krV.y + p_krV.z * p_krV.z + p_krV.w * p_krV.w;
+}
+
+bool Same(const Vec2& p_krA, const Vec2& p_krB)
+{
+    return p_krA.x == p_krB.x && p_krA.y == p_krB.y;
+}
+
+bool Same(const Vec3& p_krA, const Vec3& p_krB)
+{
+    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
+}
+
+bool Same(const Vec4& p_krA, const Vec4& p_krB)
+{
+    return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z && p_krA.w == p_krB.w;
+}
+
+const void* DataOf(const CClassInstance* p_pkInst)
+{
+    return p_pkInst != nullptr ? p_pkInst->GetLiveData() : nullptr;
+}
+
+// A null string counts as the empty text.
+const char* TextOf(const CClassInstance* p_pkInst)
+{
+    const YStr* pkText = ValueOf<CInstString>(p_pkInst);
+    return pkText != nullptr ? pkText->c_str() : "";
+}
+
+// Vectors compare their values when both sides hold one, else identities.
+template <class TInst>
+bool VecEqual(const CClassInstance* p_pkA, const CClassInstance* p_pkB)
+{
+    const auto* pkA = ValueOf<TInst>(p_pkA);
+    const auto* pkB = ValueOf<TInst>(p_pkB);
+    return pkA != nullptr && pkB != nullptr ? Same(*pkA, *pkB) : DataOf(p_pkA) == DataOf(p_pkB);
+}
+
+template <class TInst>
+bool VecGreater(const CClassInstance* p_pkA, const CClassInstance* p_pkB)
+{
+    const auto* pkA = ValueOf<TInst>(p_pkA);
+    const auto* pkB = ValueOf<TInst>(p_pkB);
+    if (pkA == nullptr || pkB == nullptr) {
+        return DataOf(p_pkA) > DataOf(p_pkB);
+    }
+    return LengthSq(*pkA) > LengthSq(*pkB);
+}
+
+}  // namespace
+
+CCompareOp::CCompareOp(const CInstArray& p_krArray, CVMContext& p_rxContext, int32_t p_iMethod)
+    : m_iWord(p_krArray.GetElementWord()), m_rxContext(p_rxContext), m_iMethod(p_iMethod), m_eKind(kIdentity)
+{
+    const int32_t iType = p_krArray.GetElementType();
+    if (p_krArray.IsReferenceArray()) {
+        m_iWord = kiIdentity;
+    } else if (iType <= kiTypeBitset) {
+        m_eKind = kPlain;
+    } else if (iType <= kiTypeVec4 || iType == kiTypeString) {
+        m_eKind = kBuiltin;
+    } else if (iType > kiTypeMat4 && p_iMethod >= 0) {
+        m_eKind = kMethod;
+    }
+}
+
+CCompareOp::COperand CCompareOp::OfElement(CClassInstance* p_pxElement) const
+{
+    COperand xOperand;
+    xOperand.m_pxInst = p_pxElement;
+    if (m_eKind == kPlain) {
+        xOperand.m_iPlain = CInstArray::ReadPlain(p_pxElement);
+    }
+    return xOperand;
+}
+
+CCompareOp::COperand CCompareOp::OfArgument(VMCell p_iCell) const
+{
+    COperand xOperand;
+    if (m_eKind == kPlain) {
+        xOperand.m_iPlain = static_cast<uint32_t>(p_iCell);
+    } else {
+        xOperand.m_pxInst = PointerFromCell<CClassInstance>(p_iCell);
+    }
+    return xOperand;
+}
+
+bool CCompareOp::Equal(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const
+{
+    po_rbOk = true;
+    switch (m_eKind) {
+    case kPlain:
+    case kBuiltin:
+        return BuiltinEqual(p_krA, p_krB);
+    case kMethod:
+        return CallOperator(p_krA, p_krB, po_rbOk);
+    default:
+        return DataOf(p_krA.m_pxInst) == DataOf(p_krB.m_pxInst);
+    }
+}
+
+bool CCompareOp::Greater(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const
+{
+    po_rbOk = true;
+    switch (m_eKind) {
+    case kPlain:
+    case kBuiltin:
+        return BuiltinGreater(p_krA, p_krB);
+    case kMethod:
+        return CallOperator(p_krA, p_krB, po_rbOk);
+    default:
+        return DataOf(p_krA.m_pxInst) > DataOf(p_krB.m_pxInst);
+    }
+}
+
+bool CCompareOp::BuiltinEqual(const COperand& p_krA, const COperand& p_krB) const
+{
+    const uint32_t iA = p_krA.m_iPlain;
+    const uint32_t iB = p_krB.m_iPlain;
+    switch (m_iWord & CInstArray::kiElemTypeMask) {
+    case kiTypeBool:
+    case kiTypeChar:
+        return (iA & 0xFF) == (iB & 0xFF);
+    case kiTypeReal:
+        return AsFloat(iA) == AsFloat(iB);
+    case kiTypeVec2:
+        return VecEqual<CInstVec2>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeVec3:
+        return VecEqual<CInstVec3>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeVec4:
+        return VecEqual<CInstVec4>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeString:
+        return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) == 0;
+    default:
+        return iA == iB;
+    }
+}
+
+bool CCompareOp::BuiltinGreater(const COperand& p_krA, const COperand& p_krB) const
+{
+    const uint32_t iA = p_krA.m_iPlain;
+    const uint32_t iB = p_krB.m_iPlain;
+    switch (m_iWord & CInstArray::kiElemTypeMask) {
+    case kiTypeBool:
+        return (iA & 0xFF) > (iB & 0xFF);
+    case kiTypeChar:
+        return static_cast<int8_t>(iA & 0xFF) > static_cast<int8_t>(iB & 0xFF);
+    case kiTypeReal:
+        return AsFloat(iA) > AsFloat(iB);
+    case kiTypeBitset:
+        return iA > iB;
+    case kiTypeVec2:
+        return VecGreater<CInstVec2>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeVec3:
+        return VecGreater<CInstVec3>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeVec4:
+        return VecGreater<CInstVec4>(p_krA.m_pxInst, p_krB.m_pxInst);
+    case kiTypeString:
+        return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) > 0;
+    default:
+        return static_cast<int32_t>(iA) > static_cast<int32_t>(iB);
+    }
+}
+
+// The operator runs with p_krA as receiver and p_krB as its argument on a
+// frame of its own; a result other than 0 means true.
+bool CCompareOp::CallOperator(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const
+{
+    CVMStack& rxStack = m_rxContext.m_xStack;
+    const int32_t iTop = rxStack.GetTop();
+    rxStack.PushDW(CellFromInt(-1));
+    rxStack.PushDW(CellFromPointer(p_krB.m_pxInst));
+    if (!m_rxContext.PushMarkerFrame()) {
+        rxStack.SetTop(iTop);
+        po_rbOk = false;
+        return false;
+    }
+    const bool bServed = p_krA.m_pxInst != nullptr && p_krA.m_pxInst->CallMethod(m_iMethod, &m_rxContext);
+    bool bRan = true;
+    if (bServed && m_rxContext.HasPendingCode()) {
+        bRan = m_rxContext.Run();
+    }
+    m_rxContext.PopFrame(false);
+    if (!bServed && !m_rxContext.IsUnwinding() && m_rxContext.GetProcess() != nullptr) {
+        ReportVMError(&m_rxContext.GetProcess()->GetMonitor(), &m_rxContext, kiVMErrPureVirtual, true);
+    }
+    // An unwound run has cut the stack back already.
+    if (!bServed || !bRan || m_rxContext.IsUnwinding() || rxStack.GetTop() != iTop + 2) {
+        if (rxStack.GetTop() > iTop) {
+            rxStack.SetTop(iTop);
+        }
+        po_rbOk = false;
+        return false;
+    }
+    rxStack.Drop(1);
+    return rxStack.PopDW() != 0;
+}

@@ -1,0 +1,285 @@
+#include "zslInstArray.h"
+
+#include "zslArrayMethods.h"
+#include "zslClassDesc.h"
+#include "zslInstNativPtr.h"
+#include "zslInstValue.h"
+#include "zslProcess.h"
+#include "zslTypeMgr.h"
+#include "zslVMContext.h"
+
+#include <cstring>
+
+namespace {
+
+template <class TInst>
+bool CopyAs(const CClassInstance* p_pkSource, CClassInstance* p_pxTarget)
+{
+    const TInst* pkSource = dynamic_cast<const TInst*>(p_pkSource);
+    TInst* pxTarget = dynamic_cast<TInst*>(p_pxTarget);
+    if (pkSource == nullptr || pxTarget == nullptr || pkSource->GetValue() == nullptr ||
+        pxTarget->GetValue() == nullptr) {
+        return false;
+    }
+    *pxTarget->GetValue() = *pkSource->GetValue();
+    return true;
+}
+
+// Built-in values copy directly: not every value type has a script
+// op_Assign, and the copy is the same.
+bool CopyBuiltinValue(int32_t p_iType, const CClassInstance* p_pkSource, CClassInstance* p_pxTarget)
+{
+    switch (p_iType) {
+    case kiTypeVec2: return CopyAs<CInstVec2>(p_pkSource, p_pxTarget);
+    case kiTypeVec3: return CopyAs<CInstVec3>(p_pkSource, p_pxTarget);
+    case kiTypeVec4: return CopyAs<CInstVec4>(p_pkSource, p_pxTarget);
+    case kiTypeMat2: return CopyAs<CInstMat2>(p_pkSource, p_pxTarget);
+    case kiTypeMat3: return CopyAs<CInstMat3>(p_pkSource, p_pxTarget);
+    case kiTypeMat4: return CopyAs<CInstMat4>(p_pkSource, p_pxTarget);
+    case kiTypeString: return CopyAs<CInstString>(p_pkSource, p_pxTarget);
+    case kiTypeRect: return CopyAs<CInstRect>(p_pkSource, p_pxTarget);
+    case kiTypePoint: return CopyAs<CInstPoint>(p_pkSource, p_pxTarget);
+    case kiTypeColor: return CopyAs<CInstColor>(p_pkSource, p_pxTarget);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+CInstArray::CInstArray(CZSLProcess* p_pxProcess) : CClassInstance(p_pxProcess, kiTypeArray, kiInstOwnsStorage)
+{
+    SetData(new CElemList());
+}
+
+CInstArray::CInstArray(CZSLProcess* p_pxProcess, CReferenceMode)
+    : CClassInstance(p_pxProcess, kiTypeArray, kiInstReference | kiInstBorrowed)
+{
+}
+
+CInstArray::~CInstArray()
+{
+    // No context may be left at this point (process teardown): the
+    // elements go without script destructors.
+    if ((m_iFlags & kiInstOwnsStorage) != 0) {
+        CElemList* pxList = static_cast<CElemList*>(GetData());
+        for (CClassInstance* pxElement : *pxList) {
+            if (pxElement != nullptr) {
+                pxElement->Delete(nullptr);
+            }
+        }
+        delete pxList;
+    }
+}
+
+CVMContext* CInstArray::ContextOr(CVMContext* p_pxContext) const
+{
+    if (p_pxContext != nullptr || m_pxProcess == nullptr) {
+        return p_pxContext;
+    }
+    return &m_pxProcess->GetDefCtx();
+}
+
+void CInstArray::SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext)
+{
+    m_iElemWord = (static_cast<uint32_t>(p_iTypeId) & kiElemTypeMask) | (p_bReference ? kiElemReference : 0u);
+    if (p_iSize > 0 && GetList() != nullptr) {
+        ClearElements(p_pxContext);
+        InsertElements(0, p_iSize < kiMaxEntries ? p_iSize : kiMaxEntries, p_pxContext);
+    }
+}
+
+void CInstArray::CopyElementType(const CInstArray& p_krOther)
+{
+    m_iElemWord = p_krOther.GetElementWord();
+}
+
+uint32_t CInstArray::GetElementWord() const
+{
+    // A reference made empty and rebound later keeps its own word; the
+    // array it stands for knows the elements.
+    if ((m_iFlags & kiInstReference) != 0) {
+        const CInstArray* pkTarget = dynamic_cast<const CInstArray*>(GetReferenced());
+        if (pkTarget != nullptr && pkTarget != this && !IsDangling()) {
+            return pkTarget->m_iElemWord;
+        }
+    }
+    return m_iElemWord;
+}
+
+int32_t CInstArray::NumEntries() const
+{
+    const CElemList* pkList = GetList();
+    return pkList != nullptr ? pkList->NumEntries() : 0;
+}
+
+CClassInstance* CInstArray::GetElement(int32_t p_iIndex) const
+{
+    const CElemList* pkList = GetList();
+    if (pkList == nullptr || p_iIndex < 0 || p_iIndex >= pkList->NumEntries()) {
+        return nullptr;
+    }
+    return (*pkList)[p_iIndex];
+}
+
+CClassInstance* CInstArray::NewElement(CVMContext* p_pxContext) const
+{
+    const int32_t iType = GetElementType();
+    const bool bReference = IsReferenceArray();
+    if (iType <= kiTypeBitset) {
+        CInstNativPtr* pxPlain = bReference ? CInstNativPtr::NewReferenceMode(m_pxProcess)
+                                            : CInstNativPtr::NewOwningCell(m_pxProcess, nullptr);
+        if (bReference) {
+            pxPlain->m_iFlags = kiInstReference | kiInstBorrowed;
+        }
+        pxPlain->m_iTypeId = iType;
+        return pxPlain;
+    }
+    CClassDesc* pxClass = m_pxProcess != nullptr ? m_pxProcess->GetTypeMgr().GetClassDesc(iType) : nullptr;
+    if (pxClass == nullptr) {
+        return nullptr;
+    }
+    if (bReference) {
+        return pxClass->NewReference();
+    }
+    CVMContext* pxContext = ContextOr(p_pxContext);
+    return pxContext != nullptr ? pxContext->NewInstanceAndEnd(pxClass, 0) : pxClass->NewInstance();
+}
+
+void CInstArray::DeleteElement(CClassInstance* p_pxElement, CVMContext* p_pxContext) const
+{
+    if (p_pxElement == nullptr) {
+        return;
+    }
+    // Without a context no script destructor can run.
+    // The element goes even when its destructor could not run: the array
+    // owns it and nothing else would free it.
+    if (IsReferenceArray() || HasPlainElements() || p_pxContext == nullptr ||
+        !p_pxContext->DeleteInstance(p_pxElement)) {
+        p_pxElement->Delete(p_pxContext);
+    }
+}
+
+void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext)
+{
+    for (int32_t i = 0; i < p_iCount; ++i) {
+        CClassInstance* pxNew = NewElement(p_pxContext);
+        // A constructor may have changed the array: the list is taken anew.
+        CElemList* pxList = GetList();
+        if (pxList == nullptr) {
+            DeleteElement(pxNew, p_pxContext);
+            return;
+        }
+        const int32_t iAt = p_iAt + i <= pxList->NumEntries() ? p_iAt + i : pxList->NumEntries();
+        pxList->InsertEntry(iAt);
+        (*pxList)[iAt] = pxNew;
+    }
+}
+
+void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* p_pxContext)
+{
+    CElemList* pxList = GetList();
+    if (pxList == nullptr || p_iFirst < 0 || p_iCount <= 0 || p_iFirst > pxList->NumEntries() - p_iCount) {
+        return;
+    }
+    // The positions go first: a script destructor then finds a consistent
+    // array.
+    DynArray<CClassInstance*> vpxGone;
+    for (int32_t i = 0; i < p_iCount; ++i) {
+        vpxGone.AddEntry((*pxList)[p_iFirst + i]);
+    }
+    pxList->DeleteEntries(p_iFirst, p_iCount);
+    for (CClassInstance* pxElement : vpxGone) {
+        DeleteElement(pxElement, p_pxContext);
+    }
+}
+
+void CInstArray::Resize(int32_t p_iCount, CVMContext* p_pxContext)
+{
+    const int32_t iCount = NumEntries();
+    if (p_iCount > iCount) {
+        InsertElements(iCount, p_iCount - iCount, p_pxContext);
+    } else if (p_iCount < iCount) {
+        RemoveElements(p_iCount < 0 ? 0 : p_iCount, iCount - (p_iCount < 0 ? 0 : p_iCount), p_pxContext);
+    }
+}
+
+void CInstArray::ClearElements(CVMContext* p_pxContext)
+{
+    RemoveElements(0, NumEntries(), p_pxContext);
+}
+
+uint32_t CInstArray::ReadPlain(const CClassInstance* p_pkElement)
+{
+    const void* pkData = p_pkElement != nullptr ? p_pkElement->GetLiveData() : nullptr;
+    uint32_t iValue = 0;
+    if (pkData != nullptr) {
+        std::memcpy(&iValue, pkData, sizeof iValue);
+    }
+    return iValue;
+}
+
+void CInstArray::WritePlain(CClassInstance* p_pxElement, uint32_t p_iValue)
+{
+    void* pData = p_pxElement != nullptr ? p_pxElement->GetLiveData() : nullptr;
+    if (pData != nullptr) {
+        std::memcpy(pData, &p_iValue, sizeof p_iValue);
+    }
+}
+
+bool CInstArray::StoreValue(CClassInstance* p_pxElement, VMCell p_iValue, CVMContext& p_rxContext) const
+{
+    if (p_pxElement == nullptr) {
+        return false;
+    }
+    CClassInstance* pxValue = PointerFromCell<CClassInstance>(p_iValue);
+    if (IsReferenceArray()) {
+        if (pxValue == nullptr) {
+            p_pxElement->Reset();
+        } else {
+            CClassInstance::RebindReference(pxValue, p_pxElement);
+        }
+        return true;
+    }
+    if (HasPlainElements()) {
+        WritePlain(p_pxElement, static_cast<uint32_t>(p_iValue));
+        return true;
+    }
+    return CopyElement(pxValue, p_pxElement, p_rxContext);
+}
+
+bool CInstArray::CopyElement(CClassInstance* p_pxSource, CClassInstance* p_pxTarget, CVMContext& p_rxContext) const
+{
+    if (p_pxTarget == nullptr) {
+        return false;
+    }
+    if (IsReferenceArray()) {
+        CClassInstance::RebindReference(p_pxSource, p_pxTarget);
+        return true;
+    }
+    if (HasPlainElements()) {
+        WritePlain(p_pxTarget, ReadPlain(p_pxSource));
+        return true;
+    }
+    return CopyBuiltinValue(GetElementType(), p_pxSource, p_pxTarget) ||
+           p_rxContext.AssignInstance(p_pxSource, p_pxTarget);
+}
+
+bool CInstArray::CallMethod(int32_t p_iIndex, CVMContext* p_pxContext)
+{
+    if (p_iIndex == kiArrCtor) {
+        return true;
+    }
+    if (p_iIndex == kiArrDtor) {
+        ClearElements(p_pxContext);
+        return true;
+    }
+    return p_pxContext != nullptr && CallArrayMethod(*this, p_iIndex, *p_pxContext);
+}
+
+void CInstArray::Delete(CVMContext* p_pxContext)
+{
+    if ((m_iFlags & kiInstReference) == 0) {
+        ClearElements(p_pxContext);
+    }
+    delete this;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The script array: a list of element instances of one element type, or
+// of references to values held elsewhere. The array owns the list and
+// every element in it; indexing hands out the element itself so that
+// assignments through an index change it in place.
+//
+// Element-type word: bits 0-15 the element type id, bit 31 a reference
+// array. Methods follow the built-in call convention (zslBuiltinCall.h);
+// their numbers are in zslArrayMethods.h.
+#include "DynArray.h"
+#include "zslInstance.h"
+
+#include <cstdint>
+
+class YArc;
+
+class CInstArray : public CClassInstance
+{
+public:
+    using CElemList = DynArray<CClassInstance*>;
+
+    static constexpr uint32_t kiElemReference = 0x80000000u;
+    static constexpr uint32_t kiElemTypeMask = 0xFFFFu;
+    // More entries than a script may ask for at once: beyond it a resize
+    // is an array-bounds error rather than an exhausted heap.
+    static constexpr int32_t kiMaxEntries = 1 << 24;
+
+    // Owning, empty, element type 0.
+    explicit CInstArray(CZSLProcess* p_pxProcess);
+    // No list until it is rebound to an array.
+    CInstArray(CZSLProcess* p_pxProcess, CReferenceMode);
+    // Frees what is left without script destructors (no context here).
+    ~CInstArray() override;
+
+    // Stores the element-type word; a size above 0 makes that many fresh
+    // elements (replacing any there were). A null context falls back to
+    // the process's default one.
+    void SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext);
+    // Takes the other array's element-type word (a reference's target's).
+    void CopyElementType(const CInstArray& p_krOther);
+    // The word in force: a reference follows its target array.
+    uint32_t GetElementWord() const;
+    int32_t GetElementType() const { return static_cast<int32_t>(GetElementWord() & kiElemTypeMask); }
+    bool IsReferenceArray() const { return (GetElementWord() & kiElemReference) != 0; }
+    // Plain element types (void to bitset) keep a 4-byte cell per element.
+    bool HasPlainElements() const { return GetElementType() <= kiTypeBitset; }
+
+    // The list; null for an empty or dead reference.
+    CElemList* GetList() const { return static_cast<CElemList*>(GetLiveData()); }
+    int32_t NumEntries() const;
+    // Element p_iIndex; null outside the list.
+    CClassInstance* GetElement(int32_t p_iIndex) const;
+
+    // Element lifecycle on the positions [p_iFirst, p_iFirst + p_iCount).
+    // A fresh element for the array's element type; null when the type has
+    // no class to make one.
+    CClassInstance* NewElement(CVMContext* p_pxContext) const;
+    void DeleteElement(CClassInstance* p_pxElement, CVMContext* p_pxContext) const;
+    // Inserts p_iCount fresh elements at p_iAt (0 to count).
+    void InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext);
+    // Deletes the elements and removes their positions, keeping the order.
+    void RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* p_pxContext);
+    // Grows or shrinks to p_iCount elements.
+    void Resize(int32_t p_iCount, CVMContext* p_pxContext);
+    // A plain element's 32-bit value (0 without cell) and its store.
+    static uint32_t ReadPlain(const CClassInstance* p_pkElement);
+    static void WritePlain(CClassInstance* p_pxElement, uint32_t p_iValue);
+    // Stores the argument cell p_iValue into p_pxElement as AddEntry does;
+    // false when the element type's assignment could not run.
+    bool StoreValue(CClassInstance* p_pxElement, VMCell p_iValue, CVMContext& p_rxContext) const;
+    // p_pxTarget takes element p_pxSource of an array of the same type:
+    // rebound, its 32-bit value, or assigned (built-in values directly,
+    // others through the element type's op_Assign).
+    bool CopyElement(CClassInstance* p_pxSource, CClassInstance* p_pxTarget, CVMContext& p_rxContext) const;
+
+    // Reads or writes the count and the elements; p_iArcMethod is the
+    // element type's DoYArc method (-1 none), p_pxArcInstance the script
+    // holder of the archive handed to it. False when the archive failed or
+    // held damaged data.
+    bool Serialize(YArc& p_rxArc, CClassInstance* p_pxArcInstance, int32_t p_iArcMethod, CVMContext& p_rxContext);
+
+    // Instance slots.
+    bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override;
+    // Runs the destructor (deletes the elements) unless this is a
+    // reference, then deletes the holder.
+    void Delete(CVMContext* p_pxContext) override;
+    CClassInstance* Clone() const override { return new CInstArray(*this); }
+    CClassInstance* GetBasePart() const override { return nullptr; }
+    // Element p_iIndex; null outside the list.
+    CClassInstance* GetMemberHolder(int32_t p_iIndex, CZSLProcess*) override { return GetElement(p_iIndex); }
+    bool IsNativeInstance() const override { return true; }
+    bool CarriesNativeObject() const override { return true; }
+    int32_t NumChildren() const override { return NumEntries(); }
+    YStr GetChildName(int32_t p_iIndex) const override { return YStr::Create("[%i]", p_iIndex); }
+
+private:
+    CInstArray(const CInstArray& p_krSource) : CClassInstance(p_krSource), m_iElemWord(p_krSource.m_iElemWord) {}
+    CVMContext* ContextOr(CVMContext* p_pxContext) const;
+    // Deletes every element and empties the list.
+    void ClearElements(CVMContext* p_pxContext);
+    bool SerializeElement(YArc& p_rxArc, CClassInstance* p_pxElement, CClassInstance* p_pxArcInstance,
+                          int32_t p_iArcMethod, CVMContext& p_rxContext);
+
+    uint32_t m_iElemWord = 0;
+};
+
+// The array method p_iIndex (2 and up) on p_rxSelf; false for an index the
+// array lacks. Index errors are VM error 6, after which the call ends
+// without a result.
+bool CallArrayMethod(CInstArray& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);

@@ -1,0 +1,575 @@
+// The script methods of the array type.
+#include "zslArrayCompare.h"
+#include "zslArrayMethods.h"
+#include "zslBuiltinCall.h"
+#include "zslInstArray.h"
+#include "zslOpcodes.h"
+#include "zslProgramProcs.h"
+#include "zslVMContext.h"
+#include "zslVMError.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+using COperand = CCompareOp::COperand;
+
+// One call: the receiver, its list, the arguments and the element type's
+// comparison methods named by the words after the call.
+struct CArrayCall
+{
+    CArrayCall(CInstArray& p_rxSelf, CBuiltinCall& p_rxCall) : m_rxSelf(p_rxSelf), m_rxCall(p_rxCall) {}
+
+    CVMContext& Ctx() const { return m_rxCall.GetContext(); }
+    int32_t Count() const { return m_rxSelf.NumEntries(); }
+    CClassInstance* At(int32_t p_iIndex) const { return m_rxSelf.GetElement(p_iIndex); }
+
+    // Whether p_iValue lies in [p_iLow, p_iHigh]; error 6 when not.
+    bool InRange(int64_t p_iValue, int64_t p_iLow, int64_t p_iHigh) const
+    {
+        if (p_iValue >= p_iLow && p_iValue <= p_iHigh) {
+            return true;
+        }
+        m_rxCall.Raise(kiVMErrArrayBounds);
+        return false;
+    }
+
+    // Comparisons through the operator of word p_iWord. A script operator
+    // may change the array; a changed count ends the method with error 6
+    // before a stale position is touched.
+    bool Compare(int32_t p_iWord, bool p_bOrder, const COperand& p_krA, const COperand& p_krB)
+    {
+        const int32_t iCount = Count();
+        const CCompareOp xOp(m_rxSelf, Ctx(), m_aiMethods[p_iWord]);
+        bool bOk = true;
+        const bool bResult = p_bOrder ? xOp.Greater(p_krA, p_krB, bOk) : xOp.Equal(p_krA, p_krB, bOk);
+        if (bOk && Count() != iCount) {
+            m_rxCall.Raise(kiVMErrArrayBounds);
+            bOk = false;
+        }
+        m_bFailed = m_bFailed || !bOk;
+        return bOk && bResult;
+    }
+    COperand Elem(int32_t p_iIndex) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfElement(At(p_iIndex)); }
+    COperand Arg(int32_t p_iArg) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfArgument(m_rxCall.Cell(p_iArg)); }
+
+    // Appends a fresh element; its index.
+    int32_t Append()
+    {
+        m_rxSelf.InsertElements(Count(), 1, &Ctx());
+        return Count() - 1;
+    }
+
+    CInstArray& m_rxSelf;
+    CBuiltinCall& m_rxCall;
+    int32_t m_aiMethods[2] = {-1, -1};
+    int32_t m_iEqualWord = 0;
+    int32_t m_iOrderWord = 0;
+    bool m_bFailed = false;
+};
+
+using ArrayFn = void (*)(CArrayCall&);
+
+struct CArrayMethod
+{
+    int32_t m_iArgs;
+    ArrayFn m_pfnRun;
+};
+
+// The comparison word after the call at the context's instruction pointer,
+// consumed; -1 (none) when the call did not come from code that has one.
+int32_t TakeCompareWord(CVMContext& p_rxContext)
+{
+    const CProcCode* pkProc = p_rxContext.m_pxCS;
+    const int32_t iIP = p_rxContext.m_iIP;
+    if (pkProc == nullptr || iIP < 0 || iIP >= pkProc->m_viCode.NumEntries()) {
+        return -1;
+    }
+    const uint32_t iWord = pkProc->m_viCode[iIP];
+    if (GetOpcode(iWord) != OP_CTPARAM) {
+        return -1;
+    }
+    ++p_rxContext.m_iIP;
+    return GetOperand(iWord) == kiOpMaxOperand ? -1 : static_cast<int32_t>(GetOperand(iWord));
+}
+
+// The int variable behind a by-reference argument; null, with error 4,
+// when it has none.
+void* IntRef(CArrayCall& p_rxCall, int32_t p_iArg)
+{
+    CClassInstance* pxBox = p_rxCall.m_rxCall.Instance(p_iArg);
+    void* pData = pxBox != nullptr ? pxBox->GetLiveData() : nullptr;
+    if (pData == nullptr) {
+        p_rxCall.m_rxCall.Raise(kiVMErrInvalidPointer);
+    }
+    return pData;
+}
+
+int32_t ReadInt(const void* p_pkData)
+{
+    int32_t iValue = 0;
+    std::memcpy(&iValue, p_pkData, sizeof iValue);
+    return iValue;
+}
+
+void WriteInt(void* p_pData, int32_t p_iValue)
+{
+    std::memcpy(p_pData, &p_iValue, sizeof p_iValue);
+}
+
+// Index of the first element equal to argument 0; -1 none or failed.
+int32_t FindValue(CArrayCall& p_rxCall)
+{
+    const COperand xValue = p_rxCall.Arg(0);
+    for (int32_t i = 0; i < p_rxCall.Count(); ++i) {
+        if (p_rxCall.Compare(p_rxCall.m_iEqualWord, false, p_rxCall.Elem(i), xValue)) {
+            return i;
+        }
+        if (p_rxCall.m_bFailed) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+void DeleteUnsorted(CArrayCall& p_rxCall, int32_t p_iIndex)
+{
+    CInstArray::CElemList* pxList = p_rxCall.m_rxSelf.GetList();
+    CClassInstance* pxGone = (*pxList)[p_iIndex];
+    pxList->DeleteEntryUS(p_iIndex);
+    p_rxCall.m_rxSelf.DeleteElement(pxGone, &p_rxCall.Ctx());
+}
+
+// Appends argument 0 as AddEntry does; the new index, -1 when the
+// element type's assignment failed.
+int32_t AddValue(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = p_rxCall.Append();
+    CClassInstance* pxNew = p_rxCall.At(iIndex);
+    return p_rxCall.m_rxSelf.StoreValue(pxNew, p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx()) ? iIndex : -1;
+}
+
+void Assign(CArrayCall& p_rxCall)
+{
+    CInstArray& rxSelf = p_rxCall.m_rxSelf;
+    CInstArray* pxOther = dynamic_cast<CInstArray*>(p_rxCall.m_rxCall.Instance(0));
+    p_rxCall.m_rxCall.SetInstance(&rxSelf);
+    if (pxOther != nullptr && pxOther->GetList() == rxSelf.GetList()) {
+        return;
+    }
+    // A by-value copy is made untyped and learns its type here.
+    if (pxOther != nullptr && rxSelf.GetElementWord() == 0) {
+        rxSelf.CopyElementType(*pxOther);
+    }
+    rxSelf.Resize(0, &p_rxCall.Ctx());
+    const int32_t iCount = pxOther != nullptr ? pxOther->NumEntries() : 0;
+    rxSelf.InsertElements(0, iCount, &p_rxCall.Ctx());
+    for (int32_t i = 0; i < iCount; ++i) {
+        CClassInstance* pxSource = pxOther->GetElement(i);
+        if (pxSource != nullptr) {
+            rxSelf.CopyElement(pxSource, rxSelf.GetElement(i), p_rxCall.Ctx());
+        }
+    }
+}
+
+void SetSize(CArrayCall& p_rxCall)
+{
+    const int32_t iSize = p_rxCall.m_rxCall.Int(0);
+    if (!p_rxCall.InRange(iSize, INT32_MIN, CInstArray::kiMaxEntries)) {
+        return;
+    }
+    p_rxCall.m_rxSelf.Resize(iSize < 0 ? 0 : iSize, &p_rxCall.Ctx());
+    p_rxCall.m_rxCall.SetInt(iSize);
+}
+
+void Index(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iIndex, 0, p_rxCall.Count() - 1)) {
+        p_rxCall.m_rxCall.SetInstance(p_rxCall.At(iIndex));
+    }
+}
+
+void NumEntries(CArrayCall& p_rxCall)
+{
+    p_rxCall.m_rxCall.SetInt(p_rxCall.Count());
+}
+
+void AddEntry(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = AddValue(p_rxCall);
+    if (iIndex >= 0) {
+        p_rxCall.m_rxCall.SetInt(iIndex);
+    }
+}
+
+void DeleteEntry(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iIndex, 0, p_rxCall.Count() - 1)) {
+        p_rxCall.m_rxSelf.RemoveElements(iIndex, 1, &p_rxCall.Ctx());
+    }
+}
+
+void DeleteEntryUS(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iIndex, 0, p_rxCall.Count() - 1)) {
+        DeleteUnsorted(p_rxCall, iIndex);
+    }
+}
+
+void DeleteEntries(CArrayCall& p_rxCall)
+{
+    const int32_t iStart = p_rxCall.m_rxCall.Int(0);
+    const int32_t iCount = p_rxCall.m_rxCall.Int(1);
+    // A negative count is refused like one reaching past the end.
+    if (p_rxCall.InRange(iStart, 0, p_rxCall.Count() - 1) &&
+        p_rxCall.InRange(static_cast<int64_t>(iStart) + iCount, iStart, p_rxCall.Count())) {
+        p_rxCall.m_rxSelf.RemoveElements(iStart, iCount, &p_rxCall.Ctx());
+    }
+}
+
+void RemEntry(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = FindValue(p_rxCall);
+    if (p_rxCall.m_bFailed) {
+        return;
+    }
+    if (iIndex >= 0) {
+        p_rxCall.m_rxSelf.RemoveElements(iIndex, 1, &p_rxCall.Ctx());
+    }
+    p_rxCall.m_rxCall.SetBool(iIndex >= 0);
+}
+
+void NewEntry(CArrayCall& p_rxCall)
+{
+    p_rxCall.m_rxCall.SetInt(p_rxCall.Append());
+}
+
+void NewEntryRef(CArrayCall& p_rxCall)
+{
+    p_rxCall.m_rxCall.SetInstance(p_rxCall.At(p_rxCall.Append()));
+}
+
+void FindEntry(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = FindValue(p_rxCall);
+    if (!p_rxCall.m_bFailed) {
+        p_rxCall.m_rxCall.SetInt(iIndex);
+    }
+}
+
+void Include(CArrayCall& p_rxCall)
+{
+    int32_t iIndex = FindValue(p_rxCall);
+    if (p_rxCall.m_bFailed) {
+        return;
+    }
+    if (iIndex < 0) {
+        iIndex = AddValue(p_rxCall);
+    }
+    if (iIndex >= 0) {
+        p_rxCall.m_rxCall.SetInt(iIndex);
+    }
+}
+
+void Exclude(CArrayCall& p_rxCall)
+{
+    const int32_t iIndex = FindValue(p_rxCall);
+    if (p_rxCall.m_bFailed) {
+        return;
+    }
+    if (iIndex >= 0) {
+        DeleteUnsorted(p_rxCall, iIndex);
+    }
+    p_rxCall.m_rxCall.SetBool(iIndex >= 0);
+}
+
+void StartIterate(CArrayCall& p_rxCall)
+{
+    if (void* pIter = IntRef(p_rxCall, 0)) {
+        WriteInt(pIter, -1);
+    }
+}
+
+// Steps the iterator of argument p_iArg; the new position, -1 at the end.
+int32_t Step(CArrayCall& p_rxCall, int32_t p_iArg)
+{
+    void* pIter = IntRef(p_rxCall, p_iArg);
+    if (pIter == nullptr) {
+        return -2;
+    }
+    const int64_t iNext = static_cast<int64_t>(ReadInt(pIter)) + 1;
+    if (iNext < 0 || iNext >= p_rxCall.Count()) {
+        return -1;
+    }
+    WriteInt(pIter, static_cast<int32_t>(iNext));
+    return static_cast<int32_t>(iNext);
+}
+
+void Iterate(CArrayCall& p_rxCall)
+{
+    const int32_t iAt = Step(p_rxCall, 0);
+    if (iAt >= -1) {
+        p_rxCall.m_rxCall.SetBool(iAt >= 0);
+    }
+}
+
+// The compiler passes the element variable first, then the iterator.
+void IterateElement(CArrayCall& p_rxCall)
+{
+    const int32_t iAt = Step(p_rxCall, 1);
+    if (iAt < -1) {
+        return;
+    }
+    CClassInstance* pxHolder = p_rxCall.m_rxCall.Instance(0);
+    if (iAt >= 0 && pxHolder != nullptr) {
+        CClassInstance::RebindReference(p_rxCall.At(iAt), pxHolder);
+    }
+    p_rxCall.m_rxCall.SetBool(iAt >= 0);
+}
+
+void PostDecr(CArrayCall& p_rxCall)
+{
+    const int32_t iLast = p_rxCall.Count() - 1;
+    if (p_rxCall.InRange(iLast, 0, iLast)) {
+        p_rxCall.m_rxSelf.RemoveElements(iLast, 1, &p_rxCall.Ctx());
+        p_rxCall.m_rxCall.SetInt(iLast);
+    }
+}
+
+void AddAssign(CArrayCall& p_rxCall)
+{
+    const int32_t iMore = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iMore, INT32_MIN, CInstArray::kiMaxEntries - p_rxCall.Count())) {
+        p_rxCall.m_rxSelf.InsertElements(p_rxCall.Count(), iMore, &p_rxCall.Ctx());
+        p_rxCall.m_rxCall.SetInt(p_rxCall.Count() - 1);
+    }
+}
+
+void SubAssign(CArrayCall& p_rxCall)
+{
+    const int32_t iLess = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iLess, 0, p_rxCall.Count())) {
+        p_rxCall.m_rxSelf.RemoveElements(p_rxCall.Count() - iLess, iLess, &p_rxCall.Ctx());
+        p_rxCall.m_rxCall.SetInt(p_rxCall.Count() - 1);
+    }
+}
+
+// Equal counts and pairwise equal elements; a null argument counts as an
+// empty array. -1 when a comparison failed.
+int32_t ArraysEqual(CArrayCall& p_rxCall)
+{
+    CInstArray* pxOther = dynamic_cast<CInstArray*>(p_rxCall.m_rxCall.Instance(0));
+    const int32_t iCount = p_rxCall.Count();
+    if ((pxOther != nullptr ? pxOther->NumEntries() : 0) != iCount) {
+        return 0;
+    }
+    for (int32_t i = 0; i < iCount && i < pxOther->NumEntries(); ++i) {
+        const COperand xOther = CCompareOp(*pxOther, p_rxCall.Ctx(), -1).OfElement(pxOther->GetElement(i));
+        if (!p_rxCall.Compare(p_rxCall.m_iEqualWord, false, p_rxCall.Elem(i), xOther)) {
+            return p_rxCall.m_bFailed ? -1 : 0;
+        }
+    }
+    return 1;
+}
+
+void Equal(CArrayCall& p_rxCall)
+{
+    const int32_t iEqual = ArraysEqual(p_rxCall);
+    if (iEqual >= 0) {
+        p_rxCall.m_rxCall.SetBool(iEqual == 1);
+    }
+}
+
+void NotEqual(CArrayCall& p_rxCall)
+{
+    const int32_t iEqual = ArraysEqual(p_rxCall);
+    if (iEqual >= 0) {
+        p_rxCall.m_rxCall.SetBool(iEqual == 0);
+    }
+}
+
+// The search of a sorted array for argument 0: the index of an equal
+// element (-1 none), and in po_riLast the last position looked at.
+int32_t Search(CArrayCall& p_rxCall, int32_t& po_riLast)
+{
+    const COperand xValue = p_rxCall.Arg(0);
+    int32_t iLow = 0;
+    int32_t iHigh = p_rxCall.Count() - 1;
+    po_riLast = 0;
+    while (!p_rxCall.m_bFailed && iHigh >= iLow) {
+        const int32_t iMid = iLow + (iHigh - iLow) / 2;
+        po_riLast = iMid;
+        if (p_rxCall.Compare(p_rxCall.m_iOrderWord, true, xValue, p_rxCall.Elem(iMid))) {
+            iLow = iMid + 1;
+        } else {
+            iHigh = iMid - 1;
+        }
+        if (!p_rxCall.m_bFailed && p_rxCall.Compare(p_rxCall.m_iEqualWord, false, xValue, p_rxCall.Elem(iMid))) {
+            return iMid;
+        }
+    }
+    return -1;
+}
+
+void BinarySearch(CArrayCall& p_rxCall)
+{
+    int32_t iLast = 0;
+    const int32_t iFound = Search(p_rxCall, iLast);
+    if (!p_rxCall.m_bFailed) {
+        p_rxCall.m_rxCall.SetInt(iFound);
+    }
+}
+
+void BinaryInsert(CArrayCall& p_rxCall)
+{
+    int32_t iAt = 0;
+    if (p_rxCall.Count() > 0) {
+        int32_t iLast = 0;
+        iAt = Search(p_rxCall, iLast);
+        if (iAt < 0 && !p_rxCall.m_bFailed) {
+            const COperand xValue = p_rxCall.Arg(0);
+            iAt = iLast;
+            if (p_rxCall.Compare(p_rxCall.m_iOrderWord, true, xValue, p_rxCall.Elem(iLast))) {
+                iAt = iLast + 1;
+            } else if (iLast >= 1 && !p_rxCall.m_bFailed &&
+                       !p_rxCall.Compare(p_rxCall.m_iOrderWord, true, xValue, p_rxCall.Elem(iLast - 1))) {
+                iAt = iLast - 1;
+            }
+        }
+    }
+    if (p_rxCall.m_bFailed) {
+        return;
+    }
+    iAt = iAt < 0 ? 0 : (iAt > p_rxCall.Count() ? p_rxCall.Count() : iAt);
+    p_rxCall.m_rxSelf.InsertElements(iAt, 1, &p_rxCall.Ctx());
+    if (p_rxCall.m_rxSelf.StoreValue(p_rxCall.At(iAt), p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx())) {
+        p_rxCall.m_rxCall.SetInt(iAt);
+    }
+}
+
+void InsertEntry(CArrayCall& p_rxCall)
+{
+    const int32_t iAt = p_rxCall.m_rxCall.Int(0);
+    if (p_rxCall.InRange(iAt, 0, p_rxCall.Count())) {
+        p_rxCall.m_rxSelf.InsertElements(iAt, 1, &p_rxCall.Ctx());
+        p_rxCall.m_rxCall.SetInt(iAt);
+    }
+}
+
+void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh);
+
+void QSort(CArrayCall& p_rxCall)
+{
+    QSortRange(p_rxCall, 0, p_rxCall.Count() - 1);
+}
+
+void DoYArc(CArrayCall& p_rxCall)
+{
+    CClassInstance* pxArc = p_rxCall.m_rxCall.Instance(0);
+    YArc* pxArchive = static_cast<YArc*>(CClassInstance::GetNative(pxArc, &p_rxCall.Ctx()));
+    if (pxArchive == nullptr) {
+        p_rxCall.m_rxCall.Raise(kiVMErrInvalidPointer);
+        return;
+    }
+    p_rxCall.m_rxSelf.Serialize(*pxArchive, pxArc, p_rxCall.m_aiMethods[0], p_rxCall.Ctx());
+}
+
+// clang-format off
+const CArrayMethod kaxMethods[kiArrMethodCount] = {
+    {0, nullptr}, {0, nullptr},
+    {1, Assign}, {1, SetSize}, {1, Index}, {0, NumEntries}, {1, AddEntry}, {1, DeleteEntry},
+    {1, DeleteEntryUS}, {0, QSort}, {2, DeleteEntries}, {1, RemEntry}, {0, NewEntry}, {0, NewEntryRef},
+    {1, FindEntry}, {1, Include}, {1, Exclude}, {1, StartIterate}, {1, Iterate}, {2, IterateElement},
+    {0, PostDecr}, {1, AddAssign}, {1, SubAssign}, {1, Equal}, {1, NotEqual}, {1, BinarySearch},
+    {1, BinaryInsert}, {1, InsertEntry}, {1, DoYArc},
+};
+// clang-format on
+
+// The elements of [p_iLow, p_iHigh] sorted ascending by "greater". The
+// smaller part recurses and the larger loops, so the depth stays small on
+// any input.
+void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh)
+{
+    const int32_t iWord = p_rxCall.m_iOrderWord;
+    while (p_iLow < p_iHigh && !p_rxCall.m_bFailed) {
+        CInstArray::CElemList& rxList = *p_rxCall.m_rxSelf.GetList();
+        auto Greater = [&](CClassInstance* p_pxA, CClassInstance* p_pxB) {
+            const CCompareOp xOp(p_rxCall.m_rxSelf, p_rxCall.Ctx(), -1);
+            return p_rxCall.Compare(iWord, true, xOp.OfElement(p_pxA), xOp.OfElement(p_pxB));
+        };
+        if (p_iHigh == p_iLow + 1) {
+            if (Greater(rxList[p_iLow], rxList[p_iHigh])) {
+                std::swap(rxList[p_iLow], rxList[p_iHigh]);
+            }
+            return;
+        }
+        const int32_t iMid = p_iLow + (p_iHigh - p_iLow) / 2;
+        CClassInstance* pxPivot = rxList[iMid];
+        std::swap(rxList[iMid], rxList[p_iHigh]);
+        int32_t i = p_iLow;
+        int32_t j = p_iHigh;
+        for (;;) {
+            while (i < j && !Greater(rxList[i], pxPivot) && !p_rxCall.m_bFailed) {
+                ++i;
+            }
+            // j stays on the smaller element it finds; after the exchange the
+            // larger one there is not smaller than the pivot.
+            bool bFound = false;
+            while (i < j && !p_rxCall.m_bFailed) {
+                bFound = Greater(pxPivot, rxList[j]);
+                if (bFound) {
+                    break;
+                }
+                --j;
+            }
+            if (!bFound || p_rxCall.m_bFailed) {
+                break;
+            }
+            std::swap(rxList[i], rxList[j]);
+        }
+        if (p_rxCall.m_bFailed) {
+            return;
+        }
+        rxList[p_iHigh] = rxList[j];
+        rxList[j] = pxPivot;
+        if (j - p_iLow < p_iHigh - j) {
+            QSortRange(p_rxCall, p_iLow, j - 1);
+            p_iLow = j + 1;
+        } else {
+            QSortRange(p_rxCall, j + 1, p_iHigh);
+            p_iHigh = j - 1;
+        }
+    }
+}
+
+}  // namespace
+
+bool CallArrayMethod(CInstArray& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext)
+{
+    if (p_iIndex < kiArrAssign || p_iIndex >= kiArrMethodCount) {
+        return false;
+    }
+    const CArrayMethod& rkMethod = kaxMethods[p_iIndex];
+    CBuiltinCall xCall(p_rxContext, rkMethod.m_iArgs);
+    CArrayCall xArray(p_rxSelf, xCall);
+    // The words belong to this call even when it ends early.
+    const EArrayCompare eCompare = ArrayMethodCompare(p_iIndex);
+    const int32_t iWords = eCompare == kiArrCmpNone ? 0 : (eCompare == kiArrCmpEqualOrder ? 2 : 1);
+    for (int32_t i = 0; i < iWords; ++i) {
+        xArray.m_aiMethods[i] = TakeCompareWord(p_rxContext);
+    }
+    xArray.m_iOrderWord = eCompare == kiArrCmpEqualOrder ? 1 : 0;
+    if (!xCall.CheckFrame()) {
+        return true;
+    }
+    if (p_rxSelf.GetList() == nullptr) {
+        xCall.Raise(kiVMErrInvalidPointer);
+        return true;
+    }
+    rkMethod.m_pfnRun(xArray);
+    return true;
+}

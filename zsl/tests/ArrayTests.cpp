@@ -1,0 +1,617 @@
+#include "ZslAsm.h"
+#include "tlByteStream.h"
+#include "yArc.h"
+#include "zslArrayMethods.h"
+#include "zslInstArray.h"
+#include "zslInstNativPtr.h"
+#include "zslInstValue.h"
+#include "zslInterp.h"
+#include "zslProcess.h"
+#include "zslScriptClass.h"
+#include "zslScriptInst.h"
+#include "zslVMContext.h"
+#include "zslVMError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zsltest::CAsmClass;
+
+constexpr VMCell kiUntouched = 0x5EED;
+
+std::string g_sPrinted;
+
+// Deletes an array the way its owner does, elements included.
+struct CArrayDeleter
+{
+    void operator()(CInstArray* p_pxArray) const { p_pxArray->Delete(nullptr); }
+};
+using ArrayPtr = std::unique_ptr<CInstArray, CArrayDeleter>;
+
+class ArrayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_sPrinted.clear();
+        m_xSavedIO = InterpIO();
+        InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
+        m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
+    }
+    void TearDown() override { InterpIO() = m_xSavedIO; }
+
+    ArrayPtr NewArray(int32_t p_iElemType, int32_t p_iSize = 0, bool p_bReference = false)
+    {
+        ArrayPtr pxArray(new CInstArray(&m_xProcess));
+        pxArray->SetElementType(p_iElemType, p_bReference, p_iSize, &m_rxCtx);
+        return pxArray;
+    }
+    ArrayPtr Ints(std::initializer_list<int32_t> p_kValues)
+    {
+        ArrayPtr pxArray = NewArray(kiTypeInt);
+        for (int32_t iValue : p_kValues) {
+            Call(*pxArray, kiArrAddEntry, {CellFromInt(iValue)});
+        }
+        return pxArray;
+    }
+    ArrayPtr Strings(std::initializer_list<const char*> p_kTexts)
+    {
+        ArrayPtr pxArray = NewArray(kiTypeString);
+        for (const char* pkText : p_kTexts) {
+            CInstString xText(&m_xProcess, YStr(pkText));
+            Call(*pxArray, kiArrAddEntry, {CellFromPointer(&xText)});
+        }
+        return pxArray;
+    }
+
+    // Calls method p_iMethod directly (first argument first) and gives the
+    // result cell, kiUntouched when the method left none.
+    VMCell Call(CInstArray& p_rxArray, int32_t p_iMethod, std::vector<VMCell> p_viArgs = {})
+    {
+        CVMStack& rxStack = m_rxCtx.m_xStack;
+        const int32_t iTop = rxStack.GetTop();
+        rxStack.PushDW(kiUntouched);
+        for (auto it = p_viArgs.rbegin(); it != p_viArgs.rend(); ++it) {
+            rxStack.PushDW(*it);
+        }
+        EXPECT_TRUE(p_rxArray.CallMethod(p_iMethod, &m_rxCtx)) << "method " << p_iMethod;
+        EXPECT_EQ(rxStack.GetTop(), iTop + 1 + static_cast<int32_t>(p_viArgs.size())) << "method " << p_iMethod;
+        rxStack.SetTop(iTop + 1);
+        return rxStack.PopDW();
+    }
+    int32_t CallInt(CInstArray& p_rxArray, int32_t p_iMethod, std::vector<VMCell> p_viArgs = {})
+    {
+        const VMCell iCell = Call(p_rxArray, p_iMethod, std::move(p_viArgs));
+        return iCell == kiUntouched ? -999 : IntFromCell(iCell);
+    }
+
+    std::string Text(const CInstArray& p_krArray)
+    {
+        std::string sText;
+        for (int32_t i = 0; i < p_krArray.NumEntries(); ++i) {
+            CClassInstance* pxElement = p_krArray.GetElement(i);
+            sText += i == 0 ? "" : " ";
+            if (p_krArray.GetElementType() == kiTypeString) {
+                sText += dynamic_cast<CInstString*>(pxElement)->GetValue()->c_str();
+            } else {
+                sText += std::to_string(static_cast<int32_t>(CInstArray::ReadPlain(pxElement)));
+            }
+        }
+        return sText;
+    }
+
+    int32_t LastError() { return m_xProcess.GetMonitor().m_iLastVMError; }
+    void ClearError() { m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone; }
+
+    CZSLProcess m_xProcess;
+    CVMContext& m_rxCtx = m_xProcess.GetDefCtx();
+    CInterpIO m_xSavedIO;
+};
+
+TEST_F(ArrayTest, ElementsAreMadeForTheElementType)
+{
+    ArrayPtr pxInts = NewArray(kiTypeInt, 3);
+    EXPECT_EQ(CallInt(*pxInts, kiArrNumEntries), 3);
+    EXPECT_EQ(Text(*pxInts), "0 0 0");
+    EXPECT_EQ(pxInts->GetElement(1)->m_iTypeId, kiTypeInt);
+    EXPECT_EQ(pxInts->NumChildren(), 3);
+    EXPECT_EQ(pxInts->GetChildName(2), YStr("[2]"));
+    EXPECT_EQ(pxInts->GetMemberHolder(3, &m_xProcess), nullptr);
+
+    ArrayPtr pxIntRefs = NewArray(kiTypeInt, 2, true);
+    EXPECT_EQ(pxIntRefs->GetElement(0)->m_iFlags, kiInstReference | kiInstBorrowed);
+    EXPECT_EQ(pxIntRefs->GetElement(0)->GetData(), nullptr);
+
+    ArrayPtr pxVecs = NewArray(kiTypeVec3, 2);
+    ASSERT_NE(dynamic_cast<CInstVec3*>(pxVecs->GetElement(1)), nullptr);
+    EXPECT_NE(pxVecs->GetElement(0)->GetData(), pxVecs->GetElement(1)->GetData());
+
+    ArrayPtr pxVecRefs = NewArray(kiTypeVec3, 1, true);
+    EXPECT_NE(pxVecRefs->GetElement(0)->m_iFlags & kiInstReference, 0u);
+    EXPECT_EQ(pxVecRefs->GetElement(0)->GetData(), nullptr);
+}
+
+TEST_F(ArrayTest, GrowingAndShrinkingReturnTheDocumentedIndices)
+{
+    ArrayPtr pxArray = NewArray(kiTypeInt);
+    EXPECT_EQ(CallInt(*pxArray, kiArrAddEntry, {CellFromInt(7)}), 0);
+    EXPECT_EQ(CallInt(*pxArray, kiArrNewEntry), 1);
+    CClassInstance* pxRef = PointerFromCell<CClassInstance>(Call(*pxArray, kiArrNewEntryRef));
+    EXPECT_EQ(pxRef, pxArray->GetElement(2));
+    EXPECT_EQ(CallInt(*pxArray, kiArrAddAssign, {CellFromInt(2)}), 4);
+    EXPECT_EQ(CallInt(*pxArray, kiArrInsertEntry, {CellFromInt(0)}), 0);
+    EXPECT_EQ(Text(*pxArray), "0 7 0 0 0 0");
+    EXPECT_EQ(CallInt(*pxArray, kiArrPostDecr), 5);
+    EXPECT_EQ(CallInt(*pxArray, kiArrSubAssign, {CellFromInt(2)}), 2);
+    EXPECT_EQ(CallInt(*pxArray, kiArrSetSize, {CellFromInt(5)}), 5);
+    EXPECT_EQ(CallInt(*pxArray, kiArrNumEntries), 5);
+    EXPECT_EQ(CallInt(*pxArray, kiArrSetSize, {CellFromInt(1)}), 1);
+    EXPECT_EQ(Text(*pxArray), "0");
+    EXPECT_EQ(LastError(), kiVMErrNone);
+}
+
+TEST_F(ArrayTest, DeletingKeepsOrUnsortsAsEachMethodSays)
+{
+    struct SCase
+    {
+        int32_t m_iMethod;
+        std::vector<VMCell> m_viArgs;
+        const char* m_pkAfter;
+        VMCell m_iResult;
+    } kaxCases[] = {
+        {kiArrDeleteEntry, {CellFromInt(1)}, "1 3 4 5", kiUntouched},
+        {kiArrDeleteEntryUS, {CellFromInt(1)}, "1 5 3 4", kiUntouched},
+        {kiArrDeleteEntries, {CellFromInt(1), CellFromInt(3)}, "1 5", kiUntouched},
+        {kiArrDeleteEntries, {CellFromInt(2), CellFromInt(0)}, "1 2 3 4 5", kiUntouched},
+        {kiArrRemEntry, {CellFromInt(2)}, "1 3 4 5", 1},
+        {kiArrRemEntry, {CellFromInt(9)}, "1 2 3 4 5", 0},
+        {kiArrExclude, {CellFromInt(2)}, "1 5 3 4", 1},
+        {kiArrExclude, {CellFromInt(9)}, "1 2 3 4 5", 0},
+        {kiArrInclude, {CellFromInt(4)}, "1 2 3 4 5", CellFromInt(3)},
+        {kiArrInclude, {CellFromInt(9)}, "1 2 3 4 5 9", CellFromInt(5)},
+        {kiArrFindEntry, {CellFromInt(5)}, "1 2 3 4 5", CellFromInt(4)},
+        {kiArrFindEntry, {CellFromInt(6)}, "1 2 3 4 5", CellFromInt(-1)},
+    };
+    for (const SCase& rkCase : kaxCases) {
+        ArrayPtr pxArray = Ints({1, 2, 3, 4, 5});
+        const VMCell iResult = Call(*pxArray, rkCase.m_iMethod, rkCase.m_viArgs);
+        EXPECT_EQ(Text(*pxArray), rkCase.m_pkAfter) << "method " << rkCase.m_iMethod;
+        EXPECT_EQ(iResult, rkCase.m_iResult) << "method " << rkCase.m_iMethod;
+    }
+    EXPECT_EQ(LastError(), kiVMErrNone);
+}
+
+TEST_F(ArrayTest, IndicesOutsideTheArrayAreError6AndChangeNothing)
+{
+    struct SCase
+    {
+        int32_t m_iMethod;
+        std::vector<VMCell> m_viArgs;
+    } kaxCases[] = {
+        {kiArrIndex, {CellFromInt(3)}},
+        {kiArrIndex, {CellFromInt(-1)}},
+        {kiArrDeleteEntry, {CellFromInt(3)}},
+        {kiArrDeleteEntryUS, {CellFromInt(-1)}},
+        {kiArrDeleteEntries, {CellFromInt(3), CellFromInt(0)}},
+        {kiArrDeleteEntries, {CellFromInt(1), CellFromInt(3)}},
+        {kiArrDeleteEntries, {CellFromInt(1), CellFromInt(-1)}},
+        {kiArrDeleteEntries, {CellFromInt(2), CellFromInt(INT32_MAX)}},
+        {kiArrSubAssign, {CellFromInt(4)}},
+        {kiArrSubAssign, {CellFromInt(-1)}},
+        {kiArrInsertEntry, {CellFromInt(4)}},
+        {kiArrSetSize, {CellFromInt(INT32_MAX)}},
+        {kiArrAddAssign, {CellFromInt(INT32_MAX)}},
+    };
+    for (const SCase& rkCase : kaxCases) {
+        ClearError();
+        ArrayPtr pxArray = Ints({1, 2, 3});
+        EXPECT_EQ(Call(*pxArray, rkCase.m_iMethod, rkCase.m_viArgs), kiUntouched) << "method " << rkCase.m_iMethod;
+        EXPECT_EQ(LastError(), kiVMErrArrayBounds) << "method " << rkCase.m_iMethod;
+        EXPECT_EQ(Text(*pxArray), "1 2 3") << "method " << rkCase.m_iMethod;
+    }
+    ClearError();
+    ArrayPtr pxEmpty = NewArray(kiTypeInt);
+    EXPECT_EQ(Call(*pxEmpty, kiArrPostDecr), kiUntouched);
+    EXPECT_EQ(LastError(), kiVMErrArrayBounds);
+}
+
+TEST_F(ArrayTest, SortingAndSearchingFollowTheElementTypesOrder)
+{
+    ArrayPtr pxInts = Ints({3, -1, 2});
+    Call(*pxInts, kiArrQSort);
+    EXPECT_EQ(Text(*pxInts), "-1 2 3");
+
+    ArrayPtr pxTexts = Strings({"b", "a", "c", "a"});
+    Call(*pxTexts, kiArrQSort);
+    EXPECT_EQ(Text(*pxTexts), "a a b c");
+
+    ArrayPtr pxVecs = NewArray(kiTypeVec2);
+    for (const Vec2& rkValue : {Vec2(3, 0), Vec2(0, 1), Vec2(-2, 0)}) {
+        CInstVec2 xValue(&m_xProcess, rkValue);
+        Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xValue)});
+    }
+    Call(*pxVecs, kiArrQSort);
+    std::string sOrder;
+    for (int32_t i = 0; i < 3; ++i) {
+        sOrder += CInstVec2::FormatValue(*dynamic_cast<CInstVec2*>(pxVecs->GetElement(i))->GetValue()).c_str();
+    }
+    EXPECT_EQ(sOrder, "[0 1][-2 0][3 0]");
+
+    ArrayPtr pxSorted = Ints({1, 3, 5, 7});
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinarySearch, {CellFromInt(5)}), 2);
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinarySearch, {CellFromInt(4)}), -1);
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinarySearch, {CellFromInt(8)}), -1);
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinaryInsert, {CellFromInt(4)}), 2);
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinaryInsert, {CellFromInt(0)}), 0);
+    EXPECT_EQ(CallInt(*pxSorted, kiArrBinaryInsert, {CellFromInt(9)}), 6);
+    EXPECT_EQ(Text(*pxSorted), "0 1 3 4 5 7 9");
+    ArrayPtr pxEmpty = NewArray(kiTypeInt);
+    EXPECT_EQ(CallInt(*pxEmpty, kiArrBinarySearch, {CellFromInt(1)}), -1);
+    EXPECT_EQ(CallInt(*pxEmpty, kiArrBinaryInsert, {CellFromInt(1)}), 0);
+
+    ArrayPtr pxTextSorted = Strings({"a", "c"});
+    CInstString xB(&m_xProcess, YStr("b"));
+    EXPECT_EQ(CallInt(*pxTextSorted, kiArrBinaryInsert, {CellFromPointer(&xB)}), 1);
+    EXPECT_EQ(CallInt(*pxTextSorted, kiArrFindEntry, {CellFromPointer(&xB)}), 1);
+}
+
+TEST_F(ArrayTest, SortingLargeDegenerateInputsStaysShallow)
+{
+    // Equal keys send every pass of this quicksort to one side.
+    for (int32_t iKey : {0, 1}) {
+        ArrayPtr pxArray = NewArray(kiTypeInt, 3000);
+        for (int32_t i = 0; i < pxArray->NumEntries(); ++i) {
+            CInstArray::WritePlain(pxArray->GetElement(i), static_cast<uint32_t>(iKey == 0 ? 5 : 3000 - i));
+        }
+        Call(*pxArray, kiArrQSort);
+        bool bSorted = true;
+        for (int32_t i = 1; i < pxArray->NumEntries(); ++i) {
+            bSorted = bSorted && static_cast<int32_t>(CInstArray::ReadPlain(pxArray->GetElement(i - 1))) <=
+                                     static_cast<int32_t>(CInstArray::ReadPlain(pxArray->GetElement(i)));
+        }
+        EXPECT_TRUE(bSorted) << iKey;
+    }
+}
+
+TEST_F(ArrayTest, IterationVisitsEveryIndexThenStops)
+{
+    ArrayPtr pxArray = Ints({4, 5, 6});
+    int32_t iIter = 77;
+    CInstNativPtr* pxIter = CInstNativPtr::NewBorrowed(&m_xProcess, &iIter);
+    CClassInstance* pxElem = CInstNativPtr::NewReferenceMode(&m_xProcess);
+    Call(*pxArray, kiArrStartIterate, {CellFromPointer(pxIter)});
+    EXPECT_EQ(iIter, -1);
+    std::string sSeen;
+    while (Call(*pxArray, kiArrIterateElem, {CellFromPointer(pxElem), CellFromPointer(pxIter)}) == 1) {
+        sSeen += std::to_string(iIter) + "=" + std::to_string(CInstArray::ReadPlain(pxElem)) + " ";
+    }
+    EXPECT_EQ(sSeen, "0=4 1=5 2=6 ");
+    iIter = -1;
+    int32_t iSteps = 0;
+    while (Call(*pxArray, kiArrIterate, {CellFromPointer(pxIter)}) == 1 && iSteps < 10) {
+        ++iSteps;
+    }
+    EXPECT_EQ(iSteps, 3);
+    iIter = INT32_MAX;
+    EXPECT_EQ(Call(*pxArray, kiArrIterate, {CellFromPointer(pxIter)}), 0u) << "no overflow past the end";
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    pxElem->Delete(nullptr);
+    pxIter->Delete(nullptr);
+}
+
+TEST_F(ArrayTest, AssignmentCopiesElementsIndependently)
+{
+    ArrayPtr pxSource = Strings({"x", "y"});
+    ArrayPtr pxTarget = Strings({"old"});
+    EXPECT_EQ(Call(*pxTarget, kiArrAssign, {CellFromPointer(pxSource.get())}), CellFromPointer(pxTarget.get()));
+    *dynamic_cast<CInstString*>(pxSource->GetElement(0))->GetValue() = "changed";
+    EXPECT_EQ(Text(*pxTarget), "x y");
+    EXPECT_EQ(Text(*pxSource), "changed y");
+
+    // An untyped array (a by-value parameter copy) learns the type.
+    ArrayPtr pxCopy(new CInstArray(&m_xProcess));
+    ArrayPtr pxInts = Ints({8, 9});
+    Call(*pxCopy, kiArrAssign, {CellFromPointer(pxInts.get())});
+    EXPECT_EQ(pxCopy->GetElementType(), kiTypeInt);
+    EXPECT_EQ(Text(*pxCopy), "8 9");
+
+    EXPECT_EQ(Call(*pxCopy, kiArrEqual, {CellFromPointer(pxInts.get())}), 1u);
+    EXPECT_EQ(Call(*pxCopy, kiArrNotEqual, {CellFromPointer(pxInts.get())}), 0u);
+    CInstArray::WritePlain(pxCopy->GetElement(1), 1);
+    EXPECT_EQ(Call(*pxCopy, kiArrEqual, {CellFromPointer(pxInts.get())}), 0u);
+    EXPECT_EQ(Call(*pxCopy, kiArrEqual, {CellFromPointer(nullptr)}), 0u);
+
+    // Assigning an array to itself keeps its elements.
+    Call(*pxInts, kiArrAssign, {CellFromPointer(pxInts.get())});
+    EXPECT_EQ(Text(*pxInts), "8 9");
+}
+
+TEST_F(ArrayTest, ReferenceArraysRebindAndCompareIdentities)
+{
+    ArrayPtr pxRefs = NewArray(kiTypeString, 0, true);
+    CInstString xA(&m_xProcess, YStr("a"));
+    CInstString xOtherA(&m_xProcess, YStr("a"));
+    EXPECT_EQ(CallInt(*pxRefs, kiArrAddEntry, {CellFromPointer(&xA)}), 0);
+    EXPECT_EQ(pxRefs->GetElement(0)->GetData(), xA.GetData());
+    EXPECT_EQ(CallInt(*pxRefs, kiArrFindEntry, {CellFromPointer(&xA)}), 0);
+    EXPECT_EQ(CallInt(*pxRefs, kiArrFindEntry, {CellFromPointer(&xOtherA)}), -1);
+    EXPECT_EQ(CallInt(*pxRefs, kiArrAddEntry, {CellFromPointer(nullptr)}), 1);
+    EXPECT_EQ(pxRefs->GetElement(1)->GetData(), nullptr);
+    pxRefs.reset();
+    EXPECT_EQ(*xA.GetValue(), YStr("a")) << "deleting a reference array leaves the values";
+
+    // A reference to an array reaches its list and its element type, also
+    // when it was made empty and bound later.
+    ArrayPtr pxInts = Ints({1, 2});
+    std::unique_ptr<CClassInstance> pxView(new CInstArray(&m_xProcess, kxReferenceMode));
+    CClassInstance::RebindReference(pxInts.get(), pxView.get());
+    CInstArray* pxArrayView = dynamic_cast<CInstArray*>(pxView.get());
+    EXPECT_EQ(CallInt(*pxArrayView, kiArrAddEntry, {CellFromInt(3)}), 2);
+    EXPECT_EQ(Text(*pxInts), "1 2 3");
+    std::unique_ptr<CClassInstance> pxSecondView(CClassInstance::CreateReference(pxInts.get()));
+    pxView.release()->Delete(&m_rxCtx);
+    EXPECT_EQ(Text(*pxInts), "1 2 3") << "deleting the reference deletes nothing";
+
+    // Once the array is gone a reference to it has no list: error 4.
+    pxInts.reset();
+    ClearError();
+    EXPECT_EQ(Call(*dynamic_cast<CInstArray*>(pxSecondView.get()), kiArrNumEntries), kiUntouched);
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
+class ArrayArchiveTest : public ArrayTest
+{
+protected:
+    // The bytes DoYArc writes for p_rxArray.
+    std::vector<uint8_t> Write(CInstArray& p_rxArray)
+    {
+        tltest::ByteStream xStream;
+        YArc xArc;
+        EXPECT_TRUE(xArc.OpenWrite(&xStream));
+        std::unique_ptr<CInstNativPtr> pxArc(CInstNativPtr::NewBorrowed(&m_xProcess, &xArc));
+        Call(p_rxArray, kiArrDoYArc, {CellFromPointer(pxArc.get())});
+        xArc.Close();
+        return xStream.m_viBytes;
+    }
+    // Reads p_rkBytes into p_rxArray; whether the archive stayed intact.
+    bool Read(CInstArray& p_rxArray, const std::vector<uint8_t>& p_rkBytes)
+    {
+        tltest::ByteStream xStream(p_rkBytes);
+        YArc xArc;
+        EXPECT_TRUE(xArc.OpenRead(&xStream));
+        std::unique_ptr<CInstNativPtr> pxArc(CInstNativPtr::NewBorrowed(&m_xProcess, &xArc));
+        Call(p_rxArray, kiArrDoYArc, {CellFromPointer(pxArc.get())});
+        const bool bOpen = xArc.IsOpen();
+        xArc.Close();
+        return bOpen;
+    }
+};
+
+TEST_F(ArrayArchiveTest, WritesTheCountAndEachElementsBytes)
+{
+    ArrayPtr pxInts = Ints({1, -2});
+    EXPECT_EQ(Write(*pxInts), (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}));
+
+    ArrayPtr pxBools = NewArray(kiTypeBool);
+    Call(*pxBools, kiArrAddEntry, {1});
+    EXPECT_EQ(Write(*pxBools), (std::vector<uint8_t>{1, 0, 0, 0, 1}));
+
+    ArrayPtr pxTexts = Strings({"ab"});
+    EXPECT_EQ(Write(*pxTexts), (std::vector<uint8_t>{1, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0}));
+
+    ArrayPtr pxVecs = NewArray(kiTypeVec3, 1);
+    *dynamic_cast<CInstVec3*>(pxVecs->GetElement(0))->GetValue() = Vec3(1.0f, 2.0f, 3.0f);
+    const std::vector<uint8_t> viVecBytes = Write(*pxVecs);
+    ASSERT_EQ(viVecBytes.size(), 16u);
+    float afValues[3];
+    std::memcpy(afValues, viVecBytes.data() + 4, sizeof afValues);
+    EXPECT_EQ(afValues[1], 2.0f);
+
+    ArrayPtr pxMats = NewArray(kiTypeMat3, 2);
+    EXPECT_EQ(Write(*pxMats), (std::vector<uint8_t>{2, 0, 0, 0})) << "matrices have no archive form";
+}
+
+TEST_F(ArrayArchiveTest, ReadingResizesToTheStoredCount)
+{
+    const std::vector<uint8_t> viBytes = Write(*Ints({4, 5, 6}));
+    ArrayPtr pxShort = Ints({9});
+    EXPECT_TRUE(Read(*pxShort, viBytes));
+    EXPECT_EQ(Text(*pxShort), "4 5 6");
+    ArrayPtr pxLong = Ints({9, 9, 9, 9, 9});
+    EXPECT_TRUE(Read(*pxLong, viBytes));
+    EXPECT_EQ(Text(*pxLong), "4 5 6");
+
+    ArrayPtr pxTexts = NewArray(kiTypeString);
+    EXPECT_TRUE(Read(*pxTexts, Write(*Strings({"x", "", "yz"}))));
+    EXPECT_EQ(Text(*pxTexts), "x  yz");
+}
+
+TEST_F(ArrayArchiveTest, DamagedCountsFailWithoutGrowingBeyondTheData)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        std::vector<uint8_t> m_viBytes;
+        int32_t m_iElemType;
+    } kaxCases[] = {
+        {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}, kiTypeInt},
+        {"count far beyond the data", {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0}, kiTypeInt},
+        {"count beyond the data of bytes", {0x00, 0x00, 0x10, 0x00, 1}, kiTypeBool},
+        {"huge count of elements without bytes", {0x00, 0x00, 0x00, 0x01}, kiTypeMat2},
+        {"string length beyond the data", {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}, kiTypeString},
+        {"truncated count", {1, 0}, kiTypeInt},
+    };
+    for (const SCase& rkCase : kaxCases) {
+        ArrayPtr pxArray = NewArray(rkCase.m_iElemType, 2);
+        EXPECT_FALSE(Read(*pxArray, rkCase.m_viBytes)) << rkCase.m_pkName;
+        EXPECT_LE(pxArray->NumEntries(), 2) << rkCase.m_pkName;
+    }
+}
+
+// Arrays of script objects: constructors and destructors run per element,
+// and the element class's operator methods order and match them.
+class ArrayScriptTest : public ArrayTest
+{
+protected:
+    static constexpr int32_t kiGreater = 3;
+    static constexpr int32_t kiEqual = 4;
+
+    void SetUp() override
+    {
+        ArrayTest::SetUp();
+        m_xItem.AddMember("m_iKey", kiTypeInt);
+        m_xItem.AddMethod(0, "PUSH 100; IPRINT; RET", false);
+        m_xItem.AddMethod(1, "PUSH 101; IPRINT; RET", false);
+        // op_Greater and op_Equal on member 0 of this and the argument.
+        m_xItem.AddMethod(kiGreater,
+                          "LDPARAM 0; LDRMEMBER 0; P2VAL 0; LDMEMBER 0; P2VAL 0; ISUB; ISGZ; STPARAM 1; RET", false);
+        m_xItem.AddMethod(kiEqual,
+                          "LDMEMBER 0; P2VAL 0; LDPARAM 0; LDRMEMBER 0; P2VAL 0; ISUB; ISZERO; STPARAM 1; RET", false);
+    }
+    void SetKey(CClassInstance* p_pxItem, int32_t p_iKey)
+    {
+        CInstArray::WritePlain(dynamic_cast<CScriptInstance*>(p_pxItem)->GetMemberValue(0),
+                               static_cast<uint32_t>(p_iKey));
+    }
+    int32_t Key(CClassInstance* p_pxItem)
+    {
+        return static_cast<int32_t>(CInstArray::ReadPlain(dynamic_cast<CScriptInstance*>(p_pxItem)->GetMemberValue(0)));
+    }
+    ArrayPtr Items(std::initializer_list<int32_t> p_kKeys)
+    {
+        ArrayPtr pxArray = NewArray(m_xItem.GetTypeId(), static_cast<int32_t>(p_kKeys.size()));
+        int32_t i = 0;
+        for (int32_t iKey : p_kKeys) {
+            SetKey(pxArray->GetElement(i++), iKey);
+        }
+        return pxArray;
+    }
+    std::string Keys(const CInstArray& p_krArray)
+    {
+        std::string sText;
+        for (int32_t i = 0; i < p_krArray.NumEntries(); ++i) {
+            sText += (i == 0 ? "" : " ") + std::to_string(Key(p_krArray.GetElement(i)));
+        }
+        return sText;
+    }
+    // Runs p_rkCode as a static method with p_pxArray in parameter 0.
+    bool Run(const std::string& p_rkCode, CInstArray* p_pxArray)
+    {
+        if (!m_xMain.AddMethod(3, p_rkCode)) {
+            return false;
+        }
+        m_rxCtx.m_xStack.Clear();
+        m_rxCtx.m_xStack.PushDW(0);
+        m_rxCtx.m_xStack.PushDW(CellFromPointer(p_pxArray));
+        return m_rxCtx.CallStaticByIndex(m_xMain.GetDesc(), 3);
+    }
+    std::string Op(int32_t p_iMethod) const { return "CTPARAM " + std::to_string(p_iMethod); }
+
+    CAsmClass m_xMain{m_xProcess, "CMain"};
+    CAsmClass m_xItem{m_xProcess, "CItem"};
+};
+
+TEST_F(ArrayScriptTest, ElementsAreConstructedAndDestructedThroughTheContext)
+{
+    ArrayPtr pxArray = NewArray(m_xItem.GetTypeId(), 2);
+    EXPECT_EQ(g_sPrinted, "100 \n100 \n");
+    g_sPrinted.clear();
+    Call(*pxArray, kiArrDeleteEntry, {CellFromInt(0)});
+    EXPECT_EQ(g_sPrinted, "101 \n");
+    pxArray.release()->Delete(&m_rxCtx);
+    EXPECT_EQ(g_sPrinted, "101 \n101 \n");
+}
+
+TEST_F(ArrayScriptTest, CodeConstructsTheArrayAndCallsWithComparisonWords)
+{
+    // A local array of 3 ints, filled through op_Index and the boxed
+    // store, sorted and searched; the comparison words are the call's own.
+    const std::string sCode = "PUSHN 1; CONSTRUCTARRAY 1, 0x3; "
+                              "PUSH 9; PUSH 0; PUSH 0; LDVAR 0; CALL 4; POP; PSTVAL 0; POP; "
+                              "PUSH 2; PUSH 0; PUSH 1; LDVAR 0; CALL 4; POP; PSTVAL 0; POP; "
+                              "LDVAR 0; CALL 9; CTPARAM 14; "
+                              "PUSH 0; PUSH 9; LDVAR 0; CALL 25; CTPARAM 11; CTPARAM 14; POP; IPRINT; "
+                              "PUSH 0; PUSH 2; LDVAR 0; CALL 14; CTPARAM 65535; POP; IPRINT; "
+                              "PUSH 0; LDVAR 0; CALL 5; IPRINT; "
+                              "EXCEPTGET; IPRINT; DESTROYVAR 0; POP; RET";
+    ASSERT_TRUE(Run(sCode, nullptr));
+    EXPECT_EQ(g_sPrinted, "2 \n1 \n3 \n0 \n");
+    EXPECT_EQ(LastError(), kiVMErrNone);
+}
+
+TEST_F(ArrayScriptTest, ConstructArrayChecksItsSlotAndElementType)
+{
+    const struct
+    {
+        const char* m_pkName;
+        std::string m_sCode;
+    } kaxCases[] = {
+        {"slot above the stack", "CONSTRUCTARRAY 1, 0x50000; RET"},
+        {"unknown element type", "PUSHN 1; CONSTRUCTARRAY 9999, 0; POP; RET"},
+        {"slot already holding a value", "PUSH 5; CONSTRUCTARRAY 1, 0; POP; RET"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        ClearError();
+        Run(rkCase.m_sCode, nullptr);
+        EXPECT_EQ(LastError(), kiVMErrInternal) << rkCase.m_pkName;
+    }
+}
+
+TEST_F(ArrayScriptTest, ElementOperatorsOrderAndMatchScriptObjects)
+{
+    ArrayPtr pxArray = Items({3, 1, 2});
+    ASSERT_TRUE(Run("LDPARAM 0; CALL 9; " + Op(kiGreater) + "; RET", pxArray.get()));
+    EXPECT_EQ(Keys(*pxArray), "1 2 3");
+
+    ArrayPtr pxProbe = Items({2});
+    CClassInstance* pxTwo = pxProbe->GetElement(0);
+    const std::string sSearch = "PUSH 0; LDPARAM 1; LDPARAM 0; CALL 25; " + Op(kiEqual) + "; " + Op(kiGreater) +
+                                "; POP; IPRINT; PUSH 0; LDPARAM 1; LDPARAM 0; CALL 14; " + Op(kiEqual) +
+                                "; POP; IPRINT; RET";
+    g_sPrinted.clear();
+    m_rxCtx.m_xStack.Clear();
+    ASSERT_TRUE(m_xMain.AddMethod(3, sSearch));
+    m_rxCtx.m_xStack.PushDW(0);
+    m_rxCtx.m_xStack.PushDW(CellFromPointer(pxTwo));
+    m_rxCtx.m_xStack.PushDW(CellFromPointer(pxArray.get()));
+    ASSERT_TRUE(m_rxCtx.CallStaticByIndex(m_xMain.GetDesc(), 3));
+    EXPECT_EQ(g_sPrinted, "1 \n1 \n");
+    EXPECT_EQ(LastError(), kiVMErrNone);
+
+    // Without a comparison method the elements are compared as objects.
+    EXPECT_EQ(CallInt(*pxArray, kiArrFindEntry, {CellFromPointer(pxTwo)}), -1);
+    EXPECT_EQ(CallInt(*pxArray, kiArrFindEntry, {CellFromPointer(pxArray->GetElement(2))}), 2);
+}
+
+TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
+{
+    ArrayPtr pxArray = Items({3, 1, 2});
+    g_sPrinted.clear();
+    ASSERT_TRUE(Run("PUSH 77; LDPARAM 0; CALL 9; CTPARAM 40; IPRINT; RET", pxArray.get()));
+    EXPECT_EQ(LastError(), kiVMErrPureVirtual);
+    EXPECT_EQ(g_sPrinted, "77 \n") << "the word is consumed and the stack kept";
+    EXPECT_EQ(pxArray->NumEntries(), 3);
+
+    // An operator that deletes an element of the array it compares for:
+    // the sort stops with error 6 instead of touching a stale position.
+    ClearError();
+    CAsmClass xShrinker(m_xProcess, "CShrinker");
+    xShrinker.AddEmptyMethod(0);
+    xShrinker.AddEmptyMethod(1);
+    ASSERT_TRUE(xShrinker.AddMethod(
+        3, "PUSH 0; PUSH 0; LDSTCMEMBER 0; CALL 7; POP; POP; PUSH 1; STPARAM 1; RET", false));
+    ArrayPtr pxShrinking = NewArray(xShrinker.GetTypeId(), 4);
+    xShrinker.GetDesc()->m_vpxStatics.AddEntry(pxShrinking.get());
+    ASSERT_TRUE(Run("LDPARAM 0; CALL 9; CTPARAM 3; RET", pxShrinking.get()));
+    xShrinker.GetDesc()->m_vpxStatics.Clear();
+    EXPECT_EQ(LastError(), kiVMErrArrayBounds);
+    EXPECT_EQ(pxShrinking->NumEntries(), 3);
+}
+
+}  // namespace
