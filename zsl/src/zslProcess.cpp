@@ -124,10 +124,15 @@ void CZSLProcess::SetSourceFileName(int32_t p_iRecord, const YStr& p_rkName)
 
 YStr CZSLProcess::GetSourceFileName(int32_t p_iRecord) const
 {
-    if (p_iRecord < 0 || p_iRecord >= m_vsSourceFiles.NumEntries() || m_vsSourceFiles[p_iRecord].IsEmpty()) {
-        return YStr("<nofilename>");
+    if (p_iRecord >= 0 && p_iRecord < m_vsSourceFiles.NumEntries() && !m_vsSourceFiles[p_iRecord].IsEmpty()) {
+        return m_vsSourceFiles[p_iRecord];
     }
-    return m_vsSourceFiles[p_iRecord];
+    // Otherwise the type manager's record of the compiled (or loaded) file.
+    if (p_iRecord >= 0 && p_iRecord < m_pxTypeMgr->NumSourceRecords() &&
+        !m_pxTypeMgr->GetSourceRecord(p_iRecord).m_sFile.IsEmpty()) {
+        return m_pxTypeMgr->GetSourceRecord(p_iRecord).m_sFile;
+    }
+    return YStr("<nofilename>");
 }
 
 void CZSLProcess::SetExecutionLimits(int32_t p_iMaxCallDepth, int32_t p_iMaxInstructions, int32_t p_iMaxStackSize)

@@ -1,6 +1,8 @@
 #include "zslcToken.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -116,12 +118,16 @@ int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
     if (p_pkText == nullptr) {
         return kiKwNone;
     }
-    for (const CKeyword& rkKeyword : kaxKeywords) {
-        if (std::strcmp(rkKeyword.m_pkText, p_pkText) == 0) {
-            return rkKeyword.m_iCode;
+    // Every token of every file comes here: one hash look-up, not a scan.
+    static const std::unordered_map<std::string_view, int32_t> s_xCodes = [] {
+        std::unordered_map<std::string_view, int32_t> xCodes;
+        for (const CKeyword& rkKeyword : kaxKeywords) {
+            xCodes.emplace(rkKeyword.m_pkText, rkKeyword.m_iCode);
         }
-    }
-    return kiKwNone;
+        return xCodes;
+    }();
+    const auto it = s_xCodes.find(p_pkText);
+    return it != s_xCodes.end() ? it->second : kiKwNone;
 }
 
 bool ZslcIsKeyword(int32_t p_iCode)

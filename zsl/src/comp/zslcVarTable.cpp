@@ -198,8 +198,7 @@ bool CVarTable::CopyParamIntoFrame(const CProcParam& p_krParam, int32_t p_iIndex
             }
         }
         m_pxCode->Emit(p_krParam.m_iLine, OP_DUPI, p_iIndex);
-        m_pxCode->Emit(p_krParam.m_iLine, OP_INPCOPY, 0);
-        m_pxCode->EmitWord(static_cast<uint32_t>(iTypeId));
+        m_pxCode->EmitInPlaceCopy(p_krParam.m_iLine, iTypeId, false);
     }
     p_rxEntry.m_iKind = kiVarFrame;
     p_rxEntry.m_iPosition = p_iIndex;

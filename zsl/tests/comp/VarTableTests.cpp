@@ -123,7 +123,7 @@ TEST_F(VarTableTest, ObjectParametersAreCopiedIntoTheFrame)
     ASSERT_TRUE(Build(pxClass)) << Message();
     const std::string sItem = std::to_string(pxItem->m_iTypeId);
     const std::string sPtrCopy = std::to_string(MakeInstruction(OP_PTRCOPY, 2));
-    EXPECT_EQ(Code(), (Words{"DUPI 1", "INPCOPY 0", sItem, sPtrCopy, sItem, "DUPI 3", "INPCOPY 0", "12", "PUSHN 1",
+    EXPECT_EQ(Code(), (Words{"DUPI 1", "INPCOPY " + sItem, "0", sPtrCopy, sItem, "DUPI 3", "INPCOPY 12", "0", "PUSHN 1",
                              "NOP 0", "NOP 0"}));
     // Copies take frame slots 0..2, the local follows them.
     EXPECT_EQ(m_xTable.GetEntry(m_xTable.Find("p_xItem", nullptr)).m_iSlot, 0);

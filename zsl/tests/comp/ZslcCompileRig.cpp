@@ -1,0 +1,149 @@
+#include "ZslcCompileRig.h"
+
+#include "comp/zslcClassTable.h"
+#include "comp/zslcCompileClass.h"
+#include "comp/zslcParseDecl.h"
+#include "zslInterp.h"
+#include "zslOpcodes.h"
+#include "zslProcess.h"
+#include "zslScriptClass.h"
+#include "zslScriptMethod.h"
+#include "zslTypeMgr.h"
+
+#include <cstring>
+
+namespace {
+
+std::string g_sPrinted;
+
+void CapturePrint(const char* p_pkText)
+{
+    g_sPrinted += p_pkText;
+}
+
+}  // namespace
+
+CCompileRig::CCompileRig(bool p_bOptimize) : m_bOptimize(p_bOptimize)
+{
+    m_xSystem.CreateProcess(0);
+    m_pxCompiler = std::make_unique<CCompiler>(Process());
+    m_pxCompiler->SetOptimize(p_bOptimize);
+}
+
+CCompileRig::~CCompileRig() = default;
+
+bool CCompileRig::Compile(const char* p_pkSource)
+{
+    CScriptParser xParser;
+    xParser.SetFileName("rig.zsl");
+    auto pxClasses = std::make_unique<CClassList>();
+    CClassList* pxList = pxClasses.get();
+    if (!xParser.ParseSource(pxList, p_pkSource)) {
+        m_xError = xParser.GetError();
+        return false;
+    }
+    CClassTable xTable(Process(), m_xError);
+    if (!xTable.ResolveClasses(*pxClasses) || !xTable.DeclareClasses() || !xTable.CheckMemberConstructors()) {
+        return false;
+    }
+    for (CClassDecl* pxClass : *xTable.GetOrderedClasses()) {
+        if (!CompileNested(*pxClass)) {
+            return false;
+        }
+    }
+    Process().GetTypeMgr().CommitPendingClasses();
+    m_xSystem.CreateStaticMembers();
+    return true;
+}
+
+bool CCompileRig::CompileNested(CClassDecl& p_rxClass)
+{
+    if (!CompileClassProcedures(*m_pxCompiler, p_rxClass, m_xError)) {
+        return false;
+    }
+    for (CClassDecl* pxNested : p_rxClass.m_xClasses) {
+        if (!CompileNested(*pxNested)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const CProcCode* CCompileRig::Proc(const char* p_pkClass, const char* p_pkProc) const
+{
+    const CProcTable& rkTable = m_xSystem.GetProcess()->GetProcTable();
+    for (int32_t i = 0; i < rkTable.GetSlotCount(); ++i) {
+        const CProcCode* pkProc = rkTable.Get(i);
+        if (pkProc != nullptr && pkProc->m_pkClass != nullptr &&
+            std::strcmp(pkProc->m_pkClass->m_sName.c_str(), p_pkClass) == 0 &&
+            std::strcmp(pkProc->m_sName.c_str(), p_pkProc) == 0) {
+            return pkProc;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<uint32_t> CCompileRig::Words(const char* p_pkClass, const char* p_pkProc) const
+{
+    const CProcCode* pkProc = Proc(p_pkClass, p_pkProc);
+    return pkProc != nullptr ? std::vector<uint32_t>(pkProc->m_viCode.begin(), pkProc->m_viCode.end())
+                             : std::vector<uint32_t>();
+}
+
+bool CCompileRig::RunStatic(const char* p_pkClass, const char* p_pkMethod, std::string& po_rsPrinted)
+{
+    const CInterpIO xSaved = InterpIO();
+    InterpIO().m_pfnPrint = CapturePrint;
+    g_sPrinted.clear();
+    CScriptMethod xMethod(m_xSystem, p_pkClass, p_pkMethod);
+    CScriptValue xResult;
+    const bool bDone = xMethod.Resolve() && m_xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
+    InterpIO() = xSaved;
+    po_rsPrinted = g_sPrinted;
+    return bDone;
+}
+
+std::string DumpWords(const std::vector<uint32_t>& p_krWords)
+{
+    std::string sText;
+    for (size_t i = 0; i < p_krWords.size(); ++i) {
+        const uint32_t iWord = p_krWords[i];
+        sText += std::to_string(i) + ": ";
+        const SOpcodeInfo* pkInfo = GetOpcodeInfo(iWord >> 16);
+        if (pkInfo != nullptr) {
+            sText += std::string(pkInfo->m_pkMnemonic) + " " + std::to_string(iWord & 0xFFFF);
+            for (int32_t j = 0; j < pkInfo->m_iExtraWords && i + 1 < p_krWords.size(); ++j) {
+                sText += " [" + std::to_string(p_krWords[++i]) + "]";
+            }
+        } else {
+            sText += std::to_string(iWord);
+        }
+        sText += "\n";
+    }
+    return sText;
+}
+
+bool CCompileRig::CompileEdited(const char* p_pkSource, const std::function<void(CClassList&)>& p_fnEdit)
+{
+    CScriptParser xParser;
+    xParser.SetFileName("rig.zsl");
+    auto pxClasses = std::make_unique<CClassList>();
+    CClassList* pxList = pxClasses.get();
+    if (!xParser.ParseSource(pxList, p_pkSource)) {
+        m_xError = xParser.GetError();
+        return false;
+    }
+    p_fnEdit(*pxClasses);
+    CClassTable xTable(Process(), m_xError);
+    if (!xTable.ResolveClasses(*pxClasses) || !xTable.DeclareClasses() || !xTable.CheckMemberConstructors()) {
+        return false;
+    }
+    for (CClassDecl* pxClass : *xTable.GetOrderedClasses()) {
+        if (!CompileNested(*pxClass)) {
+            return false;
+        }
+    }
+    Process().GetTypeMgr().CommitPendingClasses();
+    m_xSystem.CreateStaticMembers();
+    return true;
+}

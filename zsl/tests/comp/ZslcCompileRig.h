@@ -1,0 +1,59 @@
+#pragma once
+// Compiles script source in a test: parse, class pass and the compile pass
+// of every class into a fresh script system's process, without the build
+// driver. Gives the words of single procedures and runs static methods with
+// the printed output captured.
+#include "DynArray.h"
+#include "comp/zslcCompiler.h"
+#include "comp/zslcTree.h"
+#include "zslCompileError.h"
+#include "zslProgramProcs.h"
+#include "zslSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CClassDecl;
+
+class CCompileRig
+{
+public:
+    explicit CCompileRig(bool p_bOptimize = true);
+    ~CCompileRig();
+
+    // False with Error() holding the first message.
+    bool Compile(const char* p_pkSource);
+    std::string Error() const { return m_xError.GetMessage().c_str(); }
+
+    // The procedure named p_pkProc ("constructor", "destructor" or the
+    // method name) of the class; the first of that name; null when none.
+    const CProcCode* Proc(const char* p_pkClass, const char* p_pkProc) const;
+    std::vector<uint32_t> Words(const char* p_pkClass, const char* p_pkProc) const;
+
+    // Calls the static method without arguments; the text the script
+    // printed is in po_rsPrinted. False when the call failed.
+    bool RunStatic(const char* p_pkClass, const char* p_pkMethod, std::string& po_rsPrinted);
+
+    CZSLSystem& System() { return m_xSystem; }
+
+    // Compile with p_fnEdit run on the parsed classes before the class
+    // pass: trees the parser would not build.
+    bool CompileEdited(const char* p_pkSource, const std::function<void(CClassList&)>& p_fnEdit);
+    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
+    CCompiler& Compiler() { return *m_pxCompiler; }
+
+private:
+    bool CompileNested(CClassDecl& p_rxClass);
+
+    CZSLSystem m_xSystem;
+    std::unique_ptr<CCompiler> m_pxCompiler;
+    CCompileError m_xError;
+    bool m_bOptimize;
+};
+
+// One word per entry, "OPNAME operand" for instruction words (as far as the
+// opcode table names them), the raw number for the rest; for messages.
+std::string DumpWords(const std::vector<uint32_t>& p_krWords);
