@@ -227,3 +227,10 @@ private:
     DynArray<CSourceRecord> m_vxSources;
     CZSLProcess* m_pxProcess;
 };
+
+// Source file lists are sorted ignoring case, as file names compare on the
+// platform.
+void SortFileNames(DynArray<YStr>& p_rvsFiles);
+// The index of the name in a sorted list, or where it belongs as
+// -(position + 1).
+int32_t FindSortedFileName(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName);

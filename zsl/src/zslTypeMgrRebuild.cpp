@@ -163,11 +163,13 @@ bool CTypeMgr::IsSourceFileUnchanged(const YStr& p_rkFileName) const
     return false;
 }
 
-namespace {
+void SortFileNames(DynArray<YStr>& p_rvsFiles)
+{
+    std::sort(p_rvsFiles.begin(), p_rvsFiles.end(),
+              [](const YStr& p_krA, const YStr& p_krB) { return p_krA.CompareNoCase(p_krB.c_str()) < 0; });
+}
 
-// The index of the name (case-insensitive) in a sorted list, or where it
-// belongs as -(position + 1).
-int32_t FindSortedNoCase(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName)
+int32_t FindSortedFileName(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName)
 {
     int32_t iLow = 0;
     int32_t iHigh = p_rkFiles.NumEntries();
@@ -186,14 +188,11 @@ int32_t FindSortedNoCase(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName)
     return -(iLow + 1);
 }
 
-}  // namespace
-
 void CTypeMgr::AddChangedSourceFiles(DynArray<YStr>& p_rvsFiles) const
 {
-    std::sort(p_rvsFiles.begin(), p_rvsFiles.end(),
-              [](const YStr& p_krA, const YStr& p_krB) { return p_krA.CompareNoCase(p_krB.c_str()) < 0; });
+    SortFileNames(p_rvsFiles);
     for (const CSourceRecord& rkRecord : m_vxSources) {
-        const int32_t iFound = FindSortedNoCase(p_rvsFiles, rkRecord.m_sFile);
+        const int32_t iFound = FindSortedFileName(p_rvsFiles, rkRecord.m_sFile);
         if (iFound < 0 && !IsSourceFileUnchanged(rkRecord.m_sFile)) {
             const int32_t iPos = -iFound - 1;
             p_rvsFiles.InsertEntry(iPos);

@@ -1,0 +1,46 @@
+// The compile pass of a build: every procedure of every class that this
+// build declared, and the classes each one's code refers to.
+#include "zslcBuildDriver.h"
+
+#include "zslScriptClass.h"
+#include "zslSystem.h"
+#include "zslcCompileClass.h"
+#include "zslcCompiler.h"
+#include "zslcMessages.h"
+
+bool CScriptBuildDriver::CompilePass()
+{
+    if (m_bExportMode) {
+        // No exporter is part of this compiler.
+        return Fail(CCompileError::kiStageBackend, kiMsgInternal, "source export is not available", "");
+    }
+    m_rxCompiler.SetOptimize(m_rxSystem.GetOptimizeCode());
+    for (CClassDecl* pxClass : *m_pxOrdered) {
+        if (!CompileNested(*pxClass)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CScriptBuildDriver::CompileNested(CClassDecl& p_rxClass)
+{
+    if (!p_rxClass.m_bDescBound) {
+        if (!CompileClassProcedures(m_rxCompiler, p_rxClass, m_xError)) {
+            return false;
+        }
+        // Besides the code, the base and the member types count as referred:
+        // a class referring to a derived class is then rebuilt with the base.
+        CScriptClassDesc& rxDesc = *p_rxClass.m_pxDesc;
+        rxDesc.ResolveTypeID(rxDesc.m_iBaseTypeId);
+        for (const CClassMember& rkMember : rxDesc.m_vxMembers) {
+            rxDesc.ResolveTypeID(rkMember.m_xType.m_iTypeId);
+        }
+    }
+    for (CClassDecl* pxNested : p_rxClass.m_xClasses) {
+        if (!CompileNested(*pxNested)) {
+            return false;
+        }
+    }
+    return true;
+}
