@@ -1,0 +1,518 @@
+// Compile speed of the script compiler against luac5.4 on about 200k lines
+// of generated source of the same shape in both languages: many classes
+// with members, procedures with loops, branches, jumps, switches,
+// arithmetic and calls. Afterwards both run two of the generated
+// procedures and must agree on the values.
+// Both sides count processor time: ours in this process, luac's as the
+// child's user + system time (wait4), so a loaded machine does not tilt
+// the ratio. luac reads its files and starts up inside its time; our
+// side reads the files inside its time too.
+#include "benchHarness.h"
+#include "comp/zslcBuildDriver.h"
+#include "comp/zslcParseDecl.h"
+#include "zslCompileError.h"
+#include "zslScriptMethod.h"
+#include "zslSystem.h"
+#include "zslValue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kiRounds = 5;
+constexpr int kiFiles = 47;
+constexpr int kiClassesPerFile = 20;
+constexpr int kiStepProcs = 6;
+
+// ---- source generators: one class k of the script and its Lua twin ----
+
+void WriteScriptStep(std::string& p_rsOut, int p_iClass, int p_iProc)
+{
+    const std::string sJ = std::to_string(p_iProc);
+    p_rsOut += "    // step " + sJ + ": a loop with branches and jumps, a halving loop, a call of the step before\n";
+    p_rsOut += "    export proc int Step" + sJ + "(int p_iA, int p_iB)\n";
+    p_rsOut += "        var int iSum = p_iA;\n";
+    p_rsOut += "        var int iI;\n";
+    p_rsOut += "        for (iI = 0) cond (iI < p_iB) iter (iI++) do\n";
+    p_rsOut += "            if (iSum > 50000) then\n";
+    p_rsOut += "                break;\n";
+    p_rsOut += "            endif\n";
+    p_rsOut += "            if (iI == p_iA) then\n";
+    p_rsOut += "                continue;\n";
+    p_rsOut += "            endif\n";
+    p_rsOut += "            if (iI % 3 == " + std::to_string(p_iProc % 3) + ") then\n";
+    p_rsOut += "                iSum = iSum + iI * " + std::to_string(p_iProc + 2) + " - p_iA / " +
+               std::to_string(p_iProc + 1) + ";\n";
+    p_rsOut += "            elseif (iSum > " + std::to_string(1000 + p_iClass) + ") then\n";
+    p_rsOut += "                iSum = iSum - m_iTotal;\n";
+    p_rsOut += "            else\n";
+    p_rsOut += "                iSum += 2;\n";
+    p_rsOut += "            endif\n";
+    p_rsOut += "        endfor\n";
+    p_rsOut += "        while (iSum > " + std::to_string(5000 + p_iProc) + ") do\n";
+    p_rsOut += "            iSum = iSum / 2 + " + sJ + ";\n";
+    p_rsOut += "        endwhile\n";
+    p_rsOut += "        m_iCount++;\n";
+    p_rsOut += "        if (p_iA > 0 && p_iB > 1) then\n";
+    if (p_iProc > 0) {
+        p_rsOut += "            iSum = iSum + Step" + std::to_string(p_iProc - 1) + "(p_iA - 1, p_iB - 1);\n";
+    } else {
+        p_rsOut += "            iSum = iSum + Twice(p_iA - 1);\n";
+    }
+    p_rsOut += "        endif\n";
+    p_rsOut += "        return iSum;\n";
+    p_rsOut += "    endproc\n";
+}
+
+void WriteLuaStep(std::string& p_rsOut, int p_iClass, int p_iProc)
+{
+    const std::string sJ = std::to_string(p_iProc);
+    const std::string sName = "CGen" + std::to_string(p_iClass);
+    p_rsOut += "-- step " + sJ + ": a loop with branches and jumps, a halving loop, a call of the step before\n";
+    p_rsOut += "function " + sName + ":Step" + sJ + "(p_iA, p_iB)\n";
+    p_rsOut += "    local iSum = p_iA\n";
+    p_rsOut += "    local iI\n";
+    p_rsOut += "    iI = 0 while iI < p_iB do\n";
+    p_rsOut += "        if iSum > 50000 then\n";
+    p_rsOut += "            break\n";
+    p_rsOut += "        end\n";
+    p_rsOut += "        if iI == p_iA then\n";
+    p_rsOut += "            goto continue\n";
+    p_rsOut += "        end\n";
+    p_rsOut += "        if iI % 3 == " + std::to_string(p_iProc % 3) + " then\n";
+    p_rsOut += "            iSum = iSum + iI * " + std::to_string(p_iProc + 2) + " - p_iA // " +
+               std::to_string(p_iProc + 1) + "\n";
+    p_rsOut += "        elseif iSum > " + std::to_string(1000 + p_iClass) + " then\n";
+    p_rsOut += "            iSum = iSum - self.m_iTotal\n";
+    p_rsOut += "        else\n";
+    p_rsOut += "            iSum = iSum + 2\n";
+    p_rsOut += "        end\n";
+    p_rsOut += "        ::continue::\n";
+    p_rsOut += "    iI = iI + 1 end\n";
+    p_rsOut += "    while iSum > " + std::to_string(5000 + p_iProc) + " do\n";
+    p_rsOut += "        iSum = iSum // 2 + " + sJ + "\n";
+    p_rsOut += "    end\n";
+    p_rsOut += "    self.m_iCount = self.m_iCount + 1\n";
+    p_rsOut += "    if p_iA > 0 and p_iB > 1 then\n";
+    if (p_iProc > 0) {
+        p_rsOut += "        iSum = iSum + self:Step" + std::to_string(p_iProc - 1) + "(p_iA - 1, p_iB - 1)\n";
+    } else {
+        p_rsOut += "        iSum = iSum + " + sName + ".Twice(p_iA - 1)\n";
+    }
+    p_rsOut += "    end\n";
+    p_rsOut += "    return iSum\n";
+    p_rsOut += "end\n";
+}
+
+// Class k holds an object of class k - 1 (none for the first) and calls
+// its steps and its static procedure.
+void WriteScriptClass(std::string& p_rsOut, int p_iClass)
+{
+    const std::string sName = "CGen" + std::to_string(p_iClass);
+    const std::string sPrev = "CGen" + std::to_string(p_iClass - 1);
+    const bool bPrev = p_iClass > 0;
+    p_rsOut += "class " + sName + "\n";
+    p_rsOut += "    export const int LIMIT = " + std::to_string(p_iClass % 97 + 3) + ";\n";
+    p_rsOut += "    var int m_iCount;\n";
+    p_rsOut += "    var int m_iTotal;\n";
+    p_rsOut += "    static var int ms_iCalls;\n";
+    if (bPrev) {
+        p_rsOut += "    var " + sPrev + " m_xPrev;\n";
+    }
+    p_rsOut += "    export constructor()\n";
+    p_rsOut += "        m_iCount = 0;\n";
+    p_rsOut += "        m_iTotal = " + std::to_string(p_iClass) + ";\n";
+    p_rsOut += "    endconstructor\n";
+    p_rsOut += "    export destructor()\n";
+    p_rsOut += "        ms_iCalls = 0;\n";
+    p_rsOut += "    enddestructor\n";
+    p_rsOut += "    export static proc int Twice(int p_iX)\n";
+    p_rsOut += "        ms_iCalls++;\n";
+    p_rsOut += "        if (p_iX <= 0) then\n";
+    p_rsOut += "            return LIMIT;\n";
+    p_rsOut += "        endif\n";
+    p_rsOut += std::string("        return p_iX * 2 + ") + (bPrev ? sPrev + ".Twice(p_iX - 1)" : "p_iX") + ";\n";
+    p_rsOut += "    endproc\n";
+    for (int iProc = 0; iProc < kiStepProcs; ++iProc) {
+        WriteScriptStep(p_rsOut, p_iClass, iProc);
+    }
+    p_rsOut += "    export proc int Run(int p_iN)\n";
+    p_rsOut += "        var int iTotal = 0;\n";
+    p_rsOut += "        repeat\n";
+    p_rsOut += "            iTotal += Step" + std::to_string(kiStepProcs - 1) + "(p_iN, LIMIT);\n";
+    p_rsOut += "            p_iN--;\n";
+    p_rsOut += "        until (p_iN <= 0) endrepeat\n";
+    if (bPrev) {
+        p_rsOut += "        iTotal += m_xPrev.Run(2);\n";
+    }
+    p_rsOut += "        switch (m_iCount % 3)\n";
+    p_rsOut += "            case (0) do\n";
+    p_rsOut += "                iTotal += 1;\n";
+    p_rsOut += "            endcase\n";
+    p_rsOut += "            case (1) do\n";
+    p_rsOut += "                iTotal -= 1;\n";
+    p_rsOut += "            endcase\n";
+    p_rsOut += "            case default do\n";
+    p_rsOut += "                iTotal *= 2;\n";
+    p_rsOut += "            endcase\n";
+    p_rsOut += "        endswitch\n";
+    p_rsOut += "        return iTotal;\n";
+    p_rsOut += "    endproc\n";
+    p_rsOut += "    export static proc int Check(int p_iN)\n";
+    p_rsOut += "        var " + sName + " xGen;\n";
+    p_rsOut += "        return xGen.Run(p_iN) + Twice(p_iN);\n";
+    p_rsOut += "    endproc\n";
+    p_rsOut += "endclass\n\n";
+}
+
+void WriteLuaClass(std::string& p_rsOut, int p_iClass)
+{
+    const std::string sName = "CGen" + std::to_string(p_iClass);
+    const std::string sPrev = "CGen" + std::to_string(p_iClass - 1);
+    const bool bPrev = p_iClass > 0;
+    p_rsOut += sName + " = {}\n";
+    p_rsOut += sName + ".__index = " + sName + "\n";
+    p_rsOut += sName + ".LIMIT = " + std::to_string(p_iClass % 97 + 3) + "\n";
+    p_rsOut += sName + ".ms_iCalls = 0\n";
+    p_rsOut += "function " + sName + ".new()\n";
+    p_rsOut += "    local self = setmetatable({}, " + sName + ")\n";
+    p_rsOut += "    self.m_iCount = 0\n";
+    p_rsOut += "    self.m_iTotal = " + std::to_string(p_iClass) + "\n";
+    p_rsOut += std::string("    self.m_xPrev = ") + (bPrev ? sPrev + ".new()" : "nil") + "\n";
+    p_rsOut += "    return self\n";
+    p_rsOut += "end\n";
+    p_rsOut += "function " + sName + ":destroy()\n";
+    p_rsOut += "    " + sName + ".ms_iCalls = 0\n";
+    p_rsOut += "end\n";
+    p_rsOut += "function " + sName + ".Twice(p_iX)\n";
+    p_rsOut += "    " + sName + ".ms_iCalls = " + sName + ".ms_iCalls + 1\n";
+    p_rsOut += "    if p_iX <= 0 then\n";
+    p_rsOut += "        return " + sName + ".LIMIT\n";
+    p_rsOut += "    end\n";
+    p_rsOut += std::string("    return p_iX * 2 + ") + (bPrev ? sPrev + ".Twice(p_iX - 1)" : "p_iX") + "\n";
+    p_rsOut += "end\n";
+    for (int iProc = 0; iProc < kiStepProcs; ++iProc) {
+        WriteLuaStep(p_rsOut, p_iClass, iProc);
+    }
+    p_rsOut += "function " + sName + ":Run(p_iN)\n";
+    p_rsOut += "    local iTotal = 0\n";
+    p_rsOut += "    repeat\n";
+    p_rsOut += "        iTotal = iTotal + self:Step" + std::to_string(kiStepProcs - 1) + "(p_iN, " + sName +
+               ".LIMIT)\n";
+    p_rsOut += "        p_iN = p_iN - 1\n";
+    p_rsOut += "    until p_iN <= 0\n";
+    if (bPrev) {
+        p_rsOut += "    iTotal = iTotal + self.m_xPrev:Run(2)\n";
+    }
+    p_rsOut += "    local iCase = self.m_iCount % 3\n";
+    p_rsOut += "    if iCase == 0 then\n";
+    p_rsOut += "        iTotal = iTotal + 1\n";
+    p_rsOut += "    elseif iCase == 1 then\n";
+    p_rsOut += "        iTotal = iTotal - 1\n";
+    p_rsOut += "    else\n";
+    p_rsOut += "        iTotal = iTotal * 2\n";
+    p_rsOut += "    end\n";
+    p_rsOut += "    return iTotal\n";
+    p_rsOut += "end\n";
+    p_rsOut += "function " + sName + ".Check(p_iN)\n";
+    p_rsOut += "    local xGen = " + sName + ".new()\n";
+    p_rsOut += "    return xGen:Run(p_iN) + " + sName + ".Twice(p_iN)\n";
+    p_rsOut += "end\n\n";
+}
+
+// ---- the generated file set ----
+
+struct SSourceSet
+{
+    std::string m_sFolder;
+    std::vector<std::string> m_vsScriptFiles;
+    // One file: luac5.4 -p given several files frees twice and aborts.
+    std::string m_sLuaFile;
+    long long m_iScriptLines = 0;
+    long long m_iLuaLines = 0;
+};
+
+long long CountLines(const std::string& p_krText)
+{
+    long long iLines = 0;
+    for (const char cChar : p_krText) {
+        iLines += cChar == '\n' ? 1 : 0;
+    }
+    return iLines;
+}
+
+bool WriteFile(const std::string& p_krPath, const std::string& p_krText)
+{
+    std::ofstream xFile(p_krPath, std::ios::binary);
+    xFile << p_krText;
+    return static_cast<bool>(xFile);
+}
+
+bool GenerateSources(SSourceSet& po_rxSet)
+{
+    // Lower case only: the script system lower-cases the paths it is given.
+    po_rxSet.m_sFolder = "/tmp/zslcompbench_" + std::to_string(getpid());
+    if (mkdir(po_rxSet.m_sFolder.c_str(), 0700) != 0) {
+        return false;
+    }
+    std::string sLua;
+    for (int iFile = 0; iFile < kiFiles; ++iFile) {
+        std::string sScript;
+        for (int i = 0; i < kiClassesPerFile; ++i) {
+            WriteScriptClass(sScript, iFile * kiClassesPerFile + i);
+            WriteLuaClass(sLua, iFile * kiClassesPerFile + i);
+        }
+        po_rxSet.m_vsScriptFiles.push_back(po_rxSet.m_sFolder + "/gen" + std::to_string(iFile) + ".zsl");
+        if (!WriteFile(po_rxSet.m_vsScriptFiles.back(), sScript)) {
+            return false;
+        }
+        po_rxSet.m_iScriptLines += CountLines(sScript);
+    }
+    po_rxSet.m_sLuaFile = po_rxSet.m_sFolder + "/gen.lua";
+    po_rxSet.m_iLuaLines = CountLines(sLua);
+    return WriteFile(po_rxSet.m_sLuaFile, sLua);
+}
+
+void RemoveSources(const SSourceSet& p_krSet)
+{
+    for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
+        std::remove(sPath.c_str());
+    }
+    std::remove(p_krSet.m_sLuaFile.c_str());
+    rmdir(p_krSet.m_sFolder.c_str());
+}
+
+std::string ReadFile(const std::string& p_krPath)
+{
+    std::ifstream xFile(p_krPath, std::ios::binary);
+    std::stringstream xText;
+    xText << xFile.rdbuf();
+    return xText.str();
+}
+
+double CpuSeconds()
+{
+    timespec xNow{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xNow);
+    return static_cast<double>(xNow.tv_sec) + static_cast<double>(xNow.tv_nsec) * 1e-9;
+}
+
+// ---- our side ----
+
+// Reads and parses every file into one class list. False with po_rsError.
+bool ParseAll(const SSourceSet& p_krSet, CClassList& po_rxClasses, std::string& po_rsError)
+{
+    CScriptParser xParser;
+    for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
+        const std::string sText = ReadFile(sPath);
+        xParser.SetFileName(sPath.c_str());
+        CClassList* pxClasses = &po_rxClasses;
+        if (!xParser.ParseSource(pxClasses, sText.c_str())) {
+            po_rsError = xParser.GetError().GetMessage().c_str();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The classes whose Check(n) both sides run once after the timing: the
+// first (no inner object) and one holding a chain of inner objects.
+constexpr int kaiCheckedClasses[] = {0, 7};
+constexpr int kiCheckArgument = 4;
+
+// "value value" of the checked classes in our VM; the error text when a
+// call failed.
+std::string RunChecks(CZSLSystem& p_rxSystem)
+{
+    std::string sValues;
+    for (const int iClass : kaiCheckedClasses) {
+        const std::string sClass = "CGen" + std::to_string(iClass);
+        DynArray<CTypeRef> vxParams;
+        vxParams.AddEntry(CTypeRef(kiTypeInt, kiQualValue));
+        CScriptMethod xMethod(p_rxSystem, sClass.c_str(), "Check", vxParams);
+        DynArray<CScriptValue> vxArgs;
+        vxArgs.AddEntry(CScriptValue(static_cast<int32_t>(kiCheckArgument)));
+        CScriptValue xResult;
+        if (!xMethod.Resolve()) {
+            return sClass + ".Check(int) not found";
+        }
+        if (!p_rxSystem.CallScriptMethod(nullptr, xMethod, vxArgs, xResult)) {
+            return sClass + ".Check failed: " + p_rxSystem.GetLastError().c_str();
+        }
+        if (!sValues.empty()) {
+            sValues += ' ';
+        }
+        sValues += std::to_string(xResult.GetInt());
+    }
+    return sValues;
+}
+
+// The same values from the Lua twin; empty when lua5.4 failed.
+std::string RunLuaChecks(const SSourceSet& p_krSet)
+{
+    std::string sCommand = "lua5.4 -e \"dofile('" + p_krSet.m_sLuaFile + "') io.write(";
+    for (const int iClass : kaiCheckedClasses) {
+        sCommand += (iClass == kaiCheckedClasses[0] ? "" : ", ' ', ") + std::string("CGen") + std::to_string(iClass) +
+                    ".Check(" + std::to_string(kiCheckArgument) + ")";
+    }
+    sCommand += ")\" 2>/dev/null";
+    FILE* pxPipe = popen(sCommand.c_str(), "r");
+    if (pxPipe == nullptr) {
+        return std::string();
+    }
+    std::string sValues;
+    char acBuffer[256];
+    while (std::fgets(acBuffer, sizeof(acBuffer), pxPipe) != nullptr) {
+        sValues += acBuffer;
+    }
+    return pclose(pxPipe) == 0 ? sValues : std::string();
+}
+
+// The whole build through the script system front into a fresh process,
+// its processor seconds in po_rfSeconds (the new system not included);
+// with po_psChecks the checked classes run afterwards.
+bool CompileAll(const SSourceSet& p_krSet, double& po_rfSeconds, std::string& po_rsError,
+                std::string* po_psChecks = nullptr)
+{
+    CZSLSystem xSystem;
+    CScriptCompiler xCompiler;
+    xSystem.CreateProcess(0);
+    xSystem.SetCompiler(&xCompiler);
+    DynArray<YStr> vsFiles;
+    for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
+        vsFiles.AddEntry(YStr(sPath.c_str()));
+    }
+    const double fStart = CpuSeconds();
+    const bool bCompiled = xSystem.Compile(vsFiles, false, true);
+    po_rfSeconds = CpuSeconds() - fStart;
+    if (!bCompiled) {
+        po_rsError = xSystem.GetLastError().c_str();
+        return false;
+    }
+    if (po_psChecks != nullptr) {
+        *po_psChecks = RunChecks(xSystem);
+    }
+    return true;
+}
+
+// Best processor seconds of p_fnRun (which reports its own seconds) over
+// the rounds; negative when a run failed (the message in po_rsError).
+template <typename F>
+double BestOurs(F&& p_fnRun, std::string& po_rsError)
+{
+    double fBest = 1e30;
+    for (int iRound = 0; iRound < kiRounds; ++iRound) {
+        double fSeconds = 0.0;
+        if (!p_fnRun(fSeconds, po_rsError)) {
+            return -1.0;
+        }
+        fBest = std::min(fBest, fSeconds);
+    }
+    return fBest;
+}
+
+// ---- luac's side ----
+
+// Processor seconds (user + system) of one "luac5.4 -p" over the file;
+// negative when it could not run or rejected the source.
+double RunLuac(const SSourceSet& p_krSet)
+{
+    std::string sProgram = "luac5.4";
+    std::string sOption = "-p";
+    std::string sFile = p_krSet.m_sLuaFile;
+    char* apcArgv[] = {sProgram.data(), sOption.data(), sFile.data(), nullptr};
+    const pid_t iChild = fork();
+    if (iChild < 0) {
+        return -1.0;
+    }
+    if (iChild == 0) {
+        execvp(apcArgv[0], apcArgv);
+        _exit(127);
+    }
+    int iStatus = 0;
+    rusage xUsage{};
+    if (wait4(iChild, &iStatus, 0, &xUsage) != iChild || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0) {
+        return -1.0;
+    }
+    auto fnSeconds = [](const timeval& p_krTime) {
+        return static_cast<double>(p_krTime.tv_sec) + static_cast<double>(p_krTime.tv_usec) * 1e-6;
+    };
+    return fnSeconds(xUsage.ru_utime) + fnSeconds(xUsage.ru_stime);
+}
+
+double BestLuac(const SSourceSet& p_krSet)
+{
+    double fBest = 1e30;
+    for (int iRound = 0; iRound < kiRounds; ++iRound) {
+        const double fSeconds = RunLuac(p_krSet);
+        if (fSeconds < 0.0) {
+            return -1.0;
+        }
+        fBest = std::min(fBest, fSeconds);
+    }
+    return fBest;
+}
+
+void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuac, const std::string& p_krError)
+{
+    if (p_fOurs < 0.0) {
+        std::printf("%-26s failed: %s\n", p_pkName, p_krError.c_str());
+    } else if (p_fLuac < 0.0) {
+        std::printf("%-26s ours %9.3f ms  (luac5.4 did not run; no ratio)\n", p_pkName, p_fOurs * 1e3);
+    } else {
+        bench::PrintRatio(p_pkName, "luac5.4 -p", p_fOurs, p_fLuac);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    SSourceSet xSet;
+    if (!GenerateSources(xSet)) {
+        RemoveSources(xSet);
+        std::printf("cannot write the generated sources\n");
+        return 1;
+    }
+    std::printf("%lld script lines in %d files, %lld Lua lines in one file; processor time, luac's as its "
+                "user + system time\n",
+                xSet.m_iScriptLines, kiFiles, xSet.m_iLuaLines);
+    const double fLuac = BestLuac(xSet);
+    std::string sParseError;
+    const double fParse = BestOurs(
+        [&](double& po_rfSeconds, std::string& po_rsError) {
+            CClassList xClasses;
+            const double fStart = CpuSeconds();
+            const bool bParsed = ParseAll(xSet, xClasses, po_rsError);
+            po_rfSeconds = CpuSeconds() - fStart;
+            return bParsed;
+        },
+        sParseError);
+    PrintRow("read + parse only", fParse, fLuac, sParseError);
+    std::string sCompileError;
+    const double fCompile = BestOurs(
+        [&](double& po_rfSeconds, std::string& po_rsError) { return CompileAll(xSet, po_rfSeconds, po_rsError); },
+        sCompileError);
+    PrintRow("full compile", fCompile, fLuac, sCompileError);
+    bool bChecked = false;
+    std::string sOurChecks;
+    double fSeconds = 0.0;
+    if (fCompile >= 0.0 && CompileAll(xSet, fSeconds, sCompileError, &sOurChecks)) {
+        const std::string sLuaChecks = RunLuaChecks(xSet);
+        bChecked = !sLuaChecks.empty() && sOurChecks == sLuaChecks;
+        std::printf("compiled code check: ours '%s', lua5.4 '%s'%s\n", sOurChecks.c_str(), sLuaChecks.c_str(),
+                    bChecked ? "" : "  MISMATCH");
+    }
+    RemoveSources(xSet);
+    return bChecked ? 0 : 1;
+}
