@@ -96,7 +96,8 @@ public:
     // A raw DESTROYVAR word per pending temporary; the state is cleared.
     void FlushTemporaries();
     // Loads entry p_iEntry (nothing is emitted with p_bTypeOnly) and gives
-    // its type in po_rxType. p_bAsReference asks for a reference to a plain
+    // its type in po_rxType; constants are refused (the code generator
+    // loads them). p_bAsReference asks for a reference to a plain
     // value parameter or local.
     bool EmitLoad(int32_t p_iEntry, int32_t p_iLine, bool p_bStaticProc, bool p_bAsReference, bool p_bTypeOnly,
                   CTypePart& po_rxType, CCompileError& p_rxErrors);

@@ -211,13 +211,10 @@ bool CVarTable::EmitLoad(int32_t p_iEntry, int32_t p_iLine, bool p_bStaticProc, 
         EmitPlainLoad(rxEntry, OP_LDVAR, p_iLine, p_bAsReference);
         return true;
     case kiVarConst:
-        if (rxEntry.m_pkOwnerClass == m_pkClass) {
-            m_pxCode->Emit(p_iLine, OP_LDCONST, rxEntry.m_iSlot);
-        } else {
-            m_pxCode->Emit(p_iLine, OP_LDRCONST, rxEntry.m_iSlot);
-            m_pxCode->EmitWord(static_cast<uint32_t>(rxEntry.m_pkOwnerClass->m_iTypeId));
-        }
-        return true;
+        // A constant's words depend on its stored value (immediate or pool
+        // index): the code generator's constant load emits them.
+        Report(p_rxErrors, kiMsgInternal, "constant loaded as a variable", p_iLine);
+        return false;
     default:
         if (p_bStaticProc && !rxEntry.m_bStatic) {
             Report(p_rxErrors, kiMsgOwnMemberFromStatic, rxEntry.m_sName, p_iLine);

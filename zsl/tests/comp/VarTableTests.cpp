@@ -289,13 +289,11 @@ TEST_F(VarTableTest, LookupGoesLocalsOutwardThenParametersMembersConstants)
     EXPECT_TRUE(Load("m_iBase", false));
     EXPECT_TRUE(Load("ms_iShared", true));
     EXPECT_FALSE(Load("m_iBase", true));
-    EXPECT_TRUE(Load("OWNCONST", false));
-    EXPECT_TRUE(Load("BASECONST", false));
+    EXPECT_FALSE(Load("OWNCONST", false));  // constants load through the code generator
     const std::string sBase = std::to_string(pxBase->m_iTypeId);
     const Words vsAll = Code();
     EXPECT_EQ(Words(vsAll.begin() + iStart, vsAll.end()),
-              (Words{"LDVAR 0", "LDPARAM 0", "LDMEMBER 0", "PUSHTHIS 0", "LDRMEMBER 0", "LDRSMEMBERPTRB 0", sBase,
-                     "LDCONST 0", "LDRCONST 0", sBase}));
+              (Words{"LDVAR 0", "LDPARAM 0", "LDMEMBER 0", "PUSHTHIS 0", "LDRMEMBER 0", "LDRSMEMBERPTRB 0", sBase}));
 }
 
 TEST_F(VarTableTest, ByReferenceLoadOfPlainValueLeavesPlaceholderToFix)
