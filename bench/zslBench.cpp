@@ -1,7 +1,8 @@
 // The script VM against Lua 5.4 on the same kernels: a counting loop,
-// recursive Fibonacci and a loop of method calls on an object held in a
-// local. Our kernels are compiled from script source and called through
-// the script system; the assembled rows show what hand-written code of the
+// recursive Fibonacci, a loop of method calls on an object held in a
+// local, building a string by appending, and filling and summing an array.
+// Our kernels are compiled from script source and called through the
+// script system; the assembled rows show what hand-written code of the
 // same loops costs, so the gap between the two is the compiler's share.
 // The Lua ones run in a lua5.4 process that times itself (start-up
 // excluded). Both sides count processor time (Lua's os.clock), so a loaded
@@ -72,6 +73,27 @@ class CBench
         endfor
         return iA;
     endproc
+    export static proc int BuildString()
+        var string sText;
+        var int iI;
+        for (iI = 0) cond (iI < 20000) iter (iI++) do
+            sText += "ab";
+        endfor
+        return sText.GetLength();
+    endproc
+    export static proc int SumArray()
+        var array int aiValues;
+        var int iI;
+        for (iI = 0) cond (iI < 100000) iter (iI++) do
+            aiValues.AddEntry(iI % 1000);
+        endfor
+        var int iSum = 0;
+        var int iCount = aiValues.NumEntries();
+        for (iI = 0) cond (iI < iCount) iter (iI++) do
+            iSum += aiValues[iI];
+        endfor
+        return iSum;
+    endproc
 endclass
 )";
 
@@ -91,6 +113,11 @@ const CCompiledKernel kaxCompiled[] = {
      "local C = {} C.__index = C function C:Inc(x) return x + self.m_iStep end "
      "local c = setmetatable({m_iStep = 1}, C) local a = 0 for i = 0, 999999 do a = c:Inc(a) end return a",
      1000000},
+    {"string building 20k", "BuildString", "local s = '' for i = 0, 19999 do s = s .. 'ab' end return #s", 40000},
+    {"array fill + sum 100k", "SumArray",
+     "local a = {} for i = 0, 99999 do a[#a + 1] = i % 1000 end "
+     "local s = 0 local n = #a for i = 1, n do s = s + a[i] end return s",
+     49950000},
 };
 
 struct CKernel

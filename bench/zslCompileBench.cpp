@@ -463,14 +463,20 @@ double BestLuac(const SSourceSet& p_krSet)
     return fBest;
 }
 
-void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuac, const std::string& p_krError)
+// The ratio row, then our speed in script lines per second.
+void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuac, const std::string& p_krError, long long p_iLines)
 {
     if (p_fOurs < 0.0) {
         std::printf("%-26s failed: %s\n", p_pkName, p_krError.c_str());
-    } else if (p_fLuac < 0.0) {
+        return;
+    }
+    if (p_fLuac < 0.0) {
         std::printf("%-26s ours %9.3f ms  (luac5.4 did not run; no ratio)\n", p_pkName, p_fOurs * 1e3);
     } else {
         bench::PrintRatio(p_pkName, "luac5.4 -p", p_fOurs, p_fLuac);
+    }
+    if (p_fOurs > 0.0) {
+        std::printf("%-26s %.0f script lines/s\n", "", static_cast<double>(p_iLines) / p_fOurs);
     }
 }
 
@@ -498,12 +504,12 @@ int main()
             return bParsed;
         },
         sParseError);
-    PrintRow("read + parse only", fParse, fLuac, sParseError);
+    PrintRow("read + parse only", fParse, fLuac, sParseError, xSet.m_iScriptLines);
     std::string sCompileError;
     const double fCompile = BestOurs(
         [&](double& po_rfSeconds, std::string& po_rsError) { return CompileAll(xSet, po_rfSeconds, po_rsError); },
         sCompileError);
-    PrintRow("full compile", fCompile, fLuac, sCompileError);
+    PrintRow("full compile", fCompile, fLuac, sCompileError, xSet.m_iScriptLines);
     bool bChecked = false;
     std::string sOurChecks;
     double fSeconds = 0.0;

@@ -95,28 +95,34 @@ const CScriptToken* CScriptLexer::GetToken(int32_t p_iPos) const
 int32_t CScriptLexer::PeekToken(CScriptToken& po_rxToken, int32_t& p_riPos, bool p_bAdvance,
                                 uint32_t p_iSkipMask) const
 {
+    int32_t iSteps = 0;
+    po_rxToken = FindToken(p_riPos, p_bAdvance, p_iSkipMask, iSteps);
+    return iSteps;
+}
+
+const CScriptToken& CScriptLexer::FindToken(int32_t& p_riPos, bool p_bAdvance, uint32_t p_iSkipMask,
+                                            int32_t& po_riSteps) const
+{
+    po_riSteps = 0;
     const CScriptToken* pkCurrent = GetToken(p_riPos);
     if (pkCurrent != nullptr && pkCurrent->m_iKind != kiTokEOF) {
         for (int32_t i = p_riPos + 1; i < GetTokenCount(); ++i) {
             const CScriptToken& rkToken = m_vxTokens[i];
             if ((rkToken.m_iKind & p_iSkipMask) == 0 || rkToken.m_iKind == kiTokEOF) {
-                po_rxToken = rkToken;
-                const int32_t iSteps = i - p_riPos;
+                po_riSteps = i - p_riPos;
                 if (p_bAdvance) {
                     p_riPos = i;
                 }
-                return iSteps;
+                return rkToken;
             }
         }
     }
     if (pkCurrent != nullptr && pkCurrent->m_iKind == kiTokEOF) {
-        po_rxToken = *pkCurrent;
-    } else {
-        // Outside the list: an end of file on the last line there is.
-        po_rxToken = CScriptToken();
-        po_rxToken.m_iLine = GetTokenCount() > 0 ? m_vxTokens[GetTokenCount() - 1].m_iLine : 0;
+        return *pkCurrent;
     }
-    return 0;
+    // Outside the list: an end of file on the last line there is.
+    m_xOutside.m_iLine = GetTokenCount() > 0 ? m_vxTokens[GetTokenCount() - 1].m_iLine : 0;
+    return m_xOutside;
 }
 
 bool CScriptLexer::ExpectIdentifier(YStr& po_rsName, int32_t& p_riPos)
@@ -269,11 +275,11 @@ void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLin
 {
     // The first parse position is a whitespace token.
     if (GetTokenCount() == 0 && p_iKind != kiTokWhitespace) {
-        Append(kiTokWhitespace, YStr(" "), 0);
+        Append(kiTokWhitespace, m_sSpace, 0);
     }
     CScriptToken& rxToken = m_vxTokens.emplace_back();
     rxToken.m_iKind = p_iKind;
-    rxToken.m_sText = p_iKind == kiTokWhitespace ? YStr(" ") : p_rkText;
+    rxToken.m_sText = p_iKind == kiTokWhitespace ? m_sSpace : p_rkText;
     rxToken.m_iLine = p_iLine;
     rxToken.m_iCode = ZslcKeywordCode(p_iKind, rxToken.m_sText.c_str());
     if (p_iKind == kiTokQString) {
@@ -297,7 +303,8 @@ int32_t CScriptLexer::AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p
         Fail(kiMsgNewlineInConstant, "", "", m_bStringOpen ? m_vxTokens[iCount - 1].m_iLine : p_iLine);
         return kiStopError;
     }
-    YStr sText(p_pkText);
+    // Whitespace is stored as one space; its text is never read.
+    YStr sText = p_iKind == kiTokWhitespace ? m_sSpace : YStr(p_pkText);
     if (p_iKind == kiTokQString || p_iKind == kiTokTString) {
         if (!ResolveEscapes(sText, p_iKind, p_iLine)) {
             return kiStopError;

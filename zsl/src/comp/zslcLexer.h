@@ -51,6 +51,9 @@ public:
     // end-of-file token (or past the list) it returns 0 and gives that token.
     int32_t PeekToken(CScriptToken& po_rxToken, int32_t& p_riPos, bool p_bAdvance,
                       uint32_t p_iSkipMask = kiSkipStandard) const;
+    // The same token without the copy: it lives in the list (or, past the
+    // list, in the lexer) until the list is emptied or tokenized again.
+    const CScriptToken& FindToken(int32_t& p_riPos, bool p_bAdvance, uint32_t p_iSkipMask, int32_t& po_riSteps) const;
     // Advances to the next token; an identifier that is no keyword gives its
     // text. Otherwise code 3 at that token's line, false.
     bool ExpectIdentifier(YStr& po_rsName, int32_t& p_riPos);
@@ -81,6 +84,10 @@ private:
     void Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLine);
 
     std::vector<CScriptToken> m_vxTokens;
+    // The end of file past the list; its line follows the list.
+    mutable CScriptToken m_xOutside;
+    // The text of every whitespace token, shared rather than allocated.
+    const YStr m_sSpace = YStr(" ");
     YStr m_asOperatorNames[kiOperatorNameCount];
     uint32_t m_iScanState = kiTokWhitespace;  // the state of the last scanned character
     bool m_bContinuation = false;  // a backslash ended the line: drop its line end

@@ -2,19 +2,17 @@
 
 #include "zslcMessages.h"
 
-CScriptToken CParseCursor::Peek(uint32_t p_iSkipMask) const
+const CScriptToken& CParseCursor::Peek(uint32_t p_iSkipMask) const
 {
-    CScriptToken xToken;
     int32_t iPos = m_iPos;
-    m_rxLexer.PeekToken(xToken, iPos, false, p_iSkipMask);
-    return xToken;
+    int32_t iSteps = 0;
+    return m_rxLexer.FindToken(iPos, false, p_iSkipMask, iSteps);
 }
 
-CScriptToken CParseCursor::Next(uint32_t p_iSkipMask)
+const CScriptToken& CParseCursor::Next(uint32_t p_iSkipMask)
 {
-    CScriptToken xToken;
-    m_rxLexer.PeekToken(xToken, m_iPos, true, p_iSkipMask);
-    return xToken;
+    int32_t iSteps = 0;
+    return m_rxLexer.FindToken(m_iPos, true, p_iSkipMask, iSteps);
 }
 
 bool CParseCursor::Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine)

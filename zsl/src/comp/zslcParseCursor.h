@@ -16,9 +16,10 @@ public:
     explicit CParseCursor(CScriptLexer& p_rxLexer, int32_t p_iPos = 0) : m_rxLexer(p_rxLexer), m_iPos(p_iPos) {}
 
     // The next token after the position, passing over the kinds in the mask.
-    CScriptToken Peek(uint32_t p_iSkipMask = kiSkipStandard) const;
+    // It stays valid while the lexer's list does (the whole parse).
+    const CScriptToken& Peek(uint32_t p_iSkipMask = kiSkipStandard) const;
     // The same, moving the position onto it.
-    CScriptToken Next(uint32_t p_iSkipMask = kiSkipStandard);
+    const CScriptToken& Next(uint32_t p_iSkipMask = kiSkipStandard);
     // Advances to an identifier that is no keyword (code 3 otherwise).
     bool ExpectIdentifier(YStr& po_rsName) { return m_rxLexer.ExpectIdentifier(po_rsName, m_iPos); }
 

@@ -44,7 +44,7 @@ private:
 bool CDeclReader::File(CClassList& p_rxClasses)
 {
     for (;;) {
-        const CScriptToken xToken = m_rxCursor.Peek();
+        const CScriptToken& xToken = m_rxCursor.Peek();
         if (xToken.m_iKind == kiTokEOF) {
             return true;
         }
@@ -58,7 +58,7 @@ bool CDeclReader::File(CClassList& p_rxClasses)
 
 bool CDeclReader::Class(CClassDecl* p_pxParent, CClassList& p_rxInto)
 {
-    const CScriptToken xFirst = m_rxCursor.Peek();
+    const CScriptToken& xFirst = m_rxCursor.Peek();
     const CNestingGuard xGuard(m_rxCursor, xFirst.m_iLine);
     if (!xGuard.IsEntered()) {
         return false;
@@ -96,7 +96,7 @@ bool CDeclReader::ClassHead(CClassDecl& p_rxClass)
 bool CDeclReader::Members(CClassDecl& p_rxClass)
 {
     for (;;) {
-        const CScriptToken xToken = m_rxCursor.Peek();
+        const CScriptToken& xToken = m_rxCursor.Peek();
         if (xToken.m_iKind == kiTokEOF) {
             return m_rxCursor.Fail(kiMsgUnexpectedEof, "expected end of class (endclass)", "", xToken.m_iLine);
         }
@@ -186,7 +186,7 @@ bool CDeclReader::Proc(CClassDecl& p_rxClass)
 // them allowed) that names the operator's method.
 bool CDeclReader::ProcName(CProcDecl& p_rxProc)
 {
-    const CScriptToken xToken = m_rxCursor.Peek();
+    const CScriptToken& xToken = m_rxCursor.Peek();
     if (IsPlainName(xToken)) {
         m_rxCursor.Next();
         p_rxProc.m_sName = xToken.m_sText;
@@ -251,7 +251,7 @@ bool CDeclReader::Params(CProcBase& p_rxProc)
         if (!Param(p_rxProc)) {
             return false;
         }
-        const CScriptToken xToken = m_rxCursor.Next();
+        const CScriptToken& xToken = m_rxCursor.Next();
         if (xToken.m_iKind == kiTokCloseParen) {
             return true;
         }
@@ -264,7 +264,7 @@ bool CDeclReader::Params(CProcBase& p_rxProc)
 bool CDeclReader::Param(CProcBase& p_rxProc)
 {
     auto pxParam = std::make_unique<CProcParam>();
-    const CScriptToken xFirst = m_rxCursor.Peek();
+    const CScriptToken& xFirst = m_rxCursor.Peek();
     pxParam->SetPosition(&p_rxProc, xFirst.m_iLine);
     const bool bRef = xFirst.m_iCode == kiKwRef;
     if (bRef) {
@@ -364,7 +364,7 @@ bool CDeclReader::Const(CClassDecl& p_rxClass)
 // name; after folding the value must be a single literal.
 bool CDeclReader::ConstValue(CConstDecl& p_rxConst, int32_t p_iBeforeName)
 {
-    const CScriptToken xAssign = m_rxCursor.Next();
+    const CScriptToken& xAssign = m_rxCursor.Next();
     if (xAssign.m_iKind != kiTokOp || !xAssign.IsText("=")) {
         return m_rxCursor.Fail(kiMsgMissing, "'='", "initialising value for constant must be assigned.",
                                xAssign.m_iLine);

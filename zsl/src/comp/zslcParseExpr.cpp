@@ -79,7 +79,7 @@ private:
 bool CExprScanner::Scan()
 {
     for (;;) {
-        const CScriptToken xToken = m_rxCursor.Peek(kiSkipComments);
+        const CScriptToken& xToken = m_rxCursor.Peek(kiSkipComments);
         if (xToken.m_iKind == kiTokEOF) {
             return m_rxCursor.Fail(kiMsgUnexpectedEof, "expected end of an expression", "", xToken.m_iLine);
         }
@@ -358,7 +358,7 @@ void DumpInto(YStr& po_rsOut, const CExprToken* p_pkToken)
 
 bool ParseExpression(CExprStmt& p_rxHolder, CParseCursor& p_rxCursor, int32_t p_iContext)
 {
-    const CScriptToken xFirst = p_rxCursor.Peek();
+    const CScriptToken& xFirst = p_rxCursor.Peek();
     p_rxHolder.m_iLine = xFirst.m_iLine;
     p_rxHolder.m_xRoot.m_iLine = xFirst.m_iLine;
     if (xFirst.m_iKind == kiTokCloseParen) {

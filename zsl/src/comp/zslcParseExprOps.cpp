@@ -6,6 +6,8 @@
 #include "zslcParseExpr.h"
 #include "zslcParseExprPasses.h"
 
+#include <cstring>
+
 namespace {
 
 // Binding tightest first.
@@ -23,14 +25,25 @@ const char* const kaapkLevels[][12] = {
     {"=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "$="},
 };
 
-bool IsInLevel(const YStr& p_rkSymbol, const char* const* p_ppkLevel)
+constexpr int32_t kiLevelCount = static_cast<int32_t>(sizeof kaapkLevels / sizeof kaapkLevels[0]);
+constexpr int32_t kiSubtractLevel = 1;
+
+// The level of an operator item; -1 for other items. Every symbol is in one
+// level at most, so one lookup per item replaces a scan per level.
+int32_t LevelOf(const CExprToken* p_pkToken)
 {
-    for (int32_t i = 0; i < 12 && p_ppkLevel[i] != nullptr; ++i) {
-        if (p_rkSymbol == p_ppkLevel[i]) {
-            return true;
+    if (p_pkToken->m_iType != TT_Op) {
+        return -1;
+    }
+    const char* pkText = p_pkToken->m_sText.c_str();
+    for (int32_t iLevel = 0; iLevel < kiLevelCount; ++iLevel) {
+        for (const char* pkSymbol : kaapkLevels[iLevel]) {
+            if (pkSymbol != nullptr && pkSymbol[0] == pkText[0] && std::strcmp(pkSymbol, pkText) == 0) {
+                return iLevel;
+            }
         }
     }
-    return false;
+    return -1;
 }
 
 bool IsOperand(const CExprToken* p_pkToken)
@@ -129,11 +142,20 @@ int64_t Calculate(EFold p_eKind, int64_t p_iLeft, int64_t p_iRight)
 
 bool CExprPasses::Levels(CExprToken& p_rxGroup)
 {
-    for (const auto& krLevel : kaapkLevels) {
-        const bool bSubtracts = IsInLevel("-", krLevel);
+    // Combining leaves the operators that are left in place, so the levels
+    // of the items are looked up once and only present levels are walked.
+    uint32_t iPresent = 0;
+    for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
+        const int32_t iLevel = LevelOf(p_rxGroup.GetChild(i));
+        iPresent |= iLevel >= 0 ? 1u << iLevel : 0u;
+    }
+    for (int32_t iLevel = 0; iLevel < kiLevelCount; ++iLevel) {
+        if ((iPresent & (1u << iLevel)) == 0) {
+            continue;
+        }
+        const bool bSubtracts = iLevel == kiSubtractLevel;
         for (int32_t i = p_rxGroup.GetChildCount() - 1; i >= 0; --i) {
-            const CExprToken* pkOp = p_rxGroup.GetChild(i);
-            if (pkOp->m_iType != TT_Op || !IsInLevel(pkOp->m_sText, krLevel)) {
+            if (LevelOf(p_rxGroup.GetChild(i)) != iLevel) {
                 continue;
             }
             // Subtractions bind their left neighbours first, so a - b - c and

@@ -72,7 +72,7 @@ private:
 
 bool CStmtReader::Expect(uint32_t p_iKind, int32_t p_iCode, const char* p_pkShouldBe)
 {
-    const CScriptToken xToken = m_rxCursor.Next();
+    const CScriptToken& xToken = m_rxCursor.Next();
     const bool bMatch = p_iKind != 0 ? xToken.m_iKind == p_iKind : xToken.m_iCode == p_iCode;
     return bMatch || m_rxCursor.Fail(kiMsgShouldBe, xToken.m_sText.c_str(), p_pkShouldBe, xToken.m_iLine);
 }
@@ -80,7 +80,7 @@ bool CStmtReader::Expect(uint32_t p_iKind, int32_t p_iCode, const char* p_pkShou
 // "(" condition ")"; a missing "(" is code 2 where the grammar says so.
 bool CStmtReader::Condition(CExprStmt& p_rxHolder, bool p_bOpenIsCode2)
 {
-    const CScriptToken xOpen = m_rxCursor.Next();
+    const CScriptToken& xOpen = m_rxCursor.Next();
     if (xOpen.m_iKind != kiTokOpenParen) {
         return p_bOpenIsCode2 ? m_rxCursor.Fail(kiMsgExpected, "(", "", xOpen.m_iLine)
                               : m_rxCursor.Fail(kiMsgShouldBe, xOpen.m_sText.c_str(), "(", xOpen.m_iLine);
@@ -115,7 +115,7 @@ bool CStmtReader::If(const CScriptToken& p_krFirst)
         if (!IfBranch(*pxIf, iLine)) {
             return false;
         }
-        const CScriptToken xToken = m_rxCursor.Next();
+        const CScriptToken& xToken = m_rxCursor.Next();
         if (xToken.m_iCode == kiKwElse) {
             return ParseStatements(pxIf->m_xElseBody, pxIf, m_rxCursor, kiKwEndIf, true);
         }
@@ -172,7 +172,7 @@ bool CStmtReader::SwitchClauses(CSwitchStmt& p_rxSwitch)
 {
     bool bHasDefault = false;
     for (;;) {
-        const CScriptToken xToken = m_rxCursor.Next();
+        const CScriptToken& xToken = m_rxCursor.Next();
         if (xToken.m_iCode == kiKwDefault) {
             if (bHasDefault) {
                 return m_rxCursor.Fail(kiMsgRedefinition, "case default", "", xToken.m_iLine);
@@ -190,7 +190,7 @@ bool CStmtReader::SwitchClauses(CSwitchStmt& p_rxSwitch)
             return m_rxCursor.Fail(kiMsgShouldBe, xToken.m_sText.c_str(), "look like this: case ( expression ) do",
                                    xToken.m_iLine);
         }
-        const CScriptToken xNext = m_rxCursor.Next(kiSkipStandard | kiTokSemicolon);
+        const CScriptToken& xNext = m_rxCursor.Next(kiSkipStandard | kiTokSemicolon);
         if (xNext.m_iCode == kiKwCase) {
             continue;
         }
@@ -246,7 +246,7 @@ bool CStmtReader::IterLoop(const CScriptToken& p_krFirst)
     if (!ExpectKind(kiTokComma, ",")) {
         return false;
     }
-    const CScriptToken xName = m_rxCursor.Next();
+    const CScriptToken& xName = m_rxCursor.Next();
     if (!IsPlainName(xName)) {
         return m_rxCursor.Fail(kiMsgIdentExpected, "", "", xName.m_iLine);
     }
@@ -291,7 +291,7 @@ bool CStmtReader::Return(const CScriptToken& p_krFirst)
 {
     CReturnStmt* pxReturn = Add(new CReturnStmt, p_krFirst.m_iLine);
     m_rxCursor.Next();
-    const CScriptToken xToken = m_rxCursor.Peek();
+    const CScriptToken& xToken = m_rxCursor.Peek();
     pxReturn->m_xValue.m_iLine = xToken.m_iLine;
     if (xToken.m_iKind == kiTokSemicolon) {
         while (m_rxCursor.Peek().m_iKind == kiTokSemicolon) {
@@ -317,13 +317,13 @@ bool CStmtReader::EmptyReturnTail()
     while (m_rxCursor.Peek().m_iKind == kiTokSemicolon) {
         m_rxCursor.Next();
     }
-    const CScriptToken xClose = m_rxCursor.Next();
+    const CScriptToken& xClose = m_rxCursor.Next();
     if (xClose.m_iKind != kiTokCloseParen) {
         return m_rxCursor.Fail(kiMsgUnexpectedSymbol, xClose.m_sText.c_str(),
                                ". Check weether parenthesis around return-expression are set correctly.",
                                xClose.m_iLine);
     }
-    const CScriptToken xEnd = m_rxCursor.Peek();
+    const CScriptToken& xEnd = m_rxCursor.Peek();
     if (xEnd.m_iKind != kiTokSemicolon) {
         const YStr sText = YStr::Create("or %d", xClose.m_iLine);
         return m_rxCursor.Fail(kiMsgMissing, sText.c_str(), ";", xEnd.m_iLine);
@@ -349,7 +349,7 @@ bool CStmtReader::Locals(const CScriptToken& p_krFirst)
         return m_rxCursor.Fail(kiMsgUnexpectedSymbol, "static", "", p_krFirst.m_iLine);
     }
     m_rxCursor.Next();
-    const CScriptToken xAfter = m_rxCursor.Peek();
+    const CScriptToken& xAfter = m_rxCursor.Peek();
     if (xAfter.m_iCode == kiKwStatic) {
         return m_rxCursor.Fail(kiMsgOrder, "static", "var", xAfter.m_iLine);
     }
@@ -365,7 +365,7 @@ bool CStmtReader::Locals(const CScriptToken& p_krFirst)
         if (!m_rxCursor.ExpectIdentifier(pxDecl->m_sName)) {
             return false;
         }
-        const CScriptToken xToken = m_rxCursor.Next();
+        const CScriptToken& xToken = m_rxCursor.Next();
         bool bEnd = xToken.m_iKind == kiTokSemicolon;
         if (xToken.m_iKind == kiTokOp && xToken.IsText("=")) {
             if (!LocalInit(xType, iBeforeName, xToken.m_iLine, bEnd)) {
@@ -388,7 +388,7 @@ bool CStmtReader::Locals(const CScriptToken& p_krFirst)
 // name on, as a statement of its own after the declaration; then "," or ";".
 bool CStmtReader::LocalInit(const CTypePart& p_krType, int32_t p_iBeforeName, int32_t p_iLine, bool& po_rbEnd)
 {
-    const CScriptToken xValue = m_rxCursor.Peek();
+    const CScriptToken& xValue = m_rxCursor.Peek();
     if (xValue.m_iKind == kiTokOp && xValue.IsText("=")) {
         return m_rxCursor.Fail(kiMsgShouldBe, "==", "'='", xValue.m_iLine);
     }
@@ -400,7 +400,7 @@ bool CStmtReader::LocalInit(const CTypePart& p_krType, int32_t p_iBeforeName, in
     if (!ParseExpression(*pxInit, m_rxCursor, kiExprStatement)) {
         return false;
     }
-    const CScriptToken xToken = m_rxCursor.Next();
+    const CScriptToken& xToken = m_rxCursor.Next();
     po_rbEnd = xToken.m_iKind == kiTokSemicolon;
     return po_rbEnd || xToken.m_iKind == kiTokComma
         || m_rxCursor.Fail(kiMsgShouldBe, xToken.m_sText.c_str(), ",", xToken.m_iLine);
@@ -453,7 +453,7 @@ bool ParseStatements(CNodeList& p_rxList, CParseNode* p_pxParent, CParseCursor& 
     }
     CStmtReader xReader(p_rxList, p_pxParent, p_rxCursor);
     for (;;) {
-        const CScriptToken xToken = p_rxCursor.Peek();
+        const CScriptToken& xToken = p_rxCursor.Peek();
         const int32_t iBefore = p_rxList.Count();
         if (xToken.m_iKind == kiTokEOF) {
             return p_rxCursor.Fail(kiMsgUnexpectedEof, "expected end of a syntactic construct", "", xToken.m_iLine);

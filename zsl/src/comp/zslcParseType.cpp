@@ -22,7 +22,7 @@ bool IsDigits(const YStr& p_rkText)
 // After "[": the size, then "]".
 bool ReadArraySize(CParseCursor& p_rxCursor, int32_t& po_riSize)
 {
-    const CScriptToken xSize = p_rxCursor.Next();
+    const CScriptToken& xSize = p_rxCursor.Next();
     if (xSize.m_iKind != kiTokNumber) {
         return p_rxCursor.Fail(kiMsgExpected, "number", "", xSize.m_iLine);
     }
@@ -34,7 +34,7 @@ bool ReadArraySize(CParseCursor& p_rxCursor, int32_t& po_riSize)
         const YStr sText = YStr::Create("array size negative (%d)", po_riSize);
         return p_rxCursor.Fail(kiMsgPlain, sText.c_str(), "", xSize.m_iLine);
     }
-    const CScriptToken xClose = p_rxCursor.Next();
+    const CScriptToken& xClose = p_rxCursor.Next();
     if (xClose.m_iKind != kiTokCloseBracket) {
         return p_rxCursor.Fail(kiMsgExpected, "]", "", xClose.m_iLine);
     }
@@ -84,7 +84,7 @@ bool ReadTemplateArgs(CParseCursor& p_rxCursor, DynArray<CTypePart>& po_rvxArgs,
             return false;
         }
         po_rvxArgs.AddEntry(xArg);
-        const CScriptToken xToken = p_rxCursor.Next();
+        const CScriptToken& xToken = p_rxCursor.Next();
         if (xToken.m_iKind == kiTokOp && xToken.IsText(">")) {
             return true;
         }
@@ -129,7 +129,7 @@ bool ReadArrayType(CParseCursor& p_rxCursor, ETypeUse p_eUse, bool p_bRef, bool 
 // A template argument's type is the text of one identifier token.
 bool ReadArgumentName(CParseCursor& p_rxCursor, bool p_bRef, CTypePart& po_rxType)
 {
-    const CScriptToken xToken = p_rxCursor.Next();
+    const CScriptToken& xToken = p_rxCursor.Next();
     if (xToken.m_iKind != kiTokIdent) {
         return p_rxCursor.Fail(kiMsgIdentExpected, "", "", xToken.m_iLine);
     }
@@ -174,7 +174,7 @@ bool ReadTypeName(CParseCursor& p_rxCursor, YStr& po_rsName, DynArray<CTypePart>
         po_rsName += '.';
         po_rsName += sPart;
     }
-    const CScriptToken xOpen = p_rxCursor.Peek();
+    const CScriptToken& xOpen = p_rxCursor.Peek();
     if (xOpen.m_iKind != kiTokOp || !xOpen.IsText("<") || (p_bOperatorMayFollow && !OpensTemplate(p_rxCursor))) {
         return true;
     }
@@ -188,7 +188,7 @@ bool ReadTypeName(CParseCursor& p_rxCursor, YStr& po_rsName, DynArray<CTypePart>
 
 bool ReadDeclType(CParseCursor& p_rxCursor, ETypeUse p_eUse, bool p_bRef, CTypePart& po_rxType)
 {
-    const CScriptToken xFirst = p_rxCursor.Peek();
+    const CScriptToken& xFirst = p_rxCursor.Peek();
     if (xFirst.m_iCode == kiKwArray || xFirst.m_iCode == kiKwPtrArray) {
         p_rxCursor.Next();
         return ReadArrayType(p_rxCursor, p_eUse, p_bRef, xFirst.m_iCode == kiKwPtrArray, po_rxType, xFirst.m_iLine);

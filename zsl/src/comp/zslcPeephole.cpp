@@ -109,6 +109,7 @@ private:
     void Rewrite(int32_t p_iPos);
     void FoldPops(int32_t p_iPos, uint32_t p_iFoldedOp);
     void FuseTest(int32_t p_iPos, uint32_t p_iNext, uint32_t p_iNewJump);
+    void DropZeroCompare(int32_t p_iPos, uint32_t p_iNext);
     void RemoveBalancedDup(int32_t p_iPos);
     int32_t FindBalancingPop(int32_t p_iPos) const;
     bool IsJumpTargetIn(int32_t p_iFirst, int32_t p_iLast) const;
@@ -146,6 +147,9 @@ void CPeepholePass::Rewrite(int32_t p_iPos)
             if (iNext == OP_POP && !bNextTargeted) {
                 Remove(p_iPos, 2);
             }
+            break;
+        case OP_PUSH:
+            DropZeroCompare(p_iPos, bNextTargeted ? kiNoOpcode : iNext);
             break;
         case OP_POP:
             FoldPops(p_iPos, OP_POPN);
@@ -224,6 +228,31 @@ void CPeepholePass::FuseTest(int32_t p_iPos, uint32_t p_iNext, uint32_t p_iNewJu
     Remove(p_iPos, 1);
 }
 
+// The compare leaves the top minus the one below it, so comparing a value
+// with a pushed 0 leaves the value as it is when a jump takes it: "x != 0"
+// as a loop or branch test. Member loads push holders, not values.
+void CPeepholePass::DropZeroCompare(int32_t p_iPos, uint32_t p_iNext)
+{
+    if ((p_iNext != OP_LDVAR && p_iNext != OP_LDPARAM) || !IsWhole(p_iPos) || m_rxProc.m_viCode[p_iPos + 1] != 0) {
+        return;
+    }
+    const int32_t iCompare = p_iPos + 3;
+    const uint32_t iCompareOp = iCompare < m_iCount && m_viMarks[iCompare] == 0 ? OpAt(iCompare) : kiNoOpcode;
+    // A TOBOOL between keeps only the zero test, which the value has too.
+    int32_t iJump = iCompare + 1;
+    if (OpAt(iJump) == OP_TOBOOL && m_viMarks[iJump] == 0 && !IsTargeted(iJump) &&
+        (OpAt(iJump + 1) == OP_JZ || OpAt(iJump + 1) == OP_JNZ)) {
+        ++iJump;
+    }
+    const uint32_t iJumpOp = iJump < m_iCount && m_viMarks[iJump] == 0 && IsWhole(iJump) ? OpAt(iJump) : kiNoOpcode;
+    if ((iCompareOp != OP_ICMP && iCompareOp != OP_BCMP) || IsTargeted(iCompare) || iJumpOp < OP_JE ||
+        iJumpOp > OP_JLE || IsTargeted(iJump)) {
+        return;
+    }
+    Remove(iCompare, 1);
+    Remove(p_iPos, 2);
+}
+
 int32_t CPeepholePass::FindBalancingPop(int32_t p_iPos) const
 {
     int32_t iSum = 0;
@@ -295,6 +324,155 @@ void CPeepholePass::Compact()
     m_rxProc.m_viLines.SetArraySize(iOut);
 }
 
+// Turns "L: cond; Jcc E; body; JMP L; E:" into "JMP C; B: body; C: cond;
+// Jcc' B; E:", the opposite jump: the same words, the same instructions run
+// in the same order, but a pass of the loop takes one jump less. Only for a
+// test of a few whole instructions without jumps that no jump enters.
+class CLoopInverter
+{
+public:
+    explicit CLoopInverter(CProcCode& p_rxProc) : m_rxProc(p_rxProc) {}
+
+    void Run()
+    {
+        for (int32_t iPos = 0; iPos < Count(); iPos += GetInstructionLength(OpAt(iPos))) {
+            if (OpAt(iPos) == OP_JMP && iPos + 1 < Count()) {
+                TryInvert(iPos);
+            }
+        }
+    }
+
+private:
+    static constexpr int32_t kiMaxTestWords = 12;
+
+    int32_t Count() const { return m_rxProc.m_viCode.NumEntries(); }
+    uint32_t OpAt(int32_t p_iPos) const { return GetOpcode(m_rxProc.m_viCode[p_iPos]); }
+    int32_t WordAt(int32_t p_iPos) const { return static_cast<int32_t>(m_rxProc.m_viCode[p_iPos]); }
+
+    // Every word that holds a code position; false when an instruction runs
+    // past the end.
+    bool CollectPositionWords(DynArray<int32_t>& po_rviWords) const
+    {
+        for (int32_t iPos = 0; iPos < Count(); iPos += GetInstructionLength(OpAt(iPos))) {
+            const uint32_t iOp = OpAt(iPos);
+            if (GetInstructionLength(iOp) > Count() - iPos) {
+                return false;
+            }
+            if ((iOp >= OP_JMP && iOp <= OP_JLE) || iOp == OP_LCALL) {
+                po_rviWords.AddEntry(iPos + 1);
+            }
+            if (iOp == OP_LCALL && WordAt(iPos + 2) >= 0) {
+                po_rviWords.AddEntry(iPos + 2);
+            }
+        }
+        return true;
+    }
+
+    static uint32_t Opposite(uint32_t p_iJump)
+    {
+        switch (p_iJump) {
+        case OP_JE: return OP_JNE;
+        case OP_JZ: return OP_JNZ;
+        case OP_JNE: return OP_JE;
+        case OP_JNZ: return OP_JZ;
+        case OP_JG: return OP_JLE;
+        case OP_JL: return OP_JGE;
+        case OP_JGE: return OP_JL;
+        case OP_JLE: return OP_JG;
+        default: return kiNoOpcode;
+        }
+    }
+
+    // The position of the test's jump when [p_iHead, p_iBack) is a loop of
+    // that shape; -1 otherwise.
+    int32_t FindTestJump(int32_t p_iHead, int32_t p_iBack, const DynArray<int32_t>& p_krviWords) const
+    {
+        int32_t iJump = p_iHead;
+        while (iJump < p_iBack && iJump - p_iHead < kiMaxTestWords && OpAt(iJump) < OP_JMP) {
+            const SOpcodeInfo* pkInfo = GetOpcodeInfo(OpAt(iJump));
+            if (pkInfo == nullptr || OpAt(iJump) == OP_LCALL || OpAt(iJump) == OP_INVALIDOP) {
+                return -1;
+            }
+            iJump += GetInstructionLength(OpAt(iJump));
+        }
+        if (iJump + 2 > p_iBack || Opposite(OpAt(iJump)) == kiNoOpcode || WordAt(iJump + 1) != p_iBack + 2) {
+            return -1;
+        }
+        for (const int32_t iWord : p_krviWords) {
+            const int32_t iTarget = WordAt(iWord);
+            if (iTarget > p_iHead && iTarget < iJump + 2) {
+                return -1;
+            }
+        }
+        return iJump;
+    }
+
+    void TryInvert(int32_t p_iBack)
+    {
+        const int32_t iHead = WordAt(p_iBack + 1);
+        DynArray<int32_t> viWords;
+        if (iHead < 0 || iHead >= p_iBack || !CollectPositionWords(viWords)) {
+            return;
+        }
+        const int32_t iJump = FindTestJump(iHead, p_iBack, viWords);
+        if (iJump < 0) {
+            return;
+        }
+        const int32_t iTestWords = iJump + 2 - iHead;
+        const int32_t iBodyWords = p_iBack - (iJump + 2);
+        const int32_t iNewTest = iHead + 2 + iBodyWords;
+        const auto MapTarget = [&](int32_t p_iTarget) {
+            if (p_iTarget == iHead || p_iTarget == p_iBack) {
+                return iNewTest;
+            }
+            return p_iTarget > iJump && p_iTarget < p_iBack ? p_iTarget - iTestWords + 2 : p_iTarget;
+        };
+        // Targets first, from the words where they are now.
+        DynArray<int32_t> viMapped;
+        for (const int32_t iWord : viWords) {
+            viMapped.AddEntry(MapTarget(WordAt(iWord)));
+        }
+        Rotate(iHead, iJump, p_iBack);
+        for (int32_t i = 0; i < viWords.NumEntries(); ++i) {
+            const int32_t iWord = viWords[i];
+            if (iWord == iJump + 1 || iWord == p_iBack + 1) {
+                continue;  // the test's jump and the back jump are written below
+            }
+            const int32_t iNewWord = iWord > iJump && iWord < p_iBack ? iWord - iTestWords + 2 : iWord;
+            m_rxProc.m_viCode[iNewWord] = static_cast<uint32_t>(viMapped[i]);
+        }
+        const int32_t iNewJump = iNewTest + (iJump - iHead);
+        m_rxProc.m_viCode[iHead] = MakeInstruction(OP_JMP, 0);
+        m_rxProc.m_viCode[iHead + 1] = static_cast<uint32_t>(iNewTest);
+        m_rxProc.m_viCode[iNewJump] = MakeInstruction(Opposite(OpAt(iNewJump)), 0);
+        m_rxProc.m_viCode[iNewJump + 1] = static_cast<uint32_t>(iHead + 2);
+    }
+
+    // Words and lines of [head, back + 2) become: 2 words for the jump in
+    // (on the test's line), the body, the test.
+    void Rotate(int32_t p_iHead, int32_t p_iJump, int32_t p_iBack)
+    {
+        DynArray<uint32_t> viCode;
+        DynArray<int32_t> viLines;
+        const auto Take = [&](int32_t p_iFirst, int32_t p_iEnd) {
+            for (int32_t i = p_iFirst; i < p_iEnd; ++i) {
+                viCode.AddEntry(m_rxProc.m_viCode[i]);
+                viLines.AddEntry(m_rxProc.m_viLines[i]);
+            }
+        };
+        Take(p_iHead, p_iHead + 2);
+        Take(p_iJump + 2, p_iBack);
+        Take(p_iHead, p_iJump + 2);
+        for (int32_t i = 0; i < viCode.NumEntries(); ++i) {
+            m_rxProc.m_viCode[p_iHead + i] = viCode[i];
+            m_rxProc.m_viLines[p_iHead + i] = viLines[i];
+        }
+        m_rxProc.m_viLines[p_iHead + 1] = -1;  // the jump's target word, as emitted
+    }
+
+    CProcCode& m_rxProc;
+};
+
 }  // namespace
 
 void CPeephole::Optimize(CProcCode& p_rxProc)
@@ -305,4 +483,5 @@ void CPeephole::Optimize(CProcCode& p_rxProc)
         return;
     }
     CPeepholePass(p_rxProc).Run();
+    CLoopInverter(p_rxProc).Run();
 }

@@ -1,5 +1,6 @@
 #include "zslcToken.h"
 
+#include <bitset>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -118,7 +119,8 @@ int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
     if (p_pkText == nullptr) {
         return kiKwNone;
     }
-    // Every token of every file comes here: one hash look-up, not a scan.
+    // Every token of every file comes here: one hash look-up, not a scan,
+    // and none for a text no keyword starts like (names, numbers, spaces).
     static const std::unordered_map<std::string_view, int32_t> s_xCodes = [] {
         std::unordered_map<std::string_view, int32_t> xCodes;
         for (const CKeyword& rkKeyword : kaxKeywords) {
@@ -126,6 +128,16 @@ int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
         }
         return xCodes;
     }();
+    static const std::bitset<256> s_xFirstChars = [] {
+        std::bitset<256> xFirst;
+        for (const CKeyword& rkKeyword : kaxKeywords) {
+            xFirst.set(static_cast<unsigned char>(rkKeyword.m_pkText[0]));
+        }
+        return xFirst;
+    }();
+    if (!s_xFirstChars.test(static_cast<unsigned char>(p_pkText[0]))) {
+        return kiKwNone;
+    }
     const auto it = s_xCodes.find(p_pkText);
     return it != s_xCodes.end() ? it->second : kiKwNone;
 }

@@ -189,6 +189,20 @@ TEST(Peephole, RewritesAsTheTableSays)
         {"DUP; CALL 3; POP; RET", "DUP; CALL 3; POP; RET"},
         {"DUP; POPN 2; POP", "DUP; POPN 2; POP"},
         {"DUP; RET", "DUP; RET"},
+        {"PUSH 0; LDVAR 2; ICMP; JZ e; e: RET", "LDVAR 2; JZ e; e: RET"},
+        {"PUSH 0; LDPARAM 1; BCMP; JNZ e; LDMEMBER 0; e: RET", "LDPARAM 1; JNZ e; LDMEMBER 0; e: RET"},
+        {"PUSH 0; LDVAR 2; ICMP; JLE e; e: RET", "LDVAR 2; JLE e; e: RET"},
+        {"PUSH 0; LDVAR 2; ICMP; TOBOOL; JZ e; e: RET", "LDVAR 2; JZ e; e: RET"},
+        {"PUSH 0; LDVAR 2; ICMP; TOBOOL; JG e; e: RET", "PUSH 0; LDVAR 2; ICMP; TOBOOL; JG e; e: RET"},
+        // Only a 0 below a plain load, compared for a jump, gives the value
+        // itself: a member load pushes its holder, a stored compare is a
+        // narrowed int.
+        {"PUSH 0; LDMEMBER 1; ICMP; JZ e; e: RET", "PUSH 0; LDMEMBER 1; ICMP; JZ e; e: RET"},
+        {"PUSH 0; LDVAR 2; ICMP; STVAR 3; RET", "PUSH 0; LDVAR 2; ICMP; STVAR 3; RET"},
+        {"PUSH 1; LDVAR 2; ICMP; JZ e; e: RET", "PUSH 1; LDVAR 2; ICMP; JZ e; e: RET"},
+        {"PUSH 0; IINPUT; ICMP; JZ e; e: RET", "PUSH 0; IINPUT; ICMP; JZ e; e: RET"},
+        {"PUSH 0; LDVAR 2; ISUB; JZ e; e: RET", "PUSH 0; LDVAR 2; ISUB; JZ e; e: RET"},
+        {"PUSH 0; LDVAR 2; RCMP; JZ e; e: RET", "PUSH 0; LDVAR 2; RCMP; JZ e; e: RET"},
     };
     for (const SPeepholeCase& rkCase : kaxCases) {
         CProcCode xProc(nullptr, YStr("f"));
@@ -216,6 +230,12 @@ TEST(Peephole, JumpTargetsFollowTheRemovedWords)
         {"JMP p; LDVAR 1; p: POP; RET", "JMP p; LDVAR 1; p: POP; RET"},
         {"JMP p; POP; p: POP; RET", "JMP p; POP; p: POP; RET"},
         {"IINPUT; JMP j; ISGZ; j: JZ e; e: RET", "IINPUT; JMP j; ISGZ; j: JZ e; e: RET"},
+        // A loop head on the PUSH moves to the load; one on the load or the
+        // compare arrives with another stack and keeps the words.
+        {"t: PUSH 0; LDVAR 1; ICMP; JNZ t; RET", "t: LDVAR 1; JNZ t; RET"},
+        {"PUSH 0; t: LDVAR 1; ICMP; JNZ t; RET", "PUSH 0; t: LDVAR 1; ICMP; JNZ t; RET"},
+        {"PUSH 0; LDVAR 1; t: ICMP; JNZ t; RET", "PUSH 0; LDVAR 1; t: ICMP; JNZ t; RET"},
+        {"JMP j; PUSH 0; LDVAR 1; ICMP; j: JNZ e; e: RET", "JMP j; PUSH 0; LDVAR 1; ICMP; j: JNZ e; e: RET"},
     };
     for (const SPeepholeCase& rkCase : kaxCases) {
         CProcCode xProc(nullptr, YStr("f"));
@@ -223,6 +243,40 @@ TEST(Peephole, JumpTargetsFollowTheRemovedWords)
         CProcCodeEmitter(xProc).Optimize();
         EXPECT_EQ(WordsOf(xProc), zsltest::Asm(rkCase.m_pkOut)) << rkCase.m_pkIn;
     }
+}
+
+TEST(Peephole, LoopsTestAtTheirEnd)
+{
+    const SPeepholeCase kaxCases[] = {
+        {"t: LDVAR 0; JZ e; LDVAR 0; DEC; STVAR 0; JMP t; e: RET",
+         "JMP c; b: LDVAR 0; DEC; STVAR 0; c: LDVAR 0; JNZ b; e: RET"},
+        // A for loop: continue goes to the step, break past the loop, a
+        // jump from before the loop to its test.
+        {"IINPUT; JNZ t; t: PUSH 5; LDVAR 0; ICMP; JGE e; IINPUT; JNZ s; IINPUT; JNZ e; s: LDVAR 0; INC; STVAR 0; "
+         "JMP t; e: RET",
+         "IINPUT; JNZ c; JMP c; b: IINPUT; JNZ s; IINPUT; JNZ e; s: LDVAR 0; INC; STVAR 0; c: PUSH 5; LDVAR 0; ICMP; JL b; "
+         "e: RET"},
+        // Nested: the inner loop turns first, then the outer one around it.
+        {"o: LDVAR 0; JZ e; i: LDVAR 1; JZ n; IINPUT; STVAR 1; JMP i; n: IINPUT; STVAR 0; JMP o; e: RET",
+         "JMP oc; ob: JMP ic; ib: IINPUT; STVAR 1; ic: LDVAR 1; JNZ ib; IINPUT; STVAR 0; oc: LDVAR 0; JNZ ob; e: RET"},
+        // Kept: a jump into the test, a test that leaves elsewhere, a call
+        // or a jump inside the test.
+        {"t: LDVAR 0; m: JZ e; IINPUT; JNZ m; JMP t; e: RET", "t: LDVAR 0; m: JZ e; IINPUT; JNZ m; JMP t; e: RET"},
+        {"t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET", "t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET"},
+        {"t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET", "t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET"},
+        {"t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET", "t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET"},
+    };
+    for (const SPeepholeCase& rkCase : kaxCases) {
+        CProcCode xProc(nullptr, YStr("f"));
+        Fill(xProc, rkCase.m_pkIn);
+        CProcCodeEmitter(xProc).Optimize();
+        EXPECT_EQ(WordsOf(xProc), zsltest::Asm(rkCase.m_pkOut)) << rkCase.m_pkIn;
+    }
+    // The test's words keep their lines where they go.
+    CProcCode xProc(nullptr, YStr("f"));
+    Fill(xProc, "t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; e: RET");
+    CPeephole::Optimize(xProc);
+    EXPECT_EQ(LinesOf(xProc), (std::vector<int32_t>{0, -1, 3, 4, 0, 1, 2, 7}));
 }
 
 TEST(Peephole, LinesTravelWithTheirWords)
