@@ -8,6 +8,7 @@
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -77,6 +78,29 @@ CVMContext* CInstArray::ContextOr(CVMContext* p_pxContext) const
         return p_pxContext;
     }
     return &m_pxProcess->GetDefCtx();
+}
+
+bool CInstArray::SetUpMember(CClassInstance* p_pxHolder, const CTypePart& p_krType, const CTypeMgr& p_krTypes,
+                             CVMContext* p_pxContext)
+{
+    constexpr int32_t kiMaxInitialEntries = 0xFFFF;
+    CInstArray* pxArray = dynamic_cast<CInstArray*>(p_pxHolder);
+    if (pxArray == nullptr) {
+        return true;
+    }
+    const CTypeRefExt* pkPart = p_krType.GetElementPart();
+    if (pkPart == nullptr) {
+        return false;
+    }
+    const CTypePart& rkElem = pkPart->m_xElement;
+    const int32_t iType = rkElem.m_iTypeId != kiTypeNone ? rkElem.m_iTypeId : p_krTypes.FindTypeByName(rkElem.m_sName);
+    // A damaged program's id would be cut to 16 bits and name another type.
+    if (iType < 0 || !p_krTypes.IsTypeIDValid(iType)) {
+        return false;
+    }
+    pxArray->SetElementType(iType, rkElem.IsPointer(), std::clamp(pkPart->m_iCount, 0, kiMaxInitialEntries),
+                            p_pxContext);
+    return true;
 }
 
 void CInstArray::SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CTypeMgr;
+class CTypePart;
 class YArc;
 
 class CInstArray : public CClassInstance
@@ -36,6 +38,12 @@ public:
     // elements (replacing any there were). A null context falls back to
     // the process's default one.
     void SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext);
+    // A member or static member of array type takes its element type and
+    // initial size (at most 0xFFFF, what a local array may ask for) from
+    // the member's element part. Other holders pass; false for an array
+    // whose element type is unknown (it stays empty, element type 0).
+    static bool SetUpMember(CClassInstance* p_pxHolder, const CTypePart& p_krType, const CTypeMgr& p_krTypes,
+                            CVMContext* p_pxContext);
     // Takes the other array's element-type word (a reference's target's).
     void CopyElementType(const CInstArray& p_krOther);
     // The word in force: a reference follows its target array.

@@ -1,11 +1,13 @@
 #include "zslScriptClass.h"
 
 #include "yArc.h"
+#include "zslInstArray.h"
 #include "zslInstNativPtr.h"
 #include "zslProcess.h"
 #include "zslScriptInst.h"
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
+
 
 namespace {
 
@@ -226,6 +228,10 @@ CClassInstance* CScriptClassDesc::NewStaticHolder(const CClassMember& p_krMember
         pxHolder = pxDesc->NewReference();
     } else if (pxDesc->m_iTypeId < 19) {
         pxHolder = pxDesc->NewInstance();
+        if (!CInstArray::SetUpMember(pxHolder, rkType, pxProcess->GetTypeMgr(), &pxProcess->GetDefCtx())) {
+            LogError("class %s: static array %s has no known element type", m_sName.c_str(),
+                     p_krMember.m_sName.c_str());
+        }
     } else {
         pxHolder = pxProcess->GetDefCtx().NewInstanceAndEnd(pxDesc, 0);
     }

@@ -1,6 +1,7 @@
 #include "zslScriptInst.h"
 
 #include "yLog.h"
+#include "zslInstArray.h"
 #include "zslInstNativPtr.h"
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
@@ -100,7 +101,12 @@ CClassInstance* CScriptInstance::NewMember(const CClassMember& p_krMember, CVMCo
     }
     const CTypeEntry* pkEntry = rxTypes.GetType(rkType.m_iTypeId);
     if (pkEntry != nullptr && pkEntry->IsBuiltin()) {
-        return pxDesc->NewInstance();
+        CClassInstance* pxMember = pxDesc->NewInstance();
+        if (!CInstArray::SetUpMember(pxMember, rkType, rxTypes, p_pxContext)) {
+            m_pxProcess->Log("Zsl", kiLogError, "member %s: array without a known element type",
+                             p_krMember.m_sName.c_str());
+        }
+        return pxMember;
     }
     return p_pxContext->NewInstanceAndEnd(pxDesc, 0);
 }

@@ -545,6 +545,56 @@ TEST_F(ArrayScriptTest, CodeConstructsTheArrayAndCallsWithComparisonWords)
     EXPECT_EQ(LastError(), kiVMErrNone);
 }
 
+TEST_F(ArrayScriptTest, MemberAndStaticArraysAreMadeFromTheirElementPart)
+{
+    const int32_t iItem = m_xItem.GetTypeId();
+    const struct
+    {
+        const char* m_pkName;
+        int32_t m_iElemId; // kiTypeNone: known by its name only
+        const char* m_pkElemName; // null: no element part
+        int32_t m_iElemQualifier;
+        int32_t m_iCount;
+        int32_t m_iWantType;
+        int32_t m_iWantCount;
+    } kaxCases[] = {
+        {"ints with a size", kiTypeInt, "int", kiQualValue, 3, kiTypeInt, 3},
+        {"strings named only", kiTypeNone, "string", kiQualValue, 2, kiTypeString, 2},
+        {"script objects", iItem, "CItem", kiQualValue, 2, iItem, 2},
+        {"pointers to script objects", iItem, "CItem", kiQualPointer, 1, iItem, 1},
+        {"an element type the program does not know", 9999, "CGone", kiQualValue, 2, kiTypeVoid, 0},
+        {"no element part", kiTypeInt, nullptr, kiQualValue, 2, kiTypeVoid, 0},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkName);
+        CAsmClass xBag(m_xProcess, "CBag");
+        xBag.AddMember("m_axA", kiTypeArray);
+        xBag.AddMember("ms_axA", kiTypeArray, kiQualValue, true);
+        CTypePart xElem(rkCase.m_iElemId, rkCase.m_iElemQualifier);
+        xElem.m_sName = rkCase.m_pkElemName != nullptr ? rkCase.m_pkElemName : "";
+        for (CClassMember& rxMember : xBag.GetDesc()->m_vxMembers) {
+            if (rkCase.m_pkElemName != nullptr) {
+                rxMember.m_xType.SetElementPart(rkCase.m_iCount, xElem);
+            }
+        }
+        xBag.GetDesc()->CreateStaticMembers();
+        CClassInstance* pxBag = m_rxCtx.NewInstanceAndEnd(xBag.GetDesc(), 0);
+        ASSERT_NE(pxBag, nullptr);
+        for (CClassInstance* pxHolder : {pxBag->GetMemberHolder(0, &m_xProcess), xBag.GetDesc()->GetStaticMember(1)}) {
+            const CInstArray* pkArray = dynamic_cast<const CInstArray*>(pxHolder);
+            ASSERT_NE(pkArray, nullptr);
+            EXPECT_EQ(pkArray->GetElementType(), rkCase.m_iWantType);
+            EXPECT_EQ(pkArray->IsReferenceArray(), rkCase.m_iWantCount > 0 && rkCase.m_iElemQualifier == kiQualPointer);
+            ASSERT_EQ(pkArray->NumEntries(), rkCase.m_iWantCount);
+            if (rkCase.m_iWantCount > 0) {
+                EXPECT_NE(pkArray->GetElement(rkCase.m_iWantCount - 1), nullptr);
+            }
+        }
+        pxBag->Delete(&m_rxCtx);
+        xBag.GetDesc()->ReleaseStaticMembers(&m_rxCtx);
+    }
+}
+
 TEST_F(ArrayScriptTest, ConstructArrayChecksItsSlotAndElementType)
 {
     const struct

@@ -137,6 +137,52 @@ int32_t FindComparison(const CClassDesc &p_krClass, const char *p_pkName) {
     return -1;
 }
 
+// Whether p_pkClass is the archive class or derives from it.
+bool IsArchiveClass(const CClassDesc *p_pkClass) {
+    for (int32_t i = 0; p_pkClass != nullptr && i < CClassDesc::kiMaxBaseDepth; ++i) {
+        if (p_pkClass->m_sName == "CArc") {
+            return true;
+        }
+        p_pkClass = p_pkClass->GetBaseClass(1);
+    }
+    return false;
+}
+
+// The element class's "DoYArc" whose parameter is the archive's class or
+// one of its bases (by value or reference, else by pointer).
+int32_t FindArchiveMethod(const CClassDesc &p_krElem, const CClassDesc *p_pkArc) {
+    for (int32_t i = 0; p_pkArc != nullptr && i < CClassDesc::kiMaxBaseDepth; ++i) {
+        for (int32_t iQualifier : {kiQualValue, kiQualPointer}) {
+            const CMethodSignature xWanted("DoYArc", CTypeRef(p_pkArc->m_iTypeId, iQualifier));
+            const int32_t iSlot = p_krElem.m_xMethods.FindBySignature(xWanted, false);
+            if (iSlot >= 0) {
+                return iSlot;
+            }
+        }
+        p_pkArc = p_pkArc->GetBaseClass(1);
+    }
+    return -1;
+}
+
+// The facts about a single argument that the array generator cannot see.
+void DescribeArrayArgument(const CCompiler &p_krCompiler, const std::vector<SExprResult> &p_krArgs,
+                           CArrayElem &p_rxElem) {
+    if (p_krArgs.size() != 1) {
+        return;
+    }
+    const CTypeMgr &rkTypes = p_krCompiler.Types();
+    const CClassDesc *pkArg = rkTypes.GetClassDesc(p_krArgs[0].m_xType.m_iTypeId);
+    const CClassDesc *pkElem = rkTypes.GetClassDesc(p_rxElem.m_iType);
+    if (pkArg == nullptr) {
+        return;
+    }
+    p_rxElem.m_bArgDerived = pkElem != nullptr && IsDerivedFrom(pkArg, pkElem);
+    p_rxElem.m_bArgIsArc = IsArchiveClass(pkArg);
+    if (p_rxElem.m_bArgIsArc && pkElem != nullptr) {
+        p_rxElem.m_iArcSlot = FindArchiveMethod(*pkElem, pkArg);
+    }
+}
+
 // What an array's element is compared with: the element class's equality
 // and ordering methods, or the built-in comparison of a plain type.
 CArrayElem MakeArrayElem(const CCompiler &p_krCompiler, const CTypePart &p_krArray) {
@@ -222,7 +268,8 @@ bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLi
     bool bOk = false;
     const int32_t iType = xCall.m_iReceiverType;
     if (iType == kiTypeArray) {
-        const CArrayElem xElem = MakeArrayElem(p_rxCompiler, p_krReceiver.m_xType);
+        CArrayElem xElem = MakeArrayElem(p_rxCompiler, p_krReceiver.m_xType);
+        DescribeArrayArgument(p_rxCompiler, p_krArgs, xElem);
         bOk = GenArrayCall(xCall, xElem, xResult, pxEmit, p_rxCompiler.GetError());
         if (bOk && !p_bTypeOnly) {
             p_rxCompiler.RecordReferencedClass(xElem.m_iType);

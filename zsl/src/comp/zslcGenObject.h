@@ -79,6 +79,13 @@ struct CArrayElem
     // element type cannot be compared that way.
     int32_t m_iEqualOp = -1;
     int32_t m_iOrderOp = -1;
+    // What the call compiler found about the call's single argument: its
+    // class is E's class or derives from it (AddEntry on pointer elements);
+    // it is an archive, "CArc" or derived from it (DoYArc); and E's
+    // "DoYArc" method slot that takes it, -1 none.
+    bool m_bArgDerived = false;
+    bool m_bArgIsArc = false;
+    int32_t m_iArcSlot = -1;
 };
 
 // A call on an array: CALL n (CALLV on a temporary receiver) followed by

@@ -48,6 +48,11 @@ const CArrayRow kaxArrayRows[] = {
 };
 // clang-format on
 
+// Rows whose argument is not the element type: the call compiler decides
+// whether the argument fits (see CArrayElem).
+const CArrayRow kxAddEntryRow = {"AddEntry", kiArrAddEntry, kInt};
+const CArrayRow kxDoYArcRow = {"DoYArc", kiArrDoYArc, kVoid};
+
 YStr Expand(const char* p_pkPattern, const char* p_pkElem)
 {
     YStr sText;
@@ -106,6 +111,59 @@ bool CheckCompare(const CObjCall& p_krCall, const CArrayElem& p_krElem, EArrayCo
     return true;
 }
 
+// Element types the array writes and reads itself.
+bool ArchivesItself(const CArrayElem& p_krElem)
+{
+    return p_krElem.m_iType >= kiTypeInt && p_krElem.m_iType <= kiTypeString;
+}
+
+// The single argument's type name of "Name@Arg"; empty when the call has
+// another shape.
+YStr SingleArgument(const YStr& p_rkSignature, const char* p_pkName)
+{
+    const YStr sPrefix = YStr(p_pkName) + "@";
+    const int32_t iLength = sPrefix.GetLength();
+    if (p_rkSignature.Compare(sPrefix.c_str(), iLength) != 0) {
+        return YStr();
+    }
+    const YStr sArg = p_rkSignature.Mid(iLength);
+    return sArg.Find('@') >= 0 ? YStr() : sArg;
+}
+
+// AddEntry on class elements held by pointer takes a pointer to E's class
+// or to a class derived from it; the element then refers to that object.
+const CArrayRow* CheckPointerAddEntry(const CObjCall& p_krCall, const CArrayElem& p_krElem, bool& po_rbFailed,
+                                      CCompileError& p_rxErrors)
+{
+    const YStr sArg = SingleArgument(p_krCall.m_sSignature, "AddEntry");
+    if (!p_krElem.m_bPointer || p_krElem.m_iType < kiFirstWrapperType || sArg.IsEmpty() || sArg == "null") {
+        return nullptr;
+    }
+    if (p_krElem.m_bArgDerived) {
+        return &kxAddEntryRow;
+    }
+    p_rxErrors.Set(CCompileError::kiStageCodeGen, kiMsgCannotConvert, (YStr("^") + sArg).c_str(),
+                   (YStr("^") + p_krElem.m_sName).c_str(), p_krCall.m_iLine);
+    po_rbFailed = true;
+    return nullptr;
+}
+
+// DoYArc(x) with x an archive: plain element types are written by the
+// array, class elements by their own DoYArc taking x.
+const CArrayRow* CheckDoYArc(const CObjCall& p_krCall, const CArrayElem& p_krElem, bool& po_rbFailed,
+                             CCompileError& p_rxErrors)
+{
+    if (SingleArgument(p_krCall.m_sSignature, "DoYArc").IsEmpty() || !p_krElem.m_bArgIsArc) {
+        return nullptr;
+    }
+    if (p_krElem.m_bPointer || (!ArchivesItself(p_krElem) && p_krElem.m_iArcSlot < 0)) {
+        po_rbFailed = true;
+        Undeclared(p_krCall, p_krElem, "DoYArc", p_rxErrors);
+        return nullptr;
+    }
+    return &kxDoYArcRow;
+}
+
 bool EmitArray(const CObjCall& p_krCall, const CArrayRow& p_krRow, const CArrayElem& p_krElem,
                CProcCodeEmitter& p_rxEmit)
 {
@@ -117,6 +175,9 @@ bool EmitArray(const CObjCall& p_krCall, const CArrayRow& p_krRow, const CArrayE
     }
     if (eCompare == kiArrCmpOrder || eCompare == kiArrCmpEqualOrder) {
         bOk = p_rxEmit.EmitCompareParam(iLine, p_krElem.m_iOrderOp) && bOk;
+    }
+    if (eCompare == kiArrCmpArchive) {
+        bOk = p_rxEmit.EmitCompareParam(iLine, ArchivesItself(p_krElem) ? -1 : p_krElem.m_iArcSlot) && bOk;
     }
     return bOk;
 }
@@ -141,6 +202,16 @@ bool GenArrayCall(const CObjCall& p_krCall, const CArrayElem& p_krElem, CObjCall
         return false;
     }
     const CArrayRow* pkRow = FindArrayRow(p_krCall.m_sSignature, p_krElem);
+    bool bFailed = false;
+    if (pkRow == nullptr) {
+        pkRow = CheckPointerAddEntry(p_krCall, p_krElem, bFailed, p_rxErrors);
+    }
+    if (pkRow == nullptr && !bFailed) {
+        pkRow = CheckDoYArc(p_krCall, p_krElem, bFailed, p_rxErrors);
+    }
+    if (bFailed) {
+        return false;
+    }
     if (pkRow == nullptr) {
         p_rxErrors.Set(CCompileError::kiStageCodeGen, kiMsgOperatorUndefined, p_krCall.m_sSignature.c_str(), "array",
                        p_krCall.m_iLine);

@@ -1,10 +1,16 @@
 #include "comp/zslcGenObject.h"
 #include "comp/zslcProcCodeEmitter.h"
+#include "ZslcCompileRig.h"
+#include "zslArrayMethods.h"
+#include "zslClassDesc.h"
+#include "zslProcess.h"
+#include "zslTypeMgr.h"
 #include "zslCompileError.h"
 #include "zslOpcodes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -466,6 +472,114 @@ TEST(GenProcRef, ClearIsNullAndUnknownNames)
     CGenRun xUnknown = GenerateProcRef(Call(kiTypeProcRef, "Run"), xSig, CProcRefSig());
     EXPECT_FALSE(xUnknown.m_bOk);
     EXPECT_EQ(xUnknown.m_sMessage, "(CodeGen) <unknown file>: 7: undeclared function 'Run' in class 'procref'");
+}
+
+} // namespace
+
+namespace {
+
+// Array calls whose argument is not simply the element type: the call
+// compiler's findings about the argument decide (CArrayElem's m_bArg...).
+TEST(GenArray, PointerAddEntryAndDoYArcFollowWhatTheArgumentIs)
+{
+    CArrayElem xClass = UnorderedClassElem(false);
+    xClass.m_bArgIsArc = true;
+    xClass.m_iArcSlot = 9;
+    CArrayElem xPointers = UnorderedClassElem(true);
+    xPointers.m_bArgDerived = true;
+    xPointers.m_bArgIsArc = true;
+    xPointers.m_iArcSlot = 9;
+    CArrayElem xUnrelated = UnorderedClassElem(true);
+    CArrayElem xNoArcMethod = xClass;
+    xNoArcMethod.m_iArcSlot = -1;
+    CArrayElem xNotAnArchive = xClass;
+    xNotAnArchive.m_bArgIsArc = false;
+    CArrayElem xInts = IntElem();
+    xInts.m_bArgIsArc = true;
+    const struct
+    {
+        const char* m_pkSignature;
+        CArrayElem m_xElem;
+        std::vector<uint32_t> m_viWords; // empty: refused with m_pkMessage
+        const char* m_pkMessage;
+    } kaxCases[] = {
+        {"AddEntry@CDerived", xPointers, {Word(OP_CALL, 6)}, ""},
+        {"AddEntry@COther", xUnrelated, {}, "cannot convert '^COther' to '^CUnit'"},
+        {"AddEntry@CDerived", xClass, {}, "operator 'AddEntry@CDerived' is not defined for type 'array'"},
+        {"DoYArc@CArc", xClass, {Word(OP_CALL, 28), Word(OP_CTPARAM, 9)}, ""},
+        {"DoYArc@CArc", xInts, {Word(OP_CALL, 28), Word(OP_CTPARAM, kiOpMaxOperand)}, ""},
+        {"DoYArc@CArc", xPointers, {}, "undeclared function 'DoYArc' in class 'CUnit'"},
+        {"DoYArc@CArc", xNoArcMethod, {}, "undeclared function 'DoYArc' in class 'CUnit'"},
+        {"DoYArc@CUnit", xNotAnArchive, {}, "operator 'DoYArc@CUnit' is not defined for type 'array'"},
+        {"DoYArc@CArc@int", xClass, {}, "operator 'DoYArc@CArc@int' is not defined for type 'array'"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkSignature);
+        CGenRun xRun = GenerateArray(Call(kiTypeArray, rkCase.m_pkSignature), rkCase.m_xElem);
+        EXPECT_EQ(xRun.m_viWords, rkCase.m_viWords);
+        if (rkCase.m_viWords.empty()) {
+            EXPECT_FALSE(xRun.m_bOk);
+            EXPECT_NE(xRun.m_sMessage.find(rkCase.m_pkMessage), std::string::npos) << xRun.m_sMessage;
+            continue;
+        }
+        ASSERT_TRUE(xRun.m_bOk) << xRun.m_sMessage;
+        EXPECT_EQ(xRun.m_xResult.m_iType, rkCase.m_viWords.size() == 1 ? kiTypeInt : kiTypeVoid);
+    }
+}
+
+// The call compiler tells the generator about the argument's class: its
+// relation to the element class and the element class's DoYArc taking it.
+TEST(GenArray, CompiledCallsFindTheArgumentsClassAndTheElementsDoYArc)
+{
+    const char* pkClasses = "class CArc\nendclass\n"
+                            "class CMyArc inherit CArc\nendclass\n"
+                            "class CBase\nexport proc void DoYArc(ref CArc p_rxArc) endproc\nendclass\n"
+                            "class CDerived inherit CBase\nendclass\n"
+                            "class COther\nendclass\n"
+                            "class CT\nstatic proc void F()\n"
+                            "var array ^CBase apxB;\nvar ^CDerived pxD;\nvar ^COther pxO;\n"
+                            "var array CBase axB;\nvar array COther axO;\nvar array int aiA;\n"
+                            "var CArc xArc;\nvar CMyArc xMine;\nvar COther xO;\nvar int iN;\n";
+    const struct
+    {
+        const char* m_pkStatement;
+        int32_t m_iCall; // -1: a compile error
+        const char* m_pkMessage;
+    } kaxCases[] = {
+        {"iN = apxB.AddEntry(pxD);", kiArrAddEntry, ""},
+        {"iN = apxB.AddEntry(pxO);", -1, "cannot convert '^COther' to '^CBase'"},
+        {"axB.DoYArc(xArc);", kiArrDoYArc, ""},
+        {"axB.DoYArc(xMine);", kiArrDoYArc, ""},
+        {"aiA.DoYArc(xArc);", kiArrDoYArc, ""},
+        {"axO.DoYArc(xArc);", -1, "undeclared function 'DoYArc' in class 'COther'"},
+        {"apxB.DoYArc(xArc);", -1, "undeclared function 'DoYArc' in class 'CBase'"},
+        {"axB.DoYArc(xO);", -1, "operator 'DoYArc@COther' is not defined for type 'array'"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkStatement);
+        const std::string sSource = std::string(pkClasses) + rkCase.m_pkStatement + "\nendproc\nendclass\n";
+        CCompileRig xRig(false);
+        if (rkCase.m_iCall < 0) {
+            EXPECT_FALSE(xRig.Compile(sSource.c_str()));
+            EXPECT_NE(xRig.Error().find(rkCase.m_pkMessage), std::string::npos) << xRig.Error();
+            continue;
+        }
+        ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+        const std::vector<uint32_t> viWords = xRig.Words("CT", "F");
+        const auto itCall = std::find(viWords.begin(), viWords.end(), Word(OP_CALL, rkCase.m_iCall));
+        ASSERT_NE(itCall, viWords.end()) << DumpWords(viWords);
+        if (rkCase.m_iCall == kiArrDoYArc) {
+            // ints are written by the array itself; CBase by its DoYArc.
+            const CTypeMgr& rkTypes = xRig.Process().GetTypeMgr();
+            const CClassDesc* pkBase = rkTypes.GetClassDesc(rkTypes.FindTypeByName("CBase"));
+            ASSERT_NE(pkBase, nullptr);
+            const bool bInts = std::string(rkCase.m_pkStatement).rfind("aiA", 0) == 0;
+            const int32_t iWant =
+                bInts ? static_cast<int32_t>(kiOpMaxOperand) : pkBase->m_xMethods.FindMethod("DoYArc");
+            ASSERT_NE(itCall + 1, viWords.end());
+            EXPECT_EQ(*(itCall + 1), Word(OP_CTPARAM, static_cast<uint32_t>(iWant))) << DumpWords(viWords);
+        }
+    }
 }
 
 } // namespace
