@@ -10,6 +10,7 @@
 #include "zslScriptMethod.h"
 #include "zslSystem.h"
 #include "zslTypeMgr.h"
+#include "ZslcCompileRig.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,6 @@ public:
     bool m_bResult;
     int32_t m_iCalls = 0;
 };
-
-std::string g_sPrinted;
-
-void CapturePrint(const char* p_pkText)
-{
-    g_sPrinted += p_pkText;
-}
 
 class BuildDriverTest : public ::testing::Test
 {
@@ -108,14 +102,8 @@ protected:
     // Calls the static method without arguments; the printed text.
     std::string Run(const char* p_pkClass, const char* p_pkMethod)
     {
-        const CInterpIO xSaved = InterpIO();
-        InterpIO().m_pfnPrint = CapturePrint;
-        g_sPrinted.clear();
-        CScriptMethod xMethod(m_xSystem, p_pkClass, p_pkMethod);
-        CScriptValue xResult;
-        const bool bDone = xMethod.Resolve() && m_xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
-        InterpIO() = xSaved;
-        return bDone ? g_sPrinted : "<call failed>";
+        std::string sPrinted;
+        return CallStaticCaptured(m_xSystem, p_pkClass, p_pkMethod, sPrinted) ? sPrinted : "<call failed>";
     }
 
     tltest::CTempDir m_xDir;

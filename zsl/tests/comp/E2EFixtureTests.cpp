@@ -8,6 +8,7 @@
 #include "zslScriptMethod.h"
 #include "zslSystem.h"
 #include "zslVMError.h"
+#include "ZslcCompileRig.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@ const fs::path kxFixtureDir = ZSL_E2E_DIR;
 constexpr int32_t kiMaxCallDepth = 200;
 constexpr int32_t kiMaxInstructions = 20000000;
 
-std::string g_sPrinted;
 bool g_bTerminated = false;
-
-void CapturePrint(const char* p_pkText)
-{
-    g_sPrinted += p_pkText;
-}
 
 // A fatal VM report must fail the fixture, not end the test program.
 void RecordTerminate(int32_t)
@@ -129,16 +124,9 @@ struct CScriptHost
     // Calls CMain.Main; false with po_rsError telling why.
     bool RunMain(std::string& po_rsPrinted, std::string& po_rsError)
     {
-        const CInterpIO xSaved = InterpIO();
-        InterpIO().m_pfnPrint = &CapturePrint;
-        g_sPrinted.clear();
         g_bTerminated = false;
-        CScriptMethod xMain(m_xSystem, "CMain", "Main");
-        CScriptValue xResult;
-        const bool bResolved = xMain.Resolve();
-        const bool bCalled = bResolved && m_xSystem.CallScriptMethod(nullptr, xMain, {}, xResult);
-        InterpIO() = xSaved;
-        po_rsPrinted = g_sPrinted;
+        bool bResolved = false;
+        const bool bCalled = CallStaticCaptured(m_xSystem, "CMain", "Main", po_rsPrinted, &bResolved);
         if (!bResolved) {
             po_rsError = "no static method CMain.Main";
         } else if (!bCalled || g_bTerminated) {

@@ -34,26 +34,7 @@ CCompileRig::~CCompileRig() = default;
 
 bool CCompileRig::Compile(const char* p_pkSource)
 {
-    CScriptParser xParser;
-    xParser.SetFileName("rig.zsl");
-    auto pxClasses = std::make_unique<CClassList>();
-    CClassList* pxList = pxClasses.get();
-    if (!xParser.ParseSource(pxList, p_pkSource)) {
-        m_xError = xParser.GetError();
-        return false;
-    }
-    CClassTable xTable(Process(), m_xError);
-    if (!xTable.ResolveClasses(*pxClasses) || !xTable.DeclareClasses() || !xTable.CheckMemberConstructors()) {
-        return false;
-    }
-    for (CClassDecl* pxClass : *xTable.GetOrderedClasses()) {
-        if (!CompileNested(*pxClass)) {
-            return false;
-        }
-    }
-    Process().GetTypeMgr().CommitPendingClasses();
-    m_xSystem.CreateStaticMembers();
-    return true;
+    return CompileEdited(p_pkSource, [](CClassList&) {});
 }
 
 bool CCompileRig::CompileNested(CClassDecl& p_rxClass)
@@ -92,14 +73,24 @@ std::vector<uint32_t> CCompileRig::Words(const char* p_pkClass, const char* p_pk
 
 bool CCompileRig::RunStatic(const char* p_pkClass, const char* p_pkMethod, std::string& po_rsPrinted)
 {
+    return CallStaticCaptured(m_xSystem, p_pkClass, p_pkMethod, po_rsPrinted);
+}
+
+bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const char* p_pkMethod,
+                        std::string& po_rsPrinted, bool* po_pbResolved)
+{
     const CInterpIO xSaved = InterpIO();
     InterpIO().m_pfnPrint = CapturePrint;
     g_sPrinted.clear();
-    CScriptMethod xMethod(m_xSystem, p_pkClass, p_pkMethod);
+    CScriptMethod xMethod(p_rxSystem, p_pkClass, p_pkMethod);
     CScriptValue xResult;
-    const bool bDone = xMethod.Resolve() && m_xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
+    const bool bResolved = xMethod.Resolve();
+    const bool bDone = bResolved && p_rxSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
     InterpIO() = xSaved;
     po_rsPrinted = g_sPrinted;
+    if (po_pbResolved != nullptr) {
+        *po_pbResolved = bResolved;
+    }
     return bDone;
 }
 

@@ -54,6 +54,12 @@ private:
     bool m_bOptimize;
 };
 
+// Calls the static method of a compiled system without arguments and
+// captures what the script prints. po_pbResolved (may be null) tells
+// whether the method was found. False when the call failed.
+bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const char* p_pkMethod,
+                        std::string& po_rsPrinted, bool* po_pbResolved = nullptr);
+
 // One word per entry, "OPNAME operand" for instruction words (as far as the
 // opcode table names them), the raw number for the rest; for messages.
 std::string DumpWords(const std::vector<uint32_t>& p_krWords);
