@@ -182,13 +182,46 @@ private:
     void OpenJumpScope(bool p_bLoop, int32_t p_iContinueTarget);
     void CloseJumpScope(int32_t p_iBreakTarget);
 
-    // ---- zslcCompileExpr.cpp, zslcCompileMember.cpp ----
+    // Names and carets (zslcCompileExpr.cpp, zslcCompileMember.cpp).
     // A name; p_bAsReference loads a plain value local or parameter as a
     // reference to its frame slot.
     bool CompileName(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
                      bool p_bTypeOnly, bool p_bAsReference);
     // The "^" marks of a compiled node.
     bool ApplyCaret(const CExprToken& p_krNode, bool p_bTypeOnly, SExprResult& p_rxResult);
+
+    // Shared steps of statements and jumps.
+    // NOP, JMP and the target word (p_iTarget, or a placeholder recorded in
+    // po_pviPending); LCALL through the cleanup block when the scopes left
+    // need one.
+    void EmitJumpOut(const CParseNode& p_krStatement, int32_t p_iTarget, std::vector<int32_t>* po_pviPending);
+    // Compiles an expression statement's value and drops it.
+    bool CompileValueStatement(const CExprStmt& p_krStmt, const CParseNode* p_pkScope);
+    // A nested list with its own returned marker; true in po_rbReturned when
+    // every path through it returned.
+    bool CompileBranchBody(CNodeList& p_rxBody, const CParseNode& p_krScope, const CTypePart& p_krReturnType,
+                           bool& po_rbReturned);
+    bool CompileSwitchSelector(const CSwitchStmt& p_krSwitch, int32_t& po_riType);
+    bool CompileCaseValue(const CCaseClause& p_krCase, int32_t p_iSelectorType);
+    void PatchTargets(const std::vector<int32_t>& p_krviWords, int32_t p_iTarget);
+    bool CheckReturnValue(const CReturnStmt& p_krReturn, SExprResult& p_rxValue, const CTypePart& p_krReturnType);
+    void EmitReferenceFixups();
+
+    // Calls: operands, dispatch to the built-in generators or a class
+    // method, && and ||, casts (zslcCompileCall.cpp, zslcCompileMethod.cpp).
+    bool CompileOperandList(const CExprToken* p_pkNode, const CParseNode* p_pkScope, bool p_bTypeOnly,
+                            const std::vector<bool>* p_pkKeepReferences, SExprResult& po_rxReceiver,
+                            std::vector<SExprResult>& po_rvxArgs);
+    bool DispatchCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
+                      const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                      SCallShape& po_rxShape);
+    bool EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
+                        const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                        SCallShape& po_rxShape);
+    bool CompileShortCircuit(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                             bool p_bTypeOnly);
+    bool CompileCastCall(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                         bool p_bTypeOnly);
 
     CZSLProcess& m_rxProcess;
     bool m_bOptimize = true;
@@ -211,41 +244,9 @@ private:
     bool m_bTemporariesPending = false;
     int32_t m_iScratchSlots = 0;
     int32_t m_iFrameSizePos = -1;
+    int32_t m_iResultSlot = 0;
+    int32_t m_iFrameSlots = 0;
     DynArray<int32_t> m_viReferencedTypes;
 
     CCompileError m_xError;
-
-    // ---- zslcCompileCall.cpp, zslcCompileMethod.cpp, zslcCompileBuiltin.cpp ----
-    bool CompileOperandList(const CExprToken* p_pkNode, const CParseNode* p_pkScope, bool p_bTypeOnly,
-                            const std::vector<bool>* p_pkKeepReferences, SExprResult& po_rxReceiver,
-                            std::vector<SExprResult>& po_rvxArgs);
-    bool DispatchCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
-                      const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
-                      SCallShape& po_rxShape);
-    bool EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
-                        const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
-                        SCallShape& po_rxShape);
-    bool CompileShortCircuit(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
-                             bool p_bTypeOnly);
-    bool CompileCastCall(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
-                         bool p_bTypeOnly);
-
-    // ---- zslcCompiler.cpp, zslcCompileStmt.cpp, zslcCompileFlow.cpp, zslcCompileCleanup.cpp ----
-    // NOP, JMP and the target word (p_iTarget, or a placeholder recorded in
-    // po_pviPending); LCALL through the cleanup block when the scopes left
-    // need one.
-    void EmitJumpOut(const CParseNode& p_krStatement, int32_t p_iTarget, std::vector<int32_t>* po_pviPending);
-    // Compiles an expression statement's value and drops it.
-    bool CompileValueStatement(const CExprStmt& p_krStmt, const CParseNode* p_pkScope);
-    // A nested list with its own returned marker; true in po_rbReturned when
-    // every path through it returned.
-    bool CompileBranchBody(CNodeList& p_rxBody, const CParseNode& p_krScope, const CTypePart& p_krReturnType,
-                           bool& po_rbReturned);
-    bool CompileSwitchSelector(const CSwitchStmt& p_krSwitch, int32_t& po_riType);
-    bool CompileCaseValue(const CCaseClause& p_krCase, int32_t p_iSelectorType);
-    void PatchTargets(const std::vector<int32_t>& p_krviWords, int32_t p_iTarget);
-    bool CheckReturnValue(const CReturnStmt& p_krReturn, SExprResult& p_rxValue, const CTypePart& p_krReturnType);
-    void EmitReferenceFixups();
-    int32_t m_iResultSlot = 0;
-    int32_t m_iFrameSlots = 0;
 };
