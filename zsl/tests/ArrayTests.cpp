@@ -11,6 +11,7 @@
 #include "zslScriptInst.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ using zsltest::CAsmClass;
 
 constexpr VMCell kiUntouched = 0x5EED;
 
-std::string g_sPrinted;
 
 // Deletes an array the way its owner does, elements included.
 struct CArrayDeleter
@@ -39,12 +39,8 @@ class ArrayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_sPrinted.clear();
-        m_xSavedIO = InterpIO();
-        InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
         m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
     }
-    void TearDown() override { InterpIO() = m_xSavedIO; }
 
     ArrayPtr NewArray(int32_t p_iElemType, int32_t p_iSize = 0, bool p_bReference = false)
     {
@@ -111,7 +107,7 @@ protected:
 
     CZSLProcess m_xProcess;
     CVMContext& m_rxCtx = m_xProcess.GetDefCtx();
-    CInterpIO m_xSavedIO;
+    zsltest::CPrintCapture m_xPrint;
 };
 
 TEST_F(ArrayTest, ElementsAreMadeForTheElementType)
@@ -520,12 +516,12 @@ protected:
 TEST_F(ArrayScriptTest, ElementsAreConstructedAndDestructedThroughTheContext)
 {
     ArrayPtr pxArray = NewArray(m_xItem.GetTypeId(), 2);
-    EXPECT_EQ(g_sPrinted, "100 \n100 \n");
-    g_sPrinted.clear();
+    EXPECT_EQ(m_xPrint.Text(), "100 \n100 \n");
+    m_xPrint.Text().clear();
     Call(*pxArray, kiArrDeleteEntry, {CellFromInt(0)});
-    EXPECT_EQ(g_sPrinted, "101 \n");
+    EXPECT_EQ(m_xPrint.Text(), "101 \n");
     pxArray.release()->Delete(&m_rxCtx);
-    EXPECT_EQ(g_sPrinted, "101 \n101 \n");
+    EXPECT_EQ(m_xPrint.Text(), "101 \n101 \n");
 }
 
 TEST_F(ArrayScriptTest, CodeConstructsTheArrayAndCallsWithComparisonWords)
@@ -541,7 +537,7 @@ TEST_F(ArrayScriptTest, CodeConstructsTheArrayAndCallsWithComparisonWords)
                               "PUSH 0; LDVAR 0; CALL 5; IPRINT; "
                               "EXCEPTGET; IPRINT; DESTROYVAR 0; POP; RET";
     ASSERT_TRUE(Run(sCode, nullptr));
-    EXPECT_EQ(g_sPrinted, "2 \n1 \n3 \n0 \n");
+    EXPECT_EQ(m_xPrint.Text(), "2 \n1 \n3 \n0 \n");
     EXPECT_EQ(LastError(), kiVMErrNone);
 }
 
@@ -624,14 +620,14 @@ TEST_F(ArrayScriptTest, ElementOperatorsOrderAndMatchScriptObjects)
     const std::string sSearch = "PUSH 0; LDPARAM 1; LDPARAM 0; CALL 25; " + Op(kiEqual) + "; " + Op(kiGreater) +
                                 "; POP; IPRINT; PUSH 0; LDPARAM 1; LDPARAM 0; CALL 14; " + Op(kiEqual) +
                                 "; POP; IPRINT; RET";
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     m_rxCtx.m_xStack.Clear();
     ASSERT_TRUE(m_xMain.AddMethod(3, sSearch));
     m_rxCtx.m_xStack.PushDW(0);
     m_rxCtx.m_xStack.PushDW(CellFromPointer(pxTwo));
     m_rxCtx.m_xStack.PushDW(CellFromPointer(pxArray.get()));
     ASSERT_TRUE(m_rxCtx.CallStaticByIndex(m_xMain.GetDesc(), 3));
-    EXPECT_EQ(g_sPrinted, "1 \n1 \n");
+    EXPECT_EQ(m_xPrint.Text(), "1 \n1 \n");
     EXPECT_EQ(LastError(), kiVMErrNone);
 
     // Without a comparison method the elements are compared as objects.
@@ -642,10 +638,10 @@ TEST_F(ArrayScriptTest, ElementOperatorsOrderAndMatchScriptObjects)
 TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
 {
     ArrayPtr pxArray = Items({3, 1, 2});
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     ASSERT_TRUE(Run("PUSH 77; LDPARAM 0; CALL 9; CTPARAM 40; IPRINT; RET", pxArray.get()));
     EXPECT_EQ(LastError(), kiVMErrPureVirtual);
-    EXPECT_EQ(g_sPrinted, "77 \n") << "the word is consumed and the stack kept";
+    EXPECT_EQ(m_xPrint.Text(), "77 \n") << "the word is consumed and the stack kept";
     EXPECT_EQ(pxArray->NumEntries(), 3);
 
     // An operator that deletes an element of the array it compares for:

@@ -9,6 +9,7 @@
 #include "zslScriptInst.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 using zsltest::CAsmClass;
 
-std::string g_sPrinted;
 int g_iTerminated = 0;
 
 // A native object's holder whose method fetches the object the way the
@@ -55,10 +55,7 @@ class CallInstrTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_sPrinted.clear();
         g_iTerminated = 0;
-        m_xSavedIO = InterpIO();
-        InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
         CVMMonitor& rxMonitor = m_xProcess.GetMonitor();
         rxMonitor.m_bExceptionsDisabled = true;
         rxMonitor.m_sCrashLogPath = (m_xDir / "zslcrashlog.txt").string().c_str();
@@ -67,7 +64,6 @@ protected:
         m_xK.AddMethod(1, "PUSH 9; IPRINT; RET", false);
         m_xK.AddMethod(3, "PUSH 3; IPRINT; RET", false);
     }
-    void TearDown() override { InterpIO() = m_xSavedIO; }
 
     bool Run(const std::string& p_rkSource, std::initializer_list<VMCell> p_kArgs = {})
     {
@@ -93,7 +89,7 @@ protected:
     CVMContext& m_rxCtx = m_xProcess.GetDefCtx();
     CAsmClass m_xMain{m_xProcess, "CMain"};
     CAsmClass m_xK{m_xProcess, "CK"};
-    CInterpIO m_xSavedIO;
+    zsltest::CPrintCapture m_xPrint;
 };
 
 TEST_F(CallInstrTest, CallOnADeadObjectIsSkippedOnlyWhileExceptionsAreDisabled)
@@ -137,7 +133,7 @@ TEST_F(CallInstrTest, CallOnADeadObjectIsSkippedOnlyWhileExceptionsAreDisabled)
 TEST_F(CallInstrTest, NewRunsTheSelectedConstructorAndStoresBelowTheTop)
 {
     ASSERT_TRUE(Run("PUSH 11; PUSH 22; NEW " + K() + ", 0x30001; STPARAM 1; STPARAM 0; RET"));
-    EXPECT_EQ(g_sPrinted, "3 \n") << "constructor 3, not 0";
+    EXPECT_EQ(m_xPrint.Text(), "3 \n") << "constructor 3, not 0";
     EXPECT_EQ(IntFromCell(Result(1)), 22) << "nothing was pushed";
     CClassInstance* pxNew = PointerFromCell<CClassInstance>(Result(0));
     ASSERT_NE(pxNew, nullptr);
@@ -160,7 +156,7 @@ TEST_F(CallInstrTest, ComplexLocalIsMadeOnFirstUseWithItsConstructorsBaseFirst)
     const std::string sDerived = std::to_string(xDerived.GetTypeId());
     ASSERT_TRUE(Run("PUSHN 1; LDVARCOMPLEX 0, " + sDerived + "; CALL 4; LDVARCOMPLEX 0, " + sDerived +
                     "; CALL 4; DESTROYVAR 0; POP; RET"));
-    EXPECT_EQ(g_sPrinted, "1 \n2 \n4 \n4 \n") << "made once; a live object, so its calls are not skipped";
+    EXPECT_EQ(m_xPrint.Text(), "1 \n2 \n4 \n4 \n") << "made once; a live object, so its calls are not skipped";
     EXPECT_EQ(LastError(), kiVMErrNone);
 }
 
@@ -169,12 +165,12 @@ TEST_F(CallInstrTest, DeleteRefusesBorrowedObjectsAndIgnoresNull)
     ASSERT_TRUE(Run("PUSHN 1; CONSTRUCT " + K() + ", 0; LDVAR 0; DEL; EXCEPTGET; STPARAM 0; PUSH 0; DEL; "
                     "DESTROYVAR 0; POP; RET"));
     EXPECT_EQ(IntFromCell(Result(0)), kiVMErrIllegalDelete);
-    EXPECT_EQ(g_sPrinted, "0 \n9 \n") << "the local lived on until DESTROYVAR";
+    EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n") << "the local lived on until DESTROYVAR";
 
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
     ASSERT_TRUE(Run("PUSH 0; NEW " + K() + ", 0; DEL; RET"));
-    EXPECT_EQ(g_sPrinted, "0 \n9 \n") << "an owned object is deleted with its destructor";
+    EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n") << "an owned object is deleted with its destructor";
     EXPECT_EQ(LastError(), kiVMErrNone);
 }
 
@@ -184,7 +180,7 @@ TEST_F(CallInstrTest, ConstructTwiceOnOneLocalIsError13)
                     ", 0; EXCEPTGET; STPARAM 0; DESTROYVAR 0; POP; RET"));
     EXPECT_EQ(IntFromCell(Result(1)), kiVMErrNone);
     EXPECT_EQ(IntFromCell(Result(0)), kiVMErrInternal);
-    EXPECT_EQ(g_sPrinted, "0 \n9 \n") << "one object made, one deleted";
+    EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n") << "one object made, one deleted";
 }
 
 TEST_F(CallInstrTest, CastKeepsTheObjectOnlyForItsClassAndItsBases)
@@ -243,7 +239,7 @@ TEST_F(CallInstrTest, IndicesFromTheCodeAreRangeChecked)
         EXPECT_EQ(LastError(), krCase.m_iError) << krCase.m_pkName;
         EXPECT_EQ(m_rxCtx.GetCallDepth(), 0) << krCase.m_pkName;
     }
-    EXPECT_EQ(g_sPrinted, "0 \n9 \n") << "the object of the bad call was still made and deleted";
+    EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n") << "the object of the bad call was still made and deleted";
 
     // The same member indices in range, from a method of the holder.
     m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
@@ -253,7 +249,7 @@ TEST_F(CallInstrTest, IndicesFromTheCodeAreRangeChecked)
     CScriptInstance* pxObject = new CScriptInstance(&m_rxCtx, xHolder.GetTypeId());
     EXPECT_TRUE(m_rxCtx.CallMethodByIndex(pxObject, 3));
     EXPECT_EQ(LastError(), kiVMErrNone);
-    EXPECT_EQ(g_sPrinted, "0 \n9 \n8 \n");
+    EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n8 \n");
     pxObject->Delete(&m_rxCtx);
 }
 

@@ -8,6 +8,7 @@
 #include "zslScriptClass.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -280,16 +281,12 @@ TEST_F(InterpTest, CallOnADeadObjectIsSkippedOnlyWithExceptionsDisabled)
     }
 }
 
-std::string g_sPrinted;
-
 TEST_F(InterpTest, PrintInstructionsWriteTheirTexts)
 {
-    g_sPrinted.clear();
-    InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
+    zsltest::CPrintCapture xPrint;
     const bool bRan = Run("PUSH -5; IPRINT; PUSH 1; BPRINT; PUSH 1.5; RPRINT; PUSH 65; CPRINT; PUSH 0; SPRINT; RET");
-    InterpIO().m_pfnPrint = nullptr;
     ASSERT_TRUE(bRan);
-    EXPECT_EQ(g_sPrinted, "-5 \ntrue \n1.500000 \nA \n");
+    EXPECT_EQ(xPrint.Text(), "-5 \ntrue \n1.500000 \nA \n");
 }
 
 class CRefusingHook : public CVMDebugHook

@@ -7,6 +7,7 @@
 #include "zslScriptInst.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ namespace {
 
 using zsltest::CAsmClass;
 
-std::string g_sPrinted;
 
 // Script classes made of assembled methods; constructors and destructors
 // are empty bodies unless a test gives them code.
@@ -26,12 +26,8 @@ class ScriptInstTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_sPrinted.clear();
-        m_xSavedIO = InterpIO();
-        InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
         m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
     }
-    void TearDown() override { InterpIO() = m_xSavedIO; }
 
     CAsmClass& AddClass(const char* p_pkName, const CAsmClass* p_pkBase = nullptr)
     {
@@ -60,7 +56,7 @@ protected:
     CZSLProcess m_xProcess;
     CVMContext& m_rxCtx = m_xProcess.GetDefCtx();
     std::vector<std::unique_ptr<CAsmClass>> m_vpxClasses;
-    CInterpIO m_xSavedIO;
+    zsltest::CPrintCapture m_xPrint;
 };
 
 TEST_F(ScriptInstTest, MembersAreFoundAlongTheChainAndStaticsStayWithTheClass)
@@ -125,7 +121,7 @@ TEST_F(ScriptInstTest, DefaultAssignmentCopiesOwnMembersOnlyAndAnswersAReference
 
     EXPECT_EQ(GetInt(pxTarget->GetMemberValue(0)), 5) << "the int cell is copied";
     EXPECT_EQ(GetInt(pxTarget->GetMemberHolder(0, &m_xProcess)), 1) << "the base's member is not";
-    EXPECT_EQ(g_sPrinted, "7 \n") << "the class-typed member went through its op_Assign";
+    EXPECT_EQ(m_xPrint.Text(), "7 \n") << "the class-typed member went through its op_Assign";
     EXPECT_EQ(pxTarget->GetMemberValue(2)->GetReferenced(), pxSource->GetMemberValue(1)) << "the pointer is re-pointed";
     ASSERT_NE(pxResult, nullptr);
     EXPECT_NE(pxResult->m_iFlags & kiInstReference, 0u);
@@ -149,7 +145,7 @@ TEST_F(ScriptInstTest, InheritedSlotRunsTheBaseProcedureOnTheBasePart)
     SetInt(pxObject->GetMemberValue(0), 13);
 
     EXPECT_TRUE(m_rxCtx.CallMethodByIndex(pxObject, 3));
-    EXPECT_EQ(g_sPrinted, "42 \n") << "CI was the base part, whose member 0 is x";
+    EXPECT_EQ(m_xPrint.Text(), "42 \n") << "CI was the base part, whose member 0 is x";
     EXPECT_TRUE(m_rxCtx.DeleteInstance(pxObject));
 }
 
@@ -193,7 +189,7 @@ TEST_F(ScriptInstTest, ReferenceForwardsCallsAndMembersToItsTarget)
 
     EXPECT_EQ(pxRef->GetMemberHolder(0, &m_xProcess), pxObject->GetMemberValue(0));
     EXPECT_TRUE(m_rxCtx.CallMethodByIndex(pxRef, 3));
-    EXPECT_EQ(g_sPrinted, "8 \n");
+    EXPECT_EQ(m_xPrint.Text(), "8 \n");
     EXPECT_TRUE(m_rxCtx.DeleteInstance(pxRef)) << "deleting the reference leaves the object";
     EXPECT_EQ(GetInt(pxObject->GetMemberValue(0)), 8);
     EXPECT_TRUE(m_rxCtx.DeleteInstance(pxObject));

@@ -9,6 +9,7 @@
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,13 +134,7 @@ TEST(VMContext, TopLevelFrameOpenedWithVIMinusOneStopsInsteadOfClearing)
 
 // ---- running script code ----
 
-std::string g_sPrinted;
 std::string g_sLogged;
-
-void CapturePrint(const char* p_pkText)
-{
-    g_sPrinted += p_pkText;
-}
 
 void CaptureLog(const char* p_pkLine)
 {
@@ -202,13 +197,9 @@ class ScriptRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_sPrinted.clear();
         g_sLogged.clear();
-        m_xSavedIO = InterpIO();
-        InterpIO().m_pfnPrint = &CapturePrint;
         m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
     }
-    void TearDown() override { InterpIO() = m_xSavedIO; }
 
     CTestClass* AddClass(const char* p_pkName, CTestClass* p_pxBase = nullptr)
     {
@@ -235,7 +226,7 @@ protected:
 
     CZSLProcess m_xProcess;
     CVMContext& m_rxContext = m_xProcess.GetDefCtx();
-    CInterpIO m_xSavedIO;
+    zsltest::CPrintCapture m_xPrint;
 };
 
 TEST_F(ScriptRunTest, ConstructorsRunBaseFirstAndDestructorsDerivedFirst)
@@ -251,12 +242,12 @@ TEST_F(ScriptRunTest, ConstructorsRunBaseFirstAndDestructorsDerivedFirst)
 
     CClassInstance* pxObject = m_rxContext.NewInstanceAndEnd(pxC, 0);
     ASSERT_NE(pxObject, nullptr);
-    EXPECT_EQ(g_sPrinted, "1 \n2 \n");
+    EXPECT_EQ(m_xPrint.Text(), "1 \n2 \n");
     EXPECT_EQ(m_rxContext.GetCallDepth(), 0);
 
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     EXPECT_TRUE(m_rxContext.DeleteInstance(pxObject));
-    EXPECT_EQ(g_sPrinted, "4 \n3 \n");
+    EXPECT_EQ(m_xPrint.Text(), "4 \n3 \n");
     EXPECT_EQ(iDeleted, 2);
     EXPECT_EQ(m_rxContext.GetCallDepth(), 0);
     EXPECT_EQ(LastError(), kiVMErrNone);
@@ -271,7 +262,7 @@ TEST_F(ScriptRunTest, MissingDestructorFailsWithError3AndLeavesNoFrameOpen)
 
     EXPECT_FALSE(m_rxContext.DeleteInstance(pxObject));
     EXPECT_EQ(LastError(), kiVMErrPureVirtual);
-    EXPECT_EQ(g_sPrinted, "") << "no destructor runs when one level lacks it";
+    EXPECT_EQ(m_xPrint.Text(), "") << "no destructor runs when one level lacks it";
     EXPECT_EQ(m_rxContext.GetCallDepth(), 0);
     EXPECT_EQ(m_rxContext.GetCallStackSize(), 0);
     delete pxObject;
@@ -288,17 +279,17 @@ TEST_F(ScriptRunTest, FourthFrameBeyondDepthLimitThreeFailsAndTheNextCallRuns)
 
     EXPECT_FALSE(m_rxContext.CallStaticByIndex(pxR, 3));
     EXPECT_EQ(LastError(), kiVMErrCallDepth) << "the failed call is not reported again as error 3";
-    EXPECT_EQ(g_sPrinted, "1 \n1 \n") << "marker, two script frames, then the refused fourth";
+    EXPECT_EQ(m_xPrint.Text(), "1 \n1 \n") << "marker, two script frames, then the refused fourth";
     EXPECT_EQ(m_xProcess.m_iMaxCallDepthReached, 4);
     EXPECT_EQ(m_rxContext.GetCallDepth(), 0);
     EXPECT_EQ(m_rxContext.GetCallStackSize(), 0);
     ASSERT_EQ(m_rxContext.m_xStack.GetTop(), 1);
     EXPECT_EQ(IntFromCell(m_rxContext.m_xStack.Peek(0)), 42);
 
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
     EXPECT_TRUE(m_rxContext.CallStaticByIndex(pxR, 4));
-    EXPECT_EQ(g_sPrinted, "5 \n");
+    EXPECT_EQ(m_xPrint.Text(), "5 \n");
     EXPECT_EQ(LastError(), kiVMErrNone);
 }
 
@@ -360,7 +351,7 @@ TEST_F(ScriptRunTest, AssignmentRunsTheTargetsOperatorOnTheSource)
     CClassInstance* pxTarget = pxClass->NewInstance();
 
     EXPECT_TRUE(m_rxContext.AssignInstance(pxSource, pxTarget));
-    EXPECT_EQ(g_sPrinted, "0 \n");
+    EXPECT_EQ(m_xPrint.Text(), "0 \n");
     EXPECT_EQ(m_rxContext.m_xStack.GetTop(), 0);
     EXPECT_EQ(m_rxContext.GetCallDepth(), 0);
     delete pxSource;

@@ -13,6 +13,7 @@
 #include "zslTypeMgr.h"
 #include "zslVMContext.h"
 #include "zslVMError.h"
+#include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,6 @@ public:
 // ---- the system with one script program ------------------------------
 
 int g_iTerminated = 0;
-std::string g_sPrinted;
 
 CTypeRef IntType()
 {
@@ -212,13 +212,9 @@ protected:
     void SetUp() override
     {
         g_iTerminated = 0;
-        g_sPrinted.clear();
-        m_xSavedIO = InterpIO();
-        InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sPrinted += p_pkText; };
         m_xSystem.SetCompiler(&m_xCompiler);
         NewProcess();
     }
-    void TearDown() override { InterpIO() = m_xSavedIO; }
 
     void NewProcess()
     {
@@ -310,7 +306,7 @@ protected:
     std::unique_ptr<CAsmClass> m_pxMain;
     std::unique_ptr<CAsmClass> m_pxDerived;
     std::unique_ptr<CAsmClass> m_pxOther;
-    CInterpIO m_xSavedIO;
+    zsltest::CPrintCapture m_xPrint;
 };
 
 TEST_F(ZslSystemTest, InstancesAreConstructedBaseFirstAndDestroyedDerivedFirst)
@@ -318,19 +314,19 @@ TEST_F(ZslSystemTest, InstancesAreConstructedBaseFirstAndDestroyedDerivedFirst)
     CClassInstance* pxOpen = m_xSystem.CreateInstance("CDerived");
     ASSERT_NE(pxOpen, nullptr);
     // The host binds its state before the constructors run.
-    EXPECT_EQ(g_sPrinted, "");
+    EXPECT_EQ(m_xPrint.Text(), "");
     m_xSystem.EndCall();
-    EXPECT_EQ(g_sPrinted, "1 \n2 \n");
+    EXPECT_EQ(m_xPrint.Text(), "1 \n2 \n");
 
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     CClassInstance* pxDone = m_xSystem.CreateInstanceByID(m_pxDerived->GetTypeId(), Ints({5}));
     ASSERT_NE(pxDone, nullptr);
-    EXPECT_EQ(g_sPrinted, "1 \n2 \n");
+    EXPECT_EQ(m_xPrint.Text(), "1 \n2 \n");
 
-    g_sPrinted.clear();
+    m_xPrint.Text().clear();
     EXPECT_TRUE(m_xSystem.DeleteInstance(pxOpen));
     EXPECT_TRUE(m_xSystem.DeleteInstance(pxDone));
-    EXPECT_EQ(g_sPrinted, "3 \n4 \n3 \n4 \n");
+    EXPECT_EQ(m_xPrint.Text(), "3 \n4 \n3 \n4 \n");
     EXPECT_FALSE(m_xSystem.DeleteInstance(nullptr));
 
     int32_t iTypeId = 0;

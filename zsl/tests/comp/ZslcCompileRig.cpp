@@ -1,9 +1,9 @@
 #include "ZslcCompileRig.h"
 
+#include "ZslPrintCapture.h"
 #include "comp/zslcClassTable.h"
 #include "comp/zslcCompileClass.h"
 #include "comp/zslcParseDecl.h"
-#include "zslInterp.h"
 #include "zslOpcodes.h"
 #include "zslProcess.h"
 #include "zslScriptClass.h"
@@ -11,17 +11,6 @@
 #include "zslTypeMgr.h"
 
 #include <cstring>
-
-namespace {
-
-std::string g_sPrinted;
-
-void CapturePrint(const char* p_pkText)
-{
-    g_sPrinted += p_pkText;
-}
-
-}  // namespace
 
 CCompileRig::CCompileRig(bool p_bOptimize) : m_bOptimize(p_bOptimize)
 {
@@ -79,15 +68,12 @@ bool CCompileRig::RunStatic(const char* p_pkClass, const char* p_pkMethod, std::
 bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const char* p_pkMethod,
                         std::string& po_rsPrinted, bool* po_pbResolved)
 {
-    const CInterpIO xSaved = InterpIO();
-    InterpIO().m_pfnPrint = CapturePrint;
-    g_sPrinted.clear();
+    const zsltest::CPrintCapture xPrint;
     CScriptMethod xMethod(p_rxSystem, p_pkClass, p_pkMethod);
     CScriptValue xResult;
     const bool bResolved = xMethod.Resolve();
     const bool bDone = bResolved && p_rxSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
-    InterpIO() = xSaved;
-    po_rsPrinted = g_sPrinted;
+    po_rsPrinted = xPrint.Text();
     if (po_pbResolved != nullptr) {
         *po_pbResolved = bResolved;
     }
