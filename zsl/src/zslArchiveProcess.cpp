@@ -3,6 +3,7 @@
 #include "yArc.h"
 #include "zslClassDesc.h"
 #include "zslCodeCheck.h"
+#include "zslCodeVerify.h"
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
 #include "zslTypeMgr.h"
@@ -48,7 +49,7 @@ bool CZSLProcess::ValidateLoadedProgram()
     }
     for (int32_t i = 0; i < m_pxProcTable->GetSlotCount(); ++i) {
         const CProcCode* pkProc = m_pxProcTable->Get(i);
-        if (pkProc != nullptr && !CheckProcCode(*this, *pkProc)) {
+        if (pkProc != nullptr && (!CheckProcCode(*this, *pkProc) || !VerifyProcCode(*this, *pkProc))) {
             SetLastErrorText(YStr(kpkDamaged));
             return false;
         }
