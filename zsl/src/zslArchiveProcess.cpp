@@ -49,10 +49,14 @@ bool CZSLProcess::ValidateLoadedProgram()
     }
     for (int32_t i = 0; i < m_pxProcTable->GetSlotCount(); ++i) {
         const CProcCode* pkProc = m_pxProcTable->Get(i);
-        if (pkProc != nullptr && (!CheckProcCode(*this, *pkProc) || !VerifyProcCode(*this, *pkProc))) {
+        if (pkProc != nullptr && !CheckProcCode(*this, *pkProc)) {
             SetLastErrorText(YStr(kpkDamaged));
             return false;
         }
+    }
+    if (!VerifyProcedures(*this)) {
+        SetLastErrorText(YStr(kpkDamaged));
+        return false;
     }
     return true;
 }

@@ -113,27 +113,39 @@ std::vector<EKind> FrameOf(const CMethodEntry& p_krEntry)
     return veKinds;
 }
 
-// The frame every method that runs the procedure gives it; false when two
-// of them disagree.
-bool FindFrame(const CTypeMgr& p_krTypes, const CProcCode& p_krProc, std::vector<EKind>& po_rveFrame)
+// The frames the methods give their procedures, by procedure number; a
+// procedure that two methods run with different frames gets a mark.
+struct SFrames
 {
-    bool bFound = false;
+    std::vector<std::vector<EKind>> m_vveFrames;
+    std::vector<bool> m_vbBound;
+    std::vector<bool> m_vbMixed;
+};
+
+SFrames FindFrames(const CTypeMgr& p_krTypes, int32_t p_iProcSlots)
+{
+    SFrames xFrames;
+    const auto iSlots = static_cast<size_t>(p_iProcSlots);
+    xFrames.m_vveFrames.resize(iSlots);
+    xFrames.m_vbBound.assign(iSlots, false);
+    xFrames.m_vbMixed.assign(iSlots, false);
     for (int32_t i = 0; i < p_krTypes.NumScriptSlots(); ++i) {
         const CClassDesc* pkClass = p_krTypes.GetClassDesc(kiFirstScriptType + i);
         for (int32_t iSlot = 0; pkClass != nullptr && iSlot < pkClass->m_xMethods.GetSlotCount(); ++iSlot) {
             const CMethodEntry* pkEntry = pkClass->m_xMethods.GetOwnEntry(iSlot);
-            if (pkEntry == nullptr || pkEntry->m_iProcId != p_krProc.m_iProcId) {
+            if (pkEntry == nullptr || pkEntry->m_iProcId < 0 || pkEntry->m_iProcId >= p_iProcSlots) {
                 continue;
             }
+            const auto iProc = static_cast<size_t>(pkEntry->m_iProcId);
             std::vector<EKind> veFrame = FrameOf(*pkEntry);
-            if (bFound && veFrame != po_rveFrame) {
-                return false;
+            if (xFrames.m_vbBound[iProc] && veFrame != xFrames.m_vveFrames[iProc]) {
+                xFrames.m_vbMixed[iProc] = true;
             }
-            po_rveFrame = std::move(veFrame);
-            bFound = true;
+            xFrames.m_vveFrames[iProc] = std::move(veFrame);
+            xFrames.m_vbBound[iProc] = true;
         }
     }
-    return true;
+    return xFrames;
 }
 
 // Where control goes after one instruction.
@@ -588,25 +600,29 @@ bool CVerifier::RunBlock(int32_t p_iBlock, int32_t p_iReturnTo, CCells& p_rxCell
 
 }  // namespace
 
-bool VerifyProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc)
+bool VerifyProcedures(CZSLProcess& p_rxProcess)
 {
     const CTypeMgr& rkTypes = p_rxProcess.GetTypeMgr();
-    std::vector<EKind> veFrame;
-    const char* pkReason = nullptr;
-    int32_t iPos = 0;
-    if (!FindFrame(rkTypes, p_krProc, veFrame)) {
-        pkReason = "run by methods with different parameters";
-    } else {
-        CVerifier xVerifier(rkTypes, p_krProc, std::move(veFrame));
-        if (!xVerifier.Run()) {
-            pkReason = xVerifier.Reason();
+    const CProcTable& rkProcs = p_rxProcess.GetProcTable();
+    SFrames xFrames = FindFrames(rkTypes, rkProcs.GetSlotCount());
+    for (int32_t i = 0; i < rkProcs.GetSlotCount(); ++i) {
+        const CProcCode* pkProc = rkProcs.Get(i);
+        if (pkProc == nullptr) {
+            continue;
+        }
+        const auto iProc = static_cast<size_t>(i);
+        const char* pkReason = "run by methods with different parameters";
+        int32_t iPos = 0;
+        if (!xFrames.m_vbMixed[iProc]) {
+            CVerifier xVerifier(rkTypes, *pkProc, std::move(xFrames.m_vveFrames[iProc]));
+            pkReason = xVerifier.Run() ? nullptr : xVerifier.Reason();
             iPos = xVerifier.Position();
         }
-    }
-    if (pkReason != nullptr) {
-        p_rxProcess.Log(kpkChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", p_krProc.m_iProcId,
-                        p_krProc.m_sName.c_str(), iPos, pkReason);
-        return false;
+        if (pkReason != nullptr) {
+            p_rxProcess.Log(kpkChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", pkProc->m_iProcId,
+                            pkProc->m_sName.c_str(), iPos, pkReason);
+            return false;
+        }
     }
     return true;
 }

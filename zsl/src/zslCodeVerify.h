@@ -9,9 +9,9 @@
 // has checked opcodes, extra words and jump targets.
 #include <cstdint>
 
-class CProcCode;
 class CZSLProcess;
 
-// False, with a log line on "Zsl.Process" naming the procedure, on the first
-// instruction that could misuse a cell or leave the frame.
-bool VerifyProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc);
+// Every procedure of the process's table, each in the frame its methods
+// give it. False, with a log line on "Zsl.Process" naming the procedure, on
+// the first instruction that could misuse a cell or leave the frame.
+bool VerifyProcedures(CZSLProcess& p_rxProcess);

@@ -1,7 +1,7 @@
 #pragma once
 // The instruction set of the script VM: the word format and the one opcode
-// table that the interpreter, the compiler's code walks and the test
-// assembler all read.
+// table that the interpreter, the compiler's code walks, the archive
+// loader's verifier and the test assembler all read.
 //
 // Instruction word (32 bits), followed by 0, 1 or 2 extra words:
 //

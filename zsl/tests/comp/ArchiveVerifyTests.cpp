@@ -107,10 +107,10 @@ class CMain
         endwhile
         return iTotal;
     endproc
-    export static proc void Keep(ref CItem p_rxItem)
-        var ref CItem rxHeld;
-        rxHeld = p_rxItem;
-        IPRINT(rxHeld.Get());
+    export static proc void Keep(^CItem p_pxItem)
+        var ^CItem pxHeld;
+        pxHeld = p_pxItem;
+        IPRINT(pxHeld^.Get());
     endproc
     export static proc void Main()
         var ^CItem pxA;
@@ -120,7 +120,7 @@ class CMain
         if (pxA == pxB) then
             IPRINT(Sum(pxA, 3));
         endif
-        Keep(pxA^);
+        Keep(pxA);
         delete pxA;
     endproc
 endclass
@@ -130,7 +130,7 @@ endclass
 // opcode m_iFind (and operand m_iOperand unless it is -1) is found; the
 // instruction m_iOffset words from it becomes m_viWith, padded with NOP to
 // its length. With m_bShiftTarget the jump's target word instead moves
-// past the instruction it names.
+// past the instruction it names. m_pkReason is what the log line says.
 struct SCraft
 {
     const char* m_pkName;
@@ -140,6 +140,7 @@ struct SCraft
     int32_t m_iSkip;
     int32_t m_iOffset;
     std::vector<uint32_t> m_viWith;
+    const char* m_pkReason;
     bool m_bShiftTarget = false;
 };
 
@@ -189,26 +190,32 @@ const std::vector<SCraft>& Crafts()
 {
     static const std::vector<SCraft> kvxCrafts = {
         // The examples.
-        {"push_to_popv", "Main", OP_PUSH, -1, 0, 0, {Op(OP_POPV), Op(OP_NOP)}},
-        {"popn_beyond_frame", "Main", OP_POPN, -1, 0, 0, {Op(OP_POPN, 40)}},
-        {"icmp_to_pcmp", "Sum", OP_ICMP, -1, 0, 0, {Op(OP_PCMP)}},
-        {"stvar_to_ptrrefcheck", "Sum", OP_STVAR, -1, 0, 0, {Op(OP_PTRREFCHECKENABLED, 2)}},
-        // Underflow, and frame indices beyond the frame.
-        {"underflow", "Sum", OP_LDVAR, -1, 0, 0, {Op(OP_POP)}},
-        {"local_beyond_frame", "Sum", OP_LDVAR, -1, 0, 0, {Op(OP_LDVAR, 900)}},
-        {"param_beyond_frame", "Sum", OP_LDPARAM, -1, 0, 0, {Op(OP_LDPARAM, 7)}},
-        // An integer where an instance is expected: the instance's load
-        // becomes a push of the stack size.
-        {"int_called", "Sum", OP_CALL, -1, 0, -1, {Op(OP_STKSIZE)}},
-        {"int_deleted", "Main", OP_DEL, -1, 0, -1, {Op(OP_STKSIZE)}},
-        {"int_compared", "Main", OP_PCMP, -1, 0, -1, {Op(OP_STKSIZE)}},
-        {"int_assigned_as_reference", "Keep", OP_ASSIGNREF, -1, 0, -1, {Op(OP_STKSIZE)}},
-        // Paths that meet with different heights: the loop's way back pushes
-        // one cell more; a jump lands past the push its target begins with.
-        {"heights_disagree", "Sum", OP_JMP, -1, 0, 0, {Op(OP_PUSHTHIS)}},
-        {"jump_past_a_push", "Sum", OP_JMP, -1, 0, 0, {}, true},
+        {"push_to_popv", "Main", OP_PUSH, -1, 0, 0, {Op(OP_POPV), Op(OP_NOP)}, "local variable outside the frame"},
+        {"popn_3_to_40", "Sum", OP_POPN, 3, 0, 0, {Op(OP_POPN, 40)}, "stack underflow"},
+        {"icmp_to_pcmp", "Sum", OP_ICMP, -1, 0, 0, {Op(OP_PCMP)}, "no instance is used as one"},
+        {"stvar_to_ptrrefcheck", "Sum", OP_STVAR, 2, 0, 0, {Op(OP_PTRREFCHECKENABLED, 2)}, "cells left on the stack"},
+        // Underflow below the frame, and frame indices beyond it.
+        {"underflow", "Sum", OP_POPN, 3, 0, 0, {Op(OP_POPN, 4)}, "stack underflow"},
+        {"local_beyond_frame", "Sum", OP_LDVAR, -1, 0, 0, {Op(OP_LDVAR, 900)}, "local variable outside the frame"},
+        {"param_beyond_frame", "Sum", OP_LDPARAM, -1, 0, 0, {Op(OP_LDPARAM, 7)}, "parameter outside the frame"},
+        // An integer where an instance is expected: the instruction before
+        // the call, delete, compare or reference assignment pushes the stack
+        // size on top of the instance.
+        {"int_called", "Sum", OP_CALL, -1, 0, -1, {Op(OP_STKSIZE)}, "no instance is used as one"},
+        {"int_deleted", "Main", OP_DEL, -1, 0, -1, {Op(OP_STKSIZE)}, "no instance is used as one"},
+        {"int_compared", "Main", OP_PCMP, -1, 0, -1, {Op(OP_STKSIZE)}, "no instance is used as one"},
+        {"int_assigned_as_reference", "Keep", OP_ASSIGNREF, -1, 0, -1, {Op(OP_STKSIZE)}, "no instance is used as one"},
+        // The loop body leaves one cell more where it meets the loop's
+        // first entry; a jump lands past the load its target begins with.
+        {"heights_disagree", "Sum", OP_STVAR, 1, 1, 0, {Op(OP_NOP)}, "stack heights disagree"},
+        {"jump_past_a_load", "Sum", OP_JMP, -1, 0, 0, {}, "stack underflow", true},
     };
     return kvxCrafts;
+}
+
+void PrintTo(const SCraft& p_krCase, std::ostream* p_pxOut)
+{
+    *p_pxOut << p_krCase.m_pkName;
 }
 
 class ArchiveVerifyCraftTest : public ::testing::TestWithParam<SCraft>
@@ -237,6 +244,7 @@ TEST_P(ArchiveVerifyCraftTest, IsRefusedWithTheProcedureNamedAndNothingRuns)
     EXPECT_FALSE(xHost.Load(xArchive)) << DumpWords(xRig.Words("CMain", krCase.m_pkProc));
     const std::string sNamed = "(" + std::string(krCase.m_pkProc) + ") word ";
     EXPECT_NE(g_sLog.find(sNamed), std::string::npos) << g_sLog;
+    EXPECT_NE(g_sLog.find(krCase.m_pkReason), std::string::npos) << g_sLog;
     EXPECT_FALSE(xHost.CanResolveMain());
 }
 
@@ -258,3 +266,4 @@ TEST(ArchiveVerify, CorpusArchivesAreRefused)
 }
 
 }  // namespace
+
