@@ -159,7 +159,7 @@ class CVerifier
 {
 public:
     CVerifier(const CTypeMgr& p_krTypes, const CProcCode& p_krProc, std::vector<EKind> p_veFrame)
-        : m_krTypes(p_krTypes), m_krProc(p_krProc), m_pkCode(p_krProc.m_viCode.GetData()),
+        : m_krTypes(p_krTypes), m_pkCode(p_krProc.m_viCode.GetData()),
           m_iWords(p_krProc.m_viCode.NumEntries()), m_veFrame(std::move(p_veFrame))
     {
     }
@@ -181,7 +181,7 @@ private:
     bool Walk(int32_t p_iPos, CCells& p_rxCells);
     bool Step(int32_t p_iPos, CCells& p_rxCells, SFlow& po_rxFlow);
     bool StepByTable(const SOpcodeInfo& p_krInfo, CCells& p_rxCells);
-    bool StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_t* p_pkExtra, CCells& p_rxCells);
+    bool StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, CCells& p_rxCells);
     bool StepStack(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_t* p_pkExtra, CCells& p_rxCells);
     bool StepObject(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_t* p_pkExtra, CCells& p_rxCells);
     bool StepFlow(int32_t p_iPos, CCells& p_rxCells, SFlow& po_rxFlow);
@@ -192,7 +192,6 @@ private:
     const EKind* Param(uint32_t p_iParam);
 
     const CTypeMgr& m_krTypes;
-    const CProcCode& m_krProc;
     const uint32_t* m_pkCode;
     int32_t m_iWords;
     std::vector<EKind> m_veFrame;
@@ -351,7 +350,7 @@ bool CVerifier::Step(int32_t p_iPos, CCells& p_rxCells, SFlow& po_rxFlow)
     if (krInfo.m_pkPopKinds[0] != '*') {
         return StepByTable(krInfo, p_rxCells) && StepFlow(p_iPos, p_rxCells, po_rxFlow);
     }
-    return StepFrame(iOpcode, iOperand, pkExtra, p_rxCells) && StepStack(iOpcode, iOperand, pkExtra, p_rxCells) &&
+    return StepFrame(iOpcode, iOperand, p_rxCells) && StepStack(iOpcode, iOperand, pkExtra, p_rxCells) &&
            StepObject(iOpcode, iOperand, pkExtra, p_rxCells) && StepFlow(p_iPos, p_rxCells, po_rxFlow);
 }
 
@@ -371,7 +370,7 @@ bool CVerifier::StepByTable(const SOpcodeInfo& p_krInfo, CCells& p_rxCells)
 }
 
 // Locals and parameters by index.
-bool CVerifier::StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_t* p_pkExtra, CCells& p_rxCells)
+bool CVerifier::StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, CCells& p_rxCells)
 {
     SCell xValue;
     switch (p_iOpcode) {
@@ -429,7 +428,6 @@ bool CVerifier::StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_
         case OP_VAL2P:
             return Fail("address of a stack entry counted from the bottom");
         default:
-            (void)p_pkExtra;
             return true;
     }
 }
