@@ -3,6 +3,7 @@
 #include "yArc.h"
 #include "zslClassDesc.h"
 #include "zslCodeCheck.h"
+#include "zslCodeVerify.h"
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
 #include "zslTypeMgr.h"
@@ -52,6 +53,10 @@ bool CZSLProcess::ValidateLoadedProgram()
             SetLastErrorText(YStr(kpkDamaged));
             return false;
         }
+    }
+    if (!VerifyProcedures(*this)) {
+        SetLastErrorText(YStr(kpkDamaged));
+        return false;
     }
     return true;
 }

@@ -315,7 +315,7 @@ void Interpret(CVMContext& rxCtx)
     uint32_t iLeft = 0;
     uint32_t iGranted = 0;
     static const void* const kapkLabels[OP_COUNT] = {
-#define ZSL_OPCODE_LABEL(name, op, extra, pops, pushes, barrier) &&L_##name,
+#define ZSL_OPCODE_LABEL(name, op, extra, pops, pushes, barrier, popkinds, pushkinds) &&L_##name,
         ZSL_OPCODE_TABLE(ZSL_OPCODE_LABEL)
 #undef ZSL_OPCODE_LABEL
     };
