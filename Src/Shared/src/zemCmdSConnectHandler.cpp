@@ -129,6 +129,7 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
         LogPrint(kpkChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
         return false;
     }
+    m_bServerOpened = true;
     // The new link replaced (and closed) the one being left.
     m_bReopenedWhileClosing = m_bClosing;
     ClearConnectVerdicts();
@@ -138,7 +139,7 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
 
 void CSConnectState::CloseLink(CSConnectHost& p_rxHost)
 {
-    if (m_bClosing) {
+    if (m_bClosing || (!m_bServerOpened && !p_rxHost.HasServerLink())) {
         return;
     }
     m_bClosing = true;
@@ -160,6 +161,7 @@ void CSConnectState::CloseLink(CSConnectHost& p_rxHost)
     m_iClientId = kiNoClientId;
     p_rxHost.OnServerClosed();
     ClearConnectVerdicts();
+    m_bServerOpened = m_bReopenedWhileClosing;
     m_bClosing = false;
 }
 

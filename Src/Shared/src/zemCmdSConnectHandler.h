@@ -55,7 +55,8 @@ public:
     bool OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost);
     // Leaves the server: command 24 when linked, the pumps that read the
     // last replies, then the link goes and the id and verdicts are reset,
-    // also when the link had dropped already. A nested call returns at once.
+    // also when the link had dropped already. A nested call, or one with no
+    // server opened since the last close, returns at once.
     void CloseLink(CSConnectHost& p_rxHost);
     // Once per pump: the keep-alive (command 8).
     void Tick(int64_t p_iNowMs, CSConnectHost& p_rxHost);
@@ -87,6 +88,9 @@ private:
     bool m_bFailed = false;
     bool m_bGameSpyInitFailed = false;
     bool m_bClosing = false;
+    // A link was opened since the last close: a close has a server to
+    // forget even when that link has dropped meanwhile.
+    bool m_bServerOpened = false;
     // A new link opened by a handler during the closing pumps.
     bool m_bReopenedWhileClosing = false;
     uint8_t m_iLetTheGamesBegin = 0;
