@@ -109,6 +109,7 @@ private:
     bool ConnectServer(const YStr& p_krAddress) override;
     bool HasServerLink() const override { return static_cast<bool>(m_xServerLink); }
     void CloseServerConnection() override;
+    void FlushLinks() override { FlushAll(); }
     void OnConnected(bool p_bRemote) override;
     void OnConnectFailed() override;
     void OnServerClosed() override;

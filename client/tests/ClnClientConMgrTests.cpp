@@ -295,6 +295,58 @@ TEST_F(ClientConMgrTest, LeavingTheServerSaysGoodbyeOnceEvenWhenLeftAgainFromIns
     EXPECT_EQ(m_pxMgr->GetClientID(), 11);
 }
 
+// The server closes the connection before the client leaves: the leave
+// still tells the mode and forgets the id, so the next server's login
+// carries no id and no keep-alive goes out before it assigns one.
+TEST_F(ClientConMgrTest, LeavingAServerThatDroppedTheLinkForgetsItsId)
+{
+    Start();
+    Login(7);
+    m_pxMgr->SetConnectFailure(true);
+    m_pxServer->CloseLinks();
+    m_pxMgr->Pump();
+    ASSERT_FALSE(m_pxMgr->GetServerLink());
+
+    m_pxMgr->LeaveServer();
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+    EXPECT_EQ(m_pxMgr->GetClientID(), -1);
+    EXPECT_FALSE(m_pxMgr->IsConnectSuccessful());
+    EXPECT_FALSE(m_pxMgr->IsConnectFailure());
+    EXPECT_EQ(m_pxMgr->GetLastReceiveTime(), -1);
+
+    FakePeer& rxNext = m_xNet.Listen("10.0.0.6:4000");
+    ASSERT_TRUE(m_pxMgr->OpenServerLink(YStr("10.0.0.6:4000")));
+    for (int32_t i = 0; i < 5; ++i) {
+        Advance(600);
+        m_pxMgr->Pump();
+    }
+    rxNext.Receive();
+    ASSERT_EQ(rxNext.CountOf("SConnect", 1), 1);
+    EXPECT_EQ(rxNext.History().at(0).m_iClientId, 0xFFFF);
+    EXPECT_EQ(rxNext.CountOf("SConnect", 8), 0);
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+}
+
+// What the server sent before the client left is still read and handled
+// by the leave's own pumps.
+TEST_F(ClientConMgrTest, RepliesInFlightWhenLeavingAreHandled)
+{
+    Start();
+    Login();
+    CEvtPointer xReason;
+    ASSERT_TRUE(ZEM::BuildSConnect18(xReason, YStr("bye")));
+    m_pxServer->SendMsg(xReason);
+    m_pxServer->Send("SGameCmd", 5);
+
+    m_pxMgr->LeaveServer();
+    EXPECT_EQ(m_xHost.m_vsRouted, std::vector<std::string>{"SGameCmd 5"});
+    EXPECT_STREQ(m_pxMgr->GetConnectionErrorReason().c_str(), "bye");
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+    EXPECT_FALSE(m_pxMgr->GetServerLink());
+    m_pxServer->Receive();
+    EXPECT_EQ(m_pxServer->CountOf("SConnect", 24), 1);
+}
+
 TEST_F(ClientConMgrTest, StatisticsHoldOneEntryPerTagAndCommand)
 {
     Start();

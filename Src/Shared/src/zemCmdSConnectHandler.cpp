@@ -10,7 +10,8 @@ namespace ZEM {
 namespace {
 
 const char* const kpkChannel = "Zem.Shared.Cmd";
-// A closing link runs the manager this often so that command 24 leaves.
+// A closing link runs the manager this often so that command 24 leaves
+// and the last replies are read.
 constexpr int32_t kiClosePumps = 4;
 
 bool SendNoArgs(CSConnectHost& p_rxHost, int16_t p_iCmd)
@@ -83,6 +84,8 @@ void CSConnectState::OnClientId(const CMsgBlock& p_krBlock, CSConnectHost& p_rxH
         return;
     }
     if (iClientId == kiNoClientId) {
+        // A refusal also takes back an id this client held.
+        m_iClientId = kiNoClientId;
         p_rxHost.OnConnectFailed();
         m_bFailed = true;
         return;
@@ -126,6 +129,9 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
         LogPrint(kpkChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
         return false;
     }
+    m_bServerOpened = true;
+    // The new link replaced (and closed) the one being left.
+    m_bReopenedWhileClosing = m_bClosing;
     ClearConnectVerdicts();
     CEvtPointer xHello;
     return BuildSConnect1(xHello, m_xConnection, m_sPassword, m_sVersions) && p_rxHost.SendToServer(xHello);
@@ -133,18 +139,29 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
 
 void CSConnectState::CloseLink(CSConnectHost& p_rxHost)
 {
-    if (m_bClosing || !p_rxHost.HasServerLink()) {
+    if (m_bClosing || (!m_bServerOpened && !p_rxHost.HasServerLink())) {
         return;
     }
     m_bClosing = true;
-    SendNoArgs(p_rxHost, kiSConnectLinkClosing);
-    p_rxHost.CloseServerConnection();
+    m_bReopenedWhileClosing = false;
+    // A server that dropped the link is left all the same: only the
+    // goodbye needs the link.
+    const bool bHadLink = p_rxHost.HasServerLink();
+    if (bHadLink) {
+        SendNoArgs(p_rxHost, kiSConnectLinkClosing);
+    }
+    p_rxHost.FlushLinks();
+    // Replies still in flight are read before the link goes.
     for (int32_t i = 0; i < kiClosePumps; ++i) {
         p_rxHost.Pump();
+    }
+    if (bHadLink && !m_bReopenedWhileClosing) {
+        p_rxHost.CloseServerConnection();
     }
     m_iClientId = kiNoClientId;
     p_rxHost.OnServerClosed();
     ClearConnectVerdicts();
+    m_bServerOpened = m_bReopenedWhileClosing;
     m_bClosing = false;
 }
 

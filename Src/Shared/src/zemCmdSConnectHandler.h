@@ -17,11 +17,13 @@ class CSConnectHost
 public:
     virtual ~CSConnectHost() = default;
 
-    // The game-server link: open it (replacing a former one), test it,
-    // close the connection, run the manager once.
+    // The game-server link: open it (replacing and closing a former one),
+    // test it, close the connection; push out what every link has queued;
+    // run the manager once.
     virtual bool ConnectServer(const YStr& p_krAddress) = 0;
     virtual bool HasServerLink() const = 0;
     virtual void CloseServerConnection() = 0;
+    virtual void FlushLinks() = 0;
     virtual void Pump() = 0;
     // Stamps the client id at block byte 26 and sends on the game-server link.
     virtual bool SendToServer(const CEvtPointer& p_krBlock) = 0;
@@ -51,7 +53,10 @@ public:
 
     // Connects, clears the verdicts and sends the hello (command 1).
     bool OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost);
-    // Command 24, then the connection goes; a nested call returns at once.
+    // Leaves the server: command 24 when linked, the pumps that read the
+    // last replies, then the link goes and the id and verdicts are reset,
+    // also when the link had dropped already. A nested call, or one with no
+    // server opened since the last close, returns at once.
     void CloseLink(CSConnectHost& p_rxHost);
     // Once per pump: the keep-alive (command 8).
     void Tick(int64_t p_iNowMs, CSConnectHost& p_rxHost);
@@ -83,6 +88,11 @@ private:
     bool m_bFailed = false;
     bool m_bGameSpyInitFailed = false;
     bool m_bClosing = false;
+    // A link was opened since the last close: a close has a server to
+    // forget even when that link has dropped meanwhile.
+    bool m_bServerOpened = false;
+    // A new link opened by a handler during the closing pumps.
+    bool m_bReopenedWhileClosing = false;
     uint8_t m_iLetTheGamesBegin = 0;
     YStr m_sErrorText;
     YStr m_sServerAddress;

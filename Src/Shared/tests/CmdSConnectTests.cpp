@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,14 @@ public:
         m_vsEvents.push_back("close");
         m_bLinked = false;
     }
-    void Pump() override { ++m_iPumps; }
+    void FlushLinks() override { ++m_iFlushes; }
+    void Pump() override
+    {
+        ++m_iPumps;
+        if (m_fnOnPump) {
+            m_fnOnPump();
+        }
+    }
     bool SendToServer(const CEvtPointer& p_krBlock) override
     {
         m_vxSent.push_back(p_krBlock);
@@ -162,6 +170,8 @@ public:
     bool m_bConnectWorks = true;
     bool m_bLinked = false;
     int32_t m_iPumps = 0;
+    int32_t m_iFlushes = 0;
+    std::function<void()> m_fnOnPump;
     std::vector<CEvtPointer> m_vxSent;
     std::vector<std::string> m_vsEvents;
 };
@@ -350,6 +360,69 @@ TEST_F(SConnectHandshake, ClosingSends24OnceAndForgetsTheId)
     EXPECT_EQ(m_xHost.m_iPumps, 4);
     EXPECT_EQ(m_xState.GetClientId(), kiNoClientId);
     EXPECT_FALSE(m_xState.IsConnectSucceeded());
+}
+
+TEST_F(SConnectHandshake, ARefusalTakesBackAnIdHeldBefore)
+{
+    ASSERT_TRUE(Receive(ClientId(7, OwnGuid())));
+    m_xHost.m_vxSent.clear();
+    EXPECT_TRUE(Receive(ClientId(kiNoClientId, OwnGuid())));
+    EXPECT_EQ(m_xState.GetClientId(), kiNoClientId);
+    EXPECT_TRUE(m_xState.IsConnectFailed());
+    EXPECT_TRUE(m_xHost.m_vxSent.empty());
+}
+
+TEST_F(SConnectHandshake, ClosingFlushesAndPumpsBeforeTheLinkGoes)
+{
+    ASSERT_TRUE(Receive(ClientId(7, OwnGuid())));
+    m_xHost.m_vsEvents.clear();
+    m_xHost.m_fnOnPump = [this] {
+        m_xHost.m_vsEvents.push_back(m_xHost.m_bLinked ? "pump linked" : "pump unlinked");
+    };
+    m_xState.CloseLink(m_xHost);
+    EXPECT_EQ(m_xHost.m_iFlushes, 1);
+    EXPECT_EQ(m_xHost.m_vsEvents, (std::vector<std::string>{"pump linked", "pump linked", "pump linked",
+                                                             "pump linked", "close", "server closed"}));
+}
+
+// A server that dropped the link is still left: the mode hears of it and
+// the id and verdicts go, only the goodbye is not sent.
+TEST_F(SConnectHandshake, ClosingADroppedLinkStillForgetsTheServer)
+{
+    ASSERT_TRUE(Receive(ClientId(7, OwnGuid())));
+    m_xHost.m_vxSent.clear();
+    m_xHost.m_vsEvents.clear();
+    m_xHost.m_bLinked = false;
+
+    m_xState.CloseLink(m_xHost);
+    EXPECT_TRUE(m_xHost.m_vxSent.empty());
+    EXPECT_EQ(m_xHost.m_vsEvents, std::vector<std::string>{"server closed"});
+    EXPECT_EQ(m_xHost.m_iPumps, 4);
+    EXPECT_EQ(m_xState.GetClientId(), kiNoClientId);
+    EXPECT_FALSE(m_xState.IsConnectSucceeded());
+    EXPECT_FALSE(m_xState.IsConnectFailed());
+}
+
+// The new link replaced and closed the old one itself; closing must not
+// take the new one down as well.
+TEST_F(SConnectHandshake, ALinkOpenedDuringTheClosingPumpsStays)
+{
+    ASSERT_TRUE(Receive(ClientId(7, OwnGuid())));
+    m_xHost.m_vsEvents.clear();
+    m_xHost.m_fnOnPump = [this] {
+        if (m_xHost.m_iPumps == 1) {
+            ASSERT_TRUE(m_xState.OpenLink(YStr("10.0.0.2:5000"), m_xHost));
+        }
+    };
+    m_xState.CloseLink(m_xHost);
+    EXPECT_TRUE(m_xHost.m_bLinked);
+    EXPECT_EQ(m_xHost.m_vsEvents, (std::vector<std::string>{"connect 10.0.0.2:5000", "server closed"}));
+    EXPECT_EQ(m_xState.GetClientId(), kiNoClientId);
+
+    // A later close takes the new link down.
+    m_xHost.m_fnOnPump = nullptr;
+    m_xState.CloseLink(m_xHost);
+    EXPECT_FALSE(m_xHost.m_bLinked);
 }
 
 TEST_F(SConnectHandshake, TheServersCloseCommandClosesTheLink)

@@ -261,6 +261,98 @@ TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
     EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
 }
 
+// The game server closes the connection; leaving it afterwards still tells
+// the mode and forgets the id, so the next server gets a login without id
+// and no keep-alive before it assigns one.
+TEST_F(ClientPeerTest, LeavingAServerThatDroppedTheLinkStartsTheNextOneWithoutAnId)
+{
+    const int32_t iFirstPort = FreeLoopbackPort();
+    const int32_t iNextPort = FreeLoopbackPort();
+    const std::string sNext = "127.0.0.1:" + std::to_string(iNextPort);
+    StartPeer({
+        "listen local " + std::to_string(m_iLocalPort),
+        "listen server " + std::to_string(iFirstPort),
+        "accept local",
+        "send local LLaunch 1 " + LaunchAddressHex("127.0.0.1:" + std::to_string(iFirstPort)),
+        "answer-hello 7",
+        "wait server SConnect 0",
+        "close server",
+        "wait local LLaunch 0",
+        "listen server " + std::to_string(iNextPort),
+        "send local LLaunch 1 " + LaunchAddressHex(sNext),
+        "accept server",
+        "wait server SConnect 1",
+        "delay 1500",
+        "send server SGameCmd 9",
+        "wait local LConnect 2",
+    });
+    ConnectClient();
+    ASSERT_TRUE(PumpUntil([this] { return m_pxMgr->IsConnected(); }));
+    m_pxMgr->SetConnectFailure(true);
+    ASSERT_TRUE(PumpUntil([this] { return !m_pxMgr->GetServerLink(); }));
+
+    m_pxMgr->LeaveServer();
+    EXPECT_EQ(m_pxMgr->GetClientID(), -1);
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+    EXPECT_FALSE(m_pxMgr->IsConnectSuccessful());
+    EXPECT_FALSE(m_pxMgr->IsConnectFailure());
+
+    CEvtPointer xReady;
+    ASSERT_TRUE(ZEM::BuildLLaunch0(xReady, YStr(sNext.c_str())));
+    m_pxMgr->SendToLocalData(xReady);
+    ASSERT_TRUE(PumpUntil([this] {
+        return std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") != m_xHost.m_vsRouted.end();
+    }));
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+
+    const std::string sPeerLog = FinishAndReadPeerLog();
+    const std::string sAfter = sPeerLog.substr(std::min(sPeerLog.size(), sPeerLog.find("listening server " +
+                                                                                     std::to_string(iNextPort))));
+    EXPECT_NE(sAfter.find("recv server SConnect 1 65535 "), std::string::npos) << sPeerLog;
+    EXPECT_EQ(sAfter.find("recv server SConnect 8 "), std::string::npos) << sPeerLog;
+    EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
+}
+
+// A reply that has reached the client but was not read yet when it leaves
+// is read and routed by the leave's own pumps.
+TEST_F(ClientPeerTest, AReplyInFlightWhenLeavingIsHandled)
+{
+    const int32_t iServerPort = FreeLoopbackPort();
+    StartPeer({
+        "listen local " + std::to_string(m_iLocalPort),
+        "listen server " + std::to_string(iServerPort),
+        "accept local",
+        "send local LLaunch 1 " + LaunchAddressHex("127.0.0.1:" + std::to_string(iServerPort)),
+        "answer-hello 7",
+        "wait server SGameCmd 83",
+        "send server SGameCmd 9",
+        "wait server SConnect 24",
+        "wait local LConnect 2",
+    });
+    ConnectClient();
+    ASSERT_TRUE(PumpUntil([this] { return m_pxMgr->IsConnected(); }));
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildCmdNoArgs(xMsg, CEvtClass("SGameCmd"), 83));
+    ASSERT_TRUE(m_pxMgr->SendToServer(xMsg));
+    m_pxMgr->FlushAll();
+    // No pump until the peer has read the request and sent its reply.
+    const fs::path xLog = m_xTemp / "peer.log";
+    for (int32_t i = 0; i < 500 && ReadFile(xLog).find("recv server SGameCmd 83 ") == std::string::npos; ++i) {
+        Sleep(20);
+    }
+    Sleep(300);
+    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") == m_xHost.m_vsRouted.end());
+
+    m_pxMgr->LeaveServer();
+    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") != m_xHost.m_vsRouted.end());
+    EXPECT_EQ(m_xHost.m_iClosed, 1);
+    EXPECT_FALSE(m_pxMgr->GetServerLink());
+
+    const std::string sPeerLog = FinishAndReadPeerLog();
+    EXPECT_NE(sPeerLog.find("recv server SConnect 24 7 "), std::string::npos) << sPeerLog;
+    EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
+}
+
 TEST_F(ClientPeerTest, IdAnswersForOtherClientsOrRefusalsLeaveTheClientWithoutAnId)
 {
     struct Case

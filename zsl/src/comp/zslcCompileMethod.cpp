@@ -37,6 +37,14 @@ bool IsTemporaryResult(const CTypePart &p_krType) {
     return p_krType.m_iQualifier == kiQualValue && p_krType.m_iTypeId > kiTypeBitset;
 }
 
+// A script method returns a pointer or reference as a new reference holder
+// (CREATEREF) that belongs to the caller.
+bool IsOwnedReferenceResult(const CClassDesc &p_krClass, int32_t p_iSlot, const CTypePart &p_krType) {
+    const CClassDesc *pkOwner = p_krClass.GetSlotOwner(p_iSlot);
+    return p_krType.m_iQualifier != kiQualValue && p_krType.m_iTypeId != kiTypeVoid && pkOwner != nullptr &&
+           pkOwner->m_iTypeId >= kiFirstScriptType;
+}
+
 // The intrinsic's instruction reads its argument from the top of the
 // stack and pops it; a temporary argument is kept by a copy below it and
 // destroyed afterwards.
@@ -142,6 +150,7 @@ bool CCompiler::EmitMethodCall(const CExprToken *p_pkNode, const SExprResult &p_
     } else {
         po_rxResult.m_xType = rkMethods.GetReturnType(iSlot);
         po_rxResult.m_bTemporary = IsTemporaryResult(po_rxResult.m_xType);
+        po_rxResult.m_bOwnedReference = IsOwnedReferenceResult(*pkClass, iSlot, po_rxResult.m_xType);
     }
     po_rxResult.m_xCallSignature = rkDeclared;
     for (const SExprResult &rkArg : p_krArgs) {

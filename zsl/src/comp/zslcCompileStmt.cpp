@@ -153,7 +153,8 @@ void CCompiler::DropValue(const SExprResult& p_krValue, int32_t p_iLine)
     if (bNoCode || p_krValue.m_xType.m_iTypeId == kiTypeVoid) {
         return;
     }
-    m_pxCode->Emit(p_iLine, p_krValue.m_bTemporary ? OP_DESTRUCTV : OP_POP, 0);
+    const bool bDestroy = p_krValue.m_bTemporary || p_krValue.m_bOwnedReference;
+    m_pxCode->Emit(p_iLine, bDestroy ? OP_DESTRUCTV : OP_POP, 0);
 }
 
 bool CCompiler::CompileValueStatement(const CExprStmt& p_krStmt, const CParseNode* p_pkScope)

@@ -50,6 +50,9 @@ struct SExprResult
     int32_t m_iKind = kiResValue;
     // A temporary that the consumer must destroy after use.
     bool m_bTemporary = false;
+    // A reference holder a script method handed out: a statement that
+    // drops it destroys it like a temporary.
+    bool m_bOwnedReference = false;
     // The variable table entry it was loaded from; -1: none.
     int32_t m_iVarEntry = -1;
     // Calls: the call signature and each argument's temporary flag.
@@ -168,7 +171,8 @@ private:
     bool CompileBlock(CBlockStmt& p_rxBlock, const CTypePart& p_krReturnType);
     bool CompileReturn(CReturnStmt& p_rxReturn, const CTypePart& p_krReturnType);
     bool CompileJump(CJumpStmt& p_rxJump);
-    // Drops a statement value: POP, or DESTRUCTV for a temporary.
+    // Drops a statement value: POP, or DESTRUCTV for a temporary or an owned
+    // reference.
     void DropValue(const SExprResult& p_krValue, int32_t p_iLine);
 
     // Branches and loops (zslcCompileFlow.cpp).

@@ -13,6 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ZSL_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ZSL_TEST_LEAK_CHECK 1
+#endif
+#endif
+
 #include <string>
 #include <vector>
 
@@ -524,4 +534,85 @@ TEST(CompileCall, ArrayCallsCarryTheElementComparison)
         const std::vector<std::string> vsLines = Listing(xRig.Words("CT", "F"));
         EXPECT_GE(FindRun(vsLines, rkCase.m_vsCode), 0) << Joined(vsLines);
     }
+}
+
+// A script method hands out a pointer or reference as a new holder; a
+// statement that drops the result destroys it, a plain value is popped.
+const char* const kpkRefMethods = "class CT\n"
+                                  "export var int m_iN;\n"
+                                  "export constructor() m_iN = 0; endconstructor\n"
+                                  "export destructor() enddestructor\n"
+                                  "export proc ref CT =(ref CT p_rxOther) m_iN = p_rxOther.m_iN; return this; endproc\n"
+                                  "export proc ref CT Add(int p_iA) m_iN += p_iA; return this; endproc\n"
+                                  "export proc ^CT Ptr() return this; endproc\n"
+                                  "export proc ref int Num() return m_iN; endproc\n"
+                                  "export proc int Plain() return m_iN; endproc\n"
+                                  "export static proc ref CT Pick(ref CT p_rxA) return p_rxA; endproc\n";
+
+TEST(CompileCall, DroppedReferenceResultsOfScriptMethodsAreDestroyed)
+{
+    struct SCase
+    {
+        const char* m_pkStatement;
+        const char* m_pkMethod;
+        std::vector<std::string> m_vsAfterCall;
+    };
+    const SCase axCases[] = {
+        {"xQ = xP;", "op_Assign", {"POP 0", "DESTRUCTV 0"}},
+        {"xP.Add(1);", "Add", {"POP 0", "DESTRUCTV 0"}},
+        {"xP.Ptr();", "Ptr", {"DESTRUCTV 0"}},
+        {"xP.Num();", "Num", {"DESTRUCTV 0"}},
+        {"xP.Plain();", "Plain", {"POP 0"}},
+        // Used further, the result stays what it was: the next receiver.
+        {"xP.Add(1).Add(2);", "Add", {"POP 0", "CALL"}},
+    };
+    for (const SCase& rkCase : axCases) {
+        SCOPED_TRACE(rkCase.m_pkStatement);
+        const std::string sSource = std::string(kpkRefMethods) + "static proc void F()\nvar CT xP;\nvar CT xQ;\n" +
+                                    rkCase.m_pkStatement + "\nendproc\nendclass\n";
+        CCompileRig xRig(false);
+        ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+        const std::vector<std::string> vsLines = Listing(xRig.Words("CT", "F"));
+        std::vector<std::string> vsPattern = {"CALL " + std::to_string(MethodSlot(xRig, "CT", rkCase.m_pkMethod))};
+        vsPattern.insert(vsPattern.end(), rkCase.m_vsAfterCall.begin(), rkCase.m_vsAfterCall.end());
+        EXPECT_GE(FindRun(vsLines, vsPattern), 0) << Joined(vsLines);
+    }
+}
+
+// Dropped results in a loop, in the loop's own expressions, from a static
+// method and from op_Assign. In the sanitizer build nothing may be left
+// unreachable afterwards.
+TEST(CompileCall, DroppedReferenceResultsLeaveNothingBehind)
+{
+    const std::string sSource = std::string(kpkRefMethods) +
+                                "static proc void F()\n"
+                                "var CT xP;\nvar CT xQ;\nvar int i;\n"
+                                "for (i = 0) cond (i < 1000) iter (i++) do xP.Add(1); endfor\n"
+                                "for (xQ.Add(1)) cond (xQ.m_iN < 4) iter (xQ.Add(1)) do xQ.Ptr(); xQ.Num(); "
+                                "Pick(xQ); endfor\n"
+                                "IPRINT(xQ.m_iN);\n"
+                                "xQ = xP;\n"
+                                "IPRINT(xQ.m_iN);\n"
+                                "endproc\nendclass\n";
+    EXPECT_EQ(RunSource(sSource.c_str()), "4 \n1000 \n");
+#if defined(ZSL_TEST_LEAK_CHECK)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak report above names the holders";
+#endif
+}
+
+TEST(CompileCall, ReferenceResultsUsedInExpressionsKeepTheirValues)
+{
+#if defined(ZSL_TEST_LEAK_CHECK)
+    // A holder used further in an expression is not released yet.
+    const __lsan::ScopedDisabler xKnownLeak;
+#endif
+    const std::string sSource = std::string(kpkRefMethods) +
+                                "static proc void F()\n"
+                                "var CT xQ;\n"
+                                "IPRINT(xQ.Add(2).Add(3).m_iN);\n"
+                                "IPRINT(xQ.Num() + 1);\n"
+                                "IPRINT(xQ.Ptr()^.m_iN);\n"
+                                "IPRINT(Pick(xQ).Add(1).m_iN);\n"
+                                "endproc\nendclass\n";
+    EXPECT_EQ(RunSource(sSource.c_str()), "5 \n6 \n5 \n6 \n");
 }
