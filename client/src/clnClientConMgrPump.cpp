@@ -8,6 +8,7 @@
 #include "zemCmdChannels.h"
 #include "zemCmdLaunch.h"
 #include "zemCmdLayout.h"
+#include "zemCmdTable.h"
 #include "zemLog.h"
 
 #include <algorithm>
@@ -94,6 +95,9 @@ void CClientConMgr::Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, 
     const int32_t iCommand = ZEM::GetCmdNumber(*p_krMsg);
     if (!IsFromRightLink(p_rxFrom, *p_krMsg)) {
         LogPrint(kpkConMgrChannel, kiLogWarn, "refused %s %i: not sent on its peer's link", sTag.c_str(), iCommand);
+        return;
+    }
+    if (!ZEM::HasCmdMinPayload(*p_krMsg)) {
         return;
     }
     bool bHandled = false;
