@@ -71,7 +71,7 @@ std::vector<std::vector<Bytes>> MakeBatches(int p_iBatches)
             const uint32_t iRoll = xGen() % 100;
             const uint32_t iPayload = iRoll < 80 ? 12 + xGen() % 60 : (iRoll < 98 ? 100 + xGen() % 400 : 4000);
             Bytes viRecord(16 + iPayload);
-            WriteLE32(viRecord.data(), static_cast<uint32_t>(viRecord.size()));
+            YWriteLE32(viRecord.data(), static_cast<uint32_t>(viRecord.size()));
             std::memcpy(viRecord.data() + 4, kapkTags[xGen() % 4], 4);
             viRecord[12] = static_cast<uint8_t>(xGen() % 80);
             for (uint32_t j = 0; j < iPayload; ++j) {
@@ -108,7 +108,7 @@ void RunZlib(const std::vector<std::vector<Bytes>>& p_krBatches, Bytes& p_rxStre
         p_rxStream.clear();
         for (const Bytes& krRecord : krBatch) {
             uint8_t viPrefix[4];
-            WriteLE32(viPrefix, static_cast<uint32_t>(krRecord.size()));
+            YWriteLE32(viPrefix, static_cast<uint32_t>(krRecord.size()));
             p_rxStream.insert(p_rxStream.end(), viPrefix, viPrefix + 4);
             p_rxStream.insert(p_rxStream.end(), krRecord.begin(), krRecord.end());
         }
@@ -119,7 +119,7 @@ void RunZlib(const std::vector<std::vector<Bytes>>& p_krBatches, Bytes& p_rxStre
         uncompress(p_rxUnpacked.data(), &iUnpacked, p_rxPacked.data(), iPacked);
         bench::Keep(static_cast<long long>(crc32(0, p_rxUnpacked.data(), static_cast<uInt>(iUnpacked)) == iCrc));
         for (size_t iPos = 0; iPos + 4 <= iUnpacked;) {
-            const uint32_t iLength = ReadLE32(p_rxUnpacked.data() + iPos);
+            const uint32_t iLength = YReadLE32(p_rxUnpacked.data() + iPos);
             std::memcpy(p_rxScratch.data(), p_rxUnpacked.data() + iPos + 4, iLength);
             bench::Keep(iLength);
             iPos += 4 + iLength;

@@ -3,10 +3,12 @@
 #include "clnClientConMgr.h"
 #include "clnConLog.h"
 #include "clnMsgRecvStats.h"
+#include "yByteOrder.h"
 #include "yLog.h"
 #include "zemCmdChannels.h"
 #include "zemCmdLaunch.h"
 #include "zemCmdLayout.h"
+#include "zemCmdTable.h"
 #include "zemLog.h"
 
 #include <algorithm>
@@ -17,11 +19,7 @@ using cln::kpkConMgrChannel;
 
 CEvtPointer MsgFromReceivedRecord(const uint8_t* p_pkBytes, int32_t p_iCount, int64_t p_iTimestamp)
 {
-    const uint32_t iSizeField = p_iCount >= 4 ? static_cast<uint32_t>(p_pkBytes[0]) |
-                                                    static_cast<uint32_t>(p_pkBytes[1]) << 8 |
-                                                    static_cast<uint32_t>(p_pkBytes[2]) << 16 |
-                                                    static_cast<uint32_t>(p_pkBytes[3]) << 24
-                                              : 0;
+    const uint32_t iSizeField = p_iCount >= 4 ? YReadLE32(p_pkBytes) : 0;
     if (iSizeField < CMsgRecord::kiMinBytes || iSizeField != static_cast<uint32_t>(p_iCount)) {
         LogPrint(kpkConMgrChannel, kiLogWarn, "dropped a record: size field %u, %d bytes received", iSizeField,
                  p_iCount);
@@ -97,6 +95,9 @@ void CClientConMgr::Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, 
     const int32_t iCommand = ZEM::GetCmdNumber(*p_krMsg);
     if (!IsFromRightLink(p_rxFrom, *p_krMsg)) {
         LogPrint(kpkConMgrChannel, kiLogWarn, "refused %s %i: not sent on its peer's link", sTag.c_str(), iCommand);
+        return;
+    }
+    if (!ZEM::HasCmdMinPayload(*p_krMsg)) {
         return;
     }
     bool bHandled = false;

@@ -30,7 +30,7 @@ bool CPacketCodec::AppendRecord(const void* p_pkRecord, int32_t p_iLength)
     // disagree, so such a record is refused here.
     if (p_pkRecord == nullptr || p_iLength < kiMinRecordBytes ||
         static_cast<uint32_t>(p_iLength) > kiMaxFrameBytes - kiRecordPrefixBytes ||
-        ReadLE32(static_cast<const uint8_t*>(p_pkRecord)) != static_cast<uint32_t>(p_iLength)) {
+        YReadLE32(static_cast<const uint8_t*>(p_pkRecord)) != static_cast<uint32_t>(p_iLength)) {
         return false;
     }
     if (!m_xOutRecords.Reserve(static_cast<int64_t>(m_xOutRecords.GetEnd()) + kiRecordPrefixBytes + p_iLength)) {
@@ -38,7 +38,7 @@ bool CPacketCodec::AppendRecord(const void* p_pkRecord, int32_t p_iLength)
         return false;
     }
     uint8_t viPrefix[kiRecordPrefixBytes];
-    WriteLE32(viPrefix, static_cast<uint32_t>(p_iLength));
+    YWriteLE32(viPrefix, static_cast<uint32_t>(p_iLength));
     return m_xOutRecords.Append(viPrefix, kiRecordPrefixBytes) && m_xOutRecords.Append(p_pkRecord, p_iLength);
 }
 
@@ -47,7 +47,7 @@ int32_t CPacketCodec::PeekRecordLength() const
     if (m_xInRecords.GetUnread() < kiRecordPrefixBytes + 1) {
         return 0;
     }
-    return static_cast<int32_t>(ReadLE32(m_xInRecords.GetData() + m_xInRecords.GetPos()));
+    return static_cast<int32_t>(YReadLE32(m_xInRecords.GetData() + m_xInRecords.GetPos()));
 }
 
 int32_t CPacketCodec::Read(void* po_pBuffer, int32_t p_iCount)
@@ -67,7 +67,7 @@ int32_t CPacketCodec::ReadRecord(void* po_pBuffer, int32_t p_iSize)
     // The unpacked stream was checked to be whole records, so the prefix is
     // covered by the bytes held. A short caller buffer still consumes the
     // whole record, so the next read starts at the next prefix.
-    const int32_t iLength = static_cast<int32_t>(ReadLE32(m_xInRecords.GetData() + m_xInRecords.GetPos()));
+    const int32_t iLength = static_cast<int32_t>(YReadLE32(m_xInRecords.GetData() + m_xInRecords.GetPos()));
     m_xInRecords.Skip(kiRecordPrefixBytes);
     const int32_t iCopy = po_pBuffer != nullptr ? std::clamp(p_iSize, 0, iLength) : 0;
     m_xInRecords.Read(po_pBuffer, iCopy);
@@ -145,7 +145,7 @@ int32_t CPacketCodec::TakeableRecordBytes() const
     }
     int64_t iPos = 0;
     while (iPos + kiRecordPrefixBytes <= iEnd) {
-        const int64_t iNext = iPos + kiRecordPrefixBytes + ReadLE32(m_xOutRecords.GetData() + iPos);
+        const int64_t iNext = iPos + kiRecordPrefixBytes + YReadLE32(m_xOutRecords.GetData() + iPos);
         if (iNext > static_cast<int64_t>(kiMaxFrameBytes)) {
             break;
         }

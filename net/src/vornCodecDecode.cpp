@@ -60,7 +60,7 @@ int32_t CPacketCodec::ReadHeader(int32_t& p_riTaken)
             return 0;
         }
     }
-    if (ReadLE32(m_xInFrame.GetData()) != kiFrameMagic) {
+    if (YReadLE32(m_xInFrame.GetData()) != kiFrameMagic) {
         m_bResyncing = true;
         m_iResyncStartMs = m_xEnv.TickMs();
         m_iResyncDiscarded = 0;

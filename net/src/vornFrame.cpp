@@ -7,8 +7,8 @@ bool IsValidRecordStream(const uint8_t* p_pkBytes, int32_t p_iCount)
         if (p_iCount - iPos < kiRecordPrefixBytes + kiMinRecordBytes) {
             return false;
         }
-        const uint32_t iPrefix = ReadLE32(p_pkBytes + iPos);
-        const uint32_t iLength = ReadLE32(p_pkBytes + iPos + kiRecordPrefixBytes);
+        const uint32_t iPrefix = YReadLE32(p_pkBytes + iPos);
+        const uint32_t iLength = YReadLE32(p_pkBytes + iPos + kiRecordPrefixBytes);
         if (iPrefix != iLength || iLength < static_cast<uint32_t>(kiMinRecordBytes) ||
             iLength > static_cast<uint64_t>(p_iCount - iPos - kiRecordPrefixBytes)) {
             return false;

@@ -11,6 +11,8 @@
 //   record stream entry: u32 prefix L, then the record: u32 length L
 //            (the same value, at least 16), 8-byte channel tag,
 //            u16 command, u16 client id, L - 16 payload bytes.
+#include "yByteOrder.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -31,39 +33,27 @@ struct CFrameHeader
     uint32_t m_iCrc = 0;
 };
 
-inline uint32_t ReadLE32(const uint8_t* p_pkBytes)
-{
-    return static_cast<uint32_t>(p_pkBytes[0]) | static_cast<uint32_t>(p_pkBytes[1]) << 8 |
-           static_cast<uint32_t>(p_pkBytes[2]) << 16 | static_cast<uint32_t>(p_pkBytes[3]) << 24;
-}
-
-inline void WriteLE32(uint8_t* po_pBytes, uint32_t p_iValue)
-{
-    for (int i = 0; i < 4; ++i) {
-        po_pBytes[i] = static_cast<uint8_t>(p_iValue >> (8 * i));
-    }
-}
 
 inline CFrameHeader ReadFrameHeader(const uint8_t* p_pkBytes)
 {
-    return CFrameHeader{ReadLE32(p_pkBytes), ReadLE32(p_pkBytes + 4), ReadLE32(p_pkBytes + 8),
-                        ReadLE32(p_pkBytes + 12)};
+    return CFrameHeader{YReadLE32(p_pkBytes), YReadLE32(p_pkBytes + 4), YReadLE32(p_pkBytes + 8),
+                        YReadLE32(p_pkBytes + 12)};
 }
 
 inline void WriteFrameHeader(uint8_t* po_pBytes, const CFrameHeader& p_krHeader)
 {
-    WriteLE32(po_pBytes, p_krHeader.m_iMagic);
-    WriteLE32(po_pBytes + 4, p_krHeader.m_iPacked);
-    WriteLE32(po_pBytes + 8, p_krHeader.m_iUnpacked);
-    WriteLE32(po_pBytes + 12, p_krHeader.m_iCrc);
+    YWriteLE32(po_pBytes, p_krHeader.m_iMagic);
+    YWriteLE32(po_pBytes + 4, p_krHeader.m_iPacked);
+    YWriteLE32(po_pBytes + 8, p_krHeader.m_iUnpacked);
+    YWriteLE32(po_pBytes + 12, p_krHeader.m_iCrc);
 }
 
 // What a resync accepts as the next header: the magic and both sizes below
 // the limit.
 inline bool LooksLikeFrameHeader(const uint8_t* p_pkBytes)
 {
-    return ReadLE32(p_pkBytes) == kiFrameMagic && ReadLE32(p_pkBytes + 4) < kiMaxFrameBytes &&
-           ReadLE32(p_pkBytes + 8) < kiMaxFrameBytes;
+    return YReadLE32(p_pkBytes) == kiFrameMagic && YReadLE32(p_pkBytes + 4) < kiMaxFrameBytes &&
+           YReadLE32(p_pkBytes + 8) < kiMaxFrameBytes;
 }
 
 // True when the record stream is whole records whose prefix equals their

@@ -27,7 +27,7 @@ protected:
     {
         std::vector<Bytes> vxRecords;
         for (size_t iPos = 0; iPos < p_krStream.size();) {
-            const uint32_t iLength = ReadLE32(p_krStream.data() + iPos);
+            const uint32_t iLength = YReadLE32(p_krStream.data() + iPos);
             vxRecords.emplace_back(p_krStream.begin() + static_cast<long>(iPos) + 4,
                                    p_krStream.begin() + static_cast<long>(iPos + 4 + iLength));
             iPos += 4 + iLength;
@@ -87,7 +87,7 @@ TEST_F(CodecTest, SmallestStreamRoundTripsThroughTwoLinks)
     rxSender.GetCodec().Encode();
     rxSender.GetCodec().Encode();
     const Bytes viFrame = Take(*m_pxOut);
-    EXPECT_EQ(ReadLE32(viFrame.data() + 8), 20u);
+    EXPECT_EQ(YReadLE32(viFrame.data() + 8), 20u);
 
     FakeConnection& rxReceiver = MakeLink();
     m_pxIn->Push(viFrame);
@@ -99,7 +99,7 @@ TEST_F(CodecTest, SendRefusesRecordWhoseLengthFieldDisagrees)
     FakeConnection& rxLink = MakeLink();
     Bytes viRecord = MakeRecord("SGameCmd", 1, {9, 9});
     EXPECT_FALSE(rxLink.Send(viRecord.data(), static_cast<int32_t>(viRecord.size()) - 1));
-    WriteLE32(viRecord.data(), 12);
+    YWriteLE32(viRecord.data(), 12);
     EXPECT_FALSE(rxLink.Send(viRecord.data(), 12));
     EXPECT_EQ(rxLink.GetCodec().PendingBytes(), 0);
 }
@@ -212,7 +212,7 @@ TEST_P(ChecksumTest, WrongChecksumDropsFrameOnlyWhenCheckedAndNonZero)
     FakeConnection& rxLink = MakeLink();
     const Bytes viStream = Stream();
     Bytes viFrame = BuildFrame(viStream, 1, false);
-    WriteLE32(viFrame.data() + 12, GetParam().m_iCrc);
+    YWriteLE32(viFrame.data() + 12, GetParam().m_iCrc);
     m_pxIn->Push(viFrame);
 
     EXPECT_EQ(rxLink.GetCodec().Decode() >= 0, GetParam().m_bAccepted);
@@ -227,10 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Checks, ChecksumTest,
 TEST_F(CodecTest, BrokenRecordStreamsCloseTheLink)
 {
     Bytes viBadPrefix = MakeRecordStream({MakeRecord("SGameCmd", 1, {1, 2})});
-    WriteLE32(viBadPrefix.data(), 17);
+    YWriteLE32(viBadPrefix.data(), 17);
     Bytes viOverrun = MakeRecordStream({MakeRecord("SGameCmd", 1, {1, 2})});
-    WriteLE32(viOverrun.data(), 200);
-    WriteLE32(viOverrun.data() + 4, 200);
+    YWriteLE32(viOverrun.data(), 200);
+    YWriteLE32(viOverrun.data() + 4, 200);
     Bytes viShort = MakeRecordStream({MakeRecord("SGameCmd", 1, {})});
     viShort.resize(10);
 
@@ -247,7 +247,7 @@ TEST_F(CodecTest, UnpackedSizeMismatchClosesTheLink)
 {
     FakeConnection& rxLink = MakeLink();
     Bytes viFrame = BuildFrame(Stream(), 1, false);
-    WriteLE32(viFrame.data() + 8, ReadLE32(viFrame.data() + 8) - 1);
+    YWriteLE32(viFrame.data() + 8, YReadLE32(viFrame.data() + 8) - 1);
     m_pxIn->Push(viFrame);
     EXPECT_EQ(rxLink.GetCodec().Decode(), -1);
     EXPECT_TRUE(m_xHost.Logged("Unpacked data size mismatch"));

@@ -65,7 +65,7 @@ CConnection* FakeTransport::CreateConnection(const char* p_pkAddress)
 Bytes MakeRecord(const char* p_pkTag, uint16_t p_iCommand, const Bytes& p_krPayload)
 {
     Bytes viRecord(16 + p_krPayload.size(), 0);
-    WriteLE32(viRecord.data(), static_cast<uint32_t>(viRecord.size()));
+    YWriteLE32(viRecord.data(), static_cast<uint32_t>(viRecord.size()));
     std::memcpy(viRecord.data() + 4, p_pkTag, std::min<size_t>(std::strlen(p_pkTag), 8));
     viRecord[12] = static_cast<uint8_t>(p_iCommand);
     viRecord[13] = static_cast<uint8_t>(p_iCommand >> 8);
@@ -78,7 +78,7 @@ Bytes MakeRecordStream(const std::vector<Bytes>& p_krRecords)
     Bytes viStream;
     for (const Bytes& krRecord : p_krRecords) {
         uint8_t viPrefix[4];
-        WriteLE32(viPrefix, static_cast<uint32_t>(krRecord.size()));
+        YWriteLE32(viPrefix, static_cast<uint32_t>(krRecord.size()));
         viStream.insert(viStream.end(), viPrefix, viPrefix + 4);
         viStream.insert(viStream.end(), krRecord.begin(), krRecord.end());
     }
@@ -93,11 +93,11 @@ Bytes BuildFrame(const Bytes& p_krStream, int p_iLevel, bool p_bCrc)
     viFrame.resize(16 + iPacked);
     const uint8_t viMagic[4] = {'N', 'R', 'O', 'V'};
     std::copy(viMagic, viMagic + 4, viFrame.begin());
-    WriteLE32(viFrame.data() + 4, static_cast<uint32_t>(iPacked));
-    WriteLE32(viFrame.data() + 8, static_cast<uint32_t>(p_krStream.size()));
+    YWriteLE32(viFrame.data() + 4, static_cast<uint32_t>(iPacked));
+    YWriteLE32(viFrame.data() + 8, static_cast<uint32_t>(p_krStream.size()));
     const uint32_t iCrc =
         p_bCrc ? static_cast<uint32_t>(crc32(0, p_krStream.data(), static_cast<uInt>(p_krStream.size()))) : 0;
-    WriteLE32(viFrame.data() + 12, iCrc);
+    YWriteLE32(viFrame.data() + 12, iCrc);
     return viFrame;
 }
 

@@ -1,5 +1,6 @@
 #include "yGuid.h"
 
+#include "yByteOrder.h"
 #include "yMemCopy.h"
 
 #include <cctype>
@@ -72,8 +73,7 @@ void CGuid::SetBytes(const uint8_t* p_pkBytes)
 
 uint32_t CGuid::GetWord(int32_t p_iIndex) const
 {
-    const uint8_t* pkWord = m_viByte + 4 * (p_iIndex & 3);
-    return pkWord[0] | (pkWord[1] << 8) | (pkWord[2] << 16) | (static_cast<uint32_t>(pkWord[3]) << 24);
+    return YReadLE32(m_viByte + 4 * (p_iIndex & 3));
 }
 
 uint32_t HashVal(const CGuid& p_krGuid)

@@ -5,6 +5,7 @@
 #include "zemCmdLayout.h"
 #include "yLog.h"
 #include "yPathFuncs.h"
+#include "zemCmdTable.h"
 #include "zemLog.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 CEvtClass Tag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
-}
-
-// Writing archives only read their fields; the routines take them by
-// reference for both directions.
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
 }
 
 bool BuildInt32(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iValue)
@@ -116,21 +109,6 @@ bool DoCmdFileName(const CMsgBlock& p_krBlock, YArc& p_rxArc, YStr& po_rsName)
     return false;
 }
 
-bool BuildCmdShortText(CEvtPointer& po_rxOut, CEvtClass p_xTag, int16_t p_iCmd, const YStr& p_ksText)
-{
-    return BuildCmd(po_rxOut, p_xTag, p_iCmd, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, Out(p_ksText)); });
-}
-
-bool ReadCmdShortText(const CMsgBlock& p_krBlock, YStr& po_rsText)
-{
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, po_rsText); });
-}
-
-bool ReadCmdInt32(const CMsgBlock& p_krBlock, int32_t& po_riValue)
-{
-    return ReadCmdValues(p_krBlock, po_riValue);
-}
-
 // ---- records ----
 
 void CTimeStateMsg::DoYArc(YArc& p_rxArc)
@@ -167,7 +145,7 @@ void CQuestWindowMsg::DoYArc(YArc& p_rxArc)
 
 bool BuildSGameCmd0(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 0, p_ksLevelFile);
+    return BuildCmdShortText(po_rxOut, Tag(), kiSGameLoadLevelPreview, p_ksLevelFile);
 }
 
 bool ReadSGameCmd0(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
@@ -177,7 +155,7 @@ bool ReadSGameCmd0(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
 
 bool BuildSGameCmd5(CEvtPointer& po_rxOut, int32_t p_iProcess)
 {
-    return BuildInt32(po_rxOut, 5, p_iProcess);
+    return BuildInt32(po_rxOut, kiSGameProcessBegins, p_iProcess);
 }
 
 bool ReadSGameCmd5(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
@@ -187,7 +165,7 @@ bool ReadSGameCmd5(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
 
 bool BuildSGameCmd6(CEvtPointer& po_rxOut, int32_t p_iProcess)
 {
-    return BuildInt32(po_rxOut, 6, p_iProcess);
+    return BuildInt32(po_rxOut, kiSGameProcessEnds, p_iProcess);
 }
 
 bool ReadSGameCmd6(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
@@ -197,9 +175,9 @@ bool ReadSGameCmd6(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
 
 bool BuildSGameCmd7(CEvtPointer& po_rxOut, float p_fProgress, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), 7, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameProcessProgress, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_fProgress);
-        DoCmdShortText(p_rxArc, Out(p_ksText));
+        DoCmdShortText(p_rxArc, CmdField(p_ksText));
     });
 }
 
@@ -213,7 +191,7 @@ bool ReadSGameCmd7(const CMsgBlock& p_krBlock, float& po_rfProgress, YStr& po_rs
 
 bool BuildSGameCmd9(CEvtPointer& po_rxOut, const CTimeStateMsg& p_krState)
 {
-    return BuildCmd(po_rxOut, Tag(), 9, [&](YArc& p_rxArc) { Out(p_krState).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameTimeState, [&](YArc& p_rxArc) { CmdField(p_krState).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
@@ -223,7 +201,7 @@ bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
 
 bool BuildSGameCmd9_2(CEvtPointer& po_rxOut, const uint8_t* p_pkBytes, uint32_t p_iLength)
 {
-    return BuildCmd(po_rxOut, Tag(), 9, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameTimeState, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iLength);
         p_rxArc.DoData(const_cast<uint8_t*>(p_pkBytes), p_iLength);
     });
@@ -248,9 +226,9 @@ bool ReadSGameCmd9_2(const CMsgBlock& p_krBlock, uint8_t* po_pTarget, uint32_t p
 
 bool BuildSGameCmd14(CEvtPointer& po_rxOut, const YStr& p_ksPlayerType, const YStr& p_ksPlayerName, int32_t p_iSlotId)
 {
-    return BuildCmd(po_rxOut, Tag(), 14, [&](YArc& p_rxArc) {
-        DoCmdShortText(p_rxArc, Out(p_ksPlayerType));
-        DoCmdShortText(p_rxArc, Out(p_ksPlayerName));
+    return BuildCmd(po_rxOut, Tag(), kiSGameAcquirePlayerSlot, [&](YArc& p_rxArc) {
+        DoCmdShortText(p_rxArc, CmdField(p_ksPlayerType));
+        DoCmdShortText(p_rxArc, CmdField(p_ksPlayerName));
         DoYArc(p_rxArc, p_iSlotId);
     });
 }
@@ -266,7 +244,7 @@ bool ReadSGameCmd14(const CMsgBlock& p_krBlock, YStr& po_rsPlayerType, YStr& po_
 
 bool BuildSGameCmd15(CEvtPointer& po_rxOut, int32_t p_iStatus)
 {
-    return BuildInt32(po_rxOut, 15, p_iStatus);
+    return BuildInt32(po_rxOut, kiSGameConnectionStatus, p_iStatus);
 }
 
 bool ReadSGameCmd15(const CMsgBlock& p_krBlock, int32_t& po_riStatus)
@@ -276,7 +254,7 @@ bool ReadSGameCmd15(const CMsgBlock& p_krBlock, int32_t& po_riStatus)
 
 bool BuildSGameCmd19(CEvtPointer& po_rxOut, uint8_t p_iRestart)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 19, p_iRestart);
+    return BuildCmdValues(po_rxOut, Tag(), kiSGameStartGame, p_iRestart);
 }
 
 bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
@@ -286,9 +264,9 @@ bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
 
 bool BuildSGameCmd20(CEvtPointer& po_rxOut, int32_t p_iRecipientMask, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), 20, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameChatMessage, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iRecipientMask);
-        DoCmdShortText(p_rxArc, Out(p_ksText));
+        DoCmdShortText(p_rxArc, CmdField(p_ksText));
     });
 }
 
@@ -302,7 +280,7 @@ bool ReadSGameCmd20(const CMsgBlock& p_krBlock, int32_t& po_riRecipientMask, YSt
 
 bool BuildSGameCmd25(CEvtPointer& po_rxOut, int32_t p_iFirst, int32_t p_iSecond)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 25, p_iFirst, p_iSecond);
+    return BuildCmdValues(po_rxOut, Tag(), kiSGameWallMapValues, p_iFirst, p_iSecond);
 }
 
 bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po_riSecond)
@@ -313,7 +291,7 @@ bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po
 bool BuildSGameCmd30(CEvtPointer& po_rxOut, int8_t p_iPlayer, uint8_t p_iFlag, uint8_t p_iRated2Mask,
                      uint8_t p_iRated0Mask)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 30, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
+    return BuildCmdValues(po_rxOut, Tag(), kiSGameDiplomacy, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
 }
 
 bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po_riFlag, uint8_t& po_riRated2Mask,
@@ -324,7 +302,7 @@ bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po
 
 bool BuildSGameCmd35(CEvtPointer& po_rxOut, uint8_t p_iValue, uint8_t p_iTarget)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 35, p_iValue, p_iTarget);
+    return BuildCmdValues(po_rxOut, Tag(), kiSGameLevelInfoValue, p_iValue, p_iTarget);
 }
 
 bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po_riTarget)
@@ -334,7 +312,8 @@ bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po
 
 bool BuildSGameCmd36(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmd(po_rxOut, Tag(), 36, [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, Out(p_ksEvent)); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameLongStringEvent,
+                    [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, CmdField(p_ksEvent)); });
 }
 
 bool ReadSGameCmd36(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
@@ -344,7 +323,7 @@ bool ReadSGameCmd36(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd52(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 52, p_ksEvent);
+    return BuildCmdShortText(po_rxOut, Tag(), kiSGameAIStringEvent, p_ksEvent);
 }
 
 bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
@@ -354,9 +333,9 @@ bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd55(CEvtPointer& po_rxOut, const CGuid& p_krFirst, const CGuid& p_krSecond)
 {
-    return BuildCmd(po_rxOut, Tag(), 55, [&](YArc& p_rxArc) {
-        DoCmdGuid(p_rxArc, Out(p_krFirst));
-        DoCmdGuid(p_rxArc, Out(p_krSecond));
+    return BuildCmd(po_rxOut, Tag(), kiSGameSwapQuests, [&](YArc& p_rxArc) {
+        DoCmdGuid(p_rxArc, CmdField(p_krFirst));
+        DoCmdGuid(p_rxArc, CmdField(p_krSecond));
     });
 }
 
@@ -370,10 +349,10 @@ bool ReadSGameCmd55(const CMsgBlock& p_krBlock, CGuid& po_rxFirst, CGuid& po_rxS
 
 bool BuildSGameCmd61(CEvtPointer& po_rxOut, int32_t p_iZero, const Vec3& p_krEye, const Vec3& p_krLookAt)
 {
-    return BuildCmd(po_rxOut, Tag(), 61, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameLevelCamera, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iZero);
-        DoCmdVec3(p_rxArc, Out(p_krEye));
-        DoCmdVec3(p_rxArc, Out(p_krLookAt));
+        DoCmdVec3(p_rxArc, CmdField(p_krEye));
+        DoCmdVec3(p_rxArc, CmdField(p_krLookAt));
     });
 }
 
@@ -388,7 +367,7 @@ bool ReadSGameCmd61(const CMsgBlock& p_krBlock, int32_t& po_riZero, Vec3& po_rvE
 
 bool BuildSGameCmd72(CEvtPointer& po_rxOut, int32_t p_iPlayer, float p_fSpeed)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 72, p_iPlayer, p_fSpeed);
+    return BuildCmdValues(po_rxOut, Tag(), kiSGameGameSpeed, p_iPlayer, p_fSpeed);
 }
 
 bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_rfSpeed)
@@ -398,7 +377,7 @@ bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_
 
 bool BuildSGameCmd74(CEvtPointer& po_rxOut, const YStr& p_ksFilter)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 74, p_ksFilter);
+    return BuildCmdShortText(po_rxOut, Tag(), kiSGameServerFilter, p_ksFilter);
 }
 
 bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
@@ -408,7 +387,8 @@ bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
 
 bool BuildSGameCmd80(CEvtPointer& po_rxOut, const CQuestWindowMsg& p_krSettings)
 {
-    return BuildCmd(po_rxOut, Tag(), 80, [&](YArc& p_rxArc) { Out(p_krSettings).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameQuestWindowSettings,
+                    [&](YArc& p_rxArc) { CmdField(p_krSettings).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd80(const CMsgBlock& p_krBlock, CQuestWindowMsg& po_rxSettings)
@@ -418,9 +398,9 @@ bool ReadSGameCmd80(const CMsgBlock& p_krBlock, CQuestWindowMsg& po_rxSettings)
 
 bool BuildSGameCmd81(CEvtPointer& po_rxOut, int32_t p_iPlayer, const Vec3& p_krPos)
 {
-    return BuildCmd(po_rxOut, Tag(), 81, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameMapPing, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iPlayer);
-        DoCmdVec3(p_rxArc, Out(p_krPos));
+        DoCmdVec3(p_rxArc, CmdField(p_krPos));
     });
 }
 
@@ -434,7 +414,7 @@ bool ReadSGameCmd81(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, Vec3& po_r
 
 bool BuildSGameCmd83(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, Tag(), 83);
+    return BuildCmdNoArgs(po_rxOut, Tag(), kiSGameMacroEnd);
 }
 
 }  // namespace ZEM

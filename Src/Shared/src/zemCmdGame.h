@@ -14,6 +14,7 @@
 #include "yMsgBlock.h"
 #include "yStr.h"
 #include "yVec.h"
+#include "zemCmdForm.h"
 #include "zemCmdLayout.h"
 
 #include <cstdint>
@@ -59,25 +60,6 @@ bool IsPlainCmdFileName(const YStr& p_ksName);
 bool MakeCmdFilePath(const char* p_pkFolder, const YStr& p_ksName, YStr& po_rsPath);
 // A short text that names such a file; other names fail with a log line.
 bool DoCmdFileName(const CMsgBlock& p_krBlock, YArc& p_rxArc, YStr& po_rsName);
-
-// A payload of plain numbers in order.
-template <YArcPlainValue... T>
-bool BuildCmdValues(CEvtPointer& po_rxOut, CEvtClass p_xTag, int16_t p_iCmd, T... p_xValues)
-{
-    return BuildCmd(po_rxOut, p_xTag, p_iCmd, [&](YArc& p_rxArc) { (DoYArc(p_rxArc, p_xValues), ...); });
-}
-
-template <YArcPlainValue... T>
-bool ReadCmdValues(const CMsgBlock& p_krBlock, T&... po_rxValues)
-{
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { (DoYArc(p_rxArc, po_rxValues), ...); });
-}
-
-// A command whose whole payload is one short text (cut at 255 characters).
-bool BuildCmdShortText(CEvtPointer& po_rxOut, CEvtClass p_xTag, int16_t p_iCmd, const YStr& p_ksText);
-bool ReadCmdShortText(const CMsgBlock& p_krBlock, YStr& po_rsText);
-// An int32 at payload offset 0.
-bool ReadCmdInt32(const CMsgBlock& p_krBlock, int32_t& po_riValue);
 
 // ---- records ----
 

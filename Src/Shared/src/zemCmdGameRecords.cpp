@@ -4,6 +4,7 @@
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
 #include "zemCmdGame.h"
+#include "zemCmdTable.h"
 #include "zemLog.h"
 
 #include <cstring>
@@ -23,14 +24,6 @@ constexpr uint32_t kiMinArcTextBytes = 5;
 CEvtClass Tag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
-}
-
-// Writing archives only read their fields; the routines take them by
-// reference for both directions.
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
 }
 
 template <class T>
@@ -182,7 +175,7 @@ void CListedRecord::DoYArc(YArc& p_rxArc)
 
 bool BuildSGameCmd4(CEvtPointer& po_rxOut, const uint8_t* p_pkRecord, uint32_t p_iLength)
 {
-    return BuildCmd(po_rxOut, Tag(), 4, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameOwnPlayerRecord, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iLength);
         p_rxArc.DoData(const_cast<uint8_t*>(p_pkRecord), p_iLength);
     });
@@ -195,7 +188,7 @@ bool ReadSGameCmd4(const CMsgBlock& p_krBlock, uint8_t* po_pTarget, uint32_t p_i
 
 bool BuildSGameCmd76(CEvtPointer& po_rxOut, uint8_t p_iPlayer, const uint8_t* p_pkRecord, uint32_t p_iLength)
 {
-    return BuildCmd(po_rxOut, Tag(), 76, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGamePlayerRecord, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iPlayer);
         ::DoYArc(p_rxArc, p_iLength);
         p_rxArc.DoData(const_cast<uint8_t*>(p_pkRecord), p_iLength);
@@ -290,9 +283,9 @@ bool ReadSGameCmd13(const CMsgBlock& p_krBlock, CLevelInfo& po_rxLevelInfo, bool
 
 bool BuildSGameCmd16(CEvtPointer& po_rxOut, uint8_t p_iSelector, const CColorMap& p_krColors)
 {
-    return BuildCmd(po_rxOut, Tag(), 16, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameLevelInfoColors, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iSelector);
-        Out(p_krColors).DoYArc(p_rxArc);
+        CmdField(p_krColors).DoYArc(p_rxArc);
     });
 }
 
@@ -328,7 +321,7 @@ bool ReadSGameCmd17(const CMsgBlock& p_krBlock, uint8_t& po_riSelector, CGameAtt
 
 bool BuildSGameCmd41(CEvtPointer& po_rxOut, CLevelInfo& p_rxLevelInfo, bool p_bWithPicture)
 {
-    return BuildCmd(po_rxOut, Tag(), 41,
+    return BuildCmd(po_rxOut, Tag(), kiSGameLevelInfo,
                     [&](YArc& p_rxArc) { p_rxLevelInfo.Serialize(p_rxArc, p_bWithPicture); });
 }
 
@@ -345,9 +338,9 @@ bool ReadSGameCmd41(const CMsgBlock& p_krBlock, CLevelInfo& po_rxLevelInfo, bool
 
 bool BuildSGameCmd44(CEvtPointer& po_rxOut, uint8_t p_iSelector, const YImage& p_krPicture)
 {
-    return BuildCmd(po_rxOut, Tag(), 44, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameLevelPicture, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iSelector);
-        Out(p_krPicture).DoYArc(p_rxArc);
+        CmdField(p_krPicture).DoYArc(p_rxArc);
     });
 }
 
@@ -366,8 +359,8 @@ bool ReadSGameCmd44(const CMsgBlock& p_krBlock, uint8_t& po_riSelector, YImage& 
 
 bool BuildSGameCmd75(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile, CLevelInfo& p_rxLevelInfo)
 {
-    return BuildCmd(po_rxOut, Tag(), 75, [&](YArc& p_rxArc) {
-        ::DoYArc(p_rxArc, Out(p_ksLevelFile));
+    return BuildCmd(po_rxOut, Tag(), kiSGameLevelFileInfo, [&](YArc& p_rxArc) {
+        ::DoYArc(p_rxArc, CmdField(p_ksLevelFile));
         p_rxLevelInfo.Serialize(p_rxArc, true);
     });
 }
@@ -396,7 +389,7 @@ bool ReadSGameCmd75(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile, CLevelInfo
 
 bool BuildSGameCmd12(CEvtPointer& po_rxOut, int32_t p_iUnused, CCmdFields p_xSetup)
 {
-    return BuildCmd(po_rxOut, Tag(), 12, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameGameSetup, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iUnused);
         p_rxArc.SetVersion(kiNetArcVersion);
         p_xSetup(p_rxArc);
@@ -421,7 +414,7 @@ bool ReadSGameCmd12(const CMsgBlock& p_krBlock, int32_t& po_riUnused, CCmdFields
 
 bool BuildSGameCmd22(CEvtPointer& po_rxOut, CCmdFields p_xTriggers)
 {
-    return BuildCmd(po_rxOut, Tag(), 22, p_xTriggers);
+    return BuildCmd(po_rxOut, Tag(), kiSGameTriggerDescriptions, p_xTriggers);
 }
 
 bool ReadSGameCmd22(const CMsgBlock& p_krBlock, CCmdFields p_xTriggers)
@@ -431,7 +424,8 @@ bool ReadSGameCmd22(const CMsgBlock& p_krBlock, CCmdFields p_xTriggers)
 
 bool BuildSGameCmd23(CEvtPointer& po_rxOut, const Vesk::CTechTreeDef& p_krDef)
 {
-    return BuildCmd(po_rxOut, Tag(), 23, [&](YArc& p_rxArc) { Out(p_krDef).DoYArcFilters(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameTechTreeFilters,
+                    [&](YArc& p_rxArc) { CmdField(p_krDef).DoYArcFilters(p_rxArc); });
 }
 
 bool ReadSGameCmd23(const CMsgBlock& p_krBlock, Vesk::CTechTreeDef& po_rxDef)
@@ -443,7 +437,7 @@ bool ReadSGameCmd23(const CMsgBlock& p_krBlock, Vesk::CTechTreeDef& po_rxDef)
 
 bool BuildSGameCmd24(CEvtPointer& po_rxOut, CGameAttribs& p_rxAttribs)
 {
-    return BuildChanges(po_rxOut, 24, [](YArc&) {}, ChangesOf(p_rxAttribs));
+    return BuildChanges(po_rxOut, kiSGameGameAttribChanges, [](YArc&) {}, ChangesOf(p_rxAttribs));
 }
 
 bool ReadSGameCmd24(const CMsgBlock& p_krBlock, CGameAttribs& po_rxAttribs, bool p_bSettle)
@@ -453,7 +447,8 @@ bool ReadSGameCmd24(const CMsgBlock& p_krBlock, CGameAttribs& po_rxAttribs, bool
 
 bool BuildSGameCmd27(CEvtPointer& po_rxOut, const CWallPieceTable& p_krTable)
 {
-    return BuildCmd(po_rxOut, Tag(), 27, [&](YArc& p_rxArc) { Out(p_krTable).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameWallPieceTable,
+                    [&](YArc& p_rxArc) { CmdField(p_krTable).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd27(const CMsgBlock& p_krBlock, CWallPieceTable& po_rxTable)
@@ -463,7 +458,7 @@ bool ReadSGameCmd27(const CMsgBlock& p_krBlock, CWallPieceTable& po_rxTable)
 
 bool BuildSGameCmd32(CEvtPointer& po_rxOut, const CSequenceStartInfo& p_krInfo)
 {
-    return BuildCmd(po_rxOut, Tag(), 32, [&](YArc& p_rxArc) { Out(p_krInfo).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameSequenceStart, [&](YArc& p_rxArc) { CmdField(p_krInfo).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceStartInfo& po_rxInfo)
@@ -473,10 +468,10 @@ bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceStartInfo& po_rxInfo)
 
 bool BuildSGameCmd42(CEvtPointer& po_rxOut, int32_t p_iSlotID, const YStr& p_ksPlayerType, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), 42, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameChangePlayerSlot, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iSlotID);
-        ::DoYArc(p_rxArc, Out(p_ksPlayerType));
-        ::DoYArc(p_rxArc, Out(p_ksText));
+        ::DoYArc(p_rxArc, CmdField(p_ksPlayerType));
+        ::DoYArc(p_rxArc, CmdField(p_ksText));
     });
 }
 
@@ -500,7 +495,7 @@ bool ReadSGameCmd42(const CMsgBlock& p_krBlock, int32_t& po_riSlotID, YStr& po_r
 
 bool BuildSGameCmd43(CEvtPointer& po_rxOut, CCmdFields p_xBatch)
 {
-    return BuildCmd(po_rxOut, Tag(), 43, p_xBatch);
+    return BuildCmd(po_rxOut, Tag(), kiSGameProjectiles, p_xBatch);
 }
 
 bool ReadSGameCmd43(const CMsgBlock& p_krBlock, CCmdFields p_xBatch)
@@ -511,11 +506,11 @@ bool ReadSGameCmd43(const CMsgBlock& p_krBlock, CCmdFields p_xBatch)
 bool BuildSGameCmd45(CEvtPointer& po_rxOut, const DynArray<CPointBuyEntry>& p_kvxEntries,
                      const DynArray<CNamedValue>& p_kvxValues, int32_t p_iOwner, const YStr& p_ksTribe)
 {
-    return BuildCmd(po_rxOut, Tag(), 45, [&](YArc& p_rxArc) {
-        DoRecordArray(p_rxArc, Out(p_kvxEntries));
-        DoRecordArray(p_rxArc, Out(p_kvxValues));
+    return BuildCmd(po_rxOut, Tag(), kiSGamePointBuyResult, [&](YArc& p_rxArc) {
+        DoRecordArray(p_rxArc, CmdField(p_kvxEntries));
+        DoRecordArray(p_rxArc, CmdField(p_kvxValues));
         ::DoYArc(p_rxArc, p_iOwner);
-        ::DoYArc(p_rxArc, Out(p_ksTribe));
+        ::DoYArc(p_rxArc, CmdField(p_ksTribe));
     });
 }
 
@@ -543,7 +538,7 @@ bool ReadSGameCmd45(const CMsgBlock& p_krBlock, DynArray<CPointBuyEntry>& po_rvx
 
 bool BuildSGameCmd46(CEvtPointer& po_rxOut, Vesk::CTechTree::CNode& p_rxNode)
 {
-    return BuildCmd(po_rxOut, Tag(), 46, [&](YArc& p_rxArc) { p_rxNode.DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameTechTreeNode, [&](YArc& p_rxArc) { p_rxNode.DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd46(const CMsgBlock& p_krBlock, Vesk::CTechTree::CNode& po_rxNode)
@@ -553,7 +548,7 @@ bool ReadSGameCmd46(const CMsgBlock& p_krBlock, Vesk::CTechTree::CNode& po_rxNod
 
 bool BuildSGameCmd47(CEvtPointer& po_rxOut, const CPropDB& p_krDB)
 {
-    return BuildCmd(po_rxOut, Tag(), 47, [&](YArc& p_rxArc) { Out(p_krDB).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGamePropDB, [&](YArc& p_rxArc) { CmdField(p_krDB).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd47(const CMsgBlock& p_krBlock, CPropDB& po_rxDB)
@@ -571,7 +566,7 @@ bool BuildSGameCmd50(CEvtPointer& po_rxOut, int32_t p_iFirst, int32_t p_iSecond,
             vxSent[vxSent.NewEntry()] = krGuid;
         }
     }
-    return BuildCmd(po_rxOut, Tag(), 50, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameSelectionGroup, [&](YArc& p_rxArc) {
         ::DoYArc(p_rxArc, p_iFirst);
         ::DoYArc(p_rxArc, p_iSecond);
         DoCmdGuidArray(p_rxArc, vxSent);
@@ -598,7 +593,8 @@ bool ReadSGameCmd50(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po
 
 bool BuildSGameCmd51(CEvtPointer& po_rxOut, const CNewsTickerRecord& p_krRecord)
 {
-    return BuildCmd(po_rxOut, Tag(), 51, [&](YArc& p_rxArc) { Out(p_krRecord).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameNewsTickerEvent,
+                    [&](YArc& p_rxArc) { CmdField(p_krRecord).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd51(const CMsgBlock& p_krBlock, CNewsTickerRecord& po_rxRecord)
@@ -608,7 +604,8 @@ bool ReadSGameCmd51(const CMsgBlock& p_krBlock, CNewsTickerRecord& po_rxRecord)
 
 bool BuildSGameCmd53(CEvtPointer& po_rxOut, const CGuid& p_krQuest, const CmdChangeFields& p_fnQuest)
 {
-    return BuildChanges(po_rxOut, 53, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, Out(p_krQuest)); }, p_fnQuest);
+    return BuildChanges(po_rxOut, kiSGameQuestChanges,
+                        [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, CmdField(p_krQuest)); }, p_fnQuest);
 }
 
 bool ReadSGameCmd53Head(const CMsgBlock& p_krBlock, CGuid& po_rxQuest)
@@ -638,9 +635,9 @@ bool ReadSGameCmd53(const CMsgBlock& p_krBlock, CGuid& po_rxQuest, CCmdFields p_
 
 bool BuildSGameCmd57(CEvtPointer& po_rxOut, const CStatBlock& p_krStats)
 {
-    return BuildCmd(po_rxOut, Tag(), 57, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, Tag(), kiSGameStatistics, [&](YArc& p_rxArc) {
         p_rxArc.SetVersion(kiStatsArcVersion);
-        Out(p_krStats).DoYArc(p_rxArc);
+        CmdField(p_krStats).DoYArc(p_rxArc);
     });
 }
 
@@ -654,7 +651,7 @@ bool ReadSGameCmd57(const CMsgBlock& p_krBlock, CStatBlock& po_rxStats)
 
 bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CListedRecord& p_krRecord)
 {
-    return BuildCmd(po_rxOut, Tag(), 59, [&](YArc& p_rxArc) { Out(p_krRecord).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameListedRecord, [&](YArc& p_rxArc) { CmdField(p_krRecord).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CListedRecord& po_rxRecord)
@@ -664,8 +661,9 @@ bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CListedRecord& po_rxRecord)
 
 bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts)
 {
-    return BuildCmd(po_rxOut, Tag(), 64, [&](YArc& p_rxArc) {
-        DoCmdArray(p_rxArc, Out(p_kvsTexts), [](YArc& p_rxElemArc, YStr& p_rsText) { ::DoYArc(p_rxElemArc, p_rsText); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameTextList, [&](YArc& p_rxArc) {
+        DoCmdArray(p_rxArc, CmdField(p_kvsTexts),
+                   [](YArc& p_rxElemArc, YStr& p_rsText) { ::DoYArc(p_rxElemArc, p_rsText); });
     });
 }
 
@@ -678,8 +676,8 @@ bool ReadSGameCmd64(const CMsgBlock& p_krBlock, DynArray<YStr>& po_rvsTexts)
 
 bool BuildSGameCmd77(CEvtPointer& po_rxOut, const YStr& p_ksSortKey, int32_t p_iSortKeyType)
 {
-    return BuildCmd(po_rxOut, Tag(), 77, [&](YArc& p_rxArc) {
-        ::DoYArc(p_rxArc, Out(p_ksSortKey));
+    return BuildCmd(po_rxOut, Tag(), kiSGameServerSortKey, [&](YArc& p_rxArc) {
+        ::DoYArc(p_rxArc, CmdField(p_ksSortKey));
         ::DoYArc(p_rxArc, p_iSortKeyType);
     });
 }
@@ -701,10 +699,10 @@ bool ReadSGameCmd77(const CMsgBlock& p_krBlock, YStr& po_rsSortKey, int32_t& po_
 
 bool BuildSGameCmd79(CEvtPointer& po_rxOut, const CGuid& p_krQuest, const YStr& p_ksNode, const YStr& p_ksValue)
 {
-    return BuildCmd(po_rxOut, Tag(), 79, [&](YArc& p_rxArc) {
-        DoCmdGuid(p_rxArc, Out(p_krQuest));
-        ::DoYArc(p_rxArc, Out(p_ksNode));
-        ::DoYArc(p_rxArc, Out(p_ksValue));
+    return BuildCmd(po_rxOut, Tag(), kiSGameSaveQuestStates, [&](YArc& p_rxArc) {
+        DoCmdGuid(p_rxArc, CmdField(p_krQuest));
+        ::DoYArc(p_rxArc, CmdField(p_ksNode));
+        ::DoYArc(p_rxArc, CmdField(p_ksValue));
     });
 }
 

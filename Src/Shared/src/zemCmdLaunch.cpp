@@ -4,6 +4,7 @@
 #include "yLog.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
+#include "zemCmdForm.h"
 #include "zemCmdLayout.h"
 #include "zemLog.h"
 
@@ -23,17 +24,6 @@ CEvtClass LaunchTag()
 CEvtClass SettingTag()
 {
     return GetCmdChannelTag(ECmdChannel::LSetting);
-}
-
-bool BuildLaunchText(CEvtPointer& po_rxOut, int16_t p_iCmd, const YStr& p_krText)
-{
-    YStr sText = p_krText;
-    return BuildCmd(po_rxOut, LaunchTag(), p_iCmd, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, sText); });
-}
-
-bool ReadShortText(const CMsgBlock& p_krBlock, YStr& po_rsText)
-{
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, po_rsText); });
 }
 
 bool BuildSettings(CEvtPointer& po_rxOut, int16_t p_iCmd, const CPropDB& p_krSettings)
@@ -146,12 +136,12 @@ void CUserProfileRecord::DoYArc(YArc& p_rxArc)
 
 bool BuildLLaunch0(CEvtPointer& po_rxOut, const YStr& p_krRequest)
 {
-    return BuildLaunchText(po_rxOut, kiLLaunchRequest, p_krRequest);
+    return BuildCmdShortText(po_rxOut, LaunchTag(), kiLLaunchRequest, p_krRequest);
 }
 
 bool BuildLLaunch1(CEvtPointer& po_rxOut, const YStr& p_krAddress)
 {
-    return BuildLaunchText(po_rxOut, kiLLaunchServerAddress, p_krAddress);
+    return BuildCmdShortText(po_rxOut, LaunchTag(), kiLLaunchServerAddress, p_krAddress);
 }
 
 bool BuildLSetting2(CEvtPointer& po_rxOut, const CPropDB& p_krSettings)
@@ -176,12 +166,12 @@ bool BuildLSetting5(CEvtPointer& po_rxOut, const CUserProfileRecord& p_krProfile
 
 bool ReadLLaunch0(const CMsgBlock& p_krBlock, YStr& po_rsRequest)
 {
-    return ReadShortText(p_krBlock, po_rsRequest);
+    return ReadCmdShortText(p_krBlock, po_rsRequest);
 }
 
 bool ReadLLaunch1(const CMsgBlock& p_krBlock, YStr& po_rsAddress)
 {
-    return ReadShortText(p_krBlock, po_rsAddress);
+    return ReadCmdShortText(p_krBlock, po_rsAddress);
 }
 
 bool ReadLSetting2(const CMsgBlock& p_krBlock, CPropDB& po_rxSettings)

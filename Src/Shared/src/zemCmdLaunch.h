@@ -17,6 +17,7 @@
 #include "yMsgBlock.h"
 #include "yPropDB.h"
 #include "yStr.h"
+#include "zemCmdTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,19 +27,6 @@ class YArc;
 
 namespace ZEM {
 
-constexpr int16_t kiLLaunchRequest = 0;
-constexpr int16_t kiLLaunchServerAddress = 1;
-constexpr int16_t kiLLaunchServerNotFound = 2;
-constexpr int16_t kiLLaunchClientExit = 3;
-constexpr int16_t kiLLaunchClientRunning = 4;
-constexpr int16_t kiLSettingClientStarted = 1;
-constexpr int16_t kiLSettingSettingsOut = 2;
-constexpr int16_t kiLSettingSettingsIn = 3;
-constexpr int16_t kiLSettingProfilesOut = 4;
-constexpr int16_t kiLSettingProfilesIn = 5;
-constexpr int16_t kiLConnectQuit = 0;
-constexpr int16_t kiLConnectClientLeaving = 2;
-constexpr int16_t kiLConnectKeepAlive = 4;
 
 struct CUserProfileEntry
 {

@@ -129,14 +129,15 @@ bool BuildSGObjCmd0(CEvtPointer& po_rxOut, const CObjBase& p_krObj)
 bool BuildSGObjCmd1(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwner)
 {
     CCreateArgs xArgs{p_krClass, p_iOwner, {}, {}, {}};
-    return BuildObj(po_rxOut, 1, [&](YArc& p_rxArc) { DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner); });
+    return BuildObj(po_rxOut, kiSGObjCreateByClass,
+                    [&](YArc& p_rxArc) { DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner); });
 }
 
 bool BuildSGObjCmd2(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwner, const Vec3& p_krvPos,
                     const Quat& p_krxRot)
 {
     CCreateArgs xArgs{p_krClass, p_iOwner, {}, p_krvPos, p_krxRot};
-    return BuildObj(po_rxOut, 2, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjCreateAt, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner);
         DoCmdVec3(p_rxArc, xArgs.m_vPos);
         DoQuat(p_rxArc, xArgs.m_xRot);
@@ -146,7 +147,7 @@ bool BuildSGObjCmd2(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwn
 bool BuildSGObjCmd3(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwner, const CGuid& p_krGuid)
 {
     CCreateArgs xArgs{p_krClass, p_iOwner, p_krGuid, {}, {}};
-    return BuildObj(po_rxOut, 3, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjCreateWithGuid, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner);
         DoCmdGuid(p_rxArc, xArgs.m_xGuid);
     });
@@ -156,7 +157,7 @@ bool BuildSGObjCmd4(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwn
                     const Vec3& p_krvPos)
 {
     CCreateArgs xArgs{p_krClass, p_iOwner, p_krGuid, p_krvPos, {}};
-    return BuildObj(po_rxOut, 4, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjCreateWithGuidAt, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner);
         DoCmdGuid(p_rxArc, xArgs.m_xGuid);
         DoCmdVec3(p_rxArc, xArgs.m_vPos);
@@ -178,30 +179,30 @@ bool BuildSGObjCmd6(CEvtPointer& po_rxOut, const CGuid& p_krGuid)
 bool BuildSGObjCmd7(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p_krvPos)
 {
     Vec3 vPos = p_krvPos;
-    return BuildGuidThen(po_rxOut, 7, p_krGuid, [&](YArc& p_rxArc) { DoCmdVec3(p_rxArc, vPos); });
+    return BuildGuidThen(po_rxOut, kiSGObjMove, p_krGuid, [&](YArc& p_rxArc) { DoCmdVec3(p_rxArc, vPos); });
 }
 
 bool BuildSGObjCmd8(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Quat& p_krxRot)
 {
     Quat xRot = p_krxRot;
-    return BuildGuidThen(po_rxOut, 8, p_krGuid, [&](YArc& p_rxArc) { DoQuat(p_rxArc, xRot); });
+    return BuildGuidThen(po_rxOut, kiSGObjRotate, p_krGuid, [&](YArc& p_rxArc) { DoQuat(p_rxArc, xRot); });
 }
 
 bool BuildSGObjCmd9(CEvtPointer& po_rxOut, const CGuid& p_krGuid, int32_t p_iOwner)
 {
-    return BuildGuidThen(po_rxOut, 9, p_krGuid, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iOwner); });
+    return BuildGuidThen(po_rxOut, kiSGObjSetOwner, p_krGuid, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iOwner); });
 }
 
 bool BuildSGObjCmd11(CEvtPointer& po_rxOut, const YStr& p_krText, int32_t p_iValue)
 {
     YStr sText = p_krText;
-    return BuildObj(po_rxOut, 11, [&](YArc& p_rxArc) { DoCreateHead(p_rxArc, sText, p_iValue); });
+    return BuildObj(po_rxOut, kiSGObjServerTextValue, [&](YArc& p_rxArc) { DoCreateHead(p_rxArc, sText, p_iValue); });
 }
 
 bool BuildSGObjCmd12(CEvtPointer& po_rxOut, const YStr& p_krText)
 {
     YStr sText = p_krText;
-    return BuildObj(po_rxOut, 12, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, sText); });
+    return BuildObj(po_rxOut, kiSGObjServerText, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, sText); });
 }
 
 bool BuildSGObjCmd14(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p_krvPos, int32_t p_iSoundEvent)
@@ -221,7 +222,7 @@ bool BuildSGObjCmd15(CEvtPointer& po_rxOut, const YStr& p_krClass, const Vec3& p
     Vec3 vRot = p_krvRot;
     // A writing archive only reads the workers.
     auto& rvWorkers = const_cast<DynArray<CGuid>&>(p_kvWorkers);
-    return BuildObj(po_rxOut, 15, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjPlaceBuilding, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, sClass);
         DoCmdVec3(p_rxArc, vPos);
         DoCmdVec3(p_rxArc, vRot);
@@ -236,7 +237,7 @@ bool BuildSGObjCmd16(CEvtPointer& po_rxOut, const CWallDesc& p_krWall, const Dyn
     // A writing archive only reads the wall and the workers.
     auto& rxWall = const_cast<CWallDesc&>(p_krWall);
     auto& rvWorkers = const_cast<DynArray<CGuid>&>(p_kvWorkers);
-    return BuildObj(po_rxOut, 16, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjPlaceWall, [&](YArc& p_rxArc) {
         rxWall.DoYArc(p_rxArc);
         DoCmdGuidArray(p_rxArc, rvWorkers);
         DoYArc(p_rxArc, p_bQueued);
@@ -253,14 +254,14 @@ bool BuildSGObjCmd17(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr
 bool BuildSGObjCmd17_2(CEvtPointer& po_rxOut, const CObjCommand& p_krCommand)
 {
     CObjCommand xCommand = p_krCommand;
-    return BuildObj(po_rxOut, 17, [&](YArc& p_rxArc) { DoGamePlayCommand(p_rxArc, xCommand); });
+    return BuildObj(po_rxOut, kiSGObjGamePlayCommand, [&](YArc& p_rxArc) { DoGamePlayCommand(p_rxArc, xCommand); });
 }
 
 bool BuildSGObjCmd18(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const CObjBase& p_krData)
 {
     // A writing archive only reads the object.
     auto& rxData = const_cast<CObjBase&>(p_krData);
-    return BuildGuidThen(po_rxOut, 18, p_krGuid, [&](YArc& p_rxArc) { rxData.DoYArcCmd(p_rxArc); });
+    return BuildGuidThen(po_rxOut, kiSGObjCommandForm, p_krGuid, [&](YArc& p_rxArc) { rxData.DoYArcCmd(p_rxArc); });
 }
 
 bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr& p_krCommand,
@@ -272,13 +273,13 @@ bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr
 bool BuildSGObjCmd19_2(CEvtPointer& po_rxOut, const CObjCommand& p_krCommand)
 {
     CObjCommand xCommand = p_krCommand;
-    return BuildObj(po_rxOut, 19, [&](YArc& p_rxArc) { DoLECommand(p_rxArc, xCommand); });
+    return BuildObj(po_rxOut, kiSGObjEditorCommand, [&](YArc& p_rxArc) { DoLECommand(p_rxArc, xCommand); });
 }
 
 bool BuildSGObjCmd19_3(CEvtPointer& po_rxOut, const CObjLECommand2& p_krCommand)
 {
     CObjLECommand2 xCommand = p_krCommand;
-    return BuildObj(po_rxOut, 19, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjEditorCommand, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, xCommand.m_xObject);
         DoCmdVec3(p_rxArc, xCommand.m_vA);
         DoCmdVec3(p_rxArc, xCommand.m_vB);
@@ -293,7 +294,7 @@ bool BuildSGObjCmd20(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p
 {
     Vec3 vPos = p_krvPos;
     Quat xRot = p_krxRot;
-    return BuildGuidThen(po_rxOut, 20, p_krGuid, [&](YArc& p_rxArc) {
+    return BuildGuidThen(po_rxOut, kiSGObjSetTransform, p_krGuid, [&](YArc& p_rxArc) {
         DoCmdVec3(p_rxArc, vPos);
         DoQuat(p_rxArc, xRot);
     });
@@ -305,7 +306,7 @@ bool BuildSGObjCmd22(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOw
     CCreateArgs xArgs{p_krClass, p_iOwner, p_krGuid, p_krvPos, {}};
     // A writing archive only reads the attributes.
     auto& rxAttribs = const_cast<CAttribs&>(p_krAttribs);
-    return BuildObj(po_rxOut, 22, [&](YArc& p_rxArc) {
+    return BuildObj(po_rxOut, kiSGObjCreateWithAttribs, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, xArgs.m_sClass);
         DoYArc(p_rxArc, xArgs.m_iOwner);
         DoCmdGuid(p_rxArc, xArgs.m_xGuid);
@@ -316,12 +317,12 @@ bool BuildSGObjCmd22(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOw
 
 bool BuildSGObjCmd23(CEvtPointer& po_rxOut, const CGuid& p_krGuid, int32_t p_iSlotId)
 {
-    return BuildGuidThen(po_rxOut, 23, p_krGuid, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iSlotId); });
+    return BuildGuidThen(po_rxOut, kiSGObjSetSlotId, p_krGuid, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iSlotId); });
 }
 
 bool BuildSIObjCmd2(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
 {
-    return BuildCmd(po_rxOut, PlacedTag(), 2, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjGridSize, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iWidth);
         DoYArc(p_rxArc, p_iHeight);
     });
@@ -330,14 +331,14 @@ bool BuildSIObjCmd2(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
 bool BuildSIObjCmd3(CEvtPointer& po_rxOut, const CPlacedObjRecord& p_krRecord)
 {
     CPlacedObjRecord xRecord = p_krRecord;
-    return BuildCmd(po_rxOut, PlacedTag(), 3, [&](YArc& p_rxArc) { xRecord.DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacement, [&](YArc& p_rxArc) { xRecord.DoYArc(p_rxArc); });
 }
 
 bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CPlacedObjRecord>& p_kvRecords)
 {
     // A writing archive only reads the records.
     auto& rvRecords = const_cast<DynArray<CPlacedObjRecord>&>(p_kvRecords);
-    return BuildCmd(po_rxOut, PlacedTag(), 4, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacements, [&](YArc& p_rxArc) {
         DoCmdArray(p_rxArc, rvRecords, &DoPlacedRecord);
     });
 }

@@ -37,6 +37,7 @@
 // Readers return false, with a log line, for a payload that ends inside a
 // field; object, class-tree and attribute targets then stay as they were.
 #include "DynArray.h"
+#include "zemCmdTable.h"
 #include "yGuid.h"
 #include "yMsgBlock.h"
 #include "yQuat.h"
@@ -54,13 +55,6 @@ class CObjBase;
 class CObjClassMgrBase;
 struct CWallDesc;
 
-constexpr int16_t kiSGObjCreate = 0;
-constexpr int16_t kiSGObjClassTree = 5;
-constexpr int16_t kiSGObjDelete = 6;
-constexpr int16_t kiSGObjDeleteAll = 10;
-constexpr int16_t kiSGObjSound = 14;
-constexpr int16_t kiSIObjGameToPlaced = 0;
-constexpr int16_t kiSIObjPlacedToGame = 1;
 
 // The placement record of a placed graphic object: its words 0 to 6 and 8;
 // word 4 is the graphic-set entry id (block << 16 | index).

@@ -11,12 +11,12 @@
 #include "yMsgBlock.h"
 #include "zemCmdLayout.h"
 #include "zemCmdObjHandler.h"
+#include "zemCmdTable.h"
 
 #include <cstdint>
 
 namespace ZEM {
 
-constexpr int16_t kiSGObjUpdateBatch = 13;
 
 // False, with a log line, for a batch whose header, entry or record runs
 // past the block or is damaged; entries before it stay applied.

@@ -24,28 +24,12 @@
 #include "yGuid.h"
 #include "yMsgBlock.h"
 #include "yStr.h"
+#include "zemCmdTable.h"
 
 #include <cstdint>
 
 namespace ZEM {
 
-constexpr int16_t kiSConnectClientId = 0;
-constexpr int16_t kiSConnectHello = 1;
-constexpr int16_t kiSConnectClientMode = 4;
-constexpr int16_t kiSConnectClientShutdown = 6;
-constexpr int16_t kiSConnectCloseLink = 7;
-constexpr int16_t kiSConnectKeepAlive = 8;
-constexpr int16_t kiSConnectShutProxyServer = 9;
-constexpr int16_t kiSConnectJoinAddress = 10;
-constexpr int16_t kiSConnectAcceptedAsClient0 = 14;
-constexpr int16_t kiSConnectFailed = 15;
-constexpr int16_t kiSConnectSucceeded = 16;
-constexpr int16_t kiSConnectGameSpyInitFailed = 17;
-constexpr int16_t kiSConnectErrorText = 18;
-constexpr int16_t kiSConnectClientReady = 19;
-constexpr int16_t kiSConnectLetTheGamesBegin = 20;
-constexpr int16_t kiSConnectGameSpyError = 21;
-constexpr int16_t kiSConnectLinkClosing = 24;
 
 constexpr uint16_t kiNoClientId = 0xFFFF;
 

@@ -3,6 +3,7 @@
 #include "yLog.h"
 #include "zemCmdChannels.h"
 #include "zemCmdLayout.h"
+#include "zemCmdReceivers.h"
 #include "zemLog.h"
 
 namespace ZEM {
@@ -32,48 +33,8 @@ void CSConnectState::ClearConnectVerdicts()
 
 bool CSConnectState::HandleConnectMsg(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost)
 {
-    if (!p_krBlock.HasTag(GetCmdChannelTag(ECmdChannel::SConnect))) {
-        return false;
-    }
-    YStr sText;
-    uint8_t iValue = 0;
-    switch (GetCmdNumber(p_krBlock)) {
-        case kiSConnectClientId:
-            OnClientId(p_krBlock, p_rxHost);
-            return true;
-        case kiSConnectCloseLink:
-            CloseLink(p_rxHost);
-            return true;
-        case kiSConnectAcceptedAsClient0:
-            OnAcceptedAsClient0(p_krBlock, p_rxHost);
-            return true;
-        case kiSConnectFailed:
-            m_bFailed = true;
-            return true;
-        case kiSConnectSucceeded:
-            m_bSucceeded = true;
-            return true;
-        case kiSConnectGameSpyInitFailed:
-            OnGameSpyInitFailed(p_rxHost);
-            return true;
-        case kiSConnectErrorText:
-            if (ReadSConnect18(p_krBlock, sText)) {
-                m_sErrorText = sText;
-            }
-            return true;
-        case kiSConnectLetTheGamesBegin:
-            if (ReadSConnect20(p_krBlock, iValue)) {
-                m_iLetTheGamesBegin = iValue;
-            }
-            return true;
-        case kiSConnectGameSpyError:
-            if (ReadSConnect21(p_krBlock, sText)) {
-                p_rxHost.OnGameSpyError(sText);
-            }
-            return true;
-        default:
-            return false;
-    }
+    CSConnectReceiver xReceiver(*this, p_rxHost);
+    return DispatchCmd(p_krBlock, ECmdChannel::SConnect, xReceiver);
 }
 
 void CSConnectState::OnClientId(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost)
@@ -177,6 +138,75 @@ void CSConnectState::Tick(int64_t p_iNowMs, CSConnectHost& p_rxHost)
     }
     m_iLastKeepAliveMs = p_iNowMs;
     SendNoArgs(p_rxHost, kiSConnectKeepAlive);
+}
+
+// ---- the table's handlers ----
+
+namespace {
+
+CSConnectReceiver& Connect(ICmdReceiver& p_rxReceiver)
+{
+    return static_cast<CSConnectReceiver&>(p_rxReceiver);
+}
+
+}  // namespace
+
+void HandleConnectClientId(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CSConnectReceiver& rxTo = Connect(p_rxReceiver);
+    rxTo.m_rxState.OnClientId(p_krBlock, rxTo.m_rxHost);
+}
+
+void HandleConnectCloseLink(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    CSConnectReceiver& rxTo = Connect(p_rxReceiver);
+    rxTo.m_rxState.CloseLink(rxTo.m_rxHost);
+}
+
+void HandleConnectAcceptedAsClient0(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CSConnectReceiver& rxTo = Connect(p_rxReceiver);
+    rxTo.m_rxState.OnAcceptedAsClient0(p_krBlock, rxTo.m_rxHost);
+}
+
+void HandleConnectFailed(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    Connect(p_rxReceiver).m_rxState.MarkConnectFailed();
+}
+
+void HandleConnectSucceeded(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    Connect(p_rxReceiver).m_rxState.MarkConnectSucceeded();
+}
+
+void HandleConnectGameSpyInitFailed(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    CSConnectReceiver& rxTo = Connect(p_rxReceiver);
+    rxTo.m_rxState.OnGameSpyInitFailed(rxTo.m_rxHost);
+}
+
+void HandleConnectErrorText(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sText;
+    if (ReadSConnect18(p_krBlock, sText)) {
+        Connect(p_rxReceiver).m_rxState.SetErrorText(sText);
+    }
+}
+
+void HandleConnectLetTheGamesBegin(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    uint8_t iValue = 0;
+    if (ReadSConnect20(p_krBlock, iValue)) {
+        Connect(p_rxReceiver).m_rxState.SetLetTheGamesBegin(iValue);
+    }
+}
+
+void HandleConnectGameSpyError(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sText;
+    if (ReadSConnect21(p_krBlock, sText)) {
+        Connect(p_rxReceiver).m_rxHost.OnGameSpyError(sText);
+    }
 }
 
 }  // namespace ZEM

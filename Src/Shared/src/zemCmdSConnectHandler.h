@@ -7,6 +7,7 @@
 #include "yMsgBlock.h"
 #include "yStr.h"
 #include "zemCmdSConnect.h"
+#include "zemCmdTable.h"
 
 #include <cstdint>
 
@@ -46,10 +47,18 @@ public:
 
     explicit CSConnectState(const CGuid& p_krConnection);
 
-    // True when the command number is one the client handles (0, 7, 14 to
-    // 18, 20, 21), also when its payload was damaged and dropped; false for
-    // other numbers and other channels.
+    // True when the command's table row has a handler (0, 7, 14 to 18, 20,
+    // 21), also when its payload was damaged and dropped; false for other
+    // numbers and other channels.
     bool HandleConnectMsg(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost);
+
+    // The table's handlers: the verdicts and replies of a received command.
+    void OnClientId(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost);
+    void OnAcceptedAsClient0(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost);
+    void OnGameSpyInitFailed(CSConnectHost& p_rxHost);
+    void MarkConnectFailed() { m_bFailed = true; }
+    void MarkConnectSucceeded() { m_bSucceeded = true; }
+    void SetErrorText(const YStr& p_krText) { m_sErrorText = p_krText; }
 
     // Connects, clears the verdicts and sends the hello (command 1).
     bool OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost);
@@ -77,9 +86,6 @@ public:
     const YStr& GetServerAddress() const { return m_sServerAddress; }
 
 private:
-    void OnClientId(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost);
-    void OnAcceptedAsClient0(const CMsgBlock& p_krBlock, CSConnectHost& p_rxHost);
-    void OnGameSpyInitFailed(CSConnectHost& p_rxHost);
     void TakeClientId(uint16_t p_iClientId, CSConnectHost& p_rxHost);
 
     CGuid m_xConnection;
@@ -100,6 +106,18 @@ private:
     YStr m_sVersions;
     bool m_bKeepAliveStarted = false;
     int64_t m_iLastKeepAliveMs = 0;
+};
+
+// What the table's SConnect handlers receive: the state and its host.
+class CSConnectReceiver final : public ICmdReceiver
+{
+public:
+    CSConnectReceiver(CSConnectState& p_rxState, CSConnectHost& p_rxHost) : m_rxState(p_rxState), m_rxHost(p_rxHost)
+    {
+    }
+
+    CSConnectState& m_rxState;
+    CSConnectHost& m_rxHost;
 };
 
 }  // namespace ZEM

@@ -3,7 +3,9 @@
 #include "yLog.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
+#include "zemCmdReceivers.h"
 #include "zemCmdScapeHandler.h"
+#include "zemCmdTable.h"
 #include "zemLog.h"
 
 namespace ZEM {
@@ -20,12 +22,6 @@ CEvtClass ScapeTag()
 CEvtClass ForestTag()
 {
     return GetCmdChannelTag(ECmdChannel::SFrstCmd);
-}
-
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
 }
 
 // A brush whose grid does not match its size would reach the server as a
@@ -57,7 +53,7 @@ void DoSettings(YArc& p_rxArc, CTerrainSettingsMsg& p_rxSettings)
 
 bool BuildSettings(CEvtPointer& po_rxOut, int16_t p_iCmd, const CTerrainSettingsMsg& p_krSettings)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), p_iCmd, [&](YArc& p_rxArc) { DoSettings(p_rxArc, Out(p_krSettings)); });
+    return BuildCmd(po_rxOut, ScapeTag(), p_iCmd, [&](YArc& p_rxArc) { DoSettings(p_rxArc, CmdField(p_krSettings)); });
 }
 
 bool ReadSettings(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettings)
@@ -71,7 +67,7 @@ bool ReadSettings(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettings
 
 bool BuildSScapCmd0(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight, float p_fInitHeight)
 {
-    return BuildCmdValues(po_rxOut, ScapeTag(), 0, p_iWidth, p_iHeight, p_fInitHeight);
+    return BuildCmdValues(po_rxOut, ScapeTag(), kiSScapNewTerrain, p_iWidth, p_iHeight, p_fInitHeight);
 }
 
 bool ReadSScapCmd0(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHeight, float& po_rfInitHeight)
@@ -81,7 +77,7 @@ bool ReadSScapCmd0(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_
 
 bool BuildSScapCmd1(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile)
 {
-    return BuildCmdShortText(po_rxOut, ScapeTag(), 1, p_ksLevelFile);
+    return BuildCmdShortText(po_rxOut, ScapeTag(), kiSScapLoadTerrain, p_ksLevelFile);
 }
 
 bool ReadSScapCmd1(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
@@ -91,7 +87,7 @@ bool ReadSScapCmd1(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
 
 bool BuildSScapCmd2(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile)
 {
-    return BuildCmdShortText(po_rxOut, ScapeTag(), 2, p_ksLevelFile);
+    return BuildCmdShortText(po_rxOut, ScapeTag(), kiSScapTerrainMissing, p_ksLevelFile);
 }
 
 bool ReadSScapCmd2(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
@@ -101,8 +97,8 @@ bool ReadSScapCmd2(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
 
 bool BuildSScapCmd3(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile, CCmdFields p_xTerrain)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), 3, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, Out(p_ksLevelFile));
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapTerrainData, [&](YArc& p_rxArc) {
+        DoYArc(p_rxArc, CmdField(p_ksLevelFile));
         p_xTerrain(p_rxArc);
     });
 }
@@ -126,14 +122,14 @@ bool ReadSScapCmd3(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile, CCmdFields 
 
 bool BuildSScapCmd4(CEvtPointer& po_rxOut, const CHeightBrushMsg& p_krBrush)
 {
-    if (!GridMatches(4, p_krBrush.m_iWidth, p_krBrush.m_iHeight, p_krBrush.m_vfWeights.NumEntries())) {
+    if (!GridMatches(kiSScapHeightBrush, p_krBrush.m_iWidth, p_krBrush.m_iHeight, p_krBrush.m_vfWeights.NumEntries())) {
         po_rxOut.Reset();
         return false;
     }
-    return BuildCmd(po_rxOut, ScapeTag(), 4, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, Out(p_krBrush.m_iWidth));
-        DoYArc(p_rxArc, Out(p_krBrush.m_iHeight));
-        DoYArc(p_rxArc, Out(p_krBrush.m_fValue));
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapHeightBrush, [&](YArc& p_rxArc) {
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_iWidth));
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_iHeight));
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_fValue));
         WriteElements(p_rxArc, p_krBrush.m_vfWeights);
     });
 }
@@ -153,14 +149,15 @@ bool ReadSScapCmd4(const CMsgBlock& p_krBlock, CHeightBrushMsg& po_rxBrush)
 
 bool BuildSScapCmd5(CEvtPointer& po_rxOut, const CMaterialBrushMsg& p_krBrush)
 {
-    if (!GridMatches(5, p_krBrush.m_iWidth, p_krBrush.m_iHeight, p_krBrush.m_viWeights.NumEntries())) {
+    if (!GridMatches(kiSScapMaterialBrush, p_krBrush.m_iWidth, p_krBrush.m_iHeight,
+                     p_krBrush.m_viWeights.NumEntries())) {
         po_rxOut.Reset();
         return false;
     }
-    return BuildCmd(po_rxOut, ScapeTag(), 5, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, Out(p_krBrush.m_iValue));
-        DoYArc(p_rxArc, Out(p_krBrush.m_iWidth));
-        DoYArc(p_rxArc, Out(p_krBrush.m_iHeight));
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapMaterialBrush, [&](YArc& p_rxArc) {
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_iValue));
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_iWidth));
+        DoYArc(p_rxArc, CmdField(p_krBrush.m_iHeight));
         WriteElements(p_rxArc, p_krBrush.m_viWeights);
     });
 }
@@ -180,7 +177,7 @@ bool ReadSScapCmd5(const CMsgBlock& p_krBlock, CMaterialBrushMsg& po_rxBrush)
 
 bool BuildSScapCmd6(CEvtPointer& po_rxOut, int32_t p_iMode, int32_t p_iArg1, int32_t p_iArg2)
 {
-    return BuildCmdValues(po_rxOut, ScapeTag(), 6, p_iMode, p_iArg1, p_iArg2);
+    return BuildCmdValues(po_rxOut, ScapeTag(), kiSScapBrushMode, p_iMode, p_iArg1, p_iArg2);
 }
 
 bool ReadSScapCmd6(const CMsgBlock& p_krBlock, int32_t& po_riMode, int32_t& po_riArg1, int32_t& po_riArg2)
@@ -190,7 +187,7 @@ bool ReadSScapCmd6(const CMsgBlock& p_krBlock, int32_t& po_riMode, int32_t& po_r
 
 bool BuildSScapCmd7(CEvtPointer& po_rxOut, int32_t p_iArg0, int32_t p_iArg1)
 {
-    return BuildCmdValues(po_rxOut, ScapeTag(), 7, p_iArg0, p_iArg1);
+    return BuildCmdValues(po_rxOut, ScapeTag(), kiSScapBrushArgs, p_iArg0, p_iArg1);
 }
 
 bool ReadSScapCmd7(const CMsgBlock& p_krBlock, int32_t& po_riArg0, int32_t& po_riArg1)
@@ -200,11 +197,11 @@ bool ReadSScapCmd7(const CMsgBlock& p_krBlock, int32_t& po_riArg0, int32_t& po_r
 
 bool BuildSScapCmd8(CEvtPointer& po_rxOut, const CAdaptTerrainMsg& p_krAdapt)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), 8, [&](YArc& p_rxArc) {
-        DoCmdShortText(p_rxArc, Out(p_krAdapt.m_sBrush));
-        DoCmdVec3(p_rxArc, Out(p_krAdapt.m_vPos));
-        DoCmdVec3(p_rxArc, Out(p_krAdapt.m_vSecond));
-        DoYArc(p_rxArc, Out(p_krAdapt.m_iFlag));
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapAdaptTerrain, [&](YArc& p_rxArc) {
+        DoCmdShortText(p_rxArc, CmdField(p_krAdapt.m_sBrush));
+        DoCmdVec3(p_rxArc, CmdField(p_krAdapt.m_vPos));
+        DoCmdVec3(p_rxArc, CmdField(p_krAdapt.m_vSecond));
+        DoYArc(p_rxArc, CmdField(p_krAdapt.m_iFlag));
     });
 }
 
@@ -220,12 +217,12 @@ bool ReadSScapCmd8(const CMsgBlock& p_krBlock, CAdaptTerrainMsg& po_rxAdapt)
 
 bool BuildSScapCmd9(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, ScapeTag(), 9);
+    return BuildCmdNoArgs(po_rxOut, ScapeTag(), kiSScapTerrainReady);
 }
 
 bool BuildSScapCmd10(CEvtPointer& po_rxOut, int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom)
 {
-    return BuildCmdValues(po_rxOut, ScapeTag(), 10, p_iLeft, p_iTop, p_iRight, p_iBottom);
+    return BuildCmdValues(po_rxOut, ScapeTag(), kiSScapArea, p_iLeft, p_iTop, p_iRight, p_iBottom);
 }
 
 bool ReadSScapCmd10(const CMsgBlock& p_krBlock, int32_t& po_riLeft, int32_t& po_riTop, int32_t& po_riRight,
@@ -236,7 +233,7 @@ bool ReadSScapCmd10(const CMsgBlock& p_krBlock, int32_t& po_riLeft, int32_t& po_
 
 bool BuildSScapCmd11(CEvtPointer& po_rxOut, const CTerrainSettingsMsg& p_krSettings)
 {
-    return BuildSettings(po_rxOut, 11, p_krSettings);
+    return BuildSettings(po_rxOut, kiSScapSettingsOut, p_krSettings);
 }
 
 bool ReadSScapCmd11(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettings)
@@ -246,7 +243,7 @@ bool ReadSScapCmd11(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettin
 
 bool BuildSScapCmd12(CEvtPointer& po_rxOut, const CTerrainSettingsMsg& p_krSettings)
 {
-    return BuildSettings(po_rxOut, 12, p_krSettings);
+    return BuildSettings(po_rxOut, kiSScapSettingsIn, p_krSettings);
 }
 
 bool ReadSScapCmd12(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettings)
@@ -256,7 +253,7 @@ bool ReadSScapCmd12(const CMsgBlock& p_krBlock, CTerrainSettingsMsg& po_rxSettin
 
 bool BuildSScapCmd13(CEvtPointer& po_rxOut, int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iAmount)
 {
-    return BuildCmdValues(po_rxOut, ScapeTag(), 13, p_iBlockX, p_iBlockY, p_iAmount);
+    return BuildCmdValues(po_rxOut, ScapeTag(), kiSScapBlockAmount, p_iBlockX, p_iBlockY, p_iAmount);
 }
 
 bool ReadSScapCmd13(const CMsgBlock& p_krBlock, int32_t& po_riBlockX, int32_t& po_riBlockY, int32_t& po_riAmount)
@@ -266,8 +263,8 @@ bool ReadSScapCmd13(const CMsgBlock& p_krBlock, int32_t& po_riBlockX, int32_t& p
 
 bool BuildSScapCmd14(CEvtPointer& po_rxOut, const YStr& p_ksFile, float p_fScale)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), 14, [&](YArc& p_rxArc) {
-        DoCmdShortText(p_rxArc, Out(p_ksFile));
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapImportHeightMap, [&](YArc& p_rxArc) {
+        DoCmdShortText(p_rxArc, CmdField(p_ksFile));
         DoYArc(p_rxArc, p_fScale);
     });
 }
@@ -282,7 +279,7 @@ bool ReadSScapCmd14(const CMsgBlock& p_krBlock, YStr& po_rsFile, float& po_rfSca
 
 bool BuildSScapCmd15(CEvtPointer& po_rxOut, int32_t p_iBlockX, int32_t p_iBlockY, CCmdFields p_xTemplate)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), 15, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapApplyLevelTemplate, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iBlockX);
         DoYArc(p_rxArc, p_iBlockY);
         p_xTemplate(p_rxArc);
@@ -302,7 +299,7 @@ bool ReadSScapCmd15(const CMsgBlock& p_krBlock, int32_t& po_riBlockX, int32_t& p
 
 bool BuildSScapCmd16(CEvtPointer& po_rxOut, CCmdFields p_xBitMap)
 {
-    return BuildCmd(po_rxOut, ScapeTag(), 16, p_xBitMap);
+    return BuildCmd(po_rxOut, ScapeTag(), kiSScapBitMap, p_xBitMap);
 }
 
 bool ReadSScapCmd16(const CMsgBlock& p_krBlock, CCmdFields p_xBitMap)
@@ -314,7 +311,7 @@ bool ReadSScapCmd16(const CMsgBlock& p_krBlock, CCmdFields p_xBitMap)
 
 bool BuildSFrstCmd0(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
 {
-    return BuildCmdValues(po_rxOut, ForestTag(), 0, p_iWidth, p_iHeight);
+    return BuildCmdValues(po_rxOut, ForestTag(), kiSFrstGridSize, p_iWidth, p_iHeight);
 }
 
 bool ReadSFrstCmd0(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHeight)
@@ -332,10 +329,10 @@ bool ReadSFrstCmd0(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_
 
 bool BuildSFrstCmd2(CEvtPointer& po_rxOut, int32_t p_iColumn, int32_t p_iRow, const CForestRecord& p_krRecord)
 {
-    return BuildCmd(po_rxOut, ForestTag(), 2, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, ForestTag(), kiSFrstBlock, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iColumn);
         DoYArc(p_rxArc, p_iRow);
-        p_rxArc.DoData(Out(p_krRecord).data(), static_cast<uint32_t>(p_krRecord.size()));
+        p_rxArc.DoData(CmdField(p_krRecord).data(), static_cast<uint32_t>(p_krRecord.size()));
     });
 }
 
@@ -350,7 +347,7 @@ bool ReadSFrstCmd2(const CMsgBlock& p_krBlock, int32_t& po_riColumn, int32_t& po
 
 bool BuildSFrstCmd3(CEvtPointer& po_rxOut, int32_t p_iColumn, int32_t p_iRow)
 {
-    return BuildCmdValues(po_rxOut, ForestTag(), 3, p_iColumn, p_iRow);
+    return BuildCmdValues(po_rxOut, ForestTag(), kiSFrstRemoveBlock, p_iColumn, p_iRow);
 }
 
 bool ReadSFrstCmd3(const CMsgBlock& p_krBlock, int32_t& po_riColumn, int32_t& po_riRow)
@@ -360,7 +357,7 @@ bool ReadSFrstCmd3(const CMsgBlock& p_krBlock, int32_t& po_riColumn, int32_t& po
 
 bool BuildSFrstCmd4(CEvtPointer& po_rxOut, int32_t p_iBlockX, int32_t p_iBlockY, uint8_t p_iEnable, int32_t p_iType)
 {
-    return BuildCmdValues(po_rxOut, ForestTag(), 4, p_iBlockX, p_iBlockY, p_iEnable, p_iType);
+    return BuildCmdValues(po_rxOut, ForestTag(), kiSFrstEnableBlock, p_iBlockX, p_iBlockY, p_iEnable, p_iType);
 }
 
 bool ReadSFrstCmd4(const CMsgBlock& p_krBlock, int32_t& po_riBlockX, int32_t& po_riBlockY, uint8_t& po_riEnable,
@@ -373,88 +370,95 @@ bool ReadSFrstCmd4(const CMsgBlock& p_krBlock, int32_t& po_riBlockX, int32_t& po
 
 namespace {
 
-void DispatchTerrainData(const CMsgBlock& p_krBlock, IScapeCmdHandler& p_rxHandler)
+IScapeCmdHandler& Scape(ICmdReceiver& p_rxReceiver)
 {
-    YStr sLevelFile;
-    if (ReadSScapCmd3(p_krBlock, sLevelFile, [&](YArc& p_rxArc) { p_rxHandler.SerializeTerrain(p_rxArc); })) {
-        p_rxHandler.OnTerrainData(sLevelFile);
-    }
+    return static_cast<IScapeCmdHandler&>(p_rxReceiver);
 }
 
-bool DispatchScapeNumber(const CMsgBlock& p_krBlock, int16_t p_iCmd, IScapeCmdHandler& p_rxHandler)
+IForestCmdHandler& Forest(ICmdReceiver& p_rxReceiver)
 {
-    switch (p_iCmd) {
-        case 1: {
-            YStr sLevelFile;
-            if (ReadSScapCmd1(p_krBlock, sLevelFile)) {
-                p_rxHandler.OnLoadTerrain(sLevelFile);
-            }
-            return true;
-        }
-        case 3:
-            DispatchTerrainData(p_krBlock, p_rxHandler);
-            return true;
-        case 8: {
-            CAdaptTerrainMsg xAdapt;
-            if (ReadSScapCmd8(p_krBlock, xAdapt)) {
-                p_rxHandler.OnAdaptTerrain(xAdapt);
-            }
-            return true;
-        }
-        case 12: {
-            CTerrainSettingsMsg xSettings;
-            if (ReadSScapCmd12(p_krBlock, xSettings)) {
-                p_rxHandler.OnTerrainSettings(xSettings);
-            }
-            return true;
-        }
-        case 16:
-            if (ReadSScapCmd16(p_krBlock, [&](YArc& p_rxArc) { p_rxHandler.SerializeBitMap(p_rxArc); })) {
-                p_rxHandler.OnBitMap();
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool DispatchForestNumber(const CMsgBlock& p_krBlock, int16_t p_iCmd, IForestCmdHandler& p_rxHandler)
-{
-    int32_t iX = 0;
-    int32_t iY = 0;
-    switch (p_iCmd) {
-        case 0:
-            if (ReadSFrstCmd0(p_krBlock, iX, iY)) {
-                p_rxHandler.OnForestGridSize(iX, iY);
-            }
-            return true;
-        case 2: {
-            CForestRecord xRecord = {};
-            if (ReadSFrstCmd2(p_krBlock, iX, iY, xRecord)) {
-                p_rxHandler.OnForestBlock(iX, iY, xRecord);
-            }
-            return true;
-        }
-        case 3:
-            if (ReadSFrstCmd3(p_krBlock, iX, iY)) {
-                p_rxHandler.OnRemoveForestBlock(iX, iY);
-            }
-            return true;
-        default:
-            return false;
-    }
+    return static_cast<IForestCmdHandler&>(p_rxReceiver);
 }
 
 }  // namespace
 
+void HandleScapeLoadTerrain(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sLevelFile;
+    if (ReadSScapCmd1(p_krBlock, sLevelFile)) {
+        Scape(p_rxReceiver).OnLoadTerrain(sLevelFile);
+    }
+}
+
+void HandleScapeTerrainData(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    IScapeCmdHandler& rxHandler = Scape(p_rxReceiver);
+    YStr sLevelFile;
+    if (ReadSScapCmd3(p_krBlock, sLevelFile, [&](YArc& p_rxArc) { rxHandler.SerializeTerrain(p_rxArc); })) {
+        rxHandler.OnTerrainData(sLevelFile);
+    }
+}
+
+void HandleScapeAdaptTerrain(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CAdaptTerrainMsg xAdapt;
+    if (ReadSScapCmd8(p_krBlock, xAdapt)) {
+        Scape(p_rxReceiver).OnAdaptTerrain(xAdapt);
+    }
+}
+
+void HandleScapeTerrainSettings(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CTerrainSettingsMsg xSettings;
+    if (ReadSScapCmd12(p_krBlock, xSettings)) {
+        Scape(p_rxReceiver).OnTerrainSettings(xSettings);
+    }
+}
+
+void HandleScapeBitMap(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    IScapeCmdHandler& rxHandler = Scape(p_rxReceiver);
+    if (ReadSScapCmd16(p_krBlock, [&](YArc& p_rxArc) { rxHandler.SerializeBitMap(p_rxArc); })) {
+        rxHandler.OnBitMap();
+    }
+}
+
+void HandleForestGridSize(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (ReadSFrstCmd0(p_krBlock, iWidth, iHeight)) {
+        Forest(p_rxReceiver).OnForestGridSize(iWidth, iHeight);
+    }
+}
+
+void HandleForestBlock(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    int32_t iColumn = 0;
+    int32_t iRow = 0;
+    CForestRecord xRecord = {};
+    if (ReadSFrstCmd2(p_krBlock, iColumn, iRow, xRecord)) {
+        Forest(p_rxReceiver).OnForestBlock(iColumn, iRow, xRecord);
+    }
+}
+
+void HandleForestRemoveBlock(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    int32_t iColumn = 0;
+    int32_t iRow = 0;
+    if (ReadSFrstCmd3(p_krBlock, iColumn, iRow)) {
+        Forest(p_rxReceiver).OnRemoveForestBlock(iColumn, iRow);
+    }
+}
+
 bool DispatchScapeCmd(const CMsgBlock& p_krBlock, IScapeCmdHandler& p_rxHandler)
 {
-    return p_krBlock.HasTag(ScapeTag()) && DispatchScapeNumber(p_krBlock, GetCmdNumber(p_krBlock), p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SScapCmd, p_rxHandler);
 }
 
 bool DispatchForestCmd(const CMsgBlock& p_krBlock, IForestCmdHandler& p_rxHandler)
 {
-    return p_krBlock.HasTag(ForestTag()) && DispatchForestNumber(p_krBlock, GetCmdNumber(p_krBlock), p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SFrstCmd, p_rxHandler);
 }
 
 }  // namespace ZEM

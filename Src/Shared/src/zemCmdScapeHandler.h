@@ -1,20 +1,20 @@
 #pragma once
 // The receivers of the terrain and forest commands: the terrain manager
 // takes "SScapCmd" 1, 3, 8, 12 and 16, the forest manager "SFrstCmd" 0, 2
-// and 3. The dispatchers check the tag and the number, read the payload and
-// call the receiver only for a payload read whole; a payload that fails is
-// dropped with a log line. Records the receiver serialises itself are read
+// and 3. The dispatchers find the command's row in the channel's table
+// (zemCmdTable.h), read the payload and call the receiver only for a payload
+// read whole; a payload shorter than the row's minimum or that fails to read
+// is dropped with a log line. Records the receiver serialises itself are read
 // into its pending copy (Serialize...), which the matching On... call takes
 // over; after a failed read no On... call follows.
 #include "zemCmdScape.h"
+#include "zemCmdTable.h"
 
 namespace ZEM {
 
-class IScapeCmdHandler
+class IScapeCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~IScapeCmdHandler() = default;
-
     // 1: the level's terrain is to be shown; a plain file name.
     virtual void OnLoadTerrain(const YStr& p_ksLevelFile) = 0;
     // 3: the terrain the server sends for a level file (a plain file name).
@@ -29,11 +29,9 @@ public:
     virtual void OnBitMap() = 0;
 };
 
-class IForestCmdHandler
+class IForestCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~IForestCmdHandler() = default;
-
     // 0: in blocks; 0 x 0 means the terrain's size.
     virtual void OnForestGridSize(int32_t p_iWidth, int32_t p_iHeight) = 0;
     // 2 and 3: positions outside the grid are the receiver's to ignore.

@@ -4,6 +4,8 @@
 #include "yLog.h"
 #include "zemCmdChannels.h"
 #include "zemCmdFields.h"
+#include "zemCmdReceivers.h"
+#include "zemCmdTable.h"
 #include "zemCmdWorldHandler.h"
 #include "zemLog.h"
 
@@ -12,12 +14,6 @@ namespace ZEM {
 namespace {
 
 const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
-}
 
 YArc& DoFloats(YArc& p_rxArc, float& p_rfX, float& p_rfY, float& p_rfZ, float& p_rfW)
 {
@@ -38,7 +34,7 @@ bool RefuseGrid(const char* p_pkCmd, int32_t p_iWidth, int32_t p_iHeight, uint64
 bool BuildRegionBits(CEvtPointer& po_rxOut, int16_t p_iCmd, const YStr& p_ksRegion, int32_t p_iBits)
 {
     return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SUnTT), p_iCmd, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, Out(p_ksRegion));
+        DoYArc(p_rxArc, CmdField(p_ksRegion));
         DoYArc(p_rxArc, p_iBits);
     });
 }
@@ -56,7 +52,7 @@ bool BuildItemResult(CEvtPointer& po_rxOut, int16_t p_iCmd, const CGuid& p_krIte
                      CCmdFields p_xFirst, CCmdFields p_xSecond)
 {
     return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSeqEd), p_iCmd, [&](YArc& p_rxArc) {
-        DoCmdGuid(p_rxArc, Out(p_krItem));
+        DoCmdGuid(p_rxArc, CmdField(p_krItem));
         DoYArc(p_rxArc, p_fStartTime);
         p_xFirst(p_rxArc);
         p_xSecond(p_rxArc);
@@ -124,12 +120,12 @@ uint64_t CFowUpdateMsg::CellBytes(int32_t p_iWidth, int32_t p_iHeight)
 
 bool BuildSRegions0(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), 0);
+    return BuildCmdNoArgs(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), kiSRegionsClear);
 }
 
 bool BuildSRegions1(CEvtPointer& po_rxOut, CCmdFields p_xRegion)
 {
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), 1, p_xRegion);
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), kiSRegionsRegion, p_xRegion);
 }
 
 bool ReadSRegions1(const CMsgBlock& p_krBlock, CCmdFields p_xRegion)
@@ -139,8 +135,8 @@ bool ReadSRegions1(const CMsgBlock& p_krBlock, CCmdFields p_xRegion)
 
 bool BuildSRegions2(CEvtPointer& po_rxOut, const CGuid& p_krRegion)
 {
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), 2,
-                    [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, Out(p_krRegion)); });
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), kiSRegionsDelete,
+                    [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, CmdField(p_krRegion)); });
 }
 
 bool ReadSRegions2(const CMsgBlock& p_krBlock, CGuid& po_rxRegion)
@@ -150,8 +146,8 @@ bool ReadSRegions2(const CMsgBlock& p_krBlock, CGuid& po_rxRegion)
 
 bool BuildSRegions3(CEvtPointer& po_rxOut, const CRegionTreeMsgNode& p_krRoot)
 {
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), 3,
-                    [&](YArc& p_rxArc) { Out(p_krRoot).DoYArcTree(p_rxArc); });
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), kiSRegionsTree,
+                    [&](YArc& p_rxArc) { CmdField(p_krRoot).DoYArcTree(p_rxArc); });
 }
 
 bool ReadSRegions3(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxRoot)
@@ -161,8 +157,8 @@ bool ReadSRegions3(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxRoot)
 
 bool BuildSRegions4(CEvtPointer& po_rxOut, const CRegionTreeMsgNode& p_krNode)
 {
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), 4,
-                    [&](YArc& p_rxArc) { Out(p_krNode).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SRegions), kiSRegionsTreeNode,
+                    [&](YArc& p_rxArc) { CmdField(p_krNode).DoYArc(p_rxArc); });
 }
 
 bool ReadSRegions4(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxNode)
@@ -174,7 +170,7 @@ bool ReadSRegions4(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxNode)
 
 bool BuildSFOW0(CEvtPointer& po_rxOut, const CFowUpdateMsg& p_krUpdate)
 {
-    CFowUpdateMsg& rxUpdate = Out(p_krUpdate);
+    CFowUpdateMsg& rxUpdate = CmdField(p_krUpdate);
     const bool bWholeCells =
         (rxUpdate.m_iFlags & (CFowUpdateMsg::kiWholeGrid | CFowUpdateMsg::kiNoCells)) == CFowUpdateMsg::kiWholeGrid;
     if (bWholeCells && CFowUpdateMsg::CellBytes(rxUpdate.m_iWidth, rxUpdate.m_iHeight) !=
@@ -184,7 +180,7 @@ bool BuildSFOW0(CEvtPointer& po_rxOut, const CFowUpdateMsg& p_krUpdate)
         po_rxOut.Reset();
         return false;
     }
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), 0, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), kiSFowUpdate, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, rxUpdate.m_iFlags);
         if ((rxUpdate.m_iFlags & CFowUpdateMsg::kiWholeGrid) != 0) {
             DoYArc(p_rxArc, rxUpdate.m_iWidth);
@@ -222,7 +218,7 @@ bool ReadSFOW0(const CMsgBlock& p_krBlock, int32_t p_iGridWidth, int32_t p_iGrid
 
 bool BuildSFOW1(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
 {
-    return BuildCmdValues(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), 1, p_iWidth, p_iHeight);
+    return BuildCmdValues(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), kiSFowGridSize, p_iWidth, p_iHeight);
 }
 
 bool ReadSFOW1(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHeight)
@@ -235,8 +231,8 @@ bool ReadSFOW1(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHe
 
 bool BuildSSeqEd0(CEvtPointer& po_rxOut, const CSeqEdActorMsg& p_krActor)
 {
-    CSeqEdActorMsg& rxActor = Out(p_krActor);
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSeqEd), 0, [&](YArc& p_rxArc) {
+    CSeqEdActorMsg& rxActor = CmdField(p_krActor);
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSeqEd), kiSSeqEdActorTransform, [&](YArc& p_rxArc) {
         DoCmdShortText(p_rxArc, rxActor.m_sActor);
         DoCmdGuid(p_rxArc, rxActor.m_xItem);
         DoFloats(p_rxArc, rxActor.m_vPos.x, rxActor.m_vPos.y, rxActor.m_vPos.z, rxActor.m_vPos.w);
@@ -257,7 +253,7 @@ bool ReadSSeqEd0(const CMsgBlock& p_krBlock, CSeqEdActorMsg& po_rxActor)
 bool BuildSSeqEd1(CEvtPointer& po_rxOut, const CGuid& p_krItem, double p_fStartTime, CCmdFields p_xPath,
                   CCmdFields p_xAnim)
 {
-    return BuildItemResult(po_rxOut, 1, p_krItem, p_fStartTime, p_xPath, p_xAnim);
+    return BuildItemResult(po_rxOut, kiSSeqEdWalkResult, p_krItem, p_fStartTime, p_xPath, p_xAnim);
 }
 
 bool ReadSSeqEd1(const CMsgBlock& p_krBlock, CGuid& po_rxItem, double& po_rfStartTime, CCmdFields p_xPath,
@@ -268,8 +264,8 @@ bool ReadSSeqEd1(const CMsgBlock& p_krBlock, CGuid& po_rxItem, double& po_rfStar
 
 bool BuildSSeqEd2(CEvtPointer& po_rxOut, const CSeqEdItemPathMsg& p_krItem, CCmdFields p_xPath)
 {
-    CSeqEdItemPathMsg& rxItem = Out(p_krItem);
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSeqEd), 2, [&](YArc& p_rxArc) {
+    CSeqEdItemPathMsg& rxItem = CmdField(p_krItem);
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSeqEd), kiSSeqEdItemPath, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, rxItem.m_sActor);
         DoCmdGuid(p_rxArc, rxItem.m_xItem);
         DoYArc(DoYArc(p_rxArc, rxItem.m_viFlag[0]), rxItem.m_viFlag[1]);
@@ -294,7 +290,7 @@ bool ReadSSeqEd2(const CMsgBlock& p_krBlock, CSeqEdItemPathMsg& po_rxItem, CCmdF
 bool BuildSSeqEd3(CEvtPointer& po_rxOut, const CGuid& p_krItem, double p_fStartTime, CCmdFields p_xAnim,
                   CCmdFields p_xPath)
 {
-    return BuildItemResult(po_rxOut, 3, p_krItem, p_fStartTime, p_xAnim, p_xPath);
+    return BuildItemResult(po_rxOut, kiSSeqEdItemResult, p_krItem, p_fStartTime, p_xAnim, p_xPath);
 }
 
 bool ReadSSeqEd3(const CMsgBlock& p_krBlock, CGuid& po_rxItem, double& po_rfStartTime, CCmdFields p_xAnim,
@@ -307,8 +303,8 @@ bool ReadSSeqEd3(const CMsgBlock& p_krBlock, CGuid& po_rxItem, double& po_rfStar
 
 bool BuildSUnTT3(CEvtPointer& po_rxOut, const CTutorialSelectionMsg& p_krSelection)
 {
-    CTutorialSelectionMsg& rxSelection = Out(p_krSelection);
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SUnTT), 3, [&](YArc& p_rxArc) {
+    CTutorialSelectionMsg& rxSelection = CmdField(p_krSelection);
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SUnTT), kiSUnTTSelectionChanged, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, rxSelection.m_viIds);
         for (bool* pbFlag : {&rxSelection.m_bDragBox, &rxSelection.m_bPyramid, &rxSelection.m_bCtrl,
                              &rxSelection.m_bShift, &rxSelection.m_bAlt}) {
@@ -333,7 +329,7 @@ bool ReadSUnTT3(const CMsgBlock& p_krBlock, CTutorialSelectionMsg& po_rxSelectio
 
 bool BuildSUnTT10(CEvtPointer& po_rxOut, const YStr& p_ksRegion, int32_t p_iBits)
 {
-    return BuildRegionBits(po_rxOut, 10, p_ksRegion, p_iBits);
+    return BuildRegionBits(po_rxOut, kiSUnTTSetRegionFlags, p_ksRegion, p_iBits);
 }
 
 bool ReadSUnTT10(const CMsgBlock& p_krBlock, YStr& po_rsRegion, int32_t& po_riBits)
@@ -343,7 +339,7 @@ bool ReadSUnTT10(const CMsgBlock& p_krBlock, YStr& po_rsRegion, int32_t& po_riBi
 
 bool BuildSUnTT11(CEvtPointer& po_rxOut, const YStr& p_ksRegion, int32_t p_iBits)
 {
-    return BuildRegionBits(po_rxOut, 11, p_ksRegion, p_iBits);
+    return BuildRegionBits(po_rxOut, kiSUnTTClearRegionFlags, p_ksRegion, p_iBits);
 }
 
 bool ReadSUnTT11(const CMsgBlock& p_krBlock, YStr& po_rsRegion, int32_t& po_riBits)
@@ -355,7 +351,7 @@ bool ReadSUnTT11(const CMsgBlock& p_krBlock, YStr& po_rsRegion, int32_t& po_riBi
 
 bool BuildSSound0(CEvtPointer& po_rxOut, uint32_t p_iCount, const CmdEntryFunc& p_krEntry)
 {
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSound), 0, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SSound), kiSSoundEventTable, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iCount);
         for (uint32_t i = 0; i < p_iCount; ++i) {
             p_krEntry(p_rxArc, i);
@@ -380,12 +376,12 @@ bool ReadSSound0(const CMsgBlock& p_krBlock, uint32_t& po_riCount, const CmdEntr
 
 bool BuildSAtmo0(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, GetCmdChannelTag(ECmdChannel::SAtmo), 0);
+    return BuildCmdNoArgs(po_rxOut, GetCmdChannelTag(ECmdChannel::SAtmo), kiSAtmoStop);
 }
 
 bool BuildSAtmo1(CEvtPointer& po_rxOut, const YStr& p_ksTemplate)
 {
-    return BuildCmdShortText(po_rxOut, GetCmdChannelTag(ECmdChannel::SAtmo), 1, p_ksTemplate);
+    return BuildCmdShortText(po_rxOut, GetCmdChannelTag(ECmdChannel::SAtmo), kiSAtmoTemplate, p_ksTemplate);
 }
 
 bool ReadSAtmo1(const CMsgBlock& p_krBlock, YStr& po_rsTemplate)
@@ -397,176 +393,179 @@ bool ReadSAtmo1(const CMsgBlock& p_krBlock, YStr& po_rsTemplate)
 
 namespace {
 
-bool IsOn(const CMsgBlock& p_krBlock, ECmdChannel p_eChannel)
+template <class T>
+T& As(ICmdReceiver& p_rxReceiver)
 {
-    return p_krBlock.HasTag(GetCmdChannelTag(p_eChannel));
-}
-
-bool DispatchRegionNumber(const CMsgBlock& p_krBlock, IRegionCmdHandler& p_rxHandler)
-{
-    switch (GetCmdNumber(p_krBlock)) {
-        case 0:
-            p_rxHandler.OnClearRegions();
-            return true;
-        case 1:
-            if (ReadSRegions1(p_krBlock, [&](YArc& p_rxArc) { p_rxHandler.SerializeRegion(p_rxArc); })) {
-                p_rxHandler.OnRegion();
-            }
-            return true;
-        case 2: {
-            CGuid xRegion;
-            if (ReadSRegions2(p_krBlock, xRegion)) {
-                p_rxHandler.OnDeleteRegion(xRegion);
-            }
-            return true;
-        }
-        case 3: {
-            CRegionTreeMsgNode xRoot;
-            if (ReadSRegions3(p_krBlock, xRoot)) {
-                p_rxHandler.OnRegionTree(xRoot);
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-bool DispatchFowNumber(const CMsgBlock& p_krBlock, IFowCmdHandler& p_rxHandler)
-{
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    switch (GetCmdNumber(p_krBlock)) {
-        case 0: {
-            p_rxHandler.GetFogGridSize(iWidth, iHeight);
-            CFowUpdateMsg xUpdate;
-            if (ReadSFOW0(p_krBlock, iWidth, iHeight, xUpdate)) {
-                p_rxHandler.OnFogUpdate(xUpdate);
-            }
-            return true;
-        }
-        case 1:
-            if (ReadSFOW1(p_krBlock, iWidth, iHeight)) {
-                p_rxHandler.OnFogGridSize(iWidth, iHeight);
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool DispatchSeqEdNumber(const CMsgBlock& p_krBlock, ISeqEdCmdHandler& p_rxHandler)
-{
-    CGuid xItem;
-    double fStart = 0.0;
-    auto fnPath = [&](YArc& p_rxArc) { p_rxHandler.SerializeVisPath(p_rxArc); };
-    auto fnAnim = [&](YArc& p_rxArc) { p_rxHandler.SerializeAnimState(p_rxArc, fStart); };
-    switch (GetCmdNumber(p_krBlock)) {
-        case 1:
-            if (ReadSSeqEd1(p_krBlock, xItem, fStart, fnPath, fnAnim)) {
-                p_rxHandler.OnWalkResult(xItem, fStart);
-            }
-            return true;
-        case 3:
-            if (ReadSSeqEd3(p_krBlock, xItem, fStart, fnAnim, fnPath)) {
-                p_rxHandler.OnItemResult(xItem, fStart);
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool DispatchTutorialNumber(const CMsgBlock& p_krBlock, ITutorialCmdHandler& p_rxHandler)
-{
-    YStr sName;
-    int32_t iBits = 0;
-    switch (GetCmdNumber(p_krBlock)) {
-        case 0:
-            p_rxHandler.OnStartTutorialSender();
-            return true;
-        case 8:
-            if (ReadCmdShortText(p_krBlock, sName)) {
-                p_rxHandler.OnAddFeedbackFrame(sName);
-            }
-            return true;
-        case 9:
-            if (ReadCmdShortText(p_krBlock, sName)) {
-                p_rxHandler.OnRemoveFeedbackFrame(sName);
-            }
-            return true;
-        case 10:
-            if (ReadSUnTT10(p_krBlock, sName, iBits)) {
-                p_rxHandler.OnSetRegionFlags(sName, iBits);
-            }
-            return true;
-        case 11:
-            if (ReadSUnTT11(p_krBlock, sName, iBits)) {
-                p_rxHandler.OnClearRegionFlags(sName, iBits);
-            }
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool DispatchAtmoNumber(const CMsgBlock& p_krBlock, IAtmoCmdHandler& p_rxHandler)
-{
-    switch (GetCmdNumber(p_krBlock)) {
-        case 0:
-            p_rxHandler.OnStopAtmosphere();
-            return true;
-        case 1: {
-            YStr sTemplate;
-            if (ReadSAtmo1(p_krBlock, sTemplate)) {
-                p_rxHandler.OnAtmosphereTemplate(sTemplate);
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
+    return static_cast<T&>(p_rxReceiver);
 }
 
 }  // namespace
 
+void HandleRegionsClear(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    As<IRegionCmdHandler>(p_rxReceiver).OnClearRegions();
+}
+
+void HandleRegionsRegion(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    IRegionCmdHandler& rxHandler = As<IRegionCmdHandler>(p_rxReceiver);
+    if (ReadSRegions1(p_krBlock, [&](YArc& p_rxArc) { rxHandler.SerializeRegion(p_rxArc); })) {
+        rxHandler.OnRegion();
+    }
+}
+
+void HandleRegionsDelete(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CGuid xRegion;
+    if (ReadSRegions2(p_krBlock, xRegion)) {
+        As<IRegionCmdHandler>(p_rxReceiver).OnDeleteRegion(xRegion);
+    }
+}
+
+void HandleRegionsTree(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    CRegionTreeMsgNode xRoot;
+    if (ReadSRegions3(p_krBlock, xRoot)) {
+        As<IRegionCmdHandler>(p_rxReceiver).OnRegionTree(xRoot);
+    }
+}
+
+void HandleFowUpdate(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    IFowCmdHandler& rxHandler = As<IFowCmdHandler>(p_rxReceiver);
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    rxHandler.GetFogGridSize(iWidth, iHeight);
+    CFowUpdateMsg xUpdate;
+    if (ReadSFOW0(p_krBlock, iWidth, iHeight, xUpdate)) {
+        rxHandler.OnFogUpdate(xUpdate);
+    }
+}
+
+void HandleFowGridSize(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (ReadSFOW1(p_krBlock, iWidth, iHeight)) {
+        As<IFowCmdHandler>(p_rxReceiver).OnFogGridSize(iWidth, iHeight);
+    }
+}
+
+void HandleSeqEdWalkResult(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    ISeqEdCmdHandler& rxHandler = As<ISeqEdCmdHandler>(p_rxReceiver);
+    CGuid xItem;
+    double fStart = 0.0;
+    if (ReadSSeqEd1(
+            p_krBlock, xItem, fStart, [&](YArc& p_rxArc) { rxHandler.SerializeVisPath(p_rxArc); },
+            [&](YArc& p_rxArc) { rxHandler.SerializeAnimState(p_rxArc, fStart); })) {
+        rxHandler.OnWalkResult(xItem, fStart);
+    }
+}
+
+void HandleSeqEdItemResult(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    ISeqEdCmdHandler& rxHandler = As<ISeqEdCmdHandler>(p_rxReceiver);
+    CGuid xItem;
+    double fStart = 0.0;
+    if (ReadSSeqEd3(
+            p_krBlock, xItem, fStart, [&](YArc& p_rxArc) { rxHandler.SerializeAnimState(p_rxArc, fStart); },
+            [&](YArc& p_rxArc) { rxHandler.SerializeVisPath(p_rxArc); })) {
+        rxHandler.OnItemResult(xItem, fStart);
+    }
+}
+
+void HandleTutorialStartSender(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    As<ITutorialCmdHandler>(p_rxReceiver).OnStartTutorialSender();
+}
+
+void HandleTutorialAddFeedbackFrame(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sDefinition;
+    if (ReadCmdShortText(p_krBlock, sDefinition)) {
+        As<ITutorialCmdHandler>(p_rxReceiver).OnAddFeedbackFrame(sDefinition);
+    }
+}
+
+void HandleTutorialRemoveFeedbackFrame(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sDefinition;
+    if (ReadCmdShortText(p_krBlock, sDefinition)) {
+        As<ITutorialCmdHandler>(p_rxReceiver).OnRemoveFeedbackFrame(sDefinition);
+    }
+}
+
+void HandleTutorialSetRegionFlags(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sRegion;
+    int32_t iBits = 0;
+    if (ReadSUnTT10(p_krBlock, sRegion, iBits)) {
+        As<ITutorialCmdHandler>(p_rxReceiver).OnSetRegionFlags(sRegion, iBits);
+    }
+}
+
+void HandleTutorialClearRegionFlags(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sRegion;
+    int32_t iBits = 0;
+    if (ReadSUnTT11(p_krBlock, sRegion, iBits)) {
+        As<ITutorialCmdHandler>(p_rxReceiver).OnClearRegionFlags(sRegion, iBits);
+    }
+}
+
+void HandleSoundEventTable(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    ISoundCmdHandler& rxHandler = As<ISoundCmdHandler>(p_rxReceiver);
+    rxHandler.BeginSoundEventTable();
+    uint32_t iCount = 0;
+    if (ReadSSound0(p_krBlock, iCount,
+                    [&](YArc& p_rxArc, uint32_t p_iIndex) { rxHandler.SerializeSoundEvent(p_rxArc, p_iIndex); })) {
+        rxHandler.OnSoundEventTable(iCount);
+    }
+}
+
+void HandleAtmoStop(const CMsgBlock&, ICmdReceiver& p_rxReceiver)
+{
+    As<IAtmoCmdHandler>(p_rxReceiver).OnStopAtmosphere();
+}
+
+void HandleAtmoTemplate(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
+{
+    YStr sTemplate;
+    if (ReadSAtmo1(p_krBlock, sTemplate)) {
+        As<IAtmoCmdHandler>(p_rxReceiver).OnAtmosphereTemplate(sTemplate);
+    }
+}
+
 bool DispatchRegionCmd(const CMsgBlock& p_krBlock, IRegionCmdHandler& p_rxHandler)
 {
-    return IsOn(p_krBlock, ECmdChannel::SRegions) && DispatchRegionNumber(p_krBlock, p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SRegions, p_rxHandler);
 }
 
 bool DispatchFowCmd(const CMsgBlock& p_krBlock, IFowCmdHandler& p_rxHandler)
 {
-    return IsOn(p_krBlock, ECmdChannel::SFOW) && DispatchFowNumber(p_krBlock, p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SFOW, p_rxHandler);
 }
 
 bool DispatchSeqEdCmd(const CMsgBlock& p_krBlock, ISeqEdCmdHandler& p_rxHandler)
 {
-    return IsOn(p_krBlock, ECmdChannel::SSeqEd) && DispatchSeqEdNumber(p_krBlock, p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SSeqEd, p_rxHandler);
 }
 
 bool DispatchTutorialCmd(const CMsgBlock& p_krBlock, ITutorialCmdHandler& p_rxHandler)
 {
-    return IsOn(p_krBlock, ECmdChannel::SUnTT) && DispatchTutorialNumber(p_krBlock, p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SUnTT, p_rxHandler);
 }
 
 bool DispatchSoundCmd(const CMsgBlock& p_krBlock, ISoundCmdHandler& p_rxHandler)
 {
-    if (!IsOn(p_krBlock, ECmdChannel::SSound) || GetCmdNumber(p_krBlock) != 0) {
-        return false;
-    }
-    p_rxHandler.BeginSoundEventTable();
-    uint32_t iCount = 0;
-    if (ReadSSound0(p_krBlock, iCount,
-                    [&](YArc& p_rxArc, uint32_t p_iIndex) { p_rxHandler.SerializeSoundEvent(p_rxArc, p_iIndex); })) {
-        p_rxHandler.OnSoundEventTable(iCount);
-    }
-    return true;
+    return DispatchCmd(p_krBlock, ECmdChannel::SSound, p_rxHandler);
 }
 
 bool DispatchAtmoCmd(const CMsgBlock& p_krBlock, IAtmoCmdHandler& p_rxHandler)
 {
-    return IsOn(p_krBlock, ECmdChannel::SAtmo) && DispatchAtmoNumber(p_krBlock, p_rxHandler);
+    return DispatchCmd(p_krBlock, ECmdChannel::SAtmo, p_rxHandler);
 }
 
 }  // namespace ZEM

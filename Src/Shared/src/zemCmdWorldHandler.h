@@ -8,14 +8,13 @@
 // whole, and pending copies read by Serialize... are taken over only by the
 // On... call that follows a whole read.
 #include "zemCmdWorld.h"
+#include "zemCmdTable.h"
 
 namespace ZEM {
 
-class IRegionCmdHandler
+class IRegionCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~IRegionCmdHandler() = default;
-
     virtual void OnClearRegions() = 0;
     // 1: a region read into the receiver's temporary region, then merged.
     virtual void SerializeRegion(YArc& p_rxArc) = 0;
@@ -25,22 +24,18 @@ public:
     virtual void OnRegionTree(const CRegionTreeMsgNode& p_krRoot) = 0;
 };
 
-class IFowCmdHandler
+class IFowCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~IFowCmdHandler() = default;
-
     // The current grid, which updates without their own sizes cover.
     virtual void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const = 0;
     virtual void OnFogUpdate(const CFowUpdateMsg& p_krUpdate) = 0;
     virtual void OnFogGridSize(int32_t p_iWidth, int32_t p_iHeight) = 0;
 };
 
-class ISeqEdCmdHandler
+class ISeqEdCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~ISeqEdCmdHandler() = default;
-
     // 1 and 3: the item's path and animation state (relative to the start
     // time) into pending copies.
     virtual void SerializeVisPath(YArc& p_rxArc) = 0;
@@ -49,11 +44,9 @@ public:
     virtual void OnItemResult(const CGuid& p_krItem, double p_fStartTime) = 0;
 };
 
-class ITutorialCmdHandler
+class ITutorialCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~ITutorialCmdHandler() = default;
-
     virtual void OnStartTutorialSender() = 0;
     virtual void OnAddFeedbackFrame(const YStr& p_ksDefinition) = 0;
     virtual void OnRemoveFeedbackFrame(const YStr& p_ksDefinition) = 0;
@@ -61,22 +54,18 @@ public:
     virtual void OnClearRegionFlags(const YStr& p_ksRegion, int32_t p_iBits) = 0;
 };
 
-class ISoundCmdHandler
+class ISoundCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~ISoundCmdHandler() = default;
-
     // A pending table: emptied, filled entry by entry, taken over whole.
     virtual void BeginSoundEventTable() = 0;
     virtual void SerializeSoundEvent(YArc& p_rxArc, uint32_t p_iIndex) = 0;
     virtual void OnSoundEventTable(uint32_t p_iCount) = 0;
 };
 
-class IAtmoCmdHandler
+class IAtmoCmdHandler : public ICmdReceiver
 {
 public:
-    virtual ~IAtmoCmdHandler() = default;
-
     virtual void OnStopAtmosphere() = 0;
     // A plain file name.
     virtual void OnAtmosphereTemplate(const YStr& p_ksTemplate) = 0;

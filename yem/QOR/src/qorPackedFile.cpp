@@ -1,5 +1,6 @@
 #include "qorPackedFile.h"
 
+#include "yByteOrder.h"
 #include "yCrc32.h"
 
 #include <algorithm>
@@ -23,12 +24,6 @@ uint32_t HeaderBytes(uint32_t p_iVersion)
 uint32_t EntryBytes(uint32_t p_iVersion)
 {
     return p_iVersion > 1 ? 16 : 12;
-}
-
-uint32_t LoadWord(const uint8_t* p_pkBytes)
-{
-    return static_cast<uint32_t>(p_pkBytes[0]) | static_cast<uint32_t>(p_pkBytes[1]) << 8 |
-           static_cast<uint32_t>(p_pkBytes[2]) << 16 | static_cast<uint32_t>(p_pkBytes[3]) << 24;
 }
 
 } // namespace
@@ -98,7 +93,7 @@ bool CPackedBlockChannel::ReadHeader(uint32_t& po_iCount, uint32_t& po_iTableCrc
     if (m_pxFile->Seek(0) != 0 || m_pxFile->Read(acHeader, 4) != 4) {
         return false;
     }
-    m_iVersion = LoadWord(acHeader);
+    m_iVersion = YReadLE32(acHeader);
     if (m_iVersion != 1 && m_iVersion != 2) {
         return false;
     }
@@ -106,12 +101,12 @@ bool CPackedBlockChannel::ReadHeader(uint32_t& po_iCount, uint32_t& po_iTableCrc
     if (m_pxFile->Seek(0) != 0 || m_pxFile->Read(acHeader, iHeaderBytes) != iHeaderBytes) {
         return false;
     }
-    if (m_iVersion == 2 && YCrc32(acHeader, 12) != LoadWord(acHeader + 12)) {
+    if (m_iVersion == 2 && YCrc32(acHeader, 12) != YReadLE32(acHeader + 12)) {
         return false;
     }
-    m_iTotal = LoadWord(acHeader + 4);
-    po_iCount = LoadWord(acHeader + 8);
-    po_iTableCrc = m_iVersion == 2 ? LoadWord(acHeader + 16) : 0;
+    m_iTotal = YReadLE32(acHeader + 4);
+    po_iCount = YReadLE32(acHeader + 8);
+    po_iTableCrc = m_iVersion == 2 ? YReadLE32(acHeader + 16) : 0;
     return true;
 }
 
@@ -139,10 +134,10 @@ bool CPackedBlockChannel::ReadTable(uint32_t p_iCount, uint32_t p_iTableCrc)
     for (uint32_t i = 0; i < p_iCount; ++i) {
         const uint8_t* pkEntry = vTable.data() + static_cast<size_t>(i) * iEntryBytes;
         CBlock& rxBlock = m_xBlocks[static_cast<int32_t>(i)];
-        rxBlock.m_iUnpacked = LoadWord(pkEntry);
-        rxBlock.m_iPacked = LoadWord(pkEntry + 4);
-        rxBlock.m_iMethod = LoadWord(pkEntry + 8);
-        rxBlock.m_iCrc = m_iVersion == 2 ? LoadWord(pkEntry + 12) : 0;
+        rxBlock.m_iUnpacked = YReadLE32(pkEntry);
+        rxBlock.m_iPacked = YReadLE32(pkEntry + 4);
+        rxBlock.m_iMethod = YReadLE32(pkEntry + 8);
+        rxBlock.m_iCrc = m_iVersion == 2 ? YReadLE32(pkEntry + 12) : 0;
     }
     return true;
 }
