@@ -29,10 +29,19 @@ struct CSeamCase
     std::string m_sText;  // held by the line's text
 };
 
+class CIdleState : public CState
+{
+public:
+    void OnTick(int32_t) override {}
+    void OnEnter(CState*, CState*) override {}
+    void OnLeave(CState*, CState*) override {}
+    void OnSubChange(CState*, CState*) override {}
+};
+
 void FsmRefusal()
 {
     CFSM xFSM;
-    CState xStranger;
+    CIdleState xStranger;
     xFSM.ChangeState(&xStranger);
 }
 
