@@ -3,6 +3,7 @@
 // read (and a plain run-length loop), on the same files in the same run.
 #include "benchHarness.h"
 #include "yImage.h"
+#include "yStartUp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +134,7 @@ long long ReadOurs(const std::string& p_krPath, FRead p_fRead)
 
 int main()
 {
+    YStartUp();
     const std::filesystem::path xDir = std::filesystem::temp_directory_path();
     const std::string sJpeg = (xDir / "image_bench.jpg").string();
     const std::string sTga = (xDir / "image_bench.tga").string();

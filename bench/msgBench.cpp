@@ -4,6 +4,7 @@
 #include "yEvtQueue.h"
 #include "yMsgBlock.h"
 #include "yMsgPool.h"
+#include "yStartUp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +113,7 @@ void BenchQueue()
 
 int main()
 {
+    YStartUp();
     std::printf("time of ours / time of the standard library (lower is better)\n");
     BenchPool();
     BenchQueue();

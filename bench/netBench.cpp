@@ -4,6 +4,7 @@
 #include "benchHarness.h"
 #include "vornConnMgr.h"
 #include "vornFrame.h"
+#include "yStartUp.h"
 
 #include <zlib.h>
 
@@ -131,6 +132,7 @@ void RunZlib(const std::vector<std::vector<Bytes>>& p_krBatches, Bytes& p_rxStre
 
 int main()
 {
+    YStartUp();
     const std::vector<std::vector<Bytes>> vxBatches = MakeBatches(80);
     CNetEnv xEnv;
     int64_t iClockMs = 0;

@@ -5,6 +5,7 @@
 #include "benchHarness.h"
 #include "qorMemChannel.h"
 #include "qorPackedFile.h"
+#include "yStartUp.h"
 
 #include <zlib.h>
 
@@ -66,6 +67,7 @@ std::vector<std::vector<uint8_t>> PackBlocks(const std::vector<uint8_t>& p_krPay
 
 int main()
 {
+    YStartUp();
     std::printf("time of the packed-block channel / time of zlib on the same blocks (lower is better)\n");
     const std::vector<uint8_t> vPayload = MakePayload();
     CMemChannel xFile;

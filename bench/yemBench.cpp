@@ -2,6 +2,7 @@
 // std::string, std::vector and std::sort on the same data in the same run.
 #include "benchHarness.h"
 #include "DynArray.h"
+#include "yStartUp.h"
 #include "yStr.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ void BenchArrays()
 
 int main()
 {
+    YStartUp();
     std::printf("time of ours / time of the standard library (lower is better)\n");
     BenchStrings();
     BenchArrays();

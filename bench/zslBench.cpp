@@ -10,6 +10,7 @@
 #include "ZslAsm.h"
 #include "benchHarness.h"
 #include "comp/zslcBuildDriver.h"
+#include "yStartUp.h"
 #include "zslClassDesc.h"
 #include "zslOpcodes.h"
 #include "zslProcess.h"
@@ -323,6 +324,7 @@ bool RunAssembled(bool p_bLua)
 
 int main()
 {
+    YStartUp();
     const bool bLua = HaveLua();
     if (!bLua) {
         std::printf("lua5.4 not found: the Lua side of every kernel is skipped\n");

@@ -10,6 +10,7 @@
 #include "benchHarness.h"
 #include "comp/zslcBuildDriver.h"
 #include "comp/zslcParseDecl.h"
+#include "yStartUp.h"
 #include "zslCompileError.h"
 #include "zslScriptMethod.h"
 #include "zslSystem.h"
@@ -484,6 +485,7 @@ void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuac, const std::s
 
 int main()
 {
+    YStartUp();
     SSourceSet xSet;
     if (!GenerateSources(xSet)) {
         RemoveSources(xSet);

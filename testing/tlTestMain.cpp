@@ -1,3 +1,5 @@
+#include "tlStartUp.h"
+
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     // A failing test must end the process, never wait on an error dialog.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
 #endif
+    tltest::StartUp();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,8 +2,8 @@
 #include "veskCore/veskByteGrid.h"
 
 #include "tlByteStream.h"
+#include "tlLogCapture.h"
 #include "yArc.h"
-#include "yLog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +14,19 @@ using namespace Vesk;
 
 namespace {
 
-std::vector<std::string> g_vsLines;
-
-void CaptureLine(const char* p_pkLine)
-{
-    g_vsLines.emplace_back(p_pkLine);
-}
-
-// Routes the map's log lines into g_vsLines for one test.
-class LogCapture
+// The map's log lines for one test.
+class LogCapture : public tltest::CLogCapture
 {
 public:
-    LogCapture() : m_xLog(nullptr, "tests", &CaptureLine)
-    {
-        g_vsLines.clear();
-        m_pxOld = CBinMap::SetLog(&m_xLog);
-    }
-    ~LogCapture() { CBinMap::SetLog(m_pxOld); }
-
     bool Logged(const char* p_pkText) const
     {
-        for (const std::string& krLine : g_vsLines) {
-            if (krLine.find(p_pkText) != std::string::npos && krLine.find("VeskCore.BinMap") != std::string::npos) {
+        for (const std::string& krText : Texts("VeskCore.BinMap")) {
+            if (krText.find(p_pkText) != std::string::npos) {
                 return true;
             }
         }
         return false;
     }
-
-private:
-    YLog m_xLog;
-    YLog* m_pxOld = nullptr;
 };
 
 void PutInt(std::vector<uint8_t>& po_rviBytes, int32_t p_iValue)

@@ -1,4 +1,5 @@
 #include "VeskTestSupport.h"
+#include "tlLogCapture.h"
 #include "veskCore/veskBlockListener.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskDisplayMode.h"
@@ -7,7 +8,6 @@
 #include "yConfig.h"
 #include "yFileMap.h"
 #include "yFileOpen.h"
-#include "yLog.h"
 
 #include <gtest/gtest.h>
 
@@ -140,36 +140,18 @@ YStr FixedText(int32_t p_iCode)
     return YStr::Create("text of %d", static_cast<int>(p_iCode));
 }
 
-// A log that passes Warn lines to the capture, put in place of the
-// result's seams.
+// The result's log lines and debugger lines, with the plain error names as
+// the text source.
 class DXResultTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_xConfig->SetS("YLog/Settings/DefaultLevel", "Warn");
-        m_pxLog = std::make_unique<YLog>(m_xConfig.Get(), "test.exe", &vesktest::CLineCapture::Capture);
-        m_pxOldLog = CDXResult::SetLog(m_pxLog.get());
-        m_pfOldText = CDXResult::SetTextSource(nullptr);
-        m_pfOldOutput = CDXResult::SetOutput(&vesktest::CLineCapture::Capture);
-    }
+    void SetUp() override { m_pfOldText = CDXResult::SetTextSource(nullptr); }
+    void TearDown() override { CDXResult::SetTextSource(m_pfOldText); }
 
-    void TearDown() override
-    {
-        CDXResult::SetLog(m_pxOldLog);
-        CDXResult::SetTextSource(m_pfOldText);
-        CDXResult::SetOutput(m_pfOldOutput);
-        m_pxLog.reset();
-    }
+    static std::vector<std::string> Lines() { return tltest::CLogCapture::Lines(); }
 
-    static std::vector<std::string>& Lines() { return vesktest::CLineCapture::Lines(); }
-
-    vesktest::CLineCapture m_xLines;
-    vesktest::CTempConfig m_xConfig{"vesk_dxr_"};
-    std::unique_ptr<YLog> m_pxLog;
-    YLog* m_pxOldLog = nullptr;
+    tltest::CLogCapture m_xLog;
     CDXResult::TextFunc m_pfOldText = nullptr;
-    CDXResult::OutputFunc m_pfOldOutput = nullptr;
 };
 
 constexpr int32_t kiDeviceLost = static_cast<int32_t>(0x88760868u);
@@ -215,8 +197,8 @@ TEST_F(DXResultTest, CheckWritesTheDxErrLineOnlyForAFailure)
     CDXResult xResult;
     EXPECT_TRUE(xResult.Check("veskDXGDevice", 12));
     EXPECT_TRUE(Lines().empty());
-    CDXResult::SetLog(nullptr);
     xResult = kiDeviceLost;
+    m_xLog.Clear();
     EXPECT_FALSE(xResult.Check("veskDXGDevice", 412));
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0], "DxErr: D3DERR_DEVICELOST @ veskDXGDevice,412");

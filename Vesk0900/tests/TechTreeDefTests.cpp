@@ -2,9 +2,9 @@
 #include "veskLogic/veskTechTreeMgr.h"
 
 #include "VeskTestSupport.h"
+#include "tlLogCapture.h"
 #include "tlByteStream.h"
 #include "yArc.h"
-#include "yLog.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ protected:
     vesktest::CTempDir m_xDir{"ttreedef_"};
     CCountingOwner m_xOwner;
     CTechTreeDef m_xDef;
-    vesktest::CTechTreeLog m_xLog;
+    tltest::CLogCapture m_xLog;
 };
 
 } // namespace
@@ -257,7 +257,7 @@ TEST_F(TechTreeDefTest, DamagedIndexArchivesLeaveTheDefinitionAlone)
     std::vector<uint8_t> viNegative;
     AppendInt(viNegative, -1);
     for (const std::vector<uint8_t>& krBytes : {viShort, viNegative}) {
-        m_xLog.Lines().clear();
+        m_xLog.Clear();
         EXPECT_FALSE(ReadInto(&CTechTreeDef::DoYArc, m_xDef, krBytes));
         EXPECT_EQ((std::vector<std::string>{kpkA}), ActiveNames(m_xDef));
         EXPECT_EQ((std::vector<int32_t>{0}), ToVector(m_xDef.GetEnabled()));

@@ -1,8 +1,8 @@
 #include "VeskTestSupport.h"
+#include "tlLogCapture.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
-#include "yLog.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ protected:
     }
 
     vesktest::CTempDir m_xDir{"ttree_"};
-    vesktest::CTechTreeLog m_xLog;
+    tltest::CLogCapture m_xLog;
 };
 
 } // namespace

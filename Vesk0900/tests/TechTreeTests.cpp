@@ -1,8 +1,8 @@
 #include "VeskTestSupport.h"
+#include "tlLogCapture.h"
 #include "veskLogic/veskTechTree.h"
 
 #include "yArc.h"
-#include "yLog.h"
 #include "yPropDB.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +225,7 @@ TEST(TechTreeDump, TextFormShowsValuesChildrenAndHiddenNodes)
 
 TEST(TechTreeDump, ArchivingANodeOnlyLogs)
 {
-    vesktest::CTechTreeLog xLog;
+    tltest::CLogCapture xLog;
     CTechTree xTree;
     YArc xArc;
     xTree.GetRootNode()->DoYArc(xArc);

@@ -3,11 +3,9 @@
 // temporary folders (optionally put in place of the engine's) and captured
 // output lines.
 #include "veskCore/veskConfig.h"
-#include "veskLogic/veskTechTree.h"
 
 #include "tlTempDir.h"
 #include "yConfig.h"
-#include "yLog.h"
 #include "yPropDB.h"
 
 #include <memory>
@@ -63,19 +61,6 @@ public:
     static std::vector<std::string>& Lines();
     // Whether a line holds the text.
     static bool Has(const std::string& p_krText);
-};
-
-// The tech tree's log lines while it lives.
-class CTechTreeLog : public CLineCapture
-{
-public:
-    CTechTreeLog() { Vesk::CTechTree::SetLog(&m_xLog); }
-    ~CTechTreeLog() { Vesk::CTechTree::SetLog(nullptr); }
-    CTechTreeLog(const CTechTreeLog&) = delete;
-    CTechTreeLog& operator=(const CTechTreeLog&) = delete;
-
-private:
-    YLog m_xLog{nullptr, "tests", &CLineCapture::Capture};
 };
 
 }  // namespace vesktest

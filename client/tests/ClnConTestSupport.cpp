@@ -9,13 +9,6 @@ namespace clntest {
 
 namespace {
 
-std::vector<std::string> g_vsLogLines;
-
-void CaptureLine(const char* p_pkChannel, int32_t, const char* p_pkText)
-{
-    g_vsLogLines.push_back(std::string(p_pkChannel) + ": " + p_pkText);
-}
-
 void WriteLE(Bytes& po_rviBytes, uint32_t p_iValue, int32_t p_iBytes)
 {
     for (int32_t i = 0; i < p_iBytes; ++i) {
@@ -207,16 +200,6 @@ bool FakeHost::RouteMessage(CConnection&, const CEvtPointer& p_krMsg)
     return m_bRouteTakes;
 }
 
-LogCapture::LogCapture() : m_pfBefore(ZEM::SetLogOutput(&CaptureLine))
-{
-    g_vsLogLines.clear();
-}
-
-LogCapture::~LogCapture()
-{
-    ZEM::SetLogOutput(m_pfBefore);
-}
-
 bool LogCapture::Has(const std::string& p_krText) const
 {
     return Count(p_krText) > 0;
@@ -224,14 +207,21 @@ bool LogCapture::Has(const std::string& p_krText) const
 
 int32_t LogCapture::Count(const std::string& p_krText) const
 {
-    return static_cast<int32_t>(std::count_if(g_vsLogLines.begin(), g_vsLogLines.end(), [&](const std::string& s) {
+    const std::vector<std::string> vsLines = Lines();
+    return static_cast<int32_t>(std::count_if(vsLines.begin(), vsLines.end(), [&](const std::string& s) {
         return s.find(p_krText) != std::string::npos;
     }));
 }
 
 std::vector<std::string> LogCapture::Lines() const
 {
-    return g_vsLogLines;
+    std::vector<std::string> vsLines;
+    for (const tltest::CLogLine& krLine : Records()) {
+        if (!krLine.IsPlain() && krLine.m_sChannel != "VORN") {
+            vsLines.push_back(krLine.m_sChannel + ": " + krLine.m_sText);
+        }
+    }
+    return vsLines;
 }
 
 CGuid MakeGuid(uint8_t p_iSeed)

@@ -4,8 +4,8 @@
 // clock, captured log lines and an application host that records what the
 // manager tells it.
 #include "clnClientConMgr.h"
+#include "tlLogCapture.h"
 #include "vornSend.h"
-#include "zemLog.h"
 
 #include <gtest/gtest.h>
 
@@ -184,18 +184,14 @@ struct FakeHost : IClientConHost
     std::vector<std::string> m_vsServers;
 };
 
-// Captures the lines of the shared log output for one test.
-class LogCapture
+// The client's and the model's log lines of one test, written as
+// "channel: text"; the connection library's "VORN" lines are left out.
+class LogCapture : public tltest::CLogCapture
 {
 public:
-    LogCapture();
-    ~LogCapture();
     bool Has(const std::string& p_krText) const;
     int32_t Count(const std::string& p_krText) const;
     std::vector<std::string> Lines() const;
-
-private:
-    ZEM::LogOutputFunc m_pfBefore;
 };
 
 CGuid MakeGuid(uint8_t p_iSeed);

@@ -3,12 +3,14 @@
 #include "ConnectHostWin.h"
 #include "ConnectLauncher.h"
 #include "yCmdLine.h"
+#include "yStartUp.h"
 
 #include <windows.h>
 #include <objbase.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    YStartUp();
     // ShellExecute may hand the start to shell extensions, which need COM.
     const HRESULT iCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     {

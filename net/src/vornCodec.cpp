@@ -34,7 +34,7 @@ bool CPacketCodec::AppendRecord(const void* p_pkRecord, int32_t p_iLength)
         return false;
     }
     if (!m_xOutRecords.Reserve(static_cast<int64_t>(m_xOutRecords.GetEnd()) + kiRecordPrefixBytes + p_iLength)) {
-        m_xEnv.Log(kiNetLogError, "Send queue full, record of %d bytes dropped", p_iLength);
+        m_xEnv.Log(kiLogError, "Send queue full, record of %d bytes dropped", p_iLength);
         return false;
     }
     uint8_t viPrefix[kiRecordPrefixBytes];
@@ -162,7 +162,7 @@ bool CPacketCodec::BuildFrame()
     if (!m_xOutFrame.Reserve(kiFrameHeaderBytes + iRoom) ||
         m_xZip.Compress(m_xOutRecords.GetData(), iUnpacked, m_xOutFrame.GetData() + kiFrameHeaderBytes,
                         iPacked) != 0) {
-        m_xEnv.Log(kiNetLogError, "Network frame of %d bytes could not be packed, records dropped", iUnpacked);
+        m_xEnv.Log(kiLogError, "Network frame of %d bytes could not be packed, records dropped", iUnpacked);
         m_xOutRecords.DropFront(iUnpacked);
         return false;
     }

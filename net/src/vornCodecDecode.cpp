@@ -82,7 +82,7 @@ bool CPacketCodec::AcceptHeader()
     if (xHeader.m_iPacked > kiMaxFrameBytes || xHeader.m_iUnpacked > kiMaxFrameBytes || xHeader.m_iPacked == 0 ||
         xHeader.m_iUnpacked == 0 ||
         xHeader.m_iUnpacked > static_cast<uint64_t>(xHeader.m_iPacked) * kiMaxDeflateRatio) {
-        m_xEnv.Log(kiNetLogError, "Network connection corrupted, closing connection");
+        m_xEnv.Log(kiLogError, "Network connection corrupted, closing connection");
         return false;
     }
     m_xHeader = xHeader;
@@ -110,20 +110,20 @@ int32_t CPacketCodec::Unpack()
     m_xInRecords.Clear();
     if (!Inflate(pkPacked, m_xHeader.m_iPacked, m_xHeader.m_iUnpacked)) {
         m_xInRecords.Clear();
-        m_xEnv.Log(kiNetLogError, "Unpacked data size mismatch");
+        m_xEnv.Log(kiLogError, "Unpacked data size mismatch");
         return -1;
     }
     // A peer without checksums sends 0; any other value must match.
     if (m_xSettings.m_bChecksum && m_xHeader.m_iCrc != 0 &&
         YCrc32(m_xInRecords.GetData(), m_xInRecords.GetEnd()) != m_xHeader.m_iCrc) {
         m_xInRecords.Clear();
-        m_xEnv.Log(kiNetLogError, "Network checksum error! %d/%d", static_cast<int32_t>(m_xHeader.m_iPacked),
+        m_xEnv.Log(kiLogError, "Network checksum error! %d/%d", static_cast<int32_t>(m_xHeader.m_iPacked),
                    static_cast<int32_t>(m_xHeader.m_iUnpacked));
         return -1;
     }
     if (!IsValidRecordStream(m_xInRecords.GetData(), m_xInRecords.GetEnd())) {
         m_xInRecords.Clear();
-        m_xEnv.Log(kiNetLogError, "Network record stream corrupted, closing connection");
+        m_xEnv.Log(kiLogError, "Network record stream corrupted, closing connection");
         return -1;
     }
     m_xInFrame.DropFront(kiFrameHeaderBytes + static_cast<int32_t>(m_xHeader.m_iPacked));
@@ -183,12 +183,12 @@ int32_t CPacketCodec::ResyncStep(int32_t& p_riTaken)
     }
     if (ScanForHeader()) {
         m_bResyncing = false;
-        m_xEnv.Log(kiNetLogWarn, "Network resync successful");
+        m_xEnv.Log(kiLogWarn, "Network resync successful");
         return 0;
     }
     if (m_iResyncDiscarded > kiMaxResyncGarbage || m_xEnv.TickMs() - m_iResyncStartMs > kiResyncTimeoutMs) {
         m_bResyncing = false;
-        m_xEnv.Log(kiNetLogError, "Network desync, resync failed, closing connection");
+        m_xEnv.Log(kiLogError, "Network desync, resync failed, closing connection");
         return -1;
     }
     return 0;
@@ -201,7 +201,7 @@ bool CPacketCodec::ScanForHeader()
     for (int32_t iOffset = 0; iOffset + kiFrameHeaderBytes <= iEnd; ++iOffset) {
         if (LooksLikeFrameHeader(pkData + iOffset)) {
             m_xInFrame.DropFront(iOffset);
-            m_xEnv.Log(kiNetLogWarn, "Resync retracked at position %d; new size: %d", m_iResyncDiscarded + iOffset,
+            m_xEnv.Log(kiLogWarn, "Resync retracked at position %d; new size: %d", m_iResyncDiscarded + iOffset,
                        m_xInFrame.GetEnd());
             return true;
         }

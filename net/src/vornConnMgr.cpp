@@ -53,7 +53,7 @@ bool CConMgr::AddTransport(const char* p_pkName)
     std::unique_ptr<CAcceptMgr> pxTransport(m_xEnv.m_fnCreateTransport ? m_xEnv.m_fnCreateTransport(*this, p_pkName)
                                                                        : nullptr);
     if (!pxTransport) {
-        m_xEnv.Log(kiNetLogError, "Transport %s is not available", p_pkName);
+        m_xEnv.Log(kiLogError, "Transport %s is not available", p_pkName);
         return false;
     }
     // Only "GS:" addresses reach the GameSpy transport, so it goes first.
@@ -91,7 +91,7 @@ CConnectionPtr CConMgr::Connect(const char* p_pkAddress)
         }
     }
     const bool bOk = xConnection && xConnection->Connect(p_pkAddress);
-    m_xEnv.Log(kiNetLogInfo, "ConMgr Connect %s : %s", p_pkAddress != nullptr ? p_pkAddress : "",
+    m_xEnv.Log(kiLogInfo, "ConMgr Connect %s : %s", p_pkAddress != nullptr ? p_pkAddress : "",
                bOk ? "OK" : "FAIL");
     if (!bOk) {
         return CConnectionPtr();
@@ -160,7 +160,7 @@ void CConMgr::Update(int32_t p_iIndex)
     for (; iIndex < NumConnections(); ++iIndex) {
         CConnection& rxConnection = *m_vpConnections[static_cast<size_t>(iIndex)];
         if (rxConnection.IsClosed()) {
-            m_xEnv.Log(kiNetLogInfo, "Connection deleted: %s", rxConnection.GetRemoteAddress().c_str());
+            m_xEnv.Log(kiLogInfo, "Connection deleted: %s", rxConnection.GetRemoteAddress().c_str());
             // The connection that moves into this place waits for the next update.
             RemoveConnection(iIndex);
             if (!bAll) {
@@ -280,7 +280,7 @@ void CConMgr::FlushAll()
 
 void CConMgr::Shut()
 {
-    m_xEnv.Log(kiNetLogInfo, "ConMgr Shut");
+    m_xEnv.Log(kiLogInfo, "ConMgr Shut");
     if (m_xOptions.m_bStatLine && m_xOptions.m_bCollectShutLog) {
         WriteShutLog();
     }
@@ -292,7 +292,7 @@ void CConMgr::Shut()
         const bool bClosed = rxLast.IsClosed();
         if (bClosed || iPasses >= kiShutPasses) {
             if (!bClosed) {
-                m_xEnv.Log(kiNetLogWarn, "Connection did not close: %s", rxLast.GetRemoteAddress().c_str());
+                m_xEnv.Log(kiLogWarn, "Connection did not close: %s", rxLast.GetRemoteAddress().c_str());
             }
             RemoveConnection(NumConnections() - 1);
             iPasses = 0;
@@ -309,7 +309,7 @@ void CConMgr::Shut()
 
 void CConMgr::ShutAccept()
 {
-    m_xEnv.Log(kiNetLogInfo, "ShutAccept");
+    m_xEnv.Log(kiLogInfo, "ShutAccept");
     for (const std::unique_ptr<CAcceptMgr>& krTransport : m_vxTransports) {
         krTransport->StopAccept();
     }

@@ -126,19 +126,19 @@ void CConMgr::FinishStatLine(const CPass& p_krPass)
 
 void CConMgr::PrintStats(const YStr& p_krLine)
 {
-    m_xEnv.Log(kiNetLogInfo, "%s", p_krLine.c_str());
+    m_xEnv.Log(kiLogInfo, "%s", p_krLine.c_str());
     m_vsStatLines.push_back(p_krLine);
     if (m_bSecondElapsed && m_viSentThisSecond.size() <= m_vpConnections.size()) {
         int64_t iSum = 0;
         const YStr sItems = PerSecondItems(m_viSentThisSecond, "bytes/sec : C%d %d Bytes %s| ", iSum);
         if (iSum != 0) {
             const YStr sSum = YStr::Create("%s |SumAll: %d Bytes/sec|", sItems.c_str(), static_cast<int32_t>(iSum));
-            m_xEnv.Log(kiNetLogInfo, "%s", sSum.c_str());
+            m_xEnv.Log(kiLogInfo, "%s", sSum.c_str());
             m_vsStatLines.push_back(sSum);
         }
     }
-    m_xEnv.Log(kiNetLogInfo, "m_dBytesSentPerSecond=%d", static_cast<int32_t>(m_dBytesSentPerSecond));
-    m_xEnv.Log(kiNetLogInfo, "%s", ksLogDashes.c_str());
+    m_xEnv.Log(kiLogInfo, "m_dBytesSentPerSecond=%d", static_cast<int32_t>(m_dBytesSentPerSecond));
+    m_xEnv.Log(kiLogInfo, "%s", ksLogDashes.c_str());
     m_vsStatLines.push_back(YStr(ksCollectDashes.c_str()));
 }
 

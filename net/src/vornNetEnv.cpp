@@ -1,5 +1,7 @@
 #include "vornNetEnv.h"
 
+#include "yLogHook.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -12,13 +14,10 @@ void CNetEnv::SleepMs(uint32_t p_iMs) const
 
 void CNetEnv::Log(int32_t p_iLevel, const char* p_pkFormat, ...) const
 {
-    if (!m_fnLog) {
-        return;
-    }
     char vcLine[1024];
     va_list xArgs;
     va_start(xArgs, p_pkFormat);
     std::vsnprintf(vcLine, sizeof(vcLine), p_pkFormat, xArgs);
     va_end(xArgs);
-    m_fnLog(p_iLevel, vcLine);
+    YLogHook::LogText("VORN", p_iLevel, vcLine);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What the connection library needs of its host: a log, a millisecond clock,
-// a sleep, the codec settings and the transports it may create. The Windows
-// build fills it from the program's log, timer and configuration
-// (win/vornWinEnv.h); tests hand in their own.
+// What the connection library needs of its host: a millisecond clock, a
+// sleep, the codec settings and the transports it may create. The Windows
+// build fills it from the program's timer and configuration
+// (win/vornWinEnv.h); tests hand in their own. Lines go to the log seam.
+#include "yLog.h"
 #include "yStr.h"
 
 #include <cstdint>
@@ -10,11 +11,6 @@
 
 class CAcceptMgr;
 class CConMgr;
-
-// Log levels of the "VORN" channel.
-const int32_t kiNetLogInfo = 2;
-const int32_t kiNetLogWarn = 3;
-const int32_t kiNetLogError = 4;
 
 struct CCodecSettings
 {
@@ -24,8 +20,6 @@ struct CCodecSettings
 
 struct CNetEnv
 {
-    // One finished line at a level; empty: lines are dropped.
-    std::function<void(int32_t p_iLevel, const char* p_pkLine)> m_fnLog;
     // Milliseconds on a clock that never goes back; empty reads 0.
     std::function<int64_t()> m_fnTickMs;
     std::function<void(uint32_t p_iMs)> m_fnSleepMs;
@@ -41,5 +35,6 @@ struct CNetEnv
     int64_t TickMs() const { return m_fnTickMs ? m_fnTickMs() : 0; }
     void SleepMs(uint32_t p_iMs) const;
     CCodecSettings CodecSettings() const { return m_fnCodecSettings ? m_fnCodecSettings() : CCodecSettings(); }
+    // One line on the log channel "VORN" (yLogHook.h), cut to 1023 characters.
     void Log(int32_t p_iLevel, const char* p_pkFormat, ...) const YSTR_PRINTF_FORMAT(3, 4);
 };

@@ -5,7 +5,6 @@ namespace vorntest {
 CNetEnv TestHost::MakeEnv()
 {
     CNetEnv xEnv;
-    xEnv.m_fnLog = [this](int32_t, const char* p_pkLine) { m_vsLines.push_back(p_pkLine); };
     xEnv.m_fnTickMs = [this] { return m_iNowMs; };
     xEnv.m_fnSleepMs = [this](uint32_t p_iMs) { m_iNowMs += p_iMs; };
     xEnv.m_fnCodecSettings = [this] { return m_xSettings; };

@@ -2,6 +2,7 @@
 // Test doubles of the connection library: a host environment with a
 // hand-driven clock and captured log lines, in-memory links and transports,
 // and an independent frame builder (zlib and crc32 called directly).
+#include "tlLogCapture.h"
 #include "vornConnMgr.h"
 #include "vornFrame.h"
 
@@ -21,14 +22,15 @@ using Bytes = std::vector<uint8_t>;
 struct TestHost
 {
     int64_t m_iNowMs = 100000;
-    std::vector<std::string> m_vsLines;
+    tltest::CLogCapture m_xLog;
     CCodecSettings m_xSettings;
     std::vector<std::string> m_vsAvailable = {"TCP", "WND", "GS"};
 
     CNetEnv MakeEnv();
     bool Logged(const std::string& p_krText) const
     {
-        return std::any_of(m_vsLines.begin(), m_vsLines.end(),
+        const std::vector<std::string> vsLines = m_xLog.Texts("VORN");
+        return std::any_of(vsLines.begin(), vsLines.end(),
                            [&](const std::string& s) { return s.find(p_krText) != std::string::npos; });
     }
 };

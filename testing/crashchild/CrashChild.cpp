@@ -2,6 +2,7 @@
 // argument names, under SafeRun. An outer filter then prints what reached it
 // and ends the process with exit code 3; without a fault the exit code is 0.
 #include "yApp.h"
+#include "yStartUp.h"
 
 #include <windows.h>
 
@@ -85,6 +86,7 @@ LONG WINAPI OuterFilter(EXCEPTION_POINTERS* p_pxInfo)
 int main(int argc, char** argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    YStartUp();
     // Nothing may be lost in a buffer when the process ends by the filter.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 2) {

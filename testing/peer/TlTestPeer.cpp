@@ -24,6 +24,7 @@
 // code 2.
 #include "vornConnMgr.h"
 #include "win/vornWinEnv.h"
+#include "yStartUp.h"
 
 #include <windows.h>
 
@@ -362,6 +363,7 @@ void Peer::Log(const std::string& p_krLine)
 
 int main(int p_iArgc, char** p_ppArgv)
 {
+    YStartUp();
     if (p_iArgc != 2) {
         std::fprintf(stderr, "usage: tl_testpeer <script file>\n");
         return 2;

@@ -1,10 +1,8 @@
 #include "yFSM.h"
 
 #include "yLog.h"
+#include "yLogHook.h"
 #include "yStateFactory.h"
-
-YLog* CFSM::ms_pxLog = nullptr;
-int32_t CFSM::ms_iLogChannel = -1;
 
 CFSM::~CFSM()
 {
@@ -14,17 +12,9 @@ CFSM::~CFSM()
     }
 }
 
-void CFSM::SetLog(YLog* p_pxLog)
-{
-    ms_pxLog = p_pxLog;
-    ms_iLogChannel = p_pxLog != nullptr ? p_pxLog->AddModule("Qor.FSM") : -1;
-}
-
 void CFSM::ReportError(const char* p_pkText)
 {
-    if (ms_pxLog != nullptr) {
-        ms_pxLog->Write(YLogContext{ms_iLogChannel, kiLogError, nullptr, -1}, "%s", p_pkText);
-    }
+    YLogHook::LogText("Qor.FSM", kiLogError, p_pkText);
 }
 
 void CFSM::AddState(CState* p_pxState)

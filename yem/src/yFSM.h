@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-class YLog;
-
 class CFSM
 {
 public:
@@ -19,12 +17,8 @@ public:
     // Frees the states still queued for freeing and lets go of the rest.
     ~CFSM();
 
-    // Where every machine reports refusals: the channel "Qor.FSM" of this
-    // log (null: no reports). The program's start-up passes its log.
-    static void SetLog(YLog* p_pxLog);
-
-    // Refused, with the error "AddState failed", for a state of another
-    // machine; nothing when it is a member already.
+    // Refused, with the error "AddState failed" on the log channel
+    // "Qor.FSM", for a state of another machine; nothing when it is a member already.
     void AddState(CState* p_pxState);
     // Removes the first occurrence from the list and clears the state's
     // machine. A current state stays current until the next change.
@@ -65,9 +59,6 @@ private:
     // A state going away: out of the list, no longer current, no longer
     // waiting to become current.
     void DropState(CState* p_pxState);
-
-    static YLog* ms_pxLog;
-    static int32_t ms_iLogChannel;
 
     CState* m_pxCurrent = nullptr;
     DynArray<CState*> m_vpxStates;

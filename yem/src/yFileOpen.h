@@ -65,8 +65,8 @@ public:
     static YStr FormatTime(int64_t p_iMs);
 
     // The debug output: the echo of logs made without an echo function, and
-    // yfopen's complaints. None until set; the Windows build sets
-    // DebuggerLine before main. Returns the output set before.
+    // yfopen's complaints. None until set; the Windows start-up
+    // (YStartUp) sets DebuggerLine. Returns the output set before.
     static OutputFunc SetDebugOutput(OutputFunc p_pfOutput);
 #if defined(_WIN32)
     // One line to the debugger output and the console (DebugPrintf).
@@ -94,10 +94,3 @@ private:
     // Loader threads may open files too.
     mutable std::mutex m_xLock;
 };
-
-#if defined(_WIN32)
-// Sets the debugger output before main. Every file that includes this header
-// thereby refers to win/yFileOpenWin.cpp, which a static library would
-// otherwise leave out of the program.
-inline const bool g_bFileLogDebugger = (YFileLog::SetDebugOutput(&YFileLog::DebuggerLine), true);
-#endif

@@ -4,8 +4,8 @@
 // previous sample. A KeySensor watches one virtual key; KeySensorSet hands
 // out shared, counted sensors per key. Main thread only.
 //
-// The snapshot comes through a seam (the Windows build puts the system's
-// keyboard state in place before main), so tests feed snapshots of their own.
+// The snapshot comes through a seam (the Windows start-up, YStartUp, puts
+// the system's keyboard state in place), so tests feed snapshots of their own.
 #include "DynArray.h"
 
 #include <cstdint>
@@ -68,10 +68,6 @@ private:
 
     int32_t m_iKey = -1;
 };
-
-#if defined(_WIN32)
-inline const bool g_bKeySensorPlatform = KeySensor::UsePlatform();
-#endif
 
 class KeySensorSet
 {

@@ -177,7 +177,7 @@ public:
     bool IsModified() const { return m_bModified; }
 
     // Names beginning "HKCU:" or "HKLM:" are registry keys, which the Windows
-    // build puts in place before main; without a registry loading them fails
+    // start-up (YStartUp) puts in place; without a registry loading them fails
     // without message and saving them with "can't set registry key". Other
     // names are text files.
     static bool IsRegistryName(const char* p_pkPath);
@@ -236,11 +236,3 @@ private:
     YStr m_sPath;
 };
 
-#if defined(_WIN32)
-// Puts the registry in place before main. Every file that includes this header
-// thereby refers to win/yPropDBReg.cpp, which a static library would otherwise
-// leave out of the program.
-inline const bool g_bPropDBRegistry = CPropDB::UseRegistry();
-// Likewise puts the replacing text save in place (win/yPropDBFileWin.cpp).
-inline const bool g_bPropDBFileReplace = CPropDB::UseFileReplace();
-#endif

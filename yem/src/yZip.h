@@ -8,7 +8,7 @@ class YZip
 {
 public:
     // Told about every failed compression with the zlib result code; null
-    // tells nobody. The Windows build starts with ShowFailureBoxes.
+    // tells nobody. The Windows start-up (YStartUp) sets ShowFailureBoxes.
     using FailureHook = void (*)(int32_t p_iResult);
     // Returns the hook in place before.
     static FailureHook SetFailureHook(FailureHook p_pfHook);
@@ -34,10 +34,3 @@ private:
 
     int32_t m_iLevel = 9;
 };
-
-#if defined(_WIN32)
-// Puts the message boxes in place before main. Every file that includes this
-// header thereby refers to win/yZipWin.cpp, which a static library would
-// otherwise leave out of the program.
-inline const bool g_bZipFailureBoxes = (YZip::SetFailureHook(&YZip::ShowFailureBoxes), true);
-#endif

@@ -1,5 +1,5 @@
 #include "yFSM.h"
-#include "yLog.h"
+#include "tlLogCapture.h"
 #include "yStateFactory.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_vsLogLines;
-
-void CaptureLine(const char* p_pkLine)
-{
-    g_vsLogLines.push_back(p_pkLine);
-}
 
 using Calls = std::vector<std::string>;
 
@@ -100,14 +93,8 @@ private:
 class FSMTest : public ::testing::Test
 {
 protected:
-    FSMTest() : m_xLog(nullptr, "TLClient.exe", &CaptureLine)
-    {
-        g_vsLogLines.clear();
-        CFSM::SetLog(&m_xLog);
-    }
     ~FSMTest() override
     {
-        CFSM::SetLog(nullptr);
         m_xFactory.m_fnOnFree = nullptr;
         FreeAll(m_xFSM);
     }
@@ -137,7 +124,7 @@ protected:
         return m_vsCalls;
     }
 
-    YLog m_xLog;
+    tltest::CLogCapture m_xLog;
     Calls m_vsCalls;
     CProbeFactory m_xFactory{"Probe", m_vsCalls};
     CFSM m_xFSM;
@@ -218,7 +205,7 @@ TEST_F(FSMTest, RefusesStatesOfAnotherMachineWithAnErrorLine)
 
     m_xFSM.AddState(pxTheirs);
     m_xFSM.ChangeState(pxTheirs);
-    EXPECT_EQ(g_vsLogLines, (std::vector<std::string>{
+    EXPECT_EQ(m_xLog.Lines(), (std::vector<std::string>{
                                 "Qor.FSM ERROR:AddState failed",
                                 "Qor.FSM ERROR:ChangeState failed (state is not a member of current FSM)"}));
     EXPECT_EQ(m_xFSM.GetStates().NumEntries(), 1);

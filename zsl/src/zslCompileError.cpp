@@ -2,6 +2,7 @@
 
 #include "comp/zslcMessages.h"
 #include "yLog.h"
+#include "yLogHook.h"
 
 #include <cstdio>
 
@@ -25,7 +26,7 @@ YStr FormatCode(uint32_t p_iCode, const char* p_pkFile, int32_t p_iLine, const c
     }
 }
 
-// Standard output and, once given, the "Zsl" log channel; no box.
+// Standard output and the "Zsl" log channel; no box.
 class CDefaultReportSink : public CCompileReportSink
 {
 public:
@@ -35,29 +36,9 @@ public:
         std::fflush(stdout);
     }
 
-    void WriteLog(const char* p_pkText) override
-    {
-        if (m_pxLog == nullptr) {
-            return;
-        }
-        if (m_iChannel < 0) {
-            m_iChannel = m_pxLog->AddModule("Zsl");
-        }
-        const YLogContext xContext = {m_iChannel, kiLogError, nullptr, -1};
-        m_pxLog->Write(xContext, "%s", p_pkText);
-    }
+    void WriteLog(const char* p_pkText) override { YLogHook::LogText("Zsl", kiLogError, p_pkText); }
 
     void ShowMessageBox(const char*, const char*) override {}
-
-    void SetLog(YLog* p_pxLog)
-    {
-        m_pxLog = p_pxLog;
-        m_iChannel = -1;
-    }
-
-private:
-    YLog* m_pxLog = nullptr;
-    int32_t m_iChannel = -1;
 };
 
 CDefaultReportSink& DefaultSink()
@@ -110,9 +91,4 @@ CCompileReportSink* CCompileError::SetReportSink(CCompileReportSink* p_pxSink)
 CCompileReportSink& CCompileError::GetDefaultReportSink()
 {
     return DefaultSink();
-}
-
-void CCompileError::SetReportLog(YLog* p_pxLog)
-{
-    DefaultSink().SetLog(p_pxLog);
 }

@@ -6,11 +6,8 @@
 
 #include <cstdint>
 
-class YLog;
-
 // Where Report sends a message. Installed process-wide; the default writes
-// standard output and, once a log is given, the "Zsl" log channel, and
-// shows no message box: only a program that wants the box installs one, so
+// standard output and the "Zsl" log channel, and shows no message box: only a program that wants the box installs one, so
 // batch compiles and tests never block on a dialog.
 class CCompileReportSink
 {
@@ -64,9 +61,7 @@ public:
     // Installs the sink for all records (null: the default one); returns the
     // sink used before.
     static CCompileReportSink* SetReportSink(CCompileReportSink* p_pxSink);
-    // The log the default sink writes to (null: none).
-    static void SetReportLog(YLog* p_pxLog);
-    // Standard output and the log, no box; a sink that adds the box passes
+    // Standard output and the log channel "Zsl" (yLogHook.h), no box; a sink that adds the box passes
     // the other outputs on to it.
     static CCompileReportSink& GetDefaultReportSink();
 

@@ -2,7 +2,7 @@
 // What the add-on manager needs of the process and the file system: its
 // settings, command line and executable folder, and the files of the data
 // folder. The base class is the portable form (default settings, no
-// command line); the Windows program puts its own in place before main, and
+// command line); the Windows start-up (ZEM::StartUp) puts its own in place, and
 // tests derive their own.
 #include "DynArray.h"
 #include "yStr.h"
@@ -45,9 +45,6 @@ public:
 #if defined(_WIN32)
 // Puts the program's settings, command line and files in place.
 bool UsePlatformAddOnEnv();
-// Every file that includes this header thereby refers to
-// win/zemAddOnEnvWin.cpp, which a static library would otherwise leave out.
-inline const bool g_bZemAddOnPlatform = UsePlatformAddOnEnv();
 #endif
 
 }  // namespace ZEM

@@ -171,7 +171,7 @@ public:
     void DumpPlayerSlotsToFile(FILE* p_pxFile) const;
 
     // Where LoadUnified opens files; returns the opener used before. The
-    // Windows build puts the file opener in place before main.
+    // Windows start-up (ZEM::StartUp) puts the file opener in place.
     static FileOpenFunc SetFileOpener(FileOpenFunc p_pfOpener);
 #if defined(_WIN32)
     static bool UseFileOpener();
@@ -193,11 +193,5 @@ private:
     YImage m_xPicture;
     CPropDB m_xGenericData;
 };
-
-#if defined(_WIN32)
-// Every file that includes this header thereby refers to
-// win/zemLevelInfoWin.cpp, which a static library would otherwise leave out.
-inline const bool g_bLevelInfoFileOpener = CLevelInfo::UseFileOpener();
-#endif
 
 }  // namespace ZEM

@@ -65,9 +65,6 @@ private:
 #if defined(_WIN32)
 // Puts the application timer in place as the clock.
 bool UseAppTimerForMsgStats();
-// Including this header ties in win/zemMsgKindStatsWin.cpp, which a static
-// library would otherwise leave out of the program.
-inline const bool g_bZemMsgStatsTimer = UseAppTimerForMsgStats();
 #endif
 
 }  // namespace ZEM

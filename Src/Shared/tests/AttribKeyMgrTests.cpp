@@ -219,10 +219,10 @@ TEST(TypedFixKeyMgr, DumpLogsTheTableAsOneWarning)
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
     LoadText(xMgr, "Root {\n categories = 'a'\n attribs {\n k {\n type = 'int'\n }\n }\n}\n");
-    CLogCapture::Lines().clear();
+    CLogCapture::Clear();
     xMgr.Dump();
     ASSERT_EQ(CLogCapture::Lines().size(), 1u);
-    const std::string& krText = CLogCapture::Lines()[0].m_sText;
+    const std::string krText = CLogCapture::Lines()[0].m_sText;
     EXPECT_EQ(krText.rfind("CTypedFixKeyMgr::Dump()\nFlags: 31\n0: a\n", 0), 0u);
     EXPECT_NE(krText.find("Types: 1\n0: \nKeys: 1\n0: k int -2147483648"), std::string::npos);
 }

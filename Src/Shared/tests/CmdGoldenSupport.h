@@ -133,7 +133,6 @@ public:
         }
         return vsLines;
     }
-    static void Clear() { modeltest::CLogCapture::Lines().clear(); }
 };
 
 struct CRow

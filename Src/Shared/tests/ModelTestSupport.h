@@ -2,9 +2,9 @@
 // Helpers for the shared model's tests: captured log lines, a temporary
 // folder for fixture files, and archives over memory.
 #include "tlByteStream.h"
+#include "tlLogCapture.h"
 #include "tlTempDir.h"
 #include "yArc.h"
-#include "zemLog.h"
 
 #include <gtest/gtest.h>
 
@@ -13,40 +13,24 @@
 
 namespace modeltest {
 
-struct CLogLine
-{
-    std::string m_sChannel;
-    int32_t m_iLevel;
-    std::string m_sText;
-};
+using CLogLine = tltest::CLogLine;
 
-// Collects the model's log lines while it lives.
-class CLogCapture
+// The model's log lines and dump texts while it lives.
+class CLogCapture : public tltest::CLogCapture
 {
 public:
-    CLogCapture() : m_pfOldLog(ZEM::SetLogOutput(&Collect)), m_pfOldDump(ZEM::SetDumpOutput(&CollectDump))
+    // The channel lines.
+    static std::vector<CLogLine> Lines()
     {
-        Lines().clear();
-        Dumps().clear();
+        std::vector<CLogLine> vxLines;
+        for (const CLogLine& krLine : Records()) {
+            if (!krLine.IsPlain()) {
+                vxLines.push_back(krLine);
+            }
+        }
+        return vxLines;
     }
-    ~CLogCapture()
-    {
-        ZEM::SetLogOutput(m_pfOldLog);
-        ZEM::SetDumpOutput(m_pfOldDump);
-    }
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    static std::vector<CLogLine>& Lines()
-    {
-        static std::vector<CLogLine> s_vxLines;
-        return s_vxLines;
-    }
-    static std::vector<std::string>& Dumps()
-    {
-        static std::vector<std::string> s_vsDumps;
-        return s_vsDumps;
-    }
+    static std::vector<std::string> Dumps() { return Texts(YLogHook::kpkDebugger); }
     int32_t Count(const std::string& p_krText) const
     {
         int32_t iCount = 0;
@@ -55,16 +39,6 @@ public:
         }
         return iCount;
     }
-
-private:
-    static void Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
-    {
-        Lines().push_back(CLogLine{p_pkChannel, p_iLevel, p_pkText});
-    }
-    static void CollectDump(const char* p_pkText) { Dumps().push_back(p_pkText); }
-
-    ZEM::LogOutputFunc m_pfOldLog;
-    ZEM::DumpOutputFunc m_pfOldDump;
 };
 
 // A fresh folder for the test's fixture files.

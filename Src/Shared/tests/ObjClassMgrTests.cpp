@@ -218,7 +218,7 @@ TEST_F(ObjClassMgrTest, IncludeLoopsAndEscapesAreRefused)
     WriteClassFile("loop/b.txt", "Root {\n a1 = 'a.txt'\n a2 = 'a.txt'\n}\n");
     WriteClassFile("attribs_def.txt", kpkAttribsDef);
     for (const CCase& krCase : kaxCases) {
-        CLogCapture::Lines().clear();
+        CLogCapture::Clear();
         WriteClassFile("classes.txt", krCase.m_pkClasses);
         EXPECT_FALSE(Init()) << krCase.m_pkClasses;
         bool bFound = false;

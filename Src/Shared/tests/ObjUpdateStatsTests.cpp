@@ -103,7 +103,7 @@ TEST(ObjInfoStat, DumpFramesBothLists)
     xStat.Dump();
     EXPECT_EQ(xLog.Dumps(), (std::vector<std::string>{"--------CObjInfoStat::Dump Begin-------------", "Flags:",
                                                       "--------CObjInfoStat::Dump End-------------"}));
-    xLog.Dumps().clear();
+    xLog.Clear();
     xStat.AddSize(ZEM::UF_VisPath, 5);
     xStat.AddFlags(ZEM::UF_VisPath);
     xStat.Dump();

@@ -48,11 +48,4 @@ private:
     static ConfigSource ms_pfSource;
 };
 
-#if defined(_WIN32)
-// Puts the global configuration in place before main, also for the engine's
-// static initialisers. Every file that includes this header thereby refers to
-// win/veskConfigWin.cpp, which a static library would otherwise leave out.
-inline const bool g_bVeskConfigGlobal = (CVeskConfig::SetConfigSource(&CVeskConfig::GlobalConfig), true);
-#endif
-
 }  // namespace Vesk

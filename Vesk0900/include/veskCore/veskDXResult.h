@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-class YLog;
-
 namespace Vesk {
 
 class CDXResult
@@ -14,8 +12,6 @@ class CDXResult
 public:
     // The message for a code (the system's, else the DirectX error name).
     using TextFunc = YStr (*)(int32_t p_iCode);
-    // One finished line for the debugger output.
-    using OutputFunc = void (*)(const char* p_pkLine);
 
     CDXResult() = default;
     // Taking a result over keeps quiet: only assignment reports.
@@ -35,8 +31,8 @@ public:
     YStr GetText() const;
 
     // For the device calls marked so: a failure also goes to the debugger
-    // output as "DxErr: %s @ %s,%d" (text, source file, line). Returns
-    // Succeeded().
+    // output (a plain line of yLogHook.h) as "DxErr: %s @ %s,%d" (text,
+    // source file, line). Returns Succeeded().
     bool Check(const char* p_pkFile, int32_t p_iLine) const;
 
     // The name of a Direct3D, D3DX or common COM failure code; null when the
@@ -45,15 +41,11 @@ public:
     // ErrorName, else "Unknown error 0x%08X".
     static YStr NameOrNumber(int32_t p_iCode);
 
-    // The seams. Null text source: NameOrNumber; null log or output: the
-    // lines are dropped. Each returns what was set before.
+    // Null text source: NameOrNumber. Returns the one set before.
     static TextFunc SetTextSource(TextFunc p_pfText);
-    static YLog* SetLog(YLog* p_pxLog);
-    static OutputFunc SetOutput(OutputFunc p_pfOutput);
 
 #if defined(_WIN32)
-    // The system's messages, the process's log and the debugger output.
-    // (Windows)
+    // The system's messages as the text source. (Windows)
     static bool UsePlatform();
 #endif
 
@@ -61,16 +53,6 @@ private:
     int32_t m_iCode = 0;
 
     static TextFunc ms_pfText;
-    static YLog* ms_pxLog;
-    static int32_t ms_iChannel;
-    static OutputFunc ms_pfOutput;
 };
-
-#if defined(_WIN32)
-// Puts the platform's seams in place before main. Every file that includes
-// this header thereby refers to win/veskDXResultWin.cpp, which a static
-// library would otherwise leave out.
-inline const bool g_bDXResultPlatform = CDXResult::UsePlatform();
-#endif
 
 }  // namespace Vesk

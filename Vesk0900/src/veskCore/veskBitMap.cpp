@@ -2,6 +2,7 @@
 
 #include "yArc.h"
 #include "yLog.h"
+#include "yLogHook.h"
 #include "yRle.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace Vesk {
-
-YLog* CBinMap::ms_pxLog = nullptr;
-int32_t CBinMap::ms_iChannel = -1;
 
 namespace {
 
@@ -22,21 +20,10 @@ const int64_t kiMaxUnpackPerByte = 64;
 
 void CBinMap::LogError(const char* p_pkFormat, ...)
 {
-    if (ms_pxLog == nullptr) {
-        return;
-    }
     va_list xArgs;
     va_start(xArgs, p_pkFormat);
-    ms_pxLog->WriteV({ms_iChannel, kiLogError, nullptr, -1}, p_pkFormat, xArgs);
+    YLogHook::LogV("VeskCore.BinMap", kiLogError, p_pkFormat, xArgs);
     va_end(xArgs);
-}
-
-YLog* CBinMap::SetLog(YLog* p_pxLog)
-{
-    YLog* pxOld = ms_pxLog;
-    ms_pxLog = p_pxLog;
-    ms_iChannel = p_pxLog != nullptr ? p_pxLog->AddModule("VeskCore.BinMap") : -1;
-    return pxOld;
 }
 
 int32_t CBinMap::WordsFor(int32_t p_iWidth, int32_t p_iHeight)

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class YArc;
-class YLog;
 
 namespace Vesk {
 
@@ -18,10 +17,6 @@ public:
     // Bit indices stay in int32 and the words' bytes fit one packed block.
     static constexpr int64_t kiMaxCells = 0x7FFFFFFF;
     static constexpr int32_t kiMaxWords = 0x1FFFFFFF;
-
-    // Channel "VeskCore.BinMap" of this log gets the pack failures (null:
-    // none); returns the log used before.
-    static YLog* SetLog(YLog* p_pxLog);
 
     // ceil(width * height / 32), or -1 for a negative or too large size.
     static int32_t WordsFor(int32_t p_iWidth, int32_t p_iHeight);
@@ -54,10 +49,8 @@ private:
     bool ReadPacked(YArc& p_rxArc, int32_t p_iCount);
     bool CellBit(int32_t p_iX, int32_t p_iY, int32_t& po_riWord, uint32_t& po_riMask) const;
 
+    // Pack failures go to the log channel "VeskCore.BinMap".
     static void LogError(const char* p_pkFormat, ...) YSTR_PRINTF_FORMAT(1, 2);
-
-    static YLog* ms_pxLog;
-    static int32_t ms_iChannel;
 };
 
 YArc& DoYArc(YArc& p_rxArc, CBinMap& p_rxMap);

@@ -1,13 +1,11 @@
 #include "veskCore/veskDXResult.h"
 
 #include "yLog.h"
+#include "yLogHook.h"
 
 namespace Vesk {
 
 CDXResult::TextFunc CDXResult::ms_pfText = nullptr;
-YLog* CDXResult::ms_pxLog = nullptr;
-int32_t CDXResult::ms_iChannel = -1;
-CDXResult::OutputFunc CDXResult::ms_pfOutput = nullptr;
 
 namespace {
 
@@ -75,9 +73,8 @@ CDXResult& CDXResult::operator=(int32_t p_iCode)
 void CDXResult::Assign(int32_t p_iCode)
 {
     m_iCode = p_iCode;
-    if (Failed() && ms_pxLog != nullptr) {
-        const YLogContext xContext = {ms_iChannel, kiLogWarn, nullptr, -1};
-        ms_pxLog->Write(xContext, "DXError:%s", GetText().c_str());
+    if (Failed()) {
+        YLogHook::Log("VeskCore", kiLogWarn, "DXError:%s", GetText().c_str());
     }
 }
 
@@ -88,10 +85,9 @@ YStr CDXResult::GetText() const
 
 bool CDXResult::Check(const char* p_pkFile, int32_t p_iLine) const
 {
-    if (Failed() && ms_pfOutput != nullptr) {
-        const YStr sLine = YStr::Create("DxErr: %s @ %s,%d", GetText().c_str(),
-                                        p_pkFile != nullptr ? p_pkFile : "", static_cast<int>(p_iLine));
-        ms_pfOutput(sLine.c_str());
+    if (Failed()) {
+        YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "DxErr: %s @ %s,%d", GetText().c_str(),
+                      p_pkFile != nullptr ? p_pkFile : "", static_cast<int>(p_iLine));
     }
     return Succeeded();
 }
@@ -120,21 +116,6 @@ CDXResult::TextFunc CDXResult::SetTextSource(TextFunc p_pfText)
 {
     TextFunc pfOld = ms_pfText;
     ms_pfText = p_pfText;
-    return pfOld;
-}
-
-YLog* CDXResult::SetLog(YLog* p_pxLog)
-{
-    YLog* pxOld = ms_pxLog;
-    ms_pxLog = p_pxLog;
-    ms_iChannel = p_pxLog != nullptr ? p_pxLog->AddModule("VeskCore") : -1;
-    return pxOld;
-}
-
-CDXResult::OutputFunc CDXResult::SetOutput(OutputFunc p_pfOutput)
-{
-    OutputFunc pfOld = ms_pfOutput;
-    ms_pfOutput = p_pfOutput;
     return pfOld;
 }
 

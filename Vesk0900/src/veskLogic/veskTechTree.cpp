@@ -24,11 +24,6 @@ private:
     CSlot m_axSlots[kiSlots];
 };
 
-void CTechTree::SetLog(YLog* p_pxLog)
-{
-    SetTechTreeLog(p_pxLog);
-}
-
 CTechTree::CTechTree()
 {
     Clear();

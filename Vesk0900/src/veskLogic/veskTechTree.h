@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class YArc;
-class YLog;
 
 namespace Vesk {
 
@@ -180,10 +179,6 @@ public:
     // Writes change what cached look-ups would answer: the write operations
     // above call this; callers that write through node pointers call it too.
     void ForgetPathCache();
-
-    // Where the tech-tree classes report ("VeskLogic.TechTree"); null: no
-    // reports. The program's start-up passes its log.
-    static void SetLog(YLog* p_pxLog);
 
 private:
     static bool SplitPath(const YStr& p_krPath, DynArray<YStr>& po_rvsParts);

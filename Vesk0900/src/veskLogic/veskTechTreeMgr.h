@@ -40,7 +40,7 @@ public:
     // listing and no debug output.
     static void SetFileLister(FileListFunc p_pfList);
     static void SetDebugOutput(DebugOutputFunc p_pfOutput);
-    // Reports go to the process log and the debugger output. (Windows)
+    // Reports go to the debugger output. (Windows)
     static void UseProcessOutputs();
 
     CTechTreeMgr();

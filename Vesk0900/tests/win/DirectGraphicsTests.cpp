@@ -1,4 +1,5 @@
 #include "VeskDeviceRig.h"
+#include "tlLogCapture.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -32,11 +33,8 @@ protected:
         GetClientRect(m_xRig.Window(), &xClient);
         m_iClientWidth = static_cast<uint32_t>(xClient.right);
         m_pxDevice = m_xRig.Start();
-        m_pfOldOutput = CDXResult::SetOutput(&vesktest::CLineCapture::Capture);
-        vesktest::CLineCapture::Lines().clear();
+        m_xLog.Clear();
     }
-
-    void TearDown() override { CDXResult::SetOutput(m_pfOldOutput); }
 
     uint32_t ReadPixel(int32_t p_iX, int32_t p_iY) const { return m_xRig.ReadPixel(p_iX, p_iY); }
 
@@ -49,7 +47,9 @@ protected:
 
     vesktest::CDeviceRig m_xRig{"vesk_dxg_", kiWindowSize, kiWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
-    CDXResult::OutputFunc m_pfOldOutput = nullptr;
+    // The debugger lines of failed device calls.
+    static std::vector<std::string> DebugLines() { return tltest::CLogCapture::Texts(YLogHook::kpkDebugger); }
+    tltest::CLogCapture m_xLog;
     uint32_t m_iClientWidth = 0;
 };
 
@@ -145,8 +145,8 @@ TEST_F(DirectGraphicsTest, FailingCallIsReportedWithItsSource)
     // No scene is open.
     m_pxDevice->EndScene();
     EXPECT_TRUE(m_pxDevice->GetLastResult().Failed());
-    ASSERT_EQ(vesktest::CLineCapture::Lines().size(), 1u);
-    const std::string& krLine = vesktest::CLineCapture::Lines()[0];
+    ASSERT_EQ(DebugLines().size(), 1u);
+    const std::string krLine = DebugLines()[0];
     EXPECT_EQ(krLine.rfind("DxErr: ", 0), 0u) << krLine;
     EXPECT_NE(krLine.find(" @ veskDXGDevice,"), std::string::npos) << krLine;
 }
@@ -244,7 +244,7 @@ TEST_F(DirectGraphicsTest, ResetRefusedWhileADefaultPoolResourceLivesAndRetriedL
                                                             &pxTarget, nullptr),
               D3D_OK);
     EXPECT_FALSE(m_pxDevice->Reset());
-    EXPECT_FALSE(vesktest::CLineCapture::Lines().empty());
+    EXPECT_FALSE(DebugLines().empty());
     pxTarget->Release();
     EXPECT_TRUE(m_pxDevice->Reset());
     ClearFrame(D3DCOLOR_XRGB(0, 255, 0));
@@ -255,7 +255,7 @@ TEST_F(DirectGraphicsTest, ClearTextureWithNothingBoundDoesNothing)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     m_pxDevice->ClearTexture(0);
-    EXPECT_TRUE(vesktest::CLineCapture::Lines().empty());
+    EXPECT_TRUE(DebugLines().empty());
     EXPECT_EQ(m_pxDevice->GetBoundTexture(0), nullptr);
 }
 

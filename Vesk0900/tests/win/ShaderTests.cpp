@@ -1,4 +1,5 @@
 #include "VeskDeviceRig.h"
+#include "tlLogCapture.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskShaderConsts.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
@@ -34,14 +35,12 @@ protected:
         m_pxDevice = m_xRig.Start();
         ASSERT_NE(m_pxDevice, nullptr);
         m_pxD3D = m_pxDevice->GetD3DDevice();
-        m_pfOldOutput = CDXResult::SetOutput(&vesktest::CLineCapture::Capture);
-        vesktest::CLineCapture::Lines().clear();
+        m_xLog.Clear();
         m_iOldMode = CShaderConstantCache::UploadMode();
     }
 
     void TearDown() override
     {
-        CDXResult::SetOutput(m_pfOldOutput);
         CShaderConstantCache::UploadMode() = m_iOldMode;
     }
 
@@ -67,7 +66,9 @@ protected:
     vesktest::CDeviceRig m_xRig{"vesk_shader_", kiWindowSize, kiWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DDevice9* m_pxD3D = nullptr;
-    CDXResult::OutputFunc m_pfOldOutput = nullptr;
+    // The debugger lines of failed device calls.
+    static std::vector<std::string> DebugLines() { return tltest::CLogCapture::Texts(YLogHook::kpkDebugger); }
+    tltest::CLogCapture m_xLog;
     int32_t m_iOldMode = 0;
 };
 
@@ -103,7 +104,7 @@ TEST_F(ShaderTest, ShadersDrawWithTheConstantsOfEachFrame)
     DrawQuad();
     m_pxDevice->EndScene();
     EXPECT_EQ(m_xRig.ReadPixel(10, 10), 0xFF0000u);
-    EXPECT_TRUE(vesktest::CLineCapture::Lines().empty());
+    EXPECT_TRUE(DebugLines().empty());
 }
 
 TEST_F(ShaderTest, ChangingTwoRegistersUploadsOnlyThoseInModeZero)
@@ -157,9 +158,9 @@ TEST_F(ShaderTest, FailedCreationKeepsANullShaderAndItsResult)
     ASSERT_TRUE(xPS->Create(kviPixelCode));
     EXPECT_FALSE(xPS->Create(nullptr));
     EXPECT_EQ(xPS->GetD3DShader(), nullptr);
-    ASSERT_FALSE(vesktest::CLineCapture::Lines().empty());
-    EXPECT_TRUE(vesktest::CLineCapture::Has("veskDXGPixelShader"));
-    EXPECT_TRUE(vesktest::CLineCapture::Has("veskDXGVertexShader"));
+    ASSERT_FALSE(DebugLines().empty());
+    EXPECT_TRUE(m_xLog.Has("veskDXGPixelShader"));
+    EXPECT_TRUE(m_xLog.Has("veskDXGVertexShader"));
 
     // Binding a failed shader binds null.
     m_pxDevice->SetVertexShader(xVS.Get());

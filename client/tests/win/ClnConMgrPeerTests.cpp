@@ -113,7 +113,6 @@ protected:
         xEnv.m_xNet.m_fnTickMs = [] { return static_cast<int64_t>(GetTickCount64()); };
         xEnv.m_xNet.m_fnSleepMs = [](uint32_t p_iMs) { Sleep(p_iMs); };
         xEnv.m_xNet.m_fnCreateTransport = &CreateWinTransport;
-        xEnv.m_xNet.m_fnLog = [this](int32_t, const char* p_pkLine) { m_vsNetLines.push_back(p_pkLine); };
         EXPECT_TRUE(xEnv.m_xClientGuid.Generate());
         xEnv.m_sExeFolder = YStr((m_xTemp / "client").string().c_str());
         xEnv.m_fnStartProcess = &StartLauncherProcess;
@@ -178,7 +177,6 @@ protected:
     HANDLE m_hPeer = nullptr;
     LogCapture m_xLog;
     RoutingHost m_xHost;
-    std::vector<std::string> m_vsNetLines;
     std::unique_ptr<CClientConMgr> m_pxMgr;
 };
 
@@ -198,7 +196,8 @@ TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
 
     const std::string sCmdLine = ReadFile(xLauncher.string() + ".cmdline.txt");
     EXPECT_EQ(sCmdLine, "\"" + xLauncher.string() + "\" -clientrunning\n");
-    const auto iFails = std::count_if(m_vsNetLines.begin(), m_vsNetLines.end(), [](const std::string& s) {
+    const std::vector<std::string> vsNetLines = m_xLog.Texts("VORN");
+    const auto iFails = std::count_if(vsNetLines.begin(), vsNetLines.end(), [](const std::string& s) {
         return s.find("ConMgr Connect") != std::string::npos && s.find("FAIL") != std::string::npos;
     });
     EXPECT_GE(iFails, 3);

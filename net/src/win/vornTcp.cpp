@@ -188,11 +188,11 @@ bool CTcpConnection::Connect(const char* p_pkAddress)
 {
     const char* pkAddress = p_pkAddress != nullptr ? p_pkAddress : "";
     if (!m_xSocket.Connect(ResolveNetAddress(pkAddress))) {
-        GetEnv().Log(kiNetLogInfo, "Connection to %s failed", pkAddress);
+        GetEnv().Log(kiLogInfo, "Connection to %s failed", pkAddress);
         return false;
     }
     UpdateLoopback();
-    GetEnv().Log(kiNetLogInfo, "Connection to %s ok", pkAddress);
+    GetEnv().Log(kiLogInfo, "Connection to %s ok", pkAddress);
     return true;
 }
 

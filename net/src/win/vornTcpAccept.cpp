@@ -25,10 +25,10 @@ bool CAcceptMgrTcp::StartAccept(const char* p_pkAddress)
     const bool bOk = Listen(ResolveNetAddress(p_pkAddress));
     const char* pkError = GetSocketErrorName(WSAGetLastError());
     if (bOk) {
-        GetManager().GetEnv().Log(kiNetLogInfo, "CAcceptMgrTcp ok on %s (%s)", p_pkAddress != nullptr ? p_pkAddress : "",
+        GetManager().GetEnv().Log(kiLogInfo, "CAcceptMgrTcp ok on %s (%s)", p_pkAddress != nullptr ? p_pkAddress : "",
                                   pkError);
     } else {
-        GetManager().GetEnv().Log(kiNetLogError, "CAcceptMgrTcp: %s", pkError);
+        GetManager().GetEnv().Log(kiLogError, "CAcceptMgrTcp: %s", pkError);
     }
     return bOk;
 }
@@ -76,7 +76,7 @@ void CAcceptMgrTcp::Poll()
         return;
     }
     const CNetEnv& krEnv = GetManager().GetEnv();
-    krEnv.Log(kiNetLogInfo, "TCP connection attempt");
+    krEnv.Log(kiLogInfo, "TCP connection attempt");
     CConnectionPtr xConnection(new CTcpConnection(GetManager()));
     CTcpConnection& rxTcp = static_cast<CTcpConnection&>(*xConnection.Get());
     if (AcceptInto(rxTcp) && GetManager().AcceptConnection(rxTcp)) {
@@ -95,9 +95,9 @@ bool CAcceptMgrTcp::AcceptInto(CTcpConnection& p_rxConnection)
     int iLen = sizeof(xPeer);
     const SOCKET iSocket = accept(m_iListenSocket, reinterpret_cast<sockaddr*>(&xPeer), &iLen);
     if (iSocket == INVALID_SOCKET || !p_rxConnection.GetSocket().Adopt(iSocket, xPeer)) {
-        krEnv.Log(kiNetLogWarn, "Accept failed");
+        krEnv.Log(kiLogWarn, "Accept failed");
         return false;
     }
-    krEnv.Log(kiNetLogInfo, "Accept succeeded");
+    krEnv.Log(kiLogInfo, "Accept succeeded");
     return true;
 }

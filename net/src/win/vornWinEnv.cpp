@@ -2,7 +2,6 @@
 
 #include "vornTcp.h"
 #include "yConfig.h"
-#include "yLog.h"
 #include "yPlatform.h"
 #include "yTimer.h"
 
@@ -11,12 +10,6 @@
 #include <cstring>
 
 namespace {
-
-int32_t VornChannel()
-{
-    static const int32_t s_iChannel = YLog::RegisterModule("VORN");
-    return s_iChannel;
-}
 
 YStr ExePath()
 {
@@ -35,9 +28,6 @@ CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
 CNetEnv MakeWinNetEnv()
 {
     CNetEnv xEnv;
-    xEnv.m_fnLog = [](int32_t p_iLevel, const char* p_pkLine) {
-        YLog::Print(YLogContext{VornChannel(), p_iLevel, nullptr, -1}, "%s", p_pkLine);
-    };
     xEnv.m_fnTickMs = [] { return YTimer::GetElapsedMs(); };
     xEnv.m_fnSleepMs = [](uint32_t p_iMs) { YSleep(p_iMs); };
     xEnv.m_fnCodecSettings = [] {

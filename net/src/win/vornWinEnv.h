@@ -1,7 +1,6 @@
 #pragma once
-// The connection library's services in the program: the "VORN" log channel,
-// the process timer, the configuration's codec settings and the transports
-// this build has.
+// The connection library's services in the program: the process timer, the
+// configuration's codec settings and the transports this build has.
 #include "vornNetEnv.h"
 
 // "TCP" gives the Winsock transport; the other names none yet.

@@ -1,8 +1,5 @@
 #include "veskCore/veskDXResult.h"
 
-#include "yLog.h"
-#include "yPlatform.h"
-
 #include <windows.h>
 
 namespace Vesk {
@@ -27,18 +24,11 @@ YStr SystemText(int32_t p_iCode)
     return sText;
 }
 
-void DebuggerLine(const char* p_pkLine)
-{
-    DebugPrintf("%s", p_pkLine);
-}
-
 }  // namespace
 
 bool CDXResult::UsePlatform()
 {
     SetTextSource(&SystemText);
-    SetLog(&YLog::Get());
-    SetOutput(&DebuggerLine);
     return true;
 }
 

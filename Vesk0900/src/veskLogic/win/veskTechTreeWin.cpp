@@ -1,7 +1,6 @@
 // The process's own outputs for the tech-tree reports.
 #include "veskLogic/veskTechTreeMgr.h"
 
-#include "yLog.h"
 #include "yPlatform.h"
 
 namespace Vesk {
@@ -17,7 +16,6 @@ void ToDebugger(const char* p_pkText)
 
 void CTechTreeMgr::UseProcessOutputs()
 {
-    CTechTree::SetLog(&YLog::Get());
     SetDebugOutput(&ToDebugger);
 }
 

@@ -1,0 +1,7 @@
+#include "tlStartUp.h"
+#include "zemStartUp.h"
+
+void tltest::StartUp()
+{
+    ZEM::StartUp();
+}

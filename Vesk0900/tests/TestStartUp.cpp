@@ -1,0 +1,7 @@
+#include "tlStartUp.h"
+#include "veskCore/veskStartUp.h"
+
+void tltest::StartUp()
+{
+    Vesk::StartUp();
+}

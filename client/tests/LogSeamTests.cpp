@@ -1,0 +1,113 @@
+// Each library's lines reach the process's one log hook with their channel
+// and level; this program links them all.
+#include "clnLaunchCommand.h"
+#include "tlLogCapture.h"
+#include "veskCore/veskDXResult.h"
+#include "vornNetEnv.h"
+#include "yFSM.h"
+#include "yLog.h"
+#include "yState.h"
+#include "zemLog.h"
+#include "zemObjUpdateStats.h"
+#include "zslCompileError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CSeamCase
+{
+    const char* m_pkLibrary;
+    std::function<void()> m_fnLog;
+    std::string m_sChannel;
+    int32_t m_iLevel;
+    std::string m_sText;  // held by the line's text
+};
+
+class CIdleState : public CState
+{
+public:
+    void OnTick(int32_t) override {}
+    void OnEnter(CState*, CState*) override {}
+    void OnLeave(CState*, CState*) override {}
+    void OnSubChange(CState*, CState*) override {}
+};
+
+void FsmRefusal()
+{
+    CFSM xFSM;
+    CIdleState xStranger;
+    xFSM.ChangeState(&xStranger);
+}
+
+void DeviceFailure()
+{
+    const Vesk::CDXResult xResult(static_cast<int32_t>(0x88760868u));
+    EXPECT_TRUE(xResult.Failed());
+}
+
+void DeviceCheck()
+{
+    Vesk::CDXResult xResult;
+    xResult = static_cast<int32_t>(0x88760868u);
+    xResult.Check("seam.cpp", 7);
+}
+
+void CompileReport()
+{
+    CCompileError xError;
+    xError.SetMessage(YStr("seam report"));
+    xError.Report(CCompileError::kiReportLog);
+}
+
+void NetLine()
+{
+    const CNetEnv xEnv;
+    xEnv.Log(kiLogWarn, "seam %d", 5);
+}
+
+void ModelDump()
+{
+    ZEM::CObjInfoStat xStat;
+    xStat.Dump();
+}
+
+void ClientRefusal()
+{
+    CLaunchCommand xCommand;
+    EXPECT_FALSE(BuildLaunchCommand(YStr("relative"), {}, "", xCommand));
+}
+
+TEST(LogSeam, EveryLibraryReachesTheOneHookWithChannelAndLevel)
+{
+    const std::vector<CSeamCase> vxCases = {
+        {"yem", &FsmRefusal, "Qor.FSM", kiLogError, "ChangeState failed"},
+        {"vesk", &DeviceFailure, "VeskCore", kiLogWarn, "DXError:"},
+        {"vesk", &DeviceCheck, YLogHook::kpkDebugger, kiLogError, "DxErr: "},
+        {"zsl", &CompileReport, "Zsl", kiLogError, "seam report"},
+        {"net", &NetLine, "VORN", kiLogWarn, "seam 5"},
+        {"shared", [] { ZEM::LogPrint("Zem.Shared.Seam", kiLogInfo, "model %s", "line"); }, "Zem.Shared.Seam",
+         kiLogInfo, "model line"},
+        {"shared", &ModelDump, YLogHook::kpkDebugger, kiLogInfo, "CObjInfoStat::Dump Begin"},
+        {"client", &ClientRefusal, "Zem.Client.ConMgr", kiLogError, "no launcher path"},
+    };
+    for (const CSeamCase& krCase : vxCases) {
+        SCOPED_TRACE(krCase.m_pkLibrary + (": " + krCase.m_sText));
+        const tltest::CLogCapture xCapture;
+        krCase.m_fnLog();
+        const std::vector<tltest::CLogLine> vxLines = xCapture.Records();
+        const auto itLine = std::find_if(vxLines.begin(), vxLines.end(), [&](const tltest::CLogLine& p_krLine) {
+            return p_krLine.m_sText.find(krCase.m_sText) != std::string::npos;
+        });
+        ASSERT_NE(itLine, vxLines.end());
+        EXPECT_EQ(itLine->m_sChannel, krCase.m_sChannel);
+        EXPECT_EQ(itLine->m_iLevel, krCase.m_iLevel);
+    }
+}
+
+}  // namespace

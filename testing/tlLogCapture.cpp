@@ -1,0 +1,81 @@
+#include "tlLogCapture.h"
+
+#include "yLog.h"
+
+#include <mutex>
+
+namespace tltest {
+
+namespace {
+
+// Network tests may log from a second thread.
+std::mutex g_xLock;
+std::vector<CLogLine> g_vxLines;
+
+}  // namespace
+
+std::string CLogLine::Formatted() const
+{
+    return IsPlain() ? m_sText : m_sChannel + " " + YLog::LevelText(m_iLevel) + ":" + m_sText;
+}
+
+CLogCapture::CLogCapture()
+{
+    Clear();
+    m_pfBefore = YLogHook::Process().Install(&Collect);
+}
+
+CLogCapture::~CLogCapture()
+{
+    YLogHook::Process().Install(m_pfBefore);
+}
+
+void CLogCapture::Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
+{
+    std::lock_guard<std::mutex> xGuard(g_xLock);
+    g_vxLines.push_back(CLogLine{p_pkChannel, p_iLevel, p_pkText});
+}
+
+std::vector<CLogLine> CLogCapture::Records()
+{
+    std::lock_guard<std::mutex> xGuard(g_xLock);
+    return g_vxLines;
+}
+
+std::vector<std::string> CLogCapture::Lines()
+{
+    std::vector<std::string> vsLines;
+    for (const CLogLine& krLine : Records()) {
+        vsLines.push_back(krLine.Formatted());
+    }
+    return vsLines;
+}
+
+std::vector<std::string> CLogCapture::Texts(const std::string& p_krChannel)
+{
+    std::vector<std::string> vsTexts;
+    for (const CLogLine& krLine : Records()) {
+        if (krLine.m_sChannel == p_krChannel) {
+            vsTexts.push_back(krLine.m_sText);
+        }
+    }
+    return vsTexts;
+}
+
+bool CLogCapture::Has(const std::string& p_krText)
+{
+    for (const std::string& krLine : Lines()) {
+        if (krLine.find(p_krText) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CLogCapture::Clear()
+{
+    std::lock_guard<std::mutex> xGuard(g_xLock);
+    g_vxLines.clear();
+}
+
+}  // namespace tltest
