@@ -27,6 +27,14 @@ namespace ZEM {
 
 constexpr int32_t kiCmdShortTextMaxChars = 255;
 
+// Writing archives only read their fields; the routines take them by
+// reference for both directions.
+template <class T>
+T& Out(const T& p_krValue)
+{
+    return const_cast<T&>(p_krValue);
+}
+
 YArc& DoCmdShortText(YArc& p_rxArc, YStr& p_rsText);
 YArc& DoCmdLongText(YArc& p_rxArc, YStr& p_rsText);
 YArc& DoCmdByteBlock(YArc& p_rxArc, DynArray<uint8_t>& p_rviBytes);

@@ -14,24 +14,14 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
-CEvtClass Tag()
+CEvtClass GameTag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
 }
 
-// Writing archives only read their fields; the routines take them by
-// reference for both directions.
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
-}
-
 bool BuildInt32(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iValue)
 {
-    return BuildCmdValues(po_rxOut, Tag(), p_iCmd, p_iValue);
+    return BuildCmdValues(po_rxOut, GameTag(), p_iCmd, p_iValue);
 }
 
 }  // namespace
@@ -167,7 +157,7 @@ void CQuestWindowMsg::DoYArc(YArc& p_rxArc)
 
 bool BuildSGameCmd0(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 0, p_ksLevelFile);
+    return BuildCmdShortText(po_rxOut, GameTag(), 0, p_ksLevelFile);
 }
 
 bool ReadSGameCmd0(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
@@ -197,7 +187,7 @@ bool ReadSGameCmd6(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
 
 bool BuildSGameCmd7(CEvtPointer& po_rxOut, float p_fProgress, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), 7, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 7, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_fProgress);
         DoCmdShortText(p_rxArc, Out(p_ksText));
     });
@@ -213,7 +203,7 @@ bool ReadSGameCmd7(const CMsgBlock& p_krBlock, float& po_rfProgress, YStr& po_rs
 
 bool BuildSGameCmd9(CEvtPointer& po_rxOut, const CTimeStateMsg& p_krState)
 {
-    return BuildCmd(po_rxOut, Tag(), 9, [&](YArc& p_rxArc) { Out(p_krState).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, GameTag(), 9, [&](YArc& p_rxArc) { Out(p_krState).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
@@ -223,7 +213,7 @@ bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
 
 bool BuildSGameCmd9_2(CEvtPointer& po_rxOut, const uint8_t* p_pkBytes, uint32_t p_iLength)
 {
-    return BuildCmd(po_rxOut, Tag(), 9, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 9, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iLength);
         p_rxArc.DoData(const_cast<uint8_t*>(p_pkBytes), p_iLength);
     });
@@ -248,7 +238,7 @@ bool ReadSGameCmd9_2(const CMsgBlock& p_krBlock, uint8_t* po_pTarget, uint32_t p
 
 bool BuildSGameCmd14(CEvtPointer& po_rxOut, const YStr& p_ksPlayerType, const YStr& p_ksPlayerName, int32_t p_iSlotId)
 {
-    return BuildCmd(po_rxOut, Tag(), 14, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 14, [&](YArc& p_rxArc) {
         DoCmdShortText(p_rxArc, Out(p_ksPlayerType));
         DoCmdShortText(p_rxArc, Out(p_ksPlayerName));
         DoYArc(p_rxArc, p_iSlotId);
@@ -276,7 +266,7 @@ bool ReadSGameCmd15(const CMsgBlock& p_krBlock, int32_t& po_riStatus)
 
 bool BuildSGameCmd19(CEvtPointer& po_rxOut, uint8_t p_iRestart)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 19, p_iRestart);
+    return BuildCmdValues(po_rxOut, GameTag(), 19, p_iRestart);
 }
 
 bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
@@ -286,7 +276,7 @@ bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
 
 bool BuildSGameCmd20(CEvtPointer& po_rxOut, int32_t p_iRecipientMask, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), 20, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 20, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iRecipientMask);
         DoCmdShortText(p_rxArc, Out(p_ksText));
     });
@@ -302,7 +292,7 @@ bool ReadSGameCmd20(const CMsgBlock& p_krBlock, int32_t& po_riRecipientMask, YSt
 
 bool BuildSGameCmd25(CEvtPointer& po_rxOut, int32_t p_iFirst, int32_t p_iSecond)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 25, p_iFirst, p_iSecond);
+    return BuildCmdValues(po_rxOut, GameTag(), 25, p_iFirst, p_iSecond);
 }
 
 bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po_riSecond)
@@ -313,7 +303,7 @@ bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po
 bool BuildSGameCmd30(CEvtPointer& po_rxOut, int8_t p_iPlayer, uint8_t p_iFlag, uint8_t p_iRated2Mask,
                      uint8_t p_iRated0Mask)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 30, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
+    return BuildCmdValues(po_rxOut, GameTag(), 30, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
 }
 
 bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po_riFlag, uint8_t& po_riRated2Mask,
@@ -324,7 +314,7 @@ bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po
 
 bool BuildSGameCmd35(CEvtPointer& po_rxOut, uint8_t p_iValue, uint8_t p_iTarget)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 35, p_iValue, p_iTarget);
+    return BuildCmdValues(po_rxOut, GameTag(), 35, p_iValue, p_iTarget);
 }
 
 bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po_riTarget)
@@ -334,7 +324,7 @@ bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po
 
 bool BuildSGameCmd36(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmd(po_rxOut, Tag(), 36, [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, Out(p_ksEvent)); });
+    return BuildCmd(po_rxOut, GameTag(), 36, [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, Out(p_ksEvent)); });
 }
 
 bool ReadSGameCmd36(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
@@ -344,7 +334,7 @@ bool ReadSGameCmd36(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd52(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 52, p_ksEvent);
+    return BuildCmdShortText(po_rxOut, GameTag(), 52, p_ksEvent);
 }
 
 bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
@@ -354,7 +344,7 @@ bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd55(CEvtPointer& po_rxOut, const CGuid& p_krFirst, const CGuid& p_krSecond)
 {
-    return BuildCmd(po_rxOut, Tag(), 55, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 55, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, Out(p_krFirst));
         DoCmdGuid(p_rxArc, Out(p_krSecond));
     });
@@ -370,7 +360,7 @@ bool ReadSGameCmd55(const CMsgBlock& p_krBlock, CGuid& po_rxFirst, CGuid& po_rxS
 
 bool BuildSGameCmd61(CEvtPointer& po_rxOut, int32_t p_iZero, const Vec3& p_krEye, const Vec3& p_krLookAt)
 {
-    return BuildCmd(po_rxOut, Tag(), 61, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 61, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iZero);
         DoCmdVec3(p_rxArc, Out(p_krEye));
         DoCmdVec3(p_rxArc, Out(p_krLookAt));
@@ -388,7 +378,7 @@ bool ReadSGameCmd61(const CMsgBlock& p_krBlock, int32_t& po_riZero, Vec3& po_rvE
 
 bool BuildSGameCmd72(CEvtPointer& po_rxOut, int32_t p_iPlayer, float p_fSpeed)
 {
-    return BuildCmdValues(po_rxOut, Tag(), 72, p_iPlayer, p_fSpeed);
+    return BuildCmdValues(po_rxOut, GameTag(), 72, p_iPlayer, p_fSpeed);
 }
 
 bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_rfSpeed)
@@ -398,7 +388,7 @@ bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_
 
 bool BuildSGameCmd74(CEvtPointer& po_rxOut, const YStr& p_ksFilter)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), 74, p_ksFilter);
+    return BuildCmdShortText(po_rxOut, GameTag(), 74, p_ksFilter);
 }
 
 bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
@@ -408,7 +398,7 @@ bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
 
 bool BuildSGameCmd80(CEvtPointer& po_rxOut, const CQuestWindowMsg& p_krSettings)
 {
-    return BuildCmd(po_rxOut, Tag(), 80, [&](YArc& p_rxArc) { Out(p_krSettings).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, GameTag(), 80, [&](YArc& p_rxArc) { Out(p_krSettings).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd80(const CMsgBlock& p_krBlock, CQuestWindowMsg& po_rxSettings)
@@ -418,7 +408,7 @@ bool ReadSGameCmd80(const CMsgBlock& p_krBlock, CQuestWindowMsg& po_rxSettings)
 
 bool BuildSGameCmd81(CEvtPointer& po_rxOut, int32_t p_iPlayer, const Vec3& p_krPos)
 {
-    return BuildCmd(po_rxOut, Tag(), 81, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), 81, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iPlayer);
         DoCmdVec3(p_rxArc, Out(p_krPos));
     });
@@ -434,7 +424,7 @@ bool ReadSGameCmd81(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, Vec3& po_r
 
 bool BuildSGameCmd83(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, Tag(), 83);
+    return BuildCmdNoArgs(po_rxOut, GameTag(), 83);
 }
 
 }  // namespace ZEM

@@ -13,7 +13,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 // The server form of the game set-up and the level info.
 constexpr int32_t kiNetArcVersion = -1;
 constexpr int32_t kiStatsArcVersion = 3;
@@ -23,14 +22,6 @@ constexpr uint32_t kiMinArcTextBytes = 5;
 CEvtClass Tag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
-}
-
-// Writing archives only read their fields; the routines take them by
-// reference for both directions.
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
 }
 
 template <class T>

@@ -8,7 +8,7 @@ namespace ZEM {
 
 namespace {
 
-CEvtClass Tag()
+CEvtClass SConnectTag()
 {
     return GetCmdChannelTag(ECmdChannel::SConnect);
 }
@@ -16,7 +16,7 @@ CEvtClass Tag()
 bool BuildText(CEvtPointer& po_rxOut, int16_t p_iCmd, const YStr& p_krText)
 {
     YStr sText = p_krText;
-    return BuildCmd(po_rxOut, Tag(), p_iCmd, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, sText); });
+    return BuildCmd(po_rxOut, SConnectTag(), p_iCmd, [&](YArc& p_rxArc) { DoCmdShortText(p_rxArc, sText); });
 }
 
 bool ReadText(const CMsgBlock& p_krBlock, YStr& po_rsText)
@@ -26,7 +26,7 @@ bool ReadText(const CMsgBlock& p_krBlock, YStr& po_rsText)
 
 bool BuildByte(CEvtPointer& po_rxOut, int16_t p_iCmd, uint8_t p_iValue)
 {
-    return BuildCmd(po_rxOut, Tag(), p_iCmd, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iValue); });
+    return BuildCmd(po_rxOut, SConnectTag(), p_iCmd, [&](YArc& p_rxArc) { DoYArc(p_rxArc, p_iValue); });
 }
 
 bool ReadByte(const CMsgBlock& p_krBlock, uint8_t& po_riValue)
@@ -39,7 +39,7 @@ bool BuildNumberText(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iNumber, c
                      uint32_t p_iSpare)
 {
     YStr sText = p_krText;
-    return BuildCmd(po_rxOut, Tag(), p_iCmd, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, SConnectTag(), p_iCmd, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iNumber);
         DoCmdShortText(p_rxArc, sText);
         uint8_t viSpare[4] = {};
@@ -58,7 +58,7 @@ bool ReadNumberText(const CMsgBlock& p_krBlock, int32_t& po_riNumber, YStr& po_r
 bool BuildGuid(CEvtPointer& po_rxOut, int16_t p_iCmd, const CGuid& p_krGuid)
 {
     CGuid xGuid = p_krGuid;
-    return BuildCmd(po_rxOut, Tag(), p_iCmd, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, xGuid); });
+    return BuildCmd(po_rxOut, SConnectTag(), p_iCmd, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, xGuid); });
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool BuildGuid(CEvtPointer& po_rxOut, int16_t p_iCmd, const CGuid& p_krGuid)
 bool BuildSConnect0(CEvtPointer& po_rxOut, uint16_t p_iClientId, const CGuid& p_krConnection)
 {
     CGuid xGuid = p_krConnection;
-    return BuildCmd(po_rxOut, Tag(), kiSConnectClientId, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, SConnectTag(), kiSConnectClientId, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iClientId);
         DoCmdGuid(p_rxArc, xGuid);
     });
@@ -78,7 +78,7 @@ bool BuildSConnect1(CEvtPointer& po_rxOut, const CGuid& p_krConnection, const YS
     CGuid xGuid = p_krConnection;
     YStr sPassword = p_krPassword;
     YStr sVersions = p_krVersions;
-    return BuildCmd(po_rxOut, Tag(), kiSConnectHello, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, SConnectTag(), kiSConnectHello, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, xGuid);
         DoCmdShortText(p_rxArc, sPassword);
         DoCmdShortText(p_rxArc, sVersions);

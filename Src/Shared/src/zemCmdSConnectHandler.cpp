@@ -9,7 +9,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.Cmd";
 // A closing link runs the manager this often so that command 24 leaves.
 constexpr int32_t kiClosePumps = 4;
 
@@ -123,7 +122,7 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
 {
     m_sServerAddress = p_krAddress;
     if (!p_rxHost.ConnectServer(p_krAddress)) {
-        LogPrint(kpkChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
+        LogPrint(kpkCmdChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
         return false;
     }
     ClearConnectVerdicts();

@@ -10,8 +10,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
 CEvtClass ScapeTag()
 {
     return GetCmdChannelTag(ECmdChannel::SScapCmd);
@@ -20,12 +18,6 @@ CEvtClass ScapeTag()
 CEvtClass ForestTag()
 {
     return GetCmdChannelTag(ECmdChannel::SFrstCmd);
-}
-
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
 }
 
 // A brush whose grid does not match its size would reach the server as a

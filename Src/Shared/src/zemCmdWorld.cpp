@@ -11,14 +11,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
-template <class T>
-T& Out(const T& p_krValue)
-{
-    return const_cast<T&>(p_krValue);
-}
-
 YArc& DoFloats(YArc& p_rxArc, float& p_rfX, float& p_rfY, float& p_rfZ, float& p_rfW)
 {
     return DoYArc(DoYArc(DoYArc(DoYArc(p_rxArc, p_rfX), p_rfY), p_rfZ), p_rfW);

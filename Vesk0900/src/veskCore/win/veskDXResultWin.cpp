@@ -27,7 +27,7 @@ YStr SystemText(int32_t p_iCode)
     return sText;
 }
 
-void DebuggerLine(const char* p_pkLine)
+void ResultDebuggerLine(const char* p_pkLine)
 {
     DebugPrintf("%s", p_pkLine);
 }
@@ -38,7 +38,7 @@ bool CDXResult::UsePlatform()
 {
     SetTextSource(&SystemText);
     SetLog(&YLog::Get());
-    SetOutput(&DebuggerLine);
+    SetOutput(&ResultDebuggerLine);
     return true;
 }
 
