@@ -1,5 +1,10 @@
 # Common flags for the project's own targets. Third-party code is left alone.
 
+# A static library needs no other library built first: without this, a
+# library with generated sources waits for every library it uses, and the
+# libraries build one after another.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
 if(WIN32)
   # No MinGW runtime DLLs beside the programs: Wine and Windows lack them.
   add_link_options(-static -static-libgcc -static-libstdc++)
@@ -15,6 +20,37 @@ endif()
 
 function(tl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Unity builds: a library's sources are compiled in batches, so the headers
+# they share (the Windows API, the standard library) are parsed once per batch
+# instead of once per file. Portable and platform sources go to separate
+# batches, so no portable file sees the macros of <windows.h>. Names at file
+# scope (anonymous namespace, static) must differ across a library's files;
+# a file that can't share a batch gets SKIP_UNITY_BUILD_INCLUSION.
+option(TL_UNITY_BUILD "Compile the project's libraries in batches" ON)
+set(TL_UNITY_BATCH_SIZE 16 CACHE STRING "Most sources per unity batch")
+
+# tl_unity(target PORTABLE files... WIN32 files...)
+function(tl_unity target)
+  cmake_parse_arguments(A "" "" "PORTABLE;WIN32" ${ARGN})
+  if(TL_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    tl_unity_batches(${target} portable ${A_PORTABLE})
+    tl_unity_batches(${target} win ${A_WIN32})
+  endif()
+endfunction()
+
+# Splits the files into batches of near-equal size, neighbours together.
+function(tl_unity_batches target kind)
+  list(LENGTH ARGN count)
+  math(EXPR batches "(${count} + ${TL_UNITY_BATCH_SIZE} - 1) / ${TL_UNITY_BATCH_SIZE}")
+  set(i 0)
+  foreach(src ${ARGN})
+    math(EXPR batch "${i} * ${batches} / ${count}")
+    set_property(SOURCE ${src} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${target}_${kind}${batch})
+    math(EXPR i "${i} + 1")
+  endforeach()
 endfunction()
 
 # tl_library(name SOURCES ... [WIN32_SOURCES ...] [PUBLIC_INCLUDES ...] [LIBS ...] [WIN32_LIBS ...])
@@ -33,6 +69,11 @@ function(tl_library name)
     target_link_libraries(${name} PUBLIC ${A_WIN32_LIBS})
   endif()
   tl_warnings(${name})
+  if(WIN32)
+    tl_unity(${name} PORTABLE ${A_SOURCES} WIN32 ${A_WIN32_SOURCES})
+  else()
+    tl_unity(${name} PORTABLE ${A_SOURCES})
+  endif()
 endfunction()
 
 # tl_glob_split(portable_var win_var globs...)

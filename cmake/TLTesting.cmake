@@ -19,5 +19,8 @@ function(tl_test_exe name)
   tl_warnings(${name})
   if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    # The library's name, for "scripts/test.sh <kind> <library>".
+    string(REGEX REPLACE "_tests$" "" label ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${label})
   endif()
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine for building and testing: packages, then the
 # cross-built static libraries that Debian ships no MinGW build of.
-# Idempotent; runs as root without a terminal.
+# Idempotent; runs as root without a terminal. With --packages, only the
+# packages (the test command times the dependency build on its own).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export DEBIAN_FRONTEND=noninteractive
@@ -30,4 +31,4 @@ if [ "${#missing[@]}" -gt 0 ]; then
     apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null >/dev/null
 fi
 
-"$here/scripts/build-deps.sh"
+[ "${1:-}" = --packages ] || "$here/scripts/build-deps.sh"

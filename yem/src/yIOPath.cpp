@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsSeparator(char p_cChar)
+bool IsPathSeparator(char p_cChar)
 {
     return p_cChar == '/' || p_cChar == '\\';
 }
@@ -33,14 +33,14 @@ bool CIOPath::Normalise(const char* p_pkText, DynArray<YStr>& po_rxParts)
     po_rxParts.Clear();
     const YStr sText(p_pkText);
     const int32_t iLen = sText.GetLength();
-    const bool bAbsolute = IsSeparator(sText.GetAt(0));
+    const bool bAbsolute = IsPathSeparator(sText.GetAt(0));
     int32_t iStart = bAbsolute ? 1 : 0;
     if (iStart >= iLen) {
         return bAbsolute;
     }
     for (;;) {
         int32_t iEnd = iStart;
-        while (iEnd < iLen && !IsSeparator(sText.GetAt(iEnd))) {
+        while (iEnd < iLen && !IsPathSeparator(sText.GetAt(iEnd))) {
             ++iEnd;
         }
         AddComponent(po_rxParts, sText.Mid(iStart, iEnd - iStart), bAbsolute);

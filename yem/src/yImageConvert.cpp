@@ -9,7 +9,7 @@
 
 namespace {
 
-uint32_t LowMask(int32_t p_iBits)
+uint32_t ChannelMask(int32_t p_iBits)
 {
     return p_iBits >= 32 ? 0xFFFFFFFFu : (1u << p_iBits) - 1;
 }
@@ -127,7 +127,7 @@ YChannelShift GetChannelShift(uint32_t p_iSourceMask, uint32_t p_iDestMask)
     const int32_t iDestZeros = std::countr_zero(p_iDestMask);
     const int32_t iSourceWidth = std::countr_one(p_iSourceMask >> iSourceZeros);
     const int32_t iDestWidth = std::countr_one(p_iDestMask >> iDestZeros);
-    xShift.m_iMask = LowMask(iSourceWidth) & LowMask(iDestWidth);
+    xShift.m_iMask = ChannelMask(iSourceWidth) & ChannelMask(iDestWidth);
     xShift.m_iRight = iSourceZeros + std::max(iSourceWidth - iDestWidth, 0);
     xShift.m_iLeft = iDestZeros + std::max(iDestWidth - iSourceWidth, 0);
     return xShift;

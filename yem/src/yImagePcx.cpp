@@ -8,7 +8,7 @@
 
 namespace {
 
-const int32_t kiHeaderBytes = 128;
+const int32_t kiPcxHeaderBytes = 128;
 const uint8_t kiManufacturer = 10;
 const int32_t kiPlanesOffset = 65;
 const uint8_t kiRunMark = 0xC0;
@@ -66,8 +66,8 @@ void InterleaveRows(uint8_t* pio_pPixels, uint8_t* p_pScratch, size_t p_iWidth, 
 bool YImage::ReadPCX(FILE* p_pxFile)
 {
     Free();
-    uint8_t viHeader[kiHeaderBytes];
-    if (std::fread(viHeader, 1, kiHeaderBytes, p_pxFile) != kiHeaderBytes || viHeader[0] != kiManufacturer ||
+    uint8_t viHeader[kiPcxHeaderBytes];
+    if (std::fread(viHeader, 1, kiPcxHeaderBytes, p_pxFile) != kiPcxHeaderBytes || viHeader[0] != kiManufacturer ||
         viHeader[kiPlanesOffset] != 3) {
         return false;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const int32_t kiHeaderBytes = 18;
+const int32_t kiTgaHeaderBytes = 18;
 const uint8_t kiTypeTrueColour = 2;
 const uint8_t kiTypeRunLength = 10;
 const uint8_t kiTopLeftOrigin = 0x20;
@@ -61,8 +61,8 @@ void FlipRows(uint8_t* pio_pPixels, size_t p_iRowBytes, int32_t p_iRows)
 bool YImage::ReadTGA(FILE* p_pxFile)
 {
     Free();
-    uint8_t viHeader[kiHeaderBytes];
-    if (std::fread(viHeader, 1, kiHeaderBytes, p_pxFile) != kiHeaderBytes) {
+    uint8_t viHeader[kiTgaHeaderBytes];
+    if (std::fread(viHeader, 1, kiTgaHeaderBytes, p_pxFile) != kiTgaHeaderBytes) {
         return false;
     }
     const uint8_t iMapType = viHeader[1];
@@ -133,7 +133,7 @@ bool YImage::SaveTGA(const char* p_pkFileName) const
     if (m_pPixels == nullptr || m_iWidth <= 0 || m_iHeight <= 0 || m_iWidth > 0xFFFF || m_iHeight > 0xFFFF) {
         return false;
     }
-    const uint8_t viHeader[kiHeaderBytes] = {
+    const uint8_t viHeader[kiTgaHeaderBytes] = {
         0, 0, kiTypeTrueColour, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         static_cast<uint8_t>(m_iWidth), static_cast<uint8_t>(m_iWidth >> 8),
         static_cast<uint8_t>(m_iHeight), static_cast<uint8_t>(m_iHeight >> 8),
@@ -143,7 +143,7 @@ bool YImage::SaveTGA(const char* p_pkFileName) const
         return false;
     }
     const size_t iBytes = static_cast<size_t>(m_iByteSize);
-    const bool bWritten = std::fwrite(viHeader, 1, kiHeaderBytes, pxFile) == kiHeaderBytes &&
+    const bool bWritten = std::fwrite(viHeader, 1, kiTgaHeaderBytes, pxFile) == kiTgaHeaderBytes &&
                           std::fwrite(m_pPixels, 1, iBytes, pxFile) == iBytes;
     return yfclose(pxFile) == 0 && bWritten;
 }

@@ -27,7 +27,7 @@ const size_t kiSmallCopy = 64;           // below: one plain copy
 const size_t kiStreamFrom = 64 * 1024;   // from here: stores bypass the cache
 const size_t kiPrefetchFrom = 197 * 1024; // from here: portions read ahead
 const size_t kiPortion = 8 * 1024;
-const size_t kiBlock = 64;
+const size_t kiCopyBlock = 64;
 
 // Copies 64-byte blocks through the cache; the target is 16-byte aligned.
 void CopyBlocksCached(char* p_pTarget, const char* p_pkSource, size_t p_iBlocks)
@@ -43,8 +43,8 @@ void CopyBlocksCached(char* p_pTarget, const char* p_pkSource, size_t p_iBlocks)
         _mm_store_si128(pDst + 1, x1);
         _mm_store_si128(pDst + 2, x2);
         _mm_store_si128(pDst + 3, x3);
-        p_pTarget += kiBlock;
-        p_pkSource += kiBlock;
+        p_pTarget += kiCopyBlock;
+        p_pkSource += kiCopyBlock;
     }
 }
 
@@ -62,8 +62,8 @@ void CopyBlocksStreamed(char* p_pTarget, const char* p_pkSource, size_t p_iBlock
         _mm_stream_si128(pDst + 1, x1);
         _mm_stream_si128(pDst + 2, x2);
         _mm_stream_si128(pDst + 3, x3);
-        p_pTarget += kiBlock;
-        p_pkSource += kiBlock;
+        p_pTarget += kiCopyBlock;
+        p_pkSource += kiCopyBlock;
     }
 }
 
@@ -71,15 +71,15 @@ void CopyBlocksStreamed(char* p_pTarget, const char* p_pkSource, size_t p_iBlock
 // so the streaming loop does not wait on memory line by line.
 void CopyBlocksPrefetched(char* p_pTarget, const char* p_pkSource, size_t p_iBlocks)
 {
-    const size_t iPortionBlocks = kiPortion / kiBlock;
+    const size_t iPortionBlocks = kiPortion / kiCopyBlock;
     while (p_iBlocks > 0) {
         size_t iBlocks = p_iBlocks < iPortionBlocks ? p_iBlocks : iPortionBlocks;
         for (size_t i = 0; i < iBlocks; ++i) {
-            _mm_prefetch(p_pkSource + i * kiBlock, _MM_HINT_NTA);
+            _mm_prefetch(p_pkSource + i * kiCopyBlock, _MM_HINT_NTA);
         }
         CopyBlocksStreamed(p_pTarget, p_pkSource, iBlocks);
-        p_pTarget += iBlocks * kiBlock;
-        p_pkSource += iBlocks * kiBlock;
+        p_pTarget += iBlocks * kiCopyBlock;
+        p_pkSource += iBlocks * kiCopyBlock;
         p_iBlocks -= iBlocks;
     }
 }
@@ -103,7 +103,7 @@ void* FastMemCopy(void* p_pTarget, const void* p_pkSource, size_t p_iCount)
     pDst += iHead;
     pkSrc += iHead;
     size_t iRest = p_iCount - iHead;
-    size_t iBlocks = iRest / kiBlock;
+    size_t iBlocks = iRest / kiCopyBlock;
 
     if (p_iCount < kiStreamFrom) {
         CopyBlocksCached(pDst, pkSrc, iBlocks);
@@ -112,7 +112,7 @@ void* FastMemCopy(void* p_pTarget, const void* p_pkSource, size_t p_iCount)
     } else {
         CopyBlocksPrefetched(pDst, pkSrc, iBlocks);
     }
-    size_t iDone = iBlocks * kiBlock;
+    size_t iDone = iBlocks * kiCopyBlock;
     std::memcpy(pDst + iDone, pkSrc + iDone, iRest - iDone);
     // Streamed stores must be visible before anyone reads the target.
     _mm_sfence();

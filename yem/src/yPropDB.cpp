@@ -12,7 +12,7 @@ const char* const kpkNegMin = "FLT_NEG_MIN";
 const char* const kpkPosMax = "FLT_POS_MAX";
 
 // Settings files name the float extremes instead of spelling them out.
-double RealOf(const YStr& p_krText)
+double PropRealOf(const YStr& p_krText)
 {
     if (p_krText == kpkNegMin) {
         return -static_cast<double>(FLT_MAX);
@@ -281,7 +281,7 @@ bool CPropDB::CNode::GetValue(const YStr& p_krName, double& po_rfValue) const
     if (!GetValue(p_krName, sText)) {
         return false;
     }
-    po_rfValue = RealOf(sText);
+    po_rfValue = PropRealOf(sText);
     return true;
 }
 

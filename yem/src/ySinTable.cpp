@@ -6,7 +6,7 @@
 namespace {
 
 // Renderers built during static initialisation may already look up sines.
-[[maybe_unused]] const YSinTable& s_krBuiltBeforeMain = YSinTable::Get();
+[[maybe_unused]] const YSinTable& s_krTableBuiltBeforeMain = YSinTable::Get();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "zslArchive.h"
 
 #include "yArc.h"
+#include "yLog.h"
 #include "zslProcess.h"
 #include "zslProgramProcs.h"
 #include "zslTypeMgr.h"
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr const char* kpkChannel = "Zsl.Process";
-constexpr int32_t kiLogError = 4;
 // A host registers a handful of components; more in a file is damage.
 constexpr uint32_t kiMaxComponents = 1024;
 

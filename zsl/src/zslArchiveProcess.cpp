@@ -1,6 +1,7 @@
 // The process's part of the compiled archive and the checks on a program
 // read from it.
 #include "yArc.h"
+#include "yLog.h"
 #include "zslClassDesc.h"
 #include "zslCodeCheck.h"
 #include "zslCodeVerify.h"
@@ -10,8 +11,7 @@
 
 namespace {
 
-constexpr const char* kpkChannel = "Zsl.Process";
-constexpr int32_t kiLogError = 4;
+constexpr const char* kpkArchiveChannel = "Zsl.Process";
 constexpr const char* kpkValidateFailure = "internal (CZSLProcess_BCValidate_failure)";
 constexpr const char* kpkDamaged = "internal (CZSLProcess_BinaryArchive_damaged)";
 
@@ -29,7 +29,7 @@ bool CZSLProcess::DoArc(YArc& p_rxArc)
     }
     if (!p_rxArc.IsOpen()) {
         if (bReading) {
-            Log(kpkChannel, kiLogError, "binary archive ends early or holds damaged records");
+            Log(kpkArchiveChannel, kiLogError, "binary archive ends early or holds damaged records");
             SetLastErrorText(YStr(kpkDamaged));
         }
         return false;
@@ -75,7 +75,7 @@ bool CZSLProcess::BindProcedures()
             }
             CProcCode* pxProc = m_pxProcTable->Get(pkEntry->m_iProcId);
             if (pxProc == nullptr) {
-                Log(kpkChannel, kiLogError, "internal BC validate Error on: %s.%s", pkClass->m_sName.c_str(),
+                Log(kpkArchiveChannel, kiLogError, "internal BC validate Error on: %s.%s", pkClass->m_sName.c_str(),
                     pkEntry->m_xSignature.GetSignatureText(*m_pxTypeMgr, false).c_str());
                 return false;
             }

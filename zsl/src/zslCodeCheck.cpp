@@ -1,5 +1,6 @@
 #include "zslCodeCheck.h"
 
+#include "yLog.h"
 #include "zslClassDesc.h"
 #include "zslOpcodes.h"
 #include "zslProcess.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-constexpr const char* kpkChannel = "Zsl.Process";
-constexpr int32_t kiLogError = 4;
+constexpr const char* kpkCheckChannel = "Zsl.Process";
 
 bool IsKnownOrNone(const CTypeMgr& p_krTypes, int32_t p_iTypeId)
 {
@@ -175,11 +175,11 @@ bool CheckLoadedClasses(CZSLProcess& p_rxProcess)
     for (int32_t i = 0; i < rkTypes.NumScriptSlots(); ++i) {
         const auto* pkClass = dynamic_cast<const CScriptClassDesc*>(rkTypes.GetClassDesc(kiFirstScriptType + i));
         if (pkClass == nullptr) {
-            p_rxProcess.Log(kpkChannel, kiLogError, "archive: type %d is no script class", kiFirstScriptType + i);
+            p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: type %d is no script class", kiFirstScriptType + i);
             return false;
         }
         if (const char* pkReason = CheckClass(rkTypes, *pkClass)) {
-            p_rxProcess.Log(kpkChannel, kiLogError, "archive: class %s: %s", pkClass->m_sName.c_str(), pkReason);
+            p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: class %s: %s", pkClass->m_sName.c_str(), pkReason);
             return false;
         }
     }
@@ -201,7 +201,7 @@ bool CheckProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc)
         }
     }
     if (pkReason != nullptr) {
-        p_rxProcess.Log(kpkChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", p_krProc.m_iProcId,
+        p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", p_krProc.m_iProcId,
                         p_krProc.m_sName.c_str(), iBad, pkReason);
         return false;
     }

@@ -29,7 +29,7 @@ constexpr CCtorVariant kaxVariants[] = {
     {kiTypeString, 8, 1}, {kiTypeString, 9, 0}, {kiTypeString, 10, 1},
 };
 
-double D(float p_fValue)
+double ToDouble(float p_fValue)
 {
     return static_cast<double>(p_fValue);
 }
@@ -140,7 +140,7 @@ CClassInstance* BuildString(int32_t p_iVariant, const CBuiltinCall& p_krCall)
         sText = YStr::Create("%d", p_krCall.Int(0));
         break;
     case 3:
-        sText = YStr::Create("%.4f", D(p_krCall.Real(0)));
+        sText = YStr::Create("%.4f", ToDouble(p_krCall.Real(0)));
         break;
     case 4:
     case 5:
@@ -247,7 +247,7 @@ bool FormatRealDecimals(float p_fValue, int32_t p_iDecimals, YStr& po_rsText)
     if (p_iDecimals < 0 || p_iDecimals > kiMaxFormatField) {
         return false;
     }
-    po_rsText = YStr::Create("%.*f", static_cast<int>(p_iDecimals), D(p_fValue));
+    po_rsText = YStr::Create("%.*f", static_cast<int>(p_iDecimals), ToDouble(p_fValue));
     return true;
 }
 
@@ -272,7 +272,7 @@ bool FormatRealWithSpec(float p_fValue, const char* p_pkSpec, YStr& po_rsText)
         return false;
     }
     po_rsText = YStr::Create(bZeroPad ? "%0*.*f" : "%*.*f", static_cast<int>(iWidth), static_cast<int>(iPrecision),
-                             D(p_fValue));
+                             ToDouble(p_fValue));
     return true;
 }
 

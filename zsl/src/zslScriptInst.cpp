@@ -18,13 +18,13 @@ namespace {
 constexpr int32_t kiMaxNesting = 256;
 int32_t g_iNesting = 0;
 
-class CNestingGuard
+class CInstNestingGuard
 {
 public:
-    CNestingGuard() { ++g_iNesting; }
-    ~CNestingGuard() { --g_iNesting; }
-    CNestingGuard(const CNestingGuard&) = delete;
-    CNestingGuard& operator=(const CNestingGuard&) = delete;
+    CInstNestingGuard() { ++g_iNesting; }
+    ~CInstNestingGuard() { --g_iNesting; }
+    CInstNestingGuard(const CInstNestingGuard&) = delete;
+    CInstNestingGuard& operator=(const CInstNestingGuard&) = delete;
     bool TooDeep() const { return g_iNesting > kiMaxNesting; }
 };
 
@@ -37,7 +37,7 @@ CScriptInstance::CScriptInstance(CVMContext* p_pxContext, int32_t p_iTypeId)
     if (pxClass == nullptr || p_pxContext == nullptr) {
         return;
     }
-    const CNestingGuard xGuard;
+    const CInstNestingGuard xGuard;
     if (xGuard.TooDeep()) {
         m_pxProcess->Log("Zsl", kiLogError, "class %s: objects nest too deep", pxClass->m_sName.c_str());
         return;

@@ -102,7 +102,7 @@ constexpr int32_t kiInt = kiTypeInt;
 constexpr int32_t kiBool = kiTypeBool;
 
 // clang-format off
-const CStringMethod kaxMethods[] = {
+const CStringMethod kaxStringMethods[] = {
     {{2, "op_Assign@string", kiStr}, [](CStringCall& p_x) { p_x.Text() = p_x.ArgStr(0); p_x.ReturnSelf(); }},
     {{3, "op_Assign@char", kiStr}, [](CStringCall& p_x) { p_x.Text() = YStr(p_x.Ch(0)); p_x.ReturnSelf(); }},
     {{4, "op_AddAssign@string", kiStr}, [](CStringCall& p_x) { p_x.Text() += p_x.ArgStr(0); p_x.ReturnSelf(); }},
@@ -173,14 +173,14 @@ const CStringMethod kaxMethods[] = {
 };
 // clang-format on
 
-constexpr int32_t kiMethodCount = static_cast<int32_t>(sizeof kaxMethods / sizeof kaxMethods[0]);
+constexpr int32_t kiMethodCount = static_cast<int32_t>(sizeof kaxStringMethods / sizeof kaxStringMethods[0]);
 
 const CStringMethod* LookUp(int32_t p_iIndex)
 {
     if (p_iIndex < kiFirstMethod || p_iIndex >= kiFirstMethod + kiMethodCount) {
         return nullptr;
     }
-    return &kaxMethods[p_iIndex - kiFirstMethod];
+    return &kaxStringMethods[p_iIndex - kiFirstMethod];
 }
 
 // The parameter kinds of a signature: the first letter of each type name
@@ -273,7 +273,7 @@ const CBuiltinMethodInfo* GetStringMethodInfo(int32_t p_iIndex)
 
 int32_t FindStringMethod(const char* p_pkSignature)
 {
-    for (const CStringMethod& rkMethod : kaxMethods) {
+    for (const CStringMethod& rkMethod : kaxStringMethods) {
         if (p_pkSignature != nullptr && std::strcmp(rkMethod.m_xInfo.m_pkSignature, p_pkSignature) == 0) {
             return rkMethod.m_xInfo.m_iIndex;
         }

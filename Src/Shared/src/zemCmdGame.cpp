@@ -15,16 +15,14 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
-CEvtClass Tag()
+CEvtClass GameTag()
 {
     return GetCmdChannelTag(ECmdChannel::SGameCmd);
 }
 
 bool BuildInt32(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iValue)
 {
-    return BuildCmdValues(po_rxOut, Tag(), p_iCmd, p_iValue);
+    return BuildCmdValues(po_rxOut, GameTag(), p_iCmd, p_iValue);
 }
 
 }  // namespace
@@ -145,7 +143,7 @@ void CQuestWindowMsg::DoYArc(YArc& p_rxArc)
 
 bool BuildSGameCmd0(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSGameLoadLevelPreview, p_ksLevelFile);
+    return BuildCmdShortText(po_rxOut, GameTag(), kiSGameLoadLevelPreview, p_ksLevelFile);
 }
 
 bool ReadSGameCmd0(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile)
@@ -175,7 +173,7 @@ bool ReadSGameCmd6(const CMsgBlock& p_krBlock, int32_t& po_riProcess)
 
 bool BuildSGameCmd7(CEvtPointer& po_rxOut, float p_fProgress, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameProcessProgress, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameProcessProgress, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_fProgress);
         DoCmdShortText(p_rxArc, CmdField(p_ksText));
     });
@@ -191,7 +189,7 @@ bool ReadSGameCmd7(const CMsgBlock& p_krBlock, float& po_rfProgress, YStr& po_rs
 
 bool BuildSGameCmd9(CEvtPointer& po_rxOut, const CTimeStateMsg& p_krState)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameTimeState, [&](YArc& p_rxArc) { CmdField(p_krState).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, GameTag(), kiSGameTimeState, [&](YArc& p_rxArc) { CmdField(p_krState).DoYArc(p_rxArc); });
 }
 
 bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
@@ -201,7 +199,7 @@ bool ReadSGameCmd9(const CMsgBlock& p_krBlock, CTimeStateMsg& po_rxState)
 
 bool BuildSGameCmd9_2(CEvtPointer& po_rxOut, const uint8_t* p_pkBytes, uint32_t p_iLength)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameTimeState, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameTimeState, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iLength);
         p_rxArc.DoData(const_cast<uint8_t*>(p_pkBytes), p_iLength);
     });
@@ -226,7 +224,7 @@ bool ReadSGameCmd9_2(const CMsgBlock& p_krBlock, uint8_t* po_pTarget, uint32_t p
 
 bool BuildSGameCmd14(CEvtPointer& po_rxOut, const YStr& p_ksPlayerType, const YStr& p_ksPlayerName, int32_t p_iSlotId)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameAcquirePlayerSlot, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameAcquirePlayerSlot, [&](YArc& p_rxArc) {
         DoCmdShortText(p_rxArc, CmdField(p_ksPlayerType));
         DoCmdShortText(p_rxArc, CmdField(p_ksPlayerName));
         DoYArc(p_rxArc, p_iSlotId);
@@ -254,7 +252,7 @@ bool ReadSGameCmd15(const CMsgBlock& p_krBlock, int32_t& po_riStatus)
 
 bool BuildSGameCmd19(CEvtPointer& po_rxOut, uint8_t p_iRestart)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSGameStartGame, p_iRestart);
+    return BuildCmdValues(po_rxOut, GameTag(), kiSGameStartGame, p_iRestart);
 }
 
 bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
@@ -264,7 +262,7 @@ bool ReadSGameCmd19(const CMsgBlock& p_krBlock, uint8_t& po_riRestart)
 
 bool BuildSGameCmd20(CEvtPointer& po_rxOut, int32_t p_iRecipientMask, const YStr& p_ksText)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameChatMessage, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameChatMessage, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iRecipientMask);
         DoCmdShortText(p_rxArc, CmdField(p_ksText));
     });
@@ -280,7 +278,7 @@ bool ReadSGameCmd20(const CMsgBlock& p_krBlock, int32_t& po_riRecipientMask, YSt
 
 bool BuildSGameCmd25(CEvtPointer& po_rxOut, int32_t p_iFirst, int32_t p_iSecond)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSGameWallMapValues, p_iFirst, p_iSecond);
+    return BuildCmdValues(po_rxOut, GameTag(), kiSGameWallMapValues, p_iFirst, p_iSecond);
 }
 
 bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po_riSecond)
@@ -291,7 +289,7 @@ bool ReadSGameCmd25(const CMsgBlock& p_krBlock, int32_t& po_riFirst, int32_t& po
 bool BuildSGameCmd30(CEvtPointer& po_rxOut, int8_t p_iPlayer, uint8_t p_iFlag, uint8_t p_iRated2Mask,
                      uint8_t p_iRated0Mask)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSGameDiplomacy, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
+    return BuildCmdValues(po_rxOut, GameTag(), kiSGameDiplomacy, p_iPlayer, p_iFlag, p_iRated2Mask, p_iRated0Mask);
 }
 
 bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po_riFlag, uint8_t& po_riRated2Mask,
@@ -302,7 +300,7 @@ bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po
 
 bool BuildSGameCmd35(CEvtPointer& po_rxOut, uint8_t p_iValue, uint8_t p_iTarget)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSGameLevelInfoValue, p_iValue, p_iTarget);
+    return BuildCmdValues(po_rxOut, GameTag(), kiSGameLevelInfoValue, p_iValue, p_iTarget);
 }
 
 bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po_riTarget)
@@ -312,7 +310,7 @@ bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po
 
 bool BuildSGameCmd36(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameLongStringEvent,
+    return BuildCmd(po_rxOut, GameTag(), kiSGameLongStringEvent,
                     [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, CmdField(p_ksEvent)); });
 }
 
@@ -323,7 +321,7 @@ bool ReadSGameCmd36(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd52(CEvtPointer& po_rxOut, const YStr& p_ksEvent)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSGameAIStringEvent, p_ksEvent);
+    return BuildCmdShortText(po_rxOut, GameTag(), kiSGameAIStringEvent, p_ksEvent);
 }
 
 bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
@@ -333,7 +331,7 @@ bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent)
 
 bool BuildSGameCmd55(CEvtPointer& po_rxOut, const CGuid& p_krFirst, const CGuid& p_krSecond)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameSwapQuests, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameSwapQuests, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, CmdField(p_krFirst));
         DoCmdGuid(p_rxArc, CmdField(p_krSecond));
     });
@@ -349,7 +347,7 @@ bool ReadSGameCmd55(const CMsgBlock& p_krBlock, CGuid& po_rxFirst, CGuid& po_rxS
 
 bool BuildSGameCmd61(CEvtPointer& po_rxOut, int32_t p_iZero, const Vec3& p_krEye, const Vec3& p_krLookAt)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameLevelCamera, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameLevelCamera, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iZero);
         DoCmdVec3(p_rxArc, CmdField(p_krEye));
         DoCmdVec3(p_rxArc, CmdField(p_krLookAt));
@@ -367,7 +365,7 @@ bool ReadSGameCmd61(const CMsgBlock& p_krBlock, int32_t& po_riZero, Vec3& po_rvE
 
 bool BuildSGameCmd72(CEvtPointer& po_rxOut, int32_t p_iPlayer, float p_fSpeed)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSGameGameSpeed, p_iPlayer, p_fSpeed);
+    return BuildCmdValues(po_rxOut, GameTag(), kiSGameGameSpeed, p_iPlayer, p_fSpeed);
 }
 
 bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_rfSpeed)
@@ -377,7 +375,7 @@ bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_
 
 bool BuildSGameCmd74(CEvtPointer& po_rxOut, const YStr& p_ksFilter)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSGameServerFilter, p_ksFilter);
+    return BuildCmdShortText(po_rxOut, GameTag(), kiSGameServerFilter, p_ksFilter);
 }
 
 bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
@@ -387,7 +385,7 @@ bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter)
 
 bool BuildSGameCmd80(CEvtPointer& po_rxOut, const CQuestWindowMsg& p_krSettings)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameQuestWindowSettings,
+    return BuildCmd(po_rxOut, GameTag(), kiSGameQuestWindowSettings,
                     [&](YArc& p_rxArc) { CmdField(p_krSettings).DoYArc(p_rxArc); });
 }
 
@@ -398,7 +396,7 @@ bool ReadSGameCmd80(const CMsgBlock& p_krBlock, CQuestWindowMsg& po_rxSettings)
 
 bool BuildSGameCmd81(CEvtPointer& po_rxOut, int32_t p_iPlayer, const Vec3& p_krPos)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameMapPing, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, GameTag(), kiSGameMapPing, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iPlayer);
         DoCmdVec3(p_rxArc, CmdField(p_krPos));
     });
@@ -414,7 +412,7 @@ bool ReadSGameCmd81(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, Vec3& po_r
 
 bool BuildSGameCmd83(CEvtPointer& po_rxOut)
 {
-    return BuildCmdNoArgs(po_rxOut, Tag(), kiSGameMacroEnd);
+    return BuildCmdNoArgs(po_rxOut, GameTag(), kiSGameMacroEnd);
 }
 
 }  // namespace ZEM

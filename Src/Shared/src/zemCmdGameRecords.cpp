@@ -14,7 +14,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 // The server form of the game set-up and the level info.
 constexpr int32_t kiNetArcVersion = -1;
 constexpr int32_t kiStatsArcVersion = 3;

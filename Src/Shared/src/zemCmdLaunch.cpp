@@ -12,7 +12,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.Cmd";
 constexpr int32_t kiMostHostChars = 253;
 constexpr int32_t kiMostPort = 65535;
 
@@ -42,7 +41,7 @@ bool ReadSettings(const CMsgBlock& p_krBlock, CPropDB& po_rxSettings)
     // settings as they were.
     CPropDB xTrial;
     if (xTrial.LoadFromString(sText.c_str()).IsFailed()) {
-        LogPrint(kpkChannel, kiLogError, "LSetting %d: the settings text of %d characters does not parse",
+        LogPrint(kpkCmdChannel, kiLogError, "LSetting %d: the settings text of %d characters does not parse",
                  GetCmdNumber(p_krBlock), sText.GetLength());
         return false;
     }
@@ -76,12 +75,12 @@ bool IsHostChar(char p_cChar)
 bool CheckRequest(const YStr& p_krHost, int32_t p_iPort)
 {
     if (!IsSafeLaunchHost(p_krHost)) {
-        LogPrint(kpkChannel, kiLogError, "LLaunch 0: refused the host \"%s\" for a server request",
+        LogPrint(kpkCmdChannel, kiLogError, "LLaunch 0: refused the host \"%s\" for a server request",
                  p_krHost.c_str());
         return false;
     }
     if (!IsSafeLaunchPort(p_iPort)) {
-        LogPrint(kpkChannel, kiLogError, "LLaunch 0: refused the port %d for a server request", p_iPort);
+        LogPrint(kpkCmdChannel, kiLogError, "LLaunch 0: refused the port %d for a server request", p_iPort);
         return false;
     }
     return true;

@@ -10,7 +10,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 CmdClockFunc g_pfClock = nullptr;
 
 int64_t Now()

@@ -15,7 +15,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.Cmd";
 // Far above any map's placement grid; the manager allocates per cell.
 constexpr int64_t kiMostPlacementCells = int64_t{1} << 24;
 
@@ -29,7 +28,7 @@ CEvtClass PlacedTag()
     return GetCmdChannelTag(ECmdChannel::SIObjCmd);
 }
 
-void DoQuat(YArc& p_rxArc, Quat& p_rxRot)
+void DoCmdQuat(YArc& p_rxArc, Quat& p_rxRot)
 {
     DoYArc(p_rxArc, p_rxRot.x);
     DoYArc(p_rxArc, p_rxRot.y);
@@ -140,7 +139,7 @@ bool BuildSGObjCmd2(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOwn
     return BuildObj(po_rxOut, kiSGObjCreateAt, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, xArgs.m_sClass, xArgs.m_iOwner);
         DoCmdVec3(p_rxArc, xArgs.m_vPos);
-        DoQuat(p_rxArc, xArgs.m_xRot);
+        DoCmdQuat(p_rxArc, xArgs.m_xRot);
     });
 }
 
@@ -185,7 +184,7 @@ bool BuildSGObjCmd7(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p_
 bool BuildSGObjCmd8(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Quat& p_krxRot)
 {
     Quat xRot = p_krxRot;
-    return BuildGuidThen(po_rxOut, kiSGObjRotate, p_krGuid, [&](YArc& p_rxArc) { DoQuat(p_rxArc, xRot); });
+    return BuildGuidThen(po_rxOut, kiSGObjRotate, p_krGuid, [&](YArc& p_rxArc) { DoCmdQuat(p_rxArc, xRot); });
 }
 
 bool BuildSGObjCmd9(CEvtPointer& po_rxOut, const CGuid& p_krGuid, int32_t p_iOwner)
@@ -296,7 +295,7 @@ bool BuildSGObjCmd20(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p
     Quat xRot = p_krxRot;
     return BuildGuidThen(po_rxOut, kiSGObjSetTransform, p_krGuid, [&](YArc& p_rxArc) {
         DoCmdVec3(p_rxArc, vPos);
-        DoQuat(p_rxArc, xRot);
+        DoCmdQuat(p_rxArc, xRot);
     });
 }
 
@@ -362,7 +361,7 @@ bool ReadSGObjCmd2(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riO
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, po_rsClass, po_riOwner);
         DoCmdVec3(p_rxArc, po_rvPos);
-        DoQuat(p_rxArc, po_rxRot);
+        DoCmdQuat(p_rxArc, po_rxRot);
     });
 }
 
@@ -406,7 +405,7 @@ bool ReadSGObjCmd8(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Quat& po_rxRot)
 {
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, po_rxGuid);
-        DoQuat(p_rxArc, po_rxRot);
+        DoCmdQuat(p_rxArc, po_rxRot);
     });
 }
 
@@ -497,7 +496,7 @@ bool ReadSGObjCmd20(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Vec3& po_rvPos
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         DoCmdGuid(p_rxArc, po_rxGuid);
         DoCmdVec3(p_rxArc, po_rvPos);
-        DoQuat(p_rxArc, po_rxRot);
+        DoCmdQuat(p_rxArc, po_rxRot);
     });
 }
 
@@ -538,7 +537,7 @@ bool ReadSIObjCmd2(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_
         return false;
     }
     if (iWidth < 0 || iHeight < 0 || int64_t{iWidth} * iHeight > kiMostPlacementCells) {
-        LogPrint(kpkChannel, kiLogError, "SIObjCmd 2: refused a placement grid of %d x %d cells", iWidth, iHeight);
+        LogPrint(kpkCmdChannel, kiLogError, "SIObjCmd 2: refused a placement grid of %d x %d cells", iWidth, iHeight);
         return false;
     }
     po_riWidth = iWidth;

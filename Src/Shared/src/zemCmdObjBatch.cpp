@@ -11,7 +11,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.Cmd";
 constexpr uint32_t kiBatchHeadBytes = 12;
 
 template <class T>
@@ -40,7 +39,7 @@ bool ReadRecord(CObjUpdateHandler& p_rxHandler, uint32_t p_iHandle, const uint8_
 
 bool Refuse(const char* p_pkWhat, int32_t p_iEntry, uint32_t p_iPayload)
 {
-    LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: %s at entry %d of a %u-byte batch, batch dropped", p_pkWhat,
+    LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: %s at entry %d of a %u-byte batch, batch dropped", p_pkWhat,
              p_iEntry, p_iPayload);
     return false;
 }
@@ -89,7 +88,7 @@ bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t
     const uint64_t iBody = MeasureCmdPayload(p_xRecord);
     const uint64_t iEntry = kiEntryHeadBytes + iBody;
     if (iEntry > kiBufferBytes) {
-        LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: a change record of %u bytes does not fit a batch",
+        LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: a change record of %u bytes does not fit a batch",
                  static_cast<uint32_t>(iBody > UINT32_MAX ? UINT32_MAX : iBody));
         return false;
     }
@@ -105,7 +104,7 @@ bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t
     const bool bWhole = xArc.IsOpen() && xCursor.GetRemaining() == 0;
     xArc.Close();
     if (!bWhole) {
-        LogPrint(kpkChannel, kiLogError, "SGObjCmd 13: the change record of handle %u differs from its measure",
+        LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: the change record of handle %u differs from its measure",
                  p_iHandle);
         return false;
     }

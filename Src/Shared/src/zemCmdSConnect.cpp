@@ -9,7 +9,7 @@ namespace ZEM {
 
 namespace {
 
-CEvtClass Tag()
+CEvtClass SConnectTag()
 {
     return GetCmdChannelTag(ECmdChannel::SConnect);
 }
@@ -23,7 +23,7 @@ using CNumberTextForm = CCmdForm<CCmdPlainField<int32_t>, CCmdShortTextField>;
 // 23 reserves 4 zero bytes after its text.
 bool BuildNumberTextSpare(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iNumber, const YStr& p_krText)
 {
-    return BuildCmd(po_rxOut, Tag(), p_iCmd, [&](YArc& p_rxArc) {
+    return BuildCmd(po_rxOut, SConnectTag(), p_iCmd, [&](YArc& p_rxArc) {
         DoYArc(p_rxArc, p_iNumber);
         DoCmdShortText(p_rxArc, CmdField(p_krText));
         uint8_t viSpare[4] = {};
@@ -35,68 +35,68 @@ bool BuildNumberTextSpare(CEvtPointer& po_rxOut, int16_t p_iCmd, int32_t p_iNumb
 
 bool BuildSConnect0(CEvtPointer& po_rxOut, uint16_t p_iClientId, const CGuid& p_krConnection)
 {
-    return CClientIdForm::Build(po_rxOut, Tag(), kiSConnectClientId, p_iClientId, p_krConnection);
+    return CClientIdForm::Build(po_rxOut, SConnectTag(), kiSConnectClientId, p_iClientId, p_krConnection);
 }
 
 bool BuildSConnect1(CEvtPointer& po_rxOut, const CGuid& p_krConnection, const YStr& p_krPassword,
                     const YStr& p_krVersions)
 {
-    return CHelloForm::Build(po_rxOut, Tag(), kiSConnectHello, p_krConnection, p_krPassword, p_krVersions);
+    return CHelloForm::Build(po_rxOut, SConnectTag(), kiSConnectHello, p_krConnection, p_krPassword, p_krVersions);
 }
 
 bool BuildSConnect4(CEvtPointer& po_rxOut, uint8_t p_iMode)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSConnectClientMode, p_iMode);
+    return BuildCmdValues(po_rxOut, SConnectTag(), kiSConnectClientMode, p_iMode);
 }
 
 bool BuildSConnect10(CEvtPointer& po_rxOut, const YStr& p_krAddress)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectJoinAddress, p_krAddress);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectJoinAddress, p_krAddress);
 }
 
 bool BuildSConnect12(CEvtPointer& po_rxOut, const YStr& p_krText)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectServerNote, p_krText);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectServerNote, p_krText);
 }
 
 bool BuildSConnect13(CEvtPointer& po_rxOut, const YStr& p_krText)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectServerMessage, p_krText);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectServerMessage, p_krText);
 }
 
 bool BuildSConnect14(CEvtPointer& po_rxOut, const CGuid& p_krConnection)
 {
-    return CGuidForm::Build(po_rxOut, Tag(), kiSConnectAcceptedAsClient0, p_krConnection);
+    return CGuidForm::Build(po_rxOut, SConnectTag(), kiSConnectAcceptedAsClient0, p_krConnection);
 }
 
 bool BuildSConnect17(CEvtPointer& po_rxOut, const YStr& p_krText)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectGameSpyInitFailed, p_krText);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectGameSpyInitFailed, p_krText);
 }
 
 bool BuildSConnect18(CEvtPointer& po_rxOut, const YStr& p_krErrorText)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectErrorText, p_krErrorText);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectErrorText, p_krErrorText);
 }
 
 bool BuildSConnect19(CEvtPointer& po_rxOut, bool p_bReady)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSConnectClientReady, static_cast<uint8_t>(p_bReady ? 1 : 0));
+    return BuildCmdValues(po_rxOut, SConnectTag(), kiSConnectClientReady, static_cast<uint8_t>(p_bReady ? 1 : 0));
 }
 
 bool BuildSConnect20(CEvtPointer& po_rxOut, uint8_t p_iValue)
 {
-    return BuildCmdValues(po_rxOut, Tag(), kiSConnectLetTheGamesBegin, p_iValue);
+    return BuildCmdValues(po_rxOut, SConnectTag(), kiSConnectLetTheGamesBegin, p_iValue);
 }
 
 bool BuildSConnect21(CEvtPointer& po_rxOut, const YStr& p_krReason)
 {
-    return BuildCmdShortText(po_rxOut, Tag(), kiSConnectGameSpyError, p_krReason);
+    return BuildCmdShortText(po_rxOut, SConnectTag(), kiSConnectGameSpyError, p_krReason);
 }
 
 bool BuildSConnect22(CEvtPointer& po_rxOut, int32_t p_iNumber, const YStr& p_krText)
 {
-    return CNumberTextForm::Build(po_rxOut, Tag(), kiSConnectServerNumberText, p_iNumber, p_krText);
+    return CNumberTextForm::Build(po_rxOut, SConnectTag(), kiSConnectServerNumberText, p_iNumber, p_krText);
 }
 
 bool BuildSConnect23(CEvtPointer& po_rxOut, int32_t p_iNumber, const YStr& p_krText)

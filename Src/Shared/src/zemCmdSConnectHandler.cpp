@@ -10,7 +10,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.Cmd";
 // A closing link runs the manager this often so that command 24 leaves
 // and the last replies are read.
 constexpr int32_t kiClosePumps = 4;
@@ -87,7 +86,7 @@ bool CSConnectState::OpenLink(const YStr& p_krAddress, CSConnectHost& p_rxHost)
 {
     m_sServerAddress = p_krAddress;
     if (!p_rxHost.ConnectServer(p_krAddress)) {
-        LogPrint(kpkChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
+        LogPrint(kpkCmdChannel, kiLogWarn, "SConnect: no game-server link to \"%s\"", p_krAddress.c_str());
         return false;
     }
     m_bServerOpened = true;

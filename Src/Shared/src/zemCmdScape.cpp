@@ -12,8 +12,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
-
 CEvtClass ScapeTag()
 {
     return GetCmdChannelTag(ECmdChannel::SScapCmd);

@@ -11,7 +11,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 
 // Minimums: the fixed fields, 2 for a short text, 5 for a long one, 4 for a
 // count or length, 5 for an archive text; 0 where a command carries nothing

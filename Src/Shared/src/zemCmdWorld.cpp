@@ -13,7 +13,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkCmdChannel = "Zem.Shared.Cmd";
 
 YArc& DoFloats(YArc& p_rxArc, float& p_rfX, float& p_rfY, float& p_rfZ, float& p_rfW)
 {

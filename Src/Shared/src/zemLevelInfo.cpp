@@ -8,7 +8,7 @@ const char* const kpkLevelInfoChannel = "Zem.Shared.LevelInfo";
 
 namespace {
 
-const char* const kpkCheckSumme = "CheckSumme";
+const char* const kpkCheckSummeKey = "CheckSumme";
 const char* const kpkNumPlayers = "num_players";
 const char* const kpkLockDiplomacy = "LockDiplomacy";
 const char* const kpkMapWidth = "MapWidth";
@@ -118,7 +118,7 @@ void CLevelInfo::SetNumPlayers(int32_t p_iNumPlayers)
 
 YStr CLevelInfo::GetLevelCheckSumme() const
 {
-    return m_xSettings.GetValue(kpkCheckSumme);
+    return m_xSettings.GetValue(kpkCheckSummeKey);
 }
 
 YStr CLevelInfo::GetLevelSetting() const

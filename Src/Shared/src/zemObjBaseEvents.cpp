@@ -10,7 +10,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.ObjBase";
 constexpr double kfUnitsPerSecond = 25.0;
 constexpr double kfMostUnits = CPackedIntArc::kiSignedLimit - 1;
 
@@ -87,7 +86,7 @@ bool CObjBase::DoYArcEvents(YArc& p_rxArc, TSCEventList& p_rxList, double p_fBas
         return false;
     }
     if (!ReadEvents(p_rxArc, p_rxList, p_fBaseTime)) {
-        LogPrint(kpkChannel, kiLogWarn, "DoYArcEvents: event list cut short, dropped");
+        LogPrint(kpkObjBaseChannel, kiLogWarn, "DoYArcEvents: event list cut short, dropped");
         p_rxArc.Drop();
         return false;
     }

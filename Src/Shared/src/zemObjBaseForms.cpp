@@ -9,7 +9,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.ObjBase";
 constexpr uint32_t kdwFoodRndInvMask = 0xFE0;
 
 void DoVec(YArc& p_rxArc, Vec3& p_rvVec)
@@ -169,7 +168,7 @@ bool CObjBase::Transfer(YArc& p_rxArc, const char* p_pkForm, FORM p_xForm)
     CObjBaseState xNew(static_cast<const CObjBaseState&>(*this));
     p_xForm(p_rxArc, xNew);
     if (!p_rxArc.IsOpen()) {
-        LogPrint(kpkChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", p_pkForm, m_sName.c_str());
+        LogPrint(kpkObjBaseChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", p_pkForm, m_sName.c_str());
         return false;
     }
     static_cast<CObjBaseState&>(*this) = xNew;

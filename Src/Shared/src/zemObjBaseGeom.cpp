@@ -11,7 +11,6 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.ObjBase";
 constexpr float kfCharacterRadius = 1.8f;
 constexpr float kfMinRadius = 1.0f;
 
@@ -75,7 +74,7 @@ int32_t CObjBase::IsInCombatRangeAttackZone(const CObjBase& p_krEnemy, float p_f
     const bool bOuterMismatch = p_fMaxDist3 > 0.0f && (p_fMaxDist2 > p_fMaxDist3 || p_fMaxDist1 > p_fMaxDist3);
     const bool bInnerMismatch = p_fMaxDist2 > 0.0f && p_fMaxDist1 > p_fMaxDist2;
     if (bOuterMismatch || bInnerMismatch) {
-        LogPrint(kpkChannel, kiLogWarn, "AttackRange mismatch '%s' %f %f %f\n", m_sName.c_str(),
+        LogPrint(kpkObjBaseChannel, kiLogWarn, "AttackRange mismatch '%s' %f %f %f\n", m_sName.c_str(),
                  static_cast<double>(p_fMaxDist1), static_cast<double>(p_fMaxDist2), static_cast<double>(p_fMaxDist3));
     }
     const Vec3 vEnemy = p_krEnemy.GetPos();

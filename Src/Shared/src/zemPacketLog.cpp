@@ -9,7 +9,7 @@ namespace ZEM {
 
 namespace {
 
-const char* const kpkChannel = "Zem.Shared.PacketLog";
+const char* const kpkPacketLogChannel = "Zem.Shared.PacketLog";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CPacketLog::Open(const YStr& p_krPath, CMsgKindStats& p_rxStats)
     Close();
     m_pxFile = yfopen(p_krPath.c_str(), "a");
     if (m_pxFile == nullptr) {
-        LogPrint(kpkChannel, kiLogWarn, "packet log '%s' cannot be opened", p_krPath.c_str());
+        LogPrint(kpkPacketLogChannel, kiLogWarn, "packet log '%s' cannot be opened", p_krPath.c_str());
         return false;
     }
     YStr sNumbers;

@@ -23,13 +23,13 @@ Vec3 Sub(const Vec3& p_krvA, const Vec3& p_krvB)
     return Vec3(p_krvA.x - p_krvB.x, p_krvA.y - p_krvB.y, p_krvA.z - p_krvB.z);
 }
 
-Vec3 Cross(const Vec3& p_krvA, const Vec3& p_krvB)
+Vec3 CamCross(const Vec3& p_krvA, const Vec3& p_krvB)
 {
     return Vec3(p_krvA.y * p_krvB.z - p_krvA.z * p_krvB.y, p_krvA.z * p_krvB.x - p_krvA.x * p_krvB.z,
                 p_krvA.x * p_krvB.y - p_krvA.y * p_krvB.x);
 }
 
-float Dot(const Vec3& p_krvA, const Vec3& p_krvB)
+float CamDot(const Vec3& p_krvA, const Vec3& p_krvB)
 {
     return p_krvA.x * p_krvB.x + p_krvA.y * p_krvB.y + p_krvA.z * p_krvB.z;
 }
@@ -163,16 +163,16 @@ void CCameraParams::GetMatrices(Mat4& po_rxView, Mat4& po_rxProjection) const
 {
     Vec3 vAxisZ = Sub(m_vLookAt, m_vEye);
     vAxisZ.Normalize();
-    Vec3 vAxisX = Cross(m_vUp, vAxisZ);
+    Vec3 vAxisX = CamCross(m_vUp, vAxisZ);
     vAxisX.Normalize();
-    const Vec3 vAxisY = Cross(vAxisZ, vAxisX);
+    const Vec3 vAxisY = CamCross(vAxisZ, vAxisX);
     const Vec3* const kpvAxes[3] = {&vAxisX, &vAxisY, &vAxisZ};
     po_rxView = Mat4();
     for (int32_t iCol = 0; iCol < 3; ++iCol) {
         po_rxView.At(0, iCol) = kpvAxes[iCol]->x;
         po_rxView.At(1, iCol) = kpvAxes[iCol]->y;
         po_rxView.At(2, iCol) = kpvAxes[iCol]->z;
-        po_rxView.At(3, iCol) = -Dot(*kpvAxes[iCol], m_vEye);
+        po_rxView.At(3, iCol) = -CamDot(*kpvAxes[iCol], m_vEye);
     }
     po_rxView.At(3, 3) = 1.0f;
 
@@ -189,8 +189,8 @@ void CCameraParams::GetMatrices(Mat4& po_rxView, Mat4& po_rxProjection) const
 void CCameraParams::FixUpVector()
 {
     const Vec3 vDir = Sub(m_vLookAt, m_vEye);
-    Vec3 vUp = Cross(Cross(vDir, m_vUp), vDir);
-    const float fLength = std::sqrt(Dot(vUp, vUp));
+    Vec3 vUp = CamCross(CamCross(vDir, m_vUp), vDir);
+    const float fLength = std::sqrt(CamDot(vUp, vUp));
     m_vUp = fLength > 0.0f ? Vec3(vUp.x / fLength, vUp.y / fLength, vUp.z / fLength) : Vec3();
 }
 

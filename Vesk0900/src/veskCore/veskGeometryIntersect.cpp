@@ -13,7 +13,7 @@ namespace {
 // Determinants and denominators closer to 0 than this mean "parallel".
 constexpr float kfParallel = 0.0001f;
 
-bool Within(float p_fValue, float p_fLow, float p_fHigh)
+bool WithinRange(float p_fValue, float p_fLow, float p_fHigh)
 {
     return p_fLow <= p_fValue && p_fValue <= p_fHigh;
 }
@@ -49,7 +49,7 @@ bool HitsFace(const CRay& p_krRay, const CAABox& p_krBox, int32_t p_iC0, int32_t
     const Vec3 vLocal = vHit - p_krBox.m_vOrigin;
     const float afLocal[3] = {vLocal.x, vLocal.y, vLocal.z};
     const float afSize[3] = {p_krBox.m_vSize.x, p_krBox.m_vSize.y, p_krBox.m_vSize.z};
-    return Within(afLocal[p_iA], 0.0f, afSize[p_iA]) && Within(afLocal[p_iB], 0.0f, afSize[p_iB]);
+    return WithinRange(afLocal[p_iA], 0.0f, afSize[p_iA]) && WithinRange(afLocal[p_iB], 0.0f, afSize[p_iB]);
 }
 
 float Abs2(const Vec2& p_krvA, const Vec2& p_krvB)
@@ -83,7 +83,7 @@ bool IntersectRayTriangle(const CRay& p_krRay, const CTriangle& p_krTriangle, Ve
     }
     const Vec3 vS = p_krRay.m_vOrigin - vP0;
     const float fU = Dot(vS, vH) / fDet;
-    if (!Within(fU, 0.0f, 1.0f)) {
+    if (!WithinRange(fU, 0.0f, 1.0f)) {
         return false;
     }
     const float fV = Dot(p_krRay.m_vDir, Cross(vS, vE1)) / fDet;
@@ -226,7 +226,7 @@ bool IntersectRaySphere(const CSegment& p_krSegment, const CSphere& p_krSphere, 
     }
     const float fRoot = std::sqrt(fDisc);
     const float fT = std::min((-fB + fRoot) / fA, (-fB - fRoot) / fA);
-    if (!Within(fT, 0.0f, 1.0f)) {
+    if (!WithinRange(fT, 0.0f, 1.0f)) {
         return false;
     }
     if (po_pfT != nullptr) {

@@ -14,7 +14,7 @@ constexpr int32_t kiFrameworkLine = 328;
 
 void IgnoreStartupError(const char*, int32_t, const char*, int32_t, const char*) {}
 
-const char* TextOrEmpty(const char* p_pkText)
+const char* ModuleTextOrEmpty(const char* p_pkText)
 {
     return p_pkText != nullptr ? p_pkText : "";
 }
@@ -37,7 +37,7 @@ CModuleMgr::StartupErrorHook CModuleMgr::SetStartupErrorHook(StartupErrorHook p_
 
 YStr CModuleMgr::ReportMissingModule(const char* p_pkNeeding, const char* p_pkNeeded)
 {
-    const YStr sText = YStr::Create("%s needs %s", TextOrEmpty(p_pkNeeding), TextOrEmpty(p_pkNeeded));
+    const YStr sText = YStr::Create("%s needs %s", ModuleTextOrEmpty(p_pkNeeding), ModuleTextOrEmpty(p_pkNeeded));
     ms_pfStartupErrorHook(kpkFrameworkHeader, kiFrameworkLine, kpkStartupCaption, 1, sText.c_str());
     return sText;
 }
@@ -68,7 +68,7 @@ CPropDB::CNode* CModuleMgr::GetConfigNode(const char* p_pkPath)
 
 CPropDB::CNode* CModuleMgr::GetModuleConfigNode(const char* p_pkSection)
 {
-    return GetConfigNode(YStr::Create("Vesk/Config/%s", TextOrEmpty(p_pkSection)).c_str());
+    return GetConfigNode(YStr::Create("Vesk/Config/%s", ModuleTextOrEmpty(p_pkSection)).c_str());
 }
 
 CPropDB::CNode* CModuleMgr::GetModuleConfigNodeOf(const CModule* p_pkModule)
@@ -112,7 +112,7 @@ void CModuleMgr::SetModuleConfigS(const CModule* p_pkModule, const char* p_pkKey
 {
     CPropDB::CNode* pxNode = ValueParentOf(p_pkModule, p_pkKey);
     if (pxNode != nullptr) {
-        pxNode->SetValueS(p_pkKey, TextOrEmpty(p_pkValue));
+        pxNode->SetValueS(p_pkKey, ModuleTextOrEmpty(p_pkValue));
     }
 }
 
@@ -136,7 +136,7 @@ double CModuleMgr::GetModuleConfigF(const CModule* p_pkModule, const char* p_pkK
 YStr CModuleMgr::GetModuleConfigS(const CModule* p_pkModule, const char* p_pkKey, const char* p_pkDefault)
 {
     CPropDB::CNode* pxNode = ValueParentOf(p_pkModule, p_pkKey);
-    const YStr sDefault(TextOrEmpty(p_pkDefault));
+    const YStr sDefault(ModuleTextOrEmpty(p_pkDefault));
     return pxNode != nullptr ? pxNode->GetValueS(p_pkKey, sDefault) : sDefault;
 }
 

@@ -40,7 +40,7 @@ int32_t ListFiles(const char* p_pkFolder, const char* p_pkPattern, DynArray<YStr
 
 CTechTreeMgr* g_pxInstance = nullptr;
 CTechTreeMgr::FileListFunc g_pfListFiles = &ListFiles;
-CTechTreeMgr::DebugOutputFunc g_pfDebugOutput = nullptr;
+CTechTreeMgr::DebugOutputFunc g_pfTechDebugOutput = nullptr;
 
 } // namespace
 
@@ -65,7 +65,7 @@ void CTechTreeMgr::SetFileLister(FileListFunc p_pfList)
 
 void CTechTreeMgr::SetDebugOutput(DebugOutputFunc p_pfOutput)
 {
-    g_pfDebugOutput = p_pfOutput;
+    g_pfTechDebugOutput = p_pfOutput;
 }
 
 CTechTreeMgr::CTechTreeMgr() = default;
@@ -112,8 +112,8 @@ bool CTechTreeMgr::LoadFilterFile(const char* p_pkPath)
     // One report per file: messages of earlier files do not belong to it.
     YOK xErrors;
     if (!ValidateTechTreeFilter(pxFilters, xErrors)) {
-        if (g_pfDebugOutput != nullptr) {
-            g_pfDebugOutput(YStr::Create("YOK:Dump: %s", xErrors.ToString().c_str()).c_str());
+        if (g_pfTechDebugOutput != nullptr) {
+            g_pfTechDebugOutput(YStr::Create("YOK:Dump: %s", xErrors.ToString().c_str()).c_str());
         }
         TechTreeLog(kiLogError, "file (%s) is not a valid techtree filter file", p_pkPath);
         return false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool IsSeparator(char p_cChar)
+bool IsSeparatorChar(char p_cChar)
 {
     return p_cChar == '/' || p_cChar == '\\';
 }
@@ -74,7 +74,7 @@ bool MakeDirPath(const char* p_pkPath)
     }
     // Level by level below the root; the root itself is never created.
     for (int32_t iPos = YPathRootLength(p_pkPath); iPos < iLen; ++iPos) {
-        const bool bLevelEnd = IsSeparator(sPath.GetAt(iPos)) && !IsSeparator(sPath.GetAt(iPos - 1));
+        const bool bLevelEnd = IsSeparatorChar(sPath.GetAt(iPos)) && !IsSeparatorChar(sPath.GetAt(iPos - 1));
         if (iPos > 0 && bLevelEnd && !EnsureFolder(sPath.Left(iPos))) {
             return false;
         }
@@ -86,7 +86,7 @@ bool RemoveDirTree(const char* p_pkPath)
 {
     YStr sPath(p_pkPath);
     const int32_t iRoot = YPathRootLength(p_pkPath);
-    while (sPath.GetLength() > iRoot && IsSeparator(sPath.GetAt(sPath.GetLength() - 1))) {
+    while (sPath.GetLength() > iRoot && IsSeparatorChar(sPath.GetAt(sPath.GetLength() - 1))) {
         sPath = sPath.Left(sPath.GetLength() - 1);
     }
     // A whole drive or share is never a tree to remove.

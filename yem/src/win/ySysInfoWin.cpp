@@ -9,7 +9,7 @@
 namespace {
 
 // Older systems lack UuidCreateSequential, so it is looked up at run time.
-YSysUuidCreateFunc SequentialCreate()
+YSysUuidCreateFunc SysSequentialCreate()
 {
     static const YSysUuidCreateFunc kpfCreate = [] {
         HMODULE hRpc = GetModuleHandleA("RPCRT4.DLL");
@@ -189,6 +189,6 @@ bool MakeUuidStringWith(YSysUuidCreateFunc p_pfCreate, char* po_pcText, int32_t 
 
 bool MakeUuidString(char* po_pcText, int32_t p_iCapacity)
 {
-    const YSysUuidCreateFunc pfSequential = SequentialCreate();
+    const YSysUuidCreateFunc pfSequential = SysSequentialCreate();
     return MakeUuidStringWith(pfSequential != nullptr ? pfSequential : &UuidCreate, po_pcText, p_iCapacity);
 }

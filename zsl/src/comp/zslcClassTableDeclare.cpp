@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kiFixedSlots = 3;
 constexpr int32_t kiSlotCtor = 0;
 constexpr int32_t kiSlotDtor = 1;
-constexpr int32_t kiSlotAssign = 2;
+constexpr int32_t kiDeclareSlotAssign = 2;
 
 YStr TypeWithQualifier(const CTypePart& p_krType)
 {
@@ -225,7 +225,7 @@ bool CClassTable::DeclareProcedures(CClassDecl& p_rxClass, CScriptClassDesc& p_r
             return false;
         }
     }
-    if (p_rxDesc.m_xMethods.GetOwnEntry(kiSlotAssign) == nullptr) {
+    if (p_rxDesc.m_xMethods.GetOwnEntry(kiDeclareSlotAssign) == nullptr) {
         AddGeneratedAssign(p_rxDesc);
     }
     return true;
@@ -240,7 +240,7 @@ void CClassTable::AddGeneratedAssign(CScriptClassDesc& p_rxDesc)
         bExported = bExported
             && HasAccessibleAssign(&m_rxProcess, false, rkMember.m_xType.GetElementPart(), rkMember.m_xType.m_iTypeId);
     }
-    CMethodEntry* pxEntry = p_rxDesc.m_xMethods.NewEntry(kiSlotAssign);
+    CMethodEntry* pxEntry = p_rxDesc.m_xMethods.NewEntry(kiDeclareSlotAssign);
     pxEntry->m_xSignature = CMethodSignature("op_Assign", xSelf);
     pxEntry->m_xReturnType = xSelf;
     pxEntry->m_iFlags = bExported ? kiMethodExported : 0;

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int32_t kiFirstFreeSlot = 3;
-constexpr int32_t kiSlotAssign = 2;
+constexpr int32_t kiMethodSlotAssign = 2;
 
 bool HasOwnMethodNamed(const CMethodTable& p_krTable, const YStr& p_rkName)
 {
@@ -72,7 +72,7 @@ int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_rkName
                               p_iLine);
                 return -1;
             }
-            iSlot = kiSlotAssign;
+            iSlot = kiMethodSlotAssign;
         }
     }
     iSlot = PlaceMethod(p_rxClass, xSignature, iSlot, p_pkBase);

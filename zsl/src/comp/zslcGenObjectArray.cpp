@@ -8,7 +8,7 @@
 
 namespace {
 
-enum EArrayResult : uint8_t { kElemRef, kVoid, kBool, kInt, kArray };
+enum EArrayResult : uint8_t { kElemRef, kArrVoid, kArrBool, kArrInt, kArray };
 
 // '$' stands for the element type, '%' for the element type or "null".
 struct CArrayRow
@@ -21,39 +21,39 @@ struct CArrayRow
 // clang-format off
 const CArrayRow kaxArrayRows[] = {
     {"op_Index@int", kiArrIndex, kElemRef},
-    {"StartIterate@int", kiArrStartIterate, kVoid},
-    {"Iterate@int", kiArrIterate, kBool},
-    {"Iterate@$@int", kiArrIterateElem, kBool},
+    {"StartIterate@int", kiArrStartIterate, kArrVoid},
+    {"Iterate@int", kiArrIterate, kArrBool},
+    {"Iterate@$@int", kiArrIterateElem, kArrBool},
     {"NewEntryRef", kiArrNewEntryRef, kElemRef},
-    {"DeleteEntry@int", kiArrDeleteEntry, kVoid},
-    {"DeleteEntries@int@int", kiArrDeleteEntries, kVoid},
-    {"DeleteEntryUS@int", kiArrDeleteEntryUS, kVoid},
-    {"NumEntries", kiArrNumEntries, kInt},
-    {"AddEntry@$", kiArrAddEntry, kInt},
-    {"op_Assign@int", kiArrSetSize, kInt}, {"SetArraySize@int", kiArrSetSize, kInt},
-    {"op_PostIncr", kiArrNewEntry, kInt}, {"NewEntry", kiArrNewEntry, kInt},
-    {"op_PostDecr", kiArrPostDecr, kInt},
-    {"op_AddAssign@int", kiArrAddAssign, kInt},
-    {"op_SubAssign@int", kiArrSubAssign, kInt},
-    {"InsertEntry@int", kiArrInsertEntry, kInt},
-    {"FindEntry@%", kiArrFindEntry, kInt},
-    {"BinarySearch@%", kiArrBinarySearch, kInt},
-    {"BinaryInsert@%", kiArrBinaryInsert, kInt},
-    {"op_Equal@array", kiArrEqual, kBool}, {"op_NotEqual@array", kiArrNotEqual, kBool},
-    {"Include@%", kiArrInclude, kInt},
-    {"Exclude@%", kiArrExclude, kBool}, {"RemEntryUS@%", kiArrExclude, kBool},
-    {"RemEntry@%", kiArrRemEntry, kBool},
-    {"QSort", kiArrQSort, kVoid},
+    {"DeleteEntry@int", kiArrDeleteEntry, kArrVoid},
+    {"DeleteEntries@int@int", kiArrDeleteEntries, kArrVoid},
+    {"DeleteEntryUS@int", kiArrDeleteEntryUS, kArrVoid},
+    {"NumEntries", kiArrNumEntries, kArrInt},
+    {"AddEntry@$", kiArrAddEntry, kArrInt},
+    {"op_Assign@int", kiArrSetSize, kArrInt}, {"SetArraySize@int", kiArrSetSize, kArrInt},
+    {"op_PostIncr", kiArrNewEntry, kArrInt}, {"NewEntry", kiArrNewEntry, kArrInt},
+    {"op_PostDecr", kiArrPostDecr, kArrInt},
+    {"op_AddAssign@int", kiArrAddAssign, kArrInt},
+    {"op_SubAssign@int", kiArrSubAssign, kArrInt},
+    {"InsertEntry@int", kiArrInsertEntry, kArrInt},
+    {"FindEntry@%", kiArrFindEntry, kArrInt},
+    {"BinarySearch@%", kiArrBinarySearch, kArrInt},
+    {"BinaryInsert@%", kiArrBinaryInsert, kArrInt},
+    {"op_Equal@array", kiArrEqual, kArrBool}, {"op_NotEqual@array", kiArrNotEqual, kArrBool},
+    {"Include@%", kiArrInclude, kArrInt},
+    {"Exclude@%", kiArrExclude, kArrBool}, {"RemEntryUS@%", kiArrExclude, kArrBool},
+    {"RemEntry@%", kiArrRemEntry, kArrBool},
+    {"QSort", kiArrQSort, kArrVoid},
     {"op_Assign@array", kiArrAssign, kArray},
 };
 // clang-format on
 
 // Rows whose argument is not the element type: the call compiler decides
 // whether the argument fits (see CArrayElem).
-const CArrayRow kxAddEntryRow = {"AddEntry", kiArrAddEntry, kInt};
-const CArrayRow kxDoYArcRow = {"DoYArc", kiArrDoYArc, kVoid};
+const CArrayRow kxAddEntryRow = {"AddEntry", kiArrAddEntry, kArrInt};
+const CArrayRow kxDoYArcRow = {"DoYArc", kiArrDoYArc, kArrVoid};
 
-YStr Expand(const char* p_pkPattern, const char* p_pkElem)
+YStr ExpandElem(const char* p_pkPattern, const char* p_pkElem)
 {
     YStr sText;
     for (const char* pkAt = p_pkPattern; *pkAt != '\0'; ++pkAt) {
@@ -69,11 +69,11 @@ YStr Expand(const char* p_pkPattern, const char* p_pkElem)
 const CArrayRow* FindArrayRow(const YStr& p_rkSignature, const CArrayElem& p_krElem)
 {
     for (const CArrayRow& rkRow : kaxArrayRows) {
-        if (Expand(rkRow.m_pkPattern, p_krElem.m_sName.c_str()) == p_rkSignature) {
+        if (ExpandElem(rkRow.m_pkPattern, p_krElem.m_sName.c_str()) == p_rkSignature) {
             return &rkRow;
         }
         const bool bTakesNull = YStr(rkRow.m_pkPattern).Find('%') >= 0;
-        if (bTakesNull && Expand(rkRow.m_pkPattern, "null") == p_rkSignature) {
+        if (bTakesNull && ExpandElem(rkRow.m_pkPattern, "null") == p_rkSignature) {
             return &rkRow;
         }
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool IsPlainName(const CScriptToken& p_krToken)
+bool IsPlainDeclName(const CScriptToken& p_krToken)
 {
     return p_krToken.m_iKind == kiTokIdent && !ZslcIsKeyword(p_krToken.m_iCode);
 }
@@ -187,7 +187,7 @@ bool CDeclReader::Proc(CClassDecl& p_rxClass)
 bool CDeclReader::ProcName(CProcDecl& p_rxProc)
 {
     const CScriptToken& xToken = m_rxCursor.Peek();
-    if (IsPlainName(xToken)) {
+    if (IsPlainDeclName(xToken)) {
         m_rxCursor.Next();
         p_rxProc.m_sName = xToken.m_sText;
         return true;
@@ -345,7 +345,7 @@ bool CDeclReader::Const(CClassDecl& p_rxClass)
     }
     const int32_t iBeforeName = m_rxCursor.GetPos();
     xToken = m_rxCursor.Next();
-    if (!IsPlainName(xToken)) {
+    if (!IsPlainDeclName(xToken)) {
         return m_rxCursor.Fail(kiMsgIdentExpected, "", "", xToken.m_iLine);
     }
     pxConst->m_sName = xToken.m_sText;

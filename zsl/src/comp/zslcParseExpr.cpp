@@ -34,14 +34,14 @@ bool IsExpressionKeyword(int32_t p_iCode)
     }
 }
 
-bool IsDigit(char p_cChar)
+bool IsDigitChar(char p_cChar)
 {
     return p_cChar >= '0' && p_cChar <= '9';
 }
 
 bool IsHexDigit(char p_cChar)
 {
-    return IsDigit(p_cChar) || (p_cChar >= 'a' && p_cChar <= 'f') || (p_cChar >= 'A' && p_cChar <= 'F');
+    return IsDigitChar(p_cChar) || (p_cChar >= 'a' && p_cChar <= 'f') || (p_cChar >= 'A' && p_cChar <= 'F');
 }
 
 // Takes the tokens of one expression and turns each into an item of the root.
@@ -248,7 +248,7 @@ bool CExprScanner::AddNumber(const CScriptToken& p_krToken)
     const int32_t iLine = p_krToken.m_iLine;
     const int32_t iLength = rkText.GetLength();
     const char cLast = rkText.GetAt(iLength - 1);
-    if (IsDigit(cLast) || cLast == 'f') {
+    if (IsDigitChar(cLast) || cLast == 'f') {
         Add(TT_Int, rkText, iLine);
         return true;
     }
@@ -257,7 +257,7 @@ bool CExprScanner::AddNumber(const CScriptToken& p_krToken)
     }
     for (int32_t i = 1; i + 1 < iLength; ++i) {
         const char acChar[2] = {rkText.GetAt(i), 0};
-        if (cLast == 'd' && !IsDigit(acChar[0])) {
+        if (cLast == 'd' && !IsDigitChar(acChar[0])) {
             return m_rxCursor.Fail(kiMsgUnexpectedSymbol, acChar, "0-9", iLine);
         }
         if (cLast == 'h' && !IsHexDigit(acChar[0])) {

@@ -8,19 +8,19 @@
 
 namespace {
 
-bool IsType(const CExprToken* p_pkToken, uint32_t p_iType)
+bool IsTokenType(const CExprToken* p_pkToken, uint32_t p_iType)
 {
     return p_pkToken != nullptr && p_pkToken->m_iType == p_iType;
 }
 
 bool IsNumber(const CExprToken* p_pkToken)
 {
-    return IsType(p_pkToken, TT_Int) || IsType(p_pkToken, TT_Real);
+    return IsTokenType(p_pkToken, TT_Int) || IsTokenType(p_pkToken, TT_Real);
 }
 
 bool IsBraceFiller(const CExprToken* p_pkToken)
 {
-    return IsType(p_pkToken, TT_Comma) || IsType(p_pkToken, TT_Whitespace);
+    return IsTokenType(p_pkToken, TT_Comma) || IsTokenType(p_pkToken, TT_Whitespace);
 }
 
 // Moves the items between p_iOpen and p_iClose into p_pxGroup, which then
@@ -89,12 +89,12 @@ bool IsTwoCharOp(const YStr& p_rkText)
 
 bool IsNameOrCall(const CExprToken* p_pkToken)
 {
-    return IsType(p_pkToken, TT_Function) || IsType(p_pkToken, TT_Var) || IsType(p_pkToken, TT_Sub);
+    return IsTokenType(p_pkToken, TT_Function) || IsTokenType(p_pkToken, TT_Var) || IsTokenType(p_pkToken, TT_Sub);
 }
 
 bool IsOpText(const CExprToken* p_pkToken, const char* p_pkText)
 {
-    return IsType(p_pkToken, TT_Op) && p_pkToken->m_sText == p_pkText;
+    return IsTokenType(p_pkToken, TT_Op) && p_pkToken->m_sText == p_pkText;
 }
 
 void WrapNextItem(CExprToken& p_rxGroup, int32_t p_iIndex, const char* p_pkName)
@@ -170,7 +170,7 @@ bool CExprPasses::Reals(CExprToken& p_rxGroup)
             continue;
         }
         CExprToken* pxLeft = p_rxGroup.GetChild(i - 1);
-        CExprToken* pxReal = IsType(pxLeft, TT_Int) ? pxLeft : pxDot;
+        CExprToken* pxReal = IsTokenType(pxLeft, TT_Int) ? pxLeft : pxDot;
         pxReal->m_sText = (pxReal == pxLeft ? pxLeft->m_sText : YStr()) + "." + pkRight->m_sText;
         pxReal->m_sText.Remove('f');
         pxReal->m_iType = TT_Real;
@@ -182,7 +182,7 @@ bool CExprPasses::Reals(CExprToken& p_rxGroup)
 bool CExprPasses::Braces(CExprToken& p_rxGroup)
 {
     for (int32_t i = 0; i < p_rxGroup.GetChildCount(); ++i) {
-        if (!IsType(p_rxGroup.GetChild(i), TT_BraceOpen)) {
+        if (!IsTokenType(p_rxGroup.GetChild(i), TT_BraceOpen)) {
             continue;
         }
         bool bDouble = false;
@@ -276,10 +276,10 @@ bool CExprPasses::Names(CExprToken& p_rxGroup)
         } else if (rsName == "^") {
             const CExprToken* pkNext = p_rxGroup.GetChild(i + 1);
             const CExprToken* pkPrev = p_rxGroup.GetChild(i - 1);
-            if (IsType(pkNext, TT_ParOpen) || IsType(pkNext, TT_BrackOpen)) {
+            if (IsTokenType(pkNext, TT_ParOpen) || IsTokenType(pkNext, TT_BrackOpen)) {
                 pxItem->m_iFlags = kiCaretRef;
             }
-            if (IsType(pkPrev, TT_ParClose) || IsType(pkPrev, TT_BrackClose)) {
+            if (IsTokenType(pkPrev, TT_ParClose) || IsTokenType(pkPrev, TT_BrackClose)) {
                 pxItem->m_iFlags = kiCaretDeref;
             }
         } else if (rsName.GetLength() > 1 && rsName.GetAt(rsName.GetLength() - 1) == '^') {
@@ -302,8 +302,8 @@ bool CExprPasses::Templates(CExprToken& p_rxGroup)
             continue;
         }
         int32_t j = i + 1;
-        while (IsType(p_rxGroup.GetChild(j), TT_Var) || IsType(p_rxGroup.GetChild(j), TT_Comma)
-               || IsType(p_rxGroup.GetChild(j), TT_Dot)) {
+        while (IsTokenType(p_rxGroup.GetChild(j), TT_Var) || IsTokenType(p_rxGroup.GetChild(j), TT_Comma)
+               || IsTokenType(p_rxGroup.GetChild(j), TT_Dot)) {
             ++j;
         }
         if (IsOpText(p_rxGroup.GetChild(j), ">")) {
@@ -371,14 +371,14 @@ bool CExprPasses::TwoCharOps(CExprToken& p_rxGroup)
     for (int32_t i = 0; i + 1 < p_rxGroup.GetChildCount(); ++i) {
         CExprToken* pxFirst = p_rxGroup.GetChild(i);
         const CExprToken* pkSecond = p_rxGroup.GetChild(i + 1);
-        if (!IsType(pxFirst, TT_Op) || !IsType(pkSecond, TT_Op)) {
+        if (!IsTokenType(pxFirst, TT_Op) || !IsTokenType(pkSecond, TT_Op)) {
             continue;
         }
         const YStr sPair = pxFirst->m_sText + pkSecond->m_sText;
         const bool bDecr = sPair == "--";
         if (bDecr || sPair == "++") {
             const CExprToken* pkAfter = p_rxGroup.GetChild(i + 2);
-            const bool bPrefix = IsType(pkAfter, TT_Var) || IsType(pkAfter, TT_Sub);
+            const bool bPrefix = IsTokenType(pkAfter, TT_Var) || IsTokenType(pkAfter, TT_Sub);
             pxFirst->m_iType = bDecr ? (bPrefix ? TT_PreDecr : TT_PostDecr) : (bPrefix ? TT_PreIncr : TT_PostIncr);
         } else if (!IsTwoCharOp(sPair)) {
             continue;

@@ -17,7 +17,7 @@ struct CSignatureRow
 };
 
 // clang-format off
-const CSignatureRow kaxRows[] = {
+const CSignatureRow kaxSignatureRows[] = {
     {0, "op_New", -1},
     {1, "op_New@real@real@real@real", -1},
     {2, "op_Negation", -1},
@@ -344,10 +344,10 @@ const CSignatureRow kaxRows[] = {
 };
 // clang-format on
 
-static_assert(sizeof(kaxRows) / sizeof(kaxRows[0]) == CMSignatureHash::kiNumSignatures);
+static_assert(sizeof(kaxSignatureRows) / sizeof(kaxSignatureRows[0]) == CMSignatureHash::kiNumSignatures);
 
 std::unique_ptr<YStrIntHash> g_pxTable;
-int32_t g_iHolders = 0;
+int32_t g_iSignatureHolders = 0;
 int32_t g_iInitRuns = 0;
 
 const char* RowText(const CSignatureRow& p_krRow)
@@ -368,7 +368,7 @@ void CMSignatureHash::InitData(YStrIntHash& p_rxTable, YLog* p_pxLog)
                        "CMSignatureHash: Performance Warning: InitData() was called twice!\n");
     }
     ++g_iInitRuns;
-    for (const CSignatureRow& rkRow : kaxRows) {
+    for (const CSignatureRow& rkRow : kaxSignatureRows) {
         const char* pkText = RowText(rkRow);
         if (pkText != nullptr) {
             p_rxTable.Set(YStr(pkText), rkRow.m_iId);
@@ -382,15 +382,15 @@ void CMSignatureHash::Acquire(YLog* p_pxLog)
         g_pxTable = std::make_unique<YStrIntHash>();
         InitData(*g_pxTable, p_pxLog);
     }
-    ++g_iHolders;
+    ++g_iSignatureHolders;
 }
 
 void CMSignatureHash::Release()
 {
-    if (g_iHolders <= 0) {
+    if (g_iSignatureHolders <= 0) {
         return;
     }
-    if (--g_iHolders == 0) {
+    if (--g_iSignatureHolders == 0) {
         g_pxTable.reset();
     }
 }
@@ -406,7 +406,7 @@ int32_t CMSignatureHash::Find(const YStr& p_rkSignature)
 
 int32_t CMSignatureHash::NumHolders()
 {
-    return g_iHolders;
+    return g_iSignatureHolders;
 }
 
 int32_t CMSignatureHash::NumInitRuns()

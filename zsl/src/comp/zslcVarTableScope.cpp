@@ -10,7 +10,7 @@
 
 namespace {
 
-void Report(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_rkText1, int32_t p_iLine,
+void ReportScope(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_rkText1, int32_t p_iLine,
             const char* p_pkText2 = nullptr)
 {
     p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_rkText1.c_str(), p_pkText2, p_iLine);
@@ -68,7 +68,7 @@ bool CVarTable::ResolveLocalType(CTypePart& p_rxType, int32_t p_iLine, CCompileE
         p_rxType.m_iTypeId = pkTypes->FindTypeInScope(sScope, p_rxType.m_sName);
     }
     if (p_rxType.m_iTypeId < 0) {
-        Report(p_rxErrors, kiMsgInvalidType, p_rxType.m_sName, p_iLine);
+        ReportScope(p_rxErrors, kiMsgInvalidType, p_rxType.m_sName, p_iLine);
         return false;
     }
     const CTypeRefExt* pkElement = p_rxType.GetElementPart();
@@ -91,19 +91,19 @@ bool CVarTable::DeclareLocal(CVarDecl& p_rxDecl, CCompileError& p_rxErrors)
     for (const CVarEntry& krEntry : m_vxEntries) {
         const bool bSameScope = krEntry.IsLocal() && krEntry.m_pkScope == p_rxDecl.m_pxParent;
         if (bSameScope && krEntry.m_sName == p_rxDecl.m_sName.c_str()) {
-            Report(p_rxErrors, kiMsgVariableRedefinition, p_rxDecl.m_sName, iLine);
+            ReportScope(p_rxErrors, kiMsgVariableRedefinition, p_rxDecl.m_sName, iLine);
             return false;
         }
     }
     for (const CVarEntry& krEntry : m_vxEntries) {
         if (krEntry.m_iKind == kiVarMember && krEntry.m_sName == p_rxDecl.m_sName.c_str()) {
-            Report(p_rxErrors, kiMsgLocalMasksMember, p_rxDecl.m_sName, iLine);
+            ReportScope(p_rxErrors, kiMsgLocalMasksMember, p_rxDecl.m_sName, iLine);
             return false;
         }
     }
     const int32_t iVisible = Find(p_rxDecl.m_sName, nullptr);
     if (iVisible >= 0 && m_vxEntries[iVisible].IsParameter()) {
-        Report(p_rxErrors, kiMsgLocalMasksParam, p_rxDecl.m_sName, iLine);
+        ReportScope(p_rxErrors, kiMsgLocalMasksParam, p_rxDecl.m_sName, iLine);
         return false;
     }
     CVarEntry& rxEntry = m_vxEntries[m_vxEntries.NewEntry()];
@@ -115,12 +115,12 @@ bool CVarTable::DeclareLocal(CVarDecl& p_rxDecl, CCompileError& p_rxErrors)
     rxEntry.m_iSlot = m_iNextCopySlot + m_iLocalSlots++;
     const CTypePart& krType = rxEntry.m_xType;
     if (krType.m_iTypeId == kiTypeProcRef && krType.GetSignaturePart() == nullptr) {
-        Report(p_rxErrors, kiMsgMissingTemplate, p_rxDecl.m_sName, iLine, krType.m_sName.c_str());
+        ReportScope(p_rxErrors, kiMsgMissingTemplate, p_rxDecl.m_sName, iLine, krType.m_sName.c_str());
         return false;
     }
     CheckLocalPrefix(GetTypes(), p_rxDecl.m_sName, krType, SourceFile(), iLine);
     if (krType.m_iTypeId > kiMaxOperandTypeId) {
-        Report(p_rxErrors, kiMsgInternal, "typeid exceeds word boundaries", iLine);
+        ReportScope(p_rxErrors, kiMsgInternal, "typeid exceeds word boundaries", iLine);
         return false;
     }
     return true;
@@ -188,7 +188,7 @@ bool CVarTable::EmitLoad(int32_t p_iEntry, int32_t p_iLine, bool p_bStaticProc, 
                          CTypePart& po_rxType, CCompileError& p_rxErrors)
 {
     if (p_iEntry < 0 || p_iEntry >= m_vxEntries.NumEntries() || m_pxCode == nullptr) {
-        Report(p_rxErrors, kiMsgInternal, "variable entry", p_iLine);
+        ReportScope(p_rxErrors, kiMsgInternal, "variable entry", p_iLine);
         return false;
     }
     CVarEntry& rxEntry = m_vxEntries[p_iEntry];
@@ -200,7 +200,7 @@ bool CVarTable::EmitLoad(int32_t p_iEntry, int32_t p_iLine, bool p_bStaticProc, 
         return true;
     }
     if (!rxEntry.m_bDeclared) {
-        Report(p_rxErrors, kiMsgUndeclaredVariable, rxEntry.m_sName, p_iLine);
+        ReportScope(p_rxErrors, kiMsgUndeclaredVariable, rxEntry.m_sName, p_iLine);
         return false;
     }
     switch (rxEntry.m_iKind) {
@@ -213,11 +213,11 @@ bool CVarTable::EmitLoad(int32_t p_iEntry, int32_t p_iLine, bool p_bStaticProc, 
     case kiVarConst:
         // A constant's words depend on its stored value (immediate or pool
         // index): the code generator's constant load emits them.
-        Report(p_rxErrors, kiMsgInternal, "constant loaded as a variable", p_iLine);
+        ReportScope(p_rxErrors, kiMsgInternal, "constant loaded as a variable", p_iLine);
         return false;
     default:
         if (p_bStaticProc && !rxEntry.m_bStatic) {
-            Report(p_rxErrors, kiMsgOwnMemberFromStatic, rxEntry.m_sName, p_iLine);
+            ReportScope(p_rxErrors, kiMsgOwnMemberFromStatic, rxEntry.m_sName, p_iLine);
             return false;
         }
         EmitMemberAccess(rxEntry, p_iLine);

@@ -8,7 +8,7 @@ namespace Vesk {
 
 namespace {
 
-const int32_t g_iLogChannel = YLog::RegisterModule("VeskGfx.D3DXLoader");
+const int32_t g_iLoaderLogChannel = YLog::RegisterModule("VeskGfx.D3DXLoader");
 
 constexpr const char* kvpkNames[CD3DXLoader::kiFunctionCount] = {
     "D3DXGetImageInfoFromFileA",
@@ -105,12 +105,12 @@ int32_t CD3DXLoader::CountMissing() const
 
 bool CD3DXLoader::ReportMissing() const
 {
-    const YLogContext kxError{g_iLogChannel, kiLogError, nullptr, -1};
+    const YLogContext kxError{g_iLoaderLogChannel, kiLogError, nullptr, -1};
     if (m_hLibrary == nullptr) {
         YLog::Print(kxError, "Can't load %s: textures, fonts and view matrices are not available", m_vcLibrary);
         return false;
     }
-    const YLogContext kxWarn{g_iLogChannel, kiLogWarn, nullptr, -1};
+    const YLogContext kxWarn{g_iLoaderLogChannel, kiLogWarn, nullptr, -1};
     for (int32_t i = 0; i < kiFunctionCount; ++i) {
         if (!IsResolved(i)) {
             YLog::Print(IsRequired(i) ? kxError : kxWarn, "%s lacks %s", m_vcLibrary, kvpkNames[i]);

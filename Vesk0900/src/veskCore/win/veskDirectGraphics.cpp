@@ -8,7 +8,7 @@ namespace Vesk {
 
 namespace {
 
-const int32_t g_iLogChannel = YLog::RegisterModule("VeskGfx.Device");
+const int32_t g_iGfxLogChannel = YLog::RegisterModule("VeskGfx.Device");
 
 // SDK version 32 with the debug-information bit.
 constexpr UINT kiSdkVersion = 0x80000020u;
@@ -197,7 +197,7 @@ void CDirectGraphics::OnEndFrameReverse(CUpdateContext& p_rxCtx)
 void CDirectGraphics::OnResetDevice()
 {
     if (m_pxDevice != nullptr && !m_pxDevice->Reset()) {
-        YLog::Print(YLogContext{g_iLogChannel, kiLogError, nullptr, -1}, "Device couldn't be reseted!");
+        YLog::Print(YLogContext{g_iGfxLogChannel, kiLogError, nullptr, -1}, "Device couldn't be reseted!");
     }
 }
 

@@ -10,7 +10,7 @@ namespace Vesk {
 
 namespace {
 
-int32_t Code(HRESULT p_hResult)
+int32_t StateCode(HRESULT p_hResult)
 {
     return static_cast<int32_t>(p_hResult);
 }
@@ -18,7 +18,7 @@ int32_t Code(HRESULT p_hResult)
 // Built at the call, so that the refused call is logged as it happens.
 CDXResult NoDevice()
 {
-    return CDXResult(Code(D3DERR_INVALIDCALL));
+    return CDXResult(StateCode(D3DERR_INVALIDCALL));
 }
 
 }  // namespace
@@ -66,28 +66,28 @@ void CDXGDevice::ClearTexture(uint32_t p_iStage)
 
 CDXResult CDXGDevice::SetMaterial(const D3DMATERIAL9& p_krMaterial)
 {
-    return m_pxDevice != nullptr ? CDXResult(Code(m_pxDevice->SetMaterial(&p_krMaterial))) : NoDevice();
+    return m_pxDevice != nullptr ? CDXResult(StateCode(m_pxDevice->SetMaterial(&p_krMaterial))) : NoDevice();
 }
 
 CDXResult CDXGDevice::GetMaterial(D3DMATERIAL9& po_rxMaterial)
 {
-    return m_pxDevice != nullptr ? CDXResult(Code(m_pxDevice->GetMaterial(&po_rxMaterial))) : NoDevice();
+    return m_pxDevice != nullptr ? CDXResult(StateCode(m_pxDevice->GetMaterial(&po_rxMaterial))) : NoDevice();
 }
 
 CDXResult CDXGDevice::SetLight(uint32_t p_iIndex, const D3DLIGHT9& p_krLight)
 {
-    return m_pxDevice != nullptr ? CDXResult(Code(m_pxDevice->SetLight(p_iIndex, &p_krLight))) : NoDevice();
+    return m_pxDevice != nullptr ? CDXResult(StateCode(m_pxDevice->SetLight(p_iIndex, &p_krLight))) : NoDevice();
 }
 
 CDXResult CDXGDevice::LightEnable(uint32_t p_iIndex, bool p_bEnable)
 {
-    return m_pxDevice != nullptr ? CDXResult(Code(m_pxDevice->LightEnable(p_iIndex, p_bEnable ? TRUE : FALSE)))
+    return m_pxDevice != nullptr ? CDXResult(StateCode(m_pxDevice->LightEnable(p_iIndex, p_bEnable ? TRUE : FALSE)))
                                  : NoDevice();
 }
 
 CDXResult CDXGDevice::GetLight(uint32_t p_iIndex, D3DLIGHT9& po_rxLight)
 {
-    return m_pxDevice != nullptr ? CDXResult(Code(m_pxDevice->GetLight(p_iIndex, &po_rxLight))) : NoDevice();
+    return m_pxDevice != nullptr ? CDXResult(StateCode(m_pxDevice->GetLight(p_iIndex, &po_rxLight))) : NoDevice();
 }
 
 CDXResult CDXGDevice::GetLightEnable(uint32_t p_iIndex, bool& po_rbEnabled)
@@ -96,7 +96,7 @@ CDXResult CDXGDevice::GetLightEnable(uint32_t p_iIndex, bool& po_rbEnabled)
         return NoDevice();
     }
     BOOL bEnabled = FALSE;
-    const CDXResult xResult(Code(m_pxDevice->GetLightEnable(p_iIndex, &bEnabled)));
+    const CDXResult xResult(StateCode(m_pxDevice->GetLightEnable(p_iIndex, &bEnabled)));
     po_rbEnabled = bEnabled != FALSE;
     return xResult;
 }
