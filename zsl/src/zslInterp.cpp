@@ -342,6 +342,8 @@ void Interpret(CVMContext& rxCtx)
         iWord = *pc++;
         iOperand = GetOperand(iWord);
         iN = static_cast<int32_t>(iOperand);
+        // The formatter takes the case macros for expressions.
+        // clang-format off
         switch (GetOpcode(iWord)) {
         // Loads and stores.
         ZSL_CASE(LDCONST):
@@ -838,6 +840,7 @@ void Interpret(CVMContext& rxCtx)
             Raise(rxCtx, kiVMErrIllegalOpcode);
             ZSL_NEXT();
         }
+        // clang-format on
     }
 overflow:
     ZSL_SYNC();
