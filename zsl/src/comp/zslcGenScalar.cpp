@@ -35,6 +35,8 @@ struct SRow
 
 constexpr int8_t I = kiTypeInt, B = kiTypeBool, R = kiTypeReal, C = kiTypeChar, S = kiTypeBitset, STR = kiTypeString;
 
+// Rows grouped by hand, several to a line.
+// clang-format off
 #define ZSLC_CMP6(t, first, cmp)                                                                          \
     {t, first, kCmp, cmp, OP_LNOT, B}, {t, first + 1, kCmp, cmp, OP_TOBOOL, B}, {t, first + 2, kCmp, cmp, OP_ISLZ, B}, \
     {t, first + 3, kCmp, cmp, OP_ISGZ, B}, {t, first + 4, kCmp, cmp, OP_ISLEZ, B}, {t, first + 5, kCmp, cmp, OP_ISGEZ, B}
@@ -76,6 +78,7 @@ const SRow kaxRows[] = {
     {S, 69, kCompound, OP_XOR, 0, S}, {S, 70, kCompound, OP_OR, 0, S},
     {S, 71, kSetBit, 0, 0, kiTypeVoid}, {S, 72, kOp, OP_GETBIT, 0, B},
 };
+// clang-format on
 
 #undef ZSLC_CMP6
 
