@@ -37,13 +37,18 @@ static_assert(kiCmdNumberByte == CMsgBlock::kiHeaderBytes, "the command number o
 class CCmdFields
 {
 public:
+    // clang-format 14 joins a requires clause to the declaration after it.
+    // clang-format off
     template <class F>
         requires(!std::is_same_v<std::remove_cvref_t<F>, CCmdFields>)
     CCmdFields(F&& p_rxFields)
-        : m_pObject(const_cast<void*>(static_cast<const void*>(&p_rxFields)))
-        , m_pfCall([](void* p_pObject, YArc& p_rxArc) { (*static_cast<std::remove_reference_t<F>*>(p_pObject))(p_rxArc); })
+        : m_pObject(const_cast<void*>(static_cast<const void*>(&p_rxFields))),
+          m_pfCall([](void* p_pObject, YArc& p_rxArc) {
+              (*static_cast<std::remove_reference_t<F>*>(p_pObject))(p_rxArc);
+          })
     {
     }
+    // clang-format on
 
     void operator()(YArc& p_rxArc) const { m_pfCall(m_pObject, p_rxArc); }
 
