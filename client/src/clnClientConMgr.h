@@ -120,6 +120,8 @@ private:
     void DropClosedLinks();
     void ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_iNowMs);
     void Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iBytes, int64_t p_iNowMs);
+    // Hands a whole message to its receiver; false when none takes it.
+    bool Route(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iCommand, int64_t p_iNowMs);
     bool IsFromRightLink(const CConnection& p_krFrom, const CMsgBlock& p_krMsg) const;
     void CountBytes(int32_t p_iBytes, int64_t p_iNowMs);
     void CheckTimeOut(int64_t p_iNowMs);

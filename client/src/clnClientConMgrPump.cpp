@@ -97,28 +97,29 @@ void CClientConMgr::Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, 
         LogPrint(kpkConMgrChannel, kiLogWarn, "refused %s %i: not sent on its peer's link", sTag.c_str(), iCommand);
         return;
     }
-    if (!ZEM::HasCmdMinPayload(*p_krMsg)) {
-        return;
-    }
-    bool bHandled = false;
-    if (p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LConnect))) {
-        bHandled = iCommand == ZEM::kiLConnectQuit;
-        if (bHandled && m_pxHost != nullptr) {
-            m_pxHost->Quit();
-        }
-    } else if (p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SConnect))) {
-        bHandled = HandleConnectMsg(p_krMsg);
-    } else {
-        if (&p_rxFrom == m_xServerLink.Get()) {
-            m_iLastReceiveMs = p_iNowMs;
-        }
-        bHandled = m_pxHost != nullptr && m_pxHost->RouteMessage(p_rxFrom, p_krMsg);
-    }
-    if (!bHandled) {
+    if (!Route(p_rxFrom, p_krMsg, iCommand, p_iNowMs)) {
         LogPrint(kpkConMgrChannel, kiLogWarn, "Unhandled MSG: %s %i", sTag.c_str(), iCommand);
     }
     CountBytes(p_iBytes, p_iNowMs);
     CMsgRecvStats::Get().Add(sTag, iCommand, p_iBytes);
+}
+
+bool CClientConMgr::Route(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iCommand, int64_t p_iNowMs)
+{
+    if (p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LConnect))) {
+        const bool bQuit = p_iCommand == ZEM::kiLConnectQuit;
+        if (bQuit && m_pxHost != nullptr) {
+            m_pxHost->Quit();
+        }
+        return bQuit;
+    }
+    if (p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SConnect))) {
+        return HandleConnectMsg(p_krMsg);
+    }
+    if (&p_rxFrom == m_xServerLink.Get()) {
+        m_iLastReceiveMs = p_iNowMs;
+    }
+    return m_pxHost != nullptr && m_pxHost->RouteMessage(p_rxFrom, p_krMsg);
 }
 
 bool CClientConMgr::HandleConnectMsg(const CEvtPointer& p_krMsg)
