@@ -17,6 +17,9 @@ function(tl_test_exe name)
   # Test helpers of a library sit in its tests folder, also for tests/win.
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   tl_warnings(${name})
+  # Test code is most of the build time and runs fine unoptimised; the code
+  # under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE -O0 -g1)
   if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     # The library's name, for "scripts/test.sh <kind> <library>".
