@@ -53,17 +53,27 @@ function(tl_unity_batches target kind)
   endforeach()
 endfunction()
 
-# tl_library(name SOURCES ... [WIN32_SOURCES ...] [PUBLIC_INCLUDES ...] [LIBS ...] [WIN32_LIBS ...])
+# tl_library(name SOURCES ... [WIN32_SOURCES ...] [PUBLIC_INCLUDES ...]
+#            [PRIVATE_INCLUDES ...] [LIBS ...] [WIN32_LIBS ...])
 # Builds a static library. WIN32_SOURCES need the platform API and are left out
-# of the native build.
+# of the native build. Headers other code includes sit in include/<lib>/
+# (PUBLIC_INCLUDES, default include/); the rest stay in src/ (PRIVATE_INCLUDES,
+# default src/), which only the library and its own tests see.
 function(tl_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;PUBLIC_INCLUDES;LIBS;WIN32_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;PUBLIC_INCLUDES;PRIVATE_INCLUDES;LIBS;WIN32_LIBS" ${ARGN})
   set(srcs ${A_SOURCES})
   if(WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
   endif()
+  if(NOT A_PUBLIC_INCLUDES)
+    set(A_PUBLIC_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  if(NOT A_PRIVATE_INCLUDES)
+    set(A_PRIVATE_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES})
+  target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES} PRIVATE ${A_PRIVATE_INCLUDES})
+  set_target_properties(${name} PROPERTIES TL_PRIVATE_INCLUDES "${A_PRIVATE_INCLUDES}")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(WIN32)
     target_link_libraries(${name} PUBLIC ${A_WIN32_LIBS})

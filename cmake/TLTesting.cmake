@@ -3,11 +3,12 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ...)
+# tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ... [WHITE_BOX lib...])
 # One test executable per library; ctest runs it as one test (under wine64
-# through the cross-compiling emulator on Windows builds).
+# through the cross-compiling emulator on Windows builds). Tests of a library
+# named in WHITE_BOX also see its private headers.
 function(tl_test_exe name)
-  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;LIBS;WHITE_BOX" ${ARGN})
   set(srcs ${A_SOURCES})
   if(WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
@@ -16,6 +17,10 @@ function(tl_test_exe name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} tl_testsupport GTest::gtest)
   # Test helpers of a library sit in its tests folder, also for tests/win.
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  foreach(lib ${A_WHITE_BOX})
+    get_target_property(private_dirs ${lib} TL_PRIVATE_INCLUDES)
+    target_include_directories(${name} PRIVATE ${private_dirs})
+  endforeach()
   tl_warnings(${name})
   # Test code is most of the build time and runs fine unoptimised; the code
   # under test keeps the build type's flags.

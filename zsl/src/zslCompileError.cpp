@@ -1,6 +1,6 @@
 #include "zslCompileError.h"
 
-#include "comp/zslcMessages.h"
+#include "zslMessageTable.h"
 #include "yLog.h"
 #include "yLogHook.h"
 

@@ -29,7 +29,7 @@ public:
     static constexpr int32_t kiStageWrapper = 4;
     static constexpr int32_t kiStageSystem = 5;
 
-    // Message codes the runtime raises (the full list: zslcMessages.h).
+    // Message codes the runtime raises (the full list: zslMessageTable.h).
     static constexpr int32_t kiCodeInternal = 7;
     static constexpr int32_t kiCodeUndeclaredType = 10;
     static constexpr int32_t kiCodeIncompatibleObject = 57;

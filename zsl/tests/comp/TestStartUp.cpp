@@ -1,0 +1,7 @@
+#include "tlStartUp.h"
+#include "yStartUp.h"
+
+void tltest::StartUp()
+{
+    YStartUp();
+}
