@@ -1,7 +1,0 @@
-#include "tlStartUp.h"
-#include "yStartUp.h"
-
-void tltest::StartUp()
-{
-    YStartUp();
-}
