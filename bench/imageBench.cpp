@@ -2,8 +2,8 @@
 // work done plainly: JPEG through libjpeg used directly, TGA through a plain
 // read (and a plain run-length loop), on the same files in the same run.
 #include "benchHarness.h"
-#include "yImage.h"
-#include "yStartUp.h"
+#include "yem/yImage.h"
+#include "yem/yStartUp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Prints the time of the message pool and the event queue divided by the
 // time of plain new/delete and std::deque on the same work in the same run.
 #include "benchHarness.h"
-#include "yEvtQueue.h"
-#include "yMsgBlock.h"
-#include "yMsgPool.h"
-#include "yStartUp.h"
+#include "yem/yEvtQueue.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yMsgPool.h"
+#include "yem/yStartUp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // out every record) divided by the time of calling zlib directly (compress2,
 // crc32, uncompress and a walk over the records) on the same record stream.
 #include "benchHarness.h"
-#include "vornConnMgr.h"
-#include "vornFrame.h"
-#include "yStartUp.h"
+#include "net/vornConnMgr.h"
+#include "net/vornFrame.h"
+#include "yem/yStartUp.h"
 
 #include <zlib.h>
 

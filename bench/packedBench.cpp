@@ -3,9 +3,9 @@
 // inflating the same blocks in the same run. The file lives in a memory
 // channel, so the disk does not blur the comparison.
 #include "benchHarness.h"
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
-#include "yStartUp.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "yem/yStartUp.h"
 
 #include <zlib.h>
 

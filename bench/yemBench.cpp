@@ -1,9 +1,9 @@
 // Prints, per operation, the time of YStr and DynArray divided by the time of
 // std::string, std::vector and std::sort on the same data in the same run.
 #include "benchHarness.h"
-#include "DynArray.h"
-#include "yStartUp.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStartUp.h"
+#include "yem/yStr.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,19 +7,19 @@
 // The Lua ones run in a lua5.4 process that times itself (start-up
 // excluded). Both sides count processor time (Lua's os.clock), so a loaded
 // machine does not tilt the ratio.
-#include "ZslAsm.h"
 #include "benchHarness.h"
-#include "comp/zslcBuildDriver.h"
-#include "yStartUp.h"
-#include "zslClassDesc.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslScriptMethod.h"
-#include "zslSystem.h"
-#include "zslVMContext.h"
-#include "zslValue.h"
+#include "yem/yStartUp.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslValue.h"
+#include "zslc/zslcBuildDriver.h"
+#include "zsltest/ZslAsm.h"
 
 #include <algorithm>
 #include <cstdio>

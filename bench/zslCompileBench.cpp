@@ -8,13 +8,13 @@
 // the ratio. luac reads its files and starts up inside its time; our
 // side reads the files inside its time too.
 #include "benchHarness.h"
-#include "comp/zslcBuildDriver.h"
-#include "comp/zslcParseDecl.h"
-#include "yStartUp.h"
-#include "zslCompileError.h"
-#include "zslScriptMethod.h"
-#include "zslSystem.h"
-#include "zslValue.h"
+#include "yem/yStartUp.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslValue.h"
+#include "zslc/zslcBuildDriver.h"
+#include "zslc/zslcParseDecl.h"
 
 #include <cstdio>
 #include <cstdlib>

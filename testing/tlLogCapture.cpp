@@ -1,6 +1,6 @@
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "tlStartUp.h"
+#include "testing/tlStartUp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "veskLogic/veskAnimCtrl.h"
-#include "yArc.h"
+#include "yem/yArc.h"
 
-#include "tlByteStream.h"
+#include "testing/tlByteStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "veskCore/veskBitMap.h"
 #include "veskCore/veskByteGrid.h"
 
-#include "tlByteStream.h"
-#include "tlLogCapture.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
+#include "testing/tlLogCapture.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

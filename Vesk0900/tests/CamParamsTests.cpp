@@ -1,7 +1,7 @@
 #include "veskCore/veskCamParams.h"
 
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

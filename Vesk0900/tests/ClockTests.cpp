@@ -2,7 +2,7 @@
 #include "veskCore/veskClock.h"
 #include "veskCore/veskCycleTimer.h"
 #include "veskCore/veskFrameLimiter.h"
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

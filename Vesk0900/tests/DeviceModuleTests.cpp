@@ -3,7 +3,7 @@
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskPciTable.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

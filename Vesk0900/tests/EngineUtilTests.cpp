@@ -1,13 +1,13 @@
 #include "VeskTestSupport.h"
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 #include "veskCore/veskBlockListener.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskDisplayMode.h"
 #include "veskCore/veskTempFileCache.h"
 
-#include "yConfig.h"
-#include "yFileMap.h"
-#include "yFileOpen.h"
+#include "yem/yConfig.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
 
 #include <gtest/gtest.h>
 

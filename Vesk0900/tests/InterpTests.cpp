@@ -2,10 +2,10 @@
 #include "veskCore/veskGradient.h"
 #include "veskCore/veskInterp.h"
 #include "veskCore/veskKeyTrack.h"
-#include "yArc.h"
+#include "yem/yArc.h"
 
-#include "tlByteStream.h"
-#include "tlTempDir.h"
+#include "testing/tlByteStream.h"
+#include "testing/tlTempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskModule.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

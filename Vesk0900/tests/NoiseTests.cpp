@@ -2,7 +2,7 @@
 #include "veskCore/veskNoise.h"
 #include "veskCore/veskTempFileCache.h"
 #include "veskCore/veskWave.h"
-#include "yRandom.h"
+#include "yem/yRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "veskLogic/veskTechTreeMgr.h"
 
 #include "VeskTestSupport.h"
-#include "tlLogCapture.h"
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlLogCapture.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

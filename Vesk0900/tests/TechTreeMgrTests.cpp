@@ -1,5 +1,5 @@
 #include "VeskTestSupport.h"
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "veskLogic/veskTechTreeMgr.h"
 

@@ -1,9 +1,9 @@
 #include "VeskTestSupport.h"
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 #include "veskLogic/veskTechTree.h"
 
-#include "yArc.h"
-#include "yPropDB.h"
+#include "yem/yArc.h"
+#include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tlStartUp.h"
+#include "testing/tlStartUp.h"
 #include "veskCore/veskStartUp.h"
 
 void tltest::StartUp()

@@ -4,9 +4,9 @@
 // output lines.
 #include "veskCore/veskConfig.h"
 
-#include "tlTempDir.h"
-#include "yConfig.h"
-#include "yPropDB.h"
+#include "testing/tlTempDir.h"
+#include "yem/yConfig.h"
+#include "yem/yPropDB.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "clnClientConMgr.h"
 
 #include "clnConLog.h"
-#include "vornSend.h"
-#include "yLog.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLaunch.h"
-#include "zemCmdLayout.h"
-#include "zemLog.h"
+#include "net/vornSend.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 
 using ZEM::LogPrint;
 using cln::kpkConMgrChannel;

@@ -10,10 +10,10 @@
 // from the game-server link: neither peer can speak for the other.
 #include "clnConHost.h"
 #include "clnLaunchCommand.h"
-#include "vornConnMgr.h"
-#include "yGuid.h"
-#include "yMsgBlock.h"
-#include "zemCmdSConnectHandler.h"
+#include "net/vornConnMgr.h"
+#include "yem/yGuid.h"
+#include "yem/yMsgBlock.h"
+#include "zem/zemCmdSConnectHandler.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,13 +3,13 @@
 #include "clnClientConMgr.h"
 #include "clnConLog.h"
 #include "clnMsgRecvStats.h"
-#include "yByteOrder.h"
-#include "yLog.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLaunch.h"
-#include "zemCmdLayout.h"
-#include "zemCmdTable.h"
-#include "zemLog.h"
+#include "yem/yByteOrder.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemLog.h"
 
 #include <algorithm>
 #include <vector>

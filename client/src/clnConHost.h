@@ -5,8 +5,8 @@
 // macro player's send hook and the server-list store. The defaults stand
 // for "no mode, no macro player, no store".
 #include "clnEvtInterface.h"
-#include "yMsgBlock.h"
-#include "yStr.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yStr.h"
 
 class CConnection;
 

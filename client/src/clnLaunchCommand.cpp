@@ -1,10 +1,10 @@
 #include "clnLaunchCommand.h"
 
 #include "clnConLog.h"
-#include "vornNetAddress.h"
-#include "yLog.h"
-#include "zemAddOnInfo.h"
-#include "zemLog.h"
+#include "net/vornNetAddress.h"
+#include "yem/yLog.h"
+#include "zem/zemAddOnInfo.h"
+#include "zem/zemLog.h"
 
 #include <cctype>
 #include <string>

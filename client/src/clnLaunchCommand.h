@@ -3,7 +3,7 @@
 // server) beside the client, and the address checks of the local link.
 // Everything here is text work; starting the process is the platform's
 // (win/clnLaunchWin.h).
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <vector>

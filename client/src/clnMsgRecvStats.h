@@ -1,7 +1,7 @@
 #pragma once
 // Counts of the messages the client received, one entry per channel tag and
 // command number, for the game mode's message report.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "ClnConTestSupport.h"
 #include "clnClientConMgr.h"
 #include "clnMsgRecvStats.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLaunch.h"
-#include "zemCmdLayout.h"
-#include "zemCmdSConnect.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdSConnect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ClnConTestSupport.h"
 
-#include "vornAcceptMgr.h"
+#include "net/vornAcceptMgr.h"
 
 #include <algorithm>
 #include <cstring>

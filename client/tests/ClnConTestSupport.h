@@ -4,8 +4,8 @@
 // clock, captured log lines and an application host that records what the
 // manager tells it.
 #include "clnClientConMgr.h"
-#include "tlLogCapture.h"
-#include "vornSend.h"
+#include "net/vornSend.h"
+#include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ClnConTestSupport.h"
 #include "clnLaunchCommand.h"
-#include "zemAddOnInfo.h"
+#include "zem/zemAddOnInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Each library's lines reach the process's one log hook with their channel
 // and level; this program links them all.
 #include "clnLaunchCommand.h"
-#include "tlLogCapture.h"
+#include "net/vornNetEnv.h"
+#include "testing/tlLogCapture.h"
 #include "veskCore/veskDXResult.h"
-#include "vornNetEnv.h"
-#include "yFSM.h"
-#include "yLog.h"
-#include "yState.h"
-#include "zemLog.h"
-#include "zemObjUpdateStats.h"
-#include "zslCompileError.h"
+#include "yem/yFSM.h"
+#include "yem/yLog.h"
+#include "yem/yState.h"
+#include "zem/zemLog.h"
+#include "zem/zemObjUpdateStats.h"
+#include "zsl/zslCompileError.h"
 
 #include <gtest/gtest.h>
 

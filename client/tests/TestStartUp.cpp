@@ -1,5 +1,5 @@
-#include "tlStartUp.h"
-#include "zemStartUp.h"
+#include "testing/tlStartUp.h"
+#include "zem/zemStartUp.h"
 
 void tltest::StartUp()
 {

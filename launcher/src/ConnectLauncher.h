@@ -3,9 +3,9 @@
 // line, asks the user and starts the game's launcher program with
 // "-autoconnect". Every system call goes through CConnectHost, so the logic
 // runs against a recorder in tests.
-#include "yCmdLine.h"
-#include "yPropDB.h"
-#include "yStr.h"
+#include "yem/yCmdLine.h"
+#include "yem/yPropDB.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // agrees, starts the game's launcher program with "-autoconnect".
 #include "ConnectHostWin.h"
 #include "ConnectLauncher.h"
-#include "yCmdLine.h"
-#include "yStartUp.h"
+#include "yem/yCmdLine.h"
+#include "yem/yStartUp.h"
 
 #include <windows.h>
 #include <objbase.h>

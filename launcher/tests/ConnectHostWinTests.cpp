@@ -4,7 +4,7 @@
 #include "ConnectLauncher.h"
 #include "ConnectTestSupport.h"
 #include "ConnectWinSupport.h"
-#include "win/tlRegistryKey.h"
+#include "testing/win/tlRegistryKey.h"
 
 #include <gtest/gtest.h>
 

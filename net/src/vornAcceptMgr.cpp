@@ -1,6 +1,6 @@
-#include "vornAcceptMgr.h"
+#include "net/vornAcceptMgr.h"
 
-#include "vornConnMgr.h"
+#include "net/vornConnMgr.h"
 
 bool CAcceptMgr::ApplyServerInfo(const char*, const char*, bool)
 {

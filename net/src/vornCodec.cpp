@@ -1,7 +1,7 @@
 // The codec's sending side and its record-stream access.
-#include "vornCodec.h"
+#include "net/vornCodec.h"
 
-#include "yCrc32.h"
+#include "yem/yCrc32.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The codec's receiving side: header, body, unpacking and resync. Nothing a
 // header claims is allocated before its bytes have arrived, and a resync
 // never waits for the peer.
-#include "vornCodec.h"
+#include "net/vornCodec.h"
 
-#include "yCrc32.h"
+#include "yem/yCrc32.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "vornConnMgr.h"
+#include "net/vornConnMgr.h"
 
 #include <algorithm>
 #include <cstring>

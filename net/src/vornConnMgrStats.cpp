@@ -1,8 +1,8 @@
 // The manager's optional traffic statistics: the per-update line, the log
 // and traffic-file output and the lines collected for the shut log.
-#include "vornConnMgr.h"
+#include "net/vornConnMgr.h"
 
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "vornConnection.h"
+#include "net/vornConnection.h"
 
-#include "vornConnMgr.h"
+#include "net/vornConnMgr.h"
 
 #include <utility>
 

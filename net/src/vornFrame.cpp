@@ -1,4 +1,4 @@
-#include "vornFrame.h"
+#include "net/vornFrame.h"
 
 bool IsValidRecordStream(const uint8_t* p_pkBytes, int32_t p_iCount)
 {

@@ -1,4 +1,4 @@
-#include "vornNetAddress.h"
+#include "net/vornNetAddress.h"
 
 #include <cstdlib>
 #include <cstring>

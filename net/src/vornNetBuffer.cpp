@@ -1,4 +1,4 @@
-#include "vornNetBuffer.h"
+#include "net/vornNetBuffer.h"
 
 #include <algorithm>
 #include <cstring>

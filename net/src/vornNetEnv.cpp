@@ -1,6 +1,6 @@
-#include "vornNetEnv.h"
+#include "net/vornNetEnv.h"
 
-#include "yLogHook.h"
+#include "yem/yLogHook.h"
 
 #include <cstdarg>
 #include <cstdio>

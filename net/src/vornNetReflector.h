@@ -2,7 +2,7 @@
 // The client's net reflector: an entry list with string-keyed parameters.
 // Its active side is switched off in this program: it never reports active
 // and locking and notifying do nothing.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <utility>

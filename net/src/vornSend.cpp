@@ -1,4 +1,4 @@
-#include "vornSend.h"
+#include "net/vornSend.h"
 
 void SendMsgOnConnection(CConnectionPtr p_xConnection, const CMsgBlock* p_pkBlock)
 {

@@ -1,5 +1,5 @@
+#include "net/vornSend.h"
 #include "vornNetReflector.h"
-#include "vornSend.h"
 #include "vornTestSupport.h"
 
 #include <gtest/gtest.h>

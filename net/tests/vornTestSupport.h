@@ -2,9 +2,9 @@
 // Test doubles of the connection library: a host environment with a
 // hand-driven clock and captured log lines, in-memory links and transports,
 // and an independent frame builder (zlib and crc32 called directly).
-#include "tlLogCapture.h"
-#include "vornConnMgr.h"
-#include "vornFrame.h"
+#include "net/vornConnMgr.h"
+#include "net/vornFrame.h"
+#include "testing/tlLogCapture.h"
 
 #include <zlib.h>
 

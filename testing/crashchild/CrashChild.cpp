@@ -1,8 +1,8 @@
 // Runs an application whose idle handler faults in the way the first
 // argument names, under SafeRun. An outer filter then prints what reached it
 // and ends the process with exit code 3; without a fault the exit code is 0.
-#include "yApp.h"
-#include "yStartUp.h"
+#include "yem/yApp.h"
+#include "yem/yStartUp.h"
 
 #include <windows.h>
 

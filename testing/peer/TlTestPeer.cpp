@@ -22,9 +22,9 @@
 // "accepted <role>", "listening <role> <port>", "timeout <line>", "error
 // <line>", "done". A failed wait or a bad line ends the peer with exit
 // code 2.
-#include "vornConnMgr.h"
-#include "win/vornWinEnv.h"
-#include "yStartUp.h"
+#include "net/vornConnMgr.h"
+#include "net/win/vornWinEnv.h"
+#include "yem/yStartUp.h"
 
 #include <windows.h>
 

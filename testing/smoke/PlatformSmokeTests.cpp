@@ -1,4 +1,4 @@
-#include "win/tlTestWindow.h"
+#include "testing/win/tlTestWindow.h"
 
 #include <gtest/gtest.h>
 

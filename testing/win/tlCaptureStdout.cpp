@@ -1,4 +1,4 @@
-#include "tlCaptureStdout.h"
+#include "testing/win/tlCaptureStdout.h"
 
 #include <gtest/gtest.h>
 

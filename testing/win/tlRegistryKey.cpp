@@ -1,4 +1,4 @@
-#include "tlRegistryKey.h"
+#include "testing/win/tlRegistryKey.h"
 
 #include <windows.h>
 

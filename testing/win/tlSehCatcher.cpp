@@ -1,4 +1,4 @@
-#include "tlSehCatcher.h"
+#include "testing/win/tlSehCatcher.h"
 
 namespace tltest {
 namespace {

@@ -1,4 +1,4 @@
-#include "tlTestWindow.h"
+#include "testing/win/tlTestWindow.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "yArc.h"
+#include "yem/yArc.h"
 
-#include "qorStream.h"
-#include "yFileMap.h"
+#include "yem/qorStream.h"
+#include "yem/yFileMap.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "yArc.h"
+#include "yem/yArc.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "yBitStream.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 #include <cmath>
 

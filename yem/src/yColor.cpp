@@ -1,4 +1,4 @@
-#include "yColor.h"
+#include "yem/yColor.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
-#include "yFileOpen.h"
-#include "yPathFuncs.h"
+#include "yem/yFileOpen.h"
+#include "yem/yPathFuncs.h"
 
 #include <cstdlib>
 #include <cstring>

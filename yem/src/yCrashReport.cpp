@@ -1,6 +1,6 @@
 #include "yCrashReport.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The report that the application shell prints when an access violation
 // escapes the main loop.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

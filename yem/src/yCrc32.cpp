@@ -1,4 +1,4 @@
-#include "yCrc32.h"
+#include "yem/yCrc32.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The 256 directions that one-byte direction codes stand for. Vertex
 // decoders read normals from it instead of doing trigonometry per vertex.
-#include "yVec.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "yEvtQueue.h"
+#include "yem/yEvtQueue.h"
 
 #include <cstdlib>
 #include <cstring>

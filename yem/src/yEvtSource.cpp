@@ -1,4 +1,4 @@
-#include "yEvtSource.h"
+#include "yem/yEvtSource.h"
 
 bool CEvtSource::Subscribe(CEvtSink* p_pxSink)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // A node of an expression tree as YExprParser builds it. A node owns its
 // children; deleting it deletes the whole subtree.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // order of the pass table in yExprParser.cpp: "*" binds more tightly than
 // "/", "+" more tightly than "-", "&&" more tightly than "==", and all of
 // them associate to the left, assignments included. Data files rely on this.
-#include "DynArray.h"
 #include "yExprNode.h"
-#include "yLexer.h"
+#include "yem/DynArray.h"
+#include "yem/yLexer.h"
 
 #include <cstdint>
 #include <memory>

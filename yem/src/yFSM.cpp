@@ -1,8 +1,8 @@
-#include "yFSM.h"
+#include "yem/yFSM.h"
 
-#include "yLog.h"
-#include "yLogHook.h"
 #include "yStateFactory.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 CFSM::~CFSM()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // What the C run-time's file search tells about one file. (Windows)
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

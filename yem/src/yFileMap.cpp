@@ -1,4 +1,4 @@
-#include "yFileMap.h"
+#include "yem/yFileMap.h"
 
 #include <atomic>
 

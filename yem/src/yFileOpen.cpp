@@ -1,6 +1,6 @@
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
-#include "yFileMap.h"
+#include "yem/yFileMap.h"
 
 #include <atomic>
 #include <chrono>

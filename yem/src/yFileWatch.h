@@ -1,8 +1,8 @@
 #pragma once
 // Tells whether files were written since they were last looked at, for
 // reloading changed templates.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <memory>

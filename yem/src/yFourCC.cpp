@@ -1,4 +1,4 @@
-#include "yFourCC.h"
+#include "yem/yFourCC.h"
 
 namespace {
 

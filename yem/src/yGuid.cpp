@@ -1,7 +1,7 @@
-#include "yGuid.h"
+#include "yem/yGuid.h"
 
-#include "yByteOrder.h"
 #include "yMemCopy.h"
+#include "yem/yByteOrder.h"
 
 #include <cctype>
 #include <cstring>

@@ -3,7 +3,7 @@
 // 0-15, the slot's generation in bits 16-31; 0xFFFFFFFF is no handle.
 // Generations run 0..0xFFFE and wrap to 0, so 0xFFFF never appears and a
 // valid handle is never 0xFFFFFFFF.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 #include <cstring>

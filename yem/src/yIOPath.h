@@ -2,8 +2,8 @@
 // A slash-separated path, kept in normalised form: backslashes become
 // slashes, "." is dropped and ".." takes back the component before it.
 // Scripts see the same class.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "yImage.h"
+#include "yem/yImage.h"
 
-#include "yArc.h"
-#include "yFileOpen.h"
 #include "yImageBlock.h"
+#include "yem/yArc.h"
+#include "yem/yFileOpen.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "yImage.h"
+#include "yem/yImage.h"
 
 #include "yImageBlock.h"
 

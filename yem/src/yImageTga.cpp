@@ -1,7 +1,7 @@
-#include "yImage.h"
+#include "yem/yImage.h"
 
-#include "yFileOpen.h"
 #include "yImageBlock.h"
+#include "yem/yFileOpen.h"
 
 #include <algorithm>
 #include <cstdlib>

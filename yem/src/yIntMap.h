@@ -1,7 +1,7 @@
 #pragma once
 // Integer-keyed map: pairs kept sorted by key, keys unique, found by binary
 // search. The pairs live on the standard heap.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 

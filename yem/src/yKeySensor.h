@@ -6,7 +6,7 @@
 //
 // The snapshot comes through a seam (the Windows start-up, YStartUp, puts
 // the system's keyboard state in place), so tests feed snapshots of their own.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "yLexer.h"
+#include "yem/yLexer.h"
 
 #include <climits>
 #include <cstdlib>

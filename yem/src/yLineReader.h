@@ -3,7 +3,7 @@
 // runtime quotes source lines with it. Lines end with "\n" or "\r\n"; a lone
 // "\r" belongs to its line.
 #include "yMappedFile.h"
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

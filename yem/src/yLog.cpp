@@ -1,6 +1,6 @@
-#include "yLog.h"
+#include "yem/yLog.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <cstdio>
 #include <cstring>

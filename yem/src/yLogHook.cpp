@@ -1,4 +1,4 @@
-#include "yLogHook.h"
+#include "yem/yLogHook.h"
 
 YLogHook& YLogHook::Process()
 {

@@ -1,4 +1,4 @@
-#include "yMat.h"
+#include "yem/yMat.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
 // The base library's float value types: vectors, quaternions and matrices.
-#include "yMat.h"
-#include "yQuat.h"
-#include "yVec.h"
+#include "yem/yMat.h"
+#include "yem/yQuat.h"
+#include "yem/yVec.h"

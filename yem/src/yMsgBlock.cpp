@@ -1,6 +1,6 @@
-#include "yMsgBlock.h"
+#include "yem/yMsgBlock.h"
 
-#include "yMsgPool.h"
+#include "yem/yMsgPool.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "yMsgPool.h"
+#include "yem/yMsgPool.h"
 
 #include <algorithm>
 #include <bit>

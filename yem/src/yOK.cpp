@@ -1,4 +1,4 @@
-#include "yOK.h"
+#include "yem/yOK.h"
 
 YOK::YOK(const char* p_pkMessage)
 {

@@ -1,7 +1,7 @@
-#include "yPathFuncs.h"
+#include "yem/yPathFuncs.h"
 
-#include "DynArray.h"
-#include "yFileMap.h"
+#include "yem/DynArray.h"
+#include "yem/yFileMap.h"
 
 #include <cctype>
 #include <cstring>

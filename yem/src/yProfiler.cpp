@@ -1,4 +1,4 @@
-#include "yProfiler.h"
+#include "yem/yProfiler.h"
 
 #include "ySysInfo.h"
 

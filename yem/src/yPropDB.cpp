@@ -1,6 +1,6 @@
-#include "yPropDB.h"
+#include "yem/yPropDB.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 #include <cfloat>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "yPropDBCheck.h"
 
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "yFileOpen.h"
-#include "yPropDB.h"
+#include "yem/yFileOpen.h"
+#include "yem/yPropDB.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "yQuat.h"
+#include "yem/yQuat.h"
 
 #include <algorithm>
 #include <cmath>

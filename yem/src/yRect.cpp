@@ -1,4 +1,4 @@
-#include "yRect.h"
+#include "yem/yRect.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // bookkeeping of windows, texture pages and maps. AddDirty and Subtract keep
 // the pieces free of overlaps and snap them outward to whole cells of the
 // granularity.
-#include "DynArray.h"
-#include "yRect.h"
+#include "yem/DynArray.h"
+#include "yem/yRect.h"
 
 #include <cstdint>
 

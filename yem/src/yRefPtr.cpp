@@ -1,4 +1,4 @@
-#include "yRefPtr.h"
+#include "yem/yRefPtr.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "yRle.h"
+#include "yem/yRle.h"
 
 #include <cstring>
 

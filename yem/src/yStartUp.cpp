@@ -1,12 +1,12 @@
-#include "yStartUp.h"
+#include "yem/yStartUp.h"
 
-#include "yLogHook.h"
+#include "yem/yLogHook.h"
 
 #if defined(_WIN32)
-#include "yFileOpen.h"
 #include "yKeySensor.h"
-#include "yPropDB.h"
-#include "yZip.h"
+#include "yem/yFileOpen.h"
+#include "yem/yPropDB.h"
+#include "yem/yZip.h"
 #endif
 
 void YStartUp()

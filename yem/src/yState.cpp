@@ -1,7 +1,7 @@
-#include "yState.h"
+#include "yem/yState.h"
 
-#include "yFSM.h"
 #include "yStateFactory.h"
+#include "yem/yFSM.h"
 
 CState::~CState()
 {

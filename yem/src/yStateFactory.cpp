@@ -1,7 +1,7 @@
 #include "yStateFactory.h"
 
-#include "yFSM.h"
-#include "yState.h"
+#include "yem/yFSM.h"
+#include "yem/yState.h"
 
 void CStateFactory::FreeState(CState* p_pxState)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // Factories make and free the states of one state class; the registry finds
 // a factory by its class name.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 class CFSM;
 class CState;

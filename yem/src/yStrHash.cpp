@@ -1,7 +1,7 @@
-#include "yStrHash.h"
+#include "yem/yStrHash.h"
 
-#include "DynArrayArc.h"
-#include "yArc.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
 
 int32_t YStrHashBucketOf(const YStr& p_krKey)
 {

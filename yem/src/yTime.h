@@ -1,5 +1,5 @@
 #pragma once
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <compare>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
 YTimerClock::YTimerClock(int64_t p_iFrequency, int64_t p_iStartCount, int64_t p_iStartDate)
     : m_iFrequency(p_iFrequency < 10 ? 10 : p_iFrequency),

@@ -1,7 +1,7 @@
-#include "yTweakHub.h"
+#include "yem/yTweakHub.h"
 
 #include "yProduct.h"
-#include "yPropDB.h"
+#include "yem/yPropDB.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "yVec.h"
+#include "yem/yVec.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // A file through the Win32 handle API, recorded in the file-open log.
 // (Windows)
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

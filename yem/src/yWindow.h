@@ -1,7 +1,7 @@
 #pragma once
 // A thin wrapper of one top-level Win32 window with overridable message
 // filters. (Windows)
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "yZip.h"
+#include "yem/yZip.h"
 
 #include <zlib.h>
 

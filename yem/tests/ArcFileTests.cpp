@@ -1,6 +1,6 @@
-#include "yArc.h"
-#include "yFileMap.h"
 #include "yProduct.h"
+#include "yem/yArc.h"
+#include "yem/yFileMap.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
-#include "DynArrayArc.h"
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "yStr.h"
+#include "testing/tlByteStream.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
+#include "yem/yStr.h"
 
 #include <gtest/gtest.h>
 

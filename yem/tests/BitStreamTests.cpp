@@ -1,6 +1,6 @@
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
 #include "yBitStream.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yByteOrder.h"
+#include "yem/yByteOrder.h"
 
 #include <gtest/gtest.h>
 

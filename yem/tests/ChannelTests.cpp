@@ -1,6 +1,6 @@
+#include "qor/qorMemChannel.h"
 #include "qorCrcChannel.h"
-#include "qorMemChannel.h"
-#include "yArc.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yCmdLine.h"
+#include "yem/yCmdLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include "FileTestDir.h"
 

@@ -1,12 +1,12 @@
-#include "DynArray.h"
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
 #include "yGrowBuffer.h"
 #include "yHandleTable.h"
 #include "yIntMap.h"
-#include "yRefPtr.h"
-#include "yStr.h"
-#include "yStrHash.h"
+#include "yem/DynArray.h"
+#include "yem/yArc.h"
+#include "yem/yRefPtr.h"
+#include "yem/yStr.h"
+#include "yem/yStrHash.h"
 
 #include <gtest/gtest.h>
 

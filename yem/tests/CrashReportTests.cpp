@@ -1,5 +1,5 @@
 #include "yCrashReport.h"
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <gtest/gtest.h>
 

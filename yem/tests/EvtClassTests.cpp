@@ -1,4 +1,4 @@
-#include "yEvtClass.h"
+#include "yem/yEvtClass.h"
 
 #include <gtest/gtest.h>
 

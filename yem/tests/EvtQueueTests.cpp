@@ -1,6 +1,6 @@
-#include "yEvtQueue.h"
-#include "yEvtSource.h"
-#include "yMsgPool.h"
+#include "yem/yEvtQueue.h"
+#include "yem/yEvtSource.h"
+#include "yem/yMsgPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "yFSM.h"
-#include "tlLogCapture.h"
+#include "yem/yFSM.h"
+#include "testing/tlLogCapture.h"
 #include "yStateFactory.h"
 
 #include <gtest/gtest.h>

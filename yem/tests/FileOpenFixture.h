@@ -2,8 +2,8 @@
 // Shared by the portable and the Windows tests of yfopen: a test suite's
 // fixture must be one class wherever its tests are.
 #include "FileTestDir.h"
-#include "yFileMap.h"
-#include "yFileOpen.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
 
 #include <gtest/gtest.h>
 

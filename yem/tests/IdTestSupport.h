@@ -1,5 +1,5 @@
 #pragma once
-#include "yGuid.h"
+#include "yem/yGuid.h"
 
 #include <cstdint>
 

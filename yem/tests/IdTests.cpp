@@ -1,7 +1,7 @@
 #include "yBitArray.h"
 #include "IdTestSupport.h"
-#include "yFourCC.h"
-#include "yGuid.h"
+#include "yem/yFourCC.h"
+#include "yem/yGuid.h"
 #include "yTime.h"
 
 #include <gtest/gtest.h>

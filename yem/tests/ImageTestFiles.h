@@ -1,7 +1,7 @@
 #pragma once
 // Image files built byte by byte in a fresh test folder.
 #include "FileTestDir.h"
-#include "yImage.h"
+#include "yem/yImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ImageTestFiles.h"
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The log seam's rule for lines written before the program's start-up
 // installs the hook, and what an installed hook receives.
-#include "yLog.h"
-#include "yLogHook.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <gtest/gtest.h>
 

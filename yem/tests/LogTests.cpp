@@ -1,7 +1,7 @@
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include "FileTestDir.h"
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "yColor.h"
 #include "yDirTable.h"
 #include "yMath.h"
-#include "yRect.h"
+#include "yem/yColor.h"
+#include "yem/yRect.h"
 
 #include <gtest/gtest.h>
 

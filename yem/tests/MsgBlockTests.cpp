@@ -1,5 +1,5 @@
-#include "yMsgBlock.h"
-#include "yMsgPool.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yMsgPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "yFileWatch.h"
 #include "yIOPath.h"
-#include "yPathFuncs.h"
+#include "yem/yPathFuncs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "yPropDB.h"
 #include "yPropDBCheck.h"
+#include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "yPropDB.h"
+#include "yem/yPropDB.h"
 
 #include <cstdint>
 

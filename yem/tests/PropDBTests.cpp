@@ -1,7 +1,7 @@
-#include "tlByteStream.h"
+#include "testing/tlByteStream.h"
 #include "PropDBTestSupport.h"
-#include "yArc.h"
-#include "yPropDB.h"
+#include "yem/yArc.h"
+#include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>
 

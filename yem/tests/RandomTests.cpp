@@ -1,4 +1,4 @@
-#include "yRandom.h"
+#include "yem/yRandom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yRangeAlloc.h"
+#include "yem/yRangeAlloc.h"
 
 #include <gtest/gtest.h>
 

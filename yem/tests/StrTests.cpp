@@ -1,4 +1,4 @@
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ySinTable.h"
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "yPropDB.h"
-#include "yTweakHub.h"
+#include "yem/yPropDB.h"
+#include "yem/yTweakHub.h"
 
 #include <gtest/gtest.h>
 

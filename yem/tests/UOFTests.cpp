@@ -1,7 +1,7 @@
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
-#include "qorUOFReader.h"
-#include "qorUOFWriter.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "qor/qorUOFReader.h"
+#include "qor/qorUOFWriter.h"
 
 #include "FileTestDir.h"
 

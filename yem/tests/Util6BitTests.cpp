@@ -1,4 +1,4 @@
-#include "y6Bit.h"
+#include "yem/y6Bit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yMD2.h"
+#include "yem/yMD2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yOK.h"
+#include "yem/yOK.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "yCrc32.h"
-#include "yZip.h"
+#include "yem/yCrc32.h"
+#include "yem/yZip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yVecHistory.h"
+#include "yem/yVecHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "zslArchive.h"
+#include "zsl/zslArchive.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslTypeMgr.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslTypeMgr.h"
 
 namespace {
 

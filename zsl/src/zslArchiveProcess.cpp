@@ -1,13 +1,13 @@
 // The process's part of the compiled archive and the checks on a program
 // read from it.
-#include "yArc.h"
-#include "yLog.h"
-#include "zslClassDesc.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslCodeCheck.h"
 #include "zslCodeVerify.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslTypeMgr.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The type manager's part of the compiled archive: the digest of the
 // native bindings, the script classes and the source-file records.
-#include "qorStream.h"
-#include "yArc.h"
-#include "yMD2.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "yem/qorStream.h"
+#include "yem/yArc.h"
+#include "yem/yMD2.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <cstring>
 #include <memory>

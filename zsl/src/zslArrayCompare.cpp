@@ -1,10 +1,10 @@
 #include "zslArrayCompare.h"
 
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInstArray.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // How an array compares its elements with each other or with a value: by
 // the built-in rules of the plain, vector and string types, by the element
 // type's own operator method, or by identity (the data pointers).
-#include "zslVMStack.h"
+#include "zsl/zslVMStack.h"
 
 #include <cstdint>
 

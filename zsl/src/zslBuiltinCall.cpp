@@ -1,9 +1,9 @@
 #include "zslBuiltinCall.h"
 
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 CBuiltinCall::CBuiltinCall(CVMContext& p_rxContext, int32_t p_iArgCount)
     : m_rxContext(p_rxContext),

@@ -5,8 +5,8 @@
 // the last. A dispatcher reads and writes these cells but never pops; the
 // cells are addressed from the bottom so they stay right when a nested call
 // grows (and moves) the stack.
-#include "yStr.h"
-#include "zslVMStack.h"
+#include "yem/yStr.h"
+#include "zsl/zslVMStack.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "zslBuiltinDesc.h"
 
+#include "zsl/zslInstValue.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslInstArray.h"
 #include "zslInstCtor.h"
 #include "zslInstProcRef.h"
-#include "zslInstValue.h"
-#include "zslTypeMgr.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The class descriptors of the built-in instance types vec2 .. procref:
 // no members, constants or method table (the instances dispatch their own
 // methods); they make instances and run the types' constructor variants.
-#include "zslClassDesc.h"
+#include "zsl/zslClassDesc.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "zslClassDesc.h"
+#include "zsl/zslClassDesc.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <cstdarg>
 

@@ -1,12 +1,12 @@
 #include "zslCodeCheck.h"
 
-#include "yLog.h"
-#include "zslClassDesc.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <vector>
 

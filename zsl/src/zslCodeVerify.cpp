@@ -1,11 +1,11 @@
 #include "zslCodeVerify.h"
 
-#include "zslClassDesc.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslTypeMgr.h"
-#include "yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslTypeMgr.h"
+#include "yem/yLog.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "zslCompileError.h"
+#include "zsl/zslCompileError.h"
 
-#include "zslMessageTable.h"
-#include "yLog.h"
-#include "yLogHook.h"
+#include "zsl/zslMessageTable.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <cstdio>
 

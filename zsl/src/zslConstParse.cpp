@@ -1,6 +1,6 @@
-#include "zslConstParse.h"
+#include "zsl/zslConstParse.h"
 
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cctype>
 #include <cerrno>

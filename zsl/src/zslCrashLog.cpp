@@ -1,6 +1,6 @@
-#include "zslCrashLog.h"
+#include "zsl/zslCrashLog.h"
 
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include <chrono>
 #include <cstdio>

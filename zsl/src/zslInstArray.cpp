@@ -1,12 +1,12 @@
 #include "zslInstArray.h"
 
-#include "zslArrayMethods.h"
-#include "zslClassDesc.h"
+#include "zsl/zslArrayMethods.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 #include "zslInstNativPtr.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 // Element-type word: bits 0-15 the element type id, bit 31 a reference
 // array. Methods follow the built-in call convention (zslBuiltinCall.h);
 // their numbers are in zslArrayMethods.h.
-#include "DynArray.h"
-#include "zslInstance.h"
+#include "yem/DynArray.h"
+#include "zsl/zslInstance.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // The archive form of an array: the count as an int32, then each element.
 #include "zslInstArray.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "yArc.h"
-#include "yLog.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
 
 namespace {
 

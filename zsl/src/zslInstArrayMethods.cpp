@@ -1,12 +1,12 @@
 // The script methods of the array type.
+#include "zsl/zslArrayMethods.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslArrayCompare.h"
-#include "zslArrayMethods.h"
 #include "zslBuiltinCall.h"
 #include "zslInstArray.h"
-#include "zslOpcodes.h"
-#include "zslProgramProcs.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cstring>
 #include <utility>

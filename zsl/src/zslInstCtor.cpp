@@ -1,11 +1,11 @@
 #include "zslInstCtor.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslBuiltinCall.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cctype>
 

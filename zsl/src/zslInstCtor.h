@@ -3,7 +3,7 @@
 // and the conversions of plain values into strings: the arguments lie on
 // the operand stack, the first on top, and the new owning instance goes
 // into the cell below them.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // A holder of a plain pointer to a native object, or of a single simple
 // value where one needs an instance of its own (array elements, members).
 // It has no script methods.
-#include "zslInstance.h"
-#include "zslVMStack.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslVMStack.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A procedure reference value: a method index on a target object. The
 // target is a reference instance owned by the value.
-#include "zslInstance.h"
+#include "zsl/zslInstance.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "zslInstValue.h"
+#include "zsl/zslInstValue.h"
 
-#include "zslConstParse.h"
-#include "zslStringMethods.h"
+#include "zsl/zslConstParse.h"
+#include "zsl/zslStringMethods.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zslInstance.h"
+#include "zsl/zslInstance.h"
 
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <cstring>
 

@@ -6,17 +6,17 @@
 // script callers stay in the loop: they open and close the same frames as
 // the context's PushFrame and PopFrame, and leave every case that may fail
 // or leave script code to the out-of-line instructions.
-#include "zslInterp.h"
+#include "zsl/zslInterp.h"
 
-#include "zslClassDesc.h"
-#include "zslInstance.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInterpOps.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslVMContext.h"
 #include "zslVMContextFast.h"
-#include "zslVMError.h"
 
 #include <climits>
 

@@ -2,12 +2,12 @@
 // operand-stack entries handed to such instances. The operand stack stays
 // in place while script code runs (zslVMStack.h), so an address taken here
 // is good until its frame ends.
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInstNativPtr.h"
-#include "zslInstance.h"
 #include "zslInterpOps.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // Calls: on a popped instance, on this, on the base part, static; returns.
-#include "zslClassDesc.h"
-#include "zslInstance.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInterpOps.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
 #include "zslScriptInst.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <typeinfo>
 

@@ -1,11 +1,11 @@
 // Print and input instructions and the exception switches.
-#include "zslInstValue.h"
-#include "zslInstance.h"
-#include "zslInterp.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslInterp.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInterpOps.h"
-#include "zslOpcodes.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cstdarg>
 #include <cstdio>

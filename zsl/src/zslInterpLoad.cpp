@@ -1,12 +1,12 @@
 // Loads and stores of constants, parameters and members; stack drops into
 // the temporaries; pointer comparison.
-#include "zslInstance.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInterpOps.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
 #include "zslScriptInst.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
 // Objects and references: creation, construction into locals, deletion,
 // copies of arguments, reference assignment, casts.
-#include "zslClassDesc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInstArray.h"
 #include "zslInstNativPtr.h"
 #include "zslInstProcRef.h"
-#include "zslInstance.h"
 #include "zslInterpOps.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 namespace zslinterp {
 

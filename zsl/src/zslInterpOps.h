@@ -7,7 +7,7 @@
 // opcode is in zslInterp.cpp; it hands its registers back to the context
 // before it calls any of these, so they work on the context's stack and
 // registers alone.
-#include "zslVMStack.h"
+#include "zsl/zslVMStack.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 // Helpers shared by the interpreter's instruction groups.
-#include "zslClassDesc.h"
-#include "zslInstance.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInterpOps.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 namespace zslinterp {
 

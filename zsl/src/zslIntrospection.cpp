@@ -1,4 +1,4 @@
-#include "zslIntrospection.h"
+#include "zsl/zslIntrospection.h"
 
 CIntrospectionNode* CIntrospectionNode::GetChild(int32_t)
 {

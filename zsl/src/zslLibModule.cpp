@@ -1,7 +1,7 @@
 #include "zslLibModule.h"
 
-#include "yLog.h"
-#include "zslProcess.h"
+#include "yem/yLog.h"
+#include "zsl/zslProcess.h"
 
 const uint32_t CLibModuleList::kaiFlagOrder[kiNumFlags] = {
     ZslLibFlags::kiBaseLibrary, ZslLibFlags::kiMath,     ZslLibFlags::kiSystem,    ZslLibFlags::kiWindows,

@@ -4,8 +4,8 @@
 // system registers the selected ones into a new process, always in the
 // fixed flag order below, because the native type ids of a module's classes
 // depend on what was registered before it.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

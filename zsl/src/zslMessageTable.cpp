@@ -1,4 +1,4 @@
-#include "zslMessageTable.h"
+#include "zsl/zslMessageTable.h"
 
 namespace {
 

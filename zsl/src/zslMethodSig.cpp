@@ -1,8 +1,8 @@
-#include "zslMethodSig.h"
+#include "zsl/zslMethodSig.h"
 
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslTypeMgr.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslTypeMgr.h"
 
 CMethodSignature::CMethodSignature(const YStr& p_rkName, const CTypeRef& p_krParam) : m_sName(p_rkName)
 {

@@ -1,4 +1,4 @@
-#include "zslOpcodes.h"
+#include "zsl/zslOpcodes.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "zslProcess.h"
+#include "zsl/zslProcess.h"
 
-#include "yLog.h"
-#include "zslInstance.h"
-#include "zslProgramProcs.h"
-#include "zslType.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "yem/yLog.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslType.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <chrono>
 #include <cstdarg>

@@ -1,8 +1,8 @@
-#include "zslProgramConsts.h"
+#include "zsl/zslProgramConsts.h"
 
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslInstValue.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
 
 #include <cstring>
 

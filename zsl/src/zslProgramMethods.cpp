@@ -1,9 +1,9 @@
-#include "zslProgramMethods.h"
+#include "zsl/zslProgramMethods.h"
 
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "zslProgramProcs.h"
+#include "zsl/zslProgramProcs.h"
 
-#include "yArc.h"
-#include "zslProcess.h"
-#include "zslRegRecord.h"
-#include "zslScriptClass.h"
+#include "yem/yArc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslRegRecord.h"
+#include "zsl/zslScriptClass.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "zslRegRecord.h"
+#include "zsl/zslRegRecord.h"
 
-#include "yArc.h"
-#include "zslTypeMgr.h"
+#include "yem/yArc.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <algorithm>
 #include <cstring>

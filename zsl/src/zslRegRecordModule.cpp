@@ -1,9 +1,9 @@
-#include "zslRegRecordModule.h"
+#include "zsl/zslRegRecordModule.h"
 
-#include "yLog.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <cstdarg>
 

@@ -1,12 +1,12 @@
-#include "zslScriptClass.h"
+#include "zsl/zslScriptClass.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 #include "zslInstArray.h"
 #include "zslInstNativPtr.h"
-#include "zslProcess.h"
 #include "zslScriptInst.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
 
 
 namespace {

@@ -1,13 +1,13 @@
 #include "zslScriptInst.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 #include "zslInstArray.h"
 #include "zslInstNativPtr.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // holder of its base class, which may be another script level or a native
 // class's holder. Member indices count along the chain: the bases' members
 // first, then the class's own.
-#include "DynArray.h"
-#include "zslInstance.h"
+#include "yem/DynArray.h"
+#include "zsl/zslInstance.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "zslScriptMethod.h"
+#include "zsl/zslScriptMethod.h"
 
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslSystem.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
 
 CScriptMethod::CScriptMethod(CZSLSystem& p_rxSystem, const char* p_pkClass, const char* p_pkMethod,
                              const DynArray<CTypeRef>& p_krParams)

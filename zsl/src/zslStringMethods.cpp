@@ -1,9 +1,9 @@
-#include "zslStringMethods.h"
+#include "zsl/zslStringMethods.h"
 
+#include "zsl/zslInstValue.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslBuiltinCall.h"
-#include "zslInstValue.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The script system: process lifetime, compiling, the archive, errors and
 // the texts of the system. Instances and calls: zslSystemCalls.cpp.
-#include "zslSystem.h"
+#include "zsl/zslSystem.h"
 
-#include "yFileOpen.h"
-#include "yLog.h"
-#include "zslCompileError.h"
+#include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslWrapper.h"
 #include "zslLibModule.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslWrapper.h"
 
 #include <cctype>
 #include <filesystem>

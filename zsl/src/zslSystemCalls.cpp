@@ -1,13 +1,13 @@
 // The script system's instances and calls on the default VM context.
-#include "yLog.h"
-#include "zslClassDesc.h"
-#include "zslCompileError.h"
-#include "zslInstance.h"
-#include "zslProcess.h"
-#include "zslScriptMethod.h"
-#include "zslSystem.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 
 bool CZSLSystem::FindClass(const char* p_pkName, int32_t& po_riTypeId) const
 {

@@ -1,6 +1,6 @@
-#include "zslType.h"
+#include "zsl/zslType.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 const char* GetQualifierName(int32_t p_iQualifier)
 {

@@ -1,10 +1,10 @@
-#include "zslTypeMgr.h"
+#include "zsl/zslTypeMgr.h"
 
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
 #include "zslBuiltinDesc.h"
-#include "zslClassDesc.h"
-#include "zslCompileError.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
 
 CTypeEntry::~CTypeEntry()
 {

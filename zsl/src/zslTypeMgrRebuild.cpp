@@ -1,9 +1,9 @@
 // The type manager's part in incremental builds: previous descriptors set
 // aside while classes recompile, and the source-file records that decide
 // what to recompile.
-#include "yFileMap.h"
-#include "zslClassDesc.h"
-#include "zslTypeMgr.h"
+#include "yem/yFileMap.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <algorithm>
 #include <chrono>

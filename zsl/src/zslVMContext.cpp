@@ -1,9 +1,9 @@
-#include "zslVMContext.h"
+#include "zsl/zslVMContext.h"
 
-#include "zslInstance.h"
-#include "zslProcess.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMError.h"
 #include "zslVMContextFast.h"
-#include "zslVMError.h"
 
 CVMContext::CVMContext(CZSLProcess* p_pxProcess) : m_pxProcess(p_pxProcess)
 {

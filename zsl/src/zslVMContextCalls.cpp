@@ -1,13 +1,13 @@
 // Calls from native code into script code: by method index, constructor
 // and destructor chains, and assignment.
-#include "yLog.h"
-#include "zslClassDesc.h"
-#include "zslInstance.h"
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // context and the interpreter include this. Forced inline: the
 // interpreter's loop is too large for the compiler to inline them itself,
 // and a call per script call costs a fifth of its time.
-#include "zslProcess.h"
-#include "zslVMContext.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
 
 [[gnu::always_inline]] inline uint32_t CVMContext::SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI,
                                                                  CProcCode* p_pxCS)

@@ -1,12 +1,12 @@
 // Texts that describe where a context stands: the current frame, the walk
 // over all saved frames and the registers.
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslProgramProcs.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 namespace {
 

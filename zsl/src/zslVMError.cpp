@@ -1,12 +1,12 @@
-#include "zslVMError.h"
+#include "zsl/zslVMError.h"
 
-#include "yLog.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslType.h"
-#include "zslVMContext.h"
+#include "yem/yLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslType.h"
+#include "zsl/zslVMContext.h"
 
 #include <cstdio>
 #include <cstdlib>

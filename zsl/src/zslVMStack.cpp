@@ -1,6 +1,6 @@
-#include "zslVMStack.h"
+#include "zsl/zslVMStack.h"
 
-#include "zslValue.h"
+#include "zsl/zslValue.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "zslValue.h"
+#include "zsl/zslValue.h"
 
-#include "yVec.h"
-#include "yRect.h"
-#include "zslInstValue.h"
-#include "zslVMContext.h"
+#include "yem/yVec.h"
+#include "yem/yRect.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslVMContext.h"
 
 CScriptValue::CScriptValue()
 {

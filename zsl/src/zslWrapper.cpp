@@ -1,7 +1,7 @@
-#include "zslWrapper.h"
+#include "zsl/zslWrapper.h"
 
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 // ---- registry ----
 

@@ -3,11 +3,11 @@
 #include "BindBase.zslbind.h"
 #include "BindSpirit.zslbind.h"
 #include "BindTestNatives.h"
-#include "zslClassDesc.h"
-#include "zslInstance.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslBuiltinDesc.h"
 #include "zslInstCtor.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <gtest/gtest.h>
 

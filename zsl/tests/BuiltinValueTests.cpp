@@ -1,10 +1,10 @@
-#include "zslConstParse.h"
+#include "zsl/zslConstParse.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInstCtor.h"
 #include "zslInstProcRef.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <gtest/gtest.h>
 

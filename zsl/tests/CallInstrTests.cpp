@@ -1,14 +1,14 @@
-#include "ZslAsm.h"
-#include "tlTempDir.h"
+#include "testing/tlTempDir.h"
+#include "zsltest/ZslAsm.h"
 
 #include "zslInstNativPtr.h"
-#include "zslInterp.h"
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslScriptClass.h"
+#include "zsl/zslInterp.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslScriptClass.h"
 #include "zslScriptInst.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "zslClassDesc.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslWrapper.h"
 #include "zslInstNativPtr.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslWrapper.h"
 
 #include <gtest/gtest.h>
 

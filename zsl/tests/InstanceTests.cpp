@@ -1,11 +1,11 @@
 #include "ZslTestInstance.h"
-#include "zslClassDesc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "zslInstNativPtr.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
 
 #include <gtest/gtest.h>
 

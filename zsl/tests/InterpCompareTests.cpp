@@ -1,9 +1,9 @@
-#include "ZslAsm.h"
+#include "zsltest/ZslAsm.h"
 
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "ZslAsm.h"
 #include "ZslTestInstance.h"
+#include "zsltest/ZslAsm.h"
 
 #include "zslInstNativPtr.h"
-#include "zslInterp.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslInterp.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 #include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>

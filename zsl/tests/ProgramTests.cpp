@@ -1,10 +1,10 @@
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslProgram.h"
-#include "zslTypeMgr.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgram.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

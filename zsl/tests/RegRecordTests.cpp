@@ -1,9 +1,9 @@
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslRegRecord.h"
-#include "zslTypeMgr.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslRegRecord.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

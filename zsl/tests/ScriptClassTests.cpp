@@ -1,11 +1,11 @@
-#include "tlByteStream.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslWrapper.h"
 #include "zslInstNativPtr.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslWrapper.h"
 
 #include <gtest/gtest.h>
 

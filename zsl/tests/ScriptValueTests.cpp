@@ -1,8 +1,8 @@
 #include "ZslTestInstance.h"
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslValue.h"
-#include "zslVMContext.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslValue.h"
+#include "zsl/zslVMContext.h"
 
 #include <gtest/gtest.h>
 

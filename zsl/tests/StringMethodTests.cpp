@@ -1,8 +1,8 @@
-#include "zslInstValue.h"
-#include "zslProcess.h"
-#include "zslStringMethods.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslStringMethods.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tlStartUp.h"
-#include "yStartUp.h"
+#include "testing/tlStartUp.h"
+#include "yem/yStartUp.h"
 
 void tltest::StartUp()
 {

@@ -1,10 +1,10 @@
-#include "ZslAsm.h"
-#include "tlTempDir.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "testing/tlTempDir.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsltest/ZslAsm.h"
 
 #include <gtest/gtest.h>
 

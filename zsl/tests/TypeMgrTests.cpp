@@ -1,6 +1,6 @@
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "zslClassDesc.h"
-#include "zslMethodSig.h"
-#include "zslProcess.h"
-#include "zslType.h"
-#include "zslTypeMgr.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslMethodSig.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslType.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "zslCrashLog.h"
-#include "zslMethodSig.h"
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
-#include "zslVMContext.h"
-#include "zslVMError.h"
+#include "zsl/zslCrashLog.h"
+#include "zsl/zslMethodSig.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 

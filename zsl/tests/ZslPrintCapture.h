@@ -1,7 +1,7 @@
 #pragma once
 // Collects what scripts print while it lives; the interpreter's output
 // before it comes back afterwards.
-#include "zslInterp.h"
+#include "zsl/zslInterp.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A script instance class for tests: counts its deletions and records the
 // operand stack it sees when a method is called.
-#include "zslInstance.h"
-#include "zslVMContext.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslVMContext.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "zemAddOnEnv.h"
 
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include <atomic>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // folder. The base class is the portable form (default settings, no
 // command line); the Windows start-up (ZEM::StartUp) puts its own in place, and
 // tests derive their own.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <cstdio>

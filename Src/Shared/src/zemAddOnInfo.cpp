@@ -1,7 +1,7 @@
-#include "zemAddOnInfo.h"
+#include "zem/zemAddOnInfo.h"
 
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 #include <algorithm>
 #include <cctype>

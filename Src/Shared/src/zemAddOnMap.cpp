@@ -1,9 +1,9 @@
 // Data paths through the enabled add-ons' rules.
 #include "zemAddOnMgr.h"
 
-#include "yLog.h"
-#include "yPathFuncs.h"
-#include "zemLog.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "zem/zemLog.h"
 
 #include <cctype>
 

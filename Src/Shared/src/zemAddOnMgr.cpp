@@ -1,11 +1,11 @@
 // Reading the add-ons and switching them on and off.
 #include "zemAddOnMgr.h"
 
-#include "yFileMap.h"
-#include "yFileOpen.h"
-#include "yLog.h"
-#include "yPathFuncs.h"
-#include "zemLog.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "zem/zemLog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,10 +4,10 @@
 // language and their links to each other, and the data paths they redirect.
 // The process's manager maps every file the base library opens by name once
 // it has initialised.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
+#include "zem/zemAddOnInfo.h"
 #include "zemAddOnEnv.h"
-#include "zemAddOnInfo.h"
 
 #include <cstdint>
 #include <mutex>

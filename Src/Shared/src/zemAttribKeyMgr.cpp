@@ -1,11 +1,11 @@
 #include "zemAttribKeyMgr.h"
 
-#include "DynArrayArc.h"
-#include "yArc.h"
-#include "yFourCC.h"
-#include "yLog.h"
-#include "yPropDB.h"
-#include "zemLog.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+#include "yem/yPropDB.h"
+#include "zem/zemLog.h"
 
 namespace ZEM {
 

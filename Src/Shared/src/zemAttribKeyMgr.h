@@ -1,8 +1,8 @@
 #pragma once
 // The key managers behind typed attribute sets: which keys an object type
 // has, their value types, defaults and group bits.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

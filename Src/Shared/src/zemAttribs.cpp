@@ -1,7 +1,7 @@
 #include "zemAttribs.h"
 
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 // The typed attribute set of objects, players, levels and triggers: one text
 // per key of a key manager, with the groups of values changed since they
 // were last sent, in a full, a delta and a packed form.
-#include "DynArray.h"
 #include "veskLogic/veskGameClock.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 #include "zemAttribKeyMgr.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The three serial forms of CAttribs: full, delta and packed.
 #include "zemAttribs.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 #include <cstring>
 #include <string>

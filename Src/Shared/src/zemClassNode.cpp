@@ -1,6 +1,6 @@
 #include "zemClassNode.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 namespace ZEM {
 

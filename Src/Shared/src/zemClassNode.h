@@ -1,8 +1,8 @@
 #pragma once
 // The class tree's nodes: the root, groups named after included class files,
 // and classes with their class record.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "zemCmdChannels.h"
+#include "zem/zemCmdChannels.h"
 
 #include <array>
 

@@ -15,11 +15,11 @@
 // Reading grows its target in bounded steps while bytes keep arriving, so a
 // damaged length or count claims no memory beyond about what the payload
 // holds; a field that runs past the payload drops the archive.
-#include "DynArray.h"
-#include "yArc.h"
-#include "yGuid.h"
-#include "yStr.h"
-#include "yVec.h"
+#include "yem/DynArray.h"
+#include "yem/yArc.h"
+#include "yem/yGuid.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

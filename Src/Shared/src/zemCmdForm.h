@@ -9,13 +9,13 @@
 // Each kind names the value it carries, the fewest bytes it takes and its
 // routine from zemCmdFields.h. Payloads with counts, checks or records of
 // their own keep a routine of their own.
-#include "yArc.h"
-#include "yGuid.h"
-#include "yMsgBlock.h"
-#include "yStr.h"
-#include "yVec.h"
+#include "yem/yArc.h"
+#include "yem/yGuid.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+#include "zem/zemCmdLayout.h"
 #include "zemCmdFields.h"
-#include "zemCmdLayout.h"
 
 #include <cstdint>
 

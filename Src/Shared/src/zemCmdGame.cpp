@@ -1,12 +1,12 @@
 #include "zemCmdGame.h"
 
-#include "zemCmdChannels.h"
+#include "zem/zemCmdChannels.h"
 #include "zemCmdFields.h"
-#include "zemCmdLayout.h"
-#include "yLog.h"
-#include "yPathFuncs.h"
-#include "zemCmdTable.h"
-#include "zemLog.h"
+#include "zem/zemCmdLayout.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemLog.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,14 +8,14 @@
 // the payload ends inside a field or holds a value the command cannot have;
 // their outputs then hold whatever was read and the message is to be
 // dropped. Bytes after the last field are spare and left alone.
-#include "DynArray.h"
-#include "yArc.h"
-#include "yGuid.h"
-#include "yMsgBlock.h"
-#include "yStr.h"
-#include "yVec.h"
+#include "yem/DynArray.h"
+#include "yem/yArc.h"
+#include "yem/yGuid.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+#include "zem/zemCmdLayout.h"
 #include "zemCmdForm.h"
-#include "zemCmdLayout.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,11 +1,11 @@
 #include "zemCmdGameRecords.h"
 
-#include "yLog.h"
-#include "zemCmdChannels.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemLog.h"
 #include "zemCmdFields.h"
 #include "zemCmdGame.h"
-#include "zemCmdTable.h"
-#include "zemLog.h"
 
 #include <cstring>
 #include <utility>

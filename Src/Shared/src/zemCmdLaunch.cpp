@@ -1,12 +1,12 @@
-#include "zemCmdLaunch.h"
+#include "zem/zemCmdLaunch.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "zemCmdChannels.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemCmdFields.h"
 #include "zemCmdForm.h"
-#include "zemCmdLayout.h"
-#include "zemLog.h"
 
 namespace ZEM {
 

@@ -1,8 +1,8 @@
-#include "zemCmdLayout.h"
+#include "zem/zemCmdLayout.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemCmdStreams.h"
-#include "zemLog.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 #include "zemCmdObj.h"
 
-#include "yArc.h"
-#include "yLog.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemAttribs.h"
-#include "zemCmdChannels.h"
 #include "zemCmdFields.h"
-#include "zemCmdLayout.h"
 #include "zemCmdRecords.h"
-#include "zemLog.h"
 #include "zemObjBase.h"
 #include "zemObjClassMgrBase.h"
 

@@ -36,13 +36,13 @@
 // A vec3 travels as three 32-bit words, the same bytes in every command.
 // Readers return false, with a log line, for a payload that ends inside a
 // field; object, class-tree and attribute targets then stay as they were.
-#include "DynArray.h"
-#include "zemCmdTable.h"
-#include "yGuid.h"
-#include "yMsgBlock.h"
-#include "yQuat.h"
-#include "yStr.h"
-#include "yVec.h"
+#include "yem/DynArray.h"
+#include "zem/zemCmdTable.h"
+#include "yem/yGuid.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yQuat.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "zemCmdObjBatch.h"
 
-#include "yLog.h"
-#include "zemCmdChannels.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemLog.h"
 #include "zemCmdStreams.h"
-#include "zemLog.h"
 
 #include <cstring>
 

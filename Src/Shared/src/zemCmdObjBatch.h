@@ -8,10 +8,10 @@
 // The body is the object's change record. Reading skips an entry the
 // manager does not take by its size, so one missing object does not upset
 // the rest of the batch.
-#include "yMsgBlock.h"
-#include "zemCmdLayout.h"
+#include "yem/yMsgBlock.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdTable.h"
 #include "zemCmdObjHandler.h"
-#include "zemCmdTable.h"
 
 #include <cstdint>
 

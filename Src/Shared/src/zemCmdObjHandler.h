@@ -2,8 +2,8 @@
 // What the object manager lends the update batches of "SGObjCmd" 13: the
 // reader asks it for each entry's object and lets the object read its change
 // record; the writer hands it each finished batch to send.
-#include "yArc.h"
-#include "yMsgBlock.h"
+#include "yem/yArc.h"
+#include "yem/yMsgBlock.h"
 #include "zemUpdateFlags.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The handler methods of the command tables (zemCmdTable.cpp), each beside
 // its channel's reader. Every one reads its command and calls the receiver
 // only for a payload read whole; the receiver is the channel's handler type.
-#include "yMsgBlock.h"
-#include "zemCmdTable.h"
+#include "yem/yMsgBlock.h"
+#include "zem/zemCmdTable.h"
 
 namespace ZEM {
 

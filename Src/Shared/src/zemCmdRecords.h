@@ -2,11 +2,11 @@
 // Records that recur in command payloads, each with its one two-way archive
 // routine. Their sizes come from MeasureCmdRecord (zemCmdLayout.h); those of
 // plain arrays, texts and guid arrays likewise.
-#include "DynArray.h"
-#include "DynArrayArc.h"
-#include "yArc.h"
-#include "yGuid.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
+#include "yem/yGuid.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

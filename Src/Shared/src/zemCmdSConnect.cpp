@@ -1,9 +1,9 @@
-#include "zemCmdSConnect.h"
+#include "zem/zemCmdSConnect.h"
 
-#include "zemCmdChannels.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
 #include "zemCmdFields.h"
 #include "zemCmdForm.h"
-#include "zemCmdLayout.h"
 
 namespace ZEM {
 

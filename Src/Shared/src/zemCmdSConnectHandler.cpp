@@ -1,10 +1,10 @@
-#include "zemCmdSConnectHandler.h"
+#include "zem/zemCmdSConnectHandler.h"
 
-#include "yLog.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLayout.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemCmdReceivers.h"
-#include "zemLog.h"
 
 namespace ZEM {
 

@@ -1,12 +1,12 @@
 #include "zemCmdScape.h"
 
-#include "yLog.h"
-#include "zemCmdChannels.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemLog.h"
 #include "zemCmdFields.h"
 #include "zemCmdReceivers.h"
 #include "zemCmdScapeHandler.h"
-#include "zemCmdTable.h"
-#include "zemLog.h"
 
 namespace ZEM {
 

@@ -6,8 +6,8 @@
 //
 // Outcomes as in zemCmdGame.h. File and brush names from the server must be
 // plain file names (IsPlainCmdFileName); others fail the read.
+#include "zem/zemCmdLayout.h"
 #include "zemCmdGame.h"
-#include "zemCmdLayout.h"
 
 #include <array>
 #include <cstdint>

@@ -7,8 +7,8 @@
 // is dropped with a log line. Records the receiver serialises itself are read
 // into its pending copy (Serialize...), which the matching On... call takes
 // over; after a failed read no On... call follows.
+#include "zem/zemCmdTable.h"
 #include "zemCmdScape.h"
-#include "zemCmdTable.h"
 
 namespace ZEM {
 

@@ -2,7 +2,7 @@
 // The two streams an archive runs over when it measures, writes or reads a
 // command payload: a counter for the measuring pass, and a bounded cursor
 // over the payload bytes of a block.
-#include "qorStream.h"
+#include "yem/qorStream.h"
 
 #include <cstdint>
 

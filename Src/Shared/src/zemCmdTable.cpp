@@ -1,9 +1,9 @@
-#include "zemCmdTable.h"
+#include "zem/zemCmdTable.h"
 
-#include "yLog.h"
-#include "zemCmdLayout.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemCmdReceivers.h"
-#include "zemLog.h"
 
 #include <array>
 

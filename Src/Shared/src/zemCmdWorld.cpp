@@ -1,13 +1,13 @@
 #include "zemCmdWorld.h"
 
-#include "DynArrayArc.h"
-#include "yLog.h"
-#include "zemCmdChannels.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemLog.h"
 #include "zemCmdFields.h"
 #include "zemCmdReceivers.h"
-#include "zemCmdTable.h"
 #include "zemCmdWorldHandler.h"
-#include "zemLog.h"
 
 namespace ZEM {
 

@@ -7,9 +7,9 @@
 // readers bound it to the block.
 //
 // Outcomes as in zemCmdGame.h.
-#include "yQuat.h"
+#include "yem/yQuat.h"
+#include "zem/zemCmdLayout.h"
 #include "zemCmdGame.h"
-#include "zemCmdLayout.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,7 +8,7 @@
 // whole, and pending copies read by Serialize... are taken over only by the
 // On... call that follows a whole read.
 #include "zemCmdWorld.h"
-#include "zemCmdTable.h"
+#include "zem/zemCmdTable.h"
 
 namespace ZEM {
 

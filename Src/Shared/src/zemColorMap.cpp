@@ -1,6 +1,6 @@
 #include "zemColorMap.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 namespace ZEM {
 

@@ -1,6 +1,6 @@
 #include "zemGameAttribs.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 #include <cstdlib>
 

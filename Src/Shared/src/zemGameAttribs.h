@@ -2,8 +2,8 @@
 // An untyped dictionary whose entries carry a change stamp (change counter
 // and writer id), so that two sides can exchange their changes and settle
 // conflicting ones the same way on both sides.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "zemLevelInfo.h"
 
-#include "yMsgBlock.h"
+#include "yem/yMsgBlock.h"
 
 namespace ZEM {
 

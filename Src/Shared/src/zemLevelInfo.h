@@ -4,11 +4,11 @@
 // tree of generic level data. Serves the level files, the map list, the
 // lobby exchange with the servers and the scripts. Subscribers hear
 // "VARSCHG" when the settings changed.
-#include "DynArray.h"
-#include "yEvtSource.h"
-#include "yImage.h"
-#include "yPropDB.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yEvtSource.h"
+#include "yem/yImage.h"
+#include "yem/yPropDB.h"
+#include "yem/yStr.h"
 #include "zemColorMap.h"
 #include "zemGameAttribs.h"
 #include "zemPlayerSlot.h"

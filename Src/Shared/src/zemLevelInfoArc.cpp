@@ -1,10 +1,10 @@
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
-#include "qorUOFReader.h"
-#include "yArc.h"
-#include "yLog.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "qor/qorUOFReader.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemLevelInfo.h"
-#include "zemLog.h"
 
 #include <vector>
 

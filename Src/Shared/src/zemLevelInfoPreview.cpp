@@ -1,12 +1,12 @@
 // The preview picture: files, the compact bit form of the map list, and the
 // printable text form of the generic data.
-#include "qorMemChannel.h"
-#include "y6Bit.h"
-#include "yArc.h"
-#include "yLog.h"
-#include "yRandom.h"
+#include "qor/qorMemChannel.h"
+#include "yem/y6Bit.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "yem/yRandom.h"
+#include "zem/zemLog.h"
 #include "zemLevelInfo.h"
-#include "zemLog.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 // Slot set-up from the generic level data, the point-buy result, and the
 // slot dumps.
-#include "yLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemLevelInfo.h"
-#include "zemLog.h"
 
 #include <cstdlib>
 

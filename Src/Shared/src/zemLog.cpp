@@ -1,7 +1,7 @@
-#include "zemLog.h"
+#include "zem/zemLog.h"
 
-#include "yLog.h"
-#include "yLogHook.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <cstdarg>
 

@@ -2,7 +2,7 @@
 // The bytes received per message kind during one second of the application
 // timer: one row per kind, summed into one line of the packet log when the
 // second is over.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

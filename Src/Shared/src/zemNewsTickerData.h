@@ -1,7 +1,7 @@
 #pragma once
 // One message for the news ticker, as game messages carry it.
-#include "yStr.h"
-#include "yVec.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "zemObjBase.h"
 
-#include "yFourCC.h"
+#include "yem/yFourCC.h"
 #include "zemAttribs.h"
 
 namespace ZEM {

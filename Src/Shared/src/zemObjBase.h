@@ -5,15 +5,15 @@
 // archive forms. The server sends objects whole, then as deltas selected by
 // update flags; a derived class hears of every replicated change through
 // OnChanged.
-#include "DynArray.h"
 #include "veskCore/veskBox.h"
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeDef.h"
-#include "yGuid.h"
-#include "yQuat.h"
-#include "yStr.h"
-#include "yVec.h"
-#include "yVecHistory.h"
+#include "yem/DynArray.h"
+#include "yem/yGuid.h"
+#include "yem/yQuat.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+#include "yem/yVecHistory.h"
 #include "zemUpdateFlags.h"
 
 #include <cstdint>

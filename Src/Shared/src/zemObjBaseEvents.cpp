@@ -1,6 +1,6 @@
-#include "yArc.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemObjBase.h"
 #include "zemPackedIntArc.h"
 

@@ -1,7 +1,7 @@
-#include "yArc.h"
-#include "yFourCC.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yArc.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemObjBase.h"
 #include "zemPackedIntArc.h"
 

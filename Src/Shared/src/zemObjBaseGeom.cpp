@@ -1,8 +1,8 @@
 #include "zemObjBase.h"
 
-#include "yFourCC.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 #include <cfloat>
 #include <cmath>

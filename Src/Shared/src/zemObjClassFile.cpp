@@ -1,10 +1,10 @@
 // Reading the class files into the class tree.
 #include "zemObjClassMgrBase.h"
 
-#include "yLog.h"
-#include "yPathFuncs.h"
-#include "yPropDB.h"
-#include "zemLog.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yPropDB.h"
+#include "zem/zemLog.h"
 
 namespace ZEM {
 

@@ -1,8 +1,8 @@
 #include "zemObjClassMgrBase.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 namespace ZEM {
 

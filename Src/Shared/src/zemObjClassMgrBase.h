@@ -2,8 +2,8 @@
 // The object classes: the class tree read from "classes.txt" and the files
 // it includes, the class ids objects carry, and the key manager for object
 // attributes read from "attribs_def.txt" beside it.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 #include "zemAttribKeyMgr.h"
 #include "zemClassNode.h"
 

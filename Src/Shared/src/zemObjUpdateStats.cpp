@@ -1,6 +1,6 @@
-#include "zemObjUpdateStats.h"
+#include "zem/zemObjUpdateStats.h"
 
-#include "zemLog.h"
+#include "zem/zemLog.h"
 #include "zemUpdateFlags.h"
 
 #include <cstdint>

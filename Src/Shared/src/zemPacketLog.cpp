@@ -1,8 +1,8 @@
 #include "zemPacketLog.h"
 
-#include "yFileOpen.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemMsgKindStats.h"
 
 namespace ZEM {

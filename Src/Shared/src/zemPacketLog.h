@@ -1,7 +1,7 @@
 #pragma once
 // The packet log: a semicolon-separated text file with one line per second
 // of received message bytes, by kind (the rows of CMsgKindStats).
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <cstdio>

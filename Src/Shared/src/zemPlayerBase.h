@@ -6,7 +6,7 @@
 // saved games keep a player as sub-chunks of a chunk container.
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeDef.h"
-#include "yStr.h"
+#include "yem/yStr.h"
 #include "zemAttribs.h"
 #include "zemPlayerSlotID.h"
 

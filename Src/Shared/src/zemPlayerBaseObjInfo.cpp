@@ -2,11 +2,11 @@
 // int32 type and its data: 1 id, 2 slot id, 16 team id (one int32 each);
 // 4 the attribute set's packed form and 8 the tech-tree definition, each
 // behind an int32 size (-1 for attributes: the player has no set).
-#include "qorMemChannel.h"
-#include "yArc.h"
-#include "yLog.h"
-#include "zemLog.h"
-#include "zemObjUpdateStats.h"
+#include "qor/qorMemChannel.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
+#include "zem/zemObjUpdateStats.h"
 #include "zemPlayerBase.h"
 
 #include <cstring>

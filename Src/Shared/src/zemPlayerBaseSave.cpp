@@ -1,14 +1,14 @@
 // The saved-game form of a player: sub-chunks "base" (id, team id, slot
 // id), "TT" (the active filters by name), "Attr" (the attribute set) and
 // "ZSL" (whatever the player's script writes).
-#include "qorMemChannel.h"
-#include "qorUOFReader.h"
-#include "qorUOFWriter.h"
-#include "yArc.h"
-#include "yFourCC.h"
-#include "yLog.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorUOFReader.h"
+#include "qor/qorUOFWriter.h"
+#include "yem/yArc.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zemLevelInfo.h"
-#include "zemLog.h"
 #include "zemPlayerBase.h"
 
 #include <vector>

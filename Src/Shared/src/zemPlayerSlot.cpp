@@ -1,7 +1,7 @@
 #include "zemPlayerSlot.h"
 
-#include "yArc.h"
-#include "zemLog.h"
+#include "yem/yArc.h"
+#include "zem/zemLog.h"
 
 namespace ZEM {
 

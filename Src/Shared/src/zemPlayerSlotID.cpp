@@ -1,6 +1,6 @@
 #include "zemPlayerSlotID.h"
 
-#include "zemLog.h"
+#include "zem/zemLog.h"
 
 namespace ZEM {
 

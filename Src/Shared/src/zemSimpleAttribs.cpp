@@ -1,6 +1,6 @@
 #include "zemSimpleAttribs.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 namespace ZEM {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An untyped list of unique keys with text values, in insertion order.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "zemStartUp.h"
+#include "zem/zemStartUp.h"
 
 #include "veskCore/veskStartUp.h"
 

@@ -1,5 +1,5 @@
 #include "ModelTestSupport.h"
-#include "yLog.h"
+#include "yem/yLog.h"
 #include "zemAddOnMgr.h"
 
 #include <gtest/gtest.h>

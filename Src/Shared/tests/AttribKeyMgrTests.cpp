@@ -1,7 +1,7 @@
 #include "ModelTestSupport.h"
-#include "yFourCC.h"
-#include "yLog.h"
-#include "yPropDB.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+#include "yem/yPropDB.h"
 #include "zemAttribKeyMgr.h"
 
 #include <gtest/gtest.h>

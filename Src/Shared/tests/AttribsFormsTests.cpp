@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
-#include "yFourCC.h"
-#include "yPropDB.h"
+#include "yem/yFourCC.h"
+#include "yem/yPropDB.h"
 #include "zemAttribs.h"
 
 #include <gtest/gtest.h>

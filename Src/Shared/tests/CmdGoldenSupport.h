@@ -5,12 +5,12 @@
 // by byte, in blocks of exactly their size, so the sanitizer sees any read
 // past the end.
 #include "ModelTestSupport.h"
-#include "yGuid.h"
-#include "yMsgBlock.h"
-#include "yVec.h"
-#include "zemCmdLayout.h"
+#include "yem/yGuid.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yVec.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemCmdRecords.h"
-#include "zemLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CmdGoldenSupport.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLaunch.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "CmdGoldenSupport.h"
-#include "zemCmdChannels.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
 #include "zemCmdFields.h"
-#include "zemCmdLayout.h"
 #include "zemCmdRecords.h"
-#include "zemLog.h"
 
 #include <gtest/gtest.h>
 

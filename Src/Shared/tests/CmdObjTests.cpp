@@ -1,6 +1,6 @@
 #include "CmdGoldenSupport.h"
+#include "zem/zemCmdChannels.h"
 #include "zemAttribs.h"
-#include "zemCmdChannels.h"
 #include "zemCmdObj.h"
 #include "zemCmdObjBatch.h"
 #include "zemCmdRecords.h"

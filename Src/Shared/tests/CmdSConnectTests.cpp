@@ -1,8 +1,8 @@
 #include "CmdGoldenSupport.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLayout.h"
-#include "zemCmdSConnect.h"
-#include "zemCmdSConnectHandler.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdSConnect.h"
+#include "zem/zemCmdSConnectHandler.h"
 
 #include <gtest/gtest.h>
 

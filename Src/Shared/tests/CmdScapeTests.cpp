@@ -1,5 +1,5 @@
 #include "CmdGoldenSupport.h"
-#include "zemCmdChannels.h"
+#include "zem/zemCmdChannels.h"
 #include "zemCmdFields.h"
 #include "zemCmdScape.h"
 #include "zemCmdScapeHandler.h"

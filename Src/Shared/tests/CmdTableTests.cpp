@@ -3,8 +3,8 @@
 // minimum before a field is read.
 #include "CmdGoldenSupport.h"
 #include "zemCmdScapeHandler.h"
-#include "zemCmdSConnectHandler.h"
-#include "zemCmdTable.h"
+#include "zem/zemCmdSConnectHandler.h"
+#include "zem/zemCmdTable.h"
 #include "zemCmdWorldHandler.h"
 
 #include <gtest/gtest.h>

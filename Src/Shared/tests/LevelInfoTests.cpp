@@ -1,10 +1,10 @@
 #include "ModelTestSupport.h"
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
-#include "qorUOFWriter.h"
-#include "yEvtQueue.h"
-#include "yFourCC.h"
-#include "yLog.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "qor/qorUOFWriter.h"
+#include "yem/yEvtQueue.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
 #include "zemLevelInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 // Helpers for the shared model's tests: captured log lines, a temporary
 // folder for fixture files, and archives over memory.
-#include "tlByteStream.h"
-#include "tlLogCapture.h"
-#include "tlTempDir.h"
-#include "yArc.h"
+#include "testing/tlByteStream.h"
+#include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
-#include "yFourCC.h"
-#include "yLog.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
 #include "zemObjBase.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
+#include "zem/zemObjUpdateStats.h"
 #include "zemMsgKindStats.h"
-#include "zemObjUpdateStats.h"
 #include "zemPacketLog.h"
 #include "zemUpdateFlags.h"
 

@@ -1,12 +1,12 @@
 #include "ModelTestSupport.h"
-#include "qorMemChannel.h"
-#include "qorUOFReader.h"
-#include "qorUOFWriter.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorUOFReader.h"
+#include "qor/qorUOFWriter.h"
 #include "veskLogic/veskTechTreeMgr.h"
-#include "yFourCC.h"
-#include "yPropDB.h"
+#include "yem/yFourCC.h"
+#include "yem/yPropDB.h"
+#include "zem/zemObjUpdateStats.h"
 #include "zemObjBase.h"
-#include "zemObjUpdateStats.h"
 #include "zemPlayerBase.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The result of a wrapped Direct3D call. Assigning a failure logs it, so no
 // failed device call goes unnoticed; the caller still tests the code.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "veskCore/veskBitMap.h"
 
-#include "yArc.h"
-#include "yLog.h"
-#include "yLogHook.h"
-#include "yRle.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "yem/yRle.h"
 
 #include <algorithm>
 #include <cstdarg>

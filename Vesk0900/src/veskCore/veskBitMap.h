@@ -2,8 +2,8 @@
 // A map of single bits, one per cell, packed into 32-bit words: cell (x, y)
 // is bit i = y * width + x, bit (i & 31) of word (i >> 5), bit 0 the least
 // significant. Archived with run-length packing.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

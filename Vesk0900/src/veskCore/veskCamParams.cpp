@@ -1,6 +1,6 @@
 #include "veskCore/veskCamParams.h"
 
-#include "yArc.h"
+#include "yem/yArc.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // perspective projection. Stored as thirteen floats (archive and "CAM;"
 // text) and editable by index and name as a parameter set.
 #include "veskCore/veskParamSet.h"
-#include "yMat.h"
-#include "yVec.h"
+#include "yem/yMat.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

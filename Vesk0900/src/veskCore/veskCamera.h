@@ -8,7 +8,7 @@
 #include "veskCore/veskFrustum.h"
 #include "veskCore/veskGeometry.h"
 
-#include "yMat.h"
+#include "yem/yMat.h"
 
 namespace Vesk {
 

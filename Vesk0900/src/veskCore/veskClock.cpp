@@ -1,6 +1,6 @@
 #include "veskCore/veskClock.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "veskCore/veskConfig.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 namespace Vesk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A periodic curve: keys (time, value) in time order, the time wrapped by the
 // period (the largest key time), cosine blending between neighbours.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 namespace Vesk {
 

@@ -1,7 +1,7 @@
 #include "veskCore/veskCycleTimer.h"
 
 #include "veskCore/veskClock.h"
-#include "yProfiler.h"
+#include "yem/yProfiler.h"
 
 namespace Vesk {
 

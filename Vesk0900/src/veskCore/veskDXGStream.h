@@ -4,8 +4,8 @@
 // discard when empty and with no-overwrite while it fills, so the driver
 // never waits for the GPU within a frame, and drawn when full or flushed.
 // The writer locks a whole stream once and hands out consecutive pieces.
-#include "yRefPtr.h"
-#include "yStr.h"
+#include "yem/yRefPtr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <memory>

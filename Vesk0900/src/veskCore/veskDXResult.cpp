@@ -1,7 +1,7 @@
 #include "veskCore/veskDXResult.h"
 
-#include "yLog.h"
-#include "yLogHook.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 namespace Vesk {
 

@@ -5,9 +5,9 @@
 #include "veskCore/veskDisplayMode.h"
 #include "veskCore/veskModule.h"
 
-#include "DynArray.h"
-#include "yGuid.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yGuid.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

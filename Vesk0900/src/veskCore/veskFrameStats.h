@@ -3,8 +3,8 @@
 // renderers into a fixed record of 32-bit words. The record of the frame in
 // progress and the record of the last finished frame are kept; they are
 // swapped at every present so that readers always find a complete frame.
-#include "DynArray.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <memory>

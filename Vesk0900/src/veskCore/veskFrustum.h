@@ -4,7 +4,7 @@
 #include "veskCore/veskBox.h"
 #include "veskCore/veskPlane.h"
 
-#include "yMat.h"
+#include "yem/yMat.h"
 
 namespace Vesk {
 

@@ -1,7 +1,7 @@
 #include "veskCore/veskGradient.h"
 
 #include "veskCore/veskInterp.h"
-#include "yImage.h"
+#include "yem/yImage.h"
 
 #include <algorithm>
 #include <cmath>

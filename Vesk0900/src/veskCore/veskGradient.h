@@ -1,7 +1,7 @@
 #pragma once
 // Colour gradient tables: rows of ARGB colours sampled by a factor 0..1, and
 // sets of rows stored as 32-bit images (one image row per gradient row).
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // range allocators; an allocation is one mesh's pair of ranges on one page.
 // The heap owns its pages and live allocations and keeps the allocations
 // queued for drawing in the current frame.
-#include "DynArray.h"
-#include "yRangeAlloc.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yRangeAlloc.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <memory>

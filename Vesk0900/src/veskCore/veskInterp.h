@@ -1,7 +1,7 @@
 #pragma once
 // Blending between two or four values, colour blending and the barycentric
 // point. Blend factors are normally 0..1 and are not clamped.
-#include "yVec.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "veskCore/veskKeyTrack.h"
 
-#include "DynArrayArc.h"
-#include "yArc.h"
-#include "yVec.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
+#include "yem/yVec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // A key track: (time, value) keys kept in time order with five ways of
 // interpolating between them, and its archive form.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 

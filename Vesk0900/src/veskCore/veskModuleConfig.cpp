@@ -1,7 +1,7 @@
 #include "veskCore/veskModule.h"
 
 #include "veskCore/veskConfig.h"
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 namespace Vesk {
 

@@ -1,7 +1,7 @@
 #include "veskCore/veskNoise.h"
 
 #include "veskCore/veskTempFileCache.h"
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include <algorithm>
 #include <cmath>

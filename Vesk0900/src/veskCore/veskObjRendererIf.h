@@ -2,7 +2,7 @@
 // The name of the object that the render code is drawing or loading, stored
 // by the object and particle renderers before they set an object's
 // materials and read by the device layer's diagnostics.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 namespace Vesk {
 

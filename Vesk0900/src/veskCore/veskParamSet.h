@@ -1,7 +1,7 @@
 #pragma once
 // Records that expose a fixed list of named real-valued parameters with
 // ranges, so editors and the sequencer can read and write them generically.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Matrix helpers of the view pipeline: row vectors (p' = p x M), left-handed
 // view space, as Direct3D takes them.
-#include "yMat.h"
-#include "yVec.h"
+#include "yem/yMat.h"
+#include "yem/yVec.h"
 
 namespace Vesk {
 

@@ -5,7 +5,7 @@
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskStateTable.h"
 
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,8 +4,8 @@
 // box with its test whether an object's box lies outside the selection.
 #include "veskCore/veskBox.h"
 
-#include "DynArray.h"
-#include "yRect.h"
+#include "yem/DynArray.h"
+#include "yem/yRect.h"
 
 namespace Vesk {
 

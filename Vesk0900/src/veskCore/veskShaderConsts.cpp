@@ -1,6 +1,6 @@
 #include "veskCore/veskShaderConsts.h"
 
-#include "yTweakHub.h"
+#include "yem/yTweakHub.h"
 
 #include <algorithm>
 #include <cstring>

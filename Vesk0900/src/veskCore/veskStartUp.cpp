@@ -1,6 +1,6 @@
 #include "veskCore/veskStartUp.h"
 
-#include "yStartUp.h"
+#include "yem/yStartUp.h"
 
 #if defined(_WIN32)
 #include "veskCore/veskConfig.h"

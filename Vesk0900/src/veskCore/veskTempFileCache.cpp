@@ -1,11 +1,11 @@
 #include "veskCore/veskTempFileCache.h"
 
 #include "veskCore/veskConfig.h"
-#include "yConfig.h"
-#include "yFileMap.h"
-#include "yFileOpen.h"
-#include "yMD2.h"
-#include "yPathFuncs.h"
+#include "yem/yConfig.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
+#include "yem/yMD2.h"
+#include "yem/yPathFuncs.h"
 
 #include <filesystem>
 #include <system_error>

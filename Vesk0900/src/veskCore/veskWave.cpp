@@ -1,7 +1,7 @@
 #include "veskCore/veskWave.h"
 
 #include "veskCore/veskClock.h"
-#include "yRandom.h"
+#include "yem/yRandom.h"
 
 #include <bit>
 #include <cmath>

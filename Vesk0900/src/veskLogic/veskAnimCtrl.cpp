@@ -1,8 +1,8 @@
 #include "veskLogic/veskAnimCtrl.h"
 
-#include "DynArrayArc.h"
 #include "veskCore/veskClock.h"
-#include "yArc.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,9 +3,9 @@
 // animations that follow each other in time, and blend tracks laid over
 // them, each with a frame range, a speed, a time-to-frame mode and a weight
 // curve over time.
-#include "DynArray.h"
 #include "veskCore/veskKeyTrack.h"
-#include "yStr.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

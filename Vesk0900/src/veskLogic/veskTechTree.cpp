@@ -2,7 +2,7 @@
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeLog.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 namespace Vesk {
 

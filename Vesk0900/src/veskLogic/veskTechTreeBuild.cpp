@@ -5,7 +5,7 @@
 #include "veskLogic/veskTechTreeLog.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 #include "veskLogic/veskTechTreeLog.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
-#include "DynArrayArc.h"
-#include "yArc.h"
-#include "yLog.h"
+#include "yem/DynArrayArc.h"
+#include "yem/yArc.h"
+#include "yem/yLog.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of the "Filters" block of a filter file.
-#include "yOK.h"
-#include "yPropDB.h"
+#include "yem/yOK.h"
+#include "yem/yPropDB.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
 #include "veskLogic/veskTechTreeLog.h"
 
-#include "yLogHook.h"
+#include "yem/yLogHook.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The tech-tree classes' one log channel, "VeskLogic.TechTree" (yLogHook.h).
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "veskLogic/veskTechTreeFilter.h"
 #include "veskLogic/veskTechTreeLog.h"
 
-#include "yLog.h"
-#include "yPathFuncs.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
 
 #include <filesystem>
 #include <initializer_list>

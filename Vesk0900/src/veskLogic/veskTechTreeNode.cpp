@@ -9,7 +9,7 @@
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeLog.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <bit>
 #include <cerrno>

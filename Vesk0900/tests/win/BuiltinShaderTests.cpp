@@ -1,8 +1,8 @@
 // The built-in shader programs: their byte code against the D3DX assembler,
 // their creation on a device, and what a few of them compute, read back
 // from a small render target.
+#include "testing/win/tlTestWindow.h"
 #include "veskCore/veskBuiltInShaders.h"
-#include "win/tlTestWindow.h"
 
 #include <d3d9.h>
 #include <d3dx9.h>

@@ -1,7 +1,7 @@
 #include "../VeskTestSupport.h"
 #include "veskCore/win/veskD3DXLoader.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <gtest/gtest.h>
 

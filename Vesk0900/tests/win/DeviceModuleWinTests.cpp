@@ -3,8 +3,8 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "win/tlTestWindow.h"
-#include "yConfig.h"
+#include "testing/win/tlTestWindow.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

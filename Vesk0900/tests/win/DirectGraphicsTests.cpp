@@ -1,12 +1,12 @@
 #include "VeskDeviceRig.h"
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "yConfig.h"
-#include "yImage.h"
+#include "yem/yConfig.h"
+#include "yem/yImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDXResult.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "win/tlTestWindow.h"
+#include "testing/win/tlTestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "testing/win/tlTestWindow.h"
 #include "veskCore/veskRenderState.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskCore/win/veskRenderStateWin.h"
-#include "win/tlTestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "VeskDeviceRig.h"
-#include "tlLogCapture.h"
+#include "testing/tlLogCapture.h"
 #include "veskCore/veskDXResult.h"
 #include "veskCore/veskShaderConsts.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskShader.h"
 
-#include "yRefPtr.h"
+#include "yem/yRefPtr.h"
 
 #include <gtest/gtest.h>
 

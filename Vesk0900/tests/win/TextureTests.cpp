@@ -6,8 +6,8 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskRenderTargetRing.h"
 
-#include "win/tlCaptureStdout.h"
-#include "yConfig.h"
+#include "testing/win/tlCaptureStdout.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 

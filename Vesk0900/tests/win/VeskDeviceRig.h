@@ -1,10 +1,10 @@
 #pragma once
 // A started device module for the engine's device tests.
 #include "../VeskTestSupport.h"
+#include "testing/win/tlTestWindow.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "win/tlTestWindow.h"
 
 #include <cstdint>
 #include <memory>

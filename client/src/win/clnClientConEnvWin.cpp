@@ -1,10 +1,10 @@
-#include "clnClientConEnvWin.h"
+#include "win/clnClientConEnvWin.h"
 
 #include "clnConLog.h"
-#include "win/vornWinEnv.h"
-#include "yConfig.h"
-#include "yLog.h"
-#include "zemLog.h"
+#include "net/win/vornWinEnv.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 
 #include <windows.h>
 

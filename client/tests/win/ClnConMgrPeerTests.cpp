@@ -3,11 +3,11 @@
 // the rules.
 #include "../ClnConTestSupport.h"
 #include "clnClientConMgr.h"
-#include "tlTempDir.h"
-#include "win/vornWinEnv.h"
+#include "testing/tlTempDir.h"
+#include "net/win/vornWinEnv.h"
 #include "win/clnClientConEnvWin.h"
-#include "zemCmdLaunch.h"
-#include "zemCmdLayout.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>

@@ -1,6 +1,6 @@
-#include "vornTcp.h"
+#include "win/vornTcp.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <climits>
 #include <cstring>

@@ -2,9 +2,9 @@
 // The "TCP" transport over Winsock 2: connected sockets as connections, and
 // the transport object that makes outgoing ones and accepts incoming ones.
 // Sockets are non-blocking, so no read or write ever waits for a peer.
-#include "vornAcceptMgr.h"
-#include "vornConnection.h"
-#include "vornNetAddress.h"
+#include "net/vornAcceptMgr.h"
+#include "net/vornConnection.h"
+#include "net/vornNetAddress.h"
 
 #include <winsock2.h>
 

@@ -1,7 +1,7 @@
-#include "vornTcp.h"
+#include "win/vornTcp.h"
 
-#include "vornConnMgr.h"
-#include "yPlatform.h"
+#include "net/vornConnMgr.h"
+#include "yem/yPlatform.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "vornWinEnv.h"
+#include "net/win/vornWinEnv.h"
 
-#include "vornTcp.h"
-#include "yConfig.h"
-#include "yPlatform.h"
-#include "yTimer.h"
+#include "win/vornTcp.h"
+#include "yem/yConfig.h"
+#include "yem/yPlatform.h"
+#include "yem/yTimer.h"
 
 #include <windows.h>
 

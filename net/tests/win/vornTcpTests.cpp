@@ -1,7 +1,7 @@
 #include "win/vornTcp.h"
 #include "../vornTestSupport.h"
-#include "win/vornWinEnv.h"
-#include "yPlatform.h"
+#include "net/win/vornWinEnv.h"
+#include "yem/yPlatform.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,10 +1,10 @@
-#include "ZslAsm.h"
+#include "zsltest/ZslAsm.h"
 
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "qorChannel.h"
+#include "qor/qorChannel.h"
 
 int32_t CQorChannel::Skip(int32_t p_iDelta)
 {

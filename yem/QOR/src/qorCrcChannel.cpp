@@ -1,6 +1,6 @@
 #include "qorCrcChannel.h"
 
-#include "yCrc32.h"
+#include "yem/yCrc32.h"
 
 int32_t CCrcChannel::Write(const void* p_pkSource, int32_t p_iCount)
 {

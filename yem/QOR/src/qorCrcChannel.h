@@ -1,5 +1,5 @@
 #pragma once
-#include "qorStream.h"
+#include "yem/qorStream.h"
 
 #include <cstdint>
 

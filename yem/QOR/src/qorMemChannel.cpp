@@ -1,4 +1,4 @@
-#include "qorMemChannel.h"
+#include "qor/qorMemChannel.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "qorPackedFile.h"
+#include "qor/qorPackedFile.h"
 
 #include "qorCrcChannel.h"
-#include "yArc.h"
-#include "yCrc32.h"
+#include "yem/yArc.h"
+#include "yem/yCrc32.h"
 
 #include <zlib.h>
 

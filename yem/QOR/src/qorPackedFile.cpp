@@ -1,7 +1,7 @@
-#include "qorPackedFile.h"
+#include "qor/qorPackedFile.h"
 
-#include "yByteOrder.h"
-#include "yCrc32.h"
+#include "yem/yByteOrder.h"
+#include "yem/yCrc32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "qorUOFReader.h"
+#include "qor/qorUOFReader.h"
 
-#include "qorChannel.h"
+#include "qor/qorChannel.h"
 
 namespace {
 

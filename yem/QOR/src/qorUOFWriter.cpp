@@ -1,7 +1,7 @@
-#include "qorUOFWriter.h"
+#include "qor/qorUOFWriter.h"
 
-#include "qorStream.h"
-#include "yFileOpen.h"
+#include "yem/qorStream.h"
+#include "yem/yFileOpen.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "yApp.h"
+#include "yem/yApp.h"
 
 #include "yCrashReport.h"
 #include "yWindow.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 // After windows.h, whose GetTempPath and GetTempFileName macros it removes.
-#include "yConfig.h"
-#include "yGuid.h"
-#include "yPathFuncs.h"
-#include "yPlatform.h"
 #include "yProduct.h"
+#include "yem/yConfig.h"
+#include "yem/yGuid.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yPlatform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "yApp.h"
 #include "yCrashReport.h"
-#include "yPlatform.h"
+#include "yem/yApp.h"
+#include "yem/yPlatform.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <windows.h>
 

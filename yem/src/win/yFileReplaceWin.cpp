@@ -1,4 +1,4 @@
-#include "yPathFuncs.h"
+#include "yem/yPathFuncs.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "yFileWatch.h"
 
-#include "yFileMap.h"
+#include "yem/yFileMap.h"
 
 #include <windows.h>
 

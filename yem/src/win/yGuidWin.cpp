@@ -1,7 +1,7 @@
 #include "win/yGuidWin.h"
 
-#include "yGuid.h"
-#include "yPlatform.h"
+#include "yem/yGuid.h"
+#include "yem/yPlatform.h"
 
 #include <objbase.h>
 

@@ -1,5 +1,5 @@
 #include "yKeySensor.h"
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "yLog.h"
-#include "yLogHook.h"
-#include "yPlatform.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "yem/yPlatform.h"
 
 void YLogHook::ProgramLine(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
 {

@@ -1,7 +1,7 @@
 // The message builders that stamp blocks with the process timer.
-#include "yMsgBlock.h"
+#include "yem/yMsgBlock.h"
 
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
 CMsgBlock* AllocMessage(CEvtClass p_xClass, uint32_t p_iSize)
 {

@@ -1,7 +1,7 @@
-#include "yPathFuncs.h"
+#include "yem/yPathFuncs.h"
 
 #include "yFileAttributes.h"
-#include "yFileMap.h"
+#include "yem/yFileMap.h"
 
 #include <windows.h>
 

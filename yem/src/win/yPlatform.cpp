@@ -1,4 +1,4 @@
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 #include <winsock2.h>
 #include <windows.h>

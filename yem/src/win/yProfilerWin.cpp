@@ -1,7 +1,7 @@
-#include "yPlatform.h"
 #include "yProduct.h"
-#include "yProfiler.h"
 #include "ySysInfo.h"
+#include "yem/yPlatform.h"
+#include "yem/yProfiler.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 // The text save of CPropDB: the text goes to a new file beside the target,
 // which replaces the target only once all of it is written, so that a failed
 // or interrupted save leaves the settings stored before.
-#include "yFileMap.h"
-#include "yFileOpen.h"
-#include "yPathFuncs.h"
-#include "yPropDB.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yPropDB.h"
 
 #include <windows.h>
 

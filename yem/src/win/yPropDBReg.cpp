@@ -1,7 +1,7 @@
 // The Windows side of the property database: registry trees, the debugger
 // dump and the application-data folder.
-#include "yPropDB.h"
-#include "yPlatform.h"
+#include "yem/yPropDB.h"
+#include "yem/yPlatform.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,7 +1,7 @@
 #include "win/ySysInfoWin.h"
 
-#include "yProfiler.h"
 #include "ySysInfo.h"
+#include "yem/yProfiler.h"
 
 #include <algorithm>
 #include <cstring>

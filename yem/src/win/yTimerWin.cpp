@@ -1,7 +1,7 @@
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
-#include "yProfiler.h"
 #include "ySysInfo.h"
+#include "yem/yProfiler.h"
 
 #include <windows.h>
 

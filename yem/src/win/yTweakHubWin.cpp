@@ -1,7 +1,7 @@
-#include "yTweakHub.h"
+#include "yem/yTweakHub.h"
 
-#include "yPlatform.h"
-#include "yPropDB.h"
+#include "yem/yPlatform.h"
+#include "yem/yPropDB.h"
 
 #include <windows.h>
 #include <windowsx.h>

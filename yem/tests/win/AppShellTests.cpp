@@ -1,6 +1,6 @@
-#include "yApp.h"
 #include "yCriticalSection.h"
 #include "yWindow.h"
+#include "yem/yApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "../FileTestDir.h"
-#include "yConfig.h"
-#include "yPathFuncs.h"
+#include "yem/yConfig.h"
+#include "yem/yPathFuncs.h"
 
 #include <gtest/gtest.h>
 

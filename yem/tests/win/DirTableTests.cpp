@@ -1,4 +1,4 @@
-#include "win/tlSehCatcher.h"
+#include "testing/win/tlSehCatcher.h"
 #include "yDirTable.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "qorFileChannel.h"
-#include "qorMemChannel.h"
-#include "qorPackedFile.h"
-#include "qorUOFWriter.h"
-#include "win/tlCaptureStdout.h"
+#include "qor/qorFileChannel.h"
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "qor/qorUOFWriter.h"
+#include "testing/win/tlCaptureStdout.h"
 
 #include "../FileTestDir.h"
 

@@ -1,4 +1,4 @@
-#include "yFileOpen.h"
+#include "yem/yFileOpen.h"
 
 #include "../FileOpenFixture.h"
 

@@ -1,6 +1,6 @@
 #include "win/yGuidWin.h"
 #include "../IdTestSupport.h"
-#include "yGuid.h"
+#include "yem/yGuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "yConfig.h"
-#include "yLog.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
 
 #include <gtest/gtest.h>
 

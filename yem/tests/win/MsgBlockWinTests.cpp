@@ -1,5 +1,5 @@
-#include "yMsgBlock.h"
-#include "yTimer.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yTimer.h"
 
 #include <gtest/gtest.h>
 

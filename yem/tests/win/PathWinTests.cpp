@@ -1,8 +1,8 @@
 #include "yFileWatch.h"
-#include "yPathFuncs.h"
+#include "yem/yPathFuncs.h"
 
 #include "../FileTestDir.h"
-#include "yFileMap.h"
+#include "yem/yFileMap.h"
 
 #include <gtest/gtest.h>
 

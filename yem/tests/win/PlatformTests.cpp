@@ -1,5 +1,5 @@
-#include "win/tlCaptureStdout.h"
-#include "yPlatform.h"
+#include "testing/win/tlCaptureStdout.h"
+#include "yem/yPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "win/tlCaptureStdout.h"
+#include "testing/win/tlCaptureStdout.h"
 #include "../PropDBTestSupport.h"
-#include "win/tlRegistryKey.h"
-#include "yPropDB.h"
+#include "testing/win/tlRegistryKey.h"
+#include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yPropDB.h"
+#include "yem/yPropDB.h"
 
 #include "../FileOpenFixture.h"
 #include "../FileTestDir.h"

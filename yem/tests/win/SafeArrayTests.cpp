@@ -1,5 +1,5 @@
 #include "safearray.h"
-#include "win/tlSehCatcher.h"
+#include "testing/win/tlSehCatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "win/ySysInfoWin.h"
-#include "yProfiler.h"
 #include "ySysInfo.h"
+#include "yem/yProfiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "yPlatform.h"
-#include "yPropDB.h"
-#include "yTweakHub.h"
+#include "yem/yPlatform.h"
+#include "yem/yPropDB.h"
+#include "yem/yTweakHub.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "yCmdLine.h"
 #include "yFileAttributes.h"
-#include "yFileOpen.h"
 #include "yFileWatch.h"
-#include "yPathFuncs.h"
 #include "yWinFile.h"
+#include "yem/yCmdLine.h"
+#include "yem/yFileOpen.h"
+#include "yem/yPathFuncs.h"
 
 #include "../FileTestDir.h"
-#include "win/tlCaptureStdout.h"
-#include "yFileMap.h"
+#include "testing/win/tlCaptureStdout.h"
+#include "yem/yFileMap.h"
 
 #include <gtest/gtest.h>
 

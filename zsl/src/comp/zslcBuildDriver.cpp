@@ -2,16 +2,16 @@
 // and the class pass. The compile pass: zslcBuildDriverCompile.cpp; the end
 // of a build (commit or roll back) and the compiler seam:
 // zslcBuildDriverFinish.cpp.
-#include "zslcBuildDriver.h"
+#include "zslc/zslcBuildDriver.h"
 
-#include "yFileOpen.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslSystem.h"
-#include "zslTypeMgr.h"
+#include "yem/yFileOpen.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
+#include "zslc/zslcParseDecl.h"
 #include "zslcClassTable.h"
 #include "zslcMessages.h"
-#include "zslcParseDecl.h"
 #include "zslcPrefixCheck.h"
 
 #include <cstdio>

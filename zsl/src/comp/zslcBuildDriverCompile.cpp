@@ -1,9 +1,9 @@
 // The compile pass of a build: every procedure of every class that this
 // build declared, and the classes each one's code refers to.
-#include "zslcBuildDriver.h"
+#include "zslc/zslcBuildDriver.h"
 
-#include "zslScriptClass.h"
-#include "zslSystem.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslSystem.h"
 #include "zslcCompileClass.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"

@@ -1,12 +1,12 @@
 // The end of a build: the checks that can still refuse it, then either the
 // commit of the new classes, their statics and the files' time stamps, or
 // the return of the previous classes. Also the compiler seam.
-#include "zslcBuildDriver.h"
+#include "zslc/zslcBuildDriver.h"
 
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslSystem.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"
 

@@ -1,6 +1,6 @@
 #include "zslcChecks.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <memory>
 

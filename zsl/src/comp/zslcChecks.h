@@ -2,7 +2,7 @@
 // The built-in type references the compiler's checks and code generator
 // compare against (int value, int pointer, string value ...): one table for
 // the whole program, shared by every live compiler through a holder count.
-#include "zslType.h"
+#include "zsl/zslType.h"
 
 #include <cstdint>
 

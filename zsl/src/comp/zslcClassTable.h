@@ -5,10 +5,10 @@
 // bases come first, and declares each class's method slots, members and
 // constants. The first fault sets the error record and ends the pass; the
 // build driver then rolls the type table back.
-#include "DynArray.h"
-#include "yStr.h"
-#include "zslType.h"
-#include "zslcTree.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
+#include "zsl/zslType.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // the class's constant pool.
 #include "zslcClassTable.h"
 
-#include "zslCompileError.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcLiteralValue.h"
 #include "zslcMessages.h"
 #include "zslcVarTable.h"

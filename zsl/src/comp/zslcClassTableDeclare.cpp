@@ -2,11 +2,11 @@
 // constants and the procedures.
 #include "zslcClassTable.h"
 
-#include "zslClassDesc.h"
-#include "zslCompileError.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // fixed slot) and taking over the slots of the base class.
 #include "zslcClassTable.h"
 
-#include "zslClassDesc.h"
-#include "zslCompileError.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 
 namespace {

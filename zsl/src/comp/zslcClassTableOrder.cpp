@@ -3,7 +3,7 @@
 // dependency on a class outside the level is the enclosing level's concern.
 #include "zslcClassTable.h"
 
-#include "zslScriptClass.h"
+#include "zsl/zslScriptClass.h"
 #include "zslcMessages.h"
 
 #include <algorithm>

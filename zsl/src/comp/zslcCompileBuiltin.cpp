@@ -1,10 +1,10 @@
 // Calls on receivers of the built-in types, through the built-in generators.
 #include "zslcCompileBuiltin.h"
 
-#include "zslClassDesc.h"
-#include "zslProgramMethods.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcGenObject.h"
 #include "zslcGenScalar.h"
 #include "zslcMessages.h"

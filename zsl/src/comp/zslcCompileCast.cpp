@@ -3,9 +3,9 @@
 // when it does not fit.
 #include "zslcCompiler.h"
 
-#include "zslClassDesc.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 #include "zslcVarTable.h"

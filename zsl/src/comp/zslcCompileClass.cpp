@@ -1,9 +1,9 @@
 #include "zslcCompileClass.h"
 
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslProgramProcs.h"
-#include "zslScriptClass.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslScriptClass.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"
 

@@ -1,9 +1,9 @@
 // Expressions: the dispatch by token type and the "^" marks.
 #include "zslcCompiler.h"
 
-#include "zslClassDesc.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 #include "zslcVarTable.h"

@@ -2,7 +2,7 @@
 // constant pool for every other literal.
 #include "zslcCompiler.h"
 
-#include "zslScriptClass.h"
+#include "zsl/zslScriptClass.h"
 #include "zslcLiteralValue.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"

@@ -3,9 +3,9 @@
 // object or a type name.
 #include "zslcCompiler.h"
 
-#include "zslClassDesc.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 #include "zslcVarTable.h"

@@ -1,10 +1,10 @@
 // Calls of script and native class methods: overload resolution among the
 // class's methods, the intrinsics as the fallback, and the call
 // instruction for the kind of receiver.
-#include "zslClassDesc.h"
-#include "zslProgramMethods.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcCompileBuiltin.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"

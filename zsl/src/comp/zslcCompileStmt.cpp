@@ -2,10 +2,10 @@
 // declarations, expression statements, blocks, return, break and continue.
 #include "zslcCompiler.h"
 
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 

@@ -1,10 +1,10 @@
 // The compiler's state and the services its pieces share.
 #include "zslcCompiler.h"
 
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcChecks.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"

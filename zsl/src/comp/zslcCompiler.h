@@ -9,13 +9,13 @@
 //
 // A forward jump target is first emitted as kiJumpPlaceholder and patched
 // when the target is known.
-#include "DynArray.h"
-#include "yStr.h"
-#include "zslCompileError.h"
-#include "zslMethodSig.h"
-#include "zslType.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslMethodSig.h"
+#include "zsl/zslType.h"
+#include "zslc/zslcTree.h"
 #include "zslcGenScalarCall.h"
-#include "zslcTree.h"
 #include "zslcVarTable.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "zslcGenObject.h"
 
-#include "zslCompileError.h"
-#include "zslOpcodes.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslOpcodes.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 

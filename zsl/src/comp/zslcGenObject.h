@@ -6,8 +6,8 @@
 // constructor to CALLSTATIC of the type with the static function number as
 // its extra word. The numbers are shared with the runtime's instance
 // classes; the string numbers come from the runtime's own table.
-#include "yStr.h"
-#include "zslType.h"
+#include "yem/yStr.h"
+#include "zsl/zslType.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "zslcGenObject.h"
 
-#include "zslArrayMethods.h"
-#include "zslCompileError.h"
-#include "zslOpcodes.h"
+#include "zsl/zslArrayMethods.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslOpcodes.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 

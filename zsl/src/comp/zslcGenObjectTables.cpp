@@ -1,6 +1,6 @@
 #include "zslcGenObject.h"
 
-#include "zslStringMethods.h"
+#include "zsl/zslStringMethods.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "zslcGenScalarCall.h"
 
-#include "zslType.h"
+#include "zsl/zslType.h"
 
 const char* ZslcBuiltinTypeName(int32_t p_iType)
 {

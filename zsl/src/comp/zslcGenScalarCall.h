@@ -2,7 +2,7 @@
 // The call and result records shared by the built-in code generators and
 // the intrinsics: a call on a receiver that is no class (a scalar, a
 // pointer) or an upper-case intrinsic name.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "zslcIntrinsics.h"
 
-#include "zslCompileError.h"
-#include "zslOpcodes.h"
-#include "zslType.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslType.h"
 #include "zslcMessages.h"
 #include "zslcProcCodeEmitter.h"
 

@@ -1,4 +1,4 @@
-#include "zslcLexer.h"
+#include "zslc/zslcLexer.h"
 
 #include "zslcMessages.h"
 

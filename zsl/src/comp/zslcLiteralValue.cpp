@@ -1,14 +1,14 @@
 #include "zslcLiteralValue.h"
 
-#include "yColor.h"
-#include "yMat.h"
-#include "yRect.h"
-#include "yVec.h"
-#include "zslConstParse.h"
-#include "zslInstValue.h"
-#include "zslProgramConsts.h"
-#include "zslType.h"
-#include "zslcTree.h"
+#include "yem/yColor.h"
+#include "yem/yMat.h"
+#include "yem/yRect.h"
+#include "yem/yVec.h"
+#include "zsl/zslConstParse.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProgramConsts.h"
+#include "zsl/zslType.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdlib>
 #include <cstring>

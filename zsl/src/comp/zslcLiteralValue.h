@@ -2,7 +2,7 @@
 // The values of script literals: the type a literal token stands for, the
 // immediate word of a plain literal and the constant-pool entry of every
 // other one. Code generation and class constants read literals the same way.
-#include "yStr.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 

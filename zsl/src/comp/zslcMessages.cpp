@@ -1,6 +1,6 @@
 #include "zslcMessages.h"
 
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The compiler's message codes (zslMessageTable.h) and the process-wide
 // list of naming-prefix violations collected during a build.
-#include "yStr.h"
-#include "zslMessageTable.h"
+#include "yem/yStr.h"
+#include "zsl/zslMessageTable.h"
 
 #include <cstdint>
 

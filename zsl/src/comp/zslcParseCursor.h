@@ -3,7 +3,7 @@
 // list, the error record all parser messages go to, and the nesting depth of
 // the constructs being read (bounded, so hostile sources cannot exhaust the
 // stack of the recursive readers).
-#include "zslcLexer.h"
+#include "zslc/zslcLexer.h"
 
 #include <cstdint>
 

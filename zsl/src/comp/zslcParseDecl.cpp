@@ -1,4 +1,4 @@
-#include "zslcParseDecl.h"
+#include "zslc/zslcParseDecl.h"
 
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"

@@ -3,7 +3,7 @@
 // tree of an expression holder. The tokens become a flat list of items, which
 // a fixed sequence of passes rewrites into the tree (literals, names, groups,
 // postfix, prefix and two-operand operators, then constant folding).
-#include "zslcTree.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdint>
 

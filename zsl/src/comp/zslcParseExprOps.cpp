@@ -1,6 +1,6 @@
 // Two-operand operators, call arguments, caret groups, constant folding and
 // the final shape check.
-#include "zslConstParse.h"
+#include "zsl/zslConstParse.h"
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"
 #include "zslcParseExpr.h"

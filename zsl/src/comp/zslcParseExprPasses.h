@@ -1,6 +1,6 @@
 #pragma once
 // The item passes of the expression parser (internal to zslcParseExpr*).
-#include "zslcTree.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The statement parser: reads the statement lists of procedure bodies and of
 // the nested constructs (if, loops, switch, blocks) into statement nodes.
-#include "zslcToken.h"
-#include "zslcTree.h"
+#include "zslc/zslcToken.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "zslcParseType.h"
 
-#include "zslConstParse.h"
+#include "zsl/zslConstParse.h"
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"
 

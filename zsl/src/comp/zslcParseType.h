@@ -3,9 +3,9 @@
 // with template arguments, array types with their size and element type,
 // and the caret and "ref" qualifiers, as members, locals, parameters, return
 // types and template arguments write them.
-#include "DynArray.h"
-#include "yStr.h"
-#include "zslType.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
+#include "zsl/zslType.h"
 
 class CParseCursor;
 

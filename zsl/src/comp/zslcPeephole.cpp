@@ -1,7 +1,7 @@
 #include "zslcPeephole.h"
 
-#include "zslOpcodes.h"
-#include "zslProgramProcs.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProgramProcs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // before it; last, loops whose short test sits at their head get it at
 // their end. Only the extra-word, pop, push and barrier columns of the
 // opcode table (zslOpcodes.h) are read.
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "zslcPrefixCheck.h"
 
-#include "zslTypeMgr.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 
 #include <cstring>

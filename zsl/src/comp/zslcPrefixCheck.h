@@ -4,8 +4,8 @@
 // kind and type ("m_i", "ms_s", "p_rx", "pv" ...). A violation appends one
 // line to the build's violation list (zslcMessages.h) and does not stop the
 // build; the script system front fails the compile afterwards.
-#include "yStr.h"
-#include "zslType.h"
+#include "yem/yStr.h"
+#include "zsl/zslType.h"
 
 #include <cstdint>
 

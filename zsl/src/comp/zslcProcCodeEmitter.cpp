@@ -1,10 +1,10 @@
 #include "zslcProcCodeEmitter.h"
 
-#include "yArc.h"
-#include "zslCompileError.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslType.h"
+#include "yem/yArc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslType.h"
 #include "zslcMessages.h"
 #include "zslcPeephole.h"
 

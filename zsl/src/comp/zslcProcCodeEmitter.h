@@ -15,9 +15,9 @@
 // silently: the emitter stores the low bits (so positions stay aligned),
 // reports "... exceeds word boundaries" as an internal code-generation error
 // on the line and answers false. The build fails on the first such error.
-#include "yStr.h"
-#include "zslOpcodes.h"
-#include "zslProgramProcs.h"
+#include "yem/yStr.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProgramProcs.h"
 
 #include <cstdint>
 

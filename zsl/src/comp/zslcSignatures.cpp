@@ -1,7 +1,7 @@
 #include "zslcSignatures.h"
 
-#include "yLog.h"
-#include "zslStringMethods.h"
+#include "yem/yLog.h"
+#include "zsl/zslStringMethods.h"
 
 #include <memory>
 

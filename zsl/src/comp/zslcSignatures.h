@@ -4,8 +4,8 @@
 // id picks the instructions in the receiver type's code generator. The ids
 // are internal to the compiler; compiled code never holds them. One table
 // serves every live compiler of the process.
-#include "yStr.h"
-#include "yStrHash.h"
+#include "yem/yStr.h"
+#include "yem/yStrHash.h"
 
 #include <cstdint>
 

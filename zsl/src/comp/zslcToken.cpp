@@ -1,4 +1,4 @@
-#include "zslcToken.h"
+#include "zslc/zslcToken.h"
 
 #include <bitset>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "zslcTree.h"
+#include "zslc/zslcTree.h"
 
 #include <vector>
 

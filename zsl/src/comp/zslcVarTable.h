@@ -8,10 +8,10 @@
 // one NOP placeholder per plain-typed value variable, which the epilogue
 // turns into CRESIMPLEORG/CRESIMPLEORGP when the variable is used by
 // reference.
-#include "DynArray.h"
-#include "yStr.h"
-#include "zslType.h"
-#include "zslcTree.h"
+#include "yem/DynArray.h"
+#include "yem/yStr.h"
+#include "zsl/zslType.h"
+#include "zslc/zslcTree.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // Names, scopes and locals of the variable table.
 #include "zslcVarTable.h"
 
-#include "zslClassDesc.h"
-#include "zslCompileError.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslTypeMgr.h"
 #include "zslcMessages.h"
 #include "zslcPrefixCheck.h"
 #include "zslcProcCodeEmitter.h"

@@ -1,6 +1,6 @@
 #include "win/zslVMErrorBox.h"
 
-#include "zslVMError.h"
+#include "zsl/zslVMError.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "BindBase.zslbind.h"
 #include "BindSpirit.zslbind.h"
-#include "zslVMContext.h"
+#include "zsl/zslVMContext.h"
 
 std::vector<std::string>& BindTestCalls()
 {

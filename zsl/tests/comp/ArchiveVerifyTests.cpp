@@ -2,12 +2,12 @@
 // one- or two-word changes of a compiled script that would let a cell be
 // misused are refused with the procedure named, before anything runs.
 #include "ZslcCompileRig.h"
-#include "tlTempDir.h"
-#include "yLog.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslScriptMethod.h"
-#include "zslSystem.h"
+#include "testing/tlTempDir.h"
+#include "yem/yLog.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslSystem.h"
 
 #include <gtest/gtest.h>
 

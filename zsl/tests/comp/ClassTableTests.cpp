@@ -1,9 +1,9 @@
-#include "comp/zslcClassTable.h"
-#include "comp/zslcParseDecl.h"
-#include "zslCompileError.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zslc/zslcParseDecl.h"
+#include "zslcClassTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "comp/zslcMessages.h"
-#include "zslCompileError.h"
+#include "zsl/zslCompileError.h"
+#include "zslcMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // fallback, the short circuit of && and ||, and what the code does when run.
 #include "ZslcCompileRig.h"
 
-#include "zslClassDesc.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslProgramMethods.h"
-#include "zslTypeMgr.h"
-#include "zslVMError.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // and by what the compiled code does when it runs.
 #include "ZslcCompileRig.h"
 
-#include "zslInstance.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

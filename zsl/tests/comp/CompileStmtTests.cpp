@@ -1,7 +1,7 @@
 #include "ZslcCompileRig.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 

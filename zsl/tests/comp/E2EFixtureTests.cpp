@@ -1,13 +1,13 @@
 // Every script in the e2e fixture folder compiles and runs with exactly
 // the printed output of its ".out" file: optimised, unoptimised, and after
 // a trip through the compiled archive into a fresh script system.
-#include "comp/zslcBuildDriver.h"
-#include "tlTempDir.h"
-#include "zslInterp.h"
-#include "zslProcess.h"
-#include "zslScriptMethod.h"
-#include "zslSystem.h"
-#include "zslVMError.h"
+#include "zslc/zslcBuildDriver.h"
+#include "testing/tlTempDir.h"
+#include "zsl/zslInterp.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslVMError.h"
 #include "ZslcCompileRig.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "comp/zslcGenObject.h"
-#include "comp/zslcProcCodeEmitter.h"
+#include "zslcGenObject.h"
+#include "zslcProcCodeEmitter.h"
 #include "ZslcCompileRig.h"
-#include "zslArrayMethods.h"
-#include "zslClassDesc.h"
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "zslCompileError.h"
-#include "zslOpcodes.h"
+#include "zsl/zslArrayMethods.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslOpcodes.h"
 
 #include <gtest/gtest.h>
 

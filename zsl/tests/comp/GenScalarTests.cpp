@@ -1,9 +1,9 @@
-#include "../ZslAsm.h"
-#include "comp/zslcGenScalar.h"
-#include "comp/zslcProcCodeEmitter.h"
-#include "comp/zslcSignatures.h"
-#include "zslCompileError.h"
-#include "zslType.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslType.h"
+#include "zslcGenScalar.h"
+#include "zslcProcCodeEmitter.h"
+#include "zslcSignatures.h"
+#include "zsltest/ZslAsm.h"
 
 #include <gtest/gtest.h>
 

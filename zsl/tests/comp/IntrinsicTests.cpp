@@ -1,8 +1,8 @@
-#include "../ZslAsm.h"
-#include "comp/zslcIntrinsics.h"
-#include "comp/zslcProcCodeEmitter.h"
-#include "zslCompileError.h"
-#include "zslType.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslType.h"
+#include "zslcIntrinsics.h"
+#include "zslcProcCodeEmitter.h"
+#include "zsltest/ZslAsm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comp/zslcLexer.h"
+#include "zslc/zslcLexer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "comp/zslcParseDecl.h"
-#include "comp/zslcParseExpr.h"
+#include "zslc/zslcParseDecl.h"
+#include "zslcParseExpr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "comp/zslcLexer.h"
-#include "comp/zslcParseCursor.h"
-#include "comp/zslcParseExpr.h"
+#include "zslc/zslcLexer.h"
+#include "zslcParseCursor.h"
+#include "zslcParseExpr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "comp/zslcParseDecl.h"
-#include "comp/zslcParseExpr.h"
-#include "comp/zslcParseStmt.h"
+#include "zslc/zslcParseDecl.h"
+#include "zslcParseExpr.h"
+#include "zslcParseStmt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "comp/zslcTree.h"
+#include "zslc/zslcTree.h"
 
 #include <gtest/gtest.h>
 

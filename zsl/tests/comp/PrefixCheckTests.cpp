@@ -1,8 +1,8 @@
-#include "zslProcess.h"
-#include "zslTypeMgr.h"
-#include "comp/zslcChecks.h"
-#include "comp/zslcMessages.h"
-#include "comp/zslcPrefixCheck.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zslcChecks.h"
+#include "zslcMessages.h"
+#include "zslcPrefixCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "../ZslAsm.h"
-#include "comp/zslcPeephole.h"
-#include "comp/zslcProcCodeEmitter.h"
-#include "tlByteStream.h"
-#include "yArc.h"
-#include "zslCompileError.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zslcPeephole.h"
+#include "zslcProcCodeEmitter.h"
+#include "zsltest/ZslAsm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "comp/zslcSignatures.h"
-#include "zslStringMethods.h"
+#include "zsl/zslStringMethods.h"
+#include "zslcSignatures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "comp/zslcMessages.h"
-#include "comp/zslcPrefixCheck.h"
-#include "comp/zslcProcCodeEmitter.h"
-#include "comp/zslcVarTable.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslTypeMgr.h"
+#include "zslcMessages.h"
+#include "zslcPrefixCheck.h"
+#include "zslcProcCodeEmitter.h"
+#include "zslcVarTable.h"
 
 #include <gtest/gtest.h>
 

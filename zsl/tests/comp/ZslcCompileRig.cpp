@@ -1,14 +1,14 @@
 #include "ZslcCompileRig.h"
 
 #include "ZslPrintCapture.h"
-#include "comp/zslcClassTable.h"
-#include "comp/zslcCompileClass.h"
-#include "comp/zslcParseDecl.h"
-#include "zslOpcodes.h"
-#include "zslProcess.h"
-#include "zslScriptClass.h"
-#include "zslScriptMethod.h"
-#include "zslTypeMgr.h"
+#include "zsl/zslOpcodes.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslTypeMgr.h"
+#include "zslc/zslcParseDecl.h"
+#include "zslcClassTable.h"
+#include "zslcCompileClass.h"
 
 #include <cstring>
 

@@ -3,12 +3,12 @@
 // of every class into a fresh script system's process, without the build
 // driver. Gives the words of single procedures and runs static methods with
 // the printed output captured.
-#include "DynArray.h"
-#include "comp/zslcCompiler.h"
-#include "comp/zslcTree.h"
-#include "zslCompileError.h"
-#include "zslProgramProcs.h"
-#include "zslSystem.h"
+#include "yem/DynArray.h"
+#include "zsl/zslCompileError.h"
+#include "zsl/zslProgramProcs.h"
+#include "zsl/zslSystem.h"
+#include "zslc/zslcTree.h"
+#include "zslcCompiler.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "win/zslVMErrorBox.h"
-#include "zslProcess.h"
-#include "zslVMError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMError.h"
 
 #include <gtest/gtest.h>
 

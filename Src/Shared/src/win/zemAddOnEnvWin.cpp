@@ -1,8 +1,8 @@
 // The program's settings, command line and files for the add-on manager.
 #include "zemAddOnEnv.h"
 
-#include "yCmdLine.h"
-#include "yConfig.h"
+#include "yem/yCmdLine.h"
+#include "yem/yConfig.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "win/zemCmdPlatform.h"
 
-#include "yTimer.h"
-#include "zemCmdLayout.h"
+#include "yem/yTimer.h"
+#include "zem/zemCmdLayout.h"
 
 namespace ZEM {
 

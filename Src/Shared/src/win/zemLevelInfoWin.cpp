@@ -1,4 +1,4 @@
-#include "qorFileChannel.h"
+#include "qor/qorFileChannel.h"
 #include "zemLevelInfo.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "zemMsgKindStats.h"
 
-#include "yTimer.h"
+#include "yem/yTimer.h"
 
 namespace {
 

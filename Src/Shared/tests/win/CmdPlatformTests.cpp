@@ -1,7 +1,7 @@
 #include "win/zemCmdPlatform.h"
-#include "yTimer.h"
-#include "zemCmdChannels.h"
-#include "zemCmdLayout.h"
+#include "yem/yTimer.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
 
 #include <gtest/gtest.h>
 

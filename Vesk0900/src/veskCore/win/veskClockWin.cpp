@@ -1,10 +1,10 @@
 #include "veskCore/veskClock.h"
 
 #include "veskCore/veskConfig.h"
-#include "yLog.h"
-#include "yPlatform.h"
-#include "yProfiler.h"
-#include "yTimer.h"
+#include "yem/yLog.h"
+#include "yem/yPlatform.h"
+#include "yem/yProfiler.h"
+#include "yem/yTimer.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -1,7 +1,7 @@
 #include "veskCore/veskConfig.h"
 
-#include "yConfig.h"
-#include "yLog.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
 
 namespace Vesk {
 

@@ -1,6 +1,6 @@
 #include "veskCore/win/veskD3DXLoader.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 namespace Vesk {
 

@@ -4,8 +4,8 @@
 // "(Reset)", by which a device reset lists what is still alive.
 #include "veskCore/veskDXGStream.h"
 
-#include "yRefPtr.h"
-#include "yStr.h"
+#include "yem/yRefPtr.h"
+#include "yem/yStr.h"
 
 #include <d3d9.h>
 

@@ -5,7 +5,7 @@
 // live.
 #include "veskCore/veskVertexFormats.h"
 
-#include "yRefPtr.h"
+#include "yem/yRefPtr.h"
 
 #include <d3d9.h>
 

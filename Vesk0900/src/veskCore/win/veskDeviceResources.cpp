@@ -9,10 +9,10 @@
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDXGTexture.h"
 
-#include "yFileMap.h"
-#include "yFileOpen.h"
-#include "yLog.h"
-#include "yPlatform.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "yem/yPlatform.h"
 
 #include <cstring>
 

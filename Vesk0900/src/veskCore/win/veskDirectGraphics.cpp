@@ -2,7 +2,7 @@
 
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "yLog.h"
+#include "yem/yLog.h"
 
 namespace Vesk {
 

@@ -7,7 +7,7 @@
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskModule.h"
 
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <d3d9.h>
 

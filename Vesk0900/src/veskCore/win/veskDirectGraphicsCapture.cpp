@@ -1,7 +1,7 @@
 // Screenshots of the device wrapper: render target 0 into an image file.
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
-#include "yImage.h"
+#include "yem/yImage.h"
 
 #include <cstring>
 

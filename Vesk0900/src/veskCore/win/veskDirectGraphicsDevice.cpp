@@ -6,8 +6,8 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskShaderConstsWin.h"
 
-#include "yConfig.h"
-#include "yLog.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include "veskCore/win/veskRenderStateWin.h"
 #include "veskCore/veskRenderStateList.h"
 
-#include "DynArray.h"
+#include "yem/DynArray.h"
 
 #include <d3d9.h>
 

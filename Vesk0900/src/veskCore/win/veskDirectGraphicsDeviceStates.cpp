@@ -4,7 +4,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/win/veskDirectGraphics.h"
 
-#include "yConfig.h"
+#include "yem/yConfig.h"
 
 namespace Vesk {
 

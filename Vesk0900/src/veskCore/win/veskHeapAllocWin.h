@@ -5,7 +5,7 @@
 #include "veskCore/veskHeapAlloc.h"
 #include "veskCore/win/veskDXGBuffer.h"
 
-#include "yRefPtr.h"
+#include "yem/yRefPtr.h"
 
 namespace Vesk {
 

@@ -5,8 +5,8 @@
 // comes next in the ring, rendered count - 1 frames earlier.
 #include "veskCore/win/veskDXGTexture.h"
 
-#include "DynArray.h"
-#include "yRefPtr.h"
+#include "yem/DynArray.h"
+#include "yem/yRefPtr.h"
 
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 // code and fails.
 #include "veskCore/veskDXResult.h"
 
-#include "yRefPtr.h"
+#include "yem/yRefPtr.h"
 
 #include <d3d9.h>
 

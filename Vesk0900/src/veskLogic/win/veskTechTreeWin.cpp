@@ -1,7 +1,7 @@
 // The process's own outputs for the tech-tree reports.
 #include "veskLogic/veskTechTreeMgr.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 namespace Vesk {
 

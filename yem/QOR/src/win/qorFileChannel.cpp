@@ -1,7 +1,7 @@
-#include "qorFileChannel.h"
+#include "qor/qorFileChannel.h"
 
-#include "yFileMap.h"
-#include "yFileOpen.h"
+#include "yem/yFileMap.h"
+#include "yem/yFileOpen.h"
 
 #include <windows.h>
 

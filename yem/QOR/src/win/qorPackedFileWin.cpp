@@ -1,6 +1,6 @@
-#include "qorPackedFile.h"
+#include "qor/qorPackedFile.h"
 
-#include "yPlatform.h"
+#include "yem/yPlatform.h"
 
 CPackedBlockFileChannel::CPackedBlockFileChannel(const char* p_pkPath, bool p_bWrite, uint32_t p_iBlockSize,
                                                  uint32_t p_iMethod)

@@ -1,5 +1,5 @@
-#include "qorFileChannel.h"
-#include "qorUOFWriter.h"
+#include "qor/qorFileChannel.h"
+#include "qor/qorUOFWriter.h"
 
 bool CUOFFileWriter::WriteFile(const YStr& p_krPath, bool p_bCreateNew)
 {

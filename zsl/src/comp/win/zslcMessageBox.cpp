@@ -1,6 +1,6 @@
-#include "comp/win/zslcMessageBox.h"
+#include "win/zslcMessageBox.h"
 
-#include "zslCompileError.h"
+#include "zsl/zslCompileError.h"
 
 #include <windows.h>
 

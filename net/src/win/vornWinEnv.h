@@ -1,9 +1,0 @@
-#pragma once
-// The connection library's services in the program: the process timer, the
-// configuration's codec settings and the transports this build has.
-#include "vornNetEnv.h"
-
-// "TCP" gives the Winsock transport; the other names none yet.
-CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName);
-
-CNetEnv MakeWinNetEnv();

@@ -1,0 +1,31 @@
+#pragma once
+#include "yem/yStr.h"
+
+#include <cstdint>
+
+// Four-character code: the first character in the low byte, so 'abcd' is
+// stored as the bytes 0x61 0x62 0x63 0x64 from the lowest up.
+class CFourCC
+{
+public:
+    CFourCC() = default;
+    CFourCC(uint32_t p_iValue) : m_iValue(p_iValue) {}
+    // Up to four characters; a text that ends earlier leaves the high bytes 0.
+    explicit CFourCC(const char* p_pkText);
+    explicit CFourCC(const YStr& p_krText);
+
+    CFourCC& operator=(uint32_t p_iValue);
+    CFourCC& operator=(const YStr& p_krText);
+
+    uint32_t GetValue() const { return m_iValue; }
+
+    bool operator==(const CFourCC& p_krOther) const = default;
+
+private:
+    uint32_t m_iValue = 0;
+};
+
+static_assert(sizeof(CFourCC) == 4, "a four-character code is one 32-bit word");
+
+// The characters of the code, low byte first, up to the first zero byte.
+YStr FourCCToYStr(CFourCC p_xCode);

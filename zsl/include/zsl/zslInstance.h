@@ -1,0 +1,131 @@
+#pragma once
+// The run-time holder of every script-visible object: a script object, a
+// native object, or a built-in value. A holder owns its storage, borrows a
+// native object, or is a reference standing for another holder's object.
+//
+// A holder that uses storage owned by another holder (a reference, a clone)
+// keeps a link to that holder's life, so an access after the owner died is
+// detected instead of reading freed memory.
+#include "yem/yStr.h"
+#include "zsl/zslIntrospection.h"
+#include "zsl/zslType.h"
+#include "zsl/zslValue.h"
+
+#include <cstdint>
+#include <memory>
+
+class CVMContext;
+class CZSLProcess;
+
+constexpr uint32_t kiInstReference = 0x1;
+constexpr uint32_t kiInstBorrowed = 0x2;
+constexpr uint32_t kiInstOwnsStorage = 0x4;
+constexpr uint32_t kiInstNotReferenceable = 0x8;
+constexpr uint32_t kiInstInvalidationMsg = 0x10;
+constexpr uint32_t kiInstInvalidated = 0x80000000u;
+
+// Selects the reference-mode constructor of an instance class.
+struct CReferenceMode
+{
+};
+inline constexpr CReferenceMode kxReferenceMode{};
+
+class CClassInstance : public CIntrospectionNode
+{
+public:
+    CClassInstance(CZSLProcess* p_pxProcess, int32_t p_iTypeId, uint32_t p_iFlags)
+        : m_pxProcess(p_pxProcess), m_iTypeId(p_iTypeId), m_iFlags(p_iFlags)
+    {
+    }
+    CClassInstance& operator=(const CClassInstance&) = delete;
+    // A reference drops its data; the instance frees nothing itself.
+    ~CClassInstance() override;
+
+    // Introspection.
+    CIntrospectionNode* GetChild(int32_t p_iIndex) override;
+    // The type name; "<uninitialized reference>" without a process.
+    YStr GetName() const override;
+    bool HasValue() const override { return m_iTypeId <= kiTypeBitset; }
+    YStr GetValueText() const override;
+    int32_t NumChildren() const override;
+    YStr GetChildName(int32_t p_iIndex) const override;
+    bool IsPointer() const override { return (m_iFlags & kiInstReference) != 0; }
+
+    // Runs method p_iIndex on the context; false when the class has no such
+    // method.
+    virtual bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) = 0;
+    virtual void Delete(CVMContext* p_pxContext);
+    // A new holder of the same class sharing the data, without referenced
+    // instance. It never owns the storage: only its source frees that.
+    virtual CClassInstance* Clone() const = 0;
+    virtual CClassInstance* GetBasePart() const = 0;
+    virtual CClassInstance* GetMemberHolder(int32_t p_iIndex, CZSLProcess* p_pxProcess) = 0;
+    virtual bool IsNativeInstance() const = 0;
+    virtual bool CarriesNativeObject() const = 0;
+    virtual void OnReleaseData() {}
+
+    // A new reference to the object of p_pxSource (a plain copy for a
+    // holder that is not referenceable); null for null.
+    static CClassInstance* CreateReference(CClassInstance* p_pxSource);
+    // p_pxHolder becomes a reference to the object of p_pxSource.
+    static void RebindReference(CClassInstance* p_pxSource, CClassInstance* p_pxHolder);
+    // An empty reference target; the flags stay.
+    void Reset();
+
+    CClassInstance* GetLastBasePart();
+    // The native object behind the holder; null for an empty or dead
+    // reference and for a chain without a native object.
+    void* GetNativePtr() const;
+    // RaiseIfInvalid, then GetNativePtr; null for null.
+    static void* GetNative(CClassInstance* p_pxInstance, CVMContext* p_pxContext);
+    // Reports error 4 on the context for an invalidated holder with data or
+    // a holder whose storage owner has died; returns whether it did.
+    bool RaiseIfInvalid(CVMContext* p_pxContext) const;
+    // False, and nothing changes, for a holder that owns its storage.
+    bool SetBorrowedPtr(void* p_pNative);
+
+    // Calls method p_iIndex with the arguments (first one on top) on the
+    // context and stores the result word in p_pxResult. False when the
+    // frame could not be opened or script code could not run.
+    bool CallWithArgs(int32_t p_iIndex, const DynArray<CScriptValue>* p_pkArgs, CScriptValue* p_pxResult,
+                      CVMContext& p_rxContext);
+
+    CClassInstance* GetReferenced() const { return m_pxRefInst; }
+    void* GetData() const { return m_pData; }
+    // The data, or null once the holder that owns it has died.
+    void* GetLiveData() const { return IsDangling() ? nullptr : m_pData; }
+    // New storage of the holder's own, or none.
+    void SetData(void* p_pData);
+    // The holder that owns the storage this one uses has been destroyed.
+    bool IsDangling() const;
+
+    CZSLProcess* m_pxProcess;
+    int32_t m_iTypeId;
+    uint32_t m_iFlags;
+    CClassInstance* m_pxRootHolder = nullptr;
+
+protected:
+    // The field copy of Clone.
+    CClassInstance(const CClassInstance& p_krSource);
+
+private:
+    struct CLife
+    {
+        bool m_bAlive = true;
+    };
+    using CLifePtr = std::shared_ptr<CLife>;
+
+    CLifePtr OwnLife() const;
+    // The life that guards this holder's data for a holder sharing it.
+    CLifePtr DataLife() const;
+    void DropData();
+    void ReferTo(CClassInstance* p_pxTarget);
+    // The instance a reference to this one stands for; null when there is
+    // none to refer to.
+    CClassInstance* ReferenceTarget() const;
+
+    CClassInstance* m_pxRefInst = nullptr;
+    void* m_pData = nullptr;
+    mutable CLifePtr m_pxLife;
+    CLifePtr m_pxLink;
+};

@@ -1,9 +1,0 @@
-#pragma once
-// The compiled program of a script process as the runtime, the archive and
-// the compiler share it: method tables with their inherited slots, class
-// constants, constant pools, member slot maps and the procedure table.
-// Descriptors (CClassDesc) hold a CMethodTable `m_xMethods` and a
-// CClassConstList `m_vxConsts`; script class descriptors add a CConstPool.
-#include "zslProgramConsts.h"
-#include "zslProgramMethods.h"
-#include "zslProgramProcs.h"
