@@ -5,12 +5,12 @@ namespace {
 // Beyond this a string buffer's size would not fit its 32-bit header.
 const int32_t kiMostStrCount = 0x7FFFFF00;
 
-void WriteStr(YArc& p_rxArc, const YStr& p_rkStr)
+void WriteStr(YArc& p_rxArc, const YStr& p_krStr)
 {
-    int32_t iCount = p_rkStr.GetLength() + 1;
+    int32_t iCount = p_krStr.GetLength() + 1;
     DoYArc(p_rxArc, iCount);
     // Writing only reads from the buffer.
-    p_rxArc.DoData(const_cast<char*>(p_rkStr.c_str()), static_cast<uint32_t>(iCount));
+    p_rxArc.DoData(const_cast<char*>(p_krStr.c_str()), static_cast<uint32_t>(iCount));
 }
 
 // The buffer grows as bytes arrive, so a damaged count cannot make it huge.

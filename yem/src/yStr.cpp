@@ -312,7 +312,7 @@ YStr::YStr(char p_cChar)
     m_pxBuf->m_iLength = p_cChar != 0 ? 1 : 0;
 }
 
-YStr::YStr(const YStr& p_rkOther) : m_pxBuf(p_rkOther.m_pxBuf)
+YStr::YStr(const YStr& p_krOther) : m_pxBuf(p_krOther.m_pxBuf)
 {
     if (m_pxBuf != nullptr) {
         ++m_pxBuf->m_iRefCount;
@@ -329,10 +329,10 @@ YStr::~YStr()
     ReleaseBuffer(m_pxBuf);
 }
 
-YStr& YStr::operator=(const YStr& p_rkOther)
+YStr& YStr::operator=(const YStr& p_krOther)
 {
     YStrBuffer* pxOld = m_pxBuf;
-    m_pxBuf = p_rkOther.m_pxBuf;
+    m_pxBuf = p_krOther.m_pxBuf;
     if (m_pxBuf != nullptr) {
         ++m_pxBuf->m_iRefCount;
     }
@@ -484,21 +484,21 @@ int32_t YStr::CompareNoCase(const char* p_pkText, int32_t p_iCount) const
     return CompareFolded(Text(), p_pkText, p_iCount);
 }
 
-bool YStr::operator==(const YStr& p_rkOther) const
+bool YStr::operator==(const YStr& p_krOther) const
 {
     const int32_t iLen = GetLength();
-    if (iLen != p_rkOther.GetLength()) {
+    if (iLen != p_krOther.GetLength()) {
         return false;
     }
-    if (iLen == 0 || m_pxBuf == p_rkOther.m_pxBuf) {
+    if (iLen == 0 || m_pxBuf == p_krOther.m_pxBuf) {
         return true;
     }
-    return std::memcmp(Text(), p_rkOther.Text(), static_cast<size_t>(iLen)) == 0;
+    return std::memcmp(Text(), p_krOther.Text(), static_cast<size_t>(iLen)) == 0;
 }
 
-bool YStr::IsGreater(const YStr& p_rkA, const YStr& p_rkB)
+bool YStr::IsGreater(const YStr& p_krA, const YStr& p_krB)
 {
-    return p_rkA.Compare(p_rkB.c_str()) > 0;
+    return p_krA.Compare(p_krB.c_str()) > 0;
 }
 
 // ---- search ----
@@ -622,31 +622,31 @@ YStr YStr::ToLower() const
     return xCopy;
 }
 
-YStr operator+(const YStr& p_rkA, const YStr& p_rkB)
+YStr operator+(const YStr& p_krA, const YStr& p_krB)
 {
-    if (p_rkB.IsEmpty()) {
-        return p_rkA;
+    if (p_krB.IsEmpty()) {
+        return p_krA;
     }
-    if (p_rkA.IsEmpty()) {
-        return p_rkB;
+    if (p_krA.IsEmpty()) {
+        return p_krB;
     }
-    return YStr::Concat(p_rkA.Text(), p_rkA.GetLength(), p_rkB.Text(), p_rkB.GetLength());
+    return YStr::Concat(p_krA.Text(), p_krA.GetLength(), p_krB.Text(), p_krB.GetLength());
 }
 
-YStr operator+(const YStr& p_rkA, const char* p_pkB)
+YStr operator+(const YStr& p_krA, const char* p_pkB)
 {
-    if (p_rkA.IsEmpty()) {
+    if (p_krA.IsEmpty()) {
         return YStr(p_pkB);
     }
-    return YStr::Concat(p_rkA.Text(), p_rkA.GetLength(), p_pkB, TextLen(p_pkB));
+    return YStr::Concat(p_krA.Text(), p_krA.GetLength(), p_pkB, TextLen(p_pkB));
 }
 
-YStr operator+(const char* p_pkA, const YStr& p_rkB)
+YStr operator+(const char* p_pkA, const YStr& p_krB)
 {
-    if (p_rkB.IsEmpty()) {
+    if (p_krB.IsEmpty()) {
         return YStr(p_pkA);
     }
-    return YStr::Concat(p_pkA, TextLen(p_pkA), p_rkB.Text(), p_rkB.GetLength());
+    return YStr::Concat(p_pkA, TextLen(p_pkA), p_krB.Text(), p_krB.GetLength());
 }
 
 // ---- changes in place ----
@@ -684,14 +684,14 @@ void YStr::SetAt(int32_t p_iIndex, char p_cChar)
     m_pxBuf->m_iLength = -1;
 }
 
-YStr& YStr::operator+=(const YStr& p_rkOther)
+YStr& YStr::operator+=(const YStr& p_krOther)
 {
     if (m_pxBuf == nullptr) {
-        return *this = p_rkOther;
+        return *this = p_krOther;
     }
-    if (p_rkOther.m_pxBuf != nullptr) {
+    if (p_krOther.m_pxBuf != nullptr) {
         // Held so that appending a string to itself reads a live buffer.
-        const YStr kxAdded(p_rkOther);
+        const YStr kxAdded(p_krOther);
         AppendChars(kxAdded.Text(), kxAdded.GetLength());
     }
     return *this;

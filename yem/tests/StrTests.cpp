@@ -38,20 +38,20 @@ YStr ZeroLength()
     return YStr("x").Mid(0, 0);
 }
 
-int32_t UnitsOf(const YStr& p_rkStr)
+int32_t UnitsOf(const YStr& p_krStr)
 {
-    return (p_rkStr.GetStrBuffer()->m_iCapacity + 12) / 16;
+    return (p_krStr.GetStrBuffer()->m_iCapacity + 12) / 16;
 }
 
 // The cached length, once computed, must agree with the terminated text.
-void ExpectConsistent(const YStr& p_rkStr)
+void ExpectConsistent(const YStr& p_krStr)
 {
-    const YStrBuffer* pkBuf = p_rkStr.GetStrBuffer();
+    const YStrBuffer* pkBuf = p_krStr.GetStrBuffer();
     if (pkBuf == nullptr) {
         return;
     }
-    ASSERT_LT(p_rkStr.GetLength(), pkBuf->m_iCapacity);
-    EXPECT_EQ(static_cast<size_t>(p_rkStr.GetLength()), std::strlen(p_rkStr.c_str()));
+    ASSERT_LT(p_krStr.GetLength(), pkBuf->m_iCapacity);
+    EXPECT_EQ(static_cast<size_t>(p_krStr.GetLength()), std::strlen(p_krStr.c_str()));
 }
 
 // Array with the two operations Split needs.
@@ -59,9 +59,9 @@ struct StrList
 {
     std::vector<YStr> m_vxItems;
     void SetArraySize(int32_t p_iCount) { m_vxItems.resize(static_cast<size_t>(p_iCount)); }
-    int32_t AddEntry(const YStr& p_rkStr)
+    int32_t AddEntry(const YStr& p_krStr)
     {
-        m_vxItems.push_back(p_rkStr);
+        m_vxItems.push_back(p_krStr);
         return static_cast<int32_t>(m_vxItems.size()) - 1;
     }
     std::vector<std::string> Texts() const
@@ -375,8 +375,8 @@ const SubstringCase kaxSubstringCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StrSubstringTest, testing::ValuesIn(kaxSubstringCases),
-                         [](const testing::TestParamInfo<SubstringCase>& p_rkInfo) {
-                             return std::string(p_rkInfo.param.m_pkName);
+                         [](const testing::TestParamInfo<SubstringCase>& p_krInfo) {
+                             return std::string(p_krInfo.param.m_pkName);
                          });
 
 TEST_F(StrTest, ConcatenationWithAnEmptySideSharesTheOtherBuffer)
@@ -429,8 +429,8 @@ const SearchCase kaxSearchCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StrSearchTest, testing::ValuesIn(kaxSearchCases),
-                         [](const testing::TestParamInfo<SearchCase>& p_rkInfo) {
-                             return std::string(p_rkInfo.param.m_pkName);
+                         [](const testing::TestParamInfo<SearchCase>& p_krInfo) {
+                             return std::string(p_krInfo.param.m_pkName);
                          });
 
 // ---- changes in place ----
@@ -507,8 +507,8 @@ const ChangeCase kaxChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StrChangeTest, testing::ValuesIn(kaxChangeCases),
-                         [](const testing::TestParamInfo<ChangeCase>& p_rkInfo) {
-                             return std::string(p_rkInfo.param.m_pkName);
+                         [](const testing::TestParamInfo<ChangeCase>& p_krInfo) {
+                             return std::string(p_krInfo.param.m_pkName);
                          });
 
 TEST_F(StrTest, AppendingToNullAdoptsTheOtherBuffer)

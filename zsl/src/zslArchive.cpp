@@ -12,14 +12,14 @@ constexpr const char* kpkChannel = "Zsl.Process";
 // A host registers a handful of components; more in a file is damage.
 constexpr uint32_t kiMaxComponents = 1024;
 
-bool ReadComponent(YArc& p_rxArc, const CArchiveComponentList& p_rkComponents)
+bool ReadComponent(YArc& p_rxArc, const CArchiveComponentList& p_krComponents)
 {
     uint32_t iId = 0;
     DoYArc(p_rxArc, iId);
     if (!p_rxArc.IsOpen()) {
         return false;
     }
-    for (CArchiveComponent* pxComponent : p_rkComponents) {
+    for (CArchiveComponent* pxComponent : p_krComponents) {
         // A refusing component has consumed its data from the stream, so
         // the first one with the id decides.
         if (pxComponent != nullptr && pxComponent->GetID() == iId) {
@@ -29,7 +29,7 @@ bool ReadComponent(YArc& p_rxArc, const CArchiveComponentList& p_rkComponents)
     return false;
 }
 
-bool ReadHeader(CZSLProcess& p_rxProcess, YArc& p_rxArc, const CArchiveComponentList& p_rkComponents)
+bool ReadHeader(CZSLProcess& p_rxProcess, YArc& p_rxArc, const CArchiveComponentList& p_krComponents)
 {
     uint32_t iVersion = 0;
     DoYArc(p_rxArc, iVersion);
@@ -40,14 +40,14 @@ bool ReadHeader(CZSLProcess& p_rxProcess, YArc& p_rxArc, const CArchiveComponent
     p_rxProcess.GetLastError().Clear();
     uint32_t iCount = 0;
     DoYArc(p_rxArc, iCount);
-    if (!p_rxArc.IsOpen() || iCount != static_cast<uint32_t>(p_rkComponents.NumEntries()) ||
+    if (!p_rxArc.IsOpen() || iCount != static_cast<uint32_t>(p_krComponents.NumEntries()) ||
         iCount > kiMaxComponents) {
         p_rxProcess.Log(kpkChannel, kiLogError, "binary archive: %u components, the host has %d", iCount,
-                        p_rkComponents.NumEntries());
+                        p_krComponents.NumEntries());
         return false;
     }
     for (uint32_t i = 0; i < iCount; ++i) {
-        if (!ReadComponent(p_rxArc, p_rkComponents)) {
+        if (!ReadComponent(p_rxArc, p_krComponents)) {
             p_rxProcess.Log(kpkChannel, kiLogError, "binary archive: component %u refused", i);
             return false;
         }
@@ -86,7 +86,7 @@ bool CSourceListComponent::DoArc(YArc& p_rxArc)
 
 namespace ZslArchive {
 
-bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_rkComponents)
+bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_krComponents)
 {
     p_rxProcess.GetLastError().Clear();
     YArc xArc;
@@ -97,9 +97,9 @@ bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComp
     }
     uint32_t iVersion = kiVersion;
     DoYArc(xArc, iVersion);
-    uint32_t iCount = static_cast<uint32_t>(p_rkComponents.NumEntries());
+    uint32_t iCount = static_cast<uint32_t>(p_krComponents.NumEntries());
     DoYArc(xArc, iCount);
-    for (CArchiveComponent* pxComponent : p_rkComponents) {
+    for (CArchiveComponent* pxComponent : p_krComponents) {
         if (pxComponent == nullptr) {
             xArc.Drop();
             break;
@@ -118,13 +118,13 @@ bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComp
     return true;
 }
 
-bool Load(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_rkComponents)
+bool Load(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_krComponents)
 {
     YArc xArc;
     if (p_pkFileName == nullptr || !xArc.OpenRead(p_pkFileName)) {
         return false;
     }
-    if (!ReadHeader(p_rxProcess, xArc, p_rkComponents)) {
+    if (!ReadHeader(p_rxProcess, xArc, p_krComponents)) {
         return false;
     }
     if (HoldsProgram(p_rxProcess)) {

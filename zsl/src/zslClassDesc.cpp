@@ -31,10 +31,10 @@ bool CClassMember::DoArc(YArc& p_rxArc)
     return p_rxArc.IsOpen();
 }
 
-int32_t CClassMemberList::FindByName(const YStr& p_rkName) const
+int32_t CClassMemberList::FindByName(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < NumEntries(); ++i) {
-        if ((*this)[i].m_sName == p_rkName) {
+        if ((*this)[i].m_sName == p_krName) {
             return i;
         }
     }
@@ -224,11 +224,11 @@ YStr CClassDesc::GetMemberName(int32_t p_iIndex) const
     return YStr("<?>");
 }
 
-bool CClassDesc::FindMemberInHierarchy(const YStr& p_rkName, bool p_bSearchBases) const
+bool CClassDesc::FindMemberInHierarchy(const YStr& p_krName, bool p_bSearchBases) const
 {
     const CClassDesc* pkClass = this;
     for (int32_t i = 0; i <= kiMaxBaseDepth && pkClass != nullptr; ++i) {
-        if (pkClass->m_vxMembers.FindByName(p_rkName) >= 0) {
+        if (pkClass->m_vxMembers.FindByName(p_krName) >= 0) {
             return true;
         }
         if (!p_bSearchBases) {
@@ -239,14 +239,14 @@ bool CClassDesc::FindMemberInHierarchy(const YStr& p_rkName, bool p_bSearchBases
     return false;
 }
 
-int32_t CClassDesc::FindMemberOrConst(const YStr& p_rkName, const CClassDesc** po_ppkOwner, bool* po_pbConst) const
+int32_t CClassDesc::FindMemberOrConst(const YStr& p_krName, const CClassDesc** po_ppkOwner, bool* po_pbConst) const
 {
     const CClassDesc* pkClass = this;
     for (int32_t i = 0; i <= kiMaxBaseDepth && pkClass != nullptr; ++i) {
-        int32_t iIndex = pkClass->m_vxMembers.FindByName(p_rkName);
+        int32_t iIndex = pkClass->m_vxMembers.FindByName(p_krName);
         bool bConst = false;
         if (iIndex < 0) {
-            iIndex = pkClass->m_vxConsts.FindByName(p_rkName);
+            iIndex = pkClass->m_vxConsts.FindByName(p_krName);
             bConst = true;
         }
         if (iIndex >= 0) {

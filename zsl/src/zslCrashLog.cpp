@@ -34,7 +34,7 @@ YStr FormatCrashTime(const CCrashTime& p_krTime)
                         p_krTime.m_iMillisecond);
 }
 
-bool AppendCrashLog(const char* p_pkPath, const CCrashTime& p_krTime, const YStr& p_rkText)
+bool AppendCrashLog(const char* p_pkPath, const CCrashTime& p_krTime, const YStr& p_krText)
 {
     FILE* pxFile = p_pkPath != nullptr ? yfopen(p_pkPath, "a") : nullptr;
     if (pxFile == nullptr) {
@@ -42,7 +42,7 @@ bool AppendCrashLog(const char* p_pkPath, const CCrashTime& p_krTime, const YStr
     }
     std::fputs("\n", pxFile);
     std::fputs(FormatCrashTime(p_krTime).c_str(), pxFile);
-    std::fputs(p_rkText.c_str(), pxFile);
+    std::fputs(p_krText.c_str(), pxFile);
     yfclose(pxFile);
     return true;
 }

@@ -60,9 +60,9 @@ bool CInstVec3::FromString(const char* p_pkText, Vec3& po_rxValue)
     return bComplete;
 }
 
-bool CInstVec3::FromVectorText(const YStr& p_rkText, Vec3& po_rxValue)
+bool CInstVec3::FromVectorText(const YStr& p_krText, Vec3& po_rxValue)
 {
-    return po_rxValue.FromYStr(p_rkText);
+    return po_rxValue.FromYStr(p_krText);
 }
 
 YStr CInstVec4::FormatValue(const Vec4& p_krValue)

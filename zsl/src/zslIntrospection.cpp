@@ -10,11 +10,11 @@ YStr CIntrospectionNode::GetChildName(int32_t) const
     return YStr();
 }
 
-int32_t CIntrospectionNode::FindChild(const YStr& p_rkName) const
+int32_t CIntrospectionNode::FindChild(const YStr& p_krName) const
 {
     const int32_t iCount = NumChildren();
     for (int32_t i = 0; i < iCount; ++i) {
-        if (GetChildName(i) == p_rkName) {
+        if (GetChildName(i) == p_krName) {
             return i;
         }
     }

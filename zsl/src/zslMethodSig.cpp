@@ -4,20 +4,20 @@
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslTypeMgr.h"
 
-CMethodSignature::CMethodSignature(const YStr& p_rkName, const CTypeRef& p_krParam) : m_sName(p_rkName)
+CMethodSignature::CMethodSignature(const YStr& p_krName, const CTypeRef& p_krParam) : m_sName(p_krName)
 {
     m_vxParams.AddEntry(p_krParam);
 }
 
-CMethodSignature::CMethodSignature(const YStr& p_rkName, const CTypeRef& p_krParam1, const CTypeRef& p_krParam2)
-    : m_sName(p_rkName)
+CMethodSignature::CMethodSignature(const YStr& p_krName, const CTypeRef& p_krParam1, const CTypeRef& p_krParam2)
+    : m_sName(p_krName)
 {
     m_vxParams.AddEntry(p_krParam1);
     m_vxParams.AddEntry(p_krParam2);
 }
 
-CMethodSignature::CMethodSignature(const YStr& p_rkName, const DynArray<CTypeRef>& p_krParams)
-    : m_sName(p_rkName), m_vxParams(p_krParams)
+CMethodSignature::CMethodSignature(const YStr& p_krName, const DynArray<CTypeRef>& p_krParams)
+    : m_sName(p_krName), m_vxParams(p_krParams)
 {
 }
 

@@ -111,7 +111,7 @@ void CZSLProcess::OnInstanceCreated(CClassInstance*, int32_t, CVMContext*)
     // leak report would list every instance ever made.
 }
 
-void CZSLProcess::SetSourceFileName(int32_t p_iRecord, const YStr& p_rkName)
+void CZSLProcess::SetSourceFileName(int32_t p_iRecord, const YStr& p_krName)
 {
     if (p_iRecord < 0) {
         return;
@@ -119,7 +119,7 @@ void CZSLProcess::SetSourceFileName(int32_t p_iRecord, const YStr& p_rkName)
     while (m_vsSourceFiles.NumEntries() <= p_iRecord) {
         m_vsSourceFiles.AddEntry(YStr());
     }
-    m_vsSourceFiles[p_iRecord] = p_rkName;
+    m_vsSourceFiles[p_iRecord] = p_krName;
 }
 
 YStr CZSLProcess::GetSourceFileName(int32_t p_iRecord) const

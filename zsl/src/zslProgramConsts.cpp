@@ -18,10 +18,10 @@ int32_t CClassConstList::Add(const CClassConst& p_krConst, uint8_t p_iFlag)
     return iIndex;
 }
 
-int32_t CClassConstList::FindByName(const YStr& p_rkName) const
+int32_t CClassConstList::FindByName(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < m_vxConsts.NumEntries(); ++i) {
-        if (m_vxConsts[i].m_sName == p_rkName) {
+        if (m_vxConsts[i].m_sName == p_krName) {
             return i;
         }
     }
@@ -88,9 +88,9 @@ int32_t CConstPool::AddValue(const typename INST::ValueType& p_krValue, bool p_b
     return m_vpxEntries.AddEntry(new INST(m_pxProcess, p_krValue));
 }
 
-int32_t CConstPool::AddString(const YStr& p_rkValue, bool p_bAppend)
+int32_t CConstPool::AddString(const YStr& p_krValue, bool p_bAppend)
 {
-    return AddValue<CInstString>(p_rkValue, p_bAppend, [](const YStr& p_krA, const YStr& p_krB) { return p_krA == p_krB; });
+    return AddValue<CInstString>(p_krValue, p_bAppend, [](const YStr& p_krA, const YStr& p_krB) { return p_krA == p_krB; });
 }
 
 int32_t CConstPool::AddVec2(const Vec2& p_krValue, bool p_bAppend)

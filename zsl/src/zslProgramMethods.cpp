@@ -200,46 +200,46 @@ int32_t CMethodTable::FindBySignature(const CMethodSignature& p_krSignature, boo
     return -1;
 }
 
-int32_t CMethodTable::FindMethodIgnoreCase(const YStr& p_rkName) const
+int32_t CMethodTable::FindMethodIgnoreCase(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
         const YStr* pkName = GetSlotName(i);
-        if (GetSlotKind(i) != kiSlotHidden && pkName != nullptr && pkName->CompareNoCase(p_rkName.c_str()) == 0 &&
-            *pkName != p_rkName) {
+        if (GetSlotKind(i) != kiSlotHidden && pkName != nullptr && pkName->CompareNoCase(p_krName.c_str()) == 0 &&
+            *pkName != p_krName) {
             return i;
         }
     }
     return -1;
 }
 
-int32_t CMethodTable::FindMethod(const YStr& p_rkName) const
+int32_t CMethodTable::FindMethod(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
         const YStr* pkName = GetSlotName(i);
-        if (pkName != nullptr && *pkName == p_rkName) {
+        if (pkName != nullptr && *pkName == p_krName) {
             return i;
         }
     }
     return -1;
 }
 
-int32_t CMethodTable::FindOwnMethod(const YStr& p_rkName) const
+int32_t CMethodTable::FindOwnMethod(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < GetSlotCount(); ++i) {
         const CMethodEntry* pkEntry = GetOwnEntry(i);
-        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName == p_rkName) {
+        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName == p_krName) {
             return i;
         }
     }
     return -1;
 }
 
-bool CMethodTable::IsOverloaded(const YStr& p_rkName) const
+bool CMethodTable::IsOverloaded(const YStr& p_krName) const
 {
     int32_t iFound = 0;
     for (int32_t i = 0; i < GetSlotCount() && iFound < 2; ++i) {
         const YStr* pkName = GetSlotName(i);
-        iFound += pkName != nullptr && *pkName == p_rkName ? 1 : 0;
+        iFound += pkName != nullptr && *pkName == p_krName ? 1 : 0;
     }
     return iFound >= 2;
 }

@@ -33,9 +33,9 @@ struct CStringCall
     char Ch(int32_t p_iChar) const { return m_acChar[p_iChar]; }
     int32_t Num(int32_t p_iInt) const { return m_aiInt[p_iInt]; }
 
-    void NewString(const YStr& p_rkText) const
+    void NewString(const YStr& p_krText) const
     {
-        m_rxCall.SetInstance(new CInstString(m_rxCall.GetProcess(), p_rkText));
+        m_rxCall.SetInstance(new CInstString(m_rxCall.GetProcess(), p_krText));
     }
     void ReturnSelf() const { m_rxCall.SetInstance(&m_rxSelf); }
     void SetInt(int32_t p_iValue) const { m_rxCall.SetInt(p_iValue); }
@@ -61,9 +61,9 @@ struct CStringMethod
     StringMethodFn m_pfnRun;
 };
 
-bool IsSingleChar(const YStr& p_rkText, char p_cChar)
+bool IsSingleChar(const YStr& p_krText, char p_cChar)
 {
-    return p_rkText.GetLength() == 1 && p_rkText.GetAt(0) == p_cChar;
+    return p_krText.GetLength() == 1 && p_krText.GetAt(0) == p_cChar;
 }
 
 YStr WithChar(YStr p_sText, char p_cChar)
@@ -84,10 +84,10 @@ YStr WithoutChar(YStr p_sText, char p_cChar)
     return p_sText;
 }
 
-float ToReal(const YStr& p_rkText)
+float ToReal(const YStr& p_krText)
 {
     // A double beyond the float range has no float value: it saturates.
-    const double dValue = std::atof(p_rkText.c_str());
+    const double dValue = std::atof(p_krText.c_str());
     if (dValue > FLT_MAX) {
         return HUGE_VALF;
     }

@@ -36,15 +36,15 @@ void CTypeMgr::RegisterBuiltinTypes()
     InstallBuiltinClassDescs(*this);
 }
 
-int32_t CTypeMgr::RegisterBuiltinType(const YStr& p_rkName, int32_t p_iTypeId)
+int32_t CTypeMgr::RegisterBuiltinType(const YStr& p_krName, int32_t p_iTypeId)
 {
     if (p_iTypeId < 0 || p_iTypeId >= kiFirstWrapperType) {
         return kiTypeNone;
     }
-    return AddEntry(p_rkName, p_iTypeId, nullptr);
+    return AddEntry(p_krName, p_iTypeId, nullptr);
 }
 
-int32_t CTypeMgr::RegisterWrapperType(const YStr& p_rkName, int32_t p_iTypeId)
+int32_t CTypeMgr::RegisterWrapperType(const YStr& p_krName, int32_t p_iTypeId)
 {
     if (p_iTypeId < kiFirstWrapperType || p_iTypeId > kiLastWrapperType) {
         if (m_pxProcess != nullptr) {
@@ -53,14 +53,14 @@ int32_t CTypeMgr::RegisterWrapperType(const YStr& p_rkName, int32_t p_iTypeId)
         }
         return kiTypeNone;
     }
-    return AddEntry(p_rkName, p_iTypeId, nullptr);
+    return AddEntry(p_krName, p_iTypeId, nullptr);
 }
 
-int32_t CTypeMgr::AddScriptType(const YStr& p_rkName, CClassDesc* p_pxDesc)
+int32_t CTypeMgr::AddScriptType(const YStr& p_krName, CClassDesc* p_pxDesc)
 {
     const int32_t iTypeId = kiFirstScriptType + m_vpxScript.NumEntries();
     m_vpxScript.AddEntry(nullptr);
-    return AddEntry(p_rkName, iTypeId, p_pxDesc);
+    return AddEntry(p_krName, iTypeId, p_pxDesc);
 }
 
 bool CTypeMgr::SetClassDesc(int32_t p_iTypeId, CClassDesc* p_pxDesc)
@@ -76,7 +76,7 @@ bool CTypeMgr::SetClassDesc(int32_t p_iTypeId, CClassDesc* p_pxDesc)
     return true;
 }
 
-int32_t CTypeMgr::AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* p_pxDesc)
+int32_t CTypeMgr::AddEntry(const YStr& p_krName, int32_t p_iTypeId, CClassDesc* p_pxDesc)
 {
     int32_t iIndex = 0;
     CEntryTable* pxTable = TableOf(p_iTypeId, iIndex);
@@ -92,19 +92,19 @@ int32_t CTypeMgr::AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* 
         RemoveName(rpxSlot->m_sName, p_iTypeId);
         delete rpxSlot;
     }
-    rpxSlot = new CTypeEntry(p_rkName, p_pxDesc);
-    InsertName(p_rkName, p_iTypeId);
+    rpxSlot = new CTypeEntry(p_krName, p_pxDesc);
+    InsertName(p_krName, p_iTypeId);
     return p_iTypeId;
 }
 
-void CTypeMgr::SetTypePrefix(int32_t p_iTypeId, const YStr& p_rkPrefix)
+void CTypeMgr::SetTypePrefix(int32_t p_iTypeId, const YStr& p_krPrefix)
 {
     int32_t iPos = 0;
     while (iPos < m_vxPrefixes.NumEntries() && m_vxPrefixes[iPos].m_iTypeId < p_iTypeId) {
         ++iPos;
     }
     m_vxPrefixes.InsertEntry(iPos);
-    m_vxPrefixes[iPos].m_sPrefix = p_rkPrefix;
+    m_vxPrefixes[iPos].m_sPrefix = p_krPrefix;
     m_vxPrefixes[iPos].m_iTypeId = p_iTypeId;
 }
 
@@ -195,10 +195,10 @@ CClassDesc* CTypeMgr::GetClassDesc(int32_t p_iTypeId)
     return pkEntry != nullptr ? pkEntry->m_pxDesc : nullptr;
 }
 
-uint32_t CTypeMgr::HashName(const YStr& p_rkName)
+uint32_t CTypeMgr::HashName(const YStr& p_krName)
 {
     uint32_t iHash = 0;
-    for (const char* pkChar = p_rkName.c_str(); *pkChar != 0; ++pkChar) {
+    for (const char* pkChar = p_krName.c_str(); *pkChar != 0; ++pkChar) {
         iHash = 9 * iHash + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*pkChar)));
     }
     return iHash;
@@ -209,10 +209,10 @@ int32_t CTypeMgr::CompareName(const CNameEntry& p_krEntry, const YStr& p_krName)
     return p_krEntry.m_sName.Compare(p_krName.c_str());
 }
 
-int32_t CTypeMgr::FindTypeByName(const YStr& p_rkName) const
+int32_t CTypeMgr::FindTypeByName(const YStr& p_krName) const
 {
-    const CNameBucket& rkBucket = BucketOf(p_rkName);
-    const int32_t iIndex = rkBucket.BinarySearch(p_rkName, &CompareName);
+    const CNameBucket& rkBucket = BucketOf(p_krName);
+    const int32_t iIndex = rkBucket.BinarySearch(p_krName, &CompareName);
     return iIndex >= 0 ? rkBucket[iIndex].m_iTypeId : kiTypeNone;
 }
 
@@ -220,19 +220,19 @@ namespace {
 
 // The scope without its last dotted component; empty when nothing is left
 // before the dot.
-YStr OuterScope(const YStr& p_rkScope)
+YStr OuterScope(const YStr& p_krScope)
 {
-    const int32_t iDot = p_rkScope.FindRev('.');
-    return iDot > 0 ? p_rkScope.Left(iDot) : YStr();
+    const int32_t iDot = p_krScope.FindRev('.');
+    return iDot > 0 ? p_krScope.Left(iDot) : YStr();
 }
 
 }  // namespace
 
-int32_t CTypeMgr::FindTypeInScope(const YStr& p_rkScope, const YStr& p_rkName) const
+int32_t CTypeMgr::FindTypeInScope(const YStr& p_krScope, const YStr& p_krName) const
 {
-    YStr sScope = p_rkScope;
+    YStr sScope = p_krScope;
     for (;;) {
-        const YStr sFull = sScope.IsEmpty() ? p_rkName : sScope + "." + p_rkName;
+        const YStr sFull = sScope.IsEmpty() ? p_krName : sScope + "." + p_krName;
         const int32_t iTypeId = FindTypeByName(sFull);
         if (IsTypeIDValid(iTypeId) || sScope.IsEmpty()) {
             return IsTypeIDValid(iTypeId) ? iTypeId : kiTypeNone;
@@ -253,22 +253,22 @@ bool CTypeMgr::IsHandledByReference(int32_t p_iTypeId) const
     return pkDesc != nullptr && pkDesc->IsHandledByReference();
 }
 
-void CTypeMgr::InsertName(const YStr& p_rkName, int32_t p_iTypeId)
+void CTypeMgr::InsertName(const YStr& p_krName, int32_t p_iTypeId)
 {
-    CNameBucket& rxBucket = BucketOf(p_rkName);
-    const int32_t iIndex = rxBucket.SortedPosition(p_rkName, &CompareName);
-    if (iIndex == rxBucket.NumEntries() || CompareName(rxBucket[iIndex], p_rkName) != 0) {
+    CNameBucket& rxBucket = BucketOf(p_krName);
+    const int32_t iIndex = rxBucket.SortedPosition(p_krName, &CompareName);
+    if (iIndex == rxBucket.NumEntries() || CompareName(rxBucket[iIndex], p_krName) != 0) {
         rxBucket.InsertEntry(iIndex);
-        rxBucket[iIndex].m_sName = p_rkName;
+        rxBucket[iIndex].m_sName = p_krName;
     }
     rxBucket[iIndex].m_iTypeId = p_iTypeId;
 }
 
-void CTypeMgr::RemoveName(const YStr& p_rkName, int32_t p_iTypeId)
+void CTypeMgr::RemoveName(const YStr& p_krName, int32_t p_iTypeId)
 {
     // A name that a later registration took over stays with that type.
-    CNameBucket& rxBucket = BucketOf(p_rkName);
-    const int32_t iIndex = rxBucket.BinarySearch(p_rkName, &CompareName);
+    CNameBucket& rxBucket = BucketOf(p_krName);
+    const int32_t iIndex = rxBucket.BinarySearch(p_krName, &CompareName);
     if (iIndex >= 0 && rxBucket[iIndex].m_iTypeId == p_iTypeId) {
         rxBucket.DeleteEntry(iIndex);
     }

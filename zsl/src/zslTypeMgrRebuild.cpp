@@ -117,26 +117,26 @@ void CTypeMgr::ClearPending()
 
 // ---- source-file records ----
 
-int32_t CTypeMgr::GetClassRecordIndex(const YStr& p_rkFileName)
+int32_t CTypeMgr::GetClassRecordIndex(const YStr& p_krFileName)
 {
     int32_t iIndex = 0;
-    while (iIndex < m_vxSources.NumEntries() && m_vxSources[iIndex].m_sFile.Compare(p_rkFileName.c_str()) != 0) {
+    while (iIndex < m_vxSources.NumEntries() && m_vxSources[iIndex].m_sFile.Compare(p_krFileName.c_str()) != 0) {
         ++iIndex;
     }
     if (iIndex == m_vxSources.NumEntries()) {
         iIndex = m_vxSources.NewEntry();
-        m_vxSources[iIndex].m_sFile = p_rkFileName;
+        m_vxSources[iIndex].m_sFile = p_krFileName;
     }
     m_vxSources[iIndex].m_iTime = 0;
     return iIndex;
 }
 
-bool CTypeMgr::ReadSourceFileTime(const YStr& p_rkFileName, uint64_t& po_riTime)
+bool CTypeMgr::ReadSourceFileTime(const YStr& p_krFileName, uint64_t& po_riTime)
 {
     using namespace std::chrono;
     // 100 ns steps from 1601-01-01 to 1970-01-01.
     constexpr uint64_t kiUnixEpochAsFileTime = 116444736000000000ull;
-    const YStr sMapped = YMapFileName(p_rkFileName.c_str());
+    const YStr sMapped = YMapFileName(p_krFileName.c_str());
     std::error_code xError;
     const std::filesystem::path xPath(sMapped.c_str());
     if (!std::filesystem::is_regular_file(xPath, xError)) {
@@ -152,12 +152,12 @@ bool CTypeMgr::ReadSourceFileTime(const YStr& p_rkFileName, uint64_t& po_riTime)
     return true;
 }
 
-bool CTypeMgr::IsSourceFileUnchanged(const YStr& p_rkFileName) const
+bool CTypeMgr::IsSourceFileUnchanged(const YStr& p_krFileName) const
 {
     for (const CSourceRecord& rkRecord : m_vxSources) {
-        if (rkRecord.m_sFile.Compare(p_rkFileName.c_str()) == 0) {
+        if (rkRecord.m_sFile.Compare(p_krFileName.c_str()) == 0) {
             uint64_t iTime = 0;
-            return ReadSourceFileTime(p_rkFileName, iTime) && iTime == rkRecord.m_iTime;
+            return ReadSourceFileTime(p_krFileName, iTime) && iTime == rkRecord.m_iTime;
         }
     }
     return false;
@@ -169,13 +169,13 @@ void SortFileNames(DynArray<YStr>& p_rvsFiles)
               [](const YStr& p_krA, const YStr& p_krB) { return p_krA.CompareNoCase(p_krB.c_str()) < 0; });
 }
 
-int32_t FindSortedFileName(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName)
+int32_t FindSortedFileName(const DynArray<YStr>& p_krFiles, const YStr& p_krName)
 {
     int32_t iLow = 0;
-    int32_t iHigh = p_rkFiles.NumEntries();
+    int32_t iHigh = p_krFiles.NumEntries();
     while (iLow < iHigh) {
         const int32_t iMid = iLow + (iHigh - iLow) / 2;
-        const int32_t iCmp = p_rkFiles[iMid].CompareNoCase(p_rkName.c_str());
+        const int32_t iCmp = p_krFiles[iMid].CompareNoCase(p_krName.c_str());
         if (iCmp == 0) {
             return iMid;
         }
@@ -201,10 +201,10 @@ void CTypeMgr::AddChangedSourceFiles(DynArray<YStr>& p_rvsFiles) const
     }
 }
 
-int32_t CTypeMgr::UpdateSourceTimes(const DynArray<YStr>& p_rkFiles)
+int32_t CTypeMgr::UpdateSourceTimes(const DynArray<YStr>& p_krFiles)
 {
     for (CSourceRecord& rxRecord : m_vxSources) {
-        for (const YStr& rkFile : p_rkFiles) {
+        for (const YStr& rkFile : p_krFiles) {
             if (rxRecord.m_sFile.CompareNoCase(rkFile.c_str()) == 0) {
                 uint64_t iTime = 0;
                 rxRecord.m_iTime = ReadSourceFileTime(rxRecord.m_sFile, iTime) ? iTime : 0;

@@ -31,7 +31,7 @@ void Terminate(const CVMMonitor& p_krMonitor)
     }
 }
 
-void ShowOrEnd(const CVMMonitor& p_krMonitor, const YStr& p_rkText, bool p_bFatal)
+void ShowOrEnd(const CVMMonitor& p_krMonitor, const YStr& p_krText, bool p_bFatal)
 {
     const auto pfnBox = p_krMonitor.m_bShowMessageBoxes ? p_krMonitor.m_xHooks.m_pfnShowBox : nullptr;
     if (pfnBox == nullptr) {
@@ -41,10 +41,10 @@ void ShowOrEnd(const CVMMonitor& p_krMonitor, const YStr& p_rkText, bool p_bFata
         return;
     }
     if (!p_bFatal) {
-        pfnBox(p_rkText.c_str(), "ZSL VM Error!", false);
+        pfnBox(p_krText.c_str(), "ZSL VM Error!", false);
         return;
     }
-    if (!pfnBox(p_rkText.c_str(), "ZSL VM Error! Continue?", true)) {
+    if (!pfnBox(p_krText.c_str(), "ZSL VM Error! Continue?", true)) {
         Terminate(p_krMonitor);
     }
 }

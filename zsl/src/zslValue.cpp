@@ -47,9 +47,9 @@ CScriptValue::CScriptValue(int32_t p_iX, int32_t p_iY)
     TakeOwned(new CInstPoint(nullptr, YPnt(p_iX, p_iY)));
 }
 
-CScriptValue::CScriptValue(const YStr& p_rkText)
+CScriptValue::CScriptValue(const YStr& p_krText)
 {
-    TakeOwned(new CInstString(nullptr, p_rkText));
+    TakeOwned(new CInstString(nullptr, p_krText));
 }
 
 CScriptValue::CScriptValue(const CScriptValue& p_krOther)

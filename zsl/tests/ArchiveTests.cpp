@@ -70,11 +70,11 @@ CArchiveComponentList NoComponents()
     return CArchiveComponentList();
 }
 
-std::vector<uint8_t> ReadDecompressed(const std::string& p_rkFile)
+std::vector<uint8_t> ReadDecompressed(const std::string& p_krFile)
 {
     YArc xArc;
     std::vector<uint8_t> viBytes;
-    if (!xArc.OpenRead(p_rkFile.c_str())) {
+    if (!xArc.OpenRead(p_krFile.c_str())) {
         return viBytes;
     }
     uint8_t iByte = 0;
@@ -84,10 +84,10 @@ std::vector<uint8_t> ReadDecompressed(const std::string& p_rkFile)
     return viBytes;
 }
 
-std::vector<uint8_t> ReadRaw(const std::string& p_rkFile)
+std::vector<uint8_t> ReadRaw(const std::string& p_krFile)
 {
     std::vector<uint8_t> viBytes;
-    if (FILE* pxFile = std::fopen(p_rkFile.c_str(), "rb")) {
+    if (FILE* pxFile = std::fopen(p_krFile.c_str(), "rb")) {
         int iByte = 0;
         while ((iByte = std::fgetc(pxFile)) != EOF) {
             viBytes.push_back(static_cast<uint8_t>(iByte));
@@ -97,20 +97,20 @@ std::vector<uint8_t> ReadRaw(const std::string& p_rkFile)
     return viBytes;
 }
 
-void WriteRaw(const std::string& p_rkFile, const std::vector<uint8_t>& p_rkBytes)
+void WriteRaw(const std::string& p_krFile, const std::vector<uint8_t>& p_krBytes)
 {
-    FILE* pxFile = std::fopen(p_rkFile.c_str(), "wb");
+    FILE* pxFile = std::fopen(p_krFile.c_str(), "wb");
     ASSERT_NE(pxFile, nullptr);
-    if (!p_rkBytes.empty()) {
-        std::fwrite(p_rkBytes.data(), 1, p_rkBytes.size(), pxFile);
+    if (!p_krBytes.empty()) {
+        std::fwrite(p_krBytes.data(), 1, p_krBytes.size(), pxFile);
     }
     std::fclose(pxFile);
 }
 
-uint32_t WordAt(const std::vector<uint8_t>& p_rkBytes, size_t p_iPos)
+uint32_t WordAt(const std::vector<uint8_t>& p_krBytes, size_t p_iPos)
 {
-    return static_cast<uint32_t>(p_rkBytes[p_iPos]) | (static_cast<uint32_t>(p_rkBytes[p_iPos + 1]) << 8) |
-           (static_cast<uint32_t>(p_rkBytes[p_iPos + 2]) << 16) | (static_cast<uint32_t>(p_rkBytes[p_iPos + 3]) << 24);
+    return static_cast<uint32_t>(p_krBytes[p_iPos]) | (static_cast<uint32_t>(p_krBytes[p_iPos + 1]) << 8) |
+           (static_cast<uint32_t>(p_krBytes[p_iPos + 2]) << 16) | (static_cast<uint32_t>(p_krBytes[p_iPos + 3]) << 24);
 }
 
 class ArchiveTest : public ::testing::Test

@@ -375,10 +375,10 @@ protected:
         xArc.Close();
         return xStream.m_viBytes;
     }
-    // Reads p_rkBytes into p_rxArray; whether the archive stayed intact.
-    bool Read(CInstArray& p_rxArray, const std::vector<uint8_t>& p_rkBytes)
+    // Reads p_krBytes into p_rxArray; whether the archive stayed intact.
+    bool Read(CInstArray& p_rxArray, const std::vector<uint8_t>& p_krBytes)
     {
-        tltest::ByteStream xStream(p_rkBytes);
+        tltest::ByteStream xStream(p_krBytes);
         YArc xArc;
         EXPECT_TRUE(xArc.OpenRead(&xStream));
         std::unique_ptr<CInstNativPtr> pxArc(CInstNativPtr::NewBorrowed(&m_xProcess, &xArc));
@@ -496,10 +496,10 @@ protected:
         }
         return sText;
     }
-    // Runs p_rkCode as a static method with p_pxArray in parameter 0.
-    bool Run(const std::string& p_rkCode, CInstArray* p_pxArray)
+    // Runs p_krCode as a static method with p_pxArray in parameter 0.
+    bool Run(const std::string& p_krCode, CInstArray* p_pxArray)
     {
-        if (!m_xMain.AddMethod(3, p_rkCode)) {
+        if (!m_xMain.AddMethod(3, p_krCode)) {
             return false;
         }
         m_rxCtx.m_xStack.Clear();

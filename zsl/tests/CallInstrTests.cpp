@@ -65,9 +65,9 @@ protected:
         m_xK.AddMethod(3, "PUSH 3; IPRINT; RET", false);
     }
 
-    bool Run(const std::string& p_rkSource, std::initializer_list<VMCell> p_kArgs = {})
+    bool Run(const std::string& p_krSource, std::initializer_list<VMCell> p_kArgs = {})
     {
-        if (!m_xMain.AddMethod(3, p_rkSource)) {
+        if (!m_xMain.AddMethod(3, p_krSource)) {
             ADD_FAILURE() << "program does not assemble";
             return false;
         }

@@ -33,9 +33,9 @@ class InterpTest : public ::testing::Test
 protected:
     void SetUp() override { m_xProcess.GetMonitor().m_bExceptionsDisabled = true; }
 
-    bool Run(const std::string& p_rkSource)
+    bool Run(const std::string& p_krSource)
     {
-        if (!m_xClass.AddMethod(3, p_rkSource)) {
+        if (!m_xClass.AddMethod(3, p_krSource)) {
             ADD_FAILURE() << "program does not assemble";
             return false;
         }

@@ -82,14 +82,14 @@ protected:
         return Render(p_rxSelf, pkInfo->m_iResultType, rxStack.PopDW());
     }
 
-    std::string Render(const CInstString& p_rkSelf, int32_t p_iResultType, VMCell p_iCell)
+    std::string Render(const CInstString& p_krSelf, int32_t p_iResultType, VMCell p_iCell)
     {
         if (p_iCell == kiSentinel) {
             return "-";
         }
         switch (p_iResultType) {
         case kiTypeString: {
-            if (p_iCell == CellFromPointer(&p_rkSelf)) {
+            if (p_iCell == CellFromPointer(&p_krSelf)) {
                 return "self";
             }
             std::unique_ptr<CClassInstance> pxNew(PointerFromCell<CClassInstance>(p_iCell));

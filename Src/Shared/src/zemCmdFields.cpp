@@ -10,11 +10,11 @@ namespace {
 // Beyond this a string buffer's size would not fit its 32-bit header.
 constexpr uint32_t kiMostTextChars = 0x7FFFFF00;
 
-void WriteTextBody(YArc& p_rxArc, const YStr& p_rksText, uint32_t p_iChars)
+void WriteTextBody(YArc& p_rxArc, const YStr& p_krsText, uint32_t p_iChars)
 {
     // Writing only reads from the buffer; the zero follows the characters
     // kept, also when a short text is cut.
-    p_rxArc.DoData(const_cast<char*>(p_rksText.c_str()), p_iChars);
+    p_rxArc.DoData(const_cast<char*>(p_krsText.c_str()), p_iChars);
     char cZero = 0;
     p_rxArc.DoData(&cZero, 1);
 }

@@ -70,7 +70,7 @@ public:
     // False, and the record unchanged, unless the text starts with "CAM;"
     // and holds at least thirteen ";"-ended numbers.
     bool ImportText(const char* p_pkText);
-    bool ImportText(const YStr& p_rkText) { return ImportText(p_rkText.c_str()); }
+    bool ImportText(const YStr& p_krText) { return ImportText(p_krText.c_str()); }
 
     Vec3 m_vEye{0.0f, 0.0f, 0.0f};
     Vec3 m_vLookAt{1.0f, 0.0f, 0.0f};

@@ -23,26 +23,26 @@ struct CStatement
     std::vector<std::string> m_vsArgs;
 };
 
-std::string Trim(const std::string& p_rkText)
+std::string Trim(const std::string& p_krText)
 {
     size_t iBegin = 0;
-    size_t iEnd = p_rkText.size();
-    while (iBegin < iEnd && std::isspace(static_cast<unsigned char>(p_rkText[iBegin]))) {
+    size_t iEnd = p_krText.size();
+    while (iBegin < iEnd && std::isspace(static_cast<unsigned char>(p_krText[iBegin]))) {
         ++iBegin;
     }
-    while (iEnd > iBegin && std::isspace(static_cast<unsigned char>(p_rkText[iEnd - 1]))) {
+    while (iEnd > iBegin && std::isspace(static_cast<unsigned char>(p_krText[iEnd - 1]))) {
         --iEnd;
     }
-    return p_rkText.substr(iBegin, iEnd - iBegin);
+    return p_krText.substr(iBegin, iEnd - iBegin);
 }
 
-std::vector<std::string> Split(const std::string& p_rkText, char p_cSeparator)
+std::vector<std::string> Split(const std::string& p_krText, char p_cSeparator)
 {
     std::vector<std::string> vsParts;
     size_t iStart = 0;
-    for (size_t i = 0; i <= p_rkText.size(); ++i) {
-        if (i == p_rkText.size() || p_rkText[i] == p_cSeparator) {
-            vsParts.push_back(Trim(p_rkText.substr(iStart, i - iStart)));
+    for (size_t i = 0; i <= p_krText.size(); ++i) {
+        if (i == p_krText.size() || p_krText[i] == p_cSeparator) {
+            vsParts.push_back(Trim(p_krText.substr(iStart, i - iStart)));
             iStart = i + 1;
         }
     }
@@ -65,13 +65,13 @@ bool TakeLabels(std::string& p_rsText, int32_t p_iAddress, std::map<std::string,
     return true;
 }
 
-bool ParseStatement(const std::string& p_rkText, int32_t p_iLine, CStatement& po_rxStatement)
+bool ParseStatement(const std::string& p_krText, int32_t p_iLine, CStatement& po_rxStatement)
 {
     po_rxStatement.m_iLine = p_iLine;
-    const size_t iSpace = p_rkText.find_first_of(" \t");
-    po_rxStatement.m_sMnemonic = p_rkText.substr(0, iSpace);
+    const size_t iSpace = p_krText.find_first_of(" \t");
+    po_rxStatement.m_sMnemonic = p_krText.substr(0, iSpace);
     if (iSpace != std::string::npos) {
-        po_rxStatement.m_vsArgs = Split(p_rkText.substr(iSpace + 1), ',');
+        po_rxStatement.m_vsArgs = Split(p_krText.substr(iSpace + 1), ',');
     }
     for (const std::string& krArg : po_rxStatement.m_vsArgs) {
         if (krArg.empty()) {
@@ -87,16 +87,16 @@ int32_t StatementLength(const CStatement& p_krStatement)
     return iOpcode < 0 ? 1 : GetInstructionLength(static_cast<uint32_t>(iOpcode));
 }
 
-bool ParseNumber(const std::string& p_rkText, const std::map<std::string, int32_t>& p_krLabels, uint32_t& po_riValue)
+bool ParseNumber(const std::string& p_krText, const std::map<std::string, int32_t>& p_krLabels, uint32_t& po_riValue)
 {
-    const auto xLabel = p_krLabels.find(p_rkText);
+    const auto xLabel = p_krLabels.find(p_krText);
     if (xLabel != p_krLabels.end()) {
         po_riValue = static_cast<uint32_t>(xLabel->second);
         return true;
     }
-    const char* pkText = p_rkText.c_str();
+    const char* pkText = p_krText.c_str();
     char* pkEnd = nullptr;
-    if (p_rkText.find('.') != std::string::npos) {
+    if (p_krText.find('.') != std::string::npos) {
         const float fValue = std::strtof(pkText, &pkEnd);
         std::memcpy(&po_riValue, &fValue, sizeof po_riValue);
         return *pkEnd == '\0' || std::strcmp(pkEnd, "f") == 0;
@@ -149,13 +149,13 @@ bool Encode(const CStatement& p_krStatement, const std::map<std::string, int32_t
 
 }  // namespace
 
-bool Assemble(const std::string& p_rkSource, std::vector<uint32_t>& po_rviWords, std::string& po_rsError)
+bool Assemble(const std::string& p_krSource, std::vector<uint32_t>& po_rviWords, std::string& po_rsError)
 {
     po_rviWords.clear();
     std::map<std::string, int32_t> xLabels;
     std::vector<CStatement> vxStatements;
     int32_t iAddress = 0;
-    const std::vector<std::string> vsLines = Split(p_rkSource, '\n');
+    const std::vector<std::string> vsLines = Split(p_krSource, '\n');
     for (size_t iLine = 0; iLine < vsLines.size(); ++iLine) {
         const std::string sCode = vsLines[iLine].substr(0, vsLines[iLine].find('#'));
         for (std::string sText : Split(sCode, ';')) {
@@ -186,11 +186,11 @@ bool Assemble(const std::string& p_rkSource, std::vector<uint32_t>& po_rviWords,
     return true;
 }
 
-std::vector<uint32_t> Asm(const std::string& p_rkSource)
+std::vector<uint32_t> Asm(const std::string& p_krSource)
 {
     std::vector<uint32_t> viWords;
     std::string sError;
-    if (!Assemble(p_rkSource, viWords, sError)) {
+    if (!Assemble(p_krSource, viWords, sError)) {
         std::fprintf(stderr, "assembler: %s\n", sError.c_str());
     }
     return viWords;
@@ -228,11 +228,11 @@ void CAsmClass::AddMember(const char* p_pkName, int32_t p_iTypeId, int32_t p_iQu
     m_pxDesc->LayoutMembers();
 }
 
-bool CAsmClass::AddMethod(int32_t p_iSlot, const std::string& p_rkSource, bool p_bStatic)
+bool CAsmClass::AddMethod(int32_t p_iSlot, const std::string& p_krSource, bool p_bStatic)
 {
     std::vector<uint32_t> viWords;
     std::string sError;
-    if (!Assemble(p_rkSource, viWords, sError)) {
+    if (!Assemble(p_krSource, viWords, sError)) {
         std::fprintf(stderr, "assembler: %s\n", sError.c_str());
         return false;
     }

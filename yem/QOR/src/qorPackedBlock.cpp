@@ -155,11 +155,11 @@ bool CPackedBlockChannel::LoadBlock(uint8_t* po_pTarget)
 
 // The stored bytes of a block, read from the file position; the packed
 // size was checked against the file at opening.
-bool CPackedBlockChannel::ReadStored(const CBlock& p_rkBlock, uint8_t* po_pTarget)
+bool CPackedBlockChannel::ReadStored(const CBlock& p_krBlock, uint8_t* po_pTarget)
 {
-    const int32_t iPacked = static_cast<int32_t>(p_rkBlock.m_iPacked);
+    const int32_t iPacked = static_cast<int32_t>(p_krBlock.m_iPacked);
     return m_pxFile->Read(po_pTarget, iPacked) == iPacked &&
-           (m_iVersion < 2 || iPacked == 0 || YCrc32(po_pTarget, iPacked) == p_rkBlock.m_iCrc);
+           (m_iVersion < 2 || iPacked == 0 || YCrc32(po_pTarget, iPacked) == p_krBlock.m_iCrc);
 }
 
 bool CPackedBlockChannel::LoadStored(CBlock& p_rxBlock, uint8_t* po_pTarget)

@@ -105,7 +105,7 @@ private:
     // Into po_pTarget when given (the block is then not kept), else into
     // the block's own buffer.
     bool LoadBlock(uint8_t* po_pTarget);
-    bool ReadStored(const CBlock& p_rkBlock, uint8_t* po_pTarget);
+    bool ReadStored(const CBlock& p_krBlock, uint8_t* po_pTarget);
     bool LoadStored(CBlock& p_rxBlock, uint8_t* po_pTarget);
     bool LoadPacked(CBlock& p_rxBlock, uint8_t* po_pTarget);
     bool PackBlock(CBlock& p_rxBlock);

@@ -38,11 +38,11 @@ public:
     // On a gz file, after the add-on file mapping. Plain files read as they
     // are. Level -1 writes at 2, others are clamped to 0..9.
     bool OpenRead(const char* p_pkFileName);
-    bool OpenRead(const YStr& p_rkFileName) { return OpenRead(p_rkFileName.c_str()); }
+    bool OpenRead(const YStr& p_krFileName) { return OpenRead(p_krFileName.c_str()); }
     bool OpenWrite(const char* p_pkFileName, int32_t p_iLevel = -1);
-    bool OpenWrite(const YStr& p_rkFileName, int32_t p_iLevel = -1)
+    bool OpenWrite(const YStr& p_krFileName, int32_t p_iLevel = -1)
     {
-        return OpenWrite(p_rkFileName.c_str(), p_iLevel);
+        return OpenWrite(p_krFileName.c_str(), p_iLevel);
     }
 
     // Moves p_iCount bytes in the archive's direction; returns the bytes

@@ -61,10 +61,10 @@ public:
     YStr() = default;
     YStr(const char* p_pkText);
     explicit YStr(char p_cChar);
-    YStr(const YStr& p_rkOther);
+    YStr(const YStr& p_krOther);
     YStr(YStr&& p_rxOther) noexcept;
     ~YStr();
-    YStr& operator=(const YStr& p_rkOther);
+    YStr& operator=(const YStr& p_krOther);
     YStr& operator=(YStr&& p_rxOther) noexcept;
     YStr& operator=(const char* p_pkText);
     void Empty();
@@ -83,14 +83,14 @@ public:
     int32_t Compare(const char* p_pkText, int32_t p_iCount) const;
     int32_t CompareNoCase(const char* p_pkText) const;
     int32_t CompareNoCase(const char* p_pkText, int32_t p_iCount) const;
-    bool operator==(const YStr& p_rkOther) const;
-    bool operator!=(const YStr& p_rkOther) const { return !(*this == p_rkOther); }
+    bool operator==(const YStr& p_krOther) const;
+    bool operator!=(const YStr& p_krOther) const { return !(*this == p_krOther); }
     bool operator==(const char* p_pkText) const { return Compare(p_pkText) == 0; }
     bool operator!=(const char* p_pkText) const { return Compare(p_pkText) != 0; }
-    bool operator<(const YStr& p_rkOther) const { return Compare(p_rkOther.c_str()) < 0; }
-    bool operator<=(const YStr& p_rkOther) const { return Compare(p_rkOther.c_str()) < 1; }
-    bool operator>=(const YStr& p_rkOther) const { return Compare(p_rkOther.c_str()) >= 0; }
-    static bool IsGreater(const YStr& p_rkA, const YStr& p_rkB);
+    bool operator<(const YStr& p_krOther) const { return Compare(p_krOther.c_str()) < 0; }
+    bool operator<=(const YStr& p_krOther) const { return Compare(p_krOther.c_str()) < 1; }
+    bool operator>=(const YStr& p_krOther) const { return Compare(p_krOther.c_str()) >= 0; }
+    static bool IsGreater(const YStr& p_krA, const YStr& p_krB);
 
     // Archive form (yArc.h).
     void DoYArc(YArc& p_rxArc);
@@ -111,7 +111,7 @@ public:
     YStr ToLower() const;
 
     void SetAt(int32_t p_iIndex, char p_cChar);
-    YStr& operator+=(const YStr& p_rkOther);
+    YStr& operator+=(const YStr& p_krOther);
     YStr& operator+=(char p_cChar);
     void Append(const char* p_pkText);
     int32_t Insert(int32_t p_iIndex, char p_cChar);
@@ -139,17 +139,17 @@ public:
         kxSource.SplitTo(&AddTo<TArray>, &po_rxArray, p_pkSeparators, p_bSkipEmpty);
     }
 
-    friend YStr operator+(const YStr& p_rkA, const YStr& p_rkB);
-    friend YStr operator+(const YStr& p_rkA, const char* p_pkB);
-    friend YStr operator+(const char* p_pkA, const YStr& p_rkB);
+    friend YStr operator+(const YStr& p_krA, const YStr& p_krB);
+    friend YStr operator+(const YStr& p_krA, const char* p_pkB);
+    friend YStr operator+(const char* p_pkA, const YStr& p_krB);
 
 private:
-    using AddFunc = void (*)(void* p_pArray, const YStr& p_rkPiece);
+    using AddFunc = void (*)(void* p_pArray, const YStr& p_krPiece);
 
     template <class TArray>
-    static void AddTo(void* p_pArray, const YStr& p_rkPiece)
+    static void AddTo(void* p_pArray, const YStr& p_krPiece)
     {
-        static_cast<TArray*>(p_pArray)->AddEntry(p_rkPiece);
+        static_cast<TArray*>(p_pArray)->AddEntry(p_krPiece);
     }
 
     static YStr FromChars(const char* p_pkText, int64_t p_iCount);

@@ -31,7 +31,7 @@ public:
     // "ScFL" in file order.
     static constexpr uint32_t kiID = 0x4C466353;
 
-    explicit CSourceListComponent(const DynArray<YStr>& p_rkFiles) : m_vsFiles(p_rkFiles) {}
+    explicit CSourceListComponent(const DynArray<YStr>& p_krFiles) : m_vsFiles(p_krFiles) {}
 
     uint32_t GetID() const override { return kiID; }
     // Reading accepts only the same names in the same order.
@@ -50,7 +50,7 @@ constexpr int32_t kiGzLevel = 2;
 
 // Writes the version, the components and the process's program. False when
 // the file cannot be created or written.
-bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_rkComponents);
+bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_krComponents);
 
 // Reads an archive into a process that has its native classes registered and
 // no program yet (one that holds a program is reset before the program part
@@ -58,5 +58,5 @@ bool Save(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComp
 // a component (process untouched), or when the program part was compiled
 // against other native classes, is damaged or truncated (process reset to an
 // empty program; the last error tells why).
-bool Load(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_rkComponents);
+bool Load(CZSLProcess& p_rxProcess, const char* p_pkFileName, const CArchiveComponentList& p_krComponents);
 }  // namespace ZslArchive

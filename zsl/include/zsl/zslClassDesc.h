@@ -37,7 +37,7 @@ class CClassMemberList : public DynArray<CClassMember>
 {
 public:
     // The first member of that name (case-sensitive); -1.
-    int32_t FindByName(const YStr& p_rkName) const;
+    int32_t FindByName(const YStr& p_krName) const;
     bool operator==(const CClassMemberList& p_krOther) const;
     // int32 count, then each member; a damaged count drops the archive.
     bool DoArc(YArc& p_rxArc);
@@ -88,10 +88,10 @@ public:
     int32_t GetMemberCount() const { return m_iInheritedMembers + m_vxMembers.NumEntries(); }
     // "<?>" for an index that no class of the chain has.
     YStr GetMemberName(int32_t p_iIndex) const;
-    bool FindMemberInHierarchy(const YStr& p_rkName, bool p_bSearchBases) const;
+    bool FindMemberInHierarchy(const YStr& p_krName, bool p_bSearchBases) const;
     // The index within the owner's own members or constants; -1 when no
     // class of the chain has the name.
-    int32_t FindMemberOrConst(const YStr& p_rkName, const CClassDesc** po_ppkOwner, bool* po_pbConst) const;
+    int32_t FindMemberOrConst(const YStr& p_krName, const CClassDesc** po_ppkOwner, bool* po_pbConst) const;
 
     // Removes the procedures of the method table from the process.
     void RemoveProcedures();

@@ -52,9 +52,9 @@ public:
     void Report(uint32_t p_iFlags) const;
 
     const YStr& GetMessage() const { return m_sMessage; }
-    void SetMessage(const YStr& p_rkMessage) { m_sMessage = p_rkMessage; }
+    void SetMessage(const YStr& p_krMessage) { m_sMessage = p_krMessage; }
     const YStr& GetFileName() const { return m_sFileName; }
-    void SetFileName(const YStr& p_rkFileName) { m_sFileName = p_rkFileName; }
+    void SetFileName(const YStr& p_krFileName) { m_sFileName = p_krFileName; }
     bool HasError() const { return !m_sMessage.IsEmpty(); }
     void Clear() { m_sMessage.Empty(); }
 

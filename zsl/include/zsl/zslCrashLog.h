@@ -24,4 +24,4 @@ CCrashTime GetLocalCrashTime();
 YStr FormatCrashTime(const CCrashTime& p_krTime);
 // Appends "\n", the stamp and the text; false when the file cannot be
 // opened (the report goes on without it).
-bool AppendCrashLog(const char* p_pkPath, const CCrashTime& p_krTime, const YStr& p_rkText);
+bool AppendCrashLog(const char* p_pkPath, const CCrashTime& p_krTime, const YStr& p_krText);

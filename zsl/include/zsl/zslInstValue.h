@@ -110,7 +110,7 @@ public:
     static YStr FormatValue(const Vec3& p_krValue);
     static bool FromString(const char* p_pkText, Vec3& po_rxValue);
     // "[x y z]", "[x,y,z]", "x y z" or "x,y,z": the vector text of scripts.
-    static bool FromVectorText(const YStr& p_rkText, Vec3& po_rxValue);
+    static bool FromVectorText(const YStr& p_krText, Vec3& po_rxValue);
 };
 
 class CInstVec4 : public CInstValueT<Vec4, kiTypeVec4, CInstVec4>

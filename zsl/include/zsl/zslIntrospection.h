@@ -20,7 +20,7 @@ public:
     // The node refers to an object owned elsewhere.
     virtual bool IsPointer() const { return false; }
     // Index of the first child with that name, -1 when none has it.
-    virtual int32_t FindChild(const YStr& p_rkName) const;
+    virtual int32_t FindChild(const YStr& p_krName) const;
     // The name of the child, "invalid" when there is none.
     virtual YStr GetChildValueText(int32_t p_iIndex);
 };

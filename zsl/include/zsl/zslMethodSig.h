@@ -12,10 +12,10 @@ class CMethodSignature
 {
 public:
     CMethodSignature() = default;
-    explicit CMethodSignature(const YStr& p_rkName) : m_sName(p_rkName) {}
-    CMethodSignature(const YStr& p_rkName, const CTypeRef& p_krParam);
-    CMethodSignature(const YStr& p_rkName, const CTypeRef& p_krParam1, const CTypeRef& p_krParam2);
-    CMethodSignature(const YStr& p_rkName, const DynArray<CTypeRef>& p_krParams);
+    explicit CMethodSignature(const YStr& p_krName) : m_sName(p_krName) {}
+    CMethodSignature(const YStr& p_krName, const CTypeRef& p_krParam);
+    CMethodSignature(const YStr& p_krName, const CTypeRef& p_krParam1, const CTypeRef& p_krParam2);
+    CMethodSignature(const YStr& p_krName, const DynArray<CTypeRef>& p_krParams);
 
     // Same name (case-sensitive), same count and pairwise the same types.
     bool operator==(const CMethodSignature& p_krOther) const;

@@ -52,7 +52,7 @@ public:
     // Formats the message of the code into the error record.
     void ReportError(int32_t p_iStage, int32_t p_iCode, const char* p_pkText1, const char* p_pkText2,
                      int32_t p_iLine);
-    void SetLastErrorText(const YStr& p_rkText) { m_xLastError.SetMessage(p_rkText); }
+    void SetLastErrorText(const YStr& p_krText) { m_xLastError.SetMessage(p_krText); }
     // The static members of every script class, in id order.
     void CreateStaticMembers();
     // Drops the program: new context, monitor and procedure table, every
@@ -70,7 +70,7 @@ public:
     void OnInstanceCreated(CClassInstance* p_pxInstance, int32_t p_iReserved, CVMContext* p_pxContext);
 
     // Source file names by source record index (what code locations show).
-    void SetSourceFileName(int32_t p_iRecord, const YStr& p_rkName);
+    void SetSourceFileName(int32_t p_iRecord, const YStr& p_krName);
     // "<nofilename>" for an unknown record.
     YStr GetSourceFileName(int32_t p_iRecord) const;
 

@@ -29,7 +29,7 @@ class CClassConst
 {
 public:
     CClassConst() = default;
-    CClassConst(const YStr& p_rkName, int32_t p_iTypeId) : m_sName(p_rkName), m_iTypeId(p_iTypeId) {}
+    CClassConst(const YStr& p_krName, int32_t p_iTypeId) : m_sName(p_krName), m_iTypeId(p_iTypeId) {}
 
     YStr m_sName;
     int32_t m_iTypeId = kiTypeNone;
@@ -43,7 +43,7 @@ public:
     // Appends a copy carrying p_iFlag; returns its index.
     int32_t Add(const CClassConst& p_krConst, uint8_t p_iFlag);
     // The first constant of that name (case-sensitive); -1.
-    int32_t FindByName(const YStr& p_rkName) const;
+    int32_t FindByName(const YStr& p_krName) const;
 
     int32_t NumEntries() const { return m_vxConsts.NumEntries(); }
     CClassConst& operator[](int32_t p_iIndex) { return m_vxConsts[p_iIndex]; }
@@ -72,7 +72,7 @@ public:
 
     // The index of an equal entry; else, with p_bAppend, a new entry
     // holding a copy, else -1.
-    int32_t AddString(const YStr& p_rkValue, bool p_bAppend);
+    int32_t AddString(const YStr& p_krValue, bool p_bAppend);
     int32_t AddVec2(const Vec2& p_krValue, bool p_bAppend);
     int32_t AddVec3(const Vec3& p_krValue, bool p_bAppend);
     int32_t AddVec4(const Vec4& p_krValue, bool p_bAppend);

@@ -106,11 +106,11 @@ public:
     int32_t FindBySignature(const CMethodSignature& p_krSignature, bool p_bIncludeHidden) const;
     // A name that matches only when case is ignored: the spelling mistake
     // the compiler wants to point out.
-    int32_t FindMethodIgnoreCase(const YStr& p_rkName) const;
-    int32_t FindMethod(const YStr& p_rkName) const;
-    int32_t FindOwnMethod(const YStr& p_rkName) const;
-    bool HasMethod(const YStr& p_rkName) const { return FindMethod(p_rkName) >= 0; }
-    bool IsOverloaded(const YStr& p_rkName) const;
+    int32_t FindMethodIgnoreCase(const YStr& p_krName) const;
+    int32_t FindMethod(const YStr& p_krName) const;
+    int32_t FindOwnMethod(const YStr& p_krName) const;
+    bool HasMethod(const YStr& p_krName) const { return FindMethod(p_krName) >= 0; }
+    bool IsOverloaded(const YStr& p_krName) const;
     // Appends every visible slot callable with the call's argument types.
     void FindCompatible(const CMethodSignature& p_krCall, DynArray<int32_t>& po_rviSlots) const;
     // The exact match alone when there is one, else the compatible slots.

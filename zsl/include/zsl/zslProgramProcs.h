@@ -12,7 +12,7 @@ class YArc;
 class CProcCode
 {
 public:
-    CProcCode(const CClassDesc* p_pkClass, const YStr& p_rkName) : m_pkClass(p_pkClass), m_sName(p_rkName) {}
+    CProcCode(const CClassDesc* p_pkClass, const YStr& p_krName) : m_pkClass(p_pkClass), m_sName(p_krName) {}
     CProcCode(const CProcCode&) = delete;
     CProcCode& operator=(const CProcCode&) = delete;
 

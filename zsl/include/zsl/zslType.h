@@ -156,7 +156,7 @@ class CParamDecl
 {
 public:
     CParamDecl() = default;
-    CParamDecl(const YStr& p_rkName, const CTypeRef& p_krType) : m_sName(p_rkName), m_xType(p_krType) {}
+    CParamDecl(const YStr& p_krName, const CTypeRef& p_krType) : m_sName(p_krName), m_xType(p_krType) {}
 
     YStr m_sName;
     CTypePart m_xType;

@@ -18,7 +18,7 @@ class YArc;
 class CTypeEntry
 {
 public:
-    CTypeEntry(const YStr& p_rkName, CClassDesc* p_pxDesc) : m_sName(p_rkName), m_pxDesc(p_pxDesc) {}
+    CTypeEntry(const YStr& p_krName, CClassDesc* p_pxDesc) : m_sName(p_krName), m_pxDesc(p_pxDesc) {}
     CTypeEntry(const CTypeEntry&) = delete;
     CTypeEntry& operator=(const CTypeEntry&) = delete;
     ~CTypeEntry();
@@ -48,17 +48,17 @@ public:
 
     // Registration.
     void RegisterBuiltinTypes();
-    int32_t RegisterBuiltinType(const YStr& p_rkName, int32_t p_iTypeId);
+    int32_t RegisterBuiltinType(const YStr& p_krName, int32_t p_iTypeId);
     // -1, with an internal error on the process, for an id outside 256..8191.
-    int32_t RegisterWrapperType(const YStr& p_rkName, int32_t p_iTypeId);
+    int32_t RegisterWrapperType(const YStr& p_krName, int32_t p_iTypeId);
     // The next script id from 8192; the type manager owns the descriptor.
-    int32_t AddScriptType(const YStr& p_rkName, CClassDesc* p_pxDesc);
+    int32_t AddScriptType(const YStr& p_krName, CClassDesc* p_pxDesc);
     // Puts the descriptor into the entry of a registered id, deleting the
     // one there; false (and the descriptor is not taken) for an id without
     // entry.
     bool SetClassDesc(int32_t p_iTypeId, CClassDesc* p_pxDesc);
     // Inserted before older prefixes of the same id.
-    void SetTypePrefix(int32_t p_iTypeId, const YStr& p_rkPrefix);
+    void SetTypePrefix(int32_t p_iTypeId, const YStr& p_krPrefix);
     // The newest prefix of the id; empty when it has none.
     YStr GetTypePrefix(int32_t p_iTypeId) const;
 
@@ -79,10 +79,10 @@ public:
     const CClassDesc* GetClassDesc(int32_t p_iTypeId) const;
     CClassDesc* GetClassDesc(int32_t p_iTypeId);
     // Case-sensitive; -1 when absent.
-    int32_t FindTypeByName(const YStr& p_rkName) const;
+    int32_t FindTypeByName(const YStr& p_krName) const;
     // "A.B" and "C" try "A.B.C", then "A.C", then "C"; -1 when none is a
     // valid type.
-    int32_t FindTypeInScope(const YStr& p_rkScope, const YStr& p_rkName) const;
+    int32_t FindTypeInScope(const YStr& p_krScope, const YStr& p_krName) const;
     // False for the simple types, true for script classes, else the
     // descriptor's answer.
     bool IsHandledByReference(int32_t p_iTypeId) const;
@@ -112,7 +112,7 @@ public:
     void CreateStaticMembers();
 
     // The hash of the name hash: h = 9h + c over the signed bytes.
-    static uint32_t HashName(const YStr& p_rkName);
+    static uint32_t HashName(const YStr& p_krName);
 
     // ---- rebuilds: previous descriptors set aside while classes recompile ----
     // Moves the live descriptor of a valid id into a new pending entry; the
@@ -142,20 +142,20 @@ public:
     };
     // The record of the name (exact), appended when new; its time is reset
     // so the file counts as changed until UpdateSourceTimes.
-    int32_t GetClassRecordIndex(const YStr& p_rkFileName);
+    int32_t GetClassRecordIndex(const YStr& p_krFileName);
     // False for an unknown name and for a file that cannot be opened.
-    bool IsSourceFileUnchanged(const YStr& p_rkFileName) const;
+    bool IsSourceFileUnchanged(const YStr& p_krFileName) const;
     // Sorts the list (case-insensitive) and inserts every recorded file not
     // yet in it that is not unchanged (deleted files included).
     void AddChangedSourceFiles(DynArray<YStr>& p_rvsFiles) const;
     // Stores the current times of the records named in the list (0 for a
     // file that cannot be read). Returns the number of records.
-    int32_t UpdateSourceTimes(const DynArray<YStr>& p_rkFiles);
+    int32_t UpdateSourceTimes(const DynArray<YStr>& p_krFiles);
     int32_t NumSourceRecords() const { return m_vxSources.NumEntries(); }
     const CSourceRecord& GetSourceRecord(int32_t p_iIndex) const { return m_vxSources[p_iIndex]; }
     // The last-write time of a file through the add-on mapping; false when
     // it cannot be read.
-    static bool ReadSourceFileTime(const YStr& p_rkFileName, uint64_t& po_riTime);
+    static bool ReadSourceFileTime(const YStr& p_krFileName, uint64_t& po_riTime);
 
     // ---- archive ----
     static constexpr int32_t kiDigestSize = 16;
@@ -205,14 +205,14 @@ private:
     CEntryTable* TableOf(int32_t p_iTypeId, int32_t& po_riIndex);
     const CEntryTable* TableOf(int32_t p_iTypeId, int32_t& po_riIndex) const;
     CTypeEntry** SlotOf(int32_t p_iTypeId);
-    int32_t AddEntry(const YStr& p_rkName, int32_t p_iTypeId, CClassDesc* p_pxDesc);
-    CNameBucket& BucketOf(const YStr& p_rkName) { return m_axNames[HashName(p_rkName) & (kiNameBuckets - 1)]; }
-    const CNameBucket& BucketOf(const YStr& p_rkName) const
+    int32_t AddEntry(const YStr& p_krName, int32_t p_iTypeId, CClassDesc* p_pxDesc);
+    CNameBucket& BucketOf(const YStr& p_krName) { return m_axNames[HashName(p_krName) & (kiNameBuckets - 1)]; }
+    const CNameBucket& BucketOf(const YStr& p_krName) const
     {
-        return m_axNames[HashName(p_rkName) & (kiNameBuckets - 1)];
+        return m_axNames[HashName(p_krName) & (kiNameBuckets - 1)];
     }
-    void InsertName(const YStr& p_rkName, int32_t p_iTypeId);
-    void RemoveName(const YStr& p_rkName, int32_t p_iTypeId);
+    void InsertName(const YStr& p_krName, int32_t p_iTypeId);
+    void RemoveName(const YStr& p_krName, int32_t p_iTypeId);
     void ReleaseStaticMembers();
     void RemoveAll(CEntryTable& p_rxTable, int32_t p_iFirstId);
 
@@ -233,4 +233,4 @@ private:
 void SortFileNames(DynArray<YStr>& p_rvsFiles);
 // The index of the name in a sorted list, or where it belongs as
 // -(position + 1).
-int32_t FindSortedFileName(const DynArray<YStr>& p_rkFiles, const YStr& p_rkName);
+int32_t FindSortedFileName(const DynArray<YStr>& p_krFiles, const YStr& p_krName);

@@ -31,7 +31,7 @@ public:
     // A new owned point.
     CScriptValue(int32_t p_iX, int32_t p_iY);
     // A new owned string sharing the text buffer.
-    explicit CScriptValue(const YStr& p_rkText);
+    explicit CScriptValue(const YStr& p_krText);
 
     CScriptValue(const CScriptValue& p_krOther);
     CScriptValue& operator=(const CScriptValue& p_krOther);

@@ -60,7 +60,7 @@ public:
 
 private:
     bool ParsePass(const DynArray<YStr>& p_krFiles);
-    bool ParseFile(const YStr& p_rkFile);
+    bool ParseFile(const YStr& p_krFile);
     bool ClassPass();
     void CheckMemberPrefixes(const CClassDecl& p_krClass) const;
     bool CompilePass();
@@ -71,7 +71,7 @@ private:
     bool CheckPrefixViolations();
     void TakeOverStatics();
     void RollBack();
-    bool Fail(int32_t p_iStage, int32_t p_iCode, const YStr& p_rkText, const YStr& p_rkFile);
+    bool Fail(int32_t p_iStage, int32_t p_iCode, const YStr& p_krText, const YStr& p_krFile);
 
     CZSLSystem& m_rxSystem;
     CZSLProcess& m_rxProcess;

@@ -29,7 +29,7 @@ public:
     ~CScriptLexer() override;
 
     // The file the tokens come from; also the error record's file name.
-    void SetFileName(const YStr& p_rkName);
+    void SetFileName(const YStr& p_krName);
     const YStr& GetFileName() const { return m_sFileName; }
 
     CCompileError& GetError() { return m_xError; }
@@ -77,11 +77,11 @@ private:
     // Escapes and continuations; false when the text holds a line break that
     // is not escaped (reported).
     bool ResolveEscapes(YStr& p_rsText, uint32_t p_iKind, int32_t p_iLine);
-    bool CheckLiteral(const YStr& p_rkText, uint32_t p_iKind, int32_t p_iLine);
+    bool CheckLiteral(const YStr& p_krText, uint32_t p_iKind, int32_t p_iLine);
     // Joins a string piece to the string that ends the list; false when the
     // list does not end in one.
-    bool JoinString(const YStr& p_rkText, uint32_t p_iKind);
-    void Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLine);
+    bool JoinString(const YStr& p_krText, uint32_t p_iKind);
+    void Append(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine);
 
     std::vector<CScriptToken> m_vxTokens;
     // The end of file past the list; its line follows the list.

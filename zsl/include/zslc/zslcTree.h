@@ -120,7 +120,7 @@ public:
     // A TT_Sub with nothing in it.
     CExprToken() = default;
     // A TT_String drops the first and the last character (the quotes).
-    CExprToken(uint32_t p_iType, const YStr& p_rkText, int32_t p_iLine, int32_t p_iFlags);
+    CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, int32_t p_iFlags);
     ~CExprToken();
     CExprToken(const CExprToken&) = delete;
     CExprToken& operator=(const CExprToken&) = delete;

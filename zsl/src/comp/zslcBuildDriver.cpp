@@ -48,9 +48,9 @@ bool IsInList(const CTypeMgr& p_krTypes, const CScriptClassDesc& p_krClass, cons
 // large to be a source file.
 enum class EReadResult { kOk, kMissing, kTooLarge, kUnreadable };
 
-EReadResult ReadSource(const YStr& p_rkFile, std::string& po_rsText)
+EReadResult ReadSource(const YStr& p_krFile, std::string& po_rsText)
 {
-    FILE* pxFile = yfopen(p_rkFile.c_str(), "rb");
+    FILE* pxFile = yfopen(p_krFile.c_str(), "rb");
     if (pxFile == nullptr) {
         return EReadResult::kMissing;
     }
@@ -145,10 +145,10 @@ bool CScriptBuildDriver::GetCompilerMessages(YStr& po_rsText) const
     return GetCompilerErrorText(po_rsText);
 }
 
-bool CScriptBuildDriver::Fail(int32_t p_iStage, int32_t p_iCode, const YStr& p_rkText, const YStr& p_rkFile)
+bool CScriptBuildDriver::Fail(int32_t p_iStage, int32_t p_iCode, const YStr& p_krText, const YStr& p_krFile)
 {
-    m_xError.SetFileName(p_rkFile);
-    m_xError.Set(p_iStage, p_iCode, p_rkText.c_str(), "", -1);
+    m_xError.SetFileName(p_krFile);
+    m_xError.Set(p_iStage, p_iCode, p_krText.c_str(), "", -1);
     return false;
 }
 
@@ -180,28 +180,28 @@ bool CScriptBuildDriver::ParsePass(const DynArray<YStr>& p_krFiles)
     return true;
 }
 
-bool CScriptBuildDriver::ParseFile(const YStr& p_rkFile)
+bool CScriptBuildDriver::ParseFile(const YStr& p_krFile)
 {
     std::string sRaw;
-    switch (ReadSource(p_rkFile, sRaw)) {
+    switch (ReadSource(p_krFile, sRaw)) {
     case EReadResult::kOk: break;
     case EReadResult::kMissing:
-        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File not found: '%s'", p_rkFile.c_str()),
-                    p_rkFile);
+        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File not found: '%s'", p_krFile.c_str()),
+                    p_krFile);
     case EReadResult::kTooLarge:
-        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File too large: '%s'", p_rkFile.c_str()),
-                    p_rkFile);
+        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File too large: '%s'", p_krFile.c_str()),
+                    p_krFile);
     case EReadResult::kUnreadable:
-        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("Cannot read file: '%s'", p_rkFile.c_str()),
-                    p_rkFile);
+        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("Cannot read file: '%s'", p_krFile.c_str()),
+                    p_krFile);
     }
     YStr sText(sRaw.c_str());
     for (const std::shared_ptr<CSourceFilter>& rkFilter : m_vpxFilters) {
         if (!rkFilter->Filter(sText)) {
-            return Fail(CCompileError::kiStageParser, kiMsgFilter, rkFilter->GetName(), p_rkFile);
+            return Fail(CCompileError::kiStageParser, kiMsgFilter, rkFilter->GetName(), p_krFile);
         }
     }
-    m_pxParser->SetFileName(p_rkFile);
+    m_pxParser->SetFileName(p_krFile);
     CClassList* pxClasses = m_pxClasses.get();
     if (!m_pxParser->ParseSource(pxClasses, sText.c_str())) {
         m_xError.SetMessage(m_pxParser->GetError().GetMessage());

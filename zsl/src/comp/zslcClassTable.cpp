@@ -10,22 +10,22 @@
 
 namespace {
 
-const CClassDecl* OuterClass(const CClassDecl& p_rkClass)
+const CClassDecl* OuterClass(const CClassDecl& p_krClass)
 {
-    const CParseNode* pkParent = p_rkClass.m_pxParent;
+    const CParseNode* pkParent = p_krClass.m_pxParent;
     return pkParent != nullptr && pkParent->IsKind(NK_Class) ? static_cast<const CClassDecl*>(pkParent) : nullptr;
 }
 
-YStr Quoted(const YStr& p_rkName)
+YStr Quoted(const YStr& p_krName)
 {
-    return YStr("'") + p_rkName + "'";
+    return YStr("'") + p_krName + "'";
 }
 
 // A nested class (at any depth) of that dotted name.
-bool HasNestedClass(const CClassDecl& p_rkClass, const YStr& p_rkName)
+bool HasNestedClass(const CClassDecl& p_krClass, const YStr& p_krName)
 {
-    for (const CClassDecl* pkNested : p_rkClass.m_xClasses) {
-        if (pkNested->m_sName == p_rkName || HasNestedClass(*pkNested, p_rkName)) {
+    for (const CClassDecl* pkNested : p_krClass.m_xClasses) {
+        if (pkNested->m_sName == p_krName || HasNestedClass(*pkNested, p_krName)) {
             return true;
         }
     }
@@ -39,11 +39,11 @@ CClassTable::CClassTable(CZSLProcess& p_rxProcess, CCompileError& p_rxError)
 {
 }
 
-bool CClassTable::Fail(const CClassDecl& p_rkClass, int32_t p_iStage, int32_t p_iCode, const YStr& p_rkText1,
-                       const YStr& p_rkText2, int32_t p_iLine)
+bool CClassTable::Fail(const CClassDecl& p_krClass, int32_t p_iStage, int32_t p_iCode, const YStr& p_krText1,
+                       const YStr& p_krText2, int32_t p_iLine)
 {
-    m_rxError.SetFileName(p_rkClass.m_sFileName);
-    m_rxError.Set(p_iStage, p_iCode, p_rkText1.c_str(), p_rkText2.c_str(), p_iLine);
+    m_rxError.SetFileName(p_krClass.m_sFileName);
+    m_rxError.Set(p_iStage, p_iCode, p_krText1.c_str(), p_krText2.c_str(), p_iLine);
     return false;
 }
 
@@ -92,11 +92,11 @@ bool CClassTable::RegisterClass(CClassDecl& p_rxClass)
     return true;
 }
 
-bool CClassTable::TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_rkName)
+bool CClassTable::TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_krName)
 {
-    const int32_t iOldId = m_rxTypeMgr.FindTypeByName(p_rkName);
+    const int32_t iOldId = m_rxTypeMgr.FindTypeByName(p_krName);
     if (iOldId >= 0 && m_viRegistered.BinarySearch(iOldId) >= 0) {
-        return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of class", p_rkName, p_rxClass.m_iLine);
+        return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of class", p_krName, p_rxClass.m_iLine);
     }
     auto* pxOld = iOldId >= kiFirstScriptType ? dynamic_cast<CScriptClassDesc*>(m_rxTypeMgr.GetClassDesc(iOldId))
                                               : nullptr;
@@ -108,22 +108,22 @@ bool CClassTable::TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_rkName)
     if (iOldId >= 0 && iOldId < kiFirstScriptType) {
         // The runtime offers no native class that a script may define.
         return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of native or wrapper-class ",
-                    p_rkName, p_rxClass.m_iLine);
+                    p_krName, p_rxClass.m_iLine);
     }
     auto pxDesc = std::make_unique<CScriptClassDesc>(&m_rxProcess);
     CScriptClassDesc* pxNew = pxDesc.get();
-    pxNew->m_sName = p_rkName;
+    pxNew->m_sName = p_krName;
     int32_t iId = iOldId;
     if (iOldId >= kiFirstScriptType) {
         const CClassDesc* pkPrevious = m_rxTypeMgr.GetClassDesc(iOldId);
         pxNew->m_iGeneration = pkPrevious != nullptr ? pkPrevious->m_iGeneration + 1 : 0;
         m_rxTypeMgr.AddPendingType(iOldId);
         if (!m_rxTypeMgr.SetClassDesc(iOldId, pxDesc.get())) {
-            return Fail(p_rxClass, kiStageClasses, kiMsgInternal, "cannot replace class ", p_rkName, p_rxClass.m_iLine);
+            return Fail(p_rxClass, kiStageClasses, kiMsgInternal, "cannot replace class ", p_krName, p_rxClass.m_iLine);
         }
         pxDesc.release();
     } else {
-        iId = m_rxTypeMgr.AddScriptType(p_rkName, pxDesc.release());
+        iId = m_rxTypeMgr.AddScriptType(p_krName, pxDesc.release());
     }
     pxNew->m_iTypeId = iId;
     pxNew->m_iSourceRecord = m_rxTypeMgr.GetClassRecordIndex(p_rxClass.m_sFileName);
@@ -155,10 +155,10 @@ bool CClassTable::ResolveBaseClass(CClassDecl& p_rxClass)
     return true;
 }
 
-int32_t CClassTable::FindBaseType(const CClassDecl& p_rkClass) const
+int32_t CClassTable::FindBaseType(const CClassDecl& p_krClass) const
 {
-    const CClassDecl* pkOuter = OuterClass(p_rkClass);
-    return m_rxTypeMgr.FindTypeInScope(pkOuter != nullptr ? pkOuter->m_sName : YStr(), p_rkClass.m_sBaseName);
+    const CClassDecl* pkOuter = OuterClass(p_krClass);
+    return m_rxTypeMgr.FindTypeInScope(pkOuter != nullptr ? pkOuter->m_sName : YStr(), p_krClass.m_sBaseName);
 }
 
 bool CClassTable::CheckNestedInheritance(CClassDecl& p_rxClass)
@@ -180,18 +180,18 @@ bool CClassTable::CheckNestedInheritance(CClassDecl& p_rxClass)
     return true;
 }
 
-bool CClassTable::ResolveTypePart(CTypePart& p_rxType, const YStr& p_rkScope) const
+bool CClassTable::ResolveTypePart(CTypePart& p_rxType, const YStr& p_krScope) const
 {
     if (const CTypeRefExt* pkElement = p_rxType.GetElementPart()) {
         CTypePart xElement = pkElement->m_xElement;
-        if (!ResolveTypePart(xElement, p_rkScope)) {
+        if (!ResolveTypePart(xElement, p_krScope)) {
             return false;
         }
         p_rxType.SetElementPart(pkElement->m_iCount, xElement);
         p_rxType.m_iTypeId = kiTypeArray;
         return true;
     }
-    p_rxType.m_iTypeId = m_rxTypeMgr.FindTypeInScope(p_rkScope, p_rxType.m_sName);
+    p_rxType.m_iTypeId = m_rxTypeMgr.FindTypeInScope(p_krScope, p_rxType.m_sName);
     if (p_rxType.m_iTypeId < 0) {
         return false;
     }
@@ -199,7 +199,7 @@ bool CClassTable::ResolveTypePart(CTypePart& p_rxType, const YStr& p_rkScope) co
         DynArray<CTypePart> vxEntries;
         for (const CTypePart& rkEntry : pkSignature->m_vxEntries) {
             vxEntries.AddEntry(rkEntry);
-            if (!ResolveTypePart(vxEntries[vxEntries.NumEntries() - 1], p_rkScope)) {
+            if (!ResolveTypePart(vxEntries[vxEntries.NumEntries() - 1], p_krScope)) {
                 return false;
             }
         }

@@ -50,7 +50,7 @@ public:
     bool DeclareClass(CClassDecl& p_rxClass);
     // The slot the method received, or -1 after an error. p_pkReturn null:
     // a constructor or destructor (void, placed in p_iFixedSlot).
-    int32_t AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_rkName, bool p_bExported, bool p_bStatic,
+    int32_t AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_krName, bool p_bExported, bool p_bStatic,
                       int32_t p_iLine, const CTypePart* p_pkReturn, const DynArray<CParamDecl>& p_krParams,
                       int32_t p_iFixedSlot, const CClassDesc* p_pkBase);
 
@@ -76,20 +76,20 @@ private:
     bool HasUsableStructors(int32_t p_iTypeId) const;
 
     // Register helpers.
-    bool TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_rkName);
-    bool CheckOwnMethodClash(const CScriptClassDesc& p_rkDesc, const CMethodSignature& p_krSignature,
+    bool TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_krName);
+    bool CheckOwnMethodClash(const CScriptClassDesc& p_krDesc, const CMethodSignature& p_krSignature,
                              int32_t p_iLine);
     int32_t PlaceMethod(CScriptClassDesc& p_rxDesc, const CMethodSignature& p_krSignature, int32_t p_iFixedSlot,
                         const CClassDesc* p_pkBase);
 
     // Resolves the name (and element and signature parts) in the scope;
     // false when a name names no type.
-    bool ResolveTypePart(CTypePart& p_rxType, const YStr& p_rkScope) const;
-    int32_t FindBaseType(const CClassDecl& p_rkClass) const;
+    bool ResolveTypePart(CTypePart& p_rxType, const YStr& p_krScope) const;
+    int32_t FindBaseType(const CClassDecl& p_krClass) const;
 
     // Sets the error with the class's source file as the file.
-    bool Fail(const CClassDecl& p_rkClass, int32_t p_iStage, int32_t p_iCode, const YStr& p_rkText1,
-              const YStr& p_rkText2, int32_t p_iLine);
+    bool Fail(const CClassDecl& p_krClass, int32_t p_iStage, int32_t p_iCode, const YStr& p_krText1,
+              const YStr& p_krText2, int32_t p_iLine);
 
     CZSLProcess& m_rxProcess;
     CTypeMgr& m_rxTypeMgr;

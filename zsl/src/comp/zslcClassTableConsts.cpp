@@ -14,10 +14,10 @@ namespace {
 
 // The stored value of a literal of a type; -1 only for a pool literal whose
 // text does not hold the type's components.
-int32_t ConstantValue(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
+int32_t ConstantValue(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_krText)
 {
-    return IsPlainTypeId(p_iTypeId) ? static_cast<int32_t>(LiteralImmediate(p_iTypeId, p_rkText))
-                                    : LiteralPoolIndex(p_rxPool, p_iTypeId, p_rkText);
+    return IsPlainTypeId(p_iTypeId) ? static_cast<int32_t>(LiteralImmediate(p_iTypeId, p_krText))
+                                    : LiteralPoolIndex(p_rxPool, p_iTypeId, p_krText);
 }
 
 }  // namespace

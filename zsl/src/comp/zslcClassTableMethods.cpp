@@ -13,11 +13,11 @@ namespace {
 constexpr int32_t kiFirstFreeSlot = 3;
 constexpr int32_t kiMethodSlotAssign = 2;
 
-bool HasOwnMethodNamed(const CMethodTable& p_krTable, const YStr& p_rkName)
+bool HasOwnMethodNamed(const CMethodTable& p_krTable, const YStr& p_krName)
 {
     for (int32_t i = 0; i < p_krTable.GetSlotCount(); ++i) {
         const CMethodEntry* pkEntry = p_krTable.GetOwnEntry(i);
-        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName == p_rkName) {
+        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName == p_krName) {
             return true;
         }
     }
@@ -37,11 +37,11 @@ int32_t FindOwnSignature(const CMethodTable& p_krTable, const CMethodSignature& 
 
 }  // namespace
 
-int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_rkName, bool p_bExported, bool p_bStatic,
+int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_krName, bool p_bExported, bool p_bStatic,
                                int32_t p_iLine, const CTypePart* p_pkReturn, const DynArray<CParamDecl>& p_krParams,
                                int32_t p_iFixedSlot, const CClassDesc* p_pkBase)
 {
-    CMethodSignature xSignature(p_rkName);
+    CMethodSignature xSignature(p_krName);
     for (const CParamDecl& rkParam : p_krParams) {
         CTypeRef xParam(rkParam.m_xType, -1);
         xParam.m_sIdent = rkParam.m_sName;
@@ -64,7 +64,7 @@ int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_rkName
             return -1;
         }
         const int32_t iSelf = p_rxClass.m_iTypeId;
-        if (p_rkName == "op_Assign" && xSignature.m_vxParams.NumEntries() == 1
+        if (p_krName == "op_Assign" && xSignature.m_vxParams.NumEntries() == 1
             && xSignature.m_vxParams[0].m_iTypeId == iSelf) {
             if (xReturn.m_iTypeId != iSelf || xReturn.m_iQualifier != kiQualReference
                 || xSignature.m_vxParams[0].m_iQualifier != kiQualReference) {
@@ -84,10 +84,10 @@ int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_rkName
     return iSlot;
 }
 
-bool CClassTable::CheckOwnMethodClash(const CScriptClassDesc& p_rkDesc, const CMethodSignature& p_krSignature,
+bool CClassTable::CheckOwnMethodClash(const CScriptClassDesc& p_krDesc, const CMethodSignature& p_krSignature,
                                       int32_t p_iLine)
 {
-    const CMethodTable& rkTable = p_rkDesc.m_xMethods;
+    const CMethodTable& rkTable = p_krDesc.m_xMethods;
     const YStr& rkName = p_krSignature.m_sName;
     if (FindOwnSignature(rkTable, p_krSignature) >= 0) {
         m_rxError.Set(kiStageClasses, kiMsgCompatibleMethod, rkName.c_str(), "", p_iLine);

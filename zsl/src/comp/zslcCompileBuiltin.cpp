@@ -13,12 +13,12 @@
 
 namespace {
 
-bool IsPointerOperator(const YStr &p_rkName) {
+bool IsPointerOperator(const YStr &p_krName) {
     static const char *const s_apkNames[] = {"op_Delete",       "op_Equal",   "op_NotEqual",
                                              "op_Less",         "op_Greater", "op_LessEqual",
                                              "op_GreaterEqual", "op_Assign",  "SetInvalidateMsg"};
     for (const char *pkName : s_apkNames) {
-        if (p_rkName == pkName) {
+        if (p_krName == pkName) {
             return true;
         }
     }
@@ -33,12 +33,12 @@ CTypeRef ToTypeRef(int32_t p_iType, int32_t p_iQualifier) {
     return CTypeRef(p_iType, p_iQualifier);
 }
 
-CMethodSignature RecordedSignature(const YStr &p_rkName, const std::vector<SGenArg> &p_krArgs) {
+CMethodSignature RecordedSignature(const YStr &p_krName, const std::vector<SGenArg> &p_krArgs) {
     DynArray<CTypeRef> vxParams;
     for (const SGenArg &rkArg : p_krArgs) {
         vxParams.AddEntry(ToTypeRef(rkArg.m_iType, rkArg.m_iQualifier));
     }
-    return CMethodSignature(p_rkName, vxParams);
+    return CMethodSignature(p_krName, vxParams);
 }
 
 std::vector<bool> Temporaries(const std::vector<SExprResult> &p_krArgs) {
@@ -74,11 +74,11 @@ void TakeBack(CCompiler &p_rxCompiler, const SGenContext &p_krCtx, bool p_bTypeO
     }
 }
 
-bool CompileGenCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine, const SExprResult &p_krReceiver,
+bool CompileGenCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
                     const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
                     SCallShape &po_rxShape) {
     SGenCall xCall;
-    xCall.m_sName = p_rkName;
+    xCall.m_sName = p_krName;
     xCall.m_vxArgs = MakeGenArgs(p_krArgs);
     xCall.m_iRecvType = p_krReceiver.m_xType.m_iTypeId;
     xCall.m_iRecvQualifier = p_krReceiver.m_xType.m_iQualifier;
@@ -115,8 +115,8 @@ bool CompileGenCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLi
     return true;
 }
 
-YStr ObjectSignature(const CCompiler &p_krCompiler, const YStr &p_rkName, const std::vector<SExprResult> &p_krArgs) {
-    YStr sText = p_rkName;
+YStr ObjectSignature(const CCompiler &p_krCompiler, const YStr &p_krName, const std::vector<SExprResult> &p_krArgs) {
+    YStr sText = p_krName;
     for (const SExprResult &rkArg : p_krArgs) {
         sText += "@";
         sText += BareTypeName(p_krCompiler, rkArg.m_xType.m_iTypeId);
@@ -245,11 +245,11 @@ CTypePart ResultType(const CTypePart &p_krReceiver, const CObjCallResult &p_krRe
     return xType;
 }
 
-bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine, const SExprResult &p_krReceiver,
+bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
                     const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
                     SCallShape &po_rxShape) {
     CObjCall xCall;
-    xCall.m_sSignature = ObjectSignature(p_rxCompiler, p_rkName, p_krArgs);
+    xCall.m_sSignature = ObjectSignature(p_rxCompiler, p_krName, p_krArgs);
     xCall.m_iReceiverType = p_krReceiver.m_xType.m_iTypeId;
     xCall.m_bStatic = p_krReceiver.m_iKind == kiResTypeName;
     xCall.m_bReceiverIsVar = p_krReceiver.m_iVarEntry >= 0;
@@ -288,7 +288,7 @@ bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLi
     po_rxResult = SExprResult();
     po_rxResult.m_xType = ResultType(p_krReceiver.m_xType, xResult);
     po_rxResult.m_bTemporary = xResult.m_bTemp;
-    po_rxResult.m_xCallSignature = RecordedSignature(p_rkName, MakeGenArgs(p_krArgs));
+    po_rxResult.m_xCallSignature = RecordedSignature(p_krName, MakeGenArgs(p_krArgs));
     po_rxResult.m_vbArgTemporaries = Temporaries(p_krArgs);
     po_rxShape.m_bResultSlot = xResult.m_iObjectCall != 0 && xResult.m_iType != kiTypeVoid;
     po_rxShape.m_bCleanup = !xResult.m_bNoCleanup;
@@ -340,29 +340,29 @@ std::vector<SGenArg> MakeGenArgs(const std::vector<SExprResult> &p_krArgs) {
     return vxArgs;
 }
 
-bool IsBuiltinReceiver(const YStr &p_rkName, const SExprResult &p_krReceiver) {
+bool IsBuiltinReceiver(const YStr &p_krName, const SExprResult &p_krReceiver) {
     const int32_t iType = p_krReceiver.m_xType.m_iTypeId;
     if (iType == kiTypeNull || (iType >= kiTypeVoid && iType <= kiTypeProcRef)) {
         return true;
     }
-    return p_krReceiver.m_xType.IsPointer() && p_krReceiver.m_iKind != kiResTypeName && IsPointerOperator(p_rkName);
+    return p_krReceiver.m_xType.IsPointer() && p_krReceiver.m_iKind != kiResTypeName && IsPointerOperator(p_krName);
 }
 
-bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine, const SExprResult &p_krReceiver,
+bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
                         const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
                         SCallShape &po_rxShape) {
     const int32_t iType = p_krReceiver.m_xType.m_iTypeId;
     const bool bPointer = iType == kiTypeNull || p_krReceiver.m_xType.IsPointer();
     if (p_krReceiver.m_iKind != kiResTypeName && bPointer) {
-        return CompileGenCall(p_rxCompiler, p_rkName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
+        return CompileGenCall(p_rxCompiler, p_krName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
                               po_rxShape);
     }
     if (iType >= kiTypeInt && iType <= kiTypeBitset) {
-        return CompileGenCall(p_rxCompiler, p_rkName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
+        return CompileGenCall(p_rxCompiler, p_krName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
                               po_rxShape);
     }
     if (iType >= kiTypeVec2 && iType <= kiTypeProcRef) {
-        return CompileObjCall(p_rxCompiler, p_rkName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
+        return CompileObjCall(p_rxCompiler, p_krName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
                               po_rxShape);
     }
     const char *pkText =
@@ -370,11 +370,11 @@ bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p
     return p_rxCompiler.Fail(kiMsgInternal, pkText, "", p_iLine);
 }
 
-EIntrinsicResult CompileIntrinsicCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine,
+EIntrinsicResult CompileIntrinsicCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine,
                                       const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly,
                                       SExprResult &po_rxResult) {
     SGenCall xCall;
-    xCall.m_sName = p_rkName;
+    xCall.m_sName = p_krName;
     xCall.m_vxArgs = MakeGenArgs(p_krArgs);
     xCall.m_iLine = p_iLine;
     const CGenClassInfo xClasses(p_rxCompiler);

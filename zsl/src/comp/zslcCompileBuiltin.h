@@ -39,18 +39,18 @@ private:
 // Whether a receiver goes to the built-in generators rather than to a
 // class's methods: plain and built-in types, null, and the pointer
 // operators on any pointer.
-bool IsBuiltinReceiver(const YStr &p_rkName, const SExprResult &p_krReceiver);
+bool IsBuiltinReceiver(const YStr &p_krName, const SExprResult &p_krReceiver);
 
 // The call on a built-in receiver: fills the result and the shape and,
 // unless p_bTypeOnly, emits the call's own instructions. False after a
 // message in the compiler's error record.
-bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine, const SExprResult &p_krReceiver,
+bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
                         const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
                         SCallShape &po_rxShape);
 
 // An upper-case intrinsic of that name ("IPRINT"); kNone when there is
 // none. The intrinsic's instruction consumes the arguments itself.
-EIntrinsicResult CompileIntrinsicCall(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine,
+EIntrinsicResult CompileIntrinsicCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine,
                                       const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly,
                                       SExprResult &po_rxResult);
 

@@ -20,8 +20,8 @@ int32_t ToValueOperand(const SExprResult &p_krValue) {
     return iSize + (p_krValue.m_bTemporary ? 1 : 0);
 }
 
-bool IsShortCircuitName(const YStr &p_rkName) {
-    return p_rkName == "op_LogicalAnd" || p_rkName == "op_LogicalOr";
+bool IsShortCircuitName(const YStr &p_krName) {
+    return p_krName == "op_LogicalAnd" || p_krName == "op_LogicalOr";
 }
 
 } // namespace

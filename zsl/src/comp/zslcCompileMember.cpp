@@ -20,10 +20,10 @@ struct SFoundMember
     bool m_bConst = false;
 };
 
-SFoundMember FindMember(const CClassDesc& p_krClass, const YStr& p_rkName)
+SFoundMember FindMember(const CClassDesc& p_krClass, const YStr& p_krName)
 {
     SFoundMember xFound;
-    xFound.m_iIndex = p_krClass.FindMemberOrConst(p_rkName, &xFound.m_pkOwner, &xFound.m_bConst);
+    xFound.m_iIndex = p_krClass.FindMemberOrConst(p_krName, &xFound.m_pkOwner, &xFound.m_bConst);
     return xFound;
 }
 

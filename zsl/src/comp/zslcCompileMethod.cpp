@@ -19,7 +19,7 @@ bool PushesObject(const SExprResult &p_krReceiver) {
     return iKind != kiResOwnObject && iKind != kiResBaseObject && iKind != kiResTypeName;
 }
 
-CMethodSignature CallSignature(const YStr &p_rkName, const std::vector<SExprResult> &p_krArgs) {
+CMethodSignature CallSignature(const YStr &p_krName, const std::vector<SExprResult> &p_krArgs) {
     DynArray<CTypeRef> vxParams;
     for (const SExprResult &rkArg : p_krArgs) {
         CTypeRef xParam(rkArg.m_xType, 0);
@@ -28,7 +28,7 @@ CMethodSignature CallSignature(const YStr &p_rkName, const std::vector<SExprResu
         }
         vxParams.AddEntry(xParam);
     }
-    return CMethodSignature(p_rkName, vxParams);
+    return CMethodSignature(p_krName, vxParams);
 }
 
 // A class value handed out by a method is a fresh copy the consumer
@@ -48,7 +48,7 @@ bool IsOwnedReferenceResult(const CClassDesc &p_krClass, int32_t p_iSlot, const 
 // The intrinsic's instruction reads its argument from the top of the
 // stack and pops it; a temporary argument is kept by a copy below it and
 // destroyed afterwards.
-bool EmitIntrinsic(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLine, const SExprResult &p_krReceiver,
+bool EmitIntrinsic(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
                    const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult) {
     const bool bTempArg = p_krArgs.size() == 1 && p_krArgs[0].m_bTemporary;
     if (!p_bTypeOnly) {
@@ -59,7 +59,7 @@ bool EmitIntrinsic(CCompiler &p_rxCompiler, const YStr &p_rkName, int32_t p_iLin
             p_rxCompiler.Code().Emit(p_iLine, OP_DUP, 0);
         }
     }
-    if (CompileIntrinsicCall(p_rxCompiler, p_rkName, p_iLine, p_krArgs, p_bTypeOnly, po_rxResult) !=
+    if (CompileIntrinsicCall(p_rxCompiler, p_krName, p_iLine, p_krArgs, p_bTypeOnly, po_rxResult) !=
         EIntrinsicResult::kCompiled) {
         return false;
     }

@@ -14,10 +14,10 @@ bool Fail(const CObjCall& p_krCall, CCompileError& p_rxErrors, uint32_t p_iCode,
     return false;
 }
 
-YStr MethodName(const YStr& p_rkSignature)
+YStr MethodName(const YStr& p_krSignature)
 {
-    int32_t iAt = p_rkSignature.Find('@');
-    return iAt < 0 ? p_rkSignature : p_rkSignature.Left(iAt);
+    int32_t iAt = p_krSignature.Find('@');
+    return iAt < 0 ? p_krSignature : p_krSignature.Left(iAt);
 }
 
 // An assigning method writes into its receiver, which must therefore be

@@ -55,9 +55,9 @@ struct CObjMethod
     bool m_bTemp = false;
 };
 
-// The method or constructor that p_rkSignature names on p_iType; false
+// The method or constructor that p_krSignature names on p_iType; false
 // when the type has none (static: only its constructors).
-bool FindObjectMethod(int32_t p_iType, bool p_bStatic, const YStr& p_rkSignature, CObjMethod& po_rxMethod);
+bool FindObjectMethod(int32_t p_iType, bool p_bStatic, const YStr& p_krSignature, CObjMethod& po_rxMethod);
 
 // Checks the call, fills po_rxResult and, unless p_pxEmit is null
 // (type-only mode), emits its words. False after a message in p_rxErrors

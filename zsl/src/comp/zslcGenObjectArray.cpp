@@ -66,14 +66,14 @@ YStr ExpandElem(const char* p_pkPattern, const char* p_pkElem)
     return sText;
 }
 
-const CArrayRow* FindArrayRow(const YStr& p_rkSignature, const CArrayElem& p_krElem)
+const CArrayRow* FindArrayRow(const YStr& p_krSignature, const CArrayElem& p_krElem)
 {
     for (const CArrayRow& rkRow : kaxArrayRows) {
-        if (ExpandElem(rkRow.m_pkPattern, p_krElem.m_sName.c_str()) == p_rkSignature) {
+        if (ExpandElem(rkRow.m_pkPattern, p_krElem.m_sName.c_str()) == p_krSignature) {
             return &rkRow;
         }
         const bool bTakesNull = YStr(rkRow.m_pkPattern).Find('%') >= 0;
-        if (bTakesNull && ExpandElem(rkRow.m_pkPattern, "null") == p_rkSignature) {
+        if (bTakesNull && ExpandElem(rkRow.m_pkPattern, "null") == p_krSignature) {
             return &rkRow;
         }
     }
@@ -119,14 +119,14 @@ bool ArchivesItself(const CArrayElem& p_krElem)
 
 // The single argument's type name of "Name@Arg"; empty when the call has
 // another shape.
-YStr SingleArgument(const YStr& p_rkSignature, const char* p_pkName)
+YStr SingleArgument(const YStr& p_krSignature, const char* p_pkName)
 {
     const YStr sPrefix = YStr(p_pkName) + "@";
     const int32_t iLength = sPrefix.GetLength();
-    if (p_rkSignature.Compare(sPrefix.c_str(), iLength) != 0) {
+    if (p_krSignature.Compare(sPrefix.c_str(), iLength) != 0) {
         return YStr();
     }
-    const YStr sArg = p_rkSignature.Mid(iLength);
+    const YStr sArg = p_krSignature.Mid(iLength);
     return sArg.Find('@') >= 0 ? YStr() : sArg;
 }
 

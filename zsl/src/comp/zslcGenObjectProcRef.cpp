@@ -23,10 +23,10 @@ bool Report(const CObjCall& p_krCall, uint32_t p_iCode, const char* p_pkText1, c
 }
 
 // The parameter types of a procref: its parts after the return type.
-YStr ParamParts(const YStr& p_rkParts)
+YStr ParamParts(const YStr& p_krParts)
 {
-    const int32_t iAt = p_rkParts.Find('@');
-    return iAt < 0 ? YStr() : p_rkParts.Mid(iAt + 1);
+    const int32_t iAt = p_krParts.Find('@');
+    return iAt < 0 ? YStr() : p_krParts.Mid(iAt + 1);
 }
 
 // "Call" runs the referenced procedure: the arguments must match its

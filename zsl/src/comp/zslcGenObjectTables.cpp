@@ -176,11 +176,11 @@ YStr Expand(const char* p_pkPattern, const char* p_pkType)
 }
 
 bool FindTriple(const CTripleRow* p_pkRows, size_t p_iCount, int32_t p_iColumn, int32_t p_iType,
-                const YStr& p_rkSignature, CObjMethod& po_rxMethod)
+                const YStr& p_krSignature, CObjMethod& po_rxMethod)
 {
     for (size_t i = 0; i < p_iCount; ++i) {
         const CTripleRow& rkRow = p_pkRows[i];
-        if (rkRow.m_aiNumber[p_iColumn] >= 0 && Expand(rkRow.m_pkPattern, ObjectTypeName(p_iType)) == p_rkSignature) {
+        if (rkRow.m_aiNumber[p_iColumn] >= 0 && Expand(rkRow.m_pkPattern, ObjectTypeName(p_iType)) == p_krSignature) {
             po_rxMethod.m_iNumber = rkRow.m_aiNumber[p_iColumn];
             SetResult(p_iType, rkRow.m_eResult, po_rxMethod);
             return true;
@@ -189,11 +189,11 @@ bool FindTriple(const CTripleRow* p_pkRows, size_t p_iCount, int32_t p_iColumn, 
     return false;
 }
 
-bool FindRow(const CRow* p_pkRows, size_t p_iCount, int32_t p_iType, const YStr& p_rkSignature,
+bool FindRow(const CRow* p_pkRows, size_t p_iCount, int32_t p_iType, const YStr& p_krSignature,
              CObjMethod& po_rxMethod)
 {
     for (size_t i = 0; i < p_iCount; ++i) {
-        if (p_pkRows[i].m_iType == p_iType && p_rkSignature == p_pkRows[i].m_pkSignature) {
+        if (p_pkRows[i].m_iType == p_iType && p_krSignature == p_pkRows[i].m_pkSignature) {
             po_rxMethod.m_iNumber = p_pkRows[i].m_iNumber;
             SetResult(p_iType, p_pkRows[i].m_eResult, po_rxMethod);
             return true;
@@ -210,10 +210,10 @@ int32_t NumRealsOfCtor(int32_t p_iType)
     return p_iType >= kiTypeVec2 && p_iType <= kiTypeMat4 ? kaiReals[p_iType - kiTypeVec2] : 0;
 }
 
-bool FindCtor(int32_t p_iType, const YStr& p_rkSignature, CObjMethod& po_rxMethod)
+bool FindCtor(int32_t p_iType, const YStr& p_krSignature, CObjMethod& po_rxMethod)
 {
     po_rxMethod.m_bStatic = true;
-    if (FindRow(kaxCtorRows, sizeof(kaxCtorRows) / sizeof(kaxCtorRows[0]), p_iType, p_rkSignature, po_rxMethod)) {
+    if (FindRow(kaxCtorRows, sizeof(kaxCtorRows) / sizeof(kaxCtorRows[0]), p_iType, p_krSignature, po_rxMethod)) {
         if (!po_rxMethod.m_bTemp) {
             po_rxMethod.m_iResultQualifier = 1;
         }
@@ -224,7 +224,7 @@ bool FindCtor(int32_t p_iType, const YStr& p_rkSignature, CObjMethod& po_rxMetho
     for (int32_t i = 0; i < iReals; ++i) {
         sReals += "@real";
     }
-    if (iReals == 0 || p_rkSignature != sReals) {
+    if (iReals == 0 || p_krSignature != sReals) {
         return false;
     }
     po_rxMethod.m_iNumber = 1;
@@ -235,14 +235,14 @@ bool FindCtor(int32_t p_iType, const YStr& p_rkSignature, CObjMethod& po_rxMetho
 
 // The string numbers come from the runtime's method table; only whether a
 // result is a new instance is the compiler's knowledge.
-bool FindStringMethodOf(const YStr& p_rkSignature, CObjMethod& po_rxMethod)
+bool FindStringMethodOf(const YStr& p_krSignature, CObjMethod& po_rxMethod)
 {
-    if (p_rkSignature == "ToString") {
+    if (p_krSignature == "ToString") {
         po_rxMethod.m_iNumber = -1;
         SetResult(kiTypeString, kSelf, po_rxMethod);
         return true;
     }
-    int32_t iNumber = FindStringMethod(p_rkSignature.c_str());
+    int32_t iNumber = FindStringMethod(p_krSignature.c_str());
     const CBuiltinMethodInfo* pkInfo = GetStringMethodInfo(iNumber);
     if (pkInfo == nullptr) {
         return false;
@@ -261,23 +261,23 @@ const char* ObjectTypeName(int32_t p_iType)
     return p_iType >= kiTypeVec2 && p_iType <= kiTypeColor ? kapkTypeNames[p_iType - kiTypeVec2] : "";
 }
 
-bool FindObjectMethod(int32_t p_iType, bool p_bStatic, const YStr& p_rkSignature, CObjMethod& po_rxMethod)
+bool FindObjectMethod(int32_t p_iType, bool p_bStatic, const YStr& p_krSignature, CObjMethod& po_rxMethod)
 {
     po_rxMethod = CObjMethod();
     if (p_bStatic) {
-        return FindCtor(p_iType, p_rkSignature, po_rxMethod);
+        return FindCtor(p_iType, p_krSignature, po_rxMethod);
     }
     if (p_iType >= kiTypeVec2 && p_iType <= kiTypeVec4) {
         return FindTriple(kaxVecRows, sizeof(kaxVecRows) / sizeof(kaxVecRows[0]), p_iType - kiTypeVec2, p_iType,
-                          p_rkSignature, po_rxMethod);
+                          p_krSignature, po_rxMethod);
     }
     if (p_iType >= kiTypeMat2 && p_iType <= kiTypeMat4) {
         return FindTriple(kaxMatRows, sizeof(kaxMatRows) / sizeof(kaxMatRows[0]), p_iType - kiTypeMat2, p_iType,
-                          p_rkSignature, po_rxMethod);
+                          p_krSignature, po_rxMethod);
     }
     if (p_iType == kiTypeString) {
-        return FindStringMethodOf(p_rkSignature, po_rxMethod);
+        return FindStringMethodOf(p_krSignature, po_rxMethod);
     }
     return FindRow(kaxRectPointColorRows, sizeof(kaxRectPointColorRows) / sizeof(kaxRectPointColorRows[0]), p_iType,
-                   p_rkSignature, po_rxMethod);
+                   p_krSignature, po_rxMethod);
 }

@@ -15,9 +15,9 @@ const char* ZslcBuiltinTypeName(int32_t p_iType)
     return s_apkNames[p_iType];
 }
 
-YStr ZslcSignatureText(const YStr& p_rkName, const std::vector<SGenArg>& p_krArgs, const IGenClassInfo* p_pkClasses)
+YStr ZslcSignatureText(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs, const IGenClassInfo* p_pkClasses)
 {
-    YStr sText = p_rkName;
+    YStr sText = p_krName;
     for (const SGenArg& rkArg : p_krArgs) {
         sText += "@";
         if (rkArg.m_iQualifier == kiQualPointer) {

@@ -83,5 +83,5 @@ const char* ZslcBuiltinTypeName(int32_t p_iType);
 // The signature text of the call's arguments: the name, then "@" and the
 // type text of each argument, "^" before a pointer. Class types are named
 // through p_pkClasses (when given).
-YStr ZslcSignatureText(const YStr& p_rkName, const std::vector<SGenArg>& p_krArgs,
+YStr ZslcSignatureText(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs,
                        const IGenClassInfo* p_pkClasses);

@@ -42,16 +42,16 @@ SCompat Compatibility(const SGenContext& p_krCtx, int32_t p_iRecv, int32_t p_iAr
     return xCompat;
 }
 
-bool Fail(SGenContext& p_rxCtx, int32_t p_iCode, const YStr& p_rkText1, const YStr& p_rkText2, int32_t p_iLine)
+bool Fail(SGenContext& p_rxCtx, int32_t p_iCode, const YStr& p_krText1, const YStr& p_krText2, int32_t p_iLine)
 {
     if (p_rxCtx.m_pxErrors != nullptr) {
-        p_rxCtx.m_pxErrors->Set(CCompileError::kiStageCodeGen, p_iCode, p_rkText1.c_str(), p_rkText2.c_str(), p_iLine);
+        p_rxCtx.m_pxErrors->Set(CCompileError::kiStageCodeGen, p_iCode, p_krText1.c_str(), p_krText2.c_str(), p_iLine);
     }
     return false;
 }
 
 // The test after PCMP, in the order of the comparison names; 0 for others.
-uint32_t ComparisonTest(const YStr& p_rkName)
+uint32_t ComparisonTest(const YStr& p_krName)
 {
     static const struct {
         const char* m_pkName;
@@ -59,7 +59,7 @@ uint32_t ComparisonTest(const YStr& p_rkName)
     } s_axTests[] = {{"op_Equal", OP_LNOT},   {"op_NotEqual", OP_TOBOOL},   {"op_Less", OP_ISLZ},
                      {"op_Greater", OP_ISGZ}, {"op_LessEqual", OP_ISLEZ}, {"op_GreaterEqual", OP_ISGEZ}};
     for (const auto& rkTest : s_axTests) {
-        if (p_rkName == rkTest.m_pkName) {
+        if (p_krName == rkTest.m_pkName) {
             return rkTest.m_iTest;
         }
     }

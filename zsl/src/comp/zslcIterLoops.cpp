@@ -13,9 +13,9 @@ CExprToken* MakeToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine)
 }
 
 // The loop variable as the parser writes a plain name: owned by "own".
-CExprToken* MakeVariable(const YStr& p_rkName, int32_t p_iLine)
+CExprToken* MakeVariable(const YStr& p_krName, int32_t p_iLine)
 {
-    CExprToken* pxVar = new CExprToken(TT_Var, p_rkName, p_iLine, kiCaretNone);
+    CExprToken* pxVar = new CExprToken(TT_Var, p_krName, p_iLine, kiCaretNone);
     pxVar->AppendChild(MakeToken(TT_Own, "own", p_iLine));
     return pxVar;
 }

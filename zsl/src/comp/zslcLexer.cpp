@@ -33,15 +33,15 @@ char EscapedChar(char p_cChar)
 // A number ending in a digit or the "f" suffix is decimal: only digits may
 // precede its last character. Suffixed constants (h, b, d) are checked by
 // the expression scanner, which names the offending digit.
-bool IsMalformedDecimal(const YStr& p_rkText)
+bool IsMalformedDecimal(const YStr& p_krText)
 {
-    const int32_t iLength = p_rkText.GetLength();
-    const char cLast = p_rkText.GetAt(iLength - 1);
+    const int32_t iLength = p_krText.GetLength();
+    const char cLast = p_krText.GetAt(iLength - 1);
     if (!IsDigit(cLast) && cLast != 'f') {
         return false;
     }
     for (int32_t i = 0; i + 1 < iLength; ++i) {
-        if (!IsDigit(p_rkText.GetAt(i))) {
+        if (!IsDigit(p_krText.GetAt(i))) {
             return true;
         }
     }
@@ -59,10 +59,10 @@ CScriptLexer::CScriptLexer()
 
 CScriptLexer::~CScriptLexer() = default;
 
-void CScriptLexer::SetFileName(const YStr& p_rkName)
+void CScriptLexer::SetFileName(const YStr& p_krName)
 {
-    m_sFileName = p_rkName;
-    m_xError.SetFileName(p_rkName);
+    m_sFileName = p_krName;
+    m_xError.SetFileName(p_krName);
 }
 
 bool CScriptLexer::TokenizeSource(const char* p_pkText)
@@ -232,21 +232,21 @@ bool CScriptLexer::ResolveEscapes(YStr& p_rsText, uint32_t p_iKind, int32_t p_iL
     return true;
 }
 
-bool CScriptLexer::CheckLiteral(const YStr& p_rkText, uint32_t p_iKind, int32_t p_iLine)
+bool CScriptLexer::CheckLiteral(const YStr& p_krText, uint32_t p_iKind, int32_t p_iLine)
 {
-    if (p_iKind == kiTokNumber && IsMalformedDecimal(p_rkText)) {
-        Fail(kiMsgInvalidConstant, p_rkText.c_str(), "(letter inside a number)", p_iLine);
+    if (p_iKind == kiTokNumber && IsMalformedDecimal(p_krText)) {
+        Fail(kiMsgInvalidConstant, p_krText.c_str(), "(letter inside a number)", p_iLine);
         return false;
     }
     // A closed character literal with nothing between its quotes.
-    if (p_iKind == kiTokTString && p_rkText.GetLength() <= 2) {
-        Fail(kiMsgInvalidConstant, p_rkText.c_str(), "(empty character literal)", p_iLine);
+    if (p_iKind == kiTokTString && p_krText.GetLength() <= 2) {
+        Fail(kiMsgInvalidConstant, p_krText.c_str(), "(empty character literal)", p_iLine);
         return false;
     }
     return true;
 }
 
-bool CScriptLexer::JoinString(const YStr& p_rkText, uint32_t p_iKind)
+bool CScriptLexer::JoinString(const YStr& p_krText, uint32_t p_iKind)
 {
     const int32_t iCount = GetTokenCount();
     if (iCount == 0 || m_vxTokens[iCount - 1].m_iKind != kiTokQString) {
@@ -256,7 +256,7 @@ bool CScriptLexer::JoinString(const YStr& p_rkText, uint32_t p_iKind)
     if (m_bStringOpen) {
         // The next line's piece of a continued string: every character stays.
         if (p_iKind == kiTokQString) {
-            rxLast.m_sText += p_rkText;
+            rxLast.m_sText += p_krText;
             m_bStringOpen = m_bContinuation;
         }
         return true;
@@ -264,14 +264,14 @@ bool CScriptLexer::JoinString(const YStr& p_rkText, uint32_t p_iKind)
     if (p_iKind == kiTokQString) {
         // "a" "b" -> "ab": the closing and the opening quote go.
         rxLast.m_sText.Delete(rxLast.m_sText.GetLength() - 1, 1);
-        rxLast.m_sText.Append(p_rkText.c_str() + 1);
+        rxLast.m_sText.Append(p_krText.c_str() + 1);
         m_bStringOpen = m_bContinuation;
         return true;
     }
     return p_iKind == kiTokWhitespace || p_iKind == kiTokEOL;
 }
 
-void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLine)
+void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine)
 {
     // The first parse position is a whitespace token.
     if (GetTokenCount() == 0 && p_iKind != kiTokWhitespace) {
@@ -279,7 +279,7 @@ void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_rkText, int32_t p_iLin
     }
     CScriptToken& rxToken = m_vxTokens.emplace_back();
     rxToken.m_iKind = p_iKind;
-    rxToken.m_sText = p_iKind == kiTokWhitespace ? m_sSpace : p_rkText;
+    rxToken.m_sText = p_iKind == kiTokWhitespace ? m_sSpace : p_krText;
     rxToken.m_iLine = p_iLine;
     rxToken.m_iCode = ZslcKeywordCode(p_iKind, rxToken.m_sText.c_str());
     if (p_iKind == kiTokQString) {

@@ -32,10 +32,10 @@ MAT MatrixFrom(const float* p_pfValues)
 
 // The pool index of a float-list literal; -1 when the text does not hold
 // the type's components.
-int32_t PoolFloats(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
+int32_t PoolFloats(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_krText)
 {
     float afValues[16] = {};
-    const int32_t iCount = ScanFloatList(p_rkText.c_str(), afValues, 16);
+    const int32_t iCount = ScanFloatList(p_krText.c_str(), afValues, 16);
     const float* f = afValues;
     switch (p_iTypeId) {
     case kiTypeVec2: return iCount == 2 ? p_rxPool.AddVec2(Vec2{f[0], f[1]}, true) : -1;
@@ -47,10 +47,10 @@ int32_t PoolFloats(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText
     }
 }
 
-int32_t PoolInts(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
+int32_t PoolInts(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_krText)
 {
     int32_t i[4] = {};
-    const int32_t iCount = ScanIntList(p_rkText.c_str(), i, 4);
+    const int32_t iCount = ScanIntList(p_krText.c_str(), i, 4);
     switch (p_iTypeId) {
     case kiTypeRect: {
         YRct xRect;
@@ -88,27 +88,27 @@ int32_t LiteralTypeId(uint32_t p_iTokenType)
     }
 }
 
-uint32_t LiteralImmediate(int32_t p_iTypeId, const YStr& p_rkText)
+uint32_t LiteralImmediate(int32_t p_iTypeId, const YStr& p_krText)
 {
     switch (p_iTypeId) {
-    case kiTypeInt: return static_cast<uint32_t>(YTextToInt32(p_rkText.c_str()));
-    case kiTypeReal: return FloatBits(std::strtof(p_rkText.c_str(), nullptr));
-    case kiTypeBitset: return static_cast<uint32_t>(ParseIntConstant(p_rkText.c_str()));
+    case kiTypeInt: return static_cast<uint32_t>(YTextToInt32(p_krText.c_str()));
+    case kiTypeReal: return FloatBits(std::strtof(p_krText.c_str(), nullptr));
+    case kiTypeBitset: return static_cast<uint32_t>(ParseIntConstant(p_krText.c_str()));
     default: {
         // The character's code as a signed byte, widened.
-        const int8_t iCode = p_rkText.IsEmpty() ? 0 : static_cast<int8_t>(p_rkText.GetAt(0));
+        const int8_t iCode = p_krText.IsEmpty() ? 0 : static_cast<int8_t>(p_krText.GetAt(0));
         return static_cast<uint32_t>(static_cast<int32_t>(iCode));
     }
     }
 }
 
-int32_t LiteralPoolIndex(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText)
+int32_t LiteralPoolIndex(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_krText)
 {
     switch (p_iTypeId) {
-    case kiTypeString: return p_rxPool.AddString(p_rkText, true);
+    case kiTypeString: return p_rxPool.AddString(p_krText, true);
     case kiTypeRect:
     case kiTypePoint:
-    case kiTypeColor: return PoolInts(p_rxPool, p_iTypeId, p_rkText);
-    default: return PoolFloats(p_rxPool, p_iTypeId, p_rkText);
+    case kiTypeColor: return PoolInts(p_rxPool, p_iTypeId, p_krText);
+    default: return PoolFloats(p_rxPool, p_iTypeId, p_krText);
     }
 }

@@ -12,8 +12,8 @@ class CConstPool;
 int32_t LiteralTypeId(uint32_t p_iTokenType);
 // The immediate of an int, real (its float bits), bitset or char (its code
 // as a signed byte, widened) literal.
-uint32_t LiteralImmediate(int32_t p_iTypeId, const YStr& p_rkText);
+uint32_t LiteralImmediate(int32_t p_iTypeId, const YStr& p_krText);
 // The index of an equal entry of the pool (added when absent) for a string,
 // vector, matrix, rect, point or color literal; -1 when the text does not
 // hold the type's components.
-int32_t LiteralPoolIndex(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_rkText);
+int32_t LiteralPoolIndex(CConstPool& p_rxPool, int32_t p_iTypeId, const YStr& p_krText);

@@ -12,9 +12,9 @@ DynArray<YStr>& PrefixViolations()
 
 }  // namespace
 
-void ZslcAddPrefixViolation(const YStr& p_rkLine)
+void ZslcAddPrefixViolation(const YStr& p_krLine)
 {
-    PrefixViolations().AddEntry(p_rkLine);
+    PrefixViolations().AddEntry(p_krLine);
 }
 
 void ZslcClearPrefixViolations()

@@ -9,7 +9,7 @@
 // The naming-prefix violations of the current build, one line each. One
 // list for the whole program: the checks append, the build driver empties
 // it before each parse pass.
-void ZslcAddPrefixViolation(const YStr& p_rkLine);
+void ZslcAddPrefixViolation(const YStr& p_krLine);
 void ZslcClearPrefixViolations();
 int32_t ZslcPrefixViolationCount();
 

@@ -64,7 +64,7 @@ private:
     bool AddIdentifier(const CScriptToken& p_krToken);
     bool AddNumber(const CScriptToken& p_krToken);
     bool AddCharacter(const CScriptToken& p_krToken);
-    void Add(uint32_t p_iType, const YStr& p_rkText, int32_t p_iLine);
+    void Add(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine);
 
     CParseCursor& m_rxCursor;
     int32_t m_iContext;
@@ -286,9 +286,9 @@ bool CExprScanner::AddCharacter(const CScriptToken& p_krToken)
     return true;
 }
 
-void CExprScanner::Add(uint32_t p_iType, const YStr& p_rkText, int32_t p_iLine)
+void CExprScanner::Add(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine)
 {
-    m_rxRoot.AppendChild(new CExprToken(p_iType, p_rkText, p_iLine, kiCaretNone));
+    m_rxRoot.AppendChild(new CExprToken(p_iType, p_krText, p_iLine, kiCaretNone));
 }
 
 void DumpInto(YStr& po_rsOut, const CExprToken* p_pkToken);

@@ -111,7 +111,7 @@ int32_t Wrap32(int64_t p_iValue)
 
 enum class EFold { kiNone, kiAdd, kiSub, kiMul, kiDiv, kiMod };
 
-EFold FoldKind(const YStr& p_rkName)
+EFold FoldKind(const YStr& p_krName)
 {
     static const struct {
         const char* m_pkName;
@@ -119,7 +119,7 @@ EFold FoldKind(const YStr& p_rkName)
     } kaxFolds[] = {{"op_Add", EFold::kiAdd}, {"op_Sub", EFold::kiSub}, {"op_Mul", EFold::kiMul},
                     {"op_Div", EFold::kiDiv}, {"op_Mod", EFold::kiMod}};
     for (const auto& krFold : kaxFolds) {
-        if (p_rkName == krFold.m_pkName) {
+        if (p_krName == krFold.m_pkName) {
             return krFold.m_eKind;
         }
     }

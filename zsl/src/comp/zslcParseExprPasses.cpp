@@ -75,10 +75,10 @@ uint32_t BraceLiteralType(const CBraceParts& p_krParts, bool p_bDouble, const ch
 const char* const kapkTwoCharOps[] = {"==", "<=", ">=", "!=", "&&", "||", "+=", "-=",
                                       "*=", "/=", "%=", "$=", "&=", "|=", "<<", ">>"};
 
-bool IsTwoCharOp(const YStr& p_rkText)
+bool IsTwoCharOp(const YStr& p_krText)
 {
     for (const char* pkOp : kapkTwoCharOps) {
-        if (p_rkText == pkOp) {
+        if (p_krText == pkOp) {
             return true;
         }
     }

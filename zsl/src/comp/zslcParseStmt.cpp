@@ -48,7 +48,7 @@ private:
     bool CaseClause(CSwitchStmt& p_rxSwitch, int32_t p_iLine);
     bool IterLoop(const CScriptToken& p_krFirst);
     bool Block(const CScriptToken& p_krFirst);
-    bool BlockEnd(const YStr& p_rkName);
+    bool BlockEnd(const YStr& p_krName);
     bool Return(const CScriptToken& p_krFirst);
     bool EmptyReturnTail();
     bool Jump(const CScriptToken& p_krFirst);
@@ -272,17 +272,17 @@ bool CStmtReader::Block(const CScriptToken& p_krFirst)
 
 // After "end": the repeated name, if the block has one, then ";" (left for
 // the list).
-bool CStmtReader::BlockEnd(const YStr& p_rkName)
+bool CStmtReader::BlockEnd(const YStr& p_krName)
 {
     CScriptToken xToken = m_rxCursor.Peek();
     if (IsPlainName(xToken)) {
-        if (xToken.m_sText != p_rkName) {
-            return m_rxCursor.Fail(kiMsgExpected, "end", p_rkName.c_str(), xToken.m_iLine);
+        if (xToken.m_sText != p_krName) {
+            return m_rxCursor.Fail(kiMsgExpected, "end", p_krName.c_str(), xToken.m_iLine);
         }
         m_rxCursor.Next();
         xToken = m_rxCursor.Peek();
-    } else if (!p_rkName.IsEmpty()) {
-        return m_rxCursor.Fail(kiMsgExpected, "end", p_rkName.c_str(), xToken.m_iLine);
+    } else if (!p_krName.IsEmpty()) {
+        return m_rxCursor.Fail(kiMsgExpected, "end", p_krName.c_str(), xToken.m_iLine);
     }
     return xToken.m_iKind == kiTokSemicolon || m_rxCursor.Fail(kiMsgExpected, "end", ";", xToken.m_iLine);
 }

@@ -9,14 +9,14 @@ namespace {
 const char* const kpkRefCaretHint = ". Perhaps, use keyword: 'ref' for reference parameter";
 const char* const kpkArrayCaretHint = ". Perhaps, use keyword 'ref' for a reference of an array as parameter";
 
-bool IsDigits(const YStr& p_rkText)
+bool IsDigits(const YStr& p_krText)
 {
-    for (int32_t i = 0; i < p_rkText.GetLength(); ++i) {
-        if (p_rkText.GetAt(i) < '0' || p_rkText.GetAt(i) > '9') {
+    for (int32_t i = 0; i < p_krText.GetLength(); ++i) {
+        if (p_krText.GetAt(i) < '0' || p_krText.GetAt(i) > '9') {
             return false;
         }
     }
-    return p_rkText.GetLength() > 0;
+    return p_krText.GetLength() > 0;
 }
 
 // After "[": the size, then "]".

@@ -42,24 +42,24 @@ YStr TypeTail(const CTypeMgr* p_pkTypes, const CTypePart& p_krType, bool p_bWith
     return sTail;
 }
 
-bool StartsWith(const YStr& p_rkName, const YStr& p_rkPrefix)
+bool StartsWith(const YStr& p_krName, const YStr& p_krPrefix)
 {
-    return p_rkName.Compare(p_rkPrefix.c_str(), p_rkPrefix.GetLength()) == 0;
+    return p_krName.Compare(p_krPrefix.c_str(), p_krPrefix.GetLength()) == 0;
 }
 
-void AddViolation(const char* p_pkFormat, const YStr& p_rkFile, int32_t p_iLine, const YStr& p_rkName,
-                  const YStr& p_rkPrefix)
+void AddViolation(const char* p_pkFormat, const YStr& p_krFile, int32_t p_iLine, const YStr& p_krName,
+                  const YStr& p_krPrefix)
 {
     ZslcAddPrefixViolation(
-        YStr::Create(p_pkFormat, p_rkFile.c_str(), static_cast<int>(p_iLine), p_rkName.c_str(), p_rkPrefix.c_str()));
+        YStr::Create(p_pkFormat, p_krFile.c_str(), static_cast<int>(p_iLine), p_krName.c_str(), p_krPrefix.c_str()));
 }
 
 // The loop counters an int local may be called instead.
-bool IsCounterName(const YStr& p_rkName)
+bool IsCounterName(const YStr& p_krName)
 {
     static const char* const kapkNames[] = {"j", "k", "l", "m", "n", "jC", "kC", "lC", "mC", "nC"};
     for (const char* pkName : kapkNames) {
-        if (p_rkName == pkName) {
+        if (p_krName == pkName) {
             return true;
         }
     }
@@ -128,61 +128,61 @@ YStr RequiredLocalPrefix(const CTypeMgr* p_pkTypes, const CTypePart& p_krType)
     return TypeTail(p_pkTypes, p_krType, false);
 }
 
-bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, bool p_bStatic, const CTypePart& p_krType,
-                       const YStr& p_rkFile, int32_t p_iLine)
+bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, bool p_bStatic, const CTypePart& p_krType,
+                       const YStr& p_krFile, int32_t p_iLine)
 {
     if (!IsChecked(kiPrefixCheckMembers)) {
         return true;
     }
     const YStr sPrefix = RequiredMemberPrefix(p_pkTypes, p_bStatic, p_krType);
-    if (StartsWith(p_rkName, sPrefix)) {
+    if (StartsWith(p_krName, sPrefix)) {
         return true;
     }
-    AddViolation("%s(%d) : invalid prefix of member variable %s. must be %s", p_rkFile, p_iLine, p_rkName, sPrefix);
+    AddViolation("%s(%d) : invalid prefix of member variable %s. must be %s", p_krFile, p_iLine, p_krName, sPrefix);
     return false;
 }
 
-bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, const CTypePart& p_krType,
-                      const YStr& p_rkFile, int32_t p_iLine)
+bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
+                      const YStr& p_krFile, int32_t p_iLine)
 {
     if (!IsChecked(kiPrefixCheckParams)) {
         return true;
     }
     const YStr sPrefix = RequiredParamPrefix(p_pkTypes, p_krType);
-    if (StartsWith(p_rkName, sPrefix)) {
+    if (StartsWith(p_krName, sPrefix)) {
         return true;
     }
     if (p_krType.m_iQualifier != kiQualReference) {
-        AddViolation("%s(%d) : invalid prefix of parameter variable %s. must be %s", p_rkFile, p_iLine, p_rkName,
+        AddViolation("%s(%d) : invalid prefix of parameter variable %s. must be %s", p_krFile, p_iLine, p_krName,
                      sPrefix);
         return false;
     }
     // An out parameter may say so: "po_ri" beside "p_ri".
     YStr sOutPrefix = sPrefix;
     sOutPrefix.Insert(1, 'o');
-    if (StartsWith(p_rkName, sOutPrefix)) {
+    if (StartsWith(p_krName, sOutPrefix)) {
         return true;
     }
     ZslcAddPrefixViolation(YStr::Create("%s(%d) : invalid prefix of parameter variable %s. must be %s or %s",
-                                        p_rkFile.c_str(), static_cast<int>(p_iLine), p_rkName.c_str(),
+                                        p_krFile.c_str(), static_cast<int>(p_iLine), p_krName.c_str(),
                                         sOutPrefix.c_str(), sPrefix.c_str()));
     return false;
 }
 
-bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, const CTypePart& p_krType,
-                      const YStr& p_rkFile, int32_t p_iLine)
+bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
+                      const YStr& p_krFile, int32_t p_iLine)
 {
     if (!IsChecked(kiPrefixCheckLocals)) {
         return true;
     }
     const bool bPlainInt = p_krType.m_iTypeId == kiTypeInt && p_krType.m_iQualifier == kiQualValue;
-    if (bPlainInt && IsCounterName(p_rkName)) {
+    if (bPlainInt && IsCounterName(p_krName)) {
         return true;
     }
     const YStr sPrefix = RequiredLocalPrefix(p_pkTypes, p_krType);
-    if (StartsWith(p_rkName, sPrefix)) {
+    if (StartsWith(p_krName, sPrefix)) {
         return true;
     }
-    AddViolation("%s(%d) : invalid prefix of local variable %s. must be %s", p_rkFile, p_iLine, p_rkName, sPrefix);
+    AddViolation("%s(%d) : invalid prefix of local variable %s. must be %s", p_krFile, p_iLine, p_krName, sPrefix);
     return false;
 }

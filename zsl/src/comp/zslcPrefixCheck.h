@@ -36,9 +36,9 @@ YStr RequiredLocalPrefix(const CTypeMgr* p_pkTypes, const CTypePart& p_krType);
 // True when the name passes (or its kind is not checked); false after
 // appending the violation line. p_iLine is the parser's 0-based line, printed
 // as it stands.
-bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, bool p_bStatic, const CTypePart& p_krType,
-                       const YStr& p_rkFile, int32_t p_iLine);
-bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, const CTypePart& p_krType,
-                      const YStr& p_rkFile, int32_t p_iLine);
-bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_rkName, const CTypePart& p_krType,
-                      const YStr& p_rkFile, int32_t p_iLine);
+bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, bool p_bStatic, const CTypePart& p_krType,
+                       const YStr& p_krFile, int32_t p_iLine);
+bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
+                      const YStr& p_krFile, int32_t p_iLine);
+bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
+                      const YStr& p_krFile, int32_t p_iLine);

@@ -24,11 +24,11 @@ bool CProcCodeEmitter::CheckField(int32_t p_iLine, int32_t p_iValue, const char*
     return false;
 }
 
-void CProcCodeEmitter::Fail(int32_t p_iLine, const YStr& p_rkText)
+void CProcCodeEmitter::Fail(int32_t p_iLine, const YStr& p_krText)
 {
     // The first fault is the one worth reading; later ones follow from it.
     if (m_pxErrors != nullptr && !m_bOverflow) {
-        m_pxErrors->Set(CCompileError::kiStageCodeGen, kiMsgInternal, p_rkText.c_str(), "", p_iLine);
+        m_pxErrors->Set(CCompileError::kiStageCodeGen, kiMsgInternal, p_krText.c_str(), "", p_iLine);
     }
     m_bOverflow = true;
 }

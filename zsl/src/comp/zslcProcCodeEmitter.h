@@ -90,7 +90,7 @@ public:
 private:
     bool CheckField(int32_t p_iLine, int32_t p_iValue, const char* p_pkWhat, uint32_t p_iMax = kiOpMaxOperand);
     void AddWord(uint32_t p_iWord, int32_t p_iLine);
-    void Fail(int32_t p_iLine, const YStr& p_rkText);
+    void Fail(int32_t p_iLine, const YStr& p_krText);
 
     CProcCode& m_rxProc;
     CCompileError* m_pxErrors;

@@ -395,10 +395,10 @@ void CMSignatureHash::Release()
     }
 }
 
-int32_t CMSignatureHash::Find(const YStr& p_rkSignature)
+int32_t CMSignatureHash::Find(const YStr& p_krSignature)
 {
     int32_t iId = -1;
-    if (!g_pxTable || !g_pxTable->Find(p_rkSignature, iId)) {
+    if (!g_pxTable || !g_pxTable->Find(p_krSignature, iId)) {
         return -1;
     }
     return iId;

@@ -24,7 +24,7 @@ public:
     static void Release();
     // The method id of a signature text; -1 when it is not a built-in
     // signature or no table is held.
-    static int32_t Find(const YStr& p_rkSignature);
+    static int32_t Find(const YStr& p_krSignature);
 
     static int32_t NumHolders();
     // How often the table has been filled in this process.

@@ -47,8 +47,8 @@ const char* LiteralTypeName(uint32_t p_iType)
     return iLiteral < kiLiteralCount ? kapkLiteralNames[iLiteral] : "<unknown>";
 }
 
-CExprToken::CExprToken(uint32_t p_iType, const YStr& p_rkText, int32_t p_iLine, int32_t p_iFlags)
-    : m_iType(p_iType), m_sText(p_rkText), m_iLine(p_iLine), m_iFlags(p_iFlags)
+CExprToken::CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, int32_t p_iFlags)
+    : m_iType(p_iType), m_sText(p_krText), m_iLine(p_iLine), m_iFlags(p_iFlags)
 {
     if (p_iType == TT_String) {
         // Only a text that really has both quotes loses them.

@@ -11,10 +11,10 @@
 
 namespace {
 
-void Report(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_rkText1, int32_t p_iLine,
+void Report(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_krText1, int32_t p_iLine,
             const char* p_pkText2 = nullptr)
 {
-    p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_rkText1.c_str(), p_pkText2, p_iLine);
+    p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_krText1.c_str(), p_pkText2, p_iLine);
 }
 
 }  // namespace
@@ -41,10 +41,10 @@ YStr CVarTable::SourceFile() const
     return m_pxCode != nullptr ? m_pxCode->GetSourceFileName() : YStr("<nofilename>");
 }
 
-int32_t CVarTable::FindAny(const YStr& p_rkName) const
+int32_t CVarTable::FindAny(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
-        if (m_vxEntries[i].m_sName == p_rkName.c_str()) {
+        if (m_vxEntries[i].m_sName == p_krName.c_str()) {
             return i;
         }
     }

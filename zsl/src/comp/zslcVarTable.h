@@ -83,7 +83,7 @@ public:
     // ---- names and scopes (zslcVarTableScope.cpp) ----
     // A local of p_pkScope or an enclosing node, then a parameter, a member,
     // a constant; -1 when nothing of that name is visible.
-    int32_t Find(const YStr& p_rkName, const CParseNode* p_pkScope) const;
+    int32_t Find(const YStr& p_krName, const CParseNode* p_pkScope) const;
     // Appends one entry per variable declaration in p_rxBody and, through
     // the nested lists, in the whole body. False after a message.
     bool DeclareLocals(CNodeList& p_rxBody, CCompileError& p_rxErrors);
@@ -115,7 +115,7 @@ private:
     void Reset(const CClassDesc* p_pkClass, CProcCodeEmitter& p_rxCode);
     const CTypeMgr* GetTypes() const;
     YStr SourceFile() const;
-    int32_t FindAny(const YStr& p_rkName) const;
+    int32_t FindAny(const YStr& p_krName) const;
     bool AddMembers(const CClassDesc& p_krOwner, int32_t p_iDepth, CCompileError& p_rxErrors, int32_t p_iLine);
     bool AddConstants(const CClassDesc& p_krOwner, CCompileError& p_rxErrors, int32_t p_iLine);
     bool AddParam(const CProcParam& p_krParam, int32_t p_iIndex, CCompileError& p_rxErrors);

@@ -10,10 +10,10 @@
 
 namespace {
 
-void ReportScope(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_rkText1, int32_t p_iLine,
+void ReportScope(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_krText1, int32_t p_iLine,
             const char* p_pkText2 = nullptr)
 {
-    p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_rkText1.c_str(), p_pkText2, p_iLine);
+    p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_krText1.c_str(), p_pkText2, p_iLine);
 }
 
 // Instruction operands hold 16 bits.
@@ -21,12 +21,12 @@ constexpr int32_t kiMaxOperandTypeId = 65535;
 
 }  // namespace
 
-int32_t CVarTable::Find(const YStr& p_rkName, const CParseNode* p_pkScope) const
+int32_t CVarTable::Find(const YStr& p_krName, const CParseNode* p_pkScope) const
 {
     for (const CParseNode* pkScope = p_pkScope; pkScope != nullptr; pkScope = pkScope->m_pxParent) {
         for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
             const CVarEntry& krEntry = m_vxEntries[i];
-            if (krEntry.IsLocal() && krEntry.m_pkScope == pkScope && krEntry.m_sName == p_rkName.c_str()) {
+            if (krEntry.IsLocal() && krEntry.m_pkScope == pkScope && krEntry.m_sName == p_krName.c_str()) {
                 return i;
             }
         }
@@ -36,7 +36,7 @@ int32_t CVarTable::Find(const YStr& p_rkName, const CParseNode* p_pkScope) const
         for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
             const CVarEntry& krEntry = m_vxEntries[i];
             const bool bKind = iKind == kiVarParam ? krEntry.IsParameter() : krEntry.m_iKind == iKind;
-            if (bKind && krEntry.m_sName == p_rkName.c_str()) {
+            if (bKind && krEntry.m_sName == p_krName.c_str()) {
                 return i;
             }
         }

@@ -42,9 +42,9 @@ public:
     CClassTable m_xTable;
 
 private:
-    static CClassDecl* Find(const CClassList& p_rkList, const char* p_pkName)
+    static CClassDecl* Find(const CClassList& p_krList, const char* p_pkName)
     {
-        for (CClassDecl* pxClass : p_rkList) {
+        for (CClassDecl* pxClass : p_krList) {
             if (std::strcmp(pxClass->m_sName.c_str(), p_pkName) == 0) {
                 return pxClass;
             }
@@ -64,10 +64,10 @@ protected:
     CZSLProcess m_xProcess;
 };
 
-std::string Names(const CClassList& p_rkList)
+std::string Names(const CClassList& p_krList)
 {
     std::string sNames;
-    for (const CClassDecl* pkClass : p_rkList) {
+    for (const CClassDecl* pkClass : p_krList) {
         sNames += std::string(pkClass->m_sName.c_str()) + " ";
     }
     return sNames;

@@ -50,12 +50,12 @@ std::vector<std::string> Listing(const std::vector<uint32_t>& p_krWords)
 
 // A pattern entry without a blank matches any instruction of that
 // mnemonic; with one, the whole line.
-bool Matches(const std::string& p_rkLine, const std::string& p_rkPattern)
+bool Matches(const std::string& p_krLine, const std::string& p_krPattern)
 {
-    if (p_rkPattern.find(' ') != std::string::npos) {
-        return p_rkLine == p_rkPattern;
+    if (p_krPattern.find(' ') != std::string::npos) {
+        return p_krLine == p_krPattern;
     }
-    return p_rkLine.compare(0, p_rkPattern.size() + 1, p_rkPattern + " ") == 0;
+    return p_krLine.compare(0, p_krPattern.size() + 1, p_krPattern + " ") == 0;
 }
 
 // The index of the first instruction where the whole pattern follows in a
@@ -126,16 +126,16 @@ std::string RunSource(const char* p_pkSource, const char* p_pkClass = "CT", cons
 
 // Messages from the line on: which file name the procedure carries is the
 // build's business.
-std::string WithoutFileName(const std::string& p_rkMessage)
+std::string WithoutFileName(const std::string& p_krMessage)
 {
-    const size_t iStage = p_rkMessage.find("(CodeGen) ");
-    const size_t iColon = iStage == std::string::npos ? iStage : p_rkMessage.find(": ", iStage);
-    return iColon == std::string::npos ? p_rkMessage : p_rkMessage.substr(0, iStage) + p_rkMessage.substr(iColon);
+    const size_t iStage = p_krMessage.find("(CodeGen) ");
+    const size_t iColon = iStage == std::string::npos ? iStage : p_krMessage.find(": ", iStage);
+    return iColon == std::string::npos ? p_krMessage : p_krMessage.substr(0, iStage) + p_krMessage.substr(iColon);
 }
 
-std::string StaticProc(const std::string& p_rkBody)
+std::string StaticProc(const std::string& p_krBody)
 {
-    return "class CT\nstatic proc void F()\n" + p_rkBody + "endproc\nendclass\n";
+    return "class CT\nstatic proc void F()\n" + p_krBody + "endproc\nendclass\n";
 }
 
 }  // namespace

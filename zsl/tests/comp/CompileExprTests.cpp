@@ -47,9 +47,9 @@ const char kpkPrelude[] =
     "  export destructor() enddestructor\n"
     "endclass\n";
 
-std::string Source(const std::string& p_rkMembers)
+std::string Source(const std::string& p_krMembers)
 {
-    return std::string(kpkPrelude) + "class CA\n" + p_rkMembers + "\nendclass\n";
+    return std::string(kpkPrelude) + "class CA\n" + p_krMembers + "\nendclass\n";
 }
 
 int32_t TypeId(CCompileRig& p_rxRig, const char* p_pkName)

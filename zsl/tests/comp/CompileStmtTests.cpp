@@ -10,13 +10,13 @@
 
 namespace {
 
-// Class CA with a static Main holding p_rkBody (its first line is line 3 in
+// Class CA with a static Main holding p_krBody (its first line is line 3 in
 // messages) and further members after it.
-std::string MainSource(const std::string& p_rkBody, const std::string& p_rkMore = "")
+std::string MainSource(const std::string& p_krBody, const std::string& p_krMore = "")
 {
     return "class CA\n"
            "  export static proc void Main()\n" +
-           p_rkBody + "\n  endproc\n" + p_rkMore + "endclass\n";
+           p_krBody + "\n  endproc\n" + p_krMore + "endclass\n";
 }
 
 std::vector<uint32_t> Positions(const std::vector<uint32_t>& p_krWords, uint32_t p_iOpcode)
@@ -30,10 +30,10 @@ std::vector<uint32_t> Positions(const std::vector<uint32_t>& p_krWords, uint32_t
     return viFound;
 }
 
-std::string CompileAndRun(const std::string& p_rkSource)
+std::string CompileAndRun(const std::string& p_krSource)
 {
     CCompileRig xRig;
-    if (!xRig.Compile(p_rkSource.c_str())) {
+    if (!xRig.Compile(p_krSource.c_str())) {
         return "compile: " + xRig.Error();
     }
     std::string sPrinted;

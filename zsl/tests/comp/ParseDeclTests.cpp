@@ -10,11 +10,11 @@ namespace {
 
 struct CParsed
 {
-    explicit CParsed(const std::string& p_rkText)
+    explicit CParsed(const std::string& p_krText)
     {
         m_xParser.SetFileName("d.zsl");
         CClassList* pxClasses = nullptr;
-        m_bOk = m_xParser.ParseSource(pxClasses, p_rkText.c_str());
+        m_bOk = m_xParser.ParseSource(pxClasses, p_krText.c_str());
         m_pxClasses.reset(pxClasses);
     }
     std::string Error() const { return m_xParser.GetError().GetMessage().c_str(); }
@@ -24,9 +24,9 @@ struct CParsed
     bool m_bOk = false;
 };
 
-std::string Str(const YStr& p_rkText)
+std::string Str(const YStr& p_krText)
 {
-    return p_rkText.c_str();
+    return p_krText.c_str();
 }
 
 const char kpkSource[] =

@@ -10,11 +10,11 @@ namespace {
 
 // The tree of the expression in p_pkSource (a ";" is appended), or
 // "error: " and the parser's message.
-std::string Parse(const std::string& p_rkSource, int32_t p_iContext = kiExprStatement)
+std::string Parse(const std::string& p_krSource, int32_t p_iContext = kiExprStatement)
 {
     CScriptLexer xLexer;
     xLexer.SetFileName("t.zsl");
-    if (!xLexer.TokenizeSource((p_rkSource + ";").c_str())) {
+    if (!xLexer.TokenizeSource((p_krSource + ";").c_str())) {
         return std::string("lexer: ") + xLexer.GetError().GetMessage().c_str();
     }
     CParseCursor xCursor(xLexer);
@@ -23,7 +23,7 @@ std::string Parse(const std::string& p_rkSource, int32_t p_iContext = kiExprStat
         return std::string("error: ") + xLexer.GetError().GetMessage().c_str();
     }
     const CScriptToken xNext = xCursor.Peek();
-    EXPECT_EQ(xNext.m_iKind, kiTokSemicolon) << p_rkSource << ": the terminator is left for the caller";
+    EXPECT_EQ(xNext.m_iKind, kiTokSemicolon) << p_krSource << ": the terminator is left for the caller";
     return DumpExpression(xHolder.GetExpression()).c_str();
 }
 

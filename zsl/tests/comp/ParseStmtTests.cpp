@@ -96,10 +96,10 @@ std::string Dump(const CParseNode* p_pkNode)
 class CBody
 {
 public:
-    explicit CBody(const std::string& p_rkStatements)
+    explicit CBody(const std::string& p_krStatements)
     {
         m_xParser.SetFileName("s.zsl");
-        const std::string sText = "class CTmp proc void main()\n" + p_rkStatements + "\nendproc; endclass;";
+        const std::string sText = "class CTmp proc void main()\n" + p_krStatements + "\nendproc; endclass;";
         CClassList* pxClasses = nullptr;
         m_bOk = m_xParser.ParseSource(pxClasses, sText.c_str());
         m_pxClasses.reset(pxClasses);

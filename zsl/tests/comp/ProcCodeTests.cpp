@@ -27,10 +27,10 @@ std::vector<int32_t> LinesOf(const CProcCode& p_krProc)
 }
 
 // A procedure holding the assembled words, each on the line of its index.
-void Fill(CProcCode& po_rxProc, const std::string& p_rkSource)
+void Fill(CProcCode& po_rxProc, const std::string& p_krSource)
 {
     int32_t iLine = 0;
-    for (uint32_t iWord : zsltest::Asm(p_rkSource)) {
+    for (uint32_t iWord : zsltest::Asm(p_krSource)) {
         po_rxProc.m_viCode.AddEntry(iWord);
         po_rxProc.m_viLines.AddEntry(iLine++);
     }
@@ -313,9 +313,9 @@ std::vector<uint8_t> Write(CProcCode& p_rxProc)
     return xStream.m_viBytes;
 }
 
-bool Read(const std::vector<uint8_t>& p_rkBytes, CProcCode& po_rxProc)
+bool Read(const std::vector<uint8_t>& p_krBytes, CProcCode& po_rxProc)
 {
-    tltest::ByteStream xStream(p_rkBytes);
+    tltest::ByteStream xStream(p_krBytes);
     YArc xArc;
     xArc.OpenRead(&xStream);
     return CProcCodeEmitter(po_rxProc).DoArc(xArc);

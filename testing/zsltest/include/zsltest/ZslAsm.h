@@ -21,11 +21,11 @@ namespace zsltest {
 
 // False, with po_rsError naming the line, for an unknown mnemonic, a wrong
 // operand count, an operand beyond 16 bits, an unknown or doubled label.
-bool Assemble(const std::string& p_rkSource, std::vector<uint32_t>& po_rviWords, std::string& po_rsError);
+bool Assemble(const std::string& p_krSource, std::vector<uint32_t>& po_rviWords, std::string& po_rsError);
 
 // Assemble that writes the error to standard error and gives an empty
 // program on failure.
-std::vector<uint32_t> Asm(const std::string& p_rkSource);
+std::vector<uint32_t> Asm(const std::string& p_krSource);
 
 // A script class of a process whose methods are assembled procedures. The
 // first one made in a process gets type id 8192. A derived class inherits
@@ -38,7 +38,7 @@ public:
     // Assembles the source into a procedure serving method p_iSlot (slots
     // 0-2 are the special methods), static unless p_bStatic is false;
     // false on an assembler error.
-    bool AddMethod(int32_t p_iSlot, const std::string& p_rkSource, bool p_bStatic = true);
+    bool AddMethod(int32_t p_iSlot, const std::string& p_krSource, bool p_bStatic = true);
     // A method that succeeds without running code (procedure -2).
     void AddEmptyMethod(int32_t p_iSlot);
     // Appends a member field and lays the members out anew.
