@@ -30,8 +30,8 @@ double BestSeconds(int p_iRounds, F&& p_xRun)
 
 inline void PrintRatio(const char* p_pkName, const char* p_pkRefName, double p_fOurs, double p_fRef)
 {
-    std::printf("%-26s ours %9.3f ms  %s %9.3f ms  ratio %6.2f\n", p_pkName, p_fOurs * 1e3, p_pkRefName,
-                p_fRef * 1e3, p_fOurs / p_fRef);
+    std::printf("%-26s ours %9.3f ms  %s %9.3f ms  ratio %6.2f\n", p_pkName, p_fOurs * 1e3, p_pkRefName, p_fRef * 1e3,
+                p_fOurs / p_fRef);
 }
 
 // Times both runs and prints ours / reference.
@@ -43,4 +43,4 @@ void Report(const char* p_pkName, const char* p_pkRefName, int p_iRounds, FOurs&
     PrintRatio(p_pkName, p_pkRefName, fOurs, fRef);
 }
 
-}
+}  // namespace bench

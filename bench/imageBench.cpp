@@ -18,7 +18,6 @@ namespace {
 
 const int32_t kiSize = 1024;
 
-
 // Flat bands with some texture, so that JPEG and run-length coding both
 // have work of a realistic kind.
 YImage MakeImage()
@@ -39,8 +38,8 @@ YImage MakeImage()
 // Type 10, top-left origin: runs of equal pixels, raw packets otherwise.
 void WriteRunLengthTga(const YImage& p_krImage, const std::string& p_krPath)
 {
-    std::vector<uint8_t> viFile = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, kiSize & 0xFF, kiSize >> 8,
-                                   kiSize & 0xFF, kiSize >> 8, 32, 0x28};
+    std::vector<uint8_t> viFile = {
+        0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, kiSize & 0xFF, kiSize >> 8, kiSize & 0xFF, kiSize >> 8, 32, 0x28};
     const uint32_t* pkPixels = reinterpret_cast<const uint32_t*>(p_krImage.GetPixels());
     const int32_t iCount = p_krImage.GetPixelCount();
     for (int32_t i = 0; i < iCount;) {
@@ -130,7 +129,7 @@ long long ReadOurs(const std::string& p_krPath, FRead p_fRead)
     return bRead ? xImage.GetPixels()[xImage.GetByteSize() / 2] : -1;
 }
 
-}
+}  // namespace
 
 int main()
 {
@@ -146,12 +145,15 @@ int main()
     }
     WriteRunLengthTga(xImage, sRle);
     std::printf("%d x %d pixels\n", kiSize, kiSize);
-    bench::Report("JPEG decode vs libjpeg", "plain", 7, [&] { bench::Keep(ReadOurs(sJpeg, &YImage::ReadJPEG)); },
-           [&] { bench::Keep(DecodeJpegDirectly(sJpeg)); });
-    bench::Report("TGA raw vs fread", "plain", 7, [&] { bench::Keep(ReadOurs(sTga, &YImage::ReadTGA)); },
-           [&] { bench::Keep(ReadTgaPlainly(sTga)); });
-    bench::Report("TGA run-length vs loop", "plain", 7, [&] { bench::Keep(ReadOurs(sRle, &YImage::ReadTGA)); },
-           [&] { bench::Keep(ReadRunLengthPlainly(sRle)); });
+    bench::Report(
+        "JPEG decode vs libjpeg", "plain", 7, [&] { bench::Keep(ReadOurs(sJpeg, &YImage::ReadJPEG)); },
+        [&] { bench::Keep(DecodeJpegDirectly(sJpeg)); });
+    bench::Report(
+        "TGA raw vs fread", "plain", 7, [&] { bench::Keep(ReadOurs(sTga, &YImage::ReadTGA)); },
+        [&] { bench::Keep(ReadTgaPlainly(sTga)); });
+    bench::Report(
+        "TGA run-length vs loop", "plain", 7, [&] { bench::Keep(ReadOurs(sRle, &YImage::ReadTGA)); },
+        [&] { bench::Keep(ReadRunLengthPlainly(sRle)); });
     std::filesystem::remove(sJpeg);
     std::filesystem::remove(sTga);
     std::filesystem::remove(sRle);

@@ -63,11 +63,18 @@ void BenchPool()
         CMsgBlockPool xPool;
         char vcName[64];
         std::snprintf(vcName, sizeof(vcName), "pool churn, %u live", iLive);
-        bench::Report(vcName, "std", 5,
-               [&] { RunChurn(vxSteps, iLive, [&](uint32_t n) { return xPool.Alloc(n); },
-                              [&](void* p, uint32_t n) { xPool.Free(p, n); }); },
-               [&] { RunChurn(vxSteps, iLive, [](uint32_t n) { return ::operator new(n); },
-                              [](void* p, uint32_t) { ::operator delete(p); }); });
+        bench::Report(
+            vcName, "std", 5,
+            [&] {
+                RunChurn(
+                    vxSteps, iLive, [&](uint32_t n) { return xPool.Alloc(n); },
+                    [&](void* p, uint32_t n) { xPool.Free(p, n); });
+            },
+            [&] {
+                RunChurn(
+                    vxSteps, iLive, [](uint32_t n) { return ::operator new(n); },
+                    [](void* p, uint32_t) { ::operator delete(p); });
+            });
     }
 }
 
@@ -109,7 +116,7 @@ void BenchQueue()
     bench::Report("queue push/pop bursts", "std", 5, xOurs, xStd);
 }
 
-}
+}  // namespace
 
 int main()
 {

@@ -128,7 +128,7 @@ void RunZlib(const std::vector<std::vector<Bytes>>& p_krBatches, Bytes& p_rxStre
     }
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -147,7 +147,8 @@ int main()
     Bytes viStream;
     Bytes viPacked(1 << 22);
     Bytes viUnpacked(1 << 22);
-    bench::Report("codec round trip", "zlib", 9, [&] { RunCodec(*xSender.Get(), *xReceiver.Get(), vxBatches, viScratch); },
-                  [&] { RunZlib(vxBatches, viStream, viPacked, viUnpacked, viScratch); });
+    bench::Report(
+        "codec round trip", "zlib", 9, [&] { RunCodec(*xSender.Get(), *xReceiver.Get(), vxBatches, viScratch); },
+        [&] { RunZlib(vxBatches, viStream, viPacked, viUnpacked, viScratch); });
     return 0;
 }

@@ -20,7 +20,6 @@ namespace {
 const size_t kiPayloadBytes = 64u << 20;
 const size_t kiBlockBytes = CPackedBlockChannel::kiDefaultBlockSize;
 
-
 // Level-like data: words and numbers, packing to about a third.
 std::vector<uint8_t> MakePayload()
 {
@@ -63,7 +62,7 @@ std::vector<std::vector<uint8_t>> PackBlocks(const std::vector<uint8_t>& p_krPay
     return vvBlocks;
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {

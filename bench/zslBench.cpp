@@ -101,8 +101,8 @@ endclass
 struct CCompiledKernel
 {
     const char* m_pkName;
-    const char* m_pkMethod; // of CBench
-    const char* m_pkLua;    // the body Lua times
+    const char* m_pkMethod;  // of CBench
+    const char* m_pkLua;     // the body Lua times
     int32_t m_iExpected;
 };
 
@@ -124,9 +124,9 @@ const CCompiledKernel kaxCompiled[] = {
 struct CKernel
 {
     const char* m_pkName;
-    const char* m_pkEntry;  // static method 3
-    const char* m_pkHelper; // static method 4, or null
-    const char* m_pkLua;    // the body Lua times
+    const char* m_pkEntry;   // static method 3
+    const char* m_pkHelper;  // static method 4, or null
+    const char* m_pkLua;     // the body Lua times
     int32_t m_iExpected;
 };
 
@@ -189,8 +189,8 @@ double RunLua(const char* p_pkBody, int32_t p_iExpected)
     if (iFd < 0) {
         return -1.0;
     }
-    const std::string sScript = std::string("local function k() ") + p_pkBody +
-                                " end\nlocal best = 1e30\nfor r = 1, " + std::to_string(kiRounds) +
+    const std::string sScript = std::string("local function k() ") + p_pkBody + " end\nlocal best = 1e30\nfor r = 1, " +
+                                std::to_string(kiRounds) +
                                 " do local t = os.clock() k() local d = os.clock() - t if d < best then best = d end "
                                 "end\nio.write(string.format('%.9f %d', best, k()))\n";
     FILE* pxFile = fdopen(iFd, "w");
@@ -286,9 +286,8 @@ bool RunCompiled(bool p_bLua)
         CScriptMethod xMethod(xSystem, "CBench", krKernel.m_pkMethod);
         CScriptValue xResult;
         bool bCalled = xMethod.Resolve();
-        const double fOurs = BestCpuSeconds(kiRounds, [&] {
-            bCalled = bCalled && xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult);
-        });
+        const double fOurs = BestCpuSeconds(
+            kiRounds, [&] { bCalled = bCalled && xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult); });
         if (!bCalled || xResult.GetInt() != krKernel.m_iExpected) {
             std::printf("%s: %s %d %s\n", krKernel.m_pkName, bCalled ? "wrong result" : "call failed", xResult.GetInt(),
                         xSystem.GetLastError().c_str());

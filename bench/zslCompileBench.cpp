@@ -208,8 +208,8 @@ void WriteLuaClass(std::string& p_rsOut, int p_iClass)
     p_rsOut += "function " + sName + ":Run(p_iN)\n";
     p_rsOut += "    local iTotal = 0\n";
     p_rsOut += "    repeat\n";
-    p_rsOut += "        iTotal = iTotal + self:Step" + std::to_string(kiStepProcs - 1) + "(p_iN, " + sName +
-               ".LIMIT)\n";
+    p_rsOut +=
+        "        iTotal = iTotal + self:Step" + std::to_string(kiStepProcs - 1) + "(p_iN, " + sName + ".LIMIT)\n";
     p_rsOut += "        p_iN = p_iN - 1\n";
     p_rsOut += "    until p_iN <= 0\n";
     if (bPrev) {

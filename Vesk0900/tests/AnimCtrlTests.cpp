@@ -149,12 +149,8 @@ TEST(AnimCtrlBlendTest, WeightCurveDecidesActivityWeightAndFrame)
         int32_t m_iFrame;
     };
     const CCase vxCases[] = {
-        {0.5f, false, 0.0f, 0},
-        {1.0f, false, 0.0f, 0},
-        {1.005f, false, 0.0f, 0},
-        {1.5f, true, 0.5f, 20 + 2},
-        {2.6f, true, 0.4f, 20 + 0},
-        {3.5f, false, 0.0f, 0},
+        {0.5f, false, 0.0f, 0},     {1.0f, false, 0.0f, 0},     {1.005f, false, 0.0f, 0},
+        {1.5f, true, 0.5f, 20 + 2}, {2.6f, true, 0.4f, 20 + 0}, {3.5f, false, 0.0f, 0},
     };
     for (const CCase& krCase : vxCases) {
         const CBlendResult xResult = xCtrl.EvalBlendTrack(iTrack, krCase.m_fTime);

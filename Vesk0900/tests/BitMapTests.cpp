@@ -103,7 +103,8 @@ CByteGrid GridOf(const std::vector<std::string>& p_kvsRows)
     CByteGrid xGrid(static_cast<int32_t>(p_kvsRows[0].size()), static_cast<int32_t>(p_kvsRows.size()), 0);
     for (size_t iY = 0; iY < p_kvsRows.size(); ++iY) {
         for (size_t iX = 0; iX < p_kvsRows[iY].size(); ++iX) {
-            xGrid.Set(static_cast<int32_t>(iX), static_cast<int32_t>(iY), static_cast<uint8_t>(p_kvsRows[iY][iX] - '0'));
+            xGrid.Set(static_cast<int32_t>(iX), static_cast<int32_t>(iY),
+                      static_cast<uint8_t>(p_kvsRows[iY][iX] - '0'));
         }
     }
     return xGrid;
@@ -127,9 +128,9 @@ TEST(BinMapBits, CellsAreBitsOfRowMajorWordsAndOutsideIsClear)
     CBinMap xMap;
     ASSERT_TRUE(xMap.Resize(40, 3));
     ASSERT_EQ(xMap.m_viWords.NumEntries(), 4);  // 120 cells
-    xMap.SetBit(33, 0, true);                    // bit 33: word 1, bit 1
-    xMap.SetBit(0, 1, true);                     // bit 40: word 1, bit 8
-    xMap.SetBit(39, 2, true);                    // bit 119: word 3, bit 23
+    xMap.SetBit(33, 0, true);                   // bit 33: word 1, bit 1
+    xMap.SetBit(0, 1, true);                    // bit 40: word 1, bit 8
+    xMap.SetBit(39, 2, true);                   // bit 119: word 3, bit 23
     EXPECT_EQ(xMap.m_viWords[0], 0u);
     EXPECT_EQ(xMap.m_viWords[1], (1u << 1) | (1u << 8));
     EXPECT_EQ(xMap.m_viWords[3], 1u << 23);

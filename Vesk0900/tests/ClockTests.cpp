@@ -319,8 +319,8 @@ TEST(FrameLimiterTest, PeriodicTimerRunsOnlyForWholeMillisecondPeriods)
 TEST(FrameLimiterTest, RefusesRatesThatAreNotPositiveNumbers)
 {
     CLimiterRig xRig(true);
-    for (double fRate : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity()}) {
+    for (double fRate :
+         {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         EXPECT_FALSE(xRig.m_pxLimiter->SetTargetRate(fRate)) << fRate;
         EXPECT_EQ(40000, xRig.m_pxLimiter->GetPeriodUs());
     }

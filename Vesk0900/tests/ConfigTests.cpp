@@ -24,10 +24,7 @@ protected:
         return pxNode != nullptr ? pxNode->Value().c_str() : std::string();
     }
 
-    bool Exists(const char* p_pkPath) const
-    {
-        return m_xConfig.UserNode(p_pkPath) != nullptr;
-    }
+    bool Exists(const char* p_pkPath) const { return m_xConfig.UserNode(p_pkPath) != nullptr; }
 
     vesktest::CEngineConfig m_xConfig{"vesk_config_"};
 };

@@ -72,12 +72,8 @@ TEST(DeviceModuleTest, FormatMasksGiveBitsAndChannels)
 }
 
 const CPciName kxFixtureTable[] = {
-    {0x1000, 0, 0, "Maker A"},
-    {0x1000, 0x10, 0, "Card Ten"},
-    {0x1000, 0x10, 0x55551000, "Card Ten Special"},
-    {0x1000, 0x20, 0, "Card Twenty"},
-    {0x2000, 0, 0, "Maker B"},
-    {kiPciEndVendor, 0, 0, nullptr},
+    {0x1000, 0, 0, "Maker A"},        {0x1000, 0x10, 0, "Card Ten"}, {0x1000, 0x10, 0x55551000, "Card Ten Special"},
+    {0x1000, 0x20, 0, "Card Twenty"}, {0x2000, 0, 0, "Maker B"},     {kiPciEndVendor, 0, 0, nullptr},
     {0x3000, 0, 0, "Past the end"},
 };
 constexpr int32_t kiFixtureCount = static_cast<int32_t>(sizeof(kxFixtureTable) / sizeof(kxFixtureTable[0]));
@@ -177,8 +173,8 @@ TEST(ModeScanTest, LargeModesAreWeighedWithoutOverflow)
 CAdapterCaps FullCaps()
 {
     CAdapterCaps xCaps;
-    xCaps.m_iCaps2 = D3DValue::kiCaps2FullScreenGamma | D3DValue::kiCaps2CanManageResource |
-                     D3DValue::kiCaps2DynamicTextures;
+    xCaps.m_iCaps2 =
+        D3DValue::kiCaps2FullScreenGamma | D3DValue::kiCaps2CanManageResource | D3DValue::kiCaps2DynamicTextures;
     xCaps.m_iDevCaps = D3DValue::kiDevCapsHwTnL | D3DValue::kiDevCapsHwRasterization;
     xCaps.m_iRasterCaps = D3DValue::kiRasterCapsFogRange;
     xCaps.m_iTextureCaps = D3DValue::kiTextureCapsVolumeMap;
@@ -295,10 +291,7 @@ TEST(AdapterCapsTest, DebugSettingsLowerUnitsAndSwitchFeaturesOff)
 class ProbeSettingsTest : public ::testing::Test
 {
 protected:
-    bool Exists(const char* p_pkPath) const
-    {
-        return m_xConfig.UserNode(p_pkPath) != nullptr;
-    }
+    bool Exists(const char* p_pkPath) const { return m_xConfig.UserNode(p_pkPath) != nullptr; }
 
     vesktest::CEngineConfig m_xConfig{"vesk_probe_"};
 };

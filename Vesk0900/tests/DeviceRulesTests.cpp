@@ -110,8 +110,7 @@ TEST(DeviceRulesTest, VerticalSyncIsHonouredOnlyWithDefaultOrCopySwap)
     for (const Case& krCase : axCases) {
         const CDeviceChoice xSync = Choose(ShaderAdapter(), krCase.m_iSwapBits | DeviceFlag::kiVSync);
         EXPECT_EQ(xSync.m_iSwapEffect, krCase.m_iSwapEffect) << krCase.m_iSwapBits;
-        EXPECT_EQ(xSync.m_iPresentInterval,
-                  krCase.m_bSyncs ? D3DValue::kiIntervalOne : D3DValue::kiIntervalImmediate)
+        EXPECT_EQ(xSync.m_iPresentInterval, krCase.m_bSyncs ? D3DValue::kiIntervalOne : D3DValue::kiIntervalImmediate)
             << krCase.m_iSwapBits;
         EXPECT_EQ(Choose(ShaderAdapter(), krCase.m_iSwapBits).m_iPresentInterval, D3DValue::kiIntervalImmediate);
     }
@@ -215,17 +214,15 @@ TEST(DeviceRulesTest, WindowIsFittedIntoItsMonitor)
         bool m_bChanged;
     };
     const Case axCases[] = {
-        {{10, 10, 410, 310}, {10, 10, 410, 310}, false},
-        {{-50, 20, 350, 320}, {0, 20, 400, 320}, true},
-        {{900, 700, 1100, 800}, {824, 668, 1024, 768}, true},
-        {{-10, -10, 2000, 300}, {0, 0, 1024, 310}, true},
+        {{10, 10, 410, 310}, {10, 10, 410, 310}, false},      {{-50, 20, 350, 320}, {0, 20, 400, 320}, true},
+        {{900, 700, 1100, 800}, {824, 668, 1024, 768}, true}, {{-10, -10, 2000, 300}, {0, 0, 1024, 310}, true},
         {{5, -100, 100, 1000}, {5, 0, 100, 768}, true},
     };
     for (const Case& krCase : axCases) {
         CScreenRect xWindow = krCase.m_xWindow;
         EXPECT_EQ(FitRectToMonitor(xWindow, xMonitor), krCase.m_bChanged);
-        EXPECT_EQ(xWindow, krCase.m_xFitted) << xWindow.m_iLeft << "," << xWindow.m_iTop << ","
-                                              << xWindow.m_iRight << "," << xWindow.m_iBottom;
+        EXPECT_EQ(xWindow, krCase.m_xFitted)
+            << xWindow.m_iLeft << "," << xWindow.m_iTop << "," << xWindow.m_iRight << "," << xWindow.m_iBottom;
     }
 }
 

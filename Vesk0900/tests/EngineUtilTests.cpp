@@ -43,9 +43,9 @@ TEST(TempFileCacheTest, FileNamesSpellEachKeyByteHighNibbleFirst)
         {viAlphabet, "CFTemp_@eoinnppdgfacjcklfkebaimdkkehjeal.tmp"},
     };
     for (const FileNameCase& krCase : kxCases) {
-        EXPECT_STREQ(CTempFileCache::FileNameOf(krCase.m_viKey.data(), static_cast<int32_t>(krCase.m_viKey.size()))
-                         .c_str(),
-                     krCase.m_pkName);
+        EXPECT_STREQ(
+            CTempFileCache::FileNameOf(krCase.m_viKey.data(), static_cast<int32_t>(krCase.m_viKey.size())).c_str(),
+            krCase.m_pkName);
     }
 }
 

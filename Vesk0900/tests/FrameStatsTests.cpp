@@ -159,8 +159,7 @@ struct GridCase
 };
 
 class OcclusionGridTest : public ::testing::TestWithParam<GridCase>
-{
-};
+{};
 
 TEST_P(OcclusionGridTest, OneCellPer32PixelsCountingPartialCells)
 {

@@ -67,9 +67,8 @@ TEST_F(FrustumTest, CornersAreWhereThePlaneTriplesMeet)
 {
     Vec3 avCorners[8];
     ASSERT_TRUE(Frustum().ComputeCorners(avCorners));
-    const Vec3 avExpected[8] = {Vec3(1, -1, 1),       Vec3(1, 1, 1),       Vec3(1, -1, -1),
-                                Vec3(1, 1, -1),       Vec3(100, -100, 100), Vec3(100, 100, 100),
-                                Vec3(100, -100, -100), Vec3(100, 100, -100)};
+    const Vec3 avExpected[8] = {Vec3(1, -1, 1),       Vec3(1, 1, 1),       Vec3(1, -1, -1),       Vec3(1, 1, -1),
+                                Vec3(100, -100, 100), Vec3(100, 100, 100), Vec3(100, -100, -100), Vec3(100, 100, -100)};
     for (int32_t i = 0; i < 4; ++i) {
         ExpectNear(avExpected[i], avCorners[i], 1e-3f);
         ExpectNear(avExpected[i + 4], avCorners[i + 4], 0.05f);
@@ -172,10 +171,14 @@ TEST(PlaneSet6Test, OutwardAndInwardPlanesUseOppositeCorners)
         int32_t m_iExpected;
     };
     const Case axCases[] = {
-        {Vec3(0.25f, 0.25f, 0.25f), CPlaneSet6::kiInside}, {Vec3(0.8f, 0.8f, 0.8f), CPlaneSet6::kiInside},
-        {Vec3(1.5f, 0.25f, 0.25f), CPlaneSet6::kiOutside}, {Vec3(-1, 0.25f, 0.25f), CPlaneSet6::kiOutside},
-        {Vec3(0.25f, 1.5f, 0.25f), CPlaneSet6::kiOutside}, {Vec3(0.25f, -1, 0.25f), CPlaneSet6::kiOutside},
-        {Vec3(0.25f, 0.25f, 1.5f), CPlaneSet6::kiOutside}, {Vec3(0.25f, 0.25f, -1), CPlaneSet6::kiOutside},
+        {Vec3(0.25f, 0.25f, 0.25f), CPlaneSet6::kiInside},
+        {Vec3(0.8f, 0.8f, 0.8f), CPlaneSet6::kiInside},
+        {Vec3(1.5f, 0.25f, 0.25f), CPlaneSet6::kiOutside},
+        {Vec3(-1, 0.25f, 0.25f), CPlaneSet6::kiOutside},
+        {Vec3(0.25f, 1.5f, 0.25f), CPlaneSet6::kiOutside},
+        {Vec3(0.25f, -1, 0.25f), CPlaneSet6::kiOutside},
+        {Vec3(0.25f, 0.25f, 1.5f), CPlaneSet6::kiOutside},
+        {Vec3(0.25f, 0.25f, -1), CPlaneSet6::kiOutside},
         // Touching a face from outside is not outside.
         {Vec3(1, 0.25f, 0.25f), CPlaneSet6::kiInside},
     };

@@ -41,10 +41,8 @@ TEST(FixUpVectorTest, MakesUpPerpendicularToTheViewDirection)
         Vec3 m_vExpected;
     };
     const Case axCases[] = {
-        {Vec3(0, 0, 1), Vec3(0, 0, 1)},
-        {Vec3(1, 1, 1), Vec3(0, 0.707107f, 0.707107f)},
-        {Vec3(0, 0, 5), Vec3(0, 0, 1)},
-        {Vec3(3, 0, 0), Vec3(0, 0, 0)},
+        {Vec3(0, 0, 1), Vec3(0, 0, 1)},  {Vec3(1, 1, 1), Vec3(0, 0.707107f, 0.707107f)},
+        {Vec3(0, 0, 5), Vec3(0, 0, 1)},  {Vec3(3, 0, 0), Vec3(0, 0, 0)},
         {Vec3(-2, 0, 0), Vec3(0, 0, 0)},
     };
     for (const Case& xCase : axCases) {
@@ -104,9 +102,9 @@ TEST(AABoxTest, ContainsIncludesTheFaces)
         bool m_b2D;
     };
     const Case axCases[] = {
-        {Vec3(1, 1, 1), true, true},       {Vec3(0, 0, 0), true, true},    {Vec3(2, 2, 2), true, true},
-        {Vec3(2, 1, 0), true, true},       {Vec3(2.001f, 1, 1), false, false}, {Vec3(1, -0.001f, 1), false, false},
-        {Vec3(1, 1, 5), false, true},      {Vec3(1, 1, -5), false, true},
+        {Vec3(1, 1, 1), true, true},  {Vec3(0, 0, 0), true, true},        {Vec3(2, 2, 2), true, true},
+        {Vec3(2, 1, 0), true, true},  {Vec3(2.001f, 1, 1), false, false}, {Vec3(1, -0.001f, 1), false, false},
+        {Vec3(1, 1, 5), false, true}, {Vec3(1, 1, -5), false, true},
     };
     for (const Case& xCase : axCases) {
         EXPECT_EQ(xCase.m_b3D, xBox.Contains(xCase.m_vPoint)) << xCase.m_vPoint.ToYStr().c_str();
@@ -401,11 +399,11 @@ TEST(IntersectTest, RayAABoxFromInsideAndThroughEachFace)
         bool m_bHit;
     };
     const Case axCases[] = {
-        {CRay(Vec3(1, 1, 1), Vec3(1, 0, 0)), true},      {CRay(Vec3(-3, 1, 1), Vec3(1, 0, 0)), true},
-        {CRay(Vec3(5, 1, 1), Vec3(-1, 0.1f, 0)), true},  {CRay(Vec3(1, -3, 1), Vec3(0, 1, 0)), true},
-        {CRay(Vec3(1, 6, 1), Vec3(0, -1, 0)), true},     {CRay(Vec3(1, 1, -3), Vec3(0, 0, 1)), true},
-        {CRay(Vec3(1, 1, 9), Vec3(0, 0, -1)), true},     {CRay(Vec3(-3, 1, 1), Vec3(-1, 0, 0)), false},
-        {CRay(Vec3(-3, 5, 1), Vec3(1, 0, 0)), false},    {CRay(Vec3(1, 1, 9), Vec3(0, 1, -0.1f)), false},
+        {CRay(Vec3(1, 1, 1), Vec3(1, 0, 0)), true},     {CRay(Vec3(-3, 1, 1), Vec3(1, 0, 0)), true},
+        {CRay(Vec3(5, 1, 1), Vec3(-1, 0.1f, 0)), true}, {CRay(Vec3(1, -3, 1), Vec3(0, 1, 0)), true},
+        {CRay(Vec3(1, 6, 1), Vec3(0, -1, 0)), true},    {CRay(Vec3(1, 1, -3), Vec3(0, 0, 1)), true},
+        {CRay(Vec3(1, 1, 9), Vec3(0, 0, -1)), true},    {CRay(Vec3(-3, 1, 1), Vec3(-1, 0, 0)), false},
+        {CRay(Vec3(-3, 5, 1), Vec3(1, 0, 0)), false},   {CRay(Vec3(1, 1, 9), Vec3(0, 1, -0.1f)), false},
     };
     for (const Case& xCase : axCases) {
         EXPECT_EQ(xCase.m_bHit, IntersectRayAABox(xCase.m_xRay, xBox))

@@ -90,8 +90,7 @@ struct RefusedCase
 };
 
 class PageRefusalTest : public VertexHeapTest, public ::testing::WithParamInterface<RefusedCase>
-{
-};
+{};
 
 TEST_P(PageRefusalTest, PageWithoutRoomForBothRangesKeepsNoHalfRange)
 {
@@ -161,8 +160,7 @@ struct IndexModeCase
 };
 
 class IndexModeTest : public VertexHeapTest, public ::testing::WithParamInterface<IndexModeCase>
-{
-};
+{};
 
 TEST_P(IndexModeTest, IndicesReachTheBufferOnlyAsTheModeSays)
 {
@@ -252,8 +250,7 @@ struct OrderCase
 };
 
 class QueueOrderTest : public ::testing::TestWithParam<OrderCase>
-{
-};
+{};
 
 int32_t SignOf(int32_t p_iValue)
 {
@@ -273,14 +270,14 @@ TEST_P(QueueOrderTest, ComparesPageThenLowValueBitsThenValueThenKey)
     EXPECT_EQ(SignOf(CVertexHeap::CompareQueued(&xB, &xA)), -krCase.m_iSign);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QueueOrderTest,
-    ::testing::Values(OrderCase{{0x1000, 5, 9}, {0x1000, 5, 9}, 0}, OrderCase{{0x1000, 9, 0}, {0x2000, 1, 0}, -1},
-                      OrderCase{{0x1000, 0x00010002, 0}, {0x1000, 0x00020001, 0}, 1},
-                      // Equal low bits, values whose difference overflows 32 bits.
-                      OrderCase{{0x1000, INT_MIN, 0}, {0x1000, 0x7FFF0000, 0}, -1},
-                      OrderCase{{0x1000, -1, 0}, {0x1000, 0x0000FFFF, 0}, -1},
-                      OrderCase{{0x1000, 3, ~uint64_t{0}}, {0x1000, 3, 1}, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, QueueOrderTest,
+                         ::testing::Values(OrderCase{{0x1000, 5, 9}, {0x1000, 5, 9}, 0},
+                                           OrderCase{{0x1000, 9, 0}, {0x2000, 1, 0}, -1},
+                                           OrderCase{{0x1000, 0x00010002, 0}, {0x1000, 0x00020001, 0}, 1},
+                                           // Equal low bits, values whose difference overflows 32 bits.
+                                           OrderCase{{0x1000, INT_MIN, 0}, {0x1000, 0x7FFF0000, 0}, -1},
+                                           OrderCase{{0x1000, -1, 0}, {0x1000, 0x0000FFFF, 0}, -1},
+                                           OrderCase{{0x1000, 3, ~uint64_t{0}}, {0x1000, 3, 1}, 1}));
 
 TEST(QueueOrder, PagesFarApartKeepTheirAddressOrder)
 {

@@ -113,7 +113,8 @@ std::vector<std::string> CallsOf(const char* p_pkOp)
     std::vector<std::string> vsCalls;
     const std::string sSuffix = std::string(".") + p_pkOp;
     for (const std::string& krCall : g_vsCalls) {
-        if (krCall.size() > sSuffix.size() && krCall.compare(krCall.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
+        if (krCall.size() > sSuffix.size() &&
+            krCall.compare(krCall.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0) {
             vsCalls.push_back(krCall.substr(0, krCall.size() - sSuffix.size()));
         }
     }
@@ -180,8 +181,8 @@ TEST_F(ModuleMgrTest, WithoutParametersEveryModuleGetsTheDefaultForItsRow)
 {
     m_xMgr.StartModules();
     const CEvtClass xInvalid("INVALID");
-    const std::pair<CFakeModule*, int32_t> kxExpected[] = {
-        {&m_xDevice, -1}, {&m_xTextures, -1}, {&m_xScene, 0}, {&m_xObjects, 0}, {&m_xFilter, 1}, {&m_xUI, 2}};
+    const std::pair<CFakeModule*, int32_t> kxExpected[] = {{&m_xDevice, -1}, {&m_xTextures, -1}, {&m_xScene, 0},
+                                                           {&m_xObjects, 0}, {&m_xFilter, 1},    {&m_xUI, 2}};
     for (const auto& krCase : kxExpected) {
         EXPECT_EQ(krCase.first->m_xInitParamId, xInvalid) << krCase.first->GetName();
         EXPECT_EQ(krCase.first->m_iInitRow, krCase.second) << krCase.first->GetName();
@@ -295,7 +296,8 @@ TEST_F(ModuleMgrTest, ADisabledPassCallsNoModuleButStillCounts)
     m_xMgr.StartModules();
     g_vsCalls.clear();
     RunFrame(1);
-    EXPECT_EQ(CallsOf("PresentPass"), (Names{"Device", "TextureMgr", "Scene", "Objects", "Device", "TextureMgr", "UI"}));
+    EXPECT_EQ(CallsOf("PresentPass"),
+              (Names{"Device", "TextureMgr", "Scene", "Objects", "Device", "TextureMgr", "UI"}));
     EXPECT_EQ(m_xMgr.GetCurrentPass(), 3);
     EXPECT_EQ(m_xMgr.GetPassCounter(), 3);
     RunFrame();
@@ -338,9 +340,8 @@ TEST_F(ModuleMgrTest, FramesAreSkippedUntilTheDeviceCanBeResetThenTheSevenStepsR
     const Names vsForward = {"Device", "TextureMgr", "Scene", "Objects", "Filter", "UI"};
     const Names vsReverse = {"TextureMgr", "Device", "Objects", "Scene", "Filter", "UI"};
     const std::pair<const char*, const Names*> kxSteps[] = {
-        {"OnResetBegin", &vsForward},   {"OnResetReleaseRessources", &vsForward},
-        {"OnResetReleased", &vsReverse}, {"OnResetDevice", &vsForward},
-        {"OnResetRecreateRessources", &vsForward}, {"OnResetRecreated", &vsReverse},
+        {"OnResetBegin", &vsForward},  {"OnResetReleaseRessources", &vsForward},  {"OnResetReleased", &vsReverse},
+        {"OnResetDevice", &vsForward}, {"OnResetRecreateRessources", &vsForward}, {"OnResetRecreated", &vsReverse},
         {"OnResetEnd", &vsForward}};
     ASSERT_EQ(g_vsCalls.size(), 1u + 7u * 6u);
     EXPECT_EQ(g_vsCalls[0], "Device.TestCooperativeLevel");
@@ -496,10 +497,7 @@ TEST_F(ModuleRefTest, AModuleOfAnotherClassBearingTheSameIdIsNotBound)
 class ModuleConfigTest : public ::testing::Test
 {
 protected:
-    CPropDB::CNode* UserNode(const char* p_pkPath) const
-    {
-        return m_xConfig.UserNode(p_pkPath);
-    }
+    CPropDB::CNode* UserNode(const char* p_pkPath) const { return m_xConfig.UserNode(p_pkPath); }
 
     vesktest::CEngineConfig m_xConfig{"vesk_modcfg_"};
     CFakeModule m_xModule{"TextureMgr", MK_Manager};

@@ -116,8 +116,8 @@ protected:
         if (!std::filesystem::exists(xFolder)) {
             return 0;
         }
-        return static_cast<int32_t>(std::distance(std::filesystem::directory_iterator(xFolder),
-                                                  std::filesystem::directory_iterator()));
+        return static_cast<int32_t>(
+            std::distance(std::filesystem::directory_iterator(xFolder), std::filesystem::directory_iterator()));
     }
 
     vesktest::CTempDir m_xDir{"vesk_noise_"};
@@ -191,8 +191,7 @@ TEST_F(PerlinPlaneTest, ShortCacheFileIsMadeAnew)
     xPlane.SetParams(xParams);
     xPlane.Generate(xCache);
     EXPECT_EQ(0, std::memcmp(xReference.GetPlane(), xPlane.GetPlane(), sizeof(float) * CPerlinPlane::kiCells));
-    EXPECT_EQ(static_cast<uintmax_t>(sizeof(float) * CPerlinPlane::kiCells),
-              std::filesystem::file_size(sPath.c_str()));
+    EXPECT_EQ(static_cast<uintmax_t>(sizeof(float) * CPerlinPlane::kiCells), std::filesystem::file_size(sPath.c_str()));
 }
 
 TEST(WaveTableTest, FrequenciesComeFromTwoDrawsInTheFloatMantissa)

@@ -13,7 +13,12 @@ using namespace Vesk;
 
 namespace {
 
-enum class EKind { Render, Stage, Sampler };
+enum class EKind
+{
+    Render,
+    Stage,
+    Sampler
+};
 
 // (kind, unit, state): unit is 0 for render states.
 using StateKey = std::tuple<EKind, uint32_t, uint32_t>;
@@ -293,8 +298,9 @@ TEST_F(RenderStateCacheTest, SkippedSendingIsFollowedByTheCacheOnly)
 TEST_F(RenderStateCacheTest, StatesOutsideTheTableAreRefusedWithoutTouchingAnything)
 {
     const StateKey kxOutside[] = {
-        {EKind::Render, 0, 512},    {EKind::Render, 0, 0xFFFFFFFFu}, {EKind::Stage, 8, TSS_COLOROP},
-        {EKind::Stage, 0, 64},      {EKind::Sampler, 16, 1},         {EKind::Sampler, 0, 16},
+        {EKind::Render, 0, 512},          {EKind::Render, 0, 0xFFFFFFFFu},
+        {EKind::Stage, 8, TSS_COLOROP},   {EKind::Stage, 0, 64},
+        {EKind::Sampler, 16, 1},          {EKind::Sampler, 0, 16},
         {EKind::Sampler, 0xFFFFFFFFu, 1},
     };
     for (const StateKey& krKey : kxOutside) {
@@ -343,15 +349,12 @@ TEST(StateTableTest, RowsGiveTheirDirect3DStates)
         int32_t m_iState;
     };
     const Row kxRows[] = {
-        {&GetRenderStateType, 0, 7},           {&GetRenderStateType, 3, 14},
-        {&GetRenderStateType, 30, 60},         {&GetRenderStateType, 31, 128},
-        {&GetRenderStateType, 73, 177},        {&GetRenderStateType, 91, 195},
-        {&GetRenderStateType, 92, -1},         {&GetRenderStateType, -1, -1},
-        {&GetTextureStageStateType, 0, 2},     {&GetTextureStageStateType, 1, 1},
-        {&GetTextureStageStateType, 11, 22},   {&GetTextureStageStateType, 16, 28},
-        {&GetTextureStageStateType, 17, -1},   {&GetTextureStageStateType, -1, -1},
-        {&GetSamplerStateType, 0, 1},          {&GetSamplerStateType, 12, 13},
-        {&GetSamplerStateType, 13, -1},
+        {&GetRenderStateType, 0, 7},         {&GetRenderStateType, 3, 14},        {&GetRenderStateType, 30, 60},
+        {&GetRenderStateType, 31, 128},      {&GetRenderStateType, 73, 177},      {&GetRenderStateType, 91, 195},
+        {&GetRenderStateType, 92, -1},       {&GetRenderStateType, -1, -1},       {&GetTextureStageStateType, 0, 2},
+        {&GetTextureStageStateType, 1, 1},   {&GetTextureStageStateType, 11, 22}, {&GetTextureStageStateType, 16, 28},
+        {&GetTextureStageStateType, 17, -1}, {&GetTextureStageStateType, -1, -1}, {&GetSamplerStateType, 0, 1},
+        {&GetSamplerStateType, 12, 13},      {&GetSamplerStateType, 13, -1},
     };
     for (const Row& krRow : kxRows) {
         EXPECT_EQ(krRow.m_pfType(krRow.m_iIndex), krRow.m_iState) << "row " << krRow.m_iIndex;
@@ -420,8 +423,7 @@ TEST(RenderStateListTest, EntriesWithoutAStateAreIgnored)
     EXPECT_EQ(xList.Set({}), nullptr);
     CRenderStateList xOther = xList;
     xList.Merge(xOther);
-    EXPECT_EQ(xList.GetValues().NumEntries() + xList.GetSamplers().NumEntries() + xList.GetStages().NumEntries(),
-              0);
+    EXPECT_EQ(xList.GetValues().NumEntries() + xList.GetSamplers().NumEntries() + xList.GetStages().NumEntries(), 0);
 }
 
 TEST(RenderStateListTest, MergeReplacesOrAppendsAndCopiesAreIndependent)

@@ -57,10 +57,7 @@ public:
         return 1;
     }
     void Attach(CDXGVStream& p_rxStream) override { m_rxDevice.m_vpxStreams.push_back(&p_rxStream); }
-    void Detach(CDXGVStream& p_rxStream) override
-    {
-        std::erase(m_rxDevice.m_vpxStreams, &p_rxStream);
-    }
+    void Detach(CDXGVStream& p_rxStream) override { std::erase(m_rxDevice.m_vpxStreams, &p_rxStream); }
 
 private:
     SFakeDevice& m_rxDevice;
@@ -83,9 +80,9 @@ protected:
     YRefPtr<CDXGVStream> MakeStream(uint32_t p_iVertices, uint32_t p_iIndices)
     {
         const uint32_t iSize = VertexFormatSize(kVF_PD);
-        return new CDXGVStream(std::make_unique<CFakeBackend>(m_xDevice, iSize * p_iVertices, 2 * p_iIndices),
-                               kVF_PD, D3DPrimitive::kiTriangleList, p_iVertices, p_iIndices, 7,
-                               "Vesk::CTest::OnInit", "VStream (Init)");
+        return new CDXGVStream(std::make_unique<CFakeBackend>(m_xDevice, iSize * p_iVertices, 2 * p_iIndices), kVF_PD,
+                               D3DPrimitive::kiTriangleList, p_iVertices, p_iIndices, 7, "Vesk::CTest::OnInit",
+                               "VStream (Init)");
     }
 
     SFakeDevice m_xDevice;

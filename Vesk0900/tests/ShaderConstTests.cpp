@@ -23,7 +23,8 @@ struct CUpload
 
     bool operator==(const CUpload& p_krOther) const
     {
-        return std::tie(m_cSet, m_iStart, m_iCount) == std::tie(p_krOther.m_cSet, p_krOther.m_iStart, p_krOther.m_iCount);
+        return std::tie(m_cSet, m_iStart, m_iCount) ==
+               std::tie(p_krOther.m_cSet, p_krOther.m_iStart, p_krOther.m_iCount);
     }
 };
 
@@ -123,9 +124,7 @@ TEST_F(ShaderConstantCache, EachModeUploadsWhatChangedSinceTheLastDraw)
         {0, {{'F', 3, 1, 1}, {'F', 5, 1, 1}}, {}},
         // No dirty block: the last block of each set.
         {1, {{'F', 0, 8, 0}, {'I', 8, 8, 0}, {'P', 24, 8, 0}}, {{'F', 248, 8, 0}, {'I', 8, 8, 0}, {'P', 24, 8, 0}}},
-        {2,
-         {{'F', 0, 256, 0}, {'I', 0, 16, 0}, {'P', 0, 32, 0}},
-         {{'F', 0, 256, 0}, {'I', 0, 16, 0}, {'P', 0, 32, 0}}},
+        {2, {{'F', 0, 256, 0}, {'I', 0, 16, 0}, {'P', 0, 32, 0}}, {{'F', 0, 256, 0}, {'I', 0, 16, 0}, {'P', 0, 32, 0}}},
     };
     for (const CCase& krCase : kvxCases) {
         CShaderConstantCache::UploadMode() = krCase.m_iMode;

@@ -34,15 +34,14 @@ public:
 };
 
 // Filters A, B, C (indices 0, 1, 2) on a start tree with U/X = 1.
-const char* const kpkFilters =
-    "Root {\n"
-    " StartTT { U { X = 1 } }\n"
-    " Filters {\n"
-    "  A { priority = 0 Modificators { m { op = add path = U/X value = 1 } } }\n"
-    "  B { priority = 0 Modificators { m { op = add path = U/Y value = 1 } } }\n"
-    "  C { priority = 0 Modificators { m { op = add path = U/Gone value = 1 } } }\n"
-    " }\n"
-    "}\n";
+const char* const kpkFilters = "Root {\n"
+                               " StartTT { U { X = 1 } }\n"
+                               " Filters {\n"
+                               "  A { priority = 0 Modificators { m { op = add path = U/X value = 1 } } }\n"
+                               "  B { priority = 0 Modificators { m { op = add path = U/Y value = 1 } } }\n"
+                               "  C { priority = 0 Modificators { m { op = add path = U/Gone value = 1 } } }\n"
+                               " }\n"
+                               "}\n";
 
 const char* const kpkA = "/Filters/A";
 const char* const kpkB = "/Filters/B";
@@ -78,10 +77,7 @@ protected:
         m_xDef.SetOwner(&m_xOwner);
     }
 
-    void TearDown() override
-    {
-        CTechTreeMgr::Destroy();
-    }
+    void TearDown() override { CTechTreeMgr::Destroy(); }
 
     std::vector<std::string> ActiveNames(const CTechTreeDef& p_krDef) const
     {
@@ -118,7 +114,7 @@ protected:
     tltest::CLogCapture m_xLog;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TechTreeDefTest, EachChangeReachesTheOwnerOnce)
 {

@@ -3,7 +3,6 @@
 #include "veskLogic/veskTechTreeDef.h"
 #include "veskLogic/veskTechTreeMgr.h"
 
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,7 +87,7 @@ protected:
     tltest::CLogCapture m_xLog;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TechTreeMgrTest, FiltersApplyInPriorityOrderOnTopOfTheStartTree)
 {
@@ -160,7 +159,7 @@ TEST_F(TechTreeMgrTest, ModificatorOperations)
 TEST_F(TechTreeMgrTest, ShowingAHiddenNodeMakesAFreshNamesake)
 {
     Write("vis.ttree", FilterFile("U { H = 1 }", Filter("Hide", 0, "m { op = invisible path = U/H }") +
-                                                      Filter("Show", 1, "m { op = visible path = U/H }")));
+                                                     Filter("Show", 1, "m { op = visible path = U/H }")));
     Load();
     const CTechTree xTree = Build({"/Filters/Show", "/Filters/Hide"});
     ASSERT_NE(nullptr, xTree.FindNode("U/H"));
@@ -295,9 +294,10 @@ TEST_F(TechTreeMgrTest, ParentFiltersComeBeforeTheChildsWhateverTheirPriority)
 
 TEST_F(TechTreeMgrTest, CollectFilterPathsListsEnabledThenDisabled)
 {
-    Write("c.ttree", FilterFile("", Filter("A", 0, "m1 { op = add path = P1 value = 1 } "
-                                                   "m2 { op = add path = P2 value = 1 } "
-                                                   "m3 { op = add path = P1 value = 2 }") +
+    Write("c.ttree", FilterFile("", Filter("A", 0,
+                                           "m1 { op = add path = P1 value = 1 } "
+                                           "m2 { op = add path = P2 value = 1 } "
+                                           "m3 { op = add path = P1 value = 2 }") +
                                         Filter("B", 0, "m { op = add path = P3 value = 1 }")));
     CTechTreeMgr& rxMgr = Load();
     CTechTreeDef xDef;

@@ -35,7 +35,7 @@ CTechTree TreeOf(const char* p_pkText)
 const char* const kpkUnits = "Root { Units { Worker { Speed = 12abc Name = abc Flag = true On = 1 Off = 0 Empty = '' "
                              "Ratio = 2.5 } Archer { Range = 7 } } Other = 5 }";
 
-} // namespace
+}  // namespace
 
 TEST(TechTreeRead, TypedReadsParseLikeTheCRuntime)
 {

@@ -12,10 +12,10 @@ using ZEM::LogPrint;
 using cln::kpkConMgrChannel;
 
 CClientConMgr::CClientConMgr(CClientConEnv p_xEnv)
-    : CConMgr(kiBandwidth, p_xEnv.m_xNet)
-    , m_xEnv(std::move(p_xEnv))
-    , m_xState(m_xEnv.m_xClientGuid)
-    , m_iSecondStartMs(m_xEnv.m_xNet.TickMs())
+    : CConMgr(kiBandwidth, p_xEnv.m_xNet),
+      m_xEnv(std::move(p_xEnv)),
+      m_xState(m_xEnv.m_xClientGuid),
+      m_iSecondStartMs(m_xEnv.m_xNet.TickMs())
 {
     AddTransport("TCP");
 }
@@ -30,8 +30,7 @@ bool CClientConMgr::Connect(IClientConHost* p_pxHost, int32_t p_iBandwidth, cons
     if (IsLoopbackAddress(p_krAddress.c_str())) {
         m_xLocalDataLink = ConnectLocalData(p_krAddress);
     } else {
-        LogPrint(kpkConMgrChannel, kiLogError, "local data address \"%s\" is not on this machine",
-                 p_krAddress.c_str());
+        LogPrint(kpkConMgrChannel, kiLogError, "local data address \"%s\" is not on this machine", p_krAddress.c_str());
     }
     SetConnectSuccessful(false);
     SetConnectFailure(false);
@@ -265,7 +264,8 @@ void CClientConMgr::Shut()
                     SendToServer(xBye);
                 }
             } else if (xLink.Get() == m_xLocalDataLink.Get() && !xLink->IsClosed()) {
-                SendNoArgs(*xLink.Get(), ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LConnect), ZEM::kiLConnectClientLeaving);
+                SendNoArgs(*xLink.Get(), ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LConnect),
+                           ZEM::kiLConnectClientLeaving);
             }
         }
         Pump();

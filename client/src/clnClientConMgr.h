@@ -21,9 +21,9 @@
 
 struct CClientConSettings
 {
-    bool m_bAlwaysRouteRemote = false; // "Vesk/Network/AlwaysRouteRemote"
-    bool m_bRecvTraffic = false;       // "Vesk/Network/Logging/RecvTraffic"
-    int32_t m_iServerTimeOutSec = 360; // "Vesk/Global/ServerTimeOut"; -1: none
+    bool m_bAlwaysRouteRemote = false;  // "Vesk/Network/AlwaysRouteRemote"
+    bool m_bRecvTraffic = false;        // "Vesk/Network/Logging/RecvTraffic"
+    int32_t m_iServerTimeOutSec = 360;  // "Vesk/Global/ServerTimeOut"; -1: none
 };
 
 // The platform around the manager; the Windows build fills it in

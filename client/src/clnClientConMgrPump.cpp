@@ -80,12 +80,12 @@ void CClientConMgr::ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_
 bool CClientConMgr::IsFromRightLink(const CConnection& p_krFrom, const CMsgBlock& p_krMsg) const
 {
     switch (p_krMsg.GetClass().GetChars()[0]) {
-        case 'L':
-            return &p_krFrom == m_xLocalDataLink.Get();
-        case 'S':
-            return &p_krFrom == m_xServerLink.Get();
-        default:
-            return true;
+    case 'L':
+        return &p_krFrom == m_xLocalDataLink.Get();
+    case 'S':
+        return &p_krFrom == m_xServerLink.Get();
+    default:
+        return true;
     }
 }
 

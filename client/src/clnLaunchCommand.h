@@ -18,8 +18,8 @@ struct CAddOnSwitch
 
 struct CLaunchCommand
 {
-    YStr m_sApplication; // absolute path of the program
-    YStr m_sCommandLine; // the quoted path, then the switches
+    YStr m_sApplication;  // absolute path of the program
+    YStr m_sCommandLine;  // the quoted path, then the switches
 };
 
 // The launcher sits in "../bin/" beside the client's own folder.

@@ -208,9 +208,8 @@ bool LogCapture::Has(const std::string& p_krText) const
 int32_t LogCapture::Count(const std::string& p_krText) const
 {
     const std::vector<std::string> vsLines = Lines();
-    return static_cast<int32_t>(std::count_if(vsLines.begin(), vsLines.end(), [&](const std::string& s) {
-        return s.find(p_krText) != std::string::npos;
-    }));
+    return static_cast<int32_t>(std::count_if(
+        vsLines.begin(), vsLines.end(), [&](const std::string& s) { return s.find(p_krText) != std::string::npos; }));
 }
 
 std::vector<std::string> LogCapture::Lines() const

@@ -45,9 +45,9 @@ TEST(ClnLaunchCommand, AddOnNamesAreHandedOnOnlyWhenTheyCannotAddWords)
         const char* m_pkName;
         bool m_bSafe;
     };
-    for (const Case& krCase : {Case{"Addon_1.2-beta", true}, Case{"x", true}, Case{"", false},
-                               Case{"two words", false}, Case{"a\"b", false}, Case{"a&calc", false},
-                               Case{"..\\up", false}, Case{"tab\t", false}}) {
+    for (const Case& krCase :
+         {Case{"Addon_1.2-beta", true}, Case{"x", true}, Case{"", false}, Case{"two words", false}, Case{"a\"b", false},
+          Case{"a&calc", false}, Case{"..\\up", false}, Case{"tab\t", false}}) {
         EXPECT_EQ(ZEM::IsValidAddOnName(krCase.m_pkName), krCase.m_bSafe) << krCase.m_pkName;
     }
 

@@ -14,7 +14,7 @@ namespace {
 // Full access, as the game's own processes open it.
 const DWORD kiMutexAccess = 0x1F0001;
 
-} // namespace
+}  // namespace
 
 int32_t CConnectHostWin::ShowMessage(const YStr& p_krText, const YStr& p_krCaption, uint32_t p_iStyle)
 {

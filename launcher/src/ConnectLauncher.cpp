@@ -16,7 +16,7 @@ YStr FolderWithSeparator(const YStr& p_krFolder)
     return cLast == '\\' || cLast == '/' ? p_krFolder : p_krFolder + "\\";
 }
 
-} // namespace
+}  // namespace
 
 CConnectLauncher::CConnectLauncher(CConnectHost& p_rxHost) : m_rxHost(p_rxHost) {}
 

@@ -11,11 +11,11 @@
 
 // Message box styles and the Yes answer, with the values of the Windows API
 // (the Windows host checks them against windows.h).
-constexpr uint32_t kiConnectBoxOk = 0x00000000;           // MB_OK
-constexpr uint32_t kiConnectBoxYesNo = 0x00000004;        // MB_YESNO
-constexpr uint32_t kiConnectBoxIconError = 0x00000010;    // MB_ICONERROR
-constexpr uint32_t kiConnectBoxIconQuestion = 0x00000020; // MB_ICONQUESTION
-constexpr int32_t kiConnectAnswerYes = 6;                 // IDYES
+constexpr uint32_t kiConnectBoxOk = 0x00000000;            // MB_OK
+constexpr uint32_t kiConnectBoxYesNo = 0x00000004;         // MB_YESNO
+constexpr uint32_t kiConnectBoxIconError = 0x00000010;     // MB_ICONERROR
+constexpr uint32_t kiConnectBoxIconQuestion = 0x00000020;  // MB_ICONQUESTION
+constexpr int32_t kiConnectAnswerYes = 6;                  // IDYES
 
 // What the launcher asks of the system.
 class CConnectHost

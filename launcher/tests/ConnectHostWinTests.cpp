@@ -107,7 +107,8 @@ TEST_F(ConnectRegistry, TreesAndFilesMixInOrder)
 {
     const std::string sFile = m_xDir.Write("realm.tlc", ConnectText(FullConnect()));
     const std::string sSecond = WriteTree("Second", Without(With(FullConnect(), "Description", "Second"), "Params"));
-    const std::string sWrongType = WriteTree("WrongType", With(With(FullConnect(), "FileType", "TLConnectX"), "Address", "w.example"));
+    const std::string sWrongType =
+        WriteTree("WrongType", With(With(FullConnect(), "FileType", "TLConnectX"), "Address", "w.example"));
     // A quote cannot reach the text form, but it can reach the registry.
     const std::string sHostile = WriteTree("Hostile", With(FullConnect(), "Address", "h.example' -x"));
     // Values in a sub-key are not top-level values.
@@ -169,8 +170,8 @@ TEST_F(ConnectShellStart, NameWithBlanksGetsExactlyTheParameters)
 TEST_F(ConnectShellStart, MissingFileIsReportedAsNotStarted)
 {
     CConnectHostWin xHost;
-    EXPECT_FALSE(xHost.StartProgram((m_xDir.Folder() + "Tessaland.exe").c_str(), kpkRealmParams,
-                                    m_xDir.Folder().c_str()));
+    EXPECT_FALSE(
+        xHost.StartProgram((m_xDir.Folder() + "Tessaland.exe").c_str(), kpkRealmParams, m_xDir.Folder().c_str()));
 }
 
-} // namespace
+}  // namespace

@@ -79,7 +79,12 @@ const int32_t kiNo = 7;  // IDNO
 
 const CRunCase kvxRunCases[] = {
     {"ProgramPathOnly", {}, false, kiConnectAnswerYes, {}, nullptr, nullptr},
-    {"OneFile", {ConnectText(FullConnect())}, false, kiConnectAnswerYes, {kpkRealmQuestion}, "Tessaland.exe",
+    {"OneFile",
+     {ConnectText(FullConnect())},
+     false,
+     kiConnectAnswerYes,
+     {kpkRealmQuestion},
+     "Tessaland.exe",
      kpkRealmParams},
     {"AnswerNo", {ConnectText(FullConnect())}, false, kiNo, {kpkRealmQuestion}, nullptr, nullptr},
     {"GameRunning",
@@ -91,9 +96,9 @@ const CRunCase kvxRunCases[] = {
      nullptr},
     {"SecondFileWinsAndMissingKeyIsEmpty",
      {ConnectText(FullConnect()),
-      ConnectText(Without(With(With(With(FullConnect(), "Description", "Second"), "Address", "10.0.0.2"), "Launcher",
-                               "Other.exe"),
-                          "Params"))},
+      ConnectText(Without(
+          With(With(With(FullConnect(), "Description", "Second"), "Address", "10.0.0.2"), "Launcher", "Other.exe"),
+          "Params"))},
      false,
      kiConnectAnswerYes,
      {"Would you like to connect to\r\nSecond\r\nat 10.0.0.2?"},
@@ -114,7 +119,12 @@ const CRunCase kvxRunCases[] = {
      nullptr,
      nullptr},
     {"NoAddress", {ConnectText(Without(FullConnect(), "Address"))}, false, kiConnectAnswerYes, {}, nullptr, nullptr},
-    {"EmptyAddress", {ConnectText(With(FullConnect(), "Address", ""))}, false, kiConnectAnswerYes, {}, nullptr,
+    {"EmptyAddress",
+     {ConnectText(With(FullConnect(), "Address", ""))},
+     false,
+     kiConnectAnswerYes,
+     {},
+     nullptr,
      nullptr},
     {"SecondWithoutAddressClearsIt",
      {ConnectText(FullConnect()), ConnectText(Without(FullConnect(), "Address"))},
@@ -124,7 +134,8 @@ const CRunCase kvxRunCases[] = {
      nullptr,
      nullptr},
     {"WrongFileTypeSkipped",
-     {ConnectText(FullConnect()), ConnectText(With(With(FullConnect(), "FileType", "tlconnect"), "Address", "b.example")),
+     {ConnectText(FullConnect()),
+      ConnectText(With(With(FullConnect(), "FileType", "tlconnect"), "Address", "b.example")),
       ConnectText(With(With(FullConnect(), "FileType", "TLConnect "), "Address", "c.example")),
       ConnectText(Without(With(FullConnect(), "Address", "d.example"), "FileType"))},
      false,
@@ -132,8 +143,13 @@ const CRunCase kvxRunCases[] = {
      {kpkRealmQuestion},
      "Tessaland.exe",
      kpkRealmParams},
-    {"OnlyWrongFileType", {ConnectText(With(FullConnect(), "FileType", "TLConnect2"))}, false, kiConnectAnswerYes, {},
-     nullptr, nullptr},
+    {"OnlyWrongFileType",
+     {ConnectText(With(FullConnect(), "FileType", "TLConnect2"))},
+     false,
+     kiConnectAnswerYes,
+     {},
+     nullptr,
+     nullptr},
     {"UnreadableAndBrokenTokensSkipped",
      {ConnectText(FullConnect()), kpkMissing, "Connect = {", ""},
      false,
@@ -165,8 +181,7 @@ const CRunCase kvxRunCases[] = {
 };
 
 class ConnectRunCases : public ConnectRun, public testing::WithParamInterface<CRunCase>
-{
-};
+{};
 
 TEST_P(ConnectRunCases, ShowsAndStartsAsExpected)
 {
@@ -213,8 +228,7 @@ TEST_F(ConnectRun, BoxesCarryCaptionIconsAndButtons)
 // An address may only be a plain host or host:port; a file with any other
 // is skipped like an unreadable one, so an earlier file's values stay.
 class ConnectAddress : public ConnectRun, public testing::WithParamInterface<const char*>
-{
-};
+{};
 
 TEST_P(ConnectAddress, HostileAddressSkipsTheFile)
 {
@@ -234,9 +248,9 @@ TEST_P(ConnectAddress, HostileAddressSkipsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ConnectAddress,
                          testing::Values("realm.example -exec calc.exe", "-evil", "--help", "realm.example\t-x",
-                                         "realm.example\r\n-x", "a\"b", "\"realm.example\"", "realm&calc",
-                                         "realm|calc", "realm;calc", "realm%PATH%", "realm/../x", "realm\\x",
-                                         "r\xC3\xA4lm.example", "realm,x", "user@realm", "realm\x7f"));
+                                         "realm.example\r\n-x", "a\"b", "\"realm.example\"", "realm&calc", "realm|calc",
+                                         "realm;calc", "realm%PATH%", "realm/../x", "realm\\x", "r\xC3\xA4lm.example",
+                                         "realm,x", "user@realm", "realm\x7f"));
 
 TEST_F(ConnectRun, PlainAddressesPass)
 {
@@ -253,9 +267,8 @@ TEST_F(ConnectRun, PlainAddressesPass)
 // after the user has agreed, and without a message.
 TEST_F(ConnectRun, LauncherNamingNoFileStartsNothing)
 {
-    for (const char* pkLauncher :
-         {"", ".", ". .", " ", "Tessaland.exe\" -evil \"x", "\"Tessaland.exe\"", "Tess<a>.exe", "Tess|a.exe",
-          "Tess?.exe", "Tess*.exe", "Tess\tland.exe"}) {
+    for (const char* pkLauncher : {"", ".", ". .", " ", "Tessaland.exe\" -evil \"x", "\"Tessaland.exe\"", "Tess<a>.exe",
+                                   "Tess|a.exe", "Tess?.exe", "Tess*.exe", "Tess\tland.exe"}) {
         SCOPED_TRACE(pkLauncher);
         m_xHost.m_vxShown.clear();
         Run({ConnectText(With(FullConnect(), "Launcher", pkLauncher))});
@@ -307,8 +320,8 @@ TEST(ConnectFile, ValuesOfTheLastAcceptedFile)
     CFakeHost xHost;
     CConnectLauncher xLauncher(xHost);
     EXPECT_TRUE(xLauncher.ReadConnectFile(xDir.Write("a.tlc", ConnectText(FullConnect())).c_str()));
-    EXPECT_FALSE(xLauncher.ReadConnectFile(
-        xDir.Write("b.tlc", ConnectText(With(FullConnect(), "FileType", "Other"))).c_str()));
+    EXPECT_FALSE(
+        xLauncher.ReadConnectFile(xDir.Write("b.tlc", ConnectText(With(FullConnect(), "FileType", "Other"))).c_str()));
     EXPECT_STREQ("Test Realm", xLauncher.GetDescription().c_str());
     EXPECT_STREQ("realm.example:5000", xLauncher.GetAddress().c_str());
     EXPECT_STREQ("Tessaland.exe", xLauncher.GetLauncher().c_str());
@@ -316,10 +329,11 @@ TEST(ConnectFile, ValuesOfTheLastAcceptedFile)
 
     // Only top-level values count.
     EXPECT_TRUE(xLauncher.ReadConnectFile(
-        xDir.Write("c.tlc", "Connect {\r\n\tFileType = TLConnect\r\n\tSub {\r\n\t\tAddress = deep.example\r\n\t}\r\n}\r\n")
+        xDir.Write("c.tlc",
+                   "Connect {\r\n\tFileType = TLConnect\r\n\tSub {\r\n\t\tAddress = deep.example\r\n\t}\r\n}\r\n")
             .c_str()));
     EXPECT_TRUE(xLauncher.GetAddress().IsEmpty());
     EXPECT_TRUE(xLauncher.GetLauncher().IsEmpty());
 }
 
-} // namespace
+}  // namespace

@@ -90,4 +90,4 @@ TEST_F(ConnectProgram, RunningGameIsReportedAndNothingStarts)
     EXPECT_FALSE(Reported());
 }
 
-} // namespace
+}  // namespace

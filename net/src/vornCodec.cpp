@@ -11,7 +11,7 @@ namespace {
 const int32_t kiFastLevel = 1;
 const int32_t kiSmallLevel = 9;
 
-} // namespace
+}  // namespace
 
 CPacketCodec::CPacketCodec(CRawLink& p_rxLink, const CNetEnv& p_krEnv)
     : m_rxLink(p_rxLink), m_xEnv(p_krEnv), m_xSettings(p_krEnv.CodecSettings())
@@ -85,8 +85,8 @@ int32_t CPacketCodec::PendingBytes() const
 
 int64_t CPacketCodec::GetHeldCapacity() const
 {
-    return static_cast<int64_t>(m_xOutFrame.GetCapacity()) + m_xOutRecords.GetCapacity() +
-           m_xInFrame.GetCapacity() + m_xInRecords.GetCapacity();
+    return static_cast<int64_t>(m_xOutFrame.GetCapacity()) + m_xOutRecords.GetCapacity() + m_xInFrame.GetCapacity() +
+           m_xInRecords.GetCapacity();
 }
 
 void CPacketCodec::Refill()
@@ -160,8 +160,7 @@ bool CPacketCodec::BuildFrame()
     const int64_t iRoom = static_cast<int64_t>(iUnpacked) * 20 / 16 + 64;
     int32_t iPacked = static_cast<int32_t>(iRoom);
     if (!m_xOutFrame.Reserve(kiFrameHeaderBytes + iRoom) ||
-        m_xZip.Compress(m_xOutRecords.GetData(), iUnpacked, m_xOutFrame.GetData() + kiFrameHeaderBytes,
-                        iPacked) != 0) {
+        m_xZip.Compress(m_xOutRecords.GetData(), iUnpacked, m_xOutFrame.GetData() + kiFrameHeaderBytes, iPacked) != 0) {
         m_xEnv.Log(kiLogError, "Network frame of %d bytes could not be packed, records dropped", iUnpacked);
         m_xOutRecords.DropFront(iUnpacked);
         return false;

@@ -10,7 +10,7 @@ bool IsKnownTransportName(const char* p_pkName)
     return std::strcmp(p_pkName, "TCP") == 0 || std::strcmp(p_pkName, "WND") == 0 || std::strcmp(p_pkName, "GS") == 0;
 }
 
-} // namespace
+}  // namespace
 
 CConMgr::CConMgr(int32_t p_iBandwidthLimit, CNetEnv p_xEnv)
     : m_xEnv(std::move(p_xEnv)), m_iBandwidthLimit(p_iBandwidthLimit)
@@ -77,8 +77,7 @@ CAcceptMgr* CConMgr::FindTransport(const char* p_pkName) const
 
 CAcceptMgr* CConMgr::GetTransport(int32_t p_iIndex) const
 {
-    return p_iIndex >= 0 && p_iIndex < NumTransports() ? m_vxTransports[static_cast<size_t>(p_iIndex)].get()
-                                                        : nullptr;
+    return p_iIndex >= 0 && p_iIndex < NumTransports() ? m_vxTransports[static_cast<size_t>(p_iIndex)].get() : nullptr;
 }
 
 CConnectionPtr CConMgr::Connect(const char* p_pkAddress)
@@ -91,8 +90,7 @@ CConnectionPtr CConMgr::Connect(const char* p_pkAddress)
         }
     }
     const bool bOk = xConnection && xConnection->Connect(p_pkAddress);
-    m_xEnv.Log(kiLogInfo, "ConMgr Connect %s : %s", p_pkAddress != nullptr ? p_pkAddress : "",
-               bOk ? "OK" : "FAIL");
+    m_xEnv.Log(kiLogInfo, "ConMgr Connect %s : %s", p_pkAddress != nullptr ? p_pkAddress : "", bOk ? "OK" : "FAIL");
     if (!bOk) {
         return CConnectionPtr();
     }

@@ -44,7 +44,7 @@ int32_t SumPositive(const std::vector<int32_t>& p_kviValues)
     return iSum;
 }
 
-} // namespace
+}  // namespace
 
 bool CConMgr::CountsFor(const CConnection& p_krConnection) const
 {
@@ -73,8 +73,7 @@ void CConMgr::NotePending(CPass& po_rxPass) const
     }
 }
 
-YStr CConMgr::PerSecondItems(const std::vector<int32_t>& p_kviBytes, const char* p_pkFormat,
-                             int64_t& po_riSum) const
+YStr CConMgr::PerSecondItems(const std::vector<int32_t>& p_kviBytes, const char* p_pkFormat, int64_t& po_riSum) const
 {
     YStr sItems;
     po_riSum = 0;

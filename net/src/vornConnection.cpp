@@ -76,9 +76,7 @@ CConnectionPtr::CConnectionPtr(CConnection* p_pxConnection) : m_pxConnection(p_p
     }
 }
 
-CConnectionPtr::CConnectionPtr(const CConnectionPtr& p_krOther) : CConnectionPtr(p_krOther.m_pxConnection)
-{
-}
+CConnectionPtr::CConnectionPtr(const CConnectionPtr& p_krOther) : CConnectionPtr(p_krOther.m_pxConnection) {}
 
 CConnectionPtr::CConnectionPtr(CConnectionPtr&& p_rrOther) noexcept
     : m_pxConnection(std::exchange(p_rrOther.m_pxConnection, nullptr))

@@ -50,8 +50,7 @@ struct GoldenCase
 };
 
 class GoldenFrameTest : public CodecTest, public testing::WithParamInterface<GoldenCase>
-{
-};
+{};
 
 TEST_P(GoldenFrameTest, EncoderMatchesIndependentFrameAndDecoderReadsIt)
 {
@@ -170,8 +169,7 @@ struct HeaderCase
 };
 
 class HeaderLimitTest : public CodecTest, public testing::WithParamInterface<HeaderCase>
-{
-};
+{};
 
 TEST_P(HeaderLimitTest, HeaderSizesAreCheckedWithoutAllocatingTheClaim)
 {
@@ -192,19 +190,17 @@ INSTANTIATE_TEST_SUITE_P(Limits, HeaderLimitTest,
                                          HeaderCase{kiMaxFrameBytes + 1, 100, false},
                                          HeaderCase{100, kiMaxFrameBytes + 1, false},
                                          HeaderCase{0xFFFFFFFFu, 0xFFFFFFFFu, false},
-                                         HeaderCase{10, 10 * kiMaxDeflateRatio + 1, false},
-                                         HeaderCase{0, 0, false}));
+                                         HeaderCase{10, 10 * kiMaxDeflateRatio + 1, false}, HeaderCase{0, 0, false}));
 
 struct ChecksumCase
 {
     bool m_bReceiverChecks;
-    uint32_t m_iCrc; // 1 stands for a wrong non-zero value
+    uint32_t m_iCrc;  // 1 stands for a wrong non-zero value
     bool m_bAccepted;
 };
 
 class ChecksumTest : public CodecTest, public testing::WithParamInterface<ChecksumCase>
-{
-};
+{};
 
 TEST_P(ChecksumTest, WrongChecksumDropsFrameOnlyWhenCheckedAndNonZero)
 {
@@ -334,13 +330,12 @@ struct RefillCase
 {
     const char* m_pkName;
     int32_t m_iByteRate;
-    std::vector<int64_t> m_viStepsMs; // clock advance before each refill
+    std::vector<int64_t> m_viStepsMs;  // clock advance before each refill
     int64_t m_iBudget;
 };
 
 class RefillTest : public CodecTest, public testing::WithParamInterface<RefillCase>
-{
-};
+{};
 
 TEST_P(RefillTest, BudgetFollowsRefillRules)
 {
@@ -355,8 +350,7 @@ TEST_P(RefillTest, BudgetFollowsRefillRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefillTest,
-    testing::Values(RefillCase{"FirstCountsAsHalfSecond", 2097152, {0}, 1048576},
-                    RefillCase{"FloorOfTen", 0, {0}, 10},
+    testing::Values(RefillCase{"FirstCountsAsHalfSecond", 2097152, {0}, 1048576}, RefillCase{"FloorOfTen", 0, {0}, 10},
                     RefillCase{"NoCreditWithinFiftyMs", 1000, {0, 50}, 500},
                     RefillCase{"CreditAfterFiftyMsCappedAtTenIncrements", 1000, {0, 51}, 510},
                     RefillCase{"ElapsedCappedAtHalfSecond", 1000, {0, 5000}, 1000},
@@ -364,4 +358,4 @@ INSTANTIATE_TEST_SUITE_P(
                     RefillCase{"LoopbackRateDoesNotOverflow", 67108864, {0, 500}, 67108864}),
     [](const testing::TestParamInfo<RefillCase>& p_krInfo) { return std::string(p_krInfo.param.m_pkName); });
 
-} // namespace
+}  // namespace

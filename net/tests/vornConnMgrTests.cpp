@@ -19,8 +19,7 @@ protected:
     // Lists a connection over fresh pipes; the manager holds the only reference.
     FakeConnection& AddFake(const char* p_pkName = "TCP")
     {
-        auto* pxConnection =
-            new FakeConnection(Mgr(), std::make_shared<Pipe>(), std::make_shared<Pipe>(), p_pkName);
+        auto* pxConnection = new FakeConnection(Mgr(), std::make_shared<Pipe>(), std::make_shared<Pipe>(), p_pkName);
         Mgr().AddConnection(pxConnection);
         return *pxConnection;
     }
@@ -261,4 +260,4 @@ TEST_F(ConnMgrTest, ReceiveTrafficAccountingEmptiesTheSizeList)
     EXPECT_TRUE(m_xHost.Logged("C 0. TCP Recv: 100| PendDataOnAllCons:0 Bytes"));
 }
 
-} // namespace
+}  // namespace

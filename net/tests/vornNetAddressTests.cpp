@@ -12,8 +12,7 @@ struct SplitCase
 };
 
 class SplitAddressTest : public testing::TestWithParam<SplitCase>
-{
-};
+{};
 
 TEST_P(SplitAddressTest, HostBeforeFirstColonAndPortAfter)
 {
@@ -53,4 +52,4 @@ TEST(NetAddressTest, SocketErrorNames)
     EXPECT_STREQ(GetSocketErrorName(10072), "unknown socket error");
 }
 
-} // namespace
+}  // namespace

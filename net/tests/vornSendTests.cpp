@@ -15,8 +15,7 @@ struct TagCase
 };
 
 class ReceiverIndexTest : public testing::TestWithParam<TagCase>
-{
-};
+{};
 
 TEST_P(ReceiverIndexTest, FirstLetterOfTagChoosesReceiver)
 {
@@ -94,4 +93,4 @@ TEST(NetReflectorTest, ParametersKeepOrderAndChangeOnlyWhenDifferent)
     EXPECT_FALSE(xReflector.IsActive());
 }
 
-} // namespace
+}  // namespace

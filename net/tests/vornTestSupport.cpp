@@ -121,4 +121,4 @@ std::vector<Bytes> ReceiveAll(CConnection& p_rxConnection)
     return vxRecords;
 }
 
-} // namespace vorntest
+}  // namespace vorntest

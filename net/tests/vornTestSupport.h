@@ -68,7 +68,7 @@ public:
     const char* m_pkName;
     bool m_bConnectOk = true;
     bool m_bClosed = false;
-    int32_t m_iClosesNeeded = 1; // Close calls until the link reports closed
+    int32_t m_iClosesNeeded = 1;  // Close calls until the link reports closed
     int32_t m_iSendLimit = 1 << 30;
     int32_t m_iByteRate = kiDefaultByteRate;
     int32_t m_iMaxChunk = kiDefaultMaxChunk;
@@ -110,4 +110,4 @@ Bytes Take(Pipe& p_rxPipe);
 // Reads every record waiting on the connection.
 std::vector<Bytes> ReceiveAll(CConnection& p_rxConnection);
 
-} // namespace vorntest
+}  // namespace vorntest

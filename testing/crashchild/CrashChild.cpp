@@ -81,7 +81,7 @@ LONG WINAPI OuterFilter(EXCEPTION_POINTERS* p_pxInfo)
     ExitProcess(3);
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {

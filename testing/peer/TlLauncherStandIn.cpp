@@ -29,8 +29,7 @@ int main()
     STARTUPINFOA xStartup{};
     xStartup.cb = sizeof(xStartup);
     PROCESS_INFORMATION xProcess{};
-    if (!CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup,
-                        &xProcess)) {
+    if (!CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup, &xProcess)) {
         return 1;
     }
     CloseHandle(xProcess.hThread);

@@ -262,8 +262,8 @@ void Peer::ServiceRole(Role& p_rxRole)
                                     strnlen(reinterpret_cast<const char*>(viRecord.data() + 4), 8));
             xReceived.m_iCommand = static_cast<int32_t>(ReadLE(viRecord, 12, 2));
             xReceived.m_viRecord = viRecord;
-            Log("recv " + p_rxRole.m_sName + " " + xReceived.m_sTag + " " + std::to_string(xReceived.m_iCommand) +
-                " " + std::to_string(ReadLE(viRecord, 14, 2)) + " " + std::to_string(iLength) + " " +
+            Log("recv " + p_rxRole.m_sName + " " + xReceived.m_sTag + " " + std::to_string(xReceived.m_iCommand) + " " +
+                std::to_string(ReadLE(viRecord, 14, 2)) + " " + std::to_string(iLength) + " " +
                 Hex(viRecord.data() + 16, viRecord.size() - 16));
             p_rxRole.m_vxReceived.push_back(std::move(xReceived));
         }

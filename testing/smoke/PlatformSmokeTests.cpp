@@ -9,7 +9,8 @@
 
 namespace {
 
-struct Vertex {
+struct Vertex
+{
     float x, y, z, rhw;
     DWORD color;
 };
@@ -73,22 +74,19 @@ TEST(PlatformSmoke, RegistryValueRoundTrips)
 {
     const char* pkKey = "Software\\TLClientTests\\Smoke";
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, pkKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, pkKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
               ERROR_SUCCESS);
     const DWORD iWritten = 0x12345678;
-    ASSERT_EQ(RegSetValueExA(hKey, "Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&iWritten),
-                             sizeof(iWritten)),
+    ASSERT_EQ(RegSetValueExA(hKey, "Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&iWritten), sizeof(iWritten)),
               ERROR_SUCCESS);
     DWORD iRead = 0;
     DWORD iSize = sizeof(iRead);
     DWORD iType = 0;
-    ASSERT_EQ(RegQueryValueExA(hKey, "Value", nullptr, &iType, reinterpret_cast<BYTE*>(&iRead), &iSize),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(hKey, "Value", nullptr, &iType, reinterpret_cast<BYTE*>(&iRead), &iSize), ERROR_SUCCESS);
     EXPECT_EQ(iType, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(iRead, iWritten);
     RegCloseKey(hKey);
     RegDeleteKeyA(HKEY_CURRENT_USER, pkKey);
 }
 
-}
+}  // namespace

@@ -12,4 +12,4 @@ void RemoveTestKey(const char* p_pkKey)
     RegDeleteKeyA(HKEY_CURRENT_USER, kpkTestRoot);
 }
 
-}
+}  // namespace tltest

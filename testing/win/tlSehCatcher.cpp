@@ -5,7 +5,7 @@ namespace {
 
 // The builtin jump restores the stack without unwinding, which is what
 // leaving an exception dispatch needs.
-using EscapeBuf = void*[5];
+using EscapeBuf = void* [5];
 thread_local EscapeBuf* t_pxEscape = nullptr;
 thread_local DWORD t_iCode = 0;
 
@@ -20,7 +20,7 @@ LONG CALLBACK Handler(EXCEPTION_POINTERS* p_pxInfo)
     __builtin_longjmp(*pxEscape, 1);
 }
 
-}
+}  // namespace
 
 DWORD CatchStructuredException(const std::function<void()>& p_xBody)
 {
@@ -36,4 +36,4 @@ DWORD CatchStructuredException(const std::function<void()>& p_xBody)
     return t_iCode;
 }
 
-}
+}  // namespace tltest

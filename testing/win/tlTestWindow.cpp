@@ -74,8 +74,8 @@ uint32_t ReadSurfacePixel(IDirect3DDevice9* p_pxDevice, IDirect3DSurface9* p_pxS
         return iPixel;
     }
     IDirect3DSurface9* pxCopy = nullptr;
-    if (SUCCEEDED(p_pxDevice->CreateOffscreenPlainSurface(xDesc.Width, xDesc.Height, xDesc.Format,
-                                                          D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)) &&
+    if (SUCCEEDED(p_pxDevice->CreateOffscreenPlainSurface(xDesc.Width, xDesc.Height, xDesc.Format, D3DPOOL_SYSTEMMEM,
+                                                          &pxCopy, nullptr)) &&
         SUCCEEDED(p_pxDevice->GetRenderTargetData(p_pxSurface, pxCopy))) {
         D3DLOCKED_RECT xLock;
         if (SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {

@@ -53,7 +53,7 @@ void SkipLineEnd(const char*& p_rpkText)
     }
 }
 
-} // namespace
+}  // namespace
 
 YStr Encode6Bit(const void* p_pkData, int32_t p_iLength)
 {

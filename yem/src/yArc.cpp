@@ -22,7 +22,7 @@ char LevelDigit(int32_t p_iLevel)
     return static_cast<char>('0' + iLevel);
 }
 
-} // namespace
+}  // namespace
 
 YArc::~YArc()
 {

@@ -50,7 +50,7 @@ void ReadStr(YArc& p_rxArc, YStr& po_rxStr)
     ReadStrText(p_rxArc, po_rxStr, iCount);
 }
 
-} // namespace
+}  // namespace
 
 YArc& DoYArc(YArc& p_rxArc, bool& p_rbValue)
 {

@@ -11,7 +11,7 @@ uint32_t LowMask(int32_t p_iBits)
     return p_iBits >= 32 ? 0xFFFFFFFFu : (1u << p_iBits) - 1;
 }
 
-}
+}  // namespace
 
 bool YBitStream::Writing() const
 {

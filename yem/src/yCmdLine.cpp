@@ -10,7 +10,7 @@ int32_t SkipBlanks(const YStr& p_krText, int32_t p_iPos)
     return p_iPos;
 }
 
-} // namespace
+}  // namespace
 
 YCmdLine::YCmdLine(const char* p_pkCommandLine)
 {

@@ -85,7 +85,7 @@ void ApplyPathsLine(const char* p_pkLine, const YStr& p_krExeFolder, YConfig::Ex
     }
 }
 
-} // namespace
+}  // namespace
 
 const char* GetCompanyName()
 {

@@ -12,7 +12,7 @@ const char kacViolation[] =
 
 using CrashLine = char[kiDebugPrintfMax + 1];
 
-}
+}  // namespace
 
 void WriteCrashReport(const YCrashFacts& p_krFacts, YCrashInfoFunc p_pfInfo, YCrashPrintFunc p_pfPrint)
 {

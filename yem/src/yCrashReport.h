@@ -8,8 +8,8 @@
 // What the report tells about one access violation.
 struct YCrashFacts
 {
-    uint64_t m_iCodeAddress = 0;     // the faulting instruction
-    uint64_t m_iDataAddress = 0;     // the address it tried to reach
+    uint64_t m_iCodeAddress = 0;  // the faulting instruction
+    uint64_t m_iDataAddress = 0;  // the address it tried to reach
     bool m_bWrite = false;
     bool m_bHasDataAddress = false;  // the exception record named that address
 };

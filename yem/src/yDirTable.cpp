@@ -35,9 +35,9 @@ void FillOctant(Vec3* p_pvOctant, const float* p_pkfSign)
         for (int32_t iM = 0; iM < iCount; ++iM) {
             const double dAzimuth = (2 * iM + 1) / (2.0 * iCount) * kdPi / 2.0;
             const double dHorizontal = std::cos(dElevation);
-            p_pvOctant[n++] = ToVec3(dHorizontal * std::cos(dAzimuth) * p_pkfSign[0],
-                                     dHorizontal * std::sin(dAzimuth) * p_pkfSign[1],
-                                     std::sin(dElevation) * p_pkfSign[2]);
+            p_pvOctant[n++] =
+                ToVec3(dHorizontal * std::cos(dAzimuth) * p_pkfSign[0], dHorizontal * std::sin(dAzimuth) * p_pkfSign[1],
+                       std::sin(dElevation) * p_pkfSign[2]);
         }
     }
 }
@@ -69,7 +69,7 @@ void FillPlanes(Vec3* p_pvTable)
 // Runs before main, so that no reader ever sees the zeroed table.
 [[maybe_unused]] const bool kbTableFilled = (YDirTable::InitAngleTable(), true);
 
-}
+}  // namespace
 
 void YDirTable::InitAngleTable()
 {

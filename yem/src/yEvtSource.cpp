@@ -61,13 +61,9 @@ const char* CEvtSource::GetName() const
     return "unnamed";
 }
 
-void CEvtSource::OnSubscribed(CEvtSink*)
-{
-}
+void CEvtSource::OnSubscribed(CEvtSink*) {}
 
-void CEvtSource::OnUnsubscribed(CEvtSink*)
-{
-}
+void CEvtSource::OnUnsubscribed(CEvtSink*) {}
 
 void CEvtSource::DeleteSelf()
 {

@@ -9,7 +9,8 @@
 class YExprNode
 {
 public:
-    enum EKind : int32_t {
+    enum EKind : int32_t
+    {
         kiIdent = 1,
         kiOperation = 2,  // text: operator or called name; children: operands
         kiOperator = 3,   // an operator still without its operands

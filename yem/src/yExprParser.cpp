@@ -14,12 +14,11 @@ struct COperatorName
 
 // One pass per entry, in this order: each operator is its own level.
 const COperatorName kaxBinaryOps[] = {
-    {"^", "pow"},         {"*", "mul"},         {"/", "div"},          {"%", "mod"},
-    {"+", "add"},         {"-", "sub"},         {"&", "binand"},       {"|", "binor"},
-    {"&&", "logand"},     {"||", "logor"},      {"==", "equal"},       {"!=", "notequal"},
-    {"<", "less"},        {">", "greater"},     {"<=", "lessequal"},   {">=", "greaterequal"},
-    {"=", "assign"},      {"+=", "assignadd"},  {"-=", "assignsub"},   {"*=", "assignmul"},
-    {"/=", "assigndiv"},  {"^=", "assignpow"},  {"%=", "assignmod"},
+    {"^", "pow"},           {"*", "mul"},        {"/", "div"},        {"%", "mod"},        {"+", "add"},
+    {"-", "sub"},           {"&", "binand"},     {"|", "binor"},      {"&&", "logand"},    {"||", "logor"},
+    {"==", "equal"},        {"!=", "notequal"},  {"<", "less"},       {">", "greater"},    {"<=", "lessequal"},
+    {">=", "greaterequal"}, {"=", "assign"},     {"+=", "assignadd"}, {"-=", "assignsub"}, {"*=", "assignmul"},
+    {"/=", "assigndiv"},    {"^=", "assignpow"}, {"%=", "assignmod"},
 };
 
 const COperatorName kaxUnaryOps[] = {{"-", "neg"}, {"!", "not"}, {"~", "inv"}};
@@ -86,8 +85,7 @@ void MakeCalls(NodeList& p_rxList)
     CListWriter xOut(p_rxList);
     for (int32_t i = 0; i < iCount; ++i) {
         YExprNode* pxNode = p_rxList[i];
-        if (pxNode->m_iKind == YExprNode::kiIdent && i + 1 < iCount &&
-            p_rxList[i + 1]->m_iKind == YExprNode::kiGroup) {
+        if (pxNode->m_iKind == YExprNode::kiIdent && i + 1 < iCount && p_rxList[i + 1]->m_iKind == YExprNode::kiGroup) {
             YExprNode* pxGroup = p_rxList[++i];
             pxNode->m_vpxChildren = pxGroup->m_vpxChildren;
             pxGroup->m_vpxChildren.Clear();
@@ -175,8 +173,8 @@ void MakeBinary(NodeList& p_rxList, const COperatorName& p_krOp)
         YExprNode* pxNode = p_rxList[i];
         YExprNode* pxLeft = xOut.Last();
         YExprNode* pxRight = i + 1 < iCount ? p_rxList[i + 1] : nullptr;
-        if (IsOperator(pxNode, p_krOp.m_pkText) && pxLeft != nullptr && pxLeft->IsOperand() &&
-            pxRight != nullptr && pxRight->IsOperand()) {
+        if (IsOperator(pxNode, p_krOp.m_pkText) && pxLeft != nullptr && pxLeft->IsOperand() && pxRight != nullptr &&
+            pxRight->IsOperand()) {
             pxNode->m_iKind = YExprNode::kiOperation;
             pxNode->m_sText = p_krOp.m_pkName;
             pxNode->AddChild(pxLeft);
@@ -192,12 +190,17 @@ void MakeBinary(NodeList& p_rxList, const COperatorName& p_krOp)
 YExprNode* NodeOfToken(const YLexToken& p_krToken)
 {
     switch (p_krToken.m_iKind) {
-    case YLexer::kiIdent: return new YExprNode(YExprNode::kiIdent, p_krToken.m_sText);
-    case YLexer::kiNumber: return new YExprNode(YExprNode::kiNumber, p_krToken.m_sText);
+    case YLexer::kiIdent:
+        return new YExprNode(YExprNode::kiIdent, p_krToken.m_sText);
+    case YLexer::kiNumber:
+        return new YExprNode(YExprNode::kiNumber, p_krToken.m_sText);
     case YLexer::kiQString:
-    case YLexer::kiTString: return new YExprNode(YExprNode::kiString, WithoutQuotes(p_krToken.m_sText.c_str()));
-    case YLexer::kiOp: return new YExprNode(YExprNode::kiOperator, p_krToken.m_sText);
-    default: return nullptr;
+    case YLexer::kiTString:
+        return new YExprNode(YExprNode::kiString, WithoutQuotes(p_krToken.m_sText.c_str()));
+    case YLexer::kiOp:
+        return new YExprNode(YExprNode::kiOperator, p_krToken.m_sText);
+    default:
+        return nullptr;
     }
 }
 
@@ -277,8 +280,7 @@ std::unique_ptr<YExprNode> YExprParser::Parse(const char* p_pkText)
     auto xCalls = [](NodeList& p_rxList) { MakeCalls(p_rxList); };
     auto xUnary = [](NodeList& p_rxList) { MakeUnary(p_rxList); };
     auto xFuse = [](NodeList& p_rxList) { FuseOperators(p_rxList); };
-    if (!EachList(pxRoot.get(), 0, xCalls) || !EachList(pxRoot.get(), 0, xUnary) ||
-        !EachList(pxRoot.get(), 0, xFuse)) {
+    if (!EachList(pxRoot.get(), 0, xCalls) || !EachList(pxRoot.get(), 0, xUnary) || !EachList(pxRoot.get(), 0, xFuse)) {
         return nullptr;
     }
     for (const COperatorName& krOp : kaxBinaryOps) {

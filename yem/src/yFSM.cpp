@@ -86,8 +86,7 @@ void CFSM::Transit(CState* p_pxOld, CState* p_pxNew)
 void CFSM::Leave(CState* p_pxOld, CState* p_pxNew)
 {
     p_pxOld->OnLeave(p_pxOld, p_pxNew);
-    for (CState* pxUp = p_pxOld->GetParent(); pxUp != nullptr && !pxUp->IsParentOf(p_pxNew);
-         pxUp = pxUp->GetParent()) {
+    for (CState* pxUp = p_pxOld->GetParent(); pxUp != nullptr && !pxUp->IsParentOf(p_pxNew); pxUp = pxUp->GetParent()) {
         pxUp->OnLeave(p_pxOld, p_pxNew);
     }
 }

@@ -17,7 +17,7 @@ YStr Mapped(const std::atomic<YFileNameMapper>& p_krMapper, const char* p_pkPath
     return pfMapper != nullptr ? pfMapper(p_pkPath) : YStr(p_pkPath);
 }
 
-} // namespace
+}  // namespace
 
 YFileNameMapper YSetFileNameMapper(YFileNameMapper p_pfMapper)
 {

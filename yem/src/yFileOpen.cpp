@@ -28,11 +28,10 @@ void WriteDebugLine(const char* p_pkLine)
 // Built before main, so that log times count from the program's start.
 [[maybe_unused]] const YFileLog& s_krBuiltBeforeMain = YFileLog::Get();
 
-} // namespace
+}  // namespace
 
 YFileLog::YFileLog(ClockFunc p_pfClock, OutputFunc p_pfEcho)
-    : m_pfClock(p_pfClock != nullptr ? p_pfClock : &SteadyMs),
-      m_pfEcho(p_pfEcho)
+    : m_pfClock(p_pfClock != nullptr ? p_pfClock : &SteadyMs), m_pfEcho(p_pfEcho)
 {
     m_iCreationMs = m_pfClock();
 }

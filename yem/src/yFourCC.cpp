@@ -12,15 +12,11 @@ uint32_t CodeOfText(const char* p_pkText)
     return iCode;
 }
 
-}
+}  // namespace
 
-CFourCC::CFourCC(const char* p_pkText) : m_iValue(CodeOfText(p_pkText))
-{
-}
+CFourCC::CFourCC(const char* p_pkText) : m_iValue(CodeOfText(p_pkText)) {}
 
-CFourCC::CFourCC(const YStr& p_krText) : m_iValue(CodeOfText(p_krText.c_str()))
-{
-}
+CFourCC::CFourCC(const YStr& p_krText) : m_iValue(CodeOfText(p_krText.c_str())) {}
 
 CFourCC& CFourCC::operator=(uint32_t p_iValue)
 {

@@ -15,7 +15,7 @@ char HexDigit(uint32_t p_iNibble)
     return static_cast<char>(p_iNibble < 10 ? '0' + p_iNibble : 'A' + (p_iNibble - 10));
 }
 
-}
+}  // namespace
 
 void CGuid::FromString(const char* p_pkText)
 {

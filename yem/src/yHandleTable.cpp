@@ -15,7 +15,8 @@ uint32_t YIssuedHandles::NewHandle(int32_t p_iSlot)
     if (p_iSlot >= iOldCount) {
         int32_t iNewCount = (p_iSlot + 16) & ~15;
         m_viHandles.SetArraySize(iNewCount);
-        std::memset(m_viHandles.GetData() + iOldCount, 0, static_cast<size_t>(iNewCount - iOldCount) * sizeof(uint32_t));
+        std::memset(m_viHandles.GetData() + iOldCount, 0,
+                    static_cast<size_t>(iNewCount - iOldCount) * sizeof(uint32_t));
     }
     uint32_t iHandle = (NextGeneration(GenerationOf(m_viHandles[p_iSlot])) << 16) | static_cast<uint32_t>(p_iSlot);
     m_viHandles[p_iSlot] = iHandle;

@@ -100,7 +100,10 @@ private:
         std::memcpy(&iNext, m_pxSlots[p_iSlot].m_acBytes, sizeof(iNext));
         return iNext;
     }
-    void SetLink(int32_t p_iSlot, int32_t p_iNext) { std::memcpy(m_pxSlots[p_iSlot].m_acBytes, &p_iNext, sizeof(p_iNext)); }
+    void SetLink(int32_t p_iSlot, int32_t p_iNext)
+    {
+        std::memcpy(m_pxSlots[p_iSlot].m_acBytes, &p_iNext, sizeof(p_iNext));
+    }
 
     // Adds kiChunk slots chained lowest first; the last links to the old
     // head, which is -1 whenever the list has to grow.
@@ -189,7 +192,10 @@ public:
         return m_xIssued.NewHandle(iSlot);
     }
 
-    T* Find(uint32_t p_iHandle) { return IsValid(p_iHandle) ? m_xSlots.Get(YIssuedHandles::SlotOf(p_iHandle)) : nullptr; }
+    T* Find(uint32_t p_iHandle)
+    {
+        return IsValid(p_iHandle) ? m_xSlots.Get(YIssuedHandles::SlotOf(p_iHandle)) : nullptr;
+    }
     const T* Find(uint32_t p_iHandle) const
     {
         return IsValid(p_iHandle) ? m_xSlots.Get(YIssuedHandles::SlotOf(p_iHandle)) : nullptr;

@@ -26,7 +26,7 @@ void AddComponent(DynArray<YStr>& p_rxParts, const YStr& p_krPart, bool p_bAbsol
     }
 }
 
-} // namespace
+}  // namespace
 
 bool CIOPath::Normalise(const char* p_pkText, DynArray<YStr>& po_rxParts)
 {

@@ -39,7 +39,7 @@ const CFormat* FormatForBits(int32_t p_iBits)
 // the data has shown that more follows.
 const int64_t kiFirstArcChunk = 64 * 1024;
 
-}
+}  // namespace
 
 YImage::YImage(const YImage& p_krOther)
 {
@@ -206,7 +206,7 @@ void YImage::DoYArc(YArc& p_rxArc)
         return;
     }
     Free();
-    int32_t viSize[4] = {};  // width, height, pixel count, byte size
+    int32_t viSize[4] = {};     // width, height, pixel count, byte size
     uint32_t viFormat[5] = {};  // bytes per pixel, red, green, blue, alpha masks
     p_rxArc.DoData(viSize, sizeof viSize);
     p_rxArc.DoData(viFormat, sizeof viFormat);

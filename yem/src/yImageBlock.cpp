@@ -9,7 +9,7 @@ namespace {
 // First step of a growing block: small claims cost no more than this.
 const size_t kiFirstStep = 64 * 1024;
 
-}
+}  // namespace
 
 bool ImageSizeFits(int64_t p_iWidth, int64_t p_iHeight, int64_t p_iBytes)
 {

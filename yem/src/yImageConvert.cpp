@@ -111,7 +111,7 @@ struct CDitherJob
     }
 };
 
-}
+}  // namespace
 
 YChannelShift GetChannelShift(uint32_t p_iSourceMask, uint32_t p_iDestMask)
 {
@@ -139,8 +139,8 @@ uint32_t BytesForMasks(uint32_t p_iRed, uint32_t p_iGreen, uint32_t p_iBlue, uin
     return (iAll & 0x80000000u) != 0 ? 4 : (iAll & 0x00800000u) != 0 ? 3 : 2;
 }
 
-void YImage::CopyConverted(uint8_t* po_pDest, int32_t p_iPitch, uint32_t p_iRed, uint32_t p_iGreen,
-                           uint32_t p_iBlue, uint32_t p_iAlpha) const
+void YImage::CopyConverted(uint8_t* po_pDest, int32_t p_iPitch, uint32_t p_iRed, uint32_t p_iGreen, uint32_t p_iBlue,
+                           uint32_t p_iAlpha) const
 {
     if (po_pDest == nullptr || m_pPixels == nullptr) {
         return;

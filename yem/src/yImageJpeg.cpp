@@ -95,7 +95,7 @@ bool ReadRows(CDecodeJob* p_pxJob)
     const size_t iRowBytes = static_cast<size_t>(rxInfo.output_width) * 3;
     p_pxJob->m_pxFill->SetFinal(iRowBytes * rxInfo.output_height);
     JSAMPARRAY pRow = (*rxInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&rxInfo), JPOOL_IMAGE,
-                                                   rxInfo.output_width * rxInfo.output_components, 1);
+                                                  rxInfo.output_width * rxInfo.output_components, 1);
     while (rxInfo.output_scanline < rxInfo.output_height) {
         const size_t iRow = rxInfo.output_scanline;
         // Rows come in order; the block grows with them, so a header that
@@ -171,7 +171,7 @@ bool RunEncode(CEncodeJob* p_pxJob, int32_t p_iWidth, int32_t p_iHeight, int32_t
     return true;
 }
 
-}
+}  // namespace
 
 uint8_t* DecodeJPEGFile(FILE* p_pxFile, int32_t& po_riWidth, int32_t& po_riHeight)
 {

@@ -61,7 +61,7 @@ void InterleaveRows(uint8_t* pio_pPixels, uint8_t* p_pScratch, size_t p_iWidth, 
     }
 }
 
-}
+}  // namespace
 
 bool YImage::ReadPCX(FILE* p_pxFile)
 {

@@ -111,12 +111,12 @@ void CopyRect(const YImage& p_krSource, YImage& p_rxDest, const YRct& p_krSource
     }
 }
 
-}
+}  // namespace
 
 bool YImage::Scale(YImage& p_rxDest, const YRct& p_krSource, const YRct& p_krDest) const
 {
-    if (!Holds32BitPixels(*this) || !Holds32BitPixels(p_rxDest) || Width(p_krSource) <= 0 ||
-        Height(p_krSource) <= 0 || Width(p_krDest) <= 0 || Height(p_krDest) <= 0) {
+    if (!Holds32BitPixels(*this) || !Holds32BitPixels(p_rxDest) || Width(p_krSource) <= 0 || Height(p_krSource) <= 0 ||
+        Width(p_krDest) <= 0 || Height(p_krDest) <= 0) {
         return false;
     }
     if (Width(p_krSource) == Width(p_krDest) && Height(p_krSource) == Height(p_krDest)) {

@@ -56,7 +56,7 @@ void FlipRows(uint8_t* pio_pPixels, size_t p_iRowBytes, int32_t p_iRows)
     }
 }
 
-}
+}  // namespace
 
 bool YImage::ReadTGA(FILE* p_pxFile)
 {
@@ -133,11 +133,24 @@ bool YImage::SaveTGA(const char* p_pkFileName) const
     if (m_pPixels == nullptr || m_iWidth <= 0 || m_iHeight <= 0 || m_iWidth > 0xFFFF || m_iHeight > 0xFFFF) {
         return false;
     }
-    const uint8_t viHeader[kiTgaHeaderBytes] = {
-        0, 0, kiTypeTrueColour, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        static_cast<uint8_t>(m_iWidth), static_cast<uint8_t>(m_iWidth >> 8),
-        static_cast<uint8_t>(m_iHeight), static_cast<uint8_t>(m_iHeight >> 8),
-        static_cast<uint8_t>(m_iBytesPerPixel * 8), 0x28};
+    const uint8_t viHeader[kiTgaHeaderBytes] = {0,
+                                                0,
+                                                kiTypeTrueColour,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                0,
+                                                static_cast<uint8_t>(m_iWidth),
+                                                static_cast<uint8_t>(m_iWidth >> 8),
+                                                static_cast<uint8_t>(m_iHeight),
+                                                static_cast<uint8_t>(m_iHeight >> 8),
+                                                static_cast<uint8_t>(m_iBytesPerPixel * 8),
+                                                0x28};
     FILE* pxFile = yfopen(p_pkFileName, "wb");
     if (pxFile == nullptr) {
         return false;

@@ -38,11 +38,11 @@ void KeySensor::Poll()
     CTable& rxTable = GetTable();
     const int32_t iOlder = rxTable.m_iCurrent;
     rxTable.m_iCurrent ^= 1;
-    uint8_t (&rviNew)[kiKeys] = rxTable.m_vviRaw[rxTable.m_iCurrent];
+    uint8_t(&rviNew)[kiKeys] = rxTable.m_vviRaw[rxTable.m_iCurrent];
     if (g_pfSnapshot == nullptr || !g_pfSnapshot(rviNew)) {
         std::memset(rviNew, 0, sizeof(rviNew));
     }
-    const uint8_t (&rkviOld)[kiKeys] = rxTable.m_vviRaw[iOlder];
+    const uint8_t(&rkviOld)[kiKeys] = rxTable.m_vviRaw[iOlder];
     for (int32_t i = 0; i < kiKeys; ++i) {
         const bool bNow = (rviNew[i] & 0x80) != 0;
         const bool bBefore = (rkviOld[i] & 0x80) != 0;

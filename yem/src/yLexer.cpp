@@ -31,21 +31,35 @@ uint32_t YLexer::CharClass(char p_cChar) const
         return kiClassDigit;
     }
     switch (iChar) {
-    case '"': return kiClassDQuote;
-    case '\'': return kiClassSQuote;
-    case '(': return kiClassOpenParen;
-    case ')': return kiClassCloseParen;
-    case ',': return kiClassComma;
-    case '.': return kiClassDot;
-    case ':': return kiClassColon;
-    case ';': return kiClassSemicolon;
-    case '[': return kiClassOpenBracket;
-    case ']': return kiClassCloseBracket;
-    case '{': return kiClassOpenBrace;
-    case '}': return kiClassCloseBrace;
+    case '"':
+        return kiClassDQuote;
+    case '\'':
+        return kiClassSQuote;
+    case '(':
+        return kiClassOpenParen;
+    case ')':
+        return kiClassCloseParen;
+    case ',':
+        return kiClassComma;
+    case '.':
+        return kiClassDot;
+    case ':':
+        return kiClassColon;
+    case ';':
+        return kiClassSemicolon;
+    case '[':
+        return kiClassOpenBracket;
+    case ']':
+        return kiClassCloseBracket;
+    case '{':
+        return kiClassOpenBrace;
+    case '}':
+        return kiClassCloseBrace;
     case '#':
-    case '_': return kiClassLetter;
-    default: break;
+    case '_':
+        return kiClassLetter;
+    default:
+        break;
     }
     if ((iChar >= 'a' && iChar <= 'z') || (iChar >= 'A' && iChar <= 'Z')) {
         return kiClassLetter;
@@ -99,21 +113,32 @@ uint32_t YLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_
         return p_cNext == '*' ? kiComment : kiEolComment;
     }
     switch (iClass) {
-    case kiClassComma: return kiComma;
-    case kiClassSemicolon: return kiSemicolon;
-    case kiClassColon: return kiColon;
+    case kiClassComma:
+        return kiComma;
+    case kiClassSemicolon:
+        return kiSemicolon;
+    case kiClassColon:
+        return kiColon;
     case kiClassDQuote:
         // A stale run from a sink that skipped the reset must not escape.
         m_iBackslashRun = 0;
         return kiQString;
-    case kiClassSQuote: return kiTString;
-    case kiClassOpenParen: return kiOpenParen;
-    case kiClassCloseParen: return kiCloseParen;
-    case kiClassOpenBrace: return kiOpenBrace;
-    case kiClassCloseBrace: return kiCloseBrace;
-    case kiClassOpenBracket: return kiOpenBracket;
-    case kiClassCloseBracket: return kiCloseBracket;
-    default: break;
+    case kiClassSQuote:
+        return kiTString;
+    case kiClassOpenParen:
+        return kiOpenParen;
+    case kiClassCloseParen:
+        return kiCloseParen;
+    case kiClassOpenBrace:
+        return kiOpenBrace;
+    case kiClassCloseBrace:
+        return kiCloseBrace;
+    case kiClassOpenBracket:
+        return kiOpenBracket;
+    case kiClassCloseBracket:
+        return kiCloseBracket;
+    default:
+        break;
     }
     if (p_iState == kiIdent && (iClass & (kiClassLetter | kiClassDigit | kiClassDot)) != 0) {
         return kiIdent;
@@ -157,27 +182,48 @@ bool YLexer::OnEndBlock(uint32_t)
 const char* YLexer::TokenKindName(uint32_t p_iKind)
 {
     switch (p_iKind) {
-    case kiWhitespace: return "whitespace";
-    case kiIdent: return "ident";
-    case kiNumber: return "number";
-    case kiComma: return ",";
-    case kiColon: return ":";
-    case kiSemicolon: return ";";
-    case kiQString: return "qstring";
-    case kiTString: return "tstring";
-    case kiOpenParen: return "(";
-    case kiCloseParen: return ")";
-    case kiOpenBrace: return "{";
-    case kiCloseBrace: return "}";
-    case kiOpenBracket: return "[";
-    case kiCloseBracket: return "]";
-    case kiComment: return "comment";
-    case kiEolComment: return "eolcomment";
-    case kiOp: return "op";
-    case kiEOL: return "EOL";
-    case kiEOF: return "EOF";
-    case kiDot: return "dot";
-    default: return "???";
+    case kiWhitespace:
+        return "whitespace";
+    case kiIdent:
+        return "ident";
+    case kiNumber:
+        return "number";
+    case kiComma:
+        return ",";
+    case kiColon:
+        return ":";
+    case kiSemicolon:
+        return ";";
+    case kiQString:
+        return "qstring";
+    case kiTString:
+        return "tstring";
+    case kiOpenParen:
+        return "(";
+    case kiCloseParen:
+        return ")";
+    case kiOpenBrace:
+        return "{";
+    case kiCloseBrace:
+        return "}";
+    case kiOpenBracket:
+        return "[";
+    case kiCloseBracket:
+        return "]";
+    case kiComment:
+        return "comment";
+    case kiEolComment:
+        return "eolcomment";
+    case kiOp:
+        return "op";
+    case kiEOL:
+        return "EOL";
+    case kiEOF:
+        return "EOF";
+    case kiDot:
+        return "dot";
+    default:
+        return "???";
     }
 }
 
@@ -193,8 +239,10 @@ bool YLexer::IsSingleCharKind(uint32_t p_iKind)
     case kiCloseBrace:
     case kiOpenBracket:
     case kiCloseBracket:
-    case kiOp: return true;
-    default: return false;
+    case kiOp:
+        return true;
+    default:
+        return false;
     }
 }
 

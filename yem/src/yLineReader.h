@@ -27,10 +27,10 @@ private:
 
     const char* m_pkText = nullptr;
     uint32_t m_iSize = 0;
-    uint32_t m_iCursor = 0;     // start of the current line
-    int32_t m_iLength = -1;     // of the current line; -1 until measured
-    int32_t m_iLine = 0;        // current line number, 0-based
-    int32_t m_iLastLine = -1;   // -1 until the end of the text was seen
+    uint32_t m_iCursor = 0;    // start of the current line
+    int32_t m_iLength = -1;    // of the current line; -1 until measured
+    int32_t m_iLine = 0;       // current line number, 0-based
+    int32_t m_iLastLine = -1;  // -1 until the end of the text was seen
 };
 
 // The lines of a mapped file. Opening needs the platform's mapped files.

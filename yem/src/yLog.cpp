@@ -54,7 +54,7 @@ void Append(char* p_pcLine, int32_t& p_riLen, const char* p_pkFormat, ...)
     va_end(xArgs);
 }
 
-} // namespace
+}  // namespace
 
 YLog::YLog(YConfig* p_pxConfig, const char* p_pkExePath, OutputFunc p_pfOutput)
     : m_pxChannels(new CChannel[kiMaxChannels]), m_pxConfig(p_pxConfig), m_pfOutput(p_pfOutput)

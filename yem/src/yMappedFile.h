@@ -29,8 +29,7 @@ public:
     bool OpenRead(const char* p_pkPath, bool p_bExclusive, const char* p_pkMappingName);
     // The file from p_iOffset (a multiple of the allocation granularity) to
     // its end; writes to the view stay private. The size stays 0.
-    bool OpenCopyOnWrite(const char* p_pkPath, bool p_bExclusive, const char* p_pkMappingName,
-                         uint32_t p_iOffset);
+    bool OpenCopyOnWrite(const char* p_pkPath, bool p_bExclusive, const char* p_pkMappingName, uint32_t p_iOffset);
     // An existing named mapping, all of it, read-write. The size stays 0.
     bool OpenNamed(const char* p_pkName);
     // A file opened or created with the size p_iSize (kiKeepSize: its own
@@ -52,7 +51,7 @@ private:
     bool MapView(uint32_t p_iAccess, uint32_t p_iOffset, uint32_t p_iMinBytes);
     bool OpenReadOnlyFile(const char* p_pkPath, bool p_bExclusive);
 
-    void* m_pFile = nullptr;     // null: none; -1: backed by the page file
+    void* m_pFile = nullptr;  // null: none; -1: backed by the page file
     void* m_pMapping = nullptr;
     int32_t m_iMode = kiClosed;
     uint32_t m_iSize = 0;

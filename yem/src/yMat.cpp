@@ -18,9 +18,9 @@ float Minor(const Mat4& p_krM, int32_t p_iRow, int32_t p_iCol)
         }
     }
     auto fnAt = [&](int32_t p_iR, int32_t p_iC) { return p_krM.At(aiRow[p_iR], aiCol[p_iC]); };
-    return fnAt(0, 0) * (fnAt(1, 1) * fnAt(2, 2) - fnAt(1, 2) * fnAt(2, 1))
-         - fnAt(0, 1) * (fnAt(1, 0) * fnAt(2, 2) - fnAt(1, 2) * fnAt(2, 0))
-         + fnAt(0, 2) * (fnAt(1, 0) * fnAt(2, 1) - fnAt(1, 1) * fnAt(2, 0));
+    return fnAt(0, 0) * (fnAt(1, 1) * fnAt(2, 2) - fnAt(1, 2) * fnAt(2, 1)) -
+           fnAt(0, 1) * (fnAt(1, 0) * fnAt(2, 2) - fnAt(1, 2) * fnAt(2, 0)) +
+           fnAt(0, 2) * (fnAt(1, 0) * fnAt(2, 1) - fnAt(1, 1) * fnAt(2, 0));
 }
 
 float Cofactor(const Mat4& p_krM, int32_t p_iRow, int32_t p_iCol)
@@ -29,7 +29,7 @@ float Cofactor(const Mat4& p_krM, int32_t p_iRow, int32_t p_iCol)
     return ((p_iRow + p_iCol) & 1) != 0 ? -fMinor : fMinor;
 }
 
-}
+}  // namespace
 
 void Mat4::SetIdentity()
 {

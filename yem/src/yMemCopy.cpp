@@ -23,9 +23,9 @@ int32_t StrNLen(const char* p_pkText, int32_t p_iMax)
 #ifdef __SSE2__
 namespace {
 
-const size_t kiSmallCopy = 64;           // below: one plain copy
-const size_t kiStreamFrom = 64 * 1024;   // from here: stores bypass the cache
-const size_t kiPrefetchFrom = 197 * 1024; // from here: portions read ahead
+const size_t kiSmallCopy = 64;             // below: one plain copy
+const size_t kiStreamFrom = 64 * 1024;     // from here: stores bypass the cache
+const size_t kiPrefetchFrom = 197 * 1024;  // from here: portions read ahead
 const size_t kiPortion = 8 * 1024;
 const size_t kiCopyBlock = 64;
 
@@ -84,7 +84,7 @@ void CopyBlocksPrefetched(char* p_pTarget, const char* p_pkSource, size_t p_iBlo
     }
 }
 
-}
+}  // namespace
 
 void* FastMemCopy(void* p_pTarget, const void* p_pkSource, size_t p_iCount)
 {

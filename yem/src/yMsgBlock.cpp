@@ -32,7 +32,7 @@ CEvtClass ReadClass(const uint8_t* p_pkBytes)
     return CEvtClass(viWord[0], viWord[1]);
 }
 
-}
+}  // namespace
 
 // ---- block ----
 
@@ -53,8 +53,8 @@ YStr CMsgBlock::GetString() const
 {
     const char* pkText = reinterpret_cast<const char*>(GetPayload());
     const void* pkEnd = std::memchr(pkText, 0, GetPayloadSize());
-    const size_t iLen = pkEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(pkEnd) - pkText)
-                                         : GetPayloadSize();
+    const size_t iLen =
+        pkEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(pkEnd) - pkText) : GetPayloadSize();
     YStr sText;
     if (iLen > 0) {
         char* pcText = sText.GetBuffer(static_cast<int32_t>(iLen));
@@ -126,9 +126,7 @@ CEvtPointer::CEvtPointer(CMsgBlock* p_pxBlock) : m_pxBlock(p_pxBlock)
     }
 }
 
-CEvtPointer::CEvtPointer(const CEvtPointer& p_krOther) : CEvtPointer(p_krOther.m_pxBlock)
-{
-}
+CEvtPointer::CEvtPointer(const CEvtPointer& p_krOther) : CEvtPointer(p_krOther.m_pxBlock) {}
 
 CEvtPointer::CEvtPointer(CEvtPointer&& p_rrOther) noexcept : m_pxBlock(p_rrOther.m_pxBlock)
 {

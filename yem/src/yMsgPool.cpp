@@ -26,7 +26,7 @@ uint64_t ShiftDown(uint64_t p_iLow, uint64_t p_iHigh, int32_t p_iBits)
     return p_iBits == 0 ? p_iLow : (p_iLow >> p_iBits) | (p_iHigh << (64 - p_iBits));
 }
 
-}
+}  // namespace
 
 // Word by word: bit i of the result is set when the free bits i..i+k-1 of
 // this word and the next are all clear. Runs of up to 64 slots starting in

@@ -176,7 +176,7 @@ YStr NormalisedBase(const char* p_pkBase)
     return sBase;
 }
 
-} // namespace
+}  // namespace
 
 int32_t YPathRootLength(const char* p_pkPath)
 {

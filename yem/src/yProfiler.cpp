@@ -45,7 +45,7 @@ CSince Since(const YProfiler::CSection& p_krSection, double p_fMsPerTick)
             static_cast<double>(SubWrapped(p_krSection.m_iOwnTicks, p_krSection.m_iSnapOwn)) * p_fMsPerTick};
 }
 
-}
+}  // namespace
 
 uint64_t ReadTimeStampCounter(uint64_t& po_riValue)
 {
@@ -180,9 +180,8 @@ void YProfiler::Report(int32_t p_iKey, YStr& po_rsText, int32_t p_iLimit)
             m_vxRows.AddEntry(CReportRow{pxSection, SortValue(*pxSection, p_iKey)});
         }
     }
-    m_vxRows.QSort(0, m_vxRows.NumEntries() - 1, [](const CReportRow& p_krA, const CReportRow& p_krB) {
-        return p_krA.m_fValue > p_krB.m_fValue;
-    });
+    m_vxRows.QSort(0, m_vxRows.NumEntries() - 1,
+                   [](const CReportRow& p_krA, const CReportRow& p_krB) { return p_krA.m_fValue > p_krB.m_fValue; });
 
     po_rsText = "     Calls      ms Tot      ms Own  Avg Tot  Avg Own Desc\n";
     int32_t iShown = m_vxRows.NumEntries();

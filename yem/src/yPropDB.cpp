@@ -55,13 +55,11 @@ bool PathWithinLimits(const char* p_pkPath)
     return iSegments <= CPropDB::kiMaxPathSegments;
 }
 
-} // namespace
+}  // namespace
 
 // ---- node: construction and structure ----
 
-CPropDB::CNode::CNode(const YStr& p_krName, const YStr& p_krValue) : m_sName(p_krName), m_sValue(p_krValue)
-{
-}
+CPropDB::CNode::CNode(const YStr& p_krName, const YStr& p_krValue) : m_sName(p_krName), m_sValue(p_krValue) {}
 
 CPropDB::CNode::~CNode()
 {

@@ -145,7 +145,7 @@ private:
     bool m_bPending = false;
 };
 
-} // namespace
+}  // namespace
 
 YOK PropDBCheck(const char* p_pkPath)
 {

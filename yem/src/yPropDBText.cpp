@@ -123,12 +123,11 @@ void AppendText(std::string& po_rsText, const YStr& p_krText)
     po_rsText.append(p_krText.c_str(), static_cast<size_t>(p_krText.GetLength()));
 }
 
-} // namespace
+}  // namespace
 
 bool CPropDB::WriteText(FILE* p_pxFile, const std::string& p_krText)
 {
-    return std::fwrite(p_krText.data(), 1, p_krText.size(), p_pxFile) == p_krText.size() &&
-           std::fflush(p_pxFile) == 0;
+    return std::fwrite(p_krText.data(), 1, p_krText.size(), p_pxFile) == p_krText.size() && std::fflush(p_pxFile) == 0;
 }
 
 bool CPropDB::WriteFileInPlace(const char* p_pkPath, const std::string& p_krText)

@@ -27,14 +27,13 @@ int32_t LargestDiagonal(const Mat4& p_krxM)
     return p_krxM.At(2, 2) > p_krxM.At(i, i) ? 2 : i;
 }
 
-}
+}  // namespace
 
 Quat Quat::operator*(const Quat& p_krQ) const
 {
-    return Quat(w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y,
-                w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
-                w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w,
-                w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
+    return Quat(
+        w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y, w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
+        w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w, w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
 }
 
 void Quat::SetRotationX(float p_fAngle)
@@ -129,16 +128,16 @@ Vec3 Quat::ToVec3() const
 void Quat::VecRotateU(Vec3& p_rvVec) const
 {
     const Vec3 vIn(p_rvVec);
-    p_rvVec.x = (1.0f - 2.0f * (y * y + z * z)) * vIn.x + 2.0f * (x * y + z * w) * vIn.y
-              + 2.0f * (x * z - y * w) * vIn.z;
-    p_rvVec.y = 2.0f * (x * y - z * w) * vIn.x + (1.0f - 2.0f * (x * x + z * z)) * vIn.y
-              + 2.0f * (y * z + x * w) * vIn.z;
-    p_rvVec.z = 2.0f * (x * z + y * w) * vIn.x + 2.0f * (y * z - x * w) * vIn.y
-              + (1.0f - 2.0f * (x * x + y * y)) * vIn.z;
+    p_rvVec.x =
+        (1.0f - 2.0f * (y * y + z * z)) * vIn.x + 2.0f * (x * y + z * w) * vIn.y + 2.0f * (x * z - y * w) * vIn.z;
+    p_rvVec.y =
+        2.0f * (x * y - z * w) * vIn.x + (1.0f - 2.0f * (x * x + z * z)) * vIn.y + 2.0f * (y * z + x * w) * vIn.z;
+    p_rvVec.z =
+        2.0f * (x * z + y * w) * vIn.x + 2.0f * (y * z - x * w) * vIn.y + (1.0f - 2.0f * (x * x + y * y)) * vIn.z;
 }
 
 YStr Quat::ToString() const
 {
-    return YStr::Create("[%.4g %.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y),
-                        static_cast<double>(z), static_cast<double>(w));
+    return YStr::Create("[%.4g %.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y), static_cast<double>(z),
+                        static_cast<double>(w));
 }

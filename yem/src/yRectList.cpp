@@ -7,14 +7,13 @@ namespace {
 
 bool Overlap(const YRct& p_krA, const YRct& p_krB)
 {
-    return p_krA.left < p_krB.right && p_krB.left < p_krA.right && p_krA.top < p_krB.bottom &&
-           p_krB.top < p_krA.bottom;
+    return p_krA.left < p_krB.right && p_krB.left < p_krA.right && p_krA.top < p_krB.bottom && p_krB.top < p_krA.bottom;
 }
 
 bool Inside(const YRct& p_krInner, const YRct& p_krOuter)
 {
-    return p_krOuter.left <= p_krInner.left && p_krInner.right <= p_krOuter.right &&
-           p_krOuter.top <= p_krInner.top && p_krInner.bottom <= p_krOuter.bottom;
+    return p_krOuter.left <= p_krInner.left && p_krInner.right <= p_krOuter.right && p_krOuter.top <= p_krInner.top &&
+           p_krInner.bottom <= p_krOuter.bottom;
 }
 
 // The parts of a rectangle outside an overlapping hole, in this order: the
@@ -32,8 +31,8 @@ void PartsOutside(const YRct& p_krRect, const YRct& p_krHole, YRct (&po_axPart)[
 
 int32_t ClampToInt32(int64_t p_iValue)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(p_iValue, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(p_iValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Floor and ceiling to a multiple of the cell, in 64 bits so that edges near
@@ -65,7 +64,7 @@ bool Joins(const YRct& p_krA, const YRct& p_krB, bool p_bVertical)
     return p_krA.top == p_krB.top && p_krA.bottom == p_krB.bottom && p_krA.right == p_krB.left;
 }
 
-}
+}  // namespace
 
 void YRectList::SetGranularity(int32_t p_iCellSize)
 {

@@ -97,7 +97,7 @@ int32_t PutDecoded(uint8_t* p_pDest, int32_t p_iRoom, bool p_bRun, const uint8_t
     return iFit;
 }
 
-} // namespace
+}  // namespace
 
 int32_t RleEncodeBound(int32_t p_iLength)
 {

@@ -8,7 +8,7 @@ namespace {
 // Renderers built during static initialisation may already look up sines.
 [[maybe_unused]] const YSinTable& s_krTableBuiltBeforeMain = YSinTable::Get();
 
-} // namespace
+}  // namespace
 
 YSinTable::YSinTable() : m_dScale(kdIndexScale)
 {

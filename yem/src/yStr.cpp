@@ -146,7 +146,7 @@ int32_t CountMatches(const char* p_pkText, int32_t p_iLen, const char* p_pkOld, 
     return iCount;
 }
 
-} // namespace
+}  // namespace
 
 // ---- string memory ----
 
@@ -233,8 +233,7 @@ YStrBuffer* YStr::ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed)
     if (iNewCapacity == iOldCapacity) {
         return p_pxBuf;
     }
-    p_pxBuf = static_cast<YStrBuffer*>(
-        YStrMemRealloc(p_pxBuf, UnitsOfCapacity(iOldCapacity), iNewUnits));
+    p_pxBuf = static_cast<YStrBuffer*>(YStrMemRealloc(p_pxBuf, UnitsOfCapacity(iOldCapacity), iNewUnits));
     p_pxBuf->m_iCapacity = iNewCapacity;
     if (iNewCapacity < iOldCapacity) {
         // A shrunk buffer must stay terminated and its length within it.
@@ -257,13 +256,11 @@ YStrBuffer* YStr::MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed)
         return ReallocBuffer(p_pxBuf, p_iNeed);
     }
     YStrBuffer* pxNew = NewBuffer(p_iNeed);
-    const int32_t iCopy = pxNew->m_iCapacity < p_pxBuf->m_iCapacity ? pxNew->m_iCapacity
-                                                                      : p_pxBuf->m_iCapacity;
+    const int32_t iCopy = pxNew->m_iCapacity < p_pxBuf->m_iCapacity ? pxNew->m_iCapacity : p_pxBuf->m_iCapacity;
     std::memcpy(pxNew->Text(), p_pxBuf->Text(), static_cast<size_t>(iCopy));
     pxNew->Text()[pxNew->m_iCapacity - 1] = 0;  // a cut copy stays terminated
     pxNew->m_iRefCount = 1;
-    pxNew->m_iLength = p_pxBuf->m_iLength < pxNew->m_iCapacity - 1 ? p_pxBuf->m_iLength
-                                                                    : pxNew->m_iCapacity - 1;
+    pxNew->m_iLength = p_pxBuf->m_iLength < pxNew->m_iCapacity - 1 ? p_pxBuf->m_iLength : pxNew->m_iCapacity - 1;
     ReleaseBuffer(p_pxBuf);
     return pxNew;
 }

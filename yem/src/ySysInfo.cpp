@@ -81,7 +81,7 @@ const char* LookupNT(int32_t p_iMajor, int32_t p_iMinor)
     return nullptr;
 }
 
-}
+}  // namespace
 
 void YSysInfo::ReadCpuIdLeaf(uint32_t p_iLeaf, uint32_t po_viRegs[4])
 {
@@ -176,7 +176,7 @@ int32_t YSysInfo::SnapClockMHz(int64_t p_iMeasuredMHz)
 const char* YSysInfo::VendorShortName(const char* p_pkVendor)
 {
     static const char* const kvpkVendors[][2] = {
-        {"GenuineIntel", "Intel"}, {"UMC UMC UMC ", "UMC"},       {"CyrixInstead", "Cyrix"},
+        {"GenuineIntel", "Intel"}, {"UMC UMC UMC ", "UMC"},    {"CyrixInstead", "Cyrix"},
         {"AuthenticAMD", "AMD"},   {"NexGenDriven", "NexGen"},
     };
     for (const auto& krPair : kvpkVendors) {

@@ -36,7 +36,7 @@ bool ReadChar(const char*& p_rpkText, char p_cExpected)
     return true;
 }
 
-}
+}  // namespace
 
 CTime CTime::FromText(const char* p_pkText)
 {
@@ -55,8 +55,8 @@ bool CTime::ReadDateTimeText(const char* p_pkText, CDateFields& po_rxFields)
                        ReadChar(pkAt, ':') && ReadNumber(pkAt, xRead.m_iMinute) && ReadChar(pkAt, ':') &&
                        ReadNumber(pkAt, xRead.m_iSecond);
     if (!bRead || xRead.m_iMonth < 1 || xRead.m_iMonth > 12 || xRead.m_iDay < 1 || xRead.m_iDay > 31 ||
-        xRead.m_iHour < 0 || xRead.m_iHour > 23 || xRead.m_iMinute < 0 || xRead.m_iMinute > 59 ||
-        xRead.m_iSecond < 0 || xRead.m_iSecond > 59) {
+        xRead.m_iHour < 0 || xRead.m_iHour > 23 || xRead.m_iMinute < 0 || xRead.m_iMinute > 59 || xRead.m_iSecond < 0 ||
+        xRead.m_iSecond > 59) {
         return false;
     }
     // Below 1000 every year gets a century, so no sum leaves the 32-bit range.

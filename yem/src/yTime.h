@@ -38,8 +38,8 @@ public:
     // Local standard time of the fields as given (no range checks); -1 when
     // the C library cannot place them.
     static CTime TimeFromDate(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay);
-    static CTime TimeFromDateTime(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay, int32_t p_iHour,
-                                  int32_t p_iMinute, int32_t p_iSecond);
+    static CTime TimeFromDateTime(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay, int32_t p_iHour, int32_t p_iMinute,
+                                  int32_t p_iSecond);
     // FromDateTimeText's reading without the calendar: the fields with the
     // year completed; false for text that is short or has a field out of
     // range (a day is only checked against 1..31).

@@ -160,8 +160,8 @@ void YTweakHub::EditVarLocked(int32_t p_iIndex, int32_t p_iSteps)
     }
     case kKindFloat: {
         float* pfValue = static_cast<float*>(krEntry.m_pVariable);
-        const float fNew =
-            std::min(std::max(*pfValue + float(p_iSteps) * krEntry.m_xStep.m_f, krEntry.m_xMin.m_f), krEntry.m_xMax.m_f);
+        const float fNew = std::min(std::max(*pfValue + float(p_iSteps) * krEntry.m_xStep.m_f, krEntry.m_xMin.m_f),
+                                    krEntry.m_xMax.m_f);
         if (fNew != *pfValue) {
             *pfValue = fNew;
         }
@@ -360,8 +360,7 @@ void YTweakHub::OnMouseMove(int32_t p_iX, int32_t p_iY, bool p_bLeft, bool p_bRi
     // Division towards zero would put x = -5 and x = 5 in one column.
     const int32_t iColumn = (p_iX >= 0 ? p_iX : p_iX - (kiDragColumnWidth - 1)) / kiDragColumnWidth;
     if (iColumn != m_iDragColumn && m_iDragColumn != -1 && iDirection != 0) {
-        const int64_t iSteps =
-            int64_t(iColumn - m_iDragColumn) * iDirection * (m_bControl ? kiControlFactor : 1);
+        const int64_t iSteps = int64_t(iColumn - m_iDragColumn) * iDirection * (m_bControl ? kiControlFactor : 1);
         EditVarLocked(m_iHoveredVar, static_cast<int32_t>(std::clamp<int64_t>(iSteps, INT32_MIN, INT32_MAX)));
     }
     m_iDragColumn = iColumn;
@@ -437,8 +436,8 @@ YTweakInt::YTweakInt(YTweakHub& p_rxHub, const char* p_pkModule, const char* p_p
                                 IntValue(p_iMax), IntValue(p_iStep));
 }
 
-YTweakFloat::YTweakFloat(const char* p_pkModule, const char* p_pkName, float* p_pfVariable, float p_fMin,
-                         float p_fMax, float p_fStep)
+YTweakFloat::YTweakFloat(const char* p_pkModule, const char* p_pkName, float* p_pfVariable, float p_fMin, float p_fMax,
+                         float p_fStep)
     : YTweakFloat(YTweakHub::Get(), p_pkModule, p_pkName, p_pfVariable, p_fMin, p_fMax, p_fStep)
 {
 }

@@ -63,8 +63,7 @@ bool Vec3::FromYStr(YStr p_sText)
 
 YStr Vec3::ToYStr() const
 {
-    return YStr::Create("[%.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y),
-                        static_cast<double>(z));
+    return YStr::Create("[%.4g %.4g %.4g]", static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
 }
 
 Vec3& Vec3::RotateAxis(const Vec3& p_krvAxis, float p_fAngle)

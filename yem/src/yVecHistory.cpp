@@ -20,7 +20,7 @@ void WriteLink(Vec3* p_pvRing, int32_t p_iNext)
     std::memcpy(static_cast<void*>(p_pvRing), &p_iNext, sizeof(p_iNext));
 }
 
-}
+}  // namespace
 
 YVec3HistoryPool& YVec3HistoryPool::Global()
 {

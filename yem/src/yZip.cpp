@@ -13,7 +13,7 @@ bool ValidBuffers(const void* p_pkSource, int32_t p_iSourceLen, const void* p_pk
     return (p_pkSource != nullptr || p_iSourceLen == 0) && (p_pkDest != nullptr || p_iDestLen == 0);
 }
 
-} // namespace
+}  // namespace
 
 // Constant-initialised, so that a hook set before main is never overwritten.
 constinit YZip::FailureHook YZip::ms_pfFailureHook = nullptr;

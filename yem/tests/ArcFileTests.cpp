@@ -30,8 +30,8 @@ public:
     {
         static int32_t ms_iSerial = 0;
         const auto iTicks = std::chrono::steady_clock::now().time_since_epoch().count();
-        const std::string sName = "yarc_" + std::to_string(std::random_device{}()) + "_" +
-                                  std::to_string(iTicks) + "_" + std::to_string(++ms_iSerial) + ".bin";
+        const std::string sName = "yarc_" + std::to_string(std::random_device{}()) + "_" + std::to_string(iTicks) +
+                                  "_" + std::to_string(++ms_iSerial) + ".bin";
         m_xPath = std::filesystem::temp_directory_path() / sName;
         m_sName = m_xPath.string();
     }
@@ -261,4 +261,4 @@ TEST(ArcFileTest, CloseReleasesAFileAfterTheArchiveDropped)
     EXPECT_TRUE(std::filesystem::remove(xFile.Path(), xError)) << xError.message();
 }
 
-} // namespace
+}  // namespace

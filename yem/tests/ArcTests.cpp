@@ -214,7 +214,10 @@ TEST_F(ArcStreamTest, RefusesNullStreamsAndTransfersBeyondTheResultRange)
 
 // ---- fixed-width values ----
 
-enum class TestKind : int32_t { kA = 7 };
+enum class TestKind : int32_t
+{
+    kA = 7
+};
 
 TEST_F(ArcTest, PlainValuesTravelAsTheirLittleEndianBytes)
 {
@@ -251,10 +254,10 @@ TEST_F(ArcTest, PlainValuesTravelAsTheirLittleEndianBytes)
     TestStream xOut;
     m_xArc.OpenWrite(&xOut);
     fnAll(m_xArc);
-    const Bytes kviExpected = {0xFE, 200, 0xFD, 0xFF, 0xEF, 0xBE, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF,
-                               0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8,    7,    6,    5,    4,    3,
-                               2,    1,    0,    0,    0xC0, 0x3F, 0,    0,    0,    0,    0,    0,    0,    0xC0,
-                               1,    0,    'z',  7,    0,    0,    0};
+    const Bytes kviExpected = {0xFE, 200,  0xFD, 0xFF, 0xEF, 0xBE, 0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF,
+                               0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 8,    7,    6,    5,
+                               4,    3,    2,    1,    0,    0,    0xC0, 0x3F, 0,    0,    0,    0,    0,
+                               0,    0,    0xC0, 1,    0,    'z',  7,    0,    0,    0};
     EXPECT_EQ(xOut.m_viBytes, kviExpected);
 
     i8 = 0, u8 = 0, i16 = 0, u16 = 0, i32 = 0, u32 = 0, i64 = 0, u64 = 0, f = 0, d = 0;
@@ -543,4 +546,4 @@ TEST_F(ArcArrayTest, LargeArraysSurviveTheRoundTrip)
     EXPECT_EQ(ValuesOf(xRead), ValuesOf(xStored));
 }
 
-} // namespace
+}  // namespace

@@ -204,4 +204,4 @@ TEST(BitStream, ReadingPastTheDataClosesTheArchiveButStillAnswers)
     EXPECT_FALSE(xArc.IsOpen());
 }
 
-}
+}  // namespace

@@ -196,4 +196,4 @@ TEST(CrcChannel, IsAWriteOnlyStreamContinuingItsStartValue)
     EXPECT_EQ(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("abc"), 3)), xCrc.GetCrc());
 }
 
-} // namespace
+}  // namespace

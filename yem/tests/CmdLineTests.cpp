@@ -65,4 +65,4 @@ TEST(CmdLine, FindArgComparesWithOrWithoutCase)
     EXPECT_EQ(-1, YCmdLine("a b").FindArg(nullptr, true));
 }
 
-} // namespace
+}  // namespace

@@ -388,17 +388,16 @@ TEST_F(PathsFileTest, BinPathIsReplacedAndTheResultCanonicalised)
 
 TEST_F(PathsFileTest, RedirectsTheThreeFoldersByKeyInAnyCase)
 {
-    const YConfig::CBaseFolders xFolders = Load(
-        "# comment = ignored\n"
-        "\n"
-        "   AppGlobalData  =  D:\\Shared\\.\\Data\\  \r\n"
-        "no equals sign\n"
-        "programfiles=E:/Nope\n"
-        "=E:/NoKey\n"
-        "userappdoc=\n"
-        "USERAPPDOC = E:/First\n"
-        "userappdoc = E:/Second/sub/..\n"
-        "appuserdata = %BINPATH%"); // last line without a line end
+    const YConfig::CBaseFolders xFolders = Load("# comment = ignored\n"
+                                                "\n"
+                                                "   AppGlobalData  =  D:\\Shared\\.\\Data\\  \r\n"
+                                                "no equals sign\n"
+                                                "programfiles=E:/Nope\n"
+                                                "=E:/NoKey\n"
+                                                "userappdoc=\n"
+                                                "USERAPPDOC = E:/First\n"
+                                                "userappdoc = E:/Second/sub/..\n"
+                                                "appuserdata = %BINPATH%");  // last line without a line end
     EXPECT_EQ("D:/Shared/Data/", Str(xFolders.m_sCommonAppData));
     EXPECT_EQ("E:/Second/", Str(xFolders.m_sDocuments));
     EXPECT_EQ("C:/Game/bin/", Str(xFolders.m_sUserAppData));
@@ -429,4 +428,4 @@ TEST_F(PathsFileTest, MissingFileChangesNothing)
     EXPECT_EQ("C:/User/", Str(xFolders.m_sUserAppData));
 }
 
-} // namespace
+}  // namespace

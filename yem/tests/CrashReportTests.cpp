@@ -21,13 +21,13 @@ YStr Info()
     return s_sInfo;
 }
 
-const std::string kHeader =
-    "Exception information -----------------\nWin32Exception at ";
+const std::string kHeader = "Exception information -----------------\nWin32Exception at ";
 const std::string kViolation =
     ": EXCEPTION_ACCESS_VIOLATION: The thread tried to read from or write to a virtual address for which it does "
     "not have the appropriate access.";
 
-struct ReportCase {
+struct ReportCase
+{
     const char* pkName;
     YCrashFacts xFacts;
     const char* pkInfo;  // null: no information function
@@ -47,13 +47,21 @@ YCrashFacts Facts(uint64_t p_iCode, uint64_t p_iData, bool p_bWrite, bool p_bHas
 TEST(CrashReport, PrintsHeaderInformationAndAccessInOrder)
 {
     const ReportCase vxCases[] = {
-        {"read, no info", Facts(0x401000, 0x10, false, true), "",
+        {"read, no info",
+         Facts(0x401000, 0x10, false, true),
+         "",
          {kHeader + "00401000" + kViolation, "Invalid read access to 0x00000010"}},
-        {"write with info", Facts(0x401000, 0x4560, true, true), "script line 7",
+        {"write with info",
+         Facts(0x401000, 0x4560, true, true),
+         "script line 7",
          {kHeader + "00401000" + kViolation, "Info: script line 7", "Invalid write access to 0x00004560"}},
-        {"64-bit addresses keep every digit", Facts(0x7ff6a0001234, 0xfffff80000001000, true, true), nullptr,
+        {"64-bit addresses keep every digit",
+         Facts(0x7ff6a0001234, 0xfffff80000001000, true, true),
+         nullptr,
          {kHeader + "7ff6a0001234" + kViolation, "Invalid write access to 0xfffff80000001000"}},
-        {"unknown data address", Facts(0x401000, 0x10, false, false), "x",
+        {"unknown data address",
+         Facts(0x401000, 0x10, false, false),
+         "x",
          {kHeader + "00401000" + kViolation, "Info: x"}},
     };
     for (const ReportCase& krCase : vxCases) {
@@ -77,4 +85,4 @@ TEST(CrashReport, LongInformationIsCutToTheDebugOutputLength)
     EXPECT_EQ("Invalid read access to 0x00000002", s_vsItems[2]);
 }
 
-}
+}  // namespace

@@ -160,7 +160,8 @@ TEST_F(DynArrayTest, SetArraySizeToTheCurrentCountChangesNothing)
 
 TEST_F(DynArrayTest, DeletionsRemoveTheRightEntriesAndDestroyThem)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         std::vector<int32_t> viInitial;
         std::function<void(TrackedArray&)> fnOp;
@@ -281,13 +282,17 @@ TEST(DynArrayPlain, BinarySearchFindsKeysInSortedArrays)
 
 TEST(DynArrayPlain, BinaryInsertPutsValuesAtTheSortedPosition)
 {
-    struct Case {
+    struct Case
+    {
         int32_t iValue;
         int32_t iIndex;
         std::vector<int32_t> viResult;
     };
     const Case vxCases[] = {
-        {5, 1, {1, 5, 5, 9}}, {0, 0, {0, 1, 5, 9}}, {6, 2, {1, 5, 6, 9}}, {10, 3, {1, 5, 9, 10}},
+        {5, 1, {1, 5, 5, 9}},
+        {0, 0, {0, 1, 5, 9}},
+        {6, 2, {1, 5, 6, 9}},
+        {10, 3, {1, 5, 9, 10}},
     };
     for (const Case& krCase : vxCases) {
         IntArray aiArray;
@@ -470,4 +475,4 @@ TEST_F(DynArrayStrTest, AddingAStringOfTheSameArraySurvivesReallocation)
     EXPECT_EQ(YStr("s15"), asArray[16]);
 }
 
-}
+}  // namespace

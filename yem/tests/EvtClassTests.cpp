@@ -9,7 +9,8 @@ namespace {
 
 TEST(EvtClass, NamesFillEightBytesZeroPaddedAndCutLongerNames)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkName;
         char m_vcBytes[8];
     };
@@ -44,7 +45,8 @@ TEST(EvtClass, ComparesAsTwoWordsOfFourCharactersEach)
 
 TEST(EvtClass, AsTextEndsAtTheFirstZeroOrAfterEightCharacters)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkName;
         const char* m_pkText;
     };
@@ -56,4 +58,4 @@ TEST(EvtClass, AsTextEndsAtTheFirstZeroOrAfterEightCharacters)
     }
 }
 
-}
+}  // namespace

@@ -389,4 +389,4 @@ TEST_F(EvtSourceTest, HooksRunAfterAddingAndBeforeRemoving)
     EXPECT_STREQ("unnamed", xSource.GetName());
 }
 
-}
+}  // namespace

@@ -20,12 +20,17 @@ std::string Show(const YExprNode* p_pkNode)
     }
     const std::string sText = p_pkNode->m_sText.c_str();
     switch (p_pkNode->m_iKind) {
-    case YExprNode::kiOperation: return sText + "(" + sArgs + ")";
-    case YExprNode::kiGroup: return "(" + sArgs + ")";
-    case YExprNode::kiString: return "'" + sText + "'";
+    case YExprNode::kiOperation:
+        return sText + "(" + sArgs + ")";
+    case YExprNode::kiGroup:
+        return "(" + sArgs + ")";
+    case YExprNode::kiString:
+        return "'" + sText + "'";
     case YExprNode::kiIdent:
-    case YExprNode::kiNumber: return sText;
-    default: return "<" + sText + ">";
+    case YExprNode::kiNumber:
+        return sText;
+    default:
+        return "<" + sText + ">";
     }
 }
 
@@ -115,14 +120,8 @@ TEST(ExprParser, KeepsTheOneLevelPerOperatorPrecedence)
 TEST(ExprParser, LeavesUnmatchedBracketsAndMissingOperandsInTheTree)
 {
     const CParseCase kaxCases[] = {
-        {"(a", "<(> | a"},
-        {"a)", "a | <)>"},
-        {"((a)", "<(> | (a)"},
-        {"(a)) + b", "(a) | <)> | <+> | b"},
-        {"a +", "a | <+>"},
-        {"* b", "<*> | b"},
-        {"- (", "<-> | <(>"},
-        {"a &= b", "a | <&> | <=> | b"},
+        {"(a", "<(> | a"},         {"a)", "a | <)>"},  {"((a)", "<(> | (a)"}, {"(a)) + b", "(a) | <)> | <+> | b"},
+        {"a +", "a | <+>"},        {"* b", "<*> | b"}, {"- (", "<-> | <(>"},  {"a &= b", "a | <&> | <=> | b"},
         {"\"ab\n\"", "'ab' | ''"},
     };
     ExpectTrees(kaxCases, std::size(kaxCases));

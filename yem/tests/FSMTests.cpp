@@ -205,9 +205,9 @@ TEST_F(FSMTest, RefusesStatesOfAnotherMachineWithAnErrorLine)
 
     m_xFSM.AddState(pxTheirs);
     m_xFSM.ChangeState(pxTheirs);
-    EXPECT_EQ(m_xLog.Lines(), (std::vector<std::string>{
-                                "Qor.FSM ERROR:AddState failed",
-                                "Qor.FSM ERROR:ChangeState failed (state is not a member of current FSM)"}));
+    EXPECT_EQ(m_xLog.Lines(),
+              (std::vector<std::string>{"Qor.FSM ERROR:AddState failed",
+                                        "Qor.FSM ERROR:ChangeState failed (state is not a member of current FSM)"}));
     EXPECT_EQ(m_xFSM.GetStates().NumEntries(), 1);
     ASSERT_EQ(xOther.GetStates().NumEntries(), 1);
     EXPECT_EQ(pxTheirs->GetFSM(), &xOther);

@@ -26,13 +26,13 @@ TEST(FourCC, FirstCharacterIsTheLowByte)
 
 TEST(FourCC, TextsGiveTheirFirstFourCharactersAsUnsignedBytes)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         uint32_t m_iCode;
     };
     const Case vxCases[] = {
-        {"ab", 0x6261},      {"ABCDE", 0x44434241}, {"Cam3", 0x336D6143},
-        {"", 0},             {"\xFF\x80", 0x80FF},  {"a\0cd", 0x61},
+        {"ab", 0x6261}, {"ABCDE", 0x44434241}, {"Cam3", 0x336D6143}, {"", 0}, {"\xFF\x80", 0x80FF}, {"a\0cd", 0x61},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.m_iCode, CFourCC(krCase.m_pkText).GetValue()) << krCase.m_pkText;
@@ -64,7 +64,8 @@ TEST(FourCC, AssignsAndComparesAsOneWord)
 
 TEST(FourCC, TextEndsAtTheFirstZeroByte)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t m_iCode;
         const char* m_pkText;
     };
@@ -99,9 +100,8 @@ TEST(Guid, TextPutsTheLowNibbleFirst)
 {
     EXPECT_STREQ("pbaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", GuidOf({0x1F}).ToString().c_str());
     EXPECT_EQ(0, std::strncmp("cb", GuidOf({0x12}).ToString().c_str(), 2));
-    EXPECT_STREQ("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaapp", GuidOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF})
-                                                         .ToString()
-                                                         .c_str());
+    EXPECT_STREQ("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaapp",
+                 GuidOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}).ToString().c_str());
 }
 
 TEST(Guid, TextRoundTripKeepsEveryByteValue)
@@ -119,16 +119,14 @@ TEST(Guid, TextRoundTripKeepsEveryByteValue)
 
 TEST(Guid, ParsingFillsFromTheFirstByteAndZeroesTheRest)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         CGuid m_xExpected;
     };
     const Case vxCases[] = {
-        {"pb", GuidOf({0x1F})},
-        {"PB", GuidOf({0x1F})},
-        {"pbc", GuidOf({0x1F})},  // a lone trailing letter is ignored
-        {"", CGuid()},
-        {"00", GuidOf({191})},  // no validation: ('0'-'a') * 17 modulo 256
+        {"pb", GuidOf({0x1F})}, {"PB", GuidOf({0x1F})}, {"pbc", GuidOf({0x1F})},  // a lone trailing letter is ignored
+        {"", CGuid()},          {"00", GuidOf({191})},  // no validation: ('0'-'a') * 17 modulo 256
         {"zz", GuidOf({169})},
     };
     for (const Case& krCase : vxCases) {
@@ -169,18 +167,16 @@ TEST(Guid, CompareOrdersByTheFirstDifferingByteInMemoryOrder)
 TEST(Guid, HexTextIsUpperCaseLowNibbleFirstWithSeparators)
 {
     const CGuid xGuid = CountingGuid(0x1F);
-    struct Case {
+    struct Case
+    {
         int32_t m_iGroup;
         char m_cSeparator;
         const char* m_pkText;
     };
     const Case vxCases[] = {
-        {8, '-', "F1021222-32425262-728292A2-B2C2D2E2"},
-        {32, '-', "F102122232425262728292A2B2C2D2E2"},
-        {0, '-', "F102122232425262728292A2B2C2D2E2"},
-        {-4, '-', "F102122232425262728292A2B2C2D2E2"},
-        {5, ':', "F1021:22232:42526:27282:92A2B:2C2D2:E2"},
-        {8, '\0', "F102122232425262728292A2B2C2D2E2"},
+        {8, '-', "F1021222-32425262-728292A2-B2C2D2E2"},    {32, '-', "F102122232425262728292A2B2C2D2E2"},
+        {0, '-', "F102122232425262728292A2B2C2D2E2"},       {-4, '-', "F102122232425262728292A2B2C2D2E2"},
+        {5, ':', "F1021:22232:42526:27282:92A2B:2C2D2:E2"}, {8, '\0', "F102122232425262728292A2B2C2D2E2"},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_STREQ(krCase.m_pkText, xGuid.ToHexString(krCase.m_iGroup, krCase.m_cSeparator).c_str())
@@ -211,13 +207,20 @@ TEST(Time, NumberTextIsTheSignedLowWord)
 
 TEST(Time, DecimalTextIsAThirtyTwoBitNumber)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         int64_t m_iTime;
     };
     const Case vxCases[] = {
-        {"12345", 12345},       {"-5", -5},          {"  42abc", 42},           {"", 0},
-        {"abc", 0},             {"2147483647", INT32_MAX}, {"4294967296", INT32_MAX}, {"-99999999999", INT32_MIN},
+        {"12345", 12345},
+        {"-5", -5},
+        {"  42abc", 42},
+        {"", 0},
+        {"abc", 0},
+        {"2147483647", INT32_MAX},
+        {"4294967296", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.m_iTime, CTime::FromText(krCase.m_pkText).GetValue()) << krCase.m_pkText;
@@ -321,4 +324,4 @@ TEST(BitArray, CopiesOwnTheirWords)
     EXPECT_EQ(nullptr, xMoved.GetWords());
 }
 
-}
+}  // namespace

@@ -125,8 +125,8 @@ TEST_F(JpegTest, ProgressiveFilesDecode)
     xSpec.m_eSpace = JCS_RGB;
     xSpec.m_bProgressive = true;
     YImage xImage;
-    ASSERT_TRUE(xImage.Load(MakeJpeg(xSpec, [](int, int, int c) { return static_cast<uint8_t>(c == 1 ? 200 : 0); })
-                                .c_str()));
+    ASSERT_TRUE(
+        xImage.Load(MakeJpeg(xSpec, [](int, int, int c) { return static_cast<uint8_t>(c == 1 ? 200 : 0); }).c_str()));
     EXPECT_EQ(24, xImage.GetWidth());
     EXPECT_NEAR(200, xImage.GetPixels()[1], 12);
 }
@@ -186,4 +186,4 @@ TEST_F(JpegTest, DecoderAnswersNullAndEncoderFalseForBadArguments)
     EXPECT_FALSE(xEmpty.SaveJPEG(sPath.c_str(), 75));
 }
 
-}
+}  // namespace

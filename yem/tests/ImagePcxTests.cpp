@@ -3,8 +3,7 @@
 namespace {
 
 class PcxTest : public ImageFileTest
-{
-};
+{};
 
 ImageBytes PcxHeader(uint16_t p_iLeft, uint16_t p_iTop, uint16_t p_iRight, uint16_t p_iBottom, uint8_t p_iPlanes = 3)
 {
@@ -49,8 +48,7 @@ TEST_F(PcxTest, OddWindowWidthGainsTheFilesExtraColumn)
     EXPECT_EQ(3u, xImage.GetBytesPerPixel());
     EXPECT_EQ(0xFF0000u, xImage.GetRedMask());
     const ImageBytes viExpected = {
-        30, 20, 10, 31, 21, 11, 32, 22, 12, 0xC5, 23, 13,
-        60, 50, 40, 61, 51, 41, 62, 52, 42, 63, 53, 43,
+        30, 20, 10, 31, 21, 11, 32, 22, 12, 0xC5, 23, 13, 60, 50, 40, 61, 51, 41, 62, 52, 42, 63, 53, 43,
     };
     EXPECT_EQ(viExpected, Pixels(xImage)) << "B, G, R per pixel, top row first";
 }
@@ -116,4 +114,4 @@ TEST_F(PcxTest, LoadTriesTgaBeforePcx)
     EXPECT_EQ(2, xImage.GetWidth()) << "the file is a PCX as well";
 }
 
-}
+}  // namespace

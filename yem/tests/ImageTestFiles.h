@@ -48,9 +48,24 @@ protected:
 inline ImageBytes TgaHeader(uint8_t p_iType, uint16_t p_iWidth, uint16_t p_iHeight, uint8_t p_iDepth,
                             uint8_t p_iDescriptor)
 {
-    return {0, 0, p_iType, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            static_cast<uint8_t>(p_iWidth), static_cast<uint8_t>(p_iWidth >> 8),
-            static_cast<uint8_t>(p_iHeight), static_cast<uint8_t>(p_iHeight >> 8), p_iDepth, p_iDescriptor};
+    return {0,
+            0,
+            p_iType,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            static_cast<uint8_t>(p_iWidth),
+            static_cast<uint8_t>(p_iWidth >> 8),
+            static_cast<uint8_t>(p_iHeight),
+            static_cast<uint8_t>(p_iHeight >> 8),
+            p_iDepth,
+            p_iDescriptor};
 }
 
 inline ImageBytes Concat(ImageBytes p_viFirst, const ImageBytes& p_krSecond)

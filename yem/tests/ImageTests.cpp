@@ -151,8 +151,8 @@ TEST(ImageScale, HalvingACheckerboardGivesGrey128)
 {
     const uint32_t iBlack = 0xFF000000;
     const uint32_t iWhite = 0xFFFFFFFF;
-    const YImage xSource = Image32(4, {iBlack, iWhite, iBlack, iWhite, iWhite, iBlack, iWhite, iBlack,
-                                       iBlack, iWhite, iBlack, iWhite, iWhite, iBlack, iWhite, iBlack});
+    const YImage xSource = Image32(4, {iBlack, iWhite, iBlack, iWhite, iWhite, iBlack, iWhite, iBlack, iBlack, iWhite,
+                                       iBlack, iWhite, iWhite, iBlack, iWhite, iBlack});
     YImage xDest = Image32(2, {0, 0, 0, 0});
     ASSERT_TRUE(xSource.Scale(xDest, YRct(0, 0, 4, 4), YRct(0, 0, 2, 2)));
     EXPECT_EQ(std::vector<uint32_t>(4, 0xFF808080), Values32(xDest));
@@ -263,8 +263,8 @@ TEST(ImageArc, WrittenImagesReadBackWithFieldsAndPixels)
     YArc xArc;
     xArc.OpenWrite(&xStream);
     xImage.DoYArc(xArc);
-    const ImageBytes viExpected = Concat(Fields({2, 1, 2, 6, 3, 0xFF0000, 0xFF00, 0xFF, 0}),
-                                         {0x44, 0x33, 0x22, 0x88, 0x77, 0x66});
+    const ImageBytes viExpected =
+        Concat(Fields({2, 1, 2, 6, 3, 0xFF0000, 0xFF00, 0xFF, 0}), {0x44, 0x33, 0x22, 0x88, 0x77, 0x66});
     EXPECT_EQ(viExpected, xStream.m_viBytes);
 
     YImage xRead = Image32(1, {5});
@@ -311,4 +311,4 @@ TEST(ImageArc, ContradictoryOrUnbackedSizesDropTheArchive)
     }
 }
 
-}
+}  // namespace

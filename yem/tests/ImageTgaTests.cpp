@@ -3,8 +3,7 @@
 namespace {
 
 class TgaTest : public ImageFileTest
-{
-};
+{};
 
 ImageBytes WithColourMap(ImageBytes p_viHeader, uint8_t p_iEntries, uint8_t p_iEntryBits)
 {
@@ -80,7 +79,7 @@ TEST_F(TgaTest, RefusesOtherImageTypesDepthsAndMapTypes)
         uint8_t m_iMapType;
     };
     const Case vxCases[] = {
-        {"colour-mapped", 1, 24, 1}, {"grey", 3, 24, 0}, {"run-length colour-mapped", 9, 24, 1},
+        {"colour-mapped", 1, 24, 1}, {"grey", 3, 24, 0},       {"run-length colour-mapped", 9, 24, 1},
         {"8-bit depth", 2, 8, 0},    {"map type 2", 2, 24, 2},
     };
     for (const Case& krCase : vxCases) {
@@ -147,4 +146,4 @@ TEST_F(TgaTest, SavingRefusesWhatTheHeaderCannotHold)
     EXPECT_FALSE(std::filesystem::exists(sPath));
 }
 
-}
+}  // namespace

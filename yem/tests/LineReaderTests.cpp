@@ -72,4 +72,4 @@ TEST_F(LineCursorTest, AnswersNoFileWithoutText)
     EXPECT_EQ("false:<nofile>", Line(0));
 }
 
-}
+}  // namespace

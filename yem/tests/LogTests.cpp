@@ -87,8 +87,8 @@ TEST(LogLevelTest, NamesAndLineTexts)
         const char* m_pkText;
     };
     const Case kaxCases[] = {
-        {0, "LogAll", "INVALID"}, {1, "Spam", "SPAM "},       {2, "Info", "INFO "},
-        {3, "Warn", "WARN "},     {4, "Error", "ERROR"},      {-1, "Default", "INVALID"},
+        {0, "LogAll", "INVALID"},  {1, "Spam", "SPAM "},       {2, "Info", "INFO "},
+        {3, "Warn", "WARN "},      {4, "Error", "ERROR"},      {-1, "Default", "INVALID"},
         {5, "Nothing", "INVALID"}, {77, "Nothing", "INVALID"}, {-9, "Nothing", "INVALID"},
     };
     for (const Case& krCase : kaxCases) {
@@ -107,9 +107,12 @@ TEST(LogLevelTest, NamesAndLineTexts)
 TEST(LogLevelTest, ExeNameDropsFolderAndLowerCaseExtension)
 {
     const char* const kapkCases[][2] = {
-        {"C:\\Games\\TLClient.exe", "TLClient"}, {"C:/Games/TLClient.EXE", "TLClient.EXE"},
-        {"/opt/bin/tool", "tool"},               {"C:/a\\b/c\\Game.exe", "Game"},
-        {"plain", "plain"},                      {".exe", ""},
+        {"C:\\Games\\TLClient.exe", "TLClient"},
+        {"C:/Games/TLClient.EXE", "TLClient.EXE"},
+        {"/opt/bin/tool", "tool"},
+        {"C:/a\\b/c\\Game.exe", "Game"},
+        {"plain", "plain"},
+        {".exe", ""},
     };
     for (const auto& krCase : kapkCases) {
         EXPECT_EQ(krCase[1], Str(YLog::ExeNameOf(krCase[0]))) << krCase[0];
@@ -195,7 +198,8 @@ TEST_F(LogTest, LineFormats)
     const int32_t iChannel = rxLog.AddModule("VeskCore");
     rxLog.Write(At(iChannel, kiLogWarn), "DXError:%s", "lost");
     rxLog.Write(YLogContext{iChannel, kiLogInfo, "src/dev.cpp", 42}, "n=%d\n", 3);
-    const std::vector<std::string> vsExpected = {"VeskCore WARN :DXError:lost", "VeskCore INFO :n=3\n  (src/dev.cpp,42)"};
+    const std::vector<std::string> vsExpected = {"VeskCore WARN :DXError:lost",
+                                                 "VeskCore INFO :n=3\n  (src/dev.cpp,42)"};
     EXPECT_EQ(vsExpected, g_vsLines);
 }
 
@@ -308,4 +312,4 @@ TEST_F(LogTest, OutputCanBeReplacedAndDropped)
     EXPECT_EQ(std::vector<std::string>{"C ERROR:back"}, g_vsLines);
 }
 
-} // namespace
+}  // namespace

@@ -101,7 +101,8 @@ Mat4 Identity()
 
 TEST(Vec3Normalize, GivesUnitLengthOrTheZeroVector)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Vec3 vIn;
         Vec3 vWant;
@@ -142,7 +143,8 @@ TEST(Vec2Normalize, NormalizesInPlaceWhileGetNormalizedLeavesTheVector)
 
 TEST(Vec3HeadingAngle, MeasuresFromPlusXAndEndsAtMinusPi)
 {
-    struct Case {
+    struct Case
+    {
         Vec3 vIn;
         float fWant;
     };
@@ -167,7 +169,8 @@ TEST(Vec3HeadingAngle, MeasuresFromPlusXAndEndsAtMinusPi)
 
 TEST(Vec3Text, ReadsTheFourFormsAndKeepsWhatAFailedFormRead)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkText;
         Vec3 vWant;
         bool bWant;
@@ -248,7 +251,8 @@ TEST(QuatConstruction, BuildsTheDocumentedRotations)
     Quat xDirZero;
     xDirZero.FromDir(Vec3(0, 0, 0));
 
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Quat xGot;
         Quat xWant;
@@ -318,7 +322,8 @@ TEST(QuatSlerp, InterpolatesAlongTheShorterArc)
     // Closer than 1 - c <= 0.0001: the plain linear blend.
     const Quat kxNear(0, 0, 0.01f, 0.99995f);
 
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Quat xFrom;
         Quat xTo;
@@ -344,7 +349,8 @@ TEST(QuatSlerp, InterpolatesAlongTheShorterArc)
 
 TEST(QuatVecRotateU, RotatesByTheConjugate)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Quat xQuat;
         Vec3 vIn;
@@ -372,7 +378,8 @@ TEST(Mat4Invert, InvertsRegularMatrices)
     xGeneral.At(0, 3) = 5.0f;
     xGeneral.At(1, 3) = -2.0f;
     xGeneral.At(2, 0) *= 3.0f;
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Mat4 xIn;
     };
@@ -399,7 +406,8 @@ TEST(Mat4Invert, NearSingularGivesIdentityAndFalse)
     Mat4 xEqualRows = xRankThree;
     xEqualRows.At(3, 0) = 1.0f;
     xEqualRows.At(3, 3) = 0.0f;
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Mat4 xIn;
     };
@@ -441,13 +449,14 @@ TEST(Mat4Invert, InvertsIntoItself)
 TEST(YRctHit, IncludesLeftTopAndExcludesRightBottom)
 {
     const YRct kxRect(10, 20, 30, 40);
-    struct Case {
+    struct Case
+    {
         YPnt xPnt;
         bool bWant;
     };
     const Case vxCases[] = {
-        {YPnt(10, 20), true},  {YPnt(29, 39), true},  {YPnt(30, 25), false}, {YPnt(15, 40), false},
-        {YPnt(9, 25), false},  {YPnt(15, 19), false}, {YPnt(20, 30), true},
+        {YPnt(10, 20), true}, {YPnt(29, 39), true},  {YPnt(30, 25), false}, {YPnt(15, 40), false},
+        {YPnt(9, 25), false}, {YPnt(15, 19), false}, {YPnt(20, 30), true},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.bWant, kxRect.Hit(krCase.xPnt)) << krCase.xPnt.x << "," << krCase.xPnt.y;
@@ -457,7 +466,8 @@ TEST(YRctHit, IncludesLeftTopAndExcludesRightBottom)
 
 TEST(YRctIsEmpty, NeedsPositiveWidthAndHeight)
 {
-    struct Case {
+    struct Case
+    {
         YRct xRect;
         bool bWant;
     };
@@ -480,18 +490,16 @@ TEST(YRctIsEmpty, NeedsPositiveWidthAndHeight)
 TEST(YRctIntersect, GivesTheOverlapOrZeros)
 {
     const YRct kxBase(0, 0, 10, 10);
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         YRct xOther;
         YRct xWant;
     };
     const Case vxCases[] = {
-        {"overlap", YRct(5, -5, 15, 5), YRct(5, 0, 10, 5)},
-        {"inside", YRct(2, 3, 4, 5), YRct(2, 3, 4, 5)},
-        {"around", YRct(-1, -1, 11, 11), YRct(0, 0, 10, 10)},
-        {"touching right edge", YRct(10, 0, 20, 10), YRct()},
-        {"touching bottom edge", YRct(0, 10, 10, 20), YRct()},
-        {"apart", YRct(20, 20, 30, 30), YRct()},
+        {"overlap", YRct(5, -5, 15, 5), YRct(5, 0, 10, 5)},    {"inside", YRct(2, 3, 4, 5), YRct(2, 3, 4, 5)},
+        {"around", YRct(-1, -1, 11, 11), YRct(0, 0, 10, 10)},  {"touching right edge", YRct(10, 0, 20, 10), YRct()},
+        {"touching bottom edge", YRct(0, 10, 10, 20), YRct()}, {"apart", YRct(20, 20, 30, 30), YRct()},
     };
     for (const Case& krCase : vxCases) {
         YRct xResult(1, 2, 3, 4);
@@ -507,7 +515,8 @@ TEST(YRctIntersect, GivesTheOverlapOrZeros)
 
 TEST(YColorChannels, AreClampedAndStoredBlueGreenRedAlpha)
 {
-    struct Case {
+    struct Case
+    {
         int32_t aiIn[4];  // red, green, blue, alpha
         uint32_t iWant;
     };
@@ -538,7 +547,8 @@ TEST(YColorBlend, WeighsThisAgainstTheOther)
 {
     const YColor kxThis(200, 100, 0, 255);
     const YColor kxOther(0, 100, 255, 55);
-    struct Case {
+    struct Case
+    {
         int32_t iWeight;
         uint32_t iWant;
     };
@@ -569,15 +579,16 @@ TEST(YDirTable, HoldsTheDocumentedEntriesBeforeMain)
 {
     const Vec3* pkvTable = YDirTable::GetEntries();
     const float kfE = kfMathPi / 28;
-    struct Case {
+    struct Case
+    {
         int32_t iIndex;
         Vec3 vWant;
     };
     const Case vxCases[] = {
         {0, Vec3(std::cos(kfE) * std::cos(kfE), std::cos(kfE) * std::sin(kfE), std::sin(kfE))},
         // Top of ring 6 in octant 7: elevation 13 pi / 28, azimuth pi / 4, all signs negative.
-        {7 * 32 + 27, Vec3(-std::cos(13 * kfE) * std::sqrt(0.5f), -std::cos(13 * kfE) * std::sqrt(0.5f),
-                           -std::sin(13 * kfE))},
+        {7 * 32 + 27,
+         Vec3(-std::cos(13 * kfE) * std::sqrt(0.5f), -std::cos(13 * kfE) * std::sqrt(0.5f), -std::sin(13 * kfE))},
         {28, Vec3(std::cos(kfMathPi / 6), std::sin(kfMathPi / 6), 0)},
         {94, Vec3(0, 1, 0)},
         {127, Vec3(0, -1, 0)},
@@ -633,4 +644,4 @@ TEST(YDirTable, RingsClimbFromTheHorizonToThePole)
     EXPECT_EQ(28, n);
 }
 
-}
+}  // namespace

@@ -9,14 +9,14 @@ namespace {
 
 TEST(StrNLen, CountsUpToTheTerminatorOrTheMaximum)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkText;
         int32_t iMax;
         int32_t iExpected;
     };
     const Case vxCases[] = {
-        {"abc", 10, 3}, {"abc", 2, 2}, {"abc", 3, 3}, {"", 5, 0},
-        {"abc", 0, 0},  {"abc", -1, 0}, {nullptr, 4, 0},
+        {"abc", 10, 3}, {"abc", 2, 2}, {"abc", 3, 3}, {"", 5, 0}, {"abc", 0, 0}, {"abc", -1, 0}, {nullptr, 4, 0},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.iExpected, StrNLen(krCase.pkText, krCase.iMax))
@@ -42,8 +42,7 @@ protected:
     static constexpr size_t kiGuard = 64;
     static constexpr unsigned char kiGuardByte = 0xAA;
 
-    FastMemCopyTest()
-        : m_vcSourceStore(kiMaxSize + 64), m_vcTargetStore(kiMaxSize + 64 + 2 * kiGuard)
+    FastMemCopyTest() : m_vcSourceStore(kiMaxSize + 64), m_vcTargetStore(kiMaxSize + 64 + 2 * kiGuard)
     {
         // Pseudo-random bytes that never equal the guard, so a byte left
         // unwritten always shows.
@@ -70,8 +69,8 @@ protected:
         unsigned char* pDst = Aligned16(m_vcTargetStore, kiGuard) + p_iDstOffset;
         std::memset(pDst - kiGuard, kiGuardByte, p_iSize + 2 * kiGuard);
         void* pResult = FastMemCopy(pDst, pkSrc, p_iSize);
-        std::string sWhere = "size " + std::to_string(p_iSize) + " src+" + std::to_string(p_iSrcOffset) +
-                             " dst+" + std::to_string(p_iDstOffset) + ": ";
+        std::string sWhere = "size " + std::to_string(p_iSize) + " src+" + std::to_string(p_iSrcOffset) + " dst+" +
+                             std::to_string(p_iDstOffset) + ": ";
         if (pResult != pDst) {
             return sWhere + "wrong result pointer";
         }
@@ -133,4 +132,4 @@ TEST_F(FastMemCopyTest, LargeCountsMatchAByteCopyAcrossEveryPathBoundary)
     }
 }
 
-}
+}  // namespace

@@ -60,7 +60,8 @@ TEST_F(MsgPoolTest, OneSlotBlocksFillTheFirstChunkInOrderThenANewChunkIsAppended
 
 TEST_F(MsgPoolTest, AnEmptiedChunkIsFreedOnlyWhenTheOthersKeepATenthOfAChunkFree)
 {
-    struct Case {
+    struct Case
+    {
         int32_t m_iFreedInFirst;
         int32_t m_iChunksAfter;
     };
@@ -190,7 +191,8 @@ TEST_F(MsgPoolTest, LargeAndEmptyRequestsUseTheHeapBothWays)
 
 TEST_F(MsgPoolTest, RandomChurnNeverHandsOutOverlappingBlocks)
 {
-    struct Live {
+    struct Live
+    {
         uint8_t* m_pBlock;
         uint32_t m_iBytes;
         uint8_t m_iMark;
@@ -227,13 +229,14 @@ TEST_F(MsgPoolTest, RandomChurnNeverHandsOutOverlappingBlocks)
 
 TEST(MsgBlock, SizesBelowTheMinimumGiveOneSlotAndEachStartedSlotCounts)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t m_iRequest;
         uint32_t m_iSize;
         int32_t m_iSlots;
     };
-    for (const Case& krCase : {Case{0, 32, 1}, Case{31, 32, 1}, Case{32, 32, 1}, Case{33, 33, 2},
-                               Case{2048, 2048, 64}, Case{2049, 2049, 0}}) {
+    for (const Case& krCase : {Case{0, 32, 1}, Case{31, 32, 1}, Case{32, 32, 1}, Case{33, 33, 2}, Case{2048, 2048, 64},
+                               Case{2049, 2049, 0}}) {
         const int32_t iBefore = MessageSlotsInUse();
         {
             CEvtPointer xEvent(AllocMessage(kxCmd, krCase.m_iRequest, kiStamp));
@@ -265,12 +268,13 @@ TEST(MsgBlock, NewBlockHasItsHeaderSetAndTheFirstEightPayloadBytesCleared)
 
 TEST(MsgBlock, StringBlocksAreTextLengthPlusTwentyFiveBytes)
 {
-    struct Case {
+    struct Case
+    {
         std::string m_sText;
         uint32_t m_iSize;
     };
-    for (const Case& krCase : {Case{"", 32}, Case{"1234567", 32}, Case{"12345678", 33},
-                               Case{std::string(100, 'x'), 125}}) {
+    for (const Case& krCase :
+         {Case{"", 32}, Case{"1234567", 32}, Case{"12345678", 33}, Case{std::string(100, 'x'), 125}}) {
         CEvtPointer xEvent(AllocMessageString(kxCmd, krCase.m_sText.c_str(), kiStamp));
         EXPECT_EQ(krCase.m_iSize, xEvent->m_iSize) << krCase.m_sText;
         EXPECT_STREQ(krCase.m_sText.c_str(), xEvent->GetString().c_str());
@@ -406,7 +410,8 @@ CEvtPointer MakeCommand(uint32_t p_iBlockSize, uint8_t p_iLength, const char* p_
 
 TEST(MsgString, ReadsTheLengthByteAndRefusesCharactersPastTheBlock)
 {
-    struct Case {
+    struct Case
+    {
         uint32_t m_iBlockSize;
         uint8_t m_iLength;
         const char* m_pkText;
@@ -414,17 +419,16 @@ TEST(MsgString, ReadsTheLengthByteAndRefusesCharactersPastTheBlock)
         const char* m_pkResult;
     };
     const Case vxCases[] = {
-        {40, 5, "hello", true, "hello"},
-        {40, 0, "", true, ""},
-        {32, 3, "abc", true, "abc"},       // the characters end with the block
-        {32, 4, "abcd", false, ""},        // one character past the block
-        {32, 255, "abc", false, ""},
-        {288, 255, "", true, ""},          // 255 characters that are all zero bytes
+        {40, 5, "hello", true, "hello"}, {40, 0, "", true, ""},
+        {32, 3, "abc", true, "abc"},                                // the characters end with the block
+        {32, 4, "abcd", false, ""},                                 // one character past the block
+        {32, 255, "abc", false, ""},     {288, 255, "", true, ""},  // 255 characters that are all zero bytes
         {60, 2, "abcdef", true, "ab"},
     };
     for (const Case& krCase : vxCases) {
         YStr sText("stale");
-        EXPECT_EQ(krCase.m_bOk, GetMsgString(MakeCommand(krCase.m_iBlockSize, krCase.m_iLength, krCase.m_pkText), sText))
+        EXPECT_EQ(krCase.m_bOk,
+                  GetMsgString(MakeCommand(krCase.m_iBlockSize, krCase.m_iLength, krCase.m_pkText), sText))
             << krCase.m_iBlockSize << " " << int(krCase.m_iLength);
         EXPECT_STREQ(krCase.m_pkResult, sText.c_str());
     }
@@ -475,13 +479,14 @@ TEST(MsgRecord, ReceivedRecordIsRefusedUnlessItsSizeFieldMatchesTheBytes)
     // A 24-byte record as it arrives, little-endian size first.
     std::vector<uint8_t> viWire(24, 0x5A);
     std::memcpy(viWire.data() + 4, "SConnect", 8);
-    struct Case {
+    struct Case
+    {
         uint32_t m_iSizeField;
         size_t m_iReceived;
         bool m_bOk;
     };
     const Case vxCases[] = {
-        {24, 24, true}, {16, 16, true}, {15, 15, false}, {12, 12, false}, {0, 16, false},
+        {24, 24, true},  {16, 16, true},  {15, 15, false},          {12, 12, false}, {0, 16, false},
         {24, 20, false}, {20, 24, false}, {0xFFFFFFFFu, 24, false}, {8, 4, false},
     };
     for (const Case& krCase : vxCases) {
@@ -507,4 +512,4 @@ TEST(MsgRecord, ShortestReceivedRecordLeavesTheRestOfTheEightPayloadBytesZero)
     EXPECT_EQ(0, xEvent->GetInt32B());
 }
 
-}
+}  // namespace

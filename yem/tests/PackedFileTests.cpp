@@ -210,8 +210,7 @@ TEST_F(PackedRead, VersionTwoChecksHeaderAndTableCrcsVersionOneDoesNot)
         viFile.at(rkCase.m_iOffset) ^= 0x01;
         CRecordingChannel xChannel;
         m_xFile.SetData(static_cast<int32_t>(viFile.size()), viFile.data());
-        EXPECT_EQ(rkCase.m_bOpens, xChannel.OpenRead(&m_xFile, "x"))
-            << rkCase.m_pkFile << " byte " << rkCase.m_iOffset;
+        EXPECT_EQ(rkCase.m_bOpens, xChannel.OpenRead(&m_xFile, "x")) << rkCase.m_pkFile << " byte " << rkCase.m_iOffset;
     }
 }
 
@@ -304,8 +303,8 @@ struct CParsedFile
             Bytes viBlock(xEntry.m_iUnpacked);
             if (xEntry.m_iMethod == 1) {
                 uLongf iLen = xEntry.m_iUnpacked;
-                m_bUnpacks &= uncompress(viBlock.data(), &iLen, pkStored, xEntry.m_iPacked) == Z_OK &&
-                              iLen == xEntry.m_iUnpacked;
+                m_bUnpacks &=
+                    uncompress(viBlock.data(), &iLen, pkStored, xEntry.m_iPacked) == Z_OK && iLen == xEntry.m_iUnpacked;
             } else {
                 m_bUnpacks &= xEntry.m_iPacked == xEntry.m_iUnpacked;
                 std::copy(pkStored, pkStored + xEntry.m_iPacked, viBlock.begin());
@@ -337,10 +336,7 @@ protected:
         ASSERT_TRUE(m_pxChannel->OpenWrite(&m_xFile));
     }
 
-    Bytes FileBytes() const
-    {
-        return Bytes(m_xFile.GetData(), m_xFile.GetData() + m_xFile.GetSize());
-    }
+    Bytes FileBytes() const { return Bytes(m_xFile.GetData(), m_xFile.GetData() + m_xFile.GetSize()); }
 
     Bytes ReadBack()
     {
@@ -532,4 +528,4 @@ TEST(PackedWriteFailure, OpeningNeedsAFileAndAClosedChannel)
     EXPECT_FALSE(xChannel.OpenRead(&xFile, "x"));
 }
 
-} // namespace
+}  // namespace

@@ -223,4 +223,4 @@ TEST(FileTimeTable, EveryNameKeepsItsOwnEntry)
     EXPECT_EQ(kiNames, xTable.NumEntries());
 }
 
-} // namespace
+}  // namespace

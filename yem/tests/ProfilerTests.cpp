@@ -132,7 +132,8 @@ TEST_F(ProfilerFixture, NestedScopesSplitInclusiveAndExclusiveTime)
         }
         g_iNow = 300;
     }
-    struct Expect {
+    struct Expect
+    {
         YProfiler::CSection* m_pxSection;
         int64_t m_iTotal;
         int64_t m_iOwn;
@@ -207,8 +208,8 @@ TEST_F(ProfilerFixture, CallstackListsOpenScopesOutermostFirst)
     EXPECT_EQ((std::vector<std::string>{"YSCP Callstack Begin", "YSCP Callstack End"}), Callstack());
     YSCP xOuter(*m_pxProfiler, Section("Outer", 3));
     YSCP xInner(*m_pxProfiler, Section("Inner", 4));
-    EXPECT_EQ((std::vector<std::string>{"YSCP Callstack Begin", "  0/  2: Outer (f.cpp,3)",
-                                        "  1/  2: Inner (f.cpp,4)", "YSCP Callstack End"}),
+    EXPECT_EQ((std::vector<std::string>{"YSCP Callstack Begin", "  0/  2: Outer (f.cpp,3)", "  1/  2: Inner (f.cpp,4)",
+                                        "YSCP Callstack End"}),
               Callstack());
 }
 
@@ -255,8 +256,9 @@ TEST_F(ProfilerFixture, ReportRowsFollowTheColumnFormat)
     pxSection->m_iOwnTicks = 6000;
     YStr sText;
     m_pxProfiler->Report(YProfiler::kiByName, sText, -1);
-    EXPECT_STREQ((std::string(kacHeader) + "         4        10.0         6.0     2.50     1.50 Paint (f.cpp,42)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         4        10.0         6.0     2.50     1.50 Paint (f.cpp,42)\n").c_str(),
+        sText.c_str());
 }
 
 TEST_F(ProfilerFixture, UnmeasuredClockCountsOneTickAsOneMillisecond)
@@ -267,8 +269,9 @@ TEST_F(ProfilerFixture, UnmeasuredClockCountsOneTickAsOneMillisecond)
     Run(pxSection, 0, 5);
     YStr sText;
     m_pxProfiler->Report(YProfiler::kiByTotalTime, sText, -1);
-    EXPECT_STREQ((std::string(kacHeader) + "         1         5.0         5.0     5.00     5.00 Tick (f.cpp,1)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         1         5.0         5.0     5.00     5.00 Tick (f.cpp,1)\n").c_str(),
+        sText.c_str());
 }
 
 TEST_F(ProfilerFixture, NewSectionsSeeTheCurrentClock)
@@ -290,13 +293,15 @@ TEST_F(ProfilerFixture, SnapshotStartsANewInterval)
     EXPECT_STREQ(kacHeader, sText.c_str());
     // Without calls since the snapshot the averages read 0.
     m_pxProfiler->Report(YProfiler::kiByAvgOwnTime, sText, -1);
-    EXPECT_STREQ((std::string(kacHeader) + "         0         0.0         0.0     0.00     0.00 Work (f.cpp,1)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         0         0.0         0.0     0.00     0.00 Work (f.cpp,1)\n").c_str(),
+        sText.c_str());
 
     Run(pxSection, 5000, 6000);
     m_pxProfiler->Report(YProfiler::kiByAvgTotalTime, sText, 5);
-    EXPECT_STREQ((std::string(kacHeader) + "         1         1.0         1.0     1.00     1.00 Work (f.cpp,1)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         1         1.0         1.0     1.00     1.00 Work (f.cpp,1)\n").c_str(),
+        sText.c_str());
 }
 
 TEST_F(ProfilerFixture, ResetKeepsRunningCountsUnlessAll)
@@ -309,13 +314,15 @@ TEST_F(ProfilerFixture, ResetKeepsRunningCountsUnlessAll)
     m_pxProfiler->Reset(false);
     YStr sText;
     m_pxProfiler->Report(YProfiler::kiByOwnTime, sText, -1);
-    EXPECT_STREQ((std::string(kacHeader) + "         2         4.0         4.0     2.00     2.00 Work (f.cpp,1)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         2         4.0         4.0     2.00     2.00 Work (f.cpp,1)\n").c_str(),
+        sText.c_str());
 
     m_pxProfiler->Reset(true);
     m_pxProfiler->Report(YProfiler::kiByOwnTime, sText, -1);
-    EXPECT_STREQ((std::string(kacHeader) + "         0         0.0         0.0     0.00     0.00 Work (f.cpp,1)\n").c_str(),
-                 sText.c_str());
+    EXPECT_STREQ(
+        (std::string(kacHeader) + "         0         0.0         0.0     0.00     0.00 Work (f.cpp,1)\n").c_str(),
+        sText.c_str());
     EXPECT_EQ(0, pxSection->m_iSnapCalls);
 }
 
@@ -357,7 +364,8 @@ TEST_F(ProfilerSortFixture, DumpAndReportFileCarryTheReports)
 
 TEST(PerfCounter, MillisecondsNeverDivideByZero)
 {
-    struct Case {
+    struct Case
+    {
         int64_t m_iCount;
         int64_t m_iFrequency;
         int64_t m_iMs;
@@ -385,4 +393,4 @@ TEST(TimeStampCounter, ReadsMoveForward)
     EXPECT_GE(ReadTimeStampCounterSerialized(), iFirst);
 }
 
-}
+}  // namespace

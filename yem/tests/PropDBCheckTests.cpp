@@ -32,8 +32,8 @@ class PropDBCheckFile : public testing::TestWithParam<CheckCase>
 protected:
     void SetUp() override
     {
-        m_sPath = (std::filesystem::temp_directory_path() / (std::string("propdbcheck_") + GetParam().m_pkName))
-                      .string();
+        m_sPath =
+            (std::filesystem::temp_directory_path() / (std::string("propdbcheck_") + GetParam().m_pkName)).string();
         std::ofstream(m_sPath, std::ios::binary) << GetParam().m_sText;
     }
     void TearDown() override { std::filesystem::remove(m_sPath); }
@@ -69,26 +69,24 @@ std::string WriterOutput()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PropDBCheckFile,
-    testing::Values(
-        CheckCase{"WriterOutput", WriterOutput(), nullptr, 0},
-        CheckCase{"EmptyFile", "", nullptr, 0},
-        CheckCase{"OneLineBlockWithValue", "Root {\r\n\tA = 'x' { B = '1' }\r\n}\r\n", nullptr, 0},
-        CheckCase{"OneCharacterValue", "Root {\n\tA = 1\n\tB = \n}\n", nullptr, 0},
-        CheckCase{"LongValue", "Root {\n\tA = '" + std::string(6000, 'v') + "'\n}\n", nullptr, 0},
-        CheckCase{"OneLineBlockWithoutValue", "Root {\r\n\tA { B = '1' }\r\n}\r\n", kpkNoAssign, 2},
-        CheckCase{"KeyTouchingEquals", "Root {\r\n\tKey= '1'\r\n}\r\n", kpkBlankEquals, 2},
-        CheckCase{"EqualsFirst", "= '1'\r\n", kpkBlankEquals, 1},
-        CheckCase{"UnclosedBlock", "Root {\r\n\tA = '1'\r\n", kpkLevels, 0},
-        CheckCase{"MissingTab", "Root {\r\nA = '1'\r\n}\r\n", kpkIndent, 2},
-        CheckCase{"ExtraClose", "Root {\r\n}\r\n}\r\n", kpkIndent, 3},
-        CheckCase{"BlankLinesCount", "\r\n\r\nRoot {\r\n  \t\r\nX = '1'\r\n}", kpkIndent, 5},
-        CheckCase{"KeyWithBlank", "Root {\r\n\tA B = '1'\r\n}\r\n", kpkBadKey, 2},
-        CheckCase{"NoOpeningTick", "Root {\r\n\tA = 1'\r\n}\r\n", kpkStartTick, 2},
-        CheckCase{"NoClosingTick", "Root {\r\n\tA = '12\r\n}\r\n", kpkEndTick, 2},
-        CheckCase{"NoClosingTickBeforeBrace", "Root {\r\n\tA = 'x {\r\n\t}\r\n}\r\n", kpkEndTick, 2},
-        CheckCase{"BraceTouchingName", "Root{\r\n}\r\n", kpkBlankBrace, 1},
-        CheckCase{"NameAlone", "Root {\r\n\tA\r\n}\r\n", kpkNoAssign, 2},
-        CheckCase{"EmptyOneLineBlock", "Root {\r\n\tA = 'x' {}\r\n}\r\n", kpkNoAssign, 2}),
+    testing::Values(CheckCase{"WriterOutput", WriterOutput(), nullptr, 0}, CheckCase{"EmptyFile", "", nullptr, 0},
+                    CheckCase{"OneLineBlockWithValue", "Root {\r\n\tA = 'x' { B = '1' }\r\n}\r\n", nullptr, 0},
+                    CheckCase{"OneCharacterValue", "Root {\n\tA = 1\n\tB = \n}\n", nullptr, 0},
+                    CheckCase{"LongValue", "Root {\n\tA = '" + std::string(6000, 'v') + "'\n}\n", nullptr, 0},
+                    CheckCase{"OneLineBlockWithoutValue", "Root {\r\n\tA { B = '1' }\r\n}\r\n", kpkNoAssign, 2},
+                    CheckCase{"KeyTouchingEquals", "Root {\r\n\tKey= '1'\r\n}\r\n", kpkBlankEquals, 2},
+                    CheckCase{"EqualsFirst", "= '1'\r\n", kpkBlankEquals, 1},
+                    CheckCase{"UnclosedBlock", "Root {\r\n\tA = '1'\r\n", kpkLevels, 0},
+                    CheckCase{"MissingTab", "Root {\r\nA = '1'\r\n}\r\n", kpkIndent, 2},
+                    CheckCase{"ExtraClose", "Root {\r\n}\r\n}\r\n", kpkIndent, 3},
+                    CheckCase{"BlankLinesCount", "\r\n\r\nRoot {\r\n  \t\r\nX = '1'\r\n}", kpkIndent, 5},
+                    CheckCase{"KeyWithBlank", "Root {\r\n\tA B = '1'\r\n}\r\n", kpkBadKey, 2},
+                    CheckCase{"NoOpeningTick", "Root {\r\n\tA = 1'\r\n}\r\n", kpkStartTick, 2},
+                    CheckCase{"NoClosingTick", "Root {\r\n\tA = '12\r\n}\r\n", kpkEndTick, 2},
+                    CheckCase{"NoClosingTickBeforeBrace", "Root {\r\n\tA = 'x {\r\n\t}\r\n}\r\n", kpkEndTick, 2},
+                    CheckCase{"BraceTouchingName", "Root{\r\n}\r\n", kpkBlankBrace, 1},
+                    CheckCase{"NameAlone", "Root {\r\n\tA\r\n}\r\n", kpkNoAssign, 2},
+                    CheckCase{"EmptyOneLineBlock", "Root {\r\n\tA = 'x' {}\r\n}\r\n", kpkNoAssign, 2}),
     [](const testing::TestParamInfo<CheckCase>& p_krInfo) { return p_krInfo.param.m_pkName; });
 
 TEST(PropDBCheck, AMissingFileNamesThePath)
@@ -100,4 +98,4 @@ TEST(PropDBCheck, AMissingFileNamesThePath)
     EXPECT_EQ(std::string("PropDBCheck error: Can't open file: "), PropDBCheck(nullptr).GetError(0).c_str());
 }
 
-} // namespace
+}  // namespace

@@ -82,8 +82,7 @@ struct ParseCase
 };
 
 class PropDBParse : public testing::TestWithParam<ParseCase>
-{
-};
+{};
 
 TEST_P(PropDBParse, ReadsTheTreeOrFailsWithItsMessage)
 {
@@ -105,31 +104,30 @@ const char* const kpkEof = "unexpected end of file";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PropDBParse,
-    testing::Values(
-        ParseCase{"Empty", "", kpkEof, "Root = ''\r\n"},
-        ParseCase{"OnlyWhiteSpace", " \t\r\n", kpkEof, "Root = ''\r\n"},
-        ParseCase{"EndAfterEquals", "Root =  \r\n", kpkEof, "Root = ''\r\n"},
-        ParseCase{"EndAfterOpeningBrace", "Root {\r\n", kpkEof, "Root = ''\r\n"},
-        ParseCase{"EndAfterAChild", "Root {\r\n\tA = '1'\r\n", kpkEof, "Root {\r\n\tA = '1'\r\n}\r\n"},
-        ParseCase{"FailedChildIsRemoved", "Root {\r\n\tA = '1'\r\n\tB {\r\n\t\tC = '2'\r\n", kpkEof,
-                  "Root {\r\n\tA = '1'\r\n}\r\n"},
-        ParseCase{"NewDatabaseLine", "Root = ''\r\n", nullptr, "Root = ''\r\n"},
-        ParseCase{"EmptyBlock", "Root {\r\n}\r\n", nullptr, "Root = ''\r\n"},
-        ParseCase{"TopNameIsTaken", "Top = 'v'", nullptr, "Top = 'v'\r\n"},
-        ParseCase{"BareName", "Root", nullptr, "Root = ''\r\n"},
-        ParseCase{"QuotedBlankKept", "Root = 'a b'", nullptr, "Root = 'a b'\r\n"},
-        ParseCase{"UnquotedEndsAtBlank", "Root = a b", nullptr, "Root = 'a'\r\n"},
-        ParseCase{"MissingClosingQuote", "Root = 'abc \r\n", nullptr, "Root = 'abc \r\n'\r\n"},
-        ParseCase{"QuotedValueSpansLines", "Root = 'a\r\nb'", nullptr, "Root = 'a\r\nb'\r\n"},
-        ParseCase{"DoubledQuoteStartsASibling", "Root {\r\n\tA = 'x''y'\r\n}", nullptr,
-                  "Root {\r\n\tA = 'x'\r\n\t'y' = ''\r\n}\r\n"},
-        ParseCase{"EqualsJoinedToTheNameBelongsToIt", "Root {\r\n\tA='1'\r\n}", nullptr,
-                  "Root {\r\n\tA='1' = ''\r\n}\r\n"},
-        ParseCase{"NameWithoutValueInABlock", "Root {\r\n\tA\r\n\tB = 2\r\n}", nullptr,
-                  "Root {\r\n\tA = ''\r\n\tB = '2'\r\n}\r\n"},
-        ParseCase{"GroupWithValueAndLooseLayout", "R = 'v' {A {B = '1'} C = ''}", nullptr,
-                  "R = 'v' {\r\n\tA {\r\n\t\tB = '1'\r\n\t}\r\n\tC = ''\r\n}\r\n"},
-        ParseCase{"TextAfterTheTopNodeIgnored", "Root = '1'\r\nOther = '2'", nullptr, "Root = '1'\r\n"}),
+    testing::Values(ParseCase{"Empty", "", kpkEof, "Root = ''\r\n"},
+                    ParseCase{"OnlyWhiteSpace", " \t\r\n", kpkEof, "Root = ''\r\n"},
+                    ParseCase{"EndAfterEquals", "Root =  \r\n", kpkEof, "Root = ''\r\n"},
+                    ParseCase{"EndAfterOpeningBrace", "Root {\r\n", kpkEof, "Root = ''\r\n"},
+                    ParseCase{"EndAfterAChild", "Root {\r\n\tA = '1'\r\n", kpkEof, "Root {\r\n\tA = '1'\r\n}\r\n"},
+                    ParseCase{"FailedChildIsRemoved", "Root {\r\n\tA = '1'\r\n\tB {\r\n\t\tC = '2'\r\n", kpkEof,
+                              "Root {\r\n\tA = '1'\r\n}\r\n"},
+                    ParseCase{"NewDatabaseLine", "Root = ''\r\n", nullptr, "Root = ''\r\n"},
+                    ParseCase{"EmptyBlock", "Root {\r\n}\r\n", nullptr, "Root = ''\r\n"},
+                    ParseCase{"TopNameIsTaken", "Top = 'v'", nullptr, "Top = 'v'\r\n"},
+                    ParseCase{"BareName", "Root", nullptr, "Root = ''\r\n"},
+                    ParseCase{"QuotedBlankKept", "Root = 'a b'", nullptr, "Root = 'a b'\r\n"},
+                    ParseCase{"UnquotedEndsAtBlank", "Root = a b", nullptr, "Root = 'a'\r\n"},
+                    ParseCase{"MissingClosingQuote", "Root = 'abc \r\n", nullptr, "Root = 'abc \r\n'\r\n"},
+                    ParseCase{"QuotedValueSpansLines", "Root = 'a\r\nb'", nullptr, "Root = 'a\r\nb'\r\n"},
+                    ParseCase{"DoubledQuoteStartsASibling", "Root {\r\n\tA = 'x''y'\r\n}", nullptr,
+                              "Root {\r\n\tA = 'x'\r\n\t'y' = ''\r\n}\r\n"},
+                    ParseCase{"EqualsJoinedToTheNameBelongsToIt", "Root {\r\n\tA='1'\r\n}", nullptr,
+                              "Root {\r\n\tA='1' = ''\r\n}\r\n"},
+                    ParseCase{"NameWithoutValueInABlock", "Root {\r\n\tA\r\n\tB = 2\r\n}", nullptr,
+                              "Root {\r\n\tA = ''\r\n\tB = '2'\r\n}\r\n"},
+                    ParseCase{"GroupWithValueAndLooseLayout", "R = 'v' {A {B = '1'} C = ''}", nullptr,
+                              "R = 'v' {\r\n\tA {\r\n\t\tB = '1'\r\n\t}\r\n\tC = ''\r\n}\r\n"},
+                    ParseCase{"TextAfterTheTopNodeIgnored", "Root = '1'\r\nOther = '2'", nullptr, "Root = '1'\r\n"}),
     [](const testing::TestParamInfo<ParseCase>& p_krInfo) { return p_krInfo.param.m_pkName; });
 
 TEST(PropDBText, WrittenTextReadsBackToTheSameTree)
@@ -238,12 +236,8 @@ TEST(PropDBPath, PathsOverTheLimitsAreRefusedWhole)
     }
     const std::string sLong = std::string(CPropDB::kiMaxPathChars - 2, 'x') + "/y";
     const Case vxCases[] = {
-        {sLong, true},
-        {sLong + "z", false},
-        {std::string(100000, 'q'), false},
-        {sSegments64, true},
-        {sSegments64 + "/s", false},
-        {std::string(CPropDB::kiMaxPathSegments, '/'), false},
+        {sLong, true},       {sLong + "z", false},        {std::string(100000, 'q'), false},
+        {sSegments64, true}, {sSegments64 + "/s", false}, {std::string(CPropDB::kiMaxPathSegments, '/'), false},
     };
     for (const Case& krCase : vxCases) {
         CPropDB xDB;
@@ -278,8 +272,11 @@ TEST(PropDBNode, NumbersAreWrittenInTheirForms)
         double m_fValue;
         const char* m_pkText;
     };
-    const Case vxCases[] = {{0.0, "0"}, {2.5, "2.5"}, {-3.4028234663852886e38, "FLT_NEG_MIN"},
-                            {3.4028234663852886e38, "FLT_POS_MAX"}, {1e-5, "1e-05"}};
+    const Case vxCases[] = {{0.0, "0"},
+                            {2.5, "2.5"},
+                            {-3.4028234663852886e38, "FLT_NEG_MIN"},
+                            {3.4028234663852886e38, "FLT_POS_MAX"},
+                            {1e-5, "1e-05"}};
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.m_pkText, Str(xNode.AddValue("D", krCase.m_fValue)->Value()));
     }
@@ -783,4 +780,4 @@ TEST(PropDBRegistryName, WithoutARegistrySuchNamesAreRefused)
 }
 #endif
 
-} // namespace
+}  // namespace

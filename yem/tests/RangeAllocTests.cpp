@@ -56,7 +56,8 @@ TEST(YRangeAlloc, FirstFitFillsTheSpaceAndThenFails)
 
 TEST(YRangeAlloc, StrategiesChooseTheRangeOfTheirRule)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         std::vector<std::pair<bool, int32_t>> vxLayout;
         int32_t iSize;
@@ -98,7 +99,8 @@ TEST(YRangeAlloc, StrategiesChooseTheRangeOfTheirRule)
 
 TEST(YRangeAlloc, FreeMergesWithFreeNeighboursAndSplitsUsedRanges)
 {
-    struct Case {
+    struct Case
+    {
         int32_t iStart;
         int32_t iSize;
         const char* pkWant;
@@ -126,7 +128,8 @@ TEST(YRangeAlloc, FreeMergesWithFreeNeighboursAndSplitsUsedRanges)
 
 TEST(YRangeAlloc, FreeRefusesDoubleFreesAndRangesOutsideOneUsedRange)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         int32_t iStart;
         int32_t iSize;
@@ -278,4 +281,4 @@ TEST(YRangeAlloc64, HandsOutRangesBeyondThe32BitLimits)
     EXPECT_EQ(uint64_t{1} << 33, xAlloc.GetEntry(0)->m_iSize);
 }
 
-}
+}  // namespace

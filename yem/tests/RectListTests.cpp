@@ -85,7 +85,8 @@ TEST(YRectList, AddDirtyAddsOnlyTheUncoveredPartsInSplitOrder)
 
 TEST(YRectList, GranularitySnapsOutwardAlsoForNegativeCoordinates)
 {
-    struct Case {
+    struct Case
+    {
         YRct xIn;
         YRct xWant;
     };
@@ -179,7 +180,8 @@ TEST(YRectList, RandomAddAndSubtractCoverExactlyTheSnappedArea)
 
 TEST(YRectList, MergeJoinsNeighboursSharingAWholeEdgeUntilNoneAreLeft)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         std::vector<YRct> vxIn;
         std::vector<YRct> vxWant;
@@ -189,9 +191,7 @@ TEST(YRectList, MergeJoinsNeighboursSharingAWholeEdgeUntilNoneAreLeft)
         {"right one first", {{5, 0, 10, 10}, {0, 0, 5, 10}}, {{0, 0, 10, 10}}},
         {"stacked", {{0, 0, 10, 5}, {0, 5, 10, 10}}, {{0, 0, 10, 10}}},
         {"row then column", {{0, 5, 10, 10}, {0, 0, 5, 5}, {5, 0, 10, 5}}, {{0, 0, 10, 10}}},
-        {"a column join enables a row join",
-         {{0, 0, 5, 5}, {5, 0, 10, 10}, {0, 5, 5, 10}},
-         {{0, 0, 10, 10}}},
+        {"a column join enables a row join", {{0, 0, 5, 5}, {5, 0, 10, 10}, {0, 5, 5, 10}}, {{0, 0, 10, 10}}},
         {"unequal heights stay apart", {{0, 0, 5, 5}, {5, 0, 10, 6}}, {{0, 0, 5, 5}, {5, 0, 10, 6}}},
         {"a gap stays", {{0, 0, 5, 5}, {6, 0, 10, 5}}, {{0, 0, 5, 5}, {6, 0, 10, 5}}},
     };
@@ -238,4 +238,4 @@ TEST(YRectList, PlainListOperations)
     EXPECT_EQ(1, xList.NumRects());
 }
 
-}
+}  // namespace

@@ -92,7 +92,10 @@ TEST_F(StrBufferTest, StringIsOnePointerToHeaderThenText)
 
 TEST_F(StrBufferTest, CapacityForNeedFillsWholeSixteenByteUnits)
 {
-    struct Band { int32_t m_iFirst, m_iLast, m_iCapacity; };
+    struct Band
+    {
+        int32_t m_iFirst, m_iLast, m_iCapacity;
+    };
     const Band kaxBands[] = {{1, 4, 4}, {5, 20, 20}, {21, 36, 36}, {37, 52, 52}, {53, 68, 68}};
     for (const Band& krBand : kaxBands) {
         for (int32_t n = krBand.m_iFirst; n <= krBand.m_iLast; ++n) {
@@ -180,7 +183,11 @@ TEST_F(StrCopyOnWriteTest, ChangingACopyLeavesTheSourceAlone)
 
 TEST_F(StrCopyOnWriteTest, EveryChangingOperationUnsharesFirst)
 {
-    struct Change { const char* m_pkName; std::function<void(YStr&)> m_fnApply; };
+    struct Change
+    {
+        const char* m_pkName;
+        std::function<void(YStr&)> m_fnApply;
+    };
     const Change kaxChanges[] = {
         {"SetAt", [](YStr& s) { s.SetAt(2, 'X'); }},
         {"+= YStr", [](YStr& s) { s += YStr("zz"); }},
@@ -311,7 +318,12 @@ TEST_F(StrSelfReferenceTest, OwnTextAsArgumentSurvivesItsBufferMoving)
 
 // ---- substrings ----
 
-enum class Kind { Null, ZeroLength, Text };
+enum class Kind
+{
+    Null,
+    ZeroLength,
+    Text
+};
 
 struct SubstringCase
 {
@@ -322,7 +334,8 @@ struct SubstringCase
     const char* m_pkExpected;
 };
 
-class StrSubstringTest : public StrTest, public testing::WithParamInterface<SubstringCase> {};
+class StrSubstringTest : public StrTest, public testing::WithParamInterface<SubstringCase>
+{};
 
 TEST_P(StrSubstringTest, GivesPiecesOrNullAsTabled)
 {
@@ -397,7 +410,8 @@ struct SearchCase
     int32_t m_iExpected;
 };
 
-class StrSearchTest : public StrTest, public testing::WithParamInterface<SearchCase> {};
+class StrSearchTest : public StrTest, public testing::WithParamInterface<SearchCase>
+{};
 
 TEST_P(StrSearchTest, FindsIndexOrMinusOne)
 {
@@ -444,7 +458,8 @@ struct ChangeCase
     int32_t m_iResult;
 };
 
-class StrChangeTest : public StrTest, public testing::WithParamInterface<ChangeCase> {};
+class StrChangeTest : public StrTest, public testing::WithParamInterface<ChangeCase>
+{};
 
 TEST_P(StrChangeTest, ChangesTextAndReturnsAsTabled)
 {
@@ -476,7 +491,8 @@ const ChangeCase kaxChangeCases[] = {
     {"InsertZeroCharDoesNothing", "ab", [](YStr& s) { return s.Insert(1, '\0'); }, "ab", 2},
     {"InsertText", "ab", [](YStr& s) { return s.Insert(1, "XY"); }, "aXYb", 4},
     {"InsertEmptyTextReturnsZero", "ab", [](YStr& s) { return s.Insert(1, ""); }, "ab", 0},
-    {"InsertNullTextReturnsZero", "ab", [](YStr& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "ab", 0},
+    {"InsertNullTextReturnsZero", "ab", [](YStr& s) { return s.Insert(1, static_cast<const char*>(nullptr)); }, "ab",
+     0},
     {"ReplaceGrowing", "abcab", [](YStr& s) { return s.Replace("ab", "xyz"); }, "xyzcxyz", 2},
     {"ReplaceWithoutOverlap", "aaa", [](YStr& s) { return s.Replace("aa", "b"); }, "ba", 1},
     {"ReplaceByNothing", "xabcyabc", [](YStr& s) { return s.Replace("abc", ""); }, "xy", 2},
@@ -490,19 +506,35 @@ const ChangeCase kaxChangeCases[] = {
     {"RemoveInNull", nullptr, [](YStr& s) { return s.Remove('a'); }, "", 0},
     {"TrimRightCharToEmpty", "xxx", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimRight('x'); }); }, "", 0},
     {"TrimLeftWhiteSpace", " \ta ", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimLeft(); }); }, "a ", 2},
-    {"TrimRightWhiteSpace", " a \r\n\v\f", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimRight(); }); }, " a", 2},
+    {"TrimRightWhiteSpace", " a \r\n\v\f", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimRight(); }); }, " a",
+     2},
     {"TrimAllWhiteSpace", " \t ", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimLeft(); }); }, "", 0},
     {"TrimLeftChar", "xxaxb", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimLeft('x'); }); }, "axb", 3},
     {"TrimLeftSet", "xyxaby", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimLeft("yx"); }); }, "aby", 3},
     {"TrimRightSet", "xyxaby", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimRight("yx"); }); }, "xyxab", 5},
-    {"TrimNull", nullptr, [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.TrimLeft(); t.TrimRight("x"); }); }, "", 0},
+    {"TrimNull", nullptr,
+     [](YStr& s) {
+         return LengthAfter(s, [](YStr& t) {
+             t.TrimLeft();
+             t.TrimRight("x");
+         });
+     },
+     "", 0},
     {"SetAtZeroShortens", "abc", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.SetAt(1, '\0'); }); }, "a", 1},
-    {"SetAtOutsideDoesNothing", "abc", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.SetAt(3, 'x'); t.SetAt(-1, 'x'); }); }, "abc", 3},
+    {"SetAtOutsideDoesNothing", "abc",
+     [](YStr& s) {
+         return LengthAfter(s, [](YStr& t) {
+             t.SetAt(3, 'x');
+             t.SetAt(-1, 'x');
+         });
+     },
+     "abc", 3},
     {"AppendCharToNull", nullptr, [](YStr& s) { return LengthAfter(s, [](YStr& t) { t += 'x'; }); }, "x", 1},
     {"AppendZeroCharDoesNothing", "ab", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t += '\0'; }); }, "ab", 2},
     {"AppendText", "ab", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.Append("cd"); }); }, "abcd", 4},
     {"AppendString", "ab", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t += YStr("cd"); }); }, "abcd", 4},
-    {"MakeUpperKeepsHighBytes", "a\xE4z", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.MakeUpper(); }); }, "A\xE4Z", 3},
+    {"MakeUpperKeepsHighBytes", "a\xE4z", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.MakeUpper(); }); },
+     "A\xE4Z", 3},
     {"MakeLower", "AbC", [](YStr& s) { return LengthAfter(s, [](YStr& t) { t.MakeLower(); }); }, "abc", 3},
 };
 
@@ -535,18 +567,10 @@ struct CompareCase
 TEST_F(StrTest, CompareGivesMinusOneZeroOrOneWithNullAsEmpty)
 {
     const CompareCase kaxCases[] = {
-        {nullptr, nullptr, 0, 0},
-        {nullptr, "", 0, 0},
-        {nullptr, "abc", -1, -1},
-        {"abc", nullptr, 1, 1},
-        {"abc", "abc", 0, 0},
-        {"abc", "abd", -1, -1},
-        {"abz", "abc", 1, 1},
-        {"a", "z", -1, -1},
-        {"abc", "abcd", -1, -1},
-        {"\xE4", "a", 1, 1},  // unsigned byte order
-        {"ABC", "abc", -1, 0},
-        {"abc", "ABD", 1, -1},
+        {nullptr, nullptr, 0, 0}, {nullptr, "", 0, 0},    {nullptr, "abc", -1, -1}, {"abc", nullptr, 1, 1},
+        {"abc", "abc", 0, 0},     {"abc", "abd", -1, -1}, {"abz", "abc", 1, 1},     {"a", "z", -1, -1},
+        {"abc", "abcd", -1, -1},  {"\xE4", "a", 1, 1},  // unsigned byte order
+        {"ABC", "abc", -1, 0},    {"abc", "ABD", 1, -1},
     };
     for (const CompareCase& krCase : kaxCases) {
         const YStr kxA(krCase.m_pkA);
@@ -682,8 +706,7 @@ TEST_F(StrTest, SplitKeepsInnerEmptyPiecesButNoEmptyLastPiece)
         StrList xList;
         xList.AddEntry(YStr("stale"));
         kxSource.Split(xList, krCase.m_pkSeparators, krCase.m_bSkipEmpty);
-        EXPECT_EQ(xList.Texts(), krCase.m_vsExpected)
-            << "'" << krCase.m_pkSource << "' skip " << krCase.m_bSkipEmpty;
+        EXPECT_EQ(xList.Texts(), krCase.m_vsExpected) << "'" << krCase.m_pkSource << "' skip " << krCase.m_bSkipEmpty;
         EXPECT_STREQ(kxSource.c_str(), krCase.m_pkSource);
     }
 }
@@ -707,4 +730,4 @@ TEST_F(StrTest, SplitOfAStringHeldInTheTargetArray)
     EXPECT_EQ(xList.Texts(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
-} // namespace
+}  // namespace

@@ -10,22 +10,18 @@ namespace {
 
 TEST(SysInfoClock, MeasuredMHzSnapsToTheNearestUsualClock)
 {
-    struct Case {
+    struct Case
+    {
         int64_t m_iMeasured;
         int32_t m_iClock;
     };
     const Case vxCases[] = {
-        {2992, 3000},  // the 33.3 step 2999.9999997 is nearest
-        {1396, 1400},
-        {733, 733},   // 22 x 33.3
-        {866, 866},   // 26 x 33.3
-        {1000, 1000},
-        {1012, 1000},
-        {20, 25},
+        {2992, 3000},              // the 33.3 step 2999.9999997 is nearest
+        {1396, 1400}, {733, 733},  // 22 x 33.3
+        {866, 866},                // 26 x 33.3
+        {1000, 1000}, {1012, 1000}, {20, 25},
         {1, 0},  // no candidate beats the starting distance
-        {0, 0},
-        {-5, 0},
-        {INT64_MAX, INT32_MAX},
+        {0, 0},       {-5, 0},      {INT64_MAX, INT32_MAX},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.m_iClock, YSysInfo::SnapClockMHz(krCase.m_iMeasured)) << krCase.m_iMeasured;
@@ -34,7 +30,8 @@ TEST(SysInfoClock, MeasuredMHzSnapsToTheNearestUsualClock)
 
 TEST(SysInfoClock, MHzFromCountsRoundsAndNeverDividesByZero)
 {
-    struct Case {
+    struct Case
+    {
         int64_t m_iFrequency;
         uint64_t m_iCycles;
         int64_t m_iCounts;
@@ -52,15 +49,15 @@ TEST(SysInfoClock, MHzFromCountsRoundsAndNeverDividesByZero)
         {10000000, 0, 1000000, 0},
     };
     for (const Case& krCase : vxCases) {
-        EXPECT_EQ(krCase.m_iMHz,
-                  YSysInfo::ClockMHzFromCounts(krCase.m_iFrequency, krCase.m_iCycles, krCase.m_iCounts))
+        EXPECT_EQ(krCase.m_iMHz, YSysInfo::ClockMHzFromCounts(krCase.m_iFrequency, krCase.m_iCycles, krCase.m_iCounts))
             << krCase.m_iFrequency << " " << krCase.m_iCycles << " " << krCase.m_iCounts;
     }
 }
 
 TEST(SysInfoOs, NamesFollowPlatformVersionAndBuild)
 {
-    struct Case {
+    struct Case
+    {
         int32_t m_iPlatform;
         int32_t m_iMajor;
         int32_t m_iMinor;
@@ -144,13 +141,13 @@ TEST(SysInfoOs, ServicePackTextWithoutTerminatorStaysInside)
 
 TEST(SysInfoOs, ServicePackNumberIsTheFirstRunOfDigits)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         int32_t m_iNumber;
     };
     const Case vxCases[] = {
-        {"", 0},         {"Service Pack 2", 2}, {"SP12b 7", 12},
-        {"no digits", 0}, {"007", 7},           {"99999999999", INT32_MAX},
+        {"", 0}, {"Service Pack 2", 2}, {"SP12b 7", 12}, {"no digits", 0}, {"007", 7}, {"99999999999", INT32_MAX},
     };
     for (const Case& krCase : vxCases) {
         EXPECT_EQ(krCase.m_iNumber, YSysInfo::ServicePackFromText(krCase.m_pkText)) << krCase.m_pkText;
@@ -159,7 +156,8 @@ TEST(SysInfoOs, ServicePackNumberIsTheFirstRunOfDigits)
 
 TEST(SysInfoCpu, NamesComeFromBrandOrVendorAndModel)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkBrand;
         const char* m_pkVendor;
         int32_t m_iFamily;
@@ -250,7 +248,8 @@ TEST(SysInfoMemory, FourGigabyteMarkerBecomesExact)
 
 TEST(SysInfoUuid, NodeIsTheLastGroupOfTwelveDigits)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         int32_t m_iCapacity;
         const char* m_pkNode;  // null: refused
@@ -272,4 +271,4 @@ TEST(SysInfoUuid, NodeIsTheLastGroupOfTwelveDigits)
     }
 }
 
-}
+}  // namespace

@@ -104,9 +104,8 @@ TEST(SinTable, LooksUpTheNearestEntryForAnyAngle)
         float m_fAngle;
         int32_t m_iIndex;
     } s_vxCases[] = {
-        {0.0f, 0},          {kfStep * 0.4f, 0},     {kfStep * 0.6f, 1},    {kfStep * 64, 64},
-        {-kfStep, 255},     {-kfStep * 64, 192},    {kfStep * 256, 0},     {kfStep * 1000, 1000 & 255},
-        {1.0e30f, -1},      {-1.0e30f, -1},
+        {0.0f, 0},           {kfStep * 0.4f, 0}, {kfStep * 0.6f, 1},          {kfStep * 64, 64}, {-kfStep, 255},
+        {-kfStep * 64, 192}, {kfStep * 256, 0},  {kfStep * 1000, 1000 & 255}, {1.0e30f, -1},     {-1.0e30f, -1},
     };
     for (const auto& krCase : s_vxCases) {
         const int32_t iIndex = YSinTable::IndexOf(krCase.m_fAngle);
@@ -123,4 +122,4 @@ TEST(SinTable, LooksUpTheNearestEntryForAnyAngle)
     EXPECT_NEAR(std::cos(-2.5f), krTable.Cos(-2.5f), 0.013f);
 }
 
-} // namespace
+}  // namespace

@@ -151,17 +151,17 @@ TEST(TweakHub, EditsStepAndClampEachKind)
         int32_t m_iWide;
     };
     const CCase kvxCases[] = {
-        {xInt.GetIndex(), 1, 10, 0.5f, false, 0},       // 12 lowered to the maximum
+        {xInt.GetIndex(), 1, 10, 0.5f, false, 0},  // 12 lowered to the maximum
         {xInt.GetIndex(), -1, 7, 0.5f, false, 0},
-        {xInt.GetIndex(), -100, 0, 0.5f, false, 0},     // raised to the minimum
+        {xInt.GetIndex(), -100, 0, 0.5f, false, 0},  // raised to the minimum
         {xFloat.GetIndex(), 2, 0, 1.0f, false, 0},
         {xFloat.GetIndex(), -3, 0, 0.25f, false, 0},
         {xFloat.GetIndex(), -9, 0, -1.0f, false, 0},
-        {xBool.GetIndex(), 5, 0, -1.0f, true, 0},       // a bool flips whatever the steps
+        {xBool.GetIndex(), 5, 0, -1.0f, true, 0},  // a bool flips whatever the steps
         {xBool.GetIndex(), -1, 0, -1.0f, false, 0},
         {xWide.GetIndex(), 200, 0, -1.0f, false, INT32_MAX},  // no overflow past the limits
         {xWide.GetIndex(), -400, 0, -1.0f, false, INT32_MIN},
-        {-1, 1, 0, -1.0f, false, INT32_MIN},            // outside the table or free: nothing
+        {-1, 1, 0, -1.0f, false, INT32_MIN},  // outside the table or free: nothing
         {Hub::kiMaxVars, 1, 0, -1.0f, false, INT32_MIN},
         {100, 1, 0, -1.0f, false, INT32_MIN},
     };

@@ -363,4 +363,4 @@ TEST(UOFReadDepth, NestingBeyondTheLimitIsRefused)
     }
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,8 @@ std::string Encode(const Bytes& p_krData)
 // Decodes into exactly p_iRoom bytes followed by guard bytes; the text sits
 // in a buffer of its own size so that the sanitizer build sees any read
 // past its end.
-struct DecodeResult {
+struct DecodeResult
+{
     int32_t iResult;
     Bytes viData;
     bool bGuardIntact;
@@ -64,7 +65,8 @@ char Symbol(uint8_t p_iValue)
 
 TEST(SixBit, TextLayout)
 {
-    struct Case {
+    struct Case
+    {
         int32_t iLength;
         std::string sShape;  // 'x' for a code character
     };
@@ -192,4 +194,4 @@ TEST(SixBit, LengthsOutsideTheHeaderGiveNoText)
     EXPECT_EQ(4, Encode6Bit(nullptr, 0).GetLength());
 }
 
-} // namespace
+}  // namespace

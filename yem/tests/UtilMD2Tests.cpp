@@ -19,7 +19,8 @@ std::string ToHex(const uint8_t* p_pkDigest)
     return sHex;
 }
 
-struct Vector {
+struct Vector
+{
     const char* pkMessage;
     const char* pkDigest;
 };
@@ -93,4 +94,4 @@ TEST(MD2, DigestStaysAfterFinalUntilReset)
     EXPECT_EQ("8350e5a3e24c153df2275c9f80692773", ToHex(xDigest.GetDigest()));
 }
 
-} // namespace
+}  // namespace

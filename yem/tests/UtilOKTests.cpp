@@ -91,4 +91,4 @@ TEST(YOK, LastHolderFreesTheRecord)
     EXPECT_STREQ("shared", xKeep.GetError(0).c_str());
 }
 
-} // namespace
+}  // namespace

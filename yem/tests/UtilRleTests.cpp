@@ -52,7 +52,10 @@ Bytes Random(int32_t p_iCount, uint32_t p_iSymbols, uint32_t p_iSeed)
 // Output buffer of a given room followed by guard bytes.
 struct Guarded
 {
-    explicit Guarded(int32_t p_iRoom) : m_iRoom(p_iRoom), m_viBytes(static_cast<size_t>(p_iRoom + kiGuardBytes), kiGuard) {}
+    explicit Guarded(int32_t p_iRoom)
+        : m_iRoom(p_iRoom), m_viBytes(static_cast<size_t>(p_iRoom + kiGuardBytes), kiGuard)
+    {
+    }
     uint8_t* Data() { return m_viBytes.data(); }
     Bytes Used(int32_t p_iCount) const { return Bytes(m_viBytes.begin(), m_viBytes.begin() + p_iCount); }
     bool GuardIntact() const
@@ -125,7 +128,8 @@ TEST(RleEncode, StopsAtTheRoomWhenPacketsGrowTheData)
     EXPECT_TRUE(Encode(Bytes{'a', 'b', 'c', 'a', 'b', 'c'}, 8).empty());
 }
 
-struct RoundTripCase {
+struct RoundTripCase
+{
     const char* pkName;
     Bytes viData;
 };
@@ -180,7 +184,8 @@ TEST(Rle, RandomInputsAlwaysFitTheBound)
     }
 }
 
-struct DecodeCase {
+struct DecodeCase
+{
     const char* pkName;
     Bytes viPacked;
     int32_t iRoom;
@@ -250,4 +255,4 @@ TEST(RleDecode, TruncatedStreamsFail)
     EXPECT_GT(iFailures, 0);
 }
 
-} // namespace
+}  // namespace

@@ -145,7 +145,8 @@ TEST_F(YZipTest, UncompressOfDamagedInputFails)
     std::vector<uint8_t> viGarbled(viPacked.begin(), viPacked.begin() + iPacked);
     viGarbled[iPacked / 2] ^= 0xFF;
     viGarbled[iPacked - 1] ^= 0xFF;
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         const uint8_t* pkSource;
         int32_t iLength;
@@ -200,4 +201,4 @@ TEST(YCrc32, WithoutBytesKeepsTheRunningValue)
     EXPECT_EQ(0xDEADBEEFu, YCrc32("abc", 0, 0xDEADBEEFu));
 }
 
-} // namespace
+}  // namespace

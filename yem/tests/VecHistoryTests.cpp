@@ -159,7 +159,8 @@ TEST_F(YVec3HistoryTest, CopiesNeverShareASlotAndDestructionReturnsIt)
 TEST(Vec3RotateAxis, TurnsClockwiseSeenFromTheAxisTip)
 {
     const float kfQuarter = kfMathPi / 2.0f;
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         Vec3 vIn;
         Vec3 vAxis;
@@ -174,7 +175,10 @@ TEST(Vec3RotateAxis, TurnsClockwiseSeenFromTheAxisTip)
         {"y about x by +90", {0, 1, 0}, {1, 0, 0}, kfQuarter, {0, 0, -1}},
         {"z about y by +90", {0, 0, 1}, {0, 1, 0}, kfQuarter, {-1, 0, 0}},
         {"the axis itself stays", {0, 0, 2}, {0, 0, 1}, 1.0f, {0, 0, 2}},
-        {"x about the diagonal by +120", {1, 0, 0}, {kfInvSqrt3, kfInvSqrt3, kfInvSqrt3}, 2.0f * kfMathPi / 3.0f,
+        {"x about the diagonal by +120",
+         {1, 0, 0},
+         {kfInvSqrt3, kfInvSqrt3, kfInvSqrt3},
+         2.0f * kfMathPi / 3.0f,
          {0, 0, 1}},
         {"half turn", {1, 2, 3}, {0, 0, 1}, kfMathPi, {-1, -2, 3}},
         {"no turn", {1, 2, 3}, {0, 1, 0}, 0.0f, {1, 2, 3}},
@@ -189,4 +193,4 @@ TEST(Vec3RotateAxis, TurnsClockwiseSeenFromTheAxisTip)
     }
 }
 
-}
+}  // namespace

@@ -40,8 +40,7 @@ bool ReadHeader(CZSLProcess& p_rxProcess, YArc& p_rxArc, const CArchiveComponent
     p_rxProcess.GetLastError().Clear();
     uint32_t iCount = 0;
     DoYArc(p_rxArc, iCount);
-    if (!p_rxArc.IsOpen() || iCount != static_cast<uint32_t>(p_krComponents.NumEntries()) ||
-        iCount > kiMaxComponents) {
+    if (!p_rxArc.IsOpen() || iCount != static_cast<uint32_t>(p_krComponents.NumEntries()) || iCount > kiMaxComponents) {
         p_rxProcess.Log(kpkChannel, kiLogError, "binary archive: %u components, the host has %d", iCount,
                         p_krComponents.NumEntries());
         return false;

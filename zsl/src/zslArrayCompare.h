@@ -38,7 +38,13 @@ public:
     bool Greater(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const;
 
 private:
-    enum EKind : uint8_t { kPlain, kBuiltin, kIdentity, kMethod };
+    enum EKind : uint8_t
+    {
+        kPlain,
+        kBuiltin,
+        kIdentity,
+        kMethod
+    };
 
     bool CallOperator(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const;
     bool BuiltinEqual(const COperand& p_krA, const COperand& p_krB) const;

@@ -291,8 +291,7 @@ bool IsDerivedFrom(const CClassDesc* p_pkClass, const CClassDesc* p_pkBase)
     return false;
 }
 
-bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CTypeRefExt* p_pkElement,
-                         int32_t p_iTypeId)
+bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CTypeRefExt* p_pkElement, int32_t p_iTypeId)
 {
     if (p_bOverride) {
         return true;

@@ -115,23 +115,23 @@ int32_t PoolSize(const CTypeMgr& p_krTypes, int32_t p_iTypeId)
 bool TypeIdOf(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_t* p_pkExtra, int32_t& po_riTypeId)
 {
     switch (p_iOpcode) {
-        case OP_CALLSTATIC:
-        case OP_NEW:
-        case OP_CONSTRUCT:
-        case OP_CONSTRUCTPTR:
-        case OP_INPCOPY:
-        case OP_CAST:
-        case OP_CASTV:
-            po_riTypeId = static_cast<int32_t>(p_iOperand);
-            return true;
-        case OP_LDRCONST:
-        case OP_LDRSMEMBER:
-        case OP_LDVARCOMPLEX:
-        case OP_PTRCOPY:
-            po_riTypeId = static_cast<int32_t>(p_pkExtra[0]);
-            return true;
-        default:
-            return false;
+    case OP_CALLSTATIC:
+    case OP_NEW:
+    case OP_CONSTRUCT:
+    case OP_CONSTRUCTPTR:
+    case OP_INPCOPY:
+    case OP_CAST:
+    case OP_CASTV:
+        po_riTypeId = static_cast<int32_t>(p_iOperand);
+        return true;
+    case OP_LDRCONST:
+    case OP_LDRSMEMBER:
+    case OP_LDVARCOMPLEX:
+    case OP_PTRCOPY:
+        po_riTypeId = static_cast<int32_t>(p_pkExtra[0]);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -142,9 +142,7 @@ const char* CheckInstruction(const CTypeMgr& p_krTypes, const CProcCode& p_krPro
     const uint32_t iOpcode = GetOpcode(iWord);
     const uint32_t iOperand = GetOperand(iWord);
     const uint32_t* pkExtra = p_krProc.m_viCode.GetData() + p_iPos + 1;
-    const auto IsTarget = [&](uint32_t p_iTarget) {
-        return p_iTarget < p_krvbStart.size() && p_krvbStart[p_iTarget];
-    };
+    const auto IsTarget = [&](uint32_t p_iTarget) { return p_iTarget < p_krvbStart.size() && p_krvbStart[p_iTarget]; };
     if ((iOpcode >= OP_JMP && iOpcode <= OP_JLE) || iOpcode == OP_LCALL) {
         if (!IsTarget(pkExtra[0])) {
             return "jump target outside the procedure";

@@ -20,7 +20,17 @@ constexpr int32_t kiMaxHeight = 8192;
 
 // What a stack cell holds. Zero is a pushed 0 word: a plain 0 and a null
 // instance at once. Value is a plain word of mixed int and real paths.
-enum class EKind : uint8_t { kZero, kInt, kReal, kValue, kInstance, kReference, kReturn, kUnknown };
+enum class EKind : uint8_t
+{
+    kZero,
+    kInt,
+    kReal,
+    kValue,
+    kInstance,
+    kReference,
+    kReturn,
+    kUnknown
+};
 
 struct SCell
 {
@@ -73,20 +83,28 @@ SCell Combine(const SCell& p_krA, const SCell& p_krB)
 bool Accepts(char p_cLetter, EKind p_eKind)
 {
     switch (p_cLetter) {
-        case 'p': return IsPointer(p_eKind);
-        case 'a': return true;
-        default: return p_eKind != EKind::kReturn;
+    case 'p':
+        return IsPointer(p_eKind);
+    case 'a':
+        return true;
+    default:
+        return p_eKind != EKind::kReturn;
     }
 }
 
 EKind PushedKind(char p_cLetter)
 {
     switch (p_cLetter) {
-        case 'i': return EKind::kInt;
-        case 'r': return EKind::kReal;
-        case 'p': return EKind::kInstance;
-        case 'f': return EKind::kReference;
-        default: return EKind::kZero;
+    case 'i':
+        return EKind::kInt;
+    case 'r':
+        return EKind::kReal;
+    case 'p':
+        return EKind::kInstance;
+    case 'f':
+        return EKind::kReference;
+    default:
+        return EKind::kZero;
     }
 }
 
@@ -159,8 +177,10 @@ class CVerifier
 {
 public:
     CVerifier(const CTypeMgr& p_krTypes, const CProcCode& p_krProc, std::vector<EKind> p_veFrame)
-        : m_krTypes(p_krTypes), m_pkCode(p_krProc.m_viCode.GetData()),
-          m_iWords(p_krProc.m_viCode.NumEntries()), m_veFrame(std::move(p_veFrame))
+        : m_krTypes(p_krTypes),
+          m_pkCode(p_krProc.m_viCode.GetData()),
+          m_iWords(p_krProc.m_viCode.NumEntries()),
+          m_veFrame(std::move(p_veFrame))
     {
     }
 
@@ -314,7 +334,8 @@ bool CVerifier::Pop(CCells& p_rxCells, char p_cLetter, SCell* po_pxCell)
         return Fail("stack underflow");
     }
     if (!Accepts(p_cLetter, p_rxCells.back().m_eKind)) {
-        return Fail(p_cLetter == 'p' ? "a cell that is no instance is used as one" : "a return word is used as a value");
+        return Fail(p_cLetter == 'p' ? "a cell that is no instance is used as one"
+                                     : "a return word is used as a value");
     }
     if (po_pxCell != nullptr) {
         *po_pxCell = p_rxCells.back();
@@ -374,61 +395,61 @@ bool CVerifier::StepFrame(uint32_t p_iOpcode, uint32_t p_iOperand, CCells& p_rxC
 {
     SCell xValue;
     switch (p_iOpcode) {
-        case OP_LDVAR: {
-            const SCell* pkLocal = Local(p_rxCells, p_iOperand);
-            if (pkLocal == nullptr) {
-                return false;
-            }
-            xValue = *pkLocal;
-            if (!Push(p_rxCells, EKind::kZero)) {
-                return false;
-            }
-            p_rxCells.back() = xValue;
-            return true;
+    case OP_LDVAR: {
+        const SCell* pkLocal = Local(p_rxCells, p_iOperand);
+        if (pkLocal == nullptr) {
+            return false;
         }
-        case OP_STVAR: {
-            // The value is popped before the slot is addressed.
-            if (!Pop(p_rxCells, 'a', &xValue)) {
-                return false;
-            }
-            SCell* pxLocal = Local(p_rxCells, p_iOperand);
-            if (pxLocal != nullptr) {
-                *pxLocal = xValue;
-            }
-            return pxLocal != nullptr;
+        xValue = *pkLocal;
+        if (!Push(p_rxCells, EKind::kZero)) {
+            return false;
         }
-        case OP_LDPARAM:
-        case OP_DUPI: {
-            const EKind* pkParam = Param(p_iOperand);
-            return pkParam != nullptr && Push(p_rxCells, *pkParam);
+        p_rxCells.back() = xValue;
+        return true;
+    }
+    case OP_STVAR: {
+        // The value is popped before the slot is addressed.
+        if (!Pop(p_rxCells, 'a', &xValue)) {
+            return false;
         }
-        case OP_STPARAM: {
-            const EKind* pkParam = Param(p_iOperand);
-            const bool bInstance = pkParam != nullptr && *pkParam == EKind::kInstance;
-            if (pkParam == nullptr || !Pop(p_rxCells, bInstance ? 'p' : 'i', &xValue)) {
-                return false;
-            }
-            // The caller reads its argument and result cells as declared.
-            const bool bPlainValue = IsPlain(xValue.m_eKind) || xValue.m_eKind == EKind::kZero;
-            return bInstance || bPlainValue || Fail("a cell that is no plain value is stored into a plain parameter");
+        SCell* pxLocal = Local(p_rxCells, p_iOperand);
+        if (pxLocal != nullptr) {
+            *pxLocal = xValue;
         }
-        case OP_STPARAMP:
-            return Fail("store through a parameter address");
-        case OP_CRESIMPLEORG:
-            return Local(p_rxCells, p_iOperand) != nullptr && Push(p_rxCells, EKind::kInstance);
-        case OP_CRESIMPLEORGP:
-            return Param(p_iOperand) != nullptr && Push(p_rxCells, EKind::kInstance);
-        case OP_PTRCOPY: {
-            const EKind* pkParam = Param(p_iOperand);
-            if (pkParam == nullptr || *pkParam != EKind::kInstance) {
-                return Fail("pointer copy of a parameter that is no instance");
-            }
-            return Push(p_rxCells, EKind::kReference);
+        return pxLocal != nullptr;
+    }
+    case OP_LDPARAM:
+    case OP_DUPI: {
+        const EKind* pkParam = Param(p_iOperand);
+        return pkParam != nullptr && Push(p_rxCells, *pkParam);
+    }
+    case OP_STPARAM: {
+        const EKind* pkParam = Param(p_iOperand);
+        const bool bInstance = pkParam != nullptr && *pkParam == EKind::kInstance;
+        if (pkParam == nullptr || !Pop(p_rxCells, bInstance ? 'p' : 'i', &xValue)) {
+            return false;
         }
-        case OP_VAL2P:
-            return Fail("address of a stack entry counted from the bottom");
-        default:
-            return true;
+        // The caller reads its argument and result cells as declared.
+        const bool bPlainValue = IsPlain(xValue.m_eKind) || xValue.m_eKind == EKind::kZero;
+        return bInstance || bPlainValue || Fail("a cell that is no plain value is stored into a plain parameter");
+    }
+    case OP_STPARAMP:
+        return Fail("store through a parameter address");
+    case OP_CRESIMPLEORG:
+        return Local(p_rxCells, p_iOperand) != nullptr && Push(p_rxCells, EKind::kInstance);
+    case OP_CRESIMPLEORGP:
+        return Param(p_iOperand) != nullptr && Push(p_rxCells, EKind::kInstance);
+    case OP_PTRCOPY: {
+        const EKind* pkParam = Param(p_iOperand);
+        if (pkParam == nullptr || *pkParam != EKind::kInstance) {
+            return Fail("pointer copy of a parameter that is no instance");
+        }
+        return Push(p_rxCells, EKind::kReference);
+    }
+    case OP_VAL2P:
+        return Fail("address of a stack entry counted from the bottom");
+    default:
+        return true;
     }
 }
 
@@ -436,38 +457,38 @@ bool CVerifier::StepStack(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32_
 {
     const auto iCount = static_cast<int32_t>(p_iOperand);
     switch (p_iOpcode) {
-        case OP_PUSH:
-            return Push(p_rxCells, p_pkExtra[0] == 0 ? EKind::kZero : EKind::kInt);
-        case OP_PUSHN:
-            return Push(p_rxCells, EKind::kZero, iCount);
-        case OP_POPN:
-        case OP_POPVN:
-            for (int32_t i = 0; i < iCount; ++i) {
-                if (!Pop(p_rxCells, p_iOpcode == OP_POPVN ? 'p' : 'a')) {
-                    return false;
-                }
-            }
-            return true;
-        case OP_DUP:
-        case OP_DUPN: {
-            if (p_rxCells.empty()) {
-                return Fail("stack underflow");
-            }
-            const SCell xTop = p_rxCells.back();
-            if (!Push(p_rxCells, xTop.m_eKind, p_iOpcode == OP_DUP ? 1 : iCount)) {
+    case OP_PUSH:
+        return Push(p_rxCells, p_pkExtra[0] == 0 ? EKind::kZero : EKind::kInt);
+    case OP_PUSHN:
+        return Push(p_rxCells, EKind::kZero, iCount);
+    case OP_POPN:
+    case OP_POPVN:
+        for (int32_t i = 0; i < iCount; ++i) {
+            if (!Pop(p_rxCells, p_iOpcode == OP_POPVN ? 'p' : 'a')) {
                 return false;
             }
-            std::fill(p_rxCells.end() - (p_iOpcode == OP_DUP ? 1 : iCount), p_rxCells.end(), xTop);
-            return true;
         }
-        case OP_SWAP:
-            if (p_rxCells.size() < 2) {
-                return Fail("stack underflow");
-            }
-            std::swap(p_rxCells[p_rxCells.size() - 1], p_rxCells[p_rxCells.size() - 2]);
-            return true;
-        default:
-            return true;
+        return true;
+    case OP_DUP:
+    case OP_DUPN: {
+        if (p_rxCells.empty()) {
+            return Fail("stack underflow");
+        }
+        const SCell xTop = p_rxCells.back();
+        if (!Push(p_rxCells, xTop.m_eKind, p_iOpcode == OP_DUP ? 1 : iCount)) {
+            return false;
+        }
+        std::fill(p_rxCells.end() - (p_iOpcode == OP_DUP ? 1 : iCount), p_rxCells.end(), xTop);
+        return true;
+    }
+    case OP_SWAP:
+        if (p_rxCells.size() < 2) {
+            return Fail("stack underflow");
+        }
+        std::swap(p_rxCells[p_rxCells.size() - 1], p_rxCells[p_rxCells.size() - 2]);
+        return true;
+    default:
+        return true;
     }
 }
 
@@ -477,42 +498,42 @@ bool CVerifier::StepObject(uint32_t p_iOpcode, uint32_t p_iOperand, const uint32
     uint32_t iLocal = p_iOperand;
     EKind eAfter = EKind::kInstance;
     switch (p_iOpcode) {
-        case OP_NEW: {
-            const uint32_t iDepth = p_pkExtra[0] & 0xFFFF;
-            if (iDepth >= p_rxCells.size()) {
-                return Fail("new instance stored outside the frame");
-            }
-            p_rxCells[p_rxCells.size() - iDepth - 1] = SCell{EKind::kInstance, -1};
-            return true;
+    case OP_NEW: {
+        const uint32_t iDepth = p_pkExtra[0] & 0xFFFF;
+        if (iDepth >= p_rxCells.size()) {
+            return Fail("new instance stored outside the frame");
         }
-        case OP_ASSIGNREF:
-        case OP_INPCOPY:
-        case OP_CAST:
-        case OP_CASTV: {
-            if ((p_iOpcode == OP_ASSIGNREF && !Pop(p_rxCells, 'p')) || !Pop(p_rxCells, 'p')) {
-                return false;
-            }
-            return Push(p_rxCells, EKind::kInstance);
+        p_rxCells[p_rxCells.size() - iDepth - 1] = SCell{EKind::kInstance, -1};
+        return true;
+    }
+    case OP_ASSIGNREF:
+    case OP_INPCOPY:
+    case OP_CAST:
+    case OP_CASTV: {
+        if ((p_iOpcode == OP_ASSIGNREF && !Pop(p_rxCells, 'p')) || !Pop(p_rxCells, 'p')) {
+            return false;
         }
-        case OP_CONSTRUCT:
-        case OP_CONSTRUCTPTR:
-            iLocal = p_pkExtra[0];
-            if (p_iOpcode == OP_CONSTRUCT && (IsSimpleTypeID(static_cast<int32_t>(p_iOperand)) ||
-                                              m_krTypes.GetClassDesc(static_cast<int32_t>(p_iOperand)) == nullptr)) {
-                eAfter = EKind::kZero;
-            }
-            break;
-        case OP_CONSTRUCTARRAY:
-            iLocal = (p_pkExtra[0] >> 16) & 0x7FFF;
-            break;
-        case OP_DESTROYVAR:
-        case OP_DESTROYVARSIMPLE:
+        return Push(p_rxCells, EKind::kInstance);
+    }
+    case OP_CONSTRUCT:
+    case OP_CONSTRUCTPTR:
+        iLocal = p_pkExtra[0];
+        if (p_iOpcode == OP_CONSTRUCT && (IsSimpleTypeID(static_cast<int32_t>(p_iOperand)) ||
+                                          m_krTypes.GetClassDesc(static_cast<int32_t>(p_iOperand)) == nullptr)) {
             eAfter = EKind::kZero;
-            break;
-        case OP_LDVARCOMPLEX:
-            break;
-        default:
-            return true;
+        }
+        break;
+    case OP_CONSTRUCTARRAY:
+        iLocal = (p_pkExtra[0] >> 16) & 0x7FFF;
+        break;
+    case OP_DESTROYVAR:
+    case OP_DESTROYVARSIMPLE:
+        eAfter = EKind::kZero;
+        break;
+    case OP_LDVARCOMPLEX:
+        break;
+    default:
+        return true;
     }
     SCell* pxLocal = Local(p_rxCells, iLocal);
     if (pxLocal == nullptr) {
@@ -538,29 +559,29 @@ bool CVerifier::StepFlow(int32_t p_iPos, CCells& p_rxCells, SFlow& po_rxFlow)
         return true;
     }
     switch (iOpcode) {
-        case OP_LCALL: {
-            const int32_t iReturn = pkExtra[1] == 0xFFFFFFFFu ? p_iPos + 3 : static_cast<int32_t>(pkExtra[1]);
-            return RunBlock(static_cast<int32_t>(pkExtra[0]), iReturn, p_rxCells, po_rxFlow);
+    case OP_LCALL: {
+        const int32_t iReturn = pkExtra[1] == 0xFFFFFFFFu ? p_iPos + 3 : static_cast<int32_t>(pkExtra[1]);
+        return RunBlock(static_cast<int32_t>(pkExtra[0]), iReturn, p_rxCells, po_rxFlow);
+    }
+    case OP_LRET: {
+        SCell xReturn;
+        if (!Pop(p_rxCells, 'a', &xReturn)) {
+            return false;
         }
-        case OP_LRET: {
-            SCell xReturn;
-            if (!Pop(p_rxCells, 'a', &xReturn)) {
-                return false;
-            }
-            if (xReturn.m_eKind != EKind::kReturn) {
-                return Fail("LRET takes a cell that is no return word");
-            }
-            po_rxFlow.m_iTarget = xReturn.m_iReturnTo;
-            po_rxFlow.m_bFalls = false;
-            return true;
+        if (xReturn.m_eKind != EKind::kReturn) {
+            return Fail("LRET takes a cell that is no return word");
         }
-        case OP_RET:
-        case OP_HLT:
-            // The caller finds its stack as it left it.
-            po_rxFlow.m_bFalls = false;
-            return p_rxCells.empty() || Fail("procedure ends with cells left on the stack");
-        default:
-            return true;
+        po_rxFlow.m_iTarget = xReturn.m_iReturnTo;
+        po_rxFlow.m_bFalls = false;
+        return true;
+    }
+    case OP_RET:
+    case OP_HLT:
+        // The caller finds its stack as it left it.
+        po_rxFlow.m_bFalls = false;
+        return p_rxCells.empty() || Fail("procedure ends with cells left on the stack");
+    default:
+        return true;
     }
 }
 

@@ -10,19 +10,22 @@ namespace {
 
 const char* const kpkBoxTitle = "ZSL Error";
 
-YStr FormatCode(uint32_t p_iCode, const char* p_pkFile, int32_t p_iLine, const char* p_pkText1,
-                const char* p_pkText2)
+YStr FormatCode(uint32_t p_iCode, const char* p_pkFile, int32_t p_iLine, const char* p_pkText1, const char* p_pkText2)
 {
     // The format comes from the fixed table; file and texts only ever fill
     // its placeholders.
     const char* pkFormat = ZslcMessageFormat(p_iCode);
     switch (ZslcMessageArgOrder(p_iCode)) {
-    case kiArgsText1: return YStr::Create(pkFormat, p_pkText1);
-    case kiArgsTexts: return YStr::Create(pkFormat, p_pkText1, p_pkText2);
-    case kiArgsFileTextsLine: return YStr::Create(pkFormat, p_pkFile, p_pkText1, p_pkText2, p_iLine);
+    case kiArgsText1:
+        return YStr::Create(pkFormat, p_pkText1);
+    case kiArgsTexts:
+        return YStr::Create(pkFormat, p_pkText1, p_pkText2);
+    case kiArgsFileTextsLine:
+        return YStr::Create(pkFormat, p_pkFile, p_pkText1, p_pkText2, p_iLine);
     case kiArgsOrder:
         return YStr::Create(pkFormat, p_pkFile, p_iLine, p_pkText1, p_pkText2, p_pkText2, p_pkText1);
-    default: return YStr::Create(pkFormat, p_pkFile, p_iLine, p_pkText1, p_pkText2);
+    default:
+        return YStr::Create(pkFormat, p_pkFile, p_iLine, p_pkText1, p_pkText2);
     }
 }
 

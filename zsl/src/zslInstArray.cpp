@@ -31,17 +31,28 @@ bool CopyAs(const CClassInstance* p_pkSource, CClassInstance* p_pxTarget)
 bool CopyBuiltinValue(int32_t p_iType, const CClassInstance* p_pkSource, CClassInstance* p_pxTarget)
 {
     switch (p_iType) {
-    case kiTypeVec2: return CopyAs<CInstVec2>(p_pkSource, p_pxTarget);
-    case kiTypeVec3: return CopyAs<CInstVec3>(p_pkSource, p_pxTarget);
-    case kiTypeVec4: return CopyAs<CInstVec4>(p_pkSource, p_pxTarget);
-    case kiTypeMat2: return CopyAs<CInstMat2>(p_pkSource, p_pxTarget);
-    case kiTypeMat3: return CopyAs<CInstMat3>(p_pkSource, p_pxTarget);
-    case kiTypeMat4: return CopyAs<CInstMat4>(p_pkSource, p_pxTarget);
-    case kiTypeString: return CopyAs<CInstString>(p_pkSource, p_pxTarget);
-    case kiTypeRect: return CopyAs<CInstRect>(p_pkSource, p_pxTarget);
-    case kiTypePoint: return CopyAs<CInstPoint>(p_pkSource, p_pxTarget);
-    case kiTypeColor: return CopyAs<CInstColor>(p_pkSource, p_pxTarget);
-    default: return false;
+    case kiTypeVec2:
+        return CopyAs<CInstVec2>(p_pkSource, p_pxTarget);
+    case kiTypeVec3:
+        return CopyAs<CInstVec3>(p_pkSource, p_pxTarget);
+    case kiTypeVec4:
+        return CopyAs<CInstVec4>(p_pkSource, p_pxTarget);
+    case kiTypeMat2:
+        return CopyAs<CInstMat2>(p_pkSource, p_pxTarget);
+    case kiTypeMat3:
+        return CopyAs<CInstMat3>(p_pkSource, p_pxTarget);
+    case kiTypeMat4:
+        return CopyAs<CInstMat4>(p_pkSource, p_pxTarget);
+    case kiTypeString:
+        return CopyAs<CInstString>(p_pkSource, p_pxTarget);
+    case kiTypeRect:
+        return CopyAs<CInstRect>(p_pkSource, p_pxTarget);
+    case kiTypePoint:
+        return CopyAs<CInstPoint>(p_pkSource, p_pxTarget);
+    case kiTypeColor:
+        return CopyAs<CInstColor>(p_pkSource, p_pxTarget);
+    default:
+        return false;
     }
 }
 

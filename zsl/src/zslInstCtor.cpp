@@ -19,13 +19,13 @@ struct CCtorVariant
 };
 
 constexpr CCtorVariant kaxVariants[] = {
-    {kiTypeVec2, 0, 0},   {kiTypeVec2, 1, 2},   {kiTypeVec2, 2, 1},   {kiTypeVec3, 0, 0},   {kiTypeVec3, 1, 3},
-    {kiTypeVec3, 2, 1},   {kiTypeVec3, 3, 1},   {kiTypeVec4, 0, 0},   {kiTypeVec4, 1, 4},   {kiTypeVec4, 2, 1},
-    {kiTypeMat2, 0, 0},   {kiTypeMat2, 1, 4},   {kiTypeMat2, 2, 1},   {kiTypeMat3, 0, 0},   {kiTypeMat3, 1, 9},
-    {kiTypeMat3, 2, 1},   {kiTypeMat4, 0, 0},   {kiTypeMat4, 1, 16},  {kiTypeMat4, 2, 1},   {kiTypeRect, 0, 0},
-    {kiTypeRect, 1, 4},   {kiTypeRect, 2, 2},   {kiTypeRect, 3, 1},   {kiTypePoint, 0, 0},  {kiTypePoint, 1, 2},
-    {kiTypeColor, 0, 0},  {kiTypeColor, 1, 1},  {kiTypeString, 0, 2}, {kiTypeString, 1, 2}, {kiTypeString, 2, 1},
-    {kiTypeString, 3, 1}, {kiTypeString, 4, 2}, {kiTypeString, 5, 2}, {kiTypeString, 6, 1}, {kiTypeString, 7, 1},
+    {kiTypeVec2, 0, 0},   {kiTypeVec2, 1, 2},   {kiTypeVec2, 2, 1},    {kiTypeVec3, 0, 0},   {kiTypeVec3, 1, 3},
+    {kiTypeVec3, 2, 1},   {kiTypeVec3, 3, 1},   {kiTypeVec4, 0, 0},    {kiTypeVec4, 1, 4},   {kiTypeVec4, 2, 1},
+    {kiTypeMat2, 0, 0},   {kiTypeMat2, 1, 4},   {kiTypeMat2, 2, 1},    {kiTypeMat3, 0, 0},   {kiTypeMat3, 1, 9},
+    {kiTypeMat3, 2, 1},   {kiTypeMat4, 0, 0},   {kiTypeMat4, 1, 16},   {kiTypeMat4, 2, 1},   {kiTypeRect, 0, 0},
+    {kiTypeRect, 1, 4},   {kiTypeRect, 2, 2},   {kiTypeRect, 3, 1},    {kiTypePoint, 0, 0},  {kiTypePoint, 1, 2},
+    {kiTypeColor, 0, 0},  {kiTypeColor, 1, 1},  {kiTypeString, 0, 2},  {kiTypeString, 1, 2}, {kiTypeString, 2, 1},
+    {kiTypeString, 3, 1}, {kiTypeString, 4, 2}, {kiTypeString, 5, 2},  {kiTypeString, 6, 1}, {kiTypeString, 7, 1},
     {kiTypeString, 8, 1}, {kiTypeString, 9, 0}, {kiTypeString, 10, 1},
 };
 

@@ -1,7 +1,6 @@
 #include "zslInstProcRef.h"
 
-CInstProcRef::CInstProcRef(CZSLProcess* p_pxProcess)
-    : CClassInstance(p_pxProcess, kiTypeProcRef, kiInstOwnsStorage)
+CInstProcRef::CInstProcRef(CZSLProcess* p_pxProcess) : CClassInstance(p_pxProcess, kiTypeProcRef, kiInstOwnsStorage)
 {
     SetData(new CProcRef);
 }

@@ -265,8 +265,8 @@ bool CClassInstance::SetBorrowedPtr(void* p_pNative)
     return true;
 }
 
-bool CClassInstance::CallWithArgs(int32_t p_iIndex, const DynArray<CScriptValue>* p_pkArgs,
-                                  CScriptValue* p_pxResult, CVMContext& p_rxContext)
+bool CClassInstance::CallWithArgs(int32_t p_iIndex, const DynArray<CScriptValue>* p_pkArgs, CScriptValue* p_pxResult,
+                                  CVMContext& p_rxContext)
 {
     CVMStack& rxStack = p_rxContext.m_xStack;
     const int32_t iArgCount = p_pkArgs != nullptr ? p_pkArgs->NumEntries() : 0;

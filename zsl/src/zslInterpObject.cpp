@@ -305,8 +305,7 @@ void Cast(CVMContext& p_rxCtx, int32_t p_iTypeId, bool p_bTempOld)
     if (pxValue == nullptr || pxValue->m_iTypeId == p_iTypeId) {
         return;
     }
-    const CClassInstance* pkTarget =
-        (pxValue->m_iFlags & kiInstReference) != 0 ? pxValue->GetReferenced() : pxValue;
+    const CClassInstance* pkTarget = (pxValue->m_iFlags & kiInstReference) != 0 ? pxValue->GetReferenced() : pxValue;
     const CClassDesc* pkClass = pkTarget != nullptr ? ClassOf(p_rxCtx, pkTarget->m_iTypeId) : nullptr;
     const CClassDesc* pkWanted = ClassOf(p_rxCtx, p_iTypeId);
     if (pkClass != nullptr && pkWanted != nullptr && IsDerivedFrom(pkClass, pkWanted)) {
@@ -330,8 +329,8 @@ void SetInvalidationMessage(CVMContext& p_rxCtx)
     if (pxValue == nullptr) {
         return;
     }
-    pxValue->m_iFlags = bSet ? (pxValue->m_iFlags | kiInstInvalidationMsg)
-                             : (pxValue->m_iFlags & ~kiInstInvalidationMsg);
+    pxValue->m_iFlags =
+        bSet ? (pxValue->m_iFlags | kiInstInvalidationMsg) : (pxValue->m_iFlags & ~kiInstInvalidationMsg);
 }
 
 }  // namespace zslinterp

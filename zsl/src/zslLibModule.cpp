@@ -4,7 +4,7 @@
 #include "zsl/zslProcess.h"
 
 const uint32_t CLibModuleList::kaiFlagOrder[kiNumFlags] = {
-    ZslLibFlags::kiBaseLibrary, ZslLibFlags::kiMath,     ZslLibFlags::kiSystem,    ZslLibFlags::kiWindows,
+    ZslLibFlags::kiBaseLibrary, ZslLibFlags::kiMath,    ZslLibFlags::kiSystem,    ZslLibFlags::kiWindows,
     ZslLibFlags::kiFilesystem,  ZslLibFlags::kiConsole, ZslLibFlags::kiShellBase, ZslLibFlags::kiBindingTests};
 
 CLibModuleList& CLibModuleList::GetDefault()

@@ -11,8 +11,7 @@
 
 class CZSLProcess;
 
-namespace ZslLibFlags
-{
+namespace ZslLibFlags {
 constexpr uint32_t kiSystem = 0x01;  // System, Network, Profiler, CIntrospection
 constexpr uint32_t kiConsole = 0x02;
 constexpr uint32_t kiWindows = 0x04;  // Windows, MailSlot

@@ -134,16 +134,20 @@ EZslcArgOrder ZslcMessageArgOrder(uint32_t p_iCode)
     switch (p_iCode) {
     case kiMsgScanner:
     case kiMsgFilter:
-    case kiMsgFileNotFound: return kiArgsText1;
-    case kiMsgIncompatibleObject: return kiArgsTexts;
-    case kiMsgStackCorrupted: return kiArgsFileTextsLine;
-    case kiMsgOrder: return kiArgsOrder;
-    default: return kiArgsFileLineTexts;
+    case kiMsgFileNotFound:
+        return kiArgsText1;
+    case kiMsgIncompatibleObject:
+        return kiArgsTexts;
+    case kiMsgStackCorrupted:
+        return kiArgsFileTextsLine;
+    case kiMsgOrder:
+        return kiArgsOrder;
+    default:
+        return kiArgsFileLineTexts;
     }
 }
 
 const char* ZslcStagePrefix(uint32_t p_iStage)
 {
-    return p_iStage < sizeof kapkStagePrefixes / sizeof kapkStagePrefixes[0] ? kapkStagePrefixes[p_iStage]
-                                                                               : nullptr;
+    return p_iStage < sizeof kapkStagePrefixes / sizeof kapkStagePrefixes[0] ? kapkStagePrefixes[p_iStage] : nullptr;
 }

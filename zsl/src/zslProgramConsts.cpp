@@ -90,7 +90,8 @@ int32_t CConstPool::AddValue(const typename INST::ValueType& p_krValue, bool p_b
 
 int32_t CConstPool::AddString(const YStr& p_krValue, bool p_bAppend)
 {
-    return AddValue<CInstString>(p_krValue, p_bAppend, [](const YStr& p_krA, const YStr& p_krB) { return p_krA == p_krB; });
+    return AddValue<CInstString>(p_krValue, p_bAppend,
+                                 [](const YStr& p_krA, const YStr& p_krB) { return p_krA == p_krB; });
 }
 
 int32_t CConstPool::AddVec2(const Vec2& p_krValue, bool p_bAppend)
@@ -179,11 +180,16 @@ bool CConstPool::DoArcEntry(YArc& p_rxArc, int32_t p_iIndex)
         return false;
     }
     using FArc = CClassInstance* (*)(YArc&, CZSLProcess*, CClassInstance*);
-    static constexpr FArc kapfForms[] = {ArcPlainValue<CInstVec2>, ArcPlainValue<CInstVec3>,
-                                         ArcPlainValue<CInstVec4>, ArcPlainValue<CInstMat2>,
-                                         ArcPlainValue<CInstMat3>, ArcPlainValue<CInstMat4>,
-                                         nullptr,                  ArcPlainValue<CInstRect>,
-                                         ArcPlainValue<CInstPoint>, ArcPlainValue<CInstColor>};
+    static constexpr FArc kapfForms[] = {ArcPlainValue<CInstVec2>,
+                                         ArcPlainValue<CInstVec3>,
+                                         ArcPlainValue<CInstVec4>,
+                                         ArcPlainValue<CInstMat2>,
+                                         ArcPlainValue<CInstMat3>,
+                                         ArcPlainValue<CInstMat4>,
+                                         nullptr,
+                                         ArcPlainValue<CInstRect>,
+                                         ArcPlainValue<CInstPoint>,
+                                         ArcPlainValue<CInstColor>};
     if (iTypeId == kiTypeString) {
         CInstString* pxString = pxEntry != nullptr ? static_cast<CInstString*>(pxEntry) : new CInstString(m_pxProcess);
         DoYArc(p_rxArc, *pxString->GetValue());
@@ -222,9 +228,9 @@ void BuildMemberSlotMap(const DynArray<CClassMember>& p_krMembers, DynArray<int3
     int32_t iInstance = 0;
     int32_t iStatic = 0;
     for (const CClassMember& rkMember : p_krMembers) {
-        const int32_t iEntry =
-            rkMember.m_iStatic != 0 ? static_cast<int32_t>(kiMemberSlotStatic | static_cast<uint32_t>(iStatic++))
-                                    : iInstance++;
+        const int32_t iEntry = rkMember.m_iStatic != 0
+                                   ? static_cast<int32_t>(kiMemberSlotStatic | static_cast<uint32_t>(iStatic++))
+                                   : iInstance++;
         po_rviMap.AddEntry(iEntry);
     }
 }

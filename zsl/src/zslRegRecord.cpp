@@ -225,8 +225,8 @@ bool CRegRecordReader::ReadMethod(CMethodEntry& po_rxEntry)
         !ReadCount(iParams, "parameter count longer than the record")) {
         return false;
     }
-    po_rxEntry.m_iFlags = kiMethodExported | ((iWord & 2) != 0 ? kiMethodStatic : 0) |
-                          ((iWord & 1) != 0 ? kiMethodTakesContext : 0);
+    po_rxEntry.m_iFlags =
+        kiMethodExported | ((iWord & 2) != 0 ? kiMethodStatic : 0) | ((iWord & 1) != 0 ? kiMethodTakesContext : 0);
     po_rxEntry.m_xSignature.m_sName = sName;
     po_rxEntry.m_xReturnType.m_iQualifier = QualifierOfMode((iWord >> 2) & 3);
     po_rxEntry.m_xSignature.m_vxParams.NewEntries(iParams);

@@ -30,8 +30,7 @@ void CopyEntry(const CMethodEntry& p_krSource, CMethodTable& p_rxTable, int32_t 
 
 }  // namespace
 
-bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CClassDesc& p_rxDesc,
-                    YStr& po_rsError)
+bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CClassDesc& p_rxDesc, YStr& po_rsError)
 {
     p_rxDesc.m_sName = p_krRecord.m_sName;
     p_rxDesc.m_iInheritedMembers = p_krRecord.m_iInheritedMembers;

@@ -8,7 +8,6 @@
 #include "zslInstNativPtr.h"
 #include "zslScriptInst.h"
 
-
 namespace {
 
 // int32 count, then the values; they are added as they arrive, so a

@@ -27,9 +27,9 @@ CTypeMgr::~CTypeMgr()
 
 void CTypeMgr::RegisterBuiltinTypes()
 {
-    static const char* const kapkNames[] = {"void",   "int",   "bool", "real",  "char",  "bitset",
-                                            "vec2",   "vec3",  "vec4", "mat2",  "mat3",  "mat4",
-                                            "string", "rect",  "point", "color", "array", "procref"};
+    static const char* const kapkNames[] = {"void",   "int",  "bool",  "real",  "char",  "bitset",
+                                            "vec2",   "vec3", "vec4",  "mat2",  "mat3",  "mat4",
+                                            "string", "rect", "point", "color", "array", "procref"};
     for (int32_t i = 0; i <= kiTypeProcRef; ++i) {
         RegisterBuiltinType(YStr(kapkNames[i]), i);
     }

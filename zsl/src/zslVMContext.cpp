@@ -32,8 +32,8 @@ bool CVMContext::RefuseFrame(int32_t p_iCode)
     return false;
 }
 
-bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iIP,
-                           int32_t p_iFP, int32_t p_iVI)
+bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iIP, int32_t p_iFP,
+                           int32_t p_iVI)
 {
     ++m_iCallDepth;
     if (m_pxProcess != nullptr) {
@@ -135,7 +135,7 @@ uint32_t CVMContext::GetInstructionBudget() const
         return ~0u;
     }
     return m_iInstructionCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - m_iInstructionCount
-                                                                : 0u;
+                                                               : 0u;
 }
 
 void CVMContext::RaiseStackOverflow(int32_t p_iTop)

@@ -96,10 +96,9 @@ inline void CVMContext::NoteInstructions()
     if (iDepth > pxProcess->m_iMaxCallDepthReached) {
         pxProcess->m_iMaxCallDepthReached = iDepth;
     }
-    const uint32_t iFlags = SaveRegisters(p_pxCC, p_pxCI, p_pxCS) | kiFramePackedIPFP |
-                            (m_iInstructionCount == 0 ? kiFrameNoCount : 0);
-    m_xCallStack.PushReserved((static_cast<VMCell>(static_cast<uint32_t>(m_iIP)) << 16) |
-                              static_cast<uint32_t>(m_iFP));
+    const uint32_t iFlags =
+        SaveRegisters(p_pxCC, p_pxCI, p_pxCS) | kiFramePackedIPFP | (m_iInstructionCount == 0 ? kiFrameNoCount : 0);
+    m_xCallStack.PushReserved((static_cast<VMCell>(static_cast<uint32_t>(m_iIP)) << 16) | static_cast<uint32_t>(m_iFP));
     if (m_iInstructionCount != 0) {
         m_xCallStack.PushReserved(m_iInstructionCount);
         m_iInstructionCount = 0;

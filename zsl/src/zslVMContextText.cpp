@@ -70,9 +70,8 @@ YStr CVMContext::GetCallStackText() const
 
 YStr CVMContext::GetStackTraceText() const
 {
-    YStr sText = m_pxCC != nullptr
-                     ? YStr::Create("      %s::%s\n", m_pxCC->m_sName.c_str(), GetMethodText().c_str())
-                     : YStr("      Terminator\n");
+    YStr sText = m_pxCC != nullptr ? YStr::Create("      %s::%s\n", m_pxCC->m_sName.c_str(), GetMethodText().c_str())
+                                   : YStr("      Terminator\n");
     CVMContext xCopy(m_pxProcess);
     xCopy.CopyFrom(*this);
     int32_t iNumber = 0;

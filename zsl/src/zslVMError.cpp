@@ -153,8 +153,8 @@ void ReportVMError(CVMMonitor* p_pxMonitor, CVMContext* p_pxContext, int32_t p_i
     if (p_pxContext != nullptr) {
         sText += p_pxContext->GetCrashReportText();
     }
-    const CCrashTime xNow = p_pxMonitor->m_xHooks.m_pfnNow != nullptr ? p_pxMonitor->m_xHooks.m_pfnNow()
-                                                                        : GetLocalCrashTime();
+    const CCrashTime xNow =
+        p_pxMonitor->m_xHooks.m_pfnNow != nullptr ? p_pxMonitor->m_xHooks.m_pfnNow() : GetLocalCrashTime();
     AppendCrashLog(p_pxMonitor->m_sCrashLogPath.c_str(), xNow, sText);
     CZSLProcess* pxProcess = p_pxContext != nullptr ? p_pxContext->GetProcess() : nullptr;
     if (pxProcess != nullptr) {

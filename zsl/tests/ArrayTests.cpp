@@ -26,7 +26,6 @@ using zsltest::CAsmClass;
 
 constexpr VMCell kiUntouched = 0x5EED;
 
-
 // Deletes an array the way its owner does, elements included.
 struct CArrayDeleter
 {
@@ -37,10 +36,7 @@ using ArrayPtr = std::unique_ptr<CInstArray, CArrayDeleter>;
 class ArrayTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
-    }
+    void SetUp() override { m_xProcess.GetMonitor().m_bExceptionsDisabled = true; }
 
     ArrayPtr NewArray(int32_t p_iElemType, int32_t p_iSize = 0, bool p_bReference = false)
     {
@@ -465,10 +461,10 @@ protected:
         m_xItem.AddMethod(0, "PUSH 100; IPRINT; RET", false);
         m_xItem.AddMethod(1, "PUSH 101; IPRINT; RET", false);
         // op_Greater and op_Equal on member 0 of this and the argument.
-        m_xItem.AddMethod(kiGreater,
-                          "LDPARAM 0; LDRMEMBER 0; P2VAL 0; LDMEMBER 0; P2VAL 0; ISUB; ISGZ; STPARAM 1; RET", false);
-        m_xItem.AddMethod(kiEqual,
-                          "LDMEMBER 0; P2VAL 0; LDPARAM 0; LDRMEMBER 0; P2VAL 0; ISUB; ISZERO; STPARAM 1; RET", false);
+        m_xItem.AddMethod(kiGreater, "LDPARAM 0; LDRMEMBER 0; P2VAL 0; LDMEMBER 0; P2VAL 0; ISUB; ISGZ; STPARAM 1; RET",
+                          false);
+        m_xItem.AddMethod(kiEqual, "LDMEMBER 0; P2VAL 0; LDPARAM 0; LDRMEMBER 0; P2VAL 0; ISUB; ISZERO; STPARAM 1; RET",
+                          false);
     }
     void SetKey(CClassInstance* p_pxItem, int32_t p_iKey)
     {
@@ -547,8 +543,8 @@ TEST_F(ArrayScriptTest, MemberAndStaticArraysAreMadeFromTheirElementPart)
     const struct
     {
         const char* m_pkName;
-        int32_t m_iElemId; // kiTypeNone: known by its name only
-        const char* m_pkElemName; // null: no element part
+        int32_t m_iElemId;         // kiTypeNone: known by its name only
+        const char* m_pkElemName;  // null: no element part
         int32_t m_iElemQualifier;
         int32_t m_iCount;
         int32_t m_iWantType;
@@ -650,8 +646,8 @@ TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
     CAsmClass xShrinker(m_xProcess, "CShrinker");
     xShrinker.AddEmptyMethod(0);
     xShrinker.AddEmptyMethod(1);
-    ASSERT_TRUE(xShrinker.AddMethod(
-        3, "PUSH 0; PUSH 0; LDSTCMEMBER 0; CALL 7; POP; POP; PUSH 1; STPARAM 1; RET", false));
+    ASSERT_TRUE(
+        xShrinker.AddMethod(3, "PUSH 0; PUSH 0; LDSTCMEMBER 0; CALL 7; POP; POP; PUSH 1; STPARAM 1; RET", false));
     ArrayPtr pxShrinking = NewArray(xShrinker.GetTypeId(), 4);
     xShrinker.GetDesc()->m_vpxStatics.AddEntry(pxShrinking.get());
     ASSERT_TRUE(Run("LDPARAM 0; CALL 9; CTPARAM 3; RET", pxShrinking.get()));

@@ -96,8 +96,8 @@ TEST_F(BindGenTest, DerivedSlotsInheritOverrideAndAppend)
 {
     const CMethodTable& rkUnit = Desc("CUnit")->m_xMethods;
     ASSERT_EQ(rkUnit.GetSlotCount(), 9);
-    const int32_t aiKinds[] = {kiSlotInherited, kiSlotEntry,     kiSlotInherited, kiSlotInherited, kiSlotInherited,
-                               kiSlotInherited, kiSlotEntry,     kiSlotEntry,     kiSlotEntry};
+    const int32_t aiKinds[] = {kiSlotInherited, kiSlotEntry, kiSlotInherited, kiSlotInherited, kiSlotInherited,
+                               kiSlotInherited, kiSlotEntry, kiSlotEntry,     kiSlotEntry};
     for (int32_t i = 0; i < 9; ++i) {
         EXPECT_EQ(rkUnit.GetSlotKind(i), aiKinds[i]) << "slot " << i;
     }
@@ -121,8 +121,8 @@ TEST_F(BindGenTest, DispatchersNumberTheirCasesAsTheRecordsNumberTheSlots)
     EXPECT_TRUE(Call("CUnit", 8));
     EXPECT_TRUE(Call("CSpirit", 6));
     EXPECT_TRUE(Call("CSpiritMgrClient", 5));
-    EXPECT_EQ(BindTestCalls(), (std::vector<std::string>{"CUnit.destructor", "CObj.Draw", "CUnit.Draw",
-                                                          "CUnit.Draw_2", "CSpirit.Haunt", "Mgr.ShowSpirits"}));
+    EXPECT_EQ(BindTestCalls(), (std::vector<std::string>{"CUnit.destructor", "CObj.Draw", "CUnit.Draw", "CUnit.Draw_2",
+                                                         "CSpirit.Haunt", "Mgr.ShowSpirits"}));
     BindTestCalls().clear();
     // Withheld and empty slots and unknown indices are not served.
     EXPECT_FALSE(Call("CSpirit", 0));

@@ -19,8 +19,8 @@ TEST(BuiltinValue, NewValuesHoldTheirDefaults)
     EXPECT_EQ(CInstColor(&xProcess).GetValueText(), YStr("[0 0 0 255]"));
     EXPECT_EQ(CInstColor(&xProcess).GetValue()->GetARGB(), 0xFF000000u);
     EXPECT_EQ(CInstMat3(&xProcess).GetValueText(), YStr("     0      0      0\n"
-                                                         "     0      0      0\n"
-                                                         "     0      0      0\n"));
+                                                        "     0      0      0\n"
+                                                        "     0      0      0\n"));
     EXPECT_EQ(CInstString(&xProcess).GetValueText(), YStr("\"\""));
     EXPECT_EQ(CInstRect(&xProcess).GetValueText(), YStr("[0 0 0 0]"));
     CInstProcRef xProcRef(&xProcess);
@@ -119,18 +119,8 @@ TEST(ConstantText, IntegerLiterals)
         int32_t m_iValue;
     };
     const CCase kaxCases[] = {
-        {"0FFh", 255},
-        {"12", 12},
-        {"0101b", 5},
-        {"1011b", 3},
-        {"01011b", 11},
-        {"0x1Fh", 31},
-        {"0ffh", 255},
-        {"0FFFFFFFFh", -1},
-        {"b", 0},
-        {"", 0},
-        {"-17", -17},
-        {"99999999999", INT32_MAX},
+        {"0FFh", 255}, {"12", 12},         {"0101b", 5}, {"1011b", 3}, {"01011b", 11}, {"0x1Fh", 31},
+        {"0ffh", 255}, {"0FFFFFFFFh", -1}, {"b", 0},     {"", 0},      {"-17", -17},   {"99999999999", INT32_MAX},
         {"12abc", 12},
     };
     for (const CCase& rkCase : kaxCases) {
@@ -209,7 +199,9 @@ TEST(ConstructorVariant, BuildsValuesFromStackArguments)
         {kiTypeVec2, 1, {CellFromFloat(1.5f), CellFromFloat(-2.0f)}, "[1.5 -2]"},
         {kiTypeVec3, 3, {CellFromPointer(&xBracketed)}, "[1 2 3]"},
         {kiTypeVec3, 3, {CellFromPointer(&xPlain)}, "[1 2 3]"},
-        {kiTypeMat2, 1, {CellFromFloat(1), CellFromFloat(2), CellFromFloat(3), CellFromFloat(4)},
+        {kiTypeMat2,
+         1,
+         {CellFromFloat(1), CellFromFloat(2), CellFromFloat(3), CellFromFloat(4)},
          "     1      2\n     3      4\n"},
         {kiTypeRect, 1, {CellFromInt(1), CellFromInt(2), CellFromInt(3), CellFromInt(4)}, "[1 2 3 4]"},
         {kiTypeRect, 2, {CellFromPointer(&xFrom), CellFromPointer(&xTo)}, "[1 2 30 40]"},

@@ -162,7 +162,8 @@ TEST_F(CallInstrTest, ComplexLocalIsMadeOnFirstUseWithItsConstructorsBaseFirst)
 
 TEST_F(CallInstrTest, DeleteRefusesBorrowedObjectsAndIgnoresNull)
 {
-    ASSERT_TRUE(Run("PUSHN 1; CONSTRUCT " + K() + ", 0; LDVAR 0; DEL; EXCEPTGET; STPARAM 0; PUSH 0; DEL; "
+    ASSERT_TRUE(Run("PUSHN 1; CONSTRUCT " + K() +
+                    ", 0; LDVAR 0; DEL; EXCEPTGET; STPARAM 0; PUSH 0; DEL; "
                     "DESTROYVAR 0; POP; RET"));
     EXPECT_EQ(IntFromCell(Result(0)), kiVMErrIllegalDelete);
     EXPECT_EQ(m_xPrint.Text(), "0 \n9 \n") << "the local lived on until DESTROYVAR";
@@ -196,8 +197,7 @@ TEST_F(CallInstrTest, CastKeepsTheObjectOnlyForItsClassAndItsBases)
         const CAsmClass* m_pkTo;
         bool m_bKept;
     } kaxCases[] = {
-        {pxObject, &xA, true}, {pxObject, &xB, true}, {pxObject, &xU, false},
-        {pxRef, &xA, true},    {pxRef, &xU, false},
+        {pxObject, &xA, true}, {pxObject, &xB, true}, {pxObject, &xU, false}, {pxRef, &xA, true}, {pxRef, &xU, false},
     };
     for (const auto& krCase : kaxCases) {
         const std::string sTo = std::to_string(krCase.m_pkTo->GetTypeId());
@@ -243,8 +243,9 @@ TEST_F(CallInstrTest, IndicesFromTheCodeAreRangeChecked)
 
     // The same member indices in range, from a method of the holder.
     m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
-    ASSERT_TRUE(xHolder.AddMethod(3, "PUSH 4; LDMEMBER 0; PSTVAL 0; LDSTCMEMBER 0; PSTVAL 0; POP; "
-                                     "LDMEMBER 0; P2VAL 0; LDSTCMEMBER 0; P2VAL 0; IADD; IPRINT; RET",
+    ASSERT_TRUE(xHolder.AddMethod(3,
+                                  "PUSH 4; LDMEMBER 0; PSTVAL 0; LDSTCMEMBER 0; PSTVAL 0; POP; "
+                                  "LDMEMBER 0; P2VAL 0; LDSTCMEMBER 0; P2VAL 0; IADD; IPRINT; RET",
                                   false));
     CScriptInstance* pxObject = new CScriptInstance(&m_rxCtx, xHolder.GetTypeId());
     EXPECT_TRUE(m_rxCtx.CallMethodByIndex(pxObject, 3));

@@ -243,8 +243,8 @@ TEST_F(ClassDescTest, ArchivedFieldsThatCannotBeRightDropTheArchive)
         EXPECT_FALSE(xRead.DoArc(xArc));
     }
     // A member count beyond the data.
-    tltest::ByteStream xShort(std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x20,
-                                                    0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
+    tltest::ByteStream xShort(
+        std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F});
     YArc xArc;
     ASSERT_TRUE(xArc.OpenRead(&xShort));
     CClassDesc xRead(&m_xProcess);

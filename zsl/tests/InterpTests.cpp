@@ -44,10 +44,7 @@ protected:
         m_rxCtx.m_xStack.PushDW(0);
         return m_rxCtx.CallStaticByIndex(m_xClass.GetDesc(), 3);
     }
-    uint32_t Slot(int32_t p_iParam) const
-    {
-        return static_cast<uint32_t>(m_rxCtx.m_xStack.GetAt(1 - p_iParam));
-    }
+    uint32_t Slot(int32_t p_iParam) const { return static_cast<uint32_t>(m_rxCtx.m_xStack.GetAt(1 - p_iParam)); }
     int32_t LastError() { return m_xProcess.GetMonitor().m_iLastVMError; }
 
     CZSLProcess m_xProcess;
@@ -99,8 +96,7 @@ const CValueCase kaxValueCases[] = {
 };
 
 class InterpValueTest : public InterpTest, public ::testing::WithParamInterface<CValueCase>
-{
-};
+{};
 
 TEST_P(InterpValueTest, LeavesTheExpectedValueAndError)
 {

@@ -51,8 +51,7 @@ TEST(ZSLProcess, DumpShowsTheDeepestNestingAgainstTheLimits)
 }
 
 struct CNativeThing
-{
-};
+{};
 
 class CNativeDesc : public CWrapperClassDesc
 {

@@ -325,9 +325,9 @@ TEST(ProcCode, LineTableEntriesAreStoredAsVarintsOfLinePlusOne)
     // version, empty name (n = 1, zero), 0 words, 3 lines, then the varints.
     const std::vector<uint8_t> viTail = {0x03, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02};
     ASSERT_GE(xStream.m_viBytes.size(), viTail.size());
-    EXPECT_EQ(std::vector<uint8_t>(xStream.m_viBytes.end() - static_cast<ptrdiff_t>(viTail.size()),
-                                   xStream.m_viBytes.end()),
-              viTail);
+    EXPECT_EQ(
+        std::vector<uint8_t>(xStream.m_viBytes.end() - static_cast<ptrdiff_t>(viTail.size()), xStream.m_viBytes.end()),
+        viTail);
 }
 
 TEST(ProcCode, AHugeWordCountClaimsNoMoreThanTheDataHolds)

@@ -49,8 +49,8 @@ TEST(PrefixVarint, WritesTheSmallestFormAndReadsItBack)
     {
         uint32_t m_iValue;
         size_t m_iBytes;
-    } axCases[] = {{0, 1}, {127, 1}, {128, 2}, {16383, 2}, {16384, 3}, {(1u << 21) - 1, 3}, {1u << 21, 4},
-                   {kiMaxPrefixVarint, 4}};
+    } axCases[] = {
+        {0, 1}, {127, 1}, {128, 2}, {16383, 2}, {16384, 3}, {(1u << 21) - 1, 3}, {1u << 21, 4}, {kiMaxPrefixVarint, 4}};
     for (const auto& rkCase : axCases) {
         const std::vector<uint8_t> viBytes = WriteOne(rkCase.m_iValue);
         EXPECT_EQ(viBytes.size(), rkCase.m_iBytes) << rkCase.m_iValue;
@@ -62,7 +62,8 @@ TEST(PrefixVarint, WritesTheSmallestFormAndReadsItBack)
 TEST(PrefixVarint, RefusesValuesItCannotHoldAndFirstBytesAnnouncingTooMuch)
 {
     EXPECT_TRUE(WriteOne(1u << 28, false).empty());
-    for (const std::vector<uint8_t>& rkBytes : {std::vector<uint8_t>{0x0F, 0, 0, 0, 0}, std::vector<uint8_t>{0x03, 0}}) {
+    for (const std::vector<uint8_t>& rkBytes :
+         {std::vector<uint8_t>{0x0F, 0, 0, 0, 0}, std::vector<uint8_t>{0x03, 0}}) {
         tltest::ByteStream xStream(rkBytes);
         YArc xArc;
         xArc.OpenRead(&xStream);

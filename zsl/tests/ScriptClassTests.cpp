@@ -12,8 +12,7 @@
 namespace {
 
 struct CCounter
-{
-};
+{};
 
 // A native class whose constructor (method 0) counts its runs.
 class CCounterInst : public CWrapperInst<CCounter>

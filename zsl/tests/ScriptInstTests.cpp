@@ -18,16 +18,12 @@ namespace {
 
 using zsltest::CAsmClass;
 
-
 // Script classes made of assembled methods; constructors and destructors
 // are empty bodies unless a test gives them code.
 class ScriptInstTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
-    }
+    void SetUp() override { m_xProcess.GetMonitor().m_bExceptionsDisabled = true; }
 
     CAsmClass& AddClass(const char* p_pkName, const CAsmClass* p_pkBase = nullptr)
     {

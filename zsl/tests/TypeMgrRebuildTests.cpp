@@ -119,7 +119,7 @@ protected:
     {
         ASSERT_TRUE(m_xDir.Write(p_pkName, "class C {}"));
         std::filesystem::last_write_time(m_xDir / p_pkName, std::filesystem::file_time_type::clock::now() -
-                                                                  std::chrono::seconds(p_iSecondsAgo));
+                                                                std::chrono::seconds(p_iSecondsAgo));
     }
     DynArray<YStr> List(std::initializer_list<YStr> p_xNames)
     {

@@ -114,8 +114,24 @@ TEST(TypeRef, LongFormRoundTripKeepsPartsAndDeclaredNameButNotExtraOrFlag)
 // a signature part with p_iCount entries that follow in p_rviTail.
 std::vector<uint8_t> SignatureBytes(int32_t p_iCount)
 {
-    return {1, 0, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 1, static_cast<uint8_t>(p_iCount & 0xFF),
-            static_cast<uint8_t>((p_iCount >> 8) & 0xFF), static_cast<uint8_t>((p_iCount >> 16) & 0xFF),
+    return {1,
+            0,
+            0,
+            0,
+            0,
+            17,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            1,
+            static_cast<uint8_t>(p_iCount & 0xFF),
+            static_cast<uint8_t>((p_iCount >> 8) & 0xFF),
+            static_cast<uint8_t>((p_iCount >> 16) & 0xFF),
             static_cast<uint8_t>((static_cast<uint32_t>(p_iCount) >> 24) & 0xFF)};
 }
 
@@ -290,8 +306,9 @@ TEST(CompileError, FormatsTheCodeWithFileLineAndStage)
     EXPECT_EQ(xError.GetMessage(), YStr("no error"));
     xError.SetFileName(YStr("Game.zsl"));
     xError.Set(CCompileError::kiStageSystem, CCompileError::kiCodeStaticCallOfMethod, "Tick", "CGame", 4);
-    EXPECT_EQ(xError.GetMessage(),
-              YStr("(System) Game.zsl: 5: Attempt to do a static call of a non-static method (method Tick in class CGame)"));
+    EXPECT_EQ(
+        xError.GetMessage(),
+        YStr("(System) Game.zsl: 5: Attempt to do a static call of a non-static method (method Tick in class CGame)"));
     xError.Set(CCompileError::kiStageBackend, CCompileError::kiCodeInternal, "bad", nullptr, 9);
     EXPECT_EQ(xError.GetMessage(), YStr("(Backend) Game.zsl: 10: internal error: bad"));
     xError.Clear();

@@ -43,8 +43,7 @@ TEST(VMErrorText, EveryCodeHasItsTextAndOthersAreUnknown)
 
 TEST(CrashTime, IsStampedWithPaddedFields)
 {
-    EXPECT_STREQ(FormatCrashTime(CCrashTime{5, 3, 2026, 7, 8, 9, 45}).c_str(),
-                 "Crashtime: 05.03.2026 07:08:09,045\n");
+    EXPECT_STREQ(FormatCrashTime(CCrashTime{5, 3, 2026, 7, 8, 9, 45}).c_str(), "Crashtime: 05.03.2026 07:08:09,045\n");
 }
 
 // A process with one script class "CWalk" (source "walk.zsl"), method 3
@@ -110,13 +109,13 @@ TEST_F(VMTextTest, CodeLocationFindsTheLineOfThePreviousInstruction)
         int32_t m_iIP;
         int32_t m_iLine;
     } kaxCases[] = {
-        {{4, -1, -1, 9}, 0, 5},   // IP 0 reads entry 0
+        {{4, -1, -1, 9}, 0, 5},  // IP 0 reads entry 0
         {{4, -1, -1, 9}, 1, 5},
-        {{4, -1, -1, 9}, 3, 5},   // unmarked entries step back
+        {{4, -1, -1, 9}, 3, 5},  // unmarked entries step back
         {{4, -1, -1, 9}, 4, 10},
-        {{4, -1, -1, 9}, 99, 10}, // beyond the table: the last entry
-        {{-1, -1}, 2, 0},         // nothing recorded before
-        {{}, 3, -1},              // no line table
+        {{4, -1, -1, 9}, 99, 10},  // beyond the table: the last entry
+        {{-1, -1}, 2, 0},          // nothing recorded before
+        {{}, 3, -1},               // no line table
     };
     for (const auto& rkCase : kaxCases) {
         const CProcCode* pkProc = AddProc(rkCase.m_viLines);
@@ -150,12 +149,11 @@ TEST_F(VMTextTest, StackTraceFoldsRepeatedFramesAndKeepsCounting)
     PushStep(pxProc, 4);
     const int32_t iDepth = m_rxContext.GetCallDepth();
 
-    EXPECT_STREQ(m_rxContext.GetStackTraceText().c_str(),
-                 "      CWalk::Step@int\n"
-                 "<---0 CWalk::Step@int, in File: 'walk.zsl', Line: 9\n"
-                 "      [...]\n"
-                 "<---3 CWalk::Step@int, in File: 'walk.zsl', Line: 2\n"
-                 "<-- ??? (outside ZSL)\n");
+    EXPECT_STREQ(m_rxContext.GetStackTraceText().c_str(), "      CWalk::Step@int\n"
+                                                          "<---0 CWalk::Step@int, in File: 'walk.zsl', Line: 9\n"
+                                                          "      [...]\n"
+                                                          "<---3 CWalk::Step@int, in File: 'walk.zsl', Line: 2\n"
+                                                          "<-- ??? (outside ZSL)\n");
     EXPECT_EQ(m_rxContext.GetCallDepth(), iDepth) << "the walk runs on a copy";
     EXPECT_EQ(m_rxContext.m_iIP, 4);
 }
@@ -180,10 +178,9 @@ TEST_F(VMTextTest, TopLevelFrameOpenedWithVIMinusOneShowsAsTerminator)
     m_rxContext.m_iVI = -1;
     PushStep(pxProc, 5);
     PushStep(pxProc, 6);
-    EXPECT_STREQ(m_rxContext.GetStackTraceText().c_str(),
-                 "      CWalk::Step@int\n"
-                 "<---0 CWalk::Step@int, in File: 'walk.zsl', Line: 5\n"
-                 "<---1 Terminator\n");
+    EXPECT_STREQ(m_rxContext.GetStackTraceText().c_str(), "      CWalk::Step@int\n"
+                                                          "<---0 CWalk::Step@int, in File: 'walk.zsl', Line: 5\n"
+                                                          "<---1 Terminator\n");
 }
 
 TEST_F(VMTextTest, CrashReportHasLocationTraceAndRegisters)
@@ -293,8 +290,7 @@ TEST_F(VMReportTest, FatalReportAppendsToTheCrashLogAndEndsTheProgram)
     EXPECT_NE(sLog.find("\nCrashtime: 14.12.2026 01:02:03,004\n"
                         "ZSL Virtual Machine Runtime Exception: array bounds exceeded\n"),
               std::string::npos);
-    EXPECT_NE(sError.find("ZSL Virtual Machine Runtime Exception: division by zero\n** Location: "),
-              std::string::npos);
+    EXPECT_NE(sError.find("ZSL Virtual Machine Runtime Exception: division by zero\n** Location: "), std::string::npos);
 }
 
 TEST_F(VMReportTest, DisabledExceptionsOnlyRecordTheCode)

@@ -232,9 +232,8 @@ protected:
         ASSERT_TRUE(m_pxMain->AddMethod(3, "LDPARAM 1; LDPARAM 0; ISUB; STPARAM 2; RET", false));
         ASSERT_TRUE(m_pxMain->AddMethod(4, "LDPARAM 0; LDPARAM 0; IADD; STPARAM 1; RET", true));
         ASSERT_TRUE(m_pxMain->AddMethod(5, "loop: JMP loop", false));
-        ASSERT_TRUE(m_pxMain->AddMethod(6, "PUSH 7; CALLSTATIC " + std::to_string(m_pxMain->GetTypeId()) +
-                                               ", 6; POP; RET",
-                                           true));
+        ASSERT_TRUE(m_pxMain->AddMethod(
+            6, "PUSH 7; CALLSTATIC " + std::to_string(m_pxMain->GetTypeId()) + ", 6; POP; RET", true));
         CClassDesc* pxMain = m_pxMain->GetDesc();
         NameSlot(pxMain, 3, "Sub", 2, true);
         NameSlot(pxMain, 4, "Twice", 1, true);
@@ -506,8 +505,7 @@ TEST_F(ZslSystemTest, CompileWithTimeStampsBuildsOnlyWhatChanged)
     EXPECT_FALSE(m_xSystem.IsProgramChanged());
 
     // A recorded file changed on disk is built although not asked for.
-    std::filesystem::last_write_time(sOther,
-                                     std::filesystem::last_write_time(sOther) + std::chrono::hours(1));
+    std::filesystem::last_write_time(sOther, std::filesystem::last_write_time(sOther) + std::chrono::hours(1));
     ASSERT_TRUE(m_xSystem.CompileFile(sMain.c_str(), true));
     EXPECT_EQ(m_xCompiler.m_sSteps, "create;prepare;build;");
     ASSERT_EQ(m_xCompiler.m_vsBuilt.size(), 1u);

@@ -93,8 +93,7 @@ private:
     // With po_psConfined, also gives the path in its confined form.
     bool UnderDataRoot(const YStr& p_krPath, YStr* po_psConfined = nullptr) const;
     bool Replaced(const CAddOnRule& p_krRule, const YStr& p_krPath, YStr& po_rsResult) const;
-    bool MatchedForm(const CAddOnRule& p_krRule, const YStr& p_krFirst, const YStr& p_krCurrent,
-                     YStr& po_rsForm) const;
+    bool MatchedForm(const CAddOnRule& p_krRule, const YStr& p_krFirst, const YStr& p_krCurrent, YStr& po_rsForm) const;
     void ApplyFileRule(const CAddOnInfo& p_krAddOn, const CAddOnRule& p_krRule, const YStr& p_krFirst,
                        YStr& p_rsCurrent) const;
     void ApplyScanRule(const CAddOnInfo& p_krAddOn, const CAddOnRule& p_krRule, const YStr& p_krFirst,

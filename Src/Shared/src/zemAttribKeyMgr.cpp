@@ -20,7 +20,7 @@ struct CTypeName
 };
 
 const CTypeName kaxTypeNames[] = {
-    {kiAttribFloat, "float"}, {kiAttribBool, "bool"}, {kiAttribInt, "int"},
+    {kiAttribFloat, "float"},   {kiAttribBool, "bool"},         {kiAttribInt, "int"},
     {kiAttribString, "string"}, {kiAttribGameTime, "gametime"},
 };
 
@@ -80,7 +80,8 @@ int32_t CDefParser::TypeOf(const CPropDB::CNode& p_krKey)
             return krEntry.m_iType;
         }
     }
-    LogPrint(kpkAttribsChannel, kiLogWarn, "no type given for attrib '%s', set default to string", p_krKey.Name().c_str());
+    LogPrint(kpkAttribsChannel, kiLogWarn, "no type given for attrib '%s', set default to string",
+             p_krKey.Name().c_str());
     return kiAttribString;
 }
 
@@ -108,7 +109,8 @@ void CDefParser::AddKey(int32_t p_iType, const CPropDB::CNode& p_krKey)
     xKey.m_sName = p_krKey.Name();
     xKey.m_iType = TypeOf(p_krKey);
     if (!p_krKey.GetValue("default", xKey.m_sDefault)) {
-        const bool bNumber = xKey.m_iType == kiAttribFloat || xKey.m_iType == kiAttribInt || xKey.m_iType == kiAttribBool;
+        const bool bNumber =
+            xKey.m_iType == kiAttribFloat || xKey.m_iType == kiAttribInt || xKey.m_iType == kiAttribBool;
         xKey.m_sDefault = bNumber ? "0" : "";
     }
     xKey.m_dwGroups = GroupsOf(p_krKey);
@@ -233,8 +235,8 @@ void CTypedFixKeyMgr::LoadFromDB(const CPropDB& p_krDB, const char* p_pkPath)
     const CPropDB::CNode& krRoot = *p_krDB.GetRoot();
     YStr sCategories;
     if (!krRoot.GetValue("categories", sCategories)) {
-        LogPrint(kpkAttribsChannel, kiLogWarn, "no categories definition found in '%s', only default categories available",
-                 p_pkPath);
+        LogPrint(kpkAttribsChannel, kiLogWarn,
+                 "no categories definition found in '%s', only default categories available", p_pkPath);
     } else {
         DynArray<YStr> vsNames;
         sCategories.Split(vsNames, " ", true);

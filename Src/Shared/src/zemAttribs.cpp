@@ -196,7 +196,8 @@ bool CAttribs::SetValue(const YStr& p_krKey, const YStr& p_krText, int32_t p_iTy
         LogPrint(kpkAttribsChannel, kiLogWarn, "Set value '%s', key '%s' isn't of type %s", p_krText.c_str(),
                  p_krKey.c_str(), AttribTypeName(p_iType));
     }
-    const bool bNumber = pkKey->m_iType == kiAttribFloat || pkKey->m_iType == kiAttribBool || pkKey->m_iType == kiAttribInt;
+    const bool bNumber =
+        pkKey->m_iType == kiAttribFloat || pkKey->m_iType == kiAttribBool || pkKey->m_iType == kiAttribInt;
     // Compared in the stored form, so setting "" twice is no change.
     const YStr sText = bNumber && p_krText.IsEmpty() ? YStr("0") : p_krText;
     GrowTo(iIndex);

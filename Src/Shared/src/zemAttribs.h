@@ -70,13 +70,19 @@ public:
 
     // True when the value changed. Number keys store an empty text as "0".
     bool SetValue(const YStr& p_krKey, const YStr& p_krText, int32_t p_iType, bool p_bWarn);
-    bool SetValue(const YStr& p_krKey, const YStr& p_krText) { return SetValue(p_krKey, p_krText, kiAttribString, true); }
+    bool SetValue(const YStr& p_krKey, const YStr& p_krText)
+    {
+        return SetValue(p_krKey, p_krText, kiAttribString, true);
+    }
     bool SetValue(const YStr& p_krKey, const char* p_pkText) { return SetValue(p_krKey, YStr(p_pkText)); }
     bool SetValue(const YStr& p_krKey, bool p_bValue);
     bool SetValue(const YStr& p_krKey, int32_t p_iValue);
     bool SetValue(const YStr& p_krKey, float p_fValue);
     bool SetValue(const YStr& p_krKey, const Vesk::CGameTime& p_krTime);
-    bool SetValueAny(const YStr& p_krKey, const YStr& p_krText) { return SetValue(p_krKey, p_krText, kiAttribAnyType, true); }
+    bool SetValueAny(const YStr& p_krKey, const YStr& p_krText)
+    {
+        return SetValue(p_krKey, p_krText, kiAttribAnyType, true);
+    }
 
     void AssignValues(const CAttribs& p_krOther);
     // Empties the text without invalidating it.

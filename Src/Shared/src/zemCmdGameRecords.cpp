@@ -267,8 +267,8 @@ bool ReadSGameCmd13(const CMsgBlock& p_krBlock, CLevelInfo& po_rxLevelInfo, bool
     if (!ReadSGameCmd13Head(p_krBlock, iSlotID, iSelector)) {
         return false;
     }
-    CPlayerSlot* pxSlot = iSlotID >= 0 && iSlotID < CLevelInfo::kiNumSlots ? po_rxLevelInfo.GetPlayerSlot(iSlotID)
-                                                                           : nullptr;
+    CPlayerSlot* pxSlot =
+        iSlotID >= 0 && iSlotID < CLevelInfo::kiNumSlots ? po_rxLevelInfo.GetPlayerSlot(iSlotID) : nullptr;
     if (pxSlot == nullptr) {
         LogPrint(kpkCmdChannel, kiLogError, "SGameCmd 13: the level info has no player slot %d", iSlotID);
         return false;
@@ -436,12 +436,14 @@ bool ReadSGameCmd23(const CMsgBlock& p_krBlock, Vesk::CTechTreeDef& po_rxDef)
 
 bool BuildSGameCmd24(CEvtPointer& po_rxOut, CGameAttribs& p_rxAttribs)
 {
-    return BuildChanges(po_rxOut, kiSGameGameAttribChanges, [](YArc&) {}, ChangesOf(p_rxAttribs));
+    return BuildChanges(
+        po_rxOut, kiSGameGameAttribChanges, [](YArc&) {}, ChangesOf(p_rxAttribs));
 }
 
 bool ReadSGameCmd24(const CMsgBlock& p_krBlock, CGameAttribs& po_rxAttribs, bool p_bSettle)
 {
-    return ReadAttribChanges(p_krBlock, [](YArc&) {}, po_rxAttribs, p_bSettle);
+    return ReadAttribChanges(
+        p_krBlock, [](YArc&) {}, po_rxAttribs, p_bSettle);
 }
 
 bool BuildSGameCmd27(CEvtPointer& po_rxOut, const CWallPieceTable& p_krTable)
@@ -603,8 +605,8 @@ bool ReadSGameCmd51(const CMsgBlock& p_krBlock, CNewsTickerRecord& po_rxRecord)
 
 bool BuildSGameCmd53(CEvtPointer& po_rxOut, const CGuid& p_krQuest, const CmdChangeFields& p_fnQuest)
 {
-    return BuildChanges(po_rxOut, kiSGameQuestChanges,
-                        [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, CmdField(p_krQuest)); }, p_fnQuest);
+    return BuildChanges(
+        po_rxOut, kiSGameQuestChanges, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, CmdField(p_krQuest)); }, p_fnQuest);
 }
 
 bool ReadSGameCmd53Head(const CMsgBlock& p_krBlock, CGuid& po_rxQuest)

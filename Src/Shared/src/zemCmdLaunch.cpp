@@ -217,15 +217,14 @@ YStr FormatDottedIPv4(const uint8_t (&p_kviAddress)[4])
     return YStr::Create("%d.%d.%d.%d", p_kviAddress[0], p_kviAddress[1], p_kviAddress[2], p_kviAddress[3]);
 }
 
-bool MakeNetworkServerRequest(YStr& po_rsLine, const YStr& p_krHost, int32_t p_iPort, bool p_bInternet,
-                              bool p_bGameSpy)
+bool MakeNetworkServerRequest(YStr& po_rsLine, const YStr& p_krHost, int32_t p_iPort, bool p_bInternet, bool p_bGameSpy)
 {
     po_rsLine.Empty();
     if (!CheckRequest(p_krHost, p_iPort)) {
         return false;
     }
-    po_rsLine = YStr::Create("%s:%d%s %s", p_krHost.c_str(), p_iPort, InternetOption(p_bInternet),
-                             GameSpyOption(p_bGameSpy));
+    po_rsLine =
+        YStr::Create("%s:%d%s %s", p_krHost.c_str(), p_iPort, InternetOption(p_bInternet), GameSpyOption(p_bGameSpy));
     return true;
 }
 

@@ -263,8 +263,8 @@ bool BuildSGObjCmd18(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const CObjBas
     return BuildGuidThen(po_rxOut, kiSGObjCommandForm, p_krGuid, [&](YArc& p_rxArc) { rxData.DoYArcCmd(p_rxArc); });
 }
 
-bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr& p_krCommand,
-                     const CGuid& p_krObject, const Vec3& p_krvPos, const YStr& p_krParams)
+bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr& p_krCommand, const CGuid& p_krObject,
+                     const Vec3& p_krvPos, const YStr& p_krParams)
 {
     return BuildSGObjCmd19_2(po_rxOut, SingleSubject(p_krSubject, p_krCommand, p_krvPos, p_krObject, p_krParams));
 }
@@ -337,9 +337,8 @@ bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CPlacedObjRecord>& p_k
 {
     // A writing archive only reads the records.
     auto& rvRecords = const_cast<DynArray<CPlacedObjRecord>&>(p_kvRecords);
-    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacements, [&](YArc& p_rxArc) {
-        DoCmdArray(p_rxArc, rvRecords, &DoPlacedRecord);
-    });
+    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacements,
+                    [&](YArc& p_rxArc) { DoCmdArray(p_rxArc, rvRecords, &DoPlacedRecord); });
 }
 
 // ---- readers ----
@@ -355,8 +354,7 @@ bool ReadSGObjCmd1(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riO
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCreateHead(p_rxArc, po_rsClass, po_riOwner); });
 }
 
-bool ReadSGObjCmd2(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, Vec3& po_rvPos,
-                   Quat& po_rxRot)
+bool ReadSGObjCmd2(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, Vec3& po_rvPos, Quat& po_rxRot)
 {
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, po_rsClass, po_riOwner);
@@ -373,8 +371,7 @@ bool ReadSGObjCmd3(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riO
     });
 }
 
-bool ReadSGObjCmd4(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid,
-                   Vec3& po_rvPos)
+bool ReadSGObjCmd4(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid, Vec3& po_rvPos)
 {
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         DoCreateHead(p_rxArc, po_rsClass, po_riOwner);
@@ -448,8 +445,8 @@ bool ReadSGObjCmd15(const CMsgBlock& p_krBlock, YStr& po_rsClass, Vec3& po_rvPos
     });
 }
 
-bool ReadSGObjCmd16(const CMsgBlock& p_krBlock, CWallDesc& po_rxWall, DynArray<CGuid>& po_rvWorkers,
-                    bool& po_rbQueued, int32_t& po_riValue)
+bool ReadSGObjCmd16(const CMsgBlock& p_krBlock, CWallDesc& po_rxWall, DynArray<CGuid>& po_rvWorkers, bool& po_rbQueued,
+                    int32_t& po_riValue)
 {
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
         po_rxWall.DoYArc(p_rxArc);
@@ -467,10 +464,12 @@ bool ReadSGObjCmd17(const CMsgBlock& p_krBlock, CObjCommand& po_rxCommand)
 bool ReadSGObjCmd18(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, CObjBase& po_rxData)
 {
     bool bData = false;
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
-        DoCmdGuid(p_rxArc, po_rxGuid);
-        bData = po_rxData.DoYArcCmd(p_rxArc);
-    }) && bData;
+    return ReadCmd(p_krBlock,
+                   [&](YArc& p_rxArc) {
+                       DoCmdGuid(p_rxArc, po_rxGuid);
+                       bData = po_rxData.DoYArcCmd(p_rxArc);
+                   }) &&
+           bData;
 }
 
 bool ReadSGObjCmd19(const CMsgBlock& p_krBlock, CObjCommand& po_rxCommand)
@@ -500,8 +499,8 @@ bool ReadSGObjCmd20(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Vec3& po_rvPos
     });
 }
 
-bool ReadSGObjCmd22(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid,
-                    Vec3& po_rvPos, CAttribs& po_rxAttribs)
+bool ReadSGObjCmd22(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid, Vec3& po_rvPos,
+                    CAttribs& po_rxAttribs)
 {
     // Read aside, so that a damaged set leaves the target's values alone.
     CAttribs xRead(po_rxAttribs);
@@ -552,9 +551,7 @@ bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CPlacedObjRecord& po_rxRecord)
 
 bool ReadSIObjCmd4(const CMsgBlock& p_krBlock, DynArray<CPlacedObjRecord>& po_rvRecords)
 {
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
-        DoCmdArray(p_rxArc, po_rvRecords, &DoPlacedRecord);
-    });
+    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdArray(p_rxArc, po_rvRecords, &DoPlacedRecord); });
 }
 
 }  // namespace ZEM

@@ -55,7 +55,6 @@ class CObjBase;
 class CObjClassMgrBase;
 struct CWallDesc;
 
-
 // The placement record of a placed graphic object: its words 0 to 6 and 8;
 // word 4 is the graphic-set entry id (block << 16 | index).
 struct CPlacedObjRecord
@@ -113,8 +112,8 @@ bool BuildSGObjCmd17(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr
                      const CGuid& p_krObject, const YStr& p_krParams);
 bool BuildSGObjCmd17_2(CEvtPointer& po_rxOut, const CObjCommand& p_krCommand);
 bool BuildSGObjCmd18(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const CObjBase& p_krData);
-bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr& p_krCommand,
-                     const CGuid& p_krObject, const Vec3& p_krvPos, const YStr& p_krParams);
+bool BuildSGObjCmd19(CEvtPointer& po_rxOut, const CGuid& p_krSubject, const YStr& p_krCommand, const CGuid& p_krObject,
+                     const Vec3& p_krvPos, const YStr& p_krParams);
 bool BuildSGObjCmd19_2(CEvtPointer& po_rxOut, const CObjCommand& p_krCommand);
 bool BuildSGObjCmd19_3(CEvtPointer& po_rxOut, const CObjLECommand2& p_krCommand);
 bool BuildSGObjCmd20(CEvtPointer& po_rxOut, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
@@ -127,11 +126,9 @@ bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CPlacedObjRecord>& p_k
 
 bool ReadSGObjCmd0(const CMsgBlock& p_krBlock, CObjBase& po_rxObj);
 bool ReadSGObjCmd1(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner);
-bool ReadSGObjCmd2(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, Vec3& po_rvPos,
-                   Quat& po_rxRot);
+bool ReadSGObjCmd2(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, Vec3& po_rvPos, Quat& po_rxRot);
 bool ReadSGObjCmd3(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid);
-bool ReadSGObjCmd4(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid,
-                   Vec3& po_rvPos);
+bool ReadSGObjCmd4(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid, Vec3& po_rvPos);
 bool ReadSGObjCmd5(const CMsgBlock& p_krBlock, CObjClassMgrBase& po_rxClasses);
 bool ReadSGObjCmd6(const CMsgBlock& p_krBlock, CGuid& po_rxGuid);
 bool ReadSGObjCmd7(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Vec3& po_rvPos);
@@ -142,15 +139,15 @@ bool ReadSGObjCmd12(const CMsgBlock& p_krBlock, YStr& po_rsText);
 bool ReadSGObjCmd14(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Vec3& po_rvPos, int32_t& po_riSoundEvent);
 bool ReadSGObjCmd15(const CMsgBlock& p_krBlock, YStr& po_rsClass, Vec3& po_rvPos, Vec3& po_rvRot,
                     DynArray<CGuid>& po_rvWorkers, bool& po_rbQueued);
-bool ReadSGObjCmd16(const CMsgBlock& p_krBlock, CWallDesc& po_rxWall, DynArray<CGuid>& po_rvWorkers,
-                    bool& po_rbQueued, int32_t& po_riValue);
+bool ReadSGObjCmd16(const CMsgBlock& p_krBlock, CWallDesc& po_rxWall, DynArray<CGuid>& po_rvWorkers, bool& po_rbQueued,
+                    int32_t& po_riValue);
 bool ReadSGObjCmd17(const CMsgBlock& p_krBlock, CObjCommand& po_rxCommand);
 bool ReadSGObjCmd18(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, CObjBase& po_rxData);
 bool ReadSGObjCmd19(const CMsgBlock& p_krBlock, CObjCommand& po_rxCommand);
 bool ReadSGObjCmd19_3(const CMsgBlock& p_krBlock, CObjLECommand2& po_rxCommand);
 bool ReadSGObjCmd20(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, Vec3& po_rvPos, Quat& po_rxRot);
-bool ReadSGObjCmd22(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid,
-                    Vec3& po_rvPos, CAttribs& po_rxAttribs);
+bool ReadSGObjCmd22(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner, CGuid& po_rxGuid, Vec3& po_rvPos,
+                    CAttribs& po_rxAttribs);
 bool ReadSGObjCmd23(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, int32_t& po_riSlotId);
 bool ReadSIObjCmd2(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHeight);
 bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CPlacedObjRecord& po_rxRecord);

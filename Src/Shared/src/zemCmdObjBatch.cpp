@@ -96,8 +96,7 @@ bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t
         Flush(p_rxSender);
     }
     uint8_t* pEntry = m_viBuffer + m_iUsed;
-    CMsgPayloadCursor xCursor =
-        CMsgPayloadCursor::ForWriting(pEntry + kiEntryHeadBytes, static_cast<uint32_t>(iBody));
+    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForWriting(pEntry + kiEntryHeadBytes, static_cast<uint32_t>(iBody));
     YArc xArc;
     xArc.OpenWrite(&xCursor);
     p_xRecord(xArc);

@@ -17,7 +17,6 @@
 
 namespace ZEM {
 
-
 // False, with a log line, for a batch whose header, entry or record runs
 // past the block or is damaged; entries before it stay applied.
 bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler);

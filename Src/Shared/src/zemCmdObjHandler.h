@@ -11,9 +11,9 @@
 namespace ZEM {
 
 // The manager's reactions to a change mask read from an entry.
-constexpr uint32_t kdwUpdateReSetupMask = UF_Flags;            // post-read set-up, as after a create
-constexpr uint32_t kdwUpdateSpatialMask = UF_PosRot;           // moves in the spatial index
-constexpr uint32_t kdwUpdateCameraBlockerMask = UF_Attribs;    // "IsCameraBlocker" again
+constexpr uint32_t kdwUpdateReSetupMask = UF_Flags;                        // post-read set-up, as after a create
+constexpr uint32_t kdwUpdateSpatialMask = UF_PosRot;                       // moves in the spatial index
+constexpr uint32_t kdwUpdateCameraBlockerMask = UF_Attribs;                // "IsCameraBlocker" again
 constexpr uint32_t kdwUpdateWallMapMask = UF_ClassID | UF_Gfx | UF_Owner;  // the client wall map
 
 static_assert(kdwUpdateWallMapMask == 0x800048, "the wall map follows these bits");

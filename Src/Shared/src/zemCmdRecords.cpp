@@ -104,8 +104,7 @@ void CStatBlock::DoYArc(YArc& p_rxArc)
 uint64_t MeasureCmdGuidArray(const DynArray<CGuid>& p_kvGuids)
 {
     // A writing archive only reads the array.
-    return MeasureCmdPayload(
-        [&](YArc& p_rxArc) { DoCmdGuidArray(p_rxArc, const_cast<DynArray<CGuid>&>(p_kvGuids)); });
+    return MeasureCmdPayload([&](YArc& p_rxArc) { DoCmdGuidArray(p_rxArc, const_cast<DynArray<CGuid>&>(p_kvGuids)); });
 }
 
 }  // namespace ZEM

@@ -11,7 +11,6 @@ namespace ZEM {
 
 namespace {
 
-
 // Minimums: the fixed fields, 2 for a short text, 5 for a long one, 4 for a
 // count or length, 5 for an archive text; 0 where a command carries nothing
 // or only a record of its own form.
@@ -118,10 +117,8 @@ constexpr CCmdRow kxSGObjRows[] = {
 };
 
 constexpr CCmdRow kxSIObjRows[] = {
-    {kiSIObjGameToPlaced, "game to placed", 0, nullptr},
-    {kiSIObjPlacedToGame, "placed to game", 0, nullptr},
-    {kiSIObjGridSize, "placement grid size", 8, nullptr},
-    {kiSIObjPlacement, "placement", 0, nullptr},
+    {kiSIObjGameToPlaced, "game to placed", 0, nullptr},  {kiSIObjPlacedToGame, "placed to game", 0, nullptr},
+    {kiSIObjGridSize, "placement grid size", 8, nullptr}, {kiSIObjPlacement, "placement", 0, nullptr},
     {kiSIObjPlacements, "placements", 4, nullptr},
 };
 
@@ -199,10 +196,8 @@ constexpr CCmdRow kxLLaunchRows[] = {
 };
 
 constexpr CCmdRow kxLSettingRows[] = {
-    {kiLSettingClientStarted, "client started", 0, nullptr},
-    {kiLSettingSettingsOut, "settings out", 5, nullptr},
-    {kiLSettingSettingsIn, "settings in", 5, nullptr},
-    {kiLSettingProfilesOut, "profiles out", 4, nullptr},
+    {kiLSettingClientStarted, "client started", 0, nullptr}, {kiLSettingSettingsOut, "settings out", 5, nullptr},
+    {kiLSettingSettingsIn, "settings in", 5, nullptr},       {kiLSettingProfilesOut, "profiles out", 4, nullptr},
     {kiLSettingProfilesIn, "profiles in", 4, nullptr},
 };
 
@@ -240,21 +235,14 @@ constexpr std::array<std::span<const CCmdRow>, kiCmdChannelCount> kxTables = {{
     kxLConnectRows,
 }};
 
-static_assert(RowsInNumberOrder(kxSConnectRows) &&
-              RowsInNumberOrder(kxSGameRows) &&
-              RowsInNumberOrder(kxSGObjRows) &&
-              RowsInNumberOrder(kxSIObjRows) &&
-              RowsInNumberOrder(kxSScapRows) &&
-              RowsInNumberOrder(kxSFrstRows) &&
-              RowsInNumberOrder(kxSRegionsRows) &&
-              RowsInNumberOrder(kxSFowRows) &&
-              RowsInNumberOrder(kxSSeqEdRows) &&
-              RowsInNumberOrder(kxSUnTTRows) &&
-              RowsInNumberOrder(kxSSoundRows) &&
-              RowsInNumberOrder(kxSAtmoRows) &&
-              RowsInNumberOrder(kxLLaunchRows) &&
-              RowsInNumberOrder(kxLSettingRows) &&
-              RowsInNumberOrder(kxLConnectRows), "rows are kept in number order, one per number");
+static_assert(RowsInNumberOrder(kxSConnectRows) && RowsInNumberOrder(kxSGameRows) && RowsInNumberOrder(kxSGObjRows) &&
+                  RowsInNumberOrder(kxSIObjRows) && RowsInNumberOrder(kxSScapRows) && RowsInNumberOrder(kxSFrstRows) &&
+                  RowsInNumberOrder(kxSRegionsRows) && RowsInNumberOrder(kxSFowRows) &&
+                  RowsInNumberOrder(kxSSeqEdRows) && RowsInNumberOrder(kxSUnTTRows) &&
+                  RowsInNumberOrder(kxSSoundRows) && RowsInNumberOrder(kxSAtmoRows) &&
+                  RowsInNumberOrder(kxLLaunchRows) && RowsInNumberOrder(kxLSettingRows) &&
+                  RowsInNumberOrder(kxLConnectRows),
+              "rows are kept in number order, one per number");
 
 }  // namespace
 

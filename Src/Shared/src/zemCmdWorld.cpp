@@ -13,7 +13,6 @@ namespace ZEM {
 
 namespace {
 
-
 YArc& DoFloats(YArc& p_rxArc, float& p_rfX, float& p_rfY, float& p_rfZ, float& p_rfW)
 {
     return DoYArc(DoYArc(DoYArc(DoYArc(p_rxArc, p_rfX), p_rfY), p_rfZ), p_rfW);

@@ -15,8 +15,8 @@ const char* const kpkMapWidth = "MapWidth";
 const char* const kpkMapHeight = "MapHeight";
 const char* const kpkSetting = "Setting";
 
-const char* const kapkMapTypeNames[] = {"Northland", "Savanna", "Jungle",  "Icewaste", "Ashvalley",
-                                        "TestSet",   "Cave1",   "Cave2",   "Cave3"};
+const char* const kapkMapTypeNames[] = {"Northland", "Savanna", "Jungle", "Icewaste", "Ashvalley",
+                                        "TestSet",   "Cave1",   "Cave2",  "Cave3"};
 
 }  // namespace
 

@@ -209,9 +209,8 @@ bool CObjBase::DoYArcCmd(YArc& p_rxArc)
 
 bool CObjBase::DoYArcVersioned(YArc& p_rxArc, int32_t p_iVersion)
 {
-    if (!Transfer(p_rxArc, "DoYArcVersioned", [p_iVersion](YArc& p_rxA, CObjBaseState& p_rxS) {
-            DoVersionedForm(p_rxA, p_rxS, p_iVersion);
-        })) {
+    if (!Transfer(p_rxArc, "DoYArcVersioned",
+                  [p_iVersion](YArc& p_rxA, CObjBaseState& p_rxS) { DoVersionedForm(p_rxA, p_rxS, p_iVersion); })) {
         return false;
     }
     if (!p_rxArc.Reading()) {

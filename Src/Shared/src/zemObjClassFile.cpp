@@ -206,8 +206,8 @@ bool CObjClassMgrBase::Init(const char* p_pkRootPath)
     DeleteTree();
     m_pxRoot = std::make_unique<CClassNode>(CClassNode::kiGroup, "Root");
     CFileReader xReader(*this);
-    const bool bRead = xReader.ReadFile(sFolder, "classes.txt", *m_pxRoot, 0) &&
-                       m_xKeyMgr.Load((sFolder + "attribs_def.txt").c_str());
+    const bool bRead =
+        xReader.ReadFile(sFolder, "classes.txt", *m_pxRoot, 0) && m_xKeyMgr.Load((sFolder + "attribs_def.txt").c_str());
     if (!bRead) {
         LogPrint(kpkObjClassChannel, kiLogError, "ObjClassMgr::Init() failed");
     }

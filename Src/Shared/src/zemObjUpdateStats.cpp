@@ -35,9 +35,9 @@ constexpr TKeyName kaxPlayerKeyNames[] = {
 };
 
 // The single flags an object update is counted by, in counting order.
-constexpr uint32_t kadwCountedFlags[] = {UF_PosRot, UF_Name,    UF_Type,    UF_Owner,   UF_Flags,
-                                         UF_Inventory, UF_Gfx,  UF_Anim,    UF_New,     UF_Attribs,
-                                         UF_LinkInfo, UF_FOW,   UF_VisPath, UF_SrvPos};
+constexpr uint32_t kadwCountedFlags[] = {UF_PosRot,    UF_Name, UF_Type,    UF_Owner, UF_Flags,
+                                         UF_Inventory, UF_Gfx,  UF_Anim,    UF_New,   UF_Attribs,
+                                         UF_LinkInfo,  UF_FOW,  UF_VisPath, UF_SrvPos};
 
 template <size_t N>
 const char* FindName(const TKeyName (&p_kaxNames)[N], uint32_t p_dwKey)
@@ -138,8 +138,8 @@ YStr CObjInfoStat::ToString() const
     YStr sText;
     for (int32_t i = 0; i < m_xSizes.NumRecords(); ++i) {
         const CInfoSizeTable::TSizeRecord& krRecord = m_xSizes.GetRecord(i);
-        sText += YStr::Create("%s: cnt: %d, size: %d\n", KeyName(krRecord.m_dwKey), krRecord.m_iCount,
-                              krRecord.m_iBytes);
+        sText +=
+            YStr::Create("%s: cnt: %d, size: %d\n", KeyName(krRecord.m_dwKey), krRecord.m_iCount, krRecord.m_iBytes);
     }
     sText += YStr("Flags:\n");
     for (const TFlagRecord& krRecord : m_axFlags) {

@@ -46,7 +46,8 @@ bool CPackedIntArc::Read(uint32_t& po_rdwDiff)
         return false;
     }
     const int32_t iFollow = FollowBytes(abyBytes[0]);
-    if (iFollow > 0 && (m_rxArc.DoData(abyBytes + 1, static_cast<uint32_t>(iFollow)) != iFollow || !m_rxArc.Reading())) {
+    if (iFollow > 0 &&
+        (m_rxArc.DoData(abyBytes + 1, static_cast<uint32_t>(iFollow)) != iFollow || !m_rxArc.Reading())) {
         return false;
     }
     uint32_t dwDiff = abyBytes[0] & kabyFirstMask[iFollow];

@@ -71,8 +71,8 @@ uint32_t CPlayerBase::ReadObjInfo(const uint8_t* p_pkData, int32_t p_iLength)
         int32_t iType = 0;
         int32_t iUsed = 0;
         if (!GetWord(p_pkData, p_iLength, iAt, iType) ||
-            !ReadObjInfoChunk(static_cast<uint32_t>(iType), p_pkData + iAt + kiWordBytes,
-                              p_iLength - iAt - kiWordBytes, iUsed)) {
+            !ReadObjInfoChunk(static_cast<uint32_t>(iType), p_pkData + iAt + kiWordBytes, p_iLength - iAt - kiWordBytes,
+                              iUsed)) {
             LogPrint(kpkPlayerBaseChannel, kiLogWarn, "ObjInfo message ends inside chunk %d of %d", i, iCount);
             break;
         }
@@ -82,8 +82,7 @@ uint32_t CPlayerBase::ReadObjInfo(const uint8_t* p_pkData, int32_t p_iLength)
     return dwMet;
 }
 
-bool CPlayerBase::ReadObjInfoChunk(uint32_t p_dwType, const uint8_t* p_pkData, int32_t p_iLength,
-                                   int32_t& po_riUsed)
+bool CPlayerBase::ReadObjInfoChunk(uint32_t p_dwType, const uint8_t* p_pkData, int32_t p_iLength, int32_t& po_riUsed)
 {
     po_riUsed = 0;
     int32_t iValue = 0;

@@ -118,8 +118,7 @@ bool CPlayerBase::LoadSubChunk(CUOFFileReader& p_rxReader, CUOFReadChunk& p_rxCh
         }
     }
     if (!bWhole || !xArc.IsOpen()) {
-        LogPrint(kpkPlayerBaseChannel, kiLogWarn, "Player data chunk '%s' is damaged",
-                 FourCCToYStr(xTag).c_str());
+        LogPrint(kpkPlayerBaseChannel, kiLogWarn, "Player data chunk '%s' is damaged", FourCCToYStr(xTag).c_str());
         return false;
     }
     return true;

@@ -5,8 +5,7 @@
 
 namespace ZEM {
 
-CPlayerSlot::CPlayerSlot(CLevelInfo* p_pxLevelInfo, int32_t p_iIndex)
-    : m_pxLevelInfo(p_pxLevelInfo), m_iIndex(p_iIndex)
+CPlayerSlot::CPlayerSlot(CLevelInfo* p_pxLevelInfo, int32_t p_iIndex) : m_pxLevelInfo(p_pxLevelInfo), m_iIndex(p_iIndex)
 {
 }
 

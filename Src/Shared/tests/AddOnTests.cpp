@@ -119,15 +119,15 @@ TEST(AddOnPatternTest, WildcardsMatchWholePathsAndAFinalStarNeedsACharacter)
     };
     const CCase kaxCases[] = {
         {"c:/game/*", "c:/game/a.txt", true},
-        {"c:/game/*", "c:/game/", false},      // the final "*" needs one character
+        {"c:/game/*", "c:/game/", false},         // the final "*" needs one character
         {"c:/game/*.txt", "c:/game/.txt", true},  // an inner "*" may match nothing
-        {"a*b*c", "axxbyybzc", true},           // backtracks to the last "*"
+        {"a*b*c", "axxbyybzc", true},             // backtracks to the last "*"
         {"a*bc", "abcbc", true},
         {"a*bc", "abcb", false},
         {"a?c", "abc", true},
         {"a?c", "ac", false},
-        {"abc", "abcd", false},                 // the whole path must match
-        {"ABC", "abc", false},                  // case counts: paths come lower case
+        {"abc", "abcd", false},  // the whole path must match
+        {"ABC", "abc", false},   // case counts: paths come lower case
         {"**", "x", true},
         {"a**", "a", false},
     };
@@ -140,11 +140,12 @@ TEST(AddOnPatternTest, WildcardsMatchWholePathsAndAFinalStarNeedsACharacter)
 TEST(AddOnNameTest, OnlyPlainNamesPass)
 {
     const std::string ksLongest(ZEM::kiMaxAddOnName, 'a');
-    for (const std::string& krName : {std::string("BaseData"), std::string("Locale_UK"), std::string("my-mod.v2"), ksLongest}) {
+    for (const std::string& krName :
+         {std::string("BaseData"), std::string("Locale_UK"), std::string("my-mod.v2"), ksLongest}) {
         EXPECT_TRUE(ZEM::IsValidAddOnName(krName.c_str())) << krName;
     }
-    const std::string kasBad[] = {"", "..", ".", "a..b", "../x", "a/b", "a\\b", "c:x", "-disable", ".hidden",
-                                  "name.", "a b", "a\tb", "a;b", "a\"b", ksLongest + "a"};
+    const std::string kasBad[] = {"",         "..",      ".",     "a..b", "../x", "a/b", "a\\b", "c:x",
+                                  "-disable", ".hidden", "name.", "a b",  "a\tb", "a;b", "a\"b", ksLongest + "a"};
     for (const std::string& krName : kasBad) {
         EXPECT_FALSE(ZEM::IsValidAddOnName(krName.c_str())) << krName;
     }
@@ -184,8 +185,9 @@ TEST_F(AddOnTest, InfoFileStatementsAreReadAndBadLinesLogged)
                 "joindirscan a b\n"
                 "frobnicate x\n"
                 "id ../evil\n" +
-                    std::string(1100, 'x') + "\n"
-                "version 3\n");
+                    std::string(1100, 'x') +
+                    "\n"
+                    "version 3\n");
     CAddOnMgr& rxMgr = Started();
 
     ASSERT_EQ(rxMgr.NumAddOns(), 1);
@@ -223,8 +225,8 @@ TEST_F(AddOnTest, CommandLineSwitchesFindNamesWithoutRegardToCase)
     Info("a", "id Alpha\n");
     Info("b", "id Beta\n");
     Info("l", "id leveled\n");
-    m_xEnv.m_vsArgs = {"-enable", "ALPHA", "-ENABLE", "beta", "-enable", "Nope", "-enable", "../x",
-                       "-leveled", "-disable", "alpha", "-enable"};
+    m_xEnv.m_vsArgs = {"-enable", "ALPHA", "-ENABLE",  "beta",     "-enable", "Nope",
+                       "-enable", "../x",  "-leveled", "-disable", "alpha",   "-enable"};
     CAddOnMgr& rxMgr = Started();
 
     EXPECT_EQ(rxMgr.GetSwitches(), " -enable Alpha -enable leveled -disable Alpha");

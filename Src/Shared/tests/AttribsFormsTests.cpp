@@ -188,9 +188,8 @@ TEST_F(AttribsFormsTest, DeltaCarriesTheDirtyValuesOfTheMaskByType)
     Attach(xOther);
     uint32_t dwReceived = 0;
     int32_t iCount = 0;
-    ASSERT_TRUE(modeltest::ReadBytes(viBytes, [&](YArc& p_rxArc) {
-        dwReceived = xOther.DoYArcDelta(0, p_rxArc, false, iCount);
-    }));
+    ASSERT_TRUE(modeltest::ReadBytes(
+        viBytes, [&](YArc& p_rxArc) { dwReceived = xOther.DoYArcDelta(0, p_rxArc, false, iCount); }));
     EXPECT_EQ(dwReceived, kdwDefined | kdwStats | kdwMisc);
     EXPECT_EQ(iCount, static_cast<int32_t>(viBytes.size()));
     EXPECT_EQ(xOther.GetValueAny("hp"), "7");
@@ -210,12 +209,14 @@ TEST_F(AttribsFormsTest, DeltaReaderRefusesTruncatedInputAndUnknownIndices)
         Attach(xOther);
         const Bytes viShort(viBytes.begin(), viBytes.begin() + static_cast<std::ptrdiff_t>(iLength));
         int32_t iCount = 0;
-        EXPECT_FALSE(modeltest::ReadBytes(viShort, [&](YArc& p_rxArc) { xOther.DoYArcDelta(0, p_rxArc, false, iCount); }))
-            << iLength;
+        EXPECT_FALSE(modeltest::ReadBytes(viShort, [&](YArc& p_rxArc) {
+            xOther.DoYArcDelta(0, p_rxArc, false, iCount);
+        })) << iLength;
     }
     int32_t iCount = 0;
     const Bytes viUnknown{9, 1, 2, 3, 4, 0xFF};
-    EXPECT_FALSE(modeltest::ReadBytes(viUnknown, [&](YArc& p_rxArc) { m_xSet.DoYArcDelta(0, p_rxArc, false, iCount); }));
+    EXPECT_FALSE(
+        modeltest::ReadBytes(viUnknown, [&](YArc& p_rxArc) { m_xSet.DoYArcDelta(0, p_rxArc, false, iCount); }));
     EXPECT_EQ(m_xSet.NumEntries(), 5);
 }
 

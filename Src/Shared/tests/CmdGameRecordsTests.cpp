@@ -93,8 +93,8 @@ CSequenceStartInfo MakeSequence()
 bool SameSequence(const CSequenceStartInfo& p_krA, const CSequenceStartInfo& p_krB)
 {
     return p_krA.m_iVersion == p_krB.m_iVersion && p_krA.m_sSequence == p_krB.m_sSequence &&
-           p_krA.m_iFlagA == p_krB.m_iFlagA && p_krA.m_sCamera == p_krB.m_sCamera &&
-           p_krA.m_iFlagB == p_krB.m_iFlagB && p_krA.m_iFlagC == p_krB.m_iFlagC &&
+           p_krA.m_iFlagA == p_krB.m_iFlagA && p_krA.m_sCamera == p_krB.m_sCamera && p_krA.m_iFlagB == p_krB.m_iFlagB &&
+           p_krA.m_iFlagC == p_krB.m_iFlagC &&
            std::memcmp(p_krA.m_viValue, p_krB.m_viValue, sizeof p_krA.m_viValue) == 0 &&
            p_krA.m_fStartTime == p_krB.m_fStartTime && p_krA.m_iFlagD == p_krB.m_iFlagD &&
            p_krA.m_sExtra == p_krB.m_sExtra;
@@ -155,8 +155,7 @@ std::vector<CRow> FixedRows()
              uint32_t iLength = 0;
              uint8_t viTarget[3] = {};
              return ReadSGameCmd4(b, nullptr, 0, iLength) && iLength == 3 &&
-                    ReadSGameCmd4(b, viTarget, sizeof viTarget, iLength) &&
-                    std::memcmp(viTarget, kviRecord, 3) == 0;
+                    ReadSGameCmd4(b, viTarget, sizeof viTarget, iLength) && std::memcmp(viTarget, kviRecord, 3) == 0;
          }},
         {"game set-up", Tag(), 12, Hex(Join({"07 00 00 00", kpkProbeHex}).c_str()),
          [](CEvtPointer& o) {
@@ -167,10 +166,11 @@ std::vector<CRow> FixedRows()
              int32_t iUnused = 0;
              int32_t iVersion = 0;
              CProbeRecord xSetup;
-             return ReadSGameCmd12(b, iUnused, [&](YArc& a) {
-                        iVersion = a.GetVersion();
-                        xSetup.DoYArc(a);
-                    }) &&
+             return ReadSGameCmd12(b, iUnused,
+                                   [&](YArc& a) {
+                                       iVersion = a.GetVersion();
+                                       xSetup.DoYArc(a);
+                                   }) &&
                     iUnused == 7 && iVersion == -1 && xSetup == kxProbe;
          }},
         {"player slot changes", Tag(), 13, Hex(("02 00 00 00 01 " + ksTeamChangeHex).c_str()), nullptr,
@@ -378,8 +378,7 @@ std::vector<CRow> FixedRows()
              int32_t iType = 0;
              return ReadSGameCmd77(b, sKey, iType) && sKey == "name" && iType == 1;
          }},
-        {"save guest states", Tag(), 79,
-         Hex(Join({GuidHex(0x50), "05 00 00 00 'node' 00 02 00 00 00 'v' 00"}).c_str()),
+        {"save guest states", Tag(), 79, Hex(Join({GuidHex(0x50), "05 00 00 00 'node' 00 02 00 00 00 'v' 00"}).c_str()),
          [](CEvtPointer& o) { return BuildSGameCmd79(o, GuidFrom(0x50), "node", "v"); },
          [](const CMsgBlock& b) {
              CGuid xGuid;
@@ -413,8 +412,7 @@ void FillLevel(CLevelInfo& p_rxLevel)
 bool IsFilled(const CLevelInfo& p_krLevel)
 {
     return p_krLevel.GetAttribs().GetValue("GameGUID") == "{1234}" && p_krLevel.GetPlayerSlot(1)->GetName() == "Ada" &&
-           p_krLevel.GetColorMap().Get(2) == 7 &&
-           p_krLevel.GetGenericData().GetValueS("Level/Name", "") == "Fjord";
+           p_krLevel.GetColorMap().Get(2) == 7 && p_krLevel.GetGenericData().GetValueS("Level/Name", "") == "Fjord";
 }
 
 CWallPieceTable MakeWallTable()

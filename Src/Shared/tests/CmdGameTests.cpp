@@ -47,9 +47,13 @@ bool SameTime(const CTimeStateMsg& p_krA, const CTimeStateMsg& p_krB)
 }
 
 CRow TextRow(const char* p_pkName, int16_t p_iCmd, const char* p_pkText, std::string p_sHex,
-                   bool (*p_pfBuild)(CEvtPointer&, const YStr&), bool (*p_pfRead)(const CMsgBlock&, YStr&))
+             bool (*p_pfBuild)(CEvtPointer&, const YStr&), bool (*p_pfRead)(const CMsgBlock&, YStr&))
 {
-    return {p_pkName, GameTag(), p_iCmd, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_pkText); },
+    return {p_pkName,
+            GameTag(),
+            p_iCmd,
+            Hex(p_sHex),
+            [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_pkText); },
             [=](const CMsgBlock& p_krBlock) {
                 YStr sRead;
                 return p_pfRead(p_krBlock, sRead) && sRead == p_pkText;
@@ -57,9 +61,13 @@ CRow TextRow(const char* p_pkName, int16_t p_iCmd, const char* p_pkText, std::st
 }
 
 CRow Int32Row(const char* p_pkName, int16_t p_iCmd, int32_t p_iValue, std::string p_sHex,
-                    bool (*p_pfBuild)(CEvtPointer&, int32_t), bool (*p_pfRead)(const CMsgBlock&, int32_t&))
+              bool (*p_pfBuild)(CEvtPointer&, int32_t), bool (*p_pfRead)(const CMsgBlock&, int32_t&))
 {
-    return {p_pkName, GameTag(), p_iCmd, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_iValue); },
+    return {p_pkName,
+            GameTag(),
+            p_iCmd,
+            Hex(p_sHex),
+            [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, p_iValue); },
             [=](const CMsgBlock& p_krBlock) {
                 int32_t iRead = 0;
                 return p_pfRead(p_krBlock, iRead) && iRead == p_iValue;
@@ -68,7 +76,11 @@ CRow Int32Row(const char* p_pkName, int16_t p_iCmd, int32_t p_iValue, std::strin
 
 CRow TimeRow(const char* p_pkName, const CTimeStateMsg& p_krState, std::string p_sHex)
 {
-    return {p_pkName, GameTag(), 9, Hex(p_sHex), [=](CEvtPointer& po_rxOut) { return BuildSGameCmd9(po_rxOut, p_krState); },
+    return {p_pkName,
+            GameTag(),
+            9,
+            Hex(p_sHex),
+            [=](CEvtPointer& po_rxOut) { return BuildSGameCmd9(po_rxOut, p_krState); },
             [=](const CMsgBlock& p_krBlock) {
                 CTimeStateMsg xRead;
                 xRead.m_fVirtualFactor = 0.0;
@@ -145,7 +157,8 @@ std::vector<CRow> GoldenRows()
              return ReadSGameCmd30(p_krBlock, iPlayer, viByte[0], viByte[1], viByte[2]) && iPlayer == -2 &&
                     viByte[0] == 1 && viByte[1] == 5 && viByte[2] == 10;
          }},
-        {"35 level info value", GameTag(), 35, Hex("01 02"), [](CEvtPointer& po_rxOut) { return BuildSGameCmd35(po_rxOut, 1, 2); },
+        {"35 level info value", GameTag(), 35, Hex("01 02"),
+         [](CEvtPointer& po_rxOut) { return BuildSGameCmd35(po_rxOut, 1, 2); },
          [](const CMsgBlock& p_krBlock) {
              uint8_t iValue = 0;
              uint8_t iTarget = 0;
@@ -161,7 +174,8 @@ std::vector<CRow> GoldenRows()
              CGuid xSecond;
              return ReadSGameCmd55(p_krBlock, xFirst, xSecond) && xFirst == GuidFrom(0) && xSecond == GuidFrom(0xF0);
          }},
-        {"61 level camera", GameTag(), 61, Hex(std::string("00 00 00 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF"),
+        {"61 level camera", GameTag(), 61,
+         Hex(std::string("00 00 00 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF"),
          [=](CEvtPointer& po_rxOut) { return BuildSGameCmd61(po_rxOut, 0, kvPos, kvDown); },
          [=](const CMsgBlock& p_krBlock) {
              int32_t iZero = 1;
@@ -178,7 +192,8 @@ std::vector<CRow> GoldenRows()
              return ReadSGameCmd72(p_krBlock, iPlayer, fSpeed) && iPlayer == 3 && fSpeed == 2.0f;
          }},
         TextRow("74 server filter", 74, "", "00 00", &BuildSGameCmd74, &ReadSGameCmd74),
-        {"80 quest window settings", GameTag(), 80, Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00"),
+        {"80 quest window settings", GameTag(), 80,
+         Hex("01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              return BuildSGameCmd80(po_rxOut, CQuestWindowMsg{1, 2, 3, 4, 5, 6});
          },
@@ -194,7 +209,8 @@ std::vector<CRow> GoldenRows()
              Vec3 vPos;
              return ReadSGameCmd81(p_krBlock, iPlayer, vPos) && iPlayer == -1 && SameVec(vPos, kvPos);
          }},
-        {"83 macro end", GameTag(), 83, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSGameCmd83(po_rxOut); }, nullptr},
+        {"83 macro end", GameTag(), 83, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSGameCmd83(po_rxOut); },
+         nullptr},
         TextRow(
             "10 error text, general short-text form", 10, "x", "01 78 00",
             [](CEvtPointer& po_rxOut, const YStr& p_ksText) {

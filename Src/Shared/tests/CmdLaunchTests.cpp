@@ -153,15 +153,15 @@ TEST(LaunchRequest, RequestLinesAreWrittenAsTheLauncherExpects)
         const YStr ksHost(krCase.m_pkHost);
         bool bMade = false;
         switch (krCase.m_eKind) {
-            case EKind::Network:
-                bMade = MakeNetworkServerRequest(sLine, ksHost, krCase.m_iPort, krCase.m_bInternet, krCase.m_bGameSpy);
-                break;
-            case EKind::Join:
-                bMade = MakeJoinServerRequest(sLine, ksHost, krCase.m_iPort);
-                break;
-            case EKind::Proxy:
-                bMade = MakeProxyServerRequest(sLine, krCase.m_iPort, krCase.m_bInternet, krCase.m_bGameSpy);
-                break;
+        case EKind::Network:
+            bMade = MakeNetworkServerRequest(sLine, ksHost, krCase.m_iPort, krCase.m_bInternet, krCase.m_bGameSpy);
+            break;
+        case EKind::Join:
+            bMade = MakeJoinServerRequest(sLine, ksHost, krCase.m_iPort);
+            break;
+        case EKind::Proxy:
+            bMade = MakeProxyServerRequest(sLine, krCase.m_iPort, krCase.m_bInternet, krCase.m_bGameSpy);
+            break;
         }
         ASSERT_TRUE(bMade);
         EXPECT_EQ(std::string(sLine.c_str()), krCase.m_pkExpected);

@@ -34,8 +34,8 @@ private:
 Bytes PayloadPrefix(const CMsgBlock& p_krBlock, size_t p_iCount)
 {
     const Bytes kviAll = PayloadOf(p_krBlock);
-    if (kviAll.size() < p_iCount || Bytes(kviAll.begin() + static_cast<ptrdiff_t>(p_iCount), kviAll.end()) !=
-                                        Bytes(kviAll.size() - p_iCount, 0)) {
+    if (kviAll.size() < p_iCount ||
+        Bytes(kviAll.begin() + static_cast<ptrdiff_t>(p_iCount), kviAll.end()) != Bytes(kviAll.size() - p_iCount, 0)) {
         return kviAll;
     }
     return Bytes(kviAll.begin(), kviAll.begin() + static_cast<ptrdiff_t>(p_iCount));
@@ -251,8 +251,14 @@ TEST_F(CmdTest, BlockSizeIs28PlusTheMeasuredPayloadAndFieldsArePackedAfterOddTex
         DoCmdLongText(p_rxArc, sLong);
         DoYArc(p_rxArc, sLong);
     };
-    const Bytes kviExpected = Cat({{3, 'a', 'b', 'c', 0}, {0x44, 0x33, 0x22, 0x11}, Le32(2), TextBytes("xy"), {0},
-                                   Le32(3), TextBytes("xy"), {0}});
+    const Bytes kviExpected = Cat({{3, 'a', 'b', 'c', 0},
+                                   {0x44, 0x33, 0x22, 0x11},
+                                   Le32(2),
+                                   TextBytes("xy"),
+                                   {0},
+                                   Le32(3),
+                                   TextBytes("xy"),
+                                   {0}});
 
     CEvtPointer xBlock;
     ASSERT_TRUE(BuildCmd(xBlock, Tag(), 21, fnFields));
@@ -339,9 +345,12 @@ TEST_F(CmdTest, DamagedLengthsAndCountsFailWithoutClaimingTheirSize)
     DynArray<int32_t> viInts;
     DynArray<CGuid> vxGuids;
     const std::vector<CDamaged> kvxCases = {
-        {"long text", Cat({Le32(0xFFFFFFF0), TextBytes("abcd")}), [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
-        {"long text", Cat({Le32(0x7FFFFFF0), TextBytes("abcd")}), [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
-        {"long text", Cat({Le32(0x00100000), TextBytes("abcd")}), [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
+        {"long text", Cat({Le32(0xFFFFFFF0), TextBytes("abcd")}),
+         [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
+        {"long text", Cat({Le32(0x7FFFFFF0), TextBytes("abcd")}),
+         [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
+        {"long text", Cat({Le32(0x00100000), TextBytes("abcd")}),
+         [&](YArc& p_rxArc) { DoCmdLongText(p_rxArc, sText); }},
         {"archive text", Cat({Le32(0), {0}}), [&](YArc& p_rxArc) { DoYArc(p_rxArc, sText); }},
         {"byte block", Cat({Le32(0x80000000), Bytes(8, 1)}), [&](YArc& p_rxArc) { DoCmdByteBlock(p_rxArc, viBytes); }},
         {"byte block", Cat({Le32(0x7FFFFFFF), Bytes(8, 1)}), [&](YArc& p_rxArc) { DoCmdByteBlock(p_rxArc, viBytes); }},
@@ -352,8 +361,8 @@ TEST_F(CmdTest, DamagedLengthsAndCountsFailWithoutClaimingTheirSize)
     for (const CDamaged& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CLogCapture::Clear();
-        EXPECT_FALSE(ReadCmd(CHeapBlock(Tag(), 7, krCase.m_viPayload, krCase.m_viPayload.size()).Get(),
-                             krCase.m_fnRead));
+        EXPECT_FALSE(
+            ReadCmd(CHeapBlock(Tag(), 7, krCase.m_viPayload, krCase.m_viPayload.size()).Get(), krCase.m_fnRead));
         EXPECT_EQ(CLogCapture::Lines().size(), 1u);
         EXPECT_LE(viBytes.NumEntries(), 0x100000);
         EXPECT_LE(viInts.NumEntries(), 0x100000);
@@ -590,8 +599,8 @@ TEST(CmdRecords, TheWallPieceTableReadsBackEveryField)
     xSent.m_vxStyle[3].m_vxKind[5].m_viFlag[3] = 9;
     xSent.m_vxStyle[0].m_viValue[2] = -7;
     CEvtPointer xBlock;
-    ASSERT_TRUE(BuildCmd(xBlock, GetCmdChannelTag(ECmdChannel::SGameCmd), 27,
-                         [&](YArc& p_rxArc) { xSent.DoYArc(p_rxArc); }));
+    ASSERT_TRUE(
+        BuildCmd(xBlock, GetCmdChannelTag(ECmdChannel::SGameCmd), 27, [&](YArc& p_rxArc) { xSent.DoYArc(p_rxArc); }));
     CWallPieceTable xRead;
     ASSERT_TRUE(ReadCmd(*xBlock, [&](YArc& p_rxArc) { xRead.DoYArc(p_rxArc); }));
     EXPECT_EQ(xRead.m_vxStyle[3].m_vxKind[5].m_vsName[3], "tower");

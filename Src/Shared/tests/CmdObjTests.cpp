@@ -168,9 +168,9 @@ bool AddChange(CObjUpdateBatch& p_rxBatch, uint32_t p_iHandle, uint32_t p_dwMask
         p_iTime, p_rxSender);
 }
 
-#define BATCH_HEX                                                                                                      \
-    "02 00 00 00 88 77 66 55 44 33 22 11 "                                                                            \
-    "0c 00 01 00 00 00 10 00 00 00 05 00 00 00 "                                                                      \
+#define BATCH_HEX                                \
+    "02 00 00 00 88 77 66 55 44 33 22 11 "       \
+    "0c 00 01 00 00 00 10 00 00 00 05 00 00 00 " \
     "0c 00 02 00 00 00 01 00 00 00 06 00 00 00"
 
 bool ReadsSampleBatch(const CMsgBlock& p_krBlock)
@@ -292,8 +292,8 @@ std::vector<CRow> GoldenRows()
              CGuid xGuid;
              Vec3 vPos;
              int32_t iSound = 0;
-             return ReadSGObjCmd14(p_krBlock, xGuid, vPos, iSound) && xGuid == SampleGuid() &&
-                    SameVec(vPos, kvPos) && iSound == 5;
+             return ReadSGObjCmd14(p_krBlock, xGuid, vPos, iSound) && xGuid == SampleGuid() && SameVec(vPos, kvPos) &&
+                    iSound == 5;
          }},
         {"SGObjCmd 15", ObjTag(), 15,
          Hex("04 00 00 00 'Hut' 00 " POS_HEX "00 00 00 00 00 00 c0 3f 00 00 00 00 01 00 00 00 " GUID_HEX "01"),
@@ -313,9 +313,7 @@ std::vector<CRow> GoldenRows()
                     vxWorkers[0] == SampleGuid() && bQueued;
          }},
         {"SGObjCmd 16", ObjTag(), 16, Hex("07 01 00 00 00 01 00 02 00 03 00 00 00 00 00 ff ff ff ff"),
-         [](CEvtPointer& po_rxOut) {
-             return BuildSGObjCmd16(po_rxOut, SampleWall(), DynArray<CGuid>(), false, -1);
-         },
+         [](CEvtPointer& po_rxOut) { return BuildSGObjCmd16(po_rxOut, SampleWall(), DynArray<CGuid>(), false, -1); },
          [](const CMsgBlock& p_krBlock) {
              CWallDesc xWall;
              DynArray<CGuid> vxWorkers;
@@ -371,8 +369,7 @@ std::vector<CRow> GoldenRows()
          [](const CMsgBlock& p_krBlock) {
              CObjLECommand2 xCommand;
              return ReadSGObjCmd19_3(p_krBlock, xCommand) && xCommand.m_xObject == SampleGuid() &&
-                    xCommand.m_vB.z == -1.0f && xCommand.m_iB == 2 && xCommand.m_iFlag == 3 &&
-                    xCommand.m_sText == "z";
+                    xCommand.m_vB.z == -1.0f && xCommand.m_iB == 2 && xCommand.m_iFlag == 3 && xCommand.m_sText == "z";
          }},
         {"SGObjCmd 20", ObjTag(), 20, Hex(GUID_HEX POS_HEX ROT_HEX),
          [](CEvtPointer& po_rxOut) { return BuildSGObjCmd20(po_rxOut, SampleGuid(), kvPos, kxRot); },
@@ -380,8 +377,8 @@ std::vector<CRow> GoldenRows()
              CGuid xGuid;
              Vec3 vPos;
              Quat xRot(9, 9, 9, 9);
-             return ReadSGObjCmd20(p_krBlock, xGuid, vPos, xRot) && xGuid == SampleGuid() &&
-                    SameVec(vPos, kvPos) && SameQuat(xRot, kxRot);
+             return ReadSGObjCmd20(p_krBlock, xGuid, vPos, xRot) && xGuid == SampleGuid() && SameVec(vPos, kvPos) &&
+                    SameQuat(xRot, kxRot);
          }},
         {"SGObjCmd 22", ObjTag(), 22, Hex("04 00 00 00 'Hut' 00 02 00 00 00 " GUID_HEX POS_HEX "00 00 00 00"),
          [](CEvtPointer& po_rxOut) {
@@ -502,8 +499,8 @@ TEST(ObjCommands, APlacementGridMustBeNonNegativeAndOfBoundedArea)
         int32_t m_iHeight;
         bool m_bTaken;
     };
-    const CCase kvxCases[] = {{0, 0, true}, {4096, 4096, true}, {-1, 4, false}, {4, -1, false},
-                              {65536, 65536, false}, {INT32_MAX, 2, false}};
+    const CCase kvxCases[] = {{0, 0, true},   {4096, 4096, true},    {-1, 4, false},
+                              {4, -1, false}, {65536, 65536, false}, {INT32_MAX, 2, false}};
     for (const CCase& krCase : kvxCases) {
         SCOPED_TRACE(std::to_string(krCase.m_iWidth) + " x " + std::to_string(krCase.m_iHeight));
         CEvtPointer xBlock;
@@ -588,8 +585,8 @@ TEST(ObjUpdateBatch, DamagedBatchesAreDroppedWithALogLine)
 #define ONE_ENTRY_HEAD_HEX "01 00 00 00 00 00 00 00 00 00 00 00 "
     const CCase kvxCases[] = {
         {"negative count", "ff ff ff ff 00 00 00 00 00 00 00 00", 0},
-        {"count beyond the entries",
-         "05 00 00 00 00 00 00 00 00 00 00 00 0c 00 01 00 00 00 10 00 00 00 05 00 00 00", 1},
+        {"count beyond the entries", "05 00 00 00 00 00 00 00 00 00 00 00 0c 00 01 00 00 00 10 00 00 00 05 00 00 00",
+         1},
         {"size below the handle", ONE_ENTRY_HEAD_HEX "03 00 01 00 00 00", 0},
         {"entry past the block", ONE_ENTRY_HEAD_HEX "ff ff 63 00 00 00 01 02", 0},
         {"record longer than its entry", ONE_ENTRY_HEAD_HEX "08 00 01 00 00 00 10 00 00 00 05 00 00 00", 0},
@@ -680,10 +677,10 @@ TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferIsRefused)
     for (uint32_t iBody : {CObjUpdateBatch::kiBufferBytes - 5, CObjUpdateBatch::kiBufferBytes - 6}) {
         SCOPED_TRACE(iBody);
         const bool bFits = iBody + CObjUpdateBatch::kiEntryHeadBytes <= CObjUpdateBatch::kiBufferBytes;
-        EXPECT_EQ(xBatch.AddEntry(
-                      1, [&](YArc& p_rxArc) { p_rxArc.DoData(const_cast<uint8_t*>(kviBody.data()), iBody); }, 0,
-                      xSender),
-                  bFits);
+        EXPECT_EQ(
+            xBatch.AddEntry(
+                1, [&](YArc& p_rxArc) { p_rxArc.DoData(const_cast<uint8_t*>(kviBody.data()), iBody); }, 0, xSender),
+            bFits);
         EXPECT_EQ(xBatch.GetEntryCount(), bFits ? 1 : 0);
     }
     EXPECT_EQ(CLogCapture::Lines().size(), 1u);

@@ -73,8 +73,8 @@ std::vector<CRow> GoldenRows()
              CGuid xGuid;
              YStr sPassword;
              YStr sVersions;
-             return ReadSConnect1(p_krBlock, xGuid, sPassword, sVersions) && xGuid == OwnGuid() &&
-                    sPassword == "pw" && sVersions == "1.0";
+             return ReadSConnect1(p_krBlock, xGuid, sPassword, sVersions) && xGuid == OwnGuid() && sPassword == "pw" &&
+                    sVersions == "1.0";
          }},
         {"SConnect 4", Tag(), 4, Hex("01"), [](CEvtPointer& po_rxOut) { return BuildSConnect4(po_rxOut, 1); },
          ReadsByte(&ReadSConnect4, 1)},
@@ -84,8 +84,7 @@ std::vector<CRow> GoldenRows()
         {"SConnect 12", Tag(), 12, Hex("02 'ab' 00"),
          [=](CEvtPointer& po_rxOut) { return BuildSConnect12(po_rxOut, ksText); }, ReadsText(&ReadSConnect12, "ab")},
         {"SConnect 13", Tag(), 13, Hex("00 00"),
-         [](CEvtPointer& po_rxOut) { return BuildSConnect13(po_rxOut, YStr()); },
-         ReadsText(&ReadSConnect13, "")},
+         [](CEvtPointer& po_rxOut) { return BuildSConnect13(po_rxOut, YStr()); }, ReadsText(&ReadSConnect13, "")},
         {"SConnect 14", Tag(), 14, Hex(OWN_GUID_HEX),
          [](CEvtPointer& po_rxOut) { return BuildSConnect14(po_rxOut, OwnGuid()); },
          [](const CMsgBlock& p_krBlock) {
@@ -376,13 +375,11 @@ TEST_F(SConnectHandshake, ClosingFlushesAndPumpsBeforeTheLinkGoes)
 {
     ASSERT_TRUE(Receive(ClientId(7, OwnGuid())));
     m_xHost.m_vsEvents.clear();
-    m_xHost.m_fnOnPump = [this] {
-        m_xHost.m_vsEvents.push_back(m_xHost.m_bLinked ? "pump linked" : "pump unlinked");
-    };
+    m_xHost.m_fnOnPump = [this] { m_xHost.m_vsEvents.push_back(m_xHost.m_bLinked ? "pump linked" : "pump unlinked"); };
     m_xState.CloseLink(m_xHost);
     EXPECT_EQ(m_xHost.m_iFlushes, 1);
-    EXPECT_EQ(m_xHost.m_vsEvents, (std::vector<std::string>{"pump linked", "pump linked", "pump linked",
-                                                             "pump linked", "close", "server closed"}));
+    EXPECT_EQ(m_xHost.m_vsEvents, (std::vector<std::string>{"pump linked", "pump linked", "pump linked", "pump linked",
+                                                            "close", "server closed"}));
 }
 
 // A server that dropped the link is still left: the mode hears of it and

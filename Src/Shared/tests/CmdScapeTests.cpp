@@ -36,7 +36,7 @@ auto Record(T& p_rxValue)
 
 template <class... T>
 CRow IntsRow(const char* p_pkName, CEvtClass p_xTag, int16_t p_iCmd, std::string p_sHex,
-                   bool (*p_pfBuild)(CEvtPointer&, T...), bool (*p_pfRead)(const CMsgBlock&, T&...), T... p_xValues)
+             bool (*p_pfBuild)(CEvtPointer&, T...), bool (*p_pfRead)(const CMsgBlock&, T&...), T... p_xValues)
 {
     return {p_pkName,
             p_xTag,
@@ -51,7 +51,7 @@ CRow IntsRow(const char* p_pkName, CEvtClass p_xTag, int16_t p_iCmd, std::string
 }
 
 CRow NameRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPointer&, const YStr&),
-                   bool (*p_pfRead)(const CMsgBlock&, YStr&))
+             bool (*p_pfRead)(const CMsgBlock&, YStr&))
 {
     return {p_pkName,
             ScapeTag(),
@@ -74,9 +74,8 @@ CTerrainSettingsMsg SampleSettings()
     return xSettings;
 }
 
-CRow SettingsRow(const char* p_pkName, int16_t p_iCmd,
-                       bool (*p_pfBuild)(CEvtPointer&, const CTerrainSettingsMsg&),
-                       bool (*p_pfRead)(const CMsgBlock&, CTerrainSettingsMsg&))
+CRow SettingsRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPointer&, const CTerrainSettingsMsg&),
+                 bool (*p_pfRead)(const CMsgBlock&, CTerrainSettingsMsg&))
 {
     return {p_pkName,
             ScapeTag(),
@@ -149,8 +148,8 @@ std::vector<CRow> ScapeRows()
                     SameVec(xRead.m_vPos, Vec3(1, 2, 3)) && SameVec(xRead.m_vSecond, Vec3(0, 0, -1)) &&
                     xRead.m_iFlag == 1;
          }},
-        {"SScapCmd 9 terrain ready", ScapeTag(), 9, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSScapCmd9(po_rxOut); },
-         nullptr},
+        {"SScapCmd 9 terrain ready", ScapeTag(), 9, Hex(""),
+         [](CEvtPointer& po_rxOut) { return BuildSScapCmd9(po_rxOut); }, nullptr},
         IntsRow<int32_t, int32_t, int32_t, int32_t>("SScapCmd 10 resize map", ScapeTag(), 10,
                                                     "FF FF FF FF 00 00 00 00 01 00 00 00 02 00 00 00", &BuildSScapCmd10,
                                                     &ReadSScapCmd10, -1, 0, 1, 2),
@@ -255,7 +254,8 @@ TEST(CmdScape, DimensionsAndNamesTheBlockCannotBackAreDropped)
          &ReadHeightBrush},
         {"height brush of negative width", ScapeTag(), 4, Hex("FF FF FF FF FF FF FF FF 00 00 00 00 00*16"),
          &ReadHeightBrush},
-        {"height brush one weight short", ScapeTag(), 4, Hex("02 00 00 00 02 00 00 00 00 00 00 00 00*12"), &ReadHeightBrush},
+        {"height brush one weight short", ScapeTag(), 4, Hex("02 00 00 00 02 00 00 00 00 00 00 00 00*12"),
+         &ReadHeightBrush},
         {"material brush larger than its bytes", ScapeTag(), 5, Hex("00 00 00 00 00 10 00 00 00 10 00 00 AA"),
          &ReadMaterialBrush},
         {"level file climbing out", ScapeTag(), 1, Hex("09 2E 2E 2F 61 2E 6C 76 6C 00"), &ReadLevelFile},

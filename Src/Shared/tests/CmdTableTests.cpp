@@ -97,41 +97,41 @@ private:
 bool Dispatch(ECmdChannel p_eChannel, const CMsgBlock& p_krBlock, CRecorder& p_rxTo)
 {
     switch (p_eChannel) {
-        case ECmdChannel::SConnect: {
-            CSConnectState xState(kxConnection);
-            const bool bTaken = xState.HandleConnectMsg(p_krBlock, p_rxTo);
-            if (xState.IsConnectFailed()) {
-                p_rxTo.m_vsCalls.push_back("failed");
-            }
-            if (xState.IsConnectSucceeded()) {
-                p_rxTo.m_vsCalls.push_back("succeeded");
-            }
-            if (!xState.GetErrorText().IsEmpty()) {
-                p_rxTo.m_vsCalls.push_back("error text");
-            }
-            if (xState.GetLetTheGamesBegin() != 0) {
-                p_rxTo.m_vsCalls.push_back("let the games begin");
-            }
-            return bTaken;
+    case ECmdChannel::SConnect: {
+        CSConnectState xState(kxConnection);
+        const bool bTaken = xState.HandleConnectMsg(p_krBlock, p_rxTo);
+        if (xState.IsConnectFailed()) {
+            p_rxTo.m_vsCalls.push_back("failed");
         }
-        case ECmdChannel::SScapCmd:
-            return DispatchScapeCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SFrstCmd:
-            return DispatchForestCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SRegions:
-            return DispatchRegionCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SFOW:
-            return DispatchFowCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SSeqEd:
-            return DispatchSeqEdCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SUnTT:
-            return DispatchTutorialCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SSound:
-            return DispatchSoundCmd(p_krBlock, p_rxTo);
-        case ECmdChannel::SAtmo:
-            return DispatchAtmoCmd(p_krBlock, p_rxTo);
-        default:
-            return false;
+        if (xState.IsConnectSucceeded()) {
+            p_rxTo.m_vsCalls.push_back("succeeded");
+        }
+        if (!xState.GetErrorText().IsEmpty()) {
+            p_rxTo.m_vsCalls.push_back("error text");
+        }
+        if (xState.GetLetTheGamesBegin() != 0) {
+            p_rxTo.m_vsCalls.push_back("let the games begin");
+        }
+        return bTaken;
+    }
+    case ECmdChannel::SScapCmd:
+        return DispatchScapeCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SFrstCmd:
+        return DispatchForestCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SRegions:
+        return DispatchRegionCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SFOW:
+        return DispatchFowCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SSeqEd:
+        return DispatchSeqEdCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SUnTT:
+        return DispatchTutorialCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SSound:
+        return DispatchSoundCmd(p_krBlock, p_rxTo);
+    case ECmdChannel::SAtmo:
+        return DispatchAtmoCmd(p_krBlock, p_rxTo);
+    default:
+        return false;
     }
 }
 
@@ -243,8 +243,7 @@ std::vector<CHandlerCase> HandlerCases()
         {ECmdChannel::SUnTT, kiSUnTTClearRegionFlags,
          [](CEvtPointer& po_rxOut) { return BuildSUnTT11(po_rxOut, "region", 5); }, "OnClearRegionFlags"},
         {ECmdChannel::SSound, kiSSoundEventTable,
-         [](CEvtPointer& po_rxOut) { return BuildSSound0(po_rxOut, 0, [](YArc&, uint32_t) {}); },
-         "OnSoundEventTable"},
+         [](CEvtPointer& po_rxOut) { return BuildSSound0(po_rxOut, 0, [](YArc&, uint32_t) {}); }, "OnSoundEventTable"},
         {ECmdChannel::SAtmo, kiSAtmoStop, [](CEvtPointer& po_rxOut) { return BuildSAtmo0(po_rxOut); },
          "OnStopAtmosphere"},
         {ECmdChannel::SAtmo, kiSAtmoTemplate, [](CEvtPointer& po_rxOut) { return BuildSAtmo1(po_rxOut, "wind"); },
@@ -305,9 +304,9 @@ TEST(CmdTable, RowsWithoutAHandlerAndOtherChannelsAreNotTaken)
             if (krRow.m_pfHandle == nullptr) {
                 SCOPED_TRACE(RowName(eChannel, krRow));
                 Bytes viPayload(krRow.m_iMinPayload + 4, 0);
-                EXPECT_FALSE(Dispatch(eChannel, CHeapBlock(GetCmdChannelTag(eChannel), krRow.m_iCmd, viPayload,
-                                                           viPayload.size()).Get(),
-                                      xTo));
+                EXPECT_FALSE(Dispatch(
+                    eChannel, CHeapBlock(GetCmdChannelTag(eChannel), krRow.m_iCmd, viPayload, viPayload.size()).Get(),
+                    xTo));
             }
         }
     }

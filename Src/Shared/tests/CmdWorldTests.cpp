@@ -177,7 +177,8 @@ std::vector<CRow> WorldRows()
              return ReadSRegions3(p_krBlock, xRead) && SameNode(xRead, SampleTree());
          }},
         {"SRegions 4 region-tree node", TagOf(ECmdChannel::SRegions), 4,
-         Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA + "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF"),
+         Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA +
+             "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF"),
          [](CEvtPointer& po_rxOut) { return BuildSRegions4(po_rxOut, SampleTree()); },
          [](const CMsgBlock& p_krBlock) {
              CRegionTreeMsgNode xRead;
@@ -221,7 +222,8 @@ std::vector<CRow> WorldRows()
                     xRead.m_viValue[0] == 3 && xRead.m_viValue[1] == -1 && iPath == 7;
          }},
         ItemResultRow("SSeqEd 3 item result", 3, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
-        {"SUnTT 3 selection changed", TagOf(ECmdChannel::SUnTT), 3, Hex("02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01"),
+        {"SUnTT 3 selection changed", TagOf(ECmdChannel::SUnTT), 3,
+         Hex("02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01"),
          [](CEvtPointer& po_rxOut) {
              CTutorialSelectionMsg xSelection;
              xSelection.m_viIds.AddEntry(5);
@@ -320,9 +322,10 @@ TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
          Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 00 FF FF FF FF 01 00 00 00 00"), &ReadTree},
         {"tree node listing 2^28 regions", TagOf(ECmdChannel::SRegions), 3,
          Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16"), &ReadTree},
-        {"fog update of 2^31-1 squared cells", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"),
+        {"fog update of 2^31-1 squared cells", TagOf(ECmdChannel::SFOW), 0,
+         Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"), &ReadFowOverGrid},
+        {"fog update over the receiver's huge grid", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 00*8"),
          &ReadFowOverGrid},
-        {"fog update over the receiver's huge grid", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 00*8"), &ReadFowOverGrid},
         {"fog update of negative size", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"),
          &ReadFowOverGrid},
         {"fog grid beyond the cell limit", TagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),

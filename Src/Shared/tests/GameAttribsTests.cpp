@@ -106,7 +106,8 @@ TEST(GameAttribs, ChangeReaderRefusesTruncatedInput)
     const Bytes viBytes = WriteChanges(xSource, false);
     for (size_t iLength = 0; iLength < viBytes.size(); ++iLength) {
         CGameAttribs xTarget;
-        EXPECT_FALSE(ReadChanges(xTarget, Bytes(viBytes.begin(), viBytes.begin() + static_cast<std::ptrdiff_t>(iLength)), false));
+        EXPECT_FALSE(ReadChanges(
+            xTarget, Bytes(viBytes.begin(), viBytes.begin() + static_cast<std::ptrdiff_t>(iLength)), false));
         EXPECT_EQ(xTarget.NumEntries(), 0) << iLength;
     }
 }
@@ -156,18 +157,19 @@ TEST(GameAttribs, PersistentFormCarriesAnUnusedDoubleBeforeVersion5)
         CGameAttribs xSource;
         xSource.SetWriterID(7);
         xSource.SetValue("k", "v");
-        const Bytes viBytes =
-            modeltest::WriteBytes([&](YArc& p_rxArc) { xSource.DoYArc(p_rxArc); }, krCase.m_iVersion);
+        const Bytes viBytes = modeltest::WriteBytes([&](YArc& p_rxArc) { xSource.DoYArc(p_rxArc); }, krCase.m_iVersion);
         EXPECT_EQ(viBytes.size(), krCase.m_iBytes) << krCase.m_iVersion;
         CGameAttribs xTarget;
         xTarget.SetValue("old", "x");
-        EXPECT_TRUE(modeltest::ReadBytes(viBytes, [&](YArc& p_rxArc) { xTarget.DoYArc(p_rxArc); }, krCase.m_iVersion));
+        EXPECT_TRUE(modeltest::ReadBytes(
+            viBytes, [&](YArc& p_rxArc) { xTarget.DoYArc(p_rxArc); }, krCase.m_iVersion));
         ASSERT_EQ(xTarget.NumEntries(), 1);
         EXPECT_EQ(xTarget.GetValue("k"), "v");
         EXPECT_EQ(xTarget.GetEntry(0).m_dwStamp, CGameAttribEntry::kdwUnchanged);
         EXPECT_TRUE(xTarget.IsUnchanged());
-        EXPECT_FALSE(modeltest::ReadBytes(Bytes(viBytes.begin(), viBytes.end() - 1),
-                                          [&](YArc& p_rxArc) { xTarget.DoYArc(p_rxArc); }, krCase.m_iVersion));
+        EXPECT_FALSE(modeltest::ReadBytes(
+            Bytes(viBytes.begin(), viBytes.end() - 1), [&](YArc& p_rxArc) { xTarget.DoYArc(p_rxArc); },
+            krCase.m_iVersion));
         EXPECT_EQ(xTarget.GetValue("k"), "v");
     }
 }
@@ -192,7 +194,7 @@ TEST(SimpleAttribs, KeepsUniqueKeysInOrderAndRoundTrips)
     EXPECT_EQ(xCopy.GetNameByIndex(1), "b");
     EXPECT_EQ(xCopy.GetValue("c"), "7");
     CSimpleAttribs xCut;
-    EXPECT_FALSE(modeltest::ReadBytes(Bytes(viBytes.begin(), viBytes.end() - 1),
-                                      [&](YArc& p_rxArc) { xCut.DoYArc(p_rxArc); }));
+    EXPECT_FALSE(
+        modeltest::ReadBytes(Bytes(viBytes.begin(), viBytes.end() - 1), [&](YArc& p_rxArc) { xCut.DoYArc(p_rxArc); }));
     EXPECT_EQ(xCut.NumEntries(), 0);
 }

@@ -298,8 +298,8 @@ TEST(LevelInfo, OlderStreamsCarryTheirLegacyFields)
         FillLevel(xSource);
         const Bytes kviStream = LegacyStream(xSource, krCase.m_iVersion, krCase.m_iLeadInts, krCase.m_bSlotInts);
         CLevelInfo xLoaded;
-        EXPECT_TRUE(modeltest::ReadBytes(kviStream, [&](YArc& p_rxArc) { xLoaded.DoYArc(p_rxArc); },
-                                         krCase.m_iVersion))
+        EXPECT_TRUE(modeltest::ReadBytes(
+            kviStream, [&](YArc& p_rxArc) { xLoaded.DoYArc(p_rxArc); }, krCase.m_iVersion))
             << std::hex << krCase.m_iVersion;
         ExpectFilled(xLoaded);
     }
@@ -311,12 +311,13 @@ TEST(LevelInfo, NewerStreamsCarryNoLegacyFields)
     FillLevel(xSource);
     for (int32_t iVersion : {0x30001, 0x40000, kiCurrentVersion}) {
         const Bytes kviStream = LevelStream(xSource, iVersion);
-        const Bytes kviSettings = modeltest::WriteBytes(
-            [&](YArc& p_rxArc) { xSource.GetAttribs().DoYArc(p_rxArc); }, iVersion);
+        const Bytes kviSettings =
+            modeltest::WriteBytes([&](YArc& p_rxArc) { xSource.GetAttribs().DoYArc(p_rxArc); }, iVersion);
         ASSERT_GE(kviStream.size(), kviSettings.size());
         EXPECT_TRUE(std::equal(kviSettings.begin(), kviSettings.end(), kviStream.begin())) << std::hex << iVersion;
         CLevelInfo xLoaded;
-        EXPECT_TRUE(modeltest::ReadBytes(kviStream, [&](YArc& p_rxArc) { xLoaded.DoYArc(p_rxArc); }, iVersion));
+        EXPECT_TRUE(modeltest::ReadBytes(
+            kviStream, [&](YArc& p_rxArc) { xLoaded.DoYArc(p_rxArc); }, iVersion));
         ExpectFilled(xLoaded);
     }
 }
@@ -333,7 +334,8 @@ TEST(LevelInfo, ServerFormHasNoLegacyFieldsAndThePictureOnlyOnRequest)
     CLevelInfo xLoaded;
     ASSERT_TRUE(xLoaded.GetPicture().Create(3, 3, 32));
     // The reader's version is set by the form itself.
-    EXPECT_TRUE(modeltest::ReadBytes(kviWithout, [&](YArc& p_rxArc) { xLoaded.Serialize(p_rxArc, false); }, 0x30000));
+    EXPECT_TRUE(modeltest::ReadBytes(
+        kviWithout, [&](YArc& p_rxArc) { xLoaded.Serialize(p_rxArc, false); }, 0x30000));
     EXPECT_EQ(xLoaded.GetPicture().GetWidth(), 3);
     EXPECT_EQ(xLoaded.GetPlayerSlot(1)->GetName(), "Ada");
     EXPECT_TRUE(modeltest::ReadBytes(kviWith, [&](YArc& p_rxArc) { xLoaded.Serialize(p_rxArc, true); }));
@@ -406,8 +408,8 @@ TEST(LevelInfo, SlotTypeDecidesHumanAIAndFree)
         bool m_bFree;
     };
     const CCase kaxCases[] = {
-        {"human", false, false}, {"invalid", false, true}, {"Human", true, false}, {"ai_hard", true, false},
-        {"", true, false},
+        {"human", false, false},  {"invalid", false, true}, {"Human", true, false},
+        {"ai_hard", true, false}, {"", true, false},
     };
     for (const CCase& krCase : kaxCases) {
         CLevelInfo xLevel;
@@ -442,8 +444,8 @@ TEST(LevelInfo, OwnersFindTheirSlotAndTeam)
 
 TEST(LevelInfo, MapTypesAndGenericDataDefaults)
 {
-    const std::pair<int32_t, const char*> kaxNames[] = {{0, "Northland"}, {4, "Ashvalley"}, {8, "Cave3"},
-                                                        {9, ""},          {-1, ""}};
+    const std::pair<int32_t, const char*> kaxNames[] = {
+        {0, "Northland"}, {4, "Ashvalley"}, {8, "Cave3"}, {9, ""}, {-1, ""}};
     for (const auto& krName : kaxNames) {
         EXPECT_EQ(CLevelInfo::GetMapTypeName(krName.first), krName.second) << krName.first;
     }
@@ -630,9 +632,8 @@ TEST(LevelInfo, PreviewBitsDecodeToTheCodedSteps)
     }
     const Bytes kviBytes = PackPreview(xPicture);
     YImage xRead;
-    ASSERT_TRUE(modeltest::ReadBytes(kviBytes, [&](YArc& p_rxArc) {
-        EXPECT_TRUE(CLevelInfo::PackPreviewBits(xRead, p_rxArc));
-    }));
+    ASSERT_TRUE(modeltest::ReadBytes(kviBytes,
+                                     [&](YArc& p_rxArc) { EXPECT_TRUE(CLevelInfo::PackPreviewBits(xRead, p_rxArc)); }));
     ASSERT_EQ(xRead.GetWidth(), 4);
     ASSERT_EQ(xRead.GetHeight(), 2);
     const uint8_t* pkRead = xRead.GetPixels();
@@ -665,9 +666,8 @@ TEST(LevelInfo, PreviewBitsRefuseCountsTheDataDoesNotBack)
     CLogCapture xLog;
     for (const Bytes& krBad : {viShortCount, viHugeCount, viHugeSize, kviTruncated, Bytes{1, 2}}) {
         YImage xRead;
-        EXPECT_FALSE(modeltest::ReadBytes(krBad, [&](YArc& p_rxArc) {
-            EXPECT_FALSE(CLevelInfo::PackPreviewBits(xRead, p_rxArc));
-        }));
+        EXPECT_FALSE(modeltest::ReadBytes(
+            krBad, [&](YArc& p_rxArc) { EXPECT_FALSE(CLevelInfo::PackPreviewBits(xRead, p_rxArc)); }));
     }
     EXPECT_FALSE(CLogCapture::Lines().empty());
 }

@@ -164,7 +164,7 @@ struct TLevelCase
 TEST(ObjBaseFlags, ConstructionAndDestructionShareBits28To30)
 {
     const TLevelCase kaxCases[] = {
-        {true, -3, 1, 0, 0}, {true, 0, 1, 0, 0}, {true, 3, 4, 3, 0}, {true, 4, 0, 4, 0}, {true, 9, 0, 4, 0},
+        {true, -3, 1, 0, 0}, {true, 0, 1, 0, 0},   {true, 3, 4, 3, 0},  {true, 4, 0, 4, 0},  {true, 9, 0, 4, 0},
         {false, 0, 0, 4, 0}, {false, -1, 0, 4, 0}, {false, 1, 5, 4, 1}, {false, 2, 6, 4, 2}, {false, 3, 6, 4, 2},
     };
     for (const TLevelCase& krCase : kaxCases) {
@@ -254,8 +254,7 @@ TEST(ObjBaseFullForm, OwnerBeyondAByteIsLostOnlyInTheFullForm)
     xObj.SetOwnerRaw(300);
     CTestObj xFull;
     CTestObj xDelta;
-    ReadBytes(WriteBytes([&](YArc& p_rxArc) { xObj.DoYArc(p_rxArc); }),
-              [&](YArc& p_rxArc) { xFull.DoYArc(p_rxArc); });
+    ReadBytes(WriteBytes([&](YArc& p_rxArc) { xObj.DoYArc(p_rxArc); }), [&](YArc& p_rxArc) { xFull.DoYArc(p_rxArc); });
     ReadBytes(WriteBytes([&](YArc& p_rxArc) { xObj.DoYArcDelta(p_rxArc, ZEM::UF_Owner); }),
               [&](YArc& p_rxArc) { xDelta.DoYArcDelta(p_rxArc, ZEM::UF_Owner); });
     EXPECT_EQ(xFull.GetOwner(), 44);
@@ -473,8 +472,8 @@ TEST(ObjBaseEvents, StartsTravelAsTwentyFifthsFromTheBaseTime)
     xList.AddEntry(Event(CObjBase::EID_Invalid, 100.0, 1.0));
     xList.AddEntry(Event(CObjBase::EID_HitReactionOVLAnim_L, 99.0, 1.0));
     xList.AddEntry(Event(CObjBase::EID_Generic, 100.05, 0.0));
-    const std::vector<uint8_t> viBytes = WriteBytes(
-        [&](YArc& p_rxArc) { EXPECT_TRUE(CObjBase::DoYArcEvents(p_rxArc, xList, 100.0)); });
+    const std::vector<uint8_t> viBytes =
+        WriteBytes([&](YArc& p_rxArc) { EXPECT_TRUE(CObjBase::DoYArcEvents(p_rxArc, xList, 100.0)); });
     // Count 3 (the event without an id stays behind); offsets 12.5 -> 12,
     // -25 and 1.25 -> 1 units in the signed packed form.
     EXPECT_EQ(viBytes, (std::vector<uint8_t>{3, 8, 24, 2, 51, 9, 2}));
@@ -496,9 +495,7 @@ TEST(ObjBaseEvents, OffsetsOutsideThePackedRangeAreHeld)
     xList.AddEntry(Event(1, 1.0e12, 0.0));
     xList.AddEntry(Event(2, std::nan(""), 0.0));
     CObjBase::TSCEventList xRead;
-    EXPECT_TRUE(ReadBytes(WriteBytes([&](YArc& p_rxArc) {
-                              EXPECT_TRUE(CObjBase::DoYArcEvents(p_rxArc, xList, 0.0));
-                          }),
+    EXPECT_TRUE(ReadBytes(WriteBytes([&](YArc& p_rxArc) { EXPECT_TRUE(CObjBase::DoYArcEvents(p_rxArc, xList, 0.0)); }),
                           [&](YArc& p_rxArc) { CObjBase::DoYArcEvents(p_rxArc, xRead, 0.0); }));
     ASSERT_EQ(xRead.NumEntries(), 2);
     EXPECT_DOUBLE_EQ(xRead[0].m_fStartTime, ((1 << 28) - 1) / 25.0);
@@ -663,8 +660,8 @@ TEST(ObjBaseCopies, CopyFromTakesTheSharedStateAndInfoTextShowsIt)
 
     xCopy.SetOwnerRaw(-1);
     EXPECT_EQ(Text(xCopy.GetInfoText()), Text(YStr("Name: 'Hut'\nType: 'BLDG'\nFlags: 0x00018003\n,Owner: -1\n"
-                                        "Pos: [1.5 -2 16.25]\nGUID: " +
-                                        xCopy.GetGuid().ToString() + "\nVisibleMask: 0x0F")));
+                                                   "Pos: [1.5 -2 16.25]\nGUID: " +
+                                                   xCopy.GetGuid().ToString() + "\nVisibleMask: 0x0F")));
 }
 
 }  // namespace

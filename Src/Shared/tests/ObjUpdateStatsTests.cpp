@@ -77,8 +77,8 @@ TEST(ObjInfoStat, CountsAccumulateInOrderOfFirstOccurrence)
     CObjInfoStat xStat;
     xStat.AddFlags(ZEM::UF_Anim);
     xStat.AddFlags(ZEM::UF_PosRot | ZEM::UF_Anim);
-    EXPECT_EQ(FlagLines(xStat), (std::vector<std::string>{"UF_Anim=2", "UF_FOW_DEPENDANT=2", "UF_PosRot=1",
-                                                          "UF_OBJBASE_ITEMS=1"}));
+    EXPECT_EQ(FlagLines(xStat),
+              (std::vector<std::string>{"UF_Anim=2", "UF_FOW_DEPENDANT=2", "UF_PosRot=1", "UF_OBJBASE_ITEMS=1"}));
     xStat.AddSize(ZEM::UF_Attribs, 30);
     xStat.AddSize(0x12345, 7);
     xStat.AddSize(ZEM::UF_Attribs, 12);
@@ -101,8 +101,8 @@ TEST(ObjInfoStat, DumpFramesBothLists)
     CLogCapture xLog;
     CObjInfoStat xStat;
     xStat.Dump();
-    EXPECT_EQ(xLog.Dumps(), (std::vector<std::string>{"--------CObjInfoStat::Dump Begin-------------", "Flags:",
-                                                      "--------CObjInfoStat::Dump End-------------"}));
+    EXPECT_EQ(xLog.Dumps(), (std::vector<std::string>{"--------CObjInfoStat::Dump Begin-------------",
+                                                      "Flags:", "--------CObjInfoStat::Dump End-------------"}));
     xLog.Clear();
     xStat.AddSize(ZEM::UF_VisPath, 5);
     xStat.AddFlags(ZEM::UF_VisPath);

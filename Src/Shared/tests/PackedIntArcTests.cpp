@@ -63,17 +63,21 @@ TEST(PackedIntArc, SignedValuesDoubleTheMagnitudeAndFlagTheSign)
         Bytes m_viBytes;
     };
     const CCase kaxCases[] = {
-        {0, {0x00}}, {1, {0x02}}, {-1, {0x03}}, {63, {0x7E}}, {-64, {0x80, 0x81}},
-        {(1 << 28) - 1, {0xFF, 0xFF, 0xFF, 0xFE}}, {-((1 << 28) - 1), {0xFF, 0xFF, 0xFF, 0xFF}},
+        {0, {0x00}},
+        {1, {0x02}},
+        {-1, {0x03}},
+        {63, {0x7E}},
+        {-64, {0x80, 0x81}},
+        {(1 << 28) - 1, {0xFF, 0xFF, 0xFF, 0xFE}},
+        {-((1 << 28) - 1), {0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const CCase& krCase : kaxCases) {
         bool bDone = false;
         EXPECT_EQ(WriteSInt(krCase.m_iValue, bDone), krCase.m_viBytes) << krCase.m_iValue;
         EXPECT_TRUE(bDone);
         int32_t iRead = 12345;
-        EXPECT_TRUE(modeltest::ReadBytes(krCase.m_viBytes, [&](YArc& p_rxArc) {
-            EXPECT_TRUE(CPackedIntArc(p_rxArc).DoSInt(iRead));
-        }));
+        EXPECT_TRUE(modeltest::ReadBytes(krCase.m_viBytes,
+                                         [&](YArc& p_rxArc) { EXPECT_TRUE(CPackedIntArc(p_rxArc).DoSInt(iRead)); }));
         EXPECT_EQ(iRead, krCase.m_iValue);
     }
 }
@@ -98,9 +102,8 @@ TEST(PackedIntArc, ReadersRefuseTruncatedInput)
             const Bytes viShort(krFull.begin(), krFull.begin() + static_cast<std::ptrdiff_t>(iLength));
             uint32_t dwValue = 77;
             int32_t iValue = 77;
-            modeltest::ReadBytes(viShort, [&](YArc& p_rxArc) {
-                EXPECT_FALSE(CPackedIntArc(p_rxArc).DoUInt(dwValue, 0));
-            });
+            modeltest::ReadBytes(viShort,
+                                 [&](YArc& p_rxArc) { EXPECT_FALSE(CPackedIntArc(p_rxArc).DoUInt(dwValue, 0)); });
             modeltest::ReadBytes(viShort, [&](YArc& p_rxArc) { EXPECT_FALSE(CPackedIntArc(p_rxArc).DoSInt(iValue)); });
             EXPECT_EQ(dwValue, 77u);
             EXPECT_EQ(iValue, 77);

@@ -46,8 +46,8 @@ struct COBox
     Vec3 m_avEdge[3];
 
     COBox() = default;
-    COBox(float p_fOX, float p_fOY, float p_fOZ, float p_fE1X, float p_fE1Y, float p_fE1Z, float p_fE2X,
-          float p_fE2Y, float p_fE2Z, float p_fE3X, float p_fE3Y, float p_fE3Z);
+    COBox(float p_fOX, float p_fOY, float p_fOZ, float p_fE1X, float p_fE1Y, float p_fE1Z, float p_fE2X, float p_fE2Y,
+          float p_fE2Z, float p_fE3X, float p_fE3Y, float p_fE3Z);
 
     // Stores the box; true only when the three axes are pairwise
     // perpendicular (every dot product within 0.0001 of 0).

@@ -191,4 +191,4 @@ private:
     mutable YRefPtr<CTechTreePathCache> m_xPathCache;
 };
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -109,4 +109,4 @@ private:
     DynArray<int32_t> m_viDisabled;
 };
 
-} // namespace Vesk
+}  // namespace Vesk

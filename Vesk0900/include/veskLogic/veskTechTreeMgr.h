@@ -20,9 +20,9 @@ public:
     // One filter of the table.
     struct CFilterEntry
     {
-        YStr m_sName;                       // "/Filters/Group/Name"
-        CPropDB::CNode* m_pxNode = nullptr; // in the filter database
-        DynArray<YStr> m_vsPaths;           // distinct "path" values
+        YStr m_sName;                        // "/Filters/Group/Name"
+        CPropDB::CNode* m_pxNode = nullptr;  // in the filter database
+        DynArray<YStr> m_vsPaths;            // distinct "path" values
     };
 
     // Lists the files below a folder (subfolders included) that match the
@@ -99,4 +99,4 @@ private:
     CTechTree m_xStartTree;
 };
 
-} // namespace Vesk
+}  // namespace Vesk

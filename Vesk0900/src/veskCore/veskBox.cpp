@@ -209,8 +209,8 @@ void COBox::AddOBox(const COBox& p_krBox)
     const Vec3& vE1 = p_krBox.m_avEdge[0];
     const Vec3& vE2 = p_krBox.m_avEdge[1];
     const Vec3& vE3 = p_krBox.m_avEdge[2];
-    const Vec3 avPoints[8] = {vO,            vO + vE1,       vO + vE2,       vO + vE3,
-                              vO + vE1 + vE2, vO + vE1 + vE3, vO + vE2 + vE3, vO + vE1 + vE2 + vE3};
+    const Vec3 avPoints[8] = {
+        vO, vO + vE1, vO + vE2, vO + vE3, vO + vE1 + vE2, vO + vE1 + vE3, vO + vE2 + vE3, vO + vE1 + vE2 + vE3};
     for (const Vec3& vPoint : avPoints) {
         AddPoint(vPoint);
     }

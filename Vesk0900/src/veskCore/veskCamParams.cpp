@@ -11,9 +11,9 @@ namespace Vesk {
 
 namespace {
 
-const char* const kpkNames[CCameraParams::kiValueCount] = {
-    "eye_x", "eye_y", "eye_z", "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z",
-    "fov",   "aspect", "z_near", "z_far"};
+const char* const kpkNames[CCameraParams::kiValueCount] = {"eye_x",    "eye_y",  "eye_z", "lookat_x", "lookat_y",
+                                                           "lookat_z", "up_x",   "up_y",  "up_z",     "fov",
+                                                           "aspect",   "z_near", "z_far"};
 
 const char kcTextTag[] = "CAM;";
 const size_t kiTextTagChars = sizeof kcTextTag - 1;
@@ -73,20 +73,34 @@ float* CCameraParams::FieldAt(int32_t p_iIndex)
 const float* CCameraParams::FieldAt(int32_t p_iIndex) const
 {
     switch (p_iIndex) {
-    case kiEyeX: return &m_vEye.x;
-    case kiEyeY: return &m_vEye.y;
-    case kiEyeZ: return &m_vEye.z;
-    case kiLookAtX: return &m_vLookAt.x;
-    case kiLookAtY: return &m_vLookAt.y;
-    case kiLookAtZ: return &m_vLookAt.z;
-    case kiUpX: return &m_vUp.x;
-    case kiUpY: return &m_vUp.y;
-    case kiUpZ: return &m_vUp.z;
-    case kiFov: return &m_fFov;
-    case kiAspect: return &m_fAspect;
-    case kiZNear: return &m_fZNear;
-    case kiZFar: return &m_fZFar;
-    default: return nullptr;
+    case kiEyeX:
+        return &m_vEye.x;
+    case kiEyeY:
+        return &m_vEye.y;
+    case kiEyeZ:
+        return &m_vEye.z;
+    case kiLookAtX:
+        return &m_vLookAt.x;
+    case kiLookAtY:
+        return &m_vLookAt.y;
+    case kiLookAtZ:
+        return &m_vLookAt.z;
+    case kiUpX:
+        return &m_vUp.x;
+    case kiUpY:
+        return &m_vUp.y;
+    case kiUpZ:
+        return &m_vUp.z;
+    case kiFov:
+        return &m_fFov;
+    case kiAspect:
+        return &m_fAspect;
+    case kiZNear:
+        return &m_fZNear;
+    case kiZFar:
+        return &m_fZFar;
+    default:
+        return nullptr;
     }
 }
 

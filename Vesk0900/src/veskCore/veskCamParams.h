@@ -18,10 +18,19 @@ public:
     // Parameter indices, also the order of the archive and the text.
     enum : int32_t
     {
-        kiEyeX = 0, kiEyeY, kiEyeZ,
-        kiLookAtX, kiLookAtY, kiLookAtZ,
-        kiUpX, kiUpY, kiUpZ,
-        kiFov, kiAspect, kiZNear, kiZFar,
+        kiEyeX = 0,
+        kiEyeY,
+        kiEyeZ,
+        kiLookAtX,
+        kiLookAtY,
+        kiLookAtZ,
+        kiUpX,
+        kiUpY,
+        kiUpZ,
+        kiFov,
+        kiAspect,
+        kiZNear,
+        kiZFar,
         kiValueCount
     };
     // Bytes of the archive form: the thirteen floats, no version word.

@@ -72,8 +72,7 @@ CRay CCameraView::GetPickRay(float p_fX, float p_fY) const
     return CRay(vOrigin, UnprojectPoint(Vec3(p_fX, p_fY, kfPickFar)) - vOrigin);
 }
 
-Vec3 CCameraView::ScreenDeltaToWorld(const Vec3& p_krvPoint, const Vec3& p_krvTowards, float p_fDX,
-                                     float p_fDY) const
+Vec3 CCameraView::ScreenDeltaToWorld(const Vec3& p_krvPoint, const Vec3& p_krvTowards, float p_fDX, float p_fDY) const
 {
     const Vec3 vScreen = ProjectPoint(p_krvPoint);
     const Vec3 vMoved = UnprojectPoint(Vec3(vScreen.x + p_fDX, vScreen.y + p_fDY, vScreen.z));

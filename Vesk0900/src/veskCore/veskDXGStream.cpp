@@ -26,11 +26,16 @@ StreamDebugOutput SetStreamDebugOutput(StreamDebugOutput p_pfOutput)
 }
 
 CDXGVStream::CDXGVStream(std::unique_ptr<IVStreamBackend> p_pxBackend, int32_t p_iFormat, int32_t p_iPrimitiveType,
-                         uint32_t p_iVertexCapacity, uint32_t p_iIndexCapacity, uint32_t p_iId,
-                         const char* p_pkOwner, const char* p_pkResource)
-    : m_pxBackend(std::move(p_pxBackend)), m_iFormat(p_iFormat), m_iPrimitiveType(p_iPrimitiveType),
-      m_iVertexCapacity(p_iVertexCapacity), m_iIndexCapacity(p_iIndexCapacity),
-      m_iVertexSize(VertexFormatSize(p_iFormat)), m_iId(p_iId), m_sName(ResourceName(p_pkOwner, p_pkResource))
+                         uint32_t p_iVertexCapacity, uint32_t p_iIndexCapacity, uint32_t p_iId, const char* p_pkOwner,
+                         const char* p_pkResource)
+    : m_pxBackend(std::move(p_pxBackend)),
+      m_iFormat(p_iFormat),
+      m_iPrimitiveType(p_iPrimitiveType),
+      m_iVertexCapacity(p_iVertexCapacity),
+      m_iIndexCapacity(p_iIndexCapacity),
+      m_iVertexSize(VertexFormatSize(p_iFormat)),
+      m_iId(p_iId),
+      m_sName(ResourceName(p_pkOwner, p_pkResource))
 {
     if (m_pxBackend) {
         m_pxBackend->Attach(*this);
@@ -49,8 +54,7 @@ bool CDXGVStream::Fits(uint32_t p_iUsed, uint32_t p_iCount, uint32_t p_iCapacity
     return uint64_t(p_iUsed) + p_iCount <= p_iCapacity;
 }
 
-bool CDXGVStream::Lock(uint32_t p_iVertexCount, uint32_t p_iIndexCount, void*& po_rpVertices,
-                       uint16_t*& po_rpiIndices)
+bool CDXGVStream::Lock(uint32_t p_iVertexCount, uint32_t p_iIndexCount, void*& po_rpVertices, uint16_t*& po_rpiIndices)
 {
     po_rpVertices = nullptr;
     po_rpiIndices = nullptr;
@@ -165,9 +169,8 @@ bool CVStreamWriter::LockAllocation(void*& po_rpVertices, uint16_t*& po_rpiIndic
 
 bool CVStreamWriter::WouldOverflow(uint32_t p_iVertexCount, uint32_t p_iIndexCount) const
 {
-    return m_xStream.Get() != nullptr &&
-           (uint64_t(m_iVerticesUsed) + p_iVertexCount > m_xStream->GetVertexCapacity() ||
-            uint64_t(m_iIndicesUsed) + p_iIndexCount > m_xStream->GetIndexCapacity());
+    return m_xStream.Get() != nullptr && (uint64_t(m_iVerticesUsed) + p_iVertexCount > m_xStream->GetVertexCapacity() ||
+                                          uint64_t(m_iIndicesUsed) + p_iIndexCount > m_xStream->GetIndexCapacity());
 }
 
 bool CVStreamWriter::DoLock(uint32_t p_iVertexCount, uint32_t p_iIndexCount, void*& po_rpVertices,
@@ -194,8 +197,7 @@ bool CVStreamWriter::DoLock(uint32_t p_iVertexCount, uint32_t p_iIndexCount, voi
     }
     if (!IsLocked()) {
         void* pVertices = nullptr;
-        if (!pxStream->Lock(pxStream->GetVertexCapacity(), pxStream->GetIndexCapacity(), pVertices,
-                            m_piIndexBase)) {
+        if (!pxStream->Lock(pxStream->GetVertexCapacity(), pxStream->GetIndexCapacity(), pVertices, m_piIndexBase)) {
             if (g_pfDebugOutput != nullptr) {
                 char vcLine[64];
                 std::snprintf(vcLine, sizeof(vcLine), "Lock failed %d %d", int(pxStream->GetVertexCapacity()),

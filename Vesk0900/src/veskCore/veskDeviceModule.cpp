@@ -77,8 +77,8 @@ void ApplyShaderCaps(CAdapterInfo& po_rxAdapter, const CAdapterCaps& p_krCaps, c
     po_rxAdapter.m_iVSMinor = MinorOf(p_krCaps.m_iVertexShaderVersion);
     po_rxAdapter.m_iPSMajor = MajorOf(p_krCaps.m_iPixelShaderVersion);
     po_rxAdapter.m_iPSMinor = MinorOf(p_krCaps.m_iPixelShaderVersion);
-    po_rxAdapter.m_iMaxVSConsts = static_cast<int32_t>(
-        std::min<uint32_t>(p_krCaps.m_iMaxVertexShaderConst, std::numeric_limits<int32_t>::max()));
+    po_rxAdapter.m_iMaxVSConsts =
+        static_cast<int32_t>(std::min<uint32_t>(p_krCaps.m_iMaxVertexShaderConst, std::numeric_limits<int32_t>::max()));
     if (p_krSettings.m_bDisableShaders) {
         po_rxAdapter.m_iVSMajor = po_rxAdapter.m_iVSMinor = 0;
         po_rxAdapter.m_iPSMajor = po_rxAdapter.m_iPSMinor = 0;

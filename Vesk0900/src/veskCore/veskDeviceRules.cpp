@@ -95,8 +95,7 @@ void ChooseSwap(uint32_t p_iFlags, CDeviceChoice& po_rxChoice)
 
 }  // namespace
 
-const uint32_t kviDepthFormats[kiDepthFormatCount] = {D3DValue::kiFmtD24S8, D3DValue::kiFmtD15S1,
-                                                      D3DValue::kiFmtD16};
+const uint32_t kviDepthFormats[kiDepthFormatCount] = {D3DValue::kiFmtD24S8, D3DValue::kiFmtD15S1, D3DValue::kiFmtD16};
 
 CDeviceChoice ChooseDevice(const CAdapterInfo& p_krAdapter, uint32_t p_iFlags, const CDisplayMode& p_krMode,
                            uint32_t p_iFullScreenWidth, uint32_t p_iFullScreenHeight, bool p_b32BitBackBuffer)

@@ -11,8 +11,11 @@ public:
     CDisplayMode() = default;
     CDisplayMode(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iBitsPerPixel, uint32_t p_iRefreshRate,
                  uint32_t p_iFormat)
-        : m_iWidth(p_iWidth), m_iHeight(p_iHeight), m_iBitsPerPixel(p_iBitsPerPixel),
-          m_iRefreshRate(p_iRefreshRate), m_iFormat(p_iFormat)
+        : m_iWidth(p_iWidth),
+          m_iHeight(p_iHeight),
+          m_iBitsPerPixel(p_iBitsPerPixel),
+          m_iRefreshRate(p_iRefreshRate),
+          m_iFormat(p_iFormat)
     {
     }
 

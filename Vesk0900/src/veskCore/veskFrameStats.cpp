@@ -6,8 +6,7 @@
 
 namespace Vesk {
 
-CFrameStats::CFrameStats()
-    : m_pviCurrent(new uint32_t[kiRecordWords]()), m_pviPrevious(new uint32_t[kiRecordWords]())
+CFrameStats::CFrameStats() : m_pviCurrent(new uint32_t[kiRecordWords]()), m_pviPrevious(new uint32_t[kiRecordWords]())
 {
 }
 

@@ -64,9 +64,8 @@ float CFrustum::Evaluate(int32_t p_iPlane, const Vec3& p_krvPoint) const
 bool CFrustum::ComputeCorners(Vec3 (&po_ravCorners)[8]) const
 {
     static constexpr int32_t kaaiTriples[8][3] = {
-        {kiLeft, kiTop, kiNear},   {kiRight, kiTop, kiNear},   {kiLeft, kiBottom, kiNear},
-        {kiRight, kiBottom, kiNear}, {kiLeft, kiTop, kiFar},   {kiRight, kiTop, kiFar},
-        {kiLeft, kiBottom, kiFar}, {kiRight, kiBottom, kiFar}};
+        {kiLeft, kiTop, kiNear}, {kiRight, kiTop, kiNear}, {kiLeft, kiBottom, kiNear}, {kiRight, kiBottom, kiNear},
+        {kiLeft, kiTop, kiFar},  {kiRight, kiTop, kiFar},  {kiLeft, kiBottom, kiFar},  {kiRight, kiBottom, kiFar}};
     bool bAll = true;
     for (int32_t i = 0; i < 8; ++i) {
         const auto& aiT = kaaiTriples[i];

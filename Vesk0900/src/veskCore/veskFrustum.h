@@ -13,7 +13,16 @@ namespace Vesk {
 class CFrustum
 {
 public:
-    enum EPlane : int32_t { kiLeft = 0, kiRight, kiTop, kiBottom, kiNear, kiFar, kiNumPlanes };
+    enum EPlane : int32_t
+    {
+        kiLeft = 0,
+        kiRight,
+        kiTop,
+        kiBottom,
+        kiNear,
+        kiFar,
+        kiNumPlanes
+    };
 
     // Six zero planes: every test counts as inside.
     CFrustum();

@@ -122,8 +122,7 @@ bool CColorGradientSet::LoadImage(const char* p_pkPath)
     for (int32_t iRow = 0; iRow < iHeight; ++iRow) {
         DynArray<uint32_t>& rxColors = vxRows[iRow].GetColors();
         if (rxColors.SetArraySize(iWidth) > 0) {
-            std::memcpy(rxColors.GetData(),
-                        xImage.GetPixels() + static_cast<size_t>(iRow) * iWidth * kiPixelBytes,
+            std::memcpy(rxColors.GetData(), xImage.GetPixels() + static_cast<size_t>(iRow) * iWidth * kiPixelBytes,
                         static_cast<size_t>(iWidth) * kiPixelBytes);
         }
     }
@@ -132,4 +131,3 @@ bool CColorGradientSet::LoadImage(const char* p_pkPath)
 }
 
 }  // namespace Vesk
-

@@ -203,8 +203,8 @@ void CVertexHeap::FreeAlloc(CVertexHeapAlloc* p_pxAlloc)
         m_iUsedIndices -= p_pxAlloc->m_iIndexCount;
     }
     if (p_pxAlloc->m_pxPage != nullptr && p_pxAlloc->m_iFirstVertex != -1 && p_pxAlloc->m_iFirstIndex != -1) {
-        p_pxAlloc->m_pxPage->FreeRanges(p_pxAlloc->m_iFirstVertex, p_pxAlloc->m_iVertexCount,
-                                        p_pxAlloc->m_iFirstIndex, p_pxAlloc->m_iIndexCount);
+        p_pxAlloc->m_pxPage->FreeRanges(p_pxAlloc->m_iFirstVertex, p_pxAlloc->m_iVertexCount, p_pxAlloc->m_iFirstIndex,
+                                        p_pxAlloc->m_iIndexCount);
     }
     // A queued allocation must not be drawn after it is gone.
     m_vpxQueue.RemoveValue(p_pxAlloc);
@@ -243,20 +243,19 @@ int32_t CVertexHeap::CompareQueued(const CVertexHeapAlloc* p_pkA, const CVertexH
     const uint32_t iLowA = static_cast<uint32_t>(p_pkA->m_iSortValue) & 0xFFFFu;
     const uint32_t iLowB = static_cast<uint32_t>(p_pkB->m_iSortValue) & 0xFFFFu;
     if (iLowA != iLowB) {
-        return Sign(iLowA < iLowB, iLowA > iLowB);
+        return Sign(iLowA<iLowB, iLowA> iLowB);
     }
     if (p_pkA->m_iSortValue != p_pkB->m_iSortValue) {
-        return Sign(p_pkA->m_iSortValue < p_pkB->m_iSortValue, p_pkA->m_iSortValue > p_pkB->m_iSortValue);
+        return Sign(p_pkA->m_iSortValue<p_pkB->m_iSortValue, p_pkA->m_iSortValue> p_pkB->m_iSortValue);
     }
-    return Sign(p_pkA->m_iSortKey < p_pkB->m_iSortKey, p_pkA->m_iSortKey > p_pkB->m_iSortKey);
+    return Sign(p_pkA->m_iSortKey<p_pkB->m_iSortKey, p_pkA->m_iSortKey> p_pkB->m_iSortKey);
 }
 
 void CVertexHeap::SortQueue()
 {
-    std::stable_sort(m_vpxQueue.begin(), m_vpxQueue.end(),
-                     [](const CVertexHeapAlloc* p_pkA, const CVertexHeapAlloc* p_pkB) {
-                         return CompareQueued(p_pkA, p_pkB) < 0;
-                     });
+    std::stable_sort(
+        m_vpxQueue.begin(), m_vpxQueue.end(),
+        [](const CVertexHeapAlloc* p_pkA, const CVertexHeapAlloc* p_pkB) { return CompareQueued(p_pkA, p_pkB) < 0; });
 }
 
 CVertexHeapAlloc* CVertexHeap::GetQueued(int32_t p_iIndex) const

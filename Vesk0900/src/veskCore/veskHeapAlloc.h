@@ -67,8 +67,8 @@ private:
 class CVertexHeapAlloc
 {
 public:
-    CVertexHeapAlloc(CVertexHeapPage* p_pxPage, int32_t p_iFirstVertex, int32_t p_iVertexCount,
-                     int32_t p_iFirstIndex, int32_t p_iIndexCount);
+    CVertexHeapAlloc(CVertexHeapPage* p_pxPage, int32_t p_iFirstVertex, int32_t p_iVertexCount, int32_t p_iFirstIndex,
+                     int32_t p_iIndexCount);
     CVertexHeapAlloc(const CVertexHeapAlloc&) = delete;
     CVertexHeapAlloc& operator=(const CVertexHeapAlloc&) = delete;
 

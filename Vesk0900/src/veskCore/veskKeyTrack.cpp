@@ -98,7 +98,8 @@ float CKeyTrack::Interpolate(int32_t p_iBefore, int32_t p_iAfter, float p_fTime)
     }
     case kiHermite: {
         const float fTS = p_iBefore >= 1 ? Slope(fC - krA.m_fValue, krC.m_fTime - krA.m_fTime) : Slope(fC - fB, fSpan);
-        const float fTE = p_iAfter < iLast ? Slope(krD.m_fValue - fB, krD.m_fTime - krB.m_fTime) : Slope(fC - fB, fSpan);
+        const float fTE =
+            p_iAfter < iLast ? Slope(krD.m_fValue - fB, krD.m_fTime - krB.m_fTime) : Slope(fC - fB, fSpan);
         return fH00 * fB + fH01 * fC + fH10 * fTS + fH11 * fTE;
     }
     default:

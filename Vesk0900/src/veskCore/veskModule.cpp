@@ -9,7 +9,10 @@ namespace Vesk {
 void CModule::OnInit(CModuleParam*) {}
 void CModule::OnPostInit(CModuleParam*) {}
 void CModule::OnDone() {}
-bool CModule::WriteConfig(CPropDB::CNode*) { return true; }
+bool CModule::WriteConfig(CPropDB::CNode*)
+{
+    return true;
+}
 void CModule::ReadConfig(CPropDB::CNode*) {}
 void CModule::OnBeginFrame(CUpdateContext&) {}
 void CModule::OnEndFrame(CUpdateContext&) {}
@@ -27,7 +30,10 @@ void CModule::OnResetRecreateRessources() {}
 void CModule::OnResetRecreated() {}
 void CModule::OnResetEnd() {}
 void CModule::Reserved(int32_t) {}
-bool CModule::TestCooperativeLevel() { return true; }
+bool CModule::TestCooperativeLevel()
+{
+    return true;
+}
 
 CPropDB::CNode* CModule::ConfigNodeOf(CPropDB::CNode* p_pxNode) const
 {

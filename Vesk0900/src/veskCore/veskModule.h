@@ -93,23 +93,28 @@ private:
 
 // Declares the class name (with namespace, for start-up failure texts) and
 // the 8-character id of a module class, and its GetID.
-#define VESK_MODULE_ID(p_pkClassName, p_pkIdText)                   \
-public:                                                             \
-    static const char* ClassName() { return p_pkClassName; }        \
-    static const CEvtClass& ModuleID()                              \
-    {                                                               \
-        static const CEvtClass s_xId(p_pkIdText);                   \
-        return s_xId;                                               \
-    }                                                               \
-    const CEvtClass& GetID() const override { return ModuleID(); }
+#define VESK_MODULE_ID(p_pkClassName, p_pkIdText) \
+public:                                           \
+    static const char* ClassName()                \
+    {                                             \
+        return p_pkClassName;                     \
+    }                                             \
+    static const CEvtClass& ModuleID()            \
+    {                                             \
+        static const CEvtClass s_xId(p_pkIdText); \
+        return s_xId;                             \
+    }                                             \
+    const CEvtClass& GetID() const override       \
+    {                                             \
+        return ModuleID();                        \
+    }
 
 // Start data of one module. The manager owns every parameter added to it.
 class CModuleParam
 {
 public:
     // Row -1: for a module of the global list; 0..n-1: of that pass group.
-    explicit CModuleParam(CModuleMgr* p_pxOwner = nullptr, int32_t p_iRow = -1)
-        : m_pxOwner(p_pxOwner), m_iRow(p_iRow)
+    explicit CModuleParam(CModuleMgr* p_pxOwner = nullptr, int32_t p_iRow = -1) : m_pxOwner(p_pxOwner), m_iRow(p_iRow)
     {
     }
     virtual ~CModuleParam() = default;
@@ -183,8 +188,8 @@ class CModuleMgr
 public:
     // Receives start-up failures: header file, line, caption, a value of 1
     // and the text. Start-up goes on either way.
-    using StartupErrorHook = void (*)(const char* p_pkFile, int32_t p_iLine, const char* p_pkCaption,
-                                      int32_t p_iValue, const char* p_pkText);
+    using StartupErrorHook = void (*)(const char* p_pkFile, int32_t p_iLine, const char* p_pkCaption, int32_t p_iValue,
+                                      const char* p_pkText);
 
     static constexpr const char* kpkStartupCaption = "Fatal Error during VESK Startup!";
 

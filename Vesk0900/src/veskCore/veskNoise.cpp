@@ -51,8 +51,8 @@ float NoiseHash2D(int32_t p_iX, int32_t p_iY)
 {
     const uint32_t iX = static_cast<uint32_t>(p_iX);
     const uint32_t iY = static_cast<uint32_t>(p_iY);
-    const double fCorners = Lattice(iX - 1, iY - 1) + Lattice(iX + 1, iY - 1) + Lattice(iX - 1, iY + 1) +
-                            Lattice(iX + 1, iY + 1);
+    const double fCorners =
+        Lattice(iX - 1, iY - 1) + Lattice(iX + 1, iY - 1) + Lattice(iX - 1, iY + 1) + Lattice(iX + 1, iY + 1);
     const double fSides = Lattice(iX - 1, iY) + Lattice(iX + 1, iY) + Lattice(iX, iY - 1) + Lattice(iX, iY + 1);
     return static_cast<float>(fCorners / 16.0 + fSides / 8.0 + Lattice(iX, iY) / 4.0);
 }
@@ -148,9 +148,9 @@ void CPerlinPlane::Compute()
     float fMax = 0.0f;
     for (int32_t i = 0; i < kiSize; ++i) {
         for (int32_t j = 0; j < kiSize; ++j) {
-            const float fValue = PerlinNoise2D(static_cast<float>(j) / 128.0f + 2.0f,
-                                               static_cast<float>(i) / 128.0f + 2.0f, iOctaves,
-                                               m_xParams.m_fPersistence);
+            const float fValue =
+                PerlinNoise2D(static_cast<float>(j) / 128.0f + 2.0f, static_cast<float>(i) / 128.0f + 2.0f, iOctaves,
+                              m_xParams.m_fPersistence);
             m_vfPlane[static_cast<size_t>(i) * kiSize + j] = fValue;
             fMin = std::min(fMin, fValue);
             fMax = std::max(fMax, fValue);

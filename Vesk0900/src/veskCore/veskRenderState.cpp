@@ -104,9 +104,8 @@ CDXResult CRenderStateCache::SetRenderState(uint32_t p_iState, uint32_t p_iValue
     if (m_bStateLock && IsLockable(p_iState)) {
         return CDXResult();
     }
-    return StoreEntry(RenderStateIndex(p_iState), p_iValue, [&](IRenderStateSink& p_rxSink) {
-        return p_rxSink.SetRenderState(p_iState, p_iValue);
-    });
+    return StoreEntry(RenderStateIndex(p_iState), p_iValue,
+                      [&](IRenderStateSink& p_rxSink) { return p_rxSink.SetRenderState(p_iState, p_iValue); });
 }
 
 CDXResult CRenderStateCache::SetTextureStageState(uint32_t p_iStage, uint32_t p_iType, uint32_t p_iValue)
@@ -133,17 +132,17 @@ CDXResult CRenderStateCache::GetRenderState(uint32_t p_iState, uint32_t& po_riVa
 CDXResult CRenderStateCache::GetTextureStageState(uint32_t p_iStage, uint32_t p_iType, uint32_t& po_riValue)
 {
     return ReadEntry(StageStateIndex(p_iStage, p_iType), po_riValue,
-                    [&](IRenderStateSink& p_rxSink, uint32_t& po_riRead) {
-                        return p_rxSink.GetTextureStageState(p_iStage, p_iType, po_riRead);
-                    });
+                     [&](IRenderStateSink& p_rxSink, uint32_t& po_riRead) {
+                         return p_rxSink.GetTextureStageState(p_iStage, p_iType, po_riRead);
+                     });
 }
 
 CDXResult CRenderStateCache::GetSamplerState(uint32_t p_iSampler, uint32_t p_iType, uint32_t& po_riValue)
 {
     return ReadEntry(SamplerStateIndex(p_iSampler, p_iType), po_riValue,
-                    [&](IRenderStateSink& p_rxSink, uint32_t& po_riRead) {
-                        return p_rxSink.GetSamplerState(p_iSampler, p_iType, po_riRead);
-                    });
+                     [&](IRenderStateSink& p_rxSink, uint32_t& po_riRead) {
+                         return p_rxSink.GetSamplerState(p_iSampler, p_iType, po_riRead);
+                     });
 }
 
 uint32_t CRenderStateCache::GetEntry(int32_t p_iIndex) const

@@ -142,8 +142,8 @@ CDXResult CRenderStateList::CaptureDefaults(TARGET& p_rxTarget)
     for (int32_t iUnit = 0; iUnit < kiCapturedUnits; ++iUnit) {
         for (int32_t i = 0; i < GetSamplerStateCount(); ++i) {
             const int32_t iState = GetSamplerStateType(i);
-            const CDXResult xRead = p_rxTarget.GetSamplerState(static_cast<uint32_t>(iUnit),
-                                                               static_cast<uint32_t>(iState), iValue);
+            const CDXResult xRead =
+                p_rxTarget.GetSamplerState(static_cast<uint32_t>(iUnit), static_cast<uint32_t>(iState), iValue);
             Note(xFirst, xRead);
             if (xRead.Succeeded()) {
                 SetSampler({iState, iValue, iUnit});
@@ -151,8 +151,8 @@ CDXResult CRenderStateList::CaptureDefaults(TARGET& p_rxTarget)
         }
         for (int32_t i = 0; i < GetTextureStageStateCount(); ++i) {
             const int32_t iState = GetTextureStageStateType(i);
-            const CDXResult xRead = p_rxTarget.GetTextureStageState(static_cast<uint32_t>(iUnit),
-                                                                    static_cast<uint32_t>(iState), iValue);
+            const CDXResult xRead =
+                p_rxTarget.GetTextureStageState(static_cast<uint32_t>(iUnit), static_cast<uint32_t>(iState), iValue);
             Note(xFirst, xRead);
             if (xRead.Succeeded()) {
                 Set({iState, iValue, iUnit});

@@ -59,7 +59,7 @@ bool CShaderConstantCache::Set(CRegisterSet<T, N>& p_rxSet, uint32_t p_iStart, c
         return false;
     }
     for (uint32_t i = 0; i < p_iCount; ++i) {
-        T (&rvxRegister)[4] = p_rxSet.m_vvxValues[p_iStart + i];
+        T(&rvxRegister)[4] = p_rxSet.m_vvxValues[p_iStart + i];
         const T* pkValues = p_pkData + 4 * i;
         // Bitwise: a register set to what it holds costs no upload.
         if (std::memcmp(rvxRegister, pkValues, sizeof(rvxRegister)) != 0) {

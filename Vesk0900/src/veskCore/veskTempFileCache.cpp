@@ -88,8 +88,7 @@ FILE* CTempFileCache::OpenWrite(const char* p_pkName, const void* p_pkKey, int32
     return Open(p_pkName, p_pkKey, p_iKeyLength, "wb");
 }
 
-FILE* CTempFileCache::Open(const char* p_pkName, const void* p_pkKey, int32_t p_iKeyLength,
-                           const char* p_pkMode) const
+FILE* CTempFileCache::Open(const char* p_pkName, const void* p_pkKey, int32_t p_iKeyLength, const char* p_pkMode) const
 {
     const YStr sPath = GetPath(p_pkName, p_pkKey, p_iKeyLength);
     return sPath.IsEmpty() ? nullptr : yfopen(sPath.c_str(), p_pkMode);

@@ -147,8 +147,8 @@ bool CAnimCtrl::EvaluateBase(int32_t p_iSetCount, int32_t& po_riBaseAnim, int32_
     }
     const CBaseAnim& krEntry = m_vxBaseAnims[po_riEntry];
     const double fStart = GetBaseAnimStart(po_riEntry);
-    po_riFrame = AnimMapTimeToFrame(krEntry.m_eAnimMode, static_cast<float>(p_fTime - fStart),
-                                    krEntry.m_iFrameCount, krEntry.m_fSpeed) +
+    po_riFrame = AnimMapTimeToFrame(krEntry.m_eAnimMode, static_cast<float>(p_fTime - fStart), krEntry.m_iFrameCount,
+                                    krEntry.m_fSpeed) +
                  krEntry.m_iStartFrame;
     // Below -1 names no animation either, and would index before the set.
     if (krEntry.m_iAnimIndex >= p_iSetCount || krEntry.m_iAnimIndex < -1) {
@@ -279,9 +279,9 @@ CBlendResult CAnimCtrl::EvalBlendTrack(int32_t p_iIndex, float p_fTime) const
     }
     xResult.m_iFlags = CBlendResult::kiActive;
     xResult.m_fWeight = fWeight;
-    xResult.m_iFrame = krTrack.m_iStartFrame + AnimMapTimeToFrame(krTrack.m_iMapMode, p_fTime - fFirst,
-                                                                  krTrack.m_iEndFrame - krTrack.m_iStartFrame + 1,
-                                                                  krTrack.m_fSpeed);
+    xResult.m_iFrame =
+        krTrack.m_iStartFrame + AnimMapTimeToFrame(krTrack.m_iMapMode, p_fTime - fFirst,
+                                                   krTrack.m_iEndFrame - krTrack.m_iStartFrame + 1, krTrack.m_fSpeed);
     return xResult;
 }
 

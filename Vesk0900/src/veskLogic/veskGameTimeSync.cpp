@@ -15,9 +15,7 @@ constexpr double kfStepsPerSecond = 0.025;
 
 }  // namespace
 
-CGameTimeSync::CGameTimeSync(CGameClock* p_pxClock) : m_pxClock(p_pxClock)
-{
-}
+CGameTimeSync::CGameTimeSync(CGameClock* p_pxClock) : m_pxClock(p_pxClock) {}
 
 void CGameTimeSync::Update()
 {

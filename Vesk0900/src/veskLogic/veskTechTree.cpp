@@ -198,4 +198,4 @@ bool CTechTree::Remove(const YStr& p_krPath)
     return true;
 }
 
-} // namespace Vesk
+}  // namespace Vesk

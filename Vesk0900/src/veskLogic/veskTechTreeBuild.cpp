@@ -77,7 +77,7 @@ void ApplyText(const YStr& p_krOp, const YStr& p_krPath, const YStr& p_krText, C
     pxNode->SetValue(sValue);
 }
 
-} // namespace
+}  // namespace
 
 void CTechTreeMgr::ApplyFileOperand(const YStr& p_krPath, const CPropDB::CNode& p_krValue, bool p_bReplace,
                                     CTechTree& p_rxTree) const
@@ -218,4 +218,4 @@ CTechTree CTechTreeMgr::GetTechTree(const CTechTreeDef& p_krDef, const CTechTree
     return BuildTechTree(p_krDef, p_krStart);
 }
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -38,10 +38,12 @@ int32_t FilterIdxLogged(const YStr& p_krName)
     return iIdx;
 }
 
-} // namespace
+}  // namespace
 
 CTechTreeDef::CTechTreeDef(const CTechTreeDef& p_krOther)
-    : m_pkParent(p_krOther.m_pkParent), m_viActive(p_krOther.m_viActive), m_viEnabled(p_krOther.m_viEnabled),
+    : m_pkParent(p_krOther.m_pkParent),
+      m_viActive(p_krOther.m_viActive),
+      m_viEnabled(p_krOther.m_viEnabled),
       m_viDisabled(p_krOther.m_viDisabled)
 {
 }
@@ -274,4 +276,4 @@ void CTechTreeDef::DoYArcFilters(YArc& p_rxArc)
     }
 }
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -10,7 +10,7 @@ bool Fail(YOK& po_rxErrors, const YStr& p_krMessage)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool IsTechTreeFileOp(const YStr& p_krLowerOp)
 {
@@ -68,4 +68,4 @@ bool ValidateTechTreeFilter(const CPropDB::CNode* p_pkNode, YOK& po_rxErrors)
     return true;
 }
 
-} // namespace Vesk
+}  // namespace Vesk

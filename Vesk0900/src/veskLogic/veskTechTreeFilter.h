@@ -14,4 +14,4 @@ bool ValidateTechTreeModificator(const CPropDB::CNode* p_pkNode, YOK& po_rxError
 // The op that file operands are resolved for ("appendfile", "replacefile").
 bool IsTechTreeFileOp(const YStr& p_krLowerOp);
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -14,4 +14,4 @@ void TechTreeLog(int32_t p_iLevel, const char* p_pkFormat, ...)
     va_end(xArgs);
 }
 
-} // namespace Vesk
+}  // namespace Vesk

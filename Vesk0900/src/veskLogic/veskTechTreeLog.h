@@ -8,4 +8,4 @@ namespace Vesk {
 
 void TechTreeLog(int32_t p_iLevel, const char* p_pkFormat, ...) YSTR_PRINTF_FORMAT(2, 3);
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -42,7 +42,7 @@ CTechTreeMgr* g_pxInstance = nullptr;
 CTechTreeMgr::FileListFunc g_pfListFiles = &ListFiles;
 CTechTreeMgr::DebugOutputFunc g_pfTechDebugOutput = nullptr;
 
-} // namespace
+}  // namespace
 
 CTechTreeMgr& CTechTreeMgr::Get()
 {
@@ -228,4 +228,4 @@ void CTechTreeMgr::CollectFilterPaths(const CTechTreeDef& p_krDef, DynArray<YStr
     CollectFilterPaths(p_krDef.GetEnabled(), p_krDef.GetDisabled(), po_rvsPaths);
 }
 
-} // namespace Vesk
+}  // namespace Vesk

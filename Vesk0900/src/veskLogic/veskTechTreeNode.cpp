@@ -36,7 +36,7 @@ float ParseFloat(const char* p_pkText)
     return static_cast<float>(fValue);
 }
 
-} // namespace
+}  // namespace
 
 CTechTree::CNode::CNode() : m_fCachedFloat(std::bit_cast<float>(kiFloatNotParsedBits)) {}
 
@@ -190,9 +190,8 @@ CTechTree::CNode* CTechTree::CNode::FindRecursive(MATCH p_xMatch) const
 CTechTree::CNode* CTechTree::CNode::FindNodeRecursiveByName(const YStr& p_krName) const
 {
     const int32_t iHash = TechTreeHash(p_krName);
-    return FindRecursive([&](const CNode& p_krNode) {
-        return p_krNode.m_iNameHash == iHash && p_krNode.m_sName == p_krName;
-    });
+    return FindRecursive(
+        [&](const CNode& p_krNode) { return p_krNode.m_iNameHash == iHash && p_krNode.m_sName == p_krName; });
 }
 
 CTechTree::CNode* CTechTree::CNode::FindNodeRecursiveByValue(const YStr& p_krValue) const
@@ -389,4 +388,4 @@ void CTechTree::CNode::MergeAt(const CPropDB::CNode& p_krSource, bool p_bReplace
     }
 }
 
-} // namespace Vesk
+}  // namespace Vesk

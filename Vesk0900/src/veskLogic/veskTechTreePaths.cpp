@@ -43,7 +43,7 @@ YStr Normalised(const YStr& p_krPath)
     return sPath;
 }
 
-} // namespace
+}  // namespace
 
 int32_t TechTreeHash(const YStr& p_krText)
 {
@@ -89,4 +89,4 @@ void ClearTechTreePaths()
     }
 }
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -44,8 +44,8 @@ std::vector<uint32_t> AssembleWithD3DX(const char* p_pkText, std::string& po_rsE
     std::vector<uint32_t> vTokens;
     LPD3DXBUFFER pxCode = nullptr;
     LPD3DXBUFFER pxErrors = nullptr;
-    const HRESULT hResult = GetAssembler()(p_pkText, static_cast<UINT>(std::strlen(p_pkText)), nullptr,
-                                           nullptr, 0, &pxCode, &pxErrors);
+    const HRESULT hResult =
+        GetAssembler()(p_pkText, static_cast<UINT>(std::strlen(p_pkText)), nullptr, nullptr, 0, &pxCode, &pxErrors);
     if (pxErrors != nullptr) {
         po_rsErrors = static_cast<const char*>(pxErrors->GetBufferPointer());
         pxErrors->Release();
@@ -215,8 +215,8 @@ public:
         IDirect3DTexture9*& rpxTexture = m_vpxTextures[p_iSampler];
         Release(rpxTexture);
         D3DLOCKED_RECT xLock;
-        if (FAILED(Dev()->CreateTexture(p_iSide, p_iSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &rpxTexture,
-                                        nullptr)) ||
+        if (FAILED(
+                Dev()->CreateTexture(p_iSide, p_iSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &rpxTexture, nullptr)) ||
             FAILED(rpxTexture->LockRect(0, &xLock, nullptr, 0))) {
             return false;
         }
@@ -249,9 +249,8 @@ public:
         Dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kiClear, 1.0f, 0);
         bool bDrawn = SUCCEEDED(Dev()->BeginScene());
         if (bDrawn) {
-            bDrawn = SUCCEEDED(Dev()->DrawPrimitiveUP(p_bQuad ? D3DPT_TRIANGLESTRIP : D3DPT_POINTLIST,
-                                                      p_bQuad ? 2 : 1, vfData.data(),
-                                                      static_cast<UINT>(iFloats * sizeof(float))));
+            bDrawn = SUCCEEDED(Dev()->DrawPrimitiveUP(p_bQuad ? D3DPT_TRIANGLESTRIP : D3DPT_POINTLIST, p_bQuad ? 2 : 1,
+                                                      vfData.data(), static_cast<UINT>(iFloats * sizeof(float))));
             Dev()->EndScene();
         }
         return bDrawn;
@@ -321,14 +320,26 @@ const char* const kpkShadowVertex =
     "vs_2_0\ndcl_position v0\ndcl_texcoord v1\ndcl_color v2\ndcl_texcoord2 v3\ndcl_texcoord3 v4\n"
     "def c90, 0, 0, 0, 0\nmov oPos, v0\nmov oT0, v1\nmov oD0, v2\nmov oD1, c90\nmov oT2, v3\nmov oT3, v4\n";
 
-SElement Position(float p_fX, float p_fY, float p_fZ) { return {D3DDECLUSAGE_POSITION, 0, {p_fX, p_fY, p_fZ, 1}}; }
-SElement Normal(float p_fX, float p_fY, float p_fZ) { return {D3DDECLUSAGE_NORMAL, 0, {p_fX, p_fY, p_fZ, 0}}; }
-SElement Colour(float p_fR, float p_fG, float p_fB, float p_fA) { return {D3DDECLUSAGE_COLOR, 0, {p_fR, p_fG, p_fB, p_fA}}; }
+SElement Position(float p_fX, float p_fY, float p_fZ)
+{
+    return {D3DDECLUSAGE_POSITION, 0, {p_fX, p_fY, p_fZ, 1}};
+}
+SElement Normal(float p_fX, float p_fY, float p_fZ)
+{
+    return {D3DDECLUSAGE_NORMAL, 0, {p_fX, p_fY, p_fZ, 0}};
+}
+SElement Colour(float p_fR, float p_fG, float p_fB, float p_fA)
+{
+    return {D3DDECLUSAGE_COLOR, 0, {p_fR, p_fG, p_fB, p_fA}};
+}
 SElement Texcoord(BYTE p_iIndex, float p_fX, float p_fY, float p_fZ, float p_fW)
 {
     return {D3DDECLUSAGE_TEXCOORD, p_iIndex, {p_fX, p_fY, p_fZ, p_fW}};
 }
-SElement Weights(float p_fW0, float p_fW1, float p_fW2) { return {D3DDECLUSAGE_BLENDWEIGHT, 0, {p_fW0, p_fW1, p_fW2, 0}}; }
+SElement Weights(float p_fW0, float p_fW1, float p_fW2)
+{
+    return {D3DDECLUSAGE_BLENDWEIGHT, 0, {p_fW0, p_fW1, p_fW2, 0}};
+}
 SElement Indices(float p_fI0, float p_fI1, float p_fI2, float p_fI3)
 {
     return {D3DDECLUSAGE_BLENDINDICES, 0, {p_fI0, p_fI1, p_fI2, p_fI3}};
@@ -382,9 +393,9 @@ TEST_F(BuiltinShaders, EveryProgramCreatesOnADeviceAndIdZeroHasNone)
     IDirect3DDevice9* pxDevice = ms_pxRig->Dev();
     for (int32_t i = 1; i <= kiBuiltInVertexShaders; ++i) {
         IDirect3DVertexShader9* pxShader = nullptr;
-        EXPECT_EQ(pxDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(GetBuiltInVertexShaderCode(i)),
-                                                    &pxShader),
-                  D3D_OK)
+        EXPECT_EQ(
+            pxDevice->CreateVertexShader(reinterpret_cast<const DWORD*>(GetBuiltInVertexShaderCode(i)), &pxShader),
+            D3D_OK)
             << "vertex shader " << i;
         if (pxShader != nullptr) {
             pxShader->Release();
@@ -392,8 +403,7 @@ TEST_F(BuiltinShaders, EveryProgramCreatesOnADeviceAndIdZeroHasNone)
     }
     for (int32_t i = 1; i <= kiBuiltInPixelShaders; ++i) {
         IDirect3DPixelShader9* pxShader = nullptr;
-        EXPECT_EQ(pxDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(GetBuiltInPixelShaderCode(i)),
-                                                   &pxShader),
+        EXPECT_EQ(pxDevice->CreatePixelShader(reinterpret_cast<const DWORD*>(GetBuiltInPixelShaderCode(i)), &pxShader),
                   D3D_OK)
             << "pixel shader " << i;
         if (pxShader != nullptr) {
@@ -416,12 +426,21 @@ TEST_F(BuiltinShaders, SkinningBlendsFourBonesByTheIntegerPartOfTheirIndices)
     };
     // World = sum of weighted bones + postTransform (0.1, 0, 0.05).
     const SCase kvCases[] = {
-        {"bones 2 and 5 at 0.5 each, the fourth weight 0", Weights(0.5f, 0.5f, 0), Indices(2, 5, 0, 0),
-         Position(0, 0, 0), {0.5f, 0.2f, 0.45f}},
+        {"bones 2 and 5 at 0.5 each, the fourth weight 0",
+         Weights(0.5f, 0.5f, 0),
+         Indices(2, 5, 0, 0),
+         Position(0, 0, 0),
+         {0.5f, 0.2f, 0.45f}},
         {"index 2.7 selects bone 2", Weights(1, 0, 0), Indices(2.7f, 0, 0, 0), Position(0, 0, 0), {0.3f, 0.4f, 0.65f}},
-        {"the fourth bone takes what the three weights leave", Weights(0, 0, 0), Indices(0, 0, 0, 5),
-         Position(0, 0, 0), {0.7f, 0.0f, 0.25f}},
-        {"the registers are the matrix rows", Weights(1, 0, 0), Indices(4, 0, 0, 0), Position(0.5f, 0.2f, 0.3f),
+        {"the fourth bone takes what the three weights leave",
+         Weights(0, 0, 0),
+         Indices(0, 0, 0, 5),
+         Position(0, 0, 0),
+         {0.7f, 0.0f, 0.25f}},
+        {"the registers are the matrix rows",
+         Weights(1, 0, 0),
+         Indices(4, 0, 0, 0),
+         Position(0.5f, 0.2f, 0.3f),
          {0.4f, 0.6f, 0.45f}},
     };
     CShaderRig& xRig = *ms_pxRig;
@@ -519,7 +538,7 @@ TEST_F(BuiltinShaders, AlphaReferenceDiscardsByTheReferenceInTexcoordZeroW)
         bool m_bDrawn;
     };
     const SCase kvCases[] = {
-        {0.5f, 102, false}, {0.5f, 153, true}, {0.0f, 0, true},    {-5.0f, 0, false},
+        {0.5f, 102, false}, {0.5f, 153, true},  {0.0f, 0, true},   {-5.0f, 0, false},
         {-5.0f, 51, true},  {-10.0f, 0, false}, {-20.0f, 0, true},
     };
     CShaderRig& xRig = *ms_pxRig;
@@ -533,8 +552,10 @@ TEST_F(BuiltinShaders, AlphaReferenceDiscardsByTheReferenceInTexcoordZeroW)
             SCOPED_TRACE("pixel shader " + std::to_string(iShader) + ", reference " +
                          std::to_string(krCase.m_fReference) + ", alpha " + std::to_string(krCase.m_iAlpha));
             ASSERT_TRUE(xRig.SetTexture((uint32_t(krCase.m_iAlpha) << 24) | 0x00FF0000));
-            ASSERT_TRUE(xRig.Draw({Position(0, 0, 0.5f), Texcoord(0, 0.5f, 0.5f, 0, krCase.m_fReference),
-                                   Colour(0.5f, 0.5f, 0.5f, 1), {D3DDECLUSAGE_COLOR, 1, {0, 0, 0, 0}},
+            ASSERT_TRUE(xRig.Draw({Position(0, 0, 0.5f),
+                                   Texcoord(0, 0.5f, 0.5f, 0, krCase.m_fReference),
+                                   Colour(0.5f, 0.5f, 0.5f, 1),
+                                   {D3DDECLUSAGE_COLOR, 1, {0, 0, 0, 0}},
                                    Texcoord(1, 0, 0, 0, 0)},
                                   true));
             const uint32_t iPixel = xRig.Centre();
@@ -661,10 +682,10 @@ TEST_F(BuiltinShaders, ShadowTapsFlipVAndShadeWhereTheStoredDepthIsAtLeastTheRef
     // reference is 1 / distance. Shader 14 takes one tap, shader 5 four,
     // half a map apart, and averages them.
     const SCase kvCases[] = {
-        {14, 0.5f, 2.0f, 1.0f},  // top row (v flipped): 1 >= 0.5, shadowed
-        {14, -0.5f, 2.0f, 0.0f}, // bottom row: 0 < 0.5, lit
-        {14, 0.5f, 0.5f, 0.0f},  // top row, but 1 < 2: lit
-        {5, 0.5f, 2.0f, 0.5f},   // two taps in each row
+        {14, 0.5f, 2.0f, 1.0f},   // top row (v flipped): 1 >= 0.5, shadowed
+        {14, -0.5f, 2.0f, 0.0f},  // bottom row: 0 < 0.5, lit
+        {14, 0.5f, 0.5f, 0.0f},   // top row, but 1 < 2: lit
+        {5, 0.5f, 2.0f, 0.5f},    // two taps in each row
     };
     const float vfShadow[3] = {0.25f, 0.5f, 0.75f};
     CShaderRig& xRig = *ms_pxRig;

@@ -70,8 +70,8 @@ TEST(D3DXLoader, EveryMissingRequiredFunctionIsReportedByNameAsAnError)
 
 TEST(D3DXLoader, OnlyTheSixFunctionsWithoutCallerAreOptional)
 {
-    const std::string kvsOptional[] = {"D3DXCreateCubeTexture",   "D3DXCreateCubeTextureFromFileA",
-                                       "D3DXCreateVolumeTexture", "D3DXSaveSurfaceToFileA",
+    const std::string kvsOptional[] = {"D3DXCreateCubeTexture",    "D3DXCreateCubeTextureFromFileA",
+                                       "D3DXCreateVolumeTexture",  "D3DXSaveSurfaceToFileA",
                                        "D3DXLoadSurfaceFromFileA", "D3DXSaveTextureToFileA"};
     int32_t iRequired = 0;
     for (int32_t i = 0; i < CD3DXLoader::kiFunctionCount; ++i) {

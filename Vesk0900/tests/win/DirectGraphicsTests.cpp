@@ -187,7 +187,7 @@ TEST_F(DirectGraphicsTest, RenderTargetStackRestoresTheBackBuffer)
 
     IDirect3DSurface9* pxTarget = nullptr;
     ASSERT_EQ(m_pxDevice->GetD3DDevice()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                            &pxTarget, nullptr),
+                                                             &pxTarget, nullptr),
               D3D_OK);
     m_pxDevice->PushRenderTargetSurfaces(pxTarget, nullptr);
     EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), 1);
@@ -241,7 +241,7 @@ TEST_F(DirectGraphicsTest, ResetRefusedWhileADefaultPoolResourceLivesAndRetriedL
     ASSERT_NE(m_pxDevice, nullptr);
     IDirect3DSurface9* pxTarget = nullptr;
     ASSERT_EQ(m_pxDevice->GetD3DDevice()->CreateRenderTarget(16, 16, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                            &pxTarget, nullptr),
+                                                             &pxTarget, nullptr),
               D3D_OK);
     EXPECT_FALSE(m_pxDevice->Reset());
     EXPECT_FALSE(DebugLines().empty());

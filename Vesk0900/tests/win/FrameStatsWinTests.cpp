@@ -102,8 +102,7 @@ uint16_t ReadIndex(CDXGVBuffer& p_rxBuffer, uint32_t p_iIndex)
 }
 
 class HeapPageOnDeviceTest : public DeviceStatsTest, public ::testing::WithParamInterface<int32_t>
-{
-};
+{};
 
 TEST_P(HeapPageOnDeviceTest, IndicesReachTheDeviceBufferUnlessKeptInMemory)
 {

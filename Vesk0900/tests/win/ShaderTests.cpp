@@ -19,8 +19,8 @@ namespace {
 
 // vs_1_1: dcl_position v0; mov oPos, v0; mov oD0, c4.
 const uint32_t kviVertexCode[] = {
-    0xFFFE0101, 0x0000001F, 0x80000000, 0x900F0000, 0x00000001, 0xC00F0000, 0x90E40000,
-    0x00000001, 0xD00F0000, 0xA0E40004, 0x0000FFFF,
+    0xFFFE0101, 0x0000001F, 0x80000000, 0x900F0000, 0x00000001, 0xC00F0000,
+    0x90E40000, 0x00000001, 0xD00F0000, 0xA0E40004, 0x0000FFFF,
 };
 // ps_1_1: add r0, v0, c0.
 const uint32_t kviPixelCode[] = {0xFFFF0101, 0x00000002, 0x800F0000, 0x90E40000, 0xA0E40000, 0x0000FFFF};
@@ -39,10 +39,7 @@ protected:
         m_iOldMode = CShaderConstantCache::UploadMode();
     }
 
-    void TearDown() override
-    {
-        CShaderConstantCache::UploadMode() = m_iOldMode;
-    }
+    void TearDown() override { CShaderConstantCache::UploadMode() = m_iOldMode; }
 
     // A quad over the whole target, drawn the way the device's draw calls
     // do it: constants first.

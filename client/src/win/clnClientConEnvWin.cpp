@@ -17,8 +17,8 @@ bool StartLauncherProcess(const CLaunchCommand& p_krCommand)
     STARTUPINFOA xStartup{};
     xStartup.cb = sizeof(xStartup);
     PROCESS_INFORMATION xProcess{};
-    if (!CreateProcessA(p_krCommand.m_sApplication.c_str(), sLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &xStartup, &xProcess)) {
+    if (!CreateProcessA(p_krCommand.m_sApplication.c_str(), sLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &xStartup, &xProcess)) {
         ZEM::LogPrint(cln::kpkConMgrChannel, kiLogWarn, "CreateProcess \"%s\" failed (%lu)",
                       p_krCommand.m_sApplication.c_str(), GetLastError());
         return false;

@@ -187,8 +187,8 @@ TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
     // The stand-in starts the peer after a while, as the launcher would.
     {
         std::ofstream xThen(xLauncher.string() + ".then.txt");
-        xThen << "400\n" << PeerCommand({"listen local " + std::to_string(m_iLocalPort), "wait local LConnect 2"})
-              << "\n";
+        xThen << "400\n"
+              << PeerCommand({"listen local " + std::to_string(m_iLocalPort), "wait local LConnect 2"}) << "\n";
     }
     const ULONGLONG iStart = GetTickCount64();
     ConnectClient();
@@ -250,8 +250,7 @@ TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
     EXPECT_EQ(m_xHost.m_iQuits, 0);
     EXPECT_FALSE(m_pxMgr->GetServerLink());  // the broken stream dropped it
     EXPECT_TRUE(m_pxMgr->GetLocalDataLink());
-    EXPECT_EQ(m_xHost.m_vsRouted,
-              (std::vector<std::string>{"LLaunch 1", "SGameCmd 5", "SGameCmd 7", "LLaunch 3"}));
+    EXPECT_EQ(m_xHost.m_vsRouted, (std::vector<std::string>{"LLaunch 1", "SGameCmd 5", "SGameCmd 7", "LLaunch 3"}));
     EXPECT_EQ(m_xLog.Count("refused"), 3);
 
     const std::string sPeerLog = FinishAndReadPeerLog();
@@ -300,13 +299,14 @@ TEST_F(ClientPeerTest, LeavingAServerThatDroppedTheLinkStartsTheNextOneWithoutAn
     ASSERT_TRUE(ZEM::BuildLLaunch0(xReady, YStr(sNext.c_str())));
     m_pxMgr->SendToLocalData(xReady);
     ASSERT_TRUE(PumpUntil([this] {
-        return std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") != m_xHost.m_vsRouted.end();
+        return std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") !=
+               m_xHost.m_vsRouted.end();
     }));
     EXPECT_EQ(m_xHost.m_iClosed, 1);
 
     const std::string sPeerLog = FinishAndReadPeerLog();
-    const std::string sAfter = sPeerLog.substr(std::min(sPeerLog.size(), sPeerLog.find("listening server " +
-                                                                                     std::to_string(iNextPort))));
+    const std::string sAfter =
+        sPeerLog.substr(std::min(sPeerLog.size(), sPeerLog.find("listening server " + std::to_string(iNextPort))));
     EXPECT_NE(sAfter.find("recv server SConnect 1 65535 "), std::string::npos) << sPeerLog;
     EXPECT_EQ(sAfter.find("recv server SConnect 8 "), std::string::npos) << sPeerLog;
     EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
@@ -340,10 +340,12 @@ TEST_F(ClientPeerTest, AReplyInFlightWhenLeavingIsHandled)
         Sleep(20);
     }
     Sleep(300);
-    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") == m_xHost.m_vsRouted.end());
+    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") ==
+                m_xHost.m_vsRouted.end());
 
     m_pxMgr->LeaveServer();
-    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") != m_xHost.m_vsRouted.end());
+    EXPECT_TRUE(std::find(m_xHost.m_vsRouted.begin(), m_xHost.m_vsRouted.end(), "SGameCmd 9") !=
+                m_xHost.m_vsRouted.end());
     EXPECT_EQ(m_xHost.m_iClosed, 1);
     EXPECT_FALSE(m_pxMgr->GetServerLink());
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
-const uint32_t kiFrameMagic = 0x564F524Eu; // 'V' << 24 | 'O' << 16 | 'R' << 8 | 'N'
+const uint32_t kiFrameMagic = 0x564F524Eu;  // 'V' << 24 | 'O' << 16 | 'R' << 8 | 'N'
 const int32_t kiFrameHeaderBytes = 16;
 // The most a receiver takes for P and U.
 const uint32_t kiMaxFrameBytes = 268435456u;
@@ -32,7 +32,6 @@ struct CFrameHeader
     uint32_t m_iUnpacked = 0;
     uint32_t m_iCrc = 0;
 };
-
 
 inline CFrameHeader ReadFrameHeader(const uint8_t* p_pkBytes)
 {

@@ -8,13 +8,10 @@
 
 struct CNetAddress
 {
-    uint8_t m_viAddr[4] = {127, 0, 0, 1}; // network order
-    int32_t m_iPort = -1;                 // -1: none
+    uint8_t m_viAddr[4] = {127, 0, 0, 1};  // network order
+    int32_t m_iPort = -1;                  // -1: none
 
-    bool IsLoopback() const
-    {
-        return m_viAddr[0] == 127 && m_viAddr[1] == 0 && m_viAddr[2] == 0 && m_viAddr[3] == 1;
-    }
+    bool IsLoopback() const { return m_viAddr[0] == 127 && m_viAddr[1] == 0 && m_viAddr[2] == 0 && m_viAddr[3] == 1; }
 };
 
 // The host is the text before the first ":", the port atoi of the text

@@ -14,8 +14,8 @@ class CConMgr;
 
 struct CCodecSettings
 {
-    bool m_bChecksum = false;   // CRC-32 of every frame's records
-    bool m_bCompression = true; // zlib level 1; off gives level 9
+    bool m_bChecksum = false;    // CRC-32 of every frame's records
+    bool m_bCompression = true;  // zlib level 1; off gives level 9
 };
 
 struct CNetEnv

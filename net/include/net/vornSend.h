@@ -7,9 +7,9 @@
 #include <cstdint>
 
 // Receivers by the first letter of the channel tag.
-const int32_t kiReceiverServer = 0;   // "S": the game server's channels
-const int32_t kiReceiverP = 1;        // "P"
-const int32_t kiReceiverLauncher = 2; // "L": the local data server's channels
+const int32_t kiReceiverServer = 0;    // "S": the game server's channels
+const int32_t kiReceiverP = 1;         // "P"
+const int32_t kiReceiverLauncher = 2;  // "L": the local data server's channels
 const int32_t kiReceiverOther = 3;
 
 // Queues the block as a wire record on the connection; the bytes leave with

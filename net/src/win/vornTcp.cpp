@@ -34,7 +34,7 @@ CNetAddress LocalAddressOf(SOCKET p_iSocket)
     return FromSockAddr(xAddr);
 }
 
-} // namespace
+}  // namespace
 
 CNetAddress ResolveNetAddress(const char* p_pkText)
 {
@@ -52,8 +52,8 @@ CNetAddress ResolveNetAddress(const char* p_pkText)
 YStr NetAddressToText(const CNetAddress& p_krAddress)
 {
     const hostent* pkHost = gethostbyaddr(reinterpret_cast<const char*>(p_krAddress.m_viAddr), 4, AF_INET);
-    const YStr sName = pkHost != nullptr && pkHost->h_name != nullptr ? TrimArpaSuffix(pkHost->h_name, p_krAddress)
-                                                                       : YStr();
+    const YStr sName =
+        pkHost != nullptr && pkHost->h_name != nullptr ? TrimArpaSuffix(pkHost->h_name, p_krAddress) : YStr();
     return YStr::Create("%s:%d", sName.c_str(), p_krAddress.m_iPort);
 }
 

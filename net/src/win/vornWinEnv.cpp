@@ -18,7 +18,7 @@ YStr ExePath()
     return iLen > 0 && iLen < MAX_PATH ? YStr(vcPath) : YStr();
 }
 
-} // namespace
+}  // namespace
 
 CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
 {

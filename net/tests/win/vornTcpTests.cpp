@@ -199,8 +199,7 @@ struct ResolveCase
 };
 
 class ResolveTest : public testing::TestWithParam<ResolveCase>
-{
-};
+{};
 
 TEST_P(ResolveTest, AddressTextsGiveAnAddress)
 {
@@ -216,4 +215,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, ResolveTest,
                          testing::Values(ResolveCase{"localhost:80", 80}, ResolveCase{"127.0.0.1", -1},
                                          ResolveCase{"no-such-host.invalid:7", 7}));
 
-} // namespace
+}  // namespace

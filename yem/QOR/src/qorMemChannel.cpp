@@ -11,7 +11,7 @@ uint32_t RoundToStep(uint32_t p_iBytes)
     return (p_iBytes + CMemChannel::kiGrowStep - 1) & ~(CMemChannel::kiGrowStep - 1);
 }
 
-} // namespace
+}  // namespace
 
 CMemChannel::~CMemChannel()
 {

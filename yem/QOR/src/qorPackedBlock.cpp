@@ -127,7 +127,7 @@ void AddWord(std::vector<uint8_t>& p_rvBytes, uint32_t p_iWord)
     }
 }
 
-} // namespace
+}  // namespace
 
 CPackedBlockChannel::CBlock::~CBlock()
 {
@@ -148,8 +148,8 @@ bool CPackedBlockChannel::LoadBlock(uint8_t* po_pTarget)
     if (m_pxFile->Seek(iOffset) != iOffset) {
         return Fail();
     }
-    const bool bLoaded = rxBlock.m_iMethod == kiStored ? LoadStored(rxBlock, po_pTarget)
-                                                       : LoadPacked(rxBlock, po_pTarget);
+    const bool bLoaded =
+        rxBlock.m_iMethod == kiStored ? LoadStored(rxBlock, po_pTarget) : LoadPacked(rxBlock, po_pTarget);
     return bLoaded || Fail();
 }
 
@@ -229,8 +229,8 @@ bool CPackedBlockChannel::PackBlock(CBlock& p_rxBlock)
     if (p_rxBlock.m_iMethod == kiZlib) {
         uLongf iPackedLen = compressBound(p_rxBlock.m_iUnpacked);
         uint8_t* pPacked = static_cast<uint8_t*>(std::malloc(iPackedLen));
-        if (pPacked == nullptr || compress2(pPacked, &iPackedLen, p_rxBlock.m_pBytes, p_rxBlock.m_iUnpacked,
-                                            kiZlibLevel) != Z_OK) {
+        if (pPacked == nullptr ||
+            compress2(pPacked, &iPackedLen, p_rxBlock.m_pBytes, p_rxBlock.m_iUnpacked, kiZlibLevel) != Z_OK) {
             std::free(pPacked);
             return false;
         }

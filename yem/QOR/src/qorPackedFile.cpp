@@ -26,7 +26,7 @@ uint32_t EntryBytes(uint32_t p_iVersion)
     return p_iVersion > 1 ? 16 : 12;
 }
 
-} // namespace
+}  // namespace
 
 CPackedBlockChannel::CPackedBlockChannel(uint32_t p_iBlockSize, uint32_t p_iMethod)
     : m_iBlockSize(p_iBlockSize == 0 ? kiDefaultBlockSize : std::min(p_iBlockSize, kiLargestBlockSize)),
@@ -152,8 +152,8 @@ bool CPackedBlockChannel::CheckLayout() const
         iUnpacked += rkBlock.m_iUnpacked;
         iPacked += rkBlock.m_iPacked;
     }
-    const uint64_t iDataStart = HeaderBytes(m_iVersion) +
-                                static_cast<uint64_t>(m_xBlocks.NumEntries()) * EntryBytes(m_iVersion);
+    const uint64_t iDataStart =
+        HeaderBytes(m_iVersion) + static_cast<uint64_t>(m_xBlocks.NumEntries()) * EntryBytes(m_iVersion);
     return iUnpacked == m_iTotal && m_iTotal <= static_cast<uint32_t>(INT32_MAX) &&
            iDataStart + iPacked <= static_cast<uint64_t>(m_pxFile->GetSize());
 }
@@ -222,8 +222,7 @@ int32_t CPackedBlockChannel::Write(const void* p_pkSource, int32_t p_iCount)
 
 uint32_t CPackedBlockChannel::GetFlags() const
 {
-    return kiFlagBase | (IsOpen() ? kiFlagOpen : 0) | (m_bCanRead ? kiFlagRead : 0) |
-           (m_bCanWrite ? kiFlagWrite : 0);
+    return kiFlagBase | (IsOpen() ? kiFlagOpen : 0) | (m_bCanRead ? kiFlagRead : 0) | (m_bCanWrite ? kiFlagWrite : 0);
 }
 
 int32_t CPackedBlockChannel::Seek(int32_t p_iPos)
@@ -312,10 +311,6 @@ bool CPackedBlockChannel::Close()
     return bFlushed;
 }
 
-void CPackedBlockChannel::ReportLine(const char*)
-{
-}
+void CPackedBlockChannel::ReportLine(const char*) {}
 
-void CPackedBlockChannel::ReportFatal(const char*, const char*, int32_t)
-{
-}
+void CPackedBlockChannel::ReportFatal(const char*, const char*, int32_t) {}

@@ -70,7 +70,7 @@ bool CUOFFullChunk::SeekToData()
     return m_iDataOffset != -1 && GetChannel()->Seek(m_iDataOffset) == m_iDataOffset;
 }
 
-} // namespace
+}  // namespace
 
 CUOFReadChunk::~CUOFReadChunk()
 {
@@ -107,9 +107,8 @@ bool CUOFReadChunk::ReadFields(uint32_t p_iLimit, uint32_t& po_iVersion, int32_t
     const uint32_t iSize = static_cast<uint32_t>(iChannelSize);
     // The header must lie inside its parent's range and the data inside the
     // channel; callers size buffers by the data size.
-    return static_cast<uint32_t>(m_iHeaderEnd) <= m_iEndOffset && m_iEndOffset <= p_iLimit &&
-           m_iEndOffset <= iSize && m_iDataSize <= iSize &&
-           static_cast<uint64_t>(iDataOffset) + m_iDataSize <= iSize;
+    return static_cast<uint32_t>(m_iHeaderEnd) <= m_iEndOffset && m_iEndOffset <= p_iLimit && m_iEndOffset <= iSize &&
+           m_iDataSize <= iSize && static_cast<uint64_t>(iDataOffset) + m_iDataSize <= iSize;
 }
 
 // The fields the flags select, in header order; the name and the reserved

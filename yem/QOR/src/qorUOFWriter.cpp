@@ -36,11 +36,9 @@ bool WriteAll(CQorStream& p_rxStream, const void* p_pkBytes, uint32_t p_iCount)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-CUOFWriteChunk::CUOFWriteChunk() : m_xTag(CFourCC("NONE"))
-{
-}
+CUOFWriteChunk::CUOFWriteChunk() : m_xTag(CFourCC("NONE")) {}
 
 CUOFWriteChunk::~CUOFWriteChunk()
 {

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 // Optional header fields.
-constexpr uint16_t kiUOFName = 1;          // 16-bit n = length + 1, the name and its zero
-constexpr uint16_t kiUOFVersion = 2;       // 32-bit major * 65536 + minor
-constexpr uint16_t kiUOFReservedByte = 4;  // 1 byte, skipped
-constexpr uint16_t kiUOFDataSize = 8;      // 32-bit
-constexpr uint16_t kiUOFReservedWord = 16; // 32-bit, skipped
-constexpr uint16_t kiUOFDataOffset = 32;   // 32-bit
+constexpr uint16_t kiUOFName = 1;           // 16-bit n = length + 1, the name and its zero
+constexpr uint16_t kiUOFVersion = 2;        // 32-bit major * 65536 + minor
+constexpr uint16_t kiUOFReservedByte = 4;   // 1 byte, skipped
+constexpr uint16_t kiUOFDataSize = 8;       // 32-bit
+constexpr uint16_t kiUOFReservedWord = 16;  // 32-bit, skipped
+constexpr uint16_t kiUOFDataOffset = 32;    // 32-bit
 
 constexpr uint32_t kiUOFFixedHeaderBytes = 12;

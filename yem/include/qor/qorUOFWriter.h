@@ -16,9 +16,9 @@ class CUOFWriteChunk
 public:
     // Where a chunk's data comes from.
     static constexpr int32_t kiNoData = 0;
-    static constexpr int32_t kiDataFile = 1;     // the first data-size bytes of a file
-    static constexpr int32_t kiDataOwned = 2;    // a copy taken by SetData
-    static constexpr int32_t kiDataBorrowed = 3; // the caller's buffer
+    static constexpr int32_t kiDataFile = 1;      // the first data-size bytes of a file
+    static constexpr int32_t kiDataOwned = 2;     // a copy taken by SetData
+    static constexpr int32_t kiDataBorrowed = 3;  // the caller's buffer
 
     CUOFWriteChunk();
     ~CUOFWriteChunk();

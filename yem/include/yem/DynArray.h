@@ -74,8 +74,7 @@ class DynArray
 public:
     DynArray() = default;
     DynArray(const DynArray& p_krOther) { AppendCopies(p_krOther); }
-    DynArray(DynArray&& p_rrOther) noexcept
-        : m_pxData(p_rrOther.m_pxData), m_iCount(p_rrOther.m_iCount)
+    DynArray(DynArray&& p_rrOther) noexcept : m_pxData(p_rrOther.m_pxData), m_iCount(p_rrOther.m_iCount)
     {
         p_rrOther.m_pxData = nullptr;
         p_rrOther.m_iCount = 0;
@@ -297,9 +296,8 @@ public:
     // Sorts entries p_iFirst..p_iLast (both included) in ascending order.
     void QSort(int32_t p_iFirst, int32_t p_iLast)
     {
-        QSort(p_iFirst, p_iLast, [](const T& p_krA, const T& p_krB) {
-            return DynArrayOrder<T>::Compare(p_krA, p_krB) < 0;
-        });
+        QSort(p_iFirst, p_iLast,
+              [](const T& p_krA, const T& p_krB) { return DynArrayOrder<T>::Compare(p_krA, p_krB) < 0; });
     }
 
     // The same with a strict less-than predicate.

@@ -86,14 +86,13 @@ private:
 // Fixed-width values: their bytes, one transfer each. Types whose width
 // differs between targets (long, wchar_t, long double) are left out.
 template <class T>
-concept YArcPlainNumber = std::is_same_v<T, char> || std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> ||
-                          std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
-                          std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
-                          std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> ||
-                          std::is_same_v<T, float> || std::is_same_v<T, double>;
+concept YArcPlainNumber =
+    std::is_same_v<T, char> || std::is_same_v<T, int8_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> ||
+    std::is_same_v<T, uint16_t> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, int64_t> || std::is_same_v<T, uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 template <class T>
-concept YArcPlainValue = YArcPlainNumber<T> || (std::is_enum_v<T> && YArcPlainNumber<std::underlying_type_t<T>>);
+concept YArcPlainValue = YArcPlainNumber<T> ||(std::is_enum_v<T>&& YArcPlainNumber<std::underlying_type_t<T>>);
 
 template <YArcPlainValue T>
 YArc& DoYArc(YArc& p_rxArc, T& p_rxValue)

@@ -144,8 +144,7 @@ public:
     bool GetSetB(const char* p_pkKey, bool p_bDefault, int32_t p_iLayer = kiAnyLayer);
     // A created key takes the choice at the default index; a default that is
     // no valid index creates nothing.
-    int32_t GetSetE(const char* p_pkKey, const char* p_pkChoices, int32_t p_iDefault,
-                    int32_t p_iLayer = kiAnyLayer);
+    int32_t GetSetE(const char* p_pkKey, const char* p_pkChoices, int32_t p_iDefault, int32_t p_iLayer = kiAnyLayer);
 
     // The names of the key's children in order (cleared first; empty when
     // the key is absent).

@@ -35,7 +35,7 @@ void SetFileLogEcho(bool p_bOn);
 class YFileLog
 {
 public:
-    using ClockFunc = int64_t (*)();                  // milliseconds, any origin
+    using ClockFunc = int64_t (*)();                    // milliseconds, any origin
     using OutputFunc = void (*)(const char* p_pkLine);  // one line, no line end
 
     static constexpr int32_t kiSlots = 1024;

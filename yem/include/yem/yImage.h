@@ -91,8 +91,7 @@ public:
     bool Scale(YImage& p_rxDest, const YRct& p_krSource, const YRct& p_krDest) const;
     // Converts to 32 bits and keeps the given bits (0..8) of each channel.
     // Mode 0 cuts, 1 biases every other pixel first, 2 diffuses the error.
-    void Dither(int32_t p_iRedBits, int32_t p_iGreenBits, int32_t p_iBlueBits, int32_t p_iAlphaBits,
-                int32_t p_iMode);
+    void Dither(int32_t p_iRedBits, int32_t p_iGreenBits, int32_t p_iBlueBits, int32_t p_iAlphaBits, int32_t p_iMode);
 
     // Nine 32-bit fields, then the pixels. Reading refuses (and drops the
     // archive for) fields that contradict each other.

@@ -18,7 +18,8 @@ class YLexer
 {
 public:
     // Character classes of CharClass.
-    enum ECharClass : uint32_t {
+    enum ECharClass : uint32_t
+    {
         kiClassBlank = 1,
         kiClassLetter = 2,
         kiClassDigit = 4,
@@ -39,7 +40,8 @@ public:
     };
 
     // Scanner states; a token's kind is the state that collected it.
-    enum EKind : uint32_t {
+    enum EKind : uint32_t
+    {
         kiWhitespace = 1,
         kiIdent = 2,
         kiNumber = 4,

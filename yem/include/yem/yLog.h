@@ -24,10 +24,10 @@ const int32_t kiLogNothing = 5;
 // Passed with every message.
 struct YLogContext
 {
-    int32_t m_iChannel;       // index from YLog::RegisterModule
+    int32_t m_iChannel;  // index from YLog::RegisterModule
     int32_t m_iLevel;
-    const char* m_pkFile;     // source file or null
-    int32_t m_iLine;          // -1 when there is none
+    const char* m_pkFile;  // source file or null
+    int32_t m_iLine;       // -1 when there is none
 };
 
 class YLog

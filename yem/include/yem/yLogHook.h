@@ -49,7 +49,10 @@ public:
 
     // Returns the hook used before (null the first time).
     HookFunc Install(HookFunc p_pfHook);
-    bool IsInstalled() const { return m_bInstalled.load(); }
+    bool IsInstalled() const
+    {
+        return m_bInstalled.load();
+    }
     void Write(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, ...) YSTR_PRINTF_FORMAT(4, 5);
     void WriteV(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, va_list p_xArgs);
     void WriteText(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText);

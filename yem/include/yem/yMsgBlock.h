@@ -20,10 +20,10 @@ public:
     static constexpr uint32_t kiHeaderBytes = 24;
     static constexpr uint32_t kiMinBytes = 32;
 
-    int32_t m_iRefCount;  // CEvtPointer holders; changed only by AddRef and Release
-    uint32_t m_iSize;     // the whole block, header included
-    CEvtClass m_xClass;   // channel tag
-    int64_t m_iTimestamp; // YTimer::GetTimestamp at creation
+    int32_t m_iRefCount;   // CEvtPointer holders; changed only by AddRef and Release
+    uint32_t m_iSize;      // the whole block, header included
+    CEvtClass m_xClass;    // channel tag
+    int64_t m_iTimestamp;  // YTimer::GetTimestamp at creation
 
     uint8_t* GetPayload() { return reinterpret_cast<uint8_t*>(this) + kiHeaderBytes; }
     const uint8_t* GetPayload() const { return reinterpret_cast<const uint8_t*>(this) + kiHeaderBytes; }
@@ -74,8 +74,7 @@ private:
 };
 
 static_assert(sizeof(CMsgBlock) == CMsgBlock::kiHeaderBytes, "the payload follows the 24-byte header");
-static_assert(offsetof(CMsgBlock, m_xClass) == 8 && offsetof(CMsgBlock, m_iTimestamp) == 16,
-              "block header layout");
+static_assert(offsetof(CMsgBlock, m_xClass) == 8 && offsetof(CMsgBlock, m_iTimestamp) == 16, "block header layout");
 
 // New blocks have reference count 0, their size, class and the given time
 // stamp set, and payload bytes 0-7 cleared; the caller wraps them in a

@@ -22,8 +22,7 @@ const int32_t kiDebugPrintfMax = 1023;
 void DebugPrintf(const char* p_pkFormat, ...) Y_PRINTF_FORMAT(1, 2);
 
 // Raises a structured exception (RaiseException).
-void DoRaiseException(uint32_t p_iCode, uint32_t p_iFlags, uint32_t p_iArgCount,
-                      const uintptr_t* p_pkArgs);
+void DoRaiseException(uint32_t p_iCode, uint32_t p_iFlags, uint32_t p_iArgCount, const uintptr_t* p_pkArgs);
 
 // Atomic increment and decrement of a 32-bit count; both return the new value.
 int32_t YInterlockedIncrement(volatile int32_t* p_piCount);

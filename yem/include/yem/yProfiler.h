@@ -44,7 +44,8 @@ public:
     };
 
     // Report sort keys; larger values come first.
-    enum ESortKey {
+    enum ESortKey
+    {
         kiByName = 0,
         kiByCalls = 1,
         kiByOwnTime = 2,

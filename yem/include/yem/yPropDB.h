@@ -150,14 +150,23 @@ public:
     CPropDB& operator=(const CPropDB& p_krOther);
     ~CPropDB();
 
-    CNode* GetRoot() const { return m_pxRoot; }
-    const YStr& GetPath() const { return m_sPath; }
+    CNode* GetRoot() const
+    {
+        return m_pxRoot;
+    }
+    const YStr& GetPath() const
+    {
+        return m_sPath;
+    }
 
     // An empty root "Root"; unmodified.
     void Clear();
 
     CNode* FindNode(const char* p_pkPath, bool p_bCreate, bool* po_pbCreated = nullptr);
-    CNode* GetNode(const char* p_pkPath) { return FindNode(p_pkPath, true); }
+    CNode* GetNode(const char* p_pkPath)
+    {
+        return FindNode(p_pkPath, true);
+    }
 
     // The default when the node is absent; nothing is created.
     YStr GetValueS(const char* p_pkPath, const YStr& p_krDefault) const;
@@ -173,8 +182,14 @@ public:
     void SetValueS(const char* p_pkPath, const YStr& p_krValue);
     void SetValueI(const char* p_pkPath, int32_t p_iValue);
 
-    void SetModified(bool p_bModified = true) { m_bModified = p_bModified; }
-    bool IsModified() const { return m_bModified; }
+    void SetModified(bool p_bModified = true)
+    {
+        m_bModified = p_bModified;
+    }
+    bool IsModified() const
+    {
+        return m_bModified;
+    }
 
     // Names beginning "HKCU:" or "HKLM:" are registry keys, which the Windows
     // start-up (YStartUp) puts in place; without a registry loading them fails
@@ -198,8 +213,8 @@ public:
 #if defined(_WIN32)
     // The user's application-data folder, then company, application and
     // file name joined by "\"; p_bMakeFolders creates the folders.
-    static YStr BuildAppDataFilename(const char* p_pkCompany, const char* p_pkApplication,
-                                     const char* p_pkFileName, bool p_bMakeFolders);
+    static YStr BuildAppDataFilename(const char* p_pkCompany, const char* p_pkApplication, const char* p_pkFileName,
+                                     bool p_bMakeFolders);
     // Puts the registry in place for registry names.
     static bool UseRegistry();
     // Makes text saves go to a new file beside the target that replaces the
@@ -235,4 +250,3 @@ private:
     bool m_bModified = false;
     YStr m_sPath;
 };
-

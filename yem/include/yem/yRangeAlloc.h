@@ -70,9 +70,7 @@ extern template class YRangeAllocBase<uint64_t>;
 
 // Classes rather than aliases so that callers can declare them ahead.
 class YRangeAlloc : public YRangeAllocBase<int32_t>
-{
-};
+{};
 
 class YRangeAlloc64 : public YRangeAllocBase<uint64_t>
-{
-};
+{};

@@ -122,7 +122,10 @@ public:
     const Bucket& GetBucket(int32_t p_iBucket) const { return m_axBuckets[p_iBucket & (kiBuckets - 1)]; }
 
 private:
-    static int CompareKey(const Entry& p_krEntry, const YStr& p_krKey) { return p_krEntry.m_sKey.Compare(p_krKey.c_str()); }
+    static int CompareKey(const Entry& p_krEntry, const YStr& p_krKey)
+    {
+        return p_krEntry.m_sKey.Compare(p_krKey.c_str());
+    }
 
     Bucket m_axBuckets[kiBuckets];
 };

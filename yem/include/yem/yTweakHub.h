@@ -111,8 +111,8 @@ public:
     int32_t AddVar(const char* p_pkModule, const char* p_pkName, uint32_t p_iKind);
     // AddVar and the entry's variable and limits in one step, so the hub
     // thread never sees an entry without its variable.
-    int32_t Register(const char* p_pkModule, const char* p_pkName, uint32_t p_iKind, void* p_pVariable,
-                     UValue p_xMin, UValue p_xMax, UValue p_xStep);
+    int32_t Register(const char* p_pkModule, const char* p_pkName, uint32_t p_iKind, void* p_pVariable, UValue p_xMin,
+                     UValue p_xMax, UValue p_xStep);
     // The first entry holding the variable leaves every module and is freed.
     void RemoveVar(const void* p_pkVariable);
     // Adds p_iSteps steps (clamped) to an int or float; inverts a bool.
@@ -153,8 +153,14 @@ public:
     // The window on its own thread. (Windows)
     void Start();
     void Stop();
-    bool IsRunning() const { return m_bRunning; }
-    void RequestQuit() { m_bQuit = true; }
+    bool IsRunning() const
+    {
+        return m_bRunning;
+    }
+    void RequestQuit()
+    {
+        m_bQuit = true;
+    }
 #endif
 
 private:
@@ -219,8 +225,8 @@ class YTweakInt : public YTweakVar
 public:
     YTweakInt(const char* p_pkModule, const char* p_pkName, int32_t* p_piVariable, int32_t p_iMin, int32_t p_iMax,
               int32_t p_iStep);
-    YTweakInt(YTweakHub& p_rxHub, const char* p_pkModule, const char* p_pkName, int32_t* p_piVariable,
-              int32_t p_iMin, int32_t p_iMax, int32_t p_iStep);
+    YTweakInt(YTweakHub& p_rxHub, const char* p_pkModule, const char* p_pkName, int32_t* p_piVariable, int32_t p_iMin,
+              int32_t p_iMax, int32_t p_iStep);
 };
 
 class YTweakFloat : public YTweakVar
@@ -228,8 +234,8 @@ class YTweakFloat : public YTweakVar
 public:
     YTweakFloat(const char* p_pkModule, const char* p_pkName, float* p_pfVariable, float p_fMin, float p_fMax,
                 float p_fStep);
-    YTweakFloat(YTweakHub& p_rxHub, const char* p_pkModule, const char* p_pkName, float* p_pfVariable,
-                float p_fMin, float p_fMax, float p_fStep);
+    YTweakFloat(YTweakHub& p_rxHub, const char* p_pkModule, const char* p_pkName, float* p_pfVariable, float p_fMin,
+                float p_fMax, float p_fStep);
 };
 
 class YTweakBool : public YTweakVar

@@ -21,7 +21,10 @@ public:
 
     // Clamps to 0 (store only) .. 9 (smallest output).
     void SetLevel(int32_t p_iLevel);
-    int32_t GetLevel() const { return m_iLevel; }
+    int32_t GetLevel() const
+    {
+        return m_iLevel;
+    }
 
     // compress2 at the level; returns the zlib result code (0 on success).
     int32_t Compress(const void* p_pkSource, int32_t p_iSourceLen, void* po_pDest, int32_t& p_riDestLen) const;

@@ -119,7 +119,7 @@ int32_t RunApp(void* p_pApp)
     return static_cast<YApp*>(p_pApp)->Run();
 }
 
-}
+}  // namespace
 
 int32_t YApp::SafeRun()
 {

@@ -22,7 +22,7 @@ YStr ModulePath()
     return YStr();
 }
 
-} // namespace
+}  // namespace
 
 YCmdLine::YCmdLine()
 {

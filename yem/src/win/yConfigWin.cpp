@@ -61,7 +61,7 @@ void WarnToDebugOutput(const char* p_pkText)
     DebugPrintf("%s\n", p_pkText);
 }
 
-} // namespace
+}  // namespace
 
 YStr YConfig::ExpandEnvironment(const YStr& p_krText)
 {
@@ -116,6 +116,4 @@ YStr YConfig::GetUniqueTempFileName()
     return YStr();
 }
 
-CConfig::CConfig(const char* p_pkPrefix) : CConfig(p_pkPrefix, YConfig::GetGlobal())
-{
-}
+CConfig::CConfig(const char* p_pkPrefix) : CConfig(p_pkPrefix, YConfig::GetGlobal()) {}

@@ -14,10 +14,10 @@
 
 namespace {
 
-using EscapeBuf = void*[5];
+using EscapeBuf = void* [5];
 using GuardBody = int32_t (*)(void*);
 
-}
+}  // namespace
 
 // Calls p_pfBody(p_pCtx) in a frame whose handler is the one named by the
 // function; p_pFrameData is kept in the frame for that handler.
@@ -75,21 +75,19 @@ void ReportGuarded(const EXCEPTION_RECORD& p_krRecord)
 // The data that the frame functions keep for their handler.
 void* FrameDataOf(void* p_pEstablisherFrame);
 
-}
+}  // namespace
 
 extern "C" __attribute__((used)) EXCEPTION_DISPOSITION YCrashReportHandler(EXCEPTION_RECORD* p_pxRecord, void*,
-                                                                            CONTEXT*, void*)
+                                                                           CONTEXT*, void*)
 {
-    if ((p_pxRecord->ExceptionFlags & kiUnwinding) == 0 &&
-        p_pxRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) {
+    if ((p_pxRecord->ExceptionFlags & kiUnwinding) == 0 && p_pxRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) {
         ReportGuarded(*p_pxRecord);
     }
     return ExceptionContinueSearch;
 }
 
 extern "C" __attribute__((used)) EXCEPTION_DISPOSITION YCrashEscapeHandler(EXCEPTION_RECORD* p_pxRecord,
-                                                                            void* p_pEstablisherFrame, CONTEXT*,
-                                                                            void*)
+                                                                           void* p_pEstablisherFrame, CONTEXT*, void*)
 {
     if ((p_pxRecord->ExceptionFlags & kiUnwinding) != 0) {
         return ExceptionContinueSearch;
@@ -108,23 +106,23 @@ int32_t CallWithCrashReport(int32_t (*p_pfBody)(void*), void* p_pCtx)
 // functions are written out: their unwind data names the handler, and the
 // frame data sits above the callee's home area, where the handler finds it
 // from the frame's stack pointer.
-#define Y_GUARD_FRAME(NAME, HANDLER)                  \
-    asm(".text\n"                                     \
-        ".p2align 4\n"                                \
-        ".globl " #NAME "\n"                          \
-        ".def " #NAME "; .scl 2; .type 32; .endef\n"  \
-        ".seh_proc " #NAME "\n" #NAME ":\n"           \
-        "subq $40, %rsp\n"                            \
-        ".seh_stackalloc 40\n"                        \
-        ".seh_endprologue\n"                          \
-        "movq %r8, 32(%rsp)\n"                        \
-        "movq %rcx, %rax\n"                           \
-        "movq %rdx, %rcx\n"                           \
-        "call *%rax\n"                                \
-        "nop\n"                                       \
-        "addq $40, %rsp\n"                            \
-        "ret\n"                                       \
-        ".seh_handler " #HANDLER ", @except\n"        \
+#define Y_GUARD_FRAME(NAME, HANDLER)                 \
+    asm(".text\n"                                    \
+        ".p2align 4\n"                               \
+        ".globl " #NAME "\n"                         \
+        ".def " #NAME "; .scl 2; .type 32; .endef\n" \
+        ".seh_proc " #NAME "\n" #NAME ":\n"          \
+        "subq $40, %rsp\n"                           \
+        ".seh_stackalloc 40\n"                       \
+        ".seh_endprologue\n"                         \
+        "movq %r8, 32(%rsp)\n"                       \
+        "movq %rcx, %rax\n"                          \
+        "movq %rdx, %rcx\n"                          \
+        "call *%rax\n"                               \
+        "nop\n"                                      \
+        "addq $40, %rsp\n"                           \
+        "ret\n"                                      \
+        ".seh_handler " #HANDLER ", @except\n"       \
         ".seh_endproc\n")
 
 Y_GUARD_FRAME(YCrashReportFrame, YCrashReportHandler);
@@ -137,7 +135,7 @@ void* FrameDataOf(void* p_pEstablisherFrame)
     return *reinterpret_cast<void**>(static_cast<char*>(p_pEstablisherFrame) + 32);
 }
 
-}
+}  // namespace
 
 #elif defined(__i386__)
 
@@ -178,7 +176,7 @@ void* FrameDataOf(void* p_pEstablisherFrame)
     return static_cast<SehRecord*>(p_pEstablisherFrame)->m_pFrameData;
 }
 
-}
+}  // namespace
 
 extern "C" int32_t YCrashReportFrame(GuardBody p_pfBody, void* p_pCtx, void* p_pFrameData)
 {

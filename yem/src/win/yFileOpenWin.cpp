@@ -20,7 +20,7 @@ YStr ExecutablePath()
     return YStr(vcBuf.data());
 }
 
-} // namespace
+}  // namespace
 
 void YFileLog::DebuggerLine(const char* p_pkLine)
 {

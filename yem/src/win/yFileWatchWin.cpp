@@ -6,9 +6,7 @@
 
 #include <vector>
 
-YFileWatch::YFileWatch() : m_pxTable(std::make_unique<YFileTimeTable>())
-{
-}
+YFileWatch::YFileWatch() : m_pxTable(std::make_unique<YFileTimeTable>()) {}
 
 YFileWatch::~YFileWatch() = default;
 

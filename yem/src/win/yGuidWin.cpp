@@ -48,7 +48,7 @@ YUuidCreateFunc SequentialCreate()
     return kpfCreate;
 }
 
-}
+}  // namespace
 
 bool YGuidFromRpc(YUuidCreateFunc p_pfCreate, uint8_t* po_piBytes)
 {

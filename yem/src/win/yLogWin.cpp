@@ -22,7 +22,7 @@ void ToDebugger(const char* p_pkLine)
     OutputDebugStringA(p_pkLine);
 }
 
-} // namespace
+}  // namespace
 
 YLog& YLog::Get()
 {

@@ -53,7 +53,7 @@ bool IsFileHandle(void* p_pHandle)
     return p_pHandle != nullptr && p_pHandle != INVALID_HANDLE_VALUE;
 }
 
-}
+}  // namespace
 
 YMappedFile::~YMappedFile()
 {
@@ -123,8 +123,8 @@ bool YMappedFile::OpenRead(const char* p_pkPath, bool p_bExclusive, const char* 
 {
     Close();
     uint32_t iSize = 0;
-    if (!OpenReadOnlyFile(p_pkPath, p_bExclusive) || !FileSize(iSize) ||
-        !MapFile(PAGE_READONLY, 0, p_pkMappingName) || !MapView(FILE_MAP_READ, 0, iSize)) {
+    if (!OpenReadOnlyFile(p_pkPath, p_bExclusive) || !FileSize(iSize) || !MapFile(PAGE_READONLY, 0, p_pkMappingName) ||
+        !MapView(FILE_MAP_READ, 0, iSize)) {
         Close();
         return false;
     }

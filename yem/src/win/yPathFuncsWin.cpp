@@ -63,7 +63,7 @@ bool RemoveFolderContents(const YStr& p_krFolder)
     return bAll && bListed;
 }
 
-} // namespace
+}  // namespace
 
 bool MakeDirPath(const char* p_pkPath)
 {

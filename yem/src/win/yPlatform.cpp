@@ -24,8 +24,7 @@ void DebugPrintf(const char* p_pkFormat, ...)
     std::puts(vcText);
 }
 
-void DoRaiseException(uint32_t p_iCode, uint32_t p_iFlags, uint32_t p_iArgCount,
-                      const uintptr_t* p_pkArgs)
+void DoRaiseException(uint32_t p_iCode, uint32_t p_iFlags, uint32_t p_iArgCount, const uintptr_t* p_pkArgs)
 {
     static_assert(sizeof(ULONG_PTR) == sizeof(uintptr_t));
     RaiseException(p_iCode, p_iFlags, p_iArgCount, reinterpret_cast<const ULONG_PTR*>(p_pkArgs));
@@ -65,7 +64,7 @@ bool StartWinsock()
     return true;
 }
 
-}
+}  // namespace
 
 bool InitWinsock()
 {
@@ -73,14 +72,9 @@ bool InitWinsock()
     return s_bStarted;
 }
 
-YIPAddr::YIPAddr() : m_viByte{127, 0, 0, 1}
-{
-}
+YIPAddr::YIPAddr() : m_viByte{127, 0, 0, 1} {}
 
-YIPAddr::YIPAddr(uint8_t p_iB0, uint8_t p_iB1, uint8_t p_iB2, uint8_t p_iB3)
-    : m_viByte{p_iB0, p_iB1, p_iB2, p_iB3}
-{
-}
+YIPAddr::YIPAddr(uint8_t p_iB0, uint8_t p_iB1, uint8_t p_iB2, uint8_t p_iB3) : m_viByte{p_iB0, p_iB1, p_iB2, p_iB3} {}
 
 uint32_t YIPAddr::GetNetAddr() const
 {
@@ -114,8 +108,8 @@ YIPAddr& YIPAddr::SetFromName(const char* p_pkName)
         *pColon = 0;
     }
     const hostent* pkHost = gethostbyname(vcHost);
-    if (pkHost != nullptr && pkHost->h_addrtype == AF_INET && pkHost->h_length == 4 &&
-        pkHost->h_addr_list != nullptr && pkHost->h_addr_list[0] != nullptr) {
+    if (pkHost != nullptr && pkHost->h_addrtype == AF_INET && pkHost->h_length == 4 && pkHost->h_addr_list != nullptr &&
+        pkHost->h_addr_list[0] != nullptr) {
         std::memcpy(m_viByte, pkHost->h_addr_list[0], sizeof(m_viByte));
     }
     return *this;

@@ -28,7 +28,7 @@ int32_t MeasuredClockMHz()
 // Built before main like the rest of the base library.
 [[maybe_unused]] YProfiler& g_rxStartupProfiler = YProfiler::Get();
 
-}
+}  // namespace
 
 YProfiler& YProfiler::Get()
 {

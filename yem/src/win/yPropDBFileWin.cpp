@@ -18,7 +18,7 @@ constexpr int32_t kiTempNameAttempts = 100;
 
 std::atomic<uint32_t> g_iTempCounter{0};
 
-} // namespace
+}  // namespace
 
 bool CPropDB::WriteFileReplacing(const char* p_pkPath, const std::string& p_krText)
 {

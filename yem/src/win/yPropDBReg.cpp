@@ -46,7 +46,7 @@ bool IsKeyName(const YStr& p_krName)
     return !p_krName.IsEmpty() && p_krName.Find('\\') < 0;
 }
 
-} // namespace
+}  // namespace
 
 void CPropDB::CNode::Dump() const
 {
@@ -78,8 +78,8 @@ void CPropDB::CNode::LoadFromRegistryAt(HKEY p_xKey, int32_t p_iDepth)
 {
     DWORD iMaxName = 0;
     DWORD iMaxData = 0;
-    if (RegQueryInfoKeyA(p_xKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &iMaxName,
-                         &iMaxData, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (RegQueryInfoKeyA(p_xKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &iMaxName, &iMaxData,
+                         nullptr, nullptr) != ERROR_SUCCESS) {
         return;
     }
     std::vector<char> vcName(iMaxName + 1);
@@ -167,8 +167,7 @@ YOK CPropDB::SaveRegistry(const char* p_pkPath) const
     std::string sKey;
     const HKEY xHive = HiveOf(p_pkPath, sKey);
     HKEY xKey = nullptr;
-    if (RegCreateKeyExA(xHive, sKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &xKey, nullptr) !=
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExA(xHive, sKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &xKey, nullptr) != ERROR_SUCCESS) {
         return YOK("can't set registry key");
     }
     bool bAll = true;

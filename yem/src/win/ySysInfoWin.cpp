@@ -83,7 +83,7 @@ YSysInfo GatherAtStartup()
 // for it first.
 [[maybe_unused]] const YSysInfo& g_krStartupRecord = YSysInfo::Get();
 
-}
+}  // namespace
 
 const YSysInfo& YSysInfo::Get()
 {

@@ -45,7 +45,7 @@ int32_t LocalField(int64_t p_iTime, int tm::*p_piField, int32_t p_iOffset)
     return ToLocal(p_iTime, xParts) ? xParts.*p_piField + p_iOffset : -1;
 }
 
-}
+}  // namespace
 
 CTime CTime::CurrentTime()
 {
@@ -69,8 +69,8 @@ CTime CTime::TimeFromDate(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay)
     return CTime(MakeLocal(p_iYear, p_iMonth, p_iDay, 0, 0, 0));
 }
 
-CTime CTime::TimeFromDateTime(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay, int32_t p_iHour,
-                              int32_t p_iMinute, int32_t p_iSecond)
+CTime CTime::TimeFromDateTime(int32_t p_iYear, int32_t p_iMonth, int32_t p_iDay, int32_t p_iHour, int32_t p_iMinute,
+                              int32_t p_iSecond)
 {
     return CTime(MakeLocal(p_iYear, p_iMonth, p_iDay, p_iHour, p_iMinute, p_iSecond));
 }

@@ -64,8 +64,8 @@ void HandleButton(YTweakHub& p_rxHub, HWND p_hWnd, const MSG& p_krMsg)
     const int32_t iButton = (p_krMsg.message == WM_RBUTTONDOWN || p_krMsg.message == WM_RBUTTONUP) ? 1 : 0;
     const bool bDown = p_krMsg.message == WM_LBUTTONDOWN || p_krMsg.message == WM_RBUTTONDOWN;
     const bool bControl = (p_krMsg.wParam & MK_CONTROL) != 0;
-    const YTweakHub::EMouseAction eAction = p_rxHub.OnButton(iButton, bDown, GET_X_LPARAM(p_krMsg.lParam),
-                                                             GET_Y_LPARAM(p_krMsg.lParam), bControl);
+    const YTweakHub::EMouseAction eAction =
+        p_rxHub.OnButton(iButton, bDown, GET_X_LPARAM(p_krMsg.lParam), GET_Y_LPARAM(p_krMsg.lParam), bControl);
     if (eAction == YTweakHub::kMouseCapture) {
         SetCapture(p_hWnd);
     } else if (eAction == YTweakHub::kMouseRelease) {

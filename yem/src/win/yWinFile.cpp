@@ -27,8 +27,7 @@ bool YWinFile::Open(const char* p_pkName, uint32_t p_iAccess)
         iCreate = CREATE_NEW;
     }
     const YStr sPath = bWrite ? YMapWriteFileName(p_pkName) : YMapFileName(p_pkName);
-    m_pHandle = CreateFileA(sPath.c_str(), iDesired, iShare, nullptr, iCreate, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+    m_pHandle = CreateFileA(sPath.c_str(), iDesired, iShare, nullptr, iCreate, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!IsOpen()) {
         return false;
     }

@@ -7,7 +7,7 @@ HINSTANCE ModuleInstance()
     return GetModuleHandleA(nullptr);
 }
 
-}
+}  // namespace
 
 YWindow::YWindow() = default;
 
@@ -67,8 +67,8 @@ bool YWindow::Create(const char* p_pkTitle, int32_t p_iX, int32_t p_iY, int32_t 
     m_sClassName.Append("WinClass");
     SetupClass();
     m_iAtom = RegisterClassA(&m_xClass);
-    m_pxWnd = CreateWindowExA(GetExStyle(), m_sClassName.c_str(), m_sTitle.c_str(), GetStyle(), p_iX, p_iY,
-                              p_iWidth, p_iHeight, nullptr, nullptr, ModuleInstance(), nullptr);
+    m_pxWnd = CreateWindowExA(GetExStyle(), m_sClassName.c_str(), m_sTitle.c_str(), GetStyle(), p_iX, p_iY, p_iWidth,
+                              p_iHeight, nullptr, nullptr, ModuleInstance(), nullptr);
     if (m_pxWnd == nullptr) {
         return false;
     }
@@ -123,13 +123,9 @@ void YWindow::SetupClass()
     m_xClass.lpszClassName = m_sClassName.c_str();
 }
 
-void YWindow::OnCreated()
-{
-}
+void YWindow::OnCreated() {}
 
-void YWindow::OnDestroying()
-{
-}
+void YWindow::OnDestroying() {}
 
 bool YWindow::PumpMessages(bool p_bAll)
 {

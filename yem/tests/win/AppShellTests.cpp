@@ -76,10 +76,7 @@ public:
     void OnCreated() override { ++m_iCreated; }
     void OnDestroying() override { ++m_iDestroying; }
 
-    int Dispatched(UINT p_iMsg) const
-    {
-        return int(std::count(m_viDispatched.begin(), m_viDispatched.end(), p_iMsg));
-    }
+    int Dispatched(UINT p_iMsg) const { return int(std::count(m_viDispatched.begin(), m_viDispatched.end(), p_iMsg)); }
     int Filtered(UINT p_iMsg) const
     {
         return int(std::count_if(m_vxFiltered.begin(), m_vxFiltered.end(),
@@ -238,7 +235,8 @@ TEST_F(AppShell, WithoutMainWindowEveryPassCountsAndMessagesAreDispatched)
 
 TEST_F(AppShell, FailedInitOrEarlyQuitSkipsTheLoopButNotExitInstance)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         std::function<bool(ScriptedApp&)> fnInit;
     };
@@ -428,8 +426,8 @@ TEST_F(AppShell, WindowDestroyedByDefaultProcessingLeavesNoStaleHandle)
 TEST_F(AppShell, WrapperAboveFourGigabytesReceivesItsMessages)
 {
     // Top-down placement gives a 64-bit process an address above 4 GB.
-    void* pMemory = VirtualAlloc(nullptr, sizeof(HiddenWindow), MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN,
-                                 PAGE_READWRITE);
+    void* pMemory =
+        VirtualAlloc(nullptr, sizeof(HiddenWindow), MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE);
     ASSERT_NE(nullptr, pMemory);
     if (sizeof(void*) == 8) {
         EXPECT_GT(reinterpret_cast<uintptr_t>(pMemory), uintptr_t(0xFFFFFFFFu));
@@ -519,7 +517,8 @@ TEST(YCriticalSectionTest, FlagFollowsTheHolderAndThreadsExcludeEachOther)
 
 // --- Crash report, seen from a child process that faults in its loop.
 
-struct ChildRun {
+struct ChildRun
+{
     DWORD iExit = 0xFFFFFFFF;
     std::vector<std::string> vsLines;
 };
@@ -587,8 +586,8 @@ ChildRun RunCrashChild(const char* p_pkMode)
     xStartup.hStdError = pxWrite;
     std::string sCommand = "\"" + ChildPath() + "\" " + p_pkMode;
     PROCESS_INFORMATION xProcess = {};
-    const BOOL kbStarted = CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &xStartup, &xProcess);
+    const BOOL kbStarted = CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                          nullptr, &xStartup, &xProcess);
     CloseHandle(pxWrite);
     if (!kbStarted) {
         ADD_FAILURE() << "cannot start " << sCommand;
@@ -633,7 +632,8 @@ void MaskCodeAddress(std::vector<std::string>& p_rvsLines)
 TEST_F(AppShell, CrashReportCoversAccessViolationsOnlyAndPassesThemOn)
 {
     const std::string kHeader = "Exception information -----------------";
-    struct Case {
+    struct Case
+    {
         const char* pkMode;
         std::vector<std::string> vsExpected;
         DWORD iExit;
@@ -661,4 +661,4 @@ TEST_F(AppShell, CrashReportCoversAccessViolationsOnlyAndPassesThemOn)
     }
 }
 
-}
+}  // namespace

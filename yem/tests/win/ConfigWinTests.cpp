@@ -54,8 +54,7 @@ TEST(ConfigPlatformTest, GlobalSettingsLieBelowTheShellFolders)
     YConfig& rxGlobal = YConfig::GetGlobal();
     EXPECT_EQ(&rxGlobal, &YConfig::GetGlobal());
     EXPECT_EQ(Str(xFolders.m_sUserAppData) + "Quillmarsh/Tessaland/Settings.cfg", Str(rxGlobal.GetLayerPath(3)));
-    EXPECT_EQ(Str(xFolders.m_sCommonAppData) + "Quillmarsh/YConfig_GlobalSettings.cfg",
-              Str(rxGlobal.GetLayerPath(0)));
+    EXPECT_EQ(Str(xFolders.m_sCommonAppData) + "Quillmarsh/YConfig_GlobalSettings.cfg", Str(rxGlobal.GetLayerPath(0)));
     EXPECT_EQ(Str(xFolders.m_sTemp) + "Quillmarsh/Tessaland/", Str(rxGlobal.GetTempPath()));
 }
 
@@ -104,4 +103,4 @@ TEST_F(ConfigWinTest, TempFileNameCreatesTheFolder)
     EXPECT_EQ("", Str(m_pxConfig->GetTempFileName("..\\..\\out.txt")));
 }
 
-} // namespace
+}  // namespace

@@ -8,8 +8,7 @@ namespace {
 TEST(YDirTableAt, RaisesArrayBoundsExceededOutsideTheTable)
 {
     for (int32_t iIndex : {-1, 256, 1000, INT32_MIN}) {
-        EXPECT_EQ(0xC000008Cu, tltest::CatchStructuredException([iIndex] { YDirTable::At(iIndex); }))
-            << iIndex;
+        EXPECT_EQ(0xC000008Cu, tltest::CatchStructuredException([iIndex] { YDirTable::At(iIndex); })) << iIndex;
     }
 }
 
@@ -23,4 +22,4 @@ TEST(YDirTableAt, ReadsEveryCodeWithoutRaising)
     EXPECT_EQ(-1.0f, YDirTable::At(255).z);
 }
 
-}
+}  // namespace

@@ -163,12 +163,11 @@ TEST_F(FileChannel, ShortPackedBlockFileIsReportedOnTheDebugOutput)
 {
     const std::string sPath = Make(std::string(19, 'x'));
     std::string sError;
-    const std::string sOut = CaptureStdout(
-        [&] {
-            CPackedBlockFileChannel xIn(sPath.c_str(), false);
-            EXPECT_FALSE(xIn.IsOpen());
-            sError = xIn.GetError().c_str();
-        });
+    const std::string sOut = CaptureStdout([&] {
+        CPackedBlockFileChannel xIn(sPath.c_str(), false);
+        EXPECT_FALSE(xIn.IsOpen());
+        sError = xIn.GetError().c_str();
+    });
     EXPECT_EQ("ERROR: Invalid file " + sPath + ", 19 bytes\n", sOut);
     EXPECT_EQ("Corrupted file", sError);
 }
@@ -177,12 +176,11 @@ TEST_F(FileChannel, MissingPackedBlockFileIsClosedAndSilent)
 {
     const std::string sPath = m_xDir / "missing.pak";
     std::string sError = "unset";
-    const std::string sOut = CaptureStdout(
-        [&] {
-            CPackedBlockFileChannel xIn(sPath.c_str(), false);
-            EXPECT_FALSE(xIn.IsOpen());
-            sError = xIn.GetError().c_str();
-        });
+    const std::string sOut = CaptureStdout([&] {
+        CPackedBlockFileChannel xIn(sPath.c_str(), false);
+        EXPECT_FALSE(xIn.IsOpen());
+        sError = xIn.GetError().c_str();
+    });
     EXPECT_EQ("", sOut);
     EXPECT_EQ("", sError);
 }
@@ -203,4 +201,4 @@ TEST_F(FileChannel, ChunkWriterWritesFilesAnewOrOverTheStart)
     EXPECT_FALSE(xWriter.WriteFile((m_xDir / "no/such/folder.bin").c_str(), true));
 }
 
-} // namespace
+}  // namespace

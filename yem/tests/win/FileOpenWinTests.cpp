@@ -17,4 +17,4 @@ TEST_F(YfopenTest, OpenFileLogLeavesAnOpenLogAlone)
     EXPECT_FALSE(std::filesystem::exists(sOther));
 }
 
-} // namespace
+}  // namespace

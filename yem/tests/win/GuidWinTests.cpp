@@ -19,7 +19,8 @@ RPC_STATUS RPC_ENTRY FakeCreate(UUID* po_pxId)
 
 TEST(GuidRpc, OnlyUsableStatusesGiveAnId)
 {
-    struct Case {
+    struct Case
+    {
         RPC_STATUS m_iStatus;
         bool m_bMade;
     };
@@ -114,4 +115,4 @@ TEST_F(GuidGenerateTest, PlatformGivesDistinctIds)
     EXPECT_NE(xFirst, xSecond);
 }
 
-}
+}  // namespace

@@ -55,4 +55,4 @@ TEST(LogWinTest, PrintWritesThroughTheProcessLog)
     EXPECT_EQ(std::vector<std::string>{sPrefix + "LogWinTests.Static ERROR:code 7  (win.cpp,3)"}, g_vsLines);
 }
 
-} // namespace
+}  // namespace

@@ -140,8 +140,8 @@ TEST_F(YMappedFileTest, NamedMappingsAreOpenToTheCurrentUserOnly)
     ASSERT_NE(nullptr, pMapping);
     PACL pDacl = nullptr;
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, GetSecurityInfo(pMapping, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                             nullptr, &pDacl, nullptr, &pDescriptor));
+    ASSERT_EQ(ERROR_SUCCESS, GetSecurityInfo(pMapping, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                             &pDacl, nullptr, &pDescriptor));
     ASSERT_NE(nullptr, pDacl);
     EXPECT_EQ(1, pDacl->AceCount);
     void* pAce = nullptr;
@@ -201,8 +201,8 @@ TEST_F(YMappedFileTest, ASecondProcessOpensThePageFileMappingByName)
     STARTUPINFOA xStartup = {};
     xStartup.cb = sizeof xStartup;
     PROCESS_INFORMATION xProcess = {};
-    const BOOL bStarted = CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                         &xStartup, &xProcess);
+    const BOOL bStarted =
+        CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup, &xProcess);
     SetEnvironmentVariableA(kpkChildVariable, nullptr);
     ASSERT_TRUE(bStarted);
     const DWORD iWait = WaitForSingleObject(xProcess.hProcess, kiChildTimeoutMs);
@@ -238,4 +238,4 @@ TEST_F(YMappedFileTest, SourceLinesComeFromTheMappedFile)
     EXPECT_EQ(YStr(sPath.c_str()), xLines.GetFileName());
 }
 
-}
+}  // namespace

@@ -45,4 +45,4 @@ TEST(MsgBlockWin, ScriptBuildersMakeOneSlotEventsAndStringEventsByTextId)
     EXPECT_STREQ("OK", xNamed->GetString().c_str());
 }
 
-}
+}  // namespace

@@ -106,4 +106,4 @@ TEST_F(MappedFileTest, FileWatchFollowsTheAddOnMapping)
     EXPECT_TRUE(xWatch.HasChanged("virtual/mapped.cfg"));
 }
 
-} // namespace
+}  // namespace

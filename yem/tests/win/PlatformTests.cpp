@@ -16,8 +16,8 @@
 // Readable addresses in failure messages.
 void PrintTo(const YIPAddr& p_krAddr, std::ostream* p_pxOut)
 {
-    *p_pxOut << int(p_krAddr.GetByte(0)) << '.' << int(p_krAddr.GetByte(1)) << '.' << int(p_krAddr.GetByte(2))
-             << '.' << int(p_krAddr.GetByte(3));
+    *p_pxOut << int(p_krAddr.GetByte(0)) << '.' << int(p_krAddr.GetByte(1)) << '.' << int(p_krAddr.GetByte(2)) << '.'
+             << int(p_krAddr.GetByte(3));
 }
 
 namespace {
@@ -138,7 +138,8 @@ TEST(YIPAddr, IsLoopbackByDefaultInNetworkOrder)
 
 TEST(YIPAddr, SetFromNameResolvesHostsAndFallsBackToLoopback)
 {
-    struct Case {
+    struct Case
+    {
         const char* pkName;
         YIPAddr xExpected;
     };
@@ -173,4 +174,4 @@ TEST(YIPAddr, GetLocalHostMatchesTheLookupOfLocalhostsName)
     EXPECT_EQ(xExpected, xAddr);
 }
 
-}
+}  // namespace

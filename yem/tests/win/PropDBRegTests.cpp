@@ -149,8 +149,7 @@ TEST_F(PropDBRegistry, UnterminatedAndForeignDataIsReadSafely)
 {
     HKEY xKey = CreateKey("");
     const std::string sRaw(300, 'x');
-    RegSetValueExA(xKey, "Raw", 0, REG_SZ, reinterpret_cast<const BYTE*>(sRaw.data()),
-                   static_cast<DWORD>(sRaw.size()));
+    RegSetValueExA(xKey, "Raw", 0, REG_SZ, reinterpret_cast<const BYTE*>(sRaw.data()), static_cast<DWORD>(sRaw.size()));
     const std::string sHuge((1 << 20) + 16, 'h');
     RegSetValueExA(xKey, "Huge", 0, REG_BINARY, reinterpret_cast<const BYTE*>(sHuge.data()),
                    static_cast<DWORD>(sHuge.size()));
@@ -169,8 +168,7 @@ TEST_F(PropDBRegistry, DeepKeysAreReadOnlyToTheLimit)
     HKEY xKey = CreateKey("");
     for (int32_t i = 0; i < CPropDB::kiMaxDepth + 4; ++i) {
         HKEY xSub = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExA(xKey, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &xSub, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(xKey, "k", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &xSub, nullptr));
         RegCloseKey(xKey);
         xKey = xSub;
     }
@@ -213,4 +211,4 @@ TEST(PropDBAppData, BuildsThePathAndMakesTheFoldersOnRequest)
     RemoveDirectoryA(sCompany.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -90,8 +90,7 @@ TEST_F(PropDBSave, AFolderInTheWayStaysAndNoTemporaryFileRemains)
 // The save goes to the file the write mapping names, and its new file is
 // opened and closed through the file-open log.
 class PropDBSaveLog : public YfopenTest
-{
-};
+{};
 
 TEST_F(PropDBSaveLog, WritesTheMappedFileThroughTheLog)
 {
@@ -115,4 +114,4 @@ TEST_F(PropDBSaveLog, WritesTheMappedFileThroughTheLog)
     EXPECT_FALSE(std::filesystem::exists(sOpened));
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 using IntSafeArray = safearray<int32_t>;
 
-struct Case {
+struct Case
+{
     const char* pkName;
     std::function<void(IntSafeArray&)> fnOp;
 };
@@ -64,7 +65,8 @@ TEST(SafeArray, InBoundsOperationsDoNotRaise)
 }
 
 // Records the first exception it sees and passes it on.
-struct RecordedRaise {
+struct RecordedRaise
+{
     DWORD iFlags = 0xFFFFFFFF;
     DWORD iParams = 0xFFFFFFFF;
 };
@@ -98,4 +100,4 @@ TEST(SafeArray, TheRaiseIsContinuableAndCarriesNoParameters)
     EXPECT_EQ(0u, xRecord.iParams);
 }
 
-}
+}  // namespace

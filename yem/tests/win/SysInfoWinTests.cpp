@@ -87,7 +87,8 @@ RPC_STATUS RPC_ENTRY FakeCreate(UUID* po_pxId)
 TEST(SysInfoUuid, AddressIsTheLastGroupOfTheId)
 {
     g_xFakeId = UUID{0x12345678, 0x9abc, 0x1def, {0x80, 0x11, 0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F}};
-    struct Case {
+    struct Case
+    {
         RPC_STATUS m_iStatus;
         int32_t m_iCapacity;
         const char* m_pkAddress;  // null: refused
@@ -157,4 +158,4 @@ TEST(ProfilerSingleton, DumpFileGoesToTheUsersProductFolder)
     EXPECT_STREQ("     Calls      ms Tot      ms Own  Avg Tot  Avg Own Desc\n", acLine);
 }
 
-}
+}  // namespace

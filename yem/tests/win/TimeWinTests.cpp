@@ -46,7 +46,8 @@ protected:
 
 TEST_F(TimeTest, DateTimeTextIsReadInLocalTime)
 {
-    struct Case {
+    struct Case
+    {
         const char* m_pkText;
         int64_t m_iTime;
     };
@@ -69,10 +70,21 @@ TEST_F(TimeTest, DateTimeTextIsReadInLocalTime)
 TEST_F(TimeTest, InvalidDateTimeTextGivesTheNullTime)
 {
     const char* const vpkTexts[] = {
-        "2006-13-01 10:00:00", "2006-00-01 10:00:00", "2006-05-32 10:00:00", "2006-05-00 10:00:00",
-        "2006-05-01 24:00:00", "2006-05-01 10:60:00", "2006-05-01 10:00:60", "2006-05-01 -1:00:00",
-        "2006-05-01 10:00",    "2006-05-01T10:00:00", "2006/05/01 10:00:00", "",
-        "garbage",             "99999999999-01-01 00:00:00", "2006-05-01 10:00:99999999999",
+        "2006-13-01 10:00:00",
+        "2006-00-01 10:00:00",
+        "2006-05-32 10:00:00",
+        "2006-05-00 10:00:00",
+        "2006-05-01 24:00:00",
+        "2006-05-01 10:60:00",
+        "2006-05-01 10:00:60",
+        "2006-05-01 -1:00:00",
+        "2006-05-01 10:00",
+        "2006-05-01T10:00:00",
+        "2006/05/01 10:00:00",
+        "",
+        "garbage",
+        "99999999999-01-01 00:00:00",
+        "2006-05-01 10:00:99999999999",
     };
     for (const char* pkText : vpkTexts) {
         EXPECT_TRUE(CTime::FromDateTimeText(pkText).IsNull()) << pkText;
@@ -174,4 +186,4 @@ TEST_F(TimeTest, DatesOutsideTheLibraryRangeGiveTheNullTime)
     EXPECT_EQ(-1, CTime(-86400).GetYear());
 }
 
-} // namespace
+}  // namespace

@@ -22,4 +22,4 @@ TEST(ProcessTimer, RunsForwardInStep)
     EXPECT_GT(YTimer::ReadFrequency(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -415,4 +415,4 @@ TEST(WinCmdLine, DescribesTheRunningExecutable)
     EXPECT_GE(xLine.GetExeDriveType(), DRIVE_REMOVABLE);
 }
 
-} // namespace
+}  // namespace

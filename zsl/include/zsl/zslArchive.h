@@ -43,8 +43,7 @@ private:
 
 using CArchiveComponentList = DynArray<CArchiveComponent*>;
 
-namespace ZslArchive
-{
+namespace ZslArchive {
 constexpr uint32_t kiVersion = 9;
 constexpr int32_t kiGzLevel = 2;
 

@@ -125,5 +125,4 @@ bool IsDerivedFrom(const CClassDesc* p_pkClass, const CClassDesc* p_pkBase);
 // Whether assigning values of a type may use its op_Assign: always with
 // p_bOverride; else the element type of p_pkElement (when given) or
 // p_iTypeId must not have a slot 2 that is there but not exported.
-bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CTypeRefExt* p_pkElement,
-                         int32_t p_iTypeId);
+bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CTypeRefExt* p_pkElement, int32_t p_iTypeId);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // Where Report sends a message. Installed process-wide; the default writes
-// standard output and the "Zsl" log channel, and shows no message box: only a program that wants the box installs one, so
-// batch compiles and tests never block on a dialog.
+// standard output and the "Zsl" log channel, and shows no message box: only a program that wants the box installs one,
+// so batch compiles and tests never block on a dialog.
 class CCompileReportSink
 {
 public:

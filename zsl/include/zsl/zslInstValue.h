@@ -38,8 +38,7 @@ public:
         SetData(new T(SELF::DefaultValue()));
     }
     // Owning, holding a copy.
-    CInstValueT(CZSLProcess* p_pxProcess, const T& p_krValue)
-        : CClassInstance(p_pxProcess, TYPE, kiInstOwnsStorage)
+    CInstValueT(CZSLProcess* p_pxProcess, const T& p_krValue) : CClassInstance(p_pxProcess, TYPE, kiInstOwnsStorage)
     {
         SetData(new T(p_krValue));
     }

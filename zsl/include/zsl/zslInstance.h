@@ -26,8 +26,7 @@ constexpr uint32_t kiInstInvalidated = 0x80000000u;
 
 // Selects the reference-mode constructor of an instance class.
 struct CReferenceMode
-{
-};
+{};
 inline constexpr CReferenceMode kxReferenceMode{};
 
 class CClassInstance : public CIntrospectionNode

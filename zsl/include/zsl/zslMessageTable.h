@@ -5,21 +5,22 @@
 #include <cstdint>
 
 // Message codes (the texts are in zslMessageTable.cpp).
-enum EZslcMessage : uint32_t {
-    kiMsgPlain = 0,                  // "%s %s"
+enum EZslcMessage : uint32_t
+{
+    kiMsgPlain = 0,  // "%s %s"
     kiMsgAmbiguous = 1,
-    kiMsgExpected = 2,               // "%s '%s' expected"
+    kiMsgExpected = 2,  // "%s '%s' expected"
     kiMsgIdentExpected = 3,
     kiMsgIllegal = 4,
     kiMsgReturnType = 5,
     kiMsgIncompatibleTypes = 6,
     kiMsgInternal = 7,
-    kiMsgInvalidConstant = 8,        // "invalid constant '%s' %s"
+    kiMsgInvalidConstant = 8,  // "invalid constant '%s' %s"
     kiMsgInvalidOperator = 9,
     kiMsgInvalidType = 10,
     kiMsgInvalidExpression = 11,
     kiMsgKeywordExpected = 12,
-    kiMsgMissing = 13,               // "%s missing: %s"
+    kiMsgMissing = 13,  // "%s missing: %s"
     kiMsgNotAllowed = 14,
     kiMsgParamOrderOverride = 15,
     kiMsgSuperSignatures = 16,
@@ -37,10 +38,10 @@ enum EZslcMessage : uint32_t {
     kiMsgInvalidArguments = 28,
     kiMsgAmbiguousFunction = 29,
     kiMsgTooManyObjects = 30,
-    kiMsgUnexpectedSymbol = 31,      // "unexpected symbol '%s' %s"
+    kiMsgUnexpectedSymbol = 31,  // "unexpected symbol '%s' %s"
     kiMsgUnexpectedEof = 32,
     kiMsgUnexpectedKeyword = 33,
-    kiMsgShouldBe = 34,              // "unexpected '%s': should be '%s'"
+    kiMsgShouldBe = 34,  // "unexpected '%s': should be '%s'"
     kiMsgUnknownSymbol = 35,
     kiMsgVariableRedefinition = 36,
     kiMsgSimilarVariable = 37,
@@ -59,11 +60,11 @@ enum EZslcMessage : uint32_t {
     kiMsgBreakOutsideLoop = 50,
     kiMsgNotLvalue = 51,
     kiMsgRedundant = 52,
-    kiMsgScanner = 53,               // text1 only
-    kiMsgFilter = 54,                // text1 only
-    kiMsgFileNotFound = 55,          // text1 only
+    kiMsgScanner = 53,       // text1 only
+    kiMsgFilter = 54,        // text1 only
+    kiMsgFileNotFound = 55,  // text1 only
     kiMsgMethodNotFound = 56,
-    kiMsgIncompatibleObject = 57,    // text1, text2 only
+    kiMsgIncompatibleObject = 57,  // text1, text2 only
     kiMsgStaticCallOfMethod = 58,
     kiMsgOwnProcFromStatic = 59,
     kiMsgOwnMemberFromStatic = 60,
@@ -76,8 +77,8 @@ enum EZslcMessage : uint32_t {
     kiMsgPrivateConstructor = 67,
     kiMsgNoDefaultConstructor = 68,
     kiMsgPrivateDestructor = 69,
-    kiMsgStackCorrupted = 70,        // file, text1, text2, line
-    kiMsgOrder = 71,                 // file, line, text1, text2, text2, text1
+    kiMsgStackCorrupted = 70,  // file, text1, text2, line
+    kiMsgOrder = 71,           // file, line, text1, text2, text2, text1
     kiMsgMemberInSuperclass = 72,
     kiMsgCannotReference = 73,
     kiMsgCannotDereference = 74,
@@ -117,12 +118,13 @@ enum EZslcMessage : uint32_t {
 };
 
 // How Set passes its arguments to a code's format.
-enum EZslcArgOrder : int32_t {
-    kiArgsFileLineTexts,   // file, line, text1, text2
-    kiArgsText1,           // text1
-    kiArgsTexts,           // text1, text2
-    kiArgsFileTextsLine,   // file, text1, text2, line
-    kiArgsOrder            // file, line, text1, text2, text2, text1
+enum EZslcArgOrder : int32_t
+{
+    kiArgsFileLineTexts,  // file, line, text1, text2
+    kiArgsText1,          // text1
+    kiArgsTexts,          // text1, text2
+    kiArgsFileTextsLine,  // file, text1, text2, line
+    kiArgsOrder           // file, line, text1, text2, text2, text1
 };
 
 // The format of a code; the fallback "unknown error" format for a code

@@ -45,13 +45,11 @@ public:
     CCompileError& GetLastError() { return m_xLastError; }
     YLog* GetLog() const { return m_pxLog; }
     // Writes one line on a channel of the process's log.
-    void Log(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, ...) const
-        YSTR_PRINTF_FORMAT(4, 5);
+    void Log(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, ...) const YSTR_PRINTF_FORMAT(4, 5);
 
     bool IsTypeIDValid(int32_t p_iTypeId) const;
     // Formats the message of the code into the error record.
-    void ReportError(int32_t p_iStage, int32_t p_iCode, const char* p_pkText1, const char* p_pkText2,
-                     int32_t p_iLine);
+    void ReportError(int32_t p_iStage, int32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine);
     void SetLastErrorText(const YStr& p_krText) { m_xLastError.SetMessage(p_krText); }
     // The static members of every script class, in id order.
     void CreateStaticMembers();

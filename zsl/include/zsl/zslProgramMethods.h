@@ -60,8 +60,7 @@ public:
 class CMethodTable
 {
 public:
-    CMethodTable(CZSLProcess* p_pxProcess, const CClassDesc* p_pkOwner)
-        : m_pxProcess(p_pxProcess), m_pkOwner(p_pkOwner)
+    CMethodTable(CZSLProcess* p_pxProcess, const CClassDesc* p_pkOwner) : m_pxProcess(p_pxProcess), m_pkOwner(p_pkOwner)
     {
     }
     CMethodTable(const CMethodTable&) = delete;

@@ -35,8 +35,7 @@ struct CRegModule
 // then the overrides, then the new methods). False, with a reason, for an
 // override of a slot the table does not have; the descriptor is then left
 // without methods.
-bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CClassDesc& p_rxDesc,
-                    YStr& po_rsError);
+bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CClassDesc& p_rxDesc, YStr& po_rsError);
 
 // Decodes the record into the descriptor and enters the class in the type
 // manager under a + its offset, mapping its global wrapper id. The type

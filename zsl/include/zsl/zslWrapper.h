@@ -145,9 +145,7 @@ class CWrapperInst : public CWrapperInstBase
 public:
     using NativeType = T;
 
-    explicit CWrapperInst(CZSLProcess* p_pxProcess, uint32_t p_iFlags = 0) : CWrapperInstBase(p_pxProcess, p_iFlags)
-    {
-    }
+    explicit CWrapperInst(CZSLProcess* p_pxProcess, uint32_t p_iFlags = 0) : CWrapperInstBase(p_pxProcess, p_iFlags) {}
     ~CWrapperInst() override
     {
         ReleaseMemberHolders(nullptr);

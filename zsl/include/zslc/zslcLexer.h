@@ -90,6 +90,6 @@ private:
     const YStr m_sSpace = YStr(" ");
     YStr m_asOperatorNames[kiOperatorNameCount];
     uint32_t m_iScanState = kiTokWhitespace;  // the state of the last scanned character
-    bool m_bContinuation = false;  // a backslash ended the line: drop its line end
-    bool m_bStringOpen = false;    // the listed string was cut by a line end, not closed
+    bool m_bContinuation = false;             // a backslash ended the line: drop its line end
+    bool m_bStringOpen = false;               // the listed string was cut by a line end, not closed
 };

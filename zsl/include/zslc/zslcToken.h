@@ -119,7 +119,8 @@ struct CScriptToken
 };
 
 // Operator method names, in the order of the lexer's name table.
-enum EOperatorName : int32_t {
+enum EOperatorName : int32_t
+{
     kiOpnAdd,
     kiOpnSub,
     kiOpnMul,

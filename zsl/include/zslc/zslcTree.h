@@ -49,7 +49,8 @@ constexpr int32_t kiLoopKindMask = NK_For | NK_While | NK_Repeat | NK_IterLoop; 
 constexpr int32_t kiBreakKindMask = kiLoopKindMask | NK_Switch;                  // 0x8003C0
 
 // Expression token types. Literal types have the top bit set.
-enum EExprTokenType : uint32_t {
+enum EExprTokenType : uint32_t
+{
     TT_None = 0,
     TT_Ident = 1,
     TT_Function = 2,
@@ -185,10 +186,7 @@ public:
 
     int32_t Count() const { return m_vpxNodes.NumEntries(); }
     // Null outside the list.
-    T* Get(int32_t p_iIndex) const
-    {
-        return p_iIndex >= 0 && p_iIndex < Count() ? m_vpxNodes[p_iIndex] : nullptr;
-    }
+    T* Get(int32_t p_iIndex) const { return p_iIndex >= 0 && p_iIndex < Count() ? m_vpxNodes[p_iIndex] : nullptr; }
     // Takes ownership; null is ignored. The new count.
     int32_t Append(T* p_pxNode)
     {

@@ -35,7 +35,7 @@ const YStr* SourceFileOf(const CTypeMgr& p_krTypes, const CScriptClassDesc& p_kr
 {
     const int32_t iRecord = p_krClass.m_iSourceRecord;
     return iRecord >= 0 && iRecord < p_krTypes.NumSourceRecords() ? &p_krTypes.GetSourceRecord(iRecord).m_sFile
-                                                                    : nullptr;
+                                                                  : nullptr;
 }
 
 bool IsInList(const CTypeMgr& p_krTypes, const CScriptClassDesc& p_krClass, const DynArray<YStr>& p_krFiles)
@@ -46,7 +46,13 @@ bool IsInList(const CTypeMgr& p_krTypes, const CScriptClassDesc& p_krClass, cons
 
 // Reads the file unchanged; false when it cannot be opened, read or is too
 // large to be a source file.
-enum class EReadResult { kOk, kMissing, kTooLarge, kUnreadable };
+enum class EReadResult
+{
+    kOk,
+    kMissing,
+    kTooLarge,
+    kUnreadable
+};
 
 EReadResult ReadSource(const YStr& p_krFile, std::string& po_rsText)
 {
@@ -184,7 +190,8 @@ bool CScriptBuildDriver::ParseFile(const YStr& p_krFile)
 {
     std::string sRaw;
     switch (ReadSource(p_krFile, sRaw)) {
-    case EReadResult::kOk: break;
+    case EReadResult::kOk:
+        break;
     case EReadResult::kMissing:
         return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File not found: '%s'", p_krFile.c_str()),
                     p_krFile);
@@ -192,8 +199,8 @@ bool CScriptBuildDriver::ParseFile(const YStr& p_krFile)
         return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("File too large: '%s'", p_krFile.c_str()),
                     p_krFile);
     case EReadResult::kUnreadable:
-        return Fail(CCompileError::kiStageParser, kiMsgScanner, YStr::Create("Cannot read file: '%s'", p_krFile.c_str()),
-                    p_krFile);
+        return Fail(CCompileError::kiStageParser, kiMsgScanner,
+                    YStr::Create("Cannot read file: '%s'", p_krFile.c_str()), p_krFile);
     }
     YStr sText(sRaw.c_str());
     for (const std::shared_ptr<CSourceFilter>& rkFilter : m_vpxFilters) {

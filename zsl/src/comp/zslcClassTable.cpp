@@ -98,8 +98,8 @@ bool CClassTable::TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_krName)
     if (iOldId >= 0 && m_viRegistered.BinarySearch(iOldId) >= 0) {
         return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of class", p_krName, p_rxClass.m_iLine);
     }
-    auto* pxOld = iOldId >= kiFirstScriptType ? dynamic_cast<CScriptClassDesc*>(m_rxTypeMgr.GetClassDesc(iOldId))
-                                              : nullptr;
+    auto* pxOld =
+        iOldId >= kiFirstScriptType ? dynamic_cast<CScriptClassDesc*>(m_rxTypeMgr.GetClassDesc(iOldId)) : nullptr;
     if (pxOld != nullptr && !pxOld->NeedsRebuild()) {
         p_rxClass.m_bDescBound = true;
         p_rxClass.m_pxDesc = pxOld;
@@ -107,8 +107,8 @@ bool CClassTable::TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_krName)
     }
     if (iOldId >= 0 && iOldId < kiFirstScriptType) {
         // The runtime offers no native class that a script may define.
-        return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of native or wrapper-class ",
-                    p_krName, p_rxClass.m_iLine);
+        return Fail(p_rxClass, kiStageClasses, kiMsgNotAllowed, "Redefinition of native or wrapper-class ", p_krName,
+                    p_rxClass.m_iLine);
     }
     auto pxDesc = std::make_unique<CScriptClassDesc>(&m_rxProcess);
     CScriptClassDesc* pxNew = pxDesc.get();
@@ -169,8 +169,7 @@ bool CClassTable::CheckNestedInheritance(CClassDecl& p_rxClass)
     }
     if (!rkBase.IsEmpty() && HasNestedClass(p_rxClass, rkBase)) {
         return Fail(p_rxClass, kiStageClasses, kiMsgSuperInheritsChild,
-                    Quoted(p_rxClass.m_sName) + " inherits from nested class:" + Quoted(rkBase), "",
-                    p_rxClass.m_iLine);
+                    Quoted(p_rxClass.m_sName) + " inherits from nested class:" + Quoted(rkBase), "", p_rxClass.m_iLine);
     }
     for (CClassDecl* pxNested : p_rxClass.m_xClasses) {
         if (!CheckNestedInheritance(*pxNested)) {

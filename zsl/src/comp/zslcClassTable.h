@@ -77,8 +77,7 @@ private:
 
     // Register helpers.
     bool TakeOverOrCreate(CClassDecl& p_rxClass, const YStr& p_krName);
-    bool CheckOwnMethodClash(const CScriptClassDesc& p_krDesc, const CMethodSignature& p_krSignature,
-                             int32_t p_iLine);
+    bool CheckOwnMethodClash(const CScriptClassDesc& p_krDesc, const CMethodSignature& p_krSignature, int32_t p_iLine);
     int32_t PlaceMethod(CScriptClassDesc& p_rxDesc, const CMethodSignature& p_krSignature, int32_t p_iFixedSlot,
                         const CClassDesc* p_pkBase);
 

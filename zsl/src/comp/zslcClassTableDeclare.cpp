@@ -58,9 +58,9 @@ bool CClassTable::DeclareClass(CClassDecl& p_rxClass)
     }
     m_rxError.SetFileName(p_rxClass.m_sFileName);
     const CClassDesc* pkBase = nullptr;
-    if (!DeclareBase(p_rxClass, *pxDesc, pkBase) || !DeclareConstructors(p_rxClass, *pxDesc, pkBase)
-        || !DeclareDestructor(p_rxClass, *pxDesc, pkBase) || !DeclareMembersAndConstants(p_rxClass, *pxDesc, pkBase)
-        || !DeclareProcedures(p_rxClass, *pxDesc, pkBase) || !SetConstantValues(p_rxClass, *pxDesc)) {
+    if (!DeclareBase(p_rxClass, *pxDesc, pkBase) || !DeclareConstructors(p_rxClass, *pxDesc, pkBase) ||
+        !DeclareDestructor(p_rxClass, *pxDesc, pkBase) || !DeclareMembersAndConstants(p_rxClass, *pxDesc, pkBase) ||
+        !DeclareProcedures(p_rxClass, *pxDesc, pkBase) || !SetConstantValues(p_rxClass, *pxDesc)) {
         return false;
     }
     if (pkBase == nullptr) {
@@ -130,8 +130,8 @@ bool CClassTable::DeclareConstructors(CClassDecl& p_rxClass, CScriptClassDesc& p
     if (p_rxClass.m_xConstructors.Count() > 0) {
         return true;
     }
-    const int32_t iSlot = AddMethod(p_rxDesc, "constructor", true, false, p_rxClass.m_iLine, nullptr, {}, kiSlotCtor,
-                                    p_pkBase);
+    const int32_t iSlot =
+        AddMethod(p_rxDesc, "constructor", true, false, p_rxClass.m_iLine, nullptr, {}, kiSlotCtor, p_pkBase);
     if (iSlot < 0) {
         return false;
     }
@@ -237,8 +237,8 @@ void CClassTable::AddGeneratedAssign(CScriptClassDesc& p_rxDesc)
     xSelf.m_sName = p_rxDesc.m_sName;
     bool bExported = true;
     for (const CClassMember& rkMember : p_rxDesc.m_vxMembers) {
-        bExported = bExported
-            && HasAccessibleAssign(&m_rxProcess, false, rkMember.m_xType.GetElementPart(), rkMember.m_xType.m_iTypeId);
+        bExported = bExported && HasAccessibleAssign(&m_rxProcess, false, rkMember.m_xType.GetElementPart(),
+                                                     rkMember.m_xType.m_iTypeId);
     }
     CMethodEntry* pxEntry = p_rxDesc.m_xMethods.NewEntry(kiDeclareSlotAssign);
     pxEntry->m_xSignature = CMethodSignature("op_Assign", xSelf);
@@ -277,8 +277,8 @@ bool CClassTable::CheckMemberTypes(CClassDecl& p_rxClass)
         if (const CTypeRefExt* pkElement = pkType->GetElementPart()) {
             pkType = &pkElement->m_xElement;
         }
-        if (rkMember.m_xType.IsPointer() || pkType->IsPointer() || pkType->m_iTypeId < kiFirstWrapperType
-            || HasUsableStructors(pkType->m_iTypeId)) {
+        if (rkMember.m_xType.IsPointer() || pkType->IsPointer() || pkType->m_iTypeId < kiFirstWrapperType ||
+            HasUsableStructors(pkType->m_iTypeId)) {
             continue;
         }
         int32_t iLine = p_rxClass.m_iLine;

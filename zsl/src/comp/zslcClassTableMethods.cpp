@@ -64,10 +64,10 @@ int32_t CClassTable::AddMethod(CScriptClassDesc& p_rxClass, const YStr& p_krName
             return -1;
         }
         const int32_t iSelf = p_rxClass.m_iTypeId;
-        if (p_krName == "op_Assign" && xSignature.m_vxParams.NumEntries() == 1
-            && xSignature.m_vxParams[0].m_iTypeId == iSelf) {
-            if (xReturn.m_iTypeId != iSelf || xReturn.m_iQualifier != kiQualReference
-                || xSignature.m_vxParams[0].m_iQualifier != kiQualReference) {
+        if (p_krName == "op_Assign" && xSignature.m_vxParams.NumEntries() == 1 &&
+            xSignature.m_vxParams[0].m_iTypeId == iSelf) {
+            if (xReturn.m_iTypeId != iSelf || xReturn.m_iQualifier != kiQualReference ||
+                xSignature.m_vxParams[0].m_iQualifier != kiQualReference) {
                 m_rxError.Set(kiStageClasses, kiMsgAssignFormat, p_rxClass.m_sName.c_str(), p_rxClass.m_sName.c_str(),
                               p_iLine);
                 return -1;
@@ -95,8 +95,8 @@ bool CClassTable::CheckOwnMethodClash(const CScriptClassDesc& p_krDesc, const CM
     }
     for (int32_t i = 0; i < rkTable.GetSlotCount(); ++i) {
         const CMethodEntry* pkEntry = rkTable.GetOwnEntry(i);
-        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName != rkName
-            && pkEntry->m_xSignature.m_sName.CompareNoCase(rkName.c_str()) == 0) {
+        if (pkEntry != nullptr && pkEntry->m_xSignature.m_sName != rkName &&
+            pkEntry->m_xSignature.m_sName.CompareNoCase(rkName.c_str()) == 0) {
             m_rxError.Set(kiStageClasses, kiMsgSimilarMethod, rkName.c_str(), "", p_iLine);
             return false;
         }

@@ -13,11 +13,12 @@
 
 namespace {
 
-bool IsPointerOperator(const YStr &p_krName) {
-    static const char *const s_apkNames[] = {"op_Delete",       "op_Equal",   "op_NotEqual",
+bool IsPointerOperator(const YStr& p_krName)
+{
+    static const char* const s_apkNames[] = {"op_Delete",       "op_Equal",   "op_NotEqual",
                                              "op_Less",         "op_Greater", "op_LessEqual",
                                              "op_GreaterEqual", "op_Assign",  "SetInvalidateMsg"};
-    for (const char *pkName : s_apkNames) {
+    for (const char* pkName : s_apkNames) {
         if (p_krName == pkName) {
             return true;
         }
@@ -25,25 +26,29 @@ bool IsPointerOperator(const YStr &p_krName) {
     return false;
 }
 
-bool IsPointerReceiver(const SExprResult &p_krReceiver) {
+bool IsPointerReceiver(const SExprResult& p_krReceiver)
+{
     return p_krReceiver.m_xType.m_iTypeId == kiTypeNull || p_krReceiver.m_xType.IsPointer();
 }
 
-CTypeRef ToTypeRef(int32_t p_iType, int32_t p_iQualifier) {
+CTypeRef ToTypeRef(int32_t p_iType, int32_t p_iQualifier)
+{
     return CTypeRef(p_iType, p_iQualifier);
 }
 
-CMethodSignature RecordedSignature(const YStr &p_krName, const std::vector<SGenArg> &p_krArgs) {
+CMethodSignature RecordedSignature(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs)
+{
     DynArray<CTypeRef> vxParams;
-    for (const SGenArg &rkArg : p_krArgs) {
+    for (const SGenArg& rkArg : p_krArgs) {
         vxParams.AddEntry(ToTypeRef(rkArg.m_iType, rkArg.m_iQualifier));
     }
     return CMethodSignature(p_krName, vxParams);
 }
 
-std::vector<bool> Temporaries(const std::vector<SExprResult> &p_krArgs) {
+std::vector<bool> Temporaries(const std::vector<SExprResult>& p_krArgs)
+{
     std::vector<bool> vbTemps;
-    for (const SExprResult &rkArg : p_krArgs) {
+    for (const SExprResult& rkArg : p_krArgs) {
         vbTemps.push_back(rkArg.m_bTemporary);
     }
     return vbTemps;
@@ -51,20 +56,22 @@ std::vector<bool> Temporaries(const std::vector<SExprResult> &p_krArgs) {
 
 // The generators' surroundings, completed with what only the call
 // compiler knows: the class questions and the store into a variable.
-SGenContext MakeContext(CCompiler &p_rxCompiler, const CGenClassInfo &p_krClasses, bool p_bTypeOnly) {
+SGenContext MakeContext(CCompiler& p_rxCompiler, const CGenClassInfo& p_krClasses, bool p_bTypeOnly)
+{
     SGenContext xCtx = p_rxCompiler.MakeGenContext(p_bTypeOnly);
     xCtx.m_pxClasses = &p_krClasses;
     if (!p_bTypeOnly && xCtx.m_pxCode == nullptr) {
         xCtx.m_pxCode = &p_rxCompiler.Code();
     }
-    CCompiler *pxCompiler = &p_rxCompiler;
+    CCompiler* pxCompiler = &p_rxCompiler;
     xCtx.m_fnStore = [pxCompiler](int32_t p_iEntry, int32_t p_iLine) {
         return pxCompiler->Vars().EmitStore(p_iEntry, p_iLine, pxCompiler->IsStaticProcedure(), pxCompiler->GetError());
     };
     return xCtx;
 }
 
-void TakeBack(CCompiler &p_rxCompiler, const SGenContext &p_krCtx, bool p_bTypeOnly) {
+void TakeBack(CCompiler& p_rxCompiler, const SGenContext& p_krCtx, bool p_bTypeOnly)
+{
     if (p_bTypeOnly) {
         return;
     }
@@ -74,9 +81,10 @@ void TakeBack(CCompiler &p_rxCompiler, const SGenContext &p_krCtx, bool p_bTypeO
     }
 }
 
-bool CompileGenCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
-                    const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
-                    SCallShape &po_rxShape) {
+bool CompileGenCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLine, const SExprResult& p_krReceiver,
+                    const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                    SCallShape& po_rxShape)
+{
     SGenCall xCall;
     xCall.m_sName = p_krName;
     xCall.m_vxArgs = MakeGenArgs(p_krArgs);
@@ -115,9 +123,10 @@ bool CompileGenCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLi
     return true;
 }
 
-YStr ObjectSignature(const CCompiler &p_krCompiler, const YStr &p_krName, const std::vector<SExprResult> &p_krArgs) {
+YStr ObjectSignature(const CCompiler& p_krCompiler, const YStr& p_krName, const std::vector<SExprResult>& p_krArgs)
+{
     YStr sText = p_krName;
-    for (const SExprResult &rkArg : p_krArgs) {
+    for (const SExprResult& rkArg : p_krArgs) {
         sText += "@";
         sText += BareTypeName(p_krCompiler, rkArg.m_xType.m_iTypeId);
     }
@@ -126,7 +135,8 @@ YStr ObjectSignature(const CCompiler &p_krCompiler, const YStr &p_krName, const 
 
 // The element class's comparison: the method of that name whose single
 // parameter is the class (by value or reference, else by pointer).
-int32_t FindComparison(const CClassDesc &p_krClass, const char *p_pkName) {
+int32_t FindComparison(const CClassDesc& p_krClass, const char* p_pkName)
+{
     for (int32_t iQualifier : {kiQualValue, kiQualPointer}) {
         const CMethodSignature xWanted(p_pkName, CTypeRef(p_krClass.m_iTypeId, iQualifier));
         const int32_t iSlot = p_krClass.m_xMethods.FindBySignature(xWanted, false);
@@ -138,7 +148,8 @@ int32_t FindComparison(const CClassDesc &p_krClass, const char *p_pkName) {
 }
 
 // Whether p_pkClass is the archive class or derives from it.
-bool IsArchiveClass(const CClassDesc *p_pkClass) {
+bool IsArchiveClass(const CClassDesc* p_pkClass)
+{
     for (int32_t i = 0; p_pkClass != nullptr && i < CClassDesc::kiMaxBaseDepth; ++i) {
         if (p_pkClass->m_sName == "CArc") {
             return true;
@@ -150,7 +161,8 @@ bool IsArchiveClass(const CClassDesc *p_pkClass) {
 
 // The element class's "DoYArc" whose parameter is the archive's class or
 // one of its bases (by value or reference, else by pointer).
-int32_t FindArchiveMethod(const CClassDesc &p_krElem, const CClassDesc *p_pkArc) {
+int32_t FindArchiveMethod(const CClassDesc& p_krElem, const CClassDesc* p_pkArc)
+{
     for (int32_t i = 0; p_pkArc != nullptr && i < CClassDesc::kiMaxBaseDepth; ++i) {
         for (int32_t iQualifier : {kiQualValue, kiQualPointer}) {
             const CMethodSignature xWanted("DoYArc", CTypeRef(p_pkArc->m_iTypeId, iQualifier));
@@ -165,14 +177,15 @@ int32_t FindArchiveMethod(const CClassDesc &p_krElem, const CClassDesc *p_pkArc)
 }
 
 // The facts about a single argument that the array generator cannot see.
-void DescribeArrayArgument(const CCompiler &p_krCompiler, const std::vector<SExprResult> &p_krArgs,
-                           CArrayElem &p_rxElem) {
+void DescribeArrayArgument(const CCompiler& p_krCompiler, const std::vector<SExprResult>& p_krArgs,
+                           CArrayElem& p_rxElem)
+{
     if (p_krArgs.size() != 1) {
         return;
     }
-    const CTypeMgr &rkTypes = p_krCompiler.Types();
-    const CClassDesc *pkArg = rkTypes.GetClassDesc(p_krArgs[0].m_xType.m_iTypeId);
-    const CClassDesc *pkElem = rkTypes.GetClassDesc(p_rxElem.m_iType);
+    const CTypeMgr& rkTypes = p_krCompiler.Types();
+    const CClassDesc* pkArg = rkTypes.GetClassDesc(p_krArgs[0].m_xType.m_iTypeId);
+    const CClassDesc* pkElem = rkTypes.GetClassDesc(p_rxElem.m_iType);
     if (pkArg == nullptr) {
         return;
     }
@@ -185,17 +198,18 @@ void DescribeArrayArgument(const CCompiler &p_krCompiler, const std::vector<SExp
 
 // What an array's element is compared with: the element class's equality
 // and ordering methods, or the built-in comparison of a plain type.
-CArrayElem MakeArrayElem(const CCompiler &p_krCompiler, const CTypePart &p_krArray) {
+CArrayElem MakeArrayElem(const CCompiler& p_krCompiler, const CTypePart& p_krArray)
+{
     CArrayElem xElem;
-    const CTypeRefExt *pkPart = p_krArray.GetElementPart();
+    const CTypeRefExt* pkPart = p_krArray.GetElementPart();
     if (pkPart == nullptr) {
         return xElem;
     }
-    const CTypePart &rkElem = pkPart->m_xElement;
+    const CTypePart& rkElem = pkPart->m_xElement;
     xElem.m_iType = rkElem.m_iTypeId;
     xElem.m_sName = BareTypeName(p_krCompiler, rkElem.m_iTypeId);
     xElem.m_bPointer = rkElem.IsPointer();
-    const CClassDesc *pkDesc = p_krCompiler.Types().GetClassDesc(rkElem.m_iTypeId);
+    const CClassDesc* pkDesc = p_krCompiler.Types().GetClassDesc(rkElem.m_iTypeId);
     if (pkDesc != nullptr && rkElem.m_iTypeId > kiTypeProcRef) {
         xElem.m_iEqualOp = FindComparison(*pkDesc, "op_Equal");
         xElem.m_iOrderOp = FindComparison(*pkDesc, "op_Greater");
@@ -206,16 +220,17 @@ CArrayElem MakeArrayElem(const CCompiler &p_krCompiler, const CTypePart &p_krArr
     return xElem;
 }
 
-CProcRefSig MakeProcRefSig(const CCompiler &p_krCompiler, const CTypePart &p_krType) {
+CProcRefSig MakeProcRefSig(const CCompiler& p_krCompiler, const CTypePart& p_krType)
+{
     CProcRefSig xSig;
     xSig.m_bProcRef = p_krType.m_iTypeId == kiTypeProcRef;
     xSig.m_sTypeText = p_krCompiler.TypeText(p_krType);
-    const CTypeSigPart *pkPart = p_krType.GetSignaturePart();
+    const CTypeSigPart* pkPart = p_krType.GetSignaturePart();
     if (!xSig.m_bProcRef || pkPart == nullptr) {
         return xSig;
     }
     for (int32_t i = 0; i < pkPart->m_vxEntries.NumEntries(); ++i) {
-        const CTypePart &rkEntry = pkPart->m_vxEntries[i];
+        const CTypePart& rkEntry = pkPart->m_vxEntries[i];
         // A part the declaration left unresolved is taken by its name.
         const int32_t iType =
             rkEntry.m_iTypeId != kiTypeNone ? rkEntry.m_iTypeId : p_krCompiler.Types().FindTypeByName(rkEntry.m_sName);
@@ -232,9 +247,10 @@ CProcRefSig MakeProcRefSig(const CCompiler &p_krCompiler, const CTypePart &p_krT
 
 // An array or procref result of the receiver's own type keeps its element
 // or signature part, and so does an element of an array.
-CTypePart ResultType(const CTypePart &p_krReceiver, const CObjCallResult &p_krResult) {
+CTypePart ResultType(const CTypePart& p_krReceiver, const CObjCallResult& p_krResult)
+{
     CTypePart xType(p_krResult.m_iType, p_krResult.m_iQualifier);
-    const CTypeRefExt *pkElem = p_krReceiver.GetElementPart();
+    const CTypeRefExt* pkElem = p_krReceiver.GetElementPart();
     if (p_krResult.m_iType == p_krReceiver.m_iTypeId) {
         xType = p_krReceiver;
     } else if (p_krReceiver.m_iTypeId == kiTypeArray && pkElem != nullptr &&
@@ -245,9 +261,10 @@ CTypePart ResultType(const CTypePart &p_krReceiver, const CObjCallResult &p_krRe
     return xType;
 }
 
-bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
-                    const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
-                    SCallShape &po_rxShape) {
+bool CompileObjCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLine, const SExprResult& p_krReceiver,
+                    const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                    SCallShape& po_rxShape)
+{
     CObjCall xCall;
     xCall.m_sSignature = ObjectSignature(p_rxCompiler, p_krName, p_krArgs);
     xCall.m_iReceiverType = p_krReceiver.m_xType.m_iTypeId;
@@ -257,13 +274,13 @@ bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLi
     xCall.m_bReceiverMutable = xCall.m_bReceiverByRef;
     xCall.m_bReceiverTemp = p_krReceiver.m_bTemporary;
     xCall.m_iLine = p_iLine;
-    for (const SExprResult &rkArg : p_krArgs) {
-        const CTypeRefExt *pkElem = rkArg.m_xType.GetElementPart();
+    for (const SExprResult& rkArg : p_krArgs) {
+        const CTypeRefExt* pkElem = rkArg.m_xType.GetElementPart();
         if (rkArg.m_xType.m_iTypeId == kiTypeArray && pkElem != nullptr) {
             xCall.m_iArgElemType = pkElem->m_xElement.m_iTypeId;
         }
     }
-    CProcCodeEmitter *pxEmit = p_bTypeOnly ? nullptr : &p_rxCompiler.Code();
+    CProcCodeEmitter* pxEmit = p_bTypeOnly ? nullptr : &p_rxCompiler.Code();
     CObjCallResult xResult;
     bool bOk = false;
     const int32_t iType = xCall.m_iReceiverType;
@@ -293,54 +310,62 @@ bool CompileObjCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLi
     po_rxShape.m_bResultSlot = xResult.m_iObjectCall != 0 && xResult.m_iType != kiTypeVoid;
     po_rxShape.m_bCleanup = !xResult.m_bNoCleanup;
     if (!p_bTypeOnly && p_krReceiver.m_bTemporary && !xCall.m_bStatic) {
-        p_rxCompiler.SetTemporariesPending(); // CALLV handed the receiver to the temporaries
+        p_rxCompiler.SetTemporariesPending();  // CALLV handed the receiver to the temporaries
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-YStr CGenClassInfo::GetTypeName(int32_t p_iType) const {
+YStr CGenClassInfo::GetTypeName(int32_t p_iType) const
+{
     return BareTypeName(m_krCompiler, p_iType);
 }
 
-bool CGenClassInfo::IsPlainType(int32_t p_iType) const {
+bool CGenClassInfo::IsPlainType(int32_t p_iType) const
+{
     return m_krCompiler.Types().GetClassDesc(p_iType) == nullptr;
 }
 
-bool CGenClassInfo::IsBaseOf(int32_t p_iBase, int32_t p_iDerived) const {
+bool CGenClassInfo::IsBaseOf(int32_t p_iBase, int32_t p_iDerived) const
+{
     if (p_iBase == p_iDerived) {
         return true;
     }
-    const CClassDesc *pkBase = m_krCompiler.Types().GetClassDesc(p_iBase);
-    const CClassDesc *pkDerived = m_krCompiler.Types().GetClassDesc(p_iDerived);
+    const CClassDesc* pkBase = m_krCompiler.Types().GetClassDesc(p_iBase);
+    const CClassDesc* pkDerived = m_krCompiler.Types().GetClassDesc(p_iDerived);
     return pkBase != nullptr && pkDerived != nullptr && pkBase->IsBaseOf(pkDerived);
 }
 
-bool CGenClassInfo::ExportsDestructor(int32_t p_iType) const {
-    const CClassDesc *pkDesc = m_krCompiler.Types().GetClassDesc(p_iType);
+bool CGenClassInfo::ExportsDestructor(int32_t p_iType) const
+{
+    const CClassDesc* pkDesc = m_krCompiler.Types().GetClassDesc(p_iType);
     return pkDesc != nullptr && pkDesc->m_xMethods.IsExported(1);
 }
 
-bool CGenClassInfo::IsCompiledClass(int32_t p_iType) const {
-    const CScriptClassDesc *pkClass = m_krCompiler.CurrentClass();
+bool CGenClassInfo::IsCompiledClass(int32_t p_iType) const
+{
+    const CScriptClassDesc* pkClass = m_krCompiler.CurrentClass();
     return pkClass != nullptr && pkClass->m_iTypeId == p_iType;
 }
 
-YStr BareTypeName(const CCompiler &p_krCompiler, int32_t p_iType) {
-    const char *pkBuiltin = ZslcBuiltinTypeName(p_iType);
+YStr BareTypeName(const CCompiler& p_krCompiler, int32_t p_iType)
+{
+    const char* pkBuiltin = ZslcBuiltinTypeName(p_iType);
     return *pkBuiltin != '\0' ? YStr(pkBuiltin) : p_krCompiler.Types().GetTypeName(p_iType);
 }
 
-std::vector<SGenArg> MakeGenArgs(const std::vector<SExprResult> &p_krArgs) {
+std::vector<SGenArg> MakeGenArgs(const std::vector<SExprResult>& p_krArgs)
+{
     std::vector<SGenArg> vxArgs;
-    for (const SExprResult &rkArg : p_krArgs) {
+    for (const SExprResult& rkArg : p_krArgs) {
         vxArgs.push_back(SGenArg{rkArg.m_xType.m_iTypeId, rkArg.m_xType.m_iQualifier, rkArg.m_bTemporary});
     }
     return vxArgs;
 }
 
-bool IsBuiltinReceiver(const YStr &p_krName, const SExprResult &p_krReceiver) {
+bool IsBuiltinReceiver(const YStr& p_krName, const SExprResult& p_krReceiver)
+{
     const int32_t iType = p_krReceiver.m_xType.m_iTypeId;
     if (iType == kiTypeNull || (iType >= kiTypeVoid && iType <= kiTypeProcRef)) {
         return true;
@@ -348,9 +373,10 @@ bool IsBuiltinReceiver(const YStr &p_krName, const SExprResult &p_krReceiver) {
     return p_krReceiver.m_xType.IsPointer() && p_krReceiver.m_iKind != kiResTypeName && IsPointerOperator(p_krName);
 }
 
-bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
-                        const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
-                        SCallShape &po_rxShape) {
+bool CompileBuiltinCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLine, const SExprResult& p_krReceiver,
+                        const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                        SCallShape& po_rxShape)
+{
     const int32_t iType = p_krReceiver.m_xType.m_iTypeId;
     const bool bPointer = iType == kiTypeNull || p_krReceiver.m_xType.IsPointer();
     if (p_krReceiver.m_iKind != kiResTypeName && bPointer) {
@@ -365,14 +391,15 @@ bool CompileBuiltinCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p
         return CompileObjCall(p_rxCompiler, p_krName, p_iLine, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult,
                               po_rxShape);
     }
-    const char *pkText =
+    const char* pkText =
         p_krReceiver.m_xType.m_iQualifier == kiQualReference ? "unexpected native type" : "illegal type";
     return p_rxCompiler.Fail(kiMsgInternal, pkText, "", p_iLine);
 }
 
-EIntrinsicResult CompileIntrinsicCall(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine,
-                                      const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly,
-                                      SExprResult &po_rxResult) {
+EIntrinsicResult CompileIntrinsicCall(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLine,
+                                      const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly,
+                                      SExprResult& po_rxResult)
+{
     SGenCall xCall;
     xCall.m_sName = p_krName;
     xCall.m_vxArgs = MakeGenArgs(p_krArgs);

@@ -8,27 +8,31 @@
 
 namespace {
 
-bool IsPlainReference(const SExprResult &p_krValue) {
+bool IsPlainReference(const SExprResult& p_krValue)
+{
     const int32_t iType = p_krValue.m_xType.m_iTypeId;
     return p_krValue.m_xType.m_iQualifier == kiQualReference && iType >= kiTypeInt && iType <= kiTypeBitset;
 }
 
 // P2VAL's operand: bit 1 for the one-byte types, bit 0 for a temporary.
-int32_t ToValueOperand(const SExprResult &p_krValue) {
+int32_t ToValueOperand(const SExprResult& p_krValue)
+{
     const int32_t iType = p_krValue.m_xType.m_iTypeId;
     const int32_t iSize = (iType == kiTypeBool || iType == kiTypeChar) ? 2 : 0;
     return iSize + (p_krValue.m_bTemporary ? 1 : 0);
 }
 
-bool IsShortCircuitName(const YStr &p_krName) {
+bool IsShortCircuitName(const YStr& p_krName)
+{
     return p_krName == "op_LogicalAnd" || p_krName == "op_LogicalOr";
 }
 
-} // namespace
+}  // namespace
 
-bool CCompiler::CompileCall(const CExprToken *p_pkNode, const CParseNode *p_pkScope, SExprResult &po_rxResult,
-                            bool p_bTypeOnly, const CTypePart *) {
-    const YStr &rkName = p_pkNode->m_sText;
+bool CCompiler::CompileCall(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                            bool p_bTypeOnly, const CTypePart*)
+{
+    const YStr& rkName = p_pkNode->m_sText;
     if (rkName == "cast") {
         return CompileCastCall(p_pkNode, p_pkScope, po_rxResult, p_bTypeOnly);
     }
@@ -67,25 +71,27 @@ bool CCompiler::CompileCall(const CExprToken *p_pkNode, const CParseNode *p_pkSc
         return true;
     }
     Vars().FlushTemporaries();
-    for (const SExprResult &rkArg : vxArgs) {
+    for (const SExprResult& rkArg : vxArgs) {
         Code().Emit(iLine, rkArg.m_bTemporary ? OP_DESTRUCTV : OP_POP, 0);
     }
     return true;
 }
 
-bool CCompiler::CompileOperands(const CExprToken *p_pkNode, const CParseNode *p_pkScope, bool p_bTypeOnly,
-                                SExprResult &po_rxReceiver, std::vector<SExprResult> &po_rvxArgs) {
+bool CCompiler::CompileOperands(const CExprToken* p_pkNode, const CParseNode* p_pkScope, bool p_bTypeOnly,
+                                SExprResult& po_rxReceiver, std::vector<SExprResult>& po_rvxArgs)
+{
     return CompileOperandList(p_pkNode, p_pkScope, p_bTypeOnly, nullptr, po_rxReceiver, po_rvxArgs);
 }
 
-bool CCompiler::CompileOperandList(const CExprToken *p_pkNode, const CParseNode *p_pkScope, bool p_bTypeOnly,
-                                   const std::vector<bool> *p_pkKeepReferences, SExprResult &po_rxReceiver,
-                                   std::vector<SExprResult> &po_rvxArgs) {
+bool CCompiler::CompileOperandList(const CExprToken* p_pkNode, const CParseNode* p_pkScope, bool p_bTypeOnly,
+                                   const std::vector<bool>* p_pkKeepReferences, SExprResult& po_rxReceiver,
+                                   std::vector<SExprResult>& po_rvxArgs)
+{
     const int32_t iCount = p_pkNode->GetChildCount();
     po_rvxArgs.assign(iCount > 1 ? static_cast<size_t>(iCount - 1) : 0, SExprResult());
     for (int32_t i = iCount - 1; i >= 1; --i) {
-        SExprResult &rxArg = po_rvxArgs[static_cast<size_t>(i - 1)];
-        const CExprToken *pkArg = p_pkNode->GetChild(i);
+        SExprResult& rxArg = po_rvxArgs[static_cast<size_t>(i - 1)];
+        const CExprToken* pkArg = p_pkNode->GetChild(i);
         const size_t iIndex = static_cast<size_t>(i - 1);
         const bool bKeep =
             p_pkKeepReferences != nullptr && iIndex < p_pkKeepReferences->size() && (*p_pkKeepReferences)[iIndex];
@@ -117,12 +123,13 @@ bool CCompiler::CompileOperandList(const CExprToken *p_pkNode, const CParseNode 
     return CompileExpression(p_pkNode->GetChild(0), p_pkScope, po_rxReceiver, p_bTypeOnly, nullptr);
 }
 
-bool CCompiler::DispatchCall(const CExprToken *p_pkNode, const SExprResult &p_krReceiver,
-                             const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
-                             SCallShape &po_rxShape) {
+bool CCompiler::DispatchCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
+                             const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                             SCallShape& po_rxShape)
+{
     po_rxShape = SCallShape();
     po_rxShape.m_vbKeepReference.assign(p_krArgs.size(), false);
-    const YStr &rkName = p_pkNode->m_sText;
+    const YStr& rkName = p_pkNode->m_sText;
     if (IsBuiltinReceiver(rkName, p_krReceiver)) {
         // Array iteration counts through an int variable it writes.
         const bool bIterate = rkName == "StartIterate" || rkName == "Iterate";
@@ -139,15 +146,16 @@ bool CCompiler::DispatchCall(const CExprToken *p_pkNode, const SExprResult &p_kr
 
 // a && b, a || b: a is compiled first; when it decides the result, its copy
 // stays and the code of b and of the operator is jumped over.
-bool CCompiler::CompileShortCircuit(const CExprToken *p_pkNode, const CParseNode *p_pkScope, SExprResult &po_rxResult,
-                                    bool p_bTypeOnly) {
+bool CCompiler::CompileShortCircuit(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                                    bool p_bTypeOnly)
+{
     const int32_t iLine = p_pkNode->m_iLine;
     SExprResult xLeft;
     SExprResult xRight;
     SCallShape xShape;
     for (int32_t i = 0; i < 2; ++i) {
-        SExprResult &rxOperand = i == 0 ? xLeft : xRight;
-        const CExprToken *pkOperand = p_pkNode->GetChild(i);
+        SExprResult& rxOperand = i == 0 ? xLeft : xRight;
+        const CExprToken* pkOperand = p_pkNode->GetChild(i);
         if (!CompileExpression(pkOperand, p_pkScope, rxOperand, p_bTypeOnly, nullptr)) {
             return false;
         }
@@ -186,8 +194,9 @@ bool CCompiler::CompileShortCircuit(const CExprToken *p_pkNode, const CParseNode
     return true;
 }
 
-bool CCompiler::CompileCastCall(const CExprToken *p_pkNode, const CParseNode *p_pkScope, SExprResult &po_rxResult,
-                                bool p_bTypeOnly) {
+bool CCompiler::CompileCastCall(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                                bool p_bTypeOnly)
+{
     if (p_pkNode->GetChildCount() != 2) {
         return Fail(kiMsgPlain, "invalid num of cast params", "", p_pkNode->m_iLine);
     }

@@ -11,8 +11,7 @@
 
 namespace {
 
-bool CompileOne(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, CProcBase& p_rxProc,
-                CCompileError& po_rxError)
+bool CompileOne(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, CProcBase& p_rxProc, CCompileError& po_rxError)
 {
     CScriptClassDesc& rxDesc = *p_krClass.m_pxDesc;
     CMethodEntry* pxEntry = rxDesc.m_xMethods.GetOwnEntry(p_rxProc.m_iMethodSlot);

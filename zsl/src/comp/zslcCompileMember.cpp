@@ -40,8 +40,12 @@ class CNameCompiler
 {
 public:
     CNameCompiler(CCompiler& p_rxCompiler, const CExprToken& p_krNode, bool p_bTypeOnly, SExprResult& po_rxResult)
-        : m_rxC(p_rxCompiler), m_krNode(p_krNode), m_sName(p_krNode.m_sText), m_iLine(p_krNode.m_iLine),
-          m_bTypeOnly(p_bTypeOnly), m_rxResult(po_rxResult)
+        : m_rxC(p_rxCompiler),
+          m_krNode(p_krNode),
+          m_sName(p_krNode.m_sText),
+          m_iLine(p_krNode.m_iLine),
+          m_bTypeOnly(p_bTypeOnly),
+          m_rxResult(po_rxResult)
     {
     }
 
@@ -258,8 +262,8 @@ bool CNameCompiler::ProcRef(const CClassDesc& p_krClass, int32_t p_iSlot, bool p
 
 }  // namespace
 
-bool CCompiler::CompileMemberAccess(const CExprToken* p_pkNode, const CParseNode* p_pkScope,
-                                    SExprResult& po_rxResult, bool p_bTypeOnly)
+bool CCompiler::CompileMemberAccess(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                                    bool p_bTypeOnly)
 {
     return CompileName(p_pkNode, p_pkScope, po_rxResult, p_bTypeOnly, false);
 }

@@ -14,14 +14,16 @@ namespace {
 
 // Only the receivers that the operand code pushed have to be removed or
 // consumed by the call.
-bool PushesObject(const SExprResult &p_krReceiver) {
+bool PushesObject(const SExprResult& p_krReceiver)
+{
     const int32_t iKind = p_krReceiver.m_iKind;
     return iKind != kiResOwnObject && iKind != kiResBaseObject && iKind != kiResTypeName;
 }
 
-CMethodSignature CallSignature(const YStr &p_krName, const std::vector<SExprResult> &p_krArgs) {
+CMethodSignature CallSignature(const YStr& p_krName, const std::vector<SExprResult>& p_krArgs)
+{
     DynArray<CTypeRef> vxParams;
-    for (const SExprResult &rkArg : p_krArgs) {
+    for (const SExprResult& rkArg : p_krArgs) {
         CTypeRef xParam(rkArg.m_xType, 0);
         if (xParam.m_iQualifier == kiQualReference) {
             xParam.m_iQualifier = kiQualValue;
@@ -33,14 +35,16 @@ CMethodSignature CallSignature(const YStr &p_krName, const std::vector<SExprResu
 
 // A class value handed out by a method is a fresh copy the consumer
 // destroys.
-bool IsTemporaryResult(const CTypePart &p_krType) {
+bool IsTemporaryResult(const CTypePart& p_krType)
+{
     return p_krType.m_iQualifier == kiQualValue && p_krType.m_iTypeId > kiTypeBitset;
 }
 
 // A script method returns a pointer or reference as a new reference holder
 // (CREATEREF) that belongs to the caller.
-bool IsOwnedReferenceResult(const CClassDesc &p_krClass, int32_t p_iSlot, const CTypePart &p_krType) {
-    const CClassDesc *pkOwner = p_krClass.GetSlotOwner(p_iSlot);
+bool IsOwnedReferenceResult(const CClassDesc& p_krClass, int32_t p_iSlot, const CTypePart& p_krType)
+{
+    const CClassDesc* pkOwner = p_krClass.GetSlotOwner(p_iSlot);
     return p_krType.m_iQualifier != kiQualValue && p_krType.m_iTypeId != kiTypeVoid && pkOwner != nullptr &&
            pkOwner->m_iTypeId >= kiFirstScriptType;
 }
@@ -48,8 +52,9 @@ bool IsOwnedReferenceResult(const CClassDesc &p_krClass, int32_t p_iSlot, const 
 // The intrinsic's instruction reads its argument from the top of the
 // stack and pops it; a temporary argument is kept by a copy below it and
 // destroyed afterwards.
-bool EmitIntrinsic(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLine, const SExprResult &p_krReceiver,
-                   const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult) {
+bool EmitIntrinsic(CCompiler& p_rxCompiler, const YStr& p_krName, int32_t p_iLine, const SExprResult& p_krReceiver,
+                   const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult)
+{
     const bool bTempArg = p_krArgs.size() == 1 && p_krArgs[0].m_bTemporary;
     if (!p_bTypeOnly) {
         if (PushesObject(p_krReceiver)) {
@@ -69,30 +74,32 @@ bool EmitIntrinsic(CCompiler &p_rxCompiler, const YStr &p_krName, int32_t p_iLin
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool CCompiler::EmitCall(const CExprToken *p_pkNode, const SExprResult &p_krReceiver,
-                         const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult) {
+bool CCompiler::EmitCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
+                         const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult)
+{
     SCallShape xShape;
     return EmitMethodCall(p_pkNode, p_krReceiver, p_krArgs, p_bTypeOnly, po_rxResult, xShape);
 }
 
-bool CCompiler::EmitMethodCall(const CExprToken *p_pkNode, const SExprResult &p_krReceiver,
-                               const std::vector<SExprResult> &p_krArgs, bool p_bTypeOnly, SExprResult &po_rxResult,
-                               SCallShape &po_rxShape) {
+bool CCompiler::EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_krReceiver,
+                               const std::vector<SExprResult>& p_krArgs, bool p_bTypeOnly, SExprResult& po_rxResult,
+                               SCallShape& po_rxShape)
+{
     const int32_t iLine = p_pkNode->m_iLine;
     int32_t iTypeId = p_krReceiver.m_xType.m_iTypeId;
     if (p_krReceiver.m_iKind == kiResOwnObject && CurrentClass() != nullptr) {
         iTypeId = CurrentClass()->m_iTypeId;
     }
-    const CClassDesc *pkClass = Types().GetClassDesc(iTypeId);
+    const CClassDesc* pkClass = Types().GetClassDesc(iTypeId);
     if (pkClass == nullptr) {
         return Fail(kiMsgInternal, "illegal type", "", iLine);
     }
     const bool bNew = p_pkNode->m_sText == "op_New";
     const YStr sName = bNew ? YStr("constructor") : p_pkNode->m_sText;
     const CMethodSignature xCall = CallSignature(sName, p_krArgs);
-    const CMethodTable &rkMethods = pkClass->m_xMethods;
+    const CMethodTable& rkMethods = pkClass->m_xMethods;
     DynArray<int32_t> viSlots;
     rkMethods.FindCandidates(xCall, viSlots);
     if (viSlots.NumEntries() > 1) {
@@ -123,7 +130,7 @@ bool CCompiler::EmitMethodCall(const CExprToken *p_pkNode, const SExprResult &p_
     }
     const int32_t iSlot = viSlots[0];
     const bool bOwnClass = CurrentClass() != nullptr && pkClass == CurrentClass();
-    const CMethodSignature &rkDeclared = rkMethods.GetSignature(iSlot);
+    const CMethodSignature& rkDeclared = rkMethods.GetSignature(iSlot);
     // A call through super belongs to the own object's implementation, so
     // the base's own methods stay callable there.
     const bool bThroughSuper = p_krReceiver.m_iKind == kiResBaseObject;
@@ -153,7 +160,7 @@ bool CCompiler::EmitMethodCall(const CExprToken *p_pkNode, const SExprResult &p_
         po_rxResult.m_bOwnedReference = IsOwnedReferenceResult(*pkClass, iSlot, po_rxResult.m_xType);
     }
     po_rxResult.m_xCallSignature = rkDeclared;
-    for (const SExprResult &rkArg : p_krArgs) {
+    for (const SExprResult& rkArg : p_krArgs) {
         po_rxResult.m_vbArgTemporaries.push_back(rkArg.m_bTemporary);
     }
     po_rxShape = SCallShape();

@@ -208,8 +208,7 @@ bool CCompiler::CompileBranchBody(CNodeList& p_rxBody, const CParseNode& p_krSco
     return true;
 }
 
-bool CCompiler::CheckReturnValue(const CReturnStmt& p_krReturn, SExprResult& p_rxValue,
-                                 const CTypePart& p_krReturnType)
+bool CCompiler::CheckReturnValue(const CReturnStmt& p_krReturn, SExprResult& p_rxValue, const CTypePart& p_krReturnType)
 {
     const int32_t iLine = p_krReturn.m_iLine;
     CTypePart& rxFound = p_rxValue.m_xType;
@@ -221,9 +220,9 @@ bool CCompiler::CheckReturnValue(const CReturnStmt& p_krReturn, SExprResult& p_r
     // A value parameter lives in the caller's argument cells, popped right
     // after the call: as dangling as a local.
     const CVarEntry* pkVariable = bFromVariable ? &m_xVars.GetEntry(p_rxValue.m_iVarEntry) : nullptr;
-    const bool bLocalStorage = pkVariable != nullptr &&
-                               (pkVariable->m_iKind == kiVarFrame ||
-                                (pkVariable->m_iKind == kiVarParam && pkVariable->m_iQualifier == kiQualValue));
+    const bool bLocalStorage =
+        pkVariable != nullptr && (pkVariable->m_iKind == kiVarFrame ||
+                                  (pkVariable->m_iKind == kiVarParam && pkVariable->m_iQualifier == kiQualValue));
     if (p_krReturnType.m_iQualifier == kiQualReference && bLocalStorage) {
         return Fail(kiMsgLocalReference, m_xVars.GetEntry(p_rxValue.m_iVarEntry).m_sName.c_str(), "", iLine);
     }

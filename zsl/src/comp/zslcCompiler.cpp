@@ -172,8 +172,8 @@ bool CCompiler::CompileProcedure(CScriptClassDesc& p_rxClass, CProcBase& p_rxPro
     }
     ExpandIterLoops(p_rxProc.m_xBody);
     TakeResolvedParamTypes(p_rxClass, p_rxProc);
-    if (!m_xVars.Build(&p_rxClass, &p_rxProc.m_xBody, p_rxProc.m_xParams, *m_pxCode, p_rxProc.m_iLine,
-                       m_iFrameSizePos, m_xError)) {
+    if (!m_xVars.Build(&p_rxClass, &p_rxProc.m_xBody, p_rxProc.m_xParams, *m_pxCode, p_rxProc.m_iLine, m_iFrameSizePos,
+                       m_xError)) {
         return false;
     }
     m_iFrameSlots = CountFrameSlots(m_xVars);

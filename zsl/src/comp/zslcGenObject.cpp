@@ -24,7 +24,8 @@ YStr MethodName(const YStr& p_krSignature)
 // storage that outlives the call.
 bool CheckAssignable(const CObjCall& p_krCall, CCompileError& p_rxErrors)
 {
-    if (MethodName(p_krCall.m_sSignature).Find("Assign") < 0 || p_krCall.m_bReceiverIsVar || p_krCall.m_bReceiverByRef) {
+    if (MethodName(p_krCall.m_sSignature).Find("Assign") < 0 || p_krCall.m_bReceiverIsVar ||
+        p_krCall.m_bReceiverByRef) {
         return true;
     }
     p_rxErrors.Set(CCompileError::kiStageCodeGen, kiMsgNotLvalue, nullptr, nullptr, p_krCall.m_iLine);
@@ -60,7 +61,7 @@ bool Emit(const CObjCall& p_krCall, const CObjMethod& p_krMethod, CProcCodeEmitt
     return p_rxEmit.Emit(p_krCall.m_iLine, p_krCall.m_bReceiverTemp ? OP_CALLV : OP_CALL, p_krMethod.m_iNumber);
 }
 
-} // namespace
+}  // namespace
 
 bool GenObjectCall(const CObjCall& p_krCall, CObjCallResult& po_rxResult, CProcCodeEmitter* p_pxEmit,
                    CCompileError& p_rxErrors)

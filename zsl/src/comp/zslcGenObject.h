@@ -39,16 +39,16 @@ struct CObjCall
 struct CObjCallResult
 {
     int32_t m_iType = kiTypeVoid;
-    int32_t m_iQualifier = 0;  // 0 value, 1 pointer
-    bool m_bTemp = false;      // a new instance the consumer must release
-    uint8_t m_iObjectCall = 1; // 0 for void results
-    bool m_bNoCleanup = false; // the call compiler skips its after-call cleanup
+    int32_t m_iQualifier = 0;   // 0 value, 1 pointer
+    bool m_bTemp = false;       // a new instance the consumer must release
+    uint8_t m_iObjectCall = 1;  // 0 for void results
+    bool m_bNoCleanup = false;  // the call compiler skips its after-call cleanup
 };
 
 // One signature of one type: the number to call and the result.
 struct CObjMethod
 {
-    int32_t m_iNumber = -1; // -1: nothing is emitted (string ToString)
+    int32_t m_iNumber = -1;  // -1: nothing is emitted (string ToString)
     bool m_bStatic = false;
     int32_t m_iResultType = kiTypeVoid;
     int32_t m_iResultQualifier = 0;
@@ -72,8 +72,8 @@ const char* ObjectTypeName(int32_t p_iType);
 struct CArrayElem
 {
     int32_t m_iType = kiTypeNone;
-    YStr m_sName;            // bare type name: "int", "CUnit"
-    bool m_bPointer = false; // elements held by pointer
+    YStr m_sName;             // bare type name: "int", "CUnit"
+    bool m_bPointer = false;  // elements held by pointer
     // The CTPARAM operands of the element's comparison (its equality and
     // ordering method slots, or what a plain type compares with); -1: the
     // element type cannot be compared that way.
@@ -98,8 +98,8 @@ bool GenArrayCall(const CObjCall& p_krCall, const CArrayElem& p_krElem, CObjCall
 // parameter types, as bare type names joined with '@' ("void@int@real").
 struct CProcRefSig
 {
-    bool m_bProcRef = true; // false: an argument of another type
-    YStr m_sTypeText;       // the type's signature text, for messages
+    bool m_bProcRef = true;  // false: an argument of another type
+    YStr m_sTypeText;        // the type's signature text, for messages
     YStr m_sParts;
     int32_t m_iReturnType = kiTypeVoid;
     int32_t m_iReturnQualifier = 0;

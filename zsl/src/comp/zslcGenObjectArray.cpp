@@ -8,7 +8,14 @@
 
 namespace {
 
-enum EArrayResult : uint8_t { kElemRef, kArrVoid, kArrBool, kArrInt, kArray };
+enum EArrayResult : uint8_t
+{
+    kElemRef,
+    kArrVoid,
+    kArrBool,
+    kArrInt,
+    kArray
+};
 
 // '$' stands for the element type, '%' for the element type or "null".
 struct CArrayRow
@@ -182,7 +189,7 @@ bool EmitArray(const CObjCall& p_krCall, const CArrayRow& p_krRow, const CArrayE
     return bOk;
 }
 
-} // namespace
+}  // namespace
 
 bool GenArrayCall(const CObjCall& p_krCall, const CArrayElem& p_krElem, CObjCallResult& po_rxResult,
                   CProcCodeEmitter* p_pxEmit, CCompileError& p_rxErrors)

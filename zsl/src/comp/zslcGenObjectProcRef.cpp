@@ -91,7 +91,7 @@ int32_t Choose(const CObjCall& p_krCall, const CProcRefSig& p_krReceiver, const 
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 bool GenProcRefCall(const CObjCall& p_krCall, const CProcRefSig& p_krReceiver, const CProcRefSig& p_krArg,
                     CObjCallResult& po_rxResult, CProcCodeEmitter* p_pxEmit, CCompileError& p_rxErrors)

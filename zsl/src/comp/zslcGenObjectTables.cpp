@@ -7,7 +7,18 @@
 namespace {
 
 // What a row yields; kSelf* are the receiver's own type.
-enum EResult : uint8_t { kSelf, kSelfTemp, kBool, kInt, kReal, kVoid, kStrTemp, kVec2Temp, kVec3Temp };
+enum EResult : uint8_t
+{
+    kSelf,
+    kSelfTemp,
+    kBool,
+    kInt,
+    kReal,
+    kVoid,
+    kStrTemp,
+    kVec2Temp,
+    kVec3Temp
+};
 
 // A row of the vector or matrix table: '$' in the pattern stands for the
 // receiver's type name; the columns are the numbers of the three types
@@ -150,13 +161,13 @@ const CRow kaxCtorRows[] = {
 };
 // clang-format on
 
-const char* const kapkTypeNames[] = {"vec2", "vec3", "vec4", "mat2",  "mat3",
+const char* const kapkTypeNames[] = {"vec2", "vec3",   "vec4", "mat2",  "mat3",
                                      "mat4", "string", "rect", "point", "color"};
 
 void SetResult(int32_t p_iType, EResult p_eResult, CObjMethod& po_rxMethod)
 {
-    static const int32_t kaiTypes[] = {0, 0, kiTypeBool, kiTypeInt, kiTypeReal, kiTypeVoid,
-                                       kiTypeString, kiTypeVec2, kiTypeVec3};
+    static const int32_t kaiTypes[] = {
+        0, 0, kiTypeBool, kiTypeInt, kiTypeReal, kiTypeVoid, kiTypeString, kiTypeVec2, kiTypeVec3};
     po_rxMethod.m_iResultType = p_eResult <= kSelfTemp ? p_iType : kaiTypes[p_eResult];
     po_rxMethod.m_iResultQualifier = 0;
     po_rxMethod.m_bTemp = p_eResult == kSelfTemp || p_eResult >= kStrTemp;
@@ -189,8 +200,7 @@ bool FindTriple(const CTripleRow* p_pkRows, size_t p_iCount, int32_t p_iColumn, 
     return false;
 }
 
-bool FindRow(const CRow* p_pkRows, size_t p_iCount, int32_t p_iType, const YStr& p_krSignature,
-             CObjMethod& po_rxMethod)
+bool FindRow(const CRow* p_pkRows, size_t p_iCount, int32_t p_iType, const YStr& p_krSignature, CObjMethod& po_rxMethod)
 {
     for (size_t i = 0; i < p_iCount; ++i) {
         if (p_pkRows[i].m_iType == p_iType && p_krSignature == p_pkRows[i].m_pkSignature) {
@@ -254,7 +264,7 @@ bool FindStringMethodOf(const YStr& p_krSignature, CObjMethod& po_rxMethod)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const char* ObjectTypeName(int32_t p_iType)
 {

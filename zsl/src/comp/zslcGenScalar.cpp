@@ -9,18 +9,19 @@
 
 namespace {
 
-enum EKind : uint8_t {
-    kNoCode,     // a reinterpretation: the value stays as it is
-    kOp,         // one instruction
-    kCmp,        // a compare, then the test of its difference
-    kToStr,      // a string static function: CALLSTATIC 12, word; pop its arguments
+enum EKind : uint8_t
+{
+    kNoCode,  // a reinterpretation: the value stays as it is
+    kOp,      // one instruction
+    kCmp,     // a compare, then the test of its difference
+    kToStr,   // a string static function: CALLSTATIC 12, word; pop its arguments
     kAssign,
-    kPostStep,   // post-increment / post-decrement with m_iOp INC or DEC
+    kPostStep,  // post-increment / post-decrement with m_iOp INC or DEC
     kPreStep,
-    kCompound,   // m_iOp, then store the result
+    kCompound,  // m_iOp, then store the result
     kSetBit,
-    kNewEmpty,   // static op_New without argument
-    kNewArg      // static op_New with the initial value
+    kNewEmpty,  // static op_New without argument
+    kNewArg     // static op_New with the initial value
 };
 
 struct SRow
@@ -28,9 +29,9 @@ struct SRow
     int8_t m_iType;
     int16_t m_iId;
     EKind m_eKind;
-    int16_t m_iOp;      // the instruction, or for kToStr the static function number
-    int16_t m_iOp2;     // the test after a compare; for kToStr the argument count
-    int8_t m_iResult;   // result type id
+    int16_t m_iOp;     // the instruction, or for kToStr the static function number
+    int16_t m_iOp2;    // the test after a compare; for kToStr the argument count
+    int8_t m_iResult;  // result type id
 };
 
 constexpr int8_t I = kiTypeInt, B = kiTypeBool, R = kiTypeReal, C = kiTypeChar, S = kiTypeBitset, STR = kiTypeString;

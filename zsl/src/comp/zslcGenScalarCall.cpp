@@ -4,8 +4,9 @@
 
 const char* ZslcBuiltinTypeName(int32_t p_iType)
 {
-    static const char* const s_apkNames[] = {"void", "int",  "bool", "real",   "char", "bitset", "vec2",  "vec3",  "vec4",
-                                             "mat2", "mat3", "mat4", "string", "rect", "point",  "color", "array", "procref"};
+    static const char* const s_apkNames[] = {"void",   "int",  "bool",  "real",  "char",  "bitset",
+                                             "vec2",   "vec3", "vec4",  "mat2",  "mat3",  "mat4",
+                                             "string", "rect", "point", "color", "array", "procref"};
     if (p_iType == kiTypeNull) {
         return "null";
     }

@@ -26,9 +26,9 @@ struct SGenCall
     std::vector<SGenArg> m_vxArgs;
     int32_t m_iRecvType = 0;
     int32_t m_iRecvQualifier = 0;
-    int32_t m_iRecvVar = -1;        // variable table entry, -1: no variable
-    bool m_bRecvMutable = false;    // a non-const reference or pointer target
-    bool m_bStatic = false;         // made through the type name ("op_New")
+    int32_t m_iRecvVar = -1;      // variable table entry, -1: no variable
+    bool m_bRecvMutable = false;  // a non-const reference or pointer target
+    bool m_bStatic = false;       // made through the type name ("op_New")
     bool m_bRecvTemporary = false;
     int32_t m_iLine = 0;
 };
@@ -83,5 +83,4 @@ const char* ZslcBuiltinTypeName(int32_t p_iType);
 // The signature text of the call's arguments: the name, then "@" and the
 // type text of each argument, "^" before a pointer. Class types are named
 // through p_pkClasses (when given).
-YStr ZslcSignatureText(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs,
-                       const IGenClassInfo* p_pkClasses);
+YStr ZslcSignatureText(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs, const IGenClassInfo* p_pkClasses);

@@ -53,10 +53,11 @@ bool Fail(SGenContext& p_rxCtx, int32_t p_iCode, const YStr& p_krText1, const YS
 // The test after PCMP, in the order of the comparison names; 0 for others.
 uint32_t ComparisonTest(const YStr& p_krName)
 {
-    static const struct {
+    static const struct
+    {
         const char* m_pkName;
         uint32_t m_iTest;
-    } s_axTests[] = {{"op_Equal", OP_LNOT},   {"op_NotEqual", OP_TOBOOL},   {"op_Less", OP_ISLZ},
+    } s_axTests[] = {{"op_Equal", OP_LNOT},   {"op_NotEqual", OP_TOBOOL}, {"op_Less", OP_ISLZ},
                      {"op_Greater", OP_ISGZ}, {"op_LessEqual", OP_ISLEZ}, {"op_GreaterEqual", OP_ISGEZ}};
     for (const auto& rkTest : s_axTests) {
         if (p_krName == rkTest.m_pkName) {

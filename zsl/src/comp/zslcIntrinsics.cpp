@@ -11,10 +11,10 @@ namespace {
 struct SIntrinsic
 {
     const char* m_pkName;
-    int32_t m_iParamType;   // kiTypeVoid: no parameter
+    int32_t m_iParamType;  // kiTypeVoid: no parameter
     int32_t m_iParamQualifier;
     int32_t m_iResult;
-    int32_t m_iOpcode;      // -1: no instruction of its own
+    int32_t m_iOpcode;  // -1: no instruction of its own
 };
 
 // In the order the names are tried.
@@ -49,7 +49,8 @@ bool ArgumentsFit(const SIntrinsic& p_krEntry, const std::vector<SGenArg>& p_krA
     }
     const SGenArg& rkArg = p_krArgs[0];
     if (p_krEntry.m_iParamQualifier == kiQualPointer) {
-        return rkArg.m_iType == kiTypeNull || (rkArg.m_iType == p_krEntry.m_iParamType && rkArg.m_iQualifier == kiQualPointer);
+        return rkArg.m_iType == kiTypeNull ||
+               (rkArg.m_iType == p_krEntry.m_iParamType && rkArg.m_iQualifier == kiQualPointer);
     }
     return rkArg.m_iType == p_krEntry.m_iParamType && rkArg.m_iQualifier == kiQualValue;
 }

@@ -5,9 +5,9 @@
 
 enum class EIntrinsicResult
 {
-    kNone,      // no intrinsic of that name: result type void, nothing else changed
+    kNone,  // no intrinsic of that name: result type void, nothing else changed
     kCompiled,
-    kFailed     // the arguments do not fit (message 28 set)
+    kFailed  // the arguments do not fit (message 28 set)
 };
 
 EIntrinsicResult CompileIntrinsic(const SGenCall& p_krCall, SGenResult& po_rxResult, SGenContext& p_rxCtx);

@@ -19,14 +19,22 @@ bool IsLineBreak(char p_cChar)
 char EscapedChar(char p_cChar)
 {
     switch (p_cChar) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: return p_cChar;  // "?", quotes, the backslash and any other
+    case 'a':
+        return 7;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    case 'v':
+        return 11;
+    default:
+        return p_cChar;  // "?", quotes, the backslash and any other
     }
 }
 
@@ -92,8 +100,7 @@ const CScriptToken* CScriptLexer::GetToken(int32_t p_iPos) const
     return p_iPos >= 0 && p_iPos < GetTokenCount() ? &m_vxTokens[p_iPos] : nullptr;
 }
 
-int32_t CScriptLexer::PeekToken(CScriptToken& po_rxToken, int32_t& p_riPos, bool p_bAdvance,
-                                uint32_t p_iSkipMask) const
+int32_t CScriptLexer::PeekToken(CScriptToken& po_rxToken, int32_t& p_riPos, bool p_bAdvance, uint32_t p_iSkipMask) const
 {
     int32_t iSteps = 0;
     po_rxToken = FindToken(p_riPos, p_bAdvance, p_iSkipMask, iSteps);
@@ -153,10 +160,9 @@ uint32_t CScriptLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, c
 {
     const uint32_t iClass = CharClass(p_cCur);
     uint32_t iNext = kiTokInvalid;
-    const bool bInsideText = p_iState == kiTokQString || p_iState == kiTokTString || p_iState == kiTokComment ||
-                             p_iState == kiTokEolComment;
-    if (bInsideText || iClass == kiClassDQuote ||
-        (p_cCur == '/' && (p_cNext == '*' || p_cNext == '/'))) {
+    const bool bInsideText =
+        p_iState == kiTokQString || p_iState == kiTokTString || p_iState == kiTokComment || p_iState == kiTokEolComment;
+    if (bInsideText || iClass == kiClassDQuote || (p_cCur == '/' && (p_cNext == '*' || p_cNext == '/'))) {
         // Strings and comments scan as in the base tokenizer, which also
         // keeps the backslash count of a double-quoted string.
         iNext = YLexer::ScanToken(p_iState, p_cCur, p_cPrev, p_cPrev2, p_cNext);
@@ -166,20 +172,47 @@ uint32_t CScriptLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, c
         iNext = p_iState == kiTokIdent ? kiTokIdent : kiTokNumber;
     } else {
         switch (iClass) {
-        case kiClassBlank: iNext = kiTokWhitespace; break;
-        case kiClassSQuote: iNext = kiTokTString; break;
-        case kiClassComma: iNext = kiTokComma; break;
-        case kiClassColon: iNext = kiTokColon; break;
-        case kiClassSemicolon: iNext = kiTokSemicolon; break;
-        case kiClassOpenParen: iNext = kiTokOpenParen; break;
-        case kiClassCloseParen: iNext = kiTokCloseParen; break;
-        case kiClassOpenBrace: iNext = kiTokOpenBrace; break;
-        case kiClassCloseBrace: iNext = kiTokCloseBrace; break;
-        case kiClassOpenBracket: iNext = kiTokOpenBracket; break;
-        case kiClassCloseBracket: iNext = kiTokCloseBracket; break;
-        case kiClassOperator: iNext = kiTokOp; break;
-        case kiClassDot: iNext = kiTokDot; break;
-        default: break;
+        case kiClassBlank:
+            iNext = kiTokWhitespace;
+            break;
+        case kiClassSQuote:
+            iNext = kiTokTString;
+            break;
+        case kiClassComma:
+            iNext = kiTokComma;
+            break;
+        case kiClassColon:
+            iNext = kiTokColon;
+            break;
+        case kiClassSemicolon:
+            iNext = kiTokSemicolon;
+            break;
+        case kiClassOpenParen:
+            iNext = kiTokOpenParen;
+            break;
+        case kiClassCloseParen:
+            iNext = kiTokCloseParen;
+            break;
+        case kiClassOpenBrace:
+            iNext = kiTokOpenBrace;
+            break;
+        case kiClassCloseBrace:
+            iNext = kiTokCloseBrace;
+            break;
+        case kiClassOpenBracket:
+            iNext = kiTokOpenBracket;
+            break;
+        case kiClassCloseBracket:
+            iNext = kiTokCloseBracket;
+            break;
+        case kiClassOperator:
+            iNext = kiTokOp;
+            break;
+        case kiClassDot:
+            iNext = kiTokDot;
+            break;
+        default:
+            break;
         }
     }
     m_iScanState = iNext;

@@ -17,7 +17,8 @@ const CScriptToken& CParseCursor::Next(uint32_t p_iSkipMask)
 
 bool CParseCursor::Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine)
 {
-    m_rxLexer.GetError().Set(CCompileError::kiStageParser, static_cast<int32_t>(p_iCode), p_pkText1, p_pkText2, p_iLine);
+    m_rxLexer.GetError().Set(CCompileError::kiStageParser, static_cast<int32_t>(p_iCode), p_pkText1, p_pkText2,
+                             p_iLine);
     return false;
 }
 

@@ -46,7 +46,10 @@ private:
 class CNestingGuard
 {
 public:
-    CNestingGuard(CParseCursor& p_rxCursor, int32_t p_iLine) : m_rxCursor(p_rxCursor), m_bEntered(p_rxCursor.Enter(p_iLine)) {}
+    CNestingGuard(CParseCursor& p_rxCursor, int32_t p_iLine)
+        : m_rxCursor(p_rxCursor), m_bEntered(p_rxCursor.Enter(p_iLine))
+    {
+    }
     ~CNestingGuard()
     {
         if (m_bEntered) {

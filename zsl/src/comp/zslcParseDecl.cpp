@@ -138,13 +138,20 @@ bool CDeclReader::DecidingToken(CScriptToken& po_rxKey)
 bool CDeclReader::Member(CClassDecl& p_rxClass, const CScriptToken& p_krKey)
 {
     switch (p_krKey.m_iCode) {
-    case kiKwClass: return Class(&p_rxClass, p_rxClass.m_xClasses);
-    case kiKwProc: return Proc(p_rxClass);
-    case kiKwConstructor: return Structor(p_rxClass, false);
-    case kiKwDestructor: return Structor(p_rxClass, true);
-    case kiKwVar: return MemberVars(p_rxClass);
-    case kiKwConst: return Const(p_rxClass);
-    default: return m_rxCursor.Fail(kiMsgUnknownSymbol, p_krKey.m_sText.c_str(), "", p_krKey.m_iLine);
+    case kiKwClass:
+        return Class(&p_rxClass, p_rxClass.m_xClasses);
+    case kiKwProc:
+        return Proc(p_rxClass);
+    case kiKwConstructor:
+        return Structor(p_rxClass, false);
+    case kiKwDestructor:
+        return Structor(p_rxClass, true);
+    case kiKwVar:
+        return MemberVars(p_rxClass);
+    case kiKwConst:
+        return Const(p_rxClass);
+    default:
+        return m_rxCursor.Fail(kiMsgUnknownSymbol, p_krKey.m_sText.c_str(), "", p_krKey.m_iLine);
     }
 }
 
@@ -376,8 +383,8 @@ bool CDeclReader::ConstValue(CConstDecl& p_rxConst, int32_t p_iBeforeName)
                                xAssign.m_iLine);
     }
     const CExprToken* pkValue = p_rxConst.m_xValue.GetExpression();
-    const bool bAssign = pkValue != nullptr && pkValue->m_iType == TT_Function && pkValue->GetChildCount() == 2
-        && pkValue->GetChild(0)->m_iType == TT_Var;
+    const bool bAssign = pkValue != nullptr && pkValue->m_iType == TT_Function && pkValue->GetChildCount() == 2 &&
+                         pkValue->GetChild(0)->m_iType == TT_Var;
     if (!bAssign) {
         return m_rxCursor.Fail(kiMsgIdentExpected, "", "", xAssign.m_iLine);
     }

@@ -8,8 +8,8 @@ namespace {
 
 bool IsOperandToken(const CScriptToken& p_krToken)
 {
-    return p_krToken.m_iKind == kiTokIdent || p_krToken.m_iKind == kiTokNumber || p_krToken.m_iKind == kiTokQString
-        || p_krToken.m_iKind == kiTokTString;
+    return p_krToken.m_iKind == kiTokIdent || p_krToken.m_iKind == kiTokNumber || p_krToken.m_iKind == kiTokQString ||
+           p_krToken.m_iKind == kiTokTString;
 }
 
 bool IsNewOrDelete(const CScriptToken& p_krToken)
@@ -119,9 +119,9 @@ bool CExprScanner::Check(const CScriptToken& p_krToken) const
         return m_rxCursor.Fail(kiMsgInvalidExpression, sText.c_str(), "", iLine);
     }
     if (ZslcIsKeyword(p_krToken.m_iCode) && !IsExpressionKeyword(p_krToken.m_iCode)) {
-        return m_rxCursor.Fail(kiMsgUnexpectedKeyword, p_krToken.m_sText.c_str(),
-                               "error occured during parsing an expression. Possible error: missing ';', endif, endfor, ...",
-                               iLine);
+        return m_rxCursor.Fail(
+            kiMsgUnexpectedKeyword, p_krToken.m_sText.c_str(),
+            "error occured during parsing an expression. Possible error: missing ';', endif, endfor, ...", iLine);
     }
     return m_bHasPrev ? CheckAdjacent(p_krToken) : true;
 }
@@ -131,8 +131,9 @@ bool CExprScanner::CheckAdjacent(const CScriptToken& p_krToken) const
     const int32_t iLine = p_krToken.m_iLine;
     if (IsOperandToken(p_krToken) && m_bBlankAfterPrev) {
         if (IsOperandToken(m_xPrev) && !IsNewOrDelete(m_xPrev)) {
-            const char* pkText = m_iContext == kiExprStatement ? "keyword 'var in proc body"
-                                                               : "','(comma) in paramlist or keyword 'var' in a proc body";
+            const char* pkText = m_iContext == kiExprStatement
+                                     ? "keyword 'var in proc body"
+                                     : "','(comma) in paramlist or keyword 'var' in a proc body";
             return m_rxCursor.Fail(kiMsgMissing, "", pkText, iLine);
         }
         if (m_xPrev.m_iKind == kiTokCloseParen) {
@@ -197,19 +198,42 @@ bool CExprScanner::AddItem(const CScriptToken& p_krToken)
         }
         return true;
     }
-    case kiTokIdent: return AddIdentifier(p_krToken);
-    case kiTokNumber: return AddNumber(p_krToken);
-    case kiTokQString: Add(TT_String, p_krToken.m_sText, iLine); return true;
-    case kiTokTString: return AddCharacter(p_krToken);
-    case kiTokComma: Add(TT_Comma, p_krToken.m_sText, iLine); return true;
-    case kiTokOpenParen: Add(TT_ParOpen, p_krToken.m_sText, iLine); return true;
-    case kiTokCloseParen: Add(TT_ParClose, p_krToken.m_sText, iLine); return true;
-    case kiTokOpenBrace: Add(TT_BraceOpen, p_krToken.m_sText, iLine); return true;
-    case kiTokCloseBrace: Add(TT_BraceClose, p_krToken.m_sText, iLine); return true;
-    case kiTokOpenBracket: Add(TT_BrackOpen, p_krToken.m_sText, iLine); return true;
-    case kiTokCloseBracket: Add(TT_BrackClose, p_krToken.m_sText, iLine); return true;
-    case kiTokOp: Add(TT_Op, p_krToken.m_sText, iLine); return true;
-    case kiTokDot: Add(TT_Dot, p_krToken.m_sText, iLine); return true;
+    case kiTokIdent:
+        return AddIdentifier(p_krToken);
+    case kiTokNumber:
+        return AddNumber(p_krToken);
+    case kiTokQString:
+        Add(TT_String, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokTString:
+        return AddCharacter(p_krToken);
+    case kiTokComma:
+        Add(TT_Comma, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokOpenParen:
+        Add(TT_ParOpen, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokCloseParen:
+        Add(TT_ParClose, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokOpenBrace:
+        Add(TT_BraceOpen, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokCloseBrace:
+        Add(TT_BraceClose, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokOpenBracket:
+        Add(TT_BrackOpen, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokCloseBracket:
+        Add(TT_BrackClose, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokOp:
+        Add(TT_Op, p_krToken.m_sText, iLine);
+        return true;
+    case kiTokDot:
+        Add(TT_Dot, p_krToken.m_sText, iLine);
+        return true;
     default:
         // A colon has no meaning in an expression.
         return m_rxCursor.Fail(kiMsgUnexpectedSymbol, p_krToken.m_sText.c_str(), "", iLine);
@@ -218,12 +242,13 @@ bool CExprScanner::AddItem(const CScriptToken& p_krToken)
 
 bool CExprScanner::AddIdentifier(const CScriptToken& p_krToken)
 {
-    static const struct {
+    static const struct
+    {
         const char* m_pkText;
         uint32_t m_iType;
     } kaxWords[] = {
-        {"new", TT_New},     {"delete", TT_Delete}, {"true", TT_True},   {"false", TT_False},
-        {"null", TT_Null},   {"this", TT_This},     {"super", TT_Super},
+        {"new", TT_New},   {"delete", TT_Delete}, {"true", TT_True},   {"false", TT_False},
+        {"null", TT_Null}, {"this", TT_This},     {"super", TT_Super},
     };
     const int32_t iLine = p_krToken.m_iLine;
     for (const auto& krWord : kaxWords) {

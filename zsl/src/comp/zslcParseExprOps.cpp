@@ -109,15 +109,27 @@ int32_t Wrap32(int64_t p_iValue)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(p_iValue)));
 }
 
-enum class EFold { kiNone, kiAdd, kiSub, kiMul, kiDiv, kiMod };
+enum class EFold
+{
+    kiNone,
+    kiAdd,
+    kiSub,
+    kiMul,
+    kiDiv,
+    kiMod
+};
 
 EFold FoldKind(const YStr& p_krName)
 {
-    static const struct {
+    static const struct
+    {
         const char* m_pkName;
         EFold m_eKind;
-    } kaxFolds[] = {{"op_Add", EFold::kiAdd}, {"op_Sub", EFold::kiSub}, {"op_Mul", EFold::kiMul},
-                    {"op_Div", EFold::kiDiv}, {"op_Mod", EFold::kiMod}};
+    } kaxFolds[] = {{"op_Add", EFold::kiAdd},
+                    {"op_Sub", EFold::kiSub},
+                    {"op_Mul", EFold::kiMul},
+                    {"op_Div", EFold::kiDiv},
+                    {"op_Mod", EFold::kiMod}};
     for (const auto& krFold : kaxFolds) {
         if (p_krName == krFold.m_pkName) {
             return krFold.m_eKind;
@@ -129,12 +141,18 @@ EFold FoldKind(const YStr& p_krName)
 int64_t Calculate(EFold p_eKind, int64_t p_iLeft, int64_t p_iRight)
 {
     switch (p_eKind) {
-    case EFold::kiAdd: return p_iLeft + p_iRight;
-    case EFold::kiSub: return p_iLeft - p_iRight;
-    case EFold::kiMul: return p_iLeft * p_iRight;
-    case EFold::kiDiv: return p_iLeft / p_iRight;  // toward zero; INT_MIN / -1 is 2^31 here
-    case EFold::kiMod: return p_iLeft % p_iRight;
-    default: return 0;
+    case EFold::kiAdd:
+        return p_iLeft + p_iRight;
+    case EFold::kiSub:
+        return p_iLeft - p_iRight;
+    case EFold::kiMul:
+        return p_iLeft * p_iRight;
+    case EFold::kiDiv:
+        return p_iLeft / p_iRight;  // toward zero; INT_MIN / -1 is 2^31 here
+    case EFold::kiMod:
+        return p_iLeft % p_iRight;
+    default:
+        return 0;
     }
 }
 
@@ -189,8 +207,8 @@ bool CExprPasses::Combine(CExprToken& p_rxGroup, int32_t p_iOp)
         }
         return Fail(kiMsgInvalidExpression, sText.c_str(), "", p_rxGroup.m_iLine);
     }
-    CExprToken* pxCall = new CExprToken(TT_Function, ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()), pkOp->m_iLine,
-                                        kiCaretNone);
+    CExprToken* pxCall =
+        new CExprToken(TT_Function, ZslcBinaryOperatorMethod(pkOp->m_sText.c_str()), pkOp->m_iLine, kiCaretNone);
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp - 1));
     pxCall->AppendChild(p_rxGroup.DetachChild(p_iOp));
     p_rxGroup.RemoveChildren(p_iOp - 1, p_iOp - 1, pxCall, true);
@@ -296,13 +314,13 @@ bool CExprPasses::FoldAt(CExprToken& p_rxGroup, int32_t p_iIndex, bool& po_rbCha
         iResult = -iLeft;
     } else {
         const EFold eKind = FoldKind(pkCall->m_sText);
-        if (eKind == EFold::kiNone || pkCall->GetChildCount() != 2 || !GetFoldValue(pkCall->GetChild(0), iLeft)
-            || !GetFoldValue(pkCall->GetChild(1), iRight)) {
+        if (eKind == EFold::kiNone || pkCall->GetChildCount() != 2 || !GetFoldValue(pkCall->GetChild(0), iLeft) ||
+            !GetFoldValue(pkCall->GetChild(1), iRight)) {
             return true;
         }
         if ((eKind == EFold::kiDiv || eKind == EFold::kiMod) && iRight == 0) {
-            const YStr sText = YStr("Calculating: ") + pkCall->GetChild(0)->m_sText
-                + (eKind == EFold::kiDiv ? "/" : "%") + pkCall->GetChild(1)->m_sText;
+            const YStr sText = YStr("Calculating: ") + pkCall->GetChild(0)->m_sText +
+                               (eKind == EFold::kiDiv ? "/" : "%") + pkCall->GetChild(1)->m_sText;
             return Fail(kiMsgDivisionByZero, sText.c_str(), "", pkCall->m_iLine);
         }
         iResult = Calculate(eKind, iLeft, iRight);

@@ -72,8 +72,8 @@ uint32_t BraceLiteralType(const CBraceParts& p_krParts, bool p_bDouble, const ch
     return n == 4 ? TT_Color : TT_None;
 }
 
-const char* const kapkTwoCharOps[] = {"==", "<=", ">=", "!=", "&&", "||", "+=", "-=",
-                                      "*=", "/=", "%=", "$=", "&=", "|=", "<<", ">>"};
+const char* const kapkTwoCharOps[] = {
+    "==", "<=", ">=", "!=", "&&", "||", "+=", "-=", "*=", "/=", "%=", "$=", "&=", "|=", "<<", ">>"};
 
 bool IsTwoCharOp(const YStr& p_krText)
 {
@@ -107,10 +107,10 @@ void WrapNextItem(CExprToken& p_rxGroup, int32_t p_iIndex, const char* p_pkName)
 bool CExprPasses::Run(CExprToken& p_rxRoot)
 {
     static const Pass kapfnPasses[] = {
-        &CExprPasses::Reals,     &CExprPasses::Braces,   &CExprPasses::Names,     &CExprPasses::Templates,
-        &CExprPasses::Parens,    &CExprPasses::Brackets, &CExprPasses::ThreeCharOps, &CExprPasses::TwoCharOps,
-        &CExprPasses::Whitespace, &CExprPasses::Postfix, &CExprPasses::Members,   &CExprPasses::Prefix,
-        &CExprPasses::Levels,    &CExprPasses::CallArgs, &CExprPasses::Carets,
+        &CExprPasses::Reals,      &CExprPasses::Braces,   &CExprPasses::Names,        &CExprPasses::Templates,
+        &CExprPasses::Parens,     &CExprPasses::Brackets, &CExprPasses::ThreeCharOps, &CExprPasses::TwoCharOps,
+        &CExprPasses::Whitespace, &CExprPasses::Postfix,  &CExprPasses::Members,      &CExprPasses::Prefix,
+        &CExprPasses::Levels,     &CExprPasses::CallArgs, &CExprPasses::Carets,
     };
     m_pxRoot = &p_rxRoot;
     for (Pass pfnPass : kapfnPasses) {
@@ -302,8 +302,8 @@ bool CExprPasses::Templates(CExprToken& p_rxGroup)
             continue;
         }
         int32_t j = i + 1;
-        while (IsTokenType(p_rxGroup.GetChild(j), TT_Var) || IsTokenType(p_rxGroup.GetChild(j), TT_Comma)
-               || IsTokenType(p_rxGroup.GetChild(j), TT_Dot)) {
+        while (IsTokenType(p_rxGroup.GetChild(j), TT_Var) || IsTokenType(p_rxGroup.GetChild(j), TT_Comma) ||
+               IsTokenType(p_rxGroup.GetChild(j), TT_Dot)) {
             ++j;
         }
         if (IsOpText(p_rxGroup.GetChild(j), ">")) {
@@ -356,8 +356,8 @@ bool CExprPasses::ThreeCharOps(CExprToken& p_rxGroup)
 {
     for (int32_t i = 0; i + 2 < p_rxGroup.GetChildCount(); ++i) {
         for (const char* pkShift : {"<", ">"}) {
-            if (IsOpText(p_rxGroup.GetChild(i), pkShift) && IsOpText(p_rxGroup.GetChild(i + 1), pkShift)
-                && IsOpText(p_rxGroup.GetChild(i + 2), "=")) {
+            if (IsOpText(p_rxGroup.GetChild(i), pkShift) && IsOpText(p_rxGroup.GetChild(i + 1), pkShift) &&
+                IsOpText(p_rxGroup.GetChild(i + 2), "=")) {
                 p_rxGroup.GetChild(i)->m_sText = YStr(pkShift) + pkShift + "=";
                 p_rxGroup.RemoveChildren(i + 1, i + 2, nullptr, true);
             }

@@ -20,8 +20,8 @@ void MoveChildren(CExprToken& p_rxFrom, int32_t p_iFirst, CExprToken& p_rxTo)
 
 bool IsMemberOwner(const CExprToken* p_pkToken)
 {
-    return IsNameOrCall(p_pkToken) || IsType(p_pkToken, TT_This) || IsType(p_pkToken, TT_Super)
-        || (p_pkToken != nullptr && IsLiteralType(p_pkToken->m_iType));
+    return IsNameOrCall(p_pkToken) || IsType(p_pkToken, TT_This) || IsType(p_pkToken, TT_Super) ||
+           (p_pkToken != nullptr && IsLiteralType(p_pkToken->m_iType));
 }
 
 // The token whose first child is the implicit owner at the end of the name's
@@ -62,7 +62,8 @@ bool CExprPasses::PostfixAt(CExprToken& p_rxGroup, int32_t& p_riIndex)
         if (!IsNameOrCall(pxPrev)) {
             return Fail(kiMsgUnexpectedSymbol, bDecr ? "PostDecr" : "PostIncr", "", pxItem->m_iLine);
         }
-        CExprToken* pxCall = new CExprToken(TT_Function, bDecr ? "op_PostDecr" : "op_PostIncr", pxItem->m_iLine, kiCaretNone);
+        CExprToken* pxCall =
+            new CExprToken(TT_Function, bDecr ? "op_PostDecr" : "op_PostIncr", pxItem->m_iLine, kiCaretNone);
         pxCall->AppendChild(p_rxGroup.DetachChild(i - 1));
         p_rxGroup.RemoveChildren(i - 1, i - 1, pxCall, true);
     } else if (iType == TT_Var && pxItem->m_sText == "^" && pxItem->m_iFlags == kiCaretDeref) {

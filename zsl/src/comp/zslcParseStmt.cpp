@@ -91,19 +91,30 @@ bool CStmtReader::Condition(CExprStmt& p_rxHolder, bool p_bOpenIsCode2)
 bool CStmtReader::Statement(const CScriptToken& p_krFirst)
 {
     switch (p_krFirst.m_iCode) {
-    case kiKwIf: return If(p_krFirst);
-    case kiKwWhile: return While(p_krFirst);
-    case kiKwFor: return For(p_krFirst);
-    case kiKwRepeat: return Repeat(p_krFirst);
-    case kiKwSwitch: return Switch(p_krFirst);
-    case kiKwIterLoop: return IterLoop(p_krFirst);
-    case kiKwBegin: return Block(p_krFirst);
-    case kiKwReturn: return Return(p_krFirst);
+    case kiKwIf:
+        return If(p_krFirst);
+    case kiKwWhile:
+        return While(p_krFirst);
+    case kiKwFor:
+        return For(p_krFirst);
+    case kiKwRepeat:
+        return Repeat(p_krFirst);
+    case kiKwSwitch:
+        return Switch(p_krFirst);
+    case kiKwIterLoop:
+        return IterLoop(p_krFirst);
+    case kiKwBegin:
+        return Block(p_krFirst);
+    case kiKwReturn:
+        return Return(p_krFirst);
     case kiKwBreak:
-    case kiKwContinue: return Jump(p_krFirst);
+    case kiKwContinue:
+        return Jump(p_krFirst);
     case kiKwVar:
-    case kiKwStatic: return Locals(p_krFirst);
-    default: return Expression(p_krFirst);
+    case kiKwStatic:
+        return Locals(p_krFirst);
+    default:
+        return Expression(p_krFirst);
     }
 }
 
@@ -131,33 +142,33 @@ bool CStmtReader::IfBranch(CIfStmt& p_rxIf, int32_t p_iLine)
     CIfBranch* pxBranch = new CIfBranch;
     pxBranch->SetPosition(&p_rxIf, p_iLine);
     p_rxIf.m_xBranches.Append(pxBranch);
-    return Condition(pxBranch->m_xCondition, true) && ExpectCode(kiKwThen, "then")
-        && ParseStatements(pxBranch->m_xBody, pxBranch, m_rxCursor, kiEndAnyIfPart, false);
+    return Condition(pxBranch->m_xCondition, true) && ExpectCode(kiKwThen, "then") &&
+           ParseStatements(pxBranch->m_xBody, pxBranch, m_rxCursor, kiEndAnyIfPart, false);
 }
 
 bool CStmtReader::While(const CScriptToken& p_krFirst)
 {
     CWhileStmt* pxWhile = Add(new CWhileStmt, p_krFirst.m_iLine);
     m_rxCursor.Next();
-    return Condition(pxWhile->m_xCondition, false) && ExpectCode(kiKwDo, "do")
-        && ParseStatements(pxWhile->m_xBody, pxWhile, m_rxCursor, kiKwEndWhile, true);
+    return Condition(pxWhile->m_xCondition, false) && ExpectCode(kiKwDo, "do") &&
+           ParseStatements(pxWhile->m_xBody, pxWhile, m_rxCursor, kiKwEndWhile, true);
 }
 
 bool CStmtReader::For(const CScriptToken& p_krFirst)
 {
     CForStmt* pxFor = Add(new CForStmt, p_krFirst.m_iLine);
     m_rxCursor.Next();
-    return Condition(pxFor->m_xInit, false) && ExpectCode(kiKwCond, "cond") && Condition(pxFor->m_xCondition, false)
-        && ExpectCode(kiKwIter, "iter") && Condition(pxFor->m_xIteration, true) && ExpectCode(kiKwDo, "do")
-        && ParseStatements(pxFor->m_xBody, pxFor, m_rxCursor, kiKwEndFor, true);
+    return Condition(pxFor->m_xInit, false) && ExpectCode(kiKwCond, "cond") && Condition(pxFor->m_xCondition, false) &&
+           ExpectCode(kiKwIter, "iter") && Condition(pxFor->m_xIteration, true) && ExpectCode(kiKwDo, "do") &&
+           ParseStatements(pxFor->m_xBody, pxFor, m_rxCursor, kiKwEndFor, true);
 }
 
 bool CStmtReader::Repeat(const CScriptToken& p_krFirst)
 {
     CRepeatStmt* pxRepeat = Add(new CRepeatStmt, p_krFirst.m_iLine);
     m_rxCursor.Next();
-    return ParseStatements(pxRepeat->m_xBody, pxRepeat, m_rxCursor, kiKwUntil, true)
-        && Condition(pxRepeat->m_xCondition, true) && ExpectCode(kiKwEndRepeat, "endrepeat");
+    return ParseStatements(pxRepeat->m_xBody, pxRepeat, m_rxCursor, kiKwUntil, true) &&
+           Condition(pxRepeat->m_xCondition, true) && ExpectCode(kiKwEndRepeat, "endrepeat");
 }
 
 bool CStmtReader::Switch(const CScriptToken& p_krFirst)
@@ -178,8 +189,8 @@ bool CStmtReader::SwitchClauses(CSwitchStmt& p_rxSwitch)
                 return m_rxCursor.Fail(kiMsgRedefinition, "case default", "", xToken.m_iLine);
             }
             bHasDefault = true;
-            if (!ExpectCode(kiKwDo, "do")
-                || !ParseStatements(p_rxSwitch.m_xDefaultBody, &p_rxSwitch, m_rxCursor, kiKwEndCase, true)) {
+            if (!ExpectCode(kiKwDo, "do") ||
+                !ParseStatements(p_rxSwitch.m_xDefaultBody, &p_rxSwitch, m_rxCursor, kiKwEndCase, true)) {
                 return false;
             }
         } else if (xToken.m_iKind == kiTokOpenParen) {
@@ -215,14 +226,14 @@ bool CStmtReader::CaseClause(CSwitchStmt& p_rxSwitch, int32_t p_iLine)
     }
     // Values are single literals of int up to color; "-1" arrives folded.
     const CExprToken* pkValue = pxCase->m_xValue.GetExpression();
-    const bool bLiteral = pkValue != nullptr && pkValue->GetChildCount() == 0 && pkValue->m_iType >= TT_Int
-        && pkValue->m_iType <= TT_Color;
+    const bool bLiteral = pkValue != nullptr && pkValue->GetChildCount() == 0 && pkValue->m_iType >= TT_Int &&
+                          pkValue->m_iType <= TT_Color;
     if (!bLiteral) {
         return m_rxCursor.Fail(kiMsgInvalidConstant, pkValue != nullptr ? pkValue->m_sText.c_str() : "", "",
                                pxCase->m_xValue.m_iLine);
     }
-    return ExpectKind(kiTokCloseParen, ")") && ExpectCode(kiKwDo, "do")
-        && ParseStatements(pxCase->m_xBody, pxCase, m_rxCursor, kiKwEndCase, true);
+    return ExpectKind(kiTokCloseParen, ")") && ExpectCode(kiKwDo, "do") &&
+           ParseStatements(pxCase->m_xBody, pxCase, m_rxCursor, kiKwEndCase, true);
 }
 
 bool CStmtReader::IterLoop(const CScriptToken& p_krFirst)
@@ -237,8 +248,8 @@ bool CStmtReader::IterLoop(const CScriptToken& p_krFirst)
     bool bPlain = pkAt->GetChildCount() == 1;
     for (; bPlain && pkAt->GetChildCount() > 0; pkAt = pkAt->GetChild(0)) {
         const uint32_t iType = pkAt->GetChild(0)->m_iType;
-        bPlain = pkAt->GetChildCount() == 1
-            && (iType == TT_Sub || iType == TT_Var || iType == TT_Own || iType == TT_This || iType == TT_Super);
+        bPlain = pkAt->GetChildCount() == 1 &&
+                 (iType == TT_Sub || iType == TT_Var || iType == TT_Own || iType == TT_This || iType == TT_Super);
     }
     if (!bPlain) {
         return m_rxCursor.Fail(kiMsgExpected, "", "Variable", pxLoop->m_xCollection.m_iLine);
@@ -251,8 +262,8 @@ bool CStmtReader::IterLoop(const CScriptToken& p_krFirst)
         return m_rxCursor.Fail(kiMsgIdentExpected, "", "", xName.m_iLine);
     }
     pxLoop->m_sVarName = xName.m_sText;
-    return ExpectKind(kiTokCloseParen, ")") && ExpectCode(kiKwDo, "do")
-        && ParseStatements(pxLoop->m_xBody, pxLoop, m_rxCursor, kiKwEndIterLoop, true);
+    return ExpectKind(kiTokCloseParen, ")") && ExpectCode(kiKwDo, "do") &&
+           ParseStatements(pxLoop->m_xBody, pxLoop, m_rxCursor, kiKwEndIterLoop, true);
 }
 
 bool CStmtReader::Block(const CScriptToken& p_krFirst)
@@ -402,8 +413,8 @@ bool CStmtReader::LocalInit(const CTypePart& p_krType, int32_t p_iBeforeName, in
     }
     const CScriptToken& xToken = m_rxCursor.Next();
     po_rbEnd = xToken.m_iKind == kiTokSemicolon;
-    return po_rbEnd || xToken.m_iKind == kiTokComma
-        || m_rxCursor.Fail(kiMsgShouldBe, xToken.m_sText.c_str(), ",", xToken.m_iLine);
+    return po_rbEnd || xToken.m_iKind == kiTokComma ||
+           m_rxCursor.Fail(kiMsgShouldBe, xToken.m_sText.c_str(), ",", xToken.m_iLine);
 }
 
 // After "(": the constructor arguments up to ")", then "," or ";".

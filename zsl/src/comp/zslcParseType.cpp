@@ -43,8 +43,7 @@ bool ReadArraySize(CParseCursor& p_rxCursor, int32_t& po_riSize)
 
 // A leading caret makes a pointer; one anywhere else is refused with the
 // hint of the place (variables give none).
-bool TakeCaret(CParseCursor& p_rxCursor, YStr& p_rsName, int32_t& po_riQualifier, const char* p_pkHint,
-               int32_t p_iLine)
+bool TakeCaret(CParseCursor& p_rxCursor, YStr& p_rsName, int32_t& po_riQualifier, const char* p_pkHint, int32_t p_iLine)
 {
     if (p_rsName.GetLength() > 1 && p_rsName.GetAt(0) == '^') {
         p_rsName.Delete(0);
@@ -110,8 +109,8 @@ bool ReadArrayType(CParseCursor& p_rxCursor, ETypeUse p_eUse, bool p_bRef, bool 
     CTypePart xElement;
     DynArray<CTypePart> vxArgs;
     bool bHasArgs = false;
-    if (!ReadTypeName(p_rxCursor, xElement.m_sName, &vxArgs, &bHasArgs, nullptr, p_eUse == ETypeUse::kiReturn)
-        || !TakeCaret(p_rxCursor, xElement.m_sName, xElement.m_iQualifier, CaretHint(p_eUse, true), p_iLine)) {
+    if (!ReadTypeName(p_rxCursor, xElement.m_sName, &vxArgs, &bHasArgs, nullptr, p_eUse == ETypeUse::kiReturn) ||
+        !TakeCaret(p_rxCursor, xElement.m_sName, xElement.m_iQualifier, CaretHint(p_eUse, true), p_iLine)) {
         return false;
     }
     if (bHasArgs && p_eUse == ETypeUse::kiVariable) {
@@ -150,9 +149,9 @@ bool OpensTemplate(CParseCursor& p_rxCursor)
     p_rxCursor.GetLexer().PeekToken(xToken, iPos, true);
     p_rxCursor.GetLexer().PeekToken(xToken, iPos, true);
     const int32_t iCode = xToken.m_iCode;
-    return (xToken.m_iKind == kiTokIdent && (!ZslcIsKeyword(iCode) || iCode == kiKwRef || iCode == kiKwArray
-                                             || iCode == kiKwPtrArray))
-        || (xToken.m_iKind == kiTokOp && xToken.IsText(">"));
+    return (xToken.m_iKind == kiTokIdent &&
+            (!ZslcIsKeyword(iCode) || iCode == kiKwRef || iCode == kiKwArray || iCode == kiKwPtrArray)) ||
+           (xToken.m_iKind == kiTokOp && xToken.IsText(">"));
 }
 
 }  // namespace
@@ -165,7 +164,8 @@ bool ReadTypeName(CParseCursor& p_rxCursor, YStr& po_rsName, DynArray<CTypePart>
     } else if (!p_rxCursor.ExpectIdentifier(po_rsName)) {
         return false;
     }
-    for (CScriptToken xDot = p_rxCursor.Peek(); xDot.m_iKind == kiTokDot && xDot.IsText("."); xDot = p_rxCursor.Peek()) {
+    for (CScriptToken xDot = p_rxCursor.Peek(); xDot.m_iKind == kiTokDot && xDot.IsText(".");
+         xDot = p_rxCursor.Peek()) {
         p_rxCursor.Next();
         YStr sPart;
         if (!p_rxCursor.ExpectIdentifier(sPart)) {

@@ -11,7 +11,13 @@ class CParseCursor;
 
 // Where a type is written; selects the caret rules, the messages and where
 // the template arguments of an array's element type go.
-enum class ETypeUse { kiVariable, kiReturn, kiParam, kiTemplateArg };
+enum class ETypeUse
+{
+    kiVariable,
+    kiReturn,
+    kiParam,
+    kiTemplateArg
+};
 
 // Reads Name { "." Name } [ "<" arguments ">" ]. With p_pkFirst the caller
 // already read the first name. po_rsName holds the name read so far, also on

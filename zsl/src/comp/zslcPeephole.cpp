@@ -19,10 +19,7 @@ constexpr uint32_t kiNoOpcode = OP_COUNT;
 class CPeepholePass
 {
 public:
-    explicit CPeepholePass(CProcCode& p_rxProc)
-        : m_rxProc(p_rxProc), m_iCount(p_rxProc.m_viCode.NumEntries())
-    {
-    }
+    explicit CPeepholePass(CProcCode& p_rxProc) : m_rxProc(p_rxProc), m_iCount(p_rxProc.m_viCode.NumEntries()) {}
 
     void Run()
     {
@@ -140,67 +137,67 @@ void CPeepholePass::Rewrite(int32_t p_iPos)
     // jump lands on it: that path skips the instruction removed before it.
     const bool bNextTargeted = IsTargeted(iNextPos);
     switch (iOp) {
-        case OP_LDVAR:
-        case OP_LDPARAM:
-        case OP_LDMEMBER:
-        case OP_LDSTCMEMBER:
-            if (iNext == OP_POP && !bNextTargeted) {
-                Remove(p_iPos, 2);
-            }
-            break;
-        case OP_PUSH:
-            DropZeroCompare(p_iPos, bNextTargeted ? kiNoOpcode : iNext);
-            break;
-        case OP_POP:
-            FoldPops(p_iPos, OP_POPN);
-            break;
-        case OP_POPV:
-            FoldPops(p_iPos, OP_POPVN);
-            break;
-        case OP_PUSHN:
-        case OP_POPN:
-            if (GetOperand(m_rxProc.m_viCode[p_iPos]) == 0) {
-                Remove(p_iPos, 1);
-            }
-            break;
-        case OP_DUP:
-            RemoveBalancedDup(p_iPos);
-            break;
-        case OP_LNOT:
-            FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JNZ);
-            break;
-        case OP_TOBOOL:
-            if (iNext == OP_JZ || iNext == OP_JNZ) {
-                Remove(p_iPos, 1);
-            }
-            break;
-        case OP_ISGZ:
-            FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JLE);
-            break;
-        case OP_ISLZ:
-            FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JGE);
-            break;
-        case OP_ISGEZ:
-            FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JL);
-            break;
-        case OP_ISLEZ:
-            FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JG);
-            break;
-        case OP_JMP:
-            if (IsWhole(p_iPos) && static_cast<int32_t>(m_rxProc.m_viCode[p_iPos + 1]) == p_iPos + 2) {
-                Remove(p_iPos, 2);
-            }
-            break;
-        case OP_NOP: {
-            int32_t iEnd = p_iPos;
-            while (OpAt(iEnd) == OP_NOP && m_viMarks[iEnd] == 0) {
-                ++iEnd;
-            }
-            Remove(p_iPos, iEnd - p_iPos);
-            break;
+    case OP_LDVAR:
+    case OP_LDPARAM:
+    case OP_LDMEMBER:
+    case OP_LDSTCMEMBER:
+        if (iNext == OP_POP && !bNextTargeted) {
+            Remove(p_iPos, 2);
         }
-        default:
-            break;
+        break;
+    case OP_PUSH:
+        DropZeroCompare(p_iPos, bNextTargeted ? kiNoOpcode : iNext);
+        break;
+    case OP_POP:
+        FoldPops(p_iPos, OP_POPN);
+        break;
+    case OP_POPV:
+        FoldPops(p_iPos, OP_POPVN);
+        break;
+    case OP_PUSHN:
+    case OP_POPN:
+        if (GetOperand(m_rxProc.m_viCode[p_iPos]) == 0) {
+            Remove(p_iPos, 1);
+        }
+        break;
+    case OP_DUP:
+        RemoveBalancedDup(p_iPos);
+        break;
+    case OP_LNOT:
+        FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JNZ);
+        break;
+    case OP_TOBOOL:
+        if (iNext == OP_JZ || iNext == OP_JNZ) {
+            Remove(p_iPos, 1);
+        }
+        break;
+    case OP_ISGZ:
+        FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JLE);
+        break;
+    case OP_ISLZ:
+        FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JGE);
+        break;
+    case OP_ISGEZ:
+        FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JL);
+        break;
+    case OP_ISLEZ:
+        FuseTest(p_iPos, bNextTargeted ? kiNoOpcode : iNext, OP_JG);
+        break;
+    case OP_JMP:
+        if (IsWhole(p_iPos) && static_cast<int32_t>(m_rxProc.m_viCode[p_iPos + 1]) == p_iPos + 2) {
+            Remove(p_iPos, 2);
+        }
+        break;
+    case OP_NOP: {
+        int32_t iEnd = p_iPos;
+        while (OpAt(iEnd) == OP_NOP && m_viMarks[iEnd] == 0) {
+            ++iEnd;
+        }
+        Remove(p_iPos, iEnd - p_iPos);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -371,15 +368,24 @@ private:
     static uint32_t Opposite(uint32_t p_iJump)
     {
         switch (p_iJump) {
-        case OP_JE: return OP_JNE;
-        case OP_JZ: return OP_JNZ;
-        case OP_JNE: return OP_JE;
-        case OP_JNZ: return OP_JZ;
-        case OP_JG: return OP_JLE;
-        case OP_JL: return OP_JGE;
-        case OP_JGE: return OP_JL;
-        case OP_JLE: return OP_JG;
-        default: return kiNoOpcode;
+        case OP_JE:
+            return OP_JNE;
+        case OP_JZ:
+            return OP_JNZ;
+        case OP_JNE:
+            return OP_JE;
+        case OP_JNZ:
+            return OP_JZ;
+        case OP_JG:
+            return OP_JLE;
+        case OP_JL:
+            return OP_JGE;
+        case OP_JGE:
+            return OP_JL;
+        case OP_JLE:
+            return OP_JG;
+        default:
+            return kiNoOpcode;
         }
     }
 

@@ -91,19 +91,28 @@ bool ArePrefixChecksEnabled()
 YStr GetTypePrefix(const CTypeMgr* p_pkTypes, int32_t p_iTypeId)
 {
     switch (p_iTypeId) {
-    case kiTypeInt: return YStr("i");
-    case kiTypeBool: return YStr("b");
-    case kiTypeReal: return YStr("f");
-    case kiTypeChar: return YStr("c");
-    case kiTypeBitset: return YStr("dw");
+    case kiTypeInt:
+        return YStr("i");
+    case kiTypeBool:
+        return YStr("b");
+    case kiTypeReal:
+        return YStr("f");
+    case kiTypeChar:
+        return YStr("c");
+    case kiTypeBitset:
+        return YStr("dw");
     case kiTypeVec2:
     case kiTypeVec3:
-    case kiTypeVec4: return YStr("v");
+    case kiTypeVec4:
+        return YStr("v");
     case kiTypeMat2:
     case kiTypeMat3:
-    case kiTypeMat4: return YStr("m");
-    case kiTypeString: return YStr("s");
-    default: break;
+    case kiTypeMat4:
+        return YStr("m");
+    case kiTypeString:
+        return YStr("s");
+    default:
+        break;
     }
     YStr sRegistered = p_pkTypes != nullptr ? p_pkTypes->GetTypePrefix(p_iTypeId) : YStr();
     return sRegistered.IsEmpty() ? YStr("x") : sRegistered;
@@ -142,8 +151,8 @@ bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, bool p_b
     return false;
 }
 
-bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
-                      const YStr& p_krFile, int32_t p_iLine)
+bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType, const YStr& p_krFile,
+                      int32_t p_iLine)
 {
     if (!IsChecked(kiPrefixCheckParams)) {
         return true;
@@ -169,8 +178,8 @@ bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTy
     return false;
 }
 
-bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
-                      const YStr& p_krFile, int32_t p_iLine)
+bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType, const YStr& p_krFile,
+                      int32_t p_iLine)
 {
     if (!IsChecked(kiPrefixCheckLocals)) {
         return true;

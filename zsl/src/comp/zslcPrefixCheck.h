@@ -38,7 +38,7 @@ YStr RequiredLocalPrefix(const CTypeMgr* p_pkTypes, const CTypePart& p_krType);
 // as it stands.
 bool CheckMemberPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, bool p_bStatic, const CTypePart& p_krType,
                        const YStr& p_krFile, int32_t p_iLine);
-bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
-                      const YStr& p_krFile, int32_t p_iLine);
-bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType,
-                      const YStr& p_krFile, int32_t p_iLine);
+bool CheckParamPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType, const YStr& p_krFile,
+                      int32_t p_iLine);
+bool CheckLocalPrefix(const CTypeMgr* p_pkTypes, const YStr& p_krName, const CTypePart& p_krType, const YStr& p_krFile,
+                      int32_t p_iLine);

@@ -69,16 +69,45 @@ const CKeyword kaxKeywords[] = {
 };
 
 const char* const kapkOperatorNames[kiOperatorNameCount] = {
-    "op_Add",          "op_Sub",           "op_Mul",           "op_Div",
-    "op_Mod",          "op_ShiftLeft",     "op_ShiftRight",    "op_Less",
-    "op_LessEqual",    "op_Greater",       "op_GreaterEqual",  "op_Equal",
-    "op_NotEqual",     "op_BitAnd",        "op_BitInclOr",     "op_BitExclOr",
-    "op_LogicalAnd",   "op_LogicalOr",     "op_Assign",        "op_MulAssign",
-    "op_DivAssign",    "op_ModAssign",     "op_AddAssign",     "op_SubAssign",
-    "op_LeftShiftAssign", "op_RightShiftAssign", "op_BitAndAssign", "op_BitInclOrAssign",
-    "op_BitExclOrAssign", "op_LogicalNot", "op_Complement",    "op_Negation",
-    "op_PreIncr",      "op_PostIncr",      "op_PreDecr",       "op_PostDecr",
-    "op_Index",        "op_New",           "op_Delete",
+    "op_Add",
+    "op_Sub",
+    "op_Mul",
+    "op_Div",
+    "op_Mod",
+    "op_ShiftLeft",
+    "op_ShiftRight",
+    "op_Less",
+    "op_LessEqual",
+    "op_Greater",
+    "op_GreaterEqual",
+    "op_Equal",
+    "op_NotEqual",
+    "op_BitAnd",
+    "op_BitInclOr",
+    "op_BitExclOr",
+    "op_LogicalAnd",
+    "op_LogicalOr",
+    "op_Assign",
+    "op_MulAssign",
+    "op_DivAssign",
+    "op_ModAssign",
+    "op_AddAssign",
+    "op_SubAssign",
+    "op_LeftShiftAssign",
+    "op_RightShiftAssign",
+    "op_BitAndAssign",
+    "op_BitInclOrAssign",
+    "op_BitExclOrAssign",
+    "op_LogicalNot",
+    "op_Complement",
+    "op_Negation",
+    "op_PreIncr",
+    "op_PostIncr",
+    "op_PreDecr",
+    "op_PostDecr",
+    "op_Index",
+    "op_New",
+    "op_Delete",
 };
 
 struct CSymbol
@@ -90,8 +119,8 @@ struct CSymbol
 // The two-operand symbols, each naming the entry of the same position in
 // the name table.
 const char* const kapkBinarySymbols[] = {
-    "+",  "-",  "*",  "/",  "%",  "<<", ">>", "<",  "<=", ">",   ">=",  "==", "!=", "&",  "|",
-    "$",  "&&", "||", "=",  "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "$=",
+    "+", "-",  "*",  "/", "%",  "<<", ">>", "<",  "<=", ">",   ">=",  "==", "!=", "&",  "|",
+    "$", "&&", "||", "=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "|=", "$=",
 };
 
 const CSymbol kaxPrefixSymbols[] = {
@@ -106,15 +135,24 @@ const CSymbol kaxPrefixSymbols[] = {
 int32_t ZslcKeywordCode(uint32_t p_iKind, const char* p_pkText)
 {
     switch (p_iKind) {
-    case kiTokComma: return kiKwComma;
-    case kiTokSemicolon: return kiKwSemicolon;
-    case kiTokOpenParen: return kiKwOpenParen;
-    case kiTokCloseParen: return kiKwCloseParen;
-    case kiTokOpenBracket: return kiKwOpenBracket;
-    case kiTokCloseBracket: return kiKwCloseBracket;
-    case kiTokEOF: return kiKwEOF;
-    case kiTokEOL: return kiKwEOL;
-    default: break;
+    case kiTokComma:
+        return kiKwComma;
+    case kiTokSemicolon:
+        return kiKwSemicolon;
+    case kiTokOpenParen:
+        return kiKwOpenParen;
+    case kiTokCloseParen:
+        return kiKwCloseParen;
+    case kiTokOpenBracket:
+        return kiKwOpenBracket;
+    case kiTokCloseBracket:
+        return kiKwCloseBracket;
+    case kiTokEOF:
+        return kiKwEOF;
+    case kiTokEOL:
+        return kiKwEOL;
+    default:
+        break;
     }
     if (p_pkText == nullptr) {
         return kiKwNone;

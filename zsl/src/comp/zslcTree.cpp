@@ -5,20 +5,20 @@
 namespace {
 
 const char* const kapkTokenTypeNames[] = {
-    "TT_None",      "TT_Ident",    "TT_Function",  "TT_Op",         "TT_PreDecr",   "TT_PostDecr",
-    "TT_PreIncr",   "TT_PostIncr", "TT_Var",       "TT_Own",        "TT_This",      "TT_Super",
-    "TT_New",       "TT_Delete",   "TT_True",      "TT_False",      "TT_Null",      "TT_ParOpen",
-    "TT_ParClose",  "TT_BrackOpen", "TT_BrackClose", "TT_Sub",      "TT_Index",     "TT_Comma",
-    "TT_BraceOpen", "TT_BraceClose", "TT_Semicolon", "TT_Dot",      "TT_Whitespace", "TT_Template",
+    "TT_None",      "TT_Ident",      "TT_Function",   "TT_Op",    "TT_PreDecr",    "TT_PostDecr",
+    "TT_PreIncr",   "TT_PostIncr",   "TT_Var",        "TT_Own",   "TT_This",       "TT_Super",
+    "TT_New",       "TT_Delete",     "TT_True",       "TT_False", "TT_Null",       "TT_ParOpen",
+    "TT_ParClose",  "TT_BrackOpen",  "TT_BrackClose", "TT_Sub",   "TT_Index",      "TT_Comma",
+    "TT_BraceOpen", "TT_BraceClose", "TT_Semicolon",  "TT_Dot",   "TT_Whitespace", "TT_Template",
 };
 
 const char* const kapkLiteralTokenNames[] = {
-    "TT_ZslValue", "TT_String", "TT_Int",  "TT_Real", "TT_Bitset", "TT_Vec2",  "TT_Vec3", "TT_Vec4",
+    "TT_ZslValue", "TT_String", "TT_Int",  "TT_Real", "TT_Bitset", "TT_Vec2",  "TT_Vec3",  "TT_Vec4",
     "TT_Mat2",     "TT_Mat3",   "TT_Mat4", "TT_Char", "TT_Rect",   "TT_Point", "TT_Color",
 };
 
 const char* const kapkLiteralNames[] = {
-    "<unknown>", "string", "int",  "real", "bitset", "vec2",  "vec3", "vec4",
+    "<unknown>", "string", "int",  "real", "bitset", "vec2",  "vec3",  "vec4",
     "mat2",      "mat3",   "mat4", "char", "rect",   "point", "color",
 };
 
@@ -103,8 +103,7 @@ void CExprToken::InsertChild(int32_t p_iIndex, CExprToken* p_pxToken)
     m_vpxChildren[iIndex] = p_pxToken;
 }
 
-void CExprToken::RemoveChildren(int32_t p_iFirst, int32_t p_iLast, CExprToken* p_pxReplacement,
-                                bool p_bDestroy)
+void CExprToken::RemoveChildren(int32_t p_iFirst, int32_t p_iLast, CExprToken* p_pxReplacement, bool p_bDestroy)
 {
     const int32_t iFirst = Clamped(p_iFirst, 0, GetChildCount());
     const int32_t iLast = Clamped(p_iLast, -1, GetChildCount() - 1);

@@ -11,7 +11,7 @@
 namespace {
 
 void ReportScope(CCompileError& p_rxErrors, int32_t p_iCode, const YStr& p_krText1, int32_t p_iLine,
-            const char* p_pkText2 = nullptr)
+                 const char* p_pkText2 = nullptr)
 {
     p_rxErrors.Set(CCompileError::kiStageCodeGen, p_iCode, p_krText1.c_str(), p_pkText2, p_iLine);
 }

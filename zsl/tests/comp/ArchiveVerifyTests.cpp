@@ -78,8 +78,8 @@ TEST(ArchiveVerify, EveryE2EScriptLoadsBackOptimisedAndUnoptimised)
             const fs::path xArchive = xDir / "program.zbc";
             ASSERT_TRUE(xRig.System().SaveBinary(xArchive.string().c_str(), CArchiveComponentList()));
             CLoadHost xHost;
-            EXPECT_TRUE(xHost.Load(xArchive)) << rkEntry.path() << (bOptimise ? " optimised\n" : " unoptimised\n")
-                                              << g_sLog;
+            EXPECT_TRUE(xHost.Load(xArchive))
+                << rkEntry.path() << (bOptimise ? " optimised\n" : " unoptimised\n") << g_sLog;
         }
     }
     EXPECT_GT(iFixtures, 0);
@@ -219,8 +219,7 @@ void PrintTo(const SCraft& p_krCase, std::ostream* p_pxOut)
 }
 
 class ArchiveVerifyCraftTest : public ::testing::TestWithParam<SCraft>
-{
-};
+{};
 
 TEST_P(ArchiveVerifyCraftTest, IsRefusedWithTheProcedureNamedAndNothingRuns)
 {
@@ -266,4 +265,3 @@ TEST(ArchiveVerify, CorpusArchivesAreRefused)
 }
 
 }  // namespace
-

@@ -293,29 +293,26 @@ TEST_F(BuildDriverTest, IncrementalCompileRebuildsClassesThatCallAChangedClass)
 {
     const std::vector<std::string> vsFiles{
         Write("lib.zsl", "class CLib export static proc void Say() SPRINT(\"old\"); endproc endclass\n"),
-        Write("caller.zsl",
-              "class CCaller\n"
-              " export static proc void Show() CLib.Say(); endproc\n"
-              " export static proc void Later() endproc\n"
-              "endclass\n")};
+        Write("caller.zsl", "class CCaller\n"
+                            " export static proc void Show() CLib.Say(); endproc\n"
+                            " export static proc void Later() endproc\n"
+                            "endclass\n")};
     ASSERT_TRUE(Compile(vsFiles, true)) << LastError();
     EXPECT_EQ(Run("CCaller", "Show"), "old");
 
-    Write("lib.zsl",
-          "class CLib\n"
-          " export static proc void Other() SPRINT(\"other\"); endproc\n"
-          " export static proc void Say() SPRINT(\"new\"); endproc\n"
-          "endclass\n");
+    Write("lib.zsl", "class CLib\n"
+                     " export static proc void Other() SPRINT(\"other\"); endproc\n"
+                     " export static proc void Say() SPRINT(\"new\"); endproc\n"
+                     "endclass\n");
     ASSERT_TRUE(Compile(vsFiles, true)) << LastError();
     EXPECT_EQ(Run("CCaller", "Show"), "new");
 }
 
 TEST_F(BuildDriverTest, TheSystemsOptimiseSwitchReachesTheCodeGenerator)
 {
-    const std::string sFile = Write("a.zsl",
-                                    "class CA export static proc void Show()\n"
-                                    " var int iA = 1; if (iA < 3) then SPRINT(\"small\"); endif\n"
-                                    "endproc endclass\n");
+    const std::string sFile = Write("a.zsl", "class CA export static proc void Show()\n"
+                                             " var int iA = 1; if (iA < 3) then SPRINT(\"small\"); endif\n"
+                                             "endproc endclass\n");
     auto fnWords = [this](bool p_bOptimize) {
         m_xSystem.CreateProcess(0);
         m_xSystem.SetOptimizeCode(p_bOptimize);
@@ -323,8 +320,8 @@ TEST_F(BuildDriverTest, TheSystemsOptimiseSwitchReachesTheCodeGenerator)
         EXPECT_EQ(Run("CA", "Show"), "small");
         const CMethodTable& rkMethods = Desc("CA")->m_xMethods;
         const CMethodEntry* pkEntry = rkMethods.GetOwnEntry(rkMethods.FindMethod("Show"));
-        const CProcCode* pkCode = pkEntry != nullptr ? m_xSystem.GetProcess()->GetProcTable().Get(pkEntry->m_iProcId)
-                                                     : nullptr;
+        const CProcCode* pkCode =
+            pkEntry != nullptr ? m_xSystem.GetProcess()->GetProcTable().Get(pkEntry->m_iProcId) : nullptr;
         return pkCode != nullptr ? pkCode->m_viCode.NumEntries() : -1;
     };
     const int32_t iPlain = fnWords(false);
@@ -335,32 +332,30 @@ TEST_F(BuildDriverTest, TheSystemsOptimiseSwitchReachesTheCodeGenerator)
 
 TEST_F(BuildDriverTest, RunningProgramTakesProcedureChanges)
 {
-    const std::string sFile = Write("a.zsl",
-                                    "class CA var int m_iX;\n"
-                                    " export static proc void Show() SPRINT(\"one\"); endproc\n"
-                                    "endclass\n");
+    const std::string sFile = Write("a.zsl", "class CA var int m_iX;\n"
+                                             " export static proc void Show() SPRINT(\"one\"); endproc\n"
+                                             "endclass\n");
     ASSERT_TRUE(Compile({sFile}, true)) << LastError();
     m_xSystem.CreateStaticMembers();
     EXPECT_EQ(Run("CA", "Show"), "one");
 
-    Write("a.zsl",
-          "class CA var int m_iX;\n"
-          " export static proc void Show() SPRINT(\"two\"); endproc\n"
-          "endclass\n");
+    Write("a.zsl", "class CA var int m_iX;\n"
+                   " export static proc void Show() SPRINT(\"two\"); endproc\n"
+                   "endclass\n");
     ASSERT_TRUE(Compile({sFile}, true)) << LastError();
     EXPECT_EQ(Run("CA", "Show"), "two");
 
     // A failed build leaves the running code in force.
-    Write("a.zsl",
-          "class CA var int m_iX;\n"
-          " export static proc void Show() SPRINT(\"three\") endproc\n"
-          "endclass\n");
+    Write("a.zsl", "class CA var int m_iX;\n"
+                   " export static proc void Show() SPRINT(\"three\") endproc\n"
+                   "endclass\n");
     EXPECT_FALSE(Compile({sFile}, true));
     EXPECT_EQ(Run("CA", "Show"), "two");
 
     // A new process gets a compiler of its own.
     ASSERT_TRUE(m_xSystem.CreateProcess(0));
-    const std::string sNext = Write("b.zsl", "class CB export static proc void Show() SPRINT(\"new\"); endproc endclass\n");
+    const std::string sNext =
+        Write("b.zsl", "class CB export static proc void Show() SPRINT(\"new\"); endproc endclass\n");
     ASSERT_TRUE(Compile({sNext}, false)) << LastError();
     EXPECT_EQ(Run("CB", "Show"), "new");
 }

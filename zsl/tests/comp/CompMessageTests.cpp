@@ -33,20 +33,24 @@ TEST(CompMessages, SetFormatsStageFileLineAndTexts)
         // Line -1 prints 0.
         {0, 105, "", "", -1, "(Parser) a.zsl: 0: newline in constant"},
         // Code 20's comma after the file name.
-        {1, 20, "CBase", "", 2, "(Backend) a.zsl, 3: cannot derive from class CBase because it has no default "
-                                "constuctor (might be a static class)"},
+        {1, 20, "CBase", "", 2,
+         "(Backend) a.zsl, 3: cannot derive from class CBase because it has no default "
+         "constuctor (might be a static class)"},
         // Messages without file and line.
         {0, 53, "bad token", "ignored", 5, "(Parser) Scanner detected error: bad token"},
         {0, 55, "x.zsl", "", 5, "(Parser) File not found: x.zsl"},
-        {5, 57, "CA", "CB", 0, "(System) Incompatible object for call; the method reference you provided is for "
-                               "class CA but the object you provided if of type CB"},
+        {5, 57, "CA", "CB", 0,
+         "(System) Incompatible object for call; the method reference you provided is for "
+         "class CA but the object you provided if of type CB"},
         // Two texts in their places, also reversed.
         {2, 5, "int", "bool", 3, "(CodeGen) a.zsl: 4: incompatible return type, expected 'int' but found 'bool'"},
-        {5, 58, "Tick", "CGame", 4, "(System) a.zsl: 5: Attempt to do a static call of a non-static method (method "
-                                    "Tick in class CGame)"},
+        {5, 58, "Tick", "CGame", 4,
+         "(System) a.zsl: 5: Attempt to do a static call of a non-static method (method "
+         "Tick in class CGame)"},
         {2, 70, "CA", "Run", 6, "(CodeGen) a.zsl:     stack is corrupted: in CA.Run by: 7"},
-        {0, 71, "export", "static", 2, "(Parser) a.zsl: 3: 'export' must stand before: 'static', not 'static' before "
-                                       "'export'."},
+        {0, 71, "export", "static", 2,
+         "(Parser) a.zsl: 3: 'export' must stand before: 'static', not 'static' before "
+         "'export'."},
         // Unknown codes (also negative ones, read unsigned) quote both texts.
         {2, 200, "t1", "t2", 0, "(CodeGen) a.zsl: 1: unknown error 't1' 't2'"},
         {2, 107, "", "", 0, "(CodeGen) a.zsl: 1: unknown error '' ''"},
@@ -86,11 +90,21 @@ TEST(CompMessages, EveryFormatMatchesTheArgumentsSetPasses)
         SCOPED_TRACE(iCode);
         std::string sPassed;
         switch (ZslcMessageArgOrder(iCode)) {
-        case kiArgsText1: sPassed = "s"; break;
-        case kiArgsTexts: sPassed = "ss"; break;
-        case kiArgsFileTextsLine: sPassed = "sssd"; break;
-        case kiArgsOrder: sPassed = "sdssss"; break;
-        default: sPassed = "sdss"; break;
+        case kiArgsText1:
+            sPassed = "s";
+            break;
+        case kiArgsTexts:
+            sPassed = "ss";
+            break;
+        case kiArgsFileTextsLine:
+            sPassed = "sssd";
+            break;
+        case kiArgsOrder:
+            sPassed = "sdssss";
+            break;
+        default:
+            sPassed = "sdss";
+            break;
         }
         std::string sUsed;
         for (const char* pkAt = ZslcMessageFormat(iCode); *pkAt != 0; ++pkAt) {
@@ -136,8 +150,7 @@ TEST_F(CompReportTest, FlagsSelectOutputsInTheOrderStdoutLogBox)
     xError.Report(1);
     EXPECT_TRUE(m_xSink.m_vsCalls.empty());
     xError.Report(14);
-    const std::vector<std::string> kvsAll = {"out:50%n done %s", "log:50%n done %s",
-                                             "box:ZSL Error:50%n done %s"};
+    const std::vector<std::string> kvsAll = {"out:50%n done %s", "log:50%n done %s", "box:ZSL Error:50%n done %s"};
     EXPECT_EQ(m_xSink.m_vsCalls, kvsAll);
     m_xSink.m_vsCalls.clear();
     xError.Report(10);

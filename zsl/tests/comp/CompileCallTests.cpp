@@ -149,14 +149,14 @@ TEST(CompileCall, ComparisonsTestAndJumpWithAndWithoutTheOptimiser)
         const char* m_pkFusedJump;  // the optimiser's jump on the opposite test
     };
     const SCase axCases[] = {
-        {"==", "LNOT 0", "JNZ"},  {"<", "ISLZ 0", "JGE"},   {">", "ISGZ 0", "JLE"},
+        {"==", "LNOT 0", "JNZ"}, {"<", "ISLZ 0", "JGE"},  {">", "ISGZ 0", "JLE"},
         {"<=", "ISLEZ 0", "JG"}, {">=", "ISGEZ 0", "JL"},
     };
     for (const SCase& rkCase : axCases) {
         SCOPED_TRACE(rkCase.m_pkOp);
-        const std::string sSource = StaticProc(std::string("var int iA;\nvar int iB;\nvar bool bR;\n") +
-                                               "bR = iA " + rkCase.m_pkOp + " iB;\n" + "if (iA " + rkCase.m_pkOp +
-                                               " iB) then IPRINT(1); endif\n");
+        const std::string sSource =
+            StaticProc(std::string("var int iA;\nvar int iB;\nvar bool bR;\n") + "bR = iA " + rkCase.m_pkOp + " iB;\n" +
+                       "if (iA " + rkCase.m_pkOp + " iB) then IPRINT(1); endif\n");
         CCompileRig xPlain(false);
         ASSERT_TRUE(xPlain.Compile(sSource.c_str())) << xPlain.Error();
         const std::vector<std::string> vsPlain = Listing(xPlain.Words("CT", "F"));
@@ -355,8 +355,8 @@ TEST(CompileCall, IntrinsicIsTriedOnlyWhenTheClassHasNoSuchMethod)
     };
     for (const SCase& rkCase : axCases) {
         SCOPED_TRACE(rkCase.m_pkCall);
-        const std::string sSource = std::string("class CT\nstatic proc void F()\n") + rkCase.m_pkCall +
-                                    "\nendproc\n" + rkCase.m_pkClassBody + "endclass\n";
+        const std::string sSource = std::string("class CT\nstatic proc void F()\n") + rkCase.m_pkCall + "\nendproc\n" +
+                                    rkCase.m_pkClassBody + "endclass\n";
         EXPECT_EQ(WithoutFileName(RunSource(sSource.c_str())), WithoutFileName(rkCase.m_pkPrinted));
     }
     CCompileRig xRig;
@@ -376,16 +376,18 @@ TEST(CompileCall, CompiledCodeComputesWhatTheSourceSays)
         const char* m_pkPrinted;
     };
     const SCase axCases[] = {
-        {"int arithmetic", "var int iA;\niA = 7;\nIPRINT((iA + 3) * 4 - (iA / 2) % 2);\niA += 5;\nIPRINT(iA);\n"
-                           "IPRINT(iA++);\nIPRINT(++iA);\nIPRINT(-iA);\n",
+        {"int arithmetic",
+         "var int iA;\niA = 7;\nIPRINT((iA + 3) * 4 - (iA / 2) % 2);\niA += 5;\nIPRINT(iA);\n"
+         "IPRINT(iA++);\nIPRINT(++iA);\nIPRINT(-iA);\n",
          "39 \n12 \n12 \n14 \n-14 \n"},
         {"real arithmetic", "var real rA;\nrA = 1.5;\nrA *= 2.0;\nRPRINT(rA + 0.25);\nBPRINT(rA > 2.5);\n",
          "3.250000 \ntrue \n"},
         {"bool logic", "var bool bA;\nbA = !(1 > 2) && (3 != 4);\nBPRINT(bA);\nBPRINT(bA == false);\n",
          "true \nfalse \n"},
-        {"string operations", "var string sA;\nsA = \"ab\";\nsA += \"cd\";\nSPRINT(sA + \"!\");\n"
-                              "IPRINT(sA.GetLength());\nSPRINT(sA.Mid(1, 2));\nBPRINT(sA == \"abcd\");\n"
-                              "SPRINT((7).ToString());\n",
+        {"string operations",
+         "var string sA;\nsA = \"ab\";\nsA += \"cd\";\nSPRINT(sA + \"!\");\n"
+         "IPRINT(sA.GetLength());\nSPRINT(sA.Mid(1, 2));\nBPRINT(sA == \"abcd\");\n"
+         "SPRINT((7).ToString());\n",
          "abcd!4 \nbctrue \n7"},
     };
     for (const SCase& rkCase : axCases) {
@@ -438,9 +440,9 @@ TEST(CompileCall, BuiltinObjectCallsGetResultCellsAndRemoveTheirArguments)
     };
     for (const SCase& rkCase : axCases) {
         SCOPED_TRACE(rkCase.m_pkStatement);
-        const std::string sSource = StaticProc(std::string("var string sA;\nvar string sB;\nvar int iN;\n") +
-                                               "var vec3 vA;\nvar ^vec3 pvA;\nvar real rY;\n" +
-                                               rkCase.m_pkStatement + "\n");
+        const std::string sSource =
+            StaticProc(std::string("var string sA;\nvar string sB;\nvar int iN;\n") +
+                       "var vec3 vA;\nvar ^vec3 pvA;\nvar real rY;\n" + rkCase.m_pkStatement + "\n");
         CCompileRig xRig(false);
         ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
         const std::vector<std::string> vsLines = Listing(xRig.Words("CT", "F"));
@@ -606,13 +608,12 @@ TEST(CompileCall, ReferenceResultsUsedInExpressionsKeepTheirValues)
     // A holder used further in an expression is not released yet.
     const __lsan::ScopedDisabler xKnownLeak;
 #endif
-    const std::string sSource = std::string(kpkRefMethods) +
-                                "static proc void F()\n"
-                                "var CT xQ;\n"
-                                "IPRINT(xQ.Add(2).Add(3).m_iN);\n"
-                                "IPRINT(xQ.Num() + 1);\n"
-                                "IPRINT(xQ.Ptr()^.m_iN);\n"
-                                "IPRINT(Pick(xQ).Add(1).m_iN);\n"
-                                "endproc\nendclass\n";
+    const std::string sSource = std::string(kpkRefMethods) + "static proc void F()\n"
+                                                             "var CT xQ;\n"
+                                                             "IPRINT(xQ.Add(2).Add(3).m_iN);\n"
+                                                             "IPRINT(xQ.Num() + 1);\n"
+                                                             "IPRINT(xQ.Ptr()^.m_iN);\n"
+                                                             "IPRINT(Pick(xQ).Add(1).m_iN);\n"
+                                                             "endproc\nendclass\n";
     EXPECT_EQ(RunSource(sSource.c_str()), "5 \n6 \n5 \n6 \n");
 }

@@ -28,24 +28,23 @@ bool HasRun(const std::vector<uint32_t>& p_krWords, const std::vector<uint32_t>&
 }
 
 // Classes the cases use besides their own class CA.
-const char kpkPrelude[] =
-    "export class CB\n"
-    "  export var int m_iA;\n"
-    "  var int m_iP;\n"
-    "  export static var int ms_iS;\n"
-    "  export const int KI = 42;\n"
-    "  export const string KS = \"bee\";\n"
-    "  const int KP = 1;\n"
-    "  export constructor() m_iA = 7; endconstructor\n"
-    "  export destructor() enddestructor\n"
-    "  export proc void Go() endproc\n"
-    "  proc void Hidden() endproc\n"
-    "endclass\n"
-    "export class CC inherit CB\n"
-    "  export var int m_iC;\n"
-    "  export constructor() m_iC = 3; endconstructor\n"
-    "  export destructor() enddestructor\n"
-    "endclass\n";
+const char kpkPrelude[] = "export class CB\n"
+                          "  export var int m_iA;\n"
+                          "  var int m_iP;\n"
+                          "  export static var int ms_iS;\n"
+                          "  export const int KI = 42;\n"
+                          "  export const string KS = \"bee\";\n"
+                          "  const int KP = 1;\n"
+                          "  export constructor() m_iA = 7; endconstructor\n"
+                          "  export destructor() enddestructor\n"
+                          "  export proc void Go() endproc\n"
+                          "  proc void Hidden() endproc\n"
+                          "endclass\n"
+                          "export class CC inherit CB\n"
+                          "  export var int m_iC;\n"
+                          "  export constructor() m_iC = 3; endconstructor\n"
+                          "  export destructor() enddestructor\n"
+                          "endclass\n";
 
 std::string Source(const std::string& p_krMembers)
 {
@@ -293,15 +292,13 @@ TEST(CompileExpr, RejectsMisusedNamesLiteralsAndCasts)
          "invalid num of cast params"},
         {"static proc void F() var CB xB; var ^CC pxC; pxC = cast<CC>(xB); endproc", "cast param must be pointer"},
         {"static proc void F() var ^CB pxB; var ^CC pxC; pxC = cast(pxB); endproc", "invalid cast template param"},
-        {"static proc void F() var ^CB pxB; var ^CC pxC; pxC = cast<CNowhere>(pxB); endproc",
-         "invalid type CNowhere"},
+        {"static proc void F() var ^CB pxB; var ^CC pxC; pxC = cast<CNowhere>(pxB); endproc", "invalid type CNowhere"},
         {"static proc void F() var ^CC pxC; pxC = cast<CC>(null); endproc", "redundant cast: from 'null' to 'CC'"},
         {"static proc void F() var ^int piX; var ^CC pxC; pxC = cast<CC>(piX); endproc",
          "cannot convert 'native type 'int'' to 'CC'"},
         {"static proc void F() var ^CB pxB; var ^CC pxC; pxB = cast<CB>(pxC); endproc",
          "redundant cast: from 'CC' to 'CB'"},
-        {"static proc void F() var ^CA pxA; var ^CC pxC; pxC = cast<CC>(pxA); endproc",
-         "cannot convert 'CA' to 'CC'"},
+        {"static proc void F() var ^CA pxA; var ^CC pxC; pxC = cast<CC>(pxA); endproc", "cannot convert 'CA' to 'CC'"},
     };
     for (const SCase& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkMembers);

@@ -235,15 +235,28 @@ TEST(CompileStatements, SmallProcedureWordsWithAndWithoutOptimiser)
     CCompileRig xPlain(false);
     ASSERT_TRUE(xPlain.Compile(pkSource)) << xPlain.Error();
     const std::vector<uint32_t> kviPlain = {
-        MakeInstruction(OP_PUSHN, 1),   MakeInstruction(OP_NOP, 0),
-        MakeInstruction(OP_CONSTRUCT, kiTypeString), 0,
+        MakeInstruction(OP_PUSHN, 1),
+        MakeInstruction(OP_NOP, 0),
+        MakeInstruction(OP_CONSTRUCT, kiTypeString),
+        0,
         MakeInstruction(OP_DESTROYVARSIMPLE, 0),
-        MakeInstruction(OP_LDPARAM, 0), MakeInstruction(OP_JZ, 0), 14,
-        MakeInstruction(OP_PUSH, 0),    1,
-        MakeInstruction(OP_STPARAM, 1), MakeInstruction(OP_NOP, 0), MakeInstruction(OP_JMP, 0), 20,
-        MakeInstruction(OP_PUSH, 0),    2,
-        MakeInstruction(OP_STPARAM, 1), MakeInstruction(OP_NOP, 0), MakeInstruction(OP_JMP, 0), 20,
-        MakeInstruction(OP_POPN, 1),    MakeInstruction(OP_RET, 0),
+        MakeInstruction(OP_LDPARAM, 0),
+        MakeInstruction(OP_JZ, 0),
+        14,
+        MakeInstruction(OP_PUSH, 0),
+        1,
+        MakeInstruction(OP_STPARAM, 1),
+        MakeInstruction(OP_NOP, 0),
+        MakeInstruction(OP_JMP, 0),
+        20,
+        MakeInstruction(OP_PUSH, 0),
+        2,
+        MakeInstruction(OP_STPARAM, 1),
+        MakeInstruction(OP_NOP, 0),
+        MakeInstruction(OP_JMP, 0),
+        20,
+        MakeInstruction(OP_POPN, 1),
+        MakeInstruction(OP_RET, 0),
     };
     EXPECT_EQ(xPlain.Words("CA", "F"), kviPlain) << DumpWords(xPlain.Words("CA", "F"));
 
@@ -251,14 +264,22 @@ TEST(CompileStatements, SmallProcedureWordsWithAndWithoutOptimiser)
     ASSERT_TRUE(xOptimized.Compile(pkSource)) << xOptimized.Error();
     const std::vector<uint32_t> kviOptimized = {
         MakeInstruction(OP_PUSHN, 1),
-        MakeInstruction(OP_CONSTRUCT, kiTypeString), 0,
+        MakeInstruction(OP_CONSTRUCT, kiTypeString),
+        0,
         MakeInstruction(OP_DESTROYVARSIMPLE, 0),
-        MakeInstruction(OP_LDPARAM, 0), MakeInstruction(OP_JZ, 0), 12,
-        MakeInstruction(OP_PUSH, 0),    1,
-        MakeInstruction(OP_STPARAM, 1), MakeInstruction(OP_JMP, 0), 15,
-        MakeInstruction(OP_PUSH, 0),    2,
+        MakeInstruction(OP_LDPARAM, 0),
+        MakeInstruction(OP_JZ, 0),
+        12,
+        MakeInstruction(OP_PUSH, 0),
+        1,
         MakeInstruction(OP_STPARAM, 1),
-        MakeInstruction(OP_POPN, 1),    MakeInstruction(OP_RET, 0),
+        MakeInstruction(OP_JMP, 0),
+        15,
+        MakeInstruction(OP_PUSH, 0),
+        2,
+        MakeInstruction(OP_STPARAM, 1),
+        MakeInstruction(OP_POPN, 1),
+        MakeInstruction(OP_RET, 0),
     };
     EXPECT_EQ(xOptimized.Words("CA", "F"), kviOptimized) << DumpWords(xOptimized.Words("CA", "F"));
 }
@@ -279,15 +300,24 @@ TEST(CompileStatements, LocalDeclarationsConstructTheirSlotWhereTheyStand)
     const std::vector<uint32_t> viWords = xRig.Words("CA", "F");
     const int32_t iClass = xRig.Process().GetTypeMgr().FindTypeByName(YStr("CA"));
     const std::vector<uint32_t> kviExpected = {
-        MakeInstruction(OP_PUSHN, 5), MakeInstruction(OP_NOP, 0),
-        MakeInstruction(OP_CONSTRUCT, kiTypeInt), 0,
-        MakeInstruction(OP_CONSTRUCTPTR, static_cast<uint32_t>(iClass)), 1,
-        MakeInstruction(OP_CONSTRUCTARRAY, static_cast<uint32_t>(iClass)), (2u << 16) | 4u | 0x80000000u,
-        MakeInstruction(OP_CONSTRUCTARRAY, kiTypeString), (3u << 16) | 2u,
-        MakeInstruction(OP_CONSTRUCT, static_cast<uint32_t>(iClass)), 4,
-        MakeInstruction(OP_DESTROYVARSIMPLE, 1), MakeInstruction(OP_DESTROYVARSIMPLE, 2),
-        MakeInstruction(OP_DESTROYVARSIMPLE, 3), MakeInstruction(OP_DESTROYVAR, 4),
-        MakeInstruction(OP_POPN, 5), MakeInstruction(OP_RET, 0),
+        MakeInstruction(OP_PUSHN, 5),
+        MakeInstruction(OP_NOP, 0),
+        MakeInstruction(OP_CONSTRUCT, kiTypeInt),
+        0,
+        MakeInstruction(OP_CONSTRUCTPTR, static_cast<uint32_t>(iClass)),
+        1,
+        MakeInstruction(OP_CONSTRUCTARRAY, static_cast<uint32_t>(iClass)),
+        (2u << 16) | 4u | 0x80000000u,
+        MakeInstruction(OP_CONSTRUCTARRAY, kiTypeString),
+        (3u << 16) | 2u,
+        MakeInstruction(OP_CONSTRUCT, static_cast<uint32_t>(iClass)),
+        4,
+        MakeInstruction(OP_DESTROYVARSIMPLE, 1),
+        MakeInstruction(OP_DESTROYVARSIMPLE, 2),
+        MakeInstruction(OP_DESTROYVARSIMPLE, 3),
+        MakeInstruction(OP_DESTROYVAR, 4),
+        MakeInstruction(OP_POPN, 5),
+        MakeInstruction(OP_RET, 0),
     };
     EXPECT_EQ(viWords, kviExpected) << DumpWords(viWords);
 }
@@ -306,21 +336,21 @@ TEST(CompileStatements, PlainVariablesUsedByReferenceGetTheirCellsFixedUp)
                              "endclass\n"))
         << xRig.Error();
     EXPECT_EQ(DumpWords(xRig.Words("CA", "F")), "0: PUSHN 1\n"
-                                                 "1: CRESIMPLEORGP 0\n"
-                                                 "2: NOP 0\n"
-                                                 "3: CRESIMPLEORG 0\n"
-                                                 "4: CONSTRUCT 1 [0]\n"
-                                                 "6: LDVAR 2\n"
-                                                 "7: PPRINT 0\n"
-                                                 "8: LDVAR 1\n"
-                                                 "9: PPRINT 0\n"
-                                                 "10: LDVAR 2\n"
-                                                 "11: PPRINT 0\n"
-                                                 "12: DESTROYVARSIMPLE 1\n"
-                                                 "13: DESTROYVARSIMPLE 2\n"
-                                                 "14: POPN 2\n"
-                                                 "15: POPN 1\n"
-                                                 "16: RET 0\n");
+                                                "1: CRESIMPLEORGP 0\n"
+                                                "2: NOP 0\n"
+                                                "3: CRESIMPLEORG 0\n"
+                                                "4: CONSTRUCT 1 [0]\n"
+                                                "6: LDVAR 2\n"
+                                                "7: PPRINT 0\n"
+                                                "8: LDVAR 1\n"
+                                                "9: PPRINT 0\n"
+                                                "10: LDVAR 2\n"
+                                                "11: PPRINT 0\n"
+                                                "12: DESTROYVARSIMPLE 1\n"
+                                                "13: DESTROYVARSIMPLE 2\n"
+                                                "14: POPN 2\n"
+                                                "15: POPN 1\n"
+                                                "16: RET 0\n");
 }
 
 TEST(CompileStatements, BreaksLeavingTheSameScopesShareOneCleanupBlock)
@@ -358,18 +388,18 @@ TEST(CompileStatements, BreaksLeavingTheSameScopesShareOneCleanupBlock)
 
 TEST(CompileStatements, ReturnFromNestedScopesDestroysTheirLocalsFirst)
 {
-    const std::string sSource = MainSource("IPRINT(Find(4)); IPRINT(Find(4));",
-                                           "  export static proc int Find(int p_iX)\n"
-                                           "    var string sOuter; sOuter = \"o\";\n"
-                                           "    var int iI;\n"
-                                           "    for (iI = 0) cond (iI < 10) iter (iI++) do\n"
-                                           "      var string sA; sA = \"a\";\n"
-                                           "      begin; var string sB; sB = \"b\";\n"
-                                           "        if (iI == p_iX) then return iI; endif\n"
-                                           "      end;\n"
-                                           "    endfor\n"
-                                           "    return -1;\n"
-                                           "  endproc\n");
+    const std::string sSource =
+        MainSource("IPRINT(Find(4)); IPRINT(Find(4));", "  export static proc int Find(int p_iX)\n"
+                                                        "    var string sOuter; sOuter = \"o\";\n"
+                                                        "    var int iI;\n"
+                                                        "    for (iI = 0) cond (iI < 10) iter (iI++) do\n"
+                                                        "      var string sA; sA = \"a\";\n"
+                                                        "      begin; var string sB; sB = \"b\";\n"
+                                                        "        if (iI == p_iX) then return iI; endif\n"
+                                                        "      end;\n"
+                                                        "    endfor\n"
+                                                        "    return -1;\n"
+                                                        "  endproc\n");
     CCompileRig xRig;
     ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
     const std::vector<uint32_t> viWords = xRig.Words("CA", "Find");
@@ -415,7 +445,7 @@ TEST(CompileStatements, IterationLoopCompilesLikeItsForLoop)
     const std::vector<uint32_t> viIteration = xRig.Words("CA", "ByIteration");
     EXPECT_FALSE(viIteration.empty());
     EXPECT_EQ(viIteration, xRig.Words("CA", "ByFor")) << DumpWords(viIteration) << "--\n"
-                                                       << DumpWords(xRig.Words("CA", "ByFor"));
+                                                      << DumpWords(xRig.Words("CA", "ByFor"));
 }
 
 }  // namespace

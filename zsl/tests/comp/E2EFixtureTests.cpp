@@ -81,8 +81,8 @@ std::string LineDiff(const std::string& p_krExpected, const std::string& p_krGot
     std::vector<std::vector<int32_t>> vviCommon(iA + 1, std::vector<int32_t>(iB + 1, 0));
     for (size_t i = iA; i-- > 0;) {
         for (size_t j = iB; j-- > 0;) {
-            vviCommon[i][j] = vsA[i] == vsB[j] ? vviCommon[i + 1][j + 1] + 1
-                                               : std::max(vviCommon[i + 1][j], vviCommon[i][j + 1]);
+            vviCommon[i][j] =
+                vsA[i] == vsB[j] ? vviCommon[i + 1][j + 1] + 1 : std::max(vviCommon[i + 1][j], vviCommon[i][j + 1]);
         }
     }
     std::string sDiff;
@@ -142,14 +142,22 @@ struct CScriptHost
     bool m_bReady = false;
 };
 
-enum class EWay { kOptimised, kUnoptimised, kArchive };
+enum class EWay
+{
+    kOptimised,
+    kUnoptimised,
+    kArchive
+};
 
 const char* WayName(EWay p_eWay)
 {
     switch (p_eWay) {
-    case EWay::kOptimised: return "optimised";
-    case EWay::kUnoptimised: return "unoptimised";
-    default: return "through the archive";
+    case EWay::kOptimised:
+        return "optimised";
+    case EWay::kUnoptimised:
+        return "unoptimised";
+    default:
+        return "through the archive";
     }
 }
 
@@ -212,12 +220,13 @@ TEST_P(E2EFixtureTest, PrintsTheExpectedOutputOptimisedUnoptimisedAndThroughTheA
         std::string sError;
         const bool bRan = Run(eWay, sPrinted, sError);
         EXPECT_TRUE(bRan) << "fixture " << GetParam() << ", " << WayName(eWay) << ": " << sError
-                          << (sPrinted.empty() ? "" : "\nprinted so far (- expected, + printed):\n" +
-                                                          LineDiff(sExpected, sPrinted));
+                          << (sPrinted.empty()
+                                  ? ""
+                                  : "\nprinted so far (- expected, + printed):\n" + LineDiff(sExpected, sPrinted));
         if (bRan) {
-            EXPECT_TRUE(sPrinted == sExpected) << "fixture " << GetParam() << ", " << WayName(eWay)
-                                           << ", diff (- expected, + printed):\n"
-                                           << LineDiff(sExpected, sPrinted);
+            EXPECT_TRUE(sPrinted == sExpected)
+                << "fixture " << GetParam() << ", " << WayName(eWay) << ", diff (- expected, + printed):\n"
+                << LineDiff(sExpected, sPrinted);
         }
     }
 }
@@ -226,7 +235,8 @@ TEST_P(E2EFixtureTest, PrintsTheExpectedOutputOptimisedUnoptimisedAndThroughTheA
 // script went wrong, so that a host can show the author where to look.
 TEST(E2EFixtures, CompileErrorsNameTheSourceFileAndLine)
 {
-    const struct {
+    const struct
+    {
         const char* m_pkStage;
         const char* m_pkBody;
     } kaxCases[] = {

@@ -127,14 +127,10 @@ struct CCtorCase
 };
 
 const CCtorCase kaxCtorCases[] = {
-    {kiTypeString, "op_New", 9},
-    {kiTypeString, "op_New@string", 10},
-    {kiTypeVec2, "op_New@real@real", 1},
-    {kiTypeMat3, "op_New@real@real@real@real@real@real@real@real@real", 1},
-    {kiTypeMat4, "op_New@mat4", 2},
-    {kiTypeRect, "op_New@point@point", 2},
-    {kiTypeRect, "op_New@rect", 3},
-    {kiTypeColor, "op_New@color", 1},
+    {kiTypeString, "op_New", 9},         {kiTypeString, "op_New@string", 10},
+    {kiTypeVec2, "op_New@real@real", 1}, {kiTypeMat3, "op_New@real@real@real@real@real@real@real@real@real", 1},
+    {kiTypeMat4, "op_New@mat4", 2},      {kiTypeRect, "op_New@point@point", 2},
+    {kiTypeRect, "op_New@rect", 3},      {kiTypeColor, "op_New@color", 1},
 };
 
 TEST(GenObject, ConstructorsEmitStaticCallWithItsNumberAndYieldAPointer)
@@ -143,8 +139,8 @@ TEST(GenObject, ConstructorsEmitStaticCallWithItsNumberAndYieldAPointer)
         SCOPED_TRACE(rkCase.m_pkSignature);
         CGenRun xRun = Generate(StaticCall(rkCase.m_iType, rkCase.m_pkSignature));
         ASSERT_TRUE(xRun.m_bOk) << xRun.m_sMessage;
-        EXPECT_EQ(xRun.m_viWords,
-                  (std::vector<uint32_t>{Word(OP_CALLSTATIC, static_cast<uint32_t>(rkCase.m_iType)), rkCase.m_iNumber}));
+        EXPECT_EQ(xRun.m_viWords, (std::vector<uint32_t>{Word(OP_CALLSTATIC, static_cast<uint32_t>(rkCase.m_iType)),
+                                                         rkCase.m_iNumber}));
         EXPECT_EQ(xRun.m_xResult.m_iType, rkCase.m_iType);
         EXPECT_EQ(xRun.m_xResult.m_iQualifier, 1);
         EXPECT_FALSE(xRun.m_xResult.m_bTemp);
@@ -175,12 +171,15 @@ TEST(GenObject, RefusedCallsReportTheirMessageAndEmitNothing)
     const CRefusalCase kaxCases[] = {
         {Call(kiTypeMat2, "Det"), "(CodeGen) <unknown file>: 7: operator 'Det' is not defined for type 'mat2'"},
         {Call(kiTypeVec2, "GetZ"), "(CodeGen) <unknown file>: 7: operator 'GetZ' is not defined for type 'vec2'"},
-        {Call(kiTypeVec2, "op_Add@vec3"), "(CodeGen) <unknown file>: 7: operator 'op_Add@vec3' is not defined for type 'vec2'"},
+        {Call(kiTypeVec2, "op_Add@vec3"),
+         "(CodeGen) <unknown file>: 7: operator 'op_Add@vec3' is not defined for type 'vec2'"},
         {Call(kiTypeString, "Nope"), "(CodeGen) <unknown file>: 7: operator 'Nope' is not defined for type 'string'"},
         {StaticCall(kiTypeVec2, "op_New@real"),
          "(CodeGen) <unknown file>: 7: static function 'op_New@real' is not defined for type 'vec2'"},
-        {StaticCall(kiTypePoint, "GetX"), "(CodeGen) <unknown file>: 7: static function 'GetX' is not defined for type 'point'"},
-        {NotAVariable(Call(kiTypeVec3, "op_Assign@vec3")), "(CodeGen) <unknown file>: 7: left operand of assignment must be lvalue"},
+        {StaticCall(kiTypePoint, "GetX"),
+         "(CodeGen) <unknown file>: 7: static function 'GetX' is not defined for type 'point'"},
+        {NotAVariable(Call(kiTypeVec3, "op_Assign@vec3")),
+         "(CodeGen) <unknown file>: 7: left operand of assignment must be lvalue"},
         {NotAVariable(Call(kiTypeColor, "op_AddAssign@color")),
          "(CodeGen) <unknown file>: 7: left operand of assignment must be lvalue"},
         {NotAVariable(Call(kiTypeRect, "FromString@string")),
@@ -260,7 +259,7 @@ TEST(GenObject, TypesOutsideTheObjectRangeAreRefused)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -324,7 +323,8 @@ TEST(GenArray, SignatureOnElementTypeGivesCallAndComparisonWords)
     };
     for (const CArrayCase& rkCase : kaxCases) {
         SCOPED_TRACE(rkCase.m_pkSignature);
-        CGenRun xRun = GenerateArray(Call(kiTypeArray, rkCase.m_pkSignature), UnorderedClassElem(rkCase.m_bPointerElems));
+        CGenRun xRun =
+            GenerateArray(Call(kiTypeArray, rkCase.m_pkSignature), UnorderedClassElem(rkCase.m_bPointerElems));
         ASSERT_TRUE(xRun.m_bOk) << xRun.m_sMessage;
         EXPECT_EQ(xRun.m_viWords, rkCase.m_viWords);
         EXPECT_EQ(xRun.m_xResult.m_iType, rkCase.m_iResultType);
@@ -360,7 +360,8 @@ TEST(GenArray, RefusesUnknownSignaturesAndAssignmentsToNonVariables)
 {
     CGenRun xWrongElem = GenerateArray(Call(kiTypeArray, "AddEntry@real"), IntElem());
     EXPECT_FALSE(xWrongElem.m_bOk);
-    EXPECT_EQ(xWrongElem.m_sMessage, "(CodeGen) <unknown file>: 7: operator 'AddEntry@real' is not defined for type 'array'");
+    EXPECT_EQ(xWrongElem.m_sMessage,
+              "(CodeGen) <unknown file>: 7: operator 'AddEntry@real' is not defined for type 'array'");
 
     CGenRun xAssign = GenerateArray(NotAVariable(Call(kiTypeArray, "op_AddAssign@int")), IntElem());
     EXPECT_FALSE(xAssign.m_bOk);
@@ -373,7 +374,7 @@ TEST(GenArray, RefusesUnknownSignaturesAndAssignmentsToNonVariables)
     EXPECT_EQ(xOnTemp.m_viWords, std::vector<uint32_t>{Word(OP_CALLV, 5)});
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -442,8 +443,7 @@ TEST(GenProcRef, AssignmentAndComparisonNeedEqualSignatures)
     EXPECT_FALSE(xNotProcRef.m_bOk);
     EXPECT_EQ(xNotProcRef.m_sMessage, "(CodeGen) <unknown file>: 7: op_Assign 'int' expected");
 
-    CGenRun xToTemp =
-        GenerateProcRef(NotAVariable(Call(kiTypeProcRef, "op_Assign@procref")), xVoidOfInt, xVoidOfInt);
+    CGenRun xToTemp = GenerateProcRef(NotAVariable(Call(kiTypeProcRef, "op_Assign@procref")), xVoidOfInt, xVoidOfInt);
     EXPECT_EQ(xToTemp.m_sMessage, "(CodeGen) <unknown file>: 7: left operand of assignment must be lvalue");
 
     CGenRun xEqual = GenerateProcRef(Call(kiTypeProcRef, "op_NotEqual@procref"), xVoidOfInt, xVoidOfInt);
@@ -453,7 +453,8 @@ TEST(GenProcRef, AssignmentAndComparisonNeedEqualSignatures)
 
     CGenRun xUnequal = GenerateProcRef(Call(kiTypeProcRef, "op_Equal@procref"), xVoidOfInt, ProcRef("int", kiTypeInt));
     EXPECT_FALSE(xUnequal.m_bOk);
-    EXPECT_EQ(xUnequal.m_sMessage, "(CodeGen) <unknown file>: 7: undeclared function 'op_Equal@procref' in class 'procref'");
+    EXPECT_EQ(xUnequal.m_sMessage,
+              "(CodeGen) <unknown file>: 7: undeclared function 'op_Equal@procref' in class 'procref'");
 }
 
 TEST(GenProcRef, ClearIsNullAndUnknownNames)
@@ -474,7 +475,7 @@ TEST(GenProcRef, ClearIsNullAndUnknownNames)
     EXPECT_EQ(xUnknown.m_sMessage, "(CodeGen) <unknown file>: 7: undeclared function 'Run' in class 'procref'");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -500,7 +501,7 @@ TEST(GenArray, PointerAddEntryAndDoYArcFollowWhatTheArgumentIs)
     {
         const char* m_pkSignature;
         CArrayElem m_xElem;
-        std::vector<uint32_t> m_viWords; // empty: refused with m_pkMessage
+        std::vector<uint32_t> m_viWords;  // empty: refused with m_pkMessage
         const char* m_pkMessage;
     } kaxCases[] = {
         {"AddEntry@CDerived", xPointers, {Word(OP_CALL, 6)}, ""},
@@ -543,7 +544,7 @@ TEST(GenArray, CompiledCallsFindTheArgumentsClassAndTheElementsDoYArc)
     const struct
     {
         const char* m_pkStatement;
-        int32_t m_iCall; // -1: a compile error
+        int32_t m_iCall;  // -1: a compile error
         const char* m_pkMessage;
     } kaxCases[] = {
         {"iN = apxB.AddEntry(pxD);", kiArrAddEntry, ""},
@@ -582,4 +583,4 @@ TEST(GenArray, CompiledCallsFindTheArgumentsClassAndTheElementsDoYArc)
     }
 }
 
-} // namespace
+}  // namespace

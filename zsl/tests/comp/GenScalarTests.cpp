@@ -33,8 +33,14 @@ public:
     bool IsCompiledClass(int32_t) const override { return false; }
 };
 
-SGenArg Val(int32_t p_iType) { return SGenArg{p_iType, kiQualValue, false}; }
-SGenArg Ptr(int32_t p_iType, bool p_bTemp = false) { return SGenArg{p_iType, kiQualPointer, p_bTemp}; }
+SGenArg Val(int32_t p_iType)
+{
+    return SGenArg{p_iType, kiQualValue, false};
+}
+SGenArg Ptr(int32_t p_iType, bool p_bTemp = false)
+{
+    return SGenArg{p_iType, kiQualPointer, p_bTemp};
+}
 
 class GenScalar : public ::testing::Test
 {
@@ -157,9 +163,19 @@ TEST_F(GenScalar, UnservedSignaturesReportTheirMessageAndEmitNothing)
     const SErrorCase axCases[] = {
         {kiTypeInt, "op_PostIncr", {}, false, -1, "left operand of assignment must be lvalue"},
         {kiTypeBitset, "Set", {Val(kiTypeInt), Val(kiTypeBool)}, false, -1, "must be lvalue"},
-        {kiTypeInt, "op_New", {Val(kiTypeReal)}, true, kiVar, "static function 'op_New@real' is not defined for type 'int'"},
+        {kiTypeInt,
+         "op_New",
+         {Val(kiTypeReal)},
+         true,
+         kiVar,
+         "static function 'op_New@real' is not defined for type 'int'"},
         {kiTypeInt, "GetLength", {}, true, kiVar, "static function 'GetLength' is not defined for type 'int'"},
-        {kiTypeInt, "ToString", {Val(kiTypeInt)}, false, kiVar, "operator 'ToString@int' is not defined for type 'int'"},
+        {kiTypeInt,
+         "ToString",
+         {Val(kiTypeInt)},
+         false,
+         kiVar,
+         "operator 'ToString@int' is not defined for type 'int'"},
         {kiTypeInt, "op_Add", {Ptr(kiTypeInt)}, false, kiVar, "operator 'op_Add@^int' is not defined for type 'int'"},
         {kiTypeBool, "op_Add", {Val(kiTypeInt)}, false, kiVar, "operator 'op_Add@int' is not defined for type 'bool'"},
         {kiTypeInt, "op_New", {}, false, kiVar, "operator 'op_New' is not defined for type 'int'"},
@@ -290,7 +306,12 @@ TEST_F(GenScalar, PointerOperatorsCheckClassCompatibility)
         {kiDerived, "op_Assign", {Ptr(kiBase)}, false, nullptr, "incompatible types 'CDerived' and 'CBase'"},
         {kiBase, "op_Equal", {Val(kiTypeInt)}, false, nullptr, "pointer 'int' expected"},
         {kiOther, "op_Delete", {}, false, nullptr, "cannot call private destructor"},
-        {kiBase, "op_Add", {Ptr(kiBase)}, false, nullptr, "operator 'op_Add' is not defined for pointer of type 'CBase'"},
+        {kiBase,
+         "op_Add",
+         {Ptr(kiBase)},
+         false,
+         nullptr,
+         "operator 'op_Add' is not defined for pointer of type 'CBase'"},
     };
     for (const SPtrCase& rkCase : axCases) {
         SCOPED_TRACE(std::string(rkCase.m_pkName) + " " + rkCase.m_pkMessage);

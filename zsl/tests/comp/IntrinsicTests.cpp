@@ -11,8 +11,14 @@
 
 namespace {
 
-SGenArg Val(int32_t p_iType) { return SGenArg{p_iType, kiQualValue, false}; }
-SGenArg Ptr(int32_t p_iType) { return SGenArg{p_iType, kiQualPointer, false}; }
+SGenArg Val(int32_t p_iType)
+{
+    return SGenArg{p_iType, kiQualValue, false};
+}
+SGenArg Ptr(int32_t p_iType)
+{
+    return SGenArg{p_iType, kiQualPointer, false};
+}
 
 class Intrinsics : public ::testing::Test
 {
@@ -53,7 +59,8 @@ protected:
 
 TEST_F(Intrinsics, KnownNamesCompileToOneInstructionOnTheCallLine)
 {
-    const struct {
+    const struct
+    {
         const char* m_pkName;
         std::vector<SGenArg> m_vxArgs;
         const char* m_pkCode;
@@ -97,7 +104,8 @@ TEST_F(Intrinsics, OtherNamesAreNoIntrinsicAndOnlyResetTheResultType)
 // other argument is refused instead of being misread by the VM.
 TEST_F(Intrinsics, ArgumentsThatDoNotFitTheSignatureAreRefused)
 {
-    const struct {
+    const struct
+    {
         const char* m_pkName;
         std::vector<SGenArg> m_vxArgs;
         const char* m_pkMessage;

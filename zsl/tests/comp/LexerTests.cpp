@@ -14,8 +14,8 @@ std::string Dump(const CScriptLexer& p_krLexer)
     for (int32_t i = 0; i < p_krLexer.GetTokenCount(); ++i) {
         const CScriptToken* pkToken = p_krLexer.GetToken(i);
         char acHead[64];
-        std::snprintf(acHead, sizeof acHead, "%s %d %d '", YLexer::TokenKindName(pkToken->m_iKind),
-                      pkToken->m_iCode, pkToken->m_iLine);
+        std::snprintf(acHead, sizeof acHead, "%s %d %d '", YLexer::TokenKindName(pkToken->m_iKind), pkToken->m_iCode,
+                      pkToken->m_iLine);
         sOut += acHead;
         for (const char* pkAt = pkToken->m_sText.c_str(); *pkAt != 0; ++pkAt) {
             if (static_cast<unsigned char>(*pkAt) < 32) {
@@ -56,8 +56,7 @@ TEST_F(LexerTest, GoldenTokenStreams)
 {
     const CGoldenCase kaxCases[] = {
         {"empty file", "", "whitespace 0 0 ' '\nEOF 39 0 ''\n"},
-        {"keywords by exact case; line ends and separators by kind",
-         "class CA\n  Class; endif,(\n",
+        {"keywords by exact case; line ends and separators by kind", "class CA\n  Class; endif,(\n",
          "whitespace 0 0 ' '\n"
          "ident 1 0 'class'\n"
          "whitespace 0 0 ' '\n"

@@ -29,31 +29,30 @@ std::string Str(const YStr& p_krText)
     return p_krText.c_str();
 }
 
-const char kpkSource[] =
-    "// a small source file\n"
-    "export class CUnit inherit Game.CBase<int>\n"
-    "    export const int MAX = 10;\n"
-    "    const int TWICE = 5 + 5;\n"
-    "    const string NAME = \"unit\";\n"
-    "    export static var int ms_iCount;\n"
-    "    var array[4] int m_aiA, m_aiB;\n"
-    "    var Outer.Inner<int, ref CFoo> m_xMap;\n"
-    "    var ^CUnit m_pxNext;\n"
-    "    export constructor(int p_iA, ref array int p_raiList)\n"
-    "        m_aiA[0] = p_iA;\n"
-    "    endconstructor\n"
-    "    destructor() enddestructor\n"
-    "    export proc bool = =(ref CUnit p_rxOther)\n"
-    "        return this == p_rxOther;\n"
-    "    endproc;\n"
-    "    proc ref CUnit ++() return this; endproc\n"
-    "    static proc ^array CUnit <<=(^CUnit p_pxA, array CList<int> p_axL) endproc\n"
-    "    class CInner\n"
-    "        proc void Run() endproc\n"
-    "    endclass\n"
-    "endclass;\n"
-    ";\n"
-    "class CSecond endclass\n";
+const char kpkSource[] = "// a small source file\n"
+                         "export class CUnit inherit Game.CBase<int>\n"
+                         "    export const int MAX = 10;\n"
+                         "    const int TWICE = 5 + 5;\n"
+                         "    const string NAME = \"unit\";\n"
+                         "    export static var int ms_iCount;\n"
+                         "    var array[4] int m_aiA, m_aiB;\n"
+                         "    var Outer.Inner<int, ref CFoo> m_xMap;\n"
+                         "    var ^CUnit m_pxNext;\n"
+                         "    export constructor(int p_iA, ref array int p_raiList)\n"
+                         "        m_aiA[0] = p_iA;\n"
+                         "    endconstructor\n"
+                         "    destructor() enddestructor\n"
+                         "    export proc bool = =(ref CUnit p_rxOther)\n"
+                         "        return this == p_rxOther;\n"
+                         "    endproc;\n"
+                         "    proc ref CUnit ++() return this; endproc\n"
+                         "    static proc ^array CUnit <<=(^CUnit p_pxA, array CList<int> p_axL) endproc\n"
+                         "    class CInner\n"
+                         "        proc void Run() endproc\n"
+                         "    endclass\n"
+                         "endclass;\n"
+                         ";\n"
+                         "class CSecond endclass\n";
 
 TEST(ParseSource, ReadsAWholeSourceFile)
 {
@@ -133,12 +132,14 @@ TEST(ParseSource, AcceptsEmptyFilesAndOperatorNamesWrittenApart)
     CParsed xEmpty(" ;\n ; ;");
     ASSERT_TRUE(xEmpty.m_bOk);
     EXPECT_EQ(xEmpty.m_pxClasses->Count(), 0);
-    const struct {
+    const struct
+    {
         const char* m_pkSymbol;
         const char* m_pkMethod;
-    } kaxOperators[] = {{"==", "op_Equal"}, {"= =", "op_Equal"}, {"++", "op_PostIncr"}, {"--", "op_PostDecr"},
-                        {"!", "op_LogicalNot"}, {"$=", "op_BitExclOrAssign"}, {">> =", "op_RightShiftAssign"},
-                        {"<", "op_Less"}, {"<=", "op_LessEqual"}, {"<<", "op_ShiftLeft"}};
+    } kaxOperators[] = {
+        {"==", "op_Equal"},     {"= =", "op_Equal"},          {"++", "op_PostIncr"},           {"--", "op_PostDecr"},
+        {"!", "op_LogicalNot"}, {"$=", "op_BitExclOrAssign"}, {">> =", "op_RightShiftAssign"}, {"<", "op_Less"},
+        {"<=", "op_LessEqual"}, {"<<", "op_ShiftLeft"}};
     for (const auto& krOp : kaxOperators) {
         CParsed xFile(std::string("class C proc int ") + krOp.m_pkSymbol + "(int a) endproc endclass");
         ASSERT_TRUE(xFile.m_bOk) << krOp.m_pkSymbol << ": " << xFile.Error();
@@ -148,7 +149,8 @@ TEST(ParseSource, AcceptsEmptyFilesAndOperatorNamesWrittenApart)
 
 TEST(ParseSource, ReportsMalformedDeclarations)
 {
-    const struct {
+    const struct
+    {
         const char* m_pkMembers;
         const char* m_pkMessage;
     } kaxCases[] = {
@@ -180,18 +182,20 @@ TEST(ParseSource, ReportsMalformedDeclarations)
         {"proc void f(ref ^CFoo a) endproc",
          "(Parser) d.zsl: 1: unexpected symbol '^' . Perhaps, use keyword: 'ref' for reference parameter"},
         {"proc void f(CMap<int x) endproc", "(Parser) d.zsl: 1: > '' expected"},
-        {"proc void f() x = ; endproc", "(Parser) d.zsl: 1: invalid expression near '=' in the expression (converted version): x="},
+        {"proc void f() x = ; endproc",
+         "(Parser) d.zsl: 1: invalid expression near '=' in the expression (converted version): x="},
         {"export export var int a;", "(Parser) d.zsl: 1: unknown symbol 'export'"},
         {"blah", "(Parser) d.zsl: 1: unknown symbol 'blah'"},
         {"", "(Parser) d.zsl: 1: unexpected end of file 'expected end of class (endclass)'. "},
         {"proc void f()", "(Parser) d.zsl: 1: unexpected end of file 'expected end of a syntactic construct'. "},
     };
     for (const auto& krCase : kaxCases) {
-        const std::string sText = std::string("class C ") + krCase.m_pkMembers
-            + (std::string(krCase.m_pkMembers).find("endproc") != std::string::npos || *krCase.m_pkMembers == 0
-                       || std::string(krCase.m_pkMembers) == "proc void f()"
-                   ? ""
-                   : " endclass");
+        const std::string sText =
+            std::string("class C ") + krCase.m_pkMembers +
+            (std::string(krCase.m_pkMembers).find("endproc") != std::string::npos || *krCase.m_pkMembers == 0 ||
+                     std::string(krCase.m_pkMembers) == "proc void f()"
+                 ? ""
+                 : " endclass");
         CParsed xFile(sText);
         EXPECT_FALSE(xFile.m_bOk) << sText;
         EXPECT_EQ(xFile.m_pxClasses, nullptr) << sText;

@@ -140,8 +140,10 @@ TEST(ParseExpression, ReportsMalformedExpressions)
         {"1 / 2 * 0", "error: (Parser) t.zsl: 1: division by zero in constant expression: Calculating: 1/0"},
         // "--" before a name is a decrement, which leaves two items.
         {"a --b", "error: (Parser) t.zsl: 1: invalid expression "},
-        {"f(a,)", "error: (Parser) t.zsl: 1: in function call f after comma behind 0. parameter there is a param  missing: "},
-        {"f(a,,b)", "error: (Parser) t.zsl: 1: unexpected symbol 'two commas following 1. parameter in function call of f' "},
+        {"f(a,)",
+         "error: (Parser) t.zsl: 1: in function call f after comma behind 0. parameter there is a param  missing: "},
+        {"f(a,,b)",
+         "error: (Parser) t.zsl: 1: unexpected symbol 'two commas following 1. parameter in function call of f' "},
         {"f(a<b,c>d)", "error: (Parser) t.zsl: 1: ','(Comma) after 1 . parameter is missing: in function call f"},
         {"a b", "error: (Parser) t.zsl: 1:  missing: keyword 'var in proc body"},
         {"(a) b", "error: (Parser) t.zsl: 1:  missing: ,"},

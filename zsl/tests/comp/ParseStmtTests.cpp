@@ -29,7 +29,8 @@ std::string DumpIf(const CIfStmt& p_krIf)
 {
     std::string sOut;
     for (const CIfBranch* pkBranch : p_krIf.m_xBranches) {
-        sOut += (sOut.empty() ? "if(" : "elseif(") + DumpExpr(pkBranch->m_xCondition) + ")" + DumpList(pkBranch->m_xBody);
+        sOut +=
+            (sOut.empty() ? "if(" : "elseif(") + DumpExpr(pkBranch->m_xCondition) + ")" + DumpList(pkBranch->m_xBody);
     }
     return sOut + "else" + DumpList(p_krIf.m_xElseBody);
 }
@@ -58,18 +59,22 @@ std::string DumpVar(const CVarDecl& p_krVar)
 std::string Dump(const CParseNode* p_pkNode)
 {
     switch (p_pkNode->m_iKind) {
-    case NK_Expr: return DumpExpr(*static_cast<const CExprStmt*>(p_pkNode));
-    case NK_VarDecl: return DumpVar(*static_cast<const CVarDecl*>(p_pkNode));
-    case NK_If: return DumpIf(*static_cast<const CIfStmt*>(p_pkNode));
-    case NK_Switch: return DumpSwitch(*static_cast<const CSwitchStmt*>(p_pkNode));
+    case NK_Expr:
+        return DumpExpr(*static_cast<const CExprStmt*>(p_pkNode));
+    case NK_VarDecl:
+        return DumpVar(*static_cast<const CVarDecl*>(p_pkNode));
+    case NK_If:
+        return DumpIf(*static_cast<const CIfStmt*>(p_pkNode));
+    case NK_Switch:
+        return DumpSwitch(*static_cast<const CSwitchStmt*>(p_pkNode));
     case NK_While: {
         const auto* pkWhile = static_cast<const CWhileStmt*>(p_pkNode);
         return "while(" + DumpExpr(pkWhile->m_xCondition) + ")" + DumpList(pkWhile->m_xBody);
     }
     case NK_For: {
         const auto* pkFor = static_cast<const CForStmt*>(p_pkNode);
-        return "for(" + DumpExpr(pkFor->m_xInit) + ";" + DumpExpr(pkFor->m_xCondition) + ";"
-            + DumpExpr(pkFor->m_xIteration) + ")" + DumpList(pkFor->m_xBody);
+        return "for(" + DumpExpr(pkFor->m_xInit) + ";" + DumpExpr(pkFor->m_xCondition) + ";" +
+               DumpExpr(pkFor->m_xIteration) + ")" + DumpList(pkFor->m_xBody);
     }
     case NK_Repeat: {
         const auto* pkRepeat = static_cast<const CRepeatStmt*>(p_pkNode);
@@ -77,17 +82,21 @@ std::string Dump(const CParseNode* p_pkNode)
     }
     case NK_IterLoop: {
         const auto* pkLoop = static_cast<const CIterLoopStmt*>(p_pkNode);
-        return "iterloop(" + DumpExpr(pkLoop->m_xCollection) + "," + pkLoop->m_sVarName.c_str() + ")"
-            + DumpList(pkLoop->m_xBody);
+        return "iterloop(" + DumpExpr(pkLoop->m_xCollection) + "," + pkLoop->m_sVarName.c_str() + ")" +
+               DumpList(pkLoop->m_xBody);
     }
     case NK_Block: {
         const auto* pkBlock = static_cast<const CBlockStmt*>(p_pkNode);
         return std::string("begin ") + pkBlock->m_sName.c_str() + DumpList(pkBlock->m_xBody);
     }
-    case NK_Return: return "return(" + DumpExpr(static_cast<const CReturnStmt*>(p_pkNode)->m_xValue) + ")";
-    case NK_Break: return "break";
-    case NK_Continue: return "continue";
-    default: return "?";
+    case NK_Return:
+        return "return(" + DumpExpr(static_cast<const CReturnStmt*>(p_pkNode)->m_xValue) + ")";
+    case NK_Break:
+        return "break";
+    case NK_Continue:
+        return "continue";
+    default:
+        return "?";
     }
 }
 
@@ -144,8 +153,7 @@ TEST(ParseStatements, ReadsEveryStatementForm)
          "{if(a){op_Assign(x,int'1')}elseif(b){op_Assign(x,int'2')}elseif(c){}else{op_Assign(x,int'4')}}"},
         {"if (a) then f(); endif", "{if(a){f(own)}else{}}"},
         {"while (i < 3) do i++; endwhile", "{while(op_Less(i,int'3')){op_PostIncr(i)}}"},
-        {"for (i = 0) cond (i < n) iter (i++) do ; endfor",
-         "{for(op_Assign(i,int'0');op_Less(i,n);op_PostIncr(i)){}}"},
+        {"for (i = 0) cond (i < n) iter (i++) do ; endfor", "{for(op_Assign(i,int'0');op_Less(i,n);op_PostIncr(i)){}}"},
         {"for () cond () iter () do endfor", "{for(;;){}}"},
         {"repeat i--; until (i == 0) endrepeat", "{repeat{op_PostDecr(i)}until(op_Equal(i,int'0'))}"},
         {"iterloop (m_aList, xItem) do f(xItem); enditerloop", "{iterloop(m_aList,xItem){f(own,xItem)}}"},
@@ -198,7 +206,8 @@ TEST(ParseStatements, ReportsMalformedStatements)
         {"do x;", "error: (Parser) s.zsl: 2: unexpected keyword 'do' error occured during parsing an expression. "
                   "Possible error: missing ';', endif, endfor, ..."},
         {"static int x;", "error: (Parser) s.zsl: 2: unexpected symbol 'static' "},
-        {"var static int x;", "error: (Parser) s.zsl: 2: 'static' must stand before: 'var', not 'var' before 'static'."},
+        {"var static int x;",
+         "error: (Parser) s.zsl: 2: 'static' must stand before: 'var', not 'var' before 'static'."},
         {"var int iA = = 1;", "error: (Parser) s.zsl: 2: unexpected '==': should be ''=''"},
         {"var array int aX = 1;", "error: (Parser) s.zsl: 2: initialisation of array '' not allowed"},
         {"var ^CFoo pX(1);", "error: (Parser) s.zsl: 2: call of constructor from pointer '' not allowed"},

@@ -10,7 +10,13 @@
 
 namespace {
 
-enum class EKind { Member, StaticMember, Param, Local };
+enum class EKind
+{
+    Member,
+    StaticMember,
+    Param,
+    Local
+};
 
 CTypePart ArrayOf(int32_t p_iElementId, int32_t p_iElementQualifier)
 {
@@ -40,10 +46,14 @@ protected:
     {
         const CTypeMgr* pkTypes = &m_xProcess.GetTypeMgr();
         switch (p_eKind) {
-        case EKind::Member: return CheckMemberPrefix(pkTypes, p_pkName, false, p_krType, "a.zsl", p_iLine);
-        case EKind::StaticMember: return CheckMemberPrefix(pkTypes, p_pkName, true, p_krType, "a.zsl", p_iLine);
-        case EKind::Param: return CheckParamPrefix(pkTypes, p_pkName, p_krType, "a.zsl", p_iLine);
-        default: return CheckLocalPrefix(pkTypes, p_pkName, p_krType, "a.zsl", p_iLine);
+        case EKind::Member:
+            return CheckMemberPrefix(pkTypes, p_pkName, false, p_krType, "a.zsl", p_iLine);
+        case EKind::StaticMember:
+            return CheckMemberPrefix(pkTypes, p_pkName, true, p_krType, "a.zsl", p_iLine);
+        case EKind::Param:
+            return CheckParamPrefix(pkTypes, p_pkName, p_krType, "a.zsl", p_iLine);
+        default:
+            return CheckLocalPrefix(pkTypes, p_pkName, p_krType, "a.zsl", p_iLine);
         }
     }
     static std::string Violations()
@@ -165,10 +175,10 @@ TEST(BuiltinTypeRefsTest, OneSharedTableWhileAnyCompilerHoldsIt)
         int32_t m_iTypeId;
         int32_t m_iQualifier;
     };
-    const SCase kaxCases[] = {{0, kiTypeVoid, kiQualValue},     {3, kiTypeInt, kiQualReference},
-                              {5, kiTypeReal, kiQualPointer},   {13, kiTypeString, kiQualPointer},
-                              {17, kiTypeVec3, kiQualPointer},  {25, kiTypeMat4, kiQualPointer},
-                              {30, kiTypeColor, kiQualValue},   {32, kiTypeProcRef, kiQualValue}};
+    const SCase kaxCases[] = {{0, kiTypeVoid, kiQualValue},    {3, kiTypeInt, kiQualReference},
+                              {5, kiTypeReal, kiQualPointer},  {13, kiTypeString, kiQualPointer},
+                              {17, kiTypeVec3, kiQualPointer}, {25, kiTypeMat4, kiQualPointer},
+                              {30, kiTypeColor, kiQualValue},  {32, kiTypeProcRef, kiQualValue}};
     for (const SCase& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_iIndex);
         const CTypeRef* pkEntry = CVSignatureHash::Get(krCase.m_iIndex);

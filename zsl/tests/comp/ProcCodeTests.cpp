@@ -81,11 +81,12 @@ TEST(ProcCodeEmitter, InstructionsTheInterpreterDecodesGetItsWords)
         {"CONSTRUCTARRAY: slot << 16 | size | pointer bit",
          [](CProcCodeEmitter& rxE) { rxE.EmitConstructArray(1, 8193, 0x7FFF, 5, true); },
          {(112u << 16) | 8193u, 0xFFFF0005u}},
-        {"STPARAMP: one word",
-         [](CProcCodeEmitter& rxE) { rxE.EmitStoreThroughParam(1, 2); },
-         {(7u << 16) | 2u}},
+        {"STPARAMP: one word", [](CProcCodeEmitter& rxE) { rxE.EmitStoreThroughParam(1, 2); }, {(7u << 16) | 2u}},
         {"CTPARAM: method index, none as 0xFFFF",
-         [](CProcCodeEmitter& rxE) { rxE.EmitCompareParam(1, 12); rxE.EmitCompareParam(1, -1); },
+         [](CProcCodeEmitter& rxE) {
+             rxE.EmitCompareParam(1, 12);
+             rxE.EmitCompareParam(1, -1);
+         },
          {(116u << 16) | 12u, (116u << 16) | 0xFFFFu}},
     };
     for (const SCase& rkCase : kaxCases) {
@@ -262,7 +263,8 @@ TEST(Peephole, LoopsTestAtTheirEnd)
         // Kept: a jump into the test, a test that leaves elsewhere, a call
         // or a jump inside the test.
         {"t: LDVAR 0; m: JZ e; IINPUT; JNZ m; JMP t; e: RET", "t: LDVAR 0; m: JZ e; IINPUT; JNZ m; JMP t; e: RET"},
-        {"t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET", "t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET"},
+        {"t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET",
+         "t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET"},
         {"t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET", "t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET"},
         {"t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET", "t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET"},
     };
@@ -331,7 +333,7 @@ TEST(ProcCodeArchive, RecordBytesAndLineNumberForms)
     xEmit.Emit(127, OP_RET, 0);
     const std::vector<uint8_t> kviExpected = {
         0x01, 0x00, 0x00, 0x00,                          // version
-        0x03, 0x00, 0x00, 0x00, 'a', 'b', 0x00,          // name
+        0x03, 0x00, 0x00, 0x00, 'a',  'b',  0x00,        // name
         0x04, 0x00, 0x00, 0x00,                          // word count
         0x44, 0x33, 0x22, 0x11, 0x02, 0x00, 0x03, 0x00,  // words
         0x00, 0x00, 0x0E, 0x00, 0x00, 0x00, 0x4B, 0x00,  //

@@ -27,7 +27,6 @@ class YArc;
 
 namespace ZEM {
 
-
 struct CUserProfileEntry
 {
     YStr m_sName;

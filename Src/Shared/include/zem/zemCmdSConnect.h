@@ -30,7 +30,6 @@
 
 namespace ZEM {
 
-
 constexpr uint16_t kiNoClientId = 0xFFFF;
 
 bool BuildSConnect0(CEvtPointer& po_rxOut, uint16_t p_iClientId, const CGuid& p_krConnection);

@@ -112,9 +112,7 @@ private:
 class CSConnectReceiver final : public ICmdReceiver
 {
 public:
-    CSConnectReceiver(CSConnectState& p_rxState, CSConnectHost& p_rxHost) : m_rxState(p_rxState), m_rxHost(p_rxHost)
-    {
-    }
+    CSConnectReceiver(CSConnectState& p_rxState, CSConnectHost& p_rxHost) : m_rxState(p_rxState), m_rxHost(p_rxHost) {}
 
     CSConnectState& m_rxState;
     CSConnectHost& m_rxHost;

@@ -35,10 +35,7 @@ public:
         }
     }
 
-    bool FileExists(const char* p_pkPath) override
-    {
-        return GetFileAttributesA(p_pkPath) != INVALID_FILE_ATTRIBUTES;
-    }
+    bool FileExists(const char* p_pkPath) override { return GetFileAttributesA(p_pkPath) != INVALID_FILE_ATTRIBUTES; }
     void ListFiles(const char* p_pkFolder, DynArray<YStr>& po_rxNames) override
     {
         po_rxNames.SetArraySize(0);

@@ -46,10 +46,16 @@ CDXGVBuffer::CDXGVBuffer(CDXGDevice* p_pxDevice, IDirect3DVertexBuffer9* p_pxVer
                          IDirect3DIndexBuffer9* p_pxIndices, int32_t p_iFormat, int32_t p_iPrimitiveType,
                          uint32_t p_iVertexCount, uint32_t p_iIndexCount, uint32_t p_iId, const char* p_pkOwner,
                          const char* p_pkResource, uint32_t p_iFlags)
-    : m_pxVertices(p_pxVertices), m_pxIndices(p_pxIndices), m_pxDevice(p_pxDevice), m_iFormat(p_iFormat),
-      m_iPrimitiveType(p_iPrimitiveType), m_iVertexCount(p_iVertexCount), m_iIndexCount(p_iIndexCount),
-      m_iId(p_iId), m_sName(YStr::Create("%s: %s", p_pkOwner != nullptr ? p_pkOwner : "",
-                                         p_pkResource != nullptr ? p_pkResource : "")),
+    : m_pxVertices(p_pxVertices),
+      m_pxIndices(p_pxIndices),
+      m_pxDevice(p_pxDevice),
+      m_iFormat(p_iFormat),
+      m_iPrimitiveType(p_iPrimitiveType),
+      m_iVertexCount(p_iVertexCount),
+      m_iIndexCount(p_iIndexCount),
+      m_iId(p_iId),
+      m_sName(
+          YStr::Create("%s: %s", p_pkOwner != nullptr ? p_pkOwner : "", p_pkResource != nullptr ? p_pkResource : "")),
       m_iFlags(p_iFlags)
 {
     (void)g_bStreamOutput;
@@ -73,8 +79,8 @@ void* CDXGVBuffer::LockVertices(uint32_t p_iFirst, uint32_t p_iCount, bool p_bDi
     }
     const uint32_t iSize = VertexFormatSize(m_iFormat);
     void* pData = nullptr;
-    if (!Check(m_pxVertices->Lock(iSize * p_iFirst, iSize * p_iCount, &pData, LockFlags(p_bDiscard)),
-               kpkBufferSource, __LINE__)) {
+    if (!Check(m_pxVertices->Lock(iSize * p_iFirst, iSize * p_iCount, &pData, LockFlags(p_bDiscard)), kpkBufferSource,
+               __LINE__)) {
         return nullptr;
     }
     return pData;

@@ -50,10 +50,13 @@ CLiveTextureCounts& LiveTextureCounts()
     return s_xCounts;
 }
 
-CDXGTexture::CDXGTexture(CDXGDevice* p_pxDevice, IDirect3DTexture9* p_pxTexture, uint32_t p_iFormat,
-                         uint32_t p_iWidth, uint32_t p_iHeight, bool p_bDynamic)
-    : CDXGBaseTexture(p_pxDevice, p_iFormat, kTC_2D), m_bDynamic(p_bDynamic), m_pxTexture(p_pxTexture),
-      m_iWidth(p_iWidth), m_iHeight(p_iHeight)
+CDXGTexture::CDXGTexture(CDXGDevice* p_pxDevice, IDirect3DTexture9* p_pxTexture, uint32_t p_iFormat, uint32_t p_iWidth,
+                         uint32_t p_iHeight, bool p_bDynamic)
+    : CDXGBaseTexture(p_pxDevice, p_iFormat, kTC_2D),
+      m_bDynamic(p_bDynamic),
+      m_pxTexture(p_pxTexture),
+      m_iWidth(p_iWidth),
+      m_iHeight(p_iHeight)
 {
     Hold(m_pxTexture, LiveTextureCounts().m_iTextures);
 }
@@ -70,8 +73,7 @@ uint32_t CDXGTexture::GetMemorySize() const
 
 bool CDXGTexture::CopyTo(CDXGTexture* p_pxOther)
 {
-    if (m_pxTexture == nullptr || p_pxOther == nullptr || p_pxOther->m_pxTexture == nullptr ||
-        m_pxDevice == nullptr) {
+    if (m_pxTexture == nullptr || p_pxOther == nullptr || p_pxOther->m_pxTexture == nullptr || m_pxDevice == nullptr) {
         return false;
     }
     const DWORD iLevels = std::min(m_pxTexture->GetLevelCount(), p_pxOther->m_pxTexture->GetLevelCount());
@@ -128,8 +130,7 @@ uint32_t CDXGCubeTexture::GetMemorySize() const
     return iBytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(iBytes);
 }
 
-CDXGVolumeTexture::CDXGVolumeTexture(CDXGDevice* p_pxDevice, IDirect3DVolumeTexture9* p_pxTexture,
-                                     uint32_t p_iFormat)
+CDXGVolumeTexture::CDXGVolumeTexture(CDXGDevice* p_pxDevice, IDirect3DVolumeTexture9* p_pxTexture, uint32_t p_iFormat)
     : CDXGBaseTexture(p_pxDevice, p_iFormat, kTC_Volume), m_pxTexture(p_pxTexture)
 {
     Hold(m_pxTexture, LiveTextureCounts().m_iVolumes);
@@ -181,10 +182,9 @@ bool CDXGSysMemTexture::UpdateTexture(CDXGTexture* p_pxTexture, bool p_bFilter)
     return true;
 }
 
-CDXGSurface::CDXGSurface(CDXGDevice* p_pxDevice, IDirect3DSurface9* p_pxSurface, uint32_t p_iFormat,
-                         uint32_t p_iWidth, uint32_t p_iHeight)
-    : m_pxDevice(p_pxDevice), m_iFormat(p_iFormat), m_iWidth(p_iWidth), m_iHeight(p_iHeight),
-      m_pxSurface(p_pxSurface)
+CDXGSurface::CDXGSurface(CDXGDevice* p_pxDevice, IDirect3DSurface9* p_pxSurface, uint32_t p_iFormat, uint32_t p_iWidth,
+                         uint32_t p_iHeight)
+    : m_pxDevice(p_pxDevice), m_iFormat(p_iFormat), m_iWidth(p_iWidth), m_iHeight(p_iHeight), m_pxSurface(p_pxSurface)
 {
     Hold(m_pxSurface, LiveTextureCounts().m_iSurfaces);
 }

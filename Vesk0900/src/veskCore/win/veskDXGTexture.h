@@ -92,8 +92,7 @@ protected:
 class CDXGCubeTexture : public CDXGBaseTexture
 {
 public:
-    CDXGCubeTexture(CDXGDevice* p_pxDevice, IDirect3DCubeTexture9* p_pxTexture, uint32_t p_iFormat,
-                    uint32_t p_iEdge);
+    CDXGCubeTexture(CDXGDevice* p_pxDevice, IDirect3DCubeTexture9* p_pxTexture, uint32_t p_iFormat, uint32_t p_iEdge);
     ~CDXGCubeTexture() override;
 
     IDirect3DBaseTexture9* GetBaseTexture() const override { return m_pxTexture; }

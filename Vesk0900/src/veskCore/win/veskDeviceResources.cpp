@@ -57,7 +57,6 @@ YStr TextureName(const char* p_pkFileName, bool p_bLowerCase, bool& po_rbDds)
     return sName;
 }
 
-
 // The common start of the file loaders: the file must exist and D3DX must
 // offer the loader.
 template <class FUNC>
@@ -104,8 +103,8 @@ IDirect3DTexture9* CDXGDevice::NewD3DXTexture(uint32_t p_iWidth, uint32_t p_iHei
     return pxTexture;
 }
 
-CDXGTexture* CDXGDevice::CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels,
-                                       uint32_t p_iFormat, bool p_bDynamic)
+CDXGTexture* CDXGDevice::CreateTexture(uint32_t p_iWidth, uint32_t p_iHeight, uint32_t p_iMipLevels, uint32_t p_iFormat,
+                                       bool p_bDynamic)
 {
     const bool bDynamic = p_bDynamic && m_bDynamicTextures;
     const D3DPOOL ePool = m_bManagedDynTextures ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT;
@@ -167,8 +166,8 @@ CDXGTexture* CDXGDevice::CreateDynamicTexture(uint32_t p_iWidth, uint32_t p_iHei
 
 CDXGSysMemTexture* CDXGDevice::CreateSysMemTexture(uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind)
 {
-    IDirect3DTexture9* pxTexture = NewD3DXTexture(p_iWidth, p_iHeight, 1, 0, Format(FormatOfKind(p_iKind)),
-                                                  D3DPOOL_SYSTEMMEM, false, __LINE__);
+    IDirect3DTexture9* pxTexture =
+        NewD3DXTexture(p_iWidth, p_iHeight, 1, 0, Format(FormatOfKind(p_iKind)), D3DPOOL_SYSTEMMEM, false, __LINE__);
     if (pxTexture == nullptr) {
         return nullptr;
     }
@@ -206,8 +205,8 @@ CDXGTexture* CDXGDevice::LoadTexture(const char* p_pkFileName, int32_t p_iKind, 
     IDirect3DTexture9* pxTexture = nullptr;
     const HRESULT hResult = CreateWithRetry([&] {
         return krD3DX.m_pfCreateTextureFromFileExA(m_pxDevice, sName.c_str(), iWidth, iHeight, p_iMipLevels, iUsage,
-                                                   eFormat, ePool, D3DX_FILTER_LINEAR, D3DX_DEFAULT, 0, &xInfo,
-                                                   nullptr, &pxTexture);
+                                                   eFormat, ePool, D3DX_FILTER_LINEAR, D3DX_DEFAULT, 0, &xInfo, nullptr,
+                                                   &pxTexture);
     });
     // D3DX has closed the file again either way.
     FileLogClosed(&iLogHandle);
@@ -236,8 +235,8 @@ CDXGCubeTexture* CDXGDevice::LoadCubeTexture(const char* p_pkFileName, int32_t p
                                                        nullptr, &pxTexture);
     });
     if (!Check(hResult, __LINE__)) {
-        YLog::Print(YLogContext{g_iLogChannel, kiLogWarn, nullptr, -1}, "Invalid cube texture %s (possible object:%s)\n",
-                    sName.c_str(), "");
+        YLog::Print(YLogContext{g_iLogChannel, kiLogWarn, nullptr, -1},
+                    "Invalid cube texture %s (possible object:%s)\n", sName.c_str(), "");
     }
     if (pxTexture == nullptr) {
         return nullptr;
@@ -320,8 +319,8 @@ CDXGVStream* CDXGDevice::CreateVStream(int32_t p_iFormat, int32_t p_iPrimitiveTy
 {
     IDirect3DVertexBuffer9* pxVertices = nullptr;
     IDirect3DIndexBuffer9* pxIndices = nullptr;
-    if (!CreateBufferPair(p_iFormat, p_iPrimitiveType, p_iVertexCapacity, p_iIndexCapacity, p_iFlags, true,
-                          pxVertices, pxIndices)) {
+    if (!CreateBufferPair(p_iFormat, p_iPrimitiveType, p_iVertexCapacity, p_iIndexCapacity, p_iFlags, true, pxVertices,
+                          pxIndices)) {
         return nullptr;
     }
     return new CDXGVStream(std::make_unique<CD3DVStreamBackend>(this, pxVertices, pxIndices), p_iFormat,
@@ -475,8 +474,7 @@ int32_t CDXGDevice::DrawStream(CDXGVStream& p_rxStream, bool p_bResetAfterDraw)
         FlushShaderConstants();
         const D3DPRIMITIVETYPE eType = static_cast<D3DPRIMITIVETYPE>(p_rxStream.GetPrimitiveType());
         if (pxIndices != nullptr) {
-            Check(m_pxDevice->DrawIndexedPrimitive(eType, 0, 0, p_rxStream.GetWrittenVertices(), 0, iCount),
-                  __LINE__);
+            Check(m_pxDevice->DrawIndexedPrimitive(eType, 0, 0, p_rxStream.GetWrittenVertices(), 0, iCount), __LINE__);
         } else {
             Check(m_pxDevice->DrawPrimitive(eType, 0, iCount), __LINE__);
         }

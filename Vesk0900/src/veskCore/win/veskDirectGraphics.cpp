@@ -113,7 +113,7 @@ void CDirectGraphics::ProbeAdapter(uint32_t p_iOrdinal, CAdapterInfo& po_rxAdapt
     }
     CAdapterCaps xRaw = CapsOf(xCaps);
     xRaw.m_bD24S8 = SUCCEEDED(m_pxD3D->CheckDeviceFormat(p_iOrdinal, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
-                                                          D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8));
+                                                         D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8));
     ApplyAdapterCaps(po_rxAdapter, xRaw, p_krSettings);
     ProbeMonitor(p_iOrdinal, po_rxAdapter);
 }

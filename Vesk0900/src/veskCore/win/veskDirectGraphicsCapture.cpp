@@ -46,8 +46,8 @@ bool CDXGDevice::CaptureScreen(const char* p_pkFileName)
     IDirect3DSurface9* pxCopy = nullptr;
     bool bSaved = false;
     // The image takes the pixels as they are: blue, green, red, alpha bytes.
-    const bool b32Bit = SUCCEEDED(pxTarget->GetDesc(&xDesc)) &&
-                        (xDesc.Format == D3DFMT_A8R8G8B8 || xDesc.Format == D3DFMT_X8R8G8B8);
+    const bool b32Bit =
+        SUCCEEDED(pxTarget->GetDesc(&xDesc)) && (xDesc.Format == D3DFMT_A8R8G8B8 || xDesc.Format == D3DFMT_X8R8G8B8);
     if (b32Bit &&
         SUCCEEDED(m_pxDevice->CreateOffscreenPlainSurface(xDesc.Width, xDesc.Height, xDesc.Format, D3DPOOL_SYSTEMMEM,
                                                           &pxCopy, nullptr)) &&

@@ -77,8 +77,12 @@ void IDeviceCompanion::OnReset(CDXGDevice&) {}
 void IDeviceCompanion::OnDeviceReleased(CDXGDevice&) {}
 
 CDXGDevice::CDXGDevice(CDirectGraphics* p_pxOwner, int32_t p_iAdapter)
-    : m_xFrameRate(CClock::GetTimeMsInt()), m_pxOwner(p_pxOwner), m_iAdapter(p_iAdapter), m_xSink(),
-      m_xStates(&m_xSink), m_pxShaderConsts(new CDeviceShaderConstants())
+    : m_xFrameRate(CClock::GetTimeMsInt()),
+      m_pxOwner(p_pxOwner),
+      m_iAdapter(p_iAdapter),
+      m_xSink(),
+      m_xStates(&m_xSink),
+      m_pxShaderConsts(new CDeviceShaderConstants())
 {
     AddCompanion(m_pxShaderConsts);
     std::memset(m_vxTransforms, 0, sizeof(m_vxTransforms));
@@ -141,9 +145,8 @@ bool CDXGDevice::CreateWithDepthFormats(const CAdapterInfo& p_krAdapter)
     }
     for (int32_t i = 0; i < kiDepthFormatCount; ++i) {
         m_xParams.AutoDepthStencilFormat = static_cast<D3DFORMAT>(kviDepthFormats[i]);
-        const HRESULT hResult =
-            pxD3D->CreateDevice(static_cast<UINT>(p_krAdapter.m_iOrdinal), D3DDEVTYPE_HAL, m_hWnd,
-                                m_xChoice.m_iBehaviorFlags, &m_xParams, &m_pxDevice);
+        const HRESULT hResult = pxD3D->CreateDevice(static_cast<UINT>(p_krAdapter.m_iOrdinal), D3DDEVTYPE_HAL, m_hWnd,
+                                                    m_xChoice.m_iBehaviorFlags, &m_xParams, &m_pxDevice);
         if (i + 1 < kiDepthFormatCount) {
             m_xLastResult = Code(hResult);
         } else {
@@ -173,8 +176,8 @@ bool CDXGDevice::Create(const CDisplayMode& p_krMode, uint32_t p_iFlags, HWND p_
     m_iAdapter = pkAdapter->m_iOrdinal;
     m_xStates.Invalidate();
     ReadSettings(*pkAdapter);
-    m_xChoice = ChooseDevice(*pkAdapter, p_iFlags, p_krMode, p_iFullScreenWidth, p_iFullScreenHeight,
-                             m_b32BitBackBuffer);
+    m_xChoice =
+        ChooseDevice(*pkAdapter, p_iFlags, p_krMode, p_iFullScreenWidth, p_iFullScreenHeight, m_b32BitBackBuffer);
     m_bDynamicTextures = pkAdapter->m_bDynamicTextures;
     FillPresentParams();
     if (!CreateWithDepthFormats(*pkAdapter)) {
@@ -339,8 +342,8 @@ void CDXGDevice::Clear(bool p_bColour, bool p_bDepth, D3DCOLOR p_iColour, float 
     if ((m_iSkipFlags & kiSkipClear) != 0 || m_pxDevice == nullptr) {
         return;
     }
-    const DWORD iFlags = (p_bColour ? D3DCLEAR_TARGET : 0) | (p_bDepth ? D3DCLEAR_ZBUFFER : 0) |
-                         (p_bStencil ? D3DCLEAR_STENCIL : 0);
+    const DWORD iFlags =
+        (p_bColour ? D3DCLEAR_TARGET : 0) | (p_bDepth ? D3DCLEAR_ZBUFFER : 0) | (p_bStencil ? D3DCLEAR_STENCIL : 0);
     Check(m_pxDevice->Clear(0, nullptr, iFlags, p_iColour, p_fZ, p_iStencil), __LINE__);
 }
 
@@ -377,8 +380,7 @@ CDXResult CDXGDevice::GetRenderTarget(uint32_t p_iIndex, IDirect3DSurface9*& po_
 }
 
 CDXResult CDXGDevice::StretchRect(IDirect3DSurface9* p_pxSource, const RECT* p_pkSourceRect,
-                                  IDirect3DSurface9* p_pxDest, const RECT* p_pkDestRect,
-                                  D3DTEXTUREFILTERTYPE p_eFilter)
+                                  IDirect3DSurface9* p_pxDest, const RECT* p_pkDestRect, D3DTEXTUREFILTERTYPE p_eFilter)
 {
     if (m_pxDevice == nullptr) {
         return CDXResult(Code(D3DERR_INVALIDCALL));

@@ -307,9 +307,9 @@ private:
     void ReportLiveResources();
     // BeginScene: streams with written data that nobody drew.
     void WarnUnflushedStreams();
-    bool CreateBufferPair(int32_t p_iFormat, int32_t p_iPrimitiveType, uint32_t p_iVertexCount,
-                          uint32_t p_iIndexCount, uint32_t p_iFlags, bool p_bStream,
-                          IDirect3DVertexBuffer9*& po_rpxVertices, IDirect3DIndexBuffer9*& po_rpxIndices);
+    bool CreateBufferPair(int32_t p_iFormat, int32_t p_iPrimitiveType, uint32_t p_iVertexCount, uint32_t p_iIndexCount,
+                          uint32_t p_iFlags, bool p_bStream, IDirect3DVertexBuffer9*& po_rpxVertices,
+                          IDirect3DIndexBuffer9*& po_rpxIndices);
     void CountDraw(int32_t p_iFormat, int32_t p_iPrimitives);
     void BindBuffers(uint32_t p_iFVF, IDirect3DVertexBuffer9* p_pxVertices, uint32_t p_iStride,
                      IDirect3DIndexBuffer9* p_pxIndices);

@@ -73,8 +73,6 @@ std::unique_ptr<IFrameTimer> CreatePlatformFrameTimer()
     return std::make_unique<CWinFrameTimer>();
 }
 
-CFrameLimiter::CFrameLimiter() : CFrameLimiter(CClock::GetInstance(), CreatePlatformFrameTimer())
-{
-}
+CFrameLimiter::CFrameLimiter() : CFrameLimiter(CClock::GetInstance(), CreatePlatformFrameTimer()) {}
 
 }  // namespace Vesk

@@ -12,11 +12,11 @@ void ToDebugger(const char* p_pkText)
     DebugPrintf("%s", p_pkText);
 }
 
-} // namespace
+}  // namespace
 
 void CTechTreeMgr::UseProcessOutputs()
 {
     SetDebugOutput(&ToDebugger);
 }
 
-} // namespace Vesk
+}  // namespace Vesk

@@ -9,4 +9,4 @@ namespace tltest {
 // afterwards.
 std::string CaptureStdout(const std::function<void()>& p_fnBody);
 
-}
+}  // namespace tltest

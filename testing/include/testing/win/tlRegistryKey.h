@@ -9,4 +9,4 @@ inline constexpr const char* kpkTestRoot = "Software\\TLClientTests";
 // then the shared test root if no other test still keeps keys there.
 void RemoveTestKey(const char* p_pkKey);
 
-}
+}  // namespace tltest

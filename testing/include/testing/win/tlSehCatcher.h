@@ -11,4 +11,4 @@ namespace tltest {
 // crosses the raise.
 DWORD CatchStructuredException(const std::function<void()>& p_xBody);
 
-}
+}  // namespace tltest

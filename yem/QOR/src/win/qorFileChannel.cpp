@@ -21,7 +21,7 @@ DWORD CreationOf(uint32_t p_iAccess, uint32_t p_iCreate)
     return (p_iCreate & CFileChannel::kiCreateAlways) != 0 ? CREATE_ALWAYS : OPEN_EXISTING;
 }
 
-} // namespace
+}  // namespace
 
 CFileChannel::CFileChannel(const char* p_pkPath, uint32_t p_iAccess, uint32_t p_iShare, uint32_t p_iCreate)
     : m_pHandle(INVALID_HANDLE_VALUE)
