@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: sets the machine up when needed, builds the Windows
 # x86_64 targets and tests and runs them under Wine, compiles the i686
-# libraries and programs, and builds and runs the native sanitizer tests.
+# libraries and programs, builds and runs the native sanitizer tests, and
+# checks that every C++ file is formatted as .clang-format says.
 # Every phase prints one "[phase] <name> <seconds>s" line.
 #
 #   test.sh                  everything
@@ -53,13 +54,14 @@ if [ $# -ge 2 ]; then
     exit
 fi
 
+status=0
 tl_phase setup "$here/scripts/setup.sh" --packages
+tl_phase format "$here/scripts/format.sh" --check || status=1
 tl_phase deps "$here/scripts/build-deps.sh"
 tl_phase configure-x86_64 tl_configure x86_64 -DTL_BUILD_TESTS=ON
 tl_phase configure-i686 tl_configure i686 -DTL_BUILD_TESTS=OFF
 tl_phase configure-native tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON
 
-status=0
 tl_phase build-x86_64 tl_build x86_64 || status=1
 tl_phase build-i686 tl_build i686 || status=1
 tl_phase build-native tl_build native || status=1
