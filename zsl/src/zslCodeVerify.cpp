@@ -1,5 +1,6 @@
 #include "zslCodeVerify.h"
 
+#include "yLog.h"
 #include "zslClassDesc.h"
 #include "zslOpcodes.h"
 #include "zslProcess.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr const char* kpkChannel = "Zsl.Process";
-constexpr int32_t kiLogError = 4;
+constexpr const char* kpkVerifyChannel = "Zsl.Process";
 // Deeper frames than any compiled procedure needs are refused, which also
 // bounds the states kept per join.
 constexpr int32_t kiMaxHeight = 8192;
@@ -617,7 +617,7 @@ bool VerifyProcedures(CZSLProcess& p_rxProcess)
             iPos = xVerifier.Position();
         }
         if (pkReason != nullptr) {
-            p_rxProcess.Log(kpkChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", pkProc->m_iProcId,
+            p_rxProcess.Log(kpkVerifyChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", pkProc->m_iProcId,
                             pkProc->m_sName.c_str(), iPos, pkReason);
             return false;
         }
