@@ -141,4 +141,11 @@ TEST(LogSeam, EveryLibraryReachesTheOneHookWithChannelAndLevel)
     }
 }
 
+TEST(LogSeam, APositionedLineKeepsItsPositionForTheProgramsLog)
+{
+    const tltest::CLogCapture xCapture;
+    YLogHook::LogAt("Seam.Pos", kiLogWarn, {"seam.cpp", 9}, "at %d", 1);
+    EXPECT_EQ(xCapture.Lines(), std::vector<std::string>{"Seam.Pos WARN :at 1  (seam.cpp,9)"});
+}
+
 }  // namespace

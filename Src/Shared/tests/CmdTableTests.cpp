@@ -79,6 +79,7 @@ public:
     bool ConnectServer(const YStr&) override { return true; }
     bool HasServerLink() const override { return true; }
     void CloseServerConnection() override { Note("CloseServerConnection"); }
+    void FlushLinks() override {}
     void Pump() override {}
     bool SendToServer(const CEvtPointer&) override { return true; }
     void OnConnected(bool) override { Note("OnConnected"); }
