@@ -16,7 +16,11 @@ std::vector<CLogLine> g_vxLines;
 
 std::string CLogLine::Formatted() const
 {
-    return IsPlain() ? m_sText : m_sChannel + " " + YLog::LevelText(m_iLevel) + ":" + m_sText;
+    if (IsPlain()) {
+        return m_sText;
+    }
+    const std::string sLine = m_sChannel + " " + YLog::LevelText(m_iLevel) + ":" + m_sText;
+    return m_bHasPos ? sLine + "  (" + m_sFile + "," + std::to_string(m_iLine) + ")" : sLine;
 }
 
 CLogCapture::CLogCapture()
@@ -30,10 +34,12 @@ CLogCapture::~CLogCapture()
     YLogHook::Process().Install(m_pfBefore);
 }
 
-void CLogCapture::Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
+void CLogCapture::Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText, const YLogPos& p_krPos)
 {
+    const bool bHasPos = p_krPos.m_pkFile != nullptr;
     std::lock_guard<std::mutex> xGuard(g_xLock);
-    g_vxLines.push_back(CLogLine{p_pkChannel, p_iLevel, p_pkText});
+    g_vxLines.push_back(
+        CLogLine{p_pkChannel, p_iLevel, p_pkText, bHasPos, bHasPos ? p_krPos.m_pkFile : "", p_krPos.m_iLine});
 }
 
 std::vector<CLogLine> CLogCapture::Records()
@@ -60,6 +66,17 @@ std::vector<std::string> CLogCapture::Texts(const std::string& p_krChannel)
         }
     }
     return vsTexts;
+}
+
+std::string CLogCapture::Joined(int32_t p_iMinLevel)
+{
+    std::string sText;
+    for (const CLogLine& krLine : Records()) {
+        if (krLine.IsPlain() || krLine.m_iLevel >= p_iMinLevel) {
+            sText += krLine.Formatted() + "\n";
+        }
+    }
+    return sText;
 }
 
 bool CLogCapture::Has(const std::string& p_krText)

@@ -10,6 +10,12 @@
 #include "zem/zemLog.h"
 #include "zem/zemObjUpdateStats.h"
 #include "zsl/zslCompileError.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslSystem.h"
+
+#if defined(_WIN32)
+#include "veskCore/win/veskD3DXLoader.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,26 @@ void CompileReport()
     xError.Report(CCompileError::kiReportLog);
 }
 
+void ScriptProcessLine()
+{
+    const CZSLProcess xProcess;
+    xProcess.Log("Zsl.Process", kiLogError, "seam process %d", 2);
+}
+
+void ScriptSystemRefusal()
+{
+    CZSLSystem xSystem;
+    xSystem.CreateStaticMembers();
+}
+
+#if defined(_WIN32)
+void LoaderRefusal()
+{
+    const Vesk::CD3DXLoader xLoader("tl_no_such_d3dx.dll");
+    EXPECT_FALSE(xLoader.ReportMissing());
+}
+#endif
+
 void NetLine()
 {
     const CNetEnv xEnv;
@@ -85,17 +111,22 @@ void ClientRefusal()
 
 TEST(LogSeam, EveryLibraryReachesTheOneHookWithChannelAndLevel)
 {
-    const std::vector<CSeamCase> vxCases = {
+    std::vector<CSeamCase> vxCases = {
         {"yem", &FsmRefusal, "Qor.FSM", kiLogError, "ChangeState failed"},
         {"vesk", &DeviceFailure, "VeskCore", kiLogWarn, "DXError:"},
         {"vesk", &DeviceCheck, YLogHook::kpkDebugger, kiLogError, "DxErr: "},
         {"zsl", &CompileReport, "Zsl", kiLogError, "seam report"},
+        {"zsl", &ScriptProcessLine, "Zsl.Process", kiLogError, "seam process 2"},
+        {"zsl", &ScriptSystemRefusal, "Zsl", kiLogError, "CreateStaticMembers without a script process"},
         {"net", &NetLine, "VORN", kiLogWarn, "seam 5"},
         {"shared", [] { ZEM::LogPrint("Zem.Shared.Seam", kiLogInfo, "model %s", "line"); }, "Zem.Shared.Seam",
          kiLogInfo, "model line"},
         {"shared", &ModelDump, YLogHook::kpkDebugger, kiLogInfo, "CObjInfoStat::Dump Begin"},
         {"client", &ClientRefusal, "Zem.Client.ConMgr", kiLogError, "no launcher path"},
     };
+#if defined(_WIN32)
+    vxCases.push_back({"vesk win", &LoaderRefusal, "VeskGfx.D3DXLoader", kiLogError, "Can't load tl_no_such_d3dx.dll"});
+#endif
     for (const CSeamCase& krCase : vxCases) {
         SCOPED_TRACE(krCase.m_pkLibrary + (": " + krCase.m_sText));
         const tltest::CLogCapture xCapture;
@@ -108,6 +139,13 @@ TEST(LogSeam, EveryLibraryReachesTheOneHookWithChannelAndLevel)
         EXPECT_EQ(itLine->m_sChannel, krCase.m_sChannel);
         EXPECT_EQ(itLine->m_iLevel, krCase.m_iLevel);
     }
+}
+
+TEST(LogSeam, APositionedLineKeepsItsPositionForTheProgramsLog)
+{
+    const tltest::CLogCapture xCapture;
+    YLogHook::LogAt("Seam.Pos", kiLogWarn, {"seam.cpp", 9}, "at %d", 1);
+    EXPECT_EQ(xCapture.Lines(), std::vector<std::string>{"Seam.Pos WARN :at 1  (seam.cpp,9)"});
 }
 
 }  // namespace

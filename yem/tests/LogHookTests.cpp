@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,26 @@ namespace {
 
 std::vector<std::string> g_vsSeen;
 
-void Keep(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
+void Keep(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText, const YLogPos& p_krPos)
 {
-    g_vsSeen.push_back(std::string(p_pkChannel) + "|" + std::to_string(p_iLevel) + "|" + p_pkText);
+    std::string sLine = std::string(p_pkChannel) + "|" + std::to_string(p_iLevel) + "|" + p_pkText;
+    if (p_krPos.m_pkFile != nullptr) {
+        sLine += "@" + std::string(p_krPos.m_pkFile) + ":" + std::to_string(p_krPos.m_iLine);
+    }
+    g_vsSeen.push_back(sLine);
 }
 
-void KeepOther(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText)
+void KeepOther(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText, const YLogPos& p_krPos)
 {
-    Keep(p_pkChannel, p_iLevel, (std::string("other ") + p_pkText).c_str());
+    Keep(p_pkChannel, p_iLevel, (std::string("other ") + p_pkText).c_str(), p_krPos);
+}
+
+void WriteAtPos(YLogHook& p_rxHook, const YLogPos& p_krPos, const char* p_pkFormat, ...)
+{
+    va_list xArgs;
+    va_start(xArgs, p_pkFormat);
+    p_rxHook.WriteAtV("Pos", kiLogWarn, p_krPos, p_pkFormat, xArgs);
+    va_end(xArgs);
 }
 
 class LogHookTest : public ::testing::Test
@@ -72,6 +85,19 @@ TEST_F(LogHookTest, ReinstallingHandsBackThePreviousHookAndKeepsNothingBack)
     EXPECT_EQ(m_xHook.Install(&Keep), &KeepOther);
     m_xHook.WriteText("Text", kiLogInfo, nullptr);
     EXPECT_EQ(g_vsSeen, (std::vector<std::string>{"|2|other null channel", "Text|2|"}));
+}
+
+TEST_F(LogHookTest, APositionReachesTheHookAlsoFromAKeptLineAndAFileCopyOutlivesItsSource)
+{
+    std::string sFile = "clock.cpp";
+    WriteAtPos(m_xHook, YLogPos{sFile.c_str(), 35}, "early %d", 1);
+    m_xHook.WriteTextAt("Pos", kiLogWarn, YLogPos{"", 0}, "empty file");
+    sFile = "overwritten";
+    m_xHook.Install(&Keep);
+    WriteAtPos(m_xHook, YLogPos{"dev.cpp", 7}, "late");
+    WriteAtPos(m_xHook, YLogPos{}, "none");
+    EXPECT_EQ(g_vsSeen, (std::vector<std::string>{"Pos|3|early 1@clock.cpp:35", "Pos|3|empty file@:0",
+                                                  "Pos|3|late@dev.cpp:7", "Pos|3|none"}));
 }
 
 }  // namespace

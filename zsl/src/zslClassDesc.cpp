@@ -2,6 +2,7 @@
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 
@@ -142,13 +143,9 @@ bool CClassDesc::CheckArchivedFields(YArc&) const
 
 void CClassDesc::LogError(const char* p_pkFormat, ...) const
 {
-    YLog* pxLog = m_pxProcess != nullptr ? m_pxProcess->GetLog() : nullptr;
-    if (pxLog == nullptr) {
-        return;
-    }
     va_list xArgs;
     va_start(xArgs, p_pkFormat);
-    pxLog->WriteV(YLogContext{pxLog->AddModule("Zsl"), kiLogError, nullptr, -1}, p_pkFormat, xArgs);
+    YLogHook::LogV("Zsl", kiLogError, p_pkFormat, xArgs);
     va_end(xArgs);
 }
 

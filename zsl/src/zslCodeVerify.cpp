@@ -1,11 +1,11 @@
 #include "zslCodeVerify.h"
 
+#include "yem/yLog.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslTypeMgr.h"
-#include "yem/yLog.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "zsl/zslProcess.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslType.h"
@@ -22,7 +23,7 @@ int64_t NowMicroseconds()
 
 }  // namespace
 
-CZSLProcess::CZSLProcess(YLog* p_pxLog) : m_pxLog(p_pxLog)
+CZSLProcess::CZSLProcess()
 {
     m_xLastError.Clear();
     CreateRuntime();
@@ -51,12 +52,9 @@ void CZSLProcess::CreateRuntime()
 
 void CZSLProcess::Log(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, ...) const
 {
-    if (m_pxLog == nullptr) {
-        return;
-    }
     va_list xArgs;
     va_start(xArgs, p_pkFormat);
-    m_pxLog->WriteV(YLogContext{m_pxLog->AddModule(p_pkChannel), p_iLevel, nullptr, -1}, p_pkFormat, xArgs);
+    YLogHook::LogV(p_pkChannel, p_iLevel, p_pkFormat, xArgs);
     va_end(xArgs);
 }
 

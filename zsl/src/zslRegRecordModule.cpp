@@ -1,6 +1,7 @@
 #include "zsl/zslRegRecordModule.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
@@ -9,16 +10,11 @@
 
 namespace {
 
-void LogRegError(const CTypeMgr& p_krTypeMgr, const char* p_pkFormat, ...)
+void LogRegError(const char* p_pkFormat, ...)
 {
-    CZSLProcess* pxProcess = p_krTypeMgr.GetProcess();
-    YLog* pxLog = pxProcess != nullptr ? pxProcess->GetLog() : nullptr;
-    if (pxLog == nullptr) {
-        return;
-    }
     va_list xArgs;
     va_start(xArgs, p_pkFormat);
-    pxLog->WriteV(YLogContext{pxLog->AddModule("Zsl"), kiLogError, nullptr, -1}, p_pkFormat, xArgs);
+    YLogHook::LogV("Zsl", kiLogError, p_pkFormat, xArgs);
     va_end(xArgs);
 }
 
@@ -71,13 +67,13 @@ bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTa
     CRegRecordReader xReader(p_krTables, p_iBatchBase, &p_rxTypeMgr);
     CRegClassRecord xRecord;
     if (!xReader.Read(p_pkRecord, p_iSize, xRecord)) {
-        LogRegError(p_rxTypeMgr, "%s", xReader.GetError().c_str());
+        LogRegError("%s", xReader.GetError().c_str());
         delete p_pxDesc;
         return false;
     }
     const int32_t iTypeId = p_rxTypeMgr.RegisterWrapperType(xRecord.m_sName, p_iBatchBase + xRecord.m_iTypeOffset);
     if (iTypeId < 0 || !p_rxTypeMgr.SetClassDesc(iTypeId, p_pxDesc)) {
-        LogRegError(p_rxTypeMgr, "class %s: type id %d outside the wrapper range", xRecord.m_sName.c_str(),
+        LogRegError("class %s: type id %d outside the wrapper range", xRecord.m_sName.c_str(),
                     p_iBatchBase + xRecord.m_iTypeOffset);
         delete p_pxDesc;
         return false;
@@ -85,7 +81,7 @@ bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTa
     p_rxTypeMgr.MapGlobalTypeID(p_pxDesc->GetGlobalWrapperID(), iTypeId);
     YStr sError;
     if (!ApplyRegRecord(xRecord, p_iBatchBase, *p_pxDesc, sError)) {
-        LogRegError(p_rxTypeMgr, "%s", sError.c_str());
+        LogRegError("%s", sError.c_str());
         return false;
     }
     return true;
@@ -101,7 +97,7 @@ bool RegisterRegModule(CZSLProcess& p_rxProcess, const CRegModule& p_krModule)
         const CRegModuleClass& rkClass = p_krModule.m_pkClasses[i];
         const size_t iEnd = static_cast<size_t>(rkClass.m_iRecordOffset) + rkClass.m_iRecordSize;
         if (iEnd > p_krModule.m_iRecordBytes) {
-            LogRegError(rxTypeMgr, "module %s: record %d lies outside the module's records", p_krModule.m_pkName, i);
+            LogRegError("module %s: record %d lies outside the module's records", p_krModule.m_pkName, i);
             bAll = false;
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslCompileError.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
@@ -59,8 +60,8 @@ YStr GetZslVersionText(bool p_bWithBuild)
     return sText;
 }
 
-CZSLSystem::CZSLSystem(YLog* p_pxLog, const CLibModuleList* p_pkModules)
-    : m_pxLog(p_pxLog), m_pkModules(p_pkModules != nullptr ? p_pkModules : &CLibModuleList::GetDefault())
+CZSLSystem::CZSLSystem(const CLibModuleList* p_pkModules)
+    : m_pkModules(p_pkModules != nullptr ? p_pkModules : &CLibModuleList::GetDefault())
 {
     CWrapperClassRegistry::AddUser();
 }
@@ -77,7 +78,7 @@ bool CZSLSystem::CreateProcess(uint32_t p_iModuleFlags)
     // The old program goes before the new one registers its classes.
     m_pxProcess.reset();
     m_bRunning = false;
-    m_pxProcess = std::make_unique<CZSLProcess>(m_pxLog);
+    m_pxProcess = std::make_unique<CZSLProcess>();
     ++m_iProcessSerial;
     return m_pkModules->RegisterModules(*m_pxProcess, p_iModuleFlags);
 }
@@ -87,10 +88,7 @@ bool CZSLSystem::HasProcess(const char* p_pkOperation) const
     if (m_pxProcess != nullptr) {
         return true;
     }
-    if (m_pxLog != nullptr) {
-        m_pxLog->Write(YLogContext{m_pxLog->AddModule("Zsl"), kiLogError, nullptr, -1}, "%s without a script process",
-                       p_pkOperation);
-    }
+    YLogHook::Log("Zsl", kiLogError, "%s without a script process", p_pkOperation);
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "testing/tlByteStream.h"
+#include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "yem/yArc.h"
 #include "yem/yLog.h"
@@ -19,12 +20,10 @@
 
 namespace {
 
-std::string g_sArcLog;
-
-void CaptureArcLog(const char* p_pkLine)
+// The error lines, as the program's log shows them by default.
+std::string ArcLog()
 {
-    g_sArcLog += p_pkLine;
-    g_sArcLog += '\n';
+    return tltest::CLogCapture::Joined(kiLogError);
 }
 
 // Registers the native class every test process has; p_bExtraMethod gives
@@ -116,14 +115,14 @@ uint32_t WordAt(const std::vector<uint8_t>& p_krBytes, size_t p_iPos)
 class ArchiveTest : public ::testing::Test
 {
 protected:
-    ArchiveTest() : m_xLog(nullptr, "test", &CaptureArcLog) { g_sArcLog.clear(); }
+    ArchiveTest() = default;
 
     std::string File(const char* p_pkName) const { return (m_xDir / p_pkName).string(); }
 
     // Saves a program built by p_fBuild (the default program when empty).
     std::string SaveProgram(const std::function<void(CZSLProcess&)>& p_fBuild = {})
     {
-        CZSLProcess xProcess(&m_xLog);
+        CZSLProcess xProcess;
         RegisterNatives(xProcess, false);
         BuildProgram(xProcess);
         if (p_fBuild) {
@@ -134,13 +133,13 @@ protected:
         return sFile;
     }
 
-    YLog m_xLog;
+    tltest::CLogCapture m_xLog;
     tltest::CTempDir m_xDir{"zslarc"};
 };
 
 TEST_F(ArchiveTest, FileIsGzipAtLevelTwoWithVersionAndComponentsInFront)
 {
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
     BuildProgram(xProcess);
     // Enough code that compression levels give different files.
@@ -185,9 +184,9 @@ TEST_F(ArchiveTest, FileIsGzipAtLevelTwoWithVersionAndComponentsInFront)
 TEST_F(ArchiveTest, RoundTripKeepsIdsSlotsProceduresAndFreeNumbers)
 {
     const std::string sFile = SaveProgram();
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
-    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << g_sArcLog;
+    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << ArcLog();
 
     CTypeMgr& rxTypes = xProcess.GetTypeMgr();
     EXPECT_EQ(rxTypes.FindTypeByName(YStr("CBase")), 8192);
@@ -228,9 +227,9 @@ TEST_F(ArchiveTest, RemovedProcedureSlotComesBackEmptyAndIsReusedFirst)
         rxProcs.Remove(iRemoved);
         iSlots = rxProcs.GetSlotCount();
     });
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
-    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << g_sArcLog;
+    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << ArcLog();
 
     CProcTable& rxProcs = xProcess.GetProcTable();
     EXPECT_EQ(rxProcs.GetSlotCount(), iSlots);
@@ -245,9 +244,9 @@ TEST_F(ArchiveTest, UncompressedFileIsReadToo)
     WriteRaw(sPlain, ReadDecompressed(sFile));
     ASSERT_NE(ReadRaw(sPlain)[0], 0x1F);
 
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
-    EXPECT_TRUE(ZslArchive::Load(xProcess, sPlain.c_str(), NoComponents())) << g_sArcLog;
+    EXPECT_TRUE(ZslArchive::Load(xProcess, sPlain.c_str(), NoComponents())) << ArcLog();
     EXPECT_EQ(xProcess.GetTypeMgr().FindTypeByName(YStr("CDerived")), 8193);
 }
 
@@ -278,7 +277,7 @@ TEST_F(ArchiveTest, LineTableEntriesAreStoredAsPrefixVarintsOfLinePlusOne)
 TEST_F(ArchiveTest, ChangedNativeBindingsRefuseTheArchiveAndEmptyTheProcess)
 {
     const std::string sFile = SaveProgram();
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, true);
     zsltest::CAsmClass xOld(xProcess, "COld");
 
@@ -299,11 +298,11 @@ TEST_F(ArchiveTest, MethodNamingAMissingProcedureIsLoggedAndRefused)
         pxEntry->m_xSignature.m_sName = "Tick";
         pxEntry->m_iProcId = 999;
     });
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
 
     EXPECT_FALSE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents()));
-    EXPECT_NE(g_sArcLog.find("internal BC validate Error on: CBase.Tick@int"), std::string::npos) << g_sArcLog;
+    EXPECT_NE(ArcLog().find("internal BC validate Error on: CBase.Tick@int"), std::string::npos) << ArcLog();
     EXPECT_EQ(xProcess.GetLastError().GetMessage(), "internal (CZSLProcess_BCValidate_failure)");
     EXPECT_EQ(xProcess.GetTypeMgr().NumScriptSlots(), 0);
 }
@@ -319,7 +318,7 @@ TEST_F(ArchiveTest, SourceListMustMatchTheHostsList)
     vsRenamed.AddEntry(YStr("a.zsl"));
     vsRenamed.AddEntry(YStr("B.zsl"));
 
-    CZSLProcess xWriter(&m_xLog);
+    CZSLProcess xWriter;
     RegisterNatives(xWriter, false);
     BuildProgram(xWriter);
     CSourceListComponent xStored(vsTwo);
@@ -334,7 +333,7 @@ TEST_F(ArchiveTest, SourceListMustMatchTheHostsList)
         bool m_bAccepted;
     };
     for (const SCase& rkCase : {SCase{&vsTwo, true}, SCase{&vsOne, false}, SCase{&vsRenamed, false}}) {
-        CZSLProcess xProcess(&m_xLog);
+        CZSLProcess xProcess;
         RegisterNatives(xProcess, false);
         CSourceListComponent xHost(*rkCase.m_pkHostList);
         CArchiveComponentList vpxHost;
@@ -343,7 +342,7 @@ TEST_F(ArchiveTest, SourceListMustMatchTheHostsList)
             << rkCase.m_pkHostList->NumEntries();
     }
     // No components on the host side: the count differs.
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
     EXPECT_FALSE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents()));
 }
@@ -388,12 +387,12 @@ TEST_F(ArchiveTest, DamagedProgramsAreRefusedWithoutRunningAnything)
          }},
     };
     for (const SCase& rkCase : vxCases) {
-        g_sArcLog.clear();
+        tltest::CLogCapture::Clear();
         const std::string sFile = SaveProgram(rkCase.m_fDamage);
-        CZSLProcess xProcess(&m_xLog);
+        CZSLProcess xProcess;
         RegisterNatives(xProcess, false);
         EXPECT_FALSE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << rkCase.m_pkWhat;
-        EXPECT_FALSE(g_sArcLog.empty()) << rkCase.m_pkWhat;
+        EXPECT_FALSE(ArcLog().empty()) << rkCase.m_pkWhat;
         EXPECT_TRUE(xProcess.GetLastError().HasError()) << rkCase.m_pkWhat;
         EXPECT_EQ(xProcess.GetTypeMgr().NumScriptSlots(), 0) << rkCase.m_pkWhat;
         EXPECT_EQ(xProcess.GetProcTable().GetSlotCount(), 0) << rkCase.m_pkWhat;
@@ -436,7 +435,7 @@ TEST_F(ArchiveTest, DamagedFilesAreRefused)
     for (const SCase& rkCase : vxCases) {
         const std::string sFile = File("damaged.zbc");
         WriteRaw(sFile, rkCase.m_viBytes);
-        CZSLProcess xProcess(&m_xLog);
+        CZSLProcess xProcess;
         RegisterNatives(xProcess, false);
         EXPECT_FALSE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << rkCase.m_pkWhat;
         EXPECT_EQ(xProcess.GetTypeMgr().NumScriptSlots(), 0) << rkCase.m_pkWhat;
@@ -446,7 +445,7 @@ TEST_F(ArchiveTest, DamagedFilesAreRefused)
 
 TEST_F(ArchiveTest, MissingFileOrUnwritablePathFails)
 {
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
     EXPECT_FALSE(ZslArchive::Load(xProcess, File("none.zbc").c_str(), NoComponents()));
     EXPECT_FALSE(ZslArchive::Save(xProcess, File("no/such/dir/Game.zbc").c_str(), NoComponents()));
@@ -455,12 +454,12 @@ TEST_F(ArchiveTest, MissingFileOrUnwritablePathFails)
 TEST_F(ArchiveTest, LoadingOverAProgramReplacesIt)
 {
     const std::string sFile = SaveProgram();
-    CZSLProcess xProcess(&m_xLog);
+    CZSLProcess xProcess;
     RegisterNatives(xProcess, false);
     zsltest::CAsmClass xOld(xProcess, "COld");
     ASSERT_TRUE(xOld.AddMethod(3, "RET"));
 
-    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << g_sArcLog;
+    ASSERT_TRUE(ZslArchive::Load(xProcess, sFile.c_str(), NoComponents())) << ArcLog();
     EXPECT_EQ(xProcess.GetTypeMgr().FindTypeByName(YStr("COld")), -1);
     EXPECT_EQ(xProcess.GetTypeMgr().FindTypeByName(YStr("CBase")), 8192);
 }

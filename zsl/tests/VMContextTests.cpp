@@ -1,4 +1,5 @@
 #include "zsltest/ZslAsm.h"
+#include "testing/tlLogCapture.h"
 #include "yem/yLog.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslInterp.h"
@@ -134,12 +135,10 @@ TEST(VMContext, TopLevelFrameOpenedWithVIMinusOneStopsInsteadOfClearing)
 
 // ---- running script code ----
 
-std::string g_sLogged;
-
-void CaptureLog(const char* p_pkLine)
+// The error lines, as the program's log shows them by default.
+std::string Logged()
 {
-    g_sLogged += p_pkLine;
-    g_sLogged += '\n';
+    return tltest::CLogCapture::Joined(kiLogError);
 }
 
 class CHolder;
@@ -195,11 +194,7 @@ CClassInstance* CTestClass::NewInstance()
 class ScriptRunTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_sLogged.clear();
-        m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
-    }
+    void SetUp() override { m_xProcess.GetMonitor().m_bExceptionsDisabled = true; }
 
     CTestClass* AddClass(const char* p_pkName, CTestClass* p_pxBase = nullptr)
     {
@@ -320,8 +315,8 @@ TEST_F(ScriptRunTest, EndlessLoopStopsAtTheInstructionLimit)
 
 TEST_F(ScriptRunTest, AssignmentWithoutOperatorIsLoggedAndReportsError3)
 {
-    YLog xLog(nullptr, "test", &CaptureLog);
-    CZSLProcess xProcess(&xLog);
+    const tltest::CLogCapture xLog;
+    CZSLProcess xProcess;
     xProcess.GetMonitor().m_bExceptionsDisabled = true;
     auto* pxSourceClass = new CTestClass(&xProcess);
     pxSourceClass->m_sName = "CSource";
@@ -334,7 +329,7 @@ TEST_F(ScriptRunTest, AssignmentWithoutOperatorIsLoggedAndReportsError3)
     xProcess.GetDefCtx().m_xStack.PushDW(CellFromInt(5));
 
     EXPECT_FALSE(xProcess.GetDefCtx().AssignInstance(pxSource, pxTarget));
-    EXPECT_NE(g_sLogged.find("Assignment operator missing: CSource -> CTarget"), std::string::npos) << g_sLogged;
+    EXPECT_NE(Logged().find("Assignment operator missing: CSource -> CTarget"), std::string::npos) << Logged();
     EXPECT_EQ(xProcess.GetMonitor().m_iLastVMError, kiVMErrPureVirtual);
     EXPECT_EQ(xProcess.GetDefCtx().m_xStack.GetTop(), 1);
     EXPECT_EQ(xProcess.GetDefCtx().GetCallDepth(), 0);

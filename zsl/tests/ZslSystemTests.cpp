@@ -73,7 +73,7 @@ TEST(ZslSystemModules, ProcessGetsExactlyTheSelectedModulesInFixedFlagOrder)
     // Added in the opposite of the registration order on purpose.
     ASSERT_TRUE(xModules.Add(ZslLibFlags::kiMath, "Math", &RegisterMathModule));
     ASSERT_TRUE(xModules.Add(ZslLibFlags::kiBaseLibrary, "Base", &RegisterBaseModule));
-    CZSLSystem xSystem(nullptr, &xModules);
+    CZSLSystem xSystem(&xModules);
 
     struct CCase
     {
@@ -116,7 +116,7 @@ TEST(ZslSystemModules, ListRefusesBadEntriesAndAFailingModuleDoesNotStopTheOther
     EXPECT_FALSE(xModules.Add(ZslLibFlags::kiMath, "Again", &RegisterMathModule));
     ASSERT_TRUE(xModules.Add(ZslLibFlags::kiMath, "Failing", &RegisterFailingModule));
     ASSERT_TRUE(xModules.Add(ZslLibFlags::kiFilesystem, "Base", &RegisterBaseModule));
-    CZSLSystem xSystem(nullptr, &xModules);
+    CZSLSystem xSystem(&xModules);
 
     g_sRegistered.clear();
     EXPECT_FALSE(xSystem.CreateProcess(ZslLibFlags::kiClient));

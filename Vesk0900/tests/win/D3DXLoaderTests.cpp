@@ -1,7 +1,5 @@
-#include "../VeskTestSupport.h"
+#include "testing/tlLogCapture.h"
 #include "veskCore/win/veskD3DXLoader.h"
-
-#include "yem/yLog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +9,9 @@
 
 using namespace Vesk;
 
-namespace {
-
-// The process log's lines while it lives.
-class CProcessLogCapture : public vesktest::CLineCapture
-{
-public:
-    CProcessLogCapture() : m_pfOld(YLog::Get().SetOutput(&vesktest::CLineCapture::Capture)) {}
-    ~CProcessLogCapture() { YLog::Get().SetOutput(m_pfOld); }
-    CProcessLogCapture(const CProcessLogCapture&) = delete;
-    CProcessLogCapture& operator=(const CProcessLogCapture&) = delete;
-
-private:
-    YLog::OutputFunc m_pfOld;
-};
-
-}  // namespace
-
 TEST(D3DXLoader, AllSixteenFunctionsResolveFromTheInstalledLibrary)
 {
-    CProcessLogCapture xLog;
+    tltest::CLogCapture xLog;
     const CD3DXLoader& krLoader = GetD3DXLoader();
     ASSERT_TRUE(krLoader.HasLibrary());
     for (int32_t i = 0; i < CD3DXLoader::kiFunctionCount; ++i) {
@@ -51,7 +32,7 @@ TEST(D3DXLoader, AllSixteenFunctionsResolveFromTheInstalledLibrary)
 
 TEST(D3DXLoader, EveryMissingRequiredFunctionIsReportedByNameAsAnError)
 {
-    CProcessLogCapture xLog;
+    tltest::CLogCapture xLog;
     // A library that exists but has none of the functions.
     CD3DXLoader xLoader("kernel32.dll");
     ASSERT_TRUE(xLoader.HasLibrary());
@@ -87,7 +68,7 @@ TEST(D3DXLoader, OnlyTheSixFunctionsWithoutCallerAreOptional)
 
 TEST(D3DXLoader, MissingLibraryIsReportedOnceAndLeavesEveryFunctionNull)
 {
-    CProcessLogCapture xLog;
+    tltest::CLogCapture xLog;
     CD3DXLoader xLoader("vesk_no_such_d3dx.dll");
     EXPECT_FALSE(xLoader.HasLibrary());
     EXPECT_EQ(xLoader.CountMissing(), CD3DXLoader::kiFunctionCount);

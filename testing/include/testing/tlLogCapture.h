@@ -16,10 +16,13 @@ struct CLogLine
     std::string m_sChannel;  // empty: a plain debugger line
     int32_t m_iLevel;
     std::string m_sText;
+    bool m_bHasPos = false;  // written with LogAt
+    std::string m_sFile;
+    int32_t m_iLine = -1;
 
     bool IsPlain() const { return m_sChannel.empty(); }
-    // As the program's log writes it without settings: "Channel LEVEL:text";
-    // a plain line as it is.
+    // As the program's log writes it without settings: "Channel LEVEL:text",
+    // then "  (file,line)" when it has a position; a plain line as it is.
     std::string Formatted() const;
 };
 
@@ -37,12 +40,15 @@ public:
     static std::vector<std::string> Lines();
     // The texts of one channel's lines (kpkDebugger: the plain lines).
     static std::vector<std::string> Texts(const std::string& p_krChannel);
+    // The formatted lines of at least the level (plain lines always), each
+    // ended by "\n": what a program's log with that threshold would show.
+    static std::string Joined(int32_t p_iMinLevel);
     // Whether a formatted line holds the text.
     static bool Has(const std::string& p_krText);
     static void Clear();
 
 private:
-    static void Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText);
+    static void Collect(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkText, const YLogPos& p_krPos);
 
     YLogHook::HookFunc m_pfBefore;
 };

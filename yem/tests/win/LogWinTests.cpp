@@ -1,5 +1,6 @@
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,21 @@ TEST(LogWinTest, PrintWritesThroughTheProcessLog)
 
     const std::string sPrefix = rxLog.GetPrependExeName() ? "yem_tests " : "";
     EXPECT_EQ(std::vector<std::string>{sPrefix + "LogWinTests.Static ERROR:code 7  (win.cpp,3)"}, g_vsLines);
+}
+
+TEST(LogWinTest, TheProgramRoutePrintsASeamLineAsPrintDoesWithItsPosition)
+{
+    YLog& rxLog = YLog::Get();
+    const YLog::OutputFunc pfBefore = rxLog.SetOutput(&CaptureLine);
+    g_vsLines.clear();
+    YLogHook::ProgramLine("LogWinTests.Static", kiLogError, "code 7", YLogPos{"win.cpp", 3});
+    YLogHook::ProgramLine("LogWinTests.Static", kiLogError, "no position", YLogPos{});
+    rxLog.SetOutput(pfBefore);
+
+    const std::string sPrefix = rxLog.GetPrependExeName() ? "yem_tests " : "";
+    EXPECT_EQ((std::vector<std::string>{sPrefix + "LogWinTests.Static ERROR:code 7  (win.cpp,3)",
+                                        sPrefix + "LogWinTests.Static ERROR:no position"}),
+              g_vsLines);
 }
 
 }  // namespace

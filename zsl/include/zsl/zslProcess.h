@@ -17,7 +17,6 @@ class CTypeMgr;
 class CVMContext;
 class CVMMonitor;
 class YArc;
-class YLog;
 
 class CZSLProcess : public CIntrospectionNode
 {
@@ -31,7 +30,7 @@ public:
         CClassInstance* m_pxInstance = nullptr;
     };
 
-    explicit CZSLProcess(YLog* p_pxLog = nullptr);
+    CZSLProcess();
     CZSLProcess(const CZSLProcess&) = delete;
     CZSLProcess& operator=(const CZSLProcess&) = delete;
     ~CZSLProcess() override;
@@ -43,8 +42,7 @@ public:
     const CProcTable& GetProcTable() const { return *m_pxProcTable; }
     CVMMonitor& GetMonitor() { return *m_pxMonitor; }
     CCompileError& GetLastError() { return m_xLastError; }
-    YLog* GetLog() const { return m_pxLog; }
-    // Writes one line on a channel of the process's log.
+    // Writes one line on a channel of the log seam.
     void Log(const char* p_pkChannel, int32_t p_iLevel, const char* p_pkFormat, ...) const YSTR_PRINTF_FORMAT(4, 5);
 
     bool IsTypeIDValid(int32_t p_iTypeId) const;
@@ -109,7 +107,6 @@ private:
     bool BindProcedures();
     YStr GetLiveLocationText(const CLiveInstance& p_krRecord) const;
 
-    YLog* m_pxLog;
     CCompileError m_xLastError;
     std::unique_ptr<CVMMonitor> m_pxMonitor;
     std::unique_ptr<CVMContext> m_pxDefCtx;

@@ -18,14 +18,13 @@ class CClassInstance;
 class CLibModuleList;
 class CScriptMethod;
 class CZSLProcess;
-class YLog;
 
 class CZSLSystem
 {
 public:
-    // Logging of the processes goes to p_pxLog (none: no lines); modules
-    // come from p_pxModules (null: the default list).
-    explicit CZSLSystem(YLog* p_pxLog = nullptr, const CLibModuleList* p_pkModules = nullptr);
+    // Modules come from p_pkModules (null: the default list); the processes
+    // log through the log seam.
+    explicit CZSLSystem(const CLibModuleList* p_pkModules = nullptr);
     CZSLSystem(const CZSLSystem&) = delete;
     CZSLSystem& operator=(const CZSLSystem&) = delete;
     ~CZSLSystem();
@@ -93,7 +92,6 @@ private:
     bool CallOnStack(const DynArray<CScriptValue>& p_krArgs, VMCell& po_riResult, CALL p_fnCall);
     void SetResult(const CClassDesc* p_pkClass, int32_t p_iSlot, VMCell p_iWord, CScriptValue& po_rxResult) const;
 
-    YLog* m_pxLog;
     const CLibModuleList* m_pkModules;
     CScriptCompilerSeam* m_pxCompiler = nullptr;
     std::unique_ptr<CZSLProcess> m_pxProcess;

@@ -1,6 +1,7 @@
 #include "zslcChecks.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <memory>
 
@@ -29,23 +30,20 @@ void Fill(CTypeRef* p_paxTable)
 
 }  // namespace
 
-void CVSignatureHash::InitData(YLog* p_pxLog)
+void CVSignatureHash::InitData()
 {
     if (g_paxTable != nullptr) {
-        if (p_pxLog != nullptr) {
-            p_pxLog->Write(YLogContext{p_pxLog->AddModule("Zsl"), kiLogWarn, nullptr, -1},
-                           "CVSignatureHash: Performance Warning: InitData() was called twice!\n");
-        }
+        YLogHook::LogText("Zsl", kiLogWarn, "CVSignatureHash: Performance Warning: InitData() was called twice!\n");
         return;
     }
     g_paxTable = std::make_unique<CTypeRef[]>(kiNumEntries);
     Fill(g_paxTable.get());
 }
 
-void CVSignatureHash::Acquire(YLog* p_pxLog)
+void CVSignatureHash::Acquire()
 {
     if (g_iHolders++ == 0) {
-        InitData(p_pxLog);
+        InitData();
     }
 }
 

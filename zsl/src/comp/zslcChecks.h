@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-class YLog;
-
 class CVSignatureHash
 {
 public:
@@ -24,13 +22,13 @@ public:
     static constexpr int32_t kiString = 12;
     static constexpr int32_t kiProcRef = 32;
 
-    // Counts the holder; the first one fills the table. p_pxLog may be null.
-    static void Acquire(YLog* p_pxLog);
+    // Counts the holder; the first one fills the table.
+    static void Acquire();
     // The last holder frees the table.
     static void Release();
     // Fills the table; while one exists it logs a performance warning on
     // "Zsl" and keeps it.
-    static void InitData(YLog* p_pxLog);
+    static void InitData();
     // Null outside the table or while no compiler holds it.
     static const CTypeRef* Get(int32_t p_iIndex);
 

@@ -12,8 +12,8 @@
 
 CCompiler::CCompiler(CZSLProcess& p_rxProcess) : m_rxProcess(p_rxProcess)
 {
-    CVSignatureHash::Acquire(p_rxProcess.GetLog());
-    CMSignatureHash::Acquire(p_rxProcess.GetLog());
+    CVSignatureHash::Acquire();
+    CMSignatureHash::Acquire();
 }
 
 CCompiler::~CCompiler()

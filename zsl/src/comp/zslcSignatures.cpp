@@ -1,6 +1,7 @@
 #include "zslcSignatures.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslStringMethods.h"
 
 #include <memory>
@@ -361,11 +362,10 @@ const char* RowText(const CSignatureRow& p_krRow)
 
 }  // namespace
 
-void CMSignatureHash::InitData(YStrIntHash& p_rxTable, YLog* p_pxLog)
+void CMSignatureHash::InitData(YStrIntHash& p_rxTable)
 {
-    if (g_iInitRuns > 0 && p_pxLog != nullptr) {
-        p_pxLog->Write(YLogContext{p_pxLog->AddModule("Zsl"), kiLogWarn, nullptr, -1},
-                       "CMSignatureHash: Performance Warning: InitData() was called twice!\n");
+    if (g_iInitRuns > 0) {
+        YLogHook::LogText("Zsl", kiLogWarn, "CMSignatureHash: Performance Warning: InitData() was called twice!\n");
     }
     ++g_iInitRuns;
     for (const CSignatureRow& rkRow : kaxSignatureRows) {
@@ -376,11 +376,11 @@ void CMSignatureHash::InitData(YStrIntHash& p_rxTable, YLog* p_pxLog)
     }
 }
 
-void CMSignatureHash::Acquire(YLog* p_pxLog)
+void CMSignatureHash::Acquire()
 {
     if (!g_pxTable) {
         g_pxTable = std::make_unique<YStrIntHash>();
-        InitData(*g_pxTable, p_pxLog);
+        InitData(*g_pxTable);
     }
     ++g_iSignatureHolders;
 }

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class YLog;
-
 class CMSignatureHash
 {
 public:
@@ -18,8 +16,8 @@ public:
 
     // Builds the table when none exists (logging a performance warning on
     // "Zsl" when it is built a second time in the process) and counts the
-    // holder. p_pxLog may be null.
-    static void Acquire(YLog* p_pxLog);
+    // holder.
+    static void Acquire();
     // The last holder frees the table.
     static void Release();
     // The method id of a signature text; -1 when it is not a built-in
@@ -31,5 +29,5 @@ public:
     static int32_t NumInitRuns();
 
 private:
-    static void InitData(YStrIntHash& p_rxTable, YLog* p_pxLog);
+    static void InitData(YStrIntHash& p_rxTable);
 };

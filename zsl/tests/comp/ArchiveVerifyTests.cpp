@@ -2,6 +2,7 @@
 // one- or two-word changes of a compiled script that would let a cell be
 // misused are refused with the procedure named, before anything runs.
 #include "ZslcCompileRig.h"
+#include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "yem/yLog.h"
 #include "zsl/zslOpcodes.h"
@@ -25,22 +26,20 @@ namespace fs = std::filesystem;
 const fs::path kxFixtureDir = ZSL_E2E_DIR;
 const fs::path kxCorpusDir = fs::path(ZSL_E2E_DIR).parent_path() / "data" / "verifier";
 
-std::string g_sLog;
-
-void CaptureLog(const char* p_pkLine)
+// The error lines, as the program's log shows them by default.
+std::string LoadLog()
 {
-    g_sLog += p_pkLine;
-    g_sLog += '\n';
+    return tltest::CLogCapture::Joined(kiLogError);
 }
 
-// A fresh script system that logs into g_sLog.
+// A fresh script system whose lines are captured.
 struct CLoadHost
 {
     CLoadHost() { m_bReady = m_xSystem.CreateProcess(0); }
 
     bool Load(const fs::path& p_krFile)
     {
-        g_sLog.clear();
+        tltest::CLogCapture::Clear();
         return m_bReady && m_xSystem.LoadBinary(p_krFile.string().c_str(), CArchiveComponentList());
     }
 
@@ -50,8 +49,8 @@ struct CLoadHost
         return xMethod.Resolve();
     }
 
-    YLog m_xLog{nullptr, "test", &CaptureLog};
-    CZSLSystem m_xSystem{&m_xLog};
+    tltest::CLogCapture m_xLog;
+    CZSLSystem m_xSystem;
     bool m_bReady = false;
 };
 
@@ -79,7 +78,7 @@ TEST(ArchiveVerify, EveryE2EScriptLoadsBackOptimisedAndUnoptimised)
             ASSERT_TRUE(xRig.System().SaveBinary(xArchive.string().c_str(), CArchiveComponentList()));
             CLoadHost xHost;
             EXPECT_TRUE(xHost.Load(xArchive))
-                << rkEntry.path() << (bOptimise ? " optimised\n" : " unoptimised\n") << g_sLog;
+                << rkEntry.path() << (bOptimise ? " optimised\n" : " unoptimised\n") << LoadLog();
         }
     }
     EXPECT_GT(iFixtures, 0);
@@ -242,8 +241,8 @@ TEST_P(ArchiveVerifyCraftTest, IsRefusedWithTheProcedureNamedAndNothingRuns)
     CLoadHost xHost;
     EXPECT_FALSE(xHost.Load(xArchive)) << DumpWords(xRig.Words("CMain", krCase.m_pkProc));
     const std::string sNamed = "(" + std::string(krCase.m_pkProc) + ") word ";
-    EXPECT_NE(g_sLog.find(sNamed), std::string::npos) << g_sLog;
-    EXPECT_NE(g_sLog.find(krCase.m_pkReason), std::string::npos) << g_sLog;
+    EXPECT_NE(LoadLog().find(sNamed), std::string::npos) << LoadLog();
+    EXPECT_NE(LoadLog().find(krCase.m_pkReason), std::string::npos) << LoadLog();
     EXPECT_FALSE(xHost.CanResolveMain());
 }
 
@@ -259,7 +258,7 @@ TEST(ArchiveVerify, CorpusArchivesAreRefused)
         ++iFiles;
         CLoadHost xHost;
         EXPECT_FALSE(xHost.Load(rkEntry.path())) << rkEntry.path();
-        EXPECT_NE(g_sLog.find("archive: procedure"), std::string::npos) << rkEntry.path() << "\n" << g_sLog;
+        EXPECT_NE(LoadLog().find("archive: procedure"), std::string::npos) << rkEntry.path() << "\n" << LoadLog();
     }
     EXPECT_EQ(iFiles, static_cast<int32_t>(Crafts().size()));
 }

@@ -47,7 +47,7 @@ class GenScalar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CMSignatureHash::Acquire(nullptr);
+        CMSignatureHash::Acquire();
         m_xCtx.m_pxCode = &m_xEmit;
         m_xCtx.m_pxErrors = &m_xErrors;
         m_xCtx.m_pxClasses = &m_xClasses;

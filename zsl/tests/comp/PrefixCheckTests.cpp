@@ -1,3 +1,4 @@
+#include "testing/tlLogCapture.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zslcChecks.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,12 +164,18 @@ TEST(BuiltinTypeRefsTest, OneSharedTableWhileAnyCompilerHoldsIt)
 {
     ASSERT_EQ(CVSignatureHash::NumHolders(), 0);
     EXPECT_EQ(CVSignatureHash::Get(0), nullptr);
-    CVSignatureHash::Acquire(nullptr);
-    CVSignatureHash::Acquire(nullptr);
+    CVSignatureHash::Acquire();
+    CVSignatureHash::Acquire();
     const CTypeRef* pkFirst = CVSignatureHash::Get(CVSignatureHash::kiIntReference);
     ASSERT_NE(pkFirst, nullptr);
-    // Filling again while it exists keeps the table the holders point into.
-    CVSignatureHash::InitData(nullptr);
+    // Filling again while it exists keeps the table the holders point into
+    // and warns on the script channel.
+    {
+        const tltest::CLogCapture xLog;
+        CVSignatureHash::InitData();
+        EXPECT_EQ(xLog.Lines(), (std::vector<std::string>{
+                                    "Zsl WARN :CVSignatureHash: Performance Warning: InitData() was called twice!\n"}));
+    }
     EXPECT_EQ(CVSignatureHash::Get(CVSignatureHash::kiIntReference), pkFirst);
     struct SCase
     {

@@ -9,7 +9,7 @@ namespace {
 class SignatureTableTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { CMSignatureHash::Acquire(nullptr); }
+    void SetUp() override { CMSignatureHash::Acquire(); }
     void TearDown() override { CMSignatureHash::Release(); }
 };
 
@@ -63,8 +63,8 @@ TEST_F(SignatureTableTest, EveryStringMethodOfTheRuntimeHasACompilerId)
 TEST(SignatureTableLifetimeTest, CompilersShareOneTableAndTheLastReleaseFreesIt)
 {
     const int32_t iRunsBefore = CMSignatureHash::NumInitRuns();
-    CMSignatureHash::Acquire(nullptr);
-    CMSignatureHash::Acquire(nullptr);
+    CMSignatureHash::Acquire();
+    CMSignatureHash::Acquire();
     EXPECT_EQ(iRunsBefore + 1, CMSignatureHash::NumInitRuns());
     CMSignatureHash::Release();
     EXPECT_EQ(34, CMSignatureHash::Find("op_Add@real"));
@@ -73,7 +73,7 @@ TEST(SignatureTableLifetimeTest, CompilersShareOneTableAndTheLastReleaseFreesIt)
     EXPECT_EQ(-1, CMSignatureHash::Find("op_Add@real"));
     // A stray release must not drive the count below zero.
     CMSignatureHash::Release();
-    CMSignatureHash::Acquire(nullptr);
+    CMSignatureHash::Acquire();
     EXPECT_EQ(iRunsBefore + 2, CMSignatureHash::NumInitRuns());
     EXPECT_EQ(6, CMSignatureHash::Find("op_Add@int"));
     CMSignatureHash::Release();

@@ -2,6 +2,7 @@
 
 #include "veskCore/veskConfig.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "yem/yPlatform.h"
 #include "yem/yProfiler.h"
 #include "yem/yTimer.h"
@@ -27,29 +28,31 @@ public:
     void Print(const char* p_pkLine) override { DebugPrintf("%s", p_pkLine); }
 };
 
-CClockSettings ReadGlobalSettings(int32_t p_iChannel)
+constexpr const char* kpkClockLogChannel = "VeskCore.Clock";
+
+CClockSettings ReadGlobalSettings()
 {
     bool bRefused = false;
     const CClockSettings xSettings = CClockSettings::Read(CVeskConfig::GetConfig(), bRefused);
     if (bRefused) {
-        YLog::Print({p_iChannel, kiLogWarn, __FILE__, __LINE__}, "Time factor refused, using 1.0");
+        YLogHook::LogAt(kpkClockLogChannel, kiLogWarn, {__FILE__, __LINE__}, "Time factor refused, using 1.0");
     } else if (xSettings.m_fTimeFactor != 1.0) {
-        YLog::Print({p_iChannel, kiLogWarn, __FILE__, __LINE__}, "Time factor override: %f", xSettings.m_fTimeFactor);
+        YLogHook::LogAt(kpkClockLogChannel, kiLogWarn, {__FILE__, __LINE__}, "Time factor override: %f",
+                        xSettings.m_fTimeFactor);
     }
     return xSettings;
 }
 
-// The channel first, then the settings, then both clocks' first update, so
-// that the clocks begin at 0 from the moment the program starts.
+// The settings first, then both clocks' first update, so that the clocks
+// begin at 0 from the moment the program starts.
 const bool kbClocksStarted = (CClock::GetInstance(), GetGameClock().Update(), GetFrameClock().Update(), true);
 
 }  // namespace
 
 CClock& CClock::GetInstance()
 {
-    static const int32_t s_iChannel = YLog::RegisterModule("VeskCore.Clock");
     static CWinClockSource s_xSource;
-    static CClock s_xClock(s_xSource, ReadGlobalSettings(s_iChannel));
+    static CClock s_xClock(s_xSource, ReadGlobalSettings());
     return s_xClock;
 }
 

@@ -1,6 +1,7 @@
 #include "veskCore/win/veskD3DXLoader.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <cstdio>
 
@@ -8,7 +9,7 @@ namespace Vesk {
 
 namespace {
 
-const int32_t g_iLoaderLogChannel = YLog::RegisterModule("VeskGfx.D3DXLoader");
+constexpr const char* kpkLoaderLogChannel = "VeskGfx.D3DXLoader";
 
 constexpr const char* kvpkNames[CD3DXLoader::kiFunctionCount] = {
     "D3DXGetImageInfoFromFileA",
@@ -105,15 +106,15 @@ int32_t CD3DXLoader::CountMissing() const
 
 bool CD3DXLoader::ReportMissing() const
 {
-    const YLogContext kxError{g_iLoaderLogChannel, kiLogError, nullptr, -1};
     if (m_hLibrary == nullptr) {
-        YLog::Print(kxError, "Can't load %s: textures, fonts and view matrices are not available", m_vcLibrary);
+        YLogHook::Log(kpkLoaderLogChannel, kiLogError,
+                      "Can't load %s: textures, fonts and view matrices are not available", m_vcLibrary);
         return false;
     }
-    const YLogContext kxWarn{g_iLoaderLogChannel, kiLogWarn, nullptr, -1};
     for (int32_t i = 0; i < kiFunctionCount; ++i) {
         if (!IsResolved(i)) {
-            YLog::Print(IsRequired(i) ? kxError : kxWarn, "%s lacks %s", m_vcLibrary, kvpkNames[i]);
+            YLogHook::Log(kpkLoaderLogChannel, IsRequired(i) ? kiLogError : kiLogWarn, "%s lacks %s", m_vcLibrary,
+                          kvpkNames[i]);
         }
     }
     return HasRequired();

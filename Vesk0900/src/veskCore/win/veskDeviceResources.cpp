@@ -12,6 +12,7 @@
 #include "yem/yFileMap.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "yem/yPlatform.h"
 
 #include <cstring>
@@ -20,11 +21,11 @@ namespace Vesk {
 
 namespace {
 
-const int32_t g_iLogChannel = YLog::RegisterModule("VeskGfx.DXGDevice");
+constexpr const char* kpkResourceLogChannel = "VeskGfx.DXGDevice";
 
 void Warn(const char* p_pkFormat, const char* p_pkText)
 {
-    YLog::Print(YLogContext{g_iLogChannel, kiLogWarn, nullptr, -1}, p_pkFormat, p_pkText);
+    YLogHook::Log(kpkResourceLogChannel, kiLogWarn, p_pkFormat, p_pkText);
 }
 
 // A D3DX function the engine needs but the library lacks refuses the call
@@ -235,8 +236,8 @@ CDXGCubeTexture* CDXGDevice::LoadCubeTexture(const char* p_pkFileName, int32_t p
                                                        nullptr, &pxTexture);
     });
     if (!Check(hResult, __LINE__)) {
-        YLog::Print(YLogContext{g_iLogChannel, kiLogWarn, nullptr, -1},
-                    "Invalid cube texture %s (possible object:%s)\n", sName.c_str(), "");
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "Invalid cube texture %s (possible object:%s)\n", sName.c_str(),
+                      "");
     }
     if (pxTexture == nullptr) {
         return nullptr;
@@ -541,13 +542,13 @@ void CDXGDevice::ReportLiveResources()
     // The counts stay: the objects still decrement them when they go.
     const CLiveTextureCounts& rxCounts = LiveTextureCounts();
     if (rxCounts.Any()) {
-        const YLogContext kxContext{g_iLogChannel, kiLogWarn, nullptr, -1};
-        YLog::Print(kxContext, "Trying to reset with unreleased textures and/or surfaces!");
-        YLog::Print(kxContext, "  -- CDXGTexture: %d", rxCounts.m_iTextures);
-        YLog::Print(kxContext, "  -- CDXGAnimatedTexture: %d", rxCounts.m_iAnimated);
-        YLog::Print(kxContext, "  -- CDXGCubeTexture: %d", rxCounts.m_iCubes);
-        YLog::Print(kxContext, "  -- CDXGVolumeTexture: %d", rxCounts.m_iVolumes);
-        YLog::Print(kxContext, "  -- CDXGSurface: %d", rxCounts.m_iSurfaces);
+        YLogHook::LogText(kpkResourceLogChannel, kiLogWarn,
+                          "Trying to reset with unreleased textures and/or surfaces!");
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "  -- CDXGTexture: %d", rxCounts.m_iTextures);
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "  -- CDXGAnimatedTexture: %d", rxCounts.m_iAnimated);
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "  -- CDXGCubeTexture: %d", rxCounts.m_iCubes);
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "  -- CDXGVolumeTexture: %d", rxCounts.m_iVolumes);
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "  -- CDXGSurface: %d", rxCounts.m_iSurfaces);
     }
     if (m_vpxStreams.NumEntries() == 0) {
         return;
@@ -564,7 +565,7 @@ void CDXGDevice::WarnUnflushedStreams()
 {
     for (const CDXGVStream* pkStream : m_vpxStreams) {
         if (pkStream->GetWrittenVertices() > 0) {
-            YLog::Print(YLogContext{g_iLogChannel, kiLogWarn, nullptr, -1}, "stream not flushed since last end frame");
+            YLogHook::LogText(kpkResourceLogChannel, kiLogWarn, "stream not flushed since last end frame");
         }
     }
 }

@@ -3,12 +3,13 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 namespace Vesk {
 
 namespace {
 
-const int32_t g_iGfxLogChannel = YLog::RegisterModule("VeskGfx.Device");
+constexpr const char* kpkGfxLogChannel = "VeskGfx.Device";
 
 // SDK version 32 with the debug-information bit.
 constexpr UINT kiSdkVersion = 0x80000020u;
@@ -197,7 +198,7 @@ void CDirectGraphics::OnEndFrameReverse(CUpdateContext& p_rxCtx)
 void CDirectGraphics::OnResetDevice()
 {
     if (m_pxDevice != nullptr && !m_pxDevice->Reset()) {
-        YLog::Print(YLogContext{g_iGfxLogChannel, kiLogError, nullptr, -1}, "Device couldn't be reseted!");
+        YLogHook::LogText(kpkGfxLogChannel, kiLogError, "Device couldn't be reseted!");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <cstring>
 
@@ -34,7 +35,7 @@ static_assert(D3DSWAPEFFECT_DISCARD == D3DValue::kiSwapDiscard && D3DSWAPEFFECT_
 
 namespace {
 
-const int32_t g_iDeviceLogChannel = YLog::RegisterModule("VeskGfx.DXGDevice");
+constexpr const char* kpkDeviceLogChannel = "VeskGfx.DXGDevice";
 
 constexpr DWORD kiWindowedStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kiFullScreenStyle = WS_POPUPWINDOW | WS_VISIBLE;
@@ -229,8 +230,8 @@ bool CDXGDevice::Reset()
     m_xParams.BackBufferFormat = D3DFMT_A8R8G8B8;
     m_xParams.BackBufferCount = 1;
     if (!Check(m_pxDevice->Reset(&m_xParams), __LINE__)) {
-        YLog::Print(YLogContext{g_iDeviceLogChannel, kiLogWarn, nullptr, -1}, "CDXGDevice::Reset() failed! (%s)",
-                    m_xLastResult.GetText().c_str());
+        YLogHook::Log(kpkDeviceLogChannel, kiLogWarn, "CDXGDevice::Reset() failed! (%s)",
+                      m_xLastResult.GetText().c_str());
     } else {
         const CAdapterInfo* pkAdapter = Adapter();
         m_bFullScreenGamma = pkAdapter != nullptr && pkAdapter->m_bFullScreenGamma;
