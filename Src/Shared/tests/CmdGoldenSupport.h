@@ -110,8 +110,9 @@ public:
         pxBlock->m_xClass = p_xTag;
         pxBlock->m_iTimestamp = 0;
         std::memcpy(m_pBytes.get() + ZEM::kiCmdNumberByte, &p_iCmd, sizeof p_iCmd);
-        std::memcpy(m_pBytes.get() + ZEM::kiCmdPayloadByte, p_kviPayload.data(),
-                    std::min(p_iKeep, p_kviPayload.size()));
+        // copy_n takes an empty payload, whose data() may be null.
+        std::copy_n(p_kviPayload.begin(), std::min(p_iKeep, p_kviPayload.size()),
+                    m_pBytes.get() + ZEM::kiCmdPayloadByte);
     }
 
     const CMsgBlock& Get() const { return *reinterpret_cast<const CMsgBlock*>(m_pBytes.get()); }
