@@ -1,4 +1,4 @@
-#include "yBitStream.h"
+#include "yem/yBitStream.h"
 
 #include "yem/yArc.h"
 

@@ -1,5 +1,5 @@
 #include "testing/tlByteStream.h"
-#include "yBitStream.h"
+#include "yem/yBitStream.h"
 #include "yem/yArc.h"
 
 #include <gtest/gtest.h>
