@@ -1,11 +1,14 @@
 #include "zem/zemStartUp.h"
 
+#include "zemAssertLog.h"
+
 #include "veskCore/veskStartUp.h"
 
 #if defined(_WIN32)
 #include "zemAddOnEnv.h"
 #include "zemLevelInfo.h"
 #include "zemMsgKindStats.h"
+#include "win/zemVisPathDebug.h"
 #endif
 
 namespace ZEM {
@@ -13,10 +16,12 @@ namespace ZEM {
 void StartUp()
 {
     Vesk::StartUp();
+    UseAssertLog();
 #if defined(_WIN32)
     UsePlatformAddOnEnv();
     UseAppTimerForMsgStats();
     CLevelInfo::UseFileOpener();
+    UseVisPathDebugBreak();
 #endif
 }
 
