@@ -28,13 +28,14 @@ bool FixPackWidthOk(int32_t p_iBits)
 
 }  // namespace
 
-CFixPacker::CFixPacker(YArc& p_rxArc, const char* p_pkFile) : m_rxArc(p_rxArc), m_xBits(&p_rxArc), m_pkFile(p_pkFile)
+CFixPacker::CFixPacker(YArc& p_rxArc, const char* p_pkFile)
+    : m_rxArc(p_rxArc), m_xBits(&p_rxArc), m_pkFile(p_pkFile), m_bWriting(p_rxArc.Writing())
 {
 }
 
-bool CFixPacker::Writing() const
+bool CFixPacker::WriteFailed() const
 {
-    return m_rxArc.Writing();
+    return m_bWriting && !m_rxArc.Writing();
 }
 
 void CFixPacker::Report(int32_t p_iLine, const char* p_pkText) const
@@ -45,6 +46,9 @@ void CFixPacker::Report(int32_t p_iLine, const char* p_pkText) const
 void CFixPacker::Int(int32_t& p_riValue, int32_t p_iBits, int32_t p_iMinimum, int32_t p_iLine, const char* p_pkName,
                      const char* p_pkBitsName)
 {
+    if (WriteFailed()) {
+        return;
+    }
     if (m_xBits.DoBits(&p_riValue, p_iMinimum, p_iBits) || !Writing()) {
         return;
     }
@@ -64,6 +68,9 @@ void CFixPacker::Int(int32_t& p_riValue, int32_t p_iBits, int32_t p_iMinimum, in
 void CFixPacker::Float(float& p_rfValue, int32_t p_iMinimum, int32_t p_iBits, float p_fStep, int32_t p_iLine,
                        const char* p_pkName)
 {
+    if (WriteFailed()) {
+        return;
+    }
     const float fWanted = p_rfValue;
     if (m_xBits.DoFloat(&p_rfValue, p_iMinimum, p_iBits, p_fStep) || !Writing()) {
         return;
@@ -81,6 +88,9 @@ void CFixPacker::Float(float& p_rfValue, int32_t p_iMinimum, int32_t p_iBits, fl
 
 void CFixPacker::Bool(bool& p_rbValue, int32_t p_iLine, const char* p_pkName)
 {
+    if (WriteFailed()) {
+        return;
+    }
     if (m_xBits.DoBool(&p_rbValue) || !Writing()) {
         return;
     }
@@ -91,6 +101,9 @@ void CFixPacker::Bool(bool& p_rbValue, int32_t p_iLine, const char* p_pkName)
 
 void CFixPacker::Raw(void* p_pData, int32_t p_iBits, int32_t p_iLine)
 {
+    if (WriteFailed()) {
+        return;
+    }
     if (!m_xBits.DoBytes(static_cast<uint8_t*>(p_pData), p_iBits) && Writing()) {
         Report(p_iLine, "data fail");
     }

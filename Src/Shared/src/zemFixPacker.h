@@ -20,7 +20,9 @@ public:
     // p_pkFile: the source file named in reports.
     CFixPacker(YArc& p_rxArc, const char* p_pkFile);
 
-    bool Writing() const;
+    // The direction taken when the packer was made; a writer whose archive
+    // has failed since moves nothing and leaves the variables alone.
+    bool Writing() const { return m_bWriting; }
     YArc& Arc() { return m_rxArc; }
 
     // p_pkName is the field's expression in the report; p_pkBitsName, when
@@ -37,10 +39,12 @@ public:
 
 private:
     void Report(int32_t p_iLine, const char* p_pkText) const;
+    bool WriteFailed() const;
 
     YArc& m_rxArc;
     YBitStream m_xBits;
     const char* m_pkFile;
+    bool m_bWriting;
 };
 
 }  // namespace ZEM

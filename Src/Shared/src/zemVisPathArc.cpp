@@ -31,8 +31,8 @@ void CVisualisationPath::DoYArc(YArc& p_rxArc)
         ZEM::DoYArc(p_rxArc, m_dwFlags);
         ZEM::DoYArc(p_rxArc, m_fStart);
         ZEM::DoYArc(p_rxArc, m_fEnd);
-        DoVisPathKeys(p_rxArc, m_vxPosKeys);
-        DoVisPathKeys(p_rxArc, m_vxRotKeys);
+        DoVisPathKeys(p_rxArc, m_vxPosKeys, false);
+        DoVisPathKeys(p_rxArc, m_vxRotKeys, false);
         return;
     }
     // Taken over only when the whole form arrived.
@@ -42,7 +42,7 @@ void CVisualisationPath::DoYArc(YArc& p_rxArc)
     ZEM::DoYArc(p_rxArc, xRead.m_dwFlags);
     ZEM::DoYArc(p_rxArc, xRead.m_fStart);
     ZEM::DoYArc(p_rxArc, xRead.m_fEnd);
-    if (DoVisPathKeys(p_rxArc, xRead.m_vxPosKeys) && DoVisPathKeys(p_rxArc, xRead.m_vxRotKeys)) {
+    if (DoVisPathKeys(p_rxArc, xRead.m_vxPosKeys, true) && DoVisPathKeys(p_rxArc, xRead.m_vxRotKeys, true)) {
         *this = xRead;
         InvalidateCaches();
     }

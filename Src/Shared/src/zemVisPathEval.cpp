@@ -17,7 +17,9 @@ int32_t CVisualisationPath::FindSegment(const DynArray<K>& p_krKeys, SSegCache& 
     if (p_rxCache.m_iIndex < 0 || p_rxCache.m_iIndex >= iCount) {
         p_rxCache = {0, m_fStart + p_krKeys[0].GetTime(), m_fStart};
     }
-    if (p_rxCache.m_fStart > p_fTime) {
+    // A time at the cached start belongs to the segment before (segments
+    // are open at their start), as a search from the first key finds.
+    if (p_rxCache.m_fStart >= p_fTime && p_rxCache.m_iIndex > 0) {
         // Moving back: one key at a time.
         while (p_rxCache.m_iIndex > 1) {
             const int32_t i = --p_rxCache.m_iIndex;

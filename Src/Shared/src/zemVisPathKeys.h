@@ -19,13 +19,14 @@ void DoVisPathKey(YArc& p_rxArc, CVisualisationPath::RotKey& p_rxKey);
 // A u32 count, then the keys. Reading refuses a count above
 // CVisualisationPath::kiMaxReadKeys and grows the array only as the keys
 // arrive, so a damaged count costs no more than the bytes that are there.
-// True when the archive is still open at the end.
+// The direction is the caller's, fixed before the form began. True when
+// the archive is still open at the end.
 template <class K>
-bool DoVisPathKeys(YArc& p_rxArc, DynArray<K>& p_rxKeys)
+bool DoVisPathKeys(YArc& p_rxArc, DynArray<K>& p_rxKeys, bool p_bReading)
 {
     uint32_t dwCount = static_cast<uint32_t>(p_rxKeys.NumEntries());
     DoYArc(p_rxArc, dwCount);
-    if (!p_rxArc.Reading()) {
+    if (!p_bReading) {
         for (K& rxKey : p_rxKeys) {
             DoVisPathKey(p_rxArc, rxKey);
         }

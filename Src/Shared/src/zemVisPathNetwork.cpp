@@ -72,11 +72,11 @@ void CVisualisationPath::DoYArcNetwork(YArc& p_rxArc, const IVisPathHeights* p_p
                      "Don't use CVisualisationPath::DoYArcNetwork for writing, use "
                      "CVisualisationPath::CPartUpdate::DoYArcNetwork instead!!!");
         }
-        bHasRK = rxPath.DoNetBody(xPacker, p_pkHeights, p_fReference);
+        bHasRK = rxPath.DoNetBody(xPacker, bWriting, p_pkHeights, p_fReference);
     }
     xPacker.Flush();
     if (bHasRK) {
-        rxPath.DoNetRotKeys(p_rxArc);
+        rxPath.DoNetRotKeys(p_rxArc, bWriting);
     }
     if (bWriting) {
         return;
@@ -90,11 +90,11 @@ void CVisualisationPath::DoYArcNetwork(YArc& p_rxArc, const IVisPathHeights* p_p
     *this = xRead;
 }
 
-bool CVisualisationPath::DoNetBody(CFixPacker& p_rxPacker, const IVisPathHeights* p_pkHeights, double p_fReference)
+bool CVisualisationPath::DoNetBody(CFixPacker& p_rxPacker, bool p_bWriting, const IVisPathHeights* p_pkHeights,
+                                   double p_fReference)
 {
-    const bool bWriting = p_rxPacker.Writing();
     int32_t iCount = m_vxPosKeys.NumEntries();
-    if (bWriting && !IsTimed()) {
+    if (p_bWriting && !IsTimed()) {
         SplitLongSegments(0, iCount);
     }
     int32_t iDiff = VisNetToInt(static_cast<float>(m_fStart - p_fReference) / 0.01f, true);
@@ -108,7 +108,7 @@ bool CVisualisationPath::DoNetBody(CFixPacker& p_rxPacker, const IVisPathHeights
     p_rxPacker.Int(iCount, 7, 0, __LINE__, "iNumPK");
     bool bHasRK = m_vxRotKeys.NumEntries() > 0;
     p_rxPacker.Bool(bHasRK, __LINE__, "bHasRK");
-    if (!bWriting) {
+    if (!p_bWriting) {
         m_vxPosKeys.SetArraySize(iCount);
     }
     const bool bSendZ = VisNetSendsZ(m_dwFlags);
@@ -116,7 +116,7 @@ bool CVisualisationPath::DoNetBody(CFixPacker& p_rxPacker, const IVisPathHeights
     Vec3 vReference;
     for (int32_t i = 0; i < iCount; ++i) {
         const bool bFull = IsTimed() || i == 0 || i == iCount - 1;
-        if (bWriting) {
+        if (p_bWriting) {
             WriteVisNetKey(p_rxPacker, m_vxPosKeys[i], iBase, bFull, bSendZ, vReference);
         } else {
             ReadVisNetKey(p_rxPacker, m_vxPosKeys[i], bFull, bSendZ, vReference);
@@ -137,10 +137,10 @@ void CVisualisationPath::ApplyNetHeights(Vec3& p_rvPos, const IVisPathHeights* p
     }
 }
 
-void CVisualisationPath::DoNetRotKeys(YArc& p_rxArc)
+void CVisualisationPath::DoNetRotKeys(YArc& p_rxArc, bool p_bWriting)
 {
-    if (p_rxArc.Reading()) {
-        DoVisPathKeys(p_rxArc, m_vxRotKeys);
+    if (!p_bWriting) {
+        DoVisPathKeys(p_rxArc, m_vxRotKeys, true);
         return;
     }
     DynArray<RotKey> vxSent = m_vxRotKeys;
@@ -148,7 +148,7 @@ void CVisualisationPath::DoNetRotKeys(YArc& p_rxArc)
     for (RotKey& rxKey : vxSent) {
         rxKey.m_iTicks = static_cast<uint16_t>(rxKey.m_iTicks - iBase);
     }
-    DoVisPathKeys(p_rxArc, vxSent);
+    DoVisPathKeys(p_rxArc, vxSent, false);
 }
 
 }  // namespace ZEM

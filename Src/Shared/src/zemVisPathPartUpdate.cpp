@@ -194,7 +194,7 @@ void CVisualisationPath::CPartUpdate::WriteRotKeys(YArc& p_rxArc)
     for (RotKey& rxKey : vxSent) {
         rxKey.m_iTicks = static_cast<uint16_t>(rxKey.m_iTicks - iBase);
     }
-    DoVisPathKeys(p_rxArc, vxSent);
+    DoVisPathKeys(p_rxArc, vxSent, false);
 }
 
 }  // namespace ZEM

@@ -169,9 +169,9 @@ private:
     bool RotFromDirection(double p_fTime, float p_fWindow, Quat& po_rxRot);
     uint16_t TicksAfter(uint16_t p_iPrevious, double p_fTime) const;
     // The bit block after the flags; gives whether rotation keys follow.
-    bool DoNetBody(CFixPacker& p_rxPacker, const IVisPathHeights* p_pkHeights, double p_fReference);
+    bool DoNetBody(CFixPacker& p_rxPacker, bool p_bWriting, const IVisPathHeights* p_pkHeights, double p_fReference);
     void ApplyNetHeights(Vec3& p_rvPos, const IVisPathHeights* p_pkHeights) const;
-    void DoNetRotKeys(YArc& p_rxArc);
+    void DoNetRotKeys(YArc& p_rxArc, bool p_bWriting);
     void SplitLongSegments(int32_t p_iFirst, int32_t& p_riCount);
     template <class K>
     void PruneForMerge(DynArray<K>& p_rxKeys, double p_fNow, double p_fReceivedStart);
