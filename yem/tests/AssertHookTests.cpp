@@ -18,8 +18,7 @@ struct AssertHookSeen
 
 AssertHookSeen g_xAssertSeen;
 
-void AssertHookRecord(const char* p_pkFile, int32_t p_iLine, const char* p_pkTitle, bool p_bFatal,
-                      const char* p_pkText)
+void AssertHookRecord(const char* p_pkFile, int32_t p_iLine, const char* p_pkTitle, bool p_bFatal, const char* p_pkText)
 {
     g_xAssertSeen = {p_pkFile, p_iLine, p_pkTitle, p_bFatal, p_pkText, g_xAssertSeen.m_iCalls + 1};
 }

@@ -27,10 +27,10 @@ void CVisualisationPath::DoYArc(YArc& p_rxArc)
 {
     if (!p_rxArc.Reading()) {
         uint32_t dwVersion = 1;
-        ZEM::DoYArc(p_rxArc, dwVersion);
-        ZEM::DoYArc(p_rxArc, m_dwFlags);
-        ZEM::DoYArc(p_rxArc, m_fStart);
-        ZEM::DoYArc(p_rxArc, m_fEnd);
+        ::DoYArc(p_rxArc, dwVersion);
+        ::DoYArc(p_rxArc, m_dwFlags);
+        ::DoYArc(p_rxArc, m_fStart);
+        ::DoYArc(p_rxArc, m_fEnd);
         DoVisPathKeys(p_rxArc, m_vxPosKeys, false);
         DoVisPathKeys(p_rxArc, m_vxRotKeys, false);
         return;
@@ -38,10 +38,10 @@ void CVisualisationPath::DoYArc(YArc& p_rxArc)
     // Taken over only when the whole form arrived.
     CVisualisationPath xRead;
     uint32_t dwVersion = 0;
-    ZEM::DoYArc(p_rxArc, dwVersion);
-    ZEM::DoYArc(p_rxArc, xRead.m_dwFlags);
-    ZEM::DoYArc(p_rxArc, xRead.m_fStart);
-    ZEM::DoYArc(p_rxArc, xRead.m_fEnd);
+    ::DoYArc(p_rxArc, dwVersion);
+    ::DoYArc(p_rxArc, xRead.m_dwFlags);
+    ::DoYArc(p_rxArc, xRead.m_fStart);
+    ::DoYArc(p_rxArc, xRead.m_fEnd);
     if (DoVisPathKeys(p_rxArc, xRead.m_vxPosKeys, true) && DoVisPathKeys(p_rxArc, xRead.m_vxRotKeys, true)) {
         *this = xRead;
         InvalidateCaches();

@@ -11,8 +11,6 @@ namespace ZEM {
 
 inline constexpr const char* kpkVisPathChannel = "Zem.Shared.VisualizationPath";
 
-using ::DoYArc;
-
 void DoVisPathKey(YArc& p_rxArc, CVisualisationPath::PosKey& p_rxKey);
 void DoVisPathKey(YArc& p_rxArc, CVisualisationPath::RotKey& p_rxKey);
 
@@ -25,7 +23,7 @@ template <class K>
 bool DoVisPathKeys(YArc& p_rxArc, DynArray<K>& p_rxKeys, bool p_bReading)
 {
     uint32_t dwCount = static_cast<uint32_t>(p_rxKeys.NumEntries());
-    DoYArc(p_rxArc, dwCount);
+    ::DoYArc(p_rxArc, dwCount);
     if (!p_bReading) {
         for (K& rxKey : p_rxKeys) {
             DoVisPathKey(p_rxArc, rxKey);

@@ -32,8 +32,8 @@ int32_t PartUpdateHundredths(double p_fSeconds, bool p_bRound)
 
 }  // namespace
 
-CVisualisationPath::CPartUpdate::TooManyKeysFunc CVisualisationPath::CPartUpdate::SetTooManyKeysHook(
-    TooManyKeysFunc p_pfHook)
+CVisualisationPath::CPartUpdate::TooManyKeysFunc
+CVisualisationPath::CPartUpdate::SetTooManyKeysHook(TooManyKeysFunc p_pfHook)
 {
     const TooManyKeysFunc pfBefore = PartUpdateTooManyKeysHook;
     PartUpdateTooManyKeysHook = p_pfHook;

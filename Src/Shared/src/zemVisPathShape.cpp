@@ -11,12 +11,12 @@ namespace {
 
 // A corner side no longer than this (at half its length) below the cut
 // counts as short.
-constexpr float kfCornerShortSide = 0.2f;
+constexpr float kfVisCornerShortSide = 0.2f;
 
 }  // namespace
 
-bool CVisualisationPath::SolveBallistic(const Vec3& p_krvOffset, float p_fSpeed, float p_fGravity,
-                                        Vec3& po_rvVelocity, float& po_rfTime)
+bool CVisualisationPath::SolveBallistic(const Vec3& p_krvOffset, float p_fSpeed, float p_fGravity, Vec3& po_rvVelocity,
+                                        float& po_rfTime)
 {
     const float fLength = VpLength(p_krvOffset);
     if (!(p_fSpeed > 0.0f) || !(p_fGravity > 0.0f) || !(fLength > 0.0f)) {
@@ -34,8 +34,8 @@ bool CVisualisationPath::SolveBallistic(const Vec3& p_krvOffset, float p_fSpeed,
     return true;
 }
 
-void CVisualisationPath::SnapToGround(const IVisPathHeights& p_krHeights, int32_t p_iX0, int32_t p_iY0,
-                                      int32_t p_iX1, int32_t p_iY1)
+void CVisualisationPath::SnapToGround(const IVisPathHeights& p_krHeights, int32_t p_iX0, int32_t p_iY0, int32_t p_iX1,
+                                      int32_t p_iY1)
 {
     if ((m_dwFlags & VPF_ON_GROUND) == 0) {
         return;
@@ -61,15 +61,14 @@ void CVisualisationPath::RoundCornerAt(int32_t p_iIndex, const Vec3& p_krvIn, co
     const float fCut = p_fTurn * 4.0f / kfMathPi;
     const float fCutIn = std::min(fCut, fA / 2.0f);
     const float fCutOut = std::min(fCut, fB / 2.0f);
-    const bool bShortIn = fA / 2.0f < fCut && fA / 2.0f < kfCornerShortSide;
-    const bool bShortOut = fB / 2.0f < fCut && fB / 2.0f < kfCornerShortSide;
+    const bool bShortIn = fA / 2.0f < fCut && fA / 2.0f < kfVisCornerShortSide;
+    const bool bShortOut = fB / 2.0f < fCut && fB / 2.0f < kfVisCornerShortSide;
     const int32_t iCorner = p_iIndex - 1;
     const double fT0 = m_vxPosKeys[iCorner - 1].GetTime();
     const double fTc = m_vxPosKeys[iCorner].GetTime();
     const double fT1 = m_vxPosKeys[p_iIndex].GetTime();
     const Vec3 vCorner = m_vxPosKeys[iCorner].m_vPos;
-    const PosKey xBefore{TimeToTicks(fTc - (fTc - fT0) * fCutIn / fA),
-                         VpSub(vCorner, VpScale(p_krvIn, fCutIn / fA))};
+    const PosKey xBefore{TimeToTicks(fTc - (fTc - fT0) * fCutIn / fA), VpSub(vCorner, VpScale(p_krvIn, fCutIn / fA))};
     const PosKey xAfter{TimeToTicks(fTc + (fT1 - fTc) * fCutOut / fB), VpAdd(vCorner, VpScale(p_krvOut, fCutOut / fB))};
     if (bShortIn && bShortOut) {
         m_vxPosKeys.DeleteEntry(iCorner);

@@ -116,8 +116,8 @@ TEST(VisPathEdit, SolveBallistic)
     };
     for (const SCase& krCase : {SCase{Vec3(100, 0, 0), 50.0f, 26.0f}, SCase{Vec3(), 50.0f, 25.0f},
                                 SCase{Vec3(1, 0, 0), 0.0f, 25.0f}, SCase{Vec3(1, 0, 0), 50.0f, 0.0f}}) {
-        EXPECT_FALSE(CVisualisationPath::SolveBallistic(krCase.m_vOffset, krCase.m_fSpeed, krCase.m_fGravity,
-                                                        vVelocity, fTime));
+        EXPECT_FALSE(
+            CVisualisationPath::SolveBallistic(krCase.m_vOffset, krCase.m_fSpeed, krCase.m_fGravity, vVelocity, fTime));
     }
 }
 

@@ -28,8 +28,8 @@ Bytes WritePart(CVisualisationPath& p_rxPath, double p_fFrom, double p_fTo, doub
 CVisualisationPath ReadNet(const Bytes& p_krBytes, double p_fReference, const IVisPathHeights* p_pkHeights = nullptr)
 {
     CVisualisationPath xRead;
-    EXPECT_TRUE(modeltest::ReadBytes(
-        p_krBytes, [&](YArc& p_rxArc) { xRead.DoYArcNetwork(p_rxArc, p_pkHeights, p_fReference); }));
+    EXPECT_TRUE(modeltest::ReadBytes(p_krBytes,
+                                     [&](YArc& p_rxArc) { xRead.DoYArcNetwork(p_rxArc, p_pkHeights, p_fReference); }));
     return xRead;
 }
 
@@ -127,16 +127,13 @@ TEST(VisPathNet, UnsentHeightsComeFromTheProviderOrTheSeaLevel)
         float m_fZ1;  // z of the key at x 4
     };
     const SCase kaxCases[] = {
-        {VPF_ON_GROUND, true, 3.0f},
-        {VPF_ON_GROUND | VPF_ABOVE_SEA, true, 5.0f},
-        {VPF_ABOVE_SEA, true, 5.0f},
-        {VPF_ABOVE_SEA, false, 16.0f},
+        {VPF_ON_GROUND, true, 3.0f},  {VPF_ON_GROUND | VPF_ABOVE_SEA, true, 5.0f},
+        {VPF_ABOVE_SEA, true, 5.0f},  {VPF_ABOVE_SEA, false, 16.0f},
         {VPF_ON_GROUND, false, 0.0f},
     };
     for (const SCase& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_dwFlags);
-        CVisualisationPath xPath =
-            MakePath({{0, 0, 99, 1.0}, {4, 0, 99, 2.0}, {20, 0, 99, 3.0}}, krCase.m_dwFlags);
+        CVisualisationPath xPath = MakePath({{0, 0, 99, 1.0}, {4, 0, 99, 2.0}, {20, 0, 99, 3.0}}, krCase.m_dwFlags);
         const Bytes viBytes = WritePart(xPath, 1.0, 3.0, 0.0);
         const CVisualisationPath xRead = ReadNet(viBytes, 0.0, krCase.m_bProvider ? &kxHeights : nullptr);
         ASSERT_EQ(xRead.NumPosKeys(), 3);

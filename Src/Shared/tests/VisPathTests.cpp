@@ -19,9 +19,8 @@ TEST(VisPath, TimeToTicksKeepsLowBitsAndClampsWhatNoIntHolds)
         uint16_t m_iTicks;
     };
     const SCase kaxCases[] = {
-        {1.0, 50},         {0.019, 0},     {-0.5, 65511},       {1310.68, 65534},
-        {1310.72, 0},      {1e12, 0xFFFF}, {-1e12, 0},          {kfInf, 0xFFFF},
-        {-kfInf, 0},       {std::numeric_limits<double>::quiet_NaN(), 0},
+        {1.0, 50},      {0.019, 0}, {-0.5, 65511},   {1310.68, 65534}, {1310.72, 0},
+        {1e12, 0xFFFF}, {-1e12, 0}, {kfInf, 0xFFFF}, {-kfInf, 0},      {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const SCase& krCase : kaxCases) {
         EXPECT_EQ(CVisualisationPath::TimeToTicks(krCase.m_fSeconds), krCase.m_iTicks) << krCase.m_fSeconds;
@@ -171,10 +170,9 @@ TEST(VisPath, ArchiveFormGoldenBytesRoundTripAndCuts)
     xPath.AddPosKey(Vec3(4, 0, -1), 3.5);
     xPath.AddRotKey(Quat(), 3.0);
     xPath.CalcEndTime();
-    const Bytes kviGolden = Hex(
-        "01000000 10000000 0000000000000440 0000000000000C40"
-        "02000000 0000 0000803F 00000040 00004040 3200 00008040 00000000 000080BF"
-        "01000000 1900 00000000 00000000 00000000 0000803F");
+    const Bytes kviGolden = Hex("01000000 10000000 0000000000000440 0000000000000C40"
+                                "02000000 0000 0000803F 00000040 00004040 3200 00008040 00000000 000080BF"
+                                "01000000 1900 00000000 00000000 00000000 0000803F");
     EXPECT_EQ(modeltest::WriteBytes([&](YArc& p_rxArc) { xPath.DoYArc(p_rxArc); }), kviGolden);
 
     CVisualisationPath xRead;
@@ -216,8 +214,8 @@ TEST(VisPath, PathListFindsThePathOfATime)
         double m_fTime;
         int32_t m_iPath;
     };
-    for (const SCase& krCase : {SCase{9.0, -1}, SCase{10.0, 0}, SCase{12.0, 0}, SCase{12.5, 0}, SCase{13.5, 1},
-                                SCase{99.0, 1}}) {
+    for (const SCase& krCase :
+         {SCase{9.0, -1}, SCase{10.0, 0}, SCase{12.0, 0}, SCase{12.5, 0}, SCase{13.5, 1}, SCase{99.0, 1}}) {
         EXPECT_EQ(xList.FindPathAt(krCase.m_fTime), krCase.m_iPath) << krCase.m_fTime;
     }
     Vec3 vPos;

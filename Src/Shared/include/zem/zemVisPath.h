@@ -79,8 +79,8 @@ public:
     void Reset(double p_fStart, bool p_bClearKeys);
     void ClearPosKeys();
     void ClearRotKeys();
-    void SetBallistic(double p_fStart, double p_fEnd, const Vec3& p_krvPos, const Vec3& p_krvVelocity,
-                      float p_fGravity, float p_fExtra, bool p_bTurnWithMotion);
+    void SetBallistic(double p_fStart, double p_fEnd, const Vec3& p_krvPos, const Vec3& p_krvVelocity, float p_fGravity,
+                      float p_fExtra, bool p_bTurnWithMotion);
     void SetArc(double p_fStart, double p_fEnd, const Vec3& p_krvFrom, const Vec3& p_krvTo, float p_fHeight);
 
     uint32_t GetFlags() const { return m_dwFlags; }
@@ -148,8 +148,7 @@ public:
     static bool SolveBallistic(const Vec3& p_krvOffset, float p_fSpeed, float p_fGravity, Vec3& po_rvVelocity,
                                float& po_rfTime);
     // Keys inside x0 <= x <= x1 + 1, y0 <= y <= y1 + 1.
-    void SnapToGround(const IVisPathHeights& p_krHeights, int32_t p_iX0, int32_t p_iY0, int32_t p_iX1,
-                      int32_t p_iY1);
+    void SnapToGround(const IVisPathHeights& p_krHeights, int32_t p_iX0, int32_t p_iY0, int32_t p_iX1, int32_t p_iY1);
     void RoundCorners();
 
 private:
