@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -94,6 +95,23 @@ TEST(VisPathNet, EveryCutLeavesTheTargetUnchanged)
     EXPECT_EQ(KeyXs(xRead), (std::vector<float>{1, 4, 10}));
 }
 
+TEST(VisPathNet, RotationKeyCountsBeyondTheLimitAreRefused)
+{
+    CVisualisationPath xPath = MakePath({{1, 2, 3, 100.0}, {4, 2, 3, 101.0}});
+    xPath.AddRotKey(Quat(), 100.5);
+    Bytes viBytes = WritePart(xPath, 100.0, 101.0, 100.0);
+    const size_t kiCountAt = viBytes.size() - 4 - 18;
+    for (const uint32_t kdwCount : {0xFFFFFFFFu, 65537u, 2u}) {
+        std::memcpy(viBytes.data() + kiCountAt, &kdwCount, 4);
+        const CVisualisationPath kxBefore = MakePath({{7, 7, 7, 1.0}});
+        CVisualisationPath xTarget = kxBefore;
+        EXPECT_FALSE(modeltest::ReadBytes(viBytes, [&](YArc& p_rxArc) {
+            xTarget.DoYArcNetwork(p_rxArc, nullptr, 100.0);
+        })) << kdwCount;
+        ExpectSamePath(xTarget, kxBefore);
+    }
+}
+
 TEST(VisPathNet, PartialUpdateFarFromTheReferenceSendsZero)
 {
     modeltest::CLogCapture xLog;
@@ -177,9 +195,13 @@ TEST(VisPathNet, KeyCountsBeyondTheFieldAreCutAndReported)
         modeltest::CLogCapture xLog;
         CVisualisationPath xPath = MakePath(vxKeys);
         CVisualisationPath::CPartUpdate xPart(xPath);
+        static int32_t s_iBreaks = 0;
+        const auto pfBefore = CVisualisationPath::CPartUpdate::SetTooManyKeysHook([] { ++s_iBreaks; });
         xPart.Init(1.0, 30.0);
+        CVisualisationPath::CPartUpdate::SetTooManyKeysHook(pfBefore);
         EXPECT_TRUE(modeltest::CLogCapture::Has("CVisualisationPath::CPartUpdate::Init() too much keys  (1)"));
         EXPECT_EQ(xPart.m_iNumPosKeys, 127);
+        EXPECT_EQ(s_iBreaks, 1);
     }
     {
         modeltest::CLogCapture xLog;
