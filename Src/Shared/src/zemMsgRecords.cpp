@@ -4,7 +4,6 @@
 #include "zem/zemLog.h"
 #include "zemPackedIntArc.h"
 
-
 namespace ZEM {
 
 namespace {

@@ -92,9 +92,7 @@ void CQuestMgr::SwapQuests(const CGuid& p_krA, const CGuid& p_krB)
     std::swap(m_vxQuests[static_cast<size_t>(kiA)], m_vxQuests[static_cast<size_t>(kiB)]);
 }
 
-void CQuestMgr::OnQuestChanged(CQuest&)
-{
-}
+void CQuestMgr::OnQuestChanged(CQuest&) {}
 
 bool CQuestMgr::LookUpText(const YStr& p_krKey, YStr& po_rsText) const
 {

@@ -104,8 +104,7 @@ CScapeMaterialBrush::CScapeMaterialBrush(int32_t p_iResolution, int32_t p_iWidth
 
 void CScapeMaterialBrush::FillRect(int32_t p_iX0, int32_t p_iY0, int32_t p_iX1, int32_t p_iY1, uint8_t p_iValue)
 {
-    const CScapeBrushSpan kxSpan =
-        ScapeBrushClip(p_iX0, p_iY0, p_iX1, p_iY1, m_xGrid.GetWidth(), m_xGrid.GetHeight());
+    const CScapeBrushSpan kxSpan = ScapeBrushClip(p_iX0, p_iY0, p_iX1, p_iY1, m_xGrid.GetWidth(), m_xGrid.GetHeight());
     for (int32_t iY = kxSpan.m_iY0; iY < kxSpan.m_iY1; ++iY) {
         for (int32_t iX = kxSpan.m_iX0; iX < kxSpan.m_iX1; ++iX) {
             m_xGrid.Set(iX, iY, p_iValue);

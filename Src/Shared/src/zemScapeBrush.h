@@ -46,7 +46,10 @@ public:
     float m_fHeightValue = 0.0f;
 
 private:
-    bool Inside(int32_t p_iX, int32_t p_iY) const { return p_iX >= 0 && p_iX < m_iWidth && p_iY >= 0 && p_iY < m_iHeight; }
+    bool Inside(int32_t p_iX, int32_t p_iY) const
+    {
+        return p_iX >= 0 && p_iX < m_iWidth && p_iY >= 0 && p_iY < m_iHeight;
+    }
 
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;

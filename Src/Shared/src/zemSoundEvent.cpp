@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kpkSoundEventChannel = "SoundEventMgr";
 
 // Fails the sound received from p_pkWhere; true when it may stay.
-bool SoundDefAcceptable(const CSoundDef& p_krSound, const char* p_pkWhere)
+bool SoundEvtDefAcceptable(const CSoundDef& p_krSound, const char* p_pkWhere)
 {
     if (p_krSound.m_iRandomWeight < 1) {
         LogPrint(kpkSoundEventChannel, kiLogWarn, "randomweight %d below 1: '%s' in %s", p_krSound.m_iRandomWeight,
@@ -94,7 +94,7 @@ void CSoundEvent::DoYArc(YArc& p_rxArc)
     for (int32_t i = 0; i < iCount && p_rxArc.IsOpen(); ++i) {
         CSoundDef xSound;
         xSound.DoYArc(p_rxArc);
-        if (p_rxArc.IsOpen() && SoundDefAcceptable(xSound, "the server's event table")) {
+        if (p_rxArc.IsOpen() && SoundEvtDefAcceptable(xSound, "the server's event table")) {
             xRead.m_axSounds.AddEntry(xSound);
         }
     }

@@ -22,13 +22,13 @@ int32_t SoundEventBucket(const YStr& p_krLowerName)
     return static_cast<int32_t>(p_krLowerName.Hash() & 0xFFu);
 }
 
-bool SoundNameStarts(const YStr& p_krName, const char* p_pkPrefix, int32_t p_iLength)
+bool SoundEvtNameStarts(const YStr& p_krName, const char* p_pkPrefix, int32_t p_iLength)
 {
     return p_krName.GetLength() >= p_iLength && p_krName.CompareNoCase(p_pkPrefix, p_iLength) == 0;
 }
 
 // One key of a sound entry; false for a key the table does not know.
-bool SoundApplyKey(const YStr& p_krKey, const YStr& p_krValue, const YStr& p_krSoundPath, CSoundDef& p_rxSound)
+bool SoundEvtApplyKey(const YStr& p_krKey, const YStr& p_krValue, const YStr& p_krSoundPath, CSoundDef& p_rxSound)
 {
     const char* pkValue = p_krValue.c_str();
     const YStr ksKey = p_krKey.ToLower();
@@ -58,7 +58,7 @@ bool SoundApplyKey(const YStr& p_krKey, const YStr& p_krValue, const YStr& p_krS
     return true;
 }
 
-bool SoundFileExists(const YStr& p_krPath)
+bool SoundEvtFileExists(const YStr& p_krPath)
 {
     FILE* pxFile = yfopen(p_krPath.c_str(), "rb");
     if (pxFile == nullptr) {
@@ -150,7 +150,7 @@ bool CSoundEventMgr::ParseEvent(CPropDB::CNode& p_rxNode, const YStr& p_krSoundP
     DynArray<YStr> vsEntryNames;
     for (int32_t i = 0; i < p_rxNode.NumChildren(); ++i) {
         CPropDB::CNode& rxChild = *p_rxNode.GetChild(i);
-        if (!SoundNameStarts(rxChild.Name(), "sound", 5)) {
+        if (!SoundEvtNameStarts(rxChild.Name(), "sound", 5)) {
             continue;
         }
         CSoundDef xSound;
@@ -178,7 +178,7 @@ bool CSoundEventMgr::ParseSound(CPropDB::CNode& p_rxNode, const YStr& p_krSoundP
     }
     for (int32_t i = 0; i < p_rxNode.NumChildren(); ++i) {
         const CPropDB::CNode& krKey = *p_rxNode.GetChild(i);
-        if (!SoundApplyKey(krKey.Name(), krKey.Value(), p_krSoundPath, po_rxSound)) {
+        if (!SoundEvtApplyKey(krKey.Name(), krKey.Value(), p_krSoundPath, po_rxSound)) {
             LogPrint(kpkSoundMgrChannel, kiLogWarn, "Invalid Sound Node Parameter: '%s' in File: '%s'",
                      krKey.Name().c_str(), p_krFile.c_str());
             continue;
@@ -215,7 +215,7 @@ bool CSoundEventMgr::CheckSound(CSoundDef& p_rxSound, const YStr& p_krFile) cons
     if (!SoundFileNameOk(p_rxSound.m_sFile, ksWhere.c_str())) {
         return false;
     }
-    if (ms_bCheckFiles && !SoundFileExists(ms_sSoundFolder + p_rxSound.m_sFile)) {
+    if (ms_bCheckFiles && !SoundEvtFileExists(ms_sSoundFolder + p_rxSound.m_sFile)) {
         LogPrint(kpkSoundMgrChannel, kiLogWarn, "Missing Sound File: '%s' in File: '%s'", p_rxSound.m_sFile.c_str(),
                  p_krFile.c_str());
         return false;

@@ -51,7 +51,8 @@ public:
 private:
     bool ParseEvent(CPropDB::CNode& p_rxNode, const YStr& p_krSoundPath, const YStr& p_krFile, CSoundEvent& po_rxEvent);
     bool ParseSound(CPropDB::CNode& p_rxNode, const YStr& p_krSoundPath, const YStr& p_krFile,
-                    const DynArray<YStr>& p_kvsEntryNames, const DynArray<CSoundDef>& p_kvxParsed, CSoundDef& po_rxSound);
+                    const DynArray<YStr>& p_kvsEntryNames, const DynArray<CSoundDef>& p_kvxParsed,
+                    CSoundDef& po_rxSound);
     bool CheckSound(CSoundDef& p_rxSound, const YStr& p_krFile) const;
     bool LoadList(const YStr& p_krListFile);
 

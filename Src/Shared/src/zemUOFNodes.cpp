@@ -22,7 +22,10 @@ constexpr const char* kpkUOFChannel = "Zem.Shared.UOF";
 class CUOFScratch final : public CQorStream
 {
 public:
-    explicit CUOFScratch(uint32_t p_iSize) : m_pBytes(new (std::nothrow) uint8_t[p_iSize > 0 ? p_iSize : 1]), m_iSize(p_iSize) {}
+    explicit CUOFScratch(uint32_t p_iSize)
+        : m_pBytes(new (std::nothrow) uint8_t[p_iSize > 0 ? p_iSize : 1]), m_iSize(p_iSize)
+    {
+    }
 
     bool IsOpen() const override { return m_pBytes != nullptr; }
     bool CanRead() const override { return false; }

@@ -45,7 +45,7 @@ TEST(IdiObjGrid, CellOfTruncatesAndClampsToTheGrid)
     };
     const float kfNaN = std::numeric_limits<float>::quiet_NaN();
     const CCase kvxCases[] = {
-        {40.0f, 70.0f, 21}, {-10.0f, 5.0f, 0},  {5000.0f, 0.0f, 9},  {0.0f, 1e9f, 40},
+        {40.0f, 70.0f, 21}, {-10.0f, 5.0f, 0},   {5000.0f, 0.0f, 9},   {0.0f, 1e9f, 40},
         {kfNaN, kfNaN, 0},  {-1e30f, 40.0f, 10}, {319.9f, 159.9f, 49},
     };
     for (const CCase& krCase : kvxCases) {
@@ -88,7 +88,7 @@ TEST(IdiObj, TheNetworkFormCarriesNeitherNameNorBox)
     CIdiObj xSent(Vec3(1.0f, 2.0f, 3.0f), Quat(0.0f, 0.0f, 0.5f, 0.5f), YStr("sent"), 0x00010002);
     const std::vector<uint8_t> kviBytes = WriteBytes([&](YArc& a) { xSent.DoYArcNet(a); });
     EXPECT_EQ(kviBytes, CmdGolden::Hex("00 00 80 3F 00 00 00 40 00 00 40 40 00 00 00 00 00 00 00 00 00 00 00 3F "
-                                        "00 00 00 3F 02 00 01 00"));
+                                       "00 00 00 3F 02 00 01 00"));
 
     CIdiObj xRead(Vec3(), Quat(), YStr("kept"), -1);
     xRead.m_xBox.m_vOrigin = Vec3(7.0f, 7.0f, 7.0f);

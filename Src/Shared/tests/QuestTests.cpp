@@ -151,8 +151,7 @@ TEST(QuestMgr, QuestChangesApplyOnlyWhenTheWholePayloadArrived)
     xSent.SetName("hunt");
     xSent.ResetChanges();
     CEvtPointer xBlock;
-    ASSERT_TRUE(BuildSGameCmd53(xBlock, xSent.GetGuid(),
-                                [&](YArc& a, bool b) { xSent.DoYArcChanges(a, b); }));
+    ASSERT_TRUE(BuildSGameCmd53(xBlock, xSent.GetGuid(), [&](YArc& a, bool b) { xSent.DoYArcChanges(a, b); }));
 
     CQuestProbeMgr xMgr;
     CQuest* pxQuest = xMgr.ReadQuestChanges(*xBlock, true);

@@ -146,8 +146,8 @@ TEST_F(CSoundEventTest, SoundsCopyEarlierEntriesAndNamesIgnoreCase)
     // Naming a missing entry starts from the defaults.
     EXPECT_EQ(krHit.m_axSounds[2].m_sFile, "units/c.wav");
     EXPECT_EQ(krHit.m_axSounds[2].m_fPitch, 1.0f);
-    EXPECT_TRUE(xLog.Has("Invalid Sound Node Parameter: 'bogus' in File: '" + std::string(InitFile("events.txt").c_str()) +
-                         "'"));
+    EXPECT_TRUE(xLog.Has("Invalid Sound Node Parameter: 'bogus' in File: '" +
+                         std::string(InitFile("events.txt").c_str()) + "'"));
     EXPECT_EQ(krHit.m_iTotalWeight, 3);
 }
 
@@ -208,7 +208,8 @@ TEST_F(CSoundEventTest, InitReadsBothListsAndSkipsEntriesThatLeaveTheFolder)
     ASSERT_TRUE(m_xMgr.Init(Root()));
     EXPECT_EQ(m_xMgr.NumEvents(), 4);
     EXPECT_EQ(m_xMgr.GetEventIndex("evil"), 3);
-    EXPECT_EQ(std::string(CSoundEventMgr::GetSoundFolder().c_str()), std::string(Root().c_str()) + "/Data/Base/Audio/Sound/");
+    EXPECT_EQ(std::string(CSoundEventMgr::GetSoundFolder().c_str()),
+              std::string(Root().c_str()) + "/Data/Base/Audio/Sound/");
     DynArray<YStr> vsNames;
     vsNames.AddEntry("x");
     EXPECT_EQ(m_xMgr.GetSoundEvents("H", vsNames), 2);
@@ -230,8 +231,8 @@ TEST_F(CSoundEventTest, ExistenceCheckFailsMissingFiles)
     const CSoundEvent& krWeighted = Event("weighted");
     ASSERT_EQ(krWeighted.m_axSounds.NumEntries(), 1);
     EXPECT_EQ(krWeighted.m_axSounds[0].m_sFile, "units/1.wav");
-    EXPECT_TRUE(xLog.Has("Missing Sound File: 'units/2.wav' in File: '" + std::string(InitFile("events.txt").c_str()) +
-                         "'"));
+    EXPECT_TRUE(
+        xLog.Has("Missing Sound File: 'units/2.wav' in File: '" + std::string(InitFile("events.txt").c_str()) + "'"));
 }
 
 TEST(SoundEvent, AReceivedEventIsCheckedLikeAFileOne)
@@ -239,8 +240,9 @@ TEST(SoundEvent, AReceivedEventIsCheckedLikeAFileOne)
     CSoundEvent xSent;
     xSent.m_sName = "Recv";
     xSent.m_iTotalWeight = 99;
-    const char* const kapkFiles[] = {"ok.wav", "../up.wav", "\xA7"
-                                                            "c:/abs.wav",
+    const char* const kapkFiles[] = {"ok.wav", "../up.wav",
+                                     "\xA7"
+                                     "c:/abs.wav",
                                      "zero.wav", "two.wav"};
     for (const char* pkFile : kapkFiles) {
         CSoundDef& rxSound = xSent.m_axSounds[xSent.m_axSounds.NewEntry()];

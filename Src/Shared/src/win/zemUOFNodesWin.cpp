@@ -11,8 +11,8 @@ bool CUOFWriterContext::WriteFile(const YStr& p_krPath, bool p_bCreateNew)
 bool CUOFReaderContext::Open(const YStr& p_krPath)
 {
     Close();
-    auto pxChannel = std::make_unique<CFileChannel>(p_krPath.c_str(), CFileChannel::kiAccessRead,
-                                                    CFileChannel::kiShareRead, 0);
+    auto pxChannel =
+        std::make_unique<CFileChannel>(p_krPath.c_str(), CFileChannel::kiAccessRead, CFileChannel::kiShareRead, 0);
     if (!pxChannel->IsOpen() || !Open(pxChannel.get())) {
         return false;
     }
