@@ -6,6 +6,7 @@
 #include "yem/yPathFuncs.h"
 #include "yem/yPropDBCheck.h"
 #include "zem/zemLog.h"
+#include "zemCmdWorld.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,7 @@ bool CSoundEventMgr::LoadFile(const YStr& p_krPath)
         CSoundEvent xEvent;
         xEvent.m_sName = ksName;
         if (ParseEvent(rxEntry, sSoundPath, p_krPath, xEvent)) {
-            m_aiBuckets[SoundEventBucket(ksName)].AddEntry(m_axEvents.AddEntry(xEvent));
+            AddEvent(xEvent);
         }
     }
     return true;
@@ -219,6 +220,40 @@ bool CSoundEventMgr::CheckSound(CSoundDef& p_rxSound, const YStr& p_krFile) cons
         LogPrint(kpkSoundMgrChannel, kiLogWarn, "Missing Sound File: '%s' in File: '%s'", p_rxSound.m_sFile.c_str(),
                  p_krFile.c_str());
         return false;
+    }
+    return true;
+}
+
+bool CSoundEventMgr::AddEvent(const CSoundEvent& p_krEvent)
+{
+    if (GetEventIndex(p_krEvent.m_sName) >= 0) {
+        return false;
+    }
+    m_aiBuckets[SoundEventBucket(p_krEvent.m_sName)].AddEntry(m_axEvents.AddEntry(p_krEvent));
+    return true;
+}
+
+bool CSoundEventMgr::BuildEventTable(CEvtPointer& po_rxOut)
+{
+    return BuildSSound0(
+        po_rxOut, static_cast<uint32_t>(m_axEvents.NumEntries()),
+        [&](YArc& p_rxArc, uint32_t p_iIndex) { m_axEvents[static_cast<int32_t>(p_iIndex)].DoYArc(p_rxArc); });
+}
+
+bool CSoundEventMgr::ReadEventTable(const CMsgBlock& p_krBlock)
+{
+    DynArray<CSoundEvent> axEvents;
+    uint32_t iCount = 0;
+    if (!ReadSSound0(p_krBlock, iCount,
+                     [&](YArc& p_rxArc, uint32_t) { axEvents[axEvents.NewEntry()].DoYArc(p_rxArc); })) {
+        return false;
+    }
+    Clear();
+    for (const CSoundEvent& krEvent : axEvents) {
+        if (!AddEvent(krEvent)) {
+            LogPrint(kpkSoundMgrChannel, kiLogWarn, "sound event '%s' received twice, the first stays",
+                     krEvent.m_sName.c_str());
+        }
     }
     return true;
 }

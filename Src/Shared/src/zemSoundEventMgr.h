@@ -3,6 +3,7 @@
 // numbers them in definition order; the client's sound manager plays them
 // by number and asks here which sound to play.
 #include "yem/DynArray.h"
+#include "yem/yMsgBlock.h"
 #include "yem/yPropDB.h"
 #include "yem/yStr.h"
 #include "zemSoundEvent.h"
@@ -38,6 +39,12 @@ public:
     // bucket; the list's new length.
     int32_t GetSoundEvents(const YStr& p_krPrefix, DynArray<YStr>& po_rvsNames) const;
 
+    // The whole table as "SSound" 0, and back: reading replaces every event
+    // only when the whole payload arrived (each event checked as on
+    // receipt; a repeated name keeps its first event).
+    bool BuildEventTable(CEvtPointer& po_rxOut);
+    bool ReadEventTable(const CMsgBlock& p_krBlock);
+
     // The index of the sound to play, -1 for none. A sequential event takes
     // the counter, as unsigned, modulo its sound count.
     static int32_t PickSound(const CSoundEvent& p_krEvent);
@@ -55,6 +62,9 @@ private:
                     CSoundDef& po_rxSound);
     bool CheckSound(CSoundDef& p_rxSound, const YStr& p_krFile) const;
     bool LoadList(const YStr& p_krListFile);
+    // Appends the event under its name; false, nothing added, when the name
+    // is taken.
+    bool AddEvent(const CSoundEvent& p_krEvent);
 
     static bool ms_bCheckFiles;
     static YStr ms_sSoundFolder;

@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "zemCmdWorld.h"
 #include "zemSoundEventMgr.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,27 @@ TEST_F(CSoundEventTest, ExistenceCheckFailsMissingFiles)
     EXPECT_EQ(krWeighted.m_axSounds[0].m_sFile, "units/1.wav");
     EXPECT_TRUE(
         xLog.Has("Missing Sound File: 'units/2.wav' in File: '" + std::string(InitFile("events.txt").c_str()) + "'"));
+}
+
+TEST_F(CSoundEventTest, TheTableTravelsWholeAsSSoundZero)
+{
+    LoadBoth();
+    CEvtPointer xBlock;
+    ASSERT_TRUE(m_xMgr.BuildEventTable(xBlock));
+    CSoundEventMgr xReceived;
+    ASSERT_TRUE(xReceived.ReadEventTable(*xBlock));
+    ASSERT_EQ(xReceived.NumEvents(), m_xMgr.NumEvents());
+    EXPECT_EQ(xReceived.GetEventIndex("FADES"), m_xMgr.GetEventIndex("fades"));
+    EXPECT_EQ(xReceived.GetEvent("hit")->m_axSounds[1].m_iVolume, 50);
+    EXPECT_EQ(xReceived.GetEvent("weighted")->m_iTotalWeight, 4);
+
+    // A cut table leaves the received events as they were.
+    CEvtPointer xCut;
+    ASSERT_TRUE(BuildSSound0(xCut, 1, [&](YArc& a, uint32_t) { CSoundEvent().DoYArc(a); }));
+    xCut->m_iSize -= 1;
+    CLogCapture xLog;
+    EXPECT_FALSE(xReceived.ReadEventTable(*xCut));
+    EXPECT_EQ(xReceived.NumEvents(), m_xMgr.NumEvents());
 }
 
 TEST(SoundEvent, AReceivedEventIsCheckedLikeAFileOne)
