@@ -1,4 +1,4 @@
-#include "yPropDBCheck.h"
+#include "yem/yPropDBCheck.h"
 
 #include "yem/yFileOpen.h"
 

@@ -1,4 +1,4 @@
-#include "yPropDBCheck.h"
+#include "yem/yPropDBCheck.h"
 #include "yem/yPropDB.h"
 
 #include <gtest/gtest.h>

@@ -135,41 +135,6 @@ void CheckFilterNames(const CMsgBlock& p_krBlock, YArc& p_rxArc)
 
 }  // namespace
 
-// ---- records ----
-
-void CSequenceStartInfo::DoYArc(YArc& p_rxArc)
-{
-    uint32_t iVersion = p_rxArc.Writing() ? kiVersion : m_iVersion;
-    ::DoYArc(p_rxArc, iVersion);
-    if (p_rxArc.Reading()) {
-        m_iVersion = iVersion;
-    }
-    ::DoYArc(p_rxArc, m_sSequence);
-    ::DoYArc(p_rxArc, m_iFlagA);
-    ::DoYArc(p_rxArc, m_sCamera);
-    ::DoYArc(p_rxArc, m_iFlagB);
-    ::DoYArc(p_rxArc, m_iFlagC);
-    for (int32_t& riValue : m_viValue) {
-        ::DoYArc(p_rxArc, riValue);
-    }
-    ::DoYArc(p_rxArc, m_fStartTime);
-    if (iVersion >= 1) {
-        ::DoYArc(p_rxArc, m_iFlagD);
-        ::DoYArc(p_rxArc, m_sExtra);
-    }
-}
-
-void CListedRecord::DoYArc(YArc& p_rxArc)
-{
-    ::DoYArc(p_rxArc, m_iID);
-    ::DoYArc(p_rxArc, m_sName);
-    for (int32_t& riValue : m_viValue) {
-        ::DoYArc(p_rxArc, riValue);
-    }
-    p_rxArc.DoData(m_viRaw, sizeof m_viRaw);
-    ::DoYArc(p_rxArc, m_iLast);
-}
-
 // ---- player records ----
 
 bool BuildSGameCmd4(CEvtPointer& po_rxOut, const uint8_t* p_pkRecord, uint32_t p_iLength)
@@ -457,14 +422,20 @@ bool ReadSGameCmd27(const CMsgBlock& p_krBlock, CWallPieceTable& po_rxTable)
     return ReadInto(p_krBlock, po_rxTable, DoRecord<CWallPieceTable>);
 }
 
-bool BuildSGameCmd32(CEvtPointer& po_rxOut, const CSequenceStartInfo& p_krInfo)
+bool BuildSGameCmd32(CEvtPointer& po_rxOut, const CSequenceInfo& p_krInfo)
 {
     return BuildCmd(po_rxOut, Tag(), kiSGameSequenceStart, [&](YArc& p_rxArc) { CmdField(p_krInfo).DoYArc(p_rxArc); });
 }
 
-bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceStartInfo& po_rxInfo)
+bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceInfo& po_rxInfo)
 {
-    return ReadInto(p_krBlock, po_rxInfo, DoRecord<CSequenceStartInfo>);
+    // A form of version 0 leaves the target's last two fields as they are.
+    CSequenceInfo xScratch = po_rxInfo;
+    if (!ReadCmd(p_krBlock, [&](YArc& p_rxArc) { xScratch.DoYArc(p_rxArc); })) {
+        return false;
+    }
+    po_rxInfo = xScratch;
+    return true;
 }
 
 bool BuildSGameCmd42(CEvtPointer& po_rxOut, int32_t p_iSlotID, const YStr& p_ksPlayerType, const YStr& p_ksText)
@@ -650,14 +621,14 @@ bool ReadSGameCmd57(const CMsgBlock& p_krBlock, CStatBlock& po_rxStats)
     });
 }
 
-bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CListedRecord& p_krRecord)
+bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CSpiritBase& p_krSpirit)
 {
-    return BuildCmd(po_rxOut, Tag(), kiSGameListedRecord, [&](YArc& p_rxArc) { CmdField(p_krRecord).DoYArc(p_rxArc); });
+    return BuildCmd(po_rxOut, Tag(), kiSGameNewSpirit, [&](YArc& p_rxArc) { CmdField(p_krSpirit).DoYArc(p_rxArc); });
 }
 
-bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CListedRecord& po_rxRecord)
+bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CSpiritBase& po_rxSpirit)
 {
-    return ReadInto(p_krBlock, po_rxRecord, DoRecord<CListedRecord>);
+    return ReadInto(p_krBlock, po_rxSpirit, DoRecord<CSpiritBase>);
 }
 
 bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts)

@@ -1,7 +1,7 @@
 #pragma once
 // "SGameCmd" commands that carry whole records of the shared game model:
 // level information and its parts, player records, game attributes,
-// tech-tree filters, property databases, sequence starts, statistics and
+// tech-tree filters, property databases, sequence starts, spirits, statistics and
 // the lists the lobby and the scripts exchange.
 //
 // Builders measure and write the same routine (BuildCmd). Records this
@@ -29,6 +29,7 @@
 #include "zemColorMap.h"
 #include "zemGameAttribs.h"
 #include "zemLevelInfo.h"
+#include "zemMsgRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,42 +47,6 @@ using CmdChangeFields = std::function<void(YArc& p_rxArc, bool p_bSettle)>;
 
 // Whether an object a GUID names still exists; null keeps every GUID.
 using CmdGuidFilter = std::function<bool(const CGuid& p_krGuid)>;
-
-// How the automatic sequence player is to start a sequence. Streams of
-// version 0 end before the last two fields.
-struct CSequenceStartInfo
-{
-    static constexpr uint32_t kiVersion = 1;
-
-    uint32_t m_iVersion = kiVersion;
-    YStr m_sSequence;
-    uint8_t m_iFlagA = 0;
-    YStr m_sCamera;
-    uint8_t m_iFlagB = 0;
-    uint8_t m_iFlagC = 0;
-    int32_t m_viValue[3] = {0, 0, 0};
-    float m_fStartTime = -1.0f;
-    uint8_t m_iFlagD = 0;
-    YStr m_sExtra;
-
-    // Writes version 1 whatever was read.
-    void DoYArc(YArc& p_rxArc);
-};
-
-// One entry of the application's record list.
-struct CListedRecord
-{
-    static constexpr int32_t kiValues = 5;
-    static constexpr int32_t kiRawBytes = 8;
-
-    int32_t m_iID = 0;
-    YStr m_sName;
-    int32_t m_viValue[kiValues] = {};
-    uint8_t m_viRaw[kiRawBytes] = {};
-    int32_t m_iLast = 0;
-
-    void DoYArc(YArc& p_rxArc);
-};
 
 // ---- player records (byte blocks in the player base's network form) ----
 
@@ -150,8 +115,8 @@ bool ReadSGameCmd24(const CMsgBlock& p_krBlock, CGameAttribs& po_rxAttribs, bool
 bool BuildSGameCmd27(CEvtPointer& po_rxOut, const CWallPieceTable& p_krTable);
 bool ReadSGameCmd27(const CMsgBlock& p_krBlock, CWallPieceTable& po_rxTable);
 
-bool BuildSGameCmd32(CEvtPointer& po_rxOut, const CSequenceStartInfo& p_krInfo);
-bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceStartInfo& po_rxInfo);
+bool BuildSGameCmd32(CEvtPointer& po_rxOut, const CSequenceInfo& p_krInfo);
+bool ReadSGameCmd32(const CMsgBlock& p_krBlock, CSequenceInfo& po_rxInfo);
 
 bool BuildSGameCmd42(CEvtPointer& po_rxOut, int32_t p_iSlotID, const YStr& p_ksPlayerType, const YStr& p_ksText);
 bool ReadSGameCmd42(const CMsgBlock& p_krBlock, int32_t& po_riSlotID, YStr& po_rsPlayerType, YStr& po_rsText);
@@ -191,8 +156,8 @@ bool ReadSGameCmd53(const CMsgBlock& p_krBlock, CGuid& po_rxQuest, CCmdFields p_
 bool BuildSGameCmd57(CEvtPointer& po_rxOut, const CStatBlock& p_krStats);
 bool ReadSGameCmd57(const CMsgBlock& p_krBlock, CStatBlock& po_rxStats);
 
-bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CListedRecord& p_krRecord);
-bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CListedRecord& po_rxRecord);
+bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CSpiritBase& p_krSpirit);
+bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CSpiritBase& po_rxSpirit);
 
 bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts);
 bool ReadSGameCmd64(const CMsgBlock& p_krBlock, DynArray<YStr>& po_rvsTexts);

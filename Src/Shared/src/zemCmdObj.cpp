@@ -92,9 +92,9 @@ CObjCommand SingleSubject(const CGuid& p_krSubject, const YStr& p_krCommand, con
     return xCommand;
 }
 
-void DoPlacedRecord(YArc& p_rxArc, CPlacedObjRecord& p_rxRecord)
+void DoPlacedRecord(YArc& p_rxArc, CIdiObj& p_rxRecord)
 {
-    p_rxRecord.DoYArc(p_rxArc);
+    p_rxRecord.DoYArcNet(p_rxArc);
 }
 
 template <class FREST>
@@ -108,13 +108,6 @@ bool BuildGuidThen(CEvtPointer& po_rxOut, int16_t p_iCmd, const CGuid& p_krGuid,
 }
 
 }  // namespace
-
-void CPlacedObjRecord::DoYArc(YArc& p_rxArc)
-{
-    for (int32_t& riWord : m_viWord) {
-        ::DoYArc(p_rxArc, riWord);
-    }
-}
 
 // ---- builders ----
 
@@ -327,16 +320,16 @@ bool BuildSIObjCmd2(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
     });
 }
 
-bool BuildSIObjCmd3(CEvtPointer& po_rxOut, const CPlacedObjRecord& p_krRecord)
+bool BuildSIObjCmd3(CEvtPointer& po_rxOut, const CIdiObj& p_krRecord)
 {
-    CPlacedObjRecord xRecord = p_krRecord;
-    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacement, [&](YArc& p_rxArc) { xRecord.DoYArc(p_rxArc); });
+    CIdiObj xRecord = p_krRecord;
+    return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacement, [&](YArc& p_rxArc) { xRecord.DoYArcNet(p_rxArc); });
 }
 
-bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CPlacedObjRecord>& p_kvRecords)
+bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CIdiObj>& p_kvRecords)
 {
     // A writing archive only reads the records.
-    auto& rvRecords = const_cast<DynArray<CPlacedObjRecord>&>(p_kvRecords);
+    auto& rvRecords = const_cast<DynArray<CIdiObj>&>(p_kvRecords);
     return BuildCmd(po_rxOut, PlacedTag(), kiSIObjPlacements,
                     [&](YArc& p_rxArc) { DoCmdArray(p_rxArc, rvRecords, &DoPlacedRecord); });
 }
@@ -544,14 +537,25 @@ bool ReadSIObjCmd2(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_
     return true;
 }
 
-bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CPlacedObjRecord& po_rxRecord)
+// Both read into copies: a short payload leaves the target as it was.
+bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CIdiObj& po_rxRecord)
 {
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { po_rxRecord.DoYArc(p_rxArc); });
+    CIdiObj xRecord = po_rxRecord;
+    if (!ReadCmd(p_krBlock, [&](YArc& p_rxArc) { xRecord.DoYArcNet(p_rxArc); })) {
+        return false;
+    }
+    po_rxRecord = xRecord;
+    return true;
 }
 
-bool ReadSIObjCmd4(const CMsgBlock& p_krBlock, DynArray<CPlacedObjRecord>& po_rvRecords)
+bool ReadSIObjCmd4(const CMsgBlock& p_krBlock, DynArray<CIdiObj>& po_rvRecords)
 {
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdArray(p_rxArc, po_rvRecords, &DoPlacedRecord); });
+    DynArray<CIdiObj> vxRecords;
+    if (!ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdArray(p_rxArc, vxRecords, &DoPlacedRecord); })) {
+        return false;
+    }
+    po_rvRecords = vxRecords;
+    return true;
 }
 
 }  // namespace ZEM

@@ -38,6 +38,7 @@
 // field; object, class-tree and attribute targets then stay as they were.
 #include "yem/DynArray.h"
 #include "zem/zemCmdTable.h"
+#include "zemIdiObj.h"
 #include "yem/yGuid.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
@@ -54,17 +55,6 @@ class CAttribs;
 class CObjBase;
 class CObjClassMgrBase;
 struct CWallDesc;
-
-// The placement record of a placed graphic object: its words 0 to 6 and 8;
-// word 4 is the graphic-set entry id (block << 16 | index).
-struct CPlacedObjRecord
-{
-    static constexpr int32_t kiWords = 8;
-    static constexpr int32_t kiEntryWord = 4;
-    int32_t m_viWord[kiWords] = {};
-
-    void DoYArc(YArc& p_rxArc);
-};
 
 // What a game-play or level-editor object command carries.
 struct CObjCommand
@@ -121,8 +111,8 @@ bool BuildSGObjCmd22(CEvtPointer& po_rxOut, const YStr& p_krClass, int32_t p_iOw
                      const Vec3& p_krvPos, const CAttribs& p_krAttribs);
 bool BuildSGObjCmd23(CEvtPointer& po_rxOut, const CGuid& p_krGuid, int32_t p_iSlotId);
 bool BuildSIObjCmd2(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight);
-bool BuildSIObjCmd3(CEvtPointer& po_rxOut, const CPlacedObjRecord& p_krRecord);
-bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CPlacedObjRecord>& p_kvRecords);
+bool BuildSIObjCmd3(CEvtPointer& po_rxOut, const CIdiObj& p_krRecord);
+bool BuildSIObjCmd4(CEvtPointer& po_rxOut, const DynArray<CIdiObj>& p_kvRecords);
 
 bool ReadSGObjCmd0(const CMsgBlock& p_krBlock, CObjBase& po_rxObj);
 bool ReadSGObjCmd1(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_riOwner);
@@ -150,7 +140,7 @@ bool ReadSGObjCmd22(const CMsgBlock& p_krBlock, YStr& po_rsClass, int32_t& po_ri
                     CAttribs& po_rxAttribs);
 bool ReadSGObjCmd23(const CMsgBlock& p_krBlock, CGuid& po_rxGuid, int32_t& po_riSlotId);
 bool ReadSIObjCmd2(const CMsgBlock& p_krBlock, int32_t& po_riWidth, int32_t& po_riHeight);
-bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CPlacedObjRecord& po_rxRecord);
-bool ReadSIObjCmd4(const CMsgBlock& p_krBlock, DynArray<CPlacedObjRecord>& po_rvRecords);
+bool ReadSIObjCmd3(const CMsgBlock& p_krBlock, CIdiObj& po_rxRecord);
+bool ReadSIObjCmd4(const CMsgBlock& p_krBlock, DynArray<CIdiObj>& po_rvRecords);
 
 }  // namespace ZEM

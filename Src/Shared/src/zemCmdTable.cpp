@@ -76,7 +76,7 @@ constexpr CCmdRow kxSGameRows[] = {
     {kiSGameQuestChanges, "quest changes", 16, nullptr},
     {kiSGameSwapQuests, "swap quests", 32, nullptr},
     {kiSGameStatistics, "statistics", 0, nullptr},
-    {kiSGameListedRecord, "listed record", 0, nullptr},
+    {kiSGameNewSpirit, "new spirit", 0, nullptr},
     {kiSGameLevelCamera, "level camera", 28, nullptr},
     {kiSGameTextList, "text list", 4, nullptr},
     {kiSGameGameSpeed, "set game speed", 8, nullptr},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -76,43 +77,45 @@ std::string Join(std::initializer_list<std::string> p_kvsParts)
 // (counter 5, writer 3), "team" = "3".
 const std::string ksTeamChangeHex = "01 00 00 00 05 00 03 00 05 00 00 00 'team' 00 02 00 00 00 '3' 00";
 
-CSequenceStartInfo MakeSequence()
+// The fog-of-war words as the golden rows spell them: 1, 2 and 3 as raw
+// 32-bit values.
+CSequenceInfo MakeSequence()
 {
-    CSequenceStartInfo xInfo;
-    xInfo.m_sSequence = "seq";
-    xInfo.m_iFlagA = 1;
-    xInfo.m_iFlagC = 1;
-    xInfo.m_viValue[0] = 1;
-    xInfo.m_viValue[1] = 2;
-    xInfo.m_viValue[2] = 3;
-    xInfo.m_iFlagD = 1;
-    xInfo.m_sExtra = "x";
+    CSequenceInfo xInfo;
+    xInfo.m_sSeqFile = "seq";
+    xInfo.m_bDisableFOW = true;
+    xInfo.m_bSnapCameraBack = true;
+    xInfo.m_vFOWPos = Vec3(std::bit_cast<float>(1), std::bit_cast<float>(2), std::bit_cast<float>(3));
+    xInfo.m_bQuitAfterSequence = true;
+    xInfo.m_sQuitReason = "x";
     return xInfo;
 }
 
-bool SameSequence(const CSequenceStartInfo& p_krA, const CSequenceStartInfo& p_krB)
+bool SameWords(const Vec3& p_krvA, const Vec3& p_krvB)
 {
-    return p_krA.m_iVersion == p_krB.m_iVersion && p_krA.m_sSequence == p_krB.m_sSequence &&
-           p_krA.m_iFlagA == p_krB.m_iFlagA && p_krA.m_sCamera == p_krB.m_sCamera && p_krA.m_iFlagB == p_krB.m_iFlagB &&
-           p_krA.m_iFlagC == p_krB.m_iFlagC &&
-           std::memcmp(p_krA.m_viValue, p_krB.m_viValue, sizeof p_krA.m_viValue) == 0 &&
-           p_krA.m_fStartTime == p_krB.m_fStartTime && p_krA.m_iFlagD == p_krB.m_iFlagD &&
-           p_krA.m_sExtra == p_krB.m_sExtra;
+    return std::memcmp(&p_krvA, &p_krvB, sizeof p_krvA) == 0;
 }
 
-CListedRecord MakeListed()
+bool SameSequence(const CSequenceInfo& p_krA, const CSequenceInfo& p_krB)
 {
-    CListedRecord xRecord;
-    xRecord.m_iID = 9;
-    xRecord.m_sName = "rec";
-    for (int32_t i = 0; i < CListedRecord::kiValues; ++i) {
-        xRecord.m_viValue[i] = i + 1;
-    }
-    for (int32_t i = 0; i < CListedRecord::kiRawBytes; ++i) {
-        xRecord.m_viRaw[i] = static_cast<uint8_t>(0x10 + i);
-    }
-    xRecord.m_iLast = -1;
-    return xRecord;
+    return p_krA.m_iVersion == p_krB.m_iVersion && p_krA.m_sSeqFile == p_krB.m_sSeqFile &&
+           p_krA.m_bDisableFOW == p_krB.m_bDisableFOW && p_krA.m_sCameraData == p_krB.m_sCameraData &&
+           p_krA.m_bSnapActorsBack == p_krB.m_bSnapActorsBack && p_krA.m_bSnapCameraBack == p_krB.m_bSnapCameraBack &&
+           SameWords(p_krA.m_vFOWPos, p_krB.m_vFOWPos) && p_krA.m_fFOWRadius == p_krB.m_fFOWRadius &&
+           p_krA.m_bQuitAfterSequence == p_krB.m_bQuitAfterSequence && p_krA.m_sQuitReason == p_krB.m_sQuitReason;
+}
+
+CSpiritBase MakeSpirit()
+{
+    CSpiritBase xSpirit;
+    xSpirit.m_iHandle = 9;
+    xSpirit.m_sDescription = "rec";
+    xSpirit.m_vPos = Vec3(std::bit_cast<float>(1), std::bit_cast<float>(2), std::bit_cast<float>(3));
+    xSpirit.m_iOwner = 4;
+    xSpirit.m_fRadius = std::bit_cast<float>(5);
+    xSpirit.m_iStamp = 0x1716151413121110;
+    xSpirit.m_iRessurectionValue = -1;
+    return xSpirit;
 }
 
 CNewsTickerRecord MakeNews()
@@ -222,7 +225,7 @@ std::vector<CRow> FixedRows()
              "00 00 80 BF 01 02 00 00 00 'x' 00"),
          [](CEvtPointer& o) { return BuildSGameCmd32(o, MakeSequence()); },
          [](const CMsgBlock& b) {
-             CSequenceStartInfo xInfo;
+             CSequenceInfo xInfo;
              return ReadSGameCmd32(b, xInfo) && SameSequence(xInfo, MakeSequence());
          }},
         {"sequence start of version 0", Tag(), 32,
@@ -230,11 +233,13 @@ std::vector<CRow> FixedRows()
              "00 00 80 BF"),
          nullptr,
          [](const CMsgBlock& b) {
-             CSequenceStartInfo xInfo;
-             CSequenceStartInfo xExpected = MakeSequence();
+             // The last two fields stay as the target held them.
+             CSequenceInfo xInfo;
+             xInfo.m_bQuitAfterSequence = true;
+             xInfo.m_sQuitReason = "kept";
+             CSequenceInfo xExpected = MakeSequence();
              xExpected.m_iVersion = 0;
-             xExpected.m_iFlagD = 0;
-             xExpected.m_sExtra = "";
+             xExpected.m_sQuitReason = "kept";
              return ReadSGameCmd32(b, xInfo) && SameSequence(xInfo, xExpected);
          }},
         {"change player slot", Tag(), 42, Hex("02 00 00 00 06 00 00 00 'human' 00 01 00 00 00 00"),
@@ -338,17 +343,17 @@ std::vector<CRow> FixedRows()
                     xStats.m_vxValues.NumEntries() == 1 && xStats.m_vxValues[0].m_iSlot == 3 &&
                     xStats.m_vxValues[0].m_iValue == 40;
          }},
-        {"listed record", Tag(), 59,
+        {"new spirit", Tag(), 59,
          Hex("09 00 00 00 04 00 00 00 'rec' 00 01 00 00 00 02 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 "
              "10 11 12 13 14 15 16 17 FF FF FF FF"),
-         [](CEvtPointer& o) { return BuildSGameCmd59(o, MakeListed()); },
+         [](CEvtPointer& o) { return BuildSGameCmd59(o, MakeSpirit()); },
          [](const CMsgBlock& b) {
-             CListedRecord xRecord;
-             const CListedRecord kxExpected = MakeListed();
-             return ReadSGameCmd59(b, xRecord) && xRecord.m_iID == 9 && xRecord.m_sName == "rec" &&
-                    std::memcmp(xRecord.m_viValue, kxExpected.m_viValue, sizeof xRecord.m_viValue) == 0 &&
-                    std::memcmp(xRecord.m_viRaw, kxExpected.m_viRaw, sizeof xRecord.m_viRaw) == 0 &&
-                    xRecord.m_iLast == -1;
+             CSpiritBase xSpirit;
+             const CSpiritBase kxExpected = MakeSpirit();
+             return ReadSGameCmd59(b, xSpirit) && xSpirit.m_iHandle == 9 && xSpirit.m_sDescription == "rec" &&
+                    SameWords(xSpirit.m_vPos, kxExpected.m_vPos) && xSpirit.m_iOwner == 4 &&
+                    std::bit_cast<int32_t>(xSpirit.m_fRadius) == 5 && xSpirit.m_iStamp == kxExpected.m_iStamp &&
+                    xSpirit.m_iRessurectionValue == -1;
          }},
         {"text list", Tag(), 64, Hex("02 00 00 00 02 00 00 00 'a' 00 01 00 00 00 00"),
          [](CEvtPointer& o) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -74,23 +76,20 @@ public:
     }
 };
 
-CPlacedObjRecord SampleRecord(int32_t p_iFirst)
+// The golden rows spell the record as eight raw words from p_iFirst on.
+CIdiObj SampleRecord(int32_t p_iFirst)
 {
-    CPlacedObjRecord xRecord;
-    for (int32_t i = 0; i < CPlacedObjRecord::kiWords; ++i) {
-        xRecord.m_viWord[i] = p_iFirst + i;
-    }
-    return xRecord;
+    auto fnWord = [p_iFirst](int32_t p_iIndex) { return std::bit_cast<float>(p_iFirst + p_iIndex); };
+    return CIdiObj(Vec3(fnWord(0), fnWord(1), fnWord(2)), Quat(fnWord(3), fnWord(4), fnWord(5), fnWord(6)), YStr(),
+                   p_iFirst + 7);
 }
 
-bool IsSampleRecord(const CPlacedObjRecord& p_krRecord, int32_t p_iFirst)
+bool IsSampleRecord(const CIdiObj& p_krRecord, int32_t p_iFirst)
 {
-    for (int32_t i = 0; i < CPlacedObjRecord::kiWords; ++i) {
-        if (p_krRecord.m_viWord[i] != p_iFirst + i) {
-            return false;
-        }
-    }
-    return true;
+    const CIdiObj kxSample = SampleRecord(p_iFirst);
+    return std::memcmp(&p_krRecord.m_vPos, &kxSample.m_vPos, sizeof(Vec3)) == 0 &&
+           std::memcmp(&p_krRecord.m_xRot, &kxSample.m_xRot, sizeof(Quat)) == 0 &&
+           p_krRecord.m_iGraphic == kxSample.m_iGraphic;
 }
 
 CObjCommand SampleCommand(int32_t p_iSubjects)
@@ -410,18 +409,18 @@ std::vector<CRow> GoldenRows()
         {"SIObjCmd 3", PlacedTag(), 3, Hex(RECORD_HEX),
          [](CEvtPointer& po_rxOut) { return BuildSIObjCmd3(po_rxOut, SampleRecord(1)); },
          [](const CMsgBlock& p_krBlock) {
-             CPlacedObjRecord xRecord;
+             CIdiObj xRecord;
              return ReadSIObjCmd3(p_krBlock, xRecord) && IsSampleRecord(xRecord, 1);
          }},
         {"SIObjCmd 4", PlacedTag(), 4, Hex("02 00 00 00 " RECORD_HEX RECORD_HEX),
          [](CEvtPointer& po_rxOut) {
-             DynArray<CPlacedObjRecord> vxRecords;
+             DynArray<CIdiObj> vxRecords;
              vxRecords.AddEntry(SampleRecord(1));
              vxRecords.AddEntry(SampleRecord(1));
              return BuildSIObjCmd4(po_rxOut, vxRecords);
          },
          [](const CMsgBlock& p_krBlock) {
-             DynArray<CPlacedObjRecord> vxRecords;
+             DynArray<CIdiObj> vxRecords;
              return ReadSIObjCmd4(p_krBlock, vxRecords) && vxRecords.NumEntries() == 2 &&
                     IsSampleRecord(vxRecords[1], 1);
          }},
@@ -485,7 +484,7 @@ TEST(ObjCommands, InflatedCountsAreDroppedWithoutClaimingTheirSize)
         EXPECT_EQ(CLogCapture::Lines().size(), 1u);
     }
     const Bytes kviRecords = Hex("00 00 00 40 " RECORD_HEX);
-    DynArray<CPlacedObjRecord> vxRecords;
+    DynArray<CIdiObj> vxRecords;
     CLogCapture xLog;
     EXPECT_FALSE(ReadSIObjCmd4(CHeapBlock(PlacedTag(), 4, kviRecords, kviRecords.size()).Get(), vxRecords));
     EXPECT_LE(vxRecords.NumEntries(), 0x100000);
