@@ -1,6 +1,7 @@
 #include "zem/zemStartUp.h"
 
 #include "veskCore/veskStartUp.h"
+#include "zem/zemRegionBase.h"
 
 #if defined(_WIN32)
 #include "zemAddOnEnv.h"
@@ -17,6 +18,7 @@ void StartUp()
     UsePlatformAddOnEnv();
     UseAppTimerForMsgStats();
     CLevelInfo::UseFileOpener();
+    CRegionBase::SetGuidSource([](CGuid& po_rxGuid) { return po_rxGuid.Generate(); });
 #endif
 }
 
