@@ -73,7 +73,8 @@ int main()
         pxChecker->Init(&xTerrain, nullptr, &xTables);
         pxChecker->SetGridSize(11);
     }
-    bench::Report("place check, 1 cell moves", "cache forgotten", 5,
-                  [&] { bench::Keep(Walk(xCached, false)); }, [&] { bench::Keep(Walk(xForgetful, true)); });
+    bench::Report(
+        "place check, 1 cell moves", "cache forgotten", 5, [&] { bench::Keep(Walk(xCached, false)); },
+        [&] { bench::Keep(Walk(xForgetful, true)); });
     return 0;
 }

@@ -176,10 +176,10 @@ CGfxHandle CGfxMgrBase::FindHandle(const YStr& p_krsAlias) const
 {
     const YStr sAlias = p_krsAlias.ToLower();
     const std::vector<CAliasSlot>& krSorted = m_axSortedAliasIndex[GfxMgrBucket(sAlias)];
-    const auto xAt = std::lower_bound(krSorted.begin(), krSorted.end(), sAlias,
-                                      [](const CAliasSlot& p_krA, const YStr& p_krsKey) {
-                                          return p_krA.m_sAlias.Compare(p_krsKey.c_str()) < 0;
-                                      });
+    const auto xAt =
+        std::lower_bound(krSorted.begin(), krSorted.end(), sAlias, [](const CAliasSlot& p_krA, const YStr& p_krsKey) {
+            return p_krA.m_sAlias.Compare(p_krsKey.c_str()) < 0;
+        });
     if (xAt == krSorted.end() || xAt->m_sAlias != sAlias.c_str()) {
         return -1;
     }
@@ -233,9 +233,9 @@ int32_t CGfxMgrBase::FindSet(const YStr& p_krsName) const
 YStr CGfxMgrBase::GetAliasByHandle(CGfxHandle p_hHandle) const
 {
     const std::vector<CAliasSlot>& krBucket = m_axHandleIndex[p_hHandle & 0xFF];
-    const auto xAt = std::lower_bound(
-        krBucket.begin(), krBucket.end(), p_hHandle,
-        [](const CAliasSlot& p_krSlot, CGfxHandle p_hKey) { return p_krSlot.m_hHandle < p_hKey; });
+    const auto xAt =
+        std::lower_bound(krBucket.begin(), krBucket.end(), p_hHandle,
+                         [](const CAliasSlot& p_krSlot, CGfxHandle p_hKey) { return p_krSlot.m_hHandle < p_hKey; });
     return xAt != krBucket.end() && xAt->m_hHandle == p_hHandle ? xAt->m_sAlias : YStr();
 }
 

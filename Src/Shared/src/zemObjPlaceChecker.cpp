@@ -214,10 +214,10 @@ bool CObjPlaceChecker::Check(const YStr& p_krsClass, const Vec3& p_kvrPos, const
             const Vec3 vCentre = CellCentre(xPlan, j, i);
             CPlaceFootprint xCellPrint = xPrint;
             xCellPrint.m_vCentre = Vec2(xPrint.m_vCentre.x + vCentre.x, xPrint.m_vCentre.y + vCentre.y);
-            const bool bBlocked = TreeIn(xCellPrint) ||
-                                  !TerrainFits(Vesk::operator+(xBox.m_vOrigin, vCentre), xBox.m_avEdge[0],
-                                               xBox.m_avEdge[1]) ||
-                                  (m_iForbiddenMask != 0 && !GridFree(xCellPrint)) || !ObjectsFree(xCellPrint);
+            const bool bBlocked =
+                TreeIn(xCellPrint) ||
+                !TerrainFits(Vesk::operator+(xBox.m_vOrigin, vCentre), xBox.m_avEdge[0], xBox.m_avEdge[1]) ||
+                (m_iForbiddenMask != 0 && !GridFree(xCellPrint)) || !ObjectsFree(xCellPrint);
             CacheAt(j, i) = bBlocked ? 1 : 0;
         }
     }

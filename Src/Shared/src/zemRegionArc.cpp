@@ -137,7 +137,8 @@ void CRegionBase::TNodeData::FromMsgNode(const CRegionTreeMsgNode& p_krNode, ITr
         if (i == m_apxChildren.NumEntries()) {
             TNodeData* pxChild = p_rxOwner.CreateChild(*this);
             if (pxChild == nullptr) {
-                LogPrint(kpkRegionChannel, kiLogError, "region tree node '%s': child %d not created", m_sName.c_str(), i);
+                LogPrint(kpkRegionChannel, kiLogError, "region tree node '%s': child %d not created", m_sName.c_str(),
+                         i);
                 return;
             }
             pxChild->m_pxParent = this;

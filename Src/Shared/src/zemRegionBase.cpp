@@ -28,8 +28,8 @@ void RegionFlatRect(const Vesk::CAABox& p_krBox, Vec2& po_rvCorner, Vec2& po_rvS
 {
     const Vec3& krvMin = p_krBox.m_vOrigin;
     const Vec3& krvSize = p_krBox.m_vSize;
-    po_rvCorner = Vec2(krvSize.x < 0.0f ? krvMin.x + krvSize.x : krvMin.x,
-                       krvSize.y < 0.0f ? krvMin.y + krvSize.y : krvMin.y);
+    po_rvCorner =
+        Vec2(krvSize.x < 0.0f ? krvMin.x + krvSize.x : krvMin.x, krvSize.y < 0.0f ? krvMin.y + krvSize.y : krvMin.y);
     po_rvSize = Vec2(std::fabs(krvSize.x), std::fabs(krvSize.y));
 }
 

@@ -32,8 +32,7 @@ bool RegionSubInCone(const Vesk::CAABox& p_krBox, const Vec3& p_krvPoint)
     }
     fWiden = fWiden < 1.0f ? 1.0f : fWiden;
     const float fDistSq = RegionSubSquare(vCentre.x - p_krvPoint.x) + RegionSubSquare(vCentre.y - p_krvPoint.y);
-    const float fRadiusSq =
-        RegionSubSquare(p_krBox.m_vSize.x / 2.0f) + RegionSubSquare(p_krBox.m_vSize.y / 2.0f);
+    const float fRadiusSq = RegionSubSquare(p_krBox.m_vSize.x / 2.0f) + RegionSubSquare(p_krBox.m_vSize.y / 2.0f);
     return fDistSq / (fWiden * fWiden) <= fRadiusSq;
 }
 
@@ -103,8 +102,8 @@ bool CSubRegion::IsInside(const Vec3& p_kvrPoint) const
     const Vec3 vCentre = m_xBox.GetCenter();
     const float fOvalSum = RegionSubSquare((p_kvrPoint.x - vCentre.x) / (krvSize.x / 2.0f)) +
                            RegionSubSquare((p_kvrPoint.y - vCentre.y) / (krvSize.y / 2.0f));
-    const bool bInRect = RegionSubInRange(p_kvrPoint.x, krvMin.x, krvSize.x) &&
-                         RegionSubInRange(p_kvrPoint.y, krvMin.y, krvSize.y);
+    const bool bInRect =
+        RegionSubInRange(p_kvrPoint.x, krvMin.x, krvSize.x) && RegionSubInRange(p_kvrPoint.y, krvMin.y, krvSize.y);
     switch (GetType()) {
     case RT_Rect:
         return bInRect;

@@ -208,8 +208,7 @@ TEST_F(GfxSets, FrameValuesTravelPlusOne)
     // Written back, the same bytes.
     CGfxSet xCopy = krSet;
     xCopy.m_axEntries[0].m_hHandle = -1;
-    const std::vector<uint8_t> viWritten =
-        modeltest::WriteBytes([&](YArc& p_rxArc) { xCopy.DoYArc(p_rxArc, 0); });
+    const std::vector<uint8_t> viWritten = modeltest::WriteBytes([&](YArc& p_rxArc) { xCopy.DoYArc(p_rxArc, 0); });
     EXPECT_EQ(viWritten, xFile.m_viBytes);
 }
 
@@ -241,6 +240,27 @@ TEST_F(GfxSets, DamagedFilesLeaveTheManagerAsItWas)
         EXPECT_FALSE(xMgr.HasGraphicSetEntry("rock"));
         EXPECT_TRUE(xMgr.HasGraphicSetEntry("tree"));
         EXPECT_EQ(xLog.Count("Load graphicsetfile '" + m_xDir.Path() + "/GSF/bad.gsf' failed! (1)"), 1);
+    }
+}
+
+// 0xFFFF in the entry half means "no entry": a set that would need it is
+// skipped whole.
+TEST_F(GfxSets, SetsOfTooManyEntriesAreSkipped)
+{
+    for (int32_t iEntries : {0xFFFE, 0xFFFF}) {
+        SCOPED_TRACE(iEntries);
+        std::vector<std::string> vsAliases;
+        for (int32_t i = 0; i < iEntries; ++i) {
+            vsAliases.push_back("e" + std::to_string(i));
+        }
+        WriteSet("big.gsf", PlainSet("Big", vsAliases));
+        WriteList("big.gsf");
+        CGfxMgrBase xMgr;
+        CLogCapture xLog;
+        EXPECT_TRUE(Load(xMgr));
+        EXPECT_EQ(xMgr.NumSets(), iEntries == 0xFFFE ? 1 : 0);
+        EXPECT_EQ(xMgr.HasGraphicSetEntry("e65533"), iEntries == 0xFFFE);
+        EXPECT_EQ(CLogCapture::Lines().size(), iEntries == 0xFFFE ? 0u : 1u);
     }
 }
 

@@ -129,10 +129,7 @@ public:
         }
         return false;
     }
-    CPlaceBitGrid GetBlockingGrid() override
-    {
-        return CPlaceBitGrid{m_viGrid.data(), m_iGridSide, m_iGridSide};
-    }
+    CPlaceBitGrid GetBlockingGrid() override { return CPlaceBitGrid{m_viGrid.data(), m_iGridSide, m_iGridSide}; }
     void Block(int32_t p_iX, int32_t p_iY)
     {
         const int32_t iBit = p_iY * m_iGridSide + p_iX;
@@ -163,8 +160,8 @@ protected:
 
 TEST(PlaceGrid, SizesAreOddAndClamped)
 {
-    const std::vector<std::pair<int32_t, int32_t>> kvxCases = {{10, 11}, {11, 11}, {1, 1}, {2, 3}, {0, 1},
-                                                               {-7, 1},  {254, 255}, {255, 255}, {256, 255}, {1 << 30, 255}};
+    const std::vector<std::pair<int32_t, int32_t>> kvxCases = {
+        {10, 11}, {11, 11}, {1, 1}, {2, 3}, {0, 1}, {-7, 1}, {254, 255}, {255, 255}, {256, 255}, {1 << 30, 255}};
     for (const auto& krCase : kvxCases) {
         CTestChecker xChecker;
         xChecker.SetGridSize(krCase.first);
@@ -207,15 +204,17 @@ TEST_F(PlaceChecks, TheCacheComputesOnlyNewCells)
 TEST_F(PlaceChecks, TheRingGivesTheSameAnswersAsAFreshWindow)
 {
     m_xTerrain.m_fnHeight = [](float p_fX, float p_fY) {
-        return (static_cast<int32_t>(std::floor(p_fX / 4.0f)) * 7 + static_cast<int32_t>(std::floor(p_fY / 4.0f)) * 3) % 5 == 0
+        return (static_cast<int32_t>(std::floor(p_fX / 4.0f)) * 7 + static_cast<int32_t>(std::floor(p_fY / 4.0f)) * 3) %
+                           5 ==
+                       0
                    ? 10.0f
                    : 20.0f;
     };
     CTestChecker xFresh;
     xFresh.Init(&m_xTerrain, &m_xForest, &m_xTables);
     xFresh.SetGridSize(11);
-    const int32_t aiSteps[][2] = {{0, 0}, {1, 0}, {-1, 0}, {-1, -1}, {0, 3}, {-4, 2}, {9, 0}, {-9, -9},
-                                  {10, 0}, {-30, 5}, {2, 2}, {-1, 1}, {5, -5}, {0, -1}, {1, 1}};
+    const int32_t aiSteps[][2] = {{0, 0},  {1, 0},   {-1, 0}, {-1, -1}, {0, 3},  {-4, 2}, {9, 0}, {-9, -9},
+                                  {10, 0}, {-30, 5}, {2, 2},  {-1, 1},  {5, -5}, {0, -1}, {1, 1}};
     float fX = 10.0f;
     float fY = 10.0f;
     for (const auto& kaiStep : aiSteps) {
@@ -236,8 +235,8 @@ TEST_F(PlaceChecks, TerrainHeightAndSlope)
         bool m_bPlaced;
     };
     const std::vector<CCase> kvxCases = {
-        {"flat at 15.5", 15.5f, 15.5f, true},   {"one sample below 15.5", 15.49f, 20.0f, false},
-        {"spread 11.5", 20.0f, 31.5f, true},    {"spread exactly 12", 20.0f, 32.0f, true},
+        {"flat at 15.5", 15.5f, 15.5f, true}, {"one sample below 15.5", 15.49f, 20.0f, false},
+        {"spread 11.5", 20.0f, 31.5f, true},  {"spread exactly 12", 20.0f, 32.0f, true},
         {"spread 12.5", 20.0f, 32.5f, false},
     };
     for (const CCase& krCase : kvxCases) {

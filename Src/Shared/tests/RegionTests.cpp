@@ -103,6 +103,7 @@ TEST(RegionShape, AddSubRegionPlacesEachType)
     EXPECT_EQ(xRegion.op_Index(iEll)->m_dwGroups, 0x4u);
     const int32_t iRect = xRegion.AddSubRegion(Sub::RT_Rect, Vec3(1, 2, 3), Vec3(4, 5, 6));
     EXPECT_TRUE(CmdGolden::SameVec(xRegion.op_Index(iRect)->m_xBox.m_vSize, Vec3(4, 5, 6)));
+    EXPECT_EQ(xRegion.op_Index(iRect)->ToString(), "Flags: 80000001 Groups: ffffffff Pos: [1 2 3] Ext: [4 5 6]");
     EXPECT_EQ(xRegion.op_Index(xRegion.AddSubRegion())->m_dwFlags, 0x80000001u);
 }
 
