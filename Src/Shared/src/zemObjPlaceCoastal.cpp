@@ -35,7 +35,11 @@ bool CObjPlaceChecker::CoastalCellFree(const CPlaceDesc& p_krDesc, const Vec3& p
         return false;
     }
     vHeading.Normalize();
-    po_rvPos = Vesk::operator+(vStart, Vesk::operator*(vDir, fT));
+    const Vec3 vOnCoast = Vesk::operator+(vStart, Vesk::operator*(vDir, fT));
+    if (!std::isfinite(vOnCoast.x) || !std::isfinite(vOnCoast.y) || !std::isfinite(vOnCoast.z)) {
+        return false;
+    }
+    po_rvPos = vOnCoast;
     po_rxRot.FromXYDir(vHeading.x, vHeading.y);
     po_rxRot.RotateZ(kfMathPi / 2.0f);
     CPlaceObj xBuilding;

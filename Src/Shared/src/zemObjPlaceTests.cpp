@@ -16,7 +16,7 @@ constexpr float kfPlaceWiden = 1.9f;
 constexpr float kfPlaceMinTerrain = 15.5f;
 constexpr float kfPlaceSlopeSpan = 40.0f;
 // Footprints longer than this are refused rather than walked.
-constexpr float kfPlaceMaxWalk = 4096.0f;
+constexpr float kfPlaceMaxWalk = 512.0f;
 constexpr int32_t kiPlaceMaxCells = 1 << 16;
 
 Vec2 PlaceTurn(const Quat& p_krxRot, float p_fX, float p_fY)
@@ -45,6 +45,16 @@ bool PlaceOverlap(const CPlaceFootprint& p_krA, const CPlaceFootprint& p_krB)
         }
     }
     return true;
+}
+
+// A cell index from a coordinate already divided by the cell size; far or
+// non-finite values land on the clamp.
+int32_t PlaceCellIndex(float p_fValue)
+{
+    if (!(p_fValue >= -1.0e6f)) {
+        return -1000000;
+    }
+    return p_fValue <= 1.0e6f ? static_cast<int32_t>(p_fValue) : 1000000;
 }
 
 // The axis-aligned rectangle around a footprint.
@@ -204,10 +214,10 @@ bool CObjPlaceChecker::CellClassesFree(const CPlaceFootprint& p_krPrint) const
     Vec2 vMin;
     Vec2 vMax;
     PlaceBounds(p_krPrint, vMin, vMax);
-    const int32_t iX0 = static_cast<int32_t>(std::clamp(vMin.x / 4.0f, -1.0e6f, 1.0e6f));
-    const int32_t iY0 = static_cast<int32_t>(std::clamp(vMin.y / 4.0f, -1.0e6f, 1.0e6f));
-    const int32_t iX1 = std::min(static_cast<int32_t>(std::clamp(vMax.x / 4.0f, -1.0e6f, 1.0e6f)), iX0 + 256);
-    const int32_t iY1 = std::min(static_cast<int32_t>(std::clamp(vMax.y / 4.0f, -1.0e6f, 1.0e6f)), iY0 + 256);
+    const int32_t iX0 = PlaceCellIndex(vMin.x / 4.0f);
+    const int32_t iY0 = PlaceCellIndex(vMin.y / 4.0f);
+    const int32_t iX1 = std::min(PlaceCellIndex(vMax.x / 4.0f), iX0 + 256);
+    const int32_t iY1 = std::min(PlaceCellIndex(vMax.y / 4.0f), iY0 + 256);
     for (int32_t iY = iY0; iY < iY1; ++iY) {
         for (int32_t iX = iX0; iX < iX1; ++iX) {
             const int32_t iClass = m_pkTerrain->GetCellClass(iX, iY);
@@ -258,7 +268,8 @@ float CObjPlaceChecker::FindFreeSize(const Vec3& p_kvrPos, float p_fLargest, flo
                                      float p_fStep)
 {
     // Without a positive smallest step the halving never ends.
-    if (!(p_fSmallestStep > 0.0f) || !(p_fStep >= p_fSmallestStep)) {
+    if (!(p_fSmallestStep > 0.0f) || !(p_fStep >= p_fSmallestStep) || !std::isfinite(p_fStep) ||
+        !std::isfinite(p_fSize)) {
         return 0.0f;
     }
     const Vesk::CAABox xBox(Vec3(-p_fSize, -p_fSize, -20.0f), Vec3(2.0f * p_fSize, 2.0f * p_fSize, 140.0f));
@@ -288,10 +299,10 @@ bool CObjPlaceChecker::AreMaskedCellsWet(const CPlaceFootprint& p_krRect, const 
     Vec2 vMin;
     Vec2 vMax;
     PlaceBounds(xMoved, vMin, vMax);
-    const int32_t iX0 = static_cast<int32_t>(std::clamp(vMin.x / 4.0f, -1.0e6f, 1.0e6f));
-    const int32_t iY0 = static_cast<int32_t>(std::clamp(vMin.y / 4.0f, -1.0e6f, 1.0e6f));
-    const int32_t iX1 = std::min(static_cast<int32_t>(std::clamp(vMax.x / 4.0f, -1.0e6f, 1.0e6f)), iX0 + 256);
-    const int32_t iY1 = std::min(static_cast<int32_t>(std::clamp(vMax.y / 4.0f, -1.0e6f, 1.0e6f)), iY0 + 256);
+    const int32_t iX0 = PlaceCellIndex(vMin.x / 4.0f);
+    const int32_t iY0 = PlaceCellIndex(vMin.y / 4.0f);
+    const int32_t iX1 = std::min(PlaceCellIndex(vMax.x / 4.0f), iX0 + 256);
+    const int32_t iY1 = std::min(PlaceCellIndex(vMax.y / 4.0f), iY0 + 256);
     for (int32_t iY = iY0; iY <= iY1; ++iY) {
         for (int32_t iX = iX0; iX <= iX1; ++iX) {
             const int32_t iClass = m_pkTerrain->GetCellClass(iX, iY);

@@ -323,6 +323,7 @@ TEST_F(PlaceChecks, OddInputsAnswerSafely)
     }
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.0f, 4, 2), 0.0f);
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, -1.0f, 4, 2), 0.0f);
+    EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 4, fInf), 0.0f);
     // 4, 6 and 7 fit; 7.5 would take a step below the smallest.
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 4, 2), 7.0f);
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 8, 2), 8.0f);
@@ -351,6 +352,22 @@ TEST_F(PlaceChecks, CoastalBuildingsSnapToTheShore)
     xRot.VecRotateU(vLand);
     // Whichever way the turn goes, the answer follows the links.
     EXPECT_EQ(bPlaced, vLand.y >= 0.0f);
+
+    // A coast that is not a number places nothing, even with the cell
+    // classes in force.
+    const std::vector<std::pair<YStr, Vec3>> kvxLinks = m_xTables.m_xHarbour.m_vxLinks;
+    m_xTables.m_xHarbour.m_vxLinks = {{"Bl_1", Vec3(-1000, -1000, -1000)}, {"RE_1", Vec3(-1000, -1000, -1000)}};
+    m_xTerrain.m_fCoastY = std::numeric_limits<float>::quiet_NaN();
+    m_xChecker.SetForbiddenMask(0x2);  // the fake's cells are all class 0
+    EXPECT_FALSE(m_xChecker.CheckGetCoastal("harbour", Vec3(42, 35, 0), vPos, xRot));
+    EXPECT_TRUE(SamePlaceVec(vPos, Vec3(42, 35, 0)));
+    m_xTerrain.m_fCoastY = 30.0f;
+    m_xChecker.Invalidate();
+    EXPECT_TRUE(m_xChecker.CheckGetCoastal("harbour", Vec3(42, 35, 0), vPos, xRot));  // links not tested
+    m_xChecker.SetForbiddenMask(0x1);
+    EXPECT_FALSE(m_xChecker.CheckGetCoastal("harbour", Vec3(42, 35, 0), vPos, xRot));
+    m_xChecker.ClearCellClasses();
+    m_xTables.m_xHarbour.m_vxLinks = kvxLinks;
 
     // A coast of no length is no coast: refused, the position stays.
     m_xTerrain.m_vCoastDir = Vec3(0, 0, 5);
