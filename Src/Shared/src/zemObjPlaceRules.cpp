@@ -1,4 +1,4 @@
-// The single tests of the placement checker: footprints, terrain, blocking
+// The single rules of the placement checker: footprints, terrain, blocking
 // grid, objects, trees and cell classes, and the free-size search.
 #include "zem/zemObjPlaceChecker.h"
 
