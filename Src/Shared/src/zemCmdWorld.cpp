@@ -5,6 +5,7 @@
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
+#include "zem/zemRegionBase.h"
 #include "zemCmdFields.h"
 #include "zemCmdReceivers.h"
 #include "zemCmdWorldHandler.h"
@@ -129,6 +130,16 @@ bool BuildSRegions1(CEvtPointer& po_rxOut, CCmdFields p_xRegion)
 bool ReadSRegions1(const CMsgBlock& p_krBlock, CCmdFields p_xRegion)
 {
     return ReadCmd(p_krBlock, p_xRegion);
+}
+
+bool BuildSRegions1(CEvtPointer& po_rxOut, CRegionBase& p_rxRegion)
+{
+    return BuildSRegions1(po_rxOut, [&](YArc& p_rxArc) { p_rxRegion.DoYArc(p_rxArc); });
+}
+
+bool ReadSRegions1(const CMsgBlock& p_krBlock, CRegionBase& po_rxRegion)
+{
+    return ReadSRegions1(p_krBlock, [&](YArc& p_rxArc) { po_rxRegion.DoYArc(p_rxArc); });
 }
 
 bool BuildSRegions2(CEvtPointer& po_rxOut, const CGuid& p_krRegion)

@@ -17,6 +17,8 @@
 
 namespace ZEM {
 
+class CRegionBase;
+
 // A node of the region tree: its name, its own guid and the guids of the
 // regions it lists; the tree form adds the children.
 struct CRegionTreeMsgNode
@@ -90,6 +92,9 @@ bool BuildSRegions0(CEvtPointer& po_rxOut);
 // The region's own serialisation.
 bool BuildSRegions1(CEvtPointer& po_rxOut, CCmdFields p_xRegion);
 bool ReadSRegions1(const CMsgBlock& p_krBlock, CCmdFields p_xRegion);
+// The region's own form; writing sets its has-description bit.
+bool BuildSRegions1(CEvtPointer& po_rxOut, CRegionBase& p_rxRegion);
+bool ReadSRegions1(const CMsgBlock& p_krBlock, CRegionBase& po_rxRegion);
 bool BuildSRegions2(CEvtPointer& po_rxOut, const CGuid& p_krRegion);
 bool ReadSRegions2(const CMsgBlock& p_krBlock, CGuid& po_rxRegion);
 bool BuildSRegions3(CEvtPointer& po_rxOut, const CRegionTreeMsgNode& p_krRoot);

@@ -3,6 +3,7 @@
 #include "zemAssertLog.h"
 
 #include "veskCore/veskStartUp.h"
+#include "zem/zemRegionBase.h"
 
 #if defined(_WIN32)
 #include "zemAddOnEnv.h"
@@ -22,6 +23,7 @@ void StartUp()
     UseAppTimerForMsgStats();
     CLevelInfo::UseFileOpener();
     UseVisPathDebugBreak();
+    CRegionBase::SetGuidSource([](CGuid& po_rxGuid) { return po_rxGuid.Generate(); });
 #endif
 }
 
