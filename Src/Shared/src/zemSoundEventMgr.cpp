@@ -5,6 +5,7 @@
 #include "yem/yOK.h"
 #include "yem/yPathFuncs.h"
 #include "yem/yPropDBCheck.h"
+#include "yem/yRandom.h"
 #include "zem/zemLog.h"
 #include "zemCmdWorld.h"
 
