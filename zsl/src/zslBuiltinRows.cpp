@@ -15,9 +15,9 @@ struct CBuiltinArgType
 
 // The parameter types the tables use; plain ones need no check.
 const CBuiltinArgType kaxBuiltinArgTypes[] = {
-    {"vec2", kiTypeVec2},   {"vec3", kiTypeVec3},     {"vec4", kiTypeVec4},   {"mat2", kiTypeMat2},
-    {"mat3", kiTypeMat3},   {"mat4", kiTypeMat4},     {"string", kiTypeString}, {"rect", kiTypeRect},
-    {"point", kiTypePoint}, {"color", kiTypeColor},   {"procref", kiTypeProcRef},
+    {"vec2", kiTypeVec2},   {"vec3", kiTypeVec3},   {"vec4", kiTypeVec4},       {"mat2", kiTypeMat2},
+    {"mat3", kiTypeMat3},   {"mat4", kiTypeMat4},   {"string", kiTypeString},   {"rect", kiTypeRect},
+    {"point", kiTypePoint}, {"color", kiTypeColor}, {"procref", kiTypeProcRef},
 };
 
 // The type id of the parameter name from p_pkName up to the next '@'; the

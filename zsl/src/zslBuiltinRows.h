@@ -106,8 +106,7 @@ const CBuiltinMethodSig* BuiltinRowSig(const CBuiltinRow<TInst> (&p_rkRows)[N], 
 // of the wrong kind are reported as VM errors and the call ends without a
 // result.
 template <class TInst, size_t N>
-bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int32_t p_iIndex,
-                   CVMContext& p_rxContext)
+bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext)
 {
     const int32_t iRow = p_iIndex - kiBuiltinFirstMethod;
     const CBuiltinMethodSig* pkSig = BuiltinRowSig(p_rkRows, iRow);

@@ -61,8 +61,8 @@ MatColumn MatGetColumn(const CMatD& p_krMatrix, int32_t p_iCol)
 
 MatColumn MatUnit(const MatColumn& p_krColumn)
 {
-    const double dLength = std::sqrt(p_krColumn[0] * p_krColumn[0] + p_krColumn[1] * p_krColumn[1] +
-                                     p_krColumn[2] * p_krColumn[2]);
+    const double dLength =
+        std::sqrt(p_krColumn[0] * p_krColumn[0] + p_krColumn[1] * p_krColumn[1] + p_krColumn[2] * p_krColumn[2]);
     if (dLength == 0.0) {
         return {};
     }

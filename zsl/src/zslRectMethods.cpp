@@ -83,7 +83,8 @@ YStr RectText(const YRct& p_krRect)
 
 // clang-format off
 const CBuiltinRow<CInstRect> kaxRectRows[] = {
-    {{2, "op_Assign@rect", kiTypeRect, kBrSelf}, [](const RectCall& p_x) { p_x.Self() = p_x.Other(0); p_x.Receiver(); }},
+    {{2, "op_Assign@rect", kiTypeRect, kBrSelf},
+     [](const RectCall& p_x) { p_x.Self() = p_x.Other(0); p_x.Receiver(); }},
     {{3, "op_Equal@rect", kiTypeBool, kBrPlain}, [](const RectCall& p_x) { p_x.SetBool(p_x.Self() == p_x.Other(0)); }},
     {{4, "op_NotEqual@rect", kiTypeBool, kBrPlain},
      [](const RectCall& p_x) { p_x.SetBool(!(p_x.Self() == p_x.Other(0))); }},
@@ -227,7 +228,9 @@ YColor ColorBlendOver(const YColor& p_krBase, const YColor& p_krTop, bool p_bOpa
     if (p_bOpaqueShortcut && iAlpha == 255) {
         return p_krTop;
     }
-    auto fnMix = [iAlpha](int32_t p_iBase, int32_t p_iTop) { return (p_iBase * (256 - iAlpha) + p_iTop * iAlpha) >> 8; };
+    auto fnMix = [iAlpha](int32_t p_iBase, int32_t p_iTop) {
+        return (p_iBase * (256 - iAlpha) + p_iTop * iAlpha) >> 8;
+    };
     return YColor(fnMix(p_krBase.GetRed(), p_krTop.GetRed()), fnMix(p_krBase.GetGreen(), p_krTop.GetGreen()),
                   fnMix(p_krBase.GetBlue(), p_krTop.GetBlue()), iAlpha);
 }
@@ -274,10 +277,12 @@ YStr ColorText(const YColor& p_krColor)
 const CBuiltinRow<CInstColor> kaxColorRows[] = {
     {{2, "op_Assign@color", kiTypeColor, kBrSelf},
      [](const ColorCall& p_x) { p_x.Self() = p_x.Other(0); p_x.Receiver(); }},
-    {{3, "op_Equal@color", kiTypeBool, kBrPlain}, [](const ColorCall& p_x) { p_x.SetBool(p_x.Self() == p_x.Other(0)); }},
+    {{3, "op_Equal@color", kiTypeBool, kBrPlain},
+     [](const ColorCall& p_x) { p_x.SetBool(p_x.Self() == p_x.Other(0)); }},
     {{4, "op_NotEqual@color", kiTypeBool, kBrPlain},
      [](const ColorCall& p_x) { p_x.SetBool(!(p_x.Self() == p_x.Other(0))); }},
-    {{5, "op_Add@color", kiTypeColor, kBrNew}, [](const ColorCall& p_x) { p_x.NewSelf(ColorSum(p_x.Self(), p_x.Other(0), 1)); }},
+    {{5, "op_Add@color", kiTypeColor, kBrNew},
+     [](const ColorCall& p_x) { p_x.NewSelf(ColorSum(p_x.Self(), p_x.Other(0), 1)); }},
     {{6, "op_AddAssign@color", kiTypeColor, kBrSelf},
      [](const ColorCall& p_x) { p_x.Self() = ColorSum(p_x.Self(), p_x.Other(0), 1); p_x.Receiver(); }},
     {{7, "op_Sub@color", kiTypeColor, kBrNew},

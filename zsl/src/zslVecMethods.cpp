@@ -307,6 +307,12 @@ Vec3PairD Vec3Pair(const Vec3& p_krValue, size_t p_iA, size_t p_iB)
     return {ad[p_iA], ad[p_iB]};
 }
 
+double Vec3XYSquare(const Vec3Call& p_krCall)
+{
+    const Vec3PairD ad = Vec3Pair(p_krCall.Self(), 0, 1);
+    return VecDotD(ad, ad);
+}
+
 Vec3 Vec3Cross(const Vec3Call& p_krCall)
 {
     const auto a = VecSelf(p_krCall);
@@ -414,11 +420,13 @@ const CBuiltinRow<CInstVec3> kaxVec3Rows[] = {
     {{28, "Abs", kiTypeReal, kBrPlain}, &VecAbs<CInstVec3>},
     {{29, "AbsSquare", kiTypeReal, kBrPlain}, &VecAbsSquare<CInstVec3>},
     {{30, "Abs2", kiTypeReal, kBrPlain},
-     [](const Vec3Call& p_x) { const Vec3PairD a = Vec3Pair(p_x.Self(), 0, 1); p_x.SetReal(std::sqrt(VecDotD(a, a))); }},
+     [](const Vec3Call& p_x) { p_x.SetReal(std::sqrt(Vec3XYSquare(p_x))); }},
     {{31, "Abs2S", kiTypeReal, kBrPlain},
-     [](const Vec3Call& p_x) { const Vec3PairD a = Vec3Pair(p_x.Self(), 0, 1); p_x.SetReal(VecDotD(a, a)); }},
-    {{32, "Abs2Cone@real", kiTypeReal, kBrPlain}, [](const Vec3Call& p_x) { p_x.SetReal(Vec3ConeDistance(p_x, false)); }},
-    {{33, "Abs2ConeS@real", kiTypeReal, kBrPlain}, [](const Vec3Call& p_x) { p_x.SetReal(Vec3ConeDistance(p_x, true)); }},
+     [](const Vec3Call& p_x) { p_x.SetReal(Vec3XYSquare(p_x)); }},
+    {{32, "Abs2Cone@real", kiTypeReal, kBrPlain},
+     [](const Vec3Call& p_x) { p_x.SetReal(Vec3ConeDistance(p_x, false)); }},
+    {{33, "Abs2ConeS@real", kiTypeReal, kBrPlain},
+     [](const Vec3Call& p_x) { p_x.SetReal(Vec3ConeDistance(p_x, true)); }},
     {{34, "Abs3M", kiTypeReal, kBrPlain}, &VecAbsM<CInstVec3>},
     {{35, "Abs2F", kiTypeReal, kBrPlain},
      [](const Vec3Call& p_x) { p_x.SetReal(Vec2QuickLength(p_x.Self().x, p_x.Self().y)); }},

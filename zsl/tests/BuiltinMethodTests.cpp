@@ -140,7 +140,7 @@ std::unique_ptr<CClassInstance> NewValueOf(int32_t p_iType, CZSLProcess* p_pxPro
 
 int32_t TypeOfName(const std::string& p_krName)
 {
-    static const char* const kapkNames[] = {"vec2", "vec3",   "vec4", "mat2",  "mat3",  "mat4",
+    static const char* const kapkNames[] = {"vec2",   "vec3", "vec4",  "mat2",  "mat3",  "mat4",
                                             "string", "rect", "point", "color", "array", "procref"};
     for (int32_t i = 0; i < 12; ++i) {
         if (p_krName == kapkNames[i]) {
@@ -253,7 +253,9 @@ TEST_F(BuiltinMethod, VectorResultsWhereTheBitsMatter)
         SCOPED_TRACE(rkCase.m_pkSignature);
         CInstVec2 xSelf(&m_xProcess, rkCase.m_xSelf);
         const bool bHasArg = std::strchr(rkCase.m_pkSignature, '@') != nullptr;
-        const VMCell iResult = Run(xSelf, rkCase.m_pkSignature, bHasArg ? std::vector<VMCell>{Arg<CInstVec2>(rkCase.m_xArg)} : std::vector<VMCell>{});
+        const VMCell iResult =
+            Run(xSelf, rkCase.m_pkSignature,
+                bHasArg ? std::vector<VMCell>{Arg<CInstVec2>(rkCase.m_xArg)} : std::vector<VMCell>{});
         EXPECT_EQ(FloatFromCell(iResult), rkCase.m_fExpected);
     }
     // The angle of (1, 0) is 0 with the sign bit set.
@@ -269,9 +271,8 @@ TEST_F(BuiltinMethod, VectorResultsWhereTheBitsMatter)
         float m_fExpected;
     };
     const SConeCase kaxCones[] = {
-        {1.0f, "Abs2Cone@real", 2.5f},       {-1.0f, "Abs2Cone@real", FLT_MAX},
-        {-0.5f, "Abs2Cone@real", 5.0f},      {1.0f, "Abs2ConeS@real", 6.25f},
-        {-2.0f, "Abs2ConeS@real", FLT_MAX},
+        {1.0f, "Abs2Cone@real", 2.5f},   {-1.0f, "Abs2Cone@real", FLT_MAX},  {-0.5f, "Abs2Cone@real", 5.0f},
+        {1.0f, "Abs2ConeS@real", 6.25f}, {-2.0f, "Abs2ConeS@real", FLT_MAX},
     };
     for (const SConeCase& rkCase : kaxCones) {
         CInstVec3 xSelf(&m_xProcess, Vec3(3.0f, 4.0f, rkCase.m_fZ));
@@ -440,6 +441,11 @@ TEST_F(BuiltinMethod, RectAndPointArithmeticWrapsAtTheIntLimits)
 
 TEST_F(BuiltinMethod, FromStringReadsWhatIsThereAndSaturates)
 {
+    // ToString gives what FromString reads, without the value text's brackets.
+    CInstRect xText(&m_xProcess, YRct(1, 2, 3, -4));
+    EXPECT_STREQ(TakeNew<CInstString>(Run(xText, "ToString", {})).c_str(), "1 2 3 -4");
+    EXPECT_STREQ(xText.GetValueText().c_str(), "[1 2 3 -4]");
+
     struct SCase
     {
         const char* m_pkText;
@@ -549,9 +555,8 @@ TEST_F(BuiltinProcRef, ComparisonFollowsTheObjectAndTheMethod)
         bool m_bEqual;
     };
     const SCase kaxCases[] = {
-        {pxA.get(), 5, pxA.get(), 5, true},   {pxA.get(), 5, pxA.get(), 6, false},
-        {pxA.get(), 5, pxB.get(), 5, false},  {nullptr, -1, nullptr, -1, true},
-        {nullptr, -1, pxA.get(), 5, false},   {pxA.get(), 5, nullptr, -1, false},
+        {pxA.get(), 5, pxA.get(), 5, true}, {pxA.get(), 5, pxA.get(), 6, false}, {pxA.get(), 5, pxB.get(), 5, false},
+        {nullptr, -1, nullptr, -1, true},   {nullptr, -1, pxA.get(), 5, false},  {pxA.get(), 5, nullptr, -1, false},
     };
     for (const SCase& rkCase : kaxCases) {
         CInstProcRef xLeft(&m_xProcess);
