@@ -50,7 +50,6 @@ public:
     }
 
     T& Self() const { return m_rxValue; }
-    TInst& SelfInstance() const { return m_rxSelf; }
     // An argument of the receiver's own type, or of class TArg.
     const T& Other(int32_t p_iArg) const { return *static_cast<const T*>(m_rkArgs.Value(p_iArg)); }
     template <class TArg>
@@ -78,7 +77,6 @@ public:
         m_rxCall.SetArg(p_iArg, CellFromFloat(static_cast<float>(p_dValue)));
     }
     void Raise(int32_t p_iCode) const { m_rxCall.Raise(p_iCode); }
-    CVMContext& GetContext() const { return m_rxCall.GetContext(); }
 
 private:
     CBuiltinCall& m_rxCall;

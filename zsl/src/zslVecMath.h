@@ -81,12 +81,8 @@ inline double VecSignedAngleD(double p_dA, double p_dB)
     if (dSquare == 0.0) {
         return 0.0;
     }
+    // A cosine that rounding pushed past 1 is held there, never NaN.
     const double dCos = p_dA / std::sqrt(dSquare);
-    double dAngle = std::acos(dCos < -1.0 ? -1.0 : (dCos > 1.0 ? 1.0 : dCos));
-    if (dCos <= -1.0) {
-        dAngle = static_cast<double>(kfMathPi);
-    } else if (dCos >= 1.0) {
-        dAngle = 0.0;
-    }
+    const double dAngle = dCos >= 1.0 ? 0.0 : (dCos <= -1.0 ? static_cast<double>(kfMathPi) : std::acos(dCos));
     return p_dB <= 0.0 ? -dAngle : dAngle;
 }
