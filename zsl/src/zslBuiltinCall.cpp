@@ -48,6 +48,13 @@ void CBuiltinCall::SetResult(VMCell p_iCell)
     m_rxContext.m_xStack.SetAt(m_iResultIndex, p_iCell);
 }
 
+void CBuiltinCall::SetArg(int32_t p_iArg, VMCell p_iCell)
+{
+    if (p_iArg >= 0 && p_iArg < m_iArgCount) {
+        m_rxContext.m_xStack.SetAt(m_iResultIndex + m_iArgCount - p_iArg, p_iCell);
+    }
+}
+
 void CBuiltinCall::Raise(int32_t p_iCode) const
 {
     CZSLProcess* pxProcess = GetProcess();

@@ -45,6 +45,8 @@ public:
     bool Text(int32_t p_iArg, YStr& po_rsText) const;
 
     void SetResult(VMCell p_iCell);
+    // Overwrites the operand entry of argument p_iArg (an out value).
+    void SetArg(int32_t p_iArg, VMCell p_iCell);
     void SetInt(int32_t p_iValue) { SetResult(CellFromInt(p_iValue)); }
     void SetBool(bool p_bValue) { SetResult(p_bValue ? 1 : 0); }
     void SetReal(float p_fValue) { SetResult(CellFromFloat(p_fValue)); }

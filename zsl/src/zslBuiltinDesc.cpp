@@ -4,7 +4,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zslInstArray.h"
 #include "zslInstCtor.h"
-#include "zslInstProcRef.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <memory>
 

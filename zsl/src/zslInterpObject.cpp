@@ -8,7 +8,7 @@
 #include "zsl/zslVMError.h"
 #include "zslInstArray.h"
 #include "zslInstNativPtr.h"
-#include "zslInstProcRef.h"
+#include "zsl/zslInstProcRef.h"
 #include "zslInterpOps.h"
 
 namespace zslinterp {

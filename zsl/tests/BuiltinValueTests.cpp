@@ -4,7 +4,7 @@
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
 #include "zslInstCtor.h"
-#include "zslInstProcRef.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <gtest/gtest.h>
 

@@ -97,6 +97,7 @@ class CInstVec2 : public CInstValueT<Vec2, kiTypeVec2, CInstVec2>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstVec2& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const Vec2& p_krValue);
     // "%f %f"; false, with the missing components 0, when numbers are missing.
     static bool FromString(const char* p_pkText, Vec2& po_rxValue);
@@ -106,6 +107,7 @@ class CInstVec3 : public CInstValueT<Vec3, kiTypeVec3, CInstVec3>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstVec3& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const Vec3& p_krValue);
     static bool FromString(const char* p_pkText, Vec3& po_rxValue);
     // "[x y z]", "[x,y,z]", "x y z" or "x,y,z": the vector text of scripts.
@@ -116,6 +118,7 @@ class CInstVec4 : public CInstValueT<Vec4, kiTypeVec4, CInstVec4>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstVec4& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const Vec4& p_krValue);
     static bool FromString(const char* p_pkText, Vec4& po_rxValue);
 };
@@ -124,6 +127,7 @@ class CInstMat2 : public CInstValueT<ZslMat2, kiTypeMat2, CInstMat2>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstMat2& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const ZslMat2& p_krValue);
 };
 
@@ -131,6 +135,7 @@ class CInstMat3 : public CInstValueT<ZslMat3, kiTypeMat3, CInstMat3>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstMat3& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const ZslMat3& p_krValue);
     static bool FromString(const char* p_pkText, ZslMat3& po_rxValue);
 };
@@ -139,6 +144,7 @@ class CInstMat4 : public CInstValueT<Mat4, kiTypeMat4, CInstMat4>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstMat4& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const Mat4& p_krValue);
     static bool FromString(const char* p_pkText, Mat4& po_rxValue);
 };
@@ -157,6 +163,7 @@ class CInstRect : public CInstValueT<YRct, kiTypeRect, CInstRect>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstRect& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const YRct& p_krValue);
     // "%d %d %d %d": left, top, right, bottom.
     static bool FromString(const char* p_pkText, YRct& po_rxValue);
@@ -166,6 +173,7 @@ class CInstPoint : public CInstValueT<YPnt, kiTypePoint, CInstPoint>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstPoint& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     static YStr FormatValue(const YPnt& p_krValue);
     static bool FromString(const char* p_pkText, YPnt& po_rxValue);
 };
@@ -174,6 +182,7 @@ class CInstColor : public CInstValueT<YColor, kiTypeColor, CInstColor>
 {
 public:
     using CInstValueT::CInstValueT;
+    static bool CallBuiltin(CInstColor& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext);
     // Opaque black.
     static YColor DefaultValue() { return YColor(0xFF000000u); }
     // "[red green blue alpha]".

@@ -1,5 +1,6 @@
 #include "zslcGenObject.h"
 
+#include "zsl/zslBuiltinMethods.h"
 #include "zsl/zslCompileError.h"
 #include "zsl/zslOpcodes.h"
 #include "zslcMessages.h"
@@ -7,12 +8,12 @@
 
 namespace {
 
-constexpr int32_t kiCallAssign = 2;
-constexpr int32_t kiCallEqual = 3;
-constexpr int32_t kiCallNotEqual = 4;
-constexpr int32_t kiCallCall = 5;
-constexpr int32_t kiCallClear = 6;
-constexpr int32_t kiCallIsNull = 7;
+// The method number from the runtime's procref table.
+int32_t ProcRefNumber(const char* p_pkSignature)
+{
+    const CBuiltinMethodSig* pkSig = FindBuiltinMethod(kiTypeProcRef, p_pkSignature);
+    return pkSig != nullptr ? pkSig->m_iIndex : -1;
+}
 
 bool Report(const CObjCall& p_krCall, uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2,
             CCompileError& p_rxErrors)
@@ -67,10 +68,10 @@ int32_t Choose(const CObjCall& p_krCall, const CProcRefSig& p_krReceiver, const 
             return -1;
         }
         po_rxResult.m_bTemp = false;
-        return kiCallAssign;
+        return ProcRefNumber("op_Assign@procref");
     }
     if (rkSig == "Call" || rkSig.Find("Call@") == 0) {
-        return CheckCall(p_krCall, p_krReceiver, po_rxResult, p_rxErrors) ? kiCallCall : -1;
+        return CheckCall(p_krCall, p_krReceiver, po_rxResult, p_rxErrors) ? ProcRefNumber("Call") : -1;
     }
     if (rkSig == "op_Equal@procref" || rkSig == "op_NotEqual@procref") {
         if (p_krArg.m_sParts != p_krReceiver.m_sParts) {
@@ -79,13 +80,13 @@ int32_t Choose(const CObjCall& p_krCall, const CProcRefSig& p_krReceiver, const 
         }
         po_rxResult.m_iType = kiTypeBool;
         po_rxResult.m_bTemp = false;
-        return rkSig == "op_Equal@procref" ? kiCallEqual : kiCallNotEqual;
+        return ProcRefNumber(rkSig.c_str());
     }
     if (rkSig == "Clear" || rkSig == "IsNull") {
         po_rxResult.m_iType = rkSig == "Clear" ? kiTypeVoid : kiTypeBool;
         po_rxResult.m_bTemp = false;
         po_rxResult.m_iObjectCall = rkSig == "Clear" ? 0 : 1;
-        return rkSig == "Clear" ? kiCallClear : kiCallIsNull;
+        return ProcRefNumber(rkSig.c_str());
     }
     Report(p_krCall, kiMsgUndeclaredFunction, rkSig.c_str(), "procref", p_rxErrors);
     return -1;

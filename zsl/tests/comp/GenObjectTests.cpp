@@ -2,6 +2,7 @@
 #include "zslcProcCodeEmitter.h"
 #include "ZslcCompileRig.h"
 #include "zsl/zslArrayMethods.h"
+#include "zsl/zslBuiltinMethods.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
@@ -116,6 +117,29 @@ TEST(GenObject, MethodTableGivesCallNumberResultAndTemporaryFlag)
         EXPECT_EQ(xRun.m_xResult.m_bTemp, rkCase.m_bTemp);
         EXPECT_EQ(xRun.m_xResult.m_iObjectCall, rkCase.m_iResultType == kiTypeVoid ? 0 : 1);
         EXPECT_FALSE(xRun.m_xResult.m_bNoCleanup);
+    }
+}
+
+// The compiler takes every method of these types from the runtime's table:
+// the number it emits is the index the dispatcher serves, with the result
+// the dispatcher leaves.
+TEST(GenObject, EveryRuntimeTableRowCompilesToItsIndexAndResult)
+{
+    for (int32_t iType = kiTypeVec2; iType <= kiTypeColor; ++iType) {
+        if (iType == kiTypeString) {
+            continue;
+        }
+        int32_t iRow = 0;
+        for (const CBuiltinMethodSig* pkSig = GetBuiltinMethod(iType, iRow); pkSig != nullptr;
+             pkSig = GetBuiltinMethod(iType, ++iRow)) {
+            SCOPED_TRACE(std::string(ObjectTypeName(iType)) + " " + pkSig->m_pkSignature);
+            CGenRun xRun = Generate(Call(iType, pkSig->m_pkSignature));
+            ASSERT_TRUE(xRun.m_bOk) << xRun.m_sMessage;
+            EXPECT_EQ(xRun.m_viWords, std::vector<uint32_t>{Word(OP_CALL, pkSig->m_iIndex)});
+            EXPECT_EQ(xRun.m_xResult.m_iType, pkSig->m_iResultType);
+            EXPECT_EQ(xRun.m_xResult.m_bTemp, pkSig->m_eResult == EBuiltinResult::kNew);
+        }
+        EXPECT_GT(iRow, 0);
     }
 }
 

@@ -1,0 +1,131 @@
+#include "zslBuiltinRows.h"
+
+#include "zsl/zslInstProcRef.h"
+#include "zsl/zslInstValue.h"
+
+#include <cstring>
+
+namespace {
+
+struct CBuiltinArgType
+{
+    const char* m_pkName;
+    int32_t m_iType;
+};
+
+// The parameter types the tables use; plain ones need no check.
+const CBuiltinArgType kaxBuiltinArgTypes[] = {
+    {"vec2", kiTypeVec2},   {"vec3", kiTypeVec3},   {"vec4", kiTypeVec4},       {"mat2", kiTypeMat2},
+    {"mat3", kiTypeMat3},   {"mat4", kiTypeMat4},   {"string", kiTypeString},   {"rect", kiTypeRect},
+    {"point", kiTypePoint}, {"color", kiTypeColor}, {"procref", kiTypeProcRef},
+};
+
+// The type id of the parameter name from p_pkName up to the next '@'; the
+// plain types give kiTypeInt.
+int32_t BuiltinArgTypeOf(const char* p_pkName)
+{
+    const char* pkEnd = std::strchr(p_pkName, '@');
+    const size_t iLength = pkEnd != nullptr ? static_cast<size_t>(pkEnd - p_pkName) : std::strlen(p_pkName);
+    for (const CBuiltinArgType& rkType : kaxBuiltinArgTypes) {
+        if (std::strlen(rkType.m_pkName) == iLength && std::strncmp(rkType.m_pkName, p_pkName, iLength) == 0) {
+            return rkType.m_iType;
+        }
+    }
+    return kiTypeInt;
+}
+
+template <class TInst>
+void* BuiltinLiveValue(CClassInstance* p_pxInstance)
+{
+    TInst* pxInst = dynamic_cast<TInst*>(p_pxInstance);
+    return pxInst != nullptr ? pxInst->GetValue() : nullptr;
+}
+
+// The live value behind an instance of type p_iType; null for a null
+// instance, another class or a dead reference.
+void* BuiltinValueOf(CClassInstance* p_pxInstance, int32_t p_iType)
+{
+    switch (p_iType) {
+    case kiTypeVec2:
+        return BuiltinLiveValue<CInstVec2>(p_pxInstance);
+    case kiTypeVec3:
+        return BuiltinLiveValue<CInstVec3>(p_pxInstance);
+    case kiTypeVec4:
+        return BuiltinLiveValue<CInstVec4>(p_pxInstance);
+    case kiTypeMat2:
+        return BuiltinLiveValue<CInstMat2>(p_pxInstance);
+    case kiTypeMat3:
+        return BuiltinLiveValue<CInstMat3>(p_pxInstance);
+    case kiTypeMat4:
+        return BuiltinLiveValue<CInstMat4>(p_pxInstance);
+    case kiTypeRect:
+        return BuiltinLiveValue<CInstRect>(p_pxInstance);
+    case kiTypePoint:
+        return BuiltinLiveValue<CInstPoint>(p_pxInstance);
+    case kiTypeColor:
+        return BuiltinLiveValue<CInstColor>(p_pxInstance);
+    case kiTypeProcRef:
+        return BuiltinLiveValue<CInstProcRef>(p_pxInstance);
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t BuiltinArgCount(const char* p_pkSignature)
+{
+    int32_t iCount = 0;
+    for (const char* pkAt = std::strchr(p_pkSignature, '@'); pkAt != nullptr; pkAt = std::strchr(pkAt + 1, '@')) {
+        ++iCount;
+    }
+    return iCount;
+}
+
+bool CBuiltinArgs::Read(const char* p_pkSignature, const CBuiltinCall& p_krCall)
+{
+    int32_t iArg = 0;
+    for (const char* pkAt = std::strchr(p_pkSignature, '@'); pkAt != nullptr && iArg < kiBuiltinMaxArgs;
+         pkAt = std::strchr(pkAt + 1, '@'), ++iArg) {
+        const int32_t iType = BuiltinArgTypeOf(pkAt + 1);
+        bool bGood = true;
+        if (iType == kiTypeString) {
+            bGood = p_krCall.Text(iArg, m_sText);
+        } else if (iType != kiTypeInt) {
+            m_apValue[iArg] = BuiltinValueOf(p_krCall.Instance(iArg), iType);
+            bGood = m_apValue[iArg] != nullptr;
+        }
+        if (!bGood) {
+            p_krCall.Raise(kiVMErrInvalidPointer);
+            return false;
+        }
+    }
+    return true;
+}
+
+const CBuiltinMethodSig* GetBuiltinMethod(int32_t p_iType, int32_t p_iRow)
+{
+    if (p_iType >= kiTypeVec2 && p_iType <= kiTypeVec4) {
+        return VecMethodRow(p_iType, p_iRow);
+    }
+    if (p_iType >= kiTypeMat2 && p_iType <= kiTypeMat4) {
+        return MatMethodRow(p_iType, p_iRow);
+    }
+    if (p_iType >= kiTypeRect && p_iType <= kiTypeColor) {
+        return RectMethodRow(p_iType, p_iRow);
+    }
+    return p_iType == kiTypeProcRef ? ProcRefMethodRow(p_iRow) : nullptr;
+}
+
+const CBuiltinMethodSig* FindBuiltinMethod(int32_t p_iType, const char* p_pkSignature)
+{
+    if (p_pkSignature == nullptr) {
+        return nullptr;
+    }
+    for (int32_t iRow = 0;; ++iRow) {
+        const CBuiltinMethodSig* pkSig = GetBuiltinMethod(p_iType, iRow);
+        if (pkSig == nullptr || std::strcmp(pkSig->m_pkSignature, p_pkSignature) == 0) {
+            return pkSig;
+        }
+    }
+}
