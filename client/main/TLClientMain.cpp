@@ -33,11 +33,11 @@ void MainLogOutput(const char* p_pkLine)
     std::fflush(stdout);
 }
 
-// The paths that end early save nothing: the keys read with defaults so
-// far are dropped before the configuration's own save at exit.
+// The paths that end early save nothing: neither the keys read with
+// defaults so far nor the log's own keys written at exit.
 int32_t MainEndUnsaved(int32_t p_iCode)
 {
-    YConfig::GetGlobal().Reload();
+    YConfig::GetGlobal().SetSaveAtExit(false);
     return p_iCode;
 }
 
