@@ -74,8 +74,7 @@ int32_t MainRun(HINSTANCE p_pxInstance, const char* p_pkCmdLine)
     if (pxWnd->Create("Tessaland", 5, 5, pxApp->GetWidth(), pxApp->GetHeight())) {
         pxWnd->SetClientSize(pxApp->GetWidth(), pxApp->GetHeight());
         YRandom xRandom;
-        const YStr sTitle =
-            cln::MakeWindowTitle(xRandom, cln::GetClientVersionString(), cln::GetClientBuildName());
+        const YStr sTitle = cln::MakeWindowTitle(xRandom, cln::GetClientVersionString(), cln::GetClientBuildName());
         SetWindowTextA(pxWnd->GetHandle(), sTitle.c_str());
     }
     pxApp->SafeRun();

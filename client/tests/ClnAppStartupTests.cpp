@@ -227,7 +227,8 @@ std::vector<std::string> RenderOrderValues(const CPropDB::CNode& p_krGlobal)
     std::vector<std::string> vsValues;
     const CPropDB::CNode* pkOrder = p_krGlobal.Find("RenderOrder");
     for (int32_t i = 0; pkOrder != nullptr && i < pkOrder->NumChildren(); ++i) {
-        vsValues.push_back(std::string(pkOrder->GetChild(i)->Name().c_str()) + "=" + pkOrder->GetChild(i)->Value().c_str());
+        vsValues.push_back(std::string(pkOrder->GetChild(i)->Name().c_str()) + "=" +
+                           pkOrder->GetChild(i)->Value().c_str());
     }
     return vsValues;
 }
@@ -235,7 +236,7 @@ std::vector<std::string> RenderOrderValues(const CPropDB::CNode& p_krGlobal)
 TEST(ClnRenderOrder, AnOldOrMissingOrderIsReplacedByTheThirteenDefaults)
 {
     const std::vector<std::string> vsDefaults = {
-        "01=DbgHelp",  "02=Debris0",  "03=ClientBeforeFX", "04=FXPost0", "05=ScapeSea", "06=Grass",  "07=RenderJb",
+        "01=DbgHelp",   "02=Debris0", "03=ClientBeforeFX", "04=FXPost0", "05=ScapeSea", "06=Grass", "07=RenderJb",
         "08=Particles", "09=FXPost1", "10=FOW2",           "11=FXPost2", "12=Mirage",   "13=Bloom",
     };
     CPropDB::CNode xMissing("Global");
@@ -291,12 +292,8 @@ TEST(ClnAppLoop, TheKeepAliveIsDueAfterTwoSecondsAcrossTheTickWrap)
         bool m_bDue;
     };
     for (const Case& krCase : {
-             Case{1000, 0, false},
-             Case{2000, 0, false},
-             Case{2001, 0, true},
-             Case{0x00000300u, 0xFFFFFC00u, false},
-             Case{0x00000400u, 0xFFFFFC00u, true},
-             Case{0x00000100u, 0xFFFFFF00u, false},
+             Case{1000, 0, false}, Case{2000, 0, false}, Case{2001, 0, true}, Case{0x00000300u, 0xFFFFFC00u, false},
+             Case{0x00000400u, 0xFFFFFC00u, true}, Case{0x00000100u, 0xFFFFFF00u, false},
              Case{0, 5000, true},  // the clock went back
          }) {
         EXPECT_EQ(cln::IsKeepAliveDue(krCase.m_iNow, krCase.m_iLast), krCase.m_bDue)

@@ -59,9 +59,8 @@ CClientConEnv ClientAppConEnv()
     // Bounded so that a launcher that never answers ends the start-up.
     const int32_t iAttempts =
         YConfig::GetGlobal().GetI("Vesk/Network/LocalDataConnectAttempts", kiClientAppMaxConnectAttempts);
-    xEnv.m_iMaxConnectAttempts = iAttempts < 1 || iAttempts > kiClientAppMaxConnectAttempts
-                                     ? kiClientAppMaxConnectAttempts
-                                     : iAttempts;
+    xEnv.m_iMaxConnectAttempts =
+        iAttempts < 1 || iAttempts > kiClientAppMaxConnectAttempts ? kiClientAppMaxConnectAttempts : iAttempts;
     return xEnv;
 }
 
@@ -214,8 +213,8 @@ void CClientApp::SaveSystemCursorSettings()
 void CClientApp::RestoreSystemSettings()
 {
     if (m_bMouseSpeedChanged) {
-        SystemParametersInfoA(SPI_SETMOUSESPEED, 0,
-                              reinterpret_cast<PVOID>(static_cast<intptr_t>(m_iSystemMouseSpeed)), 0);
+        SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(m_iSystemMouseSpeed)),
+                              0);
         m_bMouseSpeedChanged = false;
     }
     if (!m_bCursorSettingsSaved) {

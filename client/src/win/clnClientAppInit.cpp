@@ -30,8 +30,7 @@ void CClientApp::StepTrace(int32_t p_iStep) const
 
 void CClientApp::LogAbsent(int32_t p_iStep, const char* p_pkWhat) const
 {
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "InitInstance %d: absent: %s", static_cast<int>(p_iStep),
-                  p_pkWhat);
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "InitInstance %d: absent: %s", static_cast<int>(p_iStep), p_pkWhat);
 }
 
 bool CClientApp::InitInstance()

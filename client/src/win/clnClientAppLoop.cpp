@@ -154,9 +154,9 @@ void CClientApp::TakeScreenshot()
     const std::time_t iNow = std::time(nullptr);
     std::tm xLocal{};
     localtime_s(&xLocal, &iNow);
-    const YStr sFile = YStr::Create("%s/Scr_%04d%02d%02d_%02d%02d%02d.%s", sFolder.c_str(), xLocal.tm_year + 1900,
-                                    xLocal.tm_mon + 1, xLocal.tm_mday, xLocal.tm_hour, xLocal.tm_min,
-                                    xLocal.tm_sec, sFormat.c_str());
+    const YStr sFile =
+        YStr::Create("%s/Scr_%04d%02d%02d_%02d%02d%02d.%s", sFolder.c_str(), xLocal.tm_year + 1900, xLocal.tm_mon + 1,
+                     xLocal.tm_mday, xLocal.tm_hour, xLocal.tm_min, xLocal.tm_sec, sFormat.c_str());
     if (!m_pxDevice->CaptureScreen(sFile.c_str())) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "screenshot %s not written", sFile.c_str());
         return;

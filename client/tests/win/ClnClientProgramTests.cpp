@@ -85,8 +85,8 @@ public:
     bool Start(const std::string& p_krCommand, const fs::path& p_krFolder, const fs::path& p_krOutput)
     {
         SECURITY_ATTRIBUTES xInherit{sizeof(xInherit), nullptr, TRUE};
-        HANDLE hOut = CreateFileA(p_krOutput.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &xInherit,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE hOut = CreateFileA(p_krOutput.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &xInherit, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         STARTUPINFOA xStartup{};
         xStartup.cb = sizeof(xStartup);
         xStartup.dwFlags = STARTF_USESTDHANDLES;
@@ -309,7 +309,8 @@ TEST_F(ClientProgramTest, WithDbgTheStartGoesOnWithoutTheLocalDataServer)
     }
     PostMessageA(hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
-    ExpectInOrder(ClientLines(), {"Client App InitInstance done", "Client App ShowWindow", "Client App Shutdown finished"});
+    ExpectInOrder(ClientLines(),
+                  {"Client App InitInstance done", "Client App ShowWindow", "Client App Shutdown finished"});
     EXPECT_EQ(StandInLog().find("-setting"), std::string::npos);
 }
 

@@ -38,8 +38,7 @@ void CDirectGraphics::SetOutOfVideoMemoryHandler(uint8_t (*p_pfHandler)())
     }
 }
 
-void CDirectGraphics::ApplyLookAt(float p_fEyeX, float p_fEyeY, float p_fEyeZ, float p_fAtX, float p_fAtY,
-                                  float p_fAtZ)
+void CDirectGraphics::ApplyLookAt(float p_fEyeX, float p_fEyeY, float p_fEyeZ, float p_fAtX, float p_fAtY, float p_fAtZ)
 {
     if (m_pxDevice == nullptr) {
         return;
