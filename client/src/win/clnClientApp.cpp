@@ -242,6 +242,9 @@ void CClientApp::Activate()
 
 YStr CClientApp::GetCrashInfo()
 {
+    // Asked only while a crash is reported, which ends the run: the system's
+    // mouse and cursor values come back first.
+    RestoreSystemSettings();
     // No client mode exists yet, so there is no script stack to report.
     return YStr();
 }
