@@ -7,6 +7,7 @@
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
 #include "yem/yPlatform.h"
+#include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
 
 #include <ctime>
@@ -95,7 +96,10 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
     }
-    rxConfig.GetSetB("Vesk/Global/ShowYTweakHub", false);
+    if (rxConfig.GetSetB("Vesk/Global/ShowYTweakHub", false)) {
+        YTweakHub::Get().Start();
+        m_bTweakHubStarted = true;
+    }
     int iSpeed = 10;
     if (SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &iSpeed, 0)) {
         m_iSystemMouseSpeed = iSpeed;
@@ -121,6 +125,9 @@ CClientApp::CClientApp(bool p_bLevelEditor)
 CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
+    if (m_bTweakHubStarted) {
+        YTweakHub::Get().Stop();
+    }
     RestoreSystemSettings();
     Trace("Client App deletion done");
 }
@@ -253,6 +260,15 @@ bool CClientApp::RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
 {
     (void)p_rxFrom;
     (void)p_krMsg;
+    return false;
+}
+
+bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
+{
+    (void)p_pkName;
+    (void)p_iMinMs;
+    // No video player yet: every video "cannot be opened" and is skipped
+    // silently, as a missing file would be.
     return false;
 }
 

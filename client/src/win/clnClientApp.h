@@ -45,6 +45,9 @@ public:
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
     void Quit() override { YApp::Quit(); }
 
+    // Plays a video full screen; false when it cannot be opened (always,
+    // until the video player exists).
+    bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
     // Stand-in until script pre-compilation exists: its trace line only.
     void PreCompileScripts();
     // The game's mouse speed for this run (Part of the main window's work).
@@ -126,6 +129,7 @@ private:
     BOOL m_bSystemCursorShadow = FALSE;
     int32_t m_iSystemMouseTrails = 0;
     bool m_bCursorSettingsSaved = false;
+    bool m_bTweakHubStarted = false;
 
     // Loop state.
     bool m_bStartFailed = false;

@@ -91,7 +91,7 @@ void CClientApp::FirstFramesWork()
     } else if (m_iFrameCounter == 2) {
         Trace("Client App ShowWindow");
         ShowWindow(GetMainWnd()->GetHandle(), SW_SHOWNORMAL);
-        // The intro videos need the video player: "cannot open" until then.
+        // The intro plays only in the game mode, which does not exist yet.
         YConfig::GetGlobal().GetSetI("Vesk/Global/PlayIntro", 1);
     }
 }
@@ -167,6 +167,9 @@ void CClientApp::TakeScreenshot()
 int32_t CClientApp::ExitInstance()
 {
     Trace("Client App Shutdown initiated");
+    ShowCursor(FALSE);
+    PlayVideo("extro.bik", 2000);
+    ShowCursor(TRUE);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "ExitInstance: absent: extro video, sound managers, macro player, client mode, UI manager, "
                   "window manager");

@@ -339,4 +339,17 @@ TEST_F(ClientProgramTest, VersionShowsTheBoxAndEndsWithoutALink)
     EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
 }
 
+TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
+{
+    WriteSettings("DEMO000001", "");
+    const std::string sBefore = ProgReadFile(SettingsFile());
+    ASSERT_TRUE(StartClient(" -compile"));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    const std::vector<std::string> vsLines = ClientLines();
+    ExpectInOrder(vsLines, {"Client App create", "Client App PreCompileScripts", "Client App deletion done"});
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App InitInstance start"), 0);
+    EXPECT_FALSE(fs::exists(m_xRoot / "bin/Tessaland.exe.cmdline.txt"));
+    EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
+}
+
 }  // namespace
