@@ -12,6 +12,10 @@
 //   wait <role> <tag> <cmd> [ms]      until such a record arrived (10 s)
 //   send <role> <tag> <cmd> [hex]     one record, client id 0
 //   sendraw <role> <hex>              bytes on the record stream, unchecked
+//   interval <role> <tag> <cmd> <min ms> <max ms>
+//                                     wait for two more such records; the
+//                                     time between their arrivals must lie
+//                                     in the range
 //   answer-hello <id> [foreign]       wait for "SConnect" 1 on the server
 //                                     link, answer "SConnect" 0 with the id
 //                                     and the hello's GUID (or another one)
@@ -19,8 +23,8 @@
 //   exit                              stop here
 //
 // Log lines: "recv <role> <tag> <cmd> <client id> <size> <hex payload>",
-// "accepted <role>", "listening <role> <port>", "timeout <line>", "error
-// <line>", "done". A failed wait or a bad line ends the peer with exit
+// "accepted <role>", "listening <role> <port>", "interval <tag> <cmd> <ms>",
+// "timeout <line>", "error <line>", "done". A failed wait or a bad line ends the peer with exit
 // code 2.
 #include "net/vornConnMgr.h"
 #include "net/win/vornWinEnv.h"
@@ -45,6 +49,7 @@ struct Received
     std::string m_sTag;
     int32_t m_iCommand;
     Bytes m_viRecord;
+    ULONGLONG m_iArrivalMs = 0;
 };
 
 struct Role
@@ -129,6 +134,7 @@ private:
               Received* po_pxFound);
     void Delay(int32_t p_iMs);
     bool Accept(Role& p_rxRole, int32_t p_iTimeoutMs);
+    bool Interval(Role& p_rxRole, const std::string& p_krTag, int32_t p_iCommand, const std::string& p_krRange);
     bool AnswerHello(uint16_t p_iId, bool p_bForeign);
     void SendBytes(Role& p_rxRole, const Bytes& p_krBytes, bool p_bRaw);
     void Log(const std::string& p_krLine);
@@ -217,6 +223,13 @@ bool Peer::Execute(const std::string& p_krLine)
         Bytes viBytes;
         bOk = ParseHex(sArg2, viBytes);
         SendBytes(*pxRole, viBytes, true);
+    } else if (sVerb == "interval" && pxRole != nullptr) {
+        std::string sMax;
+        xWords >> sMax;
+        if (!Interval(*pxRole, sArg2, std::atoi(sArg3.c_str()), sArg4 + " " + sMax)) {
+            Log("timeout " + p_krLine);
+            return false;
+        }
     } else if (sVerb == "answer-hello") {
         bOk = AnswerHello(static_cast<uint16_t>(std::atoi(sArg1.c_str())), sArg2 == "foreign");
     } else if (sVerb == "close" && pxRole != nullptr && pxRole->m_pxMgr) {
@@ -262,6 +275,7 @@ void Peer::ServiceRole(Role& p_rxRole)
                                     strnlen(reinterpret_cast<const char*>(viRecord.data() + 4), 8));
             xReceived.m_iCommand = static_cast<int32_t>(ReadLE(viRecord, 12, 2));
             xReceived.m_viRecord = viRecord;
+            xReceived.m_iArrivalMs = GetTickCount64();
             Log("recv " + p_rxRole.m_sName + " " + xReceived.m_sTag + " " + std::to_string(xReceived.m_iCommand) + " " +
                 std::to_string(ReadLE(viRecord, 14, 2)) + " " + std::to_string(iLength) + " " +
                 Hex(viRecord.data() + 16, viRecord.size() - 16));
@@ -296,6 +310,22 @@ bool Peer::Wait(Role& p_rxRole, const std::string& p_krTag, int32_t p_iCommand, 
     }
 }
 
+bool Peer::Interval(Role& p_rxRole, const std::string& p_krTag, int32_t p_iCommand, const std::string& p_krRange)
+{
+    Received xFirst;
+    Received xSecond;
+    if (!Wait(p_rxRole, p_krTag, p_iCommand, 10000, &xFirst) || !Wait(p_rxRole, p_krTag, p_iCommand, 10000, &xSecond)) {
+        return false;
+    }
+    std::istringstream xRange(p_krRange);
+    ULONGLONG iMin = 0;
+    ULONGLONG iMax = 0;
+    xRange >> iMin >> iMax;
+    const ULONGLONG iGap = xSecond.m_iArrivalMs - xFirst.m_iArrivalMs;
+    Log("interval " + p_krTag + " " + std::to_string(p_iCommand) + " " + std::to_string(iGap));
+    return iGap >= iMin && iGap <= iMax;
+}
+
 void Peer::Delay(int32_t p_iMs)
 {
     const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iMs);
@@ -326,8 +356,11 @@ bool Peer::AnswerHello(uint16_t p_iId, bool p_bForeign)
         Log("timeout answer-hello");
         return false;
     }
-    Bytes viPayload = {static_cast<uint8_t>(p_iId), static_cast<uint8_t>(p_iId >> 8)};
-    viPayload.insert(viPayload.end(), xHello.m_viRecord.begin() + 16, xHello.m_viRecord.begin() + 32);
+    // Sized first: GCC 12 warns falsely on inserting into a two-byte vector.
+    Bytes viPayload(18, 0);
+    viPayload[0] = static_cast<uint8_t>(p_iId);
+    viPayload[1] = static_cast<uint8_t>(p_iId >> 8);
+    std::copy(xHello.m_viRecord.begin() + 16, xHello.m_viRecord.begin() + 32, viPayload.begin() + 2);
     if (p_bForeign) {
         viPayload[2] ^= 0xFF;
     }

@@ -171,7 +171,9 @@ YConfig::YConfig(const CBaseFolders& p_krBase, const char* p_pkCompany, const ch
 
 YConfig::~YConfig()
 {
-    Save();
+    if (m_bSaveAtExit) {
+        Save();
+    }
 }
 
 void YConfig::SetNoCreate(bool p_bNoCreate)

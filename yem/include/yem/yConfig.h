@@ -75,7 +75,7 @@ public:
     // save failures (null: not reported).
     YConfig(const CBaseFolders& p_krBase, const char* p_pkCompany, const char* p_pkProduct,
             MakeFolderFunc p_pfMakeFolder = nullptr, OutputFunc p_pfWarn = nullptr);
-    // Saves the modified layers.
+    // Saves the modified layers unless SetSaveAtExit(false) was called.
     ~YConfig();
     YConfig(const YConfig&) = delete;
     YConfig& operator=(const YConfig&) = delete;
@@ -160,6 +160,10 @@ public:
 
     // Saves every modified layer; true when all of them were written.
     bool Save();
+    // Off for a program path that must leave the settings files as they
+    // were, whatever is changed later (the log's own keys at exit among
+    // them). On at start.
+    void SetSaveAtExit(bool p_bSave) { m_bSaveAtExit = p_bSave; }
     void Reload();
 
     // The folders, separators "/", each ending in "/".
@@ -200,6 +204,7 @@ private:
     YStr m_sTemp;
     MakeFolderFunc m_pfMakeFolder;
     OutputFunc m_pfWarn;
+    bool m_bSaveAtExit = true;
 
     static bool ms_bNoCreate;
 };

@@ -1,7 +1,7 @@
 #include "yem/yApp.h"
 
 #include "yCrashReport.h"
-#include "yWindow.h"
+#include "yem/yWindow.h"
 
 YApp* YApp::ms_pxApp = nullptr;
 

@@ -1,4 +1,4 @@
-#include "yWindow.h"
+#include "yem/yWindow.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "yCriticalSection.h"
-#include "yWindow.h"
+#include "yem/yWindow.h"
 #include "yem/yApp.h"
 
 #include <gtest/gtest.h>

@@ -41,6 +41,15 @@ public:
     const CAdapterInfo* GetAdapter(int32_t p_iIndex) const { return PickAdapter(m_vxAdapters, p_iIndex); }
     const DynArray<CAdapterInfo>& GetAdapters() const { return m_vxAdapters; }
     CDXGDevice* GetDevice() const { return m_pxDevice; }
+
+    // What the application asks of the device without seeing its class;
+    // each does nothing (false) while no device exists.
+    bool ClearTarget(uint32_t p_iColour);
+    bool CaptureScreen(const char* p_pkFileName);
+    bool FitWindowToMonitor(HWND p_hWnd);
+    void SetNearPlane(float p_fDistance);
+    void SetOutOfVideoMemoryHandler(uint8_t (*p_pfHandler)());
+    void ApplyLookAt(float p_fEyeX, float p_fEyeY, float p_fEyeZ, float p_fAtX, float p_fAtY, float p_fAtZ);
     IDirect3D9* GetDirect3D() const { return m_pxD3D; }
 
 private:

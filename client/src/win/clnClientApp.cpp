@@ -1,0 +1,279 @@
+#include "win/clnClientApp.h"
+
+#include "clnAppLog.h"
+#include "win/clnClientConEnvWin.h"
+#include "yem/yConfig.h"
+#include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yPlatform.h"
+#include "yem/yTweakHub.h"
+#include "zem/zemLog.h"
+
+#include <ctime>
+
+// <windows.h> came in before yConfig.h here: these are the configuration's
+// own members, not the ANSI functions.
+#undef GetTempPath
+#undef GetTempFileName
+
+namespace {
+
+// The AI personalities the settings may name (process-wide, Part of the
+// keep-alive's write-back).
+int32_t g_iClientAppAIMask = 0;
+
+constexpr int32_t kiClientAppMaxConnectAttempts = 600;
+
+YStr ClientAppLocalTime(const char* p_pkFormat)
+{
+    const std::time_t iNow = std::time(nullptr);
+    char vcText[128] = {};
+    std::tm xLocal{};
+    if (localtime_s(&xLocal, &iNow) != 0 || std::strftime(vcText, sizeof(vcText), p_pkFormat, &xLocal) == 0) {
+        return YStr();
+    }
+    return YStr(vcText);
+}
+
+YStr ClientAppWinName(BOOL (*p_pfGet)(LPSTR, LPDWORD))
+{
+    char vcName[257] = {};
+    DWORD iSize = sizeof(vcName) - 1;
+    return p_pfGet(vcName, &iSize) ? YStr(vcName) : YStr();
+}
+
+BOOL ClientAppUserName(LPSTR p_pcName, LPDWORD p_piSize)
+{
+    return GetUserNameA(p_pcName, p_piSize);
+}
+
+BOOL ClientAppComputerName(LPSTR p_pcName, LPDWORD p_piSize)
+{
+    return GetComputerNameA(p_pcName, p_piSize);
+}
+
+CClientConEnv ClientAppConEnv()
+{
+    // No add-on manager yet: no add-on switches go to the launcher.
+    CClientConEnv xEnv = MakeWinClientConEnv({});
+    // Bounded so that a launcher that never answers ends the start-up.
+    const int32_t iAttempts =
+        YConfig::GetGlobal().GetI("Vesk/Network/LocalDataConnectAttempts", kiClientAppMaxConnectAttempts);
+    xEnv.m_iMaxConnectAttempts =
+        iAttempts < 1 || iAttempts > kiClientAppMaxConnectAttempts ? kiClientAppMaxConnectAttempts : iAttempts;
+    return xEnv;
+}
+
+}  // namespace
+
+int32_t GetClientAppAIMask()
+{
+    return g_iClientAppAIMask;
+}
+
+CClientApp* GetClientApp()
+{
+    return static_cast<CClientApp*>(YApp::Get());
+}
+
+CClientApp::CClientApp(bool p_bLevelEditor)
+    : m_pxConMgr(std::make_unique<CClientConMgr>(ClientAppConEnv())),
+      m_pxModuleMgr(std::make_unique<Vesk::CModuleMgr>()),
+      m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
+      m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
+    Trace("Client App create");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                  "absent members: user profiles, UI manager, speech bubbles, texture, material, particle, light, "
+                  "debris, stencil, sea, bloom, mirage, weather, debug helper, capture, post effects, occlusion, "
+                  "fog of war, video, minimap, card bitmaps, display states, terrain, sky, object classes, objects, "
+                  "graphic sets, render manager, sound events, forest, diplomacy, statistics, subscriptions, "
+                  "render hooks");
+    if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
+        OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
+        SetFileLogEcho(false);
+    }
+    if (rxConfig.GetSetB("Vesk/Global/ShowYTweakHub", false)) {
+        YTweakHub::Get().Start();
+        m_bTweakHubStarted = true;
+    }
+    int iSpeed = 10;
+    if (SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &iSpeed, 0)) {
+        m_iSystemMouseSpeed = iSpeed;
+    }
+    m_iGameMouseSpeed = rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed);
+    m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
+    ReadDataRoot();
+    rxConfig.GetSetS("Global/Language", "uk");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "add-on manager absent: language and add-on switches unused");
+    ReadStartupSettings();
+    m_bLevelEditorRequested = p_bLevelEditor;
+    m_bGameModeRequested = !p_bLevelEditor;
+    m_iFogPlayer = -1;
+    g_iClientAppAIMask = 15;
+    SaveSystemCursorSettings();
+    const YStr sArchive = rxConfig.GetTempPath() + "game.zbc";
+    if (!FileExists(sArchive.c_str())) {
+        Trace("Pre-Compiling client scripts");
+        PreCompileScripts();
+    }
+}
+
+CClientApp::~CClientApp()
+{
+    Trace("Client App deletion");
+    if (m_bTweakHubStarted) {
+        YTweakHub::Get().Stop();
+    }
+    RestoreSystemSettings();
+    Trace("Client App deletion done");
+}
+
+void CClientApp::Trace(const char* p_pkText) const
+{
+    if (m_bTrace) {
+        DebugPrintf("%s", p_pkText);
+    }
+}
+
+void CClientApp::ReadDataRoot()
+{
+    const YStr sRelative = YConfig::GetGlobal().GetSetS("Vesk/Global/ZemRelPath", "..");
+    const YStr sJoined = CombinePath(GetProgramFolder().c_str(), sRelative.c_str());
+    char vcFull[MAX_PATH + 1] = {};
+    const DWORD iLength = GetFullPathNameA(sJoined.c_str(), MAX_PATH, vcFull, nullptr);
+    m_sDataRoot = iLength > 0 && iLength < MAX_PATH ? YStr(vcFull) : GetProgramFolder();
+}
+
+void CClientApp::ReadStartupSettings()
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    m_iWidth = rxConfig.GetSetI("ScreenMode/Width", 1024);
+    m_iHeight = rxConfig.GetSetI("ScreenMode/Height", 768);
+    m_bFullScreen = rxConfig.GetSetB("ScreenMode/FullScreen", true);
+    CheckDesktopSize();
+    OpenRuntimeLog();
+    m_iClientOSD = rxConfig.GetSetI("Vesk/RTLogging/ClientOSD", 0);
+    m_bWefaRTLogging = rxConfig.GetSetB("Vesk/RTLogging/WefaRTLogging", false);
+    m_bDIPSkip = rxConfig.GetSetB("Vesk/Debug/EnableDIPSkip", false);
+}
+
+void CClientApp::CheckDesktopSize()
+{
+    const int32_t iIndex = YConfig::GetGlobal().GetI("Vesk/Rendering/AdapterIndex", 0);
+    const Vesk::CAdapterInfo* pkAdapter = m_pxDevice->GetAdapter(iIndex);
+    // Without an adapter there is nothing to compare with; start-up fails
+    // at the adapter step anyway.
+    m_bSizeFitsDesktop =
+        pkAdapter == nullptr ||
+        cln::SizeFitsDesktop(m_iWidth, m_iHeight, pkAdapter->m_iMonitorRight - pkAdapter->m_iMonitorLeft,
+                             pkAdapter->m_iMonitorBottom - pkAdapter->m_iMonitorTop);
+    if (!m_bFullScreen && !m_bSizeFitsDesktop) {
+        m_bFullScreen = true;
+    }
+}
+
+void CClientApp::OpenRuntimeLog()
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    const YStr sPattern = rxConfig.GetSetS("Vesk/RTLogging/ClientLogPattern", "-logs/proflog_%%c_%%u_%%d_client.txt");
+    cln::CRuntimeLogNames xNames;
+    xNames.m_sTime = ClientAppLocalTime("%Y-%m-%d-%H%M");
+    xNames.m_sUser = ClientAppWinName(&ClientAppUserName);
+    xNames.m_sComputer = ClientAppWinName(&ClientAppComputerName);
+    YStr sPath;
+    if (!cln::ExpandRuntimeLogPath(sPattern, rxConfig.GetTempPath(), xNames, sPath)) {
+        return;
+    }
+    MakeDirPath((rxConfig.GetTempPath() + "logs").c_str());
+    const int32_t iSlash = sPath.FindRev('/');
+    if (iSlash > 0) {
+        MakeDirPath(sPath.Left(iSlash).c_str());
+    }
+    FILE* pxFile = std::fopen(sPath.c_str(), "a");
+    if (pxFile == nullptr) {
+        return;
+    }
+    std::fprintf(pxFile,
+                 "\n-------------------------------------------------------------------------------\n@START %s\n",
+                 ClientAppLocalTime("%Y-%m-%d %H:%M:%S").c_str());
+    std::fclose(pxFile);
+    m_sRuntimeLogPath = sPath;
+}
+
+void CClientApp::SaveSystemCursorSettings()
+{
+    UINT iTrails = 0;
+    if (SystemParametersInfoA(SPI_GETCURSORSHADOW, 0, &m_bSystemCursorShadow, 0) &&
+        SystemParametersInfoA(SPI_GETMOUSETRAILS, 0, &iTrails, 0)) {
+        m_iSystemMouseTrails = static_cast<int32_t>(iTrails);
+        m_bCursorSettingsSaved = true;
+    }
+    // This run only: no SPIF_UPDATEINIFILE, the stored user settings stay.
+    SystemParametersInfoA(SPI_SETCURSORSHADOW, 0, reinterpret_cast<PVOID>(static_cast<uintptr_t>(FALSE)), 0);
+    SystemParametersInfoA(SPI_SETMOUSETRAILS, 0, nullptr, 0);
+}
+
+void CClientApp::RestoreSystemSettings()
+{
+    if (m_bMouseSpeedChanged) {
+        SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(m_iSystemMouseSpeed)),
+                              0);
+        m_bMouseSpeedChanged = false;
+    }
+    if (!m_bCursorSettingsSaved) {
+        return;
+    }
+    if (m_bSystemCursorShadow) {
+        SystemParametersInfoA(SPI_SETCURSORSHADOW, 0, reinterpret_cast<PVOID>(static_cast<uintptr_t>(TRUE)), 0);
+    }
+    if (m_iSystemMouseTrails > 0) {
+        SystemParametersInfoA(SPI_SETMOUSETRAILS, static_cast<UINT>(m_iSystemMouseTrails), nullptr, 0);
+    }
+    m_bCursorSettingsSaved = false;
+}
+
+void CClientApp::Activate()
+{
+    if (m_iGameMouseSpeed == m_iSystemMouseSpeed || m_iGameMouseSpeed < 1 || m_iGameMouseSpeed > 20) {
+        return;
+    }
+    if (SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(m_iGameMouseSpeed)),
+                              0)) {
+        m_bMouseSpeedChanged = true;
+    }
+}
+
+YStr CClientApp::GetCrashInfo()
+{
+    // Asked only while a crash is reported, which ends the run: the system's
+    // mouse and cursor values come back first.
+    RestoreSystemSettings();
+    // No client mode exists yet, so there is no script stack to report.
+    return YStr();
+}
+
+bool CClientApp::RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
+{
+    (void)p_rxFrom;
+    (void)p_krMsg;
+    return false;
+}
+
+bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
+{
+    (void)p_pkName;
+    (void)p_iMinMs;
+    // No video player yet: every video "cannot be opened" and is skipped
+    // silently, as a missing file would be.
+    return false;
+}
+
+void CClientApp::PreCompileScripts()
+{
+    Trace("Client App PreCompileScripts");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "script compiler absent: no client scripts compiled");
+}

@@ -1,0 +1,149 @@
+#pragma once
+// CClientApp: the client's one application object. It holds the engine
+// modules and client managers for the whole run, runs the start-up
+// (InitInstance), one main-loop iteration per OnIdle and the shutdown
+// (ExitInstance), and is the connection manager's host.
+//
+// The members are optional slots, built in the table order of the
+// application's design and torn down in reverse. Members whose subsystems do
+// not exist yet stay empty: the steps that would use them write their trace
+// line and one Info line on "Zem.Client.App" naming what is absent.
+#include "clnAppSettings.h"
+#include "clnClientConMgr.h"
+#include "clnConHost.h"
+#include "veskCore/veskFrameLimiter.h"
+#include "veskCore/veskModule.h"
+#include "veskCore/win/veskDirectGraphics.h"
+#include "yem/yApp.h"
+#include "yem/yStr.h"
+#include "zem/zemCmdChannels.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class CClientWnd;
+
+class CClientApp : public YApp, public IClientConHost
+{
+public:
+    static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
+    static constexpr uint32_t kiStartIdleWaitMs = 10;
+    static constexpr int32_t kiPassCount = 3;
+
+    explicit CClientApp(bool p_bLevelEditor);
+    ~CClientApp() override;
+
+    YStr GetCrashInfo() override;
+    bool InitInstance() override;
+    bool OnIdle(uint32_t p_iPass) override;
+    int32_t ExitInstance() override;
+
+    // IClientConHost: no client mode exists yet, so nothing is taken.
+    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
+    void Quit() override { YApp::Quit(); }
+
+    // Plays a video full screen; false when it cannot be opened (always,
+    // until the video player exists).
+    bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
+    // Stand-in until script pre-compilation exists: its trace line only.
+    void PreCompileScripts();
+    // The game's mouse speed for this run (Part of the main window's work).
+    void Activate();
+
+    bool HasStartFailed() const { return m_bStartFailed; }
+    int32_t GetWidth() const { return m_iWidth; }
+    int32_t GetHeight() const { return m_iHeight; }
+    const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
+    const YStr& GetDataRoot() const { return m_sDataRoot; }
+    bool IsFullScreen() const { return m_bFullScreen; }
+    // The main window asks for a screenshot; the next frame takes it.
+    void RequestScreenshot() { m_bScreenshotRequested = true; }
+
+    // Writes the start-up trace line when the trace is on.
+    void Trace(const char* p_pkText) const;
+
+private:
+    // Constructor steps.
+    void ReadStartupSettings();
+    void ReadDataRoot();
+    void CheckDesktopSize();
+    void OpenRuntimeLog();
+    void SaveSystemCursorSettings();
+    void RestoreSystemSettings();
+
+    // InitInstance steps (clnClientAppInit.cpp).
+    bool InitConnect();
+    bool InitWindowAndUIData();
+    void InitModules();
+    void AddRenderOrder();
+    bool InitDevice();
+    void InitCameraAndLimiter();
+    void SendClientStarted();
+    void StepTrace(int32_t p_iStep) const;
+    void LogAbsent(int32_t p_iStep, const char* p_pkWhat) const;
+    bool AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName);
+
+    // Main loop (clnClientAppLoop.cpp).
+    void LogAbsentOnce();
+    void SendSettingsIfChanged();
+    void FirstFramesWork();
+    void KeepAlive();
+    void Tick();
+    void TakeScreenshot();
+    void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
+
+    // The members in the order of construction (3, 6, 7, 39 of the table).
+    std::unique_ptr<CClientConMgr> m_pxConMgr;
+    std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
+    std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
+    std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
+
+    // Start-up settings.
+    bool m_bLevelEditorRequested = false;
+    bool m_bGameModeRequested = true;
+    bool m_bTrace = false;
+    bool m_bFullScreen = true;
+    bool m_bSizeFitsDesktop = false;
+    int32_t m_iWidth = 1024;
+    int32_t m_iHeight = 768;
+    float m_fViewDepth = 150.0f;
+    float m_fCharacterScale = 1.0f;
+    float m_fBuildingScale = 1.0f;
+    cln::CFogSettings m_xFog;
+    int32_t m_iFogPlayer = -1;
+    int32_t m_iBandwidth = -1;
+    YStr m_sDataRoot;
+    YStr m_sAutoconnect;
+    YStr m_sRuntimeLogPath;
+    int32_t m_iClientOSD = 0;
+    bool m_bWefaRTLogging = false;
+    bool m_bDIPSkip = false;
+
+    // System values changed for this run only, restored at the end.
+    int32_t m_iSystemMouseSpeed = 10;
+    int32_t m_iGameMouseSpeed = 10;
+    bool m_bMouseSpeedChanged = false;
+    BOOL m_bSystemCursorShadow = FALSE;
+    int32_t m_iSystemMouseTrails = 0;
+    bool m_bCursorSettingsSaved = false;
+    bool m_bTweakHubStarted = false;
+
+    // Loop state.
+    bool m_bStartFailed = false;
+    bool m_bFirstIdle = true;
+    int32_t m_iFrameCounter = 0;
+    bool m_bKeepAliveSet = false;
+    uint32_t m_iKeepAliveTick = 0;
+    bool m_bFirstTick = true;
+    bool m_bScreenshotRequested = false;
+    bool m_bModulesStarted = false;
+};
+
+// The one application object (YApp::Get as CClientApp).
+CClientApp* GetClientApp();
+// The AI personalities "AI/Personalities" may name (15 once the application
+// exists).
+int32_t GetClientAppAIMask();

@@ -1,0 +1,226 @@
+// CClientApp::InitInstance: the numbered start-up steps.
+#include "clnAppLog.h"
+#include "clnAppSwitches.h"
+#include "clnRenderOrder.h"
+#include "win/clnClientApp.h"
+#include "yem/yCmdLine.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "yem/yPlatform.h"
+#include "yem/yWindow.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemLog.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kiInitScenePass = 0;
+constexpr float kfInitEyeHeight = 32.0f;
+
+}  // namespace
+
+void CClientApp::StepTrace(int32_t p_iStep) const
+{
+    if (m_bTrace) {
+        DebugPrintf("Client App InitInstance %d", static_cast<int>(p_iStep));
+    }
+}
+
+void CClientApp::LogAbsent(int32_t p_iStep, const char* p_pkWhat) const
+{
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "InitInstance %d: absent: %s", static_cast<int>(p_iStep), p_pkWhat);
+}
+
+bool CClientApp::InitInstance()
+{
+    Trace("Client App InitInstance start");
+    m_bStartFailed = true;
+    if (!InitConnect()) {
+        return false;
+    }
+    StepTrace(1);
+    const YCmdLine xCmdLine;
+    cln::FindAutoconnectAddress(xCmdLine, m_sAutoconnect);
+    LogAbsent(1, "processor assignment");
+    StepTrace(2);
+    StepTrace(3);
+    if (!InitWindowAndUIData()) {
+        return false;
+    }
+    StepTrace(4);
+    LogAbsent(4, "text tables");
+    TRACKMOUSEEVENT xTrack{};
+    xTrack.cbSize = sizeof(xTrack);
+    xTrack.dwFlags = TME_HOVER | TME_LEAVE;
+    xTrack.hwndTrack = GetMainWnd()->GetHandle();
+    xTrack.dwHoverTime = HOVER_DEFAULT;
+    TrackMouseEvent(&xTrack);
+    StepTrace(5);
+    LogAbsent(5, "script engine configuration object");
+    StepTrace(6);
+    m_xFog = cln::CFogSettings::Read(YConfig::GetGlobal());
+    InitModules();
+    if (!InitDevice()) {
+        return false;
+    }
+    InitCameraAndLimiter();
+    SendClientStarted();
+    Trace("Client App InitInstance done");
+    m_bStartFailed = false;
+    return true;
+}
+
+bool CClientApp::InitConnect()
+{
+    LogAbsent(0, "graphics options");
+    const YStr sAddress = YConfig::GetGlobal().GetS("Vesk/Network/LocalDataAddress", "127.0.0.1:1111");
+    if (m_pxConMgr->Connect(this, m_iBandwidth, sAddress)) {
+        return true;
+    }
+    const YCmdLine xCmdLine;
+    return cln::HasDebugSwitch(xCmdLine);
+}
+
+bool CClientApp::InitWindowAndUIData()
+{
+    LogAbsent(3, "card bitmaps, graphics options, packet log");
+    YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false);
+    SetIdleWait(kiStartIdleWaitMs);
+    if (GetMainWnd() == nullptr || GetMainWnd()->GetHandle() == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "no main window");
+        return false;
+    }
+    Activate();
+    return true;
+}
+
+void CClientApp::InitModules()
+{
+    StepTrace(7);
+    m_pxModuleMgr->SetPassCount(kiPassCount);
+    m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
+    LogAbsent(7, "texture manager, material manager, particle manager, capture, fog-of-war map");
+    StepTrace(8);
+    LogAbsent(8, "sky manager, light renderer, material renderer, shadow renderer");
+    StepTrace(9);
+    LogAbsent(9, "object manager");
+    StepTrace(10);
+    LogAbsent(10, "forest manager");
+    StepTrace(11);
+    LogAbsent(11, "terrain manager");
+    StepTrace(12);
+    LogAbsent(12, "display states, after-scape hook, occlusion, stencil shapes, fog-of-war renderer");
+    StepTrace(13);
+    AddRenderOrder();
+    StepTrace(14);
+    YConfig::GetGlobal().GetSetI("Vesk/Rendering/CaptureSize", 512);
+    LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
+    StepTrace(15);
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, pass 1 modules and pass 2 modules");
+    StepTrace(16);
+    LogAbsent(16, "UI manager");
+}
+
+void CClientApp::AddRenderOrder()
+{
+    CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
+    if (pxGlobal == nullptr) {
+        LogAbsent(13, "engine configuration");
+        return;
+    }
+    cln::PrepareRenderOrder(*pxGlobal);
+    std::string sAbsent;
+    for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
+        if (cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType)) {
+            // None of the render-order modules exists yet.
+            sAbsent += sAbsent.empty() ? "" : ", ";
+            sAbsent += cln::RenderSlotName(eSlot);
+        }
+    }
+    LogAbsent(13, sAbsent.empty() ? "nothing" : sAbsent.c_str());
+}
+
+bool CClientApp::InitDevice()
+{
+    StepTrace(17);
+    LogAbsent(17, "minimap, after-UI hook, texture folder");
+    CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
+    if (pxGlobal != nullptr) {
+        m_fViewDepth = static_cast<float>(pxGlobal->GetValueR("ViewDepth", 150.0));
+        m_fCharacterScale = static_cast<float>(pxGlobal->GetValueR("CharacterScale", 1.0));
+        m_fBuildingScale = static_cast<float>(pxGlobal->GetValueR("BuildingScale", 1.0));
+    }
+    YConfig& rxConfig = YConfig::GetGlobal();
+    const int32_t iAdapterIndex = rxConfig.GetSetI("Vesk/Rendering/AdapterIndex", 0);
+    const Vesk::CAdapterInfo* pkAdapter = m_pxDevice->GetAdapter(iAdapterIndex);
+    if (pkAdapter == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "no default device found");
+        return false;
+    }
+    StepTrace(18);
+    Vesk::CDisplayMode xMode = pkAdapter->m_xCurrentMode;
+    const bool bForceSoftware = rxConfig.GetSetB("Vesk/Debug/ForceSWVP", false);
+    if (m_bFullScreen) {
+        xMode = cln::ChooseFullScreenMode(pkAdapter->m_xCurrentMode, pkAdapter->m_vxModes, m_iWidth, m_iHeight);
+        m_iWidth = static_cast<int32_t>(xMode.m_iWidth);
+        m_iHeight = static_cast<int32_t>(xMode.m_iHeight);
+    }
+    StepTrace(19);
+    auto* pxParam = new Vesk::CDeviceModuleParam(m_pxModuleMgr.get());
+    pxParam->m_iAdapter = pkAdapter->m_iOrdinal;
+    pxParam->m_xMode = xMode;
+    pxParam->m_iFlags = cln::DeviceCreationWord(bForceSoftware, m_bFullScreen);
+    pxParam->m_pWindow = GetMainWnd()->GetHandle();
+    pxParam->m_iFullScreenWidth = static_cast<uint32_t>(m_iWidth);
+    pxParam->m_iFullScreenHeight = static_cast<uint32_t>(m_iHeight);
+    m_pxModuleMgr->AddParam(pxParam);
+    m_pxModuleMgr->StartModules();
+    m_bModulesStarted = true;
+    if (m_pxDevice->GetState() == Vesk::CModule::kiStarted) {
+        m_pxDevice->FitWindowToMonitor(GetMainWnd()->GetHandle());
+    } else {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "the Direct3D device did not start");
+    }
+    StepTrace(20);
+    StepTrace(21);
+    LogAbsent(21, "passability renderer");
+    StepTrace(22);
+    LogAbsent(22, "object resources, cloud layers, occlusion buffer, lighting switch");
+    return true;
+}
+
+void CClientApp::InitCameraAndLimiter()
+{
+    StepTrace(23);
+    LogAbsent(23, "sound events, demo log");
+    SetIdleWait(0);
+    YConfig& rxConfig = YConfig::GetGlobal();
+    m_pxDevice->SetNearPlane(rxConfig.GetSetF("Vesk/Rendering/NearPlaneDistance", 1.0f));
+    if (!m_pxLimiter->SetTargetRate(rxConfig.GetSetF("Vesk/Rendering/MaxFrameRate", 25.0f))) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "MaxFrameRate is no positive rate: 25 frames kept");
+        m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
+    }
+    m_pxDevice->ApplyLookAt(0.0f, kfInitEyeHeight, kfInitEyeHeight, 0.0f, 0.0f, 0.0f);
+    StepTrace(24);
+    LogAbsent(24, "sound managers, auxiliary list");
+}
+
+void CClientApp::SendClientStarted()
+{
+    StepTrace(25);
+    if (GetSystemMetrics(SM_CXSCREEN) <= 1024 || GetSystemMetrics(SM_CYSCREEN) <= 768) {
+        const RECT xRect = {0, 0, 1024, 768};
+        SetWindowLongPtrA(GetMainWnd()->GetHandle(), GWL_STYLE, static_cast<LONG_PTR>(0x90880000u));
+        GetMainWnd()->SetClientRect(xRect);
+    }
+    SendToLocalData(ZEM::ECmdChannel::LSetting, ZEM::kiLSettingClientStarted);
+    LogAbsent(25, "UI click sounds");
+    StepTrace(26);
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    if (YConfig::GetGlobal().GetSetB("Global/EnableMakros", false) && !m_bLevelEditorRequested) {
+        LogAbsent(26, "macro player");
+    }
+}

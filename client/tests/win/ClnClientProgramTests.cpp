@@ -1,0 +1,355 @@
+// The program TLClient end to end under Wine: a data folder of its own
+// (settings redirected by the ".paths" file, the launcher stand-in beside
+// it), the test peer as the local data server, and the client's standard
+// output with its start-up trace and log lines.
+#include "testing/tlTempDir.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kxProgPeerDir = TL_TESTPEER_DIR;
+const fs::path kxProgClientExe = TL_CLIENT_EXE;
+constexpr DWORD kiProgRunMs = 40000;
+
+int32_t ProgFreePort()
+{
+    WSADATA xData;
+    WSAStartup(MAKEWORD(2, 2), &xData);
+    SOCKET iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in xAddr{};
+    xAddr.sin_family = AF_INET;
+    xAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(iSocket, reinterpret_cast<const sockaddr*>(&xAddr), sizeof(xAddr));
+    int iLength = sizeof(xAddr);
+    getsockname(iSocket, reinterpret_cast<sockaddr*>(&xAddr), &iLength);
+    closesocket(iSocket);
+    return ntohs(xAddr.sin_port);
+}
+
+std::string ProgReadFile(const fs::path& p_krPath)
+{
+    std::ifstream xIn(p_krPath, std::ios::binary);
+    std::stringstream xText;
+    xText << xIn.rdbuf();
+    return xText.str();
+}
+
+std::vector<std::string> ProgLines(const std::string& p_krText)
+{
+    std::vector<std::string> vsLines;
+    std::istringstream xIn(p_krText);
+    std::string sLine;
+    while (std::getline(xIn, sLine)) {
+        sLine.erase(std::remove(sLine.begin(), sLine.end(), '\r'), sLine.end());
+        vsLines.push_back(sLine);
+    }
+    return vsLines;
+}
+
+// The lines appear in this order (others may lie between them).
+void ExpectInOrder(const std::vector<std::string>& p_krLines, const std::vector<std::string>& p_krWanted)
+{
+    auto itAt = p_krLines.begin();
+    for (const std::string& krWanted : p_krWanted) {
+        itAt = std::find(itAt, p_krLines.end(), krWanted);
+        ASSERT_NE(itAt, p_krLines.end()) << "missing or out of order: " << krWanted;
+    }
+}
+
+std::string ProgFromHex(const std::string& p_krHex)
+{
+    std::string sBytes;
+    for (size_t i = 0; i + 1 < p_krHex.size(); i += 2) {
+        sBytes += static_cast<char>(std::stoi(p_krHex.substr(i, 2), nullptr, 16));
+    }
+    return sBytes;
+}
+
+// A process with its standard output in a file.
+class ProgProcess
+{
+public:
+    bool Start(const std::string& p_krCommand, const fs::path& p_krFolder, const fs::path& p_krOutput)
+    {
+        SECURITY_ATTRIBUTES xInherit{sizeof(xInherit), nullptr, TRUE};
+        HANDLE hOut = CreateFileA(p_krOutput.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &xInherit, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOA xStartup{};
+        xStartup.cb = sizeof(xStartup);
+        xStartup.dwFlags = STARTF_USESTDHANDLES;
+        xStartup.hStdOutput = hOut;
+        xStartup.hStdError = hOut;
+        std::string sLine = p_krCommand;
+        const bool bStarted = CreateProcessA(nullptr, sLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                             p_krFolder.string().c_str(), &xStartup, &m_xInfo) != FALSE;
+        CloseHandle(hOut);
+        return bStarted;
+    }
+    ~ProgProcess()
+    {
+        if (m_xInfo.hProcess != nullptr) {
+            if (WaitForSingleObject(m_xInfo.hProcess, 0) != WAIT_OBJECT_0) {
+                TerminateProcess(m_xInfo.hProcess, 99);
+            }
+            CloseHandle(m_xInfo.hProcess);
+            CloseHandle(m_xInfo.hThread);
+        }
+    }
+    // The exit code, or -999 when the process did not end in time.
+    int32_t Wait(DWORD p_iMs)
+    {
+        if (WaitForSingleObject(m_xInfo.hProcess, p_iMs) != WAIT_OBJECT_0) {
+            return -999;
+        }
+        DWORD iCode = 0;
+        GetExitCodeProcess(m_xInfo.hProcess, &iCode);
+        return static_cast<int32_t>(iCode);
+    }
+    DWORD Id() const { return m_xInfo.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION m_xInfo{};
+};
+
+struct ProgWindowSearch
+{
+    DWORD m_iProcess;
+    const char* m_pkClass;
+    const char* m_pkTitle;
+    HWND m_hFound;
+};
+
+BOOL CALLBACK ProgFindWindow(HWND p_hWnd, LPARAM p_iParam)
+{
+    auto* pxSearch = reinterpret_cast<ProgWindowSearch*>(p_iParam);
+    DWORD iProcess = 0;
+    GetWindowThreadProcessId(p_hWnd, &iProcess);
+    char vcText[256] = {};
+    if (iProcess == pxSearch->m_iProcess) {
+        if (pxSearch->m_pkClass != nullptr) {
+            GetClassNameA(p_hWnd, vcText, sizeof(vcText));
+            if (std::string(vcText) == pxSearch->m_pkClass) {
+                pxSearch->m_hFound = p_hWnd;
+            }
+        } else {
+            GetWindowTextA(p_hWnd, vcText, sizeof(vcText));
+            if (std::string(vcText) == pxSearch->m_pkTitle) {
+                pxSearch->m_hFound = p_hWnd;
+            }
+        }
+    }
+    return pxSearch->m_hFound == nullptr;
+}
+
+// Waits up to 20 s for a top-level window of the process.
+HWND ProgWaitForWindow(DWORD p_iProcess, const char* p_pkClass, const char* p_pkTitle)
+{
+    for (int32_t i = 0; i < 400; ++i) {
+        ProgWindowSearch xSearch{p_iProcess, p_pkClass, p_pkTitle, nullptr};
+        EnumWindows(&ProgFindWindow, reinterpret_cast<LPARAM>(&xSearch));
+        if (xSearch.m_hFound != nullptr) {
+            return xSearch.m_hFound;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+class ClientProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_xRoot / "bin");
+        fs::copy_file(kxProgClientExe, m_xRoot / "bin/TLClient.exe");
+        fs::copy_file(kxProgPeerDir / "tl_standin.exe", m_xRoot / "bin/Tessaland.exe");
+        m_xRoot.Write("bin/Tessaland.paths", "appglobaldata = %BINPATH%/../common\n"
+                                             "appuserdata = %BINPATH%/../user\n"
+                                             "userappdoc = %BINPATH%/../docs\n");
+    }
+
+    fs::path SettingsFile() const { return m_xRoot / "user/Quillmarsh/Tessaland/Settings.cfg"; }
+
+    void WriteSettings(const std::string& p_krHostId, const std::string& p_krMore)
+    {
+        m_xRoot.Write(SettingsFile().lexically_relative(m_xRoot.Path()),
+                      "Root {\nGlobal {\nHostID = '" + p_krHostId + "'\nKeepDefaults = '1'\n}\n" +
+                          "ScreenMode {\nFullScreen = '0'\nWidth = '800'\nHeight = '600'\n}\n" +
+                          "Vesk {\nGlobal {\nLogLaunches = '1'\n}\nNetwork {\nLocalDataAddress = '127.0.0.1:" +
+                          std::to_string(m_iPort) + "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
+                          "YLog {\nSettings {\nDefaultLevel = 'Info'\n}\n}\n" + p_krMore + "}\n");
+    }
+
+    bool StartPeer(const std::string& p_krScript)
+    {
+        m_xRoot.Write("peer.txt", "log " + (m_xRoot / "peer.log").string() + "\nlisten local " +
+                                      std::to_string(m_iPort) + "\n" + p_krScript);
+        return m_xPeer.Start("\"" + (kxProgPeerDir / "tl_testpeer.exe").string() + "\" \"" +
+                                 (m_xRoot / "peer.txt").string() + "\"",
+                             m_xRoot.Path(), m_xRoot / "peer.out");
+    }
+
+    bool StartClient(const std::string& p_krArgs)
+    {
+        return m_xClient.Start("\"" + (m_xRoot / "bin/TLClient.exe").string() + "\"" + p_krArgs, m_xRoot / "bin",
+                               m_xRoot / "client.out");
+    }
+
+    std::vector<std::string> ClientLines() const { return ProgLines(ProgReadFile(m_xRoot / "client.out")); }
+    std::string ClientText() const { return ProgReadFile(m_xRoot / "client.out"); }
+    std::string PeerLog() const { return ProgReadFile(m_xRoot / "peer.log"); }
+    // The stand-in may still be starting when the client has ended: waits
+    // up to 10 s for its record when p_bWait.
+    std::string StandInLog(bool p_bWait = false) const
+    {
+        const fs::path xFile = m_xRoot / "bin/Tessaland.exe.cmdline.txt";
+        for (int32_t i = 0; p_bWait && i < 200 && !fs::exists(xFile); ++i) {
+            Sleep(50);
+        }
+        Sleep(p_bWait ? 100 : 0);
+        return ProgReadFile(xFile);
+    }
+
+    tltest::CTempDir m_xRoot{"tlclient"};
+    int32_t m_iPort = ProgFreePort();
+    ProgProcess m_xPeer;
+    ProgProcess m_xClient;
+};
+
+TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
+{
+    WriteSettings("DEMO000001", "AI {\nPersonalities = '31'\n}\n");
+    ASSERT_TRUE(StartPeer("accept local 20000\n"
+                          "wait local LSetting 1 20000\n"
+                          "wait local LLaunch 4\n"
+                          "wait local LConnect 4\n"
+                          "wait local LSetting 2\n"
+                          "interval local LConnect 4 1500 3500\n"
+                          "send local LConnect 0\n"
+                          "wait local LLaunch 3\n"
+                          "wait local LConnect 2\n"
+                          "exit\n"));
+    ASSERT_TRUE(StartClient(" -autoconnect 127.0.0.1:" + std::to_string(m_iPort)));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
+
+    std::vector<std::string> vsWanted = {"Client App create", "Client App InitInstance start"};
+    for (int32_t i = 1; i <= 26; ++i) {
+        vsWanted.push_back("Client App InitInstance " + std::to_string(i));
+    }
+    for (const char* pkLine : {"Client App InitInstance done", "Client App First Idle", "Client App First Tick",
+                               "Client App Frame 0", "Client App ShowWindow", "Client App Shutdown initiated",
+                               "Client App Shutdown finished", "Client App deletion", "Client App deletion done"}) {
+        vsWanted.push_back(pkLine);
+    }
+    ExpectInOrder(ClientLines(), vsWanted);
+
+    // The keep-alive's write-back of the personalities reached the peer as
+    // a settings message.
+    const std::string sLog = PeerLog();
+    const size_t iSetting = sLog.rfind("recv local LSetting 2 ");
+    ASSERT_NE(iSetting, std::string::npos) << sLog;
+    const std::string sLine = sLog.substr(iSetting, sLog.find('\n', iSetting) - iSetting);
+    EXPECT_NE(ProgFromHex(sLine.substr(sLine.rfind(' ') + 1)).find("Personalities = '15'"), std::string::npos);
+    EXPECT_NE(sLog.find("interval LConnect 4 "), std::string::npos);
+}
+
+TEST_F(ClientProgramTest, TheShutAllMutexEndsTheClientAfterOneIteration)
+{
+    WriteSettings("DEMO000001", "");
+    HANDLE hShutAll = CreateMutexA(nullptr, FALSE, "VEQ_ZEM_ShutAll_Mutex");
+    ASSERT_NE(hShutAll, nullptr);
+    ASSERT_TRUE(StartPeer("accept local 20000\nwait local LLaunch 4 20000\nwait local LLaunch 3\nexit\n"));
+    ASSERT_TRUE(StartClient(""));
+    const int32_t iCode = m_xClient.Wait(kiProgRunMs);
+    CloseHandle(hShutAll);
+    EXPECT_EQ(iCode, 0) << ClientText();
+    EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
+    const std::vector<std::string> vsLines = ClientLines();
+    ExpectInOrder(vsLines, {"Client App First Idle", "Client App Frame 0", "Client App Shutdown finished"});
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App Frame 1"), 0);
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App ShowWindow"), 0);
+}
+
+TEST_F(ClientProgramTest, WithoutTheLocalDataServerTheStartFailsWithOne)
+{
+    WriteSettings("DEMO000001", "");
+    ASSERT_TRUE(StartClient(""));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 1) << ClientText();
+    EXPECT_NE(StandInLog(true).find(" -clientrunning"), std::string::npos);
+    EXPECT_NE(ClientText().find("connection to local data failed"), std::string::npos);
+    const std::vector<std::string> vsLines = ClientLines();
+    ExpectInOrder(vsLines, {"Client App InitInstance start", "Client App Shutdown initiated",
+                            "Client App Shutdown finished", "Client App deletion done"});
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App InitInstance 1"), 0);
+}
+
+TEST_F(ClientProgramTest, WithDbgTheStartGoesOnWithoutTheLocalDataServer)
+{
+    WriteSettings("DEMO000001", "");
+    ASSERT_TRUE(StartClient(" -dbg"));
+    const HWND hWnd = ProgWaitForWindow(m_xClient.Id(), "TessalandWinClass", nullptr);
+    ASSERT_NE(hWnd, nullptr) << ClientText();
+    // The window is shown by the second iteration; then it is closed.
+    for (int32_t i = 0; i < 200 && !IsWindowVisible(hWnd); ++i) {
+        Sleep(50);
+    }
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    ExpectInOrder(ClientLines(),
+                  {"Client App InitInstance done", "Client App ShowWindow", "Client App Shutdown finished"});
+    EXPECT_EQ(StandInLog().find("-setting"), std::string::npos);
+}
+
+TEST_F(ClientProgramTest, AShortHostIdSendsThePlayerToTheLauncherAndSavesNothing)
+{
+    WriteSettings("123456789", "");
+    const std::string sBefore = ProgReadFile(SettingsFile());
+    ASSERT_TRUE(StartClient(""));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), -1) << ClientText();
+    EXPECT_NE(StandInLog(true).find(" -setting -nolaunch"), std::string::npos);
+    EXPECT_EQ(StandInLog().find("-clientrunning"), std::string::npos);
+    EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
+}
+
+TEST_F(ClientProgramTest, VersionShowsTheBoxAndEndsWithoutALink)
+{
+    WriteSettings("DEMO000001", "");
+    const std::string sBefore = ProgReadFile(SettingsFile());
+    ASSERT_TRUE(StartClient(" x-versionx"));
+    const HWND hBox = ProgWaitForWindow(m_xClient.Id(), nullptr, "Game Client");
+    ASSERT_NE(hBox, nullptr);
+    PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0);
+    EXPECT_FALSE(fs::exists(m_xRoot / "bin/Tessaland.exe.cmdline.txt"));
+    EXPECT_EQ(ClientText().find("Client App create"), std::string::npos);
+    EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
+}
+
+TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
+{
+    WriteSettings("DEMO000001", "");
+    const std::string sBefore = ProgReadFile(SettingsFile());
+    ASSERT_TRUE(StartClient(" -compile"));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    const std::vector<std::string> vsLines = ClientLines();
+    ExpectInOrder(vsLines, {"Client App create", "Client App PreCompileScripts", "Client App deletion done"});
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App InitInstance start"), 0);
+    EXPECT_FALSE(fs::exists(m_xRoot / "bin/Tessaland.exe.cmdline.txt"));
+    EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
+}
+
+}  // namespace

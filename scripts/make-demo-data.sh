@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes the demo data set the client runs on, all of it below one folder:
+#   <root>/bin/TLClient.exe, the launcher stand-in as <root>/bin/Tessaland.exe,
+#   <root>/bin/Tessaland.paths keeping the settings and documents folders
+#   under <root>, the user settings and <root>/Data/Base with a small
+#   "Game.ini" and a script.
+#
+#   make-demo-data.sh <root> <TLClient.exe> <launcher stand-in> <local data port> [Settings lines...]
+#
+# Extra arguments are written as further top-level lines of the settings,
+# e.g. "AI { Personalities = '31' }".
+set -euo pipefail
+if [ $# -lt 4 ]; then
+    echo "usage: $0 <root> <TLClient.exe> <launcher stand-in> <local data port> [settings lines...]" >&2
+    exit 2
+fi
+root=$1 client=$2 standin=$3 port=$4
+shift 4
+mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts"
+cp "$client" "$root/bin/TLClient.exe"
+cp "$standin" "$root/bin/Tessaland.exe"
+cat > "$root/bin/Tessaland.paths" <<'PATHS'
+# Every settings and documents folder of the demo below its root.
+appglobaldata = %BINPATH%/../common
+appuserdata = %BINPATH%/../user
+userappdoc = %BINPATH%/../docs
+PATHS
+{
+    echo "Root {"
+    echo "Global {"
+    echo "    HostID = 'DEMO000001'"
+    echo "    KeepDefaults = '1'"
+    echo "}"
+    echo "ScreenMode {"
+    echo "    FullScreen = '0'"
+    echo "    Width = '800'"
+    echo "    Height = '600'"
+    echo "}"
+    echo "Vesk {"
+    echo "    Global {"
+    echo "        LogLaunches = '1'"
+    echo "        ScreenshotFileFormat = 'tga'"
+    echo "    }"
+    echo "    Network {"
+    echo "        LocalDataAddress = '127.0.0.1:$port'"
+    echo "    }"
+    echo "}"
+    echo "YLog {"
+    echo "    Settings {"
+    echo "        DefaultLevel = 'Info'"
+    echo "    }"
+    echo "}"
+    for line in "$@"; do
+        echo "$line"
+    done
+    echo "}"
+} > "$root/user/Quillmarsh/Tessaland/Settings.cfg"
+cat > "$root/Data/Base/Game.ini" <<'INI'
+; The demo's game settings: one small map, two players.
+[Game]
+Name=Demo
+Players=2
+INI
+cat > "$root/Data/Base/Scripts/Demo.zsl" <<'ZSL'
+// The demo's script: the client does not run scripts yet.
+class CDemo
+{
+    int m_iTurn;
+}
+ZSL
