@@ -17,7 +17,7 @@ protected:
 
     CTextureMgr& Mgr() { return m_xRig.m_xTextures; }
 
-    // A text bitmap whose every pixel has the given blue, green and red.
+    // A text bitmap whose every pixel has the given bytes 0, 1 and 2.
     static std::vector<uint8_t> Bitmap(uint8_t p_iBlue, uint8_t p_iGreen, uint8_t p_iRed)
     {
         std::vector<uint8_t> vcBitmap(CTextShelf::kiBitmapPitch * CTextShelf::kiPageSize);
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(TextTextureTest, PagesPackInRowsAndKeepTheirHoles)
 {
-    const std::vector<uint8_t> vcBitmap = Bitmap(0, 0, 1);
+    const std::vector<uint8_t> vcBitmap = Bitmap(1, 0, 0);
     CTextTexture axTexts[5];
     CTextureAtlas xPage;
     EXPECT_FALSE(xPage.Place(60, 20, vcBitmap.data(), &axTexts[0]));

@@ -16,7 +16,7 @@ namespace vesktest {
 class CTextureMgrRig
 {
 public:
-    CTextureMgrRig() : m_xRig("vesk_txm_", 64, 64) {}
+    CTextureMgrRig() : m_xRig("vesk_txm_", 64, 64), m_sFolder((m_xRig.Config().Dir() / "Tex").string()) {}
 
     // Starts the device, then the manager over the folder.
     bool Start()
@@ -33,7 +33,7 @@ public:
     }
 
     // The texture folder as given to the manager (backslashes, no end slash).
-    std::string Folder() const { return (m_xRig.Config().Dir() / "Tex").string(); }
+    const std::string& Folder() const { return m_sFolder; }
     // The manager's form of it, lower case, as resolved paths begin.
     std::string LowerFolder() const { return m_xTextures.GetBasePath().ToLower().c_str(); }
     bool File(const std::string& p_krRelative, const std::vector<uint8_t>& p_krvcData) const
@@ -47,6 +47,7 @@ public:
 
     Vesk::CTextureMgr m_xTextures;
     CDeviceRig m_xRig;
+    std::string m_sFolder;
     Vesk::CDXGDevice* m_pxDevice = nullptr;
     tltest::CLogCapture m_xLog;
 };

@@ -3,6 +3,8 @@
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
+#include "yem/yLog.h"
+
 #include <gtest/gtest.h>
 
 using namespace Vesk;
@@ -47,16 +49,16 @@ TEST_F(TextureMgrTest, DefinitionsResolveNamesPathsAndRedefinitions)
     EXPECT_EQ(PathOf(iFoo), Lower("effects/foo.tga"));
     EXPECT_STREQ(Mgr().GetEntry(iFoo)->m_sFile.c_str(), "Effects\\Foo.TGA");
     // Not loaded yet: another folder's Foo replaces it silently.
-    EXPECT_EQ(Mgr().LoadTexture("Other/foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
+    EXPECT_EQ(Mgr().LoadTexture("Other/Foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
     EXPECT_EQ(PathOf(iFoo), Lower("other/foo.tga"));
     EXPECT_EQ(Mgr().LoadTexture("Effects/Foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
     EXPECT_TRUE(TextureMgrLines().empty());
 
     ASSERT_TRUE(Mgr().GetTexture(iFoo));
     tltest::CLogCapture::Clear();
-    EXPECT_EQ(Mgr().LoadTexture("effects/foo.dds", kFK_A8R8G8B8, false, 1, 1), iFoo);
+    EXPECT_EQ(Mgr().LoadTexture("effects/Foo.dds", kFK_A8R8G8B8, false, 1, 1), iFoo);
     EXPECT_TRUE(TextureMgrLines().empty());
-    EXPECT_EQ(Mgr().LoadTexture("Other/foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
+    EXPECT_EQ(Mgr().LoadTexture("Other/Foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
     EXPECT_EQ(TextureMgrLines(), std::vector<std::string>{"Texture redefinition: " + Lower("effects/foo.tga") +
                                                           " -> " + Lower("other/foo.tga")});
     EXPECT_TRUE(tltest::CLogCapture::Records().back().m_iLevel == kiLogError);
@@ -160,12 +162,14 @@ TEST_F(TextureMgrTest, LoadsOnFirstUseFailsOnceAndReloadsAfterUnloadOrReset)
     Mgr().SetTextureByIndex(iGood, 3);
     Mgr().SetTextureByIndex(iGood, 5);
     Mgr().SetTexture(xGood, 1);
+    Mgr().SetTexture(xOther, 0);
     EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(3), xGood.Get());
     Mgr().UnloadTexture(iGood);
     for (uint32_t iStage : {1u, 3u, 5u}) {
         EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(iStage), nullptr) << iStage;
     }
-    EXPECT_EQ(Mgr().GetNumLoadedTextures(), 0);
+    EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(0), xOther.Get());
+    EXPECT_EQ(Mgr().GetNumLoadedTextures(), 1);
     Mgr().SetTextureByIndex(iGood, 2);
     EXPECT_NE(m_xRig.m_pxDevice->GetBoundTexture(2), nullptr);
     Mgr().SetTextureByIndex(-1, 2);
