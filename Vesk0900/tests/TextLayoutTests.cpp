@@ -60,12 +60,9 @@ TEST(TextLayout, WrapsByCharactersWithTheFixedMeasurer)
     };
     const std::string s16(16, 'a');
     const SCase axCases[] = {
-        {s16, true, 128, 16, 1},
-        {"abc", true, 24, 16, 1},
-        {s16 + "b", true, 128, 32, 2},
-        {std::string(500, 'c'), true, 128, 128, 8},
-        {"", false, 0, 0, 0},
-        {"aTa", false, 0, 0, 0},
+        {s16, true, 128, 16, 1},       {"abc", true, 24, 16, 1},
+        {s16 + "b", true, 128, 32, 2}, {std::string(500, 'c'), true, 128, 128, 8},
+        {"", false, 0, 0, 0},          {"aTa", false, 0, 0, 0},
         {"aaW", true, 128, 128, 8},
     };
     for (const SCase& krCase : axCases) {
@@ -120,8 +117,8 @@ TEST(TextShelf, PlacesInRowsAndNeverReusesSpace)
     };
     // After a first 60 x 20 at (0, 0).
     const SStep axSteps[] = {
-        {60, 20, true, 60, 0}, {60, 20, true, 0, 20},    {10, 30, true, 60, 20}, {129, 1, false, 0, 0},
-        {-1, 5, false, 0, 0},  {70, 80, false, 0, 0},    {128, 78, true, 0, 50}, {1, 1, false, 0, 0},
+        {60, 20, true, 60, 0}, {60, 20, true, 0, 20}, {10, 30, true, 60, 20}, {129, 1, false, 0, 0},
+        {-1, 5, false, 0, 0},  {70, 80, false, 0, 0}, {128, 78, true, 0, 50}, {1, 1, false, 0, 0},
     };
     CTextShelf xShelf;
     ASSERT_TRUE(xShelf.Start(60, 20));

@@ -62,8 +62,8 @@ TEST_F(TextureAtlasMgrTest, PathsAreReadOnceAlsoWhenMissing)
     const YStr sMissing((m_xDir / "none_(0064).tai").string().c_str());
     m_xMgr.LoadTextureAtlas(sMissing);
     m_xMgr.LoadTextureAtlas(sMissing);
-    const std::string sLine = "CTextureAtlasMgr::LoadTextureAtlas: TextureAtlas '" + std::string(sMissing.c_str()) +
-                              "' not found";
+    const std::string sLine =
+        "CTextureAtlasMgr::LoadTextureAtlas: TextureAtlas '" + std::string(sMissing.c_str()) + "' not found";
     EXPECT_EQ(tltest::CLogCapture::Texts(CTextureAtlasMgr::kpkLogChannel), std::vector<std::string>{sLine});
 
     const YStr sPath = Write("a.tai", "Sub\\One.tga page.tga x x 0.5 0.25 x 0.5 0.5\n");

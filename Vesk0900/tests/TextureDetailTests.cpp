@@ -42,11 +42,16 @@ TEST(TextureDetailTable, LevelsPickTheRoundedVariant)
         const char* m_pkFile;
     };
     const SCase axCases[] = {
-        {"wall", 1.0f, "wall_(0512).dds"},   {"wall", 0.75f, "wall_(0256).dds"},
-        {"wall", 0.5f, "wall_(0256).dds"},   {"wall", 0.25f, "wall_(0064).dds"},
-        {"wall", 0.0f, "wall_(0064).dds"},   {"WALL", 1.0f, "wall_(0512).dds"},
-        {"floor", 1.0f, "Floor_(0064).tga"}, {"wall", 7.0f, "wall_(0512).dds"},
-        {"wall", -3.0f, "wall_(0064).dds"},  {"wall", std::numeric_limits<float>::quiet_NaN(), "wall_(0512).dds"},
+        {"wall", 1.0f, "wall_(0512).dds"},
+        {"wall", 0.75f, "wall_(0256).dds"},
+        {"wall", 0.5f, "wall_(0256).dds"},
+        {"wall", 0.25f, "wall_(0064).dds"},
+        {"wall", 0.0f, "wall_(0064).dds"},
+        {"WALL", 1.0f, "wall_(0512).dds"},
+        {"floor", 1.0f, "Floor_(0064).tga"},
+        {"wall", 7.0f, "wall_(0512).dds"},
+        {"wall", -3.0f, "wall_(0064).dds"},
+        {"wall", std::numeric_limits<float>::quiet_NaN(), "wall_(0512).dds"},
         {"wall", std::numeric_limits<float>::infinity(), "wall_(0512).dds"},
         {"stone", 1.0f, "<none>"},
     };

@@ -6,8 +6,7 @@ namespace {
 
 bool ShelfSizeFits(int32_t p_iWidth, int32_t p_iHeight)
 {
-    return p_iWidth >= 0 && p_iHeight >= 0 && p_iWidth <= CTextShelf::kiPageSize &&
-           p_iHeight <= CTextShelf::kiPageSize;
+    return p_iWidth >= 0 && p_iHeight >= 0 && p_iWidth <= CTextShelf::kiPageSize && p_iHeight <= CTextShelf::kiPageSize;
 }
 
 }  // namespace

@@ -172,9 +172,8 @@ void CTextureDetailTable::DumpLevel(float p_fLevel, YStr& po_rsText) const
     for (int32_t i = 0; i < iCount; ++i) {
         const SDumpRow& krRow = vxRows[static_cast<size_t>(i)];
         const int32_t iFormat = std::clamp(krRow.m_pkRecord->m_iFormat, 0, 4);
-        po_rsText += YStr::Create("%3d of %3d: %" PRIu64 " (%d x %d %s) %s\n", i, iCount, krRow.m_iBytes,
-                                  krRow.m_iSize, krRow.m_iSize, kapkDetailFormatNames[iFormat],
-                                  krRow.m_pkRecord->m_sName.c_str());
+        po_rsText += YStr::Create("%3d of %3d: %" PRIu64 " (%d x %d %s) %s\n", i, iCount, krRow.m_iBytes, krRow.m_iSize,
+                                  krRow.m_iSize, kapkDetailFormatNames[iFormat], krRow.m_pkRecord->m_sName.c_str());
         fSum += static_cast<double>(krRow.m_iBytes);
     }
     po_rsText += YStr::Create("\n---- Sum: %.3f KB ----\n", fSum / 1024.0);

@@ -147,7 +147,8 @@ TEST_F(TextTextureTest, GdiTextIsOpaqueOnlyInsideItsRectangle)
             if ((StagingPixel(*pxPage, iX, iY) >> 24) != 0xFF) {
                 continue;
             }
-            const bool bIn = iX >= iLeft && iX < iLeft + pxText->m_iWidth && iY >= iTop && iY < iTop + pxText->m_iHeight;
+            const bool bIn =
+                iX >= iLeft && iX < iLeft + pxText->m_iWidth && iY >= iTop && iY < iTop + pxText->m_iHeight;
             ++(bIn ? iInside : iOutside);
         }
     }

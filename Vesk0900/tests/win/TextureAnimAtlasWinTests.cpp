@@ -110,8 +110,8 @@ TEST_F(TextureAnimAtlasTest, AtlasEntriesAnswerWithTheirPage)
 
     // Pages listed as sub-textures, of themselves or in a cycle, still end.
     for (const char* pkName : {"self", "c1", "c2"}) {
-        const int32_t iIndex = Mgr().DefineTexture(pkName, (std::string("pages/") + pkName + ".tga").c_str(), 0,
-                                                   false, 0, 1);
+        const int32_t iIndex =
+            Mgr().DefineTexture(pkName, (std::string("pages/") + pkName + ".tga").c_str(), 0, false, 0, 1);
         EXPECT_TRUE(Mgr().GetTexture(iIndex)) << pkName;
         const int32_t iAlias = Mgr().DefineTexture((std::string(pkName) + "Alias").c_str(),
                                                    (std::string("pages/") + pkName + ".tga").c_str(), 0, false, 0, 1);

@@ -59,8 +59,8 @@ TEST_F(TextureMgrTest, DefinitionsResolveNamesPathsAndRedefinitions)
     EXPECT_EQ(Mgr().LoadTexture("effects/Foo.dds", kFK_A8R8G8B8, false, 1, 1), iFoo);
     EXPECT_TRUE(TextureMgrLines().empty());
     EXPECT_EQ(Mgr().LoadTexture("Other/Foo.tga", kFK_A8R8G8B8, false, 1, 1), iFoo);
-    EXPECT_EQ(TextureMgrLines(), std::vector<std::string>{"Texture redefinition: " + Lower("effects/foo.tga") +
-                                                          " -> " + Lower("other/foo.tga")});
+    EXPECT_EQ(TextureMgrLines(), std::vector<std::string>{"Texture redefinition: " + Lower("effects/foo.tga") + " -> " +
+                                                          Lower("other/foo.tga")});
     EXPECT_TRUE(tltest::CLogCapture::Records().back().m_iLevel == kiLogError);
     EXPECT_EQ(PathOf(iFoo), Lower("effects/foo.tga"));
 
@@ -71,8 +71,8 @@ TEST_F(TextureMgrTest, DefinitionsResolveNamesPathsAndRedefinitions)
         std::string m_sPath;
     };
     const SMissing axMissing[] = {
-        {"x.tga", "Texture file missing: " + Lower("x.tga") + " (x)\nRetried as " + Lower("x.dds") +
-                      " (possible object:Hut)",
+        {"x.tga",
+         "Texture file missing: " + Lower("x.tga") + " (x)\nRetried as " + Lower("x.dds") + " (possible object:Hut)",
          Lower("x.tga")},
         {"Y.tga", "", Lower("y.dds")},
         {"z.png", "Texture file missing: " + Lower("z.png") + " (z) (possible object:Hut)", Lower("z.png")},
@@ -137,7 +137,8 @@ TEST_F(TextureMgrTest, LoadsOnFirstUseFailsOnceAndReloadsAfterUnloadOrReset)
     ASSERT_TRUE(xGood);
     EXPECT_EQ(Mgr().GetTexture(iGood).Get(), xGood.Get());
     const std::string sGood = Lower("good.tga");
-    EXPECT_EQ(TextureMgrLines(), std::vector<std::string>{"Texture load    0 (    1 kb) " + sGood + " (" + sGood + ")"});
+    EXPECT_EQ(TextureMgrLines(),
+              std::vector<std::string>{"Texture load    0 (    1 kb) " + sGood + " (" + sGood + ")"});
     EXPECT_EQ(Mgr().GetTextureMemory(), 64u);
 
     const std::string sFail = "Texture fail    1 (invalid ) " + Lower("bad.tga") + " (" + Lower("bad.tga") + ")";

@@ -56,7 +56,7 @@ std::vector<uint8_t> MakeRgbaDds(uint32_t p_iEdge, uint32_t p_iColour, bool p_bC
     PutLE(vcData, 0x000000FF, 4);
     PutLE(vcData, 0xFF000000, 4);
     PutLE(vcData, p_bCube ? 0x1000 | 0x8 : 0x1000, 4);  // texture, complex for a cube
-    PutLE(vcData, p_bCube ? 0x200 | 0xFC00 : 0, 4);    // cube map with all six faces
+    PutLE(vcData, p_bCube ? 0x200 | 0xFC00 : 0, 4);     // cube map with all six faces
     for (int i = 0; i < 3; ++i) {
         PutLE(vcData, 0, 4);
     }

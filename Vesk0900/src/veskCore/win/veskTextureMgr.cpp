@@ -23,14 +23,14 @@ namespace {
 uint32_t TextureFlagsOfKind(int32_t p_iKind)
 {
     switch (p_iKind) {
-        case 2:
-            return CTextureEntry::kiCube;
-        case 3:
-            return CTextureEntry::kiVolume;
-        case 4:
-            return CTextureEntry::kiAnimated;
-        default:
-            return 0;
+    case 2:
+        return CTextureEntry::kiCube;
+    case 3:
+        return CTextureEntry::kiVolume;
+    case 4:
+        return CTextureEntry::kiAnimated;
+    default:
+        return 0;
     }
 }
 
@@ -153,8 +153,8 @@ void CTextureMgr::CheckFileExists(const char* p_pkName, YStr& p_rsPath) const
     }
     const int32_t iLength = p_rsPath.GetLength();
     if (iLength <= 4 || p_rsPath.Right(4) != ".tga") {
-        YLogHook::Log(kpkLogChannel, kiLogError, "Texture file missing: %s (%s) (possible object:%s)",
-                      p_rsPath.c_str(), p_pkName, TextureObjectName());
+        YLogHook::Log(kpkLogChannel, kiLogError, "Texture file missing: %s (%s) (possible object:%s)", p_rsPath.c_str(),
+                      p_pkName, TextureObjectName());
         return;
     }
     const YStr sVariant = ApplyDetailTable(p_rsPath);

@@ -101,8 +101,8 @@ void CTextureMgr::LoadDetailAtlases()
             continue;
         }
         for (int32_t iSize = 0; iSize < krRecord.m_iCount; ++iSize) {
-            const YStr sName = YStr::Create("TextureAtlas/%s_(%04d).tai", krRecord.m_sAtlasName.c_str(),
-                                            krRecord.m_aiSizes[iSize]);
+            const YStr sName =
+                YStr::Create("TextureAtlas/%s_(%04d).tai", krRecord.m_sAtlasName.c_str(), krRecord.m_aiSizes[iSize]);
             YStr sPath;
             if (YConfinePath(m_sFolder.c_str(), sName.c_str(), sPath)) {
                 m_pxAtlasMgr->LoadTextureAtlas(sPath);
