@@ -8,7 +8,7 @@ constexpr int32_t kiLayoutPage = STextLayout::kiPageSize;
 
 // Breaks by characters; a character wider than the page is never drawn, and
 // its lines stay empty until the page height is used up.
-int32_t LayoutWrapped(ITextPainter& p_rxPainter, const char* p_pkText, int32_t p_iLength, int32_t p_iLineHeight)
+int32_t TextLayoutWrapped(ITextPainter& p_rxPainter, const char* p_pkText, int32_t p_iLength, int32_t p_iLineHeight)
 {
     int32_t iStart = 0;
     int32_t iCount = 1;
@@ -58,7 +58,7 @@ bool LayoutText(ITextPainter& p_rxPainter, const YStr& p_krText, STextLayout& po
         po_rxLayout.m_iLines = 1;
         return true;
     }
-    po_rxLayout.m_iLines = LayoutWrapped(p_rxPainter, p_krText.c_str(), iLength, iHeight);
+    po_rxLayout.m_iLines = TextLayoutWrapped(p_rxPainter, p_krText.c_str(), iLength, iHeight);
     po_rxLayout.m_iWidth = kiLayoutPage;
     po_rxLayout.m_iHeight = po_rxLayout.m_iLines * iHeight;
     return true;

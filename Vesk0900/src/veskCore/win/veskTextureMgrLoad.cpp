@@ -11,13 +11,13 @@ namespace Vesk {
 namespace {
 
 // Channels kept per mip level when the levels are coloured for inspection.
-uint16_t MipLevelMask(uint32_t p_iLevel)
+uint16_t TexMgrMipLevelMask(uint32_t p_iLevel)
 {
     static const uint16_t s_aiMasks[] = {0xFFFF, 0xFF00, 0xF00F, 0xF0F0, 0xFF0F, 0xFFF0, 0xF0FF};
     return p_iLevel < 7 ? s_aiMasks[p_iLevel] : 0xF000;
 }
 
-void GreyMipLevel(IDirect3DTexture9* p_pxTexture, uint32_t p_iLevel)
+void TexMgrGreyMipLevel(IDirect3DTexture9* p_pxTexture, uint32_t p_iLevel)
 {
     D3DLOCKED_RECT xLocked = {};
     D3DSURFACE_DESC xDesc = {};
@@ -25,7 +25,7 @@ void GreyMipLevel(IDirect3DTexture9* p_pxTexture, uint32_t p_iLevel)
         FAILED(p_pxTexture->LockRect(p_iLevel, &xLocked, nullptr, 0))) {
         return;
     }
-    const uint16_t iMask = MipLevelMask(p_iLevel);
+    const uint16_t iMask = TexMgrMipLevelMask(p_iLevel);
     for (uint32_t iRow = 0; iRow < xDesc.Height; ++iRow) {
         auto* piTexel = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(xLocked.pBits) + iRow * xLocked.Pitch);
         for (uint32_t iColumn = 0; iColumn < xDesc.Width; ++iColumn) {
@@ -115,7 +115,7 @@ void CTextureMgr::ColourMipLevels(CDXGBaseTexture* p_pxObject) const
         return;
     }
     for (uint32_t iLevel = 0; iLevel < pxTexture->GetLevelCount(); ++iLevel) {
-        GreyMipLevel(pxTexture, iLevel);
+        TexMgrGreyMipLevel(pxTexture, iLevel);
     }
 }
 
