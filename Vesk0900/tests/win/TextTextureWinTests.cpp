@@ -167,6 +167,24 @@ TEST_F(TextTextureTest, GdiTextIsOpaqueOnlyInsideItsRectangle)
     EXPECT_EQ(Mgr().NumTextPages(), 0);
 }
 
+TEST_F(TextTextureTest, TextPagesSurviveADeviceReset)
+{
+    const uint32_t iText = Mgr().CreateTextTexture("Reset", "Arial", 10);
+    ASSERT_NE(iText, 0u);
+    CTextTexture* pxText = Mgr().GetTextTexture(iText);
+    // Direct3D refuses to reset while a default-pool page lives.
+    m_xRig.m_xRig.Mgr().ResetDevice();
+    EXPECT_FALSE(tltest::CLogCapture::Has("Device couldn't be reseted!"));
+    ASSERT_NE(pxText->m_xPageTexture.Get(), nullptr);
+    EXPECT_EQ(pxText->m_xPageTexture.Get(), pxText->GetAtlas()->GetPageTexture());
+    const uint32_t iMore = Mgr().CreateTextTexture("More", "Arial", 10);
+    ASSERT_NE(iMore, 0u);
+    EXPECT_EQ(Mgr().GetTextTexture(iMore)->GetAtlas(), pxText->GetAtlas());
+    Mgr().ReleaseHandle(iText);
+    Mgr().ReleaseHandle(iMore);
+    EXPECT_EQ(Mgr().NumTextPages(), 0);
+}
+
 TEST_F(TextTextureTest, FullHandleTableGivesNoText)
 {
     YHandleTable<CTextTexture*>& rxTable = Mgr().GetTextTable();

@@ -83,6 +83,32 @@ bool CTextureAtlas::Remove(CTextTexture* p_pxText)
     return m_vpxTexts.NumEntries() == 0;
 }
 
+void CTextureAtlas::ReleasePage()
+{
+    m_xPage = nullptr;
+    PointTextsAtPage();
+}
+
+bool CTextureAtlas::RecreatePage(CDXGDevice* p_pxDevice)
+{
+    if (p_pxDevice == nullptr || !m_xStaging) {
+        return false;
+    }
+    m_xPage = p_pxDevice->CreateTexture(kiPageSize, kiPageSize, 1, D3DFMT_A8R8G8B8, false);
+    if (m_xPage) {
+        m_xStaging->UpdateTexture(m_xPage.Get(), true);
+    }
+    PointTextsAtPage();
+    return static_cast<bool>(m_xPage);
+}
+
+void CTextureAtlas::PointTextsAtPage()
+{
+    for (CTextTexture* pxText : m_vpxTexts) {
+        pxText->m_xPageTexture = m_xPage;
+    }
+}
+
 void CTextureAtlas::Release()
 {
     m_xStaging = nullptr;

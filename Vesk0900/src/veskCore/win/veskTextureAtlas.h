@@ -61,6 +61,10 @@ public:
     // True when the page holds no text any more.
     bool Remove(CTextTexture* p_pxText);
     void Release();
+    // Around a device reset: the page texture lives in the default pool and
+    // must go; it comes back from the staging copy, which survives.
+    void ReleasePage();
+    bool RecreatePage(CDXGDevice* p_pxDevice);
 
     CDXGTexture* GetPageTexture() const { return m_xPage.Get(); }
     CDXGSysMemTexture* GetStaging() const { return m_xStaging.Get(); }
@@ -68,6 +72,7 @@ public:
     int32_t NumTexts() const { return m_vpxTexts.NumEntries(); }
 
 private:
+    void PointTextsAtPage();
     bool Blit(int32_t p_iX, int32_t p_iY, int32_t p_iWidth, int32_t p_iHeight, const uint8_t* p_pkBitmap,
               CTextTexture* p_pxText);
 

@@ -330,6 +330,18 @@ void CTextureMgr::OnResetReleaseRessources()
         rxEntry.m_xObject = nullptr;
         rxEntry.m_iFlags &= ~CTextureEntry::kiFailed;
     }
+    for (CTextureAtlas* pxPage : m_vpxTextPages) {
+        pxPage->ReleasePage();
+    }
+}
+
+void CTextureMgr::OnResetRecreateRessources()
+{
+    for (CTextureAtlas* pxPage : m_vpxTextPages) {
+        if (!pxPage->RecreatePage(GetDevice())) {
+            YLogHook::LogText(kpkLogChannel, kiLogWarn, "Text page lost in the device reset");
+        }
+    }
 }
 
 }  // namespace Vesk

@@ -83,6 +83,7 @@ public:
     bool WriteConfig(CPropDB::CNode* p_pxNode) override;
     void OnBeginFrame(CUpdateContext& p_rxCtx) override;
     void OnResetReleaseRessources() override;
+    void OnResetRecreateRessources() override;
 
     // Definition and loading. Never fails: a missing or refused file is
     // logged and its entry still exists (its loads then fail).
