@@ -19,7 +19,7 @@ public:
     CTextureMgrRig() : m_xRig("vesk_txm_", 64, 64), m_sFolder((m_xRig.Config().Dir() / "Tex").string()) {}
 
     // Starts the device, then the manager over the folder.
-    bool Start()
+    bool Start(Vesk::CTexturePathMapper* p_pxMapper = nullptr)
     {
         m_pxDevice = m_xRig.Start();
         if (m_pxDevice == nullptr) {
@@ -28,6 +28,7 @@ public:
         m_xRig.Mgr().AddModule(&m_xTextures, true);
         Vesk::CTextureMgrParam xParam(&m_xRig.Mgr());
         xParam.m_sFolder = Folder().c_str();
+        xParam.m_pxMapper = p_pxMapper;
         m_xTextures.OnInit(&xParam);
         return true;
     }

@@ -214,3 +214,87 @@ TEST_F(TextureMgrTest, ColourMipLevelsKeepOnlyEachLevelsChannels)
     }
     EXPECT_FALSE(m_xRig.m_pxDevice->GetLockableLoad());
 }
+
+namespace {
+
+// Puts every path under "mapped/" and supplies no folder of its own.
+class CPrefixMapper : public CTexturePathMapper
+{
+public:
+    void Map(YStr& p_rsPath) override { p_rsPath = YStr("mapped/") + p_rsPath; }
+    bool GetFolder(YStr& po_rsFolder) override
+    {
+        (void)po_rsFolder;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(TextureMgrTest, SettingFolderReplacesPathsWhereAVariantExists)
+{
+    const std::vector<uint8_t> vcImage = MakeTopLeftTga(4, 4, 0xFF202020u);
+    ASSERT_TRUE(m_xRig.File("scape/rock.tga", vcImage));
+    ASSERT_TRUE(m_xRig.File("scape/settings/ice/rock.tga", vcImage));
+    ASSERT_TRUE(m_xRig.File("scape/sand.tga", vcImage));
+    ASSERT_TRUE(m_xRig.Start());
+    const int32_t iRock = Mgr().LoadTexture("Scape/Rock.tga", kFK_A8R8G8B8, false, 1, 1);
+    const int32_t iSand = Mgr().LoadTexture("Scape/Sand.tga", kFK_A8R8G8B8, false, 1, 1);
+    ASSERT_TRUE(Mgr().GetTexture(iRock));
+
+    Mgr().SetSettingFolder("settings\\ice");
+    EXPECT_EQ(PathOf(iRock), Lower("scape/settings/ice/rock.tga"));
+    EXPECT_TRUE(Mgr().GetEntry(iRock)->m_bFromSetting);
+    EXPECT_EQ(PathOf(iSand), Lower("scape/sand.tga"));
+    EXPECT_FALSE(Mgr().GetEntry(iSand)->m_bFromSetting);
+    // A loaded texture taken from the setting folder raises no redefinition.
+    tltest::CLogCapture::Clear();
+    EXPECT_EQ(Mgr().LoadTexture("Scape/Rock.tga", kFK_A8R8G8B8, false, 1, 1), iRock);
+    EXPECT_TRUE(TextureMgrLines().empty());
+    EXPECT_EQ(std::string(Mgr().ResolvePath("scape/rock.tga").c_str()),
+              std::string(Mgr().GetBasePath().c_str()) + "scape/settings/ice/rock.tga");
+    EXPECT_STREQ(Mgr().ResolvePath("../out.tga").c_str(), "");
+
+    Mgr().SetSettingFolder("");
+    EXPECT_EQ(PathOf(iRock), Lower("scape/rock.tga"));
+}
+
+TEST_F(TextureMgrTest, PathMapperRewritesResolvedPaths)
+{
+    CPrefixMapper xMapper;
+    ASSERT_TRUE(m_xRig.Start(&xMapper));
+    const int32_t iIndex = Mgr().LoadTexture("Some/Where.tga", kFK_A8R8G8B8, false, 1, 1);
+    EXPECT_EQ(PathOf(iIndex), "mapped/" + Lower("some/where.tga"));
+    EXPECT_EQ(std::string(Mgr().ResolvePath("a.tga").c_str()),
+              "mapped/" + std::string(Mgr().GetBasePath().c_str()) + "a.tga");
+}
+
+TEST_F(TextureMgrTest, DetailLevelPicksTheSizeVariantToLoad)
+{
+    ASSERT_TRUE(m_xRig.Text("detailtable.txt", "wall dxt1 64 128\n"));
+    ASSERT_TRUE(m_xRig.File("walls/wall_(0064).dds", MakeRgbaDds(64, 0xFF0000FFu, false)));
+    ASSERT_TRUE(m_xRig.File("walls/wall_(0128).dds", MakeRgbaDds(128, 0xFF00FF00u, false)));
+    ASSERT_TRUE(m_xRig.Start());
+    const int32_t iWall = Mgr().LoadTexture("Walls/Wall.tga", kFK_A8R8G8B8, false, 1, 1);
+    // The plain file is absent, but the record vouches for it.
+    EXPECT_TRUE(TextureMgrLines().empty());
+    const std::string sPath = Lower("walls/wall.tga");
+    const struct
+    {
+        float m_fLevel;
+        const char* m_pkVariant;
+        uint32_t m_iWidth;
+    } axCases[] = {{1.0f, "walls/wall_(0128).dds", 128}, {0.0f, "walls/wall_(0064).dds", 64}};
+    for (const auto& krCase : axCases) {
+        m_xRig.m_xRig.Config()->SetF("Vesk/Rendering/TextureDetailsLevel", krCase.m_fLevel);
+        Mgr().ReadDetailsLevel();
+        Mgr().UnloadAll();
+        tltest::CLogCapture::Clear();
+        YRefPtr<CDXGBaseTexture> xWall = Mgr().GetTexture(iWall);
+        ASSERT_TRUE(xWall) << krCase.m_fLevel;
+        EXPECT_EQ(static_cast<CDXGTexture*>(xWall.Get())->GetWidth(), krCase.m_iWidth);
+        ASSERT_EQ(TextureMgrLines().size(), 1u);
+        EXPECT_NE(TextureMgrLines()[0].find(") " + Lower(krCase.m_pkVariant) + " (" + sPath + ")"), std::string::npos)
+            << TextureMgrLines()[0];
+    }
+}
