@@ -1,4 +1,4 @@
-#include "yHandleTable.h"
+#include "yem/yHandleTable.h"
 
 uint32_t YIssuedHandles::NextGeneration(uint32_t p_iGeneration)
 {

@@ -1,6 +1,6 @@
 #include "testing/tlByteStream.h"
 #include "yGrowBuffer.h"
-#include "yHandleTable.h"
+#include "yem/yHandleTable.h"
 #include "yIntMap.h"
 #include "yem/DynArray.h"
 #include "yem/yArc.h"
