@@ -80,6 +80,14 @@ void CBindCall::SetInstance(CClassInstance* p_pxInstance)
     SetResult(CellFromPointer(p_pxInstance));
 }
 
+void CBindCall::SetTemporary(CClassInstance* p_pxInstance)
+{
+    SetInstance(p_pxInstance);
+    if (p_pxInstance != nullptr && m_bResult && m_pxContext != nullptr && m_iTop - 1 - m_iArgs >= 0) {
+        m_pxContext->AddTemporary(p_pxInstance);
+    }
+}
+
 void CBindCall::SetString(const YStr& p_krText)
 {
     SetInstance(new CInstString(GetProcess(), p_krText));

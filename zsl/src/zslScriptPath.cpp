@@ -1,7 +1,6 @@
 #include "zslScriptPath.h"
 
 #include "yem/DynArray.h"
-#include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
@@ -132,13 +131,6 @@ void CZslScriptPaths::SetRoots(const char* p_pkData, const char* p_pkUserProduct
     ScriptPathSetRoot(rxRoots.m_asWritable[0], p_pkUserProduct);
     ScriptPathSetRoot(rxRoots.m_asWritable[1], p_pkDocuments);
     ScriptPathSetRoot(rxRoots.m_asWritable[2], p_pkTemp);
-}
-
-void CZslScriptPaths::SetRootsFromConfig(const char* p_pkData)
-{
-    const YConfig& rkConfig = YConfig::GetGlobal();
-    SetRoots(p_pkData, rkConfig.GetUserProductPath().c_str(), rkConfig.GetDocumentsPath().c_str(),
-             rkConfig.GetTempPath().c_str());
 }
 
 bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_rsPath)

@@ -10,11 +10,10 @@ class CZslScriptPaths
 {
 public:
     // Roots end up in the "/" form with a final "/"; an empty one is unset.
-    // The default data root is the working folder.
+    // The host passes YConfig's user product, documents and temp folders;
+    // the default data root is the working folder.
     static void SetRoots(const char* p_pkData, const char* p_pkUserProduct, const char* p_pkDocuments,
                          const char* p_pkTemp);
-    // The user, documents and temp roots from the global configuration.
-    static void SetRootsFromConfig(const char* p_pkData);
 
     // The file name to open for p_pkName; false (and a log line) for a name
     // outside the roots or one Windows would take for something else (UNC,

@@ -413,7 +413,7 @@ def typed_param(module, spec, index, where):
     return ctype, lines, "*" + var
 
 
-def typed_result(module, spec, where):
+def typed_result(module, spec, where, static=True):
     """The native's result type and the format that stores a call's result."""
     if spec.name == "void":
         return "void", "%s;"
@@ -429,7 +429,8 @@ def typed_result(module, spec, where):
         raise DescError("%s: typed natives return no %s" % (where, spec.name))
     if spec.mode == MODE_VALUE:
         return cls.native, "xCall.SetValue<%s>(%%s, ZslGwid_%s);" % (cls.native, c_ident(cls.name))
-    return "%s*" % cls.native, "xCall.SetRef<%s>(%%s, ZslGwid_%s);" % (cls.native, c_ident(cls.name))
+    self_arg = "" if static else ", p_pxSelf"
+    return "%s*" % cls.native, "xCall.SetRef<%s>(%%s, ZslGwid_%s%s);" % (cls.native, c_ident(cls.name), self_arg)
 
 
 def typed_signature(module, cls, method):
@@ -473,7 +474,7 @@ def typed_case(module, cls, method):
     call = "%s(%s)" % (method.native, ", ".join(args))
     if method.name == "constructor":
         return out + ["return ZslAdoptNative<%s>(p_pxSelf, %s);" % (cls.native, call)]
-    return out + [typed_result(module, method.ret, where)[1] % call, "return true;"]
+    return out + [typed_result(module, method.ret, where, method.static)[1] % call, "return true;"]
 
 
 def write_header(module, encoder):

@@ -93,18 +93,24 @@ public:
         }
         SetInstance(pxNew);
     }
-    // A wrapper in reference mode on the object (null for null); the script
-    // object itself where the native object belongs to one.
+    // A wrapper in reference mode on the object (null for null), which lives
+    // until the calling frame ends; the instance itself when the object is
+    // its own (an assignment's result); the script object itself where the
+    // native object belongs to one.
     template <class T>
-    void SetRef(T* p_pxObject, int32_t p_iGlobalId)
+    void SetRef(T* p_pxObject, int32_t p_iGlobalId, CClassInstance* p_pxSelf = nullptr)
     {
+        if (p_pxSelf != nullptr && p_pxObject != nullptr && p_pxSelf->GetLiveData() == p_pxObject) {
+            SetResult(CellFromPointer(p_pxSelf));
+            return;
+        }
         if constexpr (std::is_base_of_v<CZslScriptBacked, T>) {
             if (p_pxObject != nullptr && p_pxObject->GetScriptObject() != nullptr) {
                 SetInstance(CClassInstance::CreateReference(p_pxObject->GetScriptObject()));
                 return;
             }
         }
-        SetInstance(p_pxObject != nullptr ? NewBorrowingWrapper(p_iGlobalId, p_pxObject) : nullptr);
+        SetTemporary(p_pxObject != nullptr ? NewBorrowingWrapper(p_iGlobalId, p_pxObject) : nullptr);
     }
 
     CVMContext* GetContext() const { return m_pxContext; }
@@ -114,6 +120,8 @@ private:
     VMCell Cell(int32_t p_iArg) const;
     void SetResult(VMCell p_iCell);
     void SetInstance(CClassInstance* p_pxInstance);
+    // The result, handed to the context's frame to delete.
+    void SetTemporary(CClassInstance* p_pxInstance);
     // A storage-less instance of the class, null when the process lacks it.
     CClassInstance* NewWrapper(int32_t p_iGlobalId) const;
     CClassInstance* NewBorrowingWrapper(int32_t p_iGlobalId, void* p_pNative) const;
