@@ -56,3 +56,156 @@ endclass
 }
 
 }  // namespace
+
+namespace {
+
+// Sinks and queues derived in script code: filters, self-unsubscribing,
+// double subscription, queue order and a sink deleted while subscribed.
+const char* const kpkSinkClasses = R"(
+class CCountSink inherit CEvtSink
+    export var int m_iSeen;
+    export var string m_sName;
+    export var ^CEvtSource m_pxLeaveFrom;
+    export constructor()
+        m_iSeen = 0;
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc void LeaveFrom(^CEvtSource p_pxSource)
+        m_pxLeaveFrom = p_pxSource;
+    endproc
+    export proc bool OnPush(CEvtPointer p_kxrEP)
+        m_iSeen++;
+        SPRINT(m_sName + ":" + p_kxrEP.GetString() + "\n");
+        if (m_pxLeaveFrom != null) then
+            m_pxLeaveFrom^.Unsubscribe(this);
+        endif
+        return true;
+    endproc
+endclass
+
+class CRefuseQueue inherit CEvtQueue
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnPush(CEvtPointer p_kxrEP)
+        return false;
+    endproc
+endclass
+)";
+
+TEST(BaseLibEvents, ScriptSinksAndQueuesReceiveBroadcasts)
+{
+    std::string sSource = kpkSinkClasses;
+    sSource += R"(
+class CMain
+    export static proc void Main()
+        var ^CEvtSource pxSrc;
+        var ^CCountSink pxA;
+        var ^CCountSink pxB;
+        var ^CRefuseQueue pxRefuse;
+        var ^CEvtQueue pxQueue;
+        pxSrc = new CEvtSource();
+        pxA = new CCountSink();
+        pxB = new CCountSink();
+        pxRefuse = new CRefuseQueue();
+        pxQueue = new CEvtQueue();
+        pxA^.m_sName = "a";
+        pxB^.m_sName = "b";
+        pxA^.LeaveFrom(pxSrc);
+        pxSrc^.Subscribe(pxA);
+        pxSrc^.Subscribe(pxB);
+        pxSrc^.Subscribe(pxB);
+        pxSrc^.Subscribe(pxRefuse);
+        pxSrc^.Subscribe(pxQueue);
+        IPRINT(pxSrc^.Broadcast(CEvtPointer.CreateStringEvent("T", "one")));
+        IPRINT(pxSrc^.Broadcast(CEvtPointer.CreateStringEvent("T", "two")));
+        IPRINT(pxRefuse^.NumEvents());
+        IPRINT(pxQueue^.NumEvents());
+        var CEvtPointer xE;
+        BPRINT(pxQueue^.PeekEvent(-1).IsNull());
+        BPRINT(pxQueue^.PeekEvent(2).IsNull());
+        pxQueue^.PopEvent(xE);
+        SPRINT(xE.GetString() + "\n");
+        IPRINT(pxQueue^.NumEvents());
+        pxQueue^.PopEvent(xE);
+        SPRINT(xE.GetString() + "\n");
+        BPRINT(pxQueue^.PopEvent(xE));
+        BPRINT(pxSrc^.Unsubscribe(pxA));
+        IPRINT(pxA^.m_iSeen);
+        IPRINT(pxB^.m_iSeen);
+        pxSrc^.Unsubscribe(pxB);
+        pxSrc^.Unsubscribe(pxB);
+        pxSrc^.Unsubscribe(pxRefuse);
+        pxSrc^.Unsubscribe(pxQueue);
+        delete pxA;
+        delete pxB;
+        delete pxRefuse;
+        delete pxQueue;
+        delete pxSrc;
+    endproc
+endclass
+)";
+    // a leaves inside its first OnPush and the running broadcast still
+    // reaches b twice, the refusing queue and the plain queue.
+    EXPECT_EQ(RunEventScript(sSource.c_str()),
+              "a:one\nb:one\nb:one\n4 \nb:two\nb:two\n3 \n0 \n2 \ntrue \ntrue \none\n1 \ntwo\nfalse \nfalse \n1 \n4 \n");
+}
+
+TEST(BaseLibEvents, DeletedScriptSinkLeavesItsSources)
+{
+    std::string sSource = kpkSinkClasses;
+    sSource += R"(
+class CMain
+    export static proc void Main()
+        var ^CEvtSource pxSrc;
+        var ^CCountSink pxKeep;
+        var ^CCountSink pxGone;
+        pxSrc = new CEvtSource();
+        pxKeep = new CCountSink();
+        pxKeep^.m_sName = "keep";
+        pxGone = new CCountSink();
+        pxGone^.m_sName = "gone";
+        pxSrc^.Subscribe(pxGone);
+        pxSrc^.Subscribe(pxKeep);
+        pxSrc^.Subscribe(pxGone);
+        delete pxGone;
+        IPRINT(pxSrc^.NumSubscribers());
+        IPRINT(pxSrc^.Broadcast(CEvtPointer.CreateStringEvent("T", "x")));
+        pxGone = null;
+        BPRINT(pxSrc^.Subscribe(pxGone));
+        delete pxSrc;
+        delete pxKeep;
+    endproc
+endclass
+)";
+    EXPECT_EQ(RunEventScript(sSource.c_str()), "1 \nkeep:x\n1 \nfalse \n");
+}
+
+TEST(BaseLibEvents, NullEventPointerReadsNothingAndTakesNoWrites)
+{
+    const char* pkSource = R"(
+class CMain
+    export static proc void Main()
+        var CEvtPointer xE;
+        xE.SetInt(0, 5);
+        IPRINT(xE.GetInt(0));
+        BPRINT(xE.GetBool(1));
+        SPRINT("[" + xE.GetString() + "]\n");
+        SPRINT("[" + xE.GetClass().ToString() + "]\n");
+        IPRINT(CEvtTest.GetIntFromEvt(xE));
+        BPRINT(xE.IsNull());
+        var CEvtPointer xS;
+        xS = CEvtPointer.CreateEvent("Eight");
+        xS.SetInt(0, 1094795585);
+        xS.SetInt(1, 1111638594);
+        SPRINT(xS.GetString() + "\n");
+    endproc
+endclass
+)";
+    // Eight non-zero data bytes and no terminator: exactly eight letters.
+    EXPECT_EQ(RunEventScript(pkSource), "0 \nfalse \n[]\n[]\n0 \ntrue \nAAAABBBB\n");
+}
+
+}  // namespace
