@@ -10,8 +10,7 @@
 // Natively there is no engine timer: blocks are stamped from the steady clock.
 int64_t ZslEventTimestamp()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 #endif

@@ -176,8 +176,7 @@ bool CVMContext::AssignInstance(CClassInstance* p_pxSource, CClassInstance* p_px
         m_xStack.Drop(1);
         CClassInstance* pxResult = m_xStack.PopValue();
         // A native assignment may hand back the target itself, which stays.
-        if (pxResult != nullptr && pxResult != p_pxTarget && p_pxSource != nullptr &&
-            !p_pxSource->IsNativeInstance()) {
+        if (pxResult != nullptr && pxResult != p_pxTarget && p_pxSource != nullptr && !p_pxSource->IsNativeInstance()) {
             pxResult->Delete(this);
         }
         PopFrame(false);

@@ -38,8 +38,8 @@ TEST(BaseLibBinding, RegistersTheClassesByOffsetOnlyWithItsFlag)
         const char* m_pkName;
         int32_t m_iTypeId;
     };
-    const CCase kaxCases[] = {{"CPropDB.CNode", 256}, {"CPropDB", 257},          {"CEvtClass", 261},
-                              {"TStateClassID", 267}, {"CStringArray", 279},     {"CHashIntString.CIterator", 293},
+    const CCase kaxCases[] = {{"CPropDB.CNode", 256},  {"CPropDB", 257},         {"CEvtClass", 261},
+                              {"TStateClassID", 267},  {"CStringArray", 279},    {"CHashIntString.CIterator", 293},
                               {"CHashIntString", 294}, {"YOggVorbisPlayer", 282}};
     for (const CCase& rkCase : kaxCases) {
         EXPECT_EQ(BaseLibTypeId(xSystem, rkCase.m_pkName), rkCase.m_iTypeId) << rkCase.m_pkName;
@@ -179,14 +179,10 @@ TEST(BaseLibScriptPath, RegistryTreesStayBelowTheProductKey)
         bool m_bAllowed;
     };
     const CCase kaxCases[] = {
-        {"HKCU:Software/Quillmarsh/Game", true, true},
-        {"HKCU:\\Software\\Quillmarsh\\Game", false, true},
-        {"HKLM:Software/Quillmarsh/Game", false, true},
-        {"HKLM:Software/Quillmarsh/Game", true, false},
-        {"HKCU:Software/Other", false, false},
-        {"HKCU:Software/Quillmarsh/../Other", false, false},
-        {"HKCU:Software/Quillmarsh/", false, false},
-        {"HKCR:Software/Quillmarsh/Game", false, false},
+        {"HKCU:Software/Quillmarsh/Game", true, true},  {"HKCU:\\Software\\Quillmarsh\\Game", false, true},
+        {"HKLM:Software/Quillmarsh/Game", false, true}, {"HKLM:Software/Quillmarsh/Game", true, false},
+        {"HKCU:Software/Other", false, false},          {"HKCU:Software/Quillmarsh/../Other", false, false},
+        {"HKCU:Software/Quillmarsh/", false, false},    {"HKCR:Software/Quillmarsh/Game", false, false},
     };
     for (const CCase& rkCase : kaxCases) {
         SCOPED_TRACE(rkCase.m_pkName);

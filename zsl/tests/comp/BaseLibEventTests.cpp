@@ -149,8 +149,9 @@ endclass
 )";
     // a leaves inside its first OnPush and the running broadcast still
     // reaches b twice, the refusing queue and the plain queue.
-    EXPECT_EQ(RunEventScript(sSource.c_str()),
-              "a:one\nb:one\nb:one\n4 \nb:two\nb:two\n3 \n0 \n2 \ntrue \ntrue \none\n1 \ntwo\nfalse \nfalse \n1 \n4 \n");
+    EXPECT_EQ(
+        RunEventScript(sSource.c_str()),
+        "a:one\nb:one\nb:one\n4 \nb:two\nb:two\n3 \n0 \n2 \ntrue \ntrue \none\n1 \ntwo\nfalse \nfalse \n1 \n4 \n");
 }
 
 TEST(BaseLibEvents, DeletedScriptSinkLeavesItsSources)
