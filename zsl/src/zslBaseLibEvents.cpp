@@ -24,14 +24,8 @@ void EvtRemoveOne(DynArray<T*>& p_rvpxList, T* p_pxEntry)
 // A CEvtPointer wrapper borrowing the caller's reference for one call.
 CClassInstance* EvtNewTempPointer(CZSLProcess* p_pxProcess, CEvtPointer* p_pxHeld)
 {
-    CTypeMgr& rxTypes = p_pxProcess->GetTypeMgr();
-    CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.GetTypeFromGlobalTypeID(ZslGwid_CEvtPointer));
-    CClassInstance* pxTemp = pxClass != nullptr ? pxClass->NewInstance() : nullptr;
-    if (pxTemp != nullptr) {
-        pxTemp->SetBorrowedPtr(p_pxHeld);
-        pxTemp->m_iFlags |= kiInstNotReferenceable;
-    }
-    return pxTemp;
+    const int32_t iTypeId = p_pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(ZslGwid_CEvtPointer);
+    return ZslNewReferenceWrapper(p_pxProcess, iTypeId, p_pxHeld);
 }
 
 }  // namespace

@@ -104,22 +104,40 @@ bool CBindCall::SkipNull()
     return true;
 }
 
-CClassInstance* CBindCall::NewWrapper(int32_t p_iGlobalId) const
+int32_t CBindCall::TypeOfGlobal(int32_t p_iGlobalId) const
 {
     CZSLProcess* pxProcess = GetProcess();
-    if (pxProcess == nullptr || p_iGlobalId < 0) {
-        return nullptr;
-    }
-    CTypeMgr& rxTypes = pxProcess->GetTypeMgr();
-    CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.GetTypeFromGlobalTypeID(p_iGlobalId));
-    return pxClass != nullptr ? pxClass->NewInstance() : nullptr;
+    return pxProcess != nullptr && p_iGlobalId >= 0 ? pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(p_iGlobalId)
+                                                    : kiTypeNone;
 }
 
-CClassInstance* CBindCall::NewBorrowingWrapper(int32_t p_iGlobalId, void* p_pNative) const
+CClassInstance* CBindCall::NewWrapper(int32_t p_iGlobalId) const
 {
-    CClassInstance* pxNew = NewWrapper(p_iGlobalId);
+    return ZslNewEmptyWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId));
+}
+
+CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId)
+{
+    if (p_pxProcess == nullptr || p_iTypeId < kiFirstWrapperType || p_iTypeId > kiLastWrapperType) {
+        return nullptr;
+    }
+    CClassDesc* pxClass = p_pxProcess->GetTypeMgr().GetClassDesc(p_iTypeId);
+    return pxClass != nullptr && pxClass->GetGlobalWrapperID() >= 0 ? pxClass->NewInstance() : nullptr;
+}
+
+CClassInstance* ZslNewBorrowingWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative)
+{
+    CClassInstance* pxNew = ZslNewEmptyWrapper(p_pxProcess, p_iTypeId);
     if (pxNew != nullptr) {
         pxNew->SetBorrowedPtr(p_pNative);
+    }
+    return pxNew;
+}
+
+CClassInstance* ZslNewReferenceWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative)
+{
+    CClassInstance* pxNew = ZslNewBorrowingWrapper(p_pxProcess, p_iTypeId, p_pNative);
+    if (pxNew != nullptr) {
         pxNew->m_iFlags |= kiInstNotReferenceable;
     }
     return pxNew;

@@ -90,6 +90,8 @@ public:
         CWrapperInst<T>* pxNew = dynamic_cast<CWrapperInst<T>*>(NewWrapper(p_iGlobalId));
         if (pxNew != nullptr) {
             pxNew->AdoptNativeObject(new T(p_krValue));
+        } else {
+            delete pxNew;
         }
         SetInstance(pxNew);
     }
@@ -110,7 +112,8 @@ public:
                 return;
             }
         }
-        SetTemporary(p_pxObject != nullptr ? NewBorrowingWrapper(p_iGlobalId, p_pxObject) : nullptr);
+        SetTemporary(p_pxObject != nullptr ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
+                                           : nullptr);
     }
 
     CVMContext* GetContext() const { return m_pxContext; }
@@ -124,7 +127,7 @@ private:
     void SetTemporary(CClassInstance* p_pxInstance);
     // A storage-less instance of the class, null when the process lacks it.
     CClassInstance* NewWrapper(int32_t p_iGlobalId) const;
-    CClassInstance* NewBorrowingWrapper(int32_t p_iGlobalId, void* p_pNative) const;
+    int32_t TypeOfGlobal(int32_t p_iGlobalId) const;
 
     CVMContext* m_pxContext;
     int32_t m_iArgs;
@@ -132,6 +135,16 @@ private:
     bool m_bResult;
     bool m_bFailed = false;
 };
+
+// Wrappers that native code hands to scripts, of the class with that type
+// id (the process maps global wrapper ids to type ids). Reference mode
+// (flags 10) and borrowing (flags 2) never free the object; null when the
+// process has no such class.
+CClassInstance* ZslNewReferenceWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative);
+CClassInstance* ZslNewBorrowingWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative);
+// A wrapper owning a copy of the value.
+template <class T>
+CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue);
 
 // The native object of the instance a dispatcher runs on; null when there
 // is none.
@@ -165,4 +178,19 @@ bool ZslReleaseNative(CClassInstance* p_pxSelf)
         pxInst->ReleaseNativeObject();
     }
     return true;
+}
+
+CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId);
+
+template <class T>
+CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue)
+{
+    CClassInstance* pxNew = ZslNewEmptyWrapper(p_pxProcess, p_iTypeId);
+    CWrapperInst<T>* pxOwner = dynamic_cast<CWrapperInst<T>*>(pxNew);
+    if (pxOwner == nullptr) {
+        delete pxNew;
+        return nullptr;
+    }
+    pxOwner->AdoptNativeObject(new T(p_krValue));
+    return pxOwner;
 }
