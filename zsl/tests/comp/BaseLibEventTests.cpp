@@ -1,10 +1,17 @@
 // The base library's event classes as scripts see them (library flag 0x10):
 // scripts compiled through the rig and run, printing what they observe.
+#include "ZslPrintCapture.h"
 #include "ZslcCompileRig.h"
+#include "yem/yEvtSource.h"
+#include "yem/yMsgBlock.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -207,6 +214,125 @@ endclass
 )";
     // Eight non-zero data bytes and no terminator: exactly eight letters.
     EXPECT_EQ(RunEventScript(pkSource), "0 \nfalse \n[]\n[]\n0 \ntrue \nAAAABBBB\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Calls a static script method with arguments, pointer arguments where
+// p_bPointers; its result word in po_rxResult.
+bool CallEventStatic(CCompileRig& p_rxRig, const char* p_pkClass, const char* p_pkMethod,
+                     const DynArray<CScriptValue>& p_krArgs, CScriptValue& po_rxResult, bool p_bPointers = false)
+{
+    DynArray<CTypeRef> vxParams;
+    for (const CScriptValue& rkArg : p_krArgs) {
+        vxParams.AddEntry(CTypeRef(rkArg.GetType().m_iTypeId, p_bPointers ? kiQualPointer : kiQualValue));
+    }
+    CScriptMethod xMethod(p_rxRig.System(), p_pkClass, p_pkMethod, vxParams);
+    return xMethod.Resolve() && p_rxRig.System().CallScriptMethod(nullptr, xMethod, p_krArgs, po_rxResult);
+}
+
+TEST(BaseLibEvents, StringEventBlockSizes)
+{
+    CCompileRig xRig(true, kiBaseLibFlag);
+    ASSERT_TRUE(xRig.Compile(R"(
+class CMake
+    export static proc CEvtPointer Make(string p_sText)
+        return CEvtPointer.CreateStringEvent("T", p_sText);
+    endproc
+endclass
+)")) << xRig.Error();
+    struct CCase
+    {
+        const char* m_pkText;
+        uint32_t m_iBlockBytes;
+    };
+    // 20 characters: 20 + 25 bytes; 3 characters: the 32-byte minimum.
+    const CCase kaxCases[] = {{"abcdefghijklmnopqrst", 45}, {"abc", 32}};
+    for (const CCase& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkText);
+        DynArray<CScriptValue> vxArgs;
+        vxArgs.AddEntry(CScriptValue(YStr(rkCase.m_pkText)));
+        CScriptValue xResult;
+        ASSERT_TRUE(CallEventStatic(xRig, "CMake", "Make", vxArgs, xResult));
+        ASSERT_NE(xResult.GetInstance(), nullptr);
+        const CEvtPointer* pkEvent = static_cast<const CEvtPointer*>(xResult.GetInstance()->GetNativePtr());
+        ASSERT_NE(pkEvent, nullptr);
+        ASSERT_TRUE(pkEvent->IsValid());
+        EXPECT_EQ((*pkEvent)->m_iSize, rkCase.m_iBlockBytes);
+        EXPECT_STREQ((*pkEvent)->GetString().c_str(), rkCase.m_pkText);
+        if (!xResult.IsOwner()) {
+            xResult.GetInstance()->Delete(&xRig.Process().GetDefCtx());
+        }
+    }
+}
+
+// A native sink that counts what it is offered.
+class CEvtCountingSink : public CEvtSink
+{
+public:
+    bool OnPush(const CEvtPointer&) override
+    {
+        ++m_iSeen;
+        return true;
+    }
+    int32_t m_iSeen = 0;
+};
+
+TEST(BaseLibEvents, ScriptSinkDeletedWhileSubscribedToANativeSource)
+{
+    std::string sSource = kpkSinkClasses;
+    sSource += R"(
+class CHold
+    export static proc ^CCountSink Attach(^CEvtSource p_pxSrc)
+        var ^CCountSink pxSink;
+        pxSink = new CCountSink();
+        pxSink^.m_sName = "script";
+        p_pxSrc^.Subscribe(pxSink);
+        p_pxSrc^.Subscribe(pxSink);
+        return pxSink;
+    endproc
+    export static proc void Drop(^CCountSink p_pxSink)
+        delete p_pxSink;
+    endproc
+endclass
+)";
+    CCompileRig xRig(true, kiBaseLibFlag);
+    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+    int32_t iSourceType = -1;
+    ASSERT_TRUE(xRig.System().FindClass("CEvtSource", iSourceType));
+
+    CEvtSource xSource;
+    CEvtCountingSink xNative;
+    std::unique_ptr<CClassInstance> pxWrapper(ZslNewReferenceWrapper(&xRig.Process(), iSourceType, &xSource));
+    ASSERT_NE(pxWrapper, nullptr);
+    DynArray<CScriptValue> vxArgs;
+    vxArgs.AddEntry(CScriptValue(pxWrapper.get()));
+    CScriptValue xSink;
+    ASSERT_TRUE(CallEventStatic(xRig, "CHold", "Attach", vxArgs, xSink, true));
+    ASSERT_NE(xSink.GetInstance(), nullptr);
+    xSource.Subscribe(&xNative);
+
+    CEvtPointer xEvent;
+    xEvent = AllocMessageString(CEvtClass("T"), "hi", 0);
+    std::string sPrinted;
+    {
+        const zsltest::CPrintCapture xPrint;
+        EXPECT_EQ(xSource.Broadcast(xEvent), 3);
+        sPrinted = xPrint.Text();
+    }
+    EXPECT_EQ(sPrinted, "script:hi\nscript:hi\n");
+
+    DynArray<CScriptValue> vxDrop;
+    vxDrop.AddEntry(CScriptValue(xSink.GetInstance()));
+    CScriptValue xNone;
+    ASSERT_TRUE(CallEventStatic(xRig, "CHold", "Drop", vxDrop, xNone, true));
+    EXPECT_EQ(xSource.NumSubscribers(), 1);
+    EXPECT_EQ(xSource.Broadcast(xEvent), 1);
+    EXPECT_EQ(xNative.m_iSeen, 2);
+    // The returned pointer is the caller's reference holder.
+    xSink.GetInstance()->Delete(&xRig.Process().GetDefCtx());
 }
 
 }  // namespace
