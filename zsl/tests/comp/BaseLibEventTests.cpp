@@ -8,6 +8,9 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"
+#include "zslcChecks.h"
+#include "zslcMessages.h"
+#include "zslcPrefixCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +336,41 @@ endclass
     EXPECT_EQ(xNative.m_iSeen, 2);
     // The returned pointer is the caller's reference holder.
     xSink.GetInstance()->Delete(&xRig.Process().GetDefCtx());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BaseLibEvents, CompilerDemandsTheModulesVariablePrefixes)
+{
+    struct CCase
+    {
+        const char* m_pkDecl;
+        bool m_bAccepted;
+    };
+    const CCase kaxCases[] = {
+        {"var CHashIntInt hTable;", true},     {"var CHashIntInt xTable;", false},
+        {"var Quat qTurn;", true},             {"var Quat xTurn;", false},
+        {"var CStringArray asNames;", true},   {"var CStringArray xNames;", false},
+        {"var CHashIntInt.CIterator xIt;", true},
+    };
+    const bool bWasOn = ArePrefixChecksEnabled();
+    SetPrefixChecksEnabled(true);
+    for (const CCase& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkDecl);
+        std::string sSource = "class CMain\n    export static proc void Main()\n        ";
+        sSource += rkCase.m_pkDecl;
+        sSource += "\n    endproc\nendclass\n";
+        ZslcClearPrefixViolations();
+        CCompileRig xRig(true, kiBaseLibFlag);
+        ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+        YStr sViolations;
+        GetCompilerErrorText(sViolations);
+        EXPECT_EQ(sViolations.IsEmpty(), rkCase.m_bAccepted) << sViolations.c_str();
+    }
+    ZslcClearPrefixViolations();
+    SetPrefixChecksEnabled(bWasOn);
 }
 
 }  // namespace
