@@ -38,7 +38,8 @@ protected:
 
     // Calls the slot with a result cell and the arguments (first one on
     // top); returns the result cell and leaves the stack as it was.
-    VMCell Call(CClassInstance* p_pxSelf, int32_t p_iSlot, std::initializer_list<VMCell> p_xArgs, bool* po_pbOk = nullptr)
+    VMCell Call(CClassInstance* p_pxSelf, int32_t p_iSlot, std::initializer_list<VMCell> p_xArgs,
+                bool* po_pbOk = nullptr)
     {
         CVMStack& rxStack = Ctx().m_xStack;
         const int32_t iTop = rxStack.GetTop();

@@ -350,9 +350,12 @@ TEST(BaseLibEvents, CompilerDemandsTheModulesVariablePrefixes)
         bool m_bAccepted;
     };
     const CCase kaxCases[] = {
-        {"var CHashIntInt hTable;", true},     {"var CHashIntInt xTable;", false},
-        {"var Quat qTurn;", true},             {"var Quat xTurn;", false},
-        {"var CStringArray asNames;", true},   {"var CStringArray xNames;", false},
+        {"var CHashIntInt hTable;", true},
+        {"var CHashIntInt xTable;", false},
+        {"var Quat qTurn;", true},
+        {"var Quat xTurn;", false},
+        {"var CStringArray asNames;", true},
+        {"var CStringArray xNames;", false},
         {"var CHashIntInt.CIterator xIt;", true},
     };
     const bool bWasOn = ArePrefixChecksEnabled();
