@@ -4,6 +4,8 @@
 #include "testing/tlByteStream.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yArc.h"
+#include "yem/yMsgBlock.h"
+#include "zsl/zslBindCall.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
@@ -190,6 +192,44 @@ TEST(BaseLibScriptPath, RegistryTreesStayBelowTheProductKey)
         EXPECT_EQ(CZslScriptPaths::CheckRegistryTree(rkCase.m_pkName, rkCase.m_bWrite), rkCase.m_bAllowed);
         EXPECT_EQ(xLog.Texts("Zsl.SystemLib").size(), rkCase.m_bAllowed ? 0u : 1u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BaseLibBinding, EventPointerWrappersReleaseTheirMessageOnce)
+{
+    CZSLSystem xSystem;
+    ASSERT_TRUE(xSystem.CreateProcess(ZslLibFlags::kiBaseLibrary));
+    CZSLProcess* pxProcess = xSystem.GetProcess();
+    CEvtPointer xEvent;
+    xEvent = AllocMessage(CEvtClass("Once"), CMsgBlock::kiMinBytes, 0);
+    ASSERT_EQ(xEvent->m_iRefCount, 1);
+
+    // Owning: its own reference, dropped by the destructor slot or the
+    // deletion, whichever comes first, and only once.
+    CClassInstance* pxOwning = ZslNewOwningWrapper(pxProcess, 262, xEvent);
+    ASSERT_NE(pxOwning, nullptr);
+    EXPECT_EQ(xEvent->m_iRefCount, 2);
+    EXPECT_TRUE(pxOwning->CallMethod(1, &pxProcess->GetDefCtx()));
+    EXPECT_EQ(xEvent->m_iRefCount, 1);
+    pxOwning->Delete(&pxProcess->GetDefCtx());
+    EXPECT_EQ(xEvent->m_iRefCount, 1);
+
+    // Reference mode and borrowing never release what they show.
+    CClassInstance* pxRef = ZslNewReferenceWrapper(pxProcess, 262, &xEvent);
+    CClassInstance* pxBorrow = ZslNewBorrowingWrapper(pxProcess, 262, &xEvent);
+    ASSERT_NE(pxRef, nullptr);
+    ASSERT_NE(pxBorrow, nullptr);
+    EXPECT_EQ(pxRef->m_iFlags, kiInstBorrowed | kiInstNotReferenceable);
+    EXPECT_EQ(pxBorrow->m_iFlags, kiInstBorrowed);
+    pxRef->Delete(&pxProcess->GetDefCtx());
+    pxBorrow->Delete(&pxProcess->GetDefCtx());
+    EXPECT_EQ(xEvent->m_iRefCount, 1);
+    // No wrapper of a type the process does not have.
+    EXPECT_EQ(ZslNewReferenceWrapper(pxProcess, kiTypeString, &xEvent), nullptr);
+    EXPECT_EQ(ZslNewReferenceWrapper(pxProcess, 400, &xEvent), nullptr);
 }
 
 }  // namespace
