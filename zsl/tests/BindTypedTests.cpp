@@ -144,6 +144,23 @@ TEST_F(BindTypedTest, NullObjectsGiveZeroAndStaticsNeedNoObject)
     rxStack.Drop(2);
 }
 
+TEST_F(BindTypedTest, IntrospectionShowsTheValueAndClonesShareTheObject)
+{
+    std::unique_ptr<CClassInstance> pxA(NewObject(12, "a"));
+    EXPECT_TRUE(pxA->HasValue());
+    EXPECT_STREQ(pxA->GetValueText().c_str(), "value 12");
+    std::unique_ptr<CClassInstance> pxEmpty(m_pxClass->NewInstance());
+    EXPECT_STREQ(pxEmpty->GetValueText().c_str(), "");
+
+    const int32_t iBefore = CTypedObj::ms_iDeleted;
+    std::unique_ptr<CClassInstance> pxClone(pxA->Clone());
+    EXPECT_EQ(pxClone->GetNativePtr(), pxA->GetNativePtr());
+    EXPECT_EQ(pxClone->GetReferenced(), nullptr);
+    EXPECT_EQ(pxClone->m_iFlags & kiInstOwnsStorage, 0u);
+    pxClone.reset();
+    EXPECT_EQ(CTypedObj::ms_iDeleted, iBefore);
+}
+
 TEST_F(BindTypedTest, AnOwnedObjectIsReleasedOnce)
 {
     const int32_t iBefore = CTypedObj::ms_iDeleted;

@@ -25,6 +25,8 @@ Description format (one statement per line, "#" starts a comment):
                             position)
     prefix p                variable-name prefix of the type
     byref                   the class is handled by reference
+    valuetext               introspection shows a value: the hand-written
+                            YStr ZslValueText_<Class>(const Native&)
     pending                 no natives yet: every method fails (VM error 3)
     const Name Value        an integer constant (seen as a bitset)
     member [static] TYPE Name
@@ -125,6 +127,7 @@ class ClassDesc:
         self.slot_count = 0
         self.byref = False
         self.pending = False
+        self.valuetext = False
 
 
 def split_type_and_name(text, where):
@@ -234,7 +237,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending"):
+    elif keyword in ("byref", "pending", "valuetext"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -491,6 +494,8 @@ def write_header(module, encoder):
         out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
                    % ident)
         out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % ident)
+        if cls.valuetext and not cls.pending:
+            out.append("YStr ZslValueText_%s(const %s& p_krValue);" % (ident, cls.native))
         for method in cls.overrides + cls.methods:
             if method.name is None or cls.pending:
                 continue
@@ -545,6 +550,16 @@ def dispatcher(module, cls, static):
 def class_code(cls):
     ident = c_ident(cls.name)
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
+    text = ""
+    if cls.valuetext and not cls.pending:
+        # Without a native object the text is empty.
+        text = """
+    bool HasValueText() const override {{ return true; }}
+    YStr GetNativeValueText() const override
+    {{
+        const {n}* pkValue = GetNativeObject();
+        return pkValue != nullptr ? ZslValueText_{i}(*pkValue) : YStr();
+    }}""".format(i=ident, n=cls.native)
     return """class CZslInst_{i} : public CWrapperInst<{n}>
 {{
 public:
@@ -558,7 +573,7 @@ public:
         }}
         return ZslDispatch_{i}(p_iIndex, this, p_pxContext);
     }}
-    CClassInstance* Clone() const override {{ return new CZslInst_{i}(*this); }}
+    CClassInstance* Clone() const override {{ return new CZslInst_{i}(*this); }}{t}
 }};
 
 class CZslDesc_{i} : public CWrapperClassDesc
@@ -577,7 +592,7 @@ CClassDesc* NewDesc_{i}(CZSLProcess* p_pxProcess)
 {{
     return new CZslDesc_{i}(p_pxProcess);
 }}
-""".format(i=ident, n=cls.native, b=byref)
+""".format(i=ident, n=cls.native, b=byref, t=text)
 
 
 def write_source(module, encoder, records):

@@ -48,3 +48,9 @@ YStr ZslNative_CTyped_Title(CTypedObj* p_pxSelf)
     // Script text is data, never a format.
     return p_pxSelf->m_sName;
 }
+YStr ZslValueText_CTyped(const CTypedObj& p_krValue)
+{
+    YStr sText;
+    sText.Format("value %i", p_krValue.m_iValue);
+    return sText;
+}
