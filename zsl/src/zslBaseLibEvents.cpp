@@ -6,7 +6,6 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslValue.h"
 
-
 namespace {
 
 template <class T>
