@@ -22,6 +22,8 @@ function(zsl_generate_bindings target)
       COMMENT "Generating script bindings from ${stem}.desc"
       VERBATIM)
     target_sources(${target} PRIVATE ${out_h} ${out_cpp})
+    # Every generated module uses the same file-scope table names.
+    set_source_files_properties(${out_cpp} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   target_include_directories(${target} PRIVATE ${out_dir})
 endfunction()

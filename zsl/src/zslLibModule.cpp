@@ -9,7 +9,11 @@ const uint32_t CLibModuleList::kaiFlagOrder[kiNumFlags] = {
 
 CLibModuleList& CLibModuleList::GetDefault()
 {
-    static CLibModuleList s_xDefault;
+    static CLibModuleList s_xDefault = [] {
+        CLibModuleList xList;
+        xList.Add(ZslLibFlags::kiBaseLibrary, "BaseLibrary", &RegisterBaseLibraryClasses);
+        return xList;
+    }();
     return s_xDefault;
 }
 

@@ -27,6 +27,9 @@ constexpr uint32_t kiClient = 0xD9;
 // Registers a module's classes into the process; false when it could not.
 using LibModuleRegisterFn = bool (*)(CZSLProcess& p_rxProcess);
 
+// The base library's classes (flag kiBaseLibrary).
+bool RegisterBaseLibraryClasses(CZSLProcess& p_rxProcess);
+
 class CLibModuleList
 {
 public:
@@ -34,7 +37,8 @@ public:
     static constexpr int32_t kiNumFlags = 8;
     static const uint32_t kaiFlagOrder[kiNumFlags];
 
-    // The list the systems use unless given another one.
+    // The list the systems use unless given another one; it starts with the
+    // modules built into the runtime.
     static CLibModuleList& GetDefault();
 
     // False for a flag that is not exactly one of the known bits, a null

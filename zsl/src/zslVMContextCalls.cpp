@@ -175,7 +175,8 @@ bool CVMContext::AssignInstance(CClassInstance* p_pxSource, CClassInstance* p_px
         m_bStop = false;
         m_xStack.Drop(1);
         CClassInstance* pxResult = m_xStack.PopValue();
-        if (pxResult != nullptr && p_pxSource != nullptr && !p_pxSource->IsNativeInstance()) {
+        // A native assignment may hand back the target itself, which stays.
+        if (pxResult != nullptr && pxResult != p_pxTarget && p_pxSource != nullptr && !p_pxSource->IsNativeInstance()) {
             pxResult->Delete(this);
         }
         PopFrame(false);

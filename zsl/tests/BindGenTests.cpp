@@ -132,6 +132,19 @@ TEST_F(BindGenTest, DispatchersNumberTheirCasesAsTheRecordsNumberTheSlots)
     EXPECT_TRUE(Desc("CObj")->CallStatic(5, &m_xProcess.GetDefCtx()));
 }
 
+TEST_F(BindGenTest, StaticCallsReachOnlyStaticSlots)
+{
+    // An instance method must never run without its object: the static
+    // dispatcher serves the static slots, its own and inherited ones.
+    CVMContext* pxContext = &m_xProcess.GetDefCtx();
+    EXPECT_FALSE(Desc("CObj")->CallStatic(3, pxContext));
+    EXPECT_FALSE(Desc("CObj")->CallStatic(0, pxContext));
+    EXPECT_FALSE(Desc("CUnit")->CallStatic(6, pxContext));
+    EXPECT_TRUE(BindTestCalls().empty());
+    EXPECT_TRUE(Desc("CUnit")->CallStatic(5, pxContext));
+    EXPECT_EQ(BindTestCalls(), (std::vector<std::string>{"CObj.Find"}));
+}
+
 TEST_F(BindGenTest, ANativeWritesItsResultIntoTheCellBelowItsArguments)
 {
     CVMStack& rxStack = m_xProcess.GetDefCtx().m_xStack;

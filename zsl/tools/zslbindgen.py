@@ -11,6 +11,7 @@ the registration function is ZslRegister_Name(CZSLProcess*).
 Description format (one statement per line, "#" starts a comment):
 
   include "header.h"        header the generated code needs (native types)
+  natives typed             the natives are typed functions (see below)
   extern CName [members N] [slots M]
                             a class of another module, known through its
                             global wrapper id variable ZslGwid_CName; for
@@ -23,6 +24,10 @@ Description format (one statement per line, "#" starts a comment):
     offset N                type offset in the module (default: the class's
                             position)
     prefix p                variable-name prefix of the type
+    byref                   the class is handled by reference
+    valuetext               introspection shows a value: the hand-written
+                            YStr ZslValueText_<Class>(const Native&)
+    pending                 no natives yet: every method fails (VM error 3)
     const Name Value        an integer constant (seen as a bitset)
     member [static] TYPE Name
     method [static] [ctx] TYPE Name(TYPE Name, ...)
@@ -41,6 +46,18 @@ class starts after its base's slots. "ctx" marks a native method that
 takes the VM context. The dispatcher calls one hand-written function per
 method, ZslNative_<Class>_<Method>, with _2, _3, ... for later overloads of
 a name (dots of nested class names become underscores).
+
+Typed natives: the generated case reads the arguments and writes the
+result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
+int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
+"ref string" YStr*, a class C const C&, "ref C" C&, "^C" C* (null allowed);
+C is the class's native type. Results: the same scalars, string YStr,
+"ref string" YStr*, C by value, "ref C" or "^C" as C* (null: null result).
+Instance methods take the native object first (T* p_pxSelf); a null
+object gives a zero result without calling. Constructors take the
+instance (CClassInstance*) and the arguments and return the new object,
+which the instance then owns; destructors need no native. "ctx" methods
+take the call (CBindCall&) after the object.
 """
 
 import argparse
@@ -108,6 +125,9 @@ class ClassDesc:
         self.inherited_members = 0
         self.first_slot = 0
         self.slot_count = 0
+        self.byref = False
+        self.pending = False
+        self.valuetext = False
 
 
 def split_type_and_name(text, where):
@@ -160,6 +180,7 @@ class Module:
         self.includes = []
         self.externs = {}  # name -> (entry index, member count, slot count)
         self.classes = []
+        self.typed = False
 
     def find_class(self, name):
         for cls in self.classes:
@@ -192,6 +213,10 @@ def parse_statement(module, cls, keyword, rest, where):
         if len(words) % 2 == 0 or not set(sizes) <= {"members", "slots"}:
             raise DescError("%s: bad extern '%s'" % (where, rest))
         module.externs[words[0]] = (len(module.externs), sizes.get("members", 0), sizes.get("slots", 0))
+    elif keyword == "natives":
+        if rest != "typed":
+            raise DescError("%s: unknown natives form '%s'" % (where, rest))
+        module.typed = True
     elif keyword == "class":
         name, _, base = rest.partition(":")
         cls = ClassDesc(name.strip(), base.strip() or None, where)
@@ -212,6 +237,8 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
+    elif keyword in ("byref", "pending", "valuetext"):
+        setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
         cls.consts.append((name, int(value, 0)))
@@ -318,6 +345,9 @@ def resolve_layout(module):
                                                                                base_slots))
         cls.first_slot = base_slots
         cls.slot_count = base_slots + len(cls.methods)
+        if cls.pending and cls.native == cls.name:
+            # No native class yet: the instances hold nothing.
+            cls.native = "CZslPendingNative"
         name_native(cls)
 
 
@@ -358,54 +388,192 @@ def bytes_rows(data, indent="    "):
     return "\n".join(rows)
 
 
+SCALARS = {"int": ("int32_t", "Int", "SetInt"), "bool": ("bool", "Bool", "SetBool"),
+           "real": ("float", "Real", "SetReal"), "char": ("char", "Char", "SetChar"),
+           "bitset": ("uint32_t", "Bits", "SetBits")}
+
+
+def typed_param(module, spec, index, where):
+    """The native's parameter type, the lines that fetch the argument and
+    the expression handed to the native."""
+    if spec.name in SCALARS and spec.mode == MODE_VALUE:
+        ctype, getter, _ = SCALARS[spec.name]
+        return ctype, [], "xCall.%s(%d)" % (getter, index)
+    if spec.name == "string" and spec.mode != MODE_POINTER:
+        if spec.mode == MODE_VALUE:
+            return "const YStr&", [], "xCall.Str(%d)" % index
+        return "YStr*", [], "xCall.StrRef(%d)" % index
+    cls = module.find_class(spec.name)
+    if cls is None or spec.signature is not None:
+        raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
+    var = "px%d" % index
+    if spec.mode == MODE_POINTER:
+        return "%s*" % cls.native, ["%s* %s = xCall.Pointer<%s>(%d);" % (cls.native, var, cls.native, index),
+                                    "if (xCall.Failed()) {", "    return true;", "}"], var
+    lines = ["%s* %s = xCall.Object<%s>(%d);" % (cls.native, var, cls.native, index),
+             "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"]
+    ctype = "const %s&" % cls.native if spec.mode == MODE_VALUE else "%s&" % cls.native
+    return ctype, lines, "*" + var
+
+
+def typed_result(module, spec, where, static=True):
+    """The native's result type and the format that stores a call's result."""
+    if spec.name == "void":
+        return "void", "%s;"
+    if spec.name in SCALARS and spec.mode == MODE_VALUE:
+        ctype, _, setter = SCALARS[spec.name]
+        return ctype, "xCall.%s(%%s);" % setter
+    if spec.name == "string" and spec.mode != MODE_POINTER:
+        if spec.mode == MODE_VALUE:
+            return "YStr", "xCall.SetString(%s);"
+        return "YStr*", "xCall.SetStringRef(%s);"
+    cls = module.find_class(spec.name)
+    if cls is None or spec.signature is not None:
+        raise DescError("%s: typed natives return no %s" % (where, spec.name))
+    if spec.mode == MODE_VALUE:
+        return cls.native, "xCall.SetValue<%s>(%%s, ZslGwid_%s);" % (cls.native, c_ident(cls.name))
+    self_arg = "" if static else ", p_pxSelf"
+    return "%s*" % cls.native, "xCall.SetRef<%s>(%%s, ZslGwid_%s%s);" % (cls.native, c_ident(cls.name), self_arg)
+
+
+def typed_signature(module, cls, method):
+    where = method.where
+    params = []
+    if method.name == "constructor":
+        params.append("CClassInstance* p_pxSelf")
+        ret = "%s*" % cls.native
+    else:
+        ret = typed_result(module, method.ret, where)[0]
+        if not method.static:
+            params.append("%s* p_pxSelf" % cls.native)
+    if method.ctx:
+        params.append("CBindCall& p_rxCall")
+    for index, (spec, name) in enumerate(method.params):
+        params.append("%s %s" % (typed_param(module, spec, index, where)[0], name))
+    return "%s %s(%s)" % (ret, method.native, ", ".join(params))
+
+
+def typed_case(module, cls, method):
+    """The body of one dispatcher case with typed natives."""
+    where = method.where
+    if method.name == "destructor" and not method.params:
+        return ["return ZslReleaseNative<%s>(p_pxSelf);" % cls.native]
+    has_result = method.name != "constructor" and method.ret.name != "void"
+    out = ["CBindCall xCall(p_pxContext, %d, %s);" % (len(method.params), "true" if has_result else "false"),
+           "if (!xCall.Ready()) {", "    return false;", "}"]
+    args = []
+    if method.name != "constructor" and not method.static:
+        out += ["%s* pxSelf = ZslSelf<%s>(p_pxSelf);" % (cls.native, cls.native),
+                "if (pxSelf == nullptr) {", "    return xCall.SkipNull();", "}"]
+        args.append("pxSelf")
+    elif method.name == "constructor":
+        args.append("p_pxSelf")
+    if method.ctx:
+        args.append("xCall")
+    for index, (spec, _) in enumerate(method.params):
+        _, lines, expr = typed_param(module, spec, index, where)
+        out += lines
+        args.append(expr)
+    call = "%s(%s)" % (method.native, ", ".join(args))
+    if method.name == "constructor":
+        return out + ["return ZslAdoptNative<%s>(p_pxSelf, %s);" % (cls.native, call)]
+    return out + [typed_result(module, method.ret, where, method.static)[1] % call, "return true;"]
+
+
 def write_header(module, encoder):
     out = ["#pragma once",
            "// Generated by zslbindgen.py from %s.desc: edit the description, not this file." % module.name,
-           '#include "zsl/zslRegRecordModule.h"', "", "#include <cstdint>", "",
-           "class CClassInstance;", "class CVMContext;", "class CZSLProcess;", ""]
+           '#include "zsl/zslRegRecordModule.h"']
+    if module.typed:
+        out += ['#include "zsl/zslBindCall.h"'] + ['#include "%s"' % include for include in module.includes]
+    out += ["", "#include <cstdint>", "", "class CClassInstance;", "class CVMContext;", "class CZSLProcess;", ""]
     for cls in module.classes:
         ident = c_ident(cls.name)
         out.append("// %s" % cls.name)
         out.append("extern int32_t ZslGwid_%s;" % ident)
         out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
                    % ident)
+        out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % ident)
+        if cls.valuetext and not cls.pending:
+            out.append("YStr ZslValueText_%s(const %s& p_krValue);" % (ident, cls.native))
         for method in cls.overrides + cls.methods:
-            if method.name is not None:
+            if method.name is None or cls.pending:
+                continue
+            if not module.typed:
                 out.append("bool %s(CClassInstance* p_pxSelf, CVMContext* p_pxContext);" % method.native)
+            elif method.name != "destructor" or method.params:
+                out.append(typed_signature(module, cls, method) + ";")
         out.append("")
     out.append("extern const CRegModule kxZslModule_%s;" % module.name)
     out.append("bool ZslRegister_%s(CZSLProcess* p_pxProcess);" % module.name)
     return "\n".join(out) + "\n"
 
 
-def dispatcher(module, cls):
+def case_body(module, cls, method):
+    if cls.pending:
+        return ["return false;"]
+    if module.typed:
+        return typed_case(module, cls, method)
+    return ["return %s(p_pxSelf, p_pxContext);" % method.native]
+
+
+def dispatcher(module, cls, static):
+    """The instance dispatcher, or the static one: it reaches only static
+    slots, so no instance method ever runs without its object."""
     ident = c_ident(cls.name)
-    out = ["bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext)" % ident,
-           "{", "    switch (p_iMethod) {"]
+    if static:
+        out = ["bool ZslDispatchStatic_%s(int32_t p_iMethod, [[maybe_unused]] CVMContext* p_pxContext)" % ident, "{",
+               "    [[maybe_unused]] CClassInstance* const p_pxSelf = nullptr;"]
+    else:
+        out = ["bool ZslDispatch_%s(int32_t p_iMethod, [[maybe_unused]] CClassInstance* p_pxSelf," % ident,
+               "                 [[maybe_unused]] CVMContext* p_pxContext)", "{"]
+    out.append("    switch (p_iMethod) {")
     cases = [(m.slot, m) for m in cls.overrides] + [(cls.first_slot + i, m) for i, m in enumerate(cls.methods)]
     for slot, method in sorted(cases, key=lambda case: case[0]):
-        if method.name is None:
+        if method.name is None or (static and not method.static):
             # A withheld base slot must not reach the base's dispatcher.
             if slot < cls.first_slot or method.slot is not None:
                 out.append("    case %d:\n        return false;" % slot)
             continue
-        out.append("    case %d:\n        return %s(p_pxSelf, p_pxContext);" % (slot, method.native))
-    fallback = "ZslDispatch_%s(p_iMethod, p_pxSelf, p_pxContext)" % c_ident(cls.base) if cls.base else "false"
+        out.append("    case %d: {" % slot)
+        out += ["        " + line if line else "" for line in case_body(module, cls, method)]
+        out.append("    }")
+    if cls.base:
+        fallback = ("ZslDispatchStatic_%s(p_iMethod, p_pxContext)" if static else
+                    "ZslDispatch_%s(p_iMethod, p_pxSelf, p_pxContext)") % c_ident(cls.base)
+    else:
+        fallback = "false"
     out += ["    default:", "        return %s;" % fallback, "    }", "}", ""]
     return out
 
 
 def class_code(cls):
     ident = c_ident(cls.name)
+    byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
+    text = ""
+    if cls.valuetext and not cls.pending:
+        # Without a native object the text is empty.
+        text = """
+    bool HasValueText() const override {{ return true; }}
+    YStr GetNativeValueText() const override
+    {{
+        const {n}* pkValue = GetNativeObject();
+        return pkValue != nullptr ? ZslValueText_{i}(*pkValue) : YStr();
+    }}""".format(i=ident, n=cls.native)
     return """class CZslInst_{i} : public CWrapperInst<{n}>
 {{
 public:
     using CWrapperInst::CWrapperInst;
     bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override
     {{
+        // A reference acts on the object it stands for.
+        CClassInstance* pxTarget = (m_iFlags & kiInstReference) != 0 ? GetReferenced() : nullptr;
+        if (pxTarget != nullptr && pxTarget != this) {{
+            return pxTarget->CallMethod(p_iIndex, p_pxContext);
+        }}
         return ZslDispatch_{i}(p_iIndex, this, p_pxContext);
     }}
-    CClassInstance* Clone() const override {{ return new CZslInst_{i}(*this); }}
+    CClassInstance* Clone() const override {{ return new CZslInst_{i}(*this); }}{t}
 }};
 
 class CZslDesc_{i} : public CWrapperClassDesc
@@ -414,17 +582,17 @@ public:
     explicit CZslDesc_{i}(CZSLProcess* p_pxProcess) : CWrapperClassDesc(p_pxProcess, ZslGwid_{i}) {{}}
     bool CallStatic(int32_t p_iIndex, CVMContext* p_pxContext) override
     {{
-        return ZslDispatch_{i}(p_iIndex, nullptr, p_pxContext);
+        return ZslDispatchStatic_{i}(p_iIndex, p_pxContext);
     }}
     CClassInstance* NewInstance() override {{ return Stamp(new CZslInst_{i}(GetProcess())); }}
-    CClassInstance* NewReference() override {{ return Stamp(new CZslInst_{i}(GetProcess(), kiInstReference)); }}
+    CClassInstance* NewReference() override {{ return Stamp(new CZslInst_{i}(GetProcess(), kiInstReference)); }}{b}
 }};
 
 CClassDesc* NewDesc_{i}(CZSLProcess* p_pxProcess)
 {{
     return new CZslDesc_{i}(p_pxProcess);
 }}
-""".format(i=ident, n=cls.native)
+""".format(i=ident, n=cls.native, b=byref, t=text)
 
 
 def write_source(module, encoder, records):
@@ -441,6 +609,7 @@ def write_source(module, encoder, records):
     for ext in sorted(bases):
         out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
                    % c_ident(ext))
+        out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % c_ident(ext))
     out += ["", "namespace {", "", "const char* const kapkNames[] = {"]
     out += ['    "%s",' % text for text in encoder.names]
     out.append("};")
@@ -469,7 +638,8 @@ def write_source(module, encoder, records):
             "bool ZslRegister_%s(CZSLProcess* p_pxProcess)" % name, "{",
             "    return RegisterRegModule(*p_pxProcess, kxZslModule_%s);" % name, "}", ""]
     for cls in module.classes:
-        out += dispatcher(module, cls)
+        out += dispatcher(module, cls, False)
+        out += dispatcher(module, cls, True)
     return "\n".join(out)
 
 

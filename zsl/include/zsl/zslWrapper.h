@@ -167,6 +167,15 @@ public:
         SetData(p_pxObject);
         m_iFlags = (m_iFlags & ~kiInstBorrowed) | kiInstOwnsStorage;
     }
+    // Deletes an owned object; the instance then holds none.
+    void ReleaseNativeObject()
+    {
+        if ((m_iFlags & kiInstOwnsStorage) != 0 && GetData() != nullptr) {
+            ReleaseMemberHolders(nullptr);
+            delete static_cast<T*>(GetData());
+            SetData(nullptr);
+        }
+    }
 
 protected:
     CWrapperInst(const CWrapperInst& p_krSource) : CWrapperInstBase(p_krSource) {}

@@ -12,9 +12,9 @@
 
 #include <cstring>
 
-CCompileRig::CCompileRig(bool p_bOptimize) : m_bOptimize(p_bOptimize)
+CCompileRig::CCompileRig(bool p_bOptimize, uint32_t p_iModuleFlags) : m_bOptimize(p_bOptimize)
 {
-    m_xSystem.CreateProcess(0);
+    m_xSystem.CreateProcess(p_iModuleFlags);
     m_pxCompiler = std::make_unique<CCompiler>(Process());
     m_pxCompiler->SetOptimize(p_bOptimize);
 }

@@ -21,7 +21,8 @@ class CClassDecl;
 class CCompileRig
 {
 public:
-    explicit CCompileRig(bool p_bOptimize = true);
+    // The process gets the library modules of the flags (ZslLibFlags).
+    explicit CCompileRig(bool p_bOptimize = true, uint32_t p_iModuleFlags = 0);
     ~CCompileRig();
 
     // False with Error() holding the first message.

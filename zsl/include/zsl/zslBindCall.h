@@ -1,0 +1,196 @@
+#pragma once
+// One call of a generated dispatcher with typed natives: the arguments read
+// from the operand stack (the first on top) and the result written into the
+// cell below the last argument. Class arguments become their native
+// objects; class results become wrapper instances of the result's class.
+#include "yem/yStr.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslWrapper.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class CVMContext;
+
+// The native type of a class whose natives are not written yet.
+struct CZslPendingNative
+{};
+
+// The native part of a script object: a native object that belongs to a
+// script object (the by-reference classes) hands that object out instead
+// of a new wrapper, so scripts see their own derived object.
+class CZslScriptBacked
+{
+public:
+    virtual ~CZslScriptBacked() = default;
+    // Null once the script object is gone.
+    virtual CClassInstance* GetScriptObject() const = 0;
+};
+
+class CBindCall
+{
+public:
+    CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult);
+
+    // Whether the stack holds the arguments (and the result cell); when not,
+    // VM error 8 has been reported.
+    bool Ready() const;
+    // An argument was an invalidated object (VM error 4 reported).
+    bool Failed() const { return m_bFailed; }
+
+    int32_t Int(int32_t p_iArg) const { return IntFromCell(Cell(p_iArg)); }
+    float Real(int32_t p_iArg) const { return FloatFromCell(Cell(p_iArg)); }
+    bool Bool(int32_t p_iArg) const { return (Cell(p_iArg) & 0xFF) != 0; }
+    char Char(int32_t p_iArg) const { return static_cast<char>(Cell(p_iArg) & 0xFF); }
+    uint32_t Bits(int32_t p_iArg) const { return static_cast<uint32_t>(Cell(p_iArg)); }
+    CClassInstance* Instance(int32_t p_iArg) const { return PointerFromCell<CClassInstance>(Cell(p_iArg)); }
+    // The text of a string argument; the empty text for a null one.
+    const YStr& Str(int32_t p_iArg) const;
+    // The string itself, to write through; null for a null argument.
+    YStr* StrRef(int32_t p_iArg) const;
+    // The native object of a plain or reference class argument; null for a
+    // null argument or one without a native object.
+    template <class T>
+    T* Object(int32_t p_iArg) const
+    {
+        CClassInstance* pxArg = Instance(p_iArg);
+        return pxArg != nullptr ? static_cast<T*>(pxArg->GetNativePtr()) : nullptr;
+    }
+    // A pointer argument: null for null; an invalidated object reports
+    // VM error 4 and marks the call failed.
+    template <class T>
+    T* Pointer(int32_t p_iArg)
+    {
+        CClassInstance* pxArg = Instance(p_iArg);
+        if (pxArg != nullptr && pxArg->RaiseIfInvalid(m_pxContext)) {
+            m_bFailed = true;
+            return nullptr;
+        }
+        return pxArg != nullptr ? static_cast<T*>(pxArg->GetNativePtr()) : nullptr;
+    }
+
+    void SetInt(int32_t p_iValue) { SetResult(CellFromInt(p_iValue)); }
+    void SetBool(bool p_bValue) { SetResult(p_bValue ? 1 : 0); }
+    void SetReal(float p_fValue) { SetResult(CellFromFloat(p_fValue)); }
+    void SetChar(char p_cValue) { SetResult(static_cast<uint8_t>(p_cValue)); }
+    void SetBits(uint32_t p_iBits) { SetResult(p_iBits); }
+    // A new string instance owning a copy.
+    void SetString(const YStr& p_krText);
+    // A string instance borrowing the native string, so assignments through
+    // it change that string; null gives a null result.
+    void SetStringRef(YStr* p_pxText);
+    // A nothing result for a null object or argument: 0, false or null;
+    // always true (the call itself ran).
+    bool SkipNull();
+
+    // A new owning wrapper of the class with that global id holding a copy.
+    template <class T>
+    void SetValue(const T& p_krValue, int32_t p_iGlobalId)
+    {
+        CWrapperInst<T>* pxNew = dynamic_cast<CWrapperInst<T>*>(NewWrapper(p_iGlobalId));
+        if (pxNew != nullptr) {
+            pxNew->AdoptNativeObject(new T(p_krValue));
+        } else {
+            delete pxNew;
+        }
+        SetInstance(pxNew);
+    }
+    // A wrapper in reference mode on the object (null for null), which lives
+    // until the calling frame ends; the instance itself when the object is
+    // its own (an assignment's result); the script object itself where the
+    // native object belongs to one.
+    template <class T>
+    void SetRef(T* p_pxObject, int32_t p_iGlobalId, CClassInstance* p_pxSelf = nullptr)
+    {
+        if (p_pxSelf != nullptr && p_pxObject != nullptr && p_pxSelf->GetLiveData() == p_pxObject) {
+            SetResult(CellFromPointer(p_pxSelf));
+            return;
+        }
+        if constexpr (std::is_base_of_v<CZslScriptBacked, T>) {
+            if (p_pxObject != nullptr && p_pxObject->GetScriptObject() != nullptr) {
+                SetInstance(CClassInstance::CreateReference(p_pxObject->GetScriptObject()));
+                return;
+            }
+        }
+        SetTemporary(p_pxObject != nullptr ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
+                                           : nullptr);
+    }
+
+    CVMContext* GetContext() const { return m_pxContext; }
+    CZSLProcess* GetProcess() const;
+
+private:
+    VMCell Cell(int32_t p_iArg) const;
+    void SetResult(VMCell p_iCell);
+    void SetInstance(CClassInstance* p_pxInstance);
+    // The result, handed to the context's frame to delete.
+    void SetTemporary(CClassInstance* p_pxInstance);
+    // A storage-less instance of the class, null when the process lacks it.
+    CClassInstance* NewWrapper(int32_t p_iGlobalId) const;
+    int32_t TypeOfGlobal(int32_t p_iGlobalId) const;
+
+    CVMContext* m_pxContext;
+    int32_t m_iArgs;
+    int32_t m_iTop;
+    bool m_bResult;
+    bool m_bFailed = false;
+};
+
+// Wrappers that native code hands to scripts, of the class with that type
+// id (the process maps global wrapper ids to type ids). Reference mode
+// (flags 10) and borrowing (flags 2) never free the object; null when the
+// process has no such class.
+CClassInstance* ZslNewReferenceWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative);
+CClassInstance* ZslNewBorrowingWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative);
+// A wrapper owning a copy of the value.
+template <class T>
+CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue);
+
+// The native object of the instance a dispatcher runs on; null when there
+// is none.
+template <class T>
+T* ZslSelf(CClassInstance* p_pxSelf)
+{
+    return p_pxSelf != nullptr ? static_cast<T*>(p_pxSelf->GetLiveData()) : nullptr;
+}
+
+// A constructor's new object becomes the instance's own; a constructor that
+// made nothing fails.
+template <class T>
+bool ZslAdoptNative(CClassInstance* p_pxSelf, T* p_pxObject)
+{
+    CWrapperInst<T>* pxInst = dynamic_cast<CWrapperInst<T>*>(p_pxSelf);
+    if (pxInst == nullptr || p_pxObject == nullptr) {
+        delete p_pxObject;
+        return false;
+    }
+    pxInst->AdoptNativeObject(p_pxObject);
+    return true;
+}
+
+// The destructor slot: an owned object goes now, so the wrapper's own
+// deletion finds nothing left to release.
+template <class T>
+bool ZslReleaseNative(CClassInstance* p_pxSelf)
+{
+    CWrapperInst<T>* pxInst = dynamic_cast<CWrapperInst<T>*>(p_pxSelf);
+    if (pxInst != nullptr) {
+        pxInst->ReleaseNativeObject();
+    }
+    return true;
+}
+
+CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId);
+
+template <class T>
+CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue)
+{
+    CClassInstance* pxNew = ZslNewEmptyWrapper(p_pxProcess, p_iTypeId);
+    CWrapperInst<T>* pxOwner = dynamic_cast<CWrapperInst<T>*>(pxNew);
+    if (pxOwner == nullptr) {
+        delete pxNew;
+        return nullptr;
+    }
+    pxOwner->AdoptNativeObject(new T(p_krValue));
+    return pxOwner;
+}

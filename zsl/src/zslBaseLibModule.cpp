@@ -1,0 +1,7 @@
+#include "zslBaseLib.zslbind.h"
+#include "zslLibModule.h"
+
+bool RegisterBaseLibraryClasses(CZSLProcess& p_rxProcess)
+{
+    return ZslRegister_zslBaseLib(&p_rxProcess);
+}

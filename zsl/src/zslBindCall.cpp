@@ -1,0 +1,144 @@
+#include "zsl/zslBindCall.h"
+
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+#include "zsl/zslVMError.h"
+
+namespace {
+
+const YStr& BindCallEmptyText()
+{
+    static const YStr s_sEmpty;
+    return s_sEmpty;
+}
+
+}  // namespace
+
+CBindCall::CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult)
+    : m_pxContext(p_pxContext),
+      m_iArgs(p_iArgs),
+      m_iTop(p_pxContext != nullptr ? p_pxContext->m_xStack.GetTop() : 0),
+      m_bResult(p_bResult)
+{
+}
+
+bool CBindCall::Ready() const
+{
+    if (m_pxContext == nullptr) {
+        return false;
+    }
+    if (m_iTop >= m_iArgs + (m_bResult ? 1 : 0)) {
+        return true;
+    }
+    if (GetProcess() != nullptr) {
+        ReportVMError(&GetProcess()->GetMonitor(), m_pxContext, kiVMErrStackCorrupted, true);
+    }
+    return false;
+}
+
+CZSLProcess* CBindCall::GetProcess() const
+{
+    return m_pxContext != nullptr ? m_pxContext->GetProcess() : nullptr;
+}
+
+VMCell CBindCall::Cell(int32_t p_iArg) const
+{
+    if (m_pxContext == nullptr || p_iArg < 0 || p_iArg >= m_iArgs) {
+        return 0;
+    }
+    return m_pxContext->m_xStack.GetAt(m_iTop - 1 - p_iArg);
+}
+
+const YStr& CBindCall::Str(int32_t p_iArg) const
+{
+    const YStr* pkText = StrRef(p_iArg);
+    return pkText != nullptr ? *pkText : BindCallEmptyText();
+}
+
+YStr* CBindCall::StrRef(int32_t p_iArg) const
+{
+    CInstString* pxText = dynamic_cast<CInstString*>(Instance(p_iArg));
+    return pxText != nullptr ? pxText->GetValue() : nullptr;
+}
+
+void CBindCall::SetResult(VMCell p_iCell)
+{
+    if (m_pxContext != nullptr && m_bResult) {
+        m_pxContext->m_xStack.SetAt(m_iTop - 1 - m_iArgs, p_iCell);
+    }
+}
+
+void CBindCall::SetInstance(CClassInstance* p_pxInstance)
+{
+    if (!m_bResult || m_pxContext == nullptr || m_iTop - 1 - m_iArgs < 0) {
+        delete p_pxInstance;
+        return;
+    }
+    SetResult(CellFromPointer(p_pxInstance));
+}
+
+void CBindCall::SetTemporary(CClassInstance* p_pxInstance)
+{
+    SetInstance(p_pxInstance);
+    if (p_pxInstance != nullptr && m_bResult && m_pxContext != nullptr && m_iTop - 1 - m_iArgs >= 0) {
+        m_pxContext->AddTemporary(p_pxInstance);
+    }
+}
+
+void CBindCall::SetString(const YStr& p_krText)
+{
+    SetInstance(new CInstString(GetProcess(), p_krText));
+}
+
+void CBindCall::SetStringRef(YStr* p_pxText)
+{
+    SetInstance(p_pxText != nullptr ? new CInstString(GetProcess(), p_pxText) : nullptr);
+}
+
+bool CBindCall::SkipNull()
+{
+    SetResult(0);
+    return true;
+}
+
+int32_t CBindCall::TypeOfGlobal(int32_t p_iGlobalId) const
+{
+    CZSLProcess* pxProcess = GetProcess();
+    return pxProcess != nullptr && p_iGlobalId >= 0 ? pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(p_iGlobalId)
+                                                    : kiTypeNone;
+}
+
+CClassInstance* CBindCall::NewWrapper(int32_t p_iGlobalId) const
+{
+    return ZslNewEmptyWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId));
+}
+
+CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId)
+{
+    if (p_pxProcess == nullptr || p_iTypeId < kiFirstWrapperType || p_iTypeId > kiLastWrapperType) {
+        return nullptr;
+    }
+    CClassDesc* pxClass = p_pxProcess->GetTypeMgr().GetClassDesc(p_iTypeId);
+    return pxClass != nullptr && pxClass->GetGlobalWrapperID() >= 0 ? pxClass->NewInstance() : nullptr;
+}
+
+CClassInstance* ZslNewBorrowingWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative)
+{
+    CClassInstance* pxNew = ZslNewEmptyWrapper(p_pxProcess, p_iTypeId);
+    if (pxNew != nullptr) {
+        pxNew->SetBorrowedPtr(p_pNative);
+    }
+    return pxNew;
+}
+
+CClassInstance* ZslNewReferenceWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, void* p_pNative)
+{
+    CClassInstance* pxNew = ZslNewBorrowingWrapper(p_pxProcess, p_iTypeId, p_pNative);
+    if (pxNew != nullptr) {
+        pxNew->m_iFlags |= kiInstNotReferenceable;
+    }
+    return pxNew;
+}

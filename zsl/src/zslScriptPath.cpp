@@ -1,0 +1,189 @@
+#include "zslScriptPath.h"
+
+#include "yem/DynArray.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "yem/yPathFuncs.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kpkScriptPathChannel = "Zsl.SystemLib";
+constexpr const char* kpkScriptRegistryBase = "software/quillmarsh/";
+
+struct CScriptPathRoots
+{
+    YStr m_sData;
+    YStr m_asWritable[3];
+    bool m_bDataSet = false;
+};
+
+CScriptPathRoots& ScriptPathRoots()
+{
+    static CScriptPathRoots s_xRoots;
+    return s_xRoots;
+}
+
+// "/" separators, "." and ".." resolved, a final "/" for a folder. False
+// when ".." climbs above the root.
+bool ScriptPathNormalise(const char* p_pkPath, bool p_bFolder, YStr& po_rsResult)
+{
+    const int32_t iRoot = YPathRootLength(p_pkPath);
+    std::string sOut(p_pkPath, static_cast<size_t>(iRoot));
+    for (char& rcChar : sOut) {
+        rcChar = rcChar == '\\' ? '/' : rcChar;
+    }
+    DynArray<std::string> vsParts;
+    std::string sPart;
+    for (const char* pkChar = p_pkPath + iRoot;; ++pkChar) {
+        if (*pkChar != '/' && *pkChar != '\\' && *pkChar != '\0') {
+            sPart += *pkChar;
+            continue;
+        }
+        if (sPart == "..") {
+            if (vsParts.NumEntries() == 0) {
+                return false;
+            }
+            vsParts.DeleteEntry(vsParts.NumEntries() - 1);
+        } else if (!sPart.empty() && sPart != ".") {
+            vsParts.AddEntry(sPart);
+        }
+        sPart.clear();
+        if (*pkChar == '\0') {
+            break;
+        }
+    }
+    for (int32_t i = 0; i < vsParts.NumEntries(); ++i) {
+        sOut += vsParts[i];
+        if (i + 1 < vsParts.NumEntries() || p_bFolder) {
+            sOut += '/';
+        }
+    }
+    po_rsResult = sOut.c_str();
+    return true;
+}
+
+bool ScriptPathHasPrefix(const char* p_pkText, const char* p_pkPrefix)
+{
+    for (; *p_pkPrefix != '\0'; ++p_pkText, ++p_pkPrefix) {
+        if (std::tolower(static_cast<unsigned char>(*p_pkText)) !=
+            std::tolower(static_cast<unsigned char>(*p_pkPrefix))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScriptPathSetRoot(YStr& po_rsRoot, const char* p_pkPath)
+{
+    YStr sNormal;
+    if (p_pkPath == nullptr || *p_pkPath == '\0' || !ScriptPathNormalise(p_pkPath, true, sNormal)) {
+        po_rsRoot.Empty();
+        return;
+    }
+    po_rsRoot = sNormal;
+}
+
+const YStr& ScriptPathDataRoot()
+{
+    CScriptPathRoots& rxRoots = ScriptPathRoots();
+    if (!rxRoots.m_bDataSet) {
+        std::error_code xError;
+        ScriptPathSetRoot(rxRoots.m_sData, std::filesystem::current_path(xError).string().c_str());
+        rxRoots.m_bDataSet = true;
+    }
+    return rxRoots.m_sData;
+}
+
+bool ScriptPathRefuse(const char* p_pkWhat, const char* p_pkName)
+{
+    YLogHook::Log(kpkScriptPathChannel, kiLogWarn, "%s refused: %s", p_pkWhat, p_pkName != nullptr ? p_pkName : "");
+    return false;
+}
+
+// UNC, "\\?\" and device-namespace names start with two separators.
+bool ScriptPathIsUnc(const char* p_pkName)
+{
+    return (p_pkName[0] == '/' || p_pkName[0] == '\\') && (p_pkName[1] == '/' || p_pkName[1] == '\\');
+}
+
+// The confined path of p_pkName below one root, or false.
+bool ScriptPathUnder(const YStr& p_krRoot, const YStr& p_krNormal, YStr& po_rsPath)
+{
+    if (p_krRoot.IsEmpty() || !ScriptPathHasPrefix(p_krNormal.c_str(), p_krRoot.c_str())) {
+        return false;
+    }
+    return YConfinePath(p_krRoot.c_str(), p_krNormal.c_str() + p_krRoot.GetLength(), po_rsPath);
+}
+
+}  // namespace
+
+void CZslScriptPaths::SetRoots(const char* p_pkData, const char* p_pkUserProduct, const char* p_pkDocuments,
+                               const char* p_pkTemp)
+{
+    CScriptPathRoots& rxRoots = ScriptPathRoots();
+    rxRoots.m_bDataSet = p_pkData != nullptr && *p_pkData != '\0';
+    ScriptPathSetRoot(rxRoots.m_sData, p_pkData);
+    ScriptPathSetRoot(rxRoots.m_asWritable[0], p_pkUserProduct);
+    ScriptPathSetRoot(rxRoots.m_asWritable[1], p_pkDocuments);
+    ScriptPathSetRoot(rxRoots.m_asWritable[2], p_pkTemp);
+}
+
+bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_rsPath)
+{
+    po_rsPath.Empty();
+    if (p_pkName == nullptr || *p_pkName == '\0' || ScriptPathIsUnc(p_pkName)) {
+        return ScriptPathRefuse("File name", p_pkName);
+    }
+    const CScriptPathRoots& rkRoots = ScriptPathRoots();
+    if (YPathRootLength(p_pkName) == 0) {
+        // Relative names belong to the data root, which is read-only.
+        if (!p_bWrite && YConfinePath(ScriptPathDataRoot().c_str(), p_pkName, po_rsPath)) {
+            return true;
+        }
+        return ScriptPathRefuse("File name", p_pkName);
+    }
+    YStr sNormal;
+    if (ScriptPathNormalise(p_pkName, false, sNormal)) {
+        if (!p_bWrite && ScriptPathUnder(ScriptPathDataRoot(), sNormal, po_rsPath)) {
+            return true;
+        }
+        for (const YStr& rkRoot : rkRoots.m_asWritable) {
+            if (ScriptPathUnder(rkRoot, sNormal, po_rsPath)) {
+                return true;
+            }
+        }
+    }
+    po_rsPath.Empty();
+    return ScriptPathRefuse("File name", p_pkName);
+}
+
+bool CZslScriptPaths::IsRegistryTree(const char* p_pkName)
+{
+    return p_pkName != nullptr && (ScriptPathHasPrefix(p_pkName, "HKCU:") || ScriptPathHasPrefix(p_pkName, "HKLM:"));
+}
+
+bool CZslScriptPaths::CheckRegistryTree(const char* p_pkName, bool p_bWrite)
+{
+    if (!IsRegistryTree(p_pkName)) {
+        return ScriptPathRefuse("Registry tree", p_pkName);
+    }
+    if (p_bWrite && ScriptPathHasPrefix(p_pkName, "HKLM:")) {
+        return ScriptPathRefuse("Registry write", p_pkName);
+    }
+    const char* pkTree = p_pkName + 5;
+    while (*pkTree == '/' || *pkTree == '\\') {
+        ++pkTree;
+    }
+    YStr sNormal;
+    if (std::strchr(pkTree, ':') != nullptr || !ScriptPathNormalise(pkTree, true, sNormal) ||
+        !ScriptPathHasPrefix(sNormal.c_str(), kpkScriptRegistryBase) ||
+        sNormal.GetLength() <= static_cast<int32_t>(std::strlen(kpkScriptRegistryBase))) {
+        return ScriptPathRefuse("Registry tree", p_pkName);
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Where script bindings may open files and registry trees. Scripts read
+// below the data root, the per-user product folder, the documents folder
+// and the temp folder, and write only below the last three. Relative names
+// lie below the data root. Registry trees lie below "Software/Quillmarsh/";
+// "HKLM:" trees are read-only. A refusal logs one line on "Zsl.SystemLib".
+#include "yem/yStr.h"
+
+class CZslScriptPaths
+{
+public:
+    // Roots end up in the "/" form with a final "/"; an empty one is unset.
+    // The host passes YConfig's user product, documents and temp folders;
+    // the default data root is the working folder.
+    static void SetRoots(const char* p_pkData, const char* p_pkUserProduct, const char* p_pkDocuments,
+                         const char* p_pkTemp);
+
+    // The file name to open for p_pkName; false (and a log line) for a name
+    // outside the roots or one Windows would take for something else (UNC,
+    // devices, "\\?\", streams).
+    static bool ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_rsPath);
+    // Whether a registry tree name ("HKCU:..." or "HKLM:...") may be used.
+    static bool CheckRegistryTree(const char* p_pkName, bool p_bWrite);
+    // Whether the name is a registry tree name at all.
+    static bool IsRegistryTree(const char* p_pkName);
+};
