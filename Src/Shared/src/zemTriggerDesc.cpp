@@ -46,8 +46,7 @@ bool TrigDescDoType(YArc& p_rxArc, CTriggerRecord& p_rxRecord, CTypedFixKeyMgr& 
         return p_rxArc.Writing();
     }
     if (!TriggerKeysHaveType(p_rxKeyMgr, p_rxRecord.m_dwType)) {
-        LogPrint(kpkTrigDescChannel, kiLogError, "trigger record of unknown type 0x%08X refused",
-                 p_rxRecord.m_dwType);
+        LogPrint(kpkTrigDescChannel, kiLogError, "trigger record of unknown type 0x%08X refused", p_rxRecord.m_dwType);
         p_rxArc.Drop();
         return false;
     }

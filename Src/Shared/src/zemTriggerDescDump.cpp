@@ -75,8 +75,8 @@ void TrigDumpFolder(CPropDB::CNode& p_rxParent, const CTriggerNode& p_krFolder, 
 
 void TrigDumpHierarchyOf(const CTriggerNode& p_krFolder)
 {
-    DumpPrint("NODE: %s ( Children ( %d ) // Trigger ( %d ) )", p_krFolder.GetName().c_str(),
-              p_krFolder.NumChildren(), p_krFolder.NumTriggers());
+    DumpPrint("NODE: %s ( Children ( %d ) // Trigger ( %d ) )", p_krFolder.GetName().c_str(), p_krFolder.NumChildren(),
+              p_krFolder.NumTriggers());
     for (int32_t i = 0; i < p_krFolder.NumChildren(); ++i) {
         TrigDumpHierarchyOf(*p_krFolder.GetChild(i));
     }
