@@ -214,9 +214,18 @@ void CTriggerDescMgr::DeleteTriggersIn(CTriggerNode& p_rxNode)
     for (std::unique_ptr<CTriggerNode>& rpxChild : p_rxNode.m_vpxChildren) {
         DeleteTriggersIn(*rpxChild);
     }
+    // By identity: guids need not be unique (a null one when none could be
+    // made), and a guid could name another trigger than the listed one.
     const std::vector<CTriggerDesc*> vpxListed = p_rxNode.m_vpxTriggers;
     for (CTriggerDesc* pxTrigger : vpxListed) {
-        DeleteTrigger(pxTrigger->m_xGuid);
+        const auto it = std::find_if(
+            m_vpxTriggers.begin(), m_vpxTriggers.end(),
+            [&](const std::unique_ptr<CTriggerDesc>& p_krpxTrigger) { return p_krpxTrigger.get() == pxTrigger; });
+        if (it != m_vpxTriggers.end()) {
+            const int32_t iIndex = static_cast<int32_t>(it - m_vpxTriggers.begin());
+            m_viFreeNumbers.push_back(iIndex);
+            RemoveTriggerAt(iIndex);
+        }
     }
 }
 

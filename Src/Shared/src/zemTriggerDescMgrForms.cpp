@@ -202,9 +202,7 @@ bool CTriggerDescMgr::PasteFromClipboard(CTriggerNode* p_pxTarget)
             return false;
         }
         MakeGuid(pxTrigger->m_xGuid);
-        const YStr sBase = pxTrigger->m_sName;
-        pxTrigger->m_sName = YStr("TempName");
-        pxTrigger->m_sName = UniqueTriggerName(sBase, 0, nullptr);
+        pxTrigger->m_sName = UniqueTriggerName(pxTrigger->m_sName, 0, nullptr);
         p_pxTarget->AddTrigger(AdoptTrigger(std::move(pxTrigger)));
         return true;
     }

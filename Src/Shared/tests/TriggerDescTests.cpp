@@ -233,8 +233,8 @@ TEST_F(TriggerDescTest, ValidateExpression)
         const char* m_pkText;
         bool m_bValid;
     } kaxCases[] = {
-        {"1 or (2 and 3)", true}, {"1 logand 2", true}, {"(1 logor 2) && !3", true}, {"", true},
-        {"a or 3", false},        {"1 or x2", false},   {"1, 2", false},             {"1 \"or\" 2", false},
+        {"1 or (2 and 3)", true}, {"1 logand 2", true}, {"(1 logor 2) && !3", true}, {"", true}, {"a or 3", false},
+        {"1 or x2", false},       {"1, 2", false},      {"1 \"or\" 2", false},
     };
     for (const auto& krCase : kaxCases) {
         EXPECT_EQ(CTriggerDescMgr::ValidateExpression(YStr(krCase.m_pkText)), krCase.m_bValid) << krCase.m_pkText;
@@ -273,7 +273,7 @@ TEST_F(TriggerDescTest, NodePathsAndLookups)
         const char* m_pkPath;
         CTriggerNode* m_pxExpected;
     } kaxCases[] = {
-        {"Root/Units/Other", m_pxUnits}, {"Root", m_xMgr.GetRoot()},   {"", nullptr},
+        {"Root/Units/Other", m_pxUnits}, {"Root", m_xMgr.GetRoot()},    {"", nullptr},
         {"Root/Nothing", nullptr},       {"Units/Attack/", m_pxAttack}, {"//Root//Other", m_pxOther},
     };
     for (const auto& krCase : kaxCases) {
@@ -336,6 +336,23 @@ TEST_F(TriggerDescTest, DeleteNodeAndSubsKeepsTheRoot)
     EXPECT_STREQ(m_xMgr.GetRoot()->GetName().c_str(), "Root");
 }
 
+TEST_F(TriggerDescTest, DeletingAFolderGoesByTriggerNotByGuid)
+{
+    // Without a guid source every trigger has the null guid.
+    CTriggerDescMgr::SetGuidSource([](CGuid&) { return false; });
+    const CGuid xKept = m_xMgr.CreateTrigger(YStr("Kept"));
+    CTriggerNode* pxFolder = m_xMgr.AddChildNode(m_xMgr.GetRoot(), YStr("Gone"));
+    m_xMgr.CreateTrigger(YStr("Doomed"));
+    m_xMgr.MoveTrigger(m_xMgr.GetTrigger(1), m_xMgr.GetRoot(), pxFolder);
+    EXPECT_TRUE(xKept.IsNull());
+    EXPECT_EQ(m_xLog.Count("no GUID for a new trigger"), 2);
+
+    m_xMgr.DeleteNodeAndSubs(pxFolder);
+    ASSERT_EQ(m_xMgr.NumTrigger(), 1);
+    EXPECT_STREQ(m_xMgr.GetTrigger(0)->m_sName.c_str(), "Kept");
+    EXPECT_EQ(m_xMgr.GetRoot()->GetTrigger(0), m_xMgr.GetTrigger(0));
+}
+
 TEST_F(TriggerDescTest, ScriptIndicesOutsideTheListsChangeNothing)
 {
     BuildFixture();
@@ -365,8 +382,8 @@ TEST_F(TriggerDescTest, GoldenFolderAndTriggerForms)
     CTriggerFolderForm xForm;
     CTriggerNode xRoot(YStr("Root"));
     const Bytes viRoot = modeltest::WriteBytes([&](YArc& p_rxArc) { TriggerDoFolder(p_rxArc, xRoot, xForm, 1); });
-    EXPECT_EQ(viRoot, (Bytes{0xCD, 0x00, 0x05, 0x00, 0x00, 0x00, 0x52, 0x6F, 0x6F, 0x74, 0x00, 0x00, 0x00, 0x00, 0x00,
-                             0x00, 0x00, 0x00, 0x00, 0xDC, 0x00}));
+    EXPECT_EQ(viRoot, (Bytes{0xCD, 0x00, 0x05, 0x00, 0x00, 0x00, 0x52, 0x6F, 0x6F, 0x74, 0x00,
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xDC, 0x00}));
 
     CTriggerDesc xTrigger(&m_xMgr);
     TrigTestGuid(xTrigger.m_xGuid);
@@ -375,8 +392,8 @@ TEST_F(TriggerDescTest, GoldenFolderAndTriggerForms)
     const Bytes viTrigger =
         modeltest::WriteBytes([&](YArc& p_rxArc) { xTrigger.DoYArc(p_rxArc, false, CTriggerFormLimit()); });
     Bytes viExpected(xTrigger.m_xGuid.GetBytes(), xTrigger.m_xGuid.GetBytes() + CGuid::kiBytes);
-    const Bytes viTail{0x0E, 0x00, 0x00, 0x80, 0x02, 0x00, 0x00, 0x00, 0x54, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,
-                       0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes viTail{0x0E, 0x00, 0x00, 0x80, 0x02, 0x00, 0x00, 0x00, 0x54, 0x00, 0x01, 0x00, 0x00, 0x00,
+                       0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     viExpected.insert(viExpected.end(), viTail.begin(), viTail.end());
     EXPECT_EQ(viTrigger, viExpected);
     EXPECT_EQ(xTrigger.m_dwFlags, 0x8000000Eu);
@@ -576,7 +593,7 @@ void TrigTestAppendU32(Bytes& po_rviBytes, uint32_t p_iValue)
 
 // The trigger count, one trigger "T" with guid 1 and one condition of the
 // type, then p_iNesting folders "F", each the only child of the one above;
-// the outermost lists the guids 1 and 2 (at most) under a count of
+// the outermost lists the guids 2 and 1 (at most) under a count of
 // p_iRootTriggers.
 Bytes TrigTestForm(CTriggerDescMgr& p_rxMgr, int32_t p_iNesting, uint16_t p_iInnerEnd, uint32_t p_iTriggerCount,
                    uint32_t p_iRootTriggers, uint32_t p_iType)
@@ -597,7 +614,7 @@ Bytes TrigTestForm(CTriggerDescMgr& p_rxMgr, int32_t p_iNesting, uint16_t p_iInn
         const uint32_t iTriggers = i == 0 ? p_iRootTriggers : 0;
         TrigTestAppendU32(viBytes, iTriggers);
         for (uint32_t j = 0; j < std::min<uint32_t>(iTriggers, 2); ++j) {
-            TrigTestAppend(viBytes, {static_cast<uint8_t>(j + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            TrigTestAppend(viBytes, {static_cast<uint8_t>(2 - j), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
         }
         TrigTestAppendU32(viBytes, i + 1 < p_iNesting ? 1 : 0);
     }
@@ -610,16 +627,22 @@ Bytes TrigTestForm(CTriggerDescMgr& p_rxMgr, int32_t p_iNesting, uint16_t p_iInn
 
 TEST_F(TriggerDescHostileTest, TheHandMadeFormIsSound)
 {
-    // A folder listing guid 1 (the trigger) and guid 2 (none): the unknown
-    // entry is left out with a log line.
-    CTriggerDescMgr xMgr;
-    LoadKeys(xMgr);
-    ASSERT_TRUE(ReadForm(xMgr, TrigTestForm(m_xMgr, 3, CTriggerNode::kiEndMarker, 1, 2, Code("TIME")), false));
-    EXPECT_EQ(xMgr.NumTrigger(), 1);
-    EXPECT_EQ(xMgr.GetRoot()->NumTriggers(), 1);
-    EXPECT_EQ(xMgr.GetTrigger(0)->NumConditions(), 1);
-    EXPECT_STREQ(xMgr.GetNodePath(xMgr.FindNodeByPath(YStr("Root/F/F"))).c_str(), "F/F/F/");
-    EXPECT_EQ(m_xLog.Count("trigger folder names an unknown trigger caaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa; left out"), 1);
+    // The outer folder lists guid 2 (no such trigger) before guid 1: the
+    // unknown entry is left out with a log line, and the enabled flag comes
+    // from the first trigger found.
+    Bytes viForm = TrigTestForm(m_xMgr, 3, CTriggerNode::kiEndMarker, 1, 2, Code("TIME"));
+    for (const bool bDisabled : {false, true}) {
+        PutU32(viForm, 4 + 16, CTriggerDesc::kdwNewFlags | (bDisabled ? CTriggerDesc::TF_NodeDisabled : 0));
+        CTriggerDescMgr xMgr;
+        LoadKeys(xMgr);
+        ASSERT_TRUE(ReadForm(xMgr, viForm, false));
+        EXPECT_EQ(xMgr.NumTrigger(), 1);
+        EXPECT_EQ(xMgr.GetRoot()->NumTriggers(), 1);
+        EXPECT_EQ(xMgr.GetRoot()->IsEnabled(), !bDisabled);
+        EXPECT_EQ(xMgr.GetTrigger(0)->NumConditions(), 1);
+        EXPECT_STREQ(xMgr.GetNodePath(xMgr.FindNodeByPath(YStr("Root/F/F"))).c_str(), "F/F/F/");
+    }
+    EXPECT_EQ(m_xLog.Count("trigger folder names an unknown trigger caaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa; left out"), 2);
 }
 
 TEST_F(TriggerDescHostileTest, DamagedFormsLeaveTheManagerAsItWas)
