@@ -39,6 +39,8 @@ public:
     // Stores both, then resets to the defaults.
     void SetKeyMgr(CAttribKeyMgr* p_pxKeyMgr, uint32_t p_dwTypeCode);
     CAttribKeyMgr* GetKeyMgr() const { return m_pxKeyMgr; }
+    // Another manager with the same keys: the values stay as they are.
+    void RebindKeyMgr(CAttribKeyMgr* p_pxKeyMgr) { m_pxKeyMgr = p_pxKeyMgr; }
     uint32_t GetTypeCode() const { return m_dwTypeCode; }
     uint32_t GetDirtyGroups() const { return m_dwDirtyGroups; }
 

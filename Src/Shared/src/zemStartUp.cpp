@@ -4,8 +4,10 @@
 
 #include "veskCore/veskStartUp.h"
 #include "zem/zemRegionBase.h"
+#include "zemTriggerDescMgr.h"
 
 #if defined(_WIN32)
+#include "yem/yConfig.h"
 #include "zemAddOnEnv.h"
 #include "zemLevelInfo.h"
 #include "zemMsgKindStats.h"
@@ -24,6 +26,10 @@ void StartUp()
     CLevelInfo::UseFileOpener();
     UseVisPathDebugBreak();
     CRegionBase::SetGuidSource([](CGuid& po_rxGuid) { return po_rxGuid.Generate(); });
+    CTriggerDescMgr::SetGuidSource([](CGuid& po_rxGuid) { return po_rxGuid.Generate(); });
+    // Dumps go beside the logs, not into the working folder.
+    CTriggerDescMgr::SetDumpPathSource(
+        [](const char* p_pkName) { return YConfig::GetGlobal().GetTempFileName(p_pkName); });
 #endif
 }
 
