@@ -15,18 +15,20 @@ constexpr int32_t kiVersionMarkerLength = 23;
 // The blocks a build tool patches: the marker, then the value padded with
 // blanks to the field's width and closed by "$$$". Kept even when unused and
 // read only through volatile pointers, so the patched bytes are what counts.
+// Not const: debug information would carry a second copy of a constant's
+// text, and a tool patching the first match could miss the real block.
 // clang-format off
-[[gnu::used]] const char g_acVersionNameBlock[] =
+[[gnu::used]] char g_acVersionNameBlock[] =
     "$$$YVERSIONINFO_NAME$$$"
     "TLClient WIP (Base 119188)"
     "                                                                "
     "$$$";
-[[gnu::used]] const char g_acVersionNumberBlock[] =
+[[gnu::used]] char g_acVersionNumberBlock[] =
     "$$$YVERSIONINFO_BNUM$$$"
     "119188 ff"
     "             "
     "$$$";
-[[gnu::used]] const char g_acVersionDateBlock[] =
+[[gnu::used]] char g_acVersionDateBlock[] =
     "$$$YVERSIONINFO_DATE$$$"
     "19.01.2007 14:38"
     "              "
