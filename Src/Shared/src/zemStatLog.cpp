@@ -48,15 +48,15 @@ void StatAppendPlain(std::string& p_rsLine, const YStr& p_krText)
 bool StatKindFits(char p_cSignature, CStatValue::EKind p_eKind)
 {
     switch (p_cSignature) {
-        case 'i':
-            return p_eKind == CStatValue::EKind::Int;
-        case 'd':
-        case 'f':
-            return p_eKind == CStatValue::EKind::Real;
-        case 's':
-            return p_eKind == CStatValue::EKind::Text;
-        default:
-            return p_eKind == CStatValue::EKind::Vec;
+    case 'i':
+        return p_eKind == CStatValue::EKind::Int;
+    case 'd':
+    case 'f':
+        return p_eKind == CStatValue::EKind::Real;
+    case 's':
+        return p_eKind == CStatValue::EKind::Text;
+    default:
+        return p_eKind == CStatValue::EKind::Vec;
     }
 }
 
@@ -64,24 +64,24 @@ void StatAppendValue(std::string& p_rsLine, char p_cSignature, const CStatValue&
 {
     char acText[160];
     switch (p_cSignature) {
-        case 'i':
-            std::snprintf(acText, sizeof(acText), "%d", static_cast<int>(p_krValue.Int()));
-            break;
-        case 'd':
-            std::snprintf(acText, sizeof(acText), "%f", static_cast<double>(static_cast<float>(p_krValue.Real())));
-            break;
-        case 'f':
-            std::snprintf(acText, sizeof(acText), "%f", p_krValue.Real());
-            break;
-        case 's':
-            StatAppendQuoted(p_rsLine, p_krValue.Text());
-            return;
-        default: {
-            const std::array<float, 3>& krVec = p_krValue.Vec();
-            std::snprintf(acText, sizeof(acText), "\"[%.4g %.4g %.4g]\"", static_cast<double>(krVec[0]),
-                          static_cast<double>(krVec[1]), static_cast<double>(krVec[2]));
-            break;
-        }
+    case 'i':
+        std::snprintf(acText, sizeof(acText), "%d", static_cast<int>(p_krValue.Int()));
+        break;
+    case 'd':
+        std::snprintf(acText, sizeof(acText), "%f", static_cast<double>(static_cast<float>(p_krValue.Real())));
+        break;
+    case 'f':
+        std::snprintf(acText, sizeof(acText), "%f", p_krValue.Real());
+        break;
+    case 's':
+        StatAppendQuoted(p_rsLine, p_krValue.Text());
+        return;
+    default: {
+        const std::array<float, 3>& krVec = p_krValue.Vec();
+        std::snprintf(acText, sizeof(acText), "\"[%.4g %.4g %.4g]\"", static_cast<double>(krVec[0]),
+                      static_cast<double>(krVec[1]), static_cast<double>(krVec[2]));
+        break;
+    }
     }
     p_rsLine += acText;
 }
@@ -221,12 +221,13 @@ void CStatLog::Close()
 YStr CStatLog::FormatLine(int64_t p_iTimeMs, const char* p_pkName, const char* p_pkSignature,
                           std::initializer_list<CStatValue> p_xValues) const
 {
+    const char* pkName = p_pkName != nullptr ? p_pkName : "";
     std::string sLine;
     StatAppendPlain(sLine, m_sPrefix);
     sLine += ',';
     sLine += FormatTime(p_iTimeMs).c_str();
     sLine += ',';
-    StatAppendPlain(sLine, YStr(p_pkName));
+    StatAppendPlain(sLine, YStr(pkName));
     sLine += ',';
     const char* pkSignature = p_pkSignature != nullptr ? p_pkSignature : "";
     const CStatValue* pkValue = p_xValues.begin();
@@ -234,9 +235,9 @@ YStr CStatLog::FormatLine(int64_t p_iTimeMs, const char* p_pkName, const char* p
     for (const char* pkChar = pkSignature; *pkChar != '\0'; ++pkChar, ++iFields) {
         if (StatTakesValue(*pkChar)) {
             if (pkValue == p_xValues.end()) {
-                LogPrint(kpkStatLogChannel, kiLogWarn, "CStatLog::Write: '%s' lacks value %d", p_pkName, iFields);
+                LogPrint(kpkStatLogChannel, kiLogWarn, "CStatLog::Write: '%s' lacks value %d", pkName, iFields);
             } else if (!StatKindFits(*pkChar, pkValue->Kind())) {
-                LogPrint(kpkStatLogChannel, kiLogWarn, "CStatLog::Write: '%s' value %d is no '%c'", p_pkName, iFields,
+                LogPrint(kpkStatLogChannel, kiLogWarn, "CStatLog::Write: '%s' value %d is no '%c'", pkName, iFields,
                          *pkChar);
                 ++pkValue;
             } else {

@@ -58,14 +58,14 @@ YStr VersionReadVolatile(const volatile char* p_pkText, int32_t p_iCount)
 const volatile char* VersionBlockOf(CVersionInfo::EField p_eField, int32_t& po_riLength)
 {
     switch (p_eField) {
-        case CVersionInfo::EField::Name:
-            po_riLength = CVersionInfo::kiNameField;
-            return g_acVersionNameBlock;
-        case CVersionInfo::EField::Number:
-            po_riLength = CVersionInfo::kiNumberField;
-            return g_acVersionNumberBlock;
-        case CVersionInfo::EField::Date:
-            break;
+    case CVersionInfo::EField::Name:
+        po_riLength = CVersionInfo::kiNameField;
+        return g_acVersionNameBlock;
+    case CVersionInfo::EField::Number:
+        po_riLength = CVersionInfo::kiNumberField;
+        return g_acVersionNumberBlock;
+    case CVersionInfo::EField::Date:
+        break;
     }
     po_riLength = CVersionInfo::kiDateField;
     return g_acVersionDateBlock;
@@ -148,7 +148,8 @@ int32_t CVersionInfo::ParseNumber(const YStr& p_krText)
         ++pkText;
     }
     int64_t iValue = 0;
-    const int64_t iLimit = bNegative ? -int64_t(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
+    const int64_t iLimit =
+        bNegative ? -int64_t(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     for (; std::isdigit(static_cast<unsigned char>(*pkText)) != 0; ++pkText) {
         iValue = iValue * 10 + (*pkText - '0');
         if (iValue > iLimit) {

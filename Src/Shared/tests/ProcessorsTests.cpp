@@ -43,9 +43,15 @@ TEST(ProcessorsTest, PreferredProcessorIsTheLowestInBothMasks)
         uint32_t m_iPrefer;
         int32_t m_iExpected;
     } kaxCases[] = {
-        {0x1, 0x1, 0},           {0x6, 0x0, -1},        {0x6, 0x1, -1},         {0xC, 0xA, 3},
-        {0xFFFFFFFF, 0x0, -1},   {0xFFFFFFFF, 0x80000000, 31}, {0x80000001, 0x80000000, 31},
-        {0x0, 0xFFFFFFFF, -1},   {0xF0, 0xFF, 4},
+        {0x1, 0x1, 0},
+        {0x6, 0x0, -1},
+        {0x6, 0x1, -1},
+        {0xC, 0xA, 3},
+        {0xFFFFFFFF, 0x0, -1},
+        {0xFFFFFFFF, 0x80000000, 31},
+        {0x80000001, 0x80000000, 31},
+        {0x0, 0xFFFFFFFF, -1},
+        {0xF0, 0xFF, 4},
     };
     for (const auto& krCase : kaxCases) {
         EXPECT_EQ(PreferredProcessor(krCase.m_iEnable, krCase.m_iPrefer), krCase.m_iExpected)

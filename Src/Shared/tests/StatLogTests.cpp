@@ -47,7 +47,10 @@ const char* const kpkStatTestStamp = "2007-01-19 13:38:05.250";
 class StatLogTest : public ::testing::Test
 {
 protected:
-    CStatLog::CEnv Env() { return CStatLog::CEnv{&m_xConfig.Get(), &StatTestClock, &StatTestMakeFolder, &StatTestHost}; }
+    CStatLog::CEnv Env()
+    {
+        return CStatLog::CEnv{&m_xConfig.Get(), &StatTestClock, &StatTestMakeFolder, &StatTestHost};
+    }
     std::string LogsFolder() { return std::string(m_xConfig.Get().GetDocumentsProductPath().c_str()) + "Logs"; }
     static std::string ReadFile(const std::string& p_krPath)
     {
