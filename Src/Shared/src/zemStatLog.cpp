@@ -62,7 +62,8 @@ bool StatKindFits(char p_cSignature, CStatValue::EKind p_eKind)
 
 void StatAppendValue(std::string& p_rsLine, char p_cSignature, const CStatValue& p_krValue)
 {
-    char acText[160];
+    // "%f" of the largest double has 309 digits before the point.
+    char acText[400];
     switch (p_cSignature) {
     case 'i':
         std::snprintf(acText, sizeof(acText), "%d", static_cast<int>(p_krValue.Int()));

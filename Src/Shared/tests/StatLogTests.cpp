@@ -89,6 +89,9 @@ TEST_F(StatLogTest, RecordLinesHaveTheirFieldsAndQuoting)
     EXPECT_EQ(Line(xLog, "VEC", "v", {std::array<float, 3>{1.0f, 2.5f, 3.0f}}), sStamp + "VEC,\"[1 2.5 3]\",,,,,\r\n");
     EXPECT_EQ(Line(xLog, "REAL", "dfx", {0.1, 0.1}), sStamp + "REAL,0.100000,0.100000,,,,\r\n");
     EXPECT_EQ(Line(xLog, "BIG", "d", {1.0e10}), sStamp + "BIG,10000000000.000000,,,,,\r\n");
+    const std::string sHuge = Line(xLog, "HUGE", "f", {-1.0e308});
+    EXPECT_EQ(sHuge.size(),
+              sStamp.size() + std::string("HUGE,-1").size() + 308 + std::string(".000000,,,,,\r\n").size());
 
     xLog.SetPrefix("a,b");
     EXPECT_EQ(xLog.GetPrefix(), "a,b");
