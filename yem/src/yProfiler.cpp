@@ -1,6 +1,6 @@
 #include "yem/yProfiler.h"
 
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 
 #include <cinttypes>
 #include <cstring>

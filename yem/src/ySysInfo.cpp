@@ -1,4 +1,4 @@
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 
 #include <algorithm>
 #include <climits>

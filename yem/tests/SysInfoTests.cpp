@@ -1,4 +1,4 @@
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 
 #include <gtest/gtest.h>
 

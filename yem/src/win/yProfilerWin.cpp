@@ -1,5 +1,5 @@
 #include "yProduct.h"
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 #include "yem/yPlatform.h"
 #include "yem/yProfiler.h"
 

@@ -1,6 +1,6 @@
 #include "win/ySysInfoWin.h"
 
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 #include "yem/yProfiler.h"
 
 #include <algorithm>

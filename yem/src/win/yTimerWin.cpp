@@ -1,6 +1,6 @@
 #include "yem/yTimer.h"
 
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 #include "yem/yProfiler.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 #include "win/ySysInfoWin.h"
-#include "ySysInfo.h"
+#include "yem/ySysInfo.h"
 #include "yem/yProfiler.h"
 
 #include <gtest/gtest.h>
