@@ -67,4 +67,19 @@ void CRenderHooks::SetTarget(CClient* p_pxMode)
     }
 }
 
+Vesk::CDeviceModuleParam* CreateDeviceParam(Vesk::CModuleMgr& p_rxMgr, int32_t p_iAdapter,
+                                            const Vesk::CDisplayMode& p_krMode, uint32_t p_iFlags, void* p_pWindow,
+                                            int32_t p_iWidth, int32_t p_iHeight)
+{
+    auto* pxParam = new Vesk::CDeviceModuleParam(&p_rxMgr);
+    pxParam->m_iAdapter = p_iAdapter;
+    pxParam->m_xMode = p_krMode;
+    pxParam->m_iFlags = p_iFlags;
+    pxParam->m_pWindow = p_pWindow;
+    pxParam->m_iFullScreenWidth = static_cast<uint32_t>(p_iWidth);
+    pxParam->m_iFullScreenHeight = static_cast<uint32_t>(p_iHeight);
+    p_rxMgr.AddParam(pxParam);
+    return pxParam;
+}
+
 }  // namespace cln

@@ -3,6 +3,7 @@
 // PresentPass to the current client mode at fixed points of the render
 // order. They forward nothing while no mode has started.
 #include "clnClientMode.h"
+#include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskModule.h"
 
 #include <array>
@@ -51,5 +52,11 @@ public:
 private:
     std::array<CRenderHookModule, kiRenderHookCount> m_vxHooks;
 };
+
+// Appends the device module's start parameter to the manager's list; the
+// manager hands it to the module "DEVICE" when it starts the modules.
+Vesk::CDeviceModuleParam* CreateDeviceParam(Vesk::CModuleMgr& p_rxMgr, int32_t p_iAdapter,
+                                            const Vesk::CDisplayMode& p_krMode, uint32_t p_iFlags, void* p_pWindow,
+                                            int32_t p_iWidth, int32_t p_iHeight);
 
 }  // namespace cln
