@@ -67,6 +67,14 @@ void CRenderHooks::SetTarget(CClient* p_pxMode)
     }
 }
 
+CRenderHookModule* RenderOrderHook(CRenderHooks& p_rxHooks, ERenderSlot p_eSlot)
+{
+    if (p_eSlot == ERenderSlot::ClientBeforeFX) {
+        return &p_rxHooks.Get(ERenderHook::BeforeFX);
+    }
+    return p_eSlot == ERenderSlot::RenderJb ? &p_rxHooks.Get(ERenderHook::RenderJobs) : nullptr;
+}
+
 Vesk::CDeviceModuleParam* CreateDeviceParam(Vesk::CModuleMgr& p_rxMgr, int32_t p_iAdapter,
                                             const Vesk::CDisplayMode& p_krMode, uint32_t p_iFlags, void* p_pWindow,
                                             int32_t p_iWidth, int32_t p_iHeight)

@@ -3,6 +3,7 @@
 // PresentPass to the current client mode at fixed points of the render
 // order. They forward nothing while no mode has started.
 #include "clnClientMode.h"
+#include "clnRenderOrder.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskModule.h"
 
@@ -52,6 +53,10 @@ public:
 private:
     std::array<CRenderHookModule, kiRenderHookCount> m_vxHooks;
 };
+
+// The hook that a render-order slot places in the scene pass
+// ("ClientBeforeFX", "RenderJb"); null for the other slots.
+CRenderHookModule* RenderOrderHook(CRenderHooks& p_rxHooks, ERenderSlot p_eSlot);
 
 // Appends the device module's start parameter to the manager's list; the
 // manager hands it to the module "DEVICE" when it starts the modules.

@@ -2,7 +2,6 @@
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"
-#include "yem/yPathFuncs.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
 #include "zsl/zslArchive.h"
@@ -64,8 +63,6 @@ void PreCompileScriptList(IScriptPreCompiler& p_rxFront, const YStr& p_krDataRoo
 
 void PreCompileClientScripts(const YStr& p_krDataRoot, const YStr& p_krTempFolder)
 {
-    // The archive's folder may not exist yet on a fresh installation.
-    MakeDirPath(p_krTempFolder.c_str());
     CZslPreCompiler xFront;
     PreCompileScriptList(xFront, p_krDataRoot, p_krTempFolder);
 }

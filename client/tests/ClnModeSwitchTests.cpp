@@ -129,6 +129,33 @@ TEST_F(ModeSwitchTest, AFailingInitLogsLeavesNoModeAndTheHooksForwardNothing)
     EXPECT_TRUE(tltest::CLogCapture::Has("Game::Init() failed"));
 }
 
+TEST_F(ModeSwitchTest, ARenderOrderWithoutRenderJbLeavesTheJobsUndrawnInTheEnginePasses)
+{
+    Vesk::CModuleMgr xMgr;
+    xMgr.SetPassCount(3);
+    ASSERT_TRUE(xMgr.AddModuleToPass(0, &m_xHooks.Get(cln::ERenderHook::AfterScape), true));
+    for (const cln::ERenderSlot eSlot : {cln::ERenderSlot::Debris0, cln::ERenderSlot::ClientBeforeFX,
+                                         cln::ERenderSlot::Grass, cln::ERenderSlot::Bloom}) {
+        if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xHooks, eSlot)) {
+            ASSERT_TRUE(xMgr.AddModuleToPass(0, pxHook, true));
+        }
+    }
+    ASSERT_TRUE(xMgr.AddModuleToPass(1, &m_xHooks.Get(cln::ERenderHook::BeforeUI), true));
+    ASSERT_TRUE(xMgr.AddModuleToPass(2, &m_xHooks.Get(cln::ERenderHook::AfterUI), true));
+    xMgr.StartModules();
+    m_xSwitch.RequestGameMode();
+    m_xSwitch.StartGameMode(Kind(CClient::kiKindGame, true));
+    m_vsJournal.clear();
+    Vesk::CUpdateContext* pxCtx = xMgr.BeginUpdate();
+    xMgr.BeginFrame(pxCtx);
+    for (int32_t iPass = 0; iPass < 3; ++iPass) {
+        xMgr.EndRender(pxCtx, xMgr.BeginRender());
+    }
+    xMgr.EndUpdate(pxCtx);
+    EXPECT_EQ(m_vsJournal, (std::vector<std::string>{"overlay", "objects", "preview", "dragbox"}));
+    xMgr.Shutdown();
+}
+
 TEST(RenderHooks, ModulesCarryTheirNamesIdsAndRendererKind)
 {
     cln::CRenderHooks xHooks;

@@ -135,10 +135,8 @@ void CClientApp::AddRenderOrder()
     cln::PrepareRenderOrder(*pxGlobal);
     std::string sAbsent;
     for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
-        if (eSlot == cln::ERenderSlot::ClientBeforeFX) {
-            AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::BeforeFX), "ClientBeforeFX");
-        } else if (eSlot == cln::ERenderSlot::RenderJb) {
-            AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::RenderJobs), "RenderJb");
+        if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xRenderHooks, eSlot)) {
+            AddToPass(kiInitScenePass, pxHook, cln::RenderSlotName(eSlot));
         } else if (cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType)) {
             // The other render-order modules do not exist yet.
             sAbsent += sAbsent.empty() ? "" : ", ";

@@ -6,6 +6,7 @@
 #include "win/clnClientApp.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
 #include "yem/yWindow.h"
 #include "zem/zemLog.h"
 
@@ -114,7 +115,10 @@ bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
 void CClientApp::PreCompileScripts()
 {
     Trace("Client App PreCompileScripts");
-    cln::PreCompileClientScripts(m_sDataRoot, YConfig::GetGlobal().GetTempPath());
+    const YStr& krTemp = YConfig::GetGlobal().GetTempPath();
+    // The archive's folder may not exist yet on a fresh installation.
+    MakeDirPath(krTemp.c_str());
+    cln::PreCompileClientScripts(m_sDataRoot, krTemp);
 }
 
 void CClientApp::ApplyMapType(const YStr& p_krType)
