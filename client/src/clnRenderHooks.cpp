@@ -45,11 +45,21 @@ void CRenderHookModule::PresentPass(Vesk::CUpdateContext& p_rxCtx, Vesk::CRender
         return;
     }
     switch (m_eHook) {
-    case ERenderHook::AfterScape: m_pxTarget->RenderSceneOverlay(); break;
-    case ERenderHook::BeforeFX: m_pxTarget->RenderObjects(); break;
-    case ERenderHook::RenderJobs: m_pxTarget->RenderJobs(); break;
-    case ERenderHook::BeforeUI: m_pxTarget->RenderFormPreview(); break;
-    case ERenderHook::AfterUI: m_pxTarget->RenderDragBox(); break;
+    case ERenderHook::AfterScape:
+        m_pxTarget->RenderSceneOverlay();
+        break;
+    case ERenderHook::BeforeFX:
+        m_pxTarget->RenderObjects();
+        break;
+    case ERenderHook::RenderJobs:
+        m_pxTarget->RenderJobs();
+        break;
+    case ERenderHook::BeforeUI:
+        m_pxTarget->RenderFormPreview();
+        break;
+    case ERenderHook::AfterUI:
+        m_pxTarget->RenderDragBox();
+        break;
     }
 }
 

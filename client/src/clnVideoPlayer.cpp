@@ -48,7 +48,8 @@ bool VideoFrameLoop(IVideoLayer& p_rxLayer, IVideoHost& p_rxHost, uint32_t p_iSt
 
 int32_t VideoVolume(float p_fMain, float p_fMusic)
 {
-    const float fVolume = std::clamp(p_fMain * p_fMusic * kfVideoVolumeScale, 0.0f, static_cast<float>(kiVideoMaxVolume));
+    const float fVolume =
+        std::clamp(p_fMain * p_fMusic * kfVideoVolumeScale, 0.0f, static_cast<float>(kiVideoMaxVolume));
     return static_cast<int32_t>(fVolume);
 }
 

@@ -43,8 +43,8 @@ TEST(AppMessages, CommandsWithoutArgumentsAreZeroFilled32ByteBlocks)
         int16_t m_iCmd;
     };
     const CCase vxCases[] = {
-        {&cln::BuildLSetting1, "LSetting", 1},  {&cln::BuildLLaunch4, "LLaunch", 4},
-        {&cln::BuildLLaunch3, "LLaunch", 3},    {&cln::BuildLConnect4, "LConnect", 4},
+        {&cln::BuildLSetting1, "LSetting", 1},   {&cln::BuildLLaunch4, "LLaunch", 4},
+        {&cln::BuildLLaunch3, "LLaunch", 3},     {&cln::BuildLConnect4, "LConnect", 4},
         {&cln::BuildSGameCmd29, "SGameCmd", 29},
     };
     for (const CCase& krCase : vxCases) {

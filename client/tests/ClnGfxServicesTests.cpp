@@ -52,7 +52,10 @@ public:
     void SetWaterTextureSet(const YStr& p_krType) override { Add("water ", p_krType); }
 
 private:
-    void Add(const char* p_pkWhat, const YStr& p_krValue) { m_vsCalls.push_back(p_pkWhat + std::string(p_krValue.c_str())); }
+    void Add(const char* p_pkWhat, const YStr& p_krValue)
+    {
+        m_vsCalls.push_back(p_pkWhat + std::string(p_krValue.c_str()));
+    }
 };
 
 TEST(MapType, ASecondMapOfTheSameTypeReloadsNothing)

@@ -116,8 +116,7 @@ TEST_F(ModeSwitchTest, AFailingInitLogsLeavesNoModeAndTheHooksForwardNothing)
     m_xSwitch.RequestLevelEditor();
     m_xSwitch.StartLevelEditor(Kind(CClient::kiKindLevelEditor, false));
     EXPECT_EQ(m_xSwitch.GetMode(), nullptr);
-    EXPECT_TRUE(tltest::CLogCapture::Has("Leveleditor::Init() failed"))
-        << tltest::CLogCapture::Joined(0);
+    EXPECT_TRUE(tltest::CLogCapture::Has("Leveleditor::Init() failed")) << tltest::CLogCapture::Joined(0);
     m_vsJournal.clear();
     PresentAll();
     EXPECT_TRUE(m_vsJournal.empty());

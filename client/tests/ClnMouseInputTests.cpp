@@ -61,13 +61,11 @@ TEST(MouseInput, WrapMovesTheCursorOnlyBeyondTheDeadZone)
         const char* m_pkCall;  // null: the cursor stays
     };
     const CCase vxCases[] = {
-        {115, 300, nullptr},      // |dx| + |dy| = 10 from (120, 305)
-        {120, 300, nullptr},      // 5
+        {115, 300, nullptr},           // |dx| + |dy| = 10 from (120, 305)
+        {120, 300, nullptr},           // 5
         {109, 305, "cursor 468,305"},  // 11
-        {479, 305, "cursor 119,305"},
-        {300, 119, "cursor 300,378"},
-        {300, 380, "cursor 300,120"},
-        {300, 250, nullptr},  // inside, far from the press: nothing to wrap
+        {479, 305, "cursor 119,305"}, {300, 119, "cursor 300,378"},
+        {300, 380, "cursor 300,120"}, {300, 250, nullptr},  // inside, far from the press: nothing to wrap
     };
     for (const CCase& krCase : vxCases) {
         CMouseSysRecorder xSys;
@@ -77,9 +75,9 @@ TEST(MouseInput, WrapMovesTheCursorOnlyBeyondTheDeadZone)
         // With wrap on, the cursor is not clipped to the window.
         ASSERT_EQ(xSys.m_vsCalls, (std::vector<std::string>{"capture"}));
         xInput.OnMouseMove(krCase.m_iX, krCase.m_iY);
-        const std::vector<std::string> vsExpected =
-            krCase.m_pkCall == nullptr ? std::vector<std::string>{"capture"}
-                                       : std::vector<std::string>{"capture", krCase.m_pkCall};
+        const std::vector<std::string> vsExpected = krCase.m_pkCall == nullptr
+                                                        ? std::vector<std::string>{"capture"}
+                                                        : std::vector<std::string>{"capture", krCase.m_pkCall};
         EXPECT_EQ(xSys.m_vsCalls, vsExpected) << krCase.m_iX << "," << krCase.m_iY;
     }
 }

@@ -69,16 +69,16 @@ TEST(TextTables, ListLinesAreTrimmedCommentsSkippedAndEscapesRefused)
     tltest::CLogCapture xLog;
     CTextTableDir xDir("cln_text_lists");
     const std::string sLong(600, 'x');
-    xDir.Write("data/base/texts/_lmflist.txt", "   # x\n#y\n\n data/base/texts/ui.txt\r\n..\\..\\x.txt\n" + sLong +
-                                                   "\n\t/data/base/texts/two.txt  \n");
+    xDir.Write("data/base/texts/_lmflist.txt",
+               "   # x\n#y\n\n data/base/texts/ui.txt\r\n..\\..\\x.txt\n" + sLong + "\n\t/data/base/texts/two.txt  \n");
     xDir.Write("data/base/texts/_ltflist.txt", "data/base/texts/ui_de.txt");
     CRecordingLocalizer xLoc;
     cln::LoadTextTables(xLoc, xDir.Root(), YStr("de"), false);
     const std::string sRoot = xDir.Root().c_str();
-    EXPECT_EQ(xLoc.m_vsCalls, (std::vector<std::string>{"master " + sRoot + "/data/base/texts/ui.txt",
-                                                         "master " + sRoot + "/data/base/texts/two.txt",
-                                                         "translation " + sRoot + "/data/base/texts/ui_de.txt",
-                                                         "language de"}));
+    EXPECT_EQ(xLoc.m_vsCalls,
+              (std::vector<std::string>{"master " + sRoot + "/data/base/texts/ui.txt",
+                                        "master " + sRoot + "/data/base/texts/two.txt",
+                                        "translation " + sRoot + "/data/base/texts/ui_de.txt", "language de"}));
     EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App").size(), 2u) << tltest::CLogCapture::Joined(0);
 }
 
@@ -158,9 +158,9 @@ TEST(ScriptPreCompile, CompilesTheListedSourcesAndWritesTheArchiveWhateverTheRes
     for (char& rcChar : sFolder) {
         rcChar = static_cast<char>(std::tolower(static_cast<unsigned char>(rcChar)));
     }
-    EXPECT_EQ(xFront.m_vsCalls, (std::vector<std::string>{"process 217", "natives", "source " + sFolder + "a.zsl",
-                                                          "source " + sFolder + "sub/b.zsl", "save T:/tmp/Game.zbc",
-                                                          "cards"}));
+    EXPECT_EQ(xFront.m_vsCalls,
+              (std::vector<std::string>{"process 217", "natives", "source " + sFolder + "a.zsl",
+                                        "source " + sFolder + "sub/b.zsl", "save T:/tmp/Game.zbc", "cards"}));
     EXPECT_TRUE(tltest::CLogCapture::Has("leaves the folder")) << tltest::CLogCapture::Joined(0);
     EXPECT_TRUE(tltest::CLogCapture::Has("did not compile"));
 }

@@ -103,8 +103,8 @@ TEST(VideoPlayer, VolumeIsMainTimesMusicClampedToTheRange)
         float m_fMusic;
         int32_t m_iVolume;
     };
-    const CCase vxCases[] = {{0.0f, 100.0f, 0}, {100.0f, 100.0f, 32767}, {200.0f, 100.0f, 32767},
-                             {1e30f, 1e30f, 32767}, {50.0f, 50.0f, 8191}, {-10.0f, 100.0f, 0}};
+    const CCase vxCases[] = {{0.0f, 100.0f, 0},     {100.0f, 100.0f, 32767}, {200.0f, 100.0f, 32767},
+                             {1e30f, 1e30f, 32767}, {50.0f, 50.0f, 8191},    {-10.0f, 100.0f, 0}};
     for (const CCase& krCase : vxCases) {
         EXPECT_EQ(cln::VideoVolume(krCase.m_fMain, krCase.m_fMusic), krCase.m_iVolume) << krCase.m_fMain;
     }

@@ -104,7 +104,8 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         m_iSystemMouseSpeed = iSpeed;
     }
     // A stored speed outside 1..20 is no speed the system takes.
-    m_iGameMouseSpeed = cln::NextMouseSpeed(m_iSystemMouseSpeed, rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed));
+    m_iGameMouseSpeed =
+        cln::NextMouseSpeed(m_iSystemMouseSpeed, rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed));
     m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
     ReadDataRoot();
     rxConfig.GetSetS("Global/Language", "uk");

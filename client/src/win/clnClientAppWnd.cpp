@@ -23,8 +23,10 @@ bool ClientWndIsButton(UINT p_iMsg)
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return true;
-    default: return false;
+    case WM_MBUTTONUP:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -43,7 +45,9 @@ bool CClientApp::HandleWindowMessage(const MSG& p_krMsg)
     switch (p_krMsg.message) {
     case WM_WINDOWPOSCHANGED:
     case WM_WINDOWPOSCHANGING:
-    case WM_SIZE: FitDeviceToWindow(); break;
+    case WM_SIZE:
+        FitDeviceToWindow();
+        break;
     case WM_SYSCHAR:
         if (cln::IsFullScreenToggle(static_cast<uint32_t>(p_krMsg.wParam), static_cast<uint32_t>(p_krMsg.lParam),
                                     m_bSizeFitsDesktop)) {

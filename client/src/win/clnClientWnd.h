@@ -10,7 +10,7 @@ class CClientWnd : public YWindow
 public:
     static constexpr DWORD kiFullScreenStyle = 0x80880000u;  // popup, border, system menu
     static constexpr DWORD kiWindowedStyle = 0x00CA0000u;    // caption, system menu, minimise box
-    static constexpr UINT kiClassStyle = 0x2B;  // vertical and horizontal redraw, double clicks, own DC
+    static constexpr UINT kiClassStyle = 0x2B;               // vertical and horizontal redraw, double clicks, own DC
     static constexpr WORD kiIconResource = 107;
 
     LRESULT WndProc(HWND p_pxWnd, UINT p_iMsg, WPARAM p_iWParam, LPARAM p_iLParam) override;
