@@ -1,4 +1,5 @@
 // The adapter list's script answers and the map-type texture switch.
+#include "clnGfxMgr.h"
 #include "clnGfxServices.h"
 #include "testing/tlLogCapture.h"
 
@@ -85,6 +86,18 @@ TEST(MapType, NamesThatAreNoPlainFolderNameChangeNothing)
     }
     EXPECT_TRUE(xTargets.m_vsCalls.empty());
     EXPECT_STREQ(xSwitch.GetApplied().c_str(), "tundra");
+}
+
+TEST(GfxMgr, RegisterJoinsTheGlobalListWithItsParameterAndStartsWithIt)
+{
+    Vesk::CModuleMgr xMgr;
+    cln::CGfxMgr xGfx;
+    EXPECT_TRUE(xGfx.Register(nullptr, xMgr));
+    EXPECT_EQ(xMgr.FindModuleByID(cln::CGfxMgr::ModuleID(), -1), &xGfx);
+    xMgr.StartModules();
+    EXPECT_EQ(xGfx.GetState(), Vesk::CModule::kiStarted);
+    EXPECT_EQ(xGfx.GetParamValue(), 4096);
+    xMgr.Shutdown();
 }
 
 }  // namespace
