@@ -56,6 +56,8 @@ public:
     bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
+    // The UI's localisation tables and the language (start-up step 4).
+    void LoadTextTables();
 
     // Every main-window message passes here first; always true.
     bool HandleWindowMessage(const MSG& p_krMsg);

@@ -50,7 +50,7 @@ bool CClientApp::InitInstance()
         return false;
     }
     StepTrace(4);
-    LogAbsent(4, "text tables");
+    LoadTextTables();
     TRACKMOUSEEVENT xTrack{};
     xTrack.cbSize = sizeof(xTrack);
     xTrack.dwFlags = TME_HOVER | TME_LEAVE;

@@ -121,6 +121,15 @@ void CClientApp::PreCompileScripts()
     cln::PreCompileClientScripts(m_sDataRoot, krTemp);
 }
 
+void CClientApp::LoadTextTables()
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    rxConfig.GetSetS("Global/Language", "uk");
+    // cln::LoadTextTables runs against the UI framework's localiser, which
+    // does not exist yet.
+    LogAbsent(4, "localiser: no text tables loaded");
+}
+
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
     CAbsentMapTypeTargets xTargets;
