@@ -89,9 +89,8 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: user profiles, UI manager, speech bubbles, texture, material, particle, light, "
                   "debris, stencil, sea, bloom, mirage, weather, debug helper, capture, post effects, occlusion, "
-                  "fog of war, video, minimap, card bitmaps, display states, terrain, sky, object classes, objects, "
-                  "graphic sets, render manager, sound events, forest, diplomacy, statistics, subscriptions, "
-                  "render hooks");
+                  "fog of war, minimap, card bitmaps, display states, terrain, sky, object classes, objects, "
+                  "graphic sets, render manager, sound events, forest, diplomacy, statistics, subscriptions");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -104,14 +103,21 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     if (SystemParametersInfoA(SPI_GETMOUSESPEED, 0, &iSpeed, 0)) {
         m_iSystemMouseSpeed = iSpeed;
     }
-    m_iGameMouseSpeed = rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed);
+    // A stored speed outside 1..20 is no speed the system takes.
+    m_iGameMouseSpeed =
+        cln::NextMouseSpeed(m_iSystemMouseSpeed, rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed));
     m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
     ReadDataRoot();
     rxConfig.GetSetS("Global/Language", "uk");
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "add-on manager absent: language and add-on switches unused");
     ReadStartupSettings();
     m_bLevelEditorRequested = p_bLevelEditor;
-    m_bGameModeRequested = !p_bLevelEditor;
+    // The first frame tick starts the mode chosen on the command line.
+    if (p_bLevelEditor) {
+        m_xModes.RequestLevelEditor();
+    } else {
+        m_xModes.RequestGameMode();
+    }
     m_iFogPlayer = -1;
     g_iClientAppAIMask = 15;
     SaveSystemCursorSettings();
@@ -236,17 +242,6 @@ void CClientApp::RestoreSystemSettings()
     m_bCursorSettingsSaved = false;
 }
 
-void CClientApp::Activate()
-{
-    if (m_iGameMouseSpeed == m_iSystemMouseSpeed || m_iGameMouseSpeed < 1 || m_iGameMouseSpeed > 20) {
-        return;
-    }
-    if (SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(m_iGameMouseSpeed)),
-                              0)) {
-        m_bMouseSpeedChanged = true;
-    }
-}
-
 YStr CClientApp::GetCrashInfo()
 {
     // Asked only while a crash is reported, which ends the run: the system's
@@ -261,19 +256,4 @@ bool CClientApp::RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
     (void)p_rxFrom;
     (void)p_krMsg;
     return false;
-}
-
-bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
-{
-    (void)p_pkName;
-    (void)p_iMinMs;
-    // No video player yet: every video "cannot be opened" and is skipped
-    // silently, as a missing file would be.
-    return false;
-}
-
-void CClientApp::PreCompileScripts()
-{
-    Trace("Client App PreCompileScripts");
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "script compiler absent: no client scripts compiled");
 }

@@ -11,6 +11,12 @@
 #include "clnAppSettings.h"
 #include "clnClientConMgr.h"
 #include "clnConHost.h"
+#include "clnGfxServices.h"
+#include "clnModeSwitch.h"
+#include "clnMouseInput.h"
+#include "clnRenderHooks.h"
+#include "clnVideoPlayer.h"
+#include "win/clnMouseInputWin.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -45,13 +51,34 @@ public:
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
     void Quit() override { YApp::Quit(); }
 
-    // Plays a video full screen; false when it cannot be opened (always,
-    // until the video player exists).
+    // Plays a video below "/Data/Base/Video/" full screen and blocks until
+    // it ends; false when it cannot be opened or shown or Escape skipped it.
     bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
-    // Stand-in until script pre-compilation exists: its trace line only.
+    // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
-    // The game's mouse speed for this run (Part of the main window's work).
+    // The UI's localisation tables and the language (start-up step 4).
+    void LoadTextTables();
+
+    // Every main-window message passes here first; always true.
+    bool HandleWindowMessage(const MSG& p_krMsg);
+    void FitDeviceToWindow();
+    // The game's mouse speed while active, the system's while not; both for
+    // this run only.
     void Activate();
+    void Deactivate();
+    // -1 keeps the game speed, others are clamped to 1..20 and stored in
+    // "Game/Mouse/Speed".
+    void SetMouseSpeed(int32_t p_iSpeed);
+    int32_t GetMouseSpeed() const { return m_iGameMouseSpeed; }
+    int32_t GetSystemMouseSpeed() const { return m_iSystemMouseSpeed; }
+    cln::CMouseInput& GetMouseInput() { return m_xMouse; }
+
+    // Two-phase mode switch: a request, then the frame tick performs it.
+    void StartGameMode();
+    void StartLevelEditor();
+    CClient* GetMode() const { return m_xModes.GetMode(); }
+    // A map's terrain was loaded: switch the textures to its map type.
+    void ApplyMapType(const YStr& p_krType);
 
     bool HasStartFailed() const { return m_bStartFailed; }
     int32_t GetWidth() const { return m_iWidth; }
@@ -94,16 +121,23 @@ private:
     void Tick();
     void TakeScreenshot();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
+    void RunModeRequests();
 
     // The members in the order of construction (3, 6, 7, 39 of the table).
     std::unique_ptr<CClientConMgr> m_pxConMgr;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
+    cln::CRenderHooks m_xRenderHooks;
+    // After the hooks: the switch clears their target as it ends.
+    cln::CModeSwitch m_xModes{m_xRenderHooks};
+    CMouseInputSysWin m_xMouseSys;
+    cln::CMouseInput m_xMouse{m_xMouseSys};
+    cln::CMapTypeSwitch m_xMapType;
+    cln::CVideoKeepAliveTimer m_xVideoTimer;
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;
-    bool m_bGameModeRequested = true;
     bool m_bTrace = false;
     bool m_bFullScreen = true;
     bool m_bSizeFitsDesktop = false;

@@ -50,7 +50,7 @@ bool CClientApp::InitInstance()
         return false;
     }
     StepTrace(4);
-    LogAbsent(4, "text tables");
+    LoadTextTables();
     TRACKMOUSEEVENT xTrack{};
     xTrack.cbSize = sizeof(xTrack);
     xTrack.dwFlags = TME_HOVER | TME_LEAVE;
@@ -111,14 +111,16 @@ void CClientApp::InitModules()
     StepTrace(11);
     LogAbsent(11, "terrain manager");
     StepTrace(12);
-    LogAbsent(12, "display states, after-scape hook, occlusion, stencil shapes, fog-of-war renderer");
+    AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
+    LogAbsent(12, "display states, occlusion, stencil shapes, fog-of-war renderer");
     StepTrace(13);
     AddRenderOrder();
     StepTrace(14);
     YConfig::GetGlobal().GetSetI("Vesk/Rendering/CaptureSize", 512);
     LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
     StepTrace(15);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, pass 1 modules and pass 2 modules");
+    AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, the other pass 1 and pass 2 modules");
     StepTrace(16);
     LogAbsent(16, "UI manager");
 }
@@ -133,8 +135,10 @@ void CClientApp::AddRenderOrder()
     cln::PrepareRenderOrder(*pxGlobal);
     std::string sAbsent;
     for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
-        if (cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType)) {
-            // None of the render-order modules exists yet.
+        if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xRenderHooks, eSlot)) {
+            AddToPass(kiInitScenePass, pxHook, cln::RenderSlotName(eSlot));
+        } else if (cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType)) {
+            // The other render-order modules do not exist yet.
             sAbsent += sAbsent.empty() ? "" : ", ";
             sAbsent += cln::RenderSlotName(eSlot);
         }
@@ -142,10 +146,20 @@ void CClientApp::AddRenderOrder()
     LogAbsent(13, sAbsent.empty() ? "nothing" : sAbsent.c_str());
 }
 
+bool CClientApp::AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName)
+{
+    if (m_pxModuleMgr->AddModuleToPass(p_iPass, p_pxModule, true)) {
+        return true;
+    }
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "%s not added to pass %d", p_pkName, static_cast<int>(p_iPass));
+    return false;
+}
+
 bool CClientApp::InitDevice()
 {
     StepTrace(17);
-    LogAbsent(17, "minimap, after-UI hook, texture folder");
+    AddToPass(2, &m_xRenderHooks.Get(cln::ERenderHook::AfterUI), "after-UI hook");
+    LogAbsent(17, "minimap, texture folder");
     CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
     if (pxGlobal != nullptr) {
         m_fViewDepth = static_cast<float>(pxGlobal->GetValueR("ViewDepth", 150.0));
@@ -168,14 +182,9 @@ bool CClientApp::InitDevice()
         m_iHeight = static_cast<int32_t>(xMode.m_iHeight);
     }
     StepTrace(19);
-    auto* pxParam = new Vesk::CDeviceModuleParam(m_pxModuleMgr.get());
-    pxParam->m_iAdapter = pkAdapter->m_iOrdinal;
-    pxParam->m_xMode = xMode;
-    pxParam->m_iFlags = cln::DeviceCreationWord(bForceSoftware, m_bFullScreen);
-    pxParam->m_pWindow = GetMainWnd()->GetHandle();
-    pxParam->m_iFullScreenWidth = static_cast<uint32_t>(m_iWidth);
-    pxParam->m_iFullScreenHeight = static_cast<uint32_t>(m_iHeight);
-    m_pxModuleMgr->AddParam(pxParam);
+    cln::CreateDeviceParam(*m_pxModuleMgr, pkAdapter->m_iOrdinal, xMode,
+                           cln::DeviceCreationWord(bForceSoftware, m_bFullScreen), GetMainWnd()->GetHandle(), m_iWidth,
+                           m_iHeight);
     m_pxModuleMgr->StartModules();
     m_bModulesStarted = true;
     if (m_pxDevice->GetState() == Vesk::CModule::kiStarted) {

@@ -62,7 +62,7 @@ void CClientApp::LogAbsentOnce()
     if (m_bFirstIdle) {
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: key sensors, client mode, videos");
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: key sensors, intro videos");
     }
 }
 
@@ -118,6 +118,7 @@ void CClientApp::KeepAlive()
 
 void CClientApp::Tick()
 {
+    RunModeRequests();
     if (!m_bModulesStarted) {
         return;
     }
@@ -171,9 +172,9 @@ int32_t CClientApp::ExitInstance()
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "ExitInstance: absent: extro video, sound managers, macro player, client mode, UI manager, "
-                  "window manager");
+                  "ExitInstance: absent: sound managers, macro player, UI manager, window manager");
     RestoreSystemSettings();
+    m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
     m_pxModuleMgr->Shutdown();

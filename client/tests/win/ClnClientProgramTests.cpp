@@ -265,6 +265,13 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     const std::string sLine = sLog.substr(iSetting, sLog.find('\n', iSetting) - iSetting);
     EXPECT_NE(ProgFromHex(sLine.substr(sLine.rfind(' ') + 1)).find("Personalities = '15'"), std::string::npos);
     EXPECT_NE(sLog.find("interval LConnect 4 "), std::string::npos);
+
+    // The closing video is asked for and cannot be opened; the game mode
+    // that does not exist yet leaves the client without a mode.
+    const std::string sOut = ClientText();
+    EXPECT_NE(sOut.find("no video: "), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("Video/extro.bik"), std::string::npos);
+    EXPECT_NE(sOut.find("Game::Init() failed"), std::string::npos);
 }
 
 TEST_F(ClientProgramTest, TheShutAllMutexEndsTheClientAfterOneIteration)
@@ -343,6 +350,12 @@ TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
 {
     WriteSettings("DEMO000001", "");
     const std::string sBefore = ProgReadFile(SettingsFile());
+    // An archive already there is compiled again all the same.
+    char vcTemp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathA(MAX_PATH, vcTemp), 0u);
+    const fs::path xArchive = fs::path(vcTemp) / "Quillmarsh/Tessaland/Game.zbc";
+    fs::create_directories(xArchive.parent_path());
+    std::ofstream(xArchive, std::ios::binary) << "stale";
     ASSERT_TRUE(StartClient(" -compile"));
     EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
     const std::vector<std::string> vsLines = ClientLines();
@@ -350,6 +363,10 @@ TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
     EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App InitInstance start"), 0);
     EXPECT_FALSE(fs::exists(m_xRoot / "bin/Tessaland.exe.cmdline.txt"));
     EXPECT_EQ(ProgReadFile(SettingsFile()), sBefore);
+    EXPECT_NE(ProgReadFile(xArchive), "stale");
+    EXPECT_GT(fs::file_size(xArchive), 0u);
+    // No window was opened: the game mode's trace never came.
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App ShowWindow"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// CClient: the least of the client mode base that the application's mode
+// switch and render hooks need. The game and level-editor modes derive from
+// it; until they exist only test modes do.
+#include <cstdint>
+
+class CClient
+{
+public:
+    static constexpr int32_t kiKindLevelEditor = 0;
+    static constexpr int32_t kiKindGame = 1;
+    static constexpr int32_t kiKindBase = -1;
+
+    virtual ~CClient() = default;
+
+    virtual bool Init() = 0;
+    virtual void Shutdown() = 0;
+    virtual int32_t GetModeKind() const { return kiKindBase; }
+
+    // The five drawing points of the render hooks, empty by default.
+    virtual void RenderSceneOverlay() {}
+    virtual void RenderObjects() {}
+    virtual void RenderJobs() {}
+    virtual void RenderFormPreview() {}
+    virtual void RenderDragBox() {}
+};

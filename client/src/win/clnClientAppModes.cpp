@@ -1,0 +1,137 @@
+// CClientApp's mode switch, full-screen videos, script pre-compilation and
+// map-type textures.
+#include "clnAppLog.h"
+#include "clnAppMessages.h"
+#include "clnScriptPreCompile.h"
+#include "win/clnClientApp.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yWindow.h"
+#include "zem/zemLog.h"
+
+namespace {
+
+constexpr float kfModesFullVolume = 100.0f;
+
+// The video player's host in the running program. The sound managers, the
+// key sensors and the UI blocker window do not exist yet: full volumes, the
+// Escape key read directly, no blocker.
+class CClientVideoHost : public cln::IVideoHost
+{
+public:
+    CClientVideoHost(YWindow* p_pxWnd, CClientConMgr& p_rxConMgr) : m_pxWnd(p_pxWnd), m_rxConMgr(p_rxConMgr) {}
+
+    uint32_t GetTicks() override { return GetTickCount(); }
+    bool PollEscapeDown() override
+    {
+        const bool bDown = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+        const bool bWentDown = bDown && !m_bEscapeWasDown;
+        m_bEscapeWasDown = bDown;
+        return bWentDown;
+    }
+    void PumpWindow() override
+    {
+        if (m_pxWnd != nullptr) {
+            m_pxWnd->PumpMessages(true);
+        }
+    }
+    void KeepAlive() override
+    {
+        CEvtPointer xMsg;
+        if (cln::BuildLConnect4(xMsg)) {
+            m_rxConMgr.SendToLocalData(xMsg);
+        }
+        m_rxConMgr.Pump();
+    }
+    float GetMainVolume() override { return kfModesFullVolume; }
+    float GetMusicVolume() override { return kfModesFullVolume; }
+    void SetMusicVolume(float p_fVolume) override { (void)p_fVolume; }
+    void ShowBlocker() override {}
+    void HideBlocker() override {}
+
+private:
+    YWindow* m_pxWnd;
+    CClientConMgr& m_rxConMgr;
+    bool m_bEscapeWasDown = false;
+};
+
+// Texture, terrain, sky, grass, minimap and water managers are absent.
+class CAbsentMapTypeTargets : public cln::IMapTypeTargets
+{
+public:
+    void UnloadAllTextures() override {}
+    void SetTextureSettingsFolder(const YStr& p_krFolder) override { (void)p_krFolder; }
+    void SetScapeTextureSet(const YStr& p_krType) override
+    {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                      "map type %s: absent: texture, terrain, sky, grass, minimap and water members", p_krType.c_str());
+    }
+    void LoadSkyAndGrass(const YStr& p_krFolder) override { (void)p_krFolder; }
+    void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
+    void SetWaterTextureSet(const YStr& p_krType) override { (void)p_krType; }
+};
+
+}  // namespace
+
+void CClientApp::StartGameMode()
+{
+    // The game mode arrives with its own wave; until then its start has no
+    // mode to make.
+    m_xModes.StartGameMode(
+        {CClient::kiKindGame, "Game::Init() failed", nullptr, [this](CClient&) { Trace("Client App game started"); }});
+}
+
+void CClientApp::StartLevelEditor()
+{
+    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", nullptr, nullptr});
+}
+
+void CClientApp::RunModeRequests()
+{
+    if (m_xModes.IsGameModeRequested()) {
+        if (GetMode() == nullptr) {
+            ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game mode absent: the client runs without a mode");
+        }
+        StartGameMode();
+    }
+    if (m_xModes.IsLevelEditorRequested()) {
+        StartLevelEditor();
+    }
+}
+
+bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
+{
+    YStr sPath;
+    if (!cln::MakeVideoPath(m_sDataRoot, p_pkName, sPath)) {
+        return false;
+    }
+    // The add-on manager's mapping comes with the add-on manager.
+    cln::CNoVideoLayer xLayer;
+    CClientVideoHost xHost(GetMainWnd(), *m_pxConMgr);
+    return cln::PlayVideoBlocking(xLayer, xHost, sPath.c_str(), p_iMinMs, m_xVideoTimer);
+}
+
+void CClientApp::PreCompileScripts()
+{
+    Trace("Client App PreCompileScripts");
+    const YStr& krTemp = YConfig::GetGlobal().GetTempPath();
+    // The archive's folder may not exist yet on a fresh installation.
+    MakeDirPath(krTemp.c_str());
+    cln::PreCompileClientScripts(m_sDataRoot, krTemp);
+}
+
+void CClientApp::LoadTextTables()
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    rxConfig.GetSetS("Global/Language", "uk");
+    // cln::LoadTextTables runs against the UI framework's localiser, which
+    // does not exist yet.
+    LogAbsent(4, "localiser: no text tables loaded");
+}
+
+void CClientApp::ApplyMapType(const YStr& p_krType)
+{
+    CAbsentMapTypeTargets xTargets;
+    m_xMapType.Apply(p_krType, xTargets);
+}
