@@ -4,7 +4,7 @@
 // its window and runs the loop.
 #include "clnAppSwitches.h"
 #include "clnAppTitle.h"
-#include "clnVersionSeam.h"
+#include "zem/zemVersionInfo.h"
 #include "win/clnClientApp.h"
 #include "win/clnClientConEnvWin.h"
 #include "win/clnClientWnd.h"
@@ -43,7 +43,7 @@ int32_t MainEndUnsaved(int32_t p_iCode)
 
 int32_t MainShowVersion()
 {
-    MessageBoxA(nullptr, cln::GetClientBuildName().c_str(), "Game Client", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(nullptr, ZEM::CVersionInfo::GetBuildName().c_str(), "Game Client", MB_OK | MB_ICONINFORMATION);
     return MainEndUnsaved(0);
 }
 
@@ -74,7 +74,7 @@ int32_t MainRun(HINSTANCE p_pxInstance, const char* p_pkCmdLine)
     if (pxWnd->Create("Tessaland", 5, 5, pxApp->GetWidth(), pxApp->GetHeight())) {
         pxWnd->SetClientSize(pxApp->GetWidth(), pxApp->GetHeight());
         YRandom xRandom;
-        const YStr sTitle = cln::MakeWindowTitle(xRandom, cln::GetClientVersionString(), cln::GetClientBuildName());
+        const YStr sTitle = cln::MakeWindowTitle(xRandom, ZEM::CVersionInfo::GetVersionString(), ZEM::CVersionInfo::GetBuildName());
         SetWindowTextA(pxWnd->GetHandle(), sTitle.c_str());
     }
     pxApp->SafeRun();

@@ -1,4 +1,4 @@
-#include "zemFileList.h"
+#include "zem/zemFileList.h"
 
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"

@@ -1,7 +1,7 @@
 #include "CmdGoldenSupport.h"
 #include "ModelTestSupport.h"
 #include "zemChangeTracker.h"
-#include "zemFileList.h"
+#include "zem/zemFileList.h"
 #include "zemMsgRecords.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "yem/yPlatform.h"
 #include "yem/yWindow.h"
 #include "zem/zemCmdChannels.h"
+#include "zem/zemProcessors.h"
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemLog.h"
 
@@ -43,7 +44,7 @@ bool CClientApp::InitInstance()
     StepTrace(1);
     const YCmdLine xCmdLine;
     cln::FindAutoconnectAddress(xCmdLine, m_sAutoconnect);
-    LogAbsent(1, "processor assignment");
+    ZEM::AssignProcessors(ZEM::kiProcessorRoleClient);
     StepTrace(2);
     StepTrace(3);
     if (!InitWindowAndUIData()) {

@@ -9,6 +9,7 @@
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemLog.h"
+#include "zem/zemProfilerHook.h"
 
 #include <ctime>
 
@@ -180,6 +181,7 @@ int32_t CClientApp::ExitInstance()
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     m_pxLimiter->Close();
+    ZEM::CProfilerHook::Get().Unload();
     Trace("Client App Shutdown finished");
     return 0;
 }
