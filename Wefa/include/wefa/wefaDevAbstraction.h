@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// <windows.h> turns these names into its ANSI/wide switch; the toolkit's
+// operations keep their own names in every file.
+#undef CreateFont
+#undef DrawText
+
 class YImage;
 
 namespace Weve {

@@ -3,6 +3,8 @@
 #include "wefa/wefaBmpFont.h"
 
 #include <windows.h>
+#undef CreateFont
+#undef DrawText
 
 namespace Weve {
 

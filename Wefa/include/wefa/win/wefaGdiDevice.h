@@ -3,6 +3,8 @@
 #include "wefa/wefaDevAbstraction.h"
 
 #include <windows.h>
+#undef CreateFont
+#undef DrawText
 
 namespace Weve {
 
