@@ -137,21 +137,21 @@ void CBitmapDevice::WriteGlyph(const uint8_t* p_pkCover, int32_t p_iWidth, int32
     const int32_t iX1 = static_cast<int32_t>(std::min<int64_t>(int64_t{p_iLeft} + p_iWidth, p_krVisible.right));
     const int32_t iY1 = static_cast<int32_t>(std::min<int64_t>(int64_t{p_iTop} + p_iHeight, p_krVisible.bottom));
     const uint16_t iSolid = NarrowColor4444(p_krColor);
+    const uint16_t iAlpha = static_cast<uint16_t>(iSolid & 0xF000);
+    const int32_t iRed = p_krColor.GetRed(), iGreen = p_krColor.GetGreen(), iBlue = p_krColor.GetBlue();
     for (int32_t iY = iY0; iY < iY1; ++iY) {
-        const uint8_t* pkRow = p_pkCover + static_cast<int64_t>(iY - p_iTop) * p_iWidth;
-        for (int32_t iX = iX0; iX < iX1; ++iX) {
-            const int32_t iC = pkRow[iX - p_iLeft];
-            uint16_t* pPixel = At(iX, iY);
-            if (iC == 255) {
-                *pPixel = iSolid;
-            } else if (iC != 0) {
-                const auto Mix = [iC](int32_t p_iNibble, int32_t p_iText) {
-                    return (17 * p_iNibble * (256 - iC) + p_iText * iC) >> 8;
-                };
-                *pPixel = NarrowColor4444(YColor(Mix((*pPixel >> 8) & 0xF, p_krColor.GetRed()),
-                                                 Mix((*pPixel >> 4) & 0xF, p_krColor.GetGreen()),
-                                                 Mix(*pPixel & 0xF, p_krColor.GetBlue()), p_krColor.GetAlpha()));
-            }
+        const uint8_t* pkCover = p_pkCover + static_cast<int64_t>(iY - p_iTop) * p_iWidth + (iX0 - p_iLeft);
+        uint16_t* pRow = At(iX0, iY);
+        for (int32_t i = 0; i < iX1 - iX0; ++i) {
+            // Every pixel is mixed and the result picked without branching:
+            // coverage changes from pixel to pixel too often to predict.
+            const int32_t iC = pkCover[i];
+            const int32_t iOld = pRow[i], iInverse = 256 - iC;
+            const int32_t iR = (17 * ((iOld >> 8) & 0xF) * iInverse + iRed * iC) >> 12;
+            const int32_t iG = (17 * ((iOld >> 4) & 0xF) * iInverse + iGreen * iC) >> 12;
+            const int32_t iB = (17 * (iOld & 0xF) * iInverse + iBlue * iC) >> 12;
+            const int32_t iMixed = iAlpha | iR << 8 | iG << 4 | iB;
+            pRow[i] = static_cast<uint16_t>(iC == 255 ? iSolid : (iC == 0 ? iOld : iMixed));
         }
     }
 }

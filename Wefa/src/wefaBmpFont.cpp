@@ -119,8 +119,7 @@ const CBmpGlyph& CBmpFont::GetGlyph(uint32_t p_iCode)
 {
     ++m_iRequests;
     const int32_t iHome = static_cast<int32_t>(p_iCode % kiGlyphSlots);
-    for (int32_t i = 0; i < kiGlyphProbes; ++i) {
-        const int32_t iSlot = (iHome + i) % kiGlyphSlots;
+    for (int32_t i = 0, iSlot = iHome; i < kiGlyphProbes; ++i, iSlot = iSlot + 1 == kiGlyphSlots ? 0 : iSlot + 1) {
         if (m_apxSlots[iSlot] != nullptr && m_apxSlots[iSlot]->m_iCode == p_iCode) {
             ++m_iHits;
             m_aiLastUse[iSlot] = m_iRequests;
