@@ -45,36 +45,38 @@ int main()
     const YStr sLine(sText.c_str());
     const int32_t iWidth = xDevice.GetTextWidth(&xFont, sLine);
     const YColor xColor(0xFF336699u);
-    bench::Report("glyph text vs fill", "FillRectOpaque", 5,
-                  [&] {
-                      for (int i = 0; i < 2000; ++i) {
-                          xDevice.DrawText(&xFont, 0, 20, sLine, xColor);
-                      }
-                  },
-                  [&] {
-                      for (int i = 0; i < 2000; ++i) {
-                          xDevice.FillRectOpaque(0, 10, iWidth, 22, xColor);
-                      }
-                  });
+    bench::Report(
+        "glyph text vs fill", "FillRectOpaque", 5,
+        [&] {
+            for (int i = 0; i < 2000; ++i) {
+                xDevice.DrawText(&xFont, 0, 20, sLine, xColor);
+            }
+        },
+        [&] {
+            for (int i = 0; i < 2000; ++i) {
+                xDevice.FillRectOpaque(0, 10, iWidth, 22, xColor);
+            }
+        });
 
     std::unordered_map<uint32_t, const Weve::CBmpGlyph*> xMap;
     for (uint32_t iCode = 32; iCode < 128; ++iCode) {
         xMap[iCode] = &xFont.GetGlyph(iCode);
     }
-    bench::Report("glyph cache hit", "unordered_map", 5,
-                  [&] {
-                      long long iSum = 0;
-                      for (int i = 0; i < 2000000; ++i) {
-                          iSum += xFont.GetGlyph(32 + static_cast<uint32_t>(i % 96)).m_iWidth;
-                      }
-                      bench::Keep(iSum);
-                  },
-                  [&] {
-                      long long iSum = 0;
-                      for (int i = 0; i < 2000000; ++i) {
-                          iSum += xMap.find(32 + static_cast<uint32_t>(i % 96))->second->m_iWidth;
-                      }
-                      bench::Keep(iSum);
-                  });
+    bench::Report(
+        "glyph cache hit", "unordered_map", 5,
+        [&] {
+            long long iSum = 0;
+            for (int i = 0; i < 2000000; ++i) {
+                iSum += xFont.GetGlyph(32 + static_cast<uint32_t>(i % 96)).m_iWidth;
+            }
+            bench::Keep(iSum);
+        },
+        [&] {
+            long long iSum = 0;
+            for (int i = 0; i < 2000000; ++i) {
+                iSum += xMap.find(32 + static_cast<uint32_t>(i % 96))->second->m_iWidth;
+            }
+            bench::Keep(iSum);
+        });
     return 0;
 }

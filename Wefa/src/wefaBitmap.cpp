@@ -19,8 +19,8 @@ bool CBitmapData::Allocate(int32_t p_iWidth, int32_t p_iHeight, const char* p_pk
     const int32_t iHeight = p_iHeight < 0 ? 0 : p_iHeight;
     const int64_t iCount = static_cast<int64_t>(iWidth) * iHeight;
     if (iWidth > kiMaxSide || iHeight > kiMaxSide || iCount > kiMaxPixels) {
-        YLogHook::Log(CBitmapRegistry::kpkLogChannel, kiLogError, "%s: bitmap size %d x %d refused", p_pkWhat,
-                      p_iWidth, p_iHeight);
+        YLogHook::Log(CBitmapRegistry::kpkLogChannel, kiLogError, "%s: bitmap size %d x %d refused", p_pkWhat, p_iWidth,
+                      p_iHeight);
         return false;
     }
     m_iWidth = iWidth;
@@ -77,8 +77,8 @@ bool CBitmap::CopyFromImage(const YImage& p_krImage)
         return false;
     }
     if (m_pxData->m_pPixels != nullptr) {
-        p_krImage.CopyConverted(reinterpret_cast<uint8_t*>(m_pxData->m_pPixels), m_pxData->m_iWidth * 2, 0x0F00,
-                                0x00F0, 0x000F, 0xF000);
+        p_krImage.CopyConverted(reinterpret_cast<uint8_t*>(m_pxData->m_pPixels), m_pxData->m_iWidth * 2, 0x0F00, 0x00F0,
+                                0x000F, 0xF000);
     }
     return true;
 }

@@ -92,8 +92,7 @@ void CBitmapDevice::FillRectOpaque(int32_t p_iX1, int32_t p_iY1, int32_t p_iX2, 
     }
 }
 
-void CBitmapDevice::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText,
-                             const YColor& p_krColor)
+void CBitmapDevice::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText, const YColor& p_krColor)
 {
     DrawGlyphText(p_pxFont, p_iX, p_iY, p_krText, p_krColor, m_xClip);
 }
@@ -190,7 +189,8 @@ void CBitmapDevice::DrawImage(const YPnt& p_krPnt, const YImage& p_krImage, cons
                       p_krImage.GetBytesPerPixel());
         return;
     }
-    YRct xVisible(p_krPnt.x, p_krPnt.y, static_cast<int32_t>(std::min<int64_t>(int64_t{p_krPnt.x} + p_krImage.GetWidth(), INT32_MAX)),
+    YRct xVisible(p_krPnt.x, p_krPnt.y,
+                  static_cast<int32_t>(std::min<int64_t>(int64_t{p_krPnt.x} + p_krImage.GetWidth(), INT32_MAX)),
                   static_cast<int32_t>(std::min<int64_t>(int64_t{p_krPnt.y} + p_krImage.GetHeight(), INT32_MAX)));
     xVisible.Intersect(xVisible, p_krClip);
     xVisible.Intersect(xVisible, m_xClip);
@@ -246,8 +246,9 @@ void CBitmapDevice::DrawBitmap(const YPnt& p_krPnt, const CBitmap& p_krBitmap, c
                     return ((17 * p_iSrc * iW + 17 * p_iDst * (256 - iW)) >> 8) >> 4;
                 };
                 const uint16_t iOld = *pPixel;
-                *pPixel = static_cast<uint16_t>((iOld & 0xF000) | Mix((iS >> 8) & 0xF, (iOld >> 8) & 0xF) << 8 |
-                                                Mix((iS >> 4) & 0xF, (iOld >> 4) & 0xF) << 4 | Mix(iS & 0xF, iOld & 0xF));
+                *pPixel =
+                    static_cast<uint16_t>((iOld & 0xF000) | Mix((iS >> 8) & 0xF, (iOld >> 8) & 0xF) << 8 |
+                                          Mix((iS >> 4) & 0xF, (iOld >> 4) & 0xF) << 4 | Mix(iS & 0xF, iOld & 0xF));
             }
         }
     }

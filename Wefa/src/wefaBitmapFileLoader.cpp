@@ -114,7 +114,9 @@ void CBitmapFileLoader::DiffuseImage(YImage& p_rxImage)
     const int32_t iWidth = p_rxImage.GetWidth();
     const int32_t iHeight = p_rxImage.GetHeight();
     uint8_t* pPixels = p_rxImage.GetPixels();
-    const auto At = [&](int32_t p_iX, int32_t p_iY) { return pPixels + (static_cast<int64_t>(p_iY) * iWidth + p_iX) * 4; };
+    const auto At = [&](int32_t p_iX, int32_t p_iY) {
+        return pPixels + (static_cast<int64_t>(p_iY) * iWidth + p_iX) * 4;
+    };
     for (int32_t iY = 0; iY < iHeight; ++iY) {
         for (int32_t iX = 0; iX < iWidth; ++iX) {
             uint8_t* pPixel = At(iX, iY);
@@ -172,7 +174,8 @@ bool CBitmapFileLoader::PackImage(YImage& p_rxImage, bool p_bDither, CBitmapData
             if (!bAlpha) {
                 iA = 255;
             }
-            po_rxStore.m_pPixels[iIndex] = static_cast<uint16_t>((iA >> 4) << 12 | (iR >> 4) << 8 | (iG >> 4) << 4 | (iB >> 4));
+            po_rxStore.m_pPixels[iIndex] =
+                static_cast<uint16_t>((iA >> 4) << 12 | (iR >> 4) << 8 | (iG >> 4) << 4 | (iB >> 4));
         }
     }
     return true;

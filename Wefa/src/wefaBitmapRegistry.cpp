@@ -161,7 +161,8 @@ bool CBitmapRegistry::FindAutoscale(const YStr& p_krName, int32_t& p_riWidth, in
                 if (fSide != fSide) {
                     return 0;
                 }
-                return fSide >= 2147483647.0 ? INT32_MAX : (fSide <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(fSide));
+                return fSide >= 2147483647.0 ? INT32_MAX
+                                             : (fSide <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(fSide));
             };
             p_riWidth = Scale(p_riWidth, rkEntry.m_fFactorX);
             p_riHeight = Scale(p_riHeight, rkEntry.m_fFactorY);

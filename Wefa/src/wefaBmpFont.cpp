@@ -60,21 +60,19 @@ int32_t CBmpFont::GetKerning(uint32_t p_iFirst, uint32_t p_iSecond) const
         return 0;
     }
     const auto it = std::lower_bound(m_axKerning.begin(), m_axKerning.end(), xKey, BmpFontPairLess);
-    return it != m_axKerning.end() && it->m_iFirst == xKey.m_iFirst && it->m_iSecond == xKey.m_iSecond
-               ? it->m_iAmount
-               : 0;
+    return it != m_axKerning.end() && it->m_iFirst == xKey.m_iFirst && it->m_iSecond == xKey.m_iSecond ? it->m_iAmount
+                                                                                                       : 0;
 }
 
 YStr CBmpFont::GetDescription() const
 {
-    YStr sText = YStr::Create("BMP Font %s %d%s%s", m_xSpec.m_sFace.c_str(), m_iCellHeight,
-                              m_xSpec.m_bFixed ? "Fixed " : "Variable ",
-                              m_xSpec.m_iWeight >= 1 && m_xSpec.m_iWeight <= 14 ? kapkBmpFontWeightWords[m_xSpec.m_iWeight]
-                                                                                 : "");
+    YStr sText = YStr::Create(
+        "BMP Font %s %d%s%s", m_xSpec.m_sFace.c_str(), m_iCellHeight, m_xSpec.m_bFixed ? "Fixed " : "Variable ",
+        m_xSpec.m_iWeight >= 1 && m_xSpec.m_iWeight <= 14 ? kapkBmpFontWeightWords[m_xSpec.m_iWeight] : "");
     const int32_t iCharSet = m_xSpec.m_iCharSet >= 1 && m_xSpec.m_iCharSet <= 8 ? m_xSpec.m_iCharSet : 0;
     return YStr::Create("%s%s%s%s%s", sText.c_str(), (m_xSpec.m_iStyle & 1) != 0 ? "italic " : "",
-                        (m_xSpec.m_iStyle & 2) != 0 ? "underline " : "", (m_xSpec.m_iStyle & 4) != 0 ? "strikeout " : "",
-                        kapkBmpFontCharSetWords[iCharSet]);
+                        (m_xSpec.m_iStyle & 2) != 0 ? "underline " : "",
+                        (m_xSpec.m_iStyle & 4) != 0 ? "strikeout " : "", kapkBmpFontCharSetWords[iCharSet]);
 }
 
 bool CBmpFont::RasteriseGlyph(uint32_t, CBmpGlyph&)

@@ -246,7 +246,9 @@ void CDevAbstraction::ComposeText(const STextImage& p_krImage, int32_t p_iX, int
                 SetPixel(iX, iY, YColor(xSource.GetRed(), xSource.GetGreen(), xSource.GetBlue(), p_krColor.GetAlpha()));
             } else if (iA != 0) {
                 const YColor xBelow = GetPixel(iX, iY);
-                const auto Mix = [iA](int32_t p_iSrc, int32_t p_iDst) { return (p_iSrc * iA + p_iDst * (256 - iA)) >> 8; };
+                const auto Mix = [iA](int32_t p_iSrc, int32_t p_iDst) {
+                    return (p_iSrc * iA + p_iDst * (256 - iA)) >> 8;
+                };
                 SetPixel(iX, iY,
                          YColor(Mix(xSource.GetRed(), xBelow.GetRed()), Mix(xSource.GetGreen(), xBelow.GetGreen()),
                                 Mix(xSource.GetBlue(), xBelow.GetBlue()),
@@ -272,7 +274,9 @@ void CDevAbstraction::DrawGlyph(const CBmpGlyph& p_krGlyph, int32_t p_iX, int32_
                 SetPixel(iX, iY, p_krColor);
             } else if (iC != 0) {
                 const YColor xOld = GetPixel(iX, iY);
-                const auto Mix = [iC](int32_t p_iSrc, int32_t p_iDst) { return (p_iSrc * iC + p_iDst * (256 - iC)) >> 8; };
+                const auto Mix = [iC](int32_t p_iSrc, int32_t p_iDst) {
+                    return (p_iSrc * iC + p_iDst * (256 - iC)) >> 8;
+                };
                 SetPixel(iX, iY,
                          YColor(Mix(p_krColor.GetRed(), xOld.GetRed()), Mix(p_krColor.GetGreen(), xOld.GetGreen()),
                                 Mix(p_krColor.GetBlue(), xOld.GetBlue()), p_krColor.GetAlpha()));

@@ -50,8 +50,9 @@ CFont* CDevAbstraction::GetFont(const YStr& p_krSpec)
 void CDevAbstraction::ReleaseFont(CFont* p_pxFont)
 {
     auto& raxFonts = FontListEntries();
-    const auto it = std::find_if(raxFonts.begin(), raxFonts.end(),
-                                 [p_pxFont](const std::pair<CFont*, int32_t>& p_krEntry) { return p_krEntry.first == p_pxFont; });
+    const auto it =
+        std::find_if(raxFonts.begin(), raxFonts.end(),
+                     [p_pxFont](const std::pair<CFont*, int32_t>& p_krEntry) { return p_krEntry.first == p_pxFont; });
     if (it != raxFonts.end() && --it->second <= 0) {
         delete it->first;
         raxFonts.erase(it);
@@ -92,9 +93,7 @@ int32_t CDevAbstraction::GetTextWidth(CFont* p_pxFont, const YStr& p_krText)
     return p_pxFont != nullptr ? WefaGdiTextWidth(p_pxFont, p_krText) : 0;
 }
 #else
-void CDevAbstraction::DrawText(CFont*, int32_t, int32_t, const YStr&, const YColor&, const YRct&, YRct*)
-{
-}
+void CDevAbstraction::DrawText(CFont*, int32_t, int32_t, const YStr&, const YColor&, const YRct&, YRct*) {}
 
 int32_t CDevAbstraction::GetTextWidth(CFont*, const YStr&)
 {

@@ -10,7 +10,13 @@
 namespace Weve {
 
 namespace {
-enum class EFontSpecKind { Pitch, CharSet, Style, Weight };
+enum class EFontSpecKind
+{
+    Pitch,
+    CharSet,
+    Style,
+    Weight
+};
 
 struct SFontSpecWord
 {
@@ -113,10 +119,18 @@ void FontSpecToken(const std::string& p_krToken, const std::string& p_krSpec, SF
     for (const SFontSpecWord& rkWord : kaxFontSpecWords) {
         if (p_krToken == rkWord.m_pkWord) {
             switch (rkWord.m_eKind) {
-            case EFontSpecKind::Pitch: po_rxSpec.m_bFixed = rkWord.m_iValue != 0; break;
-            case EFontSpecKind::CharSet: po_rxSpec.m_iCharSet = rkWord.m_iValue; break;
-            case EFontSpecKind::Style: po_rxSpec.m_iStyle |= rkWord.m_iValue; break;
-            case EFontSpecKind::Weight: po_rxSpec.m_iWeight = rkWord.m_iValue; break;
+            case EFontSpecKind::Pitch:
+                po_rxSpec.m_bFixed = rkWord.m_iValue != 0;
+                break;
+            case EFontSpecKind::CharSet:
+                po_rxSpec.m_iCharSet = rkWord.m_iValue;
+                break;
+            case EFontSpecKind::Style:
+                po_rxSpec.m_iStyle |= rkWord.m_iValue;
+                break;
+            case EFontSpecKind::Weight:
+                po_rxSpec.m_iWeight = rkWord.m_iValue;
+                break;
             }
             return;
         }

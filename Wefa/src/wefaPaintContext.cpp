@@ -155,8 +155,7 @@ void CPaintContext::DrawBitmap(const YPnt& p_krPnt, const CBitmap& p_krBitmap, c
     }
 }
 
-void CPaintContext::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText,
-                             const YColor& p_krColor)
+void CPaintContext::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText, const YColor& p_krColor)
 {
     const uint32_t iKind = p_pxFont != nullptr ? p_pxFont->GetKind() : kiFontKindNone;
     const auto* pkBmp = iKind == kiFontKindBmp ? static_cast<const CBmpFont*>(p_pxFont) : nullptr;

@@ -59,8 +59,8 @@ void CTextFontTable::SetFontObject(int32_t p_iIndex, CFont* p_pxFont)
     }
     SEntry& rxEntry = m_axFonts[static_cast<size_t>(p_iIndex)];
     // The address in full: a 64-bit pointer has more than eight digits.
-    rxEntry.m_sFace = YStr::Create("%0*" PRIxPTR, static_cast<int>(sizeof(void*) * 2),
-                                   reinterpret_cast<uintptr_t>(p_pxFont));
+    rxEntry.m_sFace =
+        YStr::Create("%0*" PRIxPTR, static_cast<int>(sizeof(void*) * 2), reinterpret_cast<uintptr_t>(p_pxFont));
     rxEntry.m_pxFont = p_pxFont;
 }
 
@@ -71,8 +71,8 @@ CFont* CTextFontTable::GetFont(int32_t p_iIndex, CFont* p_pxFallback)
     }
     SEntry& rxEntry = m_axFonts[static_cast<size_t>(p_iIndex)];
     if (rxEntry.m_pxFont == nullptr && m_pxDevice != nullptr) {
-        rxEntry.m_pxFont = m_pxDevice->CreateFont(rxEntry.m_iSize, rxEntry.m_sFace, 0, false,
-                                                  rxEntry.m_bBold ? 10 : 5, rxEntry.m_bItalic ? 1 : 0);
+        rxEntry.m_pxFont = m_pxDevice->CreateFont(rxEntry.m_iSize, rxEntry.m_sFace, 0, false, rxEntry.m_bBold ? 10 : 5,
+                                                  rxEntry.m_bItalic ? 1 : 0);
         rxEntry.m_bOwned = rxEntry.m_pxFont != nullptr;
     }
     return rxEntry.m_pxFont != nullptr ? rxEntry.m_pxFont : p_pxFallback;
@@ -96,8 +96,9 @@ void CTextFontTable::SetStandardFonts()
 void CTextColorTable::DefColor(const YStr& p_krName, const YColor& p_krColor)
 {
     auto& raxBucket = m_axBuckets[p_krName.Hash() & (kiBuckets - 1)];
-    const auto it = std::lower_bound(raxBucket.begin(), raxBucket.end(), p_krName,
-                                     [](const SEntry& p_krEntry, const YStr& p_krKey) { return p_krEntry.m_sName < p_krKey; });
+    const auto it =
+        std::lower_bound(raxBucket.begin(), raxBucket.end(), p_krName,
+                         [](const SEntry& p_krEntry, const YStr& p_krKey) { return p_krEntry.m_sName < p_krKey; });
     if (it != raxBucket.end() && it->m_sName == p_krName) {
         it->m_xColor = p_krColor;
     } else {
@@ -108,8 +109,9 @@ void CTextColorTable::DefColor(const YStr& p_krName, const YColor& p_krColor)
 YColor CTextColorTable::GetColor(const YStr& p_krName) const
 {
     const auto& raxBucket = m_axBuckets[p_krName.Hash() & (kiBuckets - 1)];
-    const auto it = std::lower_bound(raxBucket.begin(), raxBucket.end(), p_krName,
-                                     [](const SEntry& p_krEntry, const YStr& p_krKey) { return p_krEntry.m_sName < p_krKey; });
+    const auto it =
+        std::lower_bound(raxBucket.begin(), raxBucket.end(), p_krName,
+                         [](const SEntry& p_krEntry, const YStr& p_krKey) { return p_krEntry.m_sName < p_krKey; });
     if (it != raxBucket.end() && it->m_sName == p_krName) {
         return it->m_xColor;
     }

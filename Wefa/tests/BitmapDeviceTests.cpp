@@ -81,7 +81,10 @@ TEST(BitmapDevice, LinesRectsAndFillsAreClipped)
         int32_t m_iExpected;
     };
     const SCase axLines[] = {
-        {5, -10, 5, 3, 4}, {5, -10, 5, -2, 0}, {20, 4, 30, 4, 0}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 12},
+        {5, -10, 5, 3, 4},
+        {5, -10, 5, -2, 0},
+        {20, 4, 30, 4, 0},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 12},
         {INT_MIN, 2, INT_MAX, 2, 16},
     };
     for (const SCase& rkCase : axLines) {
@@ -130,7 +133,10 @@ TEST(BitmapDevice, RefusesUnsoundBuffers)
 {
     std::vector<uint16_t> aiPixels(64, 0);
     tltest::CLogCapture xLog;
-    const struct { int32_t m_iW, m_iH, m_iStride; } axCases[] = {{-1, 4, 8}, {8, -4, 8}, {8, 4, 7}};
+    const struct
+    {
+        int32_t m_iW, m_iH, m_iStride;
+    } axCases[] = {{-1, 4, 8}, {8, -4, 8}, {8, 4, 7}};
     for (const auto& rkCase : axCases) {
         CBitmapDevice xDevice(aiPixels.data(), rkCase.m_iW, rkCase.m_iH, rkCase.m_iStride);
         EXPECT_EQ(xDevice.GetSize().x, 0);
@@ -231,9 +237,9 @@ TEST(PaintContext, ClipsLinesAndOutlines)
     CPaintContext xRect(&xR.m_xDevice);
     xRect.SetClip(YRct(0, 0, 8, 8));
     xRect.DrawRect(YRct(4, 2, 12, 6), YColor(0xFFFFFFFFu));
-    EXPECT_NE(xR.At(4, 3), 0);   // left side inside
-    EXPECT_EQ(xR.At(7, 3), 0);   // right side outside: not drawn at the clip
-    EXPECT_NE(xR.At(7, 2), 0);   // top line reaches the border
+    EXPECT_NE(xR.At(4, 3), 0);  // left side inside
+    EXPECT_EQ(xR.At(7, 3), 0);  // right side outside: not drawn at the clip
+    EXPECT_NE(xR.At(7, 2), 0);  // top line reaches the border
 }
 
 TEST(TextTables, ColoursAndFontsFallBack)

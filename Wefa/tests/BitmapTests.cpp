@@ -140,8 +140,10 @@ TEST(Bitmap, AutoscaleResizesImagesWithAlphaOnly)
 TEST(Bitmap, SizesAreBoundedAndEmptyBitmapsHaveNoPixels)
 {
     tltest::CLogCapture xLog;
-    const struct { int32_t m_iW, m_iH, m_iExpected; } axCases[] = {
-        {0, 0, 0}, {-3, 5, 0}, {16385, 1, 0}, {16384, 4096, 16384 * 4096}, {16384, 4097, 0}, {3, 2, 6}};
+    const struct
+    {
+        int32_t m_iW, m_iH, m_iExpected;
+    } axCases[] = {{0, 0, 0}, {-3, 5, 0}, {16385, 1, 0}, {16384, 4096, 16384 * 4096}, {16384, 4097, 0}, {3, 2, 6}};
     for (const auto& rkCase : axCases) {
         CBitmap xBitmap(rkCase.m_iW, rkCase.m_iH, true);
         EXPECT_EQ(xBitmap.GetPixelCount(), rkCase.m_iExpected) << rkCase.m_iW << " x " << rkCase.m_iH;

@@ -16,9 +16,9 @@ int32_t GdiFontWeight(int32_t p_iCode)
 
 BYTE GdiFontCharSet(int32_t p_iCode)
 {
-    static const BYTE s_aiSets[] = {ANSI_CHARSET,   SHIFTJIS_CHARSET, HANGUL_CHARSET, CHINESEBIG5_CHARSET,
-                                    RUSSIAN_CHARSET, THAI_CHARSET,     ARABIC_CHARSET, HEBREW_CHARSET,
-                                    VIETNAMESE_CHARSET};
+    static const BYTE s_aiSets[] = {ANSI_CHARSET,        SHIFTJIS_CHARSET, HANGUL_CHARSET,
+                                    CHINESEBIG5_CHARSET, RUSSIAN_CHARSET,  THAI_CHARSET,
+                                    ARABIC_CHARSET,      HEBREW_CHARSET,   VIETNAMESE_CHARSET};
     return p_iCode >= 1 && p_iCode <= 8 ? s_aiSets[p_iCode] : static_cast<BYTE>(ANSI_CHARSET);
 }
 }  // namespace
@@ -72,8 +72,9 @@ bool CGdiBmpFont::RasteriseGlyph(uint32_t p_iCode, CBmpGlyph& po_rxGlyph)
     const MAT2 xIdentity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     GLYPHMETRICS xMetrics = {};
     const auto Outline = [&](DWORD p_iSize, void* p_pBuffer) {
-        return p_iCode < 256 ? GetGlyphOutlineA(hDC, p_iCode, GGO_GRAY8_BITMAP, &xMetrics, p_iSize, p_pBuffer, &xIdentity)
-                             : GetGlyphOutlineW(hDC, p_iCode, GGO_GRAY8_BITMAP, &xMetrics, p_iSize, p_pBuffer, &xIdentity);
+        return p_iCode < 256
+                   ? GetGlyphOutlineA(hDC, p_iCode, GGO_GRAY8_BITMAP, &xMetrics, p_iSize, p_pBuffer, &xIdentity)
+                   : GetGlyphOutlineW(hDC, p_iCode, GGO_GRAY8_BITMAP, &xMetrics, p_iSize, p_pBuffer, &xIdentity);
     };
     const DWORD iSize = Outline(0, nullptr);
     bool bMade = false;
@@ -92,7 +93,8 @@ bool CGdiBmpFont::RasteriseGlyph(uint32_t p_iCode, CBmpGlyph& po_rxGlyph)
             for (int64_t iY = 0; iY < iHeight; ++iY) {
                 for (int64_t iX = 0; iX < iWidth; ++iX) {
                     const int32_t iLevel = std::min<int32_t>(aiRaw[static_cast<size_t>(iY * iPitch + iX)], 64);
-                    po_rxGlyph.m_aiCoverage[static_cast<size_t>(iY * iWidth + iX)] = static_cast<uint8_t>(iLevel * 255 / 64);
+                    po_rxGlyph.m_aiCoverage[static_cast<size_t>(iY * iWidth + iX)] =
+                        static_cast<uint8_t>(iLevel * 255 / 64);
                 }
             }
             bMade = true;

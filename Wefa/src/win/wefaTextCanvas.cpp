@@ -73,7 +73,8 @@ void TextCanvasSoften(uint32_t* p_pPixels, int32_t p_iStride, int32_t p_iCX, int
     for (int32_t iY = p_iCY + 10; iY >= 10; --iY) {
         for (int32_t iX = 0; iX <= p_iCX + 15; ++iX) {
             const int64_t i = static_cast<int64_t>(iY) * p_iStride + iX;
-            p_pPixels[i] = static_cast<uint32_t>((Blue(i - p_iStride - 1) + Blue(i - 1) + Blue(i - p_iStride) + Blue(i)) / 4);
+            p_pPixels[i] =
+                static_cast<uint32_t>((Blue(i - p_iStride - 1) + Blue(i - 1) + Blue(i - p_iStride) + Blue(i)) / 4);
         }
     }
 }
@@ -149,7 +150,8 @@ bool WefaGdiRenderText(CFont* p_pxFont, const YStr& p_krText, const YColor& p_kr
             const int32_t iG = (riPixel >> 8) & 0xFF, iB = riPixel & 0xFF;
             if (iG != 0 && bShadow) {
                 const auto Mix = [iG](int32_t p_iT, int32_t p_iS) { return (iG * p_iT + (255 - iG) * p_iS) >> 8; };
-                riPixel = YColor(Mix(p_krColor.GetRed(), p_krShadow.GetRed()), Mix(p_krColor.GetGreen(), p_krShadow.GetGreen()),
+                riPixel = YColor(Mix(p_krColor.GetRed(), p_krShadow.GetRed()),
+                                 Mix(p_krColor.GetGreen(), p_krShadow.GetGreen()),
                                  Mix(p_krColor.GetBlue(), p_krShadow.GetBlue()), p_krColor.GetAlpha())
                               .GetARGB();
             } else if (iG != 0) {

@@ -77,9 +77,9 @@ TEST(GdiFont, FontsAreMadeAsAskedAndNeverShared)
     EXPECT_EQ(xLog.lfQuality, ANTIALIASED_QUALITY);
     EXPECT_STREQ(xLog.lfFaceName, "Tahoma");
     EXPECT_GT(pxGdi->GetCellHeight(), 0);
-    EXPECT_EQ(pxGdi->GetDescription().c_str(),
-              std::string("BMP Font Tahoma ") + std::to_string(pxGdi->GetCellHeight()) +
-                  "Variable bold italic russian ");
+    EXPECT_EQ(pxGdi->GetDescription().c_str(), std::string("BMP Font Tahoma ") +
+                                                   std::to_string(pxGdi->GetCellHeight()) +
+                                                   "Variable bold italic russian ");
     xDevice.ReleaseFont(pxFirst);
     xDevice.ReleaseFont(pxSecond);
 }
@@ -125,7 +125,8 @@ TEST(GdiDevice, DrawnTextMatchesItsMeasuredWidth)
             p_rxDevice.FillRect(0, 0, 240, 60, YColor(0xFFFFFFFFu), false);
             p_rxDevice.DrawText(pxFont, 20, 30, sSix.c_str(), YColor(0xFF000000u));
             const SInk xSix = GdiTestInk(p_rxDevice, 240, 60);
-            const int32_t iAdded = p_rxDevice.GetTextWidth(pxFont, sSix.c_str()) - p_rxDevice.GetTextWidth(pxFont, sTwo.c_str());
+            const int32_t iAdded =
+                p_rxDevice.GetTextWidth(pxFont, sSix.c_str()) - p_rxDevice.GetTextWidth(pxFont, sTwo.c_str());
             EXPECT_GT(iAdded, 0);
             // Wine draws hinted advances, a pixel per glyph off the measure at
             // most; measuring the UTF-8 bytes would be a glyph off per letter.
