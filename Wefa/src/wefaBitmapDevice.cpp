@@ -145,10 +145,10 @@ void CBitmapDevice::WriteGlyph(const uint8_t* p_pkCover, int32_t p_iWidth, int32
             // Every pixel is mixed and the result picked without branching:
             // coverage changes from pixel to pixel too often to predict.
             const int32_t iC = pkCover[i];
-            const int32_t iOld = pRow[i], iInverse = 256 - iC;
-            const int32_t iR = (17 * ((iOld >> 8) & 0xF) * iInverse + iRed * iC) >> 12;
-            const int32_t iG = (17 * ((iOld >> 4) & 0xF) * iInverse + iGreen * iC) >> 12;
-            const int32_t iB = (17 * (iOld & 0xF) * iInverse + iBlue * iC) >> 12;
+            const int32_t iOld = pRow[i], iInverse17 = 17 * (256 - iC);
+            const int32_t iR = (((iOld >> 8) & 0xF) * iInverse17 + iRed * iC) >> 12;
+            const int32_t iG = (((iOld >> 4) & 0xF) * iInverse17 + iGreen * iC) >> 12;
+            const int32_t iB = ((iOld & 0xF) * iInverse17 + iBlue * iC) >> 12;
             const int32_t iMixed = iAlpha | iR << 8 | iG << 4 | iB;
             pRow[i] = static_cast<uint16_t>(iC == 255 ? iSolid : (iC == 0 ? iOld : iMixed));
         }

@@ -53,6 +53,9 @@ void CBmpFont::SetShadow(const SFontSpec& p_krShadowSpec)
 
 int32_t CBmpFont::GetKerning(uint32_t p_iFirst, uint32_t p_iSecond) const
 {
+    if (m_axKerning.empty()) {
+        return 0;
+    }
     SKerningPair xKey;
     xKey.m_iFirst = static_cast<uint16_t>(p_iFirst);
     xKey.m_iSecond = static_cast<uint16_t>(p_iSecond);
