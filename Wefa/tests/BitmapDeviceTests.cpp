@@ -264,3 +264,21 @@ TEST(TextTables, ColoursAndFontsFallBack)
     EXPECT_EQ(xFonts.GetFace(2).GetLength(), static_cast<int32_t>(sizeof(void*) * 2));
     EXPECT_EQ(xFonts.GetFont(2, nullptr), &xFallback);
 }
+
+TEST(PaintContext, FontShadowSettingsReachTheDevice)
+{
+    SSurface xS;
+    CFont* pxShadowed = xS.m_xDevice.GetFont("Tahoma,12,autoshadow=on 10 1 2 3 4 5 6 7 8 9");
+    CFont* pxPlain = xS.m_xDevice.GetFont("Tahoma,12");
+    CPaintContext xContext(&xS.m_xDevice);
+    xContext.SetClip(YRct(0, 0, 16, 12));
+    xContext.DrawText(pxShadowed, 0, 8, "a", YColor(0xFFFFFFFFu));
+    EXPECT_TRUE(xS.m_xDevice.GetAutoShadow());
+    EXPECT_EQ(xS.m_xDevice.ChooseShadow(YColor(0xFFFFFFFFu)), YColor(1, 2, 3, 4));
+    EXPECT_EQ(xS.m_xDevice.ChooseShadow(YColor(0xFF000000u)), YColor(6, 7, 8, 9));
+    xContext.DrawText(pxPlain, 0, 8, "a", YColor(0xFFFFFFFFu));
+    EXPECT_FALSE(xS.m_xDevice.GetAutoShadow());
+    xContext.DrawText(nullptr, 0, 8, "a", YColor(0xFFFFFFFFu));
+    xS.m_xDevice.ReleaseFont(pxShadowed);
+    xS.m_xDevice.ReleaseFont(pxPlain);
+}
