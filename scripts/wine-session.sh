@@ -58,6 +58,26 @@ start_xvfb() {  # prints the display number
     echo "$n"
 }
 
+# Wine's own Tahoma is found only inside the prefix; the UI's other faces
+# have no free metric-compatible twins, so they map to DejaVu.
+install_fonts() {
+    local f fonts="$prefix/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    for f in tahoma.ttf tahomabd.ttf; do
+        [ -f "/usr/share/wine/fonts/$f" ] && cp -u "/usr/share/wine/fonts/$f" "$fonts/"
+    done
+    return 0
+}
+
+replace_fonts() {
+    [ -f "$prefix/.fonts" ] && return 0
+    local key='HKCU\Software\Wine\Fonts\Replacements'
+    "$wine" reg add "$key" /v Georgia /t REG_SZ /d "DejaVu Serif" /f </dev/null >/dev/null 2>&1 &&
+        "$wine" reg add "$key" /v "Trebuchet MS" /t REG_SZ /d "DejaVu Sans" /f </dev/null >/dev/null 2>&1 &&
+        touch "$prefix/.fonts"
+    return 0
+}
+
 boot() {
     if [ ! -f "$prefix/.booted" ]; then
         # A brand-new prefix leaves services stuck after its first boot: boot twice.
@@ -66,7 +86,9 @@ boot() {
         "$wineserver" -w </dev/null >/dev/null 2>&1 || true
         touch "$prefix/.booted"
     fi
+    install_fonts
     setsid "$wineserver" -p </dev/null >/dev/null 2>&1
+    replace_fonts
     "$wine" wineboot </dev/null >/dev/null 2>&1
     setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
     echo "export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"

@@ -6,6 +6,7 @@
 #include <d3d9.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -90,3 +91,22 @@ TEST(PlatformSmoke, RegistryValueRoundTrips)
 }
 
 }  // namespace
+
+// The Wine session puts Wine's own Tahoma into the prefix: the UI's main
+// face must be the real one, not a fallback.
+TEST(PlatformSmoke, TahomaFontReportsItsFace)
+{
+    LOGFONTA xLog = {};
+    xLog.lfHeight = 16;
+    std::strcpy(xLog.lfFaceName, "Tahoma");
+    HFONT hFont = CreateFontIndirectA(&xLog);
+    ASSERT_NE(hFont, nullptr);
+    HDC hDC = CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hDC, hFont);
+    char acFace[LF_FACESIZE] = {};
+    GetTextFaceA(hDC, LF_FACESIZE, acFace);
+    EXPECT_STREQ(acFace, "Tahoma");
+    SelectObject(hDC, hOld);
+    DeleteDC(hDC);
+    DeleteObject(hFont);
+}

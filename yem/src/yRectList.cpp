@@ -1,4 +1,4 @@
-#include "yRectList.h"
+#include "yem/yRectList.h"
 
 #include <algorithm>
 #include <limits>

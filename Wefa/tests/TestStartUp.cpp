@@ -1,0 +1,7 @@
+#include "testing/tlStartUp.h"
+#include "yem/yStartUp.h"
+
+void tltest::StartUp()
+{
+    YStartUp();
+}
