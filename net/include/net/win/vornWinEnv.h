@@ -3,7 +3,8 @@
 // configuration's codec settings and the transports this build has.
 #include "net/vornNetEnv.h"
 
-// "TCP" gives the Winsock transport; the other names none yet.
+// "TCP" gives the Winsock transport, "WND" the window-message one; "GS"
+// none yet.
 CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName);
 
 CNetEnv MakeWinNetEnv();
