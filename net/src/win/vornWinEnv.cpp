@@ -29,6 +29,11 @@ CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
     return std::strcmp(p_pkName, "WND") == 0 ? new CAcceptMgrWnd(p_rxMgr) : nullptr;
 }
 
+CConnection* CreateWndConnection(CConMgr& p_rxMgr)
+{
+    return new CWndConnection(p_rxMgr);
+}
+
 CNetEnv MakeWinNetEnv()
 {
     CNetEnv xEnv;
