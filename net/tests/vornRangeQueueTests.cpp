@@ -78,9 +78,14 @@ TEST(RangeQueue, RefusesRangesOutsideTheMemoryAndFloods)
         bool m_bFits;
     };
     const Case axCases[] = {
-        {65000, 1000, false},         {0, 0, false},       {0xFFFFFFF0ull, 0x20, false},
-        {0, 0xFFFFFFFFFFFFFFFFull, false}, {0xFFFFFFFFFFFFFF00ull, 0x200, false},
-        {0, 65536, true},             {65535, 1, true},    {65536, 1, false},
+        {65000, 1000, false},
+        {0, 0, false},
+        {0xFFFFFFF0ull, 0x20, false},
+        {0, 0xFFFFFFFFFFFFFFFFull, false},
+        {0xFFFFFFFFFFFFFF00ull, 0x200, false},
+        {0, 65536, true},
+        {65535, 1, true},
+        {65536, 1, false},
     };
     for (const Case& krCase : axCases) {
         CRangeQueue xQueue(kiWndSharedBytes);

@@ -17,10 +17,9 @@ bool PeerWndPost(CConMgr& p_rxMgr, const std::string& p_krMsg, const std::string
     }
     const YStr sRemote = p_rxMgr.GetConnection(0)->GetRemoteAddress();
     const HWND hFar = FindWindowExA(HWND_MESSAGE, nullptr, (sRemote + "WinClass").c_str(), sRemote.c_str());
-    return hFar != nullptr &&
-           PostMessageA(hFar, static_cast<UINT>(std::strtoul(p_krMsg.c_str(), nullptr, 0)),
-                        static_cast<WPARAM>(std::strtoull(p_krWParam.c_str(), nullptr, 0)),
-                        static_cast<LPARAM>(std::strtoull(p_krLParam.c_str(), nullptr, 0))) != 0;
+    return hFar != nullptr && PostMessageA(hFar, static_cast<UINT>(std::strtoul(p_krMsg.c_str(), nullptr, 0)),
+                                           static_cast<WPARAM>(std::strtoull(p_krWParam.c_str(), nullptr, 0)),
+                                           static_cast<LPARAM>(std::strtoull(p_krLParam.c_str(), nullptr, 0))) != 0;
 }
 
 }  // namespace

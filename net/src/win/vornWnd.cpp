@@ -235,8 +235,8 @@ int32_t CWndConnection::RecvRaw(void* po_pBuffer, int32_t p_iCount)
         return static_cast<int32_t>(pkFront->m_iLength);
     }
     const uint32_t iOffset = pkFront->m_iOffset;
-    const uint32_t iTaken = static_cast<uint32_t>(p_iCount) < pkFront->m_iLength ? static_cast<uint32_t>(p_iCount)
-                                                                                 : pkFront->m_iLength;
+    const uint32_t iTaken =
+        static_cast<uint32_t>(p_iCount) < pkFront->m_iLength ? static_cast<uint32_t>(p_iCount) : pkFront->m_iLength;
     // The queue only holds ranges inside the own mapping.
     std::memcpy(po_pBuffer, m_pxWindow->GetShared().GetView() + iOffset, iTaken);
     m_xQueue.Consume(iTaken);

@@ -50,8 +50,8 @@ protected:
                 xScript << krLine << "\n";
             }
         }
-        std::string sCommand = "\"" + (std::filesystem::path(TL_TESTPEER_DIR) / "tl_testpeer.exe").string() +
-                               "\" \"" + (m_xTemp / "peer.txt").string() + "\"";
+        std::string sCommand = "\"" + (std::filesystem::path(TL_TESTPEER_DIR) / "tl_testpeer.exe").string() + "\" \"" +
+                               (m_xTemp / "peer.txt").string() + "\"";
         STARTUPINFOA xStartup{};
         xStartup.cb = sizeof(xStartup);
         PROCESS_INFORMATION xProcess{};
@@ -107,8 +107,8 @@ protected:
 
 TEST_F(WndPeerTest, RecordsCrossBothWaysAndAHostilePostClosesOnlyTheLink)
 {
-    StartPeer({"wnd-accept " + m_sName, "accept wnd", "wait wnd SGameCmd 7", "send wnd SGObjCmd 9 0102",
-               "delay 300", "wnd-post 1024 1000 65000", "delay 300", "exit"});
+    StartPeer({"wnd-accept " + m_sName, "accept wnd", "wait wnd SGameCmd 7", "send wnd SGObjCmd 9 0102", "delay 300",
+               "wnd-post 1024 1000 65000", "delay 300", "exit"});
     CConnectionPtr xLink = ConnectToPeer();
     ASSERT_TRUE(xLink);
     const Bytes viUp = MakeRecord("SGameCmd", 7, Bytes(5000, 0x33));

@@ -290,8 +290,8 @@ TEST_F(WndTest, ATopLevelDecoyWithTheAcceptorsNameIsNeverAsked)
     xClass.hInstance = GetModuleHandleA(nullptr);
     xClass.lpszClassName = sClass.c_str();
     ASSERT_NE(RegisterClassA(&xClass), 0);
-    const HWND hDecoy = CreateWindowExA(0, sClass.c_str(), sName.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
-                                        nullptr, xClass.hInstance, nullptr);
+    const HWND hDecoy = CreateWindowExA(0, sClass.c_str(), sName.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                        xClass.hInstance, nullptr);
     ASSERT_NE(hDecoy, nullptr);
     FakeWndPeer xDecoy;
     SetWindowLongPtrA(hDecoy, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&xDecoy));
@@ -420,8 +420,8 @@ TEST_F(WndTest, TheSharedMemoryIsTheCurrentUsersOnlyAndNotInherited)
     ASSERT_NE(hMapping, nullptr);
     PACL pDacl = nullptr;
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ASSERT_EQ(GetSecurityInfo(hMapping, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &pDacl,
-                              nullptr, &pDescriptor),
+    ASSERT_EQ(GetSecurityInfo(hMapping, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &pDacl, nullptr,
+                              &pDescriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
     ASSERT_NE(pDacl, nullptr);
     EXPECT_EQ(pDacl->AceCount, 1);
@@ -433,8 +433,8 @@ TEST_F(WndTest, TheSharedMemoryIsTheCurrentUsersOnlyAndNotInherited)
     DWORD iLength = 0;
     ASSERT_TRUE(GetTokenInformation(hToken, TokenUser, viUser, sizeof viUser, &iLength));
     CloseHandle(hToken);
-    EXPECT_TRUE(EqualSid(reinterpret_cast<TOKEN_USER*>(viUser)->User.Sid,
-                         &static_cast<ACCESS_ALLOWED_ACE*>(pAce)->SidStart));
+    EXPECT_TRUE(
+        EqualSid(reinterpret_cast<TOKEN_USER*>(viUser)->User.Sid, &static_cast<ACCESS_ALLOWED_ACE*>(pAce)->SidStart));
     LocalFree(pDescriptor);
     CloseHandle(hMapping);
 
