@@ -70,9 +70,10 @@ DWORD CWndConnection::CheckPeerWindow(HWND p_hWnd)
         !IsWndClassName(vcClass) || !IsWndWindowName(WndConnWindowText(p_hWnd).c_str())) {
         return 0;
     }
-    // Message-only windows hang below the message root, not the desktop.
-    const HWND hParent = GetAncestor(p_hWnd, GA_PARENT);
-    if (hParent == nullptr || hParent == GetDesktopWindow()) {
+    // Only a message-only window is found below HWND_MESSAGE; the class
+    // name holds a fresh guid, so there is no other of that class.
+    const YStr sText = WndConnWindowText(p_hWnd);
+    if (FindWindowExA(HWND_MESSAGE, nullptr, vcClass, sText.c_str()) != p_hWnd) {
         return 0;
     }
     DWORD iProcess = 0;

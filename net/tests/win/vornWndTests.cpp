@@ -383,6 +383,20 @@ TEST_F(WndTest, AcceptRefusesForeignWindowsAndSmallMappings)
     ASSERT_NE(hOther, nullptr);
     EXPECT_EQ(SendMessageA(hAcceptor, WM_COMMAND, 0, reinterpret_cast<LPARAM>(hOther)), 0);
 
+    // The transport's form, but a top-level window.
+    const YStr sTopName = CWndConnection::MakeFreshName();
+    const YStr sTopClass = sTopName + "WinClass";
+    xClass.lpszClassName = sTopClass.c_str();
+    RegisterClassA(&xClass);
+    const HWND hTop = CreateWindowExA(0, sTopClass.c_str(), sTopName.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                      nullptr, xClass.hInstance, nullptr);
+    ASSERT_NE(hTop, nullptr);
+    YMappedFile xTopShared;
+    ASSERT_TRUE(xTopShared.Create(nullptr, 65536, sTopClass.c_str(), 0));
+    EXPECT_EQ(SendMessageA(hAcceptor, WM_COMMAND, 0, reinterpret_cast<LPARAM>(hTop)), 0);
+    DestroyWindow(hTop);
+    UnregisterClassA(sTopClass.c_str(), xClass.hInstance);
+
     // The transport's form with a 4 KB mapping.
     CMsgWindow xSmall;
     ASSERT_TRUE(xSmall.Create(CWndConnection::MakeFreshName()));
