@@ -1,7 +1,11 @@
 // Prints the time of the packet codec (pack, send, receive, unpack and hand
 // out every record) divided by the time of calling zlib directly (compress2,
-// crc32, uncompress and a walk over the records) on the same record stream.
+// crc32, uncompress and a walk over the records) on the same record stream;
+// on Windows also 64 MB raw over the "WND" transport against TCP loopback.
 #include "benchHarness.h"
+#ifdef _WIN32
+#include "netLinkBench.h"
+#endif
 #include "net/vornConnMgr.h"
 #include "net/vornFrame.h"
 #include "yem/yStartUp.h"
@@ -150,5 +154,8 @@ int main()
     bench::Report(
         "codec round trip", "zlib", 9, [&] { RunCodec(*xSender.Get(), *xReceiver.Get(), vxBatches, viScratch); },
         [&] { RunZlib(vxBatches, viStream, viPacked, viUnpacked, viScratch); });
+#ifdef _WIN32
+    RunLinkBench();
+#endif
     return 0;
 }

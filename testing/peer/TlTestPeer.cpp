@@ -4,7 +4,7 @@
 //   tl_testpeer <script file>
 //
 // Script lines (blank lines and lines starting "#" are skipped; a role is
-// "local" or "server"):
+// "local", "server" or "wnd"):
 //   log <file>                        received records and events go here
 //   listen <role> <port>              accept on 127.0.0.1:<port>
 //   delay <ms>                        keep servicing the links
@@ -21,11 +21,14 @@
 //                                     and the hello's GUID (or another one)
 //   close <role>                      close that role's links
 //   exit                              stop here
+//   wnd-...                           the "WND" lines of TlPeerWnd.h (role
+//                                     "wnd")
 //
 // Log lines: "recv <role> <tag> <cmd> <client id> <size> <hex payload>",
 // "accepted <role>", "listening <role> <port>", "interval <tag> <cmd> <ms>",
 // "timeout <line>", "error <line>", "done". A failed wait or a bad line ends the peer with exit
 // code 2.
+#include "TlPeerWnd.h"
 #include "net/vornConnMgr.h"
 #include "net/win/vornWinEnv.h"
 #include "yem/yStartUp.h"
@@ -116,7 +119,7 @@ class Peer
 public:
     Peer()
     {
-        for (const char* pkName : {"local", "server"}) {
+        for (const char* pkName : {"local", "server", "wnd"}) {
             Role xRole;
             xRole.m_sName = pkName;
             m_vxRoles.push_back(std::move(xRole));
@@ -237,6 +240,8 @@ bool Peer::Execute(const std::string& p_krLine)
             pxRole->m_pxMgr->GetConnection(i)->Close();
         }
         Service();
+    } else if (sVerb.rfind("wnd-", 0) == 0) {
+        bOk = PeerWndLine(sVerb, sArg1, sArg2, sArg3, FindRole("wnd")->m_pxMgr, PeerEnv());
     } else if (sVerb == "exit") {
         m_bExit = true;
     } else {

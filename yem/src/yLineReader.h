@@ -2,7 +2,7 @@
 // Lines of a text held in memory, handed out by line number: the script
 // runtime quotes source lines with it. Lines end with "\n" or "\r\n"; a lone
 // "\r" belongs to its line.
-#include "yMappedFile.h"
+#include "yem/win/yMappedFile.h"
 #include "yem/yStr.h"
 
 #include <cstdint>

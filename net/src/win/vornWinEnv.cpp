@@ -1,6 +1,7 @@
 #include "net/win/vornWinEnv.h"
 
 #include "win/vornTcp.h"
+#include "win/vornWnd.h"
 #include "yem/yConfig.h"
 #include "yem/yPlatform.h"
 #include "yem/yTimer.h"
@@ -22,7 +23,15 @@ YStr ExePath()
 
 CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
 {
-    return std::strcmp(p_pkName, "TCP") == 0 ? new CAcceptMgrTcp(p_rxMgr) : nullptr;
+    if (std::strcmp(p_pkName, "TCP") == 0) {
+        return new CAcceptMgrTcp(p_rxMgr);
+    }
+    return std::strcmp(p_pkName, "WND") == 0 ? new CAcceptMgrWnd(p_rxMgr) : nullptr;
+}
+
+CConnection* CreateWndConnection(CConMgr& p_rxMgr)
+{
+    return new CWndConnection(p_rxMgr);
 }
 
 CNetEnv MakeWinNetEnv()

@@ -1,4 +1,4 @@
-#include "yMappedFile.h"
+#include "yem/win/yMappedFile.h"
 
 #include "yem/yFileMap.h"
 #include "yem/yFileOpen.h"

@@ -1,5 +1,5 @@
 #include "yLineReader.h"
-#include "yMappedFile.h"
+#include "yem/win/yMappedFile.h"
 
 #include "../FileTestDir.h"
 

@@ -43,6 +43,8 @@ public:
     uint32_t GetSize() const { return m_iSize; }
     uint32_t GetFlags() const { return m_iFlags; }
     uint8_t* GetView() const { return m_pView; }
+    // The mapping object's handle, null when closed.
+    void* GetMappingHandle() const { return m_pMapping; }
 
 private:
     bool OpenFile(const char* p_pkPath, uint32_t p_iAccess, uint32_t p_iShare, uint32_t p_iAttributes);

@@ -1,0 +1,3 @@
+#pragma once
+// The raw throughput of the WND transport against TCP loopback. (Windows)
+void RunLinkBench();
