@@ -42,7 +42,8 @@ int32_t AnimNetClampDiff(int32_t p_iDiff, int32_t p_iWhich)
         return p_iDiff;
     }
     if (p_iWhich == 1) {
-        LogPrint(kpkAnimCtrlChannel, kiLogWarn, "AnimCtrl diff(%i) is <0 secs! client anim will be broken (1)", p_iDiff);
+        LogPrint(kpkAnimCtrlChannel, kiLogWarn, "AnimCtrl diff(%i) is <0 secs! client anim will be broken (1)",
+                 p_iDiff);
     } else {
         LogPrint(kpkAnimCtrlChannel, kiLogWarn, "AnimCtrl diff is <0 secs! client anim will be broken (2)");
     }

@@ -38,7 +38,8 @@ bool TimeMgrStateSound(const CTimeStateMsg& p_krState)
     if (!p_krState.m_bFull) {
         return TimeMgrFinite(p_krState.m_fTime, "time state: time");
     }
-    return TimeMgrFinite(p_krState.m_fRate, "time state: rate") && TimeMgrFinite(p_krState.m_fTime, "time state: time") &&
+    return TimeMgrFinite(p_krState.m_fRate, "time state: rate") &&
+           TimeMgrFinite(p_krState.m_fTime, "time state: time") &&
            TimeMgrFinite(p_krState.m_fGameStartTime, "time state: game start time") &&
            TimeMgrFinite(p_krState.m_fVirtualZeroTime, "time state: virtual zero time") &&
            TimeMgrPositive(p_krState.m_fVirtualFactor, "time state: virtual factor") &&

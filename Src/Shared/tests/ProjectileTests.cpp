@@ -144,10 +144,10 @@ TEST(Projectile, UnpackableValuesAreClampedSoTheBatchDecodes)
         {ProjTestKind(0, 0, -1, -1, 400.0f, 0.0f), ProjTestKind(-3, 1, -5, 2, 0.0f, 0.0f)});
     const double kfNaN = std::numeric_limits<double>::quiet_NaN();
     const DynArray<CProjectile> vxShots = ProjTestArray<CProjectile>({
-        ProjTestShot(10.0, 9.0),                // ends before it starts
-        ProjTestShot(10.0, 10.0 + 1.0e7),       // too long for the packed form
-        ProjTestShot(10.0, kfNaN),              // no end
-        ProjTestShot(10.0, 10.5, -1),           // no kind
+        ProjTestShot(10.0, 9.0),           // ends before it starts
+        ProjTestShot(10.0, 10.0 + 1.0e7),  // too long for the packed form
+        ProjTestShot(10.0, kfNaN),         // no end
+        ProjTestShot(10.0, 10.5, -1),      // no kind
     });
     const Bytes viBatch = ProjTestWrite(vxKinds, vxShots);
     EXPECT_EQ(modeltest::CLogCapture::Texts(kpkAssertChannel),

@@ -38,8 +38,10 @@ class TimeMgrBaseTest : public ::testing::Test
 {
 protected:
     TimeMgrBaseTest()
-        : m_xClock(m_xSource, Vesk::CClockSettings()), m_xGameClock(m_xClock, m_xEngineClock),
-          m_xSync(&m_xGameClock), m_xMgr(InitClock(m_xGameClock, m_xSync), m_xSync)
+        : m_xClock(m_xSource, Vesk::CClockSettings()),
+          m_xGameClock(m_xClock, m_xEngineClock),
+          m_xSync(&m_xGameClock),
+          m_xMgr(InitClock(m_xGameClock, m_xSync), m_xSync)
     {
     }
 
