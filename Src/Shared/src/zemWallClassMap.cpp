@@ -1,6 +1,7 @@
 #include "yem/yLog.h"
 #include "yem/yPropDB.h"
 #include "zem/zemLog.h"
+#include "zemCmdGameRecords.h"
 #include "zemWallMap.h"
 
 #include <algorithm>
@@ -105,6 +106,17 @@ void CWallMap::TakeWallClassMap(const CWallPieceTable& p_krTable)
             rxTable.m_aiHighest[iRace][iPart] = std::clamp(krStyle.m_viValue[iPart], -1, kiClasses - 1);
         }
     }
+}
+
+bool CWallMap::ReadWallClassMap(const CMsgBlock& p_krBlock)
+{
+    CWallPieceTable xTable;
+    if (!ReadSGameCmd27(p_krBlock, xTable)) {
+        LogPrint(kpkWallMapChannel, kiLogError, "damaged wall class map ignored");
+        return false;
+    }
+    TakeWallClassMap(xTable);
+    return true;
 }
 
 void CWallMap::ClearWallClassMap()

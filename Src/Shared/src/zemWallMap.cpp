@@ -1,8 +1,8 @@
 #include "zemWallMap.h"
 
-#include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
+#include "zemAddOnEnv.h"
 #include "zemObjBase.h"
 
 #include <cmath>
@@ -42,7 +42,8 @@ bool WallMatches(uint16_t p_iWord, int32_t p_iOwner, int32_t p_iRace)
 
 CWallMap::CWallMap()
 {
-    m_bNewGates = YConfig::GetGlobal().GetSetI("Server/NewGates", 1) != 0;
+    // Read once: the gate model must not change under stamped gates.
+    m_bNewGates = CAddOnEnv::Get().GetSetI("Server/NewGates", 1) != 0;
     Init();
 }
 
@@ -249,7 +250,7 @@ void CWallMap::ClearTile(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32
             iWord &= static_cast<uint16_t>(~kiWallGroupBits);
             break;
         case Tower:
-            if (((iWord >> 10) & 3) == p_iClass) {
+            if (((iWord >> 10) & 3) == (p_iClass & 3)) {
                 iWord &= static_cast<uint16_t>(~kiWallTowerBits);
             }
             break;

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+class CMsgBlock;
+
 namespace ZEM {
 
 class CObjBase;
@@ -102,6 +104,8 @@ public:
     static bool FindWallClass(const YStr& p_krsName, int32_t& po_riRace, int32_t& po_riClass, int32_t& po_riPart);
     // Takes over the game server's table whole (command 27).
     static void TakeWallClassMap(const CWallPieceTable& p_krTable);
+    // Reads a command-27 payload; a damaged one leaves the table as it was.
+    static bool ReadWallClassMap(const CMsgBlock& p_krBlock);
     static void ClearWallClassMap();
     static bool LoadWallClassMap(const char* p_pkFile);
 
