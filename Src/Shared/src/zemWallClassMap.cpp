@@ -59,8 +59,7 @@ YStr CWallMap::GetWallClassName(int32_t p_iRace, int32_t p_iClass, int32_t p_iPa
 
 uint8_t CWallMap::IsWalkable(int32_t p_iRace, int32_t p_iClass, int32_t p_iPart)
 {
-    return WallClassIndexOk(p_iRace, p_iClass, p_iPart) ? WallClassTable().m_aiWalkable[p_iRace][p_iClass][p_iPart]
-                                                        : 0;
+    return WallClassIndexOk(p_iRace, p_iClass, p_iPart) ? WallClassTable().m_aiWalkable[p_iRace][p_iClass][p_iPart] : 0;
 }
 
 int32_t CWallMap::GetHighestClass(int32_t p_iRace, int32_t p_iPart)

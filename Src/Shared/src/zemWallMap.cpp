@@ -34,8 +34,7 @@ int32_t WallTileOwner(uint16_t p_iWord)
 
 bool WallMatches(uint16_t p_iWord, int32_t p_iOwner, int32_t p_iRace)
 {
-    return (p_iOwner == -1 || WallTileOwner(p_iWord) == p_iOwner) &&
-           (p_iRace == -1 || ((p_iWord >> 4) & 7) == p_iRace);
+    return (p_iOwner == -1 || WallTileOwner(p_iWord) == p_iOwner) && (p_iRace == -1 || ((p_iWord >> 4) & 7) == p_iRace);
 }
 
 }  // namespace
@@ -153,7 +152,8 @@ void CWallMap::SetTrapBit(int32_t p_iCol, int32_t p_iRow, bool p_bSet)
     }
     const size_t iBit = Index(p_iCol, p_iRow);
     const uint8_t iMask = static_cast<uint8_t>(1u << (iBit & 7));
-    m_viTraps[iBit >> 3] = static_cast<uint8_t>(p_bSet ? (m_viTraps[iBit >> 3] | iMask) : (m_viTraps[iBit >> 3] & ~iMask));
+    m_viTraps[iBit >> 3] =
+        static_cast<uint8_t>(p_bSet ? (m_viTraps[iBit >> 3] | iMask) : (m_viTraps[iBit >> 3] & ~iMask));
 }
 
 void CWallMap::WorldToTile(float p_fX, float p_fY, int32_t& po_riCol, int32_t& po_riRow)
@@ -211,22 +211,22 @@ void CWallMap::SetTile(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t
     }
     uint16_t iWord = static_cast<uint16_t>((GetWord(p_iCol, p_iRow) & ~0x7F) | (p_iOwner & 15) | ((p_iRace & 7) << 4));
     switch (p_iPart) {
-        case Trap:
-            iWord |= kiWallBlockedBit;
-            SetTrapBit(p_iCol, p_iRow, true);
-            break;
-        case Tower:
-            iWord = static_cast<uint16_t>((iWord & ~kiWallTowerBits) | ((p_iClass & 3) << 10));
-            break;
-        case Group:
-            iWord |= kiWallGroupBits;
-            break;
-        case Wall:
-        case Gate:
-            iWord = static_cast<uint16_t>((iWord & ~0x0380) | ((((p_iPart * 4) & 7) | (p_iClass & 3)) << 7));
-            break;
-        default:
-            break;
+    case Trap:
+        iWord |= kiWallBlockedBit;
+        SetTrapBit(p_iCol, p_iRow, true);
+        break;
+    case Tower:
+        iWord = static_cast<uint16_t>((iWord & ~kiWallTowerBits) | ((p_iClass & 3) << 10));
+        break;
+    case Group:
+        iWord |= kiWallGroupBits;
+        break;
+    case Wall:
+    case Gate:
+        iWord = static_cast<uint16_t>((iWord & ~0x0380) | ((((p_iPart * 4) & 7) | (p_iClass & 3)) << 7));
+        break;
+    default:
+        break;
     }
     SetWord(p_iCol, p_iRow, iWord);
 }
@@ -242,26 +242,26 @@ void CWallMap::ClearTile(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32
         return;
     }
     switch (p_iPart) {
-        case Trap:
-            iWord &= static_cast<uint16_t>(~kiWallBlockedBit);
-            SetTrapBit(p_iCol, p_iRow, false);
-            break;
-        case Group:
-            iWord &= static_cast<uint16_t>(~kiWallGroupBits);
-            break;
-        case Tower:
-            if (((iWord >> 10) & 3) == (p_iClass & 3)) {
-                iWord &= static_cast<uint16_t>(~kiWallTowerBits);
-            }
-            break;
-        case Wall:
-        case Gate:
-            if (((iWord >> 7) & 3) == (p_iClass & 3) && ((iWord >> 9) & 1) == p_iPart) {
-                iWord &= static_cast<uint16_t>(~kiWallPieceBits);
-            }
-            break;
-        default:
-            break;
+    case Trap:
+        iWord &= static_cast<uint16_t>(~kiWallBlockedBit);
+        SetTrapBit(p_iCol, p_iRow, false);
+        break;
+    case Group:
+        iWord &= static_cast<uint16_t>(~kiWallGroupBits);
+        break;
+    case Tower:
+        if (((iWord >> 10) & 3) == (p_iClass & 3)) {
+            iWord &= static_cast<uint16_t>(~kiWallTowerBits);
+        }
+        break;
+    case Wall:
+    case Gate:
+        if (((iWord >> 7) & 3) == (p_iClass & 3) && ((iWord >> 9) & 1) == p_iPart) {
+            iWord &= static_cast<uint16_t>(~kiWallPieceBits);
+        }
+        break;
+    default:
+        break;
     }
     if ((iWord & kiWallEmptyBits) == 0) {
         iWord |= 15;
@@ -272,8 +272,7 @@ void CWallMap::ClearTile(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32
 void CWallMap::SetBlocked(int32_t p_iCol, int32_t p_iRow, bool p_bFlag)
 {
     const uint16_t iWord = GetWord(p_iCol, p_iRow);
-    SetWord(p_iCol, p_iRow,
-            static_cast<uint16_t>(p_bFlag ? (iWord | kiWallBlockedBit) : (iWord & ~kiWallBlockedBit)));
+    SetWord(p_iCol, p_iRow, static_cast<uint16_t>(p_bFlag ? (iWord | kiWallBlockedBit) : (iWord & ~kiWallBlockedBit)));
 }
 
 bool CWallMap::IsWallTile(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t p_iRace, int32_t p_iPart) const

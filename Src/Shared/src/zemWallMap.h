@@ -139,8 +139,8 @@ public:
     int32_t GetTileShapeBits(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t p_iRace) const;
     static YStr CornerName(const CNeighbourSet& p_krSet);
     YStr GetCornerName(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t p_iRace) const;
-    bool FindPath(int32_t p_iCol0, int32_t p_iRow0, int32_t p_iCol1, int32_t p_iRow1, int32_t p_iOwner,
-                  int32_t p_iRace, int32_t p_iClass, int32_t p_iPart, std::vector<CWallPoint>& po_rvxTiles);
+    bool FindPath(int32_t p_iCol0, int32_t p_iRow0, int32_t p_iCol1, int32_t p_iRow1, int32_t p_iOwner, int32_t p_iRace,
+                  int32_t p_iClass, int32_t p_iPart, std::vector<CWallPoint>& po_rvxTiles);
     bool PlanWall(int32_t p_iOwner, const YStr& p_krsClass, const Vec3& p_krvStart, const Vec3& p_krvEnd,
                   CWall& p_rxWall, int32_t p_iKeep);
 
@@ -173,8 +173,7 @@ private:
     int32_t LevelAt(float p_fX, float p_fY) const;
     bool BandsBlocked(int32_t p_iX0, int32_t p_iY0, int32_t p_iX1, int32_t p_iY1, int32_t p_iX2, int32_t p_iY2,
                       int32_t p_iX3, int32_t p_iY3) const;
-    bool NeighbourShapeValid(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t p_iRace,
-                             int32_t p_iPart) const;
+    bool NeighbourShapeValid(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32_t p_iRace, int32_t p_iPart) const;
     bool GateSideFits(int32_t p_iCol, int32_t p_iRow, int32_t p_iBaseLevel, int32_t p_iDir, int32_t p_iOwner,
                       int32_t p_iRace, bool p_bSecond) const;
     bool CanPlaceNewGate(int32_t p_iCol, int32_t p_iRow, int32_t p_iDir, int32_t p_iOwner, int32_t p_iRace) const;

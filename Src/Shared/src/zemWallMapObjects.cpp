@@ -18,8 +18,8 @@ constexpr int32_t kiWallTerrainBlock = 4;  // tiles per 32-unit terrain block
 
 int32_t WallObjClampTile(float p_fValue, int32_t p_iSize)
 {
-    return static_cast<int32_t>(std::clamp(std::floor(p_fValue / CWallMap::kfTileSize), 0.0f,
-                                           static_cast<float>(p_iSize - 1)));
+    return static_cast<int32_t>(
+        std::clamp(std::floor(p_fValue / CWallMap::kfTileSize), 0.0f, static_cast<float>(p_iSize - 1)));
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ void CWallMap::SnapWallObject(CObjBase& p_rxObj) const
 void CWallMap::SaveTile(int32_t p_iCol, int32_t p_iRow)
 {
     if (IsInside(p_iCol, p_iRow)) {
-        m_vxUndo.push_back(CUndo{p_iCol, p_iRow, GetWord(p_iCol, p_iRow), GetTrapBit(p_iCol, p_iRow) ? uint8_t(1) : uint8_t(0)});
+        m_vxUndo.push_back(
+            CUndo{p_iCol, p_iRow, GetWord(p_iCol, p_iRow), GetTrapBit(p_iCol, p_iRow) ? uint8_t(1) : uint8_t(0)});
     }
 }
 
@@ -174,7 +175,8 @@ void CWallMap::BlockFootprint(const CPlaceFootprint& p_krPrint, bool p_bFlag)
     const float fLenA = 2.0f * std::hypot(vU.x, vU.y);
     const float fLenB = 2.0f * std::hypot(vV.x, vV.y);
     const float afCheck[] = {vQ.x, vQ.y, vU.x, vU.y, vV.x, vV.y, fLenA, fLenB};
-    if (!std::all_of(std::begin(afCheck), std::end(afCheck), [](float p_f) { return std::fabs(p_f) < kfWallObjMaxCoord; })) {
+    if (!std::all_of(std::begin(afCheck), std::end(afCheck),
+                     [](float p_f) { return std::fabs(p_f) < kfWallObjMaxCoord; })) {
         return;
     }
     const float fMinX = std::min({vQ.x, vQ.x + 2 * vU.x, vQ.x + 2 * vV.x, vQ.x + 2 * vU.x + 2 * vV.x});
@@ -225,7 +227,8 @@ void CWallMap::MarkObstacles(int32_t p_iCol0, int32_t p_iRow0, int32_t p_iCol1, 
                 continue;
             }
             const Vec3 vCentre = TileToWorld(iCol, iRow, false);
-            const bool bTrees = CountTrees(vCentre.x, vCentre.y, 2.0f) >= 1 || CountTrees(vCentre.x, vCentre.y, 7.0f) > 3;
+            const bool bTrees =
+                CountTrees(vCentre.x, vCentre.y, 2.0f) >= 1 || CountTrees(vCentre.x, vCentre.y, 7.0f) > 3;
             SaveTile(iCol, iRow);
             SetBlocked(iCol, iRow, bTrees);
         }
@@ -264,8 +267,7 @@ void CWallMap::OnTerrainEvent(const char* p_pkEvent, const std::vector<CTerrainR
     const int32_t iBlocksX = (m_iWidth + kiWallTerrainBlock - 1) / kiWallTerrainBlock;
     const int32_t iBlocksY = (m_iHeight + kiWallTerrainBlock - 1) / kiWallTerrainBlock;
     auto fnBlock = [fBlock](float p_fValue, int32_t p_iBlocks) {
-        return static_cast<int32_t>(
-            std::clamp(std::floor(p_fValue / fBlock), 0.0f, static_cast<float>(p_iBlocks - 1)));
+        return static_cast<int32_t>(std::clamp(std::floor(p_fValue / fBlock), 0.0f, static_cast<float>(p_iBlocks - 1)));
     };
     for (const CTerrainRect& krRect : p_krvRects) {
         const float afCheck[] = {krRect.m_fX0, krRect.m_fY0, krRect.m_fX1, krRect.m_fY1};
@@ -275,9 +277,10 @@ void CWallMap::OnTerrainEvent(const char* p_pkEvent, const std::vector<CTerrainR
         }
         for (int32_t iBY = fnBlock(krRect.m_fY0, iBlocksY); iBY <= fnBlock(krRect.m_fY1, iBlocksY); ++iBY) {
             for (int32_t iBX = fnBlock(krRect.m_fX0, iBlocksX); iBX <= fnBlock(krRect.m_fX1, iBlocksX); ++iBX) {
-                for (int32_t iRow = iBY * kiWallTerrainBlock - 1; iRow <= iBY * kiWallTerrainBlock + kiWallTerrainBlock; ++iRow) {
-                    for (int32_t iCol = iBX * kiWallTerrainBlock - 1; iCol <= iBX * kiWallTerrainBlock + kiWallTerrainBlock;
-                         ++iCol) {
+                for (int32_t iRow = iBY * kiWallTerrainBlock - 1; iRow <= iBY * kiWallTerrainBlock + kiWallTerrainBlock;
+                     ++iRow) {
+                    for (int32_t iCol = iBX * kiWallTerrainBlock - 1;
+                         iCol <= iBX * kiWallTerrainBlock + kiWallTerrainBlock; ++iCol) {
                         if (IsInside(iCol, iRow) && (GetWord(iCol, iRow) & 0x8D80) != 0) {
                             OnTileHeightChanged(iCol, iRow);
                         }

@@ -102,18 +102,18 @@ bool CWallMap::IsBlocked(int32_t p_iCol, int32_t p_iRow, int32_t p_iOwner, int32
     if ((iWord & kiWallPlaceStands) == 0) {
         return false;
     }
-    const bool bOwn = (p_iOwner == -1 || WallPlaceOwner(iWord) == p_iOwner) &&
-                      (p_iRace == -1 || ((iWord >> 4) & 7) == p_iRace);
+    const bool bOwn =
+        (p_iOwner == -1 || WallPlaceOwner(iWord) == p_iOwner) && (p_iRace == -1 || ((iWord >> 4) & 7) == p_iRace);
     switch (p_iPart) {
-        case Wall:
-            return !(bOwn && m_bNewGates && !WallPlaceHasGate(iWord));
-        case Gate:
-        case Group:
-            return !bOwn;
-        case Tower:
-            return !(bOwn && (iWord & (kiWallPlaceGate | kiWallPlaceTower)) == 0);
-        default:
-            return true;
+    case Wall:
+        return !(bOwn && m_bNewGates && !WallPlaceHasGate(iWord));
+    case Gate:
+    case Group:
+        return !bOwn;
+    case Tower:
+        return !(bOwn && (iWord & (kiWallPlaceGate | kiWallPlaceTower)) == 0);
+    default:
+        return true;
     }
 }
 

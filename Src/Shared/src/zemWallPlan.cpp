@@ -66,8 +66,8 @@ bool CWallMap::FindPath(int32_t p_iCol0, int32_t p_iRow0, int32_t p_iCol1, int32
                 CanPlaceAt(iCol, iRow, p_iOwner, p_iRace, p_iClass, p_iPart) ? kfWallPathOpen : kfWallPathBlocked;
         }
     }
-    const bool bFound = SearchPath(xS, p_iCol0, p_iRow0, p_iCol1, p_iRow1, p_iOwner, p_iRace, p_iClass, p_iPart,
-                                   po_rvxTiles);
+    const bool bFound =
+        SearchPath(xS, p_iCol0, p_iRow0, p_iCol1, p_iRow1, p_iOwner, p_iRace, p_iClass, p_iPart, po_rvxTiles);
     size_t iSaved = 0;
     for (int32_t iRow = xS.m_iRow0; iRow < xS.m_iRow0 + xS.m_iRows; ++iRow) {
         for (int32_t iCol = xS.m_iCol0; iCol < xS.m_iCol0 + xS.m_iCols; ++iCol, ++iSaved) {

@@ -124,8 +124,8 @@ bool CWallMap::PlanWall(int32_t p_iOwner, const YStr& p_krsClass, const Vec3& p_
         vxPath.push_back(CWallPoint{static_cast<int16_t>(iCol0), static_cast<int16_t>(iRow0), 0, 0});
     } else {
         if (IsBlocked(iCol1, iRow1, p_iOwner, iRace, iPart)) {
-            LogPrint(kpkWallMapChannel, kiLogInfo, "end point is blocked (%d, %d), Owner=%d, iRace=%d, iClass=%d", iCol1,
-                     iRow1, p_iOwner, iRace, iClass);
+            LogPrint(kpkWallMapChannel, kiLogInfo, "end point is blocked (%d, %d), Owner=%d, iRace=%d, iClass=%d",
+                     iCol1, iRow1, p_iOwner, iRace, iClass);
         }
         if (!FindPath(iCol0, iRow0, iCol1, iRow1, p_iOwner, iRace, iClass, iPart, vxPath)) {
             RestoreTiles();

@@ -55,7 +55,8 @@ bool WallShapeThreeRegular(const CWallMap::CNeighbourSet& p_krSet, int32_t p_iFi
 
 bool WallShapeFourRegular(const CWallMap::CNeighbourSet& p_krSet, int32_t p_iFirst)
 {
-    return WallShapeHas(p_krSet, p_iFirst, 2) && WallShapeHas(p_krSet, p_iFirst, 4) && WallShapeHas(p_krSet, p_iFirst, 6);
+    return WallShapeHas(p_krSet, p_iFirst, 2) && WallShapeHas(p_krSet, p_iFirst, 4) &&
+           WallShapeHas(p_krSet, p_iFirst, 6);
 }
 
 char WallShapeLetter(int32_t p_iValue)
@@ -105,37 +106,37 @@ int32_t CWallMap::ClassifyNeighbours(const CNeighbourSet& p_krSet)
     }
     const int32_t iF = xCount.m_iFirst;
     switch (xCount.m_iCount) {
-        case 0:
-        case 1:
-            return 0;
-        case 2:
-            if (WallShapeHas(p_krSet, iF, 1) || WallShapeHas(p_krSet, iF, 7)) {
-                return -1;
-            }
-            if (WallShapeHas(p_krSet, iF, 4)) {
-                return 1;
-            }
-            return WallShapeHas(p_krSet, iF, 2) || WallShapeHas(p_krSet, iF, 6) ? 2 : 4;
-        case 3: {
-            if (WallShapeThreeRegular(p_krSet, iF)) {
-                return 3;
-            }
-            const bool b2 = WallShapeHas(p_krSet, iF, 2);
-            const bool b3 = WallShapeHas(p_krSet, iF, 3);
-            const bool b5 = WallShapeHas(p_krSet, iF, 5);
-            const bool b6 = WallShapeHas(p_krSet, iF, 6);
-            if ((b2 && b5) || (b6 && b3) || (b3 && b5)) {
-                return 0;
-            }
-            return xCount.m_bFlat ? 0 : -1;
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        if (WallShapeHas(p_krSet, iF, 1) || WallShapeHas(p_krSet, iF, 7)) {
+            return -1;
         }
-        case 4:
-            if (WallShapeHas(p_krSet, iF, 0) && WallShapeFourRegular(p_krSet, iF)) {
-                return 5;
-            }
-            return xCount.m_bFlat ? 0 : -1;
-        default:
-            return xCount.m_bFlat ? 0 : -1;
+        if (WallShapeHas(p_krSet, iF, 4)) {
+            return 1;
+        }
+        return WallShapeHas(p_krSet, iF, 2) || WallShapeHas(p_krSet, iF, 6) ? 2 : 4;
+    case 3: {
+        if (WallShapeThreeRegular(p_krSet, iF)) {
+            return 3;
+        }
+        const bool b2 = WallShapeHas(p_krSet, iF, 2);
+        const bool b3 = WallShapeHas(p_krSet, iF, 3);
+        const bool b5 = WallShapeHas(p_krSet, iF, 5);
+        const bool b6 = WallShapeHas(p_krSet, iF, 6);
+        if ((b2 && b5) || (b6 && b3) || (b3 && b5)) {
+            return 0;
+        }
+        return xCount.m_bFlat ? 0 : -1;
+    }
+    case 4:
+        if (WallShapeHas(p_krSet, iF, 0) && WallShapeFourRegular(p_krSet, iF)) {
+            return 5;
+        }
+        return xCount.m_bFlat ? 0 : -1;
+    default:
+        return xCount.m_bFlat ? 0 : -1;
     }
 }
 
@@ -238,39 +239,39 @@ YStr CWallMap::CornerName(const CNeighbourSet& p_krSet)
     }
     const int32_t iF = xCount.m_iFirst;
     switch (xCount.m_iCount) {
-        case 0:
-            return YStr("x2.0f.1f.2f.3f.4f.5f.6f.7f");
-        case 1:
-            return xCount.m_bFlat ? WallEightWayName(p_krSet, true) : WallFourWayName(p_krSet, iF);
-        case 2: {
-            int32_t iK = 1;
-            while (!WallShapeHas(p_krSet, iF, iK)) {
-                ++iK;
-            }
-            if (iK == 1 || iK == 7) {
-                LogPrint(kpkWallMapChannel, kiLogWarn, "sharp corner");
-                return YStr();
-            }
-            if (iK % 2 == 0) {
-                return WallFourWayName(p_krSet, iF);
-            }
-            const int32_t iS = (iF + iK) % 8;
-            return YStr::Create("x%d%d.%d%c.%d%c", iF, iS, iF, WallShapeLetter(p_krSet[iF]), iS,
-                                WallShapeLetter(p_krSet[iS]));
+    case 0:
+        return YStr("x2.0f.1f.2f.3f.4f.5f.6f.7f");
+    case 1:
+        return xCount.m_bFlat ? WallEightWayName(p_krSet, true) : WallFourWayName(p_krSet, iF);
+    case 2: {
+        int32_t iK = 1;
+        while (!WallShapeHas(p_krSet, iF, iK)) {
+            ++iK;
         }
-        case 3:
-            return WallShapeThreeRegular(p_krSet, iF) ? WallFourWayName(p_krSet, iF) : WallEightWayName(p_krSet, false);
-        case 4:
-            if (WallShapeFourRegular(p_krSet, iF)) {
-                return WallFourWayName(p_krSet, iF);
-            }
-            if (xCount.m_bFlat) {
-                return WallEightWayName(p_krSet, true);
-            }
-            LogPrint(kpkWallMapChannel, kiLogWarn, "four neighbours present but not flat");
+        if (iK == 1 || iK == 7) {
+            LogPrint(kpkWallMapChannel, kiLogWarn, "sharp corner");
             return YStr();
-        default:
-            return YStr();
+        }
+        if (iK % 2 == 0) {
+            return WallFourWayName(p_krSet, iF);
+        }
+        const int32_t iS = (iF + iK) % 8;
+        return YStr::Create("x%d%d.%d%c.%d%c", iF, iS, iF, WallShapeLetter(p_krSet[iF]), iS,
+                            WallShapeLetter(p_krSet[iS]));
+    }
+    case 3:
+        return WallShapeThreeRegular(p_krSet, iF) ? WallFourWayName(p_krSet, iF) : WallEightWayName(p_krSet, false);
+    case 4:
+        if (WallShapeFourRegular(p_krSet, iF)) {
+            return WallFourWayName(p_krSet, iF);
+        }
+        if (xCount.m_bFlat) {
+            return WallEightWayName(p_krSet, true);
+        }
+        LogPrint(kpkWallMapChannel, kiLogWarn, "four neighbours present but not flat");
+        return YStr();
+    default:
+        return YStr();
     }
 }
 

@@ -57,7 +57,7 @@ public:
         }
     }
     bool HasObjectInBox(const Vesk::CAABox&, bool) override { return false; }
-    CPlaceBitGrid GetBlockingGrid() override { return CPlaceBitGrid{m_viGrid.data(), 64, 64}; }
+    CPlaceBitGrid GetBlockingGrid() override { return CPlaceBitGrid{m_viGrid.data(), kiGridSide, kiGridSide}; }
     bool GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight) const override
     {
         po_riWidth = m_iMapSize;
@@ -67,17 +67,18 @@ public:
     // Blocks every 2-unit cell of a tile.
     void BlockTileCells(int32_t p_iCol, int32_t p_iRow)
     {
-        for (int32_t iY = 4 * p_iRow; iY <= 4 * p_iRow + 4 && iY < 64; ++iY) {
-            for (int32_t iX = 4 * p_iCol; iX <= 4 * p_iCol + 4 && iX < 64; ++iX) {
-                const int32_t iBit = iY * 64 + iX;
+        for (int32_t iY = 4 * p_iRow; iY <= 4 * p_iRow + 4 && iY < kiGridSide; ++iY) {
+            for (int32_t iX = 4 * p_iCol; iX <= 4 * p_iCol + 4 && iX < kiGridSide; ++iX) {
+                const int32_t iBit = iY * kiGridSide + iX;
                 m_viGrid[static_cast<size_t>(iBit >> 3)] |= static_cast<uint8_t>(1u << (iBit & 7));
             }
         }
     }
 
+    static constexpr int32_t kiGridSide = 256;  // maps up to 64 tiles a side
     int32_t m_iMapSize = 128;
     std::vector<CPlaceObj> m_vxObjects;
-    std::vector<uint8_t> m_viGrid = std::vector<uint8_t>(64 * 64 / 8, 0);
+    std::vector<uint8_t> m_viGrid = std::vector<uint8_t>(kiGridSide * kiGridSide / 8, 0);
 };
 
 class CRecordingWallMap : public CWallMap

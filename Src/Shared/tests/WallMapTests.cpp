@@ -102,9 +102,9 @@ TEST(WallMapTiles, MapSizesOutsideTheLimitsGiveTheDefault)
         int32_t m_iTiles;
         bool m_bLogged;
     };
-    const CCase axCases[] = {{100, 13, false}, {0, 640, true},        {-8, 640, true},
-                             {2048 * 8, 2048, false}, {2048 * 8 + 1, 640, true}, {2147483647, 640, true},
-                             {-1000, 640, false}};
+    const CCase axCases[] = {
+        {100, 13, false},          {0, 640, true},          {-8, 640, true},    {2048 * 8, 2048, false},
+        {2048 * 8 + 1, 640, true}, {2147483647, 640, true}, {-1000, 640, false}};
     for (const CCase& krCase : axCases) {
         SCOPED_TRACE(krCase.m_iUnits);
         tltest::CLogCapture xLog;
@@ -122,8 +122,11 @@ TEST(WallMapTiles, GateDiagonalAndOddRotations)
         float m_fAngle;
         bool m_bDiagonal;
     };
-    const CCase axCases[] = {{0.0f, false}, {kfWallTestPi / 4, true}, {-kfWallTestPi / 4, true},
-                             {kfWallTestPi / 2, false}, {3 * kfWallTestPi / 4, true}};
+    const CCase axCases[] = {{0.0f, false},
+                             {kfWallTestPi / 4, true},
+                             {-kfWallTestPi / 4, true},
+                             {kfWallTestPi / 2, false},
+                             {3 * kfWallTestPi / 4, true}};
     for (const CCase& krCase : axCases) {
         EXPECT_EQ(CWallMap::IsGateDiagonal(CWallObj("x", 0, 0, krCase.m_fAngle, 0)), krCase.m_bDiagonal)
             << krCase.m_fAngle;
@@ -171,7 +174,7 @@ TEST(WallMapObjects, CentredNewGatesBlockTheirSides)
         std::set<CTile> m_xSides;
     };
     const CCase axCases[] = {
-        {0.0f, {{5, 4}, {5, 6}}},                           // straight, facing 3
+        {0.0f, {{5, 4}, {5, 6}}},                                      // straight, facing 3
         {-1.2f * kfWallTestPi / 4, {{5, 6}, {4, 5}, {5, 4}, {6, 5}}},  // diagonal, facing 4
     };
     for (const CCase& krCase : axCases) {
@@ -290,8 +293,8 @@ TEST(WallMapTerrain, ChangesRevisitTheBlockAndItsBorder)
     rxMap.m_vxHeights.clear();
     tltest::CLogCapture xLog;
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
-    xWorld.m_xTerrain.m_xEvents.Raise("TRRctLCh", {CTerrainRect{-1e30f, -1e30f, -1.0f, -1.0f},
-                                                   CTerrainRect{fNaN, 0.0f, 8.0f, 8.0f}});
+    xWorld.m_xTerrain.m_xEvents.Raise(
+        "TRRctLCh", {CTerrainRect{-1e30f, -1e30f, -1.0f, -1.0f}, CTerrainRect{fNaN, 0.0f, 8.0f, 8.0f}});
     EXPECT_EQ(rxMap.m_vxHeights.size(), fnStamped(-1, 4).size());  // the first block and its border
     EXPECT_EQ(xLog.Texts(kpkWallMapChannel).size(), 1u);
 
@@ -396,7 +399,8 @@ TEST(WallClassMap, TheServersTableIsFoundInNestingOrder)
 TEST(WallClassMap, HostileIndicesGiveNothing)
 {
     FillWallClasses();
-    const int32_t aiBad[][3] = {{4, 1, 0}, {-1, 1, 0}, {0, 6, 0}, {0, -1, 0}, {0, 1, 5}, {0, 1, -1}, {7, 0, 3}, {-3, 0, 3}};
+    const int32_t aiBad[][3] = {{4, 1, 0}, {-1, 1, 0}, {0, 6, 0}, {0, -1, 0},
+                                {0, 1, 5}, {0, 1, -1}, {7, 0, 3}, {-3, 0, 3}};
     for (const auto& krBad : aiBad) {
         EXPECT_TRUE(CWallMap::GetWallClassName(krBad[0], krBad[1], krBad[2]).IsEmpty());
         EXPECT_EQ(CWallMap::IsWalkable(krBad[0], krBad[1], krBad[2]), 0);

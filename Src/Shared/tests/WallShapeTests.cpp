@@ -247,7 +247,8 @@ protected:
     }
     static Vec3 Centre(int32_t p_iCol, int32_t p_iRow, float p_fDX = 0.0f, float p_fDY = 0.0f)
     {
-        return Vec3(static_cast<float>(p_iCol) * 8.0f + 4.0f + p_fDX, static_cast<float>(p_iRow) * 8.0f + 4.0f + p_fDY, 0.0f);
+        return Vec3(static_cast<float>(p_iCol) * 8.0f + 4.0f + p_fDX, static_cast<float>(p_iRow) * 8.0f + 4.0f + p_fDY,
+                    0.0f);
     }
     std::vector<CTile> Tiles() const
     {
@@ -381,6 +382,27 @@ TEST_F(WallPlans, FailedPlansChangeNothing)
     EXPECT_EQ(m_xWall.m_vxPoints[0].m_iFlags, 1);
     CWallMap::ClearLastTiles(m_xWall, 5);
     EXPECT_EQ(m_xWall.m_vxPoints.NumEntries(), 0);
+}
+
+TEST(WallPlanBudget, ASearchThatSpendsItsPassesChangesNothing)
+{
+    // 56 x 56 tiles; the end is walled in, so the search keeps opening tiles
+    // until its 2,500 passes are spent.
+    CWallWorld xWorld(true, 56 * 8);
+    for (int32_t iRow = 50; iRow <= 55; ++iRow) {
+        for (int32_t iCol = 50; iCol <= 55; ++iCol) {
+            if (std::max(std::abs(iRow - 53), std::abs(iCol - 53)) == 2) {
+                xWorld.m_xChecker.BlockTileCells(iCol, iRow);
+            }
+        }
+    }
+    xWorld.Map().SetTile(30, 30, 3, 0, 1, CWallMap::Wall);
+    const std::vector<uint16_t> viBefore = xWorld.Words();
+    std::vector<CWallPoint> vxTiles(3);
+    EXPECT_FALSE(xWorld.Map().FindPath(2, 2, 53, 53, 3, 0, 1, CWallMap::Wall, vxTiles));
+    EXPECT_TRUE(vxTiles.empty());
+    EXPECT_EQ(xWorld.Words(), viBefore);
+    EXPECT_EQ(xWorld.Map().NumUndo(), 0);
 }
 
 }  // namespace
