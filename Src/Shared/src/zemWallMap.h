@@ -147,6 +147,8 @@ public:
     // A tile already listed gets the new built flag instead of a second record.
     static void AddWallTile(CWall& p_rxWall, int32_t p_iCol, int32_t p_iRow, bool p_bBuilt);
     static void ClearLastTiles(CWall& p_rxWall, int32_t p_iCnt);
+    // The class map's name for the wall's race, class and part.
+    static YStr GetWallClassNameOf(const CWall& p_krWall);
 
     // ITerrainEventSink
     const char* GetSinkName() const override { return "EventSink_CWallMap_TerrainChanges"; }

@@ -248,4 +248,9 @@ void CWallMap::ClearLastTiles(CWall& p_rxWall, int32_t p_iCnt)
     }
 }
 
+YStr CWallMap::GetWallClassNameOf(const CWall& p_krWall)
+{
+    return GetWallClassName(p_krWall.m_iValue & 7, (p_krWall.m_iValue >> 3) & 7, (p_krWall.m_iValue >> 6) & 3);
+}
+
 }  // namespace ZEM

@@ -151,6 +151,8 @@ public:
         CAddOnEnv* pxOld = CAddOnEnv::Set(&xEnv);
         m_pxMap = std::make_unique<CRecordingWallMap>();
         CAddOnEnv::Set(pxOld);
+        m_sAskedKey = xEnv.m_sAsked;
+        m_iAskedDefault = xEnv.m_iDefault;
         m_xChecker.m_iMapSize = p_iMapSize;
         m_xChecker.SetWallMap(m_pxMap.get());
         m_xChecker.Init(&m_xTerrain, &m_xForest, nullptr);
@@ -172,6 +174,8 @@ public:
     CWallForest m_xForest;
     CWallChecker m_xChecker;
     std::unique_ptr<CRecordingWallMap> m_pxMap;
+    YStr m_sAskedKey;
+    int32_t m_iAskedDefault = 0;
 };
 
 }  // namespace WallTest

@@ -19,6 +19,9 @@ TEST(WallMapTiles, WordsOfSetAndClear)
     CWallWorld xWorld(true);
     CWallMap& rxMap = xWorld.Map();
     EXPECT_EQ(rxMap.GetWidth(), 16);
+    // The gate model is asked for once, a missing key created as 1.
+    EXPECT_EQ(xWorld.m_sAskedKey, "Server/NewGates");
+    EXPECT_EQ(xWorld.m_iAskedDefault, 1);
     const std::vector<uint16_t> viWords = xWorld.Words();
     EXPECT_TRUE(std::all_of(viWords.begin(), viWords.end(), [](uint16_t p_i) { return p_i == 15; }));
 
@@ -306,6 +309,42 @@ TEST(WallMapTerrain, ChangesRevisitTheBlockAndItsBorder)
 
     xWorld.m_pxMap.reset();
     EXPECT_EQ(xWorld.m_xTerrain.m_xEvents.NumSinks(), 0);
+}
+
+TEST(WallMapObstacles, TreesAndOtherObjectsBlockUntilRestored)
+{
+    CWallWorld xWorld(true);
+    CWallMap& rxMap = xWorld.Map();
+    CPlaceDesc xDesc;
+    xDesc.m_xBounds = Vesk::CAABox(Vec3(-3, -3, 0), Vec3(6, 6, 10));
+    for (const char* pkClass : {"hut", "wall0", "trap0"}) {
+        CPlaceObj xObj;
+        xObj.m_pkDesc = &xDesc;
+        xObj.m_sClass = pkClass;
+        const float fCol = pkClass[0] == 'h' ? 2.0f : (pkClass[0] == 'w' ? 6.0f : 10.0f);
+        xObj.m_vPos = Vec3(fCol * 8.0f + 4.0f, 20.0f, 0.0f);
+        xWorld.m_xChecker.m_vxObjects.push_back(xObj);
+    }
+    xWorld.m_xForest.m_vxTrees = {Vec2(37.0f, 45.0f), Vec2(100.0f, 100.0f), Vec2(101.0f, 100.0f), Vec2(100.0f, 101.0f),
+                                  Vec2(99.0f, 99.0f)};
+    // An object footprint that is no number blocks nothing.
+    CPlaceFootprint xOdd;
+    xOdd.m_vCentre = Vec2(std::numeric_limits<float>::quiet_NaN(), 4.0f);
+    rxMap.BlockFootprint(xOdd, true);
+    const std::vector<uint16_t> viBefore = xWorld.Words();
+    rxMap.MarkObstacles(-5, -5, 40, 40, true);
+    std::set<CTile> xBlocked;
+    for (int32_t iRow = 0; iRow < 16; ++iRow) {
+        for (int32_t iCol = 0; iCol < 16; ++iCol) {
+            if ((rxMap.GetWord(iCol, iRow) & 0x1000) != 0) {
+                xBlocked.insert({iCol, iRow});
+            }
+        }
+    }
+    // The hut and the trap, the tree near (4, 5) and the four trees near (12, 12).
+    EXPECT_EQ(xBlocked, (std::set<CTile>{{2, 2}, {10, 2}, {4, 5}, {12, 12}}));
+    rxMap.RestoreTiles();
+    EXPECT_EQ(xWorld.Words(), viBefore);
 }
 
 // The command-27 payload: per race six classes of four names and four

@@ -316,6 +316,9 @@ TEST_F(WallPlans, OneTileTowersAndGates)
     ASSERT_TRUE(Plan("gate0", Centre(3, 10, 3.9f), Vec3()));
     EXPECT_EQ(Tiles(), (std::vector<CTile>{{3, 10}, {4, 10}}));
     EXPECT_EQ(m_xWall.m_iValue, 0x48);
+    EXPECT_EQ(CWallMap::GetWallClassNameOf(m_xWall), "gate0");
+    m_xWall.m_iValue = 0xFF;  // a trap of class 7: no such entry
+    EXPECT_TRUE(CWallMap::GetWallClassNameOf(m_xWall).IsEmpty());
 }
 
 TEST_F(WallPlans, PathsGoAroundBlockedTiles)
