@@ -3,6 +3,7 @@
 
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
+#include "zemWallMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,20 @@ void CObjPlaceChecker::Init(const IPlaceTerrain* p_pkTerrain, const IPlaceForest
     m_pkForest = p_pkForest;
     m_pkTables = p_pkTables;
     Invalidate();
+    if (m_pxWallMap != nullptr) {
+        m_pxWallMap->Attach(this, p_pkTerrain);
+    }
+}
+
+int32_t IPlaceForest::CountTrees(float p_fX, float p_fY, float p_fRadius) const
+{
+    CPlaceFootprint xSquare;
+    xSquare.m_vCentre = Vec2(p_fX, p_fY);
+    xSquare.m_vAxisU = Vec2(1.0f, 0.0f);
+    xSquare.m_vAxisV = Vec2(0.0f, 1.0f);
+    xSquare.m_fHalfU = p_fRadius;
+    xSquare.m_fHalfV = p_fRadius;
+    return HasTreeIn(xSquare) ? 1 : 0;
 }
 
 void CObjPlaceChecker::SetCellClass(int32_t p_iClass, bool p_bAdd)

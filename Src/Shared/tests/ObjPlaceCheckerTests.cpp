@@ -327,7 +327,7 @@ TEST_F(PlaceChecks, OddInputsAnswerSafely)
     // 4, 6 and 7 fit; 7.5 would take a step below the smallest.
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 4, 2), 7.0f);
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 8, 2), 8.0f);
-    m_xChecker.m_vxObjects.push_back(CPlaceObj{Vec3(47, 42, 0), Quat(), 1, 1, nullptr});
+    m_xChecker.m_vxObjects.push_back(CPlaceObj{Vec3(47, 42, 0), Quat(), 1, 1, nullptr, YStr()});
     EXPECT_EQ(m_xChecker.FindFreeSize(Vec3(42, 42, 0), 8, 0.5f, 4, 2), 4.0f);
 }
 

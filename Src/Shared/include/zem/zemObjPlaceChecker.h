@@ -18,6 +18,9 @@
 
 namespace ZEM {
 
+class CWallMap;
+class CTerrainEvents;
+
 inline constexpr const char* kpkPlaceChannel = "Zem.Shared.ObjPlaceChecker";
 
 // An oriented rectangle: centre, unit axes, half-lengths.
@@ -51,6 +54,7 @@ struct CPlaceObj
     uint32_t m_iFootprintMask = 0xFFFFFFFF;
     uint32_t m_iVisibleMask = 1;
     const CPlaceDesc* m_pkDesc = nullptr;
+    YStr m_sClass;  // the wall map tells wall pieces from obstacles by it
 };
 
 class IPlaceTerrain
@@ -62,6 +66,9 @@ public:
     // The coast segment nearest to the point (start and direction) and the
     // parameter of its point nearest to it; false without a coast.
     virtual bool FindCoast(const Vec3& p_krvPoint, Vec3& po_rvStart, Vec3& po_rvDir, float& po_rfT) const = 0;
+    // Where the terrain announces loads, closes and height changes; null when
+    // it announces nothing.
+    virtual CTerrainEvents* GetChangeEvents() const { return nullptr; }
 
 protected:
     ~IPlaceTerrain() = default;
@@ -71,6 +78,9 @@ class IPlaceForest
 {
 public:
     virtual bool HasTreeIn(const CPlaceFootprint& p_krFootprint) const = 0;
+    // Trees within the radius of the point. A forest that cannot count says
+    // whether there is one in the square around the circle.
+    virtual int32_t CountTrees(float p_fX, float p_fY, float p_fRadius) const;
 
 protected:
     ~IPlaceForest() = default;
@@ -118,8 +128,21 @@ public:
     virtual void GetObjectsInBox(const Vesk::CAABox& p_krBox, std::vector<CPlaceObj>& po_rxObjects) = 0;
     virtual bool HasObjectInBox(const Vesk::CAABox& p_krBox, bool p_bStopAtFirst) = 0;
     virtual CPlaceBitGrid GetBlockingGrid() = 0;
+    // The map's size in world units; false when no map is loaded.
+    virtual bool GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight) const
+    {
+        (void)po_riWidth;
+        (void)po_riHeight;
+        return false;
+    }
 
+    // Attaches the wall map, when one is set, to the new terrain.
     void Init(const IPlaceTerrain* p_pkTerrain, const IPlaceForest* p_pkForest, const IPlaceTables* p_pkTables);
+    // The owner's wall map; it must outlive the checker's use of it.
+    void SetWallMap(CWallMap* p_pxWallMap) { m_pxWallMap = p_pxWallMap; }
+    CWallMap* GetWallMap() const { return m_pxWallMap; }
+    const IPlaceTerrain* GetTerrain() const { return m_pkTerrain; }
+    const IPlaceForest* GetForest() const { return m_pkForest; }
     // The game server's command 25 sets the mask as it comes.
     void SetForbiddenMask(uint32_t p_iMask);
     uint32_t GetForbiddenMask() const { return m_iForbiddenMask; }
@@ -177,6 +200,7 @@ private:
     const IPlaceTerrain* m_pkTerrain = nullptr;
     const IPlaceForest* m_pkForest = nullptr;
     const IPlaceTables* m_pkTables = nullptr;
+    CWallMap* m_pxWallMap = nullptr;
 };
 
 }  // namespace ZEM
