@@ -1,0 +1,48 @@
+#include "tlFuzzInput.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace tlfuzz {
+
+CFileInput::CFileInput(const uint8_t* p_pkData, size_t p_iSize)
+    : m_sBytes(reinterpret_cast<const char*>(p_pkData), p_iSize)
+{
+    // fmemopen refuses a size of 0; one zero byte stands for the empty file
+    // and is never read (the size passed leaves it out).
+    m_sBytes.push_back('\0');
+    m_pxFile = p_iSize > 0 ? fmemopen(m_sBytes.data(), p_iSize, "rb") : fopen("/dev/null", "rb");
+}
+
+CFileInput::~CFileInput()
+{
+    if (m_pxFile != nullptr) {
+        fclose(m_pxFile);
+    }
+}
+
+const std::string& ScratchFolder()
+{
+    static const std::string ks_sFolder = [] {
+        const char* pkTmp = std::getenv("TMPDIR");
+        std::string sTemplate = std::string(pkTmp != nullptr && *pkTmp != '\0' ? pkTmp : "/tmp") + "/tlfuzz_XXXXXX";
+        const char* pkMade = mkdtemp(sTemplate.data());
+        return std::string(pkMade != nullptr ? pkMade : ".");
+    }();
+    return ks_sFolder;
+}
+
+std::string WriteScratchFile(const char* p_pkName, const uint8_t* p_pkData, size_t p_iSize)
+{
+    const std::string sPath = ScratchFolder() + "/" + p_pkName;
+    FILE* pxFile = fopen(sPath.c_str(), "wb");
+    if (pxFile != nullptr) {
+        if (p_iSize > 0) {
+            fwrite(p_pkData, 1, p_iSize, pxFile);
+        }
+        fclose(pxFile);
+    }
+    return sPath;
+}
+
+}  // namespace tlfuzz
