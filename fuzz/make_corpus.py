@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
-    make_corpus.py [<repo root>]
+    make_corpus.py [--seeds <tl_fuzz_seeds program>] [<repo root>]
 
 Seeds are small, valid (or nearly valid) inputs built from the formats'
 layouts and the project's own fixtures, each with the leading bytes its
 target reads as choices (see the target's source). Run it again after a
 format or a target's input layout changes; libFuzzer grows its own corpus
-from these (scripts/fuzz.sh keeps that in build/).
+from these (scripts/fuzz.sh keeps that in build/). The seeds that need the
+libraries' own writers (compiled scripts, shared-model forms) come from the
+tl_fuzz_seeds program of the fuzz build (build/fuzz/fuzz/tl_fuzz_seeds).
 """
 import os
 import shutil
@@ -17,7 +19,11 @@ import sys
 import tempfile
 import zlib
 
-ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+ARGS = sys.argv[1:]
+SEEDS = None
+if ARGS[:1] == ["--seeds"]:
+    SEEDS, ARGS = ARGS[1], ARGS[2:]
+ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
 OUT = os.path.join(ROOT, "fuzz", "corpus")
 
 
@@ -227,10 +233,67 @@ def packet_codec():
     put("packet_codec", "round_trip", u8(2, 3) + b"".join(u32(len(r)) + r for r in recs))
 
 
+# ---- commands: channel index, row index, payload ----
+CHANNELS = ["SConnect", "SGameCmd", "SGObjCmd", "SIObjCmd", "SScapCmd", "SFrstCmd", "SRegions", "SFOW", "SSeqEd",
+            "SUnTT", "SSound", "SAtmo", "LLaunch", "LSetting", "LConnect"]
+
+
+def commands():
+    """One seed per table row: its minimum payload, zeros, with a short text
+    where the minimum is a text's length field."""
+    import re
+    text = read("Src/Shared/src/zemCmdTable.cpp").decode()
+    for m in re.finditer(r"CCmdRow kx(\w+)Rows\[\] = \{(.*?)\n\};", text, re.S):
+        channel = [c.lower().startswith(m.group(1).lower()) for c in CHANNELS].index(True)
+        rows = re.findall(r"\{ki\w+, \"[^\"]*\", (\d+),", m.group(2))
+        for index, minimum in enumerate(rows):
+            payload = bytes(int(minimum))
+            if int(minimum) in (2, 5):
+                payload = (u16(3) + b"abc") if int(minimum) == 2 else (u8(1) + u32(3) + b"abc")
+            put("commands", "%s_%d" % (m.group(1), index), u8(channel, index) + payload)
+
+
+# ---- tech trees: mode, archive length (16 bits), archive, filter file ----
+def tech_tree():
+    text = (b"Root {\n StartTT { U { X = 1 Y = 'a' } N = 3 }\n Filters {\n"
+            b"  G { A { priority = 1 Modificators { m { op = add path = U/X value = 2 } } } }\n"
+            b"  B { priority = 0 Modificators { m { op = set path = U/Y value = 'b' } n { op = file path = Sub value = ops.txt } } }\n"
+            b" }\n}\n")
+    put("tech_tree", "file", u8(0) + u16(0) + text)
+    put("tech_tree", "folder", u8(1) + u16(0) + text)
+    put("tech_tree", "def", u8(0) + u16(12) + i32(1, 0, 0) + text)
+    put("tech_tree", "def_filters", u8(2) + u16(12) + i32(1, 1, 0) + text)
+
+
+# ---- add-on info files ----
+def addon_info():
+    put("addon_info", "full", b"# comment\n\n  id   Mod  \nversion 1.2\ninfo   Some free  text \ntype locale\n"
+        b"requires A B\nexcludes C\nreplaces D\npriority 7\n"
+        b"tryfilereplace data/base/* /base/ /mod/[lang]/\njoindirscan a b\nreplacedirscan x y\n")
+
+
+# ---- connect files and command lines: 0 file, 1 command line ----
+def connect():
+    put("connect", "file", u8(0) + b"Connect {\r\n\tFileType = 'TLConnect'\r\n\tDescription = 'Test Realm'\r\n"
+        b"\tAddress = 'realm.example:5000'\r\n\tLauncher = 'Tessaland.exe'\r\n"
+        b"\tParams = '-fast \"two words\"'\r\n}\r\n")
+    put("connect", "command_line", u8(1) + b"TLConnect.exe \"C:\\a b\\x.tlconnect\" 'q r' -autoconnect")
+
+
+# ---- scripts: sources and compiled archives, the verifier's refusals ----
+def scripts():
+    folder = os.path.join(ROOT, "zsl", "tests", "data", "verifier")
+    for name in sorted(os.listdir(folder)):
+        put("script_archive", "refused_" + name, read(os.path.join("zsl/tests/data/verifier", name)))
+    if SEEDS:
+        subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
+
+
 def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
-    for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec):
+    for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
+                 tech_tree, addon_info, connect, scripts):
         fill()
 
 

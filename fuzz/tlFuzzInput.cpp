@@ -1,6 +1,8 @@
 #include "tlFuzzInput.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace tlfuzz {
@@ -21,15 +23,30 @@ CFileInput::~CFileInput()
     }
 }
 
+namespace {
+
+void ScratchRemove()
+{
+    std::error_code xError;
+    std::filesystem::remove_all(ScratchFolder(), xError);
+}
+
+}  // namespace
+
 const std::string& ScratchFolder()
 {
-    static const std::string ks_sFolder = [] {
+    // Digits only: the script system takes paths in lower case. Never
+    // destroyed, so the removal at exit still finds it.
+    static const std::string* ks_psFolder = [] {
         const char* pkTmp = std::getenv("TMPDIR");
-        std::string sTemplate = std::string(pkTmp != nullptr && *pkTmp != '\0' ? pkTmp : "/tmp") + "/tlfuzz_XXXXXX";
-        const char* pkMade = mkdtemp(sTemplate.data());
-        return std::string(pkMade != nullptr ? pkMade : ".");
+        const std::string sFolder = std::string(pkTmp != nullptr && *pkTmp != '\0' ? pkTmp : "/tmp") + "/tlfuzz_" +
+                                    std::to_string(static_cast<long>(getpid()));
+        std::error_code xError;
+        std::filesystem::create_directories(sFolder, xError);
+        std::atexit(&ScratchRemove);
+        return new std::string(sFolder);
     }();
-    return ks_sFolder;
+    return *ks_psFolder;
 }
 
 std::string WriteScratchFile(const char* p_pkName, const uint8_t* p_pkData, size_t p_iSize)

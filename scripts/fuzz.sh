@@ -35,7 +35,7 @@ seeds=()
 "$build/fuzz/$target" "$work/corpus" "${seeds[@]}" -max_total_time=$((minutes * 60)) \
     -artifact_prefix="$work/crashes/" -print_final_stats=1 -rss_limit_mb=2048 -timeout=25 \
     </dev/null >"$work/run.log" 2>&1 || status=$?
-grep -E "^#[0-9]+ +DONE|^stat::number_of_executed_units|^stat::peak_rss_mb|^==.*ERROR|^SUMMARY|Test unit written" \
+grep -E "^#[0-9]+\s+DONE|^stat::number_of_executed_units|^stat::peak_rss_mb|^==.*ERROR|^SUMMARY|Test unit written" \
     "$work/run.log" || true
 ls "$work/crashes"
 exit "${status:-0}"
