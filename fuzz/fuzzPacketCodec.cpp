@@ -1,5 +1,5 @@
 // The packet codec's receiving side: frames arriving in pieces of a size the
-// input chooses, with and without checksums, resyncs included; every record
+// input chooses (1 to 16 K bytes), with and without checksums, resyncs included; every record
 // taken out must be one the record stream rules allow. An input that is a
 // valid record stream is also sent through a codec and must come out of a
 // second one unchanged.
@@ -13,12 +13,13 @@
 
 namespace {
 
-// Hands out a fixed byte string in pieces; keeps what is sent.
+// A fixed byte string arriving in pieces, one more per Arrive, as a socket
+// collects them; keeps what is sent.
 class CCodecFuzzLink final : public CRawLink
 {
 public:
     CCodecFuzzLink(const uint8_t* p_pkData, size_t p_iSize, int32_t p_iPiece)
-        : m_viIn(p_pkData, p_pkData + p_iSize), m_iPiece(p_iPiece)
+        : m_viIn(p_pkData, p_pkData + p_iSize), m_iPiece(static_cast<size_t>(p_iPiece))
     {
     }
 
@@ -31,11 +32,11 @@ public:
 
     int32_t RecvRaw(void* po_pBuffer, int32_t p_iCount) override
     {
-        const int32_t iLeft = static_cast<int32_t>(m_viIn.size() - m_iPos);
+        const int32_t iWaiting = static_cast<int32_t>(m_iArrived - m_iPos);
         if (po_pBuffer == nullptr || p_iCount == 0) {
-            return std::min(iLeft, m_iPiece);
+            return iWaiting;
         }
-        const int32_t iTake = std::min({iLeft, m_iPiece, p_iCount});
+        const int32_t iTake = std::min(iWaiting, p_iCount);
         if (iTake > 0) {
             std::memcpy(po_pBuffer, m_viIn.data() + m_iPos, static_cast<size_t>(iTake));
             m_iPos += static_cast<size_t>(iTake);
@@ -43,13 +44,15 @@ public:
         return iTake;
     }
 
-    bool Drained() const { return m_iPos == m_viIn.size(); }
+    void Arrive() { m_iArrived = std::min(m_viIn.size(), m_iArrived + m_iPiece); }
+    bool AllArrived() const { return m_iArrived == m_viIn.size(); }
     std::vector<uint8_t> m_viSent;
 
 private:
     std::vector<uint8_t> m_viIn;
+    size_t m_iPiece;
+    size_t m_iArrived = 0;
     size_t m_iPos = 0;
-    int32_t m_iPiece;
 };
 
 CNetEnv CodecFuzzEnv(bool p_bChecksum, int64_t& p_riClock)
@@ -69,7 +72,11 @@ std::vector<uint8_t> CodecFuzzDecode(CPacketCodec& p_rxCodec, CCodecFuzzLink& p_
 {
     std::vector<uint8_t> viRecords;
     std::vector<uint8_t> viRecord(1 << 16);
-    for (int32_t iGuard = 0; iGuard < 100000; ++iGuard) {
+    // Ends at a broken stream, or once all has arrived and two steps in a row
+    // took nothing.
+    int32_t iIdle = 0;
+    for (int32_t iGuard = 0; iGuard < 1000000 && iIdle < 2; ++iGuard) {
+        p_rxLink.Arrive();
         const int32_t iTaken = p_rxCodec.Decode();
         while (p_rxCodec.HasRecord()) {
             const int32_t iLength = p_rxCodec.PeekRecordLength();
@@ -86,9 +93,10 @@ std::vector<uint8_t> CodecFuzzDecode(CPacketCodec& p_rxCodec, CCodecFuzzLink& p_
             viRecords.insert(viRecords.end(), viPrefix, viPrefix + kiRecordPrefixBytes);
             viRecords.insert(viRecords.end(), viRecord.begin(), viRecord.end());
         }
-        if (iTaken < 0 || (iTaken == 0 && p_rxLink.Drained())) {
+        if (iTaken < 0) {
             break;
         }
+        iIdle = iTaken == 0 && p_rxLink.AllArrived() ? iIdle + 1 : 0;
     }
     return viRecords;
 }
