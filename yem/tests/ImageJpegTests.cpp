@@ -121,7 +121,7 @@ TEST_F(JpegTest, SavedColourImagesReloadWithChannelsInPlace)
     EXPECT_NEAR(0, pkBlue[2], 12);
 }
 
-TEST_F(JpegTest, ProgressiveArithmeticAndRestartingFilesDecode)
+TEST_F(JpegTest, ProgressiveAndRestartingFilesDecode)
 {
     struct Case
     {
@@ -132,8 +132,6 @@ TEST_F(JpegTest, ProgressiveArithmeticAndRestartingFilesDecode)
     };
     const Case vxCases[] = {
         {"progressive", true, false, 0},
-        {"arithmetic-coded", false, true, 0},
-        {"arithmetic-coded with restarts", false, true, 1},
         {"restarts", false, false, 1},
     };
     for (const Case& krCase : vxCases) {
@@ -188,11 +186,10 @@ TEST_F(JpegTest, RefusesDamagedTruncatedAndUnsupportedFiles)
         {"claims more pixels than 32-bit sizes hold", WithClaimedSize(viGood, 60000, 60000)},
         {"claims 20000 x 20000 over a few rows of data", WithClaimedSize(viGood, 20000, 20000)},
         {"progressive claiming 20000 x 20000", WithClaimedSize(viProgressive, 20000, 20000)},
-        // Found by the images fuzz target: the arithmetic decoder makes up
-        // rows past its data's end without a warning.
+        // Found by the images fuzz target: arithmetic-coded data of a few
+        // hundred bytes made the decoder build 317 MB of rows.
+        {"arithmetic-coded", viArithmetic},
         {"arithmetic-coded claiming 4000 x 4000", WithClaimedSize(viArithmetic, 4000, 4000)},
-        {"arithmetic-coded cut in half",
-         ImageBytes(viArithmetic.begin(), viArithmetic.begin() + static_cast<ptrdiff_t>(viArithmetic.size() / 2))},
         {"claims 0 x 0", WithClaimedSize(viGood, 0, 0)},
     };
     for (const Case& krCase : vxCases) {
