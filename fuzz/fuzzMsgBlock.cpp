@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {
@@ -15,8 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     if (!xBlock) {
         return 0;
     }
-    YStr sText;
-    GetMsgString(xBlock, sText);
+    // The pool hides reads past a block's end inside its chunk: the string
+    // reader runs on a copy in heap memory of exactly the block's size, held
+    // once more so that releasing it never hands it to the pool.
+    std::unique_ptr<uint8_t[]> pExact(new uint8_t[xBlock->m_iSize]);
+    std::memcpy(pExact.get(), xBlock.Get(), xBlock->m_iSize);
+    CMsgBlock* pxExact = reinterpret_cast<CMsgBlock*>(pExact.get());
+    pxExact->m_iRefCount = 1;
+    {
+        const CEvtPointer xExact(pxExact);
+        YStr sText;
+        GetMsgString(xExact, sText);
+    }
     CMsgRecord* pxRecord = MsgRecordFromBlock(xBlock.Get());
     if (pxRecord == nullptr) {
         return 0;
