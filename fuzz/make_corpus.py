@@ -24,6 +24,7 @@ SEEDS = None
 if ARGS[:1] == ["--seeds"]:
     SEEDS, ARGS = ARGS[1], ARGS[2:]
 ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
+SEEDS = SEEDS or os.path.join(ROOT, "build", "fuzz", "fuzz", "tl_fuzz_seeds")
 OUT = os.path.join(ROOT, "fuzz", "corpus")
 
 
@@ -285,11 +286,12 @@ def scripts():
     folder = os.path.join(ROOT, "zsl", "tests", "data", "verifier")
     for name in sorted(os.listdir(folder)):
         put("script_archive", "refused_" + name, read(os.path.join("zsl/tests/data/verifier", name)))
-    if SEEDS:
-        subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
+    subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
 
 
 def main():
+    if not os.access(SEEDS, os.X_OK):
+        sys.exit("make_corpus.py: no %s; build it first: cmake --build build/fuzz --target tl_fuzz_seeds" % SEEDS)
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,

@@ -16,12 +16,14 @@
 #include "zemObjBase.h"
 #include "zemPackedIntArc.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -164,9 +166,14 @@ void SeedScripts(const fs::path& p_krE2E)
         const std::string sText = SeedReadText(krEntry.path());
         SeedPut("script_compiler", sName, {1}, Bytes(sText.begin(), sText.end()));
         tlfuzz::CScriptHost xHost;
-        const std::string sSource =
-            tlfuzz::WriteScratchFile("seed.zsl", reinterpret_cast<const uint8_t*>(sText.data()), sText.size());
-        const std::string sArchive = tlfuzz::ScratchFolder() + "/seed.zbc";
+        // The archive records the source's path and time: a fixed folder and
+        // a fixed time keep the seeds the same from run to run.
+        const fs::path xFolder = fs::temp_directory_path() / "tlfuzz_seeds";
+        fs::create_directories(xFolder);
+        const std::string sSource = (xFolder / (sName + ".zsl")).string();
+        std::ofstream(sSource, std::ios::binary) << sText;
+        fs::last_write_time(sSource, fs::file_time_type(std::chrono::hours(24 * 365 * 30)));
+        const std::string sArchive = (xFolder / "seed.zbc").string();
         if (xHost.IsReady() && xHost.System().CompileFile(sSource.c_str(), false) &&
             xHost.System().SaveBinary(sArchive.c_str(), CArchiveComponentList())) {
             const std::string sBytes = SeedReadText(sArchive);
@@ -176,6 +183,8 @@ void SeedScripts(const fs::path& p_krE2E)
                          xHost.System().GetLastError().c_str());
         }
     }
+    std::error_code xError;
+    fs::remove_all(fs::temp_directory_path() / "tlfuzz_seeds", xError);
 }
 
 }  // namespace
