@@ -71,7 +71,8 @@ protected:
     static ImageBytes WithClaimedSize(ImageBytes p_viFile, uint16_t p_iWidth, uint16_t p_iHeight)
     {
         for (size_t i = 0; i + 8 < p_viFile.size(); ++i) {
-            if (p_viFile[i] == 0xFF && (p_viFile[i + 1] == 0xC0 || p_viFile[i + 1] == 0xC2 || p_viFile[i + 1] == 0xC9)) {
+            if (p_viFile[i] == 0xFF &&
+                (p_viFile[i + 1] == 0xC0 || p_viFile[i + 1] == 0xC2 || p_viFile[i + 1] == 0xC9)) {
                 p_viFile[i + 5] = static_cast<uint8_t>(p_iHeight >> 8);
                 p_viFile[i + 6] = static_cast<uint8_t>(p_iHeight);
                 p_viFile[i + 7] = static_cast<uint8_t>(p_iWidth >> 8);
