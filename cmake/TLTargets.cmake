@@ -16,6 +16,10 @@ endif()
 if(TL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
+  # The fuzz targets need the libraries' coverage too.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT WIN32)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
 endif()
 
 function(tl_warnings target)

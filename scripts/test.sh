@@ -33,8 +33,40 @@ run_tests() {  # run_tests <kind> [ctest args...]
     ctest --test-dir "$here/build/$kind" --output-on-failure "$@" </dev/null
 }
 
+# The fuzz targets' regression and smoke pass: the seed corpus, then a fixed
+# number of mutations from a fixed seed, so the pass is the same every time.
+# New inputs go to a scratch folder; the corpus in the repository stays.
+fuzz_pass() {  # fuzz_pass <target|all>
+    local build="$here/build/fuzz" status=0 target name runs scratch
+    local targets=("$1")
+    [ "$1" = all ] && mapfile -t targets < <("$here/scripts/fuzz.sh" --list)
+    for target in "${targets[@]}"; do
+        name=${target#fuzz_}
+        # The script targets compile or load a program per input.
+        case $name in script_*) runs=300 ;; *) runs=5000 ;; esac
+        scratch=$(mktemp -d)
+        if "$build/fuzz/$target" "$scratch" "$here/fuzz/corpus/$name" -runs=$runs -seed=1 -timeout=25 \
+            -rss_limit_mb=2048 </dev/null >"$build/pass-$name.log" 2>&1; then
+            printf '  %-24s %s\n' "$target" "$(grep -E '^#[0-9]+\s+DONE' "$build/pass-$name.log" | sed 's/ *exec.*//')"
+        else
+            echo "  $target FAILED:"
+            grep -E -A30 '^==[0-9]+==.*ERROR|^SUMMARY' "$build/pass-$name.log" | head -60
+            status=1
+        fi
+        rm -rf "$scratch"
+    done
+    return $status
+}
+
 state="$here/build/wine-session"
 total_start=$SECONDS
+
+if [ $# -ge 2 ] && [ "$1" = fuzz ]; then
+    [ -f "$here/build/fuzz/build.ninja" ] || tl_phase configure-fuzz tl_configure fuzz -DTL_BUILD_TESTS=OFF
+    tl_phase build-fuzz cmake --build "$here/build/fuzz" --target "$([ "$2" = all ] && echo fuzz_targets || echo "$2")" </dev/null
+    tl_phase tests-fuzz fuzz_pass "$2"
+    exit
+fi
 
 if [ $# -ge 2 ]; then
     kind=$1 lib=$2
@@ -61,13 +93,17 @@ tl_phase deps "$here/scripts/build-deps.sh"
 tl_phase configure-x86_64 tl_configure x86_64 -DTL_BUILD_TESTS=ON
 tl_phase configure-i686 tl_configure i686 -DTL_BUILD_TESTS=OFF
 tl_phase configure-native tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON
+tl_phase configure-fuzz tl_configure fuzz -DTL_BUILD_TESTS=OFF
 
 tl_phase build-x86_64 tl_build x86_64 || status=1
 tl_phase build-i686 tl_build i686 || status=1
 tl_phase build-native tl_build native || status=1
+tl_phase build-fuzz cmake --build "$here/build/fuzz" --target fuzz_targets </dev/null || status=1
 
 echo "== native tests (address and undefined-behaviour sanitizers)"
 tl_phase tests-native run_tests native || status=1
+echo "== fuzz targets, short pass on their corpora (clang, address and undefined-behaviour sanitizers)"
+tl_phase tests-fuzz fuzz_pass all || status=1
 echo "== Windows x86_64 tests under Wine"
 tl_phase wine-start wine_start || status=1
 tl_phase tests-x86_64 run_tests x86_64 || status=1

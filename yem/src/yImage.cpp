@@ -231,7 +231,9 @@ void YImage::DoYArc(YArc& p_rxArc)
 bool YImage::ReadArcPixels(YArc& p_rxArc)
 {
     const int64_t iBlock = (static_cast<int64_t>(m_iPixelCount) + m_iWidth) * m_iBytesPerPixel;
-    if (iBlock <= 1) {
+    // No pixels, no block: its spare row alone would be whatever the width
+    // field claims, with no data behind it.
+    if (iBlock <= 1 || m_iPixelCount == 0) {
         return true;
     }
     CImageFill xFill(static_cast<size_t>(iBlock) + 8);

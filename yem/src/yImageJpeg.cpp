@@ -123,7 +123,10 @@ bool RunDecode(CDecodeJob* p_pxJob)
     // Sizes and layout are checked before the library starts, which for a
     // multi-scan file already takes in all of its data.
     jpeg_calc_output_dimensions(&rxInfo);
-    const bool bKnownLayout = rxInfo.output_components == 1 || rxInfo.output_components == 3;
+    // Arithmetic coding is refused: the game's files never use it, and its
+    // data can describe an image of any size in a few hundred bytes, every
+    // row of which the library would then make.
+    const bool bKnownLayout = (rxInfo.output_components == 1 || rxInfo.output_components == 3) && !rxInfo.arith_code;
     bool bDecoded = false;
     if (bKnownLayout && ImageSizeFits(rxInfo.output_width, rxInfo.output_height, 3)) {
         jpeg_start_decompress(&rxInfo);

@@ -15,6 +15,8 @@ struct JpegSpec
     int32_t m_iComponents = 1;
     J_COLOR_SPACE m_eSpace = JCS_GRAYSCALE;
     bool m_bProgressive = false;
+    bool m_bArithmetic = false;
+    int m_iRestartRows = 0;
 };
 
 class JpegTest : public ImageFileTest
@@ -37,6 +39,8 @@ protected:
         xInfo.in_color_space = p_krSpec.m_eSpace;
         jpeg_set_defaults(&xInfo);
         jpeg_set_quality(&xInfo, 95, TRUE);
+        xInfo.arith_code = p_krSpec.m_bArithmetic ? TRUE : FALSE;
+        xInfo.restart_in_rows = p_krSpec.m_iRestartRows;
         if (p_krSpec.m_bProgressive) {
             jpeg_simple_progression(&xInfo);
         }
@@ -67,7 +71,8 @@ protected:
     static ImageBytes WithClaimedSize(ImageBytes p_viFile, uint16_t p_iWidth, uint16_t p_iHeight)
     {
         for (size_t i = 0; i + 8 < p_viFile.size(); ++i) {
-            if (p_viFile[i] == 0xFF && (p_viFile[i + 1] == 0xC0 || p_viFile[i + 1] == 0xC2)) {
+            if (p_viFile[i] == 0xFF &&
+                (p_viFile[i + 1] == 0xC0 || p_viFile[i + 1] == 0xC2 || p_viFile[i + 1] == 0xC9)) {
                 p_viFile[i + 5] = static_cast<uint8_t>(p_iHeight >> 8);
                 p_viFile[i + 6] = static_cast<uint8_t>(p_iHeight);
                 p_viFile[i + 7] = static_cast<uint8_t>(p_iWidth >> 8);
@@ -117,18 +122,36 @@ TEST_F(JpegTest, SavedColourImagesReloadWithChannelsInPlace)
     EXPECT_NEAR(0, pkBlue[2], 12);
 }
 
-TEST_F(JpegTest, ProgressiveFilesDecode)
+TEST_F(JpegTest, ProgressiveAndRestartingFilesDecode)
 {
-    JpegSpec xSpec;
-    xSpec.m_iWidth = 24;
-    xSpec.m_iComponents = 3;
-    xSpec.m_eSpace = JCS_RGB;
-    xSpec.m_bProgressive = true;
-    YImage xImage;
-    ASSERT_TRUE(
-        xImage.Load(MakeJpeg(xSpec, [](int, int, int c) { return static_cast<uint8_t>(c == 1 ? 200 : 0); }).c_str()));
-    EXPECT_EQ(24, xImage.GetWidth());
-    EXPECT_NEAR(200, xImage.GetPixels()[1], 12);
+    struct Case
+    {
+        const char* m_pkWhat;
+        bool m_bProgressive;
+        bool m_bArithmetic;
+        int m_iRestartRows;
+    };
+    const Case vxCases[] = {
+        {"progressive", true, false, 0},
+        {"restarts", false, false, 1},
+    };
+    for (const Case& krCase : vxCases) {
+        JpegSpec xSpec;
+        xSpec.m_iWidth = 24;
+        xSpec.m_iHeight = 64;
+        xSpec.m_iComponents = 3;
+        xSpec.m_eSpace = JCS_RGB;
+        xSpec.m_bProgressive = krCase.m_bProgressive;
+        xSpec.m_bArithmetic = krCase.m_bArithmetic;
+        xSpec.m_iRestartRows = krCase.m_iRestartRows;
+        YImage xImage;
+        ASSERT_TRUE(xImage.Load(
+            MakeJpeg(xSpec, [](int, int, int c) { return static_cast<uint8_t>(c == 1 ? 200 : 0); }).c_str()))
+            << krCase.m_pkWhat;
+        EXPECT_EQ(24, xImage.GetWidth()) << krCase.m_pkWhat;
+        EXPECT_EQ(64, xImage.GetHeight()) << krCase.m_pkWhat;
+        EXPECT_NEAR(200, xImage.GetPixels()[xImage.GetByteSize() - 2], 12) << krCase.m_pkWhat;
+    }
 }
 
 TEST_F(JpegTest, RefusesDamagedTruncatedAndUnsupportedFiles)
@@ -147,6 +170,9 @@ TEST_F(JpegTest, RefusesDamagedTruncatedAndUnsupportedFiles)
     xCmyk.m_iComponents = 4;
     xCmyk.m_eSpace = JCS_CMYK;
     const ImageBytes viCmyk = ReadBytes(MakeJpeg(xCmyk, Noise));
+    JpegSpec xArithmetic = xColour;
+    xArithmetic.m_bArithmetic = true;
+    const ImageBytes viArithmetic = ReadBytes(MakeJpeg(xArithmetic, Noise));
 
     struct Case
     {
@@ -161,6 +187,10 @@ TEST_F(JpegTest, RefusesDamagedTruncatedAndUnsupportedFiles)
         {"claims more pixels than 32-bit sizes hold", WithClaimedSize(viGood, 60000, 60000)},
         {"claims 20000 x 20000 over a few rows of data", WithClaimedSize(viGood, 20000, 20000)},
         {"progressive claiming 20000 x 20000", WithClaimedSize(viProgressive, 20000, 20000)},
+        // Found by the images fuzz target: arithmetic-coded data of a few
+        // hundred bytes made the decoder build 317 MB of rows.
+        {"arithmetic-coded", viArithmetic},
+        {"arithmetic-coded claiming 4000 x 4000", WithClaimedSize(viArithmetic, 4000, 4000)},
         {"claims 0 x 0", WithClaimedSize(viGood, 0, 0)},
     };
     for (const Case& krCase : vxCases) {

@@ -311,4 +311,22 @@ TEST(ImageArc, ContradictoryOrUnbackedSizesDropTheArchive)
     }
 }
 
+// Found by the archive-forms fuzz target: a row of spare pixels for a 0-high
+// image of 268 million columns was allocated, 1 GB from 37 bytes of input.
+TEST(ImageArc, AnImageWithoutPixelsHoldsNoBlockHoweverWide)
+{
+    for (const uint32_t iWidth : {1u, 0x10000000u}) {
+        ArcBytes xStream;
+        xStream.m_viBytes = Fields({iWidth, 0, 0, 0, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000});
+        YArc xArc;
+        xArc.OpenRead(&xStream);
+        YImage xImage;
+        xImage.DoYArc(xArc);
+        EXPECT_TRUE(xArc.IsOpen()) << iWidth;
+        EXPECT_EQ(static_cast<int32_t>(iWidth), xImage.GetWidth());
+        EXPECT_EQ(0, xImage.GetHeight());
+        EXPECT_EQ(nullptr, xImage.GetPixels()) << iWidth;
+    }
+}
+
 }  // namespace

@@ -41,7 +41,6 @@ class CNameCompiler
 public:
     CNameCompiler(CCompiler& p_rxCompiler, const CExprToken& p_krNode, bool p_bTypeOnly, SExprResult& po_rxResult)
         : m_rxC(p_rxCompiler),
-          m_krNode(p_krNode),
           m_sName(p_krNode.m_sText),
           m_iLine(p_krNode.m_iLine),
           m_bTypeOnly(p_bTypeOnly),
@@ -80,7 +79,6 @@ private:
     bool ProcRef(const CClassDesc& p_krClass, int32_t p_iSlot, bool p_bPushThis);
 
     CCompiler& m_rxC;
-    const CExprToken& m_krNode;
     const YStr& m_sName;
     int32_t m_iLine;
     bool m_bTypeOnly;

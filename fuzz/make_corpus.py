@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+    make_corpus.py [--seeds <tl_fuzz_seeds program>] [<repo root>]
+
+Seeds are small, valid (or nearly valid) inputs built from the formats'
+layouts and the project's own fixtures, each with the leading bytes its
+target reads as choices (see the target's source). Run it again after a
+format or a target's input layout changes; libFuzzer grows its own corpus
+from these (scripts/fuzz.sh keeps that in build/). The seeds that need the
+libraries' own writers (compiled scripts, shared-model forms) come from the
+tl_fuzz_seeds program of the fuzz build (build/fuzz/fuzz/tl_fuzz_seeds).
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ARGS = sys.argv[1:]
+SEEDS = None
+if ARGS[:1] == ["--seeds"]:
+    SEEDS, ARGS = ARGS[1], ARGS[2:]
+ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
+SEEDS = SEEDS or os.path.join(ROOT, "build", "fuzz", "fuzz", "tl_fuzz_seeds")
+OUT = os.path.join(ROOT, "fuzz", "corpus")
+
+
+def u8(*v):
+    return struct.pack("<%dB" % len(v), *v)
+
+
+def u16(*v):
+    return struct.pack("<%dH" % len(v), *v)
+
+
+def u32(*v):
+    return struct.pack("<%dI" % len(v), *v)
+
+
+def i32(*v):
+    return struct.pack("<%di" % len(v), *v)
+
+
+def put(target, name, data):
+    folder = os.path.join(OUT, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), "rb") as f:
+        return f.read()
+
+
+def arc_str(text):
+    """YStr archive form: n = length + 1, the bytes and a zero."""
+    raw = text.encode("latin-1")
+    return u32(len(raw) + 1) + raw + b"\0"
+
+
+# ---- packed blocks: step, seek position, then the file ----
+def packed_block():
+    data = os.path.join(ROOT, "yem", "tests", "data")
+    for name in sorted(os.listdir(data)):
+        if name.endswith(".pak"):
+            put("packed_block", name, u32(100, 50) + read(os.path.join("yem/tests/data", name)))
+
+
+# ---- chunk container: read mode byte, then the container ----
+def uof(tree):
+    """tree: (tag, flags, version, data, children). Headers first in
+    pre-order, then the data blocks in the same order."""
+    order = []
+
+    def walk(node):
+        order.append(node)
+        for child in node[4]:
+            walk(child)
+
+    walk(tree)
+
+    def header_size(node):
+        tag, flags, version, data, children = node
+        size = 12
+        if flags & 1:
+            size += 2 + len(tag) + 1
+        if flags & 2:
+            size += 4
+        if flags & 8:
+            size += 4
+        if flags & 32:
+            size += 4
+        return size
+
+    offsets = {}
+    pos = 0
+    for node in order:
+        offsets[id(node)] = pos
+        pos += header_size(node)
+    headers_end = pos
+    data_offsets = {}
+    for node in order:
+        data_offsets[id(node)] = pos
+        pos += len(node[3])
+
+    def end_of(node):
+        last = node
+        while last[4]:
+            last = last[4][-1]
+        return offsets[id(last)] + header_size(last)
+
+    out = bytearray()
+    for node in order:
+        tag, flags, version, data, children = node
+        out += tag[:4].encode().ljust(4, b" ") + u32(end_of(node)) + u16(flags, len(children))
+        if flags & 1:
+            out += u16(len(tag) + 1) + tag.encode() + b"\0"
+        if flags & 2:
+            out += u32(version)
+        if flags & 8:
+            out += u32(len(data))
+        if flags & 32:
+            out += u32(data_offsets[id(node)])
+    assert len(out) == headers_end
+    for node in order:
+        out += node[3]
+    return bytes(out)
+
+
+def chunk_container():
+    full = 2 | 8 | 32
+    leaf = ("DATA", full | 1, 0x10002, b"leaf data", [])
+    tree = ("ROOT", full, 0x10000, b"root", [("LIST", full, 1, b"", [leaf, ("MORE", 8 | 32, 0, b"xyz", [])])])
+    put("chunk_container", "tree_all", u8(1) + uof(tree))
+    put("chunk_container", "tree_levels", u8(2) + uof(tree))
+    put("chunk_container", "headers_only", u8(1) + uof(("ROOT", 0, 0, b"", [("A", 0, 0, b"", [])])))
+
+
+# ---- archive forms: form byte, then the form ----
+def arc_forms():
+    put("arc_forms", "string", u8(0) + arc_str("hello"))
+    put("arc_forms", "null_string", u8(0) + u32(1) + b"\0")
+    put("arc_forms", "ints", u8(1) + u32(3) + i32(1, -2, 300000))
+    put("arc_forms", "strings", u8(2) + u32(2) + arc_str("a") + arc_str("bc"))
+    buckets = [b""] * 256
+    put("arc_forms", "hash", u8(3) + b"".join(u32(1 if i == 7 else 0) + (arc_str("key") + i32(5) if i == 7 else b"")
+                                             for i in range(256)))
+    pixels = bytes(range(2 * 2 * 4))
+    put("arc_forms", "image32", u8(4) + i32(2, 2, 4, 16) + u32(4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000) + pixels)
+    put("arc_forms", "image16", u8(4) + i32(1, 2, 2, 4) + u32(2, 0x7C00, 0x3E0, 0x1F, 0x8000) + bytes(4))
+
+
+# ---- property database: 0 text, 1 archive ----
+def propdb():
+    text = b"Root = 'top' {\r\n\tGlobal {\r\n\t\tName = 'x y'\r\n\t\tCount = 3\r\n\t}\r\n\tOther = ''\r\n}\r\n"
+    put("propdb", "text", u8(0) + text)
+    put("propdb", "loose", u8(0) + b"R = 'v' {A {B = '1'} C = ''}")
+
+    def node(name, value, children):
+        return arc_str(name) + arc_str(value) + u32(len(children)) + b"".join(children)
+
+    put("propdb", "archive", u8(1) + node("Root", "top", [node("A", "1", []), node("B", "", [node("C", "x", [])])]))
+
+
+# ---- images: format byte (0 TGA, 1 PCX, 2 JPEG, 3 JPEG pixels only) ----
+def tga(width, height, bits, rle, top_left):
+    descriptor = (0x20 if top_left else 0) | (8 if bits == 32 else 0)
+    header = u8(0, 0, 10 if rle else 2) + bytes(5) + u16(0, 0, width, height) + u8(bits, descriptor)
+    pixel = bytes(range(bits // 8))
+    if not rle:
+        return header + pixel * (width * height)
+    body = b""
+    for _ in range(height):
+        body += u8(0x80 | (width - 1)) + pixel
+    return header + body
+
+
+def pcx(width, height, planes):
+    header = u8(10, 5, 1, 8) + u16(0, 0, width - 1, height - 1, 72, 72) + bytes(48) + u8(0, planes)
+    header += u16(width + (width & 1), 1, 0, 0) + bytes(54)
+    row = b""
+    for _ in range(planes):
+        row += u8(0xC0 | (width + (width & 1))) + u8(0x42)
+    body = row * height
+    palette = u8(12) + bytes(range(256)) * 3 if planes == 1 else b""
+    return header + body + palette
+
+
+def images():
+    put("images", "tga24", u8(0) + tga(3, 2, 24, False, False))
+    put("images", "tga32_rle", u8(0) + tga(4, 2, 32, True, True))
+    put("images", "tga16", u8(0) + tga(2, 2, 16, False, True))
+    put("images", "pcx8", u8(1) + pcx(3, 2, 1))
+    put("images", "pcx24", u8(1) + pcx(4, 2, 3))
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "x.jpg")
+        if subprocess.run(["convert", "-size", "8x6", "gradient:red-blue", "-quality", "50", path],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+            with open(path, "rb") as f:
+                jpeg = f.read()
+            put("images", "jpeg", u8(2) + jpeg)
+            put("images", "jpeg_pixels", u8(3) + jpeg)
+
+
+# ---- message records: the record as received ----
+def record(tag, cmd, payload):
+    size = max(16, 12 + 4 + len(payload))
+    body = tag.ljust(8, b"\0") + u16(cmd, 0) + payload
+    body = body.ljust(size - 4, b"\0")
+    return u32(size) + body
+
+
+def msg_block():
+    put("msg_block", "string", record(b"SGameCmd", 20, u32(0) + u32(5) + b"hello"))
+    put("msg_block", "minimal", record(b"SConnect", 0, b""))
+
+
+# ---- packet codec: mode byte (1 checksum, 2 round trip), piece size, data ----
+def frame(records, checksum):
+    stream = b"".join(u32(len(r)) + r for r in records)
+    packed = zlib.compress(stream, 1)
+    return u32(0x564F524E, len(packed), len(stream), zlib.crc32(stream) & 0xFFFFFFFF if checksum else 0) + packed
+
+
+def packet_codec():
+    recs = [record(b"SGameCmd", 5, i32(7)), record(b"SConnect", 1, b"abc" * 10)]
+    put("packet_codec", "frames", u8(0, 0) + frame(recs, False) + frame(recs[:1], False))
+    put("packet_codec", "frames_crc", u8(1, 1) + frame(recs, True))
+    put("packet_codec", "garbage_then_frame", u8(0, 0) + b"noise" * 20 + frame(recs, False))
+    put("packet_codec", "round_trip", u8(2, 3) + b"".join(u32(len(r)) + r for r in recs))
+
+
+# ---- commands: channel index, row index, payload ----
+CHANNELS = ["SConnect", "SGameCmd", "SGObjCmd", "SIObjCmd", "SScapCmd", "SFrstCmd", "SRegions", "SFOW", "SSeqEd",
+            "SUnTT", "SSound", "SAtmo", "LLaunch", "LSetting", "LConnect"]
+
+
+def commands():
+    """One seed per table row: its minimum payload, zeros, with a short text
+    where the minimum is a text's length field."""
+    import re
+    text = read("Src/Shared/src/zemCmdTable.cpp").decode()
+    for m in re.finditer(r"CCmdRow kx(\w+)Rows\[\] = \{(.*?)\n\};", text, re.S):
+        channel = [c.lower().startswith(m.group(1).lower()) for c in CHANNELS].index(True)
+        rows = re.findall(r"\{ki\w+, \"[^\"]*\", (\d+),", m.group(2))
+        for index, minimum in enumerate(rows):
+            payload = bytes(int(minimum))
+            if int(minimum) in (2, 5):
+                payload = (u16(3) + b"abc") if int(minimum) == 2 else (u8(1) + u32(3) + b"abc")
+            put("commands", "%s_%d" % (m.group(1), index), u8(channel, index) + payload)
+
+
+# ---- tech trees: mode, archive length (16 bits), archive, filter file ----
+def tech_tree():
+    text = (b"Root {\n StartTT { U { X = 1 Y = 'a' } N = 3 }\n Filters {\n"
+            b"  G { A { priority = 1 Modificators { m { op = add path = U/X value = 2 } } } }\n"
+            b"  B { priority = 0 Modificators { m { op = set path = U/Y value = 'b' } n { op = file path = Sub value = ops.txt } } }\n"
+            b" }\n}\n")
+    put("tech_tree", "file", u8(0) + u16(0) + text)
+    put("tech_tree", "folder", u8(1) + u16(0) + text)
+    put("tech_tree", "def", u8(0) + u16(12) + i32(1, 0, 0) + text)
+    put("tech_tree", "def_filters", u8(2) + u16(12) + i32(1, 1, 0) + text)
+
+
+# ---- add-on info files ----
+def addon_info():
+    put("addon_info", "full", b"# comment\n\n  id   Mod  \nversion 1.2\ninfo   Some free  text \ntype locale\n"
+        b"requires A B\nexcludes C\nreplaces D\npriority 7\n"
+        b"tryfilereplace data/base/* /base/ /mod/[lang]/\njoindirscan a b\nreplacedirscan x y\n")
+
+
+# ---- connect files and command lines: 0 file, 1 command line ----
+def connect():
+    put("connect", "file", u8(0) + b"Connect {\r\n\tFileType = 'TLConnect'\r\n\tDescription = 'Test Realm'\r\n"
+        b"\tAddress = 'realm.example:5000'\r\n\tLauncher = 'Tessaland.exe'\r\n"
+        b"\tParams = '-fast \"two words\"'\r\n}\r\n")
+    put("connect", "command_line", u8(1) + b"TLConnect.exe \"C:\\a b\\x.tlconnect\" 'q r' -autoconnect")
+
+
+# ---- scripts: sources and compiled archives, the verifier's refusals ----
+def scripts():
+    folder = os.path.join(ROOT, "zsl", "tests", "data", "verifier")
+    for name in sorted(os.listdir(folder)):
+        put("script_archive", "refused_" + name, read(os.path.join("zsl/tests/data/verifier", name)))
+    subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
+
+
+def main():
+    if not os.access(SEEDS, os.X_OK):
+        sys.exit("make_corpus.py: no %s; build it first: cmake --build build/fuzz --target tl_fuzz_seeds" % SEEDS)
+    if os.path.isdir(OUT):
+        shutil.rmtree(OUT)
+    for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
+                 tech_tree, addon_info, connect, scripts):
+        fill()
+
+
+if __name__ == "__main__":
+    main()

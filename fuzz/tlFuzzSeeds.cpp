@@ -1,0 +1,203 @@
+// Writes the seeds of the fuzz targets whose inputs only the libraries' own
+// writers make well: compiled scripts, the shared model's forms and saved
+// containers. make_corpus.py runs it; each seed starts with the choice bytes
+// its target reads.
+//
+//   tl_fuzz_seeds <corpus folder> <e2e script folder>
+#include "qor/qorMemChannel.h"
+#include "qor/qorPackedFile.h"
+#include "qor/qorUOFWriter.h"
+#include "tlFuzzInput.h"
+#include "tlFuzzModel.h"
+#include "tlFuzzScript.h"
+#include "yem/yFourCC.h"
+#include "zemGameAttribs.h"
+#include "zemLevelInfo.h"
+#include "zemObjBase.h"
+#include "zemPackedIntArc.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+fs::path g_xOut;
+
+void SeedPut(const char* p_pkTarget, const std::string& p_krName, const Bytes& p_krHead, const Bytes& p_krBody)
+{
+    fs::create_directories(g_xOut / p_pkTarget);
+    std::ofstream xFile(g_xOut / p_pkTarget / p_krName, std::ios::binary);
+    xFile.write(reinterpret_cast<const char*>(p_krHead.data()), static_cast<std::streamsize>(p_krHead.size()));
+    xFile.write(reinterpret_cast<const char*>(p_krBody.data()), static_cast<std::streamsize>(p_krBody.size()));
+}
+
+Bytes SeedWrite(const std::function<void(YArc&)>& p_fnWrite, int32_t p_iVersion = 0)
+{
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    xArc.SetVersion(p_iVersion);
+    p_fnWrite(xArc);
+    xArc.Close();
+    return Bytes(xOut.GetData(), xOut.GetData() + xOut.GetSize());
+}
+
+// The model-forms head: form, version byte, mask word.
+Bytes SeedFormHead(uint8_t p_iForm, uint8_t p_iVersion, uint32_t p_dwMask)
+{
+    return {p_iForm,
+            p_iVersion,
+            static_cast<uint8_t>(p_dwMask),
+            static_cast<uint8_t>(p_dwMask >> 8),
+            static_cast<uint8_t>(p_dwMask >> 16),
+            static_cast<uint8_t>(p_dwMask >> 24)};
+}
+
+void SeedModelForms()
+{
+    ZEM::CAttribs xSet;
+    xSet.SetKeyMgr(&tlfuzz::ModelKeyMgr(), tlfuzz::ModelAttribType());
+    xSet.SetValue("name", "Ann");
+    xSet.SetValue("hp", 7);
+    xSet.SetValue("speed", 2.5f);
+    SeedPut("model_forms", "attribs", SeedFormHead(0, 0x50, 0), SeedWrite([&](YArc& a) { xSet.DoYArc(a); }));
+    SeedPut("model_forms", "attribs_delta", SeedFormHead(1, 0x50, 0xFFFFFFFFu), SeedWrite([&](YArc& a) {
+                int32_t iCount = 0;
+                xSet.DoYArcDelta(0xFFFFFFFFu, a, false, iCount);
+            }));
+    ZEM::CObjBase xObj;
+    xObj.SetPos(1.0f, 2.0f, 3.0f);
+    SeedPut("model_forms", "object", SeedFormHead(3, 0x50, 0), SeedWrite([&](YArc& a) { xObj.DoYArc(a); }));
+    SeedPut("model_forms", "object_delta", SeedFormHead(4, 0x50, 0xFFFFFFFFu),
+            SeedWrite([&](YArc& a) { xObj.DoYArcDelta(a, 0xFFFFFFFFu); }));
+    SeedPut("model_forms", "object_cmd", SeedFormHead(5, 0x50, 0), SeedWrite([&](YArc& a) { xObj.DoYArcCmd(a); }));
+    for (uint32_t iVersion : {1u, 3u, 5u, 8u}) {
+        SeedPut("model_forms", "object_v" + std::to_string(iVersion), SeedFormHead(6, 0x50, iVersion),
+                SeedWrite([&](YArc& a) { xObj.DoYArcVersioned(a, static_cast<int32_t>(iVersion)); }));
+    }
+    ZEM::CGameAttribs xGame;
+    xGame.SetValue("mode", "1");
+    xGame.SetValue("map", "Island");
+    for (uint8_t iVersion : {0x40, 0x50}) {
+        SeedPut("model_forms", "game_attribs_" + std::to_string(iVersion), SeedFormHead(8, iVersion, 0),
+                SeedWrite([&](YArc& a) { xGame.DoYArc(a); }, iVersion << 12));
+    }
+    SeedPut("model_forms", "game_changes", SeedFormHead(9, 0x50, 0),
+            SeedWrite([&](YArc& a) { xGame.DoYArcChanges(a, false); }));
+    SeedPut("model_forms", "key_table", SeedFormHead(10, 0x50, 0),
+            SeedWrite([&](YArc& a) { tlfuzz::ModelKeyMgr().DoYArc(a); }));
+    SeedPut("model_forms", "packed_ints", SeedFormHead(11, 0, 0), SeedWrite([&](YArc& a) {
+                ZEM::CPackedIntArc xInts(a);
+                for (uint32_t dwValue : {1000u, 1100u, 20000u, 3000000u}) {
+                    int32_t iSigned = -static_cast<int32_t>(dwValue);
+                    xInts.DoUInt(dwValue, 1000);
+                    xInts.DoSInt(iSigned);
+                }
+            }));
+}
+
+// A level file as the editor writes it: a chunk container in packed blocks.
+Bytes SeedLevelFile(const Bytes& p_krLevelInfo)
+{
+    CUOFFileWriter xWriter;
+    CUOFWriteChunk* pxChunk = xWriter.GetRoot().AddSubChunk();
+    pxChunk->SetTag(CFourCC("LInf"));
+    pxChunk->SetVersion(5, 0);
+    pxChunk->SetData(p_krLevelInfo.data(), static_cast<uint32_t>(p_krLevelInfo.size()));
+    CMemChannel xFile;
+    CPackedBlockChannel xPacked;
+    xPacked.OpenWrite(&xFile);
+    xWriter.Write(xPacked);
+    xPacked.Close();
+    return Bytes(xFile.GetData(), xFile.GetData() + xFile.GetSize());
+}
+
+void SeedModelFiles()
+{
+    ZEM::CLevelInfo xLevel;
+    xLevel.GetAttribs().SetValue("name", "Island");
+    const Bytes kviInfo = SeedWrite([&](YArc& a) { xLevel.DoYArc(a); }, 0x50000);
+    SeedPut("model_files", "level_file", {0, 0x50}, SeedLevelFile(kviInfo));
+    SeedPut("model_files", "level_info", {1, 0x50}, kviInfo);
+    SeedPut("model_files", "level_info_v4", {1, 0x40}, SeedWrite([&](YArc& a) { xLevel.DoYArc(a); }, 0x40000));
+
+    tlfuzz::CFuzzPlayer xPlayer;
+    xPlayer.Init();
+    CUOFFileWriter xWriter;
+    CUOFWriteChunk* pxChunk = xWriter.GetRoot().AddSubChunk();
+    pxChunk->SetTag(CFourCC("PLYR"));
+    xPlayer.SavePlayer(*pxChunk);
+    CMemChannel xFile;
+    xWriter.Write(xFile);
+    SeedPut("model_files", "player", {2, 0}, Bytes(xFile.GetData(), xFile.GetData() + xFile.GetSize()));
+    Bytes viRecord(4096);
+    const int32_t iSize =
+        xPlayer.WriteObjInfo(0xFFFFFFFFu, viRecord.data(), static_cast<int32_t>(viRecord.size()), false);
+    viRecord.resize(static_cast<size_t>(iSize > 0 ? iSize : 0));
+    SeedPut("model_files", "obj_info", {3, 0}, viRecord);
+}
+
+std::string SeedReadText(const fs::path& p_krPath)
+{
+    std::ifstream xIn(p_krPath, std::ios::binary);
+    std::ostringstream xText;
+    xText << xIn.rdbuf();
+    return xText.str();
+}
+
+// The end-to-end scripts as sources (both code kinds) and compiled.
+void SeedScripts(const fs::path& p_krE2E)
+{
+    for (const fs::directory_entry& krEntry : fs::directory_iterator(p_krE2E)) {
+        if (krEntry.path().extension() != ".zsl") {
+            continue;
+        }
+        const std::string sName = krEntry.path().stem().string();
+        const std::string sText = SeedReadText(krEntry.path());
+        SeedPut("script_compiler", sName, {1}, Bytes(sText.begin(), sText.end()));
+        tlfuzz::CScriptHost xHost;
+        // The archive records the source's path and time: a fixed folder and
+        // a fixed time keep the seeds the same from run to run.
+        const fs::path xFolder = fs::temp_directory_path() / "tlfuzz_seeds";
+        fs::create_directories(xFolder);
+        const std::string sSource = (xFolder / (sName + ".zsl")).string();
+        std::ofstream(sSource, std::ios::binary) << sText;
+        fs::last_write_time(sSource, fs::file_time_type(std::chrono::hours(24 * 365 * 30)));
+        const std::string sArchive = (xFolder / "seed.zbc").string();
+        if (xHost.IsReady() && xHost.System().CompileFile(sSource.c_str(), false) &&
+            xHost.System().SaveBinary(sArchive.c_str(), CArchiveComponentList())) {
+            const std::string sBytes = SeedReadText(sArchive);
+            SeedPut("script_archive", sName + ".zbc", {}, Bytes(sBytes.begin(), sBytes.end()));
+        } else {
+            std::fprintf(stderr, "tl_fuzz_seeds: %s does not compile: %s\n", sName.c_str(),
+                         xHost.System().GetLastError().c_str());
+        }
+    }
+    std::error_code xError;
+    fs::remove_all(fs::temp_directory_path() / "tlfuzz_seeds", xError);
+}
+
+}  // namespace
+
+int main(int p_iArgs, char** p_ppArgs)
+{
+    if (p_iArgs != 3) {
+        std::fprintf(stderr, "usage: tl_fuzz_seeds <corpus folder> <e2e script folder>\n");
+        return 2;
+    }
+    g_xOut = p_ppArgs[1];
+    SeedModelForms();
+    SeedModelFiles();
+    SeedScripts(p_ppArgs[2]);
+    return 0;
+}
