@@ -108,7 +108,8 @@ bool LightClusterBuild(const CLightDesc* p_pkLights, int32_t p_iCount, int32_t p
     float fRange = 0.0f;
     for (int32_t i = 0; i < p_iCount; ++i) {
         if (p_pkLights[i].m_iClusterID == p_iCluster) {
-            const float fReach = std::sqrt(LightClusterDist2(p_pkLights[i].m_vPosition, vCentre)) + p_pkLights[i].m_fRange;
+            const float fReach =
+                std::sqrt(LightClusterDist2(p_pkLights[i].m_vPosition, vCentre)) + p_pkLights[i].m_fRange;
             fRange = fReach > fRange ? fReach : fRange;
         }
     }

@@ -32,9 +32,9 @@ int32_t CMaterialTable::PageOf(int32_t p_iTexture) const
 
 int32_t CMaterialTable::Append(const CMaterial& p_krMaterial)
 {
-    if (m_vxMaterials.NumEntries() >= kiMaxMaterials) {
+    if (m_vxMaterials.NumEntries() >= m_iMaxMaterials) {
         YLogHook::Log(kpkMatTableChannel, kiLogError, "CMaterialMgr: no room for more than %d materials",
-                      kiMaxMaterials);
+                      m_iMaxMaterials);
         return -1;
     }
     return m_vxMaterials.AddEntry(p_krMaterial);
@@ -112,8 +112,8 @@ void CMaterialTable::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, c
             m_pxSource->UnloadTexture(rxMat.m_aiTextures[i]);
         }
         const bool bLoad = i == 0 || !apkNames[i]->IsEmpty();
-        rxMat.m_aiTextures[i] = bLoad && m_pxSource != nullptr ? m_pxSource->LoadTexture(apkNames[i]->c_str(), p_iKind)
-                                                               : -1;
+        rxMat.m_aiTextures[i] =
+            bLoad && m_pxSource != nullptr ? m_pxSource->LoadTexture(apkNames[i]->c_str(), p_iKind) : -1;
     }
     rxMat.m_iFlagsLo = p_iFlagsLo;
     rxMat.m_iFlagsHi = p_iFlagsHi;

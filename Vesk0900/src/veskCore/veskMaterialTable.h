@@ -41,6 +41,8 @@ public:
     static constexpr int32_t kiMaxMaterials = 0x10000;
 
     void SetSource(IMaterialTextureSource* p_pxSource) { m_pxSource = p_pxSource; }
+    // A lower ceiling than the 16-bit one, e.g. to keep ids free; never above it.
+    void SetMaxMaterials(int32_t p_iMax) { m_iMaxMaterials = p_iMax < kiMaxMaterials ? p_iMax : kiMaxMaterials; }
 
     int32_t FindOrCreateMaterial(const YStr& p_krName1, const YStr& p_krName2, const YStr& p_krName3,
                                  uint32_t p_iFlagsLo, uint32_t p_iFlagsHi, bool p_bCreate, int32_t p_iKind);
@@ -65,6 +67,7 @@ private:
     int32_t Append(const CMaterial& p_krMaterial);
 
     IMaterialTextureSource* m_pxSource = nullptr;
+    int32_t m_iMaxMaterials = kiMaxMaterials;
     DynArray<CMaterial> m_vxMaterials;
     YStrHash<int32_t> m_xNames;
 };
