@@ -70,16 +70,20 @@ TEST(LightClusterTest, MergesOverlappingRadiiOnly)
 {
     // Two far-off lights keep the count at 4 or below after one sweep.
     const ClusterCase kxCases[] = {
-        {"4.9 apart merge", {LightTestPoint(0, 3), LightTestPoint(4.9f, 4), LightTestPoint(100, 1), LightTestPoint(200, 1)}, 3},
-        {"5.1 apart stay", {LightTestPoint(0, 3), LightTestPoint(5.1f, 4), LightTestPoint(100, 1), LightTestPoint(200, 1)}, 4},
+        {"4.9 apart merge",
+         {LightTestPoint(0, 3), LightTestPoint(4.9f, 4), LightTestPoint(100, 1), LightTestPoint(200, 1)},
+         3},
+        {"5.1 apart stay",
+         {LightTestPoint(0, 3), LightTestPoint(5.1f, 4), LightTestPoint(100, 1), LightTestPoint(200, 1)},
+         4},
         {"three pass through", {LightTestPoint(0, 3), LightTestPoint(1, 3), LightTestPoint(2, 3)}, 3},
     };
     for (const ClusterCase& rkCase : kxCases) {
         CRecordingLightDevice xDev;
         std::vector<CLightDesc> vxLights = rkCase.m_vxLights;
         CLightDesc axOut[8];
-        const int32_t iOut = LightClusterLights(vxLights.data(), static_cast<int32_t>(vxLights.size()),
-                                                kfLightTestFar, xDev, axOut, 0, 8);
+        const int32_t iOut = LightClusterLights(vxLights.data(), static_cast<int32_t>(vxLights.size()), kfLightTestFar,
+                                                xDev, axOut, 0, 8);
         EXPECT_EQ(iOut, rkCase.m_iExpected) << rkCase.m_pkName;
     }
 }
@@ -241,8 +245,8 @@ TEST_F(LightRendererTest, FogGoesOutOnceAndAgainOnlyAfterPreRender)
     std::memcpy(&iStart, &rxFog.m_fStart, 4);
     std::memcpy(&iEnd, &rxFog.m_fEnd, 4);
     const std::vector<std::pair<int32_t, uint32_t>> vxExpected = {
-        {RS_FOGENABLE, 1}, {RS_FOGCOLOR, 0xFF405060u}, {RS_FOGVERTEXMODE, FOG_LINEAR},
-        {RS_FOGSTART, iStart}, {RS_FOGEND, iEnd}, {RS_RANGEFOGENABLE, 1}};
+        {RS_FOGENABLE, 1},     {RS_FOGCOLOR, 0xFF405060u}, {RS_FOGVERTEXMODE, FOG_LINEAR},
+        {RS_FOGSTART, iStart}, {RS_FOGEND, iEnd},          {RS_RANGEFOGENABLE, 1}};
     EXPECT_EQ(m_xDev.m_vxFog, vxExpected);
     m_xLights.OnPreRender(m_xCtx, m_xRCtx);
     m_xLights.ApplyFog();
@@ -316,11 +320,16 @@ TEST_F(LightRendererTest, ReportListsEveryLightInItsLineFormat)
                              "Att:1.00/0.00/0.00  Con:0.10/0.20";
     const std::string sExpected = "Normal lights: 3   Clustered lights: 3   Hardware lights: 3\n"
                                   "\nHardware lights:\n"
-                                  "Type: pnt  " + sPnt + "\nType: dir  " + sDir + "\nType: spt  " + sSpt + "\n"
+                                  "Type: pnt  " +
+                                  sPnt + "\nType: dir  " + sDir + "\nType: spt  " + sSpt +
+                                  "\n"
                                   "\nNormal lights:\n"
-                                  "Type: pnt! " + sPnt + "\nType: dir  " + sDir + "\nType: spt  " + sSpt + "\n"
+                                  "Type: pnt! " +
+                                  sPnt + "\nType: dir  " + sDir + "\nType: spt  " + sSpt +
+                                  "\n"
                                   "\nClustered lights:\n"
-                                  "Type: pnt  " + sPnt + "\nType: dir! " + sDir + "\nType: spt! " + sSpt + "\n";
+                                  "Type: pnt  " +
+                                  sPnt + "\nType: dir! " + sDir + "\nType: spt! " + sSpt + "\n";
     EXPECT_EQ(std::string(m_xLights.BuildReport().c_str()), sExpected);
 }
 

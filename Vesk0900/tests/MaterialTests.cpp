@@ -243,8 +243,8 @@ TEST(MaterialPresetsTest, EveryListIsFilledAndClearEmptiesThemAll)
     EXPECT_EQ(xP.GetPreset(CMaterialPresets::kiNumPresets), nullptr);
     for (int32_t i = 0; i < CMaterialPresets::kiNumPresets; ++i) {
         const CRenderStateList* pkList = xP.GetPreset(i);
-        const int32_t iEntries = pkList->GetValues().NumEntries() + pkList->GetSamplers().NumEntries() +
-                                 pkList->GetStages().NumEntries();
+        const int32_t iEntries =
+            pkList->GetValues().NumEntries() + pkList->GetSamplers().NumEntries() + pkList->GetStages().NumEntries();
         EXPECT_GT(iEntries, 0) << i;
     }
     xP.Clear();

@@ -9,10 +9,9 @@ namespace {
 D3DCOLORVALUE LightDXColor(uint32_t p_iColor)
 {
     const float fScale = 1.0f / 255.0f;
-    return D3DCOLORVALUE{static_cast<float>((p_iColor >> 16) & 0xFFu) * fScale,
-                         static_cast<float>((p_iColor >> 8) & 0xFFu) * fScale,
-                         static_cast<float>(p_iColor & 0xFFu) * fScale,
-                         static_cast<float>((p_iColor >> 24) & 0xFFu) * fScale};
+    return D3DCOLORVALUE{
+        static_cast<float>((p_iColor >> 16) & 0xFFu) * fScale, static_cast<float>((p_iColor >> 8) & 0xFFu) * fScale,
+        static_cast<float>(p_iColor & 0xFFu) * fScale, static_cast<float>((p_iColor >> 24) & 0xFFu) * fScale};
 }
 
 D3DVECTOR LightDXVector(const Vec3& p_krv)

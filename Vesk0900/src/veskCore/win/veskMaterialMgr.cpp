@@ -62,20 +62,19 @@ int32_t CMaterialMgr::FindOrAddMaterial(int32_t p_iTexture1, int32_t p_iTexture2
 }
 
 void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, const YStr& p_krName2,
-                                       const YStr& p_krName3, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi,
-                                       int32_t p_iKind)
+                                       const YStr& p_krName3, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi, int32_t p_iKind)
 {
     m_xTable.SetMaterialTextures(p_iID, p_krName1, p_krName2, p_krName3, p_iFlagsLo, p_iFlagsHi, p_iKind);
 }
 
-void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, uint32_t p_iFlagsLo,
-                                       uint32_t p_iFlagsHi, int32_t p_iKind)
+void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi,
+                                       int32_t p_iKind)
 {
     m_xTable.SetMaterialTextures(p_iID, p_krName1, YStr(), YStr(), p_iFlagsLo, p_iFlagsHi, p_iKind);
 }
 
-void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, const YStr& p_krName2,
-                                       uint32_t p_iFlagsLo, uint32_t p_iFlagsHi, int32_t p_iKind)
+void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, const YStr& p_krName2, uint32_t p_iFlagsLo,
+                                       uint32_t p_iFlagsHi, int32_t p_iKind)
 {
     m_xTable.SetMaterialTextures(p_iID, p_krName1, p_krName2, YStr(), p_iFlagsLo, p_iFlagsHi, p_iKind);
 }
