@@ -1,0 +1,76 @@
+#pragma once
+// The engine's side of the shadow and sky modules: what the material and
+// light renderers call on them. The fog-of-war and sky subsystem derives its
+// modules from these and fills them in; until then they do nothing harmful.
+#include "veskCore/veskModule.h"
+
+#include "yem/DynArray.h"
+
+namespace Vesk {
+
+class CLightRenderer;
+
+class CShadowRenderer : public CModule
+{
+    VESK_MODULE_ID("Vesk::CShadowRenderer", "SHADOW")
+
+public:
+    static constexpr int32_t kiMaxShadowType = 4;
+
+    int32_t GetKind() const override { return MK_Renderer; }
+    const char* GetName() const override { return "ShadowRenderer"; }
+
+    // 0..4; values outside are clamped.
+    void SetShadowType(int32_t p_iType);
+    int32_t GetShadowType() const { return m_iShadowType; }
+    // Types 2 and 3 draw mesh casters with pixel shader 22 instead of 4.
+    bool UsesAlphaCasterShader() const { return m_iShadowType == 2 || m_iShadowType == 3; }
+
+    virtual void SetupMeshShadowPass(float p_fAlphaThreshold);
+    virtual void BindShadowMap(bool p_bLit);
+    virtual void BindShadowMapTexture();
+    // The current shadow map's texture matrix (identity until one exists).
+    virtual const float* GetShadowMatrix() const;
+
+protected:
+    int32_t m_iShadowType = 0;
+    float m_afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+class CSkyMgr : public CModule
+{
+    VESK_MODULE_ID("Vesk::CSkyMgr", "SKYMGR")
+
+public:
+    static constexpr uint32_t kiDefaultSkyColor = 0xFF607090u;
+
+    int32_t GetKind() const override { return MK_Manager; }
+    const char* GetName() const override { return "SkyMgr"; }
+
+    // Entry 10 (index 0) or 11 (index 1) of a table of 12 or more, entry 0
+    // of a shorter one, the default colour for an empty one.
+    uint32_t GetSkyColor(int32_t p_iIndex) const;
+
+    DynArray<uint32_t> m_viColorTable;
+};
+
+class CSkyRenderer : public CModule
+{
+    VESK_MODULE_ID("Vesk::CSkyRenderer", "SKYRND")
+
+public:
+    int32_t GetKind() const override { return MK_Renderer; }
+    const char* GetName() const override { return "SkyRenderer"; }
+
+    // The frame's hand-over: ambient colour and, unless fog is disabled by
+    // configuration, the fog range and colour. Nothing before the light
+    // renderer has started.
+    void PushToLights(CLightRenderer& p_rxLights) const;
+
+    uint32_t m_iAmbientColor = 0xFF0F0F0Fu;
+    uint32_t m_iFogColor = 0xFF607090u;
+    float m_fFogStart = 0.0f;
+    float m_fFogEnd = 1.0f;
+};
+
+}  // namespace Vesk
