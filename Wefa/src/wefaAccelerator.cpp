@@ -75,8 +75,8 @@ bool CAcceleratorTable::AddAccelerator(const YStr& p_krDefinition)
     YStr sCleaned;
     const DynArray<YStr> asPieces = SplitDefinition(p_krDefinition, &sCleaned);
     if (asPieces.NumEntries() != 3) {
-        YLogHook::Log(kpkLogChannel, kiLogError, "Error: Insufficient or to much data for Accelerator in Definition: %s",
-                      sCleaned.c_str());
+        YLogHook::Log(kpkLogChannel, kiLogError,
+                      "Error: Insufficient or to much data for Accelerator in Definition: %s", sCleaned.c_str());
         AccelLogPieces(asPieces);
         return false;
     }

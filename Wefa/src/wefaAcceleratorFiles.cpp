@@ -133,6 +133,20 @@ DynArray<YStr> AccelSplit(const YStr& p_krText, char p_cSeparator)
     }
     return asPieces;
 }
+// Every backslash followed by 'n' becomes a line break.
+YStr AccelUnescapeLineBreaks(const YStr& p_krValue)
+{
+    YStr sOut;
+    for (int32_t i = 0; i < p_krValue.GetLength(); ++i) {
+        if (p_krValue.GetAt(i) == '\\' && i + 1 < p_krValue.GetLength() && p_krValue.GetAt(i + 1) == 'n') {
+            sOut += '\n';
+            ++i;
+        } else {
+            sOut += p_krValue.GetAt(i);
+        }
+    }
+    return sOut;
+}
 }  // namespace
 
 void SetAcceleratorResFolder(const YStr& p_krFolder)
@@ -163,11 +177,7 @@ bool CAcceleratorTable::LoadAcceleratorsFromResFile(const YStr& p_krTable, const
         if (pxChild->NumChildren() != 0 || pxChild->Name() != "Accelerator") {
             continue;
         }
-        std::string sValue(pxChild->Value().c_str());
-        for (size_t iAt = sValue.find("\\n"); iAt != std::string::npos; iAt = sValue.find("\\n", iAt + 1)) {
-            sValue.replace(iAt, 2, "\n");
-        }
-        AddAccelerator(YStr(sValue.c_str()));
+        AddAccelerator(AccelUnescapeLineBreaks(pxChild->Value()));
     }
     return true;
 }
@@ -213,8 +223,9 @@ bool CAcceleratorTable::AddFileBody(const YStr& p_krTable, const YStr& p_krBody)
     for (const YStr& sLine : AccelSplit(p_krBody, '\r')) {
         const DynArray<YStr> asPieces = AccelSplit(sLine, ',');
         if (asPieces.NumEntries() != 3) {
-            YLogHook::Log(kpkLogChannel, kiLogError, "Error: Insufficient or to much data for Accelerator in %s Window %s",
-                          p_krTable.c_str(), p_krTable.c_str());
+            YLogHook::Log(kpkLogChannel, kiLogError,
+                          "Error: Insufficient or to much data for Accelerator in %s Window %s", p_krTable.c_str(),
+                          p_krTable.c_str());
             for (const YStr& sPiece : asPieces) {
                 YLogHook::Log(kpkLogChannel, kiLogError, "%s", sPiece.c_str());
             }

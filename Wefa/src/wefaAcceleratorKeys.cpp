@@ -12,24 +12,31 @@ struct SAccelKeyName
 
 // Searched in this order: longer names that hold shorter ones come first.
 const SAccelKeyName kaxAccelKeyNames[] = {
-    {"SHIFT", 261},    {"BACKSPACE", 257},  {"TAB", 258},      {"CONTROL", 262},    {"RETURN", 260},
-    {"ALT", 263},      {"ESC", 266},        {"SPACE", 32},     {"PAGEUP", 268},     {"PAGEDOWN", 269},
-    {"END", 270},      {"HOME", 271},       {"LEFT", 272},     {"UP", 273},         {"RIGHT", 274},
-    {"DOWN", 275},     {"PRINT", 277},      {"INSERT", 280},   {"DELETE", 281},     {"NUMPAD0", 286},
-    {"NUMPAD1", 287},  {"NUMPAD2", 288},    {"NUMPAD3", 289},  {"NUMPAD4", 290},    {"NUMPAD5", 291},
-    {"NUMPAD6", 292},  {"NUMPAD7", 293},    {"NUMPAD8", 294},  {"NUMPAD9", 295},    {"MUL", 296},
-    {"ADD", 297},      {"SUB", 299},        {"DECIMALPAD", 300}, {"COMMA", 44},     {"DIV", 301},
-    {"F10", 311},      {"F11", 312},        {"F12", 313},      {"F1", 302},         {"F2", 303},
-    {"F3", 304},       {"F4", 305},         {"F5", 306},       {"F6", 307},         {"F7", 308},
-    {"F8", 309},       {"F9", 310},         {"CLEAR", 259},    {"PAUSE", 264},
+    {"SHIFT", 261},   {"BACKSPACE", 257}, {"TAB", 258},        {"CONTROL", 262},  {"RETURN", 260},  {"ALT", 263},
+    {"ESC", 266},     {"SPACE", 32},      {"PAGEUP", 268},     {"PAGEDOWN", 269}, {"END", 270},     {"HOME", 271},
+    {"LEFT", 272},    {"UP", 273},        {"RIGHT", 274},      {"DOWN", 275},     {"PRINT", 277},   {"INSERT", 280},
+    {"DELETE", 281},  {"NUMPAD0", 286},   {"NUMPAD1", 287},    {"NUMPAD2", 288},  {"NUMPAD3", 289}, {"NUMPAD4", 290},
+    {"NUMPAD5", 291}, {"NUMPAD6", 292},   {"NUMPAD7", 293},    {"NUMPAD8", 294},  {"NUMPAD9", 295}, {"MUL", 296},
+    {"ADD", 297},     {"SUB", 299},       {"DECIMALPAD", 300}, {"COMMA", 44},     {"DIV", 301},     {"F10", 311},
+    {"F11", 312},     {"F12", 313},       {"F1", 302},         {"F2", 303},       {"F3", 304},      {"F4", 305},
+    {"F5", 306},      {"F6", 307},        {"F7", 308},         {"F8", 309},       {"F9", 310},      {"CLEAR", 259},
+    {"PAUSE", 264},
 };
 
 const SAccelKeyName kaxAccelDisplayNames[] = {
-    {"Backspace", 257}, {"Tab", 258},       {"Return", 260},   {"Pause", 264},      {"Capital", 265},
-    {"Esc", 266},       {"Space", 267},     {"PageUp", 268},   {"PageDown", 269},   {"End", 270},
-    {"Home", 271},      {"Left", 272},      {"Up", 273},       {"Right", 274},      {"Down", 275},
-    {"Print", 277},     {"Snapshot", 279},  {"Insert", 280},   {"Delete", 281},     {"*NumPad", 296},
-    {"+NumPad", 297},   {"Unknown-NumPad", 298}, {"-NumPad", 299}, {".NumPad", 300}, {"/NumPad", 301},
+    {"Backspace", 257}, {"Tab", 258},
+    {"Return", 260},    {"Pause", 264},
+    {"Capital", 265},   {"Esc", 266},
+    {"Space", 267},     {"PageUp", 268},
+    {"PageDown", 269},  {"End", 270},
+    {"Home", 271},      {"Left", 272},
+    {"Up", 273},        {"Right", 274},
+    {"Down", 275},      {"Print", 277},
+    {"Snapshot", 279},  {"Insert", 280},
+    {"Delete", 281},    {"*NumPad", 296},
+    {"+NumPad", 297},   {"Unknown-NumPad", 298},
+    {"-NumPad", 299},   {".NumPad", 300},
+    {"/NumPad", 301},
 };
 
 YStr AccelKeyDisplayName(int32_t p_iKey)
@@ -93,7 +100,8 @@ YStr CAcceleratorTable::DisplayText(int32_t p_iKey, uint8_t p_iModifiers)
         return sText;
     }
     const char* pkSeparator = "";
-    const struct {
+    const struct
+    {
         uint8_t m_iBit;
         const char* m_pkName;
     } kaxParts[] = {{kiKeyModShift, "SHIFT"}, {kiKeyModControl, "CTRL"}, {kiKeyModAlt, "ALT"}};

@@ -5,6 +5,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Weve {
@@ -26,6 +27,14 @@ int32_t BoxTrunc(float p_fValue)
         return -static_cast<int32_t>(kfBoxLimit);
     }
     return static_cast<int32_t>(p_fValue);
+}
+
+// A window extent less both paddings, each side of it bounded like the extents.
+int32_t BoxInner(float p_fExtent, int32_t p_iPadding)
+{
+    const int64_t iInner = static_cast<int64_t>(BoxTrunc(p_fExtent)) - 2 * static_cast<int64_t>(p_iPadding);
+    const auto iLimit = static_cast<int64_t>(kfBoxLimit);
+    return static_cast<int32_t>(std::clamp(iInner, -iLimit, iLimit));
 }
 
 float BoxFloor(float p_fValue)
@@ -206,7 +215,7 @@ void CBoxLayout::RoundBox(CLayoutBox& p_rxBox)
 void CBoxLayout::ApplyBox(CLayoutBox& p_rxBox)
 {
     if (CLayoutWindow* pxWindow = p_rxBox.m_pxName->m_pxWindow) {
-        pxWindow->SetSize(BoxTrunc(p_rxBox.m_fWidth) - 2 * m_iPaddingX, BoxTrunc(p_rxBox.m_fHeight) - 2 * m_iPaddingY);
+        pxWindow->SetSize(BoxInner(p_rxBox.m_fWidth, m_iPaddingX), BoxInner(p_rxBox.m_fHeight, m_iPaddingY));
         const float fX = p_rxBox.m_fX + (p_rxBox.m_fWidth - static_cast<float>(pxWindow->GetWidth())) * 0.5f;
         const float fY = p_rxBox.m_fY + (p_rxBox.m_fHeight - static_cast<float>(pxWindow->GetHeight())) * 0.5f;
         pxWindow->SetPos(BoxTrunc(fX), BoxTrunc(fY));

@@ -179,7 +179,8 @@ TEST(Accelerator, AcceleratorFileReader)
 {
     tltest::CTempDir xDir("wefaacf");
     const std::string sHeader = "# keys.acc\r\n";
-    const std::string sTables = "<Other>{\r\nA,NONE,X\r\n}\r\n<Main Window>{\r\nTAB,NONE,Next\r\nV,CONTROL,Paste\r\n}\r\n";
+    const std::string sTables =
+        "<Other>{\r\nA,NONE,X\r\n}\r\n<Main Window>{\r\nTAB,NONE,Next\r\nV,CONTROL,Paste\r\n}\r\n";
     struct SAccelFileCase
     {
         const char* m_pkName;
@@ -191,8 +192,8 @@ TEST(Accelerator, AcceleratorFileReader)
     };
     const SAccelFileCase axCases[] = {
         {"keys.acc", sHeader + sTables, "MainWindow", true, 2, ""},
-        {"keys.acc", sHeader + "<MainWindow>{\r\nTAB,NONE,Next\nV,CONTROL,Paste\r\nA,NONE,B\r\n}", "MainWindow", false, 0,
-         "Error: Insufficient or to much data for Accelerator in MainWindow Window MainWindow"},
+        {"keys.acc", sHeader + "<MainWindow>{\r\nTAB,NONE,Next\nV,CONTROL,Paste\r\nA,NONE,B\r\n}", "MainWindow", false,
+         0, "Error: Insufficient or to much data for Accelerator in MainWindow Window MainWindow"},
         {"keys.acc", sHeader + "<MainWindow>{\r\nC,NONE,Ok\r\nTAB,NONE\r\n}", "MainWindow", false, 1, ""},
         {"keys.acc", "# other.acc\r\n" + sTables, "MainWindow", false, 0, "Wrong AcceleratorFile"},
         {"keys.acc", "no header at all", "MainWindow", false, 0, "Wrong AcceleratorFile"},

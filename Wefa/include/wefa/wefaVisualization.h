@@ -13,52 +13,134 @@ class CDevAbstraction;
 
 enum EVisColor : int32_t
 {
-    COL_Background, COL_Window, COL_BackgroundDisabledEditable, COL_BackgroundSelection, COL_BackgroundHover,
-    COL_BackgroundScrollBar, COL_BackgroundScrollBarClicked, COL_BackgroundToolTip, COL_Line, COL_Text,
-    COL_TextDisabled, COL_TextSelected, COL_TextHovered, COL_TextLink, COL_TextBoxText, COL_ButtonText,
-    COL_ToolTipText, COL_GroupText, COL_TitleBar, COL_TitleBarRight, COL_TitleBarInactive,
-    COL_TitleBarInactiveRight, COL_TitleBarText, COL_TitleBarTextInactive, COL_SubTitleText, COL_FrameLight,
-    COL_FrameMedium, COL_FrameShadow, COL_FrameDark, COL_NumColors
+    COL_Background,
+    COL_Window,
+    COL_BackgroundDisabledEditable,
+    COL_BackgroundSelection,
+    COL_BackgroundHover,
+    COL_BackgroundScrollBar,
+    COL_BackgroundScrollBarClicked,
+    COL_BackgroundToolTip,
+    COL_Line,
+    COL_Text,
+    COL_TextDisabled,
+    COL_TextSelected,
+    COL_TextHovered,
+    COL_TextLink,
+    COL_TextBoxText,
+    COL_ButtonText,
+    COL_ToolTipText,
+    COL_GroupText,
+    COL_TitleBar,
+    COL_TitleBarRight,
+    COL_TitleBarInactive,
+    COL_TitleBarInactiveRight,
+    COL_TitleBarText,
+    COL_TitleBarTextInactive,
+    COL_SubTitleText,
+    COL_FrameLight,
+    COL_FrameMedium,
+    COL_FrameShadow,
+    COL_FrameDark,
+    COL_NumColors
 };
 
 enum EVisFont : int32_t
 {
-    FONT_Normal, FONT_Fixed, FONT_TextBox, FONT_Small, FONT_Button, FONT_ToolTip, FONT_Group, FONT_Title,
-    FONT_SubTitle, FONT_Veml0, FONT_Veml1, FONT_Veml2, FONT_Veml3, FONT_Veml4, FONT_Veml5, FONT_NumFonts
+    FONT_Normal,
+    FONT_Fixed,
+    FONT_TextBox,
+    FONT_Small,
+    FONT_Button,
+    FONT_ToolTip,
+    FONT_Group,
+    FONT_Title,
+    FONT_SubTitle,
+    FONT_Veml0,
+    FONT_Veml1,
+    FONT_Veml2,
+    FONT_Veml3,
+    FONT_Veml4,
+    FONT_Veml5,
+    FONT_NumFonts
 };
 
 enum EVisFrame : int32_t
 {
-    FT_None = -1, FT_ToolTip, FT_TextBox, FT_BtnUp, FT_BtnUpActive, FT_BtnUpHovered, FT_BtnDown,
-    FT_WindowSizable, FT_WindowFixed, FT_TabCtrl, FT_TabActive, FT_TabInactive, FT_TabEmpty, FT_GroupBox,
-    FT_Custom1, FT_Custom2, FT_Custom3, FT_Custom3Hovered, FT_Custom3Down, FT_Custom4, FT_Custom5, FT_Custom6,
-    FT_Custom5Hovered, FT_Custom5Down, FT_NumFrameTypes
+    FT_None = -1,
+    FT_ToolTip,
+    FT_TextBox,
+    FT_BtnUp,
+    FT_BtnUpActive,
+    FT_BtnUpHovered,
+    FT_BtnDown,
+    FT_WindowSizable,
+    FT_WindowFixed,
+    FT_TabCtrl,
+    FT_TabActive,
+    FT_TabInactive,
+    FT_TabEmpty,
+    FT_GroupBox,
+    FT_Custom1,
+    FT_Custom2,
+    FT_Custom3,
+    FT_Custom3Hovered,
+    FT_Custom3Down,
+    FT_Custom4,
+    FT_Custom5,
+    FT_Custom6,
+    FT_Custom5Hovered,
+    FT_Custom5Down,
+    FT_NumFrameTypes
 };
 
 enum EVisBackground : int32_t
 {
-    BG_Normal, BG_Button, BG_Window, BG_DisabledEditable, BG_Selection, BG_Scrollbar, BG_ScrollbarClicked,
-    BG_ToolTip, BG_TabCtrl, BG_Custom1, BG_Custom2, BG_Custom4, BG_Custom5, BG_Hover
+    BG_Normal,
+    BG_Button,
+    BG_Window,
+    BG_DisabledEditable,
+    BG_Selection,
+    BG_Scrollbar,
+    BG_ScrollbarClicked,
+    BG_ToolTip,
+    BG_TabCtrl,
+    BG_Custom1,
+    BG_Custom2,
+    BG_Custom4,
+    BG_Custom5,
+    BG_Hover
 };
 
 enum EVisCheck : int32_t
 {
-    CB_Unchecked, CB_Checked, CB_Default
+    CB_Unchecked,
+    CB_Checked,
+    CB_Default
 };
 
 enum EVisArrowButton : int32_t
 {
-    BT_UpArrow, BT_DownArrow, BT_LeftArrow, BT_RightArrow
+    BT_UpArrow,
+    BT_DownArrow,
+    BT_LeftArrow,
+    BT_RightArrow
 };
 
 enum EVisCaptionButton : int32_t
 {
-    BT_Close, BT_Minimize, BT_Maximize, BT_RestoreSize
+    BT_Close,
+    BT_Minimize,
+    BT_Maximize,
+    BT_RestoreSize
 };
 
 enum EVisTextState : int32_t
 {
-    TP_Normal = 0, TP_Disabled = 1, TP_Selected = 2, TP_Hovered = 4
+    TP_Normal = 0,
+    TP_Disabled = 1,
+    TP_Selected = 2,
+    TP_Hovered = 4
 };
 
 // A skin owns the device resources of a look; one instance per device kind.

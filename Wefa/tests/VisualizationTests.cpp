@@ -1,0 +1,81 @@
+#include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaVisualization.h"
+
+#include <gtest/gtest.h>
+
+using namespace Weve;
+
+namespace {
+// A device of a chosen kind that draws nothing.
+class CVisTestDevice : public CDevAbstraction
+{
+public:
+    explicit CVisTestDevice(int32_t p_iKind) : m_iKind(p_iKind) {}
+    uint32_t GetCapabilities() const override { return 0; }
+    int32_t GetDeviceType() const override { return m_iKind; }
+    YPnt GetSize() const override { return YPnt(16, 16); }
+    bool BeginPaint() override { return true; }
+    void EndPaint(bool) override {}
+    void InvalidateAll() override {}
+    using CDevAbstraction::GetPixel;
+    using CDevAbstraction::SetPixel;
+    YColor GetPixel(int32_t, int32_t) override { return YColor(); }
+    void SetPixel(int32_t, int32_t, const YColor&) override {}
+    int32_t m_iKind;
+};
+
+class CVisTestSkin : public CVisualization
+{
+public:
+    CVisTestSkin(CDevAbstraction* p_pxDevice, int32_t p_iMark) : CVisualization(p_pxDevice) { m_aiMetrics[0] = p_iMark; }
+};
+
+int32_t g_iVisTestMade = 0;
+
+CVisualization* VisTestFirst(CDevAbstraction* p_pxDevice)
+{
+    ++g_iVisTestMade;
+    return new CVisTestSkin(p_pxDevice, 1);
+}
+
+CVisualization* VisTestSecond(CDevAbstraction* p_pxDevice)
+{
+    ++g_iVisTestMade;
+    return new CVisTestSkin(p_pxDevice, 2);
+}
+}  // namespace
+
+TEST(Visualization, RegistryMakesOneSkinPerIdAndDeviceKind)
+{
+    CVisualizationMgr xMgr;
+    CVisTestDevice xGdi(0);
+    CVisTestDevice xGdi2(0);
+    CVisTestDevice xBitmap(2);
+    CVisTestDevice xOdd(3);
+    CVisTestDevice xNegative(-1);
+
+    EXPECT_EQ(xMgr.GetVisualization(&xGdi, CFourCC("NONE")), nullptr);
+    CVisualization* pxGdi = xMgr.GetVisualization(&xGdi, CFourCC("PRAC"));
+    CVisualization* pxBitmap = xMgr.GetVisualization(&xBitmap, CFourCC("PRAC"));
+    ASSERT_NE(pxGdi, nullptr);
+    ASSERT_NE(pxBitmap, nullptr);
+    EXPECT_NE(pxGdi, pxBitmap);
+    EXPECT_EQ(xMgr.GetVisualization(&xGdi2, CFourCC("PRAC")), pxGdi);
+    EXPECT_EQ(pxBitmap->GetDevice(), &xBitmap);
+    EXPECT_EQ(pxGdi->GetMetrics()[1], 17);
+    EXPECT_EQ(pxGdi->GetMetrics()[48], 90);
+    EXPECT_EQ(pxGdi->GetMetrics()[49], 21);
+    EXPECT_EQ(xMgr.GetVisualization(&xOdd, CFourCC("PRAC")), nullptr);
+    EXPECT_EQ(xMgr.GetVisualization(&xNegative, CFourCC("PRAC")), nullptr);
+    EXPECT_EQ(xMgr.GetVisualization(nullptr, CFourCC("PRAC")), nullptr);
+
+    g_iVisTestMade = 0;
+    xMgr.Register(&VisTestFirst, CFourCC("GAME"));
+    xMgr.Register(&VisTestSecond, CFourCC("GAME"));
+    CVisualization* pxGame = xMgr.GetVisualization(&xGdi, CFourCC("GAME"));
+    ASSERT_NE(pxGame, nullptr);
+    EXPECT_EQ(pxGame->GetMetrics()[0], 1);
+    EXPECT_EQ(xMgr.GetVisualization(&xGdi2, CFourCC("GAME")), pxGame);
+    EXPECT_EQ(g_iVisTestMade, 1);
+    EXPECT_EQ(CFourCC("PRAC").GetValue(), 0x43415250u);
+}
