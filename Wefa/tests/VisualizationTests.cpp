@@ -27,7 +27,10 @@ public:
 class CVisTestSkin : public CVisualization
 {
 public:
-    CVisTestSkin(CDevAbstraction* p_pxDevice, int32_t p_iMark) : CVisualization(p_pxDevice) { m_aiMetrics[0] = p_iMark; }
+    CVisTestSkin(CDevAbstraction* p_pxDevice, int32_t p_iMark) : CVisualization(p_pxDevice)
+    {
+        m_aiMetrics[0] = p_iMark;
+    }
 };
 
 int32_t g_iVisTestMade = 0;
