@@ -19,6 +19,27 @@ CDefaultVisualization::CDefaultVisualization(CDevAbstraction* p_pxDevice) : CVis
     }
 }
 
+YPnt CVisualization::GetCaptionButtonPos(int32_t p_iWidth, int32_t, int32_t p_iButton) const
+{
+    // Close is rightmost, then maximize, then minimize.
+    int32_t iSlot;
+    switch (p_iButton) {
+    case BT_Close:
+        iSlot = 1;
+        break;
+    case BT_Maximize:
+        iSlot = 2;
+        break;
+    case BT_Minimize:
+        iSlot = 3;
+        break;
+    default:
+        return YPnt(0, 0);
+    }
+    const int32_t iMargin = (m_aiMetrics[1] - m_aiMetrics[13]) / 2;
+    return YPnt(p_iWidth - iSlot * m_aiMetrics[12] - 2 - iMargin, iMargin + 2);
+}
+
 CVisualizationMgr& CVisualizationMgr::Get()
 {
     // Skins hold device resources that outlive every window: never destroyed.

@@ -82,3 +82,23 @@ TEST(Visualization, RegistryMakesOneSkinPerIdAndDeviceKind)
     EXPECT_EQ(g_iVisTestMade, 1);
     EXPECT_EQ(CFourCC("PRAC").GetValue(), 0x43415250u);
 }
+
+TEST(Visualization, DefaultCaptionButtonsSitRightToLeft)
+{
+    CVisTestDevice xDevice(2);
+    CDefaultVisualization xSkin(&xDevice);
+    const struct
+    {
+        int32_t m_iButton;
+        YPnt m_xPos;
+    } axCases[] = {{BT_Close, YPnt(182, 4)},
+                   {BT_Minimize, YPnt(154, 4)},
+                   {BT_Maximize, YPnt(168, 4)},
+                   {BT_RestoreSize, YPnt(0, 0)},
+                   {-1, YPnt(0, 0)}};
+    for (const auto& xCase : axCases) {
+        const YPnt xPos = xSkin.GetCaptionButtonPos(200, 0, xCase.m_iButton);
+        EXPECT_EQ(xPos.x, xCase.m_xPos.x) << xCase.m_iButton;
+        EXPECT_EQ(xPos.y, xCase.m_xPos.y) << xCase.m_iButton;
+    }
+}

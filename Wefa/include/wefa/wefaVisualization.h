@@ -4,6 +4,7 @@
 // four-character id and device kind.
 #include "yem/DynArray.h"
 #include "yem/yFourCC.h"
+#include "yem/yRect.h"
 
 #include <cstdint>
 
@@ -151,6 +152,8 @@ public:
 
     virtual ~CVisualization() = default;
     virtual const int32_t* GetMetrics() const { return m_aiMetrics; }
+    // Where a caption button sits in a window of that width (the second argument is unused).
+    virtual YPnt GetCaptionButtonPos(int32_t p_iWidth, int32_t p_iUnused, int32_t p_iButton) const;
     CDevAbstraction* GetDevice() const { return m_pxDevice; }
 
 protected:
