@@ -1,7 +1,11 @@
+#include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace Weve;
 
@@ -101,4 +105,33 @@ TEST(Visualization, DefaultCaptionButtonsSitRightToLeft)
         EXPECT_EQ(xPos.x, xCase.m_xPos.x) << xCase.m_iButton;
         EXPECT_EQ(xPos.y, xCase.m_xPos.y) << xCase.m_iButton;
     }
+}
+
+TEST(Visualization, BackgroundsAndTextColoursFollowTheColourTable)
+{
+    std::vector<uint16_t> aiPixels(8 * 4, 0);
+    CBitmapDevice xDevice(aiPixels.data(), 8, 4, 8);
+    CDefaultVisualization xSkin(&xDevice);
+    xSkin.SetColor(COL_Background, YColor(0xFF112233u));
+    xSkin.SetColor(COL_Window, YColor(0xFF445566u));
+    xSkin.SetColor(COL_TextDisabled, YColor(0xFF778899u));
+    xSkin.SetColor(COL_TextSelected, YColor(0xFFAABBCCu));
+    xSkin.SetColor(COL_NumColors, YColor(0xFFFFFFFFu));
+    EXPECT_EQ(xSkin.GetColor(COL_NumColors).GetARGB(), 0xFF000000u);
+    EXPECT_EQ(xSkin.GetColor(COL_Line).GetARGB(), 0xFF000000u);
+
+    CPaintContext xContext(&xDevice);
+    xContext.SetClip(YRct(0, 0, 8, 4));
+    xSkin.FillBackground(xContext, YRct(0, 0, 4, 4), BG_Button);
+    xSkin.FillBackground(xContext, YRct(4, 0, 8, 4), BG_Window);
+    EXPECT_EQ(aiPixels[0], 0xF123u);
+    EXPECT_EQ(aiPixels[3 * 8 + 3], 0xF123u);
+    EXPECT_EQ(aiPixels[4], 0xF456u);
+    xSkin.FillBackground(xContext, YRct(0, 0, 8, 4), BG_TabCtrl);
+    EXPECT_EQ(aiPixels[0], 0xF123u);
+
+    EXPECT_EQ(xSkin.GetTextColor(TP_Selected).GetARGB(), 0xFFAABBCCu);
+    EXPECT_EQ(xSkin.GetTextColor(TP_Disabled | TP_Selected).GetARGB(), 0xFF778899u);
+    EXPECT_EQ(xSkin.GetFrameInsets(FT_WindowFixed).left, 2);
+    EXPECT_EQ(xSkin.GetFrameInsets(FT_None).bottom, 2);
 }

@@ -3,6 +3,7 @@
 // backgrounds, the skin interface, and the registry of skins by
 // four-character id and device kind.
 #include "yem/DynArray.h"
+#include "yem/yColor.h"
 #include "yem/yFourCC.h"
 #include "yem/yRect.h"
 
@@ -11,6 +12,7 @@
 namespace Weve {
 
 class CDevAbstraction;
+class CPaintContext;
 
 enum EVisColor : int32_t
 {
@@ -154,12 +156,19 @@ public:
     virtual const int32_t* GetMetrics() const { return m_aiMetrics; }
     // Where a caption button sits in a window of that width (the second argument is unused).
     virtual YPnt GetCaptionButtonPos(int32_t p_iWidth, int32_t p_iUnused, int32_t p_iButton) const;
+    virtual YRct GetFrameInsets(int32_t p_iFrameType) const;
+    virtual YColor GetTextColor(int32_t p_iState) const;
+    virtual void FillBackground(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iBackground) const;
     CDevAbstraction* GetDevice() const { return m_pxDevice; }
+    // Out-of-range indices read as opaque black and are not stored.
+    YColor GetColor(int32_t p_iColor) const;
+    void SetColor(int32_t p_iColor, const YColor& p_krColor);
 
 protected:
-    explicit CVisualization(CDevAbstraction* p_pxDevice) : m_pxDevice(p_pxDevice) {}
+    explicit CVisualization(CDevAbstraction* p_pxDevice);
 
     int32_t m_aiMetrics[kiNumMetrics] = {};
+    YColor m_axColors[COL_NumColors];
     CDevAbstraction* m_pxDevice;
 };
 
