@@ -1,0 +1,93 @@
+// The skin registry: one skin per id and device kind, made on first use.
+#include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaVisualization.h"
+
+namespace Weve {
+
+namespace {
+// Metrics of the default skin with the built-in images.
+constexpr int32_t kaiVisDefaultMetrics[CVisualization::kiNumMetrics] = {
+    0, 17, 2,  2, 13, 13, 14, 14, 15, 8, 8, 15, 14, 13, 15, 15, 11, 13, 11, 11, 10, 17, 17, 10, 0,
+    0, -1, -1, 1, 1,  0,  0,  -1, -1, 4, 5, 5,  20, 5,  5,  22, 15, 2,  10, 10, 4,  15, 22, 90, 21,
+};
+}  // namespace
+
+CDefaultVisualization::CDefaultVisualization(CDevAbstraction* p_pxDevice) : CVisualization(p_pxDevice)
+{
+    for (int32_t i = 0; i < kiNumMetrics; ++i) {
+        m_aiMetrics[i] = kaiVisDefaultMetrics[i];
+    }
+}
+
+YPnt CVisualization::GetCaptionButtonPos(int32_t p_iWidth, int32_t, int32_t p_iButton) const
+{
+    // Close is rightmost, then maximize, then minimize.
+    int32_t iSlot;
+    switch (p_iButton) {
+    case BT_Close:
+        iSlot = 1;
+        break;
+    case BT_Maximize:
+        iSlot = 2;
+        break;
+    case BT_Minimize:
+        iSlot = 3;
+        break;
+    default:
+        return YPnt(0, 0);
+    }
+    const int32_t iMargin = (m_aiMetrics[1] - m_aiMetrics[13]) / 2;
+    return YPnt(p_iWidth - iSlot * m_aiMetrics[12] - 2 - iMargin, iMargin + 2);
+}
+
+CVisualizationMgr& CVisualizationMgr::Get()
+{
+    // Skins hold device resources that outlive every window: never destroyed.
+    static CVisualizationMgr* s_pxMgr = new CVisualizationMgr;
+    return *s_pxMgr;
+}
+
+CVisualizationMgr::CVisualizationMgr()
+{
+    Register(&CDefaultVisualization::Create, CFourCC("PRAC"));
+}
+
+CVisualizationMgr::~CVisualizationMgr()
+{
+    for (SEntry& xEntry : m_axEntries) {
+        for (CVisualization* pxSkin : xEntry.m_apxSkins) {
+            delete pxSkin;
+        }
+    }
+}
+
+void CVisualizationMgr::Register(FVisualizationFactory p_fnFactory, CFourCC p_xId)
+{
+    SEntry xEntry;
+    xEntry.m_xId = p_xId;
+    xEntry.m_fnFactory = p_fnFactory;
+    m_axEntries.AddEntry(xEntry);
+}
+
+CVisualization* CVisualizationMgr::GetVisualization(CDevAbstraction* p_pxDevice, CFourCC p_xId)
+{
+    if (p_pxDevice == nullptr) {
+        return nullptr;
+    }
+    const int32_t iKind = p_pxDevice->GetDeviceType();
+    for (SEntry& xEntry : m_axEntries) {
+        if (xEntry.m_xId != p_xId) {
+            continue;
+        }
+        if (iKind < 0 || iKind >= kiNumDeviceKinds) {
+            return nullptr;
+        }
+        if (xEntry.m_apxSkins[iKind] == nullptr && xEntry.m_fnFactory != nullptr) {
+            xEntry.m_apxSkins[iKind] = xEntry.m_fnFactory(p_pxDevice);
+        }
+        return xEntry.m_apxSkins[iKind];
+    }
+    return nullptr;
+}
+
+}  // namespace Weve
