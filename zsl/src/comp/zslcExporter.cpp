@@ -179,7 +179,7 @@ bool CScriptExporter::TypeName(int32_t p_iTypeId, YStr& po_rsName, int32_t p_iEl
     if (p_iTypeId == kiTypeArray) {
         YStr sElem;
         if (p_iElemTypeId == kiTypeArray || !TypeName(p_iElemTypeId, sElem)) {
-            return Fail(YStr::Create("%s: Unknown Type: %i\n", "", static_cast<int>(p_iElemTypeId)));
+            return Fail(YStr::Create("%s: Unknown Type: %i\n", m_sFile.c_str(), static_cast<int>(p_iElemTypeId)));
         }
         if (p_bElemPointer) {
             po_rsName = YStr::Create("DynArray<%s*>", sElem.c_str());
@@ -197,7 +197,7 @@ bool CScriptExporter::TypeName(int32_t p_iTypeId, YStr& po_rsName, int32_t p_iEl
             return true;
         }
     }
-    return Fail(YStr::Create("%s: Unknown Type: %i\n", "", static_cast<int>(p_iTypeId)));
+    return Fail(YStr::Create("%s: Unknown Type: %i\n", m_sFile.c_str(), static_cast<int>(p_iTypeId)));
 }
 
 void CScriptExporter::BeginFile()

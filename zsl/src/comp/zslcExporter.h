@@ -11,7 +11,11 @@
 #include <unordered_set>
 #include <vector>
 
+class CClassDecl;
+class CProcBase;
+class CScriptClassDesc;
 class CTypeMgr;
+class CTypePart;
 
 class CScriptExporter
 {
@@ -62,13 +66,37 @@ public:
     static YStr OutputPath(const YStr& p_krSource, const char* p_pkExt);
     static YStr IncludeGuard(const YStr& p_krSource);
 
+    // An export run: the build driver hands over each compiled top-level
+    // class, then ExportAll writes every file. The class list and the file
+    // groups are emptied by ExportAll whatever its result.
+    void ExportClass(CClassDecl& p_rxClass);
+    bool ExportAll();
+
 private:
+    struct SFileGroup
+    {
+        YStr m_sFile;
+        std::vector<CClassDecl*> m_vpxClasses;
+    };
+
     bool Fail(const YStr& p_krText);
+    bool ExportFile(const SFileGroup& p_krGroup);
+    bool PartTypeName(const CTypePart& p_krType, YStr& po_rsName);
+    bool WriteDeclaration(const CClassDecl& p_krClass, int32_t p_iLevel, YStr& po_rsOut);
+    bool WriteMemberPass(const CClassDecl& p_krClass, bool p_bExported, const YStr& p_krIndent, YStr& po_rsOut);
+    bool WriteSignature(const CScriptClassDesc& p_krDesc, const CProcBase& p_krProc, const YStr& p_krClassName,
+                        YStr& po_rsOut);
+    bool WriteImplementation(const CClassDecl& p_krClass, YStr& po_rsOut);
+    bool WriteMethodDefinition(const CClassDecl& p_krClass, const CProcBase* p_pkProc, int32_t p_iSlot,
+                               YStr& po_rsOut);
+    void CollectForwards(const CClassDecl& p_krClass, std::vector<int32_t>& po_rviTypes) const;
 
     const CTypeMgr* m_pkTypes;
     YStr m_sMessage;
+    YStr m_sFile;  // the source file being exported, for messages
     std::vector<std::pair<YStr, YStr>> m_vxStringConsts;
     std::unordered_map<std::string, int32_t> m_xConstByText;
     std::unordered_set<std::string> m_xConstNames;
     int32_t m_iNameSeed = 0;
+    std::vector<SFileGroup> m_vxGroups;
 };
