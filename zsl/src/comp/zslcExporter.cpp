@@ -21,25 +21,44 @@ struct SExpOperatorRow
 };
 
 const SExpOperatorRow gs_axExpOperators[] = {
-    {"op_Add", "+", 0x01},          {"op_Sub", "-", 0x01},
-    {"op_Mul", "*", 0x01},          {"op_Div", "/", 0x01},
-    {"op_Mod", "%", 0x01},          {"op_Assign", "=", 0x01},
-    {"op_Equal", "==", 0x21},       {"op_NotEqual", "!=", 0x21},
-    {"op_Less", "<", 0x21},         {"op_Greater", ">", 0x21},
-    {"op_LessEqual", "<=", 0x21},   {"op_GreaterEqual", ">=", 0x21},
-    {"op_LogicalOr", "||", 0x21},   {"op_LogicalAnd", "&&", 0x01},
-    {"op_BitAnd", "&", 0x01},       {"op_BitExclOr", "^", 0x01},
-    {"op_BitInclOr", "|", 0x01},    {"op_ShiftLeft", "<<", 0x01},
-    {"op_ShiftRight", ">>", 0x01},  {"op_MulAssign", "*=", 0x01},
-    {"op_DivAssign", "/=", 0x01},   {"op_ModAssign", "%=", 0x01},
-    {"op_AddAssign", "+=", 0x01},   {"op_SubAssign", "-=", 0x01},
-    {"op_ShiftLeftAssign", "<<=", 0x01}, {"op_ShiftRightAssign", ">>=", 0x01},
-    {"op_BitAndAssign", "&=", 0x01}, {"op_BitExclOrAssign", "^=", 0x01},
-    {"op_BitInclOrAssign", "|=", 0x01}, {"op_PostIncr", "++", 0x01},
-    {"op_PostDecr", "--", 0x01},    {"op_LogicalNot", "!", 0x03},
-    {"op_Complement", "~", 0x03},   {"op_Negation", "-", 0x03},
-    {"op_PreIncr", "++", 0x03},     {"op_PreDecr", "--", 0x03},
-    {"op_Index", "[]", 0x05},       {"op_New", "new ", 0x0B},
+    {"op_Add", "+", 0x01},
+    {"op_Sub", "-", 0x01},
+    {"op_Mul", "*", 0x01},
+    {"op_Div", "/", 0x01},
+    {"op_Mod", "%", 0x01},
+    {"op_Assign", "=", 0x01},
+    {"op_Equal", "==", 0x21},
+    {"op_NotEqual", "!=", 0x21},
+    {"op_Less", "<", 0x21},
+    {"op_Greater", ">", 0x21},
+    {"op_LessEqual", "<=", 0x21},
+    {"op_GreaterEqual", ">=", 0x21},
+    {"op_LogicalOr", "||", 0x21},
+    {"op_LogicalAnd", "&&", 0x01},
+    {"op_BitAnd", "&", 0x01},
+    {"op_BitExclOr", "^", 0x01},
+    {"op_BitInclOr", "|", 0x01},
+    {"op_ShiftLeft", "<<", 0x01},
+    {"op_ShiftRight", ">>", 0x01},
+    {"op_MulAssign", "*=", 0x01},
+    {"op_DivAssign", "/=", 0x01},
+    {"op_ModAssign", "%=", 0x01},
+    {"op_AddAssign", "+=", 0x01},
+    {"op_SubAssign", "-=", 0x01},
+    {"op_ShiftLeftAssign", "<<=", 0x01},
+    {"op_ShiftRightAssign", ">>=", 0x01},
+    {"op_BitAndAssign", "&=", 0x01},
+    {"op_BitExclOrAssign", "^=", 0x01},
+    {"op_BitInclOrAssign", "|=", 0x01},
+    {"op_PostIncr", "++", 0x01},
+    {"op_PostDecr", "--", 0x01},
+    {"op_LogicalNot", "!", 0x03},
+    {"op_Complement", "~", 0x03},
+    {"op_Negation", "-", 0x03},
+    {"op_PreIncr", "++", 0x03},
+    {"op_PreDecr", "--", 0x03},
+    {"op_Index", "[]", 0x05},
+    {"op_New", "new ", 0x0B},
     {"op_Delete", "delete ", 0x13},
 };
 
@@ -83,7 +102,7 @@ bool ExpReadWhole(const char* p_pkPath, std::string& po_rsText)
     return bOk;
 }
 
-} // namespace
+}  // namespace
 
 CScriptExporter::CScriptExporter(const CTypeMgr* p_pkTypes) : m_pkTypes(p_pkTypes) {}
 
@@ -115,16 +134,35 @@ YStr CScriptExporter::EscapeString(const YStr& p_krText)
         const char cChar = p_krText.GetAt(i);
         const char* pkEscape = nullptr;
         switch (cChar) {
-        case '\\': pkEscape = "\\\\"; break;
-        case '\n': pkEscape = "\\n"; break;
-        case '\t': pkEscape = "\\t"; break;
-        case '\v': pkEscape = "\\v"; break;
-        case '\b': pkEscape = "\\b"; break;
-        case '\r': pkEscape = "\\r"; break;
-        case '\f': pkEscape = "\\f"; break;
-        case '\a': pkEscape = "\\a"; break;
-        case '"': pkEscape = "\\\""; break;
-        default: break;
+        case '\\':
+            pkEscape = "\\\\";
+            break;
+        case '\n':
+            pkEscape = "\\n";
+            break;
+        case '\t':
+            pkEscape = "\\t";
+            break;
+        case '\v':
+            pkEscape = "\\v";
+            break;
+        case '\b':
+            pkEscape = "\\b";
+            break;
+        case '\r':
+            pkEscape = "\\r";
+            break;
+        case '\f':
+            pkEscape = "\\f";
+            break;
+        case '\a':
+            pkEscape = "\\a";
+            break;
+        case '"':
+            pkEscape = "\\\"";
+            break;
+        default:
+            break;
         }
         if (pkEscape != nullptr) {
             sOut.Append(pkEscape);

@@ -87,8 +87,7 @@ private:
     bool WriteSignature(const CScriptClassDesc& p_krDesc, const CProcBase& p_krProc, const YStr& p_krClassName,
                         YStr& po_rsOut);
     bool WriteImplementation(const CClassDecl& p_krClass, YStr& po_rsOut);
-    bool WriteMethodDefinition(const CClassDecl& p_krClass, const CProcBase* p_pkProc, int32_t p_iSlot,
-                               YStr& po_rsOut);
+    bool WriteMethodDefinition(const CClassDecl& p_krClass, const CProcBase* p_pkProc, int32_t p_iSlot, YStr& po_rsOut);
     void CollectForwards(const CClassDecl& p_krClass, std::vector<int32_t>& po_rviTypes) const;
 
     const CTypeMgr* m_pkTypes;

@@ -85,7 +85,7 @@ void ExpForEachProc(const CClassDecl& p_krClass, VISIT p_fnVisit)
     }
 }
 
-} // namespace
+}  // namespace
 
 void CScriptExporter::ExportClass(CClassDecl& p_rxClass)
 {
@@ -142,8 +142,8 @@ bool CScriptExporter::ExportFile(const SFileGroup& p_krGroup)
     m_sFile = p_krGroup.m_sFile;
     const YStr sBase = ExpBaseName(p_krGroup.m_sFile);
     const YStr sGuard = IncludeGuard(p_krGroup.m_sFile);
-    YStr sHeader = YStr::Create("//%s.h\n#pragma once\n#ifndef %s\n#define %s\n\n#ifdef USE_ZSL_CPP\n\n%s", sBase.c_str(),
-                                sGuard.c_str(), sGuard.c_str(), gs_pkExpHeaderPragmas);
+    YStr sHeader = YStr::Create("//%s.h\n#pragma once\n#ifndef %s\n#define %s\n\n#ifdef USE_ZSL_CPP\n\n%s",
+                                sBase.c_str(), sGuard.c_str(), sGuard.c_str(), gs_pkExpHeaderPragmas);
     std::vector<int32_t> viForwards;
     for (const CClassDecl* pkClass : p_krGroup.m_vpxClasses) {
         CollectForwards(*pkClass, viForwards);
@@ -164,7 +164,8 @@ bool CScriptExporter::ExportFile(const SFileGroup& p_krGroup)
             return false;
         }
     }
-    sHeader.Append(YStr::Create("\n#pragma warning(pop)\n#endif //USE_ZSL_CPP\n\n#endif //%s\n", sGuard.c_str()).c_str());
+    sHeader.Append(
+        YStr::Create("\n#pragma warning(pop)\n#endif //USE_ZSL_CPP\n\n#endif //%s\n", sGuard.c_str()).c_str());
 
     YStr sSource = YStr::Create("//%s.cpp\n\n#ifdef USE_ZSL_CPP\n\n#include \"ZSLCPP_%s.h\"\n\n%s", sBase.c_str(),
                                 sBase.c_str(), gs_pkExpSourcePragmas);
@@ -173,7 +174,8 @@ bool CScriptExporter::ExportFile(const SFileGroup& p_krGroup)
         sSource.Append("namespace {\n");
         for (const auto& rkConst : GetStringConstants()) {
             sSource.Append(
-                YStr::Create("\tstatic const YStr %s(\"%s\");\n", rkConst.first.c_str(), rkConst.second.c_str()).c_str());
+                YStr::Create("\tstatic const YStr %s(\"%s\");\n", rkConst.first.c_str(), rkConst.second.c_str())
+                    .c_str());
         }
         sSource.Append("};\n\n");
     }
@@ -217,9 +219,9 @@ bool CScriptExporter::WriteSignature(const CScriptClassDesc& p_krDesc, const CPr
         }
         po_rsOut.Append(iIndex > 0 ? "," : "");
         po_rsOut.Append((uFlags & kuOpConst) != 0 && rkType.m_iQualifier == kiQualReference ? "const " : "");
-        po_rsOut.Append(YStr::Create("%s %s%s", sType.c_str(), ExpQualifierMark(rkType.m_iQualifier),
-                                     pkParam->m_sName.c_str())
-                            .c_str());
+        po_rsOut.Append(
+            YStr::Create("%s %s%s", sType.c_str(), ExpQualifierMark(rkType.m_iQualifier), pkParam->m_sName.c_str())
+                .c_str());
         ++iIndex;
     }
     po_rsOut.Append((uFlags & kuOpConst) != 0 ? ") const" : ")");
@@ -250,9 +252,9 @@ bool CScriptExporter::WriteDeclaration(const CClassDecl& p_krClass, int32_t p_iL
     }
     po_rsOut.Append(YStr::Create("%s\tCSetZSLInstDummy<%s> m_xSUIDummy;\n", pkIndent, sName.c_str()).c_str());
     if (bRoot) {
-        po_rsOut.Append(YStr::Create("%s\tvoid SetZSLInst(CClassInstance* p_pxZSLInst) {m_pxZSLInst=p_pxZSLInst;};\n",
-                                     pkIndent)
-                            .c_str());
+        po_rsOut.Append(
+            YStr::Create("%s\tvoid SetZSLInst(CClassInstance* p_pxZSLInst) {m_pxZSLInst=p_pxZSLInst;};\n", pkIndent)
+                .c_str());
     }
     po_rsOut.Append(YStr::Create("%s\tvirtual CClassInstance* GetZSLInst();\n", pkIndent).c_str());
     for (const CClassDecl* pkNested : p_krClass.m_xClasses) {
@@ -294,15 +296,24 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
         }
         YStr sValue;
         switch (rkConst.m_iTypeId) {
-        case kiTypeInt: sValue = YStr::Create("=%i", static_cast<int>(rkConst.m_iValue)); break;
-        case kiTypeBool: sValue = rkConst.m_iValue != 0 ? "=true" : "=false"; break;
-        case kiTypeChar: sValue = YStr("=") + CharLiteral(static_cast<uint8_t>(rkConst.m_iValue)); break;
-        case kiTypeBitset: sValue = YStr::Create("=0x%.8X", static_cast<unsigned>(rkConst.m_iValue)); break;
-        default: break;
+        case kiTypeInt:
+            sValue = YStr::Create("=%i", static_cast<int>(rkConst.m_iValue));
+            break;
+        case kiTypeBool:
+            sValue = rkConst.m_iValue != 0 ? "=true" : "=false";
+            break;
+        case kiTypeChar:
+            sValue = YStr("=") + CharLiteral(static_cast<uint8_t>(rkConst.m_iValue));
+            break;
+        case kiTypeBitset:
+            sValue = YStr::Create("=0x%.8X", static_cast<unsigned>(rkConst.m_iValue));
+            break;
+        default:
+            break;
         }
-        sGroup.Append(YStr::Create("%sstatic const %s %s%s;\n", pkIndent, sType.c_str(), rkConst.m_sName.c_str(),
-                                   sValue.c_str())
-                          .c_str());
+        sGroup.Append(
+            YStr::Create("%sstatic const %s %s%s;\n", pkIndent, sType.c_str(), rkConst.m_sName.c_str(), sValue.c_str())
+                .c_str());
     }
     if (!sGroup.IsEmpty()) {
         po_rsOut += sGroup;
@@ -338,7 +349,9 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
             const CMethodEntry* pkEntry = rkDesc.m_xMethods.GetOwnEntry(std::max(p_krProc.m_iMethodSlot, 0));
             YStr sReturn;
             if (pkEntry == nullptr || !PartTypeName(pkEntry->m_xReturnType, sReturn)) {
-                bOk = pkEntry != nullptr ? false : Fail(YStr::Create("%s (%i):method without a slot", m_sFile.c_str(), static_cast<int>(rkProc.m_iLine)));
+                bOk = pkEntry != nullptr ? false
+                                         : Fail(YStr::Create("%s (%i):method without a slot", m_sFile.c_str(),
+                                                             static_cast<int>(rkProc.m_iLine)));
                 return;
             }
             sGroup.Append(YStr::Create("%s%s %s", rkProc.m_bStatic ? "static " : "virtual ", sReturn.c_str(),
@@ -407,10 +420,11 @@ bool CScriptExporter::WriteImplementation(const CClassDecl& p_krClass, YStr& po_
         if (!PartTypeName(rkMember.m_xType, sType)) {
             return false;
         }
-        po_rsOut.Append(YStr::Create("%s %s%s::%s%s;\n", sType.c_str(), ExpQualifierMark(rkMember.m_xType.m_iQualifier),
-                                     pkC, rkMember.m_sName.c_str(),
-                                     DefaultInitializer(rkMember.m_xType.m_iTypeId, rkMember.m_xType.IsPointer()).c_str())
-                            .c_str());
+        po_rsOut.Append(
+            YStr::Create("%s %s%s::%s%s;\n", sType.c_str(), ExpQualifierMark(rkMember.m_xType.m_iQualifier), pkC,
+                         rkMember.m_sName.c_str(),
+                         DefaultInitializer(rkMember.m_xType.m_iTypeId, rkMember.m_xType.IsPointer()).c_str())
+                .c_str());
         bAny = true;
     }
     po_rsOut.Append(bAny ? "\n" : "");

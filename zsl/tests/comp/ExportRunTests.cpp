@@ -66,7 +66,7 @@ protected:
     CZSLSystem m_xSystem;
 };
 
-} // namespace
+}  // namespace
 
 // Checked in after review: header and source of the declarations fixture.
 TEST_F(ExportRunTest, DeclarationsMatchTheReviewedFiles)
@@ -115,7 +115,8 @@ TEST_F(ExportRunTest, FailuresWriteNothingOfTheirFile)
         const char* m_pkMessage;
     } kaxCases[] = {
         {"hand-written target", "hw.cpp", "int f() { return 1; }\n", "class CHw endclass\n", "can't write: '"},
-        {"body not translatable", nullptr, nullptr, "class CBody export static proc void Run()\nSPRINT(\"x\");\nendproc endclass\n",
+        {"body not translatable", nullptr, nullptr,
+         "class CBody export static proc void Run()\nSPRINT(\"x\");\nendproc endclass\n",
          "(0):statement translation not available"},
     };
     for (const auto& rkCase : kaxCases) {

@@ -48,7 +48,7 @@ protected:
     std::filesystem::path m_xDir;
 };
 
-} // namespace
+}  // namespace
 
 TEST(ExporterTables, CharLiteralForms)
 {
@@ -56,9 +56,8 @@ TEST(ExporterTables, CharLiteralForms)
     {
         uint8_t m_uChar;
         const char* m_pkText;
-    } kaxCases[] = {{0, "0"},        {7, "'\\a'"},      {9, "'\\t'"},      {13, "'\\r'"},      {'a', "'a'"},
-                    {' ', "' '"},    {39, "'\\x27'"},   {92, "'\\x5C'"},   {200, "'\\xC8'"},   {'{', "'\\x7B'"},
-                    {1, "'\\x01'"}};
+    } kaxCases[] = {{0, "0"},        {7, "'\\a'"},    {9, "'\\t'"},     {13, "'\\r'"},    {'a', "'a'"},  {' ', "' '"},
+                    {39, "'\\x27'"}, {92, "'\\x5C'"}, {200, "'\\xC8'"}, {'{', "'\\x7B'"}, {1, "'\\x01'"}};
     for (const auto& rkCase : kaxCases) {
         EXPECT_STREQ(CScriptExporter::CharLiteral(rkCase.m_uChar).c_str(), rkCase.m_pkText) << int(rkCase.m_uChar);
     }
@@ -94,13 +93,14 @@ TEST(ExporterTables, OperatorNames)
         const char* m_pkMethod;
         const char* m_pkSymbol;
         uint32_t m_uFlags;
-    } kaxCases[] = {{"op_Add", "+", 0x01},       {"op_Equal", "==", 0x21},     {"op_LogicalOr", "||", 0x21},
-                    {"op_LogicalAnd", "&&", 0x01}, {"op_Negation", "-", 0x03}, {"op_Index", "[]", 0x05},
-                    {"op_New", "new ", 0x0B},    {"op_Delete", "delete ", 0x13}, {"op_BitInclOrAssign", "|=", 0x01},
+    } kaxCases[] = {{"op_Add", "+", 0x01},         {"op_Equal", "==", 0x21},       {"op_LogicalOr", "||", 0x21},
+                    {"op_LogicalAnd", "&&", 0x01}, {"op_Negation", "-", 0x03},     {"op_Index", "[]", 0x05},
+                    {"op_New", "new ", 0x0B},      {"op_Delete", "delete ", 0x13}, {"op_BitInclOrAssign", "|=", 0x01},
                     {"Update", "Update", 0}};
     for (const auto& rkCase : kaxCases) {
         YStr sSymbol;
-        EXPECT_EQ(CScriptExporter::OperatorName(YStr(rkCase.m_pkMethod), sSymbol), rkCase.m_uFlags) << rkCase.m_pkMethod;
+        EXPECT_EQ(CScriptExporter::OperatorName(YStr(rkCase.m_pkMethod), sSymbol), rkCase.m_uFlags)
+            << rkCase.m_pkMethod;
         EXPECT_STREQ(sSymbol.c_str(), rkCase.m_pkSymbol);
     }
 }
@@ -163,8 +163,9 @@ TEST_F(ExporterFileTest, HandWrittenAndReadOnlyTargetsStayUntouched)
     EXPECT_EQ(ExpTestRead(sPath.c_str()), "int main() { return 0; }\n");
 
     ExpTestWrite(sPath.c_str(), "#ifdef USE_ZSL_CPP\nold\n");
-    std::filesystem::permissions(sPath.c_str(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                                    std::filesystem::perms::others_write,
+    std::filesystem::permissions(sPath.c_str(),
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     EXPECT_FALSE(xExp.WriteIfChanged(sPath, YStr("#ifdef USE_ZSL_CPP\nnew\n")));
     EXPECT_EQ(ExpTestRead(sPath.c_str()), "#ifdef USE_ZSL_CPP\nold\n");
