@@ -7,6 +7,7 @@
 #include "zslcExporter.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstring>
 
 namespace {
@@ -98,10 +99,101 @@ void CScriptExporter::ExportClass(CClassDecl& p_rxClass)
     m_vxGroups.push_back(SFileGroup{p_rxClass.m_sFileName, {&p_rxClass}});
 }
 
+namespace {
+
+// The script types the class (and its nested classes) needs declared in
+// full before it: its base and the types of its by-value members.
+void ExpCollectByValue(const CClassDecl& p_krClass, std::vector<int32_t>& po_rviTypes)
+{
+    const CScriptClassDesc& rkDesc = *p_krClass.m_pxDesc;
+    po_rviTypes.push_back(rkDesc.m_iBaseTypeId);
+    for (const CClassMember& rkMember : rkDesc.m_vxMembers) {
+        const CTypePart* pkType = &rkMember.m_xType;
+        if (pkType->m_iTypeId == kiTypeArray && pkType->GetElementPart() != nullptr) {
+            pkType = &pkType->GetElementPart()->m_xElement;
+        }
+        if (pkType->m_iQualifier == kiQualValue) {
+            po_rviTypes.push_back(pkType->m_iTypeId);
+        }
+    }
+    for (const CClassDecl* pkNested : p_krClass.m_xClasses) {
+        ExpCollectByValue(*pkNested, po_rviTypes);
+    }
+}
+
+void ExpCollectOwnTypes(const CClassDecl& p_krClass, size_t p_uGroup, std::unordered_map<int32_t, size_t>& po_rxFileOf)
+{
+    po_rxFileOf[p_krClass.m_pxDesc->m_iTypeId] = p_uGroup;
+    for (const CClassDecl* pkNested : p_krClass.m_xClasses) {
+        ExpCollectOwnTypes(*pkNested, p_uGroup, po_rxFileOf);
+    }
+}
+
+}  // namespace
+
+bool CScriptExporter::OrderGroups(std::vector<SFileGroup>& p_rvxGroups)
+{
+    std::unordered_map<int32_t, size_t> xFileOf;
+    for (size_t i = 0; i < p_rvxGroups.size(); ++i) {
+        for (const CClassDecl* pkClass : p_rvxGroups[i].m_vpxClasses) {
+            ExpCollectOwnTypes(*pkClass, i, xFileOf);
+        }
+    }
+    std::vector<std::vector<size_t>> vvuNeeds(p_rvxGroups.size());
+    for (size_t i = 0; i < p_rvxGroups.size(); ++i) {
+        std::vector<int32_t> viTypes;
+        for (const CClassDecl* pkClass : p_rvxGroups[i].m_vpxClasses) {
+            ExpCollectByValue(*pkClass, viTypes);
+        }
+        for (int32_t iType : viTypes) {
+            const auto xFound = xFileOf.find(iType);
+            if (xFound != xFileOf.end()) {
+                vvuNeeds[i].push_back(xFound->second);
+            }
+        }
+    }
+    // Repeatedly takes every file whose needs are all placed.
+    std::vector<SFileGroup> vxOrdered;
+    std::vector<bool> vbPlaced(p_rvxGroups.size(), false);
+    bool bProgress = true;
+    while (bProgress) {
+        bProgress = false;
+        for (size_t i = 0; i < p_rvxGroups.size(); ++i) {
+            if (vbPlaced[i]) {
+                continue;
+            }
+            bool bReady = true;
+            for (size_t uNeed : vvuNeeds[i]) {
+                bReady = bReady && (uNeed == i || vbPlaced[uNeed]);
+            }
+            if (bReady) {
+                vbPlaced[i] = true;
+                vxOrdered.push_back(p_rvxGroups[i]);
+                bProgress = true;
+            }
+        }
+    }
+    if (vxOrdered.size() == p_rvxGroups.size()) {
+        p_rvxGroups.swap(vxOrdered);
+        return true;
+    }
+    YStr sText("circular dependecy:\n");
+    for (size_t i = 0; i < p_rvxGroups.size(); ++i) {
+        if (!vbPlaced[i]) {
+            sText += p_rvxGroups[i].m_sFile;
+            sText.Append("\n");
+        }
+    }
+    return Fail(sText);
+}
+
 bool CScriptExporter::ExportAll()
 {
     std::vector<SFileGroup> vxGroups;
     vxGroups.swap(m_vxGroups);
+    if (!OrderGroups(vxGroups)) {
+        return false;
+    }
     for (const SFileGroup& rkGroup : vxGroups) {
         if (!ExportFile(rkGroup)) {
             return false;

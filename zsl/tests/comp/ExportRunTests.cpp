@@ -134,3 +134,17 @@ TEST_F(ExportRunTest, FailuresWriteNothingOfTheirFile)
         }
     }
 }
+
+TEST_F(ExportRunTest, FilesUsingEachOtherByPointerExportByValueFail)
+{
+    const std::string sA = Put("pa.zsl", "class CPa var ^CPb m_pxB; endclass\n");
+    const std::string sB = Put("pb.zsl", "class CPb var ^CPa m_pxA; endclass\n");
+    ASSERT_TRUE(Export({sA, sB})) << LastError();
+    EXPECT_NE(ExportRunRead(m_xDir / "pa.h").find("class CPb;\n"), std::string::npos);
+
+    const std::string sC = Put("va.zsl", "class CVa var CVb m_xB; endclass\n");
+    const std::string sD = Put("vb.zsl", "class CVb var CVa m_xA; endclass\n");
+    EXPECT_FALSE(Export({sC, sD}));
+    EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "va.h"));
+}
