@@ -131,6 +131,35 @@ bool CZSLSystem::Compile(const DynArray<YStr>& p_krSources, bool p_bCheckTimeSta
     return RunBuild(vsFiles, p_bCheckTimeStamps, p_bBuildOption);
 }
 
+bool CZSLSystem::ExportSources(const DynArray<YStr>& p_krSources)
+{
+    if (!HasProcess("ExportSources")) {
+        return false;
+    }
+    std::unique_ptr<CScriptBuilder> pxBuilder = m_pxCompiler != nullptr ? m_pxCompiler->CreateBuilder(*this) : nullptr;
+    if (pxBuilder == nullptr) {
+        m_pxProcess->SetLastErrorText(YStr(kpkNoCompiler));
+        return false;
+    }
+    DynArray<YStr> vsFiles;
+    for (const YStr& rkSource : p_krSources) {
+        vsFiles.AddEntry(NormalizeScriptPath(rkSource.c_str()));
+    }
+    if (vsFiles.NumEntries() == 0) {
+        return true;
+    }
+    pxBuilder->MarkChangedClasses(vsFiles);
+    pxBuilder->SetSourceFiles(m_vxBuildInputs);
+    if (!pxBuilder->Build(vsFiles, true, false)) {
+        const CCompileError& rkError = pxBuilder->GetError();
+        CCompileError& rxLast = m_pxProcess->GetLastError();
+        rxLast.SetMessage(rkError.HasError() ? rkError.GetMessage() : YStr(kpkBuildFailed));
+        rxLast.SetFileName(rkError.GetFileName());
+        return false;
+    }
+    return true;
+}
+
 void CZSLSystem::DropUnchangedFiles(DynArray<YStr>& p_rvsFiles)
 {
     for (int32_t i = p_rvsFiles.NumEntries() - 1; i >= 0; --i) {

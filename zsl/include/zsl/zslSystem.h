@@ -40,6 +40,9 @@ public:
     void SetCompiler(CScriptCompilerSeam* p_pxCompiler) { m_pxCompiler = p_pxCompiler; }
     bool Compile(const DynArray<YStr>& p_krSources, bool p_bCheckTimeStamps, bool p_bBuildOption);
     bool CompileFile(const char* p_pkPath, bool p_bCheckTimeStamps);
+    // Writes the classes of the files out as C++ source beside them. The
+    // program stays as it was: its classes, statics and time stamps.
+    bool ExportSources(const DynArray<YStr>& p_krSources);
     CBuildInputList& GetBuildInputs() { return m_vxBuildInputs; }
     bool IsProgramChanged() const { return m_bProgramChanged; }
     bool IsRunning() const { return m_bRunning; }

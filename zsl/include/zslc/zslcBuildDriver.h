@@ -62,6 +62,7 @@ private:
     bool ParsePass(const DynArray<YStr>& p_krFiles);
     bool ParseFile(const YStr& p_krFile);
     bool ClassPass();
+    bool ExportPass();
     void CheckMemberPrefixes(const CClassDecl& p_krClass) const;
     bool CompilePass();
     bool CompileNested(CClassDecl& p_rxClass);

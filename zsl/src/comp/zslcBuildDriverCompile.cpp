@@ -6,19 +6,31 @@
 #include "zsl/zslSystem.h"
 #include "zslcCompileClass.h"
 #include "zslcCompiler.h"
+#include "zslcExporter.h"
 #include "zslcMessages.h"
 
 bool CScriptBuildDriver::CompilePass()
 {
     if (m_bExportMode) {
-        // No exporter is part of this compiler.
-        return Fail(CCompileError::kiStageBackend, kiMsgInternal, "source export is not available", "");
+        return ExportPass();
     }
     m_rxCompiler.SetOptimize(m_rxSystem.GetOptimizeCode());
     for (CClassDecl* pxClass : *m_pxOrdered) {
         if (!CompileNested(*pxClass)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool CScriptBuildDriver::ExportPass()
+{
+    CScriptExporter xExporter(&m_rxTypes);
+    for (CClassDecl* pxClass : *m_pxOrdered) {
+        xExporter.ExportClass(*pxClass);
+    }
+    if (!xExporter.ExportAll()) {
+        return Fail(CCompileError::kiStageBackend, kiMsgInternal, xExporter.GetMessage(), "");
     }
     return true;
 }

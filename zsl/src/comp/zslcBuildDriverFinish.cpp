@@ -15,7 +15,14 @@ bool CScriptBuildDriver::Finish(const DynArray<YStr>& p_krFiles, bool p_bPassed)
     // A running program's instances keep the old layouts, so a changed
     // member list refuses the build. After a failed pass the classes go back
     // anyway, and a half-declared class would only hide the real message.
-    const bool bOk = p_bPassed && CheckReplacedLayouts() && CheckPrefixViolations();
+    // An export replaces nothing, so a running program does not refuse it.
+    const bool bOk = p_bPassed && (m_bExportMode || CheckReplacedLayouts()) && CheckPrefixViolations();
+    // An export only reads the new classes: the previous ones go back and
+    // no time stamp is stored, so the next incremental compile still runs.
+    if (!bOk || m_bExportMode) {
+        RollBack();
+        return bOk;
+    }
     if (!bOk) {
         RollBack();
         return false;

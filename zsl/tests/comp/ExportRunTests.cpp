@@ -1,0 +1,150 @@
+#include "zslc/zslcBuildDriver.h"
+#include "testing/tlTempDir.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslScriptClass.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
+#include "ZslcCompileRig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kxExportFixtureDir = std::filesystem::path(ZSL_E2E_DIR).parent_path() / "export";
+
+std::string ExportRunRead(const std::filesystem::path& p_krPath)
+{
+    std::ifstream xIn(p_krPath, std::ios::binary);
+    std::stringstream xText;
+    xText << xIn.rdbuf();
+    return xText.str();
+}
+
+class ExportRunTest : public ::testing::Test
+{
+protected:
+    ExportRunTest() : m_xDir("zslexport")
+    {
+        m_xSystem.CreateProcess(0);
+        m_xSystem.SetCompiler(&m_xCompiler);
+    }
+
+    std::string Put(const char* p_pkName, const std::string& p_krText)
+    {
+        EXPECT_TRUE(m_xDir.Write(p_pkName, p_krText));
+        return (m_xDir / p_pkName).string();
+    }
+    bool Compile(const std::vector<std::string>& p_krFiles, bool p_bIncremental)
+    {
+        DynArray<YStr> vsFiles;
+        for (const std::string& rkFile : p_krFiles) {
+            vsFiles.AddEntry(YStr(rkFile.c_str()));
+        }
+        return m_xSystem.Compile(vsFiles, p_bIncremental, true);
+    }
+    bool Export(const std::vector<std::string>& p_krFiles)
+    {
+        DynArray<YStr> vsFiles;
+        for (const std::string& rkFile : p_krFiles) {
+            vsFiles.AddEntry(YStr(rkFile.c_str()));
+        }
+        return m_xSystem.ExportSources(vsFiles);
+    }
+    std::string LastError() const { return m_xSystem.GetLastError().c_str(); }
+    CTypeMgr& Types() { return m_xSystem.GetProcess()->GetTypeMgr(); }
+    CClassDesc* Desc(const char* p_pkName) { return Types().GetClassDesc(Types().FindTypeByName(p_pkName)); }
+
+    tltest::CTempDir m_xDir;
+    CScriptCompiler m_xCompiler;
+    CZSLSystem m_xSystem;
+};
+
+}  // namespace
+
+// Checked in after review: header and source of the declarations fixture.
+TEST_F(ExportRunTest, DeclarationsMatchTheReviewedFiles)
+{
+    const std::string sFile = Put("decls.zsl", ExportRunRead(kxExportFixtureDir / "decls.zsl"));
+    ASSERT_TRUE(Compile({sFile}, true)) << LastError();
+    CClassDesc* pxBefore = Desc("CMain");
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_EQ(ExportRunRead(m_xDir / "decls.h"), ExportRunRead(kxExportFixtureDir / "decls.h.golden"));
+    EXPECT_EQ(ExportRunRead(m_xDir / "decls.cpp"), ExportRunRead(kxExportFixtureDir / "decls.cpp.golden"));
+    // The export put the previous classes back and stored no time stamps:
+    // an incremental compile still builds the file.
+    EXPECT_EQ(Desc("CMain"), pxBefore);
+    EXPECT_EQ(Types().NumPendingEntries(), 0);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    const std::string sPrinted = testing::internal::GetCapturedStdout();
+    EXPECT_NE(sPrinted.find("decls.h' ... skipping (no relevant changes detected)\n"), std::string::npos) << sPrinted;
+    EXPECT_NE(sPrinted.find("decls.cpp' ... skipping (no relevant changes detected)\n"), std::string::npos);
+}
+
+TEST_F(ExportRunTest, AnExportLeavesTheProgramAndTheNextCompileAlone)
+{
+    const std::string sFile = Put("a.zsl", "class CA export static proc void Show() endproc endclass\n");
+    ASSERT_TRUE(Compile({sFile}, true)) << LastError();
+    CClassDesc* pxBefore = Desc("CA");
+    // A changed file: the export reads it, the program keeps the old class.
+    Put("a.zsl", "class CA export static proc void Show() endproc export static proc void Other() endproc endclass\n");
+    std::filesystem::last_write_time(sFile, std::filesystem::last_write_time(sFile) + std::chrono::seconds(5));
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_EQ(Desc("CA"), pxBefore);
+    EXPECT_NE(ExportRunRead(m_xDir / "a.h").find("\tstatic void Other();\n"), std::string::npos);
+    ASSERT_TRUE(Compile({sFile}, true)) << LastError();
+    EXPECT_NE(Desc("CA"), pxBefore);
+}
+
+TEST_F(ExportRunTest, FailuresWriteNothingOfTheirFile)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkTarget;
+        const char* m_pkTargetText;
+        const char* m_pkSource;
+        const char* m_pkMessage;
+    } kaxCases[] = {
+        {"hand-written target", "hw.cpp", "int f() { return 1; }\n", "class CHw endclass\n", "can't write: '"},
+        {"body not translatable", nullptr, nullptr,
+         "class CBody export static proc void Run()\nSPRINT(\"x\");\nendproc endclass\n",
+         "(0):statement translation not available"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const std::string sName = std::string(rkCase.m_pkTarget != nullptr ? "hw" : "body") + ".zsl";
+        const std::string sFile = Put(sName.c_str(), rkCase.m_pkSource);
+        if (rkCase.m_pkTarget != nullptr) {
+            Put(rkCase.m_pkTarget, rkCase.m_pkTargetText);
+        }
+        EXPECT_FALSE(Export({sFile})) << rkCase.m_pkName;
+        EXPECT_NE(LastError().find(rkCase.m_pkMessage), std::string::npos) << rkCase.m_pkName << ": " << LastError();
+        if (rkCase.m_pkTarget != nullptr) {
+            EXPECT_EQ(ExportRunRead(m_xDir / rkCase.m_pkTarget), rkCase.m_pkTargetText);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(m_xDir / "body.cpp"));
+        }
+    }
+}
+
+TEST_F(ExportRunTest, FilesUsingEachOtherByPointerExportByValueFail)
+{
+    const std::string sA = Put("pa.zsl", "class CPa var ^CPb m_pxB; endclass\n");
+    const std::string sB = Put("pb.zsl", "class CPb var ^CPa m_pxA; endclass\n");
+    ASSERT_TRUE(Export({sA, sB})) << LastError();
+    EXPECT_NE(ExportRunRead(m_xDir / "pa.h").find("class CPb;\n"), std::string::npos);
+
+    const std::string sC = Put("va.zsl", "class CVa var CVb m_xB; endclass\n");
+    const std::string sD = Put("vb.zsl", "class CVb var CVa m_xA; endclass\n");
+    EXPECT_FALSE(Export({sC, sD}));
+    EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "va.h"));
+}
