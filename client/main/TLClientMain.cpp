@@ -74,7 +74,8 @@ int32_t MainRun(HINSTANCE p_pxInstance, const char* p_pkCmdLine)
     if (pxWnd->Create("Tessaland", 5, 5, pxApp->GetWidth(), pxApp->GetHeight())) {
         pxWnd->SetClientSize(pxApp->GetWidth(), pxApp->GetHeight());
         YRandom xRandom;
-        const YStr sTitle = cln::MakeWindowTitle(xRandom, ZEM::CVersionInfo::GetVersionString(), ZEM::CVersionInfo::GetBuildName());
+        const YStr sTitle =
+            cln::MakeWindowTitle(xRandom, ZEM::CVersionInfo::GetVersionString(), ZEM::CVersionInfo::GetBuildName());
         SetWindowTextA(pxWnd->GetHandle(), sTitle.c_str());
     }
     pxApp->SafeRun();

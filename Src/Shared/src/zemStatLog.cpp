@@ -45,22 +45,22 @@ void StatAppendPlain(std::string& p_rsLine, const YStr& p_krText)
     }
 }
 
-bool StatKindFits(char p_cSignature, CStatValue::EKind p_eKind)
+bool StatKindFits(char p_cSignature, CStatLogValue::EKind p_eKind)
 {
     switch (p_cSignature) {
     case 'i':
-        return p_eKind == CStatValue::EKind::Int;
+        return p_eKind == CStatLogValue::EKind::Int;
     case 'd':
     case 'f':
-        return p_eKind == CStatValue::EKind::Real;
+        return p_eKind == CStatLogValue::EKind::Real;
     case 's':
-        return p_eKind == CStatValue::EKind::Text;
+        return p_eKind == CStatLogValue::EKind::Text;
     default:
-        return p_eKind == CStatValue::EKind::Vec;
+        return p_eKind == CStatLogValue::EKind::Vec;
     }
 }
 
-void StatAppendValue(std::string& p_rsLine, char p_cSignature, const CStatValue& p_krValue)
+void StatAppendValue(std::string& p_rsLine, char p_cSignature, const CStatLogValue& p_krValue)
 {
     // "%f" of the largest double has 309 digits before the point.
     char acText[400];
@@ -171,7 +171,7 @@ bool CStatLog::Open(const char* p_pkDocType)
     return true;
 }
 
-void CStatLog::Write(const char* p_pkName, const char* p_pkSignature, std::initializer_list<CStatValue> p_xValues)
+void CStatLog::Write(const char* p_pkName, const char* p_pkSignature, std::initializer_list<CStatLogValue> p_xValues)
 {
     if (m_pxFile == nullptr) {
         return;
@@ -220,7 +220,7 @@ void CStatLog::Close()
 }
 
 YStr CStatLog::FormatLine(int64_t p_iTimeMs, const char* p_pkName, const char* p_pkSignature,
-                          std::initializer_list<CStatValue> p_xValues) const
+                          std::initializer_list<CStatLogValue> p_xValues) const
 {
     const char* pkName = p_pkName != nullptr ? p_pkName : "";
     std::string sLine;
@@ -231,7 +231,7 @@ YStr CStatLog::FormatLine(int64_t p_iTimeMs, const char* p_pkName, const char* p
     StatAppendPlain(sLine, YStr(pkName));
     sLine += ',';
     const char* pkSignature = p_pkSignature != nullptr ? p_pkSignature : "";
-    const CStatValue* pkValue = p_xValues.begin();
+    const CStatLogValue* pkValue = p_xValues.begin();
     int32_t iFields = 0;
     for (const char* pkChar = pkSignature; *pkChar != '\0'; ++pkChar, ++iFields) {
         if (StatTakesValue(*pkChar)) {

@@ -71,7 +71,7 @@ protected:
         return vsLines;
     }
     std::string Line(CStatLog& p_rxLog, const char* p_pkName, const char* p_pkSignature,
-                     std::initializer_list<CStatValue> p_xValues)
+                     std::initializer_list<CStatLogValue> p_xValues)
     {
         return p_rxLog.FormatLine(kiStatTestTime, p_pkName, p_pkSignature, p_xValues).c_str();
     }

@@ -17,7 +17,7 @@ namespace ZEM {
 // One value of a record. Values carry their kind, so a signature character
 // that meets a value of another kind writes an empty field instead of
 // reading the wrong bytes.
-class CStatValue
+class CStatLogValue
 {
 public:
     enum class EKind
@@ -28,12 +28,12 @@ public:
         Vec
     };
 
-    CStatValue(int32_t p_iValue) : m_eKind(EKind::Int), m_iValue(p_iValue) {}
-    CStatValue(double p_fValue) : m_eKind(EKind::Real), m_fValue(p_fValue) {}
-    CStatValue(float p_fValue) : m_eKind(EKind::Real), m_fValue(p_fValue) {}
-    CStatValue(const char* p_pkText) : m_eKind(EKind::Text), m_sText(p_pkText) {}
-    CStatValue(const YStr& p_krText) : m_eKind(EKind::Text), m_sText(p_krText) {}
-    CStatValue(const std::array<float, 3>& p_krVec) : m_eKind(EKind::Vec), m_vfVec(p_krVec) {}
+    CStatLogValue(int32_t p_iValue) : m_eKind(EKind::Int), m_iValue(p_iValue) {}
+    CStatLogValue(double p_fValue) : m_eKind(EKind::Real), m_fValue(p_fValue) {}
+    CStatLogValue(float p_fValue) : m_eKind(EKind::Real), m_fValue(p_fValue) {}
+    CStatLogValue(const char* p_pkText) : m_eKind(EKind::Text), m_sText(p_pkText) {}
+    CStatLogValue(const YStr& p_krText) : m_eKind(EKind::Text), m_sText(p_krText) {}
+    CStatLogValue(const std::array<float, 3>& p_krVec) : m_eKind(EKind::Vec), m_vfVec(p_krVec) {}
 
     EKind Kind() const { return m_eKind; }
     int32_t Int() const { return m_iValue; }
@@ -104,7 +104,7 @@ public:
     // One record; one field per signature character: "i" int, "d" double
     // written as float, "f" double, "s" text, "v" three floats, any other
     // character an empty field that takes no value. Nothing without a file.
-    void Write(const char* p_pkName, const char* p_pkSignature, std::initializer_list<CStatValue> p_xValues = {});
+    void Write(const char* p_pkName, const char* p_pkSignature, std::initializer_list<CStatLogValue> p_xValues = {});
     void WriteHostInfo();
     void Close();
     bool IsOpen() const { return m_pxFile != nullptr; }
@@ -118,7 +118,7 @@ public:
 
     // The record line for a time, without writing it.
     YStr FormatLine(int64_t p_iTimeMs, const char* p_pkName, const char* p_pkSignature,
-                    std::initializer_list<CStatValue> p_xValues) const;
+                    std::initializer_list<CStatLogValue> p_xValues) const;
     // "year-month-day hour:minute:second.millisecond" in UTC.
     static YStr FormatTime(int64_t p_iTimeMs);
 
