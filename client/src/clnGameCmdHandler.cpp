@@ -35,17 +35,17 @@ struct TGameCmdRow
 };
 
 constexpr std::array<TGameCmdRow, 45> kaxGameCmdRows = {{
-    {4, 26, keGameCmdMode},  {5, -1, keGameCmdAny},       {6, -1, keGameCmdAny},   {7, -1, keGameCmdAny},
-    {9, -1, keGameCmdMode},  {10, -1, keGameCmdMode},     {12, 33, keGameCmdMode}, {13, -1, keGameCmdMode},
-    {15, -1, keGameCmdMode}, {16, 30, keGameCmdMode},     {17, 24, keGameCmdMode}, {18, -1, keGameCmdMode},
-    {19, -1, keGameCmdMode}, {20, -1, keGameCmdMode},     {21, 35, keGameCmdAny},  {23, 32, keGameCmdMode},
+    {4, 26, keGameCmdMode},      {5, -1, keGameCmdAny},   {6, -1, keGameCmdAny},   {7, -1, keGameCmdAny},
+    {9, -1, keGameCmdMode},      {10, -1, keGameCmdMode}, {12, 33, keGameCmdMode}, {13, -1, keGameCmdMode},
+    {15, -1, keGameCmdMode},     {16, 30, keGameCmdMode}, {17, 24, keGameCmdMode}, {18, -1, keGameCmdMode},
+    {19, -1, keGameCmdMode},     {20, -1, keGameCmdMode}, {21, 35, keGameCmdAny},  {23, 32, keGameCmdMode},
     {24, -1, keGameCmdGameMode}, {25, 37, keGameCmdAny},  {26, -1, keGameCmdMode}, {27, 38, keGameCmdAny},
-    {28, 39, keGameCmdAny},  {30, 29, keGameCmdMode},     {32, -1, keGameCmdAny},  {33, -1, keGameCmdAny},
-    {35, -1, keGameCmdMode}, {36, 36, keGameCmdAny},      {38, -1, keGameCmdAny},  {41, 23, keGameCmdMode},
-    {43, 25, keGameCmdAny},  {44, -1, keGameCmdMode},     {46, 40, keGameCmdMode}, {47, 41, keGameCmdGameMode},
-    {48, -1, keGameCmdAny},  {51, 42, keGameCmdAny},      {53, -1, keGameCmdMode}, {54, -1, keGameCmdMode},
-    {57, 34, keGameCmdMode}, {59, 43, keGameCmdMode},     {60, -1, keGameCmdMode}, {64, -1, keGameCmdMode},
-    {67, -1, keGameCmdAny},  {68, -1, keGameCmdAny},      {72, -1, keGameCmdAny},  {76, 26, keGameCmdMode},
+    {28, 39, keGameCmdAny},      {30, 29, keGameCmdMode}, {32, -1, keGameCmdAny},  {33, -1, keGameCmdAny},
+    {35, -1, keGameCmdMode},     {36, 36, keGameCmdAny},  {38, -1, keGameCmdAny},  {41, 23, keGameCmdMode},
+    {43, 25, keGameCmdAny},      {44, -1, keGameCmdMode}, {46, 40, keGameCmdMode}, {47, 41, keGameCmdGameMode},
+    {48, -1, keGameCmdAny},      {51, 42, keGameCmdAny},  {53, -1, keGameCmdMode}, {54, -1, keGameCmdMode},
+    {57, 34, keGameCmdMode},     {59, 43, keGameCmdMode}, {60, -1, keGameCmdMode}, {64, -1, keGameCmdMode},
+    {67, -1, keGameCmdAny},      {68, -1, keGameCmdAny},  {72, -1, keGameCmdAny},  {76, 26, keGameCmdMode},
     {81, -1, keGameCmdAny},
 }};
 
@@ -102,33 +102,45 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 4:
     case 13:
     case 76:
-    case 81: return OnPlayerIndex(p_krBlock, p_iCommand);
-    case 5: return OnProcessBegin(p_krBlock);
-    case 6: return OnProcessEnd(p_krBlock);
-    case 7: return OnProgress(p_krBlock);
-    case 15: return OnLocalSlot(p_krBlock);
+    case 81:
+        return OnPlayerIndex(p_krBlock, p_iCommand);
+    case 5:
+        return OnProcessBegin(p_krBlock);
+    case 6:
+        return OnProcessEnd(p_krBlock);
+    case 7:
+        return OnProgress(p_krBlock);
+    case 15:
+        return OnLocalSlot(p_krBlock);
     case 16:
     case 17:
     case 24:
     case 35:
     case 41:
     case 44:
-    case 47: m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu; return true;
+    case 47:
+        m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
+        return true;
     case 19:
         // Black start needs the level's generic data and the fade filter;
         // without them the game starts at once.
         SetProgress(0.0f);
         m_rxHost.OnGameStarted();
         return true;
-    case 20: return OnChat(p_krBlock);
+    case 20:
+        return OnChat(p_krBlock);
     case 21:
     case 36:
-    case 38: return OnTextEvent(p_krBlock, p_iCommand);
-    case 28: return AnswerSyncRequest();
+    case 38:
+        return OnTextEvent(p_krBlock, p_iCommand);
+    case 28:
+        return AnswerSyncRequest();
     case 67:
     case 68:
-    case 72: return OnValueEvent(p_krBlock, p_iCommand);
-    default: return true;  // the members these rows feed do not exist yet
+    case 72:
+        return OnValueEvent(p_krBlock, p_iCommand);
+    default:
+        return true;  // the members these rows feed do not exist yet
     }
 }
 
@@ -230,7 +242,8 @@ bool CGameCmdHandler::OnChat(const CMsgBlock& p_krBlock)
 bool CGameCmdHandler::OnTextEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand)
 {
     YStr sText;
-    const bool bRead = p_iCommand == 36 ? ZEM::ReadSGameCmd36(p_krBlock, sText) : ZEM::ReadCmdShortText(p_krBlock, sText);
+    const bool bRead =
+        p_iCommand == 36 ? ZEM::ReadSGameCmd36(p_krBlock, sText) : ZEM::ReadCmdShortText(p_krBlock, sText);
     IEvtInterface* pxEvt = m_rxHost.GetEvtInterface();
     if (!bRead || pxEvt == nullptr) {
         return true;

@@ -214,7 +214,7 @@ TEST_F(GameCmdHandlerTest, ChatReachesOnlyTheReceiversOfItsMask)
         bool m_bShown;
     };
     const TCase axCases[] = {
-        {0xFF, -1, true},  {0xFF, 5, true},  {0x04, 2, true},      {0x04, 1, false},
+        {0xFF, -1, true},  {0xFF, 5, true},   {0x04, 2, true},   {0x04, 1, false},
         {0x04, -1, false}, {0x04, 40, false}, {0x17F, 7, false}, {static_cast<int32_t>(0x80000000), 31, true},
     };
     for (const TCase& krCase : axCases) {
