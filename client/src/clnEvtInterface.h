@@ -1,11 +1,28 @@
 #pragma once
 // The client event interface: the script events that native code raises on
-// the current mode's main script instance. Only the events the connection
-// manager raises are here so far.
+// the current mode's main script instance. Events nobody has bound yet do
+// nothing by default.
+#include "yem/yStr.h"
+
+#include <cstdint>
+
 class IEvtInterface
 {
 public:
     virtual ~IEvtInterface() = default;
 
     virtual void Evt_OnConnectFailed() = 0;
+
+    virtual void Evt_OnProcessBegin(int32_t p_iType) { (void)p_iType; }
+    virtual void Evt_OnProcessEnd(int32_t p_iType) { (void)p_iType; }
+    virtual void Evt_OnGenericServerEvent(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnGenericLongStringEvent(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnDialogSceneStart(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnPause(int32_t p_iValue) { (void)p_iValue; }
+    virtual void Evt_OnUnpause(int32_t p_iValue) { (void)p_iValue; }
+    virtual void Evt_OnGameSpeedSet(int32_t p_iPlayer, float p_fSpeed)
+    {
+        (void)p_iPlayer;
+        (void)p_fSpeed;
+    }
 };

@@ -1,4 +1,4 @@
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include "zem/zemCmdChannels.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zem/zemCmdLayout.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"

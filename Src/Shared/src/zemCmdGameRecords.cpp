@@ -4,8 +4,8 @@
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
-#include "zemCmdFields.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdFields.h"
+#include "zem/zemCmdGame.h"
 
 #include <cstring>
 #include <utility>

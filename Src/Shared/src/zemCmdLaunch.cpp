@@ -5,8 +5,8 @@
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemLog.h"
-#include "zemCmdFields.h"
-#include "zemCmdForm.h"
+#include "zem/zemCmdFields.h"
+#include "zem/zemCmdForm.h"
 
 namespace ZEM {
 

@@ -6,7 +6,7 @@
 #include "zem/zemCmdLayout.h"
 #include "zem/zemLog.h"
 #include "zemAttribs.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zemCmdRecords.h"
 #include "zemObjBase.h"
 #include "zemObjClassMgrBase.h"

@@ -1,7 +1,7 @@
 #include "zemCmdRecords.h"
 
 #include "zem/zemCmdLayout.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 
 namespace ZEM {
 

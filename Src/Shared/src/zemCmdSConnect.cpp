@@ -2,8 +2,8 @@
 
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
-#include "zemCmdFields.h"
-#include "zemCmdForm.h"
+#include "zem/zemCmdFields.h"
+#include "zem/zemCmdForm.h"
 
 namespace ZEM {
 

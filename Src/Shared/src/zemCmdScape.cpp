@@ -4,7 +4,7 @@
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zemCmdReceivers.h"
 #include "zemCmdScapeHandler.h"
 

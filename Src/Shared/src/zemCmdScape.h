@@ -7,7 +7,7 @@
 // Outcomes as in zemCmdGame.h. File and brush names from the server must be
 // plain file names (IsPlainCmdFileName); others fail the read.
 #include "zem/zemCmdLayout.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "zem/zemCmdTable.h"
 #include "zem/zemLog.h"
 #include "zem/zemRegionBase.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zemCmdReceivers.h"
 #include "zemCmdWorldHandler.h"
 

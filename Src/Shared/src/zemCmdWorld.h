@@ -9,7 +9,7 @@
 // Outcomes as in zemCmdGame.h.
 #include "yem/yQuat.h"
 #include "zem/zemCmdLayout.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include <cstdint>
 #include <functional>

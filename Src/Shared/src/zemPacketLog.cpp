@@ -3,7 +3,7 @@
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemMsgKindStats.h"
+#include "zem/zemMsgKindStats.h"
 
 namespace ZEM {
 

@@ -3,7 +3,7 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 #include "zemCmdGameRecords.h"
 #include "zemFixPacker.h"
 #include "zemPackedIntArc.h"

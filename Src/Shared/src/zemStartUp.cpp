@@ -10,7 +10,7 @@
 #include "yem/yConfig.h"
 #include "zemAddOnEnv.h"
 #include "zemLevelInfo.h"
-#include "zemMsgKindStats.h"
+#include "zem/zemMsgKindStats.h"
 #include "win/zemVisPathDebug.h"
 #endif
 

@@ -4,7 +4,7 @@
 #include "veskLogic/veskGameTimeSync.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "CmdGoldenSupport.h"
 #include "zem/zemCmdChannels.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemLog.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zemCmdRecords.h"
 
 #include <gtest/gtest.h>

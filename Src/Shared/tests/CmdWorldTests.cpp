@@ -1,6 +1,6 @@
 #include "CmdGoldenSupport.h"
 #include "zem/zemCmdChannels.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 #include "zemCmdWorld.h"
 #include "zemCmdWorldHandler.h"
 

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "zem/zemObjUpdateStats.h"
-#include "zemMsgKindStats.h"
+#include "zem/zemMsgKindStats.h"
 #include "zemPacketLog.h"
 #include "zemUpdateFlags.h"
 

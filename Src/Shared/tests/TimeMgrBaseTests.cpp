@@ -4,7 +4,7 @@
 #include "veskLogic/veskGameTimeSync.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemTimeMgrBase.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 
 #include <gtest/gtest.h>
 

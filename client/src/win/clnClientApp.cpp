@@ -254,6 +254,30 @@ YStr CClientApp::GetCrashInfo()
 bool CClientApp::RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
 {
     (void)p_rxFrom;
-    (void)p_krMsg;
-    return false;
+    return m_xGameCmds.HandleGameCmd(p_krMsg);
+}
+
+bool CClientApp::SendToServer(const CEvtPointer& p_krMsg)
+{
+    return m_pxConMgr && m_pxConMgr->SendToServer(p_krMsg);
+}
+
+float CClientApp::GetRenderingSetting(const char* p_pkKey, float p_fDefault)
+{
+    const YStr sKey = YStr("Vesk/Rendering/") + p_pkKey;
+    return YConfig::GetGlobal().GetF(sKey.c_str(), p_fDefault);
+}
+
+void CClientApp::SetTargetFrameRate(float p_fRate)
+{
+    if (!m_pxLimiter->SetTargetRate(p_fRate)) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "frame rate %f refused, default kept", p_fRate);
+        m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
+    }
+}
+
+void CClientApp::OnGameStarted()
+{
+    // The game mode that opens the game view does not exist yet.
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game started: no game mode to show it");
 }

@@ -11,6 +11,7 @@
 #include "clnAppSettings.h"
 #include "clnClientConMgr.h"
 #include "clnConHost.h"
+#include "clnGameCmdHandler.h"
 #include "clnGfxServices.h"
 #include "clnModeSwitch.h"
 #include "clnMouseInput.h"
@@ -32,7 +33,7 @@
 
 class CClientWnd;
 
-class CClientApp : public YApp, public IClientConHost
+class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -47,9 +48,18 @@ public:
     bool OnIdle(uint32_t p_iPass) override;
     int32_t ExitInstance() override;
 
-    // IClientConHost: no client mode exists yet, so nothing is taken.
+    // IClientConHost: the game commands are the only routed messages so far.
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
     void Quit() override { YApp::Quit(); }
+    // No mode binds its script instance yet.
+    IEvtInterface* GetEvtInterface() override { return nullptr; }
+
+    // cln::IGameCmdHost.
+    bool SendToServer(const CEvtPointer& p_krMsg) override;
+    float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
+    void SetTargetFrameRate(float p_fRate) override;
+    void OnGameStarted() override;
+    const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
     // it ends; false when it cannot be opened or shown or Escape skipped it.
@@ -76,7 +86,7 @@ public:
     // Two-phase mode switch: a request, then the frame tick performs it.
     void StartGameMode();
     void StartLevelEditor();
-    CClient* GetMode() const { return m_xModes.GetMode(); }
+    CClient* GetMode() const override { return m_xModes.GetMode(); }
     // A map's terrain was loaded: switch the textures to its map type.
     void ApplyMapType(const YStr& p_krType);
 
@@ -135,6 +145,7 @@ private:
     cln::CMouseInput m_xMouse{m_xMouseSys};
     cln::CMapTypeSwitch m_xMapType;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
+    cln::CGameCmdHandler m_xGameCmds{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

@@ -1,4 +1,4 @@
-#include "zemMsgKindStats.h"
+#include "zem/zemMsgKindStats.h"
 
 #include "yem/yTimer.h"
 

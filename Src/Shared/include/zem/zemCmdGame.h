@@ -15,7 +15,7 @@
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "zem/zemCmdLayout.h"
-#include "zemCmdForm.h"
+#include "zem/zemCmdForm.h"
 
 #include <cstdint>
 #include <type_traits>

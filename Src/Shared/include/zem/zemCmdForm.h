@@ -15,7 +15,7 @@
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "zem/zemCmdLayout.h"
-#include "zemCmdFields.h"
+#include "zem/zemCmdFields.h"
 
 #include <cstdint>
 
