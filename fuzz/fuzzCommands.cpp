@@ -11,7 +11,7 @@
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemCmdSConnectHandler.h"
 #include "zem/zemCmdTable.h"
-#include "zemCmdGame.h"
+#include "zem/zemCmdGame.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdObj.h"
 #include "zemCmdObjBatch.h"
