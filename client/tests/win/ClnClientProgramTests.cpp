@@ -2,6 +2,7 @@
 // (settings redirected by the ".paths" file, the launcher stand-in beside
 // it), the test peer as the local data server, and the client's standard
 // output with its start-up trace and log lines.
+#include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ namespace fs = std::filesystem;
 const fs::path kxProgPeerDir = TL_TESTPEER_DIR;
 const fs::path kxProgClientExe = TL_CLIENT_EXE;
 constexpr DWORD kiProgRunMs = 40000;
-
-int32_t ProgFreePort()
-{
-    WSADATA xData;
-    WSAStartup(MAKEWORD(2, 2), &xData);
-    SOCKET iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in xAddr{};
-    xAddr.sin_family = AF_INET;
-    xAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(iSocket, reinterpret_cast<const sockaddr*>(&xAddr), sizeof(xAddr));
-    int iLength = sizeof(xAddr);
-    getsockname(iSocket, reinterpret_cast<sockaddr*>(&xAddr), &iLength);
-    closesocket(iSocket);
-    return ntohs(xAddr.sin_port);
-}
 
 std::string ProgReadFile(const fs::path& p_krPath)
 {
@@ -224,7 +210,7 @@ protected:
     }
 
     tltest::CTempDir m_xRoot{"tlclient"};
-    int32_t m_iPort = ProgFreePort();
+    int32_t m_iPort = tltest::FreeLoopbackPort();
     ProgProcess m_xPeer;
     ProgProcess m_xClient;
 };

@@ -3,6 +3,7 @@
 // the rules.
 #include "../ClnConTestSupport.h"
 #include "clnClientConMgr.h"
+#include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
 #include "net/win/vornWinEnv.h"
 #include "win/clnClientConEnvWin.h"
@@ -27,21 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kxPeerDir = TL_TESTPEER_DIR;
-
-int32_t FreeLoopbackPort()
-{
-    WSADATA xData;
-    WSAStartup(MAKEWORD(2, 2), &xData);
-    SOCKET iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in xAddr{};
-    xAddr.sin_family = AF_INET;
-    xAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(iSocket, reinterpret_cast<const sockaddr*>(&xAddr), sizeof(xAddr));
-    int iLength = sizeof(xAddr);
-    getsockname(iSocket, reinterpret_cast<sockaddr*>(&xAddr), &iLength);
-    closesocket(iSocket);
-    return ntohs(xAddr.sin_port);
-}
 
 std::string Hex(const uint8_t* p_pkBytes, size_t p_iCount)
 {
@@ -93,7 +79,7 @@ protected:
     {
         fs::create_directories(m_xTemp / "client");
         fs::create_directories(m_xTemp / "bin");
-        m_iLocalPort = FreeLoopbackPort();
+        m_iLocalPort = tltest::FreeLoopbackPort();
         m_sLocal = "127.0.0.1:" + std::to_string(m_iLocalPort);
     }
     ~ClientPeerTest() override
@@ -215,7 +201,7 @@ TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
 
 TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
 {
-    const int32_t iServerPort = FreeLoopbackPort();
+    const int32_t iServerPort = tltest::FreeLoopbackPort();
     const std::string sServer = "127.0.0.1:" + std::to_string(iServerPort);
     StartPeer({
         "listen local " + std::to_string(m_iLocalPort),
@@ -264,8 +250,8 @@ TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
 // and no keep-alive before it assigns one.
 TEST_F(ClientPeerTest, LeavingAServerThatDroppedTheLinkStartsTheNextOneWithoutAnId)
 {
-    const int32_t iFirstPort = FreeLoopbackPort();
-    const int32_t iNextPort = FreeLoopbackPort();
+    const int32_t iFirstPort = tltest::FreeLoopbackPort();
+    const int32_t iNextPort = tltest::FreeLoopbackPort();
     const std::string sNext = "127.0.0.1:" + std::to_string(iNextPort);
     StartPeer({
         "listen local " + std::to_string(m_iLocalPort),
@@ -316,7 +302,7 @@ TEST_F(ClientPeerTest, LeavingAServerThatDroppedTheLinkStartsTheNextOneWithoutAn
 // is read and routed by the leave's own pumps.
 TEST_F(ClientPeerTest, AReplyInFlightWhenLeavingIsHandled)
 {
-    const int32_t iServerPort = FreeLoopbackPort();
+    const int32_t iServerPort = tltest::FreeLoopbackPort();
     StartPeer({
         "listen local " + std::to_string(m_iLocalPort),
         "listen server " + std::to_string(iServerPort),
@@ -368,7 +354,7 @@ TEST_F(ClientPeerTest, IdAnswersForOtherClientsOrRefusalsLeaveTheClientWithoutAn
             CloseHandle(m_hPeer);
         }
         m_xHost.m_xEvents.m_iConnectFailed = 0;
-        const int32_t iServerPort = FreeLoopbackPort();
+        const int32_t iServerPort = tltest::FreeLoopbackPort();
         StartPeer({"listen local " + std::to_string(m_iLocalPort), "listen server " + std::to_string(iServerPort),
                    "accept local",
                    "send local LLaunch 1 " + LaunchAddressHex("127.0.0.1:" + std::to_string(iServerPort)),
