@@ -93,3 +93,30 @@ endclass
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BaseLibHash, GuidAndFourCCInScripts)
+{
+    const char* pkSource = R"(
+class CMain
+    export static proc void Main()
+        var CGuid xA;
+        var CGuid xB;
+        BPRINT(xA.IsNull());
+        xA.FromString("cbaaaaaaaaaaaaaaaaaaaaaaaaaaaaab");
+        SPRINT(xA.ToString() + "\n");
+        xB = xA;
+        IPRINT(xA.Compare(xB));
+        BPRINT(xA == xB);
+        var CFourCC xC;
+        xC = "ABCDE";
+        SPRINT(xC.AsString() + "\n");
+        BPRINT(xC == "ABCD");
+    endproc
+endclass
+)";
+    EXPECT_EQ(RunHashScript(pkSource), "true \ncbaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\n0 \ntrue \nABCD\ntrue \n");
+}
+
+}  // namespace
