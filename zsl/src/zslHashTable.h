@@ -52,7 +52,7 @@ public:
     bool Set(const Key& p_krKey, const V& p_krValue)
     {
         Bucket& rxBucket = m_axBuckets[KT::BucketOf(p_krKey)];
-        int32_t iPos = rxBucket.SortedPosition(p_krKey, &CompareEntry);
+        int32_t iPos = LowerBound(rxBucket, p_krKey);
         bool bFound = iPos < rxBucket.NumEntries() && KT::Compare(rxBucket[iPos].m_xKey, p_krKey) == 0;
         if (!bFound) {
             rxBucket.InsertEntry(iPos);
@@ -66,15 +66,16 @@ public:
     const Entry* FindEntry(const Key& p_krKey) const
     {
         const Bucket& rkBucket = m_axBuckets[KT::BucketOf(p_krKey)];
-        int32_t iPos = rkBucket.BinarySearch(p_krKey, &CompareEntry);
-        return iPos >= 0 ? &rkBucket[iPos] : nullptr;
+        int32_t iPos = LowerBound(rkBucket, p_krKey);
+        return iPos < rkBucket.NumEntries() && KT::Compare(rkBucket[iPos].m_xKey, p_krKey) == 0 ? &rkBucket[iPos]
+                                                                                                 : nullptr;
     }
 
     bool Remove(const Key& p_krKey)
     {
         Bucket& rxBucket = m_axBuckets[KT::BucketOf(p_krKey)];
-        int32_t iPos = rxBucket.BinarySearch(p_krKey, &CompareEntry);
-        if (iPos < 0) {
+        int32_t iPos = LowerBound(rxBucket, p_krKey);
+        if (iPos >= rxBucket.NumEntries() || KT::Compare(rxBucket[iPos].m_xKey, p_krKey) != 0) {
             return false;
         }
         rxBucket.DeleteEntry(iPos);
@@ -146,7 +147,22 @@ public:
     }
 
 private:
-    static int CompareEntry(const Entry& p_krEntry, const Key& p_krKey) { return KT::Compare(p_krEntry.m_xKey, p_krKey); }
+    // The first entry not below the key. Written so the steps compile to
+    // conditional moves: random int look-ups otherwise pay a mispredicted
+    // branch per step.
+    static int32_t LowerBound(const Bucket& p_krBucket, const Key& p_krKey)
+    {
+        const Entry* pkFirst = p_krBucket.GetData();
+        const Entry* pkAt = pkFirst;
+        int32_t iLeft = p_krBucket.NumEntries();
+        while (iLeft > 0) {
+            const int32_t iHalf = iLeft / 2;
+            const bool bBelow = KT::Compare(pkAt[iHalf].m_xKey, p_krKey) < 0;
+            pkAt = bBelow ? pkAt + iHalf + 1 : pkAt;
+            iLeft = bBelow ? iLeft - iHalf - 1 : iHalf;
+        }
+        return static_cast<int32_t>(pkAt - pkFirst);
+    }
 
     void TakeFrom(const CZslHashTable& p_krOther)
     {
