@@ -19,7 +19,8 @@ bool HashTabGet(const TABLE* p_pkTable, const typename TABLE::Key& p_krKey, decl
 }
 
 template <class TABLE, class K>
-bool HashTabIterate(const TABLE* p_pkTable, CZslHashIter& p_rxIter, K* po_pxKey, decltype(TABLE::Entry::m_xValue)* po_pxVal)
+bool HashTabIterate(const TABLE* p_pkTable, CZslHashIter& p_rxIter, K* po_pxKey,
+                    decltype(TABLE::Entry::m_xValue)* po_pxVal)
 {
     const typename TABLE::Entry* pkEntry = p_pkTable->Next(p_rxIter);
     if (pkEntry == nullptr) {
@@ -53,7 +54,8 @@ void ZslNative_CHashIntString_Init(CZslHashIntString* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashIntString_IterateNodes(CZslHashIntString* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey, YStr* po_pxVal)
+bool ZslNative_CHashIntString_IterateNodes(CZslHashIntString* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey,
+                                           YStr* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_riKey, po_pxVal);
 }
@@ -95,7 +97,8 @@ void ZslNative_CHashIntFloat_Init(CZslHashIntFloat* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashIntFloat_IterateNodes(CZslHashIntFloat* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey, float* po_pxVal)
+bool ZslNative_CHashIntFloat_IterateNodes(CZslHashIntFloat* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey,
+                                          float* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_riKey, po_pxVal);
 }
@@ -137,7 +140,8 @@ void ZslNative_CHashIntInt_Init(CZslHashIntInt* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashIntInt_IterateNodes(CZslHashIntInt* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey, int32_t* po_pxVal)
+bool ZslNative_CHashIntInt_IterateNodes(CZslHashIntInt* p_pxSelf, CZslHashIter& po_rxIter, int32_t* po_riKey,
+                                        int32_t* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_riKey, po_pxVal);
 }
@@ -195,7 +199,8 @@ void ZslNative_CHashStringInt_Init(CZslHashStringInt* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashStringInt_IterateNodes(CZslHashStringInt* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey, int32_t* po_pxVal)
+bool ZslNative_CHashStringInt_IterateNodes(CZslHashStringInt* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey,
+                                           int32_t* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_rsKey, po_pxVal);
 }
@@ -253,7 +258,8 @@ void ZslNative_CHashStringFloat_Init(CZslHashStringFloat* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashStringFloat_IterateNodes(CZslHashStringFloat* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey, float* po_pxVal)
+bool ZslNative_CHashStringFloat_IterateNodes(CZslHashStringFloat* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey,
+                                             float* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_rsKey, po_pxVal);
 }
@@ -311,7 +317,8 @@ void ZslNative_CHashStringString_Init(CZslHashStringString* p_pxSelf)
 {
     p_pxSelf->Clear();
 }
-bool ZslNative_CHashStringString_IterateNodes(CZslHashStringString* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey, YStr* po_pxVal)
+bool ZslNative_CHashStringString_IterateNodes(CZslHashStringString* p_pxSelf, CZslHashIter& po_rxIter, YStr* po_rsKey,
+                                              YStr* po_pxVal)
 {
     return HashTabIterate(p_pxSelf, po_rxIter, po_rsKey, po_pxVal);
 }

@@ -68,7 +68,7 @@ public:
         const Bucket& rkBucket = m_axBuckets[KT::BucketOf(p_krKey)];
         int32_t iPos = LowerBound(rkBucket, p_krKey);
         return iPos < rkBucket.NumEntries() && KT::Compare(rkBucket[iPos].m_xKey, p_krKey) == 0 ? &rkBucket[iPos]
-                                                                                                 : nullptr;
+                                                                                                : nullptr;
     }
 
     bool Remove(const Key& p_krKey)
