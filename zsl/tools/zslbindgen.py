@@ -50,7 +50,8 @@ a name (dots of nested class names become underscores).
 Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
-"ref string" YStr*, a class C const C&, "ref C" C&, "^C" C* (null allowed);
+"ref string" YStr*, "ref int" and the other scalar references a pointer
+to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type. Results: the same scalars, string YStr,
 "ref string" YStr*, C by value, "ref C" or "^C" as C* (null: null result).
 Instance methods take the native object first (T* p_pxSelf); a null
@@ -399,6 +400,9 @@ def typed_param(module, spec, index, where):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, getter, _ = SCALARS[spec.name]
         return ctype, [], "xCall.%s(%d)" % (getter, index)
+    if spec.name in SCALARS and spec.mode != MODE_POINTER:
+        ctype = SCALARS[spec.name][0]
+        return "%s*" % ctype, [], "xCall.ScalarRef<%s>(%d)" % (ctype, index)
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "const YStr&", [], "xCall.Str(%d)" % index

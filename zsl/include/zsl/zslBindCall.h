@@ -48,6 +48,13 @@ public:
     const YStr& Str(int32_t p_iArg) const;
     // The string itself, to write through; null for a null argument.
     YStr* StrRef(int32_t p_iArg) const;
+    // The variable behind a by-reference scalar argument; null when none.
+    template <class T>
+    T* ScalarRef(int32_t p_iArg) const
+    {
+        CClassInstance* pxBox = Instance(p_iArg);
+        return pxBox != nullptr ? static_cast<T*>(pxBox->GetLiveData()) : nullptr;
+    }
     // The native object of a plain or reference class argument; null for a
     // null argument or one without a native object.
     template <class T>
