@@ -11,6 +11,7 @@
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemCmdSConnectHandler.h"
 #include "zem/zemCmdTable.h"
+#include "zem/zemRegionBase.h"
 #include "zem/zemCmdGame.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdObj.h"
