@@ -1,10 +1,11 @@
 // The world's archive forms from maps, saved games and the server: the
 // visualisation paths (file and network forms, the part updates), regions
 // and sub-regions, the trigger manager (with and without key managers),
-// sound events and quests. The first byte picks the form; whatever was read
+// sound events, quests and the animation controller's network form. The first byte picks the form; whatever was read
 // is written back and read again.
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
+#include "zem/zemAnimCtrlNet.h"
 #include "zem/zemRegionBase.h"
 #include "zem/zemVisPath.h"
 #include "zemQuest.h"
@@ -45,7 +46,8 @@ void WorldVisPath(uint8_t p_iForm, tlfuzz::CArcInput& p_rxIn)
         break;
     case 1:
         xPath.DoYArcNetwork(p_rxIn.Arc(), &xHeights, 10.0);
-        WorldRewrite(xPath, [](ZEM::CVisualisationPath& p_rx, YArc& p_rxArc) { p_rx.DoYArcNetwork(p_rxArc, nullptr, 10.0); });
+        WorldRewrite(xPath,
+                     [](ZEM::CVisualisationPath& p_rx, YArc& p_rxArc) { p_rx.DoYArcNetwork(p_rxArc, nullptr, 10.0); });
         break;
     default: {
         ZEM::CVisualisationPath::CPartUpdate xUpdate(xPath);
@@ -97,6 +99,17 @@ void WorldQuest(tlfuzz::CArcInput& p_rxIn)
     WorldRewrite(xQuest, [](ZEM::CQuest& p_rx, YArc& p_rxArc) { p_rx.DoYArc(p_rxArc); });
 }
 
+// What was taken writes back and reads again; the server's step then runs.
+void WorldAnimCtrl(tlfuzz::CArcInput& p_rxIn)
+{
+    Vesk::CAnimCtrl xCtrl;
+    if (!ZEM::DoAnimCtrlNetwork(p_rxIn.Arc(), xCtrl, 50.0)) {
+        return;
+    }
+    WorldRewrite(xCtrl, [](Vesk::CAnimCtrl& p_rx, YArc& p_rxArc) { ZEM::DoAnimCtrlNetwork(p_rxArc, p_rx, 50.0); });
+    ZEM::ValidateAnimCtrl(xCtrl, 60.0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
@@ -105,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     const uint8_t iFamily = xIn.Byte();
     const uint8_t iForm = xIn.Byte();
     tlfuzz::CArcInput xArc(xIn.Rest(), xIn.RestSize());
-    switch (iFamily % 5) {
+    switch (iFamily % 6) {
     case 0:
         WorldVisPath(iForm, xArc);
         break;
@@ -118,8 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     case 3:
         WorldSoundEvent(xArc);
         break;
-    default:
+    case 4:
         WorldQuest(xArc);
+        break;
+    default:
+        WorldAnimCtrl(xArc);
         break;
     }
     return 0;

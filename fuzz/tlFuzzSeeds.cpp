@@ -11,6 +11,7 @@
 #include "tlFuzzModel.h"
 #include "tlFuzzScript.h"
 #include "yem/yFourCC.h"
+#include "zem/zemAnimCtrlNet.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemRegionBase.h"
 #include "zem/zemVisPath.h"
@@ -224,6 +225,15 @@ void SeedWorldForms()
     SeedPut("world_forms", "sound_event", {3, 0}, SeedWrite([&](YArc& p_rxArc) { xEvent.DoYArc(p_rxArc); }));
     ZEM::CQuest xQuest;
     SeedPut("world_forms", "quest", {4, 0}, SeedWrite([&](YArc& p_rxArc) { xQuest.DoYArc(p_rxArc); }));
+    Vesk::CAnimCtrl xCtrl;
+    xCtrl.SetStartTime(47.0);
+    Vesk::CAnimCtrl::CBaseAnim xSlot;
+    xSlot.m_iAnimIndex = 5;
+    xSlot.m_iFrameCount = 20;
+    xSlot.m_eAnimMode = Vesk::kiAnimLoop;
+    xCtrl.GetBaseAnims().AddEntry(xSlot);
+    SeedPut("world_forms", "anim_ctrl", {5, 0},
+            SeedWrite([&](YArc& p_rxArc) { ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 50.0); }));
 }
 
 // The graphic-sets head: mode, then for the listed mode the list's length.
