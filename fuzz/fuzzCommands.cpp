@@ -34,6 +34,9 @@
 #include "zemLevelInfo.h"
 #include "zemObjBase.h"
 #include "zemObjClassMgrBase.h"
+#include "zemQuest.h"
+#include "zemSoundEventMgr.h"
+#include "zemTriggerDescMgr.h"
 #include "zemWallMap.h"
 
 #include <cstring>
@@ -118,6 +121,21 @@ const SCmdReaderRow kaxCmdModelRows[] = {
          // The map is process-wide; each input starts without one.
          CWallMap::ClearWallClassMap();
          return bRead;
+     }},
+    {ECmdChannel::SGameCmd, kiSGameTriggerDescriptions, "trigger descriptions",
+     [](const CMsgBlock& p_krBlock) {
+         CTriggerDescMgr xTriggers;
+         return xTriggers.ReadCmd22(p_krBlock);
+     }},
+    {ECmdChannel::SGameCmd, kiSGameQuestChanges, "quest changes",
+     [](const CMsgBlock& p_krBlock) {
+         CQuestMgr xQuests;
+         return xQuests.ReadQuestChanges(p_krBlock, true) != nullptr;
+     }},
+    {ECmdChannel::SSound, kiSSoundEventTable, "sound event table",
+     [](const CMsgBlock& p_krBlock) {
+         CSoundEventMgr xEvents;
+         return xEvents.ReadEventTable(p_krBlock);
      }},
     {ECmdChannel::SGameCmd, kiSGameProjectiles, "projectiles",
      [](const CMsgBlock& p_krBlock) {
