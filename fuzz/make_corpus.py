@@ -276,6 +276,15 @@ def ui_bitmaps():
     put("ui_bitmaps", "font_shadow", u8(1) + b"Arial,0, autoshadow=on 10 1 2 3 4 -5 6 7 8 300,korean,,Underline")
 
 
+# ---- sound event definition files ----
+def sound_events():
+    put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
+        b"\t\tsound {\n\t\t\twav = 'a.wav'\n\t\t\tpitch = '1.5'\n\t\t}\n"
+        b"\t\tsound2 = 'sound' {\n\t\t\tvolume = '50'\n\t\t}\n\t}\n"
+        b"\tWeighted {\n\t\tsequential = '1'\n\t\tsound1 {\n\t\t\twav = '1.wav'\n\t\t\trandomweight = '2'\n\t\t}\n"
+        b"\t\tsound2 {\n\t\t\twav = '../2.wav'\n\t\t}\n\t}\n}\n")
+
+
 # ---- texture detail tables and atlas descriptions: the text, read by both ----
 def texture_data():
     put("texture_data", "detail", b"wall dxt1 64 128 256 512\nstone_wall dxt1 128 256 512 -atlas:walls # c\n"
@@ -313,7 +322,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, ui_bitmaps, addon_info, connect, scripts):
+                 tech_tree, texture_data, ui_bitmaps, sound_events, addon_info, connect, scripts):
         fill()
 
 
