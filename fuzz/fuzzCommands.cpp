@@ -2,8 +2,12 @@
 // and a row of its command table, the rest is the payload of a block of
 // exactly that size. The row's handler runs through its channel's
 // dispatcher, and every reader declared for that number (the table is made
-// from the command headers at build time) reads the same block.
+// from the command headers at build time) reads the same block, as do the
+// model's own handlers of the "SGameCmd" numbers listed below.
 #include "tlFuzzInput.h"
+#include "veskCore/veskClock.h"
+#include "veskLogic/veskGameClock.h"
+#include "veskLogic/veskGameTimeSync.h"
 #include "yem/DynArrayArc.h"
 #include "yem/yMsgBlock.h"
 #include "zem/zemCmdLaunch.h"
@@ -11,8 +15,10 @@
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemCmdSConnectHandler.h"
 #include "zem/zemCmdTable.h"
-#include "zem/zemRegionBase.h"
 #include "zem/zemCmdGame.h"
+#include "zem/zemProjectile.h"
+#include "zem/zemRegionBase.h"
+#include "zem/zemTimeMgrBase.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdObj.h"
 #include "zemCmdObjBatch.h"
@@ -28,6 +34,10 @@
 #include "zemLevelInfo.h"
 #include "zemObjBase.h"
 #include "zemObjClassMgrBase.h"
+#include "zemQuest.h"
+#include "zemSoundEventMgr.h"
+#include "zemTriggerDescMgr.h"
+#include "zemWallMap.h"
 
 #include <cstring>
 #include <memory>
@@ -75,6 +85,65 @@ struct SCmdReaderRow
 };
 
 #include "fuzzCmdReaders.inc"
+
+class CCmdFuzzClockSource final : public Vesk::IClockSource
+{
+public:
+    int64_t ReadTimestampUs() override { return 1; }
+    uint32_t ReadTimeMs() override { return 100000; }
+    uint64_t ReadCycles() override { return 0; }
+    void SleepMs(uint32_t) override {}
+    void Print(const char*) override {}
+};
+
+// A time manager on clocks of its own, fixed in time.
+struct SCmdFuzzTime
+{
+    CCmdFuzzClockSource m_xSource;
+    Vesk::CClock m_xClock{m_xSource, Vesk::CClockSettings()};
+    Vesk::CScaledClock m_xEngineClock;
+    Vesk::CGameClock m_xGameClock{m_xClock, m_xEngineClock};
+    Vesk::CGameTimeSync m_xSync{&m_xGameClock};
+    CTimeMgrBase m_xMgr{m_xGameClock, m_xSync};
+};
+
+// Handlers of the model that take a block past its reader.
+const SCmdReaderRow kaxCmdModelRows[] = {
+    {ECmdChannel::SGameCmd, kiSGameTimeState, "time state",
+     [](const CMsgBlock& p_krBlock) {
+         SCmdFuzzTime xTime;
+         return xTime.m_xMgr.ReadTimeStateCmd(p_krBlock);
+     }},
+    {ECmdChannel::SGameCmd, kiSGameWallPieceTable, "wall class map",
+     [](const CMsgBlock& p_krBlock) {
+         const bool bRead = CWallMap::ReadWallClassMap(p_krBlock);
+         CWallMap::GetWallClassName(0, 0, 0);
+         // The map is process-wide; each input starts without one.
+         CWallMap::ClearWallClassMap();
+         return bRead;
+     }},
+    {ECmdChannel::SGameCmd, kiSGameTriggerDescriptions, "trigger descriptions",
+     [](const CMsgBlock& p_krBlock) {
+         CTriggerDescMgr xTriggers;
+         return xTriggers.ReadCmd22(p_krBlock);
+     }},
+    {ECmdChannel::SGameCmd, kiSGameQuestChanges, "quest changes",
+     [](const CMsgBlock& p_krBlock) {
+         CQuestMgr xQuests;
+         return xQuests.ReadQuestChanges(p_krBlock, true) != nullptr;
+     }},
+    {ECmdChannel::SSound, kiSSoundEventTable, "sound event table",
+     [](const CMsgBlock& p_krBlock) {
+         CSoundEventMgr xEvents;
+         return xEvents.ReadEventTable(p_krBlock);
+     }},
+    {ECmdChannel::SGameCmd, kiSGameProjectiles, "projectiles",
+     [](const CMsgBlock& p_krBlock) {
+         DynArray<CProjectileKind> vxKinds;
+         DynArray<CProjectile> vxProjectiles;
+         return ReadProjectileCmd(p_krBlock, vxKinds, vxProjectiles);
+     }},
+};
 
 // The handlers of every channel that has a dispatcher; they read nothing
 // themselves beyond what their serialisation calls ask.
@@ -200,9 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
         CCmdFuzzReceiver xTo;
         CmdFuzzDispatch(eChannel, *pxBlock, xTo);
     }
-    for (const SCmdReaderRow& krReader : kaxCmdReaderRows) {
-        if (krReader.m_eChannel == eChannel && krReader.m_iCmd == krRow.m_iCmd) {
-            krReader.m_pfRead(*pxBlock);
+    for (const std::span<const SCmdReaderRow> kxRows :
+         {std::span<const SCmdReaderRow>(kaxCmdReaderRows), std::span<const SCmdReaderRow>(kaxCmdModelRows)}) {
+        for (const SCmdReaderRow& krReader : kxRows) {
+            if (krReader.m_eChannel == eChannel && krReader.m_iCmd == krRow.m_iCmd) {
+                krReader.m_pfRead(*pxBlock);
+            }
         }
     }
     return 0;

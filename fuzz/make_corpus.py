@@ -266,6 +266,33 @@ def tech_tree():
     put("tech_tree", "def_filters", u8(2) + u16(12) + i32(1, 1, 0) + text)
 
 
+# ---- UI bitmaps and font specifications: even byte a file (tga, pcx, jpg
+# by byte / 2 % 3), odd byte a font specification ----
+def ui_bitmaps():
+    put("ui_bitmaps", "tga_small", u8(0) + tga(3, 2, 32, False, False))
+    put("ui_bitmaps", "tga_dithered", u8(0) + tga(40, 33, 24, True, True))
+    put("ui_bitmaps", "pcx", u8(2) + pcx(4, 2, 3))
+    put("ui_bitmaps", "font", u8(1) + b"Georgia,24,bold,italic,fixed")
+    put("ui_bitmaps", "font_shadow", u8(1) + b"Arial,0, autoshadow=on 10 1 2 3 4 -5 6 7 8 300,korean,,Underline")
+
+
+# ---- sound event definition files ----
+def sound_events():
+    put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
+        b"\t\tsound {\n\t\t\twav = 'a.wav'\n\t\t\tpitch = '1.5'\n\t\t}\n"
+        b"\t\tsound2 = 'sound' {\n\t\t\tvolume = '50'\n\t\t}\n\t}\n"
+        b"\tWeighted {\n\t\tsequential = '1'\n\t\tsound1 {\n\t\t\twav = '1.wav'\n\t\t\trandomweight = '2'\n\t\t}\n"
+        b"\t\tsound2 {\n\t\t\twav = '../2.wav'\n\t\t}\n\t}\n}\n")
+
+
+# ---- texture detail tables and atlas descriptions: the text, read by both ----
+def texture_data():
+    put("texture_data", "detail", b"wall dxt1 64 128 256 512\nstone_wall dxt1 128 256 512 -atlas:walls # c\n"
+        b"glow\tDXT5 -additive -premultiply -nomipmap -dontchange -other 16\n")
+    put("texture_data", "atlas", b"Sub\\One.tga page.tga x x 0.5 0.25 x 0.5 0.5\n"
+        b"three.tga PAGES/BIG.tga,x,x,0,0.5,x,0.5,0.5\nwall page.tga x x 0 0 x 1 1\n")
+
+
 # ---- add-on info files ----
 def addon_info():
     put("addon_info", "full", b"# comment\n\n  id   Mod  \nversion 1.2\ninfo   Some free  text \ntype locale\n"
@@ -295,7 +322,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, addon_info, connect, scripts):
+                 tech_tree, texture_data, ui_bitmaps, sound_events, addon_info, connect, scripts):
         fill()
 
 

@@ -11,10 +11,17 @@
 #include "tlFuzzModel.h"
 #include "tlFuzzScript.h"
 #include "yem/yFourCC.h"
+#include "zem/zemAnimCtrlNet.h"
+#include "zem/zemGfxMgrBase.h"
+#include "zem/zemRegionBase.h"
+#include "zem/zemVisPath.h"
 #include "zemGameAttribs.h"
 #include "zemLevelInfo.h"
 #include "zemObjBase.h"
 #include "zemPackedIntArc.h"
+#include "zemQuest.h"
+#include "zemSoundEvent.h"
+#include "zemTriggerDescMgr.h"
 
 #include <chrono>
 #include <cstdio>
@@ -189,6 +196,63 @@ void SeedScripts(const fs::path& p_krE2E)
 
 }  // namespace
 
+// The world-forms head: family, form.
+void SeedWorldForms()
+{
+    ZEM::CVisualisationPath xPath;
+    xPath.Reset(1.0, true);
+    xPath.AddPosKey(Vec3(1, 2, 3), 1.0);
+    xPath.AddPosKey(Vec3(40, -8, 3), 4.5);
+    xPath.CalcEndTime();
+    SeedPut("world_forms", "vispath", {0, 0}, SeedWrite([&](YArc& p_rxArc) { xPath.DoYArc(p_rxArc); }));
+    SeedPut("world_forms", "vispath_net", {0, 1},
+            SeedWrite([&](YArc& p_rxArc) { xPath.DoYArcNetwork(p_rxArc, nullptr, 1.0); }));
+    ZEM::CRegionBase xRegion;
+    xRegion.AddSubRegion(ZEM::CSubRegion::RT_Rect, Vec3(1, 2, 0), Vec3(4, 5, 6), 0x2);
+    SeedPut("world_forms", "region", {1, 0}, SeedWrite([&](YArc& p_rxArc) { xRegion.DoYArc(p_rxArc); }));
+    SeedPut("world_forms", "sub_region", {1, 1},
+            SeedWrite([&](YArc& p_rxArc) { xRegion.op_Index(0)->DoYArc(p_rxArc); }));
+    ZEM::CTriggerDescMgr xTriggers;
+    SeedPut("world_forms", "triggers", {2, 0}, SeedWrite([&](YArc& p_rxArc) { xTriggers.DoYArc(p_rxArc); }));
+    SeedPut("world_forms", "triggers_keys", {2, 1},
+            SeedWrite([&](YArc& p_rxArc) { xTriggers.DoYArcWithKeys(p_rxArc); }));
+    ZEM::CSoundEvent xEvent;
+    xEvent.m_sName = "door";
+    ZEM::CSoundDef xSound;
+    xSound.m_sFile = "door_open.wav";
+    xEvent.m_axSounds.AddEntry(xSound);
+    xEvent.UpdateTotalWeight();
+    SeedPut("world_forms", "sound_event", {3, 0}, SeedWrite([&](YArc& p_rxArc) { xEvent.DoYArc(p_rxArc); }));
+    ZEM::CQuest xQuest;
+    SeedPut("world_forms", "quest", {4, 0}, SeedWrite([&](YArc& p_rxArc) { xQuest.DoYArc(p_rxArc); }));
+    Vesk::CAnimCtrl xCtrl;
+    xCtrl.SetStartTime(47.0);
+    Vesk::CAnimCtrl::CBaseAnim xSlot;
+    xSlot.m_iAnimIndex = 5;
+    xSlot.m_iFrameCount = 20;
+    xSlot.m_eAnimMode = Vesk::kiAnimLoop;
+    xCtrl.GetBaseAnims().AddEntry(xSlot);
+    SeedPut("world_forms", "anim_ctrl", {5, 0},
+            SeedWrite([&](YArc& p_rxArc) { ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 50.0); }));
+}
+
+// The graphic-sets head: mode, then for the listed mode the list's length.
+void SeedGfxSets()
+{
+    ZEM::CGfxSet xSet;
+    xSet.m_sName = "units";
+    ZEM::CGfxSetEntry xEntry;
+    xEntry.m_sAlias = "knight";
+    xEntry.m_axFrames.emplace_back();
+    xSet.m_axEntries.push_back(xEntry);
+    const Bytes viSet = SeedWrite([&](YArc& p_rxArc) { xSet.DoYArc(p_rxArc, 0); });
+    SeedPut("gfx_sets", "set", {0}, viSet);
+    const std::string sList = "a.gsf\r\n\r\n  b.gsf  \n../x.gsf\n";
+    Bytes viListed(sList.begin(), sList.end());
+    viListed.insert(viListed.end(), viSet.begin(), viSet.end());
+    SeedPut("gfx_sets", "listed", {1, static_cast<uint8_t>(sList.size())}, viListed);
+}
+
 int main(int p_iArgs, char** p_ppArgs)
 {
     if (p_iArgs != 3) {
@@ -198,6 +262,8 @@ int main(int p_iArgs, char** p_ppArgs)
     g_xOut = p_ppArgs[1];
     SeedModelForms();
     SeedModelFiles();
+    SeedWorldForms();
+    SeedGfxSets();
     SeedScripts(p_ppArgs[2]);
     return 0;
 }

@@ -118,11 +118,13 @@ void GfxSetDoPart(CGfxSetArc& p_rxArc, CGfxSetPart& p_rxPart)
 }
 
 // Each value plus 1 travels packed, so -1 (no value) is the one byte 0.
+// The 16 bits plus 1 are written, wrapped: reading keeps only 16 bits, so a
+// value below -1 read from a file still writes back.
 void GfxSetDoFrame(YArc& p_rxArc, CGfxSetFrame& p_rxFrame)
 {
     CPackedIntArc xPacked(p_rxArc);
     for (int16_t& riValue : p_rxFrame.m_aiValues) {
-        uint32_t dwValue = static_cast<uint32_t>(static_cast<int32_t>(riValue));
+        uint32_t dwValue = ((static_cast<uint32_t>(static_cast<uint16_t>(riValue)) + 1u) & 0xFFFFu) - 1u;
         if (!xPacked.DoUInt(dwValue, 0xFFFFFFFFu)) {
             p_rxArc.Drop();
             return;

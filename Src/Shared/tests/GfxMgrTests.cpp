@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,28 @@ TEST_F(GfxSets, FrameValuesTravelPlusOne)
     xCopy.m_axEntries[0].m_hHandle = -1;
     const std::vector<uint8_t> viWritten = modeltest::WriteBytes([&](YArc& p_rxArc) { xCopy.DoYArc(p_rxArc, 0); });
     EXPECT_EQ(viWritten, xFile.m_viBytes);
+}
+
+// A frame value below -1 arrives as the 16 bits of a larger packed number;
+// the set it came in must still write back and read the same.
+TEST_F(GfxSets, EveryFrameValueReadWritesBack)
+{
+    CGfxSet xSet;
+    xSet.m_sName = "F";
+    xSet.m_axEntries.emplace_back();
+    CGfxSetFrame& rxFrame = xSet.m_axEntries[0].m_axFrames.emplace_back();
+    const int16_t aiValues[] = {-1, 0, 200, -2, -253, INT16_MIN, INT16_MAX};
+    std::copy(std::begin(aiValues), std::end(aiValues), rxFrame.m_aiValues);
+    const std::vector<uint8_t> viWritten = modeltest::WriteBytes([&](YArc& p_rxArc) { xSet.DoYArc(p_rxArc, 0); });
+    CGfxSet xRead;
+    ASSERT_TRUE(modeltest::ReadBytes(viWritten, [&](YArc& p_rxArc) {
+        EXPECT_TRUE(xRead.DoYArc(p_rxArc, static_cast<uint32_t>(viWritten.size())));
+    }));
+    ASSERT_EQ(xRead.m_axEntries.size(), 1u);
+    ASSERT_EQ(xRead.m_axEntries[0].m_axFrames.size(), 1u);
+    for (size_t i = 0; i < std::size(aiValues); ++i) {
+        EXPECT_EQ(xRead.m_axEntries[0].m_axFrames[0].m_aiValues[i], aiValues[i]) << i;
+    }
 }
 
 TEST_F(GfxSets, DamagedFilesLeaveTheManagerAsItWas)
