@@ -125,8 +125,7 @@ void CVisualization::DrawImageFrame(CPaintContext& p_rxContext, const YRct& p_kr
     }
 }
 
-void CDefaultVisualization::DrawFrame(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iType,
-                                      int32_t) const
+void CDefaultVisualization::DrawFrame(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iType, int32_t) const
 {
     const int32_t L = p_krRect.left, T = p_krRect.top, R = p_krRect.right, B = p_krRect.bottom;
     const YColor xLight = GetColor(COL_FrameLight), xMedium = GetColor(COL_FrameMedium);
@@ -243,8 +242,8 @@ void CDefaultVisualization::DrawCheckBox(CPaintContext& p_rxContext, const YPnt&
                       xBox.bottom - xInsets.bottom);
     FillBackground(p_rxContext, xInner, p_bDisabled ? BG_DisabledEditable : BG_Window);
     if (p_iMark == CB_Checked || p_iMark == CB_Default) {
-        DrawBitmap(p_rxContext, YPnt(xInner.left, xInner.top), GetImage(p_iMark == CB_Checked ? IMG_Check : IMG_Default),
-                   true);
+        DrawBitmap(p_rxContext, YPnt(xInner.left, xInner.top),
+                   GetImage(p_iMark == CB_Checked ? IMG_Check : IMG_Default), true);
     }
 }
 
@@ -265,7 +264,8 @@ void CDefaultVisualization::DrawScrollButton(CPaintContext& p_rxContext, const Y
 {
     static constexpr int32_t kaiImages[4] = {IMG_BtnUp, IMG_BtnDown, IMG_BtnLeft, IMG_BtnRight};
     const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[14], p_krPnt.y + m_aiMetrics[15]);
-    DrawImageButton(p_rxContext, xBox, p_iFrame, p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
+    DrawImageButton(p_rxContext, xBox, p_iFrame,
+                    p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
 }
 
 void CDefaultVisualization::DrawSpinButton(CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iArrow,
@@ -274,7 +274,8 @@ void CDefaultVisualization::DrawSpinButton(CPaintContext& p_rxContext, const YPn
     static constexpr int32_t kaiImages[4] = {IMG_SpinUp, IMG_SpinDown, IMG_SpinLeft, IMG_SpinRight};
     const int32_t iMetric = p_iArrow == BT_LeftArrow || p_iArrow == BT_RightArrow ? 10 : 8;
     const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[iMetric], p_krPnt.y + m_aiMetrics[iMetric + 1]);
-    DrawImageButton(p_rxContext, xBox, p_iFrame, p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
+    DrawImageButton(p_rxContext, xBox, p_iFrame,
+                    p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
 }
 
 void CDefaultVisualization::DrawCaptionButton(CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iButton,

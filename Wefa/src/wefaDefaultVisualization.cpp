@@ -22,19 +22,34 @@ constexpr int32_t kaiDefVisSysColors[COL_NumColors] = {
 };
 
 constexpr const char* kapkDefVisImages[CDefaultVisualization::IMG_Count] = {
-    "check.tga",           "default.tga",          "btnup.tga",           "btndown.tga",
-    "btnright.tga",        "btnleft.tga",          "spinbtnup.tga",       "spinbtndown.tga",
-    "spinbtnright.tga",    "spinbtnleft.tga",      "btnclose.tga",        "btnminimize.tga",
-    "btnmaximize.tga",     "btnrestoresize.tga",   "btnradioselected.tga", "btnradioclear.tga",
-    "btnradioselecteddn.tga", "btnradiocleardn.tga", "btntreeplus.tga",    "btntreeminus.tga",
+    "check.tga",
+    "default.tga",
+    "btnup.tga",
+    "btndown.tga",
+    "btnright.tga",
+    "btnleft.tga",
+    "spinbtnup.tga",
+    "spinbtndown.tga",
+    "spinbtnright.tga",
+    "spinbtnleft.tga",
+    "btnclose.tga",
+    "btnminimize.tga",
+    "btnmaximize.tga",
+    "btnrestoresize.tga",
+    "btnradioselected.tga",
+    "btnradioclear.tga",
+    "btnradioselecteddn.tga",
+    "btnradiocleardn.tga",
+    "btntreeplus.tga",
+    "btntreeminus.tga",
 };
 
 // Parts per tab set: top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right.
 constexpr const char* kapkDefVisTabCtrl[CVisualization::kiFrameParts] = {
-    "tabctrl_topleft.tga",     "",
-    "tabctrl_topright.tga",    "tabctrl_centerleft.tga",
+    "tabctrl_topleft.tga",      "",
+    "tabctrl_topright.tga",     "tabctrl_centerleft.tga",
     "tabctrl_centercenter.tga", "tabctrl_centerright.tga",
-    "tabctrl_bottomleft.tga",  "tabctrl_bottomcenter.tga",
+    "tabctrl_bottomleft.tga",   "tabctrl_bottomcenter.tga",
     "tabctrl_bottomright.tga",
 };
 
