@@ -2,10 +2,7 @@
 // metrics derived from the image sizes.
 #include "wefa/wefaDevAbstraction.h"
 #include "wefa/wefaVisualization.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "wefaSysColor.h"
 
 namespace Weve {
 
@@ -53,11 +50,20 @@ constexpr const char* kapkDefVisTabCtrl[CVisualization::kiFrameParts] = {
     "tabctrl_bottomright.tga",
 };
 
-uint32_t DefVisSysColorRef(int32_t p_iIndex)
+YColor DefVisSysColor(int32_t p_iIndex)
 {
-#ifdef _WIN32
-    return static_cast<uint32_t>(GetSysColor(p_iIndex));
-#else
+    if (p_iIndex < 0) {
+        return YColor(0xFFFFFFFFu);
+    }
+    const uint32_t iRef = WefaSysColorRef(p_iIndex);
+    return YColor(static_cast<int32_t>(iRef & 0xFF), static_cast<int32_t>((iRef >> 8) & 0xFF),
+                  static_cast<int32_t>((iRef >> 16) & 0xFF), 255);
+}
+}  // namespace
+
+#ifndef _WIN32
+uint32_t WefaSysColorRef(int32_t p_iIndex)
+{
     // Without the system: a fixed grey scheme with blue captions, as 0x00BBGGRR.
     switch (p_iIndex) {
     case 2:
@@ -90,19 +96,8 @@ uint32_t DefVisSysColorRef(int32_t p_iIndex)
     default:
         return 0x00C8D0D4u;
     }
+}
 #endif
-}
-
-YColor DefVisSysColor(int32_t p_iIndex)
-{
-    if (p_iIndex < 0) {
-        return YColor(0xFFFFFFFFu);
-    }
-    const uint32_t iRef = DefVisSysColorRef(p_iIndex);
-    return YColor(static_cast<int32_t>(iRef & 0xFF), static_cast<int32_t>((iRef >> 8) & 0xFF),
-                  static_cast<int32_t>((iRef >> 16) & 0xFF), 255);
-}
-}  // namespace
 
 CDefaultVisualization::CDefaultVisualization(CDevAbstraction* p_pxDevice) : CVisualization(p_pxDevice)
 {

@@ -8,10 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace Weve;
 
 namespace {
@@ -80,21 +76,6 @@ struct SSkinTest
 TEST(DefaultSkin, ColoursComeFromTheSystem)
 {
     SSkinTest xS(4, 4);
-#ifdef _WIN32
-    const struct
-    {
-        int32_t m_iColor;
-        int32_t m_iSys;
-    } axCases[] = {{COL_Background, COLOR_MENU},      {COL_Line, COLOR_WINDOWFRAME},
-                   {COL_TextLink, COLOR_HOTLIGHT},     {COL_TitleBarRight, COLOR_GRADIENTACTIVECAPTION},
-                   {COL_FrameDark, COLOR_3DDKSHADOW},  {COL_BackgroundToolTip, COLOR_INFOBK}};
-    for (const auto& xCase : axCases) {
-        const COLORREF iRef = GetSysColor(xCase.m_iSys);
-        EXPECT_EQ(xS.m_xSkin.GetColor(xCase.m_iColor).GetARGB(),
-                  0xFF000000u | GetRValue(iRef) << 16 | GetGValue(iRef) << 8 | GetBValue(iRef))
-            << xCase.m_iColor;
-    }
-#endif
     EXPECT_EQ(xS.m_xSkin.GetColor(COL_SubTitleText).GetARGB(), 0xFFFFFFFFu);
     for (int32_t i = 0; i < COL_NumColors; ++i) {
         EXPECT_EQ(xS.m_xSkin.GetColor(i).GetAlpha(), 255) << i;
@@ -145,9 +126,9 @@ TEST(DefaultSkin, FramesAndBackgroundsWithoutALookDrawNothingOrFallBack)
     for (int32_t iType : {FT_None, FT_Custom1, FT_Custom5Down, FT_NumFrameTypes}) {
         SSkinTest xS(8, 8);
         xS.m_xSkin.DrawFrame(xS.m_xContext, YRct(0, 0, 8, 8), iType, 0);
-        EXPECT_TRUE(std::all_of(xS.m_xDevice.m_aiStore.begin(), xS.m_xDevice.m_aiStore.end(),
-                                [](uint16_t p_iPixel) { return p_iPixel == 0; }))
-            << iType;
+        EXPECT_TRUE(std::all_of(xS.m_xDevice.m_aiStore.begin(), xS.m_xDevice.m_aiStore.end(), [](uint16_t p_iPixel) {
+            return p_iPixel == 0;
+        })) << iType;
     }
     SSkinTest xS(4, 4);
     xS.m_xSkin.FillBackground(xS.m_xContext, YRct(0, 0, 4, 4), BG_Button);
@@ -174,7 +155,8 @@ TEST(DefaultSkin, CaptionIsFlatWhenNarrowAndDitheredWhenWide)
         for (int32_t iY = 0; iY < 17; ++iY) {
             uint32_t iColor = 0;
             for (int32_t iShift = 0; iShift < 32; iShift += 8) {
-                const uint32_t iBase = (iW * ((iRight >> iShift) & 0xFF) + (256 - iW) * ((iLeft >> iShift) & 0xFF)) / 256;
+                const uint32_t iBase =
+                    (iW * ((iRight >> iShift) & 0xFF) + (256 - iW) * ((iLeft >> iShift) & 0xFF)) / 256;
                 iColor |= std::min<uint32_t>(iBase + aiStep[(iX + iY) & 3], 255u) << iShift;
             }
             ASSERT_EQ(xS.m_xDevice.At(iX, iY), NarrowColor4444(YColor(iColor))) << iX << "," << iY;

@@ -119,7 +119,8 @@ TEST(Visualization, BackgroundsAndTextColoursFollowTheColourTable)
     xSkin.SetColor(COL_TextSelected, YColor(0xFFAABBCCu));
     xSkin.SetColor(COL_NumColors, YColor(0xFFFFFFFFu));
     EXPECT_EQ(xSkin.GetColor(COL_NumColors).GetARGB(), 0xFF000000u);
-    EXPECT_EQ(xSkin.GetColor(COL_Line).GetARGB(), 0xFF000000u);
+    // Colours a skin leaves unset read opaque black; the default skin sets all from the system.
+    EXPECT_EQ(CVisTestSkin(&xDevice, 0).GetColor(COL_Line).GetARGB(), 0xFF000000u);
 
     CPaintContext xContext(&xDevice);
     xContext.SetClip(YRct(0, 0, 8, 4));
