@@ -317,4 +317,28 @@ void CDefaultVisualization::DrawPanel(CPaintContext& p_rxContext, const YRct& p_
                    BG_Normal);
 }
 
+void CDefaultVisualization::DrawSubmenuArrow(CPaintContext& p_rxContext, const YRct& p_krRect) const
+{
+    const CBitmap* pxImage = GetImage(IMG_BtnRight);
+    if (pxImage != nullptr) {
+        DrawBitmap(p_rxContext,
+                   YPnt((p_krRect.right - p_krRect.left) / 2 + p_krRect.left - pxImage->GetWidth() / 2,
+                        (p_krRect.bottom - p_krRect.top) / 2 + p_krRect.top - pxImage->GetHeight() / 2),
+                   pxImage, true);
+    }
+}
+
+void CDefaultVisualization::DrawSliderThumb(CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bVertical, int32_t,
+                                            bool p_bPressed) const
+{
+    const int32_t iMetric = p_bVertical ? 22 : 20;
+    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[iMetric], p_krPnt.y + m_aiMetrics[iMetric + 1]);
+    DrawFrame(p_rxContext, xBox, FT_BtnUp, 0);
+    const YRct xInsets = GetFrameInsets(FT_BtnUp);
+    FillBackground(p_rxContext,
+                   YRct(xBox.left + xInsets.left, xBox.top + xInsets.top, xBox.right - xInsets.right,
+                        xBox.bottom - xInsets.bottom),
+                   p_bPressed ? BG_Scrollbar : BG_Normal);
+}
+
 }  // namespace Weve

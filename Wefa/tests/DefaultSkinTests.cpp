@@ -259,3 +259,43 @@ TEST(DefaultSkin, DestructorReleasesExactlyTheFontsItMade)
     }
     EXPECT_EQ(xDevice.m_apxReleased, xDevice.m_apxMade);
 }
+
+TEST(DefaultSkin, GroupBoxCaptionBreaksTheEtchedLine)
+{
+    // Test font: cell 12, so the top line is 6 down; caption "ab" is 10 wide, its area 10..20.
+    SSkinTest xS(40, 30);
+    xS.m_xSkin.SetColor(COL_Background, YColor(0xFF808080u));
+    xS.m_xSkin.SetColor(COL_FrameDark, YColor(0xFF101010u));
+    xS.m_xSkin.SetColor(COL_FrameLight, YColor(0xFFF0F0F0u));
+    xS.m_xSkin.DrawGroupBox(xS.m_xContext, YRct(0, 0, 40, 30), YStr("ab"));
+    EXPECT_EQ(xS.m_xDevice.At(5, 6), 0xF111u);
+    EXPECT_EQ(xS.m_xDevice.At(15, 6), 0xF888u);
+    EXPECT_EQ(xS.m_xDevice.At(25, 6), 0xF111u);
+    EXPECT_EQ(xS.m_xDevice.At(5, 7), 0xFFFFu);
+    EXPECT_EQ(xS.m_xDevice.At(39, 29), 0xFFFFu);
+    EXPECT_EQ(xS.m_xDevice.At(38, 28), 0xF111u);
+    EXPECT_EQ(xS.m_xDevice.m_axTextColors.size(), 1u);
+
+    // Too narrow for a caption: the line stays whole and no text is drawn.
+    SSkinTest xNarrow(20, 20);
+    xNarrow.m_xSkin.DrawGroupBox(xNarrow.m_xContext, YRct(0, 0, 20, 20), YStr("ab"));
+    EXPECT_TRUE(xNarrow.m_xDevice.m_axTextColors.empty());
+}
+
+TEST(DefaultSkin, SliderTrackIsASunkenStripAcrossTheMiddle)
+{
+    for (bool bVertical : {false, true}) {
+        SSkinTest xS(10, 10);
+        xS.m_xSkin.SetColor(COL_FrameShadow, YColor(0xFF202020u));
+        xS.m_xSkin.SetColor(COL_FrameLight, YColor(0xFFE0E0E0u));
+        xS.m_xSkin.DrawSliderTrack(xS.m_xContext, YRct(0, 0, 10, 10), 0, bVertical);
+        // Thickness 4 centred in 10: 3..6.
+        const auto fnAt = [&](int32_t p_iAlong, int32_t p_iAcross) {
+            return bVertical ? xS.m_xDevice.At(p_iAcross, p_iAlong) : xS.m_xDevice.At(p_iAlong, p_iAcross);
+        };
+        EXPECT_EQ(fnAt(0, 3), 0xF222u) << bVertical;
+        EXPECT_EQ(fnAt(9, 6), 0xFEEEu) << bVertical;
+        EXPECT_EQ(fnAt(5, 2), 0) << bVertical;
+        EXPECT_EQ(fnAt(5, 7), 0) << bVertical;
+    }
+}

@@ -180,6 +180,15 @@ public:
     virtual void DrawDropButton(CPaintContext&, const YRct&, int32_t) const {}
     virtual void DrawTreeExpander(CPaintContext&, const YPnt&, bool) const {}
     virtual void DrawPanel(CPaintContext&, const YRct&, int32_t) const {}
+    virtual void DrawSubmenuArrow(CPaintContext&, const YRct&) const {}
+    virtual void DrawSliderThumb(CPaintContext&, const YPnt&, bool, int32_t, bool) const {}
+    virtual void DrawDivider(CPaintContext& p_rxContext, const YRct& p_krRect, const YColor& p_krColor,
+                             bool p_bVertical) const;
+    virtual void DrawMenuSeparator(CPaintContext& p_rxContext, const YRct& p_krRect) const;
+    virtual void DrawGroupBox(CPaintContext& p_rxContext, const YRct& p_krRect, const YStr& p_krCaption) const;
+    virtual void DrawSliderTrack(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iUnused,
+                                 bool p_bVertical) const;
+    virtual int32_t GetKerning(int32_t p_iFont, uint32_t p_iFirst, uint32_t p_iSecond) const;
     virtual void DrawBitmap(CPaintContext& p_rxContext, const YPnt& p_krPnt, const CBitmap* p_pxBitmap,
                             bool p_bBlend) const;
     virtual void SetTextColorOverride(const YColor& p_krColor);
@@ -259,6 +268,9 @@ public:
     void DrawDropButton(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iFrame) const override;
     void DrawTreeExpander(CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bCollapsed) const override;
     void DrawPanel(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iUnused) const override;
+    void DrawSubmenuArrow(CPaintContext& p_rxContext, const YRct& p_krRect) const override;
+    void DrawSliderThumb(CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bVertical, int32_t p_iUnused,
+                         bool p_bPressed) const override;
     const CBitmap* GetImage(int32_t p_iImage) const;
 
 private:

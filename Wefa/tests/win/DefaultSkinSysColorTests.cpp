@@ -17,7 +17,7 @@ TEST(DefaultSkinWin, ColoursAreTheSystemColours)
     {
         int32_t m_iColor;
         int32_t m_iSys;
-    } axCases[] = {{COL_Background, COLOR_MENU},     {COL_Line, COLOR_WINDOWFRAME},
+    } axCases[] = {{COL_Background, COLOR_MENU},      {COL_Line, COLOR_WINDOWFRAME},
                    {COL_TextLink, COLOR_HOTLIGHT},    {COL_TitleBarRight, COLOR_GRADIENTACTIVECAPTION},
                    {COL_FrameDark, COLOR_3DDKSHADOW}, {COL_BackgroundToolTip, COLOR_INFOBK}};
     for (const auto& xCase : axCases) {
