@@ -1,4 +1,5 @@
 // The skin base: colours, text colours by state, insets and backgrounds.
+#include "wefa/wefaBmpFont.h"
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 
@@ -51,9 +52,11 @@ void CVisualization::SetColor(int32_t p_iColor, const YColor& p_krColor)
 
 YRct CVisualization::GetFrameInsets(int32_t p_iFrameType) const
 {
-    // Tab frames take their insets from their image sets, not loaded by this skin yet.
+    // Tab frames take their insets from their image sets.
     if (p_iFrameType == FT_TabCtrl || p_iFrameType == FT_TabActive || p_iFrameType == FT_TabInactive) {
-        return YRct(0, 0, 0, 0);
+        const CBitmapPtr* pxSet = m_axFrameSets[p_iFrameType];
+        return YRct(pxSet[0] ? pxSet[0]->GetWidth() : 0, pxSet[0] ? pxSet[0]->GetHeight() : 0,
+                    pxSet[2] ? pxSet[2]->GetWidth() : 0, pxSet[7] ? pxSet[7]->GetHeight() : 0);
     }
     return YRct(2, 2, 2, 2);
 }
@@ -74,11 +77,92 @@ YColor CVisualization::GetTextColor(int32_t p_iState) const
 
 void CVisualization::FillBackground(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iBackground) const
 {
-    // The tab control's background tiles its image set's centre, which this skin does not load yet.
     if (p_iBackground == BG_TabCtrl) {
+        TileBitmap(p_rxContext, p_krRect, m_axFrameSets[FT_TabCtrl][4].Get());
         return;
     }
     p_rxContext.FillRect(p_krRect, GetColor(VisBackgroundColor(p_iBackground)), false);
+}
+
+CFont* CVisualization::GetFont(int32_t p_iFont) const
+{
+    return p_iFont >= 0 && p_iFont < FONT_NumFonts ? m_apxFonts[p_iFont] : nullptr;
+}
+
+void CVisualization::GetFontMetrics(int32_t p_iFont, int32_t& po_riCell, int32_t& po_riAscent,
+                                    int32_t& po_riDescent) const
+{
+    po_riCell = po_riAscent = po_riDescent = 0;
+    const CFont* pxFont = GetFont(p_iFont);
+    if (pxFont != nullptr && pxFont->GetKind() == kiFontKindBmp) {
+        const CBmpFont* pxBmp = static_cast<const CBmpFont*>(pxFont);
+        po_riCell = pxBmp->GetCellHeight();
+        po_riAscent = pxBmp->GetAscent();
+        po_riDescent = pxBmp->GetDescent();
+    }
+}
+
+int32_t CVisualization::GetTextWidth(CDevAbstraction* p_pxDevice, int32_t p_iFont, const YStr& p_krText) const
+{
+    return p_pxDevice != nullptr ? p_pxDevice->GetTextWidth(GetFont(p_iFont), p_krText) : 0;
+}
+
+void CVisualization::SetupTextShadow(CPaintContext& p_rxContext, int32_t p_iFont) const
+{
+    CDevAbstraction* pxDevice = p_rxContext.GetDevice();
+    const CFont* pxFont = GetFont(p_iFont);
+    if (pxDevice == nullptr) {
+        return;
+    }
+    if (pxFont == nullptr || pxFont->GetKind() != kiFontKindBmp) {
+        pxDevice->SetAutoShadow(false);
+        return;
+    }
+    const SFontSpec& krSpec = static_cast<const CBmpFont*>(pxFont)->GetSpec();
+    pxDevice->SetAutoShadow(krSpec.m_bAutoShadow);
+    if (krSpec.m_bAutoShadow) {
+        pxDevice->SetShadowColors(krSpec.m_xBrightShadow, krSpec.m_xDarkShadow);
+        pxDevice->SetShadowLimits(krSpec.m_iBrightLimit, krSpec.m_iDarkLimit);
+    }
+}
+
+void CVisualization::DrawTextAligned(CPaintContext& p_rxContext, int32_t p_iFont, const YRct& p_krRect,
+                                     int32_t p_iAlign, const YStr& p_krText, int32_t p_iFlags) const
+{
+    int32_t iCell, iAscent, iDescent;
+    GetFontMetrics(p_iFont, iCell, iAscent, iDescent);
+    const int32_t iWidth = GetTextWidth(p_rxContext.GetDevice(), p_iFont, p_krText);
+    const int32_t iY = p_krRect.top + (p_krRect.bottom - p_krRect.top - iCell) / 2 + iAscent;
+    int32_t iX = p_krRect.left + (p_krRect.right - p_krRect.left - iWidth) / 2;
+    if (p_iAlign == 1) {
+        iX = p_krRect.left;
+    } else if (p_iAlign == 2) {
+        iX = p_krRect.right - iWidth;
+    }
+    DrawText(p_rxContext, p_iFont, YPnt(iX, iY), p_krText, p_iFlags);
+}
+
+void CVisualization::DrawTextCursor(CPaintContext& p_rxContext, int32_t p_iFont, const YPnt& p_krPnt) const
+{
+    int32_t iCell, iAscent, iDescent;
+    GetFontMetrics(p_iFont, iCell, iAscent, iDescent);
+    const YColor xLine = GetColor(COL_Line);
+    p_rxContext.DrawLine(p_krPnt, YPnt(p_krPnt.x, p_krPnt.y - iCell), xLine);
+    p_rxContext.DrawLine(YPnt(p_krPnt.x + 1, p_krPnt.y), YPnt(p_krPnt.x + 1, p_krPnt.y - iCell), xLine);
+}
+
+void CVisualization::DrawBitmap(CPaintContext& p_rxContext, const YPnt& p_krPnt, const CBitmap* p_pxBitmap,
+                                bool p_bBlend) const
+{
+    if (p_pxBitmap != nullptr && p_pxBitmap->GetWidth() > 0) {
+        p_rxContext.DrawBitmapAt(p_krPnt, *p_pxBitmap, p_bBlend);
+    }
+}
+
+void CVisualization::SetTextColorOverride(const YColor& p_krColor)
+{
+    m_xTextColorOverride = p_krColor;
+    m_bTextColorOverride = true;
 }
 
 }  // namespace Weve

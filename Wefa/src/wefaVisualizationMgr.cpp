@@ -4,21 +4,6 @@
 
 namespace Weve {
 
-namespace {
-// Metrics of the default skin with the built-in images.
-constexpr int32_t kaiVisDefaultMetrics[CVisualization::kiNumMetrics] = {
-    0, 17, 2,  2, 13, 13, 14, 14, 15, 8, 8, 15, 14, 13, 15, 15, 11, 13, 11, 11, 10, 17, 17, 10, 0,
-    0, -1, -1, 1, 1,  0,  0,  -1, -1, 4, 5, 5,  20, 5,  5,  22, 15, 2,  10, 10, 4,  15, 22, 90, 21,
-};
-}  // namespace
-
-CDefaultVisualization::CDefaultVisualization(CDevAbstraction* p_pxDevice) : CVisualization(p_pxDevice)
-{
-    for (int32_t i = 0; i < kiNumMetrics; ++i) {
-        m_aiMetrics[i] = kaiVisDefaultMetrics[i];
-    }
-}
-
 YPnt CVisualization::GetCaptionButtonPos(int32_t p_iWidth, int32_t, int32_t p_iButton) const
 {
     // Close is rightmost, then maximize, then minimize.

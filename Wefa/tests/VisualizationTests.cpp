@@ -54,12 +54,13 @@ CVisualization* VisTestSecond(CDevAbstraction* p_pxDevice)
 
 TEST(Visualization, RegistryMakesOneSkinPerIdAndDeviceKind)
 {
-    CVisualizationMgr xMgr;
+    // The devices outlive the registry: its skins release their fonts through them.
     CVisTestDevice xGdi(0);
     CVisTestDevice xGdi2(0);
     CVisTestDevice xBitmap(2);
     CVisTestDevice xOdd(3);
     CVisTestDevice xNegative(-1);
+    CVisualizationMgr xMgr;
 
     EXPECT_EQ(xMgr.GetVisualization(&xGdi, CFourCC("NONE")), nullptr);
     CVisualization* pxGdi = xMgr.GetVisualization(&xGdi, CFourCC("PRAC"));
@@ -118,7 +119,8 @@ TEST(Visualization, BackgroundsAndTextColoursFollowTheColourTable)
     xSkin.SetColor(COL_TextSelected, YColor(0xFFAABBCCu));
     xSkin.SetColor(COL_NumColors, YColor(0xFFFFFFFFu));
     EXPECT_EQ(xSkin.GetColor(COL_NumColors).GetARGB(), 0xFF000000u);
-    EXPECT_EQ(xSkin.GetColor(COL_Line).GetARGB(), 0xFF000000u);
+    // Colours a skin leaves unset read opaque black; the default skin sets all from the system.
+    EXPECT_EQ(CVisTestSkin(&xDevice, 0).GetColor(COL_Line).GetARGB(), 0xFF000000u);
 
     CPaintContext xContext(&xDevice);
     xContext.SetClip(YRct(0, 0, 8, 4));
@@ -127,8 +129,11 @@ TEST(Visualization, BackgroundsAndTextColoursFollowTheColourTable)
     EXPECT_EQ(aiPixels[0], 0xF123u);
     EXPECT_EQ(aiPixels[3 * 8 + 3], 0xF123u);
     EXPECT_EQ(aiPixels[4], 0xF456u);
+    // The tab control's background tiles the centre image of its frame set.
     xSkin.FillBackground(xContext, YRct(0, 0, 8, 4), BG_TabCtrl);
-    EXPECT_EQ(aiPixels[0], 0xF123u);
+    CBitmap xCentre(YStr("tabctrl_centercenter.tga"));
+    ASSERT_GT(xCentre.GetWidth(), 0);
+    EXPECT_EQ(aiPixels[0], xCentre.GetPixels()[0]);
 
     EXPECT_EQ(xSkin.GetTextColor(TP_Selected).GetARGB(), 0xFFAABBCCu);
     EXPECT_EQ(xSkin.GetTextColor(TP_Disabled | TP_Selected).GetARGB(), 0xFF778899u);
