@@ -20,7 +20,8 @@ Description format (one statement per line, "#" starts a comment):
                             Pointer-table entries follow the extern lines.
   class CName [: CBase]     starts a class; records follow the class order,
                             and a base of this module must come first
-    native Type             C++ type behind the class (default: CName)
+    native Type             C++ type behind the class (default: CName; a
+                            pending class without it holds nothing)
     offset N                type offset in the module (default: the class's
                             position)
     prefix p                variable-name prefix of the type
@@ -117,6 +118,7 @@ class ClassDesc:
         self.base = base
         self.line = line
         self.native = name
+        self.native_given = False
         self.offset = None
         self.prefix = None
         self.consts = []
@@ -234,6 +236,7 @@ def parse_statement(module, cls, keyword, rest, where):
 def parse_class_statement(cls, keyword, rest, where):
     if keyword == "native":
         cls.native = rest
+        cls.native_given = True
     elif keyword == "offset":
         cls.offset = int(rest)
     elif keyword == "prefix":
@@ -346,7 +349,7 @@ def resolve_layout(module):
                                                                                base_slots))
         cls.first_slot = base_slots
         cls.slot_count = base_slots + len(cls.methods)
-        if cls.pending and cls.native == cls.name:
+        if cls.pending and not cls.native_given:
             # No native class yet: the instances hold nothing.
             cls.native = "CZslPendingNative"
         name_native(cls)
@@ -393,6 +396,8 @@ SCALARS = {"int": ("int32_t", "Int", "SetInt"), "bool": ("bool", "Bool", "SetBoo
            "real": ("float", "Real", "SetReal"), "char": ("char", "Char", "SetChar"),
            "bitset": ("uint32_t", "Bits", "SetBits")}
 
+RAW_VALUES = ("vec2", "vec3", "vec4", "mat2", "mat3", "mat4", "rect", "point", "color")
+
 
 def typed_param(module, spec, index, where):
     """The native's parameter type, the lines that fetch the argument and
@@ -407,6 +412,9 @@ def typed_param(module, spec, index, where):
         if spec.mode == MODE_VALUE:
             return "const YStr&", [], "xCall.Str(%d)" % index
         return "YStr*", [], "xCall.StrRef(%d)" % index
+    if spec.name in RAW_VALUES and spec.mode == MODE_REF:
+        # The variable's own bytes, in the value's native layout.
+        return "void*", [], "xCall.ScalarRef<void>(%d)" % index
     cls = module.find_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
