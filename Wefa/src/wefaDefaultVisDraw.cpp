@@ -220,8 +220,7 @@ void CDefaultVisualization::DrawCaption(CPaintContext& p_rxContext, const YPnt& 
                          GetColor(p_bActive ? COL_TitleBarText : COL_TitleBarTextInactive));
 }
 
-void CDefaultVisualization::DrawImageButton(CPaintContext& p_rxContext, const YRct& p_krBox, int32_t p_iFrame,
-                                            const CBitmap* p_pxImage) const
+void CDefaultVisualization::DrawButtonFace(CPaintContext& p_rxContext, const YRct& p_krBox, int32_t p_iFrame) const
 {
     DrawFrame(p_rxContext, p_krBox, p_iFrame, 0);
     const YRct xInsets = GetFrameInsets(p_iFrame);
@@ -229,6 +228,12 @@ void CDefaultVisualization::DrawImageButton(CPaintContext& p_rxContext, const YR
                    YRct(p_krBox.left + xInsets.left, p_krBox.top + xInsets.top, p_krBox.right - xInsets.right,
                         p_krBox.bottom - xInsets.bottom),
                    BG_Normal);
+}
+
+void CDefaultVisualization::DrawImageButton(CPaintContext& p_rxContext, const YRct& p_krBox, int32_t p_iFrame,
+                                            const CBitmap* p_pxImage) const
+{
+    DrawButtonFace(p_rxContext, p_krBox, p_iFrame);
     DrawBitmap(p_rxContext, YPnt(p_krBox.left + 2, p_krBox.top + 2), p_pxImage, true);
 }
 
@@ -288,12 +293,7 @@ void CDefaultVisualization::DrawCaptionButton(CPaintContext& p_rxContext, const 
 
 void CDefaultVisualization::DrawDropButton(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iFrame) const
 {
-    DrawFrame(p_rxContext, p_krRect, p_iFrame, 0);
-    const YRct xInsets = GetFrameInsets(p_iFrame);
-    FillBackground(p_rxContext,
-                   YRct(p_krRect.left + xInsets.left, p_krRect.top + xInsets.top, p_krRect.right - xInsets.right,
-                        p_krRect.bottom - xInsets.bottom),
-                   BG_Normal);
+    DrawButtonFace(p_rxContext, p_krRect, p_iFrame);
     const CBitmap* pxImage = GetImage(IMG_BtnDown);
     if (pxImage != nullptr) {
         DrawBitmap(p_rxContext,

@@ -53,8 +53,7 @@ void CVisualization::DrawGroupBox(CPaintContext& p_rxContext, const YRct& p_krRe
     DrawTextAligned(p_rxContext, FONT_Group, xArea, 1, p_krCaption, 0);
 }
 
-void CVisualization::DrawSliderTrack(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t,
-                                     bool p_bVertical) const
+void CVisualization::DrawSliderTrack(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t, bool p_bVertical) const
 {
     const int32_t iThick = m_aiMetrics[34];
     YRct xStrip = p_krRect;

@@ -274,7 +274,9 @@ public:
     const CBitmap* GetImage(int32_t p_iImage) const;
 
 private:
-    // Frame, inner fill, then the image two pixels in.
+    // Frame, then the inside of the frame filled.
+    void DrawButtonFace(CPaintContext& p_rxContext, const YRct& p_krBox, int32_t p_iFrame) const;
+    // The button face, then the image two pixels in.
     void DrawImageButton(CPaintContext& p_rxContext, const YRct& p_krBox, int32_t p_iFrame,
                          const CBitmap* p_pxImage) const;
     void LoadImages();
