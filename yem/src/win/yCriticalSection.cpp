@@ -1,4 +1,4 @@
-#include "yCriticalSection.h"
+#include "yem/win/yCriticalSection.h"
 
 YCriticalSection::YCriticalSection()
 {

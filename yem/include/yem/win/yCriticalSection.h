@@ -1,5 +1,6 @@
 #pragma once
-// The base library's lock: a Win32 critical section. (Windows)
+// The base library's lock: a Win32 critical section, re-entrant on one
+// thread. (Windows)
 #include <windows.h>
 
 class YCriticalSection
