@@ -1,5 +1,6 @@
 #include "net/win/vornWinEnv.h"
 
+#include "win/vornGSTransport.h"
 #include "win/vornTcp.h"
 #include "win/vornWnd.h"
 #include "yem/yConfig.h"
@@ -25,6 +26,9 @@ CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName)
 {
     if (std::strcmp(p_pkName, "TCP") == 0) {
         return new CAcceptMgrTcp(p_rxMgr);
+    }
+    if (std::strcmp(p_pkName, "GS") == 0) {
+        return new CAcceptMgrGS(p_rxMgr, nullptr);
     }
     return std::strcmp(p_pkName, "WND") == 0 ? new CAcceptMgrWnd(p_rxMgr) : nullptr;
 }

@@ -5,8 +5,8 @@
 
 class CConnection;
 
-// "TCP" gives the Winsock transport, "WND" the window-message one; "GS"
-// none yet.
+// "TCP" gives the Winsock transport, "WND" the window-message one, "GS" the
+// GameSpy transport over the program's kit, which has no services.
 CAcceptMgr* CreateWinTransport(CConMgr& p_rxMgr, const char* p_pkName);
 
 // A "WND" link not yet connected: the manager never makes one itself, so a
