@@ -48,6 +48,8 @@ bool CAcceptMgrGS::StartAccept(const char*)
         return false;
     }
     m_bAccepting = true;
+    // The communication thread listens for clients on a host.
+    m_pxWrap->GetImpl().StartGT2Communication();
     return true;
 }
 
@@ -147,8 +149,8 @@ int32_t CGSConnection::SendRaw(const void* p_pkBytes, int32_t p_iCount)
         return -1;
     }
     const uint8_t* pkBytes = static_cast<const uint8_t*>(p_pkBytes);
-    const int32_t iResult = m_bHosting ? pxWrap->GetImpl().SendTo(m_xKey, pkBytes, p_iCount)
-                                      : pxWrap->GetImpl().Send(pkBytes, p_iCount);
+    const int32_t iResult =
+        m_bHosting ? pxWrap->GetImpl().SendTo(m_xKey, pkBytes, p_iCount) : pxWrap->GetImpl().Send(pkBytes, p_iCount);
     if (iResult >= 0) {
         // Only bytes that left are counted.
         CountSent(p_iCount);

@@ -22,6 +22,7 @@ public:
 
     CConnection* CreateConnection(const char* p_pkAddress) override;
     const char* GetName() const override { return "GS"; }
+    // Only when hosting; starts listening.
     bool StartAccept(const char* p_pkAddress) override;
     void StopAccept() override { m_bAccepting = false; }
     bool ShutDown() override;

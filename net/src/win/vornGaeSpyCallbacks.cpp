@@ -16,7 +16,8 @@ void CGaeSpyWrapImpl::OnConnected(CGT2Link* p_pxLink, int32_t p_iResult, const c
 {
     GaeSpyLog(kiLogInfo, "StaticGT2ConectedCallback.");
     if (p_iResult != 0) {
-        GaeSpyLog(kiLogWarn, "GS Client: Connect failed (%d): %s.", p_iResult, p_pkMessage != nullptr ? p_pkMessage : "");
+        GaeSpyLog(kiLogWarn, "GS Client: Connect failed (%d): %s.", p_iResult,
+                  p_pkMessage != nullptr ? p_pkMessage : "");
         AddError(kiGaeSpyTransport, 1010);
         return;
     }
@@ -90,8 +91,7 @@ void CGaeSpyWrapImpl::OnConnectAttempt(CGT2Link* p_pxLink, const uint8_t* p_pkMe
     GaeSpyLog(kiLogInfo, "Accepted connection from %s", xRemote.ToText().c_str());
     m_rxKit.Accept(p_pxLink);
     CGuid xKey;
-    if (!xKey.Generate() ||
-        !m_pxHolder->m_xConns.AddAccepted(p_pxLink, xRemote.m_iIp, xRemote.GetPort(), xKey)) {
+    if (!xKey.Generate() || !m_pxHolder->m_xConns.AddAccepted(p_pxLink, xRemote.m_iIp, xRemote.GetPort(), xKey)) {
         GaeSpyLog(kiLogWarn, "GT2ConnectAttemptCallback::Couldnt add new connection");
         // Closed rather than left open with no entry that would read it.
         m_rxKit.CloseLink(p_pxLink);

@@ -12,8 +12,8 @@ int32_t CGaeSpyWrapImpl::NewNatCookie()
 {
     // rand() would let anyone who saw one cookie predict the next.
     uint32_t iRandom = 0;
-    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&iRandom), sizeof iRandom,
-                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&iRandom), sizeof iRandom, BCRYPT_USE_SYSTEM_PREFERRED_RNG) !=
+        0) {
         GaeSpyLog(kiLogError, "No random source for the NAT cookie");
         return -1;
     }
@@ -23,7 +23,8 @@ int32_t CGaeSpyWrapImpl::NewNatCookie()
 int32_t CGaeSpyWrapImpl::GetConnectionMode(const CGameServerInfo& p_krServer)
 {
     CGaeSpyGuard xGuard(m_xLock);
-    if (!m_pxHolder || p_krServer.m_iId < 0 || p_krServer.m_iId >= static_cast<int32_t>(m_pxHolder->m_vxServers.size())) {
+    if (!m_pxHolder || p_krServer.m_iId < 0 ||
+        p_krServer.m_iId >= static_cast<int32_t>(m_pxHolder->m_vxServers.size())) {
         return -1;
     }
     return GaeSpyClassify(p_krServer, m_rxKit.GetPublicAddressText());
@@ -35,9 +36,10 @@ int32_t CGaeSpyWrapImpl::Gt2Connect(const YStr& p_krTarget)
     m_pxConnecting = pxEntry;
     CGT2Link* pxLink = nullptr;
     const int32_t iResult =
-        m_rxKit.HasSocket() ? m_rxKit.Connect(p_krTarget.c_str(), reinterpret_cast<const uint8_t*>(kpkGaeSpyConnectText),
-                                              kiGaeSpyConnectTextLength, kiConnectTimeoutMs, pxLink)
-                            : -1;
+        m_rxKit.HasSocket()
+            ? m_rxKit.Connect(p_krTarget.c_str(), reinterpret_cast<const uint8_t*>(kpkGaeSpyConnectText),
+                              kiGaeSpyConnectTextLength, kiConnectTimeoutMs, pxLink)
+            : -1;
     m_pxConnecting = nullptr;
     if (iResult == 0 && pxLink != nullptr) {
         pxEntry->m_pxLink = pxLink;
@@ -88,10 +90,12 @@ bool CGaeSpyWrapImpl::ConnectToServer(const CGameServerInfo& p_krServer)
         GaeSpyLog(kiLogInfo, "ConnectToServer: NS_NONAT to %s", pkHost);
         SBTickStop();
         GaeSpyLog(kiLogInfo, "ConnectToServer: p_kxrGameServerInfo.GetPrivateIP %d", p_krServer.m_iPrivateIp);
-        GaeSpyLog(kiLogInfo, "ConnectToServer: Try to connect to %s:%d (public ip)", pkPublic, p_krServer.m_iPublicPort);
+        GaeSpyLog(kiLogInfo, "ConnectToServer: Try to connect to %s:%d (public ip)", pkPublic,
+                  p_krServer.m_iPublicPort);
         const bool bOk = ConnectTo(p_krServer.m_sPublicIp, p_krServer.m_iPublicPort);
-        GaeSpyLog(kiLogInfo, bOk ? "ConnectToServer: Success connect to  %s:%d (public ip)"
-                                 : "ConnectToServer: Failed connect to  %s:%d (public ip)",
+        GaeSpyLog(kiLogInfo,
+                  bOk ? "ConnectToServer: Success connect to  %s:%d (public ip)"
+                      : "ConnectToServer: Failed connect to  %s:%d (public ip)",
                   pkPublic, p_krServer.m_iPublicPort);
         return bOk;
     }
@@ -107,8 +111,9 @@ bool CGaeSpyWrapImpl::ConnectToServer(const CGameServerInfo& p_krServer)
                   p_krServer.m_iPrivatePort);
         GaeSpyLog(kiLogInfo, "Try to connect to %s:%d (public ip)", pkPublic, p_krServer.m_iPublicPort);
         const bool bOk = ConnectTo(p_krServer.m_sPublicIp, p_krServer.m_iPublicPort);
-        GaeSpyLog(kiLogInfo, bOk ? "ConnectToServer: Success connect to %s:%d (public ip)"
-                                 : "ConnectToServer: Failed to connect to %s:%d (public ip)",
+        GaeSpyLog(kiLogInfo,
+                  bOk ? "ConnectToServer: Success connect to %s:%d (public ip)"
+                      : "ConnectToServer: Failed to connect to %s:%d (public ip)",
                   pkPublic, p_krServer.m_iPublicPort);
         return bOk;
     }
@@ -284,8 +289,7 @@ bool CGaeSpyWrapImpl::ReceiveDatagrams(const char* p_pkPrefix)
             GaeSpyLog(kiLogInfo, "%sGot recv error: %d", p_pkPrefix, WSAGetLastError());
             int iError = 0;
             int iErrorLength = sizeof iError;
-            const int iOpt =
-                getsockopt(iSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&iError), &iErrorLength);
+            const int iOpt = getsockopt(iSocket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&iError), &iErrorLength);
             GaeSpyLog(kiLogInfo, "result of getsockopt: %d %d", iOpt, iError);
             u_long iWaiting = 0;
             GaeSpyLog(kiLogInfo, "Ioctlsocket Result %d Size: %lu", ioctlsocket(iSocket, FIONREAD, &iWaiting),
@@ -392,7 +396,8 @@ void CGaeSpyWrapImpl::OnNatCompleted(int32_t p_iResult, uint32_t p_iIp, uint16_t
         GaeSpyLog(kiLogWarn, "NegotiateCompletedCallback: Unable to communicate with NAT Negotiation Server.");
         FailNegotiation(1003);
     } else if (p_iResult == 3) {
-        GaeSpyLog(kiLogWarn, "NegotiateCompletedCallback: NAT Negotiation server indicated an unknown error condition.");
+        GaeSpyLog(kiLogWarn,
+                  "NegotiateCompletedCallback: NAT Negotiation server indicated an unknown error condition.");
         GaeSpyLog(kiLogInfo, "nr_unknownerror");
         GaeSpyLog(kiLogInfo, "NegotiateCompletedCallback: Set m_bNATNegAck=false");
         FailNegotiation(1004);

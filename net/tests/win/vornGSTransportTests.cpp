@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <functional>
 
 using namespace gstest;
@@ -24,6 +26,19 @@ bool GsWaitFor(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 500
         Sleep(2);
     }
     return true;
+}
+
+int32_t GsProcessThreads()
+{
+    const HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 xEntry{};
+    xEntry.dwSize = sizeof xEntry;
+    int32_t iCount = 0;
+    for (BOOL bMore = Thread32First(hSnapshot, &xEntry); bMore; bMore = Thread32Next(hSnapshot, &xEntry)) {
+        iCount += xEntry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    }
+    CloseHandle(hSnapshot);
+    return iCount;
 }
 
 // A manager whose "GS" transport runs on a loop kit; a host wrapper on the
@@ -130,16 +145,53 @@ TEST(GSTransportTest, RawTransfersCountOnlyBytesThatMoved)
 TEST(GSTransportTest, RemovingTheTransportStopsEveryThread)
 {
     GsTransportRig xRig;
+    const int32_t iThreadsBefore = GsProcessThreads();
     ASSERT_TRUE(xRig.m_pxMgr->Connect(xRig.AddServer().c_str()));
     CGaeSpyWrapImpl& rxClient = xRig.Client();
-    EXPECT_EQ(rxClient.GetThreadCount(), 1);
     ASSERT_TRUE(rxClient.StartNATNegotiation(YStr("198.51.100.1"), 6500));
     EXPECT_EQ(rxClient.GetThreadCount(), 2);
-    CLoopKit* pxKit = xRig.m_pxKit;
-    const int32_t iCancelledBefore = pxKit->m_iCancelled.load();
-    EXPECT_EQ(iCancelledBefore, 0);
+    EXPECT_EQ(GsProcessThreads(), iThreadsBefore + 2);
     xRig.m_pxMgr.reset();
     EXPECT_EQ(CGaeSpyWrap::GetProcessWrap(), nullptr);
+    // A thread's last step is leaving the lock; the system sees it end soon after.
+    EXPECT_TRUE(GsWaitFor([&] { return GsProcessThreads() == iThreadsBefore; }));
+}
+
+TEST(GSTransportTest, HostingTransportHandsAcceptedConnectionsToTheManager)
+{
+    TestHost xHost;
+    CLoopHub xHub;
+    CLoopKit* pxHostKit = nullptr;
+    CNetEnv xEnv = xHost.MakeEnv();
+    xEnv.m_fnCreateTransport = [&](CConMgr& p_rxMgr, const char*) -> CAcceptMgr* {
+        auto pxKit = std::make_unique<CLoopKit>(xHub);
+        pxHostKit = pxKit.get();
+        return new CAcceptMgrGS(p_rxMgr, std::move(pxKit));
+    };
+    CConMgr xMgr(0, xEnv);
+    ASSERT_TRUE(xMgr.AddTransport("GS"));
+    CAcceptMgrGS& rxTransport = static_cast<CAcceptMgrGS&>(*xMgr.GetTransport(0));
+    rxTransport.SetHosting(true);
+    ASSERT_TRUE(rxTransport.StartAccept(""));
+    ASSERT_TRUE(GsWaitFor([&] { return pxHostKit->m_iThinks.load() > 0; }));
+
+    CLoopKit xClientKit(xHub);
+    CGaeSpyWrap xClient(xClientKit);
+    ASSERT_TRUE(xClient.GetImpl().ConnectTo(YStr("127.0.0.1"), pxHostKit->GetPort()));
+    ASSERT_TRUE(GsWaitFor([&] {
+        xMgr.Update(-1);
+        return xMgr.NumConnections() == 1;
+    }));
+    CConnectionPtr xLink = xMgr.GetConnection(0);
+    EXPECT_EQ(xLink->GetRemoteAddress().GetLength(), 32);
+    const uint8_t viData[4] = {1, 2, 3, 4};
+    ASSERT_EQ(xClient.GetImpl().Send(viData, 4), 4);
+    xClient.GetImpl().StartGT2Communication();
+    ASSERT_TRUE(GsWaitFor([&] { return xLink->RecvRaw(nullptr, 0) == 4; }));
+    ASSERT_EQ(xLink->SendRaw(viData, 4), 4);
+    ASSERT_TRUE(GsWaitFor([&] { return xClient.GetImpl().Recv(CGuid(), nullptr, 0) == 4; }));
+    xMgr.Update(-1);
+    EXPECT_EQ(xMgr.NumConnections(), 1);
 }
 
 TEST(GSTransportTest, ProgramKitHasNoServices)

@@ -84,8 +84,8 @@ int32_t CLoopKit::Attempt(uint32_t p_iIp, uint16_t p_iPort, const std::string& p
     return pxLink->m_iAnswer;
 }
 
-int32_t CLoopKit::Connect(const char* p_pkAddress, const uint8_t* p_pkMessage, int32_t p_iLength,
-                          int32_t p_iTimeoutMs, CGT2Link*& po_rpLink)
+int32_t CLoopKit::Connect(const char* p_pkAddress, const uint8_t* p_pkMessage, int32_t p_iLength, int32_t p_iTimeoutMs,
+                          CGT2Link*& po_rpLink)
 {
     ++m_iConnects;
     po_rpLink = nullptr;
@@ -172,6 +172,7 @@ void CLoopKit::SendReliable(CGT2Link* p_pxLink, const uint8_t* p_pkData, int32_t
 
 void CLoopKit::CloseLink(CGT2Link* p_pxLink)
 {
+    ++m_iLinkCloses;
     std::lock_guard<std::mutex> xGuard(m_rxHub.m_xLock);
     p_pxLink->m_bClosed = true;
     if (CGT2Link* pxPeer = p_pxLink->m_pxPeer) {

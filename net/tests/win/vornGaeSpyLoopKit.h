@@ -94,6 +94,7 @@ public:
     std::atomic<int32_t> m_iProcessed{0};
     std::atomic<int32_t> m_iCancelled{0};
     std::atomic<int32_t> m_iReports{0};
+    std::atomic<int32_t> m_iLinkCloses{0};
     std::atomic<int32_t> m_iBrowserClears{0};
     std::vector<std::string> m_vsConnectTargets;
 

@@ -125,6 +125,7 @@ TEST(GaeSpyWrapTest, ConnectAttemptsAreCheckedAndOnePerAddress)
     EXPECT_EQ(xPair.m_xHostKit.Attempt(LoopIp(), 5000, ConnectText(), nullptr), 1);
     EXPECT_EQ(rxHost.NumConnections(), 1);
     EXPECT_TRUE(GsLogged("GT2ConnectAttemptCallback::Couldnt add new connection"));
+    EXPECT_EQ(xPair.m_xHostKit.m_iLinkCloses.load(), 1);
     EXPECT_EQ(rxHost.GetPartners().Count(), 1);
 }
 
@@ -222,7 +223,8 @@ TEST(GaeSpyWrapTest, FailedNegotiationTrimsTheListWithoutConnecting)
     ASSERT_GE(iLast, 1);
     EXPECT_STREQ(xPair.m_xClient.FormatError(iLast - 1).c_str(),
                  "Source 2 Nr 1002 Msg Partner did not register with the NAT Negotiation Server");
-    EXPECT_STREQ(xPair.m_xClient.FormatError(iLast).c_str(), "Source 2 Nr 1010 Msg connecting via nat negotiation failed");
+    EXPECT_STREQ(xPair.m_xClient.FormatError(iLast).c_str(),
+                 "Source 2 Nr 1010 Msg connecting via nat negotiation failed");
     EXPECT_EQ(rxClient.NumServers(), 1);
     EXPECT_EQ(xPair.m_xClientKit.m_iConnects.load(), 0);
     EXPECT_EQ(xPair.m_xClientKit.m_iCookiesSent.load(), 1);
@@ -306,8 +308,8 @@ TEST(GaeSpyWrapTest, NegotiationThreadReadsTheSocketBounded)
     xSender.SendTo(xKit.GetPort(), viBinary);
     ASSERT_TRUE(WaitFor([&] { return GsLogged("Len:255"); }));
     const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("GameSpyWrap");
-    const auto itLine =
-        std::find_if(vsLines.begin(), vsLines.end(), [](const std::string& s) { return s.find("Len:255") != std::string::npos; });
+    const auto itLine = std::find_if(vsLines.begin(), vsLines.end(),
+                                     [](const std::string& s) { return s.find("Len:255") != std::string::npos; });
     EXPECT_EQ(itLine->find("NatNegThread: X|Got data (127.0.0.1:"), 0u);
     EXPECT_LT(itLine->size(), 64u * 4 + 80);
     EXPECT_EQ(std::count_if(vsLines.begin(), vsLines.end(),
