@@ -12,8 +12,9 @@ int32_t CGaeSpyWrapImpl::NewNatCookie()
 {
     // rand() would let anyone who saw one cookie predict the next.
     uint32_t iRandom = 0;
-    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&iRandom), sizeof iRandom, BCRYPT_USE_SYSTEM_PREFERRED_RNG) !=
-        0) {
+    const NTSTATUS iStatus =
+        BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&iRandom), sizeof iRandom, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (iStatus != 0) {
         GaeSpyLog(kiLogError, "No random source for the NAT cookie");
         return -1;
     }
