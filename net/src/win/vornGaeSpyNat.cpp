@@ -278,14 +278,23 @@ bool CGaeSpyWrapImpl::CanReceive()
 
 bool CGaeSpyWrapImpl::ReceiveDatagrams(const char* p_pkPrefix)
 {
-    for (int32_t i = 0; i < kiDatagramsPerPass && CanReceive(); ++i) {
+    for (int32_t i = 0; i < kiDatagramsPerPass; ++i) {
         CGaeSpyGuard xGuard(m_xLock);
+        // Tested under the lock, so the read below never blocks.
+        if (!CanReceive()) {
+            break;
+        }
         const SOCKET iSocket = static_cast<SOCKET>(m_rxKit.GetOsSocket());
         uint8_t viData[kiDatagramBytes];
         sockaddr_in xFrom{};
         int iFromLength = sizeof xFrom;
         const int iResult = recvfrom(iSocket, reinterpret_cast<char*>(viData), kiDatagramBytes, 0,
                                      reinterpret_cast<sockaddr*>(&xFrom), &iFromLength);
+        if (iResult < 0 && WSAGetLastError() == WSAEMSGSIZE) {
+            // Longer than any negotiation datagram: its rest is gone already.
+            GaeSpyLog(kiLogInfo, "NatNegThread: %sDropped a datagram over %d bytes", p_pkPrefix, kiDatagramBytes);
+            continue;
+        }
         if (iResult < 0) {
             GaeSpyLog(kiLogInfo, "%sGot recv error: %d", p_pkPrefix, WSAGetLastError());
             int iError = 0;

@@ -298,8 +298,12 @@ TEST(GaeSpyWrapTest, NegotiationThreadReadsTheSocketBounded)
     CUdpSender xSender;
     std::vector<uint8_t> viMagic(CLoopKit::kviMagic, CLoopKit::kviMagic + IGaeSpyKit::kiMagicBytes);
     viMagic.push_back(9);
+    // An oversized datagram first: dropped, the next one still read.
+    xSender.SendTo(xKit.GetPort(), std::vector<uint8_t>(300, 'x'));
     xSender.SendTo(xKit.GetPort(), viMagic);
     EXPECT_TRUE(WaitFor([&] { return xKit.m_iProcessed.load() == 1; }));
+    EXPECT_TRUE(GsLogged("Dropped a datagram over 255 bytes"));
+    EXPECT_FALSE(GsLogged("Got recv error"));
 
     std::vector<uint8_t> viBinary(255);
     for (size_t i = 0; i < viBinary.size(); ++i) {
