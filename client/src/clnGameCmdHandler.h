@@ -27,6 +27,8 @@ public:
     virtual float GetRenderingSetting(const char* p_pkKey, float p_fDefault) = 0;
     virtual void SetTargetFrameRate(float p_fRate) = 0;
     virtual void OnGameStarted() = 0;
+    // Game end: the router's test command sender goes.
+    virtual void DeleteUTCmdSender() {}
 };
 
 // The application fields the handler writes and the frame tick reads.
@@ -68,6 +70,7 @@ private:
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool AnswerSyncRequest();
+    bool OnGameEnd();
     void SetProgress(float p_fValue);
 
     IGameCmdHost& m_rxHost;

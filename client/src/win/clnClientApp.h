@@ -14,6 +14,7 @@
 #include "clnGameCmdHandler.h"
 #include "clnGfxServices.h"
 #include "clnModeSwitch.h"
+#include "clnMsgRouter.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
 #include "clnVideoPlayer.h"
@@ -33,7 +34,7 @@
 
 class CClientWnd;
 
-class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost
+class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost, public cln::IMsgRouteHost
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -48,17 +49,31 @@ public:
     bool OnIdle(uint32_t p_iPass) override;
     int32_t ExitInstance() override;
 
-    // IClientConHost: the game commands are the only routed messages so far.
+    // IClientConHost: the router takes every message the manager passes on;
+    // the connection events go to the current mode.
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
     void Quit() override { YApp::Quit(); }
-    // No mode binds its script instance yet.
-    IEvtInterface* GetEvtInterface() override { return nullptr; }
+    void OnServerStarted(bool p_bRemote) override;
+    void OnServerClosed() override;
+    void OnGameSpyInitFailed() override;
+    void OnGameSpyErrorReason(const YStr& p_krReason) override;
+    // The current mode's events; null without a mode or a bound instance.
+    IEvtInterface* GetEvtInterface() override;
+
+    // cln::IMsgRouteHost.
+    bool OpenServerLink(const YStr& p_krAddress) override;
+    void SetConnectFailure() override;
+    bool HandleGameCmd(const CEvtPointer& p_krMsg) override;
+    CPropDB* GetDataServerSettings() override;
+    void ClearDataServerSettingsModified() override;
+    void WriteDebugLine(const char* p_pkText) override;
 
     // cln::IGameCmdHost.
     bool SendToServer(const CEvtPointer& p_krMsg) override;
     float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
+    void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
@@ -146,6 +161,7 @@ private:
     cln::CMapTypeSwitch m_xMapType;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
+    cln::CMsgRouter m_xRouter{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;
