@@ -185,7 +185,7 @@ bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)
         m_xState.m_bLevelRunning = true;
         m_rxHost.SetTargetFrameRate(m_rxHost.GetRenderingSetting("MaxFrameRate", 25.0f));
         m_xState.m_bFirstVisibleFrame = false;
-        m_xState.m_fFirstVisibleFrameTime = 0.0;
+        m_xState.m_fFirstVisibleFrameTime = -1.0;
     }
     if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
         pxEvt->Evt_OnProcessEnd(iType);

@@ -42,7 +42,7 @@ struct CGameCmdState
     bool m_bLevelRunning = false;
     bool m_bBlackStartPending = false;
     bool m_bFirstVisibleFrame = false;
-    double m_fFirstVisibleFrameTime = 0.0;
+    double m_fFirstVisibleFrameTime = -1.0;  // -1: no full view seen yet
     uint32_t m_iChangedPlayerMask = 0;
 };
 
