@@ -2,11 +2,17 @@
 // on-screen texts and the cheat menu.
 #include "clnCheatMenu.h"
 #include "clnFrameTickSteps.h"
+#include "clnKeyEdges.h"
+#include "clnPacketLog.h"
+#include "zem/zemMsgKindStats.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,6 +210,64 @@ TEST(CheatMenuTest, MissingFileAndCancelTellTheConsole)
     EXPECT_EQ(xHost.m_vsConsole, (std::vector<std::string>{"CNewsTicker.Print(\"Failed to load cheats.txt!\");",
                                                            "CNewsTicker.Print(\"Cheat cancelled.\");"}));
     EXPECT_TRUE(xHost.m_vsCommands.empty());
+}
+
+TEST(FrameTickKeyTest, APressCountsOnceAndTheSameFrameAlwaysAnswersAlike)
+{
+    std::set<int32_t> xHeld = {44};
+    cln::CKeyEdges xKeys([&xHeld](int32_t p_iKey) { return xHeld.count(p_iKey) != 0; });
+    // Held when first asked: not a press.
+    EXPECT_FALSE(xKeys.WentDown(44));
+    EXPECT_FALSE(xKeys.WentDown(117));
+    xKeys.NewFrame();
+    xHeld.clear();
+    EXPECT_FALSE(xKeys.WentDown(44));
+    xKeys.NewFrame();
+    xHeld = {44, 117};
+    EXPECT_TRUE(xKeys.WentDown(44));
+    EXPECT_TRUE(xKeys.WentDown(44));
+    EXPECT_TRUE(xKeys.WentDown(117));
+    xKeys.NewFrame();
+    EXPECT_FALSE(xKeys.WentDown(44));
+    EXPECT_FALSE(xKeys.WentDown(117));
+}
+
+int64_t g_iPacketLogSecond = 0;
+int64_t PacketLogTestClock()
+{
+    return g_iPacketLogSecond;
+}
+
+TEST(FrameTickPacketLogTest, OneLinePerFinishedSecond)
+{
+    const ZEM::CMsgKindStats::ClockFunc pfOld = ZEM::CMsgKindStats::SetClock(&PacketLogTestClock);
+    ZEM::CMsgKindStats& rxStats = ZEM::CMsgKindStats::Get();
+    g_iPacketLogSecond = 100;
+    rxStats.Reset();
+    const std::string sPath = testing::TempDir() + "cln_packetlog.csv";
+    std::remove(sPath.c_str());
+    {
+        cln::CPacketLog xLog;
+        ASSERT_TRUE(xLog.Open(YStr(sPath.c_str())));
+        rxStats.AddSample(23, 40);
+        xLog.Tick(100);
+        g_iPacketLogSecond = 101;
+        xLog.Tick(101);
+        xLog.Tick(101);
+        EXPECT_EQ(rxStats.GetRowSum(23), 0);
+        EXPECT_EQ(rxStats.GetPeriodStart(), 101);
+    }
+    ZEM::CMsgKindStats::SetClock(pfOld);
+    std::ifstream xFile(sPath);
+    std::vector<std::string> vsLines;
+    for (std::string sLine; std::getline(xFile, sLine);) {
+        vsLines.push_back(sLine);
+    }
+    ASSERT_EQ(vsLines.size(), 3u);
+    EXPECT_EQ(vsLines[0].rfind("0;1;2;", 0), 0u);
+    EXPECT_EQ(vsLines[1].rfind("Zeit;", 0), 0u);
+    EXPECT_EQ(vsLines[2].rfind("100;40;", 0), 0u);
+    EXPECT_FALSE(cln::CPacketLog().Open(YStr((testing::TempDir() + "no/such/dir/x.csv").c_str())));
 }
 
 }  // namespace
