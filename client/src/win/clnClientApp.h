@@ -9,12 +9,15 @@
 // not exist yet stay empty: the steps that would use them write their trace
 // line and one Info line on "Zem.Client.App" naming what is absent.
 #include "clnAppSettings.h"
+#include "clnCheatMenu.h"
 #include "clnClientConMgr.h"
 #include "clnConHost.h"
 #include "clnGameCmdHandler.h"
 #include "clnGfxServices.h"
+#include "clnKeyEdges.h"
 #include "clnModeSwitch.h"
 #include "clnMsgRouter.h"
+#include "clnPacketLog.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
 #include "clnVideoPlayer.h"
@@ -113,6 +116,8 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
+    // The script's request to clear the colour buffer every frame.
+    void SetFullColorClear(bool p_bOn) { m_bFullColorClear = p_bOn; }
 
     // Writes the start-up trace line when the trace is on.
     void Trace(const char* p_pkText) const;
@@ -143,8 +148,17 @@ private:
     void SendSettingsIfChanged();
     void FirstFramesWork();
     void KeepAlive();
-    void Tick();
     void TakeScreenshot();
+
+    // Frame tick (clnClientAppTick.cpp).
+    void Tick();
+    void TickDebugKeys();
+    void TickManagers();
+    void TickLevelInfoEvents();
+    void RenderFrame();
+    void ClearFrame();
+    void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
+    void TickScreenKeys();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
     void RunModeRequests();
 
@@ -201,6 +215,15 @@ private:
     bool m_bFirstTick = true;
     bool m_bScreenshotRequested = false;
     bool m_bModulesStarted = false;
+
+    // Frame tick state.
+    cln::CKeyEdges m_xKeys{[](int32_t p_iKey) { return (GetAsyncKeyState(p_iKey) & 0x8000) != 0; }};
+    cln::CCheatMenu m_xCheats;
+    bool m_bCheatsEnabled = false;
+    bool m_bFullColorClear = false;
+    uint32_t m_iDrawCallSkips = 0;
+    int32_t m_iTickFrames = 0;
+    cln::CPacketLog m_xPacketLog;
 };
 
 // The one application object (YApp::Get as CClientApp).
