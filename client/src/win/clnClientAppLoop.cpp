@@ -157,6 +157,7 @@ int32_t CClientApp::ExitInstance()
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     m_pxLimiter->Close();
+    m_xPacketLog.Close();
     ZEM::CProfilerHook::Get().Unload();
     Trace("Client App Shutdown finished");
     return 0;
