@@ -79,8 +79,8 @@ YStr FormatOnScreenText(int32_t p_iMode, const COsdValues& p_krValues, const YSt
         static_cast<double>(v.m_fFrameMs), static_cast<double>(v.m_fFrameMsAvg), static_cast<double>(v.m_fFpsMin),
         static_cast<double>(v.m_fFpsMax), static_cast<int>(v.m_iTriangles), static_cast<double>(v.m_afEye[0]),
         static_cast<double>(v.m_afEye[1]), static_cast<double>(v.m_afEye[2]), static_cast<double>(v.m_afLookAt[0]),
-        static_cast<double>(v.m_afLookAt[1]), static_cast<double>(v.m_afLookAt[2]),
-        static_cast<double>(v.m_afPick[0]), static_cast<double>(v.m_afPick[1]), static_cast<double>(v.m_afPick[2]));
+        static_cast<double>(v.m_afLookAt[1]), static_cast<double>(v.m_afLookAt[2]), static_cast<double>(v.m_afPick[0]),
+        static_cast<double>(v.m_afPick[1]), static_cast<double>(v.m_afPick[2]));
     return sText + p_krSelectedNames;
 }
 

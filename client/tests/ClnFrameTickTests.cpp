@@ -125,8 +125,7 @@ TEST(CheatLineTest, ALineLongerThanTheBufferIsSkippedWhole)
 
 TEST(CheatLineTest, CommandsExpandTheMouseAndThePlayer)
 {
-    const YStr sCommand =
-        cln::ExpandCheatCommand(YStr("Spawn(%MOUSE%, %PLAYERID%)"), Vec3(1.0f, 2.5f, -3.0f), 4);
+    const YStr sCommand = cln::ExpandCheatCommand(YStr("Spawn(%MOUSE%, %PLAYERID%)"), Vec3(1.0f, 2.5f, -3.0f), 4);
     EXPECT_STREQ(sCommand.c_str(), "Spawn({1.000000,2.500000,-3.000000}, 4)");
     EXPECT_TRUE(cln::IsCheatSelNameSafe(YStr("Tower 3")));
     EXPECT_FALSE(cln::IsCheatSelNameSafe(YStr("a;Quit()")));

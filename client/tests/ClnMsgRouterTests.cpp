@@ -154,7 +154,7 @@ TEST_F(MsgRouterTest, ChannelsWithoutAReceiverAndUnknownCommandsAreUnhandled)
         bool m_bHandled;
     };
     const Case kaxCases[] = {
-        {"LSetting", 4, true},  {"LLaunch", 4, false},  {"SFOW", 2, false},    {"SSeqEd", 1, true},
+        {"LSetting", 4, true},  {"LLaunch", 4, false},  {"SFOW", 2, false},     {"SSeqEd", 1, true},
         {"SFrstCmd", 0, false}, {"SGObjCmd", 3, false}, {"SIObjCmd", 1, false}, {"SSound", 0, false},
         {"SAtmo", 0, false},    {"SUnTT", 5, true},     {"SRegions", 4, false}, {"SGameCmX", 5, false},
     };

@@ -62,7 +62,8 @@ void CClientApp::LogAbsentOnce()
     if (m_bFirstIdle) {
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: intro videos, macro player, desktop, window and "
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                      "OnIdle: absent: intro videos, macro player, desktop, window and "
                       "subscription managers, timer manager, sky, sequence, debug drawing, movie capture");
     }
 }

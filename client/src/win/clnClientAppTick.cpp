@@ -66,8 +66,7 @@ void CClientApp::TickManagers()
 {
     CClient* pxMode = GetMode();
     const cln::IScapeMgr* pkScape = pxMode != nullptr ? pxMode->GetScapeMgr() : nullptr;
-    const int64_t iCells =
-        pkScape != nullptr ? static_cast<int64_t>(pkScape->GetWidth()) * pkScape->GetHeight() : 0;
+    const int64_t iCells = pkScape != nullptr ? static_cast<int64_t>(pkScape->GetWidth()) * pkScape->GetHeight() : 0;
     if (iCells < kiTickNoMapCells) {
         for (int32_t i = 0; i < kiTickNoMapPumps; ++i) {
             m_pxConMgr->Pump();
