@@ -281,4 +281,36 @@ TEST_F(MsgRouterTest, FogAndRegionPayloadsAreCheckedWhileTheirManagersAreAbsent)
     EXPECT_FALSE(m_xLog.Has("Unhandled MSG"));
 }
 
+TEST_F(MsgRouterTest, LaunchAndSettingPayloadsCutOrDamagedAtEveryByteChangeNothing)
+{
+    CPropDB xSent;
+    xSent.SetValueS("Game/PlayerName", YStr("Ulf"));
+    ZEM::CUserProfileRecord xProfiles;
+    xProfiles.m_sCurrent = "Ulf";
+    xProfiles.AddProfile(YStr("Ulf"));
+    std::vector<CEvtPointer> vxWhole(3);
+    ASSERT_TRUE(ZEM::BuildLLaunch1(vxWhole[0], YStr("127.0.0.1:4999")));
+    ASSERT_TRUE(ZEM::BuildLSetting3(vxWhole[1], xSent));
+    ASSERT_TRUE(ZEM::BuildLSetting5(vxWhole[2], xProfiles));
+    DeliverMsg(vxWhole[1]);
+    for (const CEvtPointer& krWhole : vxWhole) {
+        const CEvtClass xTag = krWhole->GetClass();
+        const uint32_t iPayload = krWhole->GetPayloadSize();
+        const Bytes viBytes(krWhole->GetPayload(), krWhole->GetPayload() + iPayload);
+        for (uint32_t iCut = 2; iCut < iPayload; ++iCut) {
+            DeliverMsg(CEvtPointer(AllocMessageData(xTag, viBytes.data(), iCut, 0)));
+        }
+        // Cut settings never replace what is stored.
+        EXPECT_STREQ(m_xHost.m_xSettings.GetValueS("Game/PlayerName", YStr("none")).c_str(), "Ulf");
+        for (uint32_t iByte = 2; iByte < iPayload; ++iByte) {
+            Bytes viDamaged = viBytes;
+            viDamaged[iByte] = 0xFF;
+            DeliverMsg(CEvtPointer(AllocMessageData(xTag, viDamaged.data(), iPayload, 0)));
+        }
+    }
+    EXPECT_EQ(m_xHost.m_xMode.m_iLevelResets, 0);
+    EXPECT_FALSE(m_xLog.Has("Unhandled MSG"));
+    EXPECT_FALSE(m_xHost.m_xSettings.IsModified());
+}
+
 }  // namespace
