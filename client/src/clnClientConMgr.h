@@ -146,6 +146,7 @@ private:
     YStr m_sServerReasonAtSet;
     int64_t m_iSecondStartMs;
     int32_t m_iBytesThisSecond = 0;
+    std::vector<uint8_t> m_viRecvBuffer;
 };
 
 // One received record as a message: null, with a log line, when its size

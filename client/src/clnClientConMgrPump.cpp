@@ -64,13 +64,17 @@ void CClientConMgr::ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_
         if (iLength <= 0) {
             return;
         }
-        std::vector<uint8_t> viRecord(static_cast<size_t>(std::max<int32_t>(iLength, CMsgRecord::kiMinBytes)));
-        const int32_t iRead = p_krConnection->Receive(viRecord.data(), iLength);
+        // One buffer for every record: it only grows.
+        const size_t iNeed = static_cast<size_t>(std::max<int32_t>(iLength, CMsgRecord::kiMinBytes));
+        if (m_viRecvBuffer.size() < iNeed) {
+            m_viRecvBuffer.resize(iNeed);
+        }
+        const int32_t iRead = p_krConnection->Receive(m_viRecvBuffer.data(), iLength);
         if (iRead <= 0) {
             return;
         }
         const int32_t iCount = iRead < iLength ? iRead : iLength;
-        CEvtPointer xMsg = MsgFromReceivedRecord(viRecord.data(), iCount, p_iNowMs);
+        CEvtPointer xMsg = MsgFromReceivedRecord(m_viRecvBuffer.data(), iCount, p_iNowMs);
         if (xMsg) {
             Dispatch(*p_krConnection.Get(), xMsg, iCount, p_iNowMs);
         }
@@ -91,17 +95,18 @@ bool CClientConMgr::IsFromRightLink(const CConnection& p_krFrom, const CMsgBlock
 
 void CClientConMgr::Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iBytes, int64_t p_iNowMs)
 {
-    const YStr sTag = p_krMsg->GetClass().ChannelTagToYStr();
+    const CEvtClass xTag = p_krMsg->GetClass();
     const int32_t iCommand = ZEM::GetCmdNumber(*p_krMsg);
     if (!IsFromRightLink(p_rxFrom, *p_krMsg)) {
-        LogPrint(kpkConMgrChannel, kiLogWarn, "refused %s %i: not sent on its peer's link", sTag.c_str(), iCommand);
+        LogPrint(kpkConMgrChannel, kiLogWarn, "refused %s %i: not sent on its peer's link",
+                 xTag.ChannelTagToYStr().c_str(), iCommand);
         return;
     }
     if (!Route(p_rxFrom, p_krMsg, iCommand, p_iNowMs)) {
-        LogPrint(kpkConMgrChannel, kiLogWarn, "Unhandled MSG: %s %i", sTag.c_str(), iCommand);
+        LogPrint(kpkConMgrChannel, kiLogWarn, "Unhandled MSG: %s %i", xTag.ChannelTagToYStr().c_str(), iCommand);
     }
     CountBytes(p_iBytes, p_iNowMs);
-    CMsgRecvStats::Get().Add(sTag, iCommand, p_iBytes);
+    CMsgRecvStats::Get().Add(xTag, iCommand, p_iBytes);
 }
 
 bool CClientConMgr::Route(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iCommand, int64_t p_iNowMs)

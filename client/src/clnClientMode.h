@@ -1,10 +1,33 @@
 #pragma once
-// CClient: the least of the client mode base that the application's mode
-// switch and render hooks need. The game and level-editor modes derive from
-// it; until they exist only test modes do.
+// CClient: the base of the client modes (game mode, level editor). It defines
+// the operations through which the application, the router, the connection
+// manager and the frame tick drive a mode, in their slot order, and takes
+// the "SRegions" channel. Members of subsystems not built yet (desktop,
+// consoles, atmosphere sound, region and quest managers, terrain manager)
+// are absent: the steps that need them are skipped.
+#include "clnEvtInterface.h"
+#include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
+
+class CConnection;
+
+namespace cln {
+
+// What the router and the frame tick need of a mode's terrain manager.
+class IScapeMgr
+{
+public:
+    virtual ~IScapeMgr() = default;
+
+    virtual bool HandleScapeCmd(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) = 0;
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual void ResetTerrain() = 0;
+};
+
+}  // namespace cln
 
 class CClient
 {
@@ -13,27 +36,59 @@ public:
     static constexpr int32_t kiKindGame = 1;
     static constexpr int32_t kiKindBase = -1;
 
+    CClient() = default;
+    CClient(const CClient&) = delete;
+    CClient& operator=(const CClient&) = delete;
+
     virtual ~CClient() = default;
-
+    virtual void Shutdown();
     virtual bool Init() = 0;
-    virtual void Shutdown() = 0;
+    // Null while the mode has no terrain manager.
+    virtual cln::IScapeMgr* GetScapeMgr() const { return nullptr; }
     virtual int32_t GetModeKind() const { return kiKindBase; }
+    // The modes run the base update first.
+    virtual void Update() { BaseUpdate(); }
+    virtual void ResetGame();
 
-    // The local player's id, negative while none; its slot of the level,
-    // -1 when absent (set by the server's command 15).
-    virtual int32_t GetLocalPlayerID() const { return -1; }
-    int32_t GetLocalPlayerSlot() const { return m_iLocalPlayerSlot; }
-    void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
-    // A chat line for this client.
-    virtual void NotifyChatMsg(const YStr& p_krText) { (void)p_krText; }
-
-    // The five drawing points of the render hooks, empty by default.
+    // The drawing points of the render hooks, empty by default.
     virtual void RenderSceneOverlay() {}
     virtual void RenderObjects() {}
     virtual void RenderJobs() {}
     virtual void RenderFormPreview() {}
     virtual void RenderDragBox() {}
 
+    virtual void PrepareRender() { BasePrepareRender(); }
+    virtual void OnServerStarted(bool p_bRemote);
+    virtual void OnServerNotFound();
+    virtual void OnServerClosed();
+    virtual void OnProxyServerStarted();
+    virtual void OnGameSpyInitFailed();
+    virtual void OnGameSpyErrorReason(const YStr& p_krReason);
+    virtual void RequestReset() { ResetGame(); }
+    // The local player's id, negative while none.
+    virtual int32_t GetLocalPlayerID() const { return -1; }
+    // Takes "SRegions" 0-3; any other message is left to the router.
+    virtual bool HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
+
+    // The level's slot of the local player, -1 when absent (set by the
+    // server's command 15).
+    int32_t GetLocalPlayerSlot() const { return m_iLocalPlayerSlot; }
+    void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
+    // The level information's reset; the application's launch step calls it.
+    virtual void ResetLevelInfo() {}
+
+    // A chat line for this client: the chat procedure gets it.
+    virtual void NotifyChatMsg(const YStr& p_krText) { (void)p_krText; }
+
+    // The main script instance's events; null until one is bound.
+    IEvtInterface* GetEvtInterface() const { return m_pxEvents; }
+    void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
+
+protected:
+    void BaseUpdate() {}
+    void BasePrepareRender() {}
+
 private:
     int32_t m_iLocalPlayerSlot = -1;
+    IEvtInterface* m_pxEvents = nullptr;
 };

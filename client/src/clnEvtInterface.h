@@ -15,6 +15,11 @@ public:
 
     virtual void Evt_OnProcessBegin(int32_t p_iType) { (void)p_iType; }
     virtual void Evt_OnProcessEnd(int32_t p_iType) { (void)p_iType; }
+    virtual void Evt_OnProcessFraction(float p_fValue, const YStr& p_krText)
+    {
+        (void)p_fValue;
+        (void)p_krText;
+    }
     virtual void Evt_OnGenericServerEvent(const YStr& p_krText) { (void)p_krText; }
     virtual void Evt_OnGenericLongStringEvent(const YStr& p_krText) { (void)p_krText; }
     virtual void Evt_OnDialogSceneStart(const YStr& p_krText) { (void)p_krText; }
@@ -25,4 +30,15 @@ public:
         (void)p_iPlayer;
         (void)p_fSpeed;
     }
+    virtual void Evt_OnServerStarted(bool p_bRemote) { (void)p_bRemote; }
+    virtual void Evt_OnServerNotFound() {}
+    virtual void Evt_OnServerClosed() {}
+    virtual void Evt_OnProxyServerStarted() {}
+    virtual void Evt_OnGameSpyInitFailed() {}
+    virtual void Evt_OnGameSpyErrorReason(const YStr& p_krReason) { (void)p_krReason; }
+    virtual void Evt_OnShutInstance() {}
+    virtual void Evt_OnUserProfileChanged() {}
+    virtual void Evt_OnLevelInfoUpdate(uint32_t p_iChangedPlayers) { (void)p_iChangedPlayers; }
+    virtual void Evt_OnFirstVisibleFrame() {}
+    virtual void Evt_OnCloseGame() {}
 };

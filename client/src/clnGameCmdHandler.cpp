@@ -121,6 +121,8 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 47:
         m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
         return true;
+    case 18:
+        return OnGameEnd();
     case 19:
         // Black start needs the level's generic data and the fade filter;
         // without them the game starts at once.
@@ -183,7 +185,7 @@ bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)
         m_xState.m_bLevelRunning = true;
         m_rxHost.SetTargetFrameRate(m_rxHost.GetRenderingSetting("MaxFrameRate", 25.0f));
         m_xState.m_bFirstVisibleFrame = false;
-        m_xState.m_fFirstVisibleFrameTime = 0.0;
+        m_xState.m_fFirstVisibleFrameTime = -1.0;
     }
     if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
         pxEvt->Evt_OnProcessEnd(iType);
@@ -315,6 +317,21 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
     }
     // The player table, the tech-tree manager and the minimap are not there
     // yet to take the record.
+    return true;
+}
+
+bool CGameCmdHandler::OnGameEnd()
+{
+    // The object manager and the spirit list are not there to be emptied.
+    CClient* pxMode = m_rxHost.GetMode();
+    if (cln::IScapeMgr* pxScape = pxMode->GetScapeMgr()) {
+        pxScape->ResetTerrain();
+    }
+    pxMode->RequestReset();
+    m_rxHost.DeleteUTCmdSender();
+    if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
+        pxEvt->Evt_OnCloseGame();
+    }
     return true;
 }
 

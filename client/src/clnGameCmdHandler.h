@@ -27,6 +27,8 @@ public:
     virtual float GetRenderingSetting(const char* p_pkKey, float p_fDefault) = 0;
     virtual void SetTargetFrameRate(float p_fRate) = 0;
     virtual void OnGameStarted() = 0;
+    // Game end: the router's test command sender goes.
+    virtual void DeleteUTCmdSender() {}
 };
 
 // The application fields the handler writes and the frame tick reads.
@@ -40,7 +42,7 @@ struct CGameCmdState
     bool m_bLevelRunning = false;
     bool m_bBlackStartPending = false;
     bool m_bFirstVisibleFrame = false;
-    double m_fFirstVisibleFrameTime = 0.0;
+    double m_fFirstVisibleFrameTime = -1.0;  // -1: no full view seen yet
     uint32_t m_iChangedPlayerMask = 0;
 };
 
@@ -68,6 +70,7 @@ private:
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool AnswerSyncRequest();
+    bool OnGameEnd();
     void SetProgress(float p_fValue);
 
     IGameCmdHost& m_rxHost;

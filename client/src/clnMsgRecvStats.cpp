@@ -12,14 +12,14 @@ void CMsgRecvStats::Reset(int64_t p_iNowMs)
     m_vxEntries.clear();
 }
 
-void CMsgRecvStats::Add(const YStr& p_krTag, int32_t p_iCommand, int32_t p_iBytes)
+void CMsgRecvStats::Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes)
 {
     for (CEntry& rxEntry : m_vxEntries) {
-        if (rxEntry.m_iCommand == p_iCommand && rxEntry.m_sTag == p_krTag) {
+        if (rxEntry.m_iCommand == p_iCommand && rxEntry.m_xTag == p_xTag) {
             ++rxEntry.m_iCount;
             rxEntry.m_iBytes += p_iBytes;
             return;
         }
     }
-    m_vxEntries.push_back(CEntry{p_krTag, p_iCommand, 1, p_iBytes});
+    m_vxEntries.push_back(CEntry{p_xTag.ChannelTagToYStr(), p_xTag, p_iCommand, 1, p_iBytes});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Counts of the messages the client received, one entry per channel tag and
 // command number, for the game mode's message report.
+#include "yem/yEvtClass.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@ public:
     struct CEntry
     {
         YStr m_sTag;
+        CEvtClass m_xTag;
         int32_t m_iCommand = 0;
         int32_t m_iCount = 0;
         int32_t m_iBytes = 0;
@@ -22,7 +24,8 @@ public:
 
     // Empties the entries and starts counting at p_iNowMs.
     void Reset(int64_t p_iNowMs);
-    void Add(const YStr& p_krTag, int32_t p_iCommand, int32_t p_iBytes);
+    // Matched on the tag's words: the tag's text is made once per entry.
+    void Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes);
 
     const std::vector<CEntry>& GetEntries() const { return m_vxEntries; }
     int64_t GetStartMs() const { return m_iStartMs; }

@@ -1,4 +1,4 @@
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 
 #include "yem/DynArrayArc.h"
 #include "yem/yLog.h"

@@ -7,7 +7,7 @@
 // (zemCmdScapeHandler.h): the receiver is called only for a payload read
 // whole, and pending copies read by Serialize... are taken over only by the
 // On... call that follows a whole read.
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 #include "zem/zemCmdTable.h"
 
 namespace ZEM {

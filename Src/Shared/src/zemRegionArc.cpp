@@ -6,7 +6,7 @@
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 #include "zem/zemCmdFields.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 
 namespace ZEM {
 

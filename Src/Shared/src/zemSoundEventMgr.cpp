@@ -7,7 +7,7 @@
 #include "yem/yPropDBCheck.h"
 #include "yem/yRandom.h"
 #include "zem/zemLog.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 
 #include <cstdio>
 #include <cstdlib>

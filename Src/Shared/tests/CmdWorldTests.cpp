@@ -1,7 +1,7 @@
 #include "CmdGoldenSupport.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdFields.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 #include "zemCmdWorldHandler.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "CmdGoldenSupport.h"
 #include "ModelTestSupport.h"
 #include "zem/zemRegionBase.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 
 #include <gtest/gtest.h>
 

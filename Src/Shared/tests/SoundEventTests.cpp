@@ -1,5 +1,5 @@
 #include "ModelTestSupport.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 #include "zemSoundEventMgr.h"
 
 #include <gtest/gtest.h>

@@ -253,7 +253,71 @@ YStr CClientApp::GetCrashInfo()
 
 bool CClientApp::RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
 {
-    (void)p_rxFrom;
+    return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
+}
+
+void CClientApp::OnServerStarted(bool p_bRemote)
+{
+    if (CClient* pxMode = GetMode()) {
+        pxMode->OnServerStarted(p_bRemote);
+    }
+}
+
+void CClientApp::OnServerClosed()
+{
+    if (CClient* pxMode = GetMode()) {
+        pxMode->OnServerClosed();
+    }
+    m_pxConMgr->SetGameSpyInitFailed(false);
+}
+
+void CClientApp::OnGameSpyInitFailed()
+{
+    if (CClient* pxMode = GetMode()) {
+        pxMode->OnGameSpyInitFailed();
+    }
+}
+
+void CClientApp::OnGameSpyErrorReason(const YStr& p_krReason)
+{
+    if (CClient* pxMode = GetMode()) {
+        pxMode->OnGameSpyErrorReason(p_krReason);
+    }
+}
+
+IEvtInterface* CClientApp::GetEvtInterface()
+{
+    CClient* pxMode = GetMode();
+    return pxMode != nullptr ? pxMode->GetEvtInterface() : nullptr;
+}
+
+bool CClientApp::OpenServerLink(const YStr& p_krAddress)
+{
+    return m_pxConMgr->OpenServerLink(p_krAddress);
+}
+
+void CClientApp::SetConnectFailure()
+{
+    m_pxConMgr->SetConnectFailure(true);
+}
+
+CPropDB* CClientApp::GetDataServerSettings()
+{
+    return YConfig::GetGlobal().GetDB(YConfig::kiUserLayer);
+}
+
+void CClientApp::ClearDataServerSettingsModified()
+{
+    YConfig::GetGlobal().ClearModified(YConfig::kiUserLayer);
+}
+
+void CClientApp::WriteDebugLine(const char* p_pkText)
+{
+    DebugPrintf("%s", p_pkText);
+}
+
+bool CClientApp::HandleGameCmd(const CEvtPointer& p_krMsg)
+{
     return m_xGameCmds.HandleGameCmd(p_krMsg);
 }
 

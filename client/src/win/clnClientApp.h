@@ -9,11 +9,15 @@
 // not exist yet stay empty: the steps that would use them write their trace
 // line and one Info line on "Zem.Client.App" naming what is absent.
 #include "clnAppSettings.h"
+#include "clnCheatMenu.h"
 #include "clnClientConMgr.h"
 #include "clnConHost.h"
 #include "clnGameCmdHandler.h"
 #include "clnGfxServices.h"
+#include "clnKeyEdges.h"
 #include "clnModeSwitch.h"
+#include "clnMsgRouter.h"
+#include "clnPacketLog.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
 #include "clnVideoPlayer.h"
@@ -33,7 +37,7 @@
 
 class CClientWnd;
 
-class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost
+class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost, public cln::IMsgRouteHost
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -48,17 +52,31 @@ public:
     bool OnIdle(uint32_t p_iPass) override;
     int32_t ExitInstance() override;
 
-    // IClientConHost: the game commands are the only routed messages so far.
+    // IClientConHost: the router takes every message the manager passes on;
+    // the connection events go to the current mode.
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
     void Quit() override { YApp::Quit(); }
-    // No mode binds its script instance yet.
-    IEvtInterface* GetEvtInterface() override { return nullptr; }
+    void OnServerStarted(bool p_bRemote) override;
+    void OnServerClosed() override;
+    void OnGameSpyInitFailed() override;
+    void OnGameSpyErrorReason(const YStr& p_krReason) override;
+    // The current mode's events; null without a mode or a bound instance.
+    IEvtInterface* GetEvtInterface() override;
+
+    // cln::IMsgRouteHost.
+    bool OpenServerLink(const YStr& p_krAddress) override;
+    void SetConnectFailure() override;
+    bool HandleGameCmd(const CEvtPointer& p_krMsg) override;
+    CPropDB* GetDataServerSettings() override;
+    void ClearDataServerSettingsModified() override;
+    void WriteDebugLine(const char* p_pkText) override;
 
     // cln::IGameCmdHost.
     bool SendToServer(const CEvtPointer& p_krMsg) override;
     float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
+    void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
@@ -98,6 +116,8 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
+    // The script's request to clear the colour buffer every frame.
+    void SetFullColorClear(bool p_bOn) { m_bFullColorClear = p_bOn; }
 
     // Writes the start-up trace line when the trace is on.
     void Trace(const char* p_pkText) const;
@@ -128,8 +148,17 @@ private:
     void SendSettingsIfChanged();
     void FirstFramesWork();
     void KeepAlive();
-    void Tick();
     void TakeScreenshot();
+
+    // Frame tick (clnClientAppTick.cpp).
+    void Tick();
+    void TickDebugKeys();
+    void TickManagers();
+    void TickLevelInfoEvents();
+    void RenderFrame();
+    void ClearFrame();
+    void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
+    void TickScreenKeys();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
     void RunModeRequests();
 
@@ -146,6 +175,7 @@ private:
     cln::CMapTypeSwitch m_xMapType;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
+    cln::CMsgRouter m_xRouter{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;
@@ -185,6 +215,15 @@ private:
     bool m_bFirstTick = true;
     bool m_bScreenshotRequested = false;
     bool m_bModulesStarted = false;
+
+    // Frame tick state.
+    cln::CKeyEdges m_xKeys{[](int32_t p_iKey) { return (GetAsyncKeyState(p_iKey) & 0x8000) != 0; }};
+    cln::CCheatMenu m_xCheats;
+    bool m_bCheatsEnabled = false;
+    bool m_bFullColorClear = false;
+    uint32_t m_iDrawCallSkips = 0;
+    int32_t m_iTickFrames = 0;
+    cln::CPacketLog m_xPacketLog;
 };
 
 // The one application object (YApp::Get as CClientApp).

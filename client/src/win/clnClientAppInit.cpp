@@ -86,8 +86,13 @@ bool CClientApp::InitConnect()
 
 bool CClientApp::InitWindowAndUIData()
 {
-    LogAbsent(3, "card bitmaps, graphics options, packet log");
-    YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false);
+    LogAbsent(3, "card bitmaps, graphics options");
+    if (YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false)) {
+        const YStr sPath = YCmdLine().GetExePath() + "_PacketsOnClient_Date_Time_log.csv";
+        if (!m_xPacketLog.Open(sPath)) {
+            ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "packet log %s not opened", sPath.c_str());
+        }
+    }
     SetIdleWait(kiStartIdleWaitMs);
     if (GetMainWnd() == nullptr || GetMainWnd()->GetHandle() == nullptr) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "no main window");

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kiLoopLostDeviceSleepMs = 10;
 constexpr int32_t kiLoopTracedFrames = 4;
 
 }  // namespace
@@ -63,7 +62,9 @@ void CClientApp::LogAbsentOnce()
     if (m_bFirstIdle) {
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: key sensors, intro videos");
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                      "OnIdle: absent: intro videos, macro player, desktop, window and "
+                      "subscription managers, timer manager, sky, sequence, debug drawing, movie capture");
     }
 }
 
@@ -117,30 +118,6 @@ void CClientApp::KeepAlive()
     }
 }
 
-void CClientApp::Tick()
-{
-    RunModeRequests();
-    if (!m_bModulesStarted) {
-        return;
-    }
-    if (!m_pxModuleMgr->CheckDeviceReset()) {
-        YSleep(kiLoopLostDeviceSleepMs);
-        return;
-    }
-    Vesk::CUpdateContext* pxCtx = m_pxModuleMgr->BeginUpdate();
-    m_pxLimiter->WaitFrame();
-    m_pxModuleMgr->BeginFrame(pxCtx);
-    m_pxDevice->ClearTarget(kiFrameClearColour);
-    for (int32_t iPass = 0; iPass < kiPassCount; ++iPass) {
-        m_pxModuleMgr->EndRender(pxCtx, m_pxModuleMgr->BeginRender());
-    }
-    m_pxModuleMgr->EndUpdate(pxCtx);
-    if (m_bScreenshotRequested) {
-        m_bScreenshotRequested = false;
-        TakeScreenshot();
-    }
-}
-
 void CClientApp::TakeScreenshot()
 {
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -181,6 +158,7 @@ int32_t CClientApp::ExitInstance()
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     m_pxLimiter->Close();
+    m_xPacketLog.Close();
     ZEM::CProfilerHook::Get().Unload();
     Trace("Client App Shutdown finished");
     return 0;
