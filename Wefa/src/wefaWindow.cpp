@@ -34,6 +34,7 @@ CWindow::~CWindow()
     CWindowMgr::Get().UnregisterWindow(this);
 }
 
+// The parent handle stays: the manager passes the focus to it.
 void CWindow::DetachFromParentQuietly()
 {
     CWindow* pxParent = GetParentWindow();
@@ -47,7 +48,6 @@ void CWindow::DetachFromParentQuietly()
     if (pxParent->m_pxLayout != nullptr) {
         pxParent->m_pxLayout->DetachWindow(this);
     }
-    m_iParent = 0;
 }
 
 void CWindow::AttachScriptObject(CWindowScriptObject* p_pxObject)

@@ -136,9 +136,10 @@ bool CWindowMgr::CHandleSlots::Resolves(uint32_t p_iHandle) const
 
 CWindowHandle CWindowMgr::RegisterWindow(CWindow* p_pxWindow)
 {
-    size_t iSlot = 0;
-    while (iSlot < m_axRecords.size() && m_axRecords[iSlot].m_pxWindow != nullptr) {
-        ++iSlot;
+    size_t iSlot = m_axRecords.size();
+    if (!m_aiFreeRecords.empty()) {
+        iSlot = static_cast<size_t>(m_aiFreeRecords.top());
+        m_aiFreeRecords.pop();
     }
     if (iSlot >= static_cast<size_t>(kiMaxWindows)) {
         YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "RegisterWindow: more than %d live windows; refused.",
@@ -146,7 +147,11 @@ CWindowHandle CWindowMgr::RegisterWindow(CWindow* p_pxWindow)
         return 0;
     }
     if (iSlot >= m_axRecords.size()) {
+        const size_t iOld = m_axRecords.size();
         m_axRecords.resize((iSlot / 16 + 1) * 16);
+        for (size_t i = iOld + 1; i < m_axRecords.size(); ++i) {
+            m_aiFreeRecords.push(static_cast<int32_t>(i));
+        }
     }
     m_axRecords[iSlot] = SWindowRecord{p_pxWindow, nullptr, 0};
     ++m_iLiveWindows;
@@ -209,6 +214,7 @@ void CWindowMgr::UnregisterWindow(CWindow* p_pxWindow)
     const int32_t iSlot = CHandleSlots::SlotOf(iHandle);
     m_axRecords[static_cast<size_t>(iSlot)] = SWindowRecord();
     m_xWindowSlots.Free(iSlot);
+    m_aiFreeRecords.push(iSlot);
     --m_iLiveWindows;
     if (m_iFocus == iHandle) {
         PassFocusFrom(p_pxWindow);
@@ -301,6 +307,7 @@ bool CWindowMgr::Dump(const YStr& p_krPath) const
 void CWindowMgr::Reset()
 {
     m_axRecords.clear();
+    m_aiFreeRecords = {};
     m_xWindowSlots.Clear();
     m_iLiveWindows = 0;
     m_aiContentUpdates.clear();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <queue>
 #include <vector>
 
 namespace Weve {
@@ -218,6 +219,8 @@ private:
     std::vector<SDeviceRecord> m_axDevices;
     std::vector<SWindowRecord> m_axRecords;
     CHandleSlots m_xWindowSlots;
+    // Free record slots, lowest first.
+    std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>> m_aiFreeRecords;
     int32_t m_iLiveWindows = 0;
     std::vector<CWindowHandle> m_aiDeletions;
     CWindowHandle m_iFocus = 0;
