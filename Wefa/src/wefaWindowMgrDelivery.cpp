@@ -210,6 +210,13 @@ void CWindowMgr::InvalidateWindow(CWindowHandle p_iHandle, const YRct& p_krRect)
                               p_krRect.right + xAbs.x - rxArea.left, p_krRect.bottom + xAbs.y - rxArea.top));
 }
 
+void CWindowMgr::InvalidateDevice(CDevAbstraction* p_pxDevice)
+{
+    if (p_pxDevice != nullptr) {
+        p_pxDevice->InvalidateAll();
+    }
+}
+
 YPnt CWindowMgr::ScreenToWindow(CWindowHandle p_iHandle, const YPnt& p_krPos) const
 {
     const CWindow* pxWindow = GetWindow(p_iHandle);

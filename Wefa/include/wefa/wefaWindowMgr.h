@@ -94,6 +94,8 @@ public:
     void UnregisterPaintNotify(CWindow* p_pxWindow);
     void Tick();
     void Redraw();
+    // The whole device becomes dirty (the host window after it was uncovered).
+    void InvalidateDevice(CDevAbstraction* p_pxDevice);
 
     // Pointer and keys.
     YPnt ScreenToWindow(CWindowHandle p_iHandle, const YPnt& p_krPos) const;
