@@ -46,9 +46,9 @@ void CWindowMgr::Deliver(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle)
     // The handle is resolved again after every dispatch: a handler may delete its own window.
     for (CWindow* pxWindow = GetWindow(p_iHandle); pxWindow != nullptr;) {
         const CWindowHandle iHandle = pxWindow->GetHandle();
-        m_axCurrentMessages.push_back(p_krMsg);
+        m_apxCurrentMessages.push_back(&p_krMsg);
         const bool bHandled = pxWindow->DispatchMessage(p_krMsg);
-        m_axCurrentMessages.pop_back();
+        m_apxCurrentMessages.pop_back();
         pxWindow = GetWindow(iHandle);
         if (bHandled || pxWindow == nullptr || pxWindow == GetModalWindow()) {
             return;
@@ -59,7 +59,7 @@ void CWindowMgr::Deliver(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle)
 
 CEvtPointer CWindowMgr::GetCurrentMessage() const
 {
-    return m_axCurrentMessages.empty() ? CEvtPointer() : m_axCurrentMessages.back();
+    return m_apxCurrentMessages.empty() ? CEvtPointer() : *m_apxCurrentMessages.back();
 }
 
 void CWindowMgr::PostMessage(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle)
@@ -88,24 +88,27 @@ void CWindowMgr::DrainQueue(CWindowHandle p_iHandle)
     if (pxWindow == nullptr) {
         return;
     }
-    // Taken out first: what handlers post now waits for the next tick.
-    std::vector<CEvtPointer> axMessages;
+    // Only what was queued before: what handlers post now waits for the next tick.
+    const int32_t iCount = pxWindow->GetQueue().NumEvents();
     CEvtPointer xMsg;
-    while (pxWindow->GetQueue().PopEvent(xMsg)) {
-        axMessages.push_back(std::move(xMsg));
-    }
-    for (const CEvtPointer& rxMsg : axMessages) {
+    for (int32_t i = 0; i < iCount && pxWindow->GetQueue().PopEvent(xMsg); ++i) {
+        m_apxCurrentMessages.push_back(&xMsg);
+        const bool bHandled = pxWindow->DispatchMessage(xMsg);
+        m_apxCurrentMessages.pop_back();
         pxWindow = GetWindow(p_iHandle);
         if (pxWindow == nullptr) {
             return;
         }
-        m_axCurrentMessages.push_back(rxMsg);
-        const bool bHandled = pxWindow->DispatchMessage(rxMsg);
-        m_axCurrentMessages.pop_back();
-        pxWindow = GetWindow(p_iHandle);
-        if (!bHandled && pxWindow != nullptr && pxWindow->GetParentHandle() != 0 && pxWindow != GetModalWindow()) {
-            SendMessage(rxMsg, pxWindow->GetParentHandle());
+        if (!bHandled && pxWindow->GetParentHandle() != 0 && pxWindow != GetModalWindow()) {
+            SendMessage(xMsg, pxWindow->GetParentHandle());
+            pxWindow = GetWindow(p_iHandle);
+            if (pxWindow == nullptr) {
+                return;
+            }
         }
+    }
+    if (pxWindow->GetQueue().HasEvents()) {
+        m_aiPending.push_back(p_iHandle);
     }
 }
 

@@ -229,7 +229,8 @@ private:
     CWindowHandle m_iHovered = 0;
     YPnt m_xMousePos;
     YPnt m_xLastButtonDown;
-    std::vector<CEvtPointer> m_axCurrentMessages;
+    // The deliverer holds each message's reference while it is on this stack.
+    std::vector<const CEvtPointer*> m_apxCurrentMessages;
     bool m_bFocusShortcuts = false;
     bool m_bShowTooltips = true;
     uint64_t m_iLastLeftClick = 0;
