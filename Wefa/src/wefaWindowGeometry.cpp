@@ -38,8 +38,7 @@ void CWindow::SetSize(int32_t p_iWidth, int32_t p_iHeight)
 void CWindow::Relayout()
 {
     if (m_pxLayout != nullptr) {
-        m_pxLayout->Layout(0, 0, m_iWidth - m_xFrame.left - m_xFrame.right,
-                           m_iHeight - m_xFrame.top - m_xFrame.bottom);
+        m_pxLayout->Layout(0, 0, m_iWidth - m_xFrame.left - m_xFrame.right, m_iHeight - m_xFrame.top - m_xFrame.bottom);
     }
 }
 

@@ -67,8 +67,7 @@ void CWindowMgr::PostMessage(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle
     if (!p_krMsg) {
         return;
     }
-    if (!m_axCapture.empty() && m_axCapture.back().m_iWindow != p_iHandle &&
-        WefaIsMouseMessage(p_krMsg->GetClass())) {
+    if (!m_axCapture.empty() && m_axCapture.back().m_iWindow != p_iHandle && WefaIsMouseMessage(p_krMsg->GetClass())) {
         p_iHandle = m_axCapture.back().m_iWindow;
     }
     CWindow* pxWindow = GetWindow(p_iHandle);

@@ -184,9 +184,9 @@ void CWindowMgr::BringWindowToTop(CWindowHandle p_iHandle, bool p_bActivate)
     if (pxWindow == nullptr || p_iHandle == m_iFocus) {
         return;
     }
-    if (const CWindow* pxModal = GetModalWindow();
-        pxModal != nullptr && !pxWindow->GetIgnoreModals() && pxModal != pxWindow &&
-        !pxWindow->IsDescendantOf(pxModal->GetHandle())) {
+    if (const CWindow* pxModal = GetModalWindow(); pxModal != nullptr && !pxWindow->GetIgnoreModals() &&
+                                                   pxModal != pxWindow &&
+                                                   !pxWindow->IsDescendantOf(pxModal->GetHandle())) {
         return;
     }
     RaiseInParent(pxWindow);
@@ -304,11 +304,10 @@ void CWindowMgr::ReleaseCapture(CWindow* p_pxWindow)
         return;
     }
     const CWindowHandle iHandle = p_pxWindow->GetHandle();
-    m_axCapture.erase(std::remove_if(m_axCapture.begin(), m_axCapture.end(),
-                                     [iHandle](const SCaptureEntry& p_krEntry) {
-                                         return p_krEntry.m_iWindow == iHandle;
-                                     }),
-                      m_axCapture.end());
+    m_axCapture.erase(
+        std::remove_if(m_axCapture.begin(), m_axCapture.end(),
+                       [iHandle](const SCaptureEntry& p_krEntry) { return p_krEntry.m_iWindow == iHandle; }),
+        m_axCapture.end());
 }
 
 }  // namespace Weve

@@ -26,8 +26,8 @@ void CWindowMgr::HeapSwap(int32_t p_iA, int32_t p_iB)
 
 void CWindowMgr::HeapUp(int32_t p_iPos)
 {
-    while (p_iPos > 1 && m_apxHeap[static_cast<size_t>(p_iPos / 2)]->m_iDue >
-                             m_apxHeap[static_cast<size_t>(p_iPos)]->m_iDue) {
+    while (p_iPos > 1 &&
+           m_apxHeap[static_cast<size_t>(p_iPos / 2)]->m_iDue > m_apxHeap[static_cast<size_t>(p_iPos)]->m_iDue) {
         HeapSwap(p_iPos, p_iPos / 2);
         p_iPos /= 2;
     }

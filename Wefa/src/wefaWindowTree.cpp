@@ -107,8 +107,7 @@ bool CWindow::CanAdopt(CWindow* p_pxChild) const
         return false;
     }
     if (GetDepth() + 1 + p_pxChild->GetSubtreeHeight() >= kiMaxTreeDepth) {
-        YLogHook::Log(kpkLogChannel, kiLogError, "AddChild: the tree would be deeper than %d levels.",
-                      kiMaxTreeDepth);
+        YLogHook::Log(kpkLogChannel, kiLogError, "AddChild: the tree would be deeper than %d levels.", kiMaxTreeDepth);
         return false;
     }
     return true;
@@ -396,12 +395,11 @@ CWindowHandle CWindow::FindNextTabStop(CWindowHandle p_iCurrent, bool p_bBackwar
         }
         const int32_t iIndex = pxChild->m_iTabIndex;
         const bool bBeyond = bHasRef && (p_bBackwards ? iIndex < iRef : iIndex > iRef);
-        if (bBeyond && (pxBest == nullptr || (p_bBackwards ? iIndex > pxBest->m_iTabIndex
-                                                           : iIndex < pxBest->m_iTabIndex))) {
+        if (bBeyond &&
+            (pxBest == nullptr || (p_bBackwards ? iIndex > pxBest->m_iTabIndex : iIndex < pxBest->m_iTabIndex))) {
             pxBest = pxChild;
         }
-        if (pxWrap == nullptr ||
-            (p_bBackwards ? iIndex > pxWrap->m_iTabIndex : iIndex < pxWrap->m_iTabIndex)) {
+        if (pxWrap == nullptr || (p_bBackwards ? iIndex > pxWrap->m_iTabIndex : iIndex < pxWrap->m_iTabIndex)) {
             pxWrap = pxChild;
         }
     }

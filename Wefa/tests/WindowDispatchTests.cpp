@@ -12,8 +12,7 @@ using namespace wefatest;
 namespace {
 
 class WindowDispatch : public CWindowTest
-{
-};
+{};
 
 constexpr int32_t kiDispatchTabKey = 258;
 

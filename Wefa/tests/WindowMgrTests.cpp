@@ -13,8 +13,7 @@ using namespace wefatest;
 namespace {
 
 class WindowMgr : public CWindowTest
-{
-};
+{};
 
 TEST_F(WindowMgr, HandlesCarryGenerations)
 {
@@ -273,17 +272,16 @@ TEST_F(WindowMgr, DumpListsTheTreeAndEachOrphanOnce)
     CRecWindow* pxOrphan = MakeRec("Orphan");
     pxOrphan->SetTransparent(true);
     pxOrphan->AddChild(MakeRec("Kid"));
-    EXPECT_EQ(std::string(Mgr().DumpText().c_str()),
-              "Wefa Dump\n\n"
-              "Device 0: \n\n"
-              "  Desk DESKTOP\n"
-              "      Child ALWAYSONTOP\n"
-              "          Grand DISABLED INVISIBLE\n"
-              "\n\nOrphaned Windows: \n\n"
-              "  Orphan TRANSPARENT\n"
-              "      Kid\n"
-              "\n\n"
-              "\n\nTotal Number of Windows: 5 \n\n");
+    EXPECT_EQ(std::string(Mgr().DumpText().c_str()), "Wefa Dump\n\n"
+                                                     "Device 0: \n\n"
+                                                     "  Desk DESKTOP\n"
+                                                     "      Child ALWAYSONTOP\n"
+                                                     "          Grand DISABLED INVISIBLE\n"
+                                                     "\n\nOrphaned Windows: \n\n"
+                                                     "  Orphan TRANSPARENT\n"
+                                                     "      Kid\n"
+                                                     "\n\n"
+                                                     "\n\nTotal Number of Windows: 5 \n\n");
     Mgr().RemoveDevice(&xDevice);
 }
 

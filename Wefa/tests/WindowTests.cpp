@@ -13,8 +13,7 @@ using namespace wefatest;
 namespace {
 
 class WindowBase : public CWindowTest
-{
-};
+{};
 
 std::vector<CWindowHandle> ChildHandles(const CWindow* p_pkWindow)
 {

@@ -50,8 +50,8 @@ public:
     void SetWindowDevice(CWindowHandle p_iHandle, CDevAbstraction* p_pxDevice);
 
     // Devices and desktops.
-    void AddDevice(CDevAbstraction* p_pxDevice, int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight,
-                   int32_t p_iBottom, CWindow* p_pxDesktop);
+    void AddDevice(CDevAbstraction* p_pxDevice, int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom,
+                   CWindow* p_pxDesktop);
     void RemoveDevice(CDevAbstraction* p_pxDevice);
     void SetDesktop(CWindow* p_pxDesktop, int32_t p_iDevice);
     CWindow* GetDesktop(int32_t p_iDevice) const;

@@ -39,15 +39,27 @@ bool WefaIsButtonUpMessage(CEvtClass p_xId);
 
 // A 32-byte UI message with its two payload words.
 CEvtPointer WefaMakeMessage(CEvtClass p_xId, int32_t p_iWordA, int32_t p_iWordB);
-inline int32_t WefaWordA(const CEvtPointer& p_krMsg) { return p_krMsg->GetInt32A(); }
-inline int32_t WefaWordB(const CEvtPointer& p_krMsg) { return p_krMsg->GetInt32B(); }
+inline int32_t WefaWordA(const CEvtPointer& p_krMsg)
+{
+    return p_krMsg->GetInt32A();
+}
+inline int32_t WefaWordB(const CEvtPointer& p_krMsg)
+{
+    return p_krMsg->GetInt32B();
+}
 
 // Word A of a mouse message: x in the low signed 16 bits, y in the high.
 inline int32_t WefaPackPos(int32_t p_iX, int32_t p_iY)
 {
     return static_cast<int32_t>((static_cast<uint32_t>(p_iY) << 16) | (static_cast<uint32_t>(p_iX) & 0xFFFFu));
 }
-inline int32_t WefaPosX(int32_t p_iWord) { return static_cast<int16_t>(p_iWord & 0xFFFF); }
-inline int32_t WefaPosY(int32_t p_iWord) { return static_cast<int16_t>((static_cast<uint32_t>(p_iWord) >> 16) & 0xFFFF); }
+inline int32_t WefaPosX(int32_t p_iWord)
+{
+    return static_cast<int16_t>(p_iWord & 0xFFFF);
+}
+inline int32_t WefaPosY(int32_t p_iWord)
+{
+    return static_cast<int16_t>((static_cast<uint32_t>(p_iWord) >> 16) & 0xFFFF);
+}
 
 }  // namespace Weve

@@ -13,7 +13,8 @@ namespace {
 TEST(WindowClipboard, Utf8TextTravelsAsUnicode)
 {
     std::unique_ptr<CUIPlatform> pxPlatform(WefaMakeHostPlatform());
-    const YStr sText("Gr\xC3\xBC\xC3\x9F" "e");
+    const YStr sText("Gr\xC3\xBC\xC3\x9F"
+                     "e");
     ASSERT_TRUE(pxPlatform->SetClipboardText(sText));
     EXPECT_EQ(pxPlatform->GetClipboardText(), sText);
     // Other programs see the umlauts as wide characters, not as UTF-8 bytes.
