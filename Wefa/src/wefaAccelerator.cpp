@@ -7,16 +7,6 @@
 namespace Weve {
 
 namespace {
-int32_t AccelIndexOf(const DynArray<int32_t>& p_kraiIds, int32_t p_iId)
-{
-    for (int32_t i = 0; i < p_kraiIds.NumEntries(); ++i) {
-        if (p_kraiIds[i] == p_iId) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void AccelLogPieces(const DynArray<YStr>& p_krasPieces)
 {
     for (const YStr& sPiece : p_krasPieces) {
@@ -34,35 +24,37 @@ CAcceleratorIdPool& CAcceleratorIdPool::Get()
 int32_t CAcceleratorIdPool::Allocate()
 {
     int32_t iId;
-    if (m_aiFreed.NumEntries() > 0) {
-        iId = m_aiFreed[m_aiFreed.NumEntries() - 1];
-        m_aiFreed.RemoveLastEntries(1);
+    if (!m_aiFreed.empty()) {
+        iId = m_aiFreed.back();
+        m_aiFreed.pop_back();
     } else if (m_iCounter == 0x7FFFFFFE) {
-        m_aiInUse.SetArraySize(0);
-        m_aiFreed.SetArraySize(0);
+        m_abInUse.clear();
+        m_aiFreed.clear();
         m_iCounter = 0;
         iId = 0;
     } else {
         iId = ++m_iCounter;
     }
-    m_aiInUse.AddEntry(iId);
+    if (static_cast<size_t>(iId) >= m_abInUse.size()) {
+        m_abInUse.resize(static_cast<size_t>(iId) + 1, 0);
+    }
+    m_abInUse[static_cast<size_t>(iId)] = 1;
     return iId;
 }
 
 bool CAcceleratorIdPool::Free(int32_t p_iId)
 {
-    const int32_t iIndex = AccelIndexOf(m_aiInUse, p_iId);
-    if (iIndex < 0) {
+    if (!IsAllocated(p_iId)) {
         return false;
     }
-    m_aiInUse.DeleteEntry(iIndex);
-    m_aiFreed.AddEntry(p_iId);
+    m_abInUse[static_cast<size_t>(p_iId)] = 0;
+    m_aiFreed.push_back(p_iId);
     return true;
 }
 
 bool CAcceleratorIdPool::IsAllocated(int32_t p_iId) const
 {
-    return AccelIndexOf(m_aiInUse, p_iId) >= 0;
+    return p_iId >= 0 && static_cast<size_t>(p_iId) < m_abInUse.size() && m_abInUse[static_cast<size_t>(p_iId)] != 0;
 }
 
 CAcceleratorTable::~CAcceleratorTable()

@@ -5,6 +5,7 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Weve {
 
@@ -35,8 +36,9 @@ public:
     bool IsAllocated(int32_t p_iId) const;
 
 private:
-    DynArray<int32_t> m_aiInUse;
-    DynArray<int32_t> m_aiFreed;
+    // Indexed by id: windows hold accelerators by the thousand, so no searching.
+    std::vector<uint8_t> m_abInUse;
+    std::vector<int32_t> m_aiFreed;
     int32_t m_iCounter = -1;
 };
 

@@ -23,6 +23,8 @@ class CCommandProcedure
 public:
     virtual ~CCommandProcedure() = default;
     virtual std::unique_ptr<CCommandProcedure> Clone() const = 0;
+    // Runs the procedure; its result is not used.
+    virtual void Call() const {}
 };
 
 constexpr int32_t kiCommandNative = 0;

@@ -199,6 +199,9 @@ public:
     // Cell height, ascent and descent of the font; zeros for a font that has none.
     void GetFontMetrics(int32_t p_iFont, int32_t& po_riCell, int32_t& po_riAscent, int32_t& po_riDescent) const;
     CDevAbstraction* GetDevice() const { return m_pxDevice; }
+    // A skin whose windows are all see-through: window backgrounds are not drawn.
+    bool GetAllWndsTransparent() const { return m_bAllWndsTransparent; }
+    void SetAllWndsTransparent(bool p_bOn) { m_bAllWndsTransparent = p_bOn; }
     // Out-of-range indices read as opaque black and are not stored.
     YColor GetColor(int32_t p_iColor) const;
     void SetColor(int32_t p_iColor, const YColor& p_krColor);
@@ -210,6 +213,7 @@ protected:
     int32_t m_aiMetrics[kiNumMetrics] = {};
     YColor m_xTextColorOverride{0xFF000000u};
     bool m_bTextColorOverride = false;
+    bool m_bAllWndsTransparent = false;
     YColor m_axColors[COL_NumColors];
     CBitmapPtr m_axIcons[4];
     CDevAbstraction* m_pxDevice;

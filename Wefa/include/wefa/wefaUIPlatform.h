@@ -1,0 +1,33 @@
+#pragma once
+// What the window manager needs of the platform: a millisecond clock, the
+// held modifier keys, the clipboard, a message box, the system pointer and
+// the settings folder. Tests put a stand-in in place to drive time.
+#include "yem/yRect.h"
+#include "yem/yStr.h"
+
+#include <cstdint>
+
+namespace Weve {
+
+class CUIPlatform
+{
+public:
+    virtual ~CUIPlatform() = default;
+    virtual uint64_t GetTimeMs() = 0;
+    // 1 Shift, 2 Control, 4 Alt.
+    virtual uint8_t GetModifiers() = 0;
+    // UTF-8 text in and out.
+    virtual bool SetClipboardText(const YStr& p_krText) = 0;
+    virtual YStr GetClipboardText() = 0;
+    virtual void ShowMessageBox(const YStr& p_krTitle, const YStr& p_krText) = 0;
+    virtual YPnt GetCursorPos() = 0;
+    virtual void SetCursorPos(const YPnt& p_krPos) = 0;
+    // Folder of "Wefa_UISettings.txt" with its trailing "/"; empty: no settings file.
+    virtual YStr GetSettingsFolder() = 0;
+};
+
+// The platform of the running program (Windows: the real one; elsewhere a
+// steady clock and nothing else). The caller owns it.
+CUIPlatform* WefaMakeHostPlatform();
+
+}  // namespace Weve

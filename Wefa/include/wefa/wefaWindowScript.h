@@ -1,0 +1,55 @@
+#pragma once
+// The seam between windows and the script objects that wrap them. The
+// script binding supplies the real classes; a window only calls methods
+// by name and asks the script system whether it runs.
+#include "yem/yMsgBlock.h"
+#include "yem/yRect.h"
+#include "yem/yStr.h"
+
+#include <cstdint>
+
+namespace Weve {
+
+class CWindow;
+
+// Answers of CallMethod.
+constexpr int32_t kiScriptFailed = -1;
+constexpr int32_t kiScriptFalse = 0;
+constexpr int32_t kiScriptTrue = 1;
+constexpr int32_t kiScriptNoMethod = 2;
+
+struct SScriptArgs
+{
+    int32_t m_iValue = 0;
+    const CEvtPointer* m_pxMessage = nullptr;
+    CWindow* m_pxWindow = nullptr;
+    YPnt m_xPos;
+};
+
+class CWindowScriptObject
+{
+public:
+    virtual ~CWindowScriptObject() = default;
+    virtual int32_t CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs) = 0;
+    virtual YStr GetClassName() const = 0;
+    // The script side owns the window: deleting the instance deletes the window.
+    virtual void DeleteInstance() = 0;
+};
+
+class CWindowScriptSystem
+{
+public:
+    virtual ~CWindowScriptSystem() = default;
+    virtual bool IsRunning() const = 0;
+    virtual YStr GetLastError() const = 0;
+};
+
+// A procedure reference: a script object and one of its methods.
+struct SWindowProcRef
+{
+    CWindowScriptObject* m_pxObject = nullptr;
+    YStr m_sMethod;
+    bool RefersToObject() const { return m_pxObject != nullptr; }
+};
+
+}  // namespace Weve

@@ -1,0 +1,42 @@
+#include "wefa/wefaUIPlatform.h"
+
+#ifndef _WIN32
+#include <chrono>
+
+namespace Weve {
+
+namespace {
+// Without Windows: a steady clock and an in-process clipboard, nothing else.
+class CPortableUIPlatform : public CUIPlatform
+{
+public:
+    uint64_t GetTimeMs() override
+    {
+        const auto xSince = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(xSince).count());
+    }
+    uint8_t GetModifiers() override { return 0; }
+    bool SetClipboardText(const YStr& p_krText) override
+    {
+        m_sClipboard = p_krText;
+        return true;
+    }
+    YStr GetClipboardText() override { return m_sClipboard; }
+    void ShowMessageBox(const YStr&, const YStr&) override {}
+    YPnt GetCursorPos() override { return m_xCursor; }
+    void SetCursorPos(const YPnt& p_krPos) override { m_xCursor = p_krPos; }
+    YStr GetSettingsFolder() override { return YStr(); }
+
+private:
+    YStr m_sClipboard;
+    YPnt m_xCursor;
+};
+}  // namespace
+
+CUIPlatform* WefaMakeHostPlatform()
+{
+    return new CPortableUIPlatform();
+}
+
+}  // namespace Weve
+#endif

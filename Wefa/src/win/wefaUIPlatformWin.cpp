@@ -1,0 +1,120 @@
+#include "wefa/wefaUIPlatform.h"
+#include "yem/yConfig.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace Weve {
+
+namespace {
+std::wstring UIPlatformWiden(const YStr& p_krText)
+{
+    const int iChars = MultiByteToWideChar(CP_UTF8, 0, p_krText.c_str(), -1, nullptr, 0);
+    if (iChars <= 0) {
+        return std::wstring();
+    }
+    std::wstring sWide(static_cast<size_t>(iChars), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, p_krText.c_str(), -1, sWide.data(), iChars);
+    sWide.resize(static_cast<size_t>(iChars - 1));
+    return sWide;
+}
+
+YStr UIPlatformNarrow(const wchar_t* p_pkText)
+{
+    const int iBytes = WideCharToMultiByte(CP_UTF8, 0, p_pkText, -1, nullptr, 0, nullptr, nullptr);
+    if (iBytes <= 0) {
+        return YStr();
+    }
+    std::string sNarrow(static_cast<size_t>(iBytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, p_pkText, -1, sNarrow.data(), iBytes, nullptr, nullptr);
+    return YStr(sNarrow.c_str());
+}
+
+class CWinUIPlatform : public CUIPlatform
+{
+public:
+    uint64_t GetTimeMs() override { return GetTickCount64(); }
+
+    uint8_t GetModifiers() override
+    {
+        return static_cast<uint8_t>(((GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0) |
+                                    ((GetKeyState(VK_CONTROL) & 0x8000) != 0 ? 2 : 0) |
+                                    ((GetKeyState(VK_MENU) & 0x8000) != 0 ? 4 : 0));
+    }
+
+    // Unicode text, so that the text survives whatever code page the system runs.
+    bool SetClipboardText(const YStr& p_krText) override
+    {
+        if (!OpenClipboard(nullptr)) {
+            return false;
+        }
+        EmptyClipboard();
+        bool bOk = true;
+        if (!p_krText.IsEmpty()) {
+            const std::wstring sWide = UIPlatformWiden(p_krText);
+            const size_t iBytes = (sWide.size() + 1) * sizeof(wchar_t);
+            HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, iBytes);
+            void* pMem = hMem != nullptr ? GlobalLock(hMem) : nullptr;
+            if (pMem == nullptr) {
+                if (hMem != nullptr) {
+                    GlobalFree(hMem);
+                }
+                CloseClipboard();
+                return false;
+            }
+            std::memcpy(pMem, sWide.c_str(), iBytes);
+            GlobalUnlock(hMem);
+            bOk = SetClipboardData(CF_UNICODETEXT, hMem) != nullptr;
+            if (!bOk) {
+                GlobalFree(hMem);
+            }
+        }
+        CloseClipboard();
+        return bOk;
+    }
+
+    YStr GetClipboardText() override
+    {
+        if (!OpenClipboard(nullptr)) {
+            return YStr();
+        }
+        YStr sText;
+        HANDLE hData = GetClipboardData(CF_UNICODETEXT);
+        const wchar_t* pkWide = hData != nullptr ? static_cast<const wchar_t*>(GlobalLock(hData)) : nullptr;
+        if (pkWide != nullptr) {
+            // Bounded by the block: text without its NUL is not read past the end.
+            const size_t iMax = GlobalSize(hData) / sizeof(wchar_t);
+            const std::wstring sWide(pkWide, wcsnlen(pkWide, iMax));
+            sText = UIPlatformNarrow(sWide.c_str());
+            GlobalUnlock(hData);
+        }
+        CloseClipboard();
+        return sText;
+    }
+
+    void ShowMessageBox(const YStr& p_krTitle, const YStr& p_krText) override
+    {
+        MessageBoxA(nullptr, p_krText.c_str(), p_krTitle.c_str(), MB_OK);
+    }
+
+    YPnt GetCursorPos() override
+    {
+        POINT xPos{};
+        ::GetCursorPos(&xPos);
+        return YPnt(xPos.x, xPos.y);
+    }
+
+    void SetCursorPos(const YPnt& p_krPos) override { ::SetCursorPos(p_krPos.x, p_krPos.y); }
+
+    YStr GetSettingsFolder() override { return YConfig::GetGlobal().GetUserProductPath(); }
+};
+}  // namespace
+
+CUIPlatform* WefaMakeHostPlatform()
+{
+    return new CWinUIPlatform();
+}
+
+}  // namespace Weve
