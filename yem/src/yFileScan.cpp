@@ -116,7 +116,7 @@ YFileTreeNode* ScanDirectory(IFileScanSystem& p_rxSystem, const YStr& p_krFolder
     if (sPath.c_str()[sPath.GetLength() - 1] != '\\') {
         sPath += '\\';
     }
-    CFileScanJob xJob{p_rxSystem, p_bRecurse, p_krFilePattern, p_krFolderPattern,
+    CFileScanJob xJob{p_rxSystem,        p_bRecurse,   p_krFilePattern, p_krFolderPattern,
                       p_pProgressWindow, p_iStartTick, p_pfProgress};
     YFileTreeNode* pxTop = new YFileTreeNode;
     pxTop->m_iKind = YFileTreeNode::kiFolder;

@@ -87,8 +87,7 @@ CFakeScanSystem MakeSmallTree()
 TEST(FileScan, FindFilesListsFilesBreadthFirstAsFullPaths)
 {
     CFakeScanSystem xSystem = MakeSmallTree();
-    EXPECT_EQ(FileScanFound(xSystem, "D:\\t", true),
-              (std::vector<std::string>{"D:\\t\\a", "D:\\t\\b", "D:\\t\\s\\c"}));
+    EXPECT_EQ(FileScanFound(xSystem, "D:\\t", true), (std::vector<std::string>{"D:\\t\\a", "D:\\t\\b", "D:\\t\\s\\c"}));
     EXPECT_EQ(FileScanFound(xSystem, "D:\\t", false), (std::vector<std::string>{"D:\\t\\a", "D:\\t\\b"}));
     EXPECT_TRUE(FileScanFound(xSystem, "D:\\missing", true).empty());
 }
@@ -175,7 +174,8 @@ TEST(FileScan, DepthIsBounded)
     }
     xSystem.AddFile(sPath, "bottom", 1);
     EXPECT_TRUE(FileScanFound(xSystem, "D:\\deep", true).empty());
-    EXPECT_EQ(static_cast<int32_t>(xSystem.m_vsListed.size()), 2 * kiFileScanMaxDepth) << "64 levels read, files and folders";
+    EXPECT_EQ(static_cast<int32_t>(xSystem.m_vsListed.size()), 2 * kiFileScanMaxDepth)
+        << "64 levels read, files and folders";
 }
 
 TEST(FileScan, ProgressReportsOnlyAfter100Ms)

@@ -106,8 +106,8 @@ private:
         rxEntry.m_bReparse = (p_krData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         rxEntry.m_iAttributes =
             p_krData.dwFileAttributes == FILE_ATTRIBUTE_NORMAL ? 0 : static_cast<int32_t>(p_krData.dwFileAttributes);
-        rxEntry.m_iSize = static_cast<int64_t>((static_cast<uint64_t>(p_krData.nFileSizeHigh) << 32) |
-                                               p_krData.nFileSizeLow);
+        rxEntry.m_iSize =
+            static_cast<int64_t>((static_cast<uint64_t>(p_krData.nFileSizeHigh) << 32) | p_krData.nFileSizeLow);
         rxEntry.m_iCreated = FileScanSeconds(p_krData.ftCreationTime);
         rxEntry.m_iAccessed = FileScanSeconds(p_krData.ftLastAccessTime);
         rxEntry.m_iWritten = FileScanSeconds(p_krData.ftLastWriteTime);

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,13 +81,16 @@ TEST(WMAPlayerWin, PlaysAWavFileThroughTheGraph)
 
 TEST(WMAPlayerWin, PlaysTheMp3MadeFromTheTone)
 {
-    const char* pkMp3 = std::getenv("TL_TEST_TONE_MP3");
-    if (pkMp3 == nullptr || GetFileAttributesA(pkMp3) == INVALID_FILE_ATTRIBUTES) {
-        GTEST_SKIP() << "no MP3 fixture (scripts/make-tone-mp3.sh)";
-    }
+#ifndef TL_YEM_TONE_MP3
+    GTEST_SKIP() << "no MP3 fixture: lame was not found when the build was configured";
+#else
+    // The build folder's path as Wine sees it from the Unix side.
+    const std::string sMp3 = std::string("Z:") + TL_YEM_TONE_MP3;
+    const char* pkMp3 = sMp3.c_str();
     CWMAPlayer xPlayer;
     ASSERT_TRUE(xPlayer.OpenFile(pkMp3)) << std::hex << xPlayer.GetOpenFailure();
     WMAPlayAndSeek(xPlayer);
+#endif
 }
 
 TEST(WMAPlayerWin, DamagedOrMissingFilesDoNotOpen)
