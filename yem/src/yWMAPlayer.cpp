@@ -41,12 +41,13 @@ void CWMAPlayer::Close()
 {
     m_pxGraph->Release();
     m_bOpen = false;
+    m_bGraphUsed = false;
 }
 
 bool CWMAPlayer::OpenFile(const char* p_pkFile)
 {
     m_bOpen = false;
-    if (!m_pxGraph->HasGraph()) {
+    if (!m_pxGraph->HasGraph() || m_bGraphUsed) {
         Init();
     }
     if (!m_pxGraph->HasGraph()) {
@@ -61,6 +62,7 @@ bool CWMAPlayer::OpenFile(const char* p_pkFile)
         return false;
     }
     sName.Replace('/', '\\');
+    m_bGraphUsed = true;
     m_iOpenFailure = m_pxGraph->Build(sName, iKind);
     m_bOpen = m_iOpenFailure == 0;
     return m_bOpen;

@@ -198,6 +198,22 @@ TEST(WMAPlayer, LoopFlagIsOnlyStored)
     EXPECT_EQ(xTest.m_pxGraph->m_iState, 2);
 }
 
+TEST(WMAPlayer, EachOpenBuildsOnAFreshGraph)
+{
+    CWMATestPlayer xTest;
+    xTest.m_pxGraph->m_iBuildResult = CWMAPlayer::kiNoSource;
+    EXPECT_FALSE(xTest.m_xPlayer.OpenFile("a.wav"));
+    const int32_t iCreates = xTest.m_pxGraph->m_iCreates;
+    xTest.m_pxGraph->m_iBuildResult = 0;
+    EXPECT_TRUE(xTest.m_xPlayer.OpenFile("b.mp3"));
+    EXPECT_EQ(xTest.m_pxGraph->m_iCreates, iCreates + 1) << "the failed chain's filters are gone";
+    // A refused name builds nothing, so the graph stays.
+    xTest.m_xPlayer.Init();
+    EXPECT_FALSE(xTest.m_xPlayer.OpenFile("c.txt"));
+    EXPECT_TRUE(xTest.m_xPlayer.OpenFile("c.wav"));
+    EXPECT_EQ(xTest.m_pxGraph->m_iCreates, iCreates + 2);
+}
+
 TEST(WMAPlayer, InitClosesTheOpenFile)
 {
     CWMATestPlayer xTest;

@@ -59,7 +59,9 @@ public:
     CWMAPlayer(const CWMAPlayer&) = delete;
     CWMAPlayer& operator=(const CWMAPlayer&) = delete;
 
-    // Closes, then makes a new graph.
+    // Closes, then makes a new graph. OpenFile does so itself when the
+    // graph already holds a chain, so that filters of an earlier file never
+    // join the new one.
     void Init();
     void Close();
     bool OpenFile(const char* p_pkFile);
@@ -99,5 +101,7 @@ private:
     std::unique_ptr<IWMAGraph> m_pxGraph;
     bool m_bLoop = false;
     bool m_bOpen = false;
+    // A chain was built on the current graph: the next open starts afresh.
+    bool m_bGraphUsed = false;
     uint32_t m_iOpenFailure = 0;
 };

@@ -93,6 +93,24 @@ TEST(WMAPlayerWin, PlaysTheMp3MadeFromTheTone)
 #endif
 }
 
+// The name reaches the graph through the ANSI code page: a byte above 0x7F
+// widened as it is would name another file.
+TEST(WMAPlayerWin, NonAsciiNamesOpen)
+{
+    CTestDir xDir;
+    const std::string sName = xDir / "t\x80n\xE4.wav";
+    HANDLE hFile = CreateFileA(sName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        GTEST_SKIP() << "the ANSI code page has no such characters";
+    }
+    const std::string sTone = WMAToneWav();
+    DWORD iWritten = 0;
+    WriteFile(hFile, sTone.data(), static_cast<DWORD>(sTone.size()), &iWritten, nullptr);
+    CloseHandle(hFile);
+    CWMAPlayer xPlayer;
+    EXPECT_TRUE(xPlayer.OpenFile(sName.c_str())) << std::hex << xPlayer.GetOpenFailure();
+}
+
 TEST(WMAPlayerWin, DamagedOrMissingFilesDoNotOpen)
 {
     CTestDir xDir;
