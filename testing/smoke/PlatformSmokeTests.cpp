@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <d3d9.h>
+#include <mmsystem.h>
 #include <dsound.h>
 
 #include <cstdint>
