@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts or stops the Wine session that the tests run in: Xvfb on a free
-# display, a persistent wineserver on the project's own prefix and Wine's
-# desktop process, all detached so that no pipe of ctest's is held.
+# Starts or stops the Wine session that the tests run in: a PulseAudio null
+# sink, Xvfb on a free display, a persistent wineserver on the project's own
+# prefix and Wine's desktop process, all detached so that no pipe of ctest's
+# is held.
 #   wine-session.sh start <state-dir>   prints "export ..." lines to eval
 #   wine-session.sh stop  <state-dir>
 # With TL_KEEP_DISPLAY=1 and DISPLAY set, the existing display is used.
