@@ -1,11 +1,13 @@
 // The shared model's archive forms as they arrive from the server and from
 // saved games: attribute sets (full, delta, packed), object forms (full,
 // delta, command, saved by version, events), game attributes, the attribute
-// key table, the object classes and packed integers. The first byte picks
+// key table, the object classes, packed integers and the game settings
+// record of the server's game set-up. The first byte picks
 // the form, the second the archive version or mask.
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
 #include "zemGameAttribs.h"
+#include "zemGameBase.h"
 #include "zemObjBase.h"
 #include "zemObjClassMgrBase.h"
 #include "zemPackedIntArc.h"
@@ -96,6 +98,40 @@ void ModelPackedInts(tlfuzz::CArcInput& p_rxIn)
     }
 }
 
+std::vector<uint8_t> ModelGameBaseBytes(ZEM::CGameBase& p_rxGame)
+{
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    p_rxGame.DoYArc(xArc);
+    if (!xArc.IsOpen() || xArc.GetVersion() != -1) {
+        __builtin_trap();
+    }
+    const uint8_t* pkData = static_cast<const uint8_t*>(xOut.GetData());
+    return std::vector<uint8_t>(pkData, pkData + xOut.GetSize());
+}
+
+// Whatever arrived, the record writes the same bytes every time, and what
+// it writes reads back into a record that writes them again.
+void ModelGameBase(tlfuzz::CArcInput& p_rxIn)
+{
+    ZEM::CGameBase xGame;
+    xGame.DoYArc(p_rxIn.Arc());
+    if (p_rxIn.Arc().GetVersion() != -1) {
+        __builtin_trap();
+    }
+    const std::vector<uint8_t> viFirst = ModelGameBaseBytes(xGame);
+    if (ModelGameBaseBytes(xGame) != viFirst) {
+        __builtin_trap();
+    }
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    ZEM::CGameBase xCopy;
+    xCopy.DoYArc(xBack.Arc());
+    if (!xBack.Arc().IsOpen() || ModelGameBaseBytes(xCopy) != viFirst) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
@@ -107,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     tlfuzz::CArcInput xArc(xIn.Rest(), xIn.RestSize());
     // Versions as saved games carry them: 0x10000 and up.
     xArc.Arc().SetVersion(static_cast<int32_t>(iVersion) << 12);
-    switch (iForm % 12) {
+    switch (iForm % 13) {
     case 0:
     case 1:
     case 2:
@@ -137,8 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
         xClasses.DoYArc(xArc.Arc());
         break;
     }
-    default:
+    case 11:
         ModelPackedInts(xArc);
+        break;
+    default:
+        ModelGameBase(xArc);
         break;
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "zem/zemRegionBase.h"
 #include "zem/zemVisPath.h"
 #include "zemGameAttribs.h"
+#include "zemGameBase.h"
 #include "zemLevelInfo.h"
 #include "zemObjBase.h"
 #include "zemPackedIntArc.h"
@@ -103,6 +104,13 @@ void SeedModelForms()
             SeedWrite([&](YArc& a) { xGame.DoYArcChanges(a, false); }));
     SeedPut("model_forms", "key_table", SeedFormHead(10, 0x50, 0),
             SeedWrite([&](YArc& a) { tlfuzz::ModelKeyMgr().DoYArc(a); }));
+    ZEM::CGameBase xSetup;
+    xSetup.GetCategories().SetCategoryName(0, "Units");
+    ZEM::CCategoryKeyMgr::CKey& rxKey = xSetup.GetCategories().AddKey(3);
+    rxKey.m_axItems[rxKey.m_axItems.NewEntry()].m_sName = "Scout";
+    xSetup.SetValue("mode", "1");
+    xSetup.SetHasFilters(true);
+    SeedPut("model_forms", "game_setup", SeedFormHead(12, 0, 0), SeedWrite([&](YArc& a) { xSetup.DoYArc(a); }));
     SeedPut("model_forms", "packed_ints", SeedFormHead(11, 0, 0), SeedWrite([&](YArc& a) {
                 ZEM::CPackedIntArc xInts(a);
                 for (uint32_t dwValue : {1000u, 1100u, 20000u, 3000000u}) {

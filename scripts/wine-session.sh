@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts or stops the Wine session that the tests run in: Xvfb on a free
-# display, a persistent wineserver on the project's own prefix and Wine's
-# desktop process, all detached so that no pipe of ctest's is held.
+# Starts or stops the Wine session that the tests run in: a PulseAudio null
+# sink, Xvfb on a free display, a persistent wineserver on the project's own
+# prefix and Wine's desktop process, all detached so that no pipe of ctest's
+# is held.
 #   wine-session.sh start <state-dir>   prints "export ..." lines to eval
 #   wine-session.sh stop  <state-dir>
 # With TL_KEEP_DISPLAY=1 and DISPLAY set, the existing display is used.
@@ -15,6 +16,25 @@ wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 
+# A PulseAudio daemon of the session's own with a null sink as the default
+# sink: DirectSound and DirectShow playback need a device, and the null sink
+# runs in real time.
+start_pulse() {
+    command -v pulseaudio >/dev/null || return 0
+    export XDG_RUNTIME_DIR="$state/pulse-runtime" PULSE_RUNTIME_PATH="$state/pulse-runtime/pulse"
+    mkdir -p "$PULSE_RUNTIME_PATH" && chmod 700 "$XDG_RUNTIME_DIR"
+    HOME="$state" pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit --system=false \
+        -n --load="module-null-sink sink_name=tlnull" --load="module-native-protocol-unix auth-anonymous=1" \
+        --log-target=file:"$state/pulse.log" </dev/null >/dev/null 2>&1 || true
+    HOME="$state" pactl set-default-sink tlnull </dev/null >/dev/null 2>&1 || true
+}
+
+stop_pulse() {
+    [ -d "$state/pulse-runtime" ] || return 0
+    XDG_RUNTIME_DIR="$state/pulse-runtime" PULSE_RUNTIME_PATH="$state/pulse-runtime/pulse" HOME="$state" \
+        pulseaudio --kill </dev/null >/dev/null 2>&1 || true
+}
+
 stop() {
     "$wineserver" -k </dev/null >/dev/null 2>&1 || true
     "$wineserver" -w </dev/null >/dev/null 2>&1 || true
@@ -22,11 +42,13 @@ stop() {
         kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
         rm -f "$state/xvfb.pid" "$state/display"
     fi
+    stop_pulse
 }
 
 start() {
     stop
     mkdir -p "$prefix"
+    start_pulse
     if [ "${TL_KEEP_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
         boot
         return
@@ -91,7 +113,9 @@ boot() {
     replace_fonts
     "$wine" wineboot </dev/null >/dev/null 2>&1
     setsid "$wine" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
-    echo "export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
+    local pulse=""
+    [ -n "${PULSE_RUNTIME_PATH:-}" ] && pulse=" XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR PULSE_RUNTIME_PATH=$PULSE_RUNTIME_PATH"
+    echo "export${pulse} DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
 }
 
 case "$cmd" in

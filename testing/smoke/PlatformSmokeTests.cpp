@@ -4,6 +4,8 @@
 
 #include <windows.h>
 #include <d3d9.h>
+#include <mmsystem.h>
+#include <dsound.h>
 
 #include <cstdint>
 #include <cstring>
@@ -109,4 +111,13 @@ TEST(PlatformSmoke, TahomaFontReportsItsFace)
     SelectObject(hDC, hOld);
     DeleteDC(hDC);
     DeleteObject(hFont);
+}
+
+// The Wine session plays into a PulseAudio null sink; without a device
+// DirectSound can't be had and the audio player tests could not run.
+TEST(PlatformSmoke, DirectSoundCreate8FindsTheSessionsSink)
+{
+    IDirectSound8* pxSound = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &pxSound, nullptr), DS_OK);
+    pxSound->Release();
 }
