@@ -1,5 +1,6 @@
 #include "TextureMgrRig.h"
 #include "veskCore/veskStateTable.h"
+#include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskLightDeviceDX.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -395,6 +396,106 @@ TEST_F(MaterialRendererWinTest, EightLightLayoutFromTheHardwareLights)
     m_xRenderer.SetLightConstants(true, true);
     EXPECT_EQ(m_pxDevice->GetShaderConstants().GetVertexI(4)[0], 4);
     Expect4(PixelC(6), 1, 1, 1, 0, "pixel diffuse");
+}
+
+// A top-left 32-bit TGA of the given size; p_pfPixel gives 0xAARRGGBB.
+template <class PIXEL>
+std::vector<uint8_t> MatRndTga(int32_t p_iWidth, int32_t p_iHeight, PIXEL p_xPixel)
+{
+    std::vector<uint8_t> vcData(18, 0);
+    vcData[2] = 2;
+    vcData[12] = static_cast<uint8_t>(p_iWidth);
+    vcData[14] = static_cast<uint8_t>(p_iHeight);
+    vcData[16] = 32;
+    vcData[17] = 0x28;
+    for (int32_t r = 0; r < p_iHeight; ++r) {
+        for (int32_t c = 0; c < p_iWidth; ++c) {
+            const uint32_t iColor = p_xPixel(c, r);
+            for (int32_t b = 0; b < 4; ++b) {
+                vcData.push_back(static_cast<uint8_t>(iColor >> (8 * b)));
+            }
+        }
+    }
+    return vcData;
+}
+
+struct MatRndVertex
+{
+    float m_fX, m_fY, m_fZ, m_fRhw;
+    float m_fU, m_fV;
+};
+
+class MaterialRendererDrawTest : public MaterialRendererWinTest
+{
+protected:
+    // The whole 64 x 64 target covered by the texture, texel on pixel.
+    void DrawQuad(int32_t p_iTexture, uint32_t p_iLo)
+    {
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, D3DCOLOR_XRGB(0, 0, 0), 1.0f, false, 0);
+        m_xRenderer.SetStateKey(p_iTexture, -1, -1, p_iLo);
+        const MatRndVertex axQuad[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                                        {63.5f, -0.5f, 0.5f, 1, 1, 0},
+                                        {-0.5f, 63.5f, 0.5f, 1, 0, 1},
+                                        {63.5f, 63.5f, 0.5f, 1, 1, 1}};
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        pxD3D->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+        pxD3D->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, axQuad, sizeof(MatRndVertex));
+        m_pxDevice->EndScene();
+    }
+
+    // The first column of row 32 that is drawn (not black); 64 when none.
+    int32_t FirstDrawnColumn()
+    {
+        for (int32_t x = 0; x < 64; ++x) {
+            if ((m_xRig.m_xRig.ReadPixel(x, 32) & 0xFFFFFFu) != 0) {
+                return x;
+            }
+        }
+        return 64;
+    }
+};
+
+TEST_F(MaterialRendererDrawTest, AlphaTestCutsWhereAlphaCrossesTheReference)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    // Alpha 4 x column, white.
+    ASSERT_TRUE(m_xRig.File("ramp.tga", MatRndTga(64, 4, [](int32_t c, int32_t) {
+        return static_cast<uint32_t>(c * 4) << 24 | 0xFFFFFFu;
+    })));
+    StartRenderer();
+    const int32_t iRamp = m_xRig.m_xTextures.LoadTexture("ramp.tga", kFK_A8R8G8B8, false, 1, 1);
+    ASSERT_GE(iRamp, 0);
+    const struct
+    {
+        uint32_t m_iLo;
+        int32_t m_iCut;
+    } axCases[] = {{0x1, 32}, {0x1 | 0x40, 24}, {0x1 | 0x80, 16}, {0x1 | 0x40 | 0x80, 8}};
+    for (const auto& krCase : axCases) {
+        DrawQuad(iRamp, krCase.m_iLo);
+        // Within two columns of alpha = reference.
+        EXPECT_NEAR(FirstDrawnColumn(), krCase.m_iCut, 2) << std::hex << krCase.m_iLo;
+    }
+}
+
+TEST_F(MaterialRendererDrawTest, PartyColourOnGreyGivesTheTableColour)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_TRUE(m_xRig.File("Effects/partycol.tga", MatRndPartyTga(5)));
+    ASSERT_TRUE(m_xRig.File("grey.tga", MatRndTga(8, 8, [](int32_t, int32_t) { return 0xFF808080u; })));
+    StartRenderer();
+    const int32_t iGrey = m_xRig.m_xTextures.LoadTexture("grey.tga", kFK_A8R8G8B8, false, 1, 1);
+    ASSERT_GE(iGrey, 0);
+    DrawQuad(iGrey, 0x200 | 0x1000 | 0x1000000 | (6u << 25) | (3u << 28));
+    const uint32_t iWant = MatRndPartyPixel(6, 3);
+    // Grey (0.5) modulated 2x with the colour: the colour itself, within 4.
+    for (const int32_t iAt : {16, 32, 48}) {
+        const uint32_t iGot = m_xRig.m_xRig.ReadPixel(iAt, iAt);
+        for (const int32_t iShift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int32_t>((iGot >> iShift) & 0xFF), static_cast<int32_t>((iWant >> iShift) & 0xFF), 4)
+                << std::hex << iGot << " at " << iAt;
+        }
+    }
 }
 
 }  // namespace
