@@ -62,8 +62,11 @@ TEST_F(MaterialFlagsTest, AlphaTestReferenceAndThresholdFollowBits40And80)
         uint32_t m_iLo;
         int64_t m_iRef;
         float m_fThreshold;
-    } axCases[] = {{0x1, 128, 0.5f}, {0x1 | 0x40, 96, 96.0f / 255}, {0x1 | 0x80, 64, 64.0f / 255},
-                   {0x1 | 0x40 | 0x80, 32, 32.0f / 255}, {0x2, -2, 0.0f}};
+    } axCases[] = {{0x1, 128, 0.5f},
+                   {0x1 | 0x40, 96, 96.0f / 255},
+                   {0x1 | 0x80, 64, 64.0f / 255},
+                   {0x1 | 0x40 | 0x80, 32, 32.0f / 255},
+                   {0x2, -2, 0.0f}};
     for (const auto& krCase : axCases) {
         const CMatComposeResult xOut = Compose(krCase.m_iLo, 0);
         EXPECT_FLOAT_EQ(xOut.m_fAlphaThreshold, krCase.m_fThreshold) << std::hex << krCase.m_iLo;

@@ -45,25 +45,25 @@ void MatFlagsStencil(const CMaterialStateLists& p_krLists, uint32_t p_iLo, uint3
 {
     const bool bHigh = (p_iHi & MFH_StencilHigh) != 0;
     switch (p_iLo & (MF_StencilA | MF_StencilB | MF_StencilC)) {
-        case MF_StencilA:
-            p_rxList.Merge(bHigh ? p_krLists.m_xMarkAHigh
-                                 : ((p_iLo & MF_ColorAdd) != 0 ? p_krLists.m_xStencilDisable : p_krLists.m_xMarkA));
-            break;
-        case MF_StencilC:
-            p_rxList.Merge(bHigh ? p_krLists.m_xMarkCHigh : p_krLists.m_xMarkC);
-            p_rxMarks.m_bMarkC = true;
-            break;
-        case MF_StencilB: {
-            const int32_t iGroup = MatPartyIndex(p_iLo);
-            p_rxList.Merge(bHigh ? p_krLists.m_axMarkGroupHigh[iGroup] : p_krLists.m_axMarkGroup[iGroup]);
-            p_rxMarks.m_abGroup[iGroup] = true;
-            break;
-        }
-        case MF_StencilA | MF_StencilB | MF_StencilC:
-            p_rxList.Merge(bHigh ? p_krLists.m_xMarkHigh : p_krLists.m_xStencilDisable);
-            break;
-        default:
-            break;
+    case MF_StencilA:
+        p_rxList.Merge(bHigh ? p_krLists.m_xMarkAHigh
+                             : ((p_iLo & MF_ColorAdd) != 0 ? p_krLists.m_xStencilDisable : p_krLists.m_xMarkA));
+        break;
+    case MF_StencilC:
+        p_rxList.Merge(bHigh ? p_krLists.m_xMarkCHigh : p_krLists.m_xMarkC);
+        p_rxMarks.m_bMarkC = true;
+        break;
+    case MF_StencilB: {
+        const int32_t iGroup = MatPartyIndex(p_iLo);
+        p_rxList.Merge(bHigh ? p_krLists.m_axMarkGroupHigh[iGroup] : p_krLists.m_axMarkGroup[iGroup]);
+        p_rxMarks.m_abGroup[iGroup] = true;
+        break;
+    }
+    case MF_StencilA | MF_StencilB | MF_StencilC:
+        p_rxList.Merge(bHigh ? p_krLists.m_xMarkHigh : p_krLists.m_xStencilDisable);
+        break;
+    default:
+        break;
     }
 }
 
@@ -90,8 +90,8 @@ void MatFlagsRest(const CMaterialStateLists& p_krLists, const CMaterialPresets& 
         rxList.Merge(p_krP.m_xCullCW);
     }
     if ((iHi & (MFH_SkyVertex | MFH_Family5)) != 0) {
-        for (const CRenderStateList* pkPart :
-             {&p_krP.m_xVertexColorOnly, &p_krP.m_xCullCW, &p_krP.m_xZAlways, &p_krP.m_xZWriteOff, &p_krP.m_xBlendAlpha}) {
+        for (const CRenderStateList* pkPart : {&p_krP.m_xVertexColorOnly, &p_krP.m_xCullCW, &p_krP.m_xZAlways,
+                                               &p_krP.m_xZWriteOff, &p_krP.m_xBlendAlpha}) {
             rxList.Merge(*pkPart);
         }
     }

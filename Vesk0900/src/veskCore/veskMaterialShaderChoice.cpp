@@ -93,22 +93,22 @@ CMatShaderChoice MatChooseShaders(int32_t p_iFamily, uint32_t p_iLo, uint32_t p_
     const bool bReceive = p_krPass.m_bReceivePass && (p_iHi & MFH_NeverReceive) == 0;
     const bool bEnv = (p_iLo & MF_EnvMap) != 0 && p_krTweaks.m_bEnvironmentMapping;
     switch (p_iFamily) {
-        case SF_BillCloud:
-            return MatChoiceBillCloud(bReceive, p_krPass, p_krTweaks);
-        case SF_Mesh:
-            return MatChoiceMesh(bReceive, bEnv, p_krPass, p_krTweaks);
-        case SF_Sky:
-            return {9, 0, 0};
-        case SF_Skinned:
-            return MatChoiceSkinned(bReceive, bEnv, p_krPass, p_krTweaks);
-        case SF_Family4:
-            return bReceive ? CMatShaderChoice{17, 16, 0x4F} : CMatShaderChoice{0, 0, 0};
-        case SF_Family5:
-            return {19, 0, 0x81};
-        case SF_River:
-            return {22, 24, 0x40F};
-        default:
-            return {0, 0, 0};
+    case SF_BillCloud:
+        return MatChoiceBillCloud(bReceive, p_krPass, p_krTweaks);
+    case SF_Mesh:
+        return MatChoiceMesh(bReceive, bEnv, p_krPass, p_krTweaks);
+    case SF_Sky:
+        return {9, 0, 0};
+    case SF_Skinned:
+        return MatChoiceSkinned(bReceive, bEnv, p_krPass, p_krTweaks);
+    case SF_Family4:
+        return bReceive ? CMatShaderChoice{17, 16, 0x4F} : CMatShaderChoice{0, 0, 0};
+    case SF_Family5:
+        return {19, 0, 0x81};
+    case SF_River:
+        return {22, 24, 0x40F};
+    default:
+        return {0, 0, 0};
     }
 }
 

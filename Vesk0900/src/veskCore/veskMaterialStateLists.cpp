@@ -144,8 +144,9 @@ void CMaterialStateLists::BuildBaseLists(const CMaterialPresets& p_krP, bool p_b
     MatListColorAddLike(m_xColorAdd, p_krP, p_krP.m_xBlendColorAdd);
     MatListColorAddLike(m_xMultiplyInverse, p_krP, p_krP.m_xBlendMultiplyInverse);
     MatListMerge(m_xPremultiplied, {&m_xAlphaBlend, &p_krP.m_xLightingOff, &p_krP.m_xBlendPremultiplied});
-    MatListMerge(m_xPartyColor, {p_bPartyModulate2x ? &p_krP.m_xColorModulate2xFactor1 : &p_krP.m_xColorAddSignedFactor1,
-                                 &p_krP.m_xAlphaCurrent1});
+    MatListMerge(m_xPartyColor,
+                 {p_bPartyModulate2x ? &p_krP.m_xColorModulate2xFactor1 : &p_krP.m_xColorAddSignedFactor1,
+                  &p_krP.m_xAlphaCurrent1});
     MatListMerge(m_xPartyColorSigned, {&p_krP.m_xColorAddSignedFactor1, &p_krP.m_xAlphaModulateFactor1});
     MatListMerge(m_xAdditiveVertexColor,
                  {&p_krP.m_xAlphaTestOff, &p_krP.m_xZDefault, &p_krP.m_xZWriteOff, &p_krP.m_xCullNone,
@@ -280,14 +281,43 @@ void CMaterialStateLists::BuildMarkLists()
 
 void CMaterialStateLists::ClearStateLists()
 {
-    for (CRenderStateList* pxList :
-         {&m_xCurrent, &m_xOpaqueLit, &m_xDefault, &m_xAlphaTest128, &m_xAlphaRef96, &m_xAlphaRef64, &m_xAlphaRef32,
-          &m_xAlphaTestModulate, &m_xAlphaBlend, &m_xColorAdd, &m_xMultiplyInverse, &m_xBumpEnv, &m_xEnvMap,
-          &m_xPremultiplied, &m_xDetailAdd, &m_xDetailModulate, &m_xPartyColor, &m_xPartyColorSigned,
-          &m_xAdditiveVertexColor, &m_xStencilInvert, &m_xShadowVolumeFront, &m_xShadowVolumeBack,
-          &m_xStencilNotEqual7, &m_xStencilDisable, &m_xStencilClear, &m_xShadowVolumeFrontZFail,
-          &m_xShadowVolumeBackZFail, &m_xStencilEqual7, &m_xMarkHigh, &m_xTestHigh, &m_xMarkA, &m_xMarkC, &m_xTestAC,
-          &m_xMarkAHigh, &m_xMarkCHigh, &m_xPointSpritesOn, &m_xPointSpritesOff}) {
+    for (CRenderStateList* pxList : {&m_xCurrent,
+                                     &m_xOpaqueLit,
+                                     &m_xDefault,
+                                     &m_xAlphaTest128,
+                                     &m_xAlphaRef96,
+                                     &m_xAlphaRef64,
+                                     &m_xAlphaRef32,
+                                     &m_xAlphaTestModulate,
+                                     &m_xAlphaBlend,
+                                     &m_xColorAdd,
+                                     &m_xMultiplyInverse,
+                                     &m_xBumpEnv,
+                                     &m_xEnvMap,
+                                     &m_xPremultiplied,
+                                     &m_xDetailAdd,
+                                     &m_xDetailModulate,
+                                     &m_xPartyColor,
+                                     &m_xPartyColorSigned,
+                                     &m_xAdditiveVertexColor,
+                                     &m_xStencilInvert,
+                                     &m_xShadowVolumeFront,
+                                     &m_xShadowVolumeBack,
+                                     &m_xStencilNotEqual7,
+                                     &m_xStencilDisable,
+                                     &m_xStencilClear,
+                                     &m_xShadowVolumeFrontZFail,
+                                     &m_xShadowVolumeBackZFail,
+                                     &m_xStencilEqual7,
+                                     &m_xMarkHigh,
+                                     &m_xTestHigh,
+                                     &m_xMarkA,
+                                     &m_xMarkC,
+                                     &m_xTestAC,
+                                     &m_xMarkAHigh,
+                                     &m_xMarkCHigh,
+                                     &m_xPointSpritesOn,
+                                     &m_xPointSpritesOff}) {
         pxList->Clear();
     }
     for (int32_t i = 0; i < kiGroups; ++i) {

@@ -239,8 +239,8 @@ TEST_F(MaterialRendererWinTest, PartyColoursFromTheTableFile)
     Key(0x1000 | 0x1000000 | (6u << 25) | (3u << 28), 0);
     const uint32_t iColor = MatRndPartyPixel(6, 3);
     EXPECT_EQ(State(RS_TEXTUREFACTOR), iColor);
-    Expect4(VertexC(18), ((iColor >> 16) & 0xFF) / 255.0f, ((iColor >> 8) & 0xFF) / 255.0f, (iColor & 0xFF) / 255.0f,
-            1, "c18");
+    Expect4(VertexC(18), ((iColor >> 16) & 0xFF) / 255.0f, ((iColor >> 8) & 0xFF) / 255.0f, (iColor & 0xFF) / 255.0f, 1,
+            "c18");
     // Row 5: no party colour, c18 back to white.
     Key(0x1000 | 0x1000000 | (6u << 25) | (5u << 28), 0);
     Expect4(VertexC(18), 1, 1, 1, 1, "c18 of row 5");
@@ -461,8 +461,8 @@ TEST_F(MaterialRendererDrawTest, AlphaTestCutsWhereAlphaCrossesTheReference)
     ASSERT_NE(m_pxDevice, nullptr);
     // Alpha 4 x column, white.
     ASSERT_TRUE(m_xRig.File("ramp.tga", MatRndTga(64, 4, [](int32_t c, int32_t) {
-        return static_cast<uint32_t>(c * 4) << 24 | 0xFFFFFFu;
-    })));
+                                return static_cast<uint32_t>(c * 4) << 24 | 0xFFFFFFu;
+                            })));
     StartRenderer();
     const int32_t iRamp = m_xRig.m_xTextures.LoadTexture("ramp.tga", kFK_A8R8G8B8, false, 1, 1);
     ASSERT_GE(iRamp, 0);
@@ -492,9 +492,136 @@ TEST_F(MaterialRendererDrawTest, PartyColourOnGreyGivesTheTableColour)
     for (const int32_t iAt : {16, 32, 48}) {
         const uint32_t iGot = m_xRig.m_xRig.ReadPixel(iAt, iAt);
         for (const int32_t iShift : {0, 8, 16}) {
-            EXPECT_NEAR(static_cast<int32_t>((iGot >> iShift) & 0xFF), static_cast<int32_t>((iWant >> iShift) & 0xFF), 4)
+            EXPECT_NEAR(static_cast<int32_t>((iGot >> iShift) & 0xFF), static_cast<int32_t>((iWant >> iShift) & 0xFF),
+                        4)
                 << std::hex << iGot << " at " << iAt;
         }
+    }
+}
+
+// The skinned vertex of vertex shader 12: position, three blend weights,
+// four bone indices, normal, colour, two coordinate sets.
+struct MatRndSkinVertex
+{
+    float m_afPos[3];
+    float m_afWeights[3];
+    float m_afIndices[4];
+    float m_afNormal[3];
+    DWORD m_iColor;
+    float m_afUV[2];
+    float m_afUV1[3];
+};
+
+TEST_F(MaterialRendererDrawTest, SkinnedShaderLightsLikeTheFixedFunctionLights)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_TRUE(m_xRig.File("white.tga", MatRndTga(8, 8, [](int32_t, int32_t) { return 0xFFFFFFFFu; })));
+    ASSERT_TRUE(m_xRig.File("grey.tga", MatRndTga(8, 8, [](int32_t, int32_t) { return 0xFF808080u; })));
+    StartRenderer();
+    const int32_t iWhite = m_xRig.m_xTextures.LoadTexture("white.tga", kFK_A8R8G8B8, false, 1, 1);
+    const int32_t iGrey = m_xRig.m_xTextures.LoadTexture("grey.tga", kFK_A8R8G8B8, false, 1, 1);
+    D3DMATRIX xIdentity = {};
+    xIdentity._11 = xIdentity._22 = xIdentity._33 = xIdentity._44 = 1.0f;
+    for (const int32_t iSlot : {256, 2, 3}) {
+        m_pxDevice->SetTransform(iSlot, xIdentity);
+    }
+    // Diffuse and ambient only: the fixed-function material draws no specular.
+    m_xLights.m_xSun.m_vDirection = Vec3(0.0f, 0.0f, 1.0f);
+    m_xLights.m_xSun.m_iSpecular = 0;
+    CUpdateContext xCtx;
+    CRenderContext xRCtx;
+    m_xLights.PresentPass(xCtx, xRCtx);
+    ASSERT_GE(m_xLights.m_iNumHardware, 1);
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    const D3DVERTEXELEMENT9 axElements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDWEIGHT, 0},
+        {0, 24, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0},
+        {0, 40, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+        {0, 52, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 56, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        {0, 64, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+        D3DDECL_END()};
+    IDirect3DVertexDeclaration9* pxDecl = nullptr;
+    ASSERT_EQ(pxD3D->CreateVertexDeclaration(axElements, &pxDecl), D3D_OK);
+    MatRndSkinVertex axQuad[4];
+    const float afCorners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}};
+    for (int32_t i = 0; i < 4; ++i) {
+        axQuad[i] = {
+            {afCorners[i][0], afCorners[i][1], 0.5f},         {1, 0, 0},     {0, 0, 0, 0}, {0, 0, -1}, 0xFFFFFFFFu,
+            {afCorners[i][0] + 0.5f, afCorners[i][1] + 0.5f}, {0, 0, -20.0f}};
+    }
+
+    // Skinned: 2 x grey texture x lit colour; bone 0 the identity.
+    m_pxDevice->BeginScene(true);
+    m_pxDevice->Clear(true, true, D3DCOLOR_XRGB(0, 0, 0), 1.0f, false, 0);
+    m_xRenderer.SetStateKey(iGrey, -1, -1, 0x10000);
+    ASSERT_EQ(m_xRenderer.GetLastShaderChoice().m_iVS, 12);
+    ASSERT_EQ(m_xRenderer.GetLastShaderChoice().m_iPS, 9);
+    const float afBone[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    m_pxDevice->SetVertexShaderConstantF(63, &afBone[0][0], 4);
+    m_pxDevice->FlushShaderConstants();
+    pxD3D->SetVertexDeclaration(pxDecl);
+    pxD3D->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, axQuad, sizeof(MatRndSkinVertex));
+    m_pxDevice->EndScene();
+    const uint32_t iSkinned = m_xRig.m_xRig.ReadPixel(32, 32);
+
+    // Fixed function: white texture x lit colour from the material's colours.
+    m_pxDevice->BeginScene(true);
+    m_pxDevice->Clear(true, true, D3DCOLOR_XRGB(0, 0, 0), 1.0f, false, 0);
+    m_xRenderer.SetStateKey(iWhite, -1, -1, 0);
+    ASSERT_EQ(m_pxDevice->GetVertexShader(), nullptr);
+    m_pxDevice->GetStateCache().SetRenderState(RS_COLORVERTEX, 0);
+    m_pxDevice->GetStateCache().SetRenderState(RS_AMBIENT, 0);
+    EXPECT_EQ(State(RS_LIGHTING), 1u);
+    struct
+    {
+        float m_afPos[3];
+        float m_afNormal[3];
+        DWORD m_iColor;
+        float m_afUV[2];
+    } axPlain[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        axPlain[i] = {{axQuad[i].m_afPos[0], axQuad[i].m_afPos[1], 0.5f},
+                      {0, 0, -1},
+                      0xFFFFFFFFu,
+                      {axQuad[i].m_afUV[0], axQuad[i].m_afUV[1]}};
+    }
+    pxD3D->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    pxD3D->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, axPlain, sizeof(axPlain[0]));
+    m_pxDevice->EndScene();
+    const uint32_t iFixed = m_xRig.m_xRig.ReadPixel(32, 32);
+    pxDecl->Release();
+
+    // Sun 0xBE plus material ambient 0x8F x scene ambient 0x0F, within 6.
+    EXPECT_NEAR(static_cast<int32_t>(iFixed & 0xFF), 0xBE + (0x8F * 0x0F) / 255, 6) << std::hex << iFixed;
+    for (const int32_t iShift : {0, 8, 16}) {
+        EXPECT_NEAR(static_cast<int32_t>((iSkinned >> iShift) & 0xFF), static_cast<int32_t>((iFixed >> iShift) & 0xFF),
+                    6)
+            << std::hex << iSkinned << " vs " << iFixed;
+    }
+}
+
+TEST_F(MaterialRendererWinTest, ShadersForgottenAtASceneStartAreUnboundOnTheDevice)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer();
+    Key(0x10000, 0);
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    m_pxDevice->BeginScene(true);
+    Key(0, 0);
+    IDirect3DVertexShader9* pxVS = nullptr;
+    IDirect3DPixelShader9* pxPS = nullptr;
+    pxD3D->GetVertexShader(&pxVS);
+    pxD3D->GetPixelShader(&pxPS);
+    m_pxDevice->EndScene();
+    EXPECT_EQ(pxVS, nullptr);
+    EXPECT_EQ(pxPS, nullptr);
+    if (pxVS != nullptr) {
+        pxVS->Release();
+    }
+    if (pxPS != nullptr) {
+        pxPS->Release();
     }
 }
 

@@ -57,7 +57,8 @@ CMaterialRenderer::CMaterialRenderer()
 CMaterialRenderer::~CMaterialRenderer()
 {
     std::unique_ptr<YTweakBool>& rpxTweak = MatRndAllowTweak();
-    if (rpxTweak != nullptr && YTweakHub::Get().GetEntry(rpxTweak->GetIndex()).m_pVariable == &m_bNormalMappingAllowed) {
+    if (rpxTweak != nullptr &&
+        YTweakHub::Get().GetEntry(rpxTweak->GetIndex()).m_pVariable == &m_bNormalMappingAllowed) {
         rpxTweak.reset();
     }
     for (CDXGVertexShader*& rpxShader : m_vpxVertexShaders) {
@@ -138,8 +139,8 @@ void CMaterialRenderer::OnPreRender(CUpdateContext& /*p_rxCtx*/, CRenderContext&
 void CMaterialRenderer::LoadPartyColors()
 {
     m_xPartyColors.Free();
-    const YStr sPath = m_xTextures.Get() != nullptr ? m_xTextures->ResolvePath("Effects/partycol.tga")
-                                                    : YStr("Effects/partycol.tga");
+    const YStr sPath =
+        m_xTextures.Get() != nullptr ? m_xTextures->ResolvePath("Effects/partycol.tga") : YStr("Effects/partycol.tga");
     if (!m_xPartyColors.Load(sPath.c_str())) {
         m_xPartyColors.Free();
         YLogHook::Log(kpkLogChannel, kiLogWarn, "Load of PartyCols failed: %s\n", sPath.c_str());

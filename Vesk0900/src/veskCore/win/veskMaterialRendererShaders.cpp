@@ -36,9 +36,9 @@ Mat4 MatShdTransform(CDXGDevice& p_rxDevice, int32_t p_iSlot)
 
 Mat4 MatShdWorldViewProj(CDXGDevice& p_rxDevice)
 {
-    return MatMultiply(MatMultiply(MatShdTransform(p_rxDevice, kiMatShdWorldSlot),
-                                   MatShdTransform(p_rxDevice, kiMatShdViewSlot)),
-                       MatShdTransform(p_rxDevice, kiMatShdProjectionSlot));
+    return MatMultiply(
+        MatMultiply(MatShdTransform(p_rxDevice, kiMatShdWorldSlot), MatShdTransform(p_rxDevice, kiMatShdViewSlot)),
+        MatShdTransform(p_rxDevice, kiMatShdProjectionSlot));
 }
 
 float MatShdFloatState(CRenderStateCache& p_rxCache, uint32_t p_iState)
@@ -109,25 +109,25 @@ void CMaterialRenderer::UploadMaskZero(const CMatShaderChoice& p_krChoice, uint3
     }
     CShadowRenderer* pxShadow = m_xShadow.IsStarted() ? m_xShadow.Get() : nullptr;
     switch (p_krChoice.m_iVS) {
-        case 3:
-            if (pxShadow != nullptr) {
-                pxShadow->SetupMeshShadowPass(m_fAlphaThreshold);
-            }
-            break;
-        case 4:
-        case 5:
-            if (pxShadow != nullptr) {
-                pxShadow->BindShadowMap(bLit);
-            }
-            break;
-        case 9: {
-            const Mat4 xWVP = MatTranspose(MatShdWorldViewProj(*Device()));
-            SetVertexConstant(0, xWVP.m, 4);
-            UploadSkyColors(11, 10);
-            break;
+    case 3:
+        if (pxShadow != nullptr) {
+            pxShadow->SetupMeshShadowPass(m_fAlphaThreshold);
         }
-        default:
-            break;
+        break;
+    case 4:
+    case 5:
+        if (pxShadow != nullptr) {
+            pxShadow->BindShadowMap(bLit);
+        }
+        break;
+    case 9: {
+        const Mat4 xWVP = MatTranspose(MatShdWorldViewProj(*Device()));
+        SetVertexConstant(0, xWVP.m, 4);
+        UploadSkyColors(11, 10);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -291,8 +291,10 @@ void CMaterialRenderer::SetTerrainLightConstants(bool p_bLit)
     float afAmbient[4];
     MatAmbient(p_bLit, pkLights->m_aiMaterial[0], pkLights->m_iAmbientColor, afAmbient);
     SetVertexConstant(11, afAmbient);
-    const int32_t iCount = pkLights->m_pxHardware == nullptr ? 0
-                           : (pkLights->m_iNumHardware < kiMatMaxLights ? pkLights->m_iNumHardware : kiMatMaxLights);
+    const int32_t iCount =
+        pkLights->m_pxHardware == nullptr
+            ? 0
+            : (pkLights->m_iNumHardware < kiMatMaxLights ? pkLights->m_iNumHardware : kiMatMaxLights);
     float fPower = 0.0f;
     std::memcpy(&fPower, &pkLights->m_aiMaterial[4], sizeof(fPower));
     for (int32_t k = 0; k < kiMatMaxLights; ++k) {
