@@ -63,6 +63,41 @@ std::vector<uint8_t> MatRndPartyTga(int32_t p_iHeight)
     return vcData;
 }
 
+std::vector<std::string> g_vsMatRndStartup;
+
+void MatRndRecordStartup(const char*, int32_t, const char*, int32_t, const char* p_pkText)
+{
+    g_vsMatRndStartup.push_back(p_pkText);
+}
+
+TEST(MaterialRendererStartTest, MissingModulesAreReportedAndTheRendererStaysHarmless)
+{
+    g_vsMatRndStartup.clear();
+    CModuleMgr::StartupErrorHook pfOld = CModuleMgr::SetStartupErrorHook(&MatRndRecordStartup);
+    CModuleMgr xMgr;
+    xMgr.SetPassCount(1);
+    CMaterialRenderer xRenderer;
+    xMgr.AddModuleToPass(0, &xRenderer, true);
+    CDefaultModuleParam xParam(&xMgr, 0);
+    xRenderer.OnInit(&xParam);
+    CModuleMgr::SetStartupErrorHook(pfOld);
+    const std::vector<std::string> vsWant = {"Vesk::CMaterialRenderer needs Vesk::CMaterialMgr",
+                                             "Vesk::CMaterialRenderer needs Vesk::CTextureMgr",
+                                             "Vesk::CMaterialRenderer needs Vesk::CDirectGraphics"};
+    EXPECT_EQ(g_vsMatRndStartup, vsWant);
+    EXPECT_EQ(xRenderer.GetState(), CModule::kiStarted);
+    EXPECT_GT(xRenderer.m_xOpaqueLit.GetValues().NumEntries(), 0);
+    EXPECT_EQ(xRenderer.m_aiLevelIconColors[0], 0xFF9CBE3Du);
+    xRenderer.SetMaterialByID(-1, 0, 0);
+    xRenderer.SetMaterialByID(5, 0x1, 0);
+    xRenderer.SetStateKey(1, 2, 3, 0xFFFFFFFFFFFFFFFFull);
+    xRenderer.SetFogAndEyeConstants(0, 1);
+    EXPECT_EQ(xRenderer.GetMaterialKey(5), 0u);
+    EXPECT_STREQ(xRenderer.GetTextureNames(5).c_str(), "");
+    xRenderer.OnDone();
+    EXPECT_EQ(xRenderer.GetState(), 0);
+}
+
 // Device, texture and material managers in the global list; the light
 // renderer, the shadow stand-in and the material renderer in pass group 0.
 class MaterialRendererWinTest : public ::testing::Test

@@ -183,7 +183,11 @@ void CMaterialRenderer::ApplyDefaultMaterial()
 {
     BuildMaterialStates(MF_Unlit);
     ResetStates();
-    SetMaterial(m_xDefault, true);
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice != nullptr && !m_bInShadowPass) {
+        pxDevice->ClearPixelShader();
+        pxDevice->ClearVertexShader();
+    }
 }
 
 void CMaterialRenderer::SetMaterialByID(int32_t p_iID, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi)
