@@ -157,6 +157,16 @@ const float* CShaderConstantCache::GetVertexF(uint32_t p_iRegister) const
     return p_iRegister < kiVertexF ? m_xVertexF.m_vvxValues[p_iRegister] : nullptr;
 }
 
+const int32_t* CShaderConstantCache::GetVertexI(uint32_t p_iRegister) const
+{
+    return p_iRegister < kiVertexI ? m_xVertexI.m_vvxValues[p_iRegister] : nullptr;
+}
+
+const float* CShaderConstantCache::GetPixelF(uint32_t p_iRegister) const
+{
+    return p_iRegister < kiPixelF ? m_xPixelF.m_vvxValues[p_iRegister] : nullptr;
+}
+
 bool CShaderConstantCache::IsVertexFDirty(uint32_t p_iRegister) const
 {
     return p_iRegister < kiVertexF && ((m_xVertexF.m_viDirty[p_iRegister / 8] >> (p_iRegister % 8)) & 1u) != 0;

@@ -65,7 +65,10 @@ public:
 
     uint32_t GetVertexFCount() const { return m_iVertexFCount; }
     uint32_t GetPixelFCount() const { return m_iPixelFCount; }
+    // Null outside the register sets.
     const float* GetVertexF(uint32_t p_iRegister) const;
+    const int32_t* GetVertexI(uint32_t p_iRegister) const;
+    const float* GetPixelF(uint32_t p_iRegister) const;
     bool IsVertexFDirty(uint32_t p_iRegister) const;
 
     // The process's upload mode (the tweak variable); values outside 0..2

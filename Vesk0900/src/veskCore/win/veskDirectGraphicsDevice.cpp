@@ -299,6 +299,7 @@ void CDXGDevice::BeginScene(bool p_bResetCounters)
     WarnUnflushedStreams();
     ForEachCompanion([this](IDeviceCompanion& p_rxPart) { p_rxPart.OnBeginScene(*this); });
     Check(m_pxDevice->BeginScene(), __LINE__);
+    UnbindShaders();
     ForgetBindings();
     m_xOcclusion.BeginFrame(this, m_xParams.BackBufferWidth, m_xParams.BackBufferHeight);
     if (p_bResetCounters) {
@@ -323,8 +324,21 @@ void CDXGDevice::Present()
     Check(m_pxDevice->Present(nullptr, nullptr, nullptr, nullptr), __LINE__);
     m_xFrameRate.Present(CClock::GetTimeMsInt(), m_iPrimitivesThisFrame);
     ++m_iFrameCounter;
+    UnbindShaders();
     m_pxCurrentPS = nullptr;
     m_pxCurrentVS = nullptr;
+}
+
+// Forgotten shaders are unbound on the device as well: a later Clear would
+// otherwise do nothing and leave the old shader drawing.
+void CDXGDevice::UnbindShaders()
+{
+    if (m_pxCurrentVS != nullptr) {
+        m_pxDevice->SetVertexShader(nullptr);
+    }
+    if (m_pxCurrentPS != nullptr && m_xChoice.m_bPixelShaders) {
+        m_pxDevice->SetPixelShader(nullptr);
+    }
 }
 
 void CDXGDevice::EndFrameStats()

@@ -303,6 +303,7 @@ private:
     bool CreateWithDepthFormats(const CAdapterInfo& p_krAdapter);
     void PlaceWindowAfterReset();
     void ForgetBindings();
+    void UnbindShaders();
     // Reset: warns about textures still held and lists the live streams.
     void ReportLiveResources();
     // BeginScene: streams with written data that nobody drew.
