@@ -1,6 +1,6 @@
 #include "yem/yFSM.h"
 #include "testing/tlLogCapture.h"
-#include "yStateFactory.h"
+#include "yem/yStateFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -54,8 +54,9 @@ private:
     static void ReportError(const char* p_pkText);
 
     void Transit(CState* p_pxOld, CState* p_pxNew);
-    void Leave(CState* p_pxOld, CState* p_pxNew);
-    void Enter(CState* p_pxOld, CState* p_pxNew);
+    // Each handler call is skipped for a state that an earlier one freed.
+    void Leave(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch);
+    void Enter(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch);
     // A state going away: out of the list, no longer current, no longer
     // waiting to become current.
     void DropState(CState* p_pxState);
@@ -65,5 +66,6 @@ private:
     // The first entry is the change running now.
     DynArray<CState*> m_vpxChangeQueue;
     bool m_bRunning = false;
-    DynArray<CState*> m_vpxFreeQueue;
+    // A watch, so that a queued state destroyed some other way drops out.
+    CStateWatch m_xFreeQueue;
 };
