@@ -71,6 +71,13 @@ void CFSM::ChangeState(CState* p_pxNew)
     }
 }
 
+void CFSM::FlushChangeQueue()
+{
+    if (m_vpxChangeQueue.NumEntries() > 1) {
+        m_vpxChangeQueue.RemoveLastEntries(m_vpxChangeQueue.NumEntries() - 1);
+    }
+}
+
 void CFSM::Transit(CState* p_pxOld, CState* p_pxNew)
 {
     // Handlers may free any state of the change, the old and the new one

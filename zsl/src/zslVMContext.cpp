@@ -18,6 +18,8 @@ int32_t CVMContext::GetStackReservation() const
 
 CVMContext::~CVMContext()
 {
+    // Native results handed over as temporaries after the last CLTMPRES.
+    ReleaseTemporaries();
     delete m_pxTemps;
 }
 

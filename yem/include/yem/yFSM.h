@@ -29,6 +29,8 @@ public:
     // that is not a member of this machine.
     void ChangeState(CState* p_pxNew);
     CState* GetCurState() const { return m_pxCurrent; }
+    // Drops the changes waiting behind the running one.
+    void FlushChangeQueue();
 
     // OnTick of the current state while the machine runs.
     void Tick(int32_t p_iArg);
