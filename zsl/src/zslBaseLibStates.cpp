@@ -144,10 +144,12 @@ CState* CScriptStateFactory::CreateStateForClass(CFSM* p_pxFSM, const TStateClas
     CVMContext& rxContext = pxProcess->GetDefCtx();
     CState* pxState = nullptr;
     if (m_pxScript->CallWithArgs(kiStateFactoryCreateSlot, &vxArgs, &xResult, rxContext)) {
-        CClassInstance* pxResult = xResult.GetInstance();
+        // The result word is the returned instance; the value has no type.
+        CClassInstance* pxResult = PointerFromCell<CClassInstance>(xResult.GetPayload());
         if (pxResult != nullptr) {
             pxState = static_cast<CState*>(pxResult->GetNativePtr());
-            if ((pxResult->m_iFlags & kiInstReference) != 0) {
+            // A native CreateState hands its reference over as a temporary.
+            if (rxContext.TakeTemporary(pxResult) || (pxResult->m_iFlags & kiInstReference) != 0) {
                 pxResult->Delete(&rxContext);
             }
         }

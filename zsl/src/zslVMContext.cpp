@@ -221,6 +221,16 @@ void CVMContext::AddTemporary(CClassInstance* p_pxInstance)
     m_pxTemps->AddEntry(p_pxInstance);
 }
 
+bool CVMContext::TakeTemporary(CClassInstance* p_pxInstance)
+{
+    const int32_t iIndex = m_pxTemps != nullptr ? m_pxTemps->FindEntry(p_pxInstance) : -1;
+    if (iIndex < 0) {
+        return false;
+    }
+    m_pxTemps->DeleteEntry(iIndex);
+    return true;
+}
+
 void CVMContext::ReleaseTemporaries()
 {
     if (m_pxTemps == nullptr) {

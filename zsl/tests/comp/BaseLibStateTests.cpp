@@ -240,4 +240,138 @@ endclass
               "enter top ->x\nenter mid ->x\nenter x ->x\ntick x\n2 \n~top\n~mid\n~x\n~x\n~\n");
 }
 
+TEST(BaseLibStates, FactoriesAndTheRegistryDispatch)
+{
+    CStateRig xRig(R"(
+class CNullFactory inherit CStateFactory
+    export constructor()
+        SetName("null");
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc ^CState CreateState(^CFSM p_pxFSM, TStateClassID p_kxrStateClassID)
+        SPRINT("null asked\n");
+        return null;
+    endproc
+endclass
+
+class CLogFactory inherit CStateFactory
+    export constructor()
+        SetName("log");
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc ^CState CreateState(^CFSM p_pxFSM, TStateClassID p_kxrStateClassID)
+        SPRINT("log asked for " + p_kxrStateClassID.ToString() + "\n");
+        var ^CLogState pxNew = new CLogState();
+        pxNew^.SetName("made");
+        pxNew^.SetFactory(this);
+        p_pxFSM^.AddState(pxNew);
+        return pxNew;
+    endproc
+endclass
+
+class CMain
+    export static proc void Run(^CFSM p_pxFSM)
+        var ^CStateFactory pxPlain = new CStateFactory();
+        SPRINT(pxPlain^.GetName() + "\n");
+        var TStateClassID xZsl;
+        xZsl = "ZSLState";
+        var TStateClassID xOther;
+        xOther = "Other";
+        var ^CState pxMade = pxPlain^.CreateState(p_pxFSM, xZsl);
+        BPRINT(pxMade^.GetFactory() == pxPlain);
+        BPRINT(pxMade^.GetFSM() != null);
+        BPRINT(pxPlain^.CreateState(p_pxFSM, xOther) == null);
+        var CStateFactoryMgr xMgr;
+        var ^CNullFactory pxNull = new CNullFactory();
+        var ^CLogFactory pxLog = new CLogFactory();
+        BPRINT(xMgr.RegisterStateFactory(pxNull));
+        BPRINT(xMgr.RegisterStateFactory(pxLog));
+        BPRINT(xMgr.RegisterStateFactory(pxPlain));
+        BPRINT(xMgr.RegisterStateFactory(pxLog));
+        BPRINT(xMgr.FindStateFactory("log") == pxLog);
+        var ^CState pxFirst = xMgr.CreateState(p_pxFSM, "Any");
+        SPRINT(pxFirst^.GetName() + "\n");
+        BPRINT(xMgr.UnRegisterStateFactory(pxLog));
+        BPRINT(xMgr.UnRegisterStateFactory(pxLog));
+        var ^CState pxSecond = xMgr.CreateState(p_pxFSM, xZsl);
+        BPRINT(pxSecond^.GetFactory() == pxPlain);
+        BPRINT(xMgr.CreateState(p_pxFSM, xOther) == null);
+        pxPlain^.FreeState(pxSecond);
+        pxLog^.FreeState(pxFirst);
+        pxPlain^.FreeState(pxMade);
+        delete pxNull;
+        delete pxLog;
+        delete pxPlain;
+    endproc
+endclass
+)");
+    CFSM xMachine;
+    const tltest::CLogCapture xLog;
+    EXPECT_EQ(xRig.Run("CMain", "Run", &xMachine),
+              "ZSLStateFactory\ntrue \ntrue \ntrue \ntrue \ntrue \ntrue \nfalse \ntrue \n"
+              "null asked\nlog asked for Any\nmade\ntrue \nfalse \nnull asked\ntrue \nnull asked\ntrue \n"
+              "~made\n");
+    // Another id gives null without a log line.
+    EXPECT_TRUE(xLog.Records().empty()) << xLog.Lines().size();
+    EXPECT_EQ(xMachine.GetStates().NumEntries(), 0);
+}
+
+TEST(BaseLibStates, FreeingAndForeignStates)
+{
+    CStateRig xRig(R"(
+class CMain
+    export static proc void Run(^CFSM p_pxFSM, ^CFSM p_pxOther)
+        var ^CStateFactory pxF = new CStateFactory();
+        var TStateClassID xZsl;
+        xZsl = "ZSLState";
+        var ^CLogState pxA = new CLogState();
+        var ^CLogState pxB = new CLogState();
+        var ^CLogState pxC = new CLogState();
+        pxA^.SetName("A");
+        pxB^.SetName("B");
+        pxC^.SetName("C");
+        pxA^.SetFactory(pxF);
+        pxB^.SetFactory(pxF);
+        p_pxFSM^.AddState(pxA);
+        pxA^.AddSubState(pxB);
+        pxA^.AddSubState(pxC);
+        p_pxFSM^.FreeStateDelayed(pxA);
+        BPRINT(p_pxFSM^.FindSubStateRecursive("A") == null);
+        BPRINT(pxB^.GetFSM() == null);
+        BPRINT(pxB^.GetParent() == null);
+        SPRINT("tick\n");
+        p_pxFSM^.Tick(1);
+        SPRINT("ticked\n");
+        var ^CState pxForeign = pxF^.CreateState(p_pxOther, xZsl);
+        var ^CState pxMine = pxF^.CreateState(p_pxFSM, xZsl);
+        p_pxFSM^.ChangeState(pxMine);
+        p_pxFSM^.AddState(pxForeign);
+        p_pxFSM^.ChangeState(pxForeign);
+        BPRINT(p_pxFSM^.GetCurState() == pxMine);
+        BPRINT(pxForeign^.GetFSM() != null);
+        pxForeign^.SetFSM(null);
+        p_pxFSM^.AddState(pxForeign);
+        BPRINT(p_pxFSM^.IsParentOf(pxForeign));
+        pxF^.FreeState(pxForeign);
+        pxF^.FreeState(pxMine);
+        BPRINT(p_pxFSM^.GetCurState() == null);
+        delete pxF;
+    endproc
+endclass
+)");
+    CFSM xMachine;
+    CFSM xOther;
+    const tltest::CLogCapture xLog;
+    // All three leave at once and go at the end of the next Tick, each
+    // subtree from its last sub-state on.
+    EXPECT_EQ(xRig.Run("CMain", "Run", &xMachine, &xOther),
+              "true \ntrue \ntrue \ntick\n~A\n~C\n~B\nticked\ntrue \ntrue \nfalse \ntrue \n");
+    EXPECT_TRUE(xLog.Has("AddState failed"));
+    EXPECT_TRUE(xLog.Has("ChangeState failed (state is not a member of current FSM)"));
+    EXPECT_EQ(xMachine.GetStates().NumEntries(), 0);
+    EXPECT_EQ(xOther.GetStates().NumEntries(), 0);
+}
+
 }  // namespace
