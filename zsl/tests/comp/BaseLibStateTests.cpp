@@ -374,4 +374,70 @@ endclass
     EXPECT_EQ(xOther.GetStates().NumEntries(), 0);
 }
 
+TEST(BaseLibStates, HostileFreesLeaveNothingDangling)
+{
+    CStateRig xRig(R"(
+class CSelfFreeing inherit CState
+    var ^CStateFactory m_pxMine;
+    export constructor()
+    endconstructor
+    export proc void Keep(^CStateFactory p_pxF)
+        m_pxMine = p_pxF;
+    endproc
+    export destructor()
+        SPRINT("~self\n");
+    enddestructor
+    export proc void ZSLOnEnter(^CState p_pxFrom, ^CState p_pxTo)
+        SPRINT("entered, freeing\n");
+        m_pxMine^.FreeState(this);
+    endproc
+endclass
+
+class CMain
+    export static proc void Run(^CFSM p_pxFSM)
+        var ^CStateFactory pxF = new CStateFactory();
+        var ^CStateFactoryMgr pxMgr = new CStateFactoryMgr();
+        var ^CLogState pxOrphan = new CLogState();
+        pxOrphan^.SetName("orphan");
+        pxOrphan^.SetFactory(pxF);
+        pxMgr^.RegisterStateFactory(pxF);
+        var ^CState pxKept = pxMgr^.CreateState(p_pxFSM, "ZSLState");
+        delete pxF;
+        BPRINT(pxMgr^.CreateState(p_pxFSM, "ZSLState") == null);
+        BPRINT(pxMgr^.FindStateFactory("ZSLStateFactory") == null);
+        BPRINT(pxKept^.GetFactory() == null);
+        BPRINT(pxOrphan^.GetFactory() == null);
+        p_pxFSM^.AddState(pxOrphan);
+        p_pxFSM^.FreeStateDelayed(pxOrphan);
+        p_pxFSM^.FreeStateDelayed(pxKept);
+        p_pxFSM^.Tick(1);
+        delete pxMgr;
+        SPRINT("--\n");
+        var ^CStateFactory pxG = new CStateFactory();
+        var ^CSelfFreeing pxSelf = new CSelfFreeing();
+        pxSelf^.SetFactory(pxG);
+        pxSelf^.Keep(pxG);
+        p_pxFSM^.AddState(pxSelf);
+        p_pxFSM^.Enable(true);
+        p_pxFSM^.ChangeState(pxSelf);
+        BPRINT(p_pxFSM^.GetCurState() == null);
+        SPRINT("--\n");
+        var ^CLogState pxCur = new CLogState();
+        pxCur^.SetName("cur");
+        p_pxFSM^.AddState(pxCur);
+        p_pxFSM^.ChangeState(pxCur);
+        delete pxCur;
+        p_pxFSM^.Tick(2);
+        BPRINT(p_pxFSM^.GetCurState() == null);
+        delete pxG;
+    endproc
+endclass
+)");
+    CFSM xMachine;
+    EXPECT_EQ(xRig.Run("CMain", "Run", &xMachine),
+              "true \ntrue \ntrue \ntrue \n~orphan\n--\nentered, freeing\n~self\ntrue \n--\n"
+              "enter cur ->cur\n~cur\ntrue \n");
+    EXPECT_EQ(xMachine.GetStates().NumEntries(), 0);
+}
+
 }  // namespace
