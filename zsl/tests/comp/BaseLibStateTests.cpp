@@ -3,6 +3,7 @@
 // handed in by reference and print the order of what happens.
 #include "ZslPrintCapture.h"
 #include "ZslcCompileRig.h"
+#include "zslBaseLibStates.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yFSM.h"
 #include "zsl/zslBindCall.h"
@@ -438,6 +439,40 @@ endclass
               "true \ntrue \ntrue \ntrue \n~orphan\n--\nentered, freeing\n~self\ntrue \n--\n"
               "enter cur ->cur\n~cur\ntrue \n");
     EXPECT_EQ(xMachine.GetStates().NumEntries(), 0);
+}
+
+TEST(BaseLibStates, ScriptFactoryWithoutTheStateClassLogsAndMakesNothing)
+{
+    // A process without the base library's classes has no "CState".
+    CCompileRig xRig(true, 0);
+    ASSERT_TRUE(xRig.Compile("class CHolder\n    export constructor()\n    endconstructor\nendclass\n"))
+        << xRig.Error();
+    int32_t iHolderType = -1;
+    ASSERT_TRUE(xRig.System().FindClass("CHolder", iHolderType));
+    CClassInstance* pxHolder = xRig.System().CreateInstanceByID(iHolderType, DynArray<CScriptValue>());
+    ASSERT_NE(pxHolder, nullptr);
+    {
+        CScriptStateFactory xFactory(pxHolder);
+        const tltest::CLogCapture xLog;
+        EXPECT_EQ(xFactory.CreateOwnState(nullptr, ZslStateClassID(YStr("Other"))), nullptr);
+        EXPECT_TRUE(xLog.Records().empty());
+        EXPECT_EQ(xFactory.CreateState(nullptr), nullptr);
+        EXPECT_EQ(xLog.Texts("Zsl.SystemLib"), std::vector<std::string>{"Create failed: class CState not found"});
+    }
+    EXPECT_TRUE(xRig.System().DeleteInstance(pxHolder));
+}
+
+TEST(BaseLibStates, MachineShowsItsEnabledFlag)
+{
+    CCompileRig xRig(true, kiStateBaseLibFlag);
+    int32_t iMachineType = -1;
+    ASSERT_TRUE(xRig.System().FindClass("CFSM", iMachineType));
+    CFSM xMachine;
+    std::unique_ptr<CClassInstance> pxWrapper(ZslNewReferenceWrapper(&xRig.Process(), iMachineType, &xMachine));
+    ASSERT_NE(pxWrapper, nullptr);
+    EXPECT_STREQ(pxWrapper->GetValueText().c_str(), "enabled: 0");
+    xMachine.SetRunning(true);
+    EXPECT_STREQ(pxWrapper->GetValueText().c_str(), "enabled: 1");
 }
 
 }  // namespace
