@@ -1,6 +1,6 @@
 #include "yem/yFSM.h"
 
-#include "yStateFactory.h"
+#include "yem/yStateFactory.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -71,46 +71,76 @@ void CFSM::ChangeState(CState* p_pxNew)
     }
 }
 
+void CFSM::FlushChangeQueue()
+{
+    if (m_vpxChangeQueue.NumEntries() > 1) {
+        m_vpxChangeQueue.RemoveLastEntries(m_vpxChangeQueue.NumEntries() - 1);
+    }
+}
+
 void CFSM::Transit(CState* p_pxOld, CState* p_pxNew)
 {
+    // Handlers may free any state of the change, the old and the new one
+    // included.
+    CStateWatch xWatch;
+    xWatch.Add(p_pxOld);
+    xWatch.Add(p_pxNew);
     if (p_pxOld != nullptr) {
-        Leave(p_pxOld, p_pxNew);
+        Leave(p_pxOld, p_pxNew, xWatch);
+    }
+    if (p_pxNew != nullptr && !xWatch.IsAlive(p_pxNew)) {
+        m_pxCurrent = nullptr;
+        return;
     }
     m_pxCurrent = p_pxNew;
     if (p_pxNew != nullptr) {
-        Enter(p_pxOld, p_pxNew);
+        Enter(p_pxOld, p_pxNew, xWatch);
     }
 }
 
 // The old state, then its ancestors up to the first one shared with the new.
-void CFSM::Leave(CState* p_pxOld, CState* p_pxNew)
+void CFSM::Leave(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch)
 {
-    p_pxOld->OnLeave(p_pxOld, p_pxNew);
+    CStateWatch xLeft;
+    xLeft.Add(p_pxOld);
     for (CState* pxUp = p_pxOld->GetParent(); pxUp != nullptr && !pxUp->IsParentOf(p_pxNew); pxUp = pxUp->GetParent()) {
-        pxUp->OnLeave(p_pxOld, p_pxNew);
+        xLeft.Add(pxUp);
+    }
+    for (int32_t i = 0; i < xLeft.Num(); ++i) {
+        if (xLeft.Get(i) != nullptr) {
+            xLeft.Get(i)->OnLeave(p_rxWatch.IsAlive(p_pxOld) ? p_pxOld : nullptr,
+                                  p_rxWatch.IsAlive(p_pxNew) ? p_pxNew : nullptr);
+        }
     }
 }
 
 // Shared ancestors hear of the sub-change, then the new ancestors and the
 // new state are entered, each walk from the top down.
-void CFSM::Enter(CState* p_pxOld, CState* p_pxNew)
+void CFSM::Enter(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch)
 {
-    DynArray<CState*> vpxEntered;
+    CStateWatch xEntered;
     CState* pxShared = p_pxNew->GetParent();
-    for (; pxShared != nullptr && !pxShared->IsParentOf(p_pxOld); pxShared = pxShared->GetParent()) {
-        vpxEntered.AddEntry(pxShared);
+    const CState* pkOld = p_rxWatch.IsAlive(p_pxOld) ? p_pxOld : nullptr;
+    for (; pxShared != nullptr && !pxShared->IsParentOf(pkOld); pxShared = pxShared->GetParent()) {
+        xEntered.Add(pxShared);
     }
-    DynArray<CState*> vpxShared;
+    CStateWatch xShared;
     for (; pxShared != nullptr; pxShared = pxShared->GetParent()) {
-        vpxShared.AddEntry(pxShared);
+        xShared.Add(pxShared);
     }
-    for (int32_t i = vpxShared.NumEntries() - 1; i >= 0; --i) {
-        vpxShared[i]->OnSubChange(p_pxOld, p_pxNew);
+    for (int32_t i = xShared.Num() - 1; i >= 0; --i) {
+        if (xShared.Get(i) != nullptr && p_rxWatch.IsAlive(p_pxNew)) {
+            xShared.Get(i)->OnSubChange(p_rxWatch.IsAlive(p_pxOld) ? p_pxOld : nullptr, p_pxNew);
+        }
     }
-    for (int32_t i = vpxEntered.NumEntries() - 1; i >= 0; --i) {
-        vpxEntered[i]->OnEnter(p_pxOld, p_pxNew);
+    for (int32_t i = xEntered.Num() - 1; i >= 0; --i) {
+        if (xEntered.Get(i) != nullptr && p_rxWatch.IsAlive(p_pxNew)) {
+            xEntered.Get(i)->OnEnter(p_rxWatch.IsAlive(p_pxOld) ? p_pxOld : nullptr, p_pxNew);
+        }
     }
-    p_pxNew->OnEnter(p_pxOld, p_pxNew);
+    if (p_rxWatch.IsAlive(p_pxNew)) {
+        p_pxNew->OnEnter(p_rxWatch.IsAlive(p_pxOld) ? p_pxOld : nullptr, p_pxNew);
+    }
 }
 
 void CFSM::Tick(int32_t p_iArg)
@@ -137,7 +167,7 @@ void CFSM::FreeStateDelayed(CState* p_pxState)
         // Queued twice, it would be freed twice.
         if ((pxState->m_iFlags & CState::kiFlagFreePending) == 0) {
             pxState->m_iFlags |= CState::kiFlagFreePending;
-            m_vpxFreeQueue.AddEntry(pxState);
+            m_xFreeQueue.Add(pxState);
         }
         RemState(pxState);
         if (pxState->m_pxParent != nullptr) {
@@ -148,10 +178,18 @@ void CFSM::FreeStateDelayed(CState* p_pxState)
 
 void CFSM::FlushFreeQueue()
 {
-    // States queued from inside FreeState wait for the next flush.
-    const DynArray<CState*> kvpxQueue(m_vpxFreeQueue);
-    m_vpxFreeQueue.Clear();
-    for (CState* pxState : kvpxQueue) {
+    // States queued from inside FreeState wait for the next flush; freeing
+    // one may destroy a later one.
+    CStateWatch xQueue;
+    for (int32_t i = 0; i < m_xFreeQueue.Num(); ++i) {
+        xQueue.Add(m_xFreeQueue.Get(i));
+    }
+    m_xFreeQueue.Clear();
+    for (int32_t i = 0; i < xQueue.Num(); ++i) {
+        CState* pxState = xQueue.Get(i);
+        if (pxState == nullptr) {
+            continue;
+        }
         DropState(pxState);
         if (pxState->m_pxFactory != nullptr) {
             pxState->m_pxFactory->FreeState(pxState);

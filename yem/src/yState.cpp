@@ -1,6 +1,6 @@
 #include "yem/yState.h"
 
-#include "yStateFactory.h"
+#include "yem/yStateFactory.h"
 #include "yem/yFSM.h"
 
 CState::~CState()
@@ -11,6 +11,27 @@ CState::~CState()
     ClearSubStates();
     if (m_pxFSM != nullptr) {
         m_pxFSM->DropState(this);
+    }
+    SetFactory(nullptr);
+    CStateWatch::ForgetEverywhere(this);
+}
+
+void CState::SetFactory(CStateFactory* p_pxFactory)
+{
+    if (m_pxFactory == p_pxFactory) {
+        return;
+    }
+    // The factory keeps its states so that it can cut their links when it
+    // goes first.
+    if (m_pxFactory != nullptr) {
+        const int32_t iIndex = m_pxFactory->m_vpxMade.FindEntry(this);
+        if (iIndex >= 0) {
+            m_pxFactory->m_vpxMade.DeleteEntry(iIndex);
+        }
+    }
+    m_pxFactory = p_pxFactory;
+    if (m_pxFactory != nullptr) {
+        m_pxFactory->m_vpxMade.AddEntry(this);
     }
 }
 
@@ -91,4 +112,42 @@ CState* CState::FindSubState(const char* p_pkClassName) const
         }
     }
     return nullptr;
+}
+
+CStateWatch* CStateWatch::ms_pxFirst = nullptr;
+
+CStateWatch::CStateWatch() : m_pxNext(ms_pxFirst)
+{
+    if (ms_pxFirst != nullptr) {
+        ms_pxFirst->m_pxPrev = this;
+    }
+    ms_pxFirst = this;
+}
+
+CStateWatch::~CStateWatch()
+{
+    if (m_pxPrev != nullptr) {
+        m_pxPrev->m_pxNext = m_pxNext;
+    } else {
+        ms_pxFirst = m_pxNext;
+    }
+    if (m_pxNext != nullptr) {
+        m_pxNext->m_pxPrev = m_pxPrev;
+    }
+}
+
+bool CStateWatch::IsAlive(const CState* p_pkState) const
+{
+    return p_pkState != nullptr && m_vpxStates.FindEntry(const_cast<CState*>(p_pkState)) >= 0;
+}
+
+void CStateWatch::ForgetEverywhere(const CState* p_pkState)
+{
+    for (CStateWatch* pxWatch = ms_pxFirst; pxWatch != nullptr; pxWatch = pxWatch->m_pxNext) {
+        for (CState*& rpxEntry : pxWatch->m_vpxStates) {
+            if (rpxEntry == p_pkState) {
+                rpxEntry = nullptr;
+            }
+        }
+    }
 }

@@ -1,6 +1,6 @@
 #include "yem/yFSM.h"
 #include "testing/tlLogCapture.h"
-#include "yStateFactory.h"
+#include "yem/yStateFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -396,4 +396,55 @@ TEST(FSM, MachineGoingAwayFreesItsQueueAndReleasesItsStates)
     EXPECT_EQ(vsCalls, (Calls{"Free(Queued)", "~Queued"}));
     EXPECT_EQ(pxKept->GetFSM(), nullptr);
     xFactory.FreeState(pxKept);
+}
+
+// Handlers that free states of the running change: the machine calls no
+// handler of a freed state and keeps no pointer to one.
+TEST_F(FSMTest, StatesFreedInsideAChangeGetNoFurtherCalls)
+{
+    CProbeState* pxA = Make("A");
+    CProbeState* pxB = Make("B", pxA);
+    CProbeState* pxC = Make("C");
+    // The parent frees its whole subtree, the state being entered included.
+    pxA->m_fnOnEnter = [&] { m_xFactory.FreeState(pxA); };
+    EXPECT_EQ(Change(pxC, pxB), (Calls{"C.Leave(C,B)", "A.Enter(C,B)", "Free(A)", "Free(B)", "~B", "~A"}));
+    EXPECT_EQ(m_xFSM.GetCurState(), nullptr);
+    EXPECT_EQ(m_xFSM.GetStates().NumEntries(), 1);
+
+    // A queued state destroyed before the flush drops out of the queue.
+    CProbeState* pxQueued = Make("Q");
+    m_xFSM.FreeStateDelayed(pxQueued);
+    delete pxQueued;
+    m_vsCalls.clear();
+    m_xFSM.FlushFreeQueue();
+    EXPECT_TRUE(m_vsCalls.empty());
+}
+
+TEST(StateFactoryMgr, AsksItsFactoriesInOrderAndForgetsOneThatGoes)
+{
+    Calls vsCalls;
+    CProbeFactory xKept("Kept", vsCalls);
+    CFSM xFSM;
+    CProbeState* pxOrphan = nullptr;
+    CStateFactoryMgr xMgr;
+    {
+        CProbeFactory xFirst("First", vsCalls);
+        EXPECT_TRUE(xMgr.RegisterStateFactory(&xFirst));
+        EXPECT_TRUE(xMgr.RegisterStateFactory(&xKept));
+        CState* pxMade = xMgr.CreateState(&xFSM, TStateClassID("Any"));
+        ASSERT_NE(pxMade, nullptr);
+        EXPECT_EQ(pxMade->GetFactory(), &xFirst);
+        pxOrphan = static_cast<CProbeState*>(pxMade);
+    }
+    // The destroyed factory left the registry and its state's link.
+    EXPECT_EQ(xMgr.NumFactories(), 1);
+    EXPECT_EQ(pxOrphan->GetFactory(), nullptr);
+    CState* pxNext = xMgr.CreateState(&xFSM, TStateClassID("Any"));
+    ASSERT_NE(pxNext, nullptr);
+    EXPECT_EQ(pxNext->GetFactory(), &xKept);
+    xFSM.FreeStateDelayed(pxOrphan);
+    xFSM.FreeStateDelayed(pxNext);
+    vsCalls.clear();
+    xFSM.FlushFreeQueue();
+    EXPECT_EQ(vsCalls, (Calls{"~state", "Free(state)", "~state"}));
 }

@@ -79,6 +79,7 @@ bool CZSLSystem::CreateProcess(uint32_t p_iModuleFlags)
     m_pxProcess.reset();
     m_bRunning = false;
     m_pxProcess = std::make_unique<CZSLProcess>();
+    m_pxProcess->SetOwner(this);
     ++m_iProcessSerial;
     return m_pkModules->RegisterModules(*m_pxProcess, p_iModuleFlags);
 }

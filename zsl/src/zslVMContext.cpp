@@ -18,6 +18,8 @@ int32_t CVMContext::GetStackReservation() const
 
 CVMContext::~CVMContext()
 {
+    // Native results handed over as temporaries after the last CLTMPRES.
+    ReleaseTemporaries();
     delete m_pxTemps;
 }
 
@@ -217,6 +219,16 @@ void CVMContext::AddTemporary(CClassInstance* p_pxInstance)
         m_pxTemps = new CTempList;
     }
     m_pxTemps->AddEntry(p_pxInstance);
+}
+
+bool CVMContext::TakeTemporary(CClassInstance* p_pxInstance)
+{
+    const int32_t iIndex = m_pxTemps != nullptr ? m_pxTemps->FindEntry(p_pxInstance) : -1;
+    if (iIndex < 0) {
+        return false;
+    }
+    m_pxTemps->DeleteEntry(iIndex);
+    return true;
 }
 
 void CVMContext::ReleaseTemporaries()

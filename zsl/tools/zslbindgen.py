@@ -28,6 +28,10 @@ Description format (one statement per line, "#" starts a comment):
     byref                   the class is handled by reference
     valuetext               introspection shows a value: the hand-written
                             YStr ZslValueText_<Class>(const Native&)
+    holders                 the instance members live in the native object:
+                            the hand-written CClassInstance* ZslMemberHolder_
+                            <Class>(CZSLProcess*, Native*, int32_t index)
+                            makes the holder of one (null: not exposed)
     pending                 no natives yet: every method fails (VM error 3)
     const Name Value        an integer constant (seen as a bitset)
     member [static] TYPE Name
@@ -131,6 +135,7 @@ class ClassDesc:
         self.byref = False
         self.pending = False
         self.valuetext = False
+        self.holders = False
 
 
 def split_type_and_name(text, where):
@@ -241,7 +246,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "valuetext"):
+    elif keyword in ("byref", "pending", "valuetext", "holders"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -508,6 +513,9 @@ def write_header(module, encoder):
         out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % ident)
         if cls.valuetext and not cls.pending:
             out.append("YStr ZslValueText_%s(const %s& p_krValue);" % (ident, cls.native))
+        if cls.holders and not cls.pending:
+            out.append("CClassInstance* ZslMemberHolder_%s(CZSLProcess* p_pxProcess, %s* p_pxSelf, int32_t p_iIndex);"
+                       % (ident, cls.native))
         for method in cls.overrides + cls.methods:
             if method.name is None or cls.pending:
                 continue
@@ -572,6 +580,16 @@ def class_code(cls):
         const {n}* pkValue = GetNativeObject();
         return pkValue != nullptr ? ZslValueText_{i}(*pkValue) : YStr();
     }}""".format(i=ident, n=cls.native)
+    if cls.holders and not cls.pending:
+        count = len([member for member in cls.members if not member[2]])
+        text += """
+
+protected:
+    int32_t NumMemberHolders() const override {{ return {c}; }}
+    CClassInstance* NewMemberHolder(int32_t p_iIndex) override
+    {{
+        return ZslMemberHolder_{i}(m_pxProcess, GetNativeObject(), p_iIndex);
+    }}""".format(i=ident, c=count)
     return """class CZslInst_{i} : public CWrapperInst<{n}>
 {{
 public:

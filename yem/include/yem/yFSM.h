@@ -29,6 +29,8 @@ public:
     // that is not a member of this machine.
     void ChangeState(CState* p_pxNew);
     CState* GetCurState() const { return m_pxCurrent; }
+    // Drops the changes waiting behind the running one.
+    void FlushChangeQueue();
 
     // OnTick of the current state while the machine runs.
     void Tick(int32_t p_iArg);
@@ -54,8 +56,9 @@ private:
     static void ReportError(const char* p_pkText);
 
     void Transit(CState* p_pxOld, CState* p_pxNew);
-    void Leave(CState* p_pxOld, CState* p_pxNew);
-    void Enter(CState* p_pxOld, CState* p_pxNew);
+    // Each handler call is skipped for a state that an earlier one freed.
+    void Leave(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch);
+    void Enter(CState* p_pxOld, CState* p_pxNew, CStateWatch& p_rxWatch);
     // A state going away: out of the list, no longer current, no longer
     // waiting to become current.
     void DropState(CState* p_pxState);
@@ -65,5 +68,6 @@ private:
     // The first entry is the change running now.
     DynArray<CState*> m_vpxChangeQueue;
     bool m_bRunning = false;
-    DynArray<CState*> m_vpxFreeQueue;
+    // A watch, so that a queued state destroyed some other way drops out.
+    CStateWatch m_xFreeQueue;
 };

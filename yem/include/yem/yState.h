@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CFSM;
+class CState;
 class CStateFactory;
 
 // Eight characters, zero-padded, compared as two 32-bit words.
@@ -23,7 +24,8 @@ public:
     CState(const CState&) = delete;
     CState& operator=(const CState&) = delete;
     // Leaves its parent, its sub-states (which lose their parent link but
-    // live on) and its machine, so that nothing keeps pointing at it.
+    // live on), its machine, its factory and every watch, so that nothing
+    // keeps pointing at it.
     virtual ~CState();
     virtual void Delete();
     virtual void OnTick(int32_t p_iArg) = 0;
@@ -54,7 +56,7 @@ public:
     int32_t NumSubStates() const { return m_vpxSubStates.NumEntries(); }
     CState* GetSubState(int32_t p_iIndex) const { return m_vpxSubStates[p_iIndex]; }
     CStateFactory* GetFactory() const { return m_pxFactory; }
-    void SetFactory(CStateFactory* p_pxFactory) { m_pxFactory = p_pxFactory; }
+    void SetFactory(CStateFactory* p_pxFactory);
     const TStateClassID& GetClassID() const { return m_xClassID; }
     void SetClassID(const TStateClassID& p_krID) { m_xClassID = p_krID; }
     uint32_t GetFlags() const { return m_iFlags; }
@@ -70,4 +72,32 @@ private:
     CStateFactory* m_pxFactory = nullptr;
     TStateClassID m_xClassID;
     uint32_t m_iFlags = 0;
+};
+
+// States held across calls that may free them (handlers, factories): the
+// entry of a state that is destroyed becomes null. Watches nest; main
+// thread only, like the machines.
+class CStateWatch
+{
+public:
+    CStateWatch();
+    CStateWatch(const CStateWatch&) = delete;
+    CStateWatch& operator=(const CStateWatch&) = delete;
+    ~CStateWatch();
+
+    void Add(CState* p_pxState) { m_vpxStates.AddEntry(p_pxState); }
+    int32_t Num() const { return m_vpxStates.NumEntries(); }
+    // Null once the state has been destroyed.
+    CState* Get(int32_t p_iIndex) const { return m_vpxStates[p_iIndex]; }
+    bool IsAlive(const CState* p_pkState) const;
+    void Clear() { m_vpxStates.Clear(); }
+
+private:
+    friend class CState;
+    static void ForgetEverywhere(const CState* p_pkState);
+
+    DynArray<CState*> m_vpxStates;
+    CStateWatch* m_pxPrev = nullptr;
+    CStateWatch* m_pxNext = nullptr;
+    static CStateWatch* ms_pxFirst;
 };

@@ -113,9 +113,11 @@ public:
             SetResult(CellFromPointer(p_pxSelf));
             return;
         }
-        if constexpr (std::is_base_of_v<CZslScriptBacked, T>) {
-            if (p_pxObject != nullptr && p_pxObject->GetScriptObject() != nullptr) {
-                SetInstance(CClassInstance::CreateReference(p_pxObject->GetScriptObject()));
+        // A base class's native pointer may stand for a script-backed object.
+        if constexpr (std::is_polymorphic_v<T>) {
+            const CZslScriptBacked* pkBacked = dynamic_cast<const CZslScriptBacked*>(p_pxObject);
+            if (pkBacked != nullptr && pkBacked->GetScriptObject() != nullptr) {
+                SetTemporary(CClassInstance::CreateReference(pkBacked->GetScriptObject()));
                 return;
             }
         }

@@ -16,6 +16,7 @@ class CProcTable;
 class CTypeMgr;
 class CVMContext;
 class CVMMonitor;
+class CZSLSystem;
 class YArc;
 
 class CZSLProcess : public CIntrospectionNode
@@ -35,6 +36,9 @@ public:
     CZSLProcess& operator=(const CZSLProcess&) = delete;
     ~CZSLProcess() override;
 
+    // The system that made the process; null for one made on its own.
+    CZSLSystem* GetOwner() const { return m_pxOwner; }
+    void SetOwner(CZSLSystem* p_pxOwner) { m_pxOwner = p_pxOwner; }
     CTypeMgr& GetTypeMgr() { return *m_pxTypeMgr; }
     const CTypeMgr& GetTypeMgr() const { return *m_pxTypeMgr; }
     CVMContext& GetDefCtx() { return *m_pxDefCtx; }
@@ -108,6 +112,7 @@ private:
     YStr GetLiveLocationText(const CLiveInstance& p_krRecord) const;
 
     CCompileError m_xLastError;
+    CZSLSystem* m_pxOwner = nullptr;
     std::unique_ptr<CVMMonitor> m_pxMonitor;
     std::unique_ptr<CVMContext> m_pxDefCtx;
     std::unique_ptr<CProcTable> m_pxProcTable;

@@ -124,6 +124,9 @@ public:
 
     // Temporaries of the current frame.
     void AddTemporary(CClassInstance* p_pxInstance);
+    // Takes the instance back from the temporaries (its new holder frees
+    // it); false when it is not one.
+    bool TakeTemporary(CClassInstance* p_pxInstance);
     // Deletes each listed instance (no script destructor); keeps the list.
     void ReleaseTemporaries();
 
