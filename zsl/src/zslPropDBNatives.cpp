@@ -55,8 +55,7 @@ bool PropDBPlainName(const YStr& p_krsName)
     return p_krsName.FindOneOf("/\\") < 0 && YConfinePath("x", p_krsName.c_str(), sConfined);
 }
 
-YStr PropDBAppDataName(const YStr& p_krsCompany, const YStr& p_krsApplication, const YStr& p_krsFile,
-                       bool p_bMakeDirs)
+YStr PropDBAppDataName(const YStr& p_krsCompany, const YStr& p_krsApplication, const YStr& p_krsFile, bool p_bMakeDirs)
 {
     if (!PropDBPlainName(p_krsCompany) || !PropDBPlainName(p_krsApplication) || !PropDBPlainName(p_krsFile)) {
         YLogHook::Log(kpkPropDBChannel, kiLogWarn, "CPropDB: application-data name refused");

@@ -141,7 +141,8 @@ Mat4 ToMat4(const Quat& p_krxQ)
 Vec2 VecRotateU(const Quat& p_krxQ, const Vec2& p_krvPos)
 {
     const Mat4 xM = ToMat4U(p_krxQ);
-    return Vec2(p_krvPos.x * xM.At(0, 0) + p_krvPos.y * xM.At(1, 0), p_krvPos.x * xM.At(0, 1) + p_krvPos.y * xM.At(1, 1));
+    return Vec2(p_krvPos.x * xM.At(0, 0) + p_krvPos.y * xM.At(1, 0),
+                p_krvPos.x * xM.At(0, 1) + p_krvPos.y * xM.At(1, 1));
 }
 
 }  // namespace zslquat

@@ -135,8 +135,9 @@ public:
                 return;
             }
         }
-        CClassInstance* pxNew =
-            p_pxObject != nullptr ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject) : nullptr;
+        CClassInstance* pxNew = p_pxObject != nullptr
+                                    ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
+                                    : nullptr;
         if (pxNew != nullptr) {
             pxNew->TieDataLife(CZslNativeLife<T>::Of(p_pxObject));
         }

@@ -23,7 +23,10 @@ namespace {
 class CPropDBKeepRunning
 {
 public:
-    CPropDBKeepRunning() : m_xSaved(VMFatalDefaults()) { VMFatalDefaults().m_pfnTerminate = [](int32_t) {}; }
+    CPropDBKeepRunning() : m_xSaved(VMFatalDefaults())
+    {
+        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
+    }
     ~CPropDBKeepRunning() { VMFatalDefaults() = m_xSaved; }
     CPropDBKeepRunning(const CPropDBKeepRunning&) = delete;
     CPropDBKeepRunning& operator=(const CPropDBKeepRunning&) = delete;

@@ -19,7 +19,8 @@ namespace {
 
 std::string RunQuatScript(const std::string& p_krBody)
 {
-    const std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
     CCompileRig xRig(true, 0x10);
     if (!xRig.Compile(sSource.c_str())) {
         return "compile: " + xRig.Error();
@@ -61,8 +62,7 @@ TEST(BaseLibQuat, FormulasAsScriptsSeeThem)
         {"var Quat qA; var vec3 vD; vD.SetXYZ(0.0, 1.0, 0.0); qA.FromDir(vD); BPRINT(qA.IsIdentity());"
          "vD.SetXYZ(1.0, 0.0, 0.0); qA.FromDir(vD); SPRINT(qA.ToString() + \"\\n\");",
          "true \n[0 0 0.7071 0.7071]\n"},
-        {"var Quat qA; qA.X() = 2.0; qA.W() += 1.0; RPRINT(qA.GetX()); RPRINT(qA.W());",
-         "2.000000 \n2.000000 \n"},
+        {"var Quat qA; qA.X() = 2.0; qA.W() += 1.0; RPRINT(qA.GetX()); RPRINT(qA.W());", "2.000000 \n2.000000 \n"},
         {"var Quat qA = Quat.RotationY(0.4); var Quat qB = qA; qA.RotateX(0.9); qA.RotateX(-0.9);"
          "BPRINT((qA - qB).Abs() < 0.00001);",
          "true \n"},
@@ -94,13 +94,15 @@ class CMain
         var string sV = "abc";
         var Quat qV;
         qV.SetXYZW(1.0, 2.0, 3.0, 4.0);
-        BPRINT(xA.OpenWrite()" + sName + R"());
+        BPRINT(xA.OpenWrite()" + sName +
+                                R"());
         Transfer(xA, iV, sV, qV);
         xA.Close();
         iV = 0;
         sV = "";
         qV.SetIdentity();
-        BPRINT(xA.OpenRead()" + sName + R"());
+        BPRINT(xA.OpenRead()" + sName +
+                                R"());
         Transfer(xA, iV, sV, qV);
         IPRINT(iV);
         SPRINT(sV + " " + qV.ToString() + "\n");
