@@ -1,7 +1,7 @@
 // A script's property database saved to a registry tree below the scripts'
 // own key and loaded back; a tree outside that key, and writing to HKLM,
 // are refused.
-#include "ZslcCompileRig.h"
+#include "../ZslcCompileRig.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
