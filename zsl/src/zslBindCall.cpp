@@ -100,7 +100,7 @@ void CBindCall::SetStringRef(YStr* p_pxText)
     if (pxNew != nullptr && m_pxResultLife != nullptr) {
         pxNew->TieDataLife(m_pxResultLife);
     }
-    SetInstance(pxNew);
+    SetTemporary(pxNew);
 }
 
 void CBindCall::SetScalarRef(void* p_pVariable, int32_t p_iTypeId)

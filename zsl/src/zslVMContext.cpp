@@ -18,6 +18,9 @@ int32_t CVMContext::GetStackReservation() const
 
 CVMContext::~CVMContext()
 {
+    // Reference results a statement consumed wait here for the next release;
+    // the context's end is the last one.
+    ReleaseTemporaries();
     delete m_pxTemps;
 }
 

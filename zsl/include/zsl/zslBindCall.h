@@ -93,7 +93,8 @@ public:
     // A new string instance owning a copy.
     void SetString(const YStr& p_krText);
     // A string instance borrowing the native string, so assignments through
-    // it change that string; null gives a null result.
+    // it change that string, which lives until the calling frame ends; null
+    // gives a null result.
     void SetStringRef(YStr* p_pxText);
     // A nothing result for a null object or argument: 0, false or null;
     // always true (the call itself ran).
