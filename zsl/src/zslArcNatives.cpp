@@ -1,8 +1,7 @@
 // Natives of the script class CArc: the base library's two-way archive,
 // opened only on names the script paths allow.
-#include "yem/yLog.h"
-#include "yem/yLogHook.h"
 #include "zslBaseLib.zslbind.h"
+#include "zslPropDBLife.h"
 #include "zslScriptPath.h"
 
 #include <algorithm>
@@ -150,9 +149,18 @@ YArc* ZslNative_CArc_op_ShiftLeft_15(YArc* p_pxSelf, int32_t* po_iVal)
 {
     return ArcNativesScalar(p_pxSelf, po_iVal);
 }
-YArc* ZslNative_CArc_op_ShiftLeft_16(YArc* p_pxSelf, CZslPendingNative&)
+YArc* ZslNative_CArc_op_ShiftLeft_16(YArc* p_pxSelf, CZslPropDB& po_rxVal)
 {
-    YLogHook::Log("Zsl", kiLogWarn, "CArc: property databases are not transferred yet, skipped");
+    if (!p_pxSelf->Reading()) {
+        po_rxVal.DB().DoYArc(*p_pxSelf);
+        return p_pxSelf;
+    }
+    // Read aside: a damaged or short form leaves the database as it was.
+    CPropDB xRead;
+    xRead.DoYArc(*p_pxSelf);
+    if (p_pxSelf->Reading()) {
+        po_rxVal.ReplaceTree(xRead);
+    }
     return p_pxSelf;
 }
 YArc* ZslNative_CArc_op_ShiftLeft_17(YArc* p_pxSelf, bool* po_bVal)

@@ -6,6 +6,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "zslInstNativPtr.h"
 
 namespace {
 
@@ -95,7 +96,23 @@ void CBindCall::SetString(const YStr& p_krText)
 
 void CBindCall::SetStringRef(YStr* p_pxText)
 {
-    SetInstance(p_pxText != nullptr ? new CInstString(GetProcess(), p_pxText) : nullptr);
+    CClassInstance* pxNew = p_pxText != nullptr ? new CInstString(GetProcess(), p_pxText) : nullptr;
+    if (pxNew != nullptr && m_pxResultLife != nullptr) {
+        pxNew->TieDataLife(m_pxResultLife);
+    }
+    SetTemporary(pxNew);
+}
+
+void CBindCall::SetScalarRef(void* p_pVariable, int32_t p_iTypeId)
+{
+    SetTemporary(p_pVariable != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pVariable, p_iTypeId) : nullptr);
+}
+
+void CBindCall::Raise(int32_t p_iCode) const
+{
+    if (GetProcess() != nullptr) {
+        ReportVMError(&GetProcess()->GetMonitor(), m_pxContext, p_iCode, true);
+    }
 }
 
 bool CBindCall::SkipNull()

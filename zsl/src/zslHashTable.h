@@ -23,6 +23,9 @@ struct CZslHashIter
 struct CZslHashIntKey
 {
     using Key = int32_t;
+    // Buckets searched no further than this many entries are counted, not
+    // halved (see LowerBound).
+    static constexpr int32_t kiCountBelow = 16;
     static int32_t BucketOf(int32_t p_iKey) { return p_iKey & 0xff; }
     static int Compare(int32_t p_iA, int32_t p_iB) { return p_iA < p_iB ? -1 : (p_iA > p_iB ? 1 : 0); }
 };
@@ -30,6 +33,8 @@ struct CZslHashIntKey
 struct CZslHashStrKey
 {
     using Key = YStr;
+    // A text comparison costs too much to count a run of them.
+    static constexpr int32_t kiCountBelow = 1;
     static int32_t BucketOf(const YStr& p_krKey) { return static_cast<int32_t>(p_krKey.Hash() & 0xffu); }
     static int Compare(const YStr& p_krA, const YStr& p_krB) { return p_krA.Compare(p_krB.c_str()); }
 };
@@ -149,19 +154,24 @@ public:
 private:
     // The first entry not below the key. Written so the steps compile to
     // conditional moves: random int look-ups otherwise pay a mispredicted
-    // branch per step.
+    // branch per step. The last few entries are counted instead: their
+    // comparisons do not wait on each other as halving steps do.
     static int32_t LowerBound(const Bucket& p_krBucket, const Key& p_krKey)
     {
         const Entry* pkFirst = p_krBucket.GetData();
         const Entry* pkAt = pkFirst;
         int32_t iLeft = p_krBucket.NumEntries();
-        while (iLeft > 0) {
+        while (iLeft > KT::kiCountBelow) {
             const int32_t iHalf = iLeft / 2;
             const bool bBelow = KT::Compare(pkAt[iHalf].m_xKey, p_krKey) < 0;
             pkAt = bBelow ? pkAt + iHalf + 1 : pkAt;
             iLeft = bBelow ? iLeft - iHalf - 1 : iHalf;
         }
-        return static_cast<int32_t>(pkAt - pkFirst);
+        int32_t iBelow = 0;
+        for (int32_t i = 0; i < iLeft; ++i) {
+            iBelow += KT::Compare(pkAt[i].m_xKey, p_krKey) < 0 ? 1 : 0;
+        }
+        return static_cast<int32_t>(pkAt - pkFirst) + iBelow;
     }
 
     void TakeFrom(const CZslHashTable& p_krOther)

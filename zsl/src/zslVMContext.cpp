@@ -18,7 +18,8 @@ int32_t CVMContext::GetStackReservation() const
 
 CVMContext::~CVMContext()
 {
-    // Native results handed over as temporaries after the last CLTMPRES.
+    // Temporaries and consumed reference results still waiting for a
+    // release instruction; the context's end is the last one.
     ReleaseTemporaries();
     delete m_pxTemps;
 }

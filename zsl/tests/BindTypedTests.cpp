@@ -73,12 +73,12 @@ TEST_F(BindTypedTest, ValueResultsAreCopiesAndReferenceResultsWriteThrough)
     static_cast<CTypedObj*>(pxCopy->GetNativePtr())->m_iValue = 99;
     EXPECT_EQ(pxNative->m_iValue, 7);
 
-    // The reference string result is the native string itself.
+    // The reference string result is the native string itself (a temporary
+    // of the frame, released below).
     CInstString* pxName = PointerFromCell<CInstString>(Call(pxA.get(), 6, {}));
     ASSERT_NE(pxName, nullptr);
     *pxName->GetValue() = "beta";
     EXPECT_STREQ(pxNative->m_sName.c_str(), "beta");
-    delete pxName;
 
     // A by-reference string argument is written through.
     CInstString xOut(&m_xProcess, YStr("old"));

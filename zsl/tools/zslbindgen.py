@@ -33,6 +33,9 @@ Description format (one statement per line, "#" starts a comment):
                             <Class>(CZSLProcess*, Native*, int32_t index)
                             makes the holder of one (null: not exposed)
     pending                 no natives yet: every method fails (VM error 3)
+    guarded                 the native object may die before its wrappers:
+                            a call on a wrapper whose object has gone
+                            reports VM error 4 (CZslNativeLife ties them)
     const Name Value        an integer constant (seen as a bitset)
     member [static] TYPE Name
     method [static] [ctx] TYPE Name(TYPE Name, ...)
@@ -55,10 +58,12 @@ a name (dots of nested class names become underscores).
 Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
+vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type. Results: the same scalars, string YStr,
-"ref string" YStr*, C by value, "ref C" or "^C" as C* (null: null result).
+"ref string" YStr*, "ref int" and the other scalar references a pointer to
+the variable, C by value, "ref C" or "^C" as C* (null: null result).
 Instance methods take the native object first (T* p_pxSelf); a null
 object gives a zero result without calling. Constructors take the
 instance (CClassInstance*) and the arguments and return the new object,
@@ -134,6 +139,7 @@ class ClassDesc:
         self.slot_count = 0
         self.byref = False
         self.pending = False
+        self.guarded = False
         self.valuetext = False
         self.holders = False
 
@@ -246,7 +252,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "valuetext", "holders"):
+    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -402,6 +408,8 @@ SCALARS = {"int": ("int32_t", "Int", "SetInt"), "bool": ("bool", "Bool", "SetBoo
            "bitset": ("uint32_t", "Bits", "SetBits")}
 
 RAW_VALUES = ("vec2", "vec3", "vec4", "mat2", "mat3", "mat4", "rect", "point", "color")
+# Value types a typed native takes by value, as the base library's types.
+VALUE_TYPES = {"vec2": "Vec2", "vec3": "Vec3", "vec4": "Vec4", "mat4": "Mat4"}
 
 
 def typed_param(module, spec, index, where):
@@ -417,6 +425,10 @@ def typed_param(module, spec, index, where):
         if spec.mode == MODE_VALUE:
             return "const YStr&", [], "xCall.Str(%d)" % index
         return "YStr*", [], "xCall.StrRef(%d)" % index
+    if spec.name in VALUE_TYPES and spec.mode == MODE_VALUE:
+        ctype, var = VALUE_TYPES[spec.name], "pv%d" % index
+        return "const %s&" % ctype, ["const %s* %s = xCall.ScalarRef<const %s>(%d);" % (ctype, var, ctype, index),
+                                     "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], "*" + var
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index
@@ -440,6 +452,9 @@ def typed_result(module, spec, where, static=True):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, _, setter = SCALARS[spec.name]
         return ctype, "xCall.%s(%%s);" % setter
+    if spec.name in SCALARS and spec.mode == MODE_REF:
+        # The variable itself, inside the native object.
+        return "%s*" % SCALARS[spec.name][0], "xCall.SetScalarRef(%%s, %d);" % BUILTIN_TYPES[spec.name]
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
@@ -480,6 +495,8 @@ def typed_case(module, cls, method):
            "if (!xCall.Ready()) {", "    return false;", "}"]
     args = []
     if method.name != "constructor" and not method.static:
+        if cls.guarded:
+            out += ["if (p_pxSelf != nullptr && p_pxSelf->RaiseIfInvalid(p_pxContext)) {", "    return true;", "}"]
         out += ["%s* pxSelf = ZslSelf<%s>(p_pxSelf);" % (cls.native, cls.native),
                 "if (pxSelf == nullptr) {", "    return xCall.SkipNull();", "}"]
         args.append("pxSelf")

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 class CVMContext;
 
@@ -25,6 +26,14 @@ public:
     virtual ~CZslScriptBacked() = default;
     // Null once the script object is gone.
     virtual CClassInstance* GetScriptObject() const = 0;
+};
+
+// Where a native object can die before the wrappers that show it, a
+// specialisation gives the life those wrappers are tied to.
+template <class T>
+struct CZslNativeLife
+{
+    static CClassInstance::CLifePtr Of(const T*) { return nullptr; }
 };
 
 class CBindCall
@@ -84,11 +93,19 @@ public:
     // A new string instance owning a copy.
     void SetString(const YStr& p_krText);
     // A string instance borrowing the native string, so assignments through
-    // it change that string; null gives a null result.
+    // it change that string, which lives until the calling frame ends; null
+    // gives a null result.
     void SetStringRef(YStr* p_pxText);
     // A nothing result for a null object or argument: 0, false or null;
     // always true (the call itself ran).
     bool SkipNull();
+    // A holder borrowing the scalar variable (of the type id), which lives
+    // until the calling frame ends; null gives a null result.
+    void SetScalarRef(void* p_pVariable, int32_t p_iTypeId);
+    // The string reference result borrows from an object with this life.
+    void TieResult(CClassInstance::CLifePtr p_pxLife) { m_pxResultLife = std::move(p_pxLife); }
+    // Reports the VM error on the context (a bad index: error 6).
+    void Raise(int32_t p_iCode) const;
 
     // A new owning wrapper of the class with that global id holding a copy.
     template <class T>
@@ -121,8 +138,13 @@ public:
                 return;
             }
         }
-        SetTemporary(p_pxObject != nullptr ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
-                                           : nullptr);
+        CClassInstance* pxNew = p_pxObject != nullptr
+                                    ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
+                                    : nullptr;
+        if (pxNew != nullptr) {
+            pxNew->TieDataLife(CZslNativeLife<T>::Of(p_pxObject));
+        }
+        SetTemporary(pxNew);
     }
 
     CVMContext* GetContext() const { return m_pxContext; }
@@ -143,6 +165,7 @@ private:
     int32_t m_iTop;
     bool m_bResult;
     bool m_bFailed = false;
+    CClassInstance::CLifePtr m_pxResultLife;
 };
 
 // Wrappers that native code hands to scripts, of the class with that type

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class CVMContext;
 class CZSLProcess;
@@ -98,6 +99,17 @@ public:
     // The holder that owns the storage this one uses has been destroyed.
     bool IsDangling() const;
 
+    // The life of whoever owns a holder's data; once it ends the holder
+    // dangles (no data, error 4 on use).
+    struct CLife
+    {
+        bool m_bAlive = true;
+    };
+    using CLifePtr = std::shared_ptr<CLife>;
+    // Ties borrowed data to an outside owner's life (a native object that
+    // can die before the holders that show it).
+    void TieDataLife(CLifePtr p_pxLife) { m_pxLink = std::move(p_pxLife); }
+
     CZSLProcess* m_pxProcess;
     int32_t m_iTypeId;
     uint32_t m_iFlags;
@@ -108,12 +120,6 @@ protected:
     CClassInstance(const CClassInstance& p_krSource);
 
 private:
-    struct CLife
-    {
-        bool m_bAlive = true;
-    };
-    using CLifePtr = std::shared_ptr<CLife>;
-
     CLifePtr OwnLife() const;
     // The life that guards this holder's data for a holder sharing it.
     CLifePtr DataLife() const;

@@ -1,0 +1,131 @@
+// Quat as scripts see it (library flag 0x10): the row-vector rotation, the
+// squared-length normalisation, division, slerp's shorter way, axis-angle
+// of the identity, angle round trips, directions, the component references,
+// and a quaternion's 16 bytes through CArc beside an int and a string.
+#include "ZslcCompileRig.h"
+#include "testing/tlTempDir.h"
+#include "yem/yArc.h"
+#include "yem/yQuat.h"
+#include "zslScriptPath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string RunQuatScript(const std::string& p_krBody)
+{
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
+    CCompileRig xRig(true, 0x10);
+    if (!xRig.Compile(sSource.c_str())) {
+        return "compile: " + xRig.Error();
+    }
+    std::string sPrinted;
+    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
+        return "run failed: " + sPrinted;
+    }
+    return sPrinted;
+}
+
+TEST(BaseLibQuat, FormulasAsScriptsSeeThem)
+{
+    const struct
+    {
+        const char* m_pkBody;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"var Quat qR = Quat.RotationZ(1.5707963); var vec3 vP; vP.SetXYZ(1.0, 0.0, 0.0); qR.VecRotateU(vP);"
+         "RPRINT(vP.GetX()); RPRINT(vP.GetY()); var mat4 mM; qR.ToMat4U(mM); RPRINT(mM.Get(0, 1));",
+         "0.000000 \n-1.000000 \n-1.000000 \n"},
+        {"var Quat qA; qA.SetXYZW(0.0, 0.0, 0.0, 2.0); qA.Normalize(); SPRINT(qA.ToString() + \"\\n\");"
+         "qA.SetXYZW(1.0, 1.0, 1.0, 1.0); SPRINT(qA.GetNormalized().ToString() + \"\\n\");",
+         "[0 0 0 0.5]\n[0.25 0.25 0.25 0.25]\n"},
+        {"var Quat qA; qA.SetXYZW(2.0, 4.0, 6.0, 8.0); SPRINT((qA / 2.0).ToString() + \"\\n\"); qA /= 2.0;"
+         "SPRINT(qA.ToString() + \"\\n\");",
+         "[1 2 3 4]\n[1 2 3 4]\n"},
+        {"var Quat qA = Quat.RotationX(0.5); var Quat qB; qB = qA * -1.0; qA.Slerp(qB, 0.3);"
+         "BPRINT(qA == Quat.RotationX(0.5)); qB = qA; qA.Slerp(qB, 0.7); BPRINT(qA == qB);",
+         "true \ntrue \n"},
+        {"var Quat qA; var vec3 vAxis; var real fAngle; qA.ToAxisAngle(vAxis, fAngle);"
+         "SPRINT(vAxis.ToString() + \"\\n\"); RPRINT(fAngle);",
+         "[1 0 0]\n0.000000 \n"},
+        {"var Quat qA; var vec3 vR; vR.SetXYZ(0.3, 0.5, 0.7); qA.FromVec3(vR); qA.ToVec3(vR);"
+         "var vec3 vE = {0.556, 0.161, 0.823}; vE -= vR; BPRINT(vE.AbsSquare() < 0.000001);"
+         "vR.SetXYZ(0.0, 0.0, 0.7); qA.FromVec3(vR); qA.ToVec3(vR); vE.SetXYZ(0.0, 0.0, 0.7); vE -= vR;"
+         "BPRINT(vE.AbsSquare() < 0.0000001);",
+         "true \ntrue \n"},
+        {"var Quat qA; var vec3 vD; vD.SetXYZ(0.0, 1.0, 0.0); qA.FromDir(vD); BPRINT(qA.IsIdentity());"
+         "vD.SetXYZ(1.0, 0.0, 0.0); qA.FromDir(vD); SPRINT(qA.ToString() + \"\\n\");",
+         "true \n[0 0 0.7071 0.7071]\n"},
+        {"var Quat qA; qA.X() = 2.0; qA.W() += 1.0; RPRINT(qA.GetX()); RPRINT(qA.W());", "2.000000 \n2.000000 \n"},
+        {"var Quat qA = Quat.RotationY(0.4); var Quat qB = qA; qA.RotateX(0.9); qA.RotateX(-0.9);"
+         "BPRINT((qA - qB).Abs() < 0.00001);",
+         "true \n"},
+    };
+    for (const auto& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkBody);
+        EXPECT_EQ(RunQuatScript(krCase.m_pkBody), krCase.m_pkPrinted);
+    }
+}
+
+// The script's routine writes an int, a string and the quaternion handed
+// in, then reads them back; the bytes are checked here.
+TEST(BaseLibQuat, ArchivedBesideAnIntAndAString)
+{
+    tltest::CTempDir xDir("zslquatarc");
+    const std::string sRoot = xDir.Path().generic_string();
+    CZslScriptPaths::SetRoots(sRoot.c_str(), nullptr, nullptr, sRoot.c_str());
+    const std::string sName = "\"" + sRoot + "/q.arc\"";
+    const std::string sSource = R"(
+class CMain
+    export static proc void Transfer(ref CArc xA, ref int iV, ref string sV, ref Quat qV)
+        xA << iV;
+        xA << sV;
+        xA << qV;
+    endproc
+    export static proc void Main()
+        var CArc xA;
+        var int iV = 9;
+        var string sV = "abc";
+        var Quat qV;
+        qV.SetXYZW(1.0, 2.0, 3.0, 4.0);
+        BPRINT(xA.OpenWrite()" + sName +
+                                R"());
+        Transfer(xA, iV, sV, qV);
+        xA.Close();
+        iV = 0;
+        sV = "";
+        qV.SetIdentity();
+        BPRINT(xA.OpenRead()" + sName +
+                                R"());
+        Transfer(xA, iV, sV, qV);
+        IPRINT(iV);
+        SPRINT(sV + " " + qV.ToString() + "\n");
+    endproc
+endclass
+)";
+    CCompileRig xRig(true, 0x10);
+    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+    std::string sPrinted;
+    EXPECT_TRUE(xRig.RunStatic("CMain", "Main", sPrinted)) << sPrinted;
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(sPrinted, "true \ntrue \n9 \nabc [1 2 3 4]\n");
+
+    YArc xArc;
+    ASSERT_TRUE(xArc.OpenRead((sRoot + "/q.arc").c_str()));
+    uint8_t aiBytes[4 + 4 + 4 + 16 + 1] = {};
+    EXPECT_EQ(xArc.DoData(aiBytes, sizeof aiBytes), 4u + 4u + 4u + 16u);
+    const uint8_t aiExpected[] = {9, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 0};
+    EXPECT_TRUE(std::equal(aiExpected, aiExpected + sizeof aiExpected, aiBytes));
+    Quat xRead;
+    std::memcpy(&xRead, aiBytes + 12, sizeof xRead);
+    EXPECT_EQ(xRead.y, 2.0f);
+    EXPECT_EQ(xRead.w, 4.0f);
+}
+
+}  // namespace
