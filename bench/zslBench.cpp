@@ -197,9 +197,8 @@ bool RunCompiled()
         const double fLua =
             BestCpuSeconds(kiRounds, [&] { iLuaResult = xLua.Call(krKernel.m_pkMethod, krKernel.m_viArgs); });
         if (!bCalled || xResult.GetInt() != krKernel.m_iExpected || iLuaResult != krKernel.m_iExpected) {
-            std::printf("%s: ours %s %d, lua %lld, expected %d %s\n", krKernel.m_pkName,
-                        bCalled ? "gave" : "failed", xResult.GetInt(), iLuaResult, krKernel.m_iExpected,
-                        xSystem.GetLastError().c_str());
+            std::printf("%s: ours %s %d, lua %lld, expected %d %s\n", krKernel.m_pkName, bCalled ? "gave" : "failed",
+                        xResult.GetInt(), iLuaResult, krKernel.m_iExpected, xSystem.GetLastError().c_str());
             bAllRight = false;
             continue;
         }
