@@ -1,138 +1,224 @@
-// The script VM against Lua 5.4 on the same kernels: a counting loop,
-// recursive Fibonacci, a loop of method calls on an object held in a
-// local, building a string by appending, and filling and summing an array.
-// Our kernels are compiled from script source and called through the
-// script system; the assembled rows show what hand-written code of the
-// same loops costs, so the gap between the two is the compiler's share.
-// The Lua ones run in a lua5.4 process that times itself (start-up
-// excluded). Both sides count processor time (Lua's os.clock), so a loaded
-// machine does not tilt the ratio.
+// The script VM against Lua 5.4 on the same kernels (bench/zslKernels.zsl
+// and its Lua twin bench/zslKernels.lua): recursive Fibonacci, a counting
+// loop, building a string from number texts, method calls that increment a
+// member, filling an int array and summing it. Lua is linked in, so both
+// run in this process on the same platform. Each kernel's ratio is printed
+// with the compile excluded and included (our compile of the kernel file,
+// Lua's load of its file). The assembled rows show what hand-written code
+// of the same loops costs, so the gap is the compiler's share. Processor
+// time on both sides (std::clock, Lua's os.clock), best of a few rounds.
 #include "benchHarness.h"
 #include "yem/yStartUp.h"
-#include "zsl/zslClassDesc.h"
-#include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
-#include "zsl/zslProgramProcs.h"
 #include "zsl/zslScriptClass.h"
 #include "zsl/zslScriptMethod.h"
 #include "zsl/zslSystem.h"
+#include "zsl/zslType.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslValue.h"
 #include "zslc/zslcBuildDriver.h"
 #include "zsltest/ZslAsm.h"
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int kiRounds = 5;
+constexpr int kiRounds = 3;
 
-// The compiled kernels: static methods of CBench without arguments.
-const char kpkKernelSource[] = R"(
-class CCounter
-    var int m_iStep;
-    export constructor()
-        m_iStep = 1;
-    endconstructor
-    export destructor()
-    enddestructor
-    export proc int Inc(int p_iX)
-        return p_iX + m_iStep;
-    endproc
-endclass
-
-class CBench
-    export static proc int Count()
-        var int iI = 3000000;
-        while (iI != 0) do
-            iI--;
-        endwhile
-        return iI;
-    endproc
-    export static proc int Fib(int p_iN)
-        if (p_iN < 2) then
-            return p_iN;
-        endif
-        return Fib(p_iN - 1) + Fib(p_iN - 2);
-    endproc
-    export static proc int Fib25()
-        return Fib(25);
-    endproc
-    export static proc int CallLoop()
-        var CCounter xCounter;
-        var int iA = 0;
-        var int iI;
-        for (iI = 0) cond (iI < 1000000) iter (iI++) do
-            iA = xCounter.Inc(iA);
-        endfor
-        return iA;
-    endproc
-    export static proc int BuildString()
-        var string sText;
-        var int iI;
-        for (iI = 0) cond (iI < 20000) iter (iI++) do
-            sText += "ab";
-        endfor
-        return sText.GetLength();
-    endproc
-    export static proc int SumArray()
-        var array int aiValues;
-        var int iI;
-        for (iI = 0) cond (iI < 100000) iter (iI++) do
-            aiValues.AddEntry(iI % 1000);
-        endfor
-        var int iSum = 0;
-        var int iCount = aiValues.NumEntries();
-        for (iI = 0) cond (iI < iCount) iter (iI++) do
-            iSum += aiValues[iI];
-        endfor
-        return iSum;
-    endproc
-endclass
-)";
-
-struct CCompiledKernel
+struct SKernel
 {
     const char* m_pkName;
-    const char* m_pkMethod;  // of CBench
-    const char* m_pkLua;     // the body Lua times
+    const char* m_pkMethod;  // of CBench, and of the Lua table
+    std::vector<int32_t> m_viArgs;
     int32_t m_iExpected;
 };
 
-const CCompiledKernel kaxCompiled[] = {
-    {"count loop 3M", "Count", "local i = 3000000 while i ~= 0 do i = i - 1 end return i", 0},
-    {"recursive fib(25)", "Fib25",
-     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end return fib(25)", 75025},
-    {"object method loop 1M", "CallLoop",
-     "local C = {} C.__index = C function C:Inc(x) return x + self.m_iStep end "
-     "local c = setmetatable({m_iStep = 1}, C) local a = 0 for i = 0, 999999 do a = c:Inc(a) end return a",
-     1000000},
-    {"string building 20k", "BuildString", "local s = '' for i = 0, 19999 do s = s .. 'ab' end return #s", 40000},
-    {"array fill + sum 100k", "SumArray",
-     "local a = {} for i = 0, 99999 do a[#a + 1] = i % 1000 end "
-     "local s = 0 local n = #a for i = 1, n do s = s + a[i] end return s",
-     49950000},
+const SKernel kaxKernels[] = {
+    {"fib(32)", "Fib", {32}, 2178309},
+    {"counting loop 1e8", "Count", {100000000}, 100000000},
+    {"string of 1e6 numbers", "BuildString", {1000000}, 5888890},
+    {"method calls 1e7", "CallLoop", {10000000}, 10000000},
+    {"int array 1e6, 20 sums", "SumArray", {1000000, 20}, 990000000},
 };
 
-struct CKernel
+double CpuSeconds(std::clock_t p_iStart)
+{
+    return static_cast<double>(std::clock() - p_iStart) / CLOCKS_PER_SEC;
+}
+
+template <typename F>
+double BestCpuSeconds(int p_iRounds, F&& p_xRun)
+{
+    double fBest = 1e30;
+    for (int iRound = 0; iRound < p_iRounds; ++iRound) {
+        const std::clock_t iStart = std::clock();
+        p_xRun();
+        fBest = std::min(fBest, CpuSeconds(iStart));
+    }
+    return fBest;
+}
+
+std::string BenchFile(const char* p_pkName)
+{
+    return std::string(TL_BENCH_DIR) + "/" + p_pkName;
+}
+
+// ---- Lua's side ----
+
+struct CLuaSide
+{
+    CLuaSide() : m_pxState(luaL_newstate()) { luaL_openlibs(m_pxState); }
+    ~CLuaSide() { lua_close(m_pxState); }
+    CLuaSide(const CLuaSide&) = delete;
+    CLuaSide& operator=(const CLuaSide&) = delete;
+
+    // Loads and runs the kernel file, leaving its table in the global K;
+    // po_rfSeconds is the time that took. False with the message printed.
+    bool Load(double& po_rfSeconds)
+    {
+        const std::clock_t iStart = std::clock();
+        const bool bLoaded = luaL_dofile(m_pxState, BenchFile("zslKernels.lua").c_str()) == LUA_OK;
+        po_rfSeconds = CpuSeconds(iStart);
+        if (!bLoaded) {
+            std::printf("lua: %s\n", lua_tostring(m_pxState, -1));
+            return false;
+        }
+        lua_setglobal(m_pxState, "K");
+        return true;
+    }
+
+    // Calls K.<name>(args) or, with a null table name, the chunk's function;
+    // the integer result, or -1 when the call failed.
+    long long Call(const char* p_pkMethod, const std::vector<int32_t>& p_krArgs)
+    {
+        lua_getglobal(m_pxState, "K");
+        lua_getfield(m_pxState, -1, p_pkMethod);
+        lua_remove(m_pxState, -2);
+        for (const int32_t iArg : p_krArgs) {
+            lua_pushinteger(m_pxState, iArg);
+        }
+        return Finish(static_cast<int>(p_krArgs.size()));
+    }
+
+    long long CallChunk(const char* p_pkBody)
+    {
+        if (luaL_loadstring(m_pxState, p_pkBody) != LUA_OK) {
+            std::printf("lua: %s\n", lua_tostring(m_pxState, -1));
+            lua_pop(m_pxState, 1);
+            return -1;
+        }
+        return Finish(0);
+    }
+
+private:
+    long long Finish(int p_iArgs)
+    {
+        if (lua_pcall(m_pxState, p_iArgs, 1, 0) != LUA_OK) {
+            std::printf("lua: %s\n", lua_tostring(m_pxState, -1));
+            lua_pop(m_pxState, 1);
+            return -1;
+        }
+        const long long iResult = lua_tointeger(m_pxState, -1);
+        lua_pop(m_pxState, 1);
+        return iResult;
+    }
+
+    lua_State* m_pxState;
+};
+
+// ---- ours ----
+
+// Compiles the kernel file (copied to a lower-case name: the script system
+// records paths in lower case); po_rfSeconds is the compile's time.
+bool CompileKernels(CZSLSystem& p_rxSystem, double& po_rfSeconds)
+{
+    namespace fs = std::filesystem;
+    std::error_code xError;
+    const fs::path xCopy = fs::temp_directory_path(xError) / "zslbench_kernels.zsl";
+    fs::copy_file(BenchFile("zslKernels.zsl"), xCopy, fs::copy_options::overwrite_existing, xError);
+    if (xError) {
+        std::printf("cannot copy the kernel file: %s\n", xError.message().c_str());
+        return false;
+    }
+    const std::clock_t iStart = std::clock();
+    const bool bCompiled = p_rxSystem.CompileFile(xCopy.string().c_str(), false);
+    po_rfSeconds = CpuSeconds(iStart);
+    fs::remove(xCopy, xError);
+    if (!bCompiled) {
+        std::printf("kernel source does not compile: %s\n", p_rxSystem.GetLastError().c_str());
+    }
+    return bCompiled;
+}
+
+void PrintKernelRow(const char* p_pkName, double p_fOurs, double p_fLua, double p_fOurCompile, double p_fLuaLoad)
+{
+    std::printf("%-24s ours %9.3f ms  lua %9.3f ms  ratio %6.2f  with compile %6.2f\n", p_pkName, p_fOurs * 1e3,
+                p_fLua * 1e3, p_fOurs / p_fLua, (p_fOurs + p_fOurCompile) / (p_fLua + p_fLuaLoad));
+}
+
+bool RunCompiled()
+{
+    CZSLSystem xSystem;
+    CScriptCompiler xCompiler;
+    xSystem.CreateProcess(0);
+    xSystem.SetCompiler(&xCompiler);
+    double fOurCompile = 0.0;
+    double fLuaLoad = 0.0;
+    CLuaSide xLua;
+    if (!CompileKernels(xSystem, fOurCompile) || !xLua.Load(fLuaLoad)) {
+        return false;
+    }
+    std::printf("compile of the kernel file: ours %.3f ms, lua's load %.3f ms\n", fOurCompile * 1e3, fLuaLoad * 1e3);
+    bool bAllRight = true;
+    for (const SKernel& krKernel : kaxKernels) {
+        DynArray<CTypeRef> vxParams;
+        DynArray<CScriptValue> vxArgs;
+        for (const int32_t iArg : krKernel.m_viArgs) {
+            vxParams.AddEntry(CTypeRef(kiTypeInt, kiQualValue));
+            vxArgs.AddEntry(CScriptValue(iArg));
+        }
+        CScriptMethod xMethod(xSystem, "CBench", krKernel.m_pkMethod, vxParams);
+        CScriptValue xResult;
+        bool bCalled = xMethod.Resolve();
+        const double fOurs = BestCpuSeconds(
+            kiRounds, [&] { bCalled = bCalled && xSystem.CallScriptMethod(nullptr, xMethod, vxArgs, xResult); });
+        long long iLuaResult = -1;
+        const double fLua =
+            BestCpuSeconds(kiRounds, [&] { iLuaResult = xLua.Call(krKernel.m_pkMethod, krKernel.m_viArgs); });
+        if (!bCalled || xResult.GetInt() != krKernel.m_iExpected || iLuaResult != krKernel.m_iExpected) {
+            std::printf("%s: ours %s %d, lua %lld, expected %d %s\n", krKernel.m_pkName, bCalled ? "gave" : "failed",
+                        xResult.GetInt(), iLuaResult, krKernel.m_iExpected, xSystem.GetLastError().c_str());
+            bAllRight = false;
+            continue;
+        }
+        PrintKernelRow(krKernel.m_pkName, fOurs, fLua, fOurCompile, fLuaLoad);
+    }
+    return bAllRight;
+}
+
+struct SAsmKernel
 {
     const char* m_pkName;
     const char* m_pkEntry;   // static method 3
     const char* m_pkHelper;  // static method 4, or null
-    const char* m_pkLua;     // the body Lua times
+    const char* m_pkLua;     // the same as a Lua chunk
     int32_t m_iExpected;
 };
 
 // The same loops by hand; the call loop calls a static method (the
 // assembler has no script objects).
-const CKernel kaxKernels[] = {
+const SAsmKernel kaxAsmKernels[] = {
     {"count loop 3M (asm)", "PUSH 3000000\nloop: DEC; DUP; JNZ loop\nSTPARAM 0; RET", nullptr,
      "local i = 3000000 while i ~= 0 do i = i - 1 end return i", 0},
     {"recursive fib(25) (asm)", "PUSH 0; PUSH 25; CALLSTATIC 8192, 4; POP; STPARAM 0; RET",
@@ -152,21 +238,7 @@ const CKernel kaxKernels[] = {
      1000000},
 };
 
-// Best processor seconds of a few runs, as Lua's os.clock counts them.
-template <typename F>
-double BestCpuSeconds(int p_iRounds, F&& p_xRun)
-{
-    double fBest = 1e30;
-    for (int iRound = 0; iRound < p_iRounds; ++iRound) {
-        const std::clock_t iStart = std::clock();
-        p_xRun();
-        fBest = std::min(fBest, static_cast<double>(std::clock() - iStart) / CLOCKS_PER_SEC);
-    }
-    return fBest;
-}
-
-// Runs the kernel once; the value it left.
-int32_t RunOurs(CZSLProcess& p_rxProcess, CScriptClassDesc* p_pxClass)
+int32_t RunAsm(CZSLProcess& p_rxProcess, CScriptClassDesc* p_pxClass)
 {
     CVMContext& rxCtx = p_rxProcess.GetDefCtx();
     rxCtx.m_xStack.Clear();
@@ -175,132 +247,10 @@ int32_t RunOurs(CZSLProcess& p_rxProcess, CScriptClassDesc* p_pxClass)
     return static_cast<int32_t>(rxCtx.m_xStack.GetAt(0));
 }
 
-bool HaveLua()
+bool RunAssembled()
 {
-    return std::system("lua5.4 -v >/dev/null 2>&1") == 0;
-}
-
-// Best seconds of the Lua body over the rounds, measured inside Lua; a
-// negative value when the run failed or gave another value.
-double RunLua(const char* p_pkBody, int32_t p_iExpected)
-{
-    char acPath[] = "/tmp/zslbench_XXXXXX";
-    const int iFd = mkstemp(acPath);
-    if (iFd < 0) {
-        return -1.0;
-    }
-    const std::string sScript = std::string("local function k() ") + p_pkBody + " end\nlocal best = 1e30\nfor r = 1, " +
-                                std::to_string(kiRounds) +
-                                " do local t = os.clock() k() local d = os.clock() - t if d < best then best = d end "
-                                "end\nio.write(string.format('%.9f %d', best, k()))\n";
-    FILE* pxFile = fdopen(iFd, "w");
-    std::fputs(sScript.c_str(), pxFile);
-    std::fclose(pxFile);
-    FILE* pxPipe = popen((std::string("lua5.4 ") + acPath).c_str(), "r");
-    double fSeconds = -1.0;
-    long long iValue = -1;
-    if (pxPipe != nullptr) {
-        if (std::fscanf(pxPipe, "%lf %lld", &fSeconds, &iValue) != 2 || iValue != p_iExpected) {
-            fSeconds = -1.0;
-        }
-        pclose(pxPipe);
-    }
-    std::remove(acPath);
-    return fSeconds;
-}
-
-void PrintRow(const char* p_pkName, double p_fOurs, double p_fLua)
-{
-    if (p_fLua <= 0.0) {
-        std::printf("%-30s ours %9.3f ms  (no lua5.4 time; no ratio)\n", p_pkName, p_fOurs * 1e3);
-    } else {
-        bench::PrintRatio(p_pkName, "lua5.4", p_fOurs, p_fLua);
-    }
-}
-
-// The procedure p_pkProc of the class; null when none.
-const CProcCode* FindProc(const CZSLProcess& p_krProcess, const char* p_pkClass, const char* p_pkProc)
-{
-    const CProcTable& rkTable = p_krProcess.GetProcTable();
-    for (int32_t i = 0; i < rkTable.GetSlotCount(); ++i) {
-        const CProcCode* pkProc = rkTable.Get(i);
-        if (pkProc != nullptr && pkProc->m_pkClass != nullptr &&
-            std::strcmp(pkProc->m_pkClass->m_sName.c_str(), p_pkClass) == 0 &&
-            std::strcmp(pkProc->m_sName.c_str(), p_pkProc) == 0) {
-            return pkProc;
-        }
-    }
-    return nullptr;
-}
-
-// True when the procedure's words hold the opcode (extra words skipped).
-bool HasOpcode(const CProcCode* p_pkProc, uint32_t p_iOpcode)
-{
-    const int32_t iCount = p_pkProc != nullptr ? p_pkProc->m_viCode.NumEntries() : 0;
-    for (int32_t i = 0; i < iCount; i += GetInstructionLength(p_pkProc->m_viCode[i] >> 16)) {
-        if ((p_pkProc->m_viCode[i] >> 16) == p_iOpcode) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// Compiles the kernel source through the script system front; false with
-// the message printed. Lower-case path: the system lower-cases it.
-bool CompileKernels(CZSLSystem& p_rxSystem)
-{
-    const std::string sPath = "/tmp/zslbench_" + std::to_string(getpid()) + ".zsl";
-    FILE* pxFile = std::fopen(sPath.c_str(), "wb");
-    if (pxFile == nullptr) {
-        std::printf("cannot write %s\n", sPath.c_str());
-        return false;
-    }
-    std::fputs(kpkKernelSource, pxFile);
-    std::fclose(pxFile);
-    DynArray<YStr> vsFiles;
-    vsFiles.AddEntry(YStr(sPath.c_str()));
-    const bool bCompiled = p_rxSystem.Compile(vsFiles, false, true);
-    std::remove(sPath.c_str());
-    if (!bCompiled) {
-        std::printf("kernel source does not compile: %s\n", p_rxSystem.GetLastError().c_str());
-    }
-    return bCompiled;
-}
-
-// The compiled kernels; false when the source does not compile or a kernel
-// gives a wrong value.
-bool RunCompiled(bool p_bLua)
-{
-    CZSLSystem xSystem;
-    CScriptCompiler xCompiler;
-    xSystem.CreateProcess(0);
-    xSystem.SetCompiler(&xCompiler);
-    if (!CompileKernels(xSystem)) {
-        return false;
-    }
-    if (!HasOpcode(FindProc(*xSystem.GetProcess(), "CBench", "CallLoop"), OP_CALL)) {
-        std::printf("object method loop: the compiled loop holds no CALL\n");
-        return false;
-    }
-    for (const CCompiledKernel& krKernel : kaxCompiled) {
-        CScriptMethod xMethod(xSystem, "CBench", krKernel.m_pkMethod);
-        CScriptValue xResult;
-        bool bCalled = xMethod.Resolve();
-        const double fOurs = BestCpuSeconds(
-            kiRounds, [&] { bCalled = bCalled && xSystem.CallScriptMethod(nullptr, xMethod, {}, xResult); });
-        if (!bCalled || xResult.GetInt() != krKernel.m_iExpected) {
-            std::printf("%s: %s %d %s\n", krKernel.m_pkName, bCalled ? "wrong result" : "call failed", xResult.GetInt(),
-                        xSystem.GetLastError().c_str());
-            return false;
-        }
-        PrintRow(krKernel.m_pkName, fOurs, p_bLua ? RunLua(krKernel.m_pkLua, krKernel.m_iExpected) : -1.0);
-    }
-    return true;
-}
-
-bool RunAssembled(bool p_bLua)
-{
-    for (const CKernel& krKernel : kaxKernels) {
+    CLuaSide xLua;
+    for (const SAsmKernel& krKernel : kaxAsmKernels) {
         CZSLProcess xProcess;
         zsltest::CAsmClass xClass(xProcess);
         if (!xClass.AddMethod(3, krKernel.m_pkEntry) ||
@@ -309,12 +259,15 @@ bool RunAssembled(bool p_bLua)
             return false;
         }
         int32_t iResult = 0;
-        const double fOurs = BestCpuSeconds(kiRounds, [&] { iResult = RunOurs(xProcess, xClass.GetDesc()); });
-        if (iResult != krKernel.m_iExpected) {
-            std::printf("%s: wrong result %d\n", krKernel.m_pkName, iResult);
+        const double fOurs = BestCpuSeconds(kiRounds, [&] { iResult = RunAsm(xProcess, xClass.GetDesc()); });
+        long long iLuaResult = -1;
+        const double fLua = BestCpuSeconds(kiRounds, [&] { iLuaResult = xLua.CallChunk(krKernel.m_pkLua); });
+        if (iResult != krKernel.m_iExpected || iLuaResult != krKernel.m_iExpected) {
+            std::printf("%s: ours %d, lua %lld, expected %d\n", krKernel.m_pkName, iResult, iLuaResult,
+                        krKernel.m_iExpected);
             return false;
         }
-        PrintRow(krKernel.m_pkName, fOurs, p_bLua ? RunLua(krKernel.m_pkLua, krKernel.m_iExpected) : -1.0);
+        bench::PrintRatio(krKernel.m_pkName, "lua", fOurs, fLua);
     }
     return true;
 }
@@ -324,11 +277,7 @@ bool RunAssembled(bool p_bLua)
 int main()
 {
     YStartUp();
-    const bool bLua = HaveLua();
-    if (!bLua) {
-        std::printf("lua5.4 not found: the Lua side of every kernel is skipped\n");
-    }
-    const bool bCompiled = RunCompiled(bLua);
-    const bool bAssembled = RunAssembled(bLua);
+    const bool bCompiled = RunCompiled();
+    const bool bAssembled = RunAssembled();
     return bCompiled && bAssembled ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 
 int32_t YStrMemCounters::ms_iBytes = 0;
 int32_t YStrMemCounters::ms_iBlocks = 0;
+int32_t YStrMemCounters::ms_iRegrowths = 0;
 
 namespace {
 
@@ -21,6 +22,10 @@ const int32_t kiHeaderBytes = static_cast<int32_t>(sizeof(YStrBuffer));
 // Largest need whose block size still fits a signed 32-bit byte count.
 const int64_t kiMaxNeed = 0x7FFFFFFF - kiUnitBytes - kiHeaderBytes;
 const int32_t kiFormatBytes = 4096;
+// From this capacity on a growing buffer takes half as much again, so
+// appending piece by piece costs amortised constant time even where realloc
+// copies (the Windows heap); smaller ones grow to the exact need.
+const int32_t kiStrGeometricFrom = 256;
 
 const char kacEmptyText[1] = {0};
 
@@ -32,6 +37,20 @@ int32_t NeedOf(int64_t p_iNeed)
         throw std::length_error("YStr too long");
     }
     return static_cast<int32_t>(p_iNeed);
+}
+
+// The need a buffer of that capacity is resized for: large ones keep their
+// room while at least half is needed, and grow geometrically.
+int32_t GrownNeed(int32_t p_iCapacity, int32_t p_iNeed)
+{
+    if (p_iCapacity < kiStrGeometricFrom || p_iNeed <= p_iCapacity / 2) {
+        return p_iNeed;
+    }
+    if (p_iNeed <= p_iCapacity) {
+        return p_iCapacity;
+    }
+    return static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(p_iNeed, p_iCapacity + p_iCapacity / 2LL), kiMaxNeed));
 }
 
 int32_t UnitsOfCapacity(int32_t p_iCapacity)
@@ -181,6 +200,7 @@ void* YStrMemRealloc(void* p_pBlock, int32_t p_iOldUnits, int32_t p_iNewUnits)
         throw std::bad_alloc();  // the old block is still intact and owned
     }
     YStrMemCounters::ms_iBytes += (p_iNewUnits - p_iOldUnits) * kiUnitBytes;
+    YStrMemCounters::ms_iRegrowths += 1;
     return pMoved;
 }
 
@@ -222,13 +242,13 @@ void YStr::ReleaseBuffer(YStrBuffer* p_pxBuf)
     }
 }
 
-YStrBuffer* YStr::ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed)
+YStrBuffer* YStr::ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed, bool p_bExact)
 {
     if (p_pxBuf == nullptr) {
         return NewBuffer(p_iNeed);
     }
     const int32_t iOldCapacity = p_pxBuf->m_iCapacity;
-    const int32_t iNewUnits = UnitsFor(p_iNeed);
+    const int32_t iNewUnits = UnitsFor(p_bExact ? p_iNeed : GrownNeed(iOldCapacity, p_iNeed));
     const int32_t iNewCapacity = iNewUnits * kiUnitBytes - kiHeaderBytes;
     if (iNewCapacity == iOldCapacity) {
         return p_pxBuf;
@@ -245,7 +265,7 @@ YStrBuffer* YStr::ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed)
     return p_pxBuf;
 }
 
-YStrBuffer* YStr::MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed)
+YStrBuffer* YStr::MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed, bool p_bExact)
 {
     if (p_pxBuf == nullptr) {
         YStrBuffer* pxNew = NewBuffer(p_iNeed);
@@ -253,7 +273,7 @@ YStrBuffer* YStr::MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed)
         return pxNew;
     }
     if (p_pxBuf->m_iRefCount < 2) {
-        return ReallocBuffer(p_pxBuf, p_iNeed);
+        return ReallocBuffer(p_pxBuf, p_iNeed, p_bExact);
     }
     YStrBuffer* pxNew = NewBuffer(p_iNeed);
     const int32_t iCopy = pxNew->m_iCapacity < p_pxBuf->m_iCapacity ? pxNew->m_iCapacity : p_pxBuf->m_iCapacity;
@@ -286,7 +306,7 @@ void YStr::AllocBuffer(int32_t p_iNeed)
 
 char* YStr::GetBuffer(int32_t p_iCount)
 {
-    m_pxBuf = MakeWritable(m_pxBuf, NeedOf(static_cast<int64_t>(p_iCount) + 2));
+    m_pxBuf = MakeWritable(m_pxBuf, NeedOf(static_cast<int64_t>(p_iCount) + 2), true);
     m_pxBuf->m_iLength = -1;
     return Text();
 }

@@ -739,3 +739,46 @@ TEST(GrowBuffer, GrowingKeepsTheContentsAndFreeResetsEverything)
 }
 
 }  // namespace
+
+namespace {
+
+// The standard heap, counting the block moves and sizes asked for.
+struct SCountingHeap
+{
+    static void* Realloc(void* p_pBlock, size_t p_iBytes)
+    {
+        ++ms_iReallocs;
+        return std::realloc(p_pBlock, p_iBytes);
+    }
+    static void Free(void* p_pBlock) { std::free(p_pBlock); }
+    static inline int32_t ms_iReallocs = 0;
+};
+
+}  // namespace
+
+// Appending a million entries one at a time reallocates a logarithmic number
+// of times (fixed steps of 16 would be 62500 moves, each a full copy on the
+// Windows heap); small arrays keep their 16-entry steps, and shrinking and
+// growing again through the same counts agree on the room.
+TEST(DynArrayGrowth, AppendingReallocatesLogarithmicallyOften)
+{
+    SCountingHeap::ms_iReallocs = 0;
+    DynArray<int32_t, 16, SCountingHeap> viValues;
+    for (int32_t i = 0; i < 1000000; ++i) {
+        viValues.AddEntry(i);
+    }
+    EXPECT_LT(SCountingHeap::ms_iReallocs, 64 + 8 * 11);
+    for (int32_t i = 0; i < 1000000; i += 99991) {
+        ASSERT_EQ(viValues[i], i);
+    }
+    SCountingHeap::ms_iReallocs = 0;
+    viValues.SetArraySize(1000);
+    EXPECT_EQ(SCountingHeap::ms_iReallocs, 1);
+    for (int32_t i = 1000; i < 1024; ++i) {
+        viValues.AddEntry(i);
+    }
+    // Room for 1008, then one 16-entry step to 1024.
+    EXPECT_EQ(SCountingHeap::ms_iReallocs, 2);
+    EXPECT_EQ(viValues[999], 999);
+    EXPECT_EQ(viValues[1023], 1023);
+}

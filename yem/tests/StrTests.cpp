@@ -731,3 +731,29 @@ TEST_F(StrTest, SplitOfAStringHeldInTheTargetArray)
 }
 
 }  // namespace
+
+// Appending a million pieces grows the buffer a logarithmic number of
+// times: growth by fixed steps copies the whole text on every step where
+// realloc copies (the Windows heap), which makes building a string
+// quadratic there.
+TEST_F(StrBufferTest, AppendingPiecesRegrowsLogarithmicallyOften)
+{
+    const int32_t iBefore = YStrMemCounters::ms_iRegrowths;
+    YStr xStr;
+    for (int32_t i = 0; i < 1000000; ++i) {
+        xStr.Append(i % 2 == 0 ? "abcdef" : "x");
+    }
+    ASSERT_EQ(xStr.GetLength(), 3500000);
+    EXPECT_LT(YStrMemCounters::ms_iRegrowths - iBefore, 80);
+    EXPECT_EQ(BytesInUse(), UnitsOf(xStr) * 16);
+    // Shorter text in a large buffer keeps its room until it needs less
+    // than half of it.
+    const int32_t iUnits = UnitsOf(xStr);
+    xStr.Delete(0, 1000);
+    xStr += 'y';
+    EXPECT_EQ(UnitsOf(xStr), iUnits);
+    xStr.Delete(0, 3000000);
+    xStr += 'z';
+    EXPECT_LT(UnitsOf(xStr), iUnits / 2);
+    EXPECT_EQ(xStr.Right(2), YStr("yz"));
+}

@@ -133,7 +133,8 @@ uint32_t CInstArray::GetElementWord() const
     // A reference made empty and rebound later keeps its own word; the
     // array it stands for knows the elements.
     if ((m_iFlags & kiInstReference) != 0) {
-        const CInstArray* pkTarget = dynamic_cast<const CInstArray*>(GetReferenced());
+        const CClassInstance* pkReferenced = GetReferenced();
+        const CInstArray* pkTarget = pkReferenced != nullptr ? pkReferenced->AsArray() : nullptr;
         if (pkTarget != nullptr && pkTarget != this && !IsDangling()) {
             return pkTarget->m_iElemWord;
         }

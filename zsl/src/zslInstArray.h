@@ -97,6 +97,7 @@ public:
     // Element p_iIndex; null outside the list.
     CClassInstance* GetMemberHolder(int32_t p_iIndex, CZSLProcess*) override { return GetElement(p_iIndex); }
     bool IsNativeInstance() const override { return true; }
+    const CInstArray* AsArray() const override { return this; }
     bool CarriesNativeObject() const override { return true; }
     int32_t NumChildren() const override { return NumEntries(); }
     YStr GetChildName(int32_t p_iIndex) const override { return YStr::Create("[%i]", p_iIndex); }

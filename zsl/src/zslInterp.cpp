@@ -8,6 +8,7 @@
 // or leave script code to the out-of-line instructions.
 #include "zsl/zslInterp.h"
 
+#include "zsl/zslArrayMethods.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslOpcodes.h"
@@ -15,6 +16,7 @@
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "zslInstArray.h"
 #include "zslInterpOps.h"
 #include "zslVMContextFast.h"
 
@@ -94,6 +96,34 @@ inline bool IsPlainObjectOf(const CClassInstance* p_pkInstance, int32_t p_iTypeI
     return p_pkInstance != nullptr && p_pkInstance->m_iTypeId == p_iTypeId &&
            p_pkInstance->m_pxProcess == p_pkProcess &&
            (p_pkInstance->m_iFlags & (kiInstReference | kiInstInvalidated)) == 0 && p_pkInstance->GetData() != nullptr;
+}
+
+// op_Index and NumEntries on a live array of this process, in the loop:
+// the cell of the result, left for the general path (with its errors and
+// skips) by returning false. op_Index's argument is the cell above the
+// result's.
+inline bool ArrayCallInLoop(const CClassInstance* p_pkObject, int32_t p_iMethod, VMCell* p_pResult,
+                            const CZSLProcess* p_pkProcess)
+{
+    if ((p_iMethod != kiArrIndex && p_iMethod != kiArrNumEntries) || p_pkObject->m_pxProcess != p_pkProcess ||
+        (p_pkObject->m_iFlags & kiInstInvalidated) != 0) {
+        return false;
+    }
+    const CInstArray* pkArray = p_pkObject->AsArray();
+    const CInstArray::CElemList* pkList = pkArray != nullptr ? pkArray->GetList() : nullptr;
+    if (pkList == nullptr) {
+        return false;
+    }
+    if (p_iMethod == kiArrNumEntries) {
+        *p_pResult = CellFromInt(pkList->NumEntries());
+        return true;
+    }
+    const int32_t iIndex = IntFromCell(p_pResult[1]);
+    if (iIndex < 0 || iIndex >= pkList->NumEntries()) {
+        return false;
+    }
+    *p_pResult = CellFromPointer((*pkList)[iIndex]);
+    return true;
 }
 
 // clang-format off
@@ -628,6 +658,12 @@ void Interpret(CVMContext& rxCtx)
         // Calls.
         ZSL_CASE(CALL): {
             CClassInstance* pxObject = sp > pBase ? AsInstance(sp[-1]) : nullptr;
+            // The result cell and op_Index's argument lie below the array.
+            if (pxObject != nullptr && sp - pBase >= 3 &&
+                ArrayCallInLoop(pxObject, iN, sp - 2 - (iN == kiArrIndex ? 1 : 0), rxCtx.GetProcess())) {
+                --sp;
+                ZSL_NEXT();
+            }
             ZSL_METHOD_CALL(pxObject, --sp, ++sp);
             ZSL_OUT(CallPopped(rxCtx, iN));
             ZSL_NEXT();

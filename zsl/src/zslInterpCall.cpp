@@ -9,22 +9,9 @@
 #include "zslInterpOps.h"
 #include "zslScriptInst.h"
 
-#include <typeinfo>
-
 namespace zslinterp {
 
 namespace {
-
-// The call path's casts run at every call-site miss: an exact type match
-// is a pointer compare, the hierarchy walk only runs for other types.
-template <typename TARGET, typename SOURCE>
-TARGET* CastTo(SOURCE* p_pxObject)
-{
-    if (p_pxObject != nullptr && typeid(*p_pxObject) == typeid(TARGET)) {
-        return static_cast<TARGET*>(p_pxObject);
-    }
-    return dynamic_cast<TARGET*>(p_pxObject);
-}
 
 void CallOn(CVMContext& p_rxCtx, CClassInstance* p_pxInstance, int32_t p_iIndex)
 {
@@ -110,7 +97,7 @@ CProcCode* FindStaticProc(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iInd
     // Inherited slots run on the base that owns the entry, as CallStatic
     // forwards them.
     for (int32_t iDepth = 0; pxClass != nullptr && iDepth <= CClassDesc::kiMaxBaseDepth; ++iDepth) {
-        const CScriptClassDesc* pkScript = CastTo<const CScriptClassDesc>(pxClass);
+        const CScriptClassDesc* pkScript = pxClass->AsScriptClass();
         if (pkScript == nullptr || pkScript->m_pxNativeImpl != nullptr || pxClass->GetProcess() == nullptr) {
             return nullptr;
         }
@@ -135,7 +122,7 @@ CProcCode* FindMethodProc(CVMContext& p_rxCtx, CClassInstance* p_pxInstance, int
         (p_pxInstance->m_iFlags & (kiInstReference | kiInstInvalidated)) != 0 || p_pxInstance->GetData() == nullptr) {
         return nullptr;
     }
-    CScriptInstance* pxScript = CastTo<CScriptInstance>(p_pxInstance);
+    CScriptInstance* pxScript = p_pxInstance->AsScriptInstance();
     CScriptClassDesc* pxClass = pxScript != nullptr ? pxScript->GetClass() : nullptr;
     if (pxClass == nullptr || pxClass->m_pxNativeImpl != nullptr) {
         return nullptr;

@@ -16,7 +16,7 @@ namespace {
 
 CConstPool* ConstPoolOf(CClassDesc* p_pxClass)
 {
-    CScriptClassDesc* pxScript = dynamic_cast<CScriptClassDesc*>(p_pxClass);
+    CScriptClassDesc* pxScript = p_pxClass != nullptr ? p_pxClass->AsScriptClass() : nullptr;
     return pxScript != nullptr ? &pxScript->m_xConstPool : nullptr;
 }
 
@@ -67,14 +67,14 @@ void StoreThroughParam(CVMContext& p_rxCtx, int32_t p_iParam)
 
 void LoadMember(CVMContext& p_rxCtx, int32_t p_iMember)
 {
-    CScriptInstance* pxThis = dynamic_cast<CScriptInstance*>(p_rxCtx.m_pxCI);
+    CScriptInstance* pxThis = p_rxCtx.m_pxCI != nullptr ? p_rxCtx.m_pxCI->AsScriptInstance() : nullptr;
     const bool bInRange = pxThis != nullptr && p_iMember < pxThis->GetMemberValueCount();
     PushMemberOrFail(p_rxCtx, bInRange ? pxThis->GetMemberValue(p_iMember) : nullptr, bInRange);
 }
 
 void LoadStaticMember(CVMContext& p_rxCtx, int32_t p_iMember)
 {
-    CScriptClassDesc* pxClass = dynamic_cast<CScriptClassDesc*>(p_rxCtx.m_pxCC);
+    CScriptClassDesc* pxClass = p_rxCtx.m_pxCC != nullptr ? p_rxCtx.m_pxCC->AsScriptClass() : nullptr;
     const bool bInRange = pxClass != nullptr && p_iMember < pxClass->m_vpxStatics.NumEntries();
     PushMemberOrFail(p_rxCtx, bInRange ? pxClass->m_vpxStatics[p_iMember] : nullptr, bInRange);
 }

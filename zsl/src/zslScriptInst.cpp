@@ -66,7 +66,8 @@ CScriptClassDesc* CScriptInstance::GetClass() const
     if (m_pxProcess == nullptr) {
         return nullptr;
     }
-    return dynamic_cast<CScriptClassDesc*>(m_pxProcess->GetTypeMgr().GetClassDesc(m_iTypeId));
+    CClassDesc* pxClass = m_pxProcess->GetTypeMgr().GetClassDesc(m_iTypeId);
+    return pxClass != nullptr ? pxClass->AsScriptClass() : nullptr;
 }
 
 // ---- members ----
@@ -180,7 +181,7 @@ const CScriptInstance* CScriptInstance::FindSameLevel(CClassInstance* p_pxSource
     CClassInstance* pxLevel = p_pxSource;
     for (int32_t i = 0; pxLevel != nullptr && i <= CClassDesc::kiMaxBaseDepth; ++i) {
         if (pxLevel->m_iTypeId == m_iTypeId) {
-            return dynamic_cast<const CScriptInstance*>(pxLevel);
+            return pxLevel->AsScriptInstance();
         }
         pxLevel = pxLevel->GetBasePart();
     }

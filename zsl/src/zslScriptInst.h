@@ -41,6 +41,7 @@ public:
     // Instance members only; statics are the descriptor's.
     CClassInstance* GetMemberHolder(int32_t p_iIndex, CZSLProcess* p_pxProcess) override;
     bool IsNativeInstance() const override { return false; }
+    CScriptInstance* AsScriptInstance() override { return this; }
     bool CarriesNativeObject() const override { return false; }
 
     // The default op_Assign: the source on the stack top, own members copied

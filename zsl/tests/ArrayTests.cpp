@@ -657,3 +657,35 @@ TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
 }
 
 }  // namespace
+
+namespace {
+
+// Index and count in the interpreter's loop: an element read through the
+// reference op_Index leaves, and the general path's error 6 for an index
+// outside the array (whose result is then not read: that would be error 4).
+TEST_F(ArrayScriptTest, IndexInTheLoopReadsElementsAndRefusesOutsideIndices)
+{
+    const struct
+    {
+        int32_t m_iIndex;
+        int32_t m_iError;
+    } kaxCases[] = {{0, kiVMErrNone}, {2, kiVMErrNone}, {3, kiVMErrArrayBounds}, {-1, kiVMErrArrayBounds}};
+    for (const auto& rkCase : kaxCases) {
+        ClearError();
+        m_xPrint.Text().clear();
+        ArrayPtr pxArray = NewArray(kiTypeInt, 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            CInstArray::WritePlain(pxArray->GetElement(i), static_cast<uint32_t>(10 + i));
+        }
+        const std::string sCode = "PUSH 0; LDPARAM 0; CALL 5; IPRINT; PUSH 0; PUSH " + std::to_string(rkCase.m_iIndex) +
+                                  "; LDPARAM 0; CALL 4; POP; " +
+                                  (rkCase.m_iError == kiVMErrNone ? "P2VAL 0; IPRINT; RET" : "POP; RET");
+        Run(sCode, pxArray.get());
+        EXPECT_EQ(LastError(), rkCase.m_iError) << rkCase.m_iIndex;
+        if (rkCase.m_iError == kiVMErrNone) {
+            EXPECT_EQ(m_xPrint.Text(), "3 \n" + std::to_string(10 + rkCase.m_iIndex) + " \n");
+        }
+    }
+}
+
+}  // namespace

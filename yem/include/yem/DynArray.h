@@ -5,6 +5,7 @@
 //
 // Entries are relocated bytewise when storage moves, so an element type must
 // not hold a pointer into itself.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -314,7 +315,18 @@ public:
     }
 
 private:
-    static int64_t Rounded(int64_t p_iCount) { return (p_iCount + CHUNK - 1) & ~static_cast<int64_t>(CHUNK - 1); }
+    // The room for a count: whole chunks, and beyond 64 chunks steps of an
+    // eighth of the count's power of two, so appending one at a time moves
+    // the block a logarithmic number of times even where realloc copies.
+    // A function of the count alone: no capacity is stored.
+    static int64_t Rounded(int64_t p_iCount)
+    {
+        int64_t iStep = CHUNK;
+        if (p_iCount > CHUNK * 64) {
+            iStep = int64_t(1) << (std::bit_width(static_cast<uint64_t>(p_iCount)) - 4);
+        }
+        return (p_iCount + iStep - 1) & ~(iStep - 1);
+    }
 
     // Moves the count to p_iNew, reallocating when the rounded size changes.
     // Entries are neither constructed nor destroyed here.

@@ -19,6 +19,8 @@ struct YStrMemCounters
 {
     static int32_t ms_iBytes;
     static int32_t ms_iBlocks;
+    // Buffers grown in place (moved by realloc or not).
+    static int32_t ms_iRegrowths;
 };
 
 // String memory comes in units of 16 bytes.
@@ -51,8 +53,10 @@ public:
     static YStrBuffer* NewBuffer(int32_t p_iNeed);
     static void FreeBuffer(YStrBuffer* p_pxBuf);
     static void ReleaseBuffer(YStrBuffer* p_pxBuf);
-    static YStrBuffer* ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed);
-    static YStrBuffer* MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed);
+    // Appends grow large buffers geometrically; p_bExact (GetBuffer) sizes
+    // the buffer to the need as asked.
+    static YStrBuffer* ReallocBuffer(YStrBuffer* p_pxBuf, int32_t p_iNeed, bool p_bExact = false);
+    static YStrBuffer* MakeWritable(YStrBuffer* p_pxBuf, int32_t p_iNeed, bool p_bExact = false);
     static YStrBuffer* MakeUnique(YStrBuffer* p_pxBuf);
     void AllocBuffer(int32_t p_iNeed);
     char* GetBuffer(int32_t p_iCount);

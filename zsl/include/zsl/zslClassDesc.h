@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CClassInstance;
+class CScriptClassDesc;
 class CVMContext;
 class CZSLProcess;
 class YArc;
@@ -69,6 +70,8 @@ public:
     // A native class that is the exported form of a script class.
     virtual bool IsPrecompiled() const { return false; }
     virtual bool IsHandledByReference() const { return false; }
+    // Script classes, without a dynamic_cast on the call path.
+    virtual CScriptClassDesc* AsScriptClass() { return nullptr; }
 
     // Base chain lookups. A damaged program may chain its bases into a
     // loop: every walk ends after kiMaxBaseDepth steps.

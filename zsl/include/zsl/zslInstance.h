@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 
+class CInstArray;
+class CScriptInstance;
 class CVMContext;
 class CZSLProcess;
 
@@ -63,6 +65,9 @@ public:
     virtual bool IsNativeInstance() const = 0;
     virtual bool CarriesNativeObject() const = 0;
     virtual void OnReleaseData() {}
+    // The kinds the VM's hot paths ask for, without a dynamic_cast.
+    virtual CScriptInstance* AsScriptInstance() { return nullptr; }
+    virtual const CInstArray* AsArray() const { return nullptr; }
 
     // A new reference to the object of p_pxSource (a plain copy for a
     // holder that is not referenceable); null for null.

@@ -18,6 +18,7 @@ public:
     explicit CScriptClassDesc(CZSLProcess* p_pxProcess);
     // Static holders still there are deleted without running script code.
     ~CScriptClassDesc() override;
+    CScriptClassDesc* AsScriptClass() override { return this; }
 
     // Forwarded to the native implementation or, for an inherited slot, to
     // the base; otherwise opens a frame for the slot's procedure. False for
