@@ -40,8 +40,15 @@ YStr ResBoxName(const CResNode& p_krNode)
     if (p_krNode.GetValue("name", sName)) {
         return sName;
     }
+#ifdef _WIN32
     CGuid xGuid;
-    return xGuid.Generate() ? xGuid.ToString() : YStr();
+    if (xGuid.Generate()) {
+        return xGuid.ToString();
+    }
+#endif
+    // Without the platform's generator a sequence keeps the names apart.
+    static uint32_t s_iNextBox = 0;
+    return YStr::Create("box%08x", static_cast<unsigned>(++s_iNextBox));
 }
 
 YStr ResUnescape(const YStr& p_krValue)
