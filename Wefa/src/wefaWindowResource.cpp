@@ -133,7 +133,8 @@ private:
             ResLog("no acceptable style given for LayoutBox '%s', all children ignored", sName.c_str());
             return false;
         }
-        double fScale = 0.0;
+        // A fill box without a scale takes one share of what is left.
+        double fScale = 1.0;
         if (!p_krNode.GetValue("scale", fScale) && iStyle != BT_Fill) {
             ResLog("no scale given for LayoutBox '%s', all children ignored", sName.c_str());
             return false;
