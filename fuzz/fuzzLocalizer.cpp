@@ -20,8 +20,7 @@ void LocFuzzCheckAll(Weve::CLocalizer& p_rxLoc)
             if (!p_rxLoc.GetKey(i, sKey)) {
                 __builtin_trap();
             }
-            if (p_rxLoc.Translate(sKey).GetLength() > Weve::CLocalizer::kiMaxRulerLength &&
-                YStr(pkMode) == "ww") {
+            if (p_rxLoc.Translate(sKey).GetLength() > Weve::CLocalizer::kiMaxRulerLength && YStr(pkMode) == "ww") {
                 __builtin_trap();
             }
         }
@@ -36,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     const uint8_t iChoice = xIn.Byte();
     Weve::CLocalizer xLoc;
     if ((iChoice & 1) != 0) {
-        xLoc.LoadMasterFile(YStr(tlfuzz::WriteScratchFile("master.csv", reinterpret_cast<const uint8_t*>(kpkLocFuzzMaster),
-                                                          std::char_traits<char>::length(kpkLocFuzzMaster))
-                                     .c_str()));
+        xLoc.LoadMasterFile(
+            YStr(tlfuzz::WriteScratchFile("master.csv", reinterpret_cast<const uint8_t*>(kpkLocFuzzMaster),
+                                          std::char_traits<char>::length(kpkLocFuzzMaster))
+                     .c_str()));
     }
     const std::string sPath = tlfuzz::WriteScratchFile("input.csv", xIn.Rest(), xIn.RestSize());
     if ((iChoice & 1) != 0) {

@@ -110,8 +110,8 @@ bool CWindow::GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const
         po_rsValue = s_apkBackgroundTypes[m_iBackgroundType];
     } else if (p_krKey == "background_color") {
         const YColor xColor = m_xBackgroundColor;
-        po_rsValue = YStr::Create("%d,%d,%d,%d", xColor.GetRed(), xColor.GetGreen(), xColor.GetBlue(),
-                                  xColor.GetAlpha());
+        po_rsValue =
+            YStr::Create("%d,%d,%d,%d", xColor.GetRed(), xColor.GetGreen(), xColor.GetBlue(), xColor.GetAlpha());
     } else {
         return false;
     }

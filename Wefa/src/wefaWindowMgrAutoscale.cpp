@@ -10,8 +10,7 @@ void CWindowMgr::AddAutoscalePatternAbs(const YStr& p_krPattern, int32_t p_iWidt
 
 void CWindowMgr::AddAutoscalePatternRel(const YStr& p_krPattern, int32_t p_iFactorX, int32_t p_iFactorY)
 {
-    CBitmapRegistry::Get().AddAutoscaleRel(p_krPattern, static_cast<float>(p_iFactorX),
-                                           static_cast<float>(p_iFactorY));
+    CBitmapRegistry::Get().AddAutoscaleRel(p_krPattern, static_cast<float>(p_iFactorX), static_cast<float>(p_iFactorY));
 }
 
 }  // namespace Weve

@@ -154,8 +154,7 @@ private:
                 if (!AddChildWindow(rkChild, p_krBox, true, p_bInBox)) {
                     return false;
                 }
-            } else if (ResIsBlock(rkChild) && ResIsLayoutBlock(rkChild) &&
-                       !m_rxWindow.InitFromNode(rkChild, p_krBox)) {
+            } else if (ResIsBlock(rkChild) && ResIsLayoutBlock(rkChild) && !m_rxWindow.InitFromNode(rkChild, p_krBox)) {
                 return false;
             }
         }

@@ -208,8 +208,8 @@ TEST_F(LocalizerFiles, LongLinesLoadWholeUpToTheBoundAndLongerOnesAreSkipped)
     ASSERT_TRUE(m_xLoc.LoadMasterFile(Write("master.csv", kpkMaster)));
     const std::string sLong(10000, 'x');
     const std::string sHuge(1024 * 1024, 'y');
-    ASSERT_TRUE(m_xLoc.LoadTranslationFile(Write(
-        "de.csv", std::string("Wefa Localization File;de ASCII\n_OK;") + sLong + "\n_Quit;" + sHuge + "\n_Cancel;Ab\n")));
+    ASSERT_TRUE(m_xLoc.LoadTranslationFile(Write("de.csv", std::string("Wefa Localization File;de ASCII\n_OK;") +
+                                                               sLong + "\n_Quit;" + sHuge + "\n_Cancel;Ab\n")));
     ASSERT_TRUE(m_xLoc.SetLanguage("de"));
     EXPECT_EQ(Tr("_OK"), sLong);
     EXPECT_EQ(Tr("_Quit"), "");

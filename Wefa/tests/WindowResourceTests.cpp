@@ -244,8 +244,9 @@ TEST_F(WindowResource, AttributesSetAndReadAsText)
         EXPECT_EQ(ResStr(sValue), rkCase.m_pkRead);
     }
     const char* const apkRoundTrips[][2] = {
-        {"pos_x", "12"}, {"pos_y", "-3"}, {"width", "40"}, {"height", "0"}, {"tooltip", "tip"},
-        {"frame", "1"}, {"transparency", "1"}, {"background", "0"}, {"background_type", "color"},
+        {"pos_x", "12"},       {"pos_y", "-3"},     {"width", "40"},
+        {"height", "0"},       {"tooltip", "tip"},  {"frame", "1"},
+        {"transparency", "1"}, {"background", "0"}, {"background_type", "color"},
     };
     for (const auto& rkPair : apkRoundTrips) {
         EXPECT_TRUE(pxWindow->SetAttrib(rkPair[0], rkPair[1]));
