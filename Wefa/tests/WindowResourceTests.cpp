@@ -210,6 +210,33 @@ TEST_F(WindowResource, OutOfRangeSizesAreHeldAndNestingBeyondTheBoundIsRefused)
     EXPECT_TRUE(m_xLog.Has("CWindow::InitFromResource(deep,W0) failed!"));
 }
 
+// The last line of the manager's dump counts the live windows.
+std::string ResWindowTotal()
+{
+    const std::string sDump = ResStr(CWindowMgr::Get().DumpText());
+    return sDump.substr(sDump.rfind("Total Number of Windows"));
+}
+
+TEST_F(WindowResource, AChildTheTreeCannotTakeIsDeletedAgain)
+{
+    // A chain one level short of the depth bound takes one more child only.
+    CWindow* pxDeepest = Root();
+    for (int32_t i = 0; i < CWindow::kiMaxTreeDepth - 2; ++i) {
+        CWindow* pxNext = Make<CWindow>();
+        ASSERT_TRUE(pxDeepest->AddChild(pxNext));
+        pxDeepest = pxNext;
+    }
+    ASSERT_TRUE(m_xTemp.Write("chain.srf", "Root {\n P {\n  A {\n   type = 'CTestButton'\n   B {\n    type = "
+                                           "'CTestButton'\n   }\n  }\n }\n}\n"));
+    const std::string sBefore = ResWindowTotal();
+    EXPECT_FALSE(pxDeepest->InitFromResource("chain", "P"));
+    // A stays where it was added; B is gone again.
+    ASSERT_EQ(pxDeepest->NumChildWindows(), 1);
+    EXPECT_EQ(pxDeepest->GetChildWindow(0)->NumChildWindows(), 0);
+    pxDeepest->DeleteAllChildren();
+    EXPECT_EQ(ResWindowTotal(), sBefore);
+}
+
 TEST_F(WindowResource, WithoutAScriptSystemPlainWindowsStandIn)
 {
     Mgr().SetScriptSystem(nullptr);
