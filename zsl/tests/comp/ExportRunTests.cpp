@@ -115,9 +115,20 @@ TEST_F(ExportRunTest, FailuresWriteNothingOfTheirFile)
         const char* m_pkMessage;
     } kaxCases[] = {
         {"hand-written target", "hw.cpp", "int f() { return 1; }\n", "class CHw endclass\n", "can't write: '"},
-        {"body not translatable", nullptr, nullptr,
-         "class CBody export static proc void Run()\nSPRINT(\"x\");\nendproc endclass\n",
-         "(0):statement translation not available"},
+        {"real format from run-time text", nullptr, nullptr,
+         "class CBody export static proc void Run(real p_fX, string p_sF)\nvar string sA = p_fX.ToString(p_sF);\n"
+         "endproc endclass\n",
+         "body.zsl (1):unsupported real format: p_sF"},
+        {"real format literal with more than digits", nullptr, nullptr,
+         "class CBody export static proc void Run(real p_fX)\nvar string sA = p_fX.ToString(\"%n\");\n"
+         "endproc endclass\n",
+         "body.zsl (1):unsupported real format: gs_s_n"},
+        {"unknown local type", nullptr, nullptr,
+         "class CBody export static proc void Run()\n\n\nvar CNone xA;\nendproc endclass\n",
+         "body.zsl (3):unknown type: CNone"},
+        {"unknown variable", nullptr, nullptr,
+         "class CBody export static proc void Run()\n\nm_iNone = 1;\nendproc endclass\n",
+         "body.zsl (2):unknown var: m_iNone"},
     };
     for (const auto& rkCase : kaxCases) {
         const std::string sName = std::string(rkCase.m_pkTarget != nullptr ? "hw" : "body") + ".zsl";
@@ -147,4 +158,14 @@ TEST_F(ExportRunTest, FilesUsingEachOtherByPointerExportByValueFail)
     EXPECT_FALSE(Export({sC, sD}));
     EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
     EXPECT_FALSE(std::filesystem::exists(m_xDir / "va.h"));
+}
+
+// Checked in after review: statements, expressions and the constants of
+// every kind the source file defines.
+TEST_F(ExportRunTest, StatementsMatchTheReviewedFiles)
+{
+    const std::string sFile = Put("stmts.zsl", ExportRunRead(kxExportFixtureDir / "stmts.zsl"));
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_EQ(ExportRunRead(m_xDir / "stmts.h"), ExportRunRead(kxExportFixtureDir / "stmts.h.golden"));
+    EXPECT_EQ(ExportRunRead(m_xDir / "stmts.cpp"), ExportRunRead(kxExportFixtureDir / "stmts.cpp.golden"));
 }
