@@ -6,9 +6,7 @@
 
 CExportScope::CExportScope(const CClassDesc* p_pkClass) : m_pkClass(p_pkClass) {}
 
-CExportScope::CExportScope(CExportScope* p_pxParent) : m_pxParent(p_pxParent), m_iDepth(p_pxParent->m_iDepth + 1)
-{
-}
+CExportScope::CExportScope(CExportScope* p_pxParent) : m_pxParent(p_pxParent), m_iDepth(p_pxParent->m_iDepth + 1) {}
 
 CExportScope& CExportScope::OpenChild()
 {

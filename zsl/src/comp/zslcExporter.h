@@ -4,6 +4,7 @@
 // the declaration and implementation writers: literals, string constants,
 // operator and type names, and the guarded file writer.
 #include "yem/yStr.h"
+#include "zslc/zslcExportSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -62,14 +63,7 @@ public:
     // flag. False (message stored) for a type without a name.
     bool TypeName(int32_t p_iTypeId, YStr& po_rsName, int32_t p_iElemTypeId = -1, bool p_bElemPointer = false);
 
-    // Where the files go and what surrounds them; all empty by default, the
-    // files then lie beside their script source.
-    struct SSettings
-    {
-        YStr m_sHeaderDir;
-        YStr m_sSourceDir;
-        YStr m_sNamespace;
-    };
+    using SSettings = SScriptExportSettings;
     void SetSettings(const SSettings& p_krSettings) { m_xSettings = p_krSettings; }
 
     // The name of the current file's constant holding the escaped text,

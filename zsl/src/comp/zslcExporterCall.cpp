@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const gs_apkExpArrayIntMethods[] = {"NumEntries",    "AddEntry",      "NewEntry",     "Include",
-                                                "Exclude",       "InsertEntry",   "InsertEntries", "FindEntry",
-                                                "BinarySearch",  "BinaryInsert",  "IncludeBinary"};
+const char* const gs_apkExpArrayIntMethods[] = {"NumEntries",   "AddEntry",     "NewEntry",      "Include",
+                                                "Exclude",      "InsertEntry",  "InsertEntries", "FindEntry",
+                                                "BinarySearch", "BinaryInsert", "IncludeBinary"};
 
 bool ExpIsArrayIntMethod(const YStr& p_krName)
 {
@@ -80,8 +80,7 @@ bool CScriptExporter::TranslateArguments(const CExprToken& p_krToken, CExportSco
     return true;
 }
 
-bool CScriptExporter::RealToString(const CExprToken& p_krToken, const std::vector<SArgument>& p_krArgs,
-                                   YStr& p_rsOwner)
+bool CScriptExporter::RealToString(const CExprToken& p_krToken, const std::vector<SArgument>& p_krArgs, YStr& p_rsOwner)
 {
     if (p_krArgs.empty()) {
         p_rsOwner = ExpFormat("YStr::Create(\"%%.4f\",%s)", p_rsOwner);
@@ -102,9 +101,8 @@ bool CScriptExporter::RealToString(const CExprToken& p_krToken, const std::vecto
     return FailAt(p_krToken.m_iLine, "unsupported real format", rkArg.m_sText);
 }
 
-bool CScriptExporter::ApplyBuiltin(const CExprToken& p_krToken, const std::vector<SArgument>& p_krArgs,
-                                   YStr& p_rsOwner, int32_t& p_riTypeId, YStr& p_rsName, bool& po_rbHandled,
-                                   bool& po_rbSkipArgs)
+bool CScriptExporter::ApplyBuiltin(const CExprToken& p_krToken, const std::vector<SArgument>& p_krArgs, YStr& p_rsOwner,
+                                   int32_t& p_riTypeId, YStr& p_rsName, bool& po_rbHandled, bool& po_rbSkipArgs)
 {
     const int32_t iType = p_riTypeId;
     const bool bIntLike = iType == kiTypeInt || iType == kiTypeBitset;
@@ -241,8 +239,7 @@ bool CScriptExporter::TranslateCall(const CExprToken& p_krToken, CExportScope& p
     }
     bool bHandled = false;
     bool bSkipArgs = false;
-    if (uOp == 0 && !bCast &&
-        !ApplyBuiltin(p_krToken, vxArgs, sOwner, iType, sName, bHandled, bSkipArgs)) {
+    if (uOp == 0 && !bCast && !ApplyBuiltin(p_krToken, vxArgs, sOwner, iType, sName, bHandled, bSkipArgs)) {
         return false;
     }
     if (sName == "op_Add" && iType == kiTypeChar && !vxArgs.empty() && vxArgs[0].m_iTypeId == kiTypeChar) {
@@ -350,9 +347,8 @@ bool CScriptExporter::WriteProcRefCallFunction(const std::vector<SSigEntry>& p_k
         } else {
             const YStr sTemp = YStr::Create("xP%i", static_cast<int>(iPushes));
             sText = sText + "\t" + InstanceWrapperName(rkEntry.m_iTypeId) + " " + sTemp +
-                    "(CZSLProcess::ms_pxCurProcess,true,true);" + sTemp + ".Assign(" +
-                    (rkEntry.m_bPointer ? "" : "&") + sParam + ");" + "ctx.m_xStack.PushClassInstance(&" + sTemp +
-                    ");\n";
+                    "(CZSLProcess::ms_pxCurProcess,true,true);" + sTemp + ".Assign(" + (rkEntry.m_bPointer ? "" : "&") +
+                    sParam + ");" + "ctx.m_xStack.PushClassInstance(&" + sTemp + ");\n";
             if (rkEntry.m_iTypeId >= kiFirstWrapperType) {
                 sText = sText + "\t" + sTemp + ".SetType(CZSLProcess::ms_pxCurProcess->GetTypeFromGlobalTypeID(" +
                         ClassWrapperName(rkEntry.m_iTypeId) + "::ms_iGWrpCID));\n";

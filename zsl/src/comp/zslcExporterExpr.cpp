@@ -98,14 +98,13 @@ void CScriptExporter::SetCurrentClass(const CClassDecl* p_pkClass)
 
 bool CScriptExporter::FailAt(int32_t p_iLine, const char* p_pkWhat, const YStr& p_krName)
 {
-    return Fail(YStr::Create("%s (%i):%s: %s", m_sFile.c_str(), static_cast<int>(p_iLine), p_pkWhat,
-                             p_krName.c_str()));
+    return Fail(YStr::Create("%s (%i):%s: %s", m_sFile.c_str(), static_cast<int>(p_iLine), p_pkWhat, p_krName.c_str()));
 }
 
 YStr CScriptExporter::InstanceWrapperName(int32_t p_iTypeId) const
 {
-    static const char* const s_apkValueWrappers[] = {"CInstVec2",   "CInstVec3", "CInstVec4",  "CInstMat2",
-                                                     "CInstMat3",   "CInstMat4", "CInstString", "CInstRect",
+    static const char* const s_apkValueWrappers[] = {"CInstVec2",  "CInstVec3", "CInstVec4",   "CInstMat2",
+                                                     "CInstMat3",  "CInstMat4", "CInstString", "CInstRect",
                                                      "CInstPoint", "CInstColor"};
     if (p_iTypeId == kiTypeVoid) {
         return YStr("void");
@@ -207,8 +206,9 @@ CScriptExporter::SMemberHit CScriptExporter::LookupClassMember(const CClassDesc*
             xHit.m_iSlot = iSlot;
             return xHit;
         }
-        p_pkDesc = p_pkDesc->m_iBaseTypeId >= 0 && m_pkTypes != nullptr ? m_pkTypes->GetClassDesc(p_pkDesc->m_iBaseTypeId)
-                                                                        : nullptr;
+        p_pkDesc = p_pkDesc->m_iBaseTypeId >= 0 && m_pkTypes != nullptr
+                       ? m_pkTypes->GetClassDesc(p_pkDesc->m_iBaseTypeId)
+                       : nullptr;
     }
     return xHit;
 }
@@ -218,7 +218,8 @@ bool CScriptExporter::TranslateExpression(const CExprToken& p_krToken, CExportSc
 {
     const int32_t iCaret = p_krToken.m_iFlags;
     po_rsOut.Append(iCaret == kiCaretRef ? "&" : (iCaret == kiCaretDeref ? "(*(" : ""));
-    const int32_t iOwnType = m_pkClass != nullptr && m_pkClass->m_pxDesc != nullptr ? m_pkClass->m_pxDesc->m_iTypeId : -1;
+    const int32_t iOwnType =
+        m_pkClass != nullptr && m_pkClass->m_pxDesc != nullptr ? m_pkClass->m_pxDesc->m_iTypeId : -1;
     bool bOk = true;
     switch (p_krToken.m_iType) {
     case TT_Sub:
@@ -346,7 +347,8 @@ bool CScriptExporter::TranslateMemberAccess(const CExprToken& p_krToken, CExport
         sText.Append(pkOwner->m_iType == TT_This && pkOwner->m_iFlags == kiCaretNone
                          ? "->"
                          : (iJoin == kiExpModeStatic ? "::" : (iJoin == kiExpModeImplicit ? "" : ".")));
-        const CClassDesc* pkDesc = m_pkTypes != nullptr && iOwnerType >= 0 ? m_pkTypes->GetClassDesc(iOwnerType) : nullptr;
+        const CClassDesc* pkDesc =
+            m_pkTypes != nullptr && iOwnerType >= 0 ? m_pkTypes->GetClassDesc(iOwnerType) : nullptr;
         if (pkDesc == nullptr) {
             return FailAt(p_krToken.m_iLine, "unknown var", rkName);
         }
@@ -386,7 +388,8 @@ void CScriptExporter::NormaliseStatic(YStr& p_rsText, bool p_bMemberFound, int32
     int32_t iEnd = p_rsText.GetLength();
     for (int32_t i = 0; i < p_rsText.GetLength(); ++i) {
         const char cChar = p_rsText.GetAt(i);
-        if (cChar == '.' || cChar == '(' || (cChar == '-' && i + 1 < p_rsText.GetLength() && p_rsText.GetAt(i + 1) == '>')) {
+        if (cChar == '.' || cChar == '(' ||
+            (cChar == '-' && i + 1 < p_rsText.GetLength() && p_rsText.GetAt(i + 1) == '>')) {
             iEnd = i;
             break;
         }

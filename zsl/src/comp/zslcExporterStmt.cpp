@@ -147,11 +147,11 @@ bool CScriptExporter::TranslateStatement(const CParseNode& p_krNode, CExportScop
     }
 }
 
-bool CScriptExporter::LocalType(const CTypePart& p_krType, int32_t p_iLine, int32_t& po_riTypeId,
-                                int32_t& po_riFlags, YStr& po_rsName)
+bool CScriptExporter::LocalType(const CTypePart& p_krType, int32_t p_iLine, int32_t& po_riTypeId, int32_t& po_riFlags,
+                                YStr& po_rsName)
 {
-    const bool bArray = p_krType.GetElementPart() != nullptr &&
-                        (p_krType.m_iTypeId == kiTypeArray || p_krType.m_sName == "array");
+    const bool bArray =
+        p_krType.GetElementPart() != nullptr && (p_krType.m_iTypeId == kiTypeArray || p_krType.m_sName == "array");
     const CTypePart& rkType = bArray ? p_krType.GetElementPart()->m_xElement : p_krType;
     po_riTypeId = rkType.m_sName.IsEmpty() ? rkType.m_iTypeId : ResolveTypeName(rkType.m_sName);
     if (po_riTypeId < 0) {
@@ -167,8 +167,8 @@ bool CScriptExporter::LocalType(const CTypePart& p_krType, int32_t p_iLine, int3
             return false;
         }
         // A procref answers Call and IsNull with its return type.
-        const CTypePart* pkRet = pkSig != nullptr && pkSig->m_vxEntries.NumEntries() > 0 ? &pkSig->m_vxEntries[0]
-                                                                                         : nullptr;
+        const CTypePart* pkRet =
+            pkSig != nullptr && pkSig->m_vxEntries.NumEntries() > 0 ? &pkSig->m_vxEntries[0] : nullptr;
         po_riTypeId = pkRet == nullptr ? kiTypeVoid
                                        : (pkRet->m_iTypeId >= 0 ? pkRet->m_iTypeId : ResolveTypeName(pkRet->m_sName));
         po_riFlags |= kiExpVarMethod;

@@ -169,3 +169,38 @@ TEST_F(ExportRunTest, StatementsMatchTheReviewedFiles)
     EXPECT_EQ(ExportRunRead(m_xDir / "stmts.h"), ExportRunRead(kxExportFixtureDir / "stmts.h.golden"));
     EXPECT_EQ(ExportRunRead(m_xDir / "stmts.cpp"), ExportRunRead(kxExportFixtureDir / "stmts.cpp.golden"));
 }
+
+TEST_F(ExportRunTest, OutputFoldersAndNamespaceFromTheSettings)
+{
+    const std::string sFile = Put("a.zsl", "class CA export static proc void Show() endproc endclass\n");
+    std::filesystem::create_directories(m_xDir / "inc");
+    std::filesystem::create_directories(m_xDir / "src");
+    SScriptExportSettings xSettings;
+    xSettings.m_sHeaderDir = (m_xDir / "inc").string().c_str();
+    xSettings.m_sSourceDir = (m_xDir / "src").string().c_str();
+    xSettings.m_sNamespace = "Game";
+    m_xCompiler.SetExportSettings(xSettings);
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "a.h"));
+    const std::string sHeader = ExportRunRead(m_xDir / "inc" / "ZSLCPP_a.h");
+    const std::string sSource = ExportRunRead(m_xDir / "src" / "ZSLCPP_a.cpp");
+    EXPECT_NE(sHeader.find("namespace Game{\n\nclass CA;\n"), std::string::npos) << sHeader;
+    EXPECT_NE(sHeader.find("}; //Game\n\n#pragma warning(pop)\n"), std::string::npos) << sHeader;
+    EXPECT_NE(sSource.find("namespace Game{\n\n\nCClassInstance*CA::GetZSLInst()"), std::string::npos) << sSource;
+    EXPECT_NE(sSource.find("}; //Game\n\n\n#pragma warning(pop)\n"), std::string::npos) << sSource;
+}
+
+// Bodies that a second run translates again come out the same: the string
+// constants' names do not depend on earlier runs.
+TEST_F(ExportRunTest, ASecondExportOfBodiesChangesNothing)
+{
+    const std::string sFile =
+        Put("s.zsl", "class CS export static proc void Run()\nSPRINT(\"a b\");SPRINT(\"a-b\");\nendproc endclass\n");
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    const std::string sFirst = ExportRunRead(m_xDir / "s.cpp");
+    EXPECT_NE(sFirst.find("static const YStr gs_sa_b8(\"a-b\");"), std::string::npos) << sFirst;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("s.cpp' ... skipping"), std::string::npos);
+    EXPECT_EQ(ExportRunRead(m_xDir / "s.cpp"), sFirst);
+}
