@@ -195,4 +195,5 @@ private:
     std::vector<std::pair<YStr, YStr>> m_vxCallFuncs;
     SSettings m_xSettings;
     const CClassDecl* m_pkClass = nullptr;  // the class being written
+    bool m_bReturnsReference = false;       // the method being written returns a reference
 };

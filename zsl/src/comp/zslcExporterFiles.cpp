@@ -450,6 +450,15 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
         sGroup.Empty();
     }
     const YStr sClass = ExpCppClassName(p_krClass.m_sName);
+    // The source defines the implicit constructor and destructor, so they
+    // are declared too (with the exported members, as the class table
+    // exports them).
+    if (p_bExported && p_krClass.m_xConstructors.Count() == 0) {
+        sGroup += p_krIndent + sClass + "();\n";
+    }
+    if (p_bExported && p_krClass.m_xDestructors.Count() == 0) {
+        sGroup += p_krIndent + "virtual ~" + sClass + "();\n";
+    }
     bool bOk = true;
     ExpForEachProc(p_krClass, [&](const CProcBase& p_krProc) {
         if (!bOk || p_krProc.m_bExport != p_bExported) {
@@ -469,7 +478,8 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
             sGroup.Append(YStr::Create("%s%s %s", rkProc.m_bStatic ? "static " : "virtual ", sReturn.c_str(),
                                        ExpQualifierMark(pkEntry->m_xReturnType.m_iQualifier))
                               .c_str());
-        } else {
+        } else if (p_krProc.m_iKind == NK_Destructor) {
+            // A constructor cannot be virtual in C++.
             sGroup.Append("virtual ");
         }
         bOk = WriteSignature(rkDesc, p_krProc, sClass, sGroup);
@@ -619,6 +629,8 @@ bool CScriptExporter::WriteMethodDefinition(const CClassDecl& p_krClass, const C
 bool CScriptExporter::WriteBody(const CProcBase& p_krProc, YStr& po_rsOut)
 {
     CExportScope xRoot(m_pkClass->m_pxDesc);
+    m_bReturnsReference = p_krProc.m_iKind == NK_Proc &&
+                          static_cast<const CProcDecl&>(p_krProc).m_xReturnType.m_iQualifier == kiQualReference;
     for (const CProcParam* pkParam : p_krProc.m_xParams) {
         int32_t iType = -1;
         int32_t iFlags = 0;

@@ -67,12 +67,20 @@ bool CScriptExporter::TranslateStatement(const CParseNode& p_krNode, CExportScop
         }
         po_rsOut += sIndent + sText + ";\n";
         return true;
-    case NK_Return:
+    case NK_Return: {
+        const CExprToken* pkValue = static_cast<const CReturnStmt&>(p_krNode).m_xValue.GetExpression();
+        // The script's this is the object; a C++ reference result needs it
+        // dereferenced.
+        if (m_bReturnsReference && pkValue != nullptr && pkValue->m_iType == TT_This &&
+            pkValue->m_iFlags == kiCaretNone) {
+            sText = "*";
+        }
         if (!ExpressionText(static_cast<const CReturnStmt&>(p_krNode).m_xValue, p_rxScope, sText)) {
             return false;
         }
         po_rsOut += sIndent + "return " + sText + ";\n";
         return true;
+    }
     case NK_Break:
         po_rsOut += sIndent + "break;\n";
         return true;
