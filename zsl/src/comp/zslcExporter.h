@@ -139,6 +139,8 @@ private:
     bool Fail(const YStr& p_krText);
     // Puts each file after the files whose classes it needs by value.
     bool OrderGroups(std::vector<SFileGroup>& p_rvxGroups);
+    // Puts each class of a file after the file's classes it needs by value.
+    bool OrderClasses(SFileGroup& p_rxGroup);
     bool ExportFile(const SFileGroup& p_krGroup);
     bool PartTypeName(const CTypePart& p_krType, YStr& po_rsName);
     bool WriteDeclaration(const CClassDecl& p_krClass, int32_t p_iLevel, YStr& po_rsOut);

@@ -189,12 +189,52 @@ bool CScriptExporter::OrderGroups(std::vector<SFileGroup>& p_rvxGroups)
     return Fail(sText);
 }
 
+bool CScriptExporter::OrderClasses(SFileGroup& p_rxGroup)
+{
+    std::vector<CClassDecl*>& rvpxClasses = p_rxGroup.m_vpxClasses;
+    std::unordered_map<int32_t, size_t> xClassOf;
+    for (size_t i = 0; i < rvpxClasses.size(); ++i) {
+        ExpCollectOwnTypes(*rvpxClasses[i], i, xClassOf);
+    }
+    std::vector<CClassDecl*> vpxOrdered;
+    std::vector<bool> vbPlaced(rvpxClasses.size(), false);
+    bool bProgress = true;
+    while (bProgress) {
+        bProgress = false;
+        for (size_t i = 0; i < rvpxClasses.size(); ++i) {
+            std::vector<int32_t> viTypes;
+            ExpCollectByValue(*rvpxClasses[i], viTypes);
+            bool bReady = !vbPlaced[i];
+            for (int32_t iType : viTypes) {
+                const auto xFound = xClassOf.find(iType);
+                bReady = bReady && (xFound == xClassOf.end() || xFound->second == i || vbPlaced[xFound->second]);
+            }
+            if (bReady) {
+                vbPlaced[i] = true;
+                vpxOrdered.push_back(rvpxClasses[i]);
+                bProgress = true;
+            }
+        }
+    }
+    if (vpxOrdered.size() != rvpxClasses.size()) {
+        // Classes holding each other by value cannot be declared in C++.
+        return Fail(YStr("circular dependecy:\n") + p_rxGroup.m_sFile + "\n");
+    }
+    rvpxClasses.swap(vpxOrdered);
+    return true;
+}
+
 bool CScriptExporter::ExportAll()
 {
     std::vector<SFileGroup> vxGroups;
     vxGroups.swap(m_vxGroups);
     if (!OrderGroups(vxGroups)) {
         return false;
+    }
+    for (SFileGroup& rxGroup : vxGroups) {
+        if (!OrderClasses(rxGroup)) {
+            return false;
+        }
     }
     for (const SFileGroup& rkGroup : vxGroups) {
         if (!ExportFile(rkGroup)) {
@@ -601,7 +641,8 @@ bool CScriptExporter::WriteMethodDefinition(const CClassDecl& p_krClass, const C
         po_rsOut += sShort;
         po_rsOut.Append("()");
     }
-    const bool bCtor = p_iSlot == kiExpSlotConstructor;
+    // Every constructor, a further one in its own slot too, starts the same way.
+    const bool bCtor = p_iSlot == kiExpSlotConstructor || (p_pkProc != nullptr && p_pkProc->m_iKind == NK_Constructor);
     if (bCtor && ExpIsRoot(rkDesc)) {
         po_rsOut.Append(":m_xSUIDummy(this,CZSLCPPCIInit(CZSLProcess::ms_pxCurSetZSLInstCI))");
     }

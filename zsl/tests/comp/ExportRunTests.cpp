@@ -158,6 +158,18 @@ TEST_F(ExportRunTest, FilesUsingEachOtherByPointerExportByValueFail)
     EXPECT_FALSE(Export({sC, sD}));
     EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
     EXPECT_FALSE(std::filesystem::exists(m_xDir / "va.h"));
+
+    // Within one file: a class declared before the class it holds by value
+    // comes after it; holding each other by value is a cycle.
+    const std::string sE =
+        Put("order.zsl", "class COuter var CInner m_xIn; endclass\nclass CInner var int m_iX; endclass\n");
+    ASSERT_TRUE(Export({sE})) << LastError();
+    const std::string sHeader = ExportRunRead(m_xDir / "order.h");
+    EXPECT_LT(sHeader.find("class CInner\n"), sHeader.find("class COuter\n")) << sHeader;
+    const std::string sF = Put("cycle.zsl", "class CCa var CCb m_xB; endclass\nclass CCb var CCa m_xA; endclass\n");
+    EXPECT_FALSE(Export({sF}));
+    EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "cycle.h"));
 }
 
 // Checked in after review: statements, expressions and the constants of
