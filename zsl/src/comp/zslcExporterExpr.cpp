@@ -2,6 +2,7 @@
 // method references, and the look-ups of names and types they need.
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslConstParse.h"
+#include "zsl/zslScriptClass.h"
 #include "zsl/zslType.h"
 #include "zsl/zslTypeMgr.h"
 #include "zslc/zslcTree.h"

@@ -33,7 +33,7 @@ std::string ExportToolWrappers(const std::string& p_krHeader, const std::string&
         const std::string sName = p_krHeader.substr(uStart, p_krHeader.find(';', uStart) - uStart);
         sOut += "class ZSL_INST_" + sName +
                 " : public ::CZslCppInst\n{\npublic:\n    using ::CZslCppInst::CZslCppInst;\n};\n";
-        sOut += "struct ZSL_CLASS_" + sName + "\n{\n    static constexpr int ms_iGWrpCID = 0;\n};\n";
+        sOut += "class ZSL_CLASS_" + sName + "\n{\npublic:\n    static constexpr int ms_iGWrpCID = 0;\n};\n";
     }
     return sOut + "}\n";
 }
