@@ -7,6 +7,9 @@
 // child's user + system time (wait4), so a loaded machine does not tilt
 // the ratio. luac reads its files and starts up inside its time; our
 // side reads the files inside its time too.
+// Last, the exporter against the compiler on the same sources plus a file
+// of 20,000 distinct string literals (each becomes a constant of its file:
+// a look-up that is not hashed shows here as a quadratic time).
 #include "benchHarness.h"
 #include "yem/yStartUp.h"
 #include "zsl/zslCompileError.h"
@@ -34,6 +37,8 @@ constexpr int kiRounds = 5;
 constexpr int kiFiles = 47;
 constexpr int kiClassesPerFile = 20;
 constexpr int kiStepProcs = 6;
+constexpr int kiLiteralClasses = 100;
+constexpr int kiLiteralsPerClass = 200;
 
 // ---- source generators: one class k of the script and its Lua twin ----
 
@@ -231,6 +236,22 @@ void WriteLuaClass(std::string& p_rsOut, int p_iClass)
     p_rsOut += "end\n\n";
 }
 
+// Classes whose procedures print distinct literals, some differing only
+// in characters that map to the same constant name.
+std::string LiteralSource()
+{
+    std::string sOut;
+    for (int iClass = 0; iClass < kiLiteralClasses; ++iClass) {
+        sOut += "class CLit" + std::to_string(iClass) + "\n    export static proc void Show()\n";
+        for (int i = 0; i < kiLiteralsPerClass; ++i) {
+            const std::string sNumber = std::to_string(iClass * kiLiteralsPerClass + i);
+            sOut += "        SPRINT(\"text " + sNumber + (i % 2 == 0 ? "!" : "?") + "\");\n";
+        }
+        sOut += "    endproc\nendclass\n\n";
+    }
+    return sOut;
+}
+
 // ---- the generated file set ----
 
 struct SSourceSet
@@ -239,6 +260,8 @@ struct SSourceSet
     std::vector<std::string> m_vsScriptFiles;
     // One file: luac5.4 -p given several files frees twice and aborts.
     std::string m_sLuaFile;
+    // Compiled and exported against each other, with the script files.
+    std::string m_sLiteralFile;
     long long m_iScriptLines = 0;
     long long m_iLuaLines = 0;
 };
@@ -279,16 +302,31 @@ bool GenerateSources(SSourceSet& po_rxSet)
         }
         po_rxSet.m_iScriptLines += CountLines(sScript);
     }
+    po_rxSet.m_sLiteralFile = po_rxSet.m_sFolder + "/literals.zsl";
+    if (!WriteFile(po_rxSet.m_sLiteralFile, LiteralSource())) {
+        return false;
+    }
     po_rxSet.m_sLuaFile = po_rxSet.m_sFolder + "/gen.lua";
     po_rxSet.m_iLuaLines = CountLines(sLua);
     return WriteFile(po_rxSet.m_sLuaFile, sLua);
+}
+
+// The export's header and source beside a script file.
+void RemoveExported(const std::string& p_krScript)
+{
+    const std::string sBase = p_krScript.substr(0, p_krScript.rfind('.'));
+    std::remove((sBase + ".h").c_str());
+    std::remove((sBase + ".cpp").c_str());
 }
 
 void RemoveSources(const SSourceSet& p_krSet)
 {
     for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
         std::remove(sPath.c_str());
+        RemoveExported(sPath);
     }
+    std::remove(p_krSet.m_sLiteralFile.c_str());
+    RemoveExported(p_krSet.m_sLiteralFile);
     std::remove(p_krSet.m_sLuaFile.c_str());
     rmdir(p_krSet.m_sFolder.c_str());
 }
@@ -383,7 +421,7 @@ std::string RunLuaChecks(const SSourceSet& p_krSet)
 // its processor seconds in po_rfSeconds (the new system not included);
 // with po_psChecks the checked classes run afterwards.
 bool CompileAll(const SSourceSet& p_krSet, double& po_rfSeconds, std::string& po_rsError,
-                std::string* po_psChecks = nullptr)
+                std::string* po_psChecks = nullptr, bool p_bExport = false, bool p_bLiterals = false)
 {
     CZSLSystem xSystem;
     CScriptCompiler xCompiler;
@@ -393,8 +431,18 @@ bool CompileAll(const SSourceSet& p_krSet, double& po_rfSeconds, std::string& po
     for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
         vsFiles.AddEntry(YStr(sPath.c_str()));
     }
+    if (p_bLiterals) {
+        vsFiles.AddEntry(YStr(p_krSet.m_sLiteralFile.c_str()));
+    }
     const double fStart = CpuSeconds();
-    const bool bCompiled = xSystem.Compile(vsFiles, false, true);
+    // An export writes every file; the next round writes them again.
+    const bool bCompiled = p_bExport ? xSystem.ExportSources(vsFiles) : xSystem.Compile(vsFiles, false, true);
+    if (p_bExport) {
+        for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
+            RemoveExported(sPath);
+        }
+        RemoveExported(p_krSet.m_sLiteralFile);
+    }
     po_rfSeconds = CpuSeconds() - fStart;
     if (!bCompiled) {
         po_rsError = xSystem.GetLastError().c_str();
@@ -520,6 +568,23 @@ int main()
         bChecked = !sLuaChecks.empty() && sOurChecks == sLuaChecks;
         std::printf("compiled code check: ours '%s', lua5.4 '%s'%s\n", sOurChecks.c_str(), sLuaChecks.c_str(),
                     bChecked ? "" : "  MISMATCH");
+    }
+    const double fWithLiterals = BestOurs(
+        [&](double& po_rfSeconds, std::string& po_rsError) {
+            return CompileAll(xSet, po_rfSeconds, po_rsError, nullptr, false, true);
+        },
+        sCompileError);
+    std::string sExportError;
+    const double fExport = BestOurs(
+        [&](double& po_rfSeconds, std::string& po_rsError) {
+            return CompileAll(xSet, po_rfSeconds, po_rsError, nullptr, true, true);
+        },
+        sExportError);
+    if (fExport < 0.0 || fWithLiterals < 0.0) {
+        std::printf("%-26s failed: %s\n", "export", (fExport < 0.0 ? sExportError : sCompileError).c_str());
+        bChecked = false;
+    } else {
+        bench::PrintRatio("export (target <= 2)", "compile", fExport, fWithLiterals);
     }
     RemoveSources(xSet);
     return bChecked ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "yem/yStr.h"
 #include "zsl/zslCompileError.h"
 #include "zsl/zslScriptBuilder.h"
+#include "zslc/zslcExportSettings.h"
 #include "zslc/zslcTree.h"
 
 #include <cstdint>
@@ -57,6 +58,7 @@ public:
 
     // Frees the parsed classes and the parser.
     void ClearSources();
+    void SetExportSettings(const SScriptExportSettings& p_krSettings) { m_xExportSettings = p_krSettings; }
 
 private:
     bool ParsePass(const DynArray<YStr>& p_krFiles);
@@ -88,6 +90,7 @@ private:
     bool m_bExportMode = false;
     bool m_bCreateStatics = true;
     CCompileError m_xError;
+    SScriptExportSettings m_xExportSettings;
 };
 
 // The compiler seam of the script system: one code generator per process,
@@ -102,8 +105,11 @@ public:
 
     // Null when the system has no process.
     std::unique_ptr<CScriptBuilder> CreateBuilder(CZSLSystem& p_rxSystem) override;
+    // Kept for every later export run.
+    void SetExportSettings(const SScriptExportSettings& p_krSettings) { m_xExportSettings = p_krSettings; }
 
 private:
+    SScriptExportSettings m_xExportSettings;
     std::unique_ptr<CCompiler> m_pxCompiler;
     const CZSLSystem* m_pkSystem = nullptr;
     const CZSLProcess* m_pkProcess = nullptr;

@@ -25,7 +25,10 @@ bool CScriptBuildDriver::CompilePass()
 
 bool CScriptBuildDriver::ExportPass()
 {
+    // One exporter per run: its lists and its name seed start empty, so an
+    // unchanged source exports to the same text again.
     CScriptExporter xExporter(&m_rxTypes);
+    xExporter.SetSettings(m_xExportSettings);
     for (CClassDecl* pxClass : *m_pxOrdered) {
         xExporter.ExportClass(*pxClass);
     }

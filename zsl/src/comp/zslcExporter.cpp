@@ -45,8 +45,8 @@ const SExpOperatorRow gs_axExpOperators[] = {
     {"op_ModAssign", "%=", 0x01},
     {"op_AddAssign", "+=", 0x01},
     {"op_SubAssign", "-=", 0x01},
-    {"op_ShiftLeftAssign", "<<=", 0x01},
-    {"op_ShiftRightAssign", ">>=", 0x01},
+    {"op_LeftShiftAssign", "<<=", 0x01},
+    {"op_RightShiftAssign", ">>=", 0x01},
     {"op_BitAndAssign", "&=", 0x01},
     {"op_BitExclOrAssign", "^=", 0x01},
     {"op_BitInclOrAssign", "|=", 0x01},
@@ -70,20 +70,6 @@ bool ExpIsNameByte(char p_cChar)
     // ASCII only: bytes above 127 never count as letters, whatever the locale.
     return (p_cChar >= 'a' && p_cChar <= 'z') || (p_cChar >= 'A' && p_cChar <= 'Z') ||
            (p_cChar >= '0' && p_cChar <= '9') || p_cChar == '_';
-}
-
-YStr ExpReplaceDots(const YStr& p_krName, const char* p_pkWith)
-{
-    YStr sOut;
-    for (int32_t i = 0; i < p_krName.GetLength(); ++i) {
-        const char cChar = p_krName.GetAt(i);
-        if (cChar == '.') {
-            sOut.Append(p_pkWith);
-        } else {
-            sOut += cChar;
-        }
-    }
-    return sOut;
 }
 
 bool ExpReadWhole(const char* p_pkPath, std::string& po_rsText)
@@ -231,7 +217,7 @@ bool CScriptExporter::TypeName(int32_t p_iTypeId, YStr& po_rsName, int32_t p_iEl
     if (p_iTypeId >= 256 && m_pkTypes != nullptr) {
         const YStr sName = m_pkTypes->GetTypeName(p_iTypeId);
         if (!sName.IsEmpty()) {
-            po_rsName = ExpReplaceDots(sName, p_iTypeId < 8192 ? "::" : "__");
+            po_rsName = ReplaceDots(sName, p_iTypeId < 8192 ? "::" : "__");
             return true;
         }
     }
@@ -243,6 +229,7 @@ void CScriptExporter::BeginFile()
     m_vxStringConsts.clear();
     m_xConstByText.clear();
     m_xConstNames.clear();
+    m_vxCallFuncs.clear();
 }
 
 YStr CScriptExporter::GetStringConstantName(const YStr& p_krEscaped)
@@ -330,6 +317,16 @@ YStr CScriptExporter::OutputPath(const YStr& p_krSource, const char* p_pkExt)
     YStr sOut = iDot > iSlash ? p_krSource.Left(iDot) : p_krSource;
     sOut.Append(p_pkExt);
     return sOut;
+}
+
+YStr CScriptExporter::OutputPathIn(const YStr& p_krDir, const YStr& p_krSource, const char* p_pkExt)
+{
+    if (p_krDir.IsEmpty()) {
+        return OutputPath(p_krSource, p_pkExt);
+    }
+    YStr sPath = OutputPath(p_krSource, p_pkExt);
+    sPath.Replace('\\', '/');
+    return p_krDir + "/ZSLCPP_" + sPath.Mid(sPath.FindRev('/') + 1);
 }
 
 YStr CScriptExporter::IncludeGuard(const YStr& p_krSource)

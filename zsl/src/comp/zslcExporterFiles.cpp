@@ -4,11 +4,13 @@
 #include "zsl/zslScriptClass.h"
 #include "zsl/zslType.h"
 #include "zsl/zslTypeMgr.h"
+#include "zslcExportScope.h"
 #include "zslcExporter.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -187,12 +189,52 @@ bool CScriptExporter::OrderGroups(std::vector<SFileGroup>& p_rvxGroups)
     return Fail(sText);
 }
 
+bool CScriptExporter::OrderClasses(SFileGroup& p_rxGroup)
+{
+    std::vector<CClassDecl*>& rvpxClasses = p_rxGroup.m_vpxClasses;
+    std::unordered_map<int32_t, size_t> xClassOf;
+    for (size_t i = 0; i < rvpxClasses.size(); ++i) {
+        ExpCollectOwnTypes(*rvpxClasses[i], i, xClassOf);
+    }
+    std::vector<CClassDecl*> vpxOrdered;
+    std::vector<bool> vbPlaced(rvpxClasses.size(), false);
+    bool bProgress = true;
+    while (bProgress) {
+        bProgress = false;
+        for (size_t i = 0; i < rvpxClasses.size(); ++i) {
+            std::vector<int32_t> viTypes;
+            ExpCollectByValue(*rvpxClasses[i], viTypes);
+            bool bReady = !vbPlaced[i];
+            for (int32_t iType : viTypes) {
+                const auto xFound = xClassOf.find(iType);
+                bReady = bReady && (xFound == xClassOf.end() || xFound->second == i || vbPlaced[xFound->second]);
+            }
+            if (bReady) {
+                vbPlaced[i] = true;
+                vpxOrdered.push_back(rvpxClasses[i]);
+                bProgress = true;
+            }
+        }
+    }
+    if (vpxOrdered.size() != rvpxClasses.size()) {
+        // Classes holding each other by value cannot be declared in C++.
+        return Fail(YStr("circular dependecy:\n") + p_rxGroup.m_sFile + "\n");
+    }
+    rvpxClasses.swap(vpxOrdered);
+    return true;
+}
+
 bool CScriptExporter::ExportAll()
 {
     std::vector<SFileGroup> vxGroups;
     vxGroups.swap(m_vxGroups);
     if (!OrderGroups(vxGroups)) {
         return false;
+    }
+    for (SFileGroup& rxGroup : vxGroups) {
+        if (!OrderClasses(rxGroup)) {
+            return false;
+        }
     }
     for (const SFileGroup& rkGroup : vxGroups) {
         if (!ExportFile(rkGroup)) {
@@ -204,6 +246,9 @@ bool CScriptExporter::ExportAll()
 
 bool CScriptExporter::PartTypeName(const CTypePart& p_krType, YStr& po_rsName)
 {
+    if (p_krType.m_iTypeId == kiTypeProcRef) {
+        return ProcRefTypeName(p_krType.GetSignaturePart(), po_rsName);
+    }
     if (p_krType.m_iTypeId == kiTypeArray && p_krType.GetElementPart() != nullptr) {
         const CTypePart& rkElem = p_krType.GetElementPart()->m_xElement;
         return TypeName(kiTypeArray, po_rsName, rkElem.m_iTypeId, rkElem.IsPointer());
@@ -234,8 +279,12 @@ bool CScriptExporter::ExportFile(const SFileGroup& p_krGroup)
     m_sFile = p_krGroup.m_sFile;
     const YStr sBase = ExpBaseName(p_krGroup.m_sFile);
     const YStr sGuard = IncludeGuard(p_krGroup.m_sFile);
+    const YStr& rkSpace = m_xSettings.m_sNamespace;
+    const YStr sOpen = rkSpace.IsEmpty() ? YStr() : YStr("namespace ") + rkSpace + "{\n\n";
+    const YStr sClose = rkSpace.IsEmpty() ? YStr() : YStr("}; //") + rkSpace + "\n";
     YStr sHeader = YStr::Create("//%s.h\n#pragma once\n#ifndef %s\n#define %s\n\n#ifdef USE_ZSL_CPP\n\n%s",
                                 sBase.c_str(), sGuard.c_str(), sGuard.c_str(), gs_pkExpHeaderPragmas);
+    sHeader += sOpen;
     std::vector<int32_t> viForwards;
     for (const CClassDecl* pkClass : p_krGroup.m_vpxClasses) {
         CollectForwards(*pkClass, viForwards);
@@ -250,31 +299,42 @@ bool CScriptExporter::ExportFile(const SFileGroup& p_krGroup)
         sHeader.Append(YStr::Create("class %s;\n", sName.c_str()).c_str());
     }
     sHeader.Append("\n");
-    YStr sImpl;
+    // Kept as std::string: a file of many methods or literals must not be
+    // copied again for every piece appended.
+    std::string sImpl;
     for (const CClassDecl* pkClass : p_krGroup.m_vpxClasses) {
-        if (!WriteDeclaration(*pkClass, 0, sHeader) || !WriteImplementation(*pkClass, sImpl)) {
+        YStr sClassImpl;
+        if (!WriteDeclaration(*pkClass, 0, sHeader) || !WriteImplementation(*pkClass, sClassImpl)) {
             return false;
         }
+        sImpl.append(sClassImpl.c_str(), static_cast<size_t>(sClassImpl.GetLength()));
     }
+    sHeader += sClose;
     sHeader.Append(
         YStr::Create("\n#pragma warning(pop)\n#endif //USE_ZSL_CPP\n\n#endif //%s\n", sGuard.c_str()).c_str());
 
-    YStr sSource = YStr::Create("//%s.cpp\n\n#ifdef USE_ZSL_CPP\n\n#include \"ZSLCPP_%s.h\"\n\n%s", sBase.c_str(),
-                                sBase.c_str(), gs_pkExpSourcePragmas);
-    sSource.Append("\n");
-    if (!GetStringConstants().empty()) {
-        sSource.Append("namespace {\n");
+    std::string sSource = YStr::Create("//%s.cpp\n\n#ifdef USE_ZSL_CPP\n\n#include \"ZSLCPP_%s.h\"\n\n%s",
+                                       sBase.c_str(), sBase.c_str(), gs_pkExpSourcePragmas)
+                              .c_str();
+    sSource += sOpen.c_str();
+    sSource += "\n";
+    if (!GetStringConstants().empty() || !m_vxCallFuncs.empty()) {
+        sSource += "namespace {\n";
         for (const auto& rkConst : GetStringConstants()) {
-            sSource.Append(
-                YStr::Create("\tstatic const YStr %s(\"%s\");\n", rkConst.first.c_str(), rkConst.second.c_str())
-                    .c_str());
+            sSource.append("\tstatic const YStr ").append(rkConst.first.c_str()).append("(\"");
+            sSource.append(rkConst.second.c_str()).append("\");\n");
         }
-        sSource.Append("};\n\n");
+        for (const auto& rkFunction : m_vxCallFuncs) {
+            sSource.append(rkFunction.second.c_str()).append("\n");
+        }
+        sSource += "};\n\n";
     }
     sSource += sImpl;
-    sSource.Append("\n\n#pragma warning(pop)\n#endif //USE_ZSL_CPP\n\n");
-    return WriteIfChanged(OutputPath(p_krGroup.m_sFile, ".h"), sHeader) &&
-           WriteIfChanged(OutputPath(p_krGroup.m_sFile, ".cpp"), sSource);
+    sSource += sClose.c_str();
+    sSource += "\n\n#pragma warning(pop)\n#endif //USE_ZSL_CPP\n\n";
+    const YStr sSourceText(sSource.c_str());
+    return WriteIfChanged(OutputPathIn(m_xSettings.m_sHeaderDir, p_krGroup.m_sFile, ".h"), sHeader) &&
+           WriteIfChanged(OutputPathIn(m_xSettings.m_sSourceDir, p_krGroup.m_sFile, ".cpp"), sSourceText);
 }
 
 bool CScriptExporter::WriteSignature(const CScriptClassDesc& p_krDesc, const CProcBase& p_krProc,
@@ -430,6 +490,15 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
         sGroup.Empty();
     }
     const YStr sClass = ExpCppClassName(p_krClass.m_sName);
+    // The source defines the implicit constructor and destructor, so they
+    // are declared too (with the exported members, as the class table
+    // exports them).
+    if (p_bExported && p_krClass.m_xConstructors.Count() == 0) {
+        sGroup += p_krIndent + sClass + "();\n";
+    }
+    if (p_bExported && p_krClass.m_xDestructors.Count() == 0) {
+        sGroup += p_krIndent + "virtual ~" + sClass + "();\n";
+    }
     bool bOk = true;
     ExpForEachProc(p_krClass, [&](const CProcBase& p_krProc) {
         if (!bOk || p_krProc.m_bExport != p_bExported) {
@@ -449,7 +518,8 @@ bool CScriptExporter::WriteMemberPass(const CClassDecl& p_krClass, bool p_bExpor
             sGroup.Append(YStr::Create("%s%s %s", rkProc.m_bStatic ? "static " : "virtual ", sReturn.c_str(),
                                        ExpQualifierMark(pkEntry->m_xReturnType.m_iQualifier))
                               .c_str());
-        } else {
+        } else if (p_krProc.m_iKind == NK_Destructor) {
+            // A constructor cannot be virtual in C++.
             sGroup.Append("virtual ");
         }
         bOk = WriteSignature(rkDesc, p_krProc, sClass, sGroup);
@@ -491,16 +561,23 @@ bool CScriptExporter::WriteImplementation(const CClassDecl& p_krClass, YStr& po_
                      "\tm_xSUIDummy.m_pxZSLInstDel=pxCI;\n\treturn pxCI;\n};\n\n",
                      pkC, pkW, pkW, sClass.c_str())
             .c_str());
+    SetCurrentClass(&p_krClass);
     bool bAny = false;
     for (int32_t i = 0; i < rkDesc.m_vxConsts.NumEntries(); ++i) {
         const CClassConst& rkConst = rkDesc.m_vxConsts[i];
-        if (rkConst.m_iTypeId == kiTypeReal) {
-            float fValue = 0.0f;
-            static_assert(sizeof fValue == sizeof rkConst.m_iValue);
-            std::memcpy(&fValue, &rkConst.m_iValue, sizeof fValue);
-            po_rsOut.Append(YStr::Create("const float %s::%s=%ff;\n", pkC, rkConst.m_sName.c_str(), fValue).c_str());
-            bAny = true;
+        YStr sValue;
+        if (!ConstantValueText(rkDesc, rkConst, sValue)) {
+            return false;
         }
+        if (sValue.IsEmpty()) {
+            continue;
+        }
+        YStr sType;
+        if (!TypeName(rkConst.m_iTypeId, sType)) {
+            return false;
+        }
+        po_rsOut += YStr("const ") + sType + " " + pkC + "::" + rkConst.m_sName + "=" + sValue + ";\n";
+        bAny = true;
     }
     po_rsOut.Append(bAny ? "\n" : "");
     bAny = false;
@@ -544,12 +621,6 @@ bool CScriptExporter::WriteMethodDefinition(const CClassDecl& p_krClass, const C
     const CScriptClassDesc& rkDesc = *p_krClass.m_pxDesc;
     const YStr sName = ExpCppClassName(rkDesc.m_sName);
     const YStr sShort = ExpCppClassName(p_krClass.m_sName);
-    if (p_pkProc != nullptr && p_pkProc->m_xBody.Count() > 0) {
-        // Statement bodies are not translated yet: better no file than a
-        // file that compiles to different behaviour.
-        return Fail(YStr::Create("%s (%i):statement translation not available", p_krClass.m_sFileName.c_str(),
-                                 static_cast<int>(p_pkProc->m_iLine)));
-    }
     if (p_pkProc != nullptr && p_pkProc->m_iKind == NK_Proc) {
         const CMethodEntry* pkEntry = rkDesc.m_xMethods.GetOwnEntry(p_iSlot);
         YStr sReturn;
@@ -570,22 +641,45 @@ bool CScriptExporter::WriteMethodDefinition(const CClassDecl& p_krClass, const C
         po_rsOut += sShort;
         po_rsOut.Append("()");
     }
-    const bool bCtor = p_iSlot == kiExpSlotConstructor;
+    // Every constructor, a further one in its own slot too, starts the same way.
+    const bool bCtor = p_iSlot == kiExpSlotConstructor || (p_pkProc != nullptr && p_pkProc->m_iKind == NK_Constructor);
     if (bCtor && ExpIsRoot(rkDesc)) {
         po_rsOut.Append(":m_xSUIDummy(this,CZSLCPPCIInit(CZSLProcess::ms_pxCurSetZSLInstCI))");
     }
     po_rsOut.Append("\n{\n");
     if (bCtor) {
         for (const CClassMember& rkMember : rkDesc.m_vxMembers) {
-            const YStr sInit = DefaultInitializer(rkMember.m_xType.m_iTypeId, rkMember.m_xType.IsPointer());
+            const bool bArray = rkMember.m_xType.m_iTypeId == kiTypeArray;
+            const YStr sInit =
+                bArray ? YStr() : DefaultInitializer(rkMember.m_xType.m_iTypeId, rkMember.m_xType.IsPointer());
             if (rkMember.m_iStatic == 0 && !sInit.IsEmpty()) {
                 po_rsOut.Append(YStr::Create("\t%s%s;\n", rkMember.m_sName.c_str(), sInit.c_str()).c_str());
             }
         }
+    }
+    if (p_pkProc != nullptr && !WriteBody(*p_pkProc, po_rsOut)) {
+        return false;
     }
     if (p_iSlot == kiExpSlotDestructor) {
         po_rsOut.Append("\tdelete(m_xSUIDummy.m_pxZSLInstDel);\n");
     }
     po_rsOut.Append("};\n\n");
     return true;
+}
+
+bool CScriptExporter::WriteBody(const CProcBase& p_krProc, YStr& po_rsOut)
+{
+    CExportScope xRoot(m_pkClass->m_pxDesc);
+    m_bReturnsReference = p_krProc.m_iKind == NK_Proc &&
+                          static_cast<const CProcDecl&>(p_krProc).m_xReturnType.m_iQualifier == kiQualReference;
+    for (const CProcParam* pkParam : p_krProc.m_xParams) {
+        int32_t iType = -1;
+        int32_t iFlags = 0;
+        YStr sType;
+        if (!LocalType(pkParam->m_xType, pkParam->m_iLine, iType, iFlags, sType)) {
+            return false;
+        }
+        xRoot.AddVariable(pkParam->m_sName, iType, iFlags);
+    }
+    return TranslateStatements(p_krProc.m_xBody, xRoot, po_rsOut);
 }

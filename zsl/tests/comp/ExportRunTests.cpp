@@ -115,9 +115,20 @@ TEST_F(ExportRunTest, FailuresWriteNothingOfTheirFile)
         const char* m_pkMessage;
     } kaxCases[] = {
         {"hand-written target", "hw.cpp", "int f() { return 1; }\n", "class CHw endclass\n", "can't write: '"},
-        {"body not translatable", nullptr, nullptr,
-         "class CBody export static proc void Run()\nSPRINT(\"x\");\nendproc endclass\n",
-         "(0):statement translation not available"},
+        {"real format from run-time text", nullptr, nullptr,
+         "class CBody export static proc void Run(real p_fX, string p_sF)\nvar string sA = p_fX.ToString(p_sF);\n"
+         "endproc endclass\n",
+         "body.zsl (1):unsupported real format: p_sF"},
+        {"real format literal with more than digits", nullptr, nullptr,
+         "class CBody export static proc void Run(real p_fX)\nvar string sA = p_fX.ToString(\"%n\");\n"
+         "endproc endclass\n",
+         "body.zsl (1):unsupported real format: gs_s_n"},
+        {"unknown local type", nullptr, nullptr,
+         "class CBody export static proc void Run()\n\n\nvar CNone xA;\nendproc endclass\n",
+         "body.zsl (3):unknown type: CNone"},
+        {"unknown variable", nullptr, nullptr,
+         "class CBody export static proc void Run()\n\nm_iNone = 1;\nendproc endclass\n",
+         "body.zsl (2):unknown var: m_iNone"},
     };
     for (const auto& rkCase : kaxCases) {
         const std::string sName = std::string(rkCase.m_pkTarget != nullptr ? "hw" : "body") + ".zsl";
@@ -147,4 +158,61 @@ TEST_F(ExportRunTest, FilesUsingEachOtherByPointerExportByValueFail)
     EXPECT_FALSE(Export({sC, sD}));
     EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
     EXPECT_FALSE(std::filesystem::exists(m_xDir / "va.h"));
+
+    // Within one file: a class declared before the class it holds by value
+    // comes after it; holding each other by value is a cycle.
+    const std::string sE =
+        Put("order.zsl", "class COuter var CInner m_xIn; endclass\nclass CInner var int m_iX; endclass\n");
+    ASSERT_TRUE(Export({sE})) << LastError();
+    const std::string sHeader = ExportRunRead(m_xDir / "order.h");
+    EXPECT_LT(sHeader.find("class CInner\n"), sHeader.find("class COuter\n")) << sHeader;
+    const std::string sF = Put("cycle.zsl", "class CCa var CCb m_xB; endclass\nclass CCb var CCa m_xA; endclass\n");
+    EXPECT_FALSE(Export({sF}));
+    EXPECT_NE(LastError().find("circular dependecy:\n"), std::string::npos) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "cycle.h"));
+}
+
+// Checked in after review: statements, expressions and the constants of
+// every kind the source file defines.
+TEST_F(ExportRunTest, StatementsMatchTheReviewedFiles)
+{
+    const std::string sFile = Put("stmts.zsl", ExportRunRead(kxExportFixtureDir / "stmts.zsl"));
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_EQ(ExportRunRead(m_xDir / "stmts.h"), ExportRunRead(kxExportFixtureDir / "stmts.h.golden"));
+    EXPECT_EQ(ExportRunRead(m_xDir / "stmts.cpp"), ExportRunRead(kxExportFixtureDir / "stmts.cpp.golden"));
+}
+
+TEST_F(ExportRunTest, OutputFoldersAndNamespaceFromTheSettings)
+{
+    const std::string sFile = Put("a.zsl", "class CA export static proc void Show() endproc endclass\n");
+    std::filesystem::create_directories(m_xDir / "inc");
+    std::filesystem::create_directories(m_xDir / "src");
+    SScriptExportSettings xSettings;
+    xSettings.m_sHeaderDir = (m_xDir / "inc").string().c_str();
+    xSettings.m_sSourceDir = (m_xDir / "src").string().c_str();
+    xSettings.m_sNamespace = "Game";
+    m_xCompiler.SetExportSettings(xSettings);
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_FALSE(std::filesystem::exists(m_xDir / "a.h"));
+    const std::string sHeader = ExportRunRead(m_xDir / "inc" / "ZSLCPP_a.h");
+    const std::string sSource = ExportRunRead(m_xDir / "src" / "ZSLCPP_a.cpp");
+    EXPECT_NE(sHeader.find("namespace Game{\n\nclass CA;\n"), std::string::npos) << sHeader;
+    EXPECT_NE(sHeader.find("}; //Game\n\n#pragma warning(pop)\n"), std::string::npos) << sHeader;
+    EXPECT_NE(sSource.find("namespace Game{\n\n\nCClassInstance*CA::GetZSLInst()"), std::string::npos) << sSource;
+    EXPECT_NE(sSource.find("}; //Game\n\n\n#pragma warning(pop)\n"), std::string::npos) << sSource;
+}
+
+// Bodies that a second run translates again come out the same: the string
+// constants' names do not depend on earlier runs.
+TEST_F(ExportRunTest, ASecondExportOfBodiesChangesNothing)
+{
+    const std::string sFile =
+        Put("s.zsl", "class CS export static proc void Run()\nSPRINT(\"a b\");SPRINT(\"a-b\");\nendproc endclass\n");
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    const std::string sFirst = ExportRunRead(m_xDir / "s.cpp");
+    EXPECT_NE(sFirst.find("static const YStr gs_sa_b8(\"a-b\");"), std::string::npos) << sFirst;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("s.cpp' ... skipping"), std::string::npos);
+    EXPECT_EQ(ExportRunRead(m_xDir / "s.cpp"), sFirst);
 }

@@ -1,6 +1,9 @@
 #include "zslcExporter.h"
 
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
 #include "zsl/zslType.h"
+#include "zsl/zslTypeMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +96,16 @@ TEST(ExporterTables, OperatorNames)
         const char* m_pkMethod;
         const char* m_pkSymbol;
         uint32_t m_uFlags;
-    } kaxCases[] = {{"op_Add", "+", 0x01},         {"op_Equal", "==", 0x21},       {"op_LogicalOr", "||", 0x21},
-                    {"op_LogicalAnd", "&&", 0x01}, {"op_Negation", "-", 0x03},     {"op_Index", "[]", 0x05},
-                    {"op_New", "new ", 0x0B},      {"op_Delete", "delete ", 0x13}, {"op_BitInclOrAssign", "|=", 0x01},
+    } kaxCases[] = {{"op_Add", "+", 0x01},
+                    {"op_Equal", "==", 0x21},
+                    {"op_LogicalOr", "||", 0x21},
+                    {"op_LogicalAnd", "&&", 0x01},
+                    {"op_Negation", "-", 0x03},
+                    {"op_Index", "[]", 0x05},
+                    {"op_New", "new ", 0x0B},
+                    {"op_Delete", "delete ", 0x13},
+                    {"op_BitInclOrAssign", "|=", 0x01},
+                    {"op_LeftShiftAssign", "<<=", 0x01},
                     {"Update", "Update", 0}};
     for (const auto& rkCase : kaxCases) {
         YStr sSymbol;
@@ -171,4 +181,34 @@ TEST_F(ExporterFileTest, HandWrittenAndReadOnlyTargetsStayUntouched)
     EXPECT_EQ(ExpTestRead(sPath.c_str()), "#ifdef USE_ZSL_CPP\nold\n");
     // A folder that does not exist fails without a crash.
     EXPECT_FALSE(xExp.WriteIfChanged(PathOf("missing/foo.h"), YStr("x")));
+}
+
+TEST(ExporterTables, RegisteredTypeNamesByKind)
+{
+    CZSLProcess xProcess;
+    CTypeMgr& rxTypes = xProcess.GetTypeMgr();
+    ASSERT_EQ(rxTypes.RegisterWrapperType(YStr("Weve.CButton"), 300), 300);
+    auto* pxDesc = new CClassDesc(&xProcess);
+    pxDesc->m_sName = "CMain.CInner";
+    const int32_t iScript = rxTypes.AddScriptType(pxDesc->m_sName, pxDesc);
+    CScriptExporter xExp(&rxTypes);
+    const struct
+    {
+        int32_t m_iTypeId;
+        int32_t m_iElemTypeId;
+        bool m_bElemPointer;
+        const char* m_pkName;
+    } kaxCases[] = {
+        {300, -1, false, "Weve::CButton"},
+        {iScript, -1, false, "CMain__CInner"},
+        {kiTypeArray, 300, true, "DynArray<Weve::CButton*>"},
+        {kiTypeArray, iScript, false, "DynArray<CMain__CInner>"},
+        {kiTypeArray, kiTypeBool, false, "DynArray<YInitType0<bool> >"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        YStr sName;
+        ASSERT_TRUE(xExp.TypeName(rkCase.m_iTypeId, sName, rkCase.m_iElemTypeId, rkCase.m_bElemPointer))
+            << rkCase.m_pkName;
+        EXPECT_STREQ(sName.c_str(), rkCase.m_pkName);
+    }
 }
