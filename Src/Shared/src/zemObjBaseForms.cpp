@@ -2,7 +2,7 @@
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 
 namespace ZEM {
