@@ -7,8 +7,8 @@ namespace cln {
 
 CClntHndl CObjTable::Add(CObj* p_pxObj)
 {
-    if (m_xSlots.GetHead() < 0 && m_xSlots.GetCapacity() >= kiMaxSlots) {
-        ZEM::LogPrint(kpkObjMgrChannel, kiLogError, "AddObj: all %d object slots are taken", kiMaxSlots);
+    if (m_xSlots.GetHead() < 0 && m_xSlots.GetCapacity() >= m_iMaxSlots) {
+        ZEM::LogPrint(kpkObjMgrChannel, kiLogError, "AddObj: all %d object slots are taken", m_iMaxSlots);
         return CClntHndl();
     }
     const int32_t iSlot = m_xSlots.Alloc();

@@ -6,6 +6,7 @@
 #include "clnClntHndl.h"
 #include "yem/yHandleTable.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class CObj;
@@ -17,8 +18,11 @@ class CObjTable
 public:
     static constexpr int32_t kiMaxSlots = YIssuedHandles::kiMaxSlots;
 
+    // A smaller limit than the handles' 65,536 slots is for tests.
+    explicit CObjTable(int32_t p_iMaxSlots = kiMaxSlots) : m_iMaxSlots(std::clamp(p_iMaxSlots, 0, kiMaxSlots)) {}
+
     // A slot for the object and its new handle; none (with a log line) when
-    // all 65,536 slots are taken.
+    // all slots are taken.
     CClntHndl Add(CObj* p_pxObj);
     // Frees the slot of a live handle and makes the handle stale.
     bool Release(CClntHndl p_xHandle);
@@ -35,6 +39,7 @@ public:
     void Reset();
 
 private:
+    int32_t m_iMaxSlots;
     YFreeList<CObj*> m_xSlots;
     YIssuedHandles m_xIssued;
 };

@@ -706,10 +706,10 @@ TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferGoesAloneAfterTheEntriesBeforeIt
 
 TEST(ObjUpdateBatch, ADamagedRecordIsPassedByItsSizeAndTheNextStillApplies)
 {
-    // Entry 1 says 8 bytes but its record reads 12: its object refuses it;
-    // entry 2 starts right after those 8 bytes.
+    // Entry 1 holds a mask but no value: its object reads past the entry
+    // and refuses it; entry 2 starts right after it.
     const Bytes kviPayload = Hex("02 00 00 00 00 00 00 00 00 00 00 00 "
-                                 "08 00 01 00 00 00 10 00 00 00 05 00 00 00 "
+                                 "08 00 01 00 00 00 10 00 00 00 "
                                  "0c 00 02 00 00 00 01 00 00 00 06 00 00 00");
     CFakeObjMgr xMgr;
     CLogCapture xLog;
