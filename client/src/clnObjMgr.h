@@ -118,6 +118,9 @@ private:
     bool OnUpdates(const CMsgBlock& p_krBlock);
     bool OnSound(const CMsgBlock& p_krBlock);
     void CacheSignGfx();
+    // The object of a batch entry, from the entry's first look-up when the
+    // handle matches and the object still lives.
+    CObj* BatchObj(uint32_t p_iHandle) const;
     void StepSelection();
 
     // ZEM::CObjUpdateHandler.
@@ -140,6 +143,7 @@ private:
     std::vector<CClntHndl> m_vxTimers;
     std::vector<CClntHndl> m_vxDeletions;
     std::vector<TPendingChange> m_vxPending;
+    CObj* m_pxBatchObj = nullptr;
     ZEM::CObjUpdateBatch m_xBatch;
     // Running numbers of the sequencer's objects per class name.
     std::map<std::string, int32_t> m_xTempCounts;

@@ -164,6 +164,7 @@ bool CObjMgr::OnUpdates(const CMsgBlock& p_krBlock)
     ObjCmdSample(kiObjStatUpdateHeads, kiObjBatchHeadBytes);
     // A damaged batch keeps what was applied before; the reader logs it.
     ZEM::ReadSGObjCmd13(p_krBlock, *this);
+    m_pxBatchObj = nullptr;
     return true;
 }
 
@@ -171,20 +172,30 @@ bool CObjMgr::AcceptsUpdate(uint32_t p_iHandle)
 {
     ++m_aiCounts[2];
     ObjCmdSample(kiObjStatUpdateHeads, kiObjEntryHeadBytes);
-    const CObj* pkObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
-    return pkObj != nullptr && !pkObj->HasState(CObj::kdwStateSequenced);
+    // The reader asks for the same entry's object twice more.
+    m_pxBatchObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+    return m_pxBatchObj != nullptr && !m_pxBatchObj->HasState(CObj::kdwStateSequenced);
+}
+
+CObj* CObjMgr::BatchObj(uint32_t p_iHandle) const
+{
+    if (m_pxBatchObj != nullptr && static_cast<uint32_t>(m_pxBatchObj->GetSrvHandle()) == p_iHandle &&
+        GetObjByHandle(m_pxBatchObj->GetHandle()) == m_pxBatchObj) {
+        return m_pxBatchObj;
+    }
+    return GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
 }
 
 bool CObjMgr::ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask)
 {
-    CObj* pxObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+    CObj* pxObj = BatchObj(p_iHandle);
     // The batch time travels as the bits of the double game time.
     return pxObj != nullptr && pxObj->ApplyUpdate(p_rxArc, po_rdwMask, std::bit_cast<double>(p_iBatchTime));
 }
 
 void CObjMgr::OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask)
 {
-    CObj* pxObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+    CObj* pxObj = BatchObj(p_iHandle);
     if (pxObj == nullptr) {
         return;
     }
