@@ -108,8 +108,8 @@ int main()
         [&] {
             long long iSum = 0;
             for (int iIndex : viOrder) {
-                iSum += vpxBySlot[static_cast<size_t>(vxHandles[static_cast<size_t>(iIndex)].AsInt() & 0xFFFF)] !=
-                        nullptr;
+                iSum +=
+                    vpxBySlot[static_cast<size_t>(vxHandles[static_cast<size_t>(iIndex)].AsInt() & 0xFFFF)] != nullptr;
             }
             bench::Keep(iSum);
         });

@@ -6,8 +6,8 @@
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
 #include "zemGameAttribs.h"
-#include "zemObjBase.h"
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjBase.h"
+#include "zem/zemObjClassMgrBase.h"
 #include "zemPackedIntArc.h"
 
 #include <vector>

@@ -17,7 +17,7 @@
 #include "zem/zemVisPath.h"
 #include "zemGameAttribs.h"
 #include "zemLevelInfo.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 #include "zemQuest.h"
 #include "zemSoundEvent.h"

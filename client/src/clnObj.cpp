@@ -211,14 +211,14 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
 void CObj::UpdateCategory()
 {
     const bool bOwned = m_iOwner != -1;
-    if (bOwned && ObjTypeIn(m_dwType, {ObjTypeCode("VHCL"), ObjTypeCode("ANML"), ObjTypeCode("HERO"),
-                                       ObjTypeCode("CHTR")})) {
+    if (bOwned &&
+        ObjTypeIn(m_dwType, {ObjTypeCode("VHCL"), ObjTypeCode("ANML"), ObjTypeCode("HERO"), ObjTypeCode("CHTR")})) {
         m_byCategory = 2;
     } else if (!bOwned && ObjTypeIn(m_dwType, {ObjTypeCode("VHCL"), ObjTypeCode("HERO"), ObjTypeCode("CHTR")})) {
         m_byCategory = 4;
-    } else if (ObjTypeIn(m_dwType, {0, ObjTypeCode("FOOD"), ObjTypeCode("WOOD"), ObjTypeCode("TREE"),
-                                    ObjTypeCode("BLDG"), ObjTypeCode("STON"), ObjTypeCode("DCCO"),
-                                    ObjTypeCode("DECO")})) {
+    } else if (ObjTypeIn(m_dwType,
+                         {0, ObjTypeCode("FOOD"), ObjTypeCode("WOOD"), ObjTypeCode("TREE"), ObjTypeCode("BLDG"),
+                          ObjTypeCode("STON"), ObjTypeCode("DCCO"), ObjTypeCode("DECO")})) {
         m_byCategory = 1;
     } else {
         m_byCategory = 7;

@@ -1,52 +1,28 @@
 #include "clnObjBuckets.h"
 
-#include <algorithm>
-
 namespace cln {
-
-CGuidBuckets::TBucket& CGuidBuckets::BucketOf(const CGuid& p_krGuid)
-{
-    return m_axBuckets[HashVal(p_krGuid) & 0xFF];
-}
-
-const CGuidBuckets::TBucket& CGuidBuckets::BucketOf(const CGuid& p_krGuid) const
-{
-    return m_axBuckets[HashVal(p_krGuid) & 0xFF];
-}
-
-CGuidBuckets::TBucket::const_iterator CGuidBuckets::LowerBound(const TBucket& p_krBucket, const CGuid& p_krGuid)
-{
-    return std::lower_bound(p_krBucket.begin(), p_krBucket.end(), p_krGuid,
-                            [](const TEntry& p_krEntry, const CGuid& p_krKey) {
-                                return p_krEntry.m_xGuid.Compare(p_krKey) < 0;
-                            });
-}
 
 void CGuidBuckets::Insert(const CGuid& p_krGuid, CClntHndl p_xHandle)
 {
     TBucket& rxBucket = BucketOf(p_krGuid);
-    const auto xAt = LowerBound(rxBucket, p_krGuid);
-    if (xAt != rxBucket.end() && xAt->m_xGuid == p_krGuid) {
-        rxBucket[static_cast<size_t>(xAt - rxBucket.begin())].m_xHandle = p_xHandle;
+    const size_t iAt = static_cast<size_t>(LowerBound(rxBucket, p_krGuid) - rxBucket.data());
+    TEntry xEntry = KeyOf(p_krGuid);
+    xEntry.m_xHandle = p_xHandle;
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iHigh == xEntry.m_iHigh && rxBucket[iAt].m_iLow == xEntry.m_iLow) {
+        rxBucket[iAt].m_xHandle = p_xHandle;
         return;
     }
-    rxBucket.insert(xAt, TEntry{p_krGuid, p_xHandle});
+    rxBucket.insert(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt), xEntry);
 }
 
 void CGuidBuckets::Remove(const CGuid& p_krGuid)
 {
     TBucket& rxBucket = BucketOf(p_krGuid);
-    const auto xAt = LowerBound(rxBucket, p_krGuid);
-    if (xAt != rxBucket.end() && xAt->m_xGuid == p_krGuid) {
-        rxBucket.erase(xAt);
+    const size_t iAt = static_cast<size_t>(LowerBound(rxBucket, p_krGuid) - rxBucket.data());
+    const TEntry xKey = KeyOf(p_krGuid);
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iHigh == xKey.m_iHigh && rxBucket[iAt].m_iLow == xKey.m_iLow) {
+        rxBucket.erase(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt));
     }
-}
-
-CClntHndl CGuidBuckets::Find(const CGuid& p_krGuid) const
-{
-    const TBucket& krBucket = BucketOf(p_krGuid);
-    const auto xAt = LowerBound(krBucket, p_krGuid);
-    return xAt != krBucket.end() && xAt->m_xGuid == p_krGuid ? xAt->m_xHandle : CClntHndl();
 }
 
 void CGuidBuckets::Clear()
@@ -65,39 +41,24 @@ int32_t CGuidBuckets::NumEntries() const
     return static_cast<int32_t>(iCount);
 }
 
-CSrvHandleBuckets::TBucket::const_iterator CSrvHandleBuckets::LowerBound(const TBucket& p_krBucket,
-                                                                        uint32_t p_iSrvHandle)
-{
-    return std::lower_bound(
-        p_krBucket.begin(), p_krBucket.end(), p_iSrvHandle,
-        [](const TEntry& p_krEntry, uint32_t p_iKey) { return p_krEntry.m_iSrvHandle < p_iKey; });
-}
-
 void CSrvHandleBuckets::Insert(uint32_t p_iSrvHandle, CClntHndl p_xHandle)
 {
     TBucket& rxBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-    const auto xAt = LowerBound(rxBucket, p_iSrvHandle);
-    if (xAt != rxBucket.end() && xAt->m_iSrvHandle == p_iSrvHandle) {
-        rxBucket[static_cast<size_t>(xAt - rxBucket.begin())].m_xHandle = p_xHandle;
+    const size_t iAt = static_cast<size_t>(LowerBound(rxBucket, p_iSrvHandle) - rxBucket.data());
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iSrvHandle == p_iSrvHandle) {
+        rxBucket[iAt].m_xHandle = p_xHandle;
         return;
     }
-    rxBucket.insert(xAt, TEntry{p_iSrvHandle, p_xHandle});
+    rxBucket.insert(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt), TEntry{p_iSrvHandle, p_xHandle});
 }
 
 void CSrvHandleBuckets::Remove(uint32_t p_iSrvHandle)
 {
     TBucket& rxBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-    const auto xAt = LowerBound(rxBucket, p_iSrvHandle);
-    if (xAt != rxBucket.end() && xAt->m_iSrvHandle == p_iSrvHandle) {
-        rxBucket.erase(xAt);
+    const size_t iAt = static_cast<size_t>(LowerBound(rxBucket, p_iSrvHandle) - rxBucket.data());
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iSrvHandle == p_iSrvHandle) {
+        rxBucket.erase(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt));
     }
-}
-
-CClntHndl CSrvHandleBuckets::Find(uint32_t p_iSrvHandle) const
-{
-    const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-    const auto xAt = LowerBound(krBucket, p_iSrvHandle);
-    return xAt != krBucket.end() && xAt->m_iSrvHandle == p_iSrvHandle ? xAt->m_xHandle : CClntHndl();
 }
 
 void CSrvHandleBuckets::Clear()

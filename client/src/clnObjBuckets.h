@@ -8,9 +8,37 @@
 #include "yem/yGuid.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace cln {
+
+// The first entry not less than the key, by halving without branches on the
+// comparison: the buckets are small and their searches unpredictable.
+template <class T, class LESS>
+const T* ObjBucketLowerBound(const T* p_pkFirst, size_t p_iCount, LESS p_xLess)
+{
+    if (p_iCount == 0) {
+        return p_pkFirst;
+    }
+    while (p_iCount > 1) {
+        const size_t iHalf = p_iCount / 2;
+        p_pkFirst = p_xLess(p_pkFirst[iHalf]) ? p_pkFirst + iHalf : p_pkFirst;
+        p_iCount -= iHalf;
+    }
+    return p_pkFirst + (p_xLess(*p_pkFirst) ? 1 : 0);
+}
+
+// The bytes of a GUID as two numbers ordered as CGuid::Compare orders them.
+inline void ObjGuidKey(const CGuid& p_krGuid, uint64_t& po_riHigh, uint64_t& po_riLow)
+{
+    uint64_t iHigh;
+    uint64_t iLow;
+    std::memcpy(&iHigh, p_krGuid.GetBytes(), 8);
+    std::memcpy(&iLow, p_krGuid.GetBytes() + 8, 8);
+    po_riHigh = __builtin_bswap64(iHigh);
+    po_riLow = __builtin_bswap64(iLow);
+}
 
 class CGuidBuckets
 {
@@ -22,21 +50,43 @@ public:
     // Nothing happens when the GUID is absent.
     void Remove(const CGuid& p_krGuid);
     // -1 when absent.
-    CClntHndl Find(const CGuid& p_krGuid) const;
+    CClntHndl Find(const CGuid& p_krGuid) const
+    {
+        const TBucket& krBucket = m_axBuckets[HashVal(p_krGuid) & 0xFF];
+        const TEntry* pkAt = LowerBound(krBucket, p_krGuid);
+        return pkAt != krBucket.data() + krBucket.size() && pkAt->m_iHigh == KeyOf(p_krGuid).m_iHigh &&
+                       pkAt->m_iLow == KeyOf(p_krGuid).m_iLow
+                   ? pkAt->m_xHandle
+                   : CClntHndl();
+    }
     void Clear();
     int32_t NumEntries() const;
 
 private:
+    // The GUID kept as its ordered key.
     struct TEntry
     {
-        CGuid m_xGuid;
+        uint64_t m_iHigh;
+        uint64_t m_iLow;
         CClntHndl m_xHandle;
     };
     using TBucket = std::vector<TEntry>;
 
-    static TBucket::const_iterator LowerBound(const TBucket& p_krBucket, const CGuid& p_krGuid);
-    TBucket& BucketOf(const CGuid& p_krGuid);
-    const TBucket& BucketOf(const CGuid& p_krGuid) const;
+    static TEntry KeyOf(const CGuid& p_krGuid)
+    {
+        TEntry xKey{0, 0, CClntHndl()};
+        ObjGuidKey(p_krGuid, xKey.m_iHigh, xKey.m_iLow);
+        return xKey;
+    }
+    static const TEntry* LowerBound(const TBucket& p_krBucket, const CGuid& p_krGuid)
+    {
+        const TEntry xKey = KeyOf(p_krGuid);
+        return ObjBucketLowerBound(p_krBucket.data(), p_krBucket.size(), [&xKey](const TEntry& p_krEntry) {
+            return p_krEntry.m_iHigh < xKey.m_iHigh ||
+                   (p_krEntry.m_iHigh == xKey.m_iHigh && p_krEntry.m_iLow < xKey.m_iLow);
+        });
+    }
+    TBucket& BucketOf(const CGuid& p_krGuid) { return m_axBuckets[HashVal(p_krGuid) & 0xFF]; }
 
     TBucket m_axBuckets[kiBuckets];
 };
@@ -48,7 +98,13 @@ public:
 
     void Insert(uint32_t p_iSrvHandle, CClntHndl p_xHandle);
     void Remove(uint32_t p_iSrvHandle);
-    CClntHndl Find(uint32_t p_iSrvHandle) const;
+    CClntHndl Find(uint32_t p_iSrvHandle) const
+    {
+        const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
+        const TEntry* pkAt = LowerBound(krBucket, p_iSrvHandle);
+        return pkAt != krBucket.data() + krBucket.size() && pkAt->m_iSrvHandle == p_iSrvHandle ? pkAt->m_xHandle
+                                                                                               : CClntHndl();
+    }
     void Clear();
 
 private:
@@ -59,7 +115,12 @@ private:
     };
     using TBucket = std::vector<TEntry>;
 
-    static TBucket::const_iterator LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle);
+    static const TEntry* LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
+    {
+        return ObjBucketLowerBound(p_krBucket.data(), p_krBucket.size(), [p_iSrvHandle](const TEntry& p_krEntry) {
+            return p_krEntry.m_iSrvHandle < p_iSrvHandle;
+        });
+    }
 
     TBucket m_axBuckets[kiBuckets];
 };

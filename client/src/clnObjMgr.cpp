@@ -152,16 +152,6 @@ void CObjMgr::RemoveLocalObj(CClntHndl p_xHandle)
     m_xTable.Release(p_xHandle);
 }
 
-CObj* CObjMgr::GetObj(const CGuid& p_krGuid) const
-{
-    return p_krGuid.IsNull() ? nullptr : GetObjByHandle(m_xGuids.Find(p_krGuid));
-}
-
-CObj* CObjMgr::GetMirrorObjFromSrvHandle(int32_t p_iHndl) const
-{
-    return GetObjByHandle(m_xSrvHandles.Find(static_cast<uint32_t>(p_iHndl)));
-}
-
 CObj* CObjMgr::GetObjByID(int32_t p_iIndex) const
 {
     return p_iIndex >= 0 && p_iIndex < NumObjects() ? m_vpxObjects[static_cast<size_t>(p_iIndex)] : nullptr;
@@ -337,8 +327,7 @@ float CObjMgr::GetCameraBlockerHeight(float p_fX, float p_fY) const
     return fResult;
 }
 
-CObj* CObjMgr::CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos,
-                             const Quat& p_krxRot)
+CObj* CObjMgr::CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot)
 {
     ZEM::CObjClassMgrBase* pxClasses = m_rxServices.GetClassMgr();
     ZEM::CGfxMgrBase* pxGfx = m_rxServices.GetGfxMgr();

@@ -55,8 +55,14 @@ public:
     void RemoveObj(CClntHndl p_xHandle);
     void RemoveLocalObj(CClntHndl p_xHandle);
     CObj* GetObjByHandle(CClntHndl p_xHandle) const { return m_xTable.Find(p_xHandle); }
-    CObj* GetObj(const CGuid& p_krGuid) const;
-    CObj* GetMirrorObjFromSrvHandle(int32_t p_iHndl) const;
+    CObj* GetObj(const CGuid& p_krGuid) const
+    {
+        return p_krGuid.IsNull() ? nullptr : GetObjByHandle(m_xGuids.Find(p_krGuid));
+    }
+    CObj* GetMirrorObjFromSrvHandle(int32_t p_iHndl) const
+    {
+        return GetObjByHandle(m_xSrvHandles.Find(static_cast<uint32_t>(p_iHndl)));
+    }
     // Null outside 0..NumObjects() - 1.
     CObj* GetObjByID(int32_t p_iIndex) const;
     int32_t NumObjects() const { return static_cast<int32_t>(m_vpxObjects.size()); }

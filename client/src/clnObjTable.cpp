@@ -13,7 +13,18 @@ CClntHndl CObjTable::Add(CObj* p_pxObj)
     }
     const int32_t iSlot = m_xSlots.Alloc();
     *m_xSlots.Get(iSlot) = p_pxObj;
-    return CClntHndl(static_cast<int32_t>(m_xIssued.NewHandle(iSlot)));
+    if (static_cast<size_t>(iSlot) >= m_vxIssued.size()) {
+        m_vxIssued.resize(static_cast<size_t>((iSlot + 16) & ~15));
+    }
+    Advance(iSlot);
+    m_vxIssued[static_cast<size_t>(iSlot)].m_pxObj = p_pxObj;
+    return CClntHndl(static_cast<int32_t>(m_vxIssued[static_cast<size_t>(iSlot)].m_iHandle));
+}
+
+void CObjTable::Advance(int32_t p_iSlot)
+{
+    uint32_t& riEntry = m_vxIssued[static_cast<size_t>(p_iSlot)].m_iHandle;
+    riEntry = (YIssuedHandles::NextGeneration(riEntry >> 16) << 16) | static_cast<uint32_t>(p_iSlot);
 }
 
 bool CObjTable::Release(CClntHndl p_xHandle)
@@ -21,32 +32,19 @@ bool CObjTable::Release(CClntHndl p_xHandle)
     if (Find(p_xHandle) == nullptr) {
         return false;
     }
-    const int32_t iSlot = YIssuedHandles::SlotOf(static_cast<uint32_t>(p_xHandle.AsInt()));
+    const int32_t iSlot = p_xHandle.AsInt() & 0xFFFF;
     m_xSlots.Free(iSlot);
-    m_xIssued.Advance(iSlot);
+    Advance(iSlot);
+    m_vxIssued[static_cast<size_t>(iSlot)].m_pxObj = nullptr;
     return true;
-}
-
-CObj* CObjTable::Find(CClntHndl p_xHandle) const
-{
-    const uint32_t iHandle = static_cast<uint32_t>(p_xHandle.AsInt());
-    if (!m_xIssued.IsCurrent(iHandle)) {
-        return nullptr;
-    }
-    return GetSlot(YIssuedHandles::SlotOf(iHandle));
-}
-
-CObj* CObjTable::GetSlot(int32_t p_iSlot) const
-{
-    CObj* const* ppxObj = m_xSlots.Get(p_iSlot);
-    return ppxObj != nullptr ? *ppxObj : nullptr;
 }
 
 void CObjTable::Reset()
 {
     for (int32_t i = 0; i < m_xSlots.GetCapacity(); ++i) {
         if (m_xSlots.IsUsed(i)) {
-            m_xIssued.Advance(i);
+            Advance(i);
+            m_vxIssued[static_cast<size_t>(i)].m_pxObj = nullptr;
         }
     }
     m_xSlots.Clear();

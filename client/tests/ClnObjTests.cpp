@@ -51,7 +51,7 @@ TEST(Obj, TheDisplayCategoryFollowsTypeAndOwner)
     };
     const Case kaxCases[] = {
         {"VHCL", -1, 4}, {"ANML", -1, 7}, {"VHCL", 3, 2}, {"ANML", 3, 2}, {"CHTR", -1, 4},
-        {"BLDG", -1, 1}, {"BLDG", 3, 1}, {"TREE", 2, 1}, {"SHIP", 3, 7}, {"\0\0\0\0", -1, 1},
+        {"BLDG", -1, 1}, {"BLDG", 3, 1},  {"TREE", 2, 1}, {"SHIP", 3, 7}, {"\0\0\0\0", -1, 1},
     };
     ObjBench xBench;
     for (const Case& krCase : kaxCases) {

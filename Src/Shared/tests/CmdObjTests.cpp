@@ -698,7 +698,10 @@ TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferGoesAloneAfterTheEntriesBeforeIt
     const Bytes kviHuge(CObjUpdateBatch::kiMostEntrySize, 0);
     CLogCapture xLog;
     EXPECT_FALSE(xBatch.AddEntry(
-        3, [&](YArc& p_rxArc) { p_rxArc.DoData(const_cast<uint8_t*>(kviHuge.data()), CObjUpdateBatch::kiMostEntrySize - 3); },
+        3,
+        [&](YArc& p_rxArc) {
+            p_rxArc.DoData(const_cast<uint8_t*>(kviHuge.data()), CObjUpdateBatch::kiMostEntrySize - 3);
+        },
         0, xSender));
     EXPECT_EQ(xSender.m_vxSent.size(), 2u);
     EXPECT_EQ(CLogCapture::Lines().size(), 1u);

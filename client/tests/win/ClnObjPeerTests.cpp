@@ -161,7 +161,7 @@ TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)
     EXPECT_EQ(xHandle.GetObj(), nullptr);
     EXPECT_EQ(xHost.m_xObjMgr.NumObjects(), 0);
     EXPECT_EQ(xHost.m_xEvents.m_vsEvents, (std::vector<std::string>{"create " + objtest::HandleText(xHandle),
-                                                                      "delete " + objtest::HandleText(xHandle)}));
+                                                                    "delete " + objtest::HandleText(xHandle)}));
 
     pxMgr->Shut();
     EXPECT_EQ(WaitForSingleObject(xProcess.hProcess, 10000), WAIT_OBJECT_0);
