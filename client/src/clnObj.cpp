@@ -191,7 +191,8 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
         p_rdwMask &= ~(ZEM::UF_Attribs | ZEM::UF_Inventory);
     }
     ::DoYArc(p_rxArc, p_rdwMask);
-    if (!p_rxArc.IsOpen() || !DoYArcDelta(p_rxArc, p_rdwMask)) {
+    // The base reads nothing for a mask without its bits.
+    if (!p_rxArc.IsOpen() || ((p_rdwMask & ZEM::UF_ObjBaseDelta) != 0 && !DoYArcDelta(p_rxArc, p_rdwMask))) {
         return false;
     }
     if (p_rxArc.Reading() && (p_rdwMask & ZEM::UF_Owner) != 0) {
