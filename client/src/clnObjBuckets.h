@@ -29,6 +29,14 @@ const T* ObjBucketLowerBound(const T* p_pkFirst, size_t p_iCount, LESS p_xLess)
     return p_pkFirst + (p_xLess(*p_pkFirst) ? 1 : 0);
 }
 
+// HashVal's XOR of the four words, here where lookups can inline it.
+inline uint32_t ObjGuidHash(const CGuid& p_krGuid)
+{
+    uint32_t aiWords[4];
+    std::memcpy(aiWords, p_krGuid.GetBytes(), sizeof aiWords);
+    return aiWords[0] ^ aiWords[1] ^ aiWords[2] ^ aiWords[3];
+}
+
 // The bytes of a GUID as two numbers ordered as CGuid::Compare orders them.
 inline void ObjGuidKey(const CGuid& p_krGuid, uint64_t& po_riHigh, uint64_t& po_riLow)
 {
@@ -52,10 +60,10 @@ public:
     // -1 when absent.
     CClntHndl Find(const CGuid& p_krGuid) const
     {
-        const TBucket& krBucket = m_axBuckets[HashVal(p_krGuid) & 0xFF];
-        const TEntry* pkAt = LowerBound(krBucket, p_krGuid);
-        return pkAt != krBucket.data() + krBucket.size() && pkAt->m_iHigh == KeyOf(p_krGuid).m_iHigh &&
-                       pkAt->m_iLow == KeyOf(p_krGuid).m_iLow
+        const TBucket& krBucket = m_axBuckets[ObjGuidHash(p_krGuid) & 0xFF];
+        const TEntry xKey = KeyOf(p_krGuid);
+        const TEntry* pkAt = LowerBound(krBucket, xKey);
+        return pkAt != krBucket.data() + krBucket.size() && pkAt->m_iHigh == xKey.m_iHigh && pkAt->m_iLow == xKey.m_iLow
                    ? pkAt->m_xHandle
                    : CClntHndl();
     }
@@ -78,15 +86,15 @@ private:
         ObjGuidKey(p_krGuid, xKey.m_iHigh, xKey.m_iLow);
         return xKey;
     }
-    static const TEntry* LowerBound(const TBucket& p_krBucket, const CGuid& p_krGuid)
+    static const TEntry* LowerBound(const TBucket& p_krBucket, const TEntry& p_krKey)
     {
-        const TEntry xKey = KeyOf(p_krGuid);
+        const TEntry& xKey = p_krKey;
         return ObjBucketLowerBound(p_krBucket.data(), p_krBucket.size(), [&xKey](const TEntry& p_krEntry) {
             return p_krEntry.m_iHigh < xKey.m_iHigh ||
                    (p_krEntry.m_iHigh == xKey.m_iHigh && p_krEntry.m_iLow < xKey.m_iLow);
         });
     }
-    TBucket& BucketOf(const CGuid& p_krGuid) { return m_axBuckets[HashVal(p_krGuid) & 0xFF]; }
+    TBucket& BucketOf(const CGuid& p_krGuid) { return m_axBuckets[ObjGuidHash(p_krGuid) & 0xFF]; }
 
     TBucket m_axBuckets[kiBuckets];
 };
@@ -101,25 +109,27 @@ public:
     CClntHndl Find(uint32_t p_iSrvHandle) const
     {
         const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-        const TEntry* pkAt = LowerBound(krBucket, p_iSrvHandle);
-        return pkAt != krBucket.data() + krBucket.size() && pkAt->m_iSrvHandle == p_iSrvHandle ? pkAt->m_xHandle
-                                                                                               : CClntHndl();
+        const size_t iAt = LowerBound(krBucket, p_iSrvHandle);
+        return iAt < krBucket.m_viKeys.size() && krBucket.m_viKeys[iAt] == p_iSrvHandle ? krBucket.m_vxHandles[iAt]
+                                                                                        : CClntHndl();
     }
     void Clear();
 
 private:
-    struct TEntry
+    // The keys apart from the handles: a search touches only keys.
+    struct TBucket
     {
-        uint32_t m_iSrvHandle;
-        CClntHndl m_xHandle;
+        std::vector<uint32_t> m_viKeys;
+        std::vector<CClntHndl> m_vxHandles;
     };
-    using TBucket = std::vector<TEntry>;
 
-    static const TEntry* LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
+    static size_t LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
     {
-        return ObjBucketLowerBound(p_krBucket.data(), p_krBucket.size(), [p_iSrvHandle](const TEntry& p_krEntry) {
-            return p_krEntry.m_iSrvHandle < p_iSrvHandle;
-        });
+        const uint32_t* pkKeys = p_krBucket.m_viKeys.data();
+        return static_cast<size_t>(
+            ObjBucketLowerBound(pkKeys, p_krBucket.m_viKeys.size(),
+                                [p_iSrvHandle](uint32_t p_iKey) { return p_iKey < p_iSrvHandle; }) -
+            pkKeys);
     }
 
     TBucket m_axBuckets[kiBuckets];
