@@ -8,8 +8,8 @@
 #include "tlFuzzModel.h"
 #include "zemGameAttribs.h"
 #include "zemGameBase.h"
-#include "zemObjBase.h"
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjBase.h"
+#include "zem/zemObjClassMgrBase.h"
 #include "zemPackedIntArc.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 // The shared model's fixtures for its fuzz targets: an attribute key
 // manager with keys of every type in two categories, and a player without
 // slot or script object.
-#include "zemAttribKeyMgr.h"
-#include "zemAttribs.h"
-#include "zemPlayerBase.h"
+#include "zem/zemAttribKeyMgr.h"
+#include "zem/zemAttribs.h"
+#include "zem/zemPlayerBase.h"
 
 #include <cstdint>
 #include <memory>

@@ -18,7 +18,7 @@
 #include "zemGameAttribs.h"
 #include "zemGameBase.h"
 #include "zemLevelInfo.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 #include "zemQuest.h"
 #include "zemSoundEvent.h"

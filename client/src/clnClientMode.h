@@ -27,6 +27,17 @@ public:
     virtual void ResetTerrain() = 0;
 };
 
+// The mode's object selection as the object manager drives it.
+class IObjSelection
+{
+public:
+    virtual ~IObjSelection() = default;
+
+    // Drops the handles that no longer resolve.
+    virtual void Validate() = 0;
+    virtual void Step() = 0;
+};
+
 }  // namespace cln
 
 class CClient
@@ -84,11 +95,19 @@ public:
     IEvtInterface* GetEvtInterface() const { return m_pxEvents; }
     void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
 
+    // The object selection; null while the mode has none.
+    virtual cln::IObjSelection* GetObjSelection() { return nullptr; }
+    // Set when the selection changed; the object manager raises the event
+    // and clears it.
+    bool IsSelectionChanged() const { return m_bSelectionChanged; }
+    void SetSelectionChanged(bool p_bOn) { m_bSelectionChanged = p_bOn; }
+
 protected:
     void BaseUpdate() {}
     void BasePrepareRender() {}
 
 private:
+    bool m_bSelectionChanged = false;
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
 };

@@ -2,9 +2,12 @@
 // The client event interface: the script events that native code raises on
 // the current mode's main script instance. Events nobody has bound yet do
 // nothing by default.
+#include "clnClntHndl.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
+
+class CObj;
 
 class IEvtInterface
 {
@@ -41,4 +44,10 @@ public:
     virtual void Evt_OnLevelInfoUpdate(uint32_t p_iChangedPlayers) { (void)p_iChangedPlayers; }
     virtual void Evt_OnFirstVisibleFrame() {}
     virtual void Evt_OnCloseGame() {}
+    // The object manager's events.
+    virtual void Evt_OnCreateObj(CClntHndl p_xHandle) { (void)p_xHandle; }
+    virtual void Evt_OnDeleteEntry(CClntHndl p_xHandle) { (void)p_xHandle; }
+    virtual void Evt_OnChangeSelection() {}
+    virtual void Evt_OnIcedEffect(CObj* p_pxObj) { (void)p_pxObj; }
+    virtual void Evt_OnPoisonedEffect(CObj* p_pxObj) { (void)p_pxObj; }
 };

@@ -322,7 +322,8 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
 
 bool CGameCmdHandler::OnGameEnd()
 {
-    // The object manager and the spirit list are not there to be emptied.
+    // The spirit list is not there to be emptied.
+    m_rxHost.DeleteAllObjs();
     CClient* pxMode = m_rxHost.GetMode();
     if (cln::IScapeMgr* pxScape = pxMode->GetScapeMgr()) {
         pxScape->ResetTerrain();

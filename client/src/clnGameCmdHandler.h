@@ -29,6 +29,8 @@ public:
     virtual void OnGameStarted() = 0;
     // Game end: the router's test command sender goes.
     virtual void DeleteUTCmdSender() {}
+    // Game end: every client object goes.
+    virtual void DeleteAllObjs() {}
 };
 
 // The application fields the handler writes and the frame tick reads.

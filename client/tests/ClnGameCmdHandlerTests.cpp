@@ -69,6 +69,7 @@ public:
     }
     void SetTargetFrameRate(float p_fRate) override { m_vfRates.push_back(p_fRate); }
     void OnGameStarted() override { ++m_iGameStarts; }
+    void DeleteAllObjs() override { ++m_iObjClears; }
 
     bool m_bHasMode = true;
     CGameCmdTestMode m_xMode;
@@ -76,6 +77,7 @@ public:
     std::vector<CEvtPointer> m_vxSent;
     std::vector<float> m_vfRates;
     int32_t m_iGameStarts = 0;
+    int32_t m_iObjClears = 0;
 };
 
 // The record commands as their bytes: the command number, client id 0, then
@@ -121,6 +123,12 @@ protected:
     CGameCmdTestHost m_xHost;
     cln::CGameCmdHandler m_xHandler{m_xHost};
 };
+
+TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
+{
+    EXPECT_TRUE(Handle(NoArgs(18)));
+    EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
 
 TEST_F(GameCmdHandlerTest, UnlistedCommandsAndOtherTagsAreNotTaken)
 {

@@ -1,4 +1,4 @@
-#include "zemAttribKeyMgr.h"
+#include "zem/zemAttribKeyMgr.h"
 
 #include "yem/DynArrayArc.h"
 #include "yem/yArc.h"

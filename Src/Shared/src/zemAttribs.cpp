@@ -1,4 +1,4 @@
-#include "zemAttribs.h"
+#include "zem/zemAttribs.h"
 
 #include "yem/yLog.h"
 #include "zem/zemLog.h"

@@ -1,5 +1,5 @@
 // The three serial forms of CAttribs: full, delta and packed.
-#include "zemAttribs.h"
+#include "zem/zemAttribs.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"

@@ -1,4 +1,4 @@
-#include "zemClassNode.h"
+#include "zem/zemClassNode.h"
 
 #include "yem/yArc.h"
 

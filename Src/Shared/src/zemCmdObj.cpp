@@ -1,15 +1,15 @@
-#include "zemCmdObj.h"
+#include "zem/zemCmdObj.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemLog.h"
-#include "zemAttribs.h"
+#include "zem/zemAttribs.h"
 #include "zem/zemCmdFields.h"
 #include "zemCmdRecords.h"
-#include "zemObjBase.h"
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjBase.h"
+#include "zem/zemObjClassMgrBase.h"
 
 namespace ZEM {
 

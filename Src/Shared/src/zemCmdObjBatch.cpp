@@ -1,4 +1,4 @@
-#include "zemCmdObjBatch.h"
+#include "zem/zemCmdObjBatch.h"
 
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
@@ -6,6 +6,7 @@
 #include "zemCmdStreams.h"
 
 #include <cstring>
+#include <vector>
 
 namespace ZEM {
 
@@ -37,6 +38,14 @@ bool ReadRecord(CObjUpdateHandler& p_rxHandler, uint32_t p_iHandle, const uint8_
     return bRead;
 }
 
+// A record its object could not read: its entry is passed by its size, so
+// the next entry still starts where the batch says.
+void LogDamagedRecord(int32_t p_iEntry, uint32_t p_iHandle)
+{
+    LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: the change record of entry %d (handle %u) is damaged, skipped",
+             p_iEntry, p_iHandle);
+}
+
 bool Refuse(const char* p_pkWhat, int32_t p_iEntry, uint32_t p_iPayload)
 {
     LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: %s at entry %d of a %u-byte batch, batch dropped", p_pkWhat,
@@ -59,6 +68,7 @@ bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler)
         return Refuse("a negative entry count", -1, iPayload);
     }
     uint32_t iAt = kiBatchHeadBytes;
+    bool bIntact = true;
     for (int32_t i = 0; i < iCount; ++i) {
         if (iPayload - iAt < CObjUpdateBatch::kiEntryHeadBytes) {
             return Refuse("the entry head runs past the block", i, iPayload);
@@ -75,11 +85,12 @@ bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler)
         }
         if (p_rxHandler.AcceptsUpdate(iHandle) &&
             !ReadRecord(p_rxHandler, iHandle, pkPayload + iAt, iBody, iBatchTime)) {
-            return Refuse("a damaged change record", i, iPayload);
+            LogDamagedRecord(i, iHandle);
+            bIntact = false;
         }
         iAt += iBody;
     }
-    return true;
+    return bIntact;
 }
 
 bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t p_iGameTime,
@@ -87,16 +98,31 @@ bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t
 {
     const uint64_t iBody = MeasureCmdPayload(p_xRecord);
     const uint64_t iEntry = kiEntryHeadBytes + iBody;
-    if (iEntry > kiBufferBytes) {
-        LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: a change record of %u bytes does not fit a batch",
+    if (iBody + 4 > kiMostEntrySize) {
+        LogPrint(kpkCmdChannel, kiLogError, "SGObjCmd 13: a change record of %u bytes does not fit an entry",
                  static_cast<uint32_t>(iBody > UINT32_MAX ? UINT32_MAX : iBody));
         return false;
+    }
+    if (iEntry > kiBufferBytes) {
+        return SendAlone(p_iHandle, p_xRecord, static_cast<uint32_t>(iBody), p_iGameTime, p_rxSender);
     }
     if (m_iUsed >= kiSendAtBytes || (m_iUsed > 0 && m_iUsed + iEntry > kiMostBatchBytes)) {
         Flush(p_rxSender);
     }
-    uint8_t* pEntry = m_viBuffer + m_iUsed;
-    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForWriting(pEntry + kiEntryHeadBytes, static_cast<uint32_t>(iBody));
+    if (!WriteEntry(m_viBuffer + m_iUsed, p_iHandle, p_xRecord, static_cast<uint32_t>(iBody))) {
+        return false;
+    }
+    if (m_iCount == 0) {
+        m_iBatchTime = p_iGameTime;
+    }
+    m_iUsed += static_cast<uint32_t>(iEntry);
+    ++m_iCount;
+    return true;
+}
+
+bool CObjUpdateBatch::WriteEntry(uint8_t* po_pEntry, uint32_t p_iHandle, CCmdFields p_xRecord, uint32_t p_iBody)
+{
+    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForWriting(po_pEntry + kiEntryHeadBytes, p_iBody);
     YArc xArc;
     xArc.OpenWrite(&xCursor);
     p_xRecord(xArc);
@@ -107,15 +133,30 @@ bool CObjUpdateBatch::AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t
                  p_iHandle);
         return false;
     }
-    const uint16_t iSize = static_cast<uint16_t>(4 + iBody);
-    std::memcpy(pEntry, &iSize, sizeof iSize);
-    std::memcpy(pEntry + 2, &p_iHandle, sizeof p_iHandle);
-    if (m_iCount == 0) {
-        m_iBatchTime = p_iGameTime;
-    }
-    m_iUsed += static_cast<uint32_t>(iEntry);
-    ++m_iCount;
+    const uint16_t iSize = static_cast<uint16_t>(4 + p_iBody);
+    std::memcpy(po_pEntry, &iSize, sizeof iSize);
+    std::memcpy(po_pEntry + 2, &p_iHandle, sizeof p_iHandle);
     return true;
+}
+
+// A record larger than the buffer travels in a batch of its own, after the
+// entries gathered so far, so the order of the changes holds.
+bool CObjUpdateBatch::SendAlone(uint32_t p_iHandle, CCmdFields p_xRecord, uint32_t p_iBody, int64_t p_iGameTime,
+                                CObjBatchSender& p_rxSender)
+{
+    Flush(p_rxSender);
+    std::vector<uint8_t> viEntry(kiEntryHeadBytes + p_iBody);
+    if (!WriteEntry(viEntry.data(), p_iHandle, p_xRecord, p_iBody)) {
+        return false;
+    }
+    int32_t iCount = 1;
+    CEvtPointer xBlock;
+    const bool bBuilt = BuildCmd(xBlock, GetSGObjCmdTag(), kiSGObjUpdateBatch, [&](YArc& p_rxArc) {
+        DoYArc(p_rxArc, iCount);
+        DoYArc(p_rxArc, p_iGameTime);
+        p_rxArc.DoData(viEntry.data(), static_cast<uint32_t>(viEntry.size()));
+    });
+    return bBuilt && p_rxSender.SendObjBatch(xBlock);
 }
 
 bool CObjUpdateBatch::Flush(CObjBatchSender& p_rxSender)

@@ -1,4 +1,4 @@
-#include "zemIdiObj.h"
+#include "zem/zemIdiObj.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"

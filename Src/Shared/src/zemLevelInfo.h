@@ -12,7 +12,7 @@
 #include "zemColorMap.h"
 #include "zemGameAttribs.h"
 #include "zemPlayerSlot.h"
-#include "zemPlayerSlotID.h"
+#include "zem/zemPlayerSlotID.h"
 
 #include <cstdint>
 #include <cstdio>

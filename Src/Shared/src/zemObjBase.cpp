@@ -1,7 +1,7 @@
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 
 #include "yem/yFourCC.h"
-#include "zemAttribs.h"
+#include "zem/zemAttribs.h"
 
 namespace ZEM {
 

@@ -1,7 +1,7 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 
 #include <cmath>

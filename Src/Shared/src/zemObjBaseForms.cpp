@@ -2,7 +2,7 @@
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 
 namespace ZEM {
@@ -62,7 +62,28 @@ void DoFullForm(YArc& p_rxArc, CObjBaseState& p_rxState)
     DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
 }
 
-void DoDeltaForm(YArc& p_rxArc, CObjBaseState& p_rxState, uint32_t p_dwMask)
+// The fields the delta form carries: reading a delta fills a copy of these
+// alone, not of the whole state, since update batches read many deltas.
+struct CObjBaseDeltaFields
+{
+    int32_t m_iClassID;
+    uint32_t m_dwType;
+    uint32_t m_dwFlags;
+    int32_t m_iOwner;
+    Vec3 m_vPos;
+    Quat m_qRot;
+    Quat m_qAddRot;
+    float m_fFOWSize;
+    YStr m_sName;
+    uint8_t m_byVisibleMask;
+    uint32_t m_dwRndInvMask;
+    Quat m_qAddRotDest;
+    float m_fAddRotDur;
+    int32_t m_iAux164;
+};
+
+template <class STATE>
+void DoDeltaForm(YArc& p_rxArc, STATE& p_rxState, uint32_t p_dwMask)
 {
     if (p_dwMask & UF_ClassID) {
         DoYArc(p_rxArc, p_rxState.m_iClassID);
@@ -192,8 +213,34 @@ bool CObjBase::DoYArc(YArc& p_rxArc)
 
 bool CObjBase::DoYArcDelta(YArc& p_rxArc, uint32_t p_dwMask)
 {
-    return Transfer(p_rxArc, "DoYArcDelta",
-                    [p_dwMask](YArc& p_rxA, CObjBaseState& p_rxS) { DoDeltaForm(p_rxA, p_rxS, p_dwMask); });
+    if (!p_rxArc.Reading()) {
+        return Transfer(p_rxArc, "DoYArcDelta",
+                        [p_dwMask](YArc& p_rxA, CObjBaseState& p_rxS) { DoDeltaForm(p_rxA, p_rxS, p_dwMask); });
+    }
+    CObjBaseDeltaFields xNew{m_iClassID,     m_dwType,      m_dwFlags,    m_iOwner, m_vPos,
+                             m_qRot,         m_qAddRot,     m_fFOWSize,   m_sName,  m_byVisibleMask,
+                             m_dwRndInvMask, m_qAddRotDest, m_fAddRotDur, m_iAux164};
+    DoDeltaForm(p_rxArc, xNew, p_dwMask);
+    if (!p_rxArc.IsOpen()) {
+        LogPrint(kpkObjBaseChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", "DoYArcDelta",
+                 m_sName.c_str());
+        return false;
+    }
+    m_iClassID = xNew.m_iClassID;
+    m_dwType = xNew.m_dwType;
+    m_dwFlags = xNew.m_dwFlags;
+    m_iOwner = xNew.m_iOwner;
+    m_vPos = xNew.m_vPos;
+    m_qRot = xNew.m_qRot;
+    m_qAddRot = xNew.m_qAddRot;
+    m_fFOWSize = xNew.m_fFOWSize;
+    m_sName = xNew.m_sName;
+    m_byVisibleMask = xNew.m_byVisibleMask;
+    m_dwRndInvMask = xNew.m_dwRndInvMask;
+    m_qAddRotDest = xNew.m_qAddRotDest;
+    m_fAddRotDur = xNew.m_fAddRotDur;
+    m_iAux164 = xNew.m_iAux164;
+    return true;
 }
 
 bool CObjBase::DoYArcCmd(YArc& p_rxArc)

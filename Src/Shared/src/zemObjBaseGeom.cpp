@@ -1,4 +1,4 @@
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"

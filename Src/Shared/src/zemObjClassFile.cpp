@@ -1,5 +1,5 @@
 // Reading the class files into the class tree.
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"

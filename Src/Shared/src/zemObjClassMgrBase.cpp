@@ -1,4 +1,4 @@
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"

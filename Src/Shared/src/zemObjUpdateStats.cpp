@@ -1,7 +1,7 @@
 #include "zem/zemObjUpdateStats.h"
 
 #include "zem/zemLog.h"
-#include "zemUpdateFlags.h"
+#include "zem/zemUpdateFlags.h"
 
 #include <cstdint>
 #include <limits>

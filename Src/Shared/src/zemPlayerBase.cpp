@@ -1,6 +1,6 @@
-#include "zemPlayerBase.h"
+#include "zem/zemPlayerBase.h"
 
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 
 namespace ZEM {
 

@@ -7,7 +7,7 @@
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 #include "zem/zemObjUpdateStats.h"
-#include "zemPlayerBase.h"
+#include "zem/zemPlayerBase.h"
 
 #include <cstring>
 #include <vector>

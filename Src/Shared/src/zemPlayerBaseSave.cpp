@@ -9,7 +9,7 @@
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 #include "zemLevelInfo.h"
-#include "zemPlayerBase.h"
+#include "zem/zemPlayerBase.h"
 
 #include <vector>
 

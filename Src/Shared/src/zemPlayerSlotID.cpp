@@ -1,4 +1,4 @@
-#include "zemPlayerSlotID.h"
+#include "zem/zemPlayerSlotID.h"
 
 #include "zem/zemLog.h"
 

@@ -4,8 +4,8 @@
 // conditions, flags, name and description, and its archive forms.
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
-#include "zemAttribKeyMgr.h"
-#include "zemAttribs.h"
+#include "zem/zemAttribKeyMgr.h"
+#include "zem/zemAttribs.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "qor/qorMemChannel.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
-#include "zemAttribKeyMgr.h"
+#include "zem/zemAttribKeyMgr.h"
 #include "zemTriggerDesc.h"
 #include "zemTriggerNode.h"
 

@@ -3,7 +3,7 @@
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 #include "zemAddOnEnv.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 
 #include <cmath>
 

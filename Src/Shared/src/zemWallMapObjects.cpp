@@ -1,7 +1,7 @@
 #include "veskCore/veskBox.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemWallMap.h"
 
 #include <algorithm>

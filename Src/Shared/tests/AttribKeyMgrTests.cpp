@@ -2,7 +2,7 @@
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
 #include "yem/yPropDB.h"
-#include "zemAttribKeyMgr.h"
+#include "zem/zemAttribKeyMgr.h"
 
 #include <gtest/gtest.h>
 

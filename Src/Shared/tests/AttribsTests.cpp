@@ -1,7 +1,7 @@
 #include "ModelTestSupport.h"
 #include "yem/yFourCC.h"
 #include "yem/yPropDB.h"
-#include "zemAttribs.h"
+#include "zem/zemAttribs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,16 @@
 #include "CmdGoldenSupport.h"
 #include "zem/zemCmdChannels.h"
-#include "zemAttribs.h"
-#include "zemCmdObj.h"
-#include "zemCmdObjBatch.h"
+#include "zem/zemAttribs.h"
+#include "zem/zemCmdObj.h"
+#include "zem/zemCmdObjBatch.h"
 #include "zemCmdRecords.h"
-#include "zemObjBase.h"
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjBase.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 
 #include <map>
 #include <string>
@@ -667,20 +668,57 @@ TEST(ObjUpdateBatch, ABatchIs40BytesPlusItsEntriesAndKeepsTheTimeOfItsFirstEntry
     EXPECT_EQ(xNext.m_vxRead[0].m_iBatchTime, 3000);
 }
 
-TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferIsRefused)
+TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferGoesAloneAfterTheEntriesBeforeIt)
 {
     CObjUpdateBatch xBatch;
     CCaptureSender xSender;
-    const Bytes kviBody(CObjUpdateBatch::kiBufferBytes, 0);
+    ASSERT_TRUE(AddChange(xBatch, 1, 0x10, 5, 1000, xSender));
+    const uint32_t iBig = CObjUpdateBatch::kiBufferBytes;
+    const Bytes kviBody(iBig, 0xCD);
+    const auto xBig = [&](uint32_t p_iBody) {
+        return [&kviBody, p_iBody](YArc& p_rxArc) { p_rxArc.DoData(const_cast<uint8_t*>(kviBody.data()), p_iBody); };
+    };
+    ASSERT_TRUE(xBatch.AddEntry(2, xBig(iBig), 2000, xSender));
+    ASSERT_EQ(xSender.m_vxSent.size(), 2u);
+    EXPECT_EQ(PayloadOf(*xSender.m_vxSent[0])[0], 1);
+    const CMsgBlock& krAlone = *xSender.m_vxSent[1];
+    EXPECT_EQ(krAlone.m_iSize, 28u + 12u + 6u + iBig);
+    const Bytes kviAlone = PayloadOf(krAlone);
+    const uint8_t* pkAlone = kviAlone.data();
+    EXPECT_EQ(pkAlone[0], 1);
+    int64_t iTime = 0;
+    std::memcpy(&iTime, pkAlone + 4, sizeof iTime);
+    EXPECT_EQ(iTime, 2000);
+    EXPECT_EQ(pkAlone[12] | (pkAlone[13] << 8), static_cast<int32_t>(iBig + 4));
+    EXPECT_EQ(pkAlone[14], 2);
+    EXPECT_EQ(pkAlone[18], 0xCD);
+    EXPECT_EQ(xBatch.GetEntryCount(), 0);
+
+    // Beyond the 16-bit size field nothing is sent.
+    const Bytes kviHuge(CObjUpdateBatch::kiMostEntrySize, 0);
     CLogCapture xLog;
-    for (uint32_t iBody : {CObjUpdateBatch::kiBufferBytes - 5, CObjUpdateBatch::kiBufferBytes - 6}) {
-        SCOPED_TRACE(iBody);
-        const bool bFits = iBody + CObjUpdateBatch::kiEntryHeadBytes <= CObjUpdateBatch::kiBufferBytes;
-        EXPECT_EQ(
-            xBatch.AddEntry(
-                1, [&](YArc& p_rxArc) { p_rxArc.DoData(const_cast<uint8_t*>(kviBody.data()), iBody); }, 0, xSender),
-            bFits);
-        EXPECT_EQ(xBatch.GetEntryCount(), bFits ? 1 : 0);
-    }
+    EXPECT_FALSE(xBatch.AddEntry(
+        3,
+        [&](YArc& p_rxArc) {
+            p_rxArc.DoData(const_cast<uint8_t*>(kviHuge.data()), CObjUpdateBatch::kiMostEntrySize - 3);
+        },
+        0, xSender));
+    EXPECT_EQ(xSender.m_vxSent.size(), 2u);
+    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+}
+
+TEST(ObjUpdateBatch, ADamagedRecordIsPassedByItsSizeAndTheNextStillApplies)
+{
+    // Entry 1 holds a mask but no value: its object reads past the entry
+    // and refuses it; entry 2 starts right after it.
+    const Bytes kviPayload = Hex("02 00 00 00 00 00 00 00 00 00 00 00 "
+                                 "08 00 01 00 00 00 10 00 00 00 "
+                                 "0c 00 02 00 00 00 01 00 00 00 06 00 00 00");
+    CFakeObjMgr xMgr;
+    CLogCapture xLog;
+    EXPECT_FALSE(ReadSGObjCmd13(BatchBlock(kviPayload).Get(), xMgr));
+    ASSERT_EQ(xMgr.m_vxRead.size(), 1u);
+    EXPECT_EQ(xMgr.m_vxRead[0].m_iHandle, 2u);
+    EXPECT_EQ(xMgr.m_vxRead[0].m_iValue, 6u);
     EXPECT_EQ(CLogCapture::Lines().size(), 1u);
 }

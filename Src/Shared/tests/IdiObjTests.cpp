@@ -1,6 +1,6 @@
 #include "CmdGoldenSupport.h"
 #include "ModelTestSupport.h"
-#include "zemIdiObj.h"
+#include "zem/zemIdiObj.h"
 
 #include <gtest/gtest.h>
 

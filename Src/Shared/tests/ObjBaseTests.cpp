@@ -1,7 +1,7 @@
 #include "ModelTestSupport.h"
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "yem/yLog.h"
-#include "zemObjClassMgrBase.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "zem/zemObjUpdateStats.h"
 #include "zem/zemMsgKindStats.h"
 #include "zemPacketLog.h"
-#include "zemUpdateFlags.h"
+#include "zem/zemUpdateFlags.h"
 
 #include <gtest/gtest.h>
 

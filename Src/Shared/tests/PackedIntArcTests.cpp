@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "zemPackedIntArc.h"
-#include "zemPlayerSlotID.h"
+#include "zem/zemPlayerSlotID.h"
 
 #include <gtest/gtest.h>
 

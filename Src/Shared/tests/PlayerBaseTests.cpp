@@ -6,8 +6,8 @@
 #include "yem/yFourCC.h"
 #include "yem/yPropDB.h"
 #include "zem/zemObjUpdateStats.h"
-#include "zemObjBase.h"
-#include "zemPlayerBase.h"
+#include "zem/zemObjBase.h"
+#include "zem/zemPlayerBase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // flat ground at height 30 unless a test shapes it, a free blocking grid, and
 // a map that records its change callbacks.
 #include "zemAddOnEnv.h"
-#include "zemObjBase.h"
+#include "zem/zemObjBase.h"
 #include "zemWallMap.h"
 
 #include <cmath>

@@ -321,6 +321,11 @@ bool CClientApp::HandleGameCmd(const CEvtPointer& p_krMsg)
     return m_xGameCmds.HandleGameCmd(p_krMsg);
 }
 
+cln::IMsgReceiver* CClientApp::GetReceiver(cln::ERouteReceiver p_eReceiver)
+{
+    return p_eReceiver == cln::ERouteReceiver::ObjMgr ? &m_xObjMgr : nullptr;
+}
+
 bool CClientApp::SendToServer(const CEvtPointer& p_krMsg)
 {
     return m_pxConMgr && m_pxConMgr->SendToServer(p_krMsg);

@@ -17,11 +17,13 @@
 #include "clnKeyEdges.h"
 #include "clnModeSwitch.h"
 #include "clnMsgRouter.h"
+#include "clnObjMgr.h"
 #include "clnPacketLog.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
 #include "clnVideoPlayer.h"
 #include "win/clnMouseInputWin.h"
+#include "win/clnObjAppServices.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -77,6 +79,10 @@ public:
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
+    void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
+    // The channels whose managers exist: the object manager's.
+    cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
+    CObjMgr& GetObjMgr() { return m_xObjMgr; }
     const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
@@ -176,6 +182,9 @@ private:
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
     cln::CMsgRouter m_xRouter{*this};
+    // After the modes: its objects ask for the mode while they go.
+    cln::CObjAppServices m_xObjServices{*this};
+    CObjMgr m_xObjMgr{m_xObjServices};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

@@ -79,6 +79,7 @@ void CClientApp::TickManagers()
     if (pxMode != nullptr) {
         pxMode->Update();
     }
+    m_xObjMgr.Update();
     TickLevelInfoEvents();
 }
 

@@ -38,7 +38,7 @@
 // field; object, class-tree and attribute targets then stay as they were.
 #include "yem/DynArray.h"
 #include "zem/zemCmdTable.h"
-#include "zemIdiObj.h"
+#include "zem/zemIdiObj.h"
 #include "yem/yGuid.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"

@@ -7,8 +7,8 @@
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "yem/yStr.h"
-#include "zemAttribs.h"
-#include "zemPlayerSlotID.h"
+#include "zem/zemAttribs.h"
+#include "zem/zemPlayerSlotID.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "veskLogic/veskGameClock.h"
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
-#include "zemAttribKeyMgr.h"
+#include "zem/zemAttribKeyMgr.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // attributes read from "attribs_def.txt" beside it.
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
-#include "zemAttribKeyMgr.h"
-#include "zemClassNode.h"
+#include "zem/zemAttribKeyMgr.h"
+#include "zem/zemClassNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "yem/yMsgBlock.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdTable.h"
-#include "zemCmdObjHandler.h"
+#include "zem/zemCmdObjHandler.h"
 
 #include <cstdint>
 
@@ -31,11 +31,15 @@ public:
     // An entry that would take the batch past this starts the next one.
     static constexpr uint32_t kiMostBatchBytes = 512;
     static constexpr uint32_t kiEntryHeadBytes = 6;
+    // An entry's size field (handle plus record) is 16 bits.
+    static constexpr uint32_t kiMostEntrySize = 0xFFFF;
 
     // Appends the object's entry, its change record written by p_xRecord;
     // the first entry of a batch sets the batch time. Sends the batch first
-    // when it is full enough. False, with a log line, for a record that
-    // does not fit the buffer (nothing is appended).
+    // when it is full enough. A record larger than the buffer is sent at
+    // once in a batch of its own, after the entries gathered so far. False,
+    // with a log line, for a record beyond the 16-bit size field (nothing is
+    // appended or sent).
     bool AddEntry(uint32_t p_iHandle, CCmdFields p_xRecord, int64_t p_iGameTime, CObjBatchSender& p_rxSender);
     // Sends the batch when it holds entries and empties it.
     bool Flush(CObjBatchSender& p_rxSender);
@@ -44,6 +48,10 @@ public:
     int32_t GetEntryCount() const { return m_iCount; }
 
 private:
+    static bool WriteEntry(uint8_t* po_pEntry, uint32_t p_iHandle, CCmdFields p_xRecord, uint32_t p_iBody);
+    bool SendAlone(uint32_t p_iHandle, CCmdFields p_xRecord, uint32_t p_iBody, int64_t p_iGameTime,
+                   CObjBatchSender& p_rxSender);
+
     uint8_t m_viBuffer[kiBufferBytes] = {};
     uint32_t m_iUsed = 0;
     int32_t m_iCount = 0;

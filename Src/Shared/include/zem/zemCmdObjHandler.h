@@ -4,7 +4,7 @@
 // record; the writer hands it each finished batch to send.
 #include "yem/yArc.h"
 #include "yem/yMsgBlock.h"
-#include "zemUpdateFlags.h"
+#include "zem/zemUpdateFlags.h"
 
 #include <cstdint>
 

@@ -14,7 +14,7 @@
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "yem/yVecHistory.h"
-#include "zemUpdateFlags.h"
+#include "zem/zemUpdateFlags.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,143 @@
+#pragma once
+// CObj: the client's mirror of one game object. It adds to the shared object
+// base what only the client needs: its handle and the server's, the state
+// word, the display category, the cached tech tree, the effect handles and
+// the graphic pair the server bound. Its manager (CObjMgr) owns it; changes
+// of its replicated fields go to the manager's change list.
+#include "clnClntHndl.h"
+#include "veskLogic/veskTechTree.h"
+#include "zem/zemObjBase.h"
+
+#include <cstdint>
+
+class YArc;
+
+class CObj : public ZEM::CObjBase
+{
+public:
+    // State word bits.
+    static constexpr uint32_t kdwStateInUnitList = 0x1;
+    static constexpr uint32_t kdwStateFOWVisible = 0x2;
+    static constexpr uint32_t kdwStateUnderGhost = 0x4;
+    static constexpr uint32_t kdwStatePickTest = 0x8;
+    static constexpr uint32_t kdwStateSelected = 0x10;
+    static constexpr uint32_t kdwStateNoCrew = 0x40;
+    static constexpr uint32_t kdwStatePathMoved = 0x100;
+    static constexpr uint32_t kdwStateSequenced = 0x800;
+    static constexpr uint32_t kdwStatePathSuspended = 0x1000;
+    static constexpr uint32_t kdwStateSEQVisible = 0x2000;
+    static constexpr uint32_t kdwStateDeleting = 0x8000;
+    static constexpr uint32_t kdwStateTechTreeValid = 0x20000;
+    static constexpr uint32_t kdwStateAlwaysDynamic = 0x40000;
+    static constexpr uint32_t kdwStateSkipPathStep = 0x80000;
+    static constexpr uint32_t kdwStateBuffInvisible = 0x100000;
+    static constexpr uint32_t kdwStateInitial = kdwStateFOWVisible | kdwStateSEQVisible;
+
+    static constexpr int32_t kiPlayers = 8;
+
+    CObj();
+    ~CObj() override;
+
+    // ---- virtual operations of the shared base ----
+    // Stores the owner, then the unit list and the category; no change is
+    // reported.
+    void SetOwner(int32_t p_iOwner) override;
+    // Moves the grid entry too; reports UF_PosRot.
+    void SetPos(float p_fX, float p_fY, float p_fZ) override;
+    void SetRot(float p_fX, float p_fY, float p_fZ, float p_fW) override;
+    // Reports UF_Name.
+    void SetName(const YStr& p_krName) override;
+    // Everything but UF_Techtree goes to the manager's change list.
+    void OnChanged(uint32_t p_dwUpdateFlags) override;
+    // An empty set of the object type's keys; none (logged) for type 0.
+    void InitAttribs() override;
+    // The owner's tree in the game mode, filtered by the object's own
+    // filters, cached until the owner or the filters change.
+    Vesk::CTechTree GetTechTree() const override;
+    // The class table's name of the class id; "unknown" without one.
+    YStr GetClassName() const override;
+    // The local box (none without a graphic) moved by the position.
+    ZEM::CAABox GetAABox() const override;
+    // Reads the create record: the base, whose handle is the server's, then
+    // the graphic-set index and entry index. Writing gives the same form.
+    bool DoYArc(YArc& p_rxArc) override;
+
+    // ---- operations the client adds ----
+    // Destructor and free.
+    virtual void Destroy();
+    virtual void SetSelected(bool p_bOn);
+    virtual void MoveBy(const Vec3& p_krvOffset);
+    // One change record of "SGObjCmd" 13 in the archive's direction: the
+    // update mask, then the base's fields by the mask. When reading,
+    // po_rdwMask gives the bits read. False for a damaged record.
+    virtual bool ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase);
+
+    // ---- identity ----
+    CClntHndl GetHandle() const { return m_xHandle; }
+    void SetHandle(CClntHndl p_xHandle) { m_xHandle = p_xHandle; }
+    int32_t GetSrvHandle() const { return m_iSrvHandle; }
+    void SetSrvHandle(int32_t p_iHandle) { m_iSrvHandle = p_iHandle; }
+    void SetGuid(const CGuid& p_krGuid) { m_xGuid = p_krGuid; }
+    void SetClassID(int32_t p_iClassID) { m_iClassID = p_iClassID; }
+    void GetGuid(CGuid& po_rxGuid) const { po_rxGuid = m_xGuid; }
+    using ZEM::CObjBase::GetGuid;
+
+    // ---- state ----
+    uint32_t GetState() const { return m_dwState; }
+    bool HasState(uint32_t p_dwBits) const { return (m_dwState & p_dwBits) != 0; }
+    void SetState(uint32_t p_dwBits, bool p_bOn);
+    bool IsSelected() const { return HasState(kdwStateSelected); }
+    int32_t GetGridEntry() const { return m_iGridEntry; }
+    void SetGridEntry(int32_t p_iEntry) { m_iGridEntry = p_iEntry; }
+    int32_t GetGfxID() const { return m_iGfxID; }
+    int32_t GetGfxSetIndex() const { return m_iGfxSet; }
+    int32_t GetGfxEntryIndex() const { return m_iGfxEntry; }
+    float GetScale() const { return m_fScale; }
+    int32_t GetSelectionType() const { return m_iSelectionType; }
+    void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
+    uint8_t GetCategory() const { return m_byCategory; }
+    bool HasGfxInstance() const { return false; }
+    // The pair the graphic code binds.
+    void SetGfxPair(int32_t p_iSet, int32_t p_iEntry)
+    {
+        m_iGfxSet = p_iSet;
+        m_iGfxEntry = p_iEntry;
+    }
+    // The position history: switched on at registration, recorded per frame.
+    void EnableHistory() { m_vPos.EnableHistory(); }
+    void RecordHistory() { m_vPos.Record(); }
+
+    // ---- rules ----
+    void UpdateCategory();
+    bool IsEnemy() const;
+    void UpdatePlayerUnitList();
+    // A "CHTR" whose "hitpoints" attribute is 0 or less.
+    bool IsDeadCharacter() const;
+    // The local player's bit of the visibility byte; any bit without one.
+    bool IsVisible() const;
+    // Raises the iced and poisoned events where the flag word and the
+    // effect handles disagree.
+    void CheckEffects();
+    CClntHndl GetTrapEffect() const { return m_xTrapEffect; }
+    void SetTrapEffect(CClntHndl p_xEffect) { m_xTrapEffect = p_xEffect; }
+    CClntHndl GetPoisonEffect() const { return m_xPoisonEffect; }
+    void SetPoisonEffect(CClntHndl p_xEffect) { m_xPoisonEffect = p_xEffect; }
+    // Hands the handle to the manager's deferred deletion.
+    void Delete();
+
+private:
+    int32_t m_iGridEntry = -1;
+    int32_t m_iGfxID = -1;
+    int32_t m_iSelectionType = -1;
+    int32_t m_iSrvHandle = -1;
+    float m_fScale = 1.0f;
+    int32_t m_iGfxSet = -1;
+    int32_t m_iGfxEntry = -1;
+    // GetTechTree keeps its cache bit here.
+    mutable uint32_t m_dwState = kdwStateInitial;
+    uint8_t m_byCategory = 0;
+    mutable Vesk::CTechTree m_xTechTree;
+    CClntHndl m_xTrapEffect;
+    CClntHndl m_xPoisonEffect;
+    CClntHndl m_xHandle;
+};

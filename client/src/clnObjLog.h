@@ -1,0 +1,6 @@
+#pragma once
+// The log channels of the client objects and their manager.
+namespace cln {
+constexpr const char* kpkObjChannel = "Zem.Client.Obj";
+constexpr const char* kpkObjMgrChannel = "Zem.Client.ObjMgr";
+}  // namespace cln

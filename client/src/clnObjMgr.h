@@ -1,0 +1,160 @@
+#pragma once
+// CObjMgr: owns every client object. It registers objects in slots with
+// generation-checked handles, finds them by handle, GUID and server handle,
+// keeps the side lists (lights, camera blockers, timers), deletes them
+// deferred, handles the "SGObjCmd" channel and, in the level editor, sends
+// the objects' changes back as command-13 batches. One manager is current
+// at a time; handles resolve through it.
+#include "clnClntHndl.h"
+#include "clnMsgRouter.h"
+#include "clnObjBuckets.h"
+#include "clnObjGrid.h"
+#include "clnObjServices.h"
+#include "clnObjTable.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yQuat.h"
+#include "yem/yStr.h"
+#include "zem/zemCmdObjBatch.h"
+#include "zem/zemCmdObjHandler.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CObj;
+
+class CObjMgr : public cln::IMsgReceiver, private ZEM::CObjUpdateHandler, private ZEM::CObjBatchSender
+{
+public:
+    // The side-list type codes.
+    static constexpr uint32_t kdwTypeLight = 0x5448474C;     // "LGHT"
+    static constexpr uint32_t kdwTypeAtmo = 0x4F4D5441;      // "ATMO"
+    static constexpr uint32_t kdwTypeBuilding = 0x47444C42;  // "BLDG"
+    static constexpr uint32_t kdwTypeTimer = 0x454D4954;     // "TIME"
+    // An update with any of these bits moves the placement occupancy.
+    static constexpr uint32_t kdwPlaceUpdateMask = ZEM::kdwUpdateWallMapMask;
+    static constexpr int32_t kiVisPathFrames = 128;
+
+    explicit CObjMgr(cln::IObjServices& p_rxServices);
+    ~CObjMgr() override;
+    CObjMgr(const CObjMgr&) = delete;
+    CObjMgr& operator=(const CObjMgr&) = delete;
+
+    // The manager handles resolve through; null while none exists.
+    static CObjMgr* Get() { return ms_pxCurrent; }
+    cln::IObjServices& GetServices() { return m_rxServices; }
+    // The current mode, null without one.
+    CClient* GetMode() const { return m_rxServices.GetMode(); }
+
+    // ---- registration and lookup ----
+    CClntHndl AddObj(CObj* p_pxObj);
+    // Slot, handle and grid entry only, for objects no message names.
+    CClntHndl AddLocalObj(CObj* p_pxObj);
+    // Unregisters a live object without destroying it.
+    void RemoveObj(CClntHndl p_xHandle);
+    void RemoveLocalObj(CClntHndl p_xHandle);
+    CObj* GetObjByHandle(CClntHndl p_xHandle) const { return m_xTable.Find(p_xHandle); }
+    CObj* GetObj(const CGuid& p_krGuid) const
+    {
+        return p_krGuid.IsNull() ? nullptr : GetObjByHandle(m_xGuids.Find(p_krGuid));
+    }
+    CObj* GetMirrorObjFromSrvHandle(int32_t p_iHndl) const
+    {
+        return GetObjByHandle(m_xSrvHandles.Find(static_cast<uint32_t>(p_iHndl)));
+    }
+    // Null outside 0..NumObjects() - 1.
+    CObj* GetObjByID(int32_t p_iIndex) const;
+    int32_t NumObjects() const { return static_cast<int32_t>(m_vpxObjects.size()); }
+    CObj* FindObjByName(const YStr& p_krName) const;
+    int32_t BeginIter() const { return 0; }
+    // The next registered object by slot; false at the end.
+    bool GetNextObj(int32_t& p_riIter, CObj*& po_rpxObj) const;
+    bool GetNextObj(int32_t& p_riIter, CClntHndl& po_rxHandle) const;
+
+    // ---- deletion ----
+    // Marks the object and queues its handle once; it stays registered until
+    // ProcessDeletions.
+    void DeleteObj(CClntHndl p_xHandle);
+    void ProcessDeletions();
+    void DeleteAllObjs();
+
+    // ---- frame ----
+    void SetEnable(bool p_bOn) { m_bEnabled = p_bOn; }
+    void Update();
+    void InvalidateTechTrees(int32_t p_iPlayer);
+    float GetCameraBlockerHeight(float p_fX, float p_fY) const;
+    void MoveObjInGrid(CObj& p_rxObj);
+    // A client-only object of a class for the sequencer; null when the class
+    // or its graphic-set entry is unknown.
+    CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
+    cln::CObjGrid& GetGrid() { return m_xGrid; }
+    const std::vector<CClntHndl>& GetTimerObjects() const { return m_vxTimers; }
+    const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
+    const std::vector<CObj*>& GetCameraBlockers() const { return m_vpxCameraBlockers; }
+
+    // ---- the "SGObjCmd" channel ----
+    bool HandleObjCmd(const CEvtPointer& p_krMsg);
+    bool HandleMsg(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
+    // The editor's change list: one entry per handle, bits OR'd.
+    void MarkChanged(CClntHndl p_xHandle, uint32_t p_dwBits);
+    void SendChanges();
+    int32_t NumPendingChanges() const { return static_cast<int32_t>(m_vxPending.size()); }
+    // Created, deleted and updated objects so far.
+    uint64_t GetCreatedCount() const { return m_aiCounts[0]; }
+    uint64_t GetDeletedCount() const { return m_aiCounts[1]; }
+    uint64_t GetUpdatedCount() const { return m_aiCounts[2]; }
+    int32_t GetAlarmSignGfx() const { return m_iAlarmSignGfx; }
+    int32_t GetDisguiseSignGfx() const { return m_iDisguiseSignGfx; }
+
+private:
+    struct TPendingChange
+    {
+        uint32_t m_dwBits = 0;
+        CClntHndl m_xHandle;
+    };
+
+    void AddToSideLists(CObj& p_rxObj);
+    void RemoveFromSideLists(CObj& p_rxObj);
+    int32_t ModeKind() const;
+    IEvtInterface* Events() const;
+    bool OnCreate(const CMsgBlock& p_krBlock);
+    bool OnClassUpdate(const CMsgBlock& p_krBlock);
+    bool OnDelete(const CMsgBlock& p_krBlock);
+    bool OnUpdates(const CMsgBlock& p_krBlock);
+    bool OnSound(const CMsgBlock& p_krBlock);
+    void CacheSignGfx();
+    // The object of a batch entry, from the entry's first look-up when the
+    // handle matches and the object still lives.
+    CObj* BatchObj(uint32_t p_iHandle) const;
+    void StepSelection();
+
+    // ZEM::CObjUpdateHandler.
+    bool AcceptsUpdate(uint32_t p_iHandle) override;
+    bool ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask) override;
+    void OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask) override;
+    // ZEM::CObjBatchSender.
+    bool SendObjBatch(const CEvtPointer& p_krBlock) override;
+
+    static CObjMgr* ms_pxCurrent;
+
+    cln::IObjServices& m_rxServices;
+    cln::CObjTable m_xTable;
+    std::vector<CObj*> m_vpxObjects;
+    cln::CGuidBuckets m_xGuids;
+    cln::CSrvHandleBuckets m_xSrvHandles;
+    cln::CObjGrid m_xGrid;
+    std::vector<CObj*> m_vpxLights;
+    std::vector<CObj*> m_vpxCameraBlockers;
+    std::vector<CClntHndl> m_vxTimers;
+    std::vector<CClntHndl> m_vxDeletions;
+    std::vector<TPendingChange> m_vxPending;
+    CObj* m_pxBatchObj = nullptr;
+    ZEM::CObjUpdateBatch m_xBatch;
+    // Running numbers of the sequencer's objects per class name.
+    std::map<std::string, int32_t> m_xTempCounts;
+    uint64_t m_aiCounts[3] = {};
+    int32_t m_iAlarmSignGfx = -1;
+    int32_t m_iDisguiseSignGfx = -1;
+    bool m_bEnabled = true;
+};

@@ -1,0 +1,224 @@
+#include "clnObjServices.h"
+
+#include "clnObjLog.h"
+#include "zem/zemLog.h"
+
+namespace cln {
+
+namespace {
+
+// One bit per absent member.
+enum EObjAbsent : int32_t
+{
+    keObjAbsentConnectionManager,
+    keObjAbsentGameModesPlayerRecords,
+    keObjAbsentTechTreeManager,
+    keObjAbsentTechTreeHolder,
+    keObjAbsentMinimap,
+    keObjAbsentAtmosphereSound,
+    keObjAbsentDiplomacyManager,
+    keObjAbsentPerPlayerBookkeeping,
+    keObjAbsentPresentationMarkers,
+    keObjAbsentMaterialEffects,
+    keObjAbsentEffectHolder,
+    keObjAbsentFogOfWarMap,
+    keObjAbsentUnitList,
+    keObjAbsentSequencer,
+    keObjAbsentSoundManager,
+    keObjAbsentObjectOverlays,
+    keObjAbsentGhosts,
+    keObjAbsentPlacementChecker,
+    keObjAbsentProjectiles,
+};
+
+}  // namespace
+
+void IObjServices::LogAbsent(int32_t p_iMember, const char* p_pkWhat)
+{
+    const uint64_t iBit = uint64_t{1} << p_iMember;
+    if ((m_iAbsentLogged & iBit) != 0) {
+        return;
+    }
+    m_iAbsentLogged |= iBit;
+    ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo, "%s is absent: its part of the object manager is skipped", p_pkWhat);
+}
+
+bool IObjServices::SendToServer(const CEvtPointer& p_krMsg)
+{
+    (void)p_krMsg;
+    LogAbsent(keObjAbsentConnectionManager, "The connection manager");
+    return false;
+}
+
+bool IObjServices::GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree)
+{
+    (void)p_iPlayer;
+    (void)po_rxTree;
+    LogAbsent(keObjAbsentGameModesPlayerRecords, "The game mode's player records");
+    return false;
+}
+
+void IObjServices::FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CTechTree& p_rxTree)
+{
+    (void)p_krFilter;
+    (void)p_rxTree;
+    LogAbsent(keObjAbsentTechTreeManager, "The tech-tree manager");
+}
+
+void IObjServices::ResetTechTreeHolder()
+{
+    LogAbsent(keObjAbsentTechTreeHolder, "The tech-tree holder");
+}
+
+void IObjServices::MinimapAdd(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::MinimapRemove(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::MinimapClear()
+{
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::AtmoAdd(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AtmoRemove(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AtmoClear()
+{
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+int32_t IObjServices::GetRelation(int32_t p_iPlayer)
+{
+    (void)p_iPlayer;
+    LogAbsent(keObjAbsentDiplomacyManager, "The diplomacy manager");
+    return 0;
+}
+
+void IObjServices::OnPlayerObjRemoved(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPerPlayerBookkeeping, "The per-player bookkeeping");
+}
+
+void IObjServices::UpdatePresentationMarker(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPresentationMarkers, "The presentation markers");
+}
+
+void IObjServices::StepMaterialEffects()
+{
+    LogAbsent(keObjAbsentMaterialEffects, "The material effects");
+}
+
+void IObjServices::DeleteEffects()
+{
+    LogAbsent(keObjAbsentEffectHolder, "The effect holder");
+}
+
+void IObjServices::ResetFog()
+{
+    LogAbsent(keObjAbsentFogOfWarMap, "The fog-of-war map");
+}
+
+void IObjServices::AddPlayerUnit(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentUnitList, "The unit list");
+}
+
+void IObjServices::RemovePlayerUnit(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentUnitList, "The unit list");
+}
+
+void IObjServices::DeleteSeqEntries()
+{
+    LogAbsent(keObjAbsentSequencer, "The sequencer");
+}
+
+void IObjServices::PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB)
+{
+    (void)p_iEvent;
+    (void)p_iA;
+    (void)p_iB;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos)
+{
+    (void)p_iEvent;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::RemoveOverlays(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
+}
+
+void IObjServices::DeleteAllGhosts()
+{
+    LogAbsent(keObjAbsentGhosts, "The ghosts");
+}
+
+void IObjServices::PlaceAddBuilding(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceRemoveBuilding(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceUpdate(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceObjAppeared(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceObjRemoved(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::ClearProjectiles()
+{
+    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+}
+
+void IObjServices::StepProjectiles()
+{
+    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+}
+
+}  // namespace cln

@@ -1,0 +1,94 @@
+#pragma once
+// What the object manager and its objects need of their neighbours: the
+// application, the current mode, and the members of subsystems not built
+// yet (minimap, atmosphere sound, diplomacy, per-player bookkeeping, the
+// unit list, the sequencer, sounds, overlays, ghosts, the placement checker,
+// projectiles, effects, the fog map). Each absent member is skipped with one
+// Info line on "Zem.Client.ObjMgr" the first time it is needed; the
+// application overrides what it has, tests record.
+#include "clnClntHndl.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+
+class CClient;
+class CObj;
+
+namespace Vesk {
+class CTechTree;
+class CTechTreeDef;
+}  // namespace Vesk
+
+namespace ZEM {
+class CGfxMgrBase;
+class CObjClassMgrBase;
+}  // namespace ZEM
+
+namespace cln {
+
+class IObjServices
+{
+public:
+    virtual ~IObjServices() = default;
+
+    // ---- application and mode ----
+    virtual CClient* GetMode() { return nullptr; }
+    virtual bool SendToServer(const CEvtPointer& p_krMsg);
+    // The time manager's game time in seconds.
+    virtual double GetGameTime() { return 0.0; }
+    // A registered object: outside the editor marks and fogs it.
+    virtual void OnNewObj(CObj& p_rxObj) { (void)p_rxObj; }
+    virtual ZEM::CObjClassMgrBase* GetClassMgr() { return nullptr; }
+    virtual ZEM::CGfxMgrBase* GetGfxMgr() { return nullptr; }
+    // The game mode's current tree of a player; false when there is none.
+    virtual bool GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree);
+    // The tech-tree manager's tree of an object's filter over a player's.
+    virtual void FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CTechTree& p_rxTree);
+    virtual void ResetTechTreeHolder();
+
+    // ---- world presentation ----
+    virtual void MinimapAdd(CClntHndl p_xHandle);
+    virtual void MinimapRemove(CClntHndl p_xHandle);
+    virtual void MinimapClear();
+    virtual void AtmoAdd(CObj& p_rxObj);
+    virtual void AtmoRemove(CObj& p_rxObj);
+    virtual void AtmoClear();
+    // The relation 0 (enemy), 1 or 2 of the local player to a player.
+    virtual int32_t GetRelation(int32_t p_iPlayer);
+    // The game mode's per-player lists lose an object.
+    virtual void OnPlayerObjRemoved(CObj& p_rxObj);
+    virtual void UpdatePresentationMarker(CObj& p_rxObj);
+    virtual void StepMaterialEffects();
+    virtual void DeleteEffects();
+    virtual void ResetFog();
+
+    // ---- the local player's unit list ----
+    virtual void AddPlayerUnit(CClntHndl p_xHandle);
+    virtual void RemovePlayerUnit(CClntHndl p_xHandle);
+
+    // ---- sequencer, sounds ----
+    virtual void DeleteSeqEntries();
+    virtual void PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB);
+    virtual void Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos);
+
+    // ---- overlays, ghosts, placement, projectiles ----
+    virtual void RemoveOverlays(CClntHndl p_xHandle);
+    virtual void DeleteAllGhosts();
+    virtual void PlaceAddBuilding(CObj& p_rxObj);
+    virtual void PlaceRemoveBuilding(CObj& p_rxObj);
+    virtual void PlaceUpdate(CObj& p_rxObj);
+    virtual void PlaceObjAppeared(CObj& p_rxObj);
+    virtual void PlaceObjRemoved(CObj& p_rxObj);
+    virtual void ClearProjectiles();
+    virtual void StepProjectiles();
+
+protected:
+    // One Info line per member, the first time it is missed.
+    void LogAbsent(int32_t p_iMember, const char* p_pkWhat);
+
+private:
+    uint64_t m_iAbsentLogged = 0;
+};
+
+}  // namespace cln

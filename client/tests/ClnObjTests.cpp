@@ -1,0 +1,211 @@
+// The client object's own rules (fields of a new object, display category,
+// enemy test, unit list, change reports, attributes) and the handle lists,
+// player record and colour slots.
+#include "ClnObjTestSupport.h"
+#include "clnObjList.h"
+#include "clnPlayer.h"
+#include "testing/tlLogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace objtest;
+
+namespace {
+
+struct ObjBench
+{
+    TestObj* Add(uint32_t p_dwType, int32_t p_iOwner = -1)
+    {
+        auto* pxObj = new TestObj(p_dwType);
+        m_xMgr.AddObj(pxObj);
+        pxObj->SetOwner(p_iOwner);
+        return pxObj;
+    }
+
+    ObjServices m_xServices;
+    CObjMgr m_xMgr{m_xServices};
+};
+
+TEST(Obj, ANewObjectHasNoGraphicScaleOneAndTheInitialState)
+{
+    TestObj xObj;
+    EXPECT_EQ(xObj.GetGfxID(), -1);
+    EXPECT_FALSE(xObj.HasGfxInstance());
+    EXPECT_EQ(xObj.GetScale(), 1.0f);
+    EXPECT_EQ(xObj.GetState(), 0x2002u);
+    EXPECT_EQ(xObj.GetCategory(), 0);
+    EXPECT_EQ(xObj.GetSelectionType(), -1);
+    EXPECT_EQ(xObj.GetGridEntry(), -1);
+    EXPECT_EQ(xObj.GetHandle().AsInt(), -1);
+    xObj.SetSelected(true);
+    EXPECT_TRUE(xObj.IsSelected());
+}
+
+TEST(Obj, TheDisplayCategoryFollowsTypeAndOwner)
+{
+    struct Case
+    {
+        const char* m_pkType;
+        int32_t m_iOwner;
+        uint8_t m_iCategory;
+    };
+    const Case kaxCases[] = {
+        {"VHCL", -1, 4}, {"ANML", -1, 7}, {"VHCL", 3, 2}, {"ANML", 3, 2}, {"CHTR", -1, 4},
+        {"BLDG", -1, 1}, {"BLDG", 3, 1},  {"TREE", 2, 1}, {"SHIP", 3, 7}, {"\0\0\0\0", -1, 1},
+    };
+    ObjBench xBench;
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(std::string(krCase.m_pkType, 4) + " " + std::to_string(krCase.m_iOwner));
+        EXPECT_EQ(xBench.Add(TypeCode(krCase.m_pkType), krCase.m_iOwner)->GetCategory(), krCase.m_iCategory);
+    }
+}
+
+TEST(Obj, EnemiesAreOtherPlayersUnitsOutsideTheEditor)
+{
+    struct Case
+    {
+        const char* m_pkName;
+        const char* m_pkType;
+        int32_t m_iOwner;
+        int32_t m_iKind;
+        bool m_bEnemy;
+    };
+    // The test's diplomacy: player 5 is allied, all others hostile.
+    const Case kaxCases[] = {
+        {"a tree", "TREE", 3, CClient::kiKindGame, false},
+        {"own building", "BLDG", 0, CClient::kiKindGame, false},
+        {"hostile building", "BLDG", 3, CClient::kiKindGame, true},
+        {"allied unit", "CHTR", 5, CClient::kiKindGame, false},
+        {"hostile unit in the editor", "CHTR", 3, CClient::kiKindLevelEditor, false},
+    };
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        ObjBench xBench;
+        xBench.m_xServices.m_xMode.m_iKind = krCase.m_iKind;
+        EXPECT_EQ(xBench.Add(TypeCode(krCase.m_pkType), krCase.m_iOwner)->IsEnemy(), krCase.m_bEnemy);
+    }
+}
+
+TEST(Obj, TheUnitListFollowsTheOwnerButADeadCharacterNeitherEntersNorLeaves)
+{
+    ObjBench xBench;
+    TestObj* pxUnit = xBench.Add(TypeCode("CHTR"), 0);
+    const std::string sUnit = HandleText(pxUnit->GetHandle());
+    EXPECT_TRUE(pxUnit->HasState(CObj::kdwStateInUnitList));
+    EXPECT_TRUE(xBench.m_xServices.Noted("unit+ " + sUnit));
+
+    TestObj* pxDead = xBench.Add(TypeCode("CHTR"), 1);
+    pxDead->UseAttribs().SetValue("hitpoints", int32_t{0});
+    pxDead->SetOwner(0);
+    EXPECT_FALSE(pxDead->HasState(CObj::kdwStateInUnitList));
+    pxUnit->UseAttribs().SetValue("hitpoints", int32_t{0});
+    pxUnit->SetOwner(2);
+    EXPECT_TRUE(pxUnit->HasState(CObj::kdwStateInUnitList));
+    EXPECT_FALSE(xBench.m_xServices.Noted("unit- " + sUnit));
+    pxUnit->UseAttribs().SetValue("hitpoints", int32_t{10});
+    pxUnit->SetOwner(2);
+    EXPECT_FALSE(pxUnit->HasState(CObj::kdwStateInUnitList));
+    EXPECT_TRUE(xBench.m_xServices.Noted("unit- " + sUnit));
+}
+
+TEST(Obj, SetNameReportsTheNameAndSetOwnerReportsNothing)
+{
+    ObjBench xBench;
+    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    TestObj* pxObj = xBench.Add(TypeCode("BLDG"));
+    pxObj->SetOwner(2);
+    EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);
+    pxObj->SetName("Keep");
+    EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 1);
+    xBench.m_xMgr.SendChanges();
+    ASSERT_EQ(xBench.m_xServices.m_vxSent.size(), 1u);
+    const std::vector<uint8_t> viPayload = PayloadBytes(*xBench.m_xServices.m_vxSent[0]);
+    EXPECT_EQ(viPayload[18], ZEM::UF_Name);
+}
+
+TEST(Obj, InitAttribsNeedsATypeCode)
+{
+    ObjBench xBench;
+    TestObj xUntyped;
+    xUntyped.SetName("Nameless");
+    tltest::CLogCapture xLog;
+    xUntyped.InitAttribs();
+    EXPECT_EQ(xUntyped.GetAttribs(), nullptr);
+    const std::vector<tltest::CLogLine> vxLines = tltest::CLogCapture::Records();
+    ASSERT_EQ(vxLines.size(), 1u);
+    EXPECT_EQ(vxLines[0].m_sChannel, "Zem.Client.Obj");
+    EXPECT_EQ(vxLines[0].m_iLevel, 3);
+    EXPECT_EQ(vxLines[0].m_sText, "Nameless: InitAttribs() ObjType is not initialized!");
+    TestObj xTyped(TypeCode("BLDG"));
+    xTyped.InitAttribs();
+    EXPECT_NE(xTyped.GetAttribs(), nullptr);
+}
+
+TEST(Obj, IcedAndPoisonedFlagsWithoutEffectObjectsRaiseTheirEvents)
+{
+    ObjBench xBench;
+    ObjEvents xEvents;
+    xBench.m_xServices.m_xMode.SetEvtInterface(&xEvents);
+    TestObj* pxObj = xBench.Add(TypeCode("CHTR"), 1);
+    pxObj->SetFlagsRaw(ZEM::CObjBase::kdwIced);
+    pxObj->CheckEffects();
+    EXPECT_EQ(xEvents.m_vsEvents, std::vector<std::string>{"iced"});
+    pxObj->SetTrapEffect(xBench.Add(0)->GetHandle());
+    pxObj->SetFlagsRaw(ZEM::CObjBase::kdwPoisoned | ZEM::CObjBase::kdwIced);
+    pxObj->CheckEffects();
+    EXPECT_EQ(xEvents.m_vsEvents, (std::vector<std::string>{"iced", "poisoned"}));
+}
+
+TEST(ObjList, ComparisonsExclusionAndValidation)
+{
+    ObjBench xBench;
+    const CClntHndl xA = xBench.Add(TypeCode("BLDG"))->GetHandle();
+    const CClntHndl xB = xBench.Add(TypeCode("CHTR"))->GetHandle();
+    const auto xList = [](std::initializer_list<CClntHndl> p_xHandles) {
+        CObjList xOut;
+        for (CClntHndl xHandle : p_xHandles) {
+            xOut.AddEntry(xHandle);
+        }
+        return xOut;
+    };
+    EXPECT_TRUE(xList({xA, xA, xB}).IsEqual(xList({xA, xB, xB})));
+    EXPECT_TRUE(xList({}).IsEqual(xList({})));
+    EXPECT_FALSE(xList({xA}).IsEqual(xList({xA, xA})));
+
+    CObjList xDoubled = xList({xA, xB, xA});
+    xDoubled.Exclude(xList({xA, xA}));
+    EXPECT_TRUE(xDoubled.IsEqual(xList({xB})));
+    CObjList xSingle = xList({xA, xB});
+    xSingle.Exclude(xList({xA, xA}));
+    EXPECT_EQ(xSingle.NumEntries(), 1);
+
+    CObjList xMixed = xList({xA, CClntHndl(), xB});
+    EXPECT_TRUE(xMixed.HaveObjOfType(YStr("CHTR")));
+    EXPECT_FALSE(xMixed.HaveObjOfType(YStr("")));
+    xBench.m_xMgr.DeleteObj(xB);
+    xBench.m_xMgr.ProcessDeletions();
+    EXPECT_FALSE(xMixed.HaveObjOfType(TypeCode("CHTR")));
+    xMixed.Validate();
+    EXPECT_TRUE(xMixed.IsEqual(xList({xA})));
+    xMixed.Include(xList({xA, xB}));
+    EXPECT_EQ(xMixed.NumEntries(), 2);
+    DynArray<CGuid> vxGuids;
+    vxGuids.AddEntry(MakeGuid(9));
+    xMixed.CopyToGuidList(vxGuids);
+    EXPECT_EQ(vxGuids.NumEntries(), 1);
+}
+
+TEST(Player, ListsStartEmptyAndColourSlotsAnswerOnlyPlayerIndices)
+{
+    CPlayer xPlayer;
+    EXPECT_EQ(xPlayer.GetValue(), 0);
+    EXPECT_EQ(xPlayer.GetCharacters().NumEntries() + xPlayer.GetAllObjects().NumEntries(), 0);
+    CPlayerSlots xSlots;
+    xSlots.SetEntry(2, 6);
+    EXPECT_EQ(xSlots.GetEntry(2), 6);
+    for (int32_t iIndex : {8, -1, 1000}) {
+        EXPECT_EQ(xSlots.GetEntry(iIndex), -1) << iIndex;
+    }
+}
+
+}  // namespace
