@@ -102,7 +102,7 @@ TEST(CullingRectTest, ViewDistanceUsesTheTableCosine)
     // Index round(fov * 256 / 2pi); the cosine is the entry 64 further on.
     for (const float fFov : {0.785398f, 0.5f, 1.2f, 0.01f}) {
         const long long iIndex = std::llrint(fFov * 40.74366543152252);
-        const float fWant = static_cast<float>(std::sin(((iIndex + 64) & 255) * 2.0 * M_PI / 256.0));
+        const float fWant = static_cast<float>(std::sin(((iIndex + 64) & 255) * 2.0 * 3.14159265358979323846 / 256.0));
         EXPECT_EQ(CullTableCos(fFov), fWant) << fFov;
         EXPECT_NE(CullTableCos(fFov), std::cos(fFov)) << "a table step, not the exact cosine, for " << fFov;
     }
