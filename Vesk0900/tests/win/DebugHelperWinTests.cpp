@@ -1,0 +1,187 @@
+#include "TextureMgrRig.h"
+#include "veskCore/veskDXGStream.h"
+#include "veskCore/win/veskDebugHelper.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskTextureMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Vesk;
+
+namespace {
+
+// Material manager in the global list, material renderer and debug helper
+// in pass group 0; the camera looks down -z... along +x at the origin.
+class DebugHelperWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_xRig.Start()) {
+            return;
+        }
+        m_pxDevice = m_xRig.m_pxDevice;
+        CModuleMgr& rxMgr = m_xRig.m_xRig.Mgr();
+        rxMgr.AddModule(&m_xMaterials, true);
+        m_xMaterials.OnInit(nullptr);
+        rxMgr.SetPassCount(1);
+        rxMgr.AddModuleToPass(0, &m_xRenderer, true);
+        rxMgr.AddModuleToPass(0, &m_xHelper, true);
+        CDefaultModuleParam xParam(&rxMgr, 0);
+        m_xRenderer.OnInit(&xParam);
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        m_xHelper.OnInit(&xParam);
+        CCameraParams xCamera;
+        xCamera.SetLookAt(Vec3(-10, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+        xCamera.m_fAspect = 1.0f;
+        m_pxDevice->ApplyCamera(xCamera);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);
+    }
+
+    void Present()
+    {
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xHelper.PresentPass(xCtx, xRCtx);
+    }
+
+    uint32_t Pixel(int32_t p_iX, int32_t p_iY) { return m_xRig.m_xRig.ReadPixel(p_iX, p_iY) & 0xFFFFFFu; }
+
+    // Pixels of the 64 x 64 target that are not black, in a window.
+    int32_t Lit(int32_t p_iX0, int32_t p_iY0, int32_t p_iX1, int32_t p_iY1, uint32_t p_iMask = 0xFFFFFF)
+    {
+        int32_t iCount = 0;
+        for (int32_t y = p_iY0; y < p_iY1; ++y) {
+            for (int32_t x = p_iX0; x < p_iX1; ++x) {
+                iCount += (Pixel(x, y) & p_iMask) != 0 ? 1 : 0;
+            }
+        }
+        return iCount;
+    }
+
+    CMaterialMgr m_xMaterials;
+    CMaterialRenderer m_xRenderer;
+    CDebugHelper m_xHelper;
+    vesktest::CTextureMgrRig m_xRig;
+    CDXGDevice* m_pxDevice = nullptr;
+};
+
+TEST_F(DebugHelperWinTest, StartsWithTheFontAndStreams)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    EXPECT_EQ(m_xHelper.GetState(), CModule::kiStarted);
+    EXPECT_NE(m_xHelper.GetFont(), nullptr);
+    ASSERT_NE(m_xHelper.GetLineStream(), nullptr);
+    EXPECT_EQ(m_xHelper.GetLineStream()->GetVertexCapacity(), 1000u);
+}
+
+TEST_F(DebugHelperWinTest, RedLineDrawsRedPixelsAlongItOnly)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    // A horizontal line through the centre of the view.
+    m_xHelper.DrawLine(Vec3(0, -3, 0), Vec3(0, 3, 0), 0xFFFF0000u);
+    Present();
+    m_pxDevice->EndScene();
+    EXPECT_GT(Lit(8, 28, 56, 36, 0xFF0000), 10);
+    EXPECT_EQ(Lit(8, 28, 56, 36, 0x00FFFF), 0);
+    EXPECT_EQ(Lit(0, 0, 64, 20), 0);
+    EXPECT_EQ(Lit(0, 44, 64, 64), 0);
+}
+
+TEST_F(DebugHelperWinTest, QuadFillsAndManyLinesDrawEarly)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_xHelper.DrawQuad(Vec3(0, 2, 2), Vec3(0, -2, 2), Vec3(0, -2, -2), Vec3(0, 2, -2), 0xFF00FF00u);
+    m_xHelper.DrawQuad(Vec3(0, 2, -2), Vec3(0, -2, -2), Vec3(0, -2, 2), Vec3(0, 2, 2), 0xFF00FF00u);
+    // 750 lines: 1,500 vertices, more than the stream holds.
+    for (int32_t i = 0; i < 750; ++i) {
+        const float fY = -4.0f + 8.0f * static_cast<float>(i) / 750.0f;
+        m_xHelper.DrawLine(Vec3(0, fY, 3.5f), Vec3(0, fY, 3.6f), 0xFF0000FFu);
+    }
+    EXPECT_EQ(m_xHelper.GetLineDraws(), 1);
+    Present();
+    m_pxDevice->EndScene();
+    EXPECT_EQ(m_xHelper.GetLineDraws(), 2);
+    EXPECT_EQ(Pixel(32, 32), 0x00FF00u);
+    // The band of lines at the top spans the whole width: both batches drew.
+    EXPECT_NE(Pixel(10, 10) & 0xFF, 0u);
+    EXPECT_NE(Pixel(54, 10) & 0xFF, 0u);
+}
+
+TEST_F(DebugHelperWinTest, NearOnlyTextDrawsOnlyInItsDepthBand)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    // Depths of 0.5 and 0.6 and of a point nearer than both.
+    float afDepths[3] = {};
+    const Vec3 avPoints[3] = {Vec3(-8.99f, 0, 0), Vec3(80, 0, 0), Vec3(-9.0f, 0, 0)};
+    for (int32_t i = 0; i < 3; ++i) {
+        afDepths[i] = m_pxDevice->ProjectPoint(avPoints[i]).z;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        const float fZ = afDepths[i];
+        const bool bInBand = fZ > 0.5f && fZ < 0.55f;
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);
+        m_xHelper.DrawText3D("XXXX", avPoints[i], 0xFFFFFFFFu, true);
+        EXPECT_EQ(Lit(0, 0, 64, 64) > 0, bInBand) << "depth " << fZ;
+    }
+}
+
+TEST_F(DebugHelperWinTest, Text2DGivesTextColouredPixelsInItsBox)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_xHelper.DrawText2D("WWWW", 4, 4, 0xFF00FF00u);
+    m_pxDevice->EndScene();
+    EXPECT_GT(Lit(4, 4, 40, 20, 0x00FF00), 5);
+    EXPECT_EQ(Lit(4, 4, 40, 20, 0xFF00FF), 0);
+    EXPECT_EQ(Lit(0, 30, 64, 64), 0);
+}
+
+TEST_F(DebugHelperWinTest, PersistentTextHandles)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    const uint32_t iFirst = m_xHelper.AddText("Label", Vec3(0, 0, 0), nullptr);
+    ASSERT_NE(iFirst, 0u);
+    EXPECT_EQ(m_xHelper.GetTextCount(), 1);
+    EXPECT_EQ(m_xHelper.GetTextCapacity(), 16);
+    m_xHelper.RemoveText(iFirst);
+    EXPECT_EQ(m_xHelper.GetTextCount(), 0);
+    m_xHelper.RemoveText(iFirst);
+    EXPECT_EQ(m_xHelper.GetTextCount(), 0);
+    const uint32_t iSecond = m_xHelper.AddText("Label", Vec3(0, 0, 0), nullptr);
+    EXPECT_NE(iSecond, iFirst);
+    EXPECT_EQ(iSecond & 0xFFFF, iFirst & 0xFFFF);
+    EXPECT_EQ(m_xHelper.FindText(iFirst), nullptr);
+    ASSERT_NE(m_xHelper.FindText(iSecond), nullptr);
+    const Vec3 vDir(1, 0, 0);
+    m_xHelper.UpdateText(iSecond, Vec3(1, 2, 3), &vDir);
+    EXPECT_FALSE(m_xHelper.FindText(iSecond)->m_bFacesCamera);
+    EXPECT_EQ(m_xHelper.FindText(iSecond)->m_vPosition.z, 3.0f);
+    m_xHelper.AddText("Other", Vec3(0, 1, 0), nullptr);
+    EXPECT_EQ(m_xHelper.GetTextCount(), 2);
+    m_xRig.m_xRig.Mgr().ResetDevice();
+    EXPECT_EQ(m_xHelper.GetTextCount(), 0);
+    EXPECT_EQ(m_xHelper.FindText(iSecond), nullptr);
+    EXPECT_EQ(m_xHelper.GetState(), CModule::kiStarted);
+}
+
+TEST_F(DebugHelperWinTest, PersistentLabelShowsNearItsPositionUntilRemoved)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    const uint32_t iLabel = m_xHelper.AddText("MMMM", Vec3(0, 0, 0), nullptr);
+    ASSERT_NE(iLabel, 0u);
+    Present();
+    EXPECT_GT(Lit(16, 16, 48, 48), 3);
+    m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);
+    m_xHelper.RemoveText(iLabel);
+    Present();
+    EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+}
+
+}  // namespace
