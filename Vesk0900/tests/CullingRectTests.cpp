@@ -89,8 +89,8 @@ TEST(CullingRectTest, CamerasGiveTheirGroundRectangles)
         CCullResult xOut;
         ComputeCullRect(xIn, xOut);
         const YRct xWant = krCase.m_bFixed ? krCase.m_xExpected : CullTestGroundRect(krCase.m_vEye, krCase.m_avDirs);
-        EXPECT_EQ(xOut.m_xRect, xWant) << krCase.m_pkName << ": " << xOut.m_xRect.left << "," << xOut.m_xRect.top
-                                       << "," << xOut.m_xRect.right << "," << xOut.m_xRect.bottom;
+        EXPECT_EQ(xOut.m_xRect, xWant) << krCase.m_pkName << ": " << xOut.m_xRect.left << "," << xOut.m_xRect.top << ","
+                                       << xOut.m_xRect.right << "," << xOut.m_xRect.bottom;
         EXPECT_GE(xOut.m_xRect.left, 0) << krCase.m_pkName;
         EXPECT_LE(xOut.m_xRect.right, 160) << krCase.m_pkName;
         EXPECT_LE(xOut.m_xRect.bottom, 160) << krCase.m_pkName;

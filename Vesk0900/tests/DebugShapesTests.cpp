@@ -18,9 +18,9 @@ TEST(DebugShapesTest, CircleSegmentCountsAreBounded)
         float m_fRadius, m_fDetail;
         int32_t m_iWant;
     } axCases[] = {
-        {1.0f, 1.0f, 16}, {10.0f, 1.0f, 62}, {10.0f, 2.0f, 124}, {0.0f, 1.0f, 16},  {1e9f, 1.0f, 4096},
-        {1.0f, 1e9f, 4096}, {kfInf, 1.0f, 0}, {kfNaN, 1.0f, 0},  {-1.0f, 1.0f, 0}, {1.0f, -2.0f, 0},
-        {1.0f, kfNaN, 0},   {1.0f, 0.0f, 0},
+        {1.0f, 1.0f, 16},   {10.0f, 1.0f, 62},  {10.0f, 2.0f, 124}, {0.0f, 1.0f, 16},
+        {1e9f, 1.0f, 4096}, {1.0f, 1e9f, 4096}, {kfInf, 1.0f, 0},   {kfNaN, 1.0f, 0},
+        {-1.0f, 1.0f, 0},   {1.0f, -2.0f, 0},   {1.0f, kfNaN, 0},   {1.0f, 0.0f, 0},
     };
     for (const auto& krCase : axCases) {
         EXPECT_EQ(DebugCircleSegments(krCase.m_fRadius, krCase.m_fDetail), krCase.m_iWant)

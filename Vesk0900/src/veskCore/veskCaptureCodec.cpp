@@ -137,8 +137,7 @@ CCaptureEncoder::EResult CCaptureEncoder::Encode(const uint8_t* p_pkSurface, int
     return ER_Encoded;
 }
 
-bool WriteCaptureRecord(YArc& p_rxArc, int32_t p_iFrame, double p_dGameTime, const uint8_t* p_pkData,
-                        int32_t p_iLength)
+bool WriteCaptureRecord(YArc& p_rxArc, int32_t p_iFrame, double p_dGameTime, const uint8_t* p_pkData, int32_t p_iLength)
 {
     DoYArc(p_rxArc, p_iFrame);
     DoYArc(p_rxArc, p_dGameTime);

@@ -62,7 +62,8 @@ protected:
     }
 
     // Header and records; false when the file cannot be opened.
-    bool ReadFile(const std::string& p_krPath, CCaptureHeader& po_rxHeader, std::vector<CCaptureTestFrame>& po_rvxFrames)
+    bool ReadFile(const std::string& p_krPath, CCaptureHeader& po_rxHeader,
+                  std::vector<CCaptureTestFrame>& po_rvxFrames)
     {
         YArc xArc;
         if (!xArc.OpenRead(p_krPath.c_str())) {

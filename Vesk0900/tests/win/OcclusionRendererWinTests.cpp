@@ -29,7 +29,8 @@ std::vector<uint8_t> OccTestTga(int32_t p_iWidth, int32_t p_iHeight, uint32_t p_
     for (int32_t r = 0; r < p_iHeight; ++r) {
         for (int32_t c = 0; c < p_iWidth; ++c) {
             const uint32_t iColour =
-                p_iColour != 0 ? p_iColour : 0xFF000000u | (0x20u * static_cast<uint32_t>(c)) << 16 | 0x30u * r << 8 | 0x90u;
+                p_iColour != 0 ? p_iColour
+                               : 0xFF000000u | (0x20u * static_cast<uint32_t>(c)) << 16 | 0x30u * r << 8 | 0x90u;
             for (int32_t b = 0; b < 4; ++b) {
                 vcData.push_back(static_cast<uint8_t>(iColour >> (8 * b)));
             }

@@ -133,13 +133,12 @@ void CDXGCapture::CaptureSequenceFrame()
     m_bValidB = false;
 }
 
-bool CDXGCapture::ReadBack(IDirect3DDevice9* p_pxDevice, IDirect3DSurface9* p_pxTarget,
-                           const D3DSURFACE_DESC& p_krDesc)
+bool CDXGCapture::ReadBack(IDirect3DDevice9* p_pxDevice, IDirect3DSurface9* p_pxTarget, const D3DSURFACE_DESC& p_krDesc)
 {
     for (IDirect3DTexture9** ppxTexture : {&m_pxTextureA, &m_pxTextureB}) {
-        if (*ppxTexture == nullptr && FAILED(p_pxDevice->CreateTexture(p_krDesc.Width, p_krDesc.Height, 1, 0,
-                                                                       p_krDesc.Format, D3DPOOL_SYSTEMMEM,
-                                                                       ppxTexture, nullptr))) {
+        if (*ppxTexture == nullptr &&
+            FAILED(p_pxDevice->CreateTexture(p_krDesc.Width, p_krDesc.Height, 1, 0, p_krDesc.Format, D3DPOOL_SYSTEMMEM,
+                                             ppxTexture, nullptr))) {
             *ppxTexture = nullptr;
             return false;
         }

@@ -340,8 +340,7 @@ void CDebugHelper::DrawTriangle(const Vec3& p_krvA, const Vec3& p_krvB, const Ve
     AddTriangle(p_krvA, p_krvB, p_krvC, p_iColour);
 }
 
-void CDebugHelper::DrawTriangleTwoSided(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC,
-                                        uint32_t p_iColour)
+void CDebugHelper::DrawTriangleTwoSided(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC, uint32_t p_iColour)
 {
     AddTriangle(p_krvA, p_krvB, p_krvC, p_iColour);
     AddTriangle(p_krvB, p_krvA, p_krvC, p_iColour);
@@ -420,9 +419,9 @@ void CDebugHelper::DrawTexture(CDXGBaseTexture* p_pxTexture, const float (&p_kra
         rxR.ResetMaterial();
         rxR.SetMaterialByID(-1, 0, 0);
         rxR.SetMaterialByID(-1, 0, 0);
-        for (const CRenderStateList* pkList : {&krP.m_xColorModulate0, &krP.m_xLightingOff, &krP.m_xFogOff,
-                                               &krP.m_xColorTexture1, &krP.m_xBlendOff, &krP.m_xZAlways,
-                                               &krP.m_xZWriteOn}) {
+        for (const CRenderStateList* pkList :
+             {&krP.m_xColorModulate0, &krP.m_xLightingOff, &krP.m_xFogOff, &krP.m_xColorTexture1, &krP.m_xBlendOff,
+              &krP.m_xZAlways, &krP.m_xZWriteOn}) {
             rxR.SetMaterial(*pkList, true);
         }
     }
