@@ -65,18 +65,15 @@ uint16_t CTerrain::ComputeTile(int32_t p_iCellX, int32_t p_iCellY) const
     if (aiK[1] != aiK[0] || aiK[2] != aiK[0] || aiK[3] != aiK[0]) {
         return static_cast<uint16_t>(iCorners | (((iW ^ (iW >> 2) ^ (iW >> 4)) & 3) << 12));
     }
-    if ((iW & 0x80000000u) != 0) {
-        const int32_t iRowOff = static_cast<int32_t>((iW >> 28) & 3);
-        const int32_t iColOff = static_cast<int32_t>((iW >> 26) & 3);
-        if (SameClassRun(p_iCellX - iColOff, p_iCellY - iRowOff, 5, aiK[0])) {
-            return TerrainPlainTile(aiK[0], iGX, iGY, 2);
-        }
-    } else if ((iW & 0x40000000u) != 0) {
-        const int32_t iRowOff = static_cast<int32_t>((iW >> 25) & 1);
-        const int32_t iColOff = static_cast<int32_t>((iW >> 24) & 1);
-        if (SameClassRun(p_iCellX - iColOff, p_iCellY - iRowOff, 3, aiK[0])) {
-            return TerrainPlainTile(aiK[0], iGX, iGY, 1);
-        }
+    // A tile whose corners are not all of the class falls back to the
+    // smaller tile, then to the single cell.
+    if ((iW & 0x80000000u) != 0 && SameClassRun(p_iCellX - static_cast<int32_t>((iW >> 26) & 3),
+                                                p_iCellY - static_cast<int32_t>((iW >> 28) & 3), 5, aiK[0])) {
+        return TerrainPlainTile(aiK[0], iGX, iGY, 2);
+    }
+    if ((iW & 0x40000000u) != 0 && SameClassRun(p_iCellX - static_cast<int32_t>((iW >> 24) & 1),
+                                                p_iCellY - static_cast<int32_t>((iW >> 25) & 1), 3, aiK[0])) {
+        return TerrainPlainTile(aiK[0], iGX, iGY, 1);
     }
     return TerrainPlainTile(aiK[0], iGX, iGY, 0);
 }
@@ -119,7 +116,7 @@ uint8_t CTerrain::GetClass2Weight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t 
 const uint8_t* CTerrain::GetSlopeTexCoords(int32_t p_iBlockX, int32_t p_iBlockY)
 {
     const int64_t iBlock = static_cast<int64_t>(p_iBlockY) * m_iWidthBlocks + p_iBlockX;
-    if (p_iBlockX < 0 || p_iBlockX >= m_iWidthBlocks || iBlock < 0 ||
+    if (iBlock < 0 ||
         (iBlock + 1) * kiSlopeRecordBytes > static_cast<int64_t>(m_viSlopeRecords.size())) {
         return nullptr;
     }
