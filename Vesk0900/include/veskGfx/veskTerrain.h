@@ -4,7 +4,6 @@
 // 4 x 4 units, all stored block-major. Every lookup is bounded by the flat
 // index into its array: outside reads give height 2.0 and class 2.
 #include "veskCore/veskModule.h"
-#include "veskCore/veskNoise.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRectList.h"
@@ -19,6 +18,15 @@ class YArc;
 namespace Vesk {
 
 class CTerrain;
+
+// The noise parameters of one cell class: the layout the editor exchanges.
+struct STerrainNoiseParams
+{
+    int32_t m_iOctaves = 6;
+    float m_fPersistence = 1.2f;
+    float m_fScaleX = 0.0075f;
+    float m_fScaleY = 0.0075f;
+};
 
 // What the tile choice needs of the texture pages (CScapeTextureMgr).
 class ITerrainTilePages
@@ -136,9 +144,9 @@ public:
 
     // Class noise parameters, kept for the editor; no renderer reads the
     // planes yet, so none are generated here.
-    bool GetClassNoiseParams(int32_t p_iClass, CNoiseParams& po_rxParams) const;
-    void SetClassNoiseParams(const CNoiseParams* p_pkxParams);
-    void GetAllClassNoiseParams(CNoiseParams* po_pxParams) const;
+    bool GetClassNoiseParams(int32_t p_iClass, STerrainNoiseParams& po_rxParams) const;
+    void SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams);
+    void GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const;
 
     // Override patch of the level editor.
     void SetOverridePatch(const ITerrainPatch* p_pkPatch, int32_t p_iBlockX, int32_t p_iBlockY);
@@ -195,7 +203,7 @@ private:
     float m_fSeaLevel = 16.0f;
     bool m_bSlopeTexCoords = true;
     CScapeShoreMap m_xShoreMap;
-    CNoiseParams m_axNoiseParams[kiClasses];
+    STerrainNoiseParams m_axNoiseParams[kiClasses];
     std::vector<uint16_t> m_viHeights;
     std::vector<uint32_t> m_viNormals;
     std::vector<uint8_t> m_viClasses;

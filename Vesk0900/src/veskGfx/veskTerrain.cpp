@@ -26,12 +26,7 @@ void CScapeShoreMap::Build(const CTerrain&)
     ++m_iBuilds;
 }
 
-CTerrain::CTerrain()
-{
-    for (CNoiseParams& rxParams : m_axNoiseParams) {
-        rxParams = CNoiseParams{6, 1.2f, 0.0075f, 0.0075f};
-    }
-}
+CTerrain::CTerrain() = default;
 
 CTerrain::~CTerrain() = default;
 
@@ -254,7 +249,7 @@ void CTerrain::GetBlockBox(int32_t p_iBlockX, int32_t p_iBlockY, Vec3& po_rvOrig
 
 // ---- class noise parameters ----
 
-bool CTerrain::GetClassNoiseParams(int32_t p_iClass, CNoiseParams& po_rxParams) const
+bool CTerrain::GetClassNoiseParams(int32_t p_iClass, STerrainNoiseParams& po_rxParams) const
 {
     if (p_iClass < 0 || p_iClass >= kiClasses) {
         return false;
@@ -263,12 +258,12 @@ bool CTerrain::GetClassNoiseParams(int32_t p_iClass, CNoiseParams& po_rxParams) 
     return true;
 }
 
-void CTerrain::SetClassNoiseParams(const CNoiseParams* p_pkxParams)
+void CTerrain::SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams)
 {
     std::copy(p_pkxParams, p_pkxParams + kiClasses, m_axNoiseParams);
 }
 
-void CTerrain::GetAllClassNoiseParams(CNoiseParams* po_pxParams) const
+void CTerrain::GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const
 {
     std::copy(m_axNoiseParams, m_axNoiseParams + kiClasses, po_pxParams);
 }
