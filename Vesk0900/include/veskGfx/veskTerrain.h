@@ -179,6 +179,16 @@ private:
     int32_t GlobalCellIndex(int32_t p_iCellX, int32_t p_iCellY) const;
     int32_t ClassAtGlobalCell(int32_t p_iCellX, int32_t p_iCellY) const;
     float HeightAtIndex(int32_t p_iIndex) const;
+    // A sample position known to lie inside the map (0 <= x < 32 W, same y).
+    float InsideHeight(int32_t p_iX, int32_t p_iY) const
+    {
+        const uint32_t iX = static_cast<uint32_t>(p_iX);
+        const uint32_t iY = static_cast<uint32_t>(p_iY);
+        const size_t iIndex =
+            ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 + ((iY & 31) >> 1)) * 16 +
+            ((iX & 31) >> 1);
+        return static_cast<float>(m_viHeights[iIndex] & 0x7FFF) * (1.0f / 128.0f);
+    }
     float PatchHeight(int32_t p_iX, int32_t p_iY, bool& po_rbInside) const;
     bool InPatch(int32_t p_iX, int32_t p_iY) const;
     void CornerClasses(int32_t p_iCellX, int32_t p_iCellY, int32_t po_viK[4]) const;

@@ -147,6 +147,18 @@ float CTerrain::GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const
         return m_pkPatch->GetSampleHeight(iEX / kiBlockUnits - m_iPatchX, iEY / kiBlockUnits - m_iPatchY,
                                           (iEX % kiBlockUnits) / 2, (iEY % kiBlockUnits) / 2);
     }
+    if (iEX >= 0 && iEY >= 0 && iEX < m_iWidthBlocks * kiBlockUnits - 2 && iEY < m_iHeightBlocks * kiBlockUnits - 2) {
+        // All four samples inside the map: no bound needed, and shifts give
+        // the same indices as the divisions for these positions.
+        const float fFX = (p_fX - static_cast<float>(iEX)) * 0.5f;
+        const float fFY = (p_fY - static_cast<float>(iEY)) * 0.5f;
+        const float fH00 = InsideHeight(iEX, iEY);
+        const float fH10 = InsideHeight(iEX + 2, iEY);
+        const float fH01 = InsideHeight(iEX, iEY + 2);
+        const float fH11 = InsideHeight(iEX + 2, iEY + 2);
+        const float fTop = fH00 + fFX * (fH10 - fH00);
+        return fTop + fFY * (fH01 + fFX * (fH11 - fH01) - fTop);
+    }
     const float fH00 = HeightAtIndex(SampleIndex(iEX, iEY));
     const float fH10 = HeightAtIndex(SampleIndex(iEX + 2, iEY));
     const float fH01 = HeightAtIndex(SampleIndex(iEX, iEY + 2));

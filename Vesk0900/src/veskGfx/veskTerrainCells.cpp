@@ -99,18 +99,19 @@ void CTerrain::UpdateNormalsRect(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRig
         for (int32_t iX = iLeft; iX < iRight; iX += 2) {
             const int32_t iXL = std::max(iX - 2, 0);
             const int32_t iXR = std::min(iX + 2, iLastX);
-            const float fH0 = GetHeightAtSample(iX, iY);
-            const Vec3 vR(static_cast<float>(iXR - iX), 0.0f, GetHeightAtSample(iXR, iY) - fH0);
-            const Vec3 vD(0.0f, static_cast<float>(iYD - iY), GetHeightAtSample(iX, iYD) - fH0);
-            const Vec3 vL(static_cast<float>(iXL - iX), 0.0f, GetHeightAtSample(iXL, iY) - fH0);
-            const Vec3 vU(0.0f, static_cast<float>(iYU - iY), GetHeightAtSample(iX, iYU) - fH0);
+            const float fH0 = InsideHeight(iX, iY);
+            const Vec3 vR(static_cast<float>(iXR - iX), 0.0f, InsideHeight(iXR, iY) - fH0);
+            const Vec3 vD(0.0f, static_cast<float>(iYD - iY), InsideHeight(iX, iYD) - fH0);
+            const Vec3 vL(static_cast<float>(iXL - iX), 0.0f, InsideHeight(iXL, iY) - fH0);
+            const Vec3 vU(0.0f, static_cast<float>(iYU - iY), InsideHeight(iX, iYU) - fH0);
             const Vec3 vA = TerrainCross(vL, vU);
             const Vec3 vB = TerrainCross(vD, vL);
             const Vec3 vC = TerrainCross(vU, vR);
             const Vec3 vE = TerrainCross(vR, vD);
             Vec3 vSum(vA.x + vB.x + vC.x + vE.x, vA.y + vB.y + vC.y + vE.y, vA.z + vB.z + vC.z + vE.z);
             vSum.Normalize();
-            SetNormal(iX, iY, vSum);
+            m_viNormals[static_cast<size_t>(BlockSampleIndex(iX >> 5, iY >> 5, (iX & 31) >> 1, (iY & 31) >> 1))] =
+                PackNormal(vSum);
         }
     }
 }
