@@ -8,12 +8,6 @@ namespace Vesk {
 
 namespace {
 
-Vec3 TerrainCross(const Vec3& p_krvA, const Vec3& p_krvB)
-{
-    return Vec3(p_krvA.y * p_krvB.z - p_krvA.z * p_krvB.y, p_krvA.z * p_krvB.x - p_krvA.x * p_krvB.z,
-                p_krvA.x * p_krvB.y - p_krvA.y * p_krvB.x);
-}
-
 // Sign bit and magnitude; a magnitude that truncates to zero keeps the sign
 // bit set, as stored maps have it.
 uint32_t TerrainPackComponent(float p_fValue, float p_fScale, int32_t p_iShift, uint32_t p_iMask)
@@ -99,16 +93,12 @@ void CTerrain::UpdateNormalsRect(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRig
         for (int32_t iX = iLeft; iX < iRight; iX += 2) {
             const int32_t iXL = std::max(iX - 2, 0);
             const int32_t iXR = std::min(iX + 2, iLastX);
-            const float fH0 = InsideHeight(iX, iY);
-            const Vec3 vR(static_cast<float>(iXR - iX), 0.0f, InsideHeight(iXR, iY) - fH0);
-            const Vec3 vD(0.0f, static_cast<float>(iYD - iY), InsideHeight(iX, iYD) - fH0);
-            const Vec3 vL(static_cast<float>(iXL - iX), 0.0f, InsideHeight(iXL, iY) - fH0);
-            const Vec3 vU(0.0f, static_cast<float>(iYU - iY), InsideHeight(iX, iYU) - fH0);
-            const Vec3 vA = TerrainCross(vL, vU);
-            const Vec3 vB = TerrainCross(vD, vL);
-            const Vec3 vC = TerrainCross(vU, vR);
-            const Vec3 vE = TerrainCross(vR, vD);
-            Vec3 vSum(vA.x + vB.x + vC.x + vE.x, vA.y + vB.y + vC.y + vE.y, vA.z + vB.z + vC.z + vE.z);
+            // vl x vu + vd x vl + vu x vr + vr x vd of the edge vectors sums
+            // to ((yd - yu)(hl - hr), (xr - xl)(hu - hd), (xr - xl)(yd - yu)).
+            const float fWidth = static_cast<float>(iXR - iXL);
+            const float fDepth = static_cast<float>(iYD - iYU);
+            Vec3 vSum(fDepth * (InsideHeight(iXL, iY) - InsideHeight(iXR, iY)),
+                      fWidth * (InsideHeight(iX, iYU) - InsideHeight(iX, iYD)), fWidth * fDepth);
             vSum.Normalize();
             m_viNormals[static_cast<size_t>(BlockSampleIndex(iX >> 5, iY >> 5, (iX & 31) >> 1, (iY & 31) >> 1))] =
                 PackNormal(vSum);
