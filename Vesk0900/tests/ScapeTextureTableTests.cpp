@@ -72,10 +72,8 @@ TEST(ScapeTextureTable, DamagedTablesFailWithTheirFault)
         const char* m_pkFault;
     };
     const CCase axCases[] = {
-        {"bad_pages17.dat", "page count 17"},
-        {"bad_entry.dat", "tile map entry beyond the pages"},
-        {"bad_cut.dat", "file ends early"},
-        {"bad_size0.dat", "sub-tile size 0"},
+        {"bad_pages17.dat", "page count 17"},     {"bad_entry.dat", "tile map entry beyond the pages"},
+        {"bad_cut.dat", "file ends early"},       {"bad_size0.dat", "sub-tile size 0"},
         {"bad_namelen.dat", "page name damaged"},
     };
     for (const CCase& krCase : axCases) {

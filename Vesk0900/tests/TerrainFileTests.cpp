@@ -123,10 +123,10 @@ TEST(TerrainFile, VersionSevenAndGzReadTheSame)
 TEST(TerrainFile, DamagedStreamsKeepTheOldMapAndSendNothing)
 {
     const char* const apkFiles[] = {
-        "cut_version.ter",     "cut_dims.ter",         "cut_sealevel.ter",   "cut_namelen.ter",
-        "cut_name.ter",        "cut_samplecount.ter",  "cut_samples.ter",    "cut_cellcount.ter",
-        "cut_cells.ter",       "samples_disagree.ter", "cells_disagree.ter", "units_disagree.ter",
-        "width0.ter",          "width129.ter",         "huge_count.ter",     "name_minus1.ter",
+        "cut_version.ter", "cut_dims.ter",         "cut_sealevel.ter",   "cut_namelen.ter",
+        "cut_name.ter",    "cut_samplecount.ter",  "cut_samples.ter",    "cut_cellcount.ter",
+        "cut_cells.ter",   "samples_disagree.ter", "cells_disagree.ter", "units_disagree.ter",
+        "width0.ter",      "width129.ter",         "huge_count.ter",     "name_minus1.ter",
     };
     for (const char* pkFile : apkFiles) {
         CTerrain xTerrain;

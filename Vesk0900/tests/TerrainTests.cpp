@@ -43,18 +43,15 @@ class CFakePages : public Vesk::ITerrainTilePages
 {
 public:
     bool TilePagesReady() const override { return true; }
-    uint32_t GetVariationWord(int32_t p_iClass, int32_t, int32_t) const override
-    {
-        return p_iClass == 1 ? m_iWord : 0;
-    }
+    uint32_t GetVariationWord(int32_t p_iClass, int32_t, int32_t) const override { return p_iClass == 1 ? m_iWord : 0; }
     uint32_t m_iWord = 0;
 };
 
 void SetCell(CTerrain& p_rxTerrain, int32_t p_iCellX, int32_t p_iCellY, uint8_t p_iClass)
 {
     // A 1 x 1 grid centred on the cell's middle writes just that cell.
-    p_rxTerrain.SetCellClasses(static_cast<float>(4 * p_iCellX + 2), static_cast<float>(4 * p_iCellY + 2), &p_iClass,
-                               1, 1);
+    p_rxTerrain.SetCellClasses(static_cast<float>(4 * p_iCellX + 2), static_cast<float>(4 * p_iCellY + 2), &p_iClass, 1,
+                               1);
 }
 
 }  // namespace
@@ -102,7 +99,8 @@ TEST(Terrain, GetHeightReadsTheFlatIndex)
     const CCase axCases[] = {
         {"exact at a sample", 4.0f, 6.0f, fnS(0, 0, 2, 3)},
         {"mean at x + 1", 5.0f, 6.0f, 0.5f * (fnS(0, 0, 2, 3) + fnS(0, 0, 3, 3))},
-        {"-0.5 extrapolates with fx = -0.25", -0.5f, 6.0f, fnS(0, 0, 0, 3) - 0.25f * (fnS(0, 0, 1, 3) - fnS(0, 0, 0, 3))},
+        {"-0.5 extrapolates with fx = -0.25", -0.5f, 6.0f,
+         fnS(0, 0, 0, 3) - 0.25f * (fnS(0, 0, 1, 3) - fnS(0, 0, 0, 3))},
         {"-3 on the first sample row reads 2.0 below index 0", -3.0f, 0.0f, 2.0f},
         {"-3 further down reads the previous row's samples", -3.0f, 6.0f, 0.5f * (fnS(0, 0, 14, 2) + fnS(0, 0, 15, 2))},
         {"east edge wraps to the next block row", 63.0f, 4.0f, 0.5f * (fnS(1, 0, 15, 2) + fnS(0, 1, 0, 2))},

@@ -184,9 +184,10 @@ private:
     {
         const uint32_t iX = static_cast<uint32_t>(p_iX);
         const uint32_t iY = static_cast<uint32_t>(p_iY);
-        const size_t iIndex =
-            ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 + ((iY & 31) >> 1)) * 16 +
-            ((iX & 31) >> 1);
+        const size_t iIndex = ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 +
+                               ((iY & 31) >> 1)) *
+                                  16 +
+                              ((iX & 31) >> 1);
         return static_cast<float>(m_viHeights[iIndex] & 0x7FFF) * (1.0f / 128.0f);
     }
     float PatchHeight(int32_t p_iX, int32_t p_iY, bool& po_rbInside) const;

@@ -180,8 +180,7 @@ float CTerrain::GetHeightAtSample(int32_t p_iX, int32_t p_iY) const
     return HeightAtIndex(SampleIndex(p_iX, p_iY));
 }
 
-void CTerrain::SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow,
-                               float p_fHeight)
+void CTerrain::SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow, float p_fHeight)
 {
     const int32_t iIndex = BlockSampleIndex(p_iBlockX, p_iBlockY, p_iColumn, p_iRow);
     if (iIndex >= 0 && !std::isnan(p_fHeight)) {

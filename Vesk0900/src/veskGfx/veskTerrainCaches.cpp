@@ -116,8 +116,7 @@ uint8_t CTerrain::GetClass2Weight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t 
 const uint8_t* CTerrain::GetSlopeTexCoords(int32_t p_iBlockX, int32_t p_iBlockY)
 {
     const int64_t iBlock = static_cast<int64_t>(p_iBlockY) * m_iWidthBlocks + p_iBlockX;
-    if (iBlock < 0 ||
-        (iBlock + 1) * kiSlopeRecordBytes > static_cast<int64_t>(m_viSlopeRecords.size())) {
+    if (iBlock < 0 || (iBlock + 1) * kiSlopeRecordBytes > static_cast<int64_t>(m_viSlopeRecords.size())) {
         return nullptr;
     }
     uint8_t* pviRecord = m_viSlopeRecords.data() + iBlock * kiSlopeRecordBytes;
@@ -133,8 +132,8 @@ void CTerrain::FillSlopeRecord(int32_t p_iBlockX, int32_t p_iBlockY, uint8_t* po
     float afH[5][5];
     for (int32_t d = 0; d < 5; ++d) {
         for (int32_t j = 0; j < 5; ++j) {
-            afH[d][j] = GetHeight(static_cast<float>(32 * p_iBlockX + 8 * j), static_cast<float>(32 * p_iBlockY + 8 * d),
-                                  false);
+            afH[d][j] = GetHeight(static_cast<float>(32 * p_iBlockX + 8 * j),
+                                  static_cast<float>(32 * p_iBlockY + 8 * d), false);
         }
     }
     for (int32_t i = 0; i < 5; ++i) {

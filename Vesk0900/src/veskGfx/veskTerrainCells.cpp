@@ -35,8 +35,8 @@ uint32_t CTerrain::PackNormal(const Vec3& p_krvNormal)
 
 Vec3 CTerrain::UnpackNormal(uint32_t p_iWord)
 {
-    return Vec3(TerrainUnpackComponent(p_iWord, 1023.0f, 21, 0x3FF), TerrainUnpackComponent(p_iWord, 1023.0f, 10, 0x3FF),
-                TerrainUnpackComponent(p_iWord, 511.0f, 0, 0x1FF));
+    return Vec3(TerrainUnpackComponent(p_iWord, 1023.0f, 21, 0x3FF),
+                TerrainUnpackComponent(p_iWord, 1023.0f, 10, 0x3FF), TerrainUnpackComponent(p_iWord, 511.0f, 0, 0x1FF));
 }
 
 Vec3 CTerrain::GetNormal(int32_t p_iX, int32_t p_iY) const
@@ -137,7 +137,7 @@ int32_t CTerrain::GetCellClass(float p_fX, float p_fY, bool p_bUsePatch) const
         ((static_cast<int64_t>(iEY / kiBlockUnits) * m_iWidthBlocks + iEX / kiBlockUnits) * 8 + (iEY % 32) / 4) * 8 +
         (iEX % 32) / 4;
     return iIndex >= 0 && iIndex < static_cast<int64_t>(m_viClasses.size()) ? (m_viClasses[iIndex] & 7)
-                                                                             : kiOutsideClass;
+                                                                            : kiOutsideClass;
 }
 
 void CTerrain::GetCellClasses(float p_fX, float p_fY, uint8_t* po_pviGrid, int32_t p_iW, int32_t p_iH) const
