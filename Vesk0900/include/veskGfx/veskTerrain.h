@@ -1,0 +1,233 @@
+#pragma once
+// CTerrain: the landscape of the loaded map. W x H blocks of 32 x 32 units,
+// each with 16 x 16 height samples (one every 2 units) and 8 x 8 cells of
+// 4 x 4 units, all stored block-major. Every lookup is bounded by the flat
+// index into its array: outside reads give height 2.0 and class 2.
+#include "veskCore/veskModule.h"
+
+#include "yem/yEvtSource.h"
+#include "yem/yRectList.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+#include <vector>
+
+class YArc;
+
+namespace Vesk {
+
+class CTerrain;
+
+// The noise parameters of one cell class: the layout the editor exchanges.
+struct STerrainNoiseParams
+{
+    int32_t m_iOctaves = 6;
+    float m_fPersistence = 1.2f;
+    float m_fScaleX = 0.0075f;
+    float m_fScaleY = 0.0075f;
+};
+
+// What the tile choice needs of the texture pages (CScapeTextureMgr).
+class ITerrainTilePages
+{
+public:
+    virtual ~ITerrainTilePages() = default;
+    virtual bool TilePagesReady() const = 0;
+    // The variation word of the class at (cell column, cell row) modulo 32.
+    virtual uint32_t GetVariationWord(int32_t p_iClass, int32_t p_iColumn, int32_t p_iRow) const = 0;
+};
+
+// A template previewed over the map by the level editor.
+class ITerrainPatch
+{
+public:
+    virtual ~ITerrainPatch() = default;
+    virtual int32_t GetWidthBlocks() const = 0;
+    virtual int32_t GetHeightBlocks() const = 0;
+    // 2.0 when the sample lies outside the template's own array.
+    virtual float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const = 0;
+};
+
+// The shore classification; rebuilt after every load. Its content comes
+// with the shore renderer, so far only the builds are counted.
+class CScapeShoreMap
+{
+public:
+    void Build(const CTerrain& p_krTerrain);
+    int32_t GetBuildCount() const { return m_iBuilds; }
+
+private:
+    int32_t m_iBuilds = 0;
+};
+
+class CTerrain : public CModule
+{
+    VESK_MODULE_ID("Vesk::CTerrain", "TERRAIN")
+
+public:
+    static constexpr const char* kpkLogChannel = "VeskGfx.Terrain";
+    static constexpr int32_t kiBlockUnits = 32;
+    static constexpr int32_t kiMaxBlocks = 128;
+    static constexpr int32_t kiMaxNameChars = 1024;
+    static constexpr int32_t kiClasses = 8;
+    static constexpr int32_t kiSlopeRecordBytes = 31;
+    static constexpr uint16_t kiTileNotComputed = 0xFFFF;
+    static constexpr float kfOutsideHeight = 2.0f;
+    static constexpr int32_t kiOutsideClass = 2;
+
+    CTerrain();
+    ~CTerrain() override;
+
+    int32_t GetKind() const override { return MK_WorldData; }
+    const char* GetName() const override { return "Terrain"; }
+    void OnInit(CModuleParam* p_pxParam) override;
+    void OnDone() override;
+    void OnEndFrame(CUpdateContext& p_rxCtx) override;
+
+    // Map set-up.
+    bool InitMap(int32_t p_iWidth, int32_t p_iHeight, float p_fHeight);
+    void Clear();
+    bool HasMap() const { return !m_viHeights.empty(); }
+    void SetMapName(const YStr& p_krName) { m_sMapName = p_krName; }
+    const YStr& GetMapName() const { return m_sMapName; }
+    int32_t GetWidth() const { return m_iWidth; }
+    int32_t GetHeight() const { return m_iHeight; }
+    int32_t GetWidthBlocks() const { return m_iWidthBlocks; }
+    int32_t GetHeightBlocks() const { return m_iHeightBlocks; }
+    int32_t GetSettingIndex() const { return m_iSetting; }
+    void SetSettingIndex(int32_t p_iIndex) { m_iSetting = p_iIndex; }
+    float GetSeaLevel() const { return m_fSeaLevel; }
+    YRct GetBlockRect() const { return YRct(0, 0, m_iWidthBlocks, m_iHeightBlocks); }
+
+    // Heights.
+    float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const;
+    float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
+    float GetHeightAtSample(int32_t p_iX, int32_t p_iY) const;
+    void SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow, float p_fHeight);
+    void AddBlockHeight(int32_t p_iBlockX, int32_t p_iBlockY, float p_fDelta);
+    const std::vector<uint16_t>& GetSamples() const { return m_viHeights; }
+
+    // Normals.
+    static uint32_t PackNormal(const Vec3& p_krvNormal);
+    static Vec3 UnpackNormal(uint32_t p_iWord);
+    Vec3 GetNormal(int32_t p_iX, int32_t p_iY) const;
+    Vec3 GetSampleNormal(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
+    void SetNormal(int32_t p_iX, int32_t p_iY, const Vec3& p_krvNormal);
+    // Null: the whole map.
+    void UpdateNormals(const YRectList* p_pkList);
+    void UpdateNormalsRect(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom);
+
+    // Cell classes.
+    int32_t GetCellClass(float p_fX, float p_fY, bool p_bUsePatch) const;
+    void GetCellClasses(float p_fX, float p_fY, uint8_t* po_pviGrid, int32_t p_iW, int32_t p_iH) const;
+    bool SetCellClasses(float p_fX, float p_fY, const uint8_t* p_pkviGrid, int32_t p_iW, int32_t p_iH);
+    int32_t GetPredominantClass(int32_t p_iBlockX, int32_t p_iBlockY) const;
+    const std::vector<uint8_t>& GetCellBytes() const { return m_viClasses; }
+
+    // Block bounds.
+    float GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY) const;
+    float GetBlockMaxHeight(int32_t p_iBlockX, int32_t p_iBlockY) const;
+    // {x0, y0, z0} and {size x, size y, size z}.
+    void GetBlockBox(int32_t p_iBlockX, int32_t p_iBlockY, Vec3& po_rvOrigin, Vec3& po_rvSize) const;
+    void ResetBlockHeightCaches();
+
+    // Render caches.
+    uint16_t GetTile(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow);
+    uint8_t GetClass2Weight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow);
+    // The block's 31-byte record; null outside.
+    const uint8_t* GetSlopeTexCoords(int32_t p_iBlockX, int32_t p_iBlockY);
+    void InitCaches();
+    void SetSlopeTexCoordsOn(bool p_bOn) { m_bSlopeTexCoords = p_bOn; }
+    // Normally bound in OnInit; tests and tools set it directly.
+    void SetTilePages(const ITerrainTilePages* p_pkPages) { m_pkTilePages = p_pkPages; }
+
+    // Class noise parameters, kept for the editor; no renderer reads the
+    // planes yet, so none are generated here.
+    bool GetClassNoiseParams(int32_t p_iClass, STerrainNoiseParams& po_rxParams) const;
+    void SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams);
+    void GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const;
+
+    // Override patch of the level editor.
+    void SetOverridePatch(const ITerrainPatch* p_pkPatch, int32_t p_iBlockX, int32_t p_iBlockY);
+
+    // File form and change events.
+    bool Serialize(YArc& p_rxArc);
+    YStr GetHeightChecksum() const;
+    CEvtSource& GetEventSource() { return m_xEvents; }
+    YRectList& GetDirtyRects() { return m_xDirty; }
+    const CScapeShoreMap& GetShoreMap() const { return m_xShoreMap; }
+    bool IsChanged() const { return m_bChanged; }
+    void SetChanged(bool p_bChanged) { m_bChanged = p_bChanged; }
+
+    static CEvtClass EvtMapLoaded();
+    static CEvtClass EvtMapClosed();
+    static CEvtClass EvtRectChanged();
+    static CEvtPointer MakeMapLoadedEvent();
+    static CEvtPointer MakeMapClosedEvent();
+    static CEvtPointer MakeRectChangedEvent(const YRectList& p_krList);
+    // Copies a "TRRctLCh" payload into the list; 16 n, or -1 (list kept)
+    // when the block's size does not match its count.
+    static int32_t ReadRectChange(const CEvtPointer& p_krEvent, YRectList& po_rxList);
+
+private:
+    struct CScratchMap;
+
+    // Flat indices; -1 outside the arrays.
+    int32_t SampleIndex(int32_t p_iX, int32_t p_iY) const;
+    int32_t BlockSampleIndex(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
+    int32_t GlobalCellIndex(int32_t p_iCellX, int32_t p_iCellY) const;
+    int32_t ClassAtGlobalCell(int32_t p_iCellX, int32_t p_iCellY) const;
+    float HeightAtIndex(int32_t p_iIndex) const;
+    // A sample position known to lie inside the map (0 <= x < 32 W, same y).
+    float InsideHeight(int32_t p_iX, int32_t p_iY) const
+    {
+        const uint32_t iX = static_cast<uint32_t>(p_iX);
+        const uint32_t iY = static_cast<uint32_t>(p_iY);
+        const size_t iIndex = ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 +
+                               ((iY & 31) >> 1)) *
+                                  16 +
+                              ((iX & 31) >> 1);
+        return static_cast<float>(m_viHeights[iIndex] & 0x7FFF) * (1.0f / 128.0f);
+    }
+    float PatchHeight(int32_t p_iX, int32_t p_iY, bool& po_rbInside) const;
+    bool InPatch(int32_t p_iX, int32_t p_iY) const;
+    void CornerClasses(int32_t p_iCellX, int32_t p_iCellY, int32_t po_viK[4]) const;
+    uint16_t ComputeTile(int32_t p_iCellX, int32_t p_iCellY) const;
+    bool SameClassRun(int32_t p_iCellX, int32_t p_iCellY, int32_t p_iSpan, int32_t p_iClass) const;
+    void FillSlopeRecord(int32_t p_iBlockX, int32_t p_iBlockY, uint8_t* po_pviRecord) const;
+    void ResetTilesAround(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iW, int32_t p_iH);
+    void AllocateMap(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks);
+    bool ReadStream(YArc& p_rxArc, CScratchMap& po_rxMap) const;
+    void WriteStream(YArc& p_rxArc);
+    void TakeOver(CScratchMap& p_rxMap);
+    void BroadcastEvent(const CEvtPointer& p_krEvent);
+
+    CEvtSource m_xEvents;
+    const ITerrainTilePages* m_pkTilePages = nullptr;
+    YStr m_sMapName;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    int32_t m_iWidthBlocks = 0;
+    int32_t m_iHeightBlocks = 0;
+    int32_t m_iSetting = 0;
+    float m_fSeaLevel = 16.0f;
+    bool m_bSlopeTexCoords = true;
+    CScapeShoreMap m_xShoreMap;
+    STerrainNoiseParams m_axNoiseParams[kiClasses];
+    std::vector<uint16_t> m_viHeights;
+    std::vector<uint32_t> m_viNormals;
+    std::vector<uint8_t> m_viClasses;
+    mutable std::vector<uint16_t> m_viTiles;
+    mutable std::vector<uint8_t> m_viClass2Weights;
+    mutable std::vector<uint8_t> m_viSlopeRecords;
+    mutable std::vector<float> m_vfBlockMin;
+    mutable std::vector<float> m_vfBlockMax;
+    YRectList m_xDirty;
+    bool m_bChanged = true;
+    const ITerrainPatch* m_pkPatch = nullptr;
+    int32_t m_iPatchX = 0;
+    int32_t m_iPatchY = 0;
+};
+
+}  // namespace Vesk
