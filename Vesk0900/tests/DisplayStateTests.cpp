@@ -100,8 +100,8 @@ TEST(MeshInstanceTable, MatrixChangesBelowAThousandthAreIgnored)
         float m_fDelta;
         bool m_bChanged;
     };
-    const SCase axCases[] = {{0.0f, false}, {0.0005f, false}, {-0.0005f, false}, {0.002f, true}, {-0.002f, true},
-                             {1.0e30f, true}};
+    const SCase axCases[] = {{0.0f, false},  {0.0005f, false}, {-0.0005f, false},
+                             {0.002f, true}, {-0.002f, true},  {1.0e30f, true}};
     for (const SCase& rkCase : axCases) {
         float afStored[16] = {};
         float afGiven[16] = {};
@@ -135,7 +135,8 @@ TEST(DrawKeys, QueueKeyRules)
         {"bit 0 sets bit 1 and goes", 1, 0x1, 0, 0, 1, 0x2, iTex},
         {"bits 6, 7 and the 0x0EFFAFFF mask", 1, 0xF30050C0, 0, 0, 1, 0x02000000, iTex},
         {"flags are ORed in", 1, 0x20, 0x4, 0x100, 1, (uint64_t(0x100) << 32) | 0x24, iTex},
-        {"pass 6 drops texture 2 and bit 4", 1, 0x10, 0, 0, 6, 0, 5 | (uint64_t(0xFFFFF) << 20) | (uint64_t(0xFFFFF) << 40)},
+        {"pass 6 drops texture 2 and bit 4", 1, 0x10, 0, 0, 6, 0,
+         5 | (uint64_t(0xFFFFF) << 20) | (uint64_t(0xFFFFF) << 40)},
         {"bit 4 stays outside pass 6", 1, 0x10, 0, 0, 5, 0x10, iTex},
     };
     const int32_t aiTextures[3] = {5, 6, -1};
@@ -178,8 +179,8 @@ TEST(DrawKeys, SortOrderIsPageSkeletonTextureState)
         const CVertexHeapPage* m_pkPage;
         int32_t m_iSkeleton;
         uint64_t m_iTex, m_iState;
-    } axSpec[] = {{pkP2, -1, 0, 0}, {pkP1, 2, 1, 1}, {pkP1, -1, 9, 0}, {pkP1, 2, 1, 0}, {pkP1, 2, 0, 5},
-                  {pkP1, -1, 0xFFFFFFFFFFFull, 0}};
+    } axSpec[] = {{pkP2, -1, 0, 0}, {pkP1, 2, 1, 1}, {pkP1, -1, 9, 0},
+                  {pkP1, 2, 1, 0},  {pkP1, 2, 0, 5}, {pkP1, -1, 0xFFFFFFFFFFFull, 0}};
     std::vector<CDrawRecord*> vpxSorted;
     for (size_t i = 0; i < vxRecords.size(); ++i) {
         vxRecords[i].m_pkPage = axSpec[i].m_pkPage;
@@ -208,7 +209,10 @@ public:
         const size_t iAt = size_t(p_krRecord.m_iInstance);
         return iAt < m_vpkBuffers.size() ? m_vpkBuffers[iAt] : nullptr;
     }
-    void ApplyKeys(uint64_t, uint64_t p_iStateKey) override { m_vsLog.push_back("keys " + std::to_string(p_iStateKey)); }
+    void ApplyKeys(uint64_t, uint64_t p_iStateKey) override
+    {
+        m_vsLog.push_back("keys " + std::to_string(p_iStateKey));
+    }
     void DrawStatic(const CDrawRecord& p_krRecord, const CVertexHeapAlloc&) override
     {
         m_vsLog.push_back("static " + std::to_string(p_krRecord.m_iInstance));
@@ -253,10 +257,7 @@ public:
 
 struct CDsmRecordRig
 {
-    CDsmRecordRig()
-    {
-        m_xPage = std::make_unique<CVertexHeapPage>(&m_xHeap, nullptr, 65534, 98301);
-    }
+    CDsmRecordRig() { m_xPage = std::make_unique<CVertexHeapPage>(&m_xHeap, nullptr, 65534, 98301); }
     // One record with its own buffer of p_iIndices indices.
     void Add(int32_t p_iSkeleton, uint32_t p_iIndices, uint64_t p_iState = 0)
     {
@@ -318,8 +319,8 @@ TEST(DrawRecordFlush, RunsBreakOnSkeletonAndStateAndStaticRecordsEndTheStretch)
     xRig.Add(-1, 3);
     xRig.Add(3, 12);
     const CDrawRecordCounts xCounts = xRig.Flush();
-    const std::vector<std::string> vsWant = {"keys 0",  "static 0", "bones 1", "run 1 15", "bones 2", "run 2 3",
-                                             "keys 7",  "run 2 3",  "keys 0", "static 5", "bones 3", "run 3 12"};
+    const std::vector<std::string> vsWant = {"keys 0", "static 0", "bones 1", "run 1 15", "bones 2", "run 2 3",
+                                             "keys 7", "run 2 3",  "keys 0",  "static 5", "bones 3", "run 3 12"};
     EXPECT_EQ(xRig.m_xSink.m_vsLog, vsWant);
     EXPECT_EQ(xCounts.m_iStatic, 2);
     EXPECT_EQ(xCounts.m_iSkinned, 4);
@@ -333,9 +334,9 @@ TEST(DrawRecordFlush, HostileRecordsAreSkippedWithoutOverrun)
     xRig.m_vpxAllocs.back()->m_iFirstIndex = -1;  // no range
     xRig.Add(1, 98302);                           // larger than a chunk
     xRig.Add(1, 6);
-    xRig.Add(5, 6);                               // its bones cannot be uploaded
+    xRig.Add(5, 6);  // its bones cannot be uploaded
     xRig.Add(-1, 6);
-    xRig.m_xSink.m_vpkBuffers.back() = nullptr;   // no buffer
+    xRig.m_xSink.m_vpkBuffers.back() = nullptr;  // no buffer
     xRig.m_xSink.m_iBadSkeleton = 5;
     const CDrawRecordCounts xCounts = xRig.Flush();
     const std::vector<std::string> vsWant = {"bones 1", "keys 0", "run 1 6", "bones 5"};

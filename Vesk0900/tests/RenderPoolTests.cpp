@@ -94,12 +94,12 @@ struct CPoolRig
         xConfig.m_iNumVertsPerStream = p_iVerts;
         m_xPool.SetMaterials(&m_xMaterials);
         int32_t iId = 0;
-        ASSERT_TRUE(m_xPool.Build(xConfig, [this, &iId](int32_t p_iFormat, uint32_t p_iV, uint32_t p_iI,
-                                                         const char* p_pkName) {
-            const uint32_t iBytes = VertexFormatSize(p_iFormat) * p_iV;
-            return new CDXGVStream(std::make_unique<CPoolFakeBackend>(m_xRec, iBytes, p_iI), p_iFormat, 4, p_iV, p_iI,
-                                   uint32_t(iId++), "Vesk::CRenderMgr::Init", p_pkName);
-        }));
+        ASSERT_TRUE(
+            m_xPool.Build(xConfig, [this, &iId](int32_t p_iFormat, uint32_t p_iV, uint32_t p_iI, const char* p_pkName) {
+                const uint32_t iBytes = VertexFormatSize(p_iFormat) * p_iV;
+                return new CDXGVStream(std::make_unique<CPoolFakeBackend>(m_xRec, iBytes, p_iI), p_iFormat, 4, p_iV,
+                                       p_iI, uint32_t(iId++), "Vesk::CRenderMgr::Init", p_pkName);
+            }));
     }
     // Writes p_iVerts vertices for a key as a direct caller of FindStream does.
     int32_t Write(int32_t p_iFormat, uint32_t p_iVerts, int32_t p_iMaterial)
@@ -149,8 +149,7 @@ struct CPoolRig
 };
 
 class RenderPoolTest : public ::testing::Test, public CPoolRig
-{
-};
+{};
 
 }  // namespace
 
@@ -162,8 +161,9 @@ TEST(RenderPoolConfig, ClampsToTheBoundsOfThePool)
         bool m_bUnchanged;
     };
     const SCase axCases[] = {
-        {30, 7000, 30, 7000, true}, {10, 7000, 15, 7000, false}, {15, 3, 15, 3, true},     {-4, 7000, 15, 7000, false},
-        {300, 7000, 256, 7000, false}, {30, 2, 30, 3, false},    {30, 70000, 30, 65535, false},
+        {30, 7000, 30, 7000, true},    {10, 7000, 15, 7000, false},   {15, 3, 15, 3, true},
+        {-4, 7000, 15, 7000, false},   {300, 7000, 256, 7000, false}, {30, 2, 30, 3, false},
+        {30, 70000, 30, 65535, false},
     };
     for (const SCase& rkCase : axCases) {
         CRenderPoolConfig xConfig;
@@ -179,10 +179,9 @@ TEST_F(RenderPoolTest, PoolHoldsTheFirstFormatThenTheElevenOthersInOrder)
 {
     Build(15, 100);
     const char* const apkNames[] = {
-        "VF_PNUV1 Stream",    "VF_PNUV1 Stream",    "VF_PNUV1 Stream",    "VF_PNUV1 Stream",
-        "VF_PNM4UV1UVW1 Stream", "VF_TPRUV1 Stream", "VF_PDUV1 Stream",    "VF_PNDUV2 Stream",
-        "VF_PNUV3 Stream",    "VF_PNDUV2 Stream",   "VF_TPRDSUV1 Stream", "VF_TPRDSUV1 Stream",
-        "VF_TPRDSUV1 Stream", "VF_TPRDSUV1 Stream", "VF_PNM4UV1 Stream"};
+        "VF_PNUV1 Stream",    "VF_PNUV1 Stream",    "VF_PNUV1 Stream",    "VF_PNUV1 Stream",    "VF_PNM4UV1UVW1 Stream",
+        "VF_TPRUV1 Stream",   "VF_PDUV1 Stream",    "VF_PNDUV2 Stream",   "VF_PNUV3 Stream",    "VF_PNDUV2 Stream",
+        "VF_TPRDSUV1 Stream", "VF_TPRDSUV1 Stream", "VF_TPRDSUV1 Stream", "VF_TPRDSUV1 Stream", "VF_PNM4UV1 Stream"};
     ASSERT_EQ(m_xPool.NumSlots(), 15);
     for (int32_t i = 0; i < 15; ++i) {
         const CDXGVStream* pkStream = m_xPool.Slot(i).m_xStream.Get();

@@ -62,11 +62,16 @@ void Sort(std::vector<CDrawRecord*>& p_rvpxRecords)
 int32_t HeapForFormat(int32_t p_iFormat, int32_t p_iMaterial, uint64_t p_iMaterialKey, bool p_bAdditivePass)
 {
     switch (p_iFormat) {
-    case kVF_PNUV1: return 0;
-    case kVF_PNUV3: return 1;
-    case kVF_PNM4DUV2: return 3;
-    case kVF_PNDUV2: return p_iMaterial != -1 && p_bAdditivePass && (p_iMaterialKey & 0x4u) != 0 ? 4 : 2;
-    default: return -1;
+    case kVF_PNUV1:
+        return 0;
+    case kVF_PNUV3:
+        return 1;
+    case kVF_PNM4DUV2:
+        return 3;
+    case kVF_PNDUV2:
+        return p_iMaterial != -1 && p_bAdditivePass && (p_iMaterialKey & 0x4u) != 0 ? 4 : 2;
+    default:
+        return -1;
     }
 }
 
@@ -168,8 +173,8 @@ bool DrawRecordUsable(const CVertexHeapAlloc* p_pkBuffer)
 
 }  // namespace
 
-void FlushDrawRecords(const std::vector<CDrawRecord*>& p_krvpxSorted, IDrawRecordSink& p_rxSink,
-                      bool p_bRenderSkeleton, bool p_bRenderNoSkeleton, CDrawRecordCounts& p_rxCounts)
+void FlushDrawRecords(const std::vector<CDrawRecord*>& p_krvpxSorted, IDrawRecordSink& p_rxSink, bool p_bRenderSkeleton,
+                      bool p_bRenderNoSkeleton, CDrawRecordCounts& p_rxCounts)
 {
     CDrawRecordChunk xChunk{p_rxSink, p_rxCounts, {}};
     size_t i = 0;

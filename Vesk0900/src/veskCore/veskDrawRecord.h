@@ -87,7 +87,7 @@ struct CDrawRecordCounts
 
 // Draws the sorted records; records without a buffer and skinned ones
 // larger than a chunk are skipped.
-void FlushDrawRecords(const std::vector<CDrawRecord*>& p_krvpxSorted, IDrawRecordSink& p_rxSink,
-                      bool p_bRenderSkeleton, bool p_bRenderNoSkeleton, CDrawRecordCounts& p_rxCounts);
+void FlushDrawRecords(const std::vector<CDrawRecord*>& p_krvpxSorted, IDrawRecordSink& p_rxSink, bool p_bRenderSkeleton,
+                      bool p_bRenderNoSkeleton, CDrawRecordCounts& p_rxCounts);
 
 }  // namespace Vesk

@@ -14,8 +14,8 @@ class CMaterialHeap
 {
 public:
     // Makes the device buffer of a new page; null on failure.
-    using PageFactory = std::function<std::unique_ptr<IHeapPageBuffer>(int32_t p_iFormat, int32_t p_iVertices,
-                                                                       int32_t p_iIndices)>;
+    using PageFactory =
+        std::function<std::unique_ptr<IHeapPageBuffer>(int32_t p_iFormat, int32_t p_iVertices, int32_t p_iIndices)>;
 
     // Frees the pages first; page index count = vertices x 3 / 2.
     void Init(int32_t p_iFormat, int32_t p_iPageVertices, PageFactory p_xFactory);

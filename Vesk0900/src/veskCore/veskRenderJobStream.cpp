@@ -54,7 +54,7 @@ bool CRenderJobStream::BeginJob(int32_t p_iFormat, int32_t p_iType, int32_t p_iM
     if (NeedsNewChunk(p_iFormat, p_iType, p_iMaterial, p_iFlagsLo, p_iFlagsHi, p_iVerts, p_iIndices)) {
         DrawChunk();
         CDXGVStream* pxStream = m_pxPool != nullptr ? m_pxPool->FindStream(p_iFormat, CRenderStreamPool::kiTriangleList,
-                                                                          p_iVerts, p_iIndices, p_iMaterial, 0, 0)
+                                                                           p_iVerts, p_iIndices, p_iMaterial, 0, 0)
                                                     : nullptr;
         m_xStream = pxStream;
         m_xWriter.SetStream(pxStream);

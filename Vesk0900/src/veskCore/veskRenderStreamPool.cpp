@@ -7,9 +7,9 @@ namespace Vesk {
 namespace {
 
 // The formats after the VF_PNUV1 streams, in slot order.
-constexpr int32_t kaiRenderPoolFixedFormats[] = {kVF_PNM4DUV2,  kVF_TPRUV1,    kVF_PDUV1,     kVF_PNDUV2,
-                                                 kVF_PNUV3,     kVF_PNDUV2,    kVF_TPRDSUV1,  kVF_TPRDSUV1,
-                                                 kVF_TPRDSUV1,  kVF_TPRDSUV1,  kVF_PNM4UV1};
+constexpr int32_t kaiRenderPoolFixedFormats[] = {kVF_PNM4DUV2, kVF_TPRUV1,   kVF_PDUV1,    kVF_PNDUV2,
+                                                 kVF_PNUV3,    kVF_PNDUV2,   kVF_TPRDSUV1, kVF_TPRDSUV1,
+                                                 kVF_TPRDSUV1, kVF_TPRDSUV1, kVF_PNM4UV1};
 constexpr int32_t kiRenderPoolFixedCount = int32_t(sizeof(kaiRenderPoolFixedFormats) / sizeof(int32_t));
 
 int32_t RenderPoolClamp(int32_t p_iValue, int32_t p_iMin, int32_t p_iMax)
@@ -44,15 +44,24 @@ std::vector<int32_t> CRenderStreamPool::Composition(int32_t p_iCount)
 const char* CRenderStreamPool::StreamName(int32_t p_iFormat)
 {
     switch (p_iFormat) {
-    case kVF_PNUV1: return "VF_PNUV1 Stream";
-    case kVF_PNM4DUV2: return "VF_PNM4UV1UVW1 Stream";
-    case kVF_TPRUV1: return "VF_TPRUV1 Stream";
-    case kVF_PDUV1: return "VF_PDUV1 Stream";
-    case kVF_PNDUV2: return "VF_PNDUV2 Stream";
-    case kVF_PNUV3: return "VF_PNUV3 Stream";
-    case kVF_TPRDSUV1: return "VF_TPRDSUV1 Stream";
-    case kVF_PNM4UV1: return "VF_PNM4UV1 Stream";
-    default: return "unknown Stream";
+    case kVF_PNUV1:
+        return "VF_PNUV1 Stream";
+    case kVF_PNM4DUV2:
+        return "VF_PNM4UV1UVW1 Stream";
+    case kVF_TPRUV1:
+        return "VF_TPRUV1 Stream";
+    case kVF_PDUV1:
+        return "VF_PDUV1 Stream";
+    case kVF_PNDUV2:
+        return "VF_PNDUV2 Stream";
+    case kVF_PNUV3:
+        return "VF_PNUV3 Stream";
+    case kVF_TPRDSUV1:
+        return "VF_TPRDSUV1 Stream";
+    case kVF_PNM4UV1:
+        return "VF_PNM4UV1 Stream";
+    default:
+        return "unknown Stream";
     }
 }
 

@@ -153,8 +153,11 @@ TEST_F(DisplayStateWinTest, InstancesGoToTheHeapOfTheirFormat)
         int32_t m_iMaterial;
         int32_t m_iHeap;
     };
-    const SCase axCases[] = {{kVF_PNUV1, iPlain, 0}, {kVF_PNUV3, iPlain, 1}, {kVF_PNM4DUV2, iPlain, 3},
-                             {kVF_PNDUV2, iPlain, 2}, {kVF_PNDUV2, iAdditive, 4}};
+    const SCase axCases[] = {{kVF_PNUV1, iPlain, 0},
+                             {kVF_PNUV3, iPlain, 1},
+                             {kVF_PNM4DUV2, iPlain, 3},
+                             {kVF_PNDUV2, iPlain, 2},
+                             {kVF_PNDUV2, iAdditive, 4}};
     for (size_t i = 0; i < sizeof(axCases) / sizeof(axCases[0]); ++i) {
         const SCase& rkCase = axCases[i];
         const int32_t iBefore = m_xDsm.GetHeap(rkCase.m_iHeap).Heap().NumAllocs();

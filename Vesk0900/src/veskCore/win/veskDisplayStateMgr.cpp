@@ -74,10 +74,10 @@ void CDisplayStateMgr::RegisterSwitches()
     if (!m_vpxTweaks.empty()) {
         return;
     }
-    static const char* const s_apkDump[kiDumpSwitches] = {
-        "DumpMeshStats RenderPass 0", "DumpMeshStats RenderPass 1", "DumpMeshStats RenderPass 2",
-        "DumpMeshStats RenderPass 3", "DumpMeshStats RenderPass 4", "DumpMeshStats ShadowPass",
-        "DumpMeshStats ReflectionPass"};
+    static const char* const s_apkDump[kiDumpSwitches] = {"DumpMeshStats RenderPass 0",  "DumpMeshStats RenderPass 1",
+                                                          "DumpMeshStats RenderPass 2",  "DumpMeshStats RenderPass 3",
+                                                          "DumpMeshStats RenderPass 4",  "DumpMeshStats ShadowPass",
+                                                          "DumpMeshStats ReflectionPass"};
     m_vpxTweaks.push_back(std::make_unique<YTweakBool>("Shader", "Reset", &m_bReset));
     m_vpxTweaks.push_back(std::make_unique<YTweakBool>("Shader", "Render Skeleton", &m_bRenderSkeleton));
     m_vpxTweaks.push_back(std::make_unique<YTweakBool>("Shader", "Render No Skeleton", &m_bRenderNoSkeleton));
@@ -92,20 +92,19 @@ void CDisplayStateMgr::InitHeaps()
     CDXGDevice* pxDevice = Device();
     for (int32_t i = 0; i < kiHeaps; ++i) {
         const SDsmHeapSpec& rkSpec = kaxDsmHeaps[i];
-        m_axHeaps[i].Init(rkSpec.m_iFormat, rkSpec.m_iVertices,
-                          [pxDevice](int32_t p_iFormat, int32_t p_iVertices,
-                                     int32_t p_iIndices) -> std::unique_ptr<IHeapPageBuffer> {
-                              CDXGVBuffer* pxBuffer =
-                                  pxDevice != nullptr
-                                      ? pxDevice->CreateVBuffer(p_iFormat, 4, uint32_t(p_iVertices),
-                                                                uint32_t(p_iIndices), "Vesk::CDisplayStateMgr",
-                                                                "VertexMaterialHeap", 0)
-                                      : nullptr;
-                              if (pxBuffer == nullptr) {
-                                  return nullptr;
-                              }
-                              return std::make_unique<CDXGHeapPageBuffer>(pxBuffer);
-                          });
+        m_axHeaps[i].Init(
+            rkSpec.m_iFormat, rkSpec.m_iVertices,
+            [pxDevice](int32_t p_iFormat, int32_t p_iVertices, int32_t p_iIndices) -> std::unique_ptr<IHeapPageBuffer> {
+                CDXGVBuffer* pxBuffer =
+                    pxDevice != nullptr
+                        ? pxDevice->CreateVBuffer(p_iFormat, 4, uint32_t(p_iVertices), uint32_t(p_iIndices),
+                                                  "Vesk::CDisplayStateMgr", "VertexMaterialHeap", 0)
+                        : nullptr;
+                if (pxBuffer == nullptr) {
+                    return nullptr;
+                }
+                return std::make_unique<CDXGHeapPageBuffer>(pxBuffer);
+            });
         m_axHeaps[i].Heap().SetIndexMode(rkSpec.m_iMode);
     }
     if (m_pxChunkBuffer == nullptr && pxDevice != nullptr) {
@@ -243,8 +242,8 @@ void CDisplayStateMgr::TouchInstance(int32_t p_iIndex)
     }
 }
 
-void CDisplayStateMgr::SubmitInstance(int32_t p_iIndex, int32_t p_iMaterial, uint32_t p_iFlagsLo,
-                                      uint32_t p_iFlagsHi, const uint32_t* p_pkExtra)
+void CDisplayStateMgr::SubmitInstance(int32_t p_iIndex, int32_t p_iMaterial, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi,
+                                      const uint32_t* p_pkExtra)
 {
     CMeshInstance* pxInst = m_xInstances.Get(p_iIndex);
     if (pxInst == nullptr || pxInst->m_pxBuffer == nullptr || pxInst->m_pxBuffer->m_pxPage == nullptr) {
@@ -357,13 +356,14 @@ void CDisplayStateMgr::DumpRecords(const char* p_pkTitle, const char* p_pkEnd, c
         const CDrawRecord& rkRecord = *p_krvpxRecords[i];
         const CMeshInstance* pkInst = m_xInstances.Get(rkRecord.m_iInstance);
         const CVertexHeapAlloc* pkBuffer = pkInst != nullptr ? pkInst->m_pxBuffer : nullptr;
-        const YStr sNames = m_xMaterials.Get() != nullptr ? m_xMaterials->GetTextureNames(rkRecord.m_iMaterial) : YStr();
+        const YStr sNames =
+            m_xMaterials.Get() != nullptr ? m_xMaterials->GetTextureNames(rkRecord.m_iMaterial) : YStr();
         const uint64_t iKey = (m_xMaterials.Get() != nullptr ? m_xMaterials->GetMaterialKey(rkRecord.m_iMaterial) : 0) |
                               ((uint64_t(rkRecord.m_aiFlags[1]) << 32) | rkRecord.m_aiFlags[0]);
         char vcLine[512];
         std::snprintf(vcLine, sizeof(vcLine),
-                      "%c %4d: vert %4d, tri %4d, %3d %016" PRIx64 " %016" PRIx64 " %s %08x %016" PRIx64 " \n",
-                      p_cMark, int(i), pkBuffer != nullptr ? int(pkBuffer->m_iVertexCount) : 0,
+                      "%c %4d: vert %4d, tri %4d, %3d %016" PRIx64 " %016" PRIx64 " %s %08x %016" PRIx64 " \n", p_cMark,
+                      int(i), pkBuffer != nullptr ? int(pkBuffer->m_iVertexCount) : 0,
                       pkBuffer != nullptr ? int(pkBuffer->m_iIndexCount / 3) : 0, int(rkRecord.m_iSkeleton),
                       rkRecord.m_iStateKey, rkRecord.m_iTextureKey, sNames.c_str(), unsigned(rkRecord.m_iMaterial),
                       iKey);
@@ -394,8 +394,8 @@ void CDisplayStateMgr::EndPass()
     }
     DrawKeys::Sort(m_vpxSorted);
     if (m_bDumping) {
-        const YStr sTitle = YStr::Create("\n\n---------- Unsorted MeshInstances %s (begin) ----------\n\n",
-                                         m_sPassName.c_str());
+        const YStr sTitle =
+            YStr::Create("\n\n---------- Unsorted MeshInstances %s (begin) ----------\n\n", m_sPassName.c_str());
         DumpRecords(sTitle.c_str(), "\n\n---------- Unsorted MeshInstances (end) ----------\n\n", '-', vpxUnsorted);
         const YStr sEnd =
             YStr::Create("\n\n---------- Sorted MeshInstances %s (end) ----------\n\n", m_sPassName.c_str());
@@ -405,8 +405,8 @@ void CDisplayStateMgr::EndPass()
         FlushDrawRecords(m_vpxSorted, *this, m_bRenderSkeleton, m_bRenderNoSkeleton, m_xCounts);
         if (m_bDumping) {
             char vcLine[96];
-            std::snprintf(vcLine, sizeof(vcLine), "StaticDrawCnt: %3d, SkeletonDrawCnt:%3d\n",
-                          int(m_xCounts.m_iStatic), int(m_xCounts.m_iSkinned));
+            std::snprintf(vcLine, sizeof(vcLine), "StaticDrawCnt: %3d, SkeletonDrawCnt:%3d\n", int(m_xCounts.m_iStatic),
+                          int(m_xCounts.m_iSkinned));
             DsmPrint(vcLine);
         }
         for (int32_t i = 0; i < kiHeaps; ++i) {

@@ -64,8 +64,7 @@ public:
     bool IsInstanceStale(int32_t p_iIndex);
     void ReleaseInstanceBuffer(int32_t p_iIndex);
     // Null for a bad index, a format without a heap or a failed allocation.
-    CVertexHeapAlloc* GetInstanceBuffer(int32_t p_iIndex, int32_t p_iVertices, int32_t p_iIndices,
-                                        int32_t p_iMaterial);
+    CVertexHeapAlloc* GetInstanceBuffer(int32_t p_iIndex, int32_t p_iVertices, int32_t p_iIndices, int32_t p_iMaterial);
     void TouchInstance(int32_t p_iIndex);
     void SubmitInstance(int32_t p_iIndex, int32_t p_iMaterial, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi,
                         const uint32_t* p_pkExtra);

@@ -67,7 +67,8 @@ void CRenderMgr::ReadConfig(CPropDB::CNode* p_pxNode)
     if (m_xMaterialRenderer.Get() != nullptr) {
         const int32_t iNormal = pxNode != nullptr ? pxNode->GetValueI("NormalMapping", 1) : 1;
         bool bNormal = iNormal != 0;
-        if (pxDevice != nullptr && (pxDevice->GetPixelShaderVersion() < 20 || pxDevice->GetVertexShaderVersion() < 20)) {
+        if (pxDevice != nullptr &&
+            (pxDevice->GetPixelShaderVersion() < 20 || pxDevice->GetVertexShaderVersion() < 20)) {
             bNormal = false;
         }
         m_xMaterialRenderer->m_bNormalMappingAllowed = bNormal;
@@ -107,11 +108,11 @@ void CRenderMgr::Init()
         m_xPool.Clear();
         return;
     }
-    const bool bBuilt = m_xPool.Build(m_xConfig, [pxDevice](int32_t p_iFormat, uint32_t p_iVerts, uint32_t p_iIndices,
-                                                            const char* p_pkName) {
-        return pxDevice->CreateVStream(p_iFormat, CRenderStreamPool::kiTriangleList, p_iVerts, p_iIndices,
-                                       "Vesk::CRenderMgr::Init", p_pkName, 0);
-    });
+    const bool bBuilt = m_xPool.Build(
+        m_xConfig, [pxDevice](int32_t p_iFormat, uint32_t p_iVerts, uint32_t p_iIndices, const char* p_pkName) {
+            return pxDevice->CreateVStream(p_iFormat, CRenderStreamPool::kiTriangleList, p_iVerts, p_iIndices,
+                                           "Vesk::CRenderMgr::Init", p_pkName, 0);
+        });
     if (!bBuilt) {
         return;
     }
@@ -145,9 +146,8 @@ CDXGVStream* CRenderMgr::FindStream(int32_t p_iFormat, int32_t p_iType, uint32_t
     return m_xPool.FindStream(p_iFormat, p_iType, p_iVerts, p_iIndices, p_iMaterial, p_iFlagsLo, p_iFlagsHi);
 }
 
-CVStreamWriter* CRenderMgr::GetObjectStream(int32_t p_iFormat, int32_t p_iType, uint32_t p_iVerts,
-                                            uint32_t p_iIndices, int32_t p_iMaterial, uint32_t p_iFlagsLo,
-                                            uint32_t p_iFlagsHi)
+CVStreamWriter* CRenderMgr::GetObjectStream(int32_t p_iFormat, int32_t p_iType, uint32_t p_iVerts, uint32_t p_iIndices,
+                                            int32_t p_iMaterial, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi)
 {
     return m_xPool.GetObjectStream(p_iFormat, p_iType, p_iVerts, p_iIndices, p_iMaterial, p_iFlagsLo, p_iFlagsHi);
 }
