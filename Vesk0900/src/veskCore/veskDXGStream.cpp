@@ -1,6 +1,7 @@
 #include "veskCore/veskDXGStream.h"
 
 #include "veskCore/veskHeapAlloc.h"
+#include "veskCore/veskRenderSwitches.h"
 #include "veskCore/veskVertexFormats.h"
 
 #include <cstdio>
@@ -122,7 +123,8 @@ int32_t CDXGVStream::Flush()
     if (m_iWrittenVertices == 0 && m_iWrittenIndices == 0) {
         return 0;
     }
-    const int32_t iResult = m_pxBackend ? m_pxBackend->Draw(*this) : 0;
+    const bool bSkip = RenderSwitches().m_bSkipStreamedMeshes;
+    const int32_t iResult = m_pxBackend && !bSkip ? m_pxBackend->Draw(*this) : 0;
     MarkDrawn();
     return iResult;
 }

@@ -60,12 +60,16 @@ public:
     void* LockVB(uint32_t p_iVertexCount);
     bool UnlockVB();
     // Draws what is written and starts over; 0 when nothing was written.
+    // With "RenderTests"/"SkipStreamedMeshes" on it only starts over.
     int32_t Flush();
     // After the device drew the stream.
     void MarkDrawn();
 
     int32_t GetFormat() const { return m_iFormat; }
     int32_t GetPrimitiveType() const { return m_iPrimitiveType; }
+    // The render manager's pool hands a stream to callers of any primitive
+    // type; the vertex layout stays the format's.
+    void SetPrimitiveType(int32_t p_iType) { m_iPrimitiveType = p_iType; }
     uint32_t GetVertexCapacity() const { return m_iVertexCapacity; }
     uint32_t GetIndexCapacity() const { return m_iIndexCapacity; }
     uint32_t GetWrittenVertices() const { return m_iWrittenVertices; }

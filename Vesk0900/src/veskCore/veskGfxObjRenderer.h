@@ -1,0 +1,26 @@
+#pragma once
+// The module face of the object renderer (its own subsystem): what the
+// display-state manager asks of it. The object renderer derives from it;
+// until then a program may register a stand-in.
+#include "veskCore/veskModule.h"
+
+#include <cstdint>
+
+namespace Vesk {
+
+class CGFXObjRenderer : public CModule
+{
+    VESK_MODULE_ID("Vesk::CGfxObjRenderer", "GFXORND")
+
+public:
+    int32_t GetKind() const override { return MK_Renderer; }
+    const char* GetName() const override { return "GfxObjRenderer"; }
+
+    // The bone matrices (three float4 rows each) of a skeleton saved this
+    // frame; count 0 and null for an index it does not know.
+    virtual void GetBoneMatrices(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) = 0;
+    virtual const char* GetCurrentLabel() const = 0;
+    virtual void SetCurrentLabel(const char* p_pkLabel) = 0;
+};
+
+}  // namespace Vesk
