@@ -66,8 +66,7 @@ bool CClientScripts::CreateProcess(const CZslLimits& p_krLimits)
         ZEM::LogPrint(kpkScriptsChannel, kiLogError, "Client script process not created");
         return false;
     }
-    m_xSystem.SetExecutionLimits(p_krLimits.m_iMaxCallDepth, p_krLimits.m_iMaxInstructions,
-                                 p_krLimits.m_iMaxStackSize);
+    m_xSystem.SetExecutionLimits(p_krLimits.m_iMaxCallDepth, p_krLimits.m_iMaxInstructions, p_krLimits.m_iMaxStackSize);
     return true;
 }
 

@@ -1,8 +1,11 @@
 // The mode's script start: the archive tied to its source list, the
 // "ZSL Error" box, the main class and the trace lines.
+#include "clnClientMode.h"
 #include "clnClientScripts.h"
+#include "clnClientWrap.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
+#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,105 @@ TEST(ClientScriptsNames, ArchiveAndFolderForms)
     EXPECT_STREQ(cln::ZslArchiveName(-1), "Leveleditor.zbc");
     EXPECT_EQ(std::string(cln::ZslResourceFolder(YStr("a\\b")).c_str()), "a/b/");
     EXPECT_EQ(std::string(cln::ZslResourceFolder(YStr("a/b/")).c_str()), "a/b/");
+}
+
+// A mode of a chosen kind with an optional terrain manager.
+struct ScriptsMode : CClient
+{
+    explicit ScriptsMode(int32_t p_iKind, cln::IScapeMgr* p_pxScape = nullptr) : m_iKind(p_iKind), m_pxScape(p_pxScape)
+    {
+    }
+    bool Init() override { return true; }
+    int32_t GetModeKind() const override { return m_iKind; }
+    cln::IScapeMgr* GetScapeMgr() const override { return m_pxScape; }
+    int32_t m_iKind;
+    cln::IScapeMgr* m_pxScape;
+};
+
+class ClientModeScriptsTest : public ClientScriptsTest
+{
+protected:
+    YConfig::CBaseFolders Folders() const
+    {
+        YConfig::CBaseFolders xFolders;
+        const std::string sRoot = m_xDir.Path().string() + "/";
+        xFolders.m_sProgramFiles = (sRoot + "p").c_str();
+        xFolders.m_sCommonAppData = (sRoot + "c").c_str();
+        xFolders.m_sUserAppData = (sRoot + "u").c_str();
+        xFolders.m_sDocuments = (sRoot + "d").c_str();
+        xFolders.m_sTemp = (sRoot + "t").c_str();
+        return xFolders;
+    }
+    bool StartMode(CClient& p_rxMode)
+    {
+        p_rxMode.SetScriptEnv(&m_xConfig, YStr((m_xDir.Path().string() + "/").c_str()), &m_xBox, &m_sBaseFolder);
+        return p_rxMode.CreateScripts(m_xConfig, false) &&
+               p_rxMode.StartZSL(YStr((m_xDir / "scripts").string().c_str()), YStr("Game.ini"), YStr("CGameInst"));
+    }
+
+    YConfig m_xConfig{Folders(), "Co", "Prod"};
+};
+
+TEST_F(ClientModeScriptsTest, LimitsAreCreatedWhenMissingAndKeptWhenSet)
+{
+    m_xConfig.SetI("Client/ZSLExecutionLimits/MaxCallDepth", 64);
+    const cln::CZslLimits xLimits = cln::CZslLimits::Read(m_xConfig);
+    EXPECT_EQ(xLimits.m_iMaxCallDepth, 64);
+    EXPECT_EQ(xLimits.m_iMaxStackSize, 4096);
+    EXPECT_EQ(xLimits.m_iMaxInstructions, 268435456);
+    EXPECT_EQ(std::string(m_xConfig.GetS("Client/ZSLExecutionLimits/MaxStackSize").c_str()), "4096");
+    EXPECT_EQ(std::string(m_xConfig.GetS("Client/ZSLExecutionLimits/MaxInstructions").c_str()), "268435456");
+}
+
+TEST_F(ClientModeScriptsTest, ArchiveNameFollowsTheModeAndZslBinaryZeroWritesNone)
+{
+    ScriptsMode xGame(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xGame));
+    EXPECT_TRUE(fs::exists(m_xDir / "Game.zbc"));
+    EXPECT_NE(xGame.GetScripts().GetMainInstance(), nullptr);
+
+    ScriptsMode xEditor(CClient::kiKindLevelEditor);
+    ASSERT_TRUE(StartMode(xEditor));
+    EXPECT_TRUE(fs::exists(m_xDir / "Leveleditor.zbc"));
+
+    fs::remove(m_xDir / "Game.zbc");
+    m_xConfig.SetI("Global/ZslBinary", 0);
+    ScriptsMode xPlain(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xPlain));
+    EXPECT_FALSE(fs::exists(m_xDir / "Game.zbc"));
+    // The shutdown deletes the main instance.
+    xPlain.Shutdown();
+    EXPECT_EQ(xPlain.GetScripts().GetMainInstance(), nullptr);
+}
+
+TEST_F(ClientModeScriptsTest, StartWithoutEnvironmentFailsWithALogLine)
+{
+    ScriptsMode xMode(CClient::kiKindGame);
+    EXPECT_FALSE(xMode.StartZSL(YStr("x/"), YStr("Game.ini"), YStr("CGameInst")));
+    EXPECT_TRUE(tltest::CLogCapture::Has("StartZSL: no script environment"));
+}
+
+struct WrapScape : cln::IScapeMgr
+{
+    bool HandleScapeCmd(CConnection&, const CEvtPointer&) override { return false; }
+    int32_t GetWidth() const override { return 0; }
+    int32_t GetHeight() const override { return 0; }
+    void ResetTerrain() override {}
+};
+
+TEST(ClientWrap, ScapeMgrIsTheCurrentModesAndNoneWithoutOne)
+{
+    cln::CClientWrap::SetCurrentClient(nullptr);
+    EXPECT_EQ(cln::CClientWrap::GetScapeMgr(), nullptr);
+    WrapScape xScape;
+    {
+        ScriptsMode xMode(CClient::kiKindGame, &xScape);
+        cln::CClientWrap::SetCurrentClient(&xMode);
+        EXPECT_EQ(cln::CClientWrap::GetScapeMgr(), &xScape);
+    }
+    // A mode that ends stops being current.
+    EXPECT_EQ(cln::CClientWrap::GetCurrentClient(), nullptr);
+    EXPECT_EQ(cln::CClientWrap::GetScapeMgr(), nullptr);
 }
 
 }  // namespace
