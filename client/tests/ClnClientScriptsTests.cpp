@@ -86,7 +86,7 @@ TEST_F(ClientScriptsTest, WithoutArchivesNoArchiveIsReadOrWritten)
     EXPECT_FALSE(fs::exists(Archive()));
     EXPECT_TRUE(m_bHadMain);
     EXPECT_EQ(m_iBinds, 1);
-    EXPECT_EQ(std::string(m_sBaseFolder.c_str()), (m_xDir / "scripts").string() + "/");
+    EXPECT_EQ(std::string(m_sBaseFolder.c_str()), (m_xDir / "scripts").generic_string() + "/");
 
     // A damaged archive beside is not even opened.
     m_xDir.Write("Game.zbc", "not an archive");
