@@ -41,6 +41,7 @@ void CClient::Shutdown()
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnShutInstance();
     }
+    m_xScripts.DeleteMainInstance();
     m_pxEvents = nullptr;
 }
 

@@ -5,13 +5,16 @@
 // the "SRegions" channel. Members of subsystems not built yet (desktop,
 // consoles, atmosphere sound, region and quest managers, terrain manager)
 // are absent: the steps that need them are skipped.
+#include "clnClientScripts.h"
 #include "clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <cstdint>
 
 class CConnection;
+class YConfig;
 
 namespace cln {
 
@@ -51,7 +54,8 @@ public:
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;
 
-    virtual ~CClient() = default;
+    // Stops being the client script class's current mode.
+    virtual ~CClient();
     virtual void Shutdown();
     virtual bool Init() = 0;
     // Null while the mode has no terrain manager.
@@ -89,7 +93,25 @@ public:
     virtual void ResetLevelInfo() {}
 
     // A chat line for this client: the chat procedure gets it.
-    virtual void NotifyChatMsg(const YStr& p_krText) { (void)p_krText; }
+    virtual void NotifyChatMsg(const YStr& p_krText);
+
+    // The construction's script steps: the process with the client's
+    // modules and the execution limits. Language, tech-tree filters and the
+    // class reload belong to members not built yet and are logged.
+    bool CreateScripts(YConfig& p_rxConfig, bool p_bTrace);
+    // What StartZSL needs of the application: its settings with their
+    // temporary folder, the "ZSL Error" box and the window manager's
+    // resource folder. Without them StartZSL fails with a log line.
+    void SetScriptEnv(YConfig* p_pxConfig, const YStr& p_krTempFolder, cln::IZslErrorBox* p_pxBox,
+                      YStr* p_psBaseFolder);
+    // Compiles or loads the mode's scripts and creates its main instance.
+    bool StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const YStr& p_krMainClass);
+    cln::CClientScripts& GetScripts() { return m_xScripts; }
+    // Set by the script methods SetProcRefTick, SetProcRefRender and
+    // SetProcRefOnChatMsg.
+    CProcRef& GetTickProc() { return m_xTickProc; }
+    CProcRef& GetRenderProc() { return m_xRenderProc; }
+    CProcRef& GetChatProc() { return m_xChatProc; }
 
     // The main script instance's events; null until one is bound.
     IEvtInterface* GetEvtInterface() const { return m_pxEvents; }
@@ -103,11 +125,25 @@ public:
     void SetSelectionChanged(bool p_bOn) { m_bSelectionChanged = p_bOn; }
 
 protected:
-    void BaseUpdate() {}
-    void BasePrepareRender() {}
+    // Desktop, atmosphere, level, region and quest ticks are absent; then
+    // the tick procedure.
+    void BaseUpdate();
+    // The desktop's frame notification is absent; then the render procedure.
+    void BasePrepareRender();
 
 private:
     bool m_bSelectionChanged = false;
+    void CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs);
+
+    // Declared before the procedure references: their targets live in it.
+    cln::CClientScripts m_xScripts;
+    CProcRef m_xTickProc;
+    CProcRef m_xRenderProc;
+    CProcRef m_xChatProc;
+    YConfig* m_pxConfig = nullptr;
+    YStr m_sTempFolder;
+    cln::IZslErrorBox* m_pxErrorBox = nullptr;
+    YStr* m_psBaseFolder = nullptr;
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
 };
