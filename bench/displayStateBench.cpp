@@ -33,8 +33,9 @@ int main()
         },
         [&] {
             std::vector<CDrawRecord> vxCopy = vxRecords;
-            std::sort(vxCopy.begin(), vxCopy.end(),
-                      [](const CDrawRecord& p_krA, const CDrawRecord& p_krB) { return DrawKeys::Less(&p_krA, &p_krB); });
+            std::sort(vxCopy.begin(), vxCopy.end(), [](const CDrawRecord& p_krA, const CDrawRecord& p_krB) {
+                return DrawKeys::Less(&p_krA, &p_krB);
+            });
             bench::Keep(vxCopy.front().m_iSkeleton);
         });
     return 0;
