@@ -276,6 +276,14 @@ def ui_bitmaps():
     put("ui_bitmaps", "font_shadow", u8(1) + b"Arial,0, autoshadow=on 10 1 2 3 4 -5 6 7 8 300,korean,,Underline")
 
 
+# ---- localisation CSV files: odd byte a translation over a small master
+# table, even byte a master file ----
+def localizer():
+    put("localizer", "master", u8(0) + b"\xef\xbb\xbfWefa Localization Master File;a;b;c\n_A;\"A;\"\"a\"\"\";4;x\n"
+        b"_R;Ruler;99999999999;x\n")
+    put("localizer", "translation", u8(1) + b"Wefa Localization File;de UTF8\n_A;Ah\n_X;unknown\n\n_B;\"b;b\"\n")
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -322,7 +330,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, ui_bitmaps, sound_events, addon_info, connect, scripts):
+                 tech_tree, texture_data, ui_bitmaps, localizer, sound_events, addon_info, connect, scripts):
         fill()
 
 

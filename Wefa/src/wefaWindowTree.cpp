@@ -217,7 +217,8 @@ void CWindow::DeleteChild(CWindowHandle p_iChild)
         m_axChildren.erase(m_axChildren.begin() + GetChildIndex(p_iChild));
         return;
     }
-    delete pxChild;
+    // A script window goes with its script object.
+    pxChild->Delete();
 }
 
 void CWindow::DeleteAllChildren()

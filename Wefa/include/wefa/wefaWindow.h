@@ -8,6 +8,7 @@
 #include "yem/yColor.h"
 #include "yem/yEvtQueue.h"
 #include "yem/yFourCC.h"
+#include "yem/yPropDB.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
 
@@ -154,6 +155,12 @@ public:
     virtual bool FireUpdateContent();
     virtual YStr GetClassDescription() const { return "CWindow"; }
     virtual bool IsSystemModal() const { return false; }
+    // Resource files (".srf") and attributes by key; a derived class
+    // handles its own keys and passes the others on.
+    virtual bool InitFromResource(const YStr& p_krFile, const YStr& p_krPart);
+    virtual bool InitFromNode(const CPropDB::CNode& p_krNode, const YStr& p_krConstraint);
+    virtual bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue);
+    virtual bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const;
 
     // Geometry.
     void SetPos(int32_t p_iX, int32_t p_iY) override;
@@ -193,6 +200,7 @@ public:
     void SetBackgroundType(int32_t p_iType);
     void SetBackgroundColor(const YColor& p_krColor);
     int32_t GetBackgroundType() const { return m_iBackgroundType; }
+    YColor GetBackgroundColor() const { return m_xBackgroundColor; }
     void SetCursor(int32_t p_iType);
     void SetStandardCursor() { SetCursor(1); }
     int32_t GetCursor() const { return m_iCursor; }

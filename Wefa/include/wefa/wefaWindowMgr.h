@@ -119,6 +119,10 @@ public:
     CPropDB::CNode* GetWindowSettings(const YStr& p_krName, bool p_bCreate);
     bool SaveSettings();
     static YStr NormaliseFolder(const YStr& p_krPath);
+    // Autoscale patterns of the bitmap registry, as scripts add them: the
+    // relative factors are whole numbers.
+    void AddAutoscalePatternAbs(const YStr& p_krPattern, int32_t p_iWidth, int32_t p_iHeight);
+    void AddAutoscalePatternRel(const YStr& p_krPattern, int32_t p_iFactorX, int32_t p_iFactorY);
 
     // Platform services.
     bool SetClipboardText(const YStr& p_krText) { return m_pxPlatform->SetClipboardText(p_krText); }

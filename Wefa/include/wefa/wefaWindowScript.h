@@ -42,6 +42,16 @@ public:
     virtual ~CWindowScriptSystem() = default;
     virtual bool IsRunning() const = 0;
     virtual YStr GetLastError() const = 0;
+    // Script classes of windows, for resource files; a system without them
+    // knows none.
+    virtual bool FindClass(const YStr&, int32_t& po_riTypeId) const
+    {
+        po_riTypeId = -1;
+        return false;
+    }
+    // A new instance of the class whose native object is a window; null
+    // when it cannot be made or is no window.
+    virtual CWindow* CreateWindowInstance(int32_t) { return nullptr; }
 };
 
 // A procedure reference: a script object and one of its methods.

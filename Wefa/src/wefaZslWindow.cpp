@@ -1,0 +1,149 @@
+#include "wefa/wefaZslWindow.h"
+
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMError.h"
+#include "zsl/zslValue.h"
+
+#include <memory>
+#include <vector>
+
+namespace Weve {
+
+namespace {
+// The arguments of one call and the temporaries that live as long as it.
+class CZslWindowCallArgs
+{
+public:
+    CZslWindowCallArgs(CZSLProcess& p_rxProcess, const CMethodSignature& p_krSignature, const SScriptArgs& p_krArgs)
+    {
+        const int32_t iMessageType = p_rxProcess.GetTypeMgr().FindTypeByName("CEvtPointer");
+        for (int32_t i = 0; i < p_krSignature.m_vxParams.NumEntries(); ++i) {
+            const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
+            if (iType == kiTypeInt) {
+                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
+            } else if (iType == kiTypePoint) {
+                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
+            } else if (iType == iMessageType && p_krArgs.m_pxMessage != nullptr) {
+                m_vxArgs.AddEntry(CScriptValue(MessageWrapper(p_rxProcess, iType, *p_krArgs.m_pxMessage)));
+            } else if (auto* pxDragged = dynamic_cast<CZslWindow*>(p_krArgs.m_pxWindow); pxDragged != nullptr) {
+                m_vxArgs.AddEntry(CScriptValue(pxDragged->GetScriptInstance()));
+            } else {
+                m_vxArgs.AddEntry(CScriptValue());
+            }
+        }
+    }
+
+    const DynArray<CScriptValue>& Get() const { return m_vxArgs; }
+
+private:
+    // A wrapper borrowing an extra reference, so the message outlives what
+    // the script does with it.
+    CClassInstance* MessageWrapper(CZSLProcess& p_rxProcess, int32_t p_iType, const CEvtPointer& p_krMessage)
+    {
+        m_apxHeld.push_back(std::make_unique<CEvtPointer>(p_krMessage));
+        CClassInstance* pxWrapper = ZslNewReferenceWrapper(&p_rxProcess, p_iType, m_apxHeld.back().get());
+        m_apxTemps.emplace_back(pxWrapper);
+        return pxWrapper;
+    }
+
+    DynArray<CScriptValue> m_vxArgs;
+    std::vector<std::unique_ptr<CEvtPointer>> m_apxHeld;
+    std::vector<std::unique_ptr<CClassInstance>> m_apxTemps;
+};
+}  // namespace
+
+CZslWindow::CZslWindow(CClassInstance* p_pxScript) : m_pxInstance(p_pxScript)
+{
+    AttachScriptObject(this);
+}
+
+CZslWindow::~CZslWindow()
+{
+    m_pxInstance = nullptr;
+}
+
+CZslWindow* CZslWindow::CreateFor(CClassInstance* p_pxSelf)
+{
+    return new CZslWindow(p_pxSelf->m_pxRootHolder != nullptr ? p_pxSelf->m_pxRootHolder : p_pxSelf);
+}
+
+int32_t CZslWindow::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
+{
+    CZSLProcess* pxProcess = m_pxInstance != nullptr ? m_pxInstance->m_pxProcess : nullptr;
+    const CClassDesc* pkClass =
+        pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(m_pxInstance->m_iTypeId) : nullptr;
+    const int32_t iSlot = pkClass != nullptr ? pkClass->m_xMethods.FindMethod(p_pkMethod) : -1;
+    const CClassDesc* pkOwner = iSlot >= 0 ? pkClass->GetSlotOwner(iSlot) : nullptr;
+    const CMethodEntry* pkEntry = iSlot >= 0 ? pkClass->m_xMethods.GetEntry(iSlot) : nullptr;
+    // A slot served by the native class is the window's own handler.
+    if (pkOwner == nullptr || pkEntry == nullptr || pkOwner->GetGlobalWrapperID() >= 0) {
+        return kiScriptNoMethod;
+    }
+    const CZslWindowCallArgs xArgs(*pxProcess, pkEntry->m_xSignature, p_krArgs);
+    CScriptValue xResult(false);
+    // A runtime error inside the call is only seen on the monitor.
+    CVMMonitor& rxMonitor = pxProcess->GetMonitor();
+    rxMonitor.m_iLastVMError = kiVMErrNone;
+    if (!m_pxInstance->CallWithArgs(iSlot, &xArgs.Get(), &xResult, pxProcess->GetDefCtx()) ||
+        rxMonitor.m_iLastVMError != kiVMErrNone) {
+        return kiScriptFailed;
+    }
+    return xResult.GetBool() ? kiScriptTrue : kiScriptFalse;
+}
+
+YStr CZslWindow::GetClassName() const
+{
+    return m_pxInstance != nullptr ? m_pxInstance->GetName() : YStr("CWindow");
+}
+
+void CZslWindow::DeleteInstance()
+{
+    CClassInstance* pxInstance = m_pxInstance;
+    if (pxInstance == nullptr || pxInstance->m_pxProcess == nullptr ||
+        !pxInstance->m_pxProcess->DeleteInstance(pxInstance)) {
+        YLogHook::Log(kpkLogChannel, kiLogError, "script object of window %lx could not be deleted",
+                      static_cast<unsigned long>(GetHandle()));
+    }
+}
+
+bool CZslWindowScriptSystem::IsRunning() const
+{
+    return m_rxSystem.IsRunning();
+}
+
+YStr CZslWindowScriptSystem::GetLastError() const
+{
+    return m_rxSystem.GetLastError();
+}
+
+bool CZslWindowScriptSystem::FindClass(const YStr& p_krName, int32_t& po_riTypeId) const
+{
+    return m_rxSystem.FindClass(p_krName.c_str(), po_riTypeId);
+}
+
+CWindow* CZslWindowScriptSystem::CreateWindowInstance(int32_t p_iTypeId)
+{
+    CZSLProcess* pxProcess = m_rxSystem.GetProcess();
+    int32_t iWindowType = -1;
+    if (pxProcess == nullptr || !m_rxSystem.FindClass("CWindow", iWindowType) ||
+        !IsDerivedFrom(pxProcess->GetTypeMgr().GetClassDesc(p_iTypeId),
+                       pxProcess->GetTypeMgr().GetClassDesc(iWindowType))) {
+        YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "script class %d is no window class", p_iTypeId);
+        return nullptr;
+    }
+    CClassInstance* pxInstance = m_rxSystem.CreateInstanceByID(p_iTypeId, DynArray<CScriptValue>());
+    CWindow* pxWindow = pxInstance != nullptr ? static_cast<CWindow*>(pxInstance->GetNativePtr()) : nullptr;
+    if (pxWindow == nullptr && pxInstance != nullptr) {
+        m_rxSystem.DeleteInstance(pxInstance);
+    }
+    return pxWindow;
+}
+
+}  // namespace Weve
