@@ -45,10 +45,9 @@ struct SInKeyRange
     uint32_t m_iLast;
     int32_t m_iCode;
 };
-constexpr SInKeyRange kaxInKeyRanges[] = {
-    {8, 9, 257},    {13, 13, 260},   {19, 20, 264},   {27, 27, 266},  {33, 36, 268},
-    {37, 40, 272},  {42, 42, 277},   {44, 46, 279},   {96, 105, 286}, {106, 111, 296},
-    {112, 123, 302}};
+constexpr SInKeyRange kaxInKeyRanges[] = {{8, 9, 257},    {13, 13, 260},   {19, 20, 264},  {27, 27, 266},
+                                          {33, 36, 268},  {37, 40, 272},   {42, 42, 277},  {44, 46, 279},
+                                          {96, 105, 286}, {106, 111, 296}, {112, 123, 302}};
 
 constexpr uint32_t kiInVkShift = 16;
 constexpr uint32_t kiInVkControl = 17;

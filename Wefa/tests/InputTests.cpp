@@ -24,7 +24,10 @@ public:
         }
         return 2000 + (++m_iFiles);
     }
-    uintptr_t LoadStandard(int32_t p_iKind) override { return 1000 + static_cast<uintptr_t>(p_iKind == 7 ? 1 : p_iKind); }
+    uintptr_t LoadStandard(int32_t p_iKind) override
+    {
+        return 1000 + static_cast<uintptr_t>(p_iKind == 7 ? 1 : p_iKind);
+    }
     void Show(uintptr_t p_iCursor) override { m_aiShown.push_back(p_iCursor); }
 
     int32_t m_iFiles = 0;
@@ -206,11 +209,11 @@ TEST_F(Input, KeysAndCharacters)
         {kiModShift, 256, 'A', {"sKeyDown"}, 'A'},
         {kiModControl, 256, 17, {"sKeyDown"}, 17},
         {kiModAlt, 260, 'X', {"sCtrlKey", "sKeyDown"}, 'X'},
-        {0, 256, 112, {"sCtrlKey", "sKeyDown"}, 302},         // VK_F1
-        {0, 256, 96, {"sCtrlKey", "sKeyDown"}, 286},          // VK_NUMPAD0
-        {0, 256, 108, {"sCtrlKey", "sKeyDown"}, 298},         // VK_SEPARATOR
-        {kiModShift, 256, 13, {"sCtrlKey", "sKeyDown"}, 260}, // VK_RETURN
-        {0, 256, 41, {"sKeyDown"}, 41},                       // no code
+        {0, 256, 112, {"sCtrlKey", "sKeyDown"}, 302},          // VK_F1
+        {0, 256, 96, {"sCtrlKey", "sKeyDown"}, 286},           // VK_NUMPAD0
+        {0, 256, 108, {"sCtrlKey", "sKeyDown"}, 298},          // VK_SEPARATOR
+        {kiModShift, 256, 13, {"sCtrlKey", "sKeyDown"}, 260},  // VK_RETURN
+        {0, 256, 41, {"sKeyDown"}, 41},                        // no code
         {kiModControl | kiModAlt, 258, 0x40, {"sCharKey"}, 0x40},
         {kiModShift, 258, 'A', {"sCharKey"}, 'A'},
         {kiModAlt, 258, 'a', {}, 0},

@@ -142,7 +142,8 @@ TEST_F(Redraw, PartlyCoveredRectSplitsAndChildIsClippedToParent)
     int32_t iParentArea = 0;
     int32_t iDeskArea = 0;
     for (const SPaintCall& rxCall : m_axPaint) {
-        const int32_t iArea = (rxCall.m_xClip.right - rxCall.m_xClip.left) * (rxCall.m_xClip.bottom - rxCall.m_xClip.top);
+        const int32_t iArea =
+            (rxCall.m_xClip.right - rxCall.m_xClip.left) * (rxCall.m_xClip.bottom - rxCall.m_xClip.top);
         if (rxCall.m_bOverlay) {
             continue;
         }

@@ -17,9 +17,9 @@ public:
     uintptr_t LoadStandard(int32_t p_iKind) override
     {
         // Kind 7 ("CT_Cross") shows the arrow, not IDC_CROSS.
-        static const LPCSTR s_apkIds[] = {IDC_ARROW,  IDC_ARROW,       IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE,
-                                          IDC_SIZENESW, IDC_WAIT,      IDC_ARROW,  IDC_NO,     IDC_IBEAM,
-                                          IDC_APPSTARTING, IDC_HAND,   IDC_HELP,   IDC_UPARROW};
+        static const LPCSTR s_apkIds[] = {IDC_ARROW,       IDC_ARROW, IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE,
+                                          IDC_SIZENESW,    IDC_WAIT,  IDC_ARROW,  IDC_NO,     IDC_IBEAM,
+                                          IDC_APPSTARTING, IDC_HAND,  IDC_HELP,   IDC_UPARROW};
         if (p_iKind < 1 || p_iKind > 13) {
             return 0;
         }
