@@ -50,6 +50,7 @@ TEST_F(UIHostWindow, InputReachesTheManagerWithTheOrigin)
     pxChild->SetSize(100, 100);
     Mgr().GetDesktop(0)->AddChild(pxChild);
     Mgr().BringWindowToTop(pxChild->GetHandle(), true);
+    m_axLog.clear();
     Post(WM_MOUSEMOVE, 0, MAKELPARAM(10, 20));
     Post(WM_LBUTTONDOWN, 0, MAKELPARAM(10, 20));
     Post(WM_LBUTTONUP, 0, MAKELPARAM(10, 20));
@@ -59,7 +60,7 @@ TEST_F(UIHostWindow, InputReachesTheManagerWithTheOrigin)
     Post(0x7FF0, 1, 2);
     const std::vector<std::string> asIds = Ids("child");
     ASSERT_GE(asIds.size(), 5u);
-    EXPECT_EQ(asIds[0], "sMMove");
+    ASSERT_EQ(m_axLog[0].m_sId, "sMMove");
     EXPECT_EQ(WefaPosX(m_axLog[0].m_iWordA), 1010);
     EXPECT_EQ(WefaPosY(m_axLog[0].m_iWordA), 70);
     EXPECT_NE(std::find(asIds.begin(), asIds.end(), "sMLDown"), asIds.end());
