@@ -42,6 +42,7 @@ void CWindowMgr::Deliver(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle)
         BringWindowToTop(p_iHandle, true);
     } else if (xId == UIMsg::sMMove) {
         m_xMousePos = YPnt(WefaPosX(iWordA), WefaPosY(iWordA));
+        UpdateHover(GetWindow(p_iHandle));
     }
     // The handle is resolved again after every dispatch: a handler may delete its own window.
     for (CWindow* pxWindow = GetWindow(p_iHandle); pxWindow != nullptr;) {
@@ -155,24 +156,10 @@ void CWindowMgr::Tick()
 {
     FireDueTimers();
     DrainQueues();
+    UpdateToolTip();
     RunContentUpdates();
     RunDeletions();
     Redraw();
-}
-
-void CWindowMgr::Redraw()
-{
-    std::vector<CWindowHandle> aiNotify = m_aiPaintNotify;
-    for (CWindowHandle iHandle : aiNotify) {
-        if (CWindow* pxWindow = GetWindow(iHandle); pxWindow != nullptr) {
-            pxWindow->OnPrePaint();
-        }
-    }
-    for (CWindowHandle iHandle : aiNotify) {
-        if (CWindow* pxWindow = GetWindow(iHandle); pxWindow != nullptr) {
-            pxWindow->OnPostPaint();
-        }
-    }
 }
 
 void CWindowMgr::RegisterPaintNotify(CWindow* p_pxWindow)

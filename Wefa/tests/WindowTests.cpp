@@ -296,6 +296,8 @@ TEST_F(WindowBase, AllTransparentSkinDrawsNoBackground)
     CBitmap xBitmap(20, 20, true);
     CBitmapDevice xDevice(xBitmap);
     CRecWindow* pxDesktop = MakeRec("desk");
+    // The tick repaints: the desktop must leave the bitmap as it is.
+    pxDesktop->SetBackgroundType(BT_None);
     Mgr().AddDevice(&xDevice, 0, 0, 20, 20, pxDesktop);
     CRecWindow* pxWindow = MakeRec("w");
     pxWindow->SetVisualization(CFourCC("TRNS"));

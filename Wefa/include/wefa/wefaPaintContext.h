@@ -11,6 +11,7 @@ public:
     explicit CPaintContext(CDevAbstraction* p_pxDevice) : m_pxDevice(p_pxDevice) {}
 
     void SetLimitRect(const YRct& p_krRect) { m_xLimit = p_krRect; }
+    const YRct& GetLimitRect() const { return m_xLimit; }
     void SetOrigin(int32_t p_iX, int32_t p_iY);
     void SetClip(const YRct& p_krRect);
     YRct GetClipRect() const;

@@ -24,6 +24,9 @@ public:
     virtual void SetCursorPos(const YPnt& p_krPos) = 0;
     // Folder of "Wefa_UISettings.txt" with its trailing "/"; empty: no settings file.
     virtual YStr GetSettingsFolder() = 0;
+    // The system's mouse capture for a host window (its native handle) and its release.
+    virtual void CaptureHostPointer(uintptr_t) {}
+    virtual void ReleaseHostPointer() {}
 };
 
 // The platform of the running program (Windows: the real one; elsewhere a

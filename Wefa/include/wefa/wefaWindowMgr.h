@@ -7,6 +7,7 @@
 #include "wefa/wefaWindowScript.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yPropDB.h"
+#include "yem/yRectList.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 namespace Weve {
 
 class CDevAbstraction;
+class CPaintContext;
 
 class CWindowMgr
 {
@@ -93,7 +95,10 @@ public:
     void RegisterPaintNotify(CWindow* p_pxWindow);
     void UnregisterPaintNotify(CWindow* p_pxWindow);
     void Tick();
+    // Repaints the dirty region of every device that has a desktop.
     void Redraw();
+    // Paints the window and its subtree for a region in device coordinates.
+    void PaintWindowTree(const CPaintContext& p_krContext, CWindow* p_pxWindow, YRectList& p_rxRegion);
     // The whole device becomes dirty (the host window after it was uncovered).
     void InvalidateDevice(CDevAbstraction* p_pxDevice);
 
@@ -104,7 +109,21 @@ public:
     YPnt GetMousePos() const { return m_xMousePos; }
     YPnt GetLastMouseButtonDownPos() const { return m_xLastButtonDown; }
     uint8_t GetModifiers() const { return m_pxPlatform->GetModifiers(); }
-    void RefreshCursor() {}
+    // Applies the pointer shape of the window under the stored pointer position.
+    void RefreshCursor();
+
+    // Input from a host window: a Windows message with the host's origin.
+    void HandleInput(uintptr_t p_iHost, uint32_t p_iMessage, uintptr_t p_iWParam, intptr_t p_iLParam,
+                     int32_t p_iOriginX, int32_t p_iOriginY);
+    CWindowHandle FindMessageTarget(const CEvtPointer& p_krMsg);
+    void UpdateHover(CWindow* p_pxWindow);
+    void UpdateToolTip();
+    // The toolkit's key code of a virtual key, 0 when it has none.
+    static int32_t KeyCodeOf(uint32_t p_iVirtualKey);
+    using FToolTipCallback = std::function<bool(const YStr& p_krTitle, const YStr& p_krText)>;
+    // Asked before a tooltip is shown or kept; unset answers true.
+    void SetToolTipCallback(FToolTipCallback p_fnCallback) { m_fnOnToolTip = std::move(p_fnCallback); }
+    CWindow* GetToolTipWindow() const { return GetWindow(m_iToolTip); }
 
     // Settings.
     void EnableFocusShortcuts(bool p_bOn) { m_bFocusShortcuts = p_bOn; }
@@ -209,6 +228,18 @@ private:
     void DrainQueue(CWindowHandle p_iHandle);
     void RunContentUpdates();
     void RunDeletions();
+    void NotifyPaint(bool p_bPost);
+    void SendInput(CEvtClass p_xId, int32_t p_iWordA, int32_t p_iWordB);
+    void TranslateKeyDown(uint32_t p_iKey, uint8_t p_iMods);
+    void TranslateButtonDown(uintptr_t p_iHost, uint32_t p_iMessage, int32_t p_iPos, uint8_t p_iMods);
+    void TranslateButtonUp(uint32_t p_iMessage, int32_t p_iPos, uint8_t p_iMods);
+    void ApplyPointerShape(const CWindow* p_pkWindow);
+    CWindow* FindEnterLeaveTarget(CWindow* p_pxWindow) const;
+    bool AskToolTip(const YStr& p_krTitle, const YStr& p_krText);
+    void HideToolTip(uint64_t p_iNow);
+    void ShowToolTipFor(CWindow* p_pxSource, uint64_t p_iNow);
+    void PlaceToolTip(CWindow* p_pxSource);
+    void RedrawDevice(const SDeviceRecord& p_krRecord);
     void HeapSwap(int32_t p_iA, int32_t p_iB);
     void HeapUp(int32_t p_iPos);
     void HeapDown(int32_t p_iPos);
@@ -238,6 +269,14 @@ private:
     bool m_bFocusShortcuts = false;
     bool m_bShowTooltips = true;
     uint64_t m_iLastLeftClick = 0;
+    YPnt m_xLastLeftClickPos;
+    uint8_t m_iButtons = 0;
+    FToolTipCallback m_fnOnToolTip;
+    CWindowHandle m_iToolTip = 0;
+    CWindowHandle m_iToolTipOwner = 0;
+    static constexpr uint64_t kiTimeUnset = UINT64_MAX;
+    uint64_t m_iToolTipShowTime = kiTimeUnset;
+    uint64_t m_iToolTipHideTime = kiTimeUnset;
     int32_t m_iTooltipDelay = 1000;
     std::vector<SCaptureEntry> m_axCapture;
     std::vector<CWindowHandle> m_aiModal;

@@ -109,6 +109,8 @@ public:
     void SetCursorPos(const YPnt& p_krPos) override { ::SetCursorPos(p_krPos.x, p_krPos.y); }
 
     YStr GetSettingsFolder() override { return YConfig::GetGlobal().GetUserProductPath(); }
+    void CaptureHostPointer(uintptr_t p_iHost) override { ::SetCapture(reinterpret_cast<HWND>(p_iHost)); }
+    void ReleaseHostPointer() override { ::ReleaseCapture(); }
 };
 }  // namespace
 
