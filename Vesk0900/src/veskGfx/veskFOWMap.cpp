@@ -165,6 +165,23 @@ bool CFOWMap::Resize(int32_t p_iLayers, int32_t p_iWidth, int32_t p_iHeight)
     return true;
 }
 
+bool CFOWMap::ResizeWithCells(int32_t p_iWidth, int32_t p_iHeight, std::vector<uint8_t>& p_rviCells)
+{
+    if (!IsValidSize(p_iWidth, p_iHeight) ||
+        p_rviCells.size() != static_cast<size_t>(RowStride(p_iWidth)) * static_cast<size_t>(p_iHeight)) {
+        return false;
+    }
+    m_iWidth = p_iWidth;
+    m_iHeight = p_iHeight;
+    m_iStride = RowStride(p_iWidth);
+    m_iLayerSize = m_iStride * p_iHeight;
+    m_vxLayers.resize(1);
+    m_vxLayers[0].m_pxOwner = this;
+    m_vxLayers[0].m_iIndex = 0;
+    m_vxLayers[0].m_viData.swap(p_rviCells);
+    return true;
+}
+
 bool CFOWMap::Init(int32_t p_iWidth, int32_t p_iHeight)
 {
     if (!Resize(1, p_iWidth, p_iHeight)) {

@@ -75,6 +75,11 @@ public:
     // All cells of all layers become 0; the fade grid stays. False (and
     // nothing changed) for sizes outside IsValidSize or a bad layer count.
     bool Resize(int32_t p_iLayers, int32_t p_iWidth, int32_t p_iHeight);
+    // One layer taking the cells (layer-size bytes) by swapping them with
+    // the old layer's; the fade grid stays.
+    bool ResizeWithCells(int32_t p_iWidth, int32_t p_iHeight, std::vector<uint8_t>& p_rviCells);
+    // Kept across whole-grid records so that reading one allocates nothing.
+    std::vector<uint8_t>& StagingBuffer() { return m_viStaging; }
     // "SFOW" 1: one layer and a fade grid of zeros.
     bool Init(int32_t p_iWidth, int32_t p_iHeight);
     // No layers and sizes 0; the fade grid keeps its buffer.
@@ -115,6 +120,7 @@ private:
     int32_t m_iLayerSize = 0;
     std::vector<CFOWLayer> m_vxLayers;
     std::vector<uint8_t> m_viFade;
+    std::vector<uint8_t> m_viStaging;
     CEvtPointer m_xChangeEvent;
 };
 

@@ -41,6 +41,22 @@ Vec3 PuffCross(const Vec3& p_krA, const Vec3& p_krB)
                 p_krA.x * p_krB.y - p_krA.y * p_krB.x);
 }
 
+// Sine to about 1e-3 after reduction to -pi..pi: the puffs' brightness
+// wobble needs no more, and the library call dominated the pass.
+float PuffFastSin(float p_fX)
+{
+    constexpr float kfPi = 3.14159265f;
+    constexpr float kfTwoPi = 6.28318531f;
+    float fX = p_fX - kfTwoPi * std::floor((p_fX + kfPi) / kfTwoPi);
+    const float fY = 4.0f / kfPi * fX - 4.0f / (kfPi * kfPi) * fX * std::fabs(fX);
+    return 0.225f * (fY * std::fabs(fY) - fY) + fY;
+}
+
+float PuffDistanceSq(float p_fX, float p_fY, const Vec3& p_krEye)
+{
+    return (p_fX - p_krEye.x) * (p_fX - p_krEye.x) + (p_fY - p_krEye.y) * (p_fY - p_krEye.y);
+}
+
 bool PuffUnitish(float p_fLength)
 {
     return p_fLength > 0.8f && p_fLength < 1.2f;
@@ -152,6 +168,7 @@ void CFOWPuffField::Build(const CFOWMap& p_krMap, const uint8_t* p_pkTiles, int3
             pfCorners[3] = CornerValue(p_krMap, iColumn + 1, iRow + 1);
         }
     }
+    m_vxPuffs.reserve(m_viCells.size() * 16);
     for (int32_t iIndex : m_viCells) {
         AddCellPuffs(&m_vfCorners[static_cast<size_t>(iIndex) * 4], iIndex % m_iGridWidth, iIndex / m_iGridWidth,
                      p_krEye, p_fViewRange);
@@ -163,7 +180,7 @@ void CFOWPuffField::AddCellPuffs(const float* p_pkCorners, int32_t p_iColumn, in
 {
     const float fCornerX = kfCell * p_iColumn;
     const float fCornerY = kfCell * p_iRow;
-    const float fC = DistanceFactor(std::hypot(fCornerX - p_krEye.x, fCornerY - p_krEye.y), p_fViewRange);
+    const float fC = DistanceFactor(std::sqrt(PuffDistanceSq(fCornerX, fCornerY, p_krEye)), p_fViewRange);
     if (fC <= kfMinDensity) {
         return;
     }
@@ -181,7 +198,7 @@ void CFOWPuffField::AddCellPuffs(const float* p_pkCorners, int32_t p_iColumn, in
             const float fP = (1.0f - fJ) * fC * rxSample.m_fFlatness;
             const float fX = fCornerX + 4.0f * k;
             const float fY = fCornerY + 4.0f * j;
-            if (fP <= kfMinDensity || std::hypot(fX - p_krEye.x, fY - p_krEye.y) <= 1.0f) {
+            if (fP <= kfMinDensity || PuffDistanceSq(fX, fY, p_krEye) <= 1.0f) {
                 continue;
             }
             const uint32_t iWord = static_cast<uint32_t>(((52 * m + 13 * k) ^ (28 * m + 7 * k) ^ (68 * o + 17 * j) ^
@@ -242,8 +259,8 @@ void CFOWPuffField::WriteQuad(const SFOWPuff& p_krPuff, const Vec3& p_krRight, c
     const float fV = static_cast<float>((g >> 2) & 3) * 0.25f;
     const Vec3& rvDrift = p_pkDrift[g & 63];
     const Vec3 vP(p_krPuff.m_fX + rvDrift.x, p_krPuff.m_fY + rvDrift.y, p_krPuff.m_fZ + rvDrift.z + 0.1f);
-    const float fS1 = std::sin((vP.x + 1.9f * p_fW) * 0.07f + (vP.y + 1.79f * p_fW) * 0.13f + 1.7f * p_fW);
-    const float fS2 = std::sin((vP.x + 2.1f * p_fW) * 0.11f + (vP.y + 1.89f * p_fW) * 0.095f + 2.1f * p_fW);
+    const float fS1 = PuffFastSin((vP.x + 1.9f * p_fW) * 0.07f + (vP.y + 1.79f * p_fW) * 0.13f + 1.7f * p_fW);
+    const float fS2 = PuffFastSin((vP.x + 2.1f * p_fW) * 0.11f + (vP.y + 1.89f * p_fW) * 0.095f + 2.1f * p_fW);
     const float fK = ((fS1 + fS2) * 0.25f + 0.5f) * 50.0f + 205.0f;
     const auto Channel = [](float p_fValue) {
         return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(p_fValue), 0, 255));
@@ -286,12 +303,12 @@ bool CFOWPuffField::BuildQuads(const SFOWCamera& p_krCamera, double p_fTimeSec, 
                               static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f,
                               static_cast<float>(p_iColor & 0xFF) / 255.0f};
     po_rvxVertices.resize(m_vxPuffs.size() * 4);
+    po_rviIndices.resize(m_vxPuffs.size() * 6);
     for (size_t i = 0; i < m_vxPuffs.size(); ++i) {
         WriteQuad(m_vxPuffs[i], vRight, vUp, avDrift, fW, afColor, &po_rvxVertices[i * 4]);
         const uint32_t iBase = static_cast<uint32_t>(i * 4);
-        for (uint32_t iCorner : {0u, 1u, 3u, 0u, 3u, 2u}) {
-            po_rviIndices.push_back(iBase + iCorner);
-        }
+        const uint32_t aiTriangles[6] = {iBase, iBase + 1, iBase + 3, iBase, iBase + 3, iBase + 2};
+        std::memcpy(&po_rviIndices[i * 6], aiTriangles, sizeof aiTriangles);
     }
     return true;
 }

@@ -16,17 +16,39 @@ namespace {
 // really present rather than a claimed size.
 constexpr size_t kiFowUpdChunk = 64 * 1024;
 
+// Appends the bytes; storage grows with what arrives, so a false size
+// costs no more than the bytes really present.
 bool FowUpdReadBytes(YArc& p_rxArc, std::vector<uint8_t>& po_rviBytes, size_t p_iCount)
+{
+    const size_t iStart = po_rviBytes.size();
+    size_t iDone = 0;
+    while (iDone < p_iCount && p_rxArc.Reading()) {
+        const size_t iStep = std::min(kiFowUpdChunk, p_iCount - iDone);
+        po_rviBytes.resize(iStart + iDone + iStep);
+        p_rxArc.DoData(po_rviBytes.data() + iStart + iDone, static_cast<uint32_t>(iStep));
+        iDone += iStep;
+    }
+    return p_rxArc.Reading();
+}
+
+// Overwrites the buffer from its start, reusing its storage; it grows only
+// with what arrives.
+bool FowUpdReadInto(YArc& p_rxArc, std::vector<uint8_t>& po_rviBytes, size_t p_iCount)
 {
     size_t iDone = 0;
     while (iDone < p_iCount && p_rxArc.Reading()) {
         const size_t iStep = std::min(kiFowUpdChunk, p_iCount - iDone);
-        const size_t iAt = po_rviBytes.size();
-        po_rviBytes.resize(iAt + iStep);
-        p_rxArc.DoData(po_rviBytes.data() + iAt, static_cast<uint32_t>(iStep));
+        if (po_rviBytes.size() < iDone + iStep) {
+            po_rviBytes.resize(iDone + iStep);
+        }
+        p_rxArc.DoData(po_rviBytes.data() + iDone, static_cast<uint32_t>(iStep));
         iDone += iStep;
     }
-    return p_rxArc.Reading();
+    if (!p_rxArc.Reading()) {
+        return false;
+    }
+    po_rviBytes.resize(p_iCount);
+    return true;
 }
 
 bool FowUpdRectInGrid(const YRct& p_krRect, int32_t p_iWidth, int32_t p_iHeight)
@@ -102,17 +124,14 @@ bool CFOWUpdate::ReadWhole(YArc& p_rxArc)
         p_rxArc.Drop();
         return false;
     }
-    std::vector<uint8_t> viCells;
     const bool bCells = (m_iFlags & kiNoCells) == 0;
     const size_t iLayerSize = static_cast<size_t>(CFOWMap::RowStride(iWidth)) * static_cast<size_t>(iHeight);
-    if (bCells && !FowUpdReadBytes(p_rxArc, viCells, iLayerSize)) {
+    std::vector<uint8_t>& rviCells = m_pxMap->StagingBuffer();
+    if (bCells && !FowUpdReadInto(p_rxArc, rviCells, iLayerSize)) {
         return Refuse(p_rxArc, "cells cut short");
     }
-    if (!m_pxMap->Resize(1, iWidth, iHeight)) {
+    if (!(bCells ? m_pxMap->ResizeWithCells(iWidth, iHeight, rviCells) : m_pxMap->Resize(1, iWidth, iHeight))) {
         return false;
-    }
-    if (bCells) {
-        m_pxMap->GetLayer(0)->Data() = std::move(viCells);
     }
     FowUpdClearRects(m_xRects);
     m_xRects.AddRect(0, 0, iWidth, iHeight);
