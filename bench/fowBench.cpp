@@ -110,8 +110,8 @@ void BenchPuffs()
         [&] {
             for (size_t i = 0; i < iPuffs; ++i) {
                 for (uint32_t c = 0; c < 4; ++c) {
-                    vxPlain[i * 4 + c] = {static_cast<float>(i), static_cast<float>(c), 1.0f, 0xFFFFFFFFu,
-                                          0xFFFFFFFFu, 0.25f * c, 0.5f};
+                    vxPlain[i * 4 + c] = {
+                        static_cast<float>(i), static_cast<float>(c), 1.0f, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.25f * c, 0.5f};
                 }
                 const uint32_t iBase = static_cast<uint32_t>(i * 4);
                 const uint32_t aiTri[6] = {iBase, iBase + 1, iBase + 3, iBase, iBase + 3, iBase + 2};

@@ -129,7 +129,8 @@ TEST(FOWPuffs, QuadsFaceTheCameraAndStopOnADegenerateBasis)
     const SFOWCamera xCamera{Vec3(0, -100, 100), Vec3(0, 0, 0), Vec3(0, 1, 1)};
     ASSERT_TRUE(xField.BuildQuads(xCamera, 0.0, 0x80FF8040u, vxVertices, viIndices));
     ASSERT_EQ(vxVertices.size(), xField.GetPuffs().size() * 4);
-    EXPECT_EQ(std::vector<uint32_t>(viIndices.begin(), viIndices.begin() + 6), std::vector<uint32_t>({0, 1, 3, 0, 3, 2}));
+    EXPECT_EQ(std::vector<uint32_t>(viIndices.begin(), viIndices.begin() + 6),
+              std::vector<uint32_t>({0, 1, 3, 0, 3, 2}));
     const SFOWPuff& rxPuff = xField.GetPuffs()[0];
     const SFOWPuffVertex* pkQuad = vxVertices.data();
     // Width 12 along the right vector, height 8 along up, texture cell by the random word.

@@ -28,7 +28,7 @@ void SkyFillRows(CSkyMgr& p_rxSky, int32_t p_iRows)
 {
     p_rxSky.ColorTable().Rows().clear();
     for (int32_t i = 0; i < p_iRows; ++i) {
-        p_rxSky.ColorTable().Rows().push_back({0xFF000000u + static_cast<uint32_t>(i) * 0x10}); 
+        p_rxSky.ColorTable().Rows().push_back({0xFF000000u + static_cast<uint32_t>(i) * 0x10});
     }
 }
 
@@ -133,7 +133,7 @@ TEST(SkyMgrColors, RowFallbacksOnShortTables)
     EXPECT_EQ(xSky.GetRowColor(CSkyMgr::kiRowFogOfWar), SkyRow(0));
     EXPECT_EQ(xSky.GetRowColor(2), SkyRow(2));
     xSky.ColorTable().Rows() = {{0xFF000000u, 0xFF0000FEu}};
-    xSky.SetDayTime(21600.0f, 0.0f);  // a quarter of the day
+    xSky.SetDayTime(21600.0f, 0.0f);              // a quarter of the day
     EXPECT_EQ(xSky.GetRowColor(0), 0xFF000040u);  // (254 x 65) >> 8
 }
 

@@ -70,6 +70,14 @@ void CFOWLayer::SetCell(int32_t p_iX, int32_t p_iY, int32_t p_iValue)
     m_viData[iByte] = static_cast<uint8_t>((m_viData[iByte] & ~(3 << iShift)) | ((p_iValue & 3) << iShift));
 }
 
+void CFOWLayer::SetCellUnchecked(int32_t p_iX, int32_t p_iY, int32_t p_iValue)
+{
+    uint8_t& riByte = m_viData[static_cast<size_t>(p_iY) * static_cast<size_t>(m_pxOwner->GetStride()) +
+                               static_cast<size_t>(p_iX >> 2)];
+    const int32_t iShift = 2 * (p_iX & 3);
+    riByte = static_cast<uint8_t>((riByte & ~(3 << iShift)) | ((p_iValue & 3) << iShift));
+}
+
 void CFOWLayer::SetCircle(float p_fRadius, float p_fX, float p_fY, int32_t p_iValue)
 {
     if (m_pxOwner == nullptr) {
@@ -85,11 +93,19 @@ void CFOWLayer::SetCircle(float p_fRadius, float p_fX, float p_fY, int32_t p_iVa
     const double fReach = (fR + kfCellSize / 2) * (fR + kfCellSize / 2);
     for (int32_t y = iTop; y < iBottom; ++y) {
         const double fDy = fY - (kfCellSize * y + kfCellSize / 2);
-        for (int32_t x = iLeft; x < iRight; ++x) {
+        // The cells of a row inside the circle form one run around px.
+        int32_t x = iLeft;
+        while (x < iRight &&
+               (fX - (kfCellSize * x + kfCellSize / 2)) * (fX - (kfCellSize * x + kfCellSize / 2)) + fDy * fDy >
+                   fReach) {
+            ++x;
+        }
+        for (; x < iRight; ++x) {
             const double fDx = fX - (kfCellSize * x + kfCellSize / 2);
-            if (fDx * fDx + fDy * fDy <= fReach) {
-                SetCell(x, y, p_iValue);
+            if (fDx * fDx + fDy * fDy > fReach) {
+                break;
             }
+            SetCellUnchecked(x, y, p_iValue);
         }
     }
 }
@@ -147,8 +163,7 @@ bool CFOWMap::IsValidSize(int32_t p_iWidth, int32_t p_iHeight)
 bool CFOWMap::Resize(int32_t p_iLayers, int32_t p_iWidth, int32_t p_iHeight)
 {
     if (!IsValidSize(p_iWidth, p_iHeight) || p_iLayers < 1 || p_iLayers > 256) {
-        YLogHook::Log(kpkChannel, kiLogError, "refused grid of %i x %i with %i layers", p_iWidth, p_iHeight,
-                      p_iLayers);
+        YLogHook::Log(kpkChannel, kiLogError, "refused grid of %i x %i with %i layers", p_iWidth, p_iHeight, p_iLayers);
         return false;
     }
     m_iWidth = p_iWidth;
@@ -234,11 +249,11 @@ void CFOWMap::UpdateFade(int32_t p_iIncrease, int32_t p_iDecrease)
     const CFOWLayer& rxLayer = m_vxLayers[0];
     uint8_t* pFade = m_viFade.data();
     for (int32_t y = 0; y < m_iHeight; ++y) {
-        const uint8_t* pkRow = rxLayer.m_viData.data() + static_cast<size_t>(y) * m_iStride;
+        const uint8_t* pkRow = rxLayer.m_viData.data() + static_cast<size_t>(y) * static_cast<size_t>(m_iStride);
         for (int32_t x = 0; x < m_iWidth; ++x, ++pFade) {
-            const bool bInSight = ((pkRow[x / 4] >> (2 * (x % 4))) & 3) >= CFOWLayer::kiInSight;
-            const int32_t iValue = bInSight ? *pFade + iUp : *pFade - iDown;
-            *pFade = static_cast<uint8_t>(std::clamp(iValue, 0, 255));
+            const uint32_t iCell = (pkRow[static_cast<uint32_t>(x) >> 2] >> (2 * (static_cast<uint32_t>(x) & 3))) & 3;
+            const int32_t iValue = iCell >= CFOWLayer::kiInSight ? *pFade + iUp : *pFade - iDown;
+            *pFade = static_cast<uint8_t>(iValue < 0 ? 0 : (iValue > 255 ? 255 : iValue));
         }
     }
 }

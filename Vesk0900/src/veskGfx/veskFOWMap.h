@@ -41,6 +41,9 @@ public:
 private:
     friend class CFOWMap;
 
+    // For cells known to lie inside the grid.
+    void SetCellUnchecked(int32_t p_iX, int32_t p_iY, int32_t p_iValue);
+
     CFOWMap* m_pxOwner = nullptr;
     int32_t m_iIndex = 0;
     std::vector<uint8_t> m_viData;

@@ -71,7 +71,7 @@ SFOWSample CFOWPuffField::MakeSample(float p_fX, float p_fY, const HeightFunc& p
     float fSum = 0.0f;
     float fWeight = 1.0f;
     for (float fR = 2.0f;; fR *= 1.5f) {
-        const float afOffsets[8][3] = {{-fR, -fR, 1.0f}, {fR, -fR, 1.0f}, {-fR, fR, 1.0f}, {fR, fR, 1.0f},
+        const float afOffsets[8][3] = {{-fR, -fR, 1.0f},  {fR, -fR, 1.0f},  {-fR, fR, 1.0f},   {fR, fR, 1.0f},
                                        {0.0f, -fR, 0.8f}, {0.0f, fR, 0.8f}, {-fR, 0.0f, 0.8f}, {fR, 0.0f, 0.8f}};
         for (const auto& rafOffset : afOffsets) {
             const float fContribution =
@@ -201,9 +201,8 @@ void CFOWPuffField::AddCellPuffs(const float* p_pkCorners, int32_t p_iColumn, in
             if (fP <= kfMinDensity || PuffDistanceSq(fX, fY, p_krEye) <= 1.0f) {
                 continue;
             }
-            const uint32_t iWord = static_cast<uint32_t>(((52 * m + 13 * k) ^ (28 * m + 7 * k) ^ (68 * o + 17 * j) ^
-                                                          (36 * o + 9 * j)) &
-                                                         255);
+            const uint32_t iWord = static_cast<uint32_t>(
+                ((52 * m + 13 * k) ^ (28 * m + 7 * k) ^ (68 * o + 17 * j) ^ (36 * o + 9 * j)) & 255);
             m_vxPuffs.push_back({fX, fY, rxSample.m_fHeight, fP, pkRandom[iWord]});
         }
     }
@@ -244,15 +243,14 @@ void CFOWPuffField::MakeDrift(float p_fW, Vec3* po_pvDrift)
 {
     for (int32_t b = 0; b < 64; ++b) {
         const float fB = static_cast<float>(b);
-        po_pvDrift[b] = Vec3(std::sin(7.234f * p_fW) + 2.0f * std::sin(0.05f * p_fW * (1.141f * fB + 105.0f)),
-                             std::sin(7.723f * p_fW) + 2.0f * std::sin(0.05f * p_fW * (0.131f * fB + (70.0f - fB) + 154.0f)),
-                             0.0f);
+        po_pvDrift[b] =
+            Vec3(std::sin(7.234f * p_fW) + 2.0f * std::sin(0.05f * p_fW * (1.141f * fB + 105.0f)),
+                 std::sin(7.723f * p_fW) + 2.0f * std::sin(0.05f * p_fW * (0.131f * fB + (70.0f - fB) + 154.0f)), 0.0f);
     }
 }
 
 void CFOWPuffField::WriteQuad(const SFOWPuff& p_krPuff, const Vec3& p_krRight, const Vec3& p_krUp,
-                              const Vec3* p_pkDrift, float p_fW, const float* p_pkColor,
-                              SFOWPuffVertex* po_pxVertices)
+                              const Vec3* p_pkDrift, float p_fW, const float* p_pkColor, SFOWPuffVertex* po_pxVertices)
 {
     const uint32_t g = p_krPuff.m_iRandom;
     const float fU = static_cast<float>(g & 3) * 0.25f;
@@ -298,10 +296,9 @@ bool CFOWPuffField::BuildQuads(const SFOWCamera& p_krCamera, double p_fTimeSec, 
     const float fW = static_cast<float>(p_fTimeSec * 0.02);
     Vec3 avDrift[64];
     MakeDrift(fW, avDrift);
-    const float afColor[4] = {static_cast<float>(p_iColor >> 24) / 255.0f,
-                              static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
-                              static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(p_iColor & 0xFF) / 255.0f};
+    const float afColor[4] = {
+        static_cast<float>(p_iColor >> 24) / 255.0f, static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
+        static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f, static_cast<float>(p_iColor & 0xFF) / 255.0f};
     po_rvxVertices.resize(m_vxPuffs.size() * 4);
     po_rviIndices.resize(m_vxPuffs.size() * 6);
     for (size_t i = 0; i < m_vxPuffs.size(); ++i) {

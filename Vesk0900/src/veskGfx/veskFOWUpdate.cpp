@@ -164,9 +164,9 @@ bool CFOWUpdate::ReadPartial(YArc& p_rxArc)
             return Refuse(p_rxArc, "rectangles cut short");
         }
         if (!FowUpdRectInGrid(xRect, m_pxMap->GetWidth(), m_pxMap->GetHeight())) {
-            YLogHook::Log(CFOWMap::kpkChannel, kiLogError, "FOW update refused: rectangle (%i %i %i %i) outside %i x %i",
-                          xRect.left, xRect.top, xRect.right, xRect.bottom, m_pxMap->GetWidth(),
-                          m_pxMap->GetHeight());
+            YLogHook::Log(CFOWMap::kpkChannel, kiLogError,
+                          "FOW update refused: rectangle (%i %i %i %i) outside %i x %i", xRect.left, xRect.top,
+                          xRect.right, xRect.bottom, m_pxMap->GetWidth(), m_pxMap->GetHeight());
             p_rxArc.Drop();
             return false;
         }

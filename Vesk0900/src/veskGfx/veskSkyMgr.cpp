@@ -223,9 +223,10 @@ void CSkyMgr::CreateSimpleClouds()
         xCloud.m_iAlpha = 255;
         xCloud.m_fStartAngle = UnitRandom() * kfSkyTwoPi;
         xCloud.m_fHeight = bBig ? UnitRandom() * 100.0f - 50.0f : UnitRandom() * 70.0f - 100.0f;
-        xCloud.m_fSize = (m_afCloudSize[0] + (m_afCloudSize[1] - m_afCloudSize[0]) * UnitRandom()) * (bBig ? 2.0f : 1.0f);
-        xCloud.m_fSpeed = (m_afCloudSpeed[0] + (m_afCloudSpeed[1] - m_afCloudSpeed[0]) * UnitRandom()) *
-                          (bBig ? 0.0002f : 0.0001f);
+        xCloud.m_fSize =
+            (m_afCloudSize[0] + (m_afCloudSize[1] - m_afCloudSize[0]) * UnitRandom()) * (bBig ? 2.0f : 1.0f);
+        xCloud.m_fSpeed =
+            (m_afCloudSpeed[0] + (m_afCloudSpeed[1] - m_afCloudSpeed[0]) * UnitRandom()) * (bBig ? 0.0002f : 0.0001f);
         xCloud.m_iTexture = bBig ? std::rand() % 6 : 6 + std::rand() % 8;
         xCloud.m_fTimer = UnitRandom() * 50.0f;
         xCloud.m_iState = std::rand() % 4;
@@ -283,15 +284,14 @@ void CSkyMgr::SetBloomValues(uint32_t p_iColor, uint32_t p_iBlendColor, float p_
 
 void CSkyMgr::GetBloomValues(uint32_t& po_riColor, uint32_t& po_riBlendColor, float& po_rfFactor) const
 {
-    po_riColor = m_xColors.HasRow(kiRowBloom) ? m_xColors.GetNearestColor(kiRowBloom, m_fDayFraction)
-                                              : kiDefaultSkyColor;
-    po_riBlendColor = m_xColors.HasRow(kiRowBloomBlend)
-                          ? m_xColors.GetNearestColor(kiRowBloomBlend, m_fDayFraction)
-                          : GetRowColor(kiRowBase);
-    po_rfFactor = m_xColors.NumRows() > kiRowBloomFactor
-                      ? static_cast<float>((m_xColors.GetNearestColor(kiRowBloomFactor, m_fDayFraction) >> 16) & 0xFF) /
-                            255.0f
-                      : 0.0f;
+    po_riColor =
+        m_xColors.HasRow(kiRowBloom) ? m_xColors.GetNearestColor(kiRowBloom, m_fDayFraction) : kiDefaultSkyColor;
+    po_riBlendColor = m_xColors.HasRow(kiRowBloomBlend) ? m_xColors.GetNearestColor(kiRowBloomBlend, m_fDayFraction)
+                                                        : GetRowColor(kiRowBase);
+    po_rfFactor =
+        m_xColors.NumRows() > kiRowBloomFactor
+            ? static_cast<float>((m_xColors.GetNearestColor(kiRowBloomFactor, m_fDayFraction) >> 16) & 0xFF) / 255.0f
+            : 0.0f;
 }
 
 uint32_t CSkyMgr::GetRowColor(int32_t p_iRow) const
@@ -326,9 +326,8 @@ uint32_t CSkyMgr::GetSkyColor(float p_fElevation) const
         iRow = 1;
     } else if (iRows >= 13) {
         const float fSpan = static_cast<float>(iRows - 13);
-        const float fG = std::clamp((p_fElevation + std::numbers::pi_v<float> / 8.0f) * 4.0f /
-                                        std::numbers::pi_v<float>,
-                                    0.0f, 1.0f);
+        const float fG = std::clamp(
+            (p_fElevation + std::numbers::pi_v<float> / 8.0f) * 4.0f / std::numbers::pi_v<float>, 0.0f, 1.0f);
         const float fPos = fSpan * fG;
         iRow = iRows - 13 + 12 - static_cast<int32_t>(std::trunc(fPos));
         fMix = fPos - std::trunc(fPos);
