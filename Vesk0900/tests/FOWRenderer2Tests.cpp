@@ -68,14 +68,10 @@ TEST_F(FOWRenderer2Test, MissingModulesAreReportedWithTheirTexts)
     ASSERT_TRUE(xMgr.AddModuleToPass(0, &xRenderer, true));
     xRenderer.OnInit(nullptr);
     const std::vector<std::string> vsExpected = {
-        "Vesk::CFOWRenderer2 needs Vesk::CFOWMap",
-        "Vesk::CFOWRenderer2 needs Vesk::CTerrain",
-        "Vesk::CFOWRenderer2 needs Vesk::CScapeRenderer",
-        "Vesk::CFOWRenderer2 needs Vesk::CScapeTextureMgr",
-        "Vesk::CFOWRenderer2 needs Vesk::CDirectGraphics",
-        "Vesk::CFOWRenderer needs2 Vesk::CMaterialRenderer",
-        "Vesk::CFOWRenderer needs2 Vesk::CMaterialMgr",
-        "Vesk::CFOWRenderer2 needs Vesk::CSkyMgr",
+        "Vesk::CFOWRenderer2 needs Vesk::CFOWMap",         "Vesk::CFOWRenderer2 needs Vesk::CTerrain",
+        "Vesk::CFOWRenderer2 needs Vesk::CScapeRenderer",  "Vesk::CFOWRenderer2 needs Vesk::CScapeTextureMgr",
+        "Vesk::CFOWRenderer2 needs Vesk::CDirectGraphics", "Vesk::CFOWRenderer needs2 Vesk::CMaterialRenderer",
+        "Vesk::CFOWRenderer needs2 Vesk::CMaterialMgr",    "Vesk::CFOWRenderer2 needs Vesk::CSkyMgr",
     };
     EXPECT_EQ(g_vsFowRnd2Startup, vsExpected);
     // A pass without the terrain draws nothing and keeps the view range.

@@ -130,8 +130,7 @@ void CFOWRenderer2::OnTerrainEvent(const CEvtPointer& p_krEvent)
 
 void CFOWRenderer2::OnTextureEvent(const CEvtPointer& p_krEvent)
 {
-    if (p_krEvent.Get() != nullptr && p_krEvent.Get()->HasTag(FowRnd2TexturesDefined()) &&
-        m_pxFogTexture != nullptr) {
+    if (p_krEvent.Get() != nullptr && p_krEvent.Get()->HasTag(FowRnd2TexturesDefined()) && m_pxFogTexture != nullptr) {
         m_iFogMaterial = m_pxDevice->FogMaterial(m_pxFogTexture->GetFogTexture());
     }
 }
@@ -146,13 +145,12 @@ void CFOWRenderer2::PresentPass(CUpdateContext& /*p_rxCtx*/, CRenderContext& p_r
     if (m_xMap.Get() == nullptr || m_pxTiles == nullptr || !m_pxDevice->GetCamera(xCamera)) {
         return;
     }
-    m_xField.Build(*m_xMap.Get(), m_pxTiles->GetDrawnTiles(), m_pxTiles->NumDrawnTiles(), xCamera.m_vEye,
-                   m_fViewRange);
+    m_xField.Build(*m_xMap.Get(), m_pxTiles->GetDrawnTiles(), m_pxTiles->NumDrawnTiles(), xCamera.m_vEye, m_fViewRange);
     if (m_xField.GetPuffs().empty()) {
         return;
     }
-    const uint32_t iColor = m_xSky.Get() != nullptr ? m_xSky->GetRowColor(CSkyMgr::kiRowFogOfWar)
-                                                   : CSkyMgr::kiDefaultSkyColor;
+    const uint32_t iColor =
+        m_xSky.Get() != nullptr ? m_xSky->GetRowColor(CSkyMgr::kiRowFogOfWar) : CSkyMgr::kiDefaultSkyColor;
     m_pxDevice->Draw(m_xField, xCamera, m_iFogMaterial, iColor);
 }
 

@@ -51,9 +51,9 @@ public:
         if (pxDevice == nullptr) {
             return;
         }
-        m_xStream = pxDevice->CreateVStream(kVF_PDSUV1, D3DPrimitive::kiTriangleList, kiFowRnd2Vertices,
-                                            kiFowRnd2Indices, "Vesk::CFOWRenderer2::OnResetRecreateRessources",
-                                            "FowRenderer2", 0);
+        m_xStream =
+            pxDevice->CreateVStream(kVF_PDSUV1, D3DPrimitive::kiTriangleList, kiFowRnd2Vertices, kiFowRnd2Indices,
+                                    "Vesk::CFOWRenderer2::OnResetRecreateRessources", "FowRenderer2", 0);
         m_xWriter.SetStream(m_xStream.Get());
     }
 
@@ -112,10 +112,9 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
     const float fW = static_cast<float>(GetGameTimeSec() * 0.02);
     Vec3 avDrift[64];
     CFOWPuffField::MakeDrift(fW, avDrift);
-    const float afColor[4] = {static_cast<float>(p_iColor >> 24) / 255.0f,
-                              static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
-                              static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(p_iColor & 0xFF) / 255.0f};
+    const float afColor[4] = {
+        static_cast<float>(p_iColor >> 24) / 255.0f, static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
+        static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f, static_cast<float>(p_iColor & 0xFF) / 255.0f};
     for (const SFOWPuff& rxPuff : p_krField.GetPuffs()) {
         void* pVertices = nullptr;
         uint16_t* piIndices = nullptr;
@@ -127,12 +126,8 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
         CFOWPuffField::WriteQuad(rxPuff, vRight, vUp, avDrift, fW, afColor, axQuad);
         std::memcpy(pVertices, axQuad, sizeof axQuad);
         const uint16_t iFirst = static_cast<uint16_t>(iBase);
-        const uint16_t aiTriangles[6] = {iFirst,
-                                         static_cast<uint16_t>(iFirst + 1),
-                                         static_cast<uint16_t>(iFirst + 3),
-                                         iFirst,
-                                         static_cast<uint16_t>(iFirst + 3),
-                                         static_cast<uint16_t>(iFirst + 2)};
+        const uint16_t aiTriangles[6] = {iFirst, static_cast<uint16_t>(iFirst + 1), static_cast<uint16_t>(iFirst + 3),
+                                         iFirst, static_cast<uint16_t>(iFirst + 3), static_cast<uint16_t>(iFirst + 2)};
         std::memcpy(piIndices, aiTriangles, sizeof aiTriangles);
     }
     m_xWriter.UnlockAndFlush();
