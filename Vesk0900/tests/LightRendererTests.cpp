@@ -4,6 +4,7 @@
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/veskStateTable.h"
 #include "veskCore/veskTextSlot.h"
+#include "veskGfx/veskSkyMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -427,16 +428,16 @@ TEST(TextSlotTest, BadEntriesWriteNothing)
 TEST(SkyModulesTest, SkyColourFollowsTheTableSize)
 {
     CSkyMgr xSky;
-    EXPECT_EQ(xSky.GetSkyColor(0), 0xFF607090u);
+    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF607090u);
     for (uint32_t i = 0; i < 5; ++i) {
-        xSky.m_viColorTable.AddEntry(0xFF000000u + i);
+        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
     }
-    EXPECT_EQ(xSky.GetSkyColor(1), 0xFF000000u);
+    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF000000u);
     for (uint32_t i = 5; i < 12; ++i) {
-        xSky.m_viColorTable.AddEntry(0xFF000000u + i);
+        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
     }
-    EXPECT_EQ(xSky.GetSkyColor(0), 0xFF00000Au);
-    EXPECT_EQ(xSky.GetSkyColor(1), 0xFF00000Bu);
+    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF00000Au);
+    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF00000Bu);
 }
 
 TEST(SkyModulesTest, ShadowTypeIsClampedAndPicksTheCasterShader)

@@ -268,6 +268,8 @@ public:
     // Reports that a module could not bind a module it needs:
     // "<needing> needs <needed>" with the startup caption. Returns the text.
     static YStr ReportMissingModule(const char* p_pkNeeding, const char* p_pkNeeded);
+    // Reports a start-up failure text as it stands.
+    static void ReportStartupText(const char* p_pkText);
     // Null restores the default hook, which does nothing. Returns the hook
     // set before.
     static StartupErrorHook SetStartupErrorHook(StartupErrorHook p_pfHook);

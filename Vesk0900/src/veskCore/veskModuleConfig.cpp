@@ -38,8 +38,13 @@ CModuleMgr::StartupErrorHook CModuleMgr::SetStartupErrorHook(StartupErrorHook p_
 YStr CModuleMgr::ReportMissingModule(const char* p_pkNeeding, const char* p_pkNeeded)
 {
     const YStr sText = YStr::Create("%s needs %s", ModuleTextOrEmpty(p_pkNeeding), ModuleTextOrEmpty(p_pkNeeded));
-    ms_pfStartupErrorHook(kpkFrameworkHeader, kiFrameworkLine, kpkStartupCaption, 1, sText.c_str());
+    ReportStartupText(sText.c_str());
     return sText;
+}
+
+void CModuleMgr::ReportStartupText(const char* p_pkText)
+{
+    ms_pfStartupErrorHook(kpkFrameworkHeader, kiFrameworkLine, kpkStartupCaption, 1, p_pkText);
 }
 
 bool CModuleMgr::UpdateModuleConfig(const char* p_pkModule, bool p_bGetOrSet)

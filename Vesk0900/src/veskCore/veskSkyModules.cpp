@@ -20,18 +20,6 @@ const float* CShadowRenderer::GetShadowMatrix() const
     return m_afMatrix;
 }
 
-uint32_t CSkyMgr::GetSkyColor(int32_t p_iIndex) const
-{
-    const int32_t iCount = m_viColorTable.NumEntries();
-    if (iCount == 0) {
-        return kiDefaultSkyColor;
-    }
-    if (iCount < 12) {
-        return m_viColorTable[0];
-    }
-    return m_viColorTable[p_iIndex == 1 ? 11 : 10];
-}
-
 void CSkyRenderer::PushToLights(CLightRenderer& p_rxLights) const
 {
     if (p_rxLights.GetState() != kiStarted) {

@@ -1,7 +1,8 @@
 #pragma once
-// The engine's side of the shadow and sky modules: what the material and
-// light renderers call on them. The fog-of-war and sky subsystem derives its
-// modules from these and fills them in; until then they do nothing harmful.
+// The engine's side of the shadow and sky renderer modules: what the
+// material and light renderers call on them. The world-effects subsystem
+// derives its modules from these and fills them in; until then they do
+// nothing harmful. The sky manager is veskGfx/veskSkyMgr.h.
 #include "veskCore/veskModule.h"
 
 #include "yem/DynArray.h"
@@ -35,23 +36,6 @@ public:
 protected:
     int32_t m_iShadowType = 0;
     float m_afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-};
-
-class CSkyMgr : public CModule
-{
-    VESK_MODULE_ID("Vesk::CSkyMgr", "SKYMGR")
-
-public:
-    static constexpr uint32_t kiDefaultSkyColor = 0xFF607090u;
-
-    int32_t GetKind() const override { return MK_Manager; }
-    const char* GetName() const override { return "SkyMgr"; }
-
-    // Entry 10 (index 0) or 11 (index 1) of a table of 12 or more, entry 0
-    // of a shorter one, the default colour for an empty one.
-    uint32_t GetSkyColor(int32_t p_iIndex) const;
-
-    DynArray<uint32_t> m_viColorTable;
 };
 
 class CSkyRenderer : public CModule

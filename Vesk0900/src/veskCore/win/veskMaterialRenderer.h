@@ -11,6 +11,7 @@
 #include "veskCore/veskMaterialStateLists.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
+#include "veskGfx/veskSkyMgr.h"
 
 #include "yem/DynArray.h"
 #include "yem/yImage.h"

@@ -1,0 +1,29 @@
+#include "veskGfx/veskSkyMgr.h"
+
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
+
+namespace Vesk {
+
+void CSkyMgr::BindTextures()
+{
+    m_xTextures.BindRequired(-1, this, ClassName());
+    if (!m_xMaterials.BindRequired(-1, this, ClassName())) {
+        return;
+    }
+    const struct
+    {
+        SSkySprite* m_pxSprite;
+        const char* m_pkFile;
+    } axSprites[] = {{m_pxSunSprite.get(), "Effects/sun.tga"}, {m_pxMoonSprite.get(), "Effects/moon.tga"}};
+    for (const auto& rxSprite : axSprites) {
+        if (rxSprite.m_pxSprite == nullptr) {
+            continue;
+        }
+        rxSprite.m_pxSprite->m_iTexture = m_xMaterials->GetMaterial(rxSprite.m_pkFile, 0x302, 0, true, 0);
+        rxSprite.m_pxSprite->m_iTextureCopy = rxSprite.m_pxSprite->m_iTexture;
+        rxSprite.m_pxSprite->m_iBlendedTexture = m_xMaterials->GetMaterial(rxSprite.m_pkFile, 0x304, 0, true, 0);
+    }
+}
+
+}  // namespace Vesk
