@@ -133,20 +133,6 @@ DynArray<YStr> AccelSplit(const YStr& p_krText, char p_cSeparator)
     }
     return asPieces;
 }
-// Every backslash followed by 'n' becomes a line break.
-YStr AccelUnescapeLineBreaks(const YStr& p_krValue)
-{
-    YStr sOut;
-    for (int32_t i = 0; i < p_krValue.GetLength(); ++i) {
-        if (p_krValue.GetAt(i) == '\\' && i + 1 < p_krValue.GetLength() && p_krValue.GetAt(i + 1) == 'n') {
-            sOut += '\n';
-            ++i;
-        } else {
-            sOut += p_krValue.GetAt(i);
-        }
-    }
-    return sOut;
-}
 }  // namespace
 
 void SetAcceleratorResFolder(const YStr& p_krFolder)
@@ -177,7 +163,7 @@ bool CAcceleratorTable::LoadAcceleratorsFromResFile(const YStr& p_krTable, const
         if (pxChild->NumChildren() != 0 || pxChild->Name() != "Accelerator") {
             continue;
         }
-        AddAccelerator(AccelUnescapeLineBreaks(pxChild->Value()));
+        AddAccelerator(UnescapeLineBreaks(pxChild->Value()));
     }
     return true;
 }
@@ -234,6 +220,20 @@ bool CAcceleratorTable::AddFileBody(const YStr& p_krTable, const YStr& p_krBody)
         AddParsed(asPieces[0], asPieces[1], asPieces[2]);
     }
     return true;
+}
+
+YStr UnescapeLineBreaks(const YStr& p_krValue)
+{
+    YStr sOut;
+    for (int32_t i = 0; i < p_krValue.GetLength(); ++i) {
+        if (p_krValue.GetAt(i) == '\\' && i + 1 < p_krValue.GetLength() && p_krValue.GetAt(i + 1) == 'n') {
+            sOut += '\n';
+            ++i;
+        } else {
+            sOut += p_krValue.GetAt(i);
+        }
+    }
+    return sOut;
 }
 
 }  // namespace Weve

@@ -1,5 +1,6 @@
 // Window contents from ".srf" resource files: child windows by script
 // class, box layouts, accelerators and attributes.
+#include "wefa/wefaAccelerator.h"
 #include "wefa/wefaLocalizer.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
@@ -49,20 +50,6 @@ YStr ResBoxName(const CResNode& p_krNode)
     // Without the platform's generator a sequence keeps the names apart.
     static uint32_t s_iNextBox = 0;
     return YStr::Create("box%08x", static_cast<unsigned>(++s_iNextBox));
-}
-
-YStr ResUnescape(const YStr& p_krValue)
-{
-    YStr sOut;
-    for (int32_t i = 0; i < p_krValue.GetLength(); ++i) {
-        if (p_krValue.GetAt(i) == '\\' && i + 1 < p_krValue.GetLength() && p_krValue.GetAt(i + 1) == 'n') {
-            sOut += '\n';
-            ++i;
-        } else {
-            sOut += p_krValue.GetAt(i);
-        }
-    }
-    return sOut;
 }
 
 int32_t ResBoxStyle(const YStr& p_krStyle)
@@ -183,7 +170,7 @@ private:
 
     void SetEntry(const CResNode& p_krEntry, bool p_bTranslate)
     {
-        YStr sValue = ResUnescape(p_krEntry.Value());
+        YStr sValue = UnescapeLineBreaks(p_krEntry.Value());
         if (p_krEntry.Name() == "Accelerator") {
             m_rxWindow.AddAccelerator(sValue);
             return;

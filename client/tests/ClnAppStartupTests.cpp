@@ -6,6 +6,7 @@
 #include "clnAppSwitches.h"
 #include "clnAppTitle.h"
 #include "clnRenderOrder.h"
+#include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 
@@ -162,20 +163,8 @@ TEST(ClnAppSettings, TheRuntimeLogStaysInTheTemporaryFolderWithCleanNames)
 class ClnAppConfigTest : public ::testing::Test
 {
 protected:
-    YConfig::CBaseFolders Folders() const
-    {
-        YConfig::CBaseFolders xFolders;
-        const std::string sRoot = m_xDir.Path().string() + "/";
-        xFolders.m_sProgramFiles = (sRoot + "p").c_str();
-        xFolders.m_sCommonAppData = (sRoot + "c").c_str();
-        xFolders.m_sUserAppData = (sRoot + "u").c_str();
-        xFolders.m_sDocuments = (sRoot + "d").c_str();
-        xFolders.m_sTemp = (sRoot + "t").c_str();
-        return xFolders;
-    }
-
     tltest::CTempDir m_xDir{"clnapp"};
-    YConfig m_xConfig{Folders(), "Co", "Prod"};
+    YConfig m_xConfig{tltest::TempBaseFolders(m_xDir.Path()), "Co", "Prod"};
 };
 
 TEST_F(ClnAppConfigTest, FogDefaultsAreWrittenAndTheTypeIsTurned)

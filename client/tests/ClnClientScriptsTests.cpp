@@ -3,6 +3,7 @@
 #include "clnClientMode.h"
 #include "clnClientScripts.h"
 #include "clnClientWrap.h"
+#include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"
@@ -203,17 +204,6 @@ struct ScriptsMode : CClient
 class ClientModeScriptsTest : public ClientScriptsTest
 {
 protected:
-    YConfig::CBaseFolders Folders() const
-    {
-        YConfig::CBaseFolders xFolders;
-        const std::string sRoot = m_xDir.Path().string() + "/";
-        xFolders.m_sProgramFiles = (sRoot + "p").c_str();
-        xFolders.m_sCommonAppData = (sRoot + "c").c_str();
-        xFolders.m_sUserAppData = (sRoot + "u").c_str();
-        xFolders.m_sDocuments = (sRoot + "d").c_str();
-        xFolders.m_sTemp = (sRoot + "t").c_str();
-        return xFolders;
-    }
     bool StartMode(CClient& p_rxMode)
     {
         p_rxMode.SetScriptEnv(&m_xConfig, YStr((m_xDir.Path().string() + "/").c_str()), &m_xBox, &m_sBaseFolder);
@@ -221,7 +211,7 @@ protected:
                p_rxMode.StartZSL(YStr((m_xDir / "scripts").string().c_str()), YStr("Game.ini"), YStr("CGameInst"));
     }
 
-    YConfig m_xConfig{Folders(), "Co", "Prod"};
+    YConfig m_xConfig{tltest::TempBaseFolders(m_xDir.Path()), "Co", "Prod"};
 };
 
 TEST_F(ClientModeScriptsTest, LimitsAreCreatedWhenMissingAndKeptWhenSet)

@@ -84,4 +84,7 @@ private:
 // The folder (with its trailing '/') that resource names without ':' are looked up in.
 void SetAcceleratorResFolder(const YStr& p_krFolder);
 
+// Every backslash followed by 'n' becomes a line break (resource texts).
+YStr UnescapeLineBreaks(const YStr& p_krValue);
+
 }  // namespace Weve

@@ -16,18 +16,6 @@ using namespace vorntest;
 
 namespace {
 
-bool GsWaitFor(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 5000)
-{
-    const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iTimeoutMs);
-    while (!p_krDone()) {
-        if (GetTickCount64() > iEnd) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
-}
-
 int32_t GsProcessThreads()
 {
     const HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -64,7 +52,7 @@ struct GsTransportRig
         EXPECT_TRUE(m_pxMgr->AddTransport("GS"));
         m_xServer.GetImpl().SetServer(true);
         m_xServer.GetImpl().StartGT2Communication();
-        EXPECT_TRUE(GsWaitFor([this] { return m_xServerKit.m_iThinks.load() > 0; }));
+        EXPECT_TRUE(gstest::WaitFor([this] { return m_xServerKit.m_iThinks.load() > 0; }));
     }
 
     CGaeSpyWrapImpl& Client() { return CGaeSpyWrap::GetProcessWrap()->GetImpl(); }
@@ -108,7 +96,7 @@ TEST(GSTransportTest, RawTransfersCountOnlyBytesThatMoved)
     CConnectionPtr xLink = xRig.m_pxMgr->Connect(xRig.AddServer().c_str());
     ASSERT_TRUE(xLink);
     CGaeSpyWrapImpl& rxServer = xRig.m_xServer.GetImpl();
-    ASSERT_TRUE(GsWaitFor([&] { return rxServer.NumConnections() == 1; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return rxServer.NumConnections() == 1; }));
     const CGuid xKey = rxServer.GetConnectionKey(0);
 
     const std::vector<uint8_t> viData(600, 3);
@@ -118,14 +106,14 @@ TEST(GSTransportTest, RawTransfersCountOnlyBytesThatMoved)
     xRig.m_pxKit->m_iFreeSpace = 632;
     EXPECT_EQ(xLink->SendRaw(viData.data(), 600), 600);
     EXPECT_EQ(xLink->GetBytesSent(), 600);
-    ASSERT_TRUE(GsWaitFor([&] { return rxServer.Recv(xKey, nullptr, 0) == 600; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return rxServer.Recv(xKey, nullptr, 0) == 600; }));
 
     // Two chunks back, 100 and 50 bytes; 30 read leaves 120.
     const std::vector<uint8_t> viFirst(100, 1);
     const std::vector<uint8_t> viSecond(50, 2);
     ASSERT_EQ(rxServer.SendTo(xKey, viFirst.data(), 100), 100);
     ASSERT_EQ(rxServer.SendTo(xKey, viSecond.data(), 50), 50);
-    ASSERT_TRUE(GsWaitFor([&] { return xLink->RecvRaw(nullptr, 0) == 150; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return xLink->RecvRaw(nullptr, 0) == 150; }));
     uint8_t viBuffer[200] = {};
     EXPECT_EQ(xLink->RecvRaw(viBuffer, 30), 30);
     EXPECT_EQ(xLink->RecvRaw(nullptr, 0), 120);
@@ -136,7 +124,7 @@ TEST(GSTransportTest, RawTransfersCountOnlyBytesThatMoved)
 
     // The host drops the link: the wrapper's entry goes and reads say -2.
     rxServer.CloseConnection(xKey);
-    ASSERT_TRUE(GsWaitFor([&] { return xRig.Client().NumConnections() == 0; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return xRig.Client().NumConnections() == 0; }));
     EXPECT_EQ(xLink->RecvRaw(viBuffer, 10), -2);
     EXPECT_TRUE(xLink->IsClosed());
     EXPECT_EQ(xLink->SendRaw(viData.data(), 10), -1);
@@ -154,7 +142,7 @@ TEST(GSTransportTest, RemovingTheTransportStopsEveryThread)
     xRig.m_pxMgr.reset();
     EXPECT_EQ(CGaeSpyWrap::GetProcessWrap(), nullptr);
     // A thread's last step is leaving the lock; the system sees it end soon after.
-    EXPECT_TRUE(GsWaitFor([&] { return GsProcessThreads() == iThreadsBefore; }));
+    EXPECT_TRUE(gstest::WaitFor([&] { return GsProcessThreads() == iThreadsBefore; }));
 }
 
 TEST(GSTransportTest, HostingTransportHandsAcceptedConnectionsToTheManager)
@@ -173,12 +161,12 @@ TEST(GSTransportTest, HostingTransportHandsAcceptedConnectionsToTheManager)
     CAcceptMgrGS& rxTransport = static_cast<CAcceptMgrGS&>(*xMgr.GetTransport(0));
     rxTransport.SetHosting(true);
     ASSERT_TRUE(rxTransport.StartAccept(""));
-    ASSERT_TRUE(GsWaitFor([&] { return pxHostKit->m_iThinks.load() > 0; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return pxHostKit->m_iThinks.load() > 0; }));
 
     CLoopKit xClientKit(xHub);
     CGaeSpyWrap xClient(xClientKit);
     ASSERT_TRUE(xClient.GetImpl().ConnectTo(YStr("127.0.0.1"), pxHostKit->GetPort()));
-    ASSERT_TRUE(GsWaitFor([&] {
+    ASSERT_TRUE(gstest::WaitFor([&] {
         xMgr.Update(-1);
         return xMgr.NumConnections() == 1;
     }));
@@ -187,9 +175,9 @@ TEST(GSTransportTest, HostingTransportHandsAcceptedConnectionsToTheManager)
     const uint8_t viData[4] = {1, 2, 3, 4};
     ASSERT_EQ(xClient.GetImpl().Send(viData, 4), 4);
     xClient.GetImpl().StartGT2Communication();
-    ASSERT_TRUE(GsWaitFor([&] { return xLink->RecvRaw(nullptr, 0) == 4; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return xLink->RecvRaw(nullptr, 0) == 4; }));
     ASSERT_EQ(xLink->SendRaw(viData, 4), 4);
-    ASSERT_TRUE(GsWaitFor([&] { return xClient.GetImpl().Recv(CGuid(), nullptr, 0) == 4; }));
+    ASSERT_TRUE(gstest::WaitFor([&] { return xClient.GetImpl().Recv(CGuid(), nullptr, 0) == 4; }));
     xMgr.Update(-1);
     EXPECT_EQ(xMgr.NumConnections(), 1);
 }

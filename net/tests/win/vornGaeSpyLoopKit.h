@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -131,5 +132,18 @@ private:
 };
 
 uint32_t LoopIp();
+
+// Polls p_krDone every 2 ms; false when it is still not done after the timeout.
+inline bool WaitFor(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 5000)
+{
+    const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iTimeoutMs);
+    while (!p_krDone()) {
+        if (GetTickCount64() > iEnd) {
+            return false;
+        }
+        Sleep(2);
+    }
+    return true;
+}
 
 }  // namespace gstest

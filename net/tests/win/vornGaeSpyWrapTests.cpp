@@ -14,18 +14,6 @@ using namespace gstest;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 5000)
-{
-    const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iTimeoutMs);
-    while (!p_krDone()) {
-        if (GetTickCount64() > iEnd) {
-            return false;
-        }
-        Sleep(2);
-    }
-    return true;
-}
-
 bool GsLogged(const std::string& p_krText)
 {
     const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("GameSpyWrap");

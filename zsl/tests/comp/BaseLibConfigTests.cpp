@@ -3,6 +3,7 @@
 // creation and the no-create switch, choices, the modified flag, and the
 // execution limits that scripts may not write.
 #include "ZslcCompileRig.h"
+#include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"
 #include "zslConfigNatives.h"
@@ -16,7 +17,7 @@ namespace {
 class BaseLibConfig : public ::testing::Test
 {
 protected:
-    BaseLibConfig() : m_xDir("zslconfig"), m_xConfig(Folders(m_xDir), "Quillmarsh", "Test")
+    BaseLibConfig() : m_xDir("zslconfig"), m_xConfig(tltest::TempBaseFolders(m_xDir.Path()), "Quillmarsh", "Test")
     {
         m_xConfig.SetSaveAtExit(false);
         CZslConfig::SetTarget(&m_xConfig);
@@ -25,18 +26,6 @@ protected:
     {
         CZslConfig::SetTarget(nullptr);
         YConfig::SetNoCreate(false);
-    }
-
-    static YConfig::CBaseFolders Folders(const tltest::CTempDir& p_krDir)
-    {
-        const YStr sRoot = p_krDir.Path().generic_string().c_str();
-        YConfig::CBaseFolders xFolders;
-        xFolders.m_sProgramFiles = sRoot + "/prog";
-        xFolders.m_sCommonAppData = sRoot + "/common";
-        xFolders.m_sUserAppData = sRoot + "/user";
-        xFolders.m_sDocuments = sRoot + "/docs";
-        xFolders.m_sTemp = sRoot + "/temp";
-        return xFolders;
     }
 
     std::string Run(const std::string& p_krBody)
