@@ -6,7 +6,6 @@ class CZSLProcess;
 
 // The native side of library classes that hold nothing.
 struct CZslNoNative
-{
-};
+{};
 
 bool RegisterMathModule(CZSLProcess& p_rxProcess);
