@@ -1,5 +1,7 @@
 #include "zslLibModule.h"
 
+#include "zslMathLib.h"
+
 #include "yem/yLog.h"
 #include "zsl/zslProcess.h"
 
@@ -12,6 +14,7 @@ CLibModuleList& CLibModuleList::GetDefault()
     static CLibModuleList s_xDefault = [] {
         CLibModuleList xList;
         xList.Add(ZslLibFlags::kiBaseLibrary, "BaseLibrary", &RegisterBaseLibraryClasses);
+        xList.Add(ZslLibFlags::kiMath, "Math", &RegisterMathModule);
         return xList;
     }();
     return s_xDefault;

@@ -33,6 +33,8 @@ Description format (one statement per line, "#" starts a comment):
                             <Class>(CZSLProcess*, Native*, int32_t index)
                             makes the holder of one (null: not exposed)
     pending                 no natives yet: every method fails (VM error 3)
+    noinstances             a static-only class that makes no instances: its
+                            descriptor's NewInstance and NewReference give null
     guarded                 the native object may die before its wrappers:
                             a call on a wrapper whose object has gone
                             reports VM error 4 (CZslNativeLife ties them)
@@ -142,6 +144,7 @@ class ClassDesc:
         self.guarded = False
         self.valuetext = False
         self.holders = False
+        self.noinstances = False
 
 
 def split_type_and_name(text, where):
@@ -252,7 +255,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders"):
+    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "noinstances"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -584,6 +587,15 @@ def dispatcher(module, cls, static):
     return out
 
 
+def new_code(cls):
+    if cls.noinstances:
+        return """    CClassInstance* NewInstance() override { return nullptr; }
+    CClassInstance* NewReference() override { return nullptr; }"""
+    return """    CClassInstance* NewInstance() override {{ return Stamp(new CZslInst_{i}(GetProcess())); }}
+    CClassInstance* NewReference() override {{ return Stamp(new CZslInst_{i}(GetProcess(), kiInstReference)); }}""".format(
+        i=c_ident(cls.name))
+
+
 def class_code(cls):
     ident = c_ident(cls.name)
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
@@ -631,15 +643,14 @@ public:
     {{
         return ZslDispatchStatic_{i}(p_iIndex, p_pxContext);
     }}
-    CClassInstance* NewInstance() override {{ return Stamp(new CZslInst_{i}(GetProcess())); }}
-    CClassInstance* NewReference() override {{ return Stamp(new CZslInst_{i}(GetProcess(), kiInstReference)); }}{b}
+{newops}{b}
 }};
 
 CClassDesc* NewDesc_{i}(CZSLProcess* p_pxProcess)
 {{
     return new CZslDesc_{i}(p_pxProcess);
 }}
-""".format(i=ident, n=cls.native, b=byref, t=text)
+""".format(i=ident, n=cls.native, b=byref, t=text, newops=new_code(cls))
 
 
 def write_source(module, encoder, records):
