@@ -6,6 +6,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "zslInstNativPtr.h"
 
 namespace {
 
@@ -14,6 +15,20 @@ const YStr& BindCallEmptyText()
     static const YStr s_sEmpty;
     return s_sEmpty;
 }
+
+// A borrowing string instance that shares the string's owner.
+class CBindHeldString : public CInstString
+{
+public:
+    CBindHeldString(CZSLProcess* p_pxProcess, YStr* p_pxText, std::shared_ptr<YStr> p_pxOwner)
+        : CInstString(p_pxProcess, p_pxText), m_pxOwner(std::move(p_pxOwner))
+    {
+    }
+    CClassInstance* Clone() const override { return new CBindHeldString(*this); }
+
+private:
+    std::shared_ptr<YStr> m_pxOwner;
+};
 
 }  // namespace
 
@@ -95,7 +110,23 @@ void CBindCall::SetString(const YStr& p_krText)
 
 void CBindCall::SetStringRef(YStr* p_pxText)
 {
+    if (p_pxText != nullptr && m_pxKeep != nullptr) {
+        SetInstance(new CBindHeldString(GetProcess(), p_pxText, std::move(m_pxKeep)));
+        return;
+    }
     SetInstance(p_pxText != nullptr ? new CInstString(GetProcess(), p_pxText) : nullptr);
+}
+
+void CBindCall::SetScalarRef(void* p_pValue)
+{
+    SetTemporary(p_pValue != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pValue) : nullptr);
+}
+
+void CBindCall::Raise(int32_t p_iCode) const
+{
+    if (GetProcess() != nullptr) {
+        ReportVMError(&GetProcess()->GetMonitor(), m_pxContext, p_iCode, true);
+    }
 }
 
 bool CBindCall::SkipNull()

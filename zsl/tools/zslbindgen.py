@@ -54,7 +54,10 @@ int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type. Results: the same scalars, string YStr,
-"ref string" YStr*, C by value, "ref C" or "^C" as C* (null: null result).
+"ref string" YStr*, "ref int" and the other scalar references a pointer
+to the variable (null: null result), C by value, "ref C" or "^C" as C*
+(null: null result). Value parameters vec2 ... color are const void* to the
+value's bytes (a null value calls nothing).
 Instance methods take the native object first (T* p_pxSelf); a null
 object gives a zero result without calling. Constructors take the
 instance (CClassInstance*) and the arguments and return the new object,
@@ -415,6 +418,11 @@ def typed_param(module, spec, index, where):
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index
+    if spec.name in RAW_VALUES and spec.mode == MODE_VALUE:
+        # The value instance's bytes, read only; a null one gives nothing.
+        var = "pk%d" % index
+        return "const void*", ["const void* %s = xCall.ScalarRef<void>(%d);" % (var, index),
+                               "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], var
     cls = module.find_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
@@ -435,6 +443,8 @@ def typed_result(module, spec, where, static=True):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, _, setter = SCALARS[spec.name]
         return ctype, "xCall.%s(%%s);" % setter
+    if spec.name in SCALARS and spec.mode == MODE_REF:
+        return "%s*" % SCALARS[spec.name][0], "xCall.SetScalarRef(%s);"
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"

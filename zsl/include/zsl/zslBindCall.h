@@ -8,6 +8,7 @@
 #include "zsl/zslWrapper.h"
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 class CVMContext;
@@ -84,8 +85,16 @@ public:
     // A new string instance owning a copy.
     void SetString(const YStr& p_krText);
     // A string instance borrowing the native string, so assignments through
-    // it change that string; null gives a null result.
+    // it change that string; null gives a null result. Where the native has
+    // named the string's owner (KeepWithResult), the instance shares it, so
+    // the string outlives its container's changes.
     void SetStringRef(YStr* p_pxText);
+    void KeepWithResult(std::shared_ptr<YStr> p_pxOwner) { m_pxKeep = std::move(p_pxOwner); }
+    // A pointer instance on the native scalar (a "ref real" result), which
+    // lives until the calling frame ends; null gives a null result.
+    void SetScalarRef(void* p_pValue);
+    // Reports VM error p_iCode (fatal) for the running call.
+    void Raise(int32_t p_iCode) const;
     // A nothing result for a null object or argument: 0, false or null;
     // always true (the call itself ran).
     bool SkipNull();
@@ -141,6 +150,7 @@ private:
     int32_t m_iTop;
     bool m_bResult;
     bool m_bFailed = false;
+    std::shared_ptr<YStr> m_pxKeep;
 };
 
 // Wrappers that native code hands to scripts, of the class with that type
