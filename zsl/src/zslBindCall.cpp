@@ -119,7 +119,7 @@ void CBindCall::SetStringRef(YStr* p_pxText)
 
 void CBindCall::SetScalarRef(void* p_pValue)
 {
-    SetTemporary(p_pValue != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pValue) : nullptr);
+    SetInstance(p_pValue != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pValue) : nullptr);
 }
 
 void CBindCall::Raise(int32_t p_iCode) const

@@ -40,6 +40,16 @@ bool IsTemporaryResult(const CTypePart& p_krType)
     return p_krType.m_iQualifier == kiQualValue && p_krType.m_iTypeId > kiTypeBitset;
 }
 
+// A native method hands a reference to a plain value as a new pointer
+// instance that the caller releases after use.
+bool IsNativeScalarReference(const CClassDesc& p_krClass, int32_t p_iSlot, const CTypePart& p_krType)
+{
+    const CClassDesc* pkOwner = p_krClass.GetSlotOwner(p_iSlot);
+    return p_krType.m_iQualifier == kiQualReference && p_krType.m_iTypeId >= kiTypeInt &&
+           p_krType.m_iTypeId <= kiTypeBitset && pkOwner != nullptr && pkOwner->m_iTypeId >= kiFirstWrapperType &&
+           pkOwner->m_iTypeId <= kiLastWrapperType;
+}
+
 // A script method returns a pointer or reference as a new reference holder
 // (CREATEREF) that belongs to the caller.
 bool IsOwnedReferenceResult(const CClassDesc& p_krClass, int32_t p_iSlot, const CTypePart& p_krType)
@@ -156,7 +166,8 @@ bool CCompiler::EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_
         po_rxResult.m_xType = CTypePart(pkClass->m_iTypeId, kiQualPointer);
     } else {
         po_rxResult.m_xType = rkMethods.GetReturnType(iSlot);
-        po_rxResult.m_bTemporary = IsTemporaryResult(po_rxResult.m_xType);
+        po_rxResult.m_bTemporary = IsTemporaryResult(po_rxResult.m_xType) ||
+                                   IsNativeScalarReference(*pkClass, iSlot, po_rxResult.m_xType);
         po_rxResult.m_bOwnedReference = IsOwnedReferenceResult(*pkClass, iSlot, po_rxResult.m_xType);
     }
     po_rxResult.m_xCallSignature = rkDeclared;
