@@ -40,14 +40,15 @@ bool IsTemporaryResult(const CTypePart& p_krType)
     return p_krType.m_iQualifier == kiQualValue && p_krType.m_iTypeId > kiTypeBitset;
 }
 
-// A native method hands a reference to a plain value as a new pointer
+// A native method hands a reference to a plain value or a string as a new
 // instance that the caller releases after use.
-bool IsNativeScalarReference(const CClassDesc& p_krClass, int32_t p_iSlot, const CTypePart& p_krType)
+bool IsNativeValueReference(const CClassDesc& p_krClass, int32_t p_iSlot, const CTypePart& p_krType)
 {
     const CClassDesc* pkOwner = p_krClass.GetSlotOwner(p_iSlot);
-    return p_krType.m_iQualifier == kiQualReference && p_krType.m_iTypeId >= kiTypeInt &&
-           p_krType.m_iTypeId <= kiTypeBitset && pkOwner != nullptr && pkOwner->m_iTypeId >= kiFirstWrapperType &&
-           pkOwner->m_iTypeId <= kiLastWrapperType;
+    const bool bValue =
+        (p_krType.m_iTypeId >= kiTypeInt && p_krType.m_iTypeId <= kiTypeBitset) || p_krType.m_iTypeId == kiTypeString;
+    return p_krType.m_iQualifier == kiQualReference && bValue && pkOwner != nullptr &&
+           pkOwner->m_iTypeId >= kiFirstWrapperType && pkOwner->m_iTypeId <= kiLastWrapperType;
 }
 
 // A script method returns a pointer or reference as a new reference holder
@@ -167,7 +168,7 @@ bool CCompiler::EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_
     } else {
         po_rxResult.m_xType = rkMethods.GetReturnType(iSlot);
         po_rxResult.m_bTemporary = IsTemporaryResult(po_rxResult.m_xType) ||
-                                   IsNativeScalarReference(*pkClass, iSlot, po_rxResult.m_xType);
+                                   IsNativeValueReference(*pkClass, iSlot, po_rxResult.m_xType);
         po_rxResult.m_bOwnedReference = IsOwnedReferenceResult(*pkClass, iSlot, po_rxResult.m_xType);
     }
     po_rxResult.m_xCallSignature = rkDeclared;
