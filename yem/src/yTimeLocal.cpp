@@ -13,7 +13,7 @@ const size_t kiTimeTextBytes = 128;
 
 // mktime of the fields as local standard time; -1 when they cannot be placed.
 int64_t TimeMakeLocal(int64_t p_iYear, int64_t p_iMonth, int32_t p_iDay, int32_t p_iHour, int32_t p_iMinute,
-                  int32_t p_iSecond)
+                      int32_t p_iSecond)
 {
     const int64_t iYears = p_iYear - 1900;
     const int64_t iMonths = p_iMonth - 1;
@@ -50,7 +50,7 @@ CTime CTime::FromDateTimeText(const char* p_pkText)
         return CTime();
     }
     const int64_t iTime = TimeMakeLocal(xFields.m_iYear, xFields.m_iMonth, xFields.m_iDay, xFields.m_iHour,
-                                    xFields.m_iMinute, xFields.m_iSecond);
+                                        xFields.m_iMinute, xFields.m_iSecond);
     // An impossible date is invalid text like any other, not 1969-12-31.
     return CTime(iTime == -1 ? 0 : iTime);
 }

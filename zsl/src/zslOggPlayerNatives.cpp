@@ -79,8 +79,8 @@ void ZslNative_YOggVorbisPlayer_SetFadeVolume(CZslOggPlayer* p_pxSelf, float p_f
         p_pxSelf->Get()->SetFadeVolume(OggVolume(p_fVolume));
     }
 }
-void ZslNative_YOggVorbisPlayer_SetFadeVolumeRamp(CZslOggPlayer* p_pxSelf, float p_fVolumeStart,
-                                                  float p_fVolumeTarget, int32_t p_iTimeMS)
+void ZslNative_YOggVorbisPlayer_SetFadeVolumeRamp(CZslOggPlayer* p_pxSelf, float p_fVolumeStart, float p_fVolumeTarget,
+                                                  int32_t p_iTimeMS)
 {
     if (p_pxSelf->Get() == nullptr) {
         return;

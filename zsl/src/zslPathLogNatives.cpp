@@ -10,8 +10,7 @@ namespace {
 void ScriptLogLine(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krMessage)
 {
     const YStr sChannel = YStr("Zsl.") + p_krModule;
-    YLogHook::Log(ZslLogChannelFits(sChannel.c_str()) ? sChannel.c_str() : "Zsl", p_iLevel, "%s",
-                  p_krMessage.c_str());
+    YLogHook::Log(ZslLogChannelFits(sChannel.c_str()) ? sChannel.c_str() : "Zsl", p_iLevel, "%s", p_krMessage.c_str());
 }
 
 }  // namespace

@@ -167,8 +167,8 @@ bool CCompiler::EmitMethodCall(const CExprToken* p_pkNode, const SExprResult& p_
         po_rxResult.m_xType = CTypePart(pkClass->m_iTypeId, kiQualPointer);
     } else {
         po_rxResult.m_xType = rkMethods.GetReturnType(iSlot);
-        po_rxResult.m_bTemporary = IsTemporaryResult(po_rxResult.m_xType) ||
-                                   IsNativeValueReference(*pkClass, iSlot, po_rxResult.m_xType);
+        po_rxResult.m_bTemporary =
+            IsTemporaryResult(po_rxResult.m_xType) || IsNativeValueReference(*pkClass, iSlot, po_rxResult.m_xType);
         po_rxResult.m_bOwnedReference = IsOwnedReferenceResult(*pkClass, iSlot, po_rxResult.m_xType);
     }
     po_rxResult.m_xCallSignature = rkDeclared;

@@ -18,8 +18,8 @@ namespace {
 std::string RunFileScript(const std::string& p_krBody)
 {
     CCompileRig xRig(true, 0x10);
-    const std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody +
-                                "    endproc\nendclass\n";
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
     if (!xRig.Compile(sSource.c_str())) {
         return "compile: " + xRig.Error();
     }
@@ -34,10 +34,7 @@ std::string RunFileScript(const std::string& p_krBody)
 class BaseLibFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CZslScriptPaths::SetRoots(m_sRoot.c_str(), nullptr, nullptr, m_sRoot.c_str());
-    }
+    void SetUp() override { CZslScriptPaths::SetRoots(m_sRoot.c_str(), nullptr, nullptr, m_sRoot.c_str()); }
     void TearDown() override { CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr); }
 
     tltest::CTempDir m_xDir{"zslfiles"};
@@ -84,7 +81,8 @@ TEST_F(BaseLibFileTest, RefusedFileNamesFail)
     const std::string sBody = R"(
         var CSourceFileLineSplitter xS;
         BPRINT(xS.Open("../x.txt"));
-        BPRINT(xS.Open(")" + (xOther / "x.txt").generic_string() + R"("));
+        BPRINT(xS.Open(")" + (xOther / "x.txt").generic_string() +
+                              R"("));
         BPRINT(xS.Open("missing.txt"));
         var CWMAPlayer xM;
         BPRINT(xM.OpenFile("../tone.wav"));

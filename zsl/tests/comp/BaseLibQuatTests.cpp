@@ -42,8 +42,8 @@ void ExpectQuatNumbers(const std::string& p_krPrinted, const std::vector<double>
 std::string RunQuatScript(const std::string& p_krBody)
 {
     CCompileRig xRig(true, 0x10);
-    const std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody +
-                                "    endproc\nendclass\n";
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
     if (!xRig.Compile(sSource.c_str())) {
         return "compile: " + xRig.Error();
     }
@@ -107,8 +107,8 @@ TEST(BaseLibQuat, NormalisingDividesByTheSquaredLength)
         RPRINT(qC.GetX());
         RPRINT(qC.W() + 1.0);
 )";
-    ExpectQuatNumbers(RunQuatScript(pkBody), {0,    0,    0, 0.5, 0.25, 0.25, 0.25, 0.25, 1, 2, 3, 4, 1, 2, 3, 4,
-                                              30, 10,   0, 0,   0,    1,    0,    0,    0, 1, 7, 5});
+    ExpectQuatNumbers(RunQuatScript(pkBody), {0, 0, 0,  0.5, 0.25, 0.25, 0.25, 0.25, 1, 2, 3, 4, 1, 2,
+                                              3, 4, 30, 10,  0,    0,    0,    1,    0, 0, 0, 1, 7, 5});
 }
 
 TEST(BaseLibQuat, InterpolationAndAngles)
@@ -149,9 +149,10 @@ TEST(BaseLibQuat, InterpolationAndAngles)
 )";
     // Slerp between q and -q keeps q; the angles of FromVec3 come back from
     // ToVec3 only when one of them is set.
-    ExpectQuatNumbers(RunQuatScript(pkBody), {0.2474, 0, 0,      0.9689, 0.2474, 0,       0, 0.9689, 1, 0, 0,
-                                              0,      0.556, 0.161, 0.823, 0,     0,       0.7, 1,     0, 0, 0.7071,
-                                              0.7071, 0,     0,     0.7071, 0.7071, -0.7071, 0, 0,    0.7071});
+    ExpectQuatNumbers(RunQuatScript(pkBody),
+                      {0.2474, 0,     0,     0.9689, 0.2474, 0,       0,   0.9689, 1,     0, 0,
+                       0,      0.556, 0.161, 0.823,  0,      0,       0.7, 1,      0,     0, 0.7071,
+                       0.7071, 0,     0,     0.7071, 0.7071, -0.7071, 0,   0,      0.7071});
 }
 
 // Rounding can carry w of a unit quaternion just past 1: acos and asin get

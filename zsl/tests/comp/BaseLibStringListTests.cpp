@@ -36,8 +36,8 @@ struct SListRun
 SListRun RunListScript(const std::string& p_krBody)
 {
     CCompileRig xRig(true, 0x10);
-    const std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody +
-                                "    endproc\nendclass\n";
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
     SListRun xRun;
     if (!xRig.Compile(sSource.c_str())) {
         xRun.m_sPrinted = "compile: " + xRig.Error();
@@ -119,15 +119,9 @@ TEST(BaseLibStringList, BadIndexAndCountRaiseError6)
         const char* m_pkStatement;
     };
     const SCase vxCases[] = {
-        {"SPRINT(asA[-1] + \"\");"},
-        {"SPRINT(asA[2] + \"\");"},
-        {"asA.DeleteEntry(-1);"},
-        {"asA.DeleteEntry(2);"},
-        {"asA.op_Assign(-1);"},
-        {"asA.op_Assign(1073741824);"},
-        {"SPRINT(xL[-1] + \"\");"},
-        {"SPRINT(xL[1] + \"\");"},
-        {"xL.DeleteValue(-1);"},
+        {"SPRINT(asA[-1] + \"\");"}, {"SPRINT(asA[2] + \"\");"}, {"asA.DeleteEntry(-1);"},
+        {"asA.DeleteEntry(2);"},     {"asA.op_Assign(-1);"},     {"asA.op_Assign(1073741824);"},
+        {"SPRINT(xL[-1] + \"\");"},  {"SPRINT(xL[1] + \"\");"},  {"xL.DeleteValue(-1);"},
         {"xL.DeleteValue(1);"},
     };
     for (const SCase& krCase : vxCases) {
@@ -137,7 +131,8 @@ TEST(BaseLibStringList, BadIndexAndCountRaiseError6)
         asA.AddEntry("b");
         var CNamedValueList xL;
         xL.AddValue("k", "v");
-        )") + krCase.m_pkStatement + R"(
+        )") + krCase.m_pkStatement +
+                                  R"(
         IPRINT(asA.NumEntries());
         IPRINT(xL.NumValues());
 )";

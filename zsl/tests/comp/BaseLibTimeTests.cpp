@@ -50,8 +50,8 @@ private:
 std::string RunTimeScript(const std::string& p_krBody)
 {
     CCompileRig xRig(true, 0x10);
-    const std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody +
-                                "    endproc\nendclass\n";
+    const std::string sSource =
+        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
     if (!xRig.Compile(sSource.c_str())) {
         return "compile: " + xRig.Error();
     }
