@@ -1,4 +1,4 @@
-#include "yIOPath.h"
+#include "yem/yIOPath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "yLineReader.h"
+#include "yem/yLineReader.h"
 
 void YLineCursor::SetView(const char* p_pkText, uint32_t p_iSize)
 {

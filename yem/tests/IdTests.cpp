@@ -2,7 +2,7 @@
 #include "IdTestSupport.h"
 #include "yem/yFourCC.h"
 #include "yem/yGuid.h"
-#include "yTime.h"
+#include "yem/yTime.h"
 
 #include <gtest/gtest.h>
 

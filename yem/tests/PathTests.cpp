@@ -1,5 +1,5 @@
 #include "yFileWatch.h"
-#include "yIOPath.h"
+#include "yem/yIOPath.h"
 #include "yem/yPathFuncs.h"
 
 #include <gtest/gtest.h>

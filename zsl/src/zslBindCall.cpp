@@ -16,6 +16,20 @@ const YStr& BindCallEmptyText()
     return s_sEmpty;
 }
 
+// A borrowing string instance that shares the string's owner.
+class CBindHeldString : public CInstString
+{
+public:
+    CBindHeldString(CZSLProcess* p_pxProcess, YStr* p_pxText, std::shared_ptr<YStr> p_pxOwner)
+        : CInstString(p_pxProcess, p_pxText), m_pxOwner(std::move(p_pxOwner))
+    {
+    }
+    CClassInstance* Clone() const override { return new CBindHeldString(*this); }
+
+private:
+    std::shared_ptr<YStr> m_pxOwner;
+};
+
 }  // namespace
 
 CBindCall::CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult)
@@ -96,7 +110,12 @@ void CBindCall::SetString(const YStr& p_krText)
 
 void CBindCall::SetStringRef(YStr* p_pxText)
 {
-    CClassInstance* pxNew = p_pxText != nullptr ? new CInstString(GetProcess(), p_pxText) : nullptr;
+    CClassInstance* pxNew = nullptr;
+    if (p_pxText != nullptr && m_pxKeep != nullptr) {
+        pxNew = new CBindHeldString(GetProcess(), p_pxText, std::move(m_pxKeep));
+    } else if (p_pxText != nullptr) {
+        pxNew = new CInstString(GetProcess(), p_pxText);
+    }
     if (pxNew != nullptr && m_pxResultLife != nullptr) {
         pxNew->TieDataLife(m_pxResultLife);
     }

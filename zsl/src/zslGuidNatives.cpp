@@ -1,5 +1,6 @@
 // Natives of the script classes CGuid and CFourCC: plain values over the
 // base library's types.
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zslBaseLib.zslbind.h"
 

@@ -1,8 +1,19 @@
 #include "zslQuatMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zslquat {
+
+namespace {
+
+// Rounding of a unit quaternion can step past 1: acos/asin would give NaN.
+float QuatClampUnit(float p_fValue)
+{
+    return std::clamp(p_fValue, -1.0f, 1.0f);
+}
+
+}  // namespace
 
 Quat Scaled(const Quat& p_krxQ, float p_fFactor)
 {
@@ -62,7 +73,7 @@ Quat ScaleAngle(const Quat& p_krxQ, float p_fFactor)
     if (1.0f - xQ.w <= 0.0001f) {
         return Quat(xQ.x * p_fFactor, xQ.y * p_fFactor, xQ.z * p_fFactor, (1.0f - p_fFactor) + p_fFactor * xQ.w);
     }
-    const float fTheta = std::acos(xQ.w);
+    const float fTheta = std::acos(QuatClampUnit(xQ.w));
     const float fSin = std::sin(fTheta);
     const float fB = std::sin(p_fFactor * fTheta) / fSin;
     return Quat(xQ.x * fB, xQ.y * fB, xQ.z * fB, std::sin((1.0f - p_fFactor) * fTheta) / fSin + xQ.w * fB);
@@ -85,7 +96,7 @@ void ToAxisAngle(Quat& p_rxQ, Vec3& po_rvAxis, float& po_rfAngle)
     p_rxQ.x = QuatSnap(p_rxQ.x);
     p_rxQ.y = QuatSnap(p_rxQ.y);
     p_rxQ.z = QuatSnap(p_rxQ.z);
-    const float fTheta = std::acos(p_rxQ.w);
+    const float fTheta = std::acos(QuatClampUnit(p_rxQ.w));
     const float fSin = std::sin(fTheta);
     const bool bAxis = p_rxQ.x != 0.0f || p_rxQ.y != 0.0f || p_rxQ.z != 0.0f;
     if (fSin != 0.0f && bAxis) {

@@ -89,14 +89,12 @@ TEST(BaseLibBinding, CallStaticReachesOnlyStaticSlots)
     CVMContext& rxContext = xSystem.GetProcess()->GetDefCtx();
     CClassDesc* pxPointer = xSystem.GetProcess()->GetTypeMgr().GetClassDesc(262);
     ASSERT_NE(pxPointer, nullptr);
-    // GetInt (10) on a null receiver must not run; a pending class's static
-    // (LogError of YLog) answers false until its natives land.
+    // GetInt (10) on a null receiver must not run.
     const int32_t iTop = rxContext.m_xStack.GetTop();
     rxContext.m_xStack.PushDW(0);
     rxContext.m_xStack.PushDW(CellFromInt(1));
     EXPECT_FALSE(pxPointer->CallStatic(10, &rxContext));
     EXPECT_FALSE(pxPointer->CallStatic(0, &rxContext));
-    EXPECT_FALSE(xSystem.GetProcess()->GetTypeMgr().GetClassDesc(275)->CallStatic(3, &rxContext));
     EXPECT_EQ(rxContext.m_xStack.GetAt(iTop), 0u);
     rxContext.m_xStack.Drop(2);
 }

@@ -64,8 +64,9 @@ vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type. Results: the same scalars, string YStr,
-"ref string" YStr*, "ref int" and the other scalar references a pointer to
-the variable, C by value, "ref C" or "^C" as C* (null: null result).
+"ref string" YStr*, "ref int" and the other scalar references a pointer
+to the variable (null: null result), C by value, "ref C" or "^C" as C*
+(null: null result).
 Instance methods take the native object first (T* p_pxSelf); a null
 object gives a zero result without calling. Constructors take the
 instance (CClassInstance*) and the arguments and return the new object,

@@ -1,4 +1,4 @@
-#include "yLineReader.h"
+#include "yem/yLineReader.h"
 #include "yem/win/yMappedFile.h"
 
 #include "../FileTestDir.h"

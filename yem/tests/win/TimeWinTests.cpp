@@ -1,4 +1,4 @@
-#include "yTime.h"
+#include "yem/yTime.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "zsl/zslWrapper.h"
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -94,8 +95,11 @@ public:
     void SetString(const YStr& p_krText);
     // A string instance borrowing the native string, so assignments through
     // it change that string, which lives until the calling frame ends; null
-    // gives a null result.
+    // gives a null result. Where the native has named the string's owner
+    // (KeepWithResult), the instance shares it, so the string outlives its
+    // container's changes.
     void SetStringRef(YStr* p_pxText);
+    void KeepWithResult(std::shared_ptr<YStr> p_pxOwner) { m_pxKeep = std::move(p_pxOwner); }
     // A nothing result for a null object or argument: 0, false or null;
     // always true (the call itself ran).
     bool SkipNull();
@@ -166,6 +170,7 @@ private:
     bool m_bResult;
     bool m_bFailed = false;
     CClassInstance::CLifePtr m_pxResultLife;
+    std::shared_ptr<YStr> m_pxKeep;
 };
 
 // Wrappers that native code hands to scripts, of the class with that type

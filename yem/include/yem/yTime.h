@@ -8,8 +8,7 @@
 // and text forms use the local time zone. Where the C library cannot break a
 // value down (far before 1970 or beyond its range) the fields are -1, the
 // date and time parts are -1 and the texts are empty. The clock and the
-// local time zone come from the C library of Windows (Windows build); the
-// text reading, ToNumberString and IsKnownFormat need neither.
+// local time zone come from the platform's C library (yTimeLocal.h).
 class CTime
 {
 public:
