@@ -27,7 +27,7 @@
 #include "zemCmdScape.h"
 #include "zemCmdScapeHandler.h"
 #include "zemCmdStreams.h"
-#include "zemCmdWorld.h"
+#include "zem/zemCmdWorld.h"
 #include "zemCmdWorldHandler.h"
 #include "zem/zemAttribs.h"
 #include "zemGameAttribs.h"
