@@ -16,7 +16,7 @@ bool CaptureIsIntConversion(char p_cChar)
 }
 
 // Past one conversion's flags and width; the conversion character's index,
-// or -1 when the spec holds anything else.
+// or -1 when the conversion holds anything else.
 int32_t CaptureConversionEnd(const char* p_pkPattern, int32_t p_iStart)
 {
     int32_t i = p_iStart;
