@@ -1,3 +1,4 @@
+#include "testing/tlToneWav.h"
 #include "../FileTestDir.h"
 #include "yem/yWMAPlayer.h"
 
@@ -11,37 +12,6 @@
 #include <vector>
 
 namespace {
-
-// 1 s of a 440 Hz tone, 16-bit mono at 44100 Hz.
-std::string WMAToneWav()
-{
-    constexpr uint32_t kiRate = 44100;
-    std::vector<int16_t> viSamples(kiRate);
-    for (uint32_t i = 0; i < kiRate; ++i) {
-        viSamples[i] = static_cast<int16_t>(8000.0 * std::sin(2.0 * 3.14159265358979 * 440.0 * i / kiRate));
-    }
-    const uint32_t iData = kiRate * 2;
-    std::string sFile;
-    auto xPut = [&sFile](uint32_t p_iValue, int32_t p_iBytes) {
-        for (int32_t i = 0; i < p_iBytes; ++i) {
-            sFile.push_back(static_cast<char>((p_iValue >> (8 * i)) & 0xFF));
-        }
-    };
-    sFile += "RIFF";
-    xPut(36 + iData, 4);
-    sFile += "WAVEfmt ";
-    xPut(16, 4);
-    xPut(1, 2);  // PCM
-    xPut(1, 2);  // mono
-    xPut(kiRate, 4);
-    xPut(kiRate * 2, 4);
-    xPut(2, 2);
-    xPut(16, 2);
-    sFile += "data";
-    xPut(iData, 4);
-    sFile.append(reinterpret_cast<const char*>(viSamples.data()), iData);
-    return sFile;
-}
 
 void WMAPlayAndSeek(CWMAPlayer& p_rxPlayer)
 {
@@ -66,7 +36,7 @@ TEST(WMAPlayerWin, PlaysAWavFileThroughTheGraph)
 {
     CTestDir xDir;
     const std::string sWav = xDir / "tone.wav";
-    CTestDir::WriteFile(sWav, WMAToneWav());
+    CTestDir::WriteFile(sWav, tltest::ToneWav(44100, 44100));
     CWMAPlayer xPlayer;
     ASSERT_TRUE(xPlayer.OpenFile(sWav.c_str())) << std::hex << xPlayer.GetOpenFailure();
     WMAPlayAndSeek(xPlayer);
@@ -103,7 +73,7 @@ TEST(WMAPlayerWin, NonAsciiNamesOpen)
     if (hFile == INVALID_HANDLE_VALUE) {
         GTEST_SKIP() << "the ANSI code page has no such characters";
     }
-    const std::string sTone = WMAToneWav();
+    const std::string sTone = tltest::ToneWav(44100, 44100);
     DWORD iWritten = 0;
     WriteFile(hFile, sTone.data(), static_cast<DWORD>(sTone.size()), &iWritten, nullptr);
     CloseHandle(hFile);

@@ -28,20 +28,7 @@ protected:
         YConfig::SetNoCreate(false);
     }
 
-    std::string Run(const std::string& p_krBody)
-    {
-        const std::string sSource =
-            "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
-        CCompileRig xRig(true, 0x10);
-        if (!xRig.Compile(sSource.c_str())) {
-            return "compile: " + xRig.Error();
-        }
-        std::string sPrinted;
-        if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-            return "run failed: " + sPrinted;
-        }
-        return sPrinted;
-    }
+    std::string Run(const std::string& p_krBody) { return RunMainBody(p_krBody, 0x10); }
 
     tltest::CTempDir m_xDir;
     YConfig m_xConfig;

@@ -17,17 +17,7 @@ namespace {
 
 std::string RunFileScript(const std::string& p_krBody)
 {
-    CCompileRig xRig(true, 0x10);
-    const std::string sSource =
-        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
-    if (!xRig.Compile(sSource.c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunMainBody(p_krBody, 0x10);
 }
 
 // Scripts read below a temp folder of the test's own.

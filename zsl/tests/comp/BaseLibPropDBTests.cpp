@@ -45,7 +45,7 @@ struct SPropDBRun
 SPropDBRun RunPropDBScript(const std::string& p_krBody, const std::string& p_krRoot = "")
 {
     const CPropDBKeepRunning xKeep;
-    std::string sSource = "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
+    std::string sSource = MainClassSource(p_krBody);
     for (size_t iAt = sSource.find("ROOT"); iAt != std::string::npos; iAt = sSource.find("ROOT")) {
         sSource.replace(iAt, 4, p_krRoot);
     }

@@ -50,17 +50,7 @@ void ExpectQuatNumbers(const std::string& p_krPrinted, const std::vector<double>
 
 std::string RunQuatScript(const std::string& p_krBody)
 {
-    const std::string sSource =
-        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
-    CCompileRig xRig(true, 0x10);
-    if (!xRig.Compile(sSource.c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunMainBody(p_krBody, 0x10);
 }
 
 TEST(BaseLibQuat, FormulasAsScriptsSeeThem)

@@ -36,8 +36,7 @@ struct SListRun
 SListRun RunListScript(const std::string& p_krBody)
 {
     CCompileRig xRig(true, 0x10);
-    const std::string sSource =
-        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
+    const std::string sSource = MainClassSource(p_krBody);
     SListRun xRun;
     if (!xRig.Compile(sSource.c_str())) {
         xRun.m_sPrinted = "compile: " + xRig.Error();

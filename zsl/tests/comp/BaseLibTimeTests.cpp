@@ -49,17 +49,7 @@ private:
 
 std::string RunTimeScript(const std::string& p_krBody)
 {
-    CCompileRig xRig(true, 0x10);
-    const std::string sSource =
-        "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
-    if (!xRig.Compile(sSource.c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunMainBody(p_krBody, 0x10);
 }
 
 TEST(BaseLibTime, SpanArithmeticAndItsCutTo32Bits)

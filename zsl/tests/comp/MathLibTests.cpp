@@ -13,17 +13,7 @@ namespace {
 
 std::string RunMathLibScript(const std::string& p_krBody)
 {
-    const std::string sSource =
-        "class CMain\n    export static proc void Main()\n" + p_krBody + "\n    endproc\nendclass\n";
-    CCompileRig xRig(true, 0x08);
-    if (!xRig.Compile(sSource.c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunMainBody(p_krBody + "\n", 0x08);
 }
 
 }  // namespace

@@ -80,6 +80,24 @@ bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const cha
     return bDone;
 }
 
+std::string MainClassSource(const std::string& p_krBody)
+{
+    return "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
+}
+
+std::string RunMainBody(const std::string& p_krBody, uint32_t p_iModuleFlags)
+{
+    CCompileRig xRig(true, p_iModuleFlags);
+    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
+        return "compile: " + xRig.Error();
+    }
+    std::string sPrinted;
+    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
+        return "run failed: " + sPrinted;
+    }
+    return sPrinted;
+}
+
 std::string DumpWords(const std::vector<uint32_t>& p_krWords)
 {
     std::string sText;

@@ -61,6 +61,13 @@ private:
 bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const char* p_pkMethod,
                         std::string& po_rsPrinted, bool* po_pbResolved = nullptr);
 
+// A class CMain whose exported static Main is p_krBody.
+std::string MainClassSource(const std::string& p_krBody);
+// Compiles MainClassSource(p_krBody) with the library modules of the flags
+// and runs Main: what it printed, or "compile: <error>" / "run failed:
+// <printed>".
+std::string RunMainBody(const std::string& p_krBody, uint32_t p_iModuleFlags);
+
 // One word per entry, "OPNAME operand" for instruction words (as far as the
 // opcode table names them), the raw number for the rest; for messages.
 std::string DumpWords(const std::vector<uint32_t>& p_krWords);
