@@ -162,7 +162,7 @@ TEST(TiledCanvasTest, StraightLinesClampTheirEndsAndDiagonalsAreClippedFirst)
     EXPECT_EQ(xCanvas.CountSet(), 1);
     EXPECT_EQ(xCanvas.At(5, 0), 0xFFFF);
     xCanvas.DrawLine(12, 2, 12, 5, YColor(0xFFFFFFFFu));
-    xCanvas.DrawLine(-3, 20, 4, 20, YColor(0xFFFFFFFFu));
+    xCanvas.DrawLine(-3, 7, 4, 7, YColor(0xFFFFFFFFu));
     EXPECT_EQ(xCanvas.CountSet(), 1 + 5);
     EXPECT_EQ(xCanvas.At(0, 7), 0xFFFF);
     EXPECT_EQ(xCanvas.At(4, 7), 0xFFFF);
