@@ -2,6 +2,7 @@
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "yem/yPathFuncs.h"
 
 namespace Weve {
 
@@ -10,6 +11,7 @@ uintptr_t CCursorMgr::ms_aiSlots[kiNumSlots] = {};
 std::vector<uintptr_t> CCursorMgr::ms_aiFileCursors;
 uintptr_t CCursorMgr::ms_iCurrent = 0;
 int32_t CCursorMgr::ms_iCurrentIndex = -1;
+YStr CCursorMgr::ms_sFolder;
 
 namespace {
 constexpr int32_t kiCursorFirstFile = CCursorMgr::kiNumSlots;
@@ -74,14 +76,24 @@ void CCursorMgr::ApplyCursor()
     Backend().Show(ms_iCurrent);
 }
 
+uintptr_t CCursorMgr::LoadFile(const YStr& p_krFile)
+{
+    YStr sPath;
+    const uintptr_t iCursor =
+        YConfinePath(ms_sFolder.c_str(), p_krFile.c_str(), sPath) ? Backend().LoadFromFile(sPath) : 0;
+    if (iCursor == 0) {
+        YLogHook::Log(kpkLogChannel, kiLogWarn, "Could not load cursor! %s", p_krFile.c_str());
+    }
+    return iCursor;
+}
+
 bool CCursorMgr::LoadSlotCursor(int32_t p_iIndex, const YStr& p_krFile)
 {
     if (p_iIndex < 0 || p_iIndex >= kiNumSlots) {
         return false;
     }
-    const uintptr_t iCursor = Backend().LoadFromFile(p_krFile);
+    const uintptr_t iCursor = LoadFile(p_krFile);
     if (iCursor == 0) {
-        YLogHook::Log(kpkLogChannel, kiLogWarn, "Could not load cursor! %s", p_krFile.c_str());
         return false;
     }
     ms_aiSlots[p_iIndex] = iCursor;
@@ -93,9 +105,8 @@ bool CCursorMgr::LoadSlotCursor(int32_t p_iIndex, const YStr& p_krFile)
 
 int32_t CCursorMgr::AddFileCursor(const YStr& p_krFile)
 {
-    const uintptr_t iCursor = Backend().LoadFromFile(p_krFile);
+    const uintptr_t iCursor = LoadFile(p_krFile);
     if (iCursor == 0) {
-        YLogHook::Log(kpkLogChannel, kiLogWarn, "Could not load cursor! %s", p_krFile.c_str());
         return 0;
     }
     ms_aiFileCursors.push_back(iCursor);

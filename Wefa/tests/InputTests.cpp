@@ -19,6 +19,7 @@ class CRecCursorBackend : public CCursorBackend
 public:
     uintptr_t LoadFromFile(const YStr& p_krFile) override
     {
+        m_asFiles.push_back(p_krFile.c_str());
         if (p_krFile.Find("bad") >= 0) {
             return 0;
         }
@@ -32,6 +33,7 @@ public:
 
     int32_t m_iFiles = 0;
     std::vector<uintptr_t> m_aiShown;
+    std::vector<std::string> m_asFiles;
 };
 
 class Cursors : public ::testing::Test
@@ -79,6 +81,25 @@ TEST_F(Cursors, BadFilesLeaveSlotsAndResetBringsStandardBack)
     EXPECT_TRUE(CCursorMgr::ResetSlot(3));
     EXPECT_EQ(CCursorMgr::GetCurrentCursor(), 1003u);
     EXPECT_FALSE(CCursorMgr::ResetSlot(20));
+}
+
+TEST_F(Cursors, FileNamesStayInsideTheCursorFolder)
+{
+    CCursorMgr::SetCursorFolder("Data/Cursors");
+    ASSERT_TRUE(CCursorMgr::LoadSlotCursor(4, "arrows\\big.cur"));
+    EXPECT_EQ(CCursorMgr::AddFileCursor("sub/../hand.cur"), 20);
+    const char* const apkHostile[] = {"../secret.cur", "arrows/../../secret.cur", "/etc/passwd", "C:\\x.cur",
+                                      "", "con.cur", "a/b?.cur"};
+    for (const char* pkName : apkHostile) {
+        tltest::CLogCapture::Clear();
+        EXPECT_FALSE(CCursorMgr::LoadSlotCursor(4, pkName)) << pkName;
+        EXPECT_EQ(CCursorMgr::AddFileCursor(pkName), 0) << pkName;
+        EXPECT_TRUE(tltest::CLogCapture::Has(std::string("Could not load cursor! ") + pkName)) << pkName;
+    }
+    CCursorMgr::SetCursorFolder("");
+    EXPECT_EQ(m_xBackend.m_asFiles, std::vector<std::string>({"Data/Cursors/arrows/big.cur", "Data/Cursors/hand.cur"}));
+    CCursorMgr::SetCursor(4);
+    EXPECT_EQ(CCursorMgr::GetCurrentCursor(), 2001u);  // the refused names left the slot
 }
 
 // A desktop of 200 x 200 on a bitmap device, with recording windows.

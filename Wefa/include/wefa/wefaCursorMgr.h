@@ -36,6 +36,10 @@ public:
     static bool ResetSlot(int32_t p_iIndex);
     static bool ResetAllSlots();
     static void SetArrowCursor();
+    // Cursor file names come from data: each is taken below this folder and
+    // refused when it would leave it.
+    static void SetCursorFolder(const YStr& p_krFolder) { ms_sFolder = p_krFolder; }
+    static const YStr& GetCursorFolder() { return ms_sFolder; }
     static int32_t GetCurrentIndex() { return ms_iCurrentIndex; }
     static uintptr_t GetCurrentCursor() { return ms_iCurrent; }
 
@@ -46,12 +50,15 @@ public:
 private:
     static CCursorBackend& Backend();
     static void Show(uintptr_t p_iCursor, int32_t p_iIndex);
+    // The confined file loaded; 0 (logged) when refused or not loaded.
+    static uintptr_t LoadFile(const YStr& p_krFile);
 
     static CCursorBackend* ms_pxBackend;
     static uintptr_t ms_aiSlots[kiNumSlots];
     static std::vector<uintptr_t> ms_aiFileCursors;
     static uintptr_t ms_iCurrent;
     static int32_t ms_iCurrentIndex;
+    static YStr ms_sFolder;
 };
 
 }  // namespace Weve
