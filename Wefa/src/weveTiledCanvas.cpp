@@ -5,6 +5,7 @@
 #include "yem/yLogHook.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Weve {
 
@@ -218,12 +219,17 @@ void CTiledCanvas::FillRect(int32_t p_iX1, int32_t p_iY1, int32_t p_iX2, int32_t
     MarkTilesDirty(iX1, iY1, iX2, iY2);
     const uint16_t iSolid = NarrowColor4444(p_krColor);
     const int32_t iRed = p_krColor.GetRed(), iGreen = p_krColor.GetGreen(), iBlue = p_krColor.GetBlue();
+    if (!p_bBlend) {
+        // One row filled, the others copied from it: the copy runs at
+        // memory speed where a 16-bit fill does not.
+        std::fill(Row(iY1) + iX1, Row(iY1) + iX2, iSolid);
+        for (int32_t iY = iY1 + 1; iY < iY2; ++iY) {
+            std::memcpy(Row(iY) + iX1, Row(iY1) + iX1, static_cast<size_t>(iX2 - iX1) * sizeof(uint16_t));
+        }
+        return;
+    }
     for (int32_t iY = iY1; iY < iY2; ++iY) {
         uint16_t* pRow = Row(iY);
-        if (!p_bBlend) {
-            std::fill(pRow + iX1, pRow + iX2, iSolid);
-            continue;
-        }
         for (int32_t iX = iX1; iX < iX2; ++iX) {
             pRow[iX] = TiledCanvasBlend(pRow[iX], iRed, iGreen, iBlue, iAlpha);
         }
