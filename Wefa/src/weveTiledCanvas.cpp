@@ -28,8 +28,8 @@ uint16_t TiledCanvasBlend(uint16_t p_iOld, int32_t p_iRed, int32_t p_iGreen, int
         return (p_iExisting * (255 - p_iAlpha) + p_iNew * p_iAlpha) / 256;
     };
     const int32_t iAlpha = std::min(p_iAlpha + xOld.GetAlpha(), 255);
-    return NarrowColor4444(YColor(Mix(xOld.GetRed(), p_iRed), Mix(xOld.GetGreen(), p_iGreen),
-                                  Mix(xOld.GetBlue(), p_iBlue), iAlpha));
+    return NarrowColor4444(
+        YColor(Mix(xOld.GetRed(), p_iRed), Mix(xOld.GetGreen(), p_iGreen), Mix(xOld.GetBlue(), p_iBlue), iAlpha));
 }
 
 }  // namespace
@@ -236,8 +236,8 @@ void CTiledCanvas::FillRect(int32_t p_iX1, int32_t p_iY1, int32_t p_iX2, int32_t
     }
 }
 
-void CTiledCanvas::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText,
-                            const YColor& p_krColor, const YRct& p_krClip, YRct* po_pxCovered)
+void CTiledCanvas::DrawText(CFont* p_pxFont, int32_t p_iX, int32_t p_iY, const YStr& p_krText, const YColor& p_krColor,
+                            const YRct& p_krClip, YRct* po_pxCovered)
 {
     if (m_pPixels == nullptr) {
         return;

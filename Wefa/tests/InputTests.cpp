@@ -88,8 +88,8 @@ TEST_F(Cursors, FileNamesStayInsideTheCursorFolder)
     CCursorMgr::SetCursorFolder("Data/Cursors");
     ASSERT_TRUE(CCursorMgr::LoadSlotCursor(4, "arrows\\big.cur"));
     EXPECT_EQ(CCursorMgr::AddFileCursor("sub/../hand.cur"), 20);
-    const char* const apkHostile[] = {"../secret.cur", "arrows/../../secret.cur", "/etc/passwd", "C:\\x.cur",
-                                      "", "con.cur", "a/b?.cur"};
+    const char* const apkHostile[] = {
+        "../secret.cur", "arrows/../../secret.cur", "/etc/passwd", "C:\\x.cur", "", "con.cur", "a/b?.cur"};
     for (const char* pkName : apkHostile) {
         tltest::CLogCapture::Clear();
         EXPECT_FALSE(CCursorMgr::LoadSlotCursor(4, pkName)) << pkName;

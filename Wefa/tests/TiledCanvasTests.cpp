@@ -273,11 +273,7 @@ TEST(TiledCanvasTest, TextFunsformIsFixedForTheSameText)
     // Whole-word groups come first and claim their letters; what no group
     // takes is lower-cased.
     const SCase axCases[] = {
-        {"you", "j00"},
-        {"ELITE", "1337"},
-        {"hacker", "h4x0r"},
-        {"xyz", "xyz"},
-        {"", ""},
+        {"you", "j00"}, {"ELITE", "1337"}, {"hacker", "h4x0r"}, {"xyz", "xyz"}, {"", ""},
     };
     for (const SCase& krCase : axCases) {
         EXPECT_STREQ(TextFunsform(krCase.m_pkIn).c_str(), krCase.m_pkOut) << krCase.m_pkIn;

@@ -79,14 +79,14 @@ protected:
 private:
     uint16_t* Row(int32_t p_iY) const
     {
-        return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(m_pPixels) + static_cast<int64_t>(p_iY) * m_iPitch);
+        return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(m_pPixels) +
+                                           static_cast<int64_t>(p_iY) * m_iPitch);
     }
     bool Inside(int32_t p_iX, int32_t p_iY) const
     {
         return p_iX >= 0 && p_iY >= 0 && p_iX < m_iWidth && p_iY < m_iHeight;
     }
-    void DrawStraightLine(bool p_bVertical, int32_t p_iFixed, int32_t p_iFrom, int32_t p_iTo,
-                          const YColor& p_krColor);
+    void DrawStraightLine(bool p_bVertical, int32_t p_iFixed, int32_t p_iFrom, int32_t p_iTo, const YColor& p_krColor);
 
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;

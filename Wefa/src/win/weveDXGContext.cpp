@@ -134,8 +134,8 @@ void CDXGContext::CreateResources()
     const D3DPRESENT_PARAMETERS& krParams = pxDevice->GetPresentParams();
     SetCanvasSize(static_cast<int32_t>(krParams.BackBufferWidth), static_cast<int32_t>(krParams.BackBufferHeight));
     const YPnt xSize = GetSize();
-    m_xCanvas = pxDevice->CreateSysMemTexture(static_cast<uint32_t>(xSize.x), static_cast<uint32_t>(xSize.y),
-                                              kFK_A4R4G4B4);
+    m_xCanvas =
+        pxDevice->CreateSysMemTexture(static_cast<uint32_t>(xSize.x), static_cast<uint32_t>(xSize.y), kFK_A4R4G4B4);
     if (m_xCanvas.Get() == nullptr) {
         ClearTiles();
         return;
@@ -167,8 +167,8 @@ bool CDXGContext::CreateTile2D(int32_t p_iTile, STileRes& p_rxTile)
     if (pxDevice == nullptr) {
         return false;
     }
-    p_rxTile.m_xQuad = pxDevice->CreateVBuffer(kVF_TPRUV1, D3DPT_TRIANGLESTRIP, 4, 0, "Weve::CDXGContext::CreateTile2D",
-                                               "2D Tile", 0);
+    p_rxTile.m_xQuad =
+        pxDevice->CreateVBuffer(kVF_TPRUV1, D3DPT_TRIANGLESTRIP, 4, 0, "Weve::CDXGContext::CreateTile2D", "2D Tile", 0);
     auto* pxVertices = p_rxTile.m_xQuad.Get() != nullptr
                            ? static_cast<SDXGTileVertex*>(p_rxTile.m_xQuad->LockVertices(0, 4, false))
                            : nullptr;
@@ -241,8 +241,9 @@ void CDXGContext::UploadDirtyTiles()
 // default grey tint shows the canvas as painted), alpha as it is.
 void CDXGContext::ApplyTileStates(CMaterialRenderer& p_rxRenderer, bool p_bOpening)
 {
-    const CMaterialPresets& krPresets =
-        m_xMaterials.Get() != nullptr ? static_cast<const CMaterialPresets&>(*m_xMaterials.Get()) : DXGFallbackPresets();
+    const CMaterialPresets& krPresets = m_xMaterials.Get() != nullptr
+                                            ? static_cast<const CMaterialPresets&>(*m_xMaterials.Get())
+                                            : DXGFallbackPresets();
     if (!p_bOpening) {
         p_rxRenderer.SetMaterial(krPresets.m_xFogOn, true);
         return;

@@ -83,7 +83,8 @@ protected:
     void Write(const char* p_pkName, const std::vector<uint8_t>& p_krvcBytes) const
     {
         std::ofstream xFile(m_xFolder / p_pkName, std::ios::binary);
-        xFile.write(reinterpret_cast<const char*>(p_krvcBytes.data()), static_cast<std::streamsize>(p_krvcBytes.size()));
+        xFile.write(reinterpret_cast<const char*>(p_krvcBytes.data()),
+                    static_cast<std::streamsize>(p_krvcBytes.size()));
     }
 
     std::filesystem::path m_xFolder;

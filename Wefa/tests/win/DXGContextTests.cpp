@@ -217,7 +217,8 @@ TEST_F(DXGContext, NoTintNoSwitchOrHiddenDrawsAndUploadsNothingWhilePaintingGoes
         bool m_bSwitch;
         bool m_bVisible;
     };
-    const SCase axCases[] = {{0x00808080u, true, true}, {CDXGContext::kiDefaultTint, false, true},
+    const SCase axCases[] = {{0x00808080u, true, true},
+                             {CDXGContext::kiDefaultTint, false, true},
                              {CDXGContext::kiDefaultTint, true, false}};
     for (const SCase& krCase : axCases) {
         m_xContext.m_iTint = krCase.m_iTint;
@@ -249,11 +250,11 @@ TEST_F(DXGContext, RenderCheckShowsThePaintedWindowsOverTheClearColour)
         int32_t m_iTolerance;
     };
     const SProbe axProbes[] = {
-        {25, 20, kiFirst, 2},   {10, 10, kiFirst, 2},   {39, 29, kiFirst, 2},  {9, 10, 0, 0},
-        {40, 20, 0, 0},         {25, 30, 0, 0},         {70, 80, kiSecond, 2}, {40, 50, kiSecond, 2},
-        {99, 99, kiSecond, 2},  {39, 60, 0, 0},         {100, 60, 0, 0},       {70, 100, 0, 0},
-        {63, 70, kiSecond, 1},  {64, 70, kiSecond, 1},  {70, 63, kiSecond, 1}, {70, 64, kiSecond, 1},
-        {150, 120, 0, 0},       {199, 149, 0, 0},
+        {25, 20, kiFirst, 2},  {10, 10, kiFirst, 2},  {39, 29, kiFirst, 2},  {9, 10, 0, 0},
+        {40, 20, 0, 0},        {25, 30, 0, 0},        {70, 80, kiSecond, 2}, {40, 50, kiSecond, 2},
+        {99, 99, kiSecond, 2}, {39, 60, 0, 0},        {100, 60, 0, 0},       {70, 100, 0, 0},
+        {63, 70, kiSecond, 1}, {64, 70, kiSecond, 1}, {70, 63, kiSecond, 1}, {70, 64, kiSecond, 1},
+        {150, 120, 0, 0},      {199, 149, 0, 0},
     };
     for (const SProbe& krProbe : axProbes) {
         const uint32_t iPixel = ReadPixel(krProbe.m_iX, krProbe.m_iY);
