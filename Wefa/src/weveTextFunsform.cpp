@@ -11,12 +11,29 @@ namespace {
 
 // Groups of a pattern and its replacements, each ended by an empty entry;
 // two empty entries end the table.
+// clang-format off
 const char* const kapkFunsformTable[] = {
-    "N",  "|\\|", "n", "n", "n", "",  "you", "j00", "",   "elite", "1337",   "",     "hacker", "h4x0r", "",   "s ",
-    "z ", "",     "i", "I", "!", "1", "",    "ea",  "33", "ew",    "",       "cool", "k3w|",   "",      "oo", "00",
-    "ew", "",     "c", "c", "k", "",  "w",   "w",   "w",  "w",     "\\/\\/", "",     "o",      "0",     "()", "",
-    "e",  "3",    "E", "",  "s", "5", "s",   "",    "a",  "A",     "4",      "",     "l",      "|",     "1",  "|_",
-    "",   "t",    "7", "t", "",  "u", "U",   "",    "g",  "g",     "G",      "9",    "",       ""};
+    "N", "|\\|", "n", "n", "n", "",
+    "you", "j00", "",
+    "elite", "1337", "",
+    "hacker", "h4x0r", "",
+    "s ", "z ", "",
+    "i", "I", "!", "1", "",
+    "ea", "33", "ew", "",
+    "cool", "k3w|", "",
+    "oo", "00", "ew", "",
+    "c", "c", "k", "",
+    "w", "w", "w", "w", "\\/\\/", "",
+    "o", "0", "()", "",
+    "e", "3", "E", "",
+    "s", "5", "s", "",
+    "a", "A", "4", "",
+    "l", "|", "1", "|_", "",
+    "t", "7", "t", "",
+    "u", "U", "",
+    "g", "g", "G", "9", "",
+    ""};
+// clang-format on
 
 bool FunsformMatches(const char* p_pkText, int32_t p_iLength, int32_t p_iAt, const char* p_pkPattern,
                      int32_t p_iPatternLength)
