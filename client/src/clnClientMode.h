@@ -98,6 +98,13 @@ public:
     void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
     // The level information's reset; the application's launch step calls it.
     virtual void ResetLevelInfo() {}
+    // A text of the level information's generic data; empty while the mode
+    // has no level information or the level lacks the entry.
+    virtual YStr GetLevelDataText(const char* p_pkPath) const
+    {
+        (void)p_pkPath;
+        return YStr();
+    }
 
     // A chat line for this client: the chat procedure gets it.
     virtual void NotifyChatMsg(const YStr& p_krText);

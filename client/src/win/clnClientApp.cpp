@@ -86,6 +86,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     YConfig& rxConfig = YConfig::GetGlobal();
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
+    cln::CClientWrap::SetHost(this);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: user profiles, UI manager, speech bubbles, texture, material, particle, light, "
                   "debris, stencil, sea, bloom, mirage, weather, debug helper, capture, post effects, occlusion, "
@@ -131,6 +132,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
 CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
+    cln::CClientWrap::SetHost(nullptr);
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
     }
@@ -343,6 +345,11 @@ void CClientApp::SetTargetFrameRate(float p_fRate)
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "frame rate %f refused, default kept", p_fRate);
         m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
     }
+}
+
+void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
+{
+    m_pxDevice->ApplyLookAt(p_krvEye.x, p_krvEye.y, p_krvEye.z, p_krvLookAt.x, p_krvLookAt.y, p_krvLookAt.z);
 }
 
 void CClientApp::OnGameStarted()
