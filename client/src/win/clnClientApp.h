@@ -28,6 +28,7 @@
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdChannels.h"
@@ -185,6 +186,8 @@ private:
     std::unique_ptr<CClientConMgr> m_pxConMgr;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
+    // After the device: its modules release their resources first.
+    std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // After the hooks: the switch clears their target as it ends.
