@@ -360,8 +360,8 @@ TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
 
 namespace {
 
-// The pixels of an uncompressed true-colour TGA, 4 bytes each (B, G, R, A),
-// top row first; empty when the file is no such TGA.
+// The pixels of an uncompressed true-colour TGA as ARGB words (alpha 255
+// for 24 bits), top row first; empty when the file is no such TGA.
 std::vector<uint32_t> ProgReadTga(const fs::path& p_krPath, int32_t& po_riWidth, int32_t& po_riHeight)
 {
     const std::string sData = ProgReadFile(p_krPath);
@@ -383,8 +383,9 @@ std::vector<uint32_t> ProgReadTga(const fs::path& p_krPath, int32_t& po_riWidth,
         const int32_t iFileRow = bTopDown ? iRow : po_riHeight - 1 - iRow;
         for (int32_t iCol = 0; iCol < po_riWidth; ++iCol) {
             const size_t iAt = iStart + (static_cast<size_t>(iFileRow) * po_riWidth + iCol) * iBytes;
+            const uint32_t iAlpha = iBytes == 4 ? fnByte(iAt + 3) : 0xFFu;
             viPixels[static_cast<size_t>(iRow) * po_riWidth + iCol] =
-                fnByte(iAt) | (fnByte(iAt + 1) << 8) | (fnByte(iAt + 2) << 16);
+                fnByte(iAt) | (fnByte(iAt + 1) << 8) | (fnByte(iAt + 2) << 16) | (iAlpha << 24);
         }
     }
     return viPixels;
@@ -443,11 +444,13 @@ TEST_F(ClientProgramTest, PrintScreenWritesATgaOfTheClearedFrame)
     ASSERT_FALSE(viPixels.empty()) << vxShots[0];
     ASSERT_GE(iWidth, 16);
     ASSERT_GE(iHeight, 16);
-    // Nothing is drawn inside the frame yet: it holds the cleared colour.
+    // Nothing is drawn inside the frame yet: it holds the cleared colour,
+    // black. (The shot is saved after the present: with the device's
+    // discarding swap chain the alpha byte is not the cleared one.)
     int32_t iOther = 0;
     for (int32_t iRow = iHeight / 4; iRow < iHeight * 3 / 4; ++iRow) {
         for (int32_t iCol = iWidth / 4; iCol < iWidth * 3 / 4; ++iCol) {
-            iOther += viPixels[static_cast<size_t>(iRow) * iWidth + iCol] != 0 ? 1 : 0;
+            iOther += (viPixels[static_cast<size_t>(iRow) * iWidth + iCol] & 0x00FFFFFFu) != 0 ? 1 : 0;
         }
     }
     EXPECT_EQ(iOther, 0);
