@@ -222,7 +222,9 @@ bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye
             return false;
         }
     }
-    const auto fnAbsSum = [](const Vec3& p_krv) { return std::fabs(p_krv.x) + std::fabs(p_krv.y) + std::fabs(p_krv.z); };
+    const auto fnAbsSum = [](const Vec3& p_krv) {
+        return std::fabs(p_krv.x) + std::fabs(p_krv.y) + std::fabs(p_krv.z);
+    };
     if (fnAbsSum(vEye) <= 0.1f || fnAbsSum(vLookAt) <= 0.1f) {
         return false;
     }

@@ -120,10 +120,10 @@ TEST_F(ModeInitTest, InitRunsWithoutADesktopClassAndTracesInOrder)
     EXPECT_EQ(xMode.GetDesktopInstance(), nullptr);
     EXPECT_TRUE(tltest::CLogCapture::Has("Class CDesktop not found"));
     EXPECT_TRUE(cln::IsObjAlign());
-    const std::vector<std::string> vsExpected = {
-        "Client CClient init start",  "Client CClient init desktop created", "Client CClient init UI init",
-        "Client CClient init Atmo init", "Client CClient init shells",       "Client CClient init translator",
-        "Client CClient init done"};
+    const std::vector<std::string> vsExpected = {"Client CClient init start",   "Client CClient init desktop created",
+                                                 "Client CClient init UI init", "Client CClient init Atmo init",
+                                                 "Client CClient init shells",  "Client CClient init translator",
+                                                 "Client CClient init done"};
     EXPECT_EQ(tltest::CLogCapture::Texts(""), vsExpected);
 
     m_xConfig.SetI("Game/GUIOptions/Selection/ObjAlign", 0);

@@ -240,9 +240,15 @@ TEST(LevelCamera, OnlyFiniteVectorsWithBothSumsAboveATenthAreTaken)
         bool m_bTaken;
     };
     const SCase axCases[] = {
-        {"[1 2 3]", "[0 0 0.2]", true},     {"", "[1 1 1]", false},          {"[1 1 1]", "", false},
-        {"[0.05 0.05 0]", "[1 1 1]", false}, {"[-5 0 0]", "[0 -0.11 0]", true}, {"[nan 1 1]", "[1 1 1]", false},
-        {"[1 1 1]", "[inf 0 0]", false},    {"[1 -inf 1]", "[1 1 1]", false}, {"garbage", "[1 1 1]", false},
+        {"[1 2 3]", "[0 0 0.2]", true},
+        {"", "[1 1 1]", false},
+        {"[1 1 1]", "", false},
+        {"[0.05 0.05 0]", "[1 1 1]", false},
+        {"[-5 0 0]", "[0 -0.11 0]", true},
+        {"[nan 1 1]", "[1 1 1]", false},
+        {"[1 1 1]", "[inf 0 0]", false},
+        {"[1 -inf 1]", "[1 1 1]", false},
+        {"garbage", "[1 1 1]", false},
     };
     for (const SCase& rkCase : axCases) {
         Vec3 vEye(7.0f, 7.0f, 7.0f);

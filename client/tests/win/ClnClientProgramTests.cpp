@@ -175,8 +175,9 @@ protected:
         m_xRoot.Write(SettingsFile().lexically_relative(m_xRoot.Path()),
                       "Root {\nGlobal {\nHostID = '" + p_krHostId + "'\nKeepDefaults = '1'\n}\n" +
                           "ScreenMode {\nFullScreen = '0'\nWidth = '800'\nHeight = '600'\n}\n" +
-                          "Vesk {\nGlobal {\nLogLaunches = '1'\n" + p_krVeskGlobal + "}\nNetwork {\nLocalDataAddress = '127.0.0.1:" +
-                          std::to_string(m_iPort) + "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
+                          "Vesk {\nGlobal {\nLogLaunches = '1'\n" + p_krVeskGlobal +
+                          "}\nNetwork {\nLocalDataAddress = '127.0.0.1:" + std::to_string(m_iPort) +
+                          "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
                           "YLog {\nSettings {\nDefaultLevel = 'Info'\n}\n}\n" + p_krMore + "}\n");
     }
 
