@@ -446,12 +446,11 @@ TEST_F(ClientProgramTest, PrintScreenWritesATgaOfTheClearedFrame)
     ASSERT_GE(iWidth, 16);
     ASSERT_GE(iHeight, 16);
     // Nothing is drawn inside the frame yet: it holds the cleared colour,
-    // black. (The shot is saved after the present: with the device's
-    // discarding swap chain the alpha byte is not the cleared one.)
+    // opaque black, which the shot must take before the frame is presented.
     int32_t iOther = 0;
     for (int32_t iRow = iHeight / 4; iRow < iHeight * 3 / 4; ++iRow) {
         for (int32_t iCol = iWidth / 4; iCol < iWidth * 3 / 4; ++iCol) {
-            iOther += (viPixels[static_cast<size_t>(iRow) * iWidth + iCol] & 0x00FFFFFFu) != 0 ? 1 : 0;
+            iOther += viPixels[static_cast<size_t>(iRow) * iWidth + iCol] != 0xFF000000u ? 1 : 0;
         }
     }
     EXPECT_EQ(iOther, 0);
