@@ -130,6 +130,7 @@ public:
     float GetRenderingSetting(const char*, float p_fDefault) override { return p_fDefault; }
     void SetTargetFrameRate(float) override {}
     void OnGameStarted() override {}
+    void SetLevelCamera(const Vec3&, const Vec3&) override {}
 
     CRouteBenchMode m_xMode;
     cln::CMsgRouter m_xRouter{*this};

@@ -41,6 +41,11 @@ public:
     virtual void Step() = 0;
 };
 
+// The selection's process-wide object-alignment switch
+// ("Game/GUIOptions/Selection/ObjAlign").
+void SetObjAlign(bool p_bOn);
+bool IsObjAlign();
+
 }  // namespace cln
 
 class CClient
@@ -57,7 +62,9 @@ public:
     // Stops being the client script class's current mode.
     virtual ~CClient();
     virtual void Shutdown();
-    virtual bool Init() = 0;
+    // The desktop, UI, consoles, atmosphere, language and the selection's
+    // alignment switch; the modes call it before StartZSL.
+    virtual bool Init();
     // Null while the mode has no terrain manager.
     virtual cln::IScapeMgr* GetScapeMgr() const { return nullptr; }
     virtual int32_t GetModeKind() const { return kiKindBase; }
@@ -91,6 +98,13 @@ public:
     void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
     // The level information's reset; the application's launch step calls it.
     virtual void ResetLevelInfo() {}
+    // A text of the level information's generic data; empty while the mode
+    // has no level information or the level lacks the entry.
+    virtual YStr GetLevelDataText(const char* p_pkPath) const
+    {
+        (void)p_pkPath;
+        return YStr();
+    }
 
     // A chat line for this client: the chat procedure gets it.
     virtual void NotifyChatMsg(const YStr& p_krText);
@@ -107,6 +121,9 @@ public:
     // Compiles or loads the mode's scripts and creates its main instance.
     bool StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const YStr& p_krMainClass);
     cln::CClientScripts& GetScripts() { return m_xScripts; }
+    // The instance of the script class "CDesktop"; null while that class
+    // is not registered.
+    CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
     // Set by the script methods SetProcRefTick, SetProcRefRender and
     // SetProcRefOnChatMsg.
     CProcRef& GetTickProc() { return m_xTickProc; }
@@ -132,11 +149,15 @@ protected:
     void BasePrepareRender();
 
 private:
+    void CreateDesktop();
+
     bool m_bSelectionChanged = false;
     void CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs);
 
     // Declared before the procedure references: their targets live in it.
     cln::CClientScripts m_xScripts;
+    CClassInstance* m_pxDesktopInst = nullptr;
+    bool m_bTrace = false;
     CProcRef m_xTickProc;
     CProcRef m_xRenderProc;
     CProcRef m_xChatProc;

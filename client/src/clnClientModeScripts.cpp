@@ -25,8 +25,11 @@ void ModeScriptsTrace(bool p_bTrace, const char* p_pkText)
 bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
 {
     ModeScriptsTrace(p_bTrace, "Client CClient create");
+    m_bTrace = p_bTrace;
     m_xScripts.SetTrace(p_bTrace);
-    if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig))) {
+    m_pxDesktopInst = nullptr;
+    if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
+        !cln::RegisterClientNatives(*m_xScripts.GetSystem().GetProcess())) {
         return false;
     }
     ModeScriptsTrace(p_bTrace, "Client CClient ZSL initialized");
@@ -97,6 +100,10 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
 
 CClient::~CClient()
 {
+    if (m_pxDesktopInst != nullptr) {
+        m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
+        m_pxDesktopInst = nullptr;
+    }
     if (cln::CClientWrap::GetCurrentClient() == this) {
         cln::CClientWrap::SetCurrentClient(nullptr);
     }

@@ -12,6 +12,7 @@
 #include "zem/zemMsgKindStats.h"
 
 #include <array>
+#include <cmath>
 
 namespace cln {
 
@@ -186,10 +187,49 @@ bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)
         m_rxHost.SetTargetFrameRate(m_rxHost.GetRenderingSetting("MaxFrameRate", 25.0f));
         m_xState.m_bFirstVisibleFrame = false;
         m_xState.m_fFirstVisibleFrameTime = -1.0;
+        TakeLevelCamera();
     }
     if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
         pxEvt->Evt_OnProcessEnd(iType);
     }
+    return true;
+}
+
+void CGameCmdHandler::TakeLevelCamera()
+{
+    const CClient* pxMode = m_rxHost.GetMode();
+    if (pxMode == nullptr) {
+        return;
+    }
+    Vec3 vEye;
+    Vec3 vLookAt;
+    if (ReadLevelCamera(pxMode->GetLevelDataText("ClientSettings/0/Camera/Eye"),
+                        pxMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), vEye, vLookAt)) {
+        m_rxHost.SetLevelCamera(vEye, vLookAt);
+    }
+    LogPrint(kpkAppChannel, kiLogInfo, "level running: absent: minimap background, graphic-set materials");
+}
+
+bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye, Vec3& po_rvLookAt)
+{
+    Vec3 vEye;
+    Vec3 vLookAt;
+    // A missing or unreadable text gives a zero vector, which is refused.
+    vEye.FromYStr(p_krEye);
+    vLookAt.FromYStr(p_krLookAt);
+    for (const float fValue : {vEye.x, vEye.y, vEye.z, vLookAt.x, vLookAt.y, vLookAt.z}) {
+        if (!std::isfinite(fValue)) {
+            return false;
+        }
+    }
+    const auto fnAbsSum = [](const Vec3& p_krv) {
+        return std::fabs(p_krv.x) + std::fabs(p_krv.y) + std::fabs(p_krv.z);
+    };
+    if (fnAbsSum(vEye) <= 0.1f || fnAbsSum(vLookAt) <= 0.1f) {
+        return false;
+    }
+    po_rvEye = vEye;
+    po_rvLookAt = vLookAt;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 
@@ -31,7 +32,14 @@ public:
     virtual void DeleteUTCmdSender() {}
     // Game end: every client object goes.
     virtual void DeleteAllObjs() {}
+    // The level's camera (command 6, type 0) for the application camera.
+    virtual void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) = 0;
 };
+
+// The level camera from the texts of "ClientSettings/0/Camera/Eye" and
+// ".../LookAt": taken only when every component is finite and the sums of
+// the absolute components of both exceed 0.1.
+bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye, Vec3& po_rvLookAt);
 
 // The application fields the handler writes and the frame tick reads.
 struct CGameCmdState
@@ -74,6 +82,7 @@ private:
     bool AnswerSyncRequest();
     bool OnGameEnd();
     void SetProgress(float p_fValue);
+    void TakeLevelCamera();
 
     IGameCmdHost& m_rxHost;
     CGameCmdState m_xState;

@@ -1,6 +1,7 @@
 #include "clnScriptPreCompile.h"
 
 #include "clnAppLog.h"
+#include "clnClientWrap.h"
 #include "yem/yLog.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
@@ -20,12 +21,21 @@ public:
     bool CreateProcess(uint32_t p_iLibFlags) override { return m_xSystem.CreateProcess(p_iLibFlags); }
     void RegisterNatives() override
     {
+        if (m_xSystem.GetProcess() != nullptr) {
+            RegisterClientNatives(*m_xSystem.GetProcess());
+        }
         ZEM::LogPrint(kpkAppChannel, kiLogInfo,
-                      "PreCompileScripts: absent native classes: engine logic, UI windows, game model, client, "
-                      "game mode");
+                      "PreCompileScripts: absent native classes: engine logic, UI windows, game model, game mode");
     }
     bool Compile(const DynArray<YStr>& p_krSources) override { return m_xSystem.Compile(p_krSources, true, true); }
-    bool SaveBinary(const YStr& p_krPath) override { return m_xSystem.SaveBinary(p_krPath.c_str(), {}); }
+    bool SaveBinary(const YStr& p_krPath, const DynArray<YStr>& p_krSources) override
+    {
+        // The mode's start takes the archive only with the same source list.
+        CSourceListComponent xList(p_krSources);
+        CArchiveComponentList vpxComponents;
+        vpxComponents.AddEntry(&xList);
+        return m_xSystem.SaveBinary(p_krPath.c_str(), vpxComponents);
+    }
     void RebuildCardCache(const YStr& p_krBaseFolder) override
     {
         ZEM::LogPrint(kpkAppChannel, kiLogInfo, "PreCompileScripts: card bitmaps absent (%s)", p_krBaseFolder.c_str());
@@ -55,7 +65,7 @@ void PreCompileScriptList(IScriptPreCompiler& p_rxFront, const YStr& p_krDataRoo
         ZEM::LogPrint(kpkAppChannel, kiLogError, "PreCompileScripts: the client scripts did not compile");
     }
     const YStr sArchive = p_krTempFolder + "Game.zbc";
-    if (!p_rxFront.SaveBinary(sArchive)) {
+    if (!p_rxFront.SaveBinary(sArchive, vsSources)) {
         ZEM::LogPrint(kpkAppChannel, kiLogError, "PreCompileScripts: %s not written", sArchive.c_str());
     }
     p_rxFront.RebuildCardCache(p_krDataRoot + "/Data/Base/UI");

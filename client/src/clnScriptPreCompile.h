@@ -2,7 +2,9 @@
 // Pre-compilation of the game's client scripts into the compiled archive,
 // so that the first game start does not have to: the sources listed in
 // "Game.ini" below "/Data/Base/Scripts/Game/" are compiled and the archive
-// is written to the temporary folder as "Game.zbc" whatever the result.
+// is written to the temporary folder as "Game.zbc" whatever the result, with
+// the client's natives and the source list that the game mode's start
+// checks.
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
 
@@ -23,7 +25,8 @@ public:
     // The native classes in their order; absent ones are skipped.
     virtual void RegisterNatives() = 0;
     virtual bool Compile(const DynArray<YStr>& p_krSources) = 0;
-    virtual bool SaveBinary(const YStr& p_krPath) = 0;
+    // The archive carries the source list, as the mode's start expects.
+    virtual bool SaveBinary(const YStr& p_krPath, const DynArray<YStr>& p_krSources) = 0;
     virtual void RebuildCardCache(const YStr& p_krBaseFolder) = 0;
 };
 

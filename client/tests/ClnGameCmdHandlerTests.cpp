@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,16 @@ public:
     int32_t GetModeKind() const override { return m_iKind; }
     int32_t GetLocalPlayerID() const override { return m_iPlayerID; }
     void NotifyChatMsg(const YStr& p_krText) override { m_vsChat.push_back(p_krText.c_str()); }
+    YStr GetLevelDataText(const char* p_pkPath) const override
+    {
+        const auto it = m_xLevelData.find(p_pkPath);
+        return it != m_xLevelData.end() ? YStr(it->second.c_str()) : YStr();
+    }
 
     int32_t m_iKind = CClient::kiKindGame;
     int32_t m_iPlayerID = -1;
     std::vector<std::string> m_vsChat;
+    std::map<std::string, std::string> m_xLevelData;
 };
 
 class CGameCmdTestEvents : public IEvtInterface
@@ -70,6 +77,10 @@ public:
     void SetTargetFrameRate(float p_fRate) override { m_vfRates.push_back(p_fRate); }
     void OnGameStarted() override { ++m_iGameStarts; }
     void DeleteAllObjs() override { ++m_iObjClears; }
+    void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override
+    {
+        m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
+    }
 
     bool m_bHasMode = true;
     CGameCmdTestMode m_xMode;
@@ -78,6 +89,7 @@ public:
     std::vector<float> m_vfRates;
     int32_t m_iGameStarts = 0;
     int32_t m_iObjClears = 0;
+    std::vector<std::string> m_vsCameras;
 };
 
 // The record commands as their bytes: the command number, client id 0, then
@@ -198,6 +210,56 @@ TEST_F(GameCmdHandlerTest, LoadingRunsFromBeginThroughProgressToLevelRunning)
     // Idle rate default while loading, the setting's rate once running.
     EXPECT_EQ(m_xHost.m_vfRates, (std::vector<float>{5.0f, 40.0f}));
     EXPECT_EQ(Events(), (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
+TEST_F(GameCmdHandlerTest, LevelCameraIsTakenOnlyWhenBothSumsExceedATenth)
+{
+    std::map<std::string, std::string>& rxData = m_xHost.m_xMode.m_xLevelData;
+    // No camera entry: the camera stays.
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+
+    rxData["ClientSettings/0/Camera/Eye"] = "[10 40 -10]";
+    rxData["ClientSettings/0/Camera/LookAt"] = "[0.05 0 0.05]";
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+
+    rxData["ClientSettings/0/Camera/LookAt"] = "0.1,0,0.01";
+    ASSERT_TRUE(Handle(Cmd6(3)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"[10 40 -10] [0.1 0 0.01]"});
+}
+
+TEST(LevelCamera, OnlyFiniteVectorsWithBothSumsAboveATenthAreTaken)
+{
+    struct SCase
+    {
+        const char* m_pkEye;
+        const char* m_pkLookAt;
+        bool m_bTaken;
+    };
+    const SCase axCases[] = {
+        {"[1 2 3]", "[0 0 0.2]", true},
+        {"", "[1 1 1]", false},
+        {"[1 1 1]", "", false},
+        {"[0.05 0.05 0]", "[1 1 1]", false},
+        {"[-5 0 0]", "[0 -0.11 0]", true},
+        {"[nan 1 1]", "[1 1 1]", false},
+        {"[1 1 1]", "[inf 0 0]", false},
+        {"[1 -inf 1]", "[1 1 1]", false},
+        {"garbage", "[1 1 1]", false},
+    };
+    for (const SCase& rkCase : axCases) {
+        Vec3 vEye(7.0f, 7.0f, 7.0f);
+        Vec3 vLookAt(7.0f, 7.0f, 7.0f);
+        EXPECT_EQ(cln::ReadLevelCamera(YStr(rkCase.m_pkEye), YStr(rkCase.m_pkLookAt), vEye, vLookAt), rkCase.m_bTaken)
+            << rkCase.m_pkEye << " / " << rkCase.m_pkLookAt;
+        if (!rkCase.m_bTaken) {
+            EXPECT_EQ(vEye.x, 7.0f);
+            EXPECT_EQ(vLookAt.x, 7.0f);
+        }
+    }
 }
 
 TEST_F(GameCmdHandlerTest, ConnectFailedSlotRaisesTheEventAndIsStored)

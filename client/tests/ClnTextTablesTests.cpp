@@ -139,9 +139,9 @@ public:
         }
         return m_bCompiles;
     }
-    bool SaveBinary(const YStr& p_krPath) override
+    bool SaveBinary(const YStr& p_krPath, const DynArray<YStr>& p_krSources) override
     {
-        m_vsCalls.push_back(std::string("save ") + p_krPath.c_str());
+        m_vsCalls.push_back(std::string("save ") + p_krPath.c_str() + " " + std::to_string(p_krSources.NumEntries()));
         return true;
     }
     void RebuildCardCache(const YStr&) override { m_vsCalls.push_back("cards"); }
@@ -160,7 +160,7 @@ TEST(ScriptPreCompile, CompilesTheListedSourcesAndWritesTheArchiveWhateverTheRes
     }
     EXPECT_EQ(xFront.m_vsCalls,
               (std::vector<std::string>{"process 217", "natives", "source " + sFolder + "a.zsl",
-                                        "source " + sFolder + "sub/b.zsl", "save T:/tmp/Game.zbc", "cards"}));
+                                        "source " + sFolder + "sub/b.zsl", "save T:/tmp/Game.zbc 2", "cards"}));
     EXPECT_TRUE(tltest::CLogCapture::Has("leaves the folder")) << tltest::CLogCapture::Joined(0);
     EXPECT_TRUE(tltest::CLogCapture::Has("did not compile"));
 }

@@ -60,7 +60,8 @@ a name (dots of nested class names become underscores).
 Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
-vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&,
+vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&, procref const CProcRef*
+(null when unset; the description includes "zsl/zslInstProcRef.h"),
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type. Results: the same scalars, string YStr,
@@ -433,6 +434,9 @@ def typed_param(module, spec, index, where):
         ctype, var = VALUE_TYPES[spec.name], "pv%d" % index
         return "const %s&" % ctype, ["const %s* %s = xCall.ScalarRef<const %s>(%d);" % (ctype, var, ctype, index),
                                      "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], "*" + var
+    if spec.name == "procref" and spec.mode == MODE_VALUE:
+        # The procedure reference inside the argument's holder.
+        return "const CProcRef*", [], "xCall.ScalarRef<const CProcRef>(%d)" % index
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index

@@ -291,6 +291,8 @@ TEST_F(DirectGraphicsTest, ScreenshotIsTgaForTgaNamesAndJpegOtherwise)
     std::fclose(pxFile);
     EXPECT_EQ(static_cast<uint32_t>(xTga.GetWidth()), m_iClientWidth);
     EXPECT_EQ(xTga.GetPixel(3, 3).GetARGB() & 0x00FFFFFFu, 0xFF0000u);
+    // Opaque, whatever the back buffer's unused byte held.
+    EXPECT_EQ(xTga.GetPixel(3, 3).GetARGB() >> 24, 0xFFu);
 
     pxFile = std::fopen(sJpeg.c_str(), "rb");
     ASSERT_NE(pxFile, nullptr);

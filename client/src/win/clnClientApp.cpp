@@ -81,16 +81,18 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     : m_pxConMgr(std::make_unique<CClientConMgr>(ClientAppConEnv())),
       m_pxModuleMgr(std::make_unique<Vesk::CModuleMgr>()),
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
+      m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
+    cln::CClientWrap::SetHost(this);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: user profiles, UI manager, speech bubbles, texture, material, particle, light, "
-                  "debris, stencil, sea, bloom, mirage, weather, debug helper, capture, post effects, occlusion, "
-                  "fog of war, minimap, card bitmaps, display states, terrain, sky, object classes, objects, "
-                  "graphic sets, render manager, sound events, forest, diplomacy, statistics, subscriptions");
+                  "absent members: user profiles, UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
+                  "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
+                  "terrain manager, object classes, objects, graphic sets, sound events, forest, diplomacy, "
+                  "statistics, subscriptions");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -131,6 +133,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
 CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
+    cln::CClientWrap::SetHost(nullptr);
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
     }
@@ -343,6 +346,11 @@ void CClientApp::SetTargetFrameRate(float p_fRate)
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "frame rate %f refused, default kept", p_fRate);
         m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
     }
+}
+
+void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
+{
+    m_pxDevice->ApplyLookAt(p_krvEye.x, p_krvEye.y, p_krvEye.z, p_krvLookAt.x, p_krvLookAt.y, p_krvLookAt.z);
 }
 
 void CClientApp::OnGameStarted()

@@ -11,6 +11,7 @@
 #include "clnAppSettings.h"
 #include "clnCheatMenu.h"
 #include "clnClientConMgr.h"
+#include "clnClientWrap.h"
 #include "clnConHost.h"
 #include "clnGameCmdHandler.h"
 #include "clnGfxServices.h"
@@ -27,6 +28,7 @@
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdChannels.h"
@@ -39,7 +41,11 @@
 
 class CClientWnd;
 
-class CClientApp : public YApp, public IClientConHost, public cln::IGameCmdHost, public cln::IMsgRouteHost
+class CClientApp : public YApp,
+                   public IClientConHost,
+                   public cln::IGameCmdHost,
+                   public cln::IMsgRouteHost,
+                   public cln::IClientWrapHost
 {
 public:
     static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
@@ -78,6 +84,9 @@ public:
     float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
+    // The application camera lives in the device until the camera module
+    // exists.
+    void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     // The channels whose managers exist: the object manager's.
@@ -115,15 +124,20 @@ public:
     void ApplyMapType(const YStr& p_krType);
 
     bool HasStartFailed() const { return m_bStartFailed; }
-    int32_t GetWidth() const { return m_iWidth; }
-    int32_t GetHeight() const { return m_iHeight; }
+    // cln::IClientWrapHost, for the client script class.
+    int32_t GetWidth() const override { return m_iWidth; }
+    int32_t GetHeight() const override { return m_iHeight; }
+    bool CanDoWindowMode() const override { return m_bSizeFitsDesktop; }
+    void StartMouseWrap() override { m_xMouse.StartWrap(); }
+    // Between window and full screen (Alt+Enter, scripts).
+    void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
     const YStr& GetDataRoot() const { return m_sDataRoot; }
-    bool IsFullScreen() const { return m_bFullScreen; }
+    bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
     // The script's request to clear the colour buffer every frame.
-    void SetFullColorClear(bool p_bOn) { m_bFullColorClear = p_bOn; }
+    void SetFullColorClear(bool p_bOn) override { m_bFullColorClear = p_bOn; }
 
     // Writes the start-up trace line when the trace is on.
     void Trace(const char* p_pkText) const;
@@ -172,6 +186,8 @@ private:
     std::unique_ptr<CClientConMgr> m_pxConMgr;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
+    // After the device: its modules release their resources first.
+    std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // After the hooks: the switch clears their target as it ends.

@@ -107,26 +107,33 @@ void CClientApp::InitModules()
     StepTrace(7);
     m_pxModuleMgr->SetPassCount(kiPassCount);
     m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
-    LogAbsent(7, "texture manager, material manager, particle manager, capture, fog-of-war map");
+    m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
+    LogAbsent(7, "particle manager");
     StepTrace(8);
-    LogAbsent(8, "sky manager, light renderer, material renderer, shadow renderer");
+    m_pxEngineModules->AddSkyAndLights(*m_pxModuleMgr, kiInitScenePass);
     StepTrace(9);
     LogAbsent(9, "object manager");
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);
-    LogAbsent(11, "terrain manager");
+    // The terrain manager's engine part; the manager itself is absent.
+    m_pxEngineModules->AddTerrain(*m_pxModuleMgr);
+    LogAbsent(11, "terrain manager, terrain renderer");
     StepTrace(12);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
-    LogAbsent(12, "display states, occlusion, stencil shapes, fog-of-war renderer");
+    m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);
+    LogAbsent(12, "display states (no object renderer), stencil shapes, fog-of-war renderer");
     StepTrace(13);
     AddRenderOrder();
     StepTrace(14);
     YConfig::GetGlobal().GetSetI("Vesk/Rendering/CaptureSize", 512);
     LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
     StepTrace(15);
+    m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, the other pass 1 and pass 2 modules");
+    m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, debris, weather, video renderer, "
+                  "speech bubbles, post effects");
     StepTrace(16);
     LogAbsent(16, "UI manager");
 }
@@ -141,9 +148,13 @@ void CClientApp::AddRenderOrder()
     cln::PrepareRenderOrder(*pxGlobal);
     std::string sAbsent;
     for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
+        const bool bAdds = cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType);
+        Vesk::CModule* pxEngine = bAdds ? m_pxEngineModules->GetRenderOrderModule(cln::RenderSlotName(eSlot)) : nullptr;
         if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xRenderHooks, eSlot)) {
             AddToPass(kiInitScenePass, pxHook, cln::RenderSlotName(eSlot));
-        } else if (cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType)) {
+        } else if (pxEngine != nullptr) {
+            AddToPass(kiInitScenePass, pxEngine, cln::RenderSlotName(eSlot));
+        } else if (bAdds) {
             // The other render-order modules do not exist yet.
             sAbsent += sAbsent.empty() ? "" : ", ";
             sAbsent += cln::RenderSlotName(eSlot);
@@ -165,7 +176,9 @@ bool CClientApp::InitDevice()
 {
     StepTrace(17);
     AddToPass(2, &m_xRenderHooks.Get(cln::ERenderHook::AfterUI), "after-UI hook");
-    LogAbsent(17, "minimap, texture folder");
+    LogAbsent(17, "minimap");
+    const YStr sTextures = m_sDataRoot + "/Data/Base/Texture";
+    m_pxEngineModules->SetTextureFolder(sTextures.c_str());
     CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
     if (pxGlobal != nullptr) {
         m_fViewDepth = static_cast<float>(pxGlobal->GetValueR("ViewDepth", 150.0));
@@ -202,7 +215,8 @@ bool CClientApp::InitDevice()
     StepTrace(21);
     LogAbsent(21, "passability renderer");
     StepTrace(22);
-    LogAbsent(22, "object resources, cloud layers, occlusion buffer, lighting switch");
+    m_pxEngineModules->AfterStart();
+    LogAbsent(22, "object resources, cloud layers");
     return true;
 }
 

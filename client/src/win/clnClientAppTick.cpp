@@ -40,10 +40,11 @@ void CClientApp::Tick()
     RunModeRequests();
     ++m_iTickFrames;
     TickManagers();
+    // The screenshot keys are served inside the rendered frame; a request
+    // waits for the next frame that renders.
     if (m_bModulesStarted) {
         RenderFrame();
     }
-    TickScreenKeys();
     m_bFirstTick = false;
     m_xPacketLog.Tick(ZEM::CMsgKindStats::CurrentSecond());
 }
@@ -118,6 +119,9 @@ void CClientApp::RenderFrame()
     m_pxModuleMgr->BeginFrame(pxCtx);
     ClearFrame();
     RenderPasses(pxCtx);
+    // Before the present: the device's discarding swap chain leaves the back
+    // buffer undefined after it.
+    TickScreenKeys();
     m_pxModuleMgr->EndUpdate(pxCtx);
 }
 
@@ -172,7 +176,5 @@ void CClientApp::TickScreenKeys()
         }
         return;
     }
-    if (m_bModulesStarted) {
-        TakeScreenshot();
-    }
+    TakeScreenshot();
 }

@@ -39,6 +39,13 @@ void CClientApp::FitDeviceToWindow()
     }
 }
 
+void CClientApp::ToggleFullScreen()
+{
+    m_bFullScreen = !m_bFullScreen;
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "full screen %s: the device's switch is absent",
+                  m_bFullScreen ? "on" : "off");
+}
+
 bool CClientApp::HandleWindowMessage(const MSG& p_krMsg)
 {
     POINT xCursor{};
@@ -51,9 +58,7 @@ bool CClientApp::HandleWindowMessage(const MSG& p_krMsg)
     case WM_SYSCHAR:
         if (cln::IsFullScreenToggle(static_cast<uint32_t>(p_krMsg.wParam), static_cast<uint32_t>(p_krMsg.lParam),
                                     m_bSizeFitsDesktop)) {
-            m_bFullScreen = !m_bFullScreen;
-            ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "full screen %s: the device's switch is absent",
-                          m_bFullScreen ? "on" : "off");
+            ToggleFullScreen();
         }
         break;
     case WM_MOUSEMOVE:

@@ -169,13 +169,15 @@ protected:
 
     fs::path SettingsFile() const { return m_xRoot / "user/Quillmarsh/Tessaland/Settings.cfg"; }
 
-    void WriteSettings(const std::string& p_krHostId, const std::string& p_krMore)
+    void WriteSettings(const std::string& p_krHostId, const std::string& p_krMore,
+                       const std::string& p_krVeskGlobal = std::string())
     {
         m_xRoot.Write(SettingsFile().lexically_relative(m_xRoot.Path()),
                       "Root {\nGlobal {\nHostID = '" + p_krHostId + "'\nKeepDefaults = '1'\n}\n" +
                           "ScreenMode {\nFullScreen = '0'\nWidth = '800'\nHeight = '600'\n}\n" +
-                          "Vesk {\nGlobal {\nLogLaunches = '1'\n}\nNetwork {\nLocalDataAddress = '127.0.0.1:" +
-                          std::to_string(m_iPort) + "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
+                          "Vesk {\nGlobal {\nLogLaunches = '1'\n" + p_krVeskGlobal +
+                          "}\nNetwork {\nLocalDataAddress = '127.0.0.1:" + std::to_string(m_iPort) +
+                          "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
                           "YLog {\nSettings {\nDefaultLevel = 'Info'\n}\n}\n" + p_krMore + "}\n");
     }
 
@@ -353,6 +355,105 @@ TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
     EXPECT_GT(fs::file_size(xArchive), 0u);
     // No window was opened: the game mode's trace never came.
     EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App ShowWindow"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of an uncompressed true-colour TGA as ARGB words (alpha 255
+// for 24 bits), top row first; empty when the file is no such TGA.
+std::vector<uint32_t> ProgReadTga(const fs::path& p_krPath, int32_t& po_riWidth, int32_t& po_riHeight)
+{
+    const std::string sData = ProgReadFile(p_krPath);
+    if (sData.size() < 18 || sData[2] != 2) {
+        return {};
+    }
+    const auto fnByte = [&sData](size_t p_iAt) { return static_cast<uint8_t>(sData[p_iAt]); };
+    po_riWidth = fnByte(12) | (fnByte(13) << 8);
+    po_riHeight = fnByte(14) | (fnByte(15) << 8);
+    const int32_t iBytes = fnByte(16) / 8;
+    const bool bTopDown = (fnByte(17) & 0x20) != 0;
+    const size_t iStart = 18 + fnByte(0);
+    if ((iBytes != 3 && iBytes != 4) ||
+        sData.size() < iStart + static_cast<size_t>(po_riWidth) * static_cast<size_t>(po_riHeight) * iBytes) {
+        return {};
+    }
+    std::vector<uint32_t> viPixels(static_cast<size_t>(po_riWidth) * static_cast<size_t>(po_riHeight));
+    for (int32_t iRow = 0; iRow < po_riHeight; ++iRow) {
+        const int32_t iFileRow = bTopDown ? iRow : po_riHeight - 1 - iRow;
+        for (int32_t iCol = 0; iCol < po_riWidth; ++iCol) {
+            const size_t iAt = iStart + (static_cast<size_t>(iFileRow) * po_riWidth + iCol) * iBytes;
+            const uint32_t iAlpha = iBytes == 4 ? fnByte(iAt + 3) : 0xFFu;
+            viPixels[static_cast<size_t>(iRow) * po_riWidth + iCol] =
+                fnByte(iAt) | (fnByte(iAt + 1) << 8) | (fnByte(iAt + 2) << 16) | (iAlpha << 24);
+        }
+    }
+    return viPixels;
+}
+
+bool ProgIsScreenshotName(const std::string& p_krName)
+{
+    // "Scr_YYYYMMDD_hhmmss.tga"
+    if (p_krName.size() != 23 || p_krName.rfind("Scr_", 0) != 0 || p_krName.substr(19) != ".tga" ||
+        p_krName[12] != '_') {
+        return false;
+    }
+    for (size_t i = 4; i < 19; ++i) {
+        if (i != 12 && (p_krName[i] < '0' || p_krName[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(ClientProgramTest, PrintScreenWritesATgaOfTheClearedFrame)
+{
+    WriteSettings("DEMO000001", "", "ScreenshotFileFormat = 'tga'\n");
+    ASSERT_TRUE(StartPeer("accept local 20000\n"
+                          "wait local LSetting 1 20000\n"
+                          "wait local LLaunch 4\n"
+                          "delay 5000\n"
+                          "send local LConnect 0\n"
+                          "wait local LLaunch 3\n"
+                          "wait local LConnect 2\n"
+                          "exit\n"));
+    ASSERT_TRUE(StartClient(""));
+    const HWND hWnd = ProgWaitForWindow(m_xClient.Id(), "TessalandWinClass", nullptr);
+    ASSERT_NE(hWnd, nullptr) << ClientText();
+    // A few frames first, then the key as the player presses it.
+    Sleep(1500);
+    const LPARAM iDown = 1 | (0x37 << 16);
+    PostMessageA(hWnd, WM_KEYDOWN, VK_SNAPSHOT, iDown);
+    PostMessageA(hWnd, WM_KEYUP, VK_SNAPSHOT, iDown | (static_cast<LPARAM>(3) << 30));
+    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+    EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
+
+    std::vector<fs::path> vxShots;
+    for (const fs::directory_entry& krEntry : fs::recursive_directory_iterator(m_xRoot / "docs")) {
+        if (krEntry.path().filename().string().rfind("Scr_", 0) == 0) {
+            vxShots.push_back(krEntry.path());
+        }
+    }
+    ASSERT_EQ(vxShots.size(), 1U) << ClientText();
+    EXPECT_TRUE(ProgIsScreenshotName(vxShots[0].filename().string())) << vxShots[0];
+    EXPECT_EQ(vxShots[0].parent_path().filename(), "Screenshots");
+
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    const std::vector<uint32_t> viPixels = ProgReadTga(vxShots[0], iWidth, iHeight);
+    ASSERT_FALSE(viPixels.empty()) << vxShots[0];
+    ASSERT_GE(iWidth, 16);
+    ASSERT_GE(iHeight, 16);
+    // Nothing is drawn inside the frame yet: it holds the cleared colour,
+    // opaque black, which the shot must take before the frame is presented.
+    int32_t iOther = 0;
+    for (int32_t iRow = iHeight / 4; iRow < iHeight * 3 / 4; ++iRow) {
+        for (int32_t iCol = iWidth / 4; iCol < iWidth * 3 / 4; ++iCol) {
+            iOther += viPixels[static_cast<size_t>(iRow) * iWidth + iCol] != 0xFF000000u ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(iOther, 0);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ namespace {
 constexpr int32_t kiJpegQuality = 75;
 
 // Copies a locked 32-bit surface into the image row by row: the surface's
-// pitch may exceed the image's row.
-bool CopyRows(IDirect3DSurface9* p_pxSurface, YImage& po_rxImage)
+// pitch may exceed the image's row. The unused byte of an X8R8G8B8 surface
+// holds anything: it becomes opaque alpha, or viewers show the shot
+// see-through.
+bool CopyRows(IDirect3DSurface9* p_pxSurface, bool p_bOpaque, YImage& po_rxImage)
 {
     D3DLOCKED_RECT xLock;
     if (FAILED(p_pxSurface->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
@@ -23,6 +25,12 @@ bool CopyRows(IDirect3DSurface9* p_pxSurface, YImage& po_rxImage)
     for (int32_t iY = 0; iY < po_rxImage.GetHeight(); ++iY) {
         std::memcpy(po_rxImage.GetPixels() + iRowBytes * static_cast<size_t>(iY),
                     static_cast<const uint8_t*>(xLock.pBits) + static_cast<ptrdiff_t>(xLock.Pitch) * iY, iRowBytes);
+    }
+    if (p_bOpaque) {
+        const size_t iBytes = iRowBytes * static_cast<size_t>(po_rxImage.GetHeight());
+        for (size_t i = 3; i < iBytes; i += 4) {
+            po_rxImage.GetPixels()[i] = 0xFF;
+        }
     }
     p_pxSurface->UnlockRect();
     return true;
@@ -54,7 +62,7 @@ bool CDXGDevice::CaptureScreen(const char* p_pkFileName)
         SUCCEEDED(m_pxDevice->GetRenderTargetData(pxTarget, pxCopy))) {
         YImage xImage;
         if (xImage.Create(static_cast<int32_t>(xDesc.Width), static_cast<int32_t>(xDesc.Height), 32) &&
-            CopyRows(pxCopy, xImage)) {
+            CopyRows(pxCopy, xDesc.Format == D3DFMT_X8R8G8B8, xImage)) {
             bSaved = SaveImage(xImage, p_pkFileName);
         }
     }

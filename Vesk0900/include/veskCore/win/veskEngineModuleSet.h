@@ -1,0 +1,53 @@
+#pragma once
+// The engine's own modules that the application registers at start-up,
+// made and held here so that the application needs none of their headers.
+// Each Add call appends its modules to the manager's global list or to a
+// pass group, in the order of the application's start-up; the set must
+// outlive the manager's shutdown.
+#include <cstdint>
+#include <memory>
+
+namespace Vesk {
+
+class CModule;
+class CModuleMgr;
+
+class CEngineModuleSet
+{
+public:
+    CEngineModuleSet();
+    ~CEngineModuleSet();
+    CEngineModuleSet(const CEngineModuleSet&) = delete;
+    CEngineModuleSet& operator=(const CEngineModuleSet&) = delete;
+
+    // Global list, after the device: texture manager, material manager,
+    // capture, and the fog-of-war map when the fog of war is visible.
+    void AddManagers(CModuleMgr& p_rxMgr, bool p_bFogVisible);
+    // The sky manager to the global list; to the pass: the sky renderer,
+    // the light renderer, the first material renderer and the shadow
+    // renderer.
+    void AddSkyAndLights(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // Global list: culling, terrain and the terrain's texture pages.
+    void AddTerrain(CModuleMgr& p_rxMgr);
+    void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The render order's engine modules by name ("DbgHelp", "FOW2"); null
+    // for any other name.
+    CModule* GetRenderOrderModule(const char* p_pkName);
+    // The second material renderer and the render manager.
+    void AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The third material renderer.
+    void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+
+    // Before the start: the texture folder.
+    void SetTextureFolder(const char* p_pkFolder);
+    // After the start: the occlusion buffer ("UseOcclusionBuffer" of the
+    // occlusion renderer's configuration, created when missing) and the
+    // lighting switch.
+    void AfterStart();
+
+private:
+    struct CModules;
+    std::unique_ptr<CModules> m_pxModules;
+};
+
+}  // namespace Vesk

@@ -1,0 +1,152 @@
+// The engine modules of the application's start-up.
+#include "veskCore/win/veskEngineModuleSet.h"
+
+#include "veskCore/veskModule.h"
+#include "veskCore/veskSkyModules.h"
+#include "veskCore/win/veskCulling.h"
+#include "veskCore/win/veskDXGCapture.h"
+#include "veskCore/win/veskDebugHelper.h"
+#include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskLightDeviceDX.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskOcclusionRenderer.h"
+#include "veskCore/win/veskRenderMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWRenderer2.h"
+#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/veskTerrain.h"
+#include "veskGfx/win/veskScapeTextureMgr.h"
+
+#include <cstring>
+
+namespace Vesk {
+
+namespace {
+
+// The light renderer reaches the device through a link made once the
+// device module has started.
+class CEngineSetLightRenderer : public CLightRenderer
+{
+public:
+    void OnInit(CModuleParam* p_pxParam) override
+    {
+        const int32_t iRow = p_pxParam != nullptr ? p_pxParam->m_iRow : -1;
+        CModuleRef<CDirectGraphics> xGraphics;
+        if (xGraphics.Bind(iRow, this) && xGraphics->GetDevice() != nullptr) {
+            m_pxLink = std::make_unique<CLightDeviceDX>(xGraphics->GetDevice());
+            SetDevice(m_pxLink.get());
+        }
+        CLightRenderer::OnInit(p_pxParam);
+    }
+
+private:
+    std::unique_ptr<CLightDeviceDX> m_pxLink;
+};
+
+}  // namespace
+
+struct CEngineModuleSet::CModules
+{
+    CTextureMgr m_xTextures;
+    CMaterialMgr m_xMaterials;
+    CDXGCapture m_xCapture;
+    CFOWMap m_xFOWMap;
+    CSkyMgr m_xSky;
+    CSkyRenderer m_xSkyRenderer;
+    CEngineSetLightRenderer m_xLights;
+    CMaterialRenderer m_axMaterialRenderers[3];
+    CShadowRenderer m_xShadow;
+    CCulling m_xCulling;
+    CTerrain m_xTerrain;
+    CScapeTextureMgr m_xScapeTextures;
+    COcclusionRenderer m_xOcclusion;
+    CDebugHelper m_xDebugHelper;
+    CFOWRenderer2 m_xFOW2;
+    CRenderMgr m_xRenderMgr;
+    CModuleMgr* m_pxMgr = nullptr;
+};
+
+CEngineModuleSet::CEngineModuleSet() : m_pxModules(std::make_unique<CModules>()) {}
+
+CEngineModuleSet::~CEngineModuleSet() = default;
+
+void CEngineModuleSet::AddManagers(CModuleMgr& p_rxMgr, bool p_bFogVisible)
+{
+    m_pxModules->m_pxMgr = &p_rxMgr;
+    p_rxMgr.AddModule(&m_pxModules->m_xTextures, true);
+    p_rxMgr.AddModule(&m_pxModules->m_xMaterials, true);
+    p_rxMgr.AddModule(&m_pxModules->m_xCapture, true);
+    if (p_bFogVisible) {
+        p_rxMgr.AddModule(&m_pxModules->m_xFOWMap, true);
+    }
+}
+
+void CEngineModuleSet::AddSkyAndLights(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModule(&m_pxModules->m_xSky, true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xSkyRenderer, true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xLights, true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[0], true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xShadow, true);
+}
+
+void CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
+{
+    p_rxMgr.AddModule(&m_pxModules->m_xCulling, true);
+    p_rxMgr.AddModule(&m_pxModules->m_xTerrain, true);
+    p_rxMgr.AddModule(&m_pxModules->m_xScapeTextures, true);
+}
+
+void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xOcclusion, true);
+}
+
+CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
+{
+    if (p_pkName == nullptr) {
+        return nullptr;
+    }
+    if (std::strcmp(p_pkName, "DbgHelp") == 0) {
+        return &m_pxModules->m_xDebugHelper;
+    }
+    if (std::strcmp(p_pkName, "FOW2") == 0) {
+        return &m_pxModules->m_xFOW2;
+    }
+    return nullptr;
+}
+
+void CEngineModuleSet::AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[1], true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xRenderMgr, true);
+}
+
+void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[2], true);
+}
+
+void CEngineModuleSet::SetTextureFolder(const char* p_pkFolder)
+{
+    m_pxModules->m_xTextures.SetBasePath(p_pkFolder);
+}
+
+void CEngineModuleSet::AfterStart()
+{
+    COcclusionRenderer& rxOcclusion = m_pxModules->m_xOcclusion;
+    const bool bBuffer = CModuleMgr::GetModuleConfigI(&rxOcclusion, "UseOcclusionBuffer", 1) != 0;
+    CModuleMgr* pxMgr = m_pxModules->m_pxMgr;
+    auto* pxGraphics = pxMgr != nullptr
+                           ? dynamic_cast<CDirectGraphics*>(pxMgr->FindModuleByID(CDirectGraphics::ModuleID(), -1))
+                           : nullptr;
+    if (bBuffer && pxGraphics != nullptr && pxGraphics->GetDevice() != nullptr) {
+        pxGraphics->GetDevice()->GetOcclusionBuffer().Enable();
+    }
+    m_pxModules->m_xLights.m_bLightingOn = true;
+}
+
+}  // namespace Vesk

@@ -1,0 +1,187 @@
+// The mode base's Init and the client script class's natives, driven from
+// compiled scripts of a mode.
+#include "clnClientMode.h"
+#include "clnClientWrap.h"
+#include "clnScriptPreCompile.h"
+#include "testing/tlConfigFolders.h"
+#include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "yem/yConfig.h"
+#include "zsl/zslScriptMethod.h"
+#include "zsl/zslValue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InitBox : cln::IZslErrorBox
+{
+    bool AskRetry(const YStr&) override { return false; }
+};
+
+struct InitHost : cln::IClientWrapHost
+{
+    int32_t GetWidth() const override { return 800; }
+    int32_t GetHeight() const override { return 600; }
+    bool IsFullScreen() const override { return false; }
+    bool CanDoWindowMode() const override { return true; }
+    void StartMouseWrap() override { ++m_iWraps; }
+    void SetFullColorClear(bool p_bOn) override { m_bFullClear = p_bOn; }
+    void ToggleFullScreen() override { ++m_iToggles; }
+    int32_t m_iWraps = 0;
+    bool m_bFullClear = false;
+    int32_t m_iToggles = 0;
+};
+
+struct InitMode : CClient
+{
+    explicit InitMode(int32_t p_iKind) : m_iKind(p_iKind) {}
+    int32_t GetModeKind() const override { return m_iKind; }
+    int32_t m_iKind;
+};
+
+// The main class hands the mode its three procedures and uses the
+// application's services once.
+constexpr const char* kpkInitScript =
+    "class CTicker\n"
+    "    export constructor() endconstructor\n"
+    "    export destructor() enddestructor\n"
+    "    export proc void Tick() CClientWrap.LogInfo(\"T\", \"tick\"); endproc\n"
+    "    export proc void Render() CClientWrap.LogWarning(\"T\", \"render\"); endproc\n"
+    "    export proc void Chat(string p_sText) CClientWrap.LogError(\"T\", p_sText); endproc\n"
+    "endclass\n"
+    "class CGameInst\n"
+    "    var ^CTicker m_pxTicker;\n"
+    "    export constructor()\n"
+    "        m_pxTicker = new CTicker();\n"
+    "        CClientWrap.SetProcRefTick(m_pxTicker^.Tick);\n"
+    "        CClientWrap.SetProcRefRender(m_pxTicker^.Render);\n"
+    "        CClientWrap.SetProcRefOnChatMsg(m_pxTicker^.Chat);\n"
+    "        var int iW = 0;\n"
+    "        var int iH = 0;\n"
+    "        CClientWrap.GetResolution(iW, iH);\n"
+    "        if (iW == 800 && iH == 600 && CClientWrap.CanDoWindowMode() && !CClientWrap.IsFullScreen()) then\n"
+    "            CClientWrap.LogSpam(\"T\", \"resolution\");\n"
+    "        endif\n"
+    "        CClientWrap.SetFullColorClear(true);\n"
+    "        CClientWrap.EnableMouseWrapAutoReset();\n"
+    "        CClientWrap.ToggleFullScreen();\n"
+    "    endconstructor\n"
+    "    export destructor() delete m_pxTicker; enddestructor\n"
+    "    export static proc void DropChat() CClientWrap.UnSetProcRefOnChatMsg(); endproc\n"
+    "endclass\n";
+
+class ModeInitTest : public ::testing::Test
+{
+protected:
+    ModeInitTest()
+    {
+        // The list names its sources in lower case (the data is matched
+        // without regard to case).
+        m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
+        m_xDir.Write("data/base/scripts/game/main.zsl", kpkInitScript);
+        cln::CClientWrap::SetHost(&m_xHost);
+    }
+    ~ModeInitTest() override { cln::CClientWrap::SetHost(nullptr); }
+
+    YStr Temp() const { return YStr((m_xDir.Path().generic_string() + "/").c_str()); }
+    YStr Root() const { return YStr(m_xDir.Path().generic_string().c_str()); }
+    bool StartMode(CClient& p_rxMode, bool p_bTrace = false)
+    {
+        p_rxMode.SetScriptEnv(&m_xConfig, Temp(), &m_xBox, &m_sBaseFolder);
+        cln::CClientWrap::SetCurrentClient(&p_rxMode);
+        return p_rxMode.CreateScripts(m_xConfig, p_bTrace) && p_rxMode.Init() &&
+               p_rxMode.StartZSL(Root() + "/Data/Base/Scripts/Game/", YStr("Game.ini"), YStr("CGameInst"));
+    }
+    static std::vector<std::string> ScriptLines() { return tltest::CLogCapture::Texts("Zem.Client.ZSL.Game.T"); }
+
+    tltest::CTempDir m_xDir{"cln_modeinit_"};
+    tltest::CLogCapture m_xLog;
+    YConfig m_xConfig{tltest::TempBaseFolders(m_xDir.Path()), "Co", "Prod"};
+    InitBox m_xBox;
+    InitHost m_xHost;
+    YStr m_sBaseFolder{"ui/"};
+};
+
+TEST_F(ModeInitTest, InitRunsWithoutADesktopClassAndTracesInOrder)
+{
+    m_xConfig.SetI("Game/GUIOptions/Selection/ObjAlign", 1);
+    InitMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(xMode.CreateScripts(m_xConfig, true));
+    xMode.SetScriptEnv(&m_xConfig, Temp(), &m_xBox, &m_sBaseFolder);
+    tltest::CLogCapture::Clear();
+    ASSERT_TRUE(xMode.Init());
+    EXPECT_EQ(xMode.GetDesktopInstance(), nullptr);
+    EXPECT_TRUE(tltest::CLogCapture::Has("Class CDesktop not found"));
+    EXPECT_TRUE(cln::IsObjAlign());
+    const std::vector<std::string> vsExpected = {"Client CClient init start",   "Client CClient init desktop created",
+                                                 "Client CClient init UI init", "Client CClient init Atmo init",
+                                                 "Client CClient init shells",  "Client CClient init translator",
+                                                 "Client CClient init done"};
+    EXPECT_EQ(tltest::CLogCapture::Texts(""), vsExpected);
+
+    m_xConfig.SetI("Game/GUIOptions/Selection/ObjAlign", 0);
+    ASSERT_TRUE(xMode.Init());
+    EXPECT_FALSE(cln::IsObjAlign());
+}
+
+TEST_F(ModeInitTest, ScriptsSetTheProceduresAndReachTheApplication)
+{
+    InitMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"resolution"}));
+    EXPECT_TRUE(m_xHost.m_bFullClear);
+    EXPECT_EQ(m_xHost.m_iWraps, 1);
+    EXPECT_EQ(m_xHost.m_iToggles, 1);
+
+    tltest::CLogCapture::Clear();
+    xMode.Update();
+    xMode.PrepareRender();
+    xMode.NotifyChatMsg(YStr("hello"));
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"tick", "render", "hello"}));
+
+    // Unset, the chat procedure is no longer called.
+    CZSLSystem& rxSystem = xMode.GetScripts().GetSystem();
+    CScriptMethod xDrop(rxSystem, "CGameInst", "DropChat");
+    CScriptValue xResult;
+    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xDrop, DynArray<CScriptValue>(), xResult));
+    tltest::CLogCapture::Clear();
+    xMode.NotifyChatMsg(YStr("again"));
+    EXPECT_TRUE(ScriptLines().empty());
+    cln::CClientWrap::SetCurrentClient(nullptr);
+}
+
+TEST_F(ModeInitTest, ScriptLogChannelFollowsTheModeKind)
+{
+    cln::CClientWrap::SetCurrentClient(nullptr);
+    EXPECT_EQ(std::string(cln::CClientWrap::ScriptLogChannel(YStr("M")).c_str()), "Zem.Client.ZSL.Game.M");
+    InitMode xEditor(CClient::kiKindLevelEditor);
+    cln::CClientWrap::SetCurrentClient(&xEditor);
+    EXPECT_EQ(std::string(cln::CClientWrap::ScriptLogChannel(YStr("M")).c_str()), "Zem.Client.ZSL.Leveleditor.M");
+    cln::CClientWrap::SetCurrentClient(nullptr);
+}
+
+TEST_F(ModeInitTest, PreCompiledArchiveIsTakenWithoutRecompiling)
+{
+    cln::PreCompileClientScripts(Root(), Temp());
+    ASSERT_TRUE(fs::exists(m_xDir / "Game.zbc"));
+    const fs::file_time_type xWritten = fs::last_write_time(m_xDir / "Game.zbc");
+
+    InitMode xMode(CClient::kiKindGame);
+    tltest::CLogCapture::Clear();
+    ASSERT_TRUE(StartMode(xMode, true)) << tltest::CLogCapture::Joined(0);
+    EXPECT_TRUE(tltest::CLogCapture::Has("Client CClient StartZSL binary loaded"));
+    EXPECT_FALSE(tltest::CLogCapture::Has("binary failed")) << tltest::CLogCapture::Joined(0);
+    EXPECT_FALSE(tltest::CLogCapture::Has("Client CClient StartZSL binary saved"));
+    EXPECT_EQ(fs::last_write_time(m_xDir / "Game.zbc"), xWritten);
+    EXPECT_NE(xMode.GetScripts().GetMainInstance(), nullptr);
+    cln::CClientWrap::SetCurrentClient(nullptr);
+}
+
+}  // namespace
