@@ -4,6 +4,7 @@
 // 4 x 4 units, all stored block-major. Every lookup is bounded by the flat
 // index into its array: outside reads give height 2.0 and class 2.
 #include "veskCore/veskModule.h"
+#include "veskGfx/veskFOWLandscape.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRectList.h"
@@ -61,7 +62,7 @@ private:
     int32_t m_iBuilds = 0;
 };
 
-class CTerrain : public CModule
+class CTerrain : public CModule, public IFOWTerrain
 {
     VESK_MODULE_ID("Vesk::CTerrain", "TERRAIN")
 
@@ -99,6 +100,12 @@ public:
     void SetSettingIndex(int32_t p_iIndex) { m_iSetting = p_iIndex; }
     float GetSeaLevel() const { return m_fSeaLevel; }
     YRct GetBlockRect() const { return YRct(0, 0, m_iWidthBlocks, m_iHeightBlocks); }
+
+    // What the fog-of-war renderer reads.
+    int32_t GetBlocksX() const override { return m_iWidthBlocks; }
+    int32_t GetBlocksY() const override { return m_iHeightBlocks; }
+    float GetGroundHeight(float p_fX, float p_fY) const override { return GetHeight(p_fX, p_fY, false); }
+    CEvtSource& GetTerrainEvents() override { return m_xEvents; }
 
     // Heights.
     float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const;

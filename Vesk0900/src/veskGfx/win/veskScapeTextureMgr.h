@@ -4,6 +4,7 @@
 // textures, maps tile words to a page and a rectangle of it, binds pages for
 // drawing and tells its listeners "STChTxtD" when a new table is in place.
 #include "veskCore/veskModule.h"
+#include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeTextureTable.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -18,7 +19,7 @@ class CDirectGraphics;
 class CMaterialMgr;
 class CTextureMgr;
 
-class CScapeTextureMgr : public CModule, public ITerrainTilePages
+class CScapeTextureMgr : public CModule, public ITerrainTilePages, public IFOWFogTexture
 {
     VESK_MODULE_ID("Vesk::CScapeTextureMgr", "SCAPETXT")
 
@@ -51,7 +52,7 @@ public:
     int32_t GetTilePage(uint16_t p_iWord) const;
     STileCoords GetTileCoords(uint16_t p_iWord) const;
     int32_t GetNoiseTexture() const { return m_iNoiseTexture; }
-    int32_t GetFogTexture() const { return m_iFogTexture; }
+    int32_t GetFogTexture() const override { return m_iFogTexture; }
     const CScapeTextureTable& GetTable() const { return *m_pxTable; }
 
     void BindStates(CModule* p_pxMaterialRenderer);
@@ -59,6 +60,7 @@ public:
     void UnbindPages();
 
     CEvtSource& GetEventSource() { return m_xEvents; }
+    CEvtSource& GetTextureEvents() override { return m_xEvents; }
     static CEvtClass GetChangeEventId() { return CEvtClass::MakeChannelTag("STChTxtD"); }
 
     bool TilePagesReady() const override { return GetState() == kiStarted; }
