@@ -107,8 +107,16 @@ public:
     float GetGroundHeight(float p_fX, float p_fY) const override { return GetHeight(p_fX, p_fY, false); }
     CEvtSource& GetTerrainEvents() override { return m_xEvents; }
 
-    // Heights.
-    float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const;
+    // Heights. Every object, effect and camera asks per frame: a point whose
+    // four samples lie inside the map is answered inline.
+    float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const
+    {
+        if (p_fX >= 0.0f && p_fY >= 0.0f && p_fX < m_fInsideX && p_fY < m_fInsideY &&
+            (!p_bUsePatch || m_pkPatch == nullptr)) {
+            return InsideBilinear(p_fX, p_fY);
+        }
+        return GetHeightEdge(p_fX, p_fY, p_bUsePatch);
+    }
     float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
     float GetHeightAtSample(int32_t p_iX, int32_t p_iY) const;
     void SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow, float p_fHeight);
@@ -179,6 +187,7 @@ public:
 
 private:
     struct CScratchMap;
+    class CTerrainNormalRows;
 
     // Flat indices; -1 outside the arrays.
     int32_t SampleIndex(int32_t p_iX, int32_t p_iY) const;
@@ -186,17 +195,29 @@ private:
     int32_t GlobalCellIndex(int32_t p_iCellX, int32_t p_iCellY) const;
     int32_t ClassAtGlobalCell(int32_t p_iCellX, int32_t p_iCellY) const;
     float HeightAtIndex(int32_t p_iIndex) const;
-    // A sample position known to lie inside the map (0 <= x < 32 W, same y).
-    float InsideHeight(int32_t p_iX, int32_t p_iY) const
+    // 0 <= x < 32 W - 2 and 0 <= y < 32 H - 2: all four samples exist, so no
+    // bound is needed. The flat index is a row part plus a column part, both
+    // looked up; next to a block edge they step into the next block.
+    float InsideBilinear(float p_fX, float p_fY) const
     {
-        const uint32_t iX = static_cast<uint32_t>(p_iX);
-        const uint32_t iY = static_cast<uint32_t>(p_iY);
-        const size_t iIndex = ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 +
-                               ((iY & 31) >> 1)) *
-                                  16 +
-                              ((iX & 31) >> 1);
-        return static_cast<float>(m_viHeights[iIndex] & 0x7FFF) * (1.0f / 128.0f);
+        const uint32_t iX = static_cast<uint32_t>(static_cast<int32_t>(p_fX)) & ~1u;
+        const uint32_t iY = static_cast<uint32_t>(static_cast<int32_t>(p_fY)) & ~1u;
+        const uint32_t* pkiColumn = m_viColumnOffsets.data() + (iX >> 1);
+        const uint32_t* pkiRow = m_viRowOffsets.data() + (iY >> 1);
+        const uint16_t* pkiSamples = m_viHeights.data();
+        // In sample units, scaled once at the end: scaling by a power of two
+        // is exact, so the result equals the interpolation of the heights.
+        const float fH00 = static_cast<float>(pkiSamples[pkiRow[0] + pkiColumn[0]] & 0x7FFF);
+        const float fH10 = static_cast<float>(pkiSamples[pkiRow[0] + pkiColumn[1]] & 0x7FFF);
+        const float fH01 = static_cast<float>(pkiSamples[pkiRow[1] + pkiColumn[0]] & 0x7FFF);
+        const float fH11 = static_cast<float>(pkiSamples[pkiRow[1] + pkiColumn[1]] & 0x7FFF);
+        const float fFX = (p_fX - static_cast<float>(iX)) * 0.5f;
+        const float fFY = (p_fY - static_cast<float>(iY)) * 0.5f;
+        const float fTop = fH00 + fFX * (fH10 - fH00);
+        return (fTop + fFY * (fH01 + fFX * (fH11 - fH01) - fTop)) * (1.0f / 128.0f);
     }
+    float GetHeightEdge(float p_fX, float p_fY, bool p_bUsePatch) const;
+    void SetDimensions(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks);
     float PatchHeight(int32_t p_iX, int32_t p_iY, bool& po_rbInside) const;
     bool InPatch(int32_t p_iX, int32_t p_iY) const;
     void CornerClasses(int32_t p_iCellX, int32_t p_iCellY, int32_t po_viK[4]) const;
@@ -218,6 +239,12 @@ private:
     int32_t m_iWidthBlocks = 0;
     int32_t m_iHeightBlocks = 0;
     int32_t m_iSetting = 0;
+    // Derived from the block counts: the fast height query's limits and the
+    // parts of the flat sample index of every sample row and column.
+    float m_fInsideX = 0.0f;
+    float m_fInsideY = 0.0f;
+    std::vector<uint32_t> m_viRowOffsets;
+    std::vector<uint32_t> m_viColumnOffsets;
     float m_fSeaLevel = 16.0f;
     bool m_bSlopeTexCoords = true;
     CScapeShoreMap m_xShoreMap;
