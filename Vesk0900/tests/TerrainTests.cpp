@@ -1,10 +1,13 @@
 // The terrain's height field, normals, cell classes and render caches.
+#include "veskCore/veskNoise.h"
+#include "veskCore/veskTempFileCache.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Vesk::CTerrain;
 
@@ -420,4 +423,61 @@ TEST(Terrain, NormalUpdateMatchesTheEdgeVectorSum)
     xCheck(26, 24, 60, 40);
     EXPECT_EQ(vBefore.x, xTerrain.GetNormal(62, 34).x);
     EXPECT_GT(std::fabs(vBefore.x - xExpected(62, 34).x), 0.01f) << "the sample east of the rectangle did change";
+}
+
+namespace {
+
+// A plane of these parameters computed afresh, without any cache file.
+std::vector<float> TerrainFreshPlane(int32_t p_iOctaves, float p_fPersistence)
+{
+    Vesk::CPerlinPlane xPlane;
+    Vesk::CNoiseParams xParams;
+    xParams.m_iOctaves = p_iOctaves;
+    xParams.m_fPersistence = p_fPersistence;
+    xPlane.SetParams(xParams);
+    xPlane.Generate(Vesk::CTempFileCache(YStr()));
+    return std::vector<float>(xPlane.GetPlane(), xPlane.GetPlane() + Vesk::CPerlinPlane::kiCells);
+}
+
+std::vector<float> TerrainPlaneOf(CTerrain& p_rxTerrain, int32_t p_iClass)
+{
+    const float* pkfPlane = p_rxTerrain.GetClassNoisePlane(p_iClass);
+    return std::vector<float>(pkfPlane, pkfPlane + Vesk::CPerlinPlane::kiCells);
+}
+
+}  // namespace
+
+TEST(Terrain, ClassNoisePlanesFollowTheirParameters)
+{
+    CTerrain xTerrain;
+    Vesk::STerrainNoiseParams axParams[8];
+    xTerrain.GetAllClassNoiseParams(axParams);
+    for (const Vesk::STerrainNoiseParams& krParams : axParams) {
+        EXPECT_EQ(6, krParams.m_iOctaves);
+        EXPECT_EQ(1.2f, krParams.m_fPersistence);
+        EXPECT_EQ(0.0075f, krParams.m_fScaleX);
+        EXPECT_EQ(0.0075f, krParams.m_fScaleY);
+    }
+    Vesk::STerrainNoiseParams xOne;
+    EXPECT_FALSE(xTerrain.GetClassNoiseParams(8, xOne));
+    EXPECT_EQ(nullptr, xTerrain.GetClassNoisePlane(-1));
+    EXPECT_EQ(nullptr, xTerrain.GetClassNoisePlane(8));
+
+    const std::vector<float> vfDefault = TerrainFreshPlane(6, 1.2f);
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 0));
+
+    // New scales keep the table; a new persistence makes it again; the
+    // plane's own start values (1 octave, 1.0) still give a table.
+    axParams[3].m_fScaleX = 0.5f;
+    axParams[4].m_fPersistence = 0.5f;
+    axParams[5].m_iOctaves = 1;
+    axParams[5].m_fPersistence = 1.0f;
+    xTerrain.SetClassNoiseParams(axParams);
+    ASSERT_TRUE(xTerrain.GetClassNoiseParams(3, xOne));
+    EXPECT_EQ(0.5f, xOne.m_fScaleX);
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 0));
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 3));
+    EXPECT_EQ(TerrainFreshPlane(6, 0.5f), TerrainPlaneOf(xTerrain, 4));
+    EXPECT_EQ(TerrainFreshPlane(1, 1.0f), TerrainPlaneOf(xTerrain, 5));
+    EXPECT_NE(TerrainFreshPlane(1, 1.0f), std::vector<float>(Vesk::CPerlinPlane::kiCells, 0.0f));
 }

@@ -12,12 +12,14 @@
 #include "yem/yVec.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class YArc;
 
 namespace Vesk {
 
+class CPerlinPlane;
 class CTerrain;
 
 // The noise parameters of one cell class: the layout the editor exchanges.
@@ -157,11 +159,15 @@ public:
     // Normally bound in OnInit; tests and tools set it directly.
     void SetTilePages(const ITerrainTilePages* p_pkPages) { m_pkTilePages = p_pkPages; }
 
-    // Class noise parameters, kept for the editor; no renderer reads the
-    // planes yet, so none are generated here.
+    // Class noise parameters and planes, one per class. A plane's 256 x 256
+    // table is made when it is first read and made again when its octave
+    // count or persistence changed: tens of milliseconds each, which a map
+    // nobody draws the noise of need not pay.
     bool GetClassNoiseParams(int32_t p_iClass, STerrainNoiseParams& po_rxParams) const;
     void SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams);
     void GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const;
+    // Row-major 256 x 256 values in 0..1; null for a class outside 0..7.
+    const float* GetClassNoisePlane(int32_t p_iClass);
 
     // Override patch of the level editor.
     void SetOverridePatch(const ITerrainPatch* p_pkPatch, int32_t p_iBlockX, int32_t p_iBlockY);
@@ -249,6 +255,7 @@ private:
     bool m_bSlopeTexCoords = true;
     CScapeShoreMap m_xShoreMap;
     STerrainNoiseParams m_axNoiseParams[kiClasses];
+    std::unique_ptr<CPerlinPlane> m_apxNoisePlanes[kiClasses];
     std::vector<uint16_t> m_viHeights;
     std::vector<uint32_t> m_viNormals;
     std::vector<uint8_t> m_viClasses;

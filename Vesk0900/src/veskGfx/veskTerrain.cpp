@@ -1,5 +1,7 @@
 #include "veskGfx/veskTerrain.h"
 
+#include "veskCore/veskNoise.h"
+
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -283,6 +285,33 @@ void CTerrain::SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams)
 void CTerrain::GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const
 {
     std::copy(m_axNoiseParams, m_axNoiseParams + kiClasses, po_pxParams);
+}
+
+const float* CTerrain::GetClassNoisePlane(int32_t p_iClass)
+{
+    if (p_iClass < 0 || p_iClass >= kiClasses) {
+        return nullptr;
+    }
+    const STerrainNoiseParams& krWanted = m_axNoiseParams[p_iClass];
+    CNoiseParams xParams;
+    xParams.m_iOctaves = krWanted.m_iOctaves;
+    xParams.m_fPersistence = krWanted.m_fPersistence;
+    xParams.m_fExtraA = krWanted.m_fScaleX;
+    xParams.m_fExtraB = krWanted.m_fScaleY;
+    std::unique_ptr<CPerlinPlane>& rpxPlane = m_apxNoisePlanes[p_iClass];
+    if (rpxPlane == nullptr) {
+        rpxPlane = std::make_unique<CPerlinPlane>();
+        // SetParams makes the table only when the values differ from the
+        // plane's own start values; a new plane needs one either way.
+        const CNoiseParams xStart = rpxPlane->GetParams();
+        rpxPlane->SetParams(xParams);
+        if (xStart.m_iOctaves == xParams.m_iOctaves && xStart.m_fPersistence == xParams.m_fPersistence) {
+            rpxPlane->Generate();
+        }
+    } else {
+        rpxPlane->SetParams(xParams);
+    }
+    return rpxPlane->GetPlane();
 }
 
 }  // namespace Vesk
