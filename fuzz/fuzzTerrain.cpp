@@ -39,7 +39,8 @@ void FuzzTerrainStream(tlfuzz::CInput& p_rxIn)
     }
     const int32_t iW = xTerrain.GetWidthBlocks();
     const int32_t iH = xTerrain.GetHeightBlocks();
-    if (iW < 1 || iW > 128 || iH < 1 || iH > 128 || xTerrain.GetSamples().size() != static_cast<size_t>(256 * iW * iH) ||
+    if (iW < 1 || iW > 128 || iH < 1 || iH > 128 ||
+        xTerrain.GetSamples().size() != static_cast<size_t>(256 * iW * iH) ||
         xTerrain.GetCellBytes().size() != static_cast<size_t>(64 * iW * iH)) {
         __builtin_trap();
     }
@@ -65,8 +66,8 @@ void FuzzTerrainStream(tlfuzz::CInput& p_rxIn)
 // one leaves the list as it was.
 void FuzzTerrainRectChange(tlfuzz::CInput& p_rxIn)
 {
-    const CEvtPointer xEvent(AllocMessageData(Vesk::CTerrain::EvtRectChanged(), p_rxIn.Rest(),
-                                              static_cast<uint32_t>(p_rxIn.RestSize()), 0));
+    const CEvtPointer xEvent(
+        AllocMessageData(Vesk::CTerrain::EvtRectChanged(), p_rxIn.Rest(), static_cast<uint32_t>(p_rxIn.RestSize()), 0));
     YRectList xList;
     xList.AddRect(0, 0, 4, 4);
     const int32_t iRead = Vesk::CTerrain::ReadRectChange(xEvent, xList);
@@ -107,8 +108,7 @@ void FuzzTerrainTextureTable(tlfuzz::CInput& p_rxIn)
         return;
     }
     const int32_t iPerPage = xTable.GetTilesPerPage();
-    if (xTable.GetPageCount() > Vesk::CScapeTextureTable::kiMaxPages || iPerPage <= 0 ||
-        xTable.GetMipLevels() > 31) {
+    if (xTable.GetPageCount() > Vesk::CScapeTextureTable::kiMaxPages || iPerPage <= 0 || xTable.GetMipLevels() > 31) {
         __builtin_trap();
     }
     for (int32_t iWord = 0; iWord < Vesk::CScapeTextureTable::kiTileWords; ++iWord) {

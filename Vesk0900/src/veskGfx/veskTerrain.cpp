@@ -90,7 +90,8 @@ void CTerrain::SetDimensions(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks)
     // Sample (column, row) of block (bx, by) is (by W + bx) 256 + 16 row + column.
     m_viRowOffsets.resize(static_cast<size_t>(std::max(p_iHeightBlocks * 16, 0)));
     for (size_t i = 0; i < m_viRowOffsets.size(); ++i) {
-        m_viRowOffsets[i] = static_cast<uint32_t>(((i >> 4) * static_cast<size_t>(p_iWidthBlocks) * 16 + (i & 15)) * 16);
+        m_viRowOffsets[i] =
+            static_cast<uint32_t>(((i >> 4) * static_cast<size_t>(p_iWidthBlocks) * 16 + (i & 15)) * 16);
     }
     m_viColumnOffsets.resize(static_cast<size_t>(std::max(p_iWidthBlocks * 16, 0)));
     for (size_t i = 0; i < m_viColumnOffsets.size(); ++i) {

@@ -42,7 +42,9 @@ class CTerrain::CTerrainNormalRows
 {
 public:
     CTerrainNormalRows(const CTerrain& p_krTerrain, int32_t p_iFirstX, int32_t p_iLastX)
-        : m_krTerrain(p_krTerrain), m_iFirstX(p_iFirstX), m_iCount((p_iLastX - p_iFirstX) / 2 + 1),
+        : m_krTerrain(p_krTerrain),
+          m_iFirstX(p_iFirstX),
+          m_iCount((p_iLastX - p_iFirstX) / 2 + 1),
           m_vfRows(static_cast<size_t>(m_iCount) * 3)
     {
     }
