@@ -11,6 +11,7 @@ from these (scripts/fuzz.sh keeps that in build/). The seeds that need the
 libraries' own writers (compiled scripts, shared-model forms) come from the
 tl_fuzz_seeds program of the fuzz build (build/fuzz/fuzz/tl_fuzz_seeds).
 """
+import gzip
 import os
 import shutil
 import struct
@@ -301,6 +302,22 @@ def texture_data():
         b"three.tga PAGES/BIG.tga,x,x,0,0.5,x,0.5,0.5\nwall page.tga x x 0 0 x 1 1\n")
 
 
+# ---- the landscape: 0 terrain stream (two choice bytes: a query point),
+# 1 "TRRctLCh" payload, 2 texture table; streams and tables from the tests'
+# generated fixtures ----
+def terrain():
+    folder = "Vesk0900/tests/data/terrain"
+    for name in ("good.ter", "good_v7.ter", "width0.ter", "cut_samples.ter", "samples_disagree.ter"):
+        put("terrain", "stream_" + name, u8(0, 40, 9) + read(os.path.join(folder, name)))
+    put("terrain", "rects_two", u8(1) + i32(2, 0, 0, 8, 8, 8, 0, 16, 8, 1))
+    put("terrain", "rects_none", u8(1) + i32(0, 1))
+    put("terrain", "rects_short", u8(1) + i32(3, 0, 0, 8, 8, 1))
+    for name in ("ScapeTexture0.dat", "bad_entry.dat"):
+        data = read(os.path.join(folder, name))
+        # The fixtures are gz files; the target reads the plain bytes.
+        put("terrain", "table_" + name, u8(2) + (gzip.decompress(data) if data[:2] == b"\x1f\x8b" else data))
+
+
 # ---- add-on info files ----
 def addon_info():
     put("addon_info", "full", b"# comment\n\n  id   Mod  \nversion 1.2\ninfo   Some free  text \ntype locale\n"
@@ -330,7 +347,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, ui_bitmaps, localizer, sound_events, addon_info, connect, scripts):
+                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, sound_events, addon_info, connect, scripts):
         fill()
 
 

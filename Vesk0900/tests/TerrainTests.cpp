@@ -1,9 +1,13 @@
 // The terrain's height field, normals, cell classes and render caches.
+#include "veskCore/veskNoise.h"
+#include "veskCore/veskTempFileCache.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Vesk::CTerrain;
 
@@ -318,4 +322,162 @@ TEST(TerrainCaches, SlopeTexCoords)
     EXPECT_EQ(63, pkiRecord[4]) << "row 1 is flat";
     EXPECT_EQ(nullptr, xTerrain.GetSlopeTexCoords(0, 2));
     EXPECT_EQ(nullptr, xTerrain.GetSlopeTexCoords(0, -1));
+}
+
+namespace {
+
+// 3 x 2 blocks of unrelated heights, bit 15 set on some samples.
+void FillScrambled(CTerrain& p_rxTerrain)
+{
+    ASSERT_TRUE(p_rxTerrain.InitMap(96, 64, 0.0f));
+    for (int32_t iBY = 0; iBY < 2; ++iBY) {
+        for (int32_t iBX = 0; iBX < 3; ++iBX) {
+            for (int32_t i = 0; i < 256; ++i) {
+                const int32_t iSeed = ((iBY * 3 + iBX) * 256 + i) * 7919;
+                p_rxTerrain.SetSampleHeight(iBX, iBY, i % 16, i / 16, static_cast<float>(iSeed % 25013) / 100.0f);
+            }
+        }
+    }
+}
+
+// The height query written out from the flat-index reads, for comparison.
+float TerrainReferenceHeight(const CTerrain& p_krTerrain, float p_fX, float p_fY)
+{
+    const int32_t iEX = static_cast<int32_t>(p_fX) & ~1;
+    const int32_t iEY = static_cast<int32_t>(p_fY) & ~1;
+    const float fH00 = p_krTerrain.GetHeightAtSample(iEX, iEY);
+    const float fH10 = p_krTerrain.GetHeightAtSample(iEX + 2, iEY);
+    const float fH01 = p_krTerrain.GetHeightAtSample(iEX, iEY + 2);
+    const float fH11 = p_krTerrain.GetHeightAtSample(iEX + 2, iEY + 2);
+    const float fFX = (p_fX - static_cast<float>(iEX)) / 2.0f;
+    const float fFY = (p_fY - static_cast<float>(iEY)) / 2.0f;
+    const float fTop = fH00 + fFX * (fH10 - fH00);
+    return fTop + fFY * (fH01 + fFX * (fH11 - fH01) - fTop);
+}
+
+}  // namespace
+
+// Every point of the map, block seams and edges included, against the
+// written-out query: the inline path must read the same four samples.
+TEST(Terrain, HeightQueryAgreesWithTheFlatIndexAcrossBlockSeams)
+{
+    CTerrain xTerrain;
+    FillScrambled(xTerrain);
+    for (float fY = -1.75f; fY < 66.0f; fY += 0.75f) {
+        for (float fX = -1.75f; fX < 98.0f; fX += 0.75f) {
+            ASSERT_EQ(TerrainReferenceHeight(xTerrain, fX, fY), xTerrain.GetHeight(fX, fY, false)) << fX << "," << fY;
+        }
+    }
+}
+
+// The normals of the whole map and of a rectangle across the block seams
+// against the edge-vector sum written out per sample.
+TEST(Terrain, NormalUpdateMatchesTheEdgeVectorSum)
+{
+    CTerrain xTerrain;
+    FillScrambled(xTerrain);
+    const auto xExpected = [&xTerrain](int32_t p_iX, int32_t p_iY) {
+        const int32_t iXL = std::max(p_iX - 2, 0);
+        const int32_t iXR = std::min(p_iX + 2, 94);
+        const int32_t iYU = std::max(p_iY - 2, 0);
+        const int32_t iYD = std::min(p_iY + 2, 62);
+        const float fH0 = xTerrain.GetHeightAtSample(p_iX, p_iY);
+        const Vec3 vR(static_cast<float>(iXR - p_iX), 0.0f, xTerrain.GetHeightAtSample(iXR, p_iY) - fH0);
+        const Vec3 vD(0.0f, static_cast<float>(iYD - p_iY), xTerrain.GetHeightAtSample(p_iX, iYD) - fH0);
+        const Vec3 vL(static_cast<float>(iXL - p_iX), 0.0f, xTerrain.GetHeightAtSample(iXL, p_iY) - fH0);
+        const Vec3 vU(0.0f, static_cast<float>(iYU - p_iY), xTerrain.GetHeightAtSample(p_iX, iYU) - fH0);
+        const auto xCross = [](const Vec3& a, const Vec3& b) {
+            return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+        };
+        const Vec3 avTerms[4] = {xCross(vL, vU), xCross(vD, vL), xCross(vU, vR), xCross(vR, vD)};
+        Vec3 vSum(0.0f, 0.0f, 0.0f);
+        for (const Vec3& krTerm : avTerms) {
+            vSum = Vec3(vSum.x + krTerm.x, vSum.y + krTerm.y, vSum.z + krTerm.z);
+        }
+        return vSum.Normalize();
+    };
+    const auto xCheck = [&](int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom) {
+        for (int32_t iY = p_iTop; iY < p_iBottom; iY += 2) {
+            for (int32_t iX = p_iLeft; iX < p_iRight; iX += 2) {
+                const Vec3 vWant = CTerrain::UnpackNormal(CTerrain::PackNormal(xExpected(iX, iY)));
+                const Vec3 vGot = xTerrain.GetNormal(iX, iY);
+                // The sum may round differently from the written-out one by
+                // one step of the packing.
+                ASSERT_NEAR(vWant.x, vGot.x, 1.5f / 1023.0f) << iX << "," << iY;
+                ASSERT_NEAR(vWant.y, vGot.y, 1.5f / 1023.0f) << iX << "," << iY;
+                ASSERT_NEAR(vWant.z, vGot.z, 1.5f / 511.0f) << iX << "," << iY;
+            }
+        }
+    };
+    xTerrain.UpdateNormals(nullptr);
+    xCheck(0, 0, 96, 64);
+
+    // A rectangle across the seams (odd bounds lose bit 0) rewrites only
+    // its own samples.
+    for (int32_t i = 0; i < 16; ++i) {
+        xTerrain.SetSampleHeight(1, 0, i, 15, 200.0f);
+        xTerrain.SetSampleHeight(1, 1, 15, i, 3.0f);
+    }
+    const Vec3 vBefore = xTerrain.GetNormal(62, 34);
+    xTerrain.UpdateNormalsRect(27, 25, 61, 41);
+    xCheck(26, 24, 60, 40);
+    EXPECT_EQ(vBefore.x, xTerrain.GetNormal(62, 34).x);
+    EXPECT_GT(std::fabs(vBefore.x - xExpected(62, 34).x), 0.01f) << "the sample east of the rectangle did change";
+}
+
+namespace {
+
+// A plane of these parameters computed afresh, without any cache file.
+std::vector<float> TerrainFreshPlane(int32_t p_iOctaves, float p_fPersistence)
+{
+    Vesk::CPerlinPlane xPlane;
+    Vesk::CNoiseParams xParams;
+    xParams.m_iOctaves = p_iOctaves;
+    xParams.m_fPersistence = p_fPersistence;
+    xPlane.SetParams(xParams);
+    xPlane.Generate(Vesk::CTempFileCache(YStr()));
+    return std::vector<float>(xPlane.GetPlane(), xPlane.GetPlane() + Vesk::CPerlinPlane::kiCells);
+}
+
+std::vector<float> TerrainPlaneOf(CTerrain& p_rxTerrain, int32_t p_iClass)
+{
+    const float* pkfPlane = p_rxTerrain.GetClassNoisePlane(p_iClass);
+    return std::vector<float>(pkfPlane, pkfPlane + Vesk::CPerlinPlane::kiCells);
+}
+
+}  // namespace
+
+TEST(Terrain, ClassNoisePlanesFollowTheirParameters)
+{
+    CTerrain xTerrain;
+    Vesk::STerrainNoiseParams axParams[8];
+    xTerrain.GetAllClassNoiseParams(axParams);
+    for (const Vesk::STerrainNoiseParams& krParams : axParams) {
+        EXPECT_EQ(6, krParams.m_iOctaves);
+        EXPECT_EQ(1.2f, krParams.m_fPersistence);
+        EXPECT_EQ(0.0075f, krParams.m_fScaleX);
+        EXPECT_EQ(0.0075f, krParams.m_fScaleY);
+    }
+    Vesk::STerrainNoiseParams xOne;
+    EXPECT_FALSE(xTerrain.GetClassNoiseParams(8, xOne));
+    EXPECT_EQ(nullptr, xTerrain.GetClassNoisePlane(-1));
+    EXPECT_EQ(nullptr, xTerrain.GetClassNoisePlane(8));
+
+    const std::vector<float> vfDefault = TerrainFreshPlane(6, 1.2f);
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 0));
+
+    // New scales keep the table; a new persistence makes it again; the
+    // plane's own start values (1 octave, 1.0) still give a table.
+    axParams[3].m_fScaleX = 0.5f;
+    axParams[4].m_fPersistence = 0.5f;
+    axParams[5].m_iOctaves = 1;
+    axParams[5].m_fPersistence = 1.0f;
+    xTerrain.SetClassNoiseParams(axParams);
+    ASSERT_TRUE(xTerrain.GetClassNoiseParams(3, xOne));
+    EXPECT_EQ(0.5f, xOne.m_fScaleX);
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 0));
+    EXPECT_EQ(vfDefault, TerrainPlaneOf(xTerrain, 3));
+    EXPECT_EQ(TerrainFreshPlane(6, 0.5f), TerrainPlaneOf(xTerrain, 4));
+    EXPECT_EQ(TerrainFreshPlane(1, 1.0f), TerrainPlaneOf(xTerrain, 5));
+    EXPECT_NE(TerrainFreshPlane(1, 1.0f), std::vector<float>(Vesk::CPerlinPlane::kiCells, 0.0f));
 }

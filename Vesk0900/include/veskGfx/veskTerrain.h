@@ -4,6 +4,7 @@
 // 4 x 4 units, all stored block-major. Every lookup is bounded by the flat
 // index into its array: outside reads give height 2.0 and class 2.
 #include "veskCore/veskModule.h"
+#include "veskGfx/veskFOWLandscape.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRectList.h"
@@ -11,12 +12,14 @@
 #include "yem/yVec.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class YArc;
 
 namespace Vesk {
 
+class CPerlinPlane;
 class CTerrain;
 
 // The noise parameters of one cell class: the layout the editor exchanges.
@@ -61,7 +64,7 @@ private:
     int32_t m_iBuilds = 0;
 };
 
-class CTerrain : public CModule
+class CTerrain : public CModule, public IFOWTerrain
 {
     VESK_MODULE_ID("Vesk::CTerrain", "TERRAIN")
 
@@ -100,8 +103,22 @@ public:
     float GetSeaLevel() const { return m_fSeaLevel; }
     YRct GetBlockRect() const { return YRct(0, 0, m_iWidthBlocks, m_iHeightBlocks); }
 
-    // Heights.
-    float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const;
+    // What the fog-of-war renderer reads.
+    int32_t GetBlocksX() const override { return m_iWidthBlocks; }
+    int32_t GetBlocksY() const override { return m_iHeightBlocks; }
+    float GetGroundHeight(float p_fX, float p_fY) const override { return GetHeight(p_fX, p_fY, false); }
+    CEvtSource& GetTerrainEvents() override { return m_xEvents; }
+
+    // Heights. Every object, effect and camera asks per frame: a point whose
+    // four samples lie inside the map is answered inline.
+    float GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const
+    {
+        if (p_fX >= 0.0f && p_fY >= 0.0f && p_fX < m_fInsideX && p_fY < m_fInsideY &&
+            (!p_bUsePatch || m_pkPatch == nullptr)) {
+            return InsideBilinear(p_fX, p_fY);
+        }
+        return GetHeightEdge(p_fX, p_fY, p_bUsePatch);
+    }
     float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
     float GetHeightAtSample(int32_t p_iX, int32_t p_iY) const;
     void SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow, float p_fHeight);
@@ -142,11 +159,15 @@ public:
     // Normally bound in OnInit; tests and tools set it directly.
     void SetTilePages(const ITerrainTilePages* p_pkPages) { m_pkTilePages = p_pkPages; }
 
-    // Class noise parameters, kept for the editor; no renderer reads the
-    // planes yet, so none are generated here.
+    // Class noise parameters and planes, one per class. A plane's 256 x 256
+    // table is made when it is first read and made again when its octave
+    // count or persistence changed: tens of milliseconds each, which a map
+    // nobody draws the noise of need not pay.
     bool GetClassNoiseParams(int32_t p_iClass, STerrainNoiseParams& po_rxParams) const;
     void SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams);
     void GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const;
+    // Row-major 256 x 256 values in 0..1; null for a class outside 0..7.
+    const float* GetClassNoisePlane(int32_t p_iClass);
 
     // Override patch of the level editor.
     void SetOverridePatch(const ITerrainPatch* p_pkPatch, int32_t p_iBlockX, int32_t p_iBlockY);
@@ -172,6 +193,7 @@ public:
 
 private:
     struct CScratchMap;
+    class CTerrainNormalRows;
 
     // Flat indices; -1 outside the arrays.
     int32_t SampleIndex(int32_t p_iX, int32_t p_iY) const;
@@ -179,17 +201,29 @@ private:
     int32_t GlobalCellIndex(int32_t p_iCellX, int32_t p_iCellY) const;
     int32_t ClassAtGlobalCell(int32_t p_iCellX, int32_t p_iCellY) const;
     float HeightAtIndex(int32_t p_iIndex) const;
-    // A sample position known to lie inside the map (0 <= x < 32 W, same y).
-    float InsideHeight(int32_t p_iX, int32_t p_iY) const
+    // 0 <= x < 32 W - 2 and 0 <= y < 32 H - 2: all four samples exist, so no
+    // bound is needed. The flat index is a row part plus a column part, both
+    // looked up; next to a block edge they step into the next block.
+    float InsideBilinear(float p_fX, float p_fY) const
     {
-        const uint32_t iX = static_cast<uint32_t>(p_iX);
-        const uint32_t iY = static_cast<uint32_t>(p_iY);
-        const size_t iIndex = ((static_cast<size_t>(iY >> 5) * static_cast<uint32_t>(m_iWidthBlocks) + (iX >> 5)) * 16 +
-                               ((iY & 31) >> 1)) *
-                                  16 +
-                              ((iX & 31) >> 1);
-        return static_cast<float>(m_viHeights[iIndex] & 0x7FFF) * (1.0f / 128.0f);
+        const uint32_t iX = static_cast<uint32_t>(static_cast<int32_t>(p_fX)) & ~1u;
+        const uint32_t iY = static_cast<uint32_t>(static_cast<int32_t>(p_fY)) & ~1u;
+        const uint32_t* pkiColumn = m_viColumnOffsets.data() + (iX >> 1);
+        const uint32_t* pkiRow = m_viRowOffsets.data() + (iY >> 1);
+        const uint16_t* pkiSamples = m_viHeights.data();
+        // In sample units, scaled once at the end: scaling by a power of two
+        // is exact, so the result equals the interpolation of the heights.
+        const float fH00 = static_cast<float>(pkiSamples[pkiRow[0] + pkiColumn[0]] & 0x7FFF);
+        const float fH10 = static_cast<float>(pkiSamples[pkiRow[0] + pkiColumn[1]] & 0x7FFF);
+        const float fH01 = static_cast<float>(pkiSamples[pkiRow[1] + pkiColumn[0]] & 0x7FFF);
+        const float fH11 = static_cast<float>(pkiSamples[pkiRow[1] + pkiColumn[1]] & 0x7FFF);
+        const float fFX = (p_fX - static_cast<float>(iX)) * 0.5f;
+        const float fFY = (p_fY - static_cast<float>(iY)) * 0.5f;
+        const float fTop = fH00 + fFX * (fH10 - fH00);
+        return (fTop + fFY * (fH01 + fFX * (fH11 - fH01) - fTop)) * (1.0f / 128.0f);
     }
+    float GetHeightEdge(float p_fX, float p_fY, bool p_bUsePatch) const;
+    void SetDimensions(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks);
     float PatchHeight(int32_t p_iX, int32_t p_iY, bool& po_rbInside) const;
     bool InPatch(int32_t p_iX, int32_t p_iY) const;
     void CornerClasses(int32_t p_iCellX, int32_t p_iCellY, int32_t po_viK[4]) const;
@@ -211,10 +245,17 @@ private:
     int32_t m_iWidthBlocks = 0;
     int32_t m_iHeightBlocks = 0;
     int32_t m_iSetting = 0;
+    // Derived from the block counts: the fast height query's limits and the
+    // parts of the flat sample index of every sample row and column.
+    float m_fInsideX = 0.0f;
+    float m_fInsideY = 0.0f;
+    std::vector<uint32_t> m_viRowOffsets;
+    std::vector<uint32_t> m_viColumnOffsets;
     float m_fSeaLevel = 16.0f;
     bool m_bSlopeTexCoords = true;
     CScapeShoreMap m_xShoreMap;
     STerrainNoiseParams m_axNoiseParams[kiClasses];
+    std::unique_ptr<CPerlinPlane> m_apxNoisePlanes[kiClasses];
     std::vector<uint16_t> m_viHeights;
     std::vector<uint32_t> m_viNormals;
     std::vector<uint8_t> m_viClasses;

@@ -1,5 +1,7 @@
 #include "veskGfx/veskTerrain.h"
 
+#include "veskCore/veskNoise.h"
+
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -69,14 +71,32 @@ bool CTerrain::InitMap(int32_t p_iWidth, int32_t p_iHeight, float p_fHeight)
 
 void CTerrain::AllocateMap(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks)
 {
-    m_iWidthBlocks = p_iWidthBlocks;
-    m_iHeightBlocks = p_iHeightBlocks;
+    SetDimensions(p_iWidthBlocks, p_iHeightBlocks);
     const size_t iBlocks = static_cast<size_t>(p_iWidthBlocks) * static_cast<size_t>(p_iHeightBlocks);
     m_viHeights.assign(iBlocks * 256, 0);
     m_viNormals.assign(iBlocks * 256, 0);
     m_viClasses.assign(iBlocks * 64, 0);
     InitCaches();
     ResetBlockHeightCaches();
+}
+
+void CTerrain::SetDimensions(int32_t p_iWidthBlocks, int32_t p_iHeightBlocks)
+{
+    m_iWidthBlocks = p_iWidthBlocks;
+    m_iHeightBlocks = p_iHeightBlocks;
+    // Without a map no point is inside.
+    m_fInsideX = p_iWidthBlocks > 0 ? static_cast<float>(p_iWidthBlocks * kiBlockUnits - 2) : 0.0f;
+    m_fInsideY = p_iHeightBlocks > 0 ? static_cast<float>(p_iHeightBlocks * kiBlockUnits - 2) : 0.0f;
+    // Sample (column, row) of block (bx, by) is (by W + bx) 256 + 16 row + column.
+    m_viRowOffsets.resize(static_cast<size_t>(std::max(p_iHeightBlocks * 16, 0)));
+    for (size_t i = 0; i < m_viRowOffsets.size(); ++i) {
+        m_viRowOffsets[i] =
+            static_cast<uint32_t>(((i >> 4) * static_cast<size_t>(p_iWidthBlocks) * 16 + (i & 15)) * 16);
+    }
+    m_viColumnOffsets.resize(static_cast<size_t>(std::max(p_iWidthBlocks * 16, 0)));
+    for (size_t i = 0; i < m_viColumnOffsets.size(); ++i) {
+        m_viColumnOffsets[i] = static_cast<uint32_t>((i >> 4) * 256 + (i & 15));
+    }
 }
 
 void CTerrain::InitCaches()
@@ -92,7 +112,8 @@ void CTerrain::InitCaches()
 
 void CTerrain::Clear()
 {
-    m_iWidth = m_iHeight = m_iWidthBlocks = m_iHeightBlocks = m_iSetting = 0;
+    m_iWidth = m_iHeight = m_iSetting = 0;
+    SetDimensions(0, 0);
     m_viHeights.clear();
     m_viNormals.clear();
     m_viClasses.clear();
@@ -136,7 +157,7 @@ bool CTerrain::InPatch(int32_t p_iX, int32_t p_iY) const
     return iDX >= 0 && iDX < m_pkPatch->GetWidthBlocks() && iDY >= 0 && iDY < m_pkPatch->GetHeightBlocks();
 }
 
-float CTerrain::GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const
+float CTerrain::GetHeightEdge(float p_fX, float p_fY, bool p_bUsePatch) const
 {
     if (!(std::fabs(p_fX) < kfTerrainFarAway && std::fabs(p_fY) < kfTerrainFarAway)) {
         return kfOutsideHeight;
@@ -146,18 +167,6 @@ float CTerrain::GetHeight(float p_fX, float p_fY, bool p_bUsePatch) const
     if (p_bUsePatch && InPatch(iEX, iEY)) {
         return m_pkPatch->GetSampleHeight(iEX / kiBlockUnits - m_iPatchX, iEY / kiBlockUnits - m_iPatchY,
                                           (iEX % kiBlockUnits) / 2, (iEY % kiBlockUnits) / 2);
-    }
-    if (iEX >= 0 && iEY >= 0 && iEX < m_iWidthBlocks * kiBlockUnits - 2 && iEY < m_iHeightBlocks * kiBlockUnits - 2) {
-        // All four samples inside the map: no bound needed, and shifts give
-        // the same indices as the divisions for these positions.
-        const float fFX = (p_fX - static_cast<float>(iEX)) * 0.5f;
-        const float fFY = (p_fY - static_cast<float>(iEY)) * 0.5f;
-        const float fH00 = InsideHeight(iEX, iEY);
-        const float fH10 = InsideHeight(iEX + 2, iEY);
-        const float fH01 = InsideHeight(iEX, iEY + 2);
-        const float fH11 = InsideHeight(iEX + 2, iEY + 2);
-        const float fTop = fH00 + fFX * (fH10 - fH00);
-        return fTop + fFY * (fH01 + fFX * (fH11 - fH01) - fTop);
     }
     const float fH00 = HeightAtIndex(SampleIndex(iEX, iEY));
     const float fH10 = HeightAtIndex(SampleIndex(iEX + 2, iEY));
@@ -277,6 +286,33 @@ void CTerrain::SetClassNoiseParams(const STerrainNoiseParams* p_pkxParams)
 void CTerrain::GetAllClassNoiseParams(STerrainNoiseParams* po_pxParams) const
 {
     std::copy(m_axNoiseParams, m_axNoiseParams + kiClasses, po_pxParams);
+}
+
+const float* CTerrain::GetClassNoisePlane(int32_t p_iClass)
+{
+    if (p_iClass < 0 || p_iClass >= kiClasses) {
+        return nullptr;
+    }
+    const STerrainNoiseParams& krWanted = m_axNoiseParams[p_iClass];
+    CNoiseParams xParams;
+    xParams.m_iOctaves = krWanted.m_iOctaves;
+    xParams.m_fPersistence = krWanted.m_fPersistence;
+    xParams.m_fExtraA = krWanted.m_fScaleX;
+    xParams.m_fExtraB = krWanted.m_fScaleY;
+    std::unique_ptr<CPerlinPlane>& rpxPlane = m_apxNoisePlanes[p_iClass];
+    if (rpxPlane == nullptr) {
+        rpxPlane = std::make_unique<CPerlinPlane>();
+        // SetParams makes the table only when the values differ from the
+        // plane's own start values; a new plane needs one either way.
+        const CNoiseParams xStart = rpxPlane->GetParams();
+        rpxPlane->SetParams(xParams);
+        if (xStart.m_iOctaves == xParams.m_iOctaves && xStart.m_fPersistence == xParams.m_fPersistence) {
+            rpxPlane->Generate();
+        }
+    } else {
+        rpxPlane->SetParams(xParams);
+    }
+    return rpxPlane->GetPlane();
 }
 
 }  // namespace Vesk

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Vesk {
 
@@ -18,6 +19,14 @@ uint32_t TerrainPackComponent(float p_fValue, float p_fScale, int32_t p_iShift, 
     return ((iMagnitude & p_iMask) << p_iShift) | (bSign ? (p_iMask + 1) << p_iShift : 0);
 }
 
+// TerrainPackComponent for a value known to lie in -1..1.
+inline uint32_t TerrainPackUnit(float p_fValue, float p_fScale, int32_t p_iShift, uint32_t p_iMask)
+{
+    const uint32_t iMagnitude = static_cast<uint32_t>(std::fabs(p_fValue) * p_fScale);
+    const uint32_t iSign = p_fValue < 0.0f || iMagnitude == 0 ? p_iMask + 1 : 0;
+    return (iMagnitude | iSign) << p_iShift;
+}
+
 float TerrainUnpackComponent(uint32_t p_iWord, float p_fScale, int32_t p_iShift, uint32_t p_iMask)
 {
     const float fMagnitude = static_cast<float>((p_iWord >> p_iShift) & p_iMask) / p_fScale;
@@ -25,6 +34,59 @@ float TerrainUnpackComponent(uint32_t p_iWord, float p_fScale, int32_t p_iShift,
 }
 
 }  // namespace
+
+// A ring of three sample rows, each the columns first..last of one row as
+// floats, filled on first use: the normal update reads every sample of the
+// rows above and below several times.
+class CTerrain::CTerrainNormalRows
+{
+public:
+    CTerrainNormalRows(const CTerrain& p_krTerrain, int32_t p_iFirstX, int32_t p_iLastX)
+        : m_krTerrain(p_krTerrain),
+          m_iFirstX(p_iFirstX),
+          m_iCount((p_iLastX - p_iFirstX) / 2 + 1),
+          m_vfRows(static_cast<size_t>(m_iCount) * 3)
+    {
+    }
+
+    int32_t Column(int32_t p_iX) const { return (p_iX - m_iFirstX) >> 1; }
+
+    const float* Row(int32_t p_iY)
+    {
+        const int32_t iSlot = (p_iY >> 1) % 3;
+        float* pfRow = m_vfRows.data() + static_cast<size_t>(iSlot) * static_cast<size_t>(m_iCount);
+        if (m_aiRowOf[iSlot] != p_iY) {
+            m_aiRowOf[iSlot] = p_iY;
+            Fill(p_iY, pfRow);
+        }
+        return pfRow;
+    }
+
+private:
+    void Fill(int32_t p_iY, float* po_pfRow) const
+    {
+        const std::vector<uint16_t>& krSamples = m_krTerrain.m_viHeights;
+        size_t iIndex = static_cast<size_t>(
+            m_krTerrain.BlockSampleIndex(m_iFirstX >> 5, p_iY >> 5, (m_iFirstX & 31) >> 1, (p_iY & 31) >> 1));
+        int32_t iColumn = (m_iFirstX & 31) >> 1;
+        for (int32_t k = 0; k < m_iCount; ++k) {
+            po_pfRow[k] = static_cast<float>(krSamples[iIndex] & 0x7FFF) * (1.0f / 128.0f);
+            // Column 15 continues in the next block of the same row.
+            if (++iColumn == 16) {
+                iColumn = 0;
+                iIndex += 241;
+            } else {
+                ++iIndex;
+            }
+        }
+    }
+
+    const CTerrain& m_krTerrain;
+    int32_t m_iFirstX;
+    int32_t m_iCount;
+    std::vector<float> m_vfRows;
+    int32_t m_aiRowOf[3] = {-1, -1, -1};
+};
 
 uint32_t CTerrain::PackNormal(const Vec3& p_krvNormal)
 {
@@ -87,21 +149,38 @@ void CTerrain::UpdateNormalsRect(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRig
     const int32_t iTop = std::max(p_iTop & ~1, 0);
     const int32_t iRight = std::min(p_iRight & ~1, iLastX + 2);
     const int32_t iBottom = std::min(p_iBottom & ~1, iLastY + 2);
+    if (iLeft >= iRight || iTop >= iBottom) {
+        return;
+    }
+    // The sample rows around the current one as row-major floats, from the
+    // left neighbour of the first sample to the right one of the last.
+    CTerrainNormalRows xRows(*this, std::max(iLeft - 2, 0), std::min(iRight, iLastX));
     for (int32_t iY = iTop; iY < iBottom; iY += 2) {
         const int32_t iYU = std::max(iY - 2, 0);
         const int32_t iYD = std::min(iY + 2, iLastY);
+        const float* pkfRow = xRows.Row(iY);
+        const float* pkfUp = xRows.Row(iYU);
+        const float* pkfDown = xRows.Row(iYD);
+        const float fDepth = static_cast<float>(iYD - iYU);
+        size_t iIndex = static_cast<size_t>(BlockSampleIndex(iLeft >> 5, iY >> 5, (iLeft & 31) >> 1, (iY & 31) >> 1));
         for (int32_t iX = iLeft; iX < iRight; iX += 2) {
             const int32_t iXL = std::max(iX - 2, 0);
             const int32_t iXR = std::min(iX + 2, iLastX);
             // vl x vu + vd x vl + vu x vr + vr x vd of the edge vectors sums
             // to ((yd - yu)(hl - hr), (xr - xl)(hu - hd), (xr - xl)(yd - yu)).
             const float fWidth = static_cast<float>(iXR - iXL);
-            const float fDepth = static_cast<float>(iYD - iYU);
-            Vec3 vSum(fDepth * (InsideHeight(iXL, iY) - InsideHeight(iXR, iY)),
-                      fWidth * (InsideHeight(iX, iYU) - InsideHeight(iX, iYD)), fWidth * fDepth);
-            vSum.Normalize();
-            m_viNormals[static_cast<size_t>(BlockSampleIndex(iX >> 5, iY >> 5, (iX & 31) >> 1, (iY & 31) >> 1))] =
-                PackNormal(vSum);
+            const int32_t iK = xRows.Column(iX);
+            const float fX = fDepth * (pkfRow[xRows.Column(iXL)] - pkfRow[xRows.Column(iXR)]);
+            const float fY = fWidth * (pkfUp[iK] - pkfDown[iK]);
+            const float fZ = fWidth * fDepth;
+            // Never zero: width and depth are at least 2, so every component
+            // of the quotient is a number in -1..1 and the packing needs no
+            // guard.
+            const float fLength = std::sqrt(fX * fX + fY * fY + fZ * fZ);
+            m_viNormals[iIndex] = TerrainPackUnit(fX / fLength, 1023.0f, 21, 0x3FF) |
+                                  TerrainPackUnit(fY / fLength, 1023.0f, 10, 0x3FF) |
+                                  TerrainPackUnit(fZ / fLength, 511.0f, 0, 0x1FF);
+            iIndex += (iX & 31) == 30 ? 241 : 1;
         }
     }
 }

@@ -2,13 +2,16 @@
 // its page, noise and fog textures; damaged tables leave load state 0.
 #include "TextureMgrRig.h"
 #include "veskCore/win/veskDXGTexture.h"
+#include "veskCore/win/veskLightDeviceDX.h"
 #include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
 #include "yem/yLog.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace Vesk;
@@ -61,10 +64,21 @@ protected:
         return xTexture ? static_cast<CDXGTexture*>(xTexture.Get())->GetWidth() : 0;
     }
 
+    uint32_t StageState(uint32_t p_iStage, uint32_t p_iType)
+    {
+        uint32_t iValue = 0xDEADBEEFu;
+        m_xRig.m_pxDevice->GetStateCache().GetTextureStageState(p_iStage, p_iType, iValue);
+        return iValue;
+    }
+
     CTerrain m_xTerrain;
     CMaterialMgr m_xMaterials;
     CScapeTextureMgr m_xPages;
     CScapeEventCount m_xEvents;
+    // Started only by the binding test, in pass group 0.
+    std::unique_ptr<CLightDeviceDX> m_pxLightLink;
+    CLightRenderer m_xLights;
+    CMaterialRenderer m_xRenderer;
     vesktest::CTextureMgrRig m_xRig;
 };
 
@@ -116,4 +130,55 @@ TEST_F(ScapeTextureMgrTest, MissingAndDamagedTables)
         EXPECT_EQ(1.0f, xCoords.m_afRect[2]) << pkFile;
         EXPECT_EQ(-1, m_xPages.GetTilePage(0x0007)) << pkFile;
     }
+}
+
+TEST_F(ScapeTextureMgrTest, PageStatesAndBinding)
+{
+    const CRenderStateList& krStates = m_xPages.GetPageStates();
+    const auto xStage = [&krStates](int32_t p_iType, int32_t p_iStage) {
+        const int32_t iAt = krStates.FindStage(p_iType, p_iStage);
+        return iAt < 0 ? 0xDEADBEEFu : krStates.GetStages()[iAt].m_iValue;
+    };
+    EXPECT_EQ(uint32_t{TA_TEXTURE}, xStage(TSS_COLORARG1, 1));
+    EXPECT_EQ(uint32_t{TOP_MODULATE2X}, xStage(TSS_COLOROP, 1));
+    EXPECT_EQ(uint32_t{TA_CURRENT}, xStage(TSS_COLORARG2, 1));
+    EXPECT_EQ(uint32_t{TOP_DISABLE}, xStage(TSS_COLOROP, 2));
+    ASSERT_GE(krStates.FindValue(RS_FOGENABLE), 0);
+    EXPECT_EQ(1u, krStates.GetValues()[krStates.FindValue(RS_FOGENABLE)].m_iValue);
+    // Wine's device has pixel shaders 3.0: no routing block for older cards.
+    EXPECT_EQ(-1, krStates.FindStage(TSS_TEXCOORDINDEX, 3));
+
+    CModuleMgr& rxMgr = m_xRig.m_xRig.Mgr();
+    rxMgr.SetPassCount(1);
+    m_pxLightLink = std::make_unique<CLightDeviceDX>(m_xRig.m_pxDevice);
+    m_xLights.SetDevice(m_pxLightLink.get());
+    rxMgr.AddModuleToPass(0, &m_xLights, true);
+    m_xLights.OnInit(nullptr);
+    rxMgr.AddModuleToPass(0, &m_xRenderer, true);
+    CDefaultModuleParam xParam(&rxMgr, 0);
+    m_xRenderer.OnInit(&xParam);
+    ASSERT_EQ(&m_xLights, m_xRenderer.GetLightRenderer());
+    m_xPages.LoadTable(Table("ScapeTexture0.dat").c_str());
+    const int32_t iPage = m_xPages.GetPageTexture(1);
+
+    // Fog stays on only while the light renderer sends it.
+    for (const bool bLightsFog : {false, true}) {
+        m_xLights.m_xFog.m_bEnabled = bLightsFog;
+        m_xPages.BindStates(&m_xRenderer);
+        uint32_t iFog = 0xDEADBEEFu;
+        m_xRig.m_pxDevice->GetStateCache().GetRenderState(RS_FOGENABLE, iFog);
+        EXPECT_EQ(bLightsFog ? 1u : 0u, iFog);
+        EXPECT_EQ(uint32_t{TOP_MODULATE2X}, StageState(1, TSS_COLOROP));
+
+        // A material drawn in between changes stage 1; the page brings it back.
+        m_xRenderer.SetMaterial(m_xMaterials.m_xStage1Off, false);
+        EXPECT_EQ(uint32_t{TOP_DISABLE}, StageState(1, TSS_COLOROP));
+        m_xPages.BindPage(iPage);
+        EXPECT_EQ(uint32_t{TOP_MODULATE2X}, StageState(1, TSS_COLOROP));
+        EXPECT_EQ(m_xRig.m_xTextures.GetTexture(iPage).Get(), m_xRig.m_pxDevice->GetBoundTexture(0));
+        EXPECT_EQ(m_xRig.m_xTextures.GetTexture(m_xPages.GetNoiseTexture()).Get(),
+                  m_xRig.m_pxDevice->GetBoundTexture(1));
+    }
+    m_xPages.UnbindPages();
+    EXPECT_EQ(nullptr, m_xRig.m_pxDevice->GetBoundTexture(0));
 }

@@ -69,6 +69,8 @@ public:
     void SetFogAndEyeConstants(uint32_t p_iFogRegister, uint32_t p_iEyeRegister);
     // The last choice of SetupShaders.
     const CMatShaderChoice& GetLastShaderChoice() const { return m_xLastChoice; }
+    // The light renderer bound in OnInit, which sends the fog; null without one.
+    const CLightRenderer* GetLightRenderer() const { return m_xLights.Get(); }
 
     // The party-colour table's 40 words; null when the table is empty.
     const uint32_t* GetPartyColors() const;

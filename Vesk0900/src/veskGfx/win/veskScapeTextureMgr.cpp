@@ -1,7 +1,9 @@
 #include "veskGfx/win/veskScapeTextureMgr.h"
 
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
 
 #include "yem/yArc.h"
@@ -21,7 +23,42 @@ void CScapeTextureMgr::OnInit(CModuleParam* p_pxParam)
     m_xTerrain.BindRequired(iRow, this, ClassName());
     m_xTextures.BindRequired(iRow, this, ClassName());
     m_xMaterials.BindRequired(iRow, this, ClassName());
+    BuildPageStates();
     SetState(kiStarted);
+}
+
+// Pixel shader major version: 3 for shader model 3 cards, 0 without shaders
+// or without a device.
+int32_t CScapeTextureMgr::GetCapabilityLevel() const
+{
+    const CDXGDevice* pkDevice = m_xDevice.IsStarted() ? m_xDevice->GetDevice() : nullptr;
+    return pkDevice != nullptr && pkDevice->HasPixelShaders() ? pkDevice->GetPixelShaderVersion() / 10 : 0;
+}
+
+// Page texture times vertex colour on stage 0, the noise texture over it
+// twice as bright on stage 1, nothing after; older cards also get the plain
+// texture coordinate routing the shadow pass of the renderer relies on.
+void CScapeTextureMgr::BuildPageStates()
+{
+    m_xPageStates.Clear();
+    if (!m_xMaterials.IsStarted()) {
+        return;
+    }
+    const CMaterialPresets& krPresets = *m_xMaterials.Get();
+    for (const CRenderStateList* pkBlock :
+         {&krPresets.m_xFillSolid, &krPresets.m_xShadeGouraud, &krPresets.m_xCullCCW, &krPresets.m_xZDefault,
+          &krPresets.m_xAlphaTestOff, &krPresets.m_xBlendOff, &krPresets.m_xFogOn, &krPresets.m_xSpecularOff,
+          &krPresets.m_xFilterLinear0, &krPresets.m_xFilterLinear1, &krPresets.m_xAddressWrap1,
+          &krPresets.m_xColorModulate0, &krPresets.m_xAlphaDiffuse0}) {
+        m_xPageStates.Merge(*pkBlock);
+    }
+    m_xPageStates.Set({TSS_COLORARG1, TA_TEXTURE, 1});
+    m_xPageStates.Set({TSS_COLOROP, TOP_MODULATE2X, 1});
+    m_xPageStates.Set({TSS_COLORARG2, TA_CURRENT, 1});
+    m_xPageStates.Merge(krPresets.m_xStage2Off);
+    if (GetCapabilityLevel() <= 2) {
+        m_xPageStates.Merge(krPresets.m_xTexCoordDefault);
+    }
 }
 
 void CScapeTextureMgr::OnBeginFrame(CUpdateContext& p_rxCtx)
@@ -34,6 +71,7 @@ void CScapeTextureMgr::OnDone()
 {
     UnbindPages();
     m_iNoiseTexture = -1;
+    m_xPageStates.Clear();
     m_xDevice = {};
     m_xTerrain = {};
     m_xTextures = {};
@@ -123,12 +161,25 @@ uint32_t CScapeTextureMgr::GetVariationWord(int32_t p_iClass, int32_t p_iColumn,
     return m_pxTable->GetVariationWord(p_iClass, p_iColumn, p_iRow);
 }
 
-void CScapeTextureMgr::BindStates(CModule* p_pxMaterialRenderer)
+void CScapeTextureMgr::BindStates(CMaterialRenderer* p_pxMaterialRenderer)
 {
     m_pxMaterialRenderer = p_pxMaterialRenderer;
     if (m_xTextures.IsStarted()) {
         m_xTextures->ClearTextures();
     }
+    if (p_pxMaterialRenderer == nullptr) {
+        return;
+    }
+    // The page states become the renderer's current ones, so that BindPage
+    // can send them again after the textures.
+    CRenderStateList& rxCurrent = p_pxMaterialRenderer->m_xCurrent;
+    rxCurrent = m_xPageStates;
+    const CLightRenderer* pkLights = p_pxMaterialRenderer->GetLightRenderer();
+    const bool bLightsFog = pkLights != nullptr && pkLights->GetState() == kiStarted && pkLights->m_xFog.m_bEnabled;
+    if (!bLightsFog && m_xMaterials.IsStarted()) {
+        rxCurrent.Merge(m_xMaterials->m_xFogOff);
+    }
+    p_pxMaterialRenderer->SetMaterial(rxCurrent, true);
 }
 
 void CScapeTextureMgr::BindPage(int32_t p_iPageTexture)
@@ -136,6 +187,9 @@ void CScapeTextureMgr::BindPage(int32_t p_iPageTexture)
     if (m_xTextures.IsStarted()) {
         m_xTextures->SetTextureByIndex(p_iPageTexture, 0);
         m_xTextures->SetTextureByIndex(m_iNoiseTexture, 1);
+    }
+    if (m_pxMaterialRenderer != nullptr) {
+        m_pxMaterialRenderer->SetMaterial(m_pxMaterialRenderer->m_xCurrent, false);
     }
 }
 

@@ -4,6 +4,8 @@
 // textures, maps tile words to a page and a rectangle of it, binds pages for
 // drawing and tells its listeners "STChTxtD" when a new table is in place.
 #include "veskCore/veskModule.h"
+#include "veskCore/veskRenderStateList.h"
+#include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeTextureTable.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -16,9 +18,10 @@ namespace Vesk {
 
 class CDirectGraphics;
 class CMaterialMgr;
+class CMaterialRenderer;
 class CTextureMgr;
 
-class CScapeTextureMgr : public CModule, public ITerrainTilePages
+class CScapeTextureMgr : public CModule, public ITerrainTilePages, public IFOWFogTexture
 {
     VESK_MODULE_ID("Vesk::CScapeTextureMgr", "SCAPETXT")
 
@@ -51,14 +54,17 @@ public:
     int32_t GetTilePage(uint16_t p_iWord) const;
     STileCoords GetTileCoords(uint16_t p_iWord) const;
     int32_t GetNoiseTexture() const { return m_iNoiseTexture; }
-    int32_t GetFogTexture() const { return m_iFogTexture; }
+    int32_t GetFogTexture() const override { return m_iFogTexture; }
     const CScapeTextureTable& GetTable() const { return *m_pxTable; }
 
-    void BindStates(CModule* p_pxMaterialRenderer);
+    // The states of drawing with pages, built in OnInit.
+    const CRenderStateList& GetPageStates() const { return m_xPageStates; }
+    void BindStates(CMaterialRenderer* p_pxMaterialRenderer);
     void BindPage(int32_t p_iPageTexture);
     void UnbindPages();
 
     CEvtSource& GetEventSource() { return m_xEvents; }
+    CEvtSource& GetTextureEvents() override { return m_xEvents; }
     static CEvtClass GetChangeEventId() { return CEvtClass::MakeChannelTag("STChTxtD"); }
 
     bool TilePagesReady() const override { return GetState() == kiStarted; }
@@ -66,6 +72,8 @@ public:
 
 private:
     void DefinePages();
+    void BuildPageStates();
+    int32_t GetCapabilityLevel() const;
 
     CModuleRef<CDirectGraphics> m_xDevice;
     CModuleRef<CTerrain> m_xTerrain;
@@ -77,7 +85,8 @@ private:
     int32_t m_iLoadState = 0;
     int32_t m_iNoiseTexture = -1;
     int32_t m_iFogTexture = -1;
-    CModule* m_pxMaterialRenderer = nullptr;
+    CRenderStateList m_xPageStates;
+    CMaterialRenderer* m_pxMaterialRenderer = nullptr;
     CEvtSource m_xEvents;
     uint64_t m_aiFrameCounters[2] = {0, 0};
 };
