@@ -193,23 +193,38 @@ TEST_F(DebugHelperWinTest, PersistentTextHandles)
     EXPECT_EQ(m_xHelper.GetState(), CModule::kiStarted);
 }
 
-// Not yet seen on the Wine device: the label's strip draws no pixels here.
-TEST_F(DebugHelperWinTest, DISABLED_PersistentLabelShowsNearItsPositionUntilRemoved)
+TEST_F(DebugHelperWinTest, PersistentLabelReadsUprightFromItsPositionUntilRemoved)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     // Labels keep about 1/55 of the distance per line: a narrow view makes
-    // them tall enough to find in 64 pixels.
+    // them tall enough to find.
     CCameraParams xCamera = m_pxDevice->GetCamera();
     xCamera.m_fFov = 0.1f;
     m_pxDevice->ApplyCamera(xCamera);
-    const uint32_t iLabel = m_xHelper.AddText("MMMM", Vec3(0, 0, 0), nullptr);
+    const uint32_t iLabel = m_xHelper.AddText("TTTT", Vec3(0, 0, 0), nullptr);
     ASSERT_NE(iLabel, 0u);
     Present();
     const Vec3 vAt = m_pxDevice->ProjectPoint(Vec3(0, 0, 0));
     const int32_t iX = static_cast<int32_t>(vAt.x), iY = static_cast<int32_t>(vAt.y);
-    // With up +z and the view along +x the label grows left and up from
-    // its position.
-    EXPECT_GT(Lit(std::max(iX - 40, 0), std::max(iY - 20, 0), iX + 3, iY + 3), 3) << iX << "," << iY;
+    // The text starts at its position and runs right and down.
+    EXPECT_GT(Lit(iX, iY, iX + 40, iY + 14), 40) << iX << "," << iY;
+    EXPECT_EQ(Lit(0, 0, 64, iY - 1), 0);
+    EXPECT_EQ(Lit(0, 0, iX - 1, 64), 0);
+    // Upright: the T's bars make the fullest rows, in the upper half.
+    int32_t iFullest = -1, iMost = 0, iFirst = -1, iLast = -1;
+    for (int32_t y = iY; y < iY + 14; ++y) {
+        const int32_t iRow = Lit(iX, y, iX + 40, y + 1);
+        if (iRow > 0) {
+            iFirst = iFirst < 0 ? y : iFirst;
+            iLast = y;
+        }
+        if (iRow > iMost) {
+            iMost = iRow;
+            iFullest = y;
+        }
+    }
+    ASSERT_GE(iFirst, 0);
+    EXPECT_LT(iFullest, (iFirst + iLast) / 2) << iFirst << ".." << iLast;
     m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);
     m_xHelper.RemoveText(iLabel);
     Present();
