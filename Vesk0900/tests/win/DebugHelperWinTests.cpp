@@ -1,5 +1,6 @@
 #include "TextureMgrRig.h"
 #include "veskCore/veskDXGStream.h"
+#include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -191,6 +192,34 @@ TEST_F(DebugHelperWinTest, PersistentTextHandles)
     EXPECT_EQ(m_xHelper.GetTextCount(), 0);
     EXPECT_EQ(m_xHelper.FindText(iSecond), nullptr);
     EXPECT_EQ(m_xHelper.GetState(), CModule::kiStarted);
+}
+
+TEST_F(DebugHelperWinTest, DrawTextureShowsEachHalfsColour)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    YRefPtr<CDXGTexture> xTexture(m_pxDevice->CreateTexture(16, 16, 1, D3DFMT_A8R8G8B8, true));
+    ASSERT_NE(xTexture.Get(), nullptr);
+    int32_t iPitch = 0;
+    void* pBits = nullptr;
+    ASSERT_TRUE(xTexture->LockRect(iPitch, pBits, true));
+    for (int32_t y = 0; y < 16; ++y) {
+        auto* piRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pBits) + y * iPitch);
+        for (int32_t x = 0; x < 16; ++x) {
+            piRow[x] = x < 8 ? 0xFFFF0000u : 0xFF00FF00u;
+        }
+    }
+    xTexture->UnlockRect();
+    const float afRect[4] = {8.0f, 8.0f, 56.0f, 40.0f};
+    m_xHelper.DrawTexture(xTexture.Get(), afRect, 0.0f, 0.0f, 1.0f, 1.0f);
+    m_pxDevice->EndScene();
+    // Interior windows of each half, clear of the filtered seam.
+    EXPECT_EQ(Lit(10, 10, 28, 38, 0xFF0000), 18 * 28);
+    EXPECT_EQ(Lit(10, 10, 28, 38, 0x00FFFF), 0);
+    EXPECT_EQ(Lit(36, 10, 54, 38, 0x00FF00), 18 * 28);
+    EXPECT_EQ(Lit(36, 10, 54, 38, 0xFF00FF), 0);
+    // Nothing outside the rectangle.
+    EXPECT_EQ(Lit(0, 0, 64, 7), 0);
+    EXPECT_EQ(Lit(0, 41, 64, 64), 0);
 }
 
 TEST_F(DebugHelperWinTest, PersistentLabelReadsUprightFromItsPositionUntilRemoved)
