@@ -235,16 +235,76 @@ TEST_F(DisplayStateWinTest, DumpSwitchGivesOneDumpAndAllAreOffAfter)
 {
     ASSERT_TRUE(Start());
     const int32_t iIndex = Instance(kVF_PNUV1, 0x1000);
+    const int32_t iSkinnedA = Instance(kVF_PNUV1, 0x2000);
+    const int32_t iSkinnedB = Instance(kVF_PNUV1, 0x3000);
+    m_xObjects.m_xBones[1] = std::vector<float>(12, 0.0f);
+    m_xObjects.m_xBones[2] = std::vector<float>(12, 0.0f);
+    const float afPos[3] = {0.0f, 0.0f, 0.0f};
+    tltest::CLogCapture xLog;
     m_xDsm.m_abDumpMeshStats[2] = true;
     m_xDsm.m_abDumpMeshStats[5] = true;
     m_xDsm.BeginPass(3, "RenderPass 2");
     m_xDsm.QueueDraw(iIndex, nullptr, -1, 0, 0, -1, nullptr);
-    EXPECT_EQ(m_xDsm.NumQueued(), 1);
+    m_xDsm.QueueDraw(iSkinnedA, nullptr, -1, 0, 0, 1, afPos);
+    m_xDsm.QueueDraw(iSkinnedB, nullptr, -1, 0, 0, 2, afPos);
+    EXPECT_EQ(m_xDsm.NumQueued(), 3);
     m_xDsm.EndPass();
     EXPECT_EQ(m_xDsm.NumQueued(), 0);
     for (bool bOn : m_xDsm.m_abDumpMeshStats) {
         EXPECT_FALSE(bOn);
     }
+    // Both runs of the one chunk, numbered within it.
+    std::vector<std::string> vsRuns;
+    for (const std::string& krText : tltest::CLogCapture::Texts(YLogHook::kpkDebugger)) {
+        if (krText.rfind("FlushDIPChunk:", 0) == 0) {
+            vsRuns.push_back(krText.substr(0, 35));
+        }
+    }
+    const std::vector<std::string> vsWant = {"FlushDIPChunk:   0 of   2: tri    1", "FlushDIPChunk:   1 of   2: tri    1"};
+    EXPECT_EQ(vsRuns, vsWant);
+    EXPECT_TRUE(tltest::CLogCapture::Has("StaticDrawCnt:   1, SkeletonDrawCnt:  2"));
+
+    // Off again: the next pass prints nothing.
+    tltest::CLogCapture::Clear();
+    m_xDsm.BeginPass(3, "RenderPass 2");
+    m_xDsm.QueueDraw(iSkinnedA, nullptr, -1, 0, 0, 1, afPos);
+    m_xDsm.EndPass();
+    EXPECT_TRUE(tltest::CLogCapture::Texts(YLogHook::kpkDebugger).empty());
+}
+
+TEST_F(DisplayStateWinTest, FrameStartPublishesTheSkinningSwitchAndFillsTheMemorySinks)
+{
+    ASSERT_TRUE(Start());
+    const auto xFrame = [this]() {
+        CUpdateContext xCtx;
+        m_xDsm.OnBeginFrame(xCtx);
+        m_xDsm.EndPass();
+    };
+    // The device has shader model 3: the switch is published as it is.
+    m_xDsm.m_bDynamicMeshShader = false;
+    xFrame();
+    EXPECT_FALSE(m_xObjects.IsDynamicMeshShader());
+    m_xDsm.m_bDynamicMeshShader = true;
+    xFrame();
+    EXPECT_TRUE(m_xObjects.IsDynamicMeshShader());
+
+    CVideoMemSink& rxSink = m_xDsm.m_xVideoMemSink;
+    rxSink.m_iWantedTextures = 3;
+    rxSink.m_iWantedBuffers = 2;
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 3);
+    EXPECT_EQ(rxSink.NumBuffers(), 2);
+    rxSink.m_iWantedTextures = 1;
+    rxSink.m_iWantedBuffers = -4;
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 1);
+    EXPECT_EQ(rxSink.NumBuffers(), 0);
+    // A device reset lets go of them; the next frame makes them again.
+    m_xDsm.OnResetReleaseRessources();
+    EXPECT_EQ(rxSink.NumTextures(), 0);
+    m_xDsm.OnResetRecreateRessources();
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 1);
 }
 
 TEST_F(DisplayStateWinTest, HostileSubmissionsAreSkipped)

@@ -125,7 +125,7 @@ bool CDisplayStateMgr::UploadBones(int32_t p_iSkeleton, const float p_afPosition
     return true;
 }
 
-void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun)
+void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t p_iRuns)
 {
     CDXGDevice* pxDevice = Device();
     CDXGVBuffer* pxVB = DsmPageBuffer(p_krRun.m_pkPage);
@@ -134,8 +134,8 @@ void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun)
     }
     if (m_bDumping) {
         char vcLine[128];
-        std::snprintf(vcLine, sizeof(vcLine), "FlushDIPChunk: tri %4d, %016" PRIx64 " %016" PRIx64 "\n",
-                      int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey, p_krRun.m_iTextureKey);
+        std::snprintf(vcLine, sizeof(vcLine), "FlushDIPChunk: %3d of %3d: tri %4d, %016" PRIx64 " %016" PRIx64 "\n",
+                      int(p_iRun), int(p_iRuns), int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey, p_krRun.m_iTextureKey);
         YLogHook::LogText(YLogHook::kpkDebugger, kiLogInfo, vcLine);
         std::fputs(vcLine, stdout);
     }
