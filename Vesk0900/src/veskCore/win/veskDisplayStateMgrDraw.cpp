@@ -61,6 +61,21 @@ void CDisplayStateMgr::DrawStatic(const CDrawRecord& p_krRecord, const CVertexHe
         }
     }
     pxDevice->SetVertexShaderConstantF(kiDsmDrawBoneRegister, afRows, 3);
+    // Only pages of mode 3 receive an allocation's indices when it is
+    // written; others keep them in memory, and their buffer holds what the
+    // last heap flush put there.
+    const CVertexHeap* pkHeap = p_krBuffer.m_pxPage->GetHeap();
+    if (pkHeap == nullptr || pkHeap->GetIndexMode() != 3) {
+        const uint16_t* pkSource = p_krBuffer.m_pxPage->GetIndexCopy(p_krBuffer.m_iFirstIndex, p_krBuffer.m_iIndexCount);
+        uint16_t* piTarget = pkSource != nullptr ? pxVB->LockIndices(uint32_t(p_krBuffer.m_iFirstIndex),
+                                                                     uint32_t(p_krBuffer.m_iIndexCount), false)
+                                                 : nullptr;
+        if (piTarget == nullptr) {
+            return;
+        }
+        std::memcpy(piTarget, pkSource, size_t(p_krBuffer.m_iIndexCount) * sizeof(uint16_t));
+        pxVB->UnlockIndices();
+    }
     pxDevice->DrawVBuffer(pxVB, p_krBuffer.m_iIndexCount / 3, uint32_t(p_krBuffer.m_iFirstIndex),
                           uint32_t(p_krBuffer.m_iVertexCount), uint32_t(p_krBuffer.m_iFirstVertex));
 }
