@@ -199,8 +199,8 @@ public:
             pxD3D->SetRenderState(D3DRS_LIGHTING, FALSE);
             pxD3D->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
             pxD3D->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-            pxD3D->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kaiJobIndices, D3DFMT_INDEX16,
-                                          krJob.m_axVerts, sizeof(SJobVertex));
+            pxD3D->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kaiJobIndices, D3DFMT_INDEX16, krJob.m_axVerts,
+                                          sizeof(SJobVertex));
         }
         pxD3D->EndScene();
         FinishDeviceWork(pxD3D);

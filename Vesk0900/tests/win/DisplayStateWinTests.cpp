@@ -346,7 +346,8 @@ TEST_F(DisplayStateWinTest, DumpSwitchGivesOneDumpAndAllAreOffAfter)
             vsRuns.push_back(krText.substr(0, 35));
         }
     }
-    const std::vector<std::string> vsWant = {"FlushDIPChunk:   0 of   2: tri    1", "FlushDIPChunk:   1 of   2: tri    1"};
+    const std::vector<std::string> vsWant = {"FlushDIPChunk:   0 of   2: tri    1",
+                                             "FlushDIPChunk:   1 of   2: tri    1"};
     EXPECT_EQ(vsRuns, vsWant);
     EXPECT_TRUE(tltest::CLogCapture::Has("StaticDrawCnt:   1, SkeletonDrawCnt:  2"));
 
@@ -440,8 +441,8 @@ TEST_F(DisplayStateWinTest, StaticInstanceAppearsAtItsWorldPosition)
     const int32_t iHeap0 = NewInstance(kVF_PNUV1, 0x1000);
     ASSERT_TRUE(QuadInstance(iHeap0, iRed, vAt, CDsmStaticVertex{{}, {-1, 0, 0}, {0.5f, 0.5f}}));
     const int32_t iHeap3 = NewInstance(kVF_PNM4DUV2, 0x2000);
-    ASSERT_TRUE(QuadInstance(iHeap3, iRed, vAt,
-                             CDsmSkinnedVertex{{}, {1, 0, 0}, {0, 0, 0, 0}, {-1, 0, 0}, 0xFFFFFFFFu, {0.5f, 0.5f}, {}}));
+    ASSERT_TRUE(QuadInstance(
+        iHeap3, iRed, vAt, CDsmSkinnedVertex{{}, {1, 0, 0}, {0, 0, 0, 0}, {-1, 0, 0}, 0xFFFFFFFFu, {0.5f, 0.5f}, {}}));
     const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const struct
     {

@@ -97,7 +97,13 @@ bool RenderMgrScreenJob(CRenderJobStream* p_pxJobs, int32_t p_iMaterial, const f
     }
     auto* pxV = static_cast<CRenderMgrScreenVertex*>(pV);
     for (int32_t i = 0; i < 4; ++i) {
-        pxV[i] = {p_krafRect[(i & 1) * 2], p_krafRect[1 + (i >> 1) * 2], 0.5f, 1.0f, p_iColour, 0, float(i & 1),
+        pxV[i] = {p_krafRect[(i & 1) * 2],
+                  p_krafRect[1 + (i >> 1) * 2],
+                  0.5f,
+                  1.0f,
+                  p_iColour,
+                  0,
+                  float(i & 1),
                   float(i >> 1)};
     }
     const uint16_t aiQuad[6] = {0, 1, 2, 2, 1, 3};

@@ -66,7 +66,8 @@ void CDisplayStateMgr::DrawStatic(const CDrawRecord& p_krRecord, const CVertexHe
     // last heap flush put there.
     const CVertexHeap* pkHeap = p_krBuffer.m_pxPage->GetHeap();
     if (pkHeap == nullptr || pkHeap->GetIndexMode() != 3) {
-        const uint16_t* pkSource = p_krBuffer.m_pxPage->GetIndexCopy(p_krBuffer.m_iFirstIndex, p_krBuffer.m_iIndexCount);
+        const uint16_t* pkSource =
+            p_krBuffer.m_pxPage->GetIndexCopy(p_krBuffer.m_iFirstIndex, p_krBuffer.m_iIndexCount);
         uint16_t* piTarget = pkSource != nullptr ? pxVB->LockIndices(uint32_t(p_krBuffer.m_iFirstIndex),
                                                                      uint32_t(p_krBuffer.m_iIndexCount), false)
                                                  : nullptr;
@@ -150,7 +151,8 @@ void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t
     if (m_bDumping) {
         char vcLine[128];
         std::snprintf(vcLine, sizeof(vcLine), "FlushDIPChunk: %3d of %3d: tri %4d, %016" PRIx64 " %016" PRIx64 "\n",
-                      int(p_iRun), int(p_iRuns), int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey, p_krRun.m_iTextureKey);
+                      int(p_iRun), int(p_iRuns), int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey,
+                      p_krRun.m_iTextureKey);
         YLogHook::LogText(YLogHook::kpkDebugger, kiLogInfo, vcLine);
         std::fputs(vcLine, stdout);
     }

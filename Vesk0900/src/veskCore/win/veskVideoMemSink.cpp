@@ -43,8 +43,8 @@ void CVideoMemSink::Update(CDXGDevice* p_pxDevice)
         return p_pxDevice->CreateTexture(kiSinkTextureEdge, kiSinkTextureEdge, 1, D3DFMT_A8R8G8B8, false);
     });
     SinkResize(m_vxBuffers, m_iWantedBuffers, [p_pxDevice]() {
-        return p_pxDevice->CreateVBuffer(kVF_PNM4DUV2, 4, kiSinkBufferVertices, 0, "Vesk::CDisplayStateMgr",
-                                         "AllocAGP", 0);
+        return p_pxDevice->CreateVBuffer(kVF_PNM4DUV2, 4, kiSinkBufferVertices, 0, "Vesk::CDisplayStateMgr", "AllocAGP",
+                                         0);
     });
 }
 
