@@ -5,6 +5,7 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskTextureAtlas.h"
 #include "veskCore/win/veskTextureMgr.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,31 @@ TEST_F(DebugHelperWinTest, PersistentLabelReadsUprightFromItsPositionUntilRemove
     m_xHelper.RemoveText(iLabel);
     Present();
     EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+}
+
+TEST_F(DebugHelperWinTest, LabelWithoutLinesOrHeightIsSkipped)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CCameraParams xCamera = m_pxDevice->GetCamera();
+    xCamera.m_fFov = 0.1f;
+    m_pxDevice->ApplyCamera(xCamera);
+    const uint32_t iLabel = m_xHelper.AddText("TTTT", Vec3(0, 0, 0), nullptr);
+    ASSERT_NE(m_xHelper.FindText(iLabel), nullptr);
+    CTextTexture* pxText = m_xRig.m_xTextures.GetTextTexture(m_xHelper.FindText(iLabel)->m_iTexture);
+    ASSERT_NE(pxText, nullptr);
+    const int32_t iLines = pxText->m_iLines;
+    const float fBottom = pxText->m_fBottom;
+    // Both would divide by zero when the label's size is worked out.
+    pxText->m_iLines = 0;
+    Present();
+    EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+    pxText->m_iLines = iLines;
+    pxText->m_fBottom = pxText->m_fTop;
+    Present();
+    EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+    pxText->m_fBottom = fBottom;
+    Present();
+    EXPECT_GT(Lit(0, 0, 64, 64), 40);
 }
 
 }  // namespace
