@@ -386,6 +386,7 @@ TEST_F(DisplayStateWinTest, FrameStartPublishesTheSkinningSwitchAndFillsTheMemor
     xFrame();
     EXPECT_EQ(rxSink.NumTextures(), 1);
     EXPECT_EQ(rxSink.NumBuffers(), 0);
+    EXPECT_EQ(rxSink.m_iWantedBuffers, 0);
     // A device reset lets go of them; the next frame makes them again.
     m_xDsm.OnResetReleaseRessources();
     EXPECT_EQ(rxSink.NumTextures(), 0);

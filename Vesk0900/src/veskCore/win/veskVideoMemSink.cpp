@@ -17,12 +17,15 @@ constexpr uint32_t kiSinkTextureEdge = 512;
 constexpr uint32_t kiSinkBufferVertices = 16384;
 
 template <typename T, typename F>
-void SinkResize(std::vector<YRefPtr<T>>& p_rvxItems, int32_t p_iWanted, F p_fMake)
+void SinkResize(std::vector<YRefPtr<T>>& p_rvxItems, int32_t& p_riWanted, F p_fMake)
 {
-    const size_t iWanted = size_t(std::clamp(p_iWanted, 0, CVideoMemSink::kiMaxMegabytes));
+    p_riWanted = std::clamp(p_riWanted, 0, CVideoMemSink::kiMaxMegabytes);
+    const size_t iWanted = size_t(p_riWanted);
     while (p_rvxItems.size() < iWanted) {
         T* pxItem = p_fMake();
         if (pxItem == nullptr) {
+            // The switch shows what could be made; no new try every frame.
+            p_riWanted = int32_t(p_rvxItems.size());
             return;
         }
         p_rvxItems.emplace_back(pxItem);

@@ -20,7 +20,8 @@ public:
     static constexpr int32_t kiMaxMegabytes = 256;
 
     // Makes or releases textures and buffers until the made counts match
-    // the wanted ones (clamped to 0..256); stops at the first failure.
+    // the wanted ones (clamped to 0..256); at the first failure the wanted
+    // count becomes the made one.
     void Update(CDXGDevice* p_pxDevice);
     void Release();
 
