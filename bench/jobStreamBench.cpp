@@ -19,6 +19,7 @@
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -237,7 +238,18 @@ int main()
         std::printf("job stream bench: %lld of %d triangles drawn\n", static_cast<long long>(iTriangles), 2 * kiJobs);
         return 1;
     }
-    bench::Report(
-        "Job stream, 10,000 jobs", "raw D3D9", 7, [&] { xBench.RunJobStream(); }, [&] { xBench.RunRaw(); });
+    // Rounds alternate between the two, so that the load of a shared
+    // machine falls on both alike.
+    double fOurs = 1e30, fRaw = 1e30;
+    for (int32_t iRound = 0; iRound < 15; ++iRound) {
+        int64_t iDrawn = 0;
+        fOurs = std::min(fOurs, bench::BestSeconds(1, [&] { iDrawn = xBench.RunJobStream(); }));
+        if (iDrawn != 2 * kiJobs) {
+            std::printf("job stream bench: %lld triangles in round %d\n", static_cast<long long>(iDrawn), iRound);
+            return 1;
+        }
+        fRaw = std::min(fRaw, bench::BestSeconds(1, [&] { xBench.RunRaw(); }));
+    }
+    bench::PrintRatio("Job stream, 10,000 jobs", "raw D3D9", fOurs, fRaw);
     return 0;
 }
