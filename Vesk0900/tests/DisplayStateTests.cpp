@@ -240,9 +240,11 @@ public:
         m_vsLog.push_back("bones " + std::to_string(p_iSkeleton));
         return p_iSkeleton != m_iBadSkeleton;
     }
-    void DrawRun(const CChunkRun& p_krRun) override
+    void DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t p_iRuns) override
     {
         EXPECT_FALSE(m_bLocked);
+        EXPECT_GE(p_iRun, 0);
+        EXPECT_LT(p_iRun, p_iRuns);
         m_vsLog.push_back("run " + std::to_string(p_krRun.m_iSkeleton) + " " + std::to_string(p_krRun.m_iIndexCount));
     }
 

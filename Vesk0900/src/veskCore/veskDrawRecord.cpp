@@ -115,7 +115,9 @@ struct CDrawRecordChunk
     {
         m_rxSink.EndChunk();
         m_rxCounts.m_iChunks += m_vxRuns.empty() ? 0 : 1;
-        for (const CChunkRun& rkRun : m_vxRuns) {
+        const int32_t iRuns = int32_t(m_vxRuns.size());
+        for (int32_t i = 0; i < iRuns; ++i) {
+            const CChunkRun& rkRun = m_vxRuns[size_t(i)];
             if (rkRun.m_iSkeleton != m_iUploaded) {
                 m_iUploaded = rkRun.m_iSkeleton;
                 m_bBonesOk = m_rxSink.UploadBones(rkRun.m_iSkeleton, rkRun.m_afPosition);
@@ -124,7 +126,7 @@ struct CDrawRecordChunk
                 continue;
             }
             Apply(rkRun.m_iTextureKey, rkRun.m_iStateKey);
-            m_rxSink.DrawRun(rkRun);
+            m_rxSink.DrawRun(rkRun, i, iRuns);
             ++m_rxCounts.m_iSkinned;
         }
         m_vxRuns.clear();

@@ -75,7 +75,8 @@ public:
     virtual void EndChunk() = 0;
     // False when the skeleton's bones cannot be uploaded: its runs are skipped.
     virtual bool UploadBones(int32_t p_iSkeleton, const float p_afPosition[4]) = 0;
-    virtual void DrawRun(const CChunkRun& p_krRun) = 0;
+    // Run p_iRun (from 0) of the p_iRuns runs of the chunk.
+    virtual void DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t p_iRuns) = 0;
 };
 
 struct CDrawRecordCounts

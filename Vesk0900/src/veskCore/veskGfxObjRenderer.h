@@ -21,6 +21,14 @@ public:
     virtual void GetBoneMatrices(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) = 0;
     virtual const char* GetCurrentLabel() const = 0;
     virtual void SetCurrentLabel(const char* p_pkLabel) = 0;
+
+    // "Shader"/"DynamicMeshShader", published by the display-state manager
+    // at every frame start: skinned meshes go to its hardware skinning.
+    void SetDynamicMeshShader(bool p_bOn) { m_bDynamicMeshShader = p_bOn; }
+    bool IsDynamicMeshShader() const { return m_bDynamicMeshShader; }
+
+private:
+    bool m_bDynamicMeshShader = true;
 };
 
 }  // namespace Vesk

@@ -1,9 +1,11 @@
 #include "TextureMgrRig.h"
 #include "veskCore/veskDXGStream.h"
+#include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskTextureAtlas.h"
 #include "veskCore/win/veskTextureMgr.h"
 
 #include <gtest/gtest.h>
@@ -193,27 +195,95 @@ TEST_F(DebugHelperWinTest, PersistentTextHandles)
     EXPECT_EQ(m_xHelper.GetState(), CModule::kiStarted);
 }
 
-// Not yet seen on the Wine device: the label's strip draws no pixels here.
-TEST_F(DebugHelperWinTest, DISABLED_PersistentLabelShowsNearItsPositionUntilRemoved)
+TEST_F(DebugHelperWinTest, DrawTextureShowsEachHalfsColour)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    YRefPtr<CDXGTexture> xTexture(m_pxDevice->CreateTexture(16, 16, 1, D3DFMT_A8R8G8B8, true));
+    ASSERT_NE(xTexture.Get(), nullptr);
+    int32_t iPitch = 0;
+    void* pBits = nullptr;
+    ASSERT_TRUE(xTexture->LockRect(iPitch, pBits, true));
+    for (int32_t y = 0; y < 16; ++y) {
+        auto* piRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pBits) + y * iPitch);
+        for (int32_t x = 0; x < 16; ++x) {
+            piRow[x] = x < 8 ? 0xFFFF0000u : 0xFF00FF00u;
+        }
+    }
+    xTexture->UnlockRect();
+    const float afRect[4] = {8.0f, 8.0f, 56.0f, 40.0f};
+    m_xHelper.DrawTexture(xTexture.Get(), afRect, 0.0f, 0.0f, 1.0f, 1.0f);
+    m_pxDevice->EndScene();
+    // Interior windows of each half, clear of the filtered seam.
+    EXPECT_EQ(Lit(10, 10, 28, 38, 0xFF0000), 18 * 28);
+    EXPECT_EQ(Lit(10, 10, 28, 38, 0x00FFFF), 0);
+    EXPECT_EQ(Lit(36, 10, 54, 38, 0x00FF00), 18 * 28);
+    EXPECT_EQ(Lit(36, 10, 54, 38, 0xFF00FF), 0);
+    // Nothing outside the rectangle.
+    EXPECT_EQ(Lit(0, 0, 64, 7), 0);
+    EXPECT_EQ(Lit(0, 41, 64, 64), 0);
+}
+
+TEST_F(DebugHelperWinTest, PersistentLabelReadsUprightFromItsPositionUntilRemoved)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     // Labels keep about 1/55 of the distance per line: a narrow view makes
-    // them tall enough to find in 64 pixels.
+    // them tall enough to find.
     CCameraParams xCamera = m_pxDevice->GetCamera();
     xCamera.m_fFov = 0.1f;
     m_pxDevice->ApplyCamera(xCamera);
-    const uint32_t iLabel = m_xHelper.AddText("MMMM", Vec3(0, 0, 0), nullptr);
+    const uint32_t iLabel = m_xHelper.AddText("TTTT", Vec3(0, 0, 0), nullptr);
     ASSERT_NE(iLabel, 0u);
     Present();
     const Vec3 vAt = m_pxDevice->ProjectPoint(Vec3(0, 0, 0));
     const int32_t iX = static_cast<int32_t>(vAt.x), iY = static_cast<int32_t>(vAt.y);
-    // With up +z and the view along +x the label grows left and up from
-    // its position.
-    EXPECT_GT(Lit(std::max(iX - 40, 0), std::max(iY - 20, 0), iX + 3, iY + 3), 3) << iX << "," << iY;
+    // The text starts at its position and runs right and down.
+    EXPECT_GT(Lit(iX, iY, iX + 40, iY + 14), 40) << iX << "," << iY;
+    EXPECT_EQ(Lit(0, 0, 64, iY - 1), 0);
+    EXPECT_EQ(Lit(0, 0, iX - 1, 64), 0);
+    // Upright: the T's bars make the fullest rows, in the upper half.
+    int32_t iFullest = -1, iMost = 0, iFirst = -1, iLast = -1;
+    for (int32_t y = iY; y < iY + 14; ++y) {
+        const int32_t iRow = Lit(iX, y, iX + 40, y + 1);
+        if (iRow > 0) {
+            iFirst = iFirst < 0 ? y : iFirst;
+            iLast = y;
+        }
+        if (iRow > iMost) {
+            iMost = iRow;
+            iFullest = y;
+        }
+    }
+    ASSERT_GE(iFirst, 0);
+    EXPECT_LT(iFullest, (iFirst + iLast) / 2) << iFirst << ".." << iLast;
     m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);
     m_xHelper.RemoveText(iLabel);
     Present();
     EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+}
+
+TEST_F(DebugHelperWinTest, LabelWithoutLinesOrHeightIsSkipped)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CCameraParams xCamera = m_pxDevice->GetCamera();
+    xCamera.m_fFov = 0.1f;
+    m_pxDevice->ApplyCamera(xCamera);
+    const uint32_t iLabel = m_xHelper.AddText("TTTT", Vec3(0, 0, 0), nullptr);
+    ASSERT_NE(m_xHelper.FindText(iLabel), nullptr);
+    CTextTexture* pxText = m_xRig.m_xTextures.GetTextTexture(m_xHelper.FindText(iLabel)->m_iTexture);
+    ASSERT_NE(pxText, nullptr);
+    const int32_t iLines = pxText->m_iLines;
+    const float fBottom = pxText->m_fBottom;
+    // Both would divide by zero when the label's size is worked out.
+    pxText->m_iLines = 0;
+    Present();
+    EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+    pxText->m_iLines = iLines;
+    pxText->m_fBottom = pxText->m_fTop;
+    Present();
+    EXPECT_EQ(Lit(0, 0, 64, 64), 0);
+    pxText->m_fBottom = fBottom;
+    Present();
+    EXPECT_GT(Lit(0, 0, 64, 64), 40);
 }
 
 }  // namespace

@@ -106,6 +106,71 @@ protected:
         m_xDsm.OnEndFrame(xCtx);
     }
 
+    // A quad of 2 x 2 around p_krvCentre in the plane x = 0, facing -x,
+    // written through the instance's heap allocation; false when it has none.
+    template <class VERTEX>
+    bool QuadInstance(int32_t p_iIndex, int32_t p_iMaterial, const Vec3& p_krvCentre, VERTEX p_xVertex)
+    {
+        CVertexHeapAlloc* pxAlloc = m_xDsm.GetInstanceBuffer(p_iIndex, 4, 6, p_iMaterial);
+        void* pV = nullptr;
+        uint16_t* piI = nullptr;
+        if (pxAlloc == nullptr || !pxAlloc->Lock(pV, piI)) {
+            return false;
+        }
+        auto* pxV = static_cast<VERTEX*>(pV);
+        for (int32_t i = 0; i < 4; ++i) {
+            pxV[i] = p_xVertex;
+            pxV[i].m_afPos[0] = p_krvCentre.x;
+            pxV[i].m_afPos[1] = p_krvCentre.y + ((i & 1) != 0 ? 1.0f : -1.0f);
+            pxV[i].m_afPos[2] = p_krvCentre.z + ((i & 2) != 0 ? 1.0f : -1.0f);
+        }
+        // Clockwise as seen from -x.
+        const uint16_t aiQuad[6] = {0, 2, 1, 1, 2, 3};
+        for (int32_t i = 0; i < 6; ++i) {
+            piI[i] = uint16_t(pxAlloc->m_iFirstVertex + aiQuad[i]);
+        }
+        pxAlloc->Unlock();
+        return true;
+    }
+    int32_t NewInstance(int32_t p_iFormat, uintptr_t p_iObject)
+    {
+        CMeshInstanceDesc xDesc;
+        xDesc.m_aiKey[0] = p_iObject;
+        xDesc.m_iFormat = p_iFormat;
+        const int32_t iIndex = m_xDsm.AddMeshInstance(xDesc);
+        m_xDsm.TouchInstance(iIndex);
+        return iIndex;
+    }
+    // The camera on the origin from -x, up +z; the target cleared.
+    void BeginPicture()
+    {
+        CCameraParams xCamera;
+        xCamera.SetLookAt(Vec3(-10, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+        m_pxDevice->ApplyCamera(xCamera);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
+    }
+    // Pixels that are not black within 3 pixels of a world point's image.
+    int32_t LitAround(const Vec3& p_krvWorld)
+    {
+        const Vec3 vAt = m_pxDevice->ProjectPoint(p_krvWorld);
+        int32_t iLit = 0;
+        for (int32_t y = int32_t(vAt.y) - 3; y <= int32_t(vAt.y) + 3; ++y) {
+            for (int32_t x = int32_t(vAt.x) - 3; x <= int32_t(vAt.x) + 3; ++x) {
+                iLit += (m_xRig.m_xRig.ReadPixel(x, y) & 0xFFFFFFu) != 0 ? 1 : 0;
+            }
+        }
+        return iLit;
+    }
+    int32_t TextureMaterial(const char* p_pkName, uint32_t p_iColour, uint32_t p_iFlagsLo)
+    {
+        if (!m_xRig.File(p_pkName, vesktest::MakeTopLeftTga(8, 8, p_iColour))) {
+            return -1;
+        }
+        const int32_t iTexture = m_xRig.m_xTextures.LoadTexture(p_pkName, kFK_A8R8G8B8, false, 1, 1);
+        return iTexture < 0 ? -1 : m_xMaterials.FindOrAddMaterial(iTexture, -1, p_iFlagsLo, 0);
+    }
+
     // Declared before the rig, whose shutdown ends them while the device exists.
     CMaterialMgr m_xMaterials;
     CMaterialRenderer m_xRenderer;
@@ -114,6 +179,27 @@ protected:
     vesktest::CTextureMgrRig m_xRig;
     CDXGDevice* m_pxDevice = nullptr;
 };
+
+// VF_PNUV1.
+struct CDsmStaticVertex
+{
+    float m_afPos[3];
+    float m_afNormal[3];
+    float m_afUV[2];
+};
+
+// VF_PNM4UV1UVW1: three blend weights, four bone index bytes.
+struct CDsmSkinnedVertex
+{
+    float m_afPos[3];
+    float m_afWeights[3];
+    uint8_t m_aiBones[4];
+    float m_afNormal[3];
+    uint32_t m_iColour;
+    float m_afUV[2];
+    float m_afUVW[3];
+};
+static_assert(sizeof(CDsmSkinnedVertex) == 64, "the heap's vertex size");
 
 }  // namespace
 
@@ -235,16 +321,78 @@ TEST_F(DisplayStateWinTest, DumpSwitchGivesOneDumpAndAllAreOffAfter)
 {
     ASSERT_TRUE(Start());
     const int32_t iIndex = Instance(kVF_PNUV1, 0x1000);
+    const int32_t iSkinnedA = Instance(kVF_PNUV1, 0x2000);
+    const int32_t iSkinnedB = Instance(kVF_PNUV1, 0x3000);
+    m_xObjects.m_xBones[1] = std::vector<float>(12, 0.0f);
+    m_xObjects.m_xBones[2] = std::vector<float>(12, 0.0f);
+    const float afPos[3] = {0.0f, 0.0f, 0.0f};
+    tltest::CLogCapture xLog;
     m_xDsm.m_abDumpMeshStats[2] = true;
     m_xDsm.m_abDumpMeshStats[5] = true;
     m_xDsm.BeginPass(3, "RenderPass 2");
     m_xDsm.QueueDraw(iIndex, nullptr, -1, 0, 0, -1, nullptr);
-    EXPECT_EQ(m_xDsm.NumQueued(), 1);
+    m_xDsm.QueueDraw(iSkinnedA, nullptr, -1, 0, 0, 1, afPos);
+    m_xDsm.QueueDraw(iSkinnedB, nullptr, -1, 0, 0, 2, afPos);
+    EXPECT_EQ(m_xDsm.NumQueued(), 3);
     m_xDsm.EndPass();
     EXPECT_EQ(m_xDsm.NumQueued(), 0);
     for (bool bOn : m_xDsm.m_abDumpMeshStats) {
         EXPECT_FALSE(bOn);
     }
+    // Both runs of the one chunk, numbered within it.
+    std::vector<std::string> vsRuns;
+    for (const std::string& krText : tltest::CLogCapture::Texts(YLogHook::kpkDebugger)) {
+        if (krText.rfind("FlushDIPChunk:", 0) == 0) {
+            vsRuns.push_back(krText.substr(0, 35));
+        }
+    }
+    const std::vector<std::string> vsWant = {"FlushDIPChunk:   0 of   2: tri    1",
+                                             "FlushDIPChunk:   1 of   2: tri    1"};
+    EXPECT_EQ(vsRuns, vsWant);
+    EXPECT_TRUE(tltest::CLogCapture::Has("StaticDrawCnt:   1, SkeletonDrawCnt:  2"));
+
+    // Off again: the next pass prints nothing.
+    tltest::CLogCapture::Clear();
+    m_xDsm.BeginPass(3, "RenderPass 2");
+    m_xDsm.QueueDraw(iSkinnedA, nullptr, -1, 0, 0, 1, afPos);
+    m_xDsm.EndPass();
+    EXPECT_TRUE(tltest::CLogCapture::Texts(YLogHook::kpkDebugger).empty());
+}
+
+TEST_F(DisplayStateWinTest, FrameStartPublishesTheSkinningSwitchAndFillsTheMemorySinks)
+{
+    ASSERT_TRUE(Start());
+    const auto xFrame = [this]() {
+        CUpdateContext xCtx;
+        m_xDsm.OnBeginFrame(xCtx);
+        m_xDsm.EndPass();
+    };
+    // The device has shader model 3: the switch is published as it is.
+    m_xDsm.m_bDynamicMeshShader = false;
+    xFrame();
+    EXPECT_FALSE(m_xObjects.IsDynamicMeshShader());
+    m_xDsm.m_bDynamicMeshShader = true;
+    xFrame();
+    EXPECT_TRUE(m_xObjects.IsDynamicMeshShader());
+
+    CVideoMemSink& rxSink = m_xDsm.m_xVideoMemSink;
+    rxSink.m_iWantedTextures = 3;
+    rxSink.m_iWantedBuffers = 2;
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 3);
+    EXPECT_EQ(rxSink.NumBuffers(), 2);
+    rxSink.m_iWantedTextures = 1;
+    rxSink.m_iWantedBuffers = -4;
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 1);
+    EXPECT_EQ(rxSink.NumBuffers(), 0);
+    EXPECT_EQ(rxSink.m_iWantedBuffers, 0);
+    // A device reset lets go of them; the next frame makes them again.
+    m_xDsm.OnResetReleaseRessources();
+    EXPECT_EQ(rxSink.NumTextures(), 0);
+    m_xDsm.OnResetRecreateRessources();
+    xFrame();
+    EXPECT_EQ(rxSink.NumTextures(), 1);
 }
 
 TEST_F(DisplayStateWinTest, HostileSubmissionsAreSkipped)
@@ -277,4 +425,81 @@ TEST_F(DisplayStateWinTest, HostileSubmissionsAreSkipped)
     m_xDsm.QueueDraw(iSkinned, nullptr, -1, 0, 0, 4, afPos);
     m_xDsm.EndPass();
     EXPECT_EQ(m_xDsm.GetCounts().m_iSkinned, 1);
+}
+
+TEST_F(DisplayStateWinTest, StaticInstanceAppearsAtItsWorldPosition)
+{
+    ASSERT_TRUE(Start());
+    // Additive: unlit, the texture's colour on black.
+    const int32_t iRed = TextureMaterial("red.tga", 0xFFFF0000u, 0x4);
+    ASSERT_GE(iRed, 0);
+    const Vec3 vAt(0.0f, 2.5f, 1.5f);
+    // Heap-0 and heap-3 instances; heap 0 keeps indices in memory only
+    // (and a heap flush copies them to the start of the page buffer: a
+    // filler takes the first indices), heap 3 also in its page buffer.
+    const int32_t iFiller = NewInstance(kVF_PNUV1, 0x3000);
+    ASSERT_TRUE(QuadInstance(iFiller, iRed, Vec3(0, 50, 50), CDsmStaticVertex{{}, {-1, 0, 0}, {0.5f, 0.5f}}));
+    const int32_t iHeap0 = NewInstance(kVF_PNUV1, 0x1000);
+    ASSERT_TRUE(QuadInstance(iHeap0, iRed, vAt, CDsmStaticVertex{{}, {-1, 0, 0}, {0.5f, 0.5f}}));
+    const int32_t iHeap3 = NewInstance(kVF_PNM4DUV2, 0x2000);
+    ASSERT_TRUE(QuadInstance(
+        iHeap3, iRed, vAt, CDsmSkinnedVertex{{}, {1, 0, 0}, {0, 0, 0, 0}, {-1, 0, 0}, 0xFFFFFFFFu, {0.5f, 0.5f}, {}}));
+    const float afIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const struct
+    {
+        int32_t m_iIndex;
+        bool m_bRecord;
+    } axCases[] = {{iHeap0, false}, {iHeap0, true}, {iHeap3, true}, {iHeap3, false}};
+    for (const auto& krCase : axCases) {
+        const int32_t iCase = int32_t(&krCase - axCases);
+        BeginPicture();
+        m_xDsm.BeginPass(1, "RenderPass 0");
+        if (krCase.m_bRecord) {
+            m_xDsm.QueueDraw(krCase.m_iIndex, afIdentity, iRed, 0, 0, -1, nullptr);
+        } else {
+            m_xDsm.SubmitInstance(krCase.m_iIndex, iRed, 0, 0, nullptr);
+        }
+        m_xDsm.EndPass();
+        m_pxDevice->EndScene();
+        const Vec3 vImage = m_pxDevice->ProjectPoint(vAt);
+        EXPECT_EQ(LitAround(vAt), 49) << iCase;
+        EXPECT_EQ(m_xRig.m_xRig.ReadPixel(int32_t(vImage.x), int32_t(vImage.y)) & 0xFFFFFFu, 0xFF0000u) << iCase;
+        EXPECT_EQ(LitAround(Vec3(0, 0, 0)), 0) << iCase;
+        EXPECT_EQ(LitAround(Vec3(0, -2.5f, -1.5f)), 0) << iCase;
+    }
+}
+
+TEST_F(DisplayStateWinTest, SkinnedRecordsLandWhereTheirSkeletonsMoveThem)
+{
+    ASSERT_TRUE(Start());
+    // The skinned shader's material: one bone per vertex, at the origin.
+    const int32_t iSkin = TextureMaterial("white.tga", 0xFFFFFFFFu, 0x10000);
+    ASSERT_GE(iSkin, 0);
+    const CDsmSkinnedVertex xVertex{{}, {1, 0, 0}, {0, 0, 0, 0}, {-1, 0, 0}, 0xFFFFFFFFu, {0.5f, 0.5f}, {0, 0, 0}};
+    const int32_t iFirst = NewInstance(kVF_PNM4DUV2, 0x1000);
+    const int32_t iSecond = NewInstance(kVF_PNM4DUV2, 0x2000);
+    ASSERT_TRUE(QuadInstance(iFirst, iSkin, Vec3(0, 0, 0), xVertex));
+    ASSERT_TRUE(QuadInstance(iSecond, iSkin, Vec3(0, 0, 0), xVertex));
+    // Bone 0 of skeleton 1 moves up and right, of skeleton 2 down and left.
+    const Vec3 avMoves[2] = {Vec3(0.0f, 2.5f, 1.5f), Vec3(0.0f, -2.5f, -1.5f)};
+    for (int32_t i = 0; i < 2; ++i) {
+        const Vec3& krv = avMoves[i];
+        m_xObjects.m_xBones[i + 1] = {1, 0, 0, krv.x, 0, 1, 0, krv.y, 0, 0, 1, krv.z};
+    }
+    BeginPicture();
+    // No light renderer: full ambient, no lights.
+    const float afAmbient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const int32_t aiNoLights[4] = {0, 0, 0, 0};
+    m_pxDevice->SetVertexShaderConstantF(7, afAmbient, 1);
+    m_pxDevice->SetVertexShaderConstantI(4, aiNoLights, 1);
+    m_xDsm.BeginPass(1, "RenderPass 0");
+    const float afPos[3] = {0.0f, 0.0f, 0.0f};
+    m_xDsm.QueueDraw(iFirst, nullptr, iSkin, 0, 0, 1, afPos);
+    m_xDsm.QueueDraw(iSecond, nullptr, iSkin, 0, 0, 2, afPos);
+    m_xDsm.EndPass();
+    m_pxDevice->EndScene();
+    EXPECT_EQ(m_xDsm.GetCounts().m_iSkinned, 2);
+    EXPECT_EQ(LitAround(avMoves[0]), 49);
+    EXPECT_EQ(LitAround(avMoves[1]), 49);
+    EXPECT_EQ(LitAround(Vec3(0, 0, 0)), 0);
 }

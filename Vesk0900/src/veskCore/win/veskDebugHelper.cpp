@@ -547,8 +547,13 @@ void CDebugHelper::RenderTexts()
     const Vec3 vEye = krCamera.m_vEye;
     const Vec3 vUp = krCamera.m_vUp;
     const Vec3 vDir = DebugSub(krCamera.m_vLookAt, vEye);
-    const Vec3 vRight = DebugUnit(DebugCross(vDir, vUp));
-    const Vec3 vDown = DebugUnit(DebugCross(vDir, vRight));
+    // Labels grow along -axis 1 and -axis 2 from their position. The text
+    // textures are stored top row first, so a camera-facing label takes the
+    // view's up as axis 2, as a label facing the camera by its direction
+    // does: with d x (d x u), pointing down, it read upside down and its
+    // strip wound the culled way, drawing nothing.
+    const Vec3 vSide = DebugUnit(DebugCross(vDir, vUp));
+    const Vec3 vViewUp = DebugUnit(DebugCross(vSide, vDir));
     if (m_xRenderer.Get() != nullptr) {
         m_xRenderer->ResetMaterial();
         m_xRenderer->SetMaterialByID(-1, 0, 0);
@@ -574,11 +579,11 @@ void CDebugHelper::RenderTexts()
         }
         const float fAspect = (pxTex->m_fRight - pxTex->m_fLeft) / fLineV;
         const float fLines = static_cast<float>(pxTex->m_iLines);
-        Vec3 vAxis1 = vRight, vAxis2 = vDown;
+        Vec3 vAxis1 = vSide, vAxis2 = vViewUp;
         if (!krText.m_bFacesCamera) {
             const Vec3 vM = DebugScale(krText.m_vDirection, -1.0f);
             if (DebugSame(vM, vUp) || DebugSame(vM, DebugScale(vUp, -1.0f))) {
-                vAxis2 = DebugUnit(DebugCross(vRight, vM));
+                vAxis2 = DebugUnit(DebugCross(vSide, vM));
             } else {
                 vAxis1 = DebugUnit(DebugCross(vM, vUp));
                 vAxis2 = vUp;

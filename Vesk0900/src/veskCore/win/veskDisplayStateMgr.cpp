@@ -44,6 +44,7 @@ CDisplayStateMgr::CDisplayStateMgr() = default;
 
 CDisplayStateMgr::~CDisplayStateMgr()
 {
+    m_xVideoMemSink.Release();
     FreeAll();
     for (CMaterialHeap& rxHeap : m_axHeaps) {
         rxHeap.FreePages();
@@ -85,6 +86,11 @@ void CDisplayStateMgr::RegisterSwitches()
     for (int32_t i = 0; i < kiDumpSwitches; ++i) {
         m_vpxTweaks.push_back(std::make_unique<YTweakBool>("Shader", s_apkDump[i], &m_abDumpMeshStats[i]));
     }
+    const int32_t iMax = CVideoMemSink::kiMaxMegabytes;
+    m_vpxTweaks.push_back(std::make_unique<YTweakInt>("VideoMemSink", "AllocVideoMem (MB)",
+                                                      &m_xVideoMemSink.m_iWantedTextures, 0, iMax, 1));
+    m_vpxTweaks.push_back(
+        std::make_unique<YTweakInt>("VideoMemSink", "AllocAGP (MB)", &m_xVideoMemSink.m_iWantedBuffers, 0, iMax, 1));
 }
 
 void CDisplayStateMgr::InitHeaps()
@@ -133,6 +139,8 @@ void CDisplayStateMgr::FreeAll()
 
 void CDisplayStateMgr::OnResetReleaseRessources()
 {
+    // Made again at the next frame start.
+    m_xVideoMemSink.Release();
     FreeAll();
 }
 
@@ -315,6 +323,10 @@ void CDisplayStateMgr::OnBeginFrame(CUpdateContext&)
             m_bDynamicMeshShader = false;
         }
     }
+    if (m_xObjects.Get() != nullptr) {
+        m_xObjects->SetDynamicMeshShader(m_bDynamicMeshShader);
+    }
+    m_xVideoMemSink.Update(Device());
     m_axHeaps[3].Heap().SetIndexMode(3);
     m_axHeaps[0].Heap().SetIndexMode(2);
     m_axHeaps[1].Heap().SetIndexMode(2);

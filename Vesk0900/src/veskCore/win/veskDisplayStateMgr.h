@@ -9,6 +9,7 @@
 #include "veskCore/veskMaterialHeap.h"
 #include "veskCore/veskMeshInstanceTable.h"
 #include "veskCore/veskModule.h"
+#include "veskCore/win/veskVideoMemSink.h"
 
 #include "yem/yStr.h"
 
@@ -92,6 +93,8 @@ public:
     bool m_bRenderNoSkeleton = true;
     bool m_bDynamicMeshShader = true;
     bool m_abDumpMeshStats[kiDumpSwitches] = {};
+    // "VideoMemSink" switches, applied at the start of each frame.
+    CVideoMemSink m_xVideoMemSink;
 
 private:
     CDXGDevice* Device() const;
@@ -109,7 +112,7 @@ private:
     void CopyIndices(const CVertexHeapAlloc& p_krBuffer, uint32_t p_iChunkOffset) override;
     void EndChunk() override;
     bool UploadBones(int32_t p_iSkeleton, const float p_afPosition[4]) override;
-    void DrawRun(const CChunkRun& p_krRun) override;
+    void DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t p_iRuns) override;
 
     struct SHeapRun
     {

@@ -61,6 +61,22 @@ void CDisplayStateMgr::DrawStatic(const CDrawRecord& p_krRecord, const CVertexHe
         }
     }
     pxDevice->SetVertexShaderConstantF(kiDsmDrawBoneRegister, afRows, 3);
+    // Only pages of mode 3 receive an allocation's indices when it is
+    // written; others keep them in memory, and their buffer holds what the
+    // last heap flush put there.
+    const CVertexHeap* pkHeap = p_krBuffer.m_pxPage->GetHeap();
+    if (pkHeap == nullptr || pkHeap->GetIndexMode() != 3) {
+        const uint16_t* pkSource =
+            p_krBuffer.m_pxPage->GetIndexCopy(p_krBuffer.m_iFirstIndex, p_krBuffer.m_iIndexCount);
+        uint16_t* piTarget = pkSource != nullptr ? pxVB->LockIndices(uint32_t(p_krBuffer.m_iFirstIndex),
+                                                                     uint32_t(p_krBuffer.m_iIndexCount), false)
+                                                 : nullptr;
+        if (piTarget == nullptr) {
+            return;
+        }
+        std::memcpy(piTarget, pkSource, size_t(p_krBuffer.m_iIndexCount) * sizeof(uint16_t));
+        pxVB->UnlockIndices();
+    }
     pxDevice->DrawVBuffer(pxVB, p_krBuffer.m_iIndexCount / 3, uint32_t(p_krBuffer.m_iFirstIndex),
                           uint32_t(p_krBuffer.m_iVertexCount), uint32_t(p_krBuffer.m_iFirstVertex));
 }
@@ -125,7 +141,7 @@ bool CDisplayStateMgr::UploadBones(int32_t p_iSkeleton, const float p_afPosition
     return true;
 }
 
-void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun)
+void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun, int32_t p_iRun, int32_t p_iRuns)
 {
     CDXGDevice* pxDevice = Device();
     CDXGVBuffer* pxVB = DsmPageBuffer(p_krRun.m_pkPage);
@@ -134,8 +150,9 @@ void CDisplayStateMgr::DrawRun(const CChunkRun& p_krRun)
     }
     if (m_bDumping) {
         char vcLine[128];
-        std::snprintf(vcLine, sizeof(vcLine), "FlushDIPChunk: tri %4d, %016" PRIx64 " %016" PRIx64 "\n",
-                      int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey, p_krRun.m_iTextureKey);
+        std::snprintf(vcLine, sizeof(vcLine), "FlushDIPChunk: %3d of %3d: tri %4d, %016" PRIx64 " %016" PRIx64 "\n",
+                      int(p_iRun), int(p_iRuns), int(p_krRun.m_iIndexCount / 3), p_krRun.m_iStateKey,
+                      p_krRun.m_iTextureKey);
         YLogHook::LogText(YLogHook::kpkDebugger, kiLogInfo, vcLine);
         std::fputs(vcLine, stdout);
     }
