@@ -24,8 +24,6 @@
 
 namespace Vesk {
 
-namespace {
-
 // The light renderer reaches the device through a link made once the
 // device module has started.
 class CEngineSetLightRenderer : public CLightRenderer
@@ -45,8 +43,6 @@ public:
 private:
     std::unique_ptr<CLightDeviceDX> m_pxLink;
 };
-
-}  // namespace
 
 struct CEngineModuleSet::CModules
 {

@@ -40,7 +40,7 @@ public:
     };
 
     CRenderTargetRing() = default;
-    ~CRenderTargetRing() override { Clear(); }
+    ~CRenderTargetRing() override = default;
 
     // Count render targets of one level; on any failure the ring is empty.
     bool Create(CDXGDevice* p_pxDevice, int32_t p_iCount, uint32_t p_iWidth, uint32_t p_iHeight, int32_t p_iKind);

@@ -3,6 +3,8 @@
 // "AllocVideoMem (MB)" holds that many 1 MB textures and "AllocAGP (MB)"
 // that many 1 MB static vertex buffers, so that a tester can see how the
 // renderers behave with less memory left.
+#include "veskCore/win/veskDXGBuffer.h"
+#include "veskCore/win/veskDXGTexture.h"
 #include "yem/yRefPtr.h"
 
 #include <cstdint>
@@ -11,8 +13,6 @@
 namespace Vesk {
 
 class CDXGDevice;
-class CDXGTexture;
-class CDXGVBuffer;
 
 class CVideoMemSink
 {
