@@ -93,6 +93,8 @@ public:
     int32_t GetGfxSetIndex() const { return m_iGfxSet; }
     int32_t GetGfxEntryIndex() const { return m_iGfxEntry; }
     float GetScale() const { return m_fScale; }
+    // The bounding radius of the bound graphic; 0 without one.
+    float GetRadius() const { return m_fRadius; }
     int32_t GetSelectionType() const { return m_iSelectionType; }
     void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
     uint8_t GetCategory() const { return m_byCategory; }
@@ -124,6 +126,9 @@ public:
     void SetPoisonEffect(CClntHndl p_xEffect) { m_xPoisonEffect = p_xEffect; }
     // Hands the handle to the manager's deferred deletion.
     void Delete();
+
+protected:
+    float m_fRadius = 0.0f;
 
 private:
     int32_t m_iGridEntry = -1;

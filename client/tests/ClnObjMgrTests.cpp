@@ -302,4 +302,56 @@ TEST(ObjTable, UpdateRaisesTheSelectionEventOnceAndSendsNothingOutsideTheEditor)
     EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);
 }
 
+TEST(ObjTable, EachObjectRefreshesItsPathOnceIn128FramesAgainstTheVisibleArea)
+{
+    ObjMgrBench xBench;
+    xBench.m_xServices.m_bHasTerrain = true;
+    xBench.m_xServices.m_xVisibleBlocks = YRct(1, 2, 3, 4);
+    for (int i = 0; i < 130; ++i) {
+        xBench.Add()->ZEM::CObjBase::SetName(YStr(std::to_string(i).c_str()));
+    }
+    std::vector<std::string> vsRefreshed;
+    for (int iFrame = 0; iFrame < 128 + 2; ++iFrame) {
+        xBench.m_xServices.m_vsJournal.clear();
+        xBench.m_xMgr.Update();
+        for (const std::string& krLine : xBench.m_xServices.m_vsJournal) {
+            if (krLine.rfind("path ", 0) == 0) {
+                vsRefreshed.push_back(std::to_string(iFrame) + ": " + krLine);
+            }
+        }
+    }
+    // Objects 0, 1 and 128, 129 share frames; the area is the blocks in
+    // world units, the upper corner's block included.
+    EXPECT_EQ(vsRefreshed[0], "0: path 0 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[1], "0: path 128 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[2], "1: path 1 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[3], "1: path 129 32,64,127,159");
+    EXPECT_EQ(vsRefreshed.size(), 130u + 4u);
+    EXPECT_EQ(vsRefreshed.back(), "129: path 129 32,64,127,159");
+
+    ObjMgrBench xNoTerrain;
+    xNoTerrain.Add();
+    xNoTerrain.m_xMgr.Update();
+    for (const std::string& krLine : xNoTerrain.m_xServices.m_vsJournal) {
+        EXPECT_NE(krLine.rfind("path ", 0), 0u) << krLine;
+    }
+}
+
+TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
+{
+    ObjMgrBench xBench;
+    for (const char* pkType : {"DOFL", "BLDG", "DOFL"}) {
+        xBench.Add(TypeCode(pkType))->ZEM::CObjBase::SetName(YStr(pkType));
+    }
+    CObj* pxGone = xBench.Add(TypeCode("DOFL"));
+    pxGone->ZEM::CObjBase::SetName(YStr("gone"));
+    xBench.m_xMgr.DeleteObj(pxGone->GetHandle());
+    xBench.m_xMgr.ProcessDeletions();
+    xBench.m_xServices.m_vsJournal.clear();
+    xBench.m_xMgr.ResetObjGraphics();
+    xBench.m_xMgr.UpdateFlaps();
+    EXPECT_EQ(xBench.m_xServices.m_vsJournal,
+              (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx", "flap DOFL", "flap DOFL"}));
+}
+
 }  // namespace

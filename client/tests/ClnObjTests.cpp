@@ -2,6 +2,9 @@
 // enemy test, unit list, change reports, attributes) and the handle lists,
 // player record and colour slots.
 #include "ClnObjTestSupport.h"
+#include "clnObjForward.h"
+#include "veskLogic/veskAnimCtrl.h"
+#include "zem/zemVisPath.h"
 #include "clnObjList.h"
 #include "clnPlayer.h"
 #include "testing/tlLogCapture.h"
@@ -193,6 +196,44 @@ TEST(ObjList, ComparisonsExclusionAndValidation)
     vxGuids.AddEntry(MakeGuid(9));
     xMixed.CopyToGuidList(vxGuids);
     EXPECT_EQ(vxGuids.NumEntries(), 1);
+}
+
+TEST(ObjList, TheLargestRadiusOfTheLiveObjects)
+{
+    ObjBench xBench;
+    CObjList xList;
+    EXPECT_EQ(xList.GetMaxRadius(), 0.0f);
+    for (float fRadius : {2.0f, 7.5f, 3.0f}) {
+        TestObj* pxObj = xBench.Add(TypeCode("BLDG"));
+        pxObj->SetRadiusRaw(fRadius);
+        xList.AddEntry(pxObj->GetHandle());
+    }
+    xList.AddEntry(CClntHndl());
+    EXPECT_EQ(xList.GetMaxRadius(), 7.5f);
+    xBench.m_xMgr.DeleteObj(xList[1]);
+    xBench.m_xMgr.ProcessDeletions();
+    EXPECT_EQ(xList.GetMaxRadius(), 3.0f);
+}
+
+TEST(ObjForward, APathHasEndedOnceItsEndTimeIsSetAndReached)
+{
+    struct Case
+    {
+        double m_fEnd;
+        double m_fTime;
+        bool m_bEnded;
+    };
+    const Case kaxCases[] = {{-1.0, 100.0, false}, {5.0, 4.99, false}, {5.0, 5.0, true}, {5.0, 6.0, true}};
+    for (const Case& krCase : kaxCases) {
+        ZEM::CVisualisationPath xPath;
+        xPath.SetEndTime(krCase.m_fEnd);
+        EXPECT_EQ(cln::ObjVisPathEnded(xPath, krCase.m_fTime), krCase.m_bEnded)
+            << krCase.m_fEnd << " " << krCase.m_fTime;
+    }
+    Vesk::CAnimCtrl xCtrl;
+    EXPECT_EQ(cln::ObjAddBaseAnim(xCtrl, 4, 2, 10, Vesk::kiAnimLoop, 9.0, 1.5f), 1);
+    ASSERT_EQ(xCtrl.GetBaseAnims().NumEntries(), 1);
+    EXPECT_EQ(xCtrl.GetBaseAnims()[0].m_iAnimIndex, 4);
 }
 
 TEST(Player, ListsStartEmptyAndColourSlotsAnswerOnlyPlayerIndices)
