@@ -111,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
         for (size_t i = 0; i < iSize; ++i) {
             xIn.Byte();
         }
-        xMgr.HandleObjCmd(
-            CEvtPointer(AllocMessageData(kxTag, viBody.data(), static_cast<uint32_t>(viBody.size()), 0)));
+        xMgr.HandleObjCmd(CEvtPointer(AllocMessageData(kxTag, viBody.data(), static_cast<uint32_t>(viBody.size()), 0)));
         // Editor edits of what arrived, so that the change batches carry them.
         if (CObj* pxObj = xMgr.GetObjByID(0)) {
             pxObj->MoveBy(Vec3(1.0f, 0.0f, 0.0f));

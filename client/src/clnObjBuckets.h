@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace cln {
 
 // The first entry not less than the key, by halving without branches on the
@@ -27,6 +31,40 @@ const T* ObjBucketLowerBound(const T* p_pkFirst, size_t p_iCount, LESS p_xLess)
         p_iCount -= iHalf;
     }
     return p_pkFirst + (p_xLess(*p_pkFirst) ? 1 : 0);
+}
+
+// The number of keys below the value in a sorted run: halving down to a
+// window of 16, then counting the window's keys four at a time, so that the
+// last steps are independent loads instead of a chain.
+inline size_t ObjBucketCountBelow(const uint32_t* p_pkKeys, size_t p_iCount, uint32_t p_iValue)
+{
+    constexpr size_t kiWindow = 16;
+    size_t iBase = 0;
+    while (p_iCount > kiWindow) {
+        const size_t iHalf = p_iCount / 2;
+        iBase = p_pkKeys[iBase + iHalf] < p_iValue ? iBase + iHalf : iBase;
+        p_iCount -= iHalf;
+    }
+    const uint32_t* pkWindow = p_pkKeys + iBase;
+    size_t iBelow = 0;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Unsigned order through the signed compare: both sides biased.
+    const __m128i kxBias = _mm_set1_epi32(INT32_MIN);
+    const __m128i kxValue = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(p_iValue)), kxBias);
+    __m128i xBelow = _mm_setzero_si128();
+    for (; i + 4 <= p_iCount; i += 4) {
+        const __m128i xKeys = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pkWindow + i)), kxBias);
+        xBelow = _mm_sub_epi32(xBelow, _mm_cmplt_epi32(xKeys, kxValue));
+    }
+    xBelow = _mm_add_epi32(xBelow, _mm_shuffle_epi32(xBelow, 0x4E));
+    xBelow = _mm_add_epi32(xBelow, _mm_shuffle_epi32(xBelow, 0xB1));
+    iBelow = static_cast<size_t>(_mm_cvtsi128_si32(xBelow));
+#endif
+    for (; i < p_iCount; ++i) {
+        iBelow += pkWindow[i] < p_iValue ? 1 : 0;
+    }
+    return iBase + iBelow;
 }
 
 // HashVal's XOR of the four words, here where lookups can inline it.
@@ -125,11 +163,7 @@ private:
 
     static size_t LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
     {
-        const uint32_t* pkKeys = p_krBucket.m_viKeys.data();
-        return static_cast<size_t>(
-            ObjBucketLowerBound(pkKeys, p_krBucket.m_viKeys.size(),
-                                [p_iSrvHandle](uint32_t p_iKey) { return p_iKey < p_iSrvHandle; }) -
-            pkKeys);
+        return ObjBucketCountBelow(p_krBucket.m_viKeys.data(), p_krBucket.m_viKeys.size(), p_iSrvHandle);
     }
 
     TBucket m_axBuckets[kiBuckets];

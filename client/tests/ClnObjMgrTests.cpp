@@ -2,10 +2,13 @@
 // handle lookups, deferred deletion, iteration, the side lists, the grid
 // face and the camera-blocker height.
 #include "ClnObjTestSupport.h"
+#include "clnObjBuckets.h"
 #include "clnObjTable.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace objtest;
 
@@ -352,6 +355,23 @@ TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
     xBench.m_xMgr.UpdateFlaps();
     EXPECT_EQ(xBench.m_xServices.m_vsJournal,
               (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx", "flap DOFL", "flap DOFL"}));
+}
+
+TEST(ObjGuids, TheServerHandleSearchMatchesAPlainLowerBoundInUnsignedOrder)
+{
+    std::vector<uint32_t> viKeys;
+    for (uint32_t i = 0; i < 70; ++i) {
+        viKeys.push_back(i * 0x03000000u + (i & 3));
+    }
+    viKeys.push_back(0xFFFFFFFFu);
+    for (size_t iCount : {size_t{0}, size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{40}, viKeys.size()}) {
+        for (uint32_t iValue : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x90000002u, 0xC6000002u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+            const size_t iExpected = static_cast<size_t>(
+                std::lower_bound(viKeys.begin(), viKeys.begin() + static_cast<std::ptrdiff_t>(iCount), iValue) -
+                viKeys.begin());
+            EXPECT_EQ(cln::ObjBucketCountBelow(viKeys.data(), iCount, iValue), iExpected) << iCount << " " << iValue;
+        }
+    }
 }
 
 }  // namespace
