@@ -82,6 +82,10 @@ public:
     void GetGuid(CGuid& po_rxGuid) const { po_rxGuid = m_xGuid; }
     using ZEM::CObjBase::GetGuid;
 
+    // The GUID and flag byte of group slot 0..15; -1 and a zero GUID for any
+    // other index.
+    int32_t GetGroupSlot(int32_t p_iIndex, CGuid& po_rxGuid) const;
+
     // ---- state ----
     uint32_t GetState() const { return m_dwState; }
     bool HasState(uint32_t p_dwBits) const { return (m_dwState & p_dwBits) != 0; }
