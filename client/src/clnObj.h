@@ -97,8 +97,13 @@ public:
     int32_t GetGfxSetIndex() const { return m_iGfxSet; }
     int32_t GetGfxEntryIndex() const { return m_iGfxEntry; }
     float GetScale() const { return m_fScale; }
-    // The bounding radius of the bound graphic; 0 without one.
-    float GetRadius() const { return m_fRadius; }
+    // The local box's size: zero until a graphic is bound.
+    const Vec3& GetSize() const { return m_vLocalBoxSize; }
+    // The selection radius of the local box, at least 1.
+    float GetRadius() const;
+    // The top of the object's group by parent GUIDs; the object itself when
+    // the chain does not end within 101 steps (logged).
+    const CObj* GetGroupedRootParentObj() const;
     int32_t GetSelectionType() const { return m_iSelectionType; }
     void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
     uint8_t GetCategory() const { return m_byCategory; }
@@ -132,7 +137,7 @@ public:
     void Delete();
 
 protected:
-    float m_fRadius = 0.0f;
+    Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
 
 private:
     int32_t m_iGridEntry = -1;

@@ -137,7 +137,12 @@ public:
     }
     void SetFlagsRaw(uint32_t p_dwFlags) { m_dwFlags = p_dwFlags; }
     void SetVisibleRaw(uint8_t p_byMask) { m_byVisibleMask = p_byMask; }
-    void SetRadiusRaw(float p_fRadius) { m_fRadius = p_fRadius; }
+    void SetBoxSizeRaw(const Vec3& p_krvSize) { m_vLocalBoxSize = p_krvSize; }
+    void SetGroupedParentRaw(const CGuid& p_krGuid)
+    {
+        m_xGroupedParent = p_krGuid;
+        m_byGroupFlags |= 1;
+    }
 };
 
 inline uint32_t TypeCode(const char* p_pkText)
