@@ -11,10 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace cln {
 
 // The first entry not less than the key, by halving without branches on the
@@ -31,40 +27,6 @@ const T* ObjBucketLowerBound(const T* p_pkFirst, size_t p_iCount, LESS p_xLess)
         p_iCount -= iHalf;
     }
     return p_pkFirst + (p_xLess(*p_pkFirst) ? 1 : 0);
-}
-
-// The number of keys below the value in a sorted run: halving down to a
-// window of 16, then counting the window's keys four at a time, so that the
-// last steps are independent loads instead of a chain.
-inline size_t ObjBucketCountBelow(const uint32_t* p_pkKeys, size_t p_iCount, uint32_t p_iValue)
-{
-    constexpr size_t kiWindow = 16;
-    size_t iBase = 0;
-    while (p_iCount > kiWindow) {
-        const size_t iHalf = p_iCount / 2;
-        iBase = p_pkKeys[iBase + iHalf] < p_iValue ? iBase + iHalf : iBase;
-        p_iCount -= iHalf;
-    }
-    const uint32_t* pkWindow = p_pkKeys + iBase;
-    size_t iBelow = 0;
-    size_t i = 0;
-#ifdef __SSE2__
-    // Unsigned order through the signed compare: both sides biased.
-    const __m128i kxBias = _mm_set1_epi32(INT32_MIN);
-    const __m128i kxValue = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(p_iValue)), kxBias);
-    __m128i xBelow = _mm_setzero_si128();
-    for (; i + 4 <= p_iCount; i += 4) {
-        const __m128i xKeys = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pkWindow + i)), kxBias);
-        xBelow = _mm_sub_epi32(xBelow, _mm_cmplt_epi32(xKeys, kxValue));
-    }
-    xBelow = _mm_add_epi32(xBelow, _mm_shuffle_epi32(xBelow, 0x4E));
-    xBelow = _mm_add_epi32(xBelow, _mm_shuffle_epi32(xBelow, 0xB1));
-    iBelow = static_cast<size_t>(_mm_cvtsi128_si32(xBelow));
-#endif
-    for (; i < p_iCount; ++i) {
-        iBelow += pkWindow[i] < p_iValue ? 1 : 0;
-    }
-    return iBase + iBelow;
 }
 
 // HashVal's XOR of the four words, here where lookups can inline it.
@@ -148,22 +110,44 @@ public:
     {
         const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
         const size_t iAt = LowerBound(krBucket, p_iSrvHandle);
-        return iAt < krBucket.m_viKeys.size() && krBucket.m_viKeys[iAt] == p_iSrvHandle ? krBucket.m_vxHandles[iAt]
-                                                                                        : CClntHndl();
+        return iAt < krBucket.size() && krBucket[iAt].m_iKey == p_iSrvHandle ? krBucket[iAt].m_xHandle : CClntHndl();
     }
     void Clear();
 
 private:
-    // The keys apart from the handles: a search touches only keys.
-    struct TBucket
+    // Key and handle side by side: the entry found holds its handle.
+    struct TEntry
     {
-        std::vector<uint32_t> m_viKeys;
-        std::vector<CClntHndl> m_vxHandles;
+        uint32_t m_iKey;
+        CClntHndl m_xHandle;
     };
+    using TBucket = std::vector<TEntry>;
 
+    // Server handles are mostly handed out in order, so the keys of a bucket
+    // are close to evenly spaced: the place guessed from where the value
+    // lies between the first and last key usually holds it. A miss falls
+    // back to bisection.
     static size_t LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
     {
-        return ObjBucketCountBelow(p_krBucket.m_viKeys.data(), p_krBucket.m_viKeys.size(), p_iSrvHandle);
+        const size_t iCount = p_krBucket.size();
+        if (iCount == 0 || p_iSrvHandle <= p_krBucket.front().m_iKey) {
+            return 0;
+        }
+        const uint32_t iFirst = p_krBucket.front().m_iKey;
+        const uint32_t iLast = p_krBucket.back().m_iKey;
+        if (p_iSrvHandle > iLast) {
+            return iCount;
+        }
+        const double fAt = static_cast<double>(p_iSrvHandle - iFirst) / static_cast<double>(iLast - iFirst);
+        const size_t iGuess = static_cast<size_t>(fAt * static_cast<double>(iCount - 1) + 0.5);
+        if (iGuess < iCount && p_krBucket[iGuess].m_iKey == p_iSrvHandle) {
+            return iGuess;
+        }
+        const TEntry* pkFirst = p_krBucket.data();
+        return static_cast<size_t>(
+            ObjBucketLowerBound(pkFirst, iCount,
+                                [p_iSrvHandle](const TEntry& p_krEntry) { return p_krEntry.m_iKey < p_iSrvHandle; }) -
+            pkFirst);
     }
 
     TBucket m_axBuckets[kiBuckets];

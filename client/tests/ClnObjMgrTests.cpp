@@ -357,21 +357,33 @@ TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
               (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx", "flap DOFL", "flap DOFL"}));
 }
 
-TEST(ObjGuids, TheServerHandleSearchMatchesAPlainLowerBoundInUnsignedOrder)
+TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder)
 {
+    // One bucket (low byte 5): evenly spaced keys, where the guessed place
+    // hits, then uneven ones and the top of the unsigned range.
     std::vector<uint32_t> viKeys;
-    for (uint32_t i = 0; i < 70; ++i) {
-        viKeys.push_back(i * 0x03000000u + (i & 3));
+    for (uint32_t i = 0; i < 40; ++i) {
+        viKeys.push_back(i * 0x100u + 5);
     }
-    viKeys.push_back(0xFFFFFFFFu);
-    for (size_t iCount : {size_t{0}, size_t{1}, size_t{5}, size_t{16}, size_t{17}, size_t{40}, viKeys.size()}) {
-        for (uint32_t iValue : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x90000002u, 0xC6000002u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
-            const size_t iExpected = static_cast<size_t>(
-                std::lower_bound(viKeys.begin(), viKeys.begin() + static_cast<std::ptrdiff_t>(iCount), iValue) -
-                viKeys.begin());
-            EXPECT_EQ(cln::ObjBucketCountBelow(viKeys.data(), iCount, iValue), iExpected) << iCount << " " << iValue;
-        }
+    for (uint32_t iKey : {0x7FFFFF05u, 0x80000005u, 0x80000105u, 0xC0001005u, 0xFFFFFF05u}) {
+        viKeys.push_back(iKey);
     }
+    cln::CSrvHandleBuckets xBuckets;
+    for (size_t i = viKeys.size(); i-- > 0;) {
+        xBuckets.Insert(viKeys[i], CClntHndl(static_cast<int32_t>(i)));
+    }
+    for (size_t i = 0; i < viKeys.size(); ++i) {
+        EXPECT_EQ(xBuckets.Find(viKeys[i]).AsInt(), static_cast<int32_t>(i)) << viKeys[i];
+    }
+    for (uint32_t iMissing : {4u, 0x2805u, 0x80000205u, 0xFFFFFE05u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(xBuckets.Find(iMissing).AsInt(), -1) << iMissing;
+    }
+    for (uint32_t iGone : {0x505u, 0x80000005u, 0xFFFFFF05u}) {
+        xBuckets.Remove(iGone);
+        EXPECT_EQ(xBuckets.Find(iGone).AsInt(), -1) << iGone;
+    }
+    EXPECT_EQ(xBuckets.Find(0x605u).AsInt(), 6);
+    EXPECT_EQ(xBuckets.Find(0xC0001005u).AsInt(), 43);
 }
 
 }  // namespace
