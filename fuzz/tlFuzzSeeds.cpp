@@ -12,8 +12,10 @@
 #include "tlFuzzScript.h"
 #include "yem/yFourCC.h"
 #include "zem/zemAnimCtrlNet.h"
+#include "zem/zemCmdObj.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemRegionBase.h"
+#include "zem/zemUpdateFlags.h"
 #include "zem/zemVisPath.h"
 #include "zemGameAttribs.h"
 #include "zemGameBase.h"
@@ -244,6 +246,104 @@ void SeedWorldForms()
             SeedWrite([&](YArc& p_rxArc) { ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 50.0); }));
 }
 
+// An object as the server writes it for the client: the shared record with
+// the server handle in its handle field, then the graphic-set pair.
+class CSeedServerObj : public ZEM::CObjBase
+{
+public:
+    CSeedServerObj(const char* p_pkType, int32_t p_iSrvHandle, uint8_t p_iGuidSeed, int32_t p_iOwner)
+    {
+        SetType(CFourCC(p_pkType).GetValue());
+        m_iAux144 = p_iSrvHandle;
+        uint8_t viGuid[CGuid::kiBytes] = {p_iGuidSeed, 1, 2, 3};
+        m_xGuid.SetBytes(viGuid);
+        m_iOwner = p_iOwner;
+        m_sName = p_pkType;
+        ZEM::CObjBase::SetPos(10.0f * p_iGuidSeed, 20.0f, 0.0f);
+    }
+    bool DoYArc(YArc& p_rxArc) override
+    {
+        int32_t iSet = 2;
+        int32_t iEntry = 7;
+        if (!ZEM::CObjBase::DoYArc(p_rxArc)) {
+            return false;
+        }
+        ::DoYArc(p_rxArc, iSet);
+        ::DoYArc(p_rxArc, iEntry);
+        return p_rxArc.IsOpen();
+    }
+    // One command-13 record: size, server handle, mask, the masked fields.
+    Bytes ChangeRecord(uint32_t p_dwMask)
+    {
+        const Bytes viDelta = SeedWrite([&](YArc& p_rxArc) {
+            ::DoYArc(p_rxArc, p_dwMask);
+            DoYArcDelta(p_rxArc, p_dwMask);
+        });
+        const uint32_t iSize = static_cast<uint32_t>(viDelta.size() + 4);
+        Bytes viRecord = {static_cast<uint8_t>(iSize), static_cast<uint8_t>(iSize >> 8)};
+        for (int i = 0; i < 4; ++i) {
+            viRecord.push_back(static_cast<uint8_t>(static_cast<uint32_t>(m_iAux144) >> (8 * i)));
+        }
+        viRecord.insert(viRecord.end(), viDelta.begin(), viDelta.end());
+        return viRecord;
+    }
+};
+
+// One message of the object-commands input: command index, 16-bit size,
+// payload.
+void SeedObjCmdPut(Bytes& p_rviOut, uint8_t p_iCommandIndex, const Bytes& p_krPayload)
+{
+    p_rviOut.push_back(p_iCommandIndex);
+    p_rviOut.push_back(static_cast<uint8_t>(p_krPayload.size()));
+    p_rviOut.push_back(static_cast<uint8_t>(p_krPayload.size() >> 8));
+    p_rviOut.insert(p_rviOut.end(), p_krPayload.begin(), p_krPayload.end());
+}
+
+Bytes SeedCreatePayload(const CSeedServerObj& p_krObj)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildSGObjCmd0(xMsg, p_krObj);
+    const auto* pkBlock = reinterpret_cast<const uint8_t*>(xMsg.Get());
+    return Bytes(pkBlock + 28, pkBlock + xMsg->m_iSize);
+}
+
+// The object-commands head: the mode byte; the command indexes are
+// fuzzObjCmds.cpp's (0 create, 2 updates, 4 delete, 5 sound).
+void SeedObjCmds()
+{
+    CSeedServerObj xUnit("CHTR", 40, 1, 1);
+    CSeedServerObj xHouse("BLDG", 41, 2, 0);
+    CSeedServerObj xClock("TIME", 42, 3, -1);
+    Bytes viCreates;
+    for (const CSeedServerObj* pkObj : {&xUnit, &xHouse, &xClock}) {
+        SeedObjCmdPut(viCreates, 0, SeedCreatePayload(*pkObj));
+    }
+    for (uint8_t iMode = 0; iMode < 4; ++iMode) {
+        SeedPut("obj_cmds", "creates_mode" + std::to_string(iMode), {iMode}, viCreates);
+    }
+    Bytes viBatch = SeedWrite([](YArc& p_rxArc) {
+        int32_t iCount = 3;
+        double fTime = 2.5;
+        ::DoYArc(p_rxArc, iCount);
+        ::DoYArc(p_rxArc, fTime);
+    });
+    xUnit.SetOwner(2);
+    xUnit.ZEM::CObjBase::SetPos(5.0f, 6.0f, 7.0f);
+    for (const Bytes& krRecord : {xUnit.ChangeRecord(ZEM::UF_PosRot | ZEM::UF_Owner),
+                                  xHouse.ChangeRecord(ZEM::UF_Flags | ZEM::UF_Name), Bytes{4, 0, 99, 0, 0, 0}}) {
+        viBatch.insert(viBatch.end(), krRecord.begin(), krRecord.end());
+    }
+    Bytes viSession = viCreates;
+    SeedObjCmdPut(viSession, 2, viBatch);
+    Bytes viGuid(xClock.GetGuid().GetBytes(), xClock.GetGuid().GetBytes() + CGuid::kiBytes);
+    SeedObjCmdPut(viSession, 4, viGuid);
+    Bytes viSound = viGuid;
+    viSound.resize(viSound.size() + 16, 0);
+    SeedObjCmdPut(viSession, 5, viSound);
+    SeedPut("obj_cmds", "session_game", {1}, viSession);
+    SeedPut("obj_cmds", "session_editor", {2}, viSession);
+}
+
 // The graphic-sets head: mode, then for the listed mode the list's length.
 void SeedGfxSets()
 {
@@ -272,6 +372,7 @@ int main(int p_iArgs, char** p_ppArgs)
     SeedModelFiles();
     SeedWorldForms();
     SeedGfxSets();
+    SeedObjCmds();
     SeedScripts(p_ppArgs[2]);
     return 0;
 }

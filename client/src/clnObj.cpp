@@ -288,6 +288,16 @@ void CObj::CheckEffects()
     }
 }
 
+int32_t CObj::GetGroupSlot(int32_t p_iIndex, CGuid& po_rxGuid) const
+{
+    if (p_iIndex < 0 || p_iIndex >= kiGroupSlots) {
+        po_rxGuid = CGuid();
+        return -1;
+    }
+    po_rxGuid = m_axGroupedChildren[p_iIndex].m_xGuid;
+    return m_axGroupedChildren[p_iIndex].m_byAux;
+}
+
 void CObj::Delete()
 {
     if (CObjMgr* pxMgr = CObjMgr::Get()) {

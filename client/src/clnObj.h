@@ -82,6 +82,10 @@ public:
     void GetGuid(CGuid& po_rxGuid) const { po_rxGuid = m_xGuid; }
     using ZEM::CObjBase::GetGuid;
 
+    // The GUID and flag byte of group slot 0..15; -1 and a zero GUID for any
+    // other index.
+    int32_t GetGroupSlot(int32_t p_iIndex, CGuid& po_rxGuid) const;
+
     // ---- state ----
     uint32_t GetState() const { return m_dwState; }
     bool HasState(uint32_t p_dwBits) const { return (m_dwState & p_dwBits) != 0; }
@@ -93,6 +97,13 @@ public:
     int32_t GetGfxSetIndex() const { return m_iGfxSet; }
     int32_t GetGfxEntryIndex() const { return m_iGfxEntry; }
     float GetScale() const { return m_fScale; }
+    // The local box's size: zero until a graphic is bound.
+    const Vec3& GetSize() const { return m_vLocalBoxSize; }
+    // The selection radius of the local box, at least 1.
+    float GetRadius() const;
+    // The top of the object's group by parent GUIDs; the object itself when
+    // the chain does not end within 101 steps (logged).
+    const CObj* GetGroupedRootParentObj() const;
     int32_t GetSelectionType() const { return m_iSelectionType; }
     void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
     uint8_t GetCategory() const { return m_byCategory; }
@@ -124,6 +135,9 @@ public:
     void SetPoisonEffect(CClntHndl p_xEffect) { m_xPoisonEffect = p_xEffect; }
     // Hands the handle to the manager's deferred deletion.
     void Delete();
+
+protected:
+    Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
 
 private:
     int32_t m_iGridEntry = -1;

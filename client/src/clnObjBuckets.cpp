@@ -45,28 +45,26 @@ void CSrvHandleBuckets::Insert(uint32_t p_iSrvHandle, CClntHndl p_xHandle)
 {
     TBucket& rxBucket = m_axBuckets[p_iSrvHandle & 0xFF];
     const size_t iAt = LowerBound(rxBucket, p_iSrvHandle);
-    if (iAt < rxBucket.m_viKeys.size() && rxBucket.m_viKeys[iAt] == p_iSrvHandle) {
-        rxBucket.m_vxHandles[iAt] = p_xHandle;
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iKey == p_iSrvHandle) {
+        rxBucket[iAt].m_xHandle = p_xHandle;
         return;
     }
-    rxBucket.m_viKeys.insert(rxBucket.m_viKeys.begin() + static_cast<std::ptrdiff_t>(iAt), p_iSrvHandle);
-    rxBucket.m_vxHandles.insert(rxBucket.m_vxHandles.begin() + static_cast<std::ptrdiff_t>(iAt), p_xHandle);
+    rxBucket.insert(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt), TEntry{p_iSrvHandle, p_xHandle});
 }
 
 void CSrvHandleBuckets::Remove(uint32_t p_iSrvHandle)
 {
     TBucket& rxBucket = m_axBuckets[p_iSrvHandle & 0xFF];
     const size_t iAt = LowerBound(rxBucket, p_iSrvHandle);
-    if (iAt < rxBucket.m_viKeys.size() && rxBucket.m_viKeys[iAt] == p_iSrvHandle) {
-        rxBucket.m_viKeys.erase(rxBucket.m_viKeys.begin() + static_cast<std::ptrdiff_t>(iAt));
-        rxBucket.m_vxHandles.erase(rxBucket.m_vxHandles.begin() + static_cast<std::ptrdiff_t>(iAt));
+    if (iAt < rxBucket.size() && rxBucket[iAt].m_iKey == p_iSrvHandle) {
+        rxBucket.erase(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt));
     }
 }
 
 void CSrvHandleBuckets::Clear()
 {
     for (TBucket& rxBucket : m_axBuckets) {
-        rxBucket = TBucket();
+        TBucket().swap(rxBucket);
     }
 }
 

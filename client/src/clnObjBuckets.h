@@ -110,26 +110,44 @@ public:
     {
         const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
         const size_t iAt = LowerBound(krBucket, p_iSrvHandle);
-        return iAt < krBucket.m_viKeys.size() && krBucket.m_viKeys[iAt] == p_iSrvHandle ? krBucket.m_vxHandles[iAt]
-                                                                                        : CClntHndl();
+        return iAt < krBucket.size() && krBucket[iAt].m_iKey == p_iSrvHandle ? krBucket[iAt].m_xHandle : CClntHndl();
     }
     void Clear();
 
 private:
-    // The keys apart from the handles: a search touches only keys.
-    struct TBucket
+    // Key and handle side by side: the entry found holds its handle.
+    struct TEntry
     {
-        std::vector<uint32_t> m_viKeys;
-        std::vector<CClntHndl> m_vxHandles;
+        uint32_t m_iKey;
+        CClntHndl m_xHandle;
     };
+    using TBucket = std::vector<TEntry>;
 
+    // Server handles are mostly handed out in order, so the keys of a bucket
+    // are close to evenly spaced: the place guessed from where the value
+    // lies between the first and last key usually holds it. A miss falls
+    // back to bisection.
     static size_t LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
     {
-        const uint32_t* pkKeys = p_krBucket.m_viKeys.data();
+        const size_t iCount = p_krBucket.size();
+        if (iCount == 0 || p_iSrvHandle <= p_krBucket.front().m_iKey) {
+            return 0;
+        }
+        const uint32_t iFirst = p_krBucket.front().m_iKey;
+        const uint32_t iLast = p_krBucket.back().m_iKey;
+        if (p_iSrvHandle > iLast) {
+            return iCount;
+        }
+        const double fAt = static_cast<double>(p_iSrvHandle - iFirst) / static_cast<double>(iLast - iFirst);
+        const size_t iGuess = static_cast<size_t>(fAt * static_cast<double>(iCount - 1) + 0.5);
+        if (iGuess < iCount && p_krBucket[iGuess].m_iKey == p_iSrvHandle) {
+            return iGuess;
+        }
+        const TEntry* pkFirst = p_krBucket.data();
         return static_cast<size_t>(
-            ObjBucketLowerBound(pkKeys, p_krBucket.m_viKeys.size(),
-                                [p_iSrvHandle](uint32_t p_iKey) { return p_iKey < p_iSrvHandle; }) -
-            pkKeys);
+            ObjBucketLowerBound(pkFirst, iCount,
+                                [p_iSrvHandle](const TEntry& p_krEntry) { return p_krEntry.m_iKey < p_iSrvHandle; }) -
+            pkFirst);
     }
 
     TBucket m_axBuckets[kiBuckets];

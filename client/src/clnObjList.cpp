@@ -40,6 +40,17 @@ void CObjList::Include(CClntHndl p_xHandle)
     }
 }
 
+float CObjList::GetMaxRadius() const
+{
+    float fMax = 0.0f;
+    for (CClntHndl xHandle : m_vxHandles) {
+        if (const CObj* pkObj = xHandle.GetObj()) {
+            fMax = std::max(fMax, pkObj->GetRadius());
+        }
+    }
+    return fMax;
+}
+
 bool CObjList::HaveObjOfType(uint32_t p_dwType) const
 {
     return std::any_of(m_vxHandles.begin(), m_vxHandles.end(), [p_dwType](CClntHndl p_xHandle) {

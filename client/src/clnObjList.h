@@ -31,6 +31,8 @@ public:
     CClntHndl& operator[](int32_t p_iIndex) { return m_vxHandles[static_cast<size_t>(p_iIndex)]; }
     const CClntHndl& operator[](int32_t p_iIndex) const { return m_vxHandles[static_cast<size_t>(p_iIndex)]; }
 
+    // The largest radius of the live objects; 0 for none.
+    float GetMaxRadius() const;
     bool HaveObjOfType(uint32_t p_dwType) const;
     // The code of the text's first four characters; 0 for an empty text.
     bool HaveObjOfType(const YStr& p_krType) const;

@@ -251,6 +251,7 @@ void CObjMgr::DeleteAllObjs()
     m_vxTimers.clear();
     m_vxDeletions.clear();
     m_vxPending.clear();
+    m_xHovered.Clear();
     m_xGrid.Destroy();
     m_xGrid.Create();
     m_iAlarmSignGfx = -1;
@@ -265,10 +266,46 @@ void CObjMgr::Update()
         pxObj->RecordHistory();
     }
     m_rxServices.StepMaterialEffects();
+    RefreshVisPaths();
     ProcessDeletions();
     SendChanges();
     StepSelection();
     m_rxServices.StepProjectiles();
+}
+
+void CObjMgr::RefreshVisPaths()
+{
+    constexpr int32_t kiBlockUnits = 32;
+    YRct xBlocks;
+    if (!m_rxServices.GetVisibleBlockRange(xBlocks)) {
+        return;
+    }
+    const YRct kxArea(xBlocks.left * kiBlockUnits, xBlocks.top * kiBlockUnits,
+                      xBlocks.right * kiBlockUnits + kiBlockUnits - 1,
+                      xBlocks.bottom * kiBlockUnits + kiBlockUnits - 1);
+    for (size_t i = static_cast<size_t>(m_iVisPathFrame); i < m_vpxObjects.size(); i += kiVisPathFrames) {
+        m_rxServices.RefreshVisPath(*m_vpxObjects[i], kxArea);
+    }
+    m_iVisPathFrame = (m_iVisPathFrame + 1) % kiVisPathFrames;
+}
+
+void CObjMgr::ResetObjGraphics()
+{
+    int32_t iIter = BeginIter();
+    CObj* pxObj = nullptr;
+    while (GetNextObj(iIter, pxObj)) {
+        m_rxServices.ResetObjGfx(*pxObj);
+    }
+    m_rxServices.ForgetMarkerGfx();
+}
+
+void CObjMgr::UpdateFlaps()
+{
+    for (CObj* pxObj : m_vpxObjects) {
+        if (pxObj->GetType() == kdwTypeFlag) {
+            m_rxServices.UpdateFlap(*pxObj);
+        }
+    }
 }
 
 void CObjMgr::StepSelection()

@@ -9,6 +9,7 @@
 #include "clnMsgRouter.h"
 #include "clnObjBuckets.h"
 #include "clnObjGrid.h"
+#include "clnObjList.h"
 #include "clnObjServices.h"
 #include "clnObjTable.h"
 #include "yem/yMsgBlock.h"
@@ -32,6 +33,7 @@ public:
     static constexpr uint32_t kdwTypeAtmo = 0x4F4D5441;      // "ATMO"
     static constexpr uint32_t kdwTypeBuilding = 0x47444C42;  // "BLDG"
     static constexpr uint32_t kdwTypeTimer = 0x454D4954;     // "TIME"
+    static constexpr uint32_t kdwTypeFlag = 0x4C464F44;      // "DOFL"
     // An update with any of these bits moves the placement occupancy.
     static constexpr uint32_t kdwPlaceUpdateMask = ZEM::kdwUpdateWallMapMask;
     static constexpr int32_t kiVisPathFrames = 128;
@@ -83,6 +85,13 @@ public:
     void SetEnable(bool p_bOn) { m_bEnabled = p_bOn; }
     void Update();
     void InvalidateTechTrees(int32_t p_iPlayer);
+    // Every live object's graphic state is set up again.
+    void ResetObjGraphics();
+    // The flag animation of every "DOFL" object.
+    void UpdateFlaps();
+    // A copy of the objects under the cursor.
+    CObjList GetHoveredObjs() const { return m_xHovered; }
+    CObjList& GetHoveredList() { return m_xHovered; }
     float GetCameraBlockerHeight(float p_fX, float p_fY) const;
     void MoveObjInGrid(CObj& p_rxObj);
     // A client-only object of a class for the sequencer; null when the class
@@ -128,6 +137,8 @@ private:
     // handle matches and the object still lives.
     CObj* BatchObj(uint32_t p_iHandle) const;
     void StepSelection();
+    // A 128th of the objects refresh their paths against the visible area.
+    void RefreshVisPaths();
 
     // ZEM::CObjUpdateHandler.
     bool AcceptsUpdate(uint32_t p_iHandle) override;
@@ -149,6 +160,7 @@ private:
     std::vector<CClntHndl> m_vxTimers;
     std::vector<CClntHndl> m_vxDeletions;
     std::vector<TPendingChange> m_vxPending;
+    CObjList m_xHovered;
     CObj* m_pxBatchObj = nullptr;
     ZEM::CObjUpdateBatch m_xBatch;
     // Running numbers of the sequencer's objects per class name.
@@ -156,5 +168,6 @@ private:
     uint64_t m_aiCounts[3] = {};
     int32_t m_iAlarmSignGfx = -1;
     int32_t m_iDisguiseSignGfx = -1;
+    int32_t m_iVisPathFrame = 0;
     bool m_bEnabled = true;
 };

@@ -29,6 +29,10 @@ enum EObjAbsent : int32_t
     keObjAbsentGhosts,
     keObjAbsentPlacementChecker,
     keObjAbsentProjectiles,
+    keObjAbsentTerrainRenderer,
+    keObjAbsentVisPaths,
+    keObjAbsentObjGraphics,
+    keObjAbsentObjAnimations,
 };
 
 }  // namespace
@@ -68,6 +72,37 @@ void IObjServices::FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CT
 void IObjServices::ResetTechTreeHolder()
 {
     LogAbsent(keObjAbsentTechTreeHolder, "The tech-tree holder");
+}
+
+bool IObjServices::GetVisibleBlockRange(YRct& po_rxBlocks)
+{
+    (void)po_rxBlocks;
+    LogAbsent(keObjAbsentTerrainRenderer, "The terrain renderer");
+    return false;
+}
+
+void IObjServices::RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea)
+{
+    (void)p_rxObj;
+    (void)p_krArea;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::ResetObjGfx(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjGraphics, "The object graphics");
+}
+
+void IObjServices::UpdateFlap(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::ForgetMarkerGfx()
+{
+    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
 }
 
 void IObjServices::MinimapAdd(CClntHndl p_xHandle)

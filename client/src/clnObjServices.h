@@ -8,6 +8,7 @@
 // application overrides what it has, tests record.
 #include "clnClntHndl.h"
 #include "yem/yMsgBlock.h"
+#include "yem/yRect.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ public:
     // The tech-tree manager's tree of an object's filter over a player's.
     virtual void FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CTechTree& p_rxTree);
     virtual void ResetTechTreeHolder();
+    // The terrain renderer's visible block range (block coordinates, both
+    // corners inside); false when there is none.
+    virtual bool GetVisibleBlockRange(YRct& po_rxBlocks);
 
     // ---- world presentation ----
     virtual void MinimapAdd(CClntHndl p_xHandle);
@@ -62,6 +66,12 @@ public:
     virtual void StepMaterialEffects();
     virtual void DeleteEffects();
     virtual void ResetFog();
+    // The object's visualisation path against a world rectangle.
+    virtual void RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea);
+    // Graphic re-initialisation of one object.
+    virtual void ResetObjGfx(CObj& p_rxObj);
+    // The flag animation of a "DOFL" object.
+    virtual void UpdateFlap(CObj& p_rxObj);
 
     // ---- the local player's unit list ----
     virtual void AddPlayerUnit(CClntHndl p_xHandle);
@@ -74,6 +84,8 @@ public:
 
     // ---- overlays, ghosts, placement, projectiles ----
     virtual void RemoveOverlays(CClntHndl p_xHandle);
+    // The overlays' cached position-marker graphic is looked up again.
+    virtual void ForgetMarkerGfx();
     virtual void DeleteAllGhosts();
     virtual void PlaceAddBuilding(CObj& p_rxObj);
     virtual void PlaceRemoveBuilding(CObj& p_rxObj);

@@ -2,10 +2,13 @@
 // handle lookups, deferred deletion, iteration, the side lists, the grid
 // face and the camera-blocker height.
 #include "ClnObjTestSupport.h"
+#include "clnObjBuckets.h"
 #include "clnObjTable.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace objtest;
 
@@ -300,6 +303,87 @@ TEST(ObjTable, UpdateRaisesTheSelectionEventOnceAndSendsNothingOutsideTheEditor)
     EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iSteps, 2);
     EXPECT_TRUE(xBench.m_xServices.m_vxSent.empty());
     EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);
+}
+
+TEST(ObjTable, EachObjectRefreshesItsPathOnceIn128FramesAgainstTheVisibleArea)
+{
+    ObjMgrBench xBench;
+    xBench.m_xServices.m_bHasTerrain = true;
+    xBench.m_xServices.m_xVisibleBlocks = YRct(1, 2, 3, 4);
+    for (int i = 0; i < 130; ++i) {
+        xBench.Add()->ZEM::CObjBase::SetName(YStr(std::to_string(i).c_str()));
+    }
+    std::vector<std::string> vsRefreshed;
+    for (int iFrame = 0; iFrame < 128 + 2; ++iFrame) {
+        xBench.m_xServices.m_vsJournal.clear();
+        xBench.m_xMgr.Update();
+        for (const std::string& krLine : xBench.m_xServices.m_vsJournal) {
+            if (krLine.rfind("path ", 0) == 0) {
+                vsRefreshed.push_back(std::to_string(iFrame) + ": " + krLine);
+            }
+        }
+    }
+    // Objects 0, 1 and 128, 129 share frames; the area is the blocks in
+    // world units, the upper corner's block included.
+    EXPECT_EQ(vsRefreshed[0], "0: path 0 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[1], "0: path 128 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[2], "1: path 1 32,64,127,159");
+    EXPECT_EQ(vsRefreshed[3], "1: path 129 32,64,127,159");
+    EXPECT_EQ(vsRefreshed.size(), 130u + 4u);
+    EXPECT_EQ(vsRefreshed.back(), "129: path 129 32,64,127,159");
+
+    ObjMgrBench xNoTerrain;
+    xNoTerrain.Add();
+    xNoTerrain.m_xMgr.Update();
+    for (const std::string& krLine : xNoTerrain.m_xServices.m_vsJournal) {
+        EXPECT_NE(krLine.rfind("path ", 0), 0u) << krLine;
+    }
+}
+
+TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
+{
+    ObjMgrBench xBench;
+    for (const char* pkType : {"DOFL", "BLDG", "DOFL"}) {
+        xBench.Add(TypeCode(pkType))->ZEM::CObjBase::SetName(YStr(pkType));
+    }
+    CObj* pxGone = xBench.Add(TypeCode("DOFL"));
+    pxGone->ZEM::CObjBase::SetName(YStr("gone"));
+    xBench.m_xMgr.DeleteObj(pxGone->GetHandle());
+    xBench.m_xMgr.ProcessDeletions();
+    xBench.m_xServices.m_vsJournal.clear();
+    xBench.m_xMgr.ResetObjGraphics();
+    xBench.m_xMgr.UpdateFlaps();
+    EXPECT_EQ(xBench.m_xServices.m_vsJournal,
+              (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx", "flap DOFL", "flap DOFL"}));
+}
+
+TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder)
+{
+    // One bucket (low byte 5): evenly spaced keys, where the guessed place
+    // hits, then uneven ones and the top of the unsigned range.
+    std::vector<uint32_t> viKeys;
+    for (uint32_t i = 0; i < 40; ++i) {
+        viKeys.push_back(i * 0x100u + 5);
+    }
+    for (uint32_t iKey : {0x7FFFFF05u, 0x80000005u, 0x80000105u, 0xC0001005u, 0xFFFFFF05u}) {
+        viKeys.push_back(iKey);
+    }
+    cln::CSrvHandleBuckets xBuckets;
+    for (size_t i = viKeys.size(); i-- > 0;) {
+        xBuckets.Insert(viKeys[i], CClntHndl(static_cast<int32_t>(i)));
+    }
+    for (size_t i = 0; i < viKeys.size(); ++i) {
+        EXPECT_EQ(xBuckets.Find(viKeys[i]).AsInt(), static_cast<int32_t>(i)) << viKeys[i];
+    }
+    for (uint32_t iMissing : {4u, 0x2805u, 0x80000205u, 0xFFFFFE05u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(xBuckets.Find(iMissing).AsInt(), -1) << iMissing;
+    }
+    for (uint32_t iGone : {0x505u, 0x80000005u, 0xFFFFFF05u}) {
+        xBuckets.Remove(iGone);
+        EXPECT_EQ(xBuckets.Find(iGone).AsInt(), -1) << iGone;
+    }
+    EXPECT_EQ(xBuckets.Find(0x605u).AsInt(), 6);
+    EXPECT_EQ(xBuckets.Find(0xC0001005u).AsInt(), 43);
 }
 
 }  // namespace

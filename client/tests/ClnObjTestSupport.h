@@ -83,6 +83,20 @@ public:
     void PlaceAddBuilding(CObj& p_rxObj) override { Note("building+ " + HandleText(p_rxObj.GetHandle())); }
     void PlaceRemoveBuilding(CObj& p_rxObj) override { Note("building- " + HandleText(p_rxObj.GetHandle())); }
     void DeleteSeqEntries() override { Note("seq clear"); }
+    bool GetVisibleBlockRange(YRct& po_rxBlocks) override
+    {
+        po_rxBlocks = m_xVisibleBlocks;
+        return m_bHasTerrain;
+    }
+    void RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea) override
+    {
+        Note("path " + std::string(p_rxObj.GetName().c_str()) + " " + std::to_string(p_krArea.left) + "," +
+             std::to_string(p_krArea.top) + "," + std::to_string(p_krArea.right) + "," +
+             std::to_string(p_krArea.bottom));
+    }
+    void ResetObjGfx(CObj& p_rxObj) override { Note("gfx " + std::string(p_rxObj.GetName().c_str())); }
+    void UpdateFlap(CObj& p_rxObj) override { Note("flap " + std::string(p_rxObj.GetName().c_str())); }
+    void ForgetMarkerGfx() override { Note("marker gfx"); }
     void ClearProjectiles() override { Note("projectiles clear"); }
 
     void Note(const std::string& p_krText) { m_vsJournal.push_back(p_krText); }
@@ -99,6 +113,8 @@ public:
     ObjMode m_xMode;
     bool m_bHasMode = true;
     double m_fTime = 12.5;
+    bool m_bHasTerrain = false;
+    YRct m_xVisibleBlocks;
     std::vector<CEvtPointer> m_vxSent;
     std::vector<std::string> m_vsJournal;
 };
@@ -121,6 +137,12 @@ public:
     }
     void SetFlagsRaw(uint32_t p_dwFlags) { m_dwFlags = p_dwFlags; }
     void SetVisibleRaw(uint8_t p_byMask) { m_byVisibleMask = p_byMask; }
+    void SetBoxSizeRaw(const Vec3& p_krvSize) { m_vLocalBoxSize = p_krvSize; }
+    void SetGroupedParentRaw(const CGuid& p_krGuid)
+    {
+        m_xGroupedParent = p_krGuid;
+        m_byGroupFlags |= 1;
+    }
 };
 
 inline uint32_t TypeCode(const char* p_pkText)

@@ -2,6 +2,10 @@
 // enemy test, unit list, change reports, attributes) and the handle lists,
 // player record and colour slots.
 #include "ClnObjTestSupport.h"
+#include "clnObjBinding.h"
+#include "clnObjForward.h"
+#include "veskLogic/veskAnimCtrl.h"
+#include "zem/zemVisPath.h"
 #include "clnObjList.h"
 #include "clnPlayer.h"
 #include "testing/tlLogCapture.h"
@@ -193,6 +197,112 @@ TEST(ObjList, ComparisonsExclusionAndValidation)
     vxGuids.AddEntry(MakeGuid(9));
     xMixed.CopyToGuidList(vxGuids);
     EXPECT_EQ(vxGuids.NumEntries(), 1);
+}
+
+TEST(ObjList, TheLargestRadiusOfTheLiveObjects)
+{
+    ObjBench xBench;
+    CObjList xList;
+    EXPECT_EQ(xList.GetMaxRadius(), 0.0f);
+    for (const Vec3& krvSize : {Vec3(1, 1, 1), Vec3(4, 1, 2), Vec3(3, 3, 3)}) {
+        TestObj* pxObj = xBench.Add(TypeCode("BLDG"));
+        pxObj->SetBoxSizeRaw(krvSize);
+        xList.AddEntry(pxObj->GetHandle());
+    }
+    xList.AddEntry(CClntHndl());
+    EXPECT_FLOAT_EQ(xList.GetMaxRadius(), 1.5f);
+    xBench.m_xMgr.DeleteObj(xList[2]);
+    xBench.m_xMgr.ProcessDeletions();
+    EXPECT_FLOAT_EQ(xList.GetMaxRadius(), 1.32f);
+}
+
+TEST(ObjBinding, TheRadiusOfABoxIsAtLeastOne)
+{
+    EXPECT_FLOAT_EQ(cln::ObjBoxRadius(Vec3(4, 1, 2)), 1.32f);
+    EXPECT_FLOAT_EQ(cln::ObjBoxRadius(Vec3(1, 1, 1)), 1.0f);
+    EXPECT_FLOAT_EQ(cln::ObjBoxRadius(Vec3(0, 0, 0)), 1.0f);
+    EXPECT_FLOAT_EQ(cln::ObjBoxRadius(Vec3(1, 10, 0)), 3.3f);
+}
+
+TEST(ObjBinding, CharacterClassCodesFromTheEntryName)
+{
+    struct Case
+    {
+        const char* m_pkName;
+        int32_t m_iCode;
+    };
+    const Case kaxCases[] = {
+        {"Hu_Nature_Worker_03", 0x00010300},
+        {"Hu_Technics_Smith_01", 0x02000100},
+        {"Hu_Resource_Gatherer_02", 0x01000200},
+        {"Hu_Resource_Nature_02", 0x00000200},
+        {"Am_Nature_Worker_03", -1},
+        {"Hu_Warrior_03", -1},
+        {"Hu_Nature_Worker_3", -1},
+        {"Hu_Nature_Worker_0x", -1},
+        {"HuNature03", -1},
+        {"", -1},
+    };
+    for (const Case& krCase : kaxCases) {
+        EXPECT_EQ(cln::ObjClassCode(YStr(krCase.m_pkName)), krCase.m_iCode) << krCase.m_pkName;
+    }
+}
+
+TEST(ObjBinding, TheGroupRootFollowsParentsAndGivesUpOnMissingOnesAndLoops)
+{
+    ObjBench xBench;
+    TestObj* pxRoot = xBench.Add(TypeCode("BLDG"));
+    pxRoot->SetGuid(MakeGuid(1));
+    TestObj* pxChild = xBench.Add(TypeCode("BLDG"));
+    pxChild->SetGuid(MakeGuid(2));
+    xBench.m_xMgr.RemoveObj(pxRoot->GetHandle());
+    xBench.m_xMgr.AddObj(pxRoot);
+    pxChild->SetGroupedParentRaw(MakeGuid(1));
+    EXPECT_EQ(pxRoot->GetGroupedRootParentObj(), pxRoot);
+    EXPECT_EQ(pxChild->GetGroupedRootParentObj(), pxRoot);
+
+    TestObj* pxA = xBench.Add(TypeCode("BLDG"));
+    pxA->SetName("A");
+    TestObj* pxB = xBench.Add(TypeCode("BLDG"));
+    pxA->SetGuid(MakeGuid(3));
+    pxB->SetGuid(MakeGuid(4));
+    xBench.m_xMgr.RemoveObj(pxA->GetHandle());
+    xBench.m_xMgr.AddObj(pxA);
+    xBench.m_xMgr.RemoveObj(pxB->GetHandle());
+    xBench.m_xMgr.AddObj(pxB);
+    pxA->SetGroupedParentRaw(MakeGuid(4));
+    pxB->SetGroupedParentRaw(MakeGuid(3));
+    TestObj* pxOrphan = xBench.Add(TypeCode("BLDG"));
+    pxOrphan->SetName("Orphan");
+    pxOrphan->SetGroupedParentRaw(MakeGuid(99));
+    tltest::CLogCapture xLog;
+    EXPECT_EQ(pxA->GetGroupedRootParentObj(), pxA);
+    EXPECT_EQ(pxOrphan->GetGroupedRootParentObj(), pxOrphan);
+    const std::vector<std::string> vsTexts = tltest::CLogCapture::Texts("Zem.Client.Obj");
+    ASSERT_EQ(vsTexts.size(), 2u);
+    EXPECT_EQ(vsTexts[1], "CObj::GetGroupedRootParentObj break search for parent: potential endless loop in group "
+                          "containing obj 'Orphan' (100 cyles)");
+}
+
+TEST(ObjForward, APathHasEndedOnceItsEndTimeIsSetAndReached)
+{
+    struct Case
+    {
+        double m_fEnd;
+        double m_fTime;
+        bool m_bEnded;
+    };
+    const Case kaxCases[] = {{-1.0, 100.0, false}, {5.0, 4.99, false}, {5.0, 5.0, true}, {5.0, 6.0, true}};
+    for (const Case& krCase : kaxCases) {
+        ZEM::CVisualisationPath xPath;
+        xPath.SetEndTime(krCase.m_fEnd);
+        EXPECT_EQ(cln::ObjVisPathEnded(xPath, krCase.m_fTime), krCase.m_bEnded)
+            << krCase.m_fEnd << " " << krCase.m_fTime;
+    }
+    Vesk::CAnimCtrl xCtrl;
+    EXPECT_EQ(cln::ObjAddBaseAnim(xCtrl, 4, 2, 10, Vesk::kiAnimLoop, 9.0, 1.5f), 1);
+    ASSERT_EQ(xCtrl.GetBaseAnims().NumEntries(), 1);
+    EXPECT_EQ(xCtrl.GetBaseAnims()[0].m_iAnimIndex, 4);
 }
 
 TEST(Player, ListsStartEmptyAndColourSlotsAnswerOnlyPlayerIndices)

@@ -162,6 +162,7 @@ void CTimeMgrBase::Update()
     }
     m_fVirtualTime = (GetTime() - m_fVirtualZeroTime) * m_fVirtualFactor;
     OnVirtualTimeUpdated();
+    Tick();
 }
 
 float CTimeMgrBase::GetFactor() const

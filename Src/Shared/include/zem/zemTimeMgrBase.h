@@ -57,6 +57,8 @@ public:
     virtual void Resume();
     virtual void Pause();
     virtual void OnTimeNotify(int32_t p_iArg);
+    // Per frame while the clock runs, after the virtual time moved on.
+    virtual void Tick() {}
 
     // Once per frame: the synchroniser's step, then, while the clock runs,
     // the virtual time from the game time.
