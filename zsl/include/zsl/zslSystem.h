@@ -85,6 +85,13 @@ public:
 
     bool ExportPerfStats(const char* p_pkPath) const;
 
+    // The classes as one HTML page with an index and anchors (without a
+    // process: no classes); nothing when the file cannot be created.
+    void WriteQuickRef(const char* p_pkPath, bool p_bSystemClasses, bool p_bScriptClasses, bool p_bBuiltin) const;
+    // Per class, its methods from slot 3 on with the used mark (1) or
+    // without (0), through the print seam.
+    void DumpFunctionUsage(bool p_bWrapper, bool p_bScript, bool p_bUsed, bool p_bUnused) const;
+
 private:
     bool HasProcess(const char* p_pkOperation) const;
     bool RunBuild(DynArray<YStr>& p_rvsFiles, bool p_bCheckTimeStamps, bool p_bBuildOption);
