@@ -94,8 +94,7 @@ YStr DocsStripPrefix(const YStr& p_krText, const char* p_pkPrefix)
 }
 
 // A type cell of the quick reference: linked to its anchor when listed.
-void DocsTypeCell(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const YStr& p_krBare,
-                  const YStr& p_krShown)
+void DocsTypeCell(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const YStr& p_krBare, const YStr& p_krShown)
 {
     if (DocsListed(p_krClasses, p_krBare)) {
         DocsPrintf(p_pxFile, "<a href=\"#%s\">%s</a>&nbsp;", p_krBare.c_str(), p_krShown.c_str());

@@ -75,8 +75,8 @@ void ZslNative_System_ExportHtmlClassReference(CBindCall& p_rxCall, const YStr& 
 void ZslNative_System_SetMaxInstructionsPerCall(CBindCall& p_rxCall, int32_t p_iTimMS)
 {
     if (CZSLProcess* pxProcess = p_rxCall.GetProcess()) {
-        pxProcess->m_iInstructionLimit = SystemLibScriptLimit(p_iTimMS, pxProcess->m_iInstructionCeiling,
-                                                              pxProcess->m_iInstructionLimit, "SetMaxInstructionsPerCall");
+        pxProcess->m_iInstructionLimit = SystemLibScriptLimit(
+            p_iTimMS, pxProcess->m_iInstructionCeiling, pxProcess->m_iInstructionLimit, "SetMaxInstructionsPerCall");
     }
 }
 void ZslNative_System_SetMaxCallDepth(CBindCall& p_rxCall, int32_t p_iDepth)

@@ -154,10 +154,9 @@ TEST(SystemLib, ConsoleWritesThroughTheOnePrintPath)
          "0.500000\nfalse\n\na%d\n0xFFFFFFFF\n7\n"},
         // Script prints and Console prints keep their order.
         {"IPRINT(1); Console.Print(\"x\"); IPRINT(2);", "1 \nx2 \n"},
-        {"Console.Print(\"\"); Console.ShowLogo();",
-         "------------------------------------------------------\n"
-         "--           ZSL Console: Version 0.2               --\n"
-         "------------------------------------------------------\n"},
+        {"Console.Print(\"\"); Console.ShowLogo();", "------------------------------------------------------\n"
+                                                     "--           ZSL Console: Version 0.2               --\n"
+                                                     "------------------------------------------------------\n"},
     };
     for (const auto& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkBody);
@@ -197,9 +196,8 @@ TEST(SystemLib, ScriptLimitsStayUnderTheHostCeiling)
     };
     for (const char* pkRequest : {"-1", "0", "100000"}) {
         SCOPED_TRACE(pkRequest);
-        const SSysLibRun xRun =
-            RunSysLibLimited(fnSource(std::string("System.SetMaxInstructionsPerCall(") + pkRequest + ");", 5000), 50,
-                             10000);
+        const SSysLibRun xRun = RunSysLibLimited(
+            fnSource(std::string("System.SetMaxInstructionsPerCall(") + pkRequest + ");", 5000), 50, 10000);
         EXPECT_EQ(xRun.m_iError, kiVMErrInstructions);
         EXPECT_EQ(xRun.m_sPrinted.find("done"), std::string::npos);
     }
@@ -255,10 +253,11 @@ TEST(SystemLib, CycleCountsAndTheSectionReport)
     EXPECT_EQ(SystemLibCyclesToMs(123456, 0), 0.0f);
     EXPECT_FLOAT_EQ(SystemLibCyclesToMs(3000000, 3000), 1.0f);
 
-    const std::string sHeader = RunSysLibScript("var string sAll; Profiler.YSCP.Dump(Profiler.YSCP.DSM_ByCalls, sAll);"
-                                                "var string s0; Profiler.YSCP.Dump(Math.IntToBitset(9), s0, 0);"
-                                                "var string sNeg; Profiler.YSCP.Dump(Profiler.YSCP.DSM_ByName, sNeg, -3);"
-                                                "SPRINT(s0); SPRINT(\"|\"); SPRINT(sNeg);");
+    const std::string sHeader =
+        RunSysLibScript("var string sAll; Profiler.YSCP.Dump(Profiler.YSCP.DSM_ByCalls, sAll);"
+                        "var string s0; Profiler.YSCP.Dump(Math.IntToBitset(9), s0, 0);"
+                        "var string sNeg; Profiler.YSCP.Dump(Profiler.YSCP.DSM_ByName, sNeg, -3);"
+                        "SPRINT(s0); SPRINT(\"|\"); SPRINT(sNeg);");
     const size_t iBar = sHeader.find('|');
     ASSERT_NE(iBar, std::string::npos);
     const std::string sZero = sHeader.substr(0, iBar);
@@ -274,13 +273,12 @@ TEST(SystemLib, ExportsRefuseNamesOutsideTheRoots)
     std::filesystem::create_directories(xDir);
     const std::string sDir = xDir.generic_string();
     CZslScriptPaths::SetRoots(sDir.c_str(), nullptr, nullptr, sDir.c_str());
-    const std::string sBody = "BPRINT(System.ExportProcessDump(\"" + sDir + "/dump.txt\"));" +
-                              "BPRINT(System.ExportProcessDump(\"" + sDir + "/missing/dump.txt\"));" +
-                              "BPRINT(Profiler.ExportCSV(\"" + sDir + "/perf.csv\"));" +
-                              "BPRINT(Profiler.ExportCSV(\"..\\\\..\\\\x\"));" +
-                              "BPRINT(Profiler.ExportCSV(\"\\\\\\\\server\\\\share\\\\x\"));" +
-                              "BPRINT(System.ExportProcessDump(\"NUL\"));" +
-                              "BPRINT(System.ExportProcessDump(\"C:\\\\Windows\\\\x\"));";
+    const std::string sBody =
+        "BPRINT(System.ExportProcessDump(\"" + sDir + "/dump.txt\"));" + "BPRINT(System.ExportProcessDump(\"" + sDir +
+        "/missing/dump.txt\"));" + "BPRINT(Profiler.ExportCSV(\"" + sDir + "/perf.csv\"));" +
+        "BPRINT(Profiler.ExportCSV(\"..\\\\..\\\\x\"));" +
+        "BPRINT(Profiler.ExportCSV(\"\\\\\\\\server\\\\share\\\\x\"));" + "BPRINT(System.ExportProcessDump(\"NUL\"));" +
+        "BPRINT(System.ExportProcessDump(\"C:\\\\Windows\\\\x\"));";
     EXPECT_EQ(RunSysLibScript(sBody), "true \nfalse \ntrue \nfalse \nfalse \nfalse \nfalse \n");
     EXPECT_EQ(SysLibReadFile(xDir / "dump.txt").rfind("ZSLProcess: ", 0), 0u);
     EXPECT_NE(SysLibReadFile(xDir / "perf.csv").find("No ZSL Perf Stats"), std::string::npos);
@@ -300,4 +298,25 @@ TEST(SystemLib, VersionTextsAndStaticClassesWithoutInstances)
     CClassInstance* pxConsole = rxTypes.GetClassDesc(rxTypes.FindTypeByName("Console"))->NewInstance();
     EXPECT_NE(pxConsole, nullptr);
     delete pxConsole;
+}
+
+TEST(SystemLib, QuickReferenceAndUsageReport)
+{
+    const std::filesystem::path xPath = std::filesystem::temp_directory_path() / "zsl_syslib_quickref.html";
+    CZSLSystem xNoProcess;
+    xNoProcess.WriteQuickRef(xPath.string().c_str(), true, true, false);
+    EXPECT_EQ(SysLibReadFile(xPath), "<html><head><title>ZSL QuickRef</title></head>\n<body>\n</table>\n\n\n\n\n\n"
+                                     "</body></html>\n");
+    std::filesystem::remove(xPath);
+
+    EXPECT_EQ(RunSysLibScript("System.DumpFunctionUsage(false, false, true, true);"),
+              "DumpFunctionUsage one of p_bWrapper and p_bScript must be true!");
+    EXPECT_EQ(RunSysLibScript("System.DumpFunctionUsage(true, false, false, false);"),
+              "DumpFunctionUsage one of p_bUsed and p_bUnused must be true!");
+    // Native classes without a used method give their name lines alone.
+    const std::string sUsed = RunSysLibScript("System.DumpFunctionUsage(true, false, true, false);");
+    EXPECT_NE(sUsed.find("Console\n"), std::string::npos);
+    EXPECT_EQ(sUsed.find('\t'), std::string::npos);
+    const std::string sAll = RunSysLibScript("System.DumpFunctionUsage(true, false, true, true);");
+    EXPECT_NE(sAll.find("Math\n\t0 ACos@real\n"), std::string::npos);
 }
