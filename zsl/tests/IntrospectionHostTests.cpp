@@ -13,7 +13,9 @@ class CHostTestNode : public CIntrospectionNode
 {
 public:
     CHostTestNode(const char* p_pkName, const char* p_pkValue, bool p_bPointer = false)
-        : m_sName(p_pkName), m_sValue(p_pkValue != nullptr ? p_pkValue : ""), m_bHasValue(p_pkValue != nullptr),
+        : m_sName(p_pkName),
+          m_sValue(p_pkValue != nullptr ? p_pkValue : ""),
+          m_bHasValue(p_pkValue != nullptr),
           m_bPointer(p_bPointer)
     {
     }

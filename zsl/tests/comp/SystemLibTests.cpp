@@ -113,7 +113,8 @@ SSysLibRun RunSysLibLimited(const std::string& p_krSource, int32_t p_iDepth, int
 
 std::string SysLibReadFile(const std::filesystem::path& p_krPath)
 {
-    std::ifstream xIn(p_krPath, std::ios::binary);
+    // Text mode: the files are written with the platform's line end.
+    std::ifstream xIn(p_krPath);
     return std::string((std::istreambuf_iterator<char>(xIn)), std::istreambuf_iterator<char>());
 }
 
