@@ -11,7 +11,9 @@
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
+#include "zsl/zslInterp.h"
 #include "zsl/zslVMError.h"
+#include "testing/tlTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,19 @@ public:
 private:
     FILE* m_pxRead = nullptr;
 };
+
+std::string g_sSysLibPrinted;
+
+// The usage report of the system, as printed.
+std::string SysLibUsage(const CZSLSystem& p_krSystem)
+{
+    const CInterpIO xSaved = InterpIO();
+    g_sSysLibPrinted.clear();
+    InterpIO().m_pfnPrint = [](const char* p_pkText) { g_sSysLibPrinted += p_pkText; };
+    p_krSystem.DumpFunctionUsage(false, true, true, true);
+    InterpIO() = xSaved;
+    return g_sSysLibPrinted;
+}
 
 struct SSysLibRun
 {
@@ -314,10 +329,36 @@ TEST(SystemLib, QuickReferenceAndUsageReport)
               "DumpFunctionUsage one of p_bWrapper and p_bScript must be true!");
     EXPECT_EQ(RunSysLibScript("System.DumpFunctionUsage(true, false, false, false);"),
               "DumpFunctionUsage one of p_bUsed and p_bUnused must be true!");
-    // Native classes without a used method give their name lines alone.
+    // Native classes without a used method give their name lines alone;
+    // the one method the script calls is listed.
     const std::string sUsed = RunSysLibScript("System.DumpFunctionUsage(true, false, true, false);");
-    EXPECT_NE(sUsed.find("Console\n"), std::string::npos);
-    EXPECT_EQ(sUsed.find('\t'), std::string::npos);
+    EXPECT_NE(sUsed.find("Console\nMath\n"), std::string::npos);
+    EXPECT_NE(sUsed.find("System\n\t1 DumpFunctionUsage@bool@bool@bool@bool\n"), std::string::npos);
+    EXPECT_EQ(sUsed.find('\t'), sUsed.rfind('\t'));
     const std::string sAll = RunSysLibScript("System.DumpFunctionUsage(true, false, true, true);");
     EXPECT_NE(sAll.find("Math\n\t0 ACos@real\n"), std::string::npos);
+}
+
+// The marks come from the code: a load gives back what the compile set.
+TEST(SystemLib, UsageMarksAreTheSameAfterSaveAndLoad)
+{
+    CCompileRig xRig(true, kiSysLibFlags);
+    ASSERT_TRUE(xRig.Compile("class CLib\n"
+                             "    export static proc int Used()\n        return 1;\n    endproc\n"
+                             "    export static proc int Unused(int p_iX)\n        return p_iX;\n    endproc\n"
+                             "endclass\n"
+                             "class CMain\n"
+                             "    export static proc void Main()\n        IPRINT(CLib.Used());\n    endproc\n"
+                             "endclass\n"))
+        << xRig.Error();
+    const std::string sCompiled = SysLibUsage(xRig.System());
+    EXPECT_EQ(sCompiled, "CLib\n\t1 Used\n\t0 Unused@int\nCMain\n\t0 Main\n");
+
+    tltest::CTempDir xDir("zsl_usage_");
+    const std::string sArchive = (xDir / "usage.zbc").string();
+    ASSERT_TRUE(xRig.System().SaveBinary(sArchive.c_str(), CArchiveComponentList()));
+    CZSLSystem xLoaded;
+    ASSERT_TRUE(xLoaded.CreateProcess(kiSysLibFlags));
+    ASSERT_TRUE(xLoaded.LoadBinary(sArchive.c_str(), CArchiveComponentList())) << xLoaded.GetLastError().c_str();
+    EXPECT_EQ(SysLibUsage(xLoaded), sCompiled);
 }
