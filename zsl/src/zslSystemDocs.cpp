@@ -1,4 +1,5 @@
-// The quick reference of the classes and the method usage report.
+// The script reference documents (the linked HTML pages and the one-page
+// quick reference) and the method usage report.
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslProcess.h"
@@ -11,8 +12,23 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
+
+// Where links of a document point: anchors in the one-page quick
+// reference, pages named prefix + class + ".html" in the HTML set.
+struct CDocsLinks
+{
+    bool m_bAnchors = true;
+    YStr m_sPrefix;
+};
+
+YStr DocsHref(const CDocsLinks& p_krLinks, const YStr& p_krBare)
+{
+    return p_krLinks.m_bAnchors ? "#" + p_krBare : p_krLinks.m_sPrefix + p_krBare + ".html";
+}
 
 struct CDocsClass
 {
@@ -93,20 +109,22 @@ YStr DocsStripPrefix(const YStr& p_krText, const char* p_pkPrefix)
     return std::strncmp(p_krText.c_str(), p_pkPrefix, iLen) == 0 ? YStr(p_krText.c_str() + iLen) : p_krText;
 }
 
-// A type cell of the quick reference: linked to its anchor when listed.
-void DocsTypeCell(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const YStr& p_krBare, const YStr& p_krShown)
+// A type cell: linked when the bare name is listed.
+void DocsTypeCell(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks,
+                  const YStr& p_krBare, const YStr& p_krShown)
 {
     if (DocsListed(p_krClasses, p_krBare)) {
-        DocsPrintf(p_pxFile, "<a href=\"#%s\">%s</a>&nbsp;", p_krBare.c_str(), p_krShown.c_str());
+        DocsPrintf(p_pxFile, "<a href=\"%s\">%s</a>&nbsp;", DocsHref(p_krLinks, p_krBare).c_str(), p_krShown.c_str());
     } else {
         DocsPrintf(p_pxFile, "%s&nbsp;", p_krShown.c_str());
     }
 }
 
-void DocsMemberRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CClassDesc& p_krDesc)
+void DocsMemberRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks,
+                    const CClassDesc& p_krDesc)
 {
     const CTypeMgr& krTypes = p_krDesc.GetProcess()->GetTypeMgr();
-    if (p_krDesc.m_vxMembers.NumEntries() > 0) {
+    if (p_krLinks.m_bAnchors && p_krDesc.m_vxMembers.NumEntries() > 0) {
         std::fputs("<tr><td> &nbsp; </td></tr>", p_pxFile);
     }
     for (int32_t i = 0; i < p_krDesc.m_vxMembers.NumEntries(); ++i) {
@@ -116,17 +134,18 @@ void DocsMemberRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, con
                    krMember.m_iStatic != 0 ? "S" : "-");
         const CTypeEntry* pkType = krTypes.GetType(krMember.m_xType.m_iTypeId);
         const YStr sBare = pkType != nullptr ? pkType->m_sName : YStr();
+        const char* pkRef = p_krLinks.m_bAnchors ? "ref " : "ref&nbsp";
         const char* pkQual = krMember.m_xType.m_iQualifier == kiQualPointer
                                  ? "^"
-                                 : (krMember.m_xType.m_iQualifier == kiQualReference ? "ref " : "");
-        DocsTypeCell(p_pxFile, p_krClasses, sBare, YStr(pkQual) + sBare);
+                                 : (krMember.m_xType.m_iQualifier == kiQualReference ? pkRef : "");
+        DocsTypeCell(p_pxFile, p_krClasses, p_krLinks, sBare, YStr(pkQual) + sBare);
         DocsPrintf(p_pxFile, "</td><td>%s</td>", krMember.m_sName.c_str());
         std::fputs("</tr>\n", p_pxFile);
     }
 }
 
-void DocsMethodRow(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CMethodTable& p_krTable,
-                   int32_t p_iSlot)
+void DocsMethodRow(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks,
+                   const CMethodTable& p_krTable, int32_t p_iSlot)
 {
     const CTypeMgr& krTypes = p_krTable.GetProcess()->GetTypeMgr();
     const CMethodSignature& krSig = p_krTable.GetSignature(p_iSlot);
@@ -134,7 +153,7 @@ void DocsMethodRow(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, cons
     DocsPrintf(p_pxFile, "%s</td><td>%s</td><td>", p_krTable.IsExported(p_iSlot) ? "X" : "-",
                p_krTable.IsStatic(p_iSlot) ? "S" : "-");
     const YStr sReturn = krTypes.FormatTypeRef(p_krTable.GetReturnType(p_iSlot));
-    DocsTypeCell(p_pxFile, p_krClasses, DocsStripPrefix(DocsStripPrefix(sReturn, "ref "), "^"), sReturn);
+    DocsTypeCell(p_pxFile, p_krClasses, p_krLinks, DocsStripPrefix(DocsStripPrefix(sReturn, "ref "), "^"), sReturn);
     DocsPrintf(p_pxFile, "</td><td align=left>%s</td> <td align=left >(\n", krSig.m_sName.c_str());
     for (int32_t i = 0; i < krSig.m_vxParams.NumEntries(); ++i) {
         if (i > 0) {
@@ -143,7 +162,7 @@ void DocsMethodRow(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, cons
         const YStr sBare = DocsStripPrefix(DocsStripPrefix(krTypes.FormatTypeRef(krSig.m_vxParams[i]), "^"), "ref ");
         const YStr sDecl = krTypes.FormatDeclaration(krSig.m_vxParams[i]);
         if (DocsListed(p_krClasses, sBare)) {
-            DocsPrintf(p_pxFile, " <a href=\"#%s\">%s</a> ", sBare.c_str(), sDecl.c_str());
+            DocsPrintf(p_pxFile, " <a href=\"%s\">%s</a> ", DocsHref(p_krLinks, sBare).c_str(), sDecl.c_str());
         } else {
             DocsPrintf(p_pxFile, " %s ", sDecl.c_str());
         }
@@ -151,10 +170,12 @@ void DocsMethodRow(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, cons
     std::fputs(") </td></tr>", p_pxFile);
 }
 
-void DocsMethodRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CClassDesc& p_krDesc)
+// Every slot with a signature name, inherited ones and constructors too.
+void DocsMethodRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks,
+                    const CClassDesc& p_krDesc)
 {
     const CMethodTable& krTable = p_krDesc.m_xMethods;
-    bool bSpacer = false;
+    bool bSpacer = !p_krLinks.m_bAnchors;
     for (int32_t i = 0; i < krTable.GetSlotCount(); ++i) {
         if (krTable.GetSignature(i).m_sName.IsEmpty()) {
             continue;
@@ -163,7 +184,7 @@ void DocsMethodRows(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, con
             std::fputs("<tr><td> &nbsp; </td></tr>", p_pxFile);
             bSpacer = true;
         }
-        DocsMethodRow(p_pxFile, p_krClasses, krTable, i);
+        DocsMethodRow(p_pxFile, p_krClasses, p_krLinks, krTable, i);
     }
 }
 
@@ -203,9 +224,68 @@ void DocsQuickRefClass(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, 
     std::fputs("<td align=left>  </td>", p_pxFile);
     std::fputs("<td align=right width=10%><a href=\"#top\">TOP</a></td></tr>\n", p_pxFile);
     if (p_krClass.m_pkDesc != nullptr) {
-        DocsMemberRows(p_pxFile, p_krClasses, *p_krClass.m_pkDesc);
-        DocsMethodRows(p_pxFile, p_krClasses, *p_krClass.m_pkDesc);
+        const CDocsLinks xAnchors;
+        DocsMemberRows(p_pxFile, p_krClasses, xAnchors, *p_krClass.m_pkDesc);
+        DocsMethodRows(p_pxFile, p_krClasses, xAnchors, *p_krClass.m_pkDesc);
     }
+}
+
+void DocsIndexPage(const YStr& p_krPath, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks)
+{
+    FILE* pxFile = yfopen(p_krPath.c_str(), "w");
+    if (pxFile == nullptr) {
+        return;
+    }
+    std::fputs("<html><head><title>ZSLDoc index</title></head><body style=\"font-size:70%; font-family:Tahoma\">\n",
+               pxFile);
+    std::fputs("<h1>ZSLDoc index</h1>\n", pxFile);
+    std::fputs("<table>\n", pxFile);
+    const int32_t iCount = p_krClasses.NumEntries();
+    for (int32_t i = 0; i < iCount; ++i) {
+        if (i % 4 == 0) {
+            std::fputs("<tr>", pxFile);
+        }
+        const char* pkName = p_krClasses[i].m_sName.c_str();
+        DocsPrintf(pxFile, "<td%s><a href=\"%s%s.html\">%s</a></td>", i < 4 ? " width='23%'" : "",
+                   p_krLinks.m_sPrefix.c_str(), pkName, pkName);
+        if (i % 4 == 3 || i == iCount - 1) {
+            std::fputs("</tr>", pxFile);
+        }
+    }
+    std::fputs("</table>\n", pxFile);
+    std::fputs("</body></html>\n", pxFile);
+    yfclose(pxFile);
+}
+
+void DocsClassPage(FILE* p_pxFile, const DynArray<CDocsClass>& p_krClasses, const CDocsLinks& p_krLinks,
+                   const CDocsClass& p_krClass)
+{
+    const char* pkName = p_krClass.m_sName.c_str();
+    const char* pkPrefix = p_krLinks.m_sPrefix.c_str();
+    DocsPrintf(p_pxFile,
+               "<html><head><title>ZSLDoc %s</title></head><body style=\"font-size:70%%; font-family:Tahoma\">\n",
+               pkName);
+    std::fputs("<table height='100%'>\n<tr valign='top'>\n<td>", p_pxFile);
+    for (int32_t i = 0; i < p_krClasses.NumEntries(); ++i) {
+        const char* pkOther = p_krClasses[i].m_sName.c_str();
+        DocsPrintf(p_pxFile, "<a href=\"%s%s.html\">%s</a><br>", pkPrefix, pkOther, pkOther);
+    }
+    std::fputs("</td><td style='background-color:black'> </td><td>", p_pxFile);
+    const CClassDesc* pkBase = p_krClass.m_pkDesc != nullptr ? p_krClass.m_pkDesc->GetBaseClass(1) : nullptr;
+    if (pkBase != nullptr && !pkBase->m_sName.IsEmpty() && DocsListed(p_krClasses, pkBase->m_sName)) {
+        const char* pkBaseName = pkBase->m_sName.c_str();
+        DocsPrintf(p_pxFile, "<h1>%s (Base: <a href=\"%s%s.html\">%s</a>)</h1>\n", pkName, pkPrefix, pkBaseName,
+                   pkBaseName);
+    } else {
+        DocsPrintf(p_pxFile, "<h1>%s</h1>\n", pkName);
+    }
+    std::fputs("<table width=100%>\n", p_pxFile);
+    std::fputs("<th><td> </td><td>Type</td><td>Name</td><td>Arguments</td></th>", p_pxFile);
+    if (p_krClass.m_pkDesc != nullptr) {
+        DocsMemberRows(p_pxFile, p_krClasses, p_krLinks, *p_krClass.m_pkDesc);
+        DocsMethodRows(p_pxFile, p_krClasses, p_krLinks, *p_krClass.m_pkDesc);
+    }
+    std::fputs("</table>\n</td></tr></table>\n</body></html>\n", p_pxFile);
 }
 
 // Whether the method of the slot, or the same slot's own method of a base,
@@ -227,6 +307,34 @@ bool DocsSlotUsed(const CClassDesc& p_krDesc, int32_t p_iSlot)
 }
 
 }  // namespace
+
+void CZSLSystem::ExportHtmlDoc(const char* p_pkFolder, const char* p_pkIndexFile, const char* p_pkPrefix,
+                               bool p_bNativeClasses, bool p_bScriptClasses, bool p_bBuiltin) const
+{
+    if (m_pxProcess == nullptr) {
+        return;
+    }
+    const DynArray<CDocsClass> vxClasses =
+        DocsCollect(m_pxProcess->GetTypeMgr(), p_bBuiltin, p_bNativeClasses, p_bScriptClasses);
+    std::error_code xError;
+    const std::filesystem::path xFolder(p_pkFolder);
+    std::filesystem::create_directories(xFolder, xError);
+    if (!std::filesystem::is_directory(xFolder, xError)) {
+        return;
+    }
+    CDocsLinks xLinks;
+    xLinks.m_bAnchors = false;
+    xLinks.m_sPrefix = YStr(p_pkPrefix);
+    DocsIndexPage(YStr((xFolder / p_pkIndexFile).string().c_str()), vxClasses, xLinks);
+    for (int32_t i = 0; i < vxClasses.NumEntries(); ++i) {
+        const YStr sFile = xLinks.m_sPrefix + vxClasses[i].m_sName + ".html";
+        FILE* pxFile = yfopen((xFolder / sFile.c_str()).string().c_str(), "w");
+        if (pxFile != nullptr) {
+            DocsClassPage(pxFile, vxClasses, xLinks, vxClasses[i]);
+            yfclose(pxFile);
+        }
+    }
+}
 
 void CZSLSystem::WriteQuickRef(const char* p_pkPath, bool p_bSystemClasses, bool p_bScriptClasses,
                                bool p_bBuiltin) const

@@ -33,7 +33,8 @@ void MarkCalledMethodsUsed(CTypeMgr& p_rxTypes, const CProcCode& p_krProc)
         }
         const int32_t iOperand = static_cast<int32_t>(GetOperand(p_krProc.m_viCode[iPos]));
         if (iOpcode == OP_CALLSTATIC) {
-            UsageMarkSlot(p_rxTypes, p_rxTypes.GetClassDesc(iOperand), static_cast<int32_t>(p_krProc.m_viCode[iPos + 1]));
+            UsageMarkSlot(p_rxTypes, p_rxTypes.GetClassDesc(iOperand),
+                          static_cast<int32_t>(p_krProc.m_viCode[iPos + 1]));
         } else if (iOpcode == OP_CALLTHIS) {
             UsageMarkSlot(p_rxTypes, p_krProc.m_pkClass, iOperand);
         } else if (iOpcode == OP_CALLBASE && p_krProc.m_pkClass != nullptr) {

@@ -362,3 +362,45 @@ TEST(SystemLib, UsageMarksAreTheSameAfterSaveAndLoad)
     ASSERT_TRUE(xLoaded.LoadBinary(sArchive.c_str(), CArchiveComponentList())) << xLoaded.GetLastError().c_str();
     EXPECT_EQ(SysLibUsage(xLoaded), sCompiled);
 }
+
+TEST(SystemLib, HtmlPagesIndexRowsBaseHeadingsAndParameterLinks)
+{
+    std::string sSource;
+    for (int32_t i = 1; i <= 7; ++i) {
+        sSource += "class CC" + std::to_string(i) + "\n    export proc void Run()\n    endproc\nendclass\n";
+    }
+    sSource += "class CItem\n"
+               "    export proc void Take(ref CItem p_rxItem, ^CItem p_pxPtr, int p_iN)\n    endproc\n"
+               "endclass\n"
+               "class CMySink inherit CEvtSink\nendclass\n";
+    CCompileRig xRig(true, 0x10);
+    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
+    tltest::CTempDir xDir("zsl_htmldoc_");
+    const std::filesystem::path xFolder = xDir / "doc";
+    xRig.System().ExportHtmlDoc(xFolder.string().c_str(), "index.html", "p_", false, true, false);
+
+    EXPECT_EQ(
+        SysLibReadFile(xFolder / "index.html"),
+        "<html><head><title>ZSLDoc index</title></head><body style=\"font-size:70%; font-family:Tahoma\">\n"
+        "<h1>ZSLDoc index</h1>\n<table>\n"
+        "<tr><td width='23%'><a href=\"p_CC1.html\">CC1</a></td><td width='23%'><a href=\"p_CC2.html\">CC2</a></td>"
+        "<td width='23%'><a href=\"p_CC3.html\">CC3</a></td><td width='23%'><a href=\"p_CC4.html\">CC4</a></td></tr>"
+        "<tr><td><a href=\"p_CC5.html\">CC5</a></td><td><a href=\"p_CC6.html\">CC6</a></td>"
+        "<td><a href=\"p_CC7.html\">CC7</a></td><td><a href=\"p_CItem.html\">CItem</a></td></tr>"
+        "<tr><td><a href=\"p_CMySink.html\">CMySink</a></td></tr></table>\n</body></html>\n");
+    const std::string sSink = SysLibReadFile(xFolder / "p_CMySink.html");
+    EXPECT_NE(sSink.find("<h1>CMySink</h1>\n"), std::string::npos);
+    const std::string sItem = SysLibReadFile(xFolder / "p_CItem.html");
+    EXPECT_NE(sItem.find("(\n <a href=\"p_CItem.html\">ref CItem p_rxItem</a>  ,  <a href=\"p_CItem.html\">^CItem "
+                         "p_pxPtr</a>  ,  int p_iN ) </td></tr>"),
+              std::string::npos)
+        << sItem;
+    EXPECT_NE(sItem.find("<td align=left>constructor</td>"), std::string::npos);
+
+    // The quick reference links the base whether or not it is listed.
+    const std::filesystem::path xQuick = xDir / "quick.html";
+    xRig.System().WriteQuickRef(xQuick.string().c_str(), false, true, false);
+    EXPECT_NE(SysLibReadFile(xQuick).find("<a name=\"CMySink\">CMySink</td><td align=left><a href=\"#CEvtSink\">"
+                                          "CEvtSink</a></td>"),
+              std::string::npos);
+}
