@@ -1,7 +1,7 @@
 // The script VM against Lua 5.4 on the same kernels (bench/zslKernels.zsl
 // and its Lua twin bench/zslKernels.lua): recursive Fibonacci, a counting
-// loop, building a string from number texts, method calls that increment a
-// member, filling an int array and summing it. Lua is linked in, so both
+// loop, Math.Sqrt called from script, building a string from number texts,
+// method calls that increment a member, filling an int array and summing it. Lua is linked in, so both
 // run in this process on the same platform. Each kernel's ratio is printed
 // with the compile excluded and included (our compile of the kernel file,
 // Lua's load of its file). The assembled rows show what hand-written code
@@ -47,6 +47,7 @@ struct SKernel
 const SKernel kaxKernels[] = {
     {"fib(32)", "Fib", {32}, 2178309},
     {"counting loop 1e8", "Count", {100000000}, 100000000},
+    {"Math.Sqrt 1e6", "SqrtLoop", {1000000}, 1000000},
     {"string of 1e6 numbers", "BuildString", {1000000}, 5888890},
     {"method calls 1e7", "CallLoop", {10000000}, 10000000},
     {"int array 1e6, 20 sums", "SumArray", {1000000, 20}, 990000000},
@@ -171,7 +172,8 @@ bool RunCompiled()
 {
     CZSLSystem xSystem;
     CScriptCompiler xCompiler;
-    xSystem.CreateProcess(0);
+    // Math (library flag 0x08) for the Sqrt kernel.
+    xSystem.CreateProcess(0x08);
     xSystem.SetCompiler(&xCompiler);
     double fOurCompile = 0.0;
     double fLuaLoad = 0.0;

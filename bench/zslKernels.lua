@@ -12,6 +12,14 @@ function K.Count(n)
     return i
 end
 
+function K.SqrtLoop(n)
+    local hits = 0
+    for _ = 1, n do
+        if math.sqrt(16.0) == 4.0 then hits = hits + 1 end
+    end
+    return hits
+end
+
 function K.BuildString(n)
     -- Lua's own way to build a long string: a buffer of pieces.
     local parts = {}

@@ -4,6 +4,7 @@
 #include "yem/yLog.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramMethods.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslTypeMgr.h"
 #include "zslCodeCheck.h"
@@ -57,6 +58,12 @@ bool CZSLProcess::ValidateLoadedProgram()
     if (!VerifyProcedures(*this)) {
         SetLastErrorText(YStr(kpkDamaged));
         return false;
+    }
+    // The marks are not archived; the checked code gives them back.
+    for (int32_t i = 0; i < m_pxProcTable->GetSlotCount(); ++i) {
+        if (const CProcCode* pkProc = m_pxProcTable->Get(i)) {
+            MarkCalledMethodsUsed(*m_pxTypeMgr, *pkProc);
+        }
     }
     return true;
 }

@@ -134,3 +134,8 @@ void ClearLastError(CVMContext& p_rxCtx)
 }
 
 }  // namespace zslinterp
+
+void InterpPrint(const char* p_pkText)
+{
+    zslinterp::PrintText(p_pkText);
+}

@@ -1,6 +1,8 @@
 #include "zslLibModule.h"
 
+#include "zslConsoleLib.h"
 #include "zslMathLib.h"
+#include "zslSystemLib.h"
 
 #include "yem/yLog.h"
 #include "zsl/zslProcess.h"
@@ -15,6 +17,8 @@ CLibModuleList& CLibModuleList::GetDefault()
         CLibModuleList xList;
         xList.Add(ZslLibFlags::kiBaseLibrary, "BaseLibrary", &RegisterBaseLibraryClasses);
         xList.Add(ZslLibFlags::kiMath, "Math", &RegisterMathModule);
+        xList.Add(ZslLibFlags::kiSystem, "System", &RegisterSystemModule);
+        xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
         return xList;
     }();
     return s_xDefault;

@@ -138,6 +138,9 @@ void CZSLProcess::SetExecutionLimits(int32_t p_iMaxCallDepth, int32_t p_iMaxInst
     m_iCallDepthLimit = p_iMaxCallDepth;
     m_iInstructionLimit = p_iMaxInstructions;
     m_iStackSizeLimit = p_iMaxStackSize;
+    m_iCallDepthCeiling = p_iMaxCallDepth;
+    m_iInstructionCeiling = p_iMaxInstructions;
+    m_iStackSizeCeiling = p_iMaxStackSize;
 }
 
 void CZSLProcess::StartProfiling()

@@ -55,7 +55,7 @@ YStr GetZslVersionText(bool p_bWithBuild)
 {
     YStr sText("Zsl V 0.1.4400 Build 19945");
     if (p_bWithBuild) {
-        sText += " (" __DATE__ " " __TIME__ ", zsl-build)";
+        sText += " (" __DATE__ " " __TIME__ ")";
     }
     return sText;
 }

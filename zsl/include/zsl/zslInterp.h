@@ -24,3 +24,5 @@ struct CInterpIO
 
 // The process-wide I/O of the interpreter; null members use the defaults.
 CInterpIO& InterpIO();
+// Writes through the print seam: the one path of everything scripts print.
+void InterpPrint(const char* p_pkText);

@@ -74,8 +74,14 @@ public:
     // "<nofilename>" for an unknown record.
     YStr GetSourceFileName(int32_t p_iRecord) const;
 
-    // Limits (-1: none) and the highest values reached.
+    // Limits (-1: none) and the highest values reached. The host's limits
+    // are also the ceiling of what scripts may set.
     void SetExecutionLimits(int32_t p_iMaxCallDepth, int32_t p_iMaxInstructions, int32_t p_iMaxStackSize);
+    int32_t m_iCallDepthCeiling = -1;
+    int32_t m_iInstructionCeiling = -1;
+    int32_t m_iStackSizeCeiling = -1;
+    // Set by scripts; the limit checks do not consult it.
+    bool m_bLimitsEnabled = true;
     int32_t m_iCallDepthLimit = -1;
     int32_t m_iMaxCallDepthReached = 0;
     int32_t m_iStackSizeLimit = -1;

@@ -146,3 +146,9 @@ private:
     const CClassDesc* m_pkOwner;
     DynArray<CSlot> m_vxSlots;
 };
+
+class CProcCode;
+// Sets the used mark of the methods the procedure calls statically, on its
+// own object or on its base: what the code itself names. The compiler and
+// the loader both call it, so a loaded program has the compiled marks.
+void MarkCalledMethodsUsed(CTypeMgr& p_rxTypes, const CProcCode& p_krProc);

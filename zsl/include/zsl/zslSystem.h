@@ -85,6 +85,17 @@ public:
 
     bool ExportPerfStats(const char* p_pkPath) const;
 
+    // One HTML page per class and an index page in the folder (created);
+    // links are relative: prefix + class name + ".html".
+    void ExportHtmlDoc(const char* p_pkFolder, const char* p_pkIndexFile, const char* p_pkPrefix, bool p_bNativeClasses,
+                       bool p_bScriptClasses, bool p_bBuiltin) const;
+    // The classes as one HTML page with an index and anchors (without a
+    // process: no classes); nothing when the file cannot be created.
+    void WriteQuickRef(const char* p_pkPath, bool p_bSystemClasses, bool p_bScriptClasses, bool p_bBuiltin) const;
+    // Per class, its methods from slot 3 on with the used mark (1) or
+    // without (0), through the print seam.
+    void DumpFunctionUsage(bool p_bWrapper, bool p_bScript, bool p_bUsed, bool p_bUnused) const;
+
 private:
     bool HasProcess(const char* p_pkOperation) const;
     bool RunBuild(DynArray<YStr>& p_rvsFiles, bool p_bCheckTimeStamps, bool p_bBuildOption);

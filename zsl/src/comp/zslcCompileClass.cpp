@@ -26,6 +26,7 @@ bool CompileOne(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, CProcBase&
         po_rxError = p_rxCompiler.GetError();
         return false;
     }
+    MarkCalledMethodsUsed(rxDesc.GetProcess()->GetTypeMgr(), *pxCode);
     pxEntry->m_iProcId = rxDesc.GetProcess()->GetProcTable().Add(pxCode.release());
     // What a change of theirs rebuilds.
     for (int32_t iTypeId : p_rxCompiler.GetReferencedTypes()) {

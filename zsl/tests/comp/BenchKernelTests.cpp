@@ -28,14 +28,9 @@ struct SBenchKernelCase
 // The expected values by hand: fib(20); the count; the digits of 0..999
 // (10 + 90 * 2 + 900 * 3); the calls; 3 rounds over 0..99 ten times.
 const SBenchKernelCase kaxBenchKernelCases[] = {
-    {"Fib", {20}, 6765},
-    {"Count", {1000}, 1000},
-    {"Count", {0}, 0},
-    {"BuildString", {1000}, 2890},
-    {"BuildString", {0}, 0},
-    {"CallLoop", {500}, 500},
-    {"SumArray", {1000, 3}, 148500},
-    {"SumArray", {0, 3}, 0},
+    {"Fib", {20}, 6765},           {"Count", {1000}, 1000},         {"Count", {0}, 0},
+    {"BuildString", {1000}, 2890}, {"BuildString", {0}, 0},         {"CallLoop", {500}, 500},
+    {"SqrtLoop", {300}, 300},      {"SumArray", {1000, 3}, 148500}, {"SumArray", {0, 3}, 0},
 };
 
 TEST(BenchKernelTest, KernelsGiveTheirValues)
@@ -47,7 +42,7 @@ TEST(BenchKernelTest, KernelsGiveTheirValues)
         CScriptCompiler xCompiler;
         CZSLSystem xSystem;
         xSystem.SetCompiler(&xCompiler);
-        ASSERT_TRUE(xSystem.CreateProcess(0));
+        ASSERT_TRUE(xSystem.CreateProcess(0x08));
         xSystem.SetOptimizeCode(bOptimise);
         ASSERT_TRUE(xSystem.CompileFile(xSource.string().c_str(), false)) << xSystem.GetLastError().c_str();
         for (const SBenchKernelCase& krCase : kaxBenchKernelCases) {

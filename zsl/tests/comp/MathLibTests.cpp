@@ -60,6 +60,19 @@ TEST(MathLib, SeedLeavesTwisterDrawsAlone)
     EXPECT_EQ(RunMathLibScript(sBody), "true \n");
 }
 
+// The range draws are scaled to their whole range, not a corner of it.
+TEST(MathLib, TwisterRangeDrawsSpanTheirRange)
+{
+    const std::string sBody =
+        "var real fLo = 100.0; var real fHi = -100.0; var real fRLo = 100.0; var real fRHi = -100.0; var int i = 0;"
+        " while (i < 20000) do var real fA = Random.MTRandF(-2.0, 6.0); var real fB = Random.MTRandF(10.0);"
+        " fLo = Math.Min(fLo, fA); fHi = Math.Max(fHi, fA); fRLo = Math.Min(fRLo, fB); fRHi = Math.Max(fRHi, fB);"
+        " i += 1; endwhile"
+        " BPRINT(fLo >= -2.0 && fLo < -1.9 && fHi < 6.0 && fHi > 5.9);"
+        " BPRINT(fRLo >= 0.0 && fRLo < 0.1 && fRHi < 10.0 && fRHi > 9.9);";
+    EXPECT_EQ(RunMathLibScript(sBody), "true \ntrue \n");
+}
+
 TEST(MathLib, TypeIdsFollowTheModuleOrder)
 {
     CCompileRig xRig(true, 0x08);
