@@ -57,10 +57,8 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RoundTripTests.cpp PROPERT
 # exported form is not C++ there:
 #   assign: int and bitset methods outside the built-in table (ToChar, Get)
 #     are written as member calls on scalars;
-#   matrices: matrix methods returning vectors keep the matrix's type, so the
-#     vector's ToString is written under its script name;
 #   virtual: calls the base class through __super.
-set(zslc_rt_syntax arrays errors memberarrays objarrays procrefs rectcolor strings vectors)
+set(zslc_rt_syntax arrays errors matrices memberarrays objarrays procrefs rectcolor strings vectors)
 set(zslc_rt_syntax_dir ${zslc_rt_dir}/syntax)
 set(zslc_rt_syntax_outputs)
 foreach(name ${zslc_rt_syntax})
