@@ -59,8 +59,8 @@ inline void SPRINT(const YStr& p_krText)
 class CVMContext;
 class CZSLProcess;
 
-// The members only procref call functions use are declared, not defined:
-// those exports are compiled for syntax only.
+// The members only procref call functions and casts use are declared, not
+// defined: those exports are compiled for syntax only.
 class CClassInstance
 {
 public:
@@ -78,6 +78,10 @@ public:
     static CClassInstance* ms_pxCurSetZSLInstCI;
     int GetTypeFromGlobalTypeID(int) const { return 0; }
     CVMContext& GetDefCtx();
+    template <class T>
+    T* Cast(int p_iType, CClassInstance* p_pxInstance);
+    template <class T>
+    static CClassInstance* GetZSLInst(T* p_pxObject);
 };
 
 inline CZSLProcess gs_xZslCppProcess;

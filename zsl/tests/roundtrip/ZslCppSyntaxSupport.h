@@ -190,7 +190,7 @@ struct Vec4
 // What the three matrix sizes share; the vector type is the one a matrix of
 // that size multiplies.
 template <class M, class V>
-class MatBase
+class CSyntaxMat
 {
 public:
     YStr ToString() const;
@@ -208,21 +208,21 @@ public:
     bool operator!=(const M& p_krOther) const;
 };
 
-class Mat2 : public MatBase<Mat2, Vec2>
+class Mat2 : public CSyntaxMat<Mat2, Vec2>
 {
 public:
     Mat2();
     Mat2(float p_f00, float p_f01, float p_f10, float p_f11);
 };
 
-class Mat3 : public MatBase<Mat3, Vec2>
+class Mat3 : public CSyntaxMat<Mat3, Vec2>
 {
 public:
     void SetTranslation(float p_fX, float p_fY);
     void SetScale(float p_fFactor);
 };
 
-class Mat4 : public MatBase<Mat4, Vec3>
+class Mat4 : public CSyntaxMat<Mat4, Vec3>
 {
 public:
     void SetTranslation(float p_fX, float p_fY, float p_fZ);
