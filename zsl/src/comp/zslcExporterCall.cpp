@@ -6,6 +6,8 @@
 #include "zslc/zslcTree.h"
 #include "zslcExportScope.h"
 #include "zslcExporter.h"
+#include "zslcGenObject.h"
+#include "zslcGenScalarCall.h"
 
 #include <cstring>
 
@@ -63,6 +65,28 @@ YStr ExpTemplateName(const CExprToken* p_pkGroup)
 YStr ExpFormat(const char* p_pkFormat, const YStr& p_krValue)
 {
     return YStr::Create(p_pkFormat, p_krValue.c_str());
+}
+
+// A built-in method of a value type (vector, matrix, string, rect, point,
+// colour) returns what the runtime's method table says: a matrix times a
+// vector is a vector, whose own methods then take the vector's forms. -1
+// when no row matches the call.
+int32_t ExpValueMethodResult(int32_t p_iType, const YStr& p_krName, const std::vector<int32_t>& p_krArgTypes)
+{
+    if (p_iType < kiTypeVec2 || p_iType > kiTypeColor) {
+        return -1;
+    }
+    YStr sSignature = p_krName;
+    for (const int32_t iArg : p_krArgTypes) {
+        const char* pkArg = ZslcBuiltinTypeName(iArg);
+        if (*pkArg == '\0') {
+            return -1;
+        }
+        sSignature += "@";
+        sSignature += pkArg;
+    }
+    CObjMethod xMethod;
+    return FindObjectMethod(p_iType, false, sSignature, xMethod) ? xMethod.m_iResultType : -1;
 }
 
 }  // namespace
@@ -230,6 +254,7 @@ bool CScriptExporter::TranslateCall(const CExprToken& p_krToken, CExportScope& p
     if (pkOwner != nullptr && !TranslateExpression(*pkOwner, p_rxScope, sOwner, iOwnerMode, iType)) {
         return false;
     }
+    const int32_t iOwnerType = iType;
     if ((uOp & kuOpDelete) != 0 && sOwner != "this") {
         sOwner = sOwner + "," + sOwner + "=NULL";
     }
@@ -279,6 +304,15 @@ bool CScriptExporter::TranslateCall(const CExprToken& p_krToken, CExportScope& p
         return true;
     }
     CallResultType(p_krToken.m_sText, iOwnerMode, iType, iMode, bContext);
+    if (iType == iOwnerType && (iOwnerMode & (kiExpVarArray | kiExpVarMethod)) == 0 &&
+        (uOp & (kuOpNew | kuOpDelete)) == 0) {
+        std::vector<int32_t> viArgTypes;
+        for (const SArgument& rkArg : vxArgs) {
+            viArgTypes.push_back(rkArg.m_iTypeId);
+        }
+        const int32_t iResult = ExpValueMethodResult(iType, p_krToken.m_sText, viArgTypes);
+        iType = iResult >= 0 ? iResult : iType;
+    }
     if ((uOp & kuOpNew) != 0) {
         po_rsOut += YStr("new ") + sOwner + "(" + sArgs + ")";
     } else if (bHandled) {

@@ -216,3 +216,25 @@ TEST_F(ExportRunTest, ASecondExportOfBodiesChangesNothing)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("s.cpp' ... skipping"), std::string::npos);
     EXPECT_EQ(ExportRunRead(m_xDir / "s.cpp"), sFirst);
 }
+
+// A value type's method returns the type its runtime table names, so a
+// method called on the result takes that type's form: vector "ToString"
+// becomes "ToYStr", a real's and an int's become their formats.
+TEST_F(ExportRunTest, ValueMethodResultsTakeTheirOwnTypesForms)
+{
+    const std::string sFile = Put("v.zsl", "class CV export static proc void Run()\n"
+                                           "var mat4 mT; var vec3 vQ; var vec2 vA; var string sT;\n"
+                                           "SPRINT((mT * vQ).ToString());\n"
+                                           "SPRINT(mT.GetRotVec().ToString());\n"
+                                           "SPRINT((vA * vA).ToString());\n"
+                                           "SPRINT(sT.GetLength().ToString());\n"
+                                           "SPRINT(mT.ToString());\n"
+                                           "endproc endclass\n");
+    ASSERT_TRUE(Export({sFile})) << LastError();
+    const std::string sSource = ExportRunRead(m_xDir / "v.cpp");
+    for (const char* pkLine : {"\tSPRINT((mT*vQ).ToYStr());\n", "\tSPRINT(mT.GetRotVec().ToYStr());\n",
+                               "\tSPRINT((YStr::Create(\"%.4f\",(vA*vA))));\n",
+                               "\tSPRINT((YStr::Create(\"%i\",sT.GetLength())));\n", "\tSPRINT(mT.ToString());\n"}) {
+        EXPECT_NE(sSource.find(pkLine), std::string::npos) << pkLine << sSource;
+    }
+}

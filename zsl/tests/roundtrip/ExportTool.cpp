@@ -1,15 +1,18 @@
 // Exports one script source for the round-trip test: copies it into the
 // output folder, exports it there under a namespace of its own, and writes
 // the wrapper classes its exported text names (one per class of the file)
-// into "ZSLCPP_<name>_wrappers.h".
+// into "ZSLCPP_<name>_wrappers.h", with the method slot constants ("VTI_"
+// names) its source uses.
 //   zslc_export_tool <output folder> <namespace> <source.zsl>
 #include "yem/yStartUp.h"
 #include "zsl/zslSystem.h"
 #include "zslc/zslcBuildDriver.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -35,7 +38,27 @@ std::string ExportToolWrappers(const std::string& p_krHeader, const std::string&
                 " : public ::CZslCppInst\n{\npublic:\n    using ::CZslCppInst::CZslCppInst;\n};\n";
         sOut += "class ZSL_CLASS_" + sName + "\n{\npublic:\n    static constexpr int ms_iGWrpCID = 0;\n};\n";
     }
-    return sOut + "}\n";
+    return sOut;
+}
+
+// One constant per distinct slot name of the source.
+std::string ExportToolSlots(const std::string& p_krSource)
+{
+    std::set<std::string> xNames;
+    const std::string sMark = "VTI_";
+    for (size_t uAt = p_krSource.find(sMark); uAt != std::string::npos; uAt = p_krSource.find(sMark, uAt + 1)) {
+        size_t uEnd = uAt;
+        while (uEnd < p_krSource.size() &&
+               (std::isalnum(static_cast<unsigned char>(p_krSource[uEnd])) || p_krSource[uEnd] == '_')) {
+            ++uEnd;
+        }
+        xNames.insert(p_krSource.substr(uAt, uEnd - uAt));
+    }
+    std::string sOut;
+    for (const std::string& krName : xNames) {
+        sOut += "constexpr int " + krName + " = 0;\n";
+    }
+    return sOut;
 }
 
 }  // namespace
@@ -78,7 +101,8 @@ int main(int p_iArgc, char** p_ppcArgv)
     // Rewritten only when it changes, like the exported files: the build
     // then compiles nothing again.
     const std::filesystem::path xWrapperPath = xOut / ("ZSLCPP_" + sBase + "_wrappers.h");
-    const std::string sWrappers = ExportToolWrappers(sHeader, sNamespace);
+    const std::string sSource = ExportToolRead(xOut / ("ZSLCPP_" + sBase + ".cpp"));
+    const std::string sWrappers = ExportToolWrappers(sHeader, sNamespace) + ExportToolSlots(sSource) + "}\n";
     if (ExportToolRead(xWrapperPath) == sWrappers) {
         return 0;
     }

@@ -50,3 +50,34 @@ target_compile_options(zslc_roundtrip_tests PRIVATE -Wno-unknown-pragmas -Wno-un
   -Wno-unused-but-set-variable)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RoundTripTests.cpp PROPERTIES
   COMPILE_OPTIONS "-include;${CMAKE_CURRENT_LIST_DIR}/ZslCppSupport.h")
+
+# The other fixtures' exports are compiled for syntax only, against
+# declarations of the script's value types and runtime classes, in one
+# namespace (each file is a unit of its own). Left out, each because the
+# exported form is not C++ there:
+#   assign: int and bitset methods outside the built-in table (ToChar, Get)
+#     are written as member calls on scalars;
+#   virtual: calls the base class through __super.
+set(zslc_rt_syntax arrays errors matrices memberarrays objarrays procrefs rectcolor strings vectors)
+set(zslc_rt_syntax_dir ${zslc_rt_dir}/syntax)
+set(zslc_rt_syntax_outputs)
+foreach(name ${zslc_rt_syntax})
+  set(cpp ${zslc_rt_syntax_dir}/ZSLCPP_${name}.cpp)
+  add_custom_command(OUTPUT ${cpp} ${zslc_rt_syntax_dir}/ZSLCPP_${name}.h
+    ${zslc_rt_syntax_dir}/ZSLCPP_${name}_wrappers.h
+    COMMAND zslc_export_tool ${zslc_rt_syntax_dir} zslc_syntax ${zslc_rt_e2e}/${name}.zsl
+    DEPENDS zslc_export_tool ${zslc_rt_e2e}/${name}.zsl
+    COMMENT "Exporting ${name}.zsl" VERBATIM)
+  list(APPEND zslc_rt_syntax_outputs ${cpp})
+  add_test(NAME zslc_roundtrip_syntax_${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -DUSE_ZSL_CPP -Wno-unknown-pragmas
+      -I${CMAKE_SOURCE_DIR}/yem/include -I${zslc_rt_syntax_dir}
+      -include ${CMAKE_CURRENT_LIST_DIR}/ZslCppSupport.h
+      -include ${CMAKE_CURRENT_LIST_DIR}/ZslCppSyntaxSupport.h
+      -include ${zslc_rt_syntax_dir}/ZSLCPP_${name}_wrappers.h ${cpp})
+  set_tests_properties(zslc_roundtrip_syntax_${name} PROPERTIES LABELS zslc_roundtrip)
+endforeach()
+# Built with the round-trip test program, so "test.sh native zslc_roundtrip"
+# has the exports to check.
+add_custom_target(zslc_roundtrip_syntax ALL DEPENDS ${zslc_rt_syntax_outputs})
+add_dependencies(zslc_roundtrip_tests zslc_roundtrip_syntax)

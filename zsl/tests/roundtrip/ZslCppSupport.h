@@ -56,12 +56,19 @@ inline void SPRINT(const YStr& p_krText)
     std::fputs(p_krText.c_str(), stdout);
 }
 
+class CVMContext;
+class CZSLProcess;
+
+// The members only procref call functions and casts use are declared, not
+// defined: those exports are compiled for syntax only.
 class CClassInstance
 {
 public:
     virtual ~CClassInstance() = default;
     void SetType(int) {}
     void Assign(const void*) {}
+    CZSLProcess* GetProcess() const;
+    void CallVirtual(int p_iSlot, CVMContext& p_rxContext);
 };
 
 class CZSLProcess
@@ -70,6 +77,11 @@ public:
     static CZSLProcess* ms_pxCurProcess;
     static CClassInstance* ms_pxCurSetZSLInstCI;
     int GetTypeFromGlobalTypeID(int) const { return 0; }
+    CVMContext& GetDefCtx();
+    template <class T>
+    T* Cast(int p_iType, CClassInstance* p_pxInstance);
+    template <class T>
+    static CClassInstance* GetZSLInst(T* p_pxObject);
 };
 
 inline CZSLProcess gs_xZslCppProcess;
