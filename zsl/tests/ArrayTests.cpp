@@ -688,7 +688,6 @@ TEST_F(ArrayScriptTest, IndexInTheLoopReadsElementsAndRefusesOutsideIndices)
     }
 }
 
-
 // AddEntry in the interpreter's loop: a value array of a plain type takes
 // the value into a fresh element; a reference array's element refers to
 // the argument, as the general path makes it.
