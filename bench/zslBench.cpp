@@ -7,7 +7,12 @@
 // Lua's load of its file). The assembled rows show what hand-written code
 // of the same loops costs, so the gap is the compiler's share. Processor
 // time on both sides (std::clock, Lua's os.clock), best of a few rounds.
+//
+// "zsl_bench <Method> <ours|lua>" runs that kernel once on one side only
+// and prints the process's peak memory before and after it, so each side's
+// peak is measured in a process of its own.
 #include "benchHarness.h"
+#include "benchMemory.h"
 #include "yem/yStartUp.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptClass.h"
@@ -27,6 +32,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -276,9 +282,55 @@ bool RunAssembled()
 
 }  // namespace
 
-int main()
+// One kernel on one side, with the peak memory before and after it.
+bool RunOneSide(const char* p_pkMethod, bool p_bOurs)
+{
+    const SKernel* pkKernel = nullptr;
+    for (const SKernel& krKernel : kaxKernels) {
+        pkKernel = std::strcmp(krKernel.m_pkMethod, p_pkMethod) == 0 ? &krKernel : pkKernel;
+    }
+    if (pkKernel == nullptr) {
+        std::printf("no kernel %s\n", p_pkMethod);
+        return false;
+    }
+    CZSLSystem xSystem;
+    CScriptCompiler xCompiler;
+    xSystem.CreateProcess(0);
+    xSystem.SetCompiler(&xCompiler);
+    CLuaSide xLua;
+    double fLoad = 0.0;
+    if (p_bOurs ? !CompileKernels(xSystem, fLoad) : !xLua.Load(fLoad)) {
+        return false;
+    }
+    const double fBefore = PeakMegabytes();
+    long long iResult = -1;
+    const std::clock_t iStart = std::clock();
+    if (p_bOurs) {
+        DynArray<CTypeRef> vxParams;
+        DynArray<CScriptValue> vxArgs;
+        for (const int32_t iArg : pkKernel->m_viArgs) {
+            vxParams.AddEntry(CTypeRef(kiTypeInt, kiQualValue));
+            vxArgs.AddEntry(CScriptValue(iArg));
+        }
+        CScriptMethod xMethod(xSystem, "CBench", pkKernel->m_pkMethod, vxParams);
+        CScriptValue xResult;
+        if (xMethod.Resolve() && xSystem.CallScriptMethod(nullptr, xMethod, vxArgs, xResult)) {
+            iResult = xResult.GetInt();
+        }
+    } else {
+        iResult = xLua.Call(pkKernel->m_pkMethod, pkKernel->m_viArgs);
+    }
+    std::printf("%s %s: %.3f ms, peak memory %.1f MB (%.1f MB before the kernel)\n", pkKernel->m_pkName,
+                p_bOurs ? "ours" : "lua", CpuSeconds(iStart) * 1e3, PeakMegabytes(), fBefore);
+    return iResult == pkKernel->m_iExpected;
+}
+
+int main(int p_iArgc, char** p_ppkArgv)
 {
     YStartUp();
+    if (p_iArgc == 3) {
+        return RunOneSide(p_ppkArgv[1], std::strcmp(p_ppkArgv[2], "lua") != 0) ? 0 : 1;
+    }
     const bool bCompiled = RunCompiled();
     const bool bAssembled = RunAssembled();
     return bCompiled && bAssembled ? 0 : 1;

@@ -229,6 +229,18 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
     }
 }
 
+int32_t CInstArray::AppendPlain(uint32_t p_iValue)
+{
+    CElemList* pxList = GetList();
+    if (pxList == nullptr || IsReferenceArray() || !HasPlainElements()) {
+        return -1;
+    }
+    CClassInstance* pxNew = NewElement(nullptr);
+    WritePlain(pxNew, p_iValue);
+    pxList->AddEntry(pxNew);
+    return pxList->NumEntries() - 1;
+}
+
 void CInstArray::Resize(int32_t p_iCount, CVMContext* p_pxContext)
 {
     const int32_t iCount = NumEntries();

@@ -68,6 +68,10 @@ public:
     void InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext);
     // Deletes the elements and removes their positions, keeping the order.
     void RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* p_pxContext);
+    // AddEntry of a value array with plain elements, without a context (no
+    // constructor runs for them): the new index; -1, nothing added, for any
+    // other array.
+    int32_t AppendPlain(uint32_t p_iValue);
     // Grows or shrinks to p_iCount elements.
     void Resize(int32_t p_iCount, CVMContext* p_pxContext);
     // A plain element's 32-bit value (0 without cell) and its store.
@@ -98,6 +102,7 @@ public:
     CClassInstance* GetMemberHolder(int32_t p_iIndex, CZSLProcess*) override { return GetElement(p_iIndex); }
     bool IsNativeInstance() const override { return true; }
     const CInstArray* AsArray() const override { return this; }
+    CInstArray* AsArray() override { return this; }
     bool CarriesNativeObject() const override { return true; }
     int32_t NumChildren() const override { return NumEntries(); }
     YStr GetChildName(int32_t p_iIndex) const override { return YStr::Create("[%i]", p_iIndex); }

@@ -3,7 +3,8 @@
 CInstNativPtr* CInstNativPtr::NewOwningCell(CZSLProcess* p_pxProcess, void* p_pNative)
 {
     CInstNativPtr* pxInstance = new CInstNativPtr(p_pxProcess, kiTypeNone, kiInstOwnsStorage);
-    pxInstance->SetData(new VMCell(CellFromPointer(p_pNative)));
+    pxInstance->m_iOwnCell = CellFromPointer(p_pNative);
+    pxInstance->SetData(&pxInstance->m_iOwnCell);
     return pxInstance;
 }
 
@@ -17,13 +18,6 @@ CInstNativPtr* CInstNativPtr::NewBorrowed(CZSLProcess* p_pxProcess, void* p_pNat
 CInstNativPtr* CInstNativPtr::NewReferenceMode(CZSLProcess* p_pxProcess)
 {
     return new CInstNativPtr(p_pxProcess, kiTypeNone, kiInstBorrowed | kiInstNotReferenceable);
-}
-
-CInstNativPtr::~CInstNativPtr()
-{
-    if ((m_iFlags & kiInstOwnsStorage) != 0) {
-        delete static_cast<VMCell*>(GetData());
-    }
 }
 
 VMCell* CInstNativPtr::GetCell() const

@@ -10,14 +10,13 @@
 class CInstNativPtr : public CClassInstance
 {
 public:
-    // Owning a one-cell block that holds p_pNative; type id -1.
+    // Owning a cell of its own that holds p_pNative; type id -1. The cell
+    // lives inside the holder: one allocation per array element or member.
     static CInstNativPtr* NewOwningCell(CZSLProcess* p_pxProcess, void* p_pNative);
     // Borrowing p_pNative.
     static CInstNativPtr* NewBorrowed(CZSLProcess* p_pxProcess, void* p_pNative, int32_t p_iTypeId = kiTypeNone);
     // No object yet (borrowed, not referenceable); SetBorrowedPtr sets it.
     static CInstNativPtr* NewReferenceMode(CZSLProcess* p_pxProcess);
-
-    ~CInstNativPtr() override;
 
     // The owned cell; null for a holder without one.
     VMCell* GetCell() const;
@@ -35,4 +34,6 @@ private:
     {
     }
     CInstNativPtr(const CInstNativPtr& p_krSource) : CClassInstance(p_krSource) {}
+
+    VMCell m_iOwnCell = 0;
 };

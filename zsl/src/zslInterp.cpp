@@ -98,24 +98,32 @@ inline bool IsPlainObjectOf(const CClassInstance* p_pkInstance, int32_t p_iTypeI
            (p_pkInstance->m_iFlags & (kiInstReference | kiInstInvalidated)) == 0 && p_pkInstance->GetData() != nullptr;
 }
 
-// op_Index and NumEntries on a live array of this process, in the loop:
-// the cell of the result, left for the general path (with its errors and
-// skips) by returning false. op_Index's argument is the cell above the
-// result's.
-inline bool ArrayCallInLoop(const CClassInstance* p_pkObject, int32_t p_iMethod, VMCell* p_pResult,
+// op_Index, NumEntries and a plain value's AddEntry on a live array of
+// this process, in the loop: the cell of the result, left for the general
+// path (with its errors and skips) by returning false. The argument is the
+// cell above the result's.
+inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCell* p_pResult,
                             const CZSLProcess* p_pkProcess)
 {
-    if ((p_iMethod != kiArrIndex && p_iMethod != kiArrNumEntries) || p_pkObject->m_pxProcess != p_pkProcess ||
-        (p_pkObject->m_iFlags & kiInstInvalidated) != 0) {
+    if ((p_iMethod != kiArrIndex && p_iMethod != kiArrNumEntries && p_iMethod != kiArrAddEntry) ||
+        p_pxObject->m_pxProcess != p_pkProcess || (p_pxObject->m_iFlags & kiInstInvalidated) != 0) {
         return false;
     }
-    const CInstArray* pkArray = p_pkObject->AsArray();
-    const CInstArray::CElemList* pkList = pkArray != nullptr ? pkArray->GetList() : nullptr;
+    CInstArray* pxArray = p_pxObject->AsArray();
+    const CInstArray::CElemList* pkList = pxArray != nullptr ? pxArray->GetList() : nullptr;
     if (pkList == nullptr) {
         return false;
     }
     if (p_iMethod == kiArrNumEntries) {
         *p_pResult = CellFromInt(pkList->NumEntries());
+        return true;
+    }
+    if (p_iMethod == kiArrAddEntry) {
+        const int32_t iAdded = pxArray->AppendPlain(static_cast<uint32_t>(p_pResult[1]));
+        if (iAdded < 0) {
+            return false;
+        }
+        *p_pResult = CellFromInt(iAdded);
         return true;
     }
     const int32_t iIndex = IntFromCell(p_pResult[1]);
@@ -660,7 +668,7 @@ void Interpret(CVMContext& rxCtx)
             CClassInstance* pxObject = sp > pBase ? AsInstance(sp[-1]) : nullptr;
             // The result cell and op_Index's argument lie below the array.
             if (pxObject != nullptr && sp - pBase >= 3 &&
-                ArrayCallInLoop(pxObject, iN, sp - 2 - (iN == kiArrIndex ? 1 : 0), rxCtx.GetProcess())) {
+                ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
                 ZSL_NEXT();
             }

@@ -688,4 +688,36 @@ TEST_F(ArrayScriptTest, IndexInTheLoopReadsElementsAndRefusesOutsideIndices)
     }
 }
 
+// AddEntry in the interpreter's loop: a value array of a plain type takes
+// the value into a fresh element; a reference array's element refers to
+// the argument, as the general path makes it.
+TEST_F(ArrayScriptTest, AddEntryInTheLoopStoresValuesAndBindsReferences)
+{
+    ArrayPtr pxSource = NewArray(kiTypeInt, 1);
+    CInstArray::WritePlain(pxSource->GetElement(0), 41u);
+    for (const bool bReference : {false, true}) {
+        SCOPED_TRACE(bReference ? "reference array" : "value array");
+        ClearError();
+        m_xPrint.Text().clear();
+        m_rxCtx.m_xStack.Clear();
+        ArrayPtr pxArray = NewArray(kiTypeInt, 2, bReference);
+        const VMCell iArg = bReference ? CellFromPointer(pxSource->GetElement(0)) : CellFromInt(7);
+        ASSERT_TRUE(m_xMain.AddMethod(3, "PUSH 0; LDPARAM 1; LDPARAM 0; CALL 6; POP; IPRINT; RET"));
+        m_rxCtx.m_xStack.PushDW(0);
+        m_rxCtx.m_xStack.PushDW(iArg);
+        m_rxCtx.m_xStack.PushDW(CellFromPointer(pxArray.get()));
+        ASSERT_TRUE(m_rxCtx.CallStaticByIndex(m_xMain.GetDesc(), 3));
+        EXPECT_EQ(LastError(), kiVMErrNone);
+        EXPECT_EQ(m_xPrint.Text(), "2 \n");
+        ASSERT_EQ(pxArray->NumEntries(), 3);
+        CClassInstance* pxAdded = pxArray->GetElement(2);
+        EXPECT_EQ(pxAdded->IsPointer(), bReference);
+        EXPECT_EQ(CInstArray::ReadPlain(pxAdded), bReference ? 41u : 7u);
+        if (bReference) {
+            CInstArray::WritePlain(pxSource->GetElement(0), 42u);
+            EXPECT_EQ(CInstArray::ReadPlain(pxAdded), 42u) << "the element refers to the argument";
+        }
+    }
+}
+
 }  // namespace

@@ -68,6 +68,7 @@ public:
     // The kinds the VM's hot paths ask for, without a dynamic_cast.
     virtual CScriptInstance* AsScriptInstance() { return nullptr; }
     virtual const CInstArray* AsArray() const { return nullptr; }
+    virtual CInstArray* AsArray() { return nullptr; }
 
     // A new reference to the object of p_pxSource (a plain copy for a
     // holder that is not referenceable); null for null.
