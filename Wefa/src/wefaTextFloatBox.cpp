@@ -214,10 +214,10 @@ int32_t CTextFloatBox::FindOrLoadImage(std::vector<STextFloatImage>& p_rxList, c
     STextFloatImage xEntry;
     xEntry.m_sName = p_krName;
     YStr sPath;
-    const YStr sRelative = p_krName.Left(p_krBase.GetLength()) == p_krBase ? p_krName.Mid(p_krBase.GetLength()) : p_krName;
+    const YStr sRelative =
+        p_krName.Left(p_krBase.GetLength()) == p_krBase ? p_krName.Mid(p_krBase.GetLength()) : p_krName;
     if (!YConfinePath(p_krBase.c_str(), sRelative.c_str(), sPath)) {
-        YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "Formatted text: image name '%s' refused",
-                      p_krName.c_str());
+        YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "Formatted text: image name '%s' refused", p_krName.c_str());
     } else {
         xEntry.m_xBitmap.Create(sPath);
         if (xEntry.m_xBitmap.IsNotNull()) {

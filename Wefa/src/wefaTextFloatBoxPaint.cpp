@@ -30,8 +30,8 @@ void CTextFloatBox::Paint(CPaintContext& p_rxContext)
                        xFixed.bottom - xFrame.bottom);
     YRct xClip;
     xClient.Intersect(xClip, xOldLocal);
-    p_rxContext.SetClip(YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x,
-                             xClip.bottom + xOrigin.y));
+    p_rxContext.SetClip(
+        YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x, xClip.bottom + xOrigin.y));
     if (m_bLayoutDirty || m_xDoc.IsDirty()) {
         Relayout();
     }
@@ -49,7 +49,11 @@ void CTextFloatBox::PaintItems(CPaintContext& p_rxContext)
         const CTextFloatItem& krItem = m_xDoc.GetItem(i);
         if (krItem.m_iType == TFT_Color) {
             m_axColorStack.push_back(m_xTextColor);
-            m_xTextColor = GetColor(krItem.m_sText);
+            // "\{co red}" names " red": the name is looked up without blanks.
+            YStr sName = krItem.m_sText;
+            sName.TrimLeft();
+            sName.TrimRight();
+            m_xTextColor = GetColor(sName);
         } else if (krItem.m_iType == TFT_ColorPop) {
             if (!m_axColorStack.empty()) {
                 m_xTextColor = m_axColorStack.back();

@@ -1,4 +1,5 @@
-// Turning help document nodes into formatting commands.
+// Turning help document nodes into formatting commands. A table cell shows
+// its children.
 #include "wefa/wefaVemlView.h"
 #include "wefa/wefaWindow.h"
 #include "yem/yLog.h"
@@ -30,14 +31,29 @@ bool VemlLastAttribIs(const CVemlNode& p_krNode, const char* p_pkFirst, const ch
 const char* VemlHeadingStyle(int32_t p_iTag)
 {
     switch (p_iTag) {
-    case VT_Section: return "h2";
-    case VT_Subsection: return "h3";
-    case VT_Subsubsection: return "h4";
-    case VT_Subsubsubsection: return "h5";
-    default: return "h1";
+    case VT_Section:
+        return "h2";
+    case VT_Subsection:
+        return "h3";
+    case VT_Subsubsection:
+        return "h4";
+    case VT_Subsubsubsection:
+        return "h5";
+    default:
+        return "h1";
     }
 }
 }  // namespace
+
+// Restoring the text style restores its link id (none) too: inside a link
+// the link is set again, so the link's words stay clickable.
+void CVemlView::AppendTextStyle()
+{
+    Append("\\{ustext}");
+    if (m_iOpenLink != 0) {
+        Append(YStr::Create("\\{su%d}", static_cast<int32_t>(m_iOpenLink & 0xFFFFFFFF)));
+    }
+}
 
 void CVemlView::RenderChildren(const CVemlNode& p_krNode, int32_t p_iDepth)
 {
@@ -55,16 +71,22 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
     }
     const int32_t iTag = p_krNode.GetTag();
     switch (iTag) {
-    case VT_Root: RenderChildren(p_krNode, p_iDepth); break;
+    case VT_Root:
+        RenderChildren(p_krNode, p_iDepth);
+        break;
     case VT_Text:
-        Append("\\{ustext}");
+        AppendTextStyle();
         for (const YStr& krText : p_krNode.GetTexts()) {
             Append(krText);
         }
         RenderChildren(p_krNode, p_iDepth);
         break;
-    case VT_P: Append("\\{p}"); break;
-    case VT_Br: Append("\\{br}"); break;
+    case VT_P:
+        Append("\\{p}");
+        break;
+    case VT_Br:
+        Append("\\{br}");
+        break;
     case VT_Color: {
         const std::vector<YStr>& krAttribs = p_krNode.GetAttribs();
         Append("\\{co" + VemlGroupParam(krAttribs.empty() ? YStr() : krAttribs.front()) + "}");
@@ -72,25 +94,38 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
         Append("\\{cp}");
         break;
     }
-    case VT_Img: RenderImage(p_krNode); break;
-    case VT_Ref: RenderRef(p_krNode, p_iDepth); break;
-    case VT_List: RenderList(p_krNode, false, p_iDepth); break;
-    case VT_NList: RenderList(p_krNode, true, p_iDepth); break;
-    case VT_Table: RenderTable(p_krNode, p_iDepth); break;
+    case VT_Img:
+        RenderImage(p_krNode);
+        break;
+    case VT_Ref:
+        RenderRef(p_krNode, p_iDepth);
+        break;
+    case VT_List:
+        RenderList(p_krNode, false, p_iDepth);
+        break;
+    case VT_NList:
+        RenderList(p_krNode, true, p_iDepth);
+        break;
+    case VT_Table:
+        RenderTable(p_krNode, p_iDepth);
+        break;
     case VT_Chapter:
     case VT_Section:
     case VT_Subsection:
     case VT_Subsubsection:
     case VT_Subsubsubsection:
-    case VT_HelpItem: RenderHeading(p_krNode, p_iDepth); break;
+    case VT_HelpItem:
+        RenderHeading(p_krNode, p_iDepth);
+        break;
     case VT_HelpText:
         if (!VemlLastAttribIs(p_krNode, "type:tooltipshort", "type:tooltipmedium")) {
-            Append("\\{ustext}");
+            AppendTextStyle();
             RenderChildren(p_krNode, p_iDepth);
             Append("\\{p}");
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -116,7 +151,8 @@ void CVemlView::RenderHeading(const CVemlNode& p_krNode, int32_t p_iDepth)
     }
     Append(YStr("\\{us") + VemlHeadingStyle(p_krNode.GetTag()) + "}");
     Append(sTitle);
-    Append("\\{br}\\{ustext}");
+    Append("\\{br}");
+    AppendTextStyle();
     RenderChildren(p_krNode, p_iDepth);
     Append("\\{p}");
 }
@@ -145,7 +181,7 @@ void CVemlView::RenderTable(const CVemlNode& p_krNode, int32_t p_iDepth)
         const CVemlNode& krRow = *p_krNode.GetChild(iRow);
         for (int32_t k = 0; k < iColumns && k < krRow.NumChildren(); ++k) {
             Append(YStr::Create("\\{tb%d}", static_cast<int32_t>(static_cast<float>(k) * fStep)));
-            RenderNode(*krRow.GetChild(k), p_iDepth + 2);
+            RenderChildren(*krRow.GetChild(k), p_iDepth + 2);
         }
         Append("\\{p}");
     }
@@ -175,7 +211,10 @@ void CVemlView::RenderRef(const CVemlNode& p_krNode, int32_t p_iDepth)
     if (!p_krNode.GetAttribs().empty()) {
         m_axLinks.push_back({p_krNode.GetAttribs().front(), m_iLinkCounter});
     }
+    const int64_t iOuterLink = m_iOpenLink;
+    m_iOpenLink = m_iLinkCounter;
     RenderChildren(p_krNode, p_iDepth);
+    m_iOpenLink = iOuterLink;
     Append("\\{su0}");
     ++m_iLinkCounter;
 }

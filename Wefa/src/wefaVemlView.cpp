@@ -105,6 +105,7 @@ void CVemlView::Navigate(const YStr& p_krNodePath)
         }
     }
     m_iLinkCounter = 1;
+    m_iOpenLink = 0;
     Clear();
     ResetStyles();
     if (m_pxShown == nullptr) {

@@ -67,8 +67,7 @@ protected:
     // The entry of the name in the list, loaded on first use. A name that
     // leaves the data folders (absolute, drive, "..", device) gets a 0 x 0
     // entry and a log line.
-    static int32_t FindOrLoadImage(std::vector<STextFloatImage>& p_rxList, const YStr& p_krName,
-                                   const YStr& p_krBase);
+    static int32_t FindOrLoadImage(std::vector<STextFloatImage>& p_rxList, const YStr& p_krName, const YStr& p_krBase);
     static void DrawListImage(const std::vector<STextFloatImage>& p_krList, int32_t p_iIndex,
                               CPaintContext& p_rxContext, const YRct& p_krRect);
     static YPnt ListImageSize(const std::vector<STextFloatImage>& p_krList, int32_t p_iIndex);

@@ -57,6 +57,7 @@ private:
     void ShowMissing(const YStr& p_krFile);
     int32_t FindLinkAt(const CEvtPointer& p_krMsg);
     void Append(const YStr& p_krMarkup) { AppendFromNativeString(p_krMarkup, false); }
+    void AppendTextStyle();
     void RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth);
     void RenderChildren(const CVemlNode& p_krNode, int32_t p_iDepth);
     void RenderHeading(const CVemlNode& p_krNode, int32_t p_iDepth);
@@ -74,6 +75,7 @@ private:
     bool m_bShowOnlyActive = true;
     std::vector<STextFloatImage> m_axViewImages;
     int64_t m_iLinkCounter = 0;
+    int64_t m_iOpenLink = 0;
 };
 
 }  // namespace Weve
