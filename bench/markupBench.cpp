@@ -15,9 +15,9 @@ constexpr size_t kiMarkupBenchBytes = 50 * 1024;
 
 std::string MarkupBenchText()
 {
-    static const char* const kapkPieces[] = {"The ",      "quick ",   "\\{fn1}brown\\{fn0} ", "fox ",
-                                             "\\{co red}jumps\\{cp} ", "over ", "\\{su3}the\\{su0} ",
-                                             "lazy ",     "dog. ",    "\\{tb50}tabbed ",      "\\{p}"};
+    static const char* const kapkPieces[] = {
+        "The ",  "quick ", "\\{fn1}brown\\{fn0} ", "fox ", "\\{co red}jumps\\{cp} ", "over ", "\\{su3}the\\{su0} ",
+        "lazy ", "dog. ",  "\\{tb50}tabbed ",      "\\{p}"};
     std::string sText;
     for (size_t i = 0; sText.size() < kiMarkupBenchBytes; ++i) {
         sText += kapkPieces[i % (sizeof(kapkPieces) / sizeof(kapkPieces[0]))];

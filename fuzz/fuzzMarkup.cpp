@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     }
     for (int32_t i = 0; i < xDoc.NumItems(); ++i) {
         const Weve::CTextFloatItem& krItem = xDoc.GetItem(i);
-        if (krItem.m_iType != Weve::TFT_Text && krItem.m_sText.GetLength() > Weve::CTextFloatDocument::kiMaxParamBytes) {
+        if (krItem.m_iType != Weve::TFT_Text &&
+            krItem.m_sText.GetLength() > Weve::CTextFloatDocument::kiMaxParamBytes) {
             __builtin_trap();
         }
     }

@@ -17,6 +17,7 @@ public:
     void Run();
 
 private:
+    CTextFloatItem& At(int32_t p_iIndex) { return m_axItems[static_cast<size_t>(p_iIndex)]; }
     void ApplyParameter(const CTextFloatItem& p_krItem);
     void FinishLine(int32_t p_iEnd, bool p_bParagraph);
     void LineHeights(int32_t p_iFirst, int32_t p_iLast);
@@ -28,7 +29,7 @@ private:
 
     CTextFloatDocument& m_rxDoc;
     CTextFloatStyle& m_rxState;
-    DynArray<CTextFloatItem, 16>& m_axItems;
+    std::vector<CTextFloatItem>& m_axItems;
     double m_fPenX = 0.0;
     double m_fLineTop = 0.0;
     double m_fAbove = 0.0;
@@ -69,9 +70,9 @@ void CTextFloatLayoutPass::Run()
 {
     m_fPenX = m_rxState.m_iMl + m_rxState.m_iIf;
     const double fWidth = m_rxDoc.m_iWidth;
-    const int32_t iCount = m_axItems.NumEntries();
+    const int32_t iCount = m_rxDoc.NumItems();
     for (int32_t j = 0; j < iCount; ++j) {
-        CTextFloatItem& rxItem = m_axItems[j];
+        CTextFloatItem& rxItem = At(j);
         ApplyParameter(rxItem);
         if (rxItem.IsFloat()) {
             m_aiFloatQueue.push_back(j);
@@ -146,7 +147,7 @@ void CTextFloatLayoutPass::FinishLine(int32_t p_iEnd, bool p_bParagraph)
     int32_t iFirst = -1;
     int32_t iLast = -1;
     for (int32_t k = m_iLineStart; k < p_iEnd; ++k) {
-        if (TextFloatIsLineItem(m_axItems[k])) {
+        if (TextFloatIsLineItem(At(k))) {
             iFirst = iFirst < 0 ? k : iFirst;
             iLast = k;
         }
@@ -175,7 +176,7 @@ void CTextFloatLayoutPass::LineHeights(int32_t p_iFirst, int32_t p_iLast)
     double fBelow = 0.0;
     double fAbove = 0.0;
     for (int32_t k = p_iFirst; k <= p_iLast; ++k) {
-        const CTextFloatItem& krItem = m_axItems[k];
+        const CTextFloatItem& krItem = At(k);
         if (TextFloatIsLineItem(krItem)) {
             fBelow = std::max(fBelow, krItem.m_fDescent - krItem.m_fRaise);
             fAbove = std::max(fAbove, krItem.m_fRaise + krItem.m_fAscent);
@@ -186,7 +187,7 @@ void CTextFloatLayoutPass::LineHeights(int32_t p_iFirst, int32_t p_iLast)
         m_fAbove = fAbove;
     }
     for (int32_t k = p_iFirst; k <= p_iLast; ++k) {
-        CTextFloatItem& rxItem = m_axItems[k];
+        CTextFloatItem& rxItem = At(k);
         if (TextFloatIsLineItem(rxItem)) {
             rxItem.m_fY = m_fLineTop + m_fAbove - rxItem.m_fAscent - rxItem.m_fRaise;
         }
@@ -196,11 +197,11 @@ void CTextFloatLayoutPass::LineHeights(int32_t p_iFirst, int32_t p_iLast)
 void CTextFloatLayoutPass::AlignLine(int32_t p_iFirst, int32_t p_iLast, int32_t p_iEnd)
 {
     const int32_t iAlign = m_rxState.m_iAlign;
-    const bool bParaFollows = p_iLast + 1 < m_axItems.NumEntries() && m_axItems[p_iLast + 1].m_iType == TFT_Para;
+    const bool bParaFollows = p_iLast + 1 < m_rxDoc.NumItems() && At(p_iLast + 1).m_iType == TFT_Para;
     if (iAlign == 0 || (bParaFollows && iAlign == 3) || iAlign < 0 || iAlign > 3) {
         return;
     }
-    const CTextFloatItem& krLast = m_axItems[p_iLast];
+    const CTextFloatItem& krLast = At(p_iLast);
     double fSlack = m_rxDoc.m_iWidth - krLast.m_fWidth - krLast.m_fX - m_rxState.m_iMr - m_fRightReserve;
     const int32_t iLength = krLast.m_sText.GetLength();
     if (iLength > 0 && TextFloatIsPunct(krLast.m_sText.GetAt(iLength - 1))) {
@@ -208,13 +209,13 @@ void CTextFloatLayoutPass::AlignLine(int32_t p_iFirst, int32_t p_iLast, int32_t 
     }
     int32_t iVisible = 0;
     for (int32_t k = p_iFirst; k <= p_iLast; ++k) {
-        iVisible += TextFloatIsLineItem(m_axItems[k]) ? 1 : 0;
+        iVisible += TextFloatIsLineItem(At(k)) ? 1 : 0;
     }
     // A block line of one item has nothing to spread the slack over: it stays left.
     const int32_t iGaps = iVisible - 1;
     int32_t iRank = 0;
     for (int32_t k = p_iFirst; k <= p_iLast && k < p_iEnd; ++k) {
-        CTextFloatItem& rxItem = m_axItems[k];
+        CTextFloatItem& rxItem = At(k);
         if (!TextFloatIsLineItem(rxItem)) {
             continue;
         }
@@ -231,7 +232,7 @@ void CTextFloatLayoutPass::AlignLine(int32_t p_iFirst, int32_t p_iLast, int32_t 
 
 void CTextFloatLayoutPass::PlaceFloat()
 {
-    CTextFloatItem& rxFloat = m_axItems[m_iPending];
+    CTextFloatItem& rxFloat = At(m_iPending);
     m_iPending = -1;
     m_bFloatActive = true;
     if (rxFloat.m_iType == TFT_FloatLeft) {

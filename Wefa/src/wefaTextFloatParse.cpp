@@ -30,15 +30,16 @@ constexpr uint32_t kaiTextFloatAlignTypes[4] = {TFT_AlignLeft, TFT_AlignRight, T
 // clang-format on
 
 // The leading decimal integer, held within 32 bits; 0 without one.
-int32_t TextFloatNumber(const YStr& p_krParam)
+int32_t TextFloatNumber(const char* p_pkParam, int32_t p_iLength)
 {
-    const char* pkCursor = p_krParam.c_str();
-    const bool bNegative = *pkCursor == '-';
-    if (*pkCursor == '-' || *pkCursor == '+') {
+    const char* pkCursor = p_pkParam;
+    const char* pkEnd = p_pkParam + p_iLength;
+    const bool bNegative = pkCursor < pkEnd && *pkCursor == '-';
+    if (pkCursor < pkEnd && (*pkCursor == '-' || *pkCursor == '+')) {
         ++pkCursor;
     }
     int64_t iValue = 0;
-    while (*pkCursor >= '0' && *pkCursor <= '9') {
+    while (pkCursor < pkEnd && *pkCursor >= '0' && *pkCursor <= '9') {
         iValue = iValue * 10 + (*pkCursor - '0');
         if (iValue > INT32_MAX) {
             iValue = INT32_MAX;
@@ -121,75 +122,86 @@ const char* CTextFloatDocument::ParseGroup(const char* p_pkCursor)
     return pkClose + 1;
 }
 
+bool CTextFloatDocument::SCommand::Is(const char* p_pkCode) const
+{
+    return std::strcmp(m_acCode, p_pkCode) == 0;
+}
+
+YStr CTextFloatDocument::SCommand::Param() const
+{
+    return TextFloatChars(m_pkParam, m_iParamLength);
+}
+
 void CTextFloatDocument::ParseCommand(const char* p_pkCommand, int32_t p_iLength)
 {
     if (p_iLength <= 0) {
         return;
     }
+    SCommand xCmd;
     const int32_t iCodeLength = p_iLength < 2 ? p_iLength : 2;
-    const YStr sCode = TextFloatChars(p_pkCommand, iCodeLength);
-    int32_t iParamLength = p_iLength - iCodeLength;
-    if (iParamLength > kiMaxParamBytes) {
-        YLogHook::Log(CWindow::kpkLogChannel, kiLogWarn, "Markup: parameter of '%s' cut to %d bytes", sCode.c_str(),
+    std::memcpy(xCmd.m_acCode, p_pkCommand, static_cast<size_t>(iCodeLength));
+    xCmd.m_pkParam = p_pkCommand + iCodeLength;
+    xCmd.m_iParamLength = p_iLength - iCodeLength;
+    if (xCmd.m_iParamLength > kiMaxParamBytes) {
+        YLogHook::Log(CWindow::kpkLogChannel, kiLogWarn, "Markup: parameter of '%s' cut to %d bytes", xCmd.m_acCode,
                       kiMaxParamBytes);
-        iParamLength = kiMaxParamBytes;
+        xCmd.m_iParamLength = kiMaxParamBytes;
     }
-    const YStr sParam = TextFloatChars(p_pkCommand + iCodeLength, iParamLength);
-    if (sCode == "p") {
+    if (xCmd.Is("p")) {
         AddCommandItem(TFT_Para, 0.0, YStr());
-    } else if (sCode == "br") {
+    } else if (xCmd.Is("br")) {
         AddCommandItem(TFT_Break, 0.0, YStr());
-    } else if (!ParseStateCommand(sCode, sParam)) {
-        ParseTextCommand(sCode, sParam);
+    } else if (!ParseStateCommand(xCmd)) {
+        ParseTextCommand(xCmd);
     }
 }
 
-bool CTextFloatDocument::ParseStateCommand(const YStr& p_krCode, const YStr& p_krParam)
+bool CTextFloatDocument::ParseStateCommand(const SCommand& p_krCmd)
 {
-    const int32_t iValue = TextFloatNumber(p_krParam);
-    for (const STextFloatStateCmd& krCmd : kaxTextFloatStateCmds) {
-        if (p_krCode == krCmd.m_pkCode) {
-            m_xState.*krCmd.m_pField = iValue;
-            AddCommandItem(krCmd.m_iType, iValue, YStr());
+    const int32_t iValue = TextFloatNumber(p_krCmd.m_pkParam, p_krCmd.m_iParamLength);
+    for (const STextFloatStateCmd& krState : kaxTextFloatStateCmds) {
+        if (p_krCmd.Is(krState.m_pkCode)) {
+            m_xState.*krState.m_pField = iValue;
+            AddCommandItem(krState.m_iType, iValue, YStr());
             return true;
         }
     }
     static constexpr const char* kapkAlignCodes[4] = {"al", "ar", "ac", "ab"};
     for (int32_t i = 0; i < 4; ++i) {
-        if (p_krCode == kapkAlignCodes[i]) {
+        if (p_krCmd.Is(kapkAlignCodes[i])) {
             m_xState.m_iAlign = i;
             AddCommandItem(kaiTextFloatAlignTypes[i], 0.0, YStr());
             return true;
         }
     }
     // clang-format off
-    if      (p_krCode == "su") { m_xState.m_iLink = iValue; AddCommandItem(TFT_Link, iValue, YStr()); }
-    else if (p_krCode == "tb" || p_krCode == "tr") { AddCommandItem(TFT_TabPercent, iValue, YStr()); }
-    else if (p_krCode == "ta") { AddCommandItem(TFT_TabAbs, iValue, YStr()); }
-    else if (p_krCode == "ns") { AddCommandItem(TFT_NoStep, iValue, YStr()); }
-    else if (p_krCode == "cp") { AddCommandItem(TFT_ColorPop, 0.0, YStr()); }
+    if      (p_krCmd.Is("su")) { m_xState.m_iLink = iValue; AddCommandItem(TFT_Link, iValue, YStr()); }
+    else if (p_krCmd.Is("tb") || p_krCmd.Is("tr")) { AddCommandItem(TFT_TabPercent, iValue, YStr()); }
+    else if (p_krCmd.Is("ta")) { AddCommandItem(TFT_TabAbs, iValue, YStr()); }
+    else if (p_krCmd.Is("ns")) { AddCommandItem(TFT_NoStep, iValue, YStr()); }
+    else if (p_krCmd.Is("cp")) { AddCommandItem(TFT_ColorPop, 0.0, YStr()); }
     else                       { return false; }
     // clang-format on
     return true;
 }
 
-bool CTextFloatDocument::ParseTextCommand(const YStr& p_krCode, const YStr& p_krParam)
+bool CTextFloatDocument::ParseTextCommand(const SCommand& p_krCmd)
 {
     CTextFloatItem xItem;
-    xItem.m_sText = p_krParam;
     xItem.m_iLink = m_xState.m_iLink;
     // clang-format off
-    if      (p_krCode == "il") { xItem.m_iType = TFT_FloatLeft; }
-    else if (p_krCode == "ir") { xItem.m_iType = TFT_FloatRight; }
-    else if (p_krCode == "ii") { xItem.m_iType = TFT_Image; }
-    else if (p_krCode == "co") { xItem.m_iType = TFT_Color; }
-    else if (p_krCode == "cm") { xItem.m_iType = TFT_Comment; }
-    else if (p_krCode == "cc") { xItem.m_iType = TFT_Object; }
-    else if (p_krCode == "tx") { xItem.m_iType = TFT_Text; xItem.m_iFont = m_xState.m_iFn; }
-    else if (p_krCode == "ds") { DefineStyle(p_krParam, m_xState); return true; }
-    else if (p_krCode == "us") { UseStyle(p_krParam); return true; }
+    if      (p_krCmd.Is("il")) { xItem.m_iType = TFT_FloatLeft; }
+    else if (p_krCmd.Is("ir")) { xItem.m_iType = TFT_FloatRight; }
+    else if (p_krCmd.Is("ii")) { xItem.m_iType = TFT_Image; }
+    else if (p_krCmd.Is("co")) { xItem.m_iType = TFT_Color; }
+    else if (p_krCmd.Is("cm")) { xItem.m_iType = TFT_Comment; }
+    else if (p_krCmd.Is("cc")) { xItem.m_iType = TFT_Object; }
+    else if (p_krCmd.Is("tx")) { xItem.m_iType = TFT_Text; xItem.m_iFont = m_xState.m_iFn; }
+    else if (p_krCmd.Is("ds")) { DefineStyle(p_krCmd.Param(), m_xState); return true; }
+    else if (p_krCmd.Is("us")) { UseStyle(p_krCmd.Param()); return true; }
     else                       { return false; }
     // clang-format on
+    xItem.m_sText = p_krCmd.Param();
     if (xItem.m_iType == TFT_FloatLeft || xItem.m_iType == TFT_FloatRight) {
         xItem.m_fX = -1000.0;
         xItem.m_fY = -1000.0;
@@ -265,7 +277,7 @@ bool CTextFloatDocument::GetStyle(const YStr& p_krName, CTextFloatStyle& po_rxSt
 
 int32_t CTextFloatDocument::AddItem(const CTextFloatItem& p_krItem)
 {
-    if (m_axItems.NumEntries() >= kiMaxItems) {
+    if (NumItems() >= kiMaxItems) {
         if (!m_bItemsCut) {
             YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "Markup: more than %d items, the rest dropped",
                           kiMaxItems);
@@ -274,19 +286,20 @@ int32_t CTextFloatDocument::AddItem(const CTextFloatItem& p_krItem)
         return -1;
     }
     m_bDirty = true;
-    return m_axItems.AddEntry(p_krItem);
+    m_axItems.push_back(p_krItem);
+    return NumItems() - 1;
 }
 
 CTextFloatItem& CTextFloatDocument::EditItem(int32_t p_iIndex)
 {
     m_bDirty = true;
-    return m_axItems[p_iIndex];
+    return m_axItems[static_cast<size_t>(p_iIndex)];
 }
 
 void CTextFloatDocument::Clear()
 {
     m_xState = CTextFloatStyle();
-    m_axItems.Clear();
+    m_axItems.clear();
     m_bDirty = true;
 }
 

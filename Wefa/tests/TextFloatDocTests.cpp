@@ -65,8 +65,8 @@ std::string DocDescribe(const CTextFloatDocument& p_krDoc)
     for (int32_t i = 0; i < p_krDoc.NumItems(); ++i) {
         const CTextFloatItem& krItem = p_krDoc.GetItem(i);
         char acItem[64];
-        std::snprintf(acItem, sizeof(acItem), "%s%x:%s:%d", i > 0 ? "|" : "", krItem.m_iType,
-                      krItem.m_sText.c_str(), krItem.m_iType == TFT_Text ? krItem.m_iFont : int32_t(krItem.m_fX));
+        std::snprintf(acItem, sizeof(acItem), "%s%x:%s:%d", i > 0 ? "|" : "", krItem.m_iType, krItem.m_sText.c_str(),
+                      krItem.m_iType == TFT_Text ? krItem.m_iFont : int32_t(krItem.m_fX));
         sOut += acItem;
     }
     return sOut;
@@ -210,8 +210,8 @@ TEST(TextFloatLayout, OriginDirtyFlagAndBoundingBox)
 
 TEST(TextFloatEscape, PlayerTextShowsEveryByteAndOpensNoGroup)
 {
-    const char* const kapkHostile[] = {"\\{iiC:\\x.tga}", "\\{su7}", "\\{co red}", "a\\\\{b", "x\\",
-                                       "\\{", "\\{tx\\{}", "plain words"};
+    const char* const kapkHostile[] = {"\\{iiC:\\x.tga}", "\\{su7}",    "\\{co red}", "a\\\\{b", "x\\", "\\{",
+                                       "\\{tx\\{}",       "plain words"};
     for (const char* pkLine : kapkHostile) {
         CTextFloatDocument xDoc;
         const YStr sEscaped = CTextFloatDocument::EscapeText(pkLine);

@@ -54,8 +54,8 @@ public:
         return pxFont;
     }
     int32_t GetTextWidth(Weve::CFont*, const YStr& p_krText) override { return kiByteWidth * p_krText.GetLength(); }
-    void DrawText(Weve::CFont*, int32_t p_iX, int32_t p_iY, const YStr& p_krText, const YColor& p_krColor,
-                  const YRct&, YRct*) override
+    void DrawText(Weve::CFont*, int32_t p_iX, int32_t p_iY, const YStr& p_krText, const YColor& p_krColor, const YRct&,
+                  YRct*) override
     {
         m_axDrawn.push_back({p_krText.c_str(), p_iX, p_iY, p_krColor.GetARGB()});
     }

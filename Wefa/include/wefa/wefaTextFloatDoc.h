@@ -6,6 +6,7 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Weve {
 
@@ -102,8 +103,8 @@ public:
     void Clear();
     int32_t AddItem(const CTextFloatItem& p_krItem);
 
-    int32_t NumItems() const { return m_axItems.NumEntries(); }
-    const CTextFloatItem& GetItem(int32_t p_iIndex) const { return m_axItems[p_iIndex]; }
+    int32_t NumItems() const { return static_cast<int32_t>(m_axItems.size()); }
+    const CTextFloatItem& GetItem(int32_t p_iIndex) const { return m_axItems[static_cast<size_t>(p_iIndex)]; }
     // For the owner's measuring; marks the layout dirty.
     CTextFloatItem& EditItem(int32_t p_iIndex);
     const CTextFloatStyle& GetState() const { return m_xState; }
@@ -122,15 +123,27 @@ public:
 
 private:
     friend class CTextFloatLayoutPass;
+    // One command of a group: its code (one or two bytes) and its parameter
+    // bytes, which stay in the text.
+    struct SCommand
+    {
+        char m_acCode[3] = {};
+        const char* m_pkParam = nullptr;
+        int32_t m_iParamLength = 0;
+        bool Is(const char* p_pkCode) const;
+        YStr Param() const;
+    };
     const char* ParseGroup(const char* p_pkCursor);
     void ParseCommand(const char* p_pkCommand, int32_t p_iLength);
-    bool ParseStateCommand(const YStr& p_krCode, const YStr& p_krParam);
-    bool ParseTextCommand(const YStr& p_krCode, const YStr& p_krParam);
+    bool ParseStateCommand(const SCommand& p_krCmd);
+    bool ParseTextCommand(const SCommand& p_krCmd);
     void AddWord(const char* p_pkStart, int32_t p_iLength);
     void AddCommandItem(uint32_t p_iType, double p_fValue, const YStr& p_krText);
     void UseStyle(const YStr& p_krName);
 
-    DynArray<CTextFloatItem, 16> m_axItems;
+    // Grown geometrically: a fixed step would copy the whole list again and
+    // again for a long text.
+    std::vector<CTextFloatItem> m_axItems;
     DynArray<CTextFloatStyle, 16> m_axStyles;
     CTextFloatStyle m_xState;
     int32_t m_iWidth = 1000;

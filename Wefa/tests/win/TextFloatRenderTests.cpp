@@ -12,8 +12,7 @@ using namespace wefatest;
 namespace {
 
 class TextFloatRender : public CWindowTest
-{
-};
+{};
 
 bool RenderIsRed(uint16_t p_iPixel)
 {
@@ -76,5 +75,7 @@ TEST_F(TextFloatRender, TheRedWordStaysInsideItsItem)
     }
     EXPECT_GT(iInside, 20);
     EXPECT_EQ(iOutside, 0);
+    // The box releases its fonts through the device: it goes first.
+    delete pxBox;
     Mgr().RemoveDevice(&xDevice);
 }
