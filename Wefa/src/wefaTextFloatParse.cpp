@@ -5,7 +5,9 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Weve {
 
@@ -84,6 +86,12 @@ void CTextFloatDocument::Parse(const char* p_pkText, bool p_bAutoPara)
 {
     m_bItemsCut = false;
     const char* pkCursor = p_pkText != nullptr ? p_pkText : "";
+    // Room for about one item per four bytes, grown geometrically so that
+    // many small appends stay cheap.
+    const size_t iWanted = std::min(m_axItems.size() + std::strlen(pkCursor) / 4, static_cast<size_t>(kiMaxItems));
+    if (iWanted > m_axItems.capacity()) {
+        m_axItems.reserve(std::max(iWanted, 2 * m_axItems.capacity()));
+    }
     while (*pkCursor != '\0') {
         if (TextFloatIsBlank(*pkCursor)) {
             ++pkCursor;
@@ -206,7 +214,7 @@ bool CTextFloatDocument::ParseTextCommand(const SCommand& p_krCmd)
         xItem.m_fX = -1000.0;
         xItem.m_fY = -1000.0;
     }
-    AddItem(xItem);
+    PushItem(std::move(xItem));
     return true;
 }
 
@@ -219,7 +227,7 @@ void CTextFloatDocument::AddWord(const char* p_pkStart, int32_t p_iLength)
     xItem.m_sText = TextFloatChars(p_pkStart, p_iLength);
     xItem.m_iFont = m_xState.m_iFn;
     xItem.m_iLink = m_xState.m_iLink;
-    AddItem(xItem);
+    PushItem(std::move(xItem));
 }
 
 void CTextFloatDocument::AddCommandItem(uint32_t p_iType, double p_fValue, const YStr& p_krText)
@@ -228,7 +236,7 @@ void CTextFloatDocument::AddCommandItem(uint32_t p_iType, double p_fValue, const
     xItem.m_iType = p_iType;
     xItem.m_fX = p_fValue;
     xItem.m_sText = p_krText;
-    AddItem(xItem);
+    PushItem(std::move(xItem));
 }
 
 // The whole state becomes the style's; every layout value that changed gets
@@ -277,6 +285,11 @@ bool CTextFloatDocument::GetStyle(const YStr& p_krName, CTextFloatStyle& po_rxSt
 
 int32_t CTextFloatDocument::AddItem(const CTextFloatItem& p_krItem)
 {
+    return PushItem(CTextFloatItem(p_krItem));
+}
+
+int32_t CTextFloatDocument::PushItem(CTextFloatItem&& p_rrItem)
+{
     if (NumItems() >= kiMaxItems) {
         if (!m_bItemsCut) {
             YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "Markup: more than %d items, the rest dropped",
@@ -286,7 +299,7 @@ int32_t CTextFloatDocument::AddItem(const CTextFloatItem& p_krItem)
         return -1;
     }
     m_bDirty = true;
-    m_axItems.push_back(p_krItem);
+    m_axItems.push_back(std::move(p_rrItem));
     return NumItems() - 1;
 }
 

@@ -138,6 +138,7 @@ private:
     bool ParseStateCommand(const SCommand& p_krCmd);
     bool ParseTextCommand(const SCommand& p_krCmd);
     void AddWord(const char* p_pkStart, int32_t p_iLength);
+    int32_t PushItem(CTextFloatItem&& p_rrItem);
     void AddCommandItem(uint32_t p_iType, double p_fValue, const YStr& p_krText);
     void UseStyle(const YStr& p_krName);
 
