@@ -260,3 +260,23 @@ TEST(VemlViewAlone, ResetStylesWithoutSkinFontsUsesTheFallbacks)
     Weve::CWindowMgr::ShutStatic();
     Weve::CWindowMgr::SetNextPlatform(nullptr);
 }
+
+TEST_F(VemlView, ImagesStayInsideTheDocumentFolder)
+{
+    tltest::CLogCapture xLog;
+    CTestVemlView* pxView = MakeView();
+    pxView->SetDocRootPath("help/");
+    pxView->m_xFiles["help/pics.veml"] = [](CVemlNode& p_rxRoot) {
+        p_rxRoot.AddChild(VT_Img)->AddAttribs({"-RAlign", "pic.tga"});
+        p_rxRoot.AddChild(VT_Img)->AddAttribs({"../../secret.tga"});
+        p_rxRoot.AddChild(VT_Color)->AddAttribs({"red,su9}x"})->AddChild(VT_Text)->AddText("word");
+    };
+    pxView->Navigate("pics.veml");
+    const CTextFloatItem* pxPic = Item(pxView, "help/pic.tga");
+    ASSERT_NE(pxPic, nullptr);
+    EXPECT_EQ(pxPic->m_iType, TFT_FloatRight);
+    pxView->Relayout();
+    EXPECT_TRUE(xLog.Has("Formatted text: image name 'help/../../secret.tga' refused"));
+    // An attribute cannot end its group and open commands of its own.
+    EXPECT_EQ(Item(pxView, "word")->m_iLink, 0);
+}

@@ -44,6 +44,8 @@ public:
     void DefineFont(int32_t p_iIndex, const YStr& p_krFace, int32_t p_iSize, bool p_bBold, bool p_bItalic);
     YColor GetColor(const YStr& p_krName) const { return m_xColors.GetColor(p_krName); }
     int32_t GetContentIndentX() const { return m_iIndentX; }
+    // The item under a point; the window's own hit test stays beside it.
+    using CWindow::HitTest;
     int32_t HitTest(const YPnt& p_xPnt, int32_t p_iTolerance);
     void SetContentIndentX(int32_t p_iIndent);
     void SetStandardColors() { m_xColors.SetStandardColors(); }
