@@ -51,6 +51,13 @@ bool TextFloatIsPunct(char p_cByte)
     return p_cByte == '.' || p_cByte == ';' || p_cByte == ':' || p_cByte == ',' || p_cByte == '\'';
 }
 
+// Parameter items carry 32-bit values; anything else reads as 0.
+int32_t TextFloatParamValue(const CTextFloatItem& p_krItem)
+{
+    const double fValue = p_krItem.m_fX;
+    return fValue >= INT32_MIN && fValue <= INT32_MAX ? static_cast<int32_t>(fValue) : 0;
+}
+
 bool TextFloatIsLineItem(const CTextFloatItem& p_krItem)
 {
     return p_krItem.IsVisible() && !p_krItem.IsFloat();
@@ -109,7 +116,7 @@ void CTextFloatLayoutPass::Run()
 
 void CTextFloatLayoutPass::ApplyParameter(const CTextFloatItem& p_krItem)
 {
-    const int32_t iValue = static_cast<int32_t>(p_krItem.m_fX);
+    const int32_t iValue = TextFloatParamValue(p_krItem);
     const double fWidth = m_rxDoc.m_iWidth;
     // clang-format off
     switch (p_krItem.m_iType) {

@@ -260,3 +260,17 @@ TEST(TextFloatHostile, LongUnclosedMarkupStaysBounded)
     xDoc.Layout();
     EXPECT_FALSE(xDoc.IsDirty());
 }
+
+// Found by the markup fuzz target: a second layout read the far-off x of a
+// laid-out word as a parameter value.
+TEST(TextFloatHostile, ExtremeMarginsLayOutAgainWithoutOverflow)
+{
+    CTextFloatDocument xDoc;
+    DocLayout(xDoc, "\\{o:mc1l{,mr-0111111111111111111111111111,ab}Some rd1", 200);
+    xDoc.SetLayoutSize(37, 1000);
+    xDoc.Layout();
+    for (int32_t i = 0; i < xDoc.NumItems(); ++i) {
+        EXPECT_TRUE(std::isfinite(xDoc.GetItem(i).m_fX));
+    }
+    EXPECT_EQ(xDoc.GetState().m_iMr, -2147483647);
+}
