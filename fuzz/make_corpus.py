@@ -285,6 +285,17 @@ def localizer():
     put("localizer", "translation", u8(1) + b"Wefa Localization File;de UTF8\n_A;Ah\n_X;unknown\n\n_B;\"b;b\"\n")
 
 
+# ---- formatted-text markup: the first byte picks the layout width and
+# whether the text is escaped first ----
+def markup():
+    put("markup", "groups", u8(50) + b"\\{ml10,mr10,ab}Some words \\{fn1}bold\\{fn0} and \\{co red}red\\{cp}"
+        b" text.\\{p}\\{ilpic.tga}\\{is2,ns1}\\{iiicon.tga}x \\{tb50}tab\\{br}\\{ta20,hp5}, end.\\{p}")
+    put("markup", "styles", u8(20) + b"\\{fn2,dsh1}\\{fn0,dstext}\\{ush1}Title\\{br}\\{ustext}\\{su7}link\\{su0}"
+        b" \\{irr.tga}\\{txtwo words}\\{cmnote}\\{ccobj}\\{bo3,ws8,ls2,ps4,in5,if6,io1}w\\{p}")
+    put("markup", "escaped", u8(0x81) + b"player \\{co red} text x\\")
+    put("markup", "unclosed", u8(3) + b"a \\{fn1,ml5")
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -347,7 +358,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, sound_events, addon_info, connect, scripts):
+                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, markup, sound_events, addon_info, connect, scripts):
         fill()
 
 

@@ -28,6 +28,8 @@ public:
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
             if (iType == kiTypeInt) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
+            } else if (iType == kiTypeString) {
+                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_sText));
             } else if (iType == kiTypePoint) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
             } else if (iType == iMessageType && p_krArgs.m_pxMessage != nullptr) {

@@ -13,6 +13,7 @@ public:
     void SetLimitRect(const YRct& p_krRect) { m_xLimit = p_krRect; }
     const YRct& GetLimitRect() const { return m_xLimit; }
     void SetOrigin(int32_t p_iX, int32_t p_iY);
+    YPnt GetOrigin() const { return YPnt(m_iOriginX, m_iOriginY); }
     void SetClip(const YRct& p_krRect);
     YRct GetClipRect() const;
     CDevAbstraction* GetDevice() const { return m_pxDevice; }

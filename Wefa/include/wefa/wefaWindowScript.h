@@ -24,6 +24,8 @@ struct SScriptArgs
     const CEvtPointer* m_pxMessage = nullptr;
     CWindow* m_pxWindow = nullptr;
     YPnt m_xPos;
+    // The string argument of a call (a link target, say).
+    YStr m_sText;
 };
 
 class CWindowScriptObject
