@@ -9,8 +9,17 @@
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class YArc;
+
+namespace cln {
+class IObjDesc;
+}  // namespace cln
+
+namespace ZEM {
+struct CGfxSetEntry;
+}  // namespace ZEM
 
 class CObj : public ZEM::CObjBase
 {
@@ -22,6 +31,8 @@ public:
     static constexpr uint32_t kdwStatePickTest = 0x8;
     static constexpr uint32_t kdwStateSelected = 0x10;
     static constexpr uint32_t kdwStateNoCrew = 0x40;
+    // Vegetation whose description has no component with flag 0x80000.
+    static constexpr uint32_t kdwStatePlainVegetation = 0x80;
     static constexpr uint32_t kdwStatePathMoved = 0x100;
     static constexpr uint32_t kdwStateSequenced = 0x800;
     static constexpr uint32_t kdwStatePathSuspended = 0x1000;
@@ -118,6 +129,25 @@ public:
     void EnableHistory() { m_vPos.EnableHistory(); }
     void RecordHistory() { m_vPos.Record(); }
 
+    // ---- graphic binding (clnObjBinding.cpp) ----
+    // Binds the entry of the graphic-set pair; a pair outside the sets
+    // leaves the object unbound (graphic id -1). Box, selection radius,
+    // class code and category follow.
+    void SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry);
+    const ZEM::CGfxSetEntry* GetGraphicSetEntry() const { return m_pkGfxEntry; }
+    // The bound description when loaded, else the stand-by graphic (block 0's
+    // first) when loaded, else null.
+    const cln::IObjDesc* GetObjDesc() const;
+    float GetSelectionRadius() const { return m_fSelectionRadius > 0.0f ? m_fSelectionRadius : GetRadius(); }
+    const Vec3& GetBoxOrigin() const { return m_vLocalBoxOrigin; }
+    int32_t GetClassCode() const { return m_iClassCode; }
+    // One bit per part of the description, for the wall map.
+    void EnsurePartMask();
+    void ResetPartMask();
+    void SetPartBit(int32_t p_iBit);
+    bool HasPartMask() const { return m_bHasPartMask; }
+    const std::vector<bool>& GetPartMask() const { return m_vbPartMask; }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -138,6 +168,7 @@ public:
 
 protected:
     Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
+    Vec3 m_vLocalBoxOrigin{0.0f, 0.0f, 0.0f};
 
 private:
     int32_t m_iGridEntry = -1;
@@ -154,4 +185,9 @@ private:
     CClntHndl m_xTrapEffect;
     CClntHndl m_xPoisonEffect;
     CClntHndl m_xHandle;
+    const ZEM::CGfxSetEntry* m_pkGfxEntry = nullptr;
+    float m_fSelectionRadius = -1.0f;
+    int32_t m_iClassCode = -1;
+    std::vector<bool> m_vbPartMask;
+    bool m_bHasPartMask = false;
 };

@@ -28,6 +28,8 @@ class CObjClassMgrBase;
 
 namespace cln {
 
+class IObjDescSource;
+
 class IObjServices
 {
 public:
@@ -42,6 +44,8 @@ public:
     virtual void OnNewObj(CObj& p_rxObj) { (void)p_rxObj; }
     virtual ZEM::CObjClassMgrBase* GetClassMgr() { return nullptr; }
     virtual ZEM::CGfxMgrBase* GetGfxMgr() { return nullptr; }
+    // The object descriptions behind the graphic-set entries.
+    virtual const IObjDescSource* GetObjDescs() { return nullptr; }
     // The game mode's current tree of a player; false when there is none.
     virtual bool GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree);
     // The tech-tree manager's tree of an object's filter over a player's.

@@ -3,6 +3,9 @@
 // player record and colour slots.
 #include "ClnObjTestSupport.h"
 #include "clnObjBinding.h"
+#include "clnObjDesc.h"
+#include "yem/yFourCC.h"
+#include "zem/zemGfxMgrBase.h"
 #include "clnObjForward.h"
 #include "veskLogic/veskAnimCtrl.h"
 #include "zem/zemVisPath.h"
@@ -319,3 +322,151 @@ TEST(Player, ListsStartEmptyAndColourSlotsAnswerOnlyPlayerIndices)
 }
 
 }  // namespace
+
+namespace {
+
+// One graphic set of entries, each over a description of its own.
+class ObjBindDesc : public cln::IObjDesc
+{
+public:
+    bool IsLoaded() const override { return true; }
+    Vec3 GetBoxOrigin() const override { return Vec3(-1, -1, 0); }
+    Vec3 GetBoxSize() const override { return m_vSize; }
+    int32_t NumLinkPoints() const override { return 0; }
+    uint32_t GetLinkPointId(int32_t) const override { return 0; }
+    int32_t NumAnims() const override { return 0; }
+    int32_t GetAnimFrames(int32_t) const override { return 0; }
+    int32_t NumParts() const override { return 5; }
+    int32_t NumAttackZones() const override { return static_cast<int32_t>(m_vxZones.size()); }
+    cln::TObjAttackZone GetAttackZone(int32_t p_iIndex) const override
+    {
+        return m_vxZones[static_cast<size_t>(p_iIndex)];
+    }
+    bool HasComponentFlag(uint32_t) const override { return false; }
+
+    Vec3 m_vSize{4, 1, 2};
+    std::vector<cln::TObjAttackZone> m_vxZones;
+};
+
+class ObjBindSource : public cln::IObjDescSource
+{
+public:
+    const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const override
+    {
+        return p_iSet == 0 && p_iEntry >= 0 && static_cast<size_t>(p_iEntry) < m_vxEntries.size()
+                   ? &m_vxEntries[static_cast<size_t>(p_iEntry)]
+                   : nullptr;
+    }
+    int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const override { return p_krEntry.m_hHandle; }
+    const cln::IObjDesc* GetDesc(int32_t p_iGfxID) const override { return p_iGfxID == 7 ? &m_xDesc : nullptr; }
+
+    std::vector<ZEM::CGfxSetEntry> m_vxEntries;
+    ObjBindDesc m_xDesc;
+};
+
+class ObjBindServices : public ObjServices
+{
+public:
+    const cln::IObjDescSource* GetObjDescs() override { return &m_xSource; }
+    ObjBindSource m_xSource;
+};
+
+ZEM::CGfxSetEntry ObjBindEntry(const char* p_pkAlias, int32_t p_iGfxID)
+{
+    ZEM::CGfxSetEntry xEntry;
+    xEntry.m_sAlias = YStr(p_pkAlias);
+    xEntry.m_hHandle = p_iGfxID;
+    return xEntry;
+}
+
+}  // namespace
+
+TEST(ObjBinding, AttackReachAndTheSelectionRadiusBlend)
+{
+    cln::TObjAttackZone xNear;
+    xNear.m_vCentre = Vec3(1, 1, 1);
+    xNear.m_fRadius = 1.0f;
+    cln::TObjAttackZone xHigh;
+    xHigh.m_vCentre = Vec3(0, 0, 3);
+    xHigh.m_fRadius = 50.0f;
+    cln::TObjAttackZone xLong;
+    xLong.m_iType = 1;
+    xLong.m_vVector = Vec3(0.6f, 0, 0);
+    ObjBindDesc xDesc;
+    const ZEM::CGfxSetEntry xEntry = ObjBindEntry("Hu_Nature_03", 7);
+    float fReach = -1.0f;
+    tltest::CLogCapture xLog;
+    EXPECT_FALSE(cln::ObjAttackReach(nullptr, &xDesc, fReach));
+    EXPECT_FALSE(cln::ObjAttackReach(&xEntry, nullptr, fReach));
+    EXPECT_TRUE(tltest::CLogCapture::Has("HasCombatRangeAttackZone failed. No anim gfx info available"));
+    EXPECT_TRUE(tltest::CLogCapture::Has("HasCombatRangeAttackZone failed. Invalid GOD"));
+    EXPECT_FALSE(cln::ObjAttackReach(&xEntry, &xDesc, fReach));
+    xDesc.m_vxZones = {xHigh};
+    EXPECT_FALSE(cln::ObjAttackReach(&xEntry, &xDesc, fReach));
+    xDesc.m_vxZones = {xLong};
+    EXPECT_TRUE(cln::ObjAttackReach(&xEntry, &xDesc, fReach));
+    EXPECT_EQ(fReach, 0.0f);
+    xDesc.m_vxZones = {xHigh, xNear, xLong};
+    EXPECT_TRUE(cln::ObjAttackReach(&xEntry, &xDesc, fReach));
+    EXPECT_FLOAT_EQ(fReach, 2.0f);
+    // Clamped into [b / 2, b] first.
+    EXPECT_FLOAT_EQ(cln::ObjSelectionRadius(2.0f, 4.0f), 2.8f);
+    EXPECT_FLOAT_EQ(cln::ObjSelectionRadius(9.0f, 4.0f), 4.0f);
+    EXPECT_FLOAT_EQ(cln::ObjSelectionRadius(0.5f, 4.0f), 2.8f);
+}
+
+TEST(ObjBinding, BindingAnEntryTakesItsDescriptionAndOutsideThePairLeavesTheObjectUnbound)
+{
+    ObjBindServices xServices;
+    CObjMgr xMgr{xServices};
+    xServices.m_xSource.m_vxEntries = {ObjBindEntry("Hu_Nature_03", 7), ObjBindEntry("Hu_Technics_01", 9)};
+    auto* pxObj = new TestObj(CFourCC("CHTR").GetValue());
+    xMgr.AddObj(pxObj);
+    pxObj->SetFlagsRaw(0x20);
+    pxObj->EnsurePartMask();
+    pxObj->SetGraphicSetEntry(0, 0);
+    EXPECT_EQ(pxObj->GetGfxID(), 7);
+    EXPECT_EQ(pxObj->GetFlags() & 0x20u, 0u);
+    EXPECT_FLOAT_EQ(pxObj->GetRadius(), 1.32f);
+    EXPECT_EQ(pxObj->GetClassCode(), (0 << 24) | 0x10000 | (3 << 8));
+    EXPECT_EQ(pxObj->GetPartMask().size(), 5u);
+    pxObj->SetPartBit(4);
+    pxObj->SetPartBit(5);
+    pxObj->SetPartBit(-1);
+    EXPECT_TRUE(pxObj->GetPartMask()[4]);
+
+    // An entry without loaded description draws the stand-by graphic: none here.
+    pxObj->SetGraphicSetEntry(0, 1);
+    EXPECT_EQ(pxObj->GetGfxID(), 9);
+    EXPECT_EQ(pxObj->GetObjDesc(), nullptr);
+    EXPECT_EQ(pxObj->GetClassCode(), (2 << 24) | (1 << 8));
+
+    for (const auto& krPair : {std::pair{-1, 0}, std::pair{0, 2}, std::pair{1, 0}}) {
+        pxObj->SetOwner(-1);
+        pxObj->SetGraphicSetEntry(krPair.first, krPair.second);
+        EXPECT_EQ(pxObj->GetGfxID(), -1);
+        EXPECT_EQ(pxObj->GetGraphicSetEntry(), nullptr);
+        EXPECT_EQ(pxObj->GetGfxSetIndex(), krPair.first);
+        EXPECT_EQ(pxObj->GetClassCode(), -1);
+        EXPECT_FLOAT_EQ(pxObj->GetRadius(), 1.0f);
+        EXPECT_EQ(pxObj->GetCategory(), 4);
+    }
+}
+
+TEST(ObjBinding, AReachBlendsTheSelectionRadiusWithTheBaseRadius)
+{
+    ObjBindServices xServices;
+    CObjMgr xMgr{xServices};
+    xServices.m_xSource.m_vxEntries = {ObjBindEntry("Tower", 7)};
+    cln::TObjAttackZone xZone;
+    xZone.m_vCentre = Vec3(0, 0, 1);
+    xZone.m_fRadius = 8.0f;
+    xServices.m_xSource.m_xDesc.m_vxZones = {xZone};
+    auto* pxObj = new TestObj(CFourCC("VGTN").GetValue());
+    xMgr.AddObj(pxObj);
+    pxObj->SetGraphicSetEntry(0, 0);
+    const float fBase = pxObj->GetCollisionRadius();
+    ASSERT_GT(fBase, 0.0f);
+    EXPECT_FLOAT_EQ(pxObj->GetSelectionRadius(), cln::ObjSelectionRadius(3.0f, fBase));
+    EXPECT_TRUE(pxObj->HasState(CObj::kdwStatePlainVegetation));
+}
