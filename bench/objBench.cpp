@@ -218,23 +218,23 @@ int main()
     const CEvtPointer xBatch = ObjBenchBatch(viLiveSrv);
     std::vector<uint8_t> viCopy(xBatch->GetPayloadSize());
     const auto xReference = [&] {
-            long long iSum = 0;
-            for (int i = 0; i < kiBatches; ++i) {
-                std::memcpy(viCopy.data(), xBatch->GetPayload(), viCopy.size());
-                const uint8_t* pkRecord = viCopy.data() + 4 + 12;
-                for (int iRecord = 0; iRecord < kiRecords; ++iRecord, pkRecord += 14) {
-                    uint32_t iHandle = 0;
-                    std::memcpy(&iHandle, pkRecord + 2, sizeof iHandle);
-                    const auto xAt = xSrvMap.find(iHandle);
-                    if (xAt != xSrvMap.end()) {
-                        int32_t iOwner = 0;
-                        std::memcpy(&iOwner, pkRecord + 10, sizeof iOwner);
-                        iSum += iOwner;
-                    }
+        long long iSum = 0;
+        for (int i = 0; i < kiBatches; ++i) {
+            std::memcpy(viCopy.data(), xBatch->GetPayload(), viCopy.size());
+            const uint8_t* pkRecord = viCopy.data() + 4 + 12;
+            for (int iRecord = 0; iRecord < kiRecords; ++iRecord, pkRecord += 14) {
+                uint32_t iHandle = 0;
+                std::memcpy(&iHandle, pkRecord + 2, sizeof iHandle);
+                const auto xAt = xSrvMap.find(iHandle);
+                if (xAt != xSrvMap.end()) {
+                    int32_t iOwner = 0;
+                    std::memcpy(&iOwner, pkRecord + 10, sizeof iOwner);
+                    iSum += iOwner;
                 }
             }
-            bench::Keep(iSum);
-        };
+        }
+        bench::Keep(iSum);
+    };
     CObjBenchDecoder xDecoder(xMgr);
     bench::Report(
         "64-record batch decoded", "memcpy + lookups", 5,

@@ -5,10 +5,13 @@
 // the graphic pair the server bound. Its manager (CObjMgr) owns it; changes
 // of its replicated fields go to the manager's change list.
 #include "clnClntHndl.h"
+#include "clnObjLinks.h"
+#include "clnObjSupport.h"
 #include "veskLogic/veskTechTree.h"
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class YArc;
@@ -148,6 +151,25 @@ public:
     bool HasPartMask() const { return m_bHasPartMask; }
     const std::vector<bool>& GetPartMask() const { return m_vbPartMask; }
 
+    // ---- links (clnObjLinks.cpp) ----
+    // Hangs the child at link point p_iLinkIndex (-1: at the origin). A
+    // child that is this object or one of its parents is refused (logged).
+    bool LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild);
+    void Unlink();
+    const cln::CObjLinkRecord* GetLinkRecord() const { return m_pxLink.get(); }
+    const std::vector<CClntHndl>& GetChildren() const { return m_vxChildren; }
+    // Attaches the named graphic-set entry at link point p_iLinkIndex; an
+    // entry with the same link id is replaced. False (logged) for an unknown
+    // entry, no description or an index outside its link points (1), or a
+    // full table (2).
+    bool LinkGfx(int32_t p_iLinkIndex, const YStr& p_krEntryName);
+    // The received attached-graphics table; more than 16 entries refused.
+    bool SetLinkDescs(const std::vector<cln::TObjAttachedGfx>& p_krvxTable);
+    void ReleaseAttachedGraphics();
+    const std::vector<cln::TObjAttachedGfx>* GetAttachedGfx() const { return m_pxAttached.get(); }
+    void RebuildLinkTable();
+    const cln::CObjLinkTable* GetLinkTable() const { return m_pxLinkTable.get(); }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -190,4 +212,8 @@ private:
     int32_t m_iClassCode = -1;
     std::vector<bool> m_vbPartMask;
     bool m_bHasPartMask = false;
+    std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
+    std::vector<CClntHndl> m_vxChildren;
+    std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
+    std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
 };

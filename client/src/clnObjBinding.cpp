@@ -122,7 +122,8 @@ void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
             m_fSelectionRadius = cln::ObjSelectionRadius(fReach, fBase);
         }
     }
-    if (m_dwType == CFourCC("VGTN").GetValue() && (pkDesc == nullptr || !pkDesc->HasComponentFlag(kdwObjBindFlagComponent))) {
+    if (m_dwType == CFourCC("VGTN").GetValue() &&
+        (pkDesc == nullptr || !pkDesc->HasComponentFlag(kdwObjBindFlagComponent))) {
         m_dwState |= kdwStatePlainVegetation;
     }
     if (m_dwType == CFourCC("CHTR").GetValue() || m_dwType == CFourCC("FGHT").GetValue()) {

@@ -2,6 +2,7 @@
 // What a client object needs of its object description (box, link points,
 // animations, parts, attack zones, component flags) and of the descriptions
 // behind graphic-set entries, until the description loader takes this over.
+#include "yem/yStr.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -44,6 +45,8 @@ class IObjDescSource
 {
 public:
     virtual ~IObjDescSource() = default;
+    // Null for an unknown name.
+    virtual const ZEM::CGfxSetEntry* FindEntry(const YStr& p_krName) const = 0;
     // Null unless the set and the entry exist.
     virtual const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const = 0;
     // The packed graphic id (block << 16 | index) of the entry's description;

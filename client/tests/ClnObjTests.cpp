@@ -332,8 +332,8 @@ public:
     bool IsLoaded() const override { return true; }
     Vec3 GetBoxOrigin() const override { return Vec3(-1, -1, 0); }
     Vec3 GetBoxSize() const override { return m_vSize; }
-    int32_t NumLinkPoints() const override { return 0; }
-    uint32_t GetLinkPointId(int32_t) const override { return 0; }
+    int32_t NumLinkPoints() const override { return 20; }
+    uint32_t GetLinkPointId(int32_t p_iIndex) const override { return 0x4B4E4941u + static_cast<uint32_t>(p_iIndex); }
     int32_t NumAnims() const override { return 0; }
     int32_t GetAnimFrames(int32_t) const override { return 0; }
     int32_t NumParts() const override { return 5; }
@@ -356,6 +356,15 @@ public:
         return p_iSet == 0 && p_iEntry >= 0 && static_cast<size_t>(p_iEntry) < m_vxEntries.size()
                    ? &m_vxEntries[static_cast<size_t>(p_iEntry)]
                    : nullptr;
+    }
+    const ZEM::CGfxSetEntry* FindEntry(const YStr& p_krName) const override
+    {
+        for (const ZEM::CGfxSetEntry& krEntry : m_vxEntries) {
+            if (krEntry.m_sAlias == p_krName) {
+                return &krEntry;
+            }
+        }
+        return nullptr;
     }
     int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const override { return p_krEntry.m_hHandle; }
     const cln::IObjDesc* GetDesc(int32_t p_iGfxID) const override { return p_iGfxID == 7 ? &m_xDesc : nullptr; }
@@ -469,4 +478,97 @@ TEST(ObjBinding, AReachBlendsTheSelectionRadiusWithTheBaseRadius)
     ASSERT_GT(fBase, 0.0f);
     EXPECT_FLOAT_EQ(pxObj->GetSelectionRadius(), cln::ObjSelectionRadius(3.0f, fBase));
     EXPECT_TRUE(pxObj->HasState(CObj::kdwStatePlainVegetation));
+}
+
+namespace {
+
+struct ObjLinkBench
+{
+    ObjLinkBench()
+    {
+        m_xServices.m_xSource.m_vxEntries = {ObjBindEntry("Cart", 7), ObjBindEntry("Flag", 8)};
+        m_pxParent = Add("parent");
+        m_pxParent->SetGraphicSetEntry(0, 0);
+    }
+    TestObj* Add(const char* p_pkName)
+    {
+        auto* pxObj = new TestObj(CFourCC("VHCL").GetValue());
+        m_xMgr.AddObj(pxObj);
+        pxObj->SetName(YStr(p_pkName));
+        return pxObj;
+    }
+
+    ObjBindServices m_xServices;
+    CObjMgr m_xMgr{m_xServices};
+    TestObj* m_pxParent = nullptr;
+};
+
+}  // namespace
+
+TEST(ObjLinks, AttachedGraphicsAreMatchedByLinkIdAndHoldSixteen)
+{
+    ObjLinkBench xBench;
+    CObj& rxObj = *xBench.m_pxParent;
+    tltest::CLogCapture xLog;
+    EXPECT_FALSE(rxObj.LinkGfx(0, YStr("Nowhere")));
+    EXPECT_TRUE(tltest::CLogCapture::Has("LinkGfx() failed (graphicset entry 'Nowhere' not found)"));
+    EXPECT_FALSE(rxObj.LinkGfx(20, YStr("Flag")));
+    EXPECT_FALSE(rxObj.LinkGfx(-1, YStr("Flag")));
+    EXPECT_TRUE(tltest::CLogCapture::Has("LinkGfx() failed (1)"));
+    for (int32_t i = 0; i < 16; ++i) {
+        ASSERT_TRUE(rxObj.LinkGfx(i, YStr("Flag"))) << i;
+    }
+    EXPECT_FALSE(rxObj.LinkGfx(16, YStr("Flag")));
+    EXPECT_TRUE(tltest::CLogCapture::Has("LinkGfx() failed (2)"));
+    // The same link id replaces its entry.
+    EXPECT_TRUE(rxObj.LinkGfx(3, YStr("Cart")));
+    ASSERT_EQ(rxObj.GetAttachedGfx()->size(), 16u);
+    EXPECT_EQ((*rxObj.GetAttachedGfx())[3].m_iGfxID, 7);
+    EXPECT_EQ((*rxObj.GetAttachedGfx())[3].m_iLinkIndex, 3);
+    EXPECT_EQ(rxObj.GetLinkTable()->m_viPoseSlots.size(), 16u);
+
+    // A received table of more than 16 entries leaves the table as it was.
+    EXPECT_FALSE(rxObj.SetLinkDescs(std::vector<cln::TObjAttachedGfx>(17)));
+    EXPECT_EQ(rxObj.GetAttachedGfx()->size(), 16u);
+    cln::TObjAttachedGfx xOrigin;
+    EXPECT_TRUE(rxObj.SetLinkDescs({xOrigin}));
+    EXPECT_EQ(rxObj.GetAttachedGfx()->size(), 1u);
+    EXPECT_TRUE(rxObj.GetLinkTable()->m_viPoseSlots.empty());
+    EXPECT_TRUE(rxObj.SetLinkDescs({}));
+    EXPECT_EQ(rxObj.GetAttachedGfx(), nullptr);
+    EXPECT_EQ(rxObj.GetLinkTable(), nullptr);
+}
+
+TEST(ObjLinks, ChildrenGetPoseSlotsBelowSixteenAndNeverBecomeTheirOwnAncestors)
+{
+    ObjLinkBench xBench;
+    CObj& rxParent = *xBench.m_pxParent;
+    TestObj* pxNear = xBench.Add("near");
+    TestObj* pxFar = xBench.Add("far");
+    TestObj* pxGrandChild = xBench.Add("grandchild");
+    tltest::CLogCapture xLog;
+    ASSERT_TRUE(rxParent.LinkTo(2, *pxNear));
+    ASSERT_TRUE(rxParent.LinkTo(20, *pxFar));
+    EXPECT_EQ(rxParent.GetChildren().size(), 2u);
+    EXPECT_EQ(rxParent.GetLinkTable()->m_viPoseSlots, std::vector<int32_t>{2});
+    EXPECT_EQ(rxParent.GetLinkTable()->m_abyMap[2], 0);
+    EXPECT_EQ(pxFar->GetLinkRecord()->m_iParent, rxParent.GetHandle().AsInt());
+    tltest::CLogCapture::Clear();
+    rxParent.RebuildLinkTable();
+    EXPECT_TRUE(tltest::CLogCapture::Has("Link Idx (20>=16) exceeded: 'parent' linked child: 'far' link FCC:"));
+
+    ASSERT_TRUE(pxNear->LinkTo(-1, *pxGrandChild));
+    for (CObj* pxLoop : {static_cast<CObj*>(pxGrandChild), static_cast<CObj*>(pxNear), &rxParent}) {
+        EXPECT_FALSE(pxGrandChild->LinkTo(0, *pxLoop));
+    }
+    EXPECT_TRUE(tltest::CLogCapture::Has("would become its own parent"));
+    EXPECT_TRUE(pxGrandChild->GetChildren().empty());
+    EXPECT_EQ(rxParent.GetLinkRecord(), nullptr);
+
+    // Linking elsewhere leaves the old parent's children first.
+    ASSERT_TRUE(rxParent.LinkTo(1, *pxGrandChild));
+    EXPECT_TRUE(pxNear->GetChildren().empty());
+    pxFar->Unlink();
+    EXPECT_EQ(pxFar->GetLinkRecord(), nullptr);
+    EXPECT_EQ(rxParent.GetChildren().size(), 2u);
 }
