@@ -53,7 +53,10 @@ IEvtInterface* ObjEvents()
 
 CObj::CObj() = default;
 
-CObj::~CObj() = default;
+CObj::~CObj()
+{
+    RemoveDebugText();
+}
 
 void CObj::Destroy()
 {

@@ -170,6 +170,14 @@ public:
     void RebuildLinkTable();
     const cln::CObjLinkTable* GetLinkTable() const { return m_pxLinkTable.get(); }
 
+    // ---- debug text (clnObjDebugText.cpp) ----
+    // A persistent text at the offset turned by the rotation, replacing
+    // the one shown before.
+    void SetDebugText(const YStr& p_krText, const Vec3& p_krvOffset);
+    void RemoveDebugText();
+    int32_t GetDebugText() const { return m_iDebugText; }
+    const Vec3& GetDebugTextOffset() const { return m_vDebugTextOffset; }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -216,4 +224,6 @@ private:
     std::vector<CClntHndl> m_vxChildren;
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
+    int32_t m_iDebugText = -1;
+    Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
 };

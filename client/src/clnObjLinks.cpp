@@ -108,8 +108,9 @@ bool CObj::LinkGfx(int32_t p_iLinkIndex, const YStr& p_krEntryName)
     }
     const cln::TObjAttachedGfx xNew{pkDesc->GetLinkPointId(p_iLinkIndex), pkDescs->GetEntryGfxID(*pkEntry),
                                     p_iLinkIndex, -1};
-    auto xAt = std::find_if(m_pxAttached->begin(), m_pxAttached->end(),
-                            [&xNew](const cln::TObjAttachedGfx& p_krOld) { return p_krOld.m_dwLinkId == xNew.m_dwLinkId; });
+    auto xAt = std::find_if(m_pxAttached->begin(), m_pxAttached->end(), [&xNew](const cln::TObjAttachedGfx& p_krOld) {
+        return p_krOld.m_dwLinkId == xNew.m_dwLinkId;
+    });
     if (xAt != m_pxAttached->end()) {
         *xAt = xNew;
     } else if (m_pxAttached->size() < kiObjLinksMostAttached) {

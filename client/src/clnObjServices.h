@@ -9,6 +9,7 @@
 #include "clnClntHndl.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
+#include "yem/yStr.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
     virtual void ResetObjGfx(CObj& p_rxObj);
     // The flag animation of a "DOFL" object.
     virtual void UpdateFlap(CObj& p_rxObj);
+    // The debug drawing module's persistent texts: a handle, -1 without one.
+    virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
+    virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
 
     // ---- the local player's unit list ----
     virtual void AddPlayerUnit(CClntHndl p_xHandle);

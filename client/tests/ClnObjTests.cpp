@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 using namespace objtest;
 
 namespace {
@@ -571,4 +575,60 @@ TEST(ObjLinks, ChildrenGetPoseSlotsBelowSixteenAndNeverBecomeTheirOwnAncestors)
     pxFar->Unlink();
     EXPECT_EQ(pxFar->GetLinkRecord(), nullptr);
     EXPECT_EQ(rxParent.GetChildren().size(), 2u);
+}
+
+namespace {
+
+class ObjDebugTextServices : public ObjServices
+{
+public:
+    int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos) override
+    {
+        m_vsTexts.push_back(std::string(p_krText.c_str()) + " " + std::to_string(p_krvPos.x) + " " +
+                            std::to_string(p_krvPos.y) + " " + std::to_string(p_krvPos.z));
+        m_viLive.push_back(m_iNext);
+        return m_iNext++;
+    }
+    void RemoveDebugText(int32_t p_iHandle) override
+    {
+        m_viLive.erase(std::remove(m_viLive.begin(), m_viLive.end(), p_iHandle), m_viLive.end());
+    }
+
+    std::vector<std::string> m_vsTexts;
+    std::vector<int32_t> m_viLive;
+    int32_t m_iNext = 1;
+};
+
+}  // namespace
+
+TEST(ObjDebugText, ASecondTextReplacesTheFirstAtItsTurnedOffsetAndGoesWithTheObject)
+{
+    ObjDebugTextServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxObj = new TestObj(CFourCC("INFO").GetValue());
+    xMgr.AddObj(pxObj);
+    pxObj->SetPos(10.0f, 20.0f, 0.0f);
+    // A quarter turn about the vertical axis takes x to y.
+    const float fHalf = std::sqrt(0.5f);
+    pxObj->SetRot(0.0f, 0.0f, fHalf, fHalf);
+    pxObj->SetDebugText(YStr("one"), Vec3(0, 0, 4));
+    pxObj->SetDebugText(YStr("two"), Vec3(1, 0, 4));
+    ASSERT_EQ(xServices.m_vsTexts.size(), 2u);
+    EXPECT_EQ(xServices.m_vsTexts[1].substr(0, 4), "two ");
+    EXPECT_EQ(xServices.m_viLive, std::vector<int32_t>{2});
+    EXPECT_EQ(pxObj->GetDebugText(), 2);
+    EXPECT_FLOAT_EQ(pxObj->GetDebugTextOffset().x, 1.0f);
+    std::istringstream xFields(xServices.m_vsTexts[1].substr(4));
+    float fX = 0, fY = 0, fZ = 0;
+    xFields >> fX >> fY >> fZ;
+    EXPECT_NEAR(fX, 10.0f, 1e-4f);
+    EXPECT_NEAR(fY, 21.0f, 1e-4f);
+    EXPECT_NEAR(fZ, 4.0f, 1e-4f);
+    pxObj->RemoveDebugText();
+    pxObj->RemoveDebugText();
+    EXPECT_TRUE(xServices.m_viLive.empty());
+    pxObj->SetDebugText(YStr("three"), Vec3(0, 0, 4));
+    xMgr.DeleteObj(pxObj->GetHandle());
+    xMgr.ProcessDeletions();
+    EXPECT_TRUE(xServices.m_viLive.empty());
 }
