@@ -2,14 +2,18 @@
 // run: handle, GUID and server-handle lookups over 10,000 objects against a
 // vector index and std::unordered_map; iteration by slot with 2,000 free
 // slots against a walk of a pointer vector; a 64-record "SGObjCmd" 13 batch
-// decoded and applied against copying its bytes with one map lookup per
-// record.
+// decoded (each record read whole by the object's delta reader after one
+// lookup) against copying its bytes with one map lookup per record; the same
+// batch decoded and applied through the manager, with every reaction to the
+// change, against the same reference.
 #include "benchHarness.h"
 #include "clnObj.h"
 #include "clnObjMgr.h"
 #include "clnObjServices.h"
 #include "yem/yEvtClass.h"
 #include "yem/yMsgBlock.h"
+#include "zem/zemCmdObjBatch.h"
+#include "zem/zemCmdObjHandler.h"
 #include "zem/zemUpdateFlags.h"
 
 #include <cstring>
@@ -62,6 +66,32 @@ CEvtPointer ObjBenchBatch(const std::vector<int32_t>& p_kviSrvHandles)
     return CEvtPointer(AllocMessageData(CEvtClass::MakeChannelTag("SGObjCmd"), viBytes.data(),
                                         static_cast<uint32_t>(viBytes.size()), 0));
 }
+
+// Decoding only: the entry's object is looked up once and reads its record
+// through the delta reader, which takes the fields only when read whole.
+class CObjBenchDecoder final : public ZEM::CObjUpdateHandler
+{
+public:
+    explicit CObjBenchDecoder(CObjMgr& p_rxMgr) : m_rxMgr(p_rxMgr) {}
+
+    bool AcceptsUpdate(uint32_t p_iHandle) override
+    {
+        m_pxObj = m_rxMgr.GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+        return m_pxObj != nullptr;
+    }
+    bool ReadChangeRecord(uint32_t, YArc& p_rxArc, int64_t, uint32_t& po_rdwMask) override
+    {
+        DoYArc(p_rxArc, po_rdwMask);
+        return p_rxArc.IsOpen() && m_pxObj->DoYArcDelta(p_rxArc, po_rdwMask);
+    }
+    void OnObjUpdated(uint32_t, uint32_t p_dwMask) override { m_iSum += p_dwMask; }
+
+    long long m_iSum = 0;
+
+private:
+    CObjMgr& m_rxMgr;
+    CObj* m_pxObj = nullptr;
+};
 
 }  // namespace
 
@@ -187,8 +217,36 @@ int main()
     }
     const CEvtPointer xBatch = ObjBenchBatch(viLiveSrv);
     std::vector<uint8_t> viCopy(xBatch->GetPayloadSize());
+    const auto xReference = [&] {
+        long long iSum = 0;
+        for (int i = 0; i < kiBatches; ++i) {
+            std::memcpy(viCopy.data(), xBatch->GetPayload(), viCopy.size());
+            const uint8_t* pkRecord = viCopy.data() + 4 + 12;
+            for (int iRecord = 0; iRecord < kiRecords; ++iRecord, pkRecord += 14) {
+                uint32_t iHandle = 0;
+                std::memcpy(&iHandle, pkRecord + 2, sizeof iHandle);
+                const auto xAt = xSrvMap.find(iHandle);
+                if (xAt != xSrvMap.end()) {
+                    int32_t iOwner = 0;
+                    std::memcpy(&iOwner, pkRecord + 10, sizeof iOwner);
+                    iSum += iOwner;
+                }
+            }
+        }
+        bench::Keep(iSum);
+    };
+    CObjBenchDecoder xDecoder(xMgr);
     bench::Report(
-        "64-record batch", "memcpy + lookups", 5,
+        "64-record batch decoded", "memcpy + lookups", 5,
+        [&] {
+            for (int i = 0; i < kiBatches; ++i) {
+                xDecoder.m_iSum += ZEM::ReadSGObjCmd13(*xBatch, xDecoder);
+            }
+            bench::Keep(xDecoder.m_iSum);
+        },
+        xReference);
+    bench::Report(
+        "64-record batch applied", "memcpy + lookups", 5,
         [&] {
             long long iSum = 0;
             for (int i = 0; i < kiBatches; ++i) {
@@ -196,23 +254,6 @@ int main()
             }
             bench::Keep(iSum);
         },
-        [&] {
-            long long iSum = 0;
-            for (int i = 0; i < kiBatches; ++i) {
-                std::memcpy(viCopy.data(), xBatch->GetPayload(), viCopy.size());
-                const uint8_t* pkRecord = viCopy.data() + 4 + 12;
-                for (int iRecord = 0; iRecord < kiRecords; ++iRecord, pkRecord += 14) {
-                    uint32_t iHandle = 0;
-                    std::memcpy(&iHandle, pkRecord + 2, sizeof iHandle);
-                    const auto xAt = xSrvMap.find(iHandle);
-                    if (xAt != xSrvMap.end()) {
-                        int32_t iOwner = 0;
-                        std::memcpy(&iOwner, pkRecord + 10, sizeof iOwner);
-                        iSum += iOwner;
-                    }
-                }
-            }
-            bench::Keep(iSum);
-        });
+        xReference);
     return 0;
 }

@@ -53,7 +53,10 @@ IEvtInterface* ObjEvents()
 
 CObj::CObj() = default;
 
-CObj::~CObj() = default;
+CObj::~CObj()
+{
+    RemoveDebugText();
+}
 
 void CObj::Destroy()
 {
@@ -178,9 +181,9 @@ bool CObj::DoYArc(YArc& p_rxArc)
     if (!p_rxArc.IsOpen()) {
         return false;
     }
-    // The graphic binding of this pair belongs to the graphic code.
-    m_iGfxSet = iSet;
-    m_iGfxEntry = iEntry;
+    if (p_rxArc.Reading()) {
+        SetGraphicSetEntry(iSet, iEntry);
+    }
     return true;
 }
 

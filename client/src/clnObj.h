@@ -5,12 +5,24 @@
 // the graphic pair the server bound. Its manager (CObjMgr) owns it; changes
 // of its replicated fields go to the manager's change list.
 #include "clnClntHndl.h"
+#include "clnObjLinks.h"
+#include "clnObjSupport.h"
 #include "veskLogic/veskTechTree.h"
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class YArc;
+
+namespace cln {
+class IObjDesc;
+}  // namespace cln
+
+namespace ZEM {
+struct CGfxSetEntry;
+}  // namespace ZEM
 
 class CObj : public ZEM::CObjBase
 {
@@ -22,6 +34,8 @@ public:
     static constexpr uint32_t kdwStatePickTest = 0x8;
     static constexpr uint32_t kdwStateSelected = 0x10;
     static constexpr uint32_t kdwStateNoCrew = 0x40;
+    // Vegetation whose description has no component with flag 0x80000.
+    static constexpr uint32_t kdwStatePlainVegetation = 0x80;
     static constexpr uint32_t kdwStatePathMoved = 0x100;
     static constexpr uint32_t kdwStateSequenced = 0x800;
     static constexpr uint32_t kdwStatePathSuspended = 0x1000;
@@ -118,6 +132,52 @@ public:
     void EnableHistory() { m_vPos.EnableHistory(); }
     void RecordHistory() { m_vPos.Record(); }
 
+    // ---- graphic binding (clnObjBinding.cpp) ----
+    // Binds the entry of the graphic-set pair; a pair outside the sets
+    // leaves the object unbound (graphic id -1). Box, selection radius,
+    // class code and category follow.
+    void SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry);
+    const ZEM::CGfxSetEntry* GetGraphicSetEntry() const { return m_pkGfxEntry; }
+    // The bound description when loaded, else the stand-by graphic (block 0's
+    // first) when loaded, else null.
+    const cln::IObjDesc* GetObjDesc() const;
+    float GetSelectionRadius() const { return m_fSelectionRadius > 0.0f ? m_fSelectionRadius : GetRadius(); }
+    const Vec3& GetBoxOrigin() const { return m_vLocalBoxOrigin; }
+    int32_t GetClassCode() const { return m_iClassCode; }
+    // One bit per part of the description, for the wall map.
+    void EnsurePartMask();
+    void ResetPartMask();
+    void SetPartBit(int32_t p_iBit);
+    bool HasPartMask() const { return m_bHasPartMask; }
+    const std::vector<bool>& GetPartMask() const { return m_vbPartMask; }
+
+    // ---- links (clnObjLinks.cpp) ----
+    // Hangs the child at link point p_iLinkIndex (-1: at the origin). A
+    // child that is this object or one of its parents is refused (logged).
+    bool LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild);
+    void Unlink();
+    const cln::CObjLinkRecord* GetLinkRecord() const { return m_pxLink.get(); }
+    const std::vector<CClntHndl>& GetChildren() const { return m_vxChildren; }
+    // Attaches the named graphic-set entry at link point p_iLinkIndex; an
+    // entry with the same link id is replaced. False (logged) for an unknown
+    // entry, no description or an index outside its link points (1), or a
+    // full table (2).
+    bool LinkGfx(int32_t p_iLinkIndex, const YStr& p_krEntryName);
+    // The received attached-graphics table; more than 16 entries refused.
+    bool SetLinkDescs(const std::vector<cln::TObjAttachedGfx>& p_krvxTable);
+    void ReleaseAttachedGraphics();
+    const std::vector<cln::TObjAttachedGfx>* GetAttachedGfx() const { return m_pxAttached.get(); }
+    void RebuildLinkTable();
+    const cln::CObjLinkTable* GetLinkTable() const { return m_pxLinkTable.get(); }
+
+    // ---- debug text (clnObjDebugText.cpp) ----
+    // A persistent text at the offset turned by the rotation, replacing
+    // the one shown before.
+    void SetDebugText(const YStr& p_krText, const Vec3& p_krvOffset);
+    void RemoveDebugText();
+    int32_t GetDebugText() const { return m_iDebugText; }
+    const Vec3& GetDebugTextOffset() const { return m_vDebugTextOffset; }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -138,6 +198,7 @@ public:
 
 protected:
     Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
+    Vec3 m_vLocalBoxOrigin{0.0f, 0.0f, 0.0f};
 
 private:
     int32_t m_iGridEntry = -1;
@@ -154,4 +215,15 @@ private:
     CClntHndl m_xTrapEffect;
     CClntHndl m_xPoisonEffect;
     CClntHndl m_xHandle;
+    const ZEM::CGfxSetEntry* m_pkGfxEntry = nullptr;
+    float m_fSelectionRadius = -1.0f;
+    int32_t m_iClassCode = -1;
+    std::vector<bool> m_vbPartMask;
+    bool m_bHasPartMask = false;
+    std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
+    std::vector<CClntHndl> m_vxChildren;
+    std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
+    std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
+    int32_t m_iDebugText = -1;
+    Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
 };

@@ -2,7 +2,11 @@
 
 #include "clnObj.h"
 #include "clnObjLog.h"
+#include "clnObjDesc.h"
 #include "clnObjMgr.h"
+#include "clnObjServices.h"
+#include "yem/yFourCC.h"
+#include "zem/zemGfxMgrBase.h"
 #include "zem/zemLog.h"
 
 #include <algorithm>
@@ -40,7 +44,130 @@ int32_t ObjClassCode(const YStr& p_krEntryName)
     return -1;
 }
 
+bool ObjAttackReach(const ZEM::CGfxSetEntry* p_pkEntry, const IObjDesc* p_pkDesc, float& po_rfReach)
+{
+    po_rfReach = 0.0f;
+    if (p_pkEntry == nullptr) {
+        ZEM::LogPrint(kpkObjChannel, kiLogWarn, "HasCombatRangeAttackZone failed. No anim gfx info available");
+        return false;
+    }
+    if (p_pkDesc == nullptr) {
+        ZEM::LogPrint(kpkObjChannel, kiLogWarn, "HasCombatRangeAttackZone failed. Invalid GOD");
+        return false;
+    }
+    bool bHas = false;
+    const int32_t iZones = std::max(p_pkDesc->NumAttackZones(), 0);
+    for (int32_t i = 0; i < iZones; ++i) {
+        const TObjAttackZone xZone = p_pkDesc->GetAttackZone(i);
+        if (xZone.m_iType == 0 && xZone.m_vCentre.z <= 2.0f) {
+            const Vec3& krvC = xZone.m_vCentre;
+            po_rfReach = std::max(po_rfReach, krvC.x * krvC.x + krvC.y * krvC.y + krvC.z * krvC.z + xZone.m_fRadius);
+            bHas = true;
+        } else if (xZone.m_iType == 1) {
+            const Vec3& krvV = xZone.m_vVector;
+            bHas = bHas || krvV.x * krvV.x + krvV.y * krvV.y + krvV.z * krvV.z > 0.25f;
+        }
+    }
+    if (po_rfReach > 0.0f) {
+        po_rfReach = std::sqrt(po_rfReach);
+    }
+    return bHas;
+}
+
+float ObjSelectionRadius(float p_fReach, float p_fBase)
+{
+    return std::clamp(p_fReach, p_fBase * 0.5f, p_fBase) * 0.6f + p_fBase * 0.4f;
+}
+
 }  // namespace cln
+
+namespace {
+
+constexpr uint32_t kdwObjBindRebindFlag = 0x20;
+constexpr uint32_t kdwObjBindFlagComponent = 0x80000;
+
+cln::IObjServices* ObjBindServices()
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    return pxMgr != nullptr ? &pxMgr->GetServices() : nullptr;
+}
+
+}  // namespace
+
+void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
+{
+    m_iGfxID = -1;
+    m_iGfxSet = p_iSet;
+    m_iGfxEntry = p_iEntry;
+    m_pkGfxEntry = nullptr;
+    cln::IObjServices* pxServices = ObjBindServices();
+    const cln::IObjDescSource* pkDescs = pxServices != nullptr ? pxServices->GetObjDescs() : nullptr;
+    m_pkGfxEntry = pkDescs != nullptr ? pkDescs->GetEntry(p_iSet, p_iEntry) : nullptr;
+    if (m_pkGfxEntry != nullptr) {
+        m_iGfxID = pkDescs->GetEntryGfxID(*m_pkGfxEntry);
+        ResetPartMask();
+        m_dwFlags &= ~kdwObjBindRebindFlag;
+    }
+    const cln::IObjDesc* pkDesc = GetObjDesc();
+    m_vLocalBoxOrigin = pkDesc != nullptr ? pkDesc->GetBoxOrigin() : Vec3(0.0f, 0.0f, 0.0f);
+    m_vLocalBoxSize = pkDesc != nullptr ? pkDesc->GetBoxSize() : Vec3(0.0f, 0.0f, 0.0f);
+    m_fCollRadius = -1.0f;
+    m_fCollRadiusInner = -1.0f;
+    m_fSelectionRadius = -1.0f;
+    float fReach = 0.0f;
+    (void)cln::ObjAttackReach(m_pkGfxEntry, pkDesc, fReach);
+    if (fReach > 0.0f) {
+        const float fBase = GetCollisionRadius();
+        if (fBase > 0.0f) {
+            m_fSelectionRadius = cln::ObjSelectionRadius(fReach, fBase);
+        }
+    }
+    if (m_dwType == CFourCC("VGTN").GetValue() &&
+        (pkDesc == nullptr || !pkDesc->HasComponentFlag(kdwObjBindFlagComponent))) {
+        m_dwState |= kdwStatePlainVegetation;
+    }
+    if (m_dwType == CFourCC("CHTR").GetValue() || m_dwType == CFourCC("FGHT").GetValue()) {
+        m_iClassCode = m_pkGfxEntry != nullptr ? cln::ObjClassCode(m_pkGfxEntry->m_sAlias) : -1;
+    }
+    UpdateCategory();
+}
+
+const cln::IObjDesc* CObj::GetObjDesc() const
+{
+    cln::IObjServices* pxServices = ObjBindServices();
+    const cln::IObjDescSource* pkDescs = pxServices != nullptr ? pxServices->GetObjDescs() : nullptr;
+    if (pkDescs == nullptr) {
+        return nullptr;
+    }
+    for (const int32_t iGfxID : {m_iGfxID, 0}) {
+        const cln::IObjDesc* pkDesc = iGfxID >= 0 ? pkDescs->GetDesc(iGfxID) : nullptr;
+        if (pkDesc != nullptr && pkDesc->IsLoaded()) {
+            return pkDesc;
+        }
+    }
+    return nullptr;
+}
+
+void CObj::EnsurePartMask()
+{
+    m_bHasPartMask = true;
+    ResetPartMask();
+}
+
+void CObj::ResetPartMask()
+{
+    const cln::IObjDesc* pkDesc = GetObjDesc();
+    if (m_bHasPartMask && pkDesc != nullptr) {
+        m_vbPartMask.assign(static_cast<size_t>(std::max(pkDesc->NumParts(), 0)), false);
+    }
+}
+
+void CObj::SetPartBit(int32_t p_iBit)
+{
+    if (p_iBit >= 0 && static_cast<size_t>(p_iBit) < m_vbPartMask.size()) {
+        m_vbPartMask[static_cast<size_t>(p_iBit)] = true;
+    }
+}
 
 float CObj::GetRadius() const
 {

@@ -33,6 +33,7 @@ enum EObjAbsent : int32_t
     keObjAbsentVisPaths,
     keObjAbsentObjGraphics,
     keObjAbsentObjAnimations,
+    keObjAbsentDebugDrawing,
 };
 
 }  // namespace
@@ -92,6 +93,14 @@ void IObjServices::ResetObjGfx(CObj& p_rxObj)
 {
     (void)p_rxObj;
     LogAbsent(keObjAbsentObjGraphics, "The object graphics");
+}
+
+int32_t IObjServices::AddDebugText(const YStr& p_krText, const Vec3& p_krvPos)
+{
+    (void)p_krText;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentDebugDrawing, "The debug drawing module");
+    return -1;
 }
 
 void IObjServices::UpdateFlap(CObj& p_rxObj)

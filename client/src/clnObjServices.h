@@ -9,6 +9,7 @@
 #include "clnClntHndl.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
+#include "yem/yStr.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ class CObjClassMgrBase;
 
 namespace cln {
 
+class IObjDescSource;
+
 class IObjServices
 {
 public:
@@ -42,6 +45,8 @@ public:
     virtual void OnNewObj(CObj& p_rxObj) { (void)p_rxObj; }
     virtual ZEM::CObjClassMgrBase* GetClassMgr() { return nullptr; }
     virtual ZEM::CGfxMgrBase* GetGfxMgr() { return nullptr; }
+    // The object descriptions behind the graphic-set entries.
+    virtual const IObjDescSource* GetObjDescs() { return nullptr; }
     // The game mode's current tree of a player; false when there is none.
     virtual bool GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree);
     // The tech-tree manager's tree of an object's filter over a player's.
@@ -72,6 +77,9 @@ public:
     virtual void ResetObjGfx(CObj& p_rxObj);
     // The flag animation of a "DOFL" object.
     virtual void UpdateFlap(CObj& p_rxObj);
+    // The debug drawing module's persistent texts: a handle, -1 without one.
+    virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
+    virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
 
     // ---- the local player's unit list ----
     virtual void AddPlayerUnit(CClntHndl p_xHandle);

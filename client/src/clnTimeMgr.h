@@ -74,6 +74,8 @@ public:
     // until the application sets one. (Windows)
     static CTimeMgr& Get();
     void SetHost(cln::ITimeHost& p_rxHost) { m_pxHost = &p_rxHost; }
+    // Back to no mode and no link, for a host that goes away. (Windows)
+    void ClearHost();
 
     // Intervals and starts in seconds; null (logged) for an interval that is
     // not a finite number above 0 or a start that is not finite. Due at now

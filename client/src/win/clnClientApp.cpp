@@ -88,6 +88,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
+    CTimeMgr::Get().SetHost(m_xTimeHost);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: user profiles, UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
                   "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
@@ -134,6 +135,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
+    CTimeMgr::Get().ClearHost();
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
     }

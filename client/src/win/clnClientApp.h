@@ -25,6 +25,7 @@
 #include "clnVideoPlayer.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
+#include "win/clnTimeAppHost.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -201,6 +202,7 @@ private:
     // After the modes: its objects ask for the mode while they go.
     cln::CObjAppServices m_xObjServices{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
+    cln::CTimeAppHost m_xTimeHost{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

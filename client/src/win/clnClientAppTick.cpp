@@ -1,7 +1,7 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the frame with its passes, the screen keys and the packet log.
 // Members of subsystems not built yet (macro player, desktop, window and
-// subscription managers, timer manager, sky, sequence, debug drawing for the
+// subscription managers, sky, sequence, debug drawing for the
 // on-screen texts, movie capture) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
@@ -81,6 +81,8 @@ void CClientApp::TickManagers()
         pxMode->Update();
     }
     m_xObjMgr.Update();
+    // The synchroniser's step, the virtual time and the script timers.
+    CTimeMgr::Get().Update();
     TickLevelInfoEvents();
 }
 

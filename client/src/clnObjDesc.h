@@ -1,0 +1,59 @@
+#pragma once
+// What a client object needs of its object description (box, link points,
+// animations, parts, attack zones, component flags) and of the descriptions
+// behind graphic-set entries, until the description loader takes this over.
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+
+namespace ZEM {
+struct CGfxSetEntry;
+}  // namespace ZEM
+
+namespace cln {
+
+struct TObjAttackZone
+{
+    int32_t m_iType = 0;
+    // Type 0: a sphere.
+    Vec3 m_vCentre{0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
+    // Type 1: a reach vector.
+    Vec3 m_vVector{0.0f, 0.0f, 0.0f};
+};
+
+class IObjDesc
+{
+public:
+    virtual ~IObjDesc() = default;
+    virtual bool IsLoaded() const = 0;
+    virtual Vec3 GetBoxOrigin() const = 0;
+    virtual Vec3 GetBoxSize() const = 0;
+    virtual int32_t NumLinkPoints() const = 0;
+    // The four-character id of link point 0..NumLinkPoints() - 1.
+    virtual uint32_t GetLinkPointId(int32_t p_iIndex) const = 0;
+    virtual int32_t NumAnims() const = 0;
+    virtual int32_t GetAnimFrames(int32_t p_iIndex) const = 0;
+    virtual int32_t NumParts() const = 0;
+    virtual int32_t NumAttackZones() const = 0;
+    virtual TObjAttackZone GetAttackZone(int32_t p_iIndex) const = 0;
+    virtual bool HasComponentFlag(uint32_t p_dwFlag) const = 0;
+};
+
+class IObjDescSource
+{
+public:
+    virtual ~IObjDescSource() = default;
+    // Null for an unknown name.
+    virtual const ZEM::CGfxSetEntry* FindEntry(const YStr& p_krName) const = 0;
+    // Null unless the set and the entry exist.
+    virtual const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const = 0;
+    // The packed graphic id (block << 16 | index) of the entry's description;
+    // -1 without one.
+    virtual int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const = 0;
+    // Null for an id without description.
+    virtual const IObjDesc* GetDesc(int32_t p_iGfxID) const = 0;
+};
+
+}  // namespace cln
