@@ -97,10 +97,9 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
                             uint32_t p_iColor)
 {
     CDXGDevice* pxDevice = Device();
-    Vec3 vRight;
-    Vec3 vUp;
+    SFOWQuadFrame xFrame;
     if (pxDevice == nullptr || m_xMatRnd.Get() == nullptr || m_xStream.Get() == nullptr ||
-        !CFOWPuffField::CameraBasis(p_krCamera, vRight, vUp)) {
+        !CFOWPuffField::MakeQuadFrame(p_krCamera, GetGameTimeSec(), p_iColor, xFrame)) {
         return;
     }
     CRenderSection xSection("Scape.FogOfWar", pxDevice);
@@ -109,12 +108,6 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
     m_xMatRnd->ResetMaterial();
     m_xMatRnd->ResetStates();
     m_xMatRnd->SetMaterialByID(p_iMaterial, 0, 0);
-    const float fW = static_cast<float>(GetGameTimeSec() * 0.02);
-    Vec3 avDrift[64];
-    CFOWPuffField::MakeDrift(fW, avDrift);
-    const float afColor[4] = {
-        static_cast<float>(p_iColor >> 24) / 255.0f, static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
-        static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f, static_cast<float>(p_iColor & 0xFF) / 255.0f};
     for (const SFOWPuff& rxPuff : p_krField.GetPuffs()) {
         void* pVertices = nullptr;
         uint16_t* piIndices = nullptr;
@@ -123,7 +116,7 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
             continue;
         }
         SFOWPuffVertex axQuad[4];
-        CFOWPuffField::WriteQuad(rxPuff, vRight, vUp, avDrift, fW, afColor, axQuad);
+        CFOWPuffField::WriteQuad(rxPuff, xFrame, axQuad);
         std::memcpy(pVertices, axQuad, sizeof axQuad);
         const uint16_t iFirst = static_cast<uint16_t>(iBase);
         const uint16_t aiTriangles[6] = {iFirst, static_cast<uint16_t>(iFirst + 1), static_cast<uint16_t>(iFirst + 3),
