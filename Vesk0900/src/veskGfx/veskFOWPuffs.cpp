@@ -311,14 +311,14 @@ void CFOWPuffField::WriteQuad(const SFOWPuff& p_krPuff, const SFOWQuadFrame& p_k
     const Vec3 vP(p_krPuff.m_fX + rvDrift.x, p_krPuff.m_fY + rvDrift.y, p_krPuff.m_fZ + rvDrift.z + 0.1f);
     const float fWaves = PuffFastSin(vP.x * 0.07f + vP.y * 0.13f + p_krFrame.m_fPhase1) +
                          PuffFastSin(vP.x * 0.11f + vP.y * 0.095f + p_krFrame.m_fPhase2);
+    // The table's sines lie in -1..1, so the brightness in 205..255 and its
+    // products with the colour (0..1) convert as they are; the density comes
+    // from the ground samples and is bounded, NaN included.
     const float fK = (fWaves * 0.25f + 0.5f) * 50.0f + 205.0f;
     const float* pkColor = p_krFrame.m_afColor;
-    // The products lie in 0..255 (colour 0..1, brightness and 150 x density
-    // at most 255); the bounds only guard the conversion.
-    const auto Channel = [](float p_fValue) {
-        return static_cast<uint32_t>(p_fValue > 0.0f ? (p_fValue < 255.0f ? p_fValue : 255.0f) : 0.0f);
-    };
-    const uint32_t iDiffuse = (Channel(150.0f * p_krPuff.m_fDensity * pkColor[0]) << 24) |
+    const float fAlpha = 150.0f * p_krPuff.m_fDensity * pkColor[0];
+    const auto Channel = [](float p_fValue) { return static_cast<uint32_t>(static_cast<int32_t>(p_fValue)); };
+    const uint32_t iDiffuse = (Channel(fAlpha > 0.0f ? (fAlpha < 255.0f ? fAlpha : 255.0f) : 0.0f) << 24) |
                               (Channel(fK * pkColor[1]) << 16) | (Channel(fK * pkColor[2]) << 8) |
                               Channel(fK * pkColor[3]);
     // Corners bottom-left, bottom-right, top-left, top-right, each written
