@@ -26,14 +26,14 @@ constexpr uint32_t kiFowRnd2FogFlags = 0x702;
 class CFOWRenderer2D3D : public CFOWRenderer2Device
 {
 public:
-    void Bind(CModule* p_pxOwner) override
+    void Bind(CModule* p_pxOwner, int32_t p_iRow) override
     {
         m_pxOwner = p_pxOwner;
-        m_xDevice.BindRequired(-1, p_pxOwner, CFOWRenderer2::ClassName());
-        if (!m_xMatRnd.Bind(-1, p_pxOwner)) {
+        m_xDevice.BindRequired(p_iRow, p_pxOwner, CFOWRenderer2::ClassName());
+        if (!m_xMatRnd.Bind(p_iRow, p_pxOwner)) {
             CModuleMgr::ReportStartupText(kpkNeedsMaterialRenderer);
         }
-        if (!m_xMatMgr.Bind(-1, p_pxOwner)) {
+        if (!m_xMatMgr.Bind(p_iRow, p_pxOwner)) {
             CModuleMgr::ReportStartupText(kpkNeedsMaterialMgr);
         }
     }
