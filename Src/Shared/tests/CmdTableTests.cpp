@@ -213,7 +213,8 @@ std::vector<CHandlerCase> HandlerCases()
          [](CEvtPointer& po_rxOut) { return BuildSRegions2(po_rxOut, kxConnection); }, "OnDeleteRegion"},
         {ECmdChannel::SRegions, kiSRegionsTree, [=](CEvtPointer& po_rxOut) { return BuildSRegions3(po_rxOut, xRoot); },
          "OnRegionTree"},
-        {ECmdChannel::SFOW, kiSFowUpdate, [](CEvtPointer& po_rxOut) {
+        {ECmdChannel::SFOW, kiSFowUpdate,
+         [](CEvtPointer& po_rxOut) {
              Vesk::CFOWMap xMap;
              xMap.Init(2, 2);
              Vesk::CFOWUpdate* pxUpdate = xMap.CreateUpdate();

@@ -227,8 +227,7 @@ std::vector<CRow> WorldRows()
                "00 00 00 00 02 00 00 00 01 00 00 00 00 00 00 00 02 00 00 00 01 00 00 00 01 "
                "00 00 00 00 00 00 00 00 04 00 00 00 01 00 00 00 01 02",
                "01 02 00 00 00 00 00 00"),
-        FowRow("SFOW 0 whole grid without cells", 0x03, {}, "03 00 00 00 05 00 00 00 02 00 00 00",
-               "00*16"),
+        FowRow("SFOW 0 whole grid without cells", 0x03, {}, "03 00 00 00 05 00 00 00 02 00 00 00", "00*16"),
         {"SFOW 1 fog grid size", TagOf(ECmdChannel::SFOW), 1, Hex("03 00 00 00 02 00 00 00"),
          [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 3, 2); },
          [](const CMsgBlock& p_krBlock) {
@@ -369,8 +368,7 @@ TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
         {"fog update of 2^31-1 rectangles", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 FF FF FF 7F 00*8"),
          &ReadFowIntoSmallGrid},
         {"fog rectangle past the grid", TagOf(ECmdChannel::SFOW), 0,
-         Hex("00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00 01 00 00 00 00*8"),
-         &ReadFowIntoSmallGrid},
+         Hex("00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00 01 00 00 00 00*8"), &ReadFowIntoSmallGrid},
         {"fog update of negative size", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"),
          &ReadFowIntoSmallGrid},
         {"fog grid beyond the cell limit", TagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),

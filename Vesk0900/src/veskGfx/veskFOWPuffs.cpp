@@ -65,7 +65,8 @@ constexpr std::array<float, kiPuffSineSteps + 1> PuffMakeSineTable()
         // Reduced to -pi..pi, where the series converges fast.
         const double fTurn = static_cast<double>(i) / kiPuffSineSteps;
         const double kfPi = 3.14159265358979323846;
-        afTable[static_cast<size_t>(i)] = static_cast<float>(PuffSeriesSin(2.0 * kfPi * (fTurn < 0.5 ? fTurn : fTurn - 1.0)));
+        afTable[static_cast<size_t>(i)] =
+            static_cast<float>(PuffSeriesSin(2.0 * kfPi * (fTurn < 0.5 ? fTurn : fTurn - 1.0)));
     }
     return afTable;
 }

@@ -56,8 +56,8 @@ struct SFOWQuadFrame
     Vec3 m_vRight;
     Vec3 m_vUp;
     Vec3 m_avDrift[64];
-    float m_fPhase1;  // time term of the first wave
-    float m_fPhase2;  // and of the second
+    float m_fPhase1;     // time term of the first wave
+    float m_fPhase2;     // and of the second
     float m_afColor[4];  // alpha, red, green, blue, 0..1
 };
 

@@ -61,7 +61,8 @@ public:
     CFowWinTiles() : m_viTiles(kiFowWinBlocks * kiFowWinBlocks * 56, 0)
     {
         for (int16_t i = 0; i < kiFowWinBlocks * kiFowWinBlocks; ++i) {
-            const int16_t aiPos[2] = {static_cast<int16_t>(i % kiFowWinBlocks), static_cast<int16_t>(i / kiFowWinBlocks)};
+            const int16_t aiPos[2] = {static_cast<int16_t>(i % kiFowWinBlocks),
+                                      static_cast<int16_t>(i / kiFowWinBlocks)};
             std::memcpy(&m_viTiles[static_cast<size_t>(i) * 56 + 2], aiPos, sizeof aiPos);
         }
     }
