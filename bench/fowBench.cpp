@@ -65,7 +65,7 @@ void BenchSightAndFade()
     }
     std::vector<uint8_t> viFade(xMap.GetFadeGrid().size(), 7);
     bench::Report(
-        "FOW 300 circles + fade", "std::transform", 20,
+        "FOW 300 circles + fade", "std::transform", 50,
         [&] {
             CFOWLayer& rxLayer = *xMap.GetLayer(0);
             rxLayer.ClearVisible();
@@ -101,7 +101,7 @@ void BenchPuffs()
     std::vector<SFOWPuffVertex> vxPlain(iPuffs * 4);
     std::vector<uint32_t> viPlain(iPuffs * 6);
     bench::Report(
-        "FOW puffs of 200 tiles", "quad loop", 20,
+        "FOW puffs of 200 tiles", "quad loop", 50,
         [&] {
             xField.Build(xMap, viTiles.data(), 200, xCamera.m_vEye, 500.0f);
             xField.BuildQuads(xCamera, 12.5, 0xFFC0C0D0u, vxVertices, viIndices);

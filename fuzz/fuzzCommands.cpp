@@ -5,6 +5,8 @@
 // from the command headers at build time) reads the same block, as do the
 // model's own handlers of the "SGameCmd" numbers listed below.
 #include "tlFuzzInput.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
@@ -74,6 +76,29 @@ public:
         return p_rxArc.IsOpen();
     }
     void OnObjUpdated(uint32_t, uint32_t) override {}
+};
+
+// A fog-of-war map of 16 x 16 cells, so that rectangles reach its layer.
+class CCmdReaderFog
+{
+public:
+    CCmdReaderFog() : m_pxUpdate(Init(m_xMap)->CreateUpdate()) {}
+    ~CCmdReaderFog() { m_pxUpdate->Release(); }
+    CCmdReaderFog(const CCmdReaderFog&) = delete;
+    CCmdReaderFog& operator=(const CCmdReaderFog&) = delete;
+
+    Vesk::CFOWMap& Map() { return m_xMap; }
+    Vesk::CFOWUpdate& Update() { return *m_pxUpdate; }
+
+private:
+    static Vesk::CFOWMap* Init(Vesk::CFOWMap& p_rxMap)
+    {
+        p_rxMap.Init(16, 16);
+        return &p_rxMap;
+    }
+
+    Vesk::CFOWMap m_xMap;
+    Vesk::CFOWUpdate* m_pxUpdate;
 };
 
 struct SCmdReaderRow
@@ -173,12 +198,8 @@ public:
     void OnRegion() override {}
     void OnDeleteRegion(const CGuid&) override {}
     void OnRegionTree(const CRegionTreeMsgNode&) override {}
-    void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const override
-    {
-        po_riWidth = 2;
-        po_riHeight = 2;
-    }
-    void OnFogUpdate(const CFowUpdateMsg&) override {}
+    Vesk::CFOWMap* GetFogMap() override { return &m_xFog.Map(); }
+    void OnFogUpdate(const Vesk::CFOWUpdate&) override {}
     void OnFogGridSize(int32_t, int32_t) override {}
     void SerializeVisPath(YArc& p_rxArc) override { CmdReaderFields(p_rxArc); }
     void SerializeAnimState(YArc& p_rxArc, double) override { CmdReaderFields(p_rxArc); }
@@ -207,6 +228,9 @@ public:
     void OnServerClosed() override {}
     void OnGameSpyInitFailed() override {}
     void OnGameSpyError(const YStr&) override {}
+
+private:
+    CCmdReaderFog m_xFog;
 };
 
 bool CmdFuzzDispatch(ECmdChannel p_eChannel, const CMsgBlock& p_krBlock, CCmdFuzzReceiver& p_rxTo)

@@ -44,6 +44,9 @@ def arguments(reader, params):
                 kind = "CCmdReaderObjUpdates"
             decls.append("%s xOut%d{};" % (kind, i))
             args.append("xOut%d" % i)
+        elif part == "Vesk::CFOWUpdate& p_rxUpdate":
+            decls.append("CCmdReaderFog xOut%d;" % i)
+            args.append("xOut%d.Update()" % i)
         elif part == "CObjUpdateHandler& p_rxHandler":
             decls.append("CCmdReaderObjUpdates xOut%d;" % i)
             args.append("xOut%d" % i)

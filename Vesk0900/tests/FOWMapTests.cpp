@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,6 +389,90 @@ TEST(FOWMapFade, UpdateFadeStepsAndClamps)
     EXPECT_EQ(xMap.GetFadeGrid(), Bytes({10, 10}));
     EXPECT_EQ(xMap.GetFade(3, 3), 0);
     EXPECT_EQ(xMap.GetFade(-1, 0), 0);
+}
+
+// The word-wise paths against the cell-by-cell rules on random grids whose
+// widths hit every remainder of the eight-cell words, fade steps that cross
+// 0 and 255 in one lane while neighbours do not.
+TEST(FOWMapSight, WordPathsMatchTheCellRules)
+{
+    std::mt19937 xGen(11);
+    for (int32_t iWidth : {1, 7, 8, 9, 16, 17, 37, 64}) {
+        SCOPED_TRACE(iWidth);
+        CFOWMap xMap;
+        ASSERT_TRUE(xMap.Init(iWidth, 3));
+        CFOWLayer& rxLayer = *xMap.GetLayer(0);
+        for (uint8_t& riByte : rxLayer.Data()) {
+            riByte = static_cast<uint8_t>(xGen());
+        }
+        const Bytes viCellsBefore = rxLayer.Data();
+        for (auto [iUp, iDown] : {std::pair{6, 2}, {255, 255}, {0, 0}, {1, 254}, {200, 3}}) {
+            for (uint8_t& riFade : xMap.FadeGrid()) {
+                riFade = static_cast<uint8_t>(xGen());
+            }
+            const Bytes viFadeBefore = xMap.GetFadeGrid();
+            xMap.UpdateFade(iUp, iDown);
+            for (int32_t y = 0; y < 3; ++y) {
+                for (int32_t x = 0; x < iWidth; ++x) {
+                    const int32_t iBefore = viFadeBefore[static_cast<size_t>(y * iWidth + x)];
+                    const int32_t iWant =
+                        std::clamp(rxLayer.GetCell(x, y) >= 2 ? iBefore + iUp : iBefore - iDown, 0, 255);
+                    ASSERT_EQ(xMap.GetFade(x, y), iWant) << x << "," << y << " steps " << iUp << "/" << iDown;
+                }
+            }
+        }
+        EXPECT_EQ(rxLayer.Data(), viCellsBefore);
+
+        rxLayer.ClearVisible();
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < iWidth; ++x) {
+                const size_t iByte = static_cast<size_t>(y * xMap.GetStride() + x / 4);
+                EXPECT_EQ(rxLayer.GetCell(x, y), (viCellsBefore[iByte] >> (2 * (x % 4))) & 1);
+            }
+        }
+    }
+}
+
+TEST(FOWMapSight, SetCircleRunsMatchTheDistanceRule)
+{
+    std::mt19937 xGen(3);
+    std::uniform_real_distribution<float> xPos(-40.0f, 37 * 16.0f + 40.0f);
+    std::uniform_real_distribution<float> xRadius(0.0f, 90.0f);
+    CFOWMap xMap;
+    ASSERT_TRUE(xMap.Init(37, 29));
+    CFOWLayer& rxLayer = *xMap.GetLayer(0);
+    for (int32_t iCase = 0; iCase < 300; ++iCase) {
+        // Some on exact cell edges and centres, where the rule's ties lie.
+        const bool bOnGrid = iCase % 3 == 0;
+        const float fX = bOnGrid ? 8.0f * static_cast<float>(xGen() % 80) : xPos(xGen);
+        const float fY = bOnGrid ? 8.0f * static_cast<float>(xGen() % 60) : xPos(xGen);
+        const float fRadius = bOnGrid ? 8.0f * static_cast<float>(xGen() % 10) : xRadius(xGen);
+        const int32_t iValue = static_cast<int32_t>(xGen() % 4);
+        const Bytes viBefore = rxLayer.Data();
+        rxLayer.SetCircle(fRadius, fX, fY, iValue);
+        // The test reaches half a cell further than the box, which uses the
+        // bare radius.
+        const double fReach = (double{fRadius} + 8.0) * (double{fRadius} + 8.0);
+        const auto InBox = [&](int32_t p_iCell, float p_fCentre) {
+            return p_iCell >= std::trunc((double{p_fCentre} - fRadius) / 16.0) &&
+                   p_iCell < std::trunc((double{p_fCentre} + fRadius) / 16.0 + 1.0);
+        };
+        for (int32_t y = 0; y < 29; ++y) {
+            for (int32_t x = 0; x < 37; ++x) {
+                const double fDx = double{fX} - (16 * x + 8);
+                const double fDy = double{fY} - (16 * y + 8);
+                const size_t iByte = static_cast<size_t>(y * xMap.GetStride() + x / 4);
+                const int32_t iOld = (viBefore[iByte] >> (2 * (x % 4))) & 3;
+                const bool bSet = InBox(x, fX) && InBox(y, fY) && fDx * fDx + fDy * fDy <= fReach;
+                ASSERT_EQ(rxLayer.GetCell(x, y), bSet ? iValue : iOld)
+                    << "circle " << fRadius << " at " << fX << "," << fY << ", cell " << x << "," << y;
+            }
+            // The bits past cell 36 and the spare bytes stay as they were.
+            const size_t iLast = static_cast<size_t>(y * xMap.GetStride() + 9);
+            ASSERT_EQ(rxLayer.Data()[iLast] >> 2, viBefore[iLast] >> 2);
+            ASSERT_EQ(rxLayer.Data()[iLast + 1], viBefore[iLast + 1]);
+        }
+    }
 }
 
 TEST(FOWMapDump, RowsShowOneDigitPerCell)

@@ -116,6 +116,31 @@ TEST(FOWPuffs, TilesOutsideTheGridAndShortFadeGridsAreSafe)
     EXPECT_FALSE(xField.HasSamples());
 }
 
+// The brightness waves against the library sine, over positions and times
+// that reach far from zero and below it.
+TEST(FOWPuffs, BrightnessFollowsTheTwoSineWaves)
+{
+    const SFOWCamera xCamera{Vec3(0, -100, 100), Vec3(0, 0, 0), Vec3(0, 1, 1)};
+    for (double fTime : {0.0, 12.5, 3600.0, 86400.0 * 3}) {
+        SFOWQuadFrame xFrame;
+        ASSERT_TRUE(CFOWPuffField::MakeQuadFrame(xCamera, fTime, 0xFFFFFFFFu, xFrame));
+        const float fW = static_cast<float>(fTime * 0.02);
+        for (float fPos : {-3000.0f, -17.5f, 0.0f, 33.0f, 8191.0f}) {
+            const SFOWPuff xPuff{fPos, fPos * 0.5f + 3.0f, 20.0f, 1.0f, 0x12345u};
+            SFOWPuffVertex axQuad[4];
+            CFOWPuffField::WriteQuad(xPuff, xFrame, axQuad);
+            const Vec3& rvDrift = xFrame.m_avDrift[xPuff.m_iRandom & 63];
+            const double fX = double{xPuff.m_fX} + rvDrift.x;
+            const double fY = double{xPuff.m_fY} + rvDrift.y;
+            const double fS1 = std::sin((fX + 1.9 * fW) * 0.07 + (fY + 1.79 * fW) * 0.13 + 1.7 * fW);
+            const double fS2 = std::sin((fX + 2.1 * fW) * 0.11 + (fY + 1.89 * fW) * 0.095 + 2.1 * fW);
+            const double fK = ((fS1 + fS2) * 0.25 + 0.5) * 50.0 + 205.0;
+            EXPECT_NEAR(static_cast<double>(axQuad[0].m_iDiffuse & 0xFF), fK, 1.01) << fTime << " " << fPos;
+            EXPECT_EQ(axQuad[0].m_iDiffuse >> 24, 150u);
+        }
+    }
+}
+
 TEST(FOWPuffs, QuadsFaceTheCameraAndStopOnADegenerateBasis)
 {
     CFOWMap xMap;

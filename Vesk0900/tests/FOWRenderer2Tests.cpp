@@ -83,6 +83,39 @@ TEST_F(FOWRenderer2Test, MissingModulesAreReportedWithTheirTexts)
     xRenderer.OnDone();
 }
 
+// The landscape renderer of the same pass group: found through the row
+// the renderer starts with, not only in the global list.
+class CTilesDouble : public CModule, public IFOWDrawnTiles
+{
+public:
+    static const CEvtClass& ModuleID()
+    {
+        static const CEvtClass s_xId("SCAPERND");
+        return s_xId;
+    }
+    int32_t GetKind() const override { return MK_Renderer; }
+    const char* GetName() const override { return "ScapeRenderer"; }
+    const CEvtClass& GetID() const override { return ModuleID(); }
+    const uint8_t* GetDrawnTiles() const override { return nullptr; }
+    int32_t NumDrawnTiles() const override { return 0; }
+};
+
+TEST_F(FOWRenderer2Test, ModulesOfItsPassGroupAreFoundThroughItsRow)
+{
+    CModuleMgr xMgr;
+    xMgr.SetPassCount(2);
+    CTilesDouble xTiles;
+    CFOWRenderer2 xRenderer;
+    ASSERT_TRUE(xMgr.AddModuleToPass(1, &xTiles, true));
+    ASSERT_TRUE(xMgr.AddModuleToPass(1, &xRenderer, true));
+    CDefaultModuleParam xParam(&xMgr, 1);
+    xRenderer.OnInit(&xParam);
+    for (const std::string& krText : g_vsFowRnd2Startup) {
+        EXPECT_EQ(krText.find("CScapeRenderer"), std::string::npos) << krText;
+    }
+    xRenderer.OnDone();
+}
+
 TEST_F(FOWRenderer2Test, MapLoadBuildsTheGroundSamples)
 {
     CModuleMgr xMgr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -195,6 +196,30 @@ TEST(SkyMgrColors, ColorFilesLoadSaveAndRefuse)
     EXPECT_FALSE(xSky.SaveSkyColors((xDir / "empty.tga").string().c_str()));
     xSky.ColorTable().Rows().clear();
     EXPECT_FALSE(xSky.SaveSkyColors((xDir / "empty.tga").string().c_str()));
+}
+
+TEST(SkyMgrColors, NamesFromOutsideStayInTheirFolder)
+{
+    tltest::CLogCapture xLog;
+    tltest::CTempDir xDir("skyconfine");
+    const std::string sFolder = (xDir / "Sky").string();
+    std::filesystem::create_directories(xDir / "Sky" / "Day");
+    ASSERT_TRUE(SkyWriteImage((xDir / "Sky" / "Day" / "a.tga").string(), 32, 0xFF102030u));
+    ASSERT_TRUE(SkyWriteImage((xDir / "outside.tga").string(), 32, 0xFF405060u));
+
+    CSkyMgr xSky;
+    ASSERT_TRUE(xSky.LoadSkyColorsIn(sFolder.c_str(), "Day/a.tga"));
+    const auto viLoaded = xSky.ColorTable().Rows();
+    for (const char* pkName : {"../outside.tga", "Day/../../outside.tga", "C:/outside.tga", "/outside.tga", ""}) {
+        SCOPED_TRACE(pkName);
+        EXPECT_FALSE(xSky.LoadSkyColorsIn(sFolder.c_str(), pkName));
+        EXPECT_FALSE(xSky.SaveSkyColorsIn(sFolder.c_str(), pkName));
+        EXPECT_EQ(xSky.ColorTable().Rows(), viLoaded);
+    }
+    EXPECT_FALSE(xSky.LoadSkyColorsIn(sFolder.c_str(), nullptr));
+    EXPECT_TRUE(xLog.Has("sky colour file \"../outside.tga\" refused: it leaves its folder"));
+    ASSERT_TRUE(xSky.SaveSkyColorsIn(sFolder.c_str(), "Day/saved.tga"));
+    EXPECT_TRUE(std::filesystem::exists(xDir / "Sky" / "Day" / "saved.tga"));
 }
 
 TEST(SkyMgrClouds, CountsClampAndCloudsFollowTheirRanges)

@@ -2,6 +2,8 @@
 #include "clnMsgRouter.h"
 
 #include "clnAppLog.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -138,24 +140,38 @@ bool CMsgRouter::OnScape(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, CCli
 
 bool CMsgRouter::OnFogOfWar(const CMsgBlock& p_krBlock, int16_t p_iCommand)
 {
-    // The fog-of-war map is absent: the payloads are still checked, against
-    // an empty grid.
-    bool bRead = false;
-    if (p_iCommand == 0) {
-        ZEM::CFowUpdateMsg xUpdate;
-        bRead = ZEM::ReadSFOW0(p_krBlock, 0, 0, xUpdate);
-    } else if (p_iCommand == 1) {
+    if (p_iCommand != 0 && p_iCommand != 1) {
+        return false;
+    }
+    Vesk::CFOWMap* pxMap = m_rxHost.GetFogOfWarMap();
+    bool bRead = true;
+    if (pxMap != nullptr) {
+        bRead = ReadFogOfWar(p_krBlock, p_iCommand, *pxMap);
+    } else {
+        // Updates need a grid to be read against; the set-up is still checked.
         int32_t iWidth = 0;
         int32_t iHeight = 0;
-        bRead = ZEM::ReadSFOW1(p_krBlock, iWidth, iHeight);
-    } else {
-        return false;
+        bRead = p_iCommand == 0 || ZEM::ReadSFOW1(p_krBlock, iWidth, iHeight);
+        LogAbsentOnce(keRouterAbsentFow, "SFOW: no fog-of-war map, updates skipped");
     }
     if (!bRead) {
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "SFOW %i: payload refused", p_iCommand);
     }
-    LogAbsentOnce(keRouterAbsentFow, "SFOW: no fog-of-war map, updates skipped");
     return true;
+}
+
+bool CMsgRouter::ReadFogOfWar(const CMsgBlock& p_krBlock, int16_t p_iCommand, Vesk::CFOWMap& p_rxMap)
+{
+    if (p_iCommand == 1) {
+        int32_t iWidth = 0;
+        int32_t iHeight = 0;
+        return ZEM::ReadSFOW1(p_krBlock, iWidth, iHeight) && p_rxMap.Init(iWidth, iHeight);
+    }
+    Vesk::CFOWUpdate* pxUpdate = p_rxMap.CreateUpdate();
+    const bool bRead = ZEM::ReadSFOW0(p_krBlock, *pxUpdate);
+    pxUpdate->Release();
+    p_rxMap.Dump();
+    return bRead;
 }
 
 bool CMsgRouter::OnUnTT(const CEvtPointer& p_krMsg, int16_t p_iCommand)

@@ -13,6 +13,10 @@
 
 class CConnection;
 
+namespace Vesk {
+class CFOWMap;
+}
+
 namespace cln {
 
 // The tutorial channel's test command sender; its subsystem is not built
@@ -67,6 +71,9 @@ public:
         (void)p_eReceiver;
         return nullptr;
     }
+    // The fog-of-war map that "SFOW" fills; null while the application has
+    // none.
+    virtual Vesk::CFOWMap* GetFogOfWarMap() { return nullptr; }
     // A sender bound to the application and the current mode; null while
     // its subsystem is absent.
     virtual std::unique_ptr<IUTCmdSender> CreateUTCmdSender() { return nullptr; }
@@ -92,6 +99,7 @@ private:
     bool OnReceiver(ERouteReceiver p_eReceiver, CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
     bool OnScape(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, CClient& p_rxMode);
     bool OnFogOfWar(const CMsgBlock& p_krBlock, int16_t p_iCommand);
+    bool ReadFogOfWar(const CMsgBlock& p_krBlock, int16_t p_iCommand, Vesk::CFOWMap& p_rxMap);
     bool OnUnTT(const CEvtPointer& p_krMsg, int16_t p_iCommand);
     // One Info line per absent member, the first time a message needs it.
     void LogAbsentOnce(int32_t p_iBit, const char* p_pkWhat);

@@ -4,6 +4,8 @@
 #include "ClnConTestSupport.h"
 #include "clnClientConMgr.h"
 #include "clnMsgRouter.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemCmdWorld.h"
@@ -91,9 +93,11 @@ public:
     {
         return std::make_unique<RouteUTSender>(++m_iSenders, m_vsJournal);
     }
+    Vesk::CFOWMap* GetFogOfWarMap() override { return m_pxFog; }
 
     cln::CMsgRouter m_xRouter{*this};
     CClientConMgr* m_pxMgr = nullptr;
+    Vesk::CFOWMap* m_pxFog = nullptr;
     bool m_bHasMode = true;
     RouteMode m_xMode;
     RouteEvents m_xModeEvents;
@@ -279,6 +283,51 @@ TEST_F(MsgRouterTest, FogAndRegionPayloadsAreCheckedWhileTheirManagersAreAbsent)
     Deliver("SRegions", 2, {1, 2, 3});
     EXPECT_TRUE(m_xLog.Has("SRegions 2: payload refused"));
     EXPECT_FALSE(m_xLog.Has("Unhandled MSG"));
+}
+
+// Counts the map's change events.
+struct RouteFogSink : CEvtSink
+{
+    bool OnPush(const CEvtPointer&) override
+    {
+        ++m_iEvents;
+        return true;
+    }
+    int32_t m_iEvents = 0;
+};
+
+TEST_F(MsgRouterTest, FogCommandsFillTheApplicationsMap)
+{
+    Vesk::CFOWMap xMap;
+    RouteFogSink xSink;
+    xMap.GetEventSource().Subscribe(&xSink);
+    m_xHost.m_pxFog = &xMap;
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSFOW1(xMsg, 8, 2));
+    DeliverMsg(xMsg);
+    ASSERT_EQ(xMap.GetWidth(), 8);
+    ASSERT_EQ(xMap.GetFadeGrid().size(), 16u);
+
+    // The game server's map: cells 4-7 of row 1 in sight and explored.
+    Vesk::CFOWMap xServer;
+    ASSERT_TRUE(xServer.Init(8, 2));
+    xServer.GetLayer(0)->Data()[xServer.GetStride() + 1] = 0xFF;
+    Vesk::CFOWUpdate* pxUpdate = xServer.CreateUpdate();
+    pxUpdate->Rects().AddRect(4, 1, 8, 2);
+    ASSERT_TRUE(ZEM::BuildSFOW0(xMsg, *pxUpdate));
+    pxUpdate->Release();
+    DeliverMsg(xMsg);
+    EXPECT_EQ(xMap.GetLayer(0)->Data(), xServer.GetLayer(0)->Data());
+    EXPECT_EQ(xSink.m_iEvents, 1);
+
+    // A rectangle past the grid changes nothing.
+    const Bytes viBefore = xMap.GetLayer(0)->Data();
+    Deliver("SFOW", 0, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF});
+    EXPECT_TRUE(m_xLog.Has("SFOW 0: payload refused"));
+    EXPECT_EQ(xMap.GetLayer(0)->Data(), viBefore);
+    EXPECT_EQ(xSink.m_iEvents, 1);
+    EXPECT_FALSE(m_xLog.Has("Unhandled MSG"));
+    xMap.GetEventSource().Unsubscribe(&xSink);
 }
 
 TEST_F(MsgRouterTest, LaunchAndSettingPayloadsCutOrDamagedAtEveryByteChangeNothing)

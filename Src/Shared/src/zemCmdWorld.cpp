@@ -9,6 +9,8 @@
 #include "zem/zemCmdFields.h"
 #include "zemCmdReceivers.h"
 #include "zemCmdWorldHandler.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 
 namespace ZEM {
 
@@ -107,14 +109,6 @@ void CRegionTreeMsgNode::DoYArcTree(YArc& p_rxArc, int32_t p_iDepth)
     }
 }
 
-uint64_t CFowUpdateMsg::CellBytes(int32_t p_iWidth, int32_t p_iHeight)
-{
-    if (p_iWidth <= 0 || p_iHeight <= 0) {
-        return 0;
-    }
-    return (static_cast<uint64_t>(p_iWidth) * static_cast<uint64_t>(p_iHeight) + 3) / 4;
-}
-
 // ---- "SRegions" ----
 
 bool BuildSRegions0(CEvtPointer& po_rxOut)
@@ -177,52 +171,21 @@ bool ReadSRegions4(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxNode)
 
 // ---- "SFOW" ----
 
-bool BuildSFOW0(CEvtPointer& po_rxOut, const CFowUpdateMsg& p_krUpdate)
+bool BuildSFOW0(CEvtPointer& po_rxOut, Vesk::CFOWUpdate& p_rxUpdate)
 {
-    CFowUpdateMsg& rxUpdate = CmdField(p_krUpdate);
-    const bool bWholeCells =
-        (rxUpdate.m_iFlags & (CFowUpdateMsg::kiWholeGrid | CFowUpdateMsg::kiNoCells)) == CFowUpdateMsg::kiWholeGrid;
-    if (bWholeCells && CFowUpdateMsg::CellBytes(rxUpdate.m_iWidth, rxUpdate.m_iHeight) !=
-                           static_cast<uint64_t>(rxUpdate.m_viCells.NumEntries())) {
-        LogPrint(kpkCmdChannel, kiLogError, "SFOW 0: %d cell bytes for a grid of %d x %d",
-                 rxUpdate.m_viCells.NumEntries(), rxUpdate.m_iWidth, rxUpdate.m_iHeight);
+    bool bWritten = true;
+    const bool bBuilt = BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), kiSFowUpdate,
+                                 [&](YArc& p_rxArc) { bWritten = p_rxUpdate.DoYArc(p_rxArc) && bWritten; });
+    if (!bWritten) {
         po_rxOut.Reset();
-        return false;
     }
-    return BuildCmd(po_rxOut, GetCmdChannelTag(ECmdChannel::SFOW), kiSFowUpdate, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, rxUpdate.m_iFlags);
-        if ((rxUpdate.m_iFlags & CFowUpdateMsg::kiWholeGrid) != 0) {
-            DoYArc(p_rxArc, rxUpdate.m_iWidth);
-            DoYArc(p_rxArc, rxUpdate.m_iHeight);
-        }
-        if ((rxUpdate.m_iFlags & CFowUpdateMsg::kiNoCells) == 0) {
-            p_rxArc.DoData(rxUpdate.m_viCells.GetData(), static_cast<uint32_t>(rxUpdate.m_viCells.NumEntries()));
-        }
-    });
+    return bBuilt && bWritten;
 }
 
-bool ReadSFOW0(const CMsgBlock& p_krBlock, int32_t p_iGridWidth, int32_t p_iGridHeight, CFowUpdateMsg& po_rxUpdate)
+bool ReadSFOW0(const CMsgBlock& p_krBlock, Vesk::CFOWUpdate& p_rxUpdate)
 {
-    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) {
-        DoYArc(p_rxArc, po_rxUpdate.m_iFlags);
-        int32_t iWidth = p_iGridWidth;
-        int32_t iHeight = p_iGridHeight;
-        if ((po_rxUpdate.m_iFlags & CFowUpdateMsg::kiWholeGrid) != 0) {
-            DoYArc(p_rxArc, po_rxUpdate.m_iWidth);
-            DoYArc(p_rxArc, po_rxUpdate.m_iHeight);
-            iWidth = po_rxUpdate.m_iWidth;
-            iHeight = po_rxUpdate.m_iHeight;
-        }
-        po_rxUpdate.m_viCells.SetArraySize(0);
-        if (!p_rxArc.Reading() || (po_rxUpdate.m_iFlags & CFowUpdateMsg::kiNoCells) != 0) {
-            return;
-        }
-        if (RefuseGrid("SFOW 0", iWidth, iHeight, UINT64_MAX)) {
-            p_rxArc.Drop();
-            return;
-        }
-        ReadCmdElements(p_krBlock, p_rxArc, CFowUpdateMsg::CellBytes(iWidth, iHeight), po_rxUpdate.m_viCells);
-    });
+    bool bApplied = false;
+    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { bApplied = p_rxUpdate.DoYArc(p_rxArc); }) && bApplied;
 }
 
 bool BuildSFOW1(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight)
@@ -442,13 +405,16 @@ void HandleRegionsTree(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
 void HandleFowUpdate(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)
 {
     IFowCmdHandler& rxHandler = As<IFowCmdHandler>(p_rxReceiver);
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    rxHandler.GetFogGridSize(iWidth, iHeight);
-    CFowUpdateMsg xUpdate;
-    if (ReadSFOW0(p_krBlock, iWidth, iHeight, xUpdate)) {
-        rxHandler.OnFogUpdate(xUpdate);
+    Vesk::CFOWMap* pxMap = rxHandler.GetFogMap();
+    if (pxMap == nullptr) {
+        LogPrint(kpkCmdChannel, kiLogWarn, "SFOW 0: no fog-of-war map, update dropped");
+        return;
     }
+    Vesk::CFOWUpdate* pxUpdate = pxMap->CreateUpdate();
+    if (ReadSFOW0(p_krBlock, *pxUpdate)) {
+        rxHandler.OnFogUpdate(*pxUpdate);
+    }
+    pxUpdate->Release();
 }
 
 void HandleFowGridSize(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiver)

@@ -10,6 +10,10 @@
 #include "zem/zemCmdWorld.h"
 #include "zem/zemCmdTable.h"
 
+namespace Vesk {
+class CFOWMap;
+}
+
 namespace ZEM {
 
 class IRegionCmdHandler : public ICmdReceiver
@@ -27,9 +31,10 @@ public:
 class IFowCmdHandler : public ICmdReceiver
 {
 public:
-    // The current grid, which updates without their own sizes cover.
-    virtual void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const = 0;
-    virtual void OnFogUpdate(const CFowUpdateMsg& p_krUpdate) = 0;
+    // The map that update records apply to; without one they are dropped.
+    virtual Vesk::CFOWMap* GetFogMap() = 0;
+    // After a record applied whole; the map has broadcast its change.
+    virtual void OnFogUpdate(const Vesk::CFOWUpdate& p_krUpdate) = 0;
     virtual void OnFogGridSize(int32_t p_iWidth, int32_t p_iHeight) = 0;
 };
 

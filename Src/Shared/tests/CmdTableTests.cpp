@@ -2,6 +2,8 @@
 // channel's dispatcher, and every row refuses a payload shorter than its
 // minimum before a field is read.
 #include "CmdGoldenSupport.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 #include "zemCmdScapeHandler.h"
 #include "zem/zemCmdSConnectHandler.h"
 #include "zem/zemCmdTable.h"
@@ -53,12 +55,8 @@ public:
     void OnRegion() override { Note("OnRegion"); }
     void OnDeleteRegion(const CGuid&) override { Note("OnDeleteRegion"); }
     void OnRegionTree(const CRegionTreeMsgNode&) override { Note("OnRegionTree"); }
-    void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const override
-    {
-        po_riWidth = 2;
-        po_riHeight = 2;
-    }
-    void OnFogUpdate(const CFowUpdateMsg&) override { Note("OnFogUpdate"); }
+    Vesk::CFOWMap* GetFogMap() override { return &m_xFog; }
+    void OnFogUpdate(const Vesk::CFOWUpdate&) override { Note("OnFogUpdate"); }
     void OnFogGridSize(int32_t, int32_t) override { Note("OnFogGridSize"); }
     void SerializeVisPath(YArc&) override {}
     void SerializeAnimState(YArc&, double) override {}
@@ -90,6 +88,8 @@ public:
 
 private:
     void Note(const char* p_pkCall) { m_vsCalls.push_back(p_pkCall); }
+
+    Vesk::CFOWMap m_xFog;
 };
 
 // The channel's dispatcher, as its owner calls it. The SConnect state's own
@@ -161,8 +161,6 @@ std::vector<CHandlerCase> HandlerCases()
     const CForestRecord kxTrees = {};
     CAdaptTerrainMsg xAdapt;
     xAdapt.m_sBrush = "brush";
-    CFowUpdateMsg xFog;
-    xFog.m_iFlags = CFowUpdateMsg::kiNoCells;
     CRegionTreeMsgNode xRoot;
     xRoot.m_sName = "root";
     return {
@@ -215,7 +213,16 @@ std::vector<CHandlerCase> HandlerCases()
          [](CEvtPointer& po_rxOut) { return BuildSRegions2(po_rxOut, kxConnection); }, "OnDeleteRegion"},
         {ECmdChannel::SRegions, kiSRegionsTree, [=](CEvtPointer& po_rxOut) { return BuildSRegions3(po_rxOut, xRoot); },
          "OnRegionTree"},
-        {ECmdChannel::SFOW, kiSFowUpdate, [=](CEvtPointer& po_rxOut) { return BuildSFOW0(po_rxOut, xFog); },
+        {ECmdChannel::SFOW, kiSFowUpdate,
+         [](CEvtPointer& po_rxOut) {
+             Vesk::CFOWMap xMap;
+             xMap.Init(2, 2);
+             Vesk::CFOWUpdate* pxUpdate = xMap.CreateUpdate();
+             pxUpdate->SetFlags(Vesk::CFOWUpdate::kiWholeGrid | Vesk::CFOWUpdate::kiNoCells);
+             const bool bBuilt = BuildSFOW0(po_rxOut, *pxUpdate);
+             pxUpdate->Release();
+             return bBuilt;
+         },
          "OnFogUpdate"},
         {ECmdChannel::SFOW, kiSFowGridSize, [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 4, 4); },
          "OnFogGridSize"},

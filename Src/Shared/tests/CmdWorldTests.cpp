@@ -3,6 +3,8 @@
 #include "zem/zemCmdFields.h"
 #include "zem/zemCmdWorld.h"
 #include "zemCmdWorldHandler.h"
+#include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskFOWUpdate.h"
 
 #include <gtest/gtest.h>
 
@@ -62,33 +64,63 @@ bool SameNode(const CRegionTreeMsgNode& p_krA, const CRegionTreeMsgNode& p_krB)
     return true;
 }
 
-CFowUpdateMsg FowUpdate(int32_t p_iFlags, int32_t p_iWidth, int32_t p_iHeight, Bytes p_viCells)
+// A map of the given sizes and layers whose layers hold the bytes.
+struct CFowFixture
 {
-    CFowUpdateMsg xUpdate;
-    xUpdate.m_iFlags = p_iFlags;
-    xUpdate.m_iWidth = p_iWidth;
-    xUpdate.m_iHeight = p_iHeight;
-    for (uint8_t iCell : p_viCells) {
-        xUpdate.m_viCells.AddEntry(iCell);
+    CFowFixture(int32_t p_iLayers, int32_t p_iWidth, int32_t p_iHeight)
+    {
+        m_xMap.Resize(p_iLayers, p_iWidth, p_iHeight);
     }
-    return xUpdate;
-}
 
-// Updates without sizes of their own cover a receiver's grid of 4 x 1.
-CRow FowRow(const char* p_pkName, const CFowUpdateMsg& p_krUpdate, std::string p_sHex)
+    // The update record of the layer named in the flags' top byte.
+    bool Build(CEvtPointer& po_rxOut, int32_t p_iFlags, const std::vector<YRct>& p_krRects)
+    {
+        Vesk::CFOWUpdate* pxUpdate = m_xMap.CreateUpdate();
+        pxUpdate->SetFlags(p_iFlags);
+        for (const YRct& krRect : p_krRects) {
+            pxUpdate->Rects().AddRect(krRect.left, krRect.top, krRect.right, krRect.bottom);
+        }
+        const bool bBuilt = BuildSFOW0(po_rxOut, *pxUpdate);
+        pxUpdate->Release();
+        return bBuilt;
+    }
+
+    bool Read(const CMsgBlock& p_krBlock)
+    {
+        Vesk::CFOWUpdate* pxUpdate = m_xMap.CreateUpdate();
+        const bool bRead = ReadSFOW0(p_krBlock, *pxUpdate);
+        pxUpdate->Release();
+        return bRead;
+    }
+
+    Bytes& Layer(int32_t p_iIndex) { return m_xMap.GetLayer(p_iIndex)->Data(); }
+
+    Vesk::CFOWMap m_xMap;
+};
+
+// The record of a p_iFlags update with the rectangles from a map of three
+// layers of 5 x 2 cells (rows of 8 bytes) whose bytes count up from 1 in
+// layer 0, 0x11 in layer 1, 0x21 in layer 2; the reader's map of 4 x 1
+// cells must then hold p_sLayer in layer 0.
+CRow FowRow(const char* p_pkName, int32_t p_iFlags, std::vector<YRct> p_vxRects, std::string p_sHex,
+            std::string p_sLayer)
 {
     return {p_pkName,
             TagOf(ECmdChannel::SFOW),
             0,
             Hex(p_sHex),
-            [=](CEvtPointer& po_rxOut) { return BuildSFOW0(po_rxOut, p_krUpdate); },
-            [=](const CMsgBlock& p_krBlock) {
-                CFowUpdateMsg xRead;
-                if (!ReadSFOW0(p_krBlock, 4, 1, xRead) || xRead.m_iFlags != p_krUpdate.m_iFlags ||
-                    xRead.m_viCells.NumEntries() != p_krUpdate.m_viCells.NumEntries()) {
-                    return false;
+            [=](CEvtPointer& po_rxOut) {
+                CFowFixture xFrom(3, 5, 2);
+                for (int32_t iLayer = 0; iLayer < 3; ++iLayer) {
+                    for (size_t i = 0; i < xFrom.Layer(iLayer).size(); ++i) {
+                        xFrom.Layer(iLayer)[i] = static_cast<uint8_t>(iLayer * 0x10 + i + 1);
+                    }
                 }
-                return std::equal(xRead.m_viCells.begin(), xRead.m_viCells.end(), p_krUpdate.m_viCells.begin());
+                return xFrom.Build(po_rxOut, p_iFlags, p_vxRects);
+            },
+            [=](const CMsgBlock& p_krBlock) {
+                CFowFixture xTo(1, 4, 1);
+                return xTo.Read(p_krBlock) && xTo.Layer(0) == Hex(p_sLayer);
             }};
 }
 
@@ -186,10 +218,16 @@ std::vector<CRow> WorldRows()
              xNodeOnly.m_vxChildren.clear();
              return ReadSRegions4(p_krBlock, xRead) && SameNode(xRead, xNodeOnly);
          }},
-        FowRow("SFOW 0 whole grid on layer 2", FowUpdate(0x02000001, 3, 2, {0xE4, 0x0F}),
-               "01 00 00 02 03 00 00 00 02 00 00 00 E4 0F"),
-        FowRow("SFOW 0 over the current grid", FowUpdate(0, 0, 0, {0x1B}), "00 00 00 00 1B"),
-        FowRow("SFOW 0 without cells", FowUpdate(CFowUpdateMsg::kiNoCells, 0, 0, {}), "02 00 00 00"),
+        FowRow("SFOW 0 whole grid on layer 2", 0x02000001, {},
+               "01 00 00 02 05 00 00 00 02 00 00 00 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F 30",
+               "21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F 30"),
+        // (1,0,2,1) moves the byte of cells 0-3; (0,0,4,1) moves it and the
+        // byte holding cell 4.
+        FowRow("SFOW 0 rectangles", 0, {YRct(1, 0, 2, 1), YRct(0, 0, 4, 1)},
+               "00 00 00 00 02 00 00 00 01 00 00 00 00 00 00 00 02 00 00 00 01 00 00 00 01 "
+               "00 00 00 00 00 00 00 00 04 00 00 00 01 00 00 00 01 02",
+               "01 02 00 00 00 00 00 00"),
+        FowRow("SFOW 0 whole grid without cells", 0x03, {}, "03 00 00 00 05 00 00 00 02 00 00 00", "00*16"),
         {"SFOW 1 fog grid size", TagOf(ECmdChannel::SFOW), 1, Hex("03 00 00 00 02 00 00 00"),
          [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 3, 2); },
          [](const CMsgBlock& p_krBlock) {
@@ -295,10 +333,13 @@ bool ReadTree(const CMsgBlock& p_krBlock)
     return ReadSRegions3(p_krBlock, xRoot);
 }
 
-bool ReadFowOverGrid(const CMsgBlock& p_krBlock)
+// True when a 4 x 1 map took the record or changed.
+bool ReadFowIntoSmallGrid(const CMsgBlock& p_krBlock)
 {
-    CFowUpdateMsg xUpdate;
-    return ReadSFOW0(p_krBlock, 0x7FFFFFFF, 0x7FFFFFFF, xUpdate) || xUpdate.m_viCells.NumEntries() != 0;
+    CFowFixture xTo(1, 4, 1);
+    xTo.Layer(0)[0] = 0x1B;
+    const bool bRead = xTo.Read(p_krBlock);
+    return bRead || xTo.Layer(0) != Hex("1B 00*7") || xTo.m_xMap.GetWidth() != 4;
 }
 
 // A chain of p_iLevels nodes below the root.
@@ -323,11 +364,13 @@ TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
         {"tree node listing 2^28 regions", TagOf(ECmdChannel::SRegions), 3,
          Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16"), &ReadTree},
         {"fog update of 2^31-1 squared cells", TagOf(ECmdChannel::SFOW), 0,
-         Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"), &ReadFowOverGrid},
-        {"fog update over the receiver's huge grid", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 00*8"),
-         &ReadFowOverGrid},
+         Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"), &ReadFowIntoSmallGrid},
+        {"fog update of 2^31-1 rectangles", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 FF FF FF 7F 00*8"),
+         &ReadFowIntoSmallGrid},
+        {"fog rectangle past the grid", TagOf(ECmdChannel::SFOW), 0,
+         Hex("00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00 01 00 00 00 00*8"), &ReadFowIntoSmallGrid},
         {"fog update of negative size", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"),
-         &ReadFowOverGrid},
+         &ReadFowIntoSmallGrid},
         {"fog grid beyond the cell limit", TagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
@@ -403,14 +446,10 @@ public:
     {
         Note(std::string("tree ") + p_krRoot.m_sName.c_str());
     }
-    void GetFogGridSize(int32_t& po_riWidth, int32_t& po_riHeight) const override
+    Vesk::CFOWMap* GetFogMap() override { return &m_xFog.m_xMap; }
+    void OnFogUpdate(const Vesk::CFOWUpdate& p_krUpdate) override
     {
-        po_riWidth = 4;
-        po_riHeight = 1;
-    }
-    void OnFogUpdate(const CFowUpdateMsg& p_krUpdate) override
-    {
-        Note("fog " + std::to_string(p_krUpdate.m_viCells.NumEntries()));
+        Note("fog " + std::to_string(p_krUpdate.Rects().NumRects()));
     }
     void OnFogGridSize(int32_t p_iWidth, int32_t) override { Note("fog grid " + std::to_string(p_iWidth)); }
     void SerializeVisPath(YArc& p_rxArc) override { DoYArc(p_rxArc, m_iSeqRecord); }
@@ -435,6 +474,7 @@ public:
 private:
     void Note(const std::string& p_ksCall) { m_vsCalls.push_back(p_ksCall); }
 
+    CFowFixture m_xFog{1, 4, 1};
     int32_t m_iPending = 0;
     uint8_t m_iSeqRecord = 0;
     double m_fStart = 0.0;
@@ -461,7 +501,7 @@ TEST(CmdWorld, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
         DispatchAny(*xBlock, xRecorder);
     }
     const std::vector<std::string> kvsExpected = {
-        "clear", "region 72", "delete", "tree r",  "fog 2",        "fog 1",    "fog 0", "fog grid 3", "walk 2.000000",
+        "clear", "region 72", "delete", "tree r",  "fog 1",        "fog 2",    "fog 1", "fog grid 3", "walk 2.000000",
         "item",  "add f",     "set 6",  "unset 6", "sounds begin", "sounds 1", "stop",  "atmo wind"};
     EXPECT_EQ(xRecorder.m_vsCalls, kvsExpected);
     EXPECT_TRUE(xLog.Lines().empty());

@@ -6,6 +6,7 @@
 #include "yem/yLogHook.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,78 @@ int32_t FowClampCell(double p_fValue, int32_t p_iLimit)
         return 0;
     }
     return p_fValue >= p_iLimit ? p_iLimit : static_cast<int32_t>(p_fValue);
+}
+
+// Eight fade bytes per 64-bit word; the in-sight lanes of a layer byte's
+// four cells as 0xFF bytes.
+constexpr uint64_t kiFowLaneHigh = 0x8080808080808080ull;
+constexpr uint64_t kiFowLaneLow = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kiFowLaneOnes = 0x0101010101010101ull;
+
+constexpr std::array<uint32_t, 256> FowMakeSightLanes()
+{
+    std::array<uint32_t, 256> aiLanes{};
+    for (uint32_t iByte = 0; iByte < 256; ++iByte) {
+        for (uint32_t iCell = 0; iCell < 4; ++iCell) {
+            if ((iByte >> (2 * iCell + 1)) & 1) {
+                aiLanes[iByte] |= 0xFFu << (8 * iCell);
+            }
+        }
+    }
+    return aiLanes;
+}
+
+constexpr std::array<uint32_t, 256> kaiFowSightLanes = FowMakeSightLanes();
+
+// 0xFF in every lane whose bit 7 is set in the word.
+uint64_t FowLaneMask(uint64_t p_iHighBits)
+{
+    return (p_iHighBits >> 7) * 0xFF;
+}
+
+// Byte-wise p_iA + p_iB, stopping at 255.
+uint64_t FowAddSaturated(uint64_t p_iA, uint64_t p_iB)
+{
+    const uint64_t iLow = (p_iA & kiFowLaneLow) + (p_iB & kiFowLaneLow);
+    const uint64_t iSum = iLow ^ ((p_iA ^ p_iB) & kiFowLaneHigh);
+    const uint64_t iCarry = ((p_iA & p_iB) | ((p_iA ^ p_iB) & iLow)) & kiFowLaneHigh;
+    return iSum | FowLaneMask(iCarry);
+}
+
+// Byte-wise p_iA - p_iB, stopping at 0.
+uint64_t FowSubSaturated(uint64_t p_iA, uint64_t p_iB)
+{
+    const uint64_t iLow = (p_iA | kiFowLaneHigh) - (p_iB & kiFowLaneLow);
+    const uint64_t iDiff = iLow ^ ((p_iA ^ ~p_iB) & kiFowLaneHigh);
+    const uint64_t iBorrow = ((~p_iA & p_iB) | (~(p_iA ^ p_iB) & ~iLow)) & kiFowLaneHigh;
+    return iDiff & ~FowLaneMask(iBorrow);
+}
+
+uint8_t FowStepCell(uint32_t p_iCell, uint8_t p_iFade, int32_t p_iUp, int32_t p_iDown)
+{
+    const int32_t iValue = p_iCell >= CFOWLayer::kiInSight ? p_iFade + p_iUp : p_iFade - p_iDown;
+    return static_cast<uint8_t>(iValue < 0 ? 0 : (iValue > 255 ? 255 : iValue));
+}
+
+// One row of the fade grid: eight cells (two layer bytes) per step.
+void FowFadeRow(const uint8_t* p_pkCells, uint8_t* p_pFade, int32_t p_iWidth, int32_t p_iUp, int32_t p_iDown)
+{
+    const uint64_t iUp = kiFowLaneOnes * static_cast<uint64_t>(p_iUp);
+    const uint64_t iDown = kiFowLaneOnes * static_cast<uint64_t>(p_iDown);
+    int32_t x = 0;
+    for (; x + 8 <= p_iWidth; x += 8) {
+        const uint8_t* pkPair = p_pkCells + x / 4;
+        const uint64_t iSight =
+            kaiFowSightLanes[pkPair[0]] | (static_cast<uint64_t>(kaiFowSightLanes[pkPair[1]]) << 32);
+        uint64_t iFade;
+        std::memcpy(&iFade, p_pFade + x, sizeof iFade);
+        iFade = FowSubSaturated(FowAddSaturated(iFade, iUp & iSight), iDown & ~iSight);
+        std::memcpy(p_pFade + x, &iFade, sizeof iFade);
+    }
+    for (; x < p_iWidth; ++x) {
+        const uint32_t iCell = (p_pkCells[x >> 2] >> (2 * (x & 3))) & 3;
+        p_pFade[x] = FowStepCell(iCell, p_pFade[x], p_iUp, p_iDown);
+    }
 }
 
 }  // namespace
@@ -93,20 +166,49 @@ void CFOWLayer::SetCircle(float p_fRadius, float p_fX, float p_fY, int32_t p_iVa
     const double fReach = (fR + kfCellSize / 2) * (fR + kfCellSize / 2);
     for (int32_t y = iTop; y < iBottom; ++y) {
         const double fDy = fY - (kfCellSize * y + kfCellSize / 2);
-        // The cells of a row inside the circle form one run around px.
-        int32_t x = iLeft;
-        while (x < iRight &&
-               (fX - (kfCellSize * x + kfCellSize / 2)) * (fX - (kfCellSize * x + kfCellSize / 2)) + fDy * fDy >
-                   fReach) {
-            ++x;
+        const double fRest = fReach - fDy * fDy;
+        if (!(fRest >= 0.0)) {
+            continue;
         }
-        for (; x < iRight; ++x) {
-            const double fDx = fX - (kfCellSize * x + kfCellSize / 2);
-            if (fDx * fDx + fDy * fDy > fReach) {
-                break;
-            }
-            SetCellUnchecked(x, y, p_iValue);
+        // The cells of a row inside the circle form one run around px: an
+        // estimate from the square root, settled by the exact test.
+        const auto Inside = [&](int32_t p_iX) {
+            const double fDx = fX - (kfCellSize * p_iX + kfCellSize / 2);
+            return fDx * fDx + fDy * fDy <= fReach;
+        };
+        const double fHalf = std::sqrt(fRest);
+        int32_t iFrom = std::clamp(FowClampCell((fX - fHalf - kfCellSize / 2) / kfCellSize, iRight), iLeft, iRight);
+        int32_t iTo = std::clamp(FowClampCell((fX + fHalf - kfCellSize / 2) / kfCellSize + 1.0, iRight), iFrom, iRight);
+        while (iFrom > iLeft && Inside(iFrom - 1)) {
+            --iFrom;
         }
+        while (iFrom < iTo && !Inside(iFrom)) {
+            ++iFrom;
+        }
+        while (iTo < iRight && Inside(iTo)) {
+            ++iTo;
+        }
+        while (iTo > iFrom && !Inside(iTo - 1)) {
+            --iTo;
+        }
+        SetRun(y, iFrom, iTo, p_iValue);
+    }
+}
+
+void CFOWLayer::SetRun(int32_t p_iY, int32_t p_iFrom, int32_t p_iTo, int32_t p_iValue)
+{
+    uint8_t* pRow = m_viData.data() + static_cast<size_t>(p_iY) * static_cast<size_t>(m_pxOwner->GetStride());
+    int32_t x = p_iFrom;
+    for (; x < p_iTo && (x & 3) != 0; ++x) {
+        SetCellUnchecked(x, p_iY, p_iValue);
+    }
+    const int32_t iWholeEnd = x + (p_iTo - x) / 4 * 4;
+    if (iWholeEnd > x) {
+        std::memset(pRow + x / 4, (p_iValue & 3) * 0x55, static_cast<size_t>(iWholeEnd - x) / 4);
+        x = iWholeEnd;
+    }
+    for (; x < p_iTo; ++x) {
+        SetCellUnchecked(x, p_iY, p_iValue);
     }
 }
 
@@ -116,13 +218,22 @@ void CFOWLayer::ClearVisible()
         return;
     }
     // Whole 32-bit words of 16 cells, up to the word holding the last cell;
-    // the stride's spare bytes keep that word inside the row.
+    // the stride's spare bytes keep that word inside the row. Two words at
+    // a time where the row has them.
+    constexpr uint64_t kiExplored = 0x5555555555555555ull;
     const size_t iRowBytes = static_cast<size_t>((m_pxOwner->GetWidth() - 1) / 16 + 1) * 4;
     const size_t iStride = static_cast<size_t>(m_pxOwner->GetStride());
     for (int32_t y = 0; y < m_pxOwner->GetHeight(); ++y) {
         const size_t iStart = y * iStride;
         const size_t iEnd = std::min(iStart + iRowBytes, m_viData.size());
-        for (size_t i = iStart; i < iEnd; ++i) {
+        size_t i = iStart;
+        for (; i + 8 <= iEnd; i += 8) {
+            uint64_t iWords;
+            std::memcpy(&iWords, m_viData.data() + i, sizeof iWords);
+            iWords &= kiExplored;
+            std::memcpy(m_viData.data() + i, &iWords, sizeof iWords);
+        }
+        for (; i < iEnd; ++i) {
             m_viData[i] &= 0x55;
         }
     }
@@ -246,15 +357,10 @@ void CFOWMap::UpdateFade(int32_t p_iIncrease, int32_t p_iDecrease)
     }
     const int32_t iUp = std::clamp(p_iIncrease, 0, 255);
     const int32_t iDown = std::clamp(p_iDecrease, 0, 255);
-    const CFOWLayer& rxLayer = m_vxLayers[0];
-    uint8_t* pFade = m_viFade.data();
+    const uint8_t* pkCells = m_vxLayers[0].m_viData.data();
     for (int32_t y = 0; y < m_iHeight; ++y) {
-        const uint8_t* pkRow = rxLayer.m_viData.data() + static_cast<size_t>(y) * static_cast<size_t>(m_iStride);
-        for (int32_t x = 0; x < m_iWidth; ++x, ++pFade) {
-            const uint32_t iCell = (pkRow[static_cast<uint32_t>(x) >> 2] >> (2 * (static_cast<uint32_t>(x) & 3))) & 3;
-            const int32_t iValue = iCell >= CFOWLayer::kiInSight ? *pFade + iUp : *pFade - iDown;
-            *pFade = static_cast<uint8_t>(iValue < 0 ? 0 : (iValue > 255 ? 255 : iValue));
-        }
+        FowFadeRow(pkCells + static_cast<size_t>(y) * static_cast<size_t>(m_iStride),
+                   m_viFade.data() + static_cast<size_t>(y) * static_cast<size_t>(m_iWidth), m_iWidth, iUp, iDown);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "veskGfx/veskFOWMap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +42,50 @@ Vec3 PuffCross(const Vec3& p_krA, const Vec3& p_krB)
                 p_krA.x * p_krB.y - p_krA.y * p_krB.x);
 }
 
-// Sine to about 1e-3 after reduction to -pi..pi: the puffs' brightness
-// wobble needs no more, and the library call dominated the pass.
+// The brightness waves read a sine table with linear steps between its
+// entries (error below 1e-5): the library call dominated the pass, and floor
+// is a call on the Windows runtime too.
+constexpr int32_t kiPuffSineSteps = 1024;
+
+constexpr double PuffSeriesSin(double p_fX)
+{
+    double fTerm = p_fX;
+    double fSum = p_fX;
+    for (int32_t i = 1; i < 20; ++i) {
+        fTerm *= -p_fX * p_fX / ((2.0 * i) * (2.0 * i + 1.0));
+        fSum += fTerm;
+    }
+    return fSum;
+}
+
+constexpr std::array<float, kiPuffSineSteps + 1> PuffMakeSineTable()
+{
+    std::array<float, kiPuffSineSteps + 1> afTable{};
+    for (int32_t i = 0; i <= kiPuffSineSteps; ++i) {
+        // Reduced to -pi..pi, where the series converges fast.
+        const double fTurn = static_cast<double>(i) / kiPuffSineSteps;
+        const double kfPi = 3.14159265358979323846;
+        afTable[static_cast<size_t>(i)] =
+            static_cast<float>(PuffSeriesSin(2.0 * kfPi * (fTurn < 0.5 ? fTurn : fTurn - 1.0)));
+    }
+    return afTable;
+}
+
+constexpr std::array<float, kiPuffSineSteps + 1> kafPuffSine = PuffMakeSineTable();
+
+// 0 for arguments beyond two million turns, where a float holds no
+// fraction of a turn any more.
 float PuffFastSin(float p_fX)
 {
-    constexpr float kfPi = 3.14159265f;
-    constexpr float kfTwoPi = 6.28318531f;
-    float fX = p_fX - kfTwoPi * std::floor((p_fX + kfPi) / kfTwoPi);
-    const float fY = 4.0f / kfPi * fX - 4.0f / (kfPi * kfPi) * fX * std::fabs(fX);
-    return 0.225f * (fY * std::fabs(fY) - fY) + fY;
+    const float fSteps = p_fX * static_cast<float>(kiPuffSineSteps / (2.0 * 3.14159265358979323846));
+    if (!(std::fabs(fSteps) < 2e9f)) {
+        return 0.0f;
+    }
+    int32_t iStep = static_cast<int32_t>(fSteps);
+    iStep -= fSteps < static_cast<float>(iStep) ? 1 : 0;
+    const float fFraction = fSteps - static_cast<float>(iStep);
+    const size_t iIndex = static_cast<size_t>(static_cast<uint32_t>(iStep) & (kiPuffSineSteps - 1));
+    return kafPuffSine[iIndex] + (kafPuffSine[iIndex + 1] - kafPuffSine[iIndex]) * fFraction;
 }
 
 float PuffDistanceSq(float p_fX, float p_fY, const Vec3& p_krEye)
@@ -249,63 +285,84 @@ void CFOWPuffField::MakeDrift(float p_fW, Vec3* po_pvDrift)
     }
 }
 
-void CFOWPuffField::WriteQuad(const SFOWPuff& p_krPuff, const Vec3& p_krRight, const Vec3& p_krUp,
-                              const Vec3* p_pkDrift, float p_fW, const float* p_pkColor, SFOWPuffVertex* po_pxVertices)
+bool CFOWPuffField::MakeQuadFrame(const SFOWCamera& p_krCamera, double p_fTimeSec, uint32_t p_iColor,
+                                  SFOWQuadFrame& po_rxFrame)
+{
+    if (!CameraBasis(p_krCamera, po_rxFrame.m_vRight, po_rxFrame.m_vUp)) {
+        return false;
+    }
+    const float fW = static_cast<float>(p_fTimeSec * 0.02);
+    MakeDrift(fW, po_rxFrame.m_avDrift);
+    // The waves' arguments (x + 1.9w) 0.07 + (y + 1.79w) 0.13 + 1.7w and
+    // (x + 2.1w) 0.11 + (y + 1.89w) 0.095 + 2.1w, their time terms gathered.
+    po_rxFrame.m_fPhase1 = 1.9f * fW * 0.07f + 1.79f * fW * 0.13f + 1.7f * fW;
+    po_rxFrame.m_fPhase2 = 2.1f * fW * 0.11f + 1.89f * fW * 0.095f + 2.1f * fW;
+    for (int32_t i = 0; i < 4; ++i) {
+        po_rxFrame.m_afColor[i] = static_cast<float>((p_iColor >> (24 - 8 * i)) & 0xFF) / 255.0f;
+    }
+    return true;
+}
+
+void CFOWPuffField::WriteQuad(const SFOWPuff& p_krPuff, const SFOWQuadFrame& p_krFrame, SFOWPuffVertex* po_pxVertices)
 {
     const uint32_t g = p_krPuff.m_iRandom;
     const float fU = static_cast<float>(g & 3) * 0.25f;
     const float fV = static_cast<float>((g >> 2) & 3) * 0.25f;
-    const Vec3& rvDrift = p_pkDrift[g & 63];
+    const Vec3& rvDrift = p_krFrame.m_avDrift[g & 63];
     const Vec3 vP(p_krPuff.m_fX + rvDrift.x, p_krPuff.m_fY + rvDrift.y, p_krPuff.m_fZ + rvDrift.z + 0.1f);
-    const float fS1 = PuffFastSin((vP.x + 1.9f * p_fW) * 0.07f + (vP.y + 1.79f * p_fW) * 0.13f + 1.7f * p_fW);
-    const float fS2 = PuffFastSin((vP.x + 2.1f * p_fW) * 0.11f + (vP.y + 1.89f * p_fW) * 0.095f + 2.1f * p_fW);
-    const float fK = ((fS1 + fS2) * 0.25f + 0.5f) * 50.0f + 205.0f;
-    const auto Channel = [](float p_fValue) {
-        return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(p_fValue), 0, 255));
-    };
-    const uint32_t iDiffuse = (Channel(150.0f * p_krPuff.m_fDensity * p_pkColor[0]) << 24) |
-                              (Channel(fK * p_pkColor[1]) << 16) | (Channel(fK * p_pkColor[2]) << 8) |
-                              Channel(fK * p_pkColor[3]);
-    const float afCorner[4][4] = {{-1.0f, 0.0f, fU, fV + 0.25f},
-                                  {1.0f, 0.0f, fU + 0.25f, fV + 0.25f},
-                                  {-1.0f, 1.0f, fU, fV},
-                                  {1.0f, 1.0f, fU + 0.25f, fV}};
-    for (int32_t i = 0; i < 4; ++i) {
-        const float fSide = afCorner[i][0];
-        const float fLift = afCorner[i][1];
-        po_pxVertices[i] = {vP.x + fSide * p_krRight.x + fLift * p_krUp.x,
-                            vP.y + fSide * p_krRight.y + fLift * p_krUp.y,
-                            vP.z + fSide * p_krRight.z + fLift * p_krUp.z,
-                            iDiffuse,
-                            0xFFFFFFFFu,
-                            afCorner[i][2],
-                            afCorner[i][3]};
-    }
+    const float fWaves = PuffFastSin(vP.x * 0.07f + vP.y * 0.13f + p_krFrame.m_fPhase1) +
+                         PuffFastSin(vP.x * 0.11f + vP.y * 0.095f + p_krFrame.m_fPhase2);
+    // The table's sines lie in -1..1, so the brightness in 205..255 and its
+    // products with the colour (0..1) convert as they are; the density comes
+    // from the ground samples and is bounded, NaN included.
+    const float fK = (fWaves * 0.25f + 0.5f) * 50.0f + 205.0f;
+    const float* pkColor = p_krFrame.m_afColor;
+    const float fAlpha = 150.0f * p_krPuff.m_fDensity * pkColor[0];
+    const auto Channel = [](float p_fValue) { return static_cast<uint32_t>(static_cast<int32_t>(p_fValue)); };
+    const uint32_t iDiffuse = (Channel(fAlpha > 0.0f ? (fAlpha < 255.0f ? fAlpha : 255.0f) : 0.0f) << 24) |
+                              (Channel(fK * pkColor[1]) << 16) | (Channel(fK * pkColor[2]) << 8) |
+                              Channel(fK * pkColor[3]);
+    // Corners bottom-left, bottom-right, top-left, top-right, each written
+    // whole: a corner table on the stack cost more than the rest together.
+    const Vec3& rvRight = p_krFrame.m_vRight;
+    const Vec3& rvUp = p_krFrame.m_vUp;
+    const float fLeftX = vP.x - rvRight.x;
+    const float fLeftY = vP.y - rvRight.y;
+    const float fLeftZ = vP.z - rvRight.z;
+    const float fRightX = vP.x + rvRight.x;
+    const float fRightY = vP.y + rvRight.y;
+    const float fRightZ = vP.z + rvRight.z;
+    po_pxVertices[0] = {fLeftX, fLeftY, fLeftZ, iDiffuse, 0xFFFFFFFFu, fU, fV + 0.25f};
+    po_pxVertices[1] = {fRightX, fRightY, fRightZ, iDiffuse, 0xFFFFFFFFu, fU + 0.25f, fV + 0.25f};
+    po_pxVertices[2] = {fLeftX + rvUp.x, fLeftY + rvUp.y, fLeftZ + rvUp.z, iDiffuse, 0xFFFFFFFFu, fU, fV};
+    po_pxVertices[3] = {fRightX + rvUp.x, fRightY + rvUp.y, fRightZ + rvUp.z, iDiffuse, 0xFFFFFFFFu, fU + 0.25f, fV};
 }
 
 bool CFOWPuffField::BuildQuads(const SFOWCamera& p_krCamera, double p_fTimeSec, uint32_t p_iColor,
                                std::vector<SFOWPuffVertex>& po_rvxVertices, std::vector<uint32_t>& po_rviIndices) const
 {
-    po_rvxVertices.clear();
-    po_rviIndices.clear();
-    Vec3 vRight;
-    Vec3 vUp;
-    if (m_vxPuffs.empty() || !CameraBasis(p_krCamera, vRight, vUp)) {
+    SFOWQuadFrame xFrame;
+    if (m_vxPuffs.empty() || !MakeQuadFrame(p_krCamera, p_fTimeSec, p_iColor, xFrame)) {
+        po_rvxVertices.clear();
+        po_rviIndices.clear();
         return false;
     }
-    const float fW = static_cast<float>(p_fTimeSec * 0.02);
-    Vec3 avDrift[64];
-    MakeDrift(fW, avDrift);
-    const float afColor[4] = {
-        static_cast<float>(p_iColor >> 24) / 255.0f, static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
-        static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f, static_cast<float>(p_iColor & 0xFF) / 255.0f};
+    // Every element is written below: resizing without clearing first keeps
+    // a reused buffer from being zeroed each pass.
     po_rvxVertices.resize(m_vxPuffs.size() * 4);
     po_rviIndices.resize(m_vxPuffs.size() * 6);
+    SFOWPuffVertex* pxVertices = po_rvxVertices.data();
+    uint32_t* piIndices = po_rviIndices.data();
     for (size_t i = 0; i < m_vxPuffs.size(); ++i) {
-        WriteQuad(m_vxPuffs[i], vRight, vUp, avDrift, fW, afColor, &po_rvxVertices[i * 4]);
+        WriteQuad(m_vxPuffs[i], xFrame, pxVertices + i * 4);
         const uint32_t iBase = static_cast<uint32_t>(i * 4);
-        const uint32_t aiTriangles[6] = {iBase, iBase + 1, iBase + 3, iBase, iBase + 3, iBase + 2};
-        std::memcpy(&po_rviIndices[i * 6], aiTriangles, sizeof aiTriangles);
+        uint32_t* piQuad = piIndices + i * 6;
+        piQuad[0] = iBase;
+        piQuad[1] = iBase + 1;
+        piQuad[2] = iBase + 3;
+        piQuad[3] = iBase;
+        piQuad[4] = iBase + 3;
+        piQuad[5] = iBase + 2;
     }
     return true;
 }

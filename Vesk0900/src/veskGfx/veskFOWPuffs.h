@@ -49,6 +49,18 @@ struct SFOWCamera
     Vec3 m_vUp;
 };
 
+// What every quad of one pass shares: the camera basis, the drift table,
+// the time terms of the brightness waves and the colour.
+struct SFOWQuadFrame
+{
+    Vec3 m_vRight;
+    Vec3 m_vUp;
+    Vec3 m_avDrift[64];
+    float m_fPhase1;     // time term of the first wave
+    float m_fPhase2;     // and of the second
+    float m_afColor[4];  // alpha, red, green, blue, 0..1
+};
+
 class CFOWPuffField
 {
 public:
@@ -95,9 +107,11 @@ public:
     // degenerate camera or no puffs.
     bool BuildQuads(const SFOWCamera& p_krCamera, double p_fTimeSec, uint32_t p_iColor,
                     std::vector<SFOWPuffVertex>& po_rvxVertices, std::vector<uint32_t>& po_rviIndices) const;
+    // The shared terms of a pass; false for a degenerate camera.
+    static bool MakeQuadFrame(const SFOWCamera& p_krCamera, double p_fTimeSec, uint32_t p_iColor,
+                              SFOWQuadFrame& po_rxFrame);
     // Writes one puff's quad into four vertices.
-    static void WriteQuad(const SFOWPuff& p_krPuff, const Vec3& p_krRight, const Vec3& p_krUp, const Vec3* p_pkDrift,
-                          float p_fW, const float* p_pkColor, SFOWPuffVertex* po_pxVertices);
+    static void WriteQuad(const SFOWPuff& p_krPuff, const SFOWQuadFrame& p_krFrame, SFOWPuffVertex* po_pxVertices);
     // The 64 drift offsets at w = game seconds x 0.02.
     static void MakeDrift(float p_fW, Vec3* po_pvDrift);
     // The process-wide table of 256 random words.

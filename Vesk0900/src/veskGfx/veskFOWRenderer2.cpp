@@ -46,9 +46,9 @@ CFOWRenderer2::~CFOWRenderer2()
 }
 
 template <class T>
-T* CFOWRenderer2::BindLandscape(const char* p_pkId, const char* p_pkClass)
+T* CFOWRenderer2::BindLandscape(int32_t p_iRow, const char* p_pkId, const char* p_pkClass)
 {
-    CModule* pxModule = GetMgr() != nullptr ? GetMgr()->FindModuleByID(CEvtClass(p_pkId), -1) : nullptr;
+    CModule* pxModule = GetMgr() != nullptr ? GetMgr()->FindModuleByID(CEvtClass(p_pkId), p_iRow) : nullptr;
     T* pxPart = dynamic_cast<T*>(pxModule);
     if (pxPart == nullptr) {
         CModuleMgr::ReportMissingModule(ClassName(), p_pkClass);
@@ -56,16 +56,19 @@ T* CFOWRenderer2::BindLandscape(const char* p_pkId, const char* p_pkClass)
     return pxPart;
 }
 
-void CFOWRenderer2::OnInit(CModuleParam* /*p_pxParam*/)
+void CFOWRenderer2::OnInit(CModuleParam* p_pxParam)
 {
-    m_xMap.BindRequired(-1, this, ClassName());
-    m_pxTerrain = BindLandscape<IFOWTerrain>("TERRAIN", "Vesk::CTerrain");
+    // The landscape renderer and the material renderer live in this
+    // renderer's pass group, found only through its row.
+    const int32_t iRow = p_pxParam != nullptr ? p_pxParam->m_iRow : -1;
+    m_xMap.BindRequired(iRow, this, ClassName());
+    m_pxTerrain = BindLandscape<IFOWTerrain>(iRow, "TERRAIN", "Vesk::CTerrain");
     m_pxTerrainModule = dynamic_cast<CModule*>(m_pxTerrain);
-    m_pxTiles = BindLandscape<IFOWDrawnTiles>("SCAPERND", "Vesk::CScapeRenderer");
-    m_pxFogTexture = BindLandscape<IFOWFogTexture>("SCAPETXT", "Vesk::CScapeTextureMgr");
+    m_pxTiles = BindLandscape<IFOWDrawnTiles>(iRow, "SCAPERND", "Vesk::CScapeRenderer");
+    m_pxFogTexture = BindLandscape<IFOWFogTexture>(iRow, "SCAPETXT", "Vesk::CScapeTextureMgr");
     m_pxFogTextureModule = dynamic_cast<CModule*>(m_pxFogTexture);
-    m_pxDevice->Bind(this);
-    m_xSky.BindRequired(-1, this, ClassName());
+    m_pxDevice->Bind(this, iRow);
+    m_xSky.BindRequired(iRow, this, ClassName());
     if (m_pxTerrain != nullptr) {
         m_pxTerrain->GetTerrainEvents().Subscribe(&m_xTerrainSink);
     }
@@ -161,7 +164,7 @@ namespace {
 class CFOWRenderer2NoDevice : public CFOWRenderer2Device
 {
 public:
-    void Bind(CModule* /*p_pxOwner*/) override
+    void Bind(CModule* /*p_pxOwner*/, int32_t /*p_iRow*/) override
     {
         CModuleMgr::ReportMissingModule(CFOWRenderer2::ClassName(), "Vesk::CDirectGraphics");
         CModuleMgr::ReportStartupText(CFOWRenderer2Device::kpkNeedsMaterialRenderer);

@@ -63,7 +63,7 @@ private:
 
     // The module of that id behind the interface, or null (reported).
     template <class T>
-    T* BindLandscape(const char* p_pkId, const char* p_pkClass);
+    T* BindLandscape(int32_t p_iRow, const char* p_pkId, const char* p_pkClass);
     void Unsubscribe();
 
     bool m_bEnabled = true;

@@ -22,8 +22,9 @@ public:
     static std::unique_ptr<CFOWRenderer2Device> Create();
     virtual ~CFOWRenderer2Device() = default;
 
-    // Binds "DEVICE", "MATMGR", "MATRND" (and "DBGHELP" when there).
-    virtual void Bind(CModule* p_pxOwner) = 0;
+    // Binds "DEVICE", "MATMGR", "MATRND" (and "DBGHELP" when there) from
+    // the global list and the owner's pass group.
+    virtual void Bind(CModule* p_pxOwner, int32_t p_iRow) = 0;
     virtual void Unbind() = 0;
     virtual void CreateStream() = 0;
     virtual void ReleaseStream() = 0;

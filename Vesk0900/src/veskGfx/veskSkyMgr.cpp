@@ -5,6 +5,7 @@
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "yem/yPathFuncs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -267,6 +268,32 @@ bool CSkyMgr::LoadSkyColors(const char* p_pkPath)
 bool CSkyMgr::SaveSkyColors(const char* p_pkPath) const
 {
     return p_pkPath != nullptr && m_xColors.Save(p_pkPath);
+}
+
+namespace {
+
+bool SkyConfineName(const char* p_pkFolder, const char* p_pkName, YStr& po_rsPath)
+{
+    if (p_pkFolder != nullptr && YConfinePath(p_pkFolder, p_pkName, po_rsPath)) {
+        return true;
+    }
+    YLogHook::Log(CSkyMgr::kpkChannel, kiLogError, "sky colour file \"%s\" refused: it leaves its folder",
+                  p_pkName != nullptr ? p_pkName : "");
+    return false;
+}
+
+}  // namespace
+
+bool CSkyMgr::LoadSkyColorsIn(const char* p_pkFolder, const char* p_pkName)
+{
+    YStr sPath;
+    return SkyConfineName(p_pkFolder, p_pkName, sPath) && LoadSkyColors(sPath.c_str());
+}
+
+bool CSkyMgr::SaveSkyColorsIn(const char* p_pkFolder, const char* p_pkName) const
+{
+    YStr sPath;
+    return SkyConfineName(p_pkFolder, p_pkName, sPath) && SaveSkyColors(sPath.c_str());
 }
 
 void CSkyMgr::SetBloomValues(uint32_t p_iColor, uint32_t p_iBlendColor, float p_fFactor)

@@ -121,6 +121,11 @@ public:
 
     bool LoadSkyColors(const char* p_pkPath);
     bool SaveSkyColors(const char* p_pkPath) const;
+    // For names from outside (scripts, data): the name is kept inside the
+    // folder; a name that would leave it is refused with a log line and the
+    // table stays.
+    bool LoadSkyColorsIn(const char* p_pkFolder, const char* p_pkName);
+    bool SaveSkyColorsIn(const char* p_pkFolder, const char* p_pkName) const;
     CColorTable& ColorTable() { return m_xColors; }
     const CColorTable& ColorTable() const { return m_xColors; }
 

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace Vesk {
+class CFOWUpdate;
+}
+
 namespace ZEM {
 
 class CRegionBase;
@@ -35,23 +39,6 @@ struct CRegionTreeMsgNode
     void DoYArc(YArc& p_rxArc);
     // The node, its child count and each child, recursively (command 3).
     void DoYArcTree(YArc& p_rxArc, int32_t p_iDepth = 0);
-};
-
-// "SFOW" 0: int32 flags (bit 0 whole grid with its two sizes, bit 1 no
-// cells, top byte the layer), then 2-bit cells, four per byte.
-struct CFowUpdateMsg
-{
-    static constexpr int32_t kiWholeGrid = 0x1;
-    static constexpr int32_t kiNoCells = 0x2;
-
-    int32_t m_iFlags = 0;
-    int32_t m_iWidth = 0;   // sent only with kiWholeGrid
-    int32_t m_iHeight = 0;  // sent only with kiWholeGrid
-    DynArray<uint8_t> m_viCells;
-
-    int32_t GetLayer() const { return static_cast<int32_t>(static_cast<uint32_t>(m_iFlags) >> 24); }
-    // Bytes of cells for a grid of that size: four cells a byte.
-    static uint64_t CellBytes(int32_t p_iWidth, int32_t p_iHeight);
 };
 
 // "SSeqEd" 0: an actor's transform as the item's property view reports it.
@@ -104,11 +91,12 @@ bool ReadSRegions4(const CMsgBlock& p_krBlock, CRegionTreeMsgNode& po_rxNode);
 
 // ---- "SFOW" ----
 
-// The cells must cover the grid: (width x height + 3) / 4 bytes of the
-// message's sizes with kiWholeGrid, else of the receiver's current grid,
-// which the reader takes as p_iGridWidth x p_iGridHeight.
-bool BuildSFOW0(CEvtPointer& po_rxOut, const CFowUpdateMsg& p_krUpdate);
-bool ReadSFOW0(const CMsgBlock& p_krBlock, int32_t p_iGridWidth, int32_t p_iGridHeight, CFowUpdateMsg& po_rxUpdate);
+// Command 0 is the fog-of-war map's update record, written and read by
+// Vesk::CFOWUpdate::DoYArc alone: the builder writes the update's map
+// layer, the reader checks the record whole, applies it to the update's map
+// and broadcasts the change; a refused record changes nothing.
+bool BuildSFOW0(CEvtPointer& po_rxOut, Vesk::CFOWUpdate& p_rxUpdate);
+bool ReadSFOW0(const CMsgBlock& p_krBlock, Vesk::CFOWUpdate& p_rxUpdate);
 // The reader refuses negative sizes and grids of more than kiMaxFowCells.
 constexpr uint64_t kiMaxFowCells = uint64_t{1} << 24;
 bool BuildSFOW1(CEvtPointer& po_rxOut, int32_t p_iWidth, int32_t p_iHeight);

@@ -26,14 +26,14 @@ constexpr uint32_t kiFowRnd2FogFlags = 0x702;
 class CFOWRenderer2D3D : public CFOWRenderer2Device
 {
 public:
-    void Bind(CModule* p_pxOwner) override
+    void Bind(CModule* p_pxOwner, int32_t p_iRow) override
     {
         m_pxOwner = p_pxOwner;
-        m_xDevice.BindRequired(-1, p_pxOwner, CFOWRenderer2::ClassName());
-        if (!m_xMatRnd.Bind(-1, p_pxOwner)) {
+        m_xDevice.BindRequired(p_iRow, p_pxOwner, CFOWRenderer2::ClassName());
+        if (!m_xMatRnd.Bind(p_iRow, p_pxOwner)) {
             CModuleMgr::ReportStartupText(kpkNeedsMaterialRenderer);
         }
-        if (!m_xMatMgr.Bind(-1, p_pxOwner)) {
+        if (!m_xMatMgr.Bind(p_iRow, p_pxOwner)) {
             CModuleMgr::ReportStartupText(kpkNeedsMaterialMgr);
         }
     }
@@ -97,10 +97,9 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
                             uint32_t p_iColor)
 {
     CDXGDevice* pxDevice = Device();
-    Vec3 vRight;
-    Vec3 vUp;
+    SFOWQuadFrame xFrame;
     if (pxDevice == nullptr || m_xMatRnd.Get() == nullptr || m_xStream.Get() == nullptr ||
-        !CFOWPuffField::CameraBasis(p_krCamera, vRight, vUp)) {
+        !CFOWPuffField::MakeQuadFrame(p_krCamera, GetGameTimeSec(), p_iColor, xFrame)) {
         return;
     }
     CRenderSection xSection("Scape.FogOfWar", pxDevice);
@@ -109,12 +108,6 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
     m_xMatRnd->ResetMaterial();
     m_xMatRnd->ResetStates();
     m_xMatRnd->SetMaterialByID(p_iMaterial, 0, 0);
-    const float fW = static_cast<float>(GetGameTimeSec() * 0.02);
-    Vec3 avDrift[64];
-    CFOWPuffField::MakeDrift(fW, avDrift);
-    const float afColor[4] = {
-        static_cast<float>(p_iColor >> 24) / 255.0f, static_cast<float>((p_iColor >> 16) & 0xFF) / 255.0f,
-        static_cast<float>((p_iColor >> 8) & 0xFF) / 255.0f, static_cast<float>(p_iColor & 0xFF) / 255.0f};
     for (const SFOWPuff& rxPuff : p_krField.GetPuffs()) {
         void* pVertices = nullptr;
         uint16_t* piIndices = nullptr;
@@ -123,7 +116,7 @@ void CFOWRenderer2D3D::Draw(const CFOWPuffField& p_krField, const SFOWCamera& p_
             continue;
         }
         SFOWPuffVertex axQuad[4];
-        CFOWPuffField::WriteQuad(rxPuff, vRight, vUp, avDrift, fW, afColor, axQuad);
+        CFOWPuffField::WriteQuad(rxPuff, xFrame, axQuad);
         std::memcpy(pVertices, axQuad, sizeof axQuad);
         const uint16_t iFirst = static_cast<uint16_t>(iBase);
         const uint16_t aiTriangles[6] = {iFirst, static_cast<uint16_t>(iFirst + 1), static_cast<uint16_t>(iFirst + 3),

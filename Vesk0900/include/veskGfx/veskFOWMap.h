@@ -43,6 +43,8 @@ private:
 
     // For cells known to lie inside the grid.
     void SetCellUnchecked(int32_t p_iX, int32_t p_iY, int32_t p_iValue);
+    // Cells from..to-1 of the row, whole bytes at once.
+    void SetRun(int32_t p_iY, int32_t p_iFrom, int32_t p_iTo, int32_t p_iValue);
 
     CFOWMap* m_pxOwner = nullptr;
     int32_t m_iIndex = 0;
