@@ -8,7 +8,7 @@ void PerforceTrimRight(std::string& po_rsText)
     po_rsText.erase(iEnd == std::string::npos ? 0 : iEnd + 1);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> ZslPerforceSplitArgs(const std::string& p_krText)
 {
@@ -73,8 +73,7 @@ void CPerforceClientUser::OnTagged(const CPerforceDict& p_krDict)
     m_rxClient.HandleTagged(xRecord);
 }
 
-CPerforceClient::CPerforceClient(std::unique_ptr<IPerforceApi> p_pxApi) : m_pxApi(std::move(p_pxApi)), m_xUser(*this)
-{}
+CPerforceClient::CPerforceClient(std::unique_ptr<IPerforceApi> p_pxApi) : m_pxApi(std::move(p_pxApi)), m_xUser(*this) {}
 
 void CPerforceClient::Run(const std::string& p_krCommand, const std::vector<std::string>& p_krvsArgs)
 {

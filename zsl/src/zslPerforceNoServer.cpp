@@ -14,16 +14,13 @@ public:
     void SetPassword(const std::string&) override {}
     void SetUser(const std::string&) override {}
     void SetProtocol(const std::string&, const std::string&) override {}
-    void Init(SPerforceError& po_rxError) override
-    {
-        po_rxError.Set(3, "version control: no server in this build");
-    }
+    void Init(SPerforceError& po_rxError) override { po_rxError.Set(3, "version control: no server in this build"); }
     void SetArgs(const std::vector<std::string>&) override {}
     void Run(const std::string&, IPerforceUser&) override {}
     void Final(SPerforceError&) override {}
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<IPerforceApi> ZslNewPerforceApi()
 {

@@ -24,9 +24,11 @@ struct SPerforceLog
 class CPerforceDouble : public IPerforceApi
 {
 public:
-    CPerforceDouble(SPerforceLog& p_rxLog, std::map<std::string, PerforceScript> p_xScripts, int32_t p_iInitSeverity = 0)
+    CPerforceDouble(SPerforceLog& p_rxLog, std::map<std::string, PerforceScript> p_xScripts,
+                    int32_t p_iInitSeverity = 0)
         : m_rxLog(p_rxLog), m_xScripts(std::move(p_xScripts)), m_iInitSeverity(p_iInitSeverity)
-    {}
+    {
+    }
     void SetClient(const std::string&) override {}
     void SetHost(const std::string&) override {}
     void SetPort(const std::string&) override {}
@@ -98,7 +100,10 @@ TEST(PerforceClientTests, RecordsAccumulateAcrossCommands)
              u.OnInfoText("a: 1");
              u.OnText("raw", 3);
          }},
-        {"fstat", [](IPerforceUser& u) { u.OnTagged({{"depotFile", "//d/a"}, {"rev", "2"}, {"", "cut"}, {"x", "y"}}); }},
+        {"fstat",
+         [](IPerforceUser& u) {
+             u.OnTagged({{"depotFile", "//d/a"}, {"rev", "2"}, {"", "cut"}, {"x", "y"}});
+         }},
     };
     CPerforceClient xClient(std::make_unique<CPerforceDouble>(xLog, xScripts));
     EXPECT_TRUE(xClient.DoCommand("files", "  a   b "));
@@ -132,14 +137,14 @@ TEST(PerforceClientTests, ErrorsAndWarningsAreRouted)
 {
     SPerforceLog xLog;
     std::map<std::string, PerforceScript> xScripts{{"sync", [](IPerforceUser& u) {
-                                                       u.OnMessage({0, "none"});
-                                                       u.OnMessage({1, "i: 1"});
-                                                       u.OnMessage({2, "w: 2"});
-                                                       u.OnErrorRecord({2, "w: 3"});
-                                                       u.OnMessage({3, "bad1."});
-                                                       u.OnErrorRecord({4, "bad2."});
-                                                       u.OnErrorText("bad3.");
-                                                   }}};
+                                                        u.OnMessage({0, "none"});
+                                                        u.OnMessage({1, "i: 1"});
+                                                        u.OnMessage({2, "w: 2"});
+                                                        u.OnErrorRecord({2, "w: 3"});
+                                                        u.OnMessage({3, "bad1."});
+                                                        u.OnErrorRecord({4, "bad2."});
+                                                        u.OnErrorText("bad3.");
+                                                    }}};
     CPerforceClient xClient(std::make_unique<CPerforceDouble>(xLog, xScripts));
     EXPECT_FALSE(xClient.DoCommand("sync", ""));
     EXPECT_TRUE(xClient.HadError());
@@ -154,9 +159,9 @@ TEST(PerforceClientTests, ServerInfoGathersOneRecord)
 {
     SPerforceLog xLog;
     std::map<std::string, PerforceScript> xScripts{{"info", [](IPerforceUser& u) {
-                                                       u.OnInfoText("User name: me");
-                                                       u.OnInfoText("Server version: 2006.1");
-                                                   }}};
+                                                        u.OnInfoText("User name: me");
+                                                        u.OnInfoText("Server version: 2006.1");
+                                                    }}};
     CPerforceClient xClient(std::make_unique<CPerforceDouble>(xLog, xScripts));
     CNamedValueList xInfo;
     EXPECT_TRUE(xClient.GetServerInfo(xInfo));
@@ -197,4 +202,4 @@ TEST(PerforceClientTests, ProgramLayerHasNoServer)
     EXPECT_EQ(xClient.GetOutputCount(), 0);
 }
 
-} // namespace
+}  // namespace
