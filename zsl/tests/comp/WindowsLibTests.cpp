@@ -53,9 +53,10 @@ TEST(WindowsLib, SleepBelowZeroReturnsAtOnceWithALogLine)
 TEST(WindowsLib, DbgBreakWithoutDebuggerKeepsRunningAndStaticsAnswer)
 {
     tltest::CLogCapture xLog;
-    EXPECT_EQ(RunWinLibScript("Windows.DbgBreak(); IPRINT(Windows.HeapCheck()); "
-                              "BPRINT(Windows.GetAsyncKeyState(65)); Windows.DbgPrint(\"100%s%n\"); SPRINT(\"alive\");"),
-              "0 \nfalse \nalive");
+    EXPECT_EQ(
+        RunWinLibScript("Windows.DbgBreak(); IPRINT(Windows.HeapCheck()); "
+                        "BPRINT(Windows.GetAsyncKeyState(65)); Windows.DbgPrint(\"100%s%n\"); SPRINT(\"alive\");"),
+        "0 \nfalse \nalive");
     EXPECT_TRUE(tltest::CLogCapture::Has("no debugger attached"));
 }
 
@@ -78,9 +79,17 @@ TEST(WindowsLib, MailSlotNamesAreLocalAndPlain)
         std::string m_sName;
         bool m_bValid;
     } kaxCases[] = {
-        {"tl_slot-1.a", true}, {std::string(200, 'x'), true}, {"", false},          {"a\\b", false},
-        {"..", false},         {".", false},                   {"a/b", false},       {"*", false},
-        {"a b", false},        {std::string(201, 'x'), false}, {std::string(300, 'x'), false},
+        {"tl_slot-1.a", true},
+        {std::string(200, 'x'), true},
+        {"", false},
+        {"a\\b", false},
+        {"..", false},
+        {".", false},
+        {"a/b", false},
+        {"*", false},
+        {"a b", false},
+        {std::string(201, 'x'), false},
+        {std::string(300, 'x'), false},
     };
     for (const auto& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_sName);
