@@ -3,6 +3,7 @@
 #include "zslConsoleLib.h"
 #include "zslMathLib.h"
 #include "zslSystemLib.h"
+#include "zslWindowsLib.h"
 
 #include "yem/yLog.h"
 #include "zsl/zslProcess.h"
@@ -18,6 +19,7 @@ CLibModuleList& CLibModuleList::GetDefault()
         xList.Add(ZslLibFlags::kiBaseLibrary, "BaseLibrary", &RegisterBaseLibraryClasses);
         xList.Add(ZslLibFlags::kiMath, "Math", &RegisterMathModule);
         xList.Add(ZslLibFlags::kiSystem, "System", &RegisterSystemModule);
+        xList.Add(ZslLibFlags::kiWindows, "Windows", &RegisterWindowsModule);
         xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
         return xList;
     }();
