@@ -36,10 +36,10 @@ public:
 
 Vesk::CCameraView ScapeBenchView()
 {
-    const Vesk::Vec3 vEye(2048.0f, 1500.0f, 300.0f);
-    const Vesk::Vec3 vAt(2048.0f, 2100.0f, 20.0f);
+    const Vec3 vEye(2048.0f, 1500.0f, 300.0f);
+    const Vec3 vAt(2048.0f, 2100.0f, 20.0f);
     Vesk::CCameraParams xCamera;
-    xCamera.SetLookAt(vEye, vAt, Vesk::Vec3(0, 0, 1));
+    xCamera.SetLookAt(vEye, vAt, Vec3(0, 0, 1));
     xCamera.m_fFov = 1.0f;
     xCamera.m_fAspect = 4.0f / 3.0f;
     xCamera.m_fZNear = 1.0f;
@@ -111,11 +111,11 @@ int main()
             long long iVisible = 0;
             for (int y = 0; y < kiScapeBenchBlocks; ++y) {
                 for (int x = 0; x < kiScapeBenchBlocks; ++x) {
-                    Vesk::Vec3 vOrigin;
-                    Vesk::Vec3 vSize;
+                    Vec3 vOrigin;
+                    Vec3 vSize;
                     xTerrain.GetBlockBox(x, y, vOrigin, vSize);
-                    const Vesk::CAABox xBox(Vesk::Vec3(vOrigin.x - 16.0f, vOrigin.y - 16.0f, vOrigin.z),
-                                            Vesk::Vec3(vSize.x + 32.0f, vSize.y + 32.0f, vSize.z + 20.0f));
+                    const Vesk::CAABox xBox(Vec3(vOrigin.x - 16.0f, vOrigin.y - 16.0f, vOrigin.z),
+                                            Vec3(vSize.x + 32.0f, vSize.y + 32.0f, vSize.z + 20.0f));
                     iVisible += xView.GetViewDistance(xBox, 1300.0f) >= 0.0f ? 1 : 0;
                 }
             }
