@@ -42,8 +42,7 @@ double SkyPhase(double p_fH, double p_fD, double p_fN)
 
 }  // namespace
 
-bool SkyClockSeconds(double p_fTime, double p_fDayLength, float p_fDayOffset, float p_fNightOffset,
-                     float& po_rfSeconds)
+bool SkyClockSeconds(double p_fTime, double p_fDayLength, float p_fDayOffset, float p_fNightOffset, float& po_rfSeconds)
 {
     if (!std::isfinite(p_fTime) || !std::isfinite(p_fDayLength) || p_fDayLength <= 0.0 ||
         !std::isfinite(p_fDayOffset) || !std::isfinite(p_fNightOffset)) {
@@ -146,7 +145,8 @@ bool CSkyMgr::TexturePath(const char* p_pkName, YStr& po_rsPath) const
 {
     const YStr sFolder = m_sDataRoot + "/Data/Base/Texture/";
     if (p_pkName == nullptr || !YConfinePath(sFolder.c_str(), p_pkName, po_rsPath)) {
-        ZEM::LogPrint(kpkSkyChannel, kiLogError, "sky file name refused: %s", p_pkName == nullptr ? "(null)" : p_pkName);
+        ZEM::LogPrint(kpkSkyChannel, kiLogError, "sky file name refused: %s",
+                      p_pkName == nullptr ? "(null)" : p_pkName);
         return false;
     }
     return true;

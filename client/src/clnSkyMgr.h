@@ -74,7 +74,10 @@ public:
     bool LoadSkyColors(const char* p_pkPath);
     bool SaveSkyColors(const char* p_pkPath);
     void SetCloudHeightOffset(float p_fHeightOffset);
-    void SetCloudLifeTime(float p_fMinTime, float p_fMaxTime) { Vesk::CSkyMgr::SetCloudLifeTime(p_fMinTime, p_fMaxTime); }
+    void SetCloudLifeTime(float p_fMinTime, float p_fMaxTime)
+    {
+        Vesk::CSkyMgr::SetCloudLifeTime(p_fMinTime, p_fMaxTime);
+    }
     void SetCloudSize(float p_fMinSize, float p_fMaxSize) { Vesk::CSkyMgr::SetCloudSize(p_fMinSize, p_fMaxSize); }
     void SetCloudSpeed(float p_fMinSpeed, float p_fMaxSpeed);
     void SetCloudsEnabled(bool p_bEnable) { m_bSimpleClouds = p_bEnable; }

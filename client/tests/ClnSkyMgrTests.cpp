@@ -123,7 +123,8 @@ TEST(SkyMgr, StartUpCloudLayers)
 {
     cln::CSkyMgr xSky;
     xSky.SetDefaultCloudLayers();
-    const float aafExpected[4][3] = {{0.0f, 0.0f, 0.0f}, {90.0f, 4.0f, 0.1f}, {50.0f, 1.0f, 0.3f}, {50.0f, 0.0f, 0.25f}};
+    const float aafExpected[4][3] = {
+        {0.0f, 0.0f, 0.0f}, {90.0f, 4.0f, 0.1f}, {50.0f, 1.0f, 0.3f}, {50.0f, 0.0f, 0.25f}};
     for (int32_t i = 0; i < cln::CSkyMgr::kiCloudLayers; ++i) {
         float afValues[3] = {};
         ASSERT_TRUE(xSky.GetCloudLayer(i, afValues));

@@ -15,8 +15,8 @@ constexpr int32_t kiScapeBlockSamples = 16;
 constexpr float kfScapeSlopeScale = 4.0f / 255.0f;
 // Evenly spread inner grid points: what a record outside the array stands for.
 constexpr uint8_t kaiScapeFlatSlopeRecord[CTerrain::kiSlopeRecordBytes] = {
-    0,  63,  127, 191, 63,  127, 191, 63,  127, 191, 63,  127, 191, 63,  127, 191,
-    63, 63,  63,  63,  63,  127, 127, 127, 127, 127, 191, 191, 191, 191, 191};
+    0,  63, 127, 191, 63, 127, 191, 63,  127, 191, 63,  127, 191, 63,  127, 191,
+    63, 63, 63,  63,  63, 127, 127, 127, 127, 127, 191, 191, 191, 191, 191};
 
 float ScapeLerp(float p_fP, float p_fQ, float p_fF)
 {

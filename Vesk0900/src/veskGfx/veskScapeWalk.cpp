@@ -67,10 +67,8 @@ void CScapeVisibility::SetFarDistance(float p_fFar, int32_t p_iWidthBlocks, int3
         return;
     }
     const int64_t iMap = int64_t{std::max(p_iWidthBlocks, 0)} * std::max(p_iHeightBlocks, 0);
-    const int64_t iRing = (iMap > 0 ? int64_t{p_iWidthBlocks + 2 * kiOutsideMargin} *
-                                              (p_iHeightBlocks + 2 * kiOutsideMargin) -
-                                          iMap
-                                    : 0);
+    const int64_t iRing =
+        (iMap > 0 ? int64_t{p_iWidthBlocks + 2 * kiOutsideMargin} * (p_iHeightBlocks + 2 * kiOutsideMargin) - iMap : 0);
     SetCapacity(static_cast<int32_t>(std::min<int64_t>(iEstimate, iMap)),
                 static_cast<int32_t>(std::min<int64_t>(iEstimate, iRing)));
 }
@@ -213,9 +211,9 @@ void CScapeVisibility::VisitBlock(CTerrain& p_rxTerrain, const IScapePages& p_kr
         const int32_t iCamX = static_cast<int32_t>(std::clamp(p_krvCam.x / 32.0f, -1.0e6f, 1.0e6f));
         const int32_t iCamY = static_cast<int32_t>(std::clamp(p_krvCam.y / 32.0f, -1.0e6f, 1.0e6f));
         xRecord.m_iDistance = static_cast<uint8_t>(std::abs(p_iX - iCamX) + std::abs(p_iY - iCamY));
-        const float fLevel = p_krIn.m_fFarDistance > 0.0f ? std::floor(std::max(fDistance, 0.0f) * 256.0f /
-                                                                        p_krIn.m_fFarDistance)
-                                                          : 0.0f;
+        const float fLevel = p_krIn.m_fFarDistance > 0.0f
+                                 ? std::floor(std::max(fDistance, 0.0f) * 256.0f / p_krIn.m_fFarDistance)
+                                 : 0.0f;
         xRecord.m_iLevel = static_cast<uint8_t>(static_cast<int64_t>(std::clamp(fLevel, 0.0f, 1.0e9f)) & 0xFF);
         xRecord.m_iX = static_cast<int16_t>(p_iX);
         xRecord.m_iY = static_cast<int16_t>(p_iY);

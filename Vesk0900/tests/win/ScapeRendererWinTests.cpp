@@ -72,7 +72,7 @@ TEST(ScapeRendererStart, EachMissingRequiredModuleIsReported)
     ASSERT_TRUE(xMgr.AddModuleToPass(0, &xRenderer, true));
     const std::vector<std::string> vsTexts = ScapeStartWith(xMgr, xRenderer);
     const std::vector<std::string> vsExpected = {
-        "Vesk::CScapeRenderer needs Vesk::CDirectGraphics", "Vesk::CScapeRenderer needs Vesk::CTerrain",
+        "Vesk::CScapeRenderer needs Vesk::CDirectGraphics",  "Vesk::CScapeRenderer needs Vesk::CTerrain",
         "Vesk::CScapeRenderer needs Vesk::CScapeTextureMgr", "Vesk::CScapeRenderer needs Vesk::CMaterialMgr",
         "Vesk::CScapeRenderer needs Vesk::CMaterialRender",  "Vesk::CScapeRenderer needs Vesk::CSkyMgr",
         "Vesk::CScapeRenderer needs Vesk::CLightRenderer"};

@@ -137,9 +137,9 @@ bool CScapeRenderer::CreateStreams(const char* p_pkSuffix, const char* p_pkOwner
     }
     m_xBlockWriter.SetStream(m_axStreams[0].Get());
     const YStr sFloor = YStr(kxScapeSeaFloor.m_pkName) + p_pkSuffix;
-    m_xSeaFloor = pxDevice->CreateVBuffer(kxScapeSeaFloor.m_iFormat, kxScapeSeaFloor.m_iPrimitive,
-                                          kxScapeSeaFloor.m_iVertices, kxScapeSeaFloor.m_iIndices, p_pkOwner,
-                                          sFloor.c_str(), 0);
+    m_xSeaFloor =
+        pxDevice->CreateVBuffer(kxScapeSeaFloor.m_iFormat, kxScapeSeaFloor.m_iPrimitive, kxScapeSeaFloor.m_iVertices,
+                                kxScapeSeaFloor.m_iIndices, p_pkOwner, sFloor.c_str(), 0);
     return m_xSeaFloor.Get() != nullptr;
 }
 

@@ -90,8 +90,8 @@ void CScapeRenderer::SetupWaterMaterial()
     } else if (m_xMaterials.Get() != nullptr) {
         // The caustics animation comes with the water renderer; the
         // environment map alone makes the material until then.
-        m_iWaterMaterial = m_xMaterials->FindOrCreateMaterial(m_xSettings.m_sWaterEnvMapName, YStr(), YStr(), 0x202u,
-                                                              0u, true, 0);
+        m_iWaterMaterial =
+            m_xMaterials->FindOrCreateMaterial(m_xSettings.m_sWaterEnvMapName, YStr(), YStr(), 0x202u, 0u, true, 0);
     }
     if (m_xMaterials.Get() != nullptr) {
         m_xMaterials->RegisterNamedMaterial(YStr("*water"), m_iWaterMaterial);
