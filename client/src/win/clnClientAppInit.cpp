@@ -118,7 +118,8 @@ void CClientApp::InitModules()
     StepTrace(11);
     // The terrain manager's engine part; the manager itself is absent.
     m_pxEngineModules->AddTerrain(*m_pxModuleMgr);
-    LogAbsent(11, "terrain manager, terrain renderer");
+    m_pxEngineModules->AddScapeRenderer(*m_pxModuleMgr, kiInitScenePass);
+    LogAbsent(11, "terrain manager");
     StepTrace(12);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
     m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);

@@ -29,6 +29,8 @@ public:
     void AddSkyAndLights(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // Global list: culling, terrain and the terrain's texture pages.
     void AddTerrain(CModuleMgr& p_rxMgr);
+    // The terrain renderer, to the scene pass.
+    void AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass);
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The render order's engine modules by name ("DbgHelp", "FOW2"); null
     // for any other name.

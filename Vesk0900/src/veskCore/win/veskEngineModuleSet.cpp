@@ -18,6 +18,7 @@
 #include "veskGfx/veskFOWRenderer2.h"
 #include "veskGfx/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskGfx/win/veskScapeRenderer.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
 
 #include <cstring>
@@ -58,6 +59,7 @@ struct CEngineModuleSet::CModules
     CCulling m_xCulling;
     CTerrain m_xTerrain;
     CScapeTextureMgr m_xScapeTextures;
+    CScapeRenderer m_xScapeRenderer;
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
@@ -94,6 +96,11 @@ void CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
     p_rxMgr.AddModule(&m_pxModules->m_xCulling, true);
     p_rxMgr.AddModule(&m_pxModules->m_xTerrain, true);
     p_rxMgr.AddModule(&m_pxModules->m_xScapeTextures, true);
+}
+
+void CEngineModuleSet::AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xScapeRenderer, true);
 }
 
 void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)

@@ -1,0 +1,125 @@
+// The terrain renderer's block build against a plain copy of one block's
+// 576 landscape vertices, and its visibility walk at far distance 1,000 on
+// a 128 x 128-block map against testing every block's box with the same
+// distance function, same run.
+#include "benchHarness.h"
+#include "veskCore/veskBox.h"
+#include "veskCore/veskCamParams.h"
+#include "veskCore/veskCamera.h"
+#include "veskCore/veskProjection.h"
+#include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/veskTerrain.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kiScapeBenchBlocks = 128;
+constexpr int kiScapeBenchBuilds = 2000;
+
+class CScapeBenchPages : public Vesk::IScapePages
+{
+public:
+    int32_t GetScapePageCount() const override { return 2; }
+    int32_t GetScapeTilePage(uint16_t p_iWord) const override { return p_iWord & 1; }
+    void GetScapeTileRect(uint16_t, float (&po_rafRect)[4]) const override
+    {
+        po_rafRect[0] = 0.0f;
+        po_rafRect[1] = 0.0f;
+        po_rafRect[2] = 0.25f;
+        po_rafRect[3] = 0.25f;
+    }
+};
+
+Vesk::CCameraView ScapeBenchView()
+{
+    const Vec3 vEye(2048.0f, 1500.0f, 300.0f);
+    const Vec3 vAt(2048.0f, 2100.0f, 20.0f);
+    Vesk::CCameraParams xCamera;
+    xCamera.SetLookAt(vEye, vAt, Vec3(0, 0, 1));
+    xCamera.m_fFov = 1.0f;
+    xCamera.m_fAspect = 4.0f / 3.0f;
+    xCamera.m_fZNear = 1.0f;
+    xCamera.m_fZFar = 1500.0f;
+    Mat4 xView;
+    Mat4 xProjection;
+    xCamera.GetMatrices(xView, xProjection);
+    Vesk::CCameraView xResult;
+    xResult.SetEye(vEye, vAt);
+    xResult.Update(Vesk::MatIdentity(), xView, xProjection,
+                   Vesk::CViewportArea{0.0f, 0.0f, 1024.0f, 768.0f, 0.0f, 1.0f}, 0.0f);
+    return xResult;
+}
+
+}  // namespace
+
+int main()
+{
+    Vesk::CTerrain xTerrain;
+    xTerrain.InitMap(kiScapeBenchBlocks * 32, kiScapeBenchBlocks * 32, 20.0f);
+    for (int y = 0; y < kiScapeBenchBlocks; ++y) {
+        for (int x = 0; x < kiScapeBenchBlocks; ++x) {
+            xTerrain.AddBlockHeight(x, y, static_cast<float>((x * 7 + y * 3) % 11));
+        }
+    }
+    xTerrain.ResetBlockHeightCaches();
+    CScapeBenchPages xPages;
+    Vesk::CScapeBlockStore xStore;
+    xStore.Reset(kiScapeBenchBlocks, kiScapeBenchBlocks);
+    xStore.SetPageCount(2);
+    // First builds fill the terrain's tile and slope caches, as a running map has.
+    for (int i = 0; i < 64; ++i) {
+        xStore.BuildBlock(xTerrain, xPages, i % 8, i / 8);
+    }
+    std::vector<Vesk::SScapeVertex> vxSource(576);
+    std::vector<Vesk::SScapeVertex> vxTarget(576);
+    bench::Report(
+        "BuildBlock x2000", "memcpy 576 vertices", 5,
+        [&] {
+            for (int i = 0; i < kiScapeBenchBuilds; ++i) {
+                xStore.BuildBlock(xTerrain, xPages, i % 8, (i / 8) % 8);
+            }
+            bench::Keep(xStore.GetBuiltCount());
+        },
+        [&] {
+            for (int i = 0; i < kiScapeBenchBuilds; ++i) {
+                vxSource[static_cast<size_t>(i % 576)].m_fX = static_cast<float>(i);
+                std::memcpy(vxTarget.data(), vxSource.data(), sizeof(Vesk::SScapeVertex) * 576);
+                bench::Keep(static_cast<long long>(vxTarget[static_cast<size_t>(i % 576)].m_fX));
+            }
+        });
+
+    const Vesk::CCameraView xView = ScapeBenchView();
+    Vesk::CScapeVisibility xWalk;
+    xWalk.SetFarDistance(1000.0f, kiScapeBenchBlocks, kiScapeBenchBlocks);
+    Vesk::SScapeWalkInput xIn;
+    xIn.m_pkView = &xView;
+    xIn.m_fFarDistance = 1000.0f;
+    // Warm: every block in view built once, as after the first frame.
+    xWalk.Update(xTerrain, xPages, xStore, xIn);
+    bench::Report(
+        "walk far 1000, 128x128 blocks", "box test of every block", 5,
+        [&] {
+            xTerrain.SetChanged(true);
+            xWalk.Update(xTerrain, xPages, xStore, xIn);
+            bench::Keep(static_cast<long long>(xWalk.GetInMap().size()));
+        },
+        [&] {
+            long long iVisible = 0;
+            for (int y = 0; y < kiScapeBenchBlocks; ++y) {
+                for (int x = 0; x < kiScapeBenchBlocks; ++x) {
+                    Vec3 vOrigin;
+                    Vec3 vSize;
+                    xTerrain.GetBlockBox(x, y, vOrigin, vSize);
+                    const Vesk::CAABox xBox(Vec3(vOrigin.x - 16.0f, vOrigin.y - 16.0f, vOrigin.z),
+                                            Vec3(vSize.x + 32.0f, vSize.y + 32.0f, vSize.z + 20.0f));
+                    iVisible += xView.GetViewDistance(xBox, 1300.0f) >= 0.0f ? 1 : 0;
+                }
+            }
+            bench::Keep(iVisible);
+        });
+    return 0;
+}
