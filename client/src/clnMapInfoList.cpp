@@ -150,7 +150,8 @@ bool CMapInfoList::DoYArc(YArc& p_rxArc, int32_t p_iExpectCount)
     ::DoYArc(p_rxArc, iWidth);
     ::DoYArc(p_rxArc, iHeight);
     ::DoYArc(p_rxArc, iCount);
-    if (!p_rxArc.Reading() || iVersion != kiVersion || iCount < 0 || (p_iExpectCount >= 0 && iCount != p_iExpectCount)) {
+    if (!p_rxArc.Reading() || iVersion != kiVersion || iCount < 0 ||
+        (p_iExpectCount >= 0 && iCount != p_iExpectCount)) {
         return false;
     }
     // Records are made as they arrive: a damaged count costs no more than

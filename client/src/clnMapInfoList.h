@@ -5,7 +5,7 @@
 #include "yem/DynArray.h"
 #include "yem/yImage.h"
 #include "yem/yStr.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <cstdint>
 #include <memory>

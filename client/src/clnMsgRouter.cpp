@@ -2,6 +2,7 @@
 #include "clnMsgRouter.h"
 
 #include "clnAppLog.h"
+#include "clnUserProfile.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -111,6 +112,9 @@ bool CMsgRouter::OnSetting(const CMsgBlock& p_krBlock, int16_t p_iCommand, CClie
         if (!ZEM::ReadLSetting5(p_krBlock, m_xUserProfiles)) {
             ZEM::LogPrint(kpkAppChannel, kiLogWarn, "LSetting 5: user profiles not read");
             return true;
+        }
+        if (CUserProfileList* pxProfiles = m_rxHost.GetUserProfileList()) {
+            pxProfiles->TakeRecord(m_xUserProfiles);
         }
         if (IEvtInterface* pxEvents = p_rxMode.GetEvtInterface()) {
             pxEvents->Evt_OnUserProfileChanged();

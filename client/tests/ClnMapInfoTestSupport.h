@@ -8,7 +8,7 @@
 #include "qor/qorUOFWriter.h"
 #include "yem/yArc.h"
 #include "yem/yFourCC.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <algorithm>
 #include <chrono>

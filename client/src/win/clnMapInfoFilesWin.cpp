@@ -2,7 +2,7 @@
 #include "yem/yConfig.h"
 #include "yem/yFileScan.h"
 #include "yem/yPathFuncs.h"
-#include "zemAddOnMgr.h"
+#include "zem/zemAddOnMgr.h"
 
 namespace cln {
 
