@@ -1,13 +1,20 @@
 #include "clnAppLog.h"
 #include "clnMapInfoList.h"
+#include "qor/qorMemChannel.h"
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "yem/yRect.h"
 #include "zem/zemLog.h"
 
+#include <vector>
+
 namespace cln {
 
 namespace {
+
+constexpr uint32_t kiMapInfoReadPiece = 0x40000;
+// Far beyond any real cache; a larger file is not read on.
+constexpr size_t kiMapInfoMaxCacheBytes = 0x40000000;
 
 YStr MapInfoBaseText(CPropDB& p_rxData, const char* p_pkKey)
 {
@@ -95,11 +102,28 @@ void CMapInfoList::Rebuild(const DynArray<YStr>& p_krasFiles, const std::vector<
 
 bool CMapInfoList::ReadCache(const YStr& p_krCacheFile, int32_t p_iExpectCount)
 {
-    YArc xArc;
-    if (!xArc.OpenRead(p_krCacheFile)) {
+    YArc xFile;
+    if (!xFile.OpenRead(p_krCacheFile)) {
         return false;
     }
-    const bool bRead = DoYArc(xArc, p_iExpectCount);
+    // Unpacked in large pieces first: field-sized reads from the packed
+    // file cost more than the whole listing.
+    std::vector<uint8_t> viBytes;
+    for (;;) {
+        const size_t iAt = viBytes.size();
+        viBytes.resize(iAt + kiMapInfoReadPiece);
+        const int32_t iGot = xFile.DoData(viBytes.data() + iAt, kiMapInfoReadPiece);
+        viBytes.resize(iAt + static_cast<size_t>(iGot > 0 ? iGot : 0));
+        if (iGot < static_cast<int32_t>(kiMapInfoReadPiece) || viBytes.size() > kiMapInfoMaxCacheBytes) {
+            break;
+        }
+    }
+    xFile.Close();
+    CMemChannel xMem;
+    YArc xArc;
+    const bool bRead = viBytes.size() <= kiMapInfoMaxCacheBytes &&
+                       xMem.SetData(static_cast<int32_t>(viBytes.size()), viBytes.data()) && xArc.OpenRead(&xMem) &&
+                       DoYArc(xArc, p_iExpectCount);
     xArc.Close();
     if (!bRead) {
         ZEM::LogPrint(kpkAppChannel, kiLogInfo, "Map list: cache %s not usable, rebuilt", p_krCacheFile.c_str());

@@ -183,8 +183,7 @@ YStr CUserProfileList::UserFolder(const char* p_pkKind)
 {
     const YStr sUser = m_pxCurrent != nullptr ? FilterProfileFileName(m_pxCurrent->GetUserName()) : YStr("default");
     YStr sFolder;
-    if (!YConfinePath(m_rxConfig.GetDocumentsProductPath().c_str(), (YStr(p_pkKind) + "/" + sUser).c_str(),
-                      sFolder)) {
+    if (!YConfinePath(m_rxConfig.GetDocumentsProductPath().c_str(), (YStr(p_pkKind) + "/" + sUser).c_str(), sFolder)) {
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile folder %s/%s refused", p_pkKind, sUser.c_str());
         return YStr();
     }
@@ -251,8 +250,7 @@ void CUserProfileList::LoadProfiles()
         }
         const YStr sUser = pxProfile->GetUserName();
         if (!IsValidProfileName(sUser) || FindProfile(sUser) >= 0) {
-            ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s skipped: user name refused or repeated",
-                          sFile.c_str());
+            ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s skipped: user name refused or repeated", sFile.c_str());
             continue;
         }
         m_vpxProfiles.push_back(std::move(pxProfile));

@@ -70,7 +70,8 @@ protected:
     bool EndsWith(const YStr& p_krText, const std::string& p_krTail) const
     {
         const std::string sText = p_krText.c_str();
-        return sText.size() >= p_krTail.size() && sText.compare(sText.size() - p_krTail.size(), p_krTail.size(), p_krTail) == 0;
+        return sText.size() >= p_krTail.size() &&
+               sText.compare(sText.size() - p_krTail.size(), p_krTail.size(), p_krTail) == 0;
     }
 
     tltest::CTempDir m_xDir{"clnprofile"};
@@ -86,10 +87,9 @@ TEST(ProfileNames, OneCheckForEveryName)
         bool m_bValid;
     };
     const Case kaxCases[] = {
-        {"Ada", true},    {"a b.c", true},  {"Ünal", true},  {"", false},     {"a?b", false},
-        {"a/b", false},   {"a\\b", false},  {"a*", false},   {"50%", false},  {"c:x", false},
-        {"tab\there", false}, {"CON", false}, {"nul.txt", false}, {"com1", false}, {"lpt9 ", false},
-        {"console", true}, {"com", true},
+        {"Ada", true},      {"a b.c", true}, {"Ünal", true},   {"", false},       {"a?b", false},       {"a/b", false},
+        {"a\\b", false},    {"a*", false},   {"50%", false},   {"c:x", false},    {"tab\there", false}, {"CON", false},
+        {"nul.txt", false}, {"com1", false}, {"lpt9 ", false}, {"console", true}, {"com", true},
     };
     for (const Case& krCase : kaxCases) {
         EXPECT_EQ(cln::IsValidProfileName(krCase.m_pkName), krCase.m_bValid) << krCase.m_pkName;
