@@ -5,7 +5,7 @@
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
 #include "yem/yFourCC.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {

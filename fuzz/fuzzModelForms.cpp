@@ -6,7 +6,7 @@
 // the form, the second the archive version or mask.
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
-#include "zemGameAttribs.h"
+#include "zem/zemGameAttribs.h"
 #include "zemGameBase.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemObjClassMgrBase.h"

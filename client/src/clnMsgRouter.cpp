@@ -4,6 +4,7 @@
 #include "clnAppLog.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
+#include "clnUserProfile.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -113,6 +114,9 @@ bool CMsgRouter::OnSetting(const CMsgBlock& p_krBlock, int16_t p_iCommand, CClie
         if (!ZEM::ReadLSetting5(p_krBlock, m_xUserProfiles)) {
             ZEM::LogPrint(kpkAppChannel, kiLogWarn, "LSetting 5: user profiles not read");
             return true;
+        }
+        if (CUserProfileList* pxProfiles = m_rxHost.GetUserProfileList()) {
+            pxProfiles->TakeRecord(m_xUserProfiles);
         }
         if (IEvtInterface* pxEvents = p_rxMode.GetEvtInterface()) {
             pxEvents->Evt_OnUserProfileChanged();

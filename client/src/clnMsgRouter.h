@@ -19,6 +19,8 @@ class CFOWMap;
 
 namespace cln {
 
+class CUserProfileList;
+
 // The tutorial channel's test command sender; its subsystem is not built
 // yet, so only tests make one.
 class IUTCmdSender
@@ -77,6 +79,8 @@ public:
     // A sender bound to the application and the current mode; null while
     // its subsystem is absent.
     virtual std::unique_ptr<IUTCmdSender> CreateUTCmdSender() { return nullptr; }
+    // The application's profile list; null while there is none.
+    virtual CUserProfileList* GetUserProfileList() { return nullptr; }
 };
 
 class CMsgRouter

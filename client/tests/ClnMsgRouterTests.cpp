@@ -6,6 +6,10 @@
 #include "clnMsgRouter.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
+#include "clnUserProfile.h"
+#include "testing/tlConfigFolders.h"
+#include "testing/tlTempDir.h"
+#include "yem/yConfig.h"
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemCmdWorld.h"
@@ -88,6 +92,7 @@ public:
     }
     CPropDB* GetDataServerSettings() override { return &m_xSettings; }
     void ClearDataServerSettingsModified() override { m_xSettings.SetModified(false); }
+    cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
     void WriteDebugLine(const char* p_pkText) override { m_vsDebug.push_back(p_pkText); }
     std::unique_ptr<cln::IUTCmdSender> CreateUTCmdSender() override
     {
@@ -103,6 +108,7 @@ public:
     RouteEvents m_xModeEvents;
     std::vector<int32_t> m_viGameCmds;
     CPropDB m_xSettings;
+    cln::CUserProfileList* m_pxProfiles = nullptr;
     std::vector<std::string> m_vsDebug;
     int32_t m_iSenders = 0;
     std::vector<std::string> m_vsJournal;
@@ -245,6 +251,40 @@ TEST_F(MsgRouterTest, DataServerSettingsLandUnmodifiedAndProfilesRaiseTheirEvent
     // A damaged profile message raises nothing.
     Deliver("LSetting", 5, {0xFF, 0xFF, 0xFF, 0x7F});
     EXPECT_EQ(m_xHost.m_xModeEvents.m_vsEvents.size(), 1u);
+}
+
+// No file is touched: the list only takes the received profiles.
+struct RouteProfileFiles : cln::IUserProfileFiles
+{
+    bool MakeFolder(const YStr&) override { return true; }
+    int32_t RemoveFile(const YStr&) override { return kiMissing; }
+    void ListFiles(const YStr&, const char*, DynArray<YStr>& po_rasNames) override { po_rasNames.Clear(); }
+};
+
+TEST_F(MsgRouterTest, ReceivedProfilesReplaceTheListAndDamagedOnesChangeNothing)
+{
+    tltest::CTempDir xDir("clnrouteprof");
+    YConfig xConfig(tltest::TempBaseFolders(xDir.Path()), "Co", "Prod");
+    RouteProfileFiles xFiles;
+    cln::CUserProfileList xList(xConfig, xFiles, "Local");
+    m_xHost.m_pxProfiles = &xList;
+
+    ZEM::CUserProfileRecord xProfiles;
+    xProfiles.m_sCurrent = "Vera";
+    xProfiles.AddProfile(YStr("Ulf"));
+    xProfiles.AddProfile(YStr("Vera")).m_xSettings.SetValueS("Keys/Jump", YStr("J"));
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildLSetting5(xMsg, xProfiles));
+    DeliverMsg(xMsg);
+    ASSERT_EQ(xList.NumEntries(), 2);
+    EXPECT_EQ(std::string(xList.GetCurrentProfile()->GetUserName().c_str()), "Vera");
+    EXPECT_EQ(std::string(xList.GetCurrentProfile()->GetPropDB().GetValueS("Keys/Jump", YStr()).c_str()), "J");
+    EXPECT_EQ(m_xHost.m_xModeEvents.m_vsEvents, std::vector<std::string>{"profiles"});
+
+    Deliver("LSetting", 5, {0x02, 0x00, 0x00, 0x00, 'X'});
+    EXPECT_EQ(xList.NumEntries(), 2);
+    EXPECT_EQ(m_xHost.m_xModeEvents.m_vsEvents.size(), 1u);
+    m_xHost.m_pxProfiles = nullptr;
 }
 
 TEST_F(MsgRouterTest, TerrainCommandsNeedTheModesTerrainManager)

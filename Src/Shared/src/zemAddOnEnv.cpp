@@ -1,4 +1,4 @@
-#include "zemAddOnEnv.h"
+#include "zem/zemAddOnEnv.h"
 
 #include "yem/yFileOpen.h"
 

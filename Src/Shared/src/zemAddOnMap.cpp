@@ -1,5 +1,5 @@
 // Data paths through the enabled add-ons' rules.
-#include "zemAddOnMgr.h"
+#include "zem/zemAddOnMgr.h"
 
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"

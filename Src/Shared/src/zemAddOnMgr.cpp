@@ -1,5 +1,5 @@
 // Reading the add-ons and switching them on and off.
-#include "zemAddOnMgr.h"
+#include "zem/zemAddOnMgr.h"
 
 #include "yem/yFileMap.h"
 #include "yem/yFileOpen.h"

@@ -26,9 +26,9 @@
 #include "yem/yStr.h"
 #include "zem/zemCmdLayout.h"
 #include "zemCmdRecords.h"
-#include "zemColorMap.h"
-#include "zemGameAttribs.h"
-#include "zemLevelInfo.h"
+#include "zem/zemColorMap.h"
+#include "zem/zemGameAttribs.h"
+#include "zem/zemLevelInfo.h"
 #include "zemMsgRecords.h"
 
 #include <cstdint>

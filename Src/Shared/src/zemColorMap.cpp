@@ -1,4 +1,4 @@
-#include "zemColorMap.h"
+#include "zem/zemColorMap.h"
 
 #include "yem/yArc.h"
 

@@ -1,4 +1,4 @@
-#include "zemGameAttribs.h"
+#include "zem/zemGameAttribs.h"
 
 #include "yem/yArc.h"
 

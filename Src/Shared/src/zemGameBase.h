@@ -5,8 +5,8 @@
 #include "veskLogic/veskTechTreeDef.h"
 #include "yem/yStr.h"
 #include "zemCategoryKeyMgr.h"
-#include "zemGameAttribs.h"
-#include "zemLevelInfo.h"
+#include "zem/zemGameAttribs.h"
+#include "zem/zemLevelInfo.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include "yem/yMsgBlock.h"
 

@@ -4,7 +4,7 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "yem/yLog.h"
 #include "yem/yRandom.h"
 #include "zem/zemLog.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <algorithm>
 #include <vector>

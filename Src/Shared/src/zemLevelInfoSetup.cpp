@@ -2,7 +2,7 @@
 // slot dumps.
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 #include "zem/zemPlayerBase.h"
 
 #include <vector>

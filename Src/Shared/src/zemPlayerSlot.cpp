@@ -1,4 +1,4 @@
-#include "zemPlayerSlot.h"
+#include "zem/zemPlayerSlot.h"
 
 #include "yem/yArc.h"
 #include "zem/zemLog.h"

@@ -5,7 +5,7 @@
 #include "yem/yGuid.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
-#include "zemGameAttribs.h"
+#include "zem/zemGameAttribs.h"
 
 #include <cstdint>
 #include <memory>

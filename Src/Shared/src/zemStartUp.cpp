@@ -8,8 +8,8 @@
 
 #if defined(_WIN32)
 #include "yem/yConfig.h"
-#include "zemAddOnEnv.h"
-#include "zemLevelInfo.h"
+#include "zem/zemAddOnEnv.h"
+#include "zem/zemLevelInfo.h"
 #include "zem/zemMsgKindStats.h"
 #include "win/zemVisPathDebug.h"
 #endif

@@ -1,6 +1,6 @@
 #include "zem/zemVersionInfo.h"
 
-#include "zemAddOnMgr.h"
+#include "zem/zemAddOnMgr.h"
 
 #include <cctype>
 #include <cstddef>

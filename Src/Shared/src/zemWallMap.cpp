@@ -2,7 +2,7 @@
 
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemAddOnEnv.h"
+#include "zem/zemAddOnEnv.h"
 #include "zem/zemObjBase.h"
 
 #include <cmath>

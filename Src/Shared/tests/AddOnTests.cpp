@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "yem/yLog.h"
-#include "zemAddOnMgr.h"
+#include "zem/zemAddOnMgr.h"
 
 #include <gtest/gtest.h>
 

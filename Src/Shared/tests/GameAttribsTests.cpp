@@ -1,5 +1,5 @@
 #include "ModelTestSupport.h"
-#include "zemGameAttribs.h"
+#include "zem/zemGameAttribs.h"
 #include "zemSimpleAttribs.h"
 
 #include <gtest/gtest.h>

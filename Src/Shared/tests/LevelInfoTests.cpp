@@ -5,7 +5,7 @@
 #include "yem/yEvtQueue.h"
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 #include <gtest/gtest.h>
 

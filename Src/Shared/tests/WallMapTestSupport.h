@@ -2,7 +2,7 @@
 // A small wall map over a fake terrain, forest and checker: 16 x 16 tiles,
 // flat ground at height 30 unless a test shapes it, a free blocking grid, and
 // a map that records its change callbacks.
-#include "zemAddOnEnv.h"
+#include "zem/zemAddOnEnv.h"
 #include "zem/zemObjBase.h"
 #include "zemWallMap.h"
 

@@ -89,8 +89,10 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
     CTimeMgr::Get().SetHost(m_xTimeHost);
+    m_pxUserProfiles =
+        std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: user profiles, UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
+                  "absent members: UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
                   "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
                   "terrain manager, object classes, objects, graphic sets, sound events, forest, diplomacy, "
                   "statistics, subscriptions");

@@ -22,6 +22,7 @@
 #include "clnPacketLog.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
+#include "clnUserProfile.h"
 #include "clnVideoPlayer.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
@@ -181,10 +182,14 @@ private:
     void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
     void TickScreenKeys();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
+    // The profile list to the local data server ("LSetting" 4).
+    void SendProfileSettings();
+    cln::CUserProfileList* GetUserProfileList() override { return m_pxUserProfiles.get(); }
     void RunModeRequests();
 
     // The members in the order of construction (3, 6, 7, 39 of the table).
     std::unique_ptr<CClientConMgr> m_pxConMgr;
+    std::unique_ptr<cln::CUserProfileList> m_pxUserProfiles;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
     // After the device: its modules release their resources first.

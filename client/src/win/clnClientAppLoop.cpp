@@ -27,6 +27,16 @@ void CClientApp::SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand
     }
 }
 
+void CClientApp::SendProfileSettings()
+{
+    ZEM::CUserProfileRecord xRecord;
+    m_pxUserProfiles->FillRecord(xRecord);
+    CEvtPointer xMsg;
+    if (ZEM::BuildLSetting4(xMsg, xRecord)) {
+        m_pxConMgr->SendToLocalData(xMsg);
+    }
+}
+
 bool CClientApp::OnIdle(uint32_t p_iPass)
 {
     (void)p_iPass;

@@ -1,5 +1,5 @@
 // The program's settings, command line and files for the add-on manager.
-#include "zemAddOnEnv.h"
+#include "zem/zemAddOnEnv.h"
 
 #include "yem/yCmdLine.h"
 #include "yem/yConfig.h"

@@ -1,5 +1,5 @@
 #include "qor/qorFileChannel.h"
-#include "zemLevelInfo.h"
+#include "zem/zemLevelInfo.h"
 
 namespace {
 

@@ -10,6 +10,10 @@
 
 namespace Vesk {
 
+CVideoMemSink::CVideoMemSink() = default;
+
+CVideoMemSink::~CVideoMemSink() = default;
+
 namespace {
 
 // About 1 MB each.

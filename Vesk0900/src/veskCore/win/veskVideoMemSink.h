@@ -22,6 +22,12 @@ public:
     // Makes or releases textures and buffers until the made counts match
     // the wanted ones (clamped to 0..256); at the first failure the wanted
     // count becomes the made one.
+    // Out of line: the held types are complete only there.
+    CVideoMemSink();
+    ~CVideoMemSink();
+    CVideoMemSink(const CVideoMemSink&) = delete;
+    CVideoMemSink& operator=(const CVideoMemSink&) = delete;
+
     void Update(CDXGDevice* p_pxDevice);
     void Release();
 

@@ -9,9 +9,9 @@
 #include "yem/yImage.h"
 #include "yem/yPropDB.h"
 #include "yem/yStr.h"
-#include "zemColorMap.h"
-#include "zemGameAttribs.h"
-#include "zemPlayerSlot.h"
+#include "zem/zemColorMap.h"
+#include "zem/zemGameAttribs.h"
+#include "zem/zemPlayerSlot.h"
 #include "zem/zemPlayerSlotID.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
 #include "zem/zemAddOnInfo.h"
-#include "zemAddOnEnv.h"
+#include "zem/zemAddOnEnv.h"
 
 #include <cstdint>
 #include <mutex>

@@ -3,7 +3,7 @@
 // tribe, colour and hit points, which owner id it stands for and whether
 // the player is ready. Everything lives in the stamped attribute set as
 // text, so that slot changes travel like any other game attribute change.
-#include "zemGameAttribs.h"
+#include "zem/zemGameAttribs.h"
 
 #include <cstdint>
 
