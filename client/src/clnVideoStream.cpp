@@ -148,15 +148,16 @@ void CVideoStream::NextFrame()
 bool CVideoStream::CopyToBufferRect(void* p_pDest, uint32_t p_iPitch, uint32_t p_iDestRows, uint32_t p_iX,
                                     uint32_t p_iY, uint32_t p_iW, uint32_t p_iH) const
 {
-    const bool bInside = p_iX <= m_iWidth && p_iW <= m_iWidth - p_iX && p_iY <= m_iHeight &&
-                         p_iH <= m_iHeight - p_iY && p_iH <= p_iDestRows && p_iW <= p_iPitch / 4;
+    const bool bInside = p_iX <= m_iWidth && p_iW <= m_iWidth - p_iX && p_iY <= m_iHeight && p_iH <= m_iHeight - p_iY &&
+                         p_iH <= p_iDestRows && p_iW <= p_iPitch / 4;
     if (p_pDest == nullptr || m_vFrame.empty() || !bInside) {
         return false;
     }
     auto* pDest = static_cast<uint8_t*>(p_pDest);
     for (uint32_t iRow = 0; iRow < p_iH; ++iRow) {
         const size_t iSrc = (static_cast<size_t>(p_iY + iRow) * m_iWidth + p_iX) * 4;
-        std::memcpy(pDest + static_cast<size_t>(iRow) * p_iPitch, m_vFrame.data() + iSrc, static_cast<size_t>(p_iW) * 4);
+        std::memcpy(pDest + static_cast<size_t>(iRow) * p_iPitch, m_vFrame.data() + iSrc,
+                    static_cast<size_t>(p_iW) * 4);
     }
     return true;
 }

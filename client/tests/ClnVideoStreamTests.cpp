@@ -87,9 +87,12 @@ TEST(VideoStream, CopyOutsideTheFrameOrBufferIsRefused)
         bool ok;
     };
     const SCase akCases[] = {
-        {0, 0, 16, 8, 64 * 4, 64, true},          {8, 4, 8, 4, 64 * 4, 64, true},
-        {9, 0, 8, 1, 64 * 4, 64, false},          {0, 5, 1, 4, 64 * 4, 64, false},
-        {0xFFFFFFF0u, 0, 32, 1, 64 * 4, 64, false}, {0, 0, 16, 8, 15 * 4, 64, false},
+        {0, 0, 16, 8, 64 * 4, 64, true},
+        {8, 4, 8, 4, 64 * 4, 64, true},
+        {9, 0, 8, 1, 64 * 4, 64, false},
+        {0, 5, 1, 4, 64 * 4, 64, false},
+        {0xFFFFFFF0u, 0, 32, 1, 64 * 4, 64, false},
+        {0, 0, 16, 8, 15 * 4, 64, false},
         {0, 0, 16, 8, 64 * 4, 7, false},
     };
     for (const SCase& k : akCases) {
@@ -120,9 +123,19 @@ TEST(VideoStream, HeaderFieldsOutOfRangeAreRefused)
     };
     const SCase akCases[] = {
         {0, 0x6942494B},  // a vendor header ("KBIi")
-        {0, 0},           {4, 2},           {8, 0},  {8, 4097}, {12, 0}, {12, 0xFFFFFFFFu},
-        {16, 0},          {16, 0xFFFFFFFFu}, {16, 4}, {20, 0},   {20, 121},
-        {24, 0},          {24, 0xFFFFFFFFu},  // first frame's size
+        {0, 0},
+        {4, 2},
+        {8, 0},
+        {8, 4097},
+        {12, 0},
+        {12, 0xFFFFFFFFu},
+        {16, 0},
+        {16, 0xFFFFFFFFu},
+        {16, 4},
+        {20, 0},
+        {20, 121},
+        {24, 0},
+        {24, 0xFFFFFFFFu},  // first frame's size
     };
     for (const SCase& k : akCases) {
         std::vector<uint8_t> v = VidMake(4, 4, 3);
