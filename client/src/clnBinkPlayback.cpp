@@ -7,7 +7,12 @@ namespace cln {
 
 namespace {
 
-enum EBinkFade : int32_t { kiBinkFadeNone = 0, kiBinkFadeIn = 1, kiBinkFadeOut = 2 };
+enum EBinkFade : int32_t
+{
+    kiBinkFadeNone = 0,
+    kiBinkFadeIn = 1,
+    kiBinkFadeOut = 2
+};
 
 constexpr int32_t kiBinkTrackMain = 0;
 constexpr int32_t kiBinkTrackCutScene = 6;
@@ -41,13 +46,14 @@ int32_t BinkVideoVolume(float p_fMain, float p_fCutScene)
     return static_cast<int32_t>(std::clamp(dVolume, 0.0, 32767.0));
 }
 
-SBinkLayout BinkLayout(int32_t p_iScreenW, int32_t p_iScreenH, uint32_t p_iVideoW, uint32_t p_iVideoH,
-                       double p_dLevel, bool p_bHasVideo)
+SBinkLayout BinkLayout(int32_t p_iScreenW, int32_t p_iScreenH, uint32_t p_iVideoW, uint32_t p_iVideoH, double p_dLevel,
+                       bool p_bHasVideo)
 {
     SBinkLayout xLayout;
     const int64_t iW = p_bHasVideo ? p_iVideoW : 10;
     const int64_t iH = p_bHasVideo ? p_iVideoH : 10;
-    xLayout.m_iGrey = p_bHasVideo ? static_cast<uint32_t>(std::clamp(static_cast<int32_t>(p_dLevel * 255.0), 0, 255)) : 0;
+    xLayout.m_iGrey =
+        p_bHasVideo ? static_cast<uint32_t>(std::clamp(static_cast<int32_t>(p_dLevel * 255.0), 0, 255)) : 0;
     const int64_t iS = std::lround(p_iScreenW / (static_cast<double>(iW) / static_cast<double>(iH)));
     const int64_t iB = (p_iScreenH - iS) / 2;
     xLayout.m_iScaledHeight = static_cast<int32_t>(iS);
@@ -102,8 +108,8 @@ bool CBinkPlayback::Open(const char* p_pkPath)
     if (m_rxHost.IsGameStarted()) {
         BinkRampTracks(m_rxHost, 0.0f);
     }
-    m_iVideoVolume = BinkVideoVolume(m_rxHost.GetTrackVolume(kiBinkTrackMain),
-                                     m_rxHost.GetTrackVolume(kiBinkTrackCutScene));
+    m_iVideoVolume =
+        BinkVideoVolume(m_rxHost.GetTrackVolume(kiBinkTrackMain), m_rxHost.GetTrackVolume(kiBinkTrackCutScene));
     m_sCurrent = p_pkPath;
     return true;
 }

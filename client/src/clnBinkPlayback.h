@@ -54,8 +54,8 @@ struct SBinkLayout
 
 // Tiles past the twelfth have no texture and are left out; bars only when
 // the bar height is positive.
-SBinkLayout BinkLayout(int32_t p_iScreenW, int32_t p_iScreenH, uint32_t p_iVideoW, uint32_t p_iVideoH,
-                       double p_dLevel, bool p_bHasVideo);
+SBinkLayout BinkLayout(int32_t p_iScreenW, int32_t p_iScreenH, uint32_t p_iVideoW, uint32_t p_iVideoH, double p_dLevel,
+                       bool p_bHasVideo);
 
 // Main x cut-scene x 3.2767, truncated, clamped to 0..32767.
 int32_t BinkVideoVolume(float p_fMain, float p_fCutScene);
