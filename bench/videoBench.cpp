@@ -69,9 +69,8 @@ int main()
                 uint32_t iTile = 0;
                 for (uint32_t y = 0; y < kiVbH; y += cln::kiBinkTileSide) {
                     for (uint32_t x = 0; x < kiVbW; x += cln::kiBinkTileSide, ++iTile) {
-                        xVideo.CopyToBufferRect(vvTiles[iTile].data(), cln::kiBinkTileSide * 4,
-                                                cln::kiBinkTileSide, x, y, cln::kiBinkTileSide,
-                                                cln::kiBinkTileSide);
+                        xVideo.CopyToBufferRect(vvTiles[iTile].data(), cln::kiBinkTileSide * 4, cln::kiBinkTileSide, x,
+                                                y, cln::kiBinkTileSide, cln::kiBinkTileSide);
                     }
                 }
                 xVideo.NextFrame();

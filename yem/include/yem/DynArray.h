@@ -116,8 +116,10 @@ public:
             return nullptr;
         }
         int32_t iFirst = Grow(p_iNum);
-        for (int32_t i = iFirst; i < m_iCount; ++i) {
-            new (static_cast<void*>(m_pxData + i)) T;
+        // Pointer steps: an index loop lets GCC assume counts past the
+        // address space on 32-bit targets and warn.
+        for (T *pxEntry = m_pxData + iFirst, *pxEnd = m_pxData + m_iCount; pxEntry != pxEnd; ++pxEntry) {
+            new (static_cast<void*>(pxEntry)) T;
         }
         return m_pxData + m_iCount - 1;
     }
@@ -187,8 +189,8 @@ public:
             return;
         }
         int32_t iNewCount = m_iCount - p_iNum;
-        for (int32_t i = m_iCount - 1; i >= iNewCount; --i) {
-            m_pxData[i].~T();
+        for (T *pxEntry = m_pxData + m_iCount, *pxStop = m_pxData + iNewCount; pxEntry != pxStop;) {
+            (--pxEntry)->~T();
         }
         Resize(iNewCount);
     }
