@@ -296,6 +296,14 @@ def markup():
     put("markup", "unclosed", u8(3) + b"a \\{fn1,ml5")
 
 
+# ---- the client's map-info cache and user profile list (first byte: form) ----
+def client_files():
+    put("client_files", "cache_empty", u8(0) + i32(5, 0))
+    put("client_files", "cache_one", u8(0) + i32(5, 1, 5) + i32(8) + b"maps.zuz" + i32(0, 0, 0, 0))
+    put("client_files", "profiles_empty", u8(1) + i32(0, 0))
+    put("client_files", "profiles_one", u8(1) + i32(1) + i32(4) + b"Fuzz" + i32(0, 0, 0))
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -358,7 +366,8 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, markup, sound_events, addon_info, connect, scripts):
+                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, markup, client_files, sound_events, addon_info,
+                 connect, scripts):
         fill()
 
 

@@ -63,6 +63,9 @@ bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const Y
     xArgs.m_sArchive = m_sTempFolder + YStr(cln::ZslArchiveName(GetModeKind()));
     xArgs.m_bUseArchive = m_pxConfig->GetI("Global/ZslBinary", 1) != 0;
     xArgs.m_pkModeName = bGame ? "game" : "leveleditor";
+    if (m_pxConfig->GetB("Client/CreateZSLHtmlAutoDoc", false)) {
+        xArgs.m_sDocFolder = "zsldoc";
+    }
     // The script event interface binds once its native bindings exist.
     if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, nullptr)) {
         return false;

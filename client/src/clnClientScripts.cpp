@@ -108,6 +108,9 @@ bool CClientScripts::Start(const CZslStartArgs& p_krArgs, IZslErrorBox& p_rxBox,
         }
         Trace("Client CClient StartZSL binary saved");
     }
+    if (!p_krArgs.m_sDocFolder.IsEmpty()) {
+        m_xSystem.ExportHtmlDoc(p_krArgs.m_sDocFolder.c_str(), "index_client.html", "zsldoc_cln_", true, true, false);
+    }
     if (!CreateMain(p_krArgs.m_sMainClass, p_fnBind)) {
         p_rsBaseFolder = sOldFolder;
         return false;

@@ -49,6 +49,9 @@ struct CZslStartArgs
     bool m_bUseArchive = true;
     // "game" or "leveleditor", for the log.
     const char* m_pkModeName = "game";
+    // Where the class documentation goes once the scripts are ready; empty
+    // unless "Client/CreateZSLHtmlAutoDoc" is on.
+    YStr m_sDocFolder;
 };
 
 // "Game.zbc" for the game mode (kind 1), "Leveleditor.zbc" otherwise.

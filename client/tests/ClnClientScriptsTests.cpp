@@ -95,6 +95,18 @@ TEST_F(ClientScriptsTest, WithoutArchivesNoArchiveIsReadOrWritten)
     EXPECT_FALSE(tltest::CLogCapture::Has("binary failed"));
 }
 
+TEST_F(ClientScriptsTest, ClassDocumentationIsWrittenOnlyWhenAFolderIsGiven)
+{
+    ASSERT_TRUE(Start(Args("Game.ini", false)));
+    EXPECT_FALSE(fs::exists(m_xDir / "zsldoc"));
+
+    cln::CZslStartArgs xArgs = Args("Game.ini", false);
+    xArgs.m_sDocFolder = YStr((m_xDir / "zsldoc").string().c_str());
+    ASSERT_TRUE(Start(xArgs));
+    EXPECT_TRUE(fs::exists(m_xDir / "zsldoc" / "index_client.html"));
+    EXPECT_TRUE(fs::exists(m_xDir / "zsldoc" / "zsldoc_cln_CGameInst.html"));
+}
+
 TEST_F(ClientScriptsTest, ArchiveOfTheSameListIsUsedAndOneOfAnotherListIsRejected)
 {
     ASSERT_TRUE(Start(Args("Game.ini"), true));
