@@ -28,17 +28,8 @@ protected:
             return;
         }
         m_pxDevice = m_xRig.m_pxDevice;
-        CModuleMgr& rxMgr = m_xRig.m_xRig.Mgr();
-        rxMgr.AddModule(&m_xMaterials, true);
-        m_xMaterials.OnInit(nullptr);
-        rxMgr.SetPassCount(1);
-        rxMgr.AddModuleToPass(0, &m_xRenderer, true);
-        rxMgr.AddModuleToPass(0, &m_xHelper, true);
-        CDefaultModuleParam xParam(&rxMgr, 0);
-        m_xRenderer.OnInit(&xParam);
-        CUpdateContext xCtx;
-        CRenderContext xRCtx;
-        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        vesktest::StartMaterialPass(m_xRig, m_xMaterials, m_xRenderer, 0, {&m_xHelper});
+        CDefaultModuleParam xParam(&m_xRig.m_xRig.Mgr(), 0);
         m_xHelper.OnInit(&xParam);
         CCameraParams xCamera;
         xCamera.SetLookAt(Vec3(-10, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));

@@ -126,16 +126,8 @@ protected:
             return;
         }
         m_pxDevice = m_xRig.m_pxDevice;
+        vesktest::StartMaterialPass(m_xRig, m_xMaterials, m_xMatRenderer, -1);
         CModuleMgr& rxMgr = m_xRig.m_xRig.Mgr();
-        rxMgr.AddModule(&m_xMaterials, true);
-        m_xMaterials.OnInit(nullptr);
-        rxMgr.SetPassCount(1);
-        rxMgr.AddModuleToPass(0, &m_xMatRenderer, true);
-        CDefaultModuleParam xParam(&rxMgr, -1);
-        m_xMatRenderer.OnInit(&xParam);
-        CUpdateContext xCtx;
-        CRenderContext xRCtx;
-        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
 
         // Half the grid fogged: columns 4-7 (x from 64 on) never seen.
         rxMgr.AddModule(&m_xMap, true);

@@ -68,17 +68,8 @@ protected:
         if (!m_xRig.File("Misc/HiddenFXMask.tga", OccTestTga(8, 8, kiMask))) {
             return false;
         }
-        CModuleMgr& rxMgr = m_xRig.m_xRig.Mgr();
-        rxMgr.AddModule(&m_xMaterials, true);
-        m_xMaterials.OnInit(nullptr);
-        rxMgr.SetPassCount(1);
-        rxMgr.AddModuleToPass(0, &m_xRenderer, true);
-        rxMgr.AddModuleToPass(0, &m_xOcclusion, true);
-        CDefaultModuleParam xParam(&rxMgr, 0);
-        m_xRenderer.OnInit(&xParam);
-        CUpdateContext xCtx;
-        CRenderContext xRCtx;
-        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        vesktest::StartMaterialPass(m_xRig, m_xMaterials, m_xRenderer, 0, {&m_xOcclusion});
+        CDefaultModuleParam xParam(&m_xRig.m_xRig.Mgr(), 0);
         m_xOcclusion.OnInit(&xParam);
         m_pxDevice->BeginScene(true);
         m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, true, 0);

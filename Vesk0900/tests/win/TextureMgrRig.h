@@ -4,10 +4,14 @@
 // ends it while the device still exists.
 #include "VeskDeviceRig.h"
 #include "VeskTextureFixtures.h"
+#include "veskCore/veskModule.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
 
 #include "testing/tlLogCapture.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,28 @@ public:
     Vesk::CDXGDevice* m_pxDevice = nullptr;
     tltest::CLogCapture m_xLog;
 };
+
+// The material manager in the global list, the material renderer and the
+// given modules in pass group 0; the renderer is started with the given row
+// and prepared for a frame, the other modules are left to the caller.
+inline void StartMaterialPass(CTextureMgrRig& p_rxRig, Vesk::CMaterialMgr& p_rxMaterials,
+                              Vesk::CMaterialRenderer& p_rxRenderer, int32_t p_iRow,
+                              std::initializer_list<Vesk::CModule*> p_xOthers = {})
+{
+    Vesk::CModuleMgr& rxMgr = p_rxRig.m_xRig.Mgr();
+    rxMgr.AddModule(&p_rxMaterials, true);
+    p_rxMaterials.OnInit(nullptr);
+    rxMgr.SetPassCount(1);
+    rxMgr.AddModuleToPass(0, &p_rxRenderer, true);
+    for (Vesk::CModule* pxOther : p_xOthers) {
+        rxMgr.AddModuleToPass(0, pxOther, true);
+    }
+    Vesk::CDefaultModuleParam xParam(&rxMgr, p_iRow);
+    p_rxRenderer.OnInit(&xParam);
+    Vesk::CUpdateContext xCtx;
+    Vesk::CRenderContext xRCtx;
+    p_rxRenderer.OnPreRender(xCtx, xRCtx);
+}
 
 // The texts of the texture manager's lines.
 inline std::vector<std::string> TextureMgrLines()
