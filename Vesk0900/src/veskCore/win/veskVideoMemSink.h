@@ -3,8 +3,6 @@
 // "AllocVideoMem (MB)" holds that many 1 MB textures and "AllocAGP (MB)"
 // that many 1 MB static vertex buffers, so that a tester can see how the
 // renderers behave with less memory left.
-#include "veskCore/win/veskDXGBuffer.h"
-#include "veskCore/win/veskDXGTexture.h"
 #include "yem/yRefPtr.h"
 
 #include <cstdint>
@@ -13,21 +11,23 @@
 namespace Vesk {
 
 class CDXGDevice;
+class CDXGTexture;
+class CDXGVBuffer;
 
 class CVideoMemSink
 {
 public:
     static constexpr int32_t kiMaxMegabytes = 256;
 
-    // Makes or releases textures and buffers until the made counts match
-    // the wanted ones (clamped to 0..256); at the first failure the wanted
-    // count becomes the made one.
     // Out of line: the held types are complete only there.
     CVideoMemSink();
     ~CVideoMemSink();
     CVideoMemSink(const CVideoMemSink&) = delete;
     CVideoMemSink& operator=(const CVideoMemSink&) = delete;
 
+    // Makes or releases textures and buffers until the made counts match
+    // the wanted ones (clamped to 0..256); at the first failure the wanted
+    // count becomes the made one.
     void Update(CDXGDevice* p_pxDevice);
     void Release();
 
