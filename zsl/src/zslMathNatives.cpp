@@ -1,5 +1,6 @@
 // Math in double precision, stored as float. Random draws from the
 // process's per-thread LCG and the base library's shared Mersenne Twister.
+#include "zslBaseLibValues.h"
 #include "zslLibModule.h"
 #include "zslMathLib.zslbind.h"
 
@@ -95,12 +96,7 @@ float ZslNative_Math_Exp(float p_fValue)
 }
 int32_t ZslNative_Math_F2I(float f)
 {
-    // Outside int (and NaN) the cast would be undefined.
-    const double dTrunc = std::trunc(static_cast<double>(f));
-    if (!(dTrunc >= static_cast<double>(INT32_MIN) && dTrunc <= static_cast<double>(INT32_MAX))) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(dTrunc);
+    return ZslTruncToInt32(static_cast<double>(f));
 }
 float ZslNative_Math_FMod(float p_fx, float p_fy)
 {

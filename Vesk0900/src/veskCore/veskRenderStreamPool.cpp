@@ -2,6 +2,8 @@
 
 #include "veskCore/veskVertexFormats.h"
 
+#include <algorithm>
+
 namespace Vesk {
 
 namespace {
@@ -12,17 +14,12 @@ constexpr int32_t kaiRenderPoolFixedFormats[] = {kVF_PNM4DUV2, kVF_TPRUV1,   kVF
                                                  kVF_TPRDSUV1, kVF_TPRDSUV1, kVF_PNM4UV1};
 constexpr int32_t kiRenderPoolFixedCount = int32_t(sizeof(kaiRenderPoolFixedFormats) / sizeof(int32_t));
 
-int32_t RenderPoolClamp(int32_t p_iValue, int32_t p_iMin, int32_t p_iMax)
-{
-    return p_iValue < p_iMin ? p_iMin : (p_iValue > p_iMax ? p_iMax : p_iValue);
-}
-
 }  // namespace
 
 bool CRenderPoolConfig::Clamp()
 {
-    const int32_t iStreams = RenderPoolClamp(m_iNumStreams, kiMinStreams, kiMaxStreams);
-    const int32_t iVerts = RenderPoolClamp(m_iNumVertsPerStream, kiMinVerts, kiMaxVerts);
+    const int32_t iStreams = std::clamp(m_iNumStreams, kiMinStreams, kiMaxStreams);
+    const int32_t iVerts = std::clamp(m_iNumVertsPerStream, kiMinVerts, kiMaxVerts);
     const bool bSame = iStreams == m_iNumStreams && iVerts == m_iNumVertsPerStream;
     m_iNumStreams = iStreams;
     m_iNumVertsPerStream = iVerts;
