@@ -174,7 +174,6 @@ bool CMsgRouter::ReadFogOfWar(const CMsgBlock& p_krBlock, int16_t p_iCommand, Ve
     Vesk::CFOWUpdate* pxUpdate = p_rxMap.CreateUpdate();
     const bool bRead = ZEM::ReadSFOW0(p_krBlock, *pxUpdate);
     pxUpdate->Release();
-    p_rxMap.Dump();
     return bRead;
 }
 
