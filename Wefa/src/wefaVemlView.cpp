@@ -171,9 +171,7 @@ YStr CVemlView::GetRedirectedNodePath(const YStr& p_ksrNodePath)
 int32_t CVemlView::FindLinkAt(const CEvtPointer& p_krMsg)
 {
     const int32_t iWord = WefaWordA(p_krMsg);
-    const YPnt xAbs = GetAbsPos();
-    const int32_t iItem = HitTest(YPnt(WefaPosX(iWord) - xAbs.x, WefaPosY(iWord) - xAbs.y), 10);
-    return iItem;
+    return HitTest(ScreenToWindow(YPnt(WefaPosX(iWord), WefaPosY(iWord))), 10);
 }
 
 bool CVemlView::DispatchMessage(const CEvtPointer& p_krMsg)

@@ -111,9 +111,9 @@ void CWindow::SetPos(int32_t p_iX, int32_t p_iY)
         CWindowMgr::Get().MoveTopLevelToDevice(this, YPnt(p_iX, p_iY));
         const CWindow* pxParent = GetParentWindow();
         if (pxParent != nullptr) {
-            const YPnt xParentAbs = pxParent->GetAbsPos();
-            m_iX = p_iX - xParentAbs.x;
-            m_iY = p_iY - xParentAbs.y;
+            const YPnt xRel = pxParent->ScreenToWindow(YPnt(p_iX, p_iY));
+            m_iX = xRel.x;
+            m_iY = xRel.y;
         }
         InvalidateWindow();
     } else {
