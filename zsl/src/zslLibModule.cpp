@@ -2,6 +2,7 @@
 
 #include "zslConsoleLib.h"
 #include "zslMathLib.h"
+#include "zslShellLib.h"
 #include "zslSystemLib.h"
 #include "zslWindowsLib.h"
 
@@ -21,6 +22,7 @@ CLibModuleList& CLibModuleList::GetDefault()
         xList.Add(ZslLibFlags::kiSystem, "System", &RegisterSystemModule);
         xList.Add(ZslLibFlags::kiWindows, "Windows", &RegisterWindowsModule);
         xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
+        xList.Add(ZslLibFlags::kiShellBase, "ShellBase", &RegisterShellBaseClass);
         return xList;
     }();
     return s_xDefault;

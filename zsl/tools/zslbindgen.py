@@ -60,7 +60,8 @@ a name (dots of nested class names become underscores).
 Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
-vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&, procref const CProcRef*
+vec2 vec3 vec4 mat2 mat3 mat4 const Vec2& ... const Mat4& (mat2 and mat3 as
+ZslMat2 and ZslMat3 of "zsl/zslInstValue.h"), procref const CProcRef*
 (null when unset; the description includes "zsl/zslInstProcRef.h"),
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
@@ -414,7 +415,8 @@ SCALARS = {"int": ("int32_t", "Int", "SetInt"), "bool": ("bool", "Bool", "SetBoo
 
 RAW_VALUES = ("vec2", "vec3", "vec4", "mat2", "mat3", "mat4", "rect", "point", "color")
 # Value types a typed native takes by value, as the base library's types.
-VALUE_TYPES = {"vec2": "Vec2", "vec3": "Vec3", "vec4": "Vec4", "mat4": "Mat4"}
+VALUE_TYPES = {"vec2": "Vec2", "vec3": "Vec3", "vec4": "Vec4", "mat2": "ZslMat2", "mat3": "ZslMat3",
+               "mat4": "Mat4"}
 
 
 def typed_param(module, spec, index, where):

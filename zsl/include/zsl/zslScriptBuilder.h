@@ -9,6 +9,7 @@
 #include <memory>
 
 class CCompileError;
+class CShellCompileServices;
 class CZSLSystem;
 
 // One build input of the host, handed to every build driver unchanged.
@@ -49,4 +50,6 @@ public:
     // A driver for the system's current process (the system tells whether
     // the program is running, i.e. whether this is a live rebuild).
     virtual std::unique_ptr<CScriptBuilder> CreateBuilder(CZSLSystem& p_rxSystem) = 0;
+    // What the script shell needs of the compiler; null: no shell.
+    virtual CShellCompileServices* GetShellServices() { return nullptr; }
 };

@@ -38,6 +38,7 @@ public:
 
     // Compiling. Without a compiler seam Compile fails.
     void SetCompiler(CScriptCompilerSeam* p_pxCompiler) { m_pxCompiler = p_pxCompiler; }
+    CScriptCompilerSeam* GetCompiler() const { return m_pxCompiler; }
     bool Compile(const DynArray<YStr>& p_krSources, bool p_bCheckTimeStamps, bool p_bBuildOption);
     bool CompileFile(const char* p_pkPath, bool p_bCheckTimeStamps);
     // Writes the classes of the files out as C++ source beside them. The

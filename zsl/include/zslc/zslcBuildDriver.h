@@ -12,12 +12,14 @@
 #include "zsl/zslCompileError.h"
 #include "zsl/zslScriptBuilder.h"
 #include "zslc/zslcExportSettings.h"
+#include "zslc/zslcShellCompiler.h"
 #include "zslc/zslcTree.h"
 
 #include <cstdint>
 #include <memory>
 
 class CCompiler;
+class CProcedureHook;
 class CScriptParser;
 class CTypeMgr;
 class CZSLProcess;
@@ -107,9 +109,14 @@ public:
     std::unique_ptr<CScriptBuilder> CreateBuilder(CZSLSystem& p_rxSystem) override;
     // Kept for every later export run.
     void SetExportSettings(const SScriptExportSettings& p_krSettings) { m_xExportSettings = p_krSettings; }
+    // Given to the code generator of every later build; null: none.
+    void SetProcedureHook(CProcedureHook* p_pxHook) { m_pxProcHook = p_pxHook; }
+    CShellCompileServices* GetShellServices() override { return &m_xShell; }
 
 private:
     SScriptExportSettings m_xExportSettings;
+    CProcedureHook* m_pxProcHook = nullptr;
+    CShellCompiler m_xShell{*this};
     std::unique_ptr<CCompiler> m_pxCompiler;
     const CZSLSystem* m_pkSystem = nullptr;
     const CZSLProcess* m_pkProcess = nullptr;

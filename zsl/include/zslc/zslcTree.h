@@ -205,6 +205,14 @@ public:
         m_vpxNodes.RemoveLastEntries(1);
         return pxNode;
     }
+    // Deletes the node at the index; the others keep their order.
+    void DeleteAt(int32_t p_iIndex)
+    {
+        if (p_iIndex >= 0 && p_iIndex < Count()) {
+            delete m_vpxNodes[p_iIndex];
+            m_vpxNodes.DeleteEntry(p_iIndex);
+        }
+    }
     void DeleteAll()
     {
         // Last first, like the nodes were built.

@@ -105,6 +105,7 @@ std::unique_ptr<CScriptBuilder> CScriptCompiler::CreateBuilder(CZSLSystem& p_rxS
         m_pkProcess = pxProcess;
         m_iProcessSerial = p_rxSystem.GetProcessSerial();
     }
+    m_pxCompiler->SetProcedureHook(m_pxProcHook);
     auto pxDriver = std::make_unique<CScriptBuildDriver>(p_rxSystem, *m_pxCompiler);
     pxDriver->SetExportSettings(m_xExportSettings);
     return pxDriver;

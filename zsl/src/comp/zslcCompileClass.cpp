@@ -6,20 +6,24 @@
 #include "zsl/zslScriptClass.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"
+#include "zslc/zslcProcHook.h"
 
 #include <memory>
 
 namespace {
 
-bool CompileOne(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, CProcBase& p_rxProc, CCompileError& po_rxError)
+bool CompileOne(CCompiler& p_rxCompiler, CClassDecl& p_rxClass, CProcBase& p_rxProc, CCompileError& po_rxError)
 {
-    CScriptClassDesc& rxDesc = *p_krClass.m_pxDesc;
+    CScriptClassDesc& rxDesc = *p_rxClass.m_pxDesc;
     CMethodEntry* pxEntry = rxDesc.m_xMethods.GetOwnEntry(p_rxProc.m_iMethodSlot);
     if (pxEntry == nullptr) {
-        po_rxError.SetFileName(p_krClass.m_sFileName);
+        po_rxError.SetFileName(p_rxClass.m_sFileName);
         po_rxError.Set(CCompileError::kiStageCodeGen, kiMsgInternal, "procedure without method slot",
-                       p_krClass.m_sName.c_str(), p_rxProc.m_iLine);
+                       p_rxClass.m_sName.c_str(), p_rxProc.m_iLine);
         return false;
+    }
+    if (CProcedureHook* pxHook = p_rxCompiler.GetProcedureHook()) {
+        pxHook->OnProcedure(p_rxClass, p_rxProc);
     }
     auto pxCode = std::make_unique<CProcCode>(&rxDesc, pxEntry->m_xSignature.m_sName);
     if (!p_rxCompiler.CompileProcedure(rxDesc, p_rxProc, *pxCode, pxEntry->m_xReturnType)) {
@@ -36,11 +40,11 @@ bool CompileOne(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, CProcBase&
 }
 
 template <class NODE>
-bool CompileGroup(CCompiler& p_rxCompiler, const CClassDecl& p_krClass, const CNodeListOf<NODE>& p_krGroup,
+bool CompileGroup(CCompiler& p_rxCompiler, CClassDecl& p_rxClass, const CNodeListOf<NODE>& p_krGroup,
                   CCompileError& po_rxError)
 {
     for (NODE* pxProc : p_krGroup) {
-        if (!CompileOne(p_rxCompiler, p_krClass, *pxProc, po_rxError)) {
+        if (!CompileOne(p_rxCompiler, p_rxClass, *pxProc, po_rxError)) {
             return false;
         }
     }

@@ -25,6 +25,7 @@
 class CClassDesc;
 class CProcCode;
 class CProcCodeEmitter;
+class CProcedureHook;
 class CScriptClassDesc;
 class CTypeMgr;
 class CZSLProcess;
@@ -73,6 +74,9 @@ public:
     // Switches of the script system; both on from construction.
     void SetOptimize(bool p_bOptimize) { m_bOptimize = p_bOptimize; }
     void SetShortCircuit(bool p_bShortCircuit) { m_bShortCircuit = p_bShortCircuit; }
+    // Called with every procedure before its code is generated; null: none.
+    void SetProcedureHook(CProcedureHook* p_pxHook) { m_pxProcHook = p_pxHook; }
+    CProcedureHook* GetProcedureHook() const { return m_pxProcHook; }
 
     // Compiles one procedure of p_rxClass into p_rxCode. False after a
     // message in the error record.
@@ -230,6 +234,7 @@ private:
     CZSLProcess& m_rxProcess;
     bool m_bOptimize = true;
     bool m_bShortCircuit = true;
+    CProcedureHook* m_pxProcHook = nullptr;
 
     // Per procedure.
     std::unique_ptr<CProcCodeEmitter> m_pxCode;
