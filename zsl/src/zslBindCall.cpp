@@ -124,7 +124,12 @@ void CBindCall::SetStringRef(YStr* p_pxText)
 
 void CBindCall::SetScalarRef(void* p_pVariable, int32_t p_iTypeId)
 {
-    SetTemporary(p_pVariable != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pVariable, p_iTypeId) : nullptr);
+    CClassInstance* pxNew =
+        p_pVariable != nullptr ? CInstNativPtr::NewBorrowed(GetProcess(), p_pVariable, p_iTypeId) : nullptr;
+    if (pxNew != nullptr && m_pxResultLife != nullptr) {
+        pxNew->TieDataLife(m_pxResultLife);
+    }
+    SetTemporary(pxNew);
 }
 
 void CBindCall::Raise(int32_t p_iCode) const

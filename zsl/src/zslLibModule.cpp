@@ -1,5 +1,6 @@
 #include "zslLibModule.h"
 
+#include "zslBindTestLib.h"
 #include "zslConsoleLib.h"
 #include "zslMathLib.h"
 #include "zslShellLib.h"
@@ -23,6 +24,7 @@ CLibModuleList& CLibModuleList::GetDefault()
         xList.Add(ZslLibFlags::kiWindows, "Windows", &RegisterWindowsModule);
         xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
         xList.Add(ZslLibFlags::kiShellBase, "ShellBase", &RegisterShellBaseClass);
+        xList.Add(ZslLibFlags::kiBindingTests, "BindingTests", &RegisterBindingTestClasses);
         return xList;
     }();
     return s_xDefault;

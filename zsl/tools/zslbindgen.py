@@ -35,6 +35,7 @@ Description format (one statement per line, "#" starts a comment):
     pending                 no natives yet: every method fails (VM error 3)
     noinstances             a static-only class that makes no instances: its
                             descriptor's NewInstance and NewReference give null
+    precompiled             the descriptor reports the class as precompiled
     guarded                 the native object may die before its wrappers:
                             a call on a wrapper whose object has gone
                             reports VM error 4 (CZslNativeLife ties them)
@@ -65,7 +66,7 @@ ZslMat2 and ZslMat3 of "zsl/zslInstValue.h"), procref const CProcRef*
 (null when unset; the description includes "zsl/zslInstProcRef.h"),
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
-C is the class's native type. Results: the same scalars, string YStr,
+C is the class's native type (an extern class: its instance, CClassInstance*). Results: the same scalars, string YStr,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null: null result), C by value, "ref C" or "^C" as C*
 (null: null result).
@@ -148,6 +149,7 @@ class ClassDesc:
         self.valuetext = False
         self.holders = False
         self.noinstances = False
+        self.precompiled = False
 
 
 def split_type_and_name(text, where):
@@ -258,7 +260,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "noinstances"):
+    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "noinstances", "precompiled"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -428,7 +430,7 @@ def typed_param(module, spec, index, where):
     if spec.name in SCALARS and spec.mode != MODE_POINTER:
         ctype = SCALARS[spec.name][0]
         return "%s*" % ctype, [], "xCall.ScalarRef<%s>(%d)" % (ctype, index)
-    if spec.name == "string" and spec.mode != MODE_POINTER:
+    if spec.name == "string":
         if spec.mode == MODE_VALUE:
             return "const YStr&", [], "xCall.Str(%d)" % index
         return "YStr*", [], "xCall.StrRef(%d)" % index
@@ -442,6 +444,9 @@ def typed_param(module, spec, index, where):
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index
+    if spec.name in module.externs and spec.signature is None:
+        # A class of another module: its native type is not known here.
+        return "CClassInstance*", [], "xCall.Instance(%d)" % index
     cls = module.find_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
@@ -462,9 +467,10 @@ def typed_result(module, spec, where, static=True):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, _, setter = SCALARS[spec.name]
         return ctype, "xCall.%s(%%s);" % setter
-    if spec.name in SCALARS and spec.mode == MODE_REF:
+    if (spec.name in SCALARS or spec.name in RAW_VALUES) and spec.mode != MODE_VALUE:
         # The variable itself, inside the native object.
-        return "%s*" % SCALARS[spec.name][0], "xCall.SetScalarRef(%%s, %d);" % BUILTIN_TYPES[spec.name]
+        ctype = SCALARS[spec.name][0] if spec.name in SCALARS else "void"
+        return "%s*" % ctype, "xCall.SetScalarRef(%%s, %d);" % BUILTIN_TYPES[spec.name]
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
@@ -606,6 +612,8 @@ def new_code(cls):
 def class_code(cls):
     ident = c_ident(cls.name)
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
+    if cls.precompiled:
+        byref += "\n    bool IsPrecompiled() const override { return true; }"
     text = ""
     if cls.valuetext and not cls.pending:
         # Without a native object the text is empty.

@@ -1,0 +1,138 @@
+#pragma once
+// Native objects of the binding self-test classes (library flag 0x20).
+// The objects of CWrapBase and its derived classes know the script object
+// that owns them, so handing them out gives scripts that same object.
+#include "zslMathLib.h"
+
+#include "yem/yArc.h"
+#include "yem/yStr.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslInstProcRef.h"
+
+#include <cstdint>
+
+bool RegisterBindingTestClasses(CZSLProcess& p_rxProcess);
+
+struct CZslByte
+{
+    uint8_t m_iByte = 0;
+};
+
+struct CZslWtSingleton
+{
+    int32_t m_iUnused = 0;
+};
+
+class CZslWrapBase : public CZslScriptBacked
+{
+public:
+    CZslWrapBase() = default;
+    // A copy is nobody's object until an instance adopts it.
+    CZslWrapBase(const CZslWrapBase& p_krOther);
+    CZslWrapBase& operator=(const CZslWrapBase& p_krOther);
+    CClassInstance* GetScriptObject() const override { return m_pxOwner; }
+
+    CClassInstance* m_pxOwner = nullptr;
+    int32_t m_iIntVal = 123;
+    bool m_bBoolValue = false;
+};
+
+class CZslWrapTest : public CZslWrapBase
+{
+public:
+    CZslWrapTest();
+    CZslWrapTest(const CZslWrapTest& p_krOther);
+    CZslWrapTest& operator=(const CZslWrapTest&) = delete;
+    ~CZslWrapTest() override;
+
+    // Ends with the object: wrappers still naming it report VM error 4.
+    CClassInstance::CLifePtr m_pxLife;
+    int32_t m_iMore = 123;
+    int32_t m_iVal = 0;
+    YStr m_sVal;
+    CProcRef m_xGetString;
+    CProcRef m_xGetString2;
+    CZslWrapTest* m_pxStored = nullptr;
+};
+
+class CZslWrapTestDerived : public CZslWrapTest
+{
+public:
+    int32_t m_iVal2 = 0;
+    YStr m_sVal2;
+};
+
+struct CZslWrapEmb
+{
+    CClassInstance* m_pxOwner = nullptr;
+    int32_t m_iVal = 0;
+};
+
+struct CZslTestSingleton
+{
+    CClassInstance::CLifePtr m_pxLife = std::make_shared<CClassInstance::CLife>();
+    int32_t m_iInt = 0;
+    int32_t m_i42 = 42;
+};
+
+template <>
+struct CZslNativeLife<CZslWrapTest>
+{
+    static CClassInstance::CLifePtr Of(const CZslWrapTest* p_pkObject) { return p_pkObject->m_pxLife; }
+};
+template <>
+struct CZslNativeLife<CZslTestSingleton>
+{
+    static CClassInstance::CLifePtr Of(const CZslTestSingleton* p_pkObject) { return p_pkObject->m_pxLife; }
+};
+
+struct CZslCppIntWrapper
+{
+    CProcRef m_xAddIntWrapper;
+    int32_t m_iInt = 0;
+};
+
+struct CZslMaskTest
+{
+    uint8_t m_iByte = 0;
+};
+
+struct CZslMaskTestD : CZslMaskTest
+{
+    int32_t m_i = 0;
+    int32_t* m_pi = nullptr;
+    CZslMaskTestD* m_px = nullptr;
+};
+
+class CZslWrapW1
+{
+public:
+    virtual ~CZslWrapW1() = default;
+    virtual void SetOwner(CClassInstance* p_pxOwner) { m_pxOwner = p_pxOwner; }
+
+    CClassInstance* m_pxOwner = nullptr;
+};
+
+class CZslWrapW2 : public CZslWrapW1
+{};
+
+struct CZslWrapW3
+{
+    CZslWrapW2 m_xObject;
+};
+
+struct CZslWrapW4
+{
+    uint32_t m_dwDword = 0;
+    int32_t m_iInt = 0;
+    YStr m_sString;
+};
+
+class CZslPrecompTest
+{
+public:
+    virtual ~CZslPrecompTest() = default;
+    // Prints Op(2, 2) through the virtual Op; returns 0.
+    virtual int32_t DoTest();
+    virtual int32_t Op(int32_t p_i1, int32_t p_i2) { return p_i1 * p_i2; }
+};

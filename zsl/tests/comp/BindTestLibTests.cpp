@@ -1,0 +1,225 @@
+// The binding self-test classes (library flag 0x20, with the base library
+// for CArc): what scripts may and may not do with them, what their natives
+// print, and VM error 4 for wrappers of objects freed by Destroy or
+// ShutStatic.
+#include "ZslcCompileRig.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kiBindTestFlags = 0x30;
+
+class CBindTestKeepRunning
+{
+public:
+    CBindTestKeepRunning() : m_xSaved(VMFatalDefaults())
+    {
+        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
+    }
+    ~CBindTestKeepRunning() { VMFatalDefaults() = m_xSaved; }
+    CBindTestKeepRunning(const CBindTestKeepRunning&) = delete;
+    CBindTestKeepRunning& operator=(const CBindTestKeepRunning&) = delete;
+
+private:
+    CVMFatalHooks m_xSaved;
+};
+
+struct SBindTestRun
+{
+    std::string m_sPrinted;  // through the script print path
+    std::string m_sStdout;   // what the natives wrote
+    int32_t m_iError = kiVMErrNone;
+};
+
+std::string BindTestNoCR(std::string p_sText)
+{
+    for (size_t iAt = p_sText.find('\r'); iAt != std::string::npos; iAt = p_sText.find('\r')) {
+        p_sText.erase(iAt, 1);
+    }
+    return p_sText;
+}
+
+SBindTestRun RunBindTestScript(const std::string& p_krBody)
+{
+    const CBindTestKeepRunning xKeep;
+    SBindTestRun xRun;
+    CCompileRig xRig(true, kiBindTestFlags);
+    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
+        xRun.m_sPrinted = "compile: " + xRig.Error();
+        return xRun;
+    }
+    testing::internal::CaptureStdout();
+    xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
+    xRun.m_sStdout = BindTestNoCR(testing::internal::GetCapturedStdout());
+    xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
+    return xRun;
+}
+
+}  // namespace
+
+TEST(BindTestLib, TestSingletonIsMadeOnceUntilShutStatic)
+{
+    const SBindTestRun xRun = RunBindTestScript(R"(
+        IPRINT(CTestSingleton.Get().Get42());
+        IPRINT(CTestSingleton.Get().Get42());
+        BPRINT(CTestSingleton.IsValid(null));
+        CTestSingleton.ShutStatic();
+        CTestSingleton.ShutStatic();
+        IPRINT(CTestSingleton.Get().Get42());
+        CTestSingleton.ShutStatic();
+)");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "42 \n42 \nfalse \n42 \n");
+    EXPECT_EQ(xRun.m_sStdout,
+              "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n"
+              "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n");
+}
+
+TEST(BindTestLib, HiddenSlotsAreRefusedByTheCompiler)
+{
+    const struct
+    {
+        const char* m_pkBody;
+        bool m_bCompiles;
+    } kaxCases[] = {
+        {"var CWrapTest xA; var CWrapTest xB; xA = xB;", true},
+        {"var CWrapTestDerived xA; var CWrapTestDerived xB; xA = xB;", false},
+        {"var CMaskTestD xD; xD.Blah(1); xD.RC(null);", true},
+        {"var CMaskTestD xD; xD.Blah();", false},
+        {"var CMaskTestD xD; xD.Blah(true);", false},
+        {"var CMaskTestD xD; xD.Blah(1, true);", false},
+        {"var ^CMaskTest pxM = new CMaskTestD(); pxM^.Blah(5); delete pxM;", true},
+        {"var ^CWrapTestW1 pxW = new CWrapTestW1(1); delete pxW;", true},
+        {"var ^CWrapTestW2 pxW = new CWrapTestW2(1); delete pxW;", false},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const std::string sResult = RunBindTestScript(rkCase.m_pkBody).m_sPrinted;
+        EXPECT_EQ(sResult.rfind("compile: ", 0) != 0, rkCase.m_bCompiles) << rkCase.m_pkBody << " -> " << sResult;
+    }
+}
+
+TEST(BindTestLib, StaticsAnswerAndNullArgumentsAreChecked)
+{
+    const SBindTestRun xRun = RunBindTestScript(R"(
+        var int iLen = 5;
+        CWrapTest.GetStringLength("", iLen);
+        IPRINT(iLen);
+        CWrapTest.GetStringLength("abc", iLen);
+        IPRINT(iLen);
+        BPRINT(CWrapTest.Get("", iLen));
+        BPRINT(CWrapTest.Get("x", iLen));
+        BPRINT(CWrapTest.IsNull(null));
+        SPRINT(Tolm.GetTolm() + " " + Tolm.GetTolm2() + "\n");
+        RPRINT(CWrapTest.TestReal1(1.5));
+        CWrapTest.PrintIntRef(7);
+        var CWrapTest xT;
+        SPRINT(xT.GetString("any") + "\n");
+        BPRINT(xT.GetNULL() == null);
+        BPRINT(xT.GetCWrapTest() == null);
+        xT.Test();
+        var Tolm.Blah xB;
+        xB.PrintBlah();
+)");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "0 \n3 \nfalse \ntrue \ntrue \nTolm Tolm2\n1.500000 \nWrapTest\ntrue \ntrue \n");
+    EXPECT_EQ(xRun.m_sStdout, "7\nCWrapTest::Test()\nBlah\n");
+}
+
+TEST(BindTestLib, PrecompTestCallsItsVirtualOperations)
+{
+    const SBindTestRun xRun = RunBindTestScript(R"(
+        var PrecompTest xP;
+        IPRINT(xP.DoTest());
+        IPRINT(xP.Op(3, 5));
+        IPRINT(PrecompTest.Get2());
+)");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "0 \n15 \n2 \n");
+    EXPECT_EQ(xRun.m_sStdout, "4\n");
+
+    CCompileRig xRig(true, kiBindTestFlags);
+    const CTypeMgr& rkTypes = xRig.Process().GetTypeMgr();
+    const CClassDesc* pkPrecomp = rkTypes.GetClassDesc(rkTypes.FindTypeByName(YStr("PrecompTest")));
+    ASSERT_NE(pkPrecomp, nullptr);
+    EXPECT_TRUE(pkPrecomp->IsPrecompiled());
+    EXPECT_TRUE(pkPrecomp->IsHandledByReference());
+    const CClassDesc* pkTolm = rkTypes.GetClassDesc(rkTypes.FindTypeByName(YStr("Tolm")));
+    ASSERT_NE(pkTolm, nullptr);
+    EXPECT_EQ(const_cast<CClassDesc*>(pkTolm)->NewInstance(), nullptr);
+}
+
+TEST(BindTestLib, TypeIdsFollowTheOffsets)
+{
+    CCompileRig xRig(true, kiBindTestFlags);
+    const CTypeMgr& rkTypes = xRig.Process().GetTypeMgr();
+    const int32_t iFirst = rkTypes.FindTypeByName(YStr("CWrapTestSingleton"));
+    const struct
+    {
+        const char* m_pkName;
+        int32_t m_iOffset;
+    } kaxCases[] = {{"CWrapBase", 1},    {"CWrapTest.CWrapEmb", 2}, {"CWrapTest", 3},       {"Tolm.Blah", 8},
+                    {"Tolm", 11},        {"CMaskTestD", 13},       {"CWrapDataTest", 14}, {"PrecompTest", 19}};
+    for (const auto& rkCase : kaxCases) {
+        EXPECT_EQ(rkTypes.FindTypeByName(YStr(rkCase.m_pkName)), iFirst + rkCase.m_iOffset) << rkCase.m_pkName;
+    }
+}
+
+TEST(BindTestLib, GetThisGivesTheScriptObjectOrABorrowedWrapper)
+{
+    CCompileRig xRig(true, kiBindTestFlags);
+    CZSLSystem& rxSystem = xRig.System();
+    int32_t iTypeId = -1;
+    ASSERT_TRUE(rxSystem.FindClass("CWrapTest", iTypeId));
+    CClassInstance* pxOwn = rxSystem.CreateInstanceByID(iTypeId, DynArray<CScriptValue>());
+    ASSERT_NE(pxOwn, nullptr);
+    CScriptValue xResult;
+    ASSERT_TRUE(rxSystem.CallMethod(pxOwn, 4, DynArray<CScriptValue>(), xResult));
+    EXPECT_EQ(xResult.GetInstance(), pxOwn);
+    rxSystem.DeleteInstance(pxOwn);
+
+    const SBindTestRun xRun = RunBindTestScript(R"(
+        var ^CWrapTest pxFree = CWrapTest.CreateWrapTest();
+        var ^CWrapBase pxThis = pxFree^.GetThis();
+        BPRINT(pxThis != null);
+        pxFree^.Destroy();
+        var CWrapTest xOwn;
+        xOwn.Destroy();
+        xOwn.Test();
+)");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "true \n");
+    EXPECT_EQ(xRun.m_sStdout, "CWrapTest::Test()\n");
+}
+
+// Each body ends in the use the error comes from.
+TEST(BindTestLib, WrappersOfFreedObjectsReportErrorFour)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkBody;
+    } kaxCases[] = {
+        {"after Destroy", "var ^CWrapTest pxW = CWrapTest.CreateWrapTest(); pxW^.Destroy(); pxW^.Test();"},
+        {"stored after Destroy",
+         "var ^CWrapTest pxW = CWrapTest.CreateWrapTest(); var ^CWrapTest pxO = pxW; pxW^.Destroy(); "
+         "SPRINT(pxO^.GetString(\"\"));"},
+        {"after ShutStatic", "Use(CTestSingleton.Get());\n    endproc\n"
+                             "    export static proc void Use(ref CTestSingleton p_rxS)\n"
+                             "CTestSingleton.ShutStatic(); IPRINT(p_rxS.Get42());\n"},
+        {"int pointer after ShutStatic", "var ^int piV = CTestSingleton.Get().Get42Ptr(); IPRINT(piV^); "
+                                         "CTestSingleton.ShutStatic(); IPRINT(piV^);"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const SBindTestRun xRun = RunBindTestScript(rkCase.m_pkBody);
+        EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
+        EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << rkCase.m_pkName;
+    }
+}
