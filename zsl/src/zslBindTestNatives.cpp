@@ -26,7 +26,7 @@ void BindTestPrint(const char* p_pkText)
 CClassInstance* BindTestOwnerOf(CClassInstance* p_pxInstance)
 {
     return p_pxInstance != nullptr && p_pxInstance->m_pxRootHolder != nullptr ? p_pxInstance->m_pxRootHolder
-                                                                               : p_pxInstance;
+                                                                              : p_pxInstance;
 }
 
 }  // namespace
@@ -54,8 +54,11 @@ CZslWrapBase& CZslWrapBase::operator=(const CZslWrapBase& p_krOther)
 CZslWrapTest::CZslWrapTest() : m_pxLife(std::make_shared<CClassInstance::CLife>()) {}
 
 CZslWrapTest::CZslWrapTest(const CZslWrapTest& p_krOther)
-    : CZslWrapBase(p_krOther), m_pxLife(std::make_shared<CClassInstance::CLife>()), m_iMore(p_krOther.m_iMore),
-      m_iVal(p_krOther.m_iVal), m_sVal(p_krOther.m_sVal)
+    : CZslWrapBase(p_krOther),
+      m_pxLife(std::make_shared<CClassInstance::CLife>()),
+      m_iMore(p_krOther.m_iMore),
+      m_iVal(p_krOther.m_iVal),
+      m_sVal(p_krOther.m_sVal)
 {
     m_xGetString = p_krOther.m_xGetString;
     m_xGetString2 = p_krOther.m_xGetString2;

@@ -28,7 +28,8 @@ char ShellCharAt(const YStr& p_krText, int32_t p_iIndex)
 
 bool ShellIsProcStart(const YStr& p_krText, int32_t p_iAt)
 {
-    return (p_iAt == 0 || ShellIsWhite(ShellCharAt(p_krText, p_iAt - 1))) && ShellIsWhite(ShellCharAt(p_krText, p_iAt + 4));
+    return (p_iAt == 0 || ShellIsWhite(ShellCharAt(p_krText, p_iAt - 1))) &&
+           ShellIsWhite(ShellCharAt(p_krText, p_iAt + 4));
 }
 
 bool ShellIsProcEnd(const YStr& p_krText, int32_t p_iAt)

@@ -82,8 +82,7 @@ void CShellBase::SetVariable(CShellVariable& p_rxVar, const CParamDecl& p_krDecl
         }
         return;
     }
-    CClassInstance* pxValue =
-        bPointer ? pxClass->NewReference() : rxProcess.GetDefCtx().NewInstanceAndEnd(pxClass, 0);
+    CClassInstance* pxValue = bPointer ? pxClass->NewReference() : rxProcess.GetDefCtx().NewInstanceAndEnd(pxClass, 0);
     p_rxVar.m_iValue = CellFromPointer(pxValue);
 }
 

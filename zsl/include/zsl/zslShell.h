@@ -32,8 +32,7 @@ public:
     virtual ~CShellCompileServices() = default;
     // Parses p_krSource; the top-level declarations of the procedure "main"
     // of its first class, in order. False with the parser's message.
-    virtual bool ScanMainDeclarations(const YStr& p_krSource, DynArray<CParamDecl>& po_rvxDecls,
-                                      YStr& po_rsError) = 0;
+    virtual bool ScanMainDeclarations(const YStr& p_krSource, DynArray<CParamDecl>& po_rvxDecls, YStr& po_rsError) = 0;
     // Compiles the one file into the system's program whether or not it
     // changed, with the naming checks off and the top-level declarations of
     // each procedure's parameters dropped.

@@ -32,8 +32,7 @@ void CShellCompileHook::OnProcedure(CClassDecl&, CProcBase& p_rxProc)
     }
 }
 
-bool CShellCompiler::ScanMainDeclarations(const YStr& p_krSource, DynArray<CParamDecl>& po_rvxDecls,
-                                          YStr& po_rsError)
+bool CShellCompiler::ScanMainDeclarations(const YStr& p_krSource, DynArray<CParamDecl>& po_rvxDecls, YStr& po_rsError)
 {
     CScriptParser xParser;
     CClassList* pxClasses = nullptr;

@@ -78,9 +78,8 @@ TEST(BindTestLib, TestSingletonIsMadeOnceUntilShutStatic)
 )");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
     EXPECT_EQ(xRun.m_sPrinted, "42 \n42 \nfalse \n42 \n");
-    EXPECT_EQ(xRun.m_sStdout,
-              "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n"
-              "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n");
+    EXPECT_EQ(xRun.m_sStdout, "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n"
+                              "CTestSingleton::CTestSingleton()\nCTestSingleton::~CTestSingleton()\n");
 }
 
 TEST(BindTestLib, HiddenSlotsAreRefusedByTheCompiler)
@@ -165,8 +164,8 @@ TEST(BindTestLib, TypeIdsFollowTheOffsets)
     {
         const char* m_pkName;
         int32_t m_iOffset;
-    } kaxCases[] = {{"CWrapBase", 1},    {"CWrapTest.CWrapEmb", 2}, {"CWrapTest", 3},       {"Tolm.Blah", 8},
-                    {"Tolm", 11},        {"CMaskTestD", 13},       {"CWrapDataTest", 14}, {"PrecompTest", 19}};
+    } kaxCases[] = {{"CWrapBase", 1}, {"CWrapTest.CWrapEmb", 2}, {"CWrapTest", 3},      {"Tolm.Blah", 8},
+                    {"Tolm", 11},     {"CMaskTestD", 13},        {"CWrapDataTest", 14}, {"PrecompTest", 19}};
     for (const auto& rkCase : kaxCases) {
         EXPECT_EQ(rkTypes.FindTypeByName(YStr(rkCase.m_pkName)), iFirst + rkCase.m_iOffset) << rkCase.m_pkName;
     }

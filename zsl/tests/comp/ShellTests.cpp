@@ -27,21 +27,20 @@ namespace {
 constexpr uint32_t kiShellTestFlags = 0x70;
 
 // The base class of the prompt, as a host's scripts would give it.
-const char* const kpkShellFixture =
-    "class CShell inherit CShellBase\n"
-    "    export proc void Hello()\n"
-    "        Print(\"hello\");\n"
-    "    endproc\n"
-    "endclass\n"
-    "class CNoisy\n"
-    "    export var int m_iVal;\n"
-    "    export constructor()\n"
-    "        SPRINT(\"ctor \");\n"
-    "    endconstructor\n"
-    "    export destructor()\n"
-    "        SPRINT(\"dtor \");\n"
-    "    enddestructor\n"
-    "endclass\n";
+const char* const kpkShellFixture = "class CShell inherit CShellBase\n"
+                                    "    export proc void Hello()\n"
+                                    "        Print(\"hello\");\n"
+                                    "    endproc\n"
+                                    "endclass\n"
+                                    "class CNoisy\n"
+                                    "    export var int m_iVal;\n"
+                                    "    export constructor()\n"
+                                    "        SPRINT(\"ctor \");\n"
+                                    "    endconstructor\n"
+                                    "    export destructor()\n"
+                                    "        SPRINT(\"dtor \");\n"
+                                    "    enddestructor\n"
+                                    "endclass\n";
 
 class CRecordingShell : public CShellBase
 {
@@ -236,7 +235,8 @@ TEST_F(ShellTest, ReloadScriptsRecompilesAChangedFixtureAfterTheRun)
     std::string sChanged(kpkShellFixture);
     sChanged.replace(sChanged.find("\"hello\""), 7, "\"again\"");
     WriteFixture(sChanged.c_str());
-    std::filesystem::last_write_time(m_sFixture, std::filesystem::last_write_time(m_sFixture) + std::chrono::seconds(5));
+    std::filesystem::last_write_time(m_sFixture,
+                                     std::filesystem::last_write_time(m_sFixture) + std::chrono::seconds(5));
     EXPECT_EQ(Run("Hello(); ReloadScripts();"), "hello");
     EXPECT_EQ(Run("Hello();"), "again");
 }
