@@ -18,6 +18,8 @@ class YArc;
 
 namespace cln {
 class IObjDesc;
+class IObjServices;
+struct TObjUpdateNotes;
 }  // namespace cln
 
 namespace ZEM {
@@ -82,9 +84,19 @@ public:
     virtual void SetSelected(bool p_bOn);
     virtual void MoveBy(const Vec3& p_krvOffset);
     // One change record of "SGObjCmd" 13 in the archive's direction: the
-    // update mask, then the base's fields by the mask. When reading,
-    // po_rdwMask gives the bits read. False for a damaged record.
+    // update mask, the base's fields by the mask, then the client sections
+    // (clnObjUpdate.cpp). The server handle travels in the batch entry's
+    // head. Reading applies each section once it arrived whole and reacts;
+    // a damaged record keeps the sections before the damage, gives false
+    // and leaves p_rdwMask with the bits applied. Writing leaves out the
+    // sections that only travel to the client and clears their bits.
     virtual bool ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase);
+    // Server events in list order: hit reactions, building hits, script
+    // events (clnObjUpdateReact.cpp).
+    void HandleServerEvents(const TSCEventList& p_krEvents);
+    void PlayBuildingHit(double p_fTime);
+    // When the additional-rotation blend began; -1.0 when none did.
+    double GetAddRotBlendStart() const { return m_fAddRotBlendStart; }
 
     // ---- identity ----
     CClntHndl GetHandle() const { return m_xHandle; }
@@ -170,6 +182,19 @@ public:
     void RebuildLinkTable();
     const cln::CObjLinkTable* GetLinkTable() const { return m_pxLinkTable.get(); }
 
+    // ---- weapon material effects (clnObjMaterial.cpp) ----
+    // The "fx_class" of the equipped item whose reach covers the target
+    // (slot 2's item without target); empty when none does.
+    YStr GetWeaponFXClass(CClntHndl p_xTarget) const;
+    // The tech tree's "fx_class" under the object's "ObjPath", "Ground" by
+    // default; empty without attribute set.
+    YStr GetObjectMaterial() const;
+    // The material effect table's sound or graphic for this object hitting
+    // the target, or, without target, the ground or water at the position
+    // (the object's own when its x is negative).
+    YStr GetMaterialEffectSFX(CClntHndl p_xTarget, const Vec3& p_krvPos) const;
+    YStr GetMaterialEffectGFX(CClntHndl p_xTarget, const Vec3& p_krvPos) const;
+
     // ---- debug text (clnObjDebugText.cpp) ----
     // A persistent text at the offset turned by the rotation, replacing
     // the one shown before.
@@ -197,6 +222,25 @@ public:
     void Delete();
 
 protected:
+    // The update sections of ApplyUpdate, each applied only when read whole.
+    bool UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdAnim(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdLinkInfo(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdInventory(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdAttribs(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdPath(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdTechTree(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdObjLink(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdGroup(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdLookAt(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdEvents(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    // What the attribute delta sets off by type ("ATMO", "SHIP", "INFO").
+    void ReactToAttribs(const cln::TObjUpdateNotes& p_krNotes);
+    // Subscriptions, unit list, flag, build blend and effect checks.
+    void ReactToUpdate(uint32_t p_dwMask, uint32_t p_dwOldFlags, const cln::TObjUpdateNotes& p_krNotes);
+    // True when p_krParent is this object or hangs below it.
+    bool IsLinkAncestorOf(const CObj& p_krParent) const;
+
     Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
     Vec3 m_vLocalBoxOrigin{0.0f, 0.0f, 0.0f};
 
@@ -226,4 +270,5 @@ private:
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
+    double m_fAddRotBlendStart = -1.0;
 };

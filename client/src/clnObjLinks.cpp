@@ -56,17 +56,25 @@ bool ObjLinksFail(const char* p_pkWhy)
 
 }  // namespace
 
-bool CObj::LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild)
+bool CObj::IsLinkAncestorOf(const CObj& p_krParent) const
 {
     // A bounded walk up: a loop already present ends it too.
-    const CObj* pkAt = this;
+    const CObj* pkAt = &p_krParent;
     for (int32_t iStep = 0; pkAt != nullptr && iStep < 65536; ++iStep) {
-        if (pkAt == &p_rxChild) {
-            ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "LinkTo(): '%s' would become its own parent, not linked",
-                          p_rxChild.m_sName.c_str());
-            return false;
+        if (pkAt == this) {
+            return true;
         }
         pkAt = pkAt->m_pxLink != nullptr ? CClntHndl(pkAt->m_pxLink->m_iParent).GetObj() : nullptr;
+    }
+    return false;
+}
+
+bool CObj::LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild)
+{
+    if (p_rxChild.IsLinkAncestorOf(*this)) {
+        ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "LinkTo(): '%s' would become its own parent, not linked",
+                      p_rxChild.m_sName.c_str());
+        return false;
     }
     p_rxChild.Unlink();
     p_rxChild.m_pxLink = std::make_unique<cln::CObjLinkRecord>();
