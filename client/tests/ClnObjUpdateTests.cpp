@@ -1,0 +1,349 @@
+// Server updates of a client object: each section written by the shared
+// writers and applied, the reactions by type, the server events, the
+// editor's write side, and damaged or hostile records.
+#include "ClnObjTestSupport.h"
+#include "clnObjDesc.h"
+#include "qor/qorMemChannel.h"
+#include "testing/tlLogCapture.h"
+#include "veskLogic/veskAnimCtrl.h"
+#include "yem/yArc.h"
+#include "yem/yFourCC.h"
+#include "zem/zemAnimCtrlNet.h"
+#include "zem/zemGfxMgrBase.h"
+#include "zem/zemMsgKindStats.h"
+#include "zem/zemVisPath.h"
+#include "zemMsgRecords.h"
+#include "zemPackedIntArc.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace objtest;
+
+namespace {
+
+class UpdDesc : public cln::IObjDesc
+{
+public:
+    bool IsLoaded() const override { return true; }
+    Vec3 GetBoxOrigin() const override { return Vec3(0, 0, 0); }
+    Vec3 GetBoxSize() const override { return Vec3(2, 2, 2); }
+    int32_t NumLinkPoints() const override { return 4; }
+    uint32_t GetLinkPointId(int32_t p_iIndex) const override { return 0x30304B4Cu + static_cast<uint32_t>(p_iIndex); }
+    int32_t NumAnims() const override { return 0; }
+    int32_t GetAnimFrames(int32_t) const override { return 0; }
+    int32_t NumParts() const override { return 1; }
+    int32_t NumAttackZones() const override { return 0; }
+    cln::TObjAttackZone GetAttackZone(int32_t) const override { return {}; }
+    bool HasComponentFlag(uint32_t) const override { return false; }
+};
+
+class UpdDescSource : public cln::IObjDescSource
+{
+public:
+    UpdDescSource() { m_xEntry.m_sAlias = YStr("Hut"); }
+    const ZEM::CGfxSetEntry* FindEntry(const YStr&) const override { return &m_xEntry; }
+    const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const override
+    {
+        return p_iSet == 0 && p_iEntry == 0 ? &m_xEntry : nullptr;
+    }
+    int32_t GetEntryGfxID(const ZEM::CGfxSetEntry&) const override { return 7; }
+    const cln::IObjDesc* GetDesc(int32_t p_iGfxID) const override { return p_iGfxID == 7 ? &m_xDesc : nullptr; }
+
+    ZEM::CGfxSetEntry m_xEntry;
+    UpdDesc m_xDesc;
+};
+
+// Journals every neighbour an update sets off.
+class UpdServices : public ObjServices
+{
+public:
+    const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
+    void ClearPaths(CObj& p_rxObj) override { Note("paths clear " + Name(p_rxObj)); }
+    void ClearAnimState(CObj& p_rxObj) override { Note("overlays clear " + Name(p_rxObj)); }
+    void ReleaseGfxParts(CObj& p_rxObj) override { Note("gfx parts " + Name(p_rxObj)); }
+    void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl) override
+    {
+        Note("anim " + Name(p_rxObj) + " " + std::to_string(p_krCtrl.GetBaseAnims().NumEntries()));
+    }
+    bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc) override
+    {
+        int32_t iItems = 0;
+        ::DoYArc(p_rxArc, iItems);
+        Note("inventory " + Name(p_rxObj) + " " + std::to_string(iItems));
+        return p_rxArc.IsOpen();
+    }
+    void ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double) override
+    {
+        Note("path " + Name(p_rxObj) + " " + std::to_string(p_krPath.NumPosKeys()));
+    }
+    void SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold) override
+    {
+        Note("state layer " + Name(p_rxObj) + " " + std::to_string(p_bOn) + std::to_string(p_bHold));
+    }
+    void HitReaction(CObj&, int32_t p_iDirection, double p_fTime) override
+    {
+        Note("hit " + std::to_string(p_iDirection) + " " + std::to_string(static_cast<int32_t>(p_fTime)));
+    }
+    void UpdateRideSim(CObj& p_rxObj) override { Note("ride " + Name(p_rxObj)); }
+    void UpdateBuildBlend(CObj& p_rxObj, uint32_t) override { Note("build blend " + Name(p_rxObj)); }
+    void StartEffect(CObj&, const char* p_pkName, double p_fTime) override
+    {
+        Note(std::string("effect ") + p_pkName + " " + std::to_string(static_cast<int32_t>(p_fTime)));
+    }
+    void AtmoRefresh(CObj& p_rxObj) override { Note("atmo " + Name(p_rxObj)); }
+    void AddObjChange(CClntHndl, uint32_t p_dwChanges, uint32_t, const Vesk::CTechTreeDef* p_pkFilters) override
+    {
+        Note("change " + std::to_string(p_dwChanges) + (p_pkFilters != nullptr ? " filters" : ""));
+    }
+    uint32_t GetSubscriptionGroupMask(const char* p_pkName) override
+    {
+        return std::string(p_pkName) == "debug" ? m_dwDebugGroups : 0;
+    }
+    int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos) override
+    {
+        Note("text " + std::string(p_krText.c_str()) + " " + std::to_string(static_cast<int32_t>(p_krvPos.z)));
+        return ++m_iTexts;
+    }
+    void RemoveDebugText(int32_t p_iHandle) override { Note("text- " + std::to_string(p_iHandle)); }
+
+    static std::string Name(CObj& p_rxObj) { return p_rxObj.GetName().c_str(); }
+
+    UpdDescSource m_xDescs;
+    uint32_t m_dwDebugGroups = ~0u;
+    int32_t m_iTexts = 0;
+};
+
+class UpdEvents : public ObjEvents
+{
+public:
+    bool Evt_OnDefaultSCEvent(CObj*, int32_t p_iCode) override
+    {
+        m_vsEvents.push_back("default " + std::to_string(p_iCode));
+        return p_iCode != m_iRefused;
+    }
+    void Evt_OnGenericSCEvent(CObj*, int32_t p_iCode) override
+    {
+        m_vsEvents.push_back("generic " + std::to_string(p_iCode));
+    }
+    int32_t m_iRefused = 100;
+};
+
+using UpdWriter = std::function<void(YArc&)>;
+
+// A change record: the mask, then what the writer puts after it.
+std::vector<uint8_t> UpdRecord(uint32_t p_dwMask, const UpdWriter& p_krWrite)
+{
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    ::DoYArc(xArc, p_dwMask);
+    p_krWrite(xArc);
+    EXPECT_TRUE(xArc.IsOpen());
+    xArc.Close();
+    return std::vector<uint8_t>(xOut.GetData(), xOut.GetData() + xOut.GetSize());
+}
+
+struct UpdBench
+{
+    UpdBench() { m_xServices.m_xMode.SetEvtInterface(&m_xEvents); }
+
+    TestObj* Add(const char* p_pkType, int32_t p_iSrvHandle, const char* p_pkName)
+    {
+        auto* pxObj = new TestObj(CFourCC(p_pkType).GetValue(), p_iSrvHandle);
+        m_xMgr.AddObj(pxObj);
+        pxObj->SetName(YStr(p_pkName));
+        return pxObj;
+    }
+    // Reads the record into the object; the mask applied goes to po_rdwMask.
+    bool Apply(CObj& p_rxObj, const std::vector<uint8_t>& p_krBytes, uint32_t* po_pdwMask = nullptr,
+               size_t p_iLength = SIZE_MAX)
+    {
+        CMemChannel xIn;
+        xIn.SetData(static_cast<int32_t>(std::min(p_iLength, p_krBytes.size())), p_krBytes.data());
+        YArc xArc;
+        xArc.OpenRead(&xIn);
+        uint32_t dwMask = 0;
+        const bool bWhole = p_rxObj.ApplyUpdate(xArc, dwMask, 100.0);
+        if (po_pdwMask != nullptr) {
+            *po_pdwMask = dwMask;
+        }
+        m_iReadBytes = xArc.GetByteCount();
+        return bWhole;
+    }
+
+    UpdServices m_xServices;
+    UpdEvents m_xEvents;
+    CObjMgr m_xMgr{m_xServices};
+    int32_t m_iReadBytes = 0;
+};
+
+void UpdWriteAttribs(YArc& p_rxArc, const std::vector<std::pair<const char*, int32_t>>& p_krvxInts,
+                     const char* p_pkInfo = nullptr)
+{
+    TestObj xSource;
+    ZEM::CAttribs& rxAttribs = xSource.UseAttribs();
+    for (const auto& [pkKey, iValue] : p_krvxInts) {
+        rxAttribs.SetValue(YStr(pkKey), iValue);
+    }
+    if (p_pkInfo != nullptr) {
+        rxAttribs.SetValue(YStr("info"), p_pkInfo);
+    }
+    int32_t iBytes = 0;
+    rxAttribs.DoYArcDelta(~0u, p_rxArc, true, iBytes);
+}
+
+}  // namespace
+
+TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
+{
+    struct Case
+    {
+        const char* m_pkName;
+        uint32_t m_dwBit;
+        int32_t m_iStatRow;
+        UpdWriter m_xWrite;
+        std::function<void(UpdBench&, TestObj&)> m_xCheck;
+    };
+    const Case kaxCases[] = {
+        {"graphic pair binds and clears", ZEM::UF_Gfx, 14,
+         [](YArc& p_rxArc) {
+             int32_t iSet = 0, iEntry = 0;
+             ::DoYArc(p_rxArc, iSet);
+             ::DoYArc(p_rxArc, iEntry);
+         },
+         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+             EXPECT_EQ(p_rxObj.GetGfxID(), 7);
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("overlays clear o"));
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("gfx parts o"));
+         }},
+        {"animation controller", ZEM::UF_Anim, 4,
+         [](YArc& p_rxArc) {
+             Vesk::CAnimCtrl xCtrl;
+             xCtrl.SetStartTime(99.0);
+             ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 100.0);
+         },
+         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("anim o 0")); }},
+        {"attached graphics take the link id of their point", ZEM::UF_LinkInfo, 16,
+         [](YArc& p_rxArc) {
+             ZEM::CObjLinkList xList;
+             xList.Add(ZEM::CObjLink{8, 2, -1});
+             xList.Add(ZEM::CObjLink{9, 255, 3});
+             xList.DoYArc(p_rxArc);
+         },
+         [](UpdBench&, TestObj& p_rxObj) {
+             ASSERT_NE(p_rxObj.GetAttachedGfx(), nullptr);
+             const auto& krvxTable = *p_rxObj.GetAttachedGfx();
+             ASSERT_EQ(krvxTable.size(), 2u);
+             EXPECT_EQ(krvxTable[0].m_iGfxID, 8);
+             EXPECT_EQ(krvxTable[0].m_iLinkIndex, 2);
+             EXPECT_EQ(krvxTable[0].m_dwLinkId, 0x30304B4Eu);
+             EXPECT_EQ(krvxTable[1].m_dwLinkId, 0u);
+             EXPECT_EQ(krvxTable[1].m_iAnimIndex, 3);
+             EXPECT_EQ(p_rxObj.GetLinkTable()->m_viPoseSlots, std::vector<int32_t>{2});
+         }},
+        {"inventory", ZEM::UF_Inventory, 22, [](YArc& p_rxArc) {
+             int32_t iItems = 5;
+             ::DoYArc(p_rxArc, iItems);
+         },
+         [](UpdBench& p_rxBench, TestObj&) {
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("inventory o 5"));
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 2"));
+         }},
+        {"attribute delta", ZEM::UF_Attribs, 5, [](YArc& p_rxArc) { UpdWriteAttribs(p_rxArc, {{"level", 6}}); },
+         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+             EXPECT_EQ(p_rxObj.GetAttribs()->GetValueInt("level"), 6);
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 4"));
+         }},
+        {"movement path", ZEM::UF_VisPath, 3,
+         [](YArc& p_rxArc) {
+             ZEM::CVisualisationPath xPath;
+             xPath.Reset(100.0, true);
+             xPath.AddPosKey(Vec3(1, 1, 0), 100.0);
+             xPath.AddPosKey(Vec3(5, 1, 0), 102.0);
+             ZEM::CVisualisationPath::CPartUpdate xPart(xPath);
+             xPart.Init(100.0, 102.0);
+             xPart.DoYArcNetwork(p_rxArc, 100.0);
+         },
+         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("path o 2")); }},
+        {"tech-tree filters", ZEM::UF_Techtree, 18,
+         [](YArc& p_rxArc) {
+             Vesk::CTechTreeDef xDef;
+             xDef.DoYArc(p_rxArc);
+         },
+         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+             EXPECT_TRUE(p_rxObj.HasTechTree());
+             EXPECT_FALSE(p_rxObj.HasState(CObj::kdwStateTechTreeValid));
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 32 filters"));
+         }},
+        {"link record names the parent by its server handle", ZEM::UF_ObjLink, 21,
+         [](YArc& p_rxArc) {
+             auto pxLink = std::make_unique<cln::CObjLinkRecord>();
+             pxLink->m_iParent = 50;
+             pxLink->m_iLinkIndex = 1;
+             cln::CObjLinkRecord::DoYArc(p_rxArc, pxLink);
+         },
+         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+             const CObj* pkParent = p_rxBench.m_xMgr.GetMirrorObjFromSrvHandle(50);
+             ASSERT_NE(p_rxObj.GetLinkRecord(), nullptr);
+             EXPECT_EQ(p_rxObj.GetLinkRecord()->m_iParent, pkParent->GetHandle().AsInt());
+             EXPECT_EQ(pkParent->GetChildren(), std::vector<CClntHndl>{p_rxObj.GetHandle()});
+             EXPECT_TRUE(p_rxBench.m_xServices.Noted("ride o"));
+         }},
+        {"group parent and slots", ZEM::UF_Group, 7,
+         [](YArc& p_rxArc) {
+             uint8_t byFlags = 3;
+             ::DoYArc(p_rxArc, byFlags);
+             p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(1).GetBytes()), CGuid::kiBytes);
+             for (uint8_t i = 0; i < 16; ++i) {
+                 p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(static_cast<uint8_t>(i + 10)).GetBytes()),
+                                CGuid::kiBytes);
+                 ::DoYArc(p_rxArc, i);
+             }
+         },
+         [](UpdBench&, TestObj& p_rxObj) {
+             EXPECT_TRUE(p_rxObj.HasGroupedParent());
+             EXPECT_EQ(p_rxObj.GetGroupedParent(), MakeGuid(1));
+             CGuid xSlot;
+             EXPECT_EQ(p_rxObj.GetGroupSlot(15, xSlot), 15);
+             EXPECT_EQ(xSlot, MakeGuid(25));
+         }},
+        {"look-at position", ZEM::UF_LookAt, 20,
+         [](YArc& p_rxArc) {
+             for (float fValue : {1.0f, 2.0f, 3.0f}) {
+                 ::DoYArc(p_rxArc, fValue);
+             }
+         },
+         [](UpdBench&, TestObj& p_rxObj) { EXPECT_EQ(p_rxObj.GetLookAtPos().z, 3.0f); }},
+        {"server events", ZEM::UF_SCEvents, 9,
+         [](YArc& p_rxArc) {
+             ZEM::CObjBase::TSCEventList xEvents;
+             xEvents.AddEntry(ZEM::CObjBase::TSCEvent{3, 102.0, 0.0});
+             ZEM::CObjBase::DoYArcEvents(p_rxArc, xEvents, 100.0);
+         },
+         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("hit 3 102")); }},
+    };
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        UpdBench xBench;
+        xBench.Add("BLDG", 50, "parent");
+        TestObj* pxObj = xBench.Add("VHCL", 51, "o");
+        pxObj->UseAttribs();
+        if (krCase.m_dwBit != ZEM::UF_Gfx) {
+            pxObj->SetGraphicSetEntry(0, 0);
+        }
+        const std::vector<uint8_t> viRecord = UpdRecord(krCase.m_dwBit, krCase.m_xWrite);
+        const int32_t iSamples = ZEM::CMsgKindStats::Get().GetRowSampleCount(krCase.m_iStatRow);
+        const int64_t iTotal = ZEM::CMsgKindStats::Get().GetRowSum(1);
+        uint32_t dwApplied = 0;
+        ASSERT_TRUE(xBench.Apply(*pxObj, viRecord, &dwApplied));
+        EXPECT_EQ(dwApplied, krCase.m_dwBit);
+        EXPECT_EQ(xBench.m_iReadBytes, static_cast<int32_t>(viRecord.size()));
+        krCase.m_xCheck(xBench, *pxObj);
+        EXPECT_EQ(ZEM::CMsgKindStats::Get().GetRowSampleCount(krCase.m_iStatRow), iSamples + 1);
+        EXPECT_EQ(ZEM::CMsgKindStats::Get().GetRowSum(1), iTotal + static_cast<int64_t>(viRecord.size()));
+    }
+}
