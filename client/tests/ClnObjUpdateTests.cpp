@@ -8,6 +8,7 @@
 #include "veskLogic/veskAnimCtrl.h"
 #include "yem/yArc.h"
 #include "yem/yFourCC.h"
+#include "yem/yLog.h"
 #include "zem/zemAnimCtrlNet.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemMsgKindStats.h"
@@ -346,4 +347,164 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
         EXPECT_EQ(ZEM::CMsgKindStats::Get().GetRowSampleCount(krCase.m_iStatRow), iSamples + 1);
         EXPECT_EQ(ZEM::CMsgKindStats::Get().GetRowSum(1), iTotal + static_cast<int64_t>(viRecord.size()));
     }
+}
+
+namespace {
+
+// The base part of a record as the shared base writes it.
+UpdWriter UpdBase(const std::function<void(ZEM::CObjBase&)>& p_krSet, uint32_t p_dwMask)
+{
+    return [p_krSet, p_dwMask](YArc& p_rxArc) {
+        ZEM::CObjBase xSource;
+        p_krSet(xSource);
+        xSource.DoYArcDelta(p_rxArc, p_dwMask);
+    };
+}
+
+}  // namespace
+
+TEST(ObjUpdate, APositionUpdateEmptiesThePathsAndOverlays)
+{
+    UpdBench xBench;
+    TestObj* pxObj = xBench.Add("CHTR", 1, "walker");
+    const auto xSet = [](ZEM::CObjBase& p_rxSource) { p_rxSource.SetPos(3.0f, 4.0f, 0.0f); };
+    ASSERT_TRUE(xBench.Apply(*pxObj, UpdRecord(ZEM::UF_PosRot, UpdBase(xSet, ZEM::UF_PosRot))));
+    EXPECT_EQ(pxObj->GetPos().y, 4.0f);
+    EXPECT_TRUE(xBench.m_xServices.Noted("paths clear walker"));
+    EXPECT_TRUE(xBench.m_xServices.Noted("overlays clear walker"));
+    EXPECT_TRUE(xBench.m_xServices.Noted("change 1"));
+}
+
+TEST(ObjUpdate, AShipWithoutCrewHoldsItsStateLayerUntilCrewAndCaptainBoard)
+{
+    UpdBench xBench;
+    TestObj* pxShip = xBench.Add("SHIP", 1, "ship");
+    pxShip->UseAttribs();
+    const auto xCrew = [](int32_t p_iPassengers, int32_t p_iCaptain) {
+        return UpdRecord(ZEM::UF_Attribs, [=](YArc& p_rxArc) {
+            UpdWriteAttribs(p_rxArc, {{"min_crew_count", 3}, {"cur_passengers", p_iPassengers}, {"captain", p_iCaptain}});
+        });
+    };
+    ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(2, 5)));
+    EXPECT_TRUE(pxShip->HasState(CObj::kdwStateNoCrew));
+    EXPECT_TRUE(xBench.m_xServices.Noted("state layer ship 10"));
+    xBench.m_xServices.m_vsJournal.clear();
+    ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(2, 5)));
+    EXPECT_FALSE(xBench.m_xServices.Noted("state layer ship 10"));
+    ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(3, 5)));
+    EXPECT_FALSE(pxShip->HasState(CObj::kdwStateNoCrew));
+    EXPECT_TRUE(xBench.m_xServices.Noted("state layer ship 00"));
+    // Without captain the crew does not count.
+    ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(4, -1)));
+    EXPECT_TRUE(pxShip->HasState(CObj::kdwStateNoCrew));
+}
+
+TEST(ObjUpdate, AnInfoObjectShowsItsInfoTextWhileTheDebugGroupIsSubscribed)
+{
+    UpdBench xBench;
+    TestObj* pxInfo = xBench.Add("INFO", 1, "info");
+    pxInfo->UseAttribs();
+    const auto xInfo = [](const char* p_pkText) {
+        return UpdRecord(ZEM::UF_Attribs, [=](YArc& p_rxArc) { UpdWriteAttribs(p_rxArc, {}, p_pkText); });
+    };
+    ASSERT_TRUE(xBench.Apply(*pxInfo, xInfo("hello")));
+    EXPECT_TRUE(xBench.m_xServices.Noted("text hello 4"));
+    EXPECT_EQ(pxInfo->GetDebugText(), 1);
+    ASSERT_TRUE(xBench.Apply(*pxInfo, xInfo("")));
+    EXPECT_TRUE(xBench.m_xServices.Noted("text- 1"));
+    EXPECT_EQ(pxInfo->GetDebugText(), -1);
+    xBench.m_xServices.m_dwDebugGroups = 0;
+    ASSERT_TRUE(xBench.Apply(*pxInfo, xInfo("quiet")));
+    EXPECT_EQ(pxInfo->GetDebugText(), -1);
+}
+
+TEST(ObjUpdate, ADeadCharacterGivesNoSubscriptionChangeAndNoUnitListUpdate)
+{
+    for (int32_t iHitPoints : {0, 10}) {
+        SCOPED_TRACE(iHitPoints);
+        UpdBench xBench;
+        TestObj* pxUnit = xBench.Add("CHTR", 1, "unit");
+        pxUnit->UseAttribs().SetValue(YStr("hitpoints"), iHitPoints);
+        const auto xSet = [](ZEM::CObjBase& p_rxSource) { p_rxSource.SetOwner(0); };
+        ASSERT_TRUE(xBench.Apply(*pxUnit, UpdRecord(ZEM::UF_Owner, UpdBase(xSet, ZEM::UF_Owner))));
+        EXPECT_EQ(pxUnit->GetOwner(), 0);
+        const bool bAlive = iHitPoints > 0;
+        EXPECT_EQ(xBench.m_xServices.Noted("change 257"), bAlive);
+        EXPECT_EQ(xBench.m_xServices.Noted("unit+ " + HandleText(pxUnit->GetHandle())), bAlive);
+    }
+}
+
+TEST(ObjUpdate, TheBuildBlendFollowsAChangedOrUnfinishedConstructionLevel)
+{
+    struct Case
+    {
+        const char* m_pkName;
+        int32_t m_iOldLevel;
+        int32_t m_iNewLevel;
+        bool m_bBlend;
+    };
+    const Case kaxCases[] = {
+        {"finished and unchanged", 4, 4, false},
+        {"finished now", 2, 4, true},
+        {"still building", 1, 1, true},
+    };
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        UpdBench xBench;
+        TestObj* pxHall = xBench.Add("BLDG", 1, "hall");
+        pxHall->SetConstructLevel(krCase.m_iOldLevel);
+        const int32_t iNew = krCase.m_iNewLevel;
+        const auto xSet = [iNew](ZEM::CObjBase& p_rxSource) {
+            p_rxSource.SetConstructLevel(iNew);
+            p_rxSource.SetSelectable(true);
+        };
+        ASSERT_TRUE(xBench.Apply(*pxHall, UpdRecord(ZEM::UF_Flags, UpdBase(xSet, ZEM::UF_Flags))));
+        EXPECT_EQ(pxHall->GetConstructLevel(), iNew);
+        EXPECT_EQ(xBench.m_xServices.Noted("build blend hall"), krCase.m_bBlend);
+    }
+}
+
+TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
+{
+    struct Case
+    {
+        int32_t m_iCode;
+        int32_t m_iRefused;
+        std::vector<std::string> m_vsEvents;
+        const char* m_pkJournal;
+    };
+    const Case kaxCases[] = {
+        {2, 100, {"default 2"}, "hit 2 101"},
+        {2, 2, {"default 2"}, nullptr},
+        {8, 100, {"default 8"}, "effect CBuildingHit_01_01 101"},
+        {-3, 100, {"default -3"}, nullptr},
+        {9, 100, {"generic 0"}, nullptr},
+        {12, 100, {"generic 3"}, nullptr},
+    };
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_iCode);
+        UpdBench xBench;
+        xBench.m_xEvents.m_iRefused = krCase.m_iRefused;
+        TestObj* pxObj = xBench.Add("BLDG", 1, "b");
+        ZEM::CObjBase::TSCEventList xEvents;
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{krCase.m_iCode, 101.0, 0.0});
+        tltest::CLogCapture xLog;
+        pxObj->HandleServerEvents(xEvents);
+        EXPECT_EQ(xBench.m_xEvents.m_vsEvents, krCase.m_vsEvents);
+        if (krCase.m_pkJournal != nullptr) {
+            EXPECT_TRUE(xBench.m_xServices.Noted(krCase.m_pkJournal));
+        }
+        const bool bInvalid = krCase.m_iCode < 0;
+        EXPECT_EQ(tltest::CLogCapture::Joined(kiLogError).find("Invalid SC Event: -3") != std::string::npos, bInvalid);
+    }
+    // An invalid event does not stop the list.
+    UpdBench xBench;
+    TestObj* pxObj = xBench.Add("CHTR", 1, "c");
+    ZEM::CObjBase::TSCEventList xEvents;
+    for (int32_t iCode : {-1, 5, 10}) {
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{iCode, 101.0, 0.0});
+    }
+    pxObj->HandleServerEvents(xEvents);
+    EXPECT_EQ(xBench.m_xEvents.m_vsEvents, (std::vector<std::string>{"default -1", "default 5", "generic 1"}));
+    EXPECT_TRUE(xBench.m_xServices.Noted("hit 5 101"));
 }
