@@ -508,3 +508,187 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
     EXPECT_EQ(xBench.m_xEvents.m_vsEvents, (std::vector<std::string>{"default -1", "default 5", "generic 1"}));
     EXPECT_TRUE(xBench.m_xServices.Noted("hit 5 101"));
 }
+
+TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
+{
+    UpdBench xBench;
+    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    TestObj* pxParent = xBench.Add("BLDG", 60, "parent");
+    TestObj* pxSource = xBench.Add("VHCL", 61, "source");
+    TestObj* pxCopy = xBench.Add("VHCL", 62, "copy");
+    pxParent->SetGraphicSetEntry(0, 0);
+    pxSource->SetGraphicSetEntry(0, 0);
+    ASSERT_TRUE(pxSource->LinkGfx(1, YStr("Hut")));
+    pxSource->UseAttribs().SetValue(YStr("level"), 6);
+    pxCopy->UseAttribs();
+    ASSERT_TRUE(pxParent->LinkTo(2, *pxSource));
+    pxSource->SetGroupedParentRaw(MakeGuid(4));
+    pxSource->SetLookAtPos(1.0f, 2.0f, 3.0f);
+
+    const uint32_t dwSections = ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_Techtree |
+                                ZEM::UF_ObjLink | ZEM::UF_Group | ZEM::UF_LookAt;
+    const uint32_t dwToClientOnly = ZEM::UF_Anim | ZEM::UF_Inventory | ZEM::UF_VisPath | ZEM::UF_SCEvents;
+    uint32_t dwMask = dwSections | dwToClientOnly;
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    ASSERT_TRUE(pxSource->ApplyUpdate(xArc, dwMask, 100.0));
+    xArc.Close();
+    // What has no write form leaves the mask, so the record stays readable.
+    EXPECT_EQ(dwMask, dwSections);
+    const std::vector<uint8_t> viRecord(xOut.GetData(), xOut.GetData() + xOut.GetSize());
+    uint32_t dwRead = 0;
+    ASSERT_TRUE(xBench.Apply(*pxCopy, viRecord, &dwRead));
+    EXPECT_EQ(dwRead, dwSections);
+    EXPECT_EQ(xBench.m_iReadBytes, static_cast<int32_t>(viRecord.size()));
+    EXPECT_EQ(pxCopy->GetGfxID(), 7);
+    ASSERT_NE(pxCopy->GetAttachedGfx(), nullptr);
+    EXPECT_EQ((*pxCopy->GetAttachedGfx())[0].m_dwLinkId, (*pxSource->GetAttachedGfx())[0].m_dwLinkId);
+    EXPECT_EQ(pxCopy->GetAttribs()->GetValueInt("level"), 6);
+    // The parent went out as its server handle and came back as its own.
+    ASSERT_NE(pxCopy->GetLinkRecord(), nullptr);
+    EXPECT_EQ(pxCopy->GetLinkRecord()->m_iParent, pxParent->GetHandle().AsInt());
+    EXPECT_EQ(pxCopy->GetLinkRecord()->m_iLinkIndex, 2);
+    EXPECT_EQ(pxParent->GetChildren().size(), 2u);
+    EXPECT_EQ(pxCopy->GetGroupedParent(), MakeGuid(4));
+    EXPECT_EQ(pxCopy->GetLookAtPos().y, 2.0f);
+}
+
+TEST(ObjUpdate, LinkCountsOutsideSixteenRefuseTheRecordAndKeepTheTable)
+{
+    const std::vector<std::pair<const char*, std::function<void(YArc&)>>> kvxCounts = {
+        {"17", [](YArc& p_rxArc) {
+             uint32_t dwCount = 17;
+             ZEM::CPackedIntArc(p_rxArc).DoUInt(dwCount, 0);
+         }},
+        {"largest packed", [](YArc& p_rxArc) {
+             uint32_t dwCount = ZEM::CPackedIntArc::kdwLimit - 1;
+             ZEM::CPackedIntArc(p_rxArc).DoUInt(dwCount, 0);
+         }},
+        {"int32 -1", [](YArc& p_rxArc) {
+             int32_t iCount = -1;
+             ::DoYArc(p_rxArc, iCount);
+         }},
+    };
+    for (const auto& [pkName, xWriteCount] : kvxCounts) {
+        SCOPED_TRACE(pkName);
+        UpdBench xBench;
+        TestObj* pxObj = xBench.Add("VHCL", 1, "o");
+        pxObj->SetGraphicSetEntry(0, 0);
+        ASSERT_TRUE(pxObj->LinkGfx(3, YStr("Hut")));
+        const std::vector<uint8_t> viRecord = UpdRecord(ZEM::UF_LinkInfo | ZEM::UF_LookAt, [&](YArc& p_rxArc) {
+            xWriteCount(p_rxArc);
+            for (int32_t i = 0; i < 17 * 3 + 3; ++i) {
+                uint8_t byJunk = 1;
+                ::DoYArc(p_rxArc, byJunk);
+            }
+        });
+        tltest::CLogCapture xLog;
+        uint32_t dwApplied = ~0u;
+        EXPECT_FALSE(xBench.Apply(*pxObj, viRecord, &dwApplied));
+        EXPECT_EQ(dwApplied, 0u);
+        ASSERT_NE(pxObj->GetAttachedGfx(), nullptr);
+        ASSERT_EQ(pxObj->GetAttachedGfx()->size(), 1u);
+        EXPECT_EQ((*pxObj->GetAttachedGfx())[0].m_iLinkIndex, 3);
+        EXPECT_EQ(pxObj->GetLookAtPos().x, 0.0f);
+        EXPECT_TRUE(tltest::CLogCapture::Has("ApplyUpdate: damaged LinkInfo section of 'o'"));
+    }
+}
+
+TEST(ObjUpdate, ALinkThatWouldCloseALoopIsDroppedLikeOneToAnUnknownParent)
+{
+    UpdBench xBench;
+    TestObj* pxA = xBench.Add("VHCL", 1, "a");
+    TestObj* pxB = xBench.Add("VHCL", 2, "b");
+    const auto xLinkTo = [](int32_t p_iParent) {
+        return UpdRecord(ZEM::UF_ObjLink, [=](YArc& p_rxArc) {
+            auto pxLink = std::make_unique<cln::CObjLinkRecord>();
+            pxLink->m_iParent = p_iParent;
+            cln::CObjLinkRecord::DoYArc(p_rxArc, pxLink);
+        });
+    };
+    tltest::CLogCapture xLog;
+    ASSERT_TRUE(xBench.Apply(*pxA, xLinkTo(2)));
+    ASSERT_NE(pxA->GetLinkRecord(), nullptr);
+    ASSERT_TRUE(xBench.Apply(*pxB, xLinkTo(1)));
+    EXPECT_EQ(pxB->GetLinkRecord(), nullptr);
+    EXPECT_TRUE(pxA->GetChildren().empty());
+    EXPECT_TRUE(tltest::CLogCapture::Has("ApplyUpdate: 'b' would become its own parent, link dropped"));
+    ASSERT_TRUE(xBench.Apply(*pxB, xLinkTo(2)));
+    EXPECT_EQ(pxB->GetLinkRecord(), nullptr);
+    // A parent the client lacks: the object stays unlinked, and a later
+    // record moves a linked object off its old parent.
+    ASSERT_TRUE(xBench.Apply(*pxA, xLinkTo(77)));
+    EXPECT_EQ(pxA->GetLinkRecord(), nullptr);
+    EXPECT_TRUE(pxB->GetChildren().empty());
+}
+
+TEST(ObjUpdate, ARecordCutAtEveryByteAppliesOnlyTheWholeSectionsBeforeTheCut)
+{
+    // Every section after the base, each end offset noted.
+    const uint32_t dwMask = ZEM::UF_Name | ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_ObjLink |
+                            ZEM::UF_Group | ZEM::UF_LookAt | ZEM::UF_SCEvents;
+    const uint32_t kadwOrder[] = {ZEM::UF_Name,    ZEM::UF_Gfx,   ZEM::UF_LinkInfo, ZEM::UF_Attribs,
+                                  ZEM::UF_ObjLink, ZEM::UF_Group, ZEM::UF_LookAt,   ZEM::UF_SCEvents};
+    std::vector<int32_t> viEnds;
+    const std::vector<uint8_t> viRecord = UpdRecord(dwMask, [&viEnds](YArc& p_rxArc) {
+        UpdBase([](ZEM::CObjBase& p_rxSource) { p_rxSource.SetName(YStr("renamed")); }, ZEM::UF_Name)(p_rxArc);
+        viEnds.push_back(p_rxArc.GetByteCount());
+        int32_t aiPair[2] = {0, 0};
+        ::DoYArc(p_rxArc, aiPair[0]);
+        ::DoYArc(p_rxArc, aiPair[1]);
+        viEnds.push_back(p_rxArc.GetByteCount());
+        ZEM::CObjLinkList xList;
+        xList.Add(ZEM::CObjLink{8, 1, 2});
+        xList.DoYArc(p_rxArc);
+        viEnds.push_back(p_rxArc.GetByteCount());
+        UpdWriteAttribs(p_rxArc, {{"level", 9}, {"rank", 2}});
+        viEnds.push_back(p_rxArc.GetByteCount());
+        auto pxLink = std::make_unique<cln::CObjLinkRecord>();
+        pxLink->m_iParent = 50;
+        pxLink->m_vOffset = Vec3(1, 2, 3);
+        cln::CObjLinkRecord::DoYArc(p_rxArc, pxLink);
+        viEnds.push_back(p_rxArc.GetByteCount());
+        uint8_t byGroup = 1;
+        ::DoYArc(p_rxArc, byGroup);
+        p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(3).GetBytes()), CGuid::kiBytes);
+        viEnds.push_back(p_rxArc.GetByteCount());
+        for (float fValue : {5.0f, 6.0f, 7.0f}) {
+            ::DoYArc(p_rxArc, fValue);
+        }
+        viEnds.push_back(p_rxArc.GetByteCount());
+        ZEM::CObjBase::TSCEventList xEvents;
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{12, 101.0, 0.0});
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{4, 102.0, 0.0});
+        ZEM::CObjBase::DoYArcEvents(p_rxArc, xEvents, 100.0);
+        viEnds.push_back(p_rxArc.GetByteCount());
+    });
+    ASSERT_EQ(viEnds.back(), static_cast<int32_t>(viRecord.size()));
+    tltest::CLogCapture xLog;
+    for (size_t iCut = 0; iCut <= viRecord.size(); ++iCut) {
+        SCOPED_TRACE(iCut);
+        UpdBench xBench;
+        xBench.Add("BLDG", 50, "parent");
+        TestObj* pxObj = xBench.Add("VHCL", 1, "o");
+        pxObj->UseAttribs().SetValue(YStr("level"), 1);
+        uint32_t dwExpected = 0;
+        for (size_t i = 0; i < viEnds.size() && viEnds[i] <= static_cast<int32_t>(iCut); ++i) {
+            dwExpected |= kadwOrder[i];
+        }
+        uint32_t dwApplied = ~0u;
+        EXPECT_EQ(xBench.Apply(*pxObj, viRecord, &dwApplied, iCut), iCut == viRecord.size());
+        ASSERT_EQ(dwApplied, dwExpected);
+        const auto xHas = [dwApplied](uint32_t p_dwBit) { return (dwApplied & p_dwBit) != 0; };
+        EXPECT_EQ(pxObj->GetName() == YStr("renamed"), xHas(ZEM::UF_Name));
+        EXPECT_EQ(pxObj->GetGfxID() == 7, xHas(ZEM::UF_Gfx));
+        EXPECT_EQ(pxObj->GetAttachedGfx() != nullptr, xHas(ZEM::UF_LinkInfo));
+        EXPECT_EQ(pxObj->GetAttribs()->GetValueInt("level"), xHas(ZEM::UF_Attribs) ? 9 : 1);
+        EXPECT_EQ(pxObj->GetAttribs()->ContainsKey("rank") && pxObj->GetAttribs()->GetValueInt("rank") == 2,
+                  xHas(ZEM::UF_Attribs));
+        EXPECT_EQ(pxObj->GetLinkRecord() != nullptr, xHas(ZEM::UF_ObjLink));
+        EXPECT_EQ(pxObj->HasGroupedParent(), xHas(ZEM::UF_Group));
+        EXPECT_EQ(pxObj->GetLookAtPos().x == 5.0f, xHas(ZEM::UF_LookAt));
+        EXPECT_EQ(xBench.m_xEvents.m_vsEvents.size(), xHas(ZEM::UF_SCEvents) ? 2u : 0u);
+        EXPECT_EQ(xBench.m_xServices.Noted("hit 4 102"), xHas(ZEM::UF_SCEvents));
+    }
+}
