@@ -74,6 +74,9 @@ public:
     YStr GetClassName() const override;
     // The local box (none without a graphic) moved by the position.
     ZEM::CAABox GetAABox() const override;
+    // The local box turned by the rotation and moved by the position
+    // (clnObjBoxes.cpp).
+    ZEM::COBox GetOBox() const override;
     // Reads the create record: the base, whose handle is the server's, then
     // the graphic-set index and entry index. Writing gives the same form.
     bool DoYArc(YArc& p_rxArc) override;
@@ -133,7 +136,8 @@ public:
     int32_t GetSelectionType() const { return m_iSelectionType; }
     void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
     uint8_t GetCategory() const { return m_byCategory; }
-    bool HasGfxInstance() const { return false; }
+    bool HasGfxInstance() const { return m_pxGfxInstance != nullptr; }
+    const cln::CObjGfxInstance* GetGfxInstance() const { return m_pxGfxInstance.get(); }
     // The pair the graphic code binds.
     void SetGfxPair(int32_t p_iSet, int32_t p_iEntry)
     {
@@ -155,6 +159,26 @@ public:
     const cln::IObjDesc* GetObjDesc() const;
     float GetSelectionRadius() const { return m_fSelectionRadius > 0.0f ? m_fSelectionRadius : GetRadius(); }
     const Vec3& GetBoxOrigin() const { return m_vLocalBoxOrigin; }
+    // The instance the renderer draws, made for a bound graphic when
+    // missing; false without one. Rebinding releases it.
+    bool CreateGfxInstance();
+    // The instance's build-stage blend and the build parts go.
+    void ReleaseGfxParts();
+
+    // ---- boxes (clnObjBoxes.cpp) ----
+    // The bound description's own box; false without description.
+    bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
+    // GetOBox over the description's box (a zero box without one).
+    ZEM::COBox GetGfxOBox() const;
+    // GetOBox grown over the grouped children's boxes (not "CHTR", and
+    // with p_bVisibleOnly not the invisible ones); its first edge stays.
+    ZEM::COBox GetGroupOBox(bool p_bVisibleOnly) const;
+    // The object-space position of the link point named by the first four
+    // characters; false when the description has none.
+    bool GetLinkPosObj(const YStr& p_krName, Vec3& po_rvPos) const;
+    // World position and rotation of the link point with the id; false
+    // without bound graphic or such a point.
+    bool GetLinkPosRotWorld(uint32_t p_dwLinkId, Vec3& po_rvPos, Quat& po_rxRot) const;
     int32_t GetClassCode() const { return m_iClassCode; }
     // One bit per part of the description, for the wall map.
     void EnsurePartMask();
@@ -168,6 +192,11 @@ public:
     // child that is this object or one of its parents is refused (logged).
     bool LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild);
     void Unlink();
+    // Unlinks the first child at the link point, then removes the first
+    // attached graphic there.
+    void RemoveLinkAt(int32_t p_iLinkIndex);
+    // RemoveLinkAt for every link point of the description.
+    void RemoveAllLinks();
     const cln::CObjLinkRecord* GetLinkRecord() const { return m_pxLink.get(); }
     const std::vector<CClntHndl>& GetChildren() const { return m_vxChildren; }
     // Attaches the named graphic-set entry at link point p_iLinkIndex; an
@@ -268,6 +297,7 @@ private:
     std::vector<CClntHndl> m_vxChildren;
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
+    std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
     double m_fAddRotBlendStart = -1.0;

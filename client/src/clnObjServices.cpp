@@ -126,12 +126,6 @@ void IObjServices::ClearAnimState(CObj& p_rxObj)
     LogAbsent(keObjAbsentObjAnimations, "The object animations");
 }
 
-void IObjServices::ReleaseGfxParts(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentObjGraphics, "The object graphics");
-}
-
 void IObjServices::ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl)
 {
     (void)p_rxObj;

@@ -91,8 +91,6 @@ public:
     // The animation overlays of the object end (hit reactions, turn layers,
     // ride tracks).
     virtual void ClearAnimState(CObj& p_rxObj);
-    // The build-stage blend and build parts of the object's graphic go.
-    virtual void ReleaseGfxParts(CObj& p_rxObj);
     virtual void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl);
     // Reads the object's inventory section; false when it cannot (the rest
     // of the record is then out of reach).

@@ -151,7 +151,7 @@ bool CObj::UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
     if (p_rxArc.Reading()) {
         SetGraphicSetEntry(iSet, iEntry);
         cln::ObjUpdateServices().ClearAnimState(*this);
-        cln::ObjUpdateServices().ReleaseGfxParts(*this);
+        ReleaseGfxParts();
     }
     return true;
 }

@@ -34,6 +34,11 @@ public:
     Vec3 GetBoxSize() const override { return Vec3(2, 2, 2); }
     int32_t NumLinkPoints() const override { return 4; }
     uint32_t GetLinkPointId(int32_t p_iIndex) const override { return 0x30304B4Cu + static_cast<uint32_t>(p_iIndex); }
+    void GetLinkPoint(int32_t, Vec3& po_rvPos, Quat& po_rxRot) const override
+    {
+        po_rvPos = Vec3(0, 0, 0);
+        po_rxRot = Quat(0, 0, 0, 1);
+    }
     int32_t NumAnims() const override { return 0; }
     int32_t GetAnimFrames(int32_t) const override { return 0; }
     int32_t NumParts() const override { return 1; }
@@ -65,7 +70,6 @@ public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
     void ClearPaths(CObj& p_rxObj) override { Note("paths clear " + Name(p_rxObj)); }
     void ClearAnimState(CObj& p_rxObj) override { Note("overlays clear " + Name(p_rxObj)); }
-    void ReleaseGfxParts(CObj& p_rxObj) override { Note("gfx parts " + Name(p_rxObj)); }
     void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl) override
     {
         Note("anim " + Name(p_rxObj) + " " + std::to_string(p_krCtrl.GetBaseAnims().NumEntries()));
@@ -219,7 +223,7 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
          [](UpdBench& p_rxBench, TestObj& p_rxObj) {
              EXPECT_EQ(p_rxObj.GetGfxID(), 7);
              EXPECT_TRUE(p_rxBench.m_xServices.Noted("overlays clear o"));
-             EXPECT_TRUE(p_rxBench.m_xServices.Noted("gfx parts o"));
+             EXPECT_FALSE(p_rxObj.HasGfxInstance());
          }},
         {"animation controller", ZEM::UF_Anim, 4,
          [](YArc& p_rxArc) {
