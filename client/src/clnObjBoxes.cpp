@@ -6,7 +6,6 @@
 #include "clnObjSupport.h"
 #include "yem/yFourCC.h"
 
-
 namespace {
 
 // The box from origin o and size s in object space, placed in the world.

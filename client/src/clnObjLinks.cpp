@@ -58,12 +58,11 @@ void ObjLinksRebuildAnims(const std::vector<cln::TObjAttachedGfx>& p_krvxAttache
         if (krGfx.m_iAnimIndex < 0) {
             continue;
         }
-        auto xOld = std::find_if(p_rxTable.m_vxAnims.begin(), p_rxTable.m_vxAnims.end(),
-                                 [&krGfx](const cln::TObjLinkAnimState& p_krState) {
-                                     return p_krState.m_dwLinkId == krGfx.m_dwLinkId &&
-                                            p_krState.m_iGfxID == krGfx.m_iGfxID &&
-                                            p_krState.m_iAnimIndex == krGfx.m_iAnimIndex;
-                                 });
+        auto xOld = std::find_if(
+            p_rxTable.m_vxAnims.begin(), p_rxTable.m_vxAnims.end(), [&krGfx](const cln::TObjLinkAnimState& p_krState) {
+                return p_krState.m_dwLinkId == krGfx.m_dwLinkId && p_krState.m_iGfxID == krGfx.m_iGfxID &&
+                       p_krState.m_iAnimIndex == krGfx.m_iAnimIndex;
+            });
         if (xOld != p_rxTable.m_vxAnims.end()) {
             vxAnims.push_back(*xOld);
             continue;
@@ -137,9 +136,9 @@ void CObj::RemoveLinkAt(int32_t p_iLinkIndex)
         }
     }
     if (m_pxAttached != nullptr) {
-        auto xAt = std::find_if(m_pxAttached->begin(), m_pxAttached->end(), [p_iLinkIndex](const cln::TObjAttachedGfx& p_krGfx) {
-            return p_krGfx.m_iLinkIndex == p_iLinkIndex;
-        });
+        auto xAt = std::find_if(
+            m_pxAttached->begin(), m_pxAttached->end(),
+            [p_iLinkIndex](const cln::TObjAttachedGfx& p_krGfx) { return p_krGfx.m_iLinkIndex == p_iLinkIndex; });
         if (xAt != m_pxAttached->end()) {
             m_pxAttached->erase(xAt);
         }

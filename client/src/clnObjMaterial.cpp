@@ -35,8 +35,8 @@ YStr CObj::GetWeaponFXClass(CClntHndl p_xTarget) const
     int32_t iChoice = 1;
     if (p_xTarget.AsInt() != CClntHndl::kiNone) {
         const CObj* pkTarget = p_xTarget.GetObj();
-        iChoice = pkTarget != nullptr ? IsInCombatRangeAttackZone(*pkTarget, afReach[2], afReach[1], afReach[0], 0.0f)
-                                      : 0;
+        iChoice =
+            pkTarget != nullptr ? IsInCombatRangeAttackZone(*pkTarget, afReach[2], afReach[1], afReach[0], 0.0f) : 0;
     }
     if (iChoice == 0) {
         return YStr();

@@ -116,8 +116,9 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
         }
         const int32_t iBefore = p_rxArc.GetByteCount();
         if (!(this->*krSection.m_pfnApply)(p_rxArc, xNotes) || !p_rxArc.IsOpen()) {
-            ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "ApplyUpdate: damaged %s section of '%s', rest of the record dropped",
-                          krSection.m_pkName, m_sName.c_str());
+            ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn,
+                          "ApplyUpdate: damaged %s section of '%s', rest of the record dropped", krSection.m_pkName,
+                          m_sName.c_str());
             p_rxArc.Drop();
             bWhole = false;
             break;

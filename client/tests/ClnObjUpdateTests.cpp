@@ -250,7 +250,8 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              EXPECT_EQ(krvxTable[1].m_iAnimIndex, 3);
              EXPECT_EQ(p_rxObj.GetLinkTable()->m_viPoseSlots, std::vector<int32_t>{2});
          }},
-        {"inventory", ZEM::UF_Inventory, 22, [](YArc& p_rxArc) {
+        {"inventory", ZEM::UF_Inventory, 22,
+         [](YArc& p_rxArc) {
              int32_t iItems = 5;
              ::DoYArc(p_rxArc, iItems);
          },
@@ -258,7 +259,10 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              EXPECT_TRUE(p_rxBench.m_xServices.Noted("inventory o 5"));
              EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 2"));
          }},
-        {"attribute delta", ZEM::UF_Attribs, 5, [](YArc& p_rxArc) { UpdWriteAttribs(p_rxArc, {{"level", 6}}); },
+        {"attribute delta", ZEM::UF_Attribs, 5,
+         [](YArc& p_rxArc) {
+             UpdWriteAttribs(p_rxArc, {{"level", 6}});
+         },
          [](UpdBench& p_rxBench, TestObj& p_rxObj) {
              EXPECT_EQ(p_rxObj.GetAttribs()->GetValueInt("level"), 6);
              EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 4"));
@@ -386,7 +390,8 @@ TEST(ObjUpdate, AShipWithoutCrewHoldsItsStateLayerUntilCrewAndCaptainBoard)
     pxShip->UseAttribs();
     const auto xCrew = [](int32_t p_iPassengers, int32_t p_iCaptain) {
         return UpdRecord(ZEM::UF_Attribs, [=](YArc& p_rxArc) {
-            UpdWriteAttribs(p_rxArc, {{"min_crew_count", 3}, {"cur_passengers", p_iPassengers}, {"captain", p_iCaptain}});
+            UpdWriteAttribs(p_rxArc,
+                            {{"min_crew_count", 3}, {"cur_passengers", p_iPassengers}, {"captain", p_iCaptain}});
         });
     };
     ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(2, 5)));
@@ -529,8 +534,8 @@ TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
     pxSource->SetGroupedParentRaw(MakeGuid(4));
     pxSource->SetLookAtPos(1.0f, 2.0f, 3.0f);
 
-    const uint32_t dwSections = ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_Techtree |
-                                ZEM::UF_ObjLink | ZEM::UF_Group | ZEM::UF_LookAt;
+    const uint32_t dwSections = ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_Techtree | ZEM::UF_ObjLink |
+                                ZEM::UF_Group | ZEM::UF_LookAt;
     const uint32_t dwToClientOnly = ZEM::UF_Anim | ZEM::UF_Inventory | ZEM::UF_VisPath | ZEM::UF_SCEvents;
     uint32_t dwMask = dwSections | dwToClientOnly;
     CMemChannel xOut;
@@ -561,15 +566,18 @@ TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
 TEST(ObjUpdate, LinkCountsOutsideSixteenRefuseTheRecordAndKeepTheTable)
 {
     const std::vector<std::pair<const char*, std::function<void(YArc&)>>> kvxCounts = {
-        {"17", [](YArc& p_rxArc) {
+        {"17",
+         [](YArc& p_rxArc) {
              uint32_t dwCount = 17;
              ZEM::CPackedIntArc(p_rxArc).DoUInt(dwCount, 0);
          }},
-        {"largest packed", [](YArc& p_rxArc) {
+        {"largest packed",
+         [](YArc& p_rxArc) {
              uint32_t dwCount = ZEM::CPackedIntArc::kdwLimit - 1;
              ZEM::CPackedIntArc(p_rxArc).DoUInt(dwCount, 0);
          }},
-        {"int32 -1", [](YArc& p_rxArc) {
+        {"int32 -1",
+         [](YArc& p_rxArc) {
              int32_t iCount = -1;
              ::DoYArc(p_rxArc, iCount);
          }},
