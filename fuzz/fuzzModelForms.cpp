@@ -53,9 +53,8 @@ void ModelDirectDelta(uint32_t p_dwMask, tlfuzz::CArcInput& p_rxIn, ZEM::CObjBas
 {
     ZEM::CObjBase xDirect;
     uint32_t iUsed = 0;
-    const bool bDirect =
-        xDirect.ReadDelta(static_cast<const uint8_t*>(p_rxIn.Channel().GetData()),
-                          static_cast<uint32_t>(p_rxIn.Channel().GetSize()), p_dwMask, iUsed);
+    const bool bDirect = xDirect.ReadDelta(static_cast<const uint8_t*>(p_rxIn.Channel().GetData()),
+                                           static_cast<uint32_t>(p_rxIn.Channel().GetSize()), p_dwMask, iUsed);
     if (bDirect != p_bByArc || (bDirect && iUsed != static_cast<uint32_t>(p_rxIn.Arc().GetByteCount())) ||
         ModelDeltaBytes(xDirect) != ModelDeltaBytes(p_rxByArc)) {
         __builtin_trap();

@@ -521,8 +521,8 @@ TEST(ObjBaseDeltaForm, DirectReaderAgreesWithTheArchiveOnWholeCutAndHostileRecor
 
         CLogCapture xDirectLog;
         uint32_t iUsed = 0xDEAD;
-        const bool bDirect = xDirect.ReadDelta(krRecord.m_viBytes.data(),
-                                               static_cast<uint32_t>(krRecord.m_viBytes.size()), krRecord.m_dwMask, iUsed);
+        const bool bDirect = xDirect.ReadDelta(
+            krRecord.m_viBytes.data(), static_cast<uint32_t>(krRecord.m_viBytes.size()), krRecord.m_dwMask, iUsed);
         EXPECT_EQ(bDirect, bByArc);
         EXPECT_EQ(DeltaImage(xDirect), DeltaImage(xByArc));
         EXPECT_EQ(xDirectLog.Lines().size(), iArcLines);
