@@ -68,7 +68,8 @@ CEvtPointer ObjBenchBatch(const std::vector<int32_t>& p_kviSrvHandles)
 }
 
 // Decoding only: the entry's object is looked up once and reads its record
-// through the delta reader, which takes the fields only when read whole.
+// (mask, then the fields) with the direct delta reader, which takes the
+// fields only when the record is there whole.
 class CObjBenchDecoder final : public ZEM::CObjUpdateHandler
 {
 public:
@@ -83,6 +84,15 @@ public:
     {
         DoYArc(p_rxArc, po_rdwMask);
         return p_rxArc.IsOpen() && m_pxObj->DoYArcDelta(p_rxArc, po_rdwMask);
+    }
+    bool ReadChangeBytes(uint32_t, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t, uint32_t& po_rdwMask) override
+    {
+        if (p_iBody < sizeof po_rdwMask) {
+            return false;
+        }
+        std::memcpy(&po_rdwMask, p_pkBody, sizeof po_rdwMask);
+        uint32_t iUsed = 0;
+        return m_pxObj->ReadDelta(p_pkBody + 4, p_iBody - 4, po_rdwMask, iUsed);
     }
     void OnObjUpdated(uint32_t, uint32_t p_dwMask) override { m_iSum += p_dwMask; }
 
@@ -237,7 +247,7 @@ int main()
     };
     CObjBenchDecoder xDecoder(xMgr);
     bench::Report(
-        "64-record batch decoded", "memcpy + lookups", 5,
+        "64-record batch decoded", "memcpy + lookups", 20,
         [&] {
             for (int i = 0; i < kiBatches; ++i) {
                 xDecoder.m_iSum += ZEM::ReadSGObjCmd13(*xBatch, xDecoder);

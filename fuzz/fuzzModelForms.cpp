@@ -1,6 +1,7 @@
 // The shared model's archive forms as they arrive from the server and from
 // saved games: attribute sets (full, delta, packed), object forms (full,
-// delta, command, saved by version, events), game attributes, the attribute
+// delta, also against the direct delta reader, command, saved by version,
+// events), game attributes, the attribute
 // key table, the object classes, packed integers and the game settings
 // record of the server's game set-up. The first byte picks
 // the form, the second the archive version or mask.
@@ -36,6 +37,30 @@ void ModelAttribs(uint8_t p_iForm, uint32_t p_dwMask, tlfuzz::CArcInput& p_rxIn)
     xSet.GetValueFloat("speed");
 }
 
+std::vector<uint8_t> ModelDeltaBytes(ZEM::CObjBase& p_rxObj)
+{
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    p_rxObj.DoYArcDelta(xArc, ZEM::UF_ObjBaseDelta);
+    const uint8_t* pkData = static_cast<const uint8_t*>(xOut.GetData());
+    return std::vector<uint8_t>(pkData, pkData + xOut.GetSize());
+}
+
+// The direct delta reader takes the same records as the archive, to the
+// byte, and refuses the same ones.
+void ModelDirectDelta(uint32_t p_dwMask, tlfuzz::CArcInput& p_rxIn, ZEM::CObjBase& p_rxByArc, bool p_bByArc)
+{
+    ZEM::CObjBase xDirect;
+    uint32_t iUsed = 0;
+    const bool bDirect = xDirect.ReadDelta(static_cast<const uint8_t*>(p_rxIn.Channel().GetData()),
+                                           static_cast<uint32_t>(p_rxIn.Channel().GetSize()), p_dwMask, iUsed);
+    if (bDirect != p_bByArc || (bDirect && iUsed != static_cast<uint32_t>(p_rxIn.Arc().GetByteCount())) ||
+        ModelDeltaBytes(xDirect) != ModelDeltaBytes(p_rxByArc)) {
+        __builtin_trap();
+    }
+}
+
 void ModelObject(uint8_t p_iForm, uint32_t p_dwMask, tlfuzz::CArcInput& p_rxIn)
 {
     ZEM::CObjBase xObj;
@@ -44,7 +69,7 @@ void ModelObject(uint8_t p_iForm, uint32_t p_dwMask, tlfuzz::CArcInput& p_rxIn)
         xObj.DoYArc(p_rxIn.Arc());
         break;
     case 1:
-        xObj.DoYArcDelta(p_rxIn.Arc(), p_dwMask);
+        ModelDirectDelta(p_dwMask, p_rxIn, xObj, xObj.DoYArcDelta(p_rxIn.Arc(), p_dwMask));
         break;
     case 2:
         xObj.DoYArcCmd(p_rxIn.Arc());

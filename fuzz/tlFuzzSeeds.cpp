@@ -11,7 +11,9 @@
 #include "tlFuzzModel.h"
 #include "tlFuzzScript.h"
 #include "yem/yFourCC.h"
+#include "yem/yImage.h"
 #include "zem/zemAnimCtrlNet.h"
+#include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemRegionBase.h"
@@ -162,6 +164,76 @@ void SeedModelFiles()
         xPlayer.WriteObjInfo(0xFFFFFFFFu, viRecord.data(), static_cast<int32_t>(viRecord.size()), false);
     viRecord.resize(static_cast<size_t>(iSize > 0 ? iSize : 0));
     SeedPut("model_files", "obj_info", {3, 0}, viRecord);
+}
+
+// One map-info cache record of the given record version, field by field as
+// the cache reader takes it.
+void SeedMapRecord(YArc& p_rxArc, int32_t p_iRecordVersion, ZEM::CLevelInfo& p_rxLevel)
+{
+    YStr sFile = YStr::Create("maps/level%d.zuz", p_iRecordVersion);
+    uint64_t iTime = 0x01DB000000000000ull + static_cast<uint64_t>(p_iRecordVersion);
+    YStr sName = "Island";
+    YStr sDescription = "Two shores";
+    int32_t iMaxPlayers = 4;
+    YStr sGameType = "Deathmatch";
+    YImage xPreview;
+    xPreview.Create(4, 4, 32);
+    double fPlayed = 12.5;
+    int32_t iUnused = 0;
+    YStr sMapType = "Multi";
+    DoYArc(p_rxArc, p_iRecordVersion);
+    DoYArc(p_rxArc, sFile);
+    DoYArc(p_rxArc, iTime);
+    DoYArc(p_rxArc, sName);
+    DoYArc(p_rxArc, sDescription);
+    DoYArc(p_rxArc, iMaxPlayers);
+    DoYArc(p_rxArc, sGameType);
+    xPreview.DoYArc(p_rxArc);
+    DoYArc(p_rxArc, fPlayed);
+    if (p_iRecordVersion == 1 || p_iRecordVersion == 3 || p_iRecordVersion == 4) {
+        DoYArc(p_rxArc, iUnused);
+    }
+    if (p_iRecordVersion >= 2 && p_iRecordVersion <= 4) {
+        DoYArc(p_rxArc, sMapType);
+    }
+    if (p_iRecordVersion >= 4) {
+        p_rxLevel.DoYArc(p_rxArc);
+    }
+}
+
+// The client's files: map-info caches with records of every version, one
+// cache holding all five, and a profile list (form byte 0 or 1).
+void SeedClientFiles()
+{
+    ZEM::CLevelInfo xLevel;
+    xLevel.GetGenericData().SetValueS("Base/MapType", "Multi");
+    const auto xCache = [&xLevel](std::vector<int32_t> p_viVersions) {
+        return SeedWrite(
+            [&](YArc& a) {
+                int32_t iVersion = 5;
+                int32_t iWidth = 4;
+                int32_t iHeight = 4;
+                auto iCount = static_cast<int32_t>(p_viVersions.size());
+                DoYArc(a, iVersion);
+                DoYArc(a, iWidth);
+                DoYArc(a, iHeight);
+                DoYArc(a, iCount);
+                for (int32_t iRecordVersion : p_viVersions) {
+                    SeedMapRecord(a, iRecordVersion, xLevel);
+                }
+            },
+            0x50000);
+    };
+    for (int32_t iVersion = 1; iVersion <= 5; ++iVersion) {
+        SeedPut("client_files", "cache_v" + std::to_string(iVersion), {0}, xCache({iVersion}));
+    }
+    SeedPut("client_files", "cache_all", {0}, xCache({1, 2, 3, 4, 5}));
+
+    ZEM::CUserProfileRecord xProfiles;
+    xProfiles.m_sCurrent = "Ada";
+    xProfiles.AddProfile("Ada").m_xSettings.SetValueI("Game/Volume", 7);
+    xProfiles.AddProfile("Bob").m_xSettings.SetValueS("UserInfo/UserName", "Bob");
+    SeedPut("client_files", "profiles_two", {1}, SeedWrite([&](YArc& a) { xProfiles.DoYArc(a); }));
 }
 
 std::string SeedReadText(const fs::path& p_krPath)
@@ -429,6 +501,7 @@ int main(int p_iArgs, char** p_ppArgs)
     SeedWorldForms();
     SeedGfxSets();
     SeedObjCmds();
+    SeedClientFiles();
     SeedScripts(p_ppArgs[2]);
     return 0;
 }

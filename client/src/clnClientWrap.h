@@ -15,6 +15,8 @@ struct CClientWrapStatics
 
 namespace cln {
 
+class CUserProfileList;
+
 // What the script class needs of the application.
 class IClientWrapHost
 {
@@ -30,6 +32,10 @@ public:
     virtual void StartMouseWrap() = 0;
     virtual void SetFullColorClear(bool p_bOn) = 0;
     virtual void ToggleFullScreen() = 0;
+    // The application's profile list; none where the host has none.
+    virtual CUserProfileList* GetUserProfileList() { return nullptr; }
+    // The profile list to the local data server ("LSetting" 4).
+    virtual void SendProfileSettings() {}
 };
 
 class CClientWrap

@@ -1,6 +1,7 @@
 // The natives of "CClientWrap".
 #include "clnClientWrap.h"
 #include "clnClientWrap.zslbind.h"
+#include "clnUserProfile.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -27,6 +28,27 @@ void WrapStoreProc(CProcRef& p_rxTarget, const CProcRef* p_pkSource)
         p_rxTarget = *p_pkSource;
     } else {
         p_rxTarget.Clear();
+    }
+}
+
+// The current profile's settings, with a log line naming the service when
+// there are none.
+CPropDB* WrapProfileSettings(const char* p_pkService)
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    cln::CUserProfileList* pxList = pxHost != nullptr ? pxHost->GetUserProfileList() : nullptr;
+    cln::CUserProfile* pxProfile = pxList != nullptr ? pxList->GetCurrentProfile() : nullptr;
+    if (pxProfile == nullptr) {
+        ZEM::LogPrint(kpkWrapChannel, kiLogWarn, "%s: no current user profile", p_pkService);
+        return nullptr;
+    }
+    return &pxProfile->GetPropDB();
+}
+
+void WrapSendProfile()
+{
+    if (cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost()) {
+        pxHost->SendProfileSettings();
     }
 }
 
@@ -148,4 +170,25 @@ void ZslNative_CClientWrap_UnSetProcRefOnChatMsg()
     if (CClient* pxMode = WrapModeFor("UnSetProcRefOnChatMsg")) {
         pxMode->GetChatProc().Clear();
     }
+}
+
+void ZslNative_CClientWrap_SetUserProfileValue(const YStr& p_ksrPath, int32_t p_iDefValue)
+{
+    if (CPropDB* pxSettings = WrapProfileSettings("SetUserProfileValue")) {
+        pxSettings->SetValueI(p_ksrPath.c_str(), p_iDefValue);
+        WrapSendProfile();
+    }
+}
+
+void ZslNative_CClientWrap_SetUserProfileValue_2(const YStr& p_ksrPath, const YStr& p_ksrValue)
+{
+    if (CPropDB* pxSettings = WrapProfileSettings("SetUserProfileValue")) {
+        pxSettings->SetValueS(p_ksrPath.c_str(), p_ksrValue);
+        WrapSendProfile();
+    }
+}
+
+void ZslNative_CClientWrap_UpdateUserProfile()
+{
+    WrapSendProfile();
 }

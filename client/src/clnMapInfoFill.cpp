@@ -1,20 +1,76 @@
 #include "clnAppLog.h"
 #include "clnMapInfoList.h"
-#include "qor/qorMemChannel.h"
+#include "yem/qorStream.h"
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "yem/yRect.h"
 #include "zem/zemLog.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace cln {
 
 namespace {
 
-constexpr uint32_t kiMapInfoReadPiece = 0x40000;
-// Far beyond any real cache; a larger file is not read on.
-constexpr size_t kiMapInfoMaxCacheBytes = 0x40000000;
+constexpr int32_t kiMapInfoReadPiece = 0x10000;
+// Reads at least this large skip the piece buffer.
+constexpr int32_t kiMapInfoDirectRead = 0x1000;
+
+// The packed cache file unpacked piece by piece into one reused buffer:
+// field-sized reads from the packed file cost more than the whole listing,
+// and unpacking all of it at once costs a fresh block of memory the size of
+// the cache on every listing.
+class CMapInfoCacheReader final : public CQorStream
+{
+public:
+    explicit CMapInfoCacheReader(YArc& p_rxFile) : m_rxFile(p_rxFile), m_viPiece(kiMapInfoReadPiece) {}
+
+    bool IsOpen() const override { return true; }
+    bool CanRead() const override { return true; }
+    bool CanWrite() const override { return false; }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int32_t Read(void* po_pTarget, int32_t p_iCount) override
+    {
+        auto* pTarget = static_cast<uint8_t*>(po_pTarget);
+        int32_t iDone = 0;
+        while (iDone < p_iCount) {
+            // Pixel blocks and the like go straight to their place.
+            if (m_iAt == m_iHave && !m_bEnd && p_iCount - iDone >= kiMapInfoDirectRead) {
+                const int32_t iGot = m_rxFile.DoData(pTarget + iDone, static_cast<uint32_t>(p_iCount - iDone));
+                m_bEnd = iDone + iGot < p_iCount;
+                return iDone + iGot;
+            }
+            if (m_iAt == m_iHave && !Refill()) {
+                break;
+            }
+            const int32_t iTake = std::min(p_iCount - iDone, m_iHave - m_iAt);
+            std::memcpy(pTarget + iDone, m_viPiece.data() + m_iAt, static_cast<size_t>(iTake));
+            m_iAt += iTake;
+            iDone += iTake;
+        }
+        return iDone;
+    }
+
+private:
+    bool Refill()
+    {
+        if (m_bEnd) {
+            return false;
+        }
+        m_iHave = m_rxFile.DoData(m_viPiece.data(), kiMapInfoReadPiece);
+        m_iAt = 0;
+        m_bEnd = m_iHave < kiMapInfoReadPiece;
+        return m_iHave > 0;
+    }
+
+    YArc& m_rxFile;
+    std::vector<uint8_t> m_viPiece;
+    int32_t m_iAt = 0;
+    int32_t m_iHave = 0;
+    bool m_bEnd = false;
+};
 
 YStr MapInfoBaseText(CPropDB& p_rxData, const char* p_pkKey)
 {
@@ -106,25 +162,11 @@ bool CMapInfoList::ReadCache(const YStr& p_krCacheFile, int32_t p_iExpectCount)
     if (!xFile.OpenRead(p_krCacheFile)) {
         return false;
     }
-    // Unpacked in large pieces first: field-sized reads from the packed
-    // file cost more than the whole listing.
-    std::vector<uint8_t> viBytes;
-    for (;;) {
-        const size_t iAt = viBytes.size();
-        viBytes.resize(iAt + kiMapInfoReadPiece);
-        const int32_t iGot = xFile.DoData(viBytes.data() + iAt, kiMapInfoReadPiece);
-        viBytes.resize(iAt + static_cast<size_t>(iGot > 0 ? iGot : 0));
-        if (iGot < static_cast<int32_t>(kiMapInfoReadPiece) || viBytes.size() > kiMapInfoMaxCacheBytes) {
-            break;
-        }
-    }
-    xFile.Close();
-    CMemChannel xMem;
+    CMapInfoCacheReader xReader(xFile);
     YArc xArc;
-    const bool bRead = viBytes.size() <= kiMapInfoMaxCacheBytes &&
-                       xMem.SetData(static_cast<int32_t>(viBytes.size()), viBytes.data()) && xArc.OpenRead(&xMem) &&
-                       DoYArc(xArc, p_iExpectCount);
+    const bool bRead = xArc.OpenRead(&xReader) && DoYArc(xArc, p_iExpectCount);
     xArc.Close();
+    xFile.Close();
     if (!bRead) {
         ZEM::LogPrint(kpkAppChannel, kiLogInfo, "Map list: cache %s not usable, rebuilt", p_krCacheFile.c_str());
     }

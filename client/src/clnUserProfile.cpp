@@ -5,6 +5,7 @@
 #include "yem/yMsgBlock.h"
 #include "zem/zemLog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -144,6 +145,11 @@ bool CUserProfile::Save()
         return false;
     }
     m_xSettings.SetValueS(kpkProfileUserKey, m_sUserName);
+    // The application-data folder may not exist yet on a new account.
+    const int32_t iSlash = std::max(m_sFile.FindRev('/'), m_sFile.FindRev('\\'));
+    if (m_pxFiles != nullptr && iSlash > 0 && !m_pxFiles->MakeFolder(m_sFile.Left(iSlash))) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile folder for %s not made", m_sFile.c_str());
+    }
     if (m_xSettings.Save(m_sFile.c_str()).IsFailed()) {
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s not saved", m_sFile.c_str());
         return false;

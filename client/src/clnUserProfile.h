@@ -59,7 +59,12 @@ YStr ProfileNameFromUtf16(const uint16_t* p_pkUnits, int32_t p_iCount);
 class CUserProfile : public CEvtSource
 {
 public:
-    explicit CUserProfile(YStr p_sFile = YStr()) : m_sFile(static_cast<YStr&&>(p_sFile)) {}
+    // p_pxFiles makes the profile file's folder on Save; none: the folder
+    // must exist.
+    explicit CUserProfile(YStr p_sFile = YStr(), IUserProfileFiles* p_pxFiles = nullptr)
+        : m_sFile(static_cast<YStr&&>(p_sFile)), m_pxFiles(p_pxFiles)
+    {
+    }
 
     CPropDB& GetPropDB() { return m_xSettings; }
     const YStr& GetUserName();
@@ -76,6 +81,7 @@ private:
     YStr m_sUserName;
     CPropDB m_xSettings;
     YStr m_sFile;
+    IUserProfileFiles* m_pxFiles;
 };
 
 class CUserProfileList

@@ -77,7 +77,7 @@ int32_t CUserProfileList::CreateProfile(const YStr& p_krUserName)
     if (sFile.IsEmpty()) {
         return -1;
     }
-    auto pxProfile = std::make_unique<CUserProfile>(sFile);
+    auto pxProfile = std::make_unique<CUserProfile>(sFile, &m_rxFiles);
     pxProfile->SetUserName(p_krUserName);
     m_vpxProfiles.push_back(std::move(pxProfile));
     return NumEntries() - 1;
@@ -243,7 +243,7 @@ void CUserProfileList::LoadProfiles()
         if (!YConfinePath(sFolder.c_str(), krName.c_str(), sFile)) {
             continue;
         }
-        auto pxProfile = std::make_unique<CUserProfile>();
+        auto pxProfile = std::make_unique<CUserProfile>(YStr(), &m_rxFiles);
         if (!pxProfile->Load(sFile)) {
             ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s not loaded", sFile.c_str());
             continue;

@@ -2,6 +2,7 @@
 // compiled scripts of a mode.
 #include "clnClientMode.h"
 #include "clnClientWrap.h"
+#include "clnUserProfile.h"
 #include "clnScriptPreCompile.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
@@ -34,9 +35,21 @@ struct InitHost : cln::IClientWrapHost
     void StartMouseWrap() override { ++m_iWraps; }
     void SetFullColorClear(bool p_bOn) override { m_bFullClear = p_bOn; }
     void ToggleFullScreen() override { ++m_iToggles; }
+    cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
+    void SendProfileSettings() override { ++m_iProfileSends; }
     int32_t m_iWraps = 0;
     bool m_bFullClear = false;
     int32_t m_iToggles = 0;
+    cln::CUserProfileList* m_pxProfiles = nullptr;
+    int32_t m_iProfileSends = 0;
+};
+
+// Profiles that never reach the disk.
+struct InitProfileFiles : cln::IUserProfileFiles
+{
+    bool MakeFolder(const YStr&) override { return true; }
+    int32_t RemoveFile(const YStr&) override { return kiMissing; }
+    void ListFiles(const YStr&, const char*, DynArray<YStr>& po_rasNames) override { po_rasNames.Clear(); }
 };
 
 struct InitMode : CClient
@@ -75,6 +88,11 @@ constexpr const char* kpkInitScript =
     "    endconstructor\n"
     "    export destructor() delete m_pxTicker; enddestructor\n"
     "    export static proc void DropChat() CClientWrap.UnSetProcRefOnChatMsg(); endproc\n"
+    "    export static proc void Profile()\n"
+    "        CClientWrap.SetUserProfileValue(\"Game/Volume\", 7);\n"
+    "        CClientWrap.SetUserProfileValue(\"Game/Nick\", \"Ada\");\n"
+    "        CClientWrap.UpdateUserProfile();\n"
+    "    endproc\n"
     "endclass\n";
 
 class ModeInitTest : public ::testing::Test
@@ -154,6 +172,30 @@ TEST_F(ModeInitTest, ScriptsSetTheProceduresAndReachTheApplication)
     tltest::CLogCapture::Clear();
     xMode.NotifyChatMsg(YStr("again"));
     EXPECT_TRUE(ScriptLines().empty());
+    cln::CClientWrap::SetCurrentClient(nullptr);
+}
+
+TEST_F(ModeInitTest, ScriptsSetProfileValuesAndEachChangeSendsTheProfiles)
+{
+    InitMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    CZSLSystem& rxSystem = xMode.GetScripts().GetSystem();
+    CScriptMethod xProfile(rxSystem, "CGameInst", "Profile");
+    CScriptValue xResult;
+    // Without a profile list the values have nowhere to go; only the update
+    // sends.
+    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xProfile, DynArray<CScriptValue>(), xResult));
+    EXPECT_EQ(m_xHost.m_iProfileSends, 1);
+    EXPECT_TRUE(tltest::CLogCapture::Has("SetUserProfileValue: no current user profile"));
+
+    InitProfileFiles xFiles;
+    cln::CUserProfileList xList(m_xConfig, xFiles, "Ada");
+    m_xHost.m_pxProfiles = &xList;
+    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xProfile, DynArray<CScriptValue>(), xResult));
+    EXPECT_EQ(m_xHost.m_iProfileSends, 4);
+    CPropDB& rxSettings = xList.GetCurrentProfile()->GetPropDB();
+    EXPECT_EQ(rxSettings.GetValueI("Game/Volume", 0), 7);
+    EXPECT_EQ(std::string(rxSettings.GetValueS("Game/Nick", YStr()).c_str()), "Ada");
     cln::CClientWrap::SetCurrentClient(nullptr);
 }
 

@@ -131,6 +131,23 @@ TEST_F(ProfileTest, ConstructionChoosesTheSystemUserAndWritesPlayerName)
     EXPECT_TRUE(fs::exists(Str(xList.GetCurrentProfile()->GetFile())));
 }
 
+TEST_F(ProfileTest, SaveMakesAMissingApplicationDataFolder)
+{
+    cln::CUserProfileList xList(m_xConfig, m_xFiles, "Ada");
+    std::error_code xError;
+    fs::remove_all(Str(m_xConfig.GetUserProductPath()), xError);
+    ASSERT_FALSE(fs::exists(Str(m_xConfig.GetUserProductPath())));
+    ASSERT_TRUE(xList.GetCurrentProfile()->Save());
+    EXPECT_TRUE(fs::exists(Str(xList.GetCurrentProfile()->GetFile())));
+
+    // A profile made without the list's files still needs its folder.
+    fs::remove_all(Str(m_xConfig.GetUserProductPath()), xError);
+    tltest::CLogCapture xLog;
+    cln::CUserProfile xLone(xList.ProfileFile("Lone"));
+    EXPECT_FALSE(xLone.Save());
+    EXPECT_EQ(xLog.Lines().size(), 1u);
+}
+
 TEST_F(ProfileTest, CreateRefusesRepeatedAndInvalidNames)
 {
     cln::CUserProfileList xList(m_xConfig, m_xFiles, "Ada");

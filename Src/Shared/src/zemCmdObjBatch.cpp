@@ -22,20 +22,15 @@ T Load(const uint8_t* p_pkBytes)
     return xValue;
 }
 
-// The record of one entry in an archive that ends with the entry.
 bool ReadRecord(CObjUpdateHandler& p_rxHandler, uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
                 int64_t p_iBatchTime)
 {
-    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForReading(p_pkBody, p_iBody);
-    YArc xArc;
-    xArc.OpenRead(&xCursor);
     uint32_t dwMask = 0;
-    const bool bRead = p_rxHandler.ReadChangeRecord(p_iHandle, xArc, p_iBatchTime, dwMask) && xArc.IsOpen();
-    xArc.Close();
-    if (bRead) {
-        p_rxHandler.OnObjUpdated(p_iHandle, dwMask);
+    if (!p_rxHandler.ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, dwMask)) {
+        return false;
     }
-    return bRead;
+    p_rxHandler.OnObjUpdated(p_iHandle, dwMask);
+    return true;
 }
 
 // A record its object could not read: its entry is passed by its size, so
@@ -54,6 +49,18 @@ bool Refuse(const char* p_pkWhat, int32_t p_iEntry, uint32_t p_iPayload)
 }
 
 }  // namespace
+
+// The archive ends with the entry.
+bool CObjUpdateHandler::ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                                        int64_t p_iBatchTime, uint32_t& po_rdwMask)
+{
+    CMsgPayloadCursor xCursor = CMsgPayloadCursor::ForReading(p_pkBody, p_iBody);
+    YArc xArc;
+    xArc.OpenRead(&xCursor);
+    const bool bRead = ReadChangeRecord(p_iHandle, xArc, p_iBatchTime, po_rdwMask) && xArc.IsOpen();
+    xArc.Close();
+    return bRead;
+}
 
 bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler)
 {

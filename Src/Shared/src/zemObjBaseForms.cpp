@@ -3,6 +3,7 @@
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
 #include "zem/zemObjBase.h"
+#include "zemObjBaseDelta.h"
 #include "zemPackedIntArc.h"
 
 namespace ZEM {
@@ -82,46 +83,29 @@ struct CObjBaseDeltaFields
     int32_t m_iAux164;
 };
 
+// The archive's side of the delta form's field list.
+class CObjBaseDeltaArc
+{
+public:
+    explicit CObjBaseDeltaArc(YArc& p_rxArc) : m_rxArc(p_rxArc) {}
+
+    template <class T>
+    void operator()(T& p_rxValue)
+    {
+        DoYArc(m_rxArc, p_rxValue);
+    }
+    void operator()(Vec3& p_rvVec) { DoVec(m_rxArc, p_rvVec); }
+    void operator()(Quat& p_rxQuat) { DoQuat(m_rxArc, p_rxQuat); }
+
+private:
+    YArc& m_rxArc;
+};
+
 template <class STATE>
 void DoDeltaForm(YArc& p_rxArc, STATE& p_rxState, uint32_t p_dwMask)
 {
-    if (p_dwMask & UF_ClassID) {
-        DoYArc(p_rxArc, p_rxState.m_iClassID);
-    }
-    if (p_dwMask & UF_Type) {
-        DoYArc(p_rxArc, p_rxState.m_dwType);
-    }
-    if (p_dwMask & UF_Flags) {
-        DoYArc(p_rxArc, p_rxState.m_dwFlags);
-    }
-    if (p_dwMask & UF_Owner) {
-        DoYArc(p_rxArc, p_rxState.m_iOwner);
-    }
-    if (p_dwMask & UF_PosRot) {
-        DoVec(p_rxArc, p_rxState.m_vPos);
-        DoQuat(p_rxArc, p_rxState.m_qRot);
-        DoQuat(p_rxArc, p_rxState.m_qAddRot);
-    }
-    if (p_dwMask & UF_FOW) {
-        DoYArc(p_rxArc, p_rxState.m_fFOWSize);
-    }
-    if (p_dwMask & UF_Name) {
-        DoYArc(p_rxArc, p_rxState.m_sName);
-    }
-    if (p_dwMask & UF_VisibleMask) {
-        DoYArc(p_rxArc, p_rxState.m_byVisibleMask);
-    }
-    if (p_dwMask & UF_RndInvMask) {
-        DoYArc(p_rxArc, p_rxState.m_dwRndInvMask);
-    }
-    if (p_dwMask & UF_AddRot) {
-        DoQuat(p_rxArc, p_rxState.m_qAddRot);
-        DoQuat(p_rxArc, p_rxState.m_qAddRotDest);
-        DoYArc(p_rxArc, p_rxState.m_fAddRotDur);
-    }
-    if (p_dwMask & UF_Aux164) {
-        DoYArc(p_rxArc, p_rxState.m_iAux164);
-    }
+    CObjBaseDeltaArc xVisit(p_rxArc);
+    VisitObjBaseDelta(xVisit, p_rxState, p_dwMask);
 }
 
 void DoCmdForm(YArc& p_rxArc, CObjBaseState& p_rxState)
@@ -240,6 +224,21 @@ bool CObjBase::DoYArcDelta(YArc& p_rxArc, uint32_t p_dwMask)
     m_qAddRotDest = xNew.m_qAddRotDest;
     m_fAddRotDur = xNew.m_fAddRotDur;
     m_iAux164 = xNew.m_iAux164;
+    return true;
+}
+
+bool CObjBase::ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p_dwMask, uint32_t& po_riUsed)
+{
+    CObjBaseDeltaMeasure xMeasure(p_pkBytes, p_iBytes);
+    VisitObjBaseDelta(xMeasure, static_cast<CObjBaseState&>(*this), p_dwMask);
+    if (!xMeasure.IsWhole()) {
+        LogPrint(kpkObjBaseChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", "DoYArcDelta",
+                 m_sName.c_str());
+        return false;
+    }
+    CObjBaseDeltaLoad xLoad(p_pkBytes);
+    VisitObjBaseDelta(xLoad, static_cast<CObjBaseState&>(*this), p_dwMask);
+    po_riUsed = xMeasure.GetUsed();
     return true;
 }
 

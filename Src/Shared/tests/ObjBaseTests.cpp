@@ -442,6 +442,95 @@ TEST(ObjBaseForms, TruncatedInputIsRefusedAndChangesNothing)
     }
 }
 
+// ---- direct delta reader ----
+
+struct TDeltaRecord
+{
+    std::string m_sWhat;
+    uint32_t m_dwMask;
+    std::vector<uint8_t> m_viBytes;
+};
+
+// One name record by hand: count, text bytes, then the aux field.
+TDeltaRecord NameRecord(const char* p_pkWhat, int32_t p_iCount, const std::string& p_krText)
+{
+    TDeltaRecord xRecord{p_pkWhat, ZEM::UF_Name | ZEM::UF_Aux164, {}};
+    const auto* pkCount = reinterpret_cast<const uint8_t*>(&p_iCount);
+    xRecord.m_viBytes.assign(pkCount, pkCount + 4);
+    xRecord.m_viBytes.insert(xRecord.m_viBytes.end(), p_krText.begin(), p_krText.end());
+    return xRecord;
+}
+
+std::vector<TDeltaRecord> DeltaRecords()
+{
+    CTestObj xObj;
+    xObj.Fill();
+    const auto xWritten = [&xObj](const char* p_pkWhat, uint32_t p_dwMask) {
+        return TDeltaRecord{p_pkWhat, p_dwMask,
+                            WriteBytes([&](YArc& p_rxArc) { xObj.DoYArcDelta(p_rxArc, p_dwMask); })};
+    };
+    const uint32_t dwAll = ZEM::UF_ObjBaseDelta;
+    std::vector<TDeltaRecord> vxRecords = {
+        xWritten("all bits", dwAll),
+        xWritten("owner", ZEM::UF_Owner),
+        xWritten("both rotations", ZEM::UF_PosRot | ZEM::UF_AddRot),
+        xWritten("foreign bits only", ZEM::UF_Gfx | ZEM::UF_Attribs),
+        xWritten("name and visibility", ZEM::UF_Name | ZEM::UF_VisibleMask),
+        NameRecord("count 0", 0, std::string(8, '\0')),
+        NameRecord("negative count", -1, "abcdefgh"),
+        NameRecord("huge count", 0x7FFFFFFF, "abcdefgh"),
+        NameRecord("count one past the bytes", 9, std::string("abcd\0", 5) + "xyz"),
+        NameRecord("zero inside the text", 5, std::string("ab\0c\0", 5) + "wxyz"),
+        NameRecord("no closing zero", 3, "abcwxyz"),
+        NameRecord("count 1 with a stray byte", 1, "Qwxyz"),
+    };
+    TDeltaRecord xLonger = xWritten("bytes after the record", dwAll);
+    xLonger.m_viBytes.insert(xLonger.m_viBytes.end(), {1, 2, 3});
+    vxRecords.push_back(xLonger);
+    const std::vector<uint8_t> viAll = vxRecords[0].m_viBytes;
+    for (size_t iCut = 0; iCut < viAll.size(); ++iCut) {
+        vxRecords.push_back({"all bits cut at " + std::to_string(iCut), dwAll,
+                             std::vector<uint8_t>(viAll.begin(), viAll.begin() + static_cast<ptrdiff_t>(iCut))});
+    }
+    return vxRecords;
+}
+
+// Every field of the delta form as written, for comparing two objects.
+std::vector<uint8_t> DeltaImage(CTestObj& p_rxObj)
+{
+    return WriteBytes([&](YArc& p_rxArc) { p_rxObj.DoYArcDelta(p_rxArc, ZEM::UF_ObjBaseDelta); });
+}
+
+TEST(ObjBaseDeltaForm, DirectReaderAgreesWithTheArchiveOnWholeCutAndHostileRecords)
+{
+    for (const TDeltaRecord& krRecord : DeltaRecords()) {
+        SCOPED_TRACE(krRecord.m_sWhat);
+        CTestObj xByArc;
+        CTestObj xDirect;
+        xByArc.SetOwnerRaw(6);
+        xDirect.SetOwnerRaw(6);
+
+        CLogCapture xArcLog;
+        tltest::ByteStream xStream(krRecord.m_viBytes);
+        YArc xArc;
+        xArc.OpenRead(&xStream);
+        const bool bByArc = xByArc.DoYArcDelta(xArc, krRecord.m_dwMask);
+        const uint32_t iArcUsed = static_cast<uint32_t>(xArc.GetByteCount());
+        xArc.Close();
+        const size_t iArcLines = xArcLog.Lines().size();
+
+        CLogCapture xDirectLog;
+        uint32_t iUsed = 0xDEAD;
+        const bool bDirect = xDirect.ReadDelta(
+            krRecord.m_viBytes.data(), static_cast<uint32_t>(krRecord.m_viBytes.size()), krRecord.m_dwMask, iUsed);
+        EXPECT_EQ(bDirect, bByArc);
+        EXPECT_EQ(DeltaImage(xDirect), DeltaImage(xByArc));
+        EXPECT_EQ(xDirectLog.Lines().size(), iArcLines);
+        EXPECT_EQ(iUsed, bByArc ? iArcUsed : 0xDEADu);
+        EXPECT_TRUE(xDirect.m_vdwChanges.empty());
+    }
+}
+
 TEST(ObjBaseForms, ClosedArchiveFailsEveryForm)
 {
     CTestObj xObj;

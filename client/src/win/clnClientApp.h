@@ -183,7 +183,7 @@ private:
     void TickScreenKeys();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
     // The profile list to the local data server ("LSetting" 4).
-    void SendProfileSettings();
+    void SendProfileSettings() override;
     cln::CUserProfileList* GetUserProfileList() override { return m_pxUserProfiles.get(); }
     void RunModeRequests();
 

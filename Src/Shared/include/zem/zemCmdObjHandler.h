@@ -31,6 +31,11 @@ public:
     // mask, relative to the batch time. The archive ends with the entry.
     // False for a damaged record.
     virtual bool ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask) = 0;
+    // The same record as the entry's bytes. This one opens an archive on
+    // them for ReadChangeRecord; a handler whose objects read the bytes
+    // directly overrides it and spares the stream per record.
+    virtual bool ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime,
+                                 uint32_t& po_rdwMask);
     // After a record was read: the reactions to its mask.
     virtual void OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask) = 0;
 };

@@ -177,6 +177,11 @@ public:
     // The fields the mask selects among the object base's own bits; the
     // mask itself travels ahead of them.
     bool DoYArcDelta(YArc& p_rxArc, uint32_t p_dwMask);
+    // The delta form straight from bytes, for update batches: the same
+    // fields and checks as the archive, without a stream per record. False
+    // (object unchanged, one log line) when the record is not there whole;
+    // po_riUsed is then left alone.
+    bool ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p_dwMask, uint32_t& po_riUsed);
     // The form carried by the object command messages.
     bool DoYArcCmd(YArc& p_rxArc);
     // The saved form; the version decides which fields are present.
