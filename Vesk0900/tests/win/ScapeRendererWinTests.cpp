@@ -6,6 +6,7 @@
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskWave.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -14,12 +15,15 @@
 #include "veskGfx/win/veskScapeRenderer.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
 
+#include "testing/tlLogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <d3d9.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -230,6 +234,105 @@ TEST(ScapeRendererDevice, StreamsAreMadeAtInitAndAgainAfterAReset)
 
 namespace {
 
+// The shadow module with the landscape face, recording what is asked.
+class CScapeShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+
+    bool IsShadowEnabled() const override { return true; }
+    int32_t GetShadowMode() const override { return m_iMode; }
+    bool WantsLandscapeInMap() const override { return true; }
+    int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) override
+    {
+        m_vsCalls.push_back("slot " + std::to_string(p_iMap) + " " + std::to_string(p_iParam));
+        return 0;
+    }
+    void GetLightVectors(int32_t, Vec3 (&po_ravLight)[2]) const override
+    {
+        po_ravLight[0] = m_avStored[0];
+        po_ravLight[1] = m_avStored[1];
+    }
+    void SetLightCamera(int32_t, const Vec3 (&p_kravLight)[2], const Mat4&, const Mat4&) override
+    {
+        m_avLight[0] = p_kravLight[0];
+        m_avLight[1] = p_kravLight[1];
+        m_vsCalls.emplace_back("camera");
+    }
+    void BeginCasters(int32_t) override { m_vxCasters.clear(); }
+    void AddCasterBox(const CAABox& p_krBox, int32_t) override { m_vxCasters.push_back(p_krBox); }
+    void EndCasters(int32_t) override { m_vsCalls.emplace_back("casters"); }
+    void ComputeLightFrustum(int32_t) override { m_vsCalls.emplace_back("frustum"); }
+    bool BeginShadowMapRender(int32_t, float p_fBias) override
+    {
+        m_fBias = p_fBias;
+        m_vsCalls.emplace_back("map");
+        return true;
+    }
+    void EndShadowMapRender() override { m_vsCalls.emplace_back("map end"); }
+    void RenderLandscapeShadow(int32_t) override { m_vsCalls.emplace_back("landscape shadow"); }
+    void BeginShadowReceive(int32_t p_iMode, int32_t) override
+    {
+        m_vsCalls.push_back("receive " + std::to_string(p_iMode));
+    }
+    void EndShadowReceive() override { m_vsCalls.emplace_back("receive end"); }
+
+    int32_t m_iMode = 0;
+    Vec3 m_avStored[2];
+    Vec3 m_avLight[2];
+    std::vector<CAABox> m_vxCasters;
+    std::vector<std::string> m_vsCalls;
+    float m_fBias = 0.0f;
+};
+
+// A shadow module without the landscape face.
+class CScapePlainShadow : public CShadowRenderer
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+};
+
+void ScapeExpectVec(const Vec3& p_krvSeen, const Vec3& p_krvWanted)
+{
+    EXPECT_FLOAT_EQ(p_krvSeen.x, p_krvWanted.x);
+    EXPECT_FLOAT_EQ(p_krvSeen.y, p_krvWanted.y);
+    EXPECT_FLOAT_EQ(p_krvSeen.z, p_krvWanted.z);
+}
+
+// An overlay layer that records its releases and draws.
+class CScapeLayerRecorder : public CScapeOverlayLayer
+{
+public:
+    CScapeLayerRecorder(std::vector<std::string>& p_rvsLog, std::string p_sName, bool p_bAdditive)
+        : m_rvsLog(p_rvsLog), m_sName(std::move(p_sName)), m_bAdditive(p_bAdditive)
+    {
+    }
+    void ReleaseEntry(SScapeOverlayEntry& p_rxEntry) override
+    {
+        m_rvsLog.push_back(m_sName + " release " + std::to_string(p_rxEntry.m_iBlockX));
+    }
+    void Draw(CDXGDevice& p_rxDevice) override
+    {
+        uint32_t iZWrite = 1;
+        p_rxDevice.GetRenderState(D3DRS_ZWRITEENABLE, iZWrite);
+        m_rvsLog.push_back(m_sName + " draw zwrite " + std::to_string(iZWrite));
+    }
+    bool IsAdditive() const override { return m_bAdditive; }
+
+    std::vector<std::string>& m_rvsLog;
+    std::string m_sName;
+    bool m_bAdditive;
+};
+
+bool ScapeHas(const std::vector<std::string>& p_krvsCalls, const std::string& p_krCall)
+{
+    return std::find(p_krvsCalls.begin(), p_krvsCalls.end(), p_krCall) != p_krvsCalls.end();
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int32_t kiScapeRndSize = 256;
 constexpr int32_t kiScapeRndBlocks = 8;
 
@@ -284,6 +387,12 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
         }
         ASSERT_TRUE(vesktest::WriteBytes((xTex / "Scape" / "split.dat").string(), ScapeRndTable()));
+        // The caustics frames: any picture the loader reads will do.
+        for (int32_t i = 0; i < 32; ++i) {
+            const std::string sFrame = "caust" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".dds";
+            std::filesystem::copy_file(xTex / "Scape" / "page1.bmp", xTex / "Scape" / sFrame,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         rxMgr.AddModule(&m_xTextures, true);
         CTextureMgrParam xTexParam(&rxMgr);
         const std::string sFolder = xTex.string();
@@ -441,6 +550,8 @@ protected:
 
     // Declared before the rig: its shutdown ends them while they and the
     // device still exist.
+    CScapeShadowRecorder m_xShadowRecorder;
+    CScapePlainShadow m_xPlainShadow;
     CTextureMgr m_xTextures;
     CTerrain m_xTerrain;
     CScapeTextureMgr m_xPages;
@@ -577,4 +688,128 @@ TEST_F(ScapeRenderWinTest, LavaGlowBrightensTheRedPage)
     EXPECT_NEAR(aiGlow[1], aiPlain[1], 3);
     m_xRenderer.SetLavaGlow(false);
     EXPECT_EQ(Render(), viPlain) << "glow off gives the plain image again";
+}
+
+
+TEST_F(ScapeRenderWinTest, ShadowMapGetsTheLightCasterBoxesAndTheLandscape)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CScapeShadowRecorder& xShadow = m_xShadowRecorder;
+    xShadow.m_iMode = IScapeShadowMaps::kiModeCasterBoxes4;
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &xShadow, true));
+    xShadow.OnInit(nullptr);
+    StartRenderer(true);
+    EXPECT_EQ(m_xRenderer.GetShadowSlot(), 0);
+    EXPECT_TRUE(ScapeHas(xShadow.m_vsCalls, "slot 0 -1"));
+    const std::vector<uint32_t> viImage = Render();
+
+    const Vec3 vSun = m_xSky.GetSunDirection();
+    ScapeExpectVec(xShadow.m_avLight[0], Vec3(-vSun.x, -vSun.y, -3.0f * vSun.z));
+    ScapeExpectVec(xShadow.m_avLight[1], Vec3(-vSun.x, -vSun.y, -vSun.z));
+    // Every block of the flat map is in view; the boxes are the blocks
+    // themselves, 4 units high in mode 4.
+    ASSERT_EQ(xShadow.m_vxCasters.size(), m_xRenderer.GetVisibility().GetInMap().size());
+    ASSERT_FALSE(xShadow.m_vxCasters.empty());
+    for (const CAABox& krBox : xShadow.m_vxCasters) {
+        EXPECT_FLOAT_EQ(krBox.m_vSize.x, 32.0f);
+        EXPECT_FLOAT_EQ(krBox.m_vSize.z, 4.0f);
+        EXPECT_FLOAT_EQ(std::fmod(krBox.m_vOrigin.x, 32.0f), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(xShadow.m_fBias, -0.3f);
+    for (const char* pkCall : {"camera", "casters", "frustum", "map", "map end", "landscape shadow"}) {
+        EXPECT_TRUE(ScapeHas(xShadow.m_vsCalls, pkCall)) << pkCall;
+    }
+    // Shader model 3 receives in one pass with the map on stage 2.
+    EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive 1"), 1);
+    EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive end"), 1);
+    ScapeExpectNear(Mean(viImage, 124, 124), kaiScapeRed, 3, "centre");
+
+    // Within a quarter second the slot's stored vectors are used; zero ones
+    // become (1, 0, 0). Two preparations back to back take milliseconds.
+    CUpdateContext xCtx;
+    CRenderContext xRCtx;
+    xRCtx.m_fViewDepth = 1000.0f;
+    m_xRenderer.OnPreRender(xCtx, xRCtx);
+    m_xRenderer.OnPreRender(xCtx, xRCtx);
+    ScapeExpectVec(xShadow.m_avLight[0], Vec3(1.0f, 0.0f, 0.0f));
+    ScapeExpectVec(xShadow.m_avLight[1], Vec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(ScapeRenderWinTest, AShadowModuleWithoutTheLandscapeFaceIsSkipped)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &m_xPlainShadow, true));
+    m_xPlainShadow.OnInit(nullptr);
+    tltest::CLogCapture xLog;
+    StartRenderer(true);
+    EXPECT_EQ(m_xRenderer.GetShadowSlot(), -2);
+    const std::vector<uint32_t> viImage = Render();
+    ASSERT_FALSE(viImage.empty());
+    ScapeExpectNear(Mean(viImage, 124, 124), kaiScapeRed, 3, "centre");
+    const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("VeskGfx.Terrain");
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "shadow module offers no landscape shadow maps: skipped"), 1);
+}
+
+TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    std::vector<std::string> vsLog;
+    CScapeLayerRecorder xAdd(vsLog, "add", true);
+    CScapeLayerRecorder xBlend(vsLog, "blend", false);
+    CScapeLayerRecorder xOff(vsLog, "off", false);
+    xOff.m_bEnabled = false;
+    for (CScapeLayerRecorder* pxLayer : {&xAdd, &xBlend, &xOff}) {
+        pxLayer->m_vxQueue.push_back(SScapeOverlayEntry{3, 3, {0, 0}, 0});
+        pxLayer->m_vxQueue.push_back(SScapeOverlayEntry{99, 99, {0, 0}, 0});
+        m_xRenderer.AddOverlayLayer(pxLayer);
+    }
+    m_xRenderer.AddOverlayLayer(&xAdd);
+    m_xLights.m_bFogOverride = true;
+    Render();
+    const std::vector<std::string> vsWanted = {"add release 3",       "add release 99",        "blend release 3",
+                                               "blend release 99",    "blend draw zwrite 0", "add draw zwrite 0"};
+    EXPECT_EQ(vsLog, vsWanted);
+    EXPECT_TRUE(xAdd.m_vxQueue.empty());
+    EXPECT_EQ(xOff.m_vxQueue.size(), 2u) << "a switched-off layer keeps its queue";
+    EXPECT_FALSE(m_xLights.m_bFogOverride);
+    uint32_t iZWrite = 0;
+    uint32_t iCull = 0;
+    m_pxDevice->GetRenderState(D3DRS_ZWRITEENABLE, iZWrite);
+    m_pxDevice->GetRenderState(D3DRS_CULLMODE, iCull);
+    EXPECT_EQ(iZWrite, 1u);
+    EXPECT_EQ(iCull, static_cast<uint32_t>(D3DCULL_CCW));
+
+    // A device reset releases every queued entry, switched off or not.
+    vsLog.clear();
+    DropTarget();
+    m_xRig.Mgr().ResetDevice();
+    EXPECT_TRUE(ScapeHas(vsLog, "off release 3"));
+    EXPECT_TRUE(xOff.m_vxQueue.empty());
+    for (CScapeLayerRecorder* pxLayer : {&xAdd, &xBlend, &xOff}) {
+        m_xRenderer.RemoveOverlayLayer(pxLayer);
+    }
+}
+
+TEST_F(ScapeRenderWinTest, WaterShorelineAndDustMaterialsAndStateLists)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    const int32_t iAnim = m_xTextures.DefineAnimatedTexture("Animated_Seascape");
+    EXPECT_EQ(m_xTextures.GetAnimatedFrames(iAnim), 32);
+    EXPECT_GE(m_xRenderer.GetWaterMaterial(), 0);
+    EXPECT_EQ(m_xMaterials.FindNamedMaterial(YStr("*water")), m_xRenderer.GetWaterMaterial());
+    EXPECT_GE(m_xRenderer.GetShorelineMaterial(), 0);
+    EXPECT_GE(m_xRenderer.GetDustMaterial(), 0);
+    EXPECT_NE(m_xRenderer.GetShorelineMaterial(), m_xRenderer.GetDustMaterial());
+    EXPECT_FALSE(m_xRenderer.GetGridStates().GetValues().NumEntries() == 0);
+    EXPECT_FALSE(m_xRenderer.GetSeaFloorStates().GetValues().NumEntries() == 0);
+
+    // The animation is made once; without the water texture the id is -1.
+    m_xRenderer.ReadConfig(nullptr);
+    EXPECT_EQ(m_xTextures.GetAnimatedFrames(iAnim), 32);
+    m_xRenderer.Settings().m_bUseWaterTexture = false;
+    m_xRenderer.WriteConfig(nullptr);
+    m_xRenderer.ReadConfig(nullptr);
+    EXPECT_EQ(m_xRenderer.GetWaterMaterial(), -1);
 }
