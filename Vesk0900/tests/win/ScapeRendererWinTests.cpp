@@ -445,8 +445,8 @@ protected:
         if (m_pxTarget == nullptr &&
             (FAILED(pxD3D->CreateRenderTarget(kiScapeRndSize, kiScapeRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                               FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_D24S8,
-                                                     D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
+             FAILED(pxD3D->CreateDepthStencilSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
+                                                     0, TRUE, &m_pxDepth, nullptr)))) {
             return {};
         }
         IDirect3DSurface9* pxOldTarget = nullptr;
@@ -504,8 +504,8 @@ protected:
             SUCCEEDED(pxD3D->GetRenderTargetData(m_pxTarget, pxCopy)) &&
             SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
             for (int32_t y = 0; y < kiScapeRndSize; ++y) {
-                const auto* pkRow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) +
-                                                                      y * xLock.Pitch);
+                const auto* pkRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) + y * xLock.Pitch);
                 for (int32_t x = 0; x < kiScapeRndSize; ++x) {
                     viPixels.push_back(pkRow[x] & 0xFFFFFFu);
                 }
@@ -690,7 +690,6 @@ TEST_F(ScapeRenderWinTest, LavaGlowBrightensTheRedPage)
     EXPECT_EQ(Render(), viPlain) << "glow off gives the plain image again";
 }
 
-
 TEST_F(ScapeRenderWinTest, ShadowMapGetsTheLightCasterBoxesAndTheLandscape)
 {
     ASSERT_NE(m_pxDevice, nullptr);
@@ -767,8 +766,8 @@ TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
     m_xRenderer.AddOverlayLayer(&xAdd);
     m_xLights.m_bFogOverride = true;
     Render();
-    const std::vector<std::string> vsWanted = {"add release 3",       "add release 99",        "blend release 3",
-                                               "blend release 99",    "blend draw zwrite 0", "add draw zwrite 0"};
+    const std::vector<std::string> vsWanted = {"add release 3",    "add release 99",      "blend release 3",
+                                               "blend release 99", "blend draw zwrite 0", "add draw zwrite 0"};
     EXPECT_EQ(vsLog, vsWanted);
     EXPECT_TRUE(xAdd.m_vxQueue.empty());
     EXPECT_EQ(xOff.m_vxQueue.size(), 2u) << "a switched-off layer keeps its queue";

@@ -140,9 +140,9 @@ void CScapeRenderer::BuildStateLists()
         return;
     }
     const CMaterialPresets& krP = *m_xMaterials.Get();
-    for (const CRenderStateList* pkBlock : {&krP.m_xFillSolid, &krP.m_xShadeGouraud, &krP.m_xCullCCW,
-                                            &krP.m_xZDefault, &krP.m_xAlphaTestOff, &krP.m_xBlendOff,
-                                            &krP.m_xLightingOn, &krP.m_xSpecularOff, &krP.m_xFogOn}) {
+    for (const CRenderStateList* pkBlock :
+         {&krP.m_xFillSolid, &krP.m_xShadeGouraud, &krP.m_xCullCCW, &krP.m_xZDefault, &krP.m_xAlphaTestOff,
+          &krP.m_xBlendOff, &krP.m_xLightingOn, &krP.m_xSpecularOff, &krP.m_xFogOn}) {
         m_xBaseStates.Merge(*pkBlock);
     }
     for (const CRenderStateList* pkBlock :
