@@ -416,6 +416,7 @@ protected:
         // Corner-coded tile words: the cell's own class picks the page.
         m_xTerrain.SetTilePages(nullptr);
         ASSERT_TRUE(m_xTerrain.InitMap(32 * kiScapeRndBlocks, 32 * kiScapeRndBlocks, 20.0f));
+        m_xTerrain.UpdateNormals(nullptr);
     }
 
     void StartRenderer(bool p_bStaticVBs)
@@ -468,6 +469,9 @@ protected:
         pxD3D->SetLight(0, &xLight);
         pxD3D->LightEnable(0, TRUE);
         pxD3D->SetRenderState(D3DRS_AMBIENT, 0);
+        D3DMATERIAL9 xMaterial = {};
+        xMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        pxD3D->SetMaterial(&xMaterial);
         m_xRenderer.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
         pxD3D->SetRenderTarget(0, pxOldTarget);

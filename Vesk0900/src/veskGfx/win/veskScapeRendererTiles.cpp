@@ -64,7 +64,9 @@ void CScapeRenderer::RenderTiles()
         pxShadows->RenderLandscapeShadow(m_iShadowSlot);
         iMode = pxDevice->GetPixelShaderVersion() / 10 >= 3 ? 1 : 2;
     }
+    // The sea floor is drawn unlit: the pages take the base states again.
     m_xMaterialRenderer->ResetMaterial();
+    m_xMaterialRenderer->SetMaterial(m_xBaseStates, true);
     m_xPages->BindStates(m_xMaterialRenderer.Get());
     if (m_xLights.Get() != nullptr) {
         m_xLights->m_bFogOverride = false;
