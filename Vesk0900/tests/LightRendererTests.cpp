@@ -252,6 +252,15 @@ TEST_F(LightRendererTest, FogGoesOutOnceAndAgainOnlyAfterPreRender)
     m_xLights.OnPreRender(m_xCtx, m_xRCtx);
     m_xLights.ApplyFog();
     EXPECT_EQ(m_xDev.m_vxFog.size(), 2 * vxExpected.size());
+
+    // While another pass owns the fog nothing is sent; cleared, it goes out.
+    m_xLights.OnPreRender(m_xCtx, m_xRCtx);
+    m_xLights.m_bFogOverride = true;
+    m_xLights.ApplyFog();
+    EXPECT_EQ(m_xDev.m_vxFog.size(), 2 * vxExpected.size());
+    m_xLights.m_bFogOverride = false;
+    m_xLights.ApplyFog();
+    EXPECT_EQ(m_xDev.m_vxFog.size(), 3 * vxExpected.size());
 }
 
 TEST_F(LightRendererTest, SkyRendererPushesAmbientAndFogToTheDevice)

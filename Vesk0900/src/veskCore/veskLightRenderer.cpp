@@ -218,7 +218,7 @@ uint32_t CLightRenderer::GetBrightColor() const
 
 void CLightRenderer::ApplyFog()
 {
-    if (m_pxDevice != nullptr) {
+    if (m_pxDevice != nullptr && !m_bFogOverride) {
         m_xFog.Apply(*m_pxDevice);
     }
 }

@@ -65,6 +65,8 @@ public:
 
     ILightDevice* m_pxDevice = nullptr;
     CFogSettings m_xFog;
+    // Set while another pass owns the device's fog: ApplyFog leaves it alone.
+    bool m_bFogOverride = false;
     uint32_t m_iAmbientColor = 0xFF0F0F0Fu;
     uint32_t m_iSkyColor = 0xFF607090u;
     bool m_bLightingOn = true;

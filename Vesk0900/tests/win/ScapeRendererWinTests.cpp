@@ -1,8 +1,12 @@
-// The terrain renderer module: its start-up reports, its settings, and its
-// streams on a real device across a reset.
+// The terrain renderer module: its start-up reports, its settings, its
+// streams on a real device across a reset, and its pictures read back from
+// the device.
 #include "TextureMgrRig.h"
 #include "VeskTestSupport.h"
+#include "veskCore/veskCamParams.h"
+#include "veskCore/veskWave.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -11,8 +15,17 @@
 #include "veskGfx/win/veskScapeRenderer.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
 
+#include "testing/tlLogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <d3d9.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -217,4 +230,589 @@ TEST(ScapeRendererDevice, StreamsAreMadeAtInitAndAgainAfterAReset)
     EXPECT_EQ(xRenderer.GetSeaFloorBuffer()->GetIndexCount(), 486u);
     xRenderer.OnDone();
     rxMgr.Shutdown();
+}
+
+namespace {
+
+// The shadow module with the landscape face, recording what is asked.
+class CScapeShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+
+    bool IsShadowEnabled() const override { return true; }
+    int32_t GetShadowMode() const override { return m_iMode; }
+    bool WantsLandscapeInMap() const override { return true; }
+    int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) override
+    {
+        m_vsCalls.push_back("slot " + std::to_string(p_iMap) + " " + std::to_string(p_iParam));
+        return 0;
+    }
+    void GetLightVectors(int32_t, Vec3 (&po_ravLight)[2]) const override
+    {
+        po_ravLight[0] = m_avStored[0];
+        po_ravLight[1] = m_avStored[1];
+    }
+    void SetLightCamera(int32_t, const Vec3 (&p_kravLight)[2], const Mat4&, const Mat4&) override
+    {
+        m_avLight[0] = p_kravLight[0];
+        m_avLight[1] = p_kravLight[1];
+        m_vsCalls.emplace_back("camera");
+    }
+    void BeginCasters(int32_t) override { m_vxCasters.clear(); }
+    void AddCasterBox(const CAABox& p_krBox, int32_t) override { m_vxCasters.push_back(p_krBox); }
+    void EndCasters(int32_t) override { m_vsCalls.emplace_back("casters"); }
+    void ComputeLightFrustum(int32_t) override { m_vsCalls.emplace_back("frustum"); }
+    bool BeginShadowMapRender(int32_t, float p_fBias) override
+    {
+        m_fBias = p_fBias;
+        m_vsCalls.emplace_back("map");
+        return true;
+    }
+    void EndShadowMapRender() override { m_vsCalls.emplace_back("map end"); }
+    void RenderLandscapeShadow(int32_t) override { m_vsCalls.emplace_back("landscape shadow"); }
+    void BeginShadowReceive(int32_t p_iMode, int32_t) override
+    {
+        m_vsCalls.push_back("receive " + std::to_string(p_iMode));
+    }
+    void EndShadowReceive() override { m_vsCalls.emplace_back("receive end"); }
+
+    int32_t m_iMode = 0;
+    Vec3 m_avStored[2];
+    Vec3 m_avLight[2];
+    std::vector<CAABox> m_vxCasters;
+    std::vector<std::string> m_vsCalls;
+    float m_fBias = 0.0f;
+};
+
+// A shadow module without the landscape face.
+class CScapePlainShadow : public CShadowRenderer
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+};
+
+void ScapeExpectVec(const Vec3& p_krvSeen, const Vec3& p_krvWanted)
+{
+    EXPECT_FLOAT_EQ(p_krvSeen.x, p_krvWanted.x);
+    EXPECT_FLOAT_EQ(p_krvSeen.y, p_krvWanted.y);
+    EXPECT_FLOAT_EQ(p_krvSeen.z, p_krvWanted.z);
+}
+
+// An overlay layer that records its releases and draws.
+class CScapeLayerRecorder : public CScapeOverlayLayer
+{
+public:
+    CScapeLayerRecorder(std::vector<std::string>& p_rvsLog, std::string p_sName, bool p_bAdditive)
+        : m_rvsLog(p_rvsLog), m_sName(std::move(p_sName)), m_bAdditive(p_bAdditive)
+    {
+    }
+    void ReleaseEntry(SScapeOverlayEntry& p_rxEntry) override
+    {
+        m_rvsLog.push_back(m_sName + " release " + std::to_string(p_rxEntry.m_iBlockX));
+    }
+    void Draw(CDXGDevice& p_rxDevice) override
+    {
+        uint32_t iZWrite = 1;
+        p_rxDevice.GetRenderState(D3DRS_ZWRITEENABLE, iZWrite);
+        m_rvsLog.push_back(m_sName + " draw zwrite " + std::to_string(iZWrite));
+    }
+    bool IsAdditive() const override { return m_bAdditive; }
+
+    std::vector<std::string>& m_rvsLog;
+    std::string m_sName;
+    bool m_bAdditive;
+};
+
+bool ScapeHas(const std::vector<std::string>& p_krvsCalls, const std::string& p_krCall)
+{
+    return std::find(p_krvsCalls.begin(), p_krvsCalls.end(), p_krCall) != p_krvsCalls.end();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kiScapeRndSize = 256;
+constexpr int32_t kiScapeRndBlocks = 8;
+
+void ScapeRndPut(std::vector<uint8_t>& po_rvcOut, uint32_t p_iValue, int32_t p_iBytes)
+{
+    for (int32_t i = 0; i < p_iBytes; ++i) {
+        po_rvcOut.push_back(static_cast<uint8_t>(p_iValue >> (8 * i)));
+    }
+}
+
+// A texture table over the generator's two pages (page 0 red, page 1
+// green): the corner-coded tile words of class 1 cells lie on page 1, all
+// others on page 0.
+std::vector<uint8_t> ScapeRndTable()
+{
+    std::vector<uint8_t> vcOut;
+    ScapeRndPut(vcOut, 2, 4);
+    ScapeRndPut(vcOut, 2, 4);
+    for (const char* pkName : {"page0.bmp", "page1.bmp"}) {
+        ScapeRndPut(vcOut, static_cast<uint32_t>(std::strlen(pkName)), 4);
+        vcOut.insert(vcOut.end(), pkName, pkName + std::strlen(pkName));
+    }
+    for (uint32_t iValue : {16u, 64u, 1u}) {
+        ScapeRndPut(vcOut, iValue, 4);
+    }
+    for (uint32_t iWord = 0; iWord < 65536u; ++iWord) {
+        ScapeRndPut(vcOut, (iWord & 0xC000u) == 0xC000u && (iWord & 7u) == 1u ? 16u : 0u, 2);
+    }
+    for (int32_t iClass = 0; iClass < 8; ++iClass) {
+        vcOut.insert(vcOut.end(), 6 * 4 + 1024 * 4 + 2 * 16 * 4, 0);
+    }
+    return vcOut;
+}
+
+// The landscape modules on a 256 x 256 device, a flat 8 x 8-block map at
+// height 20 under a camera 300 units above its centre (north up, east
+// right), lit by one white light from straight above.
+class ScapeRenderWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pxDevice = m_xRig.Start();
+        if (m_pxDevice == nullptr) {
+            return;
+        }
+        CModuleMgr& rxMgr = m_xRig.Mgr();
+        const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
+        std::filesystem::create_directories(xTex / "Scape");
+        for (const char* pkName : {"page0.bmp", "page1.bmp", "noise.tga", "fog.tga"}) {
+            std::filesystem::copy_file(std::filesystem::path(TL_VESK_TERRAIN_DATA) / pkName, xTex / "Scape" / pkName,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Scape" / "split.dat").string(), ScapeRndTable()));
+        // The caustics frames: any picture the loader reads will do.
+        for (int32_t i = 0; i < 32; ++i) {
+            const std::string sFrame = "caust" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".dds";
+            std::filesystem::copy_file(xTex / "Scape" / "page1.bmp", xTex / "Scape" / sFrame,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        rxMgr.AddModule(&m_xTextures, true);
+        CTextureMgrParam xTexParam(&rxMgr);
+        const std::string sFolder = xTex.string();
+        xTexParam.m_sFolder = sFolder.c_str();
+        m_xTextures.OnInit(&xTexParam);
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xTerrain), static_cast<CModule*>(&m_xMaterials),
+                                  static_cast<CModule*>(&m_xPages), static_cast<CModule*>(&m_xSky)}) {
+            rxMgr.AddModule(pxModule, true);
+        }
+        rxMgr.SetPassCount(1);
+        rxMgr.AddModuleToPass(0, &m_xMatRenderer, true);
+        rxMgr.AddModuleToPass(0, &m_xLights, true);
+        rxMgr.AddModuleToPass(0, &m_xRenderer, true);
+        CDefaultModuleParam xParam(&rxMgr, 0);
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xTerrain), static_cast<CModule*>(&m_xMaterials),
+                                  static_cast<CModule*>(&m_xPages), static_cast<CModule*>(&m_xMatRenderer)}) {
+            pxModule->OnInit(&xParam);
+        }
+        m_xPages.SetTablePath("Scape");
+        m_xPages.LoadTable((xTex / "Scape" / "split.dat").string().c_str());
+        // Corner-coded tile words: the cell's own class picks the page.
+        m_xTerrain.SetTilePages(nullptr);
+        ASSERT_TRUE(m_xTerrain.InitMap(32 * kiScapeRndBlocks, 32 * kiScapeRndBlocks, 20.0f));
+        m_xTerrain.UpdateNormals(nullptr);
+    }
+
+    void StartRenderer(bool p_bStaticVBs)
+    {
+        CModuleMgr::SetModuleConfigI(&m_xRenderer, "StaticVBs", p_bStaticVBs ? 1 : 0);
+        CDefaultModuleParam xParam(&m_xRig.Mgr(), 0);
+        m_xRenderer.OnInit(&xParam);
+        m_xTerrain.GetEventSource().Broadcast(CTerrain::MakeMapLoadedEvent());
+    }
+
+    // Cells from x = 64 on (block column 2) become class 1: page 1.
+    void SplitAtBlockColumn2()
+    {
+        const std::vector<uint8_t> viGrid(48 * 64, 1);
+        ASSERT_TRUE(m_xTerrain.SetCellClasses(64.0f + 96.0f, 128.0f, viGrid.data(), 48, 64));
+    }
+
+    // One frame; the picture as 0x00RRGGBB words, row by row.
+    std::vector<uint32_t> Render()
+    {
+        CCameraParams xCamera;
+        xCamera.SetLookAt(Vec3(128, 128, 300), Vec3(128, 128, 0), Vec3(0, -1, 0));
+        xCamera.m_fAspect = 1.0f;
+        xCamera.m_fZFar = 2000.0f;
+        m_pxDevice->ApplyCamera(xCamera);
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (m_pxTarget == nullptr &&
+            (FAILED(pxD3D->CreateRenderTarget(kiScapeRndSize, kiScapeRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                              FALSE, &m_pxTarget, nullptr)) ||
+             FAILED(pxD3D->CreateDepthStencilSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
+                                                     0, TRUE, &m_pxDepth, nullptr)))) {
+            return {};
+        }
+        IDirect3DSurface9* pxOldTarget = nullptr;
+        IDirect3DSurface9* pxOldDepth = nullptr;
+        pxD3D->GetRenderTarget(0, &pxOldTarget);
+        pxD3D->GetDepthStencilSurface(&pxOldDepth);
+        pxD3D->SetRenderTarget(0, m_pxTarget);
+        pxD3D->SetDepthStencilSurface(m_pxDepth);
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        xRCtx.m_fViewDepth = 1000.0f;
+        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
+        D3DLIGHT9 xLight = {};
+        xLight.Type = D3DLIGHT_DIRECTIONAL;
+        xLight.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        xLight.Direction = {0.0f, 0.0f, -1.0f};
+        pxD3D->SetLight(0, &xLight);
+        pxD3D->LightEnable(0, TRUE);
+        pxD3D->SetRenderState(D3DRS_AMBIENT, 0);
+        D3DMATERIAL9 xMaterial = {};
+        xMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        pxD3D->SetMaterial(&xMaterial);
+        m_xRenderer.PresentPass(xCtx, xRCtx);
+        m_pxDevice->EndScene();
+        pxD3D->SetRenderTarget(0, pxOldTarget);
+        pxD3D->SetDepthStencilSurface(pxOldDepth);
+        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
+            if (pxOld != nullptr) {
+                pxOld->Release();
+            }
+        }
+        return Grab();
+    }
+
+    void TearDown() override { DropTarget(); }
+
+    // Default-pool surfaces must go before a device reset.
+    void DropTarget()
+    {
+        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
+            if (*ppxSurface != nullptr) {
+                (*ppxSurface)->Release();
+                *ppxSurface = nullptr;
+            }
+        }
+    }
+
+    std::vector<uint32_t> Grab() const
+    {
+        std::vector<uint32_t> viPixels;
+        IDirect3DSurface9* pxCopy = nullptr;
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        D3DLOCKED_RECT xLock;
+        if (SUCCEEDED(pxD3D->CreateOffscreenPlainSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_X8R8G8B8,
+                                                         D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)) &&
+            SUCCEEDED(pxD3D->GetRenderTargetData(m_pxTarget, pxCopy)) &&
+            SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
+            for (int32_t y = 0; y < kiScapeRndSize; ++y) {
+                const auto* pkRow =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) + y * xLock.Pitch);
+                for (int32_t x = 0; x < kiScapeRndSize; ++x) {
+                    viPixels.push_back(pkRow[x] & 0xFFFFFFu);
+                }
+            }
+            pxCopy->UnlockRect();
+        }
+        if (pxCopy != nullptr) {
+            pxCopy->Release();
+        }
+        return viPixels;
+    }
+
+    // Channel means (r, g, b) of the 8 x 8 window at (x, y).
+    static std::array<int32_t, 3> Mean(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
+    {
+        std::array<int32_t, 3> aiSum = {0, 0, 0};
+        for (int32_t y = p_iY; y < p_iY + 8; ++y) {
+            for (int32_t x = p_iX; x < p_iX + 8; ++x) {
+                const uint32_t iPixel = p_krviPixels[static_cast<size_t>(y * kiScapeRndSize + x)];
+                for (int32_t c = 0; c < 3; ++c) {
+                    aiSum[c] += static_cast<int32_t>((iPixel >> (16 - 8 * c)) & 0xFFu);
+                }
+            }
+        }
+        for (int32_t& riSum : aiSum) {
+            riSum = (riSum + 32) / 64;
+        }
+        return aiSum;
+    }
+
+    // Windows over the screen's inner part, which the map fills.
+    static std::vector<std::array<int32_t, 2>> Windows()
+    {
+        std::vector<std::array<int32_t, 2>> vxAt;
+        for (int32_t y = 48; y < 208; y += 32) {
+            for (int32_t x = 48; x < 208; x += 32) {
+                vxAt.push_back({x, y});
+            }
+        }
+        return vxAt;
+    }
+
+    // Declared before the rig: its shutdown ends them while they and the
+    // device still exist.
+    CScapeShadowRecorder m_xShadowRecorder;
+    CScapePlainShadow m_xPlainShadow;
+    CTextureMgr m_xTextures;
+    CTerrain m_xTerrain;
+    CScapeTextureMgr m_xPages;
+    CMaterialMgr m_xMaterials;
+    CMaterialRenderer m_xMatRenderer;
+    CSkyMgr m_xSky;
+    CLightRenderer m_xLights;
+    CScapeRenderer m_xRenderer;
+    vesktest::CDeviceRig m_xRig{"vesk_scape_rnd_", kiScapeRndSize, kiScapeRndSize};
+    CDXGDevice* m_pxDevice = nullptr;
+    IDirect3DSurface9* m_pxTarget = nullptr;
+    IDirect3DSurface9* m_pxDepth = nullptr;
+};
+
+// A page colour as drawn: the pages and the noise (128) load as 4-bit
+// channels, and stage 1 doubles the page times the noise.
+std::array<int32_t, 3> ScapeDrawnColour(const std::array<int32_t, 3>& p_kraiPage)
+{
+    const auto xFour = [](int32_t p_iValue) { return (p_iValue + 8) / 17 * 17; };
+    std::array<int32_t, 3> aiOut = {};
+    for (int32_t c = 0; c < 3; ++c) {
+        aiOut[c] = std::min(255, (2 * xFour(p_kraiPage[c]) * xFour(128) + 127) / 255);
+    }
+    return aiOut;
+}
+
+// The generator's page colours: page 0 (200, 40, 40), page 1 (40, 200, 40).
+const std::array<int32_t, 3> kaiScapeRed = ScapeDrawnColour({200, 40, 40});
+const std::array<int32_t, 3> kaiScapeGreen = ScapeDrawnColour({40, 200, 40});
+
+void ScapeExpectNear(const std::array<int32_t, 3>& p_kraiSeen, const std::array<int32_t, 3>& p_kraiWanted,
+                     int32_t p_iTolerance, const std::string& p_krWhere)
+{
+    for (int32_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(p_kraiSeen[c], p_kraiWanted[c], p_iTolerance) << p_krWhere << " channel " << c;
+    }
+}
+
+}  // namespace
+
+TEST_F(ScapeRenderWinTest, AFlatMapWithOneRedPageShowsRedFromAbove)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_EQ(m_xPages.GetLoadState(), 1);
+    StartRenderer(true);
+    ASSERT_EQ(m_xRenderer.GetState(), CModule::kiStarted);
+    const std::vector<uint32_t> viImage = Render();
+    ASSERT_EQ(viImage.size(), static_cast<size_t>(kiScapeRndSize * kiScapeRndSize));
+    for (const auto& krAt : Windows()) {
+        ScapeExpectNear(Mean(viImage, krAt[0], krAt[1]), kaiScapeRed, 3,
+                        "window " + std::to_string(krAt[0]) + "," + std::to_string(krAt[1]));
+    }
+    EXPECT_GT(m_xRenderer.GetDrawnBuffers(), 0);
+    EXPECT_EQ(Render(), viImage) << "the same frame again";
+}
+
+TEST_F(ScapeRenderWinTest, TwoPagesMeetAtTheBlockColumn)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    SplitAtBlockColumn2();
+    StartRenderer(true);
+    const std::vector<uint32_t> viImage = Render();
+    ASSERT_EQ(viImage.size(), static_cast<size_t>(kiScapeRndSize * kiScapeRndSize));
+    const Vec3 vSplit = m_pxDevice->ProjectPoint(Vec3(64.0f, 128.0f, 20.0f));
+    const Vec3 vWest = m_pxDevice->ProjectPoint(Vec3(40.0f, 128.0f, 20.0f));
+    const Vec3 vEast = m_pxDevice->ProjectPoint(Vec3(120.0f, 128.0f, 20.0f));
+    ASSERT_LT(vWest.x, vSplit.x);
+    ScapeExpectNear(Mean(viImage, static_cast<int32_t>(vWest.x) - 4, 124), kaiScapeRed, 3, "west");
+    ScapeExpectNear(Mean(viImage, static_cast<int32_t>(vEast.x) - 4, 124), kaiScapeGreen, 3, "east");
+    // The first column of row 128 where green outweighs red.
+    int32_t iColumn = -1;
+    for (int32_t x = 0; x < kiScapeRndSize && iColumn < 0; ++x) {
+        const uint32_t iPixel = viImage[static_cast<size_t>(128 * kiScapeRndSize + x)];
+        if (((iPixel >> 8) & 0xFFu) > ((iPixel >> 16) & 0xFFu)) {
+            iColumn = x;
+        }
+    }
+    EXPECT_NEAR(iColumn, vSplit.x, 1.0f);
+}
+
+TEST_F(ScapeRenderWinTest, StreamedAndStaticPagesGiveTheSameImage)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    SplitAtBlockColumn2();
+    StartRenderer(true);
+    const std::vector<uint32_t> viStatic = Render();
+    m_xRenderer.OnDone();
+    StartRenderer(false);
+    ASSERT_FALSE(m_xRenderer.GetSettings().m_bStaticVBs);
+    const std::vector<uint32_t> viStreamed = Render();
+    ASSERT_EQ(viStatic.size(), viStreamed.size());
+    ASSERT_FALSE(viStatic.empty());
+    for (int32_t y = 0; y + 8 <= kiScapeRndSize; y += 8) {
+        for (int32_t x = 0; x + 8 <= kiScapeRndSize; x += 8) {
+            ScapeExpectNear(Mean(viStreamed, x, y), Mean(viStatic, x, y), 1,
+                            "window " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+TEST_F(ScapeRenderWinTest, TheImageSurvivesADeviceReset)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    SplitAtBlockColumn2();
+    StartRenderer(true);
+    const std::vector<uint32_t> viBefore = Render();
+    DropTarget();
+    m_xRig.Mgr().ResetDevice();
+    ASSERT_NE(m_xRenderer.GetStream(1), nullptr);
+    const std::vector<uint32_t> viAfter = Render();
+    ASSERT_EQ(viBefore.size(), viAfter.size());
+    for (int32_t y = 0; y + 8 <= kiScapeRndSize; y += 8) {
+        for (int32_t x = 0; x + 8 <= kiScapeRndSize; x += 8) {
+            ScapeExpectNear(Mean(viAfter, x, y), Mean(viBefore, x, y), 1,
+                            "window " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+TEST_F(ScapeRenderWinTest, LavaGlowBrightensTheRedPage)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    *GetWaveValue(0) = 1.0f;
+    const std::vector<uint32_t> viPlain = Render();
+    m_xRenderer.SetLavaGlow(true);
+    const std::vector<uint32_t> viGlow = Render();
+    ASSERT_FALSE(viPlain.empty());
+    ASSERT_EQ(viPlain.size(), viGlow.size());
+    // 2 t0 t1 v0 keeps the page colour; t0^9 c0 adds about 28 to red.
+    const std::array<int32_t, 3> aiPlain = Mean(viPlain, 124, 124);
+    const std::array<int32_t, 3> aiGlow = Mean(viGlow, 124, 124);
+    EXPECT_GT(aiGlow[0], aiPlain[0] + 8);
+    EXPECT_NEAR(aiGlow[1], aiPlain[1], 3);
+    m_xRenderer.SetLavaGlow(false);
+    EXPECT_EQ(Render(), viPlain) << "glow off gives the plain image again";
+}
+
+TEST_F(ScapeRenderWinTest, ShadowMapGetsTheLightCasterBoxesAndTheLandscape)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CScapeShadowRecorder& xShadow = m_xShadowRecorder;
+    xShadow.m_iMode = IScapeShadowMaps::kiModeCasterBoxes4;
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &xShadow, true));
+    xShadow.OnInit(nullptr);
+    StartRenderer(true);
+    EXPECT_EQ(m_xRenderer.GetShadowSlot(), 0);
+    EXPECT_TRUE(ScapeHas(xShadow.m_vsCalls, "slot 0 -1"));
+    const std::vector<uint32_t> viImage = Render();
+
+    const Vec3 vSun = m_xSky.GetSunDirection();
+    ScapeExpectVec(xShadow.m_avLight[0], Vec3(-vSun.x, -vSun.y, -3.0f * vSun.z));
+    ScapeExpectVec(xShadow.m_avLight[1], Vec3(-vSun.x, -vSun.y, -vSun.z));
+    // Every block of the flat map is in view; the boxes are the blocks
+    // themselves, 4 units high in mode 4.
+    ASSERT_EQ(xShadow.m_vxCasters.size(), m_xRenderer.GetVisibility().GetInMap().size());
+    ASSERT_FALSE(xShadow.m_vxCasters.empty());
+    for (const CAABox& krBox : xShadow.m_vxCasters) {
+        EXPECT_FLOAT_EQ(krBox.m_vSize.x, 32.0f);
+        EXPECT_FLOAT_EQ(krBox.m_vSize.z, 4.0f);
+        EXPECT_FLOAT_EQ(std::fmod(krBox.m_vOrigin.x, 32.0f), 0.0f);
+    }
+    EXPECT_FLOAT_EQ(xShadow.m_fBias, -0.3f);
+    for (const char* pkCall : {"camera", "casters", "frustum", "map", "map end", "landscape shadow"}) {
+        EXPECT_TRUE(ScapeHas(xShadow.m_vsCalls, pkCall)) << pkCall;
+    }
+    // Shader model 3 receives in one pass with the map on stage 2.
+    EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive 1"), 1);
+    EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive end"), 1);
+    ScapeExpectNear(Mean(viImage, 124, 124), kaiScapeRed, 3, "centre");
+
+    // Within a quarter second the slot's stored vectors are used; zero ones
+    // become (1, 0, 0). Two preparations back to back take milliseconds.
+    CUpdateContext xCtx;
+    CRenderContext xRCtx;
+    xRCtx.m_fViewDepth = 1000.0f;
+    m_xRenderer.OnPreRender(xCtx, xRCtx);
+    m_xRenderer.OnPreRender(xCtx, xRCtx);
+    ScapeExpectVec(xShadow.m_avLight[0], Vec3(1.0f, 0.0f, 0.0f));
+    ScapeExpectVec(xShadow.m_avLight[1], Vec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(ScapeRenderWinTest, AShadowModuleWithoutTheLandscapeFaceIsSkipped)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &m_xPlainShadow, true));
+    m_xPlainShadow.OnInit(nullptr);
+    tltest::CLogCapture xLog;
+    StartRenderer(true);
+    EXPECT_EQ(m_xRenderer.GetShadowSlot(), -2);
+    const std::vector<uint32_t> viImage = Render();
+    ASSERT_FALSE(viImage.empty());
+    ScapeExpectNear(Mean(viImage, 124, 124), kaiScapeRed, 3, "centre");
+    const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("VeskGfx.Terrain");
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "shadow module offers no landscape shadow maps: skipped"), 1);
+}
+
+TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    std::vector<std::string> vsLog;
+    CScapeLayerRecorder xAdd(vsLog, "add", true);
+    CScapeLayerRecorder xBlend(vsLog, "blend", false);
+    CScapeLayerRecorder xOff(vsLog, "off", false);
+    xOff.m_bEnabled = false;
+    for (CScapeLayerRecorder* pxLayer : {&xAdd, &xBlend, &xOff}) {
+        pxLayer->m_vxQueue.push_back(SScapeOverlayEntry{3, 3, {0, 0}, 0});
+        pxLayer->m_vxQueue.push_back(SScapeOverlayEntry{99, 99, {0, 0}, 0});
+        m_xRenderer.AddOverlayLayer(pxLayer);
+    }
+    m_xRenderer.AddOverlayLayer(&xAdd);
+    m_xLights.m_bFogOverride = true;
+    Render();
+    const std::vector<std::string> vsWanted = {"add release 3",    "add release 99",      "blend release 3",
+                                               "blend release 99", "blend draw zwrite 0", "add draw zwrite 0"};
+    EXPECT_EQ(vsLog, vsWanted);
+    EXPECT_TRUE(xAdd.m_vxQueue.empty());
+    EXPECT_EQ(xOff.m_vxQueue.size(), 2u) << "a switched-off layer keeps its queue";
+    EXPECT_FALSE(m_xLights.m_bFogOverride);
+    uint32_t iZWrite = 0;
+    uint32_t iCull = 0;
+    m_pxDevice->GetRenderState(D3DRS_ZWRITEENABLE, iZWrite);
+    m_pxDevice->GetRenderState(D3DRS_CULLMODE, iCull);
+    EXPECT_EQ(iZWrite, 1u);
+    EXPECT_EQ(iCull, static_cast<uint32_t>(D3DCULL_CCW));
+
+    // A device reset releases every queued entry, switched off or not.
+    vsLog.clear();
+    DropTarget();
+    m_xRig.Mgr().ResetDevice();
+    EXPECT_TRUE(ScapeHas(vsLog, "off release 3"));
+    EXPECT_TRUE(xOff.m_vxQueue.empty());
+    for (CScapeLayerRecorder* pxLayer : {&xAdd, &xBlend, &xOff}) {
+        m_xRenderer.RemoveOverlayLayer(pxLayer);
+    }
+}
+
+TEST_F(ScapeRenderWinTest, WaterShorelineAndDustMaterialsAndStateLists)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    const int32_t iAnim = m_xTextures.DefineAnimatedTexture("Animated_Seascape");
+    EXPECT_EQ(m_xTextures.GetAnimatedFrames(iAnim), 32);
+    EXPECT_GE(m_xRenderer.GetWaterMaterial(), 0);
+    EXPECT_EQ(m_xMaterials.FindNamedMaterial(YStr("*water")), m_xRenderer.GetWaterMaterial());
+    EXPECT_GE(m_xRenderer.GetShorelineMaterial(), 0);
+    EXPECT_GE(m_xRenderer.GetDustMaterial(), 0);
+    EXPECT_NE(m_xRenderer.GetShorelineMaterial(), m_xRenderer.GetDustMaterial());
+    EXPECT_FALSE(m_xRenderer.GetGridStates().GetValues().NumEntries() == 0);
+    EXPECT_FALSE(m_xRenderer.GetSeaFloorStates().GetValues().NumEntries() == 0);
+
+    // The animation is made once; without the water texture the id is -1.
+    m_xRenderer.ReadConfig(nullptr);
+    EXPECT_EQ(m_xTextures.GetAnimatedFrames(iAnim), 32);
+    m_xRenderer.Settings().m_bUseWaterTexture = false;
+    m_xRenderer.WriteConfig(nullptr);
+    m_xRenderer.ReadConfig(nullptr);
+    EXPECT_EQ(m_xRenderer.GetWaterMaterial(), -1);
 }

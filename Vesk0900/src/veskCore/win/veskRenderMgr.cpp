@@ -10,6 +10,7 @@
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 namespace Vesk {

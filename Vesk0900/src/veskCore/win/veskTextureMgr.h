@@ -128,6 +128,7 @@ public:
     const CTextureDetailTable* GetDetailTable() const { return m_pxDetailTable.get(); }
     CTextureAtlasMgr& GetAtlasMgr() { return *m_pxAtlasMgr; }
     void SetColorMipLevels(bool p_bOn) { m_bColorMipLevels = p_bOn; }
+    bool GetColorMipLevels() const { return m_bColorMipLevels; }
     void SetLoadOnDefinition(bool p_bOn) { m_bLoadOnDefinition = p_bOn; }
     CDXGDevice* GetDevice() const;
 

@@ -3,6 +3,7 @@
 
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskRenderSection.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskCulling.h"
@@ -11,10 +12,14 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskShader.h"
+#include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
+
+#include "yem/yLogHook.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +29,7 @@ namespace Vesk {
 namespace {
 
 constexpr const char* kpkScapeClass = "Vesk::CScapeRenderer";
+constexpr const char* kpkScapeLogChannel = "VeskGfx.Terrain";
 
 struct SScapeStreamSpec
 {
@@ -84,6 +90,7 @@ bool CScapeRenderer::BindModules(int32_t p_iRow)
     xRequire(m_xLights.Bind(p_iRow, this), "Vesk::CLightRenderer");
     m_xCulling.Bind(p_iRow, this);
     m_xShadow.Bind(p_iRow, this);
+    m_xTextures.Bind(p_iRow, this);
     if (GetMgr() != nullptr && GetMgr()->FindModule("FogOfWarMap", -1) != nullptr) {
         xRequire(m_xFOWMap.Bind(p_iRow, this), "Vesk::CFOWMap");
     }
@@ -110,10 +117,57 @@ void CScapeRenderer::Init()
         return;
     }
     m_xBlocks.Reset(0, 0);
-    if (m_xShadow.IsStarted()) {
-        m_iShadowSlot = 0;
-    }
+    BuildStateLists();
     SetState(kiStarted);
+    if (m_xMaterials.Get() != nullptr) {
+        m_iShorelineMaterial = m_xMaterials->GetMaterial(YStr("Effects/Water_Shoreline.dds"), 0x702u, 0u, true, 0);
+        m_iDustMaterial = m_xMaterials->GetMaterial(YStr("Effects/dust_03.DDS"), 0x702u, 0u, true, 0);
+    }
+    IScapeShadowMaps* pxShadows = ShadowMaps();
+    if (pxShadows != nullptr) {
+        m_iShadowSlot = pxShadows->GetShadowMapSlot(0, -1);
+    }
+}
+
+// The landscape base, grid and sea-floor states from the material manager's
+// blocks, all with fog on.
+void CScapeRenderer::BuildStateLists()
+{
+    m_xBaseStates.Clear();
+    m_xGridStates.Clear();
+    m_xSeaFloorStates.Clear();
+    if (m_xMaterials.Get() == nullptr) {
+        return;
+    }
+    const CMaterialPresets& krP = *m_xMaterials.Get();
+    for (const CRenderStateList* pkBlock :
+         {&krP.m_xFillSolid, &krP.m_xShadeGouraud, &krP.m_xCullCCW, &krP.m_xZDefault, &krP.m_xAlphaTestOff,
+          &krP.m_xBlendOff, &krP.m_xLightingOn, &krP.m_xSpecularOff, &krP.m_xFogOn}) {
+        m_xBaseStates.Merge(*pkBlock);
+    }
+    for (const CRenderStateList* pkBlock :
+         {&krP.m_xFillSolid, &krP.m_xCullNone, &krP.m_xZDefault, &krP.m_xAlphaTestOff, &krP.m_xBlendOff,
+          &krP.m_xLightingOff, &krP.m_xFogOn, &krP.m_xVertexColorOnly, &krP.m_xStage1Off}) {
+        m_xGridStates.Merge(*pkBlock);
+    }
+    for (const CRenderStateList* pkBlock :
+         {&krP.m_xFillSolid, &krP.m_xShadeGouraud, &krP.m_xCullCCW, &krP.m_xZDefault, &krP.m_xAlphaTestOff,
+          &krP.m_xBlendOff, &krP.m_xLightingOff, &krP.m_xFogOn, &krP.m_xVertexColorOnly, &krP.m_xStage1Off}) {
+        m_xSeaFloorStates.Merge(*pkBlock);
+    }
+}
+
+IScapeShadowMaps* CScapeRenderer::ShadowMaps()
+{
+    if (!m_xShadow.IsStarted()) {
+        return nullptr;
+    }
+    auto* pxShadows = dynamic_cast<IScapeShadowMaps*>(m_xShadow.Get());
+    if (pxShadows == nullptr && !m_bShadowFaceLogged) {
+        m_bShadowFaceLogged = true;
+        YLogHook::Log(kpkScapeLogChannel, kiLogInfo, "shadow module offers no landscape shadow maps: skipped");
+    }
+    return pxShadows;
 }
 
 bool CScapeRenderer::CreateStreams(const char* p_pkSuffix, const char* p_pkOwner, bool p_bBlockStream)
@@ -182,6 +236,8 @@ void CScapeRenderer::OnDone()
     m_xCulling = CModuleRef<CCulling>();
     m_xShadow = CModuleRef<CShadowRenderer>();
     m_xFOWMap = CModuleRef<CFOWMap>();
+    m_xTextures = CModuleRef<CTextureMgr>();
+    m_bShadowFaceLogged = false;
 }
 
 void CScapeRenderer::ReturnPageBuffers()
@@ -286,6 +342,7 @@ void CScapeRenderer::OnResetReleaseRessources()
 {
     DestroyDrawBuffers();
     m_xBlocks.DropAll();
+    FlushOverlays(false);
     ReleaseStreams();
     m_bSeaFloorDirty = true;
 }
@@ -336,6 +393,7 @@ void CScapeRenderer::OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRC
     if (m_xWalk.Update(*m_xTerrain.Get(), *this, m_xBlocks, xIn) && m_xSettings.m_bStaticVBs) {
         ReturnPageBuffers();
     }
+    PrepareShadowMap();
 }
 
 void CScapeRenderer::NotifyGrass(int32_t p_iX, int32_t p_iY)
@@ -351,39 +409,6 @@ void CScapeRenderer::PresentPass(CUpdateContext& p_rxCtx, CRenderContext& p_rxRC
     (void)p_rxCtx;
     (void)p_rxRCtx;
     RenderTiles();
-}
-
-void CScapeRenderer::RenderTiles()
-{
-    CDXGDevice* pxDevice = m_xDevice.Get() != nullptr ? m_xDevice->GetDevice() : nullptr;
-    if (GetState() != kiStarted || pxDevice == nullptr || pxDevice->IsDeviceLost() || GetScapePageCount() <= 0) {
-        return;
-    }
-    pxDevice->ClearVertexShader();
-    m_iDrawnBuffers = 0;
-    if (m_xSky.Get() != nullptr) {
-        SetSeaFloorColor(m_xSky->GetRowColor(CSkyMgr::kiRowSea));
-    }
-    m_xPages->BindStates(m_xMaterialRenderer.Get());
-    if (m_xLights.Get() != nullptr) {
-        m_xLights->ApplyFog();
-    }
-    for (int32_t iPage = 0; iPage < GetScapePageCount() && iPage < m_xBlocks.GetPageCount(); ++iPage) {
-        m_xPages->BindPage(m_xPages->GetPageTexture(iPage));
-        uint32_t iBias = 0;
-        pxDevice->GetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, iBias);
-        const float fBias = m_xSettings.m_fMipMapLODBias;
-        uint32_t iNewBias = 0;
-        std::memcpy(&iNewBias, &fBias, sizeof(iNewBias));
-        pxDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, iNewBias);
-        if (m_xSettings.m_bStaticVBs) {
-            DrawPage(iPage);
-        } else {
-            StreamPage(iPage);
-        }
-        pxDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, iBias);
-    }
-    m_xPages->UnbindPages();
 }
 
 void CScapeRenderer::BuildIfNeeded(int32_t p_iX, int32_t p_iY)

@@ -10,6 +10,9 @@
 #include "veskGfx/veskScapeBlocks.h"
 #include "veskGfx/veskScapeWalk.h"
 #include "veskGfx/win/veskScapeDrawBuffer.h"
+#include "veskGfx/win/veskScapeOverlay.h"
+#include "veskGfx/win/veskScapeShadowMaps.h"
+#include "veskCore/veskRenderStateList.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRefPtr.h"
@@ -21,6 +24,10 @@
 namespace Vesk {
 
 class CDirectGraphics;
+class CDXGDevice;
+class CDXGPixelShader;
+class CRenderSection;
+class CTextureMgr;
 class CDXGVBuffer;
 class CDXGVStream;
 class CFOWMap;
@@ -99,6 +106,15 @@ public:
     int32_t GetDrawnBuffers() const { return m_iDrawnBuffers; }
     void OnTerrainEvent(const CEvtPointer& p_krEvent);
 
+    // Layers drawn over the tiles; not owned.
+    void AddOverlayLayer(CScapeOverlayLayer* p_pxLayer);
+    void RemoveOverlayLayer(CScapeOverlayLayer* p_pxLayer);
+    int32_t GetShadowSlot() const { return m_iShadowSlot; }
+    int32_t GetShorelineMaterial() const { return m_iShorelineMaterial; }
+    int32_t GetDustMaterial() const { return m_iDustMaterial; }
+    const CRenderStateList& GetGridStates() const { return m_xGridStates; }
+    const CRenderStateList& GetSeaFloorStates() const { return m_xSeaFloorStates; }
+
 private:
     class CSink : public CEvtSink
     {
@@ -124,7 +140,22 @@ private:
     void DestroyDrawBuffers();
     void ResetBlockCaches();
     void SetupWaterMaterial();
+    void BuildStateLists();
+    int32_t MakeWaterMaterial();
+    IScapeShadowMaps* ShadowMaps();
+    void PrepareShadowMap();
+    void TakeLightVectors(IScapeShadowMaps& p_rxShadows, Vec3 (&po_ravLight)[2]);
+    CDXGDevice* DrawDevice() const;
     void RenderTiles();
+    void BindGlowShader(CDXGDevice& p_rxDevice);
+    void DrawTilesPage(CDXGDevice& p_rxDevice, int32_t p_iPage, int32_t p_iMode, IScapeShadowMaps* p_pxShadows);
+    void DrawPageOnce(int32_t p_iPage);
+    void DrawSeaFloor();
+    void RebuildSeaFloor();
+    void DrawGrid();
+    void FlushOverlays(bool p_bEnabledOnly);
+    void TrimOverlays();
+    void DrawOverlays(CDXGDevice& p_rxDevice);
     void DrawPage(int32_t p_iPage);
     void FillPageBuffers(int32_t p_iPage);
     void StreamPage(int32_t p_iPage);
@@ -143,6 +174,8 @@ private:
     CModuleRef<CCulling> m_xCulling;
     CModuleRef<CShadowRenderer> m_xShadow;
     CModuleRef<CFOWMap> m_xFOWMap;
+    CModuleRef<CTextureMgr> m_xTextures;
+    bool m_bShadowFaceLogged = false;
     bool m_bSubscribed = false;
     CScapeBlockStore m_xBlocks;
     CScapeVisibility m_xWalk;
@@ -158,6 +191,16 @@ private:
     int32_t m_iShadowSlot = -2;
     int32_t m_iLoadState = -1;
     int32_t m_iDrawnBuffers = 0;
+    int32_t m_iSeaFloorTriangles = 0;
+    int32_t m_iShorelineMaterial = -1;
+    int32_t m_iDustMaterial = -1;
+    int64_t m_iLightTakenMs = -1;
+    CRenderStateList m_xBaseStates;
+    CRenderStateList m_xGridStates;
+    CRenderStateList m_xSeaFloorStates;
+    std::unique_ptr<CRenderSection> m_pxSection;
+    YRefPtr<CDXGPixelShader> m_xGlowShader;
+    std::vector<CScapeOverlayLayer*> m_vpxLayers;
 };
 
 }  // namespace Vesk

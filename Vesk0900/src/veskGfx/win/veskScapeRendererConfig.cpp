@@ -1,10 +1,13 @@
 // The terrain renderer's settings and its water material.
 #include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/win/veskScapeRenderer.h"
 
 namespace Vesk {
 
 namespace {
+
+constexpr int32_t kiScapeCausticFrames = 32;
 
 bool ScapeCfgB(CPropDB::CNode* p_pxNode, const char* p_pkKey, bool p_bDefault)
 {
@@ -85,17 +88,40 @@ bool CScapeRenderer::WriteConfig(CPropDB::CNode* p_pxNode)
 
 void CScapeRenderer::SetupWaterMaterial()
 {
-    if (!m_xSettings.m_bUseWaterTexture) {
-        m_iWaterMaterial = -1;
-    } else if (m_xMaterials.Get() != nullptr) {
-        // The caustics animation comes with the water renderer; the
-        // environment map alone makes the material until then.
-        m_iWaterMaterial =
-            m_xMaterials->FindOrCreateMaterial(m_xSettings.m_sWaterEnvMapName, YStr(), YStr(), 0x202u, 0u, true, 0);
-    }
+    m_iWaterMaterial = m_xSettings.m_bUseWaterTexture ? MakeWaterMaterial() : -1;
     if (m_xMaterials.Get() != nullptr) {
         m_xMaterials->RegisterNamedMaterial(YStr("*water"), m_iWaterMaterial);
     }
+}
+
+// The caustics animation with the environment map; the environment map
+// alone when the animation gives no material.
+int32_t CScapeRenderer::MakeWaterMaterial()
+{
+    if (m_xMaterials.Get() == nullptr) {
+        return -1;
+    }
+    const YStr& krEnv = m_xSettings.m_sWaterEnvMapName;
+    int32_t iID = -1;
+    if (m_xTextures.IsStarted()) {
+        CTextureMgr& rxTextures = *m_xTextures.Get();
+        const int32_t iAnim = rxTextures.DefineAnimatedTexture("Animated_Seascape");
+        if (rxTextures.GetAnimatedFrames(iAnim) <= 0) {
+            for (int32_t i = 0; i < kiScapeCausticFrames; ++i) {
+                YStr sFrame;
+                sFrame.Format("Scape/caust%02d.dds", i);
+                rxTextures.LoadTextureAs(iAnim, sFrame.c_str(), 3);
+            }
+        }
+        if (rxTextures.GetAnimatedFrames(iAnim) > 0) {
+            const int32_t iEnv = rxTextures.LoadTexture(krEnv.c_str(), 0, false, 0, 1);
+            iID = m_xMaterials->FindOrAddMaterial(iAnim, iEnv, 0x80202u, 0u);
+        }
+    }
+    if (iID < 0) {
+        iID = m_xMaterials->FindOrCreateMaterial(krEnv, YStr(), YStr(), 0x202u, 0u, true, 0);
+    }
+    return iID;
 }
 
 }  // namespace Vesk

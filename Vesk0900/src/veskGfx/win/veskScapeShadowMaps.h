@@ -1,0 +1,49 @@
+#pragma once
+// What the terrain renderer asks of the shadow module ("SHADOW"): the light
+// camera, caster boxes and landscape map of one shadow-map slot, and the
+// receiving of the map while the pages are drawn. The shadow module of the
+// world-effects subsystem offers this face; a "SHADOW" module without it is
+// skipped by the terrain renderer with a log line.
+#include "veskCore/veskBox.h"
+#include "yem/yMat.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+
+namespace Vesk {
+
+class IScapeShadowMaps
+{
+public:
+    static constexpr int32_t kiModeCasterBoxes4 = 4;
+
+    virtual ~IScapeShadowMaps() = default;
+
+    // Setting "Enable".
+    virtual bool IsShadowEnabled() const = 0;
+    // The mode word; 4 makes caster boxes 4 units high.
+    virtual int32_t GetShadowMode() const = 0;
+    // Whether the landscape is drawn into the map.
+    virtual bool WantsLandscapeInMap() const = 0;
+    // The slot of shadow map p_iMap, made on first use; -2 for none.
+    virtual int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) = 0;
+    // The two light vectors kept in the slot.
+    virtual void GetLightVectors(int32_t p_iSlot, Vec3 (&po_ravLight)[2]) const = 0;
+    virtual void SetLightCamera(int32_t p_iSlot, const Vec3 (&p_kravLight)[2], const Mat4& p_krxView,
+                                const Mat4& p_krxProjection) = 0;
+    virtual void BeginCasters(int32_t p_iSlot) = 0;
+    virtual void AddCasterBox(const CAABox& p_krBox, int32_t p_iSlot) = 0;
+    virtual void EndCasters(int32_t p_iSlot) = 0;
+    virtual void ComputeLightFrustum(int32_t p_iSlot) = 0;
+    // False when the map cannot be drawn into now.
+    virtual bool BeginShadowMapRender(int32_t p_iSlot, float p_fDepthBias) = 0;
+    virtual void EndShadowMapRender() = 0;
+    // Renders the slot's shadow on the landscape before the pages.
+    virtual void RenderLandscapeShadow(int32_t p_iSlot) = 0;
+    // Mode 1: the map on stage 2 for the whole page pass; mode 2: the map
+    // bound for a second draw of each page.
+    virtual void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot) = 0;
+    virtual void EndShadowReceive() = 0;
+};
+
+}  // namespace Vesk
