@@ -145,6 +145,7 @@ private:
     CModuleRef<CFOWMap> m_xFOWMap;
     bool m_bSubscribed = false;
     CScapeBlockStore m_xBlocks;
+    CScapeGrassLink m_xGrass;
     CScapeVisibility m_xWalk;
     YRefPtr<CDXGVStream> m_axStreams[4];
     CVStreamWriter m_xBlockWriter;
