@@ -166,13 +166,13 @@ TEST(ScapeBlockSide, TheWalkListsExactlyTheBlocksThePlainTestPasses)
         float m_fFar;
     };
     const SCase axCases[] = {
-        {Vec3(384, 384, 600), Vec3(390, 400, 0), 1000.0f},    // straight down
-        {Vec3(40, 60, 60), Vec3(700, 200, 30), 1000.0f},      // low, along +x: outer loop x
-        {Vec3(700, 720, 120), Vec3(300, 200, 20), 300.0f},    // towards -x -y, near far limit
-        {Vec3(-200, 380, 150), Vec3(300, 380, 0), 400.0f},    // from outside the map
-        {Vec3(380, 900, 40), Vec3(380, 100, 120), 1000.0f},   // looking up along -y
-        {Vec3(300, 300, 30), Vec3(310, 302, 25), 120.0f},     // close and short
-        {Vec3(384, 384, 80), Vec3(384, 384, 900), 1000.0f},   // at the sky
+        {Vec3(384, 384, 600), Vec3(390, 400, 0), 1000.0f},   // straight down
+        {Vec3(40, 60, 60), Vec3(700, 200, 30), 1000.0f},     // low, along +x: outer loop x
+        {Vec3(700, 720, 120), Vec3(300, 200, 20), 300.0f},   // towards -x -y, near far limit
+        {Vec3(-200, 380, 150), Vec3(300, 380, 0), 400.0f},   // from outside the map
+        {Vec3(380, 900, 40), Vec3(380, 100, 120), 1000.0f},  // looking up along -y
+        {Vec3(300, 300, 30), Vec3(310, 302, 25), 120.0f},    // close and short
+        {Vec3(384, 384, 80), Vec3(384, 384, 900), 1000.0f},  // at the sky
     };
     for (const SCase& krCase : axCases) {
         const CCameraView xView = BlockSideView(krCase.m_vEye, krCase.m_vAt);
