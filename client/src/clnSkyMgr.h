@@ -8,6 +8,7 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Vesk {
@@ -23,9 +24,9 @@ namespace cln {
 
 inline constexpr const char* kpkSkyChannel = "Zem.Client.SkyMgr";
 
-// What the sky manager asks of the sky renderer's clouds. The sky renderer
-// of the world-effects subsystem will implement it; until then none is
-// attached and the calls are skipped with a log line.
+// What the sky manager asks of the sky renderer ("SKYRND") for its clouds.
+// A renderer that offers it is used by itself; the plain engine renderer
+// does not, and the calls are then skipped with a log line.
 class ISkyCloudTarget
 {
 public:
@@ -47,10 +48,16 @@ class CSkyMgr : public Vesk::CSkyMgr
 public:
     static constexpr int32_t kiCloudLayers = 4;
     static constexpr const char* kpkCeilingClouds = "Scape/reflection_clouds.tga";
+    static constexpr const char* kpkColourSet = "skygradient.tga";
+    static constexpr const char* kpkCloudMask = "skymask01.tga";
+    using RendererMaker = std::function<std::unique_ptr<Vesk::CSkyRenderer>()>;
 
     CSkyMgr();
     ~CSkyMgr() override;
 
+    // Before Init: what makes the sky renderer (the engine's plain one when
+    // unset).
+    void SetRendererMaker(RendererMaker p_xMaker) { m_xMakeRenderer = std::move(p_xMaker); }
     // Makes the sky renderer, registers both (the renderer to pass group 0),
     // adds the start parameter and sets the day time to 0 at the game time.
     bool Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime);
@@ -60,6 +67,9 @@ public:
     void SetCloudTarget(ISkyCloudTarget* p_pxTarget) { m_pxClouds = p_pxTarget; }
     // Every frame: the sky clock from the virtual day.
     void UpdateDayTime(const ZEM::CTimeMgrBase& p_krTime);
+    // The terrain setting's sky: the colour set and the cloud mask of the
+    // folder ("scape/<setting>/").
+    void LoadSettingSky(const YStr& p_krFolder);
     // The start-up values of the cloud layers.
     void SetDefaultCloudLayers();
     // Three values per layer; false for an index outside 0..3.
@@ -93,6 +103,7 @@ private:
     // would leave that folder.
     bool TexturePath(const char* p_pkName, YStr& po_rsPath) const;
 
+    RendererMaker m_xMakeRenderer;
     std::unique_ptr<Vesk::CSkyRenderer> m_pxRenderer;
     ISkyCloudTarget* m_pxClouds = nullptr;
     YStr m_sDataRoot;
