@@ -112,6 +112,14 @@ bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
     return cln::PlayVideoBlocking(xLayer, xHost, sPath.c_str(), p_iMinMs, m_xVideoTimer);
 }
 
+void CClientApp::PlayVideoFile(const char* p_pkName, bool p_bQueue)
+{
+    YStr sPath;
+    if (cln::MakeDataVideoPath(m_sDataRoot, p_pkName, sPath)) {
+        m_xBinkRenderer.Switch(sPath.c_str(), p_bQueue);
+    }
+}
+
 void CClientApp::PreCompileScripts()
 {
     Trace("Client App PreCompileScripts");
