@@ -106,6 +106,7 @@ public:
     void PlayVideoFile(const char* p_pkName, bool p_bQueue);
     void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
     ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
+    Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).
