@@ -4,6 +4,7 @@
 #include "clnAppMessages.h"
 #include "clnScriptPreCompile.h"
 #include "win/clnClientApp.h"
+#include "win/clnVideoGdiLayer.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
@@ -107,7 +108,7 @@ bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
         return false;
     }
     // The add-on manager's mapping comes with the add-on manager.
-    cln::CNoVideoLayer xLayer;
+    cln::CGdiVideoLayer xLayer(GetMainWnd() != nullptr ? GetMainWnd()->GetHandle() : nullptr);
     CClientVideoHost xHost(GetMainWnd(), *m_pxConMgr);
     return cln::PlayVideoBlocking(xLayer, xHost, sPath.c_str(), p_iMinMs, m_xVideoTimer);
 }
