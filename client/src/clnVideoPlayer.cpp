@@ -95,6 +95,7 @@ bool PlayVideoBlocking(IVideoLayer& p_rxLayer, IVideoHost& p_rxHost, const char*
     p_rxLayer.Close();
     p_rxHost.SetMusicVolume(fMusic);
     p_rxHost.HideBlocker();
+    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "video %s %s", p_pkPath, bPlayed ? "played" : "not shown or skipped");
     return bPlayed;
 }
 

@@ -29,6 +29,7 @@
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
 #include "win/clnTimeAppHost.h"
+#include "win/clnUIDesktopHostWin.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -107,6 +108,8 @@ public:
     void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
     ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
     Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    // What every mode's desktop reaches of the application.
+    ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).
@@ -218,6 +221,7 @@ private:
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
+    cln::CDesktopHostWin m_xDesktopHost{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;
