@@ -3,7 +3,8 @@
 #   <root>/bin/TLClient.exe, the launcher stand-in as <root>/bin/Tessaland.exe,
 #   <root>/bin/Tessaland.paths keeping the settings and documents folders
 #   under <root>, the user settings and <root>/Data/Base with a small
-#   "Game.ini" and a script.
+#   "Game.ini", a script and the videos of the client's own format
+#   (scripts/make-videos.py) in Data/Base/Video.
 #
 #   make-demo-data.sh <root> <TLClient.exe> <launcher stand-in> <local data port> [Settings lines...]
 #
@@ -55,6 +56,7 @@ PATHS
     done
     echo "}"
 } > "$root/user/Quillmarsh/Tessaland/Settings.cfg"
+python3 "$(dirname "$0")/make-videos.py" "$root/Data/Base/Video" --seconds 1 --size 320x240
 cat > "$root/Data/Base/Game.ini" <<'INI'
 ; The demo's game settings: one small map, two players.
 [Game]

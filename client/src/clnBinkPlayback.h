@@ -25,6 +25,8 @@ public:
     virtual bool IsGameStarted() = 0;
     virtual uint32_t GetTicksMs() = 0;
     virtual void SleepMs(uint32_t p_iMs) = 0;
+    // The engine clock's scaled time, which fades are timed by.
+    virtual double GetTimeSec() = 0;
 };
 
 // The tile textures as the frame copy writes them.

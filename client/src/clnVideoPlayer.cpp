@@ -4,6 +4,7 @@
 #include "clnAppSettings.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
+#include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
 
 #include <algorithm>
@@ -63,6 +64,19 @@ bool MakeVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPa
     return true;
 }
 
+bool MakeDataVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPath)
+{
+    const YStr sFolder = p_krDataRoot + "/Data/Base/";
+    YStr sPath;
+    if (p_pkName == nullptr || !YConfinePath(sFolder.c_str(), p_pkName, sPath)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "video name refused: %s", p_pkName == nullptr ? "(null)" : p_pkName);
+        po_rsPath = YStr();
+        return false;
+    }
+    po_rsPath = ZEM::CAddOnMgr::Get().MapFileName(sPath.c_str());
+    return true;
+}
+
 bool PlayVideoBlocking(IVideoLayer& p_rxLayer, IVideoHost& p_rxHost, const char* p_pkPath, uint32_t p_iMinMs,
                        CVideoKeepAliveTimer& p_rxTimer)
 {
@@ -81,6 +95,7 @@ bool PlayVideoBlocking(IVideoLayer& p_rxLayer, IVideoHost& p_rxHost, const char*
     p_rxLayer.Close();
     p_rxHost.SetMusicVolume(fMusic);
     p_rxHost.HideBlocker();
+    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "video %s %s", p_pkPath, bPlayed ? "played" : "not shown or skipped");
     return bPlayed;
 }
 

@@ -63,6 +63,9 @@ int32_t VideoVolume(float p_fMain, float p_fMusic);
 // The data root + "/Data/Base/Video/" + name; false, with a log line, for a
 // name that would leave that folder.
 bool MakeVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPath);
+// The data root + "/Data/Base/" + name, mapped by the add-on file rules;
+// false, with a log line, for a name that would leave that folder.
+bool MakeDataVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPath);
 
 // Plays the opened-or-not video at the path; true when its last frame was
 // shown, false when it could not be opened or shown or Escape skipped it

@@ -65,6 +65,7 @@ public:
     bool IsGameStarted() override { return m_bStarted; }
     uint32_t GetTicksMs() override { return m_iTicks; }
     void SleepMs(uint32_t p_iMs) override { m_iTicks += p_iMs; }
+    double GetTimeSec() override { return m_iTicks / 1000.0; }
 
     void* LockTile(uint32_t p_iTile, uint32_t& po_riPitch) override
     {

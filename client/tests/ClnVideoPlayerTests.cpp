@@ -163,4 +163,19 @@ TEST(VideoPlayer, NamesStayBelowTheVideoFolder)
     EXPECT_EQ(tltest::CLogCapture::Lines().size(), 1u);
 }
 
+TEST(VideoPlayer, BackgroundStreamNamesStayBelowTheDataFolder)
+{
+    tltest::CLogCapture xLog;
+    YStr sPath;
+    EXPECT_TRUE(cln::MakeDataVideoPath(YStr("C:/game"), "Video/intro.bik", sPath));
+    EXPECT_STREQ(sPath.ToLower().c_str(), "c:/game/data/base/video/intro.bik");
+    for (const char* pkName : {"../../secret.bik", "Video/../../x.bik", "C:/x.bik", "/x.bik", "", "Video/con"}) {
+        sPath = "kept?";
+        EXPECT_FALSE(cln::MakeDataVideoPath(YStr("C:/game"), pkName, sPath)) << pkName;
+        EXPECT_TRUE(sPath.IsEmpty()) << pkName;
+    }
+    EXPECT_FALSE(cln::MakeDataVideoPath(YStr("C:/game"), nullptr, sPath));
+    EXPECT_TRUE(tltest::CLogCapture::Has("video name refused"));
+}
+
 }  // namespace

@@ -361,6 +361,7 @@ void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
 
 void CClientApp::OnGameStarted()
 {
+    m_xBinkHost.SetGameStarted();
     // The game mode that opens the game view does not exist yet.
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game started: no game mode to show it");
 }

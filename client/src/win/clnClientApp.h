@@ -24,9 +24,12 @@
 #include "clnRenderHooks.h"
 #include "clnUserProfile.h"
 #include "clnVideoPlayer.h"
+#include "win/clnVideoBinkHostWin.h"
+#include "win/clnVideoBinkRenderer.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
 #include "win/clnTimeAppHost.h"
+#include "win/clnUIDesktopHostWin.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -102,6 +105,14 @@ public:
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
     // it ends; false when it cannot be opened or shown or Escape skipped it.
     bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
+    // The background video below "/Data/Base/": with the queue flag a running
+    // video fades out first, without it it closes at once.
+    void PlayVideoFile(const char* p_pkName, bool p_bQueue);
+    void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
+    ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
+    Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    // What every mode's desktop reaches of the application.
+    ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).
@@ -215,6 +226,9 @@ private:
     cln::CObjAppServices m_xObjServices{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
     cln::CTimeAppHost m_xTimeHost{*this};
+    cln::CBinkHostWin m_xBinkHost;
+    ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
+    cln::CDesktopHostWin m_xDesktopHost{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

@@ -133,9 +133,10 @@ void CClientApp::InitModules()
     LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
     StepTrace(15);
     m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
+    AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, debris, weather, video renderer, "
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, debris, weather, "
                   "speech bubbles, post effects");
     StepTrace(16);
     LogAbsent(16, "UI manager");

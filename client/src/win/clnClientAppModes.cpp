@@ -5,6 +5,7 @@
 #include "clnScriptPreCompile.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
+#include "win/clnVideoGdiLayer.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
@@ -114,9 +115,17 @@ bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
         return false;
     }
     // The add-on manager's mapping comes with the add-on manager.
-    cln::CNoVideoLayer xLayer;
+    cln::CGdiVideoLayer xLayer(GetMainWnd() != nullptr ? GetMainWnd()->GetHandle() : nullptr);
     CClientVideoHost xHost(GetMainWnd(), *m_pxConMgr);
     return cln::PlayVideoBlocking(xLayer, xHost, sPath.c_str(), p_iMinMs, m_xVideoTimer);
+}
+
+void CClientApp::PlayVideoFile(const char* p_pkName, bool p_bQueue)
+{
+    YStr sPath;
+    if (cln::MakeDataVideoPath(m_sDataRoot, p_pkName, sPath)) {
+        m_xBinkRenderer.Switch(sPath.c_str(), p_bQueue);
+    }
 }
 
 void CClientApp::PreCompileScripts()
