@@ -147,10 +147,11 @@ inline void* InterpLiveBox(VMCell p_iCell)
 constexpr uint32_t kiFuseInc = MakeInstruction(OP_INC, 0);
 constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
 constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
+constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
-inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iValue, bool& po_rbKnown)
+[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iValue, bool& po_rbKnown)
 {
     po_rbKnown = true;
     switch (p_iOpcode) {
@@ -750,6 +751,19 @@ void Interpret(CVMContext& rxCtx)
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
+                // "op_Index; POP; P2VAL" reads the element's value at once:
+                // one dispatch for three counted instructions.
+                const void* pkElement = !kbSingle && iN == kiArrIndex && iLeft >= 2 && pcEnd - pc >= 2 &&
+                                                pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
+                                                (GetOperand(pc[1]) & 1) == 0
+                                            ? InterpLiveBox(sp[-2])
+                                            : nullptr;
+                if (pkElement != nullptr) {
+                    --sp;
+                    sp[-1] = ReadBoxedValue(pkElement, (GetOperand(pc[1]) & 2) != 0);
+                    pc += 2;
+                    iLeft -= 2;
+                }
                 ZSL_NEXT();
             }
             ZSL_METHOD_CALL(pxObject, --sp, ++sp);
