@@ -295,7 +295,8 @@ bool RunOneSide(const char* p_pkMethod, bool p_bOurs)
     }
     CZSLSystem xSystem;
     CScriptCompiler xCompiler;
-    xSystem.CreateProcess(0);
+    // Math (library flag 0x08): the kernel file calls it.
+    xSystem.CreateProcess(0x08);
     xSystem.SetCompiler(&xCompiler);
     CLuaSide xLua;
     double fLoad = 0.0;

@@ -139,16 +139,6 @@ YStr CClassInstance::GetChildName(int32_t p_iIndex) const
     return m_pxProcess->GetTypeMgr().GetClassDesc(m_iTypeId)->GetMemberName(p_iIndex);
 }
 
-bool CClassInstance::IsDangling() const
-{
-    if (m_pxLink != nullptr && !m_pxLink->m_bAlive) {
-        return true;
-    }
-    // The link proved the target alive; the target may use storage of yet
-    // another holder.
-    return m_pxRefInst != nullptr && m_pxRefInst->m_pxLink != nullptr && !m_pxRefInst->m_pxLink->m_bAlive;
-}
-
 CClassInstance* CClassInstance::ReferenceTarget() const
 {
     if (IsDangling()) {

@@ -18,6 +18,7 @@
 #include "zsl/zslVMError.h"
 #include "zslInstArray.h"
 #include "zslInterpOps.h"
+#include "zslScriptInst.h"
 #include "zslVMContextFast.h"
 
 #include <climits>
@@ -132,6 +133,46 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
     }
     *p_pResult = CellFromPointer((*pkList)[iIndex]);
     return true;
+}
+
+// The data of the holder in p_iCell while it is live; null leaves the
+// instruction to its general path, which reports the error.
+inline void* InterpLiveBox(VMCell p_iCell)
+{
+    const CClassInstance* pkBox = AsInstance(p_iCell);
+    return pkBox != nullptr ? pkBox->GetLiveData() : nullptr;
+}
+
+// The instruction words the loop fuses with the one before them.
+constexpr uint32_t kiFuseInc = MakeInstruction(OP_INC, 0);
+constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
+constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
+constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
+
+// Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
+// po_rbKnown false for any other opcode.
+[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iValue, bool& po_rbKnown)
+{
+    po_rbKnown = true;
+    switch (p_iOpcode) {
+    case OP_JL:
+        return p_iValue < 0;
+    case OP_JLE:
+        return p_iValue <= 0;
+    case OP_JG:
+        return p_iValue > 0;
+    case OP_JGE:
+        return p_iValue >= 0;
+    case OP_JE:
+    case OP_JZ:
+        return p_iValue == 0;
+    case OP_JNE:
+    case OP_JNZ:
+        return p_iValue != 0;
+    default:
+        po_rbKnown = false;
+        return false;
+    }
 }
 
 // clang-format off
@@ -302,6 +343,28 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
         untake;                                                                             \
         ZSL_SYNC();                                                                         \
     } while (0)
+// "<load of slot>; LDVAR m; ICMP; J<cond> t" with both slots on the
+// stack: compares and jumps without touching the stack, one dispatch for
+// four counted instructions. Falls through, nothing done, when the words
+// differ, a slot is missing, the budget is short or the pushes would
+// overflow.
+#define ZSL_FUSED_COMPARE(slot)                                                             \
+    if (!kbSingle && iLeft >= 3 && pcEnd - pc >= 4 && pEnd - sp >= 2 && pc[1] == kiFuseCompare && \
+        GetOpcode(pc[0]) == OP_LDVAR && (slot) < ZSL_DEPTH() && iFP + GetOperand(pc[0]) < ZSL_DEPTH()) { \
+        const int32_t iDiff_ =                                                              \
+            CompareDifference(IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)])); \
+        bool bKnown_ = false;                                                               \
+        const bool bTaken_ = InterpJumpTaken(GetOpcode(pc[2]), iDiff_, bKnown_);            \
+        if (bKnown_) {                                                                      \
+            iLeft -= 3;                                                                     \
+            if (bTaken_) {                                                                  \
+                ZSL_JUMP(pc[3]);                                                            \
+            } else {                                                                        \
+                pc += 4;                                                                    \
+            }                                                                               \
+            ZSL_NEXT();                                                                     \
+        }                                                                                   \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
@@ -396,6 +459,17 @@ void Interpret(CVMContext& rxCtx)
         }
         ZSL_CASE(LDVAR): {
             const uint32_t i = iFP + iOperand;
+            // "LDVAR n; INC; STVAR n" (or DEC) steps the local in place:
+            // one dispatch for three counted instructions.
+            if (!kbSingle && i < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&
+                (pc[0] == kiFuseInc || pc[0] == kiFuseDec) && pc[1] == MakeInstruction(OP_STVAR, iOperand)) {
+                pBase[i] = CellFromInt(Wrap(static_cast<uint32_t>(IntFromCell(pBase[i])) +
+                                            (pc[0] == kiFuseInc ? 1u : ~0u)));
+                pc += 2;
+                iLeft -= 2;
+                ZSL_NEXT();
+            }
+            ZSL_FUSED_COMPARE(i)
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
             ZSL_NEXT();
         }
@@ -411,6 +485,7 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(LDPARAM):
         ZSL_CASE(DUPI): {
             const uint32_t i = iFP - iOperand - 1;
+            ZSL_FUSED_COMPARE(i)
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
             ZSL_NEXT();
         }
@@ -425,9 +500,15 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(STPARAMP):
             ZSL_OUT(StoreThroughParam(rxCtx, iN));
             ZSL_NEXT();
-        ZSL_CASE(LDMEMBER):
+        ZSL_CASE(LDMEMBER): {
+            CScriptInstance* pxThis = rxCtx.m_pxCI != nullptr ? rxCtx.m_pxCI->AsScriptInstance() : nullptr;
+            if (pxThis != nullptr && iN < pxThis->GetMemberValueCount()) {
+                ZSL_PUSH(CellFromPointer(pxThis->GetMemberValue(iN)));
+                ZSL_NEXT();
+            }
             ZSL_OUT(LoadMember(rxCtx, iN));
             ZSL_NEXT();
+        }
         ZSL_CASE(LDSTCMEMBER):
             ZSL_OUT(LoadStaticMember(rxCtx, iN));
             ZSL_NEXT();
@@ -670,6 +751,19 @@ void Interpret(CVMContext& rxCtx)
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
+                // "op_Index; POP; P2VAL" reads the element's value at once:
+                // one dispatch for three counted instructions.
+                const void* pkElement = !kbSingle && iN == kiArrIndex && iLeft >= 2 && pcEnd - pc >= 2 &&
+                                                pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
+                                                (GetOperand(pc[1]) & 1) == 0
+                                            ? InterpLiveBox(sp[-2])
+                                            : nullptr;
+                if (pkElement != nullptr) {
+                    --sp;
+                    sp[-1] = ReadBoxedValue(pkElement, (GetOperand(pc[1]) & 2) != 0);
+                    pc += 2;
+                    iLeft -= 2;
+                }
                 ZSL_NEXT();
             }
             ZSL_METHOD_CALL(pxObject, --sp, ++sp);
@@ -832,16 +926,38 @@ void Interpret(CVMContext& rxCtx)
             ZSL_OUT(SetInvalidationMessage(rxCtx));
             ZSL_NEXT();
         // Boxed plain values.
-        ZSL_CASE(P2VAL):
+        // A live holder is read and written here; holders that go to the
+        // temporaries (flag 1) and dead ones take the general path.
+        ZSL_CASE(P2VAL): {
+            const void* pkData = (iOperand & 1) == 0 && sp > pBase ? InterpLiveBox(sp[-1]) : nullptr;
+            if (pkData != nullptr) {
+                sp[-1] = ReadBoxedValue(pkData, (iOperand & 2) != 0);
+                ZSL_NEXT();
+            }
             ZSL_OUT(LoadBoxed(rxCtx, iOperand));
             ZSL_NEXT();
-        ZSL_CASE(PSTVAL):
+        }
+        ZSL_CASE(PSTVAL): {
+            void* pData = (iOperand & 1) == 0 && ZSL_DEPTH() >= 2 ? InterpLiveBox(sp[-1]) : nullptr;
+            if (pData != nullptr) {
+                WriteBoxedValue(pData, static_cast<uint32_t>(sp[-2]), (iOperand & 2) != 0);
+                --sp;
+                ZSL_NEXT();
+            }
             ZSL_OUT(StoreBoxed(rxCtx, iOperand));
             ZSL_NEXT();
+        }
         ZSL_CASE(PINC):
-        ZSL_CASE(PDEC):
-            ZSL_OUT(StepBoxed(rxCtx, GetOpcode(iWord) == OP_PINC ? 1u : ~0u));
+        ZSL_CASE(PDEC): {
+            const uint32_t iDelta = GetOpcode(iWord) == OP_PINC ? 1u : ~0u;
+            void* pData = sp > pBase ? InterpLiveBox(sp[-1]) : nullptr;
+            if (pData != nullptr) {
+                WriteBoxedValue(pData, ReadBoxedValue(pData, false) + iDelta, false);
+                ZSL_NEXT();
+            }
+            ZSL_OUT(StepBoxed(rxCtx, iDelta));
             ZSL_NEXT();
+        }
         ZSL_CASE(VAL2P): {
             ZSL_EXTRA(1);
             const int32_t iEntry = static_cast<int32_t>(ZSL_XWORD(0));

@@ -9,8 +9,6 @@
 #include "zslInstNativPtr.h"
 #include "zslInterpOps.h"
 
-#include <cstring>
-
 namespace zslinterp {
 
 namespace {
@@ -23,25 +21,6 @@ void* BoxedData(CVMContext& p_rxCtx, const CClassInstance* p_pkInstance)
         Raise(p_rxCtx, kiVMErrInvalidPointer);
     }
     return pData;
-}
-
-uint32_t ReadBoxed(const void* p_pkData, bool p_bByte)
-{
-    if (p_bByte) {
-        return *static_cast<const uint8_t*>(p_pkData);
-    }
-    uint32_t iValue = 0;
-    std::memcpy(&iValue, p_pkData, sizeof iValue);
-    return iValue;
-}
-
-void WriteBoxed(void* p_pData, uint32_t p_iValue, bool p_bByte)
-{
-    if (p_bByte) {
-        *static_cast<uint8_t*>(p_pData) = static_cast<uint8_t>(p_iValue);
-    } else {
-        std::memcpy(p_pData, &p_iValue, sizeof p_iValue);
-    }
 }
 
 // A borrowing pointer instance on stack entry p_iIndex; null, with error
@@ -63,7 +42,7 @@ void LoadBoxed(CVMContext& p_rxCtx, uint32_t p_iFlags)
 {
     CClassInstance* pxBox = p_rxCtx.m_xStack.PopValue();
     const void* pkData = BoxedData(p_rxCtx, pxBox);
-    p_rxCtx.m_xStack.PushDW(pkData != nullptr ? ReadBoxed(pkData, (p_iFlags & 2) != 0) : 0);
+    p_rxCtx.m_xStack.PushDW(pkData != nullptr ? ReadBoxedValue(pkData, (p_iFlags & 2) != 0) : 0);
     if ((p_iFlags & 1) != 0) {
         AddTemp(p_rxCtx, pxBox);
     }
@@ -74,7 +53,7 @@ void StoreBoxed(CVMContext& p_rxCtx, uint32_t p_iFlags)
     CClassInstance* pxBox = p_rxCtx.m_xStack.PopValue();
     void* pData = BoxedData(p_rxCtx, pxBox);
     if (pData != nullptr) {
-        WriteBoxed(pData, static_cast<uint32_t>(p_rxCtx.m_xStack.Peek(0)), (p_iFlags & 2) != 0);
+        WriteBoxedValue(pData, static_cast<uint32_t>(p_rxCtx.m_xStack.Peek(0)), (p_iFlags & 2) != 0);
     }
     if ((p_iFlags & 1) != 0) {
         AddTemp(p_rxCtx, pxBox);
@@ -85,7 +64,7 @@ void StepBoxed(CVMContext& p_rxCtx, uint32_t p_iDelta)
 {
     void* pData = BoxedData(p_rxCtx, AsInstance(p_rxCtx.m_xStack.Peek(0)));
     if (pData != nullptr) {
-        WriteBoxed(pData, ReadBoxed(pData, false) + p_iDelta, false);
+        WriteBoxedValue(pData, ReadBoxedValue(pData, false) + p_iDelta, false);
     }
 }
 

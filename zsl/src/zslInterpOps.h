@@ -10,6 +10,7 @@
 #include "zsl/zslVMStack.h"
 
 #include <cstdint>
+#include <cstring>
 
 class CClassDesc;
 class CClassInstance;
@@ -35,6 +36,24 @@ bool CheckTypeId(CVMContext& p_rxCtx, int32_t p_iTypeId);
 inline CClassInstance* AsInstance(VMCell p_iCell)
 {
     return PointerFromCell<CClassInstance>(p_iCell);
+}
+// The plain value a pointer instance holds: one byte (bool, char) or four.
+inline uint32_t ReadBoxedValue(const void* p_pkData, bool p_bByte)
+{
+    if (p_bByte) {
+        return *static_cast<const uint8_t*>(p_pkData);
+    }
+    uint32_t iValue = 0;
+    std::memcpy(&iValue, p_pkData, sizeof iValue);
+    return iValue;
+}
+inline void WriteBoxedValue(void* p_pData, uint32_t p_iValue, bool p_bByte)
+{
+    if (p_bByte) {
+        *static_cast<uint8_t*>(p_pData) = static_cast<uint8_t>(p_iValue);
+    } else {
+        std::memcpy(p_pData, &p_iValue, sizeof p_iValue);
+    }
 }
 // Non-null instances go to the frame's temporaries.
 void AddTemp(CVMContext& p_rxCtx, CClassInstance* p_pxInstance);

@@ -688,6 +688,35 @@ TEST_F(ArrayScriptTest, IndexInTheLoopReadsElementsAndRefusesOutsideIndices)
     }
 }
 
+// "op_Index; POP; P2VAL" in the loop reads the element's value in one step:
+// a byte load takes one byte of the cell, and an empty element of a
+// reference array is refused as P2VAL refuses it.
+TEST_F(ArrayScriptTest, IndexThenLoadReadsTheElementOrRefusesAnEmptyOne)
+{
+    const struct
+    {
+        int32_t m_iType;
+        bool m_bReference;
+        const char* m_pkLoad;
+        const char* m_pkPrinted;
+        int32_t m_iError;
+    } kaxCases[] = {
+        {kiTypeInt, false, "P2VAL 0", "257 \n", kiVMErrNone},
+        {kiTypeBool, false, "P2VAL 2", "1 \n", kiVMErrNone},
+        {kiTypeInt, true, "P2VAL 0", "0 \n", kiVMErrInvalidPointer},
+    };
+    for (const auto& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkLoad);
+        ClearError();
+        m_xPrint.Text().clear();
+        ArrayPtr pxArray = NewArray(rkCase.m_iType, 1, rkCase.m_bReference);
+        CInstArray::WritePlain(pxArray->GetElement(0), 0x101u);
+        Run(std::string("PUSH 0; PUSH 0; LDPARAM 0; CALL 4; POP; ") + rkCase.m_pkLoad + "; IPRINT; RET", pxArray.get());
+        EXPECT_EQ(LastError(), rkCase.m_iError);
+        EXPECT_EQ(m_xPrint.Text(), rkCase.m_pkPrinted);
+    }
+}
+
 // AddEntry in the interpreter's loop: a value array of a plain type takes
 // the value into a fresh element; a reference array's element refers to
 // the argument, as the general path makes it.

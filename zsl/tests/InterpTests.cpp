@@ -14,7 +14,10 @@
 
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -300,6 +303,90 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
     ASSERT_TRUE(Run("PUSH 4; STPARAM 0; RET"));
     EXPECT_EQ(Slot(0), 4u);
     EXPECT_EQ(pxHook->m_iCalls, 6) << "three refusals, then three instructions";
+}
+
+// The loop runs "LDVAR n; INC; STVAR n" and "<load>; LDVAR m; ICMP; J<cond>"
+// as one step each. A program whose INC, DEC and ICMP carry operand 1
+// (which they ignore) is never fused: both forms must leave the same values,
+// errors and instruction counts, also when the limit cuts a fused run.
+struct SFuseCase
+{
+    const char* m_pkName;
+    std::string m_sCode;  // "INC {o}", "DEC {o}", "ICMP {o}" as FuseVariant writes them
+};
+
+// The fused form names the instructions; the other writes them as raw
+// words with operand 1.
+std::string FuseVariant(std::string p_sCode, bool p_bFused)
+{
+    const std::pair<const char*, uint32_t> kaxWords[] = {
+        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}};
+    for (const auto& [pkText, iOpcode] : kaxWords) {
+        const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
+                                           : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
+        for (size_t iAt = p_sCode.find(pkText); iAt != std::string::npos; iAt = p_sCode.find(pkText)) {
+            p_sCode.replace(iAt, std::strlen(pkText), sWith);
+        }
+    }
+    return p_sCode;
+}
+
+std::vector<SFuseCase> FuseCases()
+{
+    std::vector<SFuseCase> vxCases = {
+        {"CountUp", "PUSHN 2; PUSH 4; STVAR 1\nl: LDVAR 0; INC {o}; STVAR 0; LDVAR 1; LDVAR 0; ICMP {o}; JL l\n"
+                    "LDVAR 0; STPARAM 0; POPN 2; RET"},
+        {"CountDownAgainstParam", "PUSHN 1; PUSH 5; STVAR 0\nl: LDVAR 0; DEC {o}; STVAR 0; LDPARAM 1; LDVAR 0; "
+                                  "ICMP {o}; JG l\nLDVAR 0; STPARAM 0; POPN 1; RET"},
+        // A local beyond the frame loads 0 and stores nothing.
+        {"SlotOffTheStack", "LDVAR 9; INC {o}; STVAR 9; PUSH 3; LDVAR 9; ICMP {o}; JL l\nl: STPARAM 0; RET"},
+        // The compare's right operand is the value its left load pushed.
+        {"RightOperandIsTheFreshPush", "PUSHN 1; PUSH 6; STVAR 0; LDVAR 0; LDVAR 1; ICMP {o}; JE l\n"
+                                       "PUSH 2; STPARAM 0; POPN 1; RET\nl: PUSH 1; STPARAM 0; POPN 1; RET"},
+    };
+    const char* const kapkJumps[] = {"JL", "JLE", "JG", "JGE", "JE", "JNE", "JZ", "JNZ"};
+    const char* const kapkPairs[] = {"1; PUSH 2", "2; PUSH 2", "3; PUSH 2", "0x80000000; PUSH 1", "1; PUSH 0x80000000"};
+    for (const char* pkJump : kapkJumps) {
+        for (const char* pkPair : kapkPairs) {
+            vxCases.push_back({pkJump, std::string("PUSHN 2; PUSH ") + pkPair +
+                                           "; STVAR 1; STVAR 0; LDVAR 0; LDVAR 1; " + "ICMP {o}; " + pkJump +
+                                           " yes\nPUSH 0; STPARAM 0; POPN 2; RET\n" +
+                                           "yes: PUSH 1; STPARAM 0; POPN 2; RET"});
+        }
+    }
+    return vxCases;
+}
+
+TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
+{
+    int32_t iCase = 0;
+    for (const SFuseCase& krCase : FuseCases()) {
+        const std::string sName = "CFuse" + std::to_string(iCase++);
+        CAsmClass xFused(m_xProcess, sName.c_str());
+        CAsmClass xSingle(m_xProcess, (sName + "Single").c_str());
+        ASSERT_TRUE(xFused.AddMethod(3, FuseVariant(krCase.m_sCode, true))) << krCase.m_pkName;
+        ASSERT_TRUE(xSingle.AddMethod(3, FuseVariant(krCase.m_sCode, false))) << krCase.m_pkName;
+        for (const int32_t iLimit : {-1, 3, 7, 8, 9, 10, 12, 20, 25, 30, 33, 34, 35, 40}) {
+            uint32_t aiValues[2] = {};
+            int32_t aiErrors[2] = {};
+            bool abDone[2] = {};
+            for (int32_t iForm = 0; iForm < 2; ++iForm) {
+                m_xProcess.m_iInstructionLimit = iLimit;
+                m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+                m_rxCtx.m_xStack.Clear();
+                m_rxCtx.m_xStack.PushDW(0);
+                m_rxCtx.m_xStack.PushDW(0);
+                abDone[iForm] = m_rxCtx.CallStaticByIndex((iForm == 0 ? xFused : xSingle).GetDesc(), 3);
+                aiValues[iForm] = Slot(0);
+                aiErrors[iForm] = LastError();
+            }
+            SCOPED_TRACE(std::string(krCase.m_pkName) + " limit " + std::to_string(iLimit));
+            EXPECT_EQ(abDone[0], abDone[1]);
+            EXPECT_EQ(aiValues[0], aiValues[1]);
+            EXPECT_EQ(aiErrors[0], aiErrors[1]);
+        }
+    }
+    m_xProcess.m_iInstructionLimit = -1;
 }
 
 TEST(ZslAsm, RefusesMalformedPrograms)

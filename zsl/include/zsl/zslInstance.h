@@ -103,7 +103,16 @@ public:
     // New storage of the holder's own, or none.
     void SetData(void* p_pData);
     // The holder that owns the storage this one uses has been destroyed.
-    bool IsDangling() const;
+    // Inline: every boxed load of the interpreter asks.
+    bool IsDangling() const
+    {
+        if (m_pxLink != nullptr && !m_pxLink->m_bAlive) {
+            return true;
+        }
+        // The link proved the target alive; the target may use storage of
+        // yet another holder.
+        return m_pxRefInst != nullptr && m_pxRefInst->m_pxLink != nullptr && !m_pxRefInst->m_pxLink->m_bAlive;
+    }
 
     // The life of whoever owns a holder's data; once it ends the holder
     // dangles (no data, error 4 on use).
