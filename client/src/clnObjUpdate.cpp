@@ -62,7 +62,9 @@ cln::TObjAttachedGfx ObjUpdAttachedOf(const ZEM::CObjLink& p_krLink, const cln::
     xGfx.m_iGfxID = static_cast<int32_t>(p_krLink.m_dwTarget);
     xGfx.m_iLinkIndex = p_krLink.m_iKind;
     xGfx.m_iAnimIndex = p_krLink.m_iValue;
-    if (p_pkDesc != nullptr && xGfx.m_iLinkIndex >= 0 && xGfx.m_iLinkIndex < p_pkDesc->NumLinkPoints()) {
+    // Point 255 is the origin: no link id.
+    if (p_pkDesc != nullptr && xGfx.m_iLinkIndex != cln::TObjAttachedGfx::kiAtOrigin && xGfx.m_iLinkIndex >= 0 &&
+        xGfx.m_iLinkIndex < p_pkDesc->NumLinkPoints()) {
         xGfx.m_dwLinkId = p_pkDesc->GetLinkPointId(xGfx.m_iLinkIndex);
     }
     return xGfx;

@@ -42,7 +42,10 @@ public:
         Set("Units/Archer/fx_class", "Flesh");
         Set("Units/Rock/size", "3");
     }
-    void Set(const char* p_pkPath, const char* p_pkValue) { m_xTree.GetNodeForWrite(YStr(p_pkPath))->SetValue(YStr(p_pkValue)); }
+    void Set(const char* p_pkPath, const char* p_pkValue)
+    {
+        m_xTree.GetNodeForWrite(YStr(p_pkPath))->SetValue(YStr(p_pkValue));
+    }
     bool GetPlayerTechTree(int32_t, Vesk::CTechTree& po_rxTree) override
     {
         po_rxTree = m_xTree;
@@ -51,7 +54,8 @@ public:
     const ZEM::IVisPathHeights* GetTerrainHeights() override { return m_bTerrain ? &m_xHeights : nullptr; }
     YStr GetMaterialEffect(const YStr& p_krWeapon, const YStr& p_krMaterial, bool p_bSound) override
     {
-        return YStr((std::string(p_bSound ? "sfx:" : "gfx:") + p_krWeapon.c_str() + ":" + p_krMaterial.c_str()).c_str());
+        return YStr(
+            (std::string(p_bSound ? "sfx:" : "gfx:") + p_krWeapon.c_str() + ":" + p_krMaterial.c_str()).c_str());
     }
 
     Vesk::CTechTree m_xTree;
@@ -61,7 +65,8 @@ public:
 
 struct MatBench
 {
-    TestObj* Add(const char* p_pkType, float p_fX, std::initializer_list<std::pair<const char*, const char*>> p_xAttribs)
+    TestObj* Add(const char* p_pkType, float p_fX,
+                 std::initializer_list<std::pair<const char*, const char*>> p_xAttribs)
     {
         auto* pxObj = new TestObj(CFourCC(p_pkType).GetValue());
         m_xMgr.AddObj(pxObj);
@@ -104,8 +109,8 @@ TEST(ObjMaterial, TheWeaponClassIsTheItemWhoseReachCoversTheTarget)
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         MatBench xBench;
-        TestObj* pxUnit = xBench.Add("CHTR", 0.0f,
-                                     {{"Equip_Slot_0", krCase.m_pkSlot0}, {"Equip_Slot_2", krCase.m_pkSlot2}});
+        TestObj* pxUnit =
+            xBench.Add("CHTR", 0.0f, {{"Equip_Slot_0", krCase.m_pkSlot0}, {"Equip_Slot_2", krCase.m_pkSlot2}});
         CClntHndl xTarget;
         if (krCase.m_fTargetX >= 0.0f) {
             xTarget = xBench.Add("CHTR", krCase.m_fTargetX, {})->GetHandle();
