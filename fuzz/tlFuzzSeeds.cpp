@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,6 +179,7 @@ void SeedMapRecord(YArc& p_rxArc, int32_t p_iRecordVersion, ZEM::CLevelInfo& p_r
     YStr sGameType = "Deathmatch";
     YImage xPreview;
     xPreview.Create(4, 4, 32);
+    std::memset(xPreview.GetPixels(), 0x40, static_cast<size_t>(xPreview.GetByteSize()));
     double fPlayed = 12.5;
     int32_t iUnused = 0;
     YStr sMapType = "Multi";
