@@ -257,7 +257,7 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     // The closing video is asked for and cannot be opened; the game mode
     // that does not exist yet leaves the client without a mode.
     const std::string sOut = ClientText();
-    EXPECT_NE(sOut.find("no video: "), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("video not readable: "), std::string::npos) << sOut;
     EXPECT_NE(sOut.find("Video/extro.bik"), std::string::npos);
     EXPECT_NE(sOut.find("Game::Init() failed"), std::string::npos);
 }
