@@ -2,17 +2,18 @@
 // CScapeRenderer: the engine module that draws the landscape. Every frame it
 // walks the terrain blocks in view (CScapeVisibility), builds the triangle
 // lists of blocks it has not cached (CScapeBlockStore) and draws them page
-// by page, from static page buffers or streamed. It also holds the water
+// by page, from static page buffers or streamed, with the glow shader, the
+// shadow map and the overlay layers of other modules. It also holds the water
 // settings of "ScapeSeaRenderer" and publishes the drawn blocks to the fog
 // of war, the forest, the water and the grass.
 #include "veskCore/veskModule.h"
+#include "veskCore/veskRenderStateList.h"
 #include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeBlocks.h"
 #include "veskGfx/veskScapeWalk.h"
 #include "veskGfx/win/veskScapeDrawBuffer.h"
 #include "veskGfx/win/veskScapeOverlay.h"
 #include "veskGfx/win/veskScapeShadowMaps.h"
-#include "veskCore/veskRenderStateList.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRefPtr.h"
@@ -23,22 +24,22 @@
 
 namespace Vesk {
 
+class CCulling;
 class CDirectGraphics;
 class CDXGDevice;
 class CDXGPixelShader;
-class CRenderSection;
-class CTextureMgr;
 class CDXGVBuffer;
 class CDXGVStream;
 class CFOWMap;
 class CLightRenderer;
 class CMaterialMgr;
 class CMaterialRenderer;
+class CRenderSection;
 class CScapeTextureMgr;
+class CShadowRenderer;
 class CSkyMgr;
 class CTerrain;
-class CCulling;
-class CShadowRenderer;
+class CTextureMgr;
 
 // Settings of the two sections.
 struct SScapeSettings
