@@ -173,6 +173,7 @@ TEST(ScapeBlockSide, TheWalkListsExactlyTheBlocksThePlainTestPasses)
         {Vec3(380, 900, 40), Vec3(380, 100, 120), 1000.0f},  // looking up along -y
         {Vec3(300, 300, 30), Vec3(310, 302, 25), 120.0f},    // close and short
         {Vec3(384, 384, 80), Vec3(384, 384, 900), 1000.0f},  // at the sky
+        {Vec3(300, 300, 30), Vec3(310, 302, 25), -500.0f},   // no depth left: only boxes holding the eye
     };
     for (const SCase& krCase : axCases) {
         const CCameraView xView = BlockSideView(krCase.m_vEye, krCase.m_vAt);

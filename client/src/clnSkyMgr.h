@@ -54,6 +54,8 @@ public:
 
     CSkyMgr();
     ~CSkyMgr() override;
+    CSkyMgr(const CSkyMgr&) = delete;
+    CSkyMgr& operator=(const CSkyMgr&) = delete;
 
     // Before Init: what makes the sky renderer (the engine's plain one when
     // unset).
@@ -78,7 +80,7 @@ public:
 
     // The script methods, in their binding order.
     void GetFogDistances(float& po_rfStart, float& po_rfEnd) const;
-    float GetViewDepth() const { return m_fViewDepth; }
+    float GetViewDepth() const { return *m_pfViewDepth; }
     void InitPostLevelLoaded();
     bool LoadSkyClouds(const char* p_pkPath);
     bool LoadSkyColors(const char* p_pkPath);
@@ -96,7 +98,13 @@ public:
     {
         Vesk::CSkyMgr::SetNrOfClouds(p_iSmallClouds, p_iBigClouds);
     }
-    void SetViewDepth(float p_fViewDepth) { m_fViewDepth = p_fViewDepth; }
+    void SetViewDepth(float p_fViewDepth) { *m_pfViewDepth = p_fViewDepth; }
+    // The application's view depth that the two methods above read and
+    // write; null: the manager's own value.
+    void BindViewDepth(float* p_pfViewDepth)
+    {
+        m_pfViewDepth = p_pfViewDepth != nullptr ? p_pfViewDepth : &m_fViewDepth;
+    }
 
 private:
     // The data root + "/Data/Base/Texture/" + name; false for a name that
@@ -108,6 +116,7 @@ private:
     ISkyCloudTarget* m_pxClouds = nullptr;
     YStr m_sDataRoot;
     float m_fViewDepth = 500.0f;
+    float* m_pfViewDepth = &m_fViewDepth;
     float m_aafCloudLayers[kiCloudLayers][3] = {};
 };
 

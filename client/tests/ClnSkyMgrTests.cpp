@@ -244,3 +244,17 @@ TEST(SkyMgr, ThePlainEngineRendererSkipsCloudCallsWithALogLine)
     EXPECT_TRUE(tltest::CLogCapture::Has("no sky cloud renderer, height offset not set"));
     xMgr.Shutdown();
 }
+
+TEST(SkyMgr, ViewDepthIsTheApplicationsValueOnceBound)
+{
+    cln::CSkyMgr xSky;
+    xSky.SetViewDepth(320.0f);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 320.0f);
+    float fApplication = 150.0f;
+    xSky.BindViewDepth(&fApplication);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 150.0f);
+    xSky.SetViewDepth(600.0f);
+    EXPECT_FLOAT_EQ(fApplication, 600.0f);
+    xSky.BindViewDepth(nullptr);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 320.0f);
+}

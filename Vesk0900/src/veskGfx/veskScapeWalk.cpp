@@ -91,8 +91,9 @@ public:
             if (k < 4) {
                 // Some corner on the inner side of the plane.
                 Bound(fA, fBMin, 0.0, fLow, fHigh);
-            } else {
-                // Some corner within the depth window.
+            } else if (m_fLimit >= 0.0) {
+                // Some corner within the depth window (a box holding the eye
+                // passes without one, so no window without a limit).
                 Bound(fA, fBMin, m_fLimit, fLow, fHigh);
                 Bound(-fA, -fBMax, m_fLimit, fLow, fHigh);
             }

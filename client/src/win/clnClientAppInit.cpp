@@ -145,6 +145,7 @@ void CClientApp::InitModules()
 void CClientApp::InitSky()
 {
     m_pxSky->SetDataRoot(m_sDataRoot);
+    m_pxSky->BindViewDepth(&m_fViewDepth);
     if (!m_pxSky->Init(*m_pxModuleMgr, static_cast<float>(CTimeMgr::Get().GetTime()))) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "sky manager not registered");
     }
