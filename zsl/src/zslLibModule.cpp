@@ -1,6 +1,7 @@
 #include "zslLibModule.h"
 
 #include "zslConsoleLib.h"
+#include "zslFilesystemLib.h"
 #include "zslMathLib.h"
 #include "zslSystemLib.h"
 #include "zslWindowsLib.h"
@@ -21,6 +22,7 @@ CLibModuleList& CLibModuleList::GetDefault()
         xList.Add(ZslLibFlags::kiSystem, "System", &RegisterSystemModule);
         xList.Add(ZslLibFlags::kiWindows, "Windows", &RegisterWindowsModule);
         xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
+        xList.Add(ZslLibFlags::kiFilesystem, "Filesystem", &RegisterFilesystemModule);
         return xList;
     }();
     return s_xDefault;

@@ -12,12 +12,13 @@ Description format (one statement per line, "#" starts a comment):
 
   include "header.h"        header the generated code needs (native types)
   natives typed             the natives are typed functions (see below)
-  extern CName [members N] [slots M]
+  extern CName [members N] [slots M] [native T]
                             a class of another module, known through its
                             global wrapper id variable ZslGwid_CName; for
                             classes deriving from it: N its member count
                             with its bases', M its method slot count.
                             Pointer-table entries follow the extern lines.
+                            T: its C++ type, for parameters of typed natives.
   class CName [: CBase]     starts a class; records follow the class order,
                             and a base of this module must come first
     native Type             C++ type behind the class (default: CName; a
@@ -60,7 +61,9 @@ a name (dots of nested class names become underscores).
 Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
-vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&, procref const CProcRef*
+vec2 vec3 vec4 mat4 const Vec2& ... const Mat4&, the other value types
+(mat2 mat3 rect point color) const void* to their bytes, array the array
+instance as CClassInstance* (null when none), procref const CProcRef*
 (null when unset; the description includes "zsl/zslInstProcRef.h"),
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
@@ -198,6 +201,7 @@ class Module:
         self.name = name
         self.includes = []
         self.externs = {}  # name -> (entry index, member count, slot count)
+        self.extern_natives = {}  # name -> C++ type, for typed natives' parameters
         self.classes = []
         self.typed = False
 
@@ -206,6 +210,14 @@ class Module:
             if cls.name == name:
                 return cls
         return None
+
+    def param_class(self, name):
+        """A class of this module, or an extern one with its native type."""
+        cls = self.find_class(name)
+        if cls is None and name in self.extern_natives:
+            cls = ClassDesc(name, None, "extern")
+            cls.native = self.extern_natives[name]
+        return cls
 
 
 def parse_desc(path):
@@ -228,10 +240,13 @@ def parse_statement(module, cls, keyword, rest, where):
         module.includes.append(rest.strip('"'))
     elif keyword == "extern":
         words = rest.split()
-        sizes = dict(zip(words[1::2], (int(word) for word in words[2::2])))
-        if len(words) % 2 == 0 or not set(sizes) <= {"members", "slots"}:
+        pairs = dict(zip(words[1::2], words[2::2]))
+        if len(words) % 2 == 0 or not set(pairs) <= {"members", "slots", "native"}:
             raise DescError("%s: bad extern '%s'" % (where, rest))
+        sizes = {key: int(value) for key, value in pairs.items() if key != "native"}
         module.externs[words[0]] = (len(module.externs), sizes.get("members", 0), sizes.get("slots", 0))
+        if "native" in pairs:
+            module.extern_natives[words[0]] = pairs["native"]
     elif keyword == "natives":
         if rest != "typed":
             raise DescError("%s: unknown natives form '%s'" % (where, rest))
@@ -437,10 +452,18 @@ def typed_param(module, spec, index, where):
     if spec.name == "procref" and spec.mode == MODE_VALUE:
         # The procedure reference inside the argument's holder.
         return "const CProcRef*", [], "xCall.ScalarRef<const CProcRef>(%d)" % index
+    if spec.name in RAW_VALUES and spec.mode == MODE_VALUE:
+        # The value's bytes, read only, in its native layout.
+        var = "pv%d" % index
+        return "const void*", ["const void* %s = xCall.ScalarRef<const void>(%d);" % (var, index),
+                               "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], var
+    if spec.name == "array" and spec.mode == MODE_VALUE:
+        # The array instance itself (null for a null argument).
+        return "CClassInstance*", [], "xCall.Instance(%d)" % index
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index
-    cls = module.find_class(spec.name)
+    cls = module.param_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
     var = "px%d" % index
