@@ -29,6 +29,81 @@ std::string FsReadAll(const std::filesystem::path& p_krPath)
     return xText.str();
 }
 
+// The listing's order from the file system's own enumeration: per folder
+// its sub-folders, then its matching files; the last folder found first.
+std::vector<std::string> FsExpectedListing(const std::filesystem::path& p_krBase, const std::string& p_krSuffix,
+                                           bool p_bIgnoreDirs)
+{
+    std::vector<std::string> vsNames;
+    std::vector<std::filesystem::path> vxStack{p_krBase};
+    while (!vxStack.empty()) {
+        const std::filesystem::path xFolder = vxStack.back();
+        vxStack.pop_back();
+        for (const auto& rkEntry : std::filesystem::directory_iterator(xFolder)) {
+            if (rkEntry.is_directory()) {
+                vxStack.push_back(rkEntry.path());
+                if (!p_bIgnoreDirs) {
+                    vsNames.push_back(rkEntry.path().filename().string());
+                }
+            }
+        }
+        for (const auto& rkEntry : std::filesystem::directory_iterator(xFolder)) {
+            const std::string sName = rkEntry.path().filename().string();
+            if (!rkEntry.is_directory() && sName.size() >= p_krSuffix.size() &&
+                sName.compare(sName.size() - p_krSuffix.size(), p_krSuffix.size(), p_krSuffix) == 0) {
+                vsNames.push_back(sName);
+            }
+        }
+    }
+    return vsNames;
+}
+
+std::string FsJoinLines(const std::vector<std::string>& p_krvsNames)
+{
+    std::string sText;
+    for (const std::string& rkName : p_krvsNames) {
+        sText += rkName + "\n";
+    }
+    return sText;
+}
+
+// Prints each record's name on a line after the count.
+const char* const kpkFsPrintList = R"(
+        var int i;
+        for (i = 0) cond (i < xL.NumEntries()) iter (i++) do
+            SPRINT(xL[i].m_sName + "\n");
+        endfor
+)";
+
+// The first fatal error of a run (the test's terminate hook returns).
+CVMMonitor* g_pxFsMonitor = nullptr;
+int32_t g_iFsFirstError = kiVMErrNone;
+
+void FsRecordTerminate(int32_t)
+{
+    if (g_iFsFirstError == kiVMErrNone && g_pxFsMonitor != nullptr) {
+        g_iFsFirstError = g_pxFsMonitor->m_iLastVMError;
+    }
+}
+
+int32_t FsRunForError(const std::string& p_krBody, std::string& po_rsPrinted)
+{
+    CCompileRig xRig(true, kiFsTestFlags);
+    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
+        po_rsPrinted = "compile: " + xRig.Error();
+        return kiVMErrNone;
+    }
+    CVMMonitor& rxMonitor = xRig.Process().GetMonitor();
+    rxMonitor.m_xHooks.m_pfnTerminate = &FsRecordTerminate;
+    rxMonitor.m_xHooks.m_pfnShowBox = nullptr;
+    rxMonitor.m_sCrashLogPath = (std::filesystem::temp_directory_path() / "zsl_fs_crash.txt").string().c_str();
+    g_pxFsMonitor = &rxMonitor;
+    g_iFsFirstError = kiVMErrNone;
+    xRig.RunStatic("CMain", "Main", po_rsPrinted);
+    g_pxFsMonitor = nullptr;
+    return g_iFsFirstError;
+}
+
 // A data root (read only) and a temp root (writable), both fresh.
 class FilesystemLibTest : public testing::Test
 {
@@ -92,6 +167,219 @@ TEST_F(FilesystemLibTest, UnknownCodeHasTheOldText)
 {
     FsSetLastError(0x7FFF0001);
     EXPECT_EQ(Run("SPRINT(Filesystem.GetLastErrorDesc());"), "Unkown error");
+}
+
+TEST_F(FilesystemLibTest, RecursiveListingFollowsTheEnumeration)
+{
+    for (const char* pkFile : {"f1.txt", ".hidden.txt", "a/x.txt", "a/b/y.txt", "a/b/skip.dat", "c/z.txt", "c/w.dat",
+                               "a/b2/q.txt", "e/.dot/v.txt"}) {
+        ASSERT_TRUE(m_xTemp.Write(pkFile, "1"));
+    }
+    const std::string sList = "var Filesystem.CFileList xL;\n";
+    const std::string sRead = "IPRINT(xL.ReadListEx(\"" + Temp() + "\", \"*.txt\", true, false, ";
+    const std::vector<std::string> vsAll = FsExpectedListing(m_xTemp.Path(), ".txt", false);
+    const std::vector<std::string> vsFiles = FsExpectedListing(m_xTemp.Path(), ".txt", true);
+    EXPECT_EQ(Run(sList + sRead + "false));" + kpkFsPrintList),
+              std::to_string(vsAll.size()) + " \n" + FsJoinLines(vsAll));
+    EXPECT_EQ(Run(sList + sRead + "true));" + kpkFsPrintList),
+              std::to_string(vsFiles.size()) + " \n" + FsJoinLines(vsFiles));
+    // Dot-names are listed; folders come once each.
+    EXPECT_EQ(vsFiles.size(), 7u);
+    EXPECT_EQ(vsAll.size(), 7u + 6u);
+    // With the path: the folder in the "/" form ahead of the name.
+    EXPECT_EQ(Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("c") + "\", \"*.txt\", false, true, true));" +
+                  kpkFsPrintList),
+              "1 \n" + Temp("c/z.txt") + "\n");
+}
+
+TEST_F(FilesystemLibTest, ProcessFolderStaysWhileTheModuleMoves)
+{
+    ASSERT_TRUE(m_xTemp.Write("sub/in.txt", "1"));
+    ASSERT_TRUE(m_xData.Write("data.txt", "d"));
+    const std::string sBody = R"(
+        var Filesystem.CFileList xL;
+        BPRINT(Filesystem.FileExists("data.txt"));
+        IPRINT(xL.ReadListEx("missing", "*", true, false, false));
+        IPRINT(xL.NumEntries());
+        BPRINT(Filesystem.ChDir(")" + Temp("sub") + R"("));
+        BPRINT(Filesystem.FileExists("in.txt"));
+        BPRINT(Filesystem.FileExists("data.txt"));
+        SPRINT(Filesystem.GetCwd() + "\n");
+        IPRINT(xL.ReadListEx(".", "*", true, false, false));
+        BPRINT(Filesystem.ChDir("..\\..\\"));
+        SPRINT(Filesystem.GetCwd() + "\n");
+)";
+    EXPECT_EQ(Run(sBody), "true \n-1 \n0 \ntrue \ntrue \nfalse \n" + Temp("sub") + "\n1 \nfalse \n" + Temp("sub") +
+                              "\n");
+}
+
+TEST_F(FilesystemLibTest, FileLinesAndValues)
+{
+    ASSERT_TRUE(m_xTemp.Write("open.txt", "a\r\nlast"));
+    ASSERT_TRUE(m_xTemp.Write("closed.txt", "x\n"));
+    const std::string sBody = "var string sT = \"" + Temp() + R"(";
+        var Filesystem.CFile xF;
+        var string sLine;
+        BPRINT(xF.GetLn(sLine));
+        BPRINT(xF.OpenWrite(sT + "crlf.bin"));
+        BPRINT(xF.PrintLn(""));
+        xF.Close();
+        var mat3 mA;
+        mA.Set(0, 1, 1.5);
+        mA.Set(2, 2, -4.0);
+        BPRINT(xF.OpenWrite(sT + "mat.bin"));
+        BPRINT(xF.Write(7));
+        BPRINT(xF.Write(mA));
+        IPRINT(xF.GetPos());
+        BPRINT(xF.OpenRead(sT + "mat.bin"));
+        var int iV;
+        var mat3 mB;
+        BPRINT(xF.Read(iV));
+        BPRINT(xF.Read(mB));
+        IPRINT(iV);
+        BPRINT(mA == mB);
+        BPRINT(xF.Read(iV));
+        BPRINT(xF.OpenRead(sT + "open.txt"));
+        BPRINT(xF.GetLnStripped(sLine));
+        SPRINT("<" + sLine + ">");
+        BPRINT(xF.GetLn(sLine));
+        SPRINT("<" + sLine + ">");
+        BPRINT(xF.EndOfFile());
+        BPRINT(xF.GetLn(sLine));
+        BPRINT(xF.OpenRead(sT + "closed.txt"));
+        BPRINT(xF.GetLn(sLine));
+        BPRINT(xF.GetLn(sLine));
+        SPRINT("<" + sLine + ">");
+        BPRINT(xF.EndOfFile());
+        BPRINT(xF.GetLn(sLine));
+        IPRINT(xF.GetSize());
+)";
+    EXPECT_EQ(Run(sBody), "false \ntrue \ntrue \ntrue \ntrue \ntrue \n40 \ntrue \ntrue \ntrue \n7 \ntrue \nfalse \n"
+                          "true \ntrue \n<a>true \n<last>true \nfalse \ntrue \ntrue \ntrue \n<>true \nfalse \n2 \n");
+    EXPECT_EQ(FsReadAll(m_xTemp / "crlf.bin"), "\r\n");
+    EXPECT_EQ(std::filesystem::file_size(m_xTemp / "mat.bin"), 40u);
+}
+
+TEST_F(FilesystemLibTest, LineLengthsAreBounded)
+{
+    ASSERT_TRUE(m_xTemp.Write("abc.txt", "abc"));
+    const std::string sBody = R"(
+        var Filesystem.CFile xF;
+        BPRINT(xF.OpenRead(")" + Temp("abc.txt") + R"("));
+        SPRINT("<" + xF.GetLn(0) + ">");
+        SPRINT("<" + xF.GetLn(-5) + ">");
+        SPRINT("<" + xF.GetLn(1) + ">");
+        SPRINT("<" + xF.GetLn(2) + ">");
+        SPRINT("<" + xF.GetLn(2147483647) + ">");
+        SPRINT("<" + xF.GetLn() + ">");
+)";
+    tltest::CLogCapture xLog;
+    EXPECT_EQ(Run(sBody), "true \n<><><><a><bc><>");
+    EXPECT_EQ(xLog.Texts("Zsl.SystemLib").size(), 3u);
+}
+
+TEST_F(FilesystemLibTest, ListEditsAndLookUps)
+{
+    ASSERT_TRUE(m_xTemp.Write("b.txt", "1"));
+    ASSERT_TRUE(m_xTemp.Write("A.txt", "1"));
+    ASSERT_TRUE(m_xTemp.Write("sub/c.txt", "1"));
+    const std::string sBody = "var string sT = \"" + Temp() + R"(";
+        var Filesystem.CFileList xL;
+        var Filesystem.CFileList xM;
+        IPRINT(xL.ReadList(sT + "*"));
+        xL.Sort();
+        SPRINT(xL[0].m_sName + xL[1].m_sName + xL[2].m_sName + "\n");
+        BPRINT(xL[2].m_bDir);
+        IPRINT(xL[0].m_iSize);
+        IPRINT(xM.ReadList(sT + "*.txt"));
+        IPRINT(xL.Join(xM));
+        IPRINT(xL.Add(xL));
+        IPRINT(xL.FindEntry("b.txt"));
+        IPRINT(xL.FindEntry("b.txt", 2));
+        IPRINT(xL.FindEntry("b.txt", 3));
+        IPRINT(xL.FindEntry("b.txt", -1));
+        IPRINT(xL.FindEntryNoCase("a.TXT", 0));
+        xL.DeleteEntry(7);
+        xL.DeleteEntryUS(-1);
+        IPRINT(xL.DeleteDirEntries());
+        IPRINT(xL.Add(xM));
+        xL.DeleteEntry(0);
+        IPRINT(xL.DeleteFileEntries());
+        IPRINT(xL.ReadList(sT + "*.none"));
+        IPRINT(xM.ReadList(sT + "*.none"));
+        IPRINT(xM.NumEntries());
+        var Filesystem.CFileAttributes xA;
+        BPRINT(xA.GetFromFile(sT + "b.*"));
+        SPRINT(xA.m_sName + "\n");
+        BPRINT(xA.m_xTimeWrite.GetTotalSeconds() > 0);
+        BPRINT(xA.GetFromFile(sT + "none.*"));
+        SPRINT(xA.m_sName + "\n");
+)";
+    EXPECT_EQ(Run(sBody), "3 \nA.txtb.txtsub\ntrue \n1 \n2 \n3 \n3 \n1 \n-1 \n-1 \n-1 \n0 \n2 \n4 \n0 \n-1 \n-1 \n0 \n"
+                          "true \nb.txt\ntrue \nfalse \nb.txt\n");
+}
+
+TEST_F(FilesystemLibTest, IndexOutsideTheListIsAnArrayError)
+{
+    ASSERT_TRUE(m_xTemp.Write("b.txt", "1"));
+    std::string sPrinted;
+    const std::string sBody = "var Filesystem.CFileList xL;\nIPRINT(xL.ReadList(\"" + Temp("*.txt") +
+                              "\"));\nSPRINT(xL[-1].m_sName + \"\");\n";
+    EXPECT_EQ(FsRunForError(sBody, sPrinted), kiVMErrArrayBounds) << sPrinted;
+    EXPECT_EQ(FsRunForError("var Filesystem.CFileList xL;\nSPRINT(xL[0].m_sName + \"\");\n", sPrinted), kiVMErrArrayBounds);
+}
+
+// Names that leave the roots or that Windows reads as something else never
+// reach the file system: the sentinel outside the roots and the data file
+// stay, each refusal logs and leaves code 5.
+TEST_F(FilesystemLibTest, RefusedNamesTouchNothing)
+{
+    tltest::CTempDir xOutside("zslfsout");
+    ASSERT_TRUE(xOutside.Write("sentinel.txt", "keep"));
+    ASSERT_TRUE(m_xData.Write("data.txt", "data"));
+    const std::string sOutside = (xOutside / "sentinel.txt").generic_string();
+    const std::vector<std::string> vsNames = {
+        "..\\\\..\\\\x",     sOutside, "\\\\\\\\server\\\\s\\\\x", "\\\\\\\\?\\\\C:\\\\x", "NUL", "a.txt:s", "C:x",
+        m_sData + "/data.txt", m_sData,
+    };
+    for (const std::string& rkName : vsNames) {
+        tltest::CLogCapture xLog;
+        const std::string sBody = "var string sN = \"" + rkName + R"(";
+            var Filesystem.CFile xF;
+            BPRINT(xF.OpenWrite(sN));
+            BPRINT(xF.OpenAppend(sN));
+            BPRINT(Filesystem.Delete(sN));
+            BPRINT(Filesystem.DeleteDir(sN));
+            BPRINT(Filesystem.Rename(sN, sN + ".moved"));
+            BPRINT(Filesystem.CopyFile(")" + Temp("dummy") + R"(", sN, false));
+            BPRINT(Filesystem.MkDir(sN + "/new"));
+            IPRINT(Filesystem.GetLastErrorCode());
+)";
+        EXPECT_EQ(Run(sBody), "false \nfalse \nfalse \nfalse \nfalse \nfalse \nfalse \n5 \n") << rkName;
+        EXPECT_FALSE(xLog.Texts("Zsl.SystemLib").empty()) << rkName;
+    }
+    // A root is never deleted nor renamed.
+    EXPECT_EQ(Run("BPRINT(Filesystem.DeleteDir(\"" + m_sTemp + "\")); BPRINT(Filesystem.Rename(\"" + m_sTemp + "\", \"" +
+                  Temp("x") + "\"));"),
+              "false \nfalse \n");
+    // Reads outside the roots fail the same way; ChDir outside keeps the folder.
+    for (const std::string& rkName : {std::string("..\\\\..\\\\x"), sOutside, xOutside.Path().generic_string()}) {
+        const std::string sBody = "var string sN = \"" + rkName + R"(";
+            var Filesystem.CFile xF;
+            var Filesystem.CFileList xL;
+            BPRINT(xF.OpenRead(sN));
+            BPRINT(Filesystem.FileExists(sN));
+            BPRINT(Filesystem.ChDir(sN));
+            IPRINT(xL.ReadListEx(sN, "*", true, false, false));
+            IPRINT(xL.ReadList(sN));
+            SPRINT(Filesystem.GetCwd());
+)";
+        EXPECT_EQ(Run(sBody), "false \nfalse \nfalse \n-1 \n-1 \n" + m_sData) << rkName;
+    }
+    EXPECT_EQ(FsReadAll(xOutside / "sentinel.txt"), "keep");
+    EXPECT_EQ(FsReadAll(m_xData / "data.txt"), "data");
+    EXPECT_TRUE(std::filesystem::is_directory(m_xTemp.Path()));
+    EXPECT_TRUE(std::filesystem::is_directory(m_xData.Path()));
 }
 
 }  // namespace
