@@ -157,14 +157,9 @@ bool FilesystemHostCopyFile(const char* p_pkSource, const char* p_pkTarget, bool
 // The system's text for the code; empty when it has none.
 YStr FilesystemHostErrorText(int32_t p_iCode);
 
-// Edit requests of the version-control client start the editor through
-// this seam: full program path and arguments, no command interpreter, no
-// inherited handles; the exit code, or -1 when it did not start.
-using ZslProcessStartFn = int32_t (*)(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs);
-ZslProcessStartFn ZslSetProcessStartFn(ZslProcessStartFn p_pfnStart);
-int32_t ZslStartProcess(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs);
+// The system's side of ZslStartProcess, and the editor's full path (the
+// Windows folder's notepad.exe; empty where there is none).
 int32_t FilesystemHostStartProcess(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs);
-// The editor's full path (the Windows folder's notepad.exe).
 YStr FilesystemHostEditorPath();
 
 // Where Filesystem.CPerforce gets its client library from (tests put a

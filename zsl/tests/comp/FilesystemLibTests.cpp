@@ -383,3 +383,118 @@ TEST_F(FilesystemLibTest, RefusedNamesTouchNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The version-control class on a scripted double: "info" and "files" give
+// lines, every command's arguments are kept; the initialisation can fail.
+struct SFsP4Double
+{
+    int32_t m_iInitSeverity = 0;
+    std::vector<std::vector<std::string>> m_vvsArgs;
+};
+SFsP4Double g_xFsP4;
+
+class CFsP4Double : public IPerforceApi
+{
+public:
+    void SetClient(const std::string&) override {}
+    void SetHost(const std::string&) override {}
+    void SetPort(const std::string&) override {}
+    void SetPassword(const std::string&) override {}
+    void SetUser(const std::string&) override {}
+    void SetProtocol(const std::string&, const std::string&) override {}
+    void Init(SPerforceError& po_rxError) override
+    {
+        if (g_xFsP4.m_iInitSeverity > 0) {
+            po_rxError.Set(g_xFsP4.m_iInitSeverity, "connect failed");
+        }
+    }
+    void SetArgs(const std::vector<std::string>& p_krvsArgs) override { g_xFsP4.m_vvsArgs.push_back(p_krvsArgs); }
+    void Run(const std::string& p_krCommand, IPerforceUser& p_rxUser) override
+    {
+        if (p_krCommand == "info") {
+            p_rxUser.OnInfoText("Server version: 2006.1");
+            p_rxUser.OnInfoText("Server address: h:1666");
+            p_rxUser.OnInfoText("a line without colon");
+        } else if (p_krCommand == "files") {
+            p_rxUser.OnInfoText("//depot/a.txt#1");
+        }
+    }
+    void Final(SPerforceError&) override {}
+};
+
+std::unique_ptr<IPerforceApi> FsNewP4Double()
+{
+    return std::make_unique<CFsP4Double>();
+}
+
+class FilesystemP4Test : public testing::Test
+{
+protected:
+    void SetUp() override { g_xFsP4 = SFsP4Double(); }
+    void TearDown() override { ZslSetPerforceApiFactory(nullptr); }
+};
+
+TEST_F(FilesystemP4Test, ScriptClassOnTheDouble)
+{
+    ZslSetPerforceApiFactory(&FsNewP4Double);
+    const char* pkBody = R"(
+        var Filesystem.CPerforce xP;
+        var CNamedValueList xV;
+        var string sK;
+        var string sV;
+        var int i;
+        BPRINT(xP.GetServerInfo(xV));
+        for (i = 0) cond (i < xV.NumValues()) iter (i++) do
+            xV.GetNameAndValue(i, sK, sV);
+            SPRINT(sK + "|" + sV + "\n");
+        endfor
+        BPRINT(xP.DoCommand("files", "  a   b "));
+        BPRINT(xP.DoCommand("files", ""));
+        IPRINT(xP.GetOutputCount());
+        BPRINT(xP.GetOutput(2, xV));
+        SPRINT(xV[0] + "\n");
+        BPRINT(xP.GetOutput(3, xV));
+        BPRINT(xP.GetOutput(-1, xV));
+        var array string asArgs;
+        asArgs.AddEntry("my file.txt");
+        asArgs.AddEntry("x");
+        BPRINT(xP.DoCommandArgs("edit", asArgs));
+        BPRINT(xP.HadError());
+)";
+    EXPECT_EQ(RunMainBody(pkBody, kiFsTestFlags),
+              "true \nServer version|2006.1\nServer address|h:1666\n|a line without colon\ntrue \ntrue \n3 \ntrue \n"
+              "//depot/a.txt#1\nfalse \nfalse \ntrue \nfalse \n");
+    const std::vector<std::vector<std::string>> vvsExpected = {
+        {}, {"a", "b"}, {}, {"my file.txt", "x"}};
+    EXPECT_EQ(g_xFsP4.m_vvsArgs, vvsExpected);
+}
+
+// The program's layer has no server: each command fails with its text and
+// the next one tries again; the password shows nowhere.
+TEST_F(FilesystemP4Test, ProgramLayerFailsEveryCommandAndKeepsThePassword)
+{
+    tltest::CLogCapture xLog;
+    const char* pkBody = R"(
+        var Filesystem.CPerforce xP;
+        var CNamedValueList xV;
+        xP.SetUser("me");
+        xP.SetPassword("s3cret-Pw");
+        BPRINT(xP.GetServerInfo(xV));
+        BPRINT(xP.DoCommand("sync", "-f s3cret-Pw"));
+        BPRINT(xP.HadError());
+        SPRINT(xP.GetErrorMsg() + "\n");
+        BPRINT(xP.DoCommand("sync", ""));
+        SPRINT(xP.GetErrorMsg() + "\n");
+        IPRINT(xP.GetOutputCount());
+)";
+    const std::string sPrinted = RunMainBody(pkBody, kiFsTestFlags);
+    EXPECT_EQ(sPrinted, "false \nfalse \ntrue \nversion control: no server in this build\nfalse \n"
+                        "version control: no server in this build\n0 \n");
+    for (const std::string& rkLine : xLog.Lines()) {
+        EXPECT_EQ(rkLine.find("s3cret-Pw"), std::string::npos) << rkLine;
+    }
+}
+
+}  // namespace
