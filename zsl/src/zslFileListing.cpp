@@ -64,7 +64,10 @@ class CFsListWalk
 {
 public:
     CFsListWalk(std::vector<CZslFileAttr>& p_rvxRecords, const char* p_pkPattern, uint32_t p_iFlags)
-        : m_rvxRecords(p_rvxRecords), m_pkPattern(p_pkPattern), m_iFlags(p_iFlags)
+        : m_rvxRecords(p_rvxRecords),
+          m_pkPattern(p_pkPattern),
+          m_iFlags(p_iFlags),
+          m_bAllNames(std::strcmp(p_pkPattern, "*") == 0 || std::strcmp(p_pkPattern, "*.*") == 0)
     {
     }
 
@@ -87,9 +90,18 @@ private:
     bool Visit(const CFsListFolder& p_krFolder, bool p_bBase)
     {
         const std::string sPrefix = (m_iFlags & kiFsListAddPath) != 0 ? p_krFolder.m_sPath : std::string();
+        // A pattern that takes every name needs no second enumeration: the
+        // folder's files wait until its sub-folders are listed.
+        std::vector<CZslFileAttr> vxFiles;
         bool bOk = true;
         const bool bEntered = FilesystemHostEnum(p_krFolder.m_sPath.c_str(), "*", [&](const SZslDirEntry& p_krEntry) {
-            if (!p_krEntry.m_bDir || FsListDotName(p_krEntry.m_pkName)) {
+            if (FsListDotName(p_krEntry.m_pkName)) {
+                return true;
+            }
+            if (!p_krEntry.m_bDir) {
+                if (m_bAllNames) {
+                    vxFiles.push_back(FsListRecord(p_krEntry, sPrefix));
+                }
                 return true;
             }
             if ((m_iFlags & kiFsListRecurse) != 0 && !p_krEntry.m_bReparse) {
@@ -99,7 +111,7 @@ private:
                 }
                 m_vxStack.push_back({p_krFolder.m_sPath + p_krEntry.m_pkName + "/", p_krFolder.m_iDepth + 1});
             }
-            return (m_iFlags & kiFsListIgnoreDirs) != 0 || Append(p_krEntry, sPrefix, bOk);
+            return (m_iFlags & kiFsListIgnoreDirs) != 0 || Append(FsListRecord(p_krEntry, sPrefix), bOk);
         });
         if (!bOk) {
             return false;
@@ -107,25 +119,35 @@ private:
         if (!bEntered && p_bBase) {
             return FsListFail(m_rvxRecords, "base folder unreadable", p_krFolder.m_sPath.c_str());
         }
+        if (m_bAllNames) {
+            for (CZslFileAttr& rxFile : vxFiles) {
+                if (!Append(std::move(rxFile), bOk)) {
+                    break;
+                }
+            }
+            return bOk;
+        }
         FilesystemHostEnum(p_krFolder.m_sPath.c_str(), m_pkPattern, [&](const SZslDirEntry& p_krEntry) {
-            return p_krEntry.m_bDir || FsListDotName(p_krEntry.m_pkName) || Append(p_krEntry, sPrefix, bOk);
+            return p_krEntry.m_bDir || FsListDotName(p_krEntry.m_pkName) ||
+                   Append(FsListRecord(p_krEntry, sPrefix), bOk);
         });
         return bOk;
     }
 
-    bool Append(const SZslDirEntry& p_krEntry, const std::string& p_krPrefix, bool& po_rbOk)
+    bool Append(CZslFileAttr&& p_rxRecord, bool& po_rbOk)
     {
         if (static_cast<int32_t>(m_rvxRecords.size()) >= kiFsMaxRecords) {
-            po_rbOk = FsListFail(m_rvxRecords, "more than 100000 records", p_krPrefix.c_str());
+            po_rbOk = FsListFail(m_rvxRecords, "more than 100000 records", p_rxRecord.NameText());
             return false;
         }
-        m_rvxRecords.push_back(FsListRecord(p_krEntry, p_krPrefix));
+        m_rvxRecords.push_back(std::move(p_rxRecord));
         return true;
     }
 
     std::vector<CZslFileAttr>& m_rvxRecords;
     const char* m_pkPattern;
     uint32_t m_iFlags;
+    bool m_bAllNames;
     std::vector<CFsListFolder> m_vxStack;
 };
 
