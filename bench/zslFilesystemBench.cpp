@@ -43,8 +43,8 @@ void FsBenchWalk(const std::string& p_krFolder, std::vector<SFsBenchRecord>& po_
             continue;
         }
         const bool bDir = (xData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        const int64_t iWrite = (static_cast<int64_t>(xData.ftLastWriteTime.dwHighDateTime) << 32) |
-                               xData.ftLastWriteTime.dwLowDateTime;
+        const int64_t iWrite =
+            (static_cast<int64_t>(xData.ftLastWriteTime.dwHighDateTime) << 32) | xData.ftLastWriteTime.dwLowDateTime;
         po_rvxOut.push_back({sName, bDir, static_cast<int64_t>(xData.nFileSizeLow), iWrite});
         if (bDir) {
             vsSub.push_back(p_krFolder + sName + "/");

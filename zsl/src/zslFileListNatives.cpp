@@ -146,8 +146,8 @@ CClassInstance* ZslMemberHolder_Filesystem_CFileAttributes(CZSLProcess* p_pxProc
     case 4:
     case 5:
     case 6:
-        pxHolder = ZslNewBorrowingWrapper(
-            p_pxProcess, p_pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(ZslGwid_CTime), apxTimes[p_iIndex - 4]);
+        pxHolder = ZslNewBorrowingWrapper(p_pxProcess, p_pxProcess->GetTypeMgr().GetTypeFromGlobalTypeID(ZslGwid_CTime),
+                                          apxTimes[p_iIndex - 4]);
         break;
     default:
         return nullptr;

@@ -135,8 +135,8 @@ bool FilesystemHostDeleteTree(const char* p_pkPath)
 bool FilesystemHostCopyFile(const char* p_pkSource, const char* p_pkTarget, bool p_bFailIfExists)
 {
     std::error_code xError;
-    const auto eOption = p_bFailIfExists ? std::filesystem::copy_options::none
-                                         : std::filesystem::copy_options::overwrite_existing;
+    const auto eOption =
+        p_bFailIfExists ? std::filesystem::copy_options::none : std::filesystem::copy_options::overwrite_existing;
     if (p_bFailIfExists && std::filesystem::exists(p_pkTarget, xError)) {
         return FsHostFail(EEXIST);
     }

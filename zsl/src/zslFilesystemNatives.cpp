@@ -144,8 +144,8 @@ int32_t ZslNative_Filesystem_CFileList_ReadListEx(CZslFileList* p_pxSelf, const 
 int32_t ZslNative_Filesystem_CFileList_ReadListEx_2(CZslFileList* p_pxSelf, const YStr& p_ksrBasePath,
                                                     const YStr& p_ksrPattern, bool p_bRecurse, bool p_bAddFilePath)
 {
-    return ZslNative_Filesystem_CFileList_ReadListEx(p_pxSelf, p_ksrBasePath, p_ksrPattern, p_bRecurse,
-                                                     p_bAddFilePath, true);
+    return ZslNative_Filesystem_CFileList_ReadListEx(p_pxSelf, p_ksrBasePath, p_ksrPattern, p_bRecurse, p_bAddFilePath,
+                                                     true);
 }
 int32_t ZslNative_Filesystem_CFileList_ReadListExNoMod(CZslFileList* p_pxSelf, const YStr& p_ksrBasePath,
                                                        const YStr& p_ksrPattern, bool p_bRecurse, bool p_bAddFilePath,

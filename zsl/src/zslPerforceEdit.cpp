@@ -45,7 +45,8 @@ ZslProcessStartFn ZslSetProcessStartFn(ZslProcessStartFn p_pfnStart)
 int32_t ZslStartProcess(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs)
 {
     const ZslProcessStartFn pfnStart = g_pfnPerforceStart.load();
-    return pfnStart != nullptr ? pfnStart(p_pkProgram, p_krvsArgs) : FilesystemHostStartProcess(p_pkProgram, p_krvsArgs);
+    return pfnStart != nullptr ? pfnStart(p_pkProgram, p_krvsArgs)
+                               : FilesystemHostStartProcess(p_pkProgram, p_krvsArgs);
 }
 
 void CPerforceClientUser::OnEdit(IPerforceFile& p_rxFile, SPerforceError& po_rxError)

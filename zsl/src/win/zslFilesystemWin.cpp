@@ -97,9 +97,9 @@ bool FilesystemHostCopyFile(const char* p_pkSource, const char* p_pkTarget, bool
 YStr FilesystemHostErrorText(int32_t p_iCode)
 {
     char acText[1024] = {};
-    const DWORD dwLen = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                       static_cast<DWORD>(p_iCode), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), acText,
-                                       sizeof(acText) - 1, nullptr);
+    const DWORD dwLen =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(p_iCode),
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), acText, sizeof(acText) - 1, nullptr);
     return dwLen > 0 ? YStr(acText) : YStr();
 }
 

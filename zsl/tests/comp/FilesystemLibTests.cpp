@@ -187,9 +187,9 @@ TEST_F(FilesystemLibTest, RecursiveListingFollowsTheEnumeration)
     EXPECT_EQ(vsFiles.size(), 7u);
     EXPECT_EQ(vsAll.size(), 7u + 6u);
     // With the path: the folder in the "/" form ahead of the name.
-    EXPECT_EQ(Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("c") + "\", \"*.txt\", false, true, true));" +
-                  kpkFsPrintList),
-              "1 \n" + Temp("c/z.txt") + "\n");
+    EXPECT_EQ(
+        Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("c") + "\", \"*.txt\", false, true, true));" + kpkFsPrintList),
+        "1 \n" + Temp("c/z.txt") + "\n");
 }
 
 TEST_F(FilesystemLibTest, ProcessFolderStaysWhileTheModuleMoves)
@@ -201,7 +201,8 @@ TEST_F(FilesystemLibTest, ProcessFolderStaysWhileTheModuleMoves)
         BPRINT(Filesystem.FileExists("data.txt"));
         IPRINT(xL.ReadListEx("missing", "*", true, false, false));
         IPRINT(xL.NumEntries());
-        BPRINT(Filesystem.ChDir(")" + Temp("sub") + R"("));
+        BPRINT(Filesystem.ChDir(")" +
+                              Temp("sub") + R"("));
         BPRINT(Filesystem.FileExists("in.txt"));
         BPRINT(Filesystem.FileExists("data.txt"));
         SPRINT(Filesystem.GetCwd() + "\n");
@@ -209,8 +210,8 @@ TEST_F(FilesystemLibTest, ProcessFolderStaysWhileTheModuleMoves)
         BPRINT(Filesystem.ChDir("..\\..\\"));
         SPRINT(Filesystem.GetCwd() + "\n");
 )";
-    EXPECT_EQ(Run(sBody), "true \n-1 \n0 \ntrue \ntrue \nfalse \n" + Temp("sub") + "\n1 \nfalse \n" + Temp("sub") +
-                              "\n");
+    EXPECT_EQ(Run(sBody),
+              "true \n-1 \n0 \ntrue \ntrue \nfalse \n" + Temp("sub") + "\n1 \nfalse \n" + Temp("sub") + "\n");
 }
 
 TEST_F(FilesystemLibTest, FileLinesAndValues)
@@ -265,7 +266,8 @@ TEST_F(FilesystemLibTest, LineLengthsAreBounded)
     ASSERT_TRUE(m_xTemp.Write("abc.txt", "abc"));
     const std::string sBody = R"(
         var Filesystem.CFile xF;
-        BPRINT(xF.OpenRead(")" + Temp("abc.txt") + R"("));
+        BPRINT(xF.OpenRead(")" +
+                              Temp("abc.txt") + R"("));
         SPRINT("<" + xF.GetLn(0) + ">");
         SPRINT("<" + xF.GetLn(-5) + ">");
         SPRINT("<" + xF.GetLn(1) + ">");
@@ -326,7 +328,8 @@ TEST_F(FilesystemLibTest, IndexOutsideTheListIsAnArrayError)
     const std::string sBody = "var Filesystem.CFileList xL;\nIPRINT(xL.ReadList(\"" + Temp("*.txt") +
                               "\"));\nSPRINT(xL[-1].m_sName + \"\");\n";
     EXPECT_EQ(FsRunForError(sBody, sPrinted), kiVMErrArrayBounds) << sPrinted;
-    EXPECT_EQ(FsRunForError("var Filesystem.CFileList xL;\nSPRINT(xL[0].m_sName + \"\");\n", sPrinted), kiVMErrArrayBounds);
+    EXPECT_EQ(FsRunForError("var Filesystem.CFileList xL;\nSPRINT(xL[0].m_sName + \"\");\n", sPrinted),
+              kiVMErrArrayBounds);
 }
 
 // Names that leave the roots or that Windows reads as something else never
@@ -339,7 +342,7 @@ TEST_F(FilesystemLibTest, RefusedNamesTouchNothing)
     ASSERT_TRUE(m_xData.Write("data.txt", "data"));
     const std::string sOutside = (xOutside / "sentinel.txt").generic_string();
     const std::vector<std::string> vsNames = {
-        "..\\\\..\\\\x",     sOutside, "\\\\\\\\server\\\\s\\\\x", "\\\\\\\\?\\\\C:\\\\x", "NUL", "a.txt:s", "C:x",
+        "..\\\\..\\\\x",       sOutside, "\\\\\\\\server\\\\s\\\\x", "\\\\\\\\?\\\\C:\\\\x", "NUL", "a.txt:s", "C:x",
         m_sData + "/data.txt", m_sData,
     };
     for (const std::string& rkName : vsNames) {
@@ -351,7 +354,8 @@ TEST_F(FilesystemLibTest, RefusedNamesTouchNothing)
             BPRINT(Filesystem.Delete(sN));
             BPRINT(Filesystem.DeleteDir(sN));
             BPRINT(Filesystem.Rename(sN, sN + ".moved"));
-            BPRINT(Filesystem.CopyFile(")" + Temp("dummy") + R"(", sN, false));
+            BPRINT(Filesystem.CopyFile(")" +
+                                  Temp("dummy") + R"(", sN, false));
             BPRINT(Filesystem.MkDir(sN + "/new"));
             IPRINT(Filesystem.GetLastErrorCode());
 )";
@@ -359,8 +363,8 @@ TEST_F(FilesystemLibTest, RefusedNamesTouchNothing)
         EXPECT_FALSE(xLog.Texts("Zsl.SystemLib").empty()) << rkName;
     }
     // A root is never deleted nor renamed.
-    EXPECT_EQ(Run("BPRINT(Filesystem.DeleteDir(\"" + m_sTemp + "\")); BPRINT(Filesystem.Rename(\"" + m_sTemp + "\", \"" +
-                  Temp("x") + "\"));"),
+    EXPECT_EQ(Run("BPRINT(Filesystem.DeleteDir(\"" + m_sTemp + "\")); BPRINT(Filesystem.Rename(\"" + m_sTemp +
+                  "\", \"" + Temp("x") + "\"));"),
               "false \nfalse \n");
     // Reads outside the roots fail the same way; ChDir outside keeps the folder.
     for (const std::string& rkName : {std::string("..\\\\..\\\\x"), sOutside, xOutside.Path().generic_string()}) {
@@ -466,8 +470,7 @@ TEST_F(FilesystemP4Test, ScriptClassOnTheDouble)
     EXPECT_EQ(RunMainBody(pkBody, kiFsTestFlags),
               "true \nServer version|2006.1\nServer address|h:1666\n|a line without colon\ntrue \ntrue \n3 \ntrue \n"
               "//depot/a.txt#1\nfalse \nfalse \ntrue \nfalse \n");
-    const std::vector<std::vector<std::string>> vvsExpected = {
-        {}, {"a", "b"}, {}, {"my file.txt", "x"}};
+    const std::vector<std::vector<std::string>> vvsExpected = {{}, {"a", "b"}, {}, {"my file.txt", "x"}};
     EXPECT_EQ(g_xFsP4.m_vvsArgs, vvsExpected);
 }
 
