@@ -192,6 +192,31 @@ TEST_F(FilesystemLibTest, RecursiveListingFollowsTheEnumeration)
         "1 \n" + Temp("c/z.txt") + "\n");
 }
 
+// 64 folders below the base are walked; one more stops the listing with
+// -1 and an empty list. A link back up is listed, never entered.
+TEST_F(FilesystemLibTest, ListingDepthAndLinksAreBounded)
+{
+    std::string sDeep;
+    for (int i = 0; i < 64; ++i) {
+        sDeep += "d/";
+    }
+    ASSERT_TRUE(m_xTemp.Write("ok/" + sDeep + "f.txt", "1"));
+    ASSERT_TRUE(m_xTemp.Write("deep/" + sDeep + "d/f.txt", "1"));
+    const std::string sList = "var Filesystem.CFileList xL;\n";
+    tltest::CLogCapture xLog;
+    EXPECT_EQ(Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("ok") + "\", \"*\", true, false, true));"), "1 \n");
+    EXPECT_EQ(Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("deep") +
+                  "\", \"*\", true, false, true)); IPRINT(xL.NumEntries());"),
+              "-1 \n0 \n");
+    EXPECT_EQ(xLog.Texts("Zsl.SystemLib").size(), 1u);
+    std::error_code xError;
+    std::filesystem::create_directory_symlink(m_xTemp / "ok", m_xTemp / "ok/loop", xError);
+    if (xError) {
+        GTEST_SKIP() << "no folder links here";
+    }
+    EXPECT_EQ(Run(sList + "IPRINT(xL.ReadListEx(\"" + Temp("ok") + "\", \"*\", true, false, false));"), "66 \n");
+}
+
 TEST_F(FilesystemLibTest, ProcessFolderStaysWhileTheModuleMoves)
 {
     ASSERT_TRUE(m_xTemp.Write("sub/in.txt", "1"));
