@@ -41,13 +41,13 @@ std::string FsWinCommandLine(const char* p_pkProgram, const std::vector<std::str
 
 bool FilesystemHostEnum(const char* p_pkFolder, const char* p_pkPattern, const FsEntryFn& p_fnEntry)
 {
-    std::string sSpec = p_pkFolder;
-    if (!sSpec.empty() && sSpec.back() != '/' && sSpec.back() != '\\') {
-        sSpec += '/';
+    std::string sSearch = p_pkFolder;
+    if (!sSearch.empty() && sSearch.back() != '/' && sSearch.back() != '\\') {
+        sSearch += '/';
     }
-    sSpec += p_pkPattern;
+    sSearch += p_pkPattern;
     WIN32_FIND_DATAA xData = {};
-    HANDLE hFind = FindFirstFileA(sSpec.c_str(), &xData);
+    HANDLE hFind = FindFirstFileA(sSearch.c_str(), &xData);
     if (hFind == INVALID_HANDLE_VALUE) {
         return FsWinFail();
     }
