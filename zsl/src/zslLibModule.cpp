@@ -2,6 +2,7 @@
 
 #include "zslBindTestLib.h"
 #include "zslConsoleLib.h"
+#include "zslFilesystemLib.h"
 #include "zslMathLib.h"
 #include "zslShellLib.h"
 #include "zslSystemLib.h"
@@ -25,6 +26,7 @@ CLibModuleList& CLibModuleList::GetDefault()
         xList.Add(ZslLibFlags::kiConsole, "Console", &RegisterConsoleModule);
         xList.Add(ZslLibFlags::kiShellBase, "ShellBase", &RegisterShellBaseClass);
         xList.Add(ZslLibFlags::kiBindingTests, "BindingTests", &RegisterBindingTestClasses);
+        xList.Add(ZslLibFlags::kiFilesystem, "Filesystem", &RegisterFilesystemModule);
         return xList;
     }();
     return s_xDefault;

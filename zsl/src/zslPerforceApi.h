@@ -29,6 +29,23 @@ struct SPerforceError
 
 using CPerforceDict = std::vector<std::pair<std::string, std::string>>;
 
+// The file of an edit request (a form the library asks the user to edit).
+class IPerforceFile
+{
+public:
+    virtual ~IPerforceFile() = default;
+    // Low 4 bits: 1 and 12 are text types.
+    virtual int32_t GetType() const = 0;
+    virtual std::string GetPath() const = 0;
+    // Each false on failure.
+    virtual bool OpenRead() = 0;
+    // False at the end.
+    virtual bool ReadLine(std::string& po_rsLine) = 0;
+    virtual bool OpenWrite() = 0;
+    virtual bool Write(const std::string& p_krText) = 0;
+    virtual bool Close() = 0;
+};
+
 // The callbacks the library makes while a command runs.
 class IPerforceUser
 {
@@ -43,6 +60,8 @@ public:
     // Entries are read in order up to the first empty name.
     virtual void OnTagged(const CPerforceDict& p_krDict) = 0;
     virtual std::string OnPrompt() = 0;
+    // The request's error object fails the edit when set to severity 3.
+    virtual void OnEdit(IPerforceFile& p_rxFile, SPerforceError& po_rxError) = 0;
 };
 
 class IPerforceApi

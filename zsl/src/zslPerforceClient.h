@@ -24,6 +24,7 @@ public:
     void OnText(const char* p_pkData, size_t p_iLength) override;
     void OnTagged(const CPerforceDict& p_krDict) override;
     std::string OnPrompt() override { return std::string(); }
+    void OnEdit(IPerforceFile& p_rxFile, SPerforceError& po_rxError) override;
 
 private:
     CPerforceClient& m_rxClient;
@@ -58,6 +59,11 @@ public:
     void HandleInfoText(const std::string& p_krText);
     void HandleText(const char* p_pkData, size_t p_iLength);
     void HandleTagged(const CNamedValueList& p_krRecord) { m_vxRecords.push_back(p_krRecord); }
+    // Text forms only: in the editor (awaited), or, without one, through
+    // the form handlers, which decline, so the form stays as it was.
+    void HandleEdit(IPerforceFile& p_rxFile, SPerforceError& po_rxError);
+    // Whether edits go to the external editor (the default).
+    void SetUseEditor(bool p_bUse) { m_bUseEditor = p_bUse; }
 
 private:
     void Run(const std::string& p_krCommand, const std::vector<std::string>& p_krvsArgs);
@@ -68,8 +74,16 @@ private:
     SPerforceError m_xError;
     std::vector<CNamedValueList> m_vxRecords;
     bool m_bSingleRecord = false;
+    bool m_bUseEditor = true;
     std::string m_sErrorText;
 };
 
 // The blank-separated pieces of the text, empty pieces skipped.
 std::vector<std::string> ZslPerforceSplitArgs(const std::string& p_krText);
+
+// Starts a program by full path with its arguments, no command interpreter
+// and no inherited handles, and waits for it: the exit code, or -1 when it
+// did not start. Tests replace it; null: the system's.
+using ZslProcessStartFn = int32_t (*)(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs);
+ZslProcessStartFn ZslSetProcessStartFn(ZslProcessStartFn p_pfnStart);
+int32_t ZslStartProcess(const char* p_pkProgram, const std::vector<std::string>& p_krvsArgs);

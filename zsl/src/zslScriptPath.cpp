@@ -162,6 +162,30 @@ bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_
     return ScriptPathRefuse("File name", p_pkName);
 }
 
+YStr CZslScriptPaths::DataRoot()
+{
+    return ScriptPathDataRoot();
+}
+
+bool CZslScriptPaths::ResolveFolder(const char* p_pkName, YStr& po_rsPath)
+{
+    YStr sNormal;
+    if (p_pkName != nullptr && YPathRootLength(p_pkName) > 0 && !ScriptPathIsUnc(p_pkName) &&
+        ScriptPathNormalise(p_pkName, true, sNormal)) {
+        const CScriptPathRoots& rkRoots = ScriptPathRoots();
+        const YStr* apkRoots[] = {&ScriptPathDataRoot(), &rkRoots.m_asWritable[0], &rkRoots.m_asWritable[1],
+                                  &rkRoots.m_asWritable[2]};
+        for (const YStr* pkRoot : apkRoots) {
+            if (!pkRoot->IsEmpty() && pkRoot->GetLength() == sNormal.GetLength() &&
+                ScriptPathHasPrefix(sNormal.c_str(), pkRoot->c_str())) {
+                po_rsPath = *pkRoot;
+                return true;
+            }
+        }
+    }
+    return ResolveFile(p_pkName, false, po_rsPath);
+}
+
 bool CZslScriptPaths::IsRegistryTree(const char* p_pkName)
 {
     return p_pkName != nullptr && (ScriptPathHasPrefix(p_pkName, "HKCU:") || ScriptPathHasPrefix(p_pkName, "HKLM:"));

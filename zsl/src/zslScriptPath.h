@@ -19,6 +19,10 @@ public:
     // outside the roots or one Windows would take for something else (UNC,
     // devices, "\\?\", streams).
     static bool ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_rsPath);
+    // The data root ("/" form, final "/").
+    static YStr DataRoot();
+    // As ResolveFile for reading, but a root itself is a folder too.
+    static bool ResolveFolder(const char* p_pkName, YStr& po_rsPath);
     // Whether a registry tree name ("HKCU:..." or "HKLM:...") may be used.
     static bool CheckRegistryTree(const char* p_pkName, bool p_bWrite);
     // Whether the name is a registry tree name at all.

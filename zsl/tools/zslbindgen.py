@@ -12,12 +12,13 @@ Description format (one statement per line, "#" starts a comment):
 
   include "header.h"        header the generated code needs (native types)
   natives typed             the natives are typed functions (see below)
-  extern CName [members N] [slots M]
+  extern CName [members N] [slots M] [native T]
                             a class of another module, known through its
                             global wrapper id variable ZslGwid_CName; for
                             classes deriving from it: N its member count
                             with its bases', M its method slot count.
                             Pointer-table entries follow the extern lines.
+                            T: its C++ type, for parameters of typed natives.
   class CName [: CBase]     starts a class; records follow the class order,
                             and a base of this module must come first
     native Type             C++ type behind the class (default: CName; a
@@ -62,7 +63,9 @@ Typed natives: the generated case reads the arguments and writes the
 result (zsl/zslBindCall.h), so a native is a plain function. Parameters:
 int int32_t, bool, real float, char, bitset uint32_t, string const YStr&,
 vec2 vec3 vec4 mat2 mat3 mat4 const Vec2& ... const Mat4& (mat2 and mat3 as
-ZslMat2 and ZslMat3 of "zsl/zslInstValue.h"), procref const CProcRef*
+ZslMat2 and ZslMat3 of "zsl/zslInstValue.h"), the other value types
+(rect point color) const void* to their bytes, array the array instance
+as CClassInstance* (null when none), procref const CProcRef*
 (null when unset; the description includes "zsl/zslInstProcRef.h"),
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
@@ -201,6 +204,7 @@ class Module:
         self.name = name
         self.includes = []
         self.externs = {}  # name -> (entry index, member count, slot count)
+        self.extern_natives = {}  # name -> C++ type, for typed natives' parameters
         self.classes = []
         self.typed = False
 
@@ -209,6 +213,14 @@ class Module:
             if cls.name == name:
                 return cls
         return None
+
+    def param_class(self, name):
+        """A class of this module, or an extern one with its native type."""
+        cls = self.find_class(name)
+        if cls is None and name in self.extern_natives:
+            cls = ClassDesc(name, None, "extern")
+            cls.native = self.extern_natives[name]
+        return cls
 
 
 def parse_desc(path):
@@ -231,10 +243,13 @@ def parse_statement(module, cls, keyword, rest, where):
         module.includes.append(rest.strip('"'))
     elif keyword == "extern":
         words = rest.split()
-        sizes = dict(zip(words[1::2], (int(word) for word in words[2::2])))
-        if len(words) % 2 == 0 or not set(sizes) <= {"members", "slots"}:
+        pairs = dict(zip(words[1::2], words[2::2]))
+        if len(words) % 2 == 0 or not set(pairs) <= {"members", "slots", "native"}:
             raise DescError("%s: bad extern '%s'" % (where, rest))
+        sizes = {key: int(value) for key, value in pairs.items() if key != "native"}
         module.externs[words[0]] = (len(module.externs), sizes.get("members", 0), sizes.get("slots", 0))
+        if "native" in pairs:
+            module.extern_natives[words[0]] = pairs["native"]
     elif keyword == "natives":
         if rest != "typed":
             raise DescError("%s: unknown natives form '%s'" % (where, rest))
@@ -441,13 +456,21 @@ def typed_param(module, spec, index, where):
     if spec.name == "procref" and spec.mode == MODE_VALUE:
         # The procedure reference inside the argument's holder.
         return "const CProcRef*", [], "xCall.ScalarRef<const CProcRef>(%d)" % index
+    if spec.name in RAW_VALUES and spec.mode == MODE_VALUE:
+        # The value's bytes, read only, in its native layout.
+        var = "pv%d" % index
+        return "const void*", ["const void* %s = xCall.ScalarRef<const void>(%d);" % (var, index),
+                               "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], var
+    if spec.name == "array" and spec.mode == MODE_VALUE:
+        # The array instance itself (null for a null argument).
+        return "CClassInstance*", [], "xCall.Instance(%d)" % index
     if spec.name in RAW_VALUES and spec.mode == MODE_REF:
         # The variable's own bytes, in the value's native layout.
         return "void*", [], "xCall.ScalarRef<void>(%d)" % index
-    if spec.name in module.externs and spec.signature is None:
-        # A class of another module: its native type is not known here.
+    cls = module.param_class(spec.name)
+    if cls is None and spec.name in module.externs and spec.signature is None:
+        # A class of another module whose native type is not given.
         return "CClassInstance*", [], "xCall.Instance(%d)" % index
-    cls = module.find_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
     var = "px%d" % index

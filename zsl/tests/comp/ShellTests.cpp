@@ -282,3 +282,19 @@ TEST_F(ShellTest, HostileInputsEndWithoutHarm)
     EXPECT_FALSE(m_xShell.m_vsErrors.empty());
     EXPECT_EQ(Run("1 + 1"), "2");
 }
+
+TEST(ShellText, ShellFileNameStaysInsideTheHostsFolder)
+{
+    tltest::CTempDir xDir("zslshellname");
+    const std::string sFolder = xDir.Path().string();
+    for (const char* pkName : {"C../../x", "C..\\x", "CCON", "Ca:b"}) {
+        CShellBase xShell;
+        EXPECT_FALSE(xShell.Init(nullptr, pkName, sFolder.c_str())) << pkName;
+        tltest::CLogCapture xLog;
+        xShell.WriteShellFile(YStr("1"), true);
+        EXPECT_TRUE(tltest::CLogCapture::Has("Shell.zsl can't be opened")) << pkName;
+    }
+    CShellBase xShell;
+    EXPECT_TRUE(xShell.Init(nullptr, "CClientShell", sFolder.c_str()));
+    EXPECT_EQ(std::filesystem::path(xShell.GetFilePath().c_str()).filename().string(), "ClientShell.zsl");
+}
