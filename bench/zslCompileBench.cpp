@@ -1,12 +1,14 @@
-// Compile speed of the script compiler against luac5.4 on about 200k lines
+// Compile speed of the script compiler against Lua 5.4 on about 200k lines
 // of generated source of the same shape in both languages: many classes
 // with members, procedures with loops, branches, jumps, switches,
 // arithmetic and calls. Afterwards both run two of the generated
 // procedures and must agree on the values.
-// Both sides count processor time: ours in this process, luac's as the
-// child's user + system time (wait4), so a loaded machine does not tilt
-// the ratio. luac reads its files and starts up inside its time; our
-// side reads the files inside its time too.
+// The reference on every platform is Lua's own load of the file (parse and
+// code generation, what "luac -p" does) in this process, Lua linked in as
+// in zsl_bench; natively also "luac5.4 -p" as a process of its own, its
+// processor time as the child's user + system time (wait4). Both sides
+// read their files inside their time. Under Wine the C runtime's clock
+// counts wall time.
 // Last, the exporter against the compiler on the same sources plus a file
 // of 20,000 distinct string literals (each becomes a constant of its file:
 // a look-up that is not hashed shows here as a quadratic time).
@@ -19,17 +21,27 @@
 #include "zslc/zslcBuildDriver.h"
 #include "zslc/zslcParseDecl.h"
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
@@ -285,8 +297,10 @@ bool WriteFile(const std::string& p_krPath, const std::string& p_krText)
 bool GenerateSources(SSourceSet& po_rxSet)
 {
     // Lower case only: the script system lower-cases the paths it is given.
-    po_rxSet.m_sFolder = "/tmp/zslcompbench_" + std::to_string(getpid());
-    if (mkdir(po_rxSet.m_sFolder.c_str(), 0700) != 0) {
+    std::error_code xError;
+    const std::filesystem::path xTemp = std::filesystem::temp_directory_path(xError);
+    po_rxSet.m_sFolder = (xTemp / ("zslcompbench_" + std::to_string(std::random_device()() % 1000000u))).string();
+    if (xError || !std::filesystem::create_directory(po_rxSet.m_sFolder, xError)) {
         return false;
     }
     std::string sLua;
@@ -321,14 +335,10 @@ void RemoveExported(const std::string& p_krScript)
 
 void RemoveSources(const SSourceSet& p_krSet)
 {
-    for (const std::string& sPath : p_krSet.m_vsScriptFiles) {
-        std::remove(sPath.c_str());
-        RemoveExported(sPath);
+    std::error_code xError;
+    if (!p_krSet.m_sFolder.empty()) {
+        std::filesystem::remove_all(p_krSet.m_sFolder, xError);
     }
-    std::remove(p_krSet.m_sLiteralFile.c_str());
-    RemoveExported(p_krSet.m_sLiteralFile);
-    std::remove(p_krSet.m_sLuaFile.c_str());
-    rmdir(p_krSet.m_sFolder.c_str());
 }
 
 std::string ReadFile(const std::string& p_krPath)
@@ -339,11 +349,21 @@ std::string ReadFile(const std::string& p_krPath)
     return xText.str();
 }
 
+#ifdef _WIN32
+constexpr const char* kpkClockNote = " (the C runtime's clock: wall time under Wine)";
+#else
+constexpr const char* kpkClockNote = ", luac's as its user + system time";
+#endif
+
 double CpuSeconds()
 {
+#ifdef _WIN32
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#else
     timespec xNow{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xNow);
     return static_cast<double>(xNow.tv_sec) + static_cast<double>(xNow.tv_nsec) * 1e-9;
+#endif
 }
 
 // ---- our side ----
@@ -396,25 +416,29 @@ std::string RunChecks(CZSLSystem& p_rxSystem)
     return sValues;
 }
 
-// The same values from the Lua twin; empty when lua5.4 failed.
+// The same values from the Lua twin, run in a Lua state of this process;
+// empty when Lua failed.
 std::string RunLuaChecks(const SSourceSet& p_krSet)
 {
-    std::string sCommand = "lua5.4 -e \"dofile('" + p_krSet.m_sLuaFile + "') io.write(";
-    for (const int iClass : kaiCheckedClasses) {
-        sCommand += (iClass == kaiCheckedClasses[0] ? "" : ", ' ', ") + std::string("CGen") + std::to_string(iClass) +
-                    ".Check(" + std::to_string(kiCheckArgument) + ")";
-    }
-    sCommand += ")\" 2>/dev/null";
-    FILE* pxPipe = popen(sCommand.c_str(), "r");
-    if (pxPipe == nullptr) {
-        return std::string();
-    }
+    lua_State* pxLua = luaL_newstate();
+    luaL_openlibs(pxLua);
     std::string sValues;
-    char acBuffer[256];
-    while (std::fgets(acBuffer, sizeof(acBuffer), pxPipe) != nullptr) {
-        sValues += acBuffer;
+    bool bRight = luaL_dofile(pxLua, p_krSet.m_sLuaFile.c_str()) == LUA_OK;
+    for (const int iClass : kaiCheckedClasses) {
+        const std::string sClass = "CGen" + std::to_string(iClass);
+        bRight = bRight && lua_getglobal(pxLua, sClass.c_str()) == LUA_TTABLE &&
+                 lua_getfield(pxLua, -1, "Check") == LUA_TFUNCTION;
+        if (bRight) {
+            lua_pushinteger(pxLua, kiCheckArgument);
+            bRight = lua_pcall(pxLua, 1, 1, 0) == LUA_OK;
+        }
+        if (bRight) {
+            sValues += (sValues.empty() ? "" : " ") + std::to_string(lua_tointeger(pxLua, -1));
+        }
+        lua_settop(pxLua, 0);
     }
-    return pclose(pxPipe) == 0 ? sValues : std::string();
+    lua_close(pxLua);
+    return bRight ? sValues : std::string();
 }
 
 // The whole build through the script system front into a fresh process,
@@ -470,7 +494,29 @@ double BestOurs(F&& p_fnRun, std::string& po_rsError)
     return fBest;
 }
 
-// ---- luac's side ----
+// ---- Lua's side ----
+
+// Processor seconds of reading the file and Lua's load of it (parse and
+// code, not run), best of the rounds; negative when Lua rejected it.
+double BestLuaLoad(const SSourceSet& p_krSet)
+{
+    double fBest = 1e30;
+    for (int iRound = 0; iRound < kiRounds; ++iRound) {
+        lua_State* pxLua = luaL_newstate();
+        const double fStart = CpuSeconds();
+        const std::string sText = ReadFile(p_krSet.m_sLuaFile);
+        const bool bLoaded = luaL_loadbuffer(pxLua, sText.data(), sText.size(), "gen.lua") == LUA_OK;
+        const double fSeconds = CpuSeconds() - fStart;
+        lua_close(pxLua);
+        if (!bLoaded) {
+            return -1.0;
+        }
+        fBest = std::min(fBest, fSeconds);
+    }
+    return fBest;
+}
+
+#ifndef _WIN32
 
 // Processor seconds (user + system) of one "luac5.4 -p" over the file;
 // negative when it could not run or rejected the source.
@@ -512,16 +558,23 @@ double BestLuac(const SSourceSet& p_krSet)
     return fBest;
 }
 
-// The ratio row, then our speed in script lines per second.
-void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuac, const std::string& p_krError, long long p_iLines)
+#endif
+
+// The ratio rows against Lua's load and luac5.4 (negative: none), then our
+// speed in script lines per second.
+void PrintRow(const char* p_pkName, double p_fOurs, double p_fLuaLoad, double p_fLuac, const std::string& p_krError,
+              long long p_iLines)
 {
     if (p_fOurs < 0.0) {
         std::printf("%-26s failed: %s\n", p_pkName, p_krError.c_str());
         return;
     }
-    if (p_fLuac < 0.0) {
-        std::printf("%-26s ours %9.3f ms  (luac5.4 did not run; no ratio)\n", p_pkName, p_fOurs * 1e3);
+    if (p_fLuaLoad < 0.0) {
+        std::printf("%-26s ours %9.3f ms  (Lua rejected its source; no ratio)\n", p_pkName, p_fOurs * 1e3);
     } else {
+        bench::PrintRatio(p_pkName, "lua load", p_fOurs, p_fLuaLoad);
+    }
+    if (p_fLuac >= 0.0) {
         bench::PrintRatio(p_pkName, "luac5.4 -p", p_fOurs, p_fLuac);
     }
     if (p_fOurs > 0.0) {
@@ -540,10 +593,14 @@ int main()
         std::printf("cannot write the generated sources\n");
         return 1;
     }
-    std::printf("%lld script lines in %d files, %lld Lua lines in one file; processor time, luac's as its "
-                "user + system time\n",
-                xSet.m_iScriptLines, kiFiles, xSet.m_iLuaLines);
+    std::printf("%lld script lines in %d files, %lld Lua lines in one file; processor time%s\n", xSet.m_iScriptLines,
+                kiFiles, xSet.m_iLuaLines, kpkClockNote);
+    const double fLuaLoad = BestLuaLoad(xSet);
+#ifdef _WIN32
+    const double fLuac = -1.0;
+#else
     const double fLuac = BestLuac(xSet);
+#endif
     std::string sParseError;
     const double fParse = BestOurs(
         [&](double& po_rfSeconds, std::string& po_rsError) {
@@ -554,19 +611,19 @@ int main()
             return bParsed;
         },
         sParseError);
-    PrintRow("read + parse only", fParse, fLuac, sParseError, xSet.m_iScriptLines);
+    PrintRow("read + parse only", fParse, fLuaLoad, fLuac, sParseError, xSet.m_iScriptLines);
     std::string sCompileError;
     const double fCompile = BestOurs(
         [&](double& po_rfSeconds, std::string& po_rsError) { return CompileAll(xSet, po_rfSeconds, po_rsError); },
         sCompileError);
-    PrintRow("full compile", fCompile, fLuac, sCompileError, xSet.m_iScriptLines);
+    PrintRow("full compile", fCompile, fLuaLoad, fLuac, sCompileError, xSet.m_iScriptLines);
     bool bChecked = false;
     std::string sOurChecks;
     double fSeconds = 0.0;
     if (fCompile >= 0.0 && CompileAll(xSet, fSeconds, sCompileError, &sOurChecks)) {
         const std::string sLuaChecks = RunLuaChecks(xSet);
         bChecked = !sLuaChecks.empty() && sOurChecks == sLuaChecks;
-        std::printf("compiled code check: ours '%s', lua5.4 '%s'%s\n", sOurChecks.c_str(), sLuaChecks.c_str(),
+        std::printf("compiled code check: ours '%s', lua '%s'%s\n", sOurChecks.c_str(), sLuaChecks.c_str(),
                     bChecked ? "" : "  MISMATCH");
     }
     const double fWithLiterals = BestOurs(

@@ -347,10 +347,10 @@ constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 // stack: compares and jumps without touching the stack, one dispatch for
 // four counted instructions. Falls through, nothing done, when the words
 // differ, a slot is missing, the budget is short or the pushes would
-// overflow.
+// overflow. The compare word is looked at first: it rules out most loads.
 #define ZSL_FUSED_COMPARE(slot)                                                             \
-    if (!kbSingle && iLeft >= 3 && pcEnd - pc >= 4 && pEnd - sp >= 2 && pc[1] == kiFuseCompare && \
-        GetOpcode(pc[0]) == OP_LDVAR && (slot) < ZSL_DEPTH() && iFP + GetOperand(pc[0]) < ZSL_DEPTH()) { \
+    if (!kbSingle && pcEnd - pc >= 4 && pc[1] == kiFuseCompare && GetOpcode(pc[0]) == OP_LDVAR && \
+        iLeft >= 3 && pEnd - sp >= 2 && (slot) < ZSL_DEPTH() && iFP + GetOperand(pc[0]) < ZSL_DEPTH()) { \
         const int32_t iDiff_ =                                                              \
             CompareDifference(IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)])); \
         bool bKnown_ = false;                                                               \
