@@ -346,12 +346,16 @@ public:
         ::DoYArc(p_rxArc, iEntry);
         return p_rxArc.IsOpen();
     }
-    // One command-13 record: size, server handle, mask, the masked fields.
-    Bytes ChangeRecord(uint32_t p_dwMask)
+    // One command-13 record: size, server handle, mask, the masked fields
+    // of the base, then what p_xSections writes (the client's sections).
+    Bytes ChangeRecord(uint32_t p_dwMask, const std::function<void(YArc&)>& p_xSections = {})
     {
         const Bytes viDelta = SeedWrite([&](YArc& p_rxArc) {
             ::DoYArc(p_rxArc, p_dwMask);
             DoYArcDelta(p_rxArc, p_dwMask);
+            if (p_xSections) {
+                p_xSections(p_rxArc);
+            }
         });
         const uint32_t iSize = static_cast<uint32_t>(viDelta.size() + 4);
         Bytes viRecord = {static_cast<uint8_t>(iSize), static_cast<uint8_t>(iSize >> 8)};
@@ -383,6 +387,57 @@ Bytes SeedCreatePayload(const CSeedServerObj& p_krObj)
 
 // The object-commands head: the mode byte; the command indexes are
 // fuzzObjCmds.cpp's (0 create, 2 updates, 4 delete, 5 sound).
+// A unit's record with every client section after the base: graphic pair,
+// attached graphics, attribute delta, link record to the house (server
+// handle 41), group, look-at and two server events.
+void SeedObjSections(const Bytes& p_krCreates, CSeedServerObj& p_rxUnit)
+{
+    const uint32_t dwMask = ZEM::UF_Name | ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_ObjLink |
+                            ZEM::UF_Group | ZEM::UF_LookAt | ZEM::UF_SCEvents;
+    const Bytes viRecord = p_rxUnit.ChangeRecord(dwMask, [](YArc& p_rxArc) {
+        int32_t aiPair[2] = {2, 7};
+        ::DoYArc(p_rxArc, aiPair[0]);
+        ::DoYArc(p_rxArc, aiPair[1]);
+        // Link list: count, then generation, slot, kind * 2 + value flag, value.
+        ZEM::CPackedIntArc xPacked(p_rxArc);
+        for (uint32_t dwValue : {1u, 0u, 8u, 3u, 1u}) {
+            xPacked.DoUInt(dwValue, 0);
+        }
+        // Attribute delta: index 0 ("hitpoints", int) = 5, end index 255.
+        uint8_t byIndex = 0;
+        int32_t iValue = 5;
+        uint8_t byEnd = 255;
+        ::DoYArc(p_rxArc, byIndex);
+        ::DoYArc(p_rxArc, iValue);
+        ::DoYArc(p_rxArc, byEnd);
+        // Link record: flag byte (record, offset), parent, link index, offset.
+        uint8_t byLink = 3;
+        int32_t aiLink[2] = {41, 1};
+        ::DoYArc(p_rxArc, byLink);
+        ::DoYArc(p_rxArc, aiLink[0]);
+        ::DoYArc(p_rxArc, aiLink[1]);
+        for (float fValue : {0.0f, 0.0f, 1.5f, 4.0f, 5.0f, 0.0f}) {
+            ::DoYArc(p_rxArc, fValue);
+        }
+        uint8_t byGroup = 0;
+        ::DoYArc(p_rxArc, byGroup);
+        ZEM::CObjBase::TSCEventList xEvents;
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{3, 2.5, 0.0});
+        xEvents.AddEntry(ZEM::CObjBase::TSCEvent{12, 2.6, 0.0});
+        ZEM::CObjBase::DoYArcEvents(p_rxArc, xEvents, 2.5);
+    });
+    Bytes viBatch = SeedWrite([](YArc& p_rxArc) {
+        int32_t iCount = 1;
+        double fTime = 2.5;
+        ::DoYArc(p_rxArc, iCount);
+        ::DoYArc(p_rxArc, fTime);
+    });
+    viBatch.insert(viBatch.end(), viRecord.begin(), viRecord.end());
+    Bytes viSession = p_krCreates;
+    SeedObjCmdPut(viSession, 2, viBatch);
+    SeedPut("obj_cmds", "sections_game", {1}, viSession);
+}
+
 void SeedObjCmds()
 {
     CSeedServerObj xUnit("CHTR", 40, 1, 1);
@@ -416,6 +471,7 @@ void SeedObjCmds()
     SeedObjCmdPut(viSession, 5, viSound);
     SeedPut("obj_cmds", "session_game", {1}, viSession);
     SeedPut("obj_cmds", "session_editor", {2}, viSession);
+    SeedObjSections(viCreates, xUnit);
 }
 
 // The graphic-sets head: mode, then for the listed mode the list's length.

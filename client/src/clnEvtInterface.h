@@ -50,4 +50,18 @@ public:
     virtual void Evt_OnChangeSelection() {}
     virtual void Evt_OnIcedEffect(CObj* p_pxObj) { (void)p_pxObj; }
     virtual void Evt_OnPoisonedEffect(CObj* p_pxObj) { (void)p_pxObj; }
+    // Server events of an object: codes up to 8 are asked here first (false
+    // skips the built-in reaction); codes from 9 on go to the generic event
+    // as code - 9.
+    virtual bool Evt_OnDefaultSCEvent(CObj* p_pxObj, int32_t p_iCode)
+    {
+        (void)p_pxObj;
+        (void)p_iCode;
+        return true;
+    }
+    virtual void Evt_OnGenericSCEvent(CObj* p_pxObj, int32_t p_iCode)
+    {
+        (void)p_pxObj;
+        (void)p_iCode;
+    }
 };

@@ -187,31 +187,6 @@ bool CObj::DoYArc(YArc& p_rxArc)
     return true;
 }
 
-bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
-{
-    (void)p_fTimeBase;
-    if (GetAttribs() == nullptr) {
-        p_rdwMask &= ~(ZEM::UF_Attribs | ZEM::UF_Inventory);
-    }
-    ::DoYArc(p_rxArc, p_rdwMask);
-    // The base reads nothing for a mask without its bits.
-    if (!p_rxArc.IsOpen() || ((p_rdwMask & ZEM::UF_ObjBaseDelta) != 0 && !DoYArcDelta(p_rxArc, p_rdwMask))) {
-        return false;
-    }
-    if (p_rxArc.Reading() && (p_rdwMask & ZEM::UF_Owner) != 0) {
-        m_dwState &= ~kdwStateTechTreeValid;
-        if (!IsDeadCharacter()) {
-            UpdatePlayerUnitList();
-            m_dwState |= kdwStateFOWVisible;
-        }
-        UpdateCategory();
-    }
-    if (p_rxArc.Reading()) {
-        CheckEffects();
-    }
-    return true;
-}
-
 void CObj::UpdateCategory()
 {
     const bool bOwned = m_iOwner != -1;

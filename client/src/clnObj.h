@@ -18,6 +18,8 @@ class YArc;
 
 namespace cln {
 class IObjDesc;
+class IObjServices;
+struct TObjUpdateNotes;
 }  // namespace cln
 
 namespace ZEM {
@@ -72,6 +74,9 @@ public:
     YStr GetClassName() const override;
     // The local box (none without a graphic) moved by the position.
     ZEM::CAABox GetAABox() const override;
+    // The local box turned by the rotation and moved by the position
+    // (clnObjBoxes.cpp).
+    ZEM::COBox GetOBox() const override;
     // Reads the create record: the base, whose handle is the server's, then
     // the graphic-set index and entry index. Writing gives the same form.
     bool DoYArc(YArc& p_rxArc) override;
@@ -82,9 +87,19 @@ public:
     virtual void SetSelected(bool p_bOn);
     virtual void MoveBy(const Vec3& p_krvOffset);
     // One change record of "SGObjCmd" 13 in the archive's direction: the
-    // update mask, then the base's fields by the mask. When reading,
-    // po_rdwMask gives the bits read. False for a damaged record.
+    // update mask, the base's fields by the mask, then the client sections
+    // (clnObjUpdate.cpp). The server handle travels in the batch entry's
+    // head. Reading applies each section once it arrived whole and reacts;
+    // a damaged record keeps the sections before the damage, gives false
+    // and leaves p_rdwMask with the bits applied. Writing leaves out the
+    // sections that only travel to the client and clears their bits.
     virtual bool ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase);
+    // Server events in list order: hit reactions, building hits, script
+    // events (clnObjUpdateReact.cpp).
+    void HandleServerEvents(const TSCEventList& p_krEvents);
+    void PlayBuildingHit(double p_fTime);
+    // When the additional-rotation blend began; -1.0 when none did.
+    double GetAddRotBlendStart() const { return m_fAddRotBlendStart; }
 
     // ---- identity ----
     CClntHndl GetHandle() const { return m_xHandle; }
@@ -121,7 +136,8 @@ public:
     int32_t GetSelectionType() const { return m_iSelectionType; }
     void SetSelectionType(int32_t p_iType) { m_iSelectionType = p_iType; }
     uint8_t GetCategory() const { return m_byCategory; }
-    bool HasGfxInstance() const { return false; }
+    bool HasGfxInstance() const { return m_pxGfxInstance != nullptr; }
+    const cln::CObjGfxInstance* GetGfxInstance() const { return m_pxGfxInstance.get(); }
     // The pair the graphic code binds.
     void SetGfxPair(int32_t p_iSet, int32_t p_iEntry)
     {
@@ -143,6 +159,26 @@ public:
     const cln::IObjDesc* GetObjDesc() const;
     float GetSelectionRadius() const { return m_fSelectionRadius > 0.0f ? m_fSelectionRadius : GetRadius(); }
     const Vec3& GetBoxOrigin() const { return m_vLocalBoxOrigin; }
+    // The instance the renderer draws, made for a bound graphic when
+    // missing; false without one. Rebinding releases it.
+    bool CreateGfxInstance();
+    // The instance's build-stage blend and the build parts go.
+    void ReleaseGfxParts();
+
+    // ---- boxes (clnObjBoxes.cpp) ----
+    // The bound description's own box; false without description.
+    bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
+    // GetOBox over the description's box (a zero box without one).
+    ZEM::COBox GetGfxOBox() const;
+    // GetOBox grown over the grouped children's boxes (not "CHTR", and
+    // with p_bVisibleOnly not the invisible ones); its first edge stays.
+    ZEM::COBox GetGroupOBox(bool p_bVisibleOnly) const;
+    // The object-space position of the link point named by the first four
+    // characters; false when the description has none.
+    bool GetLinkPosObj(const YStr& p_krName, Vec3& po_rvPos) const;
+    // World position and rotation of the link point with the id; false
+    // without bound graphic or such a point.
+    bool GetLinkPosRotWorld(uint32_t p_dwLinkId, Vec3& po_rvPos, Quat& po_rxRot) const;
     int32_t GetClassCode() const { return m_iClassCode; }
     // One bit per part of the description, for the wall map.
     void EnsurePartMask();
@@ -156,6 +192,11 @@ public:
     // child that is this object or one of its parents is refused (logged).
     bool LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild);
     void Unlink();
+    // Unlinks the first child at the link point, then removes the first
+    // attached graphic there.
+    void RemoveLinkAt(int32_t p_iLinkIndex);
+    // RemoveLinkAt for every link point of the description.
+    void RemoveAllLinks();
     const cln::CObjLinkRecord* GetLinkRecord() const { return m_pxLink.get(); }
     const std::vector<CClntHndl>& GetChildren() const { return m_vxChildren; }
     // Attaches the named graphic-set entry at link point p_iLinkIndex; an
@@ -169,6 +210,19 @@ public:
     const std::vector<cln::TObjAttachedGfx>* GetAttachedGfx() const { return m_pxAttached.get(); }
     void RebuildLinkTable();
     const cln::CObjLinkTable* GetLinkTable() const { return m_pxLinkTable.get(); }
+
+    // ---- weapon material effects (clnObjMaterial.cpp) ----
+    // The "fx_class" of the equipped item whose reach covers the target
+    // (slot 2's item without target); empty when none does.
+    YStr GetWeaponFXClass(CClntHndl p_xTarget) const;
+    // The tech tree's "fx_class" under the object's "ObjPath", "Ground" by
+    // default; empty without attribute set.
+    YStr GetObjectMaterial() const;
+    // The material effect table's sound or graphic for this object hitting
+    // the target, or, without target, the ground or water at the position
+    // (the object's own when its x is negative).
+    YStr GetMaterialEffectSFX(CClntHndl p_xTarget, const Vec3& p_krvPos) const;
+    YStr GetMaterialEffectGFX(CClntHndl p_xTarget, const Vec3& p_krvPos) const;
 
     // ---- debug text (clnObjDebugText.cpp) ----
     // A persistent text at the offset turned by the rotation, replacing
@@ -197,6 +251,25 @@ public:
     void Delete();
 
 protected:
+    // The update sections of ApplyUpdate, each applied only when read whole.
+    bool UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdAnim(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdLinkInfo(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdInventory(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdAttribs(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdPath(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdTechTree(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdObjLink(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdGroup(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdLookAt(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    bool UpdEvents(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes);
+    // What the attribute delta sets off by type ("ATMO", "SHIP", "INFO").
+    void ReactToAttribs(const cln::TObjUpdateNotes& p_krNotes);
+    // Subscriptions, unit list, flag, build blend and effect checks.
+    void ReactToUpdate(uint32_t p_dwMask, uint32_t p_dwOldFlags, const cln::TObjUpdateNotes& p_krNotes);
+    // True when p_krParent is this object or hangs below it.
+    bool IsLinkAncestorOf(const CObj& p_krParent) const;
+
     Vec3 m_vLocalBoxSize{0.0f, 0.0f, 0.0f};
     Vec3 m_vLocalBoxOrigin{0.0f, 0.0f, 0.0f};
 
@@ -224,6 +297,8 @@ private:
     std::vector<CClntHndl> m_vxChildren;
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
+    std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
+    double m_fAddRotBlendStart = -1.0;
 };

@@ -96,6 +96,7 @@ cln::IObjServices* ObjBindServices()
 
 void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
 {
+    m_pxGfxInstance.reset();
     m_iGfxID = -1;
     m_iGfxSet = p_iSet;
     m_iGfxEntry = p_iEntry;
@@ -130,6 +131,23 @@ void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
         m_iClassCode = m_pkGfxEntry != nullptr ? cln::ObjClassCode(m_pkGfxEntry->m_sAlias) : -1;
     }
     UpdateCategory();
+}
+
+bool CObj::CreateGfxInstance()
+{
+    if (m_pxGfxInstance == nullptr && m_iGfxID >= 0 && m_pkGfxEntry != nullptr) {
+        m_pxGfxInstance = std::make_unique<cln::CObjGfxInstance>();
+        m_pxGfxInstance->m_iGfxID = m_iGfxID;
+    }
+    return m_pxGfxInstance != nullptr;
+}
+
+void CObj::ReleaseGfxParts()
+{
+    if (m_pxGfxInstance != nullptr) {
+        m_pxGfxInstance->m_bBuildBlend = false;
+        m_pxGfxInstance->m_viBuildParts.clear();
+    }
 }
 
 const cln::IObjDesc* CObj::GetObjDesc() const

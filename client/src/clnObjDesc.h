@@ -2,6 +2,7 @@
 // What a client object needs of its object description (box, link points,
 // animations, parts, attack zones, component flags) and of the descriptions
 // behind graphic-set entries, until the description loader takes this over.
+#include "yem/yQuat.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 
@@ -33,6 +34,8 @@ public:
     virtual int32_t NumLinkPoints() const = 0;
     // The four-character id of link point 0..NumLinkPoints() - 1.
     virtual uint32_t GetLinkPointId(int32_t p_iIndex) const = 0;
+    // Object-space position and rotation of link point 0..NumLinkPoints() - 1.
+    virtual void GetLinkPoint(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot) const = 0;
     virtual int32_t NumAnims() const = 0;
     virtual int32_t GetAnimFrames(int32_t p_iIndex) const = 0;
     virtual int32_t NumParts() const = 0;

@@ -48,6 +48,35 @@ const cln::IObjDescSource* ObjLinksDescs()
     return pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
 }
 
+// The animation states of the attached graphics that play one; a state
+// that the rebuild finds again keeps its start.
+void ObjLinksRebuildAnims(const std::vector<cln::TObjAttachedGfx>& p_krvxAttached, cln::CObjLinkTable& p_rxTable)
+{
+    const cln::IObjDescSource* pkDescs = ObjLinksDescs();
+    std::vector<cln::TObjLinkAnimState> vxAnims;
+    for (const cln::TObjAttachedGfx& krGfx : p_krvxAttached) {
+        if (krGfx.m_iAnimIndex < 0) {
+            continue;
+        }
+        auto xOld = std::find_if(
+            p_rxTable.m_vxAnims.begin(), p_rxTable.m_vxAnims.end(), [&krGfx](const cln::TObjLinkAnimState& p_krState) {
+                return p_krState.m_dwLinkId == krGfx.m_dwLinkId && p_krState.m_iGfxID == krGfx.m_iGfxID &&
+                       p_krState.m_iAnimIndex == krGfx.m_iAnimIndex;
+            });
+        if (xOld != p_rxTable.m_vxAnims.end()) {
+            vxAnims.push_back(*xOld);
+            continue;
+        }
+        cln::TObjLinkAnimState xState{krGfx.m_dwLinkId, krGfx.m_iGfxID, krGfx.m_iAnimIndex, -1.0, 0};
+        const cln::IObjDesc* pkDesc = pkDescs != nullptr ? pkDescs->GetDesc(krGfx.m_iGfxID) : nullptr;
+        if (pkDesc != nullptr && krGfx.m_iAnimIndex < pkDesc->NumAnims()) {
+            xState.m_iFrames = pkDesc->GetAnimFrames(krGfx.m_iAnimIndex);
+        }
+        vxAnims.push_back(xState);
+    }
+    p_rxTable.m_vxAnims = std::move(vxAnims);
+}
+
 bool ObjLinksFail(const char* p_pkWhy)
 {
     ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "LinkGfx() failed (%s)", p_pkWhy);
@@ -56,17 +85,25 @@ bool ObjLinksFail(const char* p_pkWhy)
 
 }  // namespace
 
-bool CObj::LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild)
+bool CObj::IsLinkAncestorOf(const CObj& p_krParent) const
 {
     // A bounded walk up: a loop already present ends it too.
-    const CObj* pkAt = this;
+    const CObj* pkAt = &p_krParent;
     for (int32_t iStep = 0; pkAt != nullptr && iStep < 65536; ++iStep) {
-        if (pkAt == &p_rxChild) {
-            ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "LinkTo(): '%s' would become its own parent, not linked",
-                          p_rxChild.m_sName.c_str());
-            return false;
+        if (pkAt == this) {
+            return true;
         }
         pkAt = pkAt->m_pxLink != nullptr ? CClntHndl(pkAt->m_pxLink->m_iParent).GetObj() : nullptr;
+    }
+    return false;
+}
+
+bool CObj::LinkTo(int32_t p_iLinkIndex, CObj& p_rxChild)
+{
+    if (p_rxChild.IsLinkAncestorOf(*this)) {
+        ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "LinkTo(): '%s' would become its own parent, not linked",
+                      p_rxChild.m_sName.c_str());
+        return false;
     }
     p_rxChild.Unlink();
     p_rxChild.m_pxLink = std::make_unique<cln::CObjLinkRecord>();
@@ -87,6 +124,34 @@ void CObj::Unlink()
         rvxChildren.erase(std::remove(rvxChildren.begin(), rvxChildren.end(), m_xHandle), rvxChildren.end());
     }
     m_pxLink.reset();
+}
+
+void CObj::RemoveLinkAt(int32_t p_iLinkIndex)
+{
+    for (const CClntHndl xChild : m_vxChildren) {
+        CObj* pxChild = xChild.GetObj();
+        if (pxChild != nullptr && pxChild->m_pxLink != nullptr && pxChild->m_pxLink->m_iLinkIndex == p_iLinkIndex) {
+            pxChild->Unlink();
+            break;
+        }
+    }
+    if (m_pxAttached != nullptr) {
+        auto xAt = std::find_if(
+            m_pxAttached->begin(), m_pxAttached->end(),
+            [p_iLinkIndex](const cln::TObjAttachedGfx& p_krGfx) { return p_krGfx.m_iLinkIndex == p_iLinkIndex; });
+        if (xAt != m_pxAttached->end()) {
+            m_pxAttached->erase(xAt);
+        }
+    }
+}
+
+void CObj::RemoveAllLinks()
+{
+    const cln::IObjDesc* pkDesc = GetObjDesc();
+    const int32_t iPoints = pkDesc != nullptr ? pkDesc->NumLinkPoints() : 0;
+    for (int32_t i = 0; i < iPoints; ++i) {
+        RemoveLinkAt(i);
+    }
 }
 
 bool CObj::LinkGfx(int32_t p_iLinkIndex, const YStr& p_krEntryName)
@@ -155,6 +220,7 @@ void CObj::RebuildLinkTable()
     constexpr int32_t kiPoints = cln::CObjLinkTable::kiLinkPoints;
     char acId[5] = {};
     if (m_pxAttached != nullptr) {
+        ObjLinksRebuildAnims(*m_pxAttached, *m_pxLinkTable);
         for (const cln::TObjAttachedGfx& krGfx : *m_pxAttached) {
             if (krGfx.m_iLinkIndex == cln::TObjAttachedGfx::kiAtOrigin) {
                 continue;

@@ -18,6 +18,17 @@ struct TObjAttachedGfx
     int32_t m_iAnimIndex = -1;
 };
 
+// The animation an attached graphic plays: its animation of that index,
+// not started yet.
+struct TObjLinkAnimState
+{
+    uint32_t m_dwLinkId = 0;
+    int32_t m_iGfxID = -1;
+    int32_t m_iAnimIndex = -1;
+    double m_fStart = -1.0;
+    int32_t m_iFrames = 0;
+};
+
 struct CObjLinkTable
 {
     static constexpr int32_t kiLinkPoints = 16;
@@ -30,6 +41,17 @@ struct CObjLinkTable
     uint8_t m_abyMap[kiLinkPoints] = {};
     // The link point index of each pose slot.
     std::vector<int32_t> m_viPoseSlots;
+    // One per attached graphic with an animation; kept across rebuilds.
+    std::vector<TObjLinkAnimState> m_vxAnims;
+};
+
+// What the renderer draws of a bound object, until the render back end
+// holds more: the graphic and whether a build-stage blend runs.
+struct CObjGfxInstance
+{
+    int32_t m_iGfxID = -1;
+    bool m_bBuildBlend = false;
+    std::vector<int32_t> m_viBuildParts;
 };
 
 // The four-character code as text, first character in the low byte.

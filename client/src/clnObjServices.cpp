@@ -34,6 +34,11 @@ enum EObjAbsent : int32_t
     keObjAbsentObjGraphics,
     keObjAbsentObjAnimations,
     keObjAbsentDebugDrawing,
+    keObjAbsentInventory,
+    keObjAbsentEffectManager,
+    keObjAbsentSubscriptions,
+    keObjAbsentTerrainQueries,
+    keObjAbsentMaterialEffectTable,
 };
 
 }  // namespace
@@ -107,6 +112,116 @@ void IObjServices::UpdateFlap(CObj& p_rxObj)
 {
     (void)p_rxObj;
     LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::ClearPaths(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::ClearAnimState(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl)
+{
+    (void)p_rxObj;
+    (void)p_krCtrl;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+bool IObjServices::ReadInventory(CObj& p_rxObj, YArc& p_rxArc)
+{
+    (void)p_rxObj;
+    (void)p_rxArc;
+    LogAbsent(keObjAbsentInventory, "The inventory");
+    return false;
+}
+
+void IObjServices::ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase)
+{
+    (void)p_rxObj;
+    (void)p_krPath;
+    (void)p_fTimeBase;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold)
+{
+    (void)p_rxObj;
+    (void)p_bOn;
+    (void)p_bHold;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime)
+{
+    (void)p_rxObj;
+    (void)p_iDirection;
+    (void)p_fTime;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::UpdateRideSim(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags)
+{
+    (void)p_rxObj;
+    (void)p_dwOldFlags;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime)
+{
+    (void)p_rxObj;
+    (void)p_pkName;
+    (void)p_fTime;
+    LogAbsent(keObjAbsentEffectManager, "The effect manager");
+}
+
+void IObjServices::AtmoRefresh(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AddObjChange(CClntHndl p_xHandle, uint32_t p_dwChanges, uint32_t p_dwAttribGroups,
+                                const Vesk::CTechTreeDef* p_pkFilterChanges)
+{
+    (void)p_xHandle;
+    (void)p_dwChanges;
+    (void)p_dwAttribGroups;
+    (void)p_pkFilterChanges;
+    LogAbsent(keObjAbsentSubscriptions, "The object-change subscriptions");
+}
+
+uint32_t IObjServices::GetSubscriptionGroupMask(const char* p_pkName)
+{
+    (void)p_pkName;
+    LogAbsent(keObjAbsentSubscriptions, "The object-change subscriptions");
+    return 0;
+}
+
+const ZEM::IVisPathHeights* IObjServices::GetTerrainHeights()
+{
+    LogAbsent(keObjAbsentTerrainQueries, "The terrain queries");
+    return nullptr;
+}
+
+YStr IObjServices::GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound)
+{
+    (void)p_krWeaponClass;
+    (void)p_krMaterial;
+    (void)p_bSound;
+    LogAbsent(keObjAbsentMaterialEffectTable, "The material effect table");
+    return YStr();
 }
 
 void IObjServices::ForgetMarkerGfx()

@@ -16,8 +16,10 @@
 
 class CClient;
 class CObj;
+class YArc;
 
 namespace Vesk {
+class CAnimCtrl;
 class CTechTree;
 class CTechTreeDef;
 }  // namespace Vesk
@@ -25,6 +27,8 @@ class CTechTreeDef;
 namespace ZEM {
 class CGfxMgrBase;
 class CObjClassMgrBase;
+class CVisualisationPath;
+class IVisPathHeights;
 }  // namespace ZEM
 
 namespace cln {
@@ -80,6 +84,38 @@ public:
     // The debug drawing module's persistent texts: a handle, -1 without one.
     virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
     virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
+
+    // ---- what a server update of an object sets off ----
+    // The object's path list is emptied.
+    virtual void ClearPaths(CObj& p_rxObj);
+    // The animation overlays of the object end (hit reactions, turn layers,
+    // ride tracks).
+    virtual void ClearAnimState(CObj& p_rxObj);
+    virtual void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl);
+    // Reads the object's inventory section; false when it cannot (the rest
+    // of the record is then out of reach).
+    virtual bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc);
+    // A received movement path, read whole, to merge into the path list.
+    virtual void ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase);
+    virtual void SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold);
+    virtual void HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime);
+    virtual void UpdateRideSim(CObj& p_rxObj);
+    virtual void UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags);
+    // An effect of the effect table started on the object at a game time.
+    virtual void StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime);
+    // The atmosphere sound manager looks at the object again.
+    virtual void AtmoRefresh(CObj& p_rxObj);
+    // The object-change subscriptions: a change of an object, and the
+    // attribute-group mask a subscription name stands for (0 without one).
+    virtual void AddObjChange(CClntHndl p_xHandle, uint32_t p_dwChanges, uint32_t p_dwAttribGroups,
+                              const Vesk::CTechTreeDef* p_pkFilterChanges);
+    virtual uint32_t GetSubscriptionGroupMask(const char* p_pkName);
+    // Ground heights and sea level of the current mode's terrain; null
+    // without one.
+    virtual const ZEM::IVisPathHeights* GetTerrainHeights();
+    // The material effect table's sound (p_bSound) or graphic name for a
+    // weapon class hitting a material.
+    virtual YStr GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound);
 
     // ---- the local player's unit list ----
     virtual void AddPlayerUnit(CClntHndl p_xHandle);

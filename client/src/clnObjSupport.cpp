@@ -12,6 +12,20 @@ float ObjQuatHeading(const Quat& p_krxRot)
     return std::atan2(2.0f * (q.x * q.y + q.z * q.w), q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z);
 }
 
+Vec3 ObjQuatTurn(const Quat& p_krxRot, const Vec3& p_krvV)
+{
+    // v + 2w (u x v) + 2 u x (u x v) for the unit quaternion (u, w).
+    const Vec3 vU(p_krxRot.x, p_krxRot.y, p_krxRot.z);
+    const auto xCross = [](const Vec3& p_krvA, const Vec3& p_krvB) {
+        return Vec3(p_krvA.y * p_krvB.z - p_krvA.z * p_krvB.y, p_krvA.z * p_krvB.x - p_krvA.x * p_krvB.z,
+                    p_krvA.x * p_krvB.y - p_krvA.y * p_krvB.x);
+    };
+    const Vec3 vT = xCross(vU, p_krvV);
+    const Vec3 vTT = xCross(vU, vT);
+    return Vec3(p_krvV.x + 2.0f * (p_krxRot.w * vT.x + vTT.x), p_krvV.y + 2.0f * (p_krxRot.w * vT.y + vTT.y),
+                p_krvV.z + 2.0f * (p_krxRot.w * vT.z + vTT.z));
+}
+
 namespace {
 
 uint8_t ObjLinkFlagsOf(const CObjLinkRecord* p_pkRecord)

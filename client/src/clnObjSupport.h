@@ -17,6 +17,8 @@ namespace cln {
 
 // The turn about the vertical axis in radians.
 float ObjQuatHeading(const Quat& p_krxRot);
+// The vector turned by the unit quaternion (q v q*).
+Vec3 ObjQuatTurn(const Quat& p_krxRot, const Vec3& p_krvV);
 
 struct CObjLinkRecord
 {

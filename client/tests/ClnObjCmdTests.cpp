@@ -179,7 +179,7 @@ TEST(ObjBatch, TheMaskDecidesTheManagersReactions)
         {"position: the grid entry moves", ZEM::UF_PosRot, xPosRot, false, 1 * 128 + 3},
         {"owner: the occupancy", ZEM::UF_Owner, Bytes().Put(int32_t{2}), true, 0},
         {"class id: the occupancy", ZEM::UF_ClassID, Bytes().Put(int32_t{2}), true, 0},
-        {"graphic: the occupancy", ZEM::UF_Gfx, Bytes(), true, 0},
+        {"graphic: the occupancy", ZEM::UF_Gfx, Bytes().Put(int32_t{-1}).Put(int32_t{-1}), true, 0},
         {"name alone: nothing", ZEM::UF_Name, Bytes().Put(int32_t{1}).Put('n'), false, 0},
     };
     for (const Case& krCase : kaxCases) {

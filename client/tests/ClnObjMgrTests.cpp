@@ -258,8 +258,9 @@ TEST(ObjTable, TheCameraBlockerHeightFallsOffWithinEightUnitsOfASide)
     xBench.m_xMgr.AddObj(pxBlocker);
     pxBlocker->UseAttribs().SetValue("IsCameraBlocker", true);
     Bytes xBatch;
-    xBatch.Put(int32_t{2}).Put(0.0).Put(uint16_t{8}).Put(uint32_t{9}).Put(ZEM::UF_Attribs);
-    xBatch.Put(uint16_t{8}).Put(uint32_t{9}).Put(ZEM::UF_Attribs);
+    // Each attribute section is empty: only its end index 255.
+    xBatch.Put(int32_t{2}).Put(0.0).Put(uint16_t{9}).Put(uint32_t{9}).Put(ZEM::UF_Attribs).Put(uint8_t{255});
+    xBatch.Put(uint16_t{9}).Put(uint32_t{9}).Put(ZEM::UF_Attribs).Put(uint8_t{255});
     ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(13, xBatch)));
     EXPECT_EQ(xBench.m_xMgr.GetCameraBlockerHeight(120.0f, 120.0f), 40.0f);
     // 4 units inside the west side: 16 + (40 - 16) * 0.5.

@@ -338,6 +338,11 @@ public:
     Vec3 GetBoxSize() const override { return m_vSize; }
     int32_t NumLinkPoints() const override { return 20; }
     uint32_t GetLinkPointId(int32_t p_iIndex) const override { return 0x4B4E4941u + static_cast<uint32_t>(p_iIndex); }
+    void GetLinkPoint(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot) const override
+    {
+        po_rvPos = Vec3(static_cast<float>(p_iIndex), 0, 1);
+        po_rxRot = Quat(0, 0, 0, 1);
+    }
     int32_t NumAnims() const override { return 0; }
     int32_t GetAnimFrames(int32_t) const override { return 0; }
     int32_t NumParts() const override { return 5; }
