@@ -140,6 +140,28 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
     return bWhole;
 }
 
+bool CObj::ApplyBaseUpdate(const uint8_t* p_pkFields, uint32_t p_iBytes, uint32_t& p_rdwMask, double p_fTimeBase)
+{
+    uint32_t iUsed = 0;
+    const uint32_t dwOldFlags = m_dwFlags;
+    if ((p_rdwMask & ~ZEM::UF_ObjBaseDelta) != 0 ||
+        ((p_rdwMask & ZEM::UF_ObjBaseDelta) != 0 && !ReadDelta(p_pkFields, p_iBytes, p_rdwMask, iUsed))) {
+        p_rdwMask = 0;
+        return false;
+    }
+    cln::IObjServices& rxServices = cln::ObjUpdateServices();
+    if ((p_rdwMask & ZEM::UF_PosRot) != 0) {
+        rxServices.ClearPaths(*this);
+        rxServices.ClearAnimState(*this);
+    }
+    cln::TObjUpdateNotes xNotes;
+    xNotes.m_fTimeBase = p_fTimeBase;
+    xNotes.m_dwMask = p_rdwMask;
+    ZEM::CMsgKindStats::Get().AddSample(kiObjUpdStatTotalRow, static_cast<int32_t>(sizeof p_rdwMask + iUsed));
+    ReactToUpdate(p_rdwMask, dwOldFlags, xNotes);
+    return true;
+}
+
 bool CObj::UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 {
     (void)p_rxNotes;
