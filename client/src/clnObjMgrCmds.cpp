@@ -13,9 +13,9 @@
 #include "zem/zemLog.h"
 #include "zem/zemMsgKindStats.h"
 
-#include <cstring>
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 

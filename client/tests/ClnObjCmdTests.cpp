@@ -341,9 +341,8 @@ TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
         const Quat& qRot = p_krObj.GetRot();
         char acText[256];
         std::snprintf(acText, sizeof acText, "%d %x %x %d %g %g %g %g %g %g %g %s %u %x", p_krObj.GetClassID(),
-                      p_krObj.GetType(), p_krObj.GetFlags(), p_krObj.GetOwner(), vPos.x, vPos.y, vPos.z, qRot.x,
-                      qRot.y, qRot.z, qRot.w, p_krObj.GetName().c_str(), p_krObj.GetVisibleMask(),
-                      p_krObj.GetRndInvMask());
+                      p_krObj.GetType(), p_krObj.GetFlags(), p_krObj.GetOwner(), vPos.x, vPos.y, vPos.z, qRot.x, qRot.y,
+                      qRot.z, qRot.w, p_krObj.GetName().c_str(), p_krObj.GetVisibleMask(), p_krObj.GetRndInvMask());
         return std::string(acText);
     };
     for (size_t i = 0; i < vxBodies.size(); ++i) {
