@@ -94,6 +94,11 @@ public:
     // and leaves p_rdwMask with the bits applied. Writing leaves out the
     // sections that only travel to the client and clears their bits.
     virtual bool ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase);
+    // The same for a record whose mask, already read, holds only the base's
+    // bits: the fields after the mask read straight from their bytes without
+    // an archive, the batch reader's common case. Same result, log lines and
+    // reactions; false for any other mask.
+    bool ApplyBaseUpdate(const uint8_t* p_pkFields, uint32_t p_iBytes, uint32_t& p_rdwMask, double p_fTimeBase);
     // Server events in list order: hit reactions, building hits, script
     // events (clnObjUpdateReact.cpp).
     void HandleServerEvents(const TSCEventList& p_krEvents);

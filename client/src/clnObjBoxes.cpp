@@ -70,12 +70,7 @@ bool CObj::GetLinkPosObj(const YStr& p_krName, Vec3& po_rvPos) const
     if (pkDesc == nullptr) {
         return false;
     }
-    // The id of the first four characters, first in the low byte.
-    uint32_t dwId = 0;
-    const char* pkName = p_krName.c_str();
-    for (int32_t i = 0; i < 4 && pkName[i] != 0; ++i) {
-        dwId |= static_cast<uint32_t>(static_cast<uint8_t>(pkName[i])) << (8 * i);
-    }
+    const uint32_t dwId = CFourCC(p_krName).GetValue();
     for (int32_t i = 0; i < pkDesc->NumLinkPoints(); ++i) {
         if (pkDesc->GetLinkPointId(i) == dwId) {
             Quat xRot;

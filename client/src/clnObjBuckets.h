@@ -109,7 +109,7 @@ public:
     CClntHndl Find(uint32_t p_iSrvHandle) const
     {
         const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-        const size_t iAt = LowerBound(krBucket, p_iSrvHandle);
+        const size_t iAt = LowerBound(krBucket, m_aiScales[p_iSrvHandle & 0xFF], p_iSrvHandle);
         return iAt < krBucket.size() && krBucket[iAt].m_iKey == p_iSrvHandle ? krBucket[iAt].m_xHandle : CClntHndl();
     }
     void Clear();
@@ -125,21 +125,21 @@ private:
 
     // Server handles are mostly handed out in order, so the keys of a bucket
     // are close to evenly spaced: the place guessed from where the value
-    // lies between the first and last key usually holds it. A miss falls
-    // back to bisection.
-    static size_t LowerBound(const TBucket& p_krBucket, uint32_t p_iSrvHandle)
+    // lies between the first and last key usually holds it. The guess
+    // multiplies by the bucket's kept scale (places per key step, 32.32
+    // fixed point, rounded up so even spacing lands exactly) instead of
+    // dividing. A miss falls back to bisection.
+    static size_t LowerBound(const TBucket& p_krBucket, uint64_t p_iScale, uint32_t p_iSrvHandle)
     {
         const size_t iCount = p_krBucket.size();
         if (iCount == 0 || p_iSrvHandle <= p_krBucket.front().m_iKey) {
             return 0;
         }
-        const uint32_t iFirst = p_krBucket.front().m_iKey;
-        const uint32_t iLast = p_krBucket.back().m_iKey;
-        if (p_iSrvHandle > iLast) {
+        if (p_iSrvHandle > p_krBucket.back().m_iKey) {
             return iCount;
         }
-        const double fAt = static_cast<double>(p_iSrvHandle - iFirst) / static_cast<double>(iLast - iFirst);
-        const size_t iGuess = static_cast<size_t>(fAt * static_cast<double>(iCount - 1) + 0.5);
+        const uint64_t iOffset = p_iSrvHandle - p_krBucket.front().m_iKey;
+        const size_t iGuess = static_cast<size_t>((iOffset * p_iScale) >> 32);
         if (iGuess < iCount && p_krBucket[iGuess].m_iKey == p_iSrvHandle) {
             return iGuess;
         }
@@ -149,8 +149,12 @@ private:
                                 [p_iSrvHandle](const TEntry& p_krEntry) { return p_krEntry.m_iKey < p_iSrvHandle; }) -
             pkFirst);
     }
+    // After the bucket changed: (count - 1) * 2^32 / (last - first), rounded
+    // up; at most 2^32 as the keys differ, so the guess's product fits.
+    void Rescale(uint32_t p_iBucket);
 
     TBucket m_axBuckets[kiBuckets];
+    uint64_t m_aiScales[kiBuckets] = {};
 };
 
 }  // namespace cln

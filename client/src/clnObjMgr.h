@@ -143,6 +143,9 @@ private:
     // ZEM::CObjUpdateHandler.
     bool AcceptsUpdate(uint32_t p_iHandle) override;
     bool ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask) override;
+    // Base-only masks skip the archive; any other record goes through it.
+    bool ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime,
+                         uint32_t& po_rdwMask) override;
     void OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask) override;
     // ZEM::CObjBatchSender.
     bool SendObjBatch(const CEvtPointer& p_krBlock) override;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -191,6 +192,22 @@ bool CObjMgr::ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBat
     CObj* pxObj = BatchObj(p_iHandle);
     // The batch time travels as the bits of the double game time.
     return pxObj != nullptr && pxObj->ApplyUpdate(p_rxArc, po_rdwMask, std::bit_cast<double>(p_iBatchTime));
+}
+
+bool CObjMgr::ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime,
+                              uint32_t& po_rdwMask)
+{
+    uint32_t dwMask = 0;
+    if (p_iBody >= sizeof dwMask) {
+        std::memcpy(&dwMask, p_pkBody, sizeof dwMask);
+    }
+    if (p_iBody < sizeof dwMask || (dwMask & ~ZEM::UF_ObjBaseDelta) != 0) {
+        return CObjUpdateHandler::ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, po_rdwMask);
+    }
+    CObj* pxObj = BatchObj(p_iHandle);
+    po_rdwMask = dwMask;
+    return pxObj != nullptr && pxObj->ApplyBaseUpdate(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask, po_rdwMask,
+                                                      std::bit_cast<double>(p_iBatchTime));
 }
 
 void CObjMgr::OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask)

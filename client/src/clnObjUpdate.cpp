@@ -11,6 +11,7 @@
 #include "yem/yArc.h"
 #include "zem/zemAnimCtrlNet.h"
 #include "zem/zemAttribs.h"
+#include "zem/zemCmdFields.h"
 #include "zem/zemLog.h"
 #include "zem/zemMsgKindStats.h"
 #include "zem/zemObjUpdateStats.h"
@@ -42,17 +43,6 @@ struct TObjUpdSection
     const char* m_pkName;
     bool (CObj::*m_pfnApply)(YArc&, cln::TObjUpdateNotes&);
 };
-
-bool ObjUpdGuid(YArc& p_rxArc, CGuid& p_rxGuid)
-{
-    uint8_t abyBytes[CGuid::kiBytes] = {};
-    std::copy(p_rxGuid.GetBytes(), p_rxGuid.GetBytes() + CGuid::kiBytes, abyBytes);
-    p_rxArc.DoData(abyBytes, CGuid::kiBytes);
-    if (p_rxArc.Reading() && p_rxArc.IsOpen()) {
-        p_rxGuid.SetBytes(abyBytes);
-    }
-    return p_rxArc.IsOpen();
-}
 
 // The attached-graphics table travels as a link list: the graphic id as
 // target, the link point index as kind, the animation index as value.
@@ -138,6 +128,28 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
         ReactToUpdate(dwApplied, dwOldFlags, xNotes);
     }
     return bWhole;
+}
+
+bool CObj::ApplyBaseUpdate(const uint8_t* p_pkFields, uint32_t p_iBytes, uint32_t& p_rdwMask, double p_fTimeBase)
+{
+    uint32_t iUsed = 0;
+    const uint32_t dwOldFlags = m_dwFlags;
+    if ((p_rdwMask & ~ZEM::UF_ObjBaseDelta) != 0 ||
+        ((p_rdwMask & ZEM::UF_ObjBaseDelta) != 0 && !ReadDelta(p_pkFields, p_iBytes, p_rdwMask, iUsed))) {
+        p_rdwMask = 0;
+        return false;
+    }
+    cln::IObjServices& rxServices = cln::ObjUpdateServices();
+    if ((p_rdwMask & ZEM::UF_PosRot) != 0) {
+        rxServices.ClearPaths(*this);
+        rxServices.ClearAnimState(*this);
+    }
+    cln::TObjUpdateNotes xNotes;
+    xNotes.m_fTimeBase = p_fTimeBase;
+    xNotes.m_dwMask = p_rdwMask;
+    ZEM::CMsgKindStats::Get().AddSample(kiObjUpdStatTotalRow, static_cast<int32_t>(sizeof p_rdwMask + iUsed));
+    ReactToUpdate(p_rdwMask, dwOldFlags, xNotes);
+    return true;
 }
 
 bool CObj::UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
@@ -309,11 +321,11 @@ bool CObj::UpdGroup(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
     std::copy(std::begin(m_axGroupedChildren), std::end(m_axGroupedChildren), axSlots);
     ::DoYArc(p_rxArc, byFlags);
     if ((byFlags & 1) != 0) {
-        ObjUpdGuid(p_rxArc, xParent);
+        ZEM::DoCmdGuid(p_rxArc, xParent);
     }
     if ((byFlags & 2) != 0) {
         for (TGroupedChild& rxSlot : axSlots) {
-            ObjUpdGuid(p_rxArc, rxSlot.m_xGuid);
+            ZEM::DoCmdGuid(p_rxArc, rxSlot.m_xGuid);
             ::DoYArc(p_rxArc, rxSlot.m_byAux);
         }
     }
@@ -332,9 +344,7 @@ bool CObj::UpdLookAt(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 {
     (void)p_rxNotes;
     Vec3 vAt = m_vLookAtPos;
-    ::DoYArc(p_rxArc, vAt.x);
-    ::DoYArc(p_rxArc, vAt.y);
-    ::DoYArc(p_rxArc, vAt.z);
+    ZEM::DoCmdVec3(p_rxArc, vAt);
     if (!p_rxArc.IsOpen()) {
         return false;
     }

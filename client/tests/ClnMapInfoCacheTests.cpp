@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace clntest;
 
 namespace {
@@ -95,32 +98,131 @@ TEST(MapInfoCache, RecordsOfEveryVersionReadAsLaidOut)
     }
 }
 
+// Every cut of the file, a damaged entry count (at byte 12) and a bad first
+// record version (after the 16-byte head) are refused, and the list keeps
+// the p_iEntries entries it holds, so the listing rebuilds.
+void ExpectDamageRefused(cln::CMapInfoList& p_rxList, const MapBytes& p_krFile, int32_t p_iEntries)
+{
+    for (size_t iCut = 0; iCut < p_krFile.size(); ++iCut) {
+        ASSERT_FALSE(CacheRead(p_rxList, p_krFile, iCut)) << iCut;
+        ASSERT_EQ(p_rxList.NumEntries(), p_iEntries);
+    }
+    for (const int32_t iCount : {p_iEntries + 1, 1000000, 0x7FFFFFFF, -1}) {
+        MapBytes viDamaged = p_krFile;
+        std::memcpy(viDamaged.data() + 12, &iCount, 4);
+        EXPECT_FALSE(CacheRead(p_rxList, viDamaged, viDamaged.size())) << iCount;
+        EXPECT_EQ(p_rxList.NumEntries(), p_iEntries);
+    }
+    for (const int32_t iVersion : {0, 6, -3}) {
+        MapBytes viBad = p_krFile;
+        std::memcpy(viBad.data() + 16, &iVersion, 4);
+        EXPECT_FALSE(CacheRead(p_rxList, viBad, viBad.size())) << iVersion;
+        EXPECT_EQ(p_rxList.NumEntries(), p_iEntries);
+    }
+    // Any count or size of any field damaged: read whole, or refused with
+    // the scratch list as it was.
+    for (size_t iAt = 0; iAt + 4 <= p_krFile.size(); ++iAt) {
+        for (const int32_t iValue : {0x7FFFFFFF, -1, 0x10000}) {
+            MapBytes viDamaged = p_krFile;
+            std::memcpy(viDamaged.data() + iAt, &iValue, 4);
+            cln::CMapInfoList xScratch;
+            if (!CacheRead(xScratch, viDamaged, viDamaged.size())) {
+                ASSERT_EQ(xScratch.NumEntries(), 0) << iAt;
+            }
+        }
+    }
+}
+
 TEST(MapInfoCache, CutsDamagedCountsAndBadVersionsLeaveTheListAsItWas)
 {
     const MapBytes viFile = CacheFile(5);
     cln::CMapInfoList xList;
     ASSERT_TRUE(CacheRead(xList, viFile, viFile.size()));
-    for (size_t iCut = 0; iCut < viFile.size(); ++iCut) {
-        ASSERT_FALSE(CacheRead(xList, viFile, iCut)) << iCut;
-        ASSERT_EQ(xList.NumEntries(), 5);
-    }
-    for (const int32_t iCount : {6, 1000000, 0x7FFFFFFF, -1}) {
-        const MapBytes viDamaged = CacheFile(iCount);
-        EXPECT_FALSE(CacheRead(xList, viDamaged, viDamaged.size())) << iCount;
-        EXPECT_EQ(xList.NumEntries(), 5);
-    }
-    for (const int32_t iVersion : {0, 6, -3}) {
-        MapBytes viBad = viFile;
-        // The first record's version follows the 16-byte head.
-        std::memcpy(viBad.data() + 16, &iVersion, 4);
-        EXPECT_FALSE(CacheRead(xList, viBad, viBad.size())) << iVersion;
-    }
+    ExpectDamageRefused(xList, viFile, 5);
     // A list that asks for another count refuses before any record.
     CMemChannel xMem;
     xMem.SetData(static_cast<int32_t>(viFile.size()), viFile.data());
     YArc xArc;
     xArc.OpenRead(&xMem);
     EXPECT_FALSE(xList.DoYArc(xArc, 4));
+}
+
+// The cache files of make_caches.py, unpacked as the list's reader does.
+MapBytes CacheFixture(const char* p_pkName)
+{
+    const YStr sPath = YStr(TL_CLIENT_MAPINFO_DATA "/") + p_pkName;
+    YArc xFile;
+    MapBytes viBytes;
+    if (!xFile.OpenRead(sPath)) {
+        return viBytes;
+    }
+    uint8_t aiPiece[4096];
+    int32_t iGot = 0;
+    do {
+        iGot = xFile.DoData(aiPiece, sizeof aiPiece);
+        viBytes.insert(viBytes.end(), aiPiece, aiPiece + std::max(iGot, 0));
+    } while (iGot == static_cast<int32_t>(sizeof aiPiece));
+    xFile.Close();
+    return viBytes;
+}
+
+// One record as the script writes it for its version.
+void ExpectFixtureRecord(cln::CMapInfo& p_rxInfo, int32_t p_iVersion)
+{
+    SCOPED_TRACE(p_iVersion);
+    EXPECT_EQ(p_rxInfo.GetFile(), YStr::Create("maps/v%d.zuz", p_iVersion));
+    EXPECT_EQ(p_rxInfo.GetLastWriteTime(), 1000u + static_cast<uint64_t>(p_iVersion));
+    EXPECT_EQ(p_rxInfo.GetMapName(), YStr::Create("Name%d", p_iVersion));
+    EXPECT_EQ(p_rxInfo.GetDescription(), YStr::Create("Desc%d", p_iVersion));
+    EXPECT_EQ(p_rxInfo.GetMaxPlayers(), p_iVersion + 1);
+    EXPECT_EQ(p_rxInfo.GetGameType(), YStr::Create("Game%d", p_iVersion));
+    EXPECT_DOUBLE_EQ(p_rxInfo.GetPlayedTime(), p_iVersion + 0.5);
+    // Version 1 has no map type, 5 keeps it in the level information only.
+    const char* const kapkTypes[] = {"", "Type2", "Type3", "Type4", ""};
+    EXPECT_EQ(p_rxInfo.GetMapType(), kapkTypes[p_iVersion - 1]);
+    YImage& rxPreview = p_rxInfo.GetPreviewBitmap();
+    ASSERT_EQ(rxPreview.GetWidth(), 2);
+    ASSERT_EQ(rxPreview.GetHeight(), 2);
+    ASSERT_NE(rxPreview.GetPixels(), nullptr);
+    // Pixel bytes are seed + 13 * index.
+    EXPECT_EQ(rxPreview.GetPixels()[15], static_cast<uint8_t>(p_iVersion * 40 + 15 * 13));
+    const ZEM::CLevelInfo& krLevel = p_rxInfo.GetLevelInfo();
+    const YStr sLevelType = krLevel.GetGenericData().GetValueS("Base/MapType", YStr());
+    if (p_iVersion < 4) {
+        EXPECT_EQ(sLevelType, "");
+        return;
+    }
+    EXPECT_EQ(sLevelType, YStr::Create("InLevel%d", p_iVersion));
+    EXPECT_EQ(krLevel.GetGenericData().GetValueS("Base/LevelName", YStr()), YStr::Create("Level%d", p_iVersion));
+    EXPECT_EQ(krLevel.GetAttribs().GetValue("credits"), YStr::Create("%d", 1000 * p_iVersion));
+    EXPECT_EQ(krLevel.GetColorMap().Get(7), 7 * 3 + p_iVersion);
+    ASSERT_NE(krLevel.GetPlayerSlot(1), nullptr);
+    EXPECT_EQ(krLevel.GetPlayerSlot(1)->GetName(), "P1");
+    EXPECT_EQ(krLevel.IsSaveGame(), p_iVersion == 5);
+    EXPECT_EQ(krLevel.GetPicture().GetWidth(), 3);
+}
+
+TEST(MapInfoCache, ScriptWrittenCachesOfEveryVersionReadAndRefuseEveryDamage)
+{
+    for (int32_t iVersion = 1; iVersion <= 5; ++iVersion) {
+        const MapBytes viFile = CacheFixture(YStr::Create("cache_v%d.bin", iVersion).c_str());
+        ASSERT_FALSE(viFile.empty()) << iVersion;
+        cln::CMapInfoList xList;
+        ASSERT_TRUE(CacheRead(xList, viFile, viFile.size())) << iVersion;
+        ASSERT_EQ(xList.NumEntries(), 1);
+        EXPECT_EQ(xList.GetPreviewWidth(), 2);
+        ExpectFixtureRecord(*xList.GetMapInfo(0), iVersion);
+        ExpectDamageRefused(xList, viFile, 1);
+        ExpectFixtureRecord(*xList.GetMapInfo(0), iVersion);
+    }
+    const MapBytes viAll = CacheFixture("cache_all.bin");
+    cln::CMapInfoList xList;
+    ASSERT_TRUE(CacheRead(xList, viAll, viAll.size()));
+    ASSERT_EQ(xList.NumEntries(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        ExpectFixtureRecord(*xList.GetMapInfo(i), i + 1);
+    }
+    ExpectDamageRefused(xList, viAll, 5);
 }
 
 }  // namespace

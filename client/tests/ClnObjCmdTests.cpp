@@ -2,12 +2,18 @@
 // deletion and sounds, the update batches with their reactions and their
 // hostile forms, and the editor's change batches to the server.
 #include "ClnObjTestSupport.h"
+#include "qor/qorMemChannel.h"
 #include "testing/tlLogCapture.h"
+#include "yem/yArc.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <string>
 
 using namespace objtest;
 
@@ -300,3 +306,73 @@ TEST(ObjEditor, AChangeTooLargeForTheBatchBufferTravelsAlone)
 }
 
 }  // namespace
+
+// The manager reads records whose mask holds only the base's bits straight
+// from the entry's bytes; the object must end as the archive reader leaves
+// it, with the same log lines and the same object reactions (the manager's
+// own reactions follow them).
+TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
+{
+    Bytes xAll;
+    xAll.Put(ZEM::UF_ObjBaseDelta).Put(int32_t{7}).Put(uint32_t{0x4C4C4142}).Put(uint32_t{0x41}).Put(int32_t{3});
+    for (float fValue : {100.0f, 40.0f, 2.0f, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f, 16.0f}) {
+        xAll.Put(fValue);
+    }
+    xAll.Put(int32_t{2}).Put('a').Put('b').Put(uint8_t{5}).Put(uint32_t{0x99});
+    for (float fValue : {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f}) {
+        xAll.Put(fValue);
+    }
+    xAll.Put(int32_t{-4});
+    std::vector<Bytes> vxBodies = {
+        Bytes().Put(ZEM::UF_Owner).Put(int32_t{6}),
+        Bytes().Put(ZEM::UF_Flags | ZEM::UF_Name).Put(uint32_t{0x21}).Put(int32_t{1}).Put('n'),
+        Bytes().Put(uint32_t{0}),
+        Bytes().Put(ZEM::UF_Name).Put(int32_t{0x7FFFFFFF}).Put('n'),
+        xAll,
+        Bytes(xAll).Put(uint32_t{0xEEEEEEEE}),
+    };
+    for (size_t iCut = 4; iCut < xAll.m_viData.size(); ++iCut) {
+        Bytes xCut;
+        xCut.m_viData.assign(xAll.m_viData.begin(), xAll.m_viData.begin() + static_cast<std::ptrdiff_t>(iCut));
+        vxBodies.push_back(xCut);
+    }
+    const auto xState = [](const TestObj& p_krObj) {
+        const Vec3 vPos = p_krObj.GetPos();
+        const Quat& qRot = p_krObj.GetRot();
+        char acText[256];
+        std::snprintf(acText, sizeof acText, "%d %x %x %d %g %g %g %g %g %g %g %s %u %x", p_krObj.GetClassID(),
+                      p_krObj.GetType(), p_krObj.GetFlags(), p_krObj.GetOwner(), vPos.x, vPos.y, vPos.z, qRot.x, qRot.y,
+                      qRot.z, qRot.w, p_krObj.GetName().c_str(), p_krObj.GetVisibleMask(), p_krObj.GetRndInvMask());
+        return std::string(acText);
+    };
+    for (size_t i = 0; i < vxBodies.size(); ++i) {
+        const std::vector<uint8_t>& krBody = vxBodies[i].m_viData;
+        SCOPED_TRACE(i);
+        CmdBench xArchived;
+        TestObj* pxArchived = xArchived.Add(0, 1);
+        tltest::CLogCapture xLog;
+        CMemChannel xIn;
+        xIn.SetData(static_cast<int32_t>(krBody.size()), krBody.data());
+        YArc xArc;
+        xArc.OpenRead(&xIn);
+        uint32_t dwArchived = 0;
+        const bool bArchived = pxArchived->ApplyUpdate(xArc, dwArchived, 0.0) && xArc.IsOpen();
+        const std::vector<std::string> vsArchivedLog = tltest::CLogCapture::Texts(ZEM::kpkObjBaseChannel);
+        tltest::CLogCapture::Clear();
+
+        CmdBench xDirect;
+        TestObj* pxDirect = xDirect.Add(0, 1);
+        Bytes xBatch = BatchHead(1);
+        xBatch.Put(static_cast<uint16_t>(krBody.size() + 4)).Put(uint32_t{1});
+        xBatch.m_viData.insert(xBatch.m_viData.end(), krBody.begin(), krBody.end());
+        ASSERT_TRUE(xDirect.m_xMgr.HandleObjCmd(ObjCmd(13, xBatch)));
+        EXPECT_EQ(tltest::CLogCapture::Texts(ZEM::kpkObjBaseChannel), vsArchivedLog);
+        // The batch's own line for a damaged entry.
+        EXPECT_EQ(tltest::CLogCapture::Has("the change record of entry 0 (handle 1) is damaged"), !bArchived);
+        EXPECT_EQ(xState(*pxDirect), xState(*pxArchived));
+        const std::vector<std::string>& krvsDirect = xDirect.m_xServices.m_vsJournal;
+        const std::vector<std::string>& krvsArchived = xArchived.m_xServices.m_vsJournal;
+        ASSERT_GE(krvsDirect.size(), krvsArchived.size());
+        EXPECT_TRUE(std::equal(krvsArchived.begin(), krvsArchived.end(), krvsDirect.begin()));
+    }
+}
