@@ -206,13 +206,25 @@ void CSubscriptionMgr::Notify()
     m_bNotifying = false;
 }
 
+void CSubscriptionMgr::RefreshView()
+{
+    // Handles are resolved here, not per change: objects die only in the
+    // frame's deletion step, never while Notify runs.
+    m_axView = m_axReceivers;
+    for (SReceiver& rxRecv : m_axView) {
+        for (SEntry& rxEntry : rxRecv.m_axEntries) {
+            rxEntry.m_bAnyObj = !rxEntry.m_xHandle.IsValid();
+        }
+    }
+    m_bViewStale = false;
+}
+
 void CSubscriptionMgr::NotifyChange(int32_t p_iChange)
 {
     // Handlers may subscribe, unsubscribe or destroy windows: the walk goes
     // over a copy taken when the change began.
     if (m_bViewStale) {
-        m_axView = m_axReceivers;
-        m_bViewStale = false;
+        RefreshView();
     }
     for (const SReceiver& krRecv : m_axView) {
         if (!m_rxWindows.KnowsWindow(krRecv.m_iWindow)) {
@@ -232,8 +244,8 @@ void CSubscriptionMgr::Deliver(const SReceiver& p_krRecv, int32_t p_iChange)
 {
     const SChange& krChange = m_axDelivering[static_cast<size_t>(p_iChange)];
     for (const SEntry& krEntry : p_krRecv.m_axEntries) {
-        const bool bConcerns = krEntry.m_xHandle == krChange.m_xHandle || !krEntry.m_xHandle.IsValid();
-        if (!bConcerns || (krEntry.m_dwTypes & krChange.m_dwTypes) == 0) {
+        if ((krEntry.m_xHandle != krChange.m_xHandle && !krEntry.m_bAnyObj) ||
+            (krEntry.m_dwTypes & krChange.m_dwTypes) == 0) {
             continue;
         }
         uint32_t dwTypes = krEntry.m_dwTypes & krChange.m_dwTypes;

@@ -89,6 +89,9 @@ private:
         CClntHndl m_xHandle;
         uint32_t m_dwTypes = 0;
         uint32_t m_dwGroups = 0;
+        // In the view: the handle resolves to no object, so every object's
+        // changes concern the entry.
+        bool m_bAnyObj = false;
     };
     struct SReceiver
     {
@@ -106,6 +109,7 @@ private:
 
     SReceiver* FindReceiver(uint32_t p_iWindow);
     void RemoveReceiver(uint32_t p_iWindow);
+    void RefreshView();
     void NotifyChange(int32_t p_iChange);
     void Deliver(const SReceiver& p_krRecv, int32_t p_iChange);
 
