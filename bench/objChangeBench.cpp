@@ -43,7 +43,7 @@ int main()
     CObjMgr xMgr(xServices);
     std::vector<CClntHndl> vxHandles;
     for (int i = 0; i < kiChgObjects; ++i) {
-        vxHandles.push_back(xMgr.AddLocalObj(new CObj()));
+        vxHandles.push_back(xMgr.AddObj(new CObj()));
     }
     CChgWindows xWindows;
     xWindows.m_vxHits.reserve(kiChgObjects * 2);
