@@ -133,8 +133,8 @@ CEvtClass CSubscriptionMgr::GetEvtClass_ObjChange()
     return ms_xClass;
 }
 
-bool CSubscriptionMgr::EvtGetData_ObjChange(const CEvtPointer& p_krEvt, CClntHndl& po_xrHandle,
-                                            uint32_t& po_dwrTypes, uint32_t& po_dwrAttribGroups)
+bool CSubscriptionMgr::EvtGetData_ObjChange(const CEvtPointer& p_krEvt, CClntHndl& po_xrHandle, uint32_t& po_dwrTypes,
+                                            uint32_t& po_dwrAttribGroups)
 {
     if (!SubEvtIsObjChange(p_krEvt)) {
         return false;

@@ -58,8 +58,8 @@ public:
         uint32_t dwTypes = 0;
         uint32_t dwGroups = 0;
         EXPECT_TRUE(CSubscriptionMgr::EvtGetData_ObjChange(p_krEvt, xHandle, dwTypes, dwGroups));
-        m_vxEvents.push_back({p_iWindow, xHandle.AsInt(), dwTypes, dwGroups,
-                              m_pxMgr->EvtGetData_ObjChangeTTFilterChanges(p_krEvt)});
+        m_vxEvents.push_back(
+            {p_iWindow, xHandle.AsInt(), dwTypes, dwGroups, m_pxMgr->EvtGetData_ObjChangeTTFilterChanges(p_krEvt)});
         auto itHook = m_afnHooks.find(p_iWindow);
         if (itHook != m_afnHooks.end()) {
             itHook->second();
@@ -109,38 +109,62 @@ TEST(Subscriptions, WhichEntryDecidesAndWhatTheWindowIsSent)
     };
     const std::vector<SubCase> vxCases = {
         {"attributes only, groups do not overlap",
-         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubAttribs, "a"); }, kdwSubAttribs, 0x2, {},
+         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubAttribs, "a"); },
+         kdwSubAttribs,
+         0x2,
+         {},
          0},
         {"attributes with overlapping groups",
-         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubAttribs, "ab"); }, kdwSubAttribs, 0x6,
-         {kdwSubAttribs}, 0x2},
+         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubAttribs, "ab"); },
+         kdwSubAttribs,
+         0x6,
+         {kdwSubAttribs},
+         0x2},
         {"base and attributes, groups do not overlap",
          [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase | kdwSubAttribs, "a"); },
-         kdwSubBase | kdwSubAttribs, 0x2, {kdwSubBase}, 0},
+         kdwSubBase | kdwSubAttribs,
+         0x2,
+         {kdwSubBase},
+         0},
         {"groups are kept only with attributes",
-         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase, "b"); }, kdwSubBase | kdwSubAttribs,
-         0x2, {kdwSubBase}, 0},
+         [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase, "b"); },
+         kdwSubBase | kdwSubAttribs,
+         0x2,
+         {kdwSubBase},
+         0},
         {"the object entry comes first and decides",
          [](SubBench& r) {
              r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase, "");
              r.m_xSubs.SubscribeObjChanges(1, kdwSubBase | kdwSubOwner, "");
          },
-         kdwSubBase | kdwSubOwner, 0, {kdwSubBase}, 0},
+         kdwSubBase | kdwSubOwner,
+         0,
+         {kdwSubBase},
+         0},
         {"the every-object entry comes first and decides",
          [](SubBench& r) {
              r.m_xSubs.SubscribeObjChanges(1, kdwSubBase | kdwSubOwner, "");
              r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase, "");
          },
-         kdwSubBase | kdwSubOwner, 0, {kdwSubBase | kdwSubOwner}, 0},
+         kdwSubBase | kdwSubOwner,
+         0,
+         {kdwSubBase | kdwSubOwner},
+         0},
         {"an entry sharing no type is skipped",
          [](SubBench& r) {
              r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubOwner, "");
              r.m_xSubs.SubscribeObjChanges(1, kdwSubBase, "");
          },
-         kdwSubBase, 0, {kdwSubBase}, 0},
+         kdwSubBase,
+         0,
+         {kdwSubBase},
+         0},
         {"another object's entry does not concern it",
          [](SubBench& r) { r.m_xSubs.SubscribeObjChanges(1, r.m_xB, CSubscriptionMgr::CT_All, "z"); },
-         kdwSubBase, 0, {}, 0},
+         kdwSubBase,
+         0,
+         {},
+         0},
         {"a dead object's entry gets every object",
          [](SubBench& r) {
              const CClntHndl xDead = r.AddObj();
@@ -148,13 +172,19 @@ TEST(Subscriptions, WhichEntryDecidesAndWhatTheWindowIsSent)
              r.m_xMgr.ProcessDeletions();
              r.m_xSubs.SubscribeObjChanges(1, xDead, kdwSubBase, "");
          },
-         kdwSubBase, 0, {kdwSubBase}, 0},
+         kdwSubBase,
+         0,
+         {kdwSubBase},
+         0},
         {"two subscriptions of one entry add up",
          [](SubBench& r) {
              r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubAttribs, "a");
              r.m_xSubs.SubscribeObjChanges(1, r.m_xA, kdwSubBase, "b");
          },
-         kdwSubBase | kdwSubAttribs, 0x3, {kdwSubBase | kdwSubAttribs}, 0x3},
+         kdwSubBase | kdwSubAttribs,
+         0x3,
+         {kdwSubBase | kdwSubAttribs},
+         0x3},
     };
     for (const SubCase& krCase : vxCases) {
         SCOPED_TRACE(krCase.m_pkName);
