@@ -86,7 +86,10 @@ public:
     uint32_t GetVisibilityMask() const { return m_dwVisibility; }
     const ZEM::CSubRegion& GetMainRegion() const { return m_xMain.m_xSub; }
     int32_t NumAuxRegions() const { return static_cast<int32_t>(m_axAux.size()); }
-    const ZEM::CSubRegion& GetAuxRegion(int32_t p_iIndex) const { return m_axAux[static_cast<size_t>(p_iIndex)].m_xSub; }
+    const ZEM::CSubRegion& GetAuxRegion(int32_t p_iIndex) const
+    {
+        return m_axAux[static_cast<size_t>(p_iIndex)].m_xSub;
+    }
 
 private:
     struct SRegion
@@ -100,10 +103,7 @@ private:
     };
 
     // No shift outside 0..7.
-    static uint32_t OwnerBit(int32_t p_iOwner)
-    {
-        return p_iOwner >= 0 && p_iOwner <= 7 ? 1u << p_iOwner : 0x80000000u;
-    }
+    static uint32_t OwnerBit(int32_t p_iOwner) { return p_iOwner >= 0 && p_iOwner <= 7 ? 1u << p_iOwner : 0x80000000u; }
     static void SetAttrib(ZEM::CAttribs& p_rxSet, const YStr& p_krKey, int32_t p_iValue);
     static void SetAttrib(ZEM::CAttribs& p_rxSet, const YStr& p_krKey, float p_fValue);
     static void SetAttrib(ZEM::CAttribs& p_rxSet, const YStr& p_krKey, bool p_bValue);

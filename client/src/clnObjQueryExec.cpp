@@ -34,8 +34,7 @@ bool CObjQueryCln::AttribsPass(const CObj& p_krObj) const
         }
     }
     for (int32_t i = 0; i < m_xAttribsNeg.NumEntries(); ++i) {
-        if (m_xAttribsNeg.GetEntry(i, sKey, sValue) && pxOwn->ContainsKey(sKey) &&
-            pxOwn->GetValueAny(sKey) == sValue) {
+        if (m_xAttribsNeg.GetEntry(i, sKey, sValue) && pxOwn->ContainsKey(sKey) && pxOwn->GetValueAny(sKey) == sValue) {
             return false;
         }
     }
@@ -56,8 +55,7 @@ bool CObjQueryCln::Accepts(const CObj& p_krObj) const
     if (!m_vdwTypes.empty() && !std::binary_search(m_vdwTypes.begin(), m_vdwTypes.end(), p_krObj.GetType())) {
         return false;
     }
-    if (!m_viClasses.empty() &&
-        !std::binary_search(m_viClasses.begin(), m_viClasses.end(), p_krObj.GetClassID())) {
+    if (!m_viClasses.empty() && !std::binary_search(m_viClasses.begin(), m_viClasses.end(), p_krObj.GetClassID())) {
         return false;
     }
     if (m_dwVisibility != kdwNoTest) {
