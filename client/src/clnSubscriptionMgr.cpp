@@ -166,10 +166,9 @@ const Vesk::CTechTreeDef* CSubscriptionMgr::EvtGetData_ObjChangeTTFilterChanges(
 void CSubscriptionMgr::AddObjChange(CClntHndl p_xHandle, uint32_t p_dwTypes, uint32_t p_dwGroups,
                                     const Vesk::CTechTreeDef* p_pkFilterChanges)
 {
-    for (SChange& rxChange : m_axPending) {
-        if (rxChange.m_xHandle != p_xHandle) {
-            continue;
-        }
+    const auto itAt = m_mxPendingAt.find(p_xHandle.AsInt());
+    if (itAt != m_mxPendingAt.end()) {
+        SChange& rxChange = m_axPending[itAt->second];
         rxChange.m_dwTypes |= p_dwTypes;
         rxChange.m_dwGroups |= p_dwGroups;
         if (p_pkFilterChanges != nullptr && (p_dwTypes & CT_TechTree) != 0) {
@@ -178,6 +177,7 @@ void CSubscriptionMgr::AddObjChange(CClntHndl p_xHandle, uint32_t p_dwTypes, uin
         }
         return;
     }
+    m_mxPendingAt.emplace(p_xHandle.AsInt(), m_axPending.size());
     m_axPending.emplace_back();
     SChange& rxNew = m_axPending.back();
     rxNew.m_xHandle = p_xHandle;
@@ -197,6 +197,7 @@ void CSubscriptionMgr::Notify()
     m_bNotifying = true;
     m_axDelivering.clear();
     std::swap(m_axDelivering, m_axPending);
+    m_mxPendingAt.clear();
     for (size_t i = 0; i < m_axDelivering.size(); ++i) {
         NotifyChange(static_cast<int32_t>(i));
     }

@@ -9,6 +9,7 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEM {
@@ -117,6 +118,9 @@ private:
     const ZEM::CAttribKeyMgr* m_pkAttribDefs = nullptr;
     std::vector<SReceiver> m_axReceivers;
     std::vector<SChange> m_axPending;
+    // Handle value to index in the pending changes: reports of a busy frame
+    // find their record without a walk.
+    std::unordered_map<int32_t, size_t> m_mxPendingAt;
     // While Notify runs: the changes being delivered and the receivers as
     // they stood when the current change began.
     std::vector<SChange> m_axDelivering;
