@@ -39,8 +39,8 @@ void CObjSelection::Translate(const Vec3& p_krvOffset)
     if (NumEntries() == 0) {
         return;
     }
-    m_xBox.m_vOrigin =
-        Vec3(m_xBox.m_vOrigin.x + p_krvOffset.x, m_xBox.m_vOrigin.y + p_krvOffset.y, m_xBox.m_vOrigin.z + p_krvOffset.z);
+    m_xBox.m_vOrigin = Vec3(m_xBox.m_vOrigin.x + p_krvOffset.x, m_xBox.m_vOrigin.y + p_krvOffset.y,
+                            m_xBox.m_vOrigin.z + p_krvOffset.z);
     for (int32_t i = 0; i < NumEntries(); ++i) {
         if (CObj* pxObj = (*this)[i].GetObj()) {
             pxObj->MoveBy(p_krvOffset);
@@ -86,9 +86,8 @@ bool CObjSelection::OverlapsAABox(const Vesk::CAABox& p_krBox) const
         xBounds.FromOBox(pkObj->GetOBox());
         const Vec3 vMax = xBounds.GetMax();
         const Vec3 vOtherMax = p_krBox.GetMax();
-        if (xBounds.m_vOrigin.x <= vOtherMax.x && p_krBox.m_vOrigin.x <= vMax.x &&
-            xBounds.m_vOrigin.y <= vOtherMax.y && p_krBox.m_vOrigin.y <= vMax.y &&
-            xBounds.m_vOrigin.z <= vOtherMax.z && p_krBox.m_vOrigin.z <= vMax.z) {
+        if (xBounds.m_vOrigin.x <= vOtherMax.x && p_krBox.m_vOrigin.x <= vMax.x && xBounds.m_vOrigin.y <= vOtherMax.y &&
+            p_krBox.m_vOrigin.y <= vMax.y && xBounds.m_vOrigin.z <= vOtherMax.z && p_krBox.m_vOrigin.z <= vMax.z) {
             return true;
         }
     }
