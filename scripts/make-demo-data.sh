@@ -3,8 +3,11 @@
 #   <root>/bin/TLClient.exe, the launcher stand-in as <root>/bin/Tessaland.exe,
 #   <root>/bin/Tessaland.paths keeping the settings and documents folders
 #   under <root>, the user settings and <root>/Data/Base with a small
-#   "Game.ini", a script and the videos of the client's own format
-#   (scripts/make-videos.py) in Data/Base/Video.
+#   "Game.ini", a script, the sky's sun and moon sprites in
+#   Data/Base/Texture/Effects and the videos of the client's own format
+#   (scripts/make-videos.py) in Data/Base/Video. The settings switch the
+#   client's on-screen frame statistics on, so that a screenshot shows the
+#   running client even before a mode draws a scene.
 #
 #   make-demo-data.sh <root> <TLClient.exe> <launcher stand-in> <local data port> [Settings lines...]
 #
@@ -17,7 +20,8 @@ if [ $# -lt 4 ]; then
 fi
 root=$1 client=$2 standin=$3 port=$4
 shift 4
-mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts"
+mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts" \
+    "$root/Data/Base/Texture/Effects"
 cp "$client" "$root/bin/TLClient.exe"
 cp "$standin" "$root/bin/Tessaland.exe"
 cat > "$root/bin/Tessaland.paths" <<'PATHS'
@@ -41,6 +45,9 @@ PATHS
     echo "    Global {"
     echo "        LogLaunches = '1'"
     echo "        ScreenshotFileFormat = 'tga'"
+    echo "    }"
+    echo "    RTLogging {"
+    echo "        ClientOSD = '2'"
     echo "    }"
     echo "    Network {"
     echo "        LocalDataAddress = '127.0.0.1:$port'"
@@ -70,3 +77,23 @@ class CDemo
     int m_iTurn;
 }
 ZSL
+python3 - "$root/Data/Base/Texture/Effects" <<'SPRITES'
+# The sky's sun and moon: 64x64 32-bit TGAs, a soft disc fading to
+# transparent at its rim.
+import struct, sys
+
+def sprite(path, colour):
+    size = 64
+    rows = bytearray()
+    for y in range(size):
+        for x in range(size):
+            d = ((x - 31.5) ** 2 + (y - 31.5) ** 2) ** 0.5 / 32.0
+            a = max(0.0, min(1.0, (1.0 - d) * 3.0))
+            rows += bytes((colour[2], colour[1], colour[0], int(a * 255)))
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 32, 8)
+    with open(path, "wb") as f:
+        f.write(header + bytes(rows))
+
+sprite(sys.argv[1] + "/sun.tga", (255, 236, 160))
+sprite(sys.argv[1] + "/moon.tga", (200, 210, 235))
+SPRITES

@@ -7,7 +7,8 @@
 #
 # Exit code non-zero when the start-up did not finish ("Client App
 # InitInstance done" missing), the client did not exit with 0, the peer
-# failed or no screenshot appeared.
+# failed or no screenshot appeared, or the screenshot is uniform (an all-black
+# picture means the frame drew nothing or the capture read the wrong buffer).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
@@ -73,5 +74,9 @@ if ! tr -d '\r' <"$demo/client.log" | grep -qx "Client App InitInstance done"; t
 fi
 [ "$client_rc" = 0 ] || { echo "FAILED: the client exited with $client_rc"; failed=1; }
 [ "$peer_rc" = 0 ] || { echo "FAILED: the peer exited with $peer_rc"; failed=1; }
-[ -n "$shot" ] || { echo "FAILED: no screenshot was written"; failed=1; }
+if [ -z "$shot" ]; then
+    echo "FAILED: no screenshot was written"; failed=1
+elif ! python3 "$here/scripts/check-screenshot.py" "$shot"; then
+    echo "FAILED: the screenshot shows nothing (one colour only)"; failed=1
+fi
 exit "$failed"

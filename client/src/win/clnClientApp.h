@@ -197,6 +197,7 @@ private:
     void ClearFrame();
     void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
     void TickScreenKeys();
+    void DrawOnScreenText();
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
     // The profile list to the local data server ("LSetting" 4).
     void SendProfileSettings() override;
@@ -247,6 +248,7 @@ private:
     YStr m_sAutoconnect;
     YStr m_sRuntimeLogPath;
     int32_t m_iClientOSD = 0;
+    bool m_bOsdAbsentLogged = false;
     bool m_bWefaRTLogging = false;
     bool m_bDIPSkip = false;
 

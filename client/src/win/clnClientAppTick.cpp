@@ -1,8 +1,8 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the frame with its passes, the screen keys and the packet log.
 // Members of subsystems not built yet (macro player, desktop, window and
-// subscription managers, sky, sequence, debug drawing for the
-// on-screen texts, movie capture) are skipped; LogAbsentOnce names them.
+// subscription managers, sky, sequence, movie capture) are skipped;
+// LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "clnSkyMgr.h"
@@ -123,6 +123,7 @@ void CClientApp::RenderFrame()
     m_pxModuleMgr->BeginFrame(pxCtx);
     ClearFrame();
     RenderPasses(pxCtx);
+    DrawOnScreenText();
     // Before the present: the device's discarding swap chain leaves the back
     // buffer undefined after it.
     TickScreenKeys();

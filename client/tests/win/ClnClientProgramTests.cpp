@@ -407,53 +407,80 @@ bool ProgIsScreenshotName(const std::string& p_krName)
     return true;
 }
 
-TEST_F(ClientProgramTest, PrintScreenWritesATgaOfTheClearedFrame)
+// Runs the client with the given "Vesk/Global" lines, presses Print Screen
+// the way the player does and reads the one screenshot it writes.
+class ClientScreenshotTest : public ClientProgramTest
 {
-    WriteSettings("DEMO000001", "", "ScreenshotFileFormat = 'tga'\n");
-    ASSERT_TRUE(StartPeer("accept local 20000\n"
-                          "wait local LSetting 1 20000\n"
-                          "wait local LLaunch 4\n"
-                          "delay 5000\n"
-                          "send local LConnect 0\n"
-                          "wait local LLaunch 3\n"
-                          "wait local LConnect 2\n"
-                          "exit\n"));
-    ASSERT_TRUE(StartClient(""));
-    const HWND hWnd = ProgWaitForWindow(m_xClient.Id(), "TessalandWinClass", nullptr);
-    ASSERT_NE(hWnd, nullptr) << ClientText();
-    // A few frames first, then the key as the player presses it.
-    Sleep(1500);
-    const LPARAM iDown = 1 | (0x37 << 16);
-    PostMessageA(hWnd, WM_KEYDOWN, VK_SNAPSHOT, iDown);
-    PostMessageA(hWnd, WM_KEYUP, VK_SNAPSHOT, iDown | (static_cast<LPARAM>(3) << 30));
-    EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
-    EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
+protected:
+    void TakeShot(const std::string& p_krVeskGlobal)
+    {
+        WriteSettings("DEMO000001", "", p_krVeskGlobal);
+        ASSERT_TRUE(StartPeer("accept local 20000\n"
+                              "wait local LSetting 1 20000\n"
+                              "wait local LLaunch 4\n"
+                              "delay 5000\n"
+                              "send local LConnect 0\n"
+                              "wait local LLaunch 3\n"
+                              "wait local LConnect 2\n"
+                              "exit\n"));
+        ASSERT_TRUE(StartClient(""));
+        const HWND hWnd = ProgWaitForWindow(m_xClient.Id(), "TessalandWinClass", nullptr);
+        ASSERT_NE(hWnd, nullptr) << ClientText();
+        // A few frames first, then the key as the player presses it.
+        Sleep(1500);
+        const LPARAM iDown = 1 | (0x37 << 16);
+        PostMessageA(hWnd, WM_KEYDOWN, VK_SNAPSHOT, iDown);
+        PostMessageA(hWnd, WM_KEYUP, VK_SNAPSHOT, iDown | (static_cast<LPARAM>(3) << 30));
+        EXPECT_EQ(m_xClient.Wait(kiProgRunMs), 0) << ClientText();
+        EXPECT_EQ(m_xPeer.Wait(kiProgRunMs), 0) << PeerLog();
 
-    std::vector<fs::path> vxShots;
-    for (const fs::directory_entry& krEntry : fs::recursive_directory_iterator(m_xRoot / "docs")) {
-        if (krEntry.path().filename().string().rfind("Scr_", 0) == 0) {
-            vxShots.push_back(krEntry.path());
+        std::vector<fs::path> vxShots;
+        for (const fs::directory_entry& krEntry : fs::recursive_directory_iterator(m_xRoot / "docs")) {
+            if (krEntry.path().filename().string().rfind("Scr_", 0) == 0) {
+                vxShots.push_back(krEntry.path());
+            }
         }
+        ASSERT_EQ(vxShots.size(), 1U) << ClientText();
+        EXPECT_TRUE(ProgIsScreenshotName(vxShots[0].filename().string())) << vxShots[0];
+        EXPECT_EQ(vxShots[0].parent_path().filename(), "Screenshots");
+        m_viPixels = ProgReadTga(vxShots[0], m_iWidth, m_iHeight);
+        ASSERT_FALSE(m_viPixels.empty()) << vxShots[0];
+        ASSERT_GE(m_iWidth, 16);
+        ASSERT_GE(m_iHeight, 16);
     }
-    ASSERT_EQ(vxShots.size(), 1U) << ClientText();
-    EXPECT_TRUE(ProgIsScreenshotName(vxShots[0].filename().string())) << vxShots[0];
-    EXPECT_EQ(vxShots[0].parent_path().filename(), "Screenshots");
 
-    int32_t iWidth = 0;
-    int32_t iHeight = 0;
-    const std::vector<uint32_t> viPixels = ProgReadTga(vxShots[0], iWidth, iHeight);
-    ASSERT_FALSE(viPixels.empty()) << vxShots[0];
-    ASSERT_GE(iWidth, 16);
-    ASSERT_GE(iHeight, 16);
+    // Pixels in [p_iLeft, p_iRight) x [p_iTop, p_iBottom) other than opaque black.
+    int32_t CountNotBlack(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom) const
+    {
+        int32_t iOther = 0;
+        for (int32_t iRow = p_iTop; iRow < p_iBottom; ++iRow) {
+            for (int32_t iCol = p_iLeft; iCol < p_iRight; ++iCol) {
+                iOther += m_viPixels[static_cast<size_t>(iRow) * m_iWidth + iCol] != 0xFF000000u ? 1 : 0;
+            }
+        }
+        return iOther;
+    }
+
+    std::vector<uint32_t> m_viPixels;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+};
+
+TEST_F(ClientScreenshotTest, PrintScreenWritesATgaOfTheClearedFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(TakeShot("ScreenshotFileFormat = 'tga'\n"));
     // Nothing is drawn inside the frame yet: it holds the cleared colour,
     // opaque black, which the shot must take before the frame is presented.
-    int32_t iOther = 0;
-    for (int32_t iRow = iHeight / 4; iRow < iHeight * 3 / 4; ++iRow) {
-        for (int32_t iCol = iWidth / 4; iCol < iWidth * 3 / 4; ++iCol) {
-            iOther += viPixels[static_cast<size_t>(iRow) * iWidth + iCol] != 0xFF000000u ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(iOther, 0);
+    EXPECT_EQ(CountNotBlack(m_iWidth / 4, m_iHeight / 4, m_iWidth * 3 / 4, m_iHeight * 3 / 4), 0);
+}
+
+TEST_F(ClientScreenshotTest, OnScreenStatisticsAreInTheShot)
+{
+    // The frame statistics are drawn on top of the frame before the shot
+    // takes it; the rest of the frame stays cleared.
+    ASSERT_NO_FATAL_FAILURE(TakeShot("ScreenshotFileFormat = 'tga'\n}\nRTLogging {\nClientOSD = '2'\n"));
+    EXPECT_GT(CountNotBlack(0, 0, m_iWidth / 2, m_iHeight / 8), 50);
+    EXPECT_EQ(CountNotBlack(m_iWidth / 4, m_iHeight / 2, m_iWidth * 3 / 4, m_iHeight * 3 / 4), 0);
 }
 
 }  // namespace
