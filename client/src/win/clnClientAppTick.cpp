@@ -2,7 +2,7 @@
 // update, the frame with its passes, the screen keys and the packet log.
 // Members of subsystems not built yet (macro player, desktop, window and
 // subscription managers, sky, sequence, debug drawing for the
-// on-screen texts, movie capture) are skipped; LogAbsentOnce names them.
+// on-screen texts, movie capture, fog map) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "win/clnClientApp.h"
@@ -84,6 +84,17 @@ void CClientApp::TickManagers()
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
+    UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+}
+
+void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)
+{
+    if (GetMode() == nullptr || m_pxFogWorld == nullptr) {
+        return;
+    }
+    // The game mode's local player takes over once the game mode exists.
+    const int32_t iViewer = m_iFogPlayer != -1 ? m_iFogPlayer : 0;
+    m_xFogSight.Update(*m_pxFogWorld, Vesk::GetGameTimeSec(), p_fInterval, iViewer, false, p_pkExtra);
 }
 
 void CClientApp::TickLevelInfoEvents()
