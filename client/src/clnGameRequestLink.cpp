@@ -16,8 +16,7 @@ void CGameRequestLink::SendLaunchRequest(const YStr& p_krLine)
 void CGameRequestLink::SendShutProxy()
 {
     CEvtPointer xMsg;
-    if (ZEM::BuildCmdNoArgs(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SConnect),
-                            ZEM::kiSConnectShutProxyServer)) {
+    if (ZEM::BuildCmdNoArgs(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SConnect), ZEM::kiSConnectShutProxyServer)) {
         m_rxConMgr.SendToServer(xMsg);
     }
 }

@@ -99,8 +99,8 @@ TEST(GameRequestsTest, ServerTableReadsColumnZeroForBadColumnsAndNothingPastTheE
         int32_t m_iColumn;
         const char* m_pkExpected;
     };
-    const CCase kaxCases[] = {{0, 0, "c0"},   {0, 17, "c0"},  {1, 1, "c18"}, {1, 16, "c33"},
-                              {1, -3, "c17"}, {2, 0, ""},     {-1, 0, ""},   {1000000, 1, ""}};
+    const CCase kaxCases[] = {{0, 0, "c0"},   {0, 17, "c0"}, {1, 1, "c18"}, {1, 16, "c33"},
+                              {1, -3, "c17"}, {2, 0, ""},    {-1, 0, ""},   {1000000, 1, ""}};
     for (const CCase& krxCase : kaxCases) {
         EXPECT_STREQ(cln::GetServerInfo(axTable, krxCase.m_iIndex, krxCase.m_iColumn).c_str(), krxCase.m_pkExpected)
             << krxCase.m_iIndex << "," << krxCase.m_iColumn;
