@@ -27,7 +27,8 @@ bool IsPosFOWVisible(const CFogGridView& p_krGrid, const Vec3& p_krvPos)
     }
     int32_t iColumn = 0;
     int32_t iRow = 0;
-    if (!GameQueryCell(p_krvPos.x, p_krGrid.m_iWidth, iColumn) || !GameQueryCell(p_krvPos.y, p_krGrid.m_iHeight, iRow)) {
+    if (!GameQueryCell(p_krvPos.x, p_krGrid.m_iWidth, iColumn) ||
+        !GameQueryCell(p_krvPos.y, p_krGrid.m_iHeight, iRow)) {
         return false;
     }
     const uint64_t iIndex = static_cast<uint64_t>(iRow) * static_cast<uint64_t>(p_krGrid.m_iWidth) + iColumn;
@@ -36,6 +37,18 @@ bool IsPosFOWVisible(const CFogGridView& p_krGrid, const Vec3& p_krvPos)
     }
     const uint32_t iValue = (p_krGrid.m_pkCells[iIndex / 4] >> ((iIndex % 4) * 2)) & 3u;
     return iValue > 1;
+}
+
+std::vector<const char*> IntroVideos(int32_t p_iPlayIntro)
+{
+    std::vector<const char*> vpkVideos;
+    if (p_iPlayIntro >= 0) {
+        vpkVideos = {"qd_logo.bik", "veq_logo.bik", "partner.bik"};
+    }
+    if (p_iPlayIntro >= 1) {
+        vpkVideos.push_back("intro.bik");
+    }
+    return vpkVideos;
 }
 
 }  // namespace cln

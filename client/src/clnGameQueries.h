@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace cln {
 
@@ -28,5 +29,9 @@ struct CFogGridView
 // True without a grid; false outside it or past its bytes; else whether
 // the cell's value is above 1.
 bool IsPosFOWVisible(const CFogGridView& p_krGrid, const Vec3& p_krvPos);
+
+// The videos of the intro for the "PlayIntro" setting: none below 0, the
+// three logos from 0, and "intro.bik" after them from 1.
+std::vector<const char*> IntroVideos(int32_t p_iPlayIntro);
 
 }  // namespace cln

@@ -250,6 +250,7 @@ private:
     bool m_bKeepAliveSet = false;
     uint32_t m_iKeepAliveTick = 0;
     bool m_bFirstTick = true;
+    bool m_bIntroPlayed = false;
     bool m_bScreenshotRequested = false;
     bool m_bModulesStarted = false;
 
