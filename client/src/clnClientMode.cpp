@@ -43,6 +43,7 @@ void CClient::Shutdown()
     }
     m_xScripts.DeleteMainInstance();
     m_pxEvents = nullptr;
+    m_xConsoles.Destroy();
 }
 
 void CClient::ResetGame()

@@ -7,6 +7,7 @@
 // are absent: the steps that need them are skipped.
 #include "clnClientScripts.h"
 #include "clnEvtInterface.h"
+#include "clnModeConsoles.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
@@ -141,6 +142,10 @@ public:
     bool IsSelectionChanged() const { return m_bSelectionChanged; }
     void SetSelectionChanged(bool p_bOn) { m_bSelectionChanged = p_bOn; }
 
+    // The "Client" and "Server" consoles and the client shell, from Init to
+    // Shutdown.
+    cln::CModeConsoles& GetConsoles() { return m_xConsoles; }
+
 protected:
     // Desktop, atmosphere, level, region and quest ticks are absent; then
     // the tick procedure.
@@ -167,4 +172,5 @@ private:
     YStr* m_psBaseFolder = nullptr;
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
+    cln::CModeConsoles m_xConsoles;
 };

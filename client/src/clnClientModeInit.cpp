@@ -46,11 +46,12 @@ bool CClient::Init()
     ModeInitTrace(m_bTrace, "Client CClient init UI init");
     ModeInitTrace(m_bTrace, "Client CClient init Atmo init");
     ModeInitTrace(m_bTrace, "Client CClient init shells");
+    m_xConsoles.Create(m_xScripts.GetSystem(), m_sTempFolder.c_str());
     ModeInitTrace(m_bTrace, "Client CClient init translator");
     // Without the application's settings the defaults hold.
     const YStr sLanguage = m_pxConfig != nullptr ? m_pxConfig->GetS("Global/Language", "uk") : YStr("uk");
     ZEM::LogPrint(kpkModeInitChannel, kiLogInfo,
-                  "CClient::Init: absent: window manager, UI manager, atmosphere sound, consoles and client shell, "
+                  "CClient::Init: absent: window manager, UI manager, atmosphere sound, "
                   "localiser (language %s)",
                   sLanguage.c_str());
     cln::SetObjAlign(m_pxConfig != nullptr && m_pxConfig->GetI("Game/GUIOptions/Selection/ObjAlign", 0) != 0);

@@ -70,7 +70,9 @@ bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const Y
     if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, nullptr)) {
         return false;
     }
-    ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo, "StartZSL: absent: client shell (base class CShell)");
+    if (cln::CClientShell* pxShell = m_xConsoles.GetShell()) {
+        pxShell->SetBaseShellClass(YStr("CShell"));
+    }
     return true;
 }
 

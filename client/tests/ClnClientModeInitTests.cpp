@@ -227,3 +227,53 @@ TEST_F(ModeInitTest, PreCompiledArchiveIsTakenWithoutRecompiling)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScriptsStart)
+{
+    m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\nshell.zsl\n");
+    m_xDir.Write("data/base/scripts/game/shell.zsl", "class CShell inherit CShellBase\n"
+                                                     "    export proc void Hello()\n"
+                                                     "        Print(\"hello\");\n"
+                                                     "    endproc\n"
+                                                     "endclass\n");
+    InitMode xMode(CClient::kiKindGame);
+    xMode.SetScriptEnv(&m_xConfig, Temp(), &m_xBox, &m_sBaseFolder);
+    cln::CClientWrap::SetCurrentClient(&xMode);
+    ASSERT_TRUE(xMode.CreateScripts(m_xConfig, false) && xMode.Init());
+    cln::CModeConsoles& rxConsoles = xMode.GetConsoles();
+    ASSERT_NE(rxConsoles.GetClientConsole(), nullptr);
+    ASSERT_NE(rxConsoles.GetServerConsole(), nullptr);
+    EXPECT_STREQ(rxConsoles.GetClientConsole()->GetTitle().c_str(), "<< Client >>");
+    EXPECT_STREQ(rxConsoles.GetShell()->GetBaseClassName().c_str(), "CShellBase");
+    EXPECT_STREQ(rxConsoles.GetShell()->GetName().c_str(), "CClientShell");
+    ASSERT_TRUE(xMode.StartZSL(Root() + "/Data/Base/Scripts/Game/", YStr("Game.ini"), YStr("CGameInst")))
+        << tltest::CLogCapture::Joined(0);
+    EXPECT_STREQ(rxConsoles.GetShell()->GetBaseClassName().c_str(), "CShell");
+
+    cln::CConsoleEdit& rxEdit = rxConsoles.GetClientConsole()->GetEdit();
+    rxEdit.Type(YStr("Hello();"));
+    rxEdit.OnKey(cln::kiConsoleEnterKey);
+#if defined(_WIN32)
+    EXPECT_STREQ(rxConsoles.GetClientConsole()->GetOutput().c_str(), "hello");
+#else
+    // The script system looks files up in lower case, which only a
+    // case-blind file system maps back to the shell's "ClientShell.zsl".
+    EXPECT_NE(std::string(rxConsoles.GetClientConsole()->GetOutput().c_str()).find("clientshell.zsl"),
+              std::string::npos);
+#endif
+    rxEdit.Type(YStr("NoSuchProc();"));
+    rxEdit.OnKey(cln::kiConsoleEnterKey);
+    const std::string sError = rxConsoles.GetClientConsole()->GetOutput().c_str();
+    EXPECT_EQ(sError.rfind("ERROR: ", 0), 0u) << sError;
+    EXPECT_GT(sError.size(), 7u);
+
+    xMode.Shutdown();
+    EXPECT_EQ(rxConsoles.GetClientConsole(), nullptr);
+    EXPECT_EQ(rxConsoles.GetShell(), nullptr);
+    EXPECT_EQ(rxConsoles.GetServerConsole(), nullptr);
+    cln::CClientWrap::SetCurrentClient(nullptr);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 // line and one Info line on "Zem.Client.App" naming what is absent.
 #include "clnAppSettings.h"
 #include "clnCheatMenu.h"
+#include "clnFogSight.h"
 #include "clnClientConMgr.h"
 #include "clnClientWrap.h"
 #include "clnConHost.h"
@@ -193,6 +194,7 @@ private:
     void TickDebugKeys();
     void TickManagers();
     void TickLevelInfoEvents();
+    void UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra);
     void RenderFrame();
     void ClearFrame();
     void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
@@ -243,6 +245,9 @@ private:
     float m_fBuildingScale = 1.0f;
     cln::CFogSettings m_xFog;
     int32_t m_iFogPlayer = -1;
+    cln::CFogSight m_xFogSight;
+    // Set by the fog map and object managers once they exist.
+    cln::IFogWorld* m_pxFogWorld = nullptr;
     int32_t m_iBandwidth = -1;
     YStr m_sDataRoot;
     YStr m_sAutoconnect;
@@ -268,6 +273,7 @@ private:
     bool m_bKeepAliveSet = false;
     uint32_t m_iKeepAliveTick = 0;
     bool m_bFirstTick = true;
+    bool m_bIntroPlayed = false;
     bool m_bScreenshotRequested = false;
     bool m_bModulesStarted = false;
 

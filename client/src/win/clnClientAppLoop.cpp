@@ -1,5 +1,6 @@
 // CClientApp's main-loop iteration, its frame and its shutdown.
 #include "clnAppLog.h"
+#include "clnGameQueries.h"
 #include "win/clnClientApp.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -74,7 +75,7 @@ void CClientApp::LogAbsentOnce()
         // UI and manager steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                       "OnIdle: absent: intro videos, macro player, desktop, window and "
-                      "subscription managers, timer manager, sequence, movie capture");
+                      "subscription managers, timer manager, sequence, movie capture, fog map");
     }
 }
 
@@ -103,8 +104,15 @@ void CClientApp::FirstFramesWork()
     } else if (m_iFrameCounter == 2) {
         Trace("Client App ShowWindow");
         ShowWindow(GetMainWnd()->GetHandle(), SW_SHOWNORMAL);
-        // The intro plays only in the game mode, which does not exist yet.
-        YConfig::GetGlobal().GetSetI("Vesk/Global/PlayIntro", 1);
+        const int32_t iPlayIntro = YConfig::GetGlobal().GetSetI("Vesk/Global/PlayIntro", 1);
+        CClient* pxMode = GetMode();
+        if (!m_bIntroPlayed && pxMode != nullptr && pxMode->GetModeKind() == CClient::kiKindGame) {
+            // The cursor and the UI drawing switches belong to members not built yet.
+            for (const char* pkVideo : cln::IntroVideos(iPlayIntro)) {
+                PlayVideo(pkVideo, 0);
+            }
+            m_bIntroPlayed = true;
+        }
     }
 }
 

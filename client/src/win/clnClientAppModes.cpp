@@ -86,8 +86,12 @@ void CClientApp::StartGameMode()
 {
     // The game mode arrives with its own wave; until then its start has no
     // mode to make.
-    m_xModes.StartGameMode(
-        {CClient::kiKindGame, "Game::Init() failed", nullptr, [this](CClient&) { Trace("Client App game started"); }});
+    m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", nullptr, [this](CClient& p_rxMode) {
+                                if (cln::CServerConsole* pxConsole = p_rxMode.GetConsoles().GetServerConsole()) {
+                                    pxConsole->SetTarget(m_pxConMgr.get());
+                                }
+                                Trace("Client App game started");
+                            }});
 }
 
 void CClientApp::StartLevelEditor()

@@ -1,7 +1,7 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the frame with its passes, the screen keys and the packet log.
 // Members of subsystems not built yet (macro player, desktop, window and
-// subscription managers, sky, sequence, movie capture) are skipped;
+// subscription managers, sequence, movie capture, fog map) are skipped;
 // LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
@@ -86,6 +86,17 @@ void CClientApp::TickManagers()
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
+    UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+}
+
+void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)
+{
+    if (GetMode() == nullptr || m_pxFogWorld == nullptr) {
+        return;
+    }
+    // The game mode's local player takes over once the game mode exists.
+    const int32_t iViewer = m_iFogPlayer != -1 ? m_iFogPlayer : 0;
+    m_xFogSight.Update(*m_pxFogWorld, Vesk::GetGameTimeSec(), p_fInterval, iViewer, false, p_pkExtra);
 }
 
 void CClientApp::TickLevelInfoEvents()

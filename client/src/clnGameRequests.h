@@ -1,0 +1,76 @@
+#pragma once
+// The game-server requests the scripts make through CGameWrap: start a game
+// or proxy server, join one, wait for a server's shutdown, and the lookups
+// in the browsed server table. The connection manager and the server's
+// mutex are reached through IGameRequestHost.
+#include "yem/yStr.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace cln {
+
+constexpr const char* kpkGameWrapChannel = "Zem.Client.GameWrap";
+constexpr const char* kpkGameServerMutex = "VEQ_ZEM_Server_Mutex";
+constexpr int32_t kiServerShutWaits = 30;
+constexpr int32_t kiServerShutWaitMs = 100;
+constexpr int32_t kiServerTableColumns = 17;
+
+class IGameRequestHost
+{
+public:
+    virtual ~IGameRequestHost() = default;
+    // An "LLaunch" 0 with the line to the local data server.
+    virtual void SendLaunchRequest(const YStr& p_krLine) = 0;
+    // "SConnect" 9 to the game server.
+    virtual void SendShutProxy() = 0;
+    virtual void LeaveServer() = 0;
+    virtual void ClearConnectFlags() = 0;
+    virtual void OnProcessBegin(int32_t p_iProcess) = 0;
+    // The local machine's IPv4 address, "%d.%d.%d.%d".
+    virtual YStr GetLocalAddress() = 0;
+    // Whether the game server's named mutex exists.
+    virtual bool IsServerRunning() = 0;
+    virtual void Sleep(int32_t p_iMs) = 0;
+};
+
+class CGameRequests
+{
+public:
+    explicit CGameRequests(IGameRequestHost& p_rxHost) : m_rxHost(p_rxHost) {}
+
+    // False, with nothing sent, for a port the local data server refuses.
+    bool StartNetworkServer(int32_t p_iPort);
+    // False, with nothing sent, for a host or port refused.
+    bool JoinToServer(const YStr& p_krAddress, int32_t p_iPort);
+    // False when the game server still runs or the line was refused.
+    bool StartProxyServer();
+    bool WaitForServerShut();
+    bool ShutHostServer();
+    void ShutProxyServer();
+
+    void SetInternetGame(bool p_bValue) { m_bInternet = p_bValue; }
+    bool IsInternetGame() const { return m_bInternet; }
+    void SetGameSpyGame(bool p_bValue) { m_bGameSpy = p_bValue; }
+    bool IsGameSpyGame() const { return m_bGameSpy; }
+    void SetWaitingForShutOfServer(bool p_bValue) { m_bWaitingForShut = p_bValue; }
+    bool IsWaitingForShutOfServer() const { return m_bWaitingForShut; }
+    bool IsClientWithHost() const { return m_bClientWithHost; }
+
+private:
+    IGameRequestHost& m_rxHost;
+    bool m_bInternet = false;
+    bool m_bGameSpy = false;
+    bool m_bWaitingForShut = false;
+    bool m_bClientWithHost = false;
+};
+
+// The browsed servers, 17 texts per server.
+int32_t GetOpenServerCount(const std::vector<YStr>& p_krTable);
+// Columns other than 1..16 read column 0; an index outside the table gives
+// the empty text.
+YStr GetServerInfo(const std::vector<YStr>& p_krTable, int32_t p_iIndex, int32_t p_iColumn);
+// "%.2f byte/sec"; a zero-second period counts as no rate at all.
+YStr FormatMsgRate(uint64_t p_iBytes, int64_t p_iSeconds);
+
+}  // namespace cln
