@@ -40,6 +40,7 @@ public:
     {
         return 50.0f + static_cast<float>(p_iColumn);
     }
+    uint16_t GetTile(int32_t, int32_t, int32_t, int32_t) const override { return 0; }
 };
 
 // Variation words by class; all other classes have none.

@@ -72,7 +72,17 @@ CSkyMgr::~CSkyMgr()
 
 bool CSkyMgr::Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime)
 {
-    m_pxRenderer = std::make_unique<Vesk::CSkyRenderer>();
+    // A second Init must not keep the clouds of the renderer it replaces.
+    if (m_pxClouds != nullptr && m_pxClouds == dynamic_cast<ISkyCloudTarget*>(m_pxRenderer.get())) {
+        m_pxClouds = nullptr;
+    }
+    m_pxRenderer = m_xMakeRenderer ? m_xMakeRenderer() : nullptr;
+    if (m_pxRenderer == nullptr) {
+        m_pxRenderer = std::make_unique<Vesk::CSkyRenderer>();
+    }
+    if (m_pxClouds == nullptr) {
+        m_pxClouds = dynamic_cast<ISkyCloudTarget*>(m_pxRenderer.get());
+    }
     if (!p_rxMgr.AddModule(this, true) || !p_rxMgr.AddModuleToPass(0, m_pxRenderer.get(), true)) {
         ZEM::LogPrint(kpkSkyChannel, kiLogError, "sky modules could not be registered");
         return false;
@@ -90,6 +100,12 @@ void CSkyMgr::UpdateDayTime(const ZEM::CTimeMgrBase& p_krTime)
                         p_krTime.GetVirtualNightOffset(), fSeconds)) {
         SetDayTime(fSeconds, static_cast<float>(fTime));
     }
+}
+
+void CSkyMgr::LoadSettingSky(const YStr& p_krFolder)
+{
+    LoadSkyColors((p_krFolder + kpkColourSet).c_str());
+    LoadSkyClouds((p_krFolder + kpkCloudMask).c_str());
 }
 
 void CSkyMgr::SetDefaultCloudLayers()

@@ -8,6 +8,7 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Vesk {
@@ -23,9 +24,9 @@ namespace cln {
 
 inline constexpr const char* kpkSkyChannel = "Zem.Client.SkyMgr";
 
-// What the sky manager asks of the sky renderer's clouds. The sky renderer
-// of the world-effects subsystem will implement it; until then none is
-// attached and the calls are skipped with a log line.
+// What the sky manager asks of the sky renderer ("SKYRND") for its clouds.
+// A renderer that offers it is used by itself; the plain engine renderer
+// does not, and the calls are then skipped with a log line.
 class ISkyCloudTarget
 {
 public:
@@ -47,10 +48,18 @@ class CSkyMgr : public Vesk::CSkyMgr
 public:
     static constexpr int32_t kiCloudLayers = 4;
     static constexpr const char* kpkCeilingClouds = "Scape/reflection_clouds.tga";
+    static constexpr const char* kpkColourSet = "skygradient.tga";
+    static constexpr const char* kpkCloudMask = "skymask01.tga";
+    using RendererMaker = std::function<std::unique_ptr<Vesk::CSkyRenderer>()>;
 
     CSkyMgr();
     ~CSkyMgr() override;
+    CSkyMgr(const CSkyMgr&) = delete;
+    CSkyMgr& operator=(const CSkyMgr&) = delete;
 
+    // Before Init: what makes the sky renderer (the engine's plain one when
+    // unset).
+    void SetRendererMaker(RendererMaker p_xMaker) { m_xMakeRenderer = std::move(p_xMaker); }
     // Makes the sky renderer, registers both (the renderer to pass group 0),
     // adds the start parameter and sets the day time to 0 at the game time.
     bool Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime);
@@ -60,6 +69,9 @@ public:
     void SetCloudTarget(ISkyCloudTarget* p_pxTarget) { m_pxClouds = p_pxTarget; }
     // Every frame: the sky clock from the virtual day.
     void UpdateDayTime(const ZEM::CTimeMgrBase& p_krTime);
+    // The terrain setting's sky: the colour set and the cloud mask of the
+    // folder ("scape/<setting>/").
+    void LoadSettingSky(const YStr& p_krFolder);
     // The start-up values of the cloud layers.
     void SetDefaultCloudLayers();
     // Three values per layer; false for an index outside 0..3.
@@ -68,7 +80,7 @@ public:
 
     // The script methods, in their binding order.
     void GetFogDistances(float& po_rfStart, float& po_rfEnd) const;
-    float GetViewDepth() const { return m_fViewDepth; }
+    float GetViewDepth() const { return *m_pfViewDepth; }
     void InitPostLevelLoaded();
     bool LoadSkyClouds(const char* p_pkPath);
     bool LoadSkyColors(const char* p_pkPath);
@@ -86,17 +98,25 @@ public:
     {
         Vesk::CSkyMgr::SetNrOfClouds(p_iSmallClouds, p_iBigClouds);
     }
-    void SetViewDepth(float p_fViewDepth) { m_fViewDepth = p_fViewDepth; }
+    void SetViewDepth(float p_fViewDepth) { *m_pfViewDepth = p_fViewDepth; }
+    // The application's view depth that the two methods above read and
+    // write; null: the manager's own value.
+    void BindViewDepth(float* p_pfViewDepth)
+    {
+        m_pfViewDepth = p_pfViewDepth != nullptr ? p_pfViewDepth : &m_fViewDepth;
+    }
 
 private:
     // The data root + "/Data/Base/Texture/" + name; false for a name that
     // would leave that folder.
     bool TexturePath(const char* p_pkName, YStr& po_rsPath) const;
 
+    RendererMaker m_xMakeRenderer;
     std::unique_ptr<Vesk::CSkyRenderer> m_pxRenderer;
     ISkyCloudTarget* m_pxClouds = nullptr;
     YStr m_sDataRoot;
     float m_fViewDepth = 500.0f;
+    float* m_pfViewDepth = &m_fViewDepth;
     float m_aafCloudLayers[kiCloudLayers][3] = {};
 };
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,4 +191,70 @@ TEST(SkyMgr, InitRegistersBothModulesWithTheStartParameter)
     cln::CSkyMgr xNoPass;
     Vesk::CModuleMgr xEmpty;
     EXPECT_FALSE(xNoPass.Init(xEmpty, 0.0f));
+}
+
+namespace {
+
+// A sky renderer that takes the cloud calls, as the world-effects one will.
+class CSkyRendererRecorder : public Vesk::CSkyRenderer, public CSkyCloudRecorder
+{};
+
+}  // namespace
+
+TEST(SkyMgr, ARendererWithCloudsTakesTheSettingsSkyAndTheHeightOffset)
+{
+    tltest::CLogCapture xLog;
+    cln::CSkyMgr xSky;
+    CSkyRendererRecorder* pxRecorder = nullptr;
+    xSky.SetRendererMaker([&pxRecorder] {
+        auto pxMade = std::make_unique<CSkyRendererRecorder>();
+        pxRecorder = pxMade.get();
+        return std::unique_ptr<Vesk::CSkyRenderer>(std::move(pxMade));
+    });
+    Vesk::CModuleMgr xMgr;
+    xMgr.SetPassCount(1);
+    ASSERT_TRUE(xSky.Init(xMgr, 0.0f));
+    ASSERT_NE(pxRecorder, nullptr);
+    EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyRenderer::ModuleID(), 0), pxRecorder);
+    xSky.SetDataRoot(YStr("root"));
+
+    // The terrain-setting step: the colour set (missing here) and the mask.
+    xSky.LoadSettingSky(YStr("scape/Savanna/"));
+    xSky.SetCloudHeightOffset(-3.0f);
+    EXPECT_TRUE(
+        tltest::CLogCapture::Has("Unable to load sky colors 'root/Data/Base/Texture/scape/Savanna/skygradient.tga'"));
+    EXPECT_EQ(pxRecorder->m_vsCalls,
+              (std::vector<std::string>{"clouds root/Data/Base/Texture/scape/Savanna/skymask01.tga "
+                                        "root/Data/Base/Texture/Scape/reflection_clouds.tga",
+                                        "offset -3"}));
+    xMgr.Shutdown();
+}
+
+TEST(SkyMgr, ThePlainEngineRendererSkipsCloudCallsWithALogLine)
+{
+    tltest::CLogCapture xLog;
+    cln::CSkyMgr xSky;
+    Vesk::CModuleMgr xMgr;
+    xMgr.SetPassCount(1);
+    ASSERT_TRUE(xSky.Init(xMgr, 0.0f));
+    xSky.SetDataRoot(YStr("root"));
+    EXPECT_FALSE(xSky.LoadSkyClouds("scape/Savanna/skymask01.tga"));
+    xSky.SetCloudHeightOffset(4.0f);
+    EXPECT_TRUE(tltest::CLogCapture::Has("no sky cloud renderer, clouds"));
+    EXPECT_TRUE(tltest::CLogCapture::Has("no sky cloud renderer, height offset not set"));
+    xMgr.Shutdown();
+}
+
+TEST(SkyMgr, ViewDepthIsTheApplicationsValueOnceBound)
+{
+    cln::CSkyMgr xSky;
+    xSky.SetViewDepth(320.0f);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 320.0f);
+    float fApplication = 150.0f;
+    xSky.BindViewDepth(&fApplication);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 150.0f);
+    xSky.SetViewDepth(600.0f);
+    EXPECT_FLOAT_EQ(fApplication, 600.0f);
+    xSky.BindViewDepth(nullptr);
+    EXPECT_FLOAT_EQ(xSky.GetViewDepth(), 320.0f);
 }

@@ -50,6 +50,8 @@ public:
     virtual int32_t GetHeightBlocks() const = 0;
     // 2.0 when the sample lies outside the template's own array.
     virtual float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const = 0;
+    // The template's tile word of a cell, same layout as the terrain's.
+    virtual uint16_t GetTile(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const = 0;
 };
 
 // The shore classification; rebuilt after every load. Its content comes
@@ -171,6 +173,18 @@ public:
 
     // Override patch of the level editor.
     void SetOverridePatch(const ITerrainPatch* p_pkPatch, int32_t p_iBlockX, int32_t p_iBlockY);
+    // Null when none is set; else its origin block too.
+    const ITerrainPatch* GetOverridePatch(int32_t& po_riBlockX, int32_t& po_riBlockY) const
+    {
+        po_riBlockX = m_iPatchX;
+        po_riBlockY = m_iPatchY;
+        return m_pkPatch;
+    }
+
+    // The terrain renderer's visible blocks of the frame, in units (block
+    // values times 32, corners inclusive).
+    void SetVisibleRect(const YRct& p_krRect) { m_xVisibleRect = p_krRect; }
+    const YRct& GetVisibleRect() const { return m_xVisibleRect; }
 
     // File form and change events.
     bool Serialize(YArc& p_rxArc);
@@ -269,6 +283,7 @@ private:
     const ITerrainPatch* m_pkPatch = nullptr;
     int32_t m_iPatchX = 0;
     int32_t m_iPatchY = 0;
+    YRct m_xVisibleRect;
 };
 
 }  // namespace Vesk

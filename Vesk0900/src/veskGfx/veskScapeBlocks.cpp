@@ -1,6 +1,8 @@
 // Block geometry of the terrain renderer.
 #include "veskGfx/veskScapeBlocks.h"
 
+#include "yem/yLogHook.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,7 @@ namespace Vesk {
 namespace {
 
 int64_t s_iScapeGeometryBytes = 0;
+float s_fScapeGlobalSeaLevel = CRenderContext::kfDefaultSeaLevel;
 
 constexpr int32_t kiScapeBlockSamples = 16;
 constexpr float kfScapeSlopeScale = 4.0f / 255.0f;
@@ -17,6 +20,12 @@ constexpr float kfScapeSlopeScale = 4.0f / 255.0f;
 constexpr uint8_t kaiScapeFlatSlopeRecord[CTerrain::kiSlopeRecordBytes] = {
     0,  63, 127, 191, 63, 127, 191, 63,  127, 191, 63,  127, 191, 63,  127, 191,
     63, 63, 63,  63,  63, 127, 127, 127, 127, 127, 191, 191, 191, 191, 191};
+
+bool ScapePatchCovers(const ITerrainPatch* p_pkPatch, int32_t p_iDX, int32_t p_iDY)
+{
+    return p_pkPatch != nullptr && p_iDX >= 0 && p_iDY >= 0 && p_iDX < p_pkPatch->GetWidthBlocks() &&
+           p_iDY < p_pkPatch->GetHeightBlocks();
+}
 
 float ScapeLerp(float p_fP, float p_fQ, float p_fF)
 {
@@ -61,6 +70,33 @@ int32_t EstimateVisibleBlocks(float p_fFarDistance)
 int64_t GetScapeGeometryBytes()
 {
     return s_iScapeGeometryBytes;
+}
+
+float GetGlobalSeaLevel()
+{
+    return s_fScapeGlobalSeaLevel;
+}
+
+void SetGlobalSeaLevel(float p_fSeaLevel)
+{
+    s_fScapeGlobalSeaLevel = p_fSeaLevel;
+}
+
+bool CScapeGrassLink::Notify(const CModuleMgr* p_pkMgr, int32_t p_iBlockX, int32_t p_iBlockY)
+{
+    CModule* pxModule = p_pkMgr != nullptr ? p_pkMgr->FindModule(kpkModuleName, -1) : nullptr;
+    auto* pxGrass = dynamic_cast<IScapeBlockBuilt*>(pxModule);
+    if (pxGrass == nullptr || pxModule->GetState() != CModule::kiStarted) {
+        if (!m_bMissLogged) {
+            m_bMissLogged = true;
+            YLogHook::Log(CTerrain::kpkLogChannel, kiLogInfo, "no started %s: built blocks are not handed on",
+                          kpkModuleName);
+        }
+        return false;
+    }
+    m_bMissLogged = false;
+    pxGrass->OnBlockBuilt(p_iBlockX, p_iBlockY);
+    return true;
 }
 
 CScapeBlockCache::CScapeBlockCache(CScapeBlockCache&& p_rxOther) noexcept : m_bBuilt(p_rxOther.m_bBuilt)
@@ -154,7 +190,15 @@ bool CScapeBlockStore::IsBuilt(int32_t p_iBlockX, int32_t p_iBlockY)
 void CScapeBlockStore::BuildCell(CTerrain& p_rxTerrain, const IScapePages& p_krPages, int32_t p_iBlockX,
                                  int32_t p_iBlockY, int32_t p_iCellX, int32_t p_iCellY)
 {
-    const uint16_t iWord = p_rxTerrain.GetTile(p_iBlockX, p_iBlockY, p_iCellX, p_iCellY);
+    // The level editor's template preview replaces tiles and heights where
+    // it lies; a seam sample follows the block it belongs to, as the
+    // terrain's patched height query does.
+    int32_t iPatchX = 0;
+    int32_t iPatchY = 0;
+    const ITerrainPatch* pkPatch = p_rxTerrain.GetOverridePatch(iPatchX, iPatchY);
+    const uint16_t iWord = ScapePatchCovers(pkPatch, p_iBlockX - iPatchX, p_iBlockY - iPatchY)
+                               ? pkPatch->GetTile(p_iBlockX - iPatchX, p_iBlockY - iPatchY, p_iCellX, p_iCellY)
+                               : p_rxTerrain.GetTile(p_iBlockX, p_iBlockY, p_iCellX, p_iCellY);
     const int32_t iPage = p_krPages.GetScapeTilePage(iWord);
     // The caches hold 16 page slots; a page past them (or past the table)
     // leaves the cell out.
@@ -188,6 +232,10 @@ void CScapeBlockStore::BuildCell(CTerrain& p_rxTerrain, const IScapePages& p_krP
             rxV.m_fY = static_cast<float>(32 * p_iBlockY + 4 * p_iCellY + 2 * j);
             if (iBX >= p_rxTerrain.GetWidthBlocks() || iBY >= p_rxTerrain.GetHeightBlocks()) {
                 rxV.m_fZ = 0.0f;
+                rxV.m_fNX = rxV.m_fNY = 0.0f;
+                rxV.m_fNZ = 1.0f;
+            } else if (ScapePatchCovers(pkPatch, iBX - iPatchX, iBY - iPatchY)) {
+                rxV.m_fZ = pkPatch->GetSampleHeight(iBX - iPatchX, iBY - iPatchY, iSX, iSY);
                 rxV.m_fNX = rxV.m_fNY = 0.0f;
                 rxV.m_fNZ = 1.0f;
             } else {

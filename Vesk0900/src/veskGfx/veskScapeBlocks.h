@@ -61,6 +61,33 @@ public:
 // The bytes of all block caches (44 per vertex, 2 per index).
 int64_t GetScapeGeometryBytes();
 
+// The engine's sea level as the terrain renderer last published it.
+float GetGlobalSeaLevel();
+void SetGlobalSeaLevel(float p_fSeaLevel);
+
+// What the grass renderer takes from the terrain renderer: the blocks whose
+// geometry was just built.
+class IScapeBlockBuilt
+{
+public:
+    virtual ~IScapeBlockBuilt() = default;
+    virtual void OnBlockBuilt(int32_t p_iBlockX, int32_t p_iBlockY) = 0;
+};
+
+// Hands built blocks to the started module "GrassRenderer". Without one the
+// block is skipped, logged once until such a module appears.
+class CScapeGrassLink
+{
+public:
+    static constexpr const char* kpkModuleName = "GrassRenderer";
+
+    // False when nobody took the block.
+    bool Notify(const CModuleMgr* p_pkMgr, int32_t p_iBlockX, int32_t p_iBlockY);
+
+private:
+    bool m_bMissLogged = false;
+};
+
 struct CScapeBlockSlot
 {
     std::unique_ptr<SScapeVertex[]> m_pxVertices;

@@ -47,6 +47,96 @@ int32_t WalkOutsideIndex(float p_fCoordinate)
     return static_cast<int32_t>(std::clamp(fIndex, -1.0e6f, 1.0e6f));
 }
 
+// Which blocks of one row (or column) can pass the view test at all. Each
+// side plane and the depth window bound the inner block index linearly when
+// taken over the culling box at any height the terrain can have; the bounds
+// are widened by a block, and a value that is not finite keeps every block.
+class CScapeWalkBand
+{
+public:
+    CScapeWalkBand(const CCameraView& p_krView, float p_fLimit, float p_fLowZ, float p_fHighZ, bool p_bInnerX)
+        : m_fLimit(p_fLimit)
+    {
+        const Vec3& krvEye = p_krView.GetEye();
+        for (int32_t k = 0; k < 5; ++k) {
+            const Vec3& krvN = k < 4 ? p_krView.GetSidePlaneNormal(k) : p_krView.GetViewDirection();
+            SForm& rxForm = m_axForms[k];
+            rxForm.m_fIn = p_bInnerX ? krvN.x : krvN.y;
+            rxForm.m_fOut = p_bInnerX ? krvN.y : krvN.x;
+            const double fDot = double{krvN.x} * krvEye.x + double{krvN.y} * krvEye.y + double{krvN.z} * krvEye.z;
+            rxForm.m_fZMin = std::min(double{krvN.z} * p_fLowZ, double{krvN.z} * p_fHighZ) - fDot;
+            rxForm.m_fZMax = std::max(double{krvN.z} * p_fLowZ, double{krvN.z} * p_fHighZ) - fDot;
+            m_bAll = m_bAll || !std::isfinite(rxForm.m_fIn) || !std::isfinite(rxForm.m_fOut) ||
+                     !std::isfinite(rxForm.m_fZMin) || !std::isfinite(rxForm.m_fZMax);
+        }
+        m_bAll = m_bAll || !std::isfinite(p_fLimit);
+    }
+
+    // Narrows [po_riLow, po_riHigh]; false when no block of the line is left.
+    bool Narrow(int32_t p_iOuter, int32_t& po_riLow, int32_t& po_riHigh) const
+    {
+        if (m_bAll) {
+            return po_riLow <= po_riHigh;
+        }
+        double fLow = po_riLow;
+        double fHigh = po_riHigh;
+        for (int32_t k = 0; k < 5; ++k) {
+            const SForm& krForm = m_axForms[k];
+            const double fA = 32.0 * krForm.m_fIn;
+            const double fOuterLow = 32.0 * p_iOuter - 16.0;
+            const double fOutMin = std::min(krForm.m_fOut * fOuterLow, krForm.m_fOut * (fOuterLow + 64.0));
+            const double fOutMax = std::max(krForm.m_fOut * fOuterLow, krForm.m_fOut * (fOuterLow + 64.0));
+            const double fBMin = std::min(-16.0 * krForm.m_fIn, 48.0 * krForm.m_fIn) + fOutMin + krForm.m_fZMin;
+            const double fBMax = std::max(-16.0 * krForm.m_fIn, 48.0 * krForm.m_fIn) + fOutMax + krForm.m_fZMax;
+            if (k < 4) {
+                // Some corner on the inner side of the plane.
+                Bound(fA, fBMin, 0.0, fLow, fHigh);
+            } else if (m_fLimit >= 0.0) {
+                // Some corner within the depth window (a box holding the eye
+                // passes without one, so no window without a limit).
+                Bound(fA, fBMin, m_fLimit, fLow, fHigh);
+                Bound(-fA, -fBMax, m_fLimit, fLow, fHigh);
+            }
+            if (fLow > fHigh) {
+                return false;
+            }
+        }
+        po_riLow = static_cast<int32_t>(std::ceil(fLow));
+        po_riHigh = static_cast<int32_t>(std::floor(fHigh));
+        return po_riLow <= po_riHigh;
+    }
+
+private:
+    struct SForm
+    {
+        double m_fIn = 0.0;
+        double m_fOut = 0.0;
+        double m_fZMin = 0.0;
+        double m_fZMax = 0.0;
+    };
+
+    // Keeps the indices i with a i + b <= c, one block more on each side.
+    static void Bound(double p_fA, double p_fB, double p_fC, double& po_rfLow, double& po_rfHigh)
+    {
+        if (std::fabs(p_fA) < 1.0e-9) {
+            if (p_fB > p_fC + 1.0) {
+                po_rfHigh = po_rfLow - 1.0;
+            }
+            return;
+        }
+        const double fEdge = (p_fC - p_fB) / p_fA;
+        if (p_fA > 0.0) {
+            po_rfHigh = std::min(po_rfHigh, fEdge + 1.0);
+        } else {
+            po_rfLow = std::max(po_rfLow, fEdge - 1.0);
+        }
+    }
+
+    SForm m_axForms[5];
+    double m_fLimit;
+    bool m_bAll = false;
+};
+
 }  // namespace
 
 void CScapeVisibility::SetCapacity(int32_t p_iInMap, int32_t p_iOutside)
@@ -142,6 +232,9 @@ bool CScapeVisibility::Update(CTerrain& p_rxTerrain, const IScapePages& p_krPage
         p_rxTerrain.SetChanged(false);
     }
     MarkInRange(p_krIn);
+    // The terrain's own users read the rectangle in units.
+    p_rxTerrain.SetVisibleRect(
+        YRct(32 * m_xVisible.left, 32 * m_xVisible.top, 32 * m_xVisible.right, 32 * m_xVisible.bottom));
     return bRepeat;
 }
 
@@ -161,16 +254,34 @@ void CScapeVisibility::Walk(CTerrain& p_rxTerrain, const IScapePages& p_krPages,
     const int32_t iY0 = p_krKey.m_iStepY > 0 ? krR.top : krR.bottom;
     const int32_t iY1 = p_krKey.m_iStepY > 0 ? krR.bottom : krR.top;
     if (krR.left <= krR.right && krR.top <= krR.bottom) {
-        if (p_krKey.m_bOuterX) {
-            for (int32_t x = iX0; x != iX1 + p_krKey.m_iStepX; x += p_krKey.m_iStepX) {
-                for (int32_t y = iY0; y != iY1 + p_krKey.m_iStepY; y += p_krKey.m_iStepY) {
-                    VisitBlock(p_rxTerrain, p_krPages, p_rxStore, p_krIn, x, y, krvCam);
-                }
+        // Heights lie in 0..256; boxes reach down or up to the sea floor
+        // line and 22 above (range and culling margins).
+        const float fFloor = p_krIn.m_fSeaLevel + 0.5f;
+        const CScapeWalkBand xBand(*p_krIn.m_pkView, p_krIn.m_fFarDistance + krvCam.z, std::min(0.0f, fFloor) - 1.0f,
+                                   std::max(256.0f, fFloor) + 23.0f, !p_krKey.m_bOuterX);
+        const int32_t iOuter0 = p_krKey.m_bOuterX ? iX0 : iY0;
+        const int32_t iOuter1 = p_krKey.m_bOuterX ? iX1 : iY1;
+        const int32_t iOuterStep = p_krKey.m_bOuterX ? p_krKey.m_iStepX : p_krKey.m_iStepY;
+        const int32_t iInnerStep = p_krKey.m_bOuterX ? p_krKey.m_iStepY : p_krKey.m_iStepX;
+        const int32_t iInnerMin = p_krKey.m_bOuterX ? krR.top : krR.left;
+        const int32_t iInnerMax = p_krKey.m_bOuterX ? krR.bottom : krR.right;
+        for (int32_t o = iOuter0; o != iOuter1 + iOuterStep; o += iOuterStep) {
+            int32_t iLow = iInnerMin;
+            int32_t iHigh = iInnerMax;
+            // Blocks the band rules out are examined in bulk: none can be in
+            // view.
+            if (!p_krIn.m_bNoCulling && !xBand.Narrow(o, iLow, iHigh)) {
+                m_iExamined += iInnerMax - iInnerMin + 1;
+                continue;
             }
-        } else {
-            for (int32_t y = iY0; y != iY1 + p_krKey.m_iStepY; y += p_krKey.m_iStepY) {
-                for (int32_t x = iX0; x != iX1 + p_krKey.m_iStepX; x += p_krKey.m_iStepX) {
-                    VisitBlock(p_rxTerrain, p_krPages, p_rxStore, p_krIn, x, y, krvCam);
+            m_iExamined += (iInnerMax - iInnerMin) - (iHigh - iLow);
+            const int32_t iFirst = iInnerStep > 0 ? iLow : iHigh;
+            const int32_t iLast = iInnerStep > 0 ? iHigh : iLow;
+            for (int32_t i = iFirst; i != iLast + iInnerStep; i += iInnerStep) {
+                if (p_krKey.m_bOuterX) {
+                    VisitBlock(p_rxTerrain, p_krPages, p_rxStore, p_krIn, o, i, krvCam);
+                } else {
+                    VisitBlock(p_rxTerrain, p_krPages, p_rxStore, p_krIn, i, o, krvCam);
                 }
             }
         }

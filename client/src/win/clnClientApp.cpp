@@ -1,6 +1,7 @@
 #include "win/clnClientApp.h"
 
 #include "clnAppLog.h"
+#include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
 #include "yem/yConfig.h"
 #include "yem/yFileOpen.h"
@@ -82,6 +83,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxModuleMgr(std::make_unique<Vesk::CModuleMgr>()),
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
+      m_pxSky(std::make_unique<cln::CSkyMgr>()),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();

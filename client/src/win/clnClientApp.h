@@ -42,6 +42,9 @@
 #include <memory>
 
 class CClientWnd;
+namespace cln {
+class CSkyMgr;
+}  // namespace cln
 
 class CClientApp : public YApp,
                    public IClientConHost,
@@ -157,6 +160,8 @@ private:
     bool InitConnect();
     bool InitWindowAndUIData();
     void InitModules();
+    // The sky manager and its renderer, pass group 0.
+    void InitSky();
     void AddRenderOrder();
     bool InitDevice();
     void InitCameraAndLimiter();
@@ -194,6 +199,8 @@ private:
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
     // After the device: its modules release their resources first.
     std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
+    // Registered with the manager at start-up, like the engine modules.
+    std::unique_ptr<cln::CSkyMgr> m_pxSky;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // After the hooks: the switch clears their target as it ends.

@@ -2,6 +2,7 @@
 #include "clnAppLog.h"
 #include "clnAppSwitches.h"
 #include "clnRenderOrder.h"
+#include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
 #include "yem/yCmdLine.h"
 #include "yem/yConfig.h"
@@ -110,7 +111,8 @@ void CClientApp::InitModules()
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
     LogAbsent(7, "particle manager");
     StepTrace(8);
-    m_pxEngineModules->AddSkyAndLights(*m_pxModuleMgr, kiInitScenePass);
+    InitSky();
+    m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
     StepTrace(9);
     LogAbsent(9, "object manager");
     StepTrace(10);
@@ -137,6 +139,15 @@ void CClientApp::InitModules()
                   "speech bubbles, post effects");
     StepTrace(16);
     LogAbsent(16, "UI manager");
+}
+
+void CClientApp::InitSky()
+{
+    m_pxSky->SetDataRoot(m_sDataRoot);
+    m_pxSky->BindViewDepth(&m_fViewDepth);
+    if (!m_pxSky->Init(*m_pxModuleMgr, static_cast<float>(CTimeMgr::Get().GetTime()))) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "sky manager not registered");
+    }
 }
 
 void CClientApp::AddRenderOrder()
@@ -217,7 +228,8 @@ bool CClientApp::InitDevice()
     LogAbsent(21, "passability renderer");
     StepTrace(22);
     m_pxEngineModules->AfterStart();
-    LogAbsent(22, "object resources, cloud layers");
+    m_pxSky->SetDefaultCloudLayers();
+    LogAbsent(22, "object resources");
     return true;
 }
 

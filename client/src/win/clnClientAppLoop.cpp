@@ -74,7 +74,7 @@ void CClientApp::LogAbsentOnce()
         // UI and manager steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                       "OnIdle: absent: intro videos, macro player, desktop, window and "
-                      "subscription managers, timer manager, sky, sequence, debug drawing, movie capture");
+                      "subscription managers, timer manager, sequence, debug drawing, movie capture");
     }
 }
 

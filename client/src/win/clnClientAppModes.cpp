@@ -3,6 +3,7 @@
 #include "clnAppLog.h"
 #include "clnAppMessages.h"
 #include "clnScriptPreCompile.h"
+#include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -56,20 +57,26 @@ private:
     bool m_bEscapeWasDown = false;
 };
 
-// Texture, terrain, sky, grass, minimap and water managers are absent.
+// Texture, terrain, grass, minimap and water managers are absent; the sky
+// loads the setting's colours and clouds.
 class CAbsentMapTypeTargets : public cln::IMapTypeTargets
 {
 public:
+    explicit CAbsentMapTypeTargets(cln::CSkyMgr& p_rxSky) : m_rxSky(p_rxSky) {}
+
     void UnloadAllTextures() override {}
     void SetTextureSettingsFolder(const YStr& p_krFolder) override { (void)p_krFolder; }
     void SetScapeTextureSet(const YStr& p_krType) override
     {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "map type %s: absent: texture, terrain, sky, grass, minimap and water members", p_krType.c_str());
+                      "map type %s: absent: texture, terrain, grass, minimap and water members", p_krType.c_str());
     }
-    void LoadSkyAndGrass(const YStr& p_krFolder) override { (void)p_krFolder; }
+    void LoadSkyAndGrass(const YStr& p_krFolder) override { m_rxSky.LoadSettingSky(p_krFolder); }
     void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
     void SetWaterTextureSet(const YStr& p_krType) override { (void)p_krType; }
+
+private:
+    cln::CSkyMgr& m_rxSky;
 };
 
 }  // namespace
@@ -132,6 +139,6 @@ void CClientApp::LoadTextTables()
 
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
-    CAbsentMapTypeTargets xTargets;
+    CAbsentMapTypeTargets xTargets(*m_pxSky);
     m_xMapType.Apply(p_krType, xTargets);
 }

@@ -5,6 +5,7 @@
 // on-screen texts, movie capture) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
+#include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
@@ -81,6 +82,7 @@ void CClientApp::TickManagers()
         pxMode->Update();
     }
     m_xObjMgr.Update();
+    m_pxSky->UpdateDayTime(CTimeMgr::Get());
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();

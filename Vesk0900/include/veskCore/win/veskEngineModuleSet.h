@@ -23,10 +23,10 @@ public:
     // Global list, after the device: texture manager, material manager,
     // capture, and the fog-of-war map when the fog of war is visible.
     void AddManagers(CModuleMgr& p_rxMgr, bool p_bFogVisible);
-    // The sky manager to the global list; to the pass: the sky renderer,
+    // To the pass, after the application's sky manager and sky renderer:
     // the light renderer, the first material renderer and the shadow
     // renderer.
-    void AddSkyAndLights(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    void AddLights(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // Global list: culling, terrain and the terrain's texture pages.
     void AddTerrain(CModuleMgr& p_rxMgr);
     // The terrain renderer, to the scene pass.

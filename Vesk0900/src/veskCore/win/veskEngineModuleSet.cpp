@@ -16,7 +16,6 @@
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWRenderer2.h"
-#include "veskGfx/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/win/veskScapeRenderer.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
@@ -51,8 +50,6 @@ struct CEngineModuleSet::CModules
     CMaterialMgr m_xMaterials;
     CDXGCapture m_xCapture;
     CFOWMap m_xFOWMap;
-    CSkyMgr m_xSky;
-    CSkyRenderer m_xSkyRenderer;
     CEngineSetLightRenderer m_xLights;
     CMaterialRenderer m_axMaterialRenderers[3];
     CShadowRenderer m_xShadow;
@@ -82,10 +79,8 @@ void CEngineModuleSet::AddManagers(CModuleMgr& p_rxMgr, bool p_bFogVisible)
     }
 }
 
-void CEngineModuleSet::AddSkyAndLights(CModuleMgr& p_rxMgr, int32_t p_iPass)
+void CEngineModuleSet::AddLights(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
-    p_rxMgr.AddModule(&m_pxModules->m_xSky, true);
-    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xSkyRenderer, true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xLights, true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[0], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xShadow, true);

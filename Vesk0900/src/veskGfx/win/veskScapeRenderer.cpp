@@ -214,6 +214,7 @@ void CScapeRenderer::ResetState()
     ReleaseStreams();
     m_fFarDistance = 10.0f;
     m_fSeaLevel = 16.0f;
+    SetGlobalSeaLevel(m_fSeaLevel);
     m_xWalk.SetCapacity(16, 16);
     m_bSeaFloorDirty = true;
 }
@@ -373,7 +374,10 @@ void CScapeRenderer::OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRC
         m_fFarDistance = p_rxRCtx.m_fViewDepth;
         m_xWalk.SetFarDistance(m_fFarDistance, m_xBlocks.GetWidth(), m_xBlocks.GetHeight());
     }
-    m_fSeaLevel = p_rxRCtx.m_fSeaLevel;
+    if (p_rxRCtx.m_fSeaLevel != m_fSeaLevel) {
+        m_fSeaLevel = p_rxRCtx.m_fSeaLevel;
+        SetGlobalSeaLevel(m_fSeaLevel);
+    }
     CDXGDevice* pxDevice = m_xDevice->GetDevice();
     if (pxDevice == nullptr) {
         return;
@@ -398,10 +402,7 @@ void CScapeRenderer::OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRC
 
 void CScapeRenderer::NotifyGrass(int32_t p_iX, int32_t p_iY)
 {
-    // The grass renderer comes with its own subsystem; until then no module
-    // bears its name.
-    (void)p_iX;
-    (void)p_iY;
+    m_xGrass.Notify(GetMgr(), p_iX, p_iY);
 }
 
 void CScapeRenderer::PresentPass(CUpdateContext& p_rxCtx, CRenderContext& p_rxRCtx)

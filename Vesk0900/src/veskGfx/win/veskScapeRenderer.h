@@ -179,6 +179,7 @@ private:
     bool m_bShadowFaceLogged = false;
     bool m_bSubscribed = false;
     CScapeBlockStore m_xBlocks;
+    CScapeGrassLink m_xGrass;
     CScapeVisibility m_xWalk;
     YRefPtr<CDXGVStream> m_axStreams[4];
     CVStreamWriter m_xBlockWriter;
