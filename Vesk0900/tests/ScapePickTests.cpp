@@ -194,8 +194,8 @@ TEST(ScapePick, WavesVanishOnTheShoreAndFarOutside)
     EXPECT_EQ(ScapeWaveSeaLevel(xTerrain, fSea, 40.0f, 40.0f, 16.0f), fSea);
     EXPECT_EQ(ScapeWaveSeaLevel(xTerrain, fSea, 40.0f, 40.0f, 25.0f), fSea);
     // Outside by more than 120 units, or not a position at all.
-    const float afFar[][2] = {{-121.0f, 0.0f}, {0.0f, -121.0f}, {128.0f + 121.0f, 5.0f}, {5.0f, 128.0f + 121.0f},
-                              {NAN, 0.0f},     {0.0f, INFINITY}};
+    const float afFar[][2] = {{-121.0f, 0.0f},         {0.0f, -121.0f}, {128.0f + 121.0f, 5.0f},
+                              {5.0f, 128.0f + 121.0f}, {NAN, 0.0f},     {0.0f, INFINITY}};
     for (const auto& rkPoint : afFar) {
         EXPECT_EQ(ScapeWaveSeaLevel(xTerrain, fSea, rkPoint[0], rkPoint[1], -16.0f), fSea);
     }

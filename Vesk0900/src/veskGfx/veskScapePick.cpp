@@ -137,14 +137,14 @@ int32_t ScapeIntersectRayAll(const CTerrain& p_krTerrain, const std::vector<CVis
 int32_t ScapeGridSquares(int32_t p_iMode)
 {
     switch (p_iMode) {
-        case 0:
-            return 0;
-        case 1:
-            return 8;
-        case 2:
-            return 16;
-        default:
-            return 1;
+    case 0:
+        return 0;
+    case 1:
+        return 8;
+    case 2:
+        return 16;
+    default:
+        return 1;
     }
 }
 
@@ -239,8 +239,8 @@ float ScapeWaveSeaLevel(const CTerrain& p_krTerrain, float p_fSeaLevel, float p_
 SScapeWaterVertex MakeScapeWaterVertex(const Vec3& p_krvPoint, const Vec3& p_krvEye, uint32_t p_iColor,
                                        float p_fSeaLevel)
 {
-    const Vec3 vDir = Normalized(Vec3(p_krvPoint.x - p_krvEye.x, p_krvPoint.y - p_krvEye.y,
-                                      28.0f * (p_krvPoint.z - p_krvEye.z)));
+    const Vec3 vDir =
+        Normalized(Vec3(p_krvPoint.x - p_krvEye.x, p_krvPoint.y - p_krvEye.y, 28.0f * (p_krvPoint.z - p_krvEye.z)));
     const float fU = std::clamp(0.5f - 0.4f * vDir.x, 0.01f, 0.99f);
     const float fV = std::clamp(0.5f - 0.4f * vDir.y, 0.01f, 0.99f);
     return SScapeWaterVertex{p_krvPoint.x, p_krvPoint.y, p_fSeaLevel, p_iColor, fU, fV, 0u};

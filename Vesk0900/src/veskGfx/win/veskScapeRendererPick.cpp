@@ -54,8 +54,8 @@ void CScapeRenderer::BuildSeaFloor()
     SScapeFloorVertex axVertices[kiScapeFloorVertices];
     uint16_t aiIndices[kiScapeFloorIndices];
     // A map without size stays marked, so the next frame tries again.
-    if (!BuildScapeSeaFloor(m_xTerrain->GetWidthBlocks(), m_xTerrain->GetHeightBlocks(), m_iSeaFloorColor,
-                            axVertices, aiIndices)) {
+    if (!BuildScapeSeaFloor(m_xTerrain->GetWidthBlocks(), m_xTerrain->GetHeightBlocks(), m_iSeaFloorColor, axVertices,
+                            aiIndices)) {
         return;
     }
     void* pVertices = pxBuffer->LockVertices(0, kiScapeFloorVertices, true);
