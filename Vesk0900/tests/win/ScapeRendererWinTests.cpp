@@ -435,10 +435,10 @@ protected:
     }
 
     // One frame; the picture as 0x00RRGGBB words, row by row.
-    std::vector<uint32_t> Render()
+    std::vector<uint32_t> Render(float p_fEyeHeight = 300.0f)
     {
         CCameraParams xCamera;
-        xCamera.SetLookAt(Vec3(128, 128, 300), Vec3(128, 128, 0), Vec3(0, -1, 0));
+        xCamera.SetLookAt(Vec3(128, 128, p_fEyeHeight), Vec3(128, 128, 0), Vec3(0, -1, 0));
         xCamera.m_fAspect = 1.0f;
         xCamera.m_fZFar = 2000.0f;
         m_pxDevice->ApplyCamera(xCamera);
@@ -472,6 +472,16 @@ protected:
         D3DMATERIAL9 xMaterial = {};
         xMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
         pxD3D->SetMaterial(&xMaterial);
+        if (m_bFarFog) {
+            // The rig sets no fog: unlit vertex colours would take the
+            // fog factor of a missing specular and come out black.
+            const float afRange[2] = {5000.0f, 6000.0f};
+            DWORD aiRange[2];
+            std::memcpy(aiRange, afRange, sizeof(aiRange));
+            pxD3D->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+            pxD3D->SetRenderState(D3DRS_FOGSTART, aiRange[0]);
+            pxD3D->SetRenderState(D3DRS_FOGEND, aiRange[1]);
+        }
         m_xRenderer.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
         pxD3D->SetRenderTarget(0, pxOldTarget);
@@ -568,6 +578,7 @@ protected:
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DSurface9* m_pxTarget = nullptr;
     IDirect3DSurface9* m_pxDepth = nullptr;
+    bool m_bFarFog = false;
 };
 
 // A page colour as drawn: the pages and the noise (128) load as 4-bit
@@ -815,4 +826,104 @@ TEST_F(ScapeRenderWinTest, WaterShorelineAndDustMaterialsAndStateLists)
     m_xRenderer.WriteConfig(nullptr);
     m_xRenderer.ReadConfig(nullptr);
     EXPECT_EQ(m_xRenderer.GetWaterMaterial(), -1);
+}
+
+TEST_F(ScapeRenderWinTest, GridLinesShowOnlyWhereTheyLie)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_bFarFog = true;
+    StartRenderer(true);
+    const std::vector<uint32_t> viPlain = Render();
+    ASSERT_EQ(viPlain.size(), static_cast<size_t>(kiScapeRndSize * kiScapeRndSize));
+    m_xRenderer.SetGridMode(1);
+    EXPECT_EQ(m_xRenderer.GetGridColor(), 0xFF7F7F7Fu);
+    const std::vector<uint32_t> viGrid = Render();
+    ASSERT_EQ(viGrid.size(), viPlain.size());
+    const auto xPixel = [](const std::vector<uint32_t>& p_krviImage, int32_t p_iX, int32_t p_iY) {
+        return p_krviImage[static_cast<size_t>(p_iY * kiScapeRndSize + p_iX)];
+    };
+    const auto xChannelsNear = [](uint32_t p_iA, uint32_t p_iB, int32_t p_iTolerance) {
+        for (int32_t iShift = 0; iShift < 24; iShift += 8) {
+            if (std::abs(static_cast<int32_t>((p_iA >> iShift) & 0xFFu) -
+                         static_cast<int32_t>((p_iB >> iShift) & 0xFFu)) > p_iTolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (float fLine = 64.0f; fLine <= 192.0f; fLine += 32.0f) {
+        // A square's middle keeps the page; the line through x = fLine is grey.
+        const Vec3 vMiddle = m_pxDevice->ProjectPoint(Vec3(fLine + 2.0f, fLine + 2.0f, 20.0f));
+        const int32_t iMx = static_cast<int32_t>(vMiddle.x);
+        const int32_t iMy = static_cast<int32_t>(vMiddle.y);
+        EXPECT_TRUE(xChannelsNear(xPixel(viGrid, iMx, iMy), xPixel(viPlain, iMx, iMy), 3)) << fLine;
+        const Vec3 vOnLine = m_pxDevice->ProjectPoint(Vec3(fLine, fLine + 2.0f, 20.1f));
+        bool bGrey = false;
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            bGrey = bGrey ||
+                    xChannelsNear(xPixel(viGrid, static_cast<int32_t>(vOnLine.x) + dx, static_cast<int32_t>(vOnLine.y)),
+                                  0x7F7F7Fu, 3);
+        }
+        EXPECT_TRUE(bGrey) << fLine << " at " << vOnLine.x << "," << vOnLine.y << std::hex << " "
+                           << xPixel(viGrid, static_cast<int32_t>(vOnLine.x) - 1, static_cast<int32_t>(vOnLine.y))
+                           << " " << xPixel(viGrid, static_cast<int32_t>(vOnLine.x), static_cast<int32_t>(vOnLine.y))
+                           << " "
+                           << xPixel(viGrid, static_cast<int32_t>(vOnLine.x) + 1, static_cast<int32_t>(vOnLine.y));
+    }
+    m_xRenderer.SetGridMode(0);
+    EXPECT_EQ(Render(), viPlain) << "grid off again";
+}
+
+TEST_F(ScapeRenderWinTest, TheSeaFloorShowsBeyondTheMapEdge)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    m_bFarFog = true;
+    StartRenderer(true);
+    const std::vector<uint32_t> viImage = Render();
+    ASSERT_EQ(viImage.size(), static_cast<size_t>(kiScapeRndSize * kiScapeRndSize));
+    EXPECT_FALSE(m_xRenderer.IsSeaFloorDirty());
+    const std::vector<uint32_t> viFar = Render(600.0f);
+    const uint32_t iFloor = m_xSky.GetRowColor(CSkyMgr::kiRowSea);
+    EXPECT_EQ(m_xRenderer.GetSeaFloorColor(), iFloor);
+    const std::array<int32_t, 3> aiFloor = {static_cast<int32_t>((iFloor >> 16) & 0xFFu),
+                                            static_cast<int32_t>((iFloor >> 8) & 0xFFu),
+                                            static_cast<int32_t>(iFloor & 0xFFu)};
+    // Left of the map and below it: the floor, not the black clear colour.
+    const Vec3 vWest = m_pxDevice->ProjectPoint(Vec3(-40.0f, 128.0f, -0.1f));
+    const Vec3 vSouth = m_pxDevice->ProjectPoint(Vec3(128.0f, -40.0f, -0.1f));
+    for (const Vec3& rkAt : {vWest, vSouth}) {
+        ASSERT_TRUE(rkAt.x >= 4.0f && rkAt.x < kiScapeRndSize - 12.0f && rkAt.y >= 4.0f &&
+                    rkAt.y < kiScapeRndSize - 12.0f)
+            << rkAt.x << "," << rkAt.y << std::hex << " "
+            << viFar[static_cast<size_t>(rkAt.y) * kiScapeRndSize + static_cast<size_t>(rkAt.x)] << " want " << iFloor;
+        ScapeExpectNear(Mean(viFar, static_cast<int32_t>(rkAt.x) - 4, static_cast<int32_t>(rkAt.y) - 4), aiFloor, 3,
+                        "beyond the edge");
+    }
+}
+
+TEST_F(ScapeRenderWinTest, AMapWithoutSizeLeavesTheSeaFloorToBeBuiltAgain)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    m_xTerrain.Clear();
+    Render();
+    EXPECT_TRUE(m_xRenderer.IsSeaFloorDirty());
+    ASSERT_TRUE(m_xTerrain.InitMap(64, 64, 20.0f));
+    Render();
+    EXPECT_FALSE(m_xRenderer.IsSeaFloorDirty());
+}
+
+TEST_F(ScapeRenderWinTest, PicksFollowTheVisibleBlocks)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    Render();
+    Vec3 vHit(-1.0f, -1.0f, -1.0f);
+    ASSERT_TRUE(m_xRenderer.IntersectRay(CRay(Vec3(100.5f, 90.3f, 300.0f), Vec3(0, 0, -1)), vHit, false));
+    EXPECT_NEAR(vHit.x, 100.5f, 1e-3f);
+    EXPECT_NEAR(vHit.z, 20.0f, 1e-3f);
+    const Vec3 vKept = vHit;
+    EXPECT_FALSE(m_xRenderer.IntersectRay(CRay(Vec3(100.5f, 90.3f, 300.0f), Vec3(0, 0, 1)), vHit, false));
+    EXPECT_EQ(vHit.x, vKept.x);
+    EXPECT_EQ(m_xRenderer.GetWaveSeaLevel(-121.0f, 0.0f, 0.0f, -16.0f), m_xRenderer.GetSeaLevel());
 }

@@ -19,6 +19,7 @@
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/win/veskScapeTextureMgr.h"
 
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ bool CScapeRenderer::CreateStreams(const char* p_pkSuffix, const char* p_pkOwner
         }
     }
     m_xBlockWriter.SetStream(m_axStreams[0].Get());
+    m_xGridWriter.SetStream(m_axStreams[3].Get());
     const YStr sFloor = YStr(kxScapeSeaFloor.m_pkName) + p_pkSuffix;
     m_xSeaFloor =
         pxDevice->CreateVBuffer(kxScapeSeaFloor.m_iFormat, kxScapeSeaFloor.m_iPrimitive, kxScapeSeaFloor.m_iVertices,
@@ -200,6 +202,7 @@ bool CScapeRenderer::CreateStreams(const char* p_pkSuffix, const char* p_pkOwner
 void CScapeRenderer::ReleaseStreams()
 {
     m_xBlockWriter.SetStream(nullptr);
+    m_xGridWriter.SetStream(nullptr);
     for (YRefPtr<CDXGVStream>& rxStream : m_axStreams) {
         rxStream = nullptr;
     }
@@ -217,6 +220,7 @@ void CScapeRenderer::ResetState()
     SetGlobalSeaLevel(m_fSeaLevel);
     m_xWalk.SetCapacity(16, 16);
     m_bSeaFloorDirty = true;
+    m_iGridColor = kiScapeGridColor;
 }
 
 void CScapeRenderer::OnDone()

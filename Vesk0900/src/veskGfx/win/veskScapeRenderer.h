@@ -10,6 +10,7 @@
 #include "veskCore/veskRenderStateList.h"
 #include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/veskScapePick.h"
 #include "veskGfx/veskScapeWalk.h"
 #include "veskGfx/win/veskScapeDrawBuffer.h"
 #include "veskGfx/win/veskScapeOverlay.h"
@@ -113,6 +114,21 @@ public:
     int32_t GetShadowSlot() const { return m_iShadowSlot; }
     int32_t GetShorelineMaterial() const { return m_iShorelineMaterial; }
     int32_t GetDustMaterial() const { return m_iDustMaterial; }
+    // Picking over the in-map visible blocks: a pick outside the view finds
+    // nothing. No hit leaves the point untouched.
+    bool IntersectRay(const CRay& p_krRay, Vec3& po_rvHit, bool p_bDebugDraw);
+    int32_t IntersectRayAll(const CRay& p_krRay, std::vector<Vec3>& po_rvxHits, bool p_bDebugDraw);
+    // 0 off, 1: 4-unit squares, 2: 2-unit squares, others one square a block.
+    void SetGridMode(int32_t p_iMode) { m_iGridMode = p_iMode; }
+    int32_t GetGridMode() const { return m_iGridMode; }
+    void SetGridColor(uint32_t p_iColor) { m_iGridColor = p_iColor; }
+    uint32_t GetGridColor() const { return m_iGridColor; }
+    // The third value is not used; a ground of -16 means the terrain's.
+    float GetWaveSeaLevel(float p_fX, float p_fY, float p_fUnused, float p_fGround) const;
+    void MakeWaterVertex(SScapeWaterVertex& po_rxVertex, const Vec3& p_krvPoint, const Vec3& p_krvEye,
+                         uint32_t p_iColor) const;
+    void BuildSeaFloor();
+    void RenderGrid();
     const CRenderStateList& GetGridStates() const { return m_xGridStates; }
     const CRenderStateList& GetSeaFloorStates() const { return m_xSeaFloorStates; }
 
@@ -152,8 +168,6 @@ private:
     void DrawTilesPage(CDXGDevice& p_rxDevice, int32_t p_iPage, int32_t p_iMode, IScapeShadowMaps* p_pxShadows);
     void DrawPageOnce(int32_t p_iPage);
     void DrawSeaFloor();
-    void RebuildSeaFloor();
-    void DrawGrid();
     void FlushOverlays(bool p_bEnabledOnly);
     void TrimOverlays();
     void DrawOverlays(CDXGDevice& p_rxDevice);
@@ -183,6 +197,10 @@ private:
     CScapeVisibility m_xWalk;
     YRefPtr<CDXGVStream> m_axStreams[4];
     CVStreamWriter m_xBlockWriter;
+    CVStreamWriter m_xGridWriter;
+    int32_t m_iGridMode = 0;
+    uint32_t m_iGridColor = kiScapeGridColor;
+    std::unique_ptr<CRenderSection> m_pxGridSection;
     YRefPtr<CDXGVBuffer> m_xSeaFloor;
     CScapeDrawBufferPool m_xDrawBuffers;
     uint32_t m_iSeaFloorColor = 0xFF00007Fu;

@@ -87,7 +87,7 @@ void CScapeRenderer::RenderTiles()
     m_xPages->UnbindPages();
     pxDevice->ClearPixelShader();
     DrawOverlays(*pxDevice);
-    DrawGrid();
+    RenderGrid();
     m_pxSection->End();
 }
 
@@ -140,7 +140,7 @@ void CScapeRenderer::DrawSeaFloor()
         SetSeaFloorColor(m_xSky->GetRowColor(CSkyMgr::kiRowSea));
     }
     if (m_bSeaFloorDirty) {
-        RebuildSeaFloor();
+        BuildSeaFloor();
     }
     m_xMaterialRenderer->SetMaterial(m_xSeaFloorStates, true);
     if (m_xLights.Get() != nullptr) {
@@ -149,20 +149,6 @@ void CScapeRenderer::DrawSeaFloor()
     if (m_xSeaFloor.Get() != nullptr && m_iSeaFloorTriangles > 0) {
         m_xDevice->GetDevice()->DrawVBuffer(m_xSeaFloor.Get(), m_iSeaFloorTriangles);
     }
-}
-
-void CScapeRenderer::RebuildSeaFloor()
-{
-    // The floor mesh comes with the picking and sea-floor code; until then
-    // the buffer holds nothing to draw.
-    m_bSeaFloorDirty = false;
-    m_iSeaFloorTriangles = 0;
-}
-
-void CScapeRenderer::DrawGrid()
-{
-    // The grid overlay comes with the picking and grid code; grid mode 0
-    // draws nothing either way.
 }
 
 void CScapeRenderer::AddOverlayLayer(CScapeOverlayLayer* p_pxLayer)
