@@ -112,6 +112,8 @@ public:
     void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
     ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
     Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    // The debug drawing module, which runs in a render pass; null when absent.
+    Vesk::CDebugHelper* FindDebugHelper() const;
     // What every mode's desktop reaches of the application.
     ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".

@@ -45,12 +45,14 @@ cln::COsdValues OsdCollect(Vesk::CDXGDevice& p_rxDevice)
     return xValues;
 }
 
-// The debug drawing module runs in a render pass, not among the global
-// modules: a look-up without a pass would not find it.
-Vesk::CDebugHelper* OsdFindHelper(const Vesk::CModuleMgr& p_krMgr, int32_t p_iPasses)
+}  // namespace
+
+// A look-up without a pass searches only the global modules, where the
+// debug drawing module is not.
+Vesk::CDebugHelper* CClientApp::FindDebugHelper() const
 {
-    for (int32_t iPass = 0; iPass < p_iPasses; ++iPass) {
-        Vesk::CModule* pxModule = p_krMgr.FindModuleByID(Vesk::CDebugHelper::ModuleID(), iPass);
+    for (int32_t iPass = 0; iPass < kiPassCount; ++iPass) {
+        Vesk::CModule* pxModule = m_pxModuleMgr->FindModuleByID(Vesk::CDebugHelper::ModuleID(), iPass);
         if (Vesk::CDebugHelper* pxHelper = dynamic_cast<Vesk::CDebugHelper*>(pxModule)) {
             return pxHelper;
         }
@@ -58,15 +60,13 @@ Vesk::CDebugHelper* OsdFindHelper(const Vesk::CModuleMgr& p_krMgr, int32_t p_iPa
     return nullptr;
 }
 
-}  // namespace
-
 void CClientApp::DrawOnScreenText()
 {
     const bool bMenu = m_xCheats.IsOpen();
     if (!bMenu && m_iClientOSD != 1 && m_iClientOSD != 2) {
         return;
     }
-    Vesk::CDebugHelper* pxHelper = OsdFindHelper(*m_pxModuleMgr, kiPassCount);
+    Vesk::CDebugHelper* pxHelper = FindDebugHelper();
     Vesk::CDXGDevice* pxDevice = m_pxDevice->GetDevice();
     if (pxHelper == nullptr || pxDevice == nullptr) {
         if (!m_bOsdAbsentLogged) {

@@ -51,7 +51,7 @@ void CDesktopHostWin::CallScriptMethod(CClassInstance* p_pxInstance, int32_t p_i
 
 Vesk::CDebugHelper* CDesktopHostWin::GetDebugHelper()
 {
-    return DesktopHostModule<Vesk::CDebugHelper>(m_rxApp);
+    return m_rxApp.FindDebugHelper();
 }
 
 void CDesktopHostWin::SetVideoActive(bool p_bActive)
