@@ -101,14 +101,19 @@ bool CShellBase::Execute(const YStr& p_krInput)
         return true;
     }
     DropStaleVariables();
+    // The print form first; a statement that has no value compiles only bare.
     WriteShellFile(sText, true);
-    if (!CompileShellFile()) {
+    bool bCompiled = CompileShellFile();
+    if (!bCompiled) {
         WriteShellFile(sText, false);
     }
     if (m_pxSystem != nullptr && m_pxSystem->GetProcess() != nullptr) {
         m_pxSystem->GetProcess()->SetLastErrorText(YStr(""));
     }
-    RunShell();
+    if (!bCompiled) {
+        bCompiled = CompileShellFile();
+    }
+    RunShell(bCompiled);
     return true;
 }
 

@@ -81,9 +81,9 @@ bool CShellBase::CompileShellFile()
     return pxServices != nullptr && pxServices->CompileShellFile(*m_pxSystem, m_sFilePath.c_str());
 }
 
-void CShellBase::RunShell()
+void CShellBase::RunShell(bool p_bCompiled)
 {
-    if (!CompileShellFile()) {
+    if (!p_bCompiled) {
         OnError(m_pxSystem != nullptr ? m_pxSystem->GetLastError() : YStr("no script system"));
         return;
     }

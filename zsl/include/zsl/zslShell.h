@@ -98,7 +98,7 @@ private:
     void ReleaseVariable(CShellVariable& p_rxVar);
     CShellCompileServices* GetServices();
     bool CompileShellFile();
-    void RunShell();
+    void RunShell(bool p_bCompiled);
     void CallMain(int32_t p_iTypeId);
     void AppendParameters(YStr& po_rsText);
 
