@@ -1,7 +1,6 @@
 #include "clnObjBuckets.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstddef>
 
 namespace cln {
 
@@ -46,46 +45,80 @@ int32_t CGuidBuckets::NumEntries() const
 
 void CSrvHandleBuckets::Insert(uint32_t p_iSrvHandle, CClntHndl p_xHandle)
 {
-    const uint32_t iBucket = p_iSrvHandle & 0xFF;
-    TBucket& rxBucket = m_axBuckets[iBucket];
-    const size_t iAt = LowerBound(rxBucket, m_aiScales[iBucket], p_iSrvHandle);
-    if (iAt < rxBucket.size() && rxBucket[iAt].m_iKey == p_iSrvHandle) {
-        rxBucket[iAt].m_xHandle = p_xHandle;
+    if (p_xHandle.AsInt() == CClntHndl::kiNone) {
+        Remove(p_iSrvHandle);
         return;
     }
-    rxBucket.insert(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt), TEntry{p_iSrvHandle, p_xHandle});
-    Rescale(iBucket);
+    if (!m_vxSlots.empty()) {
+        TEntry& rxAt = m_vxSlots[SlotOf(p_iSrvHandle)];
+        if (rxAt.m_xHandle.AsInt() != CClntHndl::kiNone) {
+            rxAt.m_xHandle = p_xHandle;
+            return;
+        }
+    }
+    if ((m_iCount + 1) * 2 > m_vxSlots.size()) {
+        Grow();
+    }
+    m_vxSlots[SlotOf(p_iSrvHandle)] = TEntry{p_iSrvHandle, p_xHandle};
+    ++m_iCount;
 }
 
 void CSrvHandleBuckets::Remove(uint32_t p_iSrvHandle)
 {
-    const uint32_t iBucket = p_iSrvHandle & 0xFF;
-    TBucket& rxBucket = m_axBuckets[iBucket];
-    const size_t iAt = LowerBound(rxBucket, m_aiScales[iBucket], p_iSrvHandle);
-    if (iAt < rxBucket.size() && rxBucket[iAt].m_iKey == p_iSrvHandle) {
-        rxBucket.erase(rxBucket.begin() + static_cast<std::ptrdiff_t>(iAt));
-        Rescale(iBucket);
+    if (m_vxSlots.empty()) {
+        return;
     }
+    uint32_t iHole = SlotOf(p_iSrvHandle);
+    if (m_vxSlots[iHole].m_xHandle.AsInt() == CClntHndl::kiNone) {
+        return;
+    }
+    // Each later entry of the run moves into the hole unless its home lies
+    // after the hole (cyclically), where a probe would no longer reach it.
+    for (uint32_t iNext = (iHole + 1) & m_iMask;; iNext = (iNext + 1) & m_iMask) {
+        const TEntry& krNext = m_vxSlots[iNext];
+        if (krNext.m_xHandle.AsInt() == CClntHndl::kiNone) {
+            break;
+        }
+        const uint32_t iHomeDistance = (iNext - HomeOf(krNext.m_iKey)) & m_iMask;
+        if (iHomeDistance >= ((iNext - iHole) & m_iMask)) {
+            m_vxSlots[iHole] = krNext;
+            iHole = iNext;
+        }
+    }
+    m_vxSlots[iHole] = TEntry{0, CClntHndl()};
+    --m_iCount;
 }
 
 void CSrvHandleBuckets::Clear()
 {
-    for (TBucket& rxBucket : m_axBuckets) {
-        TBucket().swap(rxBucket);
-    }
-    std::fill(std::begin(m_aiScales), std::end(m_aiScales), uint64_t{0});
+    std::vector<TEntry>().swap(m_vxSlots);
+    m_iMask = 0;
+    m_iShift = 32;
+    m_iCount = 0;
 }
 
-void CSrvHandleBuckets::Rescale(uint32_t p_iBucket)
+uint32_t CSrvHandleBuckets::SlotOf(uint32_t p_iSrvHandle) const
 {
-    const TBucket& krBucket = m_axBuckets[p_iBucket];
-    if (krBucket.size() < 2) {
-        m_aiScales[p_iBucket] = 0;
-        return;
+    uint32_t i = HomeOf(p_iSrvHandle);
+    while (m_vxSlots[i].m_xHandle.AsInt() != CClntHndl::kiNone && m_vxSlots[i].m_iKey != p_iSrvHandle) {
+        i = (i + 1) & m_iMask;
     }
-    const uint64_t iSpan = krBucket.back().m_iKey - krBucket.front().m_iKey;
-    const uint64_t iPlaces = static_cast<uint64_t>(krBucket.size() - 1) << 32;
-    m_aiScales[p_iBucket] = (iPlaces + iSpan - 1) / iSpan;
+    return i;
+}
+
+void CSrvHandleBuckets::Grow()
+{
+    std::vector<TEntry> vxOld;
+    vxOld.swap(m_vxSlots);
+    const uint32_t iSlots = vxOld.empty() ? kiMinSlots : static_cast<uint32_t>(vxOld.size()) * 2;
+    m_vxSlots.assign(iSlots, TEntry{0, CClntHndl()});
+    m_iMask = iSlots - 1;
+    m_iShift = 32 - static_cast<uint32_t>(__builtin_ctz(iSlots));
+    for (const TEntry& krEntry : vxOld) {
+        if (krEntry.m_xHandle.AsInt() != CClntHndl::kiNone) {
+            m_vxSlots[SlotOf(krEntry.m_iKey)] = krEntry;
+        }
+    }
 }
 
 }  // namespace cln

@@ -1,9 +1,9 @@
 #pragma once
-// The object manager's two lookup tables: GUID to handle and server handle
-// to handle, each 256 buckets of sorted entries found by bisection. The
-// bucket of a GUID is the low byte of the XOR of its four words, that of a
-// server handle its low byte. The handles stored are resolved by the caller,
-// so a stale entry finds nothing.
+// The object manager's two lookup tables: GUID to handle, 256 buckets of
+// sorted entries found by bisection (the bucket of a GUID is the low byte of
+// the XOR of its four words), and server handle to handle, a flat hash table.
+// The handles stored are resolved by the caller, so a stale entry finds
+// nothing.
 #include "clnClntHndl.h"
 #include "yem/yGuid.h"
 
@@ -99,62 +99,49 @@ private:
     TBucket m_axBuckets[kiBuckets];
 };
 
+// Server handle to handle as one open-addressing table: power-of-two
+// capacity at most half full, linear probing, removal by shifting the
+// following run back so no tombstones build up. The keys come off the wire,
+// so their place comes from a multiplicative hash of all 32 bits: keys that
+// share their low bits still spread. A slot holding no object is empty.
 class CSrvHandleBuckets
 {
 public:
-    static constexpr int32_t kiBuckets = 256;
-
+    // An invalid handle stores nothing: the key is then absent.
     void Insert(uint32_t p_iSrvHandle, CClntHndl p_xHandle);
     void Remove(uint32_t p_iSrvHandle);
     CClntHndl Find(uint32_t p_iSrvHandle) const
     {
-        const TBucket& krBucket = m_axBuckets[p_iSrvHandle & 0xFF];
-        const size_t iAt = LowerBound(krBucket, m_aiScales[p_iSrvHandle & 0xFF], p_iSrvHandle);
-        return iAt < krBucket.size() && krBucket[iAt].m_iKey == p_iSrvHandle ? krBucket[iAt].m_xHandle : CClntHndl();
+        if (m_vxSlots.empty()) {
+            return CClntHndl();
+        }
+        for (uint32_t i = HomeOf(p_iSrvHandle);; i = (i + 1) & m_iMask) {
+            const TEntry& krEntry = m_vxSlots[i];
+            if (krEntry.m_iKey == p_iSrvHandle || krEntry.m_xHandle.AsInt() == CClntHndl::kiNone) {
+                return krEntry.m_xHandle;
+            }
+        }
     }
     void Clear();
+    int32_t NumEntries() const { return static_cast<int32_t>(m_iCount); }
 
 private:
-    // Key and handle side by side: the entry found holds its handle.
     struct TEntry
     {
         uint32_t m_iKey;
         CClntHndl m_xHandle;
     };
-    using TBucket = std::vector<TEntry>;
+    static constexpr uint32_t kiMinSlots = 16;
 
-    // Server handles are mostly handed out in order, so the keys of a bucket
-    // are close to evenly spaced: the place guessed from where the value
-    // lies between the first and last key usually holds it. The guess
-    // multiplies by the bucket's kept scale (places per key step, 32.32
-    // fixed point, rounded up so even spacing lands exactly) instead of
-    // dividing. A miss falls back to bisection.
-    static size_t LowerBound(const TBucket& p_krBucket, uint64_t p_iScale, uint32_t p_iSrvHandle)
-    {
-        const size_t iCount = p_krBucket.size();
-        if (iCount == 0 || p_iSrvHandle <= p_krBucket.front().m_iKey) {
-            return 0;
-        }
-        if (p_iSrvHandle > p_krBucket.back().m_iKey) {
-            return iCount;
-        }
-        const uint64_t iOffset = p_iSrvHandle - p_krBucket.front().m_iKey;
-        const size_t iGuess = static_cast<size_t>((iOffset * p_iScale) >> 32);
-        if (iGuess < iCount && p_krBucket[iGuess].m_iKey == p_iSrvHandle) {
-            return iGuess;
-        }
-        const TEntry* pkFirst = p_krBucket.data();
-        return static_cast<size_t>(
-            ObjBucketLowerBound(pkFirst, iCount,
-                                [p_iSrvHandle](const TEntry& p_krEntry) { return p_krEntry.m_iKey < p_iSrvHandle; }) -
-            pkFirst);
-    }
-    // After the bucket changed: (count - 1) * 2^32 / (last - first), rounded
-    // up; at most 2^32 as the keys differ, so the guess's product fits.
-    void Rescale(uint32_t p_iBucket);
+    uint32_t HomeOf(uint32_t p_iSrvHandle) const { return (p_iSrvHandle * 0x9E3779B1u) >> m_iShift; }
+    // The slot holding the key, or the empty slot ending its run.
+    uint32_t SlotOf(uint32_t p_iSrvHandle) const;
+    void Grow();
 
-    TBucket m_axBuckets[kiBuckets];
-    uint64_t m_aiScales[kiBuckets] = {};
+    std::vector<TEntry> m_vxSlots;
+    uint32_t m_iMask = 0;
+    uint32_t m_iShift = 32;
+    uint32_t m_iCount = 0;
 };
 
 }  // namespace cln

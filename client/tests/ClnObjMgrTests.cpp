@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace objtest;
 
@@ -385,6 +386,69 @@ TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder
     }
     EXPECT_EQ(xBuckets.Find(0x605u).AsInt(), 6);
     EXPECT_EQ(xBuckets.Find(0xC0001005u).AsInt(), 43);
+}
+
+TEST(ObjGuids, ServerHandleTableStaysRightThroughChurnOfKeysSharingTheirLowBits)
+{
+    // Keys that differ only in their high bits (low 8 or 16 bits equal), the
+    // top of the range and small ones, inserted, replaced and removed at
+    // random against a reference map: each removal shifts a run back, often
+    // across the end of the table, and must leave every other key findable.
+    std::vector<uint32_t> viPool;
+    for (uint32_t i = 0; i < 600; ++i) {
+        viPool.push_back(i << 16);
+        viPool.push_back(i * 0x100u + 5);
+        viPool.push_back(0xFFFFFFFFu - i * 0x10000u);
+    }
+    for (uint32_t i = 0; i < 40; ++i) {
+        viPool.push_back(i);
+    }
+    cln::CSrvHandleBuckets xTable;
+    std::map<uint32_t, int32_t> xReference;
+    uint32_t iRandom = 12345;
+    const auto xNext = [&iRandom](uint32_t p_iBound) {
+        iRandom = iRandom * 1664525u + 1013904223u;
+        return (iRandom >> 8) % p_iBound;
+    };
+    const auto xExpectAll = [&](int32_t p_iStep) {
+        ASSERT_EQ(xTable.NumEntries(), static_cast<int32_t>(xReference.size())) << p_iStep;
+        for (uint32_t iKey : viPool) {
+            const auto xAt = xReference.find(iKey);
+            ASSERT_EQ(xTable.Find(iKey).AsInt(), xAt == xReference.end() ? -1 : xAt->second)
+                << "key " << iKey << " step " << p_iStep;
+        }
+    };
+    // Phases: a small live set (dense runs in a small table), growth to
+    // most of the pool, then removal of nearly everything and a refill.
+    const int32_t aiInsertPercent[] = {55, 80, 15, 70};
+    int32_t iStep = 0;
+    for (int32_t iInsertPercent : aiInsertPercent) {
+        for (int32_t i = 0; i < 3000; ++i, ++iStep) {
+            const uint32_t iKey = viPool[xNext(static_cast<uint32_t>(viPool.size()))];
+            if (static_cast<int32_t>(xNext(100)) < iInsertPercent) {
+                xTable.Insert(iKey, CClntHndl(iStep));
+                xReference[iKey] = iStep;
+            } else {
+                xTable.Remove(iKey);
+                xReference.erase(iKey);
+            }
+            if (i % 97 == 0) {
+                xExpectAll(iStep);
+            }
+        }
+        xExpectAll(iStep);
+    }
+
+    // An invalid handle stores nothing; Clear empties the table for reuse.
+    xTable.Insert(viPool[1], CClntHndl());
+    EXPECT_EQ(xTable.Find(viPool[1]).AsInt(), -1);
+    xTable.Clear();
+    EXPECT_EQ(xTable.NumEntries(), 0);
+    EXPECT_EQ(xTable.Find(viPool[0]).AsInt(), -1);
+    xTable.Remove(viPool[0]);
+    xTable.Insert(0xFFFFFFFFu, CClntHndl(7));
+    EXPECT_EQ(xTable.Find(0xFFFFFFFFu).AsInt(), 7);
+    EXPECT_EQ(xTable.Find(0).AsInt(), -1);
 }
 
 }  // namespace
