@@ -3,6 +3,7 @@
 // print, and VM error 4 for wrappers of objects freed by Destroy or
 // ShutStatic.
 #include "ZslcCompileRig.h"
+#include "zslBindTestLib.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
@@ -221,4 +222,25 @@ TEST(BindTestLib, WrappersOfFreedObjectsReportErrorFour)
         EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
         EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << rkCase.m_pkName;
     }
+}
+
+// GetW1 and GetW2 show W3's own object: their wrappers die with W3 and are
+// never the W3 instance itself (deleting one after W3 reached freed memory).
+TEST(BindTestLib, W3WrappersDieWithTheirW3)
+{
+    for (const char* pkGetter : {"GetW1", "GetW2"}) {
+        const SBindTestRun xRun = RunBindTestScript(std::string("var ^CWrapTestW3 pxW3 = new CWrapTestW3(); "
+                                                                "var ^CWrapTestW1 pxW = pxW3^.") +
+                                                    pkGetter + "(); delete pxW3; delete pxW;");
+        EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << pkGetter << ": " << xRun.m_sPrinted;
+        EXPECT_NE(xRun.m_iError, kiVMErrNone) << pkGetter;
+    }
+    auto* pxW3 = new CZslWrapW3();
+    const CClassInstance::CLifePtr pxW1Life = CZslNativeLife<CZslWrapW1>::Of(&pxW3->m_xObject);
+    const CClassInstance::CLifePtr pxW2Life = CZslNativeLife<CZslWrapW2>::Of(&pxW3->m_xObject);
+    ASSERT_NE(pxW1Life, nullptr);
+    ASSERT_NE(pxW2Life, nullptr);
+    EXPECT_TRUE(pxW1Life->m_bAlive && pxW2Life->m_bAlive);
+    delete pxW3;
+    EXPECT_FALSE(pxW1Life->m_bAlive || pxW2Life->m_bAlive);
 }
