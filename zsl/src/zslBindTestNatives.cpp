@@ -7,7 +7,9 @@
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
+#include "zslInstNativPtr.h"
 
 #include <cstdio>
 
@@ -15,6 +17,9 @@ namespace {
 
 CZslWtSingleton g_xBindTestWtSingleton;
 CZslTestSingleton* g_pxBindTestSingleton = nullptr;
+// CWrapBase's static members, shared by every process like the class's own.
+int32_t g_iBindTestWrapBase123 = 123;
+YStr g_sBindTestWrapBaseStatic("StaticString");
 
 void BindTestPrint(const char* p_pkText)
 {
@@ -98,6 +103,17 @@ CZslWrapBase* ZslNative_CWrapBase_constructor(CClassInstance* p_pxSelf)
     auto* pxObject = new CZslWrapBase();
     pxObject->m_pxOwner = BindTestOwnerOf(p_pxSelf);
     return pxObject;
+}
+CClassInstance* ZslStaticMember_CWrapBase(CZSLProcess* p_pxProcess, int32_t p_iIndex)
+{
+    switch (p_iIndex) {
+    case 2:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &g_iBindTestWrapBase123, kiTypeInt);
+    case 3:
+        return new CInstString(p_pxProcess, &g_sBindTestWrapBaseStatic);
+    default:
+        return nullptr;
+    }
 }
 CZslWrapBase* ZslNative_CWrapBase_op_Assign(CZslWrapBase* p_pxSelf, const CZslWrapBase& p_xOther)
 {

@@ -244,3 +244,14 @@ TEST(BindTestLib, W3WrappersDieWithTheirW3)
     delete pxW3;
     EXPECT_FALSE(pxW1Life->m_bAlive || pxW2Life->m_bAlive);
 }
+
+// The static members hold the values the class gives them; a script's write
+// stays for the next read.
+TEST(BindTestLib, WrapBaseStaticMembersHoldTheirValues)
+{
+    const SBindTestRun xRun =
+        RunBindTestScript("IPRINT(CWrapBase.ms_i123Val); SPRINT(CWrapBase.ms_sStaticString + \"\\n\"); "
+                          "CWrapBase.ms_i123Val = 7; IPRINT(CWrapTest.ms_i123Val); CWrapBase.ms_i123Val = 123;");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "123 \nStaticString\n7 \n");
+}
