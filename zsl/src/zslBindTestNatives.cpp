@@ -145,6 +145,15 @@ CZslWrapTest* ZslNative_CWrapTest_op_Assign(CZslWrapTest* p_pxSelf, const CZslWr
     p_pxSelf->m_xGetString2 = p_krxOther.m_xGetString2;
     return p_pxSelf;
 }
+// Introspection shows a fixed text for a live object (empty without one).
+YStr ZslValueText_CWrapTest(const CZslWrapTest&)
+{
+    return YStr("Dump");
+}
+YStr ZslValueText_CWrapTestDerived(const CZslWrapTestDerived&)
+{
+    return YStr("Dump");
+}
 CZslWrapTest* ZslNative_CWrapTest_CreateWrapTest()
 {
     return new CZslWrapTest();

@@ -255,3 +255,23 @@ TEST(BindTestLib, WrapBaseStaticMembersHoldTheirValues)
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
     EXPECT_EQ(xRun.m_sPrinted, "123 \nStaticString\n7 \n");
 }
+
+TEST(BindTestLib, WrapTestShowsDumpOnlyWithAnObject)
+{
+    CCompileRig xRig(true, kiBindTestFlags);
+    CTypeMgr& rxTypes = xRig.Process().GetTypeMgr();
+    for (const char* pkClass : {"CWrapTest", "CWrapTestDerived"}) {
+        CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(pkClass)));
+        ASSERT_NE(pxClass, nullptr) << pkClass;
+        CClassInstance* pxEmpty = pxClass->NewInstance();
+        ASSERT_NE(pxEmpty, nullptr) << pkClass;
+        EXPECT_TRUE(pxEmpty->HasValue()) << pkClass;
+        EXPECT_STREQ(pxEmpty->GetValueText().c_str(), "") << pkClass;
+        pxEmpty->Delete(nullptr);
+    }
+    CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr("CWrapTest")));
+    CClassInstance* pxFull = pxClass->NewInstance();
+    ASSERT_TRUE(ZslAdoptNative<CZslWrapTest>(pxFull, new CZslWrapTest()));
+    EXPECT_STREQ(pxFull->GetValueText().c_str(), "Dump");
+    pxFull->Delete(nullptr);
+}
