@@ -145,6 +145,28 @@ CZslWrapTest* ZslNative_CWrapTest_op_Assign(CZslWrapTest* p_pxSelf, const CZslWr
     p_pxSelf->m_xGetString2 = p_krxOther.m_xGetString2;
     return p_pxSelf;
 }
+namespace {
+
+// The native base part introspection shows for a CWrapTest object.
+class CBindTestKStrNode : public CInstString
+{
+public:
+    explicit CBindTestKStrNode(CZSLProcess* p_pxProcess) : CInstString(p_pxProcess, YStr("BlahFasel")) {}
+    YStr GetName() const override { return YStr("KStr"); }
+    // The plain text, not the quoted form of a string value.
+    YStr GetValueText() const override { return YStr("BlahFasel"); }
+};
+
+}  // namespace
+
+CClassInstance* ZslNativeBasePart_CWrapTest(CZSLProcess* p_pxProcess, const CZslWrapTest&)
+{
+    return new CBindTestKStrNode(p_pxProcess);
+}
+CClassInstance* ZslNativeBasePart_CWrapTestDerived(CZSLProcess* p_pxProcess, const CZslWrapTestDerived&)
+{
+    return new CBindTestKStrNode(p_pxProcess);
+}
 // Introspection shows a fixed text for a live object (empty without one).
 YStr ZslValueText_CWrapTest(const CZslWrapTest&)
 {

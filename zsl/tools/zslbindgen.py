@@ -38,6 +38,9 @@ Description format (one statement per line, "#" starts a comment):
                             <Class>(CZSLProcess*, int32_t index) makes the
                             holder of one (null: not exposed); the
                             descriptor deletes it, so it borrows the value
+    basepart                introspection shows a native base part: the
+                            hand-written CClassInstance* ZslNativeBasePart_
+                            <Class>(CZSLProcess*, const Native&) makes it
     pending                 no natives yet: every method fails (VM error 3)
     noinstances             a static-only class that makes no instances: its
                             descriptor's NewInstance and NewReference give null
@@ -157,6 +160,7 @@ class ClassDesc:
         self.valuetext = False
         self.holders = False
         self.statics = False
+        self.basepart = False
         self.noinstances = False
         self.precompiled = False
 
@@ -281,7 +285,7 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "noinstances",
+    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
                      "precompiled"):
         setattr(cls, keyword, True)
     elif keyword == "const":
@@ -576,6 +580,9 @@ def write_header(module, encoder):
         out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % ident)
         if cls.valuetext and not cls.pending:
             out.append("YStr ZslValueText_%s(const %s& p_krValue);" % (ident, cls.native))
+        if cls.basepart and not cls.pending:
+            out.append("CClassInstance* ZslNativeBasePart_%s(CZSLProcess* p_pxProcess, const %s& p_krObject);"
+                       % (ident, cls.native))
         if cls.statics and not cls.pending:
             out.append("CClassInstance* ZslStaticMember_%s(CZSLProcess* p_pxProcess, int32_t p_iIndex);" % ident)
         if cls.holders and not cls.pending:
@@ -662,6 +669,19 @@ def class_code(cls):
         const {n}* pkValue = GetNativeObject();
         return pkValue != nullptr ? ZslValueText_{i}(*pkValue) : YStr();
     }}""".format(i=ident, n=cls.native)
+    if cls.basepart and not cls.pending:
+        # Without a native object there is no base part.
+        text += """
+    bool HasNativeBasePart() const override {{ return GetNativeObject() != nullptr; }}
+
+protected:
+    CClassInstance* NewNativeBasePart() override
+    {{
+        const {n}* pkObject = GetNativeObject();
+        return pkObject != nullptr ? ZslNativeBasePart_{i}(m_pxProcess, *pkObject) : nullptr;
+    }}
+
+public:""".format(i=ident, n=cls.native)
     if cls.holders and not cls.pending:
         count = len([member for member in cls.members if not member[2]])
         text += """

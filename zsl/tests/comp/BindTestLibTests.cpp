@@ -267,11 +267,17 @@ TEST(BindTestLib, WrapTestShowsDumpOnlyWithAnObject)
         ASSERT_NE(pxEmpty, nullptr) << pkClass;
         EXPECT_TRUE(pxEmpty->HasValue()) << pkClass;
         EXPECT_STREQ(pxEmpty->GetValueText().c_str(), "") << pkClass;
+        EXPECT_EQ(pxEmpty->NumChildren(), 0) << pkClass;
         pxEmpty->Delete(nullptr);
     }
     CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr("CWrapTest")));
     CClassInstance* pxFull = pxClass->NewInstance();
     ASSERT_TRUE(ZslAdoptNative<CZslWrapTest>(pxFull, new CZslWrapTest()));
     EXPECT_STREQ(pxFull->GetValueText().c_str(), "Dump");
+    ASSERT_GE(pxFull->NumChildren(), 1);
+    CIntrospectionNode* pxBase = pxFull->GetChild(0);
+    ASSERT_NE(pxBase, nullptr);
+    EXPECT_STREQ(pxBase->GetName().c_str(), "KStr");
+    EXPECT_STREQ(pxBase->GetValueText().c_str(), "BlahFasel");
     pxFull->Delete(nullptr);
 }
