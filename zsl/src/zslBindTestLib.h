@@ -107,17 +107,34 @@ struct CZslMaskTestD : CZslMaskTest
 class CZslWrapW1
 {
 public:
-    virtual ~CZslWrapW1() = default;
+    virtual ~CZslWrapW1() { m_pxLife->m_bAlive = false; }
     virtual void SetOwner(CClassInstance* p_pxOwner) { m_pxOwner = p_pxOwner; }
 
+    // Ends with the object (W3's own one dies with W3): wrappers report
+    // VM error 4 afterwards.
+    CClassInstance::CLifePtr m_pxLife = std::make_shared<CClassInstance::CLife>();
     CClassInstance* m_pxOwner = nullptr;
 };
 
 class CZslWrapW2 : public CZslWrapW1
 {};
 
+template <>
+struct CZslNativeLife<CZslWrapW1>
+{
+    static CClassInstance::CLifePtr Of(const CZslWrapW1* p_pkObject) { return p_pkObject->m_pxLife; }
+};
+template <>
+struct CZslNativeLife<CZslWrapW2>
+{
+    static CClassInstance::CLifePtr Of(const CZslWrapW2* p_pkObject) { return p_pkObject->m_pxLife; }
+};
+
 struct CZslWrapW3
 {
+    // Keeps the object off the start, so its wrappers are never taken for
+    // the W3 instance itself.
+    int32_t m_iUnused = 0;
     CZslWrapW2 m_xObject;
 };
 

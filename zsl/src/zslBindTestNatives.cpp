@@ -7,7 +7,9 @@
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
+#include "zslInstNativPtr.h"
 
 #include <cstdio>
 
@@ -15,6 +17,9 @@ namespace {
 
 CZslWtSingleton g_xBindTestWtSingleton;
 CZslTestSingleton* g_pxBindTestSingleton = nullptr;
+// CWrapBase's static members, shared by every process like the class's own.
+int32_t g_iBindTestWrapBase123 = 123;
+YStr g_sBindTestWrapBaseStatic("StaticString");
 
 void BindTestPrint(const char* p_pkText)
 {
@@ -99,6 +104,17 @@ CZslWrapBase* ZslNative_CWrapBase_constructor(CClassInstance* p_pxSelf)
     pxObject->m_pxOwner = BindTestOwnerOf(p_pxSelf);
     return pxObject;
 }
+CClassInstance* ZslStaticMember_CWrapBase(CZSLProcess* p_pxProcess, int32_t p_iIndex)
+{
+    switch (p_iIndex) {
+    case 2:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &g_iBindTestWrapBase123, kiTypeInt);
+    case 3:
+        return new CInstString(p_pxProcess, &g_sBindTestWrapBaseStatic);
+    default:
+        return nullptr;
+    }
+}
 CZslWrapBase* ZslNative_CWrapBase_op_Assign(CZslWrapBase* p_pxSelf, const CZslWrapBase& p_xOther)
 {
     *p_pxSelf = p_xOther;
@@ -128,6 +144,37 @@ CZslWrapTest* ZslNative_CWrapTest_op_Assign(CZslWrapTest* p_pxSelf, const CZslWr
     p_pxSelf->m_xGetString = p_krxOther.m_xGetString;
     p_pxSelf->m_xGetString2 = p_krxOther.m_xGetString2;
     return p_pxSelf;
+}
+namespace {
+
+// The native base part introspection shows for a CWrapTest object.
+class CBindTestKStrNode : public CInstString
+{
+public:
+    explicit CBindTestKStrNode(CZSLProcess* p_pxProcess) : CInstString(p_pxProcess, YStr("BlahFasel")) {}
+    YStr GetName() const override { return YStr("KStr"); }
+    // The plain text, not the quoted form of a string value.
+    YStr GetValueText() const override { return YStr("BlahFasel"); }
+};
+
+}  // namespace
+
+CClassInstance* ZslNativeBasePart_CWrapTest(CZSLProcess* p_pxProcess, const CZslWrapTest&)
+{
+    return new CBindTestKStrNode(p_pxProcess);
+}
+CClassInstance* ZslNativeBasePart_CWrapTestDerived(CZSLProcess* p_pxProcess, const CZslWrapTestDerived&)
+{
+    return new CBindTestKStrNode(p_pxProcess);
+}
+// Introspection shows a fixed text for a live object (empty without one).
+YStr ZslValueText_CWrapTest(const CZslWrapTest&)
+{
+    return YStr("Dump");
+}
+YStr ZslValueText_CWrapTestDerived(const CZslWrapTestDerived&)
+{
+    return YStr("Dump");
 }
 CZslWrapTest* ZslNative_CWrapTest_CreateWrapTest()
 {

@@ -33,6 +33,14 @@ Description format (one statement per line, "#" starts a comment):
                             the hand-written CClassInstance* ZslMemberHolder_
                             <Class>(CZSLProcess*, Native*, int32_t index)
                             makes the holder of one (null: not exposed)
+    statics                 the static members live in native storage: the
+                            hand-written CClassInstance* ZslStaticMember_
+                            <Class>(CZSLProcess*, int32_t index) makes the
+                            holder of one (null: not exposed); the
+                            descriptor deletes it, so it borrows the value
+    basepart                introspection shows a native base part: the
+                            hand-written CClassInstance* ZslNativeBasePart_
+                            <Class>(CZSLProcess*, const Native&) makes it
     pending                 no natives yet: every method fails (VM error 3)
     noinstances             a static-only class that makes no instances: its
                             descriptor's NewInstance and NewReference give null
@@ -151,6 +159,8 @@ class ClassDesc:
         self.guarded = False
         self.valuetext = False
         self.holders = False
+        self.statics = False
+        self.basepart = False
         self.noinstances = False
         self.precompiled = False
 
@@ -275,7 +285,8 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.offset = int(rest)
     elif keyword == "prefix":
         cls.prefix = rest
-    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "noinstances", "precompiled"):
+    elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
+                     "precompiled"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -569,6 +580,11 @@ def write_header(module, encoder):
         out.append("bool ZslDispatchStatic_%s(int32_t p_iMethod, CVMContext* p_pxContext);" % ident)
         if cls.valuetext and not cls.pending:
             out.append("YStr ZslValueText_%s(const %s& p_krValue);" % (ident, cls.native))
+        if cls.basepart and not cls.pending:
+            out.append("CClassInstance* ZslNativeBasePart_%s(CZSLProcess* p_pxProcess, const %s& p_krObject);"
+                       % (ident, cls.native))
+        if cls.statics and not cls.pending:
+            out.append("CClassInstance* ZslStaticMember_%s(CZSLProcess* p_pxProcess, int32_t p_iIndex);" % ident)
         if cls.holders and not cls.pending:
             out.append("CClassInstance* ZslMemberHolder_%s(CZSLProcess* p_pxProcess, %s* p_pxSelf, int32_t p_iIndex);"
                        % (ident, cls.native))
@@ -637,6 +653,12 @@ def class_code(cls):
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
     if cls.precompiled:
         byref += "\n    bool IsPrecompiled() const override { return true; }"
+    if cls.statics and not cls.pending:
+        byref += """
+    CClassInstance* NewStaticMember(int32_t p_iIndex) override
+    {{
+        return ZslStaticMember_{i}(GetProcess(), p_iIndex);
+    }}""".format(i=ident)
     text = ""
     if cls.valuetext and not cls.pending:
         # Without a native object the text is empty.
@@ -647,6 +669,19 @@ def class_code(cls):
         const {n}* pkValue = GetNativeObject();
         return pkValue != nullptr ? ZslValueText_{i}(*pkValue) : YStr();
     }}""".format(i=ident, n=cls.native)
+    if cls.basepart and not cls.pending:
+        # Without a native object there is no base part.
+        text += """
+    bool HasNativeBasePart() const override {{ return GetNativeObject() != nullptr; }}
+
+protected:
+    CClassInstance* NewNativeBasePart() override
+    {{
+        const {n}* pkObject = GetNativeObject();
+        return pkObject != nullptr ? ZslNativeBasePart_{i}(m_pxProcess, *pkObject) : nullptr;
+    }}
+
+public:""".format(i=ident, n=cls.native)
     if cls.holders and not cls.pending:
         count = len([member for member in cls.members if not member[2]])
         text += """

@@ -3,6 +3,7 @@
 // print, and VM error 4 for wrappers of objects freed by Destroy or
 // ShutStatic.
 #include "ZslcCompileRig.h"
+#include "zslBindTestLib.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
@@ -221,4 +222,62 @@ TEST(BindTestLib, WrappersOfFreedObjectsReportErrorFour)
         EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
         EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << rkCase.m_pkName;
     }
+}
+
+// GetW1 and GetW2 show W3's own object: their wrappers die with W3 and are
+// never the W3 instance itself (deleting one after W3 reached freed memory).
+TEST(BindTestLib, W3WrappersDieWithTheirW3)
+{
+    for (const char* pkGetter : {"GetW1", "GetW2"}) {
+        const SBindTestRun xRun = RunBindTestScript(std::string("var ^CWrapTestW3 pxW3 = new CWrapTestW3(); "
+                                                                "var ^CWrapTestW1 pxW = pxW3^.") +
+                                                    pkGetter + "(); delete pxW3; delete pxW;");
+        EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << pkGetter << ": " << xRun.m_sPrinted;
+        EXPECT_NE(xRun.m_iError, kiVMErrNone) << pkGetter;
+    }
+    auto* pxW3 = new CZslWrapW3();
+    const CClassInstance::CLifePtr pxW1Life = CZslNativeLife<CZslWrapW1>::Of(&pxW3->m_xObject);
+    const CClassInstance::CLifePtr pxW2Life = CZslNativeLife<CZslWrapW2>::Of(&pxW3->m_xObject);
+    ASSERT_NE(pxW1Life, nullptr);
+    ASSERT_NE(pxW2Life, nullptr);
+    EXPECT_TRUE(pxW1Life->m_bAlive && pxW2Life->m_bAlive);
+    delete pxW3;
+    EXPECT_FALSE(pxW1Life->m_bAlive || pxW2Life->m_bAlive);
+}
+
+// The static members hold the values the class gives them; a script's write
+// stays for the next read.
+TEST(BindTestLib, WrapBaseStaticMembersHoldTheirValues)
+{
+    const SBindTestRun xRun =
+        RunBindTestScript("IPRINT(CWrapBase.ms_i123Val); SPRINT(CWrapBase.ms_sStaticString + \"\\n\"); "
+                          "CWrapBase.ms_i123Val = 7; IPRINT(CWrapTest.ms_i123Val); CWrapBase.ms_i123Val = 123;");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "123 \nStaticString\n7 \n");
+}
+
+TEST(BindTestLib, WrapTestShowsDumpOnlyWithAnObject)
+{
+    CCompileRig xRig(true, kiBindTestFlags);
+    CTypeMgr& rxTypes = xRig.Process().GetTypeMgr();
+    for (const char* pkClass : {"CWrapTest", "CWrapTestDerived"}) {
+        CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(pkClass)));
+        ASSERT_NE(pxClass, nullptr) << pkClass;
+        CClassInstance* pxEmpty = pxClass->NewInstance();
+        ASSERT_NE(pxEmpty, nullptr) << pkClass;
+        EXPECT_TRUE(pxEmpty->HasValue()) << pkClass;
+        EXPECT_STREQ(pxEmpty->GetValueText().c_str(), "") << pkClass;
+        EXPECT_EQ(pxEmpty->NumChildren(), 0) << pkClass;
+        pxEmpty->Delete(nullptr);
+    }
+    CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr("CWrapTest")));
+    CClassInstance* pxFull = pxClass->NewInstance();
+    ASSERT_TRUE(ZslAdoptNative<CZslWrapTest>(pxFull, new CZslWrapTest()));
+    EXPECT_STREQ(pxFull->GetValueText().c_str(), "Dump");
+    ASSERT_GE(pxFull->NumChildren(), 1);
+    CIntrospectionNode* pxBase = pxFull->GetChild(0);
+    ASSERT_NE(pxBase, nullptr);
+    EXPECT_STREQ(pxBase->GetName().c_str(), "KStr");
+    EXPECT_STREQ(pxBase->GetValueText().c_str(), "BlahFasel");
+    pxFull->Delete(nullptr);
 }
