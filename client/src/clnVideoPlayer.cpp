@@ -45,6 +45,18 @@ bool VideoFrameLoop(IVideoLayer& p_rxLayer, IVideoHost& p_rxHost, uint32_t p_iSt
     }
 }
 
+// The name confined to the data root's subfolder; false, with a log line,
+// for a name that would leave it.
+bool VideoConfinedPath(const YStr& p_krDataRoot, const char* p_pkSubFolder, const char* p_pkName, YStr& po_rsPath)
+{
+    const YStr sFolder = p_krDataRoot + p_pkSubFolder;
+    if (p_pkName == nullptr || !YConfinePath(sFolder.c_str(), p_pkName, po_rsPath)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "video name refused: %s", p_pkName == nullptr ? "(null)" : p_pkName);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t VideoVolume(float p_fMain, float p_fMusic)
@@ -56,20 +68,13 @@ int32_t VideoVolume(float p_fMain, float p_fMusic)
 
 bool MakeVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPath)
 {
-    const YStr sFolder = p_krDataRoot + "/Data/Base/Video/";
-    if (p_pkName == nullptr || !YConfinePath(sFolder.c_str(), p_pkName, po_rsPath)) {
-        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "video name refused: %s", p_pkName == nullptr ? "(null)" : p_pkName);
-        return false;
-    }
-    return true;
+    return VideoConfinedPath(p_krDataRoot, "/Data/Base/Video/", p_pkName, po_rsPath);
 }
 
 bool MakeDataVideoPath(const YStr& p_krDataRoot, const char* p_pkName, YStr& po_rsPath)
 {
-    const YStr sFolder = p_krDataRoot + "/Data/Base/";
     YStr sPath;
-    if (p_pkName == nullptr || !YConfinePath(sFolder.c_str(), p_pkName, sPath)) {
-        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "video name refused: %s", p_pkName == nullptr ? "(null)" : p_pkName);
+    if (!VideoConfinedPath(p_krDataRoot, "/Data/Base/", p_pkName, sPath)) {
         po_rsPath = YStr();
         return false;
     }

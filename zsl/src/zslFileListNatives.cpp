@@ -14,7 +14,6 @@
 #include "zslInstNativPtr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace {
@@ -24,14 +23,17 @@ int FileListCompare(const CZslFileAttr& p_krA, const CZslFileAttr& p_krB)
     return std::strcmp(p_krA.NameText(), p_krB.NameText());
 }
 
-bool FileListNameNoCase(const char* p_pkA, const char* p_pkB)
+// A start outside the list finds nothing.
+int32_t FileListFind(const CZslFileList& p_krList, const YStr& p_ksrName, int32_t p_iStartIndex, bool p_bNoCase)
 {
-    for (; *p_pkA != '\0' && *p_pkB != '\0'; ++p_pkA, ++p_pkB) {
-        if (std::tolower(static_cast<unsigned char>(*p_pkA)) != std::tolower(static_cast<unsigned char>(*p_pkB))) {
-            return false;
+    const char* pkName = p_ksrName.c_str() != nullptr ? p_ksrName.c_str() : "";
+    for (int32_t i = std::max<int32_t>(p_iStartIndex, 0); p_iStartIndex >= 0 && i < p_krList.NumEntries(); ++i) {
+        const CZslFileAttr& krEntry = p_krList.At(i);
+        if (p_bNoCase ? krEntry.m_sName.CompareNoCase(pkName) == 0 : std::strcmp(krEntry.NameText(), pkName) == 0) {
+            return i;
         }
     }
-    return *p_pkA == *p_pkB;
+    return -1;
 }
 
 bool FileListIndexLogged(const CZslFileList& p_krList, int32_t p_iIndex, const char* p_pkWhat)
@@ -243,13 +245,7 @@ int32_t ZslNative_Filesystem_CFileList_DeleteFileEntries(CZslFileList* p_pxSelf)
 }
 int32_t ZslNative_Filesystem_CFileList_FindEntry(CZslFileList* p_pxSelf, const YStr& p_ksrName, int32_t p_iStartIndex)
 {
-    const char* pkName = p_ksrName.c_str() != nullptr ? p_ksrName.c_str() : "";
-    for (int32_t i = std::max<int32_t>(p_iStartIndex, 0); p_iStartIndex >= 0 && i < p_pxSelf->NumEntries(); ++i) {
-        if (std::strcmp(p_pxSelf->At(i).NameText(), pkName) == 0) {
-            return i;
-        }
-    }
-    return -1;
+    return FileListFind(*p_pxSelf, p_ksrName, p_iStartIndex, false);
 }
 int32_t ZslNative_Filesystem_CFileList_FindEntry_2(CZslFileList* p_pxSelf, const YStr& p_ksrName)
 {
@@ -258,13 +254,7 @@ int32_t ZslNative_Filesystem_CFileList_FindEntry_2(CZslFileList* p_pxSelf, const
 int32_t ZslNative_Filesystem_CFileList_FindEntryNoCase(CZslFileList* p_pxSelf, const YStr& p_ksrName,
                                                        int32_t p_iStartIndex)
 {
-    const char* pkName = p_ksrName.c_str() != nullptr ? p_ksrName.c_str() : "";
-    for (int32_t i = std::max<int32_t>(p_iStartIndex, 0); p_iStartIndex >= 0 && i < p_pxSelf->NumEntries(); ++i) {
-        if (FileListNameNoCase(p_pxSelf->At(i).NameText(), pkName)) {
-            return i;
-        }
-    }
-    return -1;
+    return FileListFind(*p_pxSelf, p_ksrName, p_iStartIndex, true);
 }
 int32_t ZslNative_Filesystem_CFileList_Join(CZslFileList* p_pxSelf, const CZslFileList& p_ksrList)
 {
@@ -272,7 +262,7 @@ int32_t ZslNative_Filesystem_CFileList_Join(CZslFileList* p_pxSelf, const CZslFi
         return p_pxSelf->NumEntries();
     }
     for (int32_t i = 0; i < p_ksrList.NumEntries(); ++i) {
-        if (ZslNative_Filesystem_CFileList_FindEntry(p_pxSelf, p_ksrList.At(i).m_sName, 0) < 0) {
+        if (FileListFind(*p_pxSelf, p_ksrList.At(i).m_sName, 0, false) < 0) {
             p_pxSelf->Records().push_back(p_ksrList.At(i));
         }
     }

@@ -24,19 +24,6 @@ bool FsListDotName(const char* p_pkName)
     return std::strcmp(p_pkName, ".") == 0 || std::strcmp(p_pkName, "..") == 0;
 }
 
-CZslFileAttr FsListRecord(const SZslDirEntry& p_krEntry, const std::string& p_krPrefix)
-{
-    CZslFileAttr xRecord;
-    xRecord.m_sName = (p_krPrefix + p_krEntry.m_pkName).c_str();
-    xRecord.m_iDir = p_krEntry.m_bDir ? 1 : 0;
-    xRecord.m_iReadOnly = p_krEntry.m_bReadOnly ? 1 : 0;
-    xRecord.m_iSize = static_cast<int32_t>(static_cast<uint32_t>(p_krEntry.m_iSize & 0xFFFFFFFF));
-    xRecord.m_xTimeCreate = CTime(p_krEntry.m_iTimeCreate);
-    xRecord.m_xTimeAccess = CTime(p_krEntry.m_iTimeAccess);
-    xRecord.m_xTimeWrite = CTime(p_krEntry.m_iTimeWrite);
-    return xRecord;
-}
-
 // One component: wildcards allowed, nothing that leaves the folder or that
 // Windows reads as something else.
 bool FsListPatternValid(const YStr& p_krPattern)
@@ -152,6 +139,19 @@ private:
 };
 
 }  // namespace
+
+CZslFileAttr FsListRecord(const SZslDirEntry& p_krEntry, const std::string& p_krPrefix)
+{
+    CZslFileAttr xRecord;
+    xRecord.m_sName = (p_krPrefix + p_krEntry.m_pkName).c_str();
+    xRecord.m_iDir = p_krEntry.m_bDir ? 1 : 0;
+    xRecord.m_iReadOnly = p_krEntry.m_bReadOnly ? 1 : 0;
+    xRecord.m_iSize = static_cast<int32_t>(static_cast<uint32_t>(p_krEntry.m_iSize & 0xFFFFFFFF));
+    xRecord.m_xTimeCreate = CTime(p_krEntry.m_iTimeCreate);
+    xRecord.m_xTimeAccess = CTime(p_krEntry.m_iTimeAccess);
+    xRecord.m_xTimeWrite = CTime(p_krEntry.m_iTimeWrite);
+    return xRecord;
+}
 
 int32_t FsReadList(CZslFileList& p_rxList, const YStr& p_krPattern)
 {

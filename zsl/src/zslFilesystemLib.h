@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 bool RegisterFilesystemModule(CZSLProcess& p_rxProcess);
@@ -149,6 +150,8 @@ struct SZslDirEntry
 // False (error code recorded) when the folder cannot be read or nothing
 // matches.
 using FsEntryFn = std::function<bool(const SZslDirEntry&)>;
+// The attributes record of an entry, its name after p_krPrefix.
+CZslFileAttr FsListRecord(const SZslDirEntry& p_krEntry, const std::string& p_krPrefix);
 bool FilesystemHostEnum(const char* p_pkFolder, const char* p_pkPattern, const FsEntryFn& p_fnEntry);
 bool FilesystemHostMkDir(const char* p_pkPath);
 bool FilesystemHostRename(const char* p_pkOld, const char* p_pkNew);

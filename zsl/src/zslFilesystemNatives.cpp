@@ -8,6 +8,8 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
+#include <string>
+
 namespace {
 
 // The first entry matching the path (wildcards in its last component).
@@ -22,17 +24,17 @@ bool FsFirstMatch(const YStr& p_krPath, bool p_bMap, CZslFileAttr& po_rxRecord)
     bool bFound = false;
     FilesystemHostEnum(sFull.substr(0, iSep + 1).c_str(), sFull.substr(iSep + 1).c_str(),
                        [&](const SZslDirEntry& p_krEntry) {
-                           po_rxRecord.m_sName = p_krEntry.m_pkName;
-                           po_rxRecord.m_iDir = p_krEntry.m_bDir ? 1 : 0;
-                           po_rxRecord.m_iReadOnly = p_krEntry.m_bReadOnly ? 1 : 0;
-                           po_rxRecord.m_iSize = static_cast<int32_t>(static_cast<uint32_t>(p_krEntry.m_iSize));
-                           po_rxRecord.m_xTimeCreate = CTime(p_krEntry.m_iTimeCreate);
-                           po_rxRecord.m_xTimeAccess = CTime(p_krEntry.m_iTimeAccess);
-                           po_rxRecord.m_xTimeWrite = CTime(p_krEntry.m_iTimeWrite);
+                           po_rxRecord = FsListRecord(p_krEntry, std::string());
                            bFound = true;
                            return false;
                        });
     return bFound;
+}
+
+uint32_t FsListFlags(bool p_bRecurse, bool p_bAddFilePath, bool p_bIgnoreDirs)
+{
+    return (p_bRecurse ? kiFsListRecurse : 0) | (p_bAddFilePath ? kiFsListAddPath : 0) |
+           (p_bIgnoreDirs ? kiFsListIgnoreDirs : 0);
 }
 
 bool FsWritePath(const YStr& p_krName, bool p_bMap, YStr& po_rsPath)
@@ -137,9 +139,8 @@ int32_t ZslNative_Filesystem_CFileList_ReadListEx(CZslFileList* p_pxSelf, const 
                                                   const YStr& p_ksrPattern, bool p_bRecurse, bool p_bAddFilePath,
                                                   bool p_bIgnoreDirs)
 {
-    const uint32_t iFlags = (p_bRecurse ? kiFsListRecurse : 0) | (p_bAddFilePath ? kiFsListAddPath : 0) |
-                            (p_bIgnoreDirs ? kiFsListIgnoreDirs : 0);
-    return FsReadListEx(*p_pxSelf, p_ksrBasePath, p_ksrPattern, true, iFlags);
+    return FsReadListEx(*p_pxSelf, p_ksrBasePath, p_ksrPattern, true,
+                        FsListFlags(p_bRecurse, p_bAddFilePath, p_bIgnoreDirs));
 }
 int32_t ZslNative_Filesystem_CFileList_ReadListEx_2(CZslFileList* p_pxSelf, const YStr& p_ksrBasePath,
                                                     const YStr& p_ksrPattern, bool p_bRecurse, bool p_bAddFilePath)
@@ -151,7 +152,6 @@ int32_t ZslNative_Filesystem_CFileList_ReadListExNoMod(CZslFileList* p_pxSelf, c
                                                        const YStr& p_ksrPattern, bool p_bRecurse, bool p_bAddFilePath,
                                                        bool p_bIgnoreDirs)
 {
-    const uint32_t iFlags = (p_bRecurse ? kiFsListRecurse : 0) | (p_bAddFilePath ? kiFsListAddPath : 0) |
-                            (p_bIgnoreDirs ? kiFsListIgnoreDirs : 0);
-    return FsReadListEx(*p_pxSelf, p_ksrBasePath, p_ksrPattern, false, iFlags);
+    return FsReadListEx(*p_pxSelf, p_ksrBasePath, p_ksrPattern, false,
+                        FsListFlags(p_bRecurse, p_bAddFilePath, p_bIgnoreDirs));
 }

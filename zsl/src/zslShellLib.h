@@ -17,8 +17,5 @@ struct CZslShellAttach
     CShellLink* m_pxShell = nullptr;
 };
 
-// The text unchanged to the debug output and the standard output.
-void ShellHostDebugPrint(const char* p_pkText);
-
 // Attaches the shell to a CShellBase level; false for another instance.
 bool ShellBaseAttach(CClassInstance* p_pxLevel, CShellLink* p_pxShell);

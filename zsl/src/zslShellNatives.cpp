@@ -2,6 +2,7 @@
 // (a script may create one itself) does nothing and says so.
 #include "zslShellLib.h"
 #include "zslShellLib.zslbind.h"
+#include "zslWindowsLib.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -55,7 +56,7 @@ CZslShellAttach* ZslNative_CShellBase_constructor(CClassInstance*)
 }
 void ZslNative_CShellBase_DbgPrint(CZslShellAttach*, const YStr& p_ksrText)
 {
-    ShellHostDebugPrint(p_ksrText.c_str());
+    WindowsHostDebugText(p_ksrText.c_str());
 }
 void ZslNative_CShellBase_Print(CZslShellAttach* p_pxSelf, bool p_bVal)
 {

@@ -21,6 +21,11 @@ void WindowsHostDebugPrint(const char* p_pkText)
 {
     std::printf("ZSL: %s\n", p_pkText);
 }
+void WindowsHostDebugText(const char* p_pkText)
+{
+    std::fputs(p_pkText, stdout);
+    std::fflush(stdout);
+}
 YStr WindowsHostComputerName()
 {
     char acName[256] = {};

@@ -34,6 +34,8 @@ bool WindowsHostDbgBreak();
 bool WindowsHostKeyDown(int32_t p_iKey);
 // "ZSL: " and the text, to the debugger output and standard output.
 void WindowsHostDebugPrint(const char* p_pkText);
+// The text unchanged to the debugger output and standard output.
+void WindowsHostDebugText(const char* p_pkText);
 YStr WindowsHostComputerName();
 YStr WindowsHostUserName();
 uint32_t WindowsHostTickCount();

@@ -72,6 +72,10 @@ void WindowsHostDebugPrint(const char* p_pkText)
 {
     DebugPrintf("ZSL: %s\n", p_pkText);
 }
+void WindowsHostDebugText(const char* p_pkText)
+{
+    DebugPrintf("%s", p_pkText);
+}
 YStr WindowsHostComputerName()
 {
     char acName[MAX_COMPUTERNAME_LENGTH + 1] = {};
