@@ -34,7 +34,8 @@ public:
 
     CClassInstance* m_pxOwner = nullptr;
     int32_t m_iIntVal = 123;
-    bool m_bBoolValue = false;
+    // A whole cell: scripts read and write a bool member as 32 bits.
+    int32_t m_iBoolValue = 0;
 };
 
 class CZslWrapTest : public CZslWrapBase

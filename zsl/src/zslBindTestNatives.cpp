@@ -44,7 +44,7 @@ bool RegisterBindingTestClasses(CZSLProcess& p_rxProcess)
 // ---- native objects ----
 
 CZslWrapBase::CZslWrapBase(const CZslWrapBase& p_krOther)
-    : CZslScriptBacked(), m_iIntVal(p_krOther.m_iIntVal), m_bBoolValue(p_krOther.m_bBoolValue)
+    : CZslScriptBacked(), m_iIntVal(p_krOther.m_iIntVal), m_iBoolValue(p_krOther.m_iBoolValue)
 {
 }
 
@@ -52,7 +52,7 @@ CZslWrapBase& CZslWrapBase::operator=(const CZslWrapBase& p_krOther)
 {
     // The owner stays: another object's instance may die before this one.
     m_iIntVal = p_krOther.m_iIntVal;
-    m_bBoolValue = p_krOther.m_bBoolValue;
+    m_iBoolValue = p_krOther.m_iBoolValue;
     return *this;
 }
 

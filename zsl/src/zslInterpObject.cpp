@@ -124,9 +124,19 @@ void Delete(CVMContext& p_rxCtx)
     if (pxValue == nullptr) {
         return;
     }
+    // A wrapper whose native object has died is a dead pointer (error 4),
+    // whether or not it was borrowed; its target must not be touched.
+    if (pxValue->IsDangling()) {
+        Raise(p_rxCtx, kiVMErrInvalidPointer);
+        return;
+    }
     const bool bReference = (pxValue->m_iFlags & kiInstReference) != 0;
     CClassInstance* pxTarget = bReference ? pxValue->GetReferenced() : pxValue;
     if (pxTarget == nullptr) {
+        return;
+    }
+    if (pxTarget != pxValue && pxTarget->IsDangling()) {
+        Raise(p_rxCtx, kiVMErrInvalidPointer);
         return;
     }
     if ((pxTarget->m_iFlags & kiInstBorrowed) != 0) {

@@ -32,7 +32,9 @@ Description format (one statement per line, "#" starts a comment):
     holders                 the instance members live in the native object:
                             the hand-written CClassInstance* ZslMemberHolder_
                             <Class>(CZSLProcess*, Native*, int32_t index)
-                            makes the holder of one (null: not exposed)
+                            makes the holder of one (null: not exposed);
+                            a derived class's indices count its inherited
+                            members first
     statics                 the static members live in native storage: the
                             hand-written CClassInstance* ZslStaticMember_
                             <Class>(CZSLProcess*, int32_t index) makes the
@@ -684,6 +686,9 @@ protected:
 public:""".format(i=ident, n=cls.native)
     if cls.holders and not cls.pending:
         count = len([member for member in cls.members if not member[2]])
+        if cls.base:
+            # A derived class's indices follow every inherited member, static ones too.
+            count = cls.inherited_members + len(cls.members)
         text += """
 
 protected:

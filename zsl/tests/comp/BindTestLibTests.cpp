@@ -281,3 +281,51 @@ TEST(BindTestLib, WrapTestShowsDumpOnlyWithAnObject)
     EXPECT_STREQ(pxBase->GetValueText().c_str(), "BlahFasel");
     pxFull->Delete(nullptr);
 }
+
+// Scripts read and write the instance members in the native object: a
+// derived class reaches its own and every inherited member (the indices run
+// past the base's static members), and the native op_Assign sees the writes.
+TEST(BindTestLib, InstanceMembersLiveInTheNativeObject)
+{
+    const SBindTestRun xRun = RunBindTestScript(
+        "var ^CWrapTest pxW = new CWrapTest(); IPRINT(pxW^.m_iIntVal); "
+        "pxW^.m_iVal = 5; pxW^.m_sVal = \"abc\"; pxW^.m_bBoolValue = true; pxW^.m_iIntVal = 6; "
+        "var ^CWrapTest pxC = new CWrapTest(); pxC^ = pxW^; IPRINT(pxC^.m_iVal); SPRINT(pxC^.m_sVal + \"\\n\"); "
+        "IPRINT(pxW^.m_iIntVal); if (pxW^.m_bBoolValue) then IPRINT(1); endif "
+        "var ^CWrapTestDerived pxD = new CWrapTestDerived(); IPRINT(pxD^.m_iIntVal); "
+        "pxD^.m_iVal2 = 9; pxD^.m_sVal2 = \"d\"; pxD^.m_iVal = 4; pxD^.m_iIntVal = 8; "
+        "IPRINT(pxD^.m_iVal2); SPRINT(pxD^.m_sVal2 + pxD^.m_sVal + \"\\n\"); IPRINT(pxD^.m_iVal); "
+        "IPRINT(pxD^.m_iIntVal); IPRINT(CWrapTestDerived.ms_i123Val); "
+        "delete pxD; delete pxC; delete pxW;");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    EXPECT_EQ(xRun.m_sPrinted, "123 \n5 \nabc\n6 \n1 \n123 \n9 \nd\n4 \n8 \n123 \n");
+}
+
+// Deleting a wrapper whose native object has died is a use of a dead
+// pointer (error 4), not an illegal delete of a borrowed wrapper (error 5);
+// a live borrowed wrapper still refuses the delete with error 5.
+TEST(BindTestLib, DeletingAWrapperOfADeadObjectReportsErrorFour)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkBody;
+        int32_t m_iError;
+    } kaxCases[] = {
+        {"after Destroy", "var ^CWrapTest pxW = CWrapTest.CreateWrapTest(); pxW^.Destroy(); delete pxW;",
+         kiVMErrInvalidPointer},
+        {"copied pointer after Destroy",
+         "var ^CWrapTest pxW = CWrapTest.CreateWrapTest(); var ^CWrapTest pxO = pxW; pxW^.Destroy(); delete pxO;",
+         kiVMErrInvalidPointer},
+        {"W1 after its W3",
+         "var ^CWrapTestW3 pxW3 = new CWrapTestW3(); var ^CWrapTestW1 pxW = pxW3^.GetW1(); delete pxW3; delete pxW;",
+         kiVMErrInvalidPointer},
+        {"live borrowed singleton", "var ^CWrapTestSingleton pxS = CWrapTestSingleton.Get().GetThis(); delete pxS;",
+         kiVMErrIllegalDelete},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const SBindTestRun xRun = RunBindTestScript(rkCase.m_pkBody);
+        EXPECT_EQ(xRun.m_sPrinted.find("compile"), std::string::npos) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
+        EXPECT_EQ(xRun.m_iError, rkCase.m_iError) << rkCase.m_pkName;
+    }
+}

@@ -1,0 +1,71 @@
+// Member holders of the binding self-test classes. Each holder borrows the
+// member inside the native object; a derived class's indices continue after
+// its base's (static members included, which have no holder here).
+#include "zslBindTestLib.h"
+#include "zslBindTestLib.zslbind.h"
+
+#include "zsl/zslInstValue.h"
+#include "zsl/zslInstance.h"
+#include "zslInstNativPtr.h"
+
+namespace {
+
+CClassInstance* BindTestProcRefHolder(CZSLProcess* p_pxProcess, CProcRef* p_pxProcRef)
+{
+    CInstProcRef* pxHolder = new CInstProcRef(p_pxProcess, kxReferenceMode);
+    pxHolder->m_iFlags = kiInstBorrowed;
+    pxHolder->SetData(p_pxProcRef);
+    return pxHolder;
+}
+
+}  // namespace
+
+CClassInstance* ZslMemberHolder_CWrapBase(CZSLProcess* p_pxProcess, CZslWrapBase* p_pxSelf, int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr) {
+        return nullptr;
+    }
+    switch (p_iIndex) {
+    case 0:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_iBoolValue, kiTypeBool);
+    case 1:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_iIntVal, kiTypeInt);
+    default:
+        return nullptr;
+    }
+}
+
+CClassInstance* ZslMemberHolder_CWrapTest(CZSLProcess* p_pxProcess, CZslWrapTest* p_pxSelf, int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr) {
+        return nullptr;
+    }
+    switch (p_iIndex) {
+    case 4:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_iVal, kiTypeInt);
+    case 5:
+        return new CInstString(p_pxProcess, &p_pxSelf->m_sVal);
+    case 6:
+        return BindTestProcRefHolder(p_pxProcess, &p_pxSelf->m_xGetString);
+    case 7:
+        return BindTestProcRefHolder(p_pxProcess, &p_pxSelf->m_xGetString2);
+    default:
+        return ZslMemberHolder_CWrapBase(p_pxProcess, p_pxSelf, p_iIndex);
+    }
+}
+
+CClassInstance* ZslMemberHolder_CWrapTestDerived(CZSLProcess* p_pxProcess, CZslWrapTestDerived* p_pxSelf,
+                                                 int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr) {
+        return nullptr;
+    }
+    switch (p_iIndex) {
+    case 8:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_iVal2, kiTypeInt);
+    case 9:
+        return new CInstString(p_pxProcess, &p_pxSelf->m_sVal2);
+    default:
+        return ZslMemberHolder_CWrapTest(p_pxProcess, p_pxSelf, p_iIndex);
+    }
+}
