@@ -2,6 +2,7 @@
 
 #include "veskGfx/veskTerrain.h"
 #include "yem/yLog.h"
+#include "zemCmdScape.h"
 #include "zem/zemLog.h"
 
 #include <algorithm>
@@ -43,9 +44,8 @@ int32_t CScapeQuery::GetMaterial(float p_fX, float p_fY, bool p_bCheckTemplate) 
 
 bool CScapeQuery::GetMatPassability(float p_fWorldX, float p_fWorldY) const
 {
-    const int32_t iClass = m_rxTerrain.GetCellClass(p_fWorldX + kfScapeQueryPassOffset,
-                                                    p_fWorldY + kfScapeQueryPassOffset, false) &
-                           7;
+    const int32_t iClass =
+        m_rxTerrain.GetCellClass(p_fWorldX + kfScapeQueryPassOffset, p_fWorldY + kfScapeQueryPassOffset, false) & 7;
     return ((kiPassableClasses >> iClass) & 1u) != 0;
 }
 
@@ -148,8 +148,8 @@ bool CScapeQuery::Pick(const Vesk::CRay& p_krRay, Vec3& po_rvPoint)
     if (m_iModeKind != 0 && fSea > vHit.z && p_krRay.m_vDir.z != 0.0f) {
         const float fT = (fSea - p_krRay.m_vOrigin.z) / p_krRay.m_vDir.z;
         if (fT >= 0.0f && std::isfinite(fT)) {
-            po_rvPoint = Vec3(p_krRay.m_vOrigin.x + fT * p_krRay.m_vDir.x,
-                              p_krRay.m_vOrigin.y + fT * p_krRay.m_vDir.y, fSea);
+            po_rvPoint =
+                Vec3(p_krRay.m_vOrigin.x + fT * p_krRay.m_vDir.x, p_krRay.m_vOrigin.y + fT * p_krRay.m_vDir.y, fSea);
         }
     }
     return !ScapeQueryIsOrigin(po_rvPoint);
@@ -159,8 +159,8 @@ bool CScapeQuery::SetFreePointMap(int32_t p_iWidth, int32_t p_iHeight, const std
 {
     const int64_t iBits = static_cast<int64_t>(p_iWidth) * static_cast<int64_t>(p_iHeight);
     if (p_iWidth < 0 || p_iHeight < 0 || static_cast<int64_t>(p_krviBits.size()) * 8 < iBits) {
-        ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "free point map %d x %d refused: %d bytes", p_iWidth,
-                      p_iHeight, static_cast<int32_t>(p_krviBits.size()));
+        ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "free point map %d x %d refused: %d bytes", p_iWidth, p_iHeight,
+                      static_cast<int32_t>(p_krviBits.size()));
         return false;
     }
     m_iFreeWidth = p_iWidth;
@@ -176,6 +176,24 @@ bool CScapeQuery::IsFreePointFixLand(int32_t p_iX, int32_t p_iY) const
     }
     const int64_t iBit = static_cast<int64_t>(p_iX / 2) + static_cast<int64_t>(p_iY / 2) * m_iFreeWidth;
     return ((m_viFreeBits[static_cast<size_t>(iBit >> 3)] >> (iBit & 7)) & 1u) == 0;
+}
+
+bool CScapeQuery::RaiseBlock(int32_t p_iBlockX, int32_t p_iBlockY, float p_fValue)
+{
+    // The wire carries an int32: larger values cannot be sent.
+    const bool bValue = std::isfinite(p_fValue) && std::fabs(p_fValue) < 2.0e9f;
+    if (!bValue || p_iBlockX < 0 || p_iBlockY < 0 || p_iBlockX >= GetWidthInBlocks() ||
+        p_iBlockY >= GetHeightInBlocks()) {
+        ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "RaiseBlock %d %d refused", p_iBlockX, p_iBlockY);
+        return false;
+    }
+    m_rxTerrain.AddBlockHeight(p_iBlockX, p_iBlockY, p_fValue);
+    CEvtPointer xMsg;
+    if (m_pxSender == nullptr || !ZEM::BuildSScapCmd13(xMsg, p_iBlockX, p_iBlockY, static_cast<int32_t>(p_fValue))) {
+        ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "RaiseBlock %d %d not sent", p_iBlockX, p_iBlockY);
+        return false;
+    }
+    return m_pxSender->SendToServer(xMsg);
 }
 
 void CScapeQuery::AddScapeFeedbackPing(const Vec3& p_krvPos)

@@ -8,6 +8,7 @@
 #include "clnScapeGrid.h"
 #include "clnScapePings.h"
 #include "veskCore/veskGeometry.h"
+#include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
 
@@ -35,6 +36,15 @@ public:
     virtual void SetWaterDraw(bool p_bEnable) = 0;
 };
 
+// The game server connection as the queries use it.
+class IScapeCmdSender
+{
+public:
+    virtual ~IScapeCmdSender() = default;
+
+    virtual bool SendToServer(const CEvtPointer& p_krMsg) = 0;
+};
+
 class CScapeQuery
 {
 public:
@@ -51,6 +61,7 @@ public:
     void SetGroundMarks(IScapeGroundMarks* p_pxMarks) { m_pxMarks = p_pxMarks; }
     // The client mode kind (0 level editor): the editor picks through water.
     void SetModeKind(int32_t p_iKind) { m_iModeKind = p_iKind; }
+    void SetSender(IScapeCmdSender* p_pxSender) { m_pxSender = p_pxSender; }
 
     static void GetBlockCoords(const Vec3& p_krvPos, int32_t& po_riBlkX, int32_t& po_riBlkY);
     float GetHeight(float p_fWorldX, float p_fWorldY, bool p_bCheckTemplate = false) const;
@@ -85,6 +96,11 @@ public:
     bool SetFreePointMap(int32_t p_iWidth, int32_t p_iHeight, const std::vector<uint8_t>& p_krviBits);
     bool IsFreePointFixLand(int32_t p_iX, int32_t p_iY) const;
 
+    // Adds the value to the whole block and tells the server ("SScapCmd"
+    // 13, whole units). A block outside the map or a value that is not
+    // finite changes and sends nothing.
+    bool RaiseBlock(int32_t p_iBlockX, int32_t p_iBlockY, float p_fValue);
+
     void AddScapeFeedbackPing(const Vec3& p_krvPos);
     void UpdatePings() { m_xPings.Update(m_pxMarks); }
     const CScapePings& GetPings() const { return m_xPings; }
@@ -93,6 +109,7 @@ private:
     Vesk::CTerrain& m_rxTerrain;
     IScapeQueryView* m_pxView = nullptr;
     IScapeGroundMarks* m_pxMarks = nullptr;
+    IScapeCmdSender* m_pxSender = nullptr;
     int32_t m_iModeKind = -1;
     int32_t m_iFreeWidth = 0;
     int32_t m_iFreeHeight = 0;

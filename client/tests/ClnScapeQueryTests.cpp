@@ -3,6 +3,7 @@
 // feedback pings.
 #include "clnScapeQuery.h"
 #include "veskGfx/veskTerrain.h"
+#include "zemCmdScape.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,18 @@ public:
                        uint32_t p_iColorB) override
     {
         m_vxMarks.push_back(SScapeQueryMark{p_krvPos, p_fSize, p_fFactorA, p_fFactorB, p_iColorA, p_iColorB});
+    }
+};
+
+class CScapeQuerySender : public cln::IScapeCmdSender
+{
+public:
+    std::vector<CEvtPointer> m_vxSent;
+
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        m_vxSent.push_back(p_krMsg);
+        return true;
     }
 };
 
@@ -126,8 +139,8 @@ TEST(ScapeQuery, FreePointMapBoundsAndRefusals)
         bool m_bFree;
     };
     const SCase vxCases[] = {
-        {-1, 5, true}, {0, 0, true},  {2, 0, false}, {3, 1, false}, {4, 2, false},
-        {5, 3, false}, {4, 0, true},  {6, 0, true},  {0, 4, true},  {100000, 100000, true},
+        {-1, 5, true}, {0, 0, true}, {2, 0, false}, {3, 1, false}, {4, 2, false},
+        {5, 3, false}, {4, 0, true}, {6, 0, true},  {0, 4, true},  {100000, 100000, true},
     };
     for (const SCase& rkCase : vxCases) {
         EXPECT_EQ(xQuery.IsFreePointFixLand(rkCase.m_iX, rkCase.m_iY), rkCase.m_bFree)
@@ -262,4 +275,33 @@ TEST(ScapeQuery, PingLivesFortyOneUpdatesAndFades)
         xQuery.UpdatePings();
     }
     EXPECT_TRUE(xQuery.GetPings().GetPings().empty());
+}
+
+TEST(ScapeQuery, RaiseBlockChangesTheBlockAndTellsTheServer)
+{
+    Vesk::CTerrain xTerrain;
+    ASSERT_TRUE(xTerrain.InitMap(64, 64, 10.0f));
+    CScapeQuery xQuery(xTerrain);
+    CScapeQuerySender xSender;
+    xQuery.SetSender(&xSender);
+    ASSERT_TRUE(xQuery.RaiseBlock(1, 0, 3.0f));
+    EXPECT_FLOAT_EQ(xTerrain.GetSampleHeight(1, 0, 0, 0), 13.0f);
+    EXPECT_FLOAT_EQ(xTerrain.GetSampleHeight(1, 0, 15, 15), 13.0f);
+    EXPECT_FLOAT_EQ(xTerrain.GetSampleHeight(0, 0, 15, 15), 10.0f);
+    ASSERT_EQ(xSender.m_vxSent.size(), 1u);
+    int32_t iX = -1;
+    int32_t iY = -1;
+    int32_t iAmount = 0;
+    ASSERT_TRUE(ZEM::ReadSScapCmd13(*xSender.m_vxSent[0], iX, iY, iAmount));
+    EXPECT_EQ(iX, 1);
+    EXPECT_EQ(iY, 0);
+    EXPECT_EQ(iAmount, 3);
+
+    // Outside the map or not a number: nothing changes, nothing is sent.
+    EXPECT_FALSE(xQuery.RaiseBlock(2, 0, 1.0f));
+    EXPECT_FALSE(xQuery.RaiseBlock(-1, 0, 1.0f));
+    EXPECT_FALSE(xQuery.RaiseBlock(0, 0, std::nanf("")));
+    EXPECT_FALSE(xQuery.RaiseBlock(0, 0, 1.0e30f));
+    EXPECT_FLOAT_EQ(xTerrain.GetSampleHeight(0, 0, 3, 3), 10.0f);
+    EXPECT_EQ(xSender.m_vxSent.size(), 1u);
 }
