@@ -329,3 +329,51 @@ TEST(BindTestLib, DeletingAWrapperOfADeadObjectReportsErrorFour)
         EXPECT_EQ(xRun.m_iError, rkCase.m_iError) << rkCase.m_pkName;
     }
 }
+
+// The other classes' members live in their native objects too: a script's
+// write is seen by the next read through another path, the singleton's
+// member starts at zero and survives between Get calls, and the static
+// members of Tolm and its nested class hold 123 each.
+TEST(BindTestLib, MembersOfTheOtherClassesAreReachable)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkBody;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"singleton m_iInt",
+         "IPRINT(CTestSingleton.Get().m_iInt); CTestSingleton.Get().m_iInt = 5; IPRINT(CTestSingleton.Get().m_iInt); "
+         "IPRINT(CTestSingleton.Get().Get42()); CTestSingleton.ShutStatic(); IPRINT(CTestSingleton.Get().m_iInt); "
+         "CTestSingleton.ShutStatic();",
+         "0 \n5 \n42 \n0 \n"},
+        {"CWrapEmb m_iVal",
+         "var ^CWrapTest.CWrapEmb pxE = new CWrapTest.CWrapEmb(); IPRINT(pxE^.m_iVal); pxE^.m_iVal = 3; "
+         "var ^CWrapTest.CWrapEmb pxO = pxE; IPRINT(pxO^.m_iVal); delete pxE;",
+         "0 \n3 \n"},
+        {"CTestCPPIntWrapper m_iInt",
+         "var ^CTestCPPIntWrapper pxI = new CTestCPPIntWrapper(); IPRINT(pxI^.m_iInt); pxI^.m_iInt = -4; "
+         "IPRINT(pxI^.m_iInt); delete pxI;",
+         "0 \n-4 \n"},
+        {"CMaskTestD m_i",
+         "var ^CMaskTestD pxM = new CMaskTestD(); IPRINT(pxM^.m_i); pxM^.m_i = 11; pxM^.Blah(1); IPRINT(pxM^.m_i); "
+         "delete pxM;",
+         "0 \n11 \n"},
+        {"CWrapTestW4 members",
+         "var ^CWrapTestW4 pxW = new CWrapTestW4(); IPRINT(pxW^.m_iInt); SPRINT(pxW^.m_sString + \"|\\n\"); "
+         "if (pxW^.m_dwDword == 0h) then IPRINT(1); endif "
+         "pxW^.m_dwDword = 0ffh; pxW^.m_iInt = 8; pxW^.m_sString = \"w4\"; "
+         "if (pxW^.m_dwDword == 0ffh) then IPRINT(2); endif IPRINT(pxW^.m_iInt); SPRINT(pxW^.m_sString + \"\\n\"); "
+         "delete pxW;",
+         "0 \n|\n1 \n2 \n8 \nw4\n"},
+        {"Tolm statics",
+         "IPRINT(Tolm.ms_i123); IPRINT(Tolm.TolmEmb.TolmEmbEmb.ms_i123); Tolm.ms_i123 = 1; "
+         "IPRINT(Tolm.ms_i123); IPRINT(Tolm.TolmEmb.TolmEmbEmb.ms_i123); Tolm.ms_i123 = 123;",
+         "123 \n123 \n1 \n123 \n"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const SBindTestRun xRun = RunBindTestScript(rkCase.m_pkBody);
+        EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName;
+        EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
+    }
+}
