@@ -74,6 +74,7 @@ YImage& YImage::operator=(YImage&& p_rxOther) noexcept
         SetFormat(p_rxOther.m_iWidth, p_rxOther.m_iHeight, p_rxOther.m_iBytesPerPixel, p_rxOther.m_iRedMask,
                   p_rxOther.m_iGreenMask, p_rxOther.m_iBlueMask, p_rxOther.m_iAlphaMask);
         m_pPixels = std::exchange(p_rxOther.m_pPixels, nullptr);
+        m_iBlockBytes = std::exchange(p_rxOther.m_iBlockBytes, 0);
         p_rxOther.Free();
     }
     return *this;
@@ -81,8 +82,9 @@ YImage& YImage::operator=(YImage&& p_rxOther) noexcept
 
 void YImage::Free()
 {
-    std::free(m_pPixels);
+    GiveImageBlock(m_pPixels, m_iBlockBytes);
     m_pPixels = nullptr;
+    m_iBlockBytes = 0;
     SetFormat(0, 0, 0, 0, 0, 0, 0);
 }
 
@@ -113,8 +115,22 @@ bool YImage::SetFormatForBits(int32_t p_iBits)
 
 void YImage::Adopt(uint8_t* p_pBlock)
 {
-    std::free(m_pPixels);
+    GiveImageBlock(m_pPixels, m_iBlockBytes);
     m_pPixels = p_pBlock;
+    m_iBlockBytes = 0;
+}
+
+bool YImage::AllocPixels(size_t p_iBytes)
+{
+    m_pPixels = TakeSpareImageBlock(p_iBytes);
+    if (m_pPixels != nullptr) {
+        // Nothing of the block's last image may show through.
+        std::memset(m_pPixels, 0, p_iBytes);
+    } else {
+        m_pPixels = static_cast<uint8_t*>(std::malloc(p_iBytes));
+    }
+    m_iBlockBytes = m_pPixels != nullptr ? p_iBytes : 0;
+    return m_pPixels != nullptr;
 }
 
 bool YImage::Create(int32_t p_iWidth, int32_t p_iHeight, int32_t p_iBits)
@@ -131,8 +147,7 @@ bool YImage::Create(int32_t p_iWidth, int32_t p_iHeight, int32_t p_iBits)
     if (iBytes <= 1) {
         return false;
     }
-    m_pPixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(iBytes) + 8));
-    if (m_pPixels == nullptr) {
+    if (!AllocPixels(static_cast<size_t>(iBytes) + 8)) {
         Free();
         return false;
     }
@@ -236,7 +251,22 @@ bool YImage::ReadArcPixels(YArc& p_rxArc)
     if (iBlock <= 1 || m_iPixelCount == 0) {
         return true;
     }
-    CImageFill xFill(static_cast<size_t>(iBlock) + 8);
+    const size_t iBlockBytes = static_cast<size_t>(iBlock) + 8;
+    uint8_t* pSpare = TakeSpareImageBlock(iBlockBytes);
+    if (pSpare != nullptr) {
+        // Already held memory: it may take the whole claim before the data
+        // shows it.
+        const uint32_t iCount = static_cast<uint32_t>(m_iByteSize);
+        if (p_rxArc.DoData(pSpare, iCount) != static_cast<int32_t>(iCount)) {
+            GiveImageBlock(pSpare, iBlockBytes);
+            return false;
+        }
+        std::memset(pSpare + iCount, 0, iBlockBytes - iCount);
+        m_pPixels = pSpare;
+        m_iBlockBytes = iBlockBytes;
+        return true;
+    }
+    CImageFill xFill(iBlockBytes);
     int64_t iDone = 0;
     while (iDone < m_iByteSize) {
         const int64_t iWant = std::min<int64_t>(m_iByteSize, std::max(iDone * 2, kiFirstArcChunk));
@@ -251,10 +281,11 @@ bool YImage::ReadArcPixels(YArc& p_rxArc)
         }
         iDone = iWant;
     }
-    m_pPixels = xFill.Detach(static_cast<size_t>(iBlock) + 8);
+    m_pPixels = xFill.Detach(iBlockBytes);
     if (m_pPixels == nullptr) {
         p_rxArc.Drop();
         return false;
     }
+    m_iBlockBytes = iBlockBytes;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -81,4 +83,91 @@ void CFreeBlock::operator()(uint8_t* p_pBlock) const
 CBlockPtr AllocBlock(size_t p_iBytes)
 {
     return CBlockPtr(static_cast<uint8_t*>(std::malloc(std::max<size_t>(p_iBytes, 1))));
+}
+
+namespace {
+
+// Small blocks cost the heap little; huge ones are not listing pictures.
+const size_t kiSpareLeast = 4 * 1024;
+const size_t kiSpareMost = 1024 * 1024;
+const size_t kiSpareTotal = 8 * 1024 * 1024;
+const size_t kiSpareCount = 512;
+
+struct CImageSpare
+{
+    uint8_t* m_pBlock;
+    size_t m_iBytes;
+};
+
+struct CImageSpares
+{
+    std::mutex m_xLock;
+    std::vector<CImageSpare> m_vxBlocks;
+    size_t m_iBytes = 0;
+};
+
+// Never destroyed: images in static objects may hand back blocks after the
+// end of main.
+CImageSpares& ImageSpares()
+{
+    static CImageSpares* s_pxSpares = new CImageSpares;
+    return *s_pxSpares;
+}
+
+}  // namespace
+
+uint8_t* TakeSpareImageBlock(size_t p_iBytes)
+{
+    CImageSpares& rxSpares = ImageSpares();
+    std::lock_guard<std::mutex> xGuard(rxSpares.m_xLock);
+    std::vector<CImageSpare>& rvxBlocks = rxSpares.m_vxBlocks;
+    for (size_t i = rvxBlocks.size(); i-- > 0;) {
+        if (rvxBlocks[i].m_iBytes == p_iBytes) {
+            uint8_t* pBlock = rvxBlocks[i].m_pBlock;
+            rvxBlocks[i] = rvxBlocks.back();
+            rvxBlocks.pop_back();
+            rxSpares.m_iBytes -= p_iBytes;
+            return pBlock;
+        }
+    }
+    return nullptr;
+}
+
+void GiveImageBlock(uint8_t* p_pBlock, size_t p_iBytes)
+{
+    if (p_pBlock == nullptr) {
+        return;
+    }
+    if (p_iBytes >= kiSpareLeast && p_iBytes <= kiSpareMost) {
+        CImageSpares& rxSpares = ImageSpares();
+        std::lock_guard<std::mutex> xGuard(rxSpares.m_xLock);
+        if (rxSpares.m_vxBlocks.size() < kiSpareCount && rxSpares.m_iBytes + p_iBytes <= kiSpareTotal) {
+            rxSpares.m_vxBlocks.reserve(kiSpareCount);
+            rxSpares.m_vxBlocks.push_back({p_pBlock, p_iBytes});
+            rxSpares.m_iBytes += p_iBytes;
+            return;
+        }
+    }
+    std::free(p_pBlock);
+}
+
+CImageSpareStats GetImageSpareStats()
+{
+    CImageSpares& rxSpares = ImageSpares();
+    std::lock_guard<std::mutex> xGuard(rxSpares.m_xLock);
+    CImageSpareStats xStats;
+    xStats.m_iBlocks = static_cast<int32_t>(rxSpares.m_vxBlocks.size());
+    xStats.m_iBytes = rxSpares.m_iBytes;
+    return xStats;
+}
+
+void FreeImageSpares()
+{
+    CImageSpares& rxSpares = ImageSpares();
+    std::lock_guard<std::mutex> xGuard(rxSpares.m_xLock);
+    for (const CImageSpare& krSpare : rxSpares.m_vxBlocks) {
+        std::free(krSpare.m_pBlock);
+    }
+    rxSpares.m_vxBlocks.clear();
+    rxSpares.m_iBytes = 0;
 }

@@ -57,3 +57,24 @@ using CBlockPtr = std::unique_ptr<uint8_t[], CFreeBlock>;
 
 // Null when the allocation fails; 0 bytes allocate 1.
 CBlockPtr AllocBlock(size_t p_iBytes);
+
+// Spare pixel blocks. An image hands back a block whose size it knows, and
+// the next image of exactly that size takes it instead of fresh memory:
+// Wine's heap returns freed large blocks to the system, so a listing that
+// frees and reads the same pictures again would pay the page faults every
+// time. The spares are bounded in count, size and total bytes.
+struct CImageSpareStats
+{
+    int32_t m_iBlocks = 0;
+    size_t m_iBytes = 0;
+};
+
+// A spare block of exactly p_iBytes, its contents left from its last image;
+// null when there is none.
+uint8_t* TakeSpareImageBlock(size_t p_iBytes);
+// Keeps the block (from std::malloc, p_iBytes long) as a spare, or frees it
+// when the spares are full or its size is not worth keeping.
+void GiveImageBlock(uint8_t* p_pBlock, size_t p_iBytes);
+CImageSpareStats GetImageSpareStats();
+// Frees every spare.
+void FreeImageSpares();

@@ -1,5 +1,6 @@
 #include "ImageTestFiles.h"
 #include "testing/tlByteStream.h"
+#include "yImageBlock.h"
 #include "yem/yArc.h"
 
 #include <algorithm>
@@ -327,6 +328,133 @@ TEST(ImageArc, AnImageWithoutPixelsHoldsNoBlockHoweverWide)
         EXPECT_EQ(0, xImage.GetHeight());
         EXPECT_EQ(nullptr, xImage.GetPixels()) << iWidth;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes of the block behind a 32-bit image: its pixels, a spare row and 8.
+size_t SpareBlockBytes32(int32_t p_iWidth, int32_t p_iHeight)
+{
+    return (static_cast<size_t>(p_iWidth) * p_iHeight + p_iWidth) * 4 + 8;
+}
+
+bool SpareTailIsClear(const YImage& p_krImage)
+{
+    const size_t iTail = SpareBlockBytes32(p_krImage.GetWidth(), p_krImage.GetHeight());
+    const uint8_t* pkPixels = p_krImage.GetPixels();
+    return std::all_of(pkPixels + p_krImage.GetByteSize(), pkPixels + iTail, [](uint8_t i) { return i == 0; });
+}
+
+ArcBytes WrittenImage(YImage& p_rxImage)
+{
+    ArcBytes xStream;
+    YArc xArc;
+    xArc.OpenWrite(&xStream);
+    p_rxImage.DoYArc(xArc);
+    return xStream;
+}
+
+TEST(ImageSpares, AFreedBlockServesTheNextImageOfItsSizeWithNoOldPixelsShowing)
+{
+    FreeImageSpares();
+    {
+        YImage xOld;
+        ASSERT_TRUE(xOld.Create(64, 64, 32));
+        std::memset(xOld.GetPixels(), 0xAB, SpareBlockBytes32(64, 64));
+    }
+    EXPECT_EQ(1, GetImageSpareStats().m_iBlocks);
+    EXPECT_EQ(SpareBlockBytes32(64, 64), GetImageSpareStats().m_iBytes);
+
+    YImage xOtherSize;
+    ASSERT_TRUE(xOtherSize.Create(64, 32, 32));
+    EXPECT_EQ(1, GetImageSpareStats().m_iBlocks) << "only a block of exactly the size is taken";
+
+    YImage xCreated;
+    ASSERT_TRUE(xCreated.Create(64, 64, 32));
+    EXPECT_EQ(0, GetImageSpareStats().m_iBlocks);
+    EXPECT_EQ(std::vector<uint32_t>(64 * 64, 0u), Values32(xCreated));
+    EXPECT_TRUE(SpareTailIsClear(xCreated));
+
+    // Read from an archive into a reused block: the written pixels, a clear
+    // spare row, and a copy keeps its own block.
+    std::vector<uint32_t> viPixels(64 * 64);
+    for (size_t i = 0; i < viPixels.size(); ++i) {
+        viPixels[i] = static_cast<uint32_t>(i * 2654435761u);
+    }
+    YImage xSource = Image32(64, viPixels);
+    ArcBytes xStream = WrittenImage(xSource);
+    std::memset(xCreated.GetPixels(), 0xCD, SpareBlockBytes32(64, 64));
+    xCreated.Free();
+    ASSERT_EQ(1, GetImageSpareStats().m_iBlocks);
+    YArc xArc;
+    xArc.OpenRead(&xStream);
+    YImage xRead;
+    xRead.DoYArc(xArc);
+    EXPECT_TRUE(xArc.IsOpen());
+    EXPECT_EQ(0, GetImageSpareStats().m_iBlocks);
+    EXPECT_EQ(viPixels, Values32(xRead));
+    EXPECT_TRUE(SpareTailIsClear(xRead));
+
+    // Moved images hand their block back once, when the last owner frees.
+    YImage xMoved = std::move(xRead);
+    xRead.Free();
+    EXPECT_EQ(0, GetImageSpareStats().m_iBlocks);
+    xMoved.Free();
+    EXPECT_EQ(1, GetImageSpareStats().m_iBlocks);
+    FreeImageSpares();
+}
+
+TEST(ImageSpares, ACutArchiveReadIntoASpareGivesItBackAndLeavesNoImage)
+{
+    FreeImageSpares();
+    YImage xSource = Image32(64, std::vector<uint32_t>(64 * 64, 0x01020304));
+    ArcBytes xStream = WrittenImage(xSource);
+    xStream.m_viBytes.resize(xStream.m_viBytes.size() - 1);
+    YImage xSpare = Image32(64, std::vector<uint32_t>(64 * 64, 0x05060708));
+    xSpare.Free();
+    YArc xArc;
+    xArc.OpenRead(&xStream);
+    YImage xRead;
+    xRead.DoYArc(xArc);
+    ExpectEmptyImage(xRead);
+    EXPECT_EQ(1, GetImageSpareStats().m_iBlocks);
+    EXPECT_EQ(SpareBlockBytes32(64, 64), GetImageSpareStats().m_iBytes);
+    FreeImageSpares();
+}
+
+TEST(ImageSpares, SparesStayBoundedInCountBytesAndBlockSize)
+{
+    struct Case
+    {
+        const char* m_pkWhat;
+        int32_t m_iWidth;
+        int32_t m_iHeight;
+        int32_t m_iImages;
+    };
+    const Case vxCases[] = {
+        {"small blocks are not kept", 8, 8, 10},
+        {"blocks beyond 1 MB are not kept", 600, 600, 3},
+        {"many blocks", 32, 32, 700},
+        {"many bytes", 256, 256, 60},
+    };
+    for (const Case& krCase : vxCases) {
+        FreeImageSpares();
+        std::vector<YImage> vxImages(static_cast<size_t>(krCase.m_iImages));
+        for (YImage& rxImage : vxImages) {
+            ASSERT_TRUE(rxImage.Create(krCase.m_iWidth, krCase.m_iHeight, 32));
+        }
+        vxImages.clear();
+        const CImageSpareStats xStats = GetImageSpareStats();
+        const size_t iBlock = SpareBlockBytes32(krCase.m_iWidth, krCase.m_iHeight);
+        EXPECT_LE(xStats.m_iBlocks, 512) << krCase.m_pkWhat;
+        EXPECT_LE(xStats.m_iBytes, size_t{8} << 20) << krCase.m_pkWhat;
+        EXPECT_EQ(xStats.m_iBytes, xStats.m_iBlocks * iBlock) << krCase.m_pkWhat;
+        const bool bKept = iBlock >= 4096 && iBlock <= (size_t{1} << 20);
+        EXPECT_EQ(bKept, xStats.m_iBlocks > 0) << krCase.m_pkWhat;
+    }
+    FreeImageSpares();
 }
 
 }  // namespace

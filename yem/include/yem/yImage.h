@@ -116,6 +116,8 @@ private:
     bool SetFormatForBits(int32_t p_iBits);
     // Releases the block and takes p_pBlock (from std::malloc) instead.
     void Adopt(uint8_t* p_pBlock);
+    // A block of p_iBytes, a spare one (cleared) when there is one.
+    bool AllocPixels(size_t p_iBytes);
     bool ReadTGABody(FILE* p_pxFile, const uint8_t* p_pkHeader, int64_t p_iLeft);
     bool ReadArcPixels(YArc& p_rxArc);
 
@@ -125,6 +127,9 @@ private:
     int32_t m_iByteSize = 0;
     uint32_t m_iBytesPerPixel = 0;
     uint8_t* m_pPixels = nullptr;
+    // Length of the block when it is known (it then goes back to the
+    // spares); 0: only freed.
+    size_t m_iBlockBytes = 0;
     uint32_t m_iRedMask = 0;
     uint32_t m_iGreenMask = 0;
     uint32_t m_iBlueMask = 0;
