@@ -105,6 +105,27 @@ private:
     bool m_bWhole = true;
 };
 
+// The bytes of a record whose mask selects no name: fixed by the mask, so
+// one comparison shows whether the record is whole.
+class CObjBaseDeltaFixedSize
+{
+public:
+    template <class T>
+    void operator()(const T&)
+    {
+        m_iBytes += sizeof(T);
+    }
+    void operator()(const Vec3&) { m_iBytes += 3 * sizeof(float); }
+    void operator()(const Quat&) { m_iBytes += 4 * sizeof(float); }
+    // Masks with a name take the measuring pass.
+    void operator()(const YStr&) {}
+
+    uint32_t GetBytes() const { return m_iBytes; }
+
+private:
+    uint32_t m_iBytes = 0;
+};
+
 // Second pass: the bytes are known to be there, each field is loaded.
 class CObjBaseDeltaLoad
 {
@@ -131,20 +152,9 @@ public:
         (*this)(p_rxQuat.w);
     }
     // As the archive reader: count 1 is the empty string, otherwise the
-    // text runs to its first zero within the count.
-    void operator()(YStr& p_rxStr)
-    {
-        int32_t iCount = 0;
-        (*this)(iCount);
-        if (iCount == 1) {
-            p_rxStr.Empty();
-        } else {
-            char* pcText = p_rxStr.GetBuffer(iCount);
-            std::memcpy(pcText, m_pkAt, static_cast<size_t>(iCount));
-            pcText[iCount] = 0;
-        }
-        m_pkAt += iCount;
-    }
+    // text runs to its first zero within the count. Out of line, so the
+    // walk over the fixed fields stays small enough to inline.
+    void operator()(YStr& p_rxStr);
 
 private:
     const uint8_t* m_pkAt;

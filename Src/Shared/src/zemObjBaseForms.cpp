@@ -227,18 +227,45 @@ bool CObjBase::DoYArcDelta(YArc& p_rxArc, uint32_t p_dwMask)
     return true;
 }
 
+void CObjBaseDeltaLoad::operator()(YStr& p_rxStr)
+{
+    int32_t iCount = 0;
+    (*this)(iCount);
+    if (iCount == 1) {
+        p_rxStr.Empty();
+    } else {
+        char* pcText = p_rxStr.GetBuffer(iCount);
+        std::memcpy(pcText, m_pkAt, static_cast<size_t>(iCount));
+        pcText[iCount] = 0;
+    }
+    m_pkAt += iCount;
+}
+
+// Only a name has a size of its own; every other record is checked with one
+// comparison, as change batches carry many of them.
 bool CObjBase::ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p_dwMask, uint32_t& po_riUsed)
 {
-    CObjBaseDeltaMeasure xMeasure(p_pkBytes, p_iBytes);
-    VisitObjBaseDelta(xMeasure, static_cast<CObjBaseState&>(*this), p_dwMask);
-    if (!xMeasure.IsWhole()) {
+    uint32_t iUsed = 0;
+    bool bWhole = false;
+    if ((p_dwMask & UF_Name) == 0) {
+        CObjBaseDeltaFixedSize xSize;
+        VisitObjBaseDelta(xSize, static_cast<CObjBaseState&>(*this), p_dwMask);
+        iUsed = xSize.GetBytes();
+        bWhole = iUsed <= p_iBytes;
+    } else {
+        CObjBaseDeltaMeasure xMeasure(p_pkBytes, p_iBytes);
+        VisitObjBaseDelta(xMeasure, static_cast<CObjBaseState&>(*this), p_dwMask);
+        iUsed = xMeasure.GetUsed();
+        bWhole = xMeasure.IsWhole();
+    }
+    if (!bWhole) {
         LogPrint(kpkObjBaseChannel, kiLogWarn, "%s: object data '%s' cut short, dropped", "DoYArcDelta",
                  m_sName.c_str());
         return false;
     }
     CObjBaseDeltaLoad xLoad(p_pkBytes);
     VisitObjBaseDelta(xLoad, static_cast<CObjBaseState&>(*this), p_dwMask);
-    po_riUsed = xMeasure.GetUsed();
+    po_riUsed = iUsed;
     return true;
 }
 
