@@ -24,7 +24,9 @@ constexpr int16_t kiGameObjSpeedReset = 73;
 }  // namespace
 
 CGame::CGame(CGameInst& p_rxMode, CClientConMgr* p_pxConMgr)
-    : m_pxLevelInfo(std::make_unique<ZEM::CLevelInfo>()), m_xTechTreeWatch(*this), m_rxMode(p_rxMode),
+    : m_pxLevelInfo(std::make_unique<ZEM::CLevelInfo>()),
+      m_xTechTreeWatch(*this),
+      m_rxMode(p_rxMode),
       m_pxConMgr(p_pxConMgr)
 {
     m_xTechTreeDef.SetOwner(&m_xTechTreeWatch);
@@ -125,15 +127,15 @@ void CGame::SendPlayerCmd(int16_t p_iCmd)
 {
     CEvtPointer xMsg;
     const uint32_t dwPlayer = static_cast<uint32_t>(m_rxMode.GetLocalPlayerID());
-    if (m_bInGame &&
-        ZEM::BuildCmdValues(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), p_iCmd, dwPlayer)) {
+    if (m_bInGame && ZEM::BuildCmdValues(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), p_iCmd, dwPlayer)) {
         Send(xMsg, p_iCmd);
     }
 }
 
 void CGame::Send(const CEvtPointer& p_krMsg, int16_t p_iCmd)
 {
-    if (m_pxConMgr == nullptr || !m_pxConMgr->SendToServer(p_krMsg)) {
+    // The manager's send takes a message without a server link as sent.
+    if (m_pxConMgr == nullptr || !m_pxConMgr->GetServerLink() || !m_pxConMgr->SendToServer(p_krMsg)) {
         ZEM::LogPrint(kpkGameObjChannel, kiLogWarn, "SGameCmd %d not sent: no game server", p_iCmd);
     }
 }

@@ -97,7 +97,7 @@ void CGameInst::SendModeToServer()
     if (!ZEM::BuildSConnect4(xMsg, kiGameInstModeGame)) {
         return;
     }
-    if (m_pxConMgr == nullptr || !m_pxConMgr->SendToServer(xMsg)) {
+    if (m_pxConMgr == nullptr || !m_pxConMgr->GetServerLink() || !m_pxConMgr->SendToServer(xMsg)) {
         ZEM::LogPrint(kpkGameInstChannel, kiLogWarn, "SConnect 4 not sent: no game server");
     }
 }

@@ -231,6 +231,22 @@ TEST_F(GameInstTest, ResetGameReturnsSlotAndPlayersToTheStart)
     EXPECT_EQ(m_pxMode->GetGame().GetLevelInfo().GetNumPlayers(), ZEM::CLevelInfo().GetNumPlayers());
 }
 
+TEST_F(GameInstTest, WithoutAGameServerLinkTheSendsAreLoggedAsNotSent)
+{
+    CGameInst xLinkless(Root(), nullptr);
+    xLinkless.GetGame().SetInGame(true);
+    xLinkless.OnServerStarted(false);
+    xLinkless.GetGame().TacticalPause();
+    EXPECT_TRUE(m_xLog.Has("SConnect 4 not sent: no game server"));
+    EXPECT_TRUE(m_xLog.Has("SGameCmd 68 not sent: no game server"));
+
+    // A manager whose server link is gone must not report the send as done.
+    CClientConMgr xNoServer(m_xNet.MakeEnv());
+    CGameInst xNoLink(Root(), &xNoServer);
+    xNoLink.OnServerStarted(false);
+    EXPECT_EQ(m_xLog.Count("SConnect 4 not sent: no game server"), 2);
+}
+
 class GameInstInitTest : public GameInstTest
 {
 protected:
@@ -249,11 +265,10 @@ protected:
 TEST_F(GameInstInitTest, InitStartsTheGameScriptsAndAnnouncesTheMode)
 {
     m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
-    m_xDir.Write("data/base/scripts/game/main.zsl",
-                 "class CGameInst\n"
-                 "    export constructor() endconstructor\n"
-                 "    export destructor() enddestructor\n"
-                 "endclass\n");
+    m_xDir.Write("data/base/scripts/game/main.zsl", "class CGameInst\n"
+                                                    "    export constructor() endconstructor\n"
+                                                    "    export destructor() enddestructor\n"
+                                                    "endclass\n");
     ASSERT_TRUE(InitMode());
     EXPECT_EQ(CGameInst::GetGameInst(), m_pxMode.get());
     EXPECT_EQ(cln::CClientWrap::GetCurrentClient(), m_pxMode.get());
