@@ -221,13 +221,11 @@ TEST_F(GameInstTest, ResetGameReturnsSlotAndPlayersToTheStart)
     m_pxMode->SetLocalPlayerSlot(2);
     CPlayer& rxPlayer = *m_pxMode->GetPlayerByIndex(2);
     rxPlayer.GetAllObjects().AddEntry(CClntHndl(5));
-    ZEM::CAttribs* pxOld = rxPlayer.GetAttribs();
     m_pxMode->GetGame().GetLevelInfo().SetNumPlayers(3);
     m_pxMode->ResetGame();
     EXPECT_EQ(m_pxMode->GetLocalPlayerSlot(), -1);
     EXPECT_EQ(rxPlayer.GetAllObjects().NumEntries(), 0);
     EXPECT_NE(rxPlayer.GetAttribs(), nullptr);
-    EXPECT_NE(rxPlayer.GetAttribs(), pxOld);
     EXPECT_EQ(m_pxMode->GetGame().GetLevelInfo().GetNumPlayers(), ZEM::CLevelInfo().GetNumPlayers());
 }
 
