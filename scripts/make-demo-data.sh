@@ -3,8 +3,9 @@
 #   <root>/bin/TLClient.exe, the launcher stand-in as <root>/bin/Tessaland.exe,
 #   <root>/bin/Tessaland.paths keeping the settings and documents folders
 #   under <root>, the user settings and <root>/Data/Base with a small
-#   "Game.ini", a script, the sky's sun and moon sprites in
-#   Data/Base/Texture/Effects and the videos of the client's own format
+#   "Game.ini", the game scripts in Data/Base/Scripts/Game (their list
+#   "Game.ini" and the main class "CGameInst" the game mode starts), the
+#   sky's sun and moon sprites in Data/Base/Texture/Effects and the videos of the client's own format
 #   (scripts/make-videos.py) in Data/Base/Video. The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
@@ -20,7 +21,7 @@ if [ $# -lt 4 ]; then
 fi
 root=$1 client=$2 standin=$3 port=$4
 shift 4
-mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts" \
+mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts/Game" \
     "$root/Data/Base/Texture/Effects"
 cp "$client" "$root/bin/TLClient.exe"
 cp "$standin" "$root/bin/Tessaland.exe"
@@ -70,12 +71,14 @@ cat > "$root/Data/Base/Game.ini" <<'INI'
 Name=Demo
 Players=2
 INI
-cat > "$root/Data/Base/Scripts/Demo.zsl" <<'ZSL'
-// The demo's script: the client does not run scripts yet.
-class CDemo
-{
-    int m_iTurn;
-}
+printf 'main.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
+cat > "$root/Data/Base/Scripts/Game/main.zsl" <<'ZSL'
+class CGameInst
+    export constructor()
+        CClientWrap.LogInfo("Demo", "game mode started");
+    endconstructor
+    export destructor() enddestructor
+endclass
 ZSL
 python3 - "$root/Data/Base/Texture/Effects" <<'SPRITES'
 # The sky's sun and moon: 64x64 32-bit TGAs, a soft disc fading to

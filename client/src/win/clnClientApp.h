@@ -252,6 +252,8 @@ private:
     cln::IFogWorld* m_pxFogWorld = nullptr;
     int32_t m_iBandwidth = -1;
     YStr m_sDataRoot;
+    // The scripts' resource folder, until the window manager keeps it.
+    YStr m_sScriptBaseFolder;
     YStr m_sAutoconnect;
     YStr m_sRuntimeLogPath;
     int32_t m_iClientOSD = 0;

@@ -2,6 +2,7 @@
 // map-type textures.
 #include "clnAppLog.h"
 #include "clnAppMessages.h"
+#include "clnGameInst.h"
 #include "clnScriptPreCompile.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
@@ -80,13 +81,34 @@ private:
     cln::CSkyMgr& m_rxSky;
 };
 
+// The application has no message-box seam yet: a script compile error is
+// logged and answered with Cancel, so an unattended run never blocks.
+class CModesZslErrorBox : public cln::IZslErrorBox
+{
+public:
+    bool AskRetry(const YStr& p_krError) override
+    {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "ZSL Error: %s", p_krError.c_str());
+        return false;
+    }
+};
+
+CModesZslErrorBox g_xModesZslErrorBox;
+
 }  // namespace
 
 void CClientApp::StartGameMode()
 {
-    // The game mode arrives with its own wave; until then its start has no
-    // mode to make.
-    m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", nullptr, [this](CClient& p_rxMode) {
+    auto fnCreate = [this]() -> std::unique_ptr<CClient> {
+        YConfig& rxConfig = YConfig::GetGlobal();
+        auto pxMode = std::make_unique<CGameInst>(m_sDataRoot, m_pxConMgr.get());
+        pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
+        if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
+            return nullptr;
+        }
+        return pxMode;
+    };
+    m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {
                                 if (cln::CServerConsole* pxConsole = p_rxMode.GetConsoles().GetServerConsole()) {
                                     pxConsole->SetTarget(m_pxConMgr.get());
                                 }
@@ -102,9 +124,6 @@ void CClientApp::StartLevelEditor()
 void CClientApp::RunModeRequests()
 {
     if (m_xModes.IsGameModeRequested()) {
-        if (GetMode() == nullptr) {
-            ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game mode absent: the client runs without a mode");
-        }
         StartGameMode();
     }
     if (m_xModes.IsLevelEditorRequested()) {

@@ -254,8 +254,8 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     EXPECT_NE(ProgFromHex(sLine.substr(sLine.rfind(' ') + 1)).find("Personalities = '15'"), std::string::npos);
     EXPECT_NE(sLog.find("interval LConnect 4 "), std::string::npos);
 
-    // The closing video is asked for and cannot be opened; the game mode
-    // that does not exist yet leaves the client without a mode.
+    // The closing video is asked for and cannot be opened; without game
+    // scripts in the test's data the game mode fails to start.
     const std::string sOut = ClientText();
     EXPECT_NE(sOut.find("video not readable: "), std::string::npos) << sOut;
     EXPECT_NE(sOut.find("Video/extro.bik"), std::string::npos);
