@@ -7,6 +7,7 @@
 #include "clnClientMode.h"
 #include "clnClntHndl.h"
 #include "clnGame.h"
+#include "clnObjSelection.h"
 #include "clnPlayer.h"
 #include "zem/zemLevelInfo.h"
 
@@ -31,6 +32,8 @@ public:
     void OnServerStarted(bool p_bRemote) override;
     int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
     void ResetLevelInfo() override { m_xLevelInfo.Reset(); }
+    // The object manager validates and steps it every frame.
+    cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
 
     // The current game mode, null without one.
     static CGameInst* GetGameInst() { return ms_pxGameInst; }
@@ -44,6 +47,7 @@ public:
     CGame& GetGame() { return m_xGame; }
     ZEM::CLevelInfo& GetLevelInfo() { return m_xLevelInfo; }
     CClntHndl& GetCurUntileBldg() { return m_hCurUntileBldg; }
+    CObjSelection& GetSelection() { return m_xSelection; }
 
 private:
     // The client player's reset: attributes anew, no objects, no tech tree.
@@ -56,6 +60,7 @@ private:
     CClientConMgr* m_pxConMgr;
     ZEM::CLevelInfo m_xLevelInfo;
     CClntHndl m_hCurUntileBldg;
+    CObjSelection m_xSelection;
     // Destroyed in reverse: the game object, the players from the last to
     // the first, then the local player.
     CPlayer m_xLocalPlayer;

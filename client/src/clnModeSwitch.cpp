@@ -18,6 +18,9 @@ void CModeSwitch::EndMode()
     if (m_pxMode != nullptr) {
         m_pxMode->Shutdown();
         m_pxMode.reset();
+        if (m_fnEnded) {
+            m_fnEnded();
+        }
     }
 }
 

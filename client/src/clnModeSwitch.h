@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace cln {
 
@@ -41,11 +42,15 @@ public:
     CClient* GetMode() const { return m_pxMode.get(); }
     // Shuts the current mode down and deletes it (shutdown of the program).
     void EndMode();
+    // Run after a mode was shut down and deleted (the application's
+    // per-game state goes with it).
+    void SetEndHook(std::function<void()> p_fnHook) { m_fnEnded = std::move(p_fnHook); }
 
 private:
     void Start(bool& p_rbRequested, const CModeStartKind& p_krKind);
 
     CRenderHooks& m_rxHooks;
+    std::function<void()> m_fnEnded;
     std::unique_ptr<CClient> m_pxMode;
     bool m_bGameRequested = false;
     bool m_bEditorRequested = false;

@@ -1,9 +1,7 @@
 // The object test and Execute of CObjQueryCln.
 #include "clnObj.h"
-#include "clnObjLog.h"
 #include "clnObjMgr.h"
 #include "clnObjQuery.h"
-#include "zem/zemLog.h"
 
 #include <algorithm>
 
@@ -118,15 +116,15 @@ bool CObjQueryCln::Execute(CObjList& po_rxResult) const
         }
         return po_rxResult.NumEntries() > 0;
     }
-    if (!m_xMain.m_sName.IsEmpty()) {
-        // No region manager on the client yet: a named region is not found
-        // and the whole map is searched.
-        static bool ms_bLogged = false;
-        if (!ms_bLogged) {
-            ms_bLogged = true;
-            ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo,
-                          "The region manager is absent: named regions are searched as the whole map");
+    // A named region is searched near its sub-regions, without an inside
+    // test; a name no region has searches the whole map.
+    std::vector<ZEM::CSubRegion> vxAreas;
+    if (!m_xMain.m_sName.IsEmpty() && pxMgr->GetServices().GetRegionAreas(m_xMain.m_sName, vxAreas)) {
+        for (const ZEM::CSubRegion& krArea : vxAreas) {
+            GatherRegion(krArea, vxCandidates);
         }
+        Collect(vxCandidates, nullptr, po_rxResult);
+        return po_rxResult.NumEntries() > 0;
     }
     ZEM::CPosGridList xAll;
     pxMgr->GetGrid().QueryAll(xAll);

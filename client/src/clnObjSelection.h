@@ -25,6 +25,15 @@ public:
                                                       float p_fDistance) const = 0;
 };
 
+// Debug drawing of oriented boxes (the engine's debug drawing module in the
+// program).
+class IDebugBoxes
+{
+public:
+    virtual ~IDebugBoxes() = default;
+    virtual void DrawOBox(const Vesk::COBox& p_krBox, uint32_t p_iColour) = 0;
+};
+
 // An object's anchor point for the info overlay and the box it came from;
 // false for a null object.
 bool GetObjAnchor(const CObj* p_pkObj, Vec3& po_rvPoint, Vesk::COBox& po_rxBox);
@@ -35,12 +44,15 @@ class CObjSelection : public CObjList, public cln::IObjSelection
 {
 public:
     static constexpr float kfClusterDistance = 15.0f;
+    static constexpr uint32_t kiDebugBoxColour = 0xFFFF0000u;
     using FClockMs = uint64_t (*)();
 
     CObjSelection() = default;
     // The change stamp's clock: performance-counter milliseconds in the
     // program; without one the stamp counts changes.
     static void SetClock(FClockMs p_pfClock) { ms_pfClock = p_pfClock; }
+    // Where DrawDebugBoxes draws; none draws nothing (one Info line).
+    static void SetDebugBoxes(cln::IDebugBoxes* p_pxBoxes) { ms_pxDebugBoxes = p_pxBoxes; }
     // Without clustering every live member counts as one cluster.
     void SetClusters(const cln::IPointClusters* p_pkClusters) { m_pkClusters = p_pkClusters; }
 
@@ -71,6 +83,8 @@ public:
     // Every live member entered again in the position grid.
     void ReGrid();
     bool OverlapsAABox(const Vesk::CAABox& p_krBox) const;
+    // Each live member's oriented box.
+    void DrawDebugBoxes() const;
     void RecomputeBox();
 
     const Vesk::COBox& GetBox() const { return m_xBox; }
@@ -88,4 +102,5 @@ private:
     uint64_t m_iChangeTime = 0;
     const cln::IPointClusters* m_pkClusters = nullptr;
     static FClockMs ms_pfClock;
+    static cln::IDebugBoxes* ms_pxDebugBoxes;
 };

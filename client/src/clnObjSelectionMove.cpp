@@ -1,9 +1,13 @@
-// Moving and turning a selection, the grid and overlap services, and the
-// anchor point of an object.
+// Moving and turning a selection, the grid, overlap and debug-box services,
+// and the anchor point of an object.
 #include "clnObj.h"
+#include "clnObjLog.h"
 #include "clnObjMgr.h"
 #include "clnObjSelection.h"
+#include "zem/zemLog.h"
 #include "zem/zemUpdateFlags.h"
+
+cln::IDebugBoxes* CObjSelection::ms_pxDebugBoxes = nullptr;
 
 void CObjSelection::Rotate(const Vec3& p_krvAngles)
 {
@@ -92,6 +96,23 @@ bool CObjSelection::OverlapsAABox(const Vesk::CAABox& p_krBox) const
         }
     }
     return false;
+}
+
+void CObjSelection::DrawDebugBoxes() const
+{
+    if (ms_pxDebugBoxes == nullptr) {
+        static bool ms_bLogged = false;
+        if (!ms_bLogged) {
+            ms_bLogged = true;
+            ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "No debug drawing: the selection's boxes are not drawn");
+        }
+        return;
+    }
+    for (int32_t i = 0; i < NumEntries(); ++i) {
+        if (const CObj* pkObj = (*this)[i].GetObj()) {
+            ms_pxDebugBoxes->DrawOBox(pkObj->GetOBox(), kiDebugBoxColour);
+        }
+    }
 }
 
 namespace cln {

@@ -39,6 +39,7 @@ enum EObjAbsent : int32_t
     keObjAbsentSubscriptions,
     keObjAbsentTerrainQueries,
     keObjAbsentMaterialEffectTable,
+    keObjAbsentRegionManager,
 };
 
 }  // namespace
@@ -207,6 +208,14 @@ uint32_t IObjServices::GetSubscriptionGroupMask(const char* p_pkName)
     (void)p_pkName;
     LogAbsent(keObjAbsentSubscriptions, "The object-change subscriptions");
     return 0;
+}
+
+bool IObjServices::GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas)
+{
+    (void)p_krName;
+    (void)po_rvxAreas;
+    LogAbsent(keObjAbsentRegionManager, "The region manager");
+    return false;
 }
 
 const ZEM::IVisPathHeights* IObjServices::GetTerrainHeights()

@@ -13,6 +13,7 @@
 #include "yem/yVec.h"
 
 #include <cstdint>
+#include <vector>
 
 class CClient;
 class CObj;
@@ -27,6 +28,7 @@ class CTechTreeDef;
 namespace ZEM {
 class CGfxMgrBase;
 class CObjClassMgrBase;
+class CSubRegion;
 class CVisualisationPath;
 class IVisPathHeights;
 }  // namespace ZEM
@@ -110,6 +112,9 @@ public:
     virtual void AddObjChange(CClntHndl p_xHandle, uint32_t p_dwChanges, uint32_t p_dwAttribGroups,
                               const Vesk::CTechTreeDef* p_pkFilterChanges);
     virtual uint32_t GetSubscriptionGroupMask(const char* p_pkName);
+    // The region manager's sub-regions of the region with that name; false
+    // when no region has it.
+    virtual bool GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas);
     // Ground heights and sea level of the current mode's terrain; null
     // without one.
     virtual const ZEM::IVisPathHeights* GetTerrainHeights();

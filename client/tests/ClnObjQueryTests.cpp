@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace objtest;
@@ -195,6 +197,91 @@ TEST(ObjQuery, AGeometricQueryAddsTheUnionOfItsRegionsOnce)
     ASSERT_TRUE(xQuery.Execute(xResult));
     EXPECT_EQ(xResult.NumEntries(), 3);
     EXPECT_EQ(xBench.Run(xQuery), QueryBench::Sorted({pxNear, pxBoth, pxAux}));
+}
+
+// The region manager as the query needs it: one region "camp" with a
+// 20 x 20 rectangle around (100, 100).
+class QueryRegions : public ObjServices
+{
+public:
+    bool GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas) override
+    {
+        m_vsAsked.push_back(p_krName.c_str());
+        if (p_krName != YStr("camp")) {
+            return false;
+        }
+        ZEM::CSubRegion xArea;
+        xArea.m_xBox = Vesk::CAABox(Vec3(90.0f, 90.0f, 0.0f), Vec3(20.0f, 20.0f, 0.0f));
+        po_rvxAreas.push_back(xArea);
+        return true;
+    }
+    std::vector<std::string> m_vsAsked;
+};
+
+TEST(ObjQuery, ANamedRegionIsSearchedNearItsAreasWithoutAnInsideTest)
+{
+    QueryRegions xServices;
+    CObjMgr xMgr(xServices);
+    auto fnAdd = [&xMgr](float p_fX, float p_fY) {
+        auto* pxObj = new TestObj(TypeCode("CHTR"));
+        xMgr.AddObj(pxObj);
+        pxObj->SetPos(p_fX, p_fY, 0.0f);
+        xMgr.MoveObjInGrid(*pxObj);
+        return pxObj;
+    };
+    TestObj* pxInside = fnAdd(100, 100);
+    // Outside the rectangle but within the circle around it.
+    TestObj* pxCorner = fnAdd(112, 101);
+    TestObj* pxFar = fnAdd(300, 300);
+    auto fnRun = [](const CObjQueryCln& p_krQuery) {
+        CObjList xResult;
+        p_krQuery.Execute(xResult);
+        std::vector<CObj*> vxObjs;
+        for (int32_t i = 0; i < xResult.NumEntries(); ++i) {
+            vxObjs.push_back(xResult[i].GetObj());
+        }
+        return QueryBench::Sorted(vxObjs);
+    };
+    CObjQueryCln xQuery;
+    xQuery.SetRegion("camp");
+    EXPECT_EQ(fnRun(xQuery), QueryBench::Sorted({pxInside, pxCorner}));
+    xQuery.SetRegion("market");
+    EXPECT_EQ(fnRun(xQuery), QueryBench::Sorted({pxInside, pxCorner, pxFar}));
+    EXPECT_EQ(xServices.m_vsAsked, (std::vector<std::string>{"camp", "market"}));
+    // A geometric region leaves the region manager alone.
+    xQuery.RegionCircle(Vec3(300.0f, 300.0f, 0.0f), 5.0f);
+    EXPECT_EQ(fnRun(xQuery), std::vector<CObj*>{pxFar});
+    EXPECT_EQ(xServices.m_vsAsked.size(), 2u);
+}
+
+TEST(ObjQuery, ExcludeFormsReplaceOrAppend)
+{
+    QueryBench xBench;
+    TestObj* pxA = xBench.Add("CHTR", 0, 10, 10);
+    TestObj* pxB = xBench.Add("CHTR", 0, 20, 10);
+    TestObj* pxC = xBench.Add("CHTR", 0, 30, 10);
+    CObjList xAB;
+    xAB.Include(pxA->GetHandle());
+    xAB.Include(pxB->GetHandle());
+    struct Case
+    {
+        const char* m_pkName;
+        std::function<void(CObjQueryCln&)> m_fnExclude;
+        std::vector<CObj*> m_vxLeft;
+    };
+    const Case kaxCases[] = {
+        {"a handle alone replaces the list", [&](CObjQueryCln& p_rxQ) { p_rxQ.Exclude(pxA->GetHandle()); }, {pxB, pxC}},
+        {"a handle appended", [&](CObjQueryCln& p_rxQ) { p_rxQ.Exclude(pxA->GetHandle(), true); }, {pxB}},
+        {"a list replaces", [&](CObjQueryCln& p_rxQ) { p_rxQ.Exclude(xAB); }, {pxC}},
+        {"a list appended", [&](CObjQueryCln& p_rxQ) { p_rxQ.Exclude(xAB, true); }, {}},
+    };
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        CObjQueryCln xQuery;
+        xQuery.Exclude(pxC->GetHandle());
+        krCase.m_fnExclude(xQuery);
+        EXPECT_EQ(xBench.Run(xQuery), QueryBench::Sorted(krCase.m_vxLeft));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "win/clnClientApp.h"
 
 #include "clnAppLog.h"
+#include "clnObjSelection.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
 #include "yem/yConfig.h"
@@ -8,6 +9,7 @@
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
 #include "yem/yPlatform.h"
+#include "yem/yProfiler.h"
 #include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
 
@@ -91,13 +93,14 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
     CTimeMgr::Get().SetHost(m_xTimeHost);
+    InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
                   "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
                   "terrain manager, object classes, objects, graphic sets, sound events, forest, diplomacy, "
-                  "statistics, subscriptions");
+                  "statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -140,11 +143,20 @@ CClientApp::~CClientApp()
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
     CTimeMgr::Get().ClearHost();
+    CObjSelection::SetDebugBoxes(nullptr);
+    CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
     }
     RestoreSystemSettings();
     Trace("Client App deletion done");
+}
+
+void CClientApp::InitObjServices()
+{
+    m_xModes.SetEndHook([this] { m_xSubscriptions.Reset(); });
+    CObjSelection::SetClock([]() { return static_cast<uint64_t>(GetPerfTimeMs()); });
+    CObjSelection::SetDebugBoxes(&m_xSelDebugBoxes);
 }
 
 void CClientApp::Trace(const char* p_pkText) const

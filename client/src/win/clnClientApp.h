@@ -23,12 +23,15 @@
 #include "clnPacketLog.h"
 #include "clnMouseInput.h"
 #include "clnRenderHooks.h"
+#include "clnSubscriptionMgr.h"
+#include "clnSubscriptionWindows.h"
 #include "clnUserProfile.h"
 #include "clnVideoPlayer.h"
 #include "win/clnVideoBinkHostWin.h"
 #include "win/clnVideoBinkRenderer.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
+#include "win/clnObjDebugBoxesWin.h"
 #include "win/clnTimeAppHost.h"
 #include "win/clnUIDesktopHostWin.h"
 #include "veskCore/veskFrameLimiter.h"
@@ -101,6 +104,7 @@ public:
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
+    CSubscriptionMgr& GetSubscriptionMgr() { return m_xSubscriptions; }
     const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
     // Plays a video below "/Data/Base/Video/" full screen and blocks until
@@ -169,6 +173,9 @@ private:
     void OpenRuntimeLog();
     void SaveSystemCursorSettings();
     void RestoreSystemSettings();
+    // The subscriptions' reset at the end of a mode; the selection's change
+    // clock (performance-counter milliseconds) and debug boxes.
+    void InitObjServices();
 
     // InitInstance steps (clnClientAppInit.cpp).
     bool InitConnect();
@@ -219,6 +226,10 @@ private:
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
+    // Before the modes: a mode's windows unsubscribe as it goes, and the end
+    // of a mode resets the subscriptions.
+    cln::CSubscriptionWindowsUI m_xSubWindows;
+    CSubscriptionMgr m_xSubscriptions{m_xSubWindows};
     // After the hooks: the switch clears their target as it ends.
     cln::CModeSwitch m_xModes{m_xRenderHooks};
     CMouseInputSysWin m_xMouseSys;
@@ -228,8 +239,10 @@ private:
     cln::CGameCmdHandler m_xGameCmds{*this};
     cln::CMsgRouter m_xRouter{*this};
     // After the modes: its objects ask for the mode while they go.
-    cln::CObjAppServices m_xObjServices{*this};
+    cln::CObjAppServices m_xObjServices{*this, m_xSubscriptions};
     CObjMgr m_xObjMgr{m_xObjServices};
+    // The selection's debug boxes, through the debug drawing module.
+    cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};

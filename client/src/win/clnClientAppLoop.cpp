@@ -74,8 +74,8 @@ void CClientApp::LogAbsentOnce()
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "OnIdle: absent: intro videos, macro player, desktop, window and "
-                      "subscription managers, timer manager, sequence, movie capture, fog map");
+                      "OnIdle: absent: intro videos, macro player, desktop, window manager tick, "
+                      "timer manager, sequence, movie capture, fog map");
     }
 }
 

@@ -1,8 +1,8 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
-// update, the frame with its passes, the screen keys and the packet log.
-// Members of subsystems not built yet (macro player, desktop, window and
-// subscription managers, sequence, movie capture, fog map) are skipped;
-// LogAbsentOnce names them.
+// update, the object-change subscriptions, the frame with its passes, the
+// screen keys and the packet log. Members of subsystems not built yet (macro
+// player, desktop, window manager tick, sequence, movie capture, fog map) are
+// skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "clnSkyMgr.h"
@@ -81,6 +81,8 @@ void CClientApp::TickManagers()
     if (pxMode != nullptr) {
         pxMode->Update();
     }
+    // After the mode and the UI: the changes the frame's messages reported.
+    m_xSubscriptions.Notify();
     m_xObjMgr.Update();
     m_pxSky->UpdateDayTime(CTimeMgr::Get());
     // The synchroniser's step, the virtual time and the script timers.

@@ -1,17 +1,21 @@
 #pragma once
 // The object manager's neighbours as the application has them: the current
-// mode, the game-server link and the game clock. The members of later
-// subsystems stay absent (one Info line each).
-#include "clnObjServices.h"
+// mode, the game-server link, the game clock and the object-change
+// subscriptions. The members of later subsystems stay absent (one Info line
+// each).
+#include "clnObjChangeServices.h"
 
 class CClientApp;
 
 namespace cln {
 
-class CObjAppServices : public IObjServices
+class CObjAppServices : public CObjChangeServices
 {
 public:
-    explicit CObjAppServices(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
+    CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
+        : CObjChangeServices(p_rxSubscriptions), m_rxApp(p_rxApp)
+    {
+    }
 
     CClient* GetMode() override;
     bool SendToServer(const CEvtPointer& p_krMsg) override;
