@@ -1,6 +1,7 @@
 #include "win/clnClientApp.h"
 
 #include "clnAppLog.h"
+#include "clnGameInst.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
 #include "yem/yConfig.h"
@@ -90,6 +91,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
+    cln::CGameWrapState::SetHost(&m_xGameWrapHost);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
@@ -139,6 +141,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
+    cln::CGameWrapState::SetHost(nullptr);
     CTimeMgr::Get().ClearHost();
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();
@@ -362,6 +365,5 @@ void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
 void CClientApp::OnGameStarted()
 {
     m_xBinkHost.SetGameStarted();
-    // The game mode that opens the game view does not exist yet.
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game started: no game mode to show it");
+    CGameInst::OnGameStarted();
 }
