@@ -7,6 +7,8 @@ namespace cln {
 bool CGameWrapHostWin::Open2ndDesktop()
 {
     auto pxWindow = std::make_unique<Weve::CUIHostWindow>();
+    // The window shows the toolkit's area left of the main desktop.
+    pxWindow->SetOrigin(kiDesktop2X, kiDesktop2Y);
     if (!pxWindow->Create("2nd Wefa Desktop", kiDesktop2X, kiDesktop2Y, kiDesktop2Width, kiDesktop2Height)) {
         return false;
     }
