@@ -139,8 +139,7 @@ void ZslNative_CGameWrap_YSCP_End()
     }
     YStr sPath;
     if (!pxHost->GetProfilerDumpPath(sPath) || !pxHost->GetProfiler().WriteReportFile(sPath.c_str())) {
-        ZEM::LogPrint(kpkGameNativesChannel, kiLogWarn, "YSCP_End: profiler report not written to '%s'",
-                      sPath.c_str());
+        ZEM::LogPrint(kpkGameNativesChannel, kiLogWarn, "YSCP_End: profiler report not written to '%s'", sPath.c_str());
     }
 }
 
