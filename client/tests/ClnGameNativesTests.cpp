@@ -3,10 +3,12 @@
 // what reaches the current game mode, the in-game flag from game start to
 // game end, the host's services and the profiler report.
 #include "ClnConTestSupport.h"
+#include "ClnObjTestSupport.h"
 #include "clnGameCmdHandler.h"
 #include "clnGameInst.h"
 #include "clnGameNatives.h"
 #include "clnGameWrapHost.h"
+#include "clnObjSelection.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "veskLogic/veskTechTreeMgr.h"
@@ -120,6 +122,16 @@ public:
 
 private:
     int32_t& m_riResets;
+};
+
+// A game mode with an object selection, as the object manager gives it.
+class CNativesSelMode : public CGameInst
+{
+public:
+    using CGameInst::CGameInst;
+    cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
+
+    CObjSelection m_xSelection;
 };
 
 class GameNativesTest : public testing::Test
@@ -357,6 +369,29 @@ TEST_F(GameNativesTest, ReloadSoundMappingGoesToTheServerConsoleAsAScriptLine)
         }
     }
     EXPECT_EQ(vsTexts, std::vector<std::string>{"CSrvWrap.ReloadSoundMapping();"});
+}
+
+TEST_F(GameNativesTest, SelObjMakesTheObjectTheOnlySelectedOne)
+{
+    objtest::ObjServices xServices;
+    CObjMgr xObjs(xServices);
+    auto* pxA = new objtest::TestObj(objtest::TypeCode("BLDG"));
+    auto* pxB = new objtest::TestObj(objtest::TypeCode("BLDG"));
+    xObjs.AddObj(pxA);
+    xObjs.AddObj(pxB);
+    auto pxMode = std::make_unique<CNativesSelMode>(Root(), m_pxMgr.get());
+    CNativesSelMode* pxSelMode = pxMode.get();
+    m_pxMode = std::move(pxMode);
+    StartMode();
+
+    ZslNative_CGameWrap_SelObj(pxA->GetHandle());
+    ZslNative_CGameWrap_SelObj(pxB->GetHandle());
+    EXPECT_FALSE(pxA->IsSelected());
+    EXPECT_TRUE(pxB->IsSelected());
+    ASSERT_EQ(pxSelMode->m_xSelection.NumEntries(), 1);
+    EXPECT_EQ(pxSelMode->m_xSelection[0], pxB->GetHandle());
+    m_pxMode->Shutdown();
+    m_pxMode.reset();
 }
 
 TEST_F(GameNativesTest, HostNativesReachTheApplication)
