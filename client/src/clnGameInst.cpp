@@ -36,6 +36,9 @@ bool CGameInst::Init()
 {
     ZEM::LogPrint(kpkGameInstChannel, kiLogInfo,
                   "CGameInst::Init: absent: logic, UI control, shared and game-mode script classes");
+    if (m_pxScapeMgr == nullptr) {
+        ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: terrain front");
+    }
     if (!CClient::Init()) {
         return false;
     }
@@ -64,6 +67,19 @@ void CGameInst::ResetGame()
         ResetPlayer(rxPlayer);
     }
     m_xGame.GetLevelInfo().Reset();
+}
+
+void CGameInst::RequestReset()
+{
+    m_xGame.SetInGame(false);
+    ResetGame();
+}
+
+void CGameInst::OnGameStarted()
+{
+    if (ms_pxGameInst != nullptr) {
+        ms_pxGameInst->m_xGame.SetInGame(true);
+    }
 }
 
 void CGameInst::OnServerStarted(bool p_bRemote)

@@ -2,8 +2,9 @@
 // CGameInst: the client mode in which a game is played. It owns the game's
 // players, the game object and the mode's level information; its Init
 // starts the game scripts and announces the mode to the game server. The
-// terrain front, the region manager and the object manager's render passes
-// are later subsystems: their steps are skipped.
+// terrain front is handed in by whoever builds it (the mode runs without
+// one); the region manager and the object manager's render passes are later
+// subsystems: their steps are skipped.
 #include "clnClientMode.h"
 #include "clnClntHndl.h"
 #include "clnGame.h"
@@ -12,6 +13,8 @@
 #include "zem/zemLevelInfo.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 class CClientConMgr;
 
@@ -26,10 +29,14 @@ public:
     ~CGameInst() override;
 
     bool Init() override;
+    cln::IScapeMgr* GetScapeMgr() const override { return m_pxScapeMgr.get(); }
     int32_t GetModeKind() const override { return kiKindGame; }
     void Update() override;
     void ResetGame() override;
     void OnServerStarted(bool p_bRemote) override;
+    // The game command handler's game end is the one caller: the game is
+    // over, so the pause and speed commands stop with it.
+    void RequestReset() override;
     int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
     void ResetLevelInfo() override { m_xLevelInfo.Reset(); }
     // The object manager validates and steps it every frame.
@@ -37,6 +44,12 @@ public:
 
     // The current game mode, null without one.
     static CGameInst* GetGameInst() { return ms_pxGameInst; }
+    // The level has loaded and the game runs: the current game mode's game
+    // object may send its pause and speed commands.
+    static void OnGameStarted();
+
+    // The mode's terrain manager, kept until the mode goes.
+    void SetScapeMgr(std::unique_ptr<cln::IScapeMgr> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
 
     bool HasValidPlayerSlot() const;
     bool GetShowRegions() const { return m_bShowRegions; }
@@ -62,7 +75,8 @@ private:
     CClntHndl m_hCurUntileBldg;
     CObjSelection m_xSelection;
     // Destroyed in reverse: the game object, the players from the last to
-    // the first, then the local player.
+    // the first, the local player, then the terrain front.
+    std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;
     CPlayer m_xLocalPlayer;
     CPlayer m_axPlayers[kiPlayers];
     CGame m_xGame;

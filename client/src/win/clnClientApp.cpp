@@ -1,6 +1,7 @@
 #include "win/clnClientApp.h"
 
 #include "clnAppLog.h"
+#include "clnGameInst.h"
 #include "clnObjSelection.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
@@ -92,6 +93,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
+    cln::CGameWrapState::SetHost(&m_xGameWrapHost);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     InitObjServices();
     m_pxUserProfiles =
@@ -142,6 +144,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
+    cln::CGameWrapState::SetHost(nullptr);
     CTimeMgr::Get().ClearHost();
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
@@ -374,6 +377,5 @@ void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
 void CClientApp::OnGameStarted()
 {
     m_xBinkHost.SetGameStarted();
-    // The game mode that opens the game view does not exist yet.
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "game started: no game mode to show it");
+    CGameInst::OnGameStarted();
 }

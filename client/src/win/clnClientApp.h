@@ -29,6 +29,7 @@
 #include "clnVideoPlayer.h"
 #include "win/clnVideoBinkHostWin.h"
 #include "win/clnVideoBinkRenderer.h"
+#include "win/clnGameWrapAppHost.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
 #include "win/clnObjDebugBoxesWin.h"
@@ -142,7 +143,11 @@ public:
     // Two-phase mode switch: a request, then the frame tick performs it.
     void StartGameMode();
     void StartLevelEditor();
+    // A level-editor request from a script: switching inside the script's
+    // own call would delete the mode that runs it.
+    void RequestLevelEditor() { m_xModes.RequestLevelEditor(); }
     CClient* GetMode() const override { return m_xModes.GetMode(); }
+    CClientConMgr* GetConMgr() const { return m_pxConMgr.get(); }
     // A map's terrain was loaded: switch the textures to its map type.
     void ApplyMapType(const YStr& p_krType);
 
@@ -247,6 +252,7 @@ private:
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};
+    cln::CGameWrapAppHost m_xGameWrapHost{*this};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

@@ -1,0 +1,95 @@
+// The natives of the script classes "CGameClient" (the game mode) and
+// "CGame" (its game object). The generated dispatcher never calls them
+// with a null object.
+#include "clnGameInst.h"
+#include "clnGameNatives.h"
+
+CPlayer* ZslNative_CGameClient_GetPlayer(CGameInst* p_pxSelf)
+{
+    return &p_pxSelf->GetPlayer();
+}
+
+CGame* ZslNative_CGameClient_GetGame(CGameInst* p_pxSelf)
+{
+    return &p_pxSelf->GetGame();
+}
+
+ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CGameInst* p_pxSelf)
+{
+    return &p_pxSelf->GetGame().GetLevelInfo();
+}
+
+bool ZslNative_CGameClient_HasValidPlayerSlot(CGameInst* p_pxSelf)
+{
+    return p_pxSelf->HasValidPlayerSlot();
+}
+
+bool ZslNative_CGameClient_GetShowRegions(CGameInst* p_pxSelf)
+{
+    return p_pxSelf->GetShowRegions();
+}
+
+void ZslNative_CGameClient_SetShowRegions(CGameInst* p_pxSelf, bool p_bVal)
+{
+    p_pxSelf->SetShowRegions(p_bVal);
+}
+
+ZEM::CLevelInfo* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf)
+{
+    return &p_pxSelf->GetLevelInfo();
+}
+
+void ZslNative_CGame_SetAttrib(CGame* p_pxSelf, const YStr& p_ksrName, const YStr& p_ksrValue)
+{
+    p_pxSelf->SetAttrib(p_ksrName, p_ksrValue);
+}
+
+void ZslNative_CGame_SetAttrib_2(CGame* p_pxSelf, const YStr& p_ksrName, bool p_bValue)
+{
+    p_pxSelf->SetAttrib(p_ksrName, YStr::Create("%d", p_bValue ? 1 : 0));
+}
+
+void ZslNative_CGame_SetAttrib_3(CGame* p_pxSelf, const YStr& p_ksrName, int32_t p_iValue)
+{
+    p_pxSelf->SetAttrib(p_ksrName, YStr::Create("%d", static_cast<int>(p_iValue)));
+}
+
+void ZslNative_CGame_TacticalPause(CGame* p_pxSelf)
+{
+    p_pxSelf->TacticalPause();
+}
+
+void ZslNative_CGame_Unpause(CGame* p_pxSelf)
+{
+    p_pxSelf->Unpause();
+}
+
+void ZslNative_CGame_Pause(CGame* p_pxSelf)
+{
+    p_pxSelf->Pause();
+}
+
+void ZslNative_CGame_TogglePause(CGame* p_pxSelf)
+{
+    p_pxSelf->TogglePause();
+}
+
+void ZslNative_CGame_GameSpeedIncr(CGame* p_pxSelf)
+{
+    p_pxSelf->GameSpeedIncr();
+}
+
+void ZslNative_CGame_GameSpeedDecr(CGame* p_pxSelf)
+{
+    p_pxSelf->GameSpeedDecr();
+}
+
+void ZslNative_CGame_GameSpeedReset(CGame* p_pxSelf)
+{
+    p_pxSelf->GameSpeedReset();
+}
+
+void ZslNative_CGame_GameSpeedSet(CGame* p_pxSelf, float p_fSpeed)
+{
+    p_pxSelf->GameSpeedSet(p_fSpeed);
+}

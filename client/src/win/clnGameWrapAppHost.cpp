@@ -1,0 +1,44 @@
+#include "win/clnGameWrapAppHost.h"
+
+#include "win/clnClientApp.h"
+#include "yem/yConfig.h"
+
+namespace cln {
+
+int32_t CGameWrapAppHost::GetClientID() const
+{
+    const CClientConMgr* pkConMgr = m_rxApp.GetConMgr();
+    return pkConMgr != nullptr ? pkConMgr->GetClientID() : CClientConMgr::kiNoClientId;
+}
+
+int32_t CGameWrapAppHost::GetIngameMouseSpeed() const
+{
+    return m_rxApp.GetMouseSpeed();
+}
+
+int32_t CGameWrapAppHost::GetSystemMouseSpeed() const
+{
+    return m_rxApp.GetSystemMouseSpeed();
+}
+
+void CGameWrapAppHost::SetIngameMouseSpeed(int32_t p_iSpeed)
+{
+    m_rxApp.SetMouseSpeed(p_iSpeed);
+}
+
+YConfig& CGameWrapAppHost::GetConfig()
+{
+    return YConfig::GetGlobal();
+}
+
+void CGameWrapAppHost::Quit()
+{
+    m_rxApp.Quit();
+}
+
+void CGameWrapAppHost::RequestLevelEditor()
+{
+    m_rxApp.RequestLevelEditor();
+}
+
+}  // namespace cln
