@@ -26,6 +26,11 @@ void CGameWrapAppHost::SetIngameMouseSpeed(int32_t p_iSpeed)
     m_rxApp.SetMouseSpeed(p_iSpeed);
 }
 
+CSubscriptionMgr* CGameWrapAppHost::GetSubscriptionMgr()
+{
+    return &m_rxApp.GetSubscriptionMgr();
+}
+
 YConfig& CGameWrapAppHost::GetConfig()
 {
     return YConfig::GetGlobal();

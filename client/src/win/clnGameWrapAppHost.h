@@ -17,6 +17,7 @@ public:
     int32_t GetSystemMouseSpeed() const override;
     void SetIngameMouseSpeed(int32_t p_iSpeed) override;
     YConfig& GetConfig() override;
+    CSubscriptionMgr* GetSubscriptionMgr() override;
     void Quit() override;
     void RequestLevelEditor() override;
 
