@@ -5,8 +5,10 @@
 #   under <root>, the user settings and <root>/Data/Base with a small
 #   "Game.ini", the game scripts in Data/Base/Scripts/Game (their list
 #   "Game.ini" and the main class "CGameInst" the game mode starts), the
-#   sky's sun and moon sprites in Data/Base/Texture/Effects and the videos of the client's own format
-#   (scripts/make-videos.py) in Data/Base/Video. The settings switch the
+#   sky's sun and moon sprites in Data/Base/Texture/Effects, the textures the
+#   landscape and effect renderers load at start-up (scripts/make-demo-textures.py)
+#   and the videos of the client's own format (scripts/make-videos.py) in
+#   Data/Base/Video. The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
 #
@@ -100,3 +102,4 @@ def sprite(path, colour):
 sprite(sys.argv[1] + "/sun.tga", (255, 236, 160))
 sprite(sys.argv[1] + "/moon.tga", (200, 210, 235))
 SPRITES
+python3 "$(dirname "$0")/make-demo-textures.py" "$root/Data/Base/Texture"

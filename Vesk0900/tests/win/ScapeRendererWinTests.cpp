@@ -1,6 +1,7 @@
 // The terrain renderer module: its start-up reports, its settings, its
 // streams on a real device across a reset, and its pictures read back from
 // the device.
+#include "ScapePageFixtures.h"
 #include "TextureMgrRig.h"
 #include "VeskTestSupport.h"
 #include "veskCore/veskCamParams.h"
@@ -336,37 +337,6 @@ namespace {
 constexpr int32_t kiScapeRndSize = 256;
 constexpr int32_t kiScapeRndBlocks = 8;
 
-void ScapeRndPut(std::vector<uint8_t>& po_rvcOut, uint32_t p_iValue, int32_t p_iBytes)
-{
-    for (int32_t i = 0; i < p_iBytes; ++i) {
-        po_rvcOut.push_back(static_cast<uint8_t>(p_iValue >> (8 * i)));
-    }
-}
-
-// A texture table over the generator's two pages (page 0 red, page 1
-// green): the corner-coded tile words of class 1 cells lie on page 1, all
-// others on page 0.
-std::vector<uint8_t> ScapeRndTable()
-{
-    std::vector<uint8_t> vcOut;
-    ScapeRndPut(vcOut, 2, 4);
-    ScapeRndPut(vcOut, 2, 4);
-    for (const char* pkName : {"page0.bmp", "page1.bmp"}) {
-        ScapeRndPut(vcOut, static_cast<uint32_t>(std::strlen(pkName)), 4);
-        vcOut.insert(vcOut.end(), pkName, pkName + std::strlen(pkName));
-    }
-    for (uint32_t iValue : {16u, 64u, 1u}) {
-        ScapeRndPut(vcOut, iValue, 4);
-    }
-    for (uint32_t iWord = 0; iWord < 65536u; ++iWord) {
-        ScapeRndPut(vcOut, (iWord & 0xC000u) == 0xC000u && (iWord & 7u) == 1u ? 16u : 0u, 2);
-    }
-    for (int32_t iClass = 0; iClass < 8; ++iClass) {
-        vcOut.insert(vcOut.end(), 6 * 4 + 1024 * 4 + 2 * 16 * 4, 0);
-    }
-    return vcOut;
-}
-
 // The landscape modules on a 256 x 256 device, a flat 8 x 8-block map at
 // height 20 under a camera 300 units above its centre (north up, east
 // right), lit by one white light from straight above.
@@ -381,12 +351,7 @@ protected:
         }
         CModuleMgr& rxMgr = m_xRig.Mgr();
         const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
-        std::filesystem::create_directories(xTex / "Scape");
-        for (const char* pkName : {"page0.bmp", "page1.bmp", "noise.tga", "fog.tga"}) {
-            std::filesystem::copy_file(std::filesystem::path(TL_VESK_TERRAIN_DATA) / pkName, xTex / "Scape" / pkName,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Scape" / "split.dat").string(), ScapeRndTable()));
+        ASSERT_TRUE(vesktest::WriteScapeTwoPages(xTex / "Scape"));
         // The caustics frames: any picture the loader reads will do.
         for (int32_t i = 0; i < 32; ++i) {
             const std::string sFrame = "caust" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".dds";

@@ -111,6 +111,7 @@ void CScapeRenderer::OnInit(CModuleParam* p_pxParam)
 
 void CScapeRenderer::Init()
 {
+    m_xAboveWater.Clear();
     if (m_xDevice.Get() == nullptr || m_xDevice->GetDevice() == nullptr) {
         return;
     }
@@ -221,6 +222,7 @@ void CScapeRenderer::ResetState()
     m_xWalk.SetCapacity(16, 16);
     m_bSeaFloorDirty = true;
     m_iGridColor = kiScapeGridColor;
+    m_xAboveWater.Clear();
 }
 
 void CScapeRenderer::OnDone()
@@ -283,16 +285,21 @@ void CScapeRenderer::OnTerrainEvent(const CEvtPointer& p_krEvent)
         m_bSeaFloorDirty = true;
         m_xBlocks.m_bRebuildAll = true;
         m_xWalk.Clear();
+        m_xAboveWater.Clear();
         return;
     }
     if (pkBlock->HasTag(CTerrain::EvtRectChanged())) {
+        YRectList xRects;
+        const bool bRead = CTerrain::ReadRectChange(p_krEvent, xRects) >= 0;
+        if (bRead && m_xTerrain.Get() != nullptr) {
+            m_xAboveWater.RebuildChanged(*m_xTerrain.Get(), xRects);
+        }
         if (m_xSettings.m_bStaticVBs) {
             m_xBlocks.DropAll();
             ReturnPageBuffers();
             return;
         }
-        YRectList xRects;
-        if (CTerrain::ReadRectChange(p_krEvent, xRects) >= 0) {
+        if (bRead) {
             m_xBlocks.DropChanged(xRects);
         }
     }
@@ -350,6 +357,7 @@ void CScapeRenderer::OnResetReleaseRessources()
     FlushOverlays(false);
     ReleaseStreams();
     m_bSeaFloorDirty = true;
+    m_xAboveWater.Clear();
 }
 
 void CScapeRenderer::OnResetRecreateRessources()

@@ -11,6 +11,7 @@
 #include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeBlocks.h"
 #include "veskGfx/veskScapePick.h"
+#include "veskGfx/veskScapeReflection.h"
 #include "veskGfx/veskScapeWalk.h"
 #include "veskGfx/win/veskScapeDrawBuffer.h"
 #include "veskGfx/win/veskScapeOverlay.h"
@@ -27,6 +28,7 @@ namespace Vesk {
 
 class CCulling;
 class CDirectGraphics;
+class CDisplayStateMgr;
 class CDXGDevice;
 class CDXGPixelShader;
 class CDXGVBuffer;
@@ -131,6 +133,10 @@ public:
     void RenderGrid();
     const CRenderStateList& GetGridStates() const { return m_xGridStates; }
     const CRenderStateList& GetSeaFloorStates() const { return m_xSeaFloorStates; }
+    // Submits the above-water mesh of every visible block that has one to
+    // the open display-state pass (null: nothing), building them first.
+    void RenderReflectionPass(CDisplayStateMgr* p_pxPass);
+    CAboveWaterMeshes& GetAboveWaterMeshes() { return m_xAboveWater; }
 
 private:
     class CSink : public CEvtSink
@@ -176,6 +182,7 @@ private:
     void StreamPage(int32_t p_iPage);
     void BuildIfNeeded(int32_t p_iX, int32_t p_iY);
     void NotifyGrass(int32_t p_iX, int32_t p_iY);
+    void SubmitReflectionMesh(CDisplayStateMgr& p_rxPass, CAboveWaterMesh& p_rxMesh, uint32_t p_iKey);
 
     CSink m_xSink;
     SScapeSettings m_xSettings;
@@ -221,6 +228,7 @@ private:
     std::unique_ptr<CRenderSection> m_pxSection;
     YRefPtr<CDXGPixelShader> m_xGlowShader;
     std::vector<CScapeOverlayLayer*> m_vpxLayers;
+    CAboveWaterMeshes m_xAboveWater;
 };
 
 }  // namespace Vesk

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Writes the small textures the landscape and effect renderers load at
+start-up into a demo texture folder, so the demo runs without missing-file
+errors: the water caustics animation, the river normal map, the shoreline
+foam, the water's sky environment map, the hidden-objects mask and the dust
+puff.
+
+    make-demo-textures.py <Texture folder>
+
+DDS files are uncompressed 32-bit ARGB, TGA files 32-bit with a top-left
+origin; every picture is 64 x 64 and made here from simple formulas.
+"""
+import math
+import os
+import struct
+import sys
+
+SIZE = 64
+
+
+def write_dds(path, pixels):
+    """pixels: SIZE * SIZE (r, g, b, a) tuples, row by row from the top."""
+    pixel_format = struct.pack("<8I", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header = struct.pack("<7I", 124, 0x100F, SIZE, SIZE, SIZE * 4, 0, 0) + bytes(44)
+    header += pixel_format + struct.pack("<5I", 0x1000, 0, 0, 0, 0)
+    assert len(header) == 124
+    write(path, b"DDS " + header + bgra(pixels))
+
+
+def write_tga(path, pixels):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 32, 0x28)
+    write(path, header + bgra(pixels))
+
+
+def bgra(pixels):
+    out = bytearray()
+    for r, g, b, a in pixels:
+        out += bytes((clamp(b), clamp(g), clamp(r), clamp(a)))
+    return bytes(out)
+
+
+def clamp(value):
+    return max(0, min(255, int(round(value))))
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def picture(shade):
+    """shade(u, v) -> (r, g, b, a) over u, v in [0, 1)."""
+    return [shade(x / SIZE, y / SIZE) for y in range(SIZE) for x in range(SIZE)]
+
+
+def caustic(frame):
+    phase = 2 * math.pi * frame / 32
+
+    def shade(u, v):
+        a = math.sin(2 * math.pi * (2 * u + v) + phase)
+        b = math.sin(2 * math.pi * (u - 2 * v) - phase)
+        c = math.sin(2 * math.pi * 3 * (u + v) + 2 * phase)
+        level = 128 + 40 * (a + b) + 20 * c
+        return (level, level, level, 255)
+
+    return picture(shade)
+
+
+def river_normal(u, v):
+    dx = 0.3 * math.cos(2 * math.pi * 2 * u) * math.sin(2 * math.pi * v)
+    dy = 0.3 * math.sin(2 * math.pi * 2 * u) * math.cos(2 * math.pi * v)
+    length = math.sqrt(dx * dx + dy * dy + 1)
+    return (128 - 127 * dx / length, 128 - 127 * dy / length, 128 + 127 / length, 255)
+
+
+def shoreline(u, v):
+    # Foam strongest at the shore edge (v = 0), broken up along u.
+    foam = (1 - v) ** 2 * (0.75 + 0.25 * math.sin(2 * math.pi * 4 * u))
+    return (255, 255, 255, 255 * foam)
+
+
+def sky_dome(u, v):
+    # Light blue overhead (the middle) to a pale horizon at the rim.
+    d = min(1.0, 2 * math.hypot(u - 0.5, v - 0.5))
+    return (110 + 110 * d, 150 + 80 * d, 220 + 25 * d, 255)
+
+
+def hidden_mask(u, v):
+    # Diagonal hatching: hidden objects show striped.
+    stripe = 1 if (int((u + v) * 8) % 2) == 0 else 0
+    return (255, 255, 255, 160 * stripe)
+
+
+def dust(u, v):
+    d = min(1.0, 2 * math.hypot(u - 0.5, v - 0.5))
+    return (200, 180, 140, 200 * (1 - d) ** 2)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make-demo-textures.py <Texture folder>")
+    root = sys.argv[1]
+    for frame in range(32):
+        write_dds(os.path.join(root, "Scape", "caust%02d.dds" % frame), caustic(frame))
+    write_tga(os.path.join(root, "Scape", "RiverNormalMap.tga"), picture(river_normal))
+    write_dds(os.path.join(root, "Effects", "Water_Shoreline.dds"), picture(shoreline))
+    write_dds(os.path.join(root, "Effects", "dust_03.DDS"), picture(dust))
+    write_dds(os.path.join(root, "sky", "testdome.dds"), picture(sky_dome))
+    write_tga(os.path.join(root, "Misc", "HiddenFXMask.tga"), picture(hidden_mask))
+
+
+if __name__ == "__main__":
+    main()
