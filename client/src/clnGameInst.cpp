@@ -52,6 +52,9 @@ bool CGameInst::Init()
 void CGameInst::Update()
 {
     BaseUpdate();
+    if (m_pxScapeMgr != nullptr) {
+        m_pxScapeMgr->Update();
+    }
     m_xGame.SendChanges();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // CGameInst: the client mode in which a game is played. It owns the game's
 // players, the game object and the mode's level information; its Init
-// starts the game scripts and announces the mode to the game server. The
-// terrain front, the region manager and the object manager's render passes
-// are later subsystems: their steps are skipped.
+// starts the game scripts and announces the mode to the game server. Its
+// terrain front, the scape manager, is given by the application. The region
+// manager and the object manager's render passes are later subsystems:
+// their steps are skipped.
 #include "clnClientMode.h"
 #include "clnClntHndl.h"
 #include "clnGame.h"
@@ -11,6 +12,7 @@
 #include "zem/zemLevelInfo.h"
 
 #include <cstdint>
+#include <memory>
 
 class CClientConMgr;
 
@@ -44,6 +46,9 @@ public:
     CGame& GetGame() { return m_xGame; }
     ZEM::CLevelInfo& GetLevelInfo() { return m_xLevelInfo; }
     CClntHndl& GetCurUntileBldg() { return m_hCurUntileBldg; }
+    // The mode's scape manager, which it owns from then on; null: none.
+    void SetScapeMgr(std::unique_ptr<cln::IScapeMgr> p_pxScape) { m_pxScapeMgr = std::move(p_pxScape); }
+    cln::IScapeMgr* GetScapeMgr() const override { return m_pxScapeMgr.get(); }
 
 private:
     // The client player's reset: attributes anew, no objects, no tech tree.
@@ -62,4 +67,5 @@ private:
     CPlayer m_axPlayers[kiPlayers];
     CGame m_xGame;
     bool m_bShowRegions = false;
+    std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;
 };

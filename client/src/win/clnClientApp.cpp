@@ -3,6 +3,7 @@
 #include "clnAppLog.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
+#include "win/clnScapeLandscapeWin.h"
 #include "yem/yConfig.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
