@@ -16,6 +16,7 @@
 #include "veskGfx/veskTerrain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,8 @@ Vesk::CCameraView ScapeBenchView()
                    Vesk::CViewportArea{0.0f, 0.0f, 1024.0f, 768.0f, 0.0f, 1.0f}, 0.0f);
     return xResult;
 }
+
+using Vesk::operator-;
 
 constexpr int kiScapeBenchPickSide = 32;
 constexpr int kiScapeBenchPickFirst = 48;
@@ -100,8 +103,9 @@ bool ScapeBenchBruteHit(const Vesk::CTerrain& p_krTerrain, const std::vector<Ves
                 const int iX = krBlock.m_iX * 16 + i;
                 const int iY = krBlock.m_iY * 16 + j;
                 const auto fnPoint = [&](int p_iX, int p_iY) {
-                    return Vec3(2.0f * static_cast<float>(p_iX), 2.0f * static_cast<float>(p_iY),
-                                p_krTerrain.GetHeightAtSample(p_iX, p_iY));
+                    const float fX = 2.0f * static_cast<float>(p_iX);
+                    const float fY = 2.0f * static_cast<float>(p_iY);
+                    return Vec3(fX, fY, p_krTerrain.GetHeight(fX, fY, false));
                 };
                 const Vec3 v00 = fnPoint(iX, iY);
                 const Vec3 v10 = fnPoint(iX + 1, iY);
@@ -214,5 +218,17 @@ int main()
             }
             bench::Keep(iHits);
         });
+    // Both find the same points: the ratio compares equal work.
+    int iSame = 0;
+    for (const Vesk::CRay& krRay : vxRays) {
+        Vec3 vHit;
+        const bool bRef = ScapeBenchBruteHit(xTerrain, vxArea, krRay, vHit);
+        const bool bOurs = Vesk::ScapeIntersectRayAll(xTerrain, vxArea, krRay, vxHits) > 0;
+        const bool bSame = bRef == bOurs && (!bRef || (std::fabs(vHit.x - vxHits[0].x) < 0.01f &&
+                                                       std::fabs(vHit.y - vxHits[0].y) < 0.01f &&
+                                                       std::fabs(vHit.z - vxHits[0].z) < 0.01f));
+        iSame += bSame ? 1 : 0;
+    }
+    std::printf("IntersectRay: %d of %d rays give the reference's point\n", iSame, kiScapeBenchRays);
     return 0;
 }

@@ -2,6 +2,7 @@
 // and the terrain queries reaching the terrain renderer's grid, water switch
 // and picks.
 #include "clnScapeMgrCln.h"
+#include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskEngineModuleSet.h"
 #include "veskGfx/veskTerrain.h"
