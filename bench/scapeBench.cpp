@@ -111,7 +111,8 @@ bool ScapeBenchBruteHit(const Vesk::CTerrain& p_krTerrain, const std::vector<Ves
                 const Vec3 v10 = fnPoint(iX + 1, iY);
                 const Vec3 v01 = fnPoint(iX, iY + 1);
                 const Vec3 v11 = fnPoint(iX + 1, iY + 1);
-                for (const Vesk::CTriangle& krTriangle : {Vesk::CTriangle(v00, v10, v01), Vesk::CTriangle(v10, v01, v11)}) {
+                for (const Vesk::CTriangle& krTriangle :
+                     {Vesk::CTriangle(v00, v10, v01), Vesk::CTriangle(v10, v01, v11)}) {
                     Vec3 vHit;
                     if (!Vesk::IntersectRayTriangle(p_krRay, krTriangle, vHit)) {
                         continue;

@@ -40,10 +40,7 @@ public:
     CScapeMgrMapChannel() : CPackedBlockChannel(CScapeMgrCln::kiMapBlockSize) {}
 
 protected:
-    void ReportLine(const char* p_pkLine) override
-    {
-        ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "%s", p_pkLine);
-    }
+    void ReportLine(const char* p_pkLine) override { ZEM::LogPrint(kpkScapeMgrChannel, kiLogWarn, "%s", p_pkLine); }
     void ReportFatal(const char* p_pkText, const char*, int32_t) override
     {
         ZEM::LogPrint(kpkScapeMgrChannel, kiLogError, "%s", p_pkText);
@@ -59,13 +56,15 @@ CScapeMgrCln::CScapeMgrCln(IScapeLandscape& p_rxLandscape, const SPaths& p_krPat
       m_xStep(std::move(p_xStep)),
       m_xQuery(p_rxLandscape.GetTerrain()),
       m_pxScapeEvents(p_pxScapeEvents),
-      m_xScapeSink("EventSink_CScapeMgrCln_Scape", [this](const CEvtPointer& p_krEvent) { return OnScapeEvent(p_krEvent); }),
+      m_xScapeSink("EventSink_CScapeMgrCln_Scape",
+                   [this](const CEvtPointer& p_krEvent) { return OnScapeEvent(p_krEvent); }),
       m_xTerrainSink("EventSink_CScapeMgrCln_TerrainChanges",
                      [this](const CEvtPointer& p_krEvent) { return OnTerrainEvent(p_krEvent); })
 {
     if (m_pxScapeEvents == nullptr || !m_pxScapeEvents->Subscribe(&m_xScapeSink)) {
         m_pxScapeEvents = nullptr;
-        ZEM::LogPrint(kpkScapeMgrChannel, kiLogError, "ERROR: CLIENT: ScapeMgrCln couldn't subscribe for scape change events");
+        ZEM::LogPrint(kpkScapeMgrChannel, kiLogError,
+                      "ERROR: CLIENT: ScapeMgrCln couldn't subscribe for scape change events");
     }
     if (!m_rxLandscape.GetTerrain().GetEventSource().Subscribe(&m_xTerrainSink)) {
         ZEM::LogPrint(kpkScapeMgrChannel, kiLogError,
@@ -106,8 +105,8 @@ bool CScapeMgrCln::OnScapeEvent(const CEvtPointer&)
 
 bool CScapeMgrCln::OnTerrainEvent(const CEvtPointer& p_krEvent)
 {
-    return p_krEvent.IsValid() && (p_krEvent->HasTag(Vesk::CTerrain::EvtMapLoaded()) ||
-                                   p_krEvent->HasTag(Vesk::CTerrain::EvtMapClosed()));
+    return p_krEvent.IsValid() &&
+           (p_krEvent->HasTag(Vesk::CTerrain::EvtMapLoaded()) || p_krEvent->HasTag(Vesk::CTerrain::EvtMapClosed()));
 }
 
 bool CScapeMgrCln::HandleScapeCmd(CConnection&, const CEvtPointer& p_krMsg)
@@ -185,7 +184,8 @@ bool CScapeMgrCln::UnsubscribeTerrainChanges(CEvtSink* p_pxSink)
 
 void CScapeMgrCln::OnLoadTerrain(const YStr& p_ksLevelFile)
 {
-    const bool bLoaded = ScapeMgrIsPackedMap(p_ksLevelFile) ? LoadPackedMap(p_ksLevelFile) : LoadTempFile(p_ksLevelFile);
+    const bool bLoaded =
+        ScapeMgrIsPackedMap(p_ksLevelFile) ? LoadPackedMap(p_ksLevelFile) : LoadTempFile(p_ksLevelFile);
     if (bLoaded) {
         Loaded();
     } else {

@@ -18,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-
 namespace cln {
 
 // The application's landscape object as the scape manager drives it: the

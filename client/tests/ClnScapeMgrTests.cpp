@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,8 +129,9 @@ class ScapeRig
 public:
     ScapeRig()
         : m_xTemp("tlscapemgr"),
-          m_xMgr(m_xLandscape, Paths(m_xTemp.Path()), [this](const YStr& p_krName) { m_xSwitch.Apply(p_krName, m_xTargets); },
-                 &m_xScapeEvents)
+          m_xMgr(
+              m_xLandscape, Paths(m_xTemp.Path()),
+              [this](const YStr& p_krName) { m_xSwitch.Apply(p_krName, m_xTargets); }, &m_xScapeEvents)
     {
         fs::create_directories(m_xTemp.Path() / "temp");
         m_xTargets.m_pxMgr = &m_xMgr;
@@ -150,9 +152,12 @@ public:
     {
         return {YStr(p_krRoot.string().c_str()), YStr((p_krRoot / "temp").string().c_str()) + "/"};
     }
+    // As the confined path spells it: forward slashes only.
     std::string MapPath(const std::string& p_krName) const
     {
-        return m_xTemp.Path().string() + "/Data/Base/Maps/" + p_krName;
+        std::string sPath = m_xTemp.Path().string() + "/Data/Base/Maps/" + p_krName;
+        std::replace(sPath.begin(), sPath.end(), '\\', '/');
+        return sPath;
     }
     fs::path TempFile(const std::string& p_krName) const { return m_xTemp.Path() / "temp" / p_krName; }
     void PutTempFile(const std::string& p_krName, const ScapeBytes& p_kviBytes) const
@@ -203,7 +208,16 @@ const std::vector<std::string> kvsScapeIcewasteStep = {"folder settings/Icewaste
 
 TEST(ScapeMgr, Command1LoadsMapsFromTheMapsFolderOrTheTemporaryFolder)
 {
-    enum class EScapeFile { None, NoTerr, Good, Damaged, TempGood, TempGz, TempDamaged };
+    enum class EScapeFile
+    {
+        None,
+        NoTerr,
+        Good,
+        Damaged,
+        TempGood,
+        TempGz,
+        TempDamaged
+    };
     struct SLoadCase
     {
         const char* m_pkName;
@@ -231,13 +245,26 @@ TEST(ScapeMgr, Command1LoadsMapsFromTheMapsFolderOrTheTemporaryFolder)
         xRig.LoadOldMap();
         const std::string sName = krCase.m_pkName;
         switch (krCase.m_eFile) {
-        case EScapeFile::NoTerr: xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(nullptr); break;
-        case EScapeFile::Good: xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(&kviGood); break;
-        case EScapeFile::Damaged: xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(&kviDamaged); break;
-        case EScapeFile::TempGood: xRig.PutTempFile(sName, kviGood); break;
-        case EScapeFile::TempGz: xRig.PutTempFile(sName, ScapeFixture("good.ter.gz")); break;
-        case EScapeFile::TempDamaged: xRig.PutTempFile(sName, kviDamaged); break;
-        case EScapeFile::None: break;
+        case EScapeFile::NoTerr:
+            xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(nullptr);
+            break;
+        case EScapeFile::Good:
+            xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(&kviGood);
+            break;
+        case EScapeFile::Damaged:
+            xRig.m_xMaps[xRig.MapPath(sName)] = ScapeZla(&kviDamaged);
+            break;
+        case EScapeFile::TempGood:
+            xRig.PutTempFile(sName, kviGood);
+            break;
+        case EScapeFile::TempGz:
+            xRig.PutTempFile(sName, ScapeFixture("good.ter.gz"));
+            break;
+        case EScapeFile::TempDamaged:
+            xRig.PutTempFile(sName, kviDamaged);
+            break;
+        case EScapeFile::None:
+            break;
         }
         tltest::CLogCapture xLog;
         EXPECT_TRUE(xRig.Load(sName));
@@ -253,7 +280,8 @@ TEST(ScapeMgr, Command1LoadsMapsFromTheMapsFolderOrTheTemporaryFolder)
             EXPECT_TRUE(xRig.HasOldMap());
         }
         const bool bPacked = sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".zla") == 0;
-        EXPECT_EQ(xRig.m_vsOpened, bPacked ? std::vector<std::string>{xRig.MapPath(sName)} : std::vector<std::string>{});
+        EXPECT_EQ(xRig.m_vsOpened,
+                  bPacked ? std::vector<std::string>{xRig.MapPath(sName)} : std::vector<std::string>{});
         const std::string sWarn = "Can't open " + xRig.MapPath(sName) + " for reading.";
         if (krCase.m_bWarnCantOpen) {
             EXPECT_EQ(xLog.Texts(cln::kpkScapeMgrChannel), std::vector<std::string>{sWarn});
@@ -266,8 +294,8 @@ TEST(ScapeMgr, Command1LoadsMapsFromTheMapsFolderOrTheTemporaryFolder)
 TEST(ScapeMgr, NamesThatLeaveTheirFolderAreRefusedBeforeAnyFileIsTouched)
 {
     const ScapeBytes kviGood = ScapeFixture("good.ter");
-    const char* const kapkNames[] = {"../Forest.zla", "Maps/Forest.zla", "Maps\\Forest.zla", "c:Forest.zla",
-                                     "NUL",           "..",              "CON.ter"};
+    const char* const kapkNames[] = {
+        "../Forest.zla", "Maps/Forest.zla", "Maps\\Forest.zla", "c:Forest.zla", "NUL", "..", "CON.ter"};
     for (const char* pkName : kapkNames) {
         for (bool bReceived : {false, true}) {
             SCOPED_TRACE(std::string(pkName) + (bReceived ? " (3)" : " (1)"));
@@ -346,7 +374,8 @@ TEST(ScapeMgr, TheSettingStepRunsOncePerSettingAndPicksTheDetailLevel)
         float m_fDetail;
         int32_t m_iLevel;
     };
-    const SLevelCase kaxLevels[] = {{9, 0.0f, 5}, {-3, 1.0f, 1}, {3, 1.0f, 3}, {0, 0.5f, 3}, {0, 1.0f, 5}, {0, 0.0f, 1}};
+    const SLevelCase kaxLevels[] = {{9, 0.0f, 5}, {-3, 1.0f, 1}, {3, 1.0f, 3},
+                                    {0, 0.5f, 3}, {0, 1.0f, 5},  {0, 0.0f, 1}};
     for (const SLevelCase& krCase : kaxLevels) {
         SCOPED_TRACE(krCase.m_iConfigured);
         tltest::CTempDir xConfigDir("tlscapecfg");

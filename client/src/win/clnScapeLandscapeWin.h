@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-
 namespace Vesk {
 class CDirectGraphics;
 class CEngineModuleSet;

@@ -90,7 +90,10 @@ public:
 class ScapePeerSender final : public cln::IScapeCmdSender
 {
 public:
-    bool SendToServer(const CEvtPointer& p_krMsg) override { return m_pxMgr != nullptr && m_pxMgr->SendToServer(p_krMsg); }
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        return m_pxMgr != nullptr && m_pxMgr->SendToServer(p_krMsg);
+    }
     CClientConMgr* m_pxMgr = nullptr;
 };
 
@@ -218,6 +221,9 @@ TEST(ScapePeer, MapsTheServerNamesAndSendsLoadAndAreAnswered)
     EXPECT_EQ(krTerrain.GetMapName(), YStr("A"));
     ASSERT_TRUE(xPumpUntil([&] { return fs::exists(xTemp / "temp" / "Sent.ter"); }));
     EXPECT_EQ(xHost.m_vsSteps, (std::vector<std::string>{"Icewaste", "Icewaste"}));
+    // The last reply leaves before the link closes.
+    const ULONGLONG iSettle = GetTickCount64() + 300;
+    xPumpUntil([&] { return GetTickCount64() >= iSettle; });
 
     pxMgr->Shut();
     EXPECT_EQ(WaitForSingleObject(xProcess.hProcess, 10000), WAIT_OBJECT_0);
