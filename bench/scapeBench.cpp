@@ -1,17 +1,22 @@
 // The terrain renderer's block build against a plain copy of one block's
-// 576 landscape vertices, and its visibility walk at far distance 1,000 on
+// 576 landscape vertices, its visibility walk at far distance 1,000 on
 // a 128 x 128-block map against testing every block's box with the same
-// distance function, same run.
+// distance function, and its pick (IntersectRay) over a visible area of
+// 32 x 32 blocks against testing every triangle of those blocks, same run.
 #include "benchHarness.h"
 #include "veskCore/veskBox.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskCamera.h"
+#include "veskCore/veskGeometry.h"
+#include "veskCore/veskGeometryIntersect.h"
 #include "veskCore/veskProjection.h"
 #include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/veskScapePick.h"
 #include "veskGfx/veskScapeWalk.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +57,78 @@ Vesk::CCameraView ScapeBenchView()
     xResult.Update(Vesk::MatIdentity(), xView, xProjection,
                    Vesk::CViewportArea{0.0f, 0.0f, 1024.0f, 768.0f, 0.0f, 1.0f}, 0.0f);
     return xResult;
+}
+
+using Vesk::operator-;
+
+constexpr int kiScapeBenchPickSide = 32;
+constexpr int kiScapeBenchPickFirst = 48;
+constexpr int kiScapeBenchRays = 32;
+
+std::vector<Vesk::CVisibleBlock> ScapeBenchPickArea()
+{
+    std::vector<Vesk::CVisibleBlock> vxVisible;
+    for (int y = 0; y < kiScapeBenchPickSide; ++y) {
+        for (int x = 0; x < kiScapeBenchPickSide; ++x) {
+            Vesk::CVisibleBlock xBlock{};
+            xBlock.m_iX = static_cast<int16_t>(kiScapeBenchPickFirst + x);
+            xBlock.m_iY = static_cast<int16_t>(kiScapeBenchPickFirst + y);
+            vxVisible.push_back(xBlock);
+        }
+    }
+    return vxVisible;
+}
+
+// Cursor rays from a camera above the area's near edge, looking across it.
+std::vector<Vesk::CRay> ScapeBenchRays()
+{
+    std::vector<Vesk::CRay> vxRays;
+    const float fFirst = kiScapeBenchPickFirst * 32.0f;
+    for (int i = 0; i < kiScapeBenchRays; ++i) {
+        const Vec3 vEye(fFirst + 512.0f, fFirst - 64.0f, 150.0f);
+        const Vec3 vAt(fFirst + 32.0f * static_cast<float>(i), fFirst + 64.0f + 24.0f * static_cast<float>(i), 8.0f);
+        vxRays.emplace_back(vEye, vAt - vEye);
+    }
+    return vxRays;
+}
+
+// Every triangle of every visible block, the nearest hit in front kept.
+bool ScapeBenchBruteHit(const Vesk::CTerrain& p_krTerrain, const std::vector<Vesk::CVisibleBlock>& p_krvxVisible,
+                        const Vesk::CRay& p_krRay, Vec3& po_rvHit)
+{
+    float fBest = -1.0f;
+    for (const Vesk::CVisibleBlock& krBlock : p_krvxVisible) {
+        for (int j = 0; j < 16; ++j) {
+            for (int i = 0; i < 16; ++i) {
+                const int iX = krBlock.m_iX * 16 + i;
+                const int iY = krBlock.m_iY * 16 + j;
+                const auto fnPoint = [&](int p_iX, int p_iY) {
+                    const float fX = 2.0f * static_cast<float>(p_iX);
+                    const float fY = 2.0f * static_cast<float>(p_iY);
+                    return Vec3(fX, fY, p_krTerrain.GetHeight(fX, fY, false));
+                };
+                const Vec3 v00 = fnPoint(iX, iY);
+                const Vec3 v10 = fnPoint(iX + 1, iY);
+                const Vec3 v01 = fnPoint(iX, iY + 1);
+                const Vec3 v11 = fnPoint(iX + 1, iY + 1);
+                for (const Vesk::CTriangle& krTriangle :
+                     {Vesk::CTriangle(v00, v10, v01), Vesk::CTriangle(v10, v01, v11)}) {
+                    Vec3 vHit;
+                    if (!Vesk::IntersectRayTriangle(p_krRay, krTriangle, vHit)) {
+                        continue;
+                    }
+                    const Vec3 vTo = vHit - p_krRay.m_vOrigin;
+                    const float fDist = vTo.x * vTo.x + vTo.y * vTo.y + vTo.z * vTo.z;
+                    const float fDot = vTo.x * p_krRay.m_vDir.x + vTo.y * p_krRay.m_vDir.y + vTo.z * p_krRay.m_vDir.z;
+                    if (fDot >= 0.0f && (fBest < 0.0f || fDist < fBest)) {
+                        fBest = fDist;
+                        po_rvHit = vHit;
+                    }
+                }
+            }
+        }
+    }
+    return fBest >= 0.0f;
 }
 
 }  // namespace
@@ -121,5 +198,38 @@ int main()
             }
             bench::Keep(iVisible);
         });
+
+    const std::vector<Vesk::CVisibleBlock> vxArea = ScapeBenchPickArea();
+    const std::vector<Vesk::CRay> vxRays = ScapeBenchRays();
+    std::vector<Vec3> vxHits;
+    bench::Report(
+        "IntersectRay x32, 32x32 visible blocks", "every triangle of the blocks", 3,
+        [&] {
+            long long iHits = 0;
+            for (const Vesk::CRay& krRay : vxRays) {
+                iHits += Vesk::ScapeIntersectRayAll(xTerrain, vxArea, krRay, vxHits) > 0 ? 1 : 0;
+            }
+            bench::Keep(iHits);
+        },
+        [&] {
+            long long iHits = 0;
+            for (const Vesk::CRay& krRay : vxRays) {
+                Vec3 vHit;
+                iHits += ScapeBenchBruteHit(xTerrain, vxArea, krRay, vHit) ? 1 : 0;
+            }
+            bench::Keep(iHits);
+        });
+    // Both find the same points: the ratio compares equal work.
+    int iSame = 0;
+    for (const Vesk::CRay& krRay : vxRays) {
+        Vec3 vHit;
+        const bool bRef = ScapeBenchBruteHit(xTerrain, vxArea, krRay, vHit);
+        const bool bOurs = Vesk::ScapeIntersectRayAll(xTerrain, vxArea, krRay, vxHits) > 0;
+        const bool bSame = bRef == bOurs && (!bRef || (std::fabs(vHit.x - vxHits[0].x) < 0.01f &&
+                                                       std::fabs(vHit.y - vxHits[0].y) < 0.01f &&
+                                                       std::fabs(vHit.z - vxHits[0].z) < 0.01f));
+        iSame += bSame ? 1 : 0;
+    }
+    std::printf("IntersectRay: %d of %d rays give the reference's point\n", iSame, kiScapeBenchRays);
     return 0;
 }

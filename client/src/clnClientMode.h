@@ -29,6 +29,8 @@ public:
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
     virtual void ResetTerrain() = 0;
+    // Once per frame from the mode's update.
+    virtual void Update() {}
 };
 
 // The mode's object selection as the object manager drives it.

@@ -55,6 +55,9 @@ bool CGameInst::Init()
 void CGameInst::Update()
 {
     BaseUpdate();
+    if (m_pxScapeMgr != nullptr) {
+        m_pxScapeMgr->Update();
+    }
     m_xGame.SendChanges();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // CGameInst: the client mode in which a game is played. It owns the game's
 // players, the game object and the mode's level information; its Init
-// starts the game scripts and announces the mode to the game server. The
-// terrain front is handed in by whoever builds it (the mode runs without
-// one); the region manager and the object manager's render passes are later
-// subsystems: their steps are skipped.
+// starts the game scripts and announces the mode to the game server. Its
+// terrain front, the scape manager, is given by the application. The region
+// manager and the object manager's render passes are later subsystems:
+// their steps are skipped.
 #include "clnClientMode.h"
 #include "clnClntHndl.h"
 #include "clnGame.h"

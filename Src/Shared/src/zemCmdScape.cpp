@@ -385,6 +385,8 @@ void HandleScapeLoadTerrain(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiv
     YStr sLevelFile;
     if (ReadSScapCmd1(p_krBlock, sLevelFile)) {
         Scape(p_rxReceiver).OnLoadTerrain(sLevelFile);
+    } else if (!sLevelFile.IsEmpty()) {
+        Scape(p_rxReceiver).OnTerrainRefused(sLevelFile);
     }
 }
 
@@ -394,6 +396,8 @@ void HandleScapeTerrainData(const CMsgBlock& p_krBlock, ICmdReceiver& p_rxReceiv
     YStr sLevelFile;
     if (ReadSScapCmd3(p_krBlock, sLevelFile, [&](YArc& p_rxArc) { rxHandler.SerializeTerrain(p_rxArc); })) {
         rxHandler.OnTerrainData(sLevelFile);
+    } else if (!sLevelFile.IsEmpty()) {
+        rxHandler.OnTerrainRefused(sLevelFile);
     }
 }
 

@@ -20,6 +20,10 @@ public:
     // 3: the terrain the server sends for a level file (a plain file name).
     virtual void SerializeTerrain(YArc& p_rxArc) = 0;
     virtual void OnTerrainData(const YStr& p_ksLevelFile) = 0;
+    // 1 and 3 whose read failed after the file name: a name that is not
+    // plain, or a terrain the receiver refused. The server is owed an
+    // answer for the name it sent; a cut name never arrives here.
+    virtual void OnTerrainRefused(const YStr& p_ksLevelFile) { (void)p_ksLevelFile; }
     // 8: adapt the terrain under the object brush.
     virtual void OnAdaptTerrain(const CAdaptTerrainMsg& p_krAdapt) = 0;
     // 12: map name, terrain setting and setting records.

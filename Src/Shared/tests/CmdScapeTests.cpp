@@ -381,3 +381,75 @@ TEST(CmdScape, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
     EXPECT_EQ(xRecorder.m_vsCalls, kvsExpected);
     EXPECT_FALSE(xLog.Lines().empty());  // the refused "../a.lvl"
 }
+
+namespace {
+
+// Takes every command but answers only for refused ones; a terrain of
+// -1 is one the receiver refuses.
+class CScapeRefusals final : public IScapeCmdHandler
+{
+public:
+    std::vector<std::string> m_vsRefused;
+    int32_t m_iOnCalls = 0;
+
+    void OnLoadTerrain(const YStr&) override { ++m_iOnCalls; }
+    void SerializeTerrain(YArc& p_rxArc) override
+    {
+        int32_t iTerrain = 0;
+        DoYArc(p_rxArc, iTerrain);
+        if (iTerrain < 0) {
+            p_rxArc.Drop();
+        }
+    }
+    void OnTerrainData(const YStr&) override { ++m_iOnCalls; }
+    void OnTerrainRefused(const YStr& p_ksLevelFile) override { m_vsRefused.push_back(p_ksLevelFile.c_str()); }
+    void OnAdaptTerrain(const CAdaptTerrainMsg&) override {}
+    void OnTerrainSettings(const CTerrainSettingsMsg&) override {}
+    void SerializeBitMap(YArc&) override {}
+    void OnBitMap() override {}
+};
+
+}  // namespace
+
+TEST(CmdScape, RefusedLevelFilesAndTerrainsReachTheReceiverWithTheirName)
+{
+    CLogCapture xLog;
+    struct SRefusalCase
+    {
+        int16_t m_iCmd;
+        const char* m_pkName;
+        int32_t m_iTerrain;
+        bool m_bRefused;
+    };
+    // clang-format off
+    const SRefusalCase kaxCases[] = {
+        {kiSScapLoadTerrain, "../a.zla", 0, true},
+        {kiSScapLoadTerrain, "maps/a.zla", 0, true},
+        {kiSScapLoadTerrain, "CON", 0, true},
+        {kiSScapLoadTerrain, "a.zla", 0, false},
+        {kiSScapTerrainData, "c:a.ter", 0, true},
+        {kiSScapTerrainData, "b\\a.ter", 0, true},
+        {kiSScapTerrainData, "a.ter", -1, true},
+        {kiSScapTerrainData, "a.ter", 4, false},
+    };
+    // clang-format on
+    for (const SRefusalCase& krCase : kaxCases) {
+        CScapeRefusals xReceiver;
+        CEvtPointer xBlock;
+        int32_t iTerrain = krCase.m_iTerrain;
+        ASSERT_TRUE(krCase.m_iCmd == kiSScapLoadTerrain ? BuildSScapCmd1(xBlock, krCase.m_pkName)
+                                                        : BuildSScapCmd3(xBlock, krCase.m_pkName, Record(iTerrain)));
+        EXPECT_TRUE(DispatchScapeCmd(*xBlock, xReceiver));
+        const std::vector<std::string> kvsRefused =
+            krCase.m_bRefused ? std::vector<std::string>{krCase.m_pkName} : std::vector<std::string>{};
+        EXPECT_EQ(xReceiver.m_vsRefused, kvsRefused) << krCase.m_pkName;
+        EXPECT_EQ(xReceiver.m_iOnCalls, krCase.m_bRefused ? 0 : 1) << krCase.m_pkName;
+    }
+    // A payload cut inside the name has no name to answer for.
+    CScapeRefusals xReceiver;
+    CEvtPointer xBlock;
+    ASSERT_TRUE(BuildSScapCmd1(xBlock, "a.zla"));
+    const CHeapBlock xCut(xBlock->GetClass(), kiSScapLoadTerrain, PayloadOf(*xBlock), 3);
+    EXPECT_TRUE(DispatchScapeCmd(xCut.Get(), xReceiver));
+    EXPECT_TRUE(xReceiver.m_vsRefused.empty());
+}

@@ -5,6 +5,7 @@
 #include "clnObjSelection.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientConEnvWin.h"
+#include "win/clnScapeLandscapeWin.h"
 #include "yem/yConfig.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"

@@ -40,6 +40,7 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
+#include "yem/yEvtSource.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdChannels.h"
 
@@ -51,6 +52,9 @@
 
 class CClientWnd;
 namespace cln {
+class CScapeHostSender;
+class CScapeLandscapeWin;
+class CScapeMgrCln;
 class CSkyMgr;
 }  // namespace cln
 
@@ -148,8 +152,11 @@ public:
     void RequestLevelEditor() { m_xModes.RequestLevelEditor(); }
     CClient* GetMode() const override { return m_xModes.GetMode(); }
     CClientConMgr* GetConMgr() const { return m_pxConMgr.get(); }
-    // A map's terrain was loaded: switch the textures to its map type.
+    // The terrain-setting step: a map's terrain setting switches textures,
+    // texture table and sky to its name.
     void ApplyMapType(const YStr& p_krType);
+    // The game mode's scape manager over the landscape; null without one.
+    std::unique_ptr<cln::CScapeMgrCln> MakeScapeMgr();
 
     bool HasStartFailed() const { return m_bStartFailed; }
     // cln::IClientWrapHost, for the client script class.
@@ -227,6 +234,12 @@ private:
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
     // After the device: its modules release their resources first.
     std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
+    // The landscape over the engine's terrain modules; the game mode's scape
+    // manager loads maps into it. Its scape change events, which nothing
+    // raises yet, and the link its replies take.
+    std::unique_ptr<cln::CScapeLandscapeWin> m_pxLandscape;
+    CEvtSource m_xScapeEvents;
+    std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;

@@ -4,6 +4,7 @@
 #include "clnRenderOrder.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
+#include "win/clnScapeLandscapeWin.h"
 #include "yem/yCmdLine.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -118,10 +119,13 @@ void CClientApp::InitModules()
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);
-    // The terrain manager's engine part; the manager itself is absent.
-    m_pxEngineModules->AddTerrain(*m_pxModuleMgr);
-    m_pxEngineModules->AddScapeRenderer(*m_pxModuleMgr, kiInitScenePass);
-    LogAbsent(11, "terrain manager");
+    // The landscape's modules; the game mode's scape manager uses them.
+    m_pxLandscape = std::make_unique<cln::CScapeLandscapeWin>(*m_pxEngineModules, *m_pxModuleMgr, m_pxDevice.get(),
+                                                              kiInitScenePass);
+    m_pxScapeSender = std::make_unique<cln::CScapeHostSender>(*this);
+    if (!cln::CScapeMgrCln::RegisterLandscape(*m_pxLandscape)) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "landscape modules could not be registered");
+    }
     StepTrace(12);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
     m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);

@@ -6,6 +6,7 @@
 #include "clnScriptPreCompile.h"
 #include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
+#include "win/clnScapeLandscapeWin.h"
 #include "win/clnVideoGdiLayer.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -59,19 +60,26 @@ private:
     bool m_bEscapeWasDown = false;
 };
 
-// Texture, terrain, grass, minimap and water managers are absent; the sky
-// loads the setting's colours and clouds.
-class CAbsentMapTypeTargets : public cln::IMapTypeTargets
+// The terrain-setting step's members: the texture table goes to the
+// landscape, the sky loads the setting's colours and clouds; the texture
+// manager's folders, grass, minimap and water are absent.
+class CModesMapTypeTargets : public cln::IMapTypeTargets
 {
 public:
-    explicit CAbsentMapTypeTargets(cln::CSkyMgr& p_rxSky) : m_rxSky(p_rxSky) {}
+    CModesMapTypeTargets(cln::CSkyMgr& p_rxSky, cln::CScapeLandscapeWin* p_pxLandscape, const YStr& p_krDataRoot)
+        : m_rxSky(p_rxSky), m_pxLandscape(p_pxLandscape), m_krDataRoot(p_krDataRoot)
+    {
+    }
 
     void UnloadAllTextures() override {}
     void SetTextureSettingsFolder(const YStr& p_krFolder) override { (void)p_krFolder; }
     void SetScapeTextureSet(const YStr& p_krType) override
     {
+        if (m_pxLandscape != nullptr) {
+            cln::SelectScapeTextureTable(*m_pxLandscape, m_krDataRoot, p_krType);
+        }
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "map type %s: absent: texture, terrain, grass, minimap and water members", p_krType.c_str());
+                      "map type %s: absent: texture folders, grass, minimap and water members", p_krType.c_str());
     }
     void LoadSkyAndGrass(const YStr& p_krFolder) override { m_rxSky.LoadSettingSky(p_krFolder); }
     void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
@@ -79,6 +87,8 @@ public:
 
 private:
     cln::CSkyMgr& m_rxSky;
+    cln::CScapeLandscapeWin* m_pxLandscape;
+    const YStr& m_krDataRoot;
 };
 
 // The application has no message-box seam yet: a script compile error is
@@ -106,6 +116,7 @@ void CClientApp::StartGameMode()
         if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
             return nullptr;
         }
+        pxMode->SetScapeMgr(MakeScapeMgr());
         return pxMode;
     };
     m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {
@@ -114,6 +125,20 @@ void CClientApp::StartGameMode()
                                 }
                                 Trace("Client App game started");
                             }});
+}
+
+std::unique_ptr<cln::CScapeMgrCln> CClientApp::MakeScapeMgr()
+{
+    if (m_pxLandscape == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "no landscape: the game mode runs without a scape manager");
+        return nullptr;
+    }
+    const cln::CScapeMgrCln::SPaths xPaths{m_sDataRoot, YConfig::GetGlobal().GetTempPath()};
+    auto pxScape = std::make_unique<cln::CScapeMgrCln>(
+        *m_pxLandscape, xPaths, [this](const YStr& p_krName) { ApplyMapType(p_krName); }, &m_xScapeEvents);
+    pxScape->SetSender(m_pxScapeSender.get());
+    pxScape->SetMapOpener(&cln::CScapeLandscapeWin::OpenMapFile);
+    return pxScape;
 }
 
 void CClientApp::StartLevelEditor()
@@ -171,6 +196,6 @@ void CClientApp::LoadTextTables()
 
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
-    CAbsentMapTypeTargets xTargets(*m_pxSky);
+    CModesMapTypeTargets xTargets(*m_pxSky, m_pxLandscape.get(), m_sDataRoot);
     m_xMapType.Apply(p_krType, xTargets);
 }

@@ -11,6 +11,10 @@ namespace Vesk {
 
 class CModule;
 class CModuleMgr;
+class CScapeRenderer;
+class CScapeTextureMgr;
+class CTerrain;
+class CTextureMgr;
 
 class CEngineModuleSet
 {
@@ -27,10 +31,16 @@ public:
     // the light renderer, the first material renderer and the shadow
     // renderer.
     void AddLights(CModuleMgr& p_rxMgr, int32_t p_iPass);
-    // Global list: culling, terrain and the terrain's texture pages.
-    void AddTerrain(CModuleMgr& p_rxMgr);
+    // Global list: culling, terrain and the terrain's texture pages; false
+    // at the first that cannot be added.
+    bool AddTerrain(CModuleMgr& p_rxMgr);
     // The terrain renderer, to the scene pass.
-    void AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    bool AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The landscape's modules, which the client's landscape object drives.
+    CTerrain& GetTerrain();
+    CScapeTextureMgr& GetScapeTextures();
+    CScapeRenderer& GetScapeRenderer();
+    CTextureMgr& GetTextureMgr();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The render order's engine modules by name ("DbgHelp", "FOW2"); null
     // for any other name.

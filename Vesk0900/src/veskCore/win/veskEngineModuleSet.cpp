@@ -86,16 +86,35 @@ void CEngineModuleSet::AddLights(CModuleMgr& p_rxMgr, int32_t p_iPass)
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xShadow, true);
 }
 
-void CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
+bool CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
 {
-    p_rxMgr.AddModule(&m_pxModules->m_xCulling, true);
-    p_rxMgr.AddModule(&m_pxModules->m_xTerrain, true);
-    p_rxMgr.AddModule(&m_pxModules->m_xScapeTextures, true);
+    return p_rxMgr.AddModule(&m_pxModules->m_xCulling, true) && p_rxMgr.AddModule(&m_pxModules->m_xTerrain, true) &&
+           p_rxMgr.AddModule(&m_pxModules->m_xScapeTextures, true);
 }
 
-void CEngineModuleSet::AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass)
+bool CEngineModuleSet::AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
-    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xScapeRenderer, true);
+    return p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xScapeRenderer, true);
+}
+
+CTerrain& CEngineModuleSet::GetTerrain()
+{
+    return m_pxModules->m_xTerrain;
+}
+
+CScapeTextureMgr& CEngineModuleSet::GetScapeTextures()
+{
+    return m_pxModules->m_xScapeTextures;
+}
+
+CScapeRenderer& CEngineModuleSet::GetScapeRenderer()
+{
+    return m_pxModules->m_xScapeRenderer;
+}
+
+CTextureMgr& CEngineModuleSet::GetTextureMgr()
+{
+    return m_pxModules->m_xTextures;
 }
 
 void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)
