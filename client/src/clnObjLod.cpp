@@ -80,8 +80,8 @@ void CLodBorders::ReadSets()
 
 float CLodBorders::UpdateDetailLevel(float p_fDetail)
 {
-    const float fDetail = std::isnan(p_fDetail) ? kfGeometryDetailDefault
-                                                : LodClamp(p_fDetail, kfGeometryDetailMin, kfGeometryDetailMax);
+    const float fDetail =
+        std::isnan(p_fDetail) ? kfGeometryDetailDefault : LodClamp(p_fDetail, kfGeometryDetailMin, kfGeometryDetailMax);
     const float fT = (fDetail + 1.0f) / 3.0f;
     for (int32_t iRow = 0; iRow < 2; ++iRow) {
         for (int32_t k = 0; k < kiLodBorders; ++k) {

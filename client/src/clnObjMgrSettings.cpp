@@ -40,13 +40,13 @@ void TObjMgrSettings::ReadRendering()
 {
     m_fClipDist = SettingsFinite(SettingsModuleValue("OcclusionRenderer", "ClipDist", kfClipDistDefault),
                                  kfClipDistDefault, "ClipDist");
-    m_fMipMapBias = SettingsFinite(SettingsModuleValue("ObjectRenderer", "ObjectMipMapLODBias", 0.0f), 0.0f,
-                                   "ObjectMipMapLODBias");
+    m_fMipMapBias =
+        SettingsFinite(SettingsModuleValue("ObjectRenderer", "ObjectMipMapLODBias", 0.0f), 0.0f, "ObjectMipMapLODBias");
     m_bShowWalkPaths = Vesk::CVeskConfig::GetBool("Rendering", "ShowWalkPaths", false);
     m_bDynamicLOD = Vesk::CVeskConfig::GetBool("Rendering", "DynamicLOD", true);
-    m_fTargetLoad = SettingsFinite(static_cast<float>(Vesk::CVeskConfig::GetFloat("Rendering", "TargetMaxRenderingLoad",
-                                                                                  kfTargetLoadDefault)),
-                                   kfTargetLoadDefault, "TargetMaxRenderingLoad");
+    m_fTargetLoad = SettingsFinite(
+        static_cast<float>(Vesk::CVeskConfig::GetFloat("Rendering", "TargetMaxRenderingLoad", kfTargetLoadDefault)),
+        kfTargetLoadDefault, "TargetMaxRenderingLoad");
 }
 
 float ReadLodOff()

@@ -134,7 +134,8 @@ TEST(ObjLod, TheGeneralRowTakesTheControllersBordersOfTheFrameBefore)
     xBench.m_xConfig.Set("Vesk/Global/GeometryDetail", "-1");
     xBench.m_xMgr.SetDetailLevel();
     xBench.m_xMgr.Render();
-    EXPECT_EQ(xBench.m_xMgr.GetLODLevel(pkTree, 10.0f), 0) << "the frame after the change still lists with the old borders";
+    EXPECT_EQ(xBench.m_xMgr.GetLODLevel(pkTree, 10.0f), 0)
+        << "the frame after the change still lists with the old borders";
     xBench.m_xMgr.Render();
     EXPECT_EQ(xBench.m_xMgr.GetLODLevel(pkTree, 10.0f), 4);
     EXPECT_EQ(xBench.m_xMgr.GetLODLevel(pkTree, 0.0f), 0);

@@ -419,7 +419,7 @@ TEST(ObjMgrRoutines, SetMaskBitReportsOnlyARealChange)
         int32_t m_iChanges;
     };
     const Step kaxSteps[] = {{20, false, 0x100000u, 1}, {20, false, 0x100000u, 1}, {17, false, 0x120000u, 2},
-                             {20, true, 0x20000u, 3},   {32, false, 0x20000u, 3},   {-1, true, 0x20000u, 3}};
+                             {20, true, 0x20000u, 3},   {32, false, 0x20000u, 3},  {-1, true, 0x20000u, 3}};
     int32_t iStep = 0;
     for (const Step& krStep : kaxSteps) {
         SCOPED_TRACE(iStep++);
