@@ -4,28 +4,39 @@
 // keeps the side lists (lights, camera blockers, timers), deletes them
 // deferred, handles the "SGObjCmd" channel and, in the level editor, sends
 // the objects' changes back as command-13 batches. One manager is current
-// at a time; handles resolve through it.
+// at a time; handles resolve through it. It is also an engine render module
+// (its face "Z_OBJMGR") and shows itself to the script introspection.
+#include "clnBuffDecals.h"
 #include "clnClntHndl.h"
 #include "clnMsgRouter.h"
 #include "clnObjBuckets.h"
 #include "clnObjGrid.h"
 #include "clnObjList.h"
+#include "clnObjLod.h"
+#include "clnObjMgrModule.h"
+#include "clnObjMgrSettings.h"
 #include "clnObjServices.h"
 #include "clnObjTable.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
+#include "yem/yTweakHub.h"
 #include "zem/zemCmdObjBatch.h"
 #include "zem/zemCmdObjHandler.h"
+#include "zsl/zslIntrospection.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CObj;
 
-class CObjMgr : public cln::IMsgReceiver, private ZEM::CObjUpdateHandler, private ZEM::CObjBatchSender
+class CObjMgr : public CIntrospectionNode,
+                public cln::IMsgReceiver,
+                private ZEM::CObjUpdateHandler,
+                private ZEM::CObjBatchSender
 {
 public:
     // The side-list type codes.
@@ -116,6 +127,101 @@ public:
     int32_t GetAlarmSignGfx() const { return m_iAlarmSignGfx; }
     int32_t GetDisguiseSignGfx() const { return m_iDisguiseSignGfx; }
 
+    // ---- start-up, settings, level of detail, screen queries
+    // (clnObjMgrInit.cpp, clnObjMgrLod.cpp) ----
+    static constexpr int32_t kiLodTextures = 3;
+    static constexpr uint32_t kdwLodDebugColor = 0xFFFFFFFFu;
+    // Registers the face and the embedded modules, reads the settings and
+    // the buff decals; false only when the graphic-set manager cannot start.
+    bool Init();
+    // The graphic-set manager's data paths, the LOD textures and the
+    // placement checker; false when the data paths fail.
+    bool InitGraphics();
+    cln::CObjMgrModule& GetModule() { return m_xModule; }
+    const cln::TObjMgrSettings& GetSettings() const { return m_xSettings; }
+
+    // CIntrospectionNode.
+    YStr GetName() const override { return YStr("Client.CObjMgr"); }
+    bool HasValue() const override { return false; }
+    YStr GetChildName(int32_t p_iIndex) const override;
+
+    // The script switches.
+    bool GetEnable() const { return m_bEnabled; }
+    void EnableHitTest(bool p_bOn) { m_xSettings.m_bHitTest = p_bOn; }
+    bool IsHitTestEnabled() const { return m_xSettings.m_bHitTest; }
+    void ShowObjNamesEnable(bool p_bOn) { m_xSettings.m_bShowObjNames = p_bOn; }
+    bool ShowObjNamesIsEnabled() const { return m_xSettings.m_bShowObjNames; }
+    void ShowRegionNamesEnable(bool p_bOn) { m_xSettings.m_bShowRegionNames = p_bOn; }
+    bool ShowRegionNamesIsEnabled() const { return m_xSettings.m_bShowRegionNames; }
+    void ShowLevelIconsEnable(bool p_bOn) { m_xSettings.m_bShowLevelIcons = p_bOn; }
+    bool ShowLevelIconsIsEnabled() const { return m_xSettings.m_bShowLevelIcons; }
+    void ShowLevelIconsOnSelectionEnable(bool p_bOn) { m_xSettings.m_bLevelIconsOnSelection = p_bOn; }
+    bool ShowLevelIconsOnSelection() const { return m_xSettings.m_bLevelIconsOnSelection; }
+    void ShowLevelIconsForForeignUnitsEnable(bool p_bOn) { m_xSettings.m_bLevelIconsForForeignUnits = p_bOn; }
+    bool ShowLevelIconsForForeignUnits() const { return m_xSettings.m_bLevelIconsForForeignUnits; }
+    void ShowHeroGlowsEnable(bool p_bOn) { m_xSettings.m_bShowHeroGlows = p_bOn; }
+    bool ShowHeroGlows() const { return m_xSettings.m_bShowHeroGlows; }
+    void ShowLightHelpersEnable(bool p_bOn) { m_xSettings.m_bShowLightHelpers = p_bOn; }
+    bool ShowLightHelpers() const { return m_xSettings.m_bShowLightHelpers; }
+    void ShowSoundHelpersEnable(bool p_bOn) { m_xSettings.m_bShowSoundHelpers = p_bOn; }
+    bool ShowSoundHelpers() const { return m_xSettings.m_bShowSoundHelpers; }
+
+    // The object-name display table.
+    void ShowObjNamesSetType(uint32_t p_dwType, bool p_bEnable, uint32_t p_dwColor)
+    {
+        m_xNameTable.SetType(p_dwType, p_bEnable, p_dwColor);
+    }
+    void ShowObjNamesGetType(uint32_t p_dwType, bool& po_rbEnable, uint32_t& po_rdwColor) const
+    {
+        po_rbEnable = m_xNameTable.GetType(p_dwType, po_rdwColor);
+    }
+    void ShowObjNamesClrTypes() { m_xNameTable.Clear(); }
+    const cln::CObjNameTable& GetNameTable() const { return m_xNameTable; }
+
+    const std::vector<cln::TBuffDecal>& GetBuffDecals() const { return m_vxBuffDecals; }
+    // The LOD textures' indices in the debris renderer's list (-1 none).
+    int32_t GetLodTexture(int32_t p_iIndex) const;
+
+    // Geometry detail: re-read, clamped, the character and animal borders
+    // interpolated.
+    void UpdateDetailLevel();
+    void SetDetailLevel() { UpdateDetailLevel(); }
+    float GetDetailLevel() const { return m_fGeometryDetail; }
+    cln::CLodBorders& GetLodBorders() { return m_xLodBorders; }
+    cln::CDetailLevelCtrl& GetDetailCtrl() { return m_xDetailCtrl; }
+    float GetLodOff() const { return m_xLodBorders.GetLodOff(); }
+    // 0 off, 2 detailed, any other value short.
+    void SetLodDebugMode(int32_t p_iMode) { m_iLodDebugMode = p_iMode; }
+    int32_t GetLodDebugMode() const { return m_iLodDebugMode; }
+    // -1 none; else the level of every character and animal.
+    void SetLodOverride(int32_t p_iLevel) { m_iLodOverride = p_iLevel; }
+    // The "LOD"/"enable tweaks" level (0..2).
+    void SetLodTweakLevel(int32_t p_iLevel) { m_iLodTweaks = p_iLevel; }
+    // 0 (finest) .. 4, -1 too far; a null object uses the general row.
+    int32_t GetLODLevel(const CObj* p_pkObj, float p_fDistance);
+    // Draws and empties the debug records.
+    void DrawLODDebug();
+    int32_t NumLodDebugRecords() const { return static_cast<int32_t>(m_vxLodDebug.size()); }
+    // The frame's level-of-detail steps before listing the objects (the
+    // tweak override, the general row from the controller) and after (the
+    // controller's next borders).
+    void BeginLodFrame();
+    void EndLodFrame();
+    // The frame render; the face calls it when the scene pass presents.
+    void Render();
+
+    // The object's local box at its position projects into the viewport
+    // and the object is fog-visible.
+    bool CheckObjInScreen(const CObj* p_pkObj);
+    // The objects in the shown terrain blocks that CheckObjInScreen keeps,
+    // each once, in order of discovery.
+    CObjList GetScreenObjs();
+    int32_t GetTimerObjects(CObjList& po_rxTimerObjects) const;
+    // Empties the hovered and the extended hovered list.
+    void ClearSelectionArrays();
+    CObjList GetExtHoveredObjs() const { return m_xExtHovered; }
+    CObjList& GetExtHoveredList() { return m_xExtHovered; }
+
 private:
     struct TPendingChange
     {
@@ -173,4 +279,27 @@ private:
     int32_t m_iDisguiseSignGfx = -1;
     int32_t m_iVisPathFrame = 0;
     bool m_bEnabled = true;
+
+    // ---- start-up, settings, level of detail ----
+    void InitRegisterModules();
+    void InitLevelIconOptions();
+    void InitShadowsAndGrid();
+    void RegisterLodTweaks();
+
+    cln::CObjMgrModule m_xModule{*this};
+    cln::TObjMgrSettings m_xSettings;
+    cln::CObjNameTable m_xNameTable;
+    std::vector<cln::TBuffDecal> m_vxBuffDecals;
+    int32_t m_aiLodTextures[kiLodTextures] = {-1, -1, -1};
+    cln::CLodBorders m_xLodBorders;
+    cln::CDetailLevelCtrl m_xDetailCtrl{m_xLodBorders};
+    float m_fGeometryDetail = cln::kfGeometryDetailDefault;
+    int32_t m_iLodDebugMode = 0;
+    int32_t m_iLodOverride = -1;
+    int32_t m_iLodTweaks = 0;
+    std::vector<cln::TLodDebugRecord> m_vxLodDebug;
+    // Registered on first need, removed from the hub with the manager.
+    std::vector<std::unique_ptr<YTweakVar>> m_vpxLodTweaks;
+    std::unique_ptr<YTweakBool> m_pxWalkPathTweak;
+    CObjList m_xExtHovered;
 };

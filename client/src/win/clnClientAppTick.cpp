@@ -82,8 +82,8 @@ void CClientApp::TickManagers()
         pxMode->Update();
     }
     // After the mode and the UI: the changes the frame's messages reported.
+    // The object manager's frame step runs in its face's begin-frame hook.
     m_xSubscriptions.Notify();
-    m_xObjMgr.Update();
     m_pxSky->UpdateDayTime(CTimeMgr::Get());
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
