@@ -90,6 +90,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_bTrace = rxConfig.GetSetB("Vesk/Global/LogLaunches", false);
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
+    cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
@@ -139,6 +140,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
+    cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
     if (m_bTweakHubStarted) {
         YTweakHub::Get().Stop();

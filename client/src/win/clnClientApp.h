@@ -25,6 +25,7 @@
 #include "clnRenderHooks.h"
 #include "clnUserProfile.h"
 #include "clnVideoPlayer.h"
+#include "win/clnGameRequestHostWin.h"
 #include "win/clnVideoBinkHostWin.h"
 #include "win/clnVideoBinkRenderer.h"
 #include "win/clnMouseInputWin.h"
@@ -234,6 +235,8 @@ private:
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};
+    CGameRequestHostWin m_xGameRequestHost{*m_pxConMgr, *this};
+    cln::CGameRequests m_xGameRequests{m_xGameRequestHost};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;
