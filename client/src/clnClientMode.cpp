@@ -1,6 +1,7 @@
 // CClient's operations: the connection events, the reset and the "SRegions"
 // channel.
 #include "clnClientMode.h"
+#include "clnModeConsoles.h"
 
 #include "yem/yGuid.h"
 #include "yem/yLog.h"
@@ -43,7 +44,7 @@ void CClient::Shutdown()
     }
     m_xScripts.DeleteMainInstance();
     m_pxEvents = nullptr;
-    m_xConsoles.Destroy();
+    m_pxConsoles->Destroy();
 }
 
 void CClient::ResetGame()

@@ -7,17 +7,23 @@
 // are absent: the steps that need them are skipped.
 #include "clnClientScripts.h"
 #include "clnEvtInterface.h"
-#include "clnModeConsoles.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
 
 #include <cstdint>
+#include <memory>
 
 class CConnection;
 class YConfig;
 
+namespace Weve {
+class CWindow;
+}
+
 namespace cln {
+
+class CModeConsoles;
 
 // What the router and the frame tick need of a mode's terrain manager.
 class IScapeMgr
@@ -58,7 +64,7 @@ public:
     static constexpr int32_t kiKindGame = 1;
     static constexpr int32_t kiKindBase = -1;
 
-    CClient() = default;
+    CClient();
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;
 
@@ -127,6 +133,8 @@ public:
     // The instance of the script class "CDesktop"; null while that class
     // is not registered.
     CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
+    // The desktop's window; null without a desktop instance.
+    Weve::CWindow* GetDesktopWindow() const;
     // Set by the script methods SetProcRefTick, SetProcRefRender and
     // SetProcRefOnChatMsg.
     CProcRef& GetTickProc() { return m_xTickProc; }
@@ -146,7 +154,8 @@ public:
 
     // The "Client" and "Server" consoles and the client shell, from Init to
     // Shutdown.
-    cln::CModeConsoles& GetConsoles() { return m_xConsoles; }
+    // Held apart (clnModeConsoles.h): the consoles are toolkit windows.
+    cln::CModeConsoles& GetConsoles() { return *m_pxConsoles; }
 
 protected:
     // Desktop, atmosphere, level, region and quest ticks are absent; then
@@ -174,5 +183,5 @@ private:
     YStr* m_psBaseFolder = nullptr;
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
-    cln::CModeConsoles m_xConsoles;
+    std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
 };

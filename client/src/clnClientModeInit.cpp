@@ -1,6 +1,8 @@
 // CClient::Init: the mode's desktop, UI, consoles, atmosphere, language and
 // the selection's alignment switch.
 #include "clnClientMode.h"
+#include "clnModeConsoles.h"
+#include "clnDesktopWindow.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -46,7 +48,7 @@ bool CClient::Init()
     ModeInitTrace(m_bTrace, "Client CClient init UI init");
     ModeInitTrace(m_bTrace, "Client CClient init Atmo init");
     ModeInitTrace(m_bTrace, "Client CClient init shells");
-    m_xConsoles.Create(m_xScripts.GetSystem(), m_sTempFolder.c_str());
+    m_pxConsoles->Create(m_xScripts.GetSystem(), m_sTempFolder.c_str(), GetDesktopWindow());
     ModeInitTrace(m_bTrace, "Client CClient init translator");
     // Without the application's settings the defaults hold.
     const YStr sLanguage = m_pxConfig != nullptr ? m_pxConfig->GetS("Global/Language", "uk") : YStr("uk");
@@ -57,6 +59,11 @@ bool CClient::Init()
     cln::SetObjAlign(m_pxConfig != nullptr && m_pxConfig->GetI("Game/GUIOptions/Selection/ObjAlign", 0) != 0);
     ModeInitTrace(m_bTrace, "Client CClient init done");
     return true;
+}
+
+Weve::CWindow* CClient::GetDesktopWindow() const
+{
+    return ZEM::DesktopWindowOf(m_pxDesktopInst);
 }
 
 void CClient::CreateDesktop()

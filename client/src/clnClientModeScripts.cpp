@@ -1,6 +1,7 @@
 // CClient's script side: the process, StartZSL and the script procedures of
 // the base update, the render preparation and the chat.
 #include "clnClientMode.h"
+#include "clnModeConsoles.h"
 #include "clnClientWrap.h"
 
 #include "yem/yConfig.h"
@@ -70,7 +71,7 @@ bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const Y
     if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, nullptr)) {
         return false;
     }
-    if (cln::CClientShell* pxShell = m_xConsoles.GetShell()) {
+    if (cln::CClientShell* pxShell = m_pxConsoles->GetShell()) {
         pxShell->SetBaseShellClass(YStr("CShell"));
     }
     return true;
@@ -102,6 +103,8 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
     vxArgs.AddEntry(CScriptValue(p_krText));
     CallProc(m_xChatProc, vxArgs);
 }
+
+CClient::CClient() : m_pxConsoles(std::make_unique<cln::CModeConsoles>()) {}
 
 CClient::~CClient()
 {

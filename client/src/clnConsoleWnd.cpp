@@ -2,6 +2,7 @@
 
 #include "clnAppMessages.h"
 #include "clnClientConMgr.h"
+#include "wefa/wefaWindowMgr.h"
 #include "zsl/zslShell.h"
 
 namespace cln {
@@ -29,9 +30,34 @@ bool CConsoleEdit::OnKey(int32_t p_iKey)
     return true;
 }
 
-CConsoleWnd::CConsoleWnd(const char* p_pkName) : m_xEdit(*this)
+bool CConsoleEdit::OnCharacterKey(int32_t p_iKey, uint8_t)
+{
+    if (p_iKey > 0 && p_iKey < 256) {
+        m_sText += static_cast<char>(p_iKey);
+    }
+    return true;
+}
+
+bool CConsoleEdit::OnControlKey(int32_t p_iKey, uint8_t)
+{
+    return OnKey(p_iKey);
+}
+
+CConsoleWnd::CConsoleWnd(const char* p_pkName) : m_pxEdit(new CConsoleEdit(*this))
 {
     m_sTitle.Format("<< %s >>", p_pkName);
+    SetSize(kiConsoleWidth, kiConsoleHeight);
+    SetVisible(false);
+    // Owned by the window tree from here on: the console deletes it.
+    m_pxEdit->SetPos(0, kiConsoleTitleHeight);
+    m_pxEdit->SetSize(kiConsoleWidth, kiConsoleEditHeight);
+    AddChild(m_pxEdit);
+}
+
+bool CConsoleWnd::OnActivate()
+{
+    Weve::CWindowMgr::Get().BringWindowToTop(m_pxEdit->GetHandle(), true);
+    return true;
 }
 
 void CConsoleWnd::Execute(const YStr&)

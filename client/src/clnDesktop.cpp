@@ -1,7 +1,9 @@
 #include "clnDesktop.h"
+#include "clnDesktopWindow.h"
 
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
+#include "zsl/zslInstance.h"
 
 #include <iterator>
 
@@ -25,6 +27,15 @@ Weve::CWindow* DesktopResolve(Weve::CWindowHandle p_iHandle)
 }
 
 }  // namespace
+
+Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance)
+{
+    if (p_pxInstance == nullptr || !p_pxInstance->CarriesNativeObject()) {
+        return nullptr;
+    }
+    // The script class "CDesktop" carries the native desktop.
+    return static_cast<CDesktop*>(p_pxInstance->GetNativePtr());
+}
 
 int32_t DesktopInputEvent(const CEvtClass& p_krId)
 {

@@ -1,6 +1,7 @@
 // The "SGameCmd" rows: one table of the known commands with their statistics
 // kind, then a function per group of rows.
 #include "clnGameCmdHandler.h"
+#include "clnModeConsoles.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"
@@ -130,6 +131,9 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         SetProgress(0.0f);
         m_rxHost.OnGameStarted();
         return true;
+    case 10:
+    case 26:
+        return OnServerText(p_krBlock, p_iCommand);
     case 20:
         return OnChat(p_krBlock);
     case 21:
@@ -278,6 +282,22 @@ bool CGameCmdHandler::OnChat(const CMsgBlock& p_krBlock)
         }
     }
     pxMode->NotifyChatMsg(sText);
+    return true;
+}
+
+bool CGameCmdHandler::OnServerText(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    YStr sText;
+    CServerConsole* pxConsole = m_rxHost.GetMode()->GetConsoles().GetServerConsole();
+    if (!ZEM::ReadCmdShortText(p_krBlock, sText) || pxConsole == nullptr) {
+        return true;
+    }
+    // The server's text is shown, never run.
+    if (p_iCommand == 10) {
+        pxConsole->PrintError(sText);
+    } else {
+        pxConsole->SetOutput(sText);
+    }
     return true;
 }
 

@@ -76,6 +76,8 @@ private:
     bool OnProgress(const CMsgBlock& p_krBlock);
     bool OnLocalSlot(const CMsgBlock& p_krBlock);
     bool OnChat(const CMsgBlock& p_krBlock);
+    // 10: an error, 26: a result, both shown in the server console.
+    bool OnServerText(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnTextEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);

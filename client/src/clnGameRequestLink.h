@@ -19,6 +19,10 @@ public:
     void LeaveServer() override { m_rxConMgr.LeaveServer(); }
     void ClearConnectFlags() override;
     void OnProcessBegin(int32_t p_iProcess) override;
+    void SendToServer(const CEvtPointer& p_krMsg) override { m_rxConMgr.SendToServer(p_krMsg); }
+    void ResendLogin() override { m_rxConMgr.ResendLogin(); }
+    void SetGameSpyValue(const YStr& p_krName, const YStr& p_krValue, bool p_bForceUpdate) override;
+    void SetServerList(const std::vector<YStr>& p_kvsAddresses) override;
 
 private:
     CClientConMgr& m_rxConMgr;

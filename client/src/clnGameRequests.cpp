@@ -1,6 +1,13 @@
 #include "clnGameRequests.h"
 
+#include "clnClientWrap.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdGame.h"
 #include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdSConnect.h"
+#include "zem/zemCmdTable.h"
+#include "zsl/zslInstProcRef.h"
 #include "zem/zemLog.h"
 #include "yem/yLog.h"
 
@@ -81,6 +88,89 @@ void CGameRequests::ShutProxyServer()
     for (int32_t i = 0; i < kiServerShutWaits && m_rxHost.IsServerRunning(); ++i) {
         m_rxHost.Sleep(kiServerShutWaitMs);
     }
+}
+
+void CGameRequests::SendBrowseCmd(const CEvtPointer& p_krMsg, const char* p_pkName)
+{
+    if (!p_krMsg) {
+        ZEM::LogPrint(kpkGameWrapChannel, kiLogWarn, "%s: command not built, nothing sent", p_pkName);
+        return;
+    }
+    m_rxHost.SendToServer(p_krMsg);
+}
+
+void CGameRequests::StartServerBrowsingGS()
+{
+    CEvtPointer xMsg;
+    ZEM::BuildCmdNoArgs(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), ZEM::kiSGameStartServerBrowsing);
+    SendBrowseCmd(xMsg, "StartServerBrowsingGS");
+}
+
+void CGameRequests::StopServerBrowsingGS()
+{
+    CEvtPointer xMsg;
+    ZEM::BuildCmdNoArgs(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), ZEM::kiSGameStopServerBrowsing);
+    SendBrowseCmd(xMsg, "StopServerBrowsingGS");
+}
+
+void CGameRequests::SetServerFilter(const YStr& p_ksrServerFilter)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildSGameCmd74(xMsg, p_ksrServerFilter);
+    SendBrowseCmd(xMsg, "SetServerFilter");
+}
+
+void CGameRequests::SetServerSortKey(const YStr& p_ksrSortKey, int32_t p_iSortKeyType)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildSGameCmd77(xMsg, p_ksrSortKey, p_iSortKeyType);
+    SendBrowseCmd(xMsg, "SetServerSortKey");
+}
+
+bool CGameRequests::SetServerValueGS(const YStr& p_ksrValueName, const YStr& p_ksrValue, bool p_bForceUpdate)
+{
+    m_rxHost.SetGameSpyValue(p_ksrValueName, p_ksrValue, p_bForceUpdate);
+    return true;
+}
+
+void CGameRequests::JoinToGameServerGS(const YStr& p_ksrAddress)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildSConnect10(xMsg, p_ksrAddress);
+    SendBrowseCmd(xMsg, "JoinToGameServerGS");
+    m_rxHost.ResendLogin();
+}
+
+void CGameRequests::SendMapPing(const Vec3& p_kvMapPingPos)
+{
+    CEvtPointer xMsg;
+    ZEM::BuildSGameCmd81(xMsg, -1, p_kvMapPingPos);
+    SendBrowseCmd(xMsg, "SendMapPing");
+}
+
+int32_t CGameRequests::GetOpenServerCountGS() const
+{
+    return GetOpenServerCount(m_vsServerTable);
+}
+
+YStr CGameRequests::GetInfoAboutServerGS(int32_t p_iIdx, int32_t p_iColumn) const
+{
+    return GetServerInfo(m_vsServerTable, p_iIdx, p_iColumn);
+}
+
+bool SetChatProcOfCurrentMode(const CProcRef* p_pkProc)
+{
+    CClient* pxMode = CClientWrap::GetCurrentClient();
+    if (pxMode == nullptr) {
+        ZEM::LogPrint(kpkGameWrapChannel, kiLogWarn, "SetProcRefOnChatMsg: no current mode");
+        return false;
+    }
+    if (p_pkProc != nullptr) {
+        pxMode->GetChatProc() = *p_pkProc;
+    } else {
+        pxMode->GetChatProc().Clear();
+    }
+    return true;
 }
 
 int32_t GetOpenServerCount(const std::vector<YStr>& p_krTable)

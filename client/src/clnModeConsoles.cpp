@@ -5,28 +5,43 @@
 
 namespace cln {
 
-void CModeConsoles::Create(CZSLSystem& p_rxSystem, const char* p_pkFolder)
+void CModeConsoles::Create(CZSLSystem& p_rxSystem, const char* p_pkFolder, Weve::CWindow* p_pxDesktop)
 {
     Destroy();
-    m_pxClient = std::make_unique<CClientConsole>();
-    m_pxShell = std::make_unique<CClientShell>(*m_pxClient);
-    m_pxClient->SetTarget(m_pxShell.get());
+    CClientConsole* pxClient = new CClientConsole();
+    m_iClient = pxClient->GetHandle();
+    m_pxShell = std::make_unique<CClientShell>(*pxClient);
+    pxClient->SetTarget(m_pxShell.get());
     if (!m_pxShell->Init(&p_rxSystem, "CClientShell", p_pkFolder)) {
         ZEM::LogPrint("Zem.Client", kiLogError, "client shell: no file in %s", p_pkFolder);
     }
-    // The application sets the server console's connection manager; the
-    // desktop that would take both consoles as children is not here yet.
-    m_pxServer = std::make_unique<CServerConsole>();
+    // The application sets the server console's connection manager.
+    CServerConsole* pxServer = new CServerConsole();
+    m_iServer = pxServer->GetHandle();
+    if (p_pxDesktop == nullptr) {
+        ZEM::LogPrint("Zem.Client", kiLogInfo, "consoles: no desktop, they stay without a parent");
+        return;
+    }
+    p_pxDesktop->AddChild(pxClient);
+    p_pxDesktop->AddChild(pxServer);
+}
+
+void CModeConsoles::DeleteConsole(Weve::CWindowHandle& p_riHandle)
+{
+    if (Weve::CWindow* pxConsole = Weve::CWindowMgr::Get().GetWindow(p_riHandle)) {
+        delete pxConsole;
+    }
+    p_riHandle = 0;
 }
 
 void CModeConsoles::Destroy()
 {
-    if (m_pxClient != nullptr) {
-        m_pxClient->SetTarget(nullptr);
+    if (CClientConsole* pxClient = GetClientConsole()) {
+        pxClient->SetTarget(nullptr);
     }
-    m_pxClient.reset();
+    DeleteConsole(m_iClient);
     m_pxShell.reset();
-    m_pxServer.reset();
+    DeleteConsole(m_iServer);
 }
 
 }  // namespace cln

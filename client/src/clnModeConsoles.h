@@ -1,6 +1,8 @@
 #pragma once
 // A mode's two consoles and its client shell, created and deleted in the
-// order the desktop and the shell's console pointer need.
+// order the desktop and the shell's console need. The consoles are windows
+// of the desktop's tree: they are reached by handle, since the desktop
+// deletes its children when it goes first.
 #include "clnClientShell.h"
 #include "clnConsoleWnd.h"
 
@@ -13,21 +15,33 @@ namespace cln {
 class CModeConsoles
 {
 public:
+    CModeConsoles() = default;
+    CModeConsoles(const CModeConsoles&) = delete;
+    CModeConsoles& operator=(const CModeConsoles&) = delete;
     ~CModeConsoles() { Destroy(); }
 
-    // The shell writes its file into p_pkFolder.
-    void Create(CZSLSystem& p_rxSystem, const char* p_pkFolder);
-    // Client console, client shell, server console; the pointers cleared.
+    // The shell writes its file into p_pkFolder; the desktop, when there is
+    // one, takes both consoles as children.
+    void Create(CZSLSystem& p_rxSystem, const char* p_pkFolder, Weve::CWindow* p_pxDesktop);
+    // Client console, client shell, server console; the handles cleared.
     void Destroy();
 
-    CClientConsole* GetClientConsole() { return m_pxClient.get(); }
-    CServerConsole* GetServerConsole() { return m_pxServer.get(); }
+    CClientConsole* GetClientConsole() const
+    {
+        return static_cast<CClientConsole*>(Weve::CWindowMgr::Get().GetWindow(m_iClient));
+    }
+    CServerConsole* GetServerConsole() const
+    {
+        return static_cast<CServerConsole*>(Weve::CWindowMgr::Get().GetWindow(m_iServer));
+    }
     CClientShell* GetShell() { return m_pxShell.get(); }
 
 private:
-    std::unique_ptr<CClientConsole> m_pxClient;
+    static void DeleteConsole(Weve::CWindowHandle& p_riHandle);
+
+    Weve::CWindowHandle m_iClient = 0;
     std::unique_ptr<CClientShell> m_pxShell;
-    std::unique_ptr<CServerConsole> m_pxServer;
+    Weve::CWindowHandle m_iServer = 0;
 };
 
 }  // namespace cln

@@ -2,6 +2,7 @@
 // compiled scripts of a mode.
 #include "clnClientMode.h"
 #include "clnClientWrap.h"
+#include "clnModeConsoles.h"
 #include "clnUserProfile.h"
 #include "clnScriptPreCompile.h"
 #include "testing/tlConfigFolders.h"

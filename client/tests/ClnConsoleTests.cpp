@@ -2,7 +2,10 @@
 // server console's link checks and the client shell's outputs.
 #include "ClnConTestSupport.h"
 #include "clnClientShell.h"
+#include "clnClientScripts.h"
 #include "clnConsoleWnd.h"
+#include "clnModeConsoles.h"
+#include "wefa/wefaWindowMgr.h"
 #include "zem/zemCmdSConnect.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +115,48 @@ TEST(ConsoleTest, ClientShellWritesErrorsAndPrintsIntoItsConsole)
     // A shell without its script system reports that instead of the print.
     xConsole.Execute(YStr("\n"));
     EXPECT_STREQ(xConsole.GetOutput().c_str(), "ERROR: no script system");
+}
+
+// The consoles are hidden 400 x 400 children of the desktop, activating one
+// hands its command edit the focus, and whichever of desktop and consoles
+// goes first, nothing is deleted twice or written through a stale console.
+TEST(ConsoleTest, ConsolesAreHiddenChildrenOfTheDesktopAndActivationFocusesTheEdit)
+{
+    LogCapture xLog;
+    cln::CClientScripts xScripts;
+    Weve::CWindow* pxDesktop = new Weve::CWindow();
+    cln::CModeConsoles xConsoles;
+    xConsoles.Create(xScripts.GetSystem(), "", pxDesktop);
+    cln::CClientConsole* pxClient = xConsoles.GetClientConsole();
+    cln::CServerConsole* pxServer = xConsoles.GetServerConsole();
+    ASSERT_TRUE(pxClient != nullptr && pxServer != nullptr);
+    ASSERT_EQ(pxDesktop->NumChildWindows(), 2);
+    EXPECT_EQ(pxDesktop->GetChildWindow(0), pxClient);
+    EXPECT_EQ(pxDesktop->GetChildWindow(1), pxServer);
+    EXPECT_FALSE(pxClient->IsVisible() || pxServer->IsVisible());
+    EXPECT_TRUE(pxClient->GetWidth() == 400 && pxClient->GetHeight() == 400);
+    cln::CConsoleEdit& rxEdit = pxClient->GetEdit();
+    EXPECT_EQ(rxEdit.GetParentWindow(), pxClient);
+    EXPECT_TRUE(rxEdit.GetStoredPos().x == 0 && rxEdit.GetStoredPos().y == 20);
+    EXPECT_TRUE(rxEdit.GetWidth() == 400 && rxEdit.GetHeight() == 330);
+
+    EXPECT_TRUE(pxServer->OnActivate());
+    EXPECT_EQ(Weve::CWindowMgr::Get().GetFocusWindow(), &pxServer->GetEdit());
+    EXPECT_TRUE(pxClient->OnActivate());
+    EXPECT_EQ(Weve::CWindowMgr::Get().GetFocusWindow(), &rxEdit);
+    rxEdit.OnCharacterKey('x', 0);
+    EXPECT_STREQ(rxEdit.GetClassDescription().c_str(), "CEdit Content = x");
+
+    xConsoles.Destroy();
+    EXPECT_EQ(pxDesktop->NumChildWindows(), 0);
+    EXPECT_EQ(xConsoles.GetShell(), nullptr);
+
+    xConsoles.Create(xScripts.GetSystem(), "", pxDesktop);
+    delete pxDesktop;  // takes its children along
+    EXPECT_EQ(xConsoles.GetClientConsole(), nullptr);
+    EXPECT_EQ(xConsoles.GetServerConsole(), nullptr);
+    xConsoles.GetShell()->OnPrint(YStr("late"));
+    xConsoles.Destroy();
 }
 
 }  // namespace

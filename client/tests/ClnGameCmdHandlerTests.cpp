@@ -1,6 +1,7 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
 #include "clnGameCmdHandler.h"
+#include "clnModeConsoles.h"
 #include "testing/tlLogCapture.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -129,6 +130,13 @@ protected:
     {
         CEvtPointer xMsg;
         EXPECT_TRUE(ZEM::BuildSGameCmd20(xMsg, p_iMask, p_pkText));
+        return xMsg;
+    }
+
+    static CEvtPointer ServerText(int16_t p_iCmd, const char* p_pkText)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildCmdShortText(xMsg, GameCmdTag(), p_iCmd, p_pkText));
         return xMsg;
     }
 
@@ -348,12 +356,40 @@ TEST_F(GameCmdHandlerTest, PlayerIndicesOutsideTheTableAreRefused)
     EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 1u << 3);
 }
 
+// The server's texts land in the server console as they are: shown, never
+// run and never sent back.
+TEST_F(GameCmdHandlerTest, ServerTextsAreShownInTheServerConsoleAsTextOnly)
+{
+    tltest::CLogCapture xLog;
+    CGameCmdTestMode& rxMode = m_xHost.m_xMode;
+    EXPECT_TRUE(Handle(ServerText(26, "ignored")));  // no consoles yet
+    rxMode.GetConsoles().Create(rxMode.GetScripts().GetSystem(), "", nullptr);
+    cln::CServerConsole* pxConsole = rxMode.GetConsoles().GetServerConsole();
+    ASSERT_NE(pxConsole, nullptr);
+    EXPECT_TRUE(Handle(ServerText(26, "Hello();")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "Hello();");
+    EXPECT_TRUE(Handle(ServerText(10, "no such command")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "ERROR: no such command");
+    EXPECT_TRUE(rxMode.GetConsoles().GetClientConsole()->GetOutput().IsEmpty());
+    EXPECT_TRUE(m_xHost.m_vxSent.empty());
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(ServerText(26, "without a mode")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "ERROR: no such command");
+    rxMode.GetConsoles().Destroy();
+}
+
 // Every command's payload cut at each byte and with each byte damaged:
 // the handler must neither crash nor read past the block.
 TEST_F(GameCmdHandlerTest, HostilePayloadsNeverCrash)
 {
     tltest::CLogCapture xLog;
-    std::vector<CEvtPointer> vxMsgs = {Cmd5(0), Cmd6(0), Chat(0x04, "hello there"), NoArgs(28)};
+    std::vector<CEvtPointer> vxMsgs = {Cmd5(0),
+                                       Cmd6(0),
+                                       Chat(0x04, "hello there"),
+                                       NoArgs(28),
+                                       ServerText(10, "an error"),
+                                       ServerText(26, "a result")};
+    m_xHost.m_xMode.GetConsoles().Create(m_xHost.m_xMode.GetScripts().GetSystem(), "", nullptr);
     CEvtPointer xMsg;
     ASSERT_TRUE(ZEM::BuildSGameCmd7(xMsg, 0.5f, "loading"));
     vxMsgs.push_back(xMsg);

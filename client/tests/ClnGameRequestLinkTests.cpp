@@ -2,6 +2,9 @@
 // as the local data server and as the game server.
 #include "ClnConTestSupport.h"
 #include "clnGameRequestLink.h"
+#include "zem/zemCmdGame.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdSConnect.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,49 @@ TEST_F(GameRequestLinkTest, ShutProxyServerSendsSConnect9ToTheGameServer)
     m_pxMgr->Pump();
     rxServer.Receive();
     EXPECT_EQ(rxServer.CountOf("SConnect", 9), 1);
+}
+
+// The browsing commands as the game server reads them, and the join that
+// sends the address and then logs in again.
+TEST_F(GameRequestLinkTest, BrowsingJoinAndPingReachTheGameServerWhole)
+{
+    FakePeer& rxServer = m_xNet.Listen(kpkLinkServer);
+    ASSERT_TRUE(m_pxMgr->OpenServerLink(YStr(kpkLinkServer)));
+    m_pxMgr->Pump();
+    rxServer.Receive();
+    m_pxRequests->StartServerBrowsingGS();
+    m_pxRequests->SetServerFilter(YStr("numplayers>0"));
+    m_pxRequests->SetServerSortKey(YStr("mapname"), 2);
+    m_pxRequests->StopServerBrowsingGS();
+    m_pxRequests->SendMapPing(Vec3(1.5f, 0.0f, -2.0f));
+    m_pxRequests->JoinToGameServerGS(YStr("1.2.3.4:2301"));
+    m_pxMgr->Pump();
+    std::vector<std::string> asOrder;
+    for (const Record& krxRecord : rxServer.Receive()) {
+        asOrder.push_back(krxRecord.m_sTag + " " + std::to_string(krxRecord.m_iCommand));
+        CEvtPointer xMsg(AllocMessageData(CEvtClass(krxRecord.m_sTag.c_str()), krxRecord.m_viWhole.data() + 12,
+                                          static_cast<uint32_t>(krxRecord.m_viWhole.size() - 12), 0));
+        YStr sText;
+        int32_t iValue = 0;
+        Vec3 vPos;
+        if (krxRecord.m_sTag == "SGameCmd" && krxRecord.m_iCommand == 74) {
+            EXPECT_TRUE(ZEM::ReadSGameCmd74(*xMsg, sText) && sText == "numplayers>0");
+        } else if (krxRecord.m_sTag == "SGameCmd" && krxRecord.m_iCommand == 77) {
+            EXPECT_TRUE(ZEM::ReadSGameCmd77(*xMsg, sText, iValue) && sText == "mapname" && iValue == 2);
+        } else if (krxRecord.m_sTag == "SGameCmd" && krxRecord.m_iCommand == 81) {
+            EXPECT_TRUE(ZEM::ReadSGameCmd81(*xMsg, iValue, vPos) && iValue == -1 && vPos.x == 1.5f && vPos.z == -2.0f);
+        } else if (krxRecord.m_sTag == "SConnect" && krxRecord.m_iCommand == 10) {
+            EXPECT_TRUE(ZEM::ReadSConnect10(*xMsg, sText) && sText == "1.2.3.4:2301");
+        }
+    }
+    EXPECT_EQ(asOrder, (std::vector<std::string>{"SGameCmd 65", "SGameCmd 74", "SGameCmd 77", "SGameCmd 63",
+                                                 "SGameCmd 81", "SConnect 10", "SConnect 1"}));
+}
+
+TEST_F(GameRequestLinkTest, ServerListReachesTheConnectionManagersStore)
+{
+    m_pxRequests->UpdateServerList({YStr("1.2.3.4"), YStr("5.6.7.8")});
+    EXPECT_EQ(m_xHost.m_vsServers, (std::vector<std::string>{"1.2.3.4|1.2.3.4", "5.6.7.8|5.6.7.8"}));
 }
 
 }  // namespace

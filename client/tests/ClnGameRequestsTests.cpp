@@ -1,6 +1,10 @@
 // Game-server requests: the lines sent to the local data server, refused
 // hosts and ports, the waits for a server's shutdown and the server table.
+#include "clnClientWrap.h"
 #include "clnGameRequests.h"
+#include "testing/tlLogCapture.h"
+#include "zem/zemCmdLayout.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,21 @@ public:
     {
         ++m_iSleeps;
         EXPECT_EQ(p_iMs, 100);
+    }
+
+    void SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        m_asCalls.push_back(std::string(p_krMsg->GetClass().ChannelTagToYStr().c_str()) + " " +
+                            std::to_string(ZEM::GetCmdNumber(*p_krMsg)));
+    }
+    void ResendLogin() override { m_asCalls.emplace_back("login"); }
+    void SetGameSpyValue(const YStr& p_krName, const YStr& p_krValue, bool p_bForce) override
+    {
+        m_asCalls.push_back(std::string("gs ") + p_krName.c_str() + "=" + p_krValue.c_str() + (p_bForce ? "!" : ""));
+    }
+    void SetServerList(const std::vector<YStr>& p_kvsAddresses) override
+    {
+        m_asCalls.push_back("list " + std::to_string(p_kvsAddresses.size()));
     }
 
     bool m_bMutex = false;
@@ -105,6 +124,68 @@ TEST(GameRequestsTest, ServerTableReadsColumnZeroForBadColumnsAndNothingPastTheE
         EXPECT_STREQ(cln::GetServerInfo(axTable, krxCase.m_iIndex, krxCase.m_iColumn).c_str(), krxCase.m_pkExpected)
             << krxCase.m_iIndex << "," << krxCase.m_iColumn;
     }
+}
+
+TEST(GameRequestsTest, BrowsingJoinAndPingGoToTheGameServerInTheirOrder)
+{
+    CRequestTestHost xHost;
+    cln::CGameRequests xRequests(xHost);
+    xRequests.StartServerBrowsingGS();
+    xRequests.SetServerFilter(YStr("gamemode!='closedplaying'"));
+    xRequests.SetServerSortKey(YStr("mapname"), 1);
+    xRequests.StopFindServers();
+    xRequests.StopServerBrowsingGS();
+    EXPECT_TRUE(xRequests.SetServerValueGS(YStr("MapName"), YStr("Isle"), true));
+    xRequests.UpdateServerList({YStr("1.2.3.4"), YStr("5.6.7.8")});
+    xRequests.JoinToGameServerGS(YStr("1.2.3.4:2301"));
+    xRequests.SendMapPing(Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(xHost.m_asCalls,
+              (std::vector<std::string>{"SGameCmd 65", "SGameCmd 74", "SGameCmd 77", "SGameCmd 63", "gs MapName=Isle!",
+                                        "list 2", "SConnect 10", "login", "SGameCmd 81"}));
+    EXPECT_TRUE(xHost.m_asLines.empty());
+}
+
+TEST(GameRequestsTest, FlagsAndTheTableOfBrowsedServers)
+{
+    CRequestTestHost xHost;
+    cln::CGameRequests xRequests(xHost);
+    EXPECT_FALSE(xRequests.IsHostServerStarting() || xRequests.RequestStartHostServer());
+    xRequests.SetHostServerStarting(true);
+    xRequests.SetRequestStartHostServer(true);
+    EXPECT_TRUE(xRequests.IsHostServerStarting() && xRequests.RequestStartHostServer());
+
+    EXPECT_EQ(xRequests.GetOpenServerCountGS(), 0);
+    EXPECT_TRUE(xRequests.GetInfoAboutServerGS(0, 0).IsEmpty());
+    std::vector<YStr> axTable(static_cast<size_t>(cln::kiServerTableColumns) + 3, YStr("x"));
+    axTable[1] = YStr("Isle");
+    xRequests.SetServerTable(axTable);
+    EXPECT_EQ(xRequests.GetOpenServerCountGS(), 1);  // a partial row counts for nothing
+    EXPECT_STREQ(xRequests.GetInfoAboutServerGS(0, 1).c_str(), "Isle");
+    EXPECT_TRUE(xRequests.GetInfoAboutServerGS(1, 1).IsEmpty());
+}
+
+class CChatTestMode : public CClient
+{
+public:
+    bool Init() override { return true; }
+    void Shutdown() override {}
+};
+
+TEST(GameRequestsTest, ChatProcedureIsStoredInTheCurrentModeAndClearedByNull)
+{
+    tltest::CLogCapture xLog;
+    CProcRef xProc;
+    xProc.m_iMethod = 4;
+    EXPECT_FALSE(cln::SetChatProcOfCurrentMode(&xProc));
+    EXPECT_TRUE(xLog.Has("SetProcRefOnChatMsg: no current mode"));
+
+    CChatTestMode xMode;
+    cln::CClientWrap::SetCurrentClient(&xMode);
+    EXPECT_TRUE(cln::SetChatProcOfCurrentMode(&xProc));
+    EXPECT_EQ(xMode.GetChatProc().m_iMethod, 4);
+    EXPECT_TRUE(cln::SetChatProcOfCurrentMode(nullptr));
+    EXPECT_EQ(xMode.GetChatProc().m_iMethod, -1);
+    cln::CClientWrap::SetCurrentClient(nullptr);
 }
 
 TEST(GameRequestsTest, MessageRateOfAZeroSecondPeriodIsZero)

@@ -18,6 +18,7 @@
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "yem/DynArray.h"
+#include "zem/zemCmdGame.h"
 #include "yem/yArc.h"
 #include "yem/yGuid.h"
 #include "yem/yImage.h"
@@ -162,8 +163,7 @@ bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CSpiritBase& po_rxSpirit);
 bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts);
 bool ReadSGameCmd64(const CMsgBlock& p_krBlock, DynArray<YStr>& po_rvsTexts);
 
-bool BuildSGameCmd77(CEvtPointer& po_rxOut, const YStr& p_ksSortKey, int32_t p_iSortKeyType);
-bool ReadSGameCmd77(const CMsgBlock& p_krBlock, YStr& po_rsSortKey, int32_t& po_riSortKeyType);
+// 77, the server sort key, is public: zem/zemCmdGame.h.
 
 bool BuildSGameCmd79(CEvtPointer& po_rxOut, const CGuid& p_krQuest, const YStr& p_ksNode, const YStr& p_ksValue);
 bool ReadSGameCmd79(const CMsgBlock& p_krBlock, CGuid& po_rxQuest, YStr& po_rsNode, YStr& po_rsValue);

@@ -95,6 +95,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     Trace("Client App create");
     cln::CClientWrap::SetHost(this);
     cln::CGameWrapState::SetHost(&m_xGameWrapHost);
+    cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     InitObjServices();
     m_pxUserProfiles =
@@ -146,6 +147,7 @@ CClientApp::~CClientApp()
     Trace("Client App deletion");
     cln::CClientWrap::SetHost(nullptr);
     cln::CGameWrapState::SetHost(nullptr);
+    cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);

@@ -27,6 +27,7 @@
 #include "clnSubscriptionWindows.h"
 #include "clnUserProfile.h"
 #include "clnVideoPlayer.h"
+#include "win/clnGameRequestHostWin.h"
 #include "win/clnVideoBinkHostWin.h"
 #include "win/clnVideoBinkRenderer.h"
 #include "win/clnGameWrapAppHost.h"
@@ -269,6 +270,8 @@ private:
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};
     cln::CGameWrapAppHost m_xGameWrapHost{*this};
+    CGameRequestHostWin m_xGameRequestHost{*m_pxConMgr, *this};
+    cln::CGameRequests m_xGameRequests{m_xGameRequestHost};
 
     // Start-up settings.
     bool m_bLevelEditorRequested = false;

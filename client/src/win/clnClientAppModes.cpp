@@ -7,6 +7,9 @@
 #include "clnSkyMgr.h"
 #include "win/clnClientApp.h"
 #include "win/clnScapeLandscapeWin.h"
+// After the application: the consoles are toolkit windows, which must see
+// the platform header first.
+#include "clnModeConsoles.h"
 #include "win/clnVideoGdiLayer.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

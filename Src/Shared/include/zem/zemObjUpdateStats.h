@@ -22,6 +22,7 @@ public:
     };
 
     void AddSize(uint32_t p_dwKey, int32_t p_iBytes);
+    void Reset() { m_axRecords.Clear(); }
     int32_t NumRecords() const { return m_axRecords.NumEntries(); }
     const TSizeRecord& GetRecord(int32_t p_iIndex) const { return m_axRecords[p_iIndex]; }
 
@@ -46,6 +47,12 @@ public:
     // UF_OBJBASE_ITEMS and UF_FOW_DEPENDANT once each when any of their
     // bits is set.
     void AddFlags(uint32_t p_dwMask);
+    // Forgets every size and flag count (the message report's restart).
+    void Reset()
+    {
+        m_xSizes.Reset();
+        m_axFlags.Clear();
+    }
 
     // Both lists to the dump output, between a begin and an end line.
     void Dump() const;
@@ -75,6 +82,7 @@ public:
     static CPlayerInfoStat& Get();
 
     void AddSize(uint32_t p_dwKey, int32_t p_iBytes) { m_xSizes.AddSize(p_dwKey, p_iBytes); }
+    void Reset() { m_xSizes.Reset(); }
     void Dump() const;
     const CInfoSizeTable& GetSizes() const { return m_xSizes; }
 
