@@ -72,6 +72,7 @@ void CClient::CreateDesktop()
     }
     if (m_pxDesktopInst != nullptr) {
         rxSystem.DeleteInstance(m_pxDesktopInst);
+        m_pxDesktop = nullptr;
     }
     m_pxDesktopInst = rxSystem.CreateInstanceByID(iTypeId, DynArray<CScriptValue>());
     if (m_pxDesktopInst == nullptr) {

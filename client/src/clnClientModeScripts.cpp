@@ -2,6 +2,7 @@
 // the base update, the render preparation and the chat.
 #include "clnClientMode.h"
 #include "clnClientWrap.h"
+#include "clnDesktop.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -28,6 +29,7 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
     m_bTrace = p_bTrace;
     m_xScripts.SetTrace(p_bTrace);
     m_pxDesktopInst = nullptr;
+    m_pxDesktop = nullptr;
     if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
         !cln::RegisterClientNatives(*m_xScripts.GetSystem().GetProcess())) {
         return false;
@@ -86,13 +88,24 @@ void CClient::CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p
     (void)p_krProc.Call(m_xScripts.GetSystem(), p_krArgs, xResult);
 }
 
+void CClient::KeepDesktopFocus()
+{
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->KeepFocus();
+    }
+}
+
 void CClient::BaseUpdate()
 {
+    KeepDesktopFocus();
     CallProc(m_xTickProc, DynArray<CScriptValue>());
 }
 
 void CClient::BasePrepareRender()
 {
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->NotifyFrame();
+    }
     CallProc(m_xRenderProc, DynArray<CScriptValue>());
 }
 
@@ -109,6 +122,7 @@ CClient::~CClient()
         m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
         m_pxDesktopInst = nullptr;
     }
+    m_pxDesktop = nullptr;
     if (cln::CClientWrap::GetCurrentClient() == this) {
         cln::CClientWrap::SetCurrentClient(nullptr);
     }
