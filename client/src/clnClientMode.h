@@ -2,9 +2,9 @@
 // CClient: the base of the client modes (game mode, level editor). It defines
 // the operations through which the application, the router, the connection
 // manager and the frame tick drive a mode, in their slot order, and takes
-// the "SRegions" channel. Members of subsystems not built yet (desktop,
-// consoles, atmosphere sound, region and quest managers, terrain manager)
-// are absent: the steps that need them are skipped.
+// the "SRegions" channel. Members of subsystems not built yet (atmosphere
+// sound, region and quest managers, terrain manager) are absent: the steps
+// that need them are skipped.
 #include "clnClientScripts.h"
 #include "clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
@@ -19,6 +19,10 @@ class YConfig;
 
 namespace Weve {
 class CWindow;
+}
+
+namespace ZEM {
+class CDesktop;
 }
 
 namespace cln {
@@ -135,6 +139,13 @@ public:
     CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
     // The desktop's window; null without a desktop instance.
     Weve::CWindow* GetDesktopWindow() const;
+    // The desktop window, the native side of that instance; null while the
+    // mode has none. The instance owns it.
+    ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }
+    void SetDesktop(ZEM::CDesktop* p_pxDesktop) { m_pxDesktop = p_pxDesktop; }
+    // The desktop keeps its focus (the base update and the frame tick's
+    // rounds while no map is loaded).
+    void KeepDesktopFocus();
     // Set by the script methods SetProcRefTick, SetProcRefRender and
     // SetProcRefOnChatMsg.
     CProcRef& GetTickProc() { return m_xTickProc; }
@@ -158,10 +169,10 @@ public:
     cln::CModeConsoles& GetConsoles() { return *m_pxConsoles; }
 
 protected:
-    // Desktop, atmosphere, level, region and quest ticks are absent; then
-    // the tick procedure.
+    // The desktop keeps its focus; the atmosphere, level, region and quest
+    // ticks are absent; then the tick procedure.
     void BaseUpdate();
-    // The desktop's frame notification is absent; then the render procedure.
+    // The desktop's frame notification, then the render procedure.
     void BasePrepareRender();
 
 private:
@@ -173,6 +184,7 @@ private:
     // Declared before the procedure references: their targets live in it.
     cln::CClientScripts m_xScripts;
     CClassInstance* m_pxDesktopInst = nullptr;
+    ZEM::CDesktop* m_pxDesktop = nullptr;
     bool m_bTrace = false;
     CProcRef m_xTickProc;
     CProcRef m_xRenderProc;

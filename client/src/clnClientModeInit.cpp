@@ -79,9 +79,11 @@ void CClient::CreateDesktop()
     }
     if (m_pxDesktopInst != nullptr) {
         rxSystem.DeleteInstance(m_pxDesktopInst);
+        m_pxDesktop = nullptr;
     }
     m_pxDesktopInst = rxSystem.CreateInstanceByID(iTypeId, DynArray<CScriptValue>());
     if (m_pxDesktopInst == nullptr) {
         ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s not instantiated", kpkModeInitDesktopClass);
     }
+    m_pxDesktop = ZEM::DesktopOf(m_pxDesktopInst);
 }

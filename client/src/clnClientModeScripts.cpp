@@ -3,6 +3,7 @@
 #include "clnClientMode.h"
 #include "clnModeConsoles.h"
 #include "clnClientWrap.h"
+#include "clnDesktop.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -29,6 +30,7 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
     m_bTrace = p_bTrace;
     m_xScripts.SetTrace(p_bTrace);
     m_pxDesktopInst = nullptr;
+    m_pxDesktop = nullptr;
     if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
         !cln::RegisterClientNatives(*m_xScripts.GetSystem().GetProcess())) {
         return false;
@@ -87,13 +89,24 @@ void CClient::CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p
     (void)p_krProc.Call(m_xScripts.GetSystem(), p_krArgs, xResult);
 }
 
+void CClient::KeepDesktopFocus()
+{
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->KeepFocus();
+    }
+}
+
 void CClient::BaseUpdate()
 {
+    KeepDesktopFocus();
     CallProc(m_xTickProc, DynArray<CScriptValue>());
 }
 
 void CClient::BasePrepareRender()
 {
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->NotifyFrame();
+    }
     CallProc(m_xRenderProc, DynArray<CScriptValue>());
 }
 
@@ -112,6 +125,7 @@ CClient::~CClient()
         m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
         m_pxDesktopInst = nullptr;
     }
+    m_pxDesktop = nullptr;
     if (cln::CClientWrap::GetCurrentClient() == this) {
         cln::CClientWrap::SetCurrentClient(nullptr);
     }

@@ -28,13 +28,18 @@ Weve::CWindow* DesktopResolve(Weve::CWindowHandle p_iHandle)
 
 }  // namespace
 
-Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance)
+CDesktop* DesktopOf(CClassInstance* p_pxInstance)
 {
     if (p_pxInstance == nullptr || !p_pxInstance->CarriesNativeObject()) {
         return nullptr;
     }
     // The script class "CDesktop" carries the native desktop.
     return static_cast<CDesktop*>(p_pxInstance->GetNativePtr());
+}
+
+Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance)
+{
+    return DesktopOf(p_pxInstance);
 }
 
 int32_t DesktopInputEvent(const CEvtClass& p_krId)

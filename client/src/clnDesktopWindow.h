@@ -9,7 +9,10 @@ class CWindow;
 
 namespace ZEM {
 
+class CDesktop;
+
 // Null for no instance or one without its native desktop.
+CDesktop* DesktopOf(CClassInstance* p_pxInstance);
 Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance);
 
 }  // namespace ZEM

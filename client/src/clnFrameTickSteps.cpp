@@ -1,6 +1,23 @@
 #include "clnFrameTickSteps.h"
+#include "clnClientMode.h"
 
 namespace cln {
+
+bool RunNoMapRounds(CClient* p_pxMode, const std::function<void()>& p_krPump)
+{
+    const IScapeMgr* pkScape = p_pxMode != nullptr ? p_pxMode->GetScapeMgr() : nullptr;
+    const int64_t iCells = pkScape != nullptr ? static_cast<int64_t>(pkScape->GetWidth()) * pkScape->GetHeight() : 0;
+    if (iCells >= kiNoMapCells) {
+        return false;
+    }
+    for (int32_t i = 0; i < kiNoMapRounds; ++i) {
+        p_krPump();
+        if (p_pxMode != nullptr) {
+            p_pxMode->KeepDesktopFocus();
+        }
+    }
+    return true;
+}
 
 bool StepProgress(CGameCmdState& p_rxState)
 {

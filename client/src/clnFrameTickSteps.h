@@ -1,13 +1,23 @@
 #pragma once
-// The frame tick's steps that need no device: the loading progress shown,
-// the first visible frame, the draw-call skip line, the full-view test and
-// the on-screen texts.
+// The frame tick's steps that need no device: the rounds while no map is
+// loaded, the loading progress shown, the first visible frame, the draw-call
+// skip line, the full-view test and the on-screen texts.
 #include "clnGameCmdHandler.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <functional>
+
+class CClient;
 
 namespace cln {
+
+// While no map is loaded (no terrain, or fewer than 64 cells) the tick
+// serves the connection ten times more, and each round the mode's desktop
+// keeps its focus. False when a map is loaded.
+constexpr int32_t kiNoMapCells = 64;
+constexpr int32_t kiNoMapRounds = 10;
+bool RunNoMapRounds(CClient* p_pxMode, const std::function<void()>& p_krPump);
 
 // Moves the shown progress a fifth of the last report's step towards the
 // target, within start..target; true when the value changed.

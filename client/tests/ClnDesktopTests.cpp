@@ -1,7 +1,9 @@
 // The desktop window under the UI toolkit's window manager: input events
 // for the controller, the frame notification, focus keeping, hiding the
 // children, and the file names that script methods pass on.
+#include "clnClientMode.h"
 #include "clnDesktop.h"
+#include "clnFrameTickSteps.h"
 
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaBitmap.h"
@@ -136,6 +138,26 @@ public:
     bool m_bMode = true;
     int32_t m_iDebugStandIn = 0;
     YStr m_sRoot = "C:/game";
+};
+
+class CDtScape : public cln::IScapeMgr
+{
+public:
+    CDtScape(int32_t p_iWidth, int32_t p_iHeight) : m_iWidth(p_iWidth), m_iHeight(p_iHeight) {}
+    bool HandleScapeCmd(CConnection&, const CEvtPointer&) override { return false; }
+    int32_t GetWidth() const override { return m_iWidth; }
+    int32_t GetHeight() const override { return m_iHeight; }
+    void ResetTerrain() override {}
+    int32_t m_iWidth, m_iHeight;
+};
+
+// A mode that holds a native desktop, as its "CDesktop" instance would.
+class CDtMode : public CClient
+{
+public:
+    bool Init() override { return true; }
+    cln::IScapeMgr* GetScapeMgr() const override { return m_pxScape; }
+    cln::IScapeMgr* m_pxScape = nullptr;
 };
 
 // The desktop is the manager's desktop of a bitmap device; windows made by
@@ -368,6 +390,68 @@ TEST_F(DesktopTest, DroppedWindowsGoToTheParentWhenThereIsOne)
     EXPECT_EQ(pxParent->m_pxGot, pxDragged);
     EXPECT_EQ(pxParent->m_xAt.x, 3);
     EXPECT_EQ(pxParent->m_xAt.y, 4);
+}
+
+TEST_F(DesktopTest, TheModeKeepsTheFocusInItsUpdateAndNotifiesTheFrameInItsRenderPreparation)
+{
+    CWindowMgr& rxMgr = CWindowMgr::Get();
+    CWindow* pxChild = Child();
+    m_pxDesktop->SetStandardActivationChild(pxChild);
+    CDtController xController(m_vCalls);
+    m_pxDesktop->SetInputController(&xController);
+    CDtMode xMode;
+    rxMgr.BringWindowToTop(m_pxDesktop->GetHandle(), true);
+    xMode.Update();
+    xMode.PrepareRender();
+    EXPECT_EQ(rxMgr.GetFocusWindow(), m_pxDesktop) << "no desktop: nothing";
+    EXPECT_TRUE(m_vCalls.empty());
+
+    xMode.SetDesktop(m_pxDesktop);
+    xMode.Update();
+    EXPECT_EQ(rxMgr.GetFocusWindow(), pxChild);
+    EXPECT_TRUE(m_vCalls.empty()) << "the update sends no frame";
+    xMode.PrepareRender();
+    EXPECT_EQ(m_vCalls, (DtCalls{"frame", "input 13 0 0 0 0"}));
+}
+
+TEST_F(DesktopTest, WhileNoMapIsLoadedEachPumpIsFollowedByTheFocusKeeping)
+{
+    struct SCase
+    {
+        const char* m_pkWhat;
+        bool m_bMode;
+        bool m_bScape;
+        int32_t m_iWidth, m_iHeight;
+        int32_t m_iPumps;
+    };
+    const SCase kaxCases[] = {
+        {"no terrain", true, false, 0, 0, 10},
+        {"63 cells", true, true, 7, 9, 10},
+        {"64 cells: a map", true, true, 8, 8, 0},
+        {"no mode", false, false, 0, 0, 10},
+    };
+    CWindowMgr& rxMgr = CWindowMgr::Get();
+    CWindow* pxChild = Child();
+    m_pxDesktop->SetStandardActivationChild(pxChild);
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkWhat);
+        CDtScape xScape(krCase.m_iWidth, krCase.m_iHeight);
+        CDtMode xMode;
+        xMode.SetDesktop(m_pxDesktop);
+        xMode.m_pxScape = krCase.m_bScape ? &xScape : nullptr;
+        rxMgr.BringWindowToTop(m_pxDesktop->GetHandle(), true);
+        int32_t iPumps = 0;
+        // Each pump hands the focus back to the desktop: only a keeping
+        // after the last one leaves it on the child.
+        const bool bRan = cln::RunNoMapRounds(krCase.m_bMode ? &xMode : nullptr, [&] {
+            ++iPumps;
+            rxMgr.BringWindowToTop(m_pxDesktop->GetHandle(), true);
+        });
+        EXPECT_EQ(bRan, krCase.m_iPumps > 0);
+        EXPECT_EQ(iPumps, krCase.m_iPumps);
+        const bool bKept = krCase.m_bMode && krCase.m_iPumps > 0;
+        EXPECT_EQ(rxMgr.GetFocusWindow(), bKept ? pxChild : static_cast<CWindow*>(m_pxDesktop));
+    }
 }
 
 }  // namespace

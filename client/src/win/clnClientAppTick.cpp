@@ -1,7 +1,7 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
 // screen keys and the packet log. Members of subsystems not built yet (macro
-// player, desktop, window manager tick, sequence, movie capture, fog map) are
+// player, window manager tick, sequence, movie capture, fog map) are
 // skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
@@ -20,8 +20,6 @@ namespace {
 constexpr int32_t kiTickLostDeviceSleepMs = 10;
 constexpr int32_t kiTickSkipKey = 119;  // F8
 constexpr int32_t kiTickAltKey = 18;
-constexpr int32_t kiTickNoMapCells = 64;
-constexpr int32_t kiTickNoMapPumps = 10;
 
 }  // namespace
 
@@ -66,18 +64,11 @@ void CClientApp::TickDebugKeys()
 
 void CClientApp::TickManagers()
 {
-    CClient* pxMode = GetMode();
-    const cln::IScapeMgr* pkScape = pxMode != nullptr ? pxMode->GetScapeMgr() : nullptr;
-    const int64_t iCells = pkScape != nullptr ? static_cast<int64_t>(pkScape->GetWidth()) * pkScape->GetHeight() : 0;
-    if (iCells < kiTickNoMapCells) {
-        for (int32_t i = 0; i < kiTickNoMapPumps; ++i) {
-            m_pxConMgr->Pump();
-        }
-    }
+    cln::RunNoMapRounds(GetMode(), [this] { m_pxConMgr->Pump(); });
     if (m_bFirstTick) {
         Trace("Client first tick Wefa");
     }
-    pxMode = GetMode();
+    CClient* pxMode = GetMode();
     if (pxMode != nullptr) {
         pxMode->Update();
     }

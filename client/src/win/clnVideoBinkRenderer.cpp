@@ -98,10 +98,11 @@ void CBinkRenderer::CreateResources()
     }
     m_xWriter.SetStream(pxDevice->CreateVStream(Vesk::kVF_TPRDUV1, D3DPT_TRIANGLELIST, kiBinkStreamVertices,
                                                 kiBinkStreamIndices, "ZEM::CBinkRenderer::Init", "BinkVideo", 0));
-    const bool bDynamic = pxDevice->HasDynamicTextures();
+    m_bSysMemUploads = m_bSysMemForced || !pxDevice->HasDynamicTextures();
     for (uint32_t i = 0; i < cln::kiBinkTileCount; ++i) {
-        m_axTiles[i] = pxDevice->CreateTexture(cln::kiBinkTileSide, cln::kiBinkTileSide, 1, D3DFMT_A8R8G8B8, bDynamic);
-        if (!bDynamic) {
+        m_axTiles[i] =
+            pxDevice->CreateTexture(cln::kiBinkTileSide, cln::kiBinkTileSide, 1, D3DFMT_A8R8G8B8, !m_bSysMemUploads);
+        if (m_bSysMemUploads) {
             m_axUploads[i] =
                 pxDevice->CreateSysMemTexture(cln::kiBinkTileSide, cln::kiBinkTileSide, Vesk::kFK_A8R8G8B8);
         }
@@ -137,13 +138,15 @@ void CBinkRenderer::OnBeginFrame(Vesk::CUpdateContext& /*p_rxCtx*/)
 
 void* CBinkRenderer::LockTile(uint32_t p_iTile, uint32_t& po_riPitch)
 {
-    if (p_iTile >= cln::kiBinkTileCount || m_axTiles[p_iTile].Get() == nullptr) {
+    // A plain tile cannot be locked: without its copy it is not filled.
+    if (p_iTile >= cln::kiBinkTileCount || m_axTiles[p_iTile].Get() == nullptr ||
+        (m_bSysMemUploads && m_axUploads[p_iTile].Get() == nullptr)) {
         return nullptr;
     }
     int32_t iPitch = 0;
     void* pBits = nullptr;
-    const bool bLocked = m_axUploads[p_iTile].Get() != nullptr ? m_axUploads[p_iTile]->LockRect(iPitch, pBits, true)
-                                                               : m_axTiles[p_iTile]->LockRect(iPitch, pBits, true);
+    const bool bLocked = m_bSysMemUploads ? m_axUploads[p_iTile]->LockRect(iPitch, pBits, true)
+                                          : m_axTiles[p_iTile]->LockRect(iPitch, pBits, true);
     if (!bLocked || iPitch <= 0) {
         return nullptr;
     }
@@ -153,7 +156,7 @@ void* CBinkRenderer::LockTile(uint32_t p_iTile, uint32_t& po_riPitch)
 
 void CBinkRenderer::UnlockTile(uint32_t p_iTile)
 {
-    if (m_axUploads[p_iTile].Get() != nullptr) {
+    if (m_bSysMemUploads) {
         m_axUploads[p_iTile]->UnlockRect();
         m_axUploads[p_iTile]->UpdateTexture(m_axTiles[p_iTile].Get(), false);
     } else {

@@ -62,6 +62,12 @@ public:
     // level, cleared at every frame update.
     bool IsCovering() const { return m_xPlayback.IsCovering(); }
 
+    // A device without dynamic textures gets plain tiles, filled through
+    // system-memory copies. Forcing that path on any device takes effect
+    // when the resources are made next (start or device reset).
+    void SetSysMemUploadForced(bool p_bOn) { m_bSysMemForced = p_bOn; }
+    bool UsesSysMemUploads() const { return m_bSysMemUploads; }
+
     const cln::CBinkPlayback& GetPlayback() const { return m_xPlayback; }
     bool HasResources() const { return m_xWriter.GetStream() != nullptr; }
     Vesk::CDXGTexture* GetTile(uint32_t p_iTile) const;
@@ -78,6 +84,8 @@ private:
     cln::IBinkHost& m_rxHost;
     cln::CBinkPlayback m_xPlayback;
     bool m_bDrawingSuppressed = false;
+    bool m_bSysMemForced = false;
+    bool m_bSysMemUploads = false;
     Vesk::CModuleRef<Vesk::CDirectGraphics> m_xDevice;
     Vesk::CModuleRef<Vesk::CMaterialRenderer> m_xRenderer;
     Vesk::CModuleRef<Vesk::CTextureMgr> m_xTextures;

@@ -8,6 +8,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -116,8 +117,9 @@ public:
     CBrRig(const CBrRig&) = delete;
     CBrRig& operator=(const CBrRig&) = delete;
 
-    bool Start()
+    bool Start(bool p_bSysMem = false)
     {
+        m_xBink.SetSysMemUploadForced(p_bSysMem);
         auto* pxDeviceParam = new Vesk::CDeviceModuleParam(&m_xMgr);
         pxDeviceParam->m_iAdapter = -1;
         pxDeviceParam->m_pWindow = m_xWindow.Get();
@@ -319,12 +321,16 @@ TEST(BinkRendererWin, TilesAndBarsFollowTheScreenShape)
     }
 }
 
-class BinkRendererWinTest : public ::testing::Test
+// Each case runs with dynamic tiles and with tiles filled through
+// system-memory copies (the path of devices without dynamic textures).
+class BinkRendererWinTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_xRig.Start());
+        ASSERT_TRUE(m_xRig.Start(GetParam()));
+        ASSERT_EQ(m_xRig.m_xBink.UsesSysMemUploads(), GetParam());
+        ASSERT_EQ(m_xRig.m_xBink.GetTile(0)->IsDynamic(), !GetParam());
         m_sA = m_xRig.Video("a.tlv", 1024, 768, 3, 90);
         m_sB = m_xRig.Video("b.tlv", 1024, 768, 3, 200);
         ASSERT_FALSE(m_sA.empty());
@@ -340,7 +346,7 @@ protected:
     std::string m_sA, m_sB;
 };
 
-TEST_F(BinkRendererWinTest, FadesDarkenAndTheSwitchGoesThroughBlack)
+TEST_P(BinkRendererWinTest, FadesDarkenAndTheSwitchGoesThroughBlack)
 {
     ZEM::CBinkRenderer& rxBink = m_xRig.m_xBink;
     rxBink.Switch(m_sA.c_str(), true);
@@ -367,7 +373,7 @@ TEST_F(BinkRendererWinTest, FadesDarkenAndTheSwitchGoesThroughBlack)
     EXPECT_TRUE(rxBink.IsCovering());
 }
 
-TEST_F(BinkRendererWinTest, SwitchWithoutFadeShowsTheFirstFrameAtFullLevelAndLoops)
+TEST_P(BinkRendererWinTest, SwitchWithoutFadeShowsTheFirstFrameAtFullLevelAndLoops)
 {
     ZEM::CBinkRenderer& rxBink = m_xRig.m_xBink;
     rxBink.Switch(m_sA.c_str(), false);
@@ -382,7 +388,7 @@ TEST_F(BinkRendererWinTest, SwitchWithoutFadeShowsTheFirstFrameAtFullLevelAndLoo
     }
 }
 
-TEST_F(BinkRendererWinTest, UnopenableVideoDrawsBlackUntilTheNextSwitch)
+TEST_P(BinkRendererWinTest, UnopenableVideoDrawsBlackUntilTheNextSwitch)
 {
     ZEM::CBinkRenderer& rxBink = m_xRig.m_xBink;
     const std::string sMissing = (m_xRig.m_xDir.Path() / "missing.tlv").string();
@@ -397,7 +403,7 @@ TEST_F(BinkRendererWinTest, UnopenableVideoDrawsBlackUntilTheNextSwitch)
     EXPECT_TRUE(BrNear(Centre(), BrColour(5, 0, 90), 3));
 }
 
-TEST_F(BinkRendererWinTest, OffSuppressedOrSkippedDrawsNothing)
+TEST_P(BinkRendererWinTest, OffSuppressedOrSkippedDrawsNothing)
 {
     ZEM::CBinkRenderer& rxBink = m_xRig.m_xBink;
     rxBink.Switch(m_sA.c_str(), false);
@@ -441,13 +447,14 @@ TEST_F(BinkRendererWinTest, OffSuppressedOrSkippedDrawsNothing)
     EXPECT_TRUE(BrNear(Centre(), BrColour(5, 0, 200), 3)) << "drawn again";
 }
 
-TEST_F(BinkRendererWinTest, DeviceResetRecreatesTheTilesAndDrawingGoesOn)
+TEST_P(BinkRendererWinTest, DeviceResetRecreatesTheTilesAndDrawingGoesOn)
 {
     ZEM::CBinkRenderer& rxBink = m_xRig.m_xBink;
     rxBink.Switch(m_sA.c_str(), false);
     m_xRig.Frame(0.0);
     m_xRig.m_xMgr.ResetDevice();
     ASSERT_TRUE(rxBink.HasResources());
+    EXPECT_EQ(rxBink.UsesSysMemUploads(), GetParam());
     for (uint32_t i = 0; i < cln::kiBinkTileCount; ++i) {
         ASSERT_NE(rxBink.GetTile(i), nullptr) << i;
     }
@@ -455,5 +462,10 @@ TEST_F(BinkRendererWinTest, DeviceResetRecreatesTheTilesAndDrawingGoesOn)
     EXPECT_TRUE(BrNear(Centre(), BrColour(5, 1, 90), 3));
     EXPECT_TRUE(BrNear(m_xRig.Mean({20, 532, 236, 748}), BrColour(8, 1, 90), 3)) << "tile 8";
 }
+
+INSTANTIATE_TEST_SUITE_P(Uploads, BinkRendererWinTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p_krInfo) {
+                             return p_krInfo.param ? std::string("SysMemCopies") : std::string("DynamicTiles");
+                         });
 
 }  // namespace
