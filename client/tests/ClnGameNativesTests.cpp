@@ -8,6 +8,7 @@
 #include "clnGameInst.h"
 #include "clnGameNatives.h"
 #include "clnGameWrapHost.h"
+#include "clnModeConsoles.h"
 #include "clnObjSelection.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
