@@ -234,8 +234,8 @@ bool CObjMgr::ReadBatchRecord(CObj* p_pxObj, uint32_t p_iHandle, const uint8_t* 
         return CObjUpdateHandler::ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, po_rdwMask);
     }
     po_rdwMask = dwMask;
-    return p_pxObj != nullptr && p_pxObj->ApplyBaseUpdate(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask,
-                                                          po_rdwMask, std::bit_cast<double>(p_iBatchTime));
+    return p_pxObj != nullptr && p_pxObj->ApplyBaseUpdate(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask, po_rdwMask,
+                                                          std::bit_cast<double>(p_iBatchTime));
 }
 
 void CObjMgr::OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask)
