@@ -67,40 +67,42 @@ CEvtPointer ObjBenchBatch(const std::vector<int32_t>& p_kviSrvHandles)
                                         static_cast<uint32_t>(viBytes.size()), 0));
 }
 
-// Decoding only: the entry's object is looked up once and reads its record
+// Decoding only: each entry's object is looked up once and reads its record
 // (mask, then the fields) with the direct delta reader, which takes the
-// fields only when the record is there whole.
+// fields only when the record is there whole, all in the one call per entry
+// the manager takes too.
 class CObjBenchDecoder final : public ZEM::CObjUpdateHandler
 {
 public:
     explicit CObjBenchDecoder(CObjMgr& p_rxMgr) : m_rxMgr(p_rxMgr) {}
 
-    bool AcceptsUpdate(uint32_t p_iHandle) override
+    EEntry ReadEntry(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t) override
     {
-        m_pxObj = m_rxMgr.GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
-        return m_pxObj != nullptr;
-    }
-    bool ReadChangeRecord(uint32_t, YArc& p_rxArc, int64_t, uint32_t& po_rdwMask) override
-    {
-        DoYArc(p_rxArc, po_rdwMask);
-        return p_rxArc.IsOpen() && m_pxObj->DoYArcDelta(p_rxArc, po_rdwMask);
-    }
-    bool ReadChangeBytes(uint32_t, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t, uint32_t& po_rdwMask) override
-    {
-        if (p_iBody < sizeof po_rdwMask) {
-            return false;
+        CObj* pxObj = m_rxMgr.GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+        if (pxObj == nullptr) {
+            return EEntry::Skipped;
         }
-        std::memcpy(&po_rdwMask, p_pkBody, sizeof po_rdwMask);
+        uint32_t dwMask = 0;
         uint32_t iUsed = 0;
-        return m_pxObj->ReadDelta(p_pkBody + 4, p_iBody - 4, po_rdwMask, iUsed);
+        if (p_iBody < sizeof dwMask) {
+            return EEntry::Damaged;
+        }
+        std::memcpy(&dwMask, p_pkBody, sizeof dwMask);
+        if (!pxObj->ReadDelta(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask, dwMask, iUsed)) {
+            return EEntry::Damaged;
+        }
+        m_iSum += dwMask;
+        return EEntry::Read;
     }
-    void OnObjUpdated(uint32_t, uint32_t p_dwMask) override { m_iSum += p_dwMask; }
+    // The three-step form is not used: ReadEntry does the entry whole.
+    bool AcceptsUpdate(uint32_t) override { return false; }
+    bool ReadChangeRecord(uint32_t, YArc&, int64_t, uint32_t&) override { return false; }
+    void OnObjUpdated(uint32_t, uint32_t) override {}
 
     long long m_iSum = 0;
 
 private:
     CObjMgr& m_rxMgr;
-    CObj* m_pxObj = nullptr;
 };
 
 }  // namespace

@@ -239,17 +239,24 @@ private:
     bool OnUpdates(const CMsgBlock& p_krBlock);
     bool OnSound(const CMsgBlock& p_krBlock);
     void CacheSignGfx();
+    // An entry's object, when it takes updates now; kept for the entry.
+    CObj* TakeBatchObj(uint32_t p_iHandle);
     // The object of a batch entry, from the entry's first look-up when the
     // handle matches and the object still lives.
     CObj* BatchObj(uint32_t p_iHandle) const;
+    // Base-only masks skip the archive; any other record goes through it.
+    bool ReadBatchRecord(CObj* p_pxObj, uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                         int64_t p_iBatchTime, uint32_t& po_rdwMask);
+    void ReactToBatchUpdate(CObj& p_rxObj, uint32_t p_dwMask);
     void StepSelection();
     // A 128th of the objects refresh their paths against the visible area.
     void RefreshVisPaths();
 
-    // ZEM::CObjUpdateHandler.
+    // ZEM::CObjUpdateHandler. An entry is one look-up, its record and the
+    // reactions; the three-step calls are the same on the entry's object.
+    EEntry ReadEntry(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime) override;
     bool AcceptsUpdate(uint32_t p_iHandle) override;
     bool ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask) override;
-    // Base-only masks skip the archive; any other record goes through it.
     bool ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime,
                          uint32_t& po_rdwMask) override;
     void OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask) override;

@@ -169,13 +169,13 @@ bool CObjMgr::OnUpdates(const CMsgBlock& p_krBlock)
     return true;
 }
 
-bool CObjMgr::AcceptsUpdate(uint32_t p_iHandle)
+CObj* CObjMgr::TakeBatchObj(uint32_t p_iHandle)
 {
     ++m_aiCounts[2];
     ObjCmdSample(kiObjStatUpdateHeads, kiObjEntryHeadBytes);
-    // The reader asks for the same entry's object twice more.
-    m_pxBatchObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
-    return m_pxBatchObj != nullptr && !m_pxBatchObj->HasState(CObj::kdwStateSequenced);
+    CObj* pxObj = GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+    m_pxBatchObj = pxObj != nullptr && !pxObj->HasState(CObj::kdwStateSequenced) ? pxObj : nullptr;
+    return m_pxBatchObj;
 }
 
 CObj* CObjMgr::BatchObj(uint32_t p_iHandle) const
@@ -185,6 +185,29 @@ CObj* CObjMgr::BatchObj(uint32_t p_iHandle) const
         return m_pxBatchObj;
     }
     return GetMirrorObjFromSrvHandle(static_cast<int32_t>(p_iHandle));
+}
+
+ZEM::CObjUpdateHandler::EEntry CObjMgr::ReadEntry(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                                                  int64_t p_iBatchTime)
+{
+    CObj* pxObj = TakeBatchObj(p_iHandle);
+    if (pxObj == nullptr) {
+        return EEntry::Skipped;
+    }
+    uint32_t dwMask = 0;
+    if (!ReadBatchRecord(pxObj, p_iHandle, p_pkBody, p_iBody, p_iBatchTime, dwMask)) {
+        return EEntry::Damaged;
+    }
+    // Reading may have unregistered the object.
+    if (GetObjByHandle(pxObj->GetHandle()) == pxObj) {
+        ReactToBatchUpdate(*pxObj, dwMask);
+    }
+    return EEntry::Read;
+}
+
+bool CObjMgr::AcceptsUpdate(uint32_t p_iHandle)
+{
+    return TakeBatchObj(p_iHandle) != nullptr;
 }
 
 bool CObjMgr::ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBatchTime, uint32_t& po_rdwMask)
@@ -197,6 +220,12 @@ bool CObjMgr::ReadChangeRecord(uint32_t p_iHandle, YArc& p_rxArc, int64_t p_iBat
 bool CObjMgr::ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime,
                               uint32_t& po_rdwMask)
 {
+    return ReadBatchRecord(BatchObj(p_iHandle), p_iHandle, p_pkBody, p_iBody, p_iBatchTime, po_rdwMask);
+}
+
+bool CObjMgr::ReadBatchRecord(CObj* p_pxObj, uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                              int64_t p_iBatchTime, uint32_t& po_rdwMask)
+{
     uint32_t dwMask = 0;
     if (p_iBody >= sizeof dwMask) {
         std::memcpy(&dwMask, p_pkBody, sizeof dwMask);
@@ -204,31 +233,33 @@ bool CObjMgr::ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint3
     if (p_iBody < sizeof dwMask || (dwMask & ~ZEM::UF_ObjBaseDelta) != 0) {
         return CObjUpdateHandler::ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, po_rdwMask);
     }
-    CObj* pxObj = BatchObj(p_iHandle);
     po_rdwMask = dwMask;
-    return pxObj != nullptr && pxObj->ApplyBaseUpdate(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask, po_rdwMask,
-                                                      std::bit_cast<double>(p_iBatchTime));
+    return p_pxObj != nullptr && p_pxObj->ApplyBaseUpdate(p_pkBody + sizeof dwMask, p_iBody - sizeof dwMask, po_rdwMask,
+                                                          std::bit_cast<double>(p_iBatchTime));
 }
 
 void CObjMgr::OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask)
 {
-    CObj* pxObj = BatchObj(p_iHandle);
-    if (pxObj == nullptr) {
-        return;
+    if (CObj* pxObj = BatchObj(p_iHandle)) {
+        ReactToBatchUpdate(*pxObj, p_dwMask);
     }
+}
+
+void CObjMgr::ReactToBatchUpdate(CObj& p_rxObj, uint32_t p_dwMask)
+{
     if ((p_dwMask & ZEM::UF_Flags) != 0) {
-        m_rxServices.UpdatePresentationMarker(*pxObj);
+        m_rxServices.UpdatePresentationMarker(p_rxObj);
     }
     if ((p_dwMask & ZEM::UF_PosRot) != 0) {
-        MoveObjInGrid(*pxObj);
+        MoveObjInGrid(p_rxObj);
     }
-    if ((p_dwMask & ZEM::UF_Attribs) != 0 && pxObj->GetAttribs() != nullptr &&
-        pxObj->GetAttribs()->GetValueBool("IsCameraBlocker") &&
-        std::find(m_vpxCameraBlockers.begin(), m_vpxCameraBlockers.end(), pxObj) == m_vpxCameraBlockers.end()) {
-        m_vpxCameraBlockers.push_back(pxObj);
+    if ((p_dwMask & ZEM::UF_Attribs) != 0 && p_rxObj.GetAttribs() != nullptr &&
+        p_rxObj.GetAttribs()->GetValueBool("IsCameraBlocker") &&
+        std::find(m_vpxCameraBlockers.begin(), m_vpxCameraBlockers.end(), &p_rxObj) == m_vpxCameraBlockers.end()) {
+        m_vpxCameraBlockers.push_back(&p_rxObj);
     }
     if ((p_dwMask & kdwPlaceUpdateMask) != 0) {
-        m_rxServices.PlaceUpdate(*pxObj);
+        m_rxServices.PlaceUpdate(p_rxObj);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <cstdio>
 #include <string>
 
@@ -331,6 +332,30 @@ TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
         xAll,
         Bytes(xAll).Put(uint32_t{0xEEEEEEEE}),
     };
+    // Each field group alone (the manager loads these apart), whole and one
+    // byte short.
+    const auto xFloats = [](Bytes p_xBytes, std::initializer_list<float> p_xValues) {
+        for (float fValue : p_xValues) {
+            p_xBytes.Put(fValue);
+        }
+        return p_xBytes;
+    };
+    const Bytes kaxGroups[] = {
+        Bytes().Put(ZEM::UF_ClassID).Put(int32_t{7}),
+        Bytes().Put(ZEM::UF_Type).Put(uint32_t{0x4C4C4142}),
+        Bytes().Put(ZEM::UF_Flags).Put(uint32_t{0x41}),
+        xFloats(Bytes().Put(ZEM::UF_PosRot), {100.0f, 40.0f, 2.0f, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f}),
+        xFloats(Bytes().Put(ZEM::UF_FOW), {16.0f}),
+        Bytes().Put(ZEM::UF_VisibleMask).Put(uint8_t{5}),
+        Bytes().Put(ZEM::UF_RndInvMask).Put(uint32_t{0x99}),
+        xFloats(Bytes().Put(ZEM::UF_AddRot), {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f}),
+        Bytes().Put(ZEM::UF_Aux164).Put(int32_t{-4}),
+    };
+    for (const Bytes& krGroup : kaxGroups) {
+        vxBodies.push_back(krGroup);
+        vxBodies.push_back(krGroup);
+        vxBodies.back().m_viData.pop_back();
+    }
     for (size_t iCut = 4; iCut < xAll.m_viData.size(); ++iCut) {
         Bytes xCut;
         xCut.m_viData.assign(xAll.m_viData.begin(), xAll.m_viData.begin() + static_cast<std::ptrdiff_t>(iCut));

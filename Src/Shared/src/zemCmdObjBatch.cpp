@@ -22,17 +22,6 @@ T Load(const uint8_t* p_pkBytes)
     return xValue;
 }
 
-bool ReadRecord(CObjUpdateHandler& p_rxHandler, uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
-                int64_t p_iBatchTime)
-{
-    uint32_t dwMask = 0;
-    if (!p_rxHandler.ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, dwMask)) {
-        return false;
-    }
-    p_rxHandler.OnObjUpdated(p_iHandle, dwMask);
-    return true;
-}
-
 // A record its object could not read: its entry is passed by its size, so
 // the next entry still starts where the batch says.
 void LogDamagedRecord(int32_t p_iEntry, uint32_t p_iHandle)
@@ -49,6 +38,20 @@ bool Refuse(const char* p_pkWhat, int32_t p_iEntry, uint32_t p_iPayload)
 }
 
 }  // namespace
+
+CObjUpdateHandler::EEntry CObjUpdateHandler::ReadEntry(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
+                                                       int64_t p_iBatchTime)
+{
+    if (!AcceptsUpdate(p_iHandle)) {
+        return EEntry::Skipped;
+    }
+    uint32_t dwMask = 0;
+    if (!ReadChangeBytes(p_iHandle, p_pkBody, p_iBody, p_iBatchTime, dwMask)) {
+        return EEntry::Damaged;
+    }
+    OnObjUpdated(p_iHandle, dwMask);
+    return EEntry::Read;
+}
 
 // The archive ends with the entry.
 bool CObjUpdateHandler::ReadChangeBytes(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody,
@@ -90,8 +93,7 @@ bool ReadSGObjCmd13(const CMsgBlock& p_krBlock, CObjUpdateHandler& p_rxHandler)
         if (iPayload - iAt < iBody) {
             return Refuse("the entry runs past the block", i, iPayload);
         }
-        if (p_rxHandler.AcceptsUpdate(iHandle) &&
-            !ReadRecord(p_rxHandler, iHandle, pkPayload + iAt, iBody, iBatchTime)) {
+        if (p_rxHandler.ReadEntry(iHandle, pkPayload + iAt, iBody, iBatchTime) == CObjUpdateHandler::EEntry::Damaged) {
             LogDamagedRecord(i, iHandle);
             bIntact = false;
         }

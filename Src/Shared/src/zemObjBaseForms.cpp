@@ -241,6 +241,52 @@ void CObjBaseDeltaLoad::operator()(YStr& p_rxStr)
     m_pkAt += iCount;
 }
 
+namespace {
+
+// The bytes of a record whose mask selects no name, summed from the bytes of
+// each field group alone, which the field list gives once.
+uint32_t ObjBaseDeltaFixedBytes(uint32_t p_dwMask)
+{
+    struct SGroupBytes
+    {
+        uint8_t m_abyBytes[32] = {};
+    };
+    static const SGroupBytes s_kxGroups = [] {
+        SGroupBytes xGroups;
+        CObjBaseState xState;
+        for (uint32_t iBit = 0; iBit < 32; ++iBit) {
+            CObjBaseDeltaFixedSize xSize;
+            VisitObjBaseDelta(xSize, xState, 1u << iBit);
+            xGroups.m_abyBytes[iBit] = static_cast<uint8_t>(xSize.GetBytes());
+        }
+        return xGroups;
+    }();
+    uint32_t iBytes = 0;
+    for (uint32_t dwLeft = p_dwMask & UF_ObjBaseDelta; dwLeft != 0; dwLeft &= dwLeft - 1) {
+        iBytes += s_kxGroups.m_abyBytes[__builtin_ctz(dwLeft)];
+    }
+    return iBytes;
+}
+
+// Most records carry one field group: loaded with the group known here, the
+// walk folds down to its fields.
+template <uint32_t... GROUPS>
+bool ObjBaseDeltaLoadOneGroup(CObjBaseDeltaLoad& p_rxLoad, CObjBaseState& p_rxState, uint32_t p_dwGroups)
+{
+    return ((p_dwGroups == GROUPS ? (VisitObjBaseDelta(p_rxLoad, p_rxState, GROUPS), true) : false) || ...);
+}
+
+void ObjBaseDeltaLoadFields(CObjBaseDeltaLoad& p_rxLoad, CObjBaseState& p_rxState, uint32_t p_dwMask)
+{
+    if (!ObjBaseDeltaLoadOneGroup<UF_PosRot, UF_Owner, UF_Flags, UF_ClassID, UF_Type, UF_FOW, UF_VisibleMask,
+                                  UF_RndInvMask, UF_AddRot, UF_Aux164>(p_rxLoad, p_rxState,
+                                                                       p_dwMask & UF_ObjBaseDelta)) {
+        VisitObjBaseDelta(p_rxLoad, p_rxState, p_dwMask);
+    }
+}
+
+}  // namespace
+
 // Only a name has a size of its own; every other record is checked with one
 // comparison, as change batches carry many of them.
 bool CObjBase::ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p_dwMask, uint32_t& po_riUsed)
@@ -248,9 +294,7 @@ bool CObjBase::ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p
     uint32_t iUsed = 0;
     bool bWhole = false;
     if ((p_dwMask & UF_Name) == 0) {
-        CObjBaseDeltaFixedSize xSize;
-        VisitObjBaseDelta(xSize, static_cast<CObjBaseState&>(*this), p_dwMask);
-        iUsed = xSize.GetBytes();
+        iUsed = ObjBaseDeltaFixedBytes(p_dwMask);
         bWhole = iUsed <= p_iBytes;
     } else {
         CObjBaseDeltaMeasure xMeasure(p_pkBytes, p_iBytes);
@@ -264,7 +308,7 @@ bool CObjBase::ReadDelta(const uint8_t* p_pkBytes, uint32_t p_iBytes, uint32_t p
         return false;
     }
     CObjBaseDeltaLoad xLoad(p_pkBytes);
-    VisitObjBaseDelta(xLoad, static_cast<CObjBaseState&>(*this), p_dwMask);
+    ObjBaseDeltaLoadFields(xLoad, static_cast<CObjBaseState&>(*this), p_dwMask);
     po_riUsed = iUsed;
     return true;
 }

@@ -484,6 +484,17 @@ std::vector<TDeltaRecord> DeltaRecords()
         NameRecord("no closing zero", 3, "abcwxyz"),
         NameRecord("count 1 with a stray byte", 1, "Qwxyz"),
     };
+    // Each field group alone, whole and one byte short: single groups load
+    // apart from the walk over the mask.
+    for (uint32_t dwGroup : {ZEM::UF_ClassID, ZEM::UF_Type, ZEM::UF_Flags, ZEM::UF_Owner, ZEM::UF_PosRot, ZEM::UF_FOW,
+                             ZEM::UF_VisibleMask, ZEM::UF_RndInvMask, ZEM::UF_AddRot, ZEM::UF_Aux164}) {
+        TDeltaRecord xGroup = xWritten("group alone", dwGroup);
+        xGroup.m_sWhat += " " + std::to_string(dwGroup);
+        vxRecords.push_back(xGroup);
+        xGroup.m_sWhat += " one byte short";
+        xGroup.m_viBytes.pop_back();
+        vxRecords.push_back(xGroup);
+    }
     TDeltaRecord xLonger = xWritten("bytes after the record", dwAll);
     xLonger.m_viBytes.insert(xLonger.m_viBytes.end(), {1, 2, 3});
     vxRecords.push_back(xLonger);

@@ -38,6 +38,18 @@ public:
                                  uint32_t& po_rdwMask);
     // After a record was read: the reactions to its mask.
     virtual void OnObjUpdated(uint32_t p_iHandle, uint32_t p_dwMask) = 0;
+
+    enum class EEntry : uint8_t
+    {
+        Skipped,  // no object takes it
+        Read,
+        Damaged,
+    };
+    // One entry in one call. This one asks AcceptsUpdate, ReadChangeBytes
+    // and OnObjUpdated in turn; a handler that finds the object once and
+    // keeps it for the whole entry overrides it, as batches are mostly
+    // small records where three calls and look-ups cost more than the read.
+    virtual EEntry ReadEntry(uint32_t p_iHandle, const uint8_t* p_pkBody, uint32_t p_iBody, int64_t p_iBatchTime);
 };
 
 class CObjBatchSender
