@@ -48,6 +48,11 @@ trap '"$here/scripts/wine-session.sh" stop "$state"' EXIT
 session=$("$here/scripts/wine-session.sh" start "$state")
 eval "$session"
 wine=/usr/lib/wine/wine64
+# The demo starts as a fresh installation. The prefix's per-user temporary
+# folder is shared with the test programs, whose clients leave script
+# archives compiled from their own data there: with one present the demo
+# skips its pre-compile and its source list refuses that archive.
+find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/*.zbc' -type f -delete 2>/dev/null || true
 
 "$wine" "$bin/testing/peer/tl_testpeer.exe" "$(winpath "$demo/peer.txt")" </dev/null >"$demo/peer.out" 2>&1 &
 peer=$!

@@ -101,10 +101,10 @@ class ModeInitTest : public ::testing::Test
 protected:
     ModeInitTest()
     {
-        // The list names its sources in lower case (the data is matched
-        // without regard to case).
+        // The folders have capitals; the script system records the sources
+        // in lower case and must still find them.
         m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
-        m_xDir.Write("data/base/scripts/game/main.zsl", kpkInitScript);
+        m_xDir.Write("Data/Base/Scripts/Game/main.zsl", kpkInitScript);
         cln::CClientWrap::SetHost(&m_xHost);
     }
     ~ModeInitTest() override { cln::CClientWrap::SetHost(nullptr); }
@@ -234,7 +234,7 @@ namespace {
 TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScriptsStart)
 {
     m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\nshell.zsl\n");
-    m_xDir.Write("data/base/scripts/game/shell.zsl", "class CShell inherit CShellBase\n"
+    m_xDir.Write("Data/Base/Scripts/Game/shell.zsl", "class CShell inherit CShellBase\n"
                                                      "    export proc void Hello()\n"
                                                      "        Print(\"hello\");\n"
                                                      "    endproc\n"
@@ -256,14 +256,8 @@ TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScr
     cln::CConsoleEdit& rxEdit = rxConsoles.GetClientConsole()->GetEdit();
     rxEdit.Type(YStr("Hello();"));
     rxEdit.OnKey(cln::kiConsoleEnterKey);
-#if defined(_WIN32)
+    // The shell's file is "ClientShell.zsl", recorded in lower case.
     EXPECT_STREQ(rxConsoles.GetClientConsole()->GetOutput().c_str(), "hello");
-#else
-    // The script system looks files up in lower case, which only a
-    // case-blind file system maps back to the shell's "ClientShell.zsl".
-    EXPECT_NE(std::string(rxConsoles.GetClientConsole()->GetOutput().c_str()).find("clientshell.zsl"),
-              std::string::npos);
-#endif
     rxEdit.Type(YStr("NoSuchProc();"));
     rxEdit.OnKey(cln::kiConsoleEnterKey);
     const std::string sError = rxConsoles.GetClientConsole()->GetOutput().c_str();

@@ -263,7 +263,7 @@ protected:
 TEST_F(GameInstInitTest, InitStartsTheGameScriptsAndAnnouncesTheMode)
 {
     m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
-    m_xDir.Write("data/base/scripts/game/main.zsl", "class CGameInst\n"
+    m_xDir.Write("Data/Base/Scripts/Game/main.zsl", "class CGameInst\n"
                                                     "    export constructor() endconstructor\n"
                                                     "    export destructor() enddestructor\n"
                                                     "endclass\n");

@@ -8,6 +8,7 @@
 #include "yem/yStr.h"
 #include "zsl/zslBindCall.h"
 #include "zsl/zslInstProcRef.h"
+#include "zsl/zslPtrMember.h"
 
 #include <cstdint>
 
@@ -98,11 +99,20 @@ struct CZslMaskTest
     uint8_t m_iByte = 0;
 };
 
-struct CZslMaskTestD : CZslMaskTest
+// Its pointer members keep the life of what they point to, so a target
+// that dies first reads as null natively and as a dead pointer in scripts.
+class CZslMaskTestD : public CZslMaskTest
 {
+public:
+    CZslMaskTestD() { m_pi.Set(&m_i, m_pxLife); }
+    ~CZslMaskTestD() { m_pxLife->m_bAlive = false; }
+    CZslMaskTestD(const CZslMaskTestD&) = delete;
+    CZslMaskTestD& operator=(const CZslMaskTestD&) = delete;
+
+    CClassInstance::CLifePtr m_pxLife = std::make_shared<CClassInstance::CLife>();
     int32_t m_i = 0;
-    int32_t* m_pi = nullptr;
-    CZslMaskTestD* m_px = nullptr;
+    CZslPtrMember<int32_t> m_pi;
+    CZslPtrMember<CZslMaskTestD> m_px;
 };
 
 class CZslWrapW1

@@ -1,7 +1,7 @@
 // Member holders of the binding self-test classes. Each holder borrows the
 // member inside the native object; a derived class's indices continue after
 // its base's (static members included, which have no holder here).
-// Pointer members (CMaskTestD's m_pi and m_px) are not exposed.
+// CMaskTestD's pointer members are assigned through their holders.
 #include "zslBindTestLib.h"
 #include "zslBindTestLib.zslbind.h"
 
@@ -110,10 +110,19 @@ CClassInstance* ZslMemberHolder_CTestCPPIntWrapper(CZSLProcess* p_pxProcess, CZs
 
 CClassInstance* ZslMemberHolder_CMaskTestD(CZSLProcess* p_pxProcess, CZslMaskTestD* p_pxSelf, int32_t p_iIndex)
 {
-    if (p_pxSelf == nullptr || p_iIndex != 0) {
+    if (p_pxSelf == nullptr) {
         return nullptr;
     }
-    return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_i, kiTypeInt);
+    switch (p_iIndex) {
+    case 0:
+        return CInstNativPtr::NewBorrowed(p_pxProcess, &p_pxSelf->m_i, kiTypeInt);
+    case 1:
+        return ZslNewScalarPtrMember(p_pxProcess, &p_pxSelf->m_pi, kiTypeInt);
+    case 2:
+        return ZslPointerMember_CMaskTestD(p_pxProcess, &p_pxSelf->m_px);
+    default:
+        return nullptr;
+    }
 }
 
 CClassInstance* ZslMemberHolder_CWrapTestW4(CZSLProcess* p_pxProcess, CZslWrapW4* p_pxSelf, int32_t p_iIndex)

@@ -353,9 +353,8 @@ void ZslNative_CMaskTest_Blah_4(CZslMaskTest*, bool) {}
 void ZslNative_CMaskTest_RC(CZslMaskTest*, CZslMaskTest*) {}
 CZslMaskTestD* ZslNative_CMaskTestD_constructor(CClassInstance*)
 {
-    auto* pxObject = new CZslMaskTestD();
-    pxObject->m_pi = &pxObject->m_i;
-    return pxObject;
+    // Its m_pi points at its m_i from the start.
+    return new CZslMaskTestD();
 }
 
 // ---- CWrapTestW1 to W4 ----

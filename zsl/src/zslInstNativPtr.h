@@ -28,12 +28,13 @@ public:
     bool IsNativeInstance() const override { return true; }
     bool CarriesNativeObject() const override { return true; }
 
-private:
+protected:
     CInstNativPtr(CZSLProcess* p_pxProcess, int32_t p_iTypeId, uint32_t p_iFlags)
         : CClassInstance(p_pxProcess, p_iTypeId, p_iFlags)
     {
     }
     CInstNativPtr(const CInstNativPtr& p_krSource) : CClassInstance(p_krSource) {}
 
+private:
     VMCell m_iOwnCell = 0;
 };

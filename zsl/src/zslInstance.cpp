@@ -178,29 +178,48 @@ void CClassInstance::RebindReference(CClassInstance* p_pxSource, CClassInstance*
     if (p_pxHolder == nullptr) {
         return;
     }
-    p_pxHolder->DropData();
+    p_pxHolder->BindTo(p_pxSource);
+    p_pxHolder->OnTargetChanged();
+}
+
+void CClassInstance::BindTo(CClassInstance* p_pxSource)
+{
+    DropData();
     if (p_pxSource == nullptr) {
         return;
     }
-    p_pxHolder->m_iFlags = (p_pxSource->m_iFlags & ~kiInstOwnsStorage) | kiInstReference;
-    p_pxHolder->m_pData = p_pxSource->m_pData;
-    p_pxHolder->m_pxLink = p_pxSource->DataLife();
+    m_iFlags = (p_pxSource->m_iFlags & ~kiInstOwnsStorage) | kiInstReference;
+    m_pData = p_pxSource->m_pData;
+    m_pxLink = p_pxSource->DataLife();
     if ((p_pxSource->m_iFlags & kiInstInvalidated) != 0 || p_pxSource->m_pData == nullptr) {
         return;
     }
     if ((p_pxSource->m_iFlags & kiInstNotReferenceable) != 0) {
-        p_pxHolder->m_iFlags &= ~kiInstReference;
+        m_iFlags &= ~kiInstReference;
         return;
     }
     CClassInstance* pxTarget = p_pxSource->ReferenceTarget();
-    if (pxTarget != nullptr && pxTarget != p_pxHolder) {
-        p_pxHolder->ReferTo(pxTarget);
+    if (pxTarget != nullptr && pxTarget != this) {
+        ReferTo(pxTarget);
     }
 }
 
 void CClassInstance::Reset()
 {
     DropData();
+    OnTargetChanged();
+}
+
+void CClassInstance::ShowNative(void* p_pNative, CLifePtr p_pxLife)
+{
+    DropData();
+    if (p_pNative == nullptr) {
+        m_iFlags = (m_iFlags | kiInstReference) & ~(kiInstOwnsStorage | kiInstNotReferenceable);
+        return;
+    }
+    m_iFlags = (m_iFlags | kiInstBorrowed | kiInstNotReferenceable) & ~(kiInstOwnsStorage | kiInstReference);
+    m_pData = p_pNative;
+    m_pxLink = std::move(p_pxLife);
 }
 
 CClassInstance* CClassInstance::GetLastBasePart()

@@ -3,6 +3,7 @@
 // what to recompile.
 #include "yem/yFileMap.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslSystem.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ bool CTypeMgr::ReadSourceFileTime(const YStr& p_krFileName, uint64_t& po_riTime)
     using namespace std::chrono;
     // 100 ns steps from 1601-01-01 to 1970-01-01.
     constexpr uint64_t kiUnixEpochAsFileTime = 116444736000000000ull;
-    const YStr sMapped = YMapFileName(p_krFileName.c_str());
+    const YStr sMapped = YMapFileName(FindScriptFile(p_krFileName).c_str());
     std::error_code xError;
     const std::filesystem::path xPath(sMapped.c_str());
     if (!std::filesystem::is_regular_file(xPath, xError)) {

@@ -179,6 +179,8 @@ CClassInstance* CWrapperInstBase::GetMemberHolder(int32_t p_iIndex, CZSLProcess*
     }
     if (m_vpxMembers[p_iIndex] == nullptr) {
         m_vpxMembers[p_iIndex] = NewMemberHolder(p_iIndex);
+    } else {
+        m_vpxMembers[p_iIndex]->OnMemberFetch();
     }
     return m_vpxMembers[p_iIndex];
 }

@@ -484,6 +484,48 @@ TEST_F(ZslSystemTest, CompileHandsTheBuilderFullLowerCasePathsAndTracksProgramCh
     EXPECT_EQ(NormalizeScriptPath(""), "");
 }
 
+// Recorded script paths are lower case. Where the file system tells
+// capitals apart the file is still found, also for its time stamp; Windows
+// opens the path itself.
+TEST_F(ZslSystemTest, RecordedLowerCasePathsFindMixedCaseFiles)
+{
+    const std::filesystem::path xFolder = m_xDir / "Game" / "Sub";
+    std::filesystem::create_directories(xFolder);
+    const std::string sReal = (xFolder / "Main.zsl").string();
+    std::ofstream(sReal) << "class CMain {}";
+    const YStr sRecorded = NormalizeScriptPath(sReal.c_str());
+    const std::string sMissing = std::string(sRecorded.c_str()) + ".none";
+#if defined(_WIN32)
+    const std::string sFound = sRecorded.c_str();
+#else
+    const std::string sFound = std::filesystem::path(sReal).lexically_normal().string();
+#endif
+    const struct
+    {
+        const char* m_pkName;
+        std::string m_sGiven;
+        std::string m_sExpected;
+    } kaxCases[] = {
+        {"as written", sReal, sReal},
+        {"as recorded", sRecorded.c_str(), sFound},
+        {"missing", sMissing, sMissing},
+        {"empty", "", ""},
+    };
+    for (const auto& rkCase : kaxCases) {
+        EXPECT_EQ(std::string(FindScriptFile(YStr(rkCase.m_sGiven.c_str())).c_str()), rkCase.m_sExpected)
+            << rkCase.m_pkName;
+    }
+
+    DynArray<YStr> vsRecorded;
+    vsRecorded.AddEntry(sRecorded);
+    CTypeMgr& rxTypes = Process().GetTypeMgr();
+    rxTypes.GetClassRecordIndex(sRecorded);
+    rxTypes.UpdateSourceTimes(vsRecorded);
+    EXPECT_TRUE(rxTypes.IsSourceFileUnchanged(sRecorded));
+    ASSERT_TRUE(m_xSystem.CompileFile(sReal.c_str(), true));
+    EXPECT_EQ(m_xCompiler.m_sSteps, "");
+}
+
 TEST_F(ZslSystemTest, CompileWithTimeStampsBuildsOnlyWhatChanged)
 {
     // Two sources as the type manager records them after a build.

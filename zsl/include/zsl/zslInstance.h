@@ -65,6 +65,11 @@ public:
     virtual bool IsNativeInstance() const = 0;
     virtual bool CarriesNativeObject() const = 0;
     virtual void OnReleaseData() {}
+    // A holder standing for native storage (a pointer member of a native
+    // object) writes its new target there after an assignment or a reset,
+    // and takes the storage's current target when it is fetched for use.
+    virtual void OnTargetChanged() {}
+    virtual void OnMemberFetch() {}
     // The kinds the VM's hot paths ask for, without a dynamic_cast.
     virtual CScriptInstance* AsScriptInstance() { return nullptr; }
     virtual const CInstArray* AsArray() const { return nullptr; }
@@ -124,6 +129,11 @@ public:
     // Ties borrowed data to an outside owner's life (a native object that
     // can die before the holders that show it).
     void TieDataLife(CLifePtr p_pxLife) { m_pxLink = std::move(p_pxLife); }
+    // The life that guards the data of a holder not owning it (null: none).
+    const CLifePtr& GetLinkedLife() const { return m_pxLink; }
+    // Shows p_pNative as a borrowed object that is not referenceable (null:
+    // an empty reference), guarded by the life of its owner; no hook runs.
+    void ShowNative(void* p_pNative, CLifePtr p_pxLife);
 
     CZSLProcess* m_pxProcess;
     int32_t m_iTypeId;
@@ -140,6 +150,7 @@ private:
     CLifePtr DataLife() const;
     void DropData();
     void ReferTo(CClassInstance* p_pxTarget);
+    void BindTo(CClassInstance* p_pxSource);
     // The instance a reference to this one stands for; null when there is
     // none to refer to.
     CClassInstance* ReferenceTarget() const;

@@ -56,7 +56,7 @@ enum class EReadResult
 
 EReadResult ReadSource(const YStr& p_krFile, std::string& po_rsText)
 {
-    FILE* pxFile = yfopen(p_krFile.c_str(), "rb");
+    FILE* pxFile = yfopen(FindScriptFile(p_krFile).c_str(), "rb");
     if (pxFile == nullptr) {
         return EReadResult::kMissing;
     }

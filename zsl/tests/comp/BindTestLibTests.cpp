@@ -48,12 +48,13 @@ std::string BindTestNoCR(std::string p_sText)
     return p_sText;
 }
 
-SBindTestRun RunBindTestScript(const std::string& p_krBody)
+// p_krClasses: script classes compiled before CMain.
+SBindTestRun RunBindTestScript(const std::string& p_krBody, const std::string& p_krClasses = std::string())
 {
     const CBindTestKeepRunning xKeep;
     SBindTestRun xRun;
     CCompileRig xRig(true, kiBindTestFlags);
-    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
+    if (!xRig.Compile((p_krClasses + MainClassSource(p_krBody)).c_str())) {
         xRun.m_sPrinted = "compile: " + xRig.Error();
         return xRun;
     }
@@ -376,4 +377,128 @@ TEST(BindTestLib, MembersOfTheOtherClassesAreReachable)
         EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName;
         EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
     }
+}
+
+// Scripts assign pointer members by name inside a class, so the tests reach
+// CMaskTestD's through a script class derived from it.
+constexpr const char* kpkMaskUserClass = "class CMaskUser inherit CMaskTestD\n"
+                                         "    export proc void PointTo(^CMaskTestD p_pxT)\n"
+                                         "        m_px = p_pxT;\n"
+                                         "    endproc\n"
+                                         "    export proc void PointAt(^int p_piT)\n"
+                                         "        m_pi = p_piT;\n"
+                                         "    endproc\n"
+                                         "endclass\n";
+
+SBindTestRun RunMaskUserScript(const char* p_pkBody)
+{
+    return RunBindTestScript(
+        std::string("var ^CMaskUser pxA = new CMaskUser(); var ^CMaskTestD pxB = new CMaskTestD(); ") + p_pkBody,
+        kpkMaskUserClass);
+}
+
+// CMaskTestD's pointer members hold what scripts assign: m_pi starts at the
+// object's own m_i, both can point into other objects (or the object
+// itself), writes go through them, and null clears them.
+TEST(BindTestLib, PointerMembersTakeScriptPointers)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkBody;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"own m_i", "IPRINT(pxA^.m_pi^); pxA^.m_pi^ = 7; IPRINT(pxA^.m_i); BPRINT(pxA^.m_px == null);",
+         "0 \n7 \ntrue \n"},
+        {"into another object",
+         "pxB^.m_i = 4; pxA^.PointTo(pxB); IPRINT(pxA^.m_px^.m_i); pxA^.m_px^.m_i = 9; IPRINT(pxB^.m_i); "
+         "pxA^.PointAt(pxB^.m_pi); pxA^.m_pi^ = 3; IPRINT(pxB^.m_i); IPRINT(pxA^.m_i);",
+         "4 \n9 \n3 \n0 \n"},
+        {"null clears",
+         "pxA^.PointTo(pxB); pxA^.PointTo(null); BPRINT(pxA^.m_px == null); pxA^.PointAt(null); "
+         "BPRINT(pxA^.m_pi == null); IPRINT(pxA^.m_i);",
+         "true \ntrue \n0 \n"},
+        {"chain through itself",
+         "pxA^.m_i = 5; pxA^.PointTo(pxA); IPRINT(pxA^.m_px^.m_px^.m_i); var ^CMaskUser pxC = new CMaskUser(); "
+         "pxC^.PointTo(pxA^.m_px^.m_px); IPRINT(pxC^.m_px^.m_i); delete pxC;",
+         "5 \n5 \n"},
+        {"copied out",
+         "pxA^.PointTo(pxB); var ^CMaskTestD pxC = pxA^.m_px; pxC^.m_i = 6; IPRINT(pxB^.m_i); "
+         "var ^int piV = pxA^.m_pi; piV^ = 8; IPRINT(pxA^.m_i);",
+         "6 \n8 \n"},
+        {"delete through it", "pxA^.PointTo(pxB); delete pxA^.m_px; BPRINT(pxA^.m_px == null); pxB = null;", "true \n"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const SBindTestRun xRun =
+            RunMaskUserScript((std::string(rkCase.m_pkBody) + " delete pxA; delete pxB;").c_str());
+        EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
+        EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
+    }
+}
+
+// A pointer member whose target has died is a dead pointer (error 4), also
+// when the target was a singleton shut down by ShutStatic. The failed read
+// gives 0 and the script goes on (the rig keeps running), so each body frees
+// what is left after the use the error comes from.
+TEST(BindTestLib, PointerMembersToDeadTargetsReportErrorFour)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkBody;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"object deleted", "pxA^.PointTo(pxB); delete pxB; IPRINT(pxA^.m_px^.m_i); delete pxA;", "0 \n"},
+        {"int of a deleted object", "pxA^.PointAt(pxB^.m_pi); delete pxB; IPRINT(pxA^.m_pi^); delete pxA;", "0 \n"},
+        {"copy of m_pi after its object", "var ^int piV = pxB^.m_pi; delete pxB; IPRINT(piV^); delete pxA;", "0 \n"},
+        {"copy of m_px after its target",
+         "pxA^.PointTo(pxB); var ^CMaskTestD pxC = pxA^.m_px; delete pxB; IPRINT(pxC^.m_i); delete pxA;", "0 \n"},
+        {"singleton value after ShutStatic",
+         "pxA^.PointAt(CTestSingleton.Get().Get42Ptr()); IPRINT(pxA^.m_pi^); CTestSingleton.ShutStatic(); "
+         "IPRINT(pxA^.m_pi^); delete pxA; delete pxB;",
+         "42 \n0 \n"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const SBindTestRun xRun = RunMaskUserScript(rkCase.m_pkBody);
+        EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << rkCase.m_pkName << ": " << xRun.m_sPrinted;
+        EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
+    }
+}
+
+// The native object holds the pointer with its target's life: native code
+// sees a script's assignment, reads null once the target has died, and a
+// pointer it sets itself reaches scripts at the next use of the member.
+TEST(BindTestLib, PointerMemberStorageFollowsItsTarget)
+{
+    CCompileRig xRig(true, kiBindTestFlags);
+    CZSLProcess& rxProcess = xRig.Process();
+    CTypeMgr& rxTypes = rxProcess.GetTypeMgr();
+    CClassDesc* pxClass = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr("CMaskTestD")));
+    ASSERT_NE(pxClass, nullptr);
+    auto* pxNativeA = new CZslMaskTestD();
+    auto* pxNativeB = new CZslMaskTestD();
+    CClassInstance* pxA = pxClass->NewInstance();
+    CClassInstance* pxB = pxClass->NewInstance();
+    ASSERT_TRUE(ZslAdoptNative<CZslMaskTestD>(pxA, pxNativeA) && ZslAdoptNative<CZslMaskTestD>(pxB, pxNativeB));
+    CClassInstance* pxHolder = pxA->GetMemberHolder(2, &rxProcess);
+    ASSERT_NE(pxHolder, nullptr);
+    EXPECT_EQ(pxHolder->GetNativePtr(), nullptr);
+
+    // What a script's "m_px = pxB;" does.
+    CClassInstance::RebindReference(pxB, pxHolder);
+    EXPECT_EQ(pxNativeA->m_px.Get(), pxNativeB);
+
+    auto* pxNativeC = new CZslMaskTestD();
+    pxNativeA->m_px.Set(pxNativeC, pxNativeC->m_pxLife);
+    ASSERT_EQ(pxA->GetMemberHolder(2, &rxProcess), pxHolder);
+    EXPECT_EQ(pxHolder->GetNativePtr(), pxNativeC);
+    delete pxNativeC;
+    EXPECT_EQ(pxNativeA->m_px.Get(), nullptr);
+    EXPECT_TRUE(pxA->GetMemberHolder(2, &rxProcess)->IsDangling());
+
+    CClassInstance::RebindReference(pxB, pxHolder);
+    pxB->Delete(nullptr);
+    EXPECT_EQ(pxNativeA->m_px.Get(), nullptr);
+    EXPECT_EQ(pxNativeA->m_pi.Get(), &pxNativeA->m_i);
+    pxA->Delete(nullptr);
 }

@@ -72,16 +72,16 @@ protected:
         DynArray<YStr> vsFiles;
         vsFiles.AddEntry(YStr(m_sFixture.c_str()));
         EXPECT_TRUE(m_xSystem.Compile(vsFiles, false, true)) << m_xSystem.GetLastError().c_str();
-        // Lower case: the system keeps script paths in lower case, which a
-        // case-sensitive file system would not find again.
-        m_xShell.Init(&m_xSystem, "Cshelltest", m_xDir.Path().string().c_str());
+        // Capitals in both file names: the system records script paths in
+        // lower case and must still find them where case counts.
+        m_xShell.Init(&m_xSystem, "CShellTest", m_xDir.Path().string().c_str());
     }
     ~ShellTest() override { m_xShell.ClearVariables(); }
 
     std::string WriteFixture(const char* p_pkText)
     {
-        EXPECT_TRUE(m_xDir.Write("cshell.zsl", p_pkText));
-        return (m_xDir / "cshell.zsl").string();
+        EXPECT_TRUE(m_xDir.Write("CShell.zsl", p_pkText));
+        return (m_xDir / "CShell.zsl").string();
     }
 
     // What the input printed; the operand stack must be as before.
@@ -191,7 +191,7 @@ TEST_F(ShellTest, ShellFileHasTheExpectedLayout)
 TEST_F(ShellTest, BackslashJoinsLines)
 {
     Run("var int j = 1 +\\\n 2;");
-    EXPECT_NE(ShellReadFile((m_xDir / "shelltest.zsl").string()).find("1 +\n\t\t 2;"), std::string::npos);
+    EXPECT_NE(ShellReadFile((m_xDir / "ShellTest.zsl").string()).find("1 +\n\t\t 2;"), std::string::npos);
     EXPECT_EQ(Run("j"), "3");
 }
 
