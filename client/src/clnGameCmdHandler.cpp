@@ -146,6 +146,8 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 68:
     case 72:
         return OnValueEvent(p_krBlock, p_iCommand);
+    case 64:
+        return OnServerTable(p_krBlock);
     default:
         return true;  // the members these rows feed do not exist yet
     }
@@ -234,6 +236,16 @@ bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye
     }
     po_rvEye = vEye;
     po_rvLookAt = vLookAt;
+    return true;
+}
+
+bool CGameCmdHandler::OnServerTable(const CMsgBlock& p_krBlock)
+{
+    // A damaged table is dropped whole: the servers browsed before stay.
+    DynArray<YStr> vsTexts;
+    if (ZEM::ReadSGameCmd64(p_krBlock, vsTexts)) {
+        m_rxHost.SetServerTable(std::vector<YStr>(vsTexts.begin(), vsTexts.end()));
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "yem/yVec.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace cln {
 
@@ -34,6 +35,8 @@ public:
     virtual void DeleteAllObjs() {}
     // The level's camera (command 6, type 0) for the application camera.
     virtual void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) = 0;
+    // The browsed servers (command 64), 17 texts each, for the lobby natives.
+    virtual void SetServerTable(std::vector<YStr> p_vsTable) = 0;
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and
@@ -81,6 +84,7 @@ private:
     bool OnTextEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);
+    bool OnServerTable(const CMsgBlock& p_krBlock);
     bool AnswerSyncRequest();
     bool OnGameEnd();
     void SetProgress(float p_fValue);

@@ -36,11 +36,13 @@ void CGameRequestLink::OnProcessBegin(int32_t p_iProcess)
     }
 }
 
-void CGameRequestLink::SetGameSpyValue(const YStr& p_krName, const YStr&, bool)
+void CGameRequestLink::SetGameSpyValue(const YStr& p_krName, const YStr& p_krValue, bool p_bForceUpdate)
 {
-    // The connection library keeps its GameSpy reporting to itself so far.
-    ZEM::LogPrint(cln::kpkGameWrapChannel, kiLogInfo, "SetServerValueGS %s: absent: GameSpy reporting",
-                  p_krName.c_str());
+    // Only a "GS" transport reports; the client registers "TCP" alone, so
+    // this is usually refused, and the scripts are not told.
+    if (!m_rxConMgr.SetServerInfo(p_krName.c_str(), p_krValue.c_str(), p_bForceUpdate)) {
+        ZEM::LogPrint(cln::kpkGameWrapChannel, kiLogInfo, "SetServerValueGS %s: not reported", p_krName.c_str());
+    }
 }
 
 void CGameRequestLink::SetServerList(const std::vector<YStr>& p_kvsAddresses)

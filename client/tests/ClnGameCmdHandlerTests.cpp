@@ -1,6 +1,7 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
 #include "clnGameCmdHandler.h"
+#include "clnGameRequests.h"
 #include "clnModeConsoles.h"
 #include "testing/tlLogCapture.h"
 #include "zem/zemCmdChannels.h"
@@ -82,6 +83,11 @@ public:
     {
         m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
     }
+    void SetServerTable(std::vector<YStr> p_vsTable) override
+    {
+        m_vsServerTable = std::move(p_vsTable);
+        ++m_iServerTables;
+    }
 
     bool m_bHasMode = true;
     CGameCmdTestMode m_xMode;
@@ -91,6 +97,8 @@ public:
     int32_t m_iGameStarts = 0;
     int32_t m_iObjClears = 0;
     std::vector<std::string> m_vsCameras;
+    std::vector<YStr> m_vsServerTable;
+    int32_t m_iServerTables = 0;
 };
 
 // The record commands as their bytes: the command number, client id 0, then
@@ -378,6 +386,55 @@ TEST_F(GameCmdHandlerTest, ServerTextsAreShownInTheServerConsoleAsTextOnly)
     rxMode.GetConsoles().Destroy();
 }
 
+CEvtPointer ServerTableCmd(int32_t p_iServers, const char* p_pkPrefix)
+{
+    DynArray<YStr> vsTexts;
+    for (int32_t iServer = 0; iServer < p_iServers; ++iServer) {
+        for (int32_t iColumn = 0; iColumn < cln::kiServerTableColumns; ++iColumn) {
+            vsTexts.AddEntry(YStr::Create("%s%d.%d", p_pkPrefix, iServer, iColumn));
+        }
+    }
+    CEvtPointer xMsg;
+    EXPECT_TRUE(ZEM::BuildSGameCmd64(xMsg, vsTexts));
+    return xMsg;
+}
+
+// The browsed servers arrive as command 64 and the lobby lookups answer from
+// them; a damaged table never replaces the one held.
+TEST_F(GameCmdHandlerTest, BrowsedServersReachTheServerTable)
+{
+    tltest::CLogCapture xLog;
+    const std::vector<YStr>& krTable = m_xHost.m_vsServerTable;
+    EXPECT_TRUE(Handle(ServerTableCmd(2, "a")));
+    EXPECT_EQ(cln::GetOpenServerCount(krTable), 2);
+    struct TLookup
+    {
+        int32_t m_iIndex;
+        int32_t m_iColumn;
+        const char* m_pkText;
+    };
+    for (const TLookup& krCase : {TLookup{0, 0, "a0.0"}, TLookup{1, 16, "a1.16"}, TLookup{1, 17, "a1.0"},
+                                  TLookup{1, -1, "a1.0"}, TLookup{2, 1, ""}, TLookup{-1, 1, ""}}) {
+        EXPECT_STREQ(cln::GetServerInfo(krTable, krCase.m_iIndex, krCase.m_iColumn).c_str(), krCase.m_pkText)
+            << krCase.m_iIndex << "/" << krCase.m_iColumn;
+    }
+
+    // Cut inside its texts, or with a count far beyond its bytes.
+    const CEvtPointer xNew = ServerTableCmd(1, "b");
+    const std::vector<uint8_t> viBytes(xNew->GetPayload(), xNew->GetPayload() + xNew->GetPayloadSize());
+    EXPECT_TRUE(Handle(CEvtPointer(AllocMessageData(GameCmdTag(), viBytes.data(), 12, 0))));
+    EXPECT_TRUE(Handle(RawGameCmd(64, {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 'x'})));
+    EXPECT_EQ(m_xHost.m_iServerTables, 1);
+    EXPECT_STREQ(cln::GetServerInfo(krTable, 1, 0).c_str(), "a1.0");
+
+    // An empty list means no servers; without a mode nothing is taken.
+    EXPECT_TRUE(Handle(ServerTableCmd(0, "")));
+    EXPECT_EQ(cln::GetOpenServerCount(krTable), 0);
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(xNew));
+    EXPECT_EQ(m_xHost.m_iServerTables, 2);
+}
+
 // Every command's payload cut at each byte and with each byte damaged:
 // the handler must neither crash nor read past the block.
 TEST_F(GameCmdHandlerTest, HostilePayloadsNeverCrash)
@@ -388,7 +445,8 @@ TEST_F(GameCmdHandlerTest, HostilePayloadsNeverCrash)
                                        Chat(0x04, "hello there"),
                                        NoArgs(28),
                                        ServerText(10, "an error"),
-                                       ServerText(26, "a result")};
+                                       ServerText(26, "a result"),
+                                       ServerTableCmd(1, "s")};
     m_xHost.m_xMode.GetConsoles().Create(m_xHost.m_xMode.GetScripts().GetSystem(), "", nullptr);
     CEvtPointer xMsg;
     ASSERT_TRUE(ZEM::BuildSGameCmd7(xMsg, 0.5f, "loading"));

@@ -2,6 +2,7 @@
 // as the local data server and as the game server.
 #include "ClnConTestSupport.h"
 #include "clnGameRequestLink.h"
+#include "net/vornAcceptMgr.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdSConnect.h"
@@ -25,6 +26,30 @@ public:
     YStr GetLocalAddress() override { return YStr("192.168.0.9"); }
     bool IsServerRunning() override { return false; }
     void Sleep(int32_t) override {}
+};
+
+// A GameSpy transport that records the server values it is given.
+class CReportTransport : public CAcceptMgr
+{
+public:
+    CReportTransport(CConMgr& p_rxMgr, std::vector<std::string>& p_rvsApplied)
+        : CAcceptMgr(p_rxMgr), m_rvsApplied(p_rvsApplied)
+    {
+    }
+    CConnection* CreateConnection(const char*) override { return nullptr; }
+    const char* GetName() const override { return "GS"; }
+    bool StartAccept(const char*) override { return false; }
+    void StopAccept() override {}
+    bool IsAccepting() const override { return false; }
+    void Poll() override {}
+    bool ApplyServerInfo(const char* p_pkKey, const char* p_pkValue, bool p_bNotify) override
+    {
+        m_rvsApplied.push_back(std::string(p_pkKey) + "=" + p_pkValue + (p_bNotify ? " notify" : ""));
+        return true;
+    }
+
+private:
+    std::vector<std::string>& m_rvsApplied;
 };
 
 class GameRequestLinkTest : public testing::Test
@@ -132,6 +157,33 @@ TEST_F(GameRequestLinkTest, ServerListReachesTheConnectionManagersStore)
 {
     m_pxRequests->UpdateServerList({YStr("1.2.3.4"), YStr("5.6.7.8")});
     EXPECT_EQ(m_xHost.m_vsServers, (std::vector<std::string>{"1.2.3.4|1.2.3.4", "5.6.7.8|5.6.7.8"}));
+}
+
+// Without a "GS" transport (the client's case) a value is dropped with a
+// log line; with one, each value reaches it as given.
+TEST(GameRequestLinkReport, ServerValuesReachTheGameSpyTransportOnlyWhenOneIsRegistered)
+{
+    LogCapture xLog;
+    FakeNet xNet;
+    FakeHost xHost;
+    std::vector<std::string> vsApplied;
+    CClientConEnv xEnv = xNet.MakeEnv();
+    const auto fnOther = xEnv.m_xNet.m_fnCreateTransport;
+    xEnv.m_xNet.m_fnCreateTransport = [&](CConMgr& p_rxMgr, const char* p_pkName) -> CAcceptMgr* {
+        return std::string(p_pkName) == "GS" ? new CReportTransport(p_rxMgr, vsApplied) : fnOther(p_rxMgr, p_pkName);
+    };
+    CClientConMgr xMgr(xEnv);
+    CLinkTestHost xLink(xMgr, xHost);
+    cln::CGameRequests xRequests(xLink);
+
+    EXPECT_TRUE(xRequests.SetServerValueGS(YStr("MapName"), YStr("Delta"), true));
+    EXPECT_TRUE(vsApplied.empty());
+    EXPECT_TRUE(xLog.Has("SetServerValueGS MapName: not reported"));
+
+    ASSERT_TRUE(xMgr.AddTransport("GS"));
+    EXPECT_TRUE(xRequests.SetServerValueGS(YStr("NumPlayers"), YStr("3"), false));
+    EXPECT_TRUE(xRequests.SetServerValueGS(YStr("Password"), YStr(""), true));
+    EXPECT_EQ(vsApplied, (std::vector<std::string>{"NumPlayers=3", "Password= notify"}));
 }
 
 }  // namespace

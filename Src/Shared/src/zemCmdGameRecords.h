@@ -160,10 +160,8 @@ bool ReadSGameCmd57(const CMsgBlock& p_krBlock, CStatBlock& po_rxStats);
 bool BuildSGameCmd59(CEvtPointer& po_rxOut, const CSpiritBase& p_krSpirit);
 bool ReadSGameCmd59(const CMsgBlock& p_krBlock, CSpiritBase& po_rxSpirit);
 
-bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts);
-bool ReadSGameCmd64(const CMsgBlock& p_krBlock, DynArray<YStr>& po_rvsTexts);
-
-// 77, the server sort key, is public: zem/zemCmdGame.h.
+// 64, the server table, and 77, the server sort key, are public:
+// zem/zemCmdGame.h.
 
 bool BuildSGameCmd79(CEvtPointer& po_rxOut, const CGuid& p_krQuest, const YStr& p_ksNode, const YStr& p_ksValue);
 bool ReadSGameCmd79(const CMsgBlock& p_krBlock, CGuid& po_rxQuest, YStr& po_rsNode, YStr& po_rsValue);

@@ -105,6 +105,7 @@ public:
     // The application camera lives in the device until the camera module
     // exists.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
+    void SetServerTable(std::vector<YStr> p_vsTable) override { m_xGameRequests.SetServerTable(std::move(p_vsTable)); }
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     // The channels whose managers exist: the object manager's.

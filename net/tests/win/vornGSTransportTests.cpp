@@ -205,6 +205,12 @@ TEST(GSTransportTest, ProgramKitHasNoServices)
         EXPECT_TRUE(xMgr.SetServerInfo(pkKey, "1", true)) << pkKey;
     }
     EXPECT_FALSE(xMgr.SetServerInfo("mapname", "1", true));
+    // The manager's entry point is what the client's reporting uses: the
+    // values land in the wrapper's own server description.
+    EXPECT_TRUE(xMgr.SetServerInfo("MapName", "Delta", false));
+    EXPECT_TRUE(xMgr.SetServerInfo("MaxPlayers", "6", false));
+    EXPECT_STREQ(CGaeSpyWrap::GetProcessWrap()->GetDesc().m_sMapName.c_str(), "Delta");
+    EXPECT_EQ(CGaeSpyWrap::GetProcessWrap()->GetDesc().m_iMaxPlayers, 6);
 }
 
 }  // namespace

@@ -161,6 +161,10 @@ bool ReadSGameCmd72(const CMsgBlock& p_krBlock, int32_t& po_riPlayer, float& po_
 bool BuildSGameCmd74(CEvtPointer& po_rxOut, const YStr& p_ksFilter);
 bool ReadSGameCmd74(const CMsgBlock& p_krBlock, YStr& po_rsFilter);
 
+// The browsed servers' table: an archive array of archive texts.
+bool BuildSGameCmd64(CEvtPointer& po_rxOut, const DynArray<YStr>& p_kvsTexts);
+bool ReadSGameCmd64(const CMsgBlock& p_krBlock, DynArray<YStr>& po_rvsTexts);
+
 // The sort key as an archive text, then its type.
 bool BuildSGameCmd77(CEvtPointer& po_rxOut, const YStr& p_ksSortKey, int32_t p_iSortKeyType);
 bool ReadSGameCmd77(const CMsgBlock& p_krBlock, YStr& po_rsSortKey, int32_t& po_riSortKeyType);
