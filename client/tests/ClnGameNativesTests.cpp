@@ -108,6 +108,7 @@ public:
     void SetTargetFrameRate(float) override {}
     void OnGameStarted() override { CGameInst::OnGameStarted(); }
     void SetLevelCamera(const Vec3&, const Vec3&) override {}
+    void SetServerTable(std::vector<YStr>) override {}
 
     CClient* m_pxMode = nullptr;
 };
