@@ -259,6 +259,9 @@ public:
     int32_t GetLastLod() const { return m_iLastLod; }
     void SetLastLod(int32_t p_iLod) { m_iLastLod = p_iLod; }
     void SetScale(float p_fScale) { m_fScale = p_fScale; }
+    // Flag-word bit 31 without a change report: the frame render sets it
+    // only for one draw.
+    void SetNoCullingQuiet(bool p_bOn) { m_dwFlags = p_bOn ? (m_dwFlags | kdwNoCulling) : (m_dwFlags & ~kdwNoCulling); }
     cln::CObjGfxInstance* UseGfxInstance() { return m_pxGfxInstance.get(); }
     cln::CObjLinkTable* UseLinkTable() { return m_pxLinkTable.get(); }
     // The world transform of the last preparation.

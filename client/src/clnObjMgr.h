@@ -164,6 +164,7 @@ public:
     void SetBuffDecalDefs(const std::vector<TBuffDecalDef>& p_krvxDefs) { m_vxBuffDecals = p_krvxDefs; }
     void SetNoCulling(bool p_bOn) { m_bNoCulling = p_bOn; }
     void SetClipDist(float p_fDist) { m_fClipDist = p_fDist; }
+    void SetObjectMipBias(float p_fBias) { m_fMipBias = p_fBias; }
     void RenderIgnoreListAdd(uint32_t p_dwType) { m_vdwRenderIgnore.push_back(p_dwType); }
     void RenderIgnoreListClear() { m_vdwRenderIgnore.clear(); }
     // The level of detail of an object at a distance; -1 beyond drawing.
@@ -218,6 +219,9 @@ private:
     bool m_bDumpRenderList = false;
     bool m_bSimpleShadows = false;
     bool m_bClothCollisionsOff = true;
+    cln::TObjShadowSetup m_xShadow;
+    float m_fMipBias = 0.0f;
+    bool m_bFXTest = false;
     // ---- end of the frame render's members ----
 
     struct TPendingChange

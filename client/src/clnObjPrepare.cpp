@@ -104,8 +104,7 @@ void CObj::Animate(double p_fTime, int32_t p_iMode)
     cln::ObjRenderEnv().Animate(*this, p_fTime, p_iMode);
 }
 
-bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs,
-                       bool& po_rbDynamic)
+bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic)
 {
     const uint32_t dwStamp = cln::ObjPrepareStamp();
     if (m_dwFrameStamp == dwStamp) {
@@ -209,7 +208,8 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     cln::TObjDrawCall xCall;
     xCall.m_pxObj = this;
     xCall.m_xTransform = m_xRenderTransform;
-    xCall.m_byCategoryBits = static_cast<uint8_t>((p_krArgs.m_byCategory == 255 ? m_byCategory : p_krArgs.m_byCategory) & 7);
+    xCall.m_byCategoryBits =
+        static_cast<uint8_t>((p_krArgs.m_byCategory == 255 ? m_byCategory : p_krArgs.m_byCategory) & 7);
     xCall.m_iPassValue = p_krArgs.m_iPassValue;
     xCall.m_iChildPassValue = p_krArgs.m_iChildPassValue;
     xCall.m_bDynamic = bDynamic;

@@ -121,7 +121,8 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
     const bool bShadedChild = m_bParentShading && !p_rxRenderer.m_bOwnShading;
     const Vec3 vPos = GetPos();
     if (!m_bParentShading && rxEnv.IsReflectionClipActive() && std::isfinite(vPos.x) && std::isfinite(vPos.y)) {
-        const ZEM::CAABox xBox = GetAABox();
+        ZEM::CAABox xBox;
+        xBox.FromOBox(GetOBox());
         const float fLow = xBox.m_vOrigin.z;
         const float fHigh = xBox.m_vOrigin.z + xBox.m_vSize.z;
         float fMin = 0.0f;

@@ -104,8 +104,7 @@ void CObj::TowFollow(CObj& p_rxParent, CObj& p_rxChild, const Mat4& p_krxPlaceme
         vPos = p_rxParent.GetPos();
     }
     cln::CObjGfxInstance* pxInst = p_rxChild.m_pxGfxInstance.get();
-    if ((krRecord.m_byFlags & kbyObjTowRolling) != 0 && pxInst != nullptr && pxInst->m_iBaseAnims > 0 &&
-        fD > 0.0001f) {
+    if ((krRecord.m_byFlags & kbyObjTowRolling) != 0 && pxInst != nullptr && pxInst->m_iBaseAnims > 0 && fD > 0.0001f) {
         const Vec3 vBack(0.0f, -fL, 0.0f);
         const Vec3 vOld = vOldPos + cln::ObjQuatTurn(xOldRot, vBack);
         const Vec3 vNew = vPos + cln::ObjQuatTurn(xRot, vBack);
