@@ -18,6 +18,11 @@ CObjMgr* CObjMgr::ms_pxCurrent = nullptr;
 CObjMgr::CObjMgr(cln::IObjServices& p_rxServices) : m_rxServices(p_rxServices)
 {
     ms_pxCurrent = this;
+    m_xLodBorders.ReadSets();
+    m_xLodBorders.UpdateDetailLevel(m_fGeometryDetail);
+    m_xDetailCtrl.SetDetail(m_fGeometryDetail);
+    // The first frame lists its objects with these.
+    m_xLodBorders.SetGeneralBorders(m_xDetailCtrl.GetBorders());
 }
 
 CObjMgr::~CObjMgr()

@@ -4,29 +4,40 @@
 // keeps the side lists (lights, camera blockers, timers), deletes them
 // deferred, handles the "SGObjCmd" channel and, in the level editor, sends
 // the objects' changes back as command-13 batches. One manager is current
-// at a time; handles resolve through it.
+// at a time; handles resolve through it. It is also an engine render module
+// (its face "Z_OBJMGR") and shows itself to the script introspection.
+#include "clnBuffDecals.h"
 #include "clnClntHndl.h"
 #include "clnMsgRouter.h"
 #include "clnObjBuckets.h"
 #include "clnObjGrid.h"
 #include "clnObjList.h"
+#include "clnObjLod.h"
+#include "clnObjMgrModule.h"
+#include "clnObjMgrSettings.h"
 #include "clnObjRenderIf.h"
 #include "clnObjServices.h"
 #include "clnObjTable.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
+#include "yem/yTweakHub.h"
 #include "zem/zemCmdObjBatch.h"
 #include "zem/zemCmdObjHandler.h"
+#include "zsl/zslIntrospection.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CObj;
 
-class CObjMgr : public cln::IMsgReceiver, private ZEM::CObjUpdateHandler, private ZEM::CObjBatchSender
+class CObjMgr : public CIntrospectionNode,
+                public cln::IMsgReceiver,
+                private ZEM::CObjUpdateHandler,
+                private ZEM::CObjBatchSender
 {
 public:
     // The side-list type codes.
@@ -117,6 +128,100 @@ public:
     int32_t GetAlarmSignGfx() const { return m_iAlarmSignGfx; }
     int32_t GetDisguiseSignGfx() const { return m_iDisguiseSignGfx; }
 
+    // ---- start-up, settings, level of detail, screen queries
+    // (clnObjMgrInit.cpp, clnObjMgrLod.cpp) ----
+    static constexpr int32_t kiLodTextures = 3;
+    static constexpr uint32_t kdwLodDebugColor = 0xFFFFFFFFu;
+    // Registers the face and the embedded modules, reads the settings and
+    // the buff decals; false only when the graphic-set manager cannot start.
+    bool Init();
+    // The graphic-set manager's data paths, the LOD textures and the
+    // placement checker; false when the data paths fail.
+    bool InitGraphics();
+    cln::CObjMgrModule& GetModule() { return m_xModule; }
+    const cln::TObjMgrSettings& GetSettings() const { return m_xSettings; }
+
+    // CIntrospectionNode.
+    YStr GetName() const override { return YStr("Client.CObjMgr"); }
+    bool HasValue() const override { return false; }
+    YStr GetChildName(int32_t p_iIndex) const override;
+
+    // The script switches.
+    bool GetEnable() const { return m_bEnabled; }
+    void EnableHitTest(bool p_bOn) { m_xSettings.m_bHitTest = p_bOn; }
+    bool IsHitTestEnabled() const { return m_xSettings.m_bHitTest; }
+    void ShowObjNamesEnable(bool p_bOn) { m_xSettings.m_bShowObjNames = p_bOn; }
+    bool ShowObjNamesIsEnabled() const { return m_xSettings.m_bShowObjNames; }
+    void ShowRegionNamesEnable(bool p_bOn) { m_xSettings.m_bShowRegionNames = p_bOn; }
+    bool ShowRegionNamesIsEnabled() const { return m_xSettings.m_bShowRegionNames; }
+    void ShowLevelIconsEnable(bool p_bOn) { m_xSettings.m_bShowLevelIcons = p_bOn; }
+    bool ShowLevelIconsIsEnabled() const { return m_xSettings.m_bShowLevelIcons; }
+    void ShowLevelIconsOnSelectionEnable(bool p_bOn) { m_xSettings.m_bLevelIconsOnSelection = p_bOn; }
+    bool ShowLevelIconsOnSelection() const { return m_xSettings.m_bLevelIconsOnSelection; }
+    void ShowLevelIconsForForeignUnitsEnable(bool p_bOn) { m_xSettings.m_bLevelIconsForForeignUnits = p_bOn; }
+    bool ShowLevelIconsForForeignUnits() const { return m_xSettings.m_bLevelIconsForForeignUnits; }
+    void ShowHeroGlowsEnable(bool p_bOn) { m_xSettings.m_bShowHeroGlows = p_bOn; }
+    bool ShowHeroGlows() const { return m_xSettings.m_bShowHeroGlows; }
+    void ShowLightHelpersEnable(bool p_bOn) { m_xSettings.m_bShowLightHelpers = p_bOn; }
+    bool ShowLightHelpers() const { return m_xSettings.m_bShowLightHelpers; }
+    void ShowSoundHelpersEnable(bool p_bOn) { m_xSettings.m_bShowSoundHelpers = p_bOn; }
+    bool ShowSoundHelpers() const { return m_xSettings.m_bShowSoundHelpers; }
+
+    // The object-name display table.
+    void ShowObjNamesSetType(uint32_t p_dwType, bool p_bEnable, uint32_t p_dwColor)
+    {
+        m_xNameTable.SetType(p_dwType, p_bEnable, p_dwColor);
+    }
+    void ShowObjNamesGetType(uint32_t p_dwType, bool& po_rbEnable, uint32_t& po_rdwColor) const
+    {
+        po_rbEnable = m_xNameTable.GetType(p_dwType, po_rdwColor);
+    }
+    void ShowObjNamesClrTypes() { m_xNameTable.Clear(); }
+    const cln::CObjNameTable& GetNameTable() const { return m_xNameTable; }
+
+    const std::vector<cln::TBuffDecal>& GetBuffDecals() const { return m_vxBuffDecals; }
+    // The LOD textures' indices in the debris renderer's list (-1 none).
+    int32_t GetLodTexture(int32_t p_iIndex) const;
+
+    // Geometry detail: re-read, clamped, the character and animal borders
+    // interpolated.
+    void UpdateDetailLevel();
+    void SetDetailLevel() { UpdateDetailLevel(); }
+    float GetDetailLevel() const { return m_fGeometryDetail; }
+    cln::CLodBorders& GetLodBorders() { return m_xLodBorders; }
+    cln::CDetailLevelCtrl& GetDetailCtrl() { return m_xDetailCtrl; }
+    float GetLodOff() const { return m_xLodBorders.GetLodOff(); }
+    // 0 off, 2 detailed, any other value short.
+    void SetLodDebugMode(int32_t p_iMode) { m_iLodDebugMode = p_iMode; }
+    int32_t GetLodDebugMode() const { return m_iLodDebugMode; }
+    // -1 none; else the level of every character and animal.
+    void SetLodOverride(int32_t p_iLevel) { m_iLodOverride = p_iLevel; }
+    // The "LOD"/"enable tweaks" level (0..2).
+    void SetLodTweakLevel(int32_t p_iLevel) { m_iLodTweaks = p_iLevel; }
+    // 0 (finest) .. 4, -1 too far; a null object uses the general row.
+    int32_t GetLODLevel(const CObj* p_pkObj, float p_fDistance);
+    // Draws and empties the debug records.
+    void DrawLODDebug();
+    int32_t NumLodDebugRecords() const { return static_cast<int32_t>(m_vxLodDebug.size()); }
+    // The frame's level-of-detail steps before listing the objects (the
+    // tweak override, the general row from the controller) and after (the
+    // controller's next borders).
+    void BeginLodFrame();
+    void EndLodFrame();
+    // The frame render; the face calls it when the scene pass presents.
+    void Render();
+
+    // The object's local box at its position projects into the viewport
+    // and the object is fog-visible.
+    bool CheckObjInScreen(const CObj* p_pkObj);
+    // The objects in the shown terrain blocks that CheckObjInScreen keeps,
+    // each once, in order of discovery.
+    CObjList GetScreenObjs();
+    int32_t GetTimerObjects(CObjList& po_rxTimerObjects) const;
+    // Empties the hovered and the extended hovered list.
+    void ClearSelectionArrays();
+    CObjList GetExtHoveredObjs() const { return m_xExtHovered; }
+    CObjList& GetExtHoveredList() { return m_xExtHovered; }
     // ---- frame render (clnObjRender*.cpp, clnObjHover.cpp) ----
     // One pick record of the frame (filled by the cursor picking).
     struct TPickRecord
@@ -143,15 +248,7 @@ public:
         float m_fRadius = 0.0f;
         uint32_t m_dwColor = 0xFFFFFFFF;
     };
-    struct TBuffDecalDef
-    {
-        YStr m_sName;
-        int32_t m_iTile = 0;
-        int32_t m_iVisibility = 0;
-    };
 
-    // Draws every client object of the frame (the face's PresentPass).
-    void Render();
     // Not owned; null until the object renderer exists (objects are then
     // listed but not drawn).
     void SetObjRenderer(cln::IObjRenderer* p_pxRenderer) { m_pxObjRenderer = p_pxRenderer; }
@@ -161,22 +258,18 @@ public:
     cln::IObjRenderEnv* GetRenderEnv() const { return m_pxRenderEnv; }
     // The name prefixes of the hero characters (3.0 glow rings).
     void SetHeroPrefixes(const std::vector<YStr>& p_krvsPrefixes) { m_vsHeroPrefixes = p_krvsPrefixes; }
-    void SetBuffDecalDefs(const std::vector<TBuffDecalDef>& p_krvxDefs) { m_vxBuffDecals = p_krvxDefs; }
-    void SetNoCulling(bool p_bOn) { m_bNoCulling = p_bOn; }
-    void SetClipDist(float p_fDist) { m_fClipDist = p_fDist; }
-    void SetObjectMipBias(float p_fBias) { m_fMipBias = p_fBias; }
+    void SetBuffDecals(const std::vector<cln::TBuffDecal>& p_krvxDecals) { m_vxBuffDecals = p_krvxDecals; }
+    void SetNoCulling(bool p_bOn) { m_xSettings.m_bNoCulling = p_bOn; }
+    void SetClipDist(float p_fDist) { m_xSettings.m_fClipDist = p_fDist; }
+    void SetObjectMipBias(float p_fBias) { m_xSettings.m_fMipMapBias = p_fBias; }
     void RenderIgnoreListAdd(uint32_t p_dwType) { m_vdwRenderIgnore.push_back(p_dwType); }
     void RenderIgnoreListClear() { m_vdwRenderIgnore.clear(); }
-    // The level of detail of an object at a distance; -1 beyond drawing.
-    int32_t GetRenderLod(const CObj& p_krObj, float p_fDist);
     const std::vector<TRenderEntry>& GetRenderList() const { return m_vxRenderList; }
     const std::vector<TGroundMarker>& GetGroundMarkers() const { return m_vxGroundMarkers; }
     const std::vector<CObj*>& GetSimpleShadowObjs() const { return m_vpxSimpleShadows; }
     std::vector<TPickRecord>& UsePickRecords() { return m_vxPickRecords; }
     CObjList& GetDragboxList() { return m_xDragbox; }
     CObjList GetDragboxObjs() const { return m_xDragbox; }
-    CObjList& GetExtHoveredList() { return m_xExtHovered; }
-    CObjList GetExtHoveredObjs() const { return m_xExtHovered; }
     void IncludeHoveredObj(CClntHndl p_xHandle) { m_xExtHovered.Include(p_xHandle); }
     void ExcludeHoveredObj(CClntHndl p_xHandle);
     CClntHndl GetHitObj() const { return m_xHitObj; }
@@ -201,7 +294,6 @@ private:
     cln::IObjRenderer* m_pxObjRenderer = nullptr;
     cln::IObjRenderEnv* m_pxRenderEnv = nullptr;
     std::vector<YStr> m_vsHeroPrefixes;
-    std::vector<TBuffDecalDef> m_vxBuffDecals;
     std::vector<uint32_t> m_vdwRenderIgnore;
     std::vector<TRenderEntry> m_vxRenderList;
     std::vector<TRenderEntry> m_vxSortScratch;
@@ -211,16 +303,11 @@ private:
     std::vector<TPickRecord> m_vxPickRecords;
     std::vector<Vesk::CAABox> m_vxBlockBoxes;
     CObjList m_xDragbox;
-    CObjList m_xExtHovered;
     CClntHndl m_xHitObj;
     int32_t m_iFramesWithoutPick = 0;
-    float m_fClipDist = 150.0f;
-    bool m_bNoCulling = false;
     bool m_bDumpRenderList = false;
-    bool m_bSimpleShadows = false;
     bool m_bClothCollisionsOff = true;
     cln::TObjShadowSetup m_xShadow;
-    float m_fMipBias = 0.0f;
     bool m_bFXTest = false;
     // ---- end of the frame render's members ----
 
@@ -280,4 +367,27 @@ private:
     int32_t m_iDisguiseSignGfx = -1;
     int32_t m_iVisPathFrame = 0;
     bool m_bEnabled = true;
+
+    // ---- start-up, settings, level of detail ----
+    void InitRegisterModules();
+    void InitLevelIconOptions();
+    void InitShadowsAndGrid();
+    void RegisterLodTweaks();
+
+    cln::CObjMgrModule m_xModule{*this};
+    cln::TObjMgrSettings m_xSettings;
+    cln::CObjNameTable m_xNameTable;
+    std::vector<cln::TBuffDecal> m_vxBuffDecals;
+    int32_t m_aiLodTextures[kiLodTextures] = {-1, -1, -1};
+    cln::CLodBorders m_xLodBorders;
+    cln::CDetailLevelCtrl m_xDetailCtrl{m_xLodBorders};
+    float m_fGeometryDetail = cln::kfGeometryDetailDefault;
+    int32_t m_iLodDebugMode = 0;
+    int32_t m_iLodOverride = -1;
+    int32_t m_iLodTweaks = 0;
+    std::vector<cln::TLodDebugRecord> m_vxLodDebug;
+    // Registered on first need, removed from the hub with the manager.
+    std::vector<std::unique_ptr<YTweakVar>> m_vpxLodTweaks;
+    std::unique_ptr<YTweakBool> m_pxWalkPathTweak;
+    CObjList m_xExtHovered;
 };

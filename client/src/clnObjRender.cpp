@@ -28,7 +28,6 @@ struct TObjRenderStatics
     bool m_bDumpRenderList = false;
     bool m_bShowAllRegions = false;
     bool m_bFXTest = false;
-    int32_t m_iEnableTweaks = 0;
     std::vector<std::unique_ptr<YTweakVar>> m_vpxTweaks;
 };
 
@@ -47,18 +46,11 @@ TObjRenderStatics& ObjRenderStatics()
         rvpxT.push_back(std::make_unique<YTweakBool>("ObjMgr", "bDumpRenderList", &s_xStatics.m_bDumpRenderList));
         rvpxT.push_back(std::make_unique<YTweakBool>("DebugHelper", "ShowAllRegions", &s_xStatics.m_bShowAllRegions));
         rvpxT.push_back(std::make_unique<YTweakBool>("FXTest", "enable", &s_xStatics.m_bFXTest));
-        rvpxT.push_back(std::make_unique<YTweakInt>("LOD", "enable tweaks", &s_xStatics.m_iEnableTweaks, 0, 2, 1));
     }
     return s_xStatics;
 }
 
 }  // namespace
-
-int32_t CObjMgr::GetRenderLod(const CObj& p_krObj, float p_fDist)
-{
-    (void)p_krObj;
-    return p_fDist > 150.0f ? -1 : 0;
-}
 
 void CObjMgr::Render()
 {
@@ -87,7 +79,11 @@ void CObjMgr::Render()
         rxEnv.ShowAllRegions();
     }
     const float fSavedBias = rxEnv.GetMipBias();
-    rxEnv.SetMipBias(m_fMipBias);
+    rxEnv.SetMipBias(m_xSettings.m_fMipMapBias);
+    BeginLodFrame();
+    const cln::TLodBorders& krxBorders = m_xDetailCtrl.GetBorders();
+    const float afTreeLods[4] = {krxBorders[0], krxBorders[1], krxBorders[2], krxBorders[3]};
+    rxEnv.SetForestLODs(afTreeLods, rxEnv.GetViewDepth());
     if (bEditor) {
         RenderPositionMarker();
     }
@@ -107,8 +103,9 @@ void CObjMgr::Render()
         ListCandidate(rxObj, vEye, iPlayer, bEditor, fTime);
     }
     SortRenderList();
+    EndLodFrame();
     m_xShadow = rxEnv.GetShadowSetup();
-    m_bSimpleShadows = m_xShadow.m_bExists && m_xShadow.m_iComplexity == 1 && !m_xShadow.m_bEnable;
+    m_xSettings.m_bSimpleShadows = m_xShadow.m_bExists && m_xShadow.m_iComplexity == 1 && !m_xShadow.m_bEnable;
     if (m_xShadow.m_bExists && m_xShadow.m_bEnable) {
         rxEnv.ShadowMapPass(*this);
     }
@@ -157,7 +154,7 @@ void CObjMgr::RenderPositionMarker()
 void CObjMgr::CollectCandidates(std::vector<CObj*>& po_rvpxCandidates)
 {
     po_rvpxCandidates.clear();
-    if (m_bNoCulling) {
+    if (m_xSettings.m_bNoCulling) {
         for (CObj* pxObj : m_vpxObjects) {
             pxObj->SetState(kdwObjRenderWalkMark, true);
             po_rvpxCandidates.push_back(pxObj);

@@ -80,7 +80,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         return;
     }
     rxEnv.PathStep(p_rxObj);
-    if (!p_rxObj.HasState(CObj::kdwStateFOWVisible) && !m_bNoCulling) {
+    if (!p_rxObj.HasState(CObj::kdwStateFOWVisible) && !m_xSettings.m_bNoCulling) {
         if (fDist < kfObjListAnimateRange) {
             p_rxObj.Animate(p_fTime, 0);
         }
@@ -91,15 +91,16 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         ObjListSkip(m_bDumpRenderList, "!pxWalk->IsSEQVisible()");
         return;
     }
-    int32_t iLod = GetRenderLod(p_rxObj, fDist);
+    int32_t iLod = GetLODLevel(&p_rxObj, fDist);
     if (m_bDumpRenderList) {
-        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "CalcLod %s = %d", p_rxObj.GetName().c_str(), static_cast<int>(iLod));
+        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "CalcLod %s = %d", p_rxObj.GetName().c_str(),
+                      static_cast<int>(iLod));
     }
     if (!p_rxObj.IsNoCulling() && iLod >= 0 && dwType == ObjListCode("BLDG") &&
         CameraInsideBuilding(p_rxObj, p_krvEye)) {
         iLod = -1;
     }
-    if (m_bNoCulling) {
+    if (m_xSettings.m_bNoCulling) {
         iLod = 0;
     } else if (iLod < 0) {
         if (fDist < kfObjListAnimateRange) {
@@ -107,7 +108,8 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         }
         return;
     }
-    m_vxRenderList.push_back({&p_rxObj, fDist, iLod, ObjListSubPass(p_rxObj.GetCategory(), fDist, m_fClipDist)});
+    m_vxRenderList.push_back(
+        {&p_rxObj, fDist, iLod, ObjListSubPass(p_rxObj.GetCategory(), fDist, m_xSettings.m_fClipDist)});
     if (ObjListIsUnit(dwType)) {
         AddHeroGlow(p_rxObj);
         AddBuffMarkers(p_rxObj, p_iPlayer, true);
@@ -150,8 +152,8 @@ void CObjMgr::AddHeroGlow(CObj& p_rxObj)
     }
     const int32_t iOwner = p_rxObj.GetOwner();
     // An owner outside the eight players has no colour slot: white.
-    const uint32_t dwColor = iOwner >= 0 && iOwner < CObj::kiPlayers ? rxEnv.GetPlayerColor(rxEnv.GetColorSlot(iOwner))
-                                                                      : 0xFFFFFFFFu;
+    const uint32_t dwColor =
+        iOwner >= 0 && iOwner < CObj::kiPlayers ? rxEnv.GetPlayerColor(rxEnv.GetColorSlot(iOwner)) : 0xFFFFFFFFu;
     m_vxGroundMarkers.push_back({-1, p_rxObj.GetPos(), fRadius, dwColor});
 }
 
@@ -174,7 +176,7 @@ void CObjMgr::AddBuffMarkers(CObj& p_rxObj, int32_t p_iPlayer, bool p_bMarkers)
             p_rxObj.SetState(CObj::kdwStateBuffInvisible, true);
         }
         for (size_t i = 0; i < iBest; ++i) {
-            if (sPiece == m_vxBuffDecals[i].m_sName.c_str()) {
+            if (sPiece == m_vxBuffDecals[i].m_sAttrib.c_str()) {
                 iBest = i;
                 break;
             }
@@ -183,11 +185,11 @@ void CObjMgr::AddBuffMarkers(CObj& p_rxObj, int32_t p_iPlayer, bool p_bMarkers)
     if (!p_bMarkers || iBest == m_vxBuffDecals.size()) {
         return;
     }
-    const TBuffDecalDef& krDef = m_vxBuffDecals[iBest];
+    const cln::TBuffDecal& krDef = m_vxBuffDecals[iBest];
     const int32_t iOwner = p_rxObj.GetOwner();
     const int32_t iRelation = iOwner >= 0 && iOwner < CObj::kiPlayers ? m_rxServices.GetRelation(iOwner) : -1;
-    const bool bShow = iOwner == p_iPlayer || krDef.m_iVisibility == 1 || (krDef.m_iVisibility == 2 && iRelation == 0) ||
-                       (krDef.m_iVisibility == 3 && iRelation == 2);
+    const bool bShow = iOwner == p_iPlayer || krDef.m_iVisibility == 1 ||
+                       (krDef.m_iVisibility == 2 && iRelation == 0) || (krDef.m_iVisibility == 3 && iRelation == 2);
     if (bShow) {
         m_vxGroundMarkers.push_back({krDef.m_iTile, p_rxObj.GetPos(), kfObjListBuffRing, 0xFFFFFFFFu});
     }

@@ -56,14 +56,14 @@ void CObjMgr::RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer)
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     std::vector<TObjPassGhost> vxColored;
     for (cln::IObjGhost* pxGhost : rxEnv.GetGhosts()) {
-        const bool bSeen = p_iPlayer >= 0 && p_iPlayer < CObj::kiPlayers &&
-                           ((pxGhost->GetVisibleMask() >> p_iPlayer) & 1) != 0;
+        const bool bSeen =
+            p_iPlayer >= 0 && p_iPlayer < CObj::kiPlayers && ((pxGhost->GetVisibleMask() >> p_iPlayer) & 1) != 0;
         if (!bSeen) {
             continue;
         }
         const float fDist = ObjPassDistance(pxGhost->GetPos(), p_krvEye);
         CObj* pxObj = pxGhost->GetObj();
-        int32_t iLod = pxObj != nullptr ? GetRenderLod(*pxObj, fDist) : 4;
+        int32_t iLod = pxObj != nullptr ? GetLODLevel(pxObj, fDist) : 4;
         iLod = iLod < 0 ? 4 : iLod;
         if (pxGhost->IsColored()) {
             vxColored.push_back({pxGhost, pxGhost->GetColor(), fDist, iLod});
@@ -125,8 +125,7 @@ void CObjMgr::RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, boo
     }
 }
 
-void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_bEditor, bool p_bSequence,
-                          bool p_bDay)
+void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay)
 {
     CObj& rxObj = *p_krEntry.m_pxObj;
     const uint32_t dwType = rxObj.GetType();
@@ -137,8 +136,7 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
         rxObj.SetRndInvMask(dwLook);
     }
     const bool bCharacter = ObjPassIsOneOf(dwType, {"ANML", "CHTR", "HERO", "VHCL", "SHIP"});
-    const bool bSeeThrough = rxObj.HasState(CObj::kdwStateBuffInvisible) || rxObj.GetIcedFlag() ||
-                             m_bFXTest;
+    const bool bSeeThrough = rxObj.HasState(CObj::kdwStateBuffInvisible) || rxObj.GetIcedFlag() || m_bFXTest;
     cln::TObjPrepareArgs xArgs;
     xArgs.m_fTime = p_fTime;
     xArgs.m_iRenderMode = p_krEntry.m_iLod;
@@ -149,7 +147,7 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     xArgs.m_iRenderFlags = (bSeeThrough ? kiObjPassSeeThrough : 0) |
                            (m_bClothCollisionsOff && !cln::ObjRenderEnv().IsAutoSequence() ? kiObjPassNoCloth : 0);
     const bool bWasNoCulling = rxObj.IsNoCulling();
-    if (m_bNoCulling) {
+    if (m_xSettings.m_bNoCulling) {
         rxObj.SetNoCullingQuiet(true);
     }
     const bool bDrawn = m_pxObjRenderer != nullptr && rxObj.PrepareRender(*m_pxObjRenderer, xArgs);
@@ -157,7 +155,7 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
         AddSimpleShadow(rxObj);
         rxObj.SetLastLod(p_krEntry.m_iLod);
     }
-    if (m_bNoCulling) {
+    if (m_xSettings.m_bNoCulling) {
         rxObj.SetNoCullingQuiet(bWasNoCulling);
     }
 }
@@ -170,9 +168,9 @@ void CObjMgr::AddSimpleShadow(CObj& p_rxObj)
     }
     const bool bListed = ObjPassIsOneOf(
         dwType, {"ANML", "CHTR", "HERO", "VHCL", "SHIP", "BLDG", "VGTN", "STON", "TREE", "FOOD", "WOOD"});
-    bool bJoin = m_bSimpleShadows ? bListed
-                                  : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed &&
-                                        dwType != ObjPassCode("BLDG");
+    bool bJoin = m_xSettings.m_bSimpleShadows
+                     ? bListed
+                     : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed && dwType != ObjPassCode("BLDG");
     if (m_xShadow.m_bBigObjShadows && ObjPassIsOneOf(dwType, {"VHCL", "ANML"})) {
         bJoin = false;
     }

@@ -7,6 +7,7 @@
 // Info line on "Zem.Client.ObjMgr" the first time it is needed; the
 // application overrides what it has, tests record.
 #include "clnClntHndl.h"
+#include "clnObjMgrHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
@@ -35,7 +36,7 @@ namespace cln {
 
 class IObjDescSource;
 
-class IObjServices
+class IObjServices : public IObjMgrHost
 {
 public:
     virtual ~IObjServices() = default;

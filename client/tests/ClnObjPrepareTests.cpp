@@ -238,8 +238,11 @@ TEST(ObjPrepare, TheReflectionClipGoesOnlyToObjectsAcrossTheShallowSea)
         bool m_bClip;
     };
     // The box is 2 high: from z to z + 2.
-    const Case axCases[] = {{15.0f, 10.0f, true}, {22.5f, 10.0f, true}, {24.0f, 10.0f, false},
-                            {14.0f, 10.0f, false}, {15.0f, 20.0f, false}};
+    const Case axCases[] = {{15.0f, 10.0f, true},
+                            {22.5f, 10.0f, true},
+                            {24.0f, 10.0f, false},
+                            {14.0f, 10.0f, false},
+                            {15.0f, 20.0f, false}};
     for (const Case& krCase : axCases) {
         RenderBench xBench;
         xBench.m_xEnv.m_bReflectionClip = true;
@@ -390,9 +393,9 @@ TEST(ObjTow, HorizontalAngleOfGroundProjections)
         float m_fAngle;
     };
     const Case axCases[] = {
-        {Vec3(1, 0, 0), Vec3(0, 1, 0), kfPi / 2},  {Vec3(1, 0, 5), Vec3(2, 0, -3), 0.0f},
-        {Vec3(1, 0, 0), Vec3(-1, 0, 0), kfPi},     {Vec3(0, 0, 1), Vec3(1, 0, 0), 0.0f},
-        {Vec3(NAN, 0, 0), Vec3(1, 0, 0), 0.0f},    {Vec3(INFINITY, 1, 0), Vec3(1, 0, 0), 0.0f},
+        {Vec3(1, 0, 0), Vec3(0, 1, 0), kfPi / 2}, {Vec3(1, 0, 5), Vec3(2, 0, -3), 0.0f},
+        {Vec3(1, 0, 0), Vec3(-1, 0, 0), kfPi},    {Vec3(0, 0, 1), Vec3(1, 0, 0), 0.0f},
+        {Vec3(NAN, 0, 0), Vec3(1, 0, 0), 0.0f},   {Vec3(INFINITY, 1, 0), Vec3(1, 0, 0), 0.0f},
         {Vec3(1, 1, 0), Vec3(1, 0, 0), kfPi / 4},
     };
     for (const Case& krCase : axCases) {

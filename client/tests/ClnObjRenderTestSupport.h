@@ -25,7 +25,10 @@ public:
     Vec3 GetBoxOrigin() const override { return Vec3(-1, -1, 0); }
     Vec3 GetBoxSize() const override { return Vec3(2, 2, 2); }
     int32_t NumLinkPoints() const override { return 2; }
-    uint32_t GetLinkPointId(int32_t p_iIndex) const override { return CFourCC(p_iIndex == 0 ? "HAND" : "BACK").GetValue(); }
+    uint32_t GetLinkPointId(int32_t p_iIndex) const override
+    {
+        return CFourCC(p_iIndex == 0 ? "HAND" : "BACK").GetValue();
+    }
     void GetLinkPoint(int32_t, Vec3& po_rvPos, Quat& po_rxRot) const override
     {
         po_rvPos = Vec3(0, 0, 1);
@@ -99,8 +102,8 @@ public:
     void SetRenderMode(int32_t p_iMode) override { m_viModes.push_back(p_iMode); }
     void RenderComponent(const cln::TObjDrawCall& p_krCall) override
     {
-        m_vxDrawn.push_back({p_krCall.m_pxObj, p_krCall.m_iGfxID, p_krCall.m_iAttached, p_krCall.m_xTransform,
-                             m_xState, p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags});
+        m_vxDrawn.push_back({p_krCall.m_pxObj, p_krCall.m_iGfxID, p_krCall.m_iAttached, p_krCall.m_xTransform, m_xState,
+                             p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags});
     }
     void RenderObject(int32_t p_iGfxID, const Mat4&) override { m_viMarkers.push_back(p_iGfxID); }
     bool GetLinkPose(const CObj&, int32_t p_iLinkIndex, Mat4& po_rxPose) override
