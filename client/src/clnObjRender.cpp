@@ -161,7 +161,8 @@ void CObjMgr::CollectCandidates(std::vector<CObj*>& po_rvpxCandidates)
         }
         return;
     }
-    cln::ObjRenderEnv().GetVisibleBlockBoxes(m_vxBlockBoxes);
+    m_vxBlockBoxes.clear();
+    m_rxServices.GetShownBlockBoxes(m_vxBlockBoxes);
     ZEM::CPosGridList xFound;
     for (Vesk::CAABox xBox : m_vxBlockBoxes) {
         // Shortened so that an object on an edge shared by two blocks is

@@ -26,7 +26,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentPaths,
     keObjRenderAbsentDebugDrawing,
     keObjRenderAbsentScapeMgr,
-    keObjRenderAbsentTerrainRenderer,
     keObjRenderAbsentInfoIcons,
     keObjRenderAbsentGhosts,
     keObjRenderAbsentLights,
@@ -138,13 +137,6 @@ bool IObjRenderEnv::GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, floa
     (void)p_iBlockY;
     (void)po_rfHeight;
     LogAbsent(keObjRenderAbsentScapeMgr, "The mode's scape manager");
-    return false;
-}
-
-bool IObjRenderEnv::GetVisibleBlockBoxes(std::vector<Vesk::CAABox>& po_rvxBoxes)
-{
-    po_rvxBoxes.clear();
-    LogAbsent(keObjRenderAbsentTerrainRenderer, "The terrain renderer's visible blocks");
     return false;
 }
 

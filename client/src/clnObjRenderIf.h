@@ -185,8 +185,6 @@ public:
     virtual bool GetSeaLevel(float& po_rfLevel);
     virtual float GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime);
     virtual bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight);
-    // The boxes of the terrain blocks the terrain renderer shows.
-    virtual bool GetVisibleBlockBoxes(std::vector<Vesk::CAABox>& po_rvxBoxes);
 
     // ---- overlays, ghosts, picking ----
     virtual int32_t ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3& p_krvPos);

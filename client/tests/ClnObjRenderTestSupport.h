@@ -22,8 +22,8 @@ class RenderDesc : public cln::IObjDesc
 {
 public:
     bool IsLoaded() const override { return m_bLoaded; }
-    Vec3 GetBoxOrigin() const override { return Vec3(-1, -1, 0); }
-    Vec3 GetBoxSize() const override { return Vec3(2, 2, 2); }
+    Vec3 GetBoxOrigin() const override { return m_vOrigin; }
+    Vec3 GetBoxSize() const override { return m_vSize; }
     int32_t NumLinkPoints() const override { return 2; }
     uint32_t GetLinkPointId(int32_t p_iIndex) const override
     {
@@ -42,6 +42,8 @@ public:
     bool HasComponentFlag(uint32_t p_dwFlag) const override { return (m_dwComponentFlags & p_dwFlag) != 0; }
     uint32_t GetKindCode() const override { return m_dwKind; }
 
+    Vec3 m_vOrigin{-1, -1, 0};
+    Vec3 m_vSize{2, 2, 2};
     bool m_bLoaded = true;
     uint32_t m_dwKind = 0;
     uint32_t m_dwComponentFlags = 0;
@@ -94,6 +96,7 @@ struct Drawn
     bool m_bWaterClip;
     int32_t m_iFrame;
     int32_t m_iRenderFlags;
+    bool m_bNoCullingAtDraw;
 };
 
 class RecRenderer : public cln::IObjRenderer
@@ -103,7 +106,8 @@ public:
     void RenderComponent(const cln::TObjDrawCall& p_krCall) override
     {
         m_vxDrawn.push_back({p_krCall.m_pxObj, p_krCall.m_iGfxID, p_krCall.m_iAttached, p_krCall.m_xTransform, m_xState,
-                             p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags});
+                             p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags,
+                             p_krCall.m_pxObj->IsNoCulling()});
     }
     void RenderObject(int32_t p_iGfxID, const Mat4&) override { m_viMarkers.push_back(p_iGfxID); }
     bool GetLinkPose(const CObj&, int32_t p_iLinkIndex, Mat4& po_rxPose) override
@@ -227,11 +231,6 @@ public:
         po_rfHeight = m_fBlockMin;
         return m_bSea;
     }
-    bool GetVisibleBlockBoxes(std::vector<Vesk::CAABox>& po_rvxBoxes) override
-    {
-        po_rvxBoxes = m_vxBlocks;
-        return true;
-    }
     int32_t ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3&) override
     {
         return p_iHandle >= 0 ? p_iHandle : p_iIcon * 100;
@@ -299,7 +298,6 @@ public:
     int32_t m_iFrame = 3;
     bool m_bSea = true;
     float m_fBlockMin = 10.0f;
-    std::vector<Vesk::CAABox> m_vxBlocks;
     std::vector<cln::IObjGhost*> m_vpxGhosts;
     std::set<const CObj*> m_xPicked;
     std::vector<CObjMgr::TPickRecord> m_vxPickRecords;
@@ -312,7 +310,15 @@ class RenderServices : public objtest::ObjServices
 {
 public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xSource; }
+    bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override
+    {
+        po_rvBoxes = m_vxBlocks;
+        return true;
+    }
+    int32_t GetRelation(int32_t p_iPlayer) override { return m_aiRelations[p_iPlayer & 7]; }
     RenderSource m_xSource;
+    std::vector<Vesk::CAABox> m_vxBlocks;
+    int32_t m_aiRelations[8] = {};
 };
 
 class RenderObj : public objtest::TestObj
