@@ -225,8 +225,8 @@ TEST(ObjRender, BuffDecalsMakeTheSeeThroughLookAndAMarkerByTheVisibilityTable)
     };
     for (const Case& krCase : axCases) {
         FrameBench xBench;
-        xBench.m_xMgr.SetBuffDecals({{YStr("Other"), 5, 1}, {YStr("Name"), 7, krCase.m_iVisibility},
-                                     {YStr("Name"), 9, 1}});
+        xBench.m_xMgr.SetBuffDecals(
+            {{YStr("Other"), 5, 1}, {YStr("Name"), 7, krCase.m_iVisibility}, {YStr("Name"), 9, 1}});
         xBench.m_xServices.m_aiRelations[2] = krCase.m_iRelation;
         RenderObj* pxUnit = xBench.AddUnit("CHTR", Vec3(10, 0, 0), krCase.m_iOwner);
         pxUnit->UseAttribs().SetValue(YStr("BuffDecals"), "is_invisible,Name");
@@ -263,7 +263,11 @@ TEST(ObjRender, MirageStrengthFallsWithDistanceAndEndsNear40)
         int32_t m_iKind;
         float m_fStrength;
     };
-    const Case axCases[] = {{10.0f, 1, 1.0f}, {30.0f, 1, 1.0f / 3.0f}, {39.6f, 1, 0.0f}, {10.0f, 0, 0.0f}};
+    const Case axCases[] = {{10.0f, 1, 1.0f},
+                            {30.0f, 1, 1.0f / 3.0f},
+                            {39.61f, 1, 0.0f},
+                            {39.5f, 1, 2.0f * 20.0f / 39.5f - 1.0f},
+                            {10.0f, 0, 0.0f}};
     for (const Case& krCase : axCases) {
         FrameBench xBench;
         xBench.m_xRenderer.m_vxHeat = {{krCase.m_iKind, Vec3(krCase.m_fDist, 0, 0)}};
@@ -387,10 +391,20 @@ TEST(ObjRender, FivePassesInOrderAndTheSamplerBiasRestored)
             vsPasses.push_back(krLine);
         }
     }
-    const std::vector<std::string> vsWant = {
-        "mip -1.500000", "begin 1 Render ObjMgr", "end", "begin 2 Render ObjMgr", "end",
-        "begin 3 Render ObjMgr", "end", "begin 4 Render ObjMgr", "trees", "end",
-        "begin 5 Render ObjMgr", "projectiles", "end", "mip 0.250000"};
+    const std::vector<std::string> vsWant = {"mip -1.500000",
+                                             "begin 1 Render ObjMgr",
+                                             "end",
+                                             "begin 2 Render ObjMgr",
+                                             "end",
+                                             "begin 3 Render ObjMgr",
+                                             "end",
+                                             "begin 4 Render ObjMgr",
+                                             "trees",
+                                             "end",
+                                             "begin 5 Render ObjMgr",
+                                             "projectiles",
+                                             "end",
+                                             "mip 0.250000"};
     EXPECT_EQ(vsPasses, vsWant);
     EXPECT_FLOAT_EQ(xBench.m_xEnv.m_fMipBias, 0.25f);
     EXPECT_EQ(xBench.m_xRenderer.m_iBatches, 5);
@@ -424,9 +438,9 @@ TEST(ObjRender, SimpleShadowsByShadowSetupTypeAndFlags)
     const cln::TObjShadowSetup xMaps{true, true, false, false, false, 2};
     const cln::TObjShadowSetup xBig{true, false, false, false, true, 1};
     const Case axCases[] = {
-        {xSimple, "CHTR", 0, true},  {xSimple, "BLDG", 0, true},   {xSimple, "CHTR", 0x80, false},
-        {xSimple, "DECO", 0, false}, {xMaps, "CHTR", 0, true},     {xMaps, "BLDG", 0, false},
-        {xBig, "VHCL", 0, false},    {xBig, "CHTR", 0, true},      {cln::TObjShadowSetup(), "CHTR", 0, false},
+        {xSimple, "CHTR", 0, true},  {xSimple, "BLDG", 0, true}, {xSimple, "CHTR", 0x80, false},
+        {xSimple, "DECO", 0, false}, {xMaps, "CHTR", 0, true},   {xMaps, "BLDG", 0, false},
+        {xBig, "VHCL", 0, false},    {xBig, "CHTR", 0, true},    {cln::TObjShadowSetup(), "CHTR", 0, false},
     };
     for (const Case& krCase : axCases) {
         FrameBench xBench;
