@@ -10,7 +10,6 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskRenderSwitches.h"
 #include "yem/yConfig.h"
-#include "yem/yFourCC.h"
 #include "yem/yTweakHub.h"
 
 #include <algorithm>
@@ -31,11 +30,6 @@ constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
 constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
 constexpr uint32_t kdwObjPrepPrecise = 0x80000;
 
-uint32_t ObjPrepCode(const char* p_pkText)
-{
-    return CFourCC(p_pkText).GetValue();
-}
-
 // "Client/ShowSelectionVolumes", read once and kept as a debug switch.
 bool ObjPrepShowSelectionVolumes()
 {
@@ -53,10 +47,13 @@ bool ObjPrepShowSelectionVolumes()
 // rest are always drawn).
 const bool* ObjPrepTypeSwitch(uint32_t p_dwType)
 {
-    static const char* const s_apkKinds[10] = {"ANML", "BLDG", "CHTR", "SHIP", "TREE",
-                                               "VHCL", "FOOD", "STON", "VGTN", "WOOD"};
+    static constexpr uint32_t s_adwKinds[10] = {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("BLDG"),
+                                                cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("SHIP"),
+                                                cln::RenderTypeCode("TREE"), cln::RenderTypeCode("VHCL"),
+                                                cln::RenderTypeCode("FOOD"), cln::RenderTypeCode("STON"),
+                                                cln::RenderTypeCode("VGTN"), cln::RenderTypeCode("WOOD")};
     for (int32_t i = 0; i < 10; ++i) {
-        if (p_dwType == ObjPrepCode(s_apkKinds[i])) {
+        if (p_dwType == s_adwKinds[i]) {
             return &Vesk::RenderSwitches().m_abRenderKinds[i];
         }
     }
@@ -120,10 +117,10 @@ bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPre
     if (pkTypeSwitch != nullptr && !*pkTypeSwitch) {
         return false;
     }
-    if (m_dwType == ObjPrepCode("LGHT")) {
+    if (m_dwType == cln::RenderTypeCode("LGHT")) {
         return ObjPrepIsEditor() && p_krRenderer.m_bShowLightMarkers;
     }
-    if (m_dwType == ObjPrepCode("SNDP")) {
+    if (m_dwType == cln::RenderTypeCode("SNDP")) {
         return ObjPrepIsEditor() && p_krRenderer.m_bShowSoundMarkers;
     }
     return true;
@@ -182,9 +179,9 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     }
     const Quat xRot = PrepareRotation(vPos, p_krArgs.m_fTime);
     float fScale = 1.0f;
-    if (m_dwType == ObjPrepCode("BLDG")) {
+    if (m_dwType == cln::RenderTypeCode("BLDG")) {
         fScale = rxEnv.GetBuildingScale();
-    } else if (m_dwType == ObjPrepCode("HERO") || m_dwType == ObjPrepCode("CHTR")) {
+    } else if (m_dwType == cln::RenderTypeCode("HERO") || m_dwType == cln::RenderTypeCode("CHTR")) {
         fScale = rxEnv.GetCharacterScale();
     }
     if (m_fScale != 1.0f) {
@@ -248,7 +245,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
 void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor)
 {
     cln::TObjRenderState& rxState = p_rxRenderer.State();
-    const bool bWall = p_krDesc.GetKindCode() == ObjPrepCode("Wall");
+    const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
     const bool bShowVolumes = ObjPrepShowSelectionVolumes();
     const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
     if (pkInst != nullptr && pkInst->m_bBuildBlend) {

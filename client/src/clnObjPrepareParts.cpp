@@ -5,7 +5,6 @@
 #include "clnObjMgr.h"
 #include "clnObjRenderIf.h"
 #include "clnObjSupport.h"
-#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +19,6 @@ constexpr uint32_t kdwObjPartsIconB = 0x100000;
 constexpr uint8_t kbyObjPartsTowed = 0x2;
 constexpr float kfObjPartsActive = 0.01f;
 constexpr double kfObjPartsFps = 25.0;
-
-uint32_t ObjPartsCode(const char* p_pkText)
-{
-    return CFourCC(p_pkText).GetValue();
-}
 
 // The index of the first blend part of the track id; -1 when none.
 int32_t ObjPartsFindTrack(const std::vector<cln::TObjBlendPart>& p_krvxParts, int32_t p_iTrack)
@@ -134,7 +128,7 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const cln::TObjRenderState xSaved = rxState;
     if (bShadedChild) {
-        if (p_krDesc.GetKindCode() != ObjPartsCode("Wall")) {
+        if (p_krDesc.GetKindCode() != cln::RenderTypeCode("Wall")) {
             rxState.m_dwMask1 |= kdwObjPartsNoSelVolumes;
         }
         if (p_krDesc.HasComponentFlag(kdwObjPartsComponentFlag)) {
@@ -152,7 +146,7 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
 void CObj::PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor)
 {
     const uint32_t dwKind = p_krDesc.GetKindCode();
-    const bool bPrecise = dwKind == ObjPartsCode("Wall") || dwKind == ObjPartsCode("Bldg");
+    const bool bPrecise = dwKind == cln::RenderTypeCode("Wall") || dwKind == cln::RenderTypeCode("Bldg");
     uint32_t& rdwMask = p_rxRenderer.State().m_dwMask1;
     const uint32_t dwSaved = rdwMask;
     if (!bPrecise) {
@@ -194,8 +188,8 @@ void CObj::PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawC
         ReleaseAttachedGraphics();
         return;
     }
-    const bool bKeepAll = m_dwType == ObjPartsCode("CHTR");
-    const bool bKeepBldg = m_dwType == ObjPartsCode("BLDG");
+    const bool bKeepAll = m_dwType == cln::RenderTypeCode("CHTR");
+    const bool bKeepBldg = m_dwType == cln::RenderTypeCode("BLDG");
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const std::vector<cln::TObjAttachedGfx>& krvxTable = *m_pxAttached;
     for (size_t i = 0; i < krvxTable.size(); ++i) {
@@ -207,7 +201,7 @@ void CObj::PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawC
         rxState.m_dwMask0 = 0;
         rxState.m_dwMask1 = 0;
         p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
-        if (bKeepAll || (bKeepBldg && pkDesc->GetKindCode() == ObjPartsCode("Bldg"))) {
+        if (bKeepAll || (bKeepBldg && pkDesc->GetKindCode() == cln::RenderTypeCode("Bldg"))) {
             rxState.m_dwMask0 = p_krBase.m_xState.m_dwMask0;
             rxState.m_dwMask1 = p_krBase.m_xState.m_dwMask1;
         } else {

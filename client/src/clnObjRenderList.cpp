@@ -3,7 +3,6 @@
 #include "clnObj.h"
 #include "clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
-#include "yem/yFourCC.h"
 #include "clnObjLog.h"
 #include "zem/zemLog.h"
 #include "zem/zemAttribs.h"
@@ -24,11 +23,6 @@ constexpr float kfObjListHeroRing = 3.0f;
 constexpr float kfObjListItemRing = 1.4f;
 constexpr float kfObjListBuffRing = 3.0f;
 
-uint32_t ObjListCode(const char* p_pkText)
-{
-    return CFourCC(p_pkText).GetValue();
-}
-
 int32_t ObjListSubPass(uint8_t p_byCategory, float p_fDist, float p_fClipDist)
 {
     static const uint8_t s_abyTable[8] = {0, 4, 2, 0, 1, 0, 0, 3};
@@ -37,8 +31,8 @@ int32_t ObjListSubPass(uint8_t p_byCategory, float p_fDist, float p_fClipDist)
 
 bool ObjListIsUnit(uint32_t p_dwType)
 {
-    return p_dwType == ObjListCode("ANML") || p_dwType == ObjListCode("CHTR") || p_dwType == ObjListCode("HERO") ||
-           p_dwType == ObjListCode("VHCL");
+    return p_dwType == cln::RenderTypeCode("ANML") || p_dwType == cln::RenderTypeCode("CHTR") ||
+           p_dwType == cln::RenderTypeCode("HERO") || p_dwType == cln::RenderTypeCode("VHCL");
 }
 
 void ObjListSkip(bool p_bDump, const char* p_pkWhy)
@@ -96,7 +90,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "CalcLod %s = %d", p_rxObj.GetName().c_str(),
                       static_cast<int>(iLod));
     }
-    if (!p_rxObj.IsNoCulling() && iLod >= 0 && dwType == ObjListCode("BLDG") &&
+    if (!p_rxObj.IsNoCulling() && iLod >= 0 && dwType == cln::RenderTypeCode("BLDG") &&
         CameraInsideBuilding(p_rxObj, p_krvEye)) {
         iLod = -1;
     }
@@ -113,7 +107,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
     if (ObjListIsUnit(dwType)) {
         AddHeroGlow(p_rxObj);
         AddBuffMarkers(p_rxObj, p_iPlayer, true);
-    } else if (dwType == ObjListCode("BLDG")) {
+    } else if (dwType == cln::RenderTypeCode("BLDG")) {
         AddBuffMarkers(p_rxObj, p_iPlayer, false);
     }
 }

@@ -4,7 +4,6 @@
 #include "clnObj.h"
 #include "clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
-#include "yem/yFourCC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,15 +19,10 @@ constexpr int32_t kiObjPassNoCloth = 0x80000;
 constexpr uint32_t kdwObjPassNoSimpleShadow = 0x80;
 constexpr float kfObjPassMirageNear = 20.0f;
 
-uint32_t ObjPassCode(const char* p_pkText)
+bool ObjPassIsOneOf(uint32_t p_dwType, std::initializer_list<uint32_t> p_xCodes)
 {
-    return CFourCC(p_pkText).GetValue();
-}
-
-bool ObjPassIsOneOf(uint32_t p_dwType, std::initializer_list<const char*> p_xCodes)
-{
-    for (const char* pkCode : p_xCodes) {
-        if (p_dwType == ObjPassCode(pkCode)) {
+    for (const uint32_t dwCode : p_xCodes) {
+        if (p_dwType == dwCode) {
             return true;
         }
     }
@@ -129,13 +123,16 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
 {
     CObj& rxObj = *p_krEntry.m_pxObj;
     const uint32_t dwType = rxObj.GetType();
-    if (ObjPassIsOneOf(dwType, {"DECO", "DCCO"}) || (p_bEditor && dwType == ObjPassCode("BLDG") && !p_bSequence)) {
+    if (ObjPassIsOneOf(dwType, {cln::RenderTypeCode("DECO"), cln::RenderTypeCode("DCCO")}) ||
+        (p_bEditor && dwType == cln::RenderTypeCode("BLDG") && !p_bSequence)) {
         const uint32_t dwMask = rxObj.GetRndInvMask();
         const uint32_t dwLook = p_bDay ? (dwMask | kdwObjPassDayLook) & ~kdwObjPassNightLook
                                        : (dwMask | kdwObjPassNightLook) & ~kdwObjPassDayLook;
         rxObj.SetRndInvMask(dwLook);
     }
-    const bool bCharacter = ObjPassIsOneOf(dwType, {"ANML", "CHTR", "HERO", "VHCL", "SHIP"});
+    const bool bCharacter =
+        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("HERO"),
+                                cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("SHIP")});
     const bool bSeeThrough = rxObj.HasState(CObj::kdwStateBuffInvisible) || rxObj.GetIcedFlag() || m_bFXTest;
     cln::TObjPrepareArgs xArgs;
     xArgs.m_fTime = p_fTime;
@@ -166,12 +163,16 @@ void CObjMgr::AddSimpleShadow(CObj& p_rxObj)
     if ((p_rxObj.GetFlags() & kdwObjPassNoSimpleShadow) != 0) {
         return;
     }
-    const bool bListed = ObjPassIsOneOf(
-        dwType, {"ANML", "CHTR", "HERO", "VHCL", "SHIP", "BLDG", "VGTN", "STON", "TREE", "FOOD", "WOOD"});
-    bool bJoin = m_xSettings.m_bSimpleShadows
-                     ? bListed
-                     : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed && dwType != ObjPassCode("BLDG");
-    if (m_xShadow.m_bBigObjShadows && ObjPassIsOneOf(dwType, {"VHCL", "ANML"})) {
+    const bool bListed =
+        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("HERO"),
+                                cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("SHIP"), cln::RenderTypeCode("BLDG"),
+                                cln::RenderTypeCode("VGTN"), cln::RenderTypeCode("STON"), cln::RenderTypeCode("TREE"),
+                                cln::RenderTypeCode("FOOD"), cln::RenderTypeCode("WOOD")});
+    bool bJoin = m_xSettings.m_bSimpleShadows ? bListed
+                                              : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed &&
+                                                    dwType != cln::RenderTypeCode("BLDG");
+    if (m_xShadow.m_bBigObjShadows &&
+        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("ANML")})) {
         bJoin = false;
     }
     if (bJoin) {
