@@ -63,7 +63,6 @@ TEST(ObjLod, GeometryDetailIsClampedAndInterpolatesTheCharacterAndAnimalSets)
         {"-3", -1.0f, {9, 11, 31, 58}, {11, 21, 30, 60}},
         {"1", 1.0f, {10.3333f, 17, 33.6667f, 96}, {13.6667f, 27, 50, 100}},
         {"0.5", 0.5f, {10, 15.5f, 33, 86.5f}, {13, 25.5f, 45, 90}},
-        {"nan", 1.0f, {10.3333f, 17, 33.6667f, 96}, {13.6667f, 27, 50, 100}},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkValue);
@@ -74,6 +73,10 @@ TEST(ObjLod, GeometryDetailIsClampedAndInterpolatesTheCharacterAndAnimalSets)
         ExpectBorders(xBench.m_xMgr.GetLodBorders().Row(cln::keLodRowChar), krCase.m_xChar, 1e-3f);
         ExpectBorders(xBench.m_xMgr.GetLodBorders().Row(cln::keLodRowAnml), krCase.m_xAnml, 1e-3f);
     }
+    // A detail that is no number counts as the default.
+    cln::CLodBorders xBorders;
+    EXPECT_FLOAT_EQ(xBorders.UpdateDetailLevel(std::numeric_limits<float>::quiet_NaN()), 1.0f);
+    ExpectBorders(xBorders.Row(cln::keLodRowChar), {10.3333f, 17, 33.6667f, 96}, 1e-3f);
 }
 
 TEST(ObjLod, TheLowAndHighSetsAreReadAtConstruction)

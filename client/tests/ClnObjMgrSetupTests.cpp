@@ -81,7 +81,7 @@ TEST(ObjMgrSetup, ADamagedDistanceKeepsItsDefault)
 {
     SetupBench xBench;
     xBench.m_xConfig.Set("Vesk/Rendering/LODOff", "-5");
-    xBench.m_xConfig.Set("Vesk/Config/OcclusionRenderer/ClipDist", "nan");
+    xBench.m_xConfig.Set("Vesk/Config/OcclusionRenderer/ClipDist", "1e999");
     tltest::CLogCapture xLog;
     ASSERT_TRUE(xBench.m_xMgr.Init());
     EXPECT_FLOAT_EQ(xBench.m_xMgr.GetLodOff(), 150.0f);

@@ -112,6 +112,9 @@ public:
     void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
     ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
     Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    // The Direct3D device once it exists, else null.
+    Vesk::CDXGDevice* GetDevice() const { return m_pxDevice ? m_pxDevice->GetDevice() : nullptr; }
+    float GetViewDepth() const { return m_fViewDepth; }
     // The debug drawing module, which runs in a render pass; null when absent.
     Vesk::CDebugHelper* FindDebugHelper() const;
     // What every mode's desktop reaches of the application.

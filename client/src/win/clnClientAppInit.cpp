@@ -114,7 +114,9 @@ void CClientApp::InitModules()
     InitSky();
     m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
     StepTrace(9);
-    LogAbsent(9, "object manager");
+    if (!m_xObjMgr.Init()) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
+    }
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);
@@ -230,7 +232,9 @@ bool CClientApp::InitDevice()
     StepTrace(22);
     m_pxEngineModules->AfterStart();
     m_pxSky->SetDefaultCloudLayers();
-    LogAbsent(22, "object resources");
+    if (!m_xObjMgr.InitGraphics()) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager's graphics did not start");
+    }
     return true;
 }
 

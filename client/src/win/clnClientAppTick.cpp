@@ -81,7 +81,7 @@ void CClientApp::TickManagers()
     if (pxMode != nullptr) {
         pxMode->Update();
     }
-    m_xObjMgr.Update();
+    // The object manager's frame step runs in its face's begin-frame hook.
     m_pxSky->UpdateDayTime(CTimeMgr::Get());
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();

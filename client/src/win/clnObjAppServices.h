@@ -1,7 +1,8 @@
 #pragma once
 // The object manager's neighbours as the application has them: the current
-// mode, the game-server link and the game clock. The members of later
-// subsystems stay absent (one Info line each).
+// mode, the game-server link, the game clock, the module list, the data
+// root, the camera and the debug drawing. The members of later subsystems
+// stay absent (one Info line each).
 #include "clnObjServices.h"
 
 class CClientApp;
@@ -16,6 +17,11 @@ public:
     CClient* GetMode() override;
     bool SendToServer(const CEvtPointer& p_krMsg) override;
     double GetGameTime() override;
+    Vesk::CModuleMgr* GetModuleMgr() override;
+    YStr GetDataRoot() override;
+    bool GetLodView(TLodView& po_rxView) override;
+    bool IsBoxInViewport(const Vesk::CAABox& p_krBox) override;
+    void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;
 
 private:
     CClientApp& m_rxApp;
