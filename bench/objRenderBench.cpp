@@ -164,8 +164,11 @@ int main()
         pxObj->CreateGfxInstance();
     }
     xMgr.Render();
-    const std::vector<CObjMgr::TRenderEntry> vxList = xMgr.GetRenderList();
+    std::vector<CObjMgr::TRenderEntry> vxList = xMgr.GetRenderList();
     std::printf("listed %d of %d objects\n", static_cast<int>(vxList.size()), kiObjRenderBenchObjects);
+    // The reference sorts the same entries from the order of an unsorted
+    // frame; only the copy and the sort are timed.
+    std::shuffle(vxList.begin(), vxList.end(), xRandom);
     std::vector<CObjMgr::TRenderEntry> vxSorted;
     bench::Report(
         "Render 5000 objects", "std::sort", 5,
@@ -178,7 +181,6 @@ int main()
         [&] {
             for (int i = 0; i < kiObjRenderBenchFrames; ++i) {
                 vxSorted = vxList;
-                std::shuffle(vxSorted.begin(), vxSorted.end(), xRandom);
                 std::sort(vxSorted.begin(), vxSorted.end(),
                           [](const CObjMgr::TRenderEntry& p_krA, const CObjMgr::TRenderEntry& p_krB) {
                               return p_krA.m_iSubPass < p_krB.m_iSubPass;
