@@ -126,7 +126,10 @@ public:
     // ---- state ----
     uint32_t GetState() const { return m_dwState; }
     bool HasState(uint32_t p_dwBits) const { return (m_dwState & p_dwBits) != 0; }
-    void SetState(uint32_t p_dwBits, bool p_bOn);
+    void SetState(uint32_t p_dwBits, bool p_bOn)
+    {
+        m_dwState = p_bOn ? (m_dwState | p_dwBits) : (m_dwState & ~p_dwBits);
+    }
     bool IsSelected() const { return HasState(kdwStateSelected); }
     int32_t GetGridEntry() const { return m_iGridEntry; }
     void SetGridEntry(int32_t p_iEntry) { m_iGridEntry = p_iEntry; }

@@ -287,7 +287,7 @@ private:
     void SortRenderList();
     void RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay);
     void RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay);
-    void AddSimpleShadow(CObj& p_rxObj);
+    void AddSimpleShadow(CObj& p_rxObj, uint32_t p_dwTypeBits);
     void ChooseHover();
     void FeedMirage(const Vec3& p_krvEye);
 
@@ -309,6 +309,8 @@ private:
     bool m_bClothCollisionsOff = true;
     cln::TObjShadowSetup m_xShadow;
     bool m_bFXTest = false;
+    // Where each sub-pass begins in the sorted render list, and the end.
+    int32_t m_aiSubPassStart[6] = {};
     // ---- end of the frame render's members ----
 
     struct TPendingChange

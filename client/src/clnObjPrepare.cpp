@@ -68,16 +68,20 @@ bool ObjPrepIsEditor()
 }
 
 // Rows 0..2 the turned axes times the scale, row 3 the position.
-Mat4 ObjPrepTransform(const Quat& p_krxRot, float p_fScale, const Vec3& p_krvPos)
+Mat4 ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos)
 {
+    // Row i is axis i turned by the unit rotation.
+    const float fS = 2.0f * p_fScale;
     Mat4 xM;
-    const Vec3 avAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
-    for (int32_t i = 0; i < 3; ++i) {
-        const Vec3 vRow = cln::ObjQuatTurn(p_krxRot, avAxes[i]);
-        xM.At(i, 0) = vRow.x * p_fScale;
-        xM.At(i, 1) = vRow.y * p_fScale;
-        xM.At(i, 2) = vRow.z * p_fScale;
-    }
+    xM.At(0, 0) = p_fScale - fS * (q.y * q.y + q.z * q.z);
+    xM.At(0, 1) = fS * (q.x * q.y + q.w * q.z);
+    xM.At(0, 2) = fS * (q.x * q.z - q.w * q.y);
+    xM.At(1, 0) = fS * (q.x * q.y - q.w * q.z);
+    xM.At(1, 1) = p_fScale - fS * (q.x * q.x + q.z * q.z);
+    xM.At(1, 2) = fS * (q.y * q.z + q.w * q.x);
+    xM.At(2, 0) = fS * (q.x * q.z + q.w * q.y);
+    xM.At(2, 1) = fS * (q.y * q.z - q.w * q.x);
+    xM.At(2, 2) = p_fScale - fS * (q.x * q.x + q.y * q.y);
     xM.At(3, 0) = p_krvPos.x;
     xM.At(3, 1) = p_krvPos.y;
     xM.At(3, 2) = p_krvPos.z;

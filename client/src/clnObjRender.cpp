@@ -206,6 +206,7 @@ void CObjMgr::SortRenderList()
     for (int32_t i = 1; i <= kiObjRenderSubPasses; ++i) {
         aiStart[i] += aiStart[i - 1];
     }
+    std::copy(aiStart, aiStart + kiObjRenderSubPasses + 1, m_aiSubPassStart);
     m_vxSortScratch.resize(m_vxRenderList.size());
     for (const TRenderEntry& krEntry : m_vxRenderList) {
         m_vxSortScratch[static_cast<size_t>(aiStart[krEntry.m_iSubPass]++)] = krEntry;

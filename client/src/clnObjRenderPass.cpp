@@ -19,14 +19,37 @@ constexpr int32_t kiObjPassNoCloth = 0x80000;
 constexpr uint32_t kdwObjPassNoSimpleShadow = 0x80;
 constexpr float kfObjPassMirageNear = 20.0f;
 
-bool ObjPassIsOneOf(uint32_t p_dwType, std::initializer_list<uint32_t> p_xCodes)
+// What the sub-passes do by type: drawn as a dynamic mesh, may get a
+// simple shadow, loses it with big-object shadows, takes the day and
+// night look.
+constexpr uint32_t kdwObjPassDynamic = 0x1;
+constexpr uint32_t kdwObjPassShadowKind = 0x2;
+constexpr uint32_t kdwObjPassBig = 0x4;
+constexpr uint32_t kdwObjPassDayNight = 0x8;
+
+uint32_t ObjPassTypeBits(uint32_t p_dwType)
 {
-    for (const uint32_t dwCode : p_xCodes) {
-        if (p_dwType == dwCode) {
-            return true;
-        }
+    switch (p_dwType) {
+    case cln::RenderTypeCode("ANML"):
+    case cln::RenderTypeCode("VHCL"):
+        return kdwObjPassDynamic | kdwObjPassShadowKind | kdwObjPassBig;
+    case cln::RenderTypeCode("CHTR"):
+    case cln::RenderTypeCode("HERO"):
+    case cln::RenderTypeCode("SHIP"):
+        return kdwObjPassDynamic | kdwObjPassShadowKind;
+    case cln::RenderTypeCode("BLDG"):
+    case cln::RenderTypeCode("VGTN"):
+    case cln::RenderTypeCode("STON"):
+    case cln::RenderTypeCode("TREE"):
+    case cln::RenderTypeCode("FOOD"):
+    case cln::RenderTypeCode("WOOD"):
+        return kdwObjPassShadowKind;
+    case cln::RenderTypeCode("DECO"):
+    case cln::RenderTypeCode("DCCO"):
+        return kdwObjPassDayNight;
+    default:
+        return 0;
     }
-    return false;
 }
 
 float ObjPassDistance(const Vec3& p_krvA, const Vec3& p_krvB)
@@ -102,10 +125,9 @@ void CObjMgr::RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, boo
         rxEnv.RenderTrees();
         rxEnv.PreCacheMaterials(false);
     }
-    for (const TRenderEntry& krEntry : m_vxRenderList) {
-        if (krEntry.m_iSubPass == p_iPass) {
-            RenderEntry(krEntry, p_fTime, p_bEditor, p_bSequence, p_bDay);
-        }
+    // The list is sorted: the sub-pass is one run of it.
+    for (int32_t i = m_aiSubPassStart[p_iPass]; i < m_aiSubPassStart[p_iPass + 1]; ++i) {
+        RenderEntry(m_vxRenderList[static_cast<size_t>(i)], p_fTime, p_bEditor, p_bSequence, p_bDay);
     }
     if (p_iPass == 4) {
         rxEnv.StepProjectiles();
@@ -123,16 +145,14 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
 {
     CObj& rxObj = *p_krEntry.m_pxObj;
     const uint32_t dwType = rxObj.GetType();
-    if (ObjPassIsOneOf(dwType, {cln::RenderTypeCode("DECO"), cln::RenderTypeCode("DCCO")}) ||
-        (p_bEditor && dwType == cln::RenderTypeCode("BLDG") && !p_bSequence)) {
+    const uint32_t dwBits = ObjPassTypeBits(dwType);
+    if ((dwBits & kdwObjPassDayNight) != 0 || (p_bEditor && dwType == cln::RenderTypeCode("BLDG") && !p_bSequence)) {
         const uint32_t dwMask = rxObj.GetRndInvMask();
         const uint32_t dwLook = p_bDay ? (dwMask | kdwObjPassDayLook) & ~kdwObjPassNightLook
                                        : (dwMask | kdwObjPassNightLook) & ~kdwObjPassDayLook;
         rxObj.SetRndInvMask(dwLook);
     }
-    const bool bCharacter =
-        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("HERO"),
-                                cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("SHIP")});
+    const bool bCharacter = (dwBits & kdwObjPassDynamic) != 0;
     const bool bSeeThrough = rxObj.HasState(CObj::kdwStateBuffInvisible) || rxObj.GetIcedFlag() || m_bFXTest;
     cln::TObjPrepareArgs xArgs;
     xArgs.m_fTime = p_fTime;
@@ -149,7 +169,7 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     }
     const bool bDrawn = m_pxObjRenderer != nullptr && rxObj.PrepareRender(*m_pxObjRenderer, xArgs);
     if (bDrawn) {
-        AddSimpleShadow(rxObj);
+        AddSimpleShadow(rxObj, dwBits);
         rxObj.SetLastLod(p_krEntry.m_iLod);
     }
     if (m_xSettings.m_bNoCulling) {
@@ -157,22 +177,17 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     }
 }
 
-void CObjMgr::AddSimpleShadow(CObj& p_rxObj)
+void CObjMgr::AddSimpleShadow(CObj& p_rxObj, uint32_t p_dwTypeBits)
 {
     const uint32_t dwType = p_rxObj.GetType();
     if ((p_rxObj.GetFlags() & kdwObjPassNoSimpleShadow) != 0) {
         return;
     }
-    const bool bListed =
-        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("HERO"),
-                                cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("SHIP"), cln::RenderTypeCode("BLDG"),
-                                cln::RenderTypeCode("VGTN"), cln::RenderTypeCode("STON"), cln::RenderTypeCode("TREE"),
-                                cln::RenderTypeCode("FOOD"), cln::RenderTypeCode("WOOD")});
+    const bool bListed = (p_dwTypeBits & kdwObjPassShadowKind) != 0;
     bool bJoin = m_xSettings.m_bSimpleShadows ? bListed
                                               : m_xShadow.m_bEnable && !m_xShadow.m_bAllObjShadows && bListed &&
                                                     dwType != cln::RenderTypeCode("BLDG");
-    if (m_xShadow.m_bBigObjShadows &&
-        ObjPassIsOneOf(dwType, {cln::RenderTypeCode("VHCL"), cln::RenderTypeCode("ANML")})) {
+    if (m_xShadow.m_bBigObjShadows && (p_dwTypeBits & kdwObjPassBig) != 0) {
         bJoin = false;
     }
     if (bJoin) {

@@ -196,6 +196,18 @@ TEST(ObjPrepare, ScalesFollowTheTypeAndTheObject)
     ASSERT_TRUE(xBench.Prepare(*pxObj));
     EXPECT_FLOAT_EQ(xBench.m_xRenderer.Find(pxObj)->m_xTransform.At(0, 0), 2.0f);
     EXPECT_FLOAT_EQ(xBench.m_xRenderer.Find(pxObj)->m_xTransform.At(3, 0), 5.0f);
+    // Each row is an axis turned by the rotation, times the scale.
+    const Quat xRot(0.1f, -0.3f, 0.5f, std::sqrt(1.0f - 0.35f));
+    pxObj->SetRot(xRot.x, xRot.y, xRot.z, xRot.w);
+    ASSERT_TRUE(xBench.Prepare(*pxObj));
+    const Mat4& krM = xBench.m_xRenderer.m_vxDrawn.back().m_xTransform;
+    const Vec3 avAxes[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    for (int32_t i = 0; i < 3; ++i) {
+        const Vec3 vRow = cln::ObjQuatTurn(xRot, avAxes[i]);
+        EXPECT_NEAR(krM.At(i, 0), 2.0f * vRow.x, 1e-5f) << i;
+        EXPECT_NEAR(krM.At(i, 1), 2.0f * vRow.y, 1e-5f) << i;
+        EXPECT_NEAR(krM.At(i, 2), 2.0f * vRow.z, 1e-5f) << i;
+    }
 }
 
 TEST(ObjPrepare, PickTestsMarkHitsAndFillTheDragBoxWithSelectableObjects)
