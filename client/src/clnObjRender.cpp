@@ -28,6 +28,7 @@ struct TObjRenderStatics
     bool m_bDumpRenderList = false;
     bool m_bShowAllRegions = false;
     bool m_bFXTest = false;
+    bool m_bRendererAbsentLogged = false;
     std::vector<std::unique_ptr<YTweakVar>> m_vpxTweaks;
 };
 
@@ -62,6 +63,11 @@ void CObjMgr::Render()
         return;
     }
     TObjRenderStatics& rxStatics = ObjRenderStatics();
+    if (m_pxObjRenderer == nullptr && !rxStatics.m_bRendererAbsentLogged) {
+        rxStatics.m_bRendererAbsentLogged = true;
+        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo,
+                      "The object renderer is absent: objects are listed but not drawn");
+    }
     m_bClothCollisionsOff = rxStatics.m_bClothCollisionsOff;
     m_bFXTest = rxStatics.m_bFXTest;
     m_bDumpRenderList = m_bDumpRenderList || rxStatics.m_bDumpRenderList;
