@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CObj;
+class CObjList;
 
 class IEvtInterface
 {
@@ -64,4 +65,7 @@ public:
         (void)p_pxObj;
         (void)p_iCode;
     }
+    // The frame's hovered objects before they are taken; the script may
+    // edit the list.
+    virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered) { (void)p_rxHovered; }
 };

@@ -63,11 +63,6 @@ void CObj::Destroy()
     delete this;
 }
 
-void CObj::SetState(uint32_t p_dwBits, bool p_bOn)
-{
-    m_dwState = p_bOn ? (m_dwState | p_dwBits) : (m_dwState & ~p_dwBits);
-}
-
 void CObj::SetOwner(int32_t p_iOwner)
 {
     m_iOwner = p_iOwner;

@@ -18,7 +18,10 @@ class YArc;
 
 namespace cln {
 class IObjDesc;
+class IObjRenderer;
 class IObjServices;
+struct TObjDrawCall;
+struct TObjPrepareArgs;
 struct TObjUpdateNotes;
 }  // namespace cln
 
@@ -123,7 +126,10 @@ public:
     // ---- state ----
     uint32_t GetState() const { return m_dwState; }
     bool HasState(uint32_t p_dwBits) const { return (m_dwState & p_dwBits) != 0; }
-    void SetState(uint32_t p_dwBits, bool p_bOn);
+    void SetState(uint32_t p_dwBits, bool p_bOn)
+    {
+        m_dwState = p_bOn ? (m_dwState | p_dwBits) : (m_dwState & ~p_dwBits);
+    }
     bool IsSelected() const { return HasState(kdwStateSelected); }
     int32_t GetGridEntry() const { return m_iGridEntry; }
     void SetGridEntry(int32_t p_iEntry) { m_iGridEntry = p_iEntry; }
@@ -237,6 +243,33 @@ public:
     int32_t GetDebugText() const { return m_iDebugText; }
     const Vec3& GetDebugTextOffset() const { return m_vDebugTextOffset; }
 
+    // ---- per-frame render preparation (clnObjPrepare*.cpp, clnObjTow.cpp) ----
+    // Hands the object with its render flags to the renderer: false when
+    // it was already prepared in this pass, is switched off, culled (then
+    // it only animates) or has nothing to draw.
+    virtual bool PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs);
+    // The per-frame animation step of an object that is not drawn.
+    virtual void Animate(double p_fTime, int32_t p_iMode);
+    // Places a towed child behind its parent; the placement matrix is the
+    // parent's transform or its link point's pose.
+    static void TowFollow(CObj& p_rxParent, CObj& p_rxChild, const Mat4& p_krxPlacement);
+    uint32_t GetFrameStamp() const { return m_dwFrameStamp; }
+    // Off (-FLT_MAX) or -1..1.
+    float GetTurnLean() const { return m_fTurnLean; }
+    void SetTurnLean(float p_fLean) { m_fTurnLean = p_fLean; }
+    void SetRideSim(bool p_bOn) { m_bRideSim = p_bOn; }
+    float GetWheelFrames() const { return m_fWheelFrames; }
+    int32_t GetLastLod() const { return m_iLastLod; }
+    void SetLastLod(int32_t p_iLod) { m_iLastLod = p_iLod; }
+    void SetScale(float p_fScale) { m_fScale = p_fScale; }
+    // Flag-word bit 31 without a change report: the frame render sets it
+    // only for one draw.
+    void SetNoCullingQuiet(bool p_bOn) { m_dwFlags = p_bOn ? (m_dwFlags | kdwNoCulling) : (m_dwFlags & ~kdwNoCulling); }
+    cln::CObjGfxInstance* UseGfxInstance() { return m_pxGfxInstance.get(); }
+    cln::CObjLinkTable* UseLinkTable() { return m_pxLinkTable.get(); }
+    // The world transform of the last preparation.
+    const Mat4& GetRenderTransform() const { return m_xRenderTransform; }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -306,4 +339,25 @@ private:
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
     double m_fAddRotBlendStart = -1.0;
+
+    // ---- render preparation state ----
+    bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
+    Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
+    void PrepareOverlays(double p_fTime);
+    void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
+    void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc);
+    void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
+    void PrepareIcons(const Vec3& p_krvPos);
+    void PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawCall& p_krBase,
+                         const cln::TObjPrepareArgs& p_krArgs);
+    void PrepareChildren(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs);
+
+    uint32_t m_dwFrameStamp = 0;
+    float m_fWheelFrames = 0.0f;
+    float m_fTurnLean = -3.4028235e38f;
+    bool m_bRideSim = false;
+    bool m_bParentShading = false;
+    int32_t m_aiIcons[2] = {-1, -1};
+    int32_t m_iLastLod = -1;
+    Mat4 m_xRenderTransform;
 };

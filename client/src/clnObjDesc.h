@@ -42,6 +42,9 @@ public:
     virtual int32_t NumAttackZones() const = 0;
     virtual TObjAttackZone GetAttackZone(int32_t p_iIndex) const = 0;
     virtual bool HasComponentFlag(uint32_t p_dwFlag) const = 0;
+    // The kind code ("Bldg", "Wall", ...), first character in the low byte;
+    // 0 when the description has none.
+    virtual uint32_t GetKindCode() const { return 0; }
 };
 
 class IObjDescSource

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kiObjMatSlots = 3;
 constexpr float kfObjMatNoReach = -1000.0f;
-constexpr float kfObjMatSeaLevel = 16.0f;
 
 const char* const kapkObjMatSlotKeys[kiObjMatSlots] = {"Equip_Slot_0", "Equip_Slot_1", "Equip_Slot_2"};
 
@@ -73,7 +72,7 @@ YStr ObjMatEffect(const CObj& p_krObj, CClntHndl p_xTarget, const Vec3& p_krvPos
     const Vec3 vAt = p_krvPos.x < 0.0f ? p_krObj.GetPos() : p_krvPos;
     // Without terrain (no mode) the hit counts as ground.
     const ZEM::IVisPathHeights* pkHeights = rxServices.GetTerrainHeights();
-    const bool bWater = pkHeights != nullptr && pkHeights->GetGroundHeight(vAt.x, vAt.y) < kfObjMatSeaLevel;
+    const bool bWater = pkHeights != nullptr && pkHeights->GetGroundHeight(vAt.x, vAt.y) < pkHeights->GetSeaLevel();
     return rxServices.GetMaterialEffect(p_krObj.GetWeaponFXClass(CClntHndl()), YStr(bWater ? "Water" : "Ground"),
                                         p_bSound);
 }

@@ -15,6 +15,7 @@
 #include "clnObjLod.h"
 #include "clnObjMgrModule.h"
 #include "clnObjMgrSettings.h"
+#include "clnObjRenderIf.h"
 #include "clnObjServices.h"
 #include "clnObjTable.h"
 #include "yem/yMsgBlock.h"
@@ -221,8 +222,97 @@ public:
     void ClearSelectionArrays();
     CObjList GetExtHoveredObjs() const { return m_xExtHovered; }
     CObjList& GetExtHoveredList() { return m_xExtHovered; }
+    // ---- frame render (clnObjRender*.cpp, clnObjHover.cpp) ----
+    // One pick record of the frame (filled by the cursor picking).
+    struct TPickRecord
+    {
+        CObj* m_pxObj = nullptr;
+        float m_fNearSq = 0.0f;
+        float m_fFarSq = 0.0f;
+        bool m_bPicked = false;
+    };
+    // One listed object of the frame.
+    struct TRenderEntry
+    {
+        CObj* m_pxObj = nullptr;
+        float m_fDist = 0.0f;
+        int32_t m_iLod = 0;
+        int32_t m_iSubPass = 0;
+    };
+    // A ground marker: decal tile (-1 the glow ring), position, radius and
+    // colour (-1 none).
+    struct TGroundMarker
+    {
+        int32_t m_iTile = -1;
+        Vec3 m_vPos;
+        float m_fRadius = 0.0f;
+        uint32_t m_dwColor = 0xFFFFFFFF;
+    };
+
+    // Not owned; null until the object renderer exists (objects are then
+    // listed but not drawn).
+    void SetObjRenderer(cln::IObjRenderer* p_pxRenderer) { m_pxObjRenderer = p_pxRenderer; }
+    cln::IObjRenderer* GetObjRenderer() const { return m_pxObjRenderer; }
+    // Not owned; null: every member is absent.
+    void SetRenderEnv(cln::IObjRenderEnv* p_pxEnv) { m_pxRenderEnv = p_pxEnv; }
+    cln::IObjRenderEnv* GetRenderEnv() const { return m_pxRenderEnv; }
+    // The name prefixes of the hero characters (3.0 glow rings).
+    void SetHeroPrefixes(const std::vector<YStr>& p_krvsPrefixes) { m_vsHeroPrefixes = p_krvsPrefixes; }
+    void SetBuffDecals(const std::vector<cln::TBuffDecal>& p_krvxDecals) { m_vxBuffDecals = p_krvxDecals; }
+    void SetNoCulling(bool p_bOn) { m_xSettings.m_bNoCulling = p_bOn; }
+    void SetClipDist(float p_fDist) { m_xSettings.m_fClipDist = p_fDist; }
+    void SetObjectMipBias(float p_fBias) { m_xSettings.m_fMipMapBias = p_fBias; }
+    void RenderIgnoreListAdd(uint32_t p_dwType) { m_vdwRenderIgnore.push_back(p_dwType); }
+    void RenderIgnoreListClear() { m_vdwRenderIgnore.clear(); }
+    const std::vector<TRenderEntry>& GetRenderList() const { return m_vxRenderList; }
+    const std::vector<TGroundMarker>& GetGroundMarkers() const { return m_vxGroundMarkers; }
+    const std::vector<CObj*>& GetSimpleShadowObjs() const { return m_vpxSimpleShadows; }
+    std::vector<TPickRecord>& UsePickRecords() { return m_vxPickRecords; }
+    CObjList& GetDragboxList() { return m_xDragbox; }
+    CObjList GetDragboxObjs() const { return m_xDragbox; }
+    void IncludeHoveredObj(CClntHndl p_xHandle) { m_xExtHovered.Include(p_xHandle); }
+    void ExcludeHoveredObj(CClntHndl p_xHandle);
+    CClntHndl GetHitObj() const { return m_xHitObj; }
+    void SetDumpRenderList(bool p_bOn) { m_bDumpRenderList = p_bOn; }
 
 private:
+    void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
+    void RenderPositionMarker();
+    void CollectCandidates(std::vector<CObj*>& po_rvpxCandidates);
+    void StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer);
+    void ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlayer, bool p_bEditor, double p_fTime);
+    bool CameraInsideBuilding(const CObj& p_krObj, const Vec3& p_krvEye) const;
+    void AddHeroGlow(CObj& p_rxObj);
+    void AddBuffMarkers(CObj& p_rxObj, int32_t p_iPlayer, bool p_bMarkers);
+    void SortRenderList();
+    void RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay);
+    void RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay);
+    void AddSimpleShadow(CObj& p_rxObj, uint32_t p_dwTypeBits);
+    void ChooseHover();
+    void FeedMirage(const Vec3& p_krvEye);
+
+    cln::IObjRenderer* m_pxObjRenderer = nullptr;
+    cln::IObjRenderEnv* m_pxRenderEnv = nullptr;
+    std::vector<YStr> m_vsHeroPrefixes;
+    std::vector<uint32_t> m_vdwRenderIgnore;
+    std::vector<TRenderEntry> m_vxRenderList;
+    std::vector<TRenderEntry> m_vxSortScratch;
+    std::vector<TGroundMarker> m_vxGroundMarkers;
+    std::vector<CObj*> m_vpxSimpleShadows;
+    std::vector<CObj*> m_vpxCandidates;
+    std::vector<TPickRecord> m_vxPickRecords;
+    std::vector<Vesk::CAABox> m_vxBlockBoxes;
+    CObjList m_xDragbox;
+    CClntHndl m_xHitObj;
+    int32_t m_iFramesWithoutPick = 0;
+    bool m_bDumpRenderList = false;
+    bool m_bClothCollisionsOff = true;
+    cln::TObjShadowSetup m_xShadow;
+    bool m_bFXTest = false;
+    // Where each sub-pass begins in the sorted render list, and the end.
+    int32_t m_aiSubPassStart[6] = {};
+    // ---- end of the frame render's members ----
+
     struct TPendingChange
     {
         uint32_t m_dwBits = 0;

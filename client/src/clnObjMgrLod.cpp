@@ -92,13 +92,3 @@ void CObjMgr::EndLodFrame()
 {
     m_xDetailCtrl.SetDetail(m_fGeometryDetail);
 }
-
-void CObjMgr::Render()
-{
-    if (!m_bEnabled) {
-        return;
-    }
-    // Listing and drawing the objects come with the object renderer.
-    BeginLodFrame();
-    EndLodFrame();
-}

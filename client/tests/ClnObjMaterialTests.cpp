@@ -21,9 +21,10 @@ public:
         m_fAskedX = p_fX;
         return m_fHeight;
     }
-    float GetSeaLevel() const override { return 16.0f; }
+    float GetSeaLevel() const override { return m_fSeaLevel; }
 
     float m_fHeight = 20.0f;
+    float m_fSeaLevel = 16.0f;
     mutable float m_fAskedX = 0.0f;
 };
 
@@ -150,6 +151,12 @@ TEST(ObjMaterial, EffectsAreLookedUpByTargetOrByTheTerrainHeightThere)
     xBench.m_xServices.m_xHeights.m_fHeight = 16.0f;
     EXPECT_STREQ(pxArcher->GetMaterialEffectSFX(CClntHndl(), Vec3(-1, -1, -1)).c_str(), "sfx:Proj_Arrow:Ground");
     EXPECT_EQ(xBench.m_xServices.m_xHeights.m_fAskedX, 7.0f);
+    // The terrain's own sea level decides, not a fixed one.
+    xBench.m_xServices.m_xHeights.m_fSeaLevel = 18.0f;
+    EXPECT_STREQ(pxArcher->GetMaterialEffectSFX(CClntHndl(), Vec3(-1, -1, -1)).c_str(), "sfx:Proj_Arrow:Water");
+    xBench.m_xServices.m_xHeights.m_fSeaLevel = 10.0f;
+    xBench.m_xServices.m_xHeights.m_fHeight = 12.0f;
+    EXPECT_STREQ(pxArcher->GetMaterialEffectSFX(CClntHndl(), Vec3(-1, -1, -1)).c_str(), "sfx:Proj_Arrow:Ground");
     // A target handle that no longer resolves counts as no target.
     const CClntHndl xGone = pxTarget->GetHandle();
     xBench.m_xMgr.DeleteObj(xGone);

@@ -1,0 +1,272 @@
+// PrepareRender: one object's state becomes a draw call of the object
+// renderer, once per render pass.
+#include "clnClientMode.h"
+#include "clnObj.h"
+#include "clnObjDesc.h"
+#include "clnObjMgr.h"
+#include "clnObjRenderIf.h"
+#include "veskCore/veskGeometry.h"
+#include "clnObjSupport.h"
+#include "veskCore/veskConfig.h"
+#include "veskCore/veskRenderSwitches.h"
+#include "yem/yConfig.h"
+#include "yem/yTweakHub.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using Vesk::operator+;
+using Vesk::operator-;
+using Vesk::operator*;
+
+namespace {
+
+constexpr uint32_t kdwObjPrepDynamicState = 0x40000;
+constexpr uint32_t kdwObjPrepFloating = 0x800000;
+constexpr uint32_t kdwObjPrepRebind = 0x20;
+constexpr uint32_t kdwObjPrepShadeOff = 0x2000000;
+constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
+constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
+constexpr uint32_t kdwObjPrepPrecise = 0x80000;
+
+// "Client/ShowSelectionVolumes", read once and kept as a debug switch.
+bool ObjPrepShowSelectionVolumes()
+{
+    static bool s_bShow = false;
+    static std::unique_ptr<YTweakBool> s_pxTweak;
+    if (s_pxTweak == nullptr) {
+        YConfig* pxConfig = Vesk::CVeskConfig::GetConfig();
+        s_bShow = pxConfig != nullptr && pxConfig->GetSetB("Client/ShowSelectionVolumes", false);
+        s_pxTweak = std::make_unique<YTweakBool>("DebugHelper", "ShowSelectionVolumes", &s_bShow);
+    }
+    return s_bShow;
+}
+
+// The switch of the type, or null for a type without one ("FRUI" and the
+// rest are always drawn).
+const bool* ObjPrepTypeSwitch(uint32_t p_dwType)
+{
+    static constexpr uint32_t s_adwKinds[10] = {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("BLDG"),
+                                                cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("SHIP"),
+                                                cln::RenderTypeCode("TREE"), cln::RenderTypeCode("VHCL"),
+                                                cln::RenderTypeCode("FOOD"), cln::RenderTypeCode("STON"),
+                                                cln::RenderTypeCode("VGTN"), cln::RenderTypeCode("WOOD")};
+    for (int32_t i = 0; i < 10; ++i) {
+        if (p_dwType == s_adwKinds[i]) {
+            return &Vesk::RenderSwitches().m_abRenderKinds[i];
+        }
+    }
+    return nullptr;
+}
+
+bool ObjPrepIsEditor()
+{
+    const CObjMgr* pkMgr = CObjMgr::Get();
+    const CClient* pkMode = pkMgr != nullptr ? pkMgr->GetMode() : nullptr;
+    return pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+}
+
+// Rows 0..2 the turned axes times the scale, row 3 the position.
+Mat4 ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos)
+{
+    // Row i is axis i turned by the unit rotation.
+    const float fS = 2.0f * p_fScale;
+    Mat4 xM;
+    xM.At(0, 0) = p_fScale - fS * (q.y * q.y + q.z * q.z);
+    xM.At(0, 1) = fS * (q.x * q.y + q.w * q.z);
+    xM.At(0, 2) = fS * (q.x * q.z - q.w * q.y);
+    xM.At(1, 0) = fS * (q.x * q.y - q.w * q.z);
+    xM.At(1, 1) = p_fScale - fS * (q.x * q.x + q.z * q.z);
+    xM.At(1, 2) = fS * (q.y * q.z + q.w * q.x);
+    xM.At(2, 0) = fS * (q.x * q.z + q.w * q.y);
+    xM.At(2, 1) = fS * (q.y * q.z - q.w * q.x);
+    xM.At(2, 2) = p_fScale - fS * (q.x * q.x + q.y * q.y);
+    xM.At(3, 0) = p_krvPos.x;
+    xM.At(3, 1) = p_krvPos.y;
+    xM.At(3, 2) = p_krvPos.z;
+    xM.At(3, 3) = 1.0f;
+    return xM;
+}
+
+const cln::IObjDesc* ObjPrepLoadedDesc(int32_t p_iGfxID)
+{
+    const CObjMgr* pkMgr = CObjMgr::Get();
+    const cln::IObjDescSource* pkDescs =
+        pkMgr != nullptr ? const_cast<CObjMgr*>(pkMgr)->GetServices().GetObjDescs() : nullptr;
+    const cln::IObjDesc* pkDesc = pkDescs != nullptr && p_iGfxID >= 0 ? pkDescs->GetDesc(p_iGfxID) : nullptr;
+    return pkDesc != nullptr && pkDesc->IsLoaded() ? pkDesc : nullptr;
+}
+
+}  // namespace
+
+void CObj::Animate(double p_fTime, int32_t p_iMode)
+{
+    cln::ObjRenderEnv().Animate(*this, p_fTime, p_iMode);
+}
+
+bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic)
+{
+    const uint32_t dwStamp = cln::ObjPrepareStamp();
+    if (m_dwFrameStamp == dwStamp) {
+        return false;
+    }
+    m_dwFrameStamp = dwStamp;
+    po_rbDynamic = HasState(kdwObjPrepDynamicState) || p_krArgs.m_bDynamic;
+    const Vesk::CRenderSwitches& krSwitches = Vesk::RenderSwitches();
+    if (!(po_rbDynamic ? krSwitches.m_bRenderDynamicMesh : krSwitches.m_bRenderStaticMesh)) {
+        return false;
+    }
+    const bool* pkTypeSwitch = ObjPrepTypeSwitch(m_dwType);
+    if (pkTypeSwitch != nullptr && !*pkTypeSwitch) {
+        return false;
+    }
+    if (m_dwType == cln::RenderTypeCode("LGHT")) {
+        return ObjPrepIsEditor() && p_krRenderer.m_bShowLightMarkers;
+    }
+    if (m_dwType == cln::RenderTypeCode("SNDP")) {
+        return ObjPrepIsEditor() && p_krRenderer.m_bShowSoundMarkers;
+    }
+    return true;
+}
+
+Quat CObj::PrepareRotation(const Vec3& p_krvPos, double p_fTime)
+{
+    const Quat& q = m_qRot;
+    if (!(m_vLookAtPos.x == 0.0f && m_vLookAtPos.y == 0.0f && m_vLookAtPos.z == 0.0f)) {
+        const Vec3 vF(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z),
+                      2.0f * (q.y * q.z - q.w * q.x));
+        const Vec3 vS(vF.y, -vF.x, 0.0f);
+        Vec3 vD = m_vLookAtPos - p_krvPos;
+        const float fLen = std::sqrt(vD.x * vD.x + vD.y * vD.y + vD.z * vD.z);
+        vD = fLen > 0.0f ? vD * (1.0f / fLen) : Vec3(0.0f, 0.0f, 0.0f);
+        float fA = cln::HorizontalAngle(vD, vF);
+        if (cln::HorizontalAngle(vD, vS) > fA) {
+            fA = -fA;
+        }
+        m_qAddRot.FromEuler(0.0f, 0.0f, fA);
+    }
+    const Quat& t = m_qAddRotDest;
+    const Quat& a = m_qAddRot;
+    if (a.x == t.x && a.y == t.y && a.z == t.z && a.w == t.w) {
+        return q * a;
+    }
+    // A blend without a usable duration ends at once.
+    const double fDur = m_fAddRotDur;
+    double fU = fDur > 0.0 && std::isfinite(fDur) ? (p_fTime - m_fAddRotBlendStart) / fDur : 1.0;
+    fU = std::isnan(fU) ? 1.0 : std::clamp(fU, 0.01, 1.0);
+    Quat xBlend = a;
+    xBlend.Slerp(t, static_cast<float>(fU));
+    if (fU >= 1.0) {
+        m_qAddRot = t;
+    }
+    return q * xBlend;
+}
+
+bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs)
+{
+    bool bDynamic = false;
+    if (!PrepareGate(p_rxRenderer, p_krArgs, bDynamic)) {
+        return false;
+    }
+    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
+    const bool bEditor = ObjPrepIsEditor();
+    const bool bPickTest = HasState(kdwStatePickTest);
+    SetState(kdwStatePickTest, false);
+    Vec3 vPos = GetPos();
+    if (p_rxRenderer.m_bShowPaths) {
+        rxEnv.DrawPathDebug(*this, p_krArgs.m_fTime);
+    }
+    float fSea = 0.0f;
+    if ((m_dwFlags & kdwObjPrepFloating) != 0 && rxEnv.GetSeaLevel(fSea) && fSea >= vPos.z) {
+        vPos.z = rxEnv.GetWaveSeaLevel(vPos.x, vPos.y, p_krArgs.m_fTime);
+    }
+    const Quat xRot = PrepareRotation(vPos, p_krArgs.m_fTime);
+    float fScale = 1.0f;
+    if (m_dwType == cln::RenderTypeCode("BLDG")) {
+        fScale = rxEnv.GetBuildingScale();
+    } else if (m_dwType == cln::RenderTypeCode("HERO") || m_dwType == cln::RenderTypeCode("CHTR")) {
+        fScale = rxEnv.GetCharacterScale();
+    }
+    if (m_fScale != 1.0f) {
+        fScale *= m_fScale;
+    }
+    m_xRenderTransform = ObjPrepTransform(xRot, fScale, vPos);
+    p_rxRenderer.State().m_dwMask0 = 0;
+    p_rxRenderer.State().m_dwMask1 = 0;
+    if ((m_dwFlags & kdwObjPrepRebind) != 0) {
+        SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
+    }
+    const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(m_iGfxID);
+    const float fDist = rxEnv.GetOBoxDistance(GetOBox());
+    if ((fDist < 0.0f || fDist > rxEnv.GetViewDepth()) && !IsNoCulling()) {
+        Animate(p_krArgs.m_fTime, p_krArgs.m_iRenderMode);
+        return false;
+    }
+    if (!bEditor && m_iGfxID == 0) {
+        return false;
+    }
+    cln::TObjDrawCall xCall;
+    xCall.m_pxObj = this;
+    xCall.m_xTransform = m_xRenderTransform;
+    xCall.m_byCategoryBits =
+        static_cast<uint8_t>((p_krArgs.m_byCategory == 255 ? m_byCategory : p_krArgs.m_byCategory) & 7);
+    xCall.m_iPassValue = p_krArgs.m_iPassValue;
+    xCall.m_iChildPassValue = p_krArgs.m_iChildPassValue;
+    xCall.m_bDynamic = bDynamic;
+    xCall.m_iRenderFlags = p_krArgs.m_iRenderFlags | ((m_dwFlags & 0x10) != 0 ? 0x10000 : 0);
+    if (pkDesc == nullptr) {
+        // The editor shows a stand-in for what is not loaded.
+        const cln::IObjDesc* pkStandIn = bEditor ? ObjPrepLoadedDesc(0) : nullptr;
+        if (!bEditor) {
+            return true;
+        }
+        if (pkStandIn == nullptr) {
+            return false;
+        }
+        xCall.m_pkDesc = pkStandIn;
+        xCall.m_iGfxID = 0;
+        xCall.m_xState = p_rxRenderer.State();
+        p_rxRenderer.RenderComponent(xCall);
+        return true;
+    }
+    xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
+    PrepareOverlays(p_krArgs.m_fTime);
+    p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
+    PrepareRenderState(p_rxRenderer, *pkDesc, bEditor);
+    xCall.m_pkDesc = pkDesc;
+    xCall.m_iGfxID = m_iGfxID;
+    PrepareDraw(p_rxRenderer, xCall, *pkDesc);
+    if (bPickTest) {
+        PreparePickTests(p_rxRenderer, *pkDesc, bEditor);
+    }
+    PrepareIcons(vPos);
+    PrepareAttached(p_rxRenderer, xCall, p_krArgs);
+    PrepareChildren(p_rxRenderer, p_krArgs);
+    return true;
+}
+
+void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor)
+{
+    cln::TObjRenderState& rxState = p_rxRenderer.State();
+    const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
+    const bool bShowVolumes = ObjPrepShowSelectionVolumes();
+    const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
+    if (pkInst != nullptr && pkInst->m_bBuildBlend) {
+        rxState.m_dwMask0 = pkInst->m_adwBlendMasks[0];
+        rxState.m_dwMask1 = pkInst->m_adwBlendMasks[1];
+        if (!bWall) {
+            rxState.m_dwMask1 |= kdwObjPrepPrecise | (bShowVolumes ? 0 : kdwObjPrepNoSelVolumes);
+        }
+    } else {
+        rxState.m_dwMask0 = pkInst != nullptr ? pkInst->m_adwStateMasks[0] : 0;
+        rxState.m_dwMask1 = pkInst != nullptr ? pkInst->m_adwStateMasks[1] : 0;
+        if (!bWall && !bShowVolumes) {
+            rxState.m_dwMask1 |= kdwObjPrepNoSelVolumes;
+        }
+    }
+    const bool bOwned = m_iOwner >= 0 && m_iOwner < kiPlayers;
+    rxState.m_iColorEntry = p_bEditor || !bOwned ? m_iOwner : cln::ObjRenderEnv().GetColorSlot(m_iOwner);
+    rxState.m_bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
+    rxState.m_bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
+}
