@@ -131,7 +131,25 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
     if (iIndex < 0 || iIndex >= pkList->NumEntries()) {
         return false;
     }
-    *p_pResult = CellFromPointer((*pkList)[iIndex]);
+    *p_pResult = CellFromPointer(pxArray->GetElement(iIndex));
+    return true;
+}
+
+// "op_Index; POP; P2VAL" on a live array of this process: the element's
+// value in the result cell without a holder made for it. False leaves the
+// three to their single steps.
+inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
+                             const CZSLProcess* p_pkProcess)
+{
+    if (p_pxObject->m_pxProcess != p_pkProcess || (p_pxObject->m_iFlags & kiInstInvalidated) != 0) {
+        return false;
+    }
+    const CInstArray* pkArray = p_pxObject->AsArray();
+    const void* pkData = pkArray != nullptr ? pkArray->ElementData(IntFromCell(p_pResult[1])) : nullptr;
+    if (pkData == nullptr) {
+        return false;
+    }
+    *p_pResult = ReadBoxedValue(pkData, p_bByte);
     return true;
 }
 
@@ -748,22 +766,20 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(CALL): {
             CClassInstance* pxObject = sp > pBase ? AsInstance(sp[-1]) : nullptr;
             // The result cell and op_Index's argument lie below the array.
+            // "op_Index; POP; P2VAL" reads the element's value at once: one
+            // dispatch for three counted instructions.
+            if (pxObject != nullptr && sp - pBase >= 3 && !kbSingle && iN == kiArrIndex && iLeft >= 2 &&
+                pcEnd - pc >= 2 && pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
+                (GetOperand(pc[1]) & 1) == 0 &&
+                ArrayValueInLoop(pxObject, sp - 3, (GetOperand(pc[1]) & 2) != 0, rxCtx.GetProcess())) {
+                sp -= 2;
+                pc += 2;
+                iLeft -= 2;
+                ZSL_NEXT();
+            }
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
-                // "op_Index; POP; P2VAL" reads the element's value at once:
-                // one dispatch for three counted instructions.
-                const void* pkElement = !kbSingle && iN == kiArrIndex && iLeft >= 2 && pcEnd - pc >= 2 &&
-                                                pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
-                                                (GetOperand(pc[1]) & 1) == 0
-                                            ? InterpLiveBox(sp[-2])
-                                            : nullptr;
-                if (pkElement != nullptr) {
-                    --sp;
-                    sp[-1] = ReadBoxedValue(pkElement, (GetOperand(pc[1]) & 2) != 0);
-                    pc += 2;
-                    iLeft -= 2;
-                }
                 ZSL_NEXT();
             }
             ZSL_METHOD_CALL(pxObject, --sp, ++sp);
