@@ -166,6 +166,8 @@ constexpr uint32_t kiFuseInc = MakeInstruction(OP_INC, 0);
 constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
 constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
+constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
+constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -487,6 +489,17 @@ void Interpret(CVMContext& rxCtx)
                 iLeft -= 2;
                 ZSL_NEXT();
             }
+            // "LDVAR n; IADD; STVAR n" adds the top to the local in place; a
+            // slot at or above the top is left to the single steps.
+            if (!kbSingle && i + 1 < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&
+                pc[0] == kiFuseAdd && pc[1] == MakeInstruction(OP_STVAR, iOperand)) {
+                const VMCell iTop = *--sp;
+                pBase[i] = CellFromInt(
+                    Wrap(static_cast<uint32_t>(IntFromCell(pBase[i])) + static_cast<uint32_t>(IntFromCell(iTop))));
+                pc += 2;
+                iLeft -= 2;
+                ZSL_NEXT();
+            }
             ZSL_FUSED_COMPARE(i)
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
             ZSL_NEXT();
@@ -559,11 +572,29 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(POPV):
             ZSL_OUT(DropToTemps(rxCtx, 1));
             ZSL_NEXT();
-        ZSL_CASE(PUSH):
+        ZSL_CASE(PUSH): {
             ZSL_EXTRA(1);
+            // "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads
+            // element i of array a at once: one dispatch for six counted
+            // instructions.
+            if (!kbSingle && iLeft >= 5 && pcEnd - pc >= 6 && pEnd - sp >= 3 && GetOpcode(pc[1]) == OP_LDVAR &&
+                GetOpcode(pc[2]) == OP_LDVAR && pc[3] == kiFuseIndex && pc[4] == kiFusePop &&
+                GetOpcode(pc[5]) == OP_P2VAL && (GetOperand(pc[5]) & 1) == 0 &&
+                iFP + GetOperand(pc[1]) < ZSL_DEPTH() && iFP + GetOperand(pc[2]) < ZSL_DEPTH()) {
+                CClassInstance* pxArray = AsInstance(pBase[iFP + GetOperand(pc[2])]);
+                VMCell aiCells[2] = {ZSL_XWORD(0), pBase[iFP + GetOperand(pc[1])]};
+                if (pxArray != nullptr &&
+                    ArrayValueInLoop(pxArray, aiCells, (GetOperand(pc[5]) & 2) != 0, rxCtx.GetProcess())) {
+                    *sp++ = aiCells[0];
+                    pc += 6;
+                    iLeft -= 5;
+                    ZSL_NEXT();
+                }
+            }
             ZSL_PUSH(ZSL_XWORD(0));
             ++pc;
             ZSL_NEXT();
+        }
         ZSL_CASE(PUSHN):
             if (static_cast<uint32_t>(pEnd - sp) < iOperand) {
                 goto overflow;

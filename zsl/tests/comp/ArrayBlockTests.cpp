@@ -84,8 +84,8 @@ TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
          kArrayBlockFill + "var ^int p = ^aiV[2]; aiV.DeleteEntry(2); IPRINT(aiV[2]); IPRINT(p^);", "13 \n0 \n",
          kiVMErrInvalidPointer},
         {"pointer to an element of a shrunk array is refused",
-         kArrayBlockFill + "var ^int p = ^aiV[4]; aiV.SetArraySize(2); IPRINT(aiV.NumEntries()); IPRINT(p^);", "2 \n0 \n",
-         kiVMErrInvalidPointer},
+         kArrayBlockFill + "var ^int p = ^aiV[4]; aiV.SetArraySize(2); IPRINT(aiV.NumEntries()); IPRINT(p^);",
+         "2 \n0 \n", kiVMErrInvalidPointer},
         // Error 6, then the print finds no element: error 4 is the last.
         {"index outside the elements", kArrayBlockFill + "IPRINT(aiV[4]); IPRINT(aiV[5]);", "14 \n0 \n",
          kiVMErrInvalidPointer},
@@ -94,9 +94,10 @@ TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
                            "aiB[0] = 99; BPRINT(aiB == aiV); IPRINT(aiV[0]); IPRINT(aiB[0]); "
                            "IPRINT(aiB.FindEntry(13)); IPRINT(aiV.FindEntry(1));",
          "true \nfalse \n1 \n99 \n3 \n0 \n", kiVMErrNone},
-        {"bool and real elements", "var array bool abV; abV.AddEntry(true); abV.AddEntry(false); abV[1] = true; "
-                                   "BPRINT(abV[0]); BPRINT(abV[1]); var array real arV; arV.AddEntry(1.5); "
-                                   "var ^real pr = ^arV[0]; arV.AddEntry(2.5); pr^ += 1.0; RPRINT(arV[0] + arV[1]);",
+        {"bool and real elements",
+         "var array bool abV; abV.AddEntry(true); abV.AddEntry(false); abV[1] = true; "
+         "BPRINT(abV[0]); BPRINT(abV[1]); var array real arV; arV.AddEntry(1.5); "
+         "var ^real pr = ^arV[0]; arV.AddEntry(2.5); pr^ += 1.0; RPRINT(arV[0] + arV[1]);",
          "true \ntrue \n5.000000 \n", kiVMErrNone},
     };
     for (const SCase& rkCase : axCases) {
@@ -116,12 +117,12 @@ TEST(ArrayBlock, ArchiveRoundTripKeepsValuesTakenByPointers)
     CZslScriptPaths::SetRoots(sRoot.c_str(), nullptr, nullptr, sRoot.c_str());
     const std::string sName = "\"" + sRoot + "/a.arc\"";
     int32_t iError = kiVMErrNone;
-    const std::string sPrinted =
-        ArrayBlockRun(kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
-                          ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" +
-                          sName + ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
-                                  "IPRINT(aiB[4]);",
-                      iError);
+    const std::string sPrinted = ArrayBlockRun(
+        kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
+            ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" + sName +
+            ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
+            "IPRINT(aiB[4]);",
+        iError);
     EXPECT_EQ(sPrinted, "true \ntrue \n5 \n-1 \n14 \n");
     EXPECT_EQ(iError, kiVMErrNone);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
