@@ -167,7 +167,7 @@ CClassInstance* CInstArray::GetElement(int32_t p_iIndex) const
     return rpxHolder;
 }
 
-DynArray<CClassInstance*>* CInstArray::HolderList()
+std::vector<CClassInstance*>* CInstArray::HolderList()
 {
     CElemList* pxList = GetList();
     if (pxList == nullptr) {
@@ -259,10 +259,8 @@ void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_p
             return;
         }
         const int32_t iAt = p_iAt + i <= pxList->NumEntries() ? p_iAt + i : pxList->NumEntries();
-        pxList->m_vpxHolders.InsertEntry(iAt);
-        pxList->m_vpxHolders[iAt] = pxNew;
-        pxList->m_viValues.InsertEntry(iAt);
-        pxList->m_viValues[iAt] = 0;
+        pxList->m_vpxHolders.insert(pxList->m_vpxHolders.begin() + iAt, pxNew);
+        pxList->m_viValues.insert(pxList->m_viValues.begin() + iAt, 0u);
     }
 }
 
@@ -278,8 +276,9 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
     for (int32_t i = 0; i < p_iCount; ++i) {
         vpxGone.AddEntry(pxList->m_vpxHolders[p_iFirst + i]);
     }
-    pxList->m_vpxHolders.DeleteEntries(p_iFirst, p_iCount);
-    pxList->m_viValues.DeleteEntries(p_iFirst, p_iCount);
+    pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
+                               pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
+    pxList->m_viValues.erase(pxList->m_viValues.begin() + p_iFirst, pxList->m_viValues.begin() + p_iFirst + p_iCount);
     for (CClassInstance* pxElement : vpxGone) {
         DeleteElement(pxElement, p_pxContext);
     }
@@ -291,8 +290,8 @@ int32_t CInstArray::AppendPlain(uint32_t p_iValue)
     if (pxList == nullptr || !KeepsInline()) {
         return -1;
     }
-    pxList->m_vpxHolders.AddEntry(nullptr);
-    pxList->m_viValues.AddEntry(p_iValue);
+    pxList->m_vpxHolders.push_back(nullptr);
+    pxList->m_viValues.push_back(p_iValue);
     return pxList->NumEntries() - 1;
 }
 
@@ -303,8 +302,10 @@ void CInstArray::DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext)
         return;
     }
     CClassInstance* pxGone = pxList->m_vpxHolders[p_iIndex];
-    pxList->m_vpxHolders.DeleteEntryUS(p_iIndex);
-    pxList->m_viValues.DeleteEntryUS(p_iIndex);
+    pxList->m_vpxHolders[p_iIndex] = pxList->m_vpxHolders.back();
+    pxList->m_vpxHolders.pop_back();
+    pxList->m_viValues[p_iIndex] = pxList->m_viValues.back();
+    pxList->m_viValues.pop_back();
     DeleteElement(pxGone, p_pxContext);
 }
 

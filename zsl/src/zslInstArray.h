@@ -17,6 +17,7 @@
 #include "zsl/zslInstance.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTypeMgr;
 class CTypePart;
@@ -27,12 +28,13 @@ class CInstArray : public CClassInstance
 public:
     // One entry per element in both lists. A null holder of an inline array
     // stands for the value in m_viValues; of any other array for an element
-    // whose type had no class.
+    // whose type had no class. The lists double as they grow: appending one
+    // at a time stays cheap on heaps that copy on every reallocation.
     struct CElemList
     {
-        DynArray<CClassInstance*> m_vpxHolders;
-        DynArray<uint32_t> m_viValues;
-        int32_t NumEntries() const { return m_vpxHolders.NumEntries(); }
+        std::vector<CClassInstance*> m_vpxHolders;
+        std::vector<uint32_t> m_viValues;
+        int32_t NumEntries() const { return static_cast<int32_t>(m_vpxHolders.size()); }
     };
 
     static constexpr uint32_t kiElemReference = 0x80000000u;
@@ -77,7 +79,7 @@ public:
     CClassInstance* GetElement(int32_t p_iIndex) const;
     // Every inline element gets its holder; the holder list, null without
     // a list.
-    DynArray<CClassInstance*>* HolderList();
+    std::vector<CClassInstance*>* HolderList();
     // Where element p_iIndex keeps its value, without making a holder; null
     // outside the list, for a dead holder and for a missing element.
     const void* ElementData(int32_t p_iIndex) const;

@@ -500,7 +500,7 @@ void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh)
 {
     const int32_t iWord = p_rxCall.m_iOrderWord;
     while (p_iLow < p_iHigh && !p_rxCall.m_bFailed) {
-        DynArray<CClassInstance*>& rxList = p_rxCall.m_rxSelf.GetList()->m_vpxHolders;
+        std::vector<CClassInstance*>& rxList = p_rxCall.m_rxSelf.GetList()->m_vpxHolders;
         auto Greater = [&](CClassInstance* p_pxA, CClassInstance* p_pxB) {
             const CCompareOp xOp(p_rxCall.m_rxSelf, p_rxCall.Ctx(), -1);
             return p_rxCall.Compare(iWord, true, xOp.OfElement(p_pxA), xOp.OfElement(p_pxB));
