@@ -272,9 +272,12 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
     }
     // The positions go first: a script destructor then finds a consistent
     // array.
-    DynArray<CClassInstance*> vpxGone;
+    // Inline elements have no holder to delete.
+    std::vector<CClassInstance*> vpxGone;
     for (int32_t i = 0; i < p_iCount; ++i) {
-        vpxGone.AddEntry(pxList->m_vpxHolders[p_iFirst + i]);
+        if (CClassInstance* pxHolder = pxList->m_vpxHolders[p_iFirst + i]) {
+            vpxGone.push_back(pxHolder);
+        }
     }
     pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
                                pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
