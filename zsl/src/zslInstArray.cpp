@@ -74,7 +74,7 @@ CInstArray::~CInstArray()
     // elements go without script destructors.
     if ((m_iFlags & kiInstOwnsStorage) != 0) {
         CElemList* pxList = static_cast<CElemList*>(GetData());
-        for (CClassInstance* pxElement : *pxList) {
+        for (CClassInstance* pxElement : pxList->m_vpxHolders) {
             if (pxElement != nullptr) {
                 pxElement->Delete(nullptr);
             }
@@ -116,7 +116,12 @@ bool CInstArray::SetUpMember(CClassInstance* p_pxHolder, const CTypePart& p_krTy
 
 void CInstArray::SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext)
 {
-    m_iElemWord = (static_cast<uint32_t>(p_iTypeId) & kiElemTypeMask) | (p_bReference ? kiElemReference : 0u);
+    const uint32_t iWord = (static_cast<uint32_t>(p_iTypeId) & kiElemTypeMask) | (p_bReference ? kiElemReference : 0u);
+    // Elements made for the old word keep their own kind of holder.
+    if (iWord != m_iElemWord) {
+        HolderList();
+    }
+    m_iElemWord = iWord;
     if (p_iSize > 0 && GetList() != nullptr) {
         ClearElements(p_pxContext);
         InsertElements(0, p_iSize < kiMaxEntries ? p_iSize : kiMaxEntries, p_pxContext);
@@ -150,11 +155,59 @@ int32_t CInstArray::NumEntries() const
 
 CClassInstance* CInstArray::GetElement(int32_t p_iIndex) const
 {
+    CElemList* pxList = GetList();
+    if (pxList == nullptr || p_iIndex < 0 || p_iIndex >= pxList->NumEntries()) {
+        return nullptr;
+    }
+    CClassInstance*& rpxHolder = pxList->m_vpxHolders[p_iIndex];
+    if (rpxHolder == nullptr && KeepsInline()) {
+        rpxHolder = NewElement(nullptr);
+        WritePlain(rpxHolder, pxList->m_viValues[p_iIndex]);
+    }
+    return rpxHolder;
+}
+
+std::vector<CClassInstance*>* CInstArray::HolderList()
+{
+    CElemList* pxList = GetList();
+    if (pxList == nullptr) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < pxList->NumEntries() && KeepsInline(); ++i) {
+        GetElement(i);
+    }
+    return &pxList->m_vpxHolders;
+}
+
+const void* CInstArray::ElementData(int32_t p_iIndex) const
+{
     const CElemList* pkList = GetList();
     if (pkList == nullptr || p_iIndex < 0 || p_iIndex >= pkList->NumEntries()) {
         return nullptr;
     }
-    return (*pkList)[p_iIndex];
+    const CClassInstance* pkHolder = pkList->m_vpxHolders[p_iIndex];
+    if (pkHolder != nullptr) {
+        return pkHolder->GetLiveData();
+    }
+    return KeepsInline() ? &pkList->m_viValues[p_iIndex] : nullptr;
+}
+
+uint32_t CInstArray::PlainValue(int32_t p_iIndex) const
+{
+    const void* pkData = ElementData(p_iIndex);
+    uint32_t iValue = 0;
+    if (pkData != nullptr) {
+        std::memcpy(&iValue, pkData, sizeof iValue);
+    }
+    return iValue;
+}
+
+void CInstArray::SetPlainValue(int32_t p_iIndex, uint32_t p_iValue)
+{
+    void* pData = const_cast<void*>(ElementData(p_iIndex));
+    if (pData != nullptr) {
+        std::memcpy(pData, &p_iValue, sizeof p_iValue);
+    }
 }
 
 CClassInstance* CInstArray::NewElement(CVMContext* p_pxContext) const
@@ -198,7 +251,7 @@ void CInstArray::DeleteElement(CClassInstance* p_pxElement, CVMContext* p_pxCont
 void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext)
 {
     for (int32_t i = 0; i < p_iCount; ++i) {
-        CClassInstance* pxNew = NewElement(p_pxContext);
+        CClassInstance* pxNew = KeepsInline() ? nullptr : NewElement(p_pxContext);
         // A constructor may have changed the array: the list is taken anew.
         CElemList* pxList = GetList();
         if (pxList == nullptr) {
@@ -206,8 +259,8 @@ void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_p
             return;
         }
         const int32_t iAt = p_iAt + i <= pxList->NumEntries() ? p_iAt + i : pxList->NumEntries();
-        pxList->InsertEntry(iAt);
-        (*pxList)[iAt] = pxNew;
+        pxList->m_vpxHolders.insert(pxList->m_vpxHolders.begin() + iAt, pxNew);
+        pxList->m_viValues.insert(pxList->m_viValues.begin() + iAt, 0u);
     }
 }
 
@@ -219,11 +272,16 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
     }
     // The positions go first: a script destructor then finds a consistent
     // array.
-    DynArray<CClassInstance*> vpxGone;
+    // Inline elements have no holder to delete.
+    std::vector<CClassInstance*> vpxGone;
     for (int32_t i = 0; i < p_iCount; ++i) {
-        vpxGone.AddEntry((*pxList)[p_iFirst + i]);
+        if (CClassInstance* pxHolder = pxList->m_vpxHolders[p_iFirst + i]) {
+            vpxGone.push_back(pxHolder);
+        }
     }
-    pxList->DeleteEntries(p_iFirst, p_iCount);
+    pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
+                               pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
+    pxList->m_viValues.erase(pxList->m_viValues.begin() + p_iFirst, pxList->m_viValues.begin() + p_iFirst + p_iCount);
     for (CClassInstance* pxElement : vpxGone) {
         DeleteElement(pxElement, p_pxContext);
     }
@@ -232,13 +290,26 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
 int32_t CInstArray::AppendPlain(uint32_t p_iValue)
 {
     CElemList* pxList = GetList();
-    if (pxList == nullptr || IsReferenceArray() || !HasPlainElements()) {
+    if (pxList == nullptr || !KeepsInline()) {
         return -1;
     }
-    CClassInstance* pxNew = NewElement(nullptr);
-    WritePlain(pxNew, p_iValue);
-    pxList->AddEntry(pxNew);
+    pxList->m_vpxHolders.push_back(nullptr);
+    pxList->m_viValues.push_back(p_iValue);
     return pxList->NumEntries() - 1;
+}
+
+void CInstArray::DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext)
+{
+    CElemList* pxList = GetList();
+    if (pxList == nullptr || p_iIndex < 0 || p_iIndex >= pxList->NumEntries()) {
+        return;
+    }
+    CClassInstance* pxGone = pxList->m_vpxHolders[p_iIndex];
+    pxList->m_vpxHolders[p_iIndex] = pxList->m_vpxHolders.back();
+    pxList->m_vpxHolders.pop_back();
+    pxList->m_viValues[p_iIndex] = pxList->m_viValues.back();
+    pxList->m_viValues.pop_back();
+    DeleteElement(pxGone, p_pxContext);
 }
 
 void CInstArray::Resize(int32_t p_iCount, CVMContext* p_pxContext)

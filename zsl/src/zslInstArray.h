@@ -4,6 +4,12 @@
 // every element in it; indexing hands out the element itself so that
 // assignments through an index change it in place.
 //
+// Plain value elements (an owning array of void to bitset) live as 32-bit
+// values in one block until something takes the element itself: only then
+// does it get a holder of its own, which from then on keeps the value and
+// moves with the element. Holders never point into the block, so a block
+// move leaves every reference a script holds valid.
+//
 // Element-type word: bits 0-15 the element type id, bit 31 a reference
 // array. Methods follow the built-in call convention (zslBuiltinCall.h);
 // their numbers are in zslArrayMethods.h.
@@ -11,6 +17,7 @@
 #include "zsl/zslInstance.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTypeMgr;
 class CTypePart;
@@ -19,7 +26,16 @@ class YArc;
 class CInstArray : public CClassInstance
 {
 public:
-    using CElemList = DynArray<CClassInstance*>;
+    // One entry per element in both lists. A null holder of an inline array
+    // stands for the value in m_viValues; of any other array for an element
+    // whose type had no class. The lists double as they grow: appending one
+    // at a time stays cheap on heaps that copy on every reallocation.
+    struct CElemList
+    {
+        std::vector<CClassInstance*> m_vpxHolders;
+        std::vector<uint32_t> m_viValues;
+        int32_t NumEntries() const { return static_cast<int32_t>(m_vpxHolders.size()); }
+    };
 
     static constexpr uint32_t kiElemReference = 0x80000000u;
     static constexpr uint32_t kiElemTypeMask = 0xFFFFu;
@@ -52,12 +68,26 @@ public:
     bool IsReferenceArray() const { return (GetElementWord() & kiElemReference) != 0; }
     // Plain element types (void to bitset) keep a 4-byte cell per element.
     bool HasPlainElements() const { return GetElementType() <= kiTypeBitset; }
+    // Plain values of an owning array: kept in the value block.
+    bool KeepsInline() const { return HasPlainElements() && !IsReferenceArray(); }
 
     // The list; null for an empty or dead reference.
     CElemList* GetList() const { return static_cast<CElemList*>(GetLiveData()); }
     int32_t NumEntries() const;
-    // Element p_iIndex; null outside the list.
+    // Element p_iIndex; null outside the list. An inline element gets its
+    // holder here.
     CClassInstance* GetElement(int32_t p_iIndex) const;
+    // Every inline element gets its holder; the holder list, null without
+    // a list.
+    std::vector<CClassInstance*>* HolderList();
+    // Where element p_iIndex keeps its value, without making a holder; null
+    // outside the list, for a dead holder and for a missing element.
+    const void* ElementData(int32_t p_iIndex) const;
+    // A plain element's 32-bit value (0 outside the list) and its store.
+    uint32_t PlainValue(int32_t p_iIndex) const;
+    void SetPlainValue(int32_t p_iIndex, uint32_t p_iValue);
+    // Removes element p_iIndex, the last one taking its place.
+    void DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext);
 
     // Element lifecycle on the positions [p_iFirst, p_iFirst + p_iCount).
     // A fresh element for the array's element type; null when the type has

@@ -27,21 +27,38 @@ typename TInst::ValueType* ValueOf(CClassInstance* p_pxElement)
     return pxTyped != nullptr ? pxTyped->GetValue() : nullptr;
 }
 
+// A plain element's archive form: 4 bytes, 1 for bool and char, none for
+// void. False for a type that is not plain.
+bool DoPlainWord(YArc& p_rxArc, int32_t p_iType, uint32_t& p_riValue)
+{
+    switch (p_iType) {
+    case kiTypeInt:
+    case kiTypeReal:
+    case kiTypeBitset:
+        DoYArc(p_rxArc, p_riValue);
+        return true;
+    case kiTypeBool:
+    case kiTypeChar: {
+        uint8_t iValue = static_cast<uint8_t>(p_riValue);
+        DoYArc(p_rxArc, iValue);
+        p_riValue = iValue;
+        return true;
+    }
+    default:
+        return p_iType <= kiTypeBitset;
+    }
+}
+
 bool DoBuiltin(YArc& p_rxArc, int32_t p_iType, CClassInstance* p_pxElement)
 {
     switch (p_iType) {
     case kiTypeInt:
     case kiTypeReal:
-    case kiTypeBitset: {
-        uint32_t iValue = CInstArray::ReadPlain(p_pxElement);
-        DoYArc(p_rxArc, iValue);
-        CInstArray::WritePlain(p_pxElement, iValue);
-        return true;
-    }
+    case kiTypeBitset:
     case kiTypeBool:
     case kiTypeChar: {
-        uint8_t iValue = static_cast<uint8_t>(CInstArray::ReadPlain(p_pxElement));
-        DoYArc(p_rxArc, iValue);
+        uint32_t iValue = CInstArray::ReadPlain(p_pxElement);
+        DoPlainWord(p_rxArc, p_iType, iValue);
         CInstArray::WritePlain(p_pxElement, iValue);
         return true;
     }
@@ -131,7 +148,11 @@ bool CInstArray::Serialize(YArc& p_rxArc, CClassInstance* p_pxArcInstance, int32
             InsertElements(i, 1, &p_rxContext);
         }
         const int32_t iBytesBefore = p_rxArc.GetByteCount();
-        if (!SerializeElement(p_rxArc, GetElement(i), p_pxArcInstance, p_iArcMethod, p_rxContext)) {
+        if (KeepsInline()) {
+            uint32_t iValue = PlainValue(i);
+            DoPlainWord(p_rxArc, GetElementType(), iValue);
+            SetPlainValue(i, iValue);
+        } else if (!SerializeElement(p_rxArc, GetElement(i), p_pxArcInstance, p_iArcMethod, p_rxContext)) {
             return false;
         }
         if (bReading && i >= iOldCount && p_rxArc.GetByteCount() == iBytesBefore && ++iEmpty > kiMaxEmptyReads) {

@@ -135,10 +135,7 @@ int32_t FindValue(CArrayCall& p_rxCall)
 
 void DeleteUnsorted(CArrayCall& p_rxCall, int32_t p_iIndex)
 {
-    CInstArray::CElemList* pxList = p_rxCall.m_rxSelf.GetList();
-    CClassInstance* pxGone = (*pxList)[p_iIndex];
-    pxList->DeleteEntryUS(p_iIndex);
-    p_rxCall.m_rxSelf.DeleteElement(pxGone, &p_rxCall.Ctx());
+    p_rxCall.m_rxSelf.DeleteUnsorted(p_iIndex, &p_rxCall.Ctx());
 }
 
 // Appends argument 0 as AddEntry does; the new index, -1 when the
@@ -166,6 +163,11 @@ void Assign(CArrayCall& p_rxCall)
     const int32_t iCount = pxOther != nullptr ? pxOther->NumEntries() : 0;
     rxSelf.InsertElements(0, iCount, &p_rxCall.Ctx());
     for (int32_t i = 0; i < iCount; ++i) {
+        // Plain values copy without holders for either side's elements.
+        if (rxSelf.KeepsInline()) {
+            rxSelf.SetPlainValue(i, pxOther->PlainValue(i));
+            continue;
+        }
         CClassInstance* pxSource = pxOther->GetElement(i);
         if (pxSource != nullptr) {
             rxSelf.CopyElement(pxSource, rxSelf.GetElement(i), p_rxCall.Ctx());
@@ -464,6 +466,8 @@ void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh);
 
 void QSort(CArrayCall& p_rxCall)
 {
+    // The holders are what moves.
+    p_rxCall.m_rxSelf.HolderList();
     QSortRange(p_rxCall, 0, p_rxCall.Count() - 1);
 }
 
@@ -496,7 +500,7 @@ void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh)
 {
     const int32_t iWord = p_rxCall.m_iOrderWord;
     while (p_iLow < p_iHigh && !p_rxCall.m_bFailed) {
-        CInstArray::CElemList& rxList = *p_rxCall.m_rxSelf.GetList();
+        std::vector<CClassInstance*>& rxList = p_rxCall.m_rxSelf.GetList()->m_vpxHolders;
         auto Greater = [&](CClassInstance* p_pxA, CClassInstance* p_pxB) {
             const CCompareOp xOp(p_rxCall.m_rxSelf, p_rxCall.Ctx(), -1);
             return p_rxCall.Compare(iWord, true, xOp.OfElement(p_pxA), xOp.OfElement(p_pxB));

@@ -131,7 +131,25 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
     if (iIndex < 0 || iIndex >= pkList->NumEntries()) {
         return false;
     }
-    *p_pResult = CellFromPointer((*pkList)[iIndex]);
+    *p_pResult = CellFromPointer(pxArray->GetElement(iIndex));
+    return true;
+}
+
+// "op_Index; POP; P2VAL" on a live array of this process: the element's
+// value in the result cell without a holder made for it. False leaves the
+// three to their single steps.
+inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
+                             const CZSLProcess* p_pkProcess)
+{
+    if (p_pxObject->m_pxProcess != p_pkProcess || (p_pxObject->m_iFlags & kiInstInvalidated) != 0) {
+        return false;
+    }
+    const CInstArray* pkArray = p_pxObject->AsArray();
+    const void* pkData = pkArray != nullptr ? pkArray->ElementData(IntFromCell(p_pResult[1])) : nullptr;
+    if (pkData == nullptr) {
+        return false;
+    }
+    *p_pResult = ReadBoxedValue(pkData, p_bByte);
     return true;
 }
 
@@ -148,6 +166,8 @@ constexpr uint32_t kiFuseInc = MakeInstruction(OP_INC, 0);
 constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
 constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
+constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
+constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -469,6 +489,17 @@ void Interpret(CVMContext& rxCtx)
                 iLeft -= 2;
                 ZSL_NEXT();
             }
+            // "LDVAR n; IADD; STVAR n" adds the top to the local in place; a
+            // slot at or above the top is left to the single steps.
+            if (!kbSingle && i + 1 < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&
+                pc[0] == kiFuseAdd && pc[1] == MakeInstruction(OP_STVAR, iOperand)) {
+                const VMCell iTop = *--sp;
+                pBase[i] = CellFromInt(
+                    Wrap(static_cast<uint32_t>(IntFromCell(pBase[i])) + static_cast<uint32_t>(IntFromCell(iTop))));
+                pc += 2;
+                iLeft -= 2;
+                ZSL_NEXT();
+            }
             ZSL_FUSED_COMPARE(i)
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
             ZSL_NEXT();
@@ -541,11 +572,29 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(POPV):
             ZSL_OUT(DropToTemps(rxCtx, 1));
             ZSL_NEXT();
-        ZSL_CASE(PUSH):
+        ZSL_CASE(PUSH): {
             ZSL_EXTRA(1);
+            // "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads
+            // element i of array a at once: one dispatch for six counted
+            // instructions.
+            if (!kbSingle && iLeft >= 5 && pcEnd - pc >= 6 && pEnd - sp >= 3 && GetOpcode(pc[1]) == OP_LDVAR &&
+                GetOpcode(pc[2]) == OP_LDVAR && pc[3] == kiFuseIndex && pc[4] == kiFusePop &&
+                GetOpcode(pc[5]) == OP_P2VAL && (GetOperand(pc[5]) & 1) == 0 &&
+                iFP + GetOperand(pc[1]) < ZSL_DEPTH() && iFP + GetOperand(pc[2]) < ZSL_DEPTH()) {
+                CClassInstance* pxArray = AsInstance(pBase[iFP + GetOperand(pc[2])]);
+                VMCell aiCells[2] = {ZSL_XWORD(0), pBase[iFP + GetOperand(pc[1])]};
+                if (pxArray != nullptr &&
+                    ArrayValueInLoop(pxArray, aiCells, (GetOperand(pc[5]) & 2) != 0, rxCtx.GetProcess())) {
+                    *sp++ = aiCells[0];
+                    pc += 6;
+                    iLeft -= 5;
+                    ZSL_NEXT();
+                }
+            }
             ZSL_PUSH(ZSL_XWORD(0));
             ++pc;
             ZSL_NEXT();
+        }
         ZSL_CASE(PUSHN):
             if (static_cast<uint32_t>(pEnd - sp) < iOperand) {
                 goto overflow;
@@ -748,22 +797,20 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(CALL): {
             CClassInstance* pxObject = sp > pBase ? AsInstance(sp[-1]) : nullptr;
             // The result cell and op_Index's argument lie below the array.
+            // "op_Index; POP; P2VAL" reads the element's value at once: one
+            // dispatch for three counted instructions.
+            if (pxObject != nullptr && sp - pBase >= 3 && !kbSingle && iN == kiArrIndex && iLeft >= 2 &&
+                pcEnd - pc >= 2 && pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
+                (GetOperand(pc[1]) & 1) == 0 &&
+                ArrayValueInLoop(pxObject, sp - 3, (GetOperand(pc[1]) & 2) != 0, rxCtx.GetProcess())) {
+                sp -= 2;
+                pc += 2;
+                iLeft -= 2;
+                ZSL_NEXT();
+            }
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
-                // "op_Index; POP; P2VAL" reads the element's value at once:
-                // one dispatch for three counted instructions.
-                const void* pkElement = !kbSingle && iN == kiArrIndex && iLeft >= 2 && pcEnd - pc >= 2 &&
-                                                pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_P2VAL &&
-                                                (GetOperand(pc[1]) & 1) == 0
-                                            ? InterpLiveBox(sp[-2])
-                                            : nullptr;
-                if (pkElement != nullptr) {
-                    --sp;
-                    sp[-1] = ReadBoxedValue(pkElement, (GetOperand(pc[1]) & 2) != 0);
-                    pc += 2;
-                    iLeft -= 2;
-                }
                 ZSL_NEXT();
             }
             ZSL_METHOD_CALL(pxObject, --sp, ++sp);

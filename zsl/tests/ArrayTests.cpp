@@ -688,32 +688,54 @@ TEST_F(ArrayScriptTest, IndexInTheLoopReadsElementsAndRefusesOutsideIndices)
     }
 }
 
-// "op_Index; POP; P2VAL" in the loop reads the element's value in one step:
-// a byte load takes one byte of the cell, and an empty element of a
-// reference array is refused as P2VAL refuses it.
+// "op_Index; POP; P2VAL" in the loop reads the element's value in one step,
+// and so does the whole "PUSH; LDVAR i; LDVAR a; op_Index; POP; P2VAL" of
+// locals: a byte load takes one byte of the cell, an element in the value
+// block or in its own holder reads the same, an index outside is error 6,
+// and an empty element of a reference array is refused as P2VAL refuses it.
 TEST_F(ArrayScriptTest, IndexThenLoadReadsTheElementOrRefusesAnEmptyOne)
 {
     const struct
     {
         int32_t m_iType;
         bool m_bReference;
+        bool m_bHolder;
+        int32_t m_iIndex;
         const char* m_pkLoad;
         const char* m_pkPrinted;
         int32_t m_iError;
     } kaxCases[] = {
-        {kiTypeInt, false, "P2VAL 0", "257 \n", kiVMErrNone},
-        {kiTypeBool, false, "P2VAL 2", "1 \n", kiVMErrNone},
-        {kiTypeInt, true, "P2VAL 0", "0 \n", kiVMErrInvalidPointer},
+        {kiTypeInt, false, true, 0, "P2VAL 0", "257 \n", kiVMErrNone},
+        {kiTypeInt, false, false, 0, "P2VAL 0", "257 \n", kiVMErrNone},
+        {kiTypeBool, false, true, 0, "P2VAL 2", "1 \n", kiVMErrNone},
+        {kiTypeBool, false, false, 0, "P2VAL 2", "1 \n", kiVMErrNone},
+        {kiTypeInt, false, false, 1, "P2VAL 0", "", kiVMErrArrayBounds},
+        {kiTypeInt, true, true, 0, "P2VAL 0", "0 \n", kiVMErrInvalidPointer},
     };
+    const char* const kapkForms[] = {"PUSH 0; PUSH {i}; LDPARAM 0; CALL 4; POP; {load}; IPRINT; RET",
+                                     "PUSHN 2; PUSH {i}; STVAR 0; LDPARAM 0; STVAR 1; PUSH 0; LDVAR 0; LDVAR 1; "
+                                     "CALL 4; POP; {load}; IPRINT; POPN 2; RET"};
     for (const auto& rkCase : kaxCases) {
-        SCOPED_TRACE(rkCase.m_pkLoad);
-        ClearError();
-        m_xPrint.Text().clear();
-        ArrayPtr pxArray = NewArray(rkCase.m_iType, 1, rkCase.m_bReference);
-        CInstArray::WritePlain(pxArray->GetElement(0), 0x101u);
-        Run(std::string("PUSH 0; PUSH 0; LDPARAM 0; CALL 4; POP; ") + rkCase.m_pkLoad + "; IPRINT; RET", pxArray.get());
-        EXPECT_EQ(LastError(), rkCase.m_iError);
-        EXPECT_EQ(m_xPrint.Text(), rkCase.m_pkPrinted);
+        for (const char* pkForm : kapkForms) {
+            SCOPED_TRACE(std::string(pkForm) + " " + rkCase.m_pkLoad + " holder " + std::to_string(rkCase.m_bHolder));
+            ClearError();
+            m_xPrint.Text().clear();
+            ArrayPtr pxArray = NewArray(rkCase.m_iType, 1, rkCase.m_bReference);
+            if (rkCase.m_bHolder) {
+                CInstArray::WritePlain(pxArray->GetElement(0), 0x101u);
+            } else {
+                pxArray->SetPlainValue(0, 0x101u);
+            }
+            std::string sCode = pkForm;
+            sCode.replace(sCode.find("{i}"), 3, std::to_string(rkCase.m_iIndex));
+            sCode.replace(sCode.find("{load}"), 6,
+                          rkCase.m_iError == kiVMErrArrayBounds ? std::string("POP; PUSH 0") : rkCase.m_pkLoad);
+            Run(sCode, pxArray.get());
+            EXPECT_EQ(LastError(), rkCase.m_iError);
+            if (rkCase.m_iError != kiVMErrArrayBounds) {
+                EXPECT_EQ(m_xPrint.Text(), rkCase.m_pkPrinted);
+            }
+        }
     }
 }
 

@@ -305,8 +305,9 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
     EXPECT_EQ(pxHook->m_iCalls, 6) << "three refusals, then three instructions";
 }
 
-// The loop runs "LDVAR n; INC; STVAR n" and "<load>; LDVAR m; ICMP; J<cond>"
-// as one step each. A program whose INC, DEC and ICMP carry operand 1
+// The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n" and
+// "<load>; LDVAR m; ICMP; J<cond>" as one step each. A program whose INC,
+// DEC, IADD and ICMP carry operand 1
 // (which they ignore) is never fused: both forms must leave the same values,
 // errors and instruction counts, also when the limit cuts a fused run.
 struct SFuseCase
@@ -320,7 +321,7 @@ struct SFuseCase
 std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
     const std::pair<const char*, uint32_t> kaxWords[] = {
-        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}};
+        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
@@ -341,6 +342,12 @@ std::vector<SFuseCase> FuseCases()
         // A local beyond the frame loads 0 and stores nothing.
         {"SlotOffTheStack", "LDVAR 9; INC {o}; STVAR 9; PUSH 3; LDVAR 9; ICMP {o}; JL l\nl: STPARAM 0; RET"},
         // The compare's right operand is the value its left load pushed.
+        // Summing 2^31 - 3 + 1 + ... wraps; the local below the top is added to.
+        {"AddToLocalWraps", "PUSHN 2; PUSH 0x7FFFFFFD; STVAR 0\nl: LDVAR 1; INC {o}; STVAR 1; LDVAR 1; LDVAR 0; "
+                            "IADD {o}; STVAR 0; LDVAR 1; PUSH 4; ICMP {o}; JL l\nLDVAR 0; STPARAM 0; POPN 2; RET"},
+        // The local is the pushed value itself: the store finds no slot.
+        {"AddToTheTopItself", "PUSH 3; LDVAR 0; IADD {o}; STVAR 0; STPARAM 0; RET"},
+        {"AddToASlotOffTheStack", "PUSH 3; LDVAR 7; IADD {o}; STVAR 7; LDVAR 7; STPARAM 0; RET"},
         {"RightOperandIsTheFreshPush", "PUSHN 1; PUSH 6; STVAR 0; LDVAR 0; LDVAR 1; ICMP {o}; JE l\n"
                                        "PUSH 2; STPARAM 0; POPN 1; RET\nl: PUSH 1; STPARAM 0; POPN 1; RET"},
     };
