@@ -72,6 +72,9 @@ void CObjMgr::Render()
     m_bFXTest = rxStatics.m_bFXTest;
     m_bDumpRenderList = m_bDumpRenderList || rxStatics.m_bDumpRenderList;
     rxEnv.CollectForestCells();
+    if (m_pxDisplayPasses != nullptr) {
+        m_pxDisplayPasses->Bind(m_xModule);
+    }
     m_vpxSimpleShadows.clear();
     const double fTime = m_rxServices.GetGameTime();
     const Vec3 vEye = rxEnv.GetCameraEye();

@@ -78,6 +78,10 @@ float IObjRenderEnv::GetOBoxDistance(const Vesk::COBox& p_krBox)
 
 IObjDisplayPasses* IObjRenderEnv::GetDisplayPasses()
 {
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr != nullptr && pxMgr->GetDisplayPasses() != nullptr) {
+        return pxMgr->GetDisplayPasses();
+    }
     LogAbsent(keObjRenderAbsentDisplayState, "The display-state manager");
     return nullptr;
 }

@@ -18,6 +18,10 @@
 class CObj;
 class CObjMgr;
 
+namespace Vesk {
+class CModule;
+}
+
 namespace cln {
 
 class IObjDesc;
@@ -111,6 +115,9 @@ class IObjDisplayPasses
 {
 public:
     virtual ~IObjDisplayPasses() = default;
+    // Called as each frame render begins with the manager's face: finds the
+    // engine's module when none is held or the held one is not started.
+    virtual void Bind(Vesk::CModule& p_rxFace) { (void)p_rxFace; }
     virtual void BeginPass(int32_t p_iPass, const char* p_pkName) = 0;
     virtual void EndPass() = 0;
 };

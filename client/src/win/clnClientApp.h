@@ -29,6 +29,7 @@
 #include "win/clnVideoBinkRenderer.h"
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
+#include "win/clnObjDisplayPassesWin.h"
 #include "win/clnTimeAppHost.h"
 #include "win/clnUIDesktopHostWin.h"
 #include "veskCore/veskFrameLimiter.h"
@@ -232,6 +233,7 @@ private:
     cln::CMsgRouter m_xRouter{*this};
     // After the modes: its objects ask for the mode while they go.
     cln::CObjAppServices m_xObjServices{*this};
+    cln::CObjDisplayPassesWin m_xObjPasses;
     CObjMgr m_xObjMgr{m_xObjServices};
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CBinkHostWin m_xBinkHost;
