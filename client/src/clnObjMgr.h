@@ -298,6 +298,9 @@ private:
     cln::IObjRenderer* m_pxObjRenderer = nullptr;
     cln::IObjRenderEnv* m_pxRenderEnv = nullptr;
     cln::IObjDisplayPasses* m_pxDisplayPasses = nullptr;
+    // Asked once as each frame render begins.
+    cln::TObjFrameValues m_xFrame;
+    bool m_bFrameNoCloth = false;
     std::vector<YStr> m_vsHeroPrefixes;
     std::vector<uint32_t> m_vdwRenderIgnore;
     std::vector<TRenderEntry> m_vxRenderList;
