@@ -21,6 +21,7 @@ class IObjDesc;
 class IObjRenderer;
 class IObjServices;
 struct TObjDrawCall;
+struct TObjFrameValues;
 struct TObjPrepareArgs;
 struct TObjUpdateNotes;
 }  // namespace cln
@@ -344,8 +345,10 @@ private:
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
     Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
     void PrepareOverlays(double p_fTime);
-    void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
-    void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc);
+    void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
+                            const cln::TObjFrameValues& p_krFrame);
+    void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
+                     bool p_bReflectionClip);
     void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
     void PrepareIcons(const Vec3& p_krvPos);
     void PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawCall& p_krBase,

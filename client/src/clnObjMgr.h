@@ -256,6 +256,10 @@ public:
     // Not owned; null: every member is absent.
     void SetRenderEnv(cln::IObjRenderEnv* p_pxEnv) { m_pxRenderEnv = p_pxEnv; }
     cln::IObjRenderEnv* GetRenderEnv() const { return m_pxRenderEnv; }
+    // Not owned; the display-state passes an environment without its own
+    // passes uses.
+    void SetDisplayPasses(cln::IObjDisplayPasses* p_pxPasses) { m_pxDisplayPasses = p_pxPasses; }
+    cln::IObjDisplayPasses* GetDisplayPasses() const { return m_pxDisplayPasses; }
     // The name prefixes of the hero characters (3.0 glow rings).
     void SetHeroPrefixes(const std::vector<YStr>& p_krvsPrefixes) { m_vsHeroPrefixes = p_krvsPrefixes; }
     void SetBuffDecals(const std::vector<cln::TBuffDecal>& p_krvxDecals) { m_vxBuffDecals = p_krvxDecals; }
@@ -293,6 +297,10 @@ private:
 
     cln::IObjRenderer* m_pxObjRenderer = nullptr;
     cln::IObjRenderEnv* m_pxRenderEnv = nullptr;
+    cln::IObjDisplayPasses* m_pxDisplayPasses = nullptr;
+    // Asked once as each frame render begins.
+    cln::TObjFrameValues m_xFrame;
+    bool m_bFrameNoCloth = false;
     std::vector<YStr> m_vsHeroPrefixes;
     std::vector<uint32_t> m_vdwRenderIgnore;
     std::vector<TRenderEntry> m_vxRenderList;

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kiObjMgrScenePass = 0;
-
 // clang-format off
 constexpr const char* kapkObjMgrLevelIconOptions[] = {
     "Game/GraphicOptions/LevelIcons",
@@ -64,7 +62,7 @@ void CObjMgr::InitRegisterModules()
     Vesk::CModule* const kapxModules[] = {&m_xModule, m_rxServices.GetObjRendererModule(),
                                           m_rxServices.GetRenderMgrModule()};
     for (Vesk::CModule* pxModule : kapxModules) {
-        if (pxModule != nullptr && !pxModules->AddModuleToPass(kiObjMgrScenePass, pxModule, true)) {
+        if (pxModule != nullptr && !pxModules->AddModuleToPass(cln::CObjMgrModule::kiScenePass, pxModule, true)) {
             ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogWarn, "%s not added to the scene pass", pxModule->GetName());
         }
     }

@@ -14,6 +14,10 @@ class CObjMgrModule : public Vesk::CModule
     VESK_MODULE_ID("ZEM::CObjMgr", "Z_OBJMGR")
 
 public:
+    // The pass group the face, the object renderer and the render manager
+    // are added to.
+    static constexpr int32_t kiScenePass = 0;
+
     explicit CObjMgrModule(CObjMgr& p_rxMgr) : m_rxMgr(p_rxMgr) {}
 
     int32_t GetKind() const override { return Vesk::MK_Renderer; }

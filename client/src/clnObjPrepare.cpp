@@ -89,11 +89,8 @@ Mat4 ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos)
     return xM;
 }
 
-const cln::IObjDesc* ObjPrepLoadedDesc(int32_t p_iGfxID)
+const cln::IObjDesc* ObjPrepLoadedDesc(const cln::IObjDescSource* pkDescs, int32_t p_iGfxID)
 {
-    const CObjMgr* pkMgr = CObjMgr::Get();
-    const cln::IObjDescSource* pkDescs =
-        pkMgr != nullptr ? const_cast<CObjMgr*>(pkMgr)->GetServices().GetObjDescs() : nullptr;
     const cln::IObjDesc* pkDesc = pkDescs != nullptr && p_iGfxID >= 0 ? pkDescs->GetDesc(p_iGfxID) : nullptr;
     return pkDesc != nullptr && pkDesc->IsLoaded() ? pkDesc : nullptr;
 }
@@ -170,7 +167,12 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
         return false;
     }
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
-    const bool bEditor = ObjPrepIsEditor();
+    cln::TObjFrameValues xAsked;
+    if (p_krArgs.m_pkFrame == nullptr) {
+        xAsked = cln::ObjFrameValues(rxEnv);
+    }
+    const cln::TObjFrameValues& krFrame = p_krArgs.m_pkFrame != nullptr ? *p_krArgs.m_pkFrame : xAsked;
+    const bool bEditor = krFrame.m_bEditor;
     const bool bPickTest = HasState(kdwStatePickTest);
     SetState(kdwStatePickTest, false);
     Vec3 vPos = GetPos();
@@ -184,9 +186,9 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     const Quat xRot = PrepareRotation(vPos, p_krArgs.m_fTime);
     float fScale = 1.0f;
     if (m_dwType == cln::RenderTypeCode("BLDG")) {
-        fScale = rxEnv.GetBuildingScale();
+        fScale = krFrame.m_fBuildingScale;
     } else if (m_dwType == cln::RenderTypeCode("HERO") || m_dwType == cln::RenderTypeCode("CHTR")) {
-        fScale = rxEnv.GetCharacterScale();
+        fScale = krFrame.m_fCharacterScale;
     }
     if (m_fScale != 1.0f) {
         fScale *= m_fScale;
@@ -197,9 +199,9 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     if ((m_dwFlags & kdwObjPrepRebind) != 0) {
         SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
     }
-    const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(m_iGfxID);
+    const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(krFrame.m_pkDescs, m_iGfxID);
     const float fDist = rxEnv.GetOBoxDistance(GetOBox());
-    if ((fDist < 0.0f || fDist > rxEnv.GetViewDepth()) && !IsNoCulling()) {
+    if ((fDist < 0.0f || fDist > krFrame.m_fViewDepth) && !IsNoCulling()) {
         Animate(p_krArgs.m_fTime, p_krArgs.m_iRenderMode);
         return false;
     }
@@ -217,7 +219,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     xCall.m_iRenderFlags = p_krArgs.m_iRenderFlags | ((m_dwFlags & 0x10) != 0 ? 0x10000 : 0);
     if (pkDesc == nullptr) {
         // The editor shows a stand-in for what is not loaded.
-        const cln::IObjDesc* pkStandIn = bEditor ? ObjPrepLoadedDesc(0) : nullptr;
+        const cln::IObjDesc* pkStandIn = bEditor ? ObjPrepLoadedDesc(krFrame.m_pkDescs, 0) : nullptr;
         if (!bEditor) {
             return true;
         }
@@ -233,10 +235,10 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
     PrepareOverlays(p_krArgs.m_fTime);
     p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
-    PrepareRenderState(p_rxRenderer, *pkDesc, bEditor);
+    PrepareRenderState(p_rxRenderer, *pkDesc, krFrame);
     xCall.m_pkDesc = pkDesc;
     xCall.m_iGfxID = m_iGfxID;
-    PrepareDraw(p_rxRenderer, xCall, *pkDesc);
+    PrepareDraw(p_rxRenderer, xCall, *pkDesc, krFrame.m_bReflectionClip);
     if (bPickTest) {
         PreparePickTests(p_rxRenderer, *pkDesc, bEditor);
     }
@@ -246,7 +248,8 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     return true;
 }
 
-void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor)
+void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
+                              const cln::TObjFrameValues& p_krFrame)
 {
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
@@ -266,7 +269,7 @@ void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDe
         }
     }
     const bool bOwned = m_iOwner >= 0 && m_iOwner < kiPlayers;
-    rxState.m_iColorEntry = p_bEditor || !bOwned ? m_iOwner : cln::ObjRenderEnv().GetColorSlot(m_iOwner);
+    rxState.m_iColorEntry = p_krFrame.m_bEditor || !bOwned ? m_iOwner : p_krFrame.m_aiColorSlots[m_iOwner];
     rxState.m_bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
     rxState.m_bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
 }

@@ -109,12 +109,13 @@ void CObj::PrepareOverlays(double p_fTime)
     }
 }
 
-void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc)
+void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
+                       bool p_bReflectionClip)
 {
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     const bool bShadedChild = m_bParentShading && !p_rxRenderer.m_bOwnShading;
     const Vec3 vPos = GetPos();
-    if (!m_bParentShading && rxEnv.IsReflectionClipActive() && std::isfinite(vPos.x) && std::isfinite(vPos.y)) {
+    if (!m_bParentShading && p_bReflectionClip && std::isfinite(vPos.x) && std::isfinite(vPos.y)) {
         ZEM::CAABox xBox;
         xBox.FromOBox(GetOBox());
         const float fLow = xBox.m_vOrigin.z;

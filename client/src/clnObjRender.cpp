@@ -71,7 +71,12 @@ void CObjMgr::Render()
     m_bClothCollisionsOff = rxStatics.m_bClothCollisionsOff;
     m_bFXTest = rxStatics.m_bFXTest;
     m_bDumpRenderList = m_bDumpRenderList || rxStatics.m_bDumpRenderList;
+    m_xFrame = cln::ObjFrameValues(rxEnv);
+    m_bFrameNoCloth = m_bClothCollisionsOff && !rxEnv.IsAutoSequence();
     rxEnv.CollectForestCells();
+    if (m_pxDisplayPasses != nullptr) {
+        m_pxDisplayPasses->Bind(m_xModule);
+    }
     m_vpxSimpleShadows.clear();
     const double fTime = m_rxServices.GetGameTime();
     const Vec3 vEye = rxEnv.GetCameraEye();
@@ -191,7 +196,7 @@ void CObjMgr::StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p
 {
     (void)p_krvpxCandidates;
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
-    const bool bShowInvisible = rxEnv.ShowInvisibleObjs();
+    const bool bShowInvisible = m_xFrame.m_bShowInvisible;
     for (CObj* pxObj : m_vpxObjects) {
         if (pxObj->HasState(kdwObjRenderWalkMark)) {
             pxObj->SetState(kdwObjRenderWalkMark, false);

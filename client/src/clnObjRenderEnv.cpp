@@ -1,5 +1,6 @@
 // The members the render parts miss until their owners land: each is
 // skipped with one Info line the first time.
+#include "clnClientMode.h"
 #include "clnObjLog.h"
 #include "clnObjMgr.h"
 #include "clnObjRenderIf.h"
@@ -78,6 +79,10 @@ float IObjRenderEnv::GetOBoxDistance(const Vesk::COBox& p_krBox)
 
 IObjDisplayPasses* IObjRenderEnv::GetDisplayPasses()
 {
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr != nullptr && pxMgr->GetDisplayPasses() != nullptr) {
+        return pxMgr->GetDisplayPasses();
+    }
     LogAbsent(keObjRenderAbsentDisplayState, "The display-state manager");
     return nullptr;
 }
@@ -250,6 +255,24 @@ void IObjRenderEnv::AddMiragePoint(const Vec3& p_krvPos, float p_fStrength)
     (void)p_krvPos;
     (void)p_fStrength;
     LogAbsent(keObjRenderAbsentMirage, "The mirage effect");
+}
+
+TObjFrameValues ObjFrameValues(IObjRenderEnv& p_rxEnv)
+{
+    TObjFrameValues xValues;
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const CClient* pkMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    xValues.m_bEditor = pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+    xValues.m_bShowInvisible = p_rxEnv.ShowInvisibleObjs();
+    xValues.m_bReflectionClip = p_rxEnv.IsReflectionClipActive();
+    xValues.m_fViewDepth = p_rxEnv.GetViewDepth();
+    xValues.m_fBuildingScale = p_rxEnv.GetBuildingScale();
+    xValues.m_fCharacterScale = p_rxEnv.GetCharacterScale();
+    xValues.m_pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+    for (int32_t i = 0; i < 8; ++i) {
+        xValues.m_aiColorSlots[i] = p_rxEnv.GetColorSlot(i);
+    }
+    return xValues;
 }
 
 IObjRenderEnv& ObjRenderEnv()

@@ -18,9 +18,33 @@
 class CObj;
 class CObjMgr;
 
+namespace Vesk {
+class CModule;
+}
+
 namespace cln {
 
 class IObjDesc;
+class IObjDescSource;
+class IObjRenderEnv;
+
+// What stays the same for a whole frame render, asked once per frame
+// instead of once per object.
+struct TObjFrameValues
+{
+    bool m_bEditor = false;
+    bool m_bShowInvisible = false;
+    bool m_bReflectionClip = false;
+    float m_fViewDepth = 150.0f;
+    float m_fBuildingScale = 1.0f;
+    float m_fCharacterScale = 1.0f;
+    const IObjDescSource* m_pkDescs = nullptr;
+    // The colour slot of each player 0..7.
+    int32_t m_aiColorSlots[8] = {};
+};
+
+// The values from the environment and the current manager.
+TObjFrameValues ObjFrameValues(IObjRenderEnv& p_rxEnv);
 
 // The object renderer's per-object render state record.
 struct TObjRenderState
@@ -46,6 +70,8 @@ struct TObjPrepareArgs
     uint8_t m_byCategory = 255;
     int32_t m_iChildPassValue = 0;
     int32_t m_iRenderFlags = 0;
+    // Null: the values are asked at each preparation.
+    const TObjFrameValues* m_pkFrame = nullptr;
 };
 
 // One RenderComponent call: the object itself (attached index -1) or one
@@ -111,6 +137,9 @@ class IObjDisplayPasses
 {
 public:
     virtual ~IObjDisplayPasses() = default;
+    // Called as each frame render begins with the manager's face: finds the
+    // engine's module when none is held or the held one is not started.
+    virtual void Bind(Vesk::CModule& p_rxFace) { (void)p_rxFace; }
     virtual void BeginPass(int32_t p_iPass, const char* p_pkName) = 0;
     virtual void EndPass() = 0;
 };

@@ -8,9 +8,9 @@
 #include "zem/zemAttribs.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 using Vesk::operator-;
 using Vesk::operator+;
@@ -52,7 +52,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
     const float fDist = std::sqrt(vDelta.x * vDelta.x + vDelta.y * vDelta.y + vDelta.z * vDelta.z);
     const uint8_t byMask = p_rxObj.GetVisibleMask();
     const bool bVisible = (p_iPlayer >= 0 && p_iPlayer < CObj::kiPlayers && ((byMask >> p_iPlayer) & 1) != 0) ||
-                          (p_iPlayer < 0 && byMask != 0) || rxEnv.ShowInvisibleObjs();
+                          (p_iPlayer < 0 && byMask != 0) || m_xFrame.m_bShowInvisible;
     if (!bVisible) {
         if (fDist < kfObjListAnimateRange) {
             p_rxObj.Animate(p_fTime, 0);
@@ -147,30 +147,31 @@ void CObjMgr::AddHeroGlow(CObj& p_rxObj)
     const int32_t iOwner = p_rxObj.GetOwner();
     // An owner outside the eight players has no colour slot: white.
     const uint32_t dwColor =
-        iOwner >= 0 && iOwner < CObj::kiPlayers ? rxEnv.GetPlayerColor(rxEnv.GetColorSlot(iOwner)) : 0xFFFFFFFFu;
+        iOwner >= 0 && iOwner < CObj::kiPlayers ? rxEnv.GetPlayerColor(m_xFrame.m_aiColorSlots[iOwner]) : 0xFFFFFFFFu;
     m_vxGroundMarkers.push_back({-1, p_rxObj.GetPos(), fRadius, dwColor});
 }
 
 void CObjMgr::AddBuffMarkers(CObj& p_rxObj, int32_t p_iPlayer, bool p_bMarkers)
 {
+    // Read in place: the frame render asks this of every unit and building.
+    static const YStr s_sObjListBuffKey("BuffDecals");
     ZEM::CAttribs* pxAttribs = p_rxObj.GetAttribs();
-    const YStr sValue = pxAttribs != nullptr ? pxAttribs->GetValue(YStr("BuffDecals")) : YStr();
+    const YStr sValue = pxAttribs != nullptr ? pxAttribs->GetValue(s_sObjListBuffKey) : YStr();
     if (sValue.IsEmpty()) {
         return;
     }
-    std::string sText(sValue.c_str());
-    std::replace(sText.begin(), sText.end(), ',', ';');
-    sText += ';';
+    std::string_view svRest(sValue.c_str());
     size_t iBest = m_vxBuffDecals.size();
-    size_t iStart = 0;
-    for (size_t iEnd = sText.find(';'); iEnd != std::string::npos; iEnd = sText.find(';', iStart)) {
-        const std::string sPiece = sText.substr(iStart, iEnd - iStart);
-        iStart = iEnd + 1;
-        if (sPiece == "is_invisible") {
+    for (bool bMore = true; bMore;) {
+        const size_t iEnd = svRest.find_first_of(",;");
+        const std::string_view svPiece = svRest.substr(0, iEnd);
+        bMore = iEnd != std::string_view::npos;
+        svRest.remove_prefix(bMore ? iEnd + 1 : svRest.size());
+        if (svPiece == "is_invisible") {
             p_rxObj.SetState(CObj::kdwStateBuffInvisible, true);
         }
         for (size_t i = 0; i < iBest; ++i) {
-            if (sPiece == m_vxBuffDecals[i].m_sAttrib.c_str()) {
+            if (svPiece == m_vxBuffDecals[i].m_sAttrib.c_str()) {
                 iBest = i;
                 break;
             }

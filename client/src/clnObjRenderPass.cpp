@@ -161,8 +161,8 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     xArgs.m_bDynamic = bCharacter;
     xArgs.m_byCategory = 255;
     xArgs.m_iChildPassValue = 0;
-    xArgs.m_iRenderFlags = (bSeeThrough ? kiObjPassSeeThrough : 0) |
-                           (m_bClothCollisionsOff && !cln::ObjRenderEnv().IsAutoSequence() ? kiObjPassNoCloth : 0);
+    xArgs.m_iRenderFlags = (bSeeThrough ? kiObjPassSeeThrough : 0) | (m_bFrameNoCloth ? kiObjPassNoCloth : 0);
+    xArgs.m_pkFrame = &m_xFrame;
     const bool bWasNoCulling = rxObj.IsNoCulling();
     if (m_xSettings.m_bNoCulling) {
         rxObj.SetNoCullingQuiet(true);

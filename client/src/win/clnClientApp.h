@@ -34,6 +34,7 @@
 #include "win/clnMouseInputWin.h"
 #include "win/clnObjAppServices.h"
 #include "win/clnObjDebugBoxesWin.h"
+#include "win/clnObjDisplayPassesWin.h"
 #include "win/clnTimeAppHost.h"
 #include "win/clnUIDesktopHostWin.h"
 #include "veskCore/veskFrameLimiter.h"
@@ -263,6 +264,7 @@ private:
     cln::CMsgRouter m_xRouter{*this};
     // After the modes: its objects ask for the mode while they go.
     cln::CObjAppServices m_xObjServices{*this, m_xSubscriptions};
+    cln::CObjDisplayPassesWin m_xObjPasses;
     CObjMgr m_xObjMgr{m_xObjServices};
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};

@@ -115,6 +115,7 @@ void CClientApp::InitModules()
     InitSky();
     m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
     StepTrace(9);
+    m_xObjMgr.SetDisplayPasses(&m_xObjPasses);
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }
