@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the window tests: a window that records what reaches it, and a recording script object.
+// Stand-ins for the window tests: a window that records what reaches it
+// and a recording script object.
 #include "WefaPlatformStandIn.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
