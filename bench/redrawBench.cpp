@@ -1,10 +1,10 @@
 // Redraw of a 500-window tree with one dirty rectangle against painting
 // every window of the tree unoccluded.
+#include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "benchHarness.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaPaintContext.h"
-#include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
 
@@ -12,26 +12,14 @@
 
 namespace {
 
-class CRedrawBenchPlatform : public Weve::CUIPlatform
-{
-public:
-    uint64_t GetTimeMs() override { return 0; }
-    uint8_t GetModifiers() override { return 0; }
-    bool SetClipboardText(const YStr&) override { return false; }
-    YStr GetClipboardText() override { return YStr(); }
-    void ShowMessageBox(const YStr&, const YStr&) override {}
-    YPnt GetCursorPos() override { return YPnt(); }
-    void SetCursorPos(const YPnt&) override {}
-    YStr GetSettingsFolder() override { return YStr(); }
-};
-
 constexpr int32_t kiRedrawWindows = 500;
 
 }  // namespace
 
 int main()
 {
-    CRedrawBenchPlatform xPlatform;
+    wefatest::CTestUIPlatform xPlatform;
+    xPlatform.m_iNow = 0;
     Weve::CWindowMgr::SetNextPlatform(&xPlatform);
     Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
     Weve::CBitmap xBitmap(1024, 768, true);

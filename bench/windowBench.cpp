@@ -1,8 +1,8 @@
 // The window manager's timers against a std::priority_queue of due times,
 // and posting and draining window messages against a std::deque of message
 // references.
+#include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "benchHarness.h"
-#include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
@@ -13,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-class CBenchPlatform : public Weve::CUIPlatform
-{
-public:
-    uint64_t GetTimeMs() override { return m_iNow; }
-    uint8_t GetModifiers() override { return 0; }
-    bool SetClipboardText(const YStr&) override { return false; }
-    YStr GetClipboardText() override { return YStr(); }
-    void ShowMessageBox(const YStr&, const YStr&) override {}
-    YPnt GetCursorPos() override { return YPnt(); }
-    void SetCursorPos(const YPnt&) override {}
-    YStr GetSettingsFolder() override { return YStr(); }
-    uint64_t m_iNow = 0;
-};
 
 class CBenchWindow : public Weve::CWindow
 {
@@ -51,7 +37,8 @@ int32_t BenchInterval(int32_t p_iIndex)
 
 int main()
 {
-    CBenchPlatform xPlatform;
+    wefatest::CTestUIPlatform xPlatform;
+    xPlatform.m_iNow = 0;
     Weve::CWindowMgr::SetNextPlatform(&xPlatform);
     Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
     auto* pxWindow = new CBenchWindow();

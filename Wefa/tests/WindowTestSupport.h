@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the window tests: a platform with a clock the test drives,
-// a window that records what reaches it, and a recording script object.
-#include "wefa/wefaUIPlatform.h"
+// Stand-ins for the window tests: a window that records what reaches it
+// and a recording script object.
+#include "WefaPlatformStandIn.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
@@ -15,29 +15,6 @@
 #include <vector>
 
 namespace wefatest {
-
-class CTestUIPlatform : public Weve::CUIPlatform
-{
-public:
-    uint64_t GetTimeMs() override { return m_iNow; }
-    uint8_t GetModifiers() override { return m_iModifiers; }
-    bool SetClipboardText(const YStr& p_krText) override
-    {
-        m_sClipboard = p_krText;
-        return true;
-    }
-    YStr GetClipboardText() override { return m_sClipboard; }
-    void ShowMessageBox(const YStr&, const YStr&) override { ++m_iMessageBoxes; }
-    YPnt GetCursorPos() override { return m_xCursor; }
-    void SetCursorPos(const YPnt& p_krPos) override { m_xCursor = p_krPos; }
-    YStr GetSettingsFolder() override { return YStr(); }
-
-    uint64_t m_iNow = 1000;
-    uint8_t m_iModifiers = 0;
-    YStr m_sClipboard;
-    YPnt m_xCursor;
-    int32_t m_iMessageBoxes = 0;
-};
 
 // What reached a window: message id text and the two words, in order.
 struct SReceived
@@ -129,14 +106,6 @@ public:
     std::vector<int32_t> m_aiWordA;
     std::vector<int32_t> m_aiWordB;
     int32_t m_iDeletes = 0;
-};
-
-class CTestScriptSystem : public Weve::CWindowScriptSystem
-{
-public:
-    bool IsRunning() const override { return m_bRunning; }
-    YStr GetLastError() const override { return "test failure"; }
-    bool m_bRunning = true;
 };
 
 // A fresh manager over the test platform for every test.

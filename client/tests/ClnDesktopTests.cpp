@@ -1,6 +1,7 @@
 // The desktop window under the UI toolkit's window manager: input events
 // for the controller, the frame notification, focus keeping, hiding the
 // children, and the file names that script methods pass on.
+#include "../../Wefa/tests/WefaPlatformStandIn.h"
 #include "clnClientMode.h"
 #include "clnDesktop.h"
 #include "clnFrameTickSteps.h"
@@ -8,7 +9,6 @@
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBitmapDevice.h"
-#include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
 
@@ -21,26 +21,6 @@ namespace {
 
 using Weve::CWindow;
 using Weve::CWindowMgr;
-
-class CDtPlatform : public Weve::CUIPlatform
-{
-public:
-    uint64_t GetTimeMs() override { return 1000; }
-    uint8_t GetModifiers() override { return 0; }
-    bool SetClipboardText(const YStr&) override { return false; }
-    YStr GetClipboardText() override { return YStr(); }
-    void ShowMessageBox(const YStr&, const YStr&) override {}
-    YPnt GetCursorPos() override { return YPnt(); }
-    void SetCursorPos(const YPnt&) override {}
-    YStr GetSettingsFolder() override { return YStr(); }
-};
-
-class CDtScriptSystem : public Weve::CWindowScriptSystem
-{
-public:
-    bool IsRunning() const override { return true; }
-    YStr GetLastError() const override { return YStr(); }
-};
 
 // The window's own script object: counts what reaches HandleMessage.
 class CDtWindowScript : public Weve::CWindowScriptObject
@@ -192,8 +172,8 @@ protected:
         return pxChild;
     }
 
-    CDtPlatform m_xPlatform;
-    CDtScriptSystem m_xScripts;
+    wefatest::CTestUIPlatform m_xPlatform;
+    wefatest::CTestScriptSystem m_xScripts;
     Weve::CBitmap m_xBitmap{16, 16, true};
     Weve::CBitmapDevice m_xDevice{m_xBitmap};
     DtCalls m_vCalls;

@@ -2,6 +2,7 @@
 // the mode announcement, pause and speed commands, attribute changes, the
 // reset and the script start.
 #include "ClnConTestSupport.h"
+#include "ClnGameModeRigSupport.h"
 #include "clnClientWrap.h"
 #include "clnGameInst.h"
 #include "clnModeSwitch.h"
@@ -29,38 +30,16 @@ struct GameInstBox : cln::IZslErrorBox
     bool AskRetry(const YStr&) override { return false; }
 };
 
-class GameInstTest : public testing::Test
+class GameInstTest : public GameModeRig
 {
 protected:
+    GameInstTest() : GameModeRig("cln_gameinst_") {}
     void SetUp() override
     {
-        m_xNet.Listen(kpkGameInstLocal);
-        m_pxServer = &m_xNet.Listen(kpkGameInstServer);
-        m_pxMgr = std::make_unique<CClientConMgr>(m_xNet.MakeEnv());
-        ASSERT_TRUE(m_pxMgr->Connect(&m_xHost, -1, YStr(kpkGameInstLocal)));
-        ASSERT_TRUE(m_pxMgr->OpenServerLink(YStr(kpkGameInstServer)));
-        m_pxMode = std::make_unique<CGameInst>(Root(), m_pxMgr.get());
-        m_pxMode->GetPlayer().SetID(kiGameInstPlayerId);
+        ASSERT_NO_FATAL_FAILURE(OpenModeLinks(kpkGameInstLocal, kpkGameInstServer, kiGameInstPlayerId));
         Received();
     }
 
-    YStr Root() const { return YStr(m_xDir.Path().generic_string().c_str()); }
-    std::vector<Record> Received()
-    {
-        m_pxMgr->Pump();
-        return m_pxServer->Receive();
-    }
-    // The commands of "SGameCmd" that arrived, in order.
-    std::vector<int32_t> GameCmds()
-    {
-        std::vector<int32_t> viCmds;
-        for (const Record& krxRecord : Received()) {
-            if (krxRecord.m_sTag == "SGameCmd") {
-                viCmds.push_back(krxRecord.m_iCommand);
-            }
-        }
-        return viCmds;
-    }
     void SetHumans(int32_t p_iCount)
     {
         ZEM::CLevelInfo& rxInfo = m_pxMode->GetLevelInfo();
@@ -73,14 +52,6 @@ protected:
         return p_krRecord.m_sTag == "SConnect" && p_krRecord.m_iCommand == 4 && !p_krRecord.m_viPayload.empty() &&
                p_krRecord.m_viPayload[0] == 0;
     }
-
-    tltest::CTempDir m_xDir{"cln_gameinst_"};
-    LogCapture m_xLog;
-    FakeNet m_xNet;
-    FakeHost m_xHost;
-    FakePeer* m_pxServer = nullptr;
-    std::unique_ptr<CClientConMgr> m_pxMgr;
-    std::unique_ptr<CGameInst> m_pxMode;
 };
 
 TEST_F(GameInstTest, FreshModeIsTheGameKindWithoutSlot)

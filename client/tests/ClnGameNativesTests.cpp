@@ -3,6 +3,7 @@
 // what reaches the current game mode, the in-game flag from game start to
 // game end, the host's services and the profiler report.
 #include "ClnConTestSupport.h"
+#include "ClnGameModeRigSupport.h"
 #include "ClnObjTestSupport.h"
 #include "clnGameCmdHandler.h"
 #include "clnGameInst.h"
@@ -136,18 +137,13 @@ public:
     CObjSelection m_xSelection;
 };
 
-class GameNativesTest : public testing::Test
+class GameNativesTest : public GameModeRig
 {
 protected:
+    GameNativesTest() : GameModeRig("cln_gamenatives_") {}
     void SetUp() override
     {
-        m_xNet.Listen(kpkNativesLocal);
-        m_pxServer = &m_xNet.Listen(kpkNativesServer);
-        m_pxMgr = std::make_unique<CClientConMgr>(m_xNet.MakeEnv());
-        ASSERT_TRUE(m_pxMgr->Connect(&m_xHost, -1, YStr(kpkNativesLocal)));
-        ASSERT_TRUE(m_pxMgr->OpenServerLink(YStr(kpkNativesServer)));
-        m_pxMode = std::make_unique<CGameInst>(Root(), m_pxMgr.get());
-        m_pxMode->GetPlayer().SetID(kiNativesPlayerId);
+        ASSERT_NO_FATAL_FAILURE(OpenModeLinks(kpkNativesLocal, kpkNativesServer, kiNativesPlayerId));
         cln::CGameWrapState::SetHost(&m_xAppHost);
         cln::CGameWrapState::Set2ndDesktopOpened(false);
         Received();
@@ -163,22 +159,6 @@ protected:
         Vesk::CTechTreeMgr::Destroy();
     }
 
-    YStr Root() const { return YStr(m_xDir.Path().generic_string().c_str()); }
-    std::vector<Record> Received()
-    {
-        m_pxMgr->Pump();
-        return m_pxServer->Receive();
-    }
-    std::vector<int32_t> GameCmds()
-    {
-        std::vector<int32_t> viCmds;
-        for (const Record& krxRecord : Received()) {
-            if (krxRecord.m_sTag == "SGameCmd") {
-                viCmds.push_back(krxRecord.m_iCommand);
-            }
-        }
-        return viCmds;
-    }
     // Init with the smallest game scripts: the mode becomes the current one.
     void StartMode()
     {
@@ -194,13 +174,6 @@ protected:
         Received();
     }
 
-    tltest::CTempDir m_xDir{"cln_gamenatives_"};
-    LogCapture m_xLog;
-    FakeNet m_xNet;
-    FakeHost m_xHost;
-    FakePeer* m_pxServer = nullptr;
-    std::unique_ptr<CClientConMgr> m_pxMgr;
-    std::unique_ptr<CGameInst> m_pxMode;
     CNativesHost m_xAppHost{m_xDir.Path() / "host"};
     YConfig m_xConfig{tltest::TempBaseFolders(m_xDir.Path()), "Co", "Prod"};
     NativesErrorBox m_xBox;

@@ -3,6 +3,7 @@
 // the UI toolkit through the object services and the toolkit's window
 // manager; the game mode's selection follows the manager's frame.
 #include "ClnObjTestSupport.h"
+#include "../../Wefa/tests/WefaPlatformStandIn.h"
 #include "clnGameInst.h"
 #include "clnModeSwitch.h"
 #include "clnObjChangeServices.h"
@@ -11,7 +12,6 @@
 #include "clnSubscriptionWindows.h"
 #include "clnObjLog.h"
 #include "testing/tlLogCapture.h"
-#include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yPropDB.h"
 #include "zem/zemObjClassMgrBase.h"
@@ -35,26 +35,6 @@ int32_t WireCount(const char* p_pkChannel, const std::string& p_krText)
     const std::vector<std::string> vsTexts = tltest::CLogCapture::Texts(p_pkChannel);
     return static_cast<int32_t>(std::count(vsTexts.begin(), vsTexts.end(), p_krText));
 }
-
-class WirePlatform : public Weve::CUIPlatform
-{
-public:
-    uint64_t GetTimeMs() override { return 1000; }
-    uint8_t GetModifiers() override { return 0; }
-    bool SetClipboardText(const YStr&) override { return false; }
-    YStr GetClipboardText() override { return YStr(); }
-    void ShowMessageBox(const YStr&, const YStr&) override {}
-    YPnt GetCursorPos() override { return YPnt(); }
-    void SetCursorPos(const YPnt&) override {}
-    YStr GetSettingsFolder() override { return YStr(); }
-};
-
-class WireScripts : public Weve::CWindowScriptSystem
-{
-public:
-    bool IsRunning() const override { return true; }
-    YStr GetLastError() const override { return YStr(); }
-};
 
 // A window's script side: what its HandleMessage is given, as the game's
 // UI scripts read it.
@@ -143,8 +123,8 @@ protected:
     void Frame() { m_xSubs.Notify(); }
 
     tltest::CLogCapture m_xLog;
-    WirePlatform m_xPlatform;
-    WireScripts m_xScripts;
+    wefatest::CTestUIPlatform m_xPlatform;
+    wefatest::CTestScriptSystem m_xScripts;
     std::vector<Weve::CWindowHandle> m_aiWindows;
     cln::CSubscriptionWindowsUI m_xWindows;
     CSubscriptionMgr m_xSubs{m_xWindows};

@@ -149,26 +149,9 @@ protected:
         std::vector<uint32_t> viPixels;
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
         IDirect3DSurface9* pxTarget = nullptr;
-        IDirect3DSurface9* pxCopy = nullptr;
-        D3DLOCKED_RECT xLock;
-        if (SUCCEEDED(pxD3D->GetRenderTarget(0, &pxTarget)) &&
-            SUCCEEDED(pxD3D->CreateOffscreenPlainSurface(kiReflSize, kiReflSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                         &pxCopy, nullptr)) &&
-            SUCCEEDED(pxD3D->GetRenderTargetData(pxTarget, pxCopy)) &&
-            SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
-            for (int32_t y = 0; y < kiReflSize; ++y) {
-                const auto* pkRow =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) + y * xLock.Pitch);
-                for (int32_t x = 0; x < kiReflSize; ++x) {
-                    viPixels.push_back(pkRow[x] & 0xFFFFFFu);
-                }
-            }
-            pxCopy->UnlockRect();
-        }
-        for (IDirect3DSurface9* pxSurface : {pxTarget, pxCopy}) {
-            if (pxSurface != nullptr) {
-                pxSurface->Release();
-            }
+        if (SUCCEEDED(pxD3D->GetRenderTarget(0, &pxTarget))) {
+            viPixels = vesktest::ReadTargetPixels(pxD3D, pxTarget, kiReflSize);
+            pxTarget->Release();
         }
         return viPixels;
     }
@@ -177,19 +160,8 @@ protected:
     std::array<int32_t, 3> MeanAt(const std::vector<uint32_t>& p_krviImage, const Vec3& p_krvWorld) const
     {
         const Vec3 vAt = m_pxDevice->ProjectPoint(p_krvWorld);
-        std::array<int32_t, 3> aiSum = {0, 0, 0};
-        for (int32_t y = static_cast<int32_t>(vAt.y) - 4; y < static_cast<int32_t>(vAt.y) + 4; ++y) {
-            for (int32_t x = static_cast<int32_t>(vAt.x) - 4; x < static_cast<int32_t>(vAt.x) + 4; ++x) {
-                const uint32_t iPixel = p_krviImage.at(static_cast<size_t>(y * kiReflSize + x));
-                for (int32_t c = 0; c < 3; ++c) {
-                    aiSum[c] += static_cast<int32_t>((iPixel >> (16 - 8 * c)) & 0xFFu);
-                }
-            }
-        }
-        for (int32_t& riSum : aiSum) {
-            riSum = (riSum + 32) / 64;
-        }
-        return aiSum;
+        return vesktest::MeanRgb8x8(p_krviImage, kiReflSize, static_cast<int32_t>(vAt.x) - 4,
+                                    static_cast<int32_t>(vAt.y) - 4);
     }
 
     // Declared before the rig: its shutdown ends them while the device exists.

@@ -474,45 +474,13 @@ protected:
 
     std::vector<uint32_t> Grab() const
     {
-        std::vector<uint32_t> viPixels;
-        IDirect3DSurface9* pxCopy = nullptr;
-        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        D3DLOCKED_RECT xLock;
-        if (SUCCEEDED(pxD3D->CreateOffscreenPlainSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_X8R8G8B8,
-                                                         D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)) &&
-            SUCCEEDED(pxD3D->GetRenderTargetData(m_pxTarget, pxCopy)) &&
-            SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
-            for (int32_t y = 0; y < kiScapeRndSize; ++y) {
-                const auto* pkRow =
-                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) + y * xLock.Pitch);
-                for (int32_t x = 0; x < kiScapeRndSize; ++x) {
-                    viPixels.push_back(pkRow[x] & 0xFFFFFFu);
-                }
-            }
-            pxCopy->UnlockRect();
-        }
-        if (pxCopy != nullptr) {
-            pxCopy->Release();
-        }
-        return viPixels;
+        return vesktest::ReadTargetPixels(m_pxDevice->GetD3DDevice(), m_pxTarget, kiScapeRndSize);
     }
 
     // Channel means (r, g, b) of the 8 x 8 window at (x, y).
     static std::array<int32_t, 3> Mean(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
     {
-        std::array<int32_t, 3> aiSum = {0, 0, 0};
-        for (int32_t y = p_iY; y < p_iY + 8; ++y) {
-            for (int32_t x = p_iX; x < p_iX + 8; ++x) {
-                const uint32_t iPixel = p_krviPixels[static_cast<size_t>(y * kiScapeRndSize + x)];
-                for (int32_t c = 0; c < 3; ++c) {
-                    aiSum[c] += static_cast<int32_t>((iPixel >> (16 - 8 * c)) & 0xFFu);
-                }
-            }
-        }
-        for (int32_t& riSum : aiSum) {
-            riSum = (riSum + 32) / 64;
-        }
-        return aiSum;
+        return vesktest::MeanRgb8x8(p_krviPixels, kiScapeRndSize, p_iX, p_iY);
     }
 
     // Windows over the screen's inner part, which the map fills.

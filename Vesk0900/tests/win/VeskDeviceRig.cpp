@@ -36,4 +36,46 @@ uint32_t CDeviceRig::ReadPixel(int32_t p_iX, int32_t p_iY) const
     return iPixel;
 }
 
+std::vector<uint32_t> ReadTargetPixels(IDirect3DDevice9* p_pxD3D, IDirect3DSurface9* p_pxTarget, int32_t p_iSize)
+{
+    std::vector<uint32_t> viPixels;
+    IDirect3DSurface9* pxCopy = nullptr;
+    D3DLOCKED_RECT xLock;
+    if (SUCCEEDED(p_pxD3D->CreateOffscreenPlainSurface(p_iSize, p_iSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &pxCopy,
+                                                       nullptr)) &&
+        SUCCEEDED(p_pxD3D->GetRenderTargetData(p_pxTarget, pxCopy)) &&
+        SUCCEEDED(pxCopy->LockRect(&xLock, nullptr, D3DLOCK_READONLY))) {
+        for (int32_t y = 0; y < p_iSize; ++y) {
+            const auto* pkRow =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLock.pBits) + y * xLock.Pitch);
+            for (int32_t x = 0; x < p_iSize; ++x) {
+                viPixels.push_back(pkRow[x] & 0xFFFFFFu);
+            }
+        }
+        pxCopy->UnlockRect();
+    }
+    if (pxCopy != nullptr) {
+        pxCopy->Release();
+    }
+    return viPixels;
+}
+
+std::array<int32_t, 3> MeanRgb8x8(const std::vector<uint32_t>& p_krviPixels, int32_t p_iWidth, int32_t p_iX,
+                                  int32_t p_iY)
+{
+    std::array<int32_t, 3> aiSum = {0, 0, 0};
+    for (int32_t y = p_iY; y < p_iY + 8; ++y) {
+        for (int32_t x = p_iX; x < p_iX + 8; ++x) {
+            const uint32_t iPixel = p_krviPixels.at(static_cast<size_t>(y * p_iWidth + x));
+            for (int32_t c = 0; c < 3; ++c) {
+                aiSum[c] += static_cast<int32_t>((iPixel >> (16 - 8 * c)) & 0xFFu);
+            }
+        }
+    }
+    for (int32_t& riSum : aiSum) {
+        riSum = (riSum + 32) / 64;
+    }
+    return aiSum;
+}
+
 }  // namespace vesktest

@@ -6,9 +6,11 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vesktest {
 
@@ -44,5 +46,14 @@ private:
     Vesk::CModuleMgr m_xMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxModule;
 };
+
+// The first p_iSize x p_iSize pixels of a 32-bit render target, row by row,
+// alpha dropped; empty when it cannot be read.
+std::vector<uint32_t> ReadTargetPixels(IDirect3DDevice9* p_pxD3D, IDirect3DSurface9* p_pxTarget, int32_t p_iSize);
+
+// Channel means (r, g, b) of the 8 x 8 window at (x, y) of a picture of the
+// given row width.
+std::array<int32_t, 3> MeanRgb8x8(const std::vector<uint32_t>& p_krviPixels, int32_t p_iWidth, int32_t p_iX,
+                                  int32_t p_iY);
 
 }  // namespace vesktest

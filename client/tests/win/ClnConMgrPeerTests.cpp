@@ -2,6 +2,7 @@
 // start, the retries, the login, the stamped client id and peers that break
 // the rules.
 #include "../ClnConTestSupport.h"
+#include "ClnPeerRigSupport.h"
 #include "clnClientConMgr.h"
 #include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
@@ -29,31 +30,12 @@ namespace fs = std::filesystem;
 
 const fs::path kxPeerDir = TL_TESTPEER_DIR;
 
-std::string Hex(const uint8_t* p_pkBytes, size_t p_iCount)
-{
-    std::string sText;
-    char vcByte[3];
-    for (size_t i = 0; i < p_iCount; ++i) {
-        std::snprintf(vcByte, sizeof(vcByte), "%02x", p_pkBytes[i]);
-        sText += vcByte;
-    }
-    return sText;
-}
-
 // The payload of "LLaunch" 1 naming the address, in the peer's hex form.
 std::string LaunchAddressHex(const std::string& p_krAddress)
 {
     CEvtPointer xMsg;
     ZEM::BuildLLaunch1(xMsg, YStr(p_krAddress.c_str()));
-    return Hex(ZEM::GetCmdPayload(*xMsg), ZEM::GetCmdPayloadSize(*xMsg));
-}
-
-std::string ReadFile(const fs::path& p_krPath)
-{
-    std::ifstream xIn(p_krPath);
-    std::stringstream xText;
-    xText << xIn.rdbuf();
-    return xText.str();
+    return PeerPayloadHex(xMsg);
 }
 
 // Passes LLaunch 1 on to the manager as the router will.
@@ -93,69 +75,30 @@ protected:
         }
     }
 
-    CClientConEnv MakeEnv()
-    {
-        CClientConEnv xEnv;
-        xEnv.m_xNet.m_fnTickMs = [] { return static_cast<int64_t>(GetTickCount64()); };
-        xEnv.m_xNet.m_fnSleepMs = [](uint32_t p_iMs) { Sleep(p_iMs); };
-        xEnv.m_xNet.m_fnCreateTransport = &CreateWinTransport;
-        EXPECT_TRUE(xEnv.m_xClientGuid.Generate());
-        xEnv.m_sExeFolder = YStr((m_xTemp / "client").string().c_str());
-        xEnv.m_fnStartProcess = &StartLauncherProcess;
-        xEnv.m_iMaxConnectAttempts = 100;
-        return xEnv;
-    }
-
     std::string PeerCommand(const std::vector<std::string>& p_krScript)
     {
-        std::ofstream xScript(m_xTemp / "peer.txt");
-        xScript << "log " << (m_xTemp / "peer.log").string() << "\n";
-        for (const std::string& krLine : p_krScript) {
-            xScript << krLine << "\n";
-        }
-        return "\"" + (kxPeerDir / "tl_testpeer.exe").string() + "\" \"" + (m_xTemp / "peer.txt").string() + "\"";
+        return WritePeerScript(m_xTemp.Path(), p_krScript);
     }
 
     void StartPeer(const std::vector<std::string>& p_krScript)
     {
-        std::string sCommand = PeerCommand(p_krScript);
-        STARTUPINFOA xStartup{};
-        xStartup.cb = sizeof(xStartup);
-        PROCESS_INFORMATION xProcess{};
-        ASSERT_TRUE(CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup,
-                                   &xProcess));
-        CloseHandle(xProcess.hThread);
-        m_hPeer = xProcess.hProcess;
+        ASSERT_TRUE(StartPeerProcess(PeerCommand(p_krScript), m_hPeer));
     }
 
     // Connects to the peer's local-data port, which may take a moment.
     void ConnectClient()
     {
-        m_pxMgr = std::make_unique<CClientConMgr>(MakeEnv());
+        CClientConEnv xEnv;
+        EXPECT_TRUE(MakePeerConEnv(m_xTemp / "client", xEnv));
+        m_pxMgr = std::make_unique<CClientConMgr>(xEnv);
         m_xHost.m_pxMgr = m_pxMgr.get();
         ASSERT_TRUE(m_pxMgr->Connect(&m_xHost, -1, YStr(m_sLocal.c_str())));
     }
 
-    bool PumpUntil(const std::function<bool()>& p_krDone, int32_t p_iTimeoutMs = 10000)
-    {
-        const ULONGLONG iEnd = GetTickCount64() + static_cast<ULONGLONG>(p_iTimeoutMs);
-        while (!p_krDone()) {
-            if (GetTickCount64() > iEnd) {
-                return false;
-            }
-            m_pxMgr->Pump();
-            Sleep(2);
-        }
-        return true;
-    }
+    bool PumpUntil(const std::function<bool()>& p_krDone) { return PumpPeerUntil(*m_pxMgr, p_krDone); }
 
     // Ends the client and waits for the peer to finish its script.
-    std::string FinishAndReadPeerLog()
-    {
-        m_pxMgr->Shut();
-        EXPECT_EQ(WaitForSingleObject(m_hPeer, 10000), WAIT_OBJECT_0);
-        return ReadFile(m_xTemp / "peer.log");
-    }
+    std::string FinishAndReadPeerLog() { return ShutAndReadPeerLog(*m_pxMgr, m_hPeer, m_xTemp.Path()); }
 
     tltest::CTempDir m_xTemp;
     int32_t m_iLocalPort = 0;
@@ -180,7 +123,7 @@ TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
     ConnectClient();
     const ULONGLONG iElapsed = GetTickCount64() - iStart;
 
-    const std::string sCmdLine = ReadFile(xLauncher.string() + ".cmdline.txt");
+    const std::string sCmdLine = ReadPeerFile(xLauncher.string() + ".cmdline.txt");
     EXPECT_EQ(sCmdLine, "\"" + xLauncher.string() + "\" -clientrunning\n");
     const std::vector<std::string> vsNetLines = m_xLog.Texts("VORN");
     const auto iFails = std::count_if(vsNetLines.begin(), vsNetLines.end(), [](const std::string& s) {
@@ -193,10 +136,10 @@ TEST_F(ClientPeerTest, StartsTheLauncherAndRetriesUntilItsServerAnswers)
 
     m_pxMgr->Shut();
     const fs::path xLog = m_xTemp / "peer.log";
-    for (int32_t i = 0; i < 500 && ReadFile(xLog).find("done") == std::string::npos; ++i) {
+    for (int32_t i = 0; i < 500 && ReadPeerFile(xLog).find("done") == std::string::npos; ++i) {
         Sleep(20);
     }
-    EXPECT_NE(ReadFile(xLog).find("recv local LConnect 2 0 "), std::string::npos) << ReadFile(xLog);
+    EXPECT_NE(ReadPeerFile(xLog).find("recv local LConnect 2 0 "), std::string::npos) << ReadPeerFile(xLog);
 }
 
 TEST_F(ClientPeerTest, LogsInStampsTheIdAndRefusesWhatBreaksTheRules)
@@ -322,7 +265,7 @@ TEST_F(ClientPeerTest, AReplyInFlightWhenLeavingIsHandled)
     m_pxMgr->FlushAll();
     // No pump until the peer has read the request and sent its reply.
     const fs::path xLog = m_xTemp / "peer.log";
-    for (int32_t i = 0; i < 500 && ReadFile(xLog).find("recv server SGameCmd 83 ") == std::string::npos; ++i) {
+    for (int32_t i = 0; i < 500 && ReadPeerFile(xLog).find("recv server SGameCmd 83 ") == std::string::npos; ++i) {
         Sleep(20);
     }
     Sleep(300);

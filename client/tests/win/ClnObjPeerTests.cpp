@@ -2,6 +2,7 @@
 // manager and the message router into the object table: a create, an update
 // batch and a delete.
 #include "../ClnConTestSupport.h"
+#include "ClnPeerRigSupport.h"
 #include "../ClnObjTestSupport.h"
 #include "clnClientConMgr.h"
 #include "clnMsgRouter.h"
@@ -18,34 +19,13 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kxObjPeerDir = TL_TESTPEER_DIR;
-
-std::string ObjPeerHex(const std::vector<uint8_t>& p_kviBytes)
-{
-    std::string sText;
-    char vcByte[3];
-    for (uint8_t iByte : p_kviBytes) {
-        std::snprintf(vcByte, sizeof(vcByte), "%02x", iByte);
-        sText += vcByte;
-    }
-    return sText;
-}
-
-std::string ObjPeerPayloadHex(const CEvtPointer& p_krMsg)
-{
-    const uint8_t* pkStart = ZEM::GetCmdPayload(*p_krMsg);
-    return ObjPeerHex(std::vector<uint8_t>(pkStart, pkStart + ZEM::GetCmdPayloadSize(*p_krMsg)));
-}
 
 // The application's side as the router sees it, with a real object manager.
 class ObjPeerHost : public clntest::FakeHost, public cln::IMsgRouteHost
@@ -97,53 +77,31 @@ TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)
     CEvtPointer xLaunch;
     ZEM::BuildLLaunch1(xLaunch, YStr(sServer.c_str()));
 
-    {
-        std::ofstream xScript(xTemp / "peer.txt");
-        for (const std::string& krLine : std::vector<std::string>{
-                 "log " + (xTemp / "peer.log").string(),
-                 "listen local " + std::to_string(iLocalPort),
-                 "listen server " + std::to_string(iServerPort),
-                 "accept local",
-                 "send local LLaunch 1 " + ObjPeerPayloadHex(xLaunch),
-                 "answer-hello 7",
-                 "wait server SConnect 0",
-                 "send server SGObjCmd 0 " + ObjPeerPayloadHex(xCreate),
-                 "send server SGObjCmd 13 " + ObjPeerHex(xBatch.m_viData),
-                 "wait server SGameCmd 83",
-                 "send server SGObjCmd 6 " + ObjPeerPayloadHex(xDelete),
-                 "wait local LConnect 2",
-             }) {
-            xScript << krLine << "\n";
-        }
-    }
-    std::string sCommand =
-        "\"" + (kxObjPeerDir / "tl_testpeer.exe").string() + "\" \"" + (xTemp / "peer.txt").string() + "\"";
-    STARTUPINFOA xStartup{};
-    xStartup.cb = sizeof(xStartup);
-    PROCESS_INFORMATION xProcess{};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup, &xProcess));
-    CloseHandle(xProcess.hThread);
+    const std::string sCommand = clntest::WritePeerScript(
+        xTemp.Path(), {
+                          "listen local " + std::to_string(iLocalPort),
+                          "listen server " + std::to_string(iServerPort),
+                          "accept local",
+                          "send local LLaunch 1 " + clntest::PeerPayloadHex(xLaunch),
+                          "answer-hello 7",
+                          "wait server SConnect 0",
+                          "send server SGObjCmd 0 " + clntest::PeerPayloadHex(xCreate),
+                          "send server SGObjCmd 13 " + clntest::PeerHex(xBatch.m_viData.data(), xBatch.m_viData.size()),
+                          "wait server SGameCmd 83",
+                          "send server SGObjCmd 6 " + clntest::PeerPayloadHex(xDelete),
+                          "wait local LConnect 2",
+                      });
+    HANDLE hPeer = nullptr;
+    ASSERT_TRUE(clntest::StartPeerProcess(sCommand, hPeer));
 
     ObjPeerHost xHost;
     CClientConEnv xEnv;
-    xEnv.m_xNet.m_fnTickMs = [] { return static_cast<int64_t>(GetTickCount64()); };
-    xEnv.m_xNet.m_fnSleepMs = [](uint32_t p_iMs) { Sleep(p_iMs); };
-    xEnv.m_xNet.m_fnCreateTransport = &CreateWinTransport;
-    ASSERT_TRUE(xEnv.m_xClientGuid.Generate());
-    xEnv.m_sExeFolder = YStr((xTemp / "client").string().c_str());
-    xEnv.m_fnStartProcess = &StartLauncherProcess;
-    xEnv.m_iMaxConnectAttempts = 100;
+    ASSERT_TRUE(clntest::MakePeerConEnv(xTemp / "client", xEnv));
     auto pxMgr = std::make_unique<CClientConMgr>(xEnv);
     xHost.m_pxMgr = pxMgr.get();
     ASSERT_TRUE(pxMgr->Connect(&xHost, -1, YStr(("127.0.0.1:" + std::to_string(iLocalPort)).c_str())));
     const auto xPumpUntil = [&](const std::function<bool()>& p_krDone) {
-        const ULONGLONG iEnd = GetTickCount64() + 10000;
-        while (!p_krDone() && GetTickCount64() < iEnd) {
-            pxMgr->Pump();
-            Sleep(2);
-        }
-        return p_krDone();
+        return clntest::PumpPeerUntil(*pxMgr, p_krDone);
     };
 
     ASSERT_TRUE(xPumpUntil([&] { return xHost.m_xObjMgr.GetObj(objtest::MakeGuid(42)) != nullptr; }));
@@ -163,13 +121,9 @@ TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)
     EXPECT_EQ(xHost.m_xEvents.m_vsEvents, (std::vector<std::string>{"create " + objtest::HandleText(xHandle),
                                                                     "delete " + objtest::HandleText(xHandle)}));
 
-    pxMgr->Shut();
-    EXPECT_EQ(WaitForSingleObject(xProcess.hProcess, 10000), WAIT_OBJECT_0);
-    CloseHandle(xProcess.hProcess);
-    std::ifstream xLog(xTemp / "peer.log");
-    std::stringstream xText;
-    xText << xLog.rdbuf();
-    EXPECT_NE(xText.str().find("done"), std::string::npos) << xText.str();
+    const std::string sPeerLog = clntest::ShutAndReadPeerLog(*pxMgr, hPeer, xTemp.Path());
+    CloseHandle(hPeer);
+    EXPECT_NE(sPeerLog.find("done"), std::string::npos) << sPeerLog;
 }
 
 }  // namespace

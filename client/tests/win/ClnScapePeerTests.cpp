@@ -3,6 +3,7 @@
 // that is missing, a map from the maps folder and a terrain sent with the
 // command; the replies reach the peer.
 #include "../ClnConTestSupport.h"
+#include "ClnPeerRigSupport.h"
 #include "clnClientConMgr.h"
 #include "clnGameInst.h"
 #include "clnMsgRouter.h"
@@ -28,7 +29,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,24 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using ScapePeerBytes = std::vector<uint8_t>;
 
-const fs::path kxScapePeerDir = TL_TESTPEER_DIR;
 const fs::path kxScapePeerTerrain = TL_CLIENT_TERRAIN_DATA;
-
-std::string ScapePeerHex(const uint8_t* p_pkBytes, size_t p_iCount)
-{
-    std::string sText;
-    char vcByte[3];
-    for (size_t i = 0; i < p_iCount; ++i) {
-        std::snprintf(vcByte, sizeof(vcByte), "%02x", p_pkBytes[i]);
-        sText += vcByte;
-    }
-    return sText;
-}
-
-std::string ScapePeerPayloadHex(const CEvtPointer& p_krMsg)
-{
-    return ScapePeerHex(ZEM::GetCmdPayload(*p_krMsg), ZEM::GetCmdPayloadSize(*p_krMsg));
-}
 
 // The map container with its terrain chunk, as the editor saves it.
 void WriteScapePeerMap(const fs::path& p_krPath, const ScapePeerBytes& p_kviTerrain)
@@ -163,56 +146,34 @@ TEST(ScapePeer, MapsTheServerNamesAndSendsLoadAndAreAnswered)
     CEvtPointer xAnswer;
     ASSERT_TRUE(ZEM::BuildSScapCmd2(xAnswer, "Forest.zla"));
 
-    {
-        std::ofstream xScript(xTemp / "peer.txt");
-        for (const std::string& krLine : std::vector<std::string>{
-                 "log " + (xTemp / "peer.log").string(),
-                 "listen local " + std::to_string(iLocalPort),
-                 "listen server " + std::to_string(iServerPort),
-                 "accept local",
-                 "send local LLaunch 1 " + ScapePeerPayloadHex(xLaunch),
-                 "answer-hello 7",
-                 "wait server SConnect 0",
-                 "send server SScapCmd 1 " + ScapePeerPayloadHex(xMissing),
-                 "wait server SScapCmd 2",
-                 "send server SScapCmd 1 " + ScapePeerPayloadHex(xIsle),
-                 "wait server SScapCmd 9",
-                 "send server SScapCmd 3 " + ScapePeerPayloadHex(xSent),
-                 "wait server SScapCmd 9",
-                 "wait local LConnect 2",
-             }) {
-            xScript << krLine << "\n";
-        }
-    }
-    std::string sCommand =
-        "\"" + (kxScapePeerDir / "tl_testpeer.exe").string() + "\" \"" + (xTemp / "peer.txt").string() + "\"";
-    STARTUPINFOA xStartup{};
-    xStartup.cb = sizeof(xStartup);
-    PROCESS_INFORMATION xProcess{};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &xStartup, &xProcess));
-    CloseHandle(xProcess.hThread);
+    const std::string sCommand =
+        clntest::WritePeerScript(xTemp.Path(), {
+                                                   "listen local " + std::to_string(iLocalPort),
+                                                   "listen server " + std::to_string(iServerPort),
+                                                   "accept local",
+                                                   "send local LLaunch 1 " + clntest::PeerPayloadHex(xLaunch),
+                                                   "answer-hello 7",
+                                                   "wait server SConnect 0",
+                                                   "send server SScapCmd 1 " + clntest::PeerPayloadHex(xMissing),
+                                                   "wait server SScapCmd 2",
+                                                   "send server SScapCmd 1 " + clntest::PeerPayloadHex(xIsle),
+                                                   "wait server SScapCmd 9",
+                                                   "send server SScapCmd 3 " + clntest::PeerPayloadHex(xSent),
+                                                   "wait server SScapCmd 9",
+                                                   "wait local LConnect 2",
+                                               });
+    HANDLE hPeer = nullptr;
+    ASSERT_TRUE(clntest::StartPeerProcess(sCommand, hPeer));
 
     ScapePeerHost xHost(xTemp.Path());
     CClientConEnv xEnv;
-    xEnv.m_xNet.m_fnTickMs = [] { return static_cast<int64_t>(GetTickCount64()); };
-    xEnv.m_xNet.m_fnSleepMs = [](uint32_t p_iMs) { Sleep(p_iMs); };
-    xEnv.m_xNet.m_fnCreateTransport = &CreateWinTransport;
-    ASSERT_TRUE(xEnv.m_xClientGuid.Generate());
-    xEnv.m_sExeFolder = YStr((xTemp / "client").string().c_str());
-    xEnv.m_fnStartProcess = &StartLauncherProcess;
-    xEnv.m_iMaxConnectAttempts = 100;
+    ASSERT_TRUE(clntest::MakePeerConEnv(xTemp / "client", xEnv));
     auto pxMgr = std::make_unique<CClientConMgr>(xEnv);
     xHost.m_pxMgr = pxMgr.get();
     xHost.m_xSender.m_pxMgr = pxMgr.get();
     ASSERT_TRUE(pxMgr->Connect(&xHost, -1, YStr(("127.0.0.1:" + std::to_string(iLocalPort)).c_str())));
     const auto xPumpUntil = [&](const std::function<bool()>& p_krDone) {
-        const ULONGLONG iEnd = GetTickCount64() + 10000;
-        while (!p_krDone() && GetTickCount64() < iEnd) {
-            pxMgr->Pump();
-            Sleep(2);
-        }
-        return p_krDone();
+        return clntest::PumpPeerUntil(*pxMgr, p_krDone);
     };
 
     // The map from the folder, then the sent terrain: the same fixture.
@@ -225,20 +186,15 @@ TEST(ScapePeer, MapsTheServerNamesAndSendsLoadAndAreAnswered)
     const ULONGLONG iSettle = GetTickCount64() + 300;
     xPumpUntil([&] { return GetTickCount64() >= iSettle; });
 
-    pxMgr->Shut();
-    EXPECT_EQ(WaitForSingleObject(xProcess.hProcess, 10000), WAIT_OBJECT_0);
-    CloseHandle(xProcess.hProcess);
-    std::ifstream xLog(xTemp / "peer.log");
-    std::stringstream xText;
-    xText << xLog.rdbuf();
-    const std::string sText = xText.str();
+    const std::string sText = clntest::ShutAndReadPeerLog(*pxMgr, hPeer, xTemp.Path());
+    CloseHandle(hPeer);
     EXPECT_NE(sText.find("done"), std::string::npos) << sText;
     // The missing map is answered with its name and no 9; the loads with 9.
     const size_t iFirst = sText.find("recv server SScapCmd ");
     ASSERT_NE(iFirst, std::string::npos) << sText;
     const std::string sFirst = sText.substr(iFirst, sText.find('\n', iFirst) - iFirst);
     EXPECT_EQ(sFirst.rfind("recv server SScapCmd 2 ", 0), 0u) << sFirst;
-    EXPECT_NE(sFirst.find(ScapePeerPayloadHex(xAnswer)), std::string::npos) << sFirst;
+    EXPECT_NE(sFirst.find(clntest::PeerPayloadHex(xAnswer)), std::string::npos) << sFirst;
     size_t iNines = 0;
     for (size_t iAt = sText.find("recv server SScapCmd 9 "); iAt != std::string::npos;
          iAt = sText.find("recv server SScapCmd 9 ", iAt + 1)) {
