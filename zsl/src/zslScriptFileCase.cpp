@@ -4,7 +4,6 @@
 #include "zsl/zslSystem.h"
 
 #if !defined(_WIN32)
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ScriptCaseEqual(const std::string& p_krA, const std::string& p_krB)
-{
-    if (p_krA.size() != p_krB.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < p_krA.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(p_krA[i])) != std::tolower(static_cast<unsigned char>(p_krB[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The entry of the folder named like p_krPart; of several, the smallest
 // name, so the choice does not depend on the folder's order. Empty: none.
 std::string ScriptCaseEntry(const fs::path& p_krFolder, const std::string& p_krPart)
@@ -45,7 +31,7 @@ std::string ScriptCaseEntry(const fs::path& p_krFolder, const std::string& p_krP
     std::string sFound;
     for (; !xError && xIt != fs::directory_iterator(); xIt.increment(xError)) {
         const std::string sName = xIt->path().filename().string();
-        if (ScriptCaseEqual(sName, p_krPart) && (sFound.empty() || sName < sFound)) {
+        if (YStr(sName.c_str()).CompareNoCase(p_krPart.c_str()) == 0 && (sFound.empty() || sName < sFound)) {
             sFound = sName;
         }
     }
