@@ -103,8 +103,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
                   "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
-                  "terrain manager, object classes, objects, graphic sets, sound events, forest, diplomacy, "
-                  "statistics");
+                  "object classes, object renderer, graphic sets, sound events, forest, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);

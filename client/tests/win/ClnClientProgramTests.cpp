@@ -355,6 +355,9 @@ TEST_F(ClientProgramTest, CompileBuildsTheApplicationOnlyAndSavesNothing)
     EXPECT_GT(fs::file_size(xArchive), 0u);
     // No window was opened: the game mode's trace never came.
     EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "Client App ShowWindow"), 0);
+    // The prefix's temp folder outlives the test: leave no archive for later runs to find.
+    std::error_code xIgnored;
+    fs::remove(xArchive, xIgnored);
 }
 
 }  // namespace
