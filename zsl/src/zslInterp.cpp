@@ -13,6 +13,7 @@
 #include "zsl/zslInstance.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
@@ -208,8 +209,7 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         iLeft = iGranted = Budget(rxCtx.GetProcess(), rxCtx.m_iInstructionCount);          \
     } while (0)
 
-// Everything; out-of-line code may also have changed the program, so the
-// call-site cache starts over.
+// Everything: out-of-line code may have moved the stack or the frame.
 #define ZSL_LOAD()                                                                          \
     do {                                                                                    \
         ZSL_ENTER();                                                                        \
@@ -217,7 +217,6 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         pEnd = pBase + rxStack.GetCapacity();                                               \
         sp = pBase + rxStack.GetTop();                                                      \
         iFresh = Budget(rxCtx.GetProcess(), 0);                                             \
-        ++iCacheEpoch;                                                                      \
     } while (0)
 
 #define ZSL_SYNC()                                                                          \
@@ -334,17 +333,10 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         if ((object) == nullptr) {                                                          \
             break;                                                                          \
         }                                                                                   \
-        if (rxSite_.m_pkSite != pc || rxSite_.m_iEpoch != iCacheEpoch ||                    \
-            rxSite_.m_iTypeId != (object)->m_iTypeId) {                                     \
+        if (!rxSite_.Holds(pc, (object)->m_iTypeId)) {                                      \
             ZSL_SYNC();                                                                     \
             rxSite_.m_pxProc = FindMethodProc(rxCtx, (object), iN, &rxSite_.m_pxClass);     \
-            if (rxSite_.m_pxProc != nullptr) {                                              \
-                rxSite_.m_pkCode = rxSite_.m_pxProc->m_viCode.GetData();                    \
-                rxSite_.m_iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries()); \
-            }                                                                               \
-            rxSite_.m_pkSite = pc;                                                          \
-            rxSite_.m_iEpoch = iCacheEpoch;                                                 \
-            rxSite_.m_iTypeId = (object)->m_iTypeId;                                        \
+            rxSite_.Fill(pc, (object)->m_iTypeId);                                          \
         }                                                                                   \
         if (rxSite_.m_pxProc == nullptr ||                                                  \
             !IsPlainObjectOf((object), rxSite_.m_iTypeId, rxCtx.GetProcess())) {            \
@@ -353,8 +345,8 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         take;                                                                               \
         ZSL_SYNC();                                                                         \
         if (rxCtx.TryPushCallFrame(rxSite_.m_pxClass, (object), rxSite_.m_pxProc, iN)) {    \
-            pkCode = pc = rxSite_.m_pkCode;                                                 \
-            iSize = rxSite_.m_iSize;                                                        \
+            pkCode = pc = rxSite_.m_pxProc->m_viCode.GetData();                             \
+            iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries());         \
             pcEnd = pkCode + iSize;                                                         \
             iFP = static_cast<uint32_t>(sp - pBase);                                        \
             iLeft = iGranted = iFresh;                                                      \
@@ -391,21 +383,31 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 // clang-format on
 
 // Call targets by call site: static calls, and method calls by the type of
-// the object they last saw. Entries hold only while no out-of-line
-// instruction has run (those may rebuild classes, free procedures or
-// objects), which the epoch of the loop tells.
+// the object they last saw. An entry holds while the program's change count
+// is the one it was filled at: any change that could free or move its class
+// or procedure (a rebuild, a reload, a method slot set) ends it, wherever
+// that change ran. The code is read from the procedure at each call.
 class CCallSiteCache
 {
 public:
     struct CEntry
     {
+        bool Holds(const uint32_t* p_pkSite, int32_t p_iTypeId) const
+        {
+            return m_pkSite == p_pkSite && m_iTypeId == p_iTypeId && m_iChanges == CProgramChanges::Get();
+        }
+        void Fill(const uint32_t* p_pkSite, int32_t p_iTypeId)
+        {
+            m_pkSite = p_pkSite;
+            m_iTypeId = p_iTypeId;
+            m_iChanges = CProgramChanges::Get();
+        }
+
         const uint32_t* m_pkSite = nullptr;
-        uint64_t m_iEpoch = 0;
+        uint64_t m_iChanges = 0;
         int32_t m_iTypeId = 0;
         CClassDesc* m_pxClass = nullptr;
         CProcCode* m_pxProc = nullptr;
-        const uint32_t* m_pkCode = nullptr;
-        uint32_t m_iSize = 0;
     };
 
     CEntry& At(const uint32_t* p_pkSite)
@@ -422,7 +424,6 @@ template <bool kbSingle>
 void Interpret(CVMContext& rxCtx)
 {
     CCallSiteCache xSites;
-    uint64_t iCacheEpoch = 0;
     uint32_t iFresh = 0;
     CVMStack& rxStack = rxCtx.m_xStack;
     const uint32_t* pkCode = nullptr;
@@ -834,23 +835,18 @@ void Interpret(CVMContext& rxCtx)
             const int32_t iIndex = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             CCallSiteCache::CEntry& rxSite = xSites.At(pc);
-            if (rxSite.m_pkSite != pc || rxSite.m_iEpoch != iCacheEpoch) {
+            if (!rxSite.Holds(pc, iN)) {
                 ZSL_SYNC();
                 rxSite.m_pxProc = FindStaticProc(rxCtx, iN, iIndex, &rxSite.m_pxClass);
-                if (rxSite.m_pxProc != nullptr) {
-                    rxSite.m_pkCode = rxSite.m_pxProc->m_viCode.GetData();
-                    rxSite.m_iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
-                }
-                rxSite.m_pkSite = pc;
-                rxSite.m_iEpoch = iCacheEpoch;
+                rxSite.Fill(pc, iN);
             }
             if (rxSite.m_pxProc != nullptr) {
                 ZSL_SYNC();
                 if (rxCtx.TryPushCallFrame(rxSite.m_pxClass, nullptr, rxSite.m_pxProc, iIndex)) {
                     // The new frame starts at the procedure's first word
                     // with FP at the stack top and a fresh budget.
-                    pkCode = pc = rxSite.m_pkCode;
-                    iSize = rxSite.m_iSize;
+                    pkCode = pc = rxSite.m_pxProc->m_viCode.GetData();
+                    iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
                     pcEnd = pkCode + iSize;
                     iFP = static_cast<uint32_t>(sp - pBase);
                     iLeft = iGranted = iFresh;
