@@ -168,6 +168,7 @@ constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
 constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
+constexpr uint32_t kiFuseSub = MakeInstruction(OP_ISUB, 0);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
@@ -377,6 +378,38 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
             ZSL_NEXT();                                                                     \
         }                                                                                   \
     }
+// "PUSH k; LDPARAM n; ISUB" (or IADD) pushes parameter n minus (plus) k,
+// and "PUSH k; LDPARAM n; ICMP; J<cond> t" compares parameter n with k and
+// jumps without touching the stack: one dispatch for three or four counted
+// instructions, as recursive calls take their arguments and test them.
+// Falls through, nothing done, when the words differ, the parameter is not
+// on the stack, the budget is short or the pushes would overflow.
+#define ZSL_FUSED_PARAM_CONST()                                                             \
+    if (!kbSingle && pcEnd - pc >= 3 && GetOpcode(pc[1]) == OP_LDPARAM && iLeft >= 2 && pEnd - sp >= 2 && \
+        iFP - GetOperand(pc[1]) - 1 < ZSL_DEPTH()) {                                        \
+        const uint32_t iParam_ = static_cast<uint32_t>(pBase[iFP - GetOperand(pc[1]) - 1]);  \
+        const uint32_t iConst_ = pc[0];                                                     \
+        if (pc[2] == kiFuseSub || pc[2] == kiFuseAdd) {                                     \
+            *sp++ = CellFromInt(Wrap(pc[2] == kiFuseSub ? iParam_ - iConst_ : iParam_ + iConst_)); \
+            pc += 3;                                                                        \
+            iLeft -= 2;                                                                     \
+            ZSL_NEXT();                                                                     \
+        }                                                                                   \
+        if (pc[2] == kiFuseCompare && pcEnd - pc >= 5 && iLeft >= 3) {                      \
+            bool bKnown_ = false;                                                           \
+            const bool bTaken_ = InterpJumpTaken(                                           \
+                GetOpcode(pc[3]), CompareDifference(Wrap(iParam_), Wrap(iConst_)), bKnown_); \
+            if (bKnown_) {                                                                  \
+                iLeft -= 3;                                                                 \
+                if (bTaken_) {                                                              \
+                    ZSL_JUMP(pc[4]);                                                        \
+                } else {                                                                    \
+                    pc += 5;                                                                \
+                }                                                                           \
+                ZSL_NEXT();                                                                 \
+            }                                                                               \
+        }                                                                                   \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
@@ -575,6 +608,7 @@ void Interpret(CVMContext& rxCtx)
             ZSL_NEXT();
         ZSL_CASE(PUSH): {
             ZSL_EXTRA(1);
+            ZSL_FUSED_PARAM_CONST()
             // "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads
             // element i of array a at once: one dispatch for six counted
             // instructions.

@@ -146,7 +146,8 @@ public:
         CMethodEntry* pxEntry = pxNew->m_xMethods.NewEntry(kiSiteMethod);
         pxEntry->m_iFlags = pkOld->m_xMethods.GetOwnEntry(kiSiteMethod)->m_iFlags;
         pxEntry->m_iProcId = Procs().Add(NewProc(pxNew, p_pkCode));
-        const bool bSet = Types().AddPendingType(p_rxClass.GetTypeId()) && Types().SetClassDesc(p_rxClass.GetTypeId(), pxNew);
+        const bool bSet =
+            Types().AddPendingType(p_rxClass.GetTypeId()) && Types().SetClassDesc(p_rxClass.GetTypeId(), pxNew);
         Types().CommitPendingClasses();
         return bSet;
     }
@@ -232,8 +233,9 @@ TEST(CallSiteChange, EachCallFormTakesTheNewTargetOrTheErrorAfterAChange)
             zsltest::CPrintCapture xPrint;
             CSiteProgram xProgram;
             bool bChanged = false;
-            CSiteAction xAction(&xProgram.m_xProcess,
-                                [&] { bChanged = MakeSiteChange(xProgram, xProgram.*krForm.m_pxTarget, krChange.m_eChange); });
+            CSiteAction xAction(&xProgram.m_xProcess, [&] {
+                bChanged = MakeSiteChange(xProgram, xProgram.*krForm.m_pxTarget, krChange.m_eChange);
+            });
             std::string sCall = krForm.m_pkCall;
             if (const size_t iHash = sCall.find('#'); iHash != std::string::npos) {
                 sCall.replace(iHash, 1, std::to_string(xProgram.m_xS.GetTypeId()));
