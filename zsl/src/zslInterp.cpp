@@ -169,6 +169,12 @@ constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
 constexpr uint32_t kiFuseSub = MakeInstruction(OP_ISUB, 0);
+constexpr uint32_t kiFuseDup = MakeInstruction(OP_DUP, 0);
+constexpr uint32_t kiFuseLoadBoxed = MakeInstruction(OP_P2VAL, 0);
+constexpr uint32_t kiFuseSwap = MakeInstruction(OP_SWAP, 0);
+constexpr uint32_t kiFusePinc = MakeInstruction(OP_PINC, 0);
+constexpr uint32_t kiFusePdec = MakeInstruction(OP_PDEC, 0);
+constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
@@ -568,7 +574,20 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(LDMEMBER): {
             CScriptInstance* pxThis = rxCtx.m_pxCI != nullptr ? rxCtx.m_pxCI->AsScriptInstance() : nullptr;
             if (pxThis != nullptr && iN < pxThis->GetMemberValueCount()) {
-                ZSL_PUSH(CellFromPointer(pxThis->GetMemberValue(iN)));
+                CClassInstance* pxMember = pxThis->GetMemberValue(iN);
+                // "LDMEMBER m; DUP; P2VAL; SWAP; PINC; POPN 2" (the statement
+                // m++, or m-- with PDEC) steps a live member in place: one
+                // dispatch for six counted instructions.
+                if (!kbSingle && iLeft >= 5 && pcEnd - pc >= 5 && pEnd - sp >= 2 && pc[0] == kiFuseDup &&
+                    pc[1] == kiFuseLoadBoxed && pc[2] == kiFuseSwap && (pc[3] == kiFusePinc || pc[3] == kiFusePdec) &&
+                    pc[4] == kiFusePopTwo && pxMember != nullptr && pxMember->GetLiveData() != nullptr) {
+                    void* pData = pxMember->GetLiveData();
+                    WriteBoxedValue(pData, ReadBoxedValue(pData, false) + (pc[3] == kiFusePinc ? 1u : ~0u), false);
+                    pc += 5;
+                    iLeft -= 5;
+                    ZSL_NEXT();
+                }
+                ZSL_PUSH(CellFromPointer(pxMember));
                 ZSL_NEXT();
             }
             ZSL_OUT(LoadMember(rxCtx, iN));

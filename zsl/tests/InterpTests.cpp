@@ -2,6 +2,7 @@
 #include "zsltest/ZslAsm.h"
 
 #include "zslInstNativPtr.h"
+#include "zslScriptInst.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
@@ -22,6 +23,8 @@
 namespace {
 
 using zsltest::CAsmClass;
+
+constexpr int32_t kiInt32Max = INT32_MAX;
 
 constexpr uint32_t Bits(float p_fValue)
 {
@@ -407,6 +410,49 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
             EXPECT_EQ(aiValues[0], aiValues[1]);
             EXPECT_EQ(aiErrors[0], aiErrors[1]);
         }
+    }
+    m_xProcess.m_iInstructionLimit = -1;
+}
+
+// "LDMEMBER m; DUP; P2VAL; SWAP; PINC; POPN 2" (m++ as a statement) and its
+// PDEC form run as one step; the twin's PINC and PDEC carry operand 1 (which
+// they ignore) and are never fused. Both must leave the same member, errors
+// and counts, also when the limit cuts a fused run.
+TEST_F(InterpTest, FusedMemberStepMatchesTheSingleInstructions)
+{
+    const std::string sSteps = "LDMEMBER 0; DUP; P2VAL 0; SWAP; PINC; POPN 2; LDMEMBER 0; DUP; P2VAL 0; SWAP; PINC; "
+                               "POPN 2; LDMEMBER 0; DUP; P2VAL 0; SWAP; PDEC; POPN 2; RET";
+    std::string sTwin = sSteps;
+    for (const uint32_t iOpcode : {OP_PINC, OP_PDEC}) {
+        const std::string sName = iOpcode == OP_PINC ? "PINC;" : "PDEC;";
+        for (size_t iAt = sTwin.find(sName); iAt != std::string::npos; iAt = sTwin.find(sName)) {
+            sTwin.replace(iAt, sName.size(), ".word " + std::to_string(MakeInstruction(iOpcode, 1)) + ";");
+        }
+    }
+    CAsmClass xFused(m_xProcess, "CStepFused");
+    CAsmClass xSingle(m_xProcess, "CStepSingle");
+    for (CAsmClass* pxClass : {&xFused, &xSingle}) {
+        pxClass->AddMember("v", kiTypeInt);
+    }
+    ASSERT_TRUE(xFused.AddMethod(3, sSteps, false));
+    ASSERT_TRUE(xSingle.AddMethod(3, sTwin, false));
+    for (const int32_t iLimit : {-1, 1, 5, 6, 7, 11, 12, 13, 17, 18}) {
+        int32_t aiValues[2] = {};
+        int32_t aiErrors[2] = {};
+        for (int32_t iForm = 0; iForm < 2; ++iForm) {
+            m_xProcess.m_iInstructionLimit = iLimit;
+            m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+            m_rxCtx.m_xStack.Clear();
+            CScriptInstance* pxObject = new CScriptInstance(&m_rxCtx, (iForm == 0 ? xFused : xSingle).GetTypeId());
+            std::memcpy(pxObject->GetMemberValue(0)->GetLiveData(), &kiInt32Max, sizeof kiInt32Max);
+            m_rxCtx.CallMethodByIndex(pxObject, 3);
+            std::memcpy(&aiValues[iForm], pxObject->GetMemberValue(0)->GetLiveData(), sizeof aiValues[iForm]);
+            aiErrors[iForm] = LastError();
+            pxObject->Delete(&m_rxCtx);
+        }
+        SCOPED_TRACE("limit " + std::to_string(iLimit));
+        EXPECT_EQ(aiValues[0], aiValues[1]);
+        EXPECT_EQ(aiErrors[0], aiErrors[1]);
     }
     m_xProcess.m_iInstructionLimit = -1;
 }
