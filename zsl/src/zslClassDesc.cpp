@@ -4,6 +4,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <cstdarg>
@@ -82,7 +83,15 @@ bool CClassMemberList::DoArc(YArc& p_rxArc)
 
 // ---- descriptor ----
 
-CClassDesc::CClassDesc(CZSLProcess* p_pxProcess) : m_xMethods(p_pxProcess, this), m_pxProcess(p_pxProcess) {}
+CClassDesc::CClassDesc(CZSLProcess* p_pxProcess) : m_xMethods(p_pxProcess, this), m_pxProcess(p_pxProcess)
+{
+    CProgramChanges::Note();
+}
+
+CClassDesc::~CClassDesc()
+{
+    CProgramChanges::Note();
+}
 
 bool CClassDesc::CallStatic(int32_t, CVMContext*)
 {

@@ -13,6 +13,7 @@
 #include "zsl/zslInstance.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
@@ -167,6 +168,13 @@ constexpr uint32_t kiFuseDec = MakeInstruction(OP_DEC, 0);
 constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
+constexpr uint32_t kiFuseSub = MakeInstruction(OP_ISUB, 0);
+constexpr uint32_t kiFuseDup = MakeInstruction(OP_DUP, 0);
+constexpr uint32_t kiFuseLoadBoxed = MakeInstruction(OP_P2VAL, 0);
+constexpr uint32_t kiFuseSwap = MakeInstruction(OP_SWAP, 0);
+constexpr uint32_t kiFusePinc = MakeInstruction(OP_PINC, 0);
+constexpr uint32_t kiFusePdec = MakeInstruction(OP_PDEC, 0);
+constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
@@ -208,8 +216,7 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         iLeft = iGranted = Budget(rxCtx.GetProcess(), rxCtx.m_iInstructionCount);          \
     } while (0)
 
-// Everything; out-of-line code may also have changed the program, so the
-// call-site cache starts over.
+// Everything: out-of-line code may have moved the stack or the frame.
 #define ZSL_LOAD()                                                                          \
     do {                                                                                    \
         ZSL_ENTER();                                                                        \
@@ -217,7 +224,6 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         pEnd = pBase + rxStack.GetCapacity();                                               \
         sp = pBase + rxStack.GetTop();                                                      \
         iFresh = Budget(rxCtx.GetProcess(), 0);                                             \
-        ++iCacheEpoch;                                                                      \
     } while (0)
 
 #define ZSL_SYNC()                                                                          \
@@ -334,17 +340,10 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         if ((object) == nullptr) {                                                          \
             break;                                                                          \
         }                                                                                   \
-        if (rxSite_.m_pkSite != pc || rxSite_.m_iEpoch != iCacheEpoch ||                    \
-            rxSite_.m_iTypeId != (object)->m_iTypeId) {                                     \
+        if (!rxSite_.Holds(pc, (object)->m_iTypeId)) {                                      \
             ZSL_SYNC();                                                                     \
             rxSite_.m_pxProc = FindMethodProc(rxCtx, (object), iN, &rxSite_.m_pxClass);     \
-            if (rxSite_.m_pxProc != nullptr) {                                              \
-                rxSite_.m_pkCode = rxSite_.m_pxProc->m_viCode.GetData();                    \
-                rxSite_.m_iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries()); \
-            }                                                                               \
-            rxSite_.m_pkSite = pc;                                                          \
-            rxSite_.m_iEpoch = iCacheEpoch;                                                 \
-            rxSite_.m_iTypeId = (object)->m_iTypeId;                                        \
+            rxSite_.Fill(pc, (object)->m_iTypeId);                                          \
         }                                                                                   \
         if (rxSite_.m_pxProc == nullptr ||                                                  \
             !IsPlainObjectOf((object), rxSite_.m_iTypeId, rxCtx.GetProcess())) {            \
@@ -353,8 +352,8 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
         take;                                                                               \
         ZSL_SYNC();                                                                         \
         if (rxCtx.TryPushCallFrame(rxSite_.m_pxClass, (object), rxSite_.m_pxProc, iN)) {    \
-            pkCode = pc = rxSite_.m_pkCode;                                                 \
-            iSize = rxSite_.m_iSize;                                                        \
+            pkCode = pc = rxSite_.m_pxProc->m_viCode.GetData();                             \
+            iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries());         \
             pcEnd = pkCode + iSize;                                                         \
             iFP = static_cast<uint32_t>(sp - pBase);                                        \
             iLeft = iGranted = iFresh;                                                      \
@@ -385,27 +384,69 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
             ZSL_NEXT();                                                                     \
         }                                                                                   \
     }
+// "PUSH k; LDPARAM n; ISUB" (or IADD) pushes parameter n minus (plus) k,
+// and "PUSH k; LDPARAM n; ICMP; J<cond> t" compares parameter n with k and
+// jumps without touching the stack: one dispatch for three or four counted
+// instructions, as recursive calls take their arguments and test them.
+// Falls through, nothing done, when the words differ, the parameter is not
+// on the stack, the budget is short or the pushes would overflow.
+#define ZSL_FUSED_PARAM_CONST()                                                             \
+    if (!kbSingle && pcEnd - pc >= 3 && GetOpcode(pc[1]) == OP_LDPARAM && iLeft >= 2 && pEnd - sp >= 2 && \
+        iFP - GetOperand(pc[1]) - 1 < ZSL_DEPTH()) {                                        \
+        const uint32_t iParam_ = static_cast<uint32_t>(pBase[iFP - GetOperand(pc[1]) - 1]);  \
+        const uint32_t iConst_ = pc[0];                                                     \
+        if (pc[2] == kiFuseSub || pc[2] == kiFuseAdd) {                                     \
+            *sp++ = CellFromInt(Wrap(pc[2] == kiFuseSub ? iParam_ - iConst_ : iParam_ + iConst_)); \
+            pc += 3;                                                                        \
+            iLeft -= 2;                                                                     \
+            ZSL_NEXT();                                                                     \
+        }                                                                                   \
+        if (pc[2] == kiFuseCompare && pcEnd - pc >= 5 && iLeft >= 3) {                      \
+            bool bKnown_ = false;                                                           \
+            const bool bTaken_ = InterpJumpTaken(                                           \
+                GetOpcode(pc[3]), CompareDifference(Wrap(iParam_), Wrap(iConst_)), bKnown_); \
+            if (bKnown_) {                                                                  \
+                iLeft -= 3;                                                                 \
+                if (bTaken_) {                                                              \
+                    ZSL_JUMP(pc[4]);                                                        \
+                } else {                                                                    \
+                    pc += 5;                                                                \
+                }                                                                           \
+                ZSL_NEXT();                                                                 \
+            }                                                                               \
+        }                                                                                   \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
 // clang-format on
 
 // Call targets by call site: static calls, and method calls by the type of
-// the object they last saw. Entries hold only while no out-of-line
-// instruction has run (those may rebuild classes, free procedures or
-// objects), which the epoch of the loop tells.
+// the object they last saw. An entry holds while the program's change count
+// is the one it was filled at: any change that could free or move its class
+// or procedure (a rebuild, a reload, a method slot set) ends it, wherever
+// that change ran. The code is read from the procedure at each call.
 class CCallSiteCache
 {
 public:
     struct CEntry
     {
+        bool Holds(const uint32_t* p_pkSite, int32_t p_iTypeId) const
+        {
+            return m_pkSite == p_pkSite && m_iTypeId == p_iTypeId && m_iChanges == CProgramChanges::Get();
+        }
+        void Fill(const uint32_t* p_pkSite, int32_t p_iTypeId)
+        {
+            m_pkSite = p_pkSite;
+            m_iTypeId = p_iTypeId;
+            m_iChanges = CProgramChanges::Get();
+        }
+
         const uint32_t* m_pkSite = nullptr;
-        uint64_t m_iEpoch = 0;
+        uint64_t m_iChanges = 0;
         int32_t m_iTypeId = 0;
         CClassDesc* m_pxClass = nullptr;
         CProcCode* m_pxProc = nullptr;
-        const uint32_t* m_pkCode = nullptr;
-        uint32_t m_iSize = 0;
     };
 
     CEntry& At(const uint32_t* p_pkSite)
@@ -422,7 +463,6 @@ template <bool kbSingle>
 void Interpret(CVMContext& rxCtx)
 {
     CCallSiteCache xSites;
-    uint64_t iCacheEpoch = 0;
     uint32_t iFresh = 0;
     CVMStack& rxStack = rxCtx.m_xStack;
     const uint32_t* pkCode = nullptr;
@@ -534,7 +574,20 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(LDMEMBER): {
             CScriptInstance* pxThis = rxCtx.m_pxCI != nullptr ? rxCtx.m_pxCI->AsScriptInstance() : nullptr;
             if (pxThis != nullptr && iN < pxThis->GetMemberValueCount()) {
-                ZSL_PUSH(CellFromPointer(pxThis->GetMemberValue(iN)));
+                CClassInstance* pxMember = pxThis->GetMemberValue(iN);
+                // "LDMEMBER m; DUP; P2VAL; SWAP; PINC; POPN 2" (the statement
+                // m++, or m-- with PDEC) steps a live member in place: one
+                // dispatch for six counted instructions.
+                if (!kbSingle && iLeft >= 5 && pcEnd - pc >= 5 && pEnd - sp >= 2 && pc[0] == kiFuseDup &&
+                    pc[1] == kiFuseLoadBoxed && pc[2] == kiFuseSwap && (pc[3] == kiFusePinc || pc[3] == kiFusePdec) &&
+                    pc[4] == kiFusePopTwo && pxMember != nullptr && pxMember->GetLiveData() != nullptr) {
+                    void* pData = pxMember->GetLiveData();
+                    WriteBoxedValue(pData, ReadBoxedValue(pData, false) + (pc[3] == kiFusePinc ? 1u : ~0u), false);
+                    pc += 5;
+                    iLeft -= 5;
+                    ZSL_NEXT();
+                }
+                ZSL_PUSH(CellFromPointer(pxMember));
                 ZSL_NEXT();
             }
             ZSL_OUT(LoadMember(rxCtx, iN));
@@ -574,6 +627,7 @@ void Interpret(CVMContext& rxCtx)
             ZSL_NEXT();
         ZSL_CASE(PUSH): {
             ZSL_EXTRA(1);
+            ZSL_FUSED_PARAM_CONST()
             // "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads
             // element i of array a at once: one dispatch for six counted
             // instructions.
@@ -834,23 +888,18 @@ void Interpret(CVMContext& rxCtx)
             const int32_t iIndex = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
             CCallSiteCache::CEntry& rxSite = xSites.At(pc);
-            if (rxSite.m_pkSite != pc || rxSite.m_iEpoch != iCacheEpoch) {
+            if (!rxSite.Holds(pc, iN)) {
                 ZSL_SYNC();
                 rxSite.m_pxProc = FindStaticProc(rxCtx, iN, iIndex, &rxSite.m_pxClass);
-                if (rxSite.m_pxProc != nullptr) {
-                    rxSite.m_pkCode = rxSite.m_pxProc->m_viCode.GetData();
-                    rxSite.m_iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
-                }
-                rxSite.m_pkSite = pc;
-                rxSite.m_iEpoch = iCacheEpoch;
+                rxSite.Fill(pc, iN);
             }
             if (rxSite.m_pxProc != nullptr) {
                 ZSL_SYNC();
                 if (rxCtx.TryPushCallFrame(rxSite.m_pxClass, nullptr, rxSite.m_pxProc, iIndex)) {
                     // The new frame starts at the procedure's first word
                     // with FP at the stack top and a fresh budget.
-                    pkCode = pc = rxSite.m_pkCode;
-                    iSize = rxSite.m_iSize;
+                    pkCode = pc = rxSite.m_pxProc->m_viCode.GetData();
+                    iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
                     pcEnd = pkCode + iSize;
                     iFP = static_cast<uint32_t>(sp - pBase);
                     iLeft = iGranted = iFresh;

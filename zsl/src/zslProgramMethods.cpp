@@ -3,6 +3,7 @@
 #include "yem/yArc.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <cstring>
@@ -27,6 +28,7 @@ bool CMethodEntry::DoArc(YArc& p_rxArc)
     int32_t iFlags = m_iFlags & ~kiMethodUsed;
     DoYArc(p_rxArc, iFlags);
     if (p_rxArc.Reading()) {
+        CProgramChanges::Note();
         m_iFlags = iFlags & ~kiMethodUsed;
     }
     DoYArc(p_rxArc, m_iProcId);
@@ -35,6 +37,7 @@ bool CMethodEntry::DoArc(YArc& p_rxArc)
 
 void CMethodTable::SetSlotCount(int32_t p_iCount)
 {
+    CProgramChanges::Note();
     const int32_t iOld = m_vxSlots.NumEntries();
     for (int32_t i = p_iCount < 0 ? 0 : p_iCount; i < iOld; ++i) {
         delete m_vxSlots[i].m_pxEntry;
@@ -47,6 +50,7 @@ CMethodEntry* CMethodTable::NewEntry(int32_t p_iSlot)
     if (p_iSlot < 0 || p_iSlot >= GetSlotCount()) {
         return nullptr;
     }
+    CProgramChanges::Note();
     CSlot& rxSlot = m_vxSlots[p_iSlot];
     delete rxSlot.m_pxEntry;
     rxSlot.m_pxEntry = new CMethodEntry;
@@ -66,6 +70,7 @@ void CMethodTable::SetMarker(int32_t p_iSlot, int32_t p_iMarker)
     if (p_iSlot < 0 || p_iSlot >= GetSlotCount()) {
         return;
     }
+    CProgramChanges::Note();
     CSlot& rxSlot = m_vxSlots[p_iSlot];
     delete rxSlot.m_pxEntry;
     rxSlot.m_pxEntry = nullptr;

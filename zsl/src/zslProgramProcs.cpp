@@ -2,6 +2,7 @@
 
 #include "yem/yArc.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslRegRecord.h"
 #include "zsl/zslScriptClass.h"
 
@@ -29,6 +30,7 @@ bool CProcCode::DoArc(YArc& p_rxArc)
         return false;
     }
     if (p_rxArc.Reading()) {
+        CProgramChanges::Note();
         m_viCode.Clear();
     }
     // Words arrive in bounded steps, so a damaged count claims no memory
@@ -86,6 +88,7 @@ int32_t CProcTable::Add(CProcCode* p_pxProc)
     }
     m_vpxProcs[iProcId] = p_pxProc;
     p_pxProc->m_iProcId = iProcId;
+    CProgramChanges::Note();
     return iProcId;
 }
 
@@ -97,6 +100,7 @@ void CProcTable::Remove(int32_t p_iProcId)
     }
     delete pxProc;
     m_vpxProcs[p_iProcId] = nullptr;
+    CProgramChanges::Note();
     m_viFree.AddEntry(p_iProcId);
 }
 
@@ -107,6 +111,7 @@ void CProcTable::Clear()
     }
     m_vpxProcs.Clear();
     m_viFree.Clear();
+    CProgramChanges::Note();
 }
 
 bool CProcTable::DoArcSlot(YArc& p_rxArc, int32_t p_iSlot)

@@ -3,6 +3,7 @@
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslCompileError.h"
 #include "zsl/zslProcess.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslScriptClass.h"
 #include "zslBuiltinDesc.h"
 
@@ -70,6 +71,7 @@ bool CTypeMgr::SetClassDesc(int32_t p_iTypeId, CClassDesc* p_pxDesc)
         return false;
     }
     if ((*ppxSlot)->m_pxDesc != p_pxDesc) {
+        CProgramChanges::Note();
         delete (*ppxSlot)->m_pxDesc;
         (*ppxSlot)->m_pxDesc = p_pxDesc;
     }
@@ -94,6 +96,7 @@ int32_t CTypeMgr::AddEntry(const YStr& p_krName, int32_t p_iTypeId, CClassDesc* 
     }
     rpxSlot = new CTypeEntry(p_krName, p_pxDesc);
     InsertName(p_krName, p_iTypeId);
+    CProgramChanges::Note();
     return p_iTypeId;
 }
 
@@ -355,6 +358,7 @@ bool CTypeMgr::RemoveType(int32_t p_iTypeId)
     RemoveName((*ppxSlot)->m_sName, p_iTypeId);
     delete *ppxSlot;
     *ppxSlot = nullptr;
+    CProgramChanges::Note();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // what to recompile.
 #include "yem/yFileMap.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslProgramChanges.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslTypeMgr.h"
 
@@ -32,6 +33,7 @@ bool CTypeMgr::AddPendingType(int32_t p_iTypeId)
     CTypeEntry* pxLive = *ppxSlot;
     const int32_t iIndex = m_vpxPending.AddEntry(new CTypeEntry(pxLive->m_sName, pxLive->m_pxDesc));
     pxLive->m_pxDesc = nullptr;
+    CProgramChanges::Note();
     CPendingBucket& rxBucket = m_axPending[p_iTypeId & (kiPendingBuckets - 1)];
     int32_t iPos = 0;
     while (iPos < rxBucket.NumEntries() && rxBucket[iPos].m_iTypeId < p_iTypeId) {
@@ -72,6 +74,7 @@ bool CTypeMgr::ValidatePendingClasses(CClassDesc** po_ppxOffending) const
 
 void CTypeMgr::CommitPendingClasses()
 {
+    CProgramChanges::Note();
     for (CTypeEntry* pxEntry : m_vpxPending) {
         if (pxEntry->m_pxDesc != nullptr) {
             pxEntry->m_pxDesc->RemoveProcedures();
@@ -86,6 +89,7 @@ void CTypeMgr::CommitPendingClasses()
 
 void CTypeMgr::RollbackPendingClasses()
 {
+    CProgramChanges::Note();
     for (int32_t i = 0; i < m_vpxScript.NumEntries(); ++i) {
         const CPendingPair* pkPair = FindPending(kiFirstScriptType + i);
         CTypeEntry* pxLive = m_vpxScript[i];

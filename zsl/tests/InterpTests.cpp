@@ -2,6 +2,7 @@
 #include "zsltest/ZslAsm.h"
 
 #include "zslInstNativPtr.h"
+#include "zslScriptInst.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
@@ -22,6 +23,8 @@
 namespace {
 
 using zsltest::CAsmClass;
+
+constexpr int32_t kiInt32Max = INT32_MAX;
 
 constexpr uint32_t Bits(float p_fValue)
 {
@@ -305,9 +308,10 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
     EXPECT_EQ(pxHook->m_iCalls, 6) << "three refusals, then three instructions";
 }
 
-// The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n" and
-// "<load>; LDVAR m; ICMP; J<cond>" as one step each. A program whose INC,
-// DEC, IADD and ICMP carry operand 1
+// The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n",
+// "<load>; LDVAR m; ICMP; J<cond>", "PUSH k; LDPARAM n; ISUB" (or IADD) and
+// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each. A program whose INC,
+// DEC, IADD, ISUB and ICMP carry operand 1
 // (which they ignore) is never fused: both forms must leave the same values,
 // errors and instruction counts, also when the limit cuts a fused run.
 struct SFuseCase
@@ -321,7 +325,7 @@ struct SFuseCase
 std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
     const std::pair<const char*, uint32_t> kaxWords[] = {
-        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD}};
+        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD}, {"ISUB {o}", OP_ISUB}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
@@ -350,6 +354,13 @@ std::vector<SFuseCase> FuseCases()
         {"AddToASlotOffTheStack", "PUSH 3; LDVAR 7; IADD {o}; STVAR 7; LDVAR 7; STPARAM 0; RET"},
         {"RightOperandIsTheFreshPush", "PUSHN 1; PUSH 6; STVAR 0; LDVAR 0; LDVAR 1; ICMP {o}; JE l\n"
                                        "PUSH 2; STPARAM 0; POPN 1; RET\nl: PUSH 1; STPARAM 0; POPN 1; RET"},
+        // Parameter 1 minus (plus) a constant, both wrapping.
+        {"ParamMinusConstant", "PUSH 0x80000001; STPARAM 1; PUSH 3; LDPARAM 1; ISUB {o}; STPARAM 0; RET"},
+        {"ParamPlusConstant", "PUSH 0x7FFFFFFF; STPARAM 1; PUSH 2; LDPARAM 1; IADD {o}; STPARAM 0; RET"},
+        // A parameter below the stack loads 0.
+        {"ParamOffTheStack", "PUSH 3; LDPARAM 7; ISUB {o}; STPARAM 0; RET"},
+        {"ParamMinusInALoop", "PUSH 9; STPARAM 1\nl: PUSH 2; LDPARAM 1; ISUB {o}; DUP; STPARAM 1; PUSH 0; "
+                              "LDPARAM 1; ICMP {o}; JG l\nLDPARAM 1; STPARAM 0; RET"},
     };
     const char* const kapkJumps[] = {"JL", "JLE", "JG", "JGE", "JE", "JNE", "JZ", "JNZ"};
     const char* const kapkPairs[] = {"1; PUSH 2", "2; PUSH 2", "3; PUSH 2", "0x80000000; PUSH 1", "1; PUSH 0x80000000"};
@@ -359,6 +370,13 @@ std::vector<SFuseCase> FuseCases()
                                            "; STVAR 1; STVAR 0; LDVAR 0; LDVAR 1; " + "ICMP {o}; " + pkJump +
                                            " yes\nPUSH 0; STPARAM 0; POPN 2; RET\n" +
                                            "yes: PUSH 1; STPARAM 0; POPN 2; RET"});
+            // The same pair with the left operand a parameter and the
+            // right one a constant.
+            const std::string sPair = pkPair;
+            const size_t iSplit = sPair.find("; PUSH ");
+            vxCases.push_back({pkJump, "PUSH " + sPair.substr(0, iSplit) + "; STPARAM 1; PUSH " +
+                                           sPair.substr(iSplit + 7) + "; LDPARAM 1; ICMP {o}; " + pkJump +
+                                           " yes\nPUSH 0; STPARAM 0; RET\nyes: PUSH 1; STPARAM 0; RET"});
         }
     }
     return vxCases;
@@ -392,6 +410,49 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
             EXPECT_EQ(aiValues[0], aiValues[1]);
             EXPECT_EQ(aiErrors[0], aiErrors[1]);
         }
+    }
+    m_xProcess.m_iInstructionLimit = -1;
+}
+
+// "LDMEMBER m; DUP; P2VAL; SWAP; PINC; POPN 2" (m++ as a statement) and its
+// PDEC form run as one step; the twin's PINC and PDEC carry operand 1 (which
+// they ignore) and are never fused. Both must leave the same member, errors
+// and counts, also when the limit cuts a fused run.
+TEST_F(InterpTest, FusedMemberStepMatchesTheSingleInstructions)
+{
+    const std::string sSteps = "LDMEMBER 0; DUP; P2VAL 0; SWAP; PINC; POPN 2; LDMEMBER 0; DUP; P2VAL 0; SWAP; PINC; "
+                               "POPN 2; LDMEMBER 0; DUP; P2VAL 0; SWAP; PDEC; POPN 2; RET";
+    std::string sTwin = sSteps;
+    for (const uint32_t iOpcode : {OP_PINC, OP_PDEC}) {
+        const std::string sName = iOpcode == OP_PINC ? "PINC;" : "PDEC;";
+        for (size_t iAt = sTwin.find(sName); iAt != std::string::npos; iAt = sTwin.find(sName)) {
+            sTwin.replace(iAt, sName.size(), ".word " + std::to_string(MakeInstruction(iOpcode, 1)) + ";");
+        }
+    }
+    CAsmClass xFused(m_xProcess, "CStepFused");
+    CAsmClass xSingle(m_xProcess, "CStepSingle");
+    for (CAsmClass* pxClass : {&xFused, &xSingle}) {
+        pxClass->AddMember("v", kiTypeInt);
+    }
+    ASSERT_TRUE(xFused.AddMethod(3, sSteps, false));
+    ASSERT_TRUE(xSingle.AddMethod(3, sTwin, false));
+    for (const int32_t iLimit : {-1, 1, 5, 6, 7, 11, 12, 13, 17, 18}) {
+        int32_t aiValues[2] = {};
+        int32_t aiErrors[2] = {};
+        for (int32_t iForm = 0; iForm < 2; ++iForm) {
+            m_xProcess.m_iInstructionLimit = iLimit;
+            m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+            m_rxCtx.m_xStack.Clear();
+            CScriptInstance* pxObject = new CScriptInstance(&m_rxCtx, (iForm == 0 ? xFused : xSingle).GetTypeId());
+            std::memcpy(pxObject->GetMemberValue(0)->GetLiveData(), &kiInt32Max, sizeof kiInt32Max);
+            m_rxCtx.CallMethodByIndex(pxObject, 3);
+            std::memcpy(&aiValues[iForm], pxObject->GetMemberValue(0)->GetLiveData(), sizeof aiValues[iForm]);
+            aiErrors[iForm] = LastError();
+            pxObject->Delete(&m_rxCtx);
+        }
+        SCOPED_TRACE("limit " + std::to_string(iLimit));
+        EXPECT_EQ(aiValues[0], aiValues[1]);
+        EXPECT_EQ(aiErrors[0], aiErrors[1]);
     }
     m_xProcess.m_iInstructionLimit = -1;
 }

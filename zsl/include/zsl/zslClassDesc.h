@@ -50,7 +50,7 @@ public:
     explicit CClassDesc(CZSLProcess* p_pxProcess);
     CClassDesc(const CClassDesc&) = delete;
     CClassDesc& operator=(const CClassDesc&) = delete;
-    virtual ~CClassDesc() = default;
+    virtual ~CClassDesc();
 
     // Runs static method p_iIndex on the context's operand stack; false
     // when the class does not serve it.
