@@ -19,6 +19,7 @@
 #include "zslInstArray.h"
 #include "zslInterpOps.h"
 #include "zslScriptInst.h"
+#include "zslStringBuild.h"
 #include "zslVMContextFast.h"
 
 #include <climits>
@@ -168,6 +169,8 @@ constexpr uint32_t kiFuseCompare = MakeInstruction(OP_ICMP, 0);
 constexpr uint32_t kiFusePop = MakeInstruction(OP_POP, 0);
 constexpr uint32_t kiFuseAdd = MakeInstruction(OP_IADD, 0);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
+constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
+constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -808,6 +811,13 @@ void Interpret(CVMContext& rxCtx)
                 iLeft -= 2;
                 ZSL_NEXT();
             }
+            // "+=" on a live string: result cell and argument below it.
+            if ((iN == kiStrAddAssignText || iN == kiStrAddAssignChar) && sp - pBase >= 3 &&
+                ZslAddAssignInLoop(sp[-1], iN, sp[-2], rxCtx.GetProcess())) {
+                sp[-3] = sp[-1];
+                --sp;
+                ZSL_NEXT();
+            }
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
@@ -833,6 +843,23 @@ void Interpret(CVMContext& rxCtx)
             ZSL_EXTRA(1);
             const int32_t iIndex = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
+            // "<value>.ToString(); POP; LDVAR s; CALL +=; DESTRUCTV" appends
+            // the text to s without the temporary string: one dispatch for
+            // five counted instructions. The result cell gets s, as the
+            // call leaves it. s must lie below the three cells used here.
+            if (!kbSingle && iN == kiTypeString && iLeft >= 4 && pcEnd - pc >= 4 && pc[0] == kiFusePop &&
+                GetOpcode(pc[1]) == OP_LDVAR && pc[2] == kiFuseAddText && pc[3] == kiFuseDestructTemp &&
+                iFP + GetOperand(pc[1]) + 3 <= ZSL_DEPTH()) {
+                const VMCell iText = pBase[iFP + GetOperand(pc[1])];
+                YStr* psText = ZslLiveStringText(iText, rxCtx.GetProcess());
+                if (psText != nullptr && ZslAppendValueText(*psText, iIndex, sp[-1])) {
+                    sp[-3] = iText;
+                    sp -= 2;
+                    pc += 4;
+                    iLeft -= 4;
+                    ZSL_NEXT();
+                }
+            }
             CCallSiteCache::CEntry& rxSite = xSites.At(pc);
             if (rxSite.m_pkSite != pc || rxSite.m_iEpoch != iCacheEpoch) {
                 ZSL_SYNC();
