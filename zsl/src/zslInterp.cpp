@@ -198,6 +198,20 @@ constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
     }
 }
 
+// The stack slot "LDVAR" or "LDPARAM" in p_iWord loads with the frame at
+// p_iFP (as their steps address it); ~0u for any other word.
+inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
+{
+    switch (GetOpcode(p_iWord)) {
+    case OP_LDVAR:
+        return p_iFP + GetOperand(p_iWord);
+    case OP_LDPARAM:
+        return p_iFP - GetOperand(p_iWord) - 1;
+    default:
+        return ~0u;
+    }
+}
+
 // clang-format off
 // The registers of the current frame: code, IP, FP and budget.
 #define ZSL_ENTER()                                                                         \
@@ -490,6 +504,19 @@ void Interpret(CVMContext& rxCtx)
                                             (pc[0] == kiFuseInc ? 1u : ~0u)));
                 pc += 2;
                 iLeft -= 2;
+                // The loop's test right behind ("LDVAR|LDPARAM a; LDVAR b;
+                // ICMP; J<cond>") in the same dispatch; when it does not fuse
+                // the load is left to its own step.
+                if (pcEnd - pc >= 5 && iLeft >= 4) {
+                    const uint32_t iFirst = InterpLoadSlot(pc[0], iFP);
+                    if (iFirst < ZSL_DEPTH()) {
+                        ++pc;
+                        --iLeft;
+                        ZSL_FUSED_COMPARE(iFirst)
+                        --pc;
+                        ++iLeft;
+                    }
+                }
                 ZSL_NEXT();
             }
             // "LDVAR n; IADD; STVAR n" adds the top to the local in place; a

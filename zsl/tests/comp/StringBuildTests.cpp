@@ -93,31 +93,36 @@ TEST(StringBuild, FormsPrintTheSameInPlaceAndThroughTemporaries)
     };
     const SCase axCases[] = {
         {"int conversions in a loop", StrBuildLoop("i.ToString()"), "-3-2-1012310 \n", true},
-        {"int limits", "var string s; var int i = -2147483647; i--; s += i.ToString(); i = 2147483647; "
-                       "s += i.ToString(); var int z = 0; s += z.ToString(); SPRINT(s);",
+        {"int limits",
+         "var string s; var int i = -2147483647; i--; s += i.ToString(); i = 2147483647; "
+         "s += i.ToString(); var int z = 0; s += z.ToString(); SPRINT(s);",
          "-214748364821474836470", true},
-        {"real conversions", "var string s; var real r = 1.5; s += r.ToString(); r = -0.25; s += r.ToString(); "
-                             "SPRINT(s);",
+        {"real conversions",
+         "var string s; var real r = 1.5; s += r.ToString(); r = -0.25; s += r.ToString(); "
+         "SPRINT(s);",
          "1.5000-0.2500", true},
         {"bool and char conversions, a zero char adds nothing",
          "var string s; var bool b = true; s += b.ToString(); b = false; s += b.ToString(); var char c = 'x'; "
          "s += c.ToString(); var char z; s += z.ToString(); SPRINT(s); IPRINT(s.GetLength());",
          "truefalsex10 \n", true},
-        {"string and char appends, empty pieces", "var string s; var string t = \"ab\"; var string e; s += t; "
-                                                  "s += e; s += \"\"; s += 'c'; s += t; SPRINT(s);",
+        {"string and char appends, empty pieces",
+         "var string s; var string t = \"ab\"; var string e; s += t; "
+         "s += e; s += \"\"; s += 'c'; s += t; SPRINT(s);",
          "abcab", false},
         {"appending a string to itself", "var string s = \"xy\"; s += s; s += s; SPRINT(s);", "xyxyxyxy", false},
         {"a copy keeps its text while the original grows",
          "var string s = \"a\"; var int i; var string t; for (i = 0) cond (i < 3) iter (i++) do t = s; "
          "s += i.ToString(); endfor SPRINT(t); SPRINT(s);",
          "a01a012", true},
-        {"+ of temporaries", "var string s; var int i; for (i = 0) cond (i < 3) iter (i++) do "
-                             "s = s + i.ToString() + \",\"; endfor s += (s + s); SPRINT(s);",
+        {"+ of temporaries",
+         "var string s; var int i; for (i = 0) cond (i < 3) iter (i++) do "
+         "s = s + i.ToString() + \",\"; endfor s += (s + s); SPRINT(s);",
          "0,1,2,0,1,2,0,1,2,", false},
         {"the result of += used further", "var string s = \"a\"; var string t; t = (s += 7.ToString()); SPRINT(t);",
          "a7", false},
-        {"long result", "var string s; var int i; for (i = 0) cond (i < 100000) iter (i++) do s += i.ToString(); "
-                        "s += ','; endfor IPRINT(s.GetLength()); SPRINT(s.Right(12));",
+        {"long result",
+         "var string s; var int i; for (i = 0) cond (i < 100000) iter (i++) do s += i.ToString(); "
+         "s += ','; endfor IPRINT(s.GetLength()); SPRINT(s.Right(12));",
          "588890 \n99998,99999,", true},
     };
     for (const SCase& rkCase : axCases) {
