@@ -6,6 +6,7 @@
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
 #include "zslBuiltinCall.h"
+#include "zslStringBuild.h"
 
 #include <cctype>
 
@@ -136,9 +137,13 @@ CClassInstance* BuildString(int32_t p_iVariant, const CBuiltinCall& p_krCall)
         sText += sTail;
         break;
     }
-    case 2:
-        sText = YStr::Create("%d", p_krCall.Int(0));
+    case 2: {
+        // Digits written here: printf's parsing cost more than the text.
+        char acDigits[12];
+        ZslIntText(p_krCall.Int(0), acDigits);
+        sText = acDigits;
         break;
+    }
     case 3:
         sText = YStr::Create("%.4f", ToDouble(p_krCall.Real(0)));
         break;

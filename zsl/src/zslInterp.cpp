@@ -20,6 +20,7 @@
 #include "zslInstArray.h"
 #include "zslInterpOps.h"
 #include "zslScriptInst.h"
+#include "zslStringBuild.h"
 #include "zslVMContextFast.h"
 
 #include <climits>
@@ -176,6 +177,8 @@ constexpr uint32_t kiFusePinc = MakeInstruction(OP_PINC, 0);
 constexpr uint32_t kiFusePdec = MakeInstruction(OP_PDEC, 0);
 constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
+constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
+constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -200,6 +203,20 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
     default:
         po_rbKnown = false;
         return false;
+    }
+}
+
+// The stack slot "LDVAR" or "LDPARAM" in p_iWord loads with the frame at
+// p_iFP (as their steps address it); ~0u for any other word.
+inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
+{
+    switch (GetOpcode(p_iWord)) {
+    case OP_LDVAR:
+        return p_iFP + GetOperand(p_iWord);
+    case OP_LDPARAM:
+        return p_iFP - GetOperand(p_iWord) - 1;
+    default:
+        return ~0u;
     }
 }
 
@@ -527,6 +544,19 @@ void Interpret(CVMContext& rxCtx)
                                             (pc[0] == kiFuseInc ? 1u : ~0u)));
                 pc += 2;
                 iLeft -= 2;
+                // The loop's test right behind ("LDVAR|LDPARAM a; LDVAR b;
+                // ICMP; J<cond>") in the same dispatch; when it does not fuse
+                // the load is left to its own step.
+                if (pcEnd - pc >= 5 && iLeft >= 4) {
+                    const uint32_t iFirst = InterpLoadSlot(pc[0], iFP);
+                    if (iFirst < ZSL_DEPTH()) {
+                        ++pc;
+                        --iLeft;
+                        ZSL_FUSED_COMPARE(iFirst)
+                        --pc;
+                        ++iLeft;
+                    }
+                }
                 ZSL_NEXT();
             }
             // "LDVAR n; IADD; STVAR n" adds the top to the local in place; a
@@ -862,6 +892,13 @@ void Interpret(CVMContext& rxCtx)
                 iLeft -= 2;
                 ZSL_NEXT();
             }
+            // "+=" on a live string: result cell and argument below it.
+            if ((iN == kiStrAddAssignText || iN == kiStrAddAssignChar) && sp - pBase >= 3 &&
+                ZslAddAssignInLoop(sp[-1], iN, sp[-2], rxCtx.GetProcess())) {
+                sp[-3] = sp[-1];
+                --sp;
+                ZSL_NEXT();
+            }
             if (pxObject != nullptr && sp - pBase >= 3 &&
                 ArrayCallInLoop(pxObject, iN, sp - 2 - (iN != kiArrNumEntries ? 1 : 0), rxCtx.GetProcess())) {
                 --sp;
@@ -887,6 +924,23 @@ void Interpret(CVMContext& rxCtx)
             ZSL_EXTRA(1);
             const int32_t iIndex = static_cast<int32_t>(ZSL_XWORD(0));
             ++pc;
+            // "<value>.ToString(); POP; LDVAR s; CALL +=; DESTRUCTV" appends
+            // the text to s without the temporary string: one dispatch for
+            // five counted instructions. The result cell gets s, as the
+            // call leaves it. s must lie below the three cells used here.
+            if (!kbSingle && iN == kiTypeString && iLeft >= 4 && pcEnd - pc >= 4 && pc[0] == kiFusePop &&
+                GetOpcode(pc[1]) == OP_LDVAR && pc[2] == kiFuseAddText && pc[3] == kiFuseDestructTemp &&
+                iFP + GetOperand(pc[1]) + 3 <= ZSL_DEPTH()) {
+                const VMCell iText = pBase[iFP + GetOperand(pc[1])];
+                YStr* psText = ZslLiveStringText(iText, rxCtx.GetProcess());
+                if (psText != nullptr && ZslAppendValueText(*psText, iIndex, sp[-1])) {
+                    sp[-3] = iText;
+                    sp -= 2;
+                    pc += 4;
+                    iLeft -= 4;
+                    ZSL_NEXT();
+                }
+            }
             CCallSiteCache::CEntry& rxSite = xSites.At(pc);
             if (!rxSite.Holds(pc, iN)) {
                 ZSL_SYNC();

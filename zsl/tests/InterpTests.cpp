@@ -343,6 +343,9 @@ std::vector<SFuseCase> FuseCases()
                     "LDVAR 0; STPARAM 0; POPN 2; RET"},
         {"CountDownAgainstParam", "PUSHN 1; PUSH 5; STVAR 0\nl: LDVAR 0; DEC {o}; STVAR 0; LDPARAM 1; LDVAR 0; "
                                   "ICMP {o}; JG l\nLDVAR 0; STPARAM 0; POPN 1; RET"},
+        // The test behind the step loads a parameter beyond the frame: 0.
+        {"CountUpToAParamOffTheStack", "PUSHN 1; PUSH 0xFFFFFFFD; STVAR 0\nl: LDVAR 0; INC {o}; STVAR 0; LDPARAM 9; "
+                                       "LDVAR 0; ICMP {o}; JL l\nLDVAR 0; STPARAM 0; POPN 1; RET"},
         // A local beyond the frame loads 0 and stores nothing.
         {"SlotOffTheStack", "LDVAR 9; INC {o}; STVAR 9; PUSH 3; LDVAR 9; ICMP {o}; JL l\nl: STPARAM 0; RET"},
         // The compare's right operand is the value its left load pushed.
