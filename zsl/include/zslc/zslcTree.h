@@ -164,6 +164,8 @@ public:
     DynArray<YStr> m_vsStrings;
 
 private:
+    // Deletes children and template.
+    void ClearSubtree();
     // Hands children and template over to the list, leaving this token bare.
     void MoveSubtreeTo(std::vector<CExprToken*>& p_rvpxPending);
 

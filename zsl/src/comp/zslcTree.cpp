@@ -59,7 +59,9 @@ CExprToken::CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, 
 
 CExprToken::~CExprToken()
 {
-    Clear();
+    if (GetChildCount() > 0 || m_pxTemplate != nullptr) {
+        ClearSubtree();
+    }
 }
 
 CExprToken* CExprToken::Clone() const
@@ -166,7 +168,18 @@ void CExprToken::Clear()
 {
     // Freed through a work list, not by recursion: a deeply nested
     // expression must not exhaust the stack on its way out.
+    if (GetChildCount() > 0 || m_pxTemplate != nullptr) {
+        ClearSubtree();
+    }
+    m_vsStrings.Clear();
+    m_sText.Empty();
+    m_sText2.Empty();
+}
+
+void CExprToken::ClearSubtree()
+{
     std::vector<CExprToken*> vpxPending;
+    vpxPending.reserve(16);
     MoveSubtreeTo(vpxPending);
     while (!vpxPending.empty()) {
         CExprToken* pxToken = vpxPending.back();
@@ -174,9 +187,6 @@ void CExprToken::Clear()
         pxToken->MoveSubtreeTo(vpxPending);
         delete pxToken;
     }
-    m_vsStrings.Clear();
-    m_sText.Empty();
-    m_sText2.Empty();
 }
 
 CParseNode* CParseNode::FindEnclosing(int32_t p_iMask) const
