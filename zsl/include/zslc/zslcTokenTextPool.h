@@ -20,3 +20,7 @@ private:
     // one writes: a holder that changes its copy gets a buffer of its own.
     std::unordered_map<std::string_view, YStr> m_xTexts;
 };
+
+// The shared string of a fixed text the parser gives the tokens it makes
+// ("own", "()", operator method names): one buffer per text and thread.
+const YStr& ZslcSharedText(const char* p_pkText);

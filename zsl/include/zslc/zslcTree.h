@@ -122,6 +122,8 @@ public:
     CExprToken() = default;
     // A TT_String drops the first and the last character (the quotes).
     CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, int32_t p_iFlags);
+    // A fixed text: the one shared string of the text (ZslcSharedText).
+    CExprToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine, int32_t p_iFlags);
     ~CExprToken();
     CExprToken(const CExprToken&) = delete;
     CExprToken& operator=(const CExprToken&) = delete;

@@ -1,5 +1,7 @@
 #include "zslc/zslcTree.h"
 
+#include "zslc/zslcTokenTextPool.h"
+
 #include <vector>
 
 namespace {
@@ -55,6 +57,11 @@ CExprToken::CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, 
         const int32_t iLength = m_sText.GetLength();
         m_sText = iLength >= 2 ? m_sText.Mid(1, iLength - 2) : YStr();
     }
+}
+
+CExprToken::CExprToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine, int32_t p_iFlags)
+    : CExprToken(p_iType, ZslcSharedText(p_pkText != nullptr ? p_pkText : ""), p_iLine, p_iFlags)
+{
 }
 
 CExprToken::~CExprToken()
