@@ -171,7 +171,9 @@ private:
     // Hands children and template over to the list, leaving this token bare.
     void MoveSubtreeTo(std::vector<CExprToken*>& p_rvpxPending);
 
-    DynArray<CExprToken*> m_vpxChildren;
+    // Most tokens have one or two children: small steps keep a tree of
+    // a few hundred thousand lines from taking hundreds of megabytes.
+    DynArray<CExprToken*, 4> m_vpxChildren;
     CExprToken* m_pxTemplate = nullptr;
 };
 
