@@ -37,8 +37,8 @@ std::vector<SDigestSource> DigestSources()
 {
     std::vector<SDigestSource> vxSources;
     for (const char* pkName : {"arith", "arrays", "assign", "classes", "control", "errors", "matrices", "memberarrays",
-                               "objarrays", "procrefs", "rectcolor", "refparams", "refresults", "statics", "strings", "valueparams",
-                               "vectors", "virtual"}) {
+                               "objarrays", "procrefs", "rectcolor", "refparams", "refresults", "statics", "strings",
+                               "valueparams", "vectors", "virtual"}) {
         vxSources.push_back({pkName, fs::path(ZSL_E2E_DIR) / (std::string(pkName) + ".zsl"), 0});
     }
     vxSources.push_back({"kernels", fs::path(ZSL_BENCH_DIR) / "zslKernels.zsl", 0x08});
