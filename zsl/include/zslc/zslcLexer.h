@@ -14,6 +14,7 @@
 #include "yem/yStr.h"
 #include "zsl/zslCompileError.h"
 #include "zslc/zslcToken.h"
+#include "zslc/zslcTokenTextPool.h"
 
 #include <cstdint>
 #include <vector>
@@ -81,9 +82,13 @@ private:
     // Joins a string piece to the string that ends the list; false when the
     // list does not end in one.
     bool JoinString(const YStr& p_krText, uint32_t p_iKind);
+    // A literal or any other token after the checks; kiStopError when one
+    // refused it.
+    int32_t AddChecked(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine);
     void Append(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine);
 
     std::vector<CScriptToken> m_vxTokens;
+    CTokenTextPool m_xTexts;
     // The end of file past the list; its line follows the list.
     mutable CScriptToken m_xOutside;
     // The text of every whitespace token, shared rather than allocated.

@@ -122,6 +122,8 @@ public:
     CExprToken() = default;
     // A TT_String drops the first and the last character (the quotes).
     CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, int32_t p_iFlags);
+    // A fixed text: the one shared string of the text (ZslcSharedText).
+    CExprToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine, int32_t p_iFlags);
     ~CExprToken();
     CExprToken(const CExprToken&) = delete;
     CExprToken& operator=(const CExprToken&) = delete;
@@ -164,10 +166,14 @@ public:
     DynArray<YStr> m_vsStrings;
 
 private:
+    // Deletes children and template.
+    void ClearSubtree();
     // Hands children and template over to the list, leaving this token bare.
     void MoveSubtreeTo(std::vector<CExprToken*>& p_rvpxPending);
 
-    DynArray<CExprToken*> m_vpxChildren;
+    // Most tokens have one or two children: small steps keep a tree of
+    // a few hundred thousand lines from taking hundreds of megabytes.
+    DynArray<CExprToken*, 4> m_vpxChildren;
     CExprToken* m_pxTemplate = nullptr;
 };
 

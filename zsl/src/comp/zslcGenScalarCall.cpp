@@ -2,6 +2,8 @@
 
 #include "zsl/zslType.h"
 
+#include <string>
+
 const char* ZslcBuiltinTypeName(int32_t p_iType)
 {
     static const char* const s_apkNames[] = {"void",   "int",  "bool",  "real",  "char",  "bitset",
@@ -18,18 +20,19 @@ const char* ZslcBuiltinTypeName(int32_t p_iType)
 
 YStr ZslcSignatureText(const YStr& p_krName, const std::vector<SGenArg>& p_krArgs, const IGenClassInfo* p_pkClasses)
 {
-    YStr sText = p_krName;
+    // Built in one buffer: every scalar operation of a script comes here.
+    std::string sText(p_krName.c_str());
     for (const SGenArg& rkArg : p_krArgs) {
-        sText += "@";
+        sText += '@';
         if (rkArg.m_iQualifier == kiQualPointer) {
-            sText += "^";
+            sText += '^';
         }
         const char* pkBuiltin = ZslcBuiltinTypeName(rkArg.m_iType);
         if (*pkBuiltin != '\0' || p_pkClasses == nullptr) {
             sText += pkBuiltin;
         } else {
-            sText += p_pkClasses->GetTypeName(rkArg.m_iType);
+            sText += p_pkClasses->GetTypeName(rkArg.m_iType).c_str();
         }
     }
-    return sText;
+    return YStr(sText.c_str());
 }

@@ -2,6 +2,8 @@
 
 #include "zslcMessages.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -75,7 +77,15 @@ void CScriptLexer::SetFileName(const YStr& p_krName)
 
 bool CScriptLexer::TokenizeSource(const char* p_pkText)
 {
-    ClearTokens();
+    // The list keeps its room from the file before.
+    m_vxTokens.clear();
+    m_xTexts.Clear();
+    if (p_pkText != nullptr) {
+        // About one token for every four characters: few regrowths. A file
+        // of comments must not claim room for tokens it does not have.
+        constexpr size_t kiMaxReserved = 1u << 18;
+        m_vxTokens.reserve(std::min(std::strlen(p_pkText) / 4 + 2, kiMaxReserved));
+    }
     m_bContinuation = false;
     m_bStringOpen = false;
     m_iScanState = kiTokWhitespace;
@@ -93,6 +103,7 @@ bool CScriptLexer::TokenizeSource(const char* p_pkText)
 void CScriptLexer::ClearTokens()
 {
     std::vector<CScriptToken>().swap(m_vxTokens);
+    m_xTexts.Clear();
 }
 
 const CScriptToken* CScriptLexer::GetToken(int32_t p_iPos) const
@@ -336,18 +347,22 @@ int32_t CScriptLexer::AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p
         Fail(kiMsgNewlineInConstant, "", "", m_bStringOpen ? m_vxTokens[iCount - 1].m_iLine : p_iLine);
         return kiStopError;
     }
-    // Whitespace is stored as one space; its text is never read.
-    YStr sText = p_iKind == kiTokWhitespace ? m_sSpace : YStr(p_pkText);
     if (p_iKind == kiTokQString || p_iKind == kiTokTString) {
-        if (!ResolveEscapes(sText, p_iKind, p_iLine)) {
-            return kiStopError;
-        }
+        YStr sText(p_pkText);
+        return ResolveEscapes(sText, p_iKind, p_iLine) ? AddChecked(p_iKind, sText, p_iLine) : kiStopError;
     }
-    if (!CheckLiteral(sText, p_iKind, p_iLine)) {
+    // Whitespace is stored as one space; its text is never read.
+    return AddChecked(p_iKind, p_iKind == kiTokWhitespace ? m_sSpace : m_xTexts.Get(p_pkText, std::strlen(p_pkText)),
+                      p_iLine);
+}
+
+int32_t CScriptLexer::AddChecked(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine)
+{
+    if (!CheckLiteral(p_krText, p_iKind, p_iLine)) {
         return kiStopError;
     }
-    if (!JoinString(sText, p_iKind)) {
-        Append(p_iKind, sText, p_iLine);
+    if (!JoinString(p_krText, p_iKind)) {
+        Append(p_iKind, p_krText, p_iLine);
     }
     return 0;
 }

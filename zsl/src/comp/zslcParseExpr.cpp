@@ -3,6 +3,7 @@
 #include "zslcMessages.h"
 #include "zslcParseCursor.h"
 #include "zslcParseExprPasses.h"
+#include "zslc/zslcTokenTextPool.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ bool CExprScanner::AddItem(const CScriptToken& p_krToken)
         // A run of blanks separates like one blank.
         const CExprToken* pkLast = m_rxRoot.GetChild(m_rxRoot.GetChildCount() - 1);
         if (pkLast == nullptr || pkLast->m_iType != TT_Whitespace) {
-            Add(TT_Whitespace, " ", iLine);
+            Add(TT_Whitespace, ZslcSharedText(" "), iLine);
         }
         return true;
     }

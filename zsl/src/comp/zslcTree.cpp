@@ -1,5 +1,7 @@
 #include "zslc/zslcTree.h"
 
+#include "zslc/zslcTokenTextPool.h"
+
 #include <vector>
 
 namespace {
@@ -57,9 +59,16 @@ CExprToken::CExprToken(uint32_t p_iType, const YStr& p_krText, int32_t p_iLine, 
     }
 }
 
+CExprToken::CExprToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine, int32_t p_iFlags)
+    : CExprToken(p_iType, ZslcSharedText(p_pkText != nullptr ? p_pkText : ""), p_iLine, p_iFlags)
+{
+}
+
 CExprToken::~CExprToken()
 {
-    Clear();
+    if (GetChildCount() > 0 || m_pxTemplate != nullptr) {
+        ClearSubtree();
+    }
 }
 
 CExprToken* CExprToken::Clone() const
@@ -166,7 +175,18 @@ void CExprToken::Clear()
 {
     // Freed through a work list, not by recursion: a deeply nested
     // expression must not exhaust the stack on its way out.
+    if (GetChildCount() > 0 || m_pxTemplate != nullptr) {
+        ClearSubtree();
+    }
+    m_vsStrings.Clear();
+    m_sText.Empty();
+    m_sText2.Empty();
+}
+
+void CExprToken::ClearSubtree()
+{
     std::vector<CExprToken*> vpxPending;
+    vpxPending.reserve(16);
     MoveSubtreeTo(vpxPending);
     while (!vpxPending.empty()) {
         CExprToken* pxToken = vpxPending.back();
@@ -174,9 +194,6 @@ void CExprToken::Clear()
         pxToken->MoveSubtreeTo(vpxPending);
         delete pxToken;
     }
-    m_vsStrings.Clear();
-    m_sText.Empty();
-    m_sText2.Empty();
 }
 
 CParseNode* CParseNode::FindEnclosing(int32_t p_iMask) const

@@ -44,7 +44,7 @@ YStr CVarTable::SourceFile() const
 int32_t CVarTable::FindAny(const YStr& p_krName) const
 {
     for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
-        if (m_vxEntries[i].m_sName == p_krName.c_str()) {
+        if (m_vxEntries[i].m_sName == p_krName) {
             return i;
         }
     }

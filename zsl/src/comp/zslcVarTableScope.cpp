@@ -26,7 +26,7 @@ int32_t CVarTable::Find(const YStr& p_krName, const CParseNode* p_pkScope) const
     for (const CParseNode* pkScope = p_pkScope; pkScope != nullptr; pkScope = pkScope->m_pxParent) {
         for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
             const CVarEntry& krEntry = m_vxEntries[i];
-            if (krEntry.IsLocal() && krEntry.m_pkScope == pkScope && krEntry.m_sName == p_krName.c_str()) {
+            if (krEntry.IsLocal() && krEntry.m_pkScope == pkScope && krEntry.m_sName == p_krName) {
                 return i;
             }
         }
@@ -36,7 +36,7 @@ int32_t CVarTable::Find(const YStr& p_krName, const CParseNode* p_pkScope) const
         for (int32_t i = 0; i < m_vxEntries.NumEntries(); ++i) {
             const CVarEntry& krEntry = m_vxEntries[i];
             const bool bKind = iKind == kiVarParam ? krEntry.IsParameter() : krEntry.m_iKind == iKind;
-            if (bKind && krEntry.m_sName == p_krName.c_str()) {
+            if (bKind && krEntry.m_sName == p_krName) {
                 return i;
             }
         }
