@@ -63,17 +63,19 @@ T* PointerFromCell(VMCell p_iCell)
     return reinterpret_cast<T*>(p_iCell);
 }
 
+#ifdef ZSL_STRESS_STACK_MOVES
+inline constexpr bool kbVMStackStressMoves = true;
+#else
+inline constexpr bool kbVMStackStressMoves = false;
+#endif
+
 class CVMStack
 {
 public:
     static constexpr int32_t kiStorageStep = 1024;
     // The most cells any stack holds (8 MiB of cells on 64-bit).
     static constexpr int32_t kiMaxCells = 1 << 20;
-#ifdef ZSL_STRESS_STACK_MOVES
-    static constexpr bool kbStressMoves = true;
-#else
-    static constexpr bool kbStressMoves = false;
-#endif
+    static constexpr bool kbStressMoves = kbVMStackStressMoves;
     // What a stress move writes over the old block's cells.
     static constexpr uint8_t kiPoisonByte = 0xDB;
 
@@ -82,31 +84,16 @@ public:
     CVMStack& operator=(const CVMStack&) = delete;
     ~CVMStack();
 
-    int32_t GetTop() const
-    {
-        return m_iTop;
-    }
-    int32_t GetCapacity() const
-    {
-        return m_iCapacity;
-    }
-    int32_t GetMax() const
-    {
-        return m_iMax;
-    }
-    void ResetMax()
-    {
-        m_iMax = 0;
-    }
+    int32_t GetTop() const { return m_iTop; }
+    int32_t GetCapacity() const { return m_iCapacity; }
+    int32_t GetMax() const { return m_iMax; }
+    void ResetMax() { m_iMax = 0; }
     // Storage for exactly p_iCells cells (never fewer than the top, never
     // more than kiMaxCells); moves the block (in a stress build always), so
     // no entry address may be out.
     void Reserve(int32_t p_iCells);
     // The first cell; stays in place until the next Reserve.
-    VMCell* GetCells() const
-    {
-        return m_pxCells;
-    }
+    VMCell* GetCells() const { return m_pxCells; }
     // The interpreter, which works on the raw cells, hands its top back;
     // p_iTop lies within the storage.
     void SetTop(int32_t p_iTop)
@@ -138,10 +125,7 @@ public:
         return true;
     }
     // Cell p_iDepth below the top (0 the top); 0 outside the stack.
-    VMCell Peek(int32_t p_iDepth) const
-    {
-        return GetAt(m_iTop - 1 - p_iDepth);
-    }
+    VMCell Peek(int32_t p_iDepth) const { return GetAt(m_iTop - 1 - p_iDepth); }
 
     // False when a fixed block is full: nothing is stored.
     bool PushDW(VMCell p_iCell)
@@ -155,65 +139,32 @@ public:
         }
         return true;
     }
-    bool PushF(float p_fValue)
-    {
-        return PushDW(CellFromFloat(p_fValue));
-    }
+    bool PushF(float p_fValue) { return PushDW(CellFromFloat(p_fValue)); }
     // Room for p_iCount more cells, for PushReserved; false when a fixed or
     // full block has not got it.
-    bool MakeRoom(int32_t p_iCount)
-    {
-        return m_iCapacity - m_iTop >= p_iCount || GrowBy(p_iCount);
-    }
+    bool MakeRoom(int32_t p_iCount) { return m_iCapacity - m_iTop >= p_iCount || GrowBy(p_iCount); }
     // A push into room made by MakeRoom (the maximum is not tracked).
-    void PushReserved(VMCell p_iCell)
-    {
-        m_pxCells[m_iTop++] = p_iCell;
-    }
+    void PushReserved(VMCell p_iCell) { m_pxCells[m_iTop++] = p_iCell; }
     // Popping an empty stack gives 0 and leaves it empty.
-    VMCell PopDW()
-    {
-        return m_iTop > 0 ? m_pxCells[--m_iTop] : 0;
-    }
-    float PopF()
-    {
-        return FloatFromCell(PopDW());
-    }
-    CClassInstance* PopValue()
-    {
-        return PointerFromCell<CClassInstance>(PopDW());
-    }
+    VMCell PopDW() { return m_iTop > 0 ? m_pxCells[--m_iTop] : 0; }
+    float PopF() { return FloatFromCell(PopDW()); }
+    CClassInstance* PopValue() { return PointerFromCell<CClassInstance>(PopDW()); }
     // Drops at most the whole stack.
-    void Drop(int32_t p_iCount)
-    {
-        m_iTop = p_iCount >= m_iTop ? 0 : (p_iCount > 0 ? m_iTop - p_iCount : m_iTop);
-    }
-    void Dup()
-    {
-        PushDW(Peek(0));
-    }
+    void Drop(int32_t p_iCount) { m_iTop = p_iCount >= m_iTop ? 0 : (p_iCount > 0 ? m_iTop - p_iCount : m_iTop); }
+    void Dup() { PushDW(Peek(0)); }
     void DupN(int32_t p_iCount);
-    void PushCopyOf(int32_t p_iIndex)
-    {
-        PushDW(GetAt(p_iIndex));
-    }
+    void PushCopyOf(int32_t p_iIndex) { PushDW(GetAt(p_iIndex)); }
     void Swap();
     // The cells and maximum of another stack; the storage takes the other's
     // top rounded up to a storage step (a fixed stack keeps a larger block).
     void CopyFrom(const CVMStack& p_krOther);
-    void Clear()
-    {
-        m_iTop = 0;
-    }
+    void Clear() { m_iTop = 0; }
     // The payloads of the values, the last first, so the first lies on top.
     void PushArguments(const DynArray<CScriptValue>& p_krArgs);
 
 private:
     // Makes room for one more cell; false for a full fixed block.
-    bool Grow()
-    {
-        return GrowBy(1);
-    }
+    bool Grow() { return GrowBy(1); }
     bool GrowBy(int32_t p_iCount);
     // Stress builds: the spare block (made anew when its size differs) and
     // the poisoning of the block just left.
