@@ -3,7 +3,7 @@
 // what to recompile.
 #include "yem/yFileMap.h"
 #include "zsl/zslClassDesc.h"
-#include "zsl/zslSystem.h"
+#include "zsl/zslScriptFile.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <algorithm>
