@@ -22,6 +22,10 @@ if(TL_SANITIZE)
   endif()
 endif()
 
+if(TL_STRESS_VM_STACK)
+  add_compile_definitions(ZSL_STRESS_STACK_MOVES)
+endif()
+
 function(tl_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()

@@ -71,7 +71,7 @@ fi
 if [ $# -ge 2 ]; then
     kind=$1 lib=$2
     [ -f "$here/build/$kind/build.ninja" ] || case $kind in
-        native) tl_phase "configure-$kind" tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON ;;
+        native) tl_phase "configure-$kind" tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON -DTL_STRESS_VM_STACK=ON ;;
         x86_64) tl_phase "configure-$kind" tl_configure x86_64 -DTL_BUILD_TESTS=ON ;;
         i686) tl_phase "configure-$kind" tl_configure i686 -DTL_BUILD_TESTS=OFF ;;
         *) echo "test.sh: kind is native, x86_64 or i686" >&2; exit 2 ;;
@@ -92,7 +92,7 @@ tl_phase format "$here/scripts/format.sh" --check || status=1
 tl_phase deps "$here/scripts/build-deps.sh"
 tl_phase configure-x86_64 tl_configure x86_64 -DTL_BUILD_TESTS=ON
 tl_phase configure-i686 tl_configure i686 -DTL_BUILD_TESTS=OFF
-tl_phase configure-native tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON
+tl_phase configure-native tl_configure native -DTL_BUILD_TESTS=ON -DTL_SANITIZE=ON -DTL_STRESS_VM_STACK=ON
 tl_phase configure-fuzz tl_configure fuzz -DTL_BUILD_TESTS=OFF
 
 tl_phase build-x86_64 tl_build x86_64 || status=1

@@ -1,7 +1,7 @@
 // Script paths are recorded in lower case, as Windows matches them. On a
 // file system that tells capitals apart, each part of the path is looked
 // up without regard to case.
-#include "zsl/zslSystem.h"
+#include "zsl/zslScriptFile.h"
 
 #if !defined(_WIN32)
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "yem/yFileMap.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProgramChanges.h"
-#include "zsl/zslSystem.h"
+#include "zsl/zslScriptFile.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <algorithm>

@@ -56,9 +56,13 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
         return RefuseFrame(kiVMErrCallDepth);
     }
     if (m_pxCS == nullptr) {
-        // No script code runs, so no stack address is out: the storage may
-        // follow a changed limit now.
-        m_xStack.Reserve(GetStackReservation());
+        // Only on an idle context is no stack address out: a native call
+        // from running script code (after its marker frame) must not move
+        // the block, or the caller's boxed locals dangle. The storage
+        // follows a changed limit at the next outermost call.
+        if (m_iCallDepth == 1) {
+            m_xStack.Reserve(GetStackReservation());
+        }
         const uint32_t iFlags = kiFrameTopLevel | (m_iVI == -1 ? kiFrameStopOnClose : 0);
         m_pxCC = p_pxCC;
         m_pxCI = p_pxCI;

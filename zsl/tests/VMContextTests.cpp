@@ -16,6 +16,10 @@
 
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Distinct fake register values; frames only store and compare them.
@@ -111,6 +115,76 @@ TEST_F(VMContextTest, FramePointerOutsideTheStackIsRefused)
     EXPECT_FALSE(m_rxContext.PushFrame(kpxClass, kpxInst, kpxOtherProc, 0, -1, 2));
     EXPECT_EQ(m_rxContext.m_pxCS, kpxProc);
     EXPECT_EQ(m_rxContext.GetCallDepth(), 2);
+}
+
+// Operand-stack addresses handed to script code stay good while its frames
+// are open; a stress build moves the block at every other chance (a
+// reservation on an idle context, a copy), so one kept too long is caught.
+TEST(VMContext, OperandStackMovesOnlyWhileIdleAndAlwaysInAStressBuild)
+{
+    CZSLProcess xProcess;
+    CVMContext& rxContext = xProcess.GetDefCtx();
+    rxContext.m_xStack.PushDW(0x1234);
+    const VMCell* pkIdle = rxContext.m_xStack.GetCells();
+    ASSERT_TRUE(rxContext.PushFrame(kpxClass, kpxInst, kpxProc, 0, 1, 0));
+    const VMCell* pkRunning = rxContext.m_xStack.GetCells();
+    EXPECT_EQ(pkRunning != pkIdle, CVMStack::kbStressMoves);
+    EXPECT_EQ(rxContext.m_xStack.GetAt(0), 0x1234u);
+
+    // Script code runs: a nested frame keeps it, and so does a native call
+    // made from it (its marker frame, then a frame of its own) after the
+    // limit changed; the next outermost call takes the new limit.
+    xProcess.m_iStackSizeLimit = 2048;
+    ASSERT_TRUE(rxContext.PushFrame(kpxClass, kpxInst, kpxOtherProc, 0, 1, 0));
+    ASSERT_TRUE(rxContext.PushMarkerFrame());
+    ASSERT_TRUE(rxContext.PushFrame(kpxClass, kpxInst, kpxProc, 0, 1, 0));
+    EXPECT_EQ(rxContext.m_xStack.GetCells(), pkRunning);
+    EXPECT_EQ(rxContext.m_xStack.GetCapacity(), CVMStack::kiMaxCells);
+    for (int i = 0; i < 4; ++i) {
+        rxContext.PopFrame(false);
+    }
+    ASSERT_EQ(rxContext.GetCallDepth(), 0);
+    ASSERT_TRUE(rxContext.PushFrame(kpxClass, kpxInst, kpxProc, 0, 1, 0));
+    EXPECT_EQ(rxContext.m_xStack.GetCapacity(), 2048);
+    EXPECT_EQ(rxContext.m_xStack.GetAt(0), 0x1234u);
+    rxContext.PopFrame(false);
+}
+
+TEST(VMStack, ReservingTheSameSizeOrCopyingMovesTheBlockOnlyInAStressBuild)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        void (*m_pfAct)(CVMStack& p_rxStack);
+    };
+    const SCase kaxCases[] = {
+        {"same reservation", [](CVMStack& p_rxStack) { p_rxStack.Reserve(p_rxStack.GetCapacity()); }},
+        {"copy of a shorter stack",
+         [](CVMStack& p_rxStack) {
+             CVMStack xOther;
+             xOther.PushDW(7);
+             xOther.PushDW(8);
+             p_rxStack.CopyFrom(xOther);
+         }},
+    };
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        CVMStack xStack(true);
+        xStack.Reserve(4096);
+        xStack.PushDW(7);
+        xStack.PushDW(8);
+        const VMCell* pkBefore = xStack.GetCells();
+        krCase.m_pfAct(xStack);
+        EXPECT_EQ(xStack.GetCells() != pkBefore, CVMStack::kbStressMoves);
+#ifdef __SANITIZE_ADDRESS__
+        // A read through the kept address would be reported at once.
+        EXPECT_EQ(__asan_address_is_poisoned(pkBefore) != 0, CVMStack::kbStressMoves);
+#endif
+        EXPECT_EQ(xStack.GetCapacity(), 4096);
+        EXPECT_EQ(xStack.GetTop(), 2);
+        EXPECT_EQ(xStack.Peek(0), 8u);
+        EXPECT_EQ(xStack.Peek(1), 7u);
+    }
 }
 
 TEST(VMContext, TopLevelFrameOpenedWithVIMinusOneStopsInsteadOfClearing)

@@ -8,6 +8,7 @@
 #include "yem/yStr.h"
 #include "zsl/zslArchive.h"
 #include "zsl/zslScriptBuilder.h"
+#include "zsl/zslScriptFile.h"
 #include "zsl/zslValue.h"
 
 #include <cstdint>
@@ -116,15 +117,6 @@ private:
     bool m_bProgramChanged = false;
     bool m_bOptimizeCode = true;
 };
-
-// The script path as the type manager records it: the full path (as given
-// when it cannot be resolved), lower case, "/" as separator.
-YStr NormalizeScriptPath(const char* p_pkPath);
-// The name to open for a script path. Windows matches file names without
-// regard to case, so there it is the path itself; elsewhere it is the
-// existing file whose path matches it without regard to case (the path
-// itself when none does), so recorded lower-case paths find their files.
-YStr FindScriptFile(const YStr& p_krPath);
 
 // "Zsl V 0.1.4400 Build 19945", with p_bWithBuild followed by the build
 // date and time and the build account in parentheses.

@@ -20,6 +20,28 @@
 // The operand stack is reserved up to the process's stack-size limit when
 // a run starts on an idle context and never moves while script code runs,
 // so addresses of its entries stay valid; a push beyond it is error 10.
+// A native call made from running script code (its marker frame, then a
+// frame with no code below) does not reserve: it is not idle.
+//
+// Where it is implemented:
+//   zslVMContext.cpp       frames (PushFrame, PopFrame), the run loop and
+//                          unwinding, the limits, temporaries, CopyFrom
+//   zslVMContextFast.h     the frame work the interpreter inlines: saved
+//                          registers, the script-to-script call and return
+//   zslVMContextCalls.cpp  calls from native code: methods, statics,
+//                          construction, deletion, assignment
+//   zslVMContextText.cpp   call stack, stack trace, registers, crash report
+//   zslInterp.cpp          Step and Interpret: the dispatch over the opcode
+//   zslInterpOps.h         the out-of-line instructions, one file per group:
+//                          zslInterpLoad.cpp, zslInterpCall.cpp,
+//                          zslInterpObject.cpp, zslInterpBoxed.cpp,
+//                          zslInterpDiag.cpp, zslInterpShared.cpp (helpers)
+//   zslVMStack.h/.cpp      the operand and call stacks (and the stress build
+//                          that moves the operand stack's block)
+//   zslVMError.h/.cpp      the error codes, the monitor and the report path
+// The program it runs (types, classes, procedures, constants) sits below
+// it: their headers never include it (scripts/zsl-layers.py holds the two
+// layers and checks it).
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
 #include "zsl/zslVMStack.h"

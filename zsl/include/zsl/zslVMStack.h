@@ -9,6 +9,14 @@
 // moves it, which the context calls on an idle stack. A push beyond a fixed
 // block stores nothing and marks the stack overflowed. A growable stack
 // (the call stack) moves its block in steps of 1024 cells instead.
+//
+// A stress build (ZSL_STRESS_STACK_MOVES, on in the sanitizer build) moves
+// the block on every Reserve and CopyFrom, even to the same size, and
+// poisons the used part of the old one (for the address sanitizer too), so
+// an entry address kept past a move fails at once instead of when the block
+// next happens to move. The old block is kept as the spare the next move
+// lands in: freeing a block of a megabyte cells per call made the sanitizer
+// build eight times slower.
 #include "yem/DynArray.h"
 
 #include <cstdint>
@@ -55,25 +63,34 @@ T* PointerFromCell(VMCell p_iCell)
     return reinterpret_cast<T*>(p_iCell);
 }
 
+#ifdef ZSL_STRESS_STACK_MOVES
+inline constexpr bool kbVMStackStressMoves = true;
+#else
+inline constexpr bool kbVMStackStressMoves = false;
+#endif
+
 class CVMStack
 {
 public:
     static constexpr int32_t kiStorageStep = 1024;
     // The most cells any stack holds (8 MiB of cells on 64-bit).
     static constexpr int32_t kiMaxCells = 1 << 20;
+    static constexpr bool kbStressMoves = kbVMStackStressMoves;
+    // What a stress move writes over the old block's cells.
+    static constexpr uint8_t kiPoisonByte = 0xDB;
 
     explicit CVMStack(bool p_bFixed = false) : m_bFixed(p_bFixed) {}
     CVMStack(const CVMStack&) = delete;
     CVMStack& operator=(const CVMStack&) = delete;
-    ~CVMStack() { delete[] m_pxCells; }
+    ~CVMStack();
 
     int32_t GetTop() const { return m_iTop; }
     int32_t GetCapacity() const { return m_iCapacity; }
     int32_t GetMax() const { return m_iMax; }
     void ResetMax() { m_iMax = 0; }
     // Storage for exactly p_iCells cells (never fewer than the top, never
-    // more than kiMaxCells); moves the block, so no entry address may be
-    // out.
+    // more than kiMaxCells); moves the block (in a stress build always), so
+    // no entry address may be out.
     void Reserve(int32_t p_iCells);
     // The first cell; stays in place until the next Reserve.
     VMCell* GetCells() const { return m_pxCells; }
@@ -149,8 +166,15 @@ private:
     // Makes room for one more cell; false for a full fixed block.
     bool Grow() { return GrowBy(1); }
     bool GrowBy(int32_t p_iCount);
+    // Stress builds: the spare block (made anew when its size differs) and
+    // the poisoning of the block just left.
+    VMCell* TakeSpareBlock(int32_t p_iCells);
+    void KeepSpareBlock();
 
     VMCell* m_pxCells = nullptr;
+    VMCell* m_pxSpare = nullptr;
+    int32_t m_iSpareCells = 0;
+    int32_t m_iSparePoisoned = 0;
     int32_t m_iTop = 0;
     int32_t m_iCapacity = 0;
     int32_t m_iMax = 0;
