@@ -178,6 +178,18 @@ std::vector<CClassInstance*>* CInstArray::HolderList()
     return &pxList->HolderSlots();
 }
 
+const void* CInstArray::HeldElementData(int32_t p_iIndex) const
+{
+    const CElemList* pkList = GetList();
+    if (pkList == nullptr || p_iIndex < 0 || p_iIndex >= pkList->NumEntries()) {
+        return nullptr;
+    }
+    if (const CClassInstance* pkHolder = pkList->HolderAt(p_iIndex)) {
+        return pkHolder->GetLiveData();
+    }
+    return KeepsInline() ? &pkList->m_viValues[static_cast<size_t>(p_iIndex)] : nullptr;
+}
+
 uint32_t CInstArray::PlainValue(int32_t p_iIndex) const
 {
     const void* pkData = ElementData(p_iIndex);

@@ -98,17 +98,16 @@ public:
     std::vector<CClassInstance*>* HolderList();
     // Where element p_iIndex keeps its value, without making a holder; null
     // outside the list, for a dead holder and for a missing element.
-    // Inline: the interpreter reads array elements through it.
+    // Inline for a value in the block: the interpreter reads array elements
+    // through it.
     const void* ElementData(int32_t p_iIndex) const
     {
         const CElemList* pkList = GetList();
-        if (pkList == nullptr || p_iIndex < 0 || p_iIndex >= pkList->NumEntries()) {
-            return nullptr;
+        if (pkList != nullptr && pkList->m_vpxHolders.empty() &&
+            static_cast<uint32_t>(p_iIndex) < pkList->m_viValues.size() && KeepsInline()) {
+            return &pkList->m_viValues[static_cast<size_t>(p_iIndex)];
         }
-        if (const CClassInstance* pkHolder = pkList->HolderAt(p_iIndex)) {
-            return pkHolder->GetLiveData();
-        }
-        return KeepsInline() ? &pkList->m_viValues[static_cast<size_t>(p_iIndex)] : nullptr;
+        return HeldElementData(p_iIndex);
     }
     // A plain element's 32-bit value (0 outside the list) and its store.
     uint32_t PlainValue(int32_t p_iIndex) const;
@@ -170,6 +169,7 @@ private:
     CInstArray(const CInstArray& p_krSource) : CClassInstance(p_krSource), m_iElemWord(p_krSource.m_iElemWord) {}
     CVMContext* ContextOr(CVMContext* p_pxContext) const;
     uint32_t ReferencedElementWord() const;
+    const void* HeldElementData(int32_t p_iIndex) const;
     // Deletes every element and empties the list.
     void ClearElements(CVMContext* p_pxContext);
     bool SerializeElement(YArc& p_rxArc, CClassInstance* p_pxElement, CClassInstance* p_pxArcInstance,
