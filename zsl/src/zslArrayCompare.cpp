@@ -113,6 +113,16 @@ CCompareOp::COperand CCompareOp::OfElement(CClassInstance* p_pxElement) const
     return xOperand;
 }
 
+CCompareOp::COperand CCompareOp::OfEntry(CInstArray& p_rxArray, int32_t p_iIndex) const
+{
+    if (m_eKind != kPlain) {
+        return OfElement(p_rxArray.GetElement(p_iIndex));
+    }
+    COperand xOperand;
+    xOperand.m_iPlain = p_rxArray.PlainValue(p_iIndex);
+    return xOperand;
+}
+
 CCompareOp::COperand CCompareOp::OfArgument(VMCell p_iCell) const
 {
     COperand xOperand;

@@ -28,6 +28,9 @@ public:
     CCompareOp(const CInstArray& p_krArray, CVMContext& p_rxContext, int32_t p_iMethod);
 
     COperand OfElement(CClassInstance* p_pxElement) const;
+    // Element p_iIndex of p_rxArray, the array this compares for: a plain
+    // value is read where it lives, without a holder made for it.
+    COperand OfEntry(CInstArray& p_rxArray, int32_t p_iIndex) const;
     // An argument cell of the element type.
     COperand OfArgument(VMCell p_iCell) const;
 

@@ -133,16 +133,14 @@ void CInstArray::CopyElementType(const CInstArray& p_krOther)
     m_iElemWord = p_krOther.GetElementWord();
 }
 
-uint32_t CInstArray::GetElementWord() const
+uint32_t CInstArray::ReferencedElementWord() const
 {
     // A reference made empty and rebound later keeps its own word; the
     // array it stands for knows the elements.
-    if ((m_iFlags & kiInstReference) != 0) {
-        const CClassInstance* pkReferenced = GetReferenced();
-        const CInstArray* pkTarget = pkReferenced != nullptr ? pkReferenced->AsArray() : nullptr;
-        if (pkTarget != nullptr && pkTarget != this && !IsDangling()) {
-            return pkTarget->m_iElemWord;
-        }
+    const CClassInstance* pkReferenced = GetReferenced();
+    const CInstArray* pkTarget = pkReferenced != nullptr ? pkReferenced->AsArray() : nullptr;
+    if (pkTarget != nullptr && pkTarget != this && !IsDangling()) {
+        return pkTarget->m_iElemWord;
     }
     return m_iElemWord;
 }
@@ -159,12 +157,13 @@ CClassInstance* CInstArray::GetElement(int32_t p_iIndex) const
     if (pxList == nullptr || p_iIndex < 0 || p_iIndex >= pxList->NumEntries()) {
         return nullptr;
     }
-    CClassInstance*& rpxHolder = pxList->m_vpxHolders[p_iIndex];
-    if (rpxHolder == nullptr && KeepsInline()) {
-        rpxHolder = NewElement(nullptr);
-        WritePlain(rpxHolder, pxList->m_viValues[p_iIndex]);
+    CClassInstance* pxHolder = pxList->HolderAt(p_iIndex);
+    if (pxHolder == nullptr && KeepsInline()) {
+        pxHolder = NewElement(nullptr);
+        WritePlain(pxHolder, pxList->m_viValues[static_cast<size_t>(p_iIndex)]);
+        pxList->HolderSlots()[static_cast<size_t>(p_iIndex)] = pxHolder;
     }
-    return rpxHolder;
+    return pxHolder;
 }
 
 std::vector<CClassInstance*>* CInstArray::HolderList()
@@ -176,20 +175,19 @@ std::vector<CClassInstance*>* CInstArray::HolderList()
     for (int32_t i = 0; i < pxList->NumEntries() && KeepsInline(); ++i) {
         GetElement(i);
     }
-    return &pxList->m_vpxHolders;
+    return &pxList->HolderSlots();
 }
 
-const void* CInstArray::ElementData(int32_t p_iIndex) const
+const void* CInstArray::HeldElementData(int32_t p_iIndex) const
 {
     const CElemList* pkList = GetList();
     if (pkList == nullptr || p_iIndex < 0 || p_iIndex >= pkList->NumEntries()) {
         return nullptr;
     }
-    const CClassInstance* pkHolder = pkList->m_vpxHolders[p_iIndex];
-    if (pkHolder != nullptr) {
+    if (const CClassInstance* pkHolder = pkList->HolderAt(p_iIndex)) {
         return pkHolder->GetLiveData();
     }
-    return KeepsInline() ? &pkList->m_viValues[p_iIndex] : nullptr;
+    return KeepsInline() ? &pkList->m_viValues[static_cast<size_t>(p_iIndex)] : nullptr;
 }
 
 uint32_t CInstArray::PlainValue(int32_t p_iIndex) const
@@ -250,6 +248,16 @@ void CInstArray::DeleteElement(CClassInstance* p_pxElement, CVMContext* p_pxCont
 
 void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext)
 {
+    CElemList* pxInline = KeepsInline() ? GetList() : nullptr;
+    if (pxInline != nullptr && p_iCount > 0) {
+        // No constructor runs: all positions at once.
+        const int32_t iAt = std::clamp(p_iAt, 0, pxInline->NumEntries());
+        pxInline->m_viValues.insert(pxInline->m_viValues.begin() + iAt, static_cast<size_t>(p_iCount), 0u);
+        if (!pxInline->m_vpxHolders.empty()) {
+            pxInline->m_vpxHolders.insert(pxInline->m_vpxHolders.begin() + iAt, static_cast<size_t>(p_iCount), nullptr);
+        }
+        return;
+    }
     for (int32_t i = 0; i < p_iCount; ++i) {
         CClassInstance* pxNew = KeepsInline() ? nullptr : NewElement(p_pxContext);
         // A constructor may have changed the array: the list is taken anew.
@@ -259,7 +267,10 @@ void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_p
             return;
         }
         const int32_t iAt = p_iAt + i <= pxList->NumEntries() ? p_iAt + i : pxList->NumEntries();
-        pxList->m_vpxHolders.insert(pxList->m_vpxHolders.begin() + iAt, pxNew);
+        if (pxNew != nullptr || !pxList->m_vpxHolders.empty()) {
+            std::vector<CClassInstance*>& rxHolders = pxList->HolderSlots();
+            rxHolders.insert(rxHolders.begin() + iAt, pxNew);
+        }
         pxList->m_viValues.insert(pxList->m_viValues.begin() + iAt, 0u);
     }
 }
@@ -275,12 +286,14 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
     // Inline elements have no holder to delete.
     std::vector<CClassInstance*> vpxGone;
     for (int32_t i = 0; i < p_iCount; ++i) {
-        if (CClassInstance* pxHolder = pxList->m_vpxHolders[p_iFirst + i]) {
+        if (CClassInstance* pxHolder = pxList->HolderAt(p_iFirst + i)) {
             vpxGone.push_back(pxHolder);
         }
     }
-    pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
-                               pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
+    if (!pxList->m_vpxHolders.empty()) {
+        pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
+                                   pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
+    }
     pxList->m_viValues.erase(pxList->m_viValues.begin() + p_iFirst, pxList->m_viValues.begin() + p_iFirst + p_iCount);
     for (CClassInstance* pxElement : vpxGone) {
         DeleteElement(pxElement, p_pxContext);
@@ -293,7 +306,9 @@ int32_t CInstArray::AppendPlain(uint32_t p_iValue)
     if (pxList == nullptr || !KeepsInline()) {
         return -1;
     }
-    pxList->m_vpxHolders.push_back(nullptr);
+    if (!pxList->m_vpxHolders.empty()) {
+        pxList->m_vpxHolders.push_back(nullptr);
+    }
     pxList->m_viValues.push_back(p_iValue);
     return pxList->NumEntries() - 1;
 }
@@ -304,9 +319,11 @@ void CInstArray::DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext)
     if (pxList == nullptr || p_iIndex < 0 || p_iIndex >= pxList->NumEntries()) {
         return;
     }
-    CClassInstance* pxGone = pxList->m_vpxHolders[p_iIndex];
-    pxList->m_vpxHolders[p_iIndex] = pxList->m_vpxHolders.back();
-    pxList->m_vpxHolders.pop_back();
+    CClassInstance* pxGone = pxList->HolderAt(p_iIndex);
+    if (!pxList->m_vpxHolders.empty()) {
+        pxList->m_vpxHolders[static_cast<size_t>(p_iIndex)] = pxList->m_vpxHolders.back();
+        pxList->m_vpxHolders.pop_back();
+    }
     pxList->m_viValues[p_iIndex] = pxList->m_viValues.back();
     pxList->m_viValues.pop_back();
     DeleteElement(pxGone, p_pxContext);
@@ -381,6 +398,17 @@ bool CInstArray::CopyElement(CClassInstance* p_pxSource, CClassInstance* p_pxTar
     }
     return CopyBuiltinValue(GetElementType(), p_pxSource, p_pxTarget) ||
            p_rxContext.AssignInstance(p_pxSource, p_pxTarget);
+}
+
+YStr CInstArray::GetChildValueText(int32_t p_iIndex)
+{
+    if (!KeepsInline() || p_iIndex < 0 || p_iIndex >= NumEntries()) {
+        return CClassInstance::GetChildValueText(p_iIndex);
+    }
+    if (m_pxProcess == nullptr) {
+        return YStr("<uninitialized reference>");
+    }
+    return m_pxProcess->GetTypeMgr().GetTypeName(GetElementType());
 }
 
 bool CInstArray::CallMethod(int32_t p_iIndex, CVMContext* p_pxContext)

@@ -26,15 +26,28 @@ class YArc;
 class CInstArray : public CClassInstance
 {
 public:
-    // One entry per element in both lists. A null holder of an inline array
-    // stands for the value in m_viValues; of any other array for an element
-    // whose type had no class. The lists double as they grow: appending one
-    // at a time stays cheap on heaps that copy on every reallocation.
+    // One value per element; the holder list is empty until the first
+    // holder is made, then it has one entry per element. A null holder of
+    // an inline array stands for the value in m_viValues; of any other
+    // array for an element whose type had no class. The lists double as
+    // they grow: appending one at a time stays cheap on heaps that copy on
+    // every reallocation.
     struct CElemList
     {
         std::vector<CClassInstance*> m_vpxHolders;
         std::vector<uint32_t> m_viValues;
-        int32_t NumEntries() const { return static_cast<int32_t>(m_vpxHolders.size()); }
+        int32_t NumEntries() const { return static_cast<int32_t>(m_viValues.size()); }
+        // Null for an element without holder; p_iIndex must be in the list.
+        CClassInstance* HolderAt(int32_t p_iIndex) const
+        {
+            return m_vpxHolders.empty() ? nullptr : m_vpxHolders[static_cast<size_t>(p_iIndex)];
+        }
+        // The holder list, one entry per element.
+        std::vector<CClassInstance*>& HolderSlots()
+        {
+            m_vpxHolders.resize(m_viValues.size(), nullptr);
+            return m_vpxHolders;
+        }
     };
 
     static constexpr uint32_t kiElemReference = 0x80000000u;
@@ -63,7 +76,10 @@ public:
     // Takes the other array's element-type word (a reference's target's).
     void CopyElementType(const CInstArray& p_krOther);
     // The word in force: a reference follows its target array.
-    uint32_t GetElementWord() const;
+    uint32_t GetElementWord() const
+    {
+        return (m_iFlags & kiInstReference) == 0 ? m_iElemWord : ReferencedElementWord();
+    }
     int32_t GetElementType() const { return static_cast<int32_t>(GetElementWord() & kiElemTypeMask); }
     bool IsReferenceArray() const { return (GetElementWord() & kiElemReference) != 0; }
     // Plain element types (void to bitset) keep a 4-byte cell per element.
@@ -77,12 +93,22 @@ public:
     // Element p_iIndex; null outside the list. An inline element gets its
     // holder here.
     CClassInstance* GetElement(int32_t p_iIndex) const;
-    // Every inline element gets its holder; the holder list, null without
-    // a list.
+    // Every inline element gets its holder; the holder list, one entry per
+    // element, null without a list.
     std::vector<CClassInstance*>* HolderList();
     // Where element p_iIndex keeps its value, without making a holder; null
     // outside the list, for a dead holder and for a missing element.
-    const void* ElementData(int32_t p_iIndex) const;
+    // Inline for a value in the block: the interpreter reads array elements
+    // through it.
+    const void* ElementData(int32_t p_iIndex) const
+    {
+        const CElemList* pkList = GetList();
+        if (pkList != nullptr && pkList->m_vpxHolders.empty() &&
+            static_cast<uint32_t>(p_iIndex) < pkList->m_viValues.size() && KeepsInline()) {
+            return &pkList->m_viValues[static_cast<size_t>(p_iIndex)];
+        }
+        return HeldElementData(p_iIndex);
+    }
     // A plain element's 32-bit value (0 outside the list) and its store.
     uint32_t PlainValue(int32_t p_iIndex) const;
     void SetPlainValue(int32_t p_iIndex, uint32_t p_iValue);
@@ -136,10 +162,14 @@ public:
     bool CarriesNativeObject() const override { return true; }
     int32_t NumChildren() const override { return NumEntries(); }
     YStr GetChildName(int32_t p_iIndex) const override { return YStr::Create("[%i]", p_iIndex); }
+    // An inline element's type name, without a holder made for it.
+    YStr GetChildValueText(int32_t p_iIndex) override;
 
 private:
     CInstArray(const CInstArray& p_krSource) : CClassInstance(p_krSource), m_iElemWord(p_krSource.m_iElemWord) {}
     CVMContext* ContextOr(CVMContext* p_pxContext) const;
+    uint32_t ReferencedElementWord() const;
+    const void* HeldElementData(int32_t p_iIndex) const;
     // Deletes every element and empties the list.
     void ClearElements(CVMContext* p_pxContext);
     bool SerializeElement(YArc& p_rxArc, CClassInstance* p_pxElement, CClassInstance* p_pxArcInstance,

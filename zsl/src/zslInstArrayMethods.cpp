@@ -8,6 +8,7 @@
 #include "zslBuiltinCall.h"
 #include "zslInstArray.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -51,7 +52,7 @@ struct CArrayCall
         m_bFailed = m_bFailed || !bOk;
         return bOk && bResult;
     }
-    COperand Elem(int32_t p_iIndex) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfElement(At(p_iIndex)); }
+    COperand Elem(int32_t p_iIndex) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfEntry(m_rxSelf, p_iIndex); }
     COperand Arg(int32_t p_iArg) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfArgument(m_rxCall.Cell(p_iArg)); }
 
     // Appends a fresh element; its index.
@@ -142,6 +143,10 @@ void DeleteUnsorted(CArrayCall& p_rxCall, int32_t p_iIndex)
 // element type's assignment failed.
 int32_t AddValue(CArrayCall& p_rxCall)
 {
+    const int32_t iPlain = p_rxCall.m_rxSelf.AppendPlain(static_cast<uint32_t>(p_rxCall.m_rxCall.Cell(0)));
+    if (iPlain >= 0) {
+        return iPlain;
+    }
     const int32_t iIndex = p_rxCall.Append();
     CClassInstance* pxNew = p_rxCall.At(iIndex);
     return p_rxCall.m_rxSelf.StoreValue(pxNew, p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx()) ? iIndex : -1;
@@ -370,7 +375,7 @@ int32_t ArraysEqual(CArrayCall& p_rxCall)
         return 0;
     }
     for (int32_t i = 0; i < iCount && i < pxOther->NumEntries(); ++i) {
-        const COperand xOther = CCompareOp(*pxOther, p_rxCall.Ctx(), -1).OfElement(pxOther->GetElement(i));
+        const COperand xOther = CCompareOp(*pxOther, p_rxCall.Ctx(), -1).OfEntry(*pxOther, i);
         if (!p_rxCall.Compare(p_rxCall.m_iEqualWord, false, p_rxCall.Elem(i), xOther)) {
             return p_rxCall.m_bFailed ? -1 : 0;
         }
@@ -448,7 +453,10 @@ void BinaryInsert(CArrayCall& p_rxCall)
     }
     iAt = iAt < 0 ? 0 : (iAt > p_rxCall.Count() ? p_rxCall.Count() : iAt);
     p_rxCall.m_rxSelf.InsertElements(iAt, 1, &p_rxCall.Ctx());
-    if (p_rxCall.m_rxSelf.StoreValue(p_rxCall.At(iAt), p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx())) {
+    if (p_rxCall.m_rxSelf.KeepsInline()) {
+        p_rxCall.m_rxSelf.SetPlainValue(iAt, static_cast<uint32_t>(p_rxCall.m_rxCall.Cell(0)));
+        p_rxCall.m_rxCall.SetInt(iAt);
+    } else if (p_rxCall.m_rxSelf.StoreValue(p_rxCall.At(iAt), p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx())) {
         p_rxCall.m_rxCall.SetInt(iAt);
     }
 }
@@ -462,13 +470,160 @@ void InsertEntry(CArrayCall& p_rxCall)
     }
 }
 
-void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh);
+// The elements as the sort sees them: holders compared by the element
+// type's order, which may be a script operator. Positions are checked on
+// every comparison: the operator may have changed the array.
+struct CArrHolderSeq
+{
+    bool Failed() const { return m_rxCall.m_bFailed; }
+    bool Greater(int32_t p_iA, int32_t p_iB)
+    {
+        CInstArray::CElemList* pxList = m_rxCall.m_rxSelf.GetList();
+        if (pxList == nullptr || std::max(p_iA, p_iB) >= static_cast<int32_t>(pxList->m_vpxHolders.size())) {
+            m_rxCall.m_rxCall.Raise(kiVMErrArrayBounds);
+            m_rxCall.m_bFailed = true;
+            return false;
+        }
+        const CCompareOp xOp(m_rxCall.m_rxSelf, m_rxCall.Ctx(), -1);
+        return m_rxCall.Compare(m_rxCall.m_iOrderWord, true, xOp.OfElement(pxList->m_vpxHolders[p_iA]),
+                                xOp.OfElement(pxList->m_vpxHolders[p_iB]));
+    }
+    void Swap(int32_t p_iA, int32_t p_iB)
+    {
+        std::vector<CClassInstance*>& rxHolders = m_rxCall.m_rxSelf.GetList()->m_vpxHolders;
+        std::swap(rxHolders[p_iA], rxHolders[p_iB]);
+    }
+
+    CArrayCall& m_rxCall;
+};
+
+// Plain values in the block, their holders (if any) moving with them. The
+// built-in order runs no script, so the lists stay put during the sort.
+struct CArrValueSeq
+{
+    bool Failed() const { return false; }
+    bool Greater(int32_t p_iA, int32_t p_iB) const
+    {
+        bool bOk = true;
+        CCompareOp::COperand xA;
+        CCompareOp::COperand xB;
+        xA.m_iPlain = m_rxList.m_viValues[p_iA];
+        xB.m_iPlain = m_rxList.m_viValues[p_iB];
+        return m_rxOp.Greater(xA, xB, bOk);
+    }
+    void Swap(int32_t p_iA, int32_t p_iB)
+    {
+        std::swap(m_rxList.m_viValues[p_iA], m_rxList.m_viValues[p_iB]);
+        if (!m_rxList.m_vpxHolders.empty()) {
+            std::swap(m_rxList.m_vpxHolders[p_iA], m_rxList.m_vpxHolders[p_iB]);
+        }
+    }
+
+    CInstArray::CElemList& m_rxList;
+    const CCompareOp& m_rxOp;
+};
+
+// The positions [p_iLow, p_iHigh] sorted ascending by "greater". The
+// pivot waits at the high end, the smaller part recurses and the larger
+// loops, so the depth stays small on any input. Only exchanges move
+// elements, and right after one both ends move on whatever the order says
+// of the pair (a consistent order says the same), so even a script
+// operator that contradicts itself leaves each element in once and ends.
+template <class TSeq>
+void QSortRange(TSeq& p_rxSeq, int32_t p_iLow, int32_t p_iHigh)
+{
+    while (p_iLow < p_iHigh && !p_rxSeq.Failed()) {
+        if (p_iHigh == p_iLow + 1) {
+            if (p_rxSeq.Greater(p_iLow, p_iHigh)) {
+                p_rxSeq.Swap(p_iLow, p_iHigh);
+            }
+            return;
+        }
+        p_rxSeq.Swap(p_iLow + (p_iHigh - p_iLow) / 2, p_iHigh);
+        int32_t i = p_iLow;
+        int32_t j = p_iHigh;
+        bool bExchanged = false;
+        for (;;) {
+            bool bMove = bExchanged;
+            while (i < j) {
+                const bool bGreater = p_rxSeq.Greater(i, p_iHigh);
+                if (p_rxSeq.Failed() || (bGreater && !bMove)) {
+                    break;
+                }
+                bMove = false;
+                ++i;
+            }
+            // j stays on the smaller element it finds; after the exchange the
+            // larger one there is not smaller than the pivot.
+            bool bFound = false;
+            bMove = bExchanged;
+            while (i < j && !p_rxSeq.Failed()) {
+                bFound = p_rxSeq.Greater(p_iHigh, j) && !bMove;
+                if (bFound) {
+                    break;
+                }
+                bMove = false;
+                --j;
+            }
+            if (!bFound || p_rxSeq.Failed()) {
+                break;
+            }
+            p_rxSeq.Swap(i, j);
+            bExchanged = true;
+        }
+        if (p_rxSeq.Failed()) {
+            return;
+        }
+        p_rxSeq.Swap(j, p_iHigh);
+        if (j - p_iLow < p_iHigh - j) {
+            QSortRange(p_rxSeq, p_iLow, j - 1);
+            p_iLow = j + 1;
+        } else {
+            QSortRange(p_rxSeq, j + 1, p_iHigh);
+            p_iHigh = j - 1;
+        }
+    }
+}
+
+// An inline array sorts its values. Ints and bitsets without holders have
+// nothing that tells equal elements apart, so any sort gives the same
+// result; the library's has no bad inputs.
+void SortValues(CArrayCall& p_rxCall)
+{
+    CInstArray& rxSelf = p_rxCall.m_rxSelf;
+    CInstArray::CElemList& rxList = *rxSelf.GetList();
+    const int32_t iType = rxSelf.GetElementType();
+    if (rxList.m_vpxHolders.empty() && iType == kiTypeInt) {
+        std::sort(rxList.m_viValues.begin(), rxList.m_viValues.end(),
+                  [](uint32_t p_iA, uint32_t p_iB) { return static_cast<int32_t>(p_iA) < static_cast<int32_t>(p_iB); });
+        return;
+    }
+    if (rxList.m_vpxHolders.empty() && iType == kiTypeBitset) {
+        std::sort(rxList.m_viValues.begin(), rxList.m_viValues.end());
+        return;
+    }
+    // A held element's value lives in its holder: the block takes it for
+    // the sort.
+    for (int32_t i = 0; i < static_cast<int32_t>(rxList.m_vpxHolders.size()); ++i) {
+        if (const CClassInstance* pkHolder = rxList.m_vpxHolders[i]) {
+            rxList.m_viValues[i] = CInstArray::ReadPlain(pkHolder);
+        }
+    }
+    const CCompareOp xOp(rxSelf, p_rxCall.Ctx(), -1);
+    CArrValueSeq xSeq{rxList, xOp};
+    QSortRange(xSeq, 0, rxList.NumEntries() - 1);
+}
 
 void QSort(CArrayCall& p_rxCall)
 {
+    if (p_rxCall.m_rxSelf.KeepsInline()) {
+        SortValues(p_rxCall);
+        return;
+    }
     // The holders are what moves.
     p_rxCall.m_rxSelf.HolderList();
-    QSortRange(p_rxCall, 0, p_rxCall.Count() - 1);
+    CArrHolderSeq xSeq{p_rxCall};
+    QSortRange(xSeq, 0, p_rxCall.Count() - 1);
 }
 
 void DoYArc(CArrayCall& p_rxCall)
@@ -492,63 +647,6 @@ const CArrayMethod kaxMethods[kiArrMethodCount] = {
     {1, BinaryInsert}, {1, InsertEntry}, {1, DoYArc},
 };
 // clang-format on
-
-// The elements of [p_iLow, p_iHigh] sorted ascending by "greater". The
-// smaller part recurses and the larger loops, so the depth stays small on
-// any input.
-void QSortRange(CArrayCall& p_rxCall, int32_t p_iLow, int32_t p_iHigh)
-{
-    const int32_t iWord = p_rxCall.m_iOrderWord;
-    while (p_iLow < p_iHigh && !p_rxCall.m_bFailed) {
-        std::vector<CClassInstance*>& rxList = p_rxCall.m_rxSelf.GetList()->m_vpxHolders;
-        auto Greater = [&](CClassInstance* p_pxA, CClassInstance* p_pxB) {
-            const CCompareOp xOp(p_rxCall.m_rxSelf, p_rxCall.Ctx(), -1);
-            return p_rxCall.Compare(iWord, true, xOp.OfElement(p_pxA), xOp.OfElement(p_pxB));
-        };
-        if (p_iHigh == p_iLow + 1) {
-            if (Greater(rxList[p_iLow], rxList[p_iHigh])) {
-                std::swap(rxList[p_iLow], rxList[p_iHigh]);
-            }
-            return;
-        }
-        const int32_t iMid = p_iLow + (p_iHigh - p_iLow) / 2;
-        CClassInstance* pxPivot = rxList[iMid];
-        std::swap(rxList[iMid], rxList[p_iHigh]);
-        int32_t i = p_iLow;
-        int32_t j = p_iHigh;
-        for (;;) {
-            while (i < j && !Greater(rxList[i], pxPivot) && !p_rxCall.m_bFailed) {
-                ++i;
-            }
-            // j stays on the smaller element it finds; after the exchange the
-            // larger one there is not smaller than the pivot.
-            bool bFound = false;
-            while (i < j && !p_rxCall.m_bFailed) {
-                bFound = Greater(pxPivot, rxList[j]);
-                if (bFound) {
-                    break;
-                }
-                --j;
-            }
-            if (!bFound || p_rxCall.m_bFailed) {
-                break;
-            }
-            std::swap(rxList[i], rxList[j]);
-        }
-        if (p_rxCall.m_bFailed) {
-            return;
-        }
-        rxList[p_iHigh] = rxList[j];
-        rxList[j] = pxPivot;
-        if (j - p_iLow < p_iHigh - j) {
-            QSortRange(p_rxCall, p_iLow, j - 1);
-            p_iLow = j + 1;
-        } else {
-            QSortRange(p_rxCall, j + 1, p_iHigh);
-            p_iHigh = j - 1;
-        }
-    }
-}
 
 }  // namespace
 

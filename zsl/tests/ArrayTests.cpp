@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -251,6 +252,44 @@ TEST_F(ArrayTest, SortingAndSearchingFollowTheElementTypesOrder)
     CInstString xB(&m_xProcess, YStr("b"));
     EXPECT_EQ(CallInt(*pxTextSorted, kiArrBinaryInsert, {CellFromPointer(&xB)}), 1);
     EXPECT_EQ(CallInt(*pxTextSorted, kiArrFindEntry, {CellFromPointer(&xB)}), 1);
+}
+
+// Finding, including, comparing and sorting read plain values where they
+// live: none of them makes a holder, so the holder list stays empty until
+// something takes an element itself.
+TEST_F(ArrayTest, ComparingMethodsOfPlainArraysMakeNoHolders)
+{
+    ArrayPtr pxInts = Ints({5, 3, 9, 3});
+    ArrayPtr pxSame = Ints({5, 3, 9, 3});
+    auto Values = [](const CInstArray& p_krArray) {
+        std::string sText;
+        for (int32_t i = 0; i < p_krArray.NumEntries(); ++i) {
+            sText += (i == 0 ? "" : " ") + std::to_string(static_cast<int32_t>(p_krArray.PlainValue(i)));
+        }
+        return sText;
+    };
+    EXPECT_EQ(CallInt(*pxInts, kiArrFindEntry, {CellFromInt(9)}), 2);
+    EXPECT_EQ(CallInt(*pxInts, kiArrEqual, {CellFromPointer(pxSame.get())}), 1);
+    EXPECT_EQ(CallInt(*pxInts, kiArrInclude, {CellFromInt(3)}), 1);
+    EXPECT_EQ(CallInt(*pxInts, kiArrInclude, {CellFromInt(7)}), 4);
+    EXPECT_EQ(CallInt(*pxInts, kiArrNotEqual, {CellFromPointer(pxSame.get())}), 1);
+    EXPECT_EQ(CallInt(*pxInts, kiArrExclude, {CellFromInt(7)}), 1);
+    Call(*pxInts, kiArrQSort);
+    EXPECT_EQ(CallInt(*pxInts, kiArrBinarySearch, {CellFromInt(5)}), 2);
+    EXPECT_EQ(CallInt(*pxInts, kiArrBinaryInsert, {CellFromInt(4)}), 2);
+    EXPECT_EQ(CallInt(*pxInts, kiArrRemEntry, {CellFromInt(3)}), 1);
+    EXPECT_EQ(Values(*pxInts), "3 4 5 9");
+    EXPECT_EQ(pxInts->GetChildValueText(0), YStr("int"));
+    EXPECT_TRUE(pxInts->GetList()->m_vpxHolders.empty());
+    EXPECT_TRUE(pxSame->GetList()->m_vpxHolders.empty());
+
+    // The first holder brings a slot for every element; later ones follow.
+    CInstArray::WritePlain(pxInts->GetElement(1), 40u);
+    Call(*pxInts, kiArrAddEntry, {CellFromInt(1)});
+    EXPECT_EQ(pxInts->GetList()->m_vpxHolders.size(), 5u);
+    Call(*pxInts, kiArrQSort);
+    EXPECT_EQ(Values(*pxInts), "1 3 5 9 40");
+    EXPECT_EQ(CallInt(*pxInts, kiArrFindEntry, {CellFromInt(40)}), 4);
 }
 
 TEST_F(ArrayTest, SortingLargeDegenerateInputsStaysShallow)
@@ -654,6 +693,38 @@ TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
     xShrinker.GetDesc()->m_vpxStatics.Clear();
     EXPECT_EQ(LastError(), kiVMErrArrayBounds);
     EXPECT_EQ(pxShrinking->NumEntries(), 3);
+}
+
+// Operators that contradict themselves (always "greater", or greater for
+// equal keys): the sort ends and keeps each element exactly once.
+TEST_F(ArrayScriptTest, AnInconsistentOrderStillEndsWithEveryElementOnce)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkCode;
+    } kaxCases[] = {
+        {"always greater", "PUSH 1; STPARAM 1; RET"},
+        {"greater or equal", "LDPARAM 0; LDRMEMBER 0; P2VAL 0; LDMEMBER 0; P2VAL 0; ISUB; ISGEZ; STPARAM 1; RET"},
+    };
+    for (const auto& rkCase : kaxCases) {
+        ClearError();
+        ASSERT_TRUE(m_xItem.AddMethod(5, rkCase.m_pkCode, false));
+        ArrayPtr pxArray = Items({4, 1, 4, 3, 4, 2, 0, 4});
+        std::vector<CClassInstance*> vpxBefore;
+        for (int32_t i = 0; i < pxArray->NumEntries(); ++i) {
+            vpxBefore.push_back(pxArray->GetElement(i));
+        }
+        ASSERT_TRUE(Run("LDPARAM 0; CALL 9; CTPARAM 5; RET", pxArray.get())) << rkCase.m_pkName;
+        EXPECT_EQ(LastError(), kiVMErrNone) << rkCase.m_pkName;
+        std::vector<CClassInstance*> vpxAfter;
+        for (int32_t i = 0; i < pxArray->NumEntries(); ++i) {
+            vpxAfter.push_back(pxArray->GetElement(i));
+        }
+        std::sort(vpxBefore.begin(), vpxBefore.end());
+        std::sort(vpxAfter.begin(), vpxAfter.end());
+        EXPECT_EQ(vpxAfter, vpxBefore) << rkCase.m_pkName;
+    }
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
          "var ^int p = ^aiV[0]; aiV.QSort(); p^ = 1; " +
              kArrayBlockPrint,
          "3 \n5 \n1 \n", kiVMErrNone},
+        {"pointers to equal elements stay apart through a sort",
+         "var array int aiV; var int i; for (i = 0) cond (i < 40) iter (i++) do aiV.AddEntry((i * 37) % 23); endfor "
+         "var ^int p = ^aiV[0]; var ^int q = ^aiV[23]; aiV.QSort(); p^ = 100; q^ = 200; "
+         "IPRINT(aiV.FindEntry(100)); IPRINT(aiV.FindEntry(200)); IPRINT(aiV[2]); IPRINT(aiV[39]);",
+         "0 \n1 \n1 \n22 \n", kiVMErrNone},
         {"pointer kept past a removal of another element",
          kArrayBlockFill + "var ^int p = ^aiV[3]; aiV.DeleteEntry(0); aiV.DeleteEntryUS(0); p^ = 42; " +
              kArrayBlockPrint,
@@ -126,4 +131,70 @@ TEST(ArrayBlock, ArchiveRoundTripKeepsValuesTakenByPointers)
     EXPECT_EQ(sPrinted, "true \ntrue \n5 \n-1 \n14 \n");
     EXPECT_EQ(iError, kiVMErrNone);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
+}
+
+// Methods that compare elements read plain values where they live. Each
+// script runs with no element taken, with one taken and with all taken (the
+// holders' path): the results must not tell them apart.
+TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolders)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        const char* m_pkElem;
+        std::string m_sFill;
+        std::string m_sRun;
+        const char* m_pkPrinted;
+    };
+    const std::string sInts = "var array int aV; var int i; "
+                              "for (i = 0) cond (i < 40) iter (i++) do aV.AddEntry((i * 37) % 23 - 11); endfor ";
+    const std::string sPrintInts = "var int iSum = 0; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do "
+                                   "iSum = iSum * 3 + aV[i]; endfor IPRINT(aV.NumEntries()); IPRINT(iSum); ";
+    const std::string sReals = "var array real aV; var int i; var real rZero = 0.0; "
+                               "aV.AddEntry(1.5); aV.AddEntry(-rZero); aV.AddEntry(-2.5); aV.AddEntry(rZero); "
+                               "aV.AddEntry(1.5); aV.AddEntry(-rZero); aV.AddEntry(0.25); ";
+    const std::string sPrintAll = "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do RPRINT(aV[i]); endfor ";
+    const SCase axCases[] = {
+        {"int sort", "int", sInts, "aV.QSort(); " + sPrintInts + "IPRINT(aV[0]); IPRINT(aV[39]);",
+         "40 \n514521588 \n-11 \n11 \n"},
+        {"int find, include, exclude, remove", "int", sInts,
+         "IPRINT(aV.FindEntry(5)); IPRINT(aV.FindEntry(100)); IPRINT(aV.Include(7)); IPRINT(aV.Include(100)); "
+         "BPRINT(aV.Exclude(-11)); BPRINT(aV.Exclude(1000)); BPRINT(aV.RemEntry(3)); BPRINT(aV.RemEntry(1000)); " +
+             sPrintInts,
+         "11 \n-1 \n21 \n40 \ntrue \nfalse \ntrue \nfalse \n39 \n-1491799490 \n"},
+        {"int compare with a copy", "int", sInts,
+         "var array int aB; aB = aV; BPRINT(aB == aV); BPRINT(aV != aB); aV[5] += 1; BPRINT(aB == aV); "
+         "BPRINT(aV != aB); aB[5] += 1; BPRINT(aV == aB);",
+         "true \nfalse \nfalse \ntrue \ntrue \n"},
+        {"int binary search and insert", "int", sInts,
+         "aV.QSort(); IPRINT(aV.BinarySearch(-11)); IPRINT(aV.BinarySearch(100)); IPRINT(aV.BinaryInsert(0)); "
+         "IPRINT(aV.BinaryInsert(-50)); IPRINT(aV.BinaryInsert(50)); IPRINT(aV.BinaryInsert(4)); " +
+             sPrintInts,
+         "1 \n-1 \n19 \n0 \n42 \n29 \n44 \n-1897067968 \n"},
+        {"real sort keeps the order of equal values", "real", sReals, "aV.QSort(); " + sPrintAll,
+         "-2.500000 \n-0.000000 \n0.000000 \n-0.000000 \n0.250000 \n1.500000 \n1.500000 \n"},
+        {"real find and compare", "real", sReals,
+         "IPRINT(aV.FindEntry(0.0)); IPRINT(aV.FindEntry(0.25)); IPRINT(aV.Include(9.0)); "
+         "var array real aB; aB = aV; aB[1] = 0.0; BPRINT(aB == aV);",
+         "1 \n6 \n7 \ntrue \n"},
+        {"bool find, include and compare", "bool",
+         "var array bool aV; var int i; aV.AddEntry(true); aV.AddEntry(false); aV.AddEntry(true); ",
+         "IPRINT(aV.FindEntry(false)); IPRINT(aV.Include(true)); BPRINT(aV.Exclude(true)); "
+         "var array bool aB; aB = aV; BPRINT(aB == aV); aB[0] = true; BPRINT(aB != aV); IPRINT(aV.FindEntry(true));",
+         "1 \n0 \ntrue \ntrue \nfalse \n0 \n"},
+    };
+    for (const SCase& rkCase : axCases) {
+        const std::string sElem = rkCase.m_pkElem;
+        const std::string asTake[] = {
+            "",
+            "var ^" + sElem + " pK = ^aV[1]; ",
+            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
+        };
+        for (const std::string& rsTake : asTake) {
+            int32_t iError = kiVMErrNone;
+            EXPECT_EQ(ArrayBlockRun(rkCase.m_sFill + rsTake + rkCase.m_sRun, iError), rkCase.m_pkPrinted)
+                << rkCase.m_pkName << " / " << rsTake;
+            EXPECT_EQ(iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
+        }
+    }
 }
