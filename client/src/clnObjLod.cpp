@@ -160,8 +160,6 @@ int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuer
     const float fDepth = p_krView.m_bValid ? krvPos.x * krxView.At(0, 2) + krvPos.y * krxView.At(1, 2) +
                                                  krvPos.z * krxView.At(2, 2) + krxView.At(3, 2)
                                            : fDistance;
-    // An object at or behind the eye plane has no projected size.
-    const float fSize = fDepth > 0.0f ? p_krQuery.m_fRadius * p_krView.m_fProjScale * 0.5f / fDepth : 0.0f;
     for (int32_t k = 0; k < kiLodBorders; ++k) {
         iLevel += fDepth >= krRow[static_cast<size_t>(k)] ? 1 : 0;
     }
@@ -169,6 +167,8 @@ int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuer
         iLevel = std::clamp(p_krQuery.m_iOverride, 0, kiLodCoarsest);
     }
     if (po_pxRecord != nullptr) {
+        // An object at or behind the eye plane has no projected size.
+        const float fSize = fDepth > 0.0f ? p_krQuery.m_fRadius * p_krView.m_fProjScale * 0.5f / fDepth : 0.0f;
         po_pxRecord->m_vPos = Vec3(krvPos.x, krvPos.y, krvPos.z + kfLodDebugLift);
         po_pxRecord->m_fPixels = fSize * p_krView.m_fViewportHeight;
         po_pxRecord->m_fSize = fSize;
