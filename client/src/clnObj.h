@@ -188,8 +188,28 @@ public:
     // tests. Equal to GetOBox up to float rounding.
     ZEM::COBox GetRenderOBox() const;
     // Hints the processor to fetch what the frame render reads of the
-    // object first.
-    void PrefetchForRender() const;
+    // object: the base's head (type, flags, position, rotations), the block
+    // of render fields and the transform it writes.
+    void PrefetchForRender() const
+    {
+        const char* pkThis = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(pkThis);
+        __builtin_prefetch(pkThis + 64);
+        __builtin_prefetch(&m_vLocalBoxSize);
+        __builtin_prefetch(&m_dwFrameStamp);
+        __builtin_prefetch(&m_avBoxAxes);
+        __builtin_prefetch(&m_xRenderTransform, 1);
+    }
+    // The same for the graphic instance, once the object's own fields are
+    // there.
+    void PrefetchGfxForRender() const
+    {
+        const char* pkInst = reinterpret_cast<const char*>(m_pxGfxInstance.get());
+        if (pkInst != nullptr) {
+            __builtin_prefetch(pkInst);
+            __builtin_prefetch(pkInst + sizeof(cln::CObjGfxInstance) - 1);
+        }
+    }
     // GetOBox over the description's box (a zero box without one).
     ZEM::COBox GetGfxOBox() const;
     // GetOBox grown over the grouped children's boxes (not "CHTR", and
@@ -342,7 +362,6 @@ private:
     int32_t m_aiIcons[2] = {-1, -1};
     int32_t m_iLastLod = -1;
     std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
-    std::vector<CClntHndl> m_vxChildren;
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
@@ -350,6 +369,8 @@ private:
     // from (not a number at first, so the first use makes them).
     mutable Quat m_xBoxAxesRot{kfObjNoAxes, kfObjNoAxes, kfObjNoAxes, kfObjNoAxes};
     mutable Vec3 m_avBoxAxes[3];
+    Mat4 m_xRenderTransform;
+    std::vector<CClntHndl> m_vxChildren;
     mutable Vesk::CTechTree m_xTechTree;
     CClntHndl m_xTrapEffect;
     CClntHndl m_xPoisonEffect;
@@ -376,6 +397,4 @@ private:
     void PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawCall& p_krBase,
                          const cln::TObjPrepareArgs& p_krArgs);
     void PrepareChildren(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs);
-
-    Mat4 m_xRenderTransform;
 };

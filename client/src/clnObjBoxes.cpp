@@ -53,16 +53,6 @@ ZEM::COBox CObj::GetRenderOBox() const
     return xBox;
 }
 
-void CObj::PrefetchForRender() const
-{
-    // The base's head (type, flags, position, rotations) and the block of
-    // render fields.
-    __builtin_prefetch(this);
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
-    __builtin_prefetch(&m_dwState);
-    __builtin_prefetch(&m_pxGfxInstance);
-}
-
 bool CObj::GetGfxBox(ZEM::CAABox& po_rxBox) const
 {
     const cln::IObjDesc* pkDesc = GetObjDesc();

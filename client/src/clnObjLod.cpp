@@ -138,20 +138,26 @@ void CDetailLevelCtrl::SetDetail(float p_fDetail)
     }
 }
 
+int32_t GeneralLodLevel(const TLodRow& p_krRow, float p_fDistance)
+{
+    int32_t iLevel = 0;
+    // A distance that is no number counts as beyond every border.
+    for (int32_t k = 0; k < kiLodBorders; ++k) {
+        iLevel += !(p_fDistance <= p_krRow[static_cast<size_t>(k)]) ? 1 : 0;
+    }
+    return iLevel;
+}
+
 int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuery, const TLodView& p_krView,
                        TLodDebugRecord* po_pxRecord)
 {
     const ELodRow eRow = LodRowOfType(p_krQuery.m_dwType);
     const TLodRow& krRow = p_krBorders.Row(eRow);
     const float fDistance = p_krQuery.m_fDistance;
-    int32_t iLevel = 0;
     if (eRow == keLodRowGeneral) {
-        // A distance that is no number counts as beyond every border.
-        for (int32_t k = 0; k < kiLodBorders; ++k) {
-            iLevel += !(fDistance <= krRow[static_cast<size_t>(k)]) ? 1 : 0;
-        }
-        return iLevel;
+        return GeneralLodLevel(krRow, fDistance);
     }
+    int32_t iLevel = 0;
     if (!(fDistance <= krRow[kiLodBorders]) || !(fDistance <= p_krView.m_fViewDepth)) {
         return -1;
     }

@@ -29,6 +29,11 @@ void CObjMgr::UpdateDetailLevel()
 
 int32_t CObjMgr::GetLODLevel(const CObj* p_pkObj, float p_fDistance)
 {
+    // Most objects take the general row, which needs neither view nor
+    // debug record.
+    if (p_pkObj != nullptr && cln::LodRowOfType(p_pkObj->GetType()) == cln::keLodRowGeneral) {
+        return cln::GeneralLodLevel(m_xLodBorders.Row(cln::keLodRowGeneral), p_fDistance);
+    }
     cln::TLodQuery xQuery;
     xQuery.m_fDistance = p_fDistance;
     xQuery.m_iOverride = m_iLodOverride;

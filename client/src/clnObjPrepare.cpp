@@ -25,6 +25,8 @@ constexpr uint32_t kdwObjPrepShadeOff = 0x2000000;
 constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
 constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
 constexpr uint32_t kdwObjPrepPrecise = 0x80000;
+// The flag bits of the two info icons.
+constexpr uint32_t kdwObjPrepIcons = 0x80000 | 0x100000;
 
 // The switch of the type, or null for a type without one ("FRUI" and the
 // rest are always drawn).
@@ -244,9 +246,16 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     if (bPickTest) {
         PreparePickTests(p_rxRenderer, *pkDesc, bEditor);
     }
-    PrepareIcons(vPos, rxEnv);
-    PrepareAttached(p_rxRenderer, xCall, p_krArgs);
-    PrepareChildren(p_rxRenderer, p_krArgs);
+    // Most objects have no icons, attached graphics or children.
+    if ((m_dwFlags & kdwObjPrepIcons) != 0 || m_aiIcons[0] >= 0 || m_aiIcons[1] >= 0) {
+        PrepareIcons(vPos, rxEnv);
+    }
+    if (m_pxAttached != nullptr) {
+        PrepareAttached(p_rxRenderer, xCall, p_krArgs);
+    }
+    if (m_pxLinkTable != nullptr) {
+        PrepareChildren(p_rxRenderer, p_krArgs);
+    }
     return true;
 }
 

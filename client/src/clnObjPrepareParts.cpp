@@ -164,10 +164,6 @@ void CObj::PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc
 
 void CObj::PrepareIcons(const Vec3& p_krvPos, cln::IObjRenderEnv& p_rxEnv)
 {
-    // Most objects show no icon and hold none.
-    if ((m_dwFlags & (kdwObjPartsIconA | kdwObjPartsIconB)) == 0 && m_aiIcons[0] < 0 && m_aiIcons[1] < 0) {
-        return;
-    }
     const uint32_t adwBits[2] = {kdwObjPartsIconA, kdwObjPartsIconB};
     const int32_t aiIcons[2] = {13, 12};
     const Vec3 vAt(p_krvPos.x, p_krvPos.y, p_krvPos.z + m_vLocalBoxSize.z);

@@ -133,6 +133,9 @@ void CObjMgr::RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, boo
         if (i + kiObjPassAhead < iEnd) {
             m_vxRenderList[static_cast<size_t>(i + kiObjPassAhead)].m_pxObj->PrefetchForRender();
         }
+        if (i + kiObjPassAhead / 2 < iEnd) {
+            m_vxRenderList[static_cast<size_t>(i + kiObjPassAhead / 2)].m_pxObj->PrefetchGfxForRender();
+        }
         RenderEntry(m_vxRenderList[static_cast<size_t>(i)], p_fTime, p_bEditor, p_bSequence, p_bDay);
     }
     if (p_iPass == 4) {
