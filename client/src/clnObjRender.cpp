@@ -109,7 +109,7 @@ void CObjMgr::Render()
     m_vxRenderList.clear();
     for (size_t i = 0; i < m_vpxCandidates.size(); ++i) {
         if (i + kiObjRenderAhead < m_vpxCandidates.size()) {
-            m_vpxCandidates[i + kiObjRenderAhead]->PrefetchForRender();
+            m_vpxCandidates[i + kiObjRenderAhead]->PrefetchForList();
         }
         CObj& rxObj = *m_vpxCandidates[i];
         if (m_bDumpRenderList) {

@@ -129,9 +129,9 @@ bool CObjMgr::CameraInsideBuilding(const CObj& p_krObj, const Vec3& p_krvEye) co
 
 void CObjMgr::AddHeroGlow(CObj& p_rxObj)
 {
-    const char* pkName = p_rxObj.GetName().c_str();
     float fRadius = 0.0f;
     for (const YStr& krPrefix : m_vsHeroPrefixes) {
+        const char* pkName = p_rxObj.GetName().c_str();
         if (!krPrefix.IsEmpty() && std::strncmp(pkName, krPrefix.c_str(), std::strlen(krPrefix.c_str())) == 0) {
             fRadius = kfObjListHeroRing;
             break;
