@@ -56,7 +56,6 @@ public:
     static constexpr uint32_t kdwStateInitial = kdwStateFOWVisible | kdwStateSEQVisible;
 
     static constexpr int32_t kiPlayers = 8;
-    static constexpr float kfObjNoAxes = std::numeric_limits<float>::quiet_NaN();
 
     CObj();
     ~CObj() override;
@@ -376,6 +375,7 @@ private:
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
     // The turned unit axes of GetRenderOBox and the rotation they were made
     // from (not a number at first, so the first use makes them).
+    static constexpr float kfObjNoAxes = std::numeric_limits<float>::quiet_NaN();
     mutable Quat m_xBoxAxesRot{kfObjNoAxes, kfObjNoAxes, kfObjNoAxes, kfObjNoAxes};
     mutable Vec3 m_avBoxAxes[3];
     Mat4 m_xRenderTransform;

@@ -168,14 +168,14 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
         const cln::TObjFrameValues xAsked = cln::ObjFrameValues(cln::ObjRenderEnv());
         cln::TObjPrepareArgs xArgs = p_krArgs;
         xArgs.m_pkFrame = &xAsked;
-        return PrepareRender(p_rxRenderer, xArgs);
+        return CObj::PrepareRender(p_rxRenderer, xArgs);
     }
     bool bDynamic = false;
     if (!PrepareGate(p_rxRenderer, p_krArgs, bDynamic)) {
         return false;
     }
     const cln::TObjFrameValues& krFrame = *p_krArgs.m_pkFrame;
-    cln::IObjRenderEnv& rxEnv = *krFrame.m_pxEnv;
+    cln::IObjRenderEnv& rxEnv = krFrame.m_pxEnv != nullptr ? *krFrame.m_pxEnv : cln::ObjRenderEnv();
     const bool bEditor = krFrame.m_bEditor;
     const bool bPickTest = HasState(kdwStatePickTest);
     SetState(kdwStatePickTest, false);
