@@ -11,6 +11,7 @@
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@ class YArc;
 namespace cln {
 class IObjDesc;
 class IObjRenderer;
+class IObjRenderEnv;
 class IObjServices;
 struct TObjDrawCall;
 struct TObjFrameValues;
@@ -180,6 +182,42 @@ public:
     // ---- boxes (clnObjBoxes.cpp) ----
     // The bound description's own box; false without description.
     bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
+    // GetOBox from the rotation's turned axes, made again only when the
+    // rotation changed: the frame render's view, reflection and inside
+    // tests. Equal to GetOBox up to float rounding.
+    ZEM::COBox GetRenderOBox() const;
+    // Hints the processor to fetch what the frame render reads of the
+    // object: the base's head (type, flags, position, rotations), the block
+    // of render fields and the transform it writes.
+    void PrefetchForRender() const
+    {
+        const char* pkThis = reinterpret_cast<const char*>(this);
+        __builtin_prefetch(pkThis);
+        __builtin_prefetch(pkThis + 64);
+        __builtin_prefetch(&m_vLocalBoxSize);
+        __builtin_prefetch(&m_dwFrameStamp);
+        __builtin_prefetch(&m_avBoxAxes);
+        __builtin_prefetch(&m_xRenderTransform, 1);
+    }
+    // What the listing reads: the base's head and visibility, the state
+    // word and the link record's pointer.
+    void PrefetchForList() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_byVisibleMask);
+        __builtin_prefetch(&m_dwState);
+        __builtin_prefetch(&m_pxLink);
+    }
+    // The same for the graphic instance, once the object's own fields are
+    // there.
+    void PrefetchGfxForRender() const
+    {
+        const char* pkInst = reinterpret_cast<const char*>(m_pxGfxInstance.get());
+        if (pkInst != nullptr) {
+            __builtin_prefetch(pkInst);
+            __builtin_prefetch(pkInst + sizeof(cln::CObjGfxInstance) - 1);
+        }
+    }
     // GetOBox over the description's box (a zero box without one).
     ZEM::COBox GetGfxOBox() const;
     // GetOBox grown over the grouped children's boxes (not "CHTR", and
@@ -323,6 +361,25 @@ private:
     // GetTechTree keeps its cache bit here.
     mutable uint32_t m_dwState = kdwStateInitial;
     uint8_t m_byCategory = 0;
+    // ---- read by every frame render: kept together ----
+    uint32_t m_dwFrameStamp = 0;
+    float m_fWheelFrames = 0.0f;
+    float m_fTurnLean = -3.4028235e38f;
+    bool m_bRideSim = false;
+    bool m_bParentShading = false;
+    int32_t m_aiIcons[2] = {-1, -1};
+    int32_t m_iLastLod = -1;
+    std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
+    std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
+    std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
+    std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
+    // The turned unit axes of GetRenderOBox and the rotation they were made
+    // from (not a number at first, so the first use makes them).
+    static constexpr float kfObjNoAxes = std::numeric_limits<float>::quiet_NaN();
+    mutable Quat m_xBoxAxesRot{kfObjNoAxes, kfObjNoAxes, kfObjNoAxes, kfObjNoAxes};
+    mutable Vec3 m_avBoxAxes[3];
+    Mat4 m_xRenderTransform;
+    std::vector<CClntHndl> m_vxChildren;
     mutable Vesk::CTechTree m_xTechTree;
     CClntHndl m_xTrapEffect;
     CClntHndl m_xPoisonEffect;
@@ -332,11 +389,6 @@ private:
     int32_t m_iClassCode = -1;
     std::vector<bool> m_vbPartMask;
     bool m_bHasPartMask = false;
-    std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
-    std::vector<CClntHndl> m_vxChildren;
-    std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
-    std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
-    std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
     double m_fAddRotBlendStart = -1.0;
@@ -344,23 +396,14 @@ private:
     // ---- render preparation state ----
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
     Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
-    void PrepareOverlays(double p_fTime);
+    void PrepareOverlays(cln::IObjRenderEnv& p_rxEnv);
     void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
                             const cln::TObjFrameValues& p_krFrame);
     void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
-                     bool p_bReflectionClip);
+                     cln::IObjRenderEnv& p_rxEnv, bool p_bReflectionClip);
     void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
-    void PrepareIcons(const Vec3& p_krvPos);
+    void PrepareIcons(const Vec3& p_krvPos, cln::IObjRenderEnv& p_rxEnv);
     void PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawCall& p_krBase,
                          const cln::TObjPrepareArgs& p_krArgs);
     void PrepareChildren(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs);
-
-    uint32_t m_dwFrameStamp = 0;
-    float m_fWheelFrames = 0.0f;
-    float m_fTurnLean = -3.4028235e38f;
-    bool m_bRideSim = false;
-    bool m_bParentShading = false;
-    int32_t m_aiIcons[2] = {-1, -1};
-    int32_t m_iLastLod = -1;
-    Mat4 m_xRenderTransform;
 };

@@ -27,6 +27,32 @@ ZEM::COBox CObj::GetOBox() const
     return ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, GetRot(), GetPos());
 }
 
+ZEM::COBox CObj::GetRenderOBox() const
+{
+    const Quat& krxRot = GetRot();
+    const Quat& krxKey = m_xBoxAxesRot;
+    if (!(krxKey.x == krxRot.x && krxKey.y == krxRot.y && krxKey.z == krxRot.z && krxKey.w == krxRot.w)) {
+        m_avBoxAxes[0] = cln::ObjQuatTurn(krxRot, Vec3(1.0f, 0.0f, 0.0f));
+        m_avBoxAxes[1] = cln::ObjQuatTurn(krxRot, Vec3(0.0f, 1.0f, 0.0f));
+        m_avBoxAxes[2] = cln::ObjQuatTurn(krxRot, Vec3(0.0f, 0.0f, 1.0f));
+        m_xBoxAxesRot = krxRot;
+    }
+    const Vec3& krvX = m_avBoxAxes[0];
+    const Vec3& krvY = m_avBoxAxes[1];
+    const Vec3& krvZ = m_avBoxAxes[2];
+    const Vec3& krvO = m_vLocalBoxOrigin;
+    const Vec3& krvS = m_vLocalBoxSize;
+    const Vec3 vPos = GetPos();
+    ZEM::COBox xBox;
+    xBox.m_vOrigin = Vec3(vPos.x + krvX.x * krvO.x + krvY.x * krvO.y + krvZ.x * krvO.z,
+                          vPos.y + krvX.y * krvO.x + krvY.y * krvO.y + krvZ.y * krvO.z,
+                          vPos.z + krvX.z * krvO.x + krvY.z * krvO.y + krvZ.z * krvO.z);
+    xBox.m_avEdge[0] = Vec3(krvX.x * krvS.x, krvX.y * krvS.x, krvX.z * krvS.x);
+    xBox.m_avEdge[1] = Vec3(krvY.x * krvS.y, krvY.y * krvS.y, krvY.z * krvS.y);
+    xBox.m_avEdge[2] = Vec3(krvZ.x * krvS.z, krvZ.y * krvS.z, krvZ.z * krvS.z);
+    return xBox;
+}
+
 bool CObj::GetGfxBox(ZEM::CAABox& po_rxBox) const
 {
     const cln::IObjDesc* pkDesc = GetObjDesc();

@@ -138,20 +138,26 @@ void CDetailLevelCtrl::SetDetail(float p_fDetail)
     }
 }
 
+int32_t GeneralLodLevel(const TLodRow& p_krRow, float p_fDistance)
+{
+    int32_t iLevel = 0;
+    // A distance that is no number counts as beyond every border.
+    for (int32_t k = 0; k < kiLodBorders; ++k) {
+        iLevel += !(p_fDistance <= p_krRow[static_cast<size_t>(k)]) ? 1 : 0;
+    }
+    return iLevel;
+}
+
 int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuery, const TLodView& p_krView,
                        TLodDebugRecord* po_pxRecord)
 {
     const ELodRow eRow = LodRowOfType(p_krQuery.m_dwType);
     const TLodRow& krRow = p_krBorders.Row(eRow);
     const float fDistance = p_krQuery.m_fDistance;
-    int32_t iLevel = 0;
     if (eRow == keLodRowGeneral) {
-        // A distance that is no number counts as beyond every border.
-        for (int32_t k = 0; k < kiLodBorders; ++k) {
-            iLevel += !(fDistance <= krRow[static_cast<size_t>(k)]) ? 1 : 0;
-        }
-        return iLevel;
+        return GeneralLodLevel(krRow, fDistance);
     }
+    int32_t iLevel = 0;
     if (!(fDistance <= krRow[kiLodBorders]) || !(fDistance <= p_krView.m_fViewDepth)) {
         return -1;
     }
@@ -160,8 +166,6 @@ int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuer
     const float fDepth = p_krView.m_bValid ? krvPos.x * krxView.At(0, 2) + krvPos.y * krxView.At(1, 2) +
                                                  krvPos.z * krxView.At(2, 2) + krxView.At(3, 2)
                                            : fDistance;
-    // An object at or behind the eye plane has no projected size.
-    const float fSize = fDepth > 0.0f ? p_krQuery.m_fRadius * p_krView.m_fProjScale * 0.5f / fDepth : 0.0f;
     for (int32_t k = 0; k < kiLodBorders; ++k) {
         iLevel += fDepth >= krRow[static_cast<size_t>(k)] ? 1 : 0;
     }
@@ -169,6 +173,8 @@ int32_t ChooseLodLevel(const CLodBorders& p_krBorders, const TLodQuery& p_krQuer
         iLevel = std::clamp(p_krQuery.m_iOverride, 0, kiLodCoarsest);
     }
     if (po_pxRecord != nullptr) {
+        // An object at or behind the eye plane has no projected size.
+        const float fSize = fDepth > 0.0f ? p_krQuery.m_fRadius * p_krView.m_fProjScale * 0.5f / fDepth : 0.0f;
         po_pxRecord->m_vPos = Vec3(krvPos.x, krvPos.y, krvPos.z + kfLodDebugLift);
         po_pxRecord->m_fPixels = fSize * p_krView.m_fViewportHeight;
         po_pxRecord->m_fSize = fSize;

@@ -106,6 +106,9 @@ struct TLodDebugRecord
     int32_t m_iLevel = 0;
 };
 
+// The level of the general row: the borders the distance lies beyond.
+int32_t GeneralLodLevel(const TLodRow& p_krRow, float p_fDistance);
+
 // One object's choice: p_krvPos its position, p_fRadius the length of its
 // box's half-size, p_fDistance its distance from the camera. -1 beyond a
 // character or animal row's cut-off or the view depth; p_iOverride (unless

@@ -403,6 +403,11 @@ private:
     int32_t m_iLodOverride = -1;
     int32_t m_iLodTweaks = 0;
     std::vector<cln::TLodDebugRecord> m_vxLodDebug;
+    // Within a frame render the camera stands still: its view is asked at
+    // the first character or animal only.
+    bool m_bLodFrame = false;
+    bool m_bLodFrameViewAsked = false;
+    cln::TLodView m_xLodFrameView;
     // Registered on first need, removed from the hub with the manager.
     std::vector<std::unique_ptr<YTweakVar>> m_vpxLodTweaks;
     std::unique_ptr<YTweakBool> m_pxWalkPathTweak;

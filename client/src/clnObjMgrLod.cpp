@@ -29,22 +29,37 @@ void CObjMgr::UpdateDetailLevel()
 
 int32_t CObjMgr::GetLODLevel(const CObj* p_pkObj, float p_fDistance)
 {
+    // Most objects take the general row, which needs neither view nor
+    // debug record.
+    if (p_pkObj != nullptr && cln::LodRowOfType(p_pkObj->GetType()) == cln::keLodRowGeneral) {
+        return cln::GeneralLodLevel(m_xLodBorders.Row(cln::keLodRowGeneral), p_fDistance);
+    }
     cln::TLodQuery xQuery;
     xQuery.m_fDistance = p_fDistance;
     xQuery.m_iOverride = m_iLodOverride;
+    const bool bRecord = m_iLodDebugMode != 0 && m_vxLodDebug.size() < kiObjLodMaxDebugRecords;
     if (p_pkObj != nullptr) {
         xQuery.m_dwType = p_pkObj->GetType();
         xQuery.m_vPos = p_pkObj->GetPos();
+        // Only the debug texts show the projected size.
         const Vec3& krvSize = p_pkObj->GetSize();
-        xQuery.m_fRadius = 0.5f * std::sqrt(krvSize.x * krvSize.x + krvSize.y * krvSize.y + krvSize.z * krvSize.z);
+        xQuery.m_fRadius =
+            bRecord ? 0.5f * std::sqrt(krvSize.x * krvSize.x + krvSize.y * krvSize.y + krvSize.z * krvSize.z) : 0.0f;
     }
     cln::TLodView xView;
+    const cln::TLodView* pkView = &xView;
     if (cln::LodRowOfType(xQuery.m_dwType) != cln::keLodRowGeneral) {
-        xView.m_bValid = m_rxServices.GetLodView(xView);
+        if (!m_bLodFrame) {
+            xView.m_bValid = m_rxServices.GetLodView(xView);
+        } else if (!m_bLodFrameViewAsked) {
+            m_xLodFrameView = cln::TLodView();
+            m_xLodFrameView.m_bValid = m_rxServices.GetLodView(m_xLodFrameView);
+            m_bLodFrameViewAsked = true;
+        }
+        pkView = m_bLodFrame ? &m_xLodFrameView : &xView;
     }
     cln::TLodDebugRecord xRecord;
-    const bool bRecord = m_iLodDebugMode != 0 && m_vxLodDebug.size() < kiObjLodMaxDebugRecords;
-    const int32_t iLevel = cln::ChooseLodLevel(m_xLodBorders, xQuery, xView, bRecord ? &xRecord : nullptr);
+    const int32_t iLevel = cln::ChooseLodLevel(m_xLodBorders, xQuery, *pkView, bRecord ? &xRecord : nullptr);
     if (bRecord && iLevel >= 0 && cln::LodRowOfType(xQuery.m_dwType) != cln::keLodRowGeneral) {
         m_vxLodDebug.push_back(xRecord);
     }
@@ -86,9 +101,12 @@ void CObjMgr::BeginLodFrame()
         m_xLodBorders.MakeRowsRising();
     }
     m_xLodBorders.SetGeneralBorders(m_xDetailCtrl.GetBorders());
+    m_bLodFrame = true;
+    m_bLodFrameViewAsked = false;
 }
 
 void CObjMgr::EndLodFrame()
 {
+    m_bLodFrame = false;
     m_xDetailCtrl.SetDetail(m_fGeometryDetail);
 }

@@ -7,14 +7,10 @@
 #include "clnObjRenderIf.h"
 #include "veskCore/veskGeometry.h"
 #include "clnObjSupport.h"
-#include "veskCore/veskConfig.h"
 #include "veskCore/veskRenderSwitches.h"
-#include "yem/yConfig.h"
-#include "yem/yTweakHub.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 using Vesk::operator+;
 using Vesk::operator-;
@@ -29,35 +25,38 @@ constexpr uint32_t kdwObjPrepShadeOff = 0x2000000;
 constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
 constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
 constexpr uint32_t kdwObjPrepPrecise = 0x80000;
-
-// "Client/ShowSelectionVolumes", read once and kept as a debug switch.
-bool ObjPrepShowSelectionVolumes()
-{
-    static bool s_bShow = false;
-    static std::unique_ptr<YTweakBool> s_pxTweak;
-    if (s_pxTweak == nullptr) {
-        YConfig* pxConfig = Vesk::CVeskConfig::GetConfig();
-        s_bShow = pxConfig != nullptr && pxConfig->GetSetB("Client/ShowSelectionVolumes", false);
-        s_pxTweak = std::make_unique<YTweakBool>("DebugHelper", "ShowSelectionVolumes", &s_bShow);
-    }
-    return s_bShow;
-}
+// The flag bits of the two info icons.
+constexpr uint32_t kdwObjPrepIcons = 0x80000 | 0x100000;
 
 // The switch of the type, or null for a type without one ("FRUI" and the
 // rest are always drawn).
 const bool* ObjPrepTypeSwitch(uint32_t p_dwType)
 {
-    static constexpr uint32_t s_adwKinds[10] = {cln::RenderTypeCode("ANML"), cln::RenderTypeCode("BLDG"),
-                                                cln::RenderTypeCode("CHTR"), cln::RenderTypeCode("SHIP"),
-                                                cln::RenderTypeCode("TREE"), cln::RenderTypeCode("VHCL"),
-                                                cln::RenderTypeCode("FOOD"), cln::RenderTypeCode("STON"),
-                                                cln::RenderTypeCode("VGTN"), cln::RenderTypeCode("WOOD")};
-    for (int32_t i = 0; i < 10; ++i) {
-        if (p_dwType == s_adwKinds[i]) {
-            return &Vesk::RenderSwitches().m_abRenderKinds[i];
-        }
+    bool(&rabKinds)[10] = Vesk::RenderSwitches().m_abRenderKinds;
+    switch (p_dwType) {
+    case cln::RenderTypeCode("ANML"):
+        return &rabKinds[0];
+    case cln::RenderTypeCode("BLDG"):
+        return &rabKinds[1];
+    case cln::RenderTypeCode("CHTR"):
+        return &rabKinds[2];
+    case cln::RenderTypeCode("SHIP"):
+        return &rabKinds[3];
+    case cln::RenderTypeCode("TREE"):
+        return &rabKinds[4];
+    case cln::RenderTypeCode("VHCL"):
+        return &rabKinds[5];
+    case cln::RenderTypeCode("FOOD"):
+        return &rabKinds[6];
+    case cln::RenderTypeCode("STON"):
+        return &rabKinds[7];
+    case cln::RenderTypeCode("VGTN"):
+        return &rabKinds[8];
+    case cln::RenderTypeCode("WOOD"):
+        return &rabKinds[9];
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 bool ObjPrepIsEditor()
@@ -146,7 +145,8 @@ Quat CObj::PrepareRotation(const Vec3& p_krvPos, double p_fTime)
     const Quat& t = m_qAddRotDest;
     const Quat& a = m_qAddRot;
     if (a.x == t.x && a.y == t.y && a.z == t.z && a.w == t.w) {
-        return q * a;
+        // Most objects have no additional rotation.
+        return a.x == 0.0f && a.y == 0.0f && a.z == 0.0f && a.w == 1.0f ? q : q * a;
     }
     // A blend without a usable duration ends at once.
     const double fDur = m_fAddRotDur;
@@ -162,16 +162,20 @@ Quat CObj::PrepareRotation(const Vec3& p_krvPos, double p_fTime)
 
 bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs)
 {
+    if (p_krArgs.m_pkFrame == nullptr) {
+        // A call from outside the frame render: the values asked now serve
+        // this object and its children.
+        const cln::TObjFrameValues xAsked = cln::ObjFrameValues(cln::ObjRenderEnv());
+        cln::TObjPrepareArgs xArgs = p_krArgs;
+        xArgs.m_pkFrame = &xAsked;
+        return CObj::PrepareRender(p_rxRenderer, xArgs);
+    }
     bool bDynamic = false;
     if (!PrepareGate(p_rxRenderer, p_krArgs, bDynamic)) {
         return false;
     }
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
-    cln::TObjFrameValues xAsked;
-    if (p_krArgs.m_pkFrame == nullptr) {
-        xAsked = cln::ObjFrameValues(rxEnv);
-    }
-    const cln::TObjFrameValues& krFrame = p_krArgs.m_pkFrame != nullptr ? *p_krArgs.m_pkFrame : xAsked;
+    const cln::TObjFrameValues& krFrame = *p_krArgs.m_pkFrame;
+    cln::IObjRenderEnv& rxEnv = krFrame.m_pxEnv != nullptr ? *krFrame.m_pxEnv : cln::ObjRenderEnv();
     const bool bEditor = krFrame.m_bEditor;
     const bool bPickTest = HasState(kdwStatePickTest);
     SetState(kdwStatePickTest, false);
@@ -200,7 +204,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
         SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
     }
     const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(krFrame.m_pkDescs, m_iGfxID);
-    const float fDist = rxEnv.GetOBoxDistance(GetOBox());
+    const float fDist = rxEnv.GetOBoxDistance(GetRenderOBox());
     if ((fDist < 0.0f || fDist > krFrame.m_fViewDepth) && !IsNoCulling()) {
         Animate(p_krArgs.m_fTime, p_krArgs.m_iRenderMode);
         return false;
@@ -233,18 +237,25 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
         return true;
     }
     xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
-    PrepareOverlays(p_krArgs.m_fTime);
+    PrepareOverlays(rxEnv);
     p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
     PrepareRenderState(p_rxRenderer, *pkDesc, krFrame);
     xCall.m_pkDesc = pkDesc;
     xCall.m_iGfxID = m_iGfxID;
-    PrepareDraw(p_rxRenderer, xCall, *pkDesc, krFrame.m_bReflectionClip);
+    PrepareDraw(p_rxRenderer, xCall, *pkDesc, rxEnv, krFrame.m_bReflectionClip);
     if (bPickTest) {
         PreparePickTests(p_rxRenderer, *pkDesc, bEditor);
     }
-    PrepareIcons(vPos);
-    PrepareAttached(p_rxRenderer, xCall, p_krArgs);
-    PrepareChildren(p_rxRenderer, p_krArgs);
+    // Most objects have no icons, attached graphics or children.
+    if ((m_dwFlags & kdwObjPrepIcons) != 0 || m_aiIcons[0] >= 0 || m_aiIcons[1] >= 0) {
+        PrepareIcons(vPos, rxEnv);
+    }
+    if (m_pxAttached != nullptr) {
+        PrepareAttached(p_rxRenderer, xCall, p_krArgs);
+    }
+    if (m_pxLinkTable != nullptr) {
+        PrepareChildren(p_rxRenderer, p_krArgs);
+    }
     return true;
 }
 
@@ -253,7 +264,7 @@ void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDe
 {
     cln::TObjRenderState& rxState = p_rxRenderer.State();
     const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
-    const bool bShowVolumes = ObjPrepShowSelectionVolumes();
+    const bool bShowVolumes = p_krFrame.m_bShowSelectionVolumes;
     const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
     if (pkInst != nullptr && pkInst->m_bBuildBlend) {
         rxState.m_dwMask0 = pkInst->m_adwBlendMasks[0];

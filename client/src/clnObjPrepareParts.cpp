@@ -78,11 +78,11 @@ Quat ObjPartsPoseRot(const Mat4& p_krxPose)
 
 }  // namespace
 
-void CObj::PrepareOverlays(double p_fTime)
+void CObj::PrepareOverlays(cln::IObjRenderEnv& p_rxEnv)
 {
-    (void)p_fTime;
     cln::CObjGfxInstance* pxInst = m_pxGfxInstance.get();
-    std::vector<cln::TObjBlendPart>* pvxParts = pxInst != nullptr ? &pxInst->m_vxBlendParts : nullptr;
+    std::vector<cln::TObjBlendPart>* pvxParts =
+        pxInst != nullptr && !pxInst->m_vxBlendParts.empty() ? &pxInst->m_vxBlendParts : nullptr;
     const int32_t iRide = pvxParts != nullptr ? ObjPartsFindTrack(*pvxParts, 43) : -1;
     if (m_pxLink != nullptr && m_bRideSim && iRide >= 0 && iRide + 3 < static_cast<int32_t>(pvxParts->size())) {
         const CObj* pkParent = CClntHndl(m_pxLink->m_iParent).GetObj();
@@ -99,7 +99,7 @@ void CObj::PrepareOverlays(double p_fTime)
             }
         }
     }
-    cln::ObjRenderEnv().UpdateGrowth(*this);
+    p_rxEnv.UpdateGrowth(*this);
     const int32_t iTurn = pvxParts != nullptr ? ObjPartsFindTrack(*pvxParts, 42) : -1;
     if (m_fTurnLean != -3.4028235e38f && iTurn >= 0) {
         ObjPartsSetWeight((*pvxParts)[static_cast<size_t>(iTurn)], std::max(-m_fTurnLean, 0.0f));
@@ -110,20 +110,19 @@ void CObj::PrepareOverlays(double p_fTime)
 }
 
 void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
-                       bool p_bReflectionClip)
+                       cln::IObjRenderEnv& p_rxEnv, bool p_bReflectionClip)
 {
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     const bool bShadedChild = m_bParentShading && !p_rxRenderer.m_bOwnShading;
     const Vec3 vPos = GetPos();
     if (!m_bParentShading && p_bReflectionClip && std::isfinite(vPos.x) && std::isfinite(vPos.y)) {
         ZEM::CAABox xBox;
-        xBox.FromOBox(GetOBox());
+        xBox.FromOBox(GetRenderOBox());
         const float fLow = xBox.m_vOrigin.z;
         const float fHigh = xBox.m_vOrigin.z + xBox.m_vSize.z;
         float fMin = 0.0f;
         p_rxCall.m_bWaterClip = fLow < 24.0f && fHigh > 16.1f &&
-                                rxEnv.GetBlockMinHeight(static_cast<int32_t>(std::lround(vPos.x / 32.0f)),
-                                                        static_cast<int32_t>(std::lround(vPos.y / 32.0f)), fMin) &&
+                                p_rxEnv.GetBlockMinHeight(static_cast<int32_t>(std::lround(vPos.x / 32.0f)),
+                                                          static_cast<int32_t>(std::lround(vPos.y / 32.0f)), fMin) &&
                                 fMin < 20.0f;
     }
     cln::TObjRenderState& rxState = p_rxRenderer.State();
@@ -163,17 +162,16 @@ void CObj::PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc
     rdwMask = dwSaved;
 }
 
-void CObj::PrepareIcons(const Vec3& p_krvPos)
+void CObj::PrepareIcons(const Vec3& p_krvPos, cln::IObjRenderEnv& p_rxEnv)
 {
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     const uint32_t adwBits[2] = {kdwObjPartsIconA, kdwObjPartsIconB};
     const int32_t aiIcons[2] = {13, 12};
     const Vec3 vAt(p_krvPos.x, p_krvPos.y, p_krvPos.z + m_vLocalBoxSize.z);
     for (int32_t i = 0; i < 2; ++i) {
         if ((m_dwFlags & adwBits[i]) != 0) {
-            m_aiIcons[i] = rxEnv.ShowInfoIcon(aiIcons[i], m_aiIcons[i], vAt);
+            m_aiIcons[i] = p_rxEnv.ShowInfoIcon(aiIcons[i], m_aiIcons[i], vAt);
         } else if (m_aiIcons[i] >= 0) {
-            rxEnv.HideInfoIcon(m_aiIcons[i]);
+            p_rxEnv.HideInfoIcon(m_aiIcons[i]);
             m_aiIcons[i] = -1;
         }
     }

@@ -20,6 +20,8 @@ namespace {
 
 constexpr uint32_t kdwObjRenderWalkMark = 0x80000;
 constexpr int32_t kiObjRenderSubPasses = 5;
+// How far ahead the list walks fetch objects: they lie scattered in memory.
+constexpr size_t kiObjRenderAhead = 6;
 
 // The switches and tweaks the frame render makes on its first call.
 struct TObjRenderStatics
@@ -106,6 +108,9 @@ void CObjMgr::Render()
     }
     m_vxRenderList.clear();
     for (size_t i = 0; i < m_vpxCandidates.size(); ++i) {
+        if (i + kiObjRenderAhead < m_vpxCandidates.size()) {
+            m_vpxCandidates[i + kiObjRenderAhead]->PrefetchForList();
+        }
         CObj& rxObj = *m_vpxCandidates[i];
         if (m_bDumpRenderList) {
             ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogInfo, "axObjs[%d] = %s, %08x m_dwClntObjFlags",

@@ -4,10 +4,14 @@
 #include "clnObjLog.h"
 #include "clnObjMgr.h"
 #include "clnObjRenderIf.h"
+#include "veskCore/veskConfig.h"
 #include "veskCore/veskGeometry.h"
+#include "yem/yConfig.h"
+#include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
 
 #include <cmath>
+#include <memory>
 
 using Vesk::operator+;
 using Vesk::operator-;
@@ -16,6 +20,19 @@ using Vesk::operator*;
 namespace cln {
 
 namespace {
+
+// "Client/ShowSelectionVolumes", read once and kept as a debug switch.
+bool ObjShowSelectionVolumes()
+{
+    static bool s_bShow = false;
+    static std::unique_ptr<YTweakBool> s_pxTweak;
+    if (s_pxTweak == nullptr) {
+        YConfig* pxConfig = Vesk::CVeskConfig::GetConfig();
+        s_bShow = pxConfig != nullptr && pxConfig->GetSetB("Client/ShowSelectionVolumes", false);
+        s_pxTweak = std::make_unique<YTweakBool>("DebugHelper", "ShowSelectionVolumes", &s_bShow);
+    }
+    return s_bShow;
+}
 
 enum EObjRenderAbsent : int32_t
 {
@@ -269,6 +286,8 @@ TObjFrameValues ObjFrameValues(IObjRenderEnv& p_rxEnv)
     xValues.m_fBuildingScale = p_rxEnv.GetBuildingScale();
     xValues.m_fCharacterScale = p_rxEnv.GetCharacterScale();
     xValues.m_pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+    xValues.m_pxEnv = &p_rxEnv;
+    xValues.m_bShowSelectionVolumes = ObjShowSelectionVolumes();
     for (int32_t i = 0; i < 8; ++i) {
         xValues.m_aiColorSlots[i] = p_rxEnv.GetColorSlot(i);
     }

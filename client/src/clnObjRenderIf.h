@@ -39,6 +39,10 @@ struct TObjFrameValues
     float m_fBuildingScale = 1.0f;
     float m_fCharacterScale = 1.0f;
     const IObjDescSource* m_pkDescs = nullptr;
+    // The environment the values came from, for the per-object calls.
+    IObjRenderEnv* m_pxEnv = nullptr;
+    // "Client/ShowSelectionVolumes".
+    bool m_bShowSelectionVolumes = false;
     // The colour slot of each player 0..7.
     int32_t m_aiColorSlots[8] = {};
 };

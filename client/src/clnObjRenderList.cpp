@@ -46,7 +46,7 @@ void ObjListSkip(bool p_bDump, const char* p_pkWhy)
 
 void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlayer, bool p_bEditor, double p_fTime)
 {
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
+    cln::IObjRenderEnv& rxEnv = *m_xFrame.m_pxEnv;
     p_rxObj.SetState(CObj::kdwStateBuffInvisible, false);
     const Vec3 vDelta = p_rxObj.GetPos() - p_krvEye;
     const float fDist = std::sqrt(vDelta.x * vDelta.x + vDelta.y * vDelta.y + vDelta.z * vDelta.z);
@@ -114,7 +114,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
 
 bool CObjMgr::CameraInsideBuilding(const CObj& p_krObj, const Vec3& p_krvEye) const
 {
-    Vesk::COBox xBox = p_krObj.GetOBox();
+    Vesk::COBox xBox = p_krObj.GetRenderOBox();
     for (Vec3& rvEdge : xBox.m_avEdge) {
         const float fLen = std::sqrt(rvEdge.x * rvEdge.x + rvEdge.y * rvEdge.y + rvEdge.z * rvEdge.z);
         // An edge of zero length has no direction to shrink along.
@@ -129,15 +129,15 @@ bool CObjMgr::CameraInsideBuilding(const CObj& p_krObj, const Vec3& p_krvEye) co
 
 void CObjMgr::AddHeroGlow(CObj& p_rxObj)
 {
-    const char* pkName = p_rxObj.GetName().c_str();
     float fRadius = 0.0f;
     for (const YStr& krPrefix : m_vsHeroPrefixes) {
+        const char* pkName = p_rxObj.GetName().c_str();
         if (!krPrefix.IsEmpty() && std::strncmp(pkName, krPrefix.c_str(), std::strlen(krPrefix.c_str())) == 0) {
             fRadius = kfObjListHeroRing;
             break;
         }
     }
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
+    cln::IObjRenderEnv& rxEnv = *m_xFrame.m_pxEnv;
     if (fRadius == 0.0f && rxEnv.GetInventoryCount(p_rxObj) > 0) {
         fRadius = kfObjListItemRing;
     }
@@ -156,7 +156,10 @@ void CObjMgr::AddBuffMarkers(CObj& p_rxObj, int32_t p_iPlayer, bool p_bMarkers)
     // Read in place: the frame render asks this of every unit and building.
     static const YStr s_sObjListBuffKey("BuffDecals");
     ZEM::CAttribs* pxAttribs = p_rxObj.GetAttribs();
-    const YStr sValue = pxAttribs != nullptr ? pxAttribs->GetValue(s_sObjListBuffKey) : YStr();
+    if (pxAttribs == nullptr) {
+        return;
+    }
+    const YStr sValue = pxAttribs->GetValue(s_sObjListBuffKey);
     if (sValue.IsEmpty()) {
         return;
     }

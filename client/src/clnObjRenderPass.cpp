@@ -18,6 +18,8 @@ constexpr int32_t kiObjPassSeeThrough = 0x8000;
 constexpr int32_t kiObjPassNoCloth = 0x80000;
 constexpr uint32_t kdwObjPassNoSimpleShadow = 0x80;
 constexpr float kfObjPassMirageNear = 20.0f;
+// How far ahead the sub-pass fetches its objects.
+constexpr int32_t kiObjPassAhead = 6;
 
 // What the sub-passes do by type: drawn as a dynamic mesh, may get a
 // simple shadow, loses it with big-object shadows, takes the day and
@@ -126,7 +128,14 @@ void CObjMgr::RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, boo
         rxEnv.PreCacheMaterials(false);
     }
     // The list is sorted: the sub-pass is one run of it.
-    for (int32_t i = m_aiSubPassStart[p_iPass]; i < m_aiSubPassStart[p_iPass + 1]; ++i) {
+    const int32_t iEnd = m_aiSubPassStart[p_iPass + 1];
+    for (int32_t i = m_aiSubPassStart[p_iPass]; i < iEnd; ++i) {
+        if (i + kiObjPassAhead < iEnd) {
+            m_vxRenderList[static_cast<size_t>(i + kiObjPassAhead)].m_pxObj->PrefetchForRender();
+        }
+        if (i + kiObjPassAhead / 2 < iEnd) {
+            m_vxRenderList[static_cast<size_t>(i + kiObjPassAhead / 2)].m_pxObj->PrefetchGfxForRender();
+        }
         RenderEntry(m_vxRenderList[static_cast<size_t>(i)], p_fTime, p_bEditor, p_bSequence, p_bDay);
     }
     if (p_iPass == 4) {

@@ -130,6 +130,53 @@ TEST(ObjBoxes, TheBoxIsTurnedByTheRotationAndMovedByThePosition)
     ExpectVec(xNone.m_avEdge[0], Vec3(0, 0, 0));
 }
 
+TEST(ObjBoxes, TheRenderBoxFromCachedAxesMatchesTheTurnedBoxAndFollowsEachRotation)
+{
+    BoxBench xBench;
+    BoxObj* pxObj = xBench.Add("VHCL", Vec3(1000, -2000, 35));
+    const float fHalf = std::sqrt(0.5f);
+    struct TCase
+    {
+        Quat m_xRot;
+        const char* m_pkWhat;
+    };
+    const TCase axCases[] = {
+        {Quat(0, 0, 0, 1), "none"},
+        {Quat(0, 0, fHalf, fHalf), "quarter turn about z"},
+        {Quat(0, 0, 1, 0), "half turn about z"},
+        {Quat(0.2f, -0.4f, 0.1f, 0.8888194f), "tilted"},
+        {Quat(-0.2f, 0.4f, -0.1f, -0.8888194f), "the same turn, negated"},
+        {Quat(0.3f, 0.3f, 0.3f, 0.3f), "not of unit length"},
+        {Quat(0, 0, fHalf, fHalf), "back to a rotation seen before"},
+    };
+    // One object through every rotation: each change must make new axes.
+    for (const TCase& krCase : axCases) {
+        pxObj->SetRot(krCase.m_xRot.x, krCase.m_xRot.y, krCase.m_xRot.z, krCase.m_xRot.w);
+        for (int32_t iRound = 0; iRound < 2; ++iRound) {
+            const ZEM::COBox xWant = pxObj->GetOBox();
+            const ZEM::COBox xGot = pxObj->GetRenderOBox();
+            // Relative to the coordinates: the origin lies far out.
+            EXPECT_NEAR(xGot.m_vOrigin.x, xWant.m_vOrigin.x, 1e-3f) << krCase.m_pkWhat;
+            EXPECT_NEAR(xGot.m_vOrigin.y, xWant.m_vOrigin.y, 1e-3f) << krCase.m_pkWhat;
+            EXPECT_NEAR(xGot.m_vOrigin.z, xWant.m_vOrigin.z, 1e-4f) << krCase.m_pkWhat;
+            for (int32_t i = 0; i < 3; ++i) {
+                EXPECT_NEAR(xGot.m_avEdge[i].x, xWant.m_avEdge[i].x, 1e-5f) << krCase.m_pkWhat << " edge " << i;
+                EXPECT_NEAR(xGot.m_avEdge[i].y, xWant.m_avEdge[i].y, 1e-5f) << krCase.m_pkWhat << " edge " << i;
+                EXPECT_NEAR(xGot.m_avEdge[i].z, xWant.m_avEdge[i].z, 1e-5f) << krCase.m_pkWhat << " edge " << i;
+            }
+            // The second round: a moved object keeps its axes.
+            pxObj->SetPos(-500, 250, 8);
+        }
+    }
+    // Turned by Rotate rather than set.
+    pxObj->SetRot(0, 0, 0, 1);
+    (void)pxObj->GetRenderOBox();
+    Quat xQuarter(0, 0, 0, 1);
+    xQuarter.SetRotationZ(1.5707964f);
+    pxObj->Rotate(xQuarter);
+    ExpectVec(pxObj->GetRenderOBox().m_avEdge[0], pxObj->GetOBox().m_avEdge[0]);
+}
+
 TEST(ObjBoxes, TheGroupBoxTakesInTheChildrenButNotCharactersNorWithTheSwitchTheInvisible)
 {
     BoxBench xBench;

@@ -316,7 +316,15 @@ public:
         return true;
     }
     int32_t GetRelation(int32_t p_iPlayer) override { return m_aiRelations[p_iPlayer & 7]; }
+    bool GetLodView(cln::TLodView& po_rxView) override
+    {
+        ++m_iLodViewsAsked;
+        po_rxView = m_xLodView;
+        return m_xLodView.m_bValid;
+    }
     RenderSource m_xSource;
+    cln::TLodView m_xLodView;
+    int32_t m_iLodViewsAsked = 0;
     std::vector<Vesk::CAABox> m_vxBlocks;
     int32_t m_aiRelations[8] = {};
 };

@@ -172,6 +172,38 @@ TEST(ObjRender, WithoutCullingEveryObjectIsDrawnAtLevelZeroWithBit31OnlyDuringIt
     EXPECT_TRUE(xBench.m_xRenderer.m_vxDrawn.empty());
 }
 
+TEST(ObjRender, TheCameraViewForLevelsIsAskedOncePerFrameAndItsChangeCountsTheNextFrame)
+{
+    FrameBench xBench;
+    xBench.m_xMgr.SetNoCulling(false);
+    xBench.m_xServices.m_vxBlocks = {Vesk::CAABox(Vec3(0, -32, 0), Vec3(64, 64, 100))};
+    // Depth along x.
+    cln::TLodView& rxView = xBench.m_xServices.m_xLodView;
+    rxView.m_bValid = true;
+    rxView.m_xView.At(0, 2) = 1.0f;
+    rxView.m_fViewDepth = 100.0f;
+    RenderObj* pxNear = xBench.AddUnit("CHTR", Vec3(10, 0, 0), 0);
+    RenderObj* pxFar = xBench.AddUnit("ANML", Vec3(40, 0, 0), 0);
+    RenderObj* pxTree = xBench.Add("TREE", Vec3(20, 0, 0));
+    xBench.m_xMgr.Render();
+    EXPECT_EQ(xBench.m_xServices.m_iLodViewsAsked, 1);
+    for (RenderObj* pxObj : {pxNear, pxFar, pxTree}) {
+        const CObjMgr::TRenderEntry* pkEntry = xBench.Entry(pxObj);
+        ASSERT_NE(pkEntry, nullptr);
+        // Outside a frame the view is asked at each call.
+        EXPECT_EQ(pkEntry->m_iLod, xBench.m_xMgr.GetLODLevel(pxObj, pkEntry->m_fDist));
+    }
+    EXPECT_EQ(xBench.m_xServices.m_iLodViewsAsked, 3);
+
+    rxView.m_fViewDepth = 20.0f;
+    xBench.m_xRenderer.m_vxDrawn.clear();
+    xBench.m_xMgr.Render();
+    EXPECT_EQ(xBench.m_xServices.m_iLodViewsAsked, 4);
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxNear), 1);
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxFar), 0);
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxTree), 1) << "the general row asks no view";
+}
+
 TEST(ObjRender, ObjectsAreDrawnEveryFrameWithoutAShadowRenderer)
 {
     FrameBench xBench;
