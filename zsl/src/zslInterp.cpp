@@ -918,6 +918,15 @@ void Interpret(CVMContext& rxCtx)
                     return;
                 }
                 ZSL_ENTER();
+                // The caller's "POP" of the argument after the call runs
+                // here, counted on the caller's budget: one dispatch fewer.
+                if (!kbSingle && pc < pcEnd && *pc == kiFusePop && iLeft != 0) {
+                    ++pc;
+                    --iLeft;
+                    if (sp > pBase) {
+                        --sp;
+                    }
+                }
                 ZSL_NEXT();
             }
             ZSL_OUT(Return(rxCtx));

@@ -310,22 +310,27 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
 
 // The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n",
 // "<load>; LDVAR m; ICMP; J<cond>", "PUSH k; LDPARAM n; ISUB" (or IADD) and
-// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each. A program whose INC,
-// DEC, IADD, ISUB and ICMP carry operand 1
+// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each, and a return runs
+// the caller's "POP" after the call with it. A program whose INC, DEC, IADD,
+// ISUB, ICMP and POP carry operand 1
 // (which they ignore) is never fused: both forms must leave the same values,
 // errors and instruction counts, also when the limit cuts a fused run.
 struct SFuseCase
 {
     const char* m_pkName;
     std::string m_sCode;  // "INC {o}", "DEC {o}", "ICMP {o}" as FuseVariant writes them
+    // Static method 4 of the same class when not empty; "{t}" is the
+    // class's type id in both.
+    std::string m_sCallee = {};
 };
 
 // The fused form names the instructions; the other writes them as raw
 // words with operand 1.
 std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
-    const std::pair<const char*, uint32_t> kaxWords[] = {
-        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD}, {"ISUB {o}", OP_ISUB}};
+    const std::pair<const char*, uint32_t> kaxWords[] = {{"INC {o}", OP_INC},   {"DEC {o}", OP_DEC},
+                                                         {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD},
+                                                         {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
@@ -334,6 +339,16 @@ std::string FuseVariant(std::string p_sCode, bool p_bFused)
         }
     }
     return p_sCode;
+}
+
+std::string FuseVariantOf(const std::string& p_krCode, bool p_bFused, const CAsmClass& p_krClass)
+{
+    std::string sCode = FuseVariant(p_krCode, p_bFused);
+    const std::string sType = std::to_string(p_krClass.GetTypeId());
+    for (size_t iAt = sCode.find("{t}"); iAt != std::string::npos; iAt = sCode.find("{t}")) {
+        sCode.replace(iAt, 3, sType);
+    }
+    return sCode;
 }
 
 std::vector<SFuseCase> FuseCases()
@@ -359,6 +374,17 @@ std::vector<SFuseCase> FuseCases()
         {"ParamPlusConstant", "PUSH 0x7FFFFFFF; STPARAM 1; PUSH 2; LDPARAM 1; IADD {o}; STPARAM 0; RET"},
         // A parameter below the stack loads 0.
         {"ParamOffTheStack", "PUSH 3; LDPARAM 7; ISUB {o}; STPARAM 0; RET"},
+        // Fibonacci: every return lands on the caller's argument drop; the
+        // limits cut callers right before it and in deeper frames.
+        {"RecursiveCalls", "PUSH 0; PUSH 7; CALLSTATIC {t}, 4; POP {o}; STPARAM 0; RET",
+         "PUSH 2; LDPARAM 0; ISUB {o}; JL small\n"
+         "PUSH 0; PUSH 1; LDPARAM 0; ISUB {o}; CALLSTATIC {t}, 4; POP {o}\n"
+         "PUSH 0; PUSH 2; LDPARAM 0; ISUB {o}; CALLSTATIC {t}, 4; POP {o}\n"
+         "IADD {o}; STPARAM 1; RET\nsmall: LDPARAM 0; STPARAM 1; RET"},
+        // A return to a caller's last word and to a POP with nothing left
+        // on the stack.
+        {"ReturnToTheCodeEnd", "PUSH 4; STPARAM 0; CALLSTATIC {t}, 4", "RET"},
+        {"ReturnToAnEmptyStack", "POPN 9; CALLSTATIC {t}, 4; POP {o}; POP {o}; PUSH 3; STPARAM 0; RET", "RET"},
         {"ParamMinusInALoop", "PUSH 9; STPARAM 1\nl: PUSH 2; LDPARAM 1; ISUB {o}; DUP; STPARAM 1; PUSH 0; "
                               "LDPARAM 1; ICMP {o}; JG l\nLDPARAM 1; STPARAM 0; RET"},
     };
@@ -389,9 +415,15 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
         const std::string sName = "CFuse" + std::to_string(iCase++);
         CAsmClass xFused(m_xProcess, sName.c_str());
         CAsmClass xSingle(m_xProcess, (sName + "Single").c_str());
-        ASSERT_TRUE(xFused.AddMethod(3, FuseVariant(krCase.m_sCode, true))) << krCase.m_pkName;
-        ASSERT_TRUE(xSingle.AddMethod(3, FuseVariant(krCase.m_sCode, false))) << krCase.m_pkName;
-        for (const int32_t iLimit : {-1, 3, 7, 8, 9, 10, 12, 20, 25, 30, 33, 34, 35, 40}) {
+        for (CAsmClass* pxClass : {&xFused, &xSingle}) {
+            const bool bFused = pxClass == &xFused;
+            ASSERT_TRUE(pxClass->AddMethod(3, FuseVariantOf(krCase.m_sCode, bFused, *pxClass))) << krCase.m_pkName;
+            if (!krCase.m_sCallee.empty()) {
+                ASSERT_TRUE(pxClass->AddMethod(4, FuseVariantOf(krCase.m_sCallee, bFused, *pxClass)))
+                    << krCase.m_pkName;
+            }
+        }
+        for (const int32_t iLimit : {-1, 3, 5, 7, 8, 9, 10, 12, 15, 18, 20, 25, 30, 33, 34, 35, 40}) {
             uint32_t aiValues[2] = {};
             int32_t aiErrors[2] = {};
             bool abDone[2] = {};
