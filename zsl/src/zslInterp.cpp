@@ -176,6 +176,7 @@ constexpr uint32_t kiFusePinc = MakeInstruction(OP_PINC, 0);
 constexpr uint32_t kiFusePdec = MakeInstruction(OP_PDEC, 0);
 constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
+constexpr uint32_t kiFuseRet = MakeInstruction(OP_RET, 0);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -416,6 +417,14 @@ constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
             }                                                                               \
         }                                                                                   \
     }
+// A RET next ("STPARAM n; RET", a jump to the procedure's RET) runs
+// without a dispatch of its own.
+#define ZSL_FUSED_RET()                                                                     \
+    if (!kbSingle && pc < pcEnd && *pc == kiFuseRet && iLeft != 0) {                        \
+        ++pc;                                                                               \
+        --iLeft;                                                                            \
+        goto L_RET;                                                                         \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
@@ -566,6 +575,7 @@ void Interpret(CVMContext& rxCtx)
             if (i < ZSL_DEPTH()) {
                 pBase[i] = iValue;
             }
+            ZSL_FUSED_RET()
             ZSL_NEXT();
         }
         ZSL_CASE(STPARAMP):
@@ -821,6 +831,7 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(JMP):
             ZSL_EXTRA(1);
             ZSL_JUMP(ZSL_XWORD(0));
+            ZSL_FUSED_RET()
             ZSL_NEXT();
         ZSL_CASE(JE):
         ZSL_CASE(JZ):
