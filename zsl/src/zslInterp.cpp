@@ -179,6 +179,7 @@ constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
 constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
+constexpr uint32_t kiFuseRet = MakeInstruction(OP_RET, 0);
 
 // Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
 // po_rbKnown false for any other opcode.
@@ -433,6 +434,14 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
             }                                                                               \
         }                                                                                   \
     }
+// A RET next ("STPARAM n; RET", a jump to the procedure's RET) runs
+// without a dispatch of its own.
+#define ZSL_FUSED_RET()                                                                     \
+    if (!kbSingle && pc < pcEnd && *pc == kiFuseRet && iLeft != 0) {                        \
+        ++pc;                                                                               \
+        --iLeft;                                                                            \
+        goto L_RET;                                                                         \
+    }
 #define ZSL_CASE(name) \
     case OP_##name:    \
     L_##name
@@ -596,6 +605,7 @@ void Interpret(CVMContext& rxCtx)
             if (i < ZSL_DEPTH()) {
                 pBase[i] = iValue;
             }
+            ZSL_FUSED_RET()
             ZSL_NEXT();
         }
         ZSL_CASE(STPARAMP):
@@ -851,6 +861,7 @@ void Interpret(CVMContext& rxCtx)
         ZSL_CASE(JMP):
             ZSL_EXTRA(1);
             ZSL_JUMP(ZSL_XWORD(0));
+            ZSL_FUSED_RET()
             ZSL_NEXT();
         ZSL_CASE(JE):
         ZSL_CASE(JZ):
@@ -972,6 +983,15 @@ void Interpret(CVMContext& rxCtx)
                     return;
                 }
                 ZSL_ENTER();
+                // The caller's "POP" of the argument after the call runs
+                // here, counted on the caller's budget: one dispatch fewer.
+                if (!kbSingle && pc < pcEnd && *pc == kiFusePop && iLeft != 0) {
+                    ++pc;
+                    --iLeft;
+                    if (sp > pBase) {
+                        --sp;
+                    }
+                }
                 ZSL_NEXT();
             }
             ZSL_OUT(Return(rxCtx));

@@ -310,14 +310,18 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
 
 // The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n",
 // "<load>; LDVAR m; ICMP; J<cond>", "PUSH k; LDPARAM n; ISUB" (or IADD) and
-// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each. A program whose INC,
-// DEC, IADD, ISUB and ICMP carry operand 1
-// (which they ignore) is never fused: both forms must leave the same values,
+// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each, a return runs the
+// caller's "POP" after the call with it, and "STPARAM n; RET" and a jump to
+// a RET run the RET at once. A program whose INC, DEC, IADD, ISUB, ICMP,
+// POP and RET carry operand 1 (which they ignore) is never fused: both forms must leave the same values,
 // errors and instruction counts, also when the limit cuts a fused run.
 struct SFuseCase
 {
     const char* m_pkName;
     std::string m_sCode;  // "INC {o}", "DEC {o}", "ICMP {o}" as FuseVariant writes them
+    // Static method 4 of the same class when not empty; "{t}" is the
+    // class's type id in both.
+    std::string m_sCallee = {};
 };
 
 // The fused form names the instructions; the other writes them as raw
@@ -325,7 +329,8 @@ struct SFuseCase
 std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
     const std::pair<const char*, uint32_t> kaxWords[] = {
-        {"INC {o}", OP_INC}, {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD}, {"ISUB {o}", OP_ISUB}};
+        {"INC {o}", OP_INC},   {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD},
+        {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}, {"RET {o}", OP_RET}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
@@ -334,6 +339,16 @@ std::string FuseVariant(std::string p_sCode, bool p_bFused)
         }
     }
     return p_sCode;
+}
+
+std::string FuseVariantOf(const std::string& p_krCode, bool p_bFused, const CAsmClass& p_krClass)
+{
+    std::string sCode = FuseVariant(p_krCode, p_bFused);
+    const std::string sType = std::to_string(p_krClass.GetTypeId());
+    for (size_t iAt = sCode.find("{t}"); iAt != std::string::npos; iAt = sCode.find("{t}")) {
+        sCode.replace(iAt, 3, sType);
+    }
+    return sCode;
 }
 
 std::vector<SFuseCase> FuseCases()
@@ -362,6 +377,19 @@ std::vector<SFuseCase> FuseCases()
         {"ParamPlusConstant", "PUSH 0x7FFFFFFF; STPARAM 1; PUSH 2; LDPARAM 1; IADD {o}; STPARAM 0; RET"},
         // A parameter below the stack loads 0.
         {"ParamOffTheStack", "PUSH 3; LDPARAM 7; ISUB {o}; STPARAM 0; RET"},
+        // Fibonacci: every return lands on the caller's argument drop; the
+        // limits cut callers right before it and in deeper frames.
+        {"RecursiveCalls", "PUSH 0; PUSH 7; CALLSTATIC {t}, 4; POP {o}; STPARAM 0; RET {o}",
+         "PUSH 2; LDPARAM 0; ICMP {o}; JGE big\nLDPARAM 0; STPARAM 1; JMP end\n"
+         "big: PUSH 0; PUSH 1; LDPARAM 0; ISUB {o}; CALLSTATIC {t}, 4; POP {o}\n"
+         "PUSH 0; PUSH 2; LDPARAM 0; ISUB {o}; CALLSTATIC {t}, 4; POP {o}\n"
+         "IADD {o}; STPARAM 1\nend: RET {o}"},
+        // A return to a caller's last word and to a POP with nothing left
+        // on the stack.
+        {"ReturnToTheCodeEnd", "PUSH 4; STPARAM 0; CALLSTATIC {t}, 4", "RET"},
+        // A jump past the code's end finds no RET there.
+        {"JumpPastTheEnd", "PUSH 1; STPARAM 0; JMP 99"},
+        {"ReturnToAnEmptyStack", "POPN 9; CALLSTATIC {t}, 4; POP {o}; POP {o}; PUSH 3; STPARAM 0; RET", "RET"},
         {"ParamMinusInALoop", "PUSH 9; STPARAM 1\nl: PUSH 2; LDPARAM 1; ISUB {o}; DUP; STPARAM 1; PUSH 0; "
                               "LDPARAM 1; ICMP {o}; JG l\nLDPARAM 1; STPARAM 0; RET"},
     };
@@ -392,14 +420,22 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
         const std::string sName = "CFuse" + std::to_string(iCase++);
         CAsmClass xFused(m_xProcess, sName.c_str());
         CAsmClass xSingle(m_xProcess, (sName + "Single").c_str());
-        ASSERT_TRUE(xFused.AddMethod(3, FuseVariant(krCase.m_sCode, true))) << krCase.m_pkName;
-        ASSERT_TRUE(xSingle.AddMethod(3, FuseVariant(krCase.m_sCode, false))) << krCase.m_pkName;
-        for (const int32_t iLimit : {-1, 3, 7, 8, 9, 10, 12, 20, 25, 30, 33, 34, 35, 40}) {
+        for (CAsmClass* pxClass : {&xFused, &xSingle}) {
+            const bool bFused = pxClass == &xFused;
+            ASSERT_TRUE(pxClass->AddMethod(3, FuseVariantOf(krCase.m_sCode, bFused, *pxClass))) << krCase.m_pkName;
+            if (!krCase.m_sCallee.empty()) {
+                ASSERT_TRUE(pxClass->AddMethod(4, FuseVariantOf(krCase.m_sCallee, bFused, *pxClass)))
+                    << krCase.m_pkName;
+            }
+        }
+        for (const int32_t iLimit : {-1, 3, 5, 7, 8, 9, 10, 12, 15, 18, 20, 25, 30, 33, 34, 35, 40}) {
             uint32_t aiValues[2] = {};
             int32_t aiErrors[2] = {};
             bool abDone[2] = {};
+            int32_t aiMostCounted[2] = {};
             for (int32_t iForm = 0; iForm < 2; ++iForm) {
                 m_xProcess.m_iInstructionLimit = iLimit;
+                m_xProcess.m_iMaxInstructionsReached = 0;
                 m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
                 m_rxCtx.m_xStack.Clear();
                 m_rxCtx.m_xStack.PushDW(0);
@@ -407,11 +443,13 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
                 abDone[iForm] = m_rxCtx.CallStaticByIndex((iForm == 0 ? xFused : xSingle).GetDesc(), 3);
                 aiValues[iForm] = Slot(0);
                 aiErrors[iForm] = LastError();
+                aiMostCounted[iForm] = m_xProcess.m_iMaxInstructionsReached;
             }
             SCOPED_TRACE(std::string(krCase.m_pkName) + " limit " + std::to_string(iLimit));
             EXPECT_EQ(abDone[0], abDone[1]);
             EXPECT_EQ(aiValues[0], aiValues[1]);
             EXPECT_EQ(aiErrors[0], aiErrors[1]);
+            EXPECT_EQ(aiMostCounted[0], aiMostCounted[1]) << "the most instructions a call ran";
         }
     }
     m_xProcess.m_iInstructionLimit = -1;
