@@ -199,12 +199,11 @@ public:
         __builtin_prefetch(&m_avBoxAxes);
         __builtin_prefetch(&m_xRenderTransform, 1);
     }
-    // What the listing reads: the base's head and visibility, the state
-    // word and the link record's pointer.
+    // What the listing reads: the base's head (type, visibility, position),
+    // the state word and the link record's pointer.
     void PrefetchForList() const
     {
         __builtin_prefetch(this);
-        __builtin_prefetch(&m_byVisibleMask);
         __builtin_prefetch(&m_dwState);
         __builtin_prefetch(&m_pxLink);
     }

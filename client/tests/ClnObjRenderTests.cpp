@@ -111,6 +111,47 @@ TEST(ObjRender, CandidatesComeFromTheShownBlocksEachOnceAndTheRestFollowTheirPat
     }
 }
 
+TEST(ObjRender, EachFrameSeesTheMovesHidingAndDeletionsSinceTheFrameBefore)
+{
+    FrameBench xBench;
+    xBench.m_xMgr.SetNoCulling(false);
+    xBench.m_xServices.m_vxBlocks = {Vesk::CAABox(Vec3(0, 0, 0), Vec3(32, 32, 100))};
+    RenderObj* pxLeaving = xBench.AddUnit("CHTR", Vec3(5, 5, 0), 0, "leaving");
+    RenderObj* pxArriving = xBench.AddUnit("CHTR", Vec3(80, 5, 0), 0, "arriving");
+    RenderObj* pxHidden = xBench.AddUnit("CHTR", Vec3(10, 5, 0), 0, "hidden");
+    RenderObj* pxFogged = xBench.AddUnit("CHTR", Vec3(15, 5, 0), 0, "fogged");
+    RenderObj* pxDeleted = xBench.AddUnit("CHTR", Vec3(20, 5, 0), 0, "deleted");
+    const auto Listed = [&xBench] {
+        std::vector<YStr> vsNames;
+        for (const CObjMgr::TRenderEntry& krEntry : xBench.m_xMgr.GetRenderList()) {
+            vsNames.push_back(krEntry.m_pxObj->GetName());
+        }
+        std::sort(vsNames.begin(), vsNames.end());
+        return vsNames;
+    };
+    xBench.m_xMgr.Render();
+    EXPECT_EQ(Listed(), (std::vector<YStr>{"deleted", "fogged", "hidden", "leaving"}));
+
+    pxLeaving->SetPos(80, 20, 0);
+    pxArriving->SetPos(25, 25, 0);
+    pxHidden->SetVisibleMask(0xFE);
+    pxFogged->SetState(CObj::kdwStateFOWVisible, false);
+    xBench.m_xMgr.DeleteObj(pxDeleted->GetHandle());
+    xBench.m_xMgr.ProcessDeletions();
+    xBench.m_xRenderer.m_vxDrawn.clear();
+    xBench.m_xMgr.Render();
+    EXPECT_EQ(Listed(), (std::vector<YStr>{"arriving"}));
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxLeaving), 0);
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxHidden), 0);
+    EXPECT_EQ(xBench.m_xRenderer.Count(pxArriving), 1);
+
+    // Shown again for the local player: listed the next frame.
+    pxHidden->SetVisibleMask(0x01);
+    pxFogged->SetState(CObj::kdwStateFOWVisible, true);
+    xBench.m_xMgr.Render();
+    EXPECT_EQ(Listed(), (std::vector<YStr>{"arriving", "fogged", "hidden"}));
+}
+
 TEST(ObjRender, ACameraInsideABuildingsShrunkenBoxHidesIt)
 {
     struct Case

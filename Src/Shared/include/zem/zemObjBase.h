@@ -68,6 +68,8 @@ public:
     uint32_t m_dwFlags = 0;
     int32_t m_iOwner = -1;
     uint32_t m_dwRndInvMask = 0;
+    // Beside the type word: the frame render reads both for every object.
+    uint8_t m_byVisibleMask = 255;
     YVec3History m_vPos;
     Quat m_qRot;
     Quat m_qAddRot;
@@ -80,7 +82,6 @@ public:
     CGuid m_xGuid;
     int32_t m_iAux144 = 0;
     int32_t m_iClassID = -1;
-    uint8_t m_byVisibleMask = 255;
     int32_t m_iAux164 = -1;
     TGroupedChild m_axGroupedChildren[kiGroupSlots];
     CGuid m_xGroupedParent;
