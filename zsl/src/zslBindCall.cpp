@@ -75,8 +75,7 @@ const YStr& CBindCall::Str(int32_t p_iArg) const
 
 YStr* CBindCall::StrRef(int32_t p_iArg) const
 {
-    CInstString* pxText = dynamic_cast<CInstString*>(Instance(p_iArg));
-    return pxText != nullptr ? pxText->GetValue() : nullptr;
+    return ZslLiveValue<CInstString>(Instance(p_iArg));
 }
 
 void CBindCall::SetResult(VMCell p_iCell)

@@ -6,6 +6,7 @@
 // cells are addressed from the bottom so they stay right when a nested call
 // grows (and moves) the stack.
 #include "yem/yStr.h"
+#include "zsl/zslInstance.h"
 #include "zsl/zslVMStack.h"
 
 #include <cstdint>
@@ -37,8 +38,7 @@ public:
     template <class TInst>
     typename TInst::ValueType* Value(int32_t p_iArg) const
     {
-        TInst* pxInst = dynamic_cast<TInst*>(Instance(p_iArg));
-        return pxInst != nullptr ? pxInst->GetValue() : nullptr;
+        return ZslLiveValue<TInst>(Instance(p_iArg));
     }
     // A string argument; a null one counts as the empty text. False for an
     // instance that is no live string.

@@ -34,38 +34,31 @@ int32_t BuiltinArgTypeOf(const char* p_pkName)
     return kiTypeInt;
 }
 
-template <class TInst>
-void* BuiltinLiveValue(CClassInstance* p_pxInstance)
-{
-    TInst* pxInst = dynamic_cast<TInst*>(p_pxInstance);
-    return pxInst != nullptr ? pxInst->GetValue() : nullptr;
-}
-
 // The live value behind an instance of type p_iType; null for a null
 // instance, another class or a dead reference.
 void* BuiltinValueOf(CClassInstance* p_pxInstance, int32_t p_iType)
 {
     switch (p_iType) {
     case kiTypeVec2:
-        return BuiltinLiveValue<CInstVec2>(p_pxInstance);
+        return ZslLiveValue<CInstVec2>(p_pxInstance);
     case kiTypeVec3:
-        return BuiltinLiveValue<CInstVec3>(p_pxInstance);
+        return ZslLiveValue<CInstVec3>(p_pxInstance);
     case kiTypeVec4:
-        return BuiltinLiveValue<CInstVec4>(p_pxInstance);
+        return ZslLiveValue<CInstVec4>(p_pxInstance);
     case kiTypeMat2:
-        return BuiltinLiveValue<CInstMat2>(p_pxInstance);
+        return ZslLiveValue<CInstMat2>(p_pxInstance);
     case kiTypeMat3:
-        return BuiltinLiveValue<CInstMat3>(p_pxInstance);
+        return ZslLiveValue<CInstMat3>(p_pxInstance);
     case kiTypeMat4:
-        return BuiltinLiveValue<CInstMat4>(p_pxInstance);
+        return ZslLiveValue<CInstMat4>(p_pxInstance);
     case kiTypeRect:
-        return BuiltinLiveValue<CInstRect>(p_pxInstance);
+        return ZslLiveValue<CInstRect>(p_pxInstance);
     case kiTypePoint:
-        return BuiltinLiveValue<CInstPoint>(p_pxInstance);
+        return ZslLiveValue<CInstPoint>(p_pxInstance);
     case kiTypeColor:
-        return BuiltinLiveValue<CInstColor>(p_pxInstance);
+        return ZslLiveValue<CInstColor>(p_pxInstance);
     case kiTypeProcRef:
-        return BuiltinLiveValue<CInstProcRef>(p_pxInstance);
+        return ZslLiveValue<CInstProcRef>(p_pxInstance);
     default:
         return nullptr;
     }

@@ -3,11 +3,14 @@
 // the release of owned native objects.
 #include "BindTyped.zslbind.h"
 #include "BindTypedNatives.h"
+#include "ZslTestInstance.h"
+#include "zsl/zslBindCall.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "zsl/zslWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,69 @@ TEST_F(BindTypedTest, AnOwnedObjectIsReleasedOnce)
     CClassInstance* pxB = NewObject(2, "b");
     pxB->Delete(&Ctx());
     EXPECT_EQ(CTypedObj::ms_iDeleted, iBefore + 2);
+}
+
+// A wrapper of another native type than the typed class's.
+class CBindOtherWrapper : public CWrapperInst<Vec2>
+{
+public:
+    using CWrapperInst::CWrapperInst;
+    bool CallMethod(int32_t, CVMContext*) override { return false; }
+    CClassInstance* Clone() const override { return new CBindOtherWrapper(*this); }
+};
+
+TEST_F(BindTypedTest, StringArgumentsAndSelvesOfAnotherClassAreNotUsed)
+{
+    std::unique_ptr<CClassInstance> pxA(NewObject(4, "alpha"));
+    CInstString xText(&m_xProcess, YStr("old"));
+    CInstVec2 xVec(&m_xProcess, Vec2(1.0f, 2.0f));
+    zsltest::CTestInstance xForeign(&m_xProcess, kiTypeString, kiInstOwnsStorage);
+    auto pxOwner = std::make_unique<CInstString>(&m_xProcess, YStr("gone"));
+    std::unique_ptr<CClassInstance> pxDead(CClassInstance::CreateReference(pxOwner.get()));
+    pxOwner.reset();
+    // Rename writes the name through its string argument: only a live
+    // string takes it; anything else reaches the native as null.
+    for (CClassInstance* pxArg : std::initializer_list<CClassInstance*>{&xVec, &xForeign, pxDead.get()}) {
+        bool bOk = false;
+        Call(pxA.get(), 7, {CellFromPointer(pxArg)}, &bOk);
+        EXPECT_TRUE(bOk);
+        EXPECT_EQ(m_xProcess.GetMonitor().m_iLastVMError, kiVMErrNone);
+    }
+    EXPECT_EQ(xVec.GetValue()->x, 1.0f);
+    EXPECT_EQ(xForeign.GetData(), nullptr);
+    Call(pxA.get(), 7, {CellFromPointer(&xText)});
+    EXPECT_STREQ(xText.GetValue()->c_str(), "alpha");
+
+    // A constructor or destructor run on a holder of another class adopts
+    // or frees nothing; the new object is not leaked.
+    CBindOtherWrapper xOther(&m_xProcess);
+    for (CClassInstance* pxSelf : std::initializer_list<CClassInstance*>{&xVec, &xForeign, &xOther}) {
+        const int32_t iBefore = CTypedObj::ms_iDeleted;
+        EXPECT_FALSE(ZslAdoptNative<CTypedObj>(pxSelf, new CTypedObj()));
+        EXPECT_EQ(CTypedObj::ms_iDeleted, iBefore + 1);
+        EXPECT_TRUE(ZslReleaseNative<CTypedObj>(pxSelf));
+        EXPECT_EQ(CTypedObj::ms_iDeleted, iBefore + 1);
+    }
+    EXPECT_EQ(xOther.GetData(), nullptr);
+    EXPECT_EQ(xVec.GetValue()->x, 1.0f);
+
+    // An owning copy only for the class that really wraps the type.
+    CTypedObj xValue;
+    xValue.m_iValue = 9;
+    std::unique_ptr<CClassInstance> pxCopy(
+        ZslNewOwningWrapper(&m_xProcess, m_xProcess.GetTypeMgr().FindTypeByName(YStr("CTyped")), xValue));
+    ASSERT_NE(pxCopy, nullptr);
+    EXPECT_EQ(static_cast<CTypedObj*>(pxCopy->GetNativePtr())->m_iValue, 9);
+    const int32_t iBefore = CTypedObj::ms_iDeleted;
+    EXPECT_EQ(ZslNewOwningWrapper(&m_xProcess, kiTypeVec2, xValue), nullptr);
+    EXPECT_EQ(CTypedObj::ms_iDeleted, iBefore);
+    // A value result whose class wraps another type gives null and leaves
+    // no instance behind.
+    CVMStack& rxStack = Ctx().m_xStack;
+    rxStack.PushDW(7);
+    CBindCall xCall(&Ctx(), 0, true);
+    xCall.SetValue(Vec2(1.0f, 2.0f), ZslGwid_CTyped);
+    EXPECT_EQ(rxStack.PopDW(), 0u);
 }
 
 }  // namespace

@@ -228,6 +228,70 @@ TEST_F(BuiltinMethod, ArgumentsOfTheWrongKindAndDeadReceiversAreError4)
     EXPECT_EQ(TakeError(), kiVMErrInvalidPointer);
 }
 
+// A string holder of a class derived from the string's own.
+class CBuiltinArgDerivedString : public CInstString
+{
+public:
+    using CInstString::CInstString;
+};
+
+TEST_F(BuiltinMethod, ArgumentsAreCheckedByTheirHolderClassNotTheirTypeId)
+{
+    auto pxDeadPoint = std::make_unique<CInstPoint>(&m_xProcess, YPnt(1, 1));
+    m_vpxArgs.emplace_back(CClassInstance::CreateReference(pxDeadPoint.get()));
+    const VMCell iDeadPoint = CellFromPointer(m_vpxArgs.back().get());
+    pxDeadPoint.reset();
+    auto pxDeadText = std::make_unique<CInstString>(&m_xProcess, YStr("1 2 3 4"));
+    m_vpxArgs.emplace_back(CClassInstance::CreateReference(pxDeadText.get()));
+    const VMCell iDeadText = CellFromPointer(m_vpxArgs.back().get());
+    pxDeadText.reset();
+
+    // Holders of another class that carry the type id and a value of the
+    // right type: only the holder's class may decide.
+    YPnt xPoint(5, 5);
+    YStr sText("5 6 7 8");
+    const VMCell iForeignPoint = Arg<zsltest::CTestInstance>(kiTypePoint, kiInstBorrowed);
+    PointerFromCell<CClassInstance>(iForeignPoint)->SetData(&xPoint);
+    const VMCell iForeignText = Arg<zsltest::CTestInstance>(kiTypeString, kiInstBorrowed);
+    PointerFromCell<CClassInstance>(iForeignText)->SetData(&sText);
+
+    struct CCase
+    {
+        const char* m_pkWhat;
+        const char* m_pkSignature;
+        VMCell m_iArg;
+        bool m_bRefused;
+    };
+    const CCase kaxCases[] = {
+        {"a point", "op_AddAssign@point", Arg<CInstPoint>(YPnt(1, 1)), false},
+        {"a vec2 for a point", "op_AddAssign@point", Arg<CInstVec2>(), true},
+        {"a rect for a point", "op_AddAssign@point", Arg<CInstRect>(), true},
+        {"a procref for a point", "op_AddAssign@point", Arg<CInstProcRef>(), true},
+        {"a foreign holder with the point's type id", "op_AddAssign@point", iForeignPoint, true},
+        {"a point whose owner died", "op_AddAssign@point", iDeadPoint, true},
+        {"a null point", "op_AddAssign@point", CellFromPointer(nullptr), true},
+        {"a string", "FromString@string", Arg<CInstString>(YStr("5 6 7 8")), false},
+        {"a string of a derived holder class", "FromString@string", Arg<CBuiltinArgDerivedString>(YStr("5 6 7 8")),
+         false},
+        {"a null string (the empty text)", "FromString@string", CellFromPointer(nullptr), false},
+        {"a vec2 for a string", "FromString@string", Arg<CInstVec2>(), true},
+        {"a foreign holder with the string's type id", "FromString@string", iForeignText, true},
+        {"a string whose owner died", "FromString@string", iDeadText, true},
+    };
+    for (const CCase& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_pkWhat);
+        CInstRect xRect(&m_xProcess, YRct(1, 2, 3, 4));
+        const VMCell iResult = Run(xRect, rkCase.m_pkSignature, {rkCase.m_iArg});
+        EXPECT_EQ(TakeError(), rkCase.m_bRefused ? kiVMErrInvalidPointer : kiVMErrNone);
+        if (rkCase.m_bRefused) {
+            EXPECT_EQ(iResult, kiSentinel);
+            EXPECT_TRUE(*xRect.GetValue() == YRct(1, 2, 3, 4)) << "a refused call changes nothing";
+        } else if (rkCase.m_iArg != 0) {
+            EXPECT_FALSE(*xRect.GetValue() == YRct(1, 2, 3, 4)) << "the argument's value reached the call";
+        }
+    }
+}
+
 // ---- vectors ----
 
 TEST_F(BuiltinMethod, VectorResultsWhereTheBitsMatter)

@@ -115,11 +115,13 @@ public:
     template <class T>
     void SetValue(const T& p_krValue, int32_t p_iGlobalId)
     {
-        CWrapperInst<T>* pxNew = dynamic_cast<CWrapperInst<T>*>(NewWrapper(p_iGlobalId));
-        if (pxNew != nullptr) {
-            pxNew->AdoptNativeObject(new T(p_krValue));
+        CClassInstance* pxMade = NewWrapper(p_iGlobalId);
+        CWrapperInst<T>* pxNew = ZslAsWrapper<T>(pxMade);
+        if (pxNew == nullptr) {
+            // A class of another native type: it never reaches the script.
+            delete pxMade;
         } else {
-            delete pxNew;
+            pxNew->AdoptNativeObject(new T(p_krValue));
         }
         SetInstance(pxNew);
     }
@@ -196,7 +198,7 @@ T* ZslSelf(CClassInstance* p_pxSelf)
 template <class T>
 bool ZslAdoptNative(CClassInstance* p_pxSelf, T* p_pxObject)
 {
-    CWrapperInst<T>* pxInst = dynamic_cast<CWrapperInst<T>*>(p_pxSelf);
+    CWrapperInst<T>* pxInst = ZslAsWrapper<T>(p_pxSelf);
     if (pxInst == nullptr || p_pxObject == nullptr) {
         delete p_pxObject;
         return false;
@@ -210,7 +212,7 @@ bool ZslAdoptNative(CClassInstance* p_pxSelf, T* p_pxObject)
 template <class T>
 bool ZslReleaseNative(CClassInstance* p_pxSelf)
 {
-    CWrapperInst<T>* pxInst = dynamic_cast<CWrapperInst<T>*>(p_pxSelf);
+    CWrapperInst<T>* pxInst = ZslAsWrapper<T>(p_pxSelf);
     if (pxInst != nullptr) {
         pxInst->ReleaseNativeObject();
     }
@@ -223,7 +225,7 @@ template <class T>
 CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue)
 {
     CClassInstance* pxNew = ZslNewEmptyWrapper(p_pxProcess, p_iTypeId);
-    CWrapperInst<T>* pxOwner = dynamic_cast<CWrapperInst<T>*>(pxNew);
+    CWrapperInst<T>* pxOwner = ZslAsWrapper<T>(pxNew);
     if (pxOwner == nullptr) {
         delete pxNew;
         return nullptr;

@@ -42,6 +42,7 @@ class CInstProcRef : public CClassInstance
 {
 public:
     using ValueType = CProcRef;
+    static constexpr int32_t kiTypeId = kiTypeProcRef;
 
     // Owning: no target, method index -1.
     explicit CInstProcRef(CZSLProcess* p_pxProcess);
@@ -62,6 +63,7 @@ public:
     CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
     bool IsNativeInstance() const override { return true; }
     bool CarriesNativeObject() const override { return true; }
+    int32_t GetValueKind() const final { return kiTypeProcRef; }
 
 private:
     CInstProcRef(const CInstProcRef& p_krSource) : CClassInstance(p_krSource) {}

@@ -63,6 +63,7 @@ public:
     // Null for an unbound or dead reference.
     T* GetValue() const { return static_cast<T*>(GetLiveData()); }
 
+    int32_t GetValueKind() const final { return TYPE; }
     bool HasValue() const override { return true; }
     YStr GetValueText() const override
     {

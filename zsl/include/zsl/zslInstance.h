@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 class CInstArray;
@@ -74,6 +75,11 @@ public:
     virtual CScriptInstance* AsScriptInstance() { return nullptr; }
     virtual const CInstArray* AsArray() const { return nullptr; }
     virtual CInstArray* AsArray() { return nullptr; }
+    // The built-in value type (vector to procref) whose value the data is,
+    // subclasses included; kiTypeNone for any other holder.
+    virtual int32_t GetValueKind() const { return kiTypeNone; }
+    // The native type of a wrapper instance; null for other holders.
+    virtual const std::type_info* GetWrappedType() const { return nullptr; }
 
     // A new reference to the object of p_pxSource (a plain copy for a
     // holder that is not referenceable); null for null.
@@ -160,3 +166,15 @@ private:
     mutable CLifePtr m_pxLife;
     CLifePtr m_pxLink;
 };
+
+// The live value behind a holder of built-in value class TInst (or one
+// derived from it); null for null, another class or a holder without live
+// value.
+template <class TInst>
+typename TInst::ValueType* ZslLiveValue(CClassInstance* p_pxInstance)
+{
+    if (p_pxInstance == nullptr || p_pxInstance->GetValueKind() != TInst::kiTypeId) {
+        return nullptr;
+    }
+    return static_cast<typename TInst::ValueType*>(p_pxInstance->GetLiveData());
+}

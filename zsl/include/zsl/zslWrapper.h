@@ -21,6 +21,7 @@
 #include "zsl/zslInstance.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 // Hands out global wrapper class ids in the order in which the classes'
 // descriptors are first constructed, the same for every script process.
@@ -155,6 +156,8 @@ public:
         }
     }
 
+    const std::type_info* GetWrappedType() const final { return &typeid(T); }
+
     // The object; null when there is none or its owner has gone.
     T* GetNativeObject() const { return static_cast<T*>(GetLiveData()); }
     // The instance owns p_pxObject from here (a constructor's new object).
@@ -180,3 +183,13 @@ public:
 protected:
     CWrapperInst(const CWrapperInst& p_krSource) : CWrapperInstBase(p_krSource) {}
 };
+
+// The instance as a wrapper of native type T; null for null and for any
+// other holder. A holder has one wrapper base at most, so the native type
+// names it.
+template <class T>
+CWrapperInst<T>* ZslAsWrapper(CClassInstance* p_pxInstance)
+{
+    const std::type_info* pkType = p_pxInstance != nullptr ? p_pxInstance->GetWrappedType() : nullptr;
+    return pkType != nullptr && *pkType == typeid(T) ? static_cast<CWrapperInst<T>*>(p_pxInstance) : nullptr;
+}
