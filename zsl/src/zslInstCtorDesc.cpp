@@ -52,12 +52,10 @@ CClassInstance* NewBuiltin(int32_t p_iTypeId, CZSLProcess* p_pxProcess, bool p_b
 
 }  // namespace
 
-
 bool CBuiltinClassDesc::CallStatic(int32_t p_iVariant, CVMContext* p_pxContext)
 {
     return p_pxContext != nullptr && ConstructBuiltinValue(m_iTypeId, p_iVariant, *p_pxContext);
 }
-
 
 CClassInstance* CBuiltinClassDesc::NewInstance()
 {
@@ -68,7 +66,6 @@ CClassInstance* CBuiltinClassDesc::NewInstance()
     return pxInstance;
 }
 
-
 CClassInstance* CBuiltinClassDesc::NewReference()
 {
     CClassInstance* pxInstance = NewBuiltin(m_iTypeId, GetProcess(), true);
@@ -77,4 +74,3 @@ CClassInstance* CBuiltinClassDesc::NewReference()
     }
     return pxInstance;
 }
-
