@@ -24,7 +24,7 @@ import sys
 MODEL = {
     "zslBuiltinDesc", "zslClassDesc", "zslCodeCheck", "zslCodeVerify", "zslConstParse",
     "zslMethodSig", "zslOpcodes", "zslProgram", "zslProgramConsts", "zslProgramMethods",
-    "zslProgramProcs", "zslRegRecord", "zslScriptClass", "zslType", "zslTypeMgr",
+    "zslProgramOwner", "zslProgramProcs", "zslRegRecord", "zslScriptClass", "zslType", "zslTypeMgr",
 }
 EXECUTION = {
     "zslArrayCompare", "zslBindCall", "zslBuiltinCall", "zslInstArray", "zslInstCtor",
@@ -32,22 +32,12 @@ EXECUTION = {
     "zslInterpOps", "zslProcess", "zslPtrMember", "zslScriptInst", "zslVMContext",
     "zslVMContextFast", "zslVMError", "zslVMStack", "zslValue", "zslWrapper",
 }
-# Model sources that still reach execution through an include: they get the
-# type manager, procedure table and source names from the process, and the
-# constant pool and class descriptors make instances. Source file -> the
-# includes that lead to execution.
-KNOWN_SOURCE_EDGES = {
-    "zslBuiltinDesc.cpp": {"zslInstArray.h", "zslInstCtor.h", "zslInstProcRef.h", "zslInstValue.h"},
-    "zslClassDesc.cpp": {"zslProcess.h"},
-    "zslCodeCheck.cpp": {"zslProcess.h"},
-    "zslCodeVerify.cpp": {"zslProcess.h"},
-    "zslProgramConsts.cpp": {"zslInstValue.h"},
-    "zslProgramMethods.cpp": {"zslProcess.h"},
-    "zslProgramProcs.cpp": {"zslProcess.h"},
-    "zslRegRecordModule.cpp": {"zslProcess.h"},
-    "zslScriptClass.cpp": {"zslInstArray.h", "zslInstNativPtr.h", "zslProcess.h", "zslScriptInst.h", "zslVMContext.h"},
-    "zslTypeMgr.cpp": {"zslProcess.h"},
-}
+# Model sources allowed to reach execution through an include (source file
+# -> those includes); none now. What the model needs of the process goes
+# through zslProgramOwner.h; the parts of model classes that make instances
+# (constant pool, built-in descriptors, script class) are built in execution
+# sources beside the instances.
+KNOWN_SOURCE_EDGES = {}
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "zsl")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(?:zsl/)?(zsl\w+\.h)"', re.M)

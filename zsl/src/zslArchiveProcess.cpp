@@ -40,7 +40,7 @@ bool CZSLProcess::DoArc(YArc& p_rxArc)
 
 bool CZSLProcess::ValidateLoadedProgram()
 {
-    if (!CheckLoadedClasses(*this)) {
+    if (!CheckLoadedClasses(*m_pxTypeMgr)) {
         SetLastErrorText(YStr(kpkDamaged));
         return false;
     }
@@ -50,12 +50,12 @@ bool CZSLProcess::ValidateLoadedProgram()
     }
     for (int32_t i = 0; i < m_pxProcTable->GetSlotCount(); ++i) {
         const CProcCode* pkProc = m_pxProcTable->Get(i);
-        if (pkProc != nullptr && !CheckProcCode(*this, *pkProc)) {
+        if (pkProc != nullptr && !CheckProcCode(*m_pxTypeMgr, *pkProc)) {
             SetLastErrorText(YStr(kpkDamaged));
             return false;
         }
     }
-    if (!VerifyProcedures(*this)) {
+    if (!VerifyProcedures(*m_pxTypeMgr, *m_pxProcTable)) {
         SetLastErrorText(YStr(kpkDamaged));
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The class descriptors of the built-in instance types vec2 .. procref:
 // no members, constants or method table (the instances dispatch their own
-// methods); they make instances and run the types' constructor variants.
+// methods); they make instances and run the types' constructor variants
+// (that part in zslInstCtorDesc.cpp, with the instances).
 #include "zsl/zslClassDesc.h"
 
 #include <cstdint>

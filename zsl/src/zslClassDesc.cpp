@@ -3,7 +3,7 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
-#include "zsl/zslProcess.h"
+#include "zsl/zslProgramOwner.h"
 #include "zsl/zslProgramChanges.h"
 #include "zsl/zslTypeMgr.h"
 
@@ -165,7 +165,7 @@ CClassDesc* CClassDesc::GetDirectBase() const
     if (m_iBaseTypeId < 0 || m_pxProcess == nullptr) {
         return nullptr;
     }
-    return m_pxProcess->GetTypeMgr().GetClassDesc(m_iBaseTypeId);
+    return OwnerTypeMgr(*m_pxProcess).GetClassDesc(m_iBaseTypeId);
 }
 
 bool CClassDesc::IsBaseOf(const CClassDesc* p_pkOther) const
@@ -277,7 +277,7 @@ void CClassDesc::RemoveProcedures()
     for (int32_t i = 0; i < m_xMethods.GetSlotCount(); ++i) {
         const CMethodEntry* pkEntry = m_xMethods.GetOwnEntry(i);
         if (pkEntry != nullptr && pkEntry->m_iProcId >= 0) {
-            m_pxProcess->GetProcTable().Remove(pkEntry->m_iProcId);
+            OwnerProcTable(*m_pxProcess).Remove(pkEntry->m_iProcId);
         }
     }
 }
@@ -303,7 +303,7 @@ bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CType
         return true;
     }
     const int32_t iTypeId = p_pkElement != nullptr ? p_pkElement->m_xElement.m_iTypeId : p_iTypeId;
-    const CClassDesc* pkDesc = p_pxProcess != nullptr ? p_pxProcess->GetTypeMgr().GetClassDesc(iTypeId) : nullptr;
+    const CClassDesc* pkDesc = p_pxProcess != nullptr ? OwnerTypeMgr(*p_pxProcess).GetClassDesc(iTypeId) : nullptr;
     if (pkDesc == nullptr || pkDesc->m_xMethods.GetSlotCount() <= 2) {
         return true;
     }

@@ -1,9 +1,9 @@
 #include "zslCodeCheck.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslOpcodes.h"
-#include "zsl/zslProcess.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslScriptClass.h"
 #include "zsl/zslTypeMgr.h"
@@ -167,24 +167,23 @@ const char* CheckInstruction(const CTypeMgr& p_krTypes, const CProcCode& p_krPro
 
 }  // namespace
 
-bool CheckLoadedClasses(CZSLProcess& p_rxProcess)
+bool CheckLoadedClasses(const CTypeMgr& p_krTypes)
 {
-    const CTypeMgr& rkTypes = p_rxProcess.GetTypeMgr();
-    for (int32_t i = 0; i < rkTypes.NumScriptSlots(); ++i) {
-        const auto* pkClass = dynamic_cast<const CScriptClassDesc*>(rkTypes.GetClassDesc(kiFirstScriptType + i));
+    for (int32_t i = 0; i < p_krTypes.NumScriptSlots(); ++i) {
+        const auto* pkClass = dynamic_cast<const CScriptClassDesc*>(p_krTypes.GetClassDesc(kiFirstScriptType + i));
         if (pkClass == nullptr) {
-            p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: type %d is no script class", kiFirstScriptType + i);
+            YLogHook::Log(kpkCheckChannel, kiLogError, "archive: type %d is no script class", kiFirstScriptType + i);
             return false;
         }
-        if (const char* pkReason = CheckClass(rkTypes, *pkClass)) {
-            p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: class %s: %s", pkClass->m_sName.c_str(), pkReason);
+        if (const char* pkReason = CheckClass(p_krTypes, *pkClass)) {
+            YLogHook::Log(kpkCheckChannel, kiLogError, "archive: class %s: %s", pkClass->m_sName.c_str(), pkReason);
             return false;
         }
     }
     return true;
 }
 
-bool CheckProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc)
+bool CheckProcCode(const CTypeMgr& p_krTypes, const CProcCode& p_krProc)
 {
     std::vector<bool> vbStart;
     int32_t iBad = 0;
@@ -194,13 +193,13 @@ bool CheckProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc)
     }
     for (int32_t iPos = 0; pkReason == nullptr && iPos < p_krProc.m_viCode.NumEntries(); ++iPos) {
         if (vbStart[static_cast<size_t>(iPos)]) {
-            pkReason = CheckInstruction(p_rxProcess.GetTypeMgr(), p_krProc, vbStart, iPos);
+            pkReason = CheckInstruction(p_krTypes, p_krProc, vbStart, iPos);
             iBad = iPos;
         }
     }
     if (pkReason != nullptr) {
-        p_rxProcess.Log(kpkCheckChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", p_krProc.m_iProcId,
-                        p_krProc.m_sName.c_str(), iBad, pkReason);
+        YLogHook::Log(kpkCheckChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", p_krProc.m_iProcId,
+                      p_krProc.m_sName.c_str(), iBad, pkReason);
         return false;
     }
     return true;

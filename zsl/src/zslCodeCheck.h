@@ -5,13 +5,13 @@
 #include <cstdint>
 
 class CProcCode;
-class CZSLProcess;
+class CTypeMgr;
 
 // Every script class: base and member/method type ids that exist, a base
 // chain without loop, referenced types among the script classes.
-bool CheckLoadedClasses(CZSLProcess& p_rxProcess);
+bool CheckLoadedClasses(const CTypeMgr& p_krTypes);
 
 // One procedure: known opcodes, extra words present, jump targets on an
 // instruction of the procedure, type ids that exist and constant indices
 // inside their pool (the procedure's own class's when it has one).
-bool CheckProcCode(CZSLProcess& p_rxProcess, const CProcCode& p_krProc);
+bool CheckProcCode(const CTypeMgr& p_krTypes, const CProcCode& p_krProc);

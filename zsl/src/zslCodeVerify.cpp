@@ -1,9 +1,9 @@
 #include "zslCodeVerify.h"
 
 #include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslOpcodes.h"
-#include "zsl/zslProcess.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslTypeMgr.h"
 
@@ -619,13 +619,11 @@ bool CVerifier::RunBlock(int32_t p_iBlock, int32_t p_iReturnTo, CCells& p_rxCell
 
 }  // namespace
 
-bool VerifyProcedures(CZSLProcess& p_rxProcess)
+bool VerifyProcedures(const CTypeMgr& p_krTypes, const CProcTable& p_krProcs)
 {
-    const CTypeMgr& rkTypes = p_rxProcess.GetTypeMgr();
-    const CProcTable& rkProcs = p_rxProcess.GetProcTable();
-    SFrames xFrames = FindFrames(rkTypes, rkProcs.GetSlotCount());
-    for (int32_t i = 0; i < rkProcs.GetSlotCount(); ++i) {
-        const CProcCode* pkProc = rkProcs.Get(i);
+    SFrames xFrames = FindFrames(p_krTypes, p_krProcs.GetSlotCount());
+    for (int32_t i = 0; i < p_krProcs.GetSlotCount(); ++i) {
+        const CProcCode* pkProc = p_krProcs.Get(i);
         if (pkProc == nullptr) {
             continue;
         }
@@ -633,13 +631,13 @@ bool VerifyProcedures(CZSLProcess& p_rxProcess)
         const char* pkReason = "run by methods with different parameters";
         int32_t iPos = 0;
         if (!xFrames.m_vbMixed[iProc]) {
-            CVerifier xVerifier(rkTypes, *pkProc, std::move(xFrames.m_vveFrames[iProc]));
+            CVerifier xVerifier(p_krTypes, *pkProc, std::move(xFrames.m_vveFrames[iProc]));
             pkReason = xVerifier.Run() ? nullptr : xVerifier.Reason();
             iPos = xVerifier.Position();
         }
         if (pkReason != nullptr) {
-            p_rxProcess.Log(kpkVerifyChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", pkProc->m_iProcId,
-                            pkProc->m_sName.c_str(), iPos, pkReason);
+            YLogHook::Log(kpkVerifyChannel, kiLogError, "archive: procedure %d (%s) word %d: %s", pkProc->m_iProcId,
+                          pkProc->m_sName.c_str(), iPos, pkReason);
             return false;
         }
     }

@@ -9,9 +9,10 @@
 // has checked opcodes, extra words and jump targets.
 #include <cstdint>
 
-class CZSLProcess;
+class CProcTable;
+class CTypeMgr;
 
-// Every procedure of the process's table, each in the frame its methods
+// Every procedure of the table, each in the frame its methods
 // give it. False, with a log line on "Zsl.Process" naming the procedure, on
 // the first instruction that could misuse a cell or leave the frame.
-bool VerifyProcedures(CZSLProcess& p_rxProcess);
+bool VerifyProcedures(const CTypeMgr& p_krTypes, const CProcTable& p_krProcs);

@@ -3,6 +3,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslInstance.h"
+#include "zsl/zslProgramOwner.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslType.h"
 #include "zsl/zslTypeMgr.h"
@@ -219,4 +220,30 @@ YStr CZSLProcess::GetChildName(int32_t p_iIndex) const
     sName += ' ';
     sName += GetLiveLocationText(rkRecord);
     return sName;
+}
+
+CTypeMgr& OwnerTypeMgr(CZSLProcess& p_rxProcess)
+{
+    return p_rxProcess.GetTypeMgr();
+}
+
+CProcTable& OwnerProcTable(CZSLProcess& p_rxProcess)
+{
+    return p_rxProcess.GetProcTable();
+}
+
+CVMContext* OwnerDefaultContext(CZSLProcess& p_rxProcess)
+{
+    return &p_rxProcess.GetDefCtx();
+}
+
+YStr OwnerSourceFileName(const CZSLProcess& p_krProcess, int32_t p_iRecord)
+{
+    return p_krProcess.GetSourceFileName(p_iRecord);
+}
+
+void OwnerReportError(CZSLProcess& p_rxProcess, int32_t p_iStage, int32_t p_iCode, const char* p_pkText1,
+                      const char* p_pkText2, int32_t p_iLine)
+{
+    p_rxProcess.ReportError(p_iStage, p_iCode, p_pkText1, p_pkText2, p_iLine);
 }

@@ -2,7 +2,7 @@
 
 #include "yem/yArc.h"
 #include "zsl/zslClassDesc.h"
-#include "zsl/zslProcess.h"
+#include "zsl/zslProgramOwner.h"
 #include "zsl/zslProgramChanges.h"
 #include "zsl/zslTypeMgr.h"
 
@@ -105,7 +105,7 @@ const CMethodTable* CMethodTable::GetBaseTable() const
 
 const CTypeMgr* CMethodTable::GetTypeMgr() const
 {
-    return m_pxProcess != nullptr ? &m_pxProcess->GetTypeMgr() : nullptr;
+    return m_pxProcess != nullptr ? &OwnerTypeMgr(*m_pxProcess) : nullptr;
 }
 
 const CMethodEntry* CMethodTable::ResolveEntry(int32_t p_iSlot) const

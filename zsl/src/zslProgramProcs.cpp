@@ -1,7 +1,7 @@
 #include "zsl/zslProgramProcs.h"
 
 #include "yem/yArc.h"
-#include "zsl/zslProcess.h"
+#include "zsl/zslProgramOwner.h"
 #include "zsl/zslProgramChanges.h"
 #include "zsl/zslRegRecord.h"
 #include "zsl/zslScriptClass.h"
@@ -66,7 +66,7 @@ YStr CProcCode::GetSourceFileName() const
         return YStr("<nofilename>");
     }
     const auto* pkScript = static_cast<const CScriptClassDesc*>(m_pkClass);
-    return m_pkClass->GetProcess()->GetSourceFileName(pkScript->m_iSourceRecord);
+    return OwnerSourceFileName(*m_pkClass->GetProcess(), pkScript->m_iSourceRecord);
 }
 
 CProcCode* CProcTable::Get(int32_t p_iProcId) const

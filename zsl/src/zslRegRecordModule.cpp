@@ -3,7 +3,6 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslClassDesc.h"
-#include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 
 #include <cstdarg>
@@ -87,11 +86,10 @@ bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTa
     return true;
 }
 
-bool RegisterRegModule(CZSLProcess& p_rxProcess, const CRegModule& p_krModule)
+bool RegisterRegModule(CTypeMgr& p_rxTypeMgr, const CRegModule& p_krModule)
 {
-    CTypeMgr& rxTypeMgr = p_rxProcess.GetTypeMgr();
     const CRegModuleTables& rkTables = p_krModule.m_xTables;
-    const int32_t iBatchBase = kiFirstWrapperType + rxTypeMgr.NumWrapperSlots();
+    const int32_t iBatchBase = kiFirstWrapperType + p_rxTypeMgr.NumWrapperSlots();
     bool bAll = true;
     for (int32_t i = 0; i < p_krModule.m_iClassCount; ++i) {
         const CRegModuleClass& rkClass = p_krModule.m_pkClasses[i];
@@ -101,14 +99,14 @@ bool RegisterRegModule(CZSLProcess& p_rxProcess, const CRegModule& p_krModule)
             bAll = false;
             continue;
         }
-        CClassDesc* pxDesc = rkClass.m_pfNewDesc(&p_rxProcess);
-        if (!RegisterRecordedClass(rxTypeMgr, rkTables, iBatchBase, pxDesc,
+        CClassDesc* pxDesc = rkClass.m_pfNewDesc(p_rxTypeMgr.GetProcess());
+        if (!RegisterRecordedClass(p_rxTypeMgr, rkTables, iBatchBase, pxDesc,
                                    p_krModule.m_pkRecords + rkClass.m_iRecordOffset, rkClass.m_iRecordSize)) {
             bAll = false;
             continue;
         }
         if (rkClass.m_pkPrefix != nullptr) {
-            rxTypeMgr.SetTypePrefix(pxDesc->m_iTypeId, YStr(rkClass.m_pkPrefix));
+            p_rxTypeMgr.SetTypePrefix(pxDesc->m_iTypeId, YStr(rkClass.m_pkPrefix));
         }
     }
     return bAll;

@@ -2,7 +2,7 @@
 
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslCompileError.h"
-#include "zsl/zslProcess.h"
+#include "zsl/zslProgramOwner.h"
 #include "zsl/zslProgramChanges.h"
 #include "zsl/zslScriptClass.h"
 #include "zslBuiltinDesc.h"
@@ -49,8 +49,8 @@ int32_t CTypeMgr::RegisterWrapperType(const YStr& p_krName, int32_t p_iTypeId)
 {
     if (p_iTypeId < kiFirstWrapperType || p_iTypeId > kiLastWrapperType) {
         if (m_pxProcess != nullptr) {
-            m_pxProcess->ReportError(CCompileError::kiStageWrapper, CCompileError::kiCodeInternal,
-                                     "TypeID exceeds TO_Wrapper boundaries !", "", -1);
+            OwnerReportError(*m_pxProcess, CCompileError::kiStageWrapper, CCompileError::kiCodeInternal,
+                             "TypeID exceeds TO_Wrapper boundaries !", "", -1);
         }
         return kiTypeNone;
     }
@@ -385,7 +385,7 @@ void CTypeMgr::RemoveAll(CEntryTable& p_rxTable, int32_t p_iFirstId)
 
 void CTypeMgr::ReleaseStaticMembers()
 {
-    CVMContext* pxContext = m_pxProcess != nullptr ? &m_pxProcess->GetDefCtx() : nullptr;
+    CVMContext* pxContext = m_pxProcess != nullptr ? OwnerDefaultContext(*m_pxProcess) : nullptr;
     // Script statics first: their destructors may still use native statics.
     for (CTypeEntry* pxEntry : m_vpxScript) {
         if (pxEntry != nullptr && pxEntry->m_pxDesc != nullptr) {

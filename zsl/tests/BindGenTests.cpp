@@ -177,7 +177,7 @@ TEST(BindGenRegistration, ARecordOutsideTheModuleIsRefusedAndTheOthersStillRegis
     CRegModule xModule = kxZslModule_BindBase;
     xModule.m_pkClasses = vxClasses.data();
     CZSLProcess xProcess;
-    EXPECT_FALSE(RegisterRegModule(xProcess, xModule));
+    EXPECT_FALSE(RegisterRegModule(xProcess.GetTypeMgr(), xModule));
     EXPECT_EQ(xProcess.GetTypeMgr().FindTypeByName(YStr("CObj")), 256);
     EXPECT_EQ(xProcess.GetTypeMgr().FindTypeByName(YStr("CUnit")), kiTypeNone);
 }

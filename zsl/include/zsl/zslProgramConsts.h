@@ -61,7 +61,8 @@ private:
 // The literal values of vec2..mat4, string, rect, point and color
 // constants of one script class; LDCONST k loads entry k. Equal values
 // share one entry: vectors compare as floats, matrices bit by bit (so a
-// matrix holding -0.0 is not the one holding 0.0).
+// matrix holding -0.0 is not the one holding 0.0). Its entries are value
+// instances, so it is built in zslInstValuePool.cpp, with them.
 class CConstPool
 {
 public:

@@ -46,6 +46,6 @@ bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTa
                            CClassDesc* p_pxDesc, const uint8_t* p_pkRecord, size_t p_iSize);
 
 // Registers every class of the module in record order, from the next free
-// wrapper id on. False when a class could not be registered; the others
-// are registered all the same.
-bool RegisterRegModule(CZSLProcess& p_rxProcess, const CRegModule& p_krModule);
+// wrapper id on; the descriptors are made for the type manager's process. False when a class could not be registered;
+// the others are registered all the same.
+bool RegisterRegModule(CTypeMgr& p_rxTypeMgr, const CRegModule& p_krModule);

@@ -4,7 +4,8 @@
 // record, the script classes it refers to and those that refer to it, and
 // the rebuild mark of incremental compilation. A script class may stand on
 // a precompiled native class, which then makes its instances and serves
-// its static calls.
+// its static calls. The part that makes instances and static holders is in
+// zslScriptInstMake.cpp, with the instances.
 #include "yem/DynArray.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProgram.h"
