@@ -137,15 +137,12 @@ CClassInstance* BuildString(int32_t p_iVariant, const CBuiltinCall& p_krCall)
         sText += sTail;
         break;
     }
-    case 2: {
-        // Digits written here: printf's parsing cost more than the text.
-        char acDigits[12];
-        ZslIntText(p_krCall.Int(0), acDigits);
-        sText = acDigits;
-        break;
-    }
-    case 3:
-        sText = YStr::Create("%.4f", ToDouble(p_krCall.Real(0)));
+    case kiStrFromInt:
+    case kiStrFromReal:
+    case kiStrFromBool:
+    case kiStrFromChar:
+        // The same texts the in-loop append writes.
+        ZslAppendValueText(sText, p_iVariant, p_krCall.Cell(0));
         break;
     case 4:
     case 5:
@@ -153,12 +150,6 @@ CClassInstance* BuildString(int32_t p_iVariant, const CBuiltinCall& p_krCall)
         break;
     case 6:
         sText = FormatBitset(p_krCall.Bits(0));
-        break;
-    case 7:
-        sText = p_krCall.Int(0) != 0 ? "true" : "false";
-        break;
-    case 8:
-        sText = YStr(p_krCall.Char(0));
         break;
     case 10:
         bArgsOk = p_krCall.Text(0, sText);
