@@ -9,6 +9,7 @@
 #include "zslScriptInst.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "ZslNativeStandIn.h"
 #include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,11 @@ int g_iTerminated = 0;
 
 // A native object's holder whose method fetches the object the way the
 // generated bindings do, so an invalidated holder is reported.
-class CNativeProbe : public CClassInstance
+class CNativeProbe : public zsltest::CNativeStandIn
 {
 public:
     CNativeProbe(CZSLProcess* p_pxProcess, void* p_pData, uint32_t p_iFlags, int* p_piCalls)
-        : CClassInstance(p_pxProcess, 300, p_iFlags | kiInstBorrowed), m_piCalls(p_piCalls)
+        : CNativeStandIn(p_pxProcess, 300, p_iFlags | kiInstBorrowed), m_piCalls(p_piCalls)
     {
         SetData(p_pData);
     }
@@ -38,11 +39,6 @@ public:
         GetNative(this, p_pxContext);
         return true;
     }
-    CClassInstance* Clone() const override { return nullptr; }
-    CClassInstance* GetBasePart() const override { return nullptr; }
-    CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
-    bool IsNativeInstance() const override { return true; }
-    bool CarriesNativeObject() const override { return true; }
     int* m_piCalls;
 };
 

@@ -13,6 +13,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
+#include "ZslNativeStandIn.h"
 #include "ZslPrintCapture.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,11 @@ constexpr const char* kpkSiteNew = "PUSH 2; STPARAM 0; RET";
 
 // A native object whose method runs a test's action: the script's way to
 // change the program in the middle of its own run.
-class CSiteAction : public CClassInstance
+class CSiteAction : public zsltest::CNativeStandIn
 {
 public:
     CSiteAction(CZSLProcess* p_pxProcess, std::function<void()> p_fnAction)
-        : CClassInstance(p_pxProcess, 300, kiInstBorrowed), m_fnAction(std::move(p_fnAction))
+        : CNativeStandIn(p_pxProcess, 300, kiInstBorrowed), m_fnAction(std::move(p_fnAction))
     {
         SetData(&m_iCalls);
     }
@@ -46,11 +47,6 @@ public:
         m_fnAction();
         return true;
     }
-    CClassInstance* Clone() const override { return nullptr; }
-    CClassInstance* GetBasePart() const override { return nullptr; }
-    CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
-    bool IsNativeInstance() const override { return true; }
-    bool CarriesNativeObject() const override { return true; }
 
     int32_t m_iCalls = 0;
 

@@ -1,3 +1,4 @@
+#include "ZslNativeStandIn.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslStringMethods.h"
@@ -22,10 +23,10 @@ VMCell I(int32_t p_iValue)
 
 // An array stand-in: AddEntry (method 6) keeps a copy of the string
 // argument and answers its index; with m_bRefuse it serves nothing.
-class CPieceArray : public CClassInstance
+class CPieceArray : public zsltest::CNativeStandIn
 {
 public:
-    CPieceArray() : CClassInstance(nullptr, kiTypeArray, kiInstOwnsStorage) {}
+    CPieceArray() : CNativeStandIn(nullptr, kiTypeArray, kiInstOwnsStorage) {}
 
     bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override
     {
@@ -39,11 +40,6 @@ public:
         rxStack.SetAt(rxStack.GetTop() - 2, CellFromInt(static_cast<int32_t>(m_vsPieces.size()) - 1));
         return true;
     }
-    CClassInstance* Clone() const override { return nullptr; }
-    CClassInstance* GetBasePart() const override { return nullptr; }
-    CClassInstance* GetMemberHolder(int32_t, CZSLProcess*) override { return nullptr; }
-    bool IsNativeInstance() const override { return true; }
-    bool CarriesNativeObject() const override { return true; }
 
     std::vector<std::string> m_vsPieces;
     bool m_bRefuse = false;
