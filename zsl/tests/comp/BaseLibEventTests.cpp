@@ -22,17 +22,9 @@ namespace {
 // The library flag of the base library's classes.
 constexpr uint32_t kiBaseLibFlag = 0x10;
 
-std::string RunEventScript(const char* p_pkSource)
+std::string RunEventScript(const std::string& p_krSource)
 {
-    CCompileRig xRig(true, kiBaseLibFlag);
-    if (!xRig.Compile(p_pkSource)) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunScriptMain(p_krSource, kiBaseLibFlag);
 }
 
 TEST(BaseLibEvents, EventPointerWordsAndCreators)
@@ -160,7 +152,7 @@ endclass
     // a leaves inside its first OnPush and the running broadcast still
     // reaches b twice, the refusing queue and the plain queue.
     EXPECT_EQ(
-        RunEventScript(sSource.c_str()),
+        RunEventScript(sSource),
         "a:one\nb:one\nb:one\n4 \nb:two\nb:two\n3 \n0 \n2 \ntrue \ntrue \none\n1 \ntwo\nfalse \nfalse \n1 \n4 \n");
 }
 
@@ -191,7 +183,7 @@ class CMain
     endproc
 endclass
 )";
-    EXPECT_EQ(RunEventScript(sSource.c_str()), "1 \nkeep:x\n1 \nfalse \n");
+    EXPECT_EQ(RunEventScript(sSource), "1 \nkeep:x\n1 \nfalse \n");
 }
 
 TEST(BaseLibEvents, NullEventPointerReadsNothingAndTakesNoWrites)

@@ -10,15 +10,7 @@ namespace {
 
 std::string RunHashScript(const char* p_pkSource)
 {
-    CCompileRig xRig(true, 0x10);
-    if (!xRig.Compile(p_pkSource)) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
+    return RunScriptMain(p_pkSource, 0x10);
 }
 
 TEST(BaseLibHash, IntTableSetGetWalk)

@@ -2,6 +2,7 @@
 // its nodes read and write, paths, saving back to the loaded file, wrappers
 // and strings of removed nodes (VM error 4), indices outside the children
 // (VM error 6) and the database's archive form through CArc.
+#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
 #include "yem/yArc.h"
@@ -19,22 +20,6 @@
 
 namespace {
 
-// A VM error ends the run instead of the test program.
-class CPropDBKeepRunning
-{
-public:
-    CPropDBKeepRunning() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CPropDBKeepRunning() { VMFatalDefaults() = m_xSaved; }
-    CPropDBKeepRunning(const CPropDBKeepRunning&) = delete;
-    CPropDBKeepRunning& operator=(const CPropDBKeepRunning&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
-
 struct SPropDBRun
 {
     std::string m_sPrinted;
@@ -44,7 +29,7 @@ struct SPropDBRun
 // Main of class CMain with the body; "ROOT" becomes the quoted folder.
 SPropDBRun RunPropDBScript(const std::string& p_krBody, const std::string& p_krRoot = "")
 {
-    const CPropDBKeepRunning xKeep;
+    const zsltest::CKeepRunning xKeep;
     std::string sSource = MainClassSource(p_krBody);
     for (size_t iAt = sSource.find("ROOT"); iAt != std::string::npos; iAt = sSource.find("ROOT")) {
         sSource.replace(iAt, 4, p_krRoot);

@@ -2,6 +2,7 @@
 // for CArc): what scripts may and may not do with them, what their natives
 // print, and VM error 4 for wrappers of objects freed by Destroy or
 // ShutStatic.
+#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "zslBindTestLib.h"
 #include "zsl/zslClassDesc.h"
@@ -17,21 +18,6 @@
 namespace {
 
 constexpr uint32_t kiBindTestFlags = 0x30;
-
-class CBindTestKeepRunning
-{
-public:
-    CBindTestKeepRunning() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CBindTestKeepRunning() { VMFatalDefaults() = m_xSaved; }
-    CBindTestKeepRunning(const CBindTestKeepRunning&) = delete;
-    CBindTestKeepRunning& operator=(const CBindTestKeepRunning&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
 
 struct SBindTestRun
 {
@@ -51,7 +37,7 @@ std::string BindTestNoCR(std::string p_sText)
 // p_krClasses: script classes compiled before CMain.
 SBindTestRun RunBindTestScript(const std::string& p_krBody, const std::string& p_krClasses = std::string())
 {
-    const CBindTestKeepRunning xKeep;
+    const zsltest::CKeepRunning xKeep;
     SBindTestRun xRun;
     CCompileRig xRig(true, kiBindTestFlags);
     if (!xRig.Compile((p_krClasses + MainClassSource(p_krBody)).c_str())) {

@@ -2,6 +2,7 @@
 // removal of the arguments), the call instruction for each kind of
 // receiver, overload resolution with its messages, the intrinsics as the
 // fallback, the short circuit of && and ||, and what the code does when run.
+#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 
 #include "zsl/zslClassDesc.h"
@@ -94,25 +95,9 @@ int32_t MethodSlot(CCompileRig& p_rxRig, const char* p_pkClass, const char* p_pk
     return pkDesc != nullptr ? pkDesc->m_xMethods.FindMethod(p_pkMethod) : -1;
 }
 
-// A VM error fails the run instead of ending the test program.
-class CKeepRunningOnVMError
-{
-public:
-    CKeepRunningOnVMError() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CKeepRunningOnVMError() { VMFatalDefaults() = m_xSaved; }
-    CKeepRunningOnVMError(const CKeepRunningOnVMError&) = delete;
-    CKeepRunningOnVMError& operator=(const CKeepRunningOnVMError&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
-
 std::string RunSource(const char* p_pkSource, const char* p_pkClass = "CT", const char* p_pkMethod = "F")
 {
-    const CKeepRunningOnVMError xKeepRunning;
+    const zsltest::CKeepRunning xKeepRunning;
     CCompileRig xRig;
     if (!xRig.Compile(p_pkSource)) {
         return "compile error: " + xRig.Error();

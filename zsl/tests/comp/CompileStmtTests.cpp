@@ -30,19 +30,6 @@ std::vector<uint32_t> Positions(const std::vector<uint32_t>& p_krWords, uint32_t
     return viFound;
 }
 
-std::string CompileAndRun(const std::string& p_krSource)
-{
-    CCompileRig xRig;
-    if (!xRig.Compile(p_krSource.c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    if (!xRig.RunStatic("CA", "Main", sPrinted)) {
-        return "run failed: " + sPrinted;
-    }
-    return sPrinted;
-}
-
 struct SRunCase
 {
     const char* m_pkBody;
@@ -109,7 +96,8 @@ TEST(CompileStatements, LoopsSwitchesAndJumpsRunAsWritten)
          "5 \n"},
     };
     for (const SRunCase& krCase : kaxCases) {
-        EXPECT_EQ(CompileAndRun(MainSource(krCase.m_pkBody, krCase.m_pkMore)), krCase.m_pkPrinted) << krCase.m_pkBody;
+        EXPECT_EQ(RunScriptMain(MainSource(krCase.m_pkBody, krCase.m_pkMore), 0, "CA"), krCase.m_pkPrinted)
+            << krCase.m_pkBody;
     }
 }
 

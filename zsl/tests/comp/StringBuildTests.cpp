@@ -3,6 +3,7 @@
 // temporaries, in loops, with empty pieces and long results. The
 // interpreter appends some of these in place; each form must print what
 // the general path through a temporary string prints.
+#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace {
-
-// A VM error ends the run instead of the test program.
-class CStrBuildKeepRunning
-{
-public:
-    CStrBuildKeepRunning() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CStrBuildKeepRunning() { VMFatalDefaults() = m_xSaved; }
-    CStrBuildKeepRunning(const CStrBuildKeepRunning&) = delete;
-    CStrBuildKeepRunning& operator=(const CStrBuildKeepRunning&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
 
 // The in-place append of a conversion ends in "DESTRUCTV" of the
 // temporary; DESTRUCT does the same but is not fused, so the swap gives the
@@ -58,7 +43,7 @@ struct SStrBuildRun
 // the temporaries.
 SStrBuildRun StrBuildRun(const std::string& p_krBody, bool p_bUnfused)
 {
-    const CStrBuildKeepRunning xKeep;
+    const zsltest::CKeepRunning xKeep;
     CCompileRig xRig(true, 0x10);
     SStrBuildRun xRun;
     if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {

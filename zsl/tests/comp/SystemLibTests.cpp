@@ -3,6 +3,7 @@
 // line input from a pipe, the Execute switch, limits under the host's
 // ceiling, the cycle count's borrow, the section report's header, the
 // process dump's and the exports' file names, and the usage report.
+#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "zslScriptPath.h"
 #include "zslSystemLib.h"
@@ -38,22 +39,6 @@ std::string RunSysLibScript(const std::string& p_krBody)
 {
     return RunMainBody(p_krBody + "\n", kiSysLibFlags);
 }
-
-// A VM error ends the run instead of the test program.
-class CSysLibKeepRunning
-{
-public:
-    CSysLibKeepRunning() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CSysLibKeepRunning() { VMFatalDefaults() = m_xSaved; }
-    CSysLibKeepRunning(const CSysLibKeepRunning&) = delete;
-    CSysLibKeepRunning& operator=(const CSysLibKeepRunning&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
 
 // Console reads from a real pipe holding the text while it lives.
 class CSysLibPipeInput
@@ -113,7 +98,7 @@ struct SSysLibRun
 // Main with the body under the host's limits.
 SSysLibRun RunSysLibLimited(const std::string& p_krSource, int32_t p_iDepth, int32_t p_iInstructions)
 {
-    const CSysLibKeepRunning xKeep;
+    const zsltest::CKeepRunning xKeep;
     SSysLibRun xRun;
     CCompileRig xRig(true, kiSysLibFlags);
     if (!xRig.Compile(p_krSource.c_str())) {

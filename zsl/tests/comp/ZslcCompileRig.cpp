@@ -85,17 +85,22 @@ std::string MainClassSource(const std::string& p_krBody)
     return "class CMain\n    export static proc void Main()\n" + p_krBody + "    endproc\nendclass\n";
 }
 
-std::string RunMainBody(const std::string& p_krBody, uint32_t p_iModuleFlags)
+std::string RunScriptMain(const std::string& p_krSource, uint32_t p_iModuleFlags, const char* p_pkClass)
 {
     CCompileRig xRig(true, p_iModuleFlags);
-    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
+    if (!xRig.Compile(p_krSource.c_str())) {
         return "compile: " + xRig.Error();
     }
     std::string sPrinted;
-    if (!xRig.RunStatic("CMain", "Main", sPrinted)) {
+    if (!xRig.RunStatic(p_pkClass, "Main", sPrinted)) {
         return "run failed: " + sPrinted;
     }
     return sPrinted;
+}
+
+std::string RunMainBody(const std::string& p_krBody, uint32_t p_iModuleFlags)
+{
+    return RunScriptMain(MainClassSource(p_krBody), p_iModuleFlags);
 }
 
 std::string DumpWords(const std::vector<uint32_t>& p_krWords)

@@ -63,6 +63,10 @@ bool CallStaticCaptured(CZSLSystem& p_rxSystem, const char* p_pkClass, const cha
 
 // A class CMain whose exported static Main is p_krBody.
 std::string MainClassSource(const std::string& p_krBody);
+// Compiles p_krSource with the library modules of the flags and runs the
+// static Main of p_pkClass: what it printed, or "compile: <error>" / "run
+// failed: <printed>".
+std::string RunScriptMain(const std::string& p_krSource, uint32_t p_iModuleFlags, const char* p_pkClass = "CMain");
 // Compiles MainClassSource(p_krBody) with the library modules of the flags
 // and runs Main: what it printed, or "compile: <error>" / "run failed:
 // <printed>".
