@@ -8,7 +8,10 @@ namespace zsltest {
 class CKeepRunning
 {
 public:
-    CKeepRunning() : m_xSaved(VMFatalDefaults()) { VMFatalDefaults().m_pfnTerminate = [](int32_t) {}; }
+    CKeepRunning() : m_xSaved(VMFatalDefaults())
+    {
+        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
+    }
     ~CKeepRunning() { VMFatalDefaults() = m_xSaved; }
     CKeepRunning(const CKeepRunning&) = delete;
     CKeepRunning& operator=(const CKeepRunning&) = delete;

@@ -77,10 +77,7 @@ TEST(BaseLibArc, ScriptWritesReadsAndClosesOnShortRead)
         std::ofstream xOut(xDir / "v.arc", std::ios::binary);
         xOut.write(reinterpret_cast<const char*>(afVec), sizeof afVec);
     }
-    CCompileRig xRig(true, 0x10);
-    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
-    std::string sPrinted;
-    EXPECT_TRUE(xRig.RunStatic("CMain", "Main", sPrinted)) << sPrinted;
+    const std::string sPrinted = RunScriptMain(sSource, 0x10);
     EXPECT_EQ(sPrinted, "true \n2 \nfalse \ntrue \ntrue \n7 \nabc\ntrue \ntrue \nfalse \n5 \n"
                         "true \n2.000000 \nfalse \nfalse \nfalse \nfalse \n");
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);

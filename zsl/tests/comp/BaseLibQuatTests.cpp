@@ -130,10 +130,7 @@ class CMain
     endproc
 endclass
 )";
-    CCompileRig xRig(true, 0x10);
-    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
-    std::string sPrinted;
-    EXPECT_TRUE(xRig.RunStatic("CMain", "Main", sPrinted)) << sPrinted;
+    const std::string sPrinted = RunScriptMain(sSource, 0x10);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(sPrinted, "true \ntrue \n9 \nabc [1 2 3 4]\n");
 

@@ -42,10 +42,7 @@ class CMain
     endproc
 endclass
 )";
-    CCompileRig xRig(true, 0x10);
-    ASSERT_TRUE(xRig.Compile(pkSource)) << xRig.Error();
-    std::string sPrinted;
-    EXPECT_TRUE(xRig.RunStatic("CMain", "Main", sPrinted)) << sPrinted;
+    const std::string sPrinted = RunScriptMain(pkSource, 0x10);
     EXPECT_EQ(sPrinted, "-1 \ntrue \n0 \n100 \n0 \n0 \n100 \ntrue \nfalse \n0 \n");
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
 }

@@ -32,10 +32,7 @@ class CMain
     endproc
 endclass
 )";
-    CCompileRig xRig(true, 0x10);
-    ASSERT_TRUE(xRig.Compile(pkSource)) << xRig.Error();
-    std::string sPrinted;
-    EXPECT_TRUE(xRig.RunStatic("CMain", "Main", sPrinted)) << sPrinted;
+    const std::string sPrinted = RunScriptMain(pkSource, 0x10);
     EXPECT_EQ(sPrinted, "true \ntrue \n800\ntrue \nfalse \nfalse \nfalse \n800\n");
     HKEY xKey = nullptr;
     EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Elsewhere", 0, KEY_READ, &xKey), ERROR_SUCCESS);
