@@ -2,7 +2,6 @@
 // its nodes read and write, paths, saving back to the loaded file, wrappers
 // and strings of removed nodes (VM error 4), indices outside the children
 // (VM error 6) and the database's archive form through CArc.
-#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
 #include "yem/yArc.h"
@@ -20,34 +19,19 @@
 
 namespace {
 
-struct SPropDBRun
-{
-    std::string m_sPrinted;
-    int32_t m_iError = kiVMErrNone;
-};
-
 // Main of class CMain with the body; "ROOT" becomes the quoted folder.
-SPropDBRun RunPropDBScript(const std::string& p_krBody, const std::string& p_krRoot = "")
+SScriptRun RunPropDBScript(const std::string& p_krBody, const std::string& p_krRoot = "")
 {
-    const zsltest::CKeepRunning xKeep;
     std::string sSource = MainClassSource(p_krBody);
     for (size_t iAt = sSource.find("ROOT"); iAt != std::string::npos; iAt = sSource.find("ROOT")) {
         sSource.replace(iAt, 4, p_krRoot);
     }
-    SPropDBRun xRun;
-    CCompileRig xRig(true, 0x10);
-    if (!xRig.Compile(sSource.c_str())) {
-        xRun.m_sPrinted = "compile: " + xRig.Error();
-        return xRun;
-    }
-    xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
-    xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
-    return xRun;
+    return RunScriptKeepingOn(sSource, 0x10);
 }
 
 TEST(BaseLibPropDB, NodeValuesAndTheirTexts)
 {
-    const SPropDBRun xRun = RunPropDBScript(R"(
+    const SScriptRun xRun = RunPropDBScript(R"(
         var CPropDB xDB;
         var ^CPropDB.CNode pxN;
         pxN = xDB.FindNode("N", true);
@@ -91,7 +75,7 @@ TEST(BaseLibPropDB, SaveWritesBackToTheLoadedFileAndFailedLoadsKeepTheTree)
         std::ofstream xOut(xDir / "in.txt", std::ios::binary);
         xOut << "Root {\r\n\tKey = 'one'\r\n}\r\n";
     }
-    const SPropDBRun xRun = RunPropDBScript(R"(
+    const SScriptRun xRun = RunPropDBScript(R"(
         var ^CPropDB pxDB = new CPropDB(ROOT + "/in.txt");
         SPRINT(pxDB^.FindNode("Key", false)^.Value() + "\n");
         pxDB^["Key"] = "two";
@@ -185,7 +169,7 @@ TEST(BaseLibPropDB, WrappersOfDeletedNodesReportErrorFour)
         pxA = xDB.FindNode("A", true);
         pxB = xDB.FindNode("A/B", true);
 )") + krCase.m_pkBody;
-        const SPropDBRun xRun = RunPropDBScript(sBody);
+        const SScriptRun xRun = RunPropDBScript(sBody);
         // What runs after an error is the VM's business here.
         EXPECT_EQ(xRun.m_sPrinted.substr(0, std::strlen(krCase.m_pkPrinted)), krCase.m_pkPrinted);
         EXPECT_EQ(xRun.m_iError, krCase.m_iError);
@@ -198,7 +182,7 @@ TEST(BaseLibPropDB, ArchiveFormReadsBackAndAShortReadKeepsTheTree)
     tltest::CTempDir xDir("zslpropdbarc");
     const std::string sRoot = xDir.Path().generic_string();
     CZslScriptPaths::SetRoots(sRoot.c_str(), nullptr, nullptr, sRoot.c_str());
-    const SPropDBRun xRun = RunPropDBScript(R"(
+    const SScriptRun xRun = RunPropDBScript(R"(
         var CPropDB xDB;
         var CArc xA;
         xDB["A/B"] = "v";

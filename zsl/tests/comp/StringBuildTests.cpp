@@ -3,7 +3,6 @@
 // temporaries, in loops, with empty pieces and long results. The
 // interpreter appends some of these in place; each form must print what
 // the general path through a temporary string prints.
-#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
@@ -43,19 +42,13 @@ struct SStrBuildRun
 // the temporaries.
 SStrBuildRun StrBuildRun(const std::string& p_krBody, bool p_bUnfused)
 {
-    const zsltest::CKeepRunning xKeep;
-    CCompileRig xRig(true, 0x10);
-    SStrBuildRun xRun;
-    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
-        xRun.m_sPrinted = "compile: " + xRig.Error();
-        return xRun;
-    }
-    if (p_bUnfused) {
-        xRun.m_iUnfused = StrBuildUnfuse(*xRig.Proc("CMain", "Main"));
-    }
-    xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
-    xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
-    return xRun;
+    int32_t iUnfused = 0;
+    const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(p_krBody), 0x10, [&](CCompileRig& p_rxRig) {
+        if (p_bUnfused) {
+            iUnfused = StrBuildUnfuse(*p_rxRig.Proc("CMain", "Main"));
+        }
+    });
+    return {xRun.m_sPrinted, xRun.m_iError, iUnfused};
 }
 
 // s gets the pieces of i from -3 to 3 through the conversion p_krForm.

@@ -3,7 +3,6 @@
 // line input from a pipe, the Execute switch, limits under the host's
 // ceiling, the cycle count's borrow, the section report's header, the
 // process dump's and the exports' file names, and the usage report.
-#include "ZslKeepRunning.h"
 #include "ZslcCompileRig.h"
 #include "zslScriptPath.h"
 #include "zslSystemLib.h"
@@ -89,26 +88,12 @@ std::string SysLibUsage(const CZSLSystem& p_krSystem)
     return g_sSysLibPrinted;
 }
 
-struct SSysLibRun
-{
-    std::string m_sPrinted;
-    int32_t m_iError = kiVMErrNone;
-};
-
 // Main with the body under the host's limits.
-SSysLibRun RunSysLibLimited(const std::string& p_krSource, int32_t p_iDepth, int32_t p_iInstructions)
+SScriptRun RunSysLibLimited(const std::string& p_krSource, int32_t p_iDepth, int32_t p_iInstructions)
 {
-    const zsltest::CKeepRunning xKeep;
-    SSysLibRun xRun;
-    CCompileRig xRig(true, kiSysLibFlags);
-    if (!xRig.Compile(p_krSource.c_str())) {
-        xRun.m_sPrinted = "compile: " + xRig.Error();
-        return xRun;
-    }
-    xRig.System().SetExecutionLimits(p_iDepth, p_iInstructions, -1);
-    xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
-    xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
-    return xRun;
+    return RunScriptKeepingOn(p_krSource, kiSysLibFlags, [&](CCompileRig& p_rxRig) {
+        p_rxRig.System().SetExecutionLimits(p_iDepth, p_iInstructions, -1);
+    });
 }
 
 std::string SysLibReadFile(const std::filesystem::path& p_krPath)
@@ -197,14 +182,14 @@ TEST(SystemLib, ScriptLimitsStayUnderTheHostCeiling)
     };
     for (const char* pkRequest : {"-1", "0", "100000"}) {
         SCOPED_TRACE(pkRequest);
-        const SSysLibRun xRun = RunSysLibLimited(
+        const SScriptRun xRun = RunSysLibLimited(
             fnSource(std::string("System.SetMaxInstructionsPerCall(") + pkRequest + ");", 5000), 50, 10000);
         EXPECT_EQ(xRun.m_iError, kiVMErrInstructions);
         EXPECT_EQ(xRun.m_sPrinted.find("done"), std::string::npos);
     }
-    const SSysLibRun xLow = RunSysLibLimited(fnSource("System.SetMaxInstructionsPerCall(500);", 150), 50, 10000);
+    const SScriptRun xLow = RunSysLibLimited(fnSource("System.SetMaxInstructionsPerCall(500);", 150), 50, 10000);
     EXPECT_EQ(xLow.m_iError, kiVMErrInstructions);
-    const SSysLibRun xFits = RunSysLibLimited(fnSource("System.SetMaxInstructionsPerCall(500);", 10), 50, 10000);
+    const SScriptRun xFits = RunSysLibLimited(fnSource("System.SetMaxInstructionsPerCall(500);", 10), 50, 10000);
     EXPECT_EQ(xFits.m_iError, kiVMErrNone);
     EXPECT_EQ(xFits.m_sPrinted, "done");
 

@@ -1,5 +1,6 @@
 #include "ZslcCompileRig.h"
 
+#include "ZslKeepRunning.h"
 #include "ZslPrintCapture.h"
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
@@ -96,6 +97,24 @@ std::string RunScriptMain(const std::string& p_krSource, uint32_t p_iModuleFlags
         return "run failed: " + sPrinted;
     }
     return sPrinted;
+}
+
+SScriptRun RunScriptKeepingOn(const std::string& p_krSource, uint32_t p_iModuleFlags,
+                              const std::function<void(CCompileRig&)>& p_fnPrepare)
+{
+    const zsltest::CKeepRunning xKeep;
+    CCompileRig xRig(true, p_iModuleFlags);
+    SScriptRun xRun;
+    if (!xRig.Compile(p_krSource.c_str())) {
+        xRun.m_sPrinted = "compile: " + xRig.Error();
+        return xRun;
+    }
+    if (p_fnPrepare) {
+        p_fnPrepare(xRig);
+    }
+    xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
+    xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
+    return xRun;
 }
 
 std::string RunMainBody(const std::string& p_krBody, uint32_t p_iModuleFlags)

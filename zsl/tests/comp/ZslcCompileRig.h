@@ -7,6 +7,7 @@
 #include "zsl/zslCompileError.h"
 #include "zsl/zslProgramProcs.h"
 #include "zsl/zslSystem.h"
+#include "zsl/zslVMError.h"
 #include "zslc/zslcTree.h"
 #include "zslcCompiler.h"
 
@@ -67,6 +68,18 @@ std::string MainClassSource(const std::string& p_krBody);
 // static Main of p_pkClass: what it printed, or "compile: <error>" / "run
 // failed: <printed>".
 std::string RunScriptMain(const std::string& p_krSource, uint32_t p_iModuleFlags, const char* p_pkClass = "CMain");
+
+// What Main printed (or "compile: <error>") and the last VM error.
+struct SScriptRun
+{
+    std::string m_sPrinted;
+    int32_t m_iError = kiVMErrNone;
+};
+// Compiles p_krSource with the library modules of the flags, hands the rig
+// to p_fnPrepare (may be empty) and runs Main of CMain; a VM error ends the
+// run, not the test program.
+SScriptRun RunScriptKeepingOn(const std::string& p_krSource, uint32_t p_iModuleFlags,
+                              const std::function<void(CCompileRig&)>& p_fnPrepare = {});
 // Compiles MainClassSource(p_krBody) with the library modules of the flags
 // and runs Main: what it printed, or "compile: <error>" / "run failed:
 // <printed>".
