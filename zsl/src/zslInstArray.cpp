@@ -148,18 +148,17 @@ void CInstArray::AdoptWord(uint32_t p_iWord)
                                     ? m_pxProcess->GetTypeMgr().GetClassDesc(iType)
                                     : nullptr;
     const int32_t iBytes = pkClass != nullptr ? pkClass->GetInlineValueSize() : 0;
-    if (iBytes > 0 && iBytes % 4 == 0) {
+    const size_t iCount = static_cast<size_t>(pxList->NumEntries());
+    // Holders made for another type stay: such a list keeps a holder per
+    // element, so no value is ever read from a holder of the wrong size.
+    if (iBytes > 0 && iBytes % 4 == 0 && iCount == 0) {
         viDefault.resize(static_cast<size_t>(iBytes / 4));
         pkClass->WriteDefaultValue(viDefault.data());
     }
-    const size_t iCount = static_cast<size_t>(pxList->NumEntries());
     pxList->m_iStride = viDefault.empty() ? 1 : static_cast<int32_t>(viDefault.size());
     pxList->m_viDefault = std::move(viDefault);
     // Every element has its holder now: the block only needs the new size.
-    pxList->m_viValues.assign(iCount * static_cast<size_t>(pxList->m_iStride), 0u);
-    for (size_t i = 0; i < iCount && pxList->HoldsValues(); ++i) {
-        std::copy(pxList->m_viDefault.begin(), pxList->m_viDefault.end(), pxList->WordsAt(static_cast<int32_t>(i)));
-    }
+    pxList->m_viValues.assign(iCount, 0u);
 }
 
 uint32_t CInstArray::ReferencedElementWord() const

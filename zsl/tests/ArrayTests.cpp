@@ -328,6 +328,32 @@ TEST_F(ArrayTest, AppendingValueElementsMakesNoHolders)
     EXPECT_EQ(xRead.z, 0.0f) << "grown elements hold the default value";
 }
 
+// An array given another element type while it has elements keeps the
+// holders made for the old one: no value method reads a holder of another
+// size (the sanitizer build catches any that does).
+TEST_F(ArrayTest, RetypingAnArrayWithElementsReadsNoHolderBeyondItsValue)
+{
+    ArrayPtr pxInts = Ints({3, 1, 2});
+    pxInts->SetElementType(kiTypeVec4, false, 0, &m_rxCtx);
+    CInstVec4 xValue(&m_xProcess, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(CallInt(*pxInts, kiArrFindEntry, {CellFromPointer(&xValue)}), -1);
+    EXPECT_EQ(CallInt(*pxInts, kiArrAddEntry, {CellFromPointer(&xValue)}), 3);
+    Call(*pxInts, kiArrQSort);
+    ArrayPtr pxCopy = NewArray(kiTypeVec4);
+    Call(*pxCopy, kiArrAssign, {CellFromPointer(pxInts.get())});
+    EXPECT_EQ(pxCopy->NumEntries(), 4);
+    EXPECT_EQ(pxInts->NumEntries(), 4);
+
+    ArrayPtr pxVecs = NewArray(kiTypeVec3);
+    CInstVec3 xVec(&m_xProcess, Vec3(5.0f, 6.0f, 7.0f));
+    Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xVec)});
+    pxVecs->SetElementType(kiTypeInt, false, 0, &m_rxCtx);
+    EXPECT_EQ(pxVecs->NumEntries(), 1);
+    EXPECT_EQ(pxVecs->PlainValue(0), CInstArray::ReadPlain(pxVecs->GetElement(0)));
+    Call(*pxVecs, kiArrAddEntry, {CellFromInt(9)});
+    EXPECT_EQ(pxVecs->PlainValue(1), 9u);
+}
+
 TEST_F(ArrayTest, SortingLargeDegenerateInputsStaysShallow)
 {
     // Equal keys send every pass of this quicksort to one side.
