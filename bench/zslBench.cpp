@@ -1,7 +1,8 @@
 // The script VM against Lua 5.4 on the same kernels (bench/zslKernels.zsl
 // and its Lua twin bench/zslKernels.lua): recursive Fibonacci, a counting
 // loop, Math.Sqrt called from script, building a string from number texts,
-// method calls that increment a member, filling an int array and summing it. Lua is linked in, so both
+// method calls that increment a member, filling an int array and summing it,
+// filling a vec3 array and reading it. Lua is linked in, so both
 // run in this process on the same platform. Each kernel's ratio is printed
 // with the compile excluded and included (our compile of the kernel file,
 // Lua's load of its file). The assembled rows show what hand-written code
@@ -57,6 +58,7 @@ const SKernel kaxKernels[] = {
     {"string of 1e6 numbers", "BuildString", {1000000}, 5888890},
     {"method calls 1e7", "CallLoop", {10000000}, 10000000},
     {"int array 1e6, 20 sums", "SumArray", {1000000, 20}, 990000000},
+    {"vec3 array 1e6, 5 reads", "SumVecArray", {1000000, 5}, 2500000},
 };
 
 double CpuSeconds(std::clock_t p_iStart)

@@ -49,4 +49,23 @@ function K.SumArray(n, rounds)
     return sum
 end
 
+-- Each vec3 is a table of three numbers.
+function K.SumVecArray(n, rounds)
+    local a = {}
+    local x = 0.0
+    for _ = 0, n - 1 do
+        a[#a + 1] = {x, 1.0, 2.0}
+        x = x + 1.0
+        if x > 99.5 then x = 0.0 end
+    end
+    local hits = 0
+    for _ = 1, rounds do
+        local count = #a
+        for i = 1, count do
+            if a[i][1] > 49.5 then hits = hits + 1 end
+        end
+    end
+    return hits
+end
+
 return K

@@ -66,24 +66,44 @@ const char* TextOf(const CClassInstance* p_pkInst)
     return pkText != nullptr ? pkText->c_str() : "";
 }
 
+// An operand's data: where its value lives.
+const void* DataOf(const CCompareOp::COperand& p_krOperand)
+{
+    return p_krOperand.m_pkValue != nullptr ? p_krOperand.m_pkValue : DataOf(p_krOperand.m_pxInst);
+}
+
+// A vector operand's value, copied out of wherever it lives; false without
+// one.
+template <class TInst>
+bool VecOf(const CCompareOp::COperand& p_krOperand, typename TInst::ValueType& po_rxValue)
+{
+    const auto* pkValue =
+        p_krOperand.m_pkValue != nullptr ? p_krOperand.m_pkValue : ValueOf<TInst>(p_krOperand.m_pxInst);
+    if (pkValue == nullptr) {
+        return false;
+    }
+    std::memcpy(&po_rxValue, pkValue, sizeof po_rxValue);
+    return true;
+}
+
 // Vectors compare their values when both sides hold one, else identities.
 template <class TInst>
-bool VecEqual(const CClassInstance* p_pkA, const CClassInstance* p_pkB)
+bool VecEqual(const CCompareOp::COperand& p_krA, const CCompareOp::COperand& p_krB)
 {
-    const auto* pkA = ValueOf<TInst>(p_pkA);
-    const auto* pkB = ValueOf<TInst>(p_pkB);
-    return pkA != nullptr && pkB != nullptr ? Same(*pkA, *pkB) : DataOf(p_pkA) == DataOf(p_pkB);
+    typename TInst::ValueType xA;
+    typename TInst::ValueType xB;
+    return VecOf<TInst>(p_krA, xA) && VecOf<TInst>(p_krB, xB) ? Same(xA, xB) : DataOf(p_krA) == DataOf(p_krB);
 }
 
 template <class TInst>
-bool VecGreater(const CClassInstance* p_pkA, const CClassInstance* p_pkB)
+bool VecGreater(const CCompareOp::COperand& p_krA, const CCompareOp::COperand& p_krB)
 {
-    const auto* pkA = ValueOf<TInst>(p_pkA);
-    const auto* pkB = ValueOf<TInst>(p_pkB);
-    if (pkA == nullptr || pkB == nullptr) {
-        return DataOf(p_pkA) > DataOf(p_pkB);
+    typename TInst::ValueType xA;
+    typename TInst::ValueType xB;
+    if (!VecOf<TInst>(p_krA, xA) || !VecOf<TInst>(p_krB, xB)) {
+        return DataOf(p_krA) > DataOf(p_krB);
     }
-    return LengthSq(*pkA) > LengthSq(*pkB);
+    return LengthSq(xA) > LengthSq(xB);
 }
 
 }  // namespace
@@ -115,6 +135,11 @@ CCompareOp::COperand CCompareOp::OfElement(CClassInstance* p_pxElement) const
 
 CCompareOp::COperand CCompareOp::OfEntry(CInstArray& p_rxArray, int32_t p_iIndex) const
 {
+    if (m_eKind == kBuiltin && p_rxArray.KeepsValues()) {
+        COperand xOperand;
+        xOperand.m_pkValue = p_rxArray.ElementData(p_iIndex);
+        return xOperand;
+    }
     if (m_eKind != kPlain) {
         return OfElement(p_rxArray.GetElement(p_iIndex));
     }
@@ -173,11 +198,11 @@ bool CCompareOp::BuiltinEqual(const COperand& p_krA, const COperand& p_krB) cons
     case kiTypeReal:
         return AsFloat(iA) == AsFloat(iB);
     case kiTypeVec2:
-        return VecEqual<CInstVec2>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecEqual<CInstVec2>(p_krA, p_krB);
     case kiTypeVec3:
-        return VecEqual<CInstVec3>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecEqual<CInstVec3>(p_krA, p_krB);
     case kiTypeVec4:
-        return VecEqual<CInstVec4>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecEqual<CInstVec4>(p_krA, p_krB);
     case kiTypeString:
         return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) == 0;
     default:
@@ -199,11 +224,11 @@ bool CCompareOp::BuiltinGreater(const COperand& p_krA, const COperand& p_krB) co
     case kiTypeBitset:
         return iA > iB;
     case kiTypeVec2:
-        return VecGreater<CInstVec2>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecGreater<CInstVec2>(p_krA, p_krB);
     case kiTypeVec3:
-        return VecGreater<CInstVec3>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecGreater<CInstVec3>(p_krA, p_krB);
     case kiTypeVec4:
-        return VecGreater<CInstVec4>(p_krA.m_pxInst, p_krB.m_pxInst);
+        return VecGreater<CInstVec4>(p_krA, p_krB);
     case kiTypeString:
         return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) > 0;
     default:

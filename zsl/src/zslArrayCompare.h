@@ -16,12 +16,14 @@ public:
     // The element type word that compares identities.
     static constexpr uint32_t kiIdentity = 0xFFFFFFFFu;
 
-    // A side of a comparison: an element or value instance, or the 32-bit
-    // value of a plain element.
+    // A side of a comparison: an element or value instance, the 32-bit
+    // value of a plain element, or where a vector element's value lives
+    // (read before any script can run).
     struct COperand
     {
         CClassInstance* m_pxInst = nullptr;
         uint32_t m_iPlain = 0;
+        const void* m_pkValue = nullptr;
     };
 
     // p_iMethod: the element type's operator method (-1 none).

@@ -25,6 +25,10 @@ public:
     CClassInstance* NewInstance() override;
     // A holder without value (flags reference and borrowed).
     CClassInstance* NewReference() override;
+    // Vectors, matrices, rect, point and colour; not string, array or
+    // procref.
+    int32_t GetInlineValueSize() const override;
+    void WriteDefaultValue(void* po_pValue) const override;
     void ReleaseStaticMembers(CVMContext*) override {}
 };
 

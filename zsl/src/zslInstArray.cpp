@@ -117,11 +117,7 @@ bool CInstArray::SetUpMember(CClassInstance* p_pxHolder, const CTypePart& p_krTy
 void CInstArray::SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_iSize, CVMContext* p_pxContext)
 {
     const uint32_t iWord = (static_cast<uint32_t>(p_iTypeId) & kiElemTypeMask) | (p_bReference ? kiElemReference : 0u);
-    // Elements made for the old word keep their own kind of holder.
-    if (iWord != m_iElemWord) {
-        HolderList();
-    }
-    m_iElemWord = iWord;
+    AdoptWord(iWord);
     if (p_iSize > 0 && GetList() != nullptr) {
         ClearElements(p_pxContext);
         InsertElements(0, p_iSize < kiMaxEntries ? p_iSize : kiMaxEntries, p_pxContext);
@@ -130,7 +126,39 @@ void CInstArray::SetElementType(int32_t p_iTypeId, bool p_bReference, int32_t p_
 
 void CInstArray::CopyElementType(const CInstArray& p_krOther)
 {
-    m_iElemWord = p_krOther.GetElementWord();
+    AdoptWord(p_krOther.GetElementWord());
+}
+
+void CInstArray::AdoptWord(uint32_t p_iWord)
+{
+    if (p_iWord == m_iElemWord) {
+        return;
+    }
+    // Elements made for the old word keep their own kind of holder.
+    HolderList();
+    m_iElemWord = p_iWord;
+    // A reference's list belongs to the array it stands for.
+    CElemList* pxList = (m_iFlags & kiInstReference) == 0 ? GetList() : nullptr;
+    if (pxList == nullptr) {
+        return;
+    }
+    std::vector<uint32_t> viDefault;
+    const int32_t iType = static_cast<int32_t>(p_iWord & kiElemTypeMask);
+    const CClassDesc* pkClass = (p_iWord & kiElemReference) == 0 && iType > kiTypeBitset && m_pxProcess != nullptr
+                                    ? m_pxProcess->GetTypeMgr().GetClassDesc(iType)
+                                    : nullptr;
+    const int32_t iBytes = pkClass != nullptr ? pkClass->GetInlineValueSize() : 0;
+    const size_t iCount = static_cast<size_t>(pxList->NumEntries());
+    // Holders made for another type stay: such a list keeps a holder per
+    // element, so no value is ever read from a holder of the wrong size.
+    if (iBytes > 0 && iBytes % 4 == 0 && iCount == 0) {
+        viDefault.resize(static_cast<size_t>(iBytes / 4));
+        pkClass->WriteDefaultValue(viDefault.data());
+    }
+    pxList->m_iStride = viDefault.empty() ? 1 : static_cast<int32_t>(viDefault.size());
+    pxList->m_viDefault = std::move(viDefault);
+    // Every element has its holder now: the block only needs the new size.
+    pxList->m_viValues.assign(iCount, 0u);
 }
 
 uint32_t CInstArray::ReferencedElementWord() const
@@ -162,7 +190,33 @@ CClassInstance* CInstArray::GetElement(int32_t p_iIndex) const
         pxHolder = NewElement(nullptr);
         WritePlain(pxHolder, pxList->m_viValues[static_cast<size_t>(p_iIndex)]);
         pxList->HolderSlots()[static_cast<size_t>(p_iIndex)] = pxHolder;
+    } else if (pxHolder == nullptr && KeepsValues()) {
+        pxHolder = NewValueHolder(*pxList, p_iIndex);
+        if (pxHolder != nullptr) {
+            pxList->HolderSlots()[static_cast<size_t>(p_iIndex)] = pxHolder;
+        }
     }
+    return pxHolder;
+}
+
+CClassInstance* CInstArray::NewValueHolder(const CElemList& p_krList, int32_t p_iIndex) const
+{
+    // The descriptor makes the value without running anything: a script
+    // may be running on any context right now.
+    CClassDesc* pxClass = m_pxProcess != nullptr ? m_pxProcess->GetTypeMgr().GetClassDesc(GetElementType()) : nullptr;
+    const size_t iBytes = static_cast<size_t>(p_krList.m_iStride) * sizeof(uint32_t);
+    if (pxClass == nullptr || static_cast<size_t>(pxClass->GetInlineValueSize()) != iBytes) {
+        return nullptr;
+    }
+    CClassInstance* pxHolder = pxClass->NewInstance();
+    void* pData = pxHolder != nullptr ? pxHolder->GetLiveData() : nullptr;
+    if (pData == nullptr) {
+        if (pxHolder != nullptr) {
+            pxHolder->Delete(nullptr);
+        }
+        return nullptr;
+    }
+    std::memcpy(pData, p_krList.WordsAt(p_iIndex), iBytes);
     return pxHolder;
 }
 
@@ -172,7 +226,7 @@ std::vector<CClassInstance*>* CInstArray::HolderList()
     if (pxList == nullptr) {
         return nullptr;
     }
-    for (int32_t i = 0; i < pxList->NumEntries() && KeepsInline(); ++i) {
+    for (int32_t i = 0; i < pxList->NumEntries() && (KeepsInline() || KeepsValues()); ++i) {
         GetElement(i);
     }
     return &pxList->HolderSlots();
@@ -187,7 +241,10 @@ const void* CInstArray::HeldElementData(int32_t p_iIndex) const
     if (const CClassInstance* pkHolder = pkList->HolderAt(p_iIndex)) {
         return pkHolder->GetLiveData();
     }
-    return KeepsInline() ? &pkList->m_viValues[static_cast<size_t>(p_iIndex)] : nullptr;
+    if (KeepsInline()) {
+        return &pkList->m_viValues[static_cast<size_t>(p_iIndex)];
+    }
+    return KeepsValues() ? pkList->WordsAt(p_iIndex) : nullptr;
 }
 
 uint32_t CInstArray::PlainValue(int32_t p_iIndex) const
@@ -248,11 +305,16 @@ void CInstArray::DeleteElement(CClassInstance* p_pxElement, CVMContext* p_pxCont
 
 void CInstArray::InsertElements(int32_t p_iAt, int32_t p_iCount, CVMContext* p_pxContext)
 {
-    CElemList* pxInline = KeepsInline() ? GetList() : nullptr;
+    CElemList* pxInline = KeepsInline() || KeepsValues() ? GetList() : nullptr;
     if (pxInline != nullptr && p_iCount > 0) {
         // No constructor runs: all positions at once.
         const int32_t iAt = std::clamp(p_iAt, 0, pxInline->NumEntries());
-        pxInline->m_viValues.insert(pxInline->m_viValues.begin() + iAt, static_cast<size_t>(p_iCount), 0u);
+        const size_t iStride = static_cast<size_t>(pxInline->m_iStride);
+        const auto itNew = pxInline->m_viValues.insert(pxInline->m_viValues.begin() + iAt * iStride,
+                                                       static_cast<size_t>(p_iCount) * iStride, 0u);
+        for (size_t i = 0; i < static_cast<size_t>(p_iCount) && pxInline->HoldsValues(); ++i) {
+            std::copy(pxInline->m_viDefault.begin(), pxInline->m_viDefault.end(), itNew + i * iStride);
+        }
         if (!pxInline->m_vpxHolders.empty()) {
             pxInline->m_vpxHolders.insert(pxInline->m_vpxHolders.begin() + iAt, static_cast<size_t>(p_iCount), nullptr);
         }
@@ -294,7 +356,9 @@ void CInstArray::RemoveElements(int32_t p_iFirst, int32_t p_iCount, CVMContext* 
         pxList->m_vpxHolders.erase(pxList->m_vpxHolders.begin() + p_iFirst,
                                    pxList->m_vpxHolders.begin() + p_iFirst + p_iCount);
     }
-    pxList->m_viValues.erase(pxList->m_viValues.begin() + p_iFirst, pxList->m_viValues.begin() + p_iFirst + p_iCount);
+    const size_t iStride = static_cast<size_t>(pxList->m_iStride);
+    pxList->m_viValues.erase(pxList->m_viValues.begin() + p_iFirst * iStride,
+                             pxList->m_viValues.begin() + (p_iFirst + p_iCount) * iStride);
     for (CClassInstance* pxElement : vpxGone) {
         DeleteElement(pxElement, p_pxContext);
     }
@@ -313,6 +377,26 @@ int32_t CInstArray::AppendPlain(uint32_t p_iValue)
     return pxList->NumEntries() - 1;
 }
 
+int32_t CInstArray::AppendValue(const CClassInstance* p_pkSource)
+{
+    CElemList* pxList = GetList();
+    if (pxList == nullptr || p_pkSource == nullptr || !KeepsValues() ||
+        p_pkSource->GetValueKind() != GetElementType()) {
+        return -1;
+    }
+    const void* pkValue = p_pkSource->GetLiveData();
+    if (pkValue == nullptr) {
+        return -1;
+    }
+    const size_t iEnd = pxList->m_viValues.size();
+    pxList->m_viValues.resize(iEnd + static_cast<size_t>(pxList->m_iStride));
+    std::memcpy(&pxList->m_viValues[iEnd], pkValue, static_cast<size_t>(pxList->m_iStride) * sizeof(uint32_t));
+    if (!pxList->m_vpxHolders.empty()) {
+        pxList->m_vpxHolders.push_back(nullptr);
+    }
+    return pxList->NumEntries() - 1;
+}
+
 void CInstArray::DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext)
 {
     CElemList* pxList = GetList();
@@ -324,8 +408,11 @@ void CInstArray::DeleteUnsorted(int32_t p_iIndex, CVMContext* p_pxContext)
         pxList->m_vpxHolders[static_cast<size_t>(p_iIndex)] = pxList->m_vpxHolders.back();
         pxList->m_vpxHolders.pop_back();
     }
-    pxList->m_viValues[p_iIndex] = pxList->m_viValues.back();
-    pxList->m_viValues.pop_back();
+    const int32_t iLast = pxList->NumEntries() - 1;
+    if (p_iIndex != iLast) {
+        std::copy_n(pxList->WordsAt(iLast), pxList->m_iStride, pxList->WordsAt(p_iIndex));
+    }
+    pxList->m_viValues.resize(static_cast<size_t>(iLast) * static_cast<size_t>(pxList->m_iStride));
     DeleteElement(pxGone, p_pxContext);
 }
 

@@ -8,7 +8,9 @@
 // values in one block until something takes the element itself: only then
 // does it get a holder of its own, which from then on keeps the value and
 // moves with the element. Holders never point into the block, so a block
-// move leaves every reference a script holds valid.
+// move leaves every reference a script holds valid. Elements of the
+// fixed-size value types (vectors, matrices, rect, point, colour) live the
+// same way, each a run of 32-bit words as long as its descriptor says.
 //
 // Element-type word: bits 0-15 the element type id, bit 31 a reference
 // array. Methods follow the built-in call convention (zslBuiltinCall.h);
@@ -35,8 +37,25 @@ public:
     struct CElemList
     {
         std::vector<CClassInstance*> m_vpxHolders;
+        // m_iStride words per element.
         std::vector<uint32_t> m_viValues;
-        int32_t NumEntries() const { return static_cast<int32_t>(m_viValues.size()); }
+        int32_t m_iStride = 1;
+        // The default value of a fixed-size value type (m_iStride words);
+        // empty when the block holds no such values.
+        std::vector<uint32_t> m_viDefault;
+        int32_t NumEntries() const
+        {
+            return static_cast<int32_t>(m_iStride == 1 ? m_viValues.size()
+                                                       : m_viValues.size() / static_cast<size_t>(m_iStride));
+        }
+        bool HoldsValues() const { return !m_viDefault.empty(); }
+        // The words of element p_iIndex in the block; p_iIndex must be in
+        // the list.
+        uint32_t* WordsAt(int32_t p_iIndex) { return &m_viValues[static_cast<size_t>(p_iIndex) * m_iStride]; }
+        const uint32_t* WordsAt(int32_t p_iIndex) const
+        {
+            return &m_viValues[static_cast<size_t>(p_iIndex) * m_iStride];
+        }
         // Null for an element without holder; p_iIndex must be in the list.
         CClassInstance* HolderAt(int32_t p_iIndex) const
         {
@@ -45,7 +64,7 @@ public:
         // The holder list, one entry per element.
         std::vector<CClassInstance*>& HolderSlots()
         {
-            m_vpxHolders.resize(m_viValues.size(), nullptr);
+            m_vpxHolders.resize(static_cast<size_t>(NumEntries()), nullptr);
             return m_vpxHolders;
         }
     };
@@ -86,6 +105,13 @@ public:
     bool HasPlainElements() const { return GetElementType() <= kiTypeBitset; }
     // Plain values of an owning array: kept in the value block.
     bool KeepsInline() const { return HasPlainElements() && !IsReferenceArray(); }
+    // Fixed-size values of an owning array: kept in the block, m_iStride
+    // words each.
+    bool KeepsValues() const
+    {
+        const CElemList* pkList = GetList();
+        return pkList != nullptr && pkList->HoldsValues() && !IsReferenceArray();
+    }
 
     // The list; null for an empty or dead reference.
     CElemList* GetList() const { return static_cast<CElemList*>(GetLiveData()); }
@@ -128,6 +154,9 @@ public:
     // constructor runs for them): the new index; -1, nothing added, for any
     // other array.
     int32_t AppendPlain(uint32_t p_iValue);
+    // AddEntry of an array that keeps fixed-size values, of a live value of
+    // the element type: the new index; -1, nothing added, for anything else.
+    int32_t AppendValue(const CClassInstance* p_pkSource);
     // Grows or shrinks to p_iCount elements.
     void Resize(int32_t p_iCount, CVMContext* p_pxContext);
     // A plain element's 32-bit value (0 without cell) and its store.
@@ -168,6 +197,14 @@ public:
 private:
     CInstArray(const CInstArray& p_krSource) : CClassInstance(p_krSource), m_iElemWord(p_krSource.m_iElemWord) {}
     CVMContext* ContextOr(CVMContext* p_pxContext) const;
+    // Takes the element-type word; an owning list of another layout gives
+    // every element its holder first, then takes the new layout.
+    void AdoptWord(uint32_t p_iWord);
+    // A holder for element p_iIndex of a value block, holding its value.
+    CClassInstance* NewValueHolder(const CElemList& p_krList, int32_t p_iIndex) const;
+    // Vectors and matrices read and write their archive form where they
+    // live; false for the value types whose elements do it themselves.
+    bool SerializeValue(YArc& p_rxArc, int32_t p_iIndex);
     uint32_t ReferencedElementWord() const;
     const void* HeldElementData(int32_t p_iIndex) const;
     // Deletes every element and empties the list.

@@ -6,6 +6,8 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 
+#include <cstring>
+
 namespace {
 
 // Elements that moved no bytes while reading: beyond this many past the
@@ -95,6 +97,38 @@ bool DoBuiltin(YArc& p_rxArc, int32_t p_iType, CClassInstance* p_pxElement)
 
 }  // namespace
 
+bool CInstArray::SerializeValue(YArc& p_rxArc, int32_t p_iIndex)
+{
+    int32_t iFloats = 0;
+    switch (GetElementType()) {
+    case kiTypeVec2:
+        iFloats = 2;
+        break;
+    case kiTypeVec3:
+        iFloats = 3;
+        break;
+    case kiTypeVec4:
+        iFloats = 4;
+        break;
+    case kiTypeMat2:
+    case kiTypeMat3:
+    case kiTypeMat4:
+        // Matrices have no archive form.
+        return true;
+    default:
+        return false;
+    }
+    void* pData = const_cast<void*>(ElementData(p_iIndex));
+    if (pData == nullptr) {
+        return true;
+    }
+    float afValues[4] = {};
+    std::memcpy(afValues, pData, static_cast<size_t>(iFloats) * sizeof(float));
+    DoFloats(p_rxArc, afValues, iFloats);
+    std::memcpy(pData, afValues, static_cast<size_t>(iFloats) * sizeof(float));
+    return true;
+}
+
 bool CInstArray::SerializeElement(YArc& p_rxArc, CClassInstance* p_pxElement, CClassInstance* p_pxArcInstance,
                                   int32_t p_iArcMethod, CVMContext& p_rxContext)
 {
@@ -152,6 +186,8 @@ bool CInstArray::Serialize(YArc& p_rxArc, CClassInstance* p_pxArcInstance, int32
             uint32_t iValue = PlainValue(i);
             DoPlainWord(p_rxArc, GetElementType(), iValue);
             SetPlainValue(i, iValue);
+        } else if (KeepsValues() && SerializeValue(p_rxArc, i)) {
+            // Written or read where the value lives.
         } else if (!SerializeElement(p_rxArc, GetElement(i), p_pxArcInstance, p_iArcMethod, p_rxContext)) {
             return false;
         }

@@ -147,6 +147,10 @@ int32_t AddValue(CArrayCall& p_rxCall)
     if (iPlain >= 0) {
         return iPlain;
     }
+    const int32_t iValue = p_rxCall.m_rxSelf.AppendValue(p_rxCall.m_rxCall.Instance(0));
+    if (iValue >= 0) {
+        return iValue;
+    }
     const int32_t iIndex = p_rxCall.Append();
     CClassInstance* pxNew = p_rxCall.At(iIndex);
     return p_rxCall.m_rxSelf.StoreValue(pxNew, p_rxCall.m_rxCall.Cell(0), p_rxCall.Ctx()) ? iIndex : -1;
@@ -167,10 +171,21 @@ void Assign(CArrayCall& p_rxCall)
     rxSelf.Resize(0, &p_rxCall.Ctx());
     const int32_t iCount = pxOther != nullptr ? pxOther->NumEntries() : 0;
     rxSelf.InsertElements(0, iCount, &p_rxCall.Ctx());
+    // Fixed-size values of the same type copy their bytes.
+    const bool bValues = rxSelf.KeepsValues() && pxOther->KeepsValues() &&
+                         rxSelf.GetElementType() == pxOther->GetElementType() &&
+                         rxSelf.GetList()->m_iStride == pxOther->GetList()->m_iStride;
+    const size_t iValueBytes = bValues ? static_cast<size_t>(rxSelf.GetList()->m_iStride) * sizeof(uint32_t) : 0;
     for (int32_t i = 0; i < iCount; ++i) {
         // Plain values copy without holders for either side's elements.
         if (rxSelf.KeepsInline()) {
             rxSelf.SetPlainValue(i, pxOther->PlainValue(i));
+            continue;
+        }
+        void* pTarget = bValues ? const_cast<void*>(rxSelf.ElementData(i)) : nullptr;
+        const void* pkSource = bValues ? pxOther->ElementData(i) : nullptr;
+        if (pTarget != nullptr && pkSource != nullptr) {
+            std::memcpy(pTarget, pkSource, iValueBytes);
             continue;
         }
         CClassInstance* pxSource = pxOther->GetElement(i);
@@ -497,8 +512,9 @@ struct CArrHolderSeq
     CArrayCall& m_rxCall;
 };
 
-// Plain values in the block, their holders (if any) moving with them. The
-// built-in order runs no script, so the lists stay put during the sort.
+// Plain or vector values in the block, their holders (if any) moving with
+// them. The built-in order runs no script, so the lists stay put during the
+// sort.
 struct CArrValueSeq
 {
     bool Failed() const { return false; }
@@ -507,13 +523,18 @@ struct CArrValueSeq
         bool bOk = true;
         CCompareOp::COperand xA;
         CCompareOp::COperand xB;
-        xA.m_iPlain = m_rxList.m_viValues[p_iA];
-        xB.m_iPlain = m_rxList.m_viValues[p_iB];
+        xA.m_pkValue = m_rxList.WordsAt(p_iA);
+        xB.m_pkValue = m_rxList.WordsAt(p_iB);
+        xA.m_iPlain = *m_rxList.WordsAt(p_iA);
+        xB.m_iPlain = *m_rxList.WordsAt(p_iB);
         return m_rxOp.Greater(xA, xB, bOk);
     }
     void Swap(int32_t p_iA, int32_t p_iB)
     {
-        std::swap(m_rxList.m_viValues[p_iA], m_rxList.m_viValues[p_iB]);
+        if (p_iA == p_iB) {
+            return;
+        }
+        std::swap_ranges(m_rxList.WordsAt(p_iA), m_rxList.WordsAt(p_iA) + m_rxList.m_iStride, m_rxList.WordsAt(p_iB));
         if (!m_rxList.m_vpxHolders.empty()) {
             std::swap(m_rxList.m_vpxHolders[p_iA], m_rxList.m_vpxHolders[p_iB]);
         }
@@ -604,9 +625,14 @@ void SortValues(CArrayCall& p_rxCall)
     }
     // A held element's value lives in its holder: the block takes it for
     // the sort.
+    const size_t iBytes = static_cast<size_t>(rxList.m_iStride) * sizeof(uint32_t);
     for (int32_t i = 0; i < static_cast<int32_t>(rxList.m_vpxHolders.size()); ++i) {
-        if (const CClassInstance* pkHolder = rxList.m_vpxHolders[i]) {
-            rxList.m_viValues[i] = CInstArray::ReadPlain(pkHolder);
+        const CClassInstance* pkHolder = rxList.m_vpxHolders[i];
+        const void* pkHeld = pkHolder != nullptr ? pkHolder->GetLiveData() : nullptr;
+        if (pkHeld != nullptr) {
+            std::memcpy(rxList.WordsAt(i), pkHeld, iBytes);
+        } else if (pkHolder != nullptr) {
+            std::fill_n(rxList.WordsAt(i), rxList.m_iStride, 0u);
         }
     }
     const CCompareOp xOp(rxSelf, p_rxCall.Ctx(), -1);
@@ -614,9 +640,17 @@ void SortValues(CArrayCall& p_rxCall)
     QSortRange(xSeq, 0, rxList.NumEntries() - 1);
 }
 
+// Vectors order by length without a script: their values sort in the
+// block. Other value types order through their elements.
+bool SortsInBlock(const CInstArray& p_krArray)
+{
+    const int32_t iType = p_krArray.GetElementType();
+    return p_krArray.KeepsInline() || (p_krArray.KeepsValues() && iType >= kiTypeVec2 && iType <= kiTypeVec4);
+}
+
 void QSort(CArrayCall& p_rxCall)
 {
-    if (p_rxCall.m_rxSelf.KeepsInline()) {
+    if (SortsInBlock(p_rxCall.m_rxSelf)) {
         SortValues(p_rxCall);
         return;
     }

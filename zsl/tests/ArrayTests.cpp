@@ -292,6 +292,68 @@ TEST_F(ArrayTest, ComparingMethodsOfPlainArraysMakeNoHolders)
     EXPECT_EQ(CallInt(*pxInts, kiArrFindEntry, {CellFromInt(40)}), 4);
 }
 
+// Appending value elements one at a time keeps them in the value block: no
+// holder per element, and the block grows geometrically.
+TEST_F(ArrayTest, AppendingValueElementsMakesNoHolders)
+{
+    constexpr int32_t kiAdded = 100000;
+    constexpr int32_t kiGrown = 1000000;
+    ArrayPtr pxVecs = NewArray(kiTypeVec3);
+    CInstVec3 xValue(&m_xProcess, Vec3(1.0f, 2.0f, 3.0f));
+    for (int32_t i = 0; i < kiAdded; ++i) {
+        xValue.GetValue()->x = static_cast<float>(i);
+        // The cell itself: index 0x5EED reads like an untouched result.
+        ASSERT_EQ(Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xValue)}), CellFromInt(i));
+    }
+    Call(*pxVecs, kiArrSetSize, {CellFromInt(kiGrown)});
+    const CInstArray::CElemList& rkList = *pxVecs->GetList();
+    EXPECT_TRUE(rkList.m_vpxHolders.empty());
+    EXPECT_EQ(rkList.m_viValues.size(), 3u * kiGrown) << "12 bytes per element";
+    EXPECT_EQ(pxVecs->NumEntries(), kiGrown);
+
+    // The first element taken keeps its value across further growth, and
+    // the block keeps everyone else's.
+    CInstVec3* pxTaken = dynamic_cast<CInstVec3*>(pxVecs->GetElement(kiAdded - 1));
+    ASSERT_NE(pxTaken, nullptr);
+    EXPECT_EQ(pxTaken->GetValue()->x, static_cast<float>(kiAdded - 1));
+    Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xValue)});
+    pxTaken->GetValue()->y = 42.0f;
+    EXPECT_EQ(rkList.m_vpxHolders.size(), static_cast<size_t>(kiGrown) + 1);
+    Vec3 xRead;
+    std::memcpy(&xRead, pxVecs->ElementData(kiAdded - 1), sizeof xRead);
+    EXPECT_EQ(xRead.y, 42.0f);
+    std::memcpy(&xRead, pxVecs->ElementData(5), sizeof xRead);
+    EXPECT_EQ(xRead.x, 5.0f);
+    std::memcpy(&xRead, pxVecs->ElementData(kiGrown - 1), sizeof xRead);
+    EXPECT_EQ(xRead.z, 0.0f) << "grown elements hold the default value";
+}
+
+// An array given another element type while it has elements keeps the
+// holders made for the old one: no value method reads a holder of another
+// size (the sanitizer build catches any that does).
+TEST_F(ArrayTest, RetypingAnArrayWithElementsReadsNoHolderBeyondItsValue)
+{
+    ArrayPtr pxInts = Ints({3, 1, 2});
+    pxInts->SetElementType(kiTypeVec4, false, 0, &m_rxCtx);
+    CInstVec4 xValue(&m_xProcess, Vec4(1.0f, 2.0f, 3.0f, 4.0f));
+    EXPECT_EQ(CallInt(*pxInts, kiArrFindEntry, {CellFromPointer(&xValue)}), -1);
+    EXPECT_EQ(CallInt(*pxInts, kiArrAddEntry, {CellFromPointer(&xValue)}), 3);
+    Call(*pxInts, kiArrQSort);
+    ArrayPtr pxCopy = NewArray(kiTypeVec4);
+    Call(*pxCopy, kiArrAssign, {CellFromPointer(pxInts.get())});
+    EXPECT_EQ(pxCopy->NumEntries(), 4);
+    EXPECT_EQ(pxInts->NumEntries(), 4);
+
+    ArrayPtr pxVecs = NewArray(kiTypeVec3);
+    CInstVec3 xVec(&m_xProcess, Vec3(5.0f, 6.0f, 7.0f));
+    Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xVec)});
+    pxVecs->SetElementType(kiTypeInt, false, 0, &m_rxCtx);
+    EXPECT_EQ(pxVecs->NumEntries(), 1);
+    EXPECT_EQ(pxVecs->PlainValue(0), CInstArray::ReadPlain(pxVecs->GetElement(0)));
+    Call(*pxVecs, kiArrAddEntry, {CellFromInt(9)});
+    EXPECT_EQ(pxVecs->PlainValue(1), 9u);
+}
+
 TEST_F(ArrayTest, SortingLargeDegenerateInputsStaysShallow)
 {
     // Equal keys send every pass of this quicksort to one side.
@@ -461,6 +523,47 @@ TEST_F(ArrayArchiveTest, ReadingResizesToTheStoredCount)
     ArrayPtr pxTexts = NewArray(kiTypeString);
     EXPECT_TRUE(Read(*pxTexts, Write(*Strings({"x", "", "yz"}))));
     EXPECT_EQ(Text(*pxTexts), "x  yz");
+}
+
+// Value elements write the same bytes and read back the same values whether
+// they live in the value block or were taken (one holder, every holder).
+TEST_F(ArrayArchiveTest, ValueArraysRoundTripWhetherOrNotElementsWereTaken)
+{
+    std::vector<uint8_t> viVecBytes = {3, 0, 0, 0};
+    for (int32_t i = 1; i <= 9; ++i) {
+        const float fValue = static_cast<float>(i);
+        uint8_t aiBytes[4];
+        std::memcpy(aiBytes, &fValue, sizeof aiBytes);
+        viVecBytes.insert(viVecBytes.end(), aiBytes, aiBytes + 4);
+    }
+    for (int32_t iTaken : {0, 1, 3}) {
+        ArrayPtr pxVecs = NewArray(kiTypeVec3);
+        for (int32_t i = 0; i < 3; ++i) {
+            const float fBase = static_cast<float>(3 * i);
+            CInstVec3 xValue(&m_xProcess, Vec3(fBase + 1.0f, fBase + 2.0f, fBase + 3.0f));
+            Call(*pxVecs, kiArrAddEntry, {CellFromPointer(&xValue)});
+        }
+        for (int32_t i = 0; i < iTaken; ++i) {
+            pxVecs->GetElement(2 - i);
+        }
+        EXPECT_EQ(Write(*pxVecs), viVecBytes) << iTaken;
+
+        ArrayPtr pxRead = NewArray(kiTypeVec3, 5);
+        CClassInstance* pxKept = iTaken > 0 ? pxRead->GetElement(1) : nullptr;
+        EXPECT_TRUE(Read(*pxRead, viVecBytes)) << iTaken;
+        ASSERT_EQ(pxRead->NumEntries(), 3) << iTaken;
+        for (int32_t i = 0; i < 3; ++i) {
+            const Vec3* pkValue = dynamic_cast<CInstVec3*>(pxRead->GetElement(i))->GetValue();
+            EXPECT_EQ(pkValue->z, static_cast<float>(3 * i + 3)) << iTaken << " " << i;
+        }
+        if (pxKept != nullptr) {
+            EXPECT_EQ(pxRead->GetElement(1), pxKept) << "a taken element keeps its holder";
+        }
+    }
+
+    // Colours have no built-in archive form and no method was named.
+    ArrayPtr pxColors = NewArray(kiTypeColor, 2);
+    EXPECT_EQ(Write(*pxColors), (std::vector<uint8_t>{2, 0, 0, 0}));
 }
 
 TEST_F(ArrayArchiveTest, DamagedCountsFailWithoutGrowingBeyondTheData)

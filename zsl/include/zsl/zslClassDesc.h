@@ -72,6 +72,11 @@ public:
     virtual bool IsHandledByReference() const { return false; }
     // Script classes, without a dynamic_cast on the call path.
     virtual CScriptClassDesc* AsScriptClass() { return nullptr; }
+    // Bytes of a value type whose instances hold a fixed-size, trivially
+    // copied value (0 for any other class), and that value's default written
+    // to po_pValue: arrays keep such values in one block.
+    virtual int32_t GetInlineValueSize() const { return 0; }
+    virtual void WriteDefaultValue(void* /*po_pValue*/) const {}
 
     // Base chain lookups. A damaged program may chain its bases into a
     // loop: every walk ends after kiMaxBaseDepth steps.

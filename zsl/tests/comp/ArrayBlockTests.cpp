@@ -50,6 +50,11 @@ const std::string kArrayBlockFill = "var array int aiV; var int i; "
                                     "for (i = 0) cond (i < 5) iter (i++) do aiV.AddEntry(10 + i); endfor ";
 const std::string kArrayBlockPrint = "for (i = 0) cond (i < aiV.NumEntries()) iter (i++) do IPRINT(aiV[i]); endfor ";
 
+// Five vectors (i, 2i, 1) in aV.
+const std::string kArrayBlockVecFill = "var array vec3 aV; var int i; var vec3 vT; var real r = 0.0; "
+                                       "for (i = 0) cond (i < 5) iter (i++) do vT.SetXYZ(r, r * 2.0, 1.0); "
+                                       "aV.AddEntry(vT); r += 1.0; endfor ";
+
 }  // namespace
 
 TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
@@ -104,6 +109,18 @@ TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
          "BPRINT(abV[0]); BPRINT(abV[1]); var array real arV; arV.AddEntry(1.5); "
          "var ^real pr = ^arV[0]; arV.AddEntry(2.5); pr^ += 1.0; RPRINT(arV[0] + arV[1]);",
          "true \ntrue \n5.000000 \n", kiVMErrNone},
+        {"vec3 pointer written after growth",
+         kArrayBlockVecFill + "var ^vec3 p = ^aV[1]; for (i = 0) cond (i < 300) iter (i++) do aV.AddEntry(vT); endfor "
+                              "p^.SetY(42.0); vT = p^; SPRINT(aV[1].ToString()); SPRINT(aV[300].ToString()); "
+                              "SPRINT(vT.ToString()); IPRINT(aV.NumEntries());",
+         "[1 42 1][4 8 1][1 42 1]305 \n", kiVMErrNone},
+        {"vec3 pointer follows its element on insert and sort",
+         kArrayBlockVecFill + "var ^vec3 p = ^aV[3]; aV.InsertEntry(0); aV.QSort(); p^.SetZ(7.0); "
+                              "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); endfor",
+         "[0 0 0][0 0 1][1 2 1][2 4 1][3 6 7][4 8 1]", kiVMErrNone},
+        {"vec3 pointer to a removed element is refused",
+         kArrayBlockVecFill + "var ^vec3 p = ^aV[2]; aV.DeleteEntry(2); SPRINT(aV[2].ToString()); RPRINT(p^.GetX());",
+         "[3 6 1]0.000000 \n", kiVMErrInvalidPointer},
     };
     for (const SCase& rkCase : axCases) {
         int32_t iError = kiVMErrNone;
@@ -195,6 +212,84 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
             EXPECT_EQ(ArrayBlockRun(rkCase.m_sFill + rsTake + rkCase.m_sRun, iError), rkCase.m_pkPrinted)
                 << rkCase.m_pkName << " / " << rsTake;
             EXPECT_EQ(iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
+        }
+    }
+}
+
+// Arrays of the fixed-size value types keep their values in a block of
+// fixed-stride values until an element is taken; each script runs with no
+// element taken, one taken and all taken, and must print the same.
+TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        const char* m_pkElem;
+        std::string m_sFill;
+        std::string m_sRun;
+        const char* m_pkPrinted;
+        int32_t m_iError = kiVMErrNone;
+    };
+    // Ten vectors (r, 5 - r, 1): r and 5 - r have equal lengths, so the sort
+    // meets distinct vectors that compare equal.
+    const std::string sVecs = "var array vec3 aV; var int i; var vec3 vT; var real r = 0.0; "
+                              "for (i = 0) cond (i < 10) iter (i++) do vT.SetXYZ(r, 5.0 - r, 1.0); "
+                              "aV.AddEntry(vT); r += 1.0; endfor ";
+    const std::string sPrintVecs =
+        "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); endfor ";
+    const std::string sRects = "var array rect aV; var int i; var rect xT; "
+                               "for (i = 0) cond (i < 6) iter (i++) do xT.SetLeft(i); xT.SetTop(i % 3); "
+                               "xT.SetRight(10 + i); xT.SetBottom(20); aV.AddEntry(xT); endfor ";
+    const std::string sColors = "var array color aV; var int i; aV.SetArraySize(4); "
+                                "for (i = 1) cond (i < 4) iter (i++) do aV[i].SetRed(i * 50); "
+                                "aV[i].SetAlpha(i); endfor ";
+    const std::string sPrintAll =
+        "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); endfor ";
+    const SCase axCases[] = {
+        {"vec3 sort keeps the order of equal lengths", "vec3", sVecs, "aV.QSort(); " + sPrintVecs,
+         "[3 2 1][2 3 1][1 4 1][4 1 1][0 5 1][5 0 1][6 -1 1][7 -2 1][8 -3 1][9 -4 1]"},
+        {"vec3 find, include, exclude, remove", "vec3", sVecs,
+         "vT.SetXYZ(3.0, 2.0, 1.0); IPRINT(aV.FindEntry(vT)); IPRINT(aV.Include(vT)); vT.SetXYZ(0.5, 0.5, 0.5); "
+         "IPRINT(aV.FindEntry(vT)); IPRINT(aV.Include(vT)); vT.SetXYZ(0.0, 5.0, 1.0); BPRINT(aV.Exclude(vT)); "
+         "BPRINT(aV.Exclude(vT)); vT.SetXYZ(4.0, 1.0, 1.0); BPRINT(aV.RemEntry(vT)); BPRINT(aV.RemEntry(vT)); " +
+             sPrintVecs,
+         "3 \n3 \n-1 \n10 \ntrue \nfalse \ntrue \nfalse \n[0.5 0.5 0.5][1 4 1][2 3 1][3 2 1][5 0 1][6 -1 1][7 -2 1][8 -3 1][9 -4 1]"},
+        {"vec3 compare with a copy", "vec3", sVecs,
+         "var array vec3 aB; aB = aV; BPRINT(aB == aV); BPRINT(aV != aB); aV[5].SetZ(2.0); BPRINT(aB == aV); "
+         "BPRINT(aV != aB); aB[5].SetZ(2.0); BPRINT(aV == aB); SPRINT(aB[9].ToString());",
+         "true \nfalse \nfalse \ntrue \ntrue \n[9 -4 1]"},
+        {"vec3 insert, delete and binary search", "vec3", sVecs,
+         "aV.InsertEntry(2); aV.DeleteEntry(5); aV.DeleteEntryUS(0); aV.DeleteEntries(3, 2); aV.SetArraySize(9); "
+         "aV[8].SetXYZ(9.0, 9.0, 9.0); aV.QSort(); vT.SetXYZ(2.0, 3.0, 1.0); IPRINT(aV.BinarySearch(vT)); "
+         "vT.SetXYZ(1.0, 1.0, 0.0); IPRINT(aV.BinaryInsert(vT)); " +
+             sPrintVecs,
+         "-1 \n2 \n[0 0 0][0 0 0][1 1 0][1 4 1][5 0 1][6 -1 1][7 -2 1][8 -3 1][9 -4 1][9 9 9]"},
+        {"vec3 written through the index and grown", "vec3", sVecs,
+         "aV[3] = vT; aV[4] += vT; aV[5].SetY(-1.0); aV += 2; aV[11].SetX(6.0); vT = aV[1]; "
+         "IPRINT(aV.NumEntries()); SPRINT(vT.ToString()); " +
+             sPrintVecs,
+         "12 \n[1 4 1][0 5 1][1 4 1][2 3 1][9 -4 1][13 -3 2][5 -1 1][6 -1 1][7 -2 1][8 -3 1][9 -4 1][0 0 0][6 0 0]"},
+        {"rect fill, find, remove and copy", "rect", sRects,
+         "xT = aV[2]; IPRINT(aV.FindEntry(xT)); aV.DeleteEntry(1); var array rect aB; aB = aV; "
+         "aB[0].SetBottom(-5); BPRINT(aB == aV); aV.InsertEntry(1); " +
+             sPrintAll + "SPRINT(aB[0].ToString());",
+         "0 \nfalse \n0 0 10 200 0 0 02 2 12 203 0 13 204 1 14 205 2 15 200 0 10 -5", kiVMErrPureVirtual},
+        {"color defaults and writes", "color", sColors,
+         "aV.AddEntry(aV[2]); aV.DeleteEntryUS(1); aV += 1; " + sPrintAll,
+         "0 0 0 255100 0 0 2100 0 0 2150 0 0 30 0 0 255"},
+    };
+    for (const SCase& rkCase : axCases) {
+        const std::string sElem = rkCase.m_pkElem;
+        const std::string asTake[] = {
+            "",
+            "var ^" + sElem + " pK = ^aV[1]; ",
+            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
+        };
+        for (const std::string& rsTake : asTake) {
+            int32_t iError = kiVMErrNone;
+            EXPECT_EQ(ArrayBlockRun(rkCase.m_sFill + rsTake + rkCase.m_sRun, iError), rkCase.m_pkPrinted)
+                << rkCase.m_pkName << " / " << rsTake;
+            EXPECT_EQ(iError, rkCase.m_iError) << rkCase.m_pkName << " / " << rsTake;
         }
     }
 }

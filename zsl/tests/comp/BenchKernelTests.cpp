@@ -26,11 +26,15 @@ struct SBenchKernelCase
 };
 
 // The expected values by hand: fib(20); the count; the digits of 0..999
-// (10 + 90 * 2 + 900 * 3); the calls; 3 rounds over 0..99 ten times.
+// (10 + 90 * 2 + 900 * 3); the calls; 3 rounds over 0..99 ten times; 3
+// rounds of 50 x values above 49.5 in every hundred.
 const SBenchKernelCase kaxBenchKernelCases[] = {
-    {"Fib", {20}, 6765},           {"Count", {1000}, 1000},         {"Count", {0}, 0},
-    {"BuildString", {1000}, 2890}, {"BuildString", {0}, 0},         {"CallLoop", {500}, 500},
-    {"SqrtLoop", {300}, 300},      {"SumArray", {1000, 3}, 148500}, {"SumArray", {0, 3}, 0},
+    {"Fib", {20}, 6765},        {"Count", {1000}, 1000},
+    {"Count", {0}, 0},          {"BuildString", {1000}, 2890},
+    {"BuildString", {0}, 0},    {"CallLoop", {500}, 500},
+    {"SqrtLoop", {300}, 300},   {"SumArray", {1000, 3}, 148500},
+    {"SumArray", {0, 3}, 0},    {"SumVecArray", {1000, 3}, 1500},
+    {"SumVecArray", {0, 3}, 0},
 };
 
 TEST(BenchKernelTest, KernelsGiveTheirValues)
