@@ -140,8 +140,8 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
 // "op_Index; POP; P2VAL" on a live array of this process: the element's
 // value in the result cell without a holder made for it. False leaves the
 // three to their single steps.
-inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
-                             const CZSLProcess* p_pkProcess)
+[[gnu::always_inline]] inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
+                                                    const CZSLProcess* p_pkProcess)
 {
     if (p_pxObject->m_pxProcess != p_pkProcess || (p_pxObject->m_iFlags & kiInstInvalidated) != 0) {
         return false;
@@ -181,26 +181,27 @@ constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
 constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
 constexpr uint32_t kiFuseRet = MakeInstruction(OP_RET, 0);
 
-// Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
-// po_rbKnown false for any other opcode.
-[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iValue, bool& po_rbKnown)
+// Whether the conditional jump p_iOpcode jumps after "ICMP" of x (the top)
+// and y: ICMP's difference has the sign of x - y, so the operands are
+// compared directly. po_rbKnown false for any other opcode.
+[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iX, int32_t p_iY, bool& po_rbKnown)
 {
     po_rbKnown = true;
     switch (p_iOpcode) {
     case OP_JL:
-        return p_iValue < 0;
+        return p_iX < p_iY;
     case OP_JLE:
-        return p_iValue <= 0;
+        return p_iX <= p_iY;
     case OP_JG:
-        return p_iValue > 0;
+        return p_iX > p_iY;
     case OP_JGE:
-        return p_iValue >= 0;
+        return p_iX >= p_iY;
     case OP_JE:
     case OP_JZ:
-        return p_iValue == 0;
+        return p_iX == p_iY;
     case OP_JNE:
     case OP_JNZ:
-        return p_iValue != 0;
+        return p_iX != p_iY;
     default:
         po_rbKnown = false;
         return false;
@@ -383,13 +384,13 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         ZSL_SYNC();                                                                         \
     } while (0)
 // The tail of a fused compare: the conditional jump at pc[at], its
-// target word behind it, decided on the difference; the compare, the loads
+// target word behind it, decided on "ICMP" of x and y; the compare, the loads
 // and the jump count three instructions. Nothing is done, and the code
 // after it runs, when the word is no conditional jump.
-#define ZSL_FUSED_JUMP(at, diff)                                                            \
+#define ZSL_FUSED_JUMP(at, x, y)                                                            \
     {                                                                                       \
         bool bKnown_ = false;                                                               \
-        const bool bTaken_ = InterpJumpTaken(GetOpcode(pc[(at)]), (diff), bKnown_);        \
+        const bool bTaken_ = InterpJumpTaken(GetOpcode(pc[(at)]), (x), (y), bKnown_);      \
         if (bKnown_) {                                                                      \
             iLeft -= 3;                                                                     \
             if (bTaken_) {                                                                  \
@@ -408,7 +409,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
 #define ZSL_FUSED_COMPARE(slot)                                                             \
     if (!kbSingle && pcEnd - pc >= 4 && pc[1] == kiFuseCompare && GetOpcode(pc[0]) == OP_LDVAR && \
         iLeft >= 3 && pEnd - sp >= 2 && (slot) < ZSL_DEPTH() && iFP + GetOperand(pc[0]) < ZSL_DEPTH()) { \
-        ZSL_FUSED_JUMP(2, CompareDifference(IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)]))) \
+        ZSL_FUSED_JUMP(2, IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)])) \
     }
 // "PUSH k; LDPARAM n; ISUB" (or IADD) pushes parameter n minus (plus) k,
 // and "PUSH k; LDPARAM n; ICMP; J<cond> t" compares parameter n with k and
@@ -427,16 +428,17 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
             ZSL_NEXT();                                                                     \
         }                                                                                   \
         if (pc[2] == kiFuseCompare && pcEnd - pc >= 5 && iLeft >= 3) {                      \
-            ZSL_FUSED_JUMP(3, CompareDifference(Wrap(iParam_), Wrap(iConst_)))              \
+            ZSL_FUSED_JUMP(3, Wrap(iParam_), Wrap(iConst_))              \
         }                                                                                   \
     }
-// "LDVAR n; INC; STVAR n" (or DEC) steps the local in place: one dispatch
-// for three counted instructions. The loop's test right behind it
-// ("LDVAR|LDPARAM a; LDVAR b; ICMP; J<cond>") runs in the same dispatch;
-// when it does not fuse, its load is left to its own step.
+// "LDVAR n; INC; STVAR n" (or DEC; the caller has matched that word) steps
+// the local in place: one dispatch for three counted instructions. The
+// loop's test right behind it ("LDVAR|LDPARAM a; LDVAR b; ICMP; J<cond>")
+// runs in the same dispatch; when it does not fuse, its load is left to its
+// own step.
 #define ZSL_FUSED_STEP_LOCAL(slot)                                                          \
     if ((slot) < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&              \
-        (pc[0] == kiFuseInc || pc[0] == kiFuseDec) && pc[1] == MakeInstruction(OP_STVAR, iOperand)) { \
+        pc[1] == MakeInstruction(OP_STVAR, iOperand)) {                                     \
         pBase[(slot)] = CellFromInt(                                                        \
             Wrap(static_cast<uint32_t>(IntFromCell(pBase[(slot)])) + (pc[0] == kiFuseInc ? 1u : ~0u))); \
         pc += 2;                                                                            \
@@ -605,19 +607,18 @@ void Interpret(CVMContext& rxCtx)
         }
         ZSL_CASE(LDVAR): {
             const uint32_t i = iFP + iOperand;
-            // The fused forms that start with LDVAR, chosen by the next word.
-            switch (kbSingle || pc == pcEnd ? uint32_t(OP_INVALIDOP) : GetOpcode(pc[0])) {
-            case OP_INC:
-            case OP_DEC:
+            // The fused forms that start with LDVAR, chosen by the next word
+            // (the compare's load has an operand of its own).
+            switch (kbSingle || pc == pcEnd ? uint32_t(OP_INVALIDOP) : pc[0]) {
+            case kiFuseInc:
+            case kiFuseDec:
                 ZSL_FUSED_STEP_LOCAL(i)
                 break;
-            case OP_IADD:
+            case kiFuseAdd:
                 ZSL_FUSED_ADD_LOCAL(i, sp[-1], --sp)
                 break;
-            case OP_LDVAR:
-                ZSL_FUSED_COMPARE(i)
-                break;
             default:
+                ZSL_FUSED_COMPARE(i)
                 break;
             }
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
