@@ -717,6 +717,20 @@ void Interpret(CVMContext& rxCtx)
             case OP_LDVAR:
                 ZSL_FUSED_ELEMENT()
                 break;
+            case OP_PUSH:
+                // "PUSH r; PUSH k; LDPARAM n; ISUB" (a call's result cell,
+                // then its argument) in the same dispatch; when the rest
+                // does not fuse, the second PUSH is left to its own step.
+                if (iLeft != 0 && pcEnd - pc >= 5 && GetOpcode(pc[3]) == OP_LDPARAM && sp != pEnd) {
+                    *sp++ = ZSL_XWORD(0);
+                    pc += 2;
+                    --iLeft;
+                    ZSL_FUSED_PARAM_CONST()
+                    --sp;
+                    pc -= 2;
+                    ++iLeft;
+                }
+                break;
             default:
                 break;
             }

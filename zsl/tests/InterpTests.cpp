@@ -413,6 +413,12 @@ std::vector<SFuseCase> FuseCases()
         {"ReturnToAnEmptyStack", "POPN 9; CALLSTATIC {t}, 4; POP {o}; POP {o}; PUSH 3; STPARAM 0; RET", "RET"},
         {"ParamMinusInALoop", "PUSH 9; STPARAM 1\nl: PUSH 2; LDPARAM 1; ISUB {o}; DUP; STPARAM 1; PUSH 0; "
                               "LDPARAM 1; ICMP {o}; JG l\nLDPARAM 1; STPARAM 0; RET"},
+        // A result cell pushed right before the argument, as calls take
+        // them, and before a compare of a parameter with a constant.
+        {"ResultCellThenArgument", "PUSH 0x80000001; STPARAM 1; PUSH 7; PUSH 3; LDPARAM 1; ISUB {o}; STPARAM 0; "
+                                   "STPARAM 1; RET"},
+        {"ResultCellThenCompare", "PUSH 5; STPARAM 1; PUSH 7; PUSH 6; LDPARAM 1; ICMP {o}; JL l\nPUSH 1; STPARAM 0; "
+                                  "STPARAM 1; RET\nl: PUSH 2; STPARAM 0; STPARAM 1; RET"},
         // s += a[i] over the array; the sum wraps. The element read is cut
         // from its accumulation by an instruction limit inside the nine.
         {"SumOfElements",
