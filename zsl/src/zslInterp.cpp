@@ -443,12 +443,14 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
             Wrap(static_cast<uint32_t>(IntFromCell(pBase[(slot)])) + (pc[0] == kiFuseInc ? 1u : ~0u))); \
         pc += 2;                                                                            \
         iLeft -= 2;                                                                         \
-        if (pcEnd - pc >= 5 && iLeft >= 4) {                                                \
+        if (pcEnd - pc >= 5 && iLeft >= 4 && pc[2] == kiFuseCompare && GetOpcode(pc[1]) == OP_LDVAR && \
+            pEnd - sp >= 2) {                                                               \
             const uint32_t iFirst_ = InterpLoadSlot(pc[0], iFP);                            \
-            if (iFirst_ < ZSL_DEPTH()) {                                                    \
+            const uint32_t iSecond_ = iFP + GetOperand(pc[1]);                              \
+            if (iFirst_ < ZSL_DEPTH() && iSecond_ < ZSL_DEPTH()) {                          \
                 ++pc;                                                                       \
                 --iLeft;                                                                    \
-                ZSL_FUSED_COMPARE(iFirst_)                                                  \
+                ZSL_FUSED_JUMP(2, IntFromCell(pBase[iSecond_]), IntFromCell(pBase[iFirst_])) \
                 --pc;                                                                       \
                 ++iLeft;                                                                    \
             }                                                                               \
