@@ -79,15 +79,15 @@ inline bool LeavesLoop(CVMContext& p_rxCtx)
     return p_rxCtx.m_bStop || p_rxCtx.IsUnwinding() || HasHook(p_rxCtx);
 }
 
-// The instructions a call that has run p_iCount may still run (CVMContext::
-// GetInstructionBudget, here where the loop can inline it).
-inline uint32_t Budget(const CZSLProcess* p_pkProcess, uint32_t p_iCount)
+// The instructions a call that has run p_iCount may still run under the
+// process's limit p_iLimit (CVMContext::GetInstructionBudget, here where
+// the loop can inline it).
+inline uint32_t Budget(int32_t p_iLimit, uint32_t p_iCount)
 {
-    const int32_t iLimit = p_pkProcess != nullptr ? p_pkProcess->m_iInstructionLimit : -1;
-    if (iLimit < 0) {
+    if (p_iLimit < 0) {
         return ~0u;
     }
-    return p_iCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - p_iCount : 0u;
+    return p_iCount < static_cast<uint32_t>(p_iLimit) ? static_cast<uint32_t>(p_iLimit) - p_iCount : 0u;
 }
 
 // Whether a method call on p_pkInstance may reuse the target its site found
@@ -140,8 +140,8 @@ inline bool ArrayCallInLoop(CClassInstance* p_pxObject, int32_t p_iMethod, VMCel
 // "op_Index; POP; P2VAL" on a live array of this process: the element's
 // value in the result cell without a holder made for it. False leaves the
 // three to their single steps.
-inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
-                             const CZSLProcess* p_pkProcess)
+[[gnu::always_inline]] inline bool ArrayValueInLoop(CClassInstance* p_pxObject, VMCell* p_pResult, bool p_bByte,
+                                                    const CZSLProcess* p_pkProcess)
 {
     if (p_pxObject->m_pxProcess != p_pkProcess || (p_pxObject->m_iFlags & kiInstInvalidated) != 0) {
         return false;
@@ -181,26 +181,27 @@ constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
 constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
 constexpr uint32_t kiFuseRet = MakeInstruction(OP_RET, 0);
 
-// Whether the conditional jump p_iOpcode jumps on the comparison p_iValue;
-// po_rbKnown false for any other opcode.
-[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iValue, bool& po_rbKnown)
+// Whether the conditional jump p_iOpcode jumps after "ICMP" of x (the top)
+// and y: ICMP's difference has the sign of x - y, so the operands are
+// compared directly. po_rbKnown false for any other opcode.
+[[gnu::always_inline]] inline bool InterpJumpTaken(uint32_t p_iOpcode, int32_t p_iX, int32_t p_iY, bool& po_rbKnown)
 {
     po_rbKnown = true;
     switch (p_iOpcode) {
     case OP_JL:
-        return p_iValue < 0;
+        return p_iX < p_iY;
     case OP_JLE:
-        return p_iValue <= 0;
+        return p_iX <= p_iY;
     case OP_JG:
-        return p_iValue > 0;
+        return p_iX > p_iY;
     case OP_JGE:
-        return p_iValue >= 0;
+        return p_iX >= p_iY;
     case OP_JE:
     case OP_JZ:
-        return p_iValue == 0;
+        return p_iX == p_iY;
     case OP_JNE:
     case OP_JNZ:
-        return p_iValue != 0;
+        return p_iX != p_iY;
     default:
         po_rbKnown = false;
         return false;
@@ -231,17 +232,19 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         pcEnd = pkCode + iSize;                                                             \
         ZSL_JUMP(static_cast<uint32_t>(rxCtx.m_iIP));                                       \
         iFP = static_cast<uint32_t>(rxCtx.m_iFP);                                           \
-        iLeft = iGranted = Budget(rxCtx.GetProcess(), rxCtx.m_iInstructionCount);          \
+        iLeft = iGranted = Budget(iLimit, rxCtx.m_iInstructionCount);                      \
     } while (0)
 
-// Everything: out-of-line code may have moved the stack or the frame.
+// Everything: out-of-line code may have moved the stack or the frame, or
+// changed the instruction limit.
 #define ZSL_LOAD()                                                                          \
     do {                                                                                    \
+        iLimit = rxCtx.GetProcess() != nullptr ? rxCtx.GetProcess()->m_iInstructionLimit : -1; \
+        iFresh = Budget(iLimit, 0);                                                         \
         ZSL_ENTER();                                                                        \
         pBase = rxStack.GetCells();                                                         \
         pEnd = pBase + rxStack.GetCapacity();                                               \
         sp = pBase + rxStack.GetTop();                                                      \
-        iFresh = Budget(rxCtx.GetProcess(), 0);                                             \
     } while (0)
 
 #define ZSL_SYNC()                                                                          \
@@ -380,6 +383,24 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         untake;                                                                             \
         ZSL_SYNC();                                                                         \
     } while (0)
+// The tail of a fused compare: the conditional jump at pc[at], its
+// target word behind it, decided on "ICMP" of x and y; the compare, the loads
+// and the jump count three instructions. Nothing is done, and the code
+// after it runs, when the word is no conditional jump.
+#define ZSL_FUSED_JUMP(at, x, y)                                                            \
+    {                                                                                       \
+        bool bKnown_ = false;                                                               \
+        const bool bTaken_ = InterpJumpTaken(GetOpcode(pc[(at)]), (x), (y), bKnown_);      \
+        if (bKnown_) {                                                                      \
+            iLeft -= 3;                                                                     \
+            if (bTaken_) {                                                                  \
+                ZSL_JUMP(pc[(at) + 1]);                                                     \
+            } else {                                                                        \
+                pc += (at) + 2;                                                             \
+            }                                                                               \
+            ZSL_NEXT();                                                                     \
+        }                                                                                   \
+    }
 // "<load of slot>; LDVAR m; ICMP; J<cond> t" with both slots on the
 // stack: compares and jumps without touching the stack, one dispatch for
 // four counted instructions. Falls through, nothing done, when the words
@@ -388,19 +409,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
 #define ZSL_FUSED_COMPARE(slot)                                                             \
     if (!kbSingle && pcEnd - pc >= 4 && pc[1] == kiFuseCompare && GetOpcode(pc[0]) == OP_LDVAR && \
         iLeft >= 3 && pEnd - sp >= 2 && (slot) < ZSL_DEPTH() && iFP + GetOperand(pc[0]) < ZSL_DEPTH()) { \
-        const int32_t iDiff_ =                                                              \
-            CompareDifference(IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)])); \
-        bool bKnown_ = false;                                                               \
-        const bool bTaken_ = InterpJumpTaken(GetOpcode(pc[2]), iDiff_, bKnown_);            \
-        if (bKnown_) {                                                                      \
-            iLeft -= 3;                                                                     \
-            if (bTaken_) {                                                                  \
-                ZSL_JUMP(pc[3]);                                                            \
-            } else {                                                                        \
-                pc += 4;                                                                    \
-            }                                                                               \
-            ZSL_NEXT();                                                                     \
-        }                                                                                   \
+        ZSL_FUSED_JUMP(2, IntFromCell(pBase[iFP + GetOperand(pc[0])]), IntFromCell(pBase[(slot)])) \
     }
 // "PUSH k; LDPARAM n; ISUB" (or IADD) pushes parameter n minus (plus) k,
 // and "PUSH k; LDPARAM n; ICMP; J<cond> t" compares parameter n with k and
@@ -409,8 +418,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
 // Falls through, nothing done, when the words differ, the parameter is not
 // on the stack, the budget is short or the pushes would overflow.
 #define ZSL_FUSED_PARAM_CONST()                                                             \
-    if (!kbSingle && pcEnd - pc >= 3 && GetOpcode(pc[1]) == OP_LDPARAM && iLeft >= 2 && pEnd - sp >= 2 && \
-        iFP - GetOperand(pc[1]) - 1 < ZSL_DEPTH()) {                                        \
+    if (!kbSingle && pcEnd - pc >= 3 && iLeft >= 2 && pEnd - sp >= 2 && iFP - GetOperand(pc[1]) - 1 < ZSL_DEPTH()) { \
         const uint32_t iParam_ = static_cast<uint32_t>(pBase[iFP - GetOperand(pc[1]) - 1]);  \
         const uint32_t iConst_ = pc[0];                                                     \
         if (pc[2] == kiFuseSub || pc[2] == kiFuseAdd) {                                     \
@@ -420,18 +428,73 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
             ZSL_NEXT();                                                                     \
         }                                                                                   \
         if (pc[2] == kiFuseCompare && pcEnd - pc >= 5 && iLeft >= 3) {                      \
-            bool bKnown_ = false;                                                           \
-            const bool bTaken_ = InterpJumpTaken(                                           \
-                GetOpcode(pc[3]), CompareDifference(Wrap(iParam_), Wrap(iConst_)), bKnown_); \
-            if (bKnown_) {                                                                  \
-                iLeft -= 3;                                                                 \
-                if (bTaken_) {                                                              \
-                    ZSL_JUMP(pc[4]);                                                        \
-                } else {                                                                    \
-                    pc += 5;                                                                \
-                }                                                                           \
-                ZSL_NEXT();                                                                 \
+            ZSL_FUSED_JUMP(3, Wrap(iParam_), Wrap(iConst_))              \
+        }                                                                                   \
+    }
+// "LDVAR n; INC; STVAR n" (or DEC; the caller has matched that word) steps
+// the local in place: one dispatch for three counted instructions. The
+// loop's test right behind it ("LDVAR|LDPARAM a; LDVAR b; ICMP; J<cond>")
+// runs in the same dispatch; when it does not fuse, its load is left to its
+// own step.
+#define ZSL_FUSED_STEP_LOCAL(slot)                                                          \
+    if ((slot) < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&              \
+        pc[1] == MakeInstruction(OP_STVAR, iOperand)) {                                     \
+        pBase[(slot)] = CellFromInt(                                                        \
+            Wrap(static_cast<uint32_t>(IntFromCell(pBase[(slot)])) + (pc[0] == kiFuseInc ? 1u : ~0u))); \
+        pc += 2;                                                                            \
+        iLeft -= 2;                                                                         \
+        if (pcEnd - pc >= 5 && iLeft >= 4 && pc[2] == kiFuseCompare && GetOpcode(pc[1]) == OP_LDVAR && \
+            pEnd - sp >= 2) {                                                               \
+            const uint32_t iFirst_ = InterpLoadSlot(pc[0], iFP);                            \
+            const uint32_t iSecond_ = iFP + GetOperand(pc[1]);                              \
+            if (iFirst_ < ZSL_DEPTH() && iSecond_ < ZSL_DEPTH()) {                          \
+                ++pc;                                                                       \
+                --iLeft;                                                                    \
+                ZSL_FUSED_JUMP(2, IntFromCell(pBase[iSecond_]), IntFromCell(pBase[iFirst_])) \
+                --pc;                                                                       \
+                ++iLeft;                                                                    \
             }                                                                               \
+        }                                                                                   \
+        ZSL_NEXT();                                                                         \
+    }
+// "LDVAR n; IADD; STVAR n" adds `value` (the top, which `drop` takes off)
+// to the local in place; a slot at or above the top is left to the single
+// steps.
+#define ZSL_FUSED_ADD_LOCAL(slot, value, drop)                                              \
+    if ((slot) + 1 < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd && pc[0] == kiFuseAdd && \
+        pc[1] == MakeInstruction(OP_STVAR, GetOperand(pc[-1]))) {                           \
+        const VMCell iAdded_ = (value);                                                     \
+        drop;                                                                               \
+        pBase[(slot)] = CellFromInt(                                                        \
+            Wrap(static_cast<uint32_t>(IntFromCell(pBase[(slot)])) + static_cast<uint32_t>(IntFromCell(iAdded_)))); \
+        pc += 2;                                                                            \
+        iLeft -= 2;                                                                         \
+        ZSL_NEXT();                                                                         \
+    }
+// "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads element i of
+// array a at once: one dispatch for six counted instructions. When
+// "LDVAR s; IADD; STVAR s" follows (s += a[i]), the element is added to s
+// in the same dispatch: nine.
+#define ZSL_FUSED_ELEMENT()                                                                 \
+    if (iLeft >= 5 && pcEnd - pc >= 6 && pEnd - sp >= 3 && GetOpcode(pc[2]) == OP_LDVAR && \
+        pc[3] == kiFuseIndex && pc[4] == kiFusePop && GetOpcode(pc[5]) == OP_P2VAL &&       \
+        (GetOperand(pc[5]) & 1) == 0 && iFP + GetOperand(pc[1]) < ZSL_DEPTH() &&            \
+        iFP + GetOperand(pc[2]) < ZSL_DEPTH()) {                                            \
+        CClassInstance* pxArray_ = AsInstance(pBase[iFP + GetOperand(pc[2])]);              \
+        VMCell aiCells_[2] = {ZSL_XWORD(0), pBase[iFP + GetOperand(pc[1])]};                \
+        if (pxArray_ != nullptr &&                                                          \
+            ArrayValueInLoop(pxArray_, aiCells_, (GetOperand(pc[5]) & 2) != 0, rxCtx.GetProcess())) { \
+            pc += 6;                                                                        \
+            iLeft -= 5;                                                                     \
+            *sp++ = aiCells_[0];                                                            \
+            if (iLeft >= 3 && pcEnd - pc >= 3 && GetOpcode(pc[0]) == OP_LDVAR) {            \
+                ++pc;                                                                       \
+                --iLeft;                                                                    \
+                ZSL_FUSED_ADD_LOCAL(iFP + GetOperand(pc[-1]), aiCells_[0], --sp)             \
+                --pc;                                                                       \
+                ++iLeft;                                                                    \
+            }                                                                               \
+            ZSL_NEXT();                                                                     \
         }                                                                                   \
     }
 // A RET next ("STPARAM n; RET", a jump to the procedure's RET) runs
@@ -489,6 +552,7 @@ template <bool kbSingle>
 void Interpret(CVMContext& rxCtx)
 {
     CCallSiteCache xSites;
+    int32_t iLimit = -1;
     uint32_t iFresh = 0;
     CVMStack& rxStack = rxCtx.m_xStack;
     const uint32_t* pkCode = nullptr;
@@ -545,41 +609,20 @@ void Interpret(CVMContext& rxCtx)
         }
         ZSL_CASE(LDVAR): {
             const uint32_t i = iFP + iOperand;
-            // "LDVAR n; INC; STVAR n" (or DEC) steps the local in place:
-            // one dispatch for three counted instructions.
-            if (!kbSingle && i < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&
-                (pc[0] == kiFuseInc || pc[0] == kiFuseDec) && pc[1] == MakeInstruction(OP_STVAR, iOperand)) {
-                pBase[i] = CellFromInt(Wrap(static_cast<uint32_t>(IntFromCell(pBase[i])) +
-                                            (pc[0] == kiFuseInc ? 1u : ~0u)));
-                pc += 2;
-                iLeft -= 2;
-                // The loop's test right behind ("LDVAR|LDPARAM a; LDVAR b;
-                // ICMP; J<cond>") in the same dispatch; when it does not fuse
-                // the load is left to its own step.
-                if (pcEnd - pc >= 5 && iLeft >= 4) {
-                    const uint32_t iFirst = InterpLoadSlot(pc[0], iFP);
-                    if (iFirst < ZSL_DEPTH()) {
-                        ++pc;
-                        --iLeft;
-                        ZSL_FUSED_COMPARE(iFirst)
-                        --pc;
-                        ++iLeft;
-                    }
-                }
-                ZSL_NEXT();
+            // The fused forms that start with LDVAR, chosen by the next word
+            // (the compare's load has an operand of its own).
+            switch (kbSingle || pc == pcEnd ? uint32_t(OP_INVALIDOP) : pc[0]) {
+            case kiFuseInc:
+            case kiFuseDec:
+                ZSL_FUSED_STEP_LOCAL(i)
+                break;
+            case kiFuseAdd:
+                ZSL_FUSED_ADD_LOCAL(i, sp[-1], --sp)
+                break;
+            default:
+                ZSL_FUSED_COMPARE(i)
+                break;
             }
-            // "LDVAR n; IADD; STVAR n" adds the top to the local in place; a
-            // slot at or above the top is left to the single steps.
-            if (!kbSingle && i + 1 < ZSL_DEPTH() && iLeft >= 2 && pcEnd - pc >= 2 && sp != pEnd &&
-                pc[0] == kiFuseAdd && pc[1] == MakeInstruction(OP_STVAR, iOperand)) {
-                const VMCell iTop = *--sp;
-                pBase[i] = CellFromInt(
-                    Wrap(static_cast<uint32_t>(IntFromCell(pBase[i])) + static_cast<uint32_t>(IntFromCell(iTop))));
-                pc += 2;
-                iLeft -= 2;
-                ZSL_NEXT();
-            }
-            ZSL_FUSED_COMPARE(i)
             ZSL_PUSH(i < ZSL_DEPTH() ? pBase[i] : 0);
             ZSL_NEXT();
         }
@@ -667,23 +710,31 @@ void Interpret(CVMContext& rxCtx)
             ZSL_NEXT();
         ZSL_CASE(PUSH): {
             ZSL_EXTRA(1);
-            ZSL_FUSED_PARAM_CONST()
-            // "PUSH k; LDVAR i; LDVAR a; CALL op_Index; POP; P2VAL" reads
-            // element i of array a at once: one dispatch for six counted
-            // instructions.
-            if (!kbSingle && iLeft >= 5 && pcEnd - pc >= 6 && pEnd - sp >= 3 && GetOpcode(pc[1]) == OP_LDVAR &&
-                GetOpcode(pc[2]) == OP_LDVAR && pc[3] == kiFuseIndex && pc[4] == kiFusePop &&
-                GetOpcode(pc[5]) == OP_P2VAL && (GetOperand(pc[5]) & 1) == 0 &&
-                iFP + GetOperand(pc[1]) < ZSL_DEPTH() && iFP + GetOperand(pc[2]) < ZSL_DEPTH()) {
-                CClassInstance* pxArray = AsInstance(pBase[iFP + GetOperand(pc[2])]);
-                VMCell aiCells[2] = {ZSL_XWORD(0), pBase[iFP + GetOperand(pc[1])]};
-                if (pxArray != nullptr &&
-                    ArrayValueInLoop(pxArray, aiCells, (GetOperand(pc[5]) & 2) != 0, rxCtx.GetProcess())) {
-                    *sp++ = aiCells[0];
-                    pc += 6;
-                    iLeft -= 5;
-                    ZSL_NEXT();
+            // The fused forms that start with PUSH, chosen by the word after
+            // its constant.
+            switch (kbSingle || pcEnd - pc < 2 ? uint32_t(OP_INVALIDOP) : GetOpcode(pc[1])) {
+            case OP_LDPARAM:
+                ZSL_FUSED_PARAM_CONST()
+                break;
+            case OP_LDVAR:
+                ZSL_FUSED_ELEMENT()
+                break;
+            case OP_PUSH:
+                // "PUSH r; PUSH k; LDPARAM n; ISUB" (a call's result cell,
+                // then its argument) in the same dispatch; when the rest
+                // does not fuse, the second PUSH is left to its own step.
+                if (iLeft != 0 && pcEnd - pc >= 5 && GetOpcode(pc[3]) == OP_LDPARAM && sp != pEnd) {
+                    *sp++ = ZSL_XWORD(0);
+                    pc += 2;
+                    --iLeft;
+                    ZSL_FUSED_PARAM_CONST()
+                    --sp;
+                    pc -= 2;
+                    ++iLeft;
                 }
+                break;
+            default:
+                break;
             }
             ZSL_PUSH(ZSL_XWORD(0));
             ++pc;
@@ -956,6 +1007,11 @@ void Interpret(CVMContext& rxCtx)
             if (!rxSite.Holds(pc, iN)) {
                 ZSL_SYNC();
                 rxSite.m_pxProc = FindStaticProc(rxCtx, iN, iIndex, &rxSite.m_pxClass);
+                // No frame to open here (a native class, say): the site
+                // keeps the class, which runs the call itself.
+                if (rxSite.m_pxProc == nullptr) {
+                    rxSite.m_pxClass = ClassOf(rxCtx, iN);
+                }
                 rxSite.Fill(pc, iN);
             }
             if (rxSite.m_pxProc != nullptr) {
@@ -971,7 +1027,11 @@ void Interpret(CVMContext& rxCtx)
                     ZSL_NEXT();
                 }
             }
-            ZSL_OUT(CallStatic(rxCtx, iN, iIndex));
+            if (rxSite.m_pxProc == nullptr) {
+                ZSL_OUT(CallStaticOf(rxCtx, rxSite.m_pxClass, iIndex));
+            } else {
+                ZSL_OUT(CallStatic(rxCtx, iN, iIndex));
+            }
             ZSL_NEXT();
         }
         ZSL_CASE(RET):

@@ -77,8 +77,12 @@ void CallBase(CVMContext& p_rxCtx, int32_t p_iIndex)
 
 void CallStatic(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex)
 {
-    CClassDesc* pxClass = ClassOf(p_rxCtx, p_iTypeId);
-    if ((pxClass == nullptr || !pxClass->CallStatic(p_iIndex, &p_rxCtx)) && !p_rxCtx.IsUnwinding()) {
+    CallStaticOf(p_rxCtx, ClassOf(p_rxCtx, p_iTypeId), p_iIndex);
+}
+
+void CallStaticOf(CVMContext& p_rxCtx, CClassDesc* p_pxClass, int32_t p_iIndex)
+{
+    if ((p_pxClass == nullptr || !p_pxClass->CallStatic(p_iIndex, &p_rxCtx)) && !p_rxCtx.IsUnwinding()) {
         Raise(p_rxCtx, kiVMErrPureVirtual);
     }
 }

@@ -79,6 +79,8 @@ void CallPoppedAndRun(CVMContext& p_rxCtx, int32_t p_iIndex);
 void CallThis(CVMContext& p_rxCtx, int32_t p_iIndex);
 void CallBase(CVMContext& p_rxCtx, int32_t p_iIndex);
 void CallStatic(CVMContext& p_rxCtx, int32_t p_iTypeId, int32_t p_iIndex);
+// The same on the class the type id names (null: error 3).
+void CallStaticOf(CVMContext& p_rxCtx, CClassDesc* p_pxClass, int32_t p_iIndex);
 void Return(CVMContext& p_rxCtx);
 // The class and procedure a static call runs when it opens a frame on a
 // script procedure with code; null for every other case (native classes,

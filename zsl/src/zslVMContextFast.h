@@ -7,6 +7,8 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMContext.h"
 
+#include <algorithm>
+
 [[gnu::always_inline]] inline uint32_t CVMContext::SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI,
                                                                  CProcCode* p_pxCS)
 {
@@ -41,34 +43,74 @@
     return iFlags;
 }
 
+// The words a frame saved below its flags word: seven, less one for each
+// register kept (CC, CI, CS, temporaries), IP and FP packed, no count.
+constexpr int32_t ZslCountFrameWords(uint32_t p_iFlags)
+{
+    return 7 - ((p_iFlags & CVMContext::kiFrameSameCC) != 0 ? 1 : 0) -
+           ((p_iFlags & (CVMContext::kiFrameNullCI | CVMContext::kiFrameSameCI)) != 0 ? 1 : 0) -
+           ((p_iFlags & CVMContext::kiFrameSameCS) != 0 ? 1 : 0) -
+           ((p_iFlags & CVMContext::kiFramePackedIPFP) != 0 ? 1 : 0) -
+           ((p_iFlags & CVMContext::kiFrameNoCount) != 0 ? 1 : 0) -
+           ((p_iFlags & CVMContext::kiFrameNoTemps) != 0 ? 1 : 0);
+}
+
+// The same by flag bits 1-8, one load per return.
+struct CZslFrameWordTable
+{
+    constexpr CZslFrameWordTable() : m_aiWords()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            m_aiWords[i] = static_cast<uint8_t>(ZslCountFrameWords(i << 1));
+        }
+    }
+    int32_t Of(uint32_t p_iFlags) const { return m_aiWords[(p_iFlags >> 1) & 0xFF]; }
+
+    uint8_t m_aiWords[256];
+};
+static_assert(CVMContext::kiFrameNoTemps < 0x200, "the table covers every flag that saves a word");
+inline constexpr CZslFrameWordTable kxZslFrameWords;
+
 [[gnu::always_inline]] inline void CVMContext::RestoreRegisters(uint32_t p_iFlags, bool p_bKeep)
 {
-    m_iInstructionCount = (p_iFlags & kiFrameNoCount) != 0 ? 0 : static_cast<uint32_t>(m_xCallStack.PopDW());
+    // One bounds check for the whole frame. A frame cut short reads 0 for
+    // its missing lower words, as pops of an empty stack give.
+    const int32_t iTop = m_xCallStack.GetTop();
+    const int32_t iWords = kxZslFrameWords.Of(p_iFlags);
+    VMCell aiShort[kiMaxFrameWords];
+    const VMCell* pkWord = m_xCallStack.GetCells() + iTop;
+    if (iWords > iTop) {
+        std::fill(aiShort, aiShort + kiMaxFrameWords - iTop, VMCell(0));
+        std::copy(pkWord - iTop, pkWord, aiShort + kiMaxFrameWords - iTop);
+        pkWord = aiShort + kiMaxFrameWords;
+    }
+    m_xCallStack.SetTop(iWords > iTop ? 0 : iTop - iWords);
+    m_iInstructionCount = (p_iFlags & kiFrameNoCount) != 0 ? 0 : static_cast<uint32_t>(*--pkWord);
     m_iVI = static_cast<int32_t>(p_iFlags >> 16);
     if ((p_iFlags & kiFramePackedIPFP) != 0) {
-        const uint32_t iWord = static_cast<uint32_t>(m_xCallStack.PopDW());
+        const uint32_t iWord = static_cast<uint32_t>(*--pkWord);
         m_iIP = static_cast<int32_t>(iWord >> 16);
         m_iFP = static_cast<int32_t>(iWord & 0xFFFF);
     } else {
-        m_iFP = IntFromCell(m_xCallStack.PopDW());
-        m_iIP = IntFromCell(m_xCallStack.PopDW());
+        m_iFP = IntFromCell(*--pkWord);
+        m_iIP = IntFromCell(*--pkWord);
     }
     if ((p_iFlags & kiFrameSameCS) == 0) {
-        m_pxCS = PointerFromCell<CProcCode>(m_xCallStack.PopDW());
+        m_pxCS = PointerFromCell<CProcCode>(*--pkWord);
     }
     if ((p_iFlags & kiFrameNoTemps) == 0) {
         if (!p_bKeep) {
             delete m_pxTemps;
         }
-        m_pxTemps = PointerFromCell<CTempList>(m_xCallStack.PopDW());
+        m_pxTemps = PointerFromCell<CTempList>(*--pkWord);
     }
     if ((p_iFlags & kiFrameNullCI) != 0) {
         m_pxCI = nullptr;
     } else if ((p_iFlags & kiFrameSameCI) == 0) {
-        m_pxCI = PointerFromCell<CClassInstance>(m_xCallStack.PopDW());
+        m_pxCI = PointerFromCell<CClassInstance>(*--pkWord);
     }
     if ((p_iFlags & kiFrameSameCC) == 0) {
-        m_pxCC = PointerFromCell<CClassDesc>(m_xCallStack.PopDW());
+        m_pxCC = PointerFromCell<CClassDesc>(*--pkWord);
     }
 }
 
@@ -115,11 +157,11 @@ inline void CVMContext::NoteInstructions()
     if (m_xCallStack.GetTop() == 0) {
         return false;
     }
-    const uint32_t iFlags = static_cast<uint32_t>(m_xCallStack.Peek(0));
+    const uint32_t iFlags = static_cast<uint32_t>(m_xCallStack.GetCells()[m_xCallStack.GetTop() - 1]);
     if ((iFlags & kiFrameTopLevel) != 0) {
         return false;
     }
-    m_xCallStack.PopDW();
+    m_xCallStack.SetTop(m_xCallStack.GetTop() - 1);
     --m_iCallDepth;
     NoteInstructions();
     RestoreRegisters(iFlags, false);

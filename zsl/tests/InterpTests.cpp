@@ -1,6 +1,7 @@
 #include "ZslTestInstance.h"
 #include "zsltest/ZslAsm.h"
 
+#include "zslInstArray.h"
 #include "zslInstNativPtr.h"
 #include "zslScriptInst.h"
 #include "zsl/zslInterp.h"
@@ -309,8 +310,10 @@ TEST_F(InterpTest, RefusingDebugHookRepeatsTheSameWord)
 }
 
 // The loop runs "LDVAR n; INC; STVAR n", "LDVAR n; IADD; STVAR n",
-// "<load>; LDVAR m; ICMP; J<cond>", "PUSH k; LDPARAM n; ISUB" (or IADD) and
-// "PUSH k; LDPARAM n; ICMP; J<cond>" as one step each, a return runs the
+// "<load>; LDVAR m; ICMP; J<cond>", "PUSH k; LDPARAM n; ISUB" (or IADD),
+// "PUSH k; LDPARAM n; ICMP; J<cond>", the element read "PUSH k; LDVAR i;
+// LDVAR a; CALL op_Index; POP; P2VAL" and that read with "LDVAR s; IADD;
+// STVAR s" behind it (s += a[i]) as one step each, a return runs the
 // caller's "POP" after the call with it, and "STPARAM n; RET" and a jump to
 // a RET run the RET at once. A program whose INC, DEC, IADD, ISUB, ICMP,
 // POP and RET carry operand 1 (which they ignore) is never fused: both forms must leave the same values,
@@ -322,7 +325,25 @@ struct SFuseCase
     // Static method 4 of the same class when not empty; "{t}" is the
     // class's type id in both.
     std::string m_sCallee = {};
+    // Parameter 1 is a fresh int array of kaiFuseElements instead of 0.
+    bool m_bArray = false;
 };
+
+// Their sum wraps.
+constexpr int32_t kaiFuseElements[] = {5, kiInt32Max, -3, 7};
+
+// Local 0 the array (parameter 1), local 1 the index, local 2 the sum,
+// local 3 the count to run to; "{sum}" is the loop's body as the compiler
+// writes "s += a[i]", "{n}" the count.
+std::string FuseSumLoop(const std::string& p_krSum, int32_t p_iCount)
+{
+    std::string sCode = "PUSHN 4; LDPARAM 1; STVAR 0; PUSH 0; STVAR 1; PUSH 0; STVAR 2; PUSH {n}; STVAR 3\n"
+                        "l: {sum}; LDVAR 1; INC {o}; STVAR 1; LDVAR 3; LDVAR 1; ICMP {o}; JL l\n"
+                        "LDVAR 2; STPARAM 0; POPN 4; RET";
+    sCode.replace(sCode.find("{sum}"), 5, p_krSum);
+    sCode.replace(sCode.find("{n}"), 3, std::to_string(p_iCount));
+    return sCode;
+}
 
 // The fused form names the instructions; the other writes them as raw
 // words with operand 1.
@@ -392,6 +413,38 @@ std::vector<SFuseCase> FuseCases()
         {"ReturnToAnEmptyStack", "POPN 9; CALLSTATIC {t}, 4; POP {o}; POP {o}; PUSH 3; STPARAM 0; RET", "RET"},
         {"ParamMinusInALoop", "PUSH 9; STPARAM 1\nl: PUSH 2; LDPARAM 1; ISUB {o}; DUP; STPARAM 1; PUSH 0; "
                               "LDPARAM 1; ICMP {o}; JG l\nLDPARAM 1; STPARAM 0; RET"},
+        // A result cell pushed right before the argument, as calls take
+        // them, and before a compare of a parameter with a constant.
+        {"ResultCellThenArgument", "PUSH 0x80000001; STPARAM 1; PUSH 7; PUSH 3; LDPARAM 1; ISUB {o}; STPARAM 0; "
+                                   "STPARAM 1; RET"},
+        {"ResultCellThenCompare", "PUSH 5; STPARAM 1; PUSH 7; PUSH 6; LDPARAM 1; ICMP {o}; JL l\nPUSH 1; STPARAM 0; "
+                                  "STPARAM 1; RET\nl: PUSH 2; STPARAM 0; STPARAM 1; RET"},
+        // s += a[i] over the array; the sum wraps. The element read is cut
+        // from its accumulation by an instruction limit inside the nine.
+        {"SumOfElements",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 2; IADD {o}; STVAR 2", 4), "", true},
+        // One index past the end: error 6 on the general path, which both
+        // forms take for that element.
+        {"SumPastTheEnd",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 2; IADD {o}; STVAR 2", 5), "", true},
+        // No array: the call is refused on both paths.
+        {"SumOfANullArray",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 2; IADD {o}; STVAR 2", 2)},
+        // A byte load adds the element's low byte.
+        {"SumOfLowBytes",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 2; LDVAR 2; IADD {o}; STVAR 2", 4), "", true},
+        // The store goes to another local than the load: only the read fuses.
+        {"SumStoredElsewhere",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 2; IADD {o}; "
+                     "STVAR 3; PUSH 9; STVAR 3",
+                     4),
+         "", true},
+        // The sum's slot lies above the stack: loads 0, stores nothing.
+        {"SumIntoASlotOffTheStack",
+         FuseSumLoop("PUSH 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 9; IADD {o}; "
+                     "STVAR 9; LDVAR 9; STVAR 2",
+                     4),
+         "", true},
     };
     const char* const kapkJumps[] = {"JL", "JLE", "JG", "JGE", "JE", "JNE", "JZ", "JNZ"};
     const char* const kapkPairs[] = {"1; PUSH 2", "2; PUSH 2", "3; PUSH 2", "0x80000000; PUSH 1", "1; PUSH 0x80000000"};
@@ -428,7 +481,8 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
                     << krCase.m_pkName;
             }
         }
-        for (const int32_t iLimit : {-1, 3, 5, 7, 8, 9, 10, 12, 15, 18, 20, 25, 30, 33, 34, 35, 40}) {
+        for (const int32_t iLimit :
+             {-1, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 25, 30, 33, 34, 35, 40}) {
             uint32_t aiValues[2] = {};
             int32_t aiErrors[2] = {};
             bool abDone[2] = {};
@@ -438,10 +492,20 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
                 m_xProcess.m_iMaxInstructionsReached = 0;
                 m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
                 m_rxCtx.m_xStack.Clear();
-                m_rxCtx.m_xStack.PushDW(0);
+                CInstArray* pxArray = krCase.m_bArray ? new CInstArray(&m_xProcess) : nullptr;
+                if (pxArray != nullptr) {
+                    pxArray->SetElementType(kiTypeInt, false, 0, &m_rxCtx);
+                    for (const int32_t iElement : kaiFuseElements) {
+                        pxArray->AppendPlain(static_cast<uint32_t>(iElement));
+                    }
+                }
+                m_rxCtx.m_xStack.PushDW(CellFromPointer(pxArray));
                 m_rxCtx.m_xStack.PushDW(0);
                 abDone[iForm] = m_rxCtx.CallStaticByIndex((iForm == 0 ? xFused : xSingle).GetDesc(), 3);
                 aiValues[iForm] = Slot(0);
+                if (pxArray != nullptr) {
+                    pxArray->Delete(&m_rxCtx);
+                }
                 aiErrors[iForm] = LastError();
                 aiMostCounted[iForm] = m_xProcess.m_iMaxInstructionsReached;
             }
