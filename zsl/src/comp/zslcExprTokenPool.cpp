@@ -21,14 +21,16 @@ namespace {
 
 constexpr size_t kiPoolBlockBytes = CExprTokenPool::kiSlotBytes * CExprTokenPool::kiSlotsPerBlock;
 
+// The pool of the thread, made by its first token and deleted with its
+// last. A plain pointer: tokens held by static objects may go after the
+// thread's own objects have been destroyed.
+thread_local CExprTokenPool* s_pxExprTokenPool = nullptr;
+
 }  // namespace
 
 CExprTokenPool::~CExprTokenPool()
 {
-    // Tokens still alive when the thread ends keep their memory.
-    if (m_iLive == 0) {
-        ReleaseBlocks();
-    }
+    ReleaseBlocks();
 }
 
 void* CExprTokenPool::Take()
@@ -60,9 +62,7 @@ void CExprTokenPool::Give(void* p_pSlot)
     pxSlot->m_pxNext = m_pxFree;
     m_pxFree = pxSlot;
     TL_POOL_POISON(pxSlot);
-    if (--m_iLive == 0 && m_vpBlocks.size() > 1) {
-        ReleaseBlocks();
-    }
+    --m_iLive;
 }
 
 void CExprTokenPool::ReleaseBlocks()
@@ -77,8 +77,20 @@ void CExprTokenPool::ReleaseBlocks()
     m_pcEnd = nullptr;
 }
 
-CExprTokenPool& CExprTokenPool::ForThread()
+void* CExprTokenPool::TakeSlot()
 {
-    thread_local CExprTokenPool s_xPool;
-    return s_xPool;
+    if (s_pxExprTokenPool == nullptr) {
+        s_pxExprTokenPool = new CExprTokenPool;
+    }
+    return s_pxExprTokenPool->Take();
+}
+
+void CExprTokenPool::GiveSlot(void* p_pSlot)
+{
+    CExprTokenPool* pxPool = s_pxExprTokenPool;
+    pxPool->Give(p_pSlot);
+    if (pxPool->m_iLive == 0) {
+        delete pxPool;
+        s_pxExprTokenPool = nullptr;
+    }
 }

@@ -104,13 +104,13 @@ static_assert(sizeof(CExprToken) <= CExprTokenPool::kiSlotBytes, "a token must f
 
 void* CExprToken::operator new(size_t)
 {
-    return CExprTokenPool::ForThread().Take();
+    return CExprTokenPool::TakeSlot();
 }
 
 void CExprToken::operator delete(void* p_pToken)
 {
     if (p_pToken != nullptr) {
-        CExprTokenPool::ForThread().Give(p_pToken);
+        CExprTokenPool::GiveSlot(p_pToken);
     }
 }
 
