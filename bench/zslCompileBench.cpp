@@ -7,8 +7,8 @@
 // code generation, what "luac -p" does) in this process, Lua linked in as
 // in zsl_bench; natively also "luac5.4 -p" as a process of its own, its
 // processor time as the child's user + system time (wait4). Both sides
-// read their files inside their time. Under Wine the C runtime's clock
-// counts wall time.
+// read their files inside their time. On Windows the time is the
+// process's user + kernel time (GetProcessTimes).
 // Last, the exporter against the compiler on the same sources plus a file
 // of 20,000 distinct string literals (each becomes a constant of its file:
 // a look-up that is not hashed shows here as a quadratic time).
@@ -37,7 +37,12 @@ extern "C" {
 #include <sstream>
 #include <string>
 #include <vector>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+// The A/W macros would rename the script system's methods of these names.
+#undef CreateProcess
+#undef GetMessage
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -350,7 +355,7 @@ std::string ReadFile(const std::string& p_krPath)
 }
 
 #ifdef _WIN32
-constexpr const char* kpkClockNote = " (the C runtime's clock: wall time under Wine)";
+constexpr const char* kpkClockNote = " (the process's user + kernel time)";
 #else
 constexpr const char* kpkClockNote = ", luac's as its user + system time";
 #endif
@@ -358,7 +363,20 @@ constexpr const char* kpkClockNote = ", luac's as its user + system time";
 double CpuSeconds()
 {
 #ifdef _WIN32
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    // The C runtime's clock counts wall time there, which a busy machine
+    // inflates; the process times do not.
+    FILETIME xCreation{};
+    FILETIME xExit{};
+    FILETIME xKernel{};
+    FILETIME xUser{};
+    if (!GetProcessTimes(GetCurrentProcess(), &xCreation, &xExit, &xKernel, &xUser)) {
+        return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    }
+    auto fnSeconds = [](const FILETIME& p_krTime) {
+        const uint64_t iTicks = (static_cast<uint64_t>(p_krTime.dwHighDateTime) << 32) | p_krTime.dwLowDateTime;
+        return static_cast<double>(iTicks) * 1e-7;
+    };
+    return fnSeconds(xKernel) + fnSeconds(xUser);
 #else
     timespec xNow{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &xNow);

@@ -1,9 +1,10 @@
 #pragma once
 // The script lexer: turns the text of one source file into the token list
-// the parsers read. It derives from the base tokenizer with the script's own
-// character classes and transitions; its token sink drops comments, resolves
-// escapes and line continuations, joins adjacent string literals, rejects
-// malformed literals and gives every token its keyword code.
+// the parsers read. Its scanner is the base tokenizer's state machine with
+// the script's own character classes and transitions, run straight over the
+// text; its token sink drops comments, resolves escapes and line
+// continuations, joins adjacent string literals, rejects malformed literals
+// and gives every token its keyword code.
 //
 // Parse positions are indices into the token list; the list always starts
 // with a whitespace token (the first position) and ends with the end-of-file
@@ -19,15 +20,17 @@
 #include <cstdint>
 #include <vector>
 
-class CScriptLexer : public YLexer
+class CScriptLexer
 {
 public:
-    // Result of Tokenize when the sink rejected a token (message in the
+    // Result of the scan when the sink rejected a token (message in the
     // error record).
     static constexpr int32_t kiStopError = 2;
 
     CScriptLexer();
-    ~CScriptLexer() override;
+    ~CScriptLexer();
+    CScriptLexer(const CScriptLexer&) = delete;
+    CScriptLexer& operator=(const CScriptLexer&) = delete;
 
     // The file the tokens come from; also the error record's file name.
     void SetFileName(const YStr& p_krName);
@@ -62,11 +65,6 @@ public:
     // The operator method names (EOperatorName).
     const YStr& GetOperatorName(int32_t p_iName) const;
 
-    // YLexer
-    uint32_t CharClass(char p_cChar) const override;
-    uint32_t ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext) override;
-    int32_t AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p_iLine, int32_t p_iColumn) override;
-
 protected:
     // Reports a parser-stage message at a line.
     void Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine);
@@ -86,6 +84,16 @@ private:
     // refused it.
     int32_t AddChecked(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine);
     void Append(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine);
+    // The sink of the scanner: a token of p_iLength characters (a slice of
+    // the source, not terminated). Nonzero stops the scan.
+    int32_t AddScanned(uint32_t p_iKind, const char* p_pkText, size_t p_iLength, int32_t p_iLine);
+
+    // The scanner (zslcLexerScan.cpp); YLexer's result codes, or the sink's.
+    int32_t ScanText(const char* p_pkText);
+    uint32_t NextState(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext);
+    uint32_t ScanQuotedState(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2);
+    // The class (YLexer::ECharClass) of every byte.
+    static const uint32_t* CharClasses();
 
     std::vector<CScriptToken> m_vxTokens;
     CTokenTextPool m_xTexts;
@@ -95,6 +103,8 @@ private:
     const YStr m_sSpace = YStr(" ");
     YStr m_asOperatorNames[kiOperatorNameCount];
     uint32_t m_iScanState = kiTokWhitespace;  // the state of the last scanned character
-    bool m_bContinuation = false;             // a backslash ended the line: drop its line end
-    bool m_bStringOpen = false;               // the listed string was cut by a line end, not closed
+    const uint32_t* m_pkCharClass = CharClasses();
+    int32_t m_iQuoteBackslashes = 0;  // consecutive backslashes in a double-quoted string
+    bool m_bContinuation = false;     // a backslash ended the line: drop its line end
+    bool m_bStringOpen = false;       // the listed string was cut by a line end, not closed
 };

@@ -114,6 +114,48 @@ constexpr int32_t kiCaretNone = 0;
 constexpr int32_t kiCaretRef = 1;    // "^" written before the operand
 constexpr int32_t kiCaretDeref = 2;  // "^" written after it
 
+class CExprToken;
+
+// The children of an expression token. Most tokens have one or two: those
+// live inside the token, with no block of their own; more move to the heap
+// in doubling steps.
+class CExprChildList
+{
+public:
+    CExprChildList() = default;
+    ~CExprChildList() { Clear(); }
+    CExprChildList(const CExprChildList&) = delete;
+    CExprChildList& operator=(const CExprChildList&) = delete;
+
+    int32_t Count() const { return m_iCount; }
+    CExprToken*& operator[](int32_t p_iIndex) { return Items()[p_iIndex]; }
+    CExprToken* operator[](int32_t p_iIndex) const { return Items()[p_iIndex]; }
+    void Add(CExprToken* p_pxToken) { Insert(m_iCount, p_pxToken); }
+    // p_iIndex in 0..Count().
+    void Insert(int32_t p_iIndex, CExprToken* p_pxToken);
+    // p_iIndex in 0..Count()-1; the others keep their order.
+    void Erase(int32_t p_iIndex);
+    // Forgets every child (deletes none) and gives back the heap block.
+    void Clear();
+
+    CExprToken* const* begin() const { return Items(); }
+    CExprToken* const* end() const { return Items() + m_iCount; }
+
+private:
+    static constexpr int32_t kiInline = 2;
+
+    CExprToken** Items() { return m_iCapacity > kiInline ? m_ppxHeap : m_apxInline; }
+    CExprToken* const* Items() const { return m_iCapacity > kiInline ? m_ppxHeap : m_apxInline; }
+
+    union
+    {
+        CExprToken* m_apxInline[kiInline] = {};
+        CExprToken** m_ppxHeap;
+    };
+    int32_t m_iCount = 0;
+    int32_t m_iCapacity = kiInline;
+};
+
 // One expression token; owns its children and its template group.
 class CExprToken
 {
@@ -128,10 +170,14 @@ public:
     CExprToken(const CExprToken&) = delete;
     CExprToken& operator=(const CExprToken&) = delete;
 
+    // Tokens made with new live in the thread's token pool.
+    static void* operator new(size_t p_iSize);
+    static void operator delete(void* p_pToken);
+
     // A deep copy: fields, cloned template, cloned children.
     CExprToken* Clone() const;
 
-    int32_t GetChildCount() const { return m_vpxChildren.NumEntries(); }
+    int32_t GetChildCount() const { return m_vpxChildren.Count(); }
     // Null outside the list.
     CExprToken* GetChild(int32_t p_iIndex) const;
     // Appends; null is ignored. The new child count.
@@ -171,9 +217,7 @@ private:
     // Hands children and template over to the list, leaving this token bare.
     void MoveSubtreeTo(std::vector<CExprToken*>& p_rvpxPending);
 
-    // Most tokens have one or two children: small steps keep a tree of
-    // a few hundred thousand lines from taking hundreds of megabytes.
-    DynArray<CExprToken*, 4> m_vpxChildren;
+    CExprChildList m_vpxChildren;
     CExprToken* m_pxTemplate = nullptr;
 };
 

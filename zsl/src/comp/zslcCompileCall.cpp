@@ -1,6 +1,7 @@
 // Calls and operators: the result cell, the operands from the last to the
 // first with the receiver on top, the short circuit of && and ||, and the
 // removal of the arguments after the call.
+#include "zslcCallShapeCache.h"
 #include "zslcCompileBuiltin.h"
 #include "zslcCompiler.h"
 #include "zslcMessages.h"
@@ -32,6 +33,17 @@ bool IsShortCircuitName(const YStr& p_krName)
 bool CCompiler::CompileCall(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
                             bool p_bTypeOnly, const CTypePart*)
 {
+    ++m_iCallDepth;
+    const bool bOk = CompileCallNode(p_pkNode, p_pkScope, po_rxResult, p_bTypeOnly);
+    if (--m_iCallDepth == 0) {
+        m_pxCallShapes->Clear();
+    }
+    return bOk;
+}
+
+bool CCompiler::CompileCallNode(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                                bool p_bTypeOnly)
+{
     const YStr& rkName = p_pkNode->m_sText;
     if (rkName == "cast") {
         return CompileCastCall(p_pkNode, p_pkScope, po_rxResult, p_bTypeOnly);
@@ -50,11 +62,14 @@ bool CCompiler::CompileCall(const CExprToken* p_pkNode, const CParseNode* p_pkSc
     SExprResult xReceiver;
     std::vector<SExprResult> vxArgs;
     SCallShape xShape;
-    if (!CompileOperandList(p_pkNode, p_pkScope, true, nullptr, xReceiver, vxArgs) ||
-        !DispatchCall(p_pkNode, xReceiver, vxArgs, true, po_rxResult, xShape)) {
-        return false;
+    if (p_bTypeOnly || !m_pxCallShapes->Take(p_pkNode, po_rxResult, xShape)) {
+        if (!CompileOperandList(p_pkNode, p_pkScope, true, nullptr, xReceiver, vxArgs) ||
+            !DispatchCall(p_pkNode, xReceiver, vxArgs, true, po_rxResult, xShape)) {
+            return false;
+        }
     }
     if (p_bTypeOnly) {
+        m_pxCallShapes->Record(p_pkNode, po_rxResult, xShape);
         return true;
     }
     const int32_t iLine = p_pkNode->m_iLine;

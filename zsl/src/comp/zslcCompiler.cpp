@@ -1,6 +1,8 @@
 // The compiler's state and the services its pieces share.
 #include "zslcCompiler.h"
 
+#include "zslcCallShapeCache.h"
+
 #include "zsl/zslProcess.h"
 #include "zsl/zslProgramMethods.h"
 #include "zsl/zslScriptClass.h"
@@ -10,7 +12,8 @@
 #include "zslcProcCodeEmitter.h"
 #include "zslcSignatures.h"
 
-CCompiler::CCompiler(CZSLProcess& p_rxProcess) : m_rxProcess(p_rxProcess)
+CCompiler::CCompiler(CZSLProcess& p_rxProcess)
+    : m_rxProcess(p_rxProcess), m_pxCallShapes(std::make_unique<CCallShapeCache>())
 {
     CVSignatureHash::Acquire();
     CMSignatureHash::Acquire();

@@ -31,6 +31,7 @@ class CTypeMgr;
 class CZSLProcess;
 // ---- zslcCompileBuiltin.h ----
 struct SCallShape;
+class CCallShapeCache;
 
 constexpr uint32_t kiJumpPlaceholder = 666666;
 
@@ -217,6 +218,8 @@ private:
 
     // Calls: operands, dispatch to the built-in generators or a class
     // method, && and ||, casts (zslcCompileCall.cpp, zslcCompileMethod.cpp).
+    bool CompileCallNode(const CExprToken* p_pkNode, const CParseNode* p_pkScope, SExprResult& po_rxResult,
+                         bool p_bTypeOnly);
     bool CompileOperandList(const CExprToken* p_pkNode, const CParseNode* p_pkScope, bool p_bTypeOnly,
                             const std::vector<bool>* p_pkKeepReferences, SExprResult& po_rxReceiver,
                             std::vector<SExprResult>& po_rvxArgs);
@@ -235,6 +238,10 @@ private:
     bool m_bOptimize = true;
     bool m_bShortCircuit = true;
     CProcedureHook* m_pxProcHook = nullptr;
+    // The type passes of the calls inside the outermost call being compiled
+    // (m_iCallDepth deep); emptied when it is done, while its tree stands.
+    std::unique_ptr<CCallShapeCache> m_pxCallShapes;
+    int32_t m_iCallDepth = 0;
 
     // Per procedure.
     std::unique_ptr<CProcCodeEmitter> m_pxCode;

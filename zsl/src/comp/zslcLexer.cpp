@@ -89,8 +89,8 @@ bool CScriptLexer::TokenizeSource(const char* p_pkText)
     m_bContinuation = false;
     m_bStringOpen = false;
     m_iScanState = kiTokWhitespace;
-    const int32_t iResult = Tokenize(p_pkText);
-    if (iResult == kiTokenizeDone) {
+    const int32_t iResult = ScanText(p_pkText);
+    if (iResult == YLexer::kiTokenizeDone) {
         return true;
     }
     if (iResult != kiStopError) {
@@ -159,75 +159,6 @@ const YStr& CScriptLexer::GetOperatorName(int32_t p_iName) const
 {
     static const YStr s_sNone;
     return p_iName >= 0 && p_iName < kiOperatorNameCount ? m_asOperatorNames[p_iName] : s_sNone;
-}
-
-uint32_t CScriptLexer::CharClass(char p_cChar) const
-{
-    // "^array" names a type: the caret starts a name, not an operator.
-    return p_cChar == '^' ? kiClassLetter : YLexer::CharClass(p_cChar);
-}
-
-uint32_t CScriptLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext)
-{
-    const uint32_t iClass = CharClass(p_cCur);
-    uint32_t iNext = kiTokInvalid;
-    const bool bInsideText =
-        p_iState == kiTokQString || p_iState == kiTokTString || p_iState == kiTokComment || p_iState == kiTokEolComment;
-    if (bInsideText || iClass == kiClassDQuote || (p_cCur == '/' && (p_cNext == '*' || p_cNext == '/'))) {
-        // Strings and comments scan as in the base tokenizer, which also
-        // keeps the backslash count of a double-quoted string.
-        iNext = YLexer::ScanToken(p_iState, p_cCur, p_cPrev, p_cPrev2, p_cNext);
-    } else if (iClass == kiClassLetter) {
-        iNext = p_iState == kiTokIdent || p_iState == kiTokNumber ? p_iState : kiTokIdent;
-    } else if (iClass == kiClassDigit) {
-        iNext = p_iState == kiTokIdent ? kiTokIdent : kiTokNumber;
-    } else {
-        switch (iClass) {
-        case kiClassBlank:
-            iNext = kiTokWhitespace;
-            break;
-        case kiClassSQuote:
-            iNext = kiTokTString;
-            break;
-        case kiClassComma:
-            iNext = kiTokComma;
-            break;
-        case kiClassColon:
-            iNext = kiTokColon;
-            break;
-        case kiClassSemicolon:
-            iNext = kiTokSemicolon;
-            break;
-        case kiClassOpenParen:
-            iNext = kiTokOpenParen;
-            break;
-        case kiClassCloseParen:
-            iNext = kiTokCloseParen;
-            break;
-        case kiClassOpenBrace:
-            iNext = kiTokOpenBrace;
-            break;
-        case kiClassCloseBrace:
-            iNext = kiTokCloseBrace;
-            break;
-        case kiClassOpenBracket:
-            iNext = kiTokOpenBracket;
-            break;
-        case kiClassCloseBracket:
-            iNext = kiTokCloseBracket;
-            break;
-        case kiClassOperator:
-            iNext = kiTokOp;
-            break;
-        case kiClassDot:
-            iNext = kiTokDot;
-            break;
-        default:
-            break;
-        }
-    }
-    m_iScanState = iNext;
-    return iNext;
 }
 
 void CScriptLexer::Fail(uint32_t p_iCode, const char* p_pkText1, const char* p_pkText2, int32_t p_iLine)
@@ -331,9 +262,9 @@ void CScriptLexer::Append(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLin
     }
 }
 
-int32_t CScriptLexer::AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p_iLine, int32_t p_iColumn)
+int32_t CScriptLexer::AddScanned(uint32_t p_iKind, const char* p_pkText, size_t p_iLength, int32_t p_iLine)
 {
-    YLexer::AddToken(p_iKind, p_pkText, p_iLine, p_iColumn);
+    m_iQuoteBackslashes = 0;
     if (p_iKind == kiTokComment || p_iKind == kiTokEolComment) {
         return 0;
     }
@@ -348,12 +279,11 @@ int32_t CScriptLexer::AddToken(uint32_t p_iKind, const char* p_pkText, int32_t p
         return kiStopError;
     }
     if (p_iKind == kiTokQString || p_iKind == kiTokTString) {
-        YStr sText(p_pkText);
+        YStr sText = ZslcTextOf(p_pkText, p_iLength);
         return ResolveEscapes(sText, p_iKind, p_iLine) ? AddChecked(p_iKind, sText, p_iLine) : kiStopError;
     }
     // Whitespace is stored as one space; its text is never read.
-    return AddChecked(p_iKind, p_iKind == kiTokWhitespace ? m_sSpace : m_xTexts.Get(p_pkText, std::strlen(p_pkText)),
-                      p_iLine);
+    return AddChecked(p_iKind, p_iKind == kiTokWhitespace ? m_sSpace : m_xTexts.Get(p_pkText, p_iLength), p_iLine);
 }
 
 int32_t CScriptLexer::AddChecked(uint32_t p_iKind, const YStr& p_krText, int32_t p_iLine)

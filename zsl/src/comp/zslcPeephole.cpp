@@ -3,6 +3,8 @@
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProgramProcs.h"
 
+#include <vector>
+
 namespace {
 
 // A word that holds a code position: where it is, the target as emitted and
@@ -458,18 +460,22 @@ private:
     // (on the test's line), the body, the test.
     void Rotate(int32_t p_iHead, int32_t p_iJump, int32_t p_iBack)
     {
-        DynArray<uint32_t> viCode;
-        DynArray<int32_t> viLines;
+        // Sized once: the arrays' small growth steps cost more than the move.
+        const size_t iWords = static_cast<size_t>(p_iBack + 2 - p_iHead);
+        std::vector<uint32_t> viCode;
+        std::vector<int32_t> viLines;
+        viCode.reserve(iWords);
+        viLines.reserve(iWords);
         const auto Take = [&](int32_t p_iFirst, int32_t p_iEnd) {
             for (int32_t i = p_iFirst; i < p_iEnd; ++i) {
-                viCode.AddEntry(m_rxProc.m_viCode[i]);
-                viLines.AddEntry(m_rxProc.m_viLines[i]);
+                viCode.push_back(m_rxProc.m_viCode[i]);
+                viLines.push_back(m_rxProc.m_viLines[i]);
             }
         };
         Take(p_iHead, p_iHead + 2);
         Take(p_iJump + 2, p_iBack);
         Take(p_iHead, p_iJump + 2);
-        for (int32_t i = 0; i < viCode.NumEntries(); ++i) {
+        for (int32_t i = 0; i < static_cast<int32_t>(viCode.size()); ++i) {
             m_rxProc.m_viCode[p_iHead + i] = viCode[i];
             m_rxProc.m_viLines[p_iHead + i] = viLines[i];
         }

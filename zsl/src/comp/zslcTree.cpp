@@ -1,7 +1,9 @@
 #include "zslc/zslcTree.h"
 
 #include "zslc/zslcTokenTextPool.h"
+#include "zslcExprTokenPool.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,6 +66,54 @@ CExprToken::CExprToken(uint32_t p_iType, const char* p_pkText, int32_t p_iLine, 
 {
 }
 
+void CExprChildList::Insert(int32_t p_iIndex, CExprToken* p_pxToken)
+{
+    if (m_iCount == m_iCapacity) {
+        const int32_t iCapacity = m_iCapacity * 2;
+        CExprToken** ppxItems = new CExprToken*[static_cast<size_t>(iCapacity)];
+        std::copy(Items(), Items() + m_iCount, ppxItems);
+        if (m_iCapacity > kiInline) {
+            delete[] m_ppxHeap;
+        }
+        m_ppxHeap = ppxItems;
+        m_iCapacity = iCapacity;
+    }
+    CExprToken** ppxItems = Items();
+    std::copy_backward(ppxItems + p_iIndex, ppxItems + m_iCount, ppxItems + m_iCount + 1);
+    ppxItems[p_iIndex] = p_pxToken;
+    ++m_iCount;
+}
+
+void CExprChildList::Erase(int32_t p_iIndex)
+{
+    CExprToken** ppxItems = Items();
+    std::copy(ppxItems + p_iIndex + 1, ppxItems + m_iCount, ppxItems + p_iIndex);
+    --m_iCount;
+}
+
+void CExprChildList::Clear()
+{
+    if (m_iCapacity > kiInline) {
+        delete[] m_ppxHeap;
+        m_iCapacity = kiInline;
+    }
+    m_iCount = 0;
+}
+
+static_assert(sizeof(CExprToken) <= CExprTokenPool::kiSlotBytes, "a token must fit a pool slot");
+
+void* CExprToken::operator new(size_t)
+{
+    return CExprTokenPool::TakeSlot();
+}
+
+void CExprToken::operator delete(void* p_pToken)
+{
+    if (p_pToken != nullptr) {
+        CExprTokenPool::GiveSlot(p_pToken);
+    }
+}
+
 CExprToken::~CExprToken()
 {
     if (GetChildCount() > 0 || m_pxTemplate != nullptr) {
@@ -84,7 +134,7 @@ CExprToken* CExprToken::Clone() const
         pxCopy->m_pxTemplate = m_pxTemplate->Clone();
     }
     for (const CExprToken* pkChild : m_vpxChildren) {
-        pxCopy->m_vpxChildren.AddEntry(pkChild->Clone());
+        pxCopy->m_vpxChildren.Add(pkChild->Clone());
     }
     return pxCopy;
 }
@@ -97,7 +147,7 @@ CExprToken* CExprToken::GetChild(int32_t p_iIndex) const
 int32_t CExprToken::AppendChild(CExprToken* p_pxToken)
 {
     if (p_pxToken != nullptr) {
-        m_vpxChildren.AddEntry(p_pxToken);
+        m_vpxChildren.Add(p_pxToken);
     }
     return GetChildCount();
 }
@@ -108,8 +158,7 @@ void CExprToken::InsertChild(int32_t p_iIndex, CExprToken* p_pxToken)
         return;
     }
     const int32_t iIndex = Clamped(p_iIndex, 0, GetChildCount());
-    m_vpxChildren.InsertEntry(iIndex);
-    m_vpxChildren[iIndex] = p_pxToken;
+    m_vpxChildren.Insert(iIndex, p_pxToken);
 }
 
 void CExprToken::RemoveChildren(int32_t p_iFirst, int32_t p_iLast, CExprToken* p_pxReplacement, bool p_bDestroy)
@@ -120,7 +169,7 @@ void CExprToken::RemoveChildren(int32_t p_iFirst, int32_t p_iLast, CExprToken* p
         if (p_bDestroy) {
             delete m_vpxChildren[i];
         }
-        m_vpxChildren.DeleteEntry(i);
+        m_vpxChildren.Erase(i);
     }
     InsertChild(iFirst, p_pxReplacement);
 }
@@ -129,7 +178,7 @@ CExprToken* CExprToken::DetachChild(int32_t p_iIndex)
 {
     CExprToken* pxChild = GetChild(p_iIndex);
     if (pxChild != nullptr) {
-        m_vpxChildren.DeleteEntry(p_iIndex);
+        m_vpxChildren.Erase(p_iIndex);
     }
     return pxChild;
 }

@@ -180,6 +180,82 @@ TEST_F(LexerTest, RejectsBadLiteralsAndOpenStringsWithEmptyList)
     }
 }
 
+// The dump of a text, or "error: " and the message when it was refused.
+std::string Outcome(CScriptLexer& p_rxLexer, const std::string& p_krSource)
+{
+    if (!p_rxLexer.TokenizeSource(p_krSource.c_str())) {
+        return std::string("error: ") + p_rxLexer.GetError().GetMessage().c_str();
+    }
+    return Dump(p_rxLexer);
+}
+
+struct CEdgeCase
+{
+    std::string m_sSource;
+    std::string m_sOutcome;
+};
+
+TEST_F(LexerTest, EdgesOfTheTextCommentsAndLiterals)
+{
+    const CEdgeCase kaxCases[] = {
+        // The last token ends at the end of the text, without a line end.
+        {"a", "whitespace 0 0 ' '\nident 0 0 'a'\nEOF 39 0 ''\n"},
+        {"x \r\n\ty",
+         "whitespace 0 0 ' '\nident 0 0 'x'\nwhitespace 0 0 ' '\nEOL 40 0 ''\nwhitespace 0 1 ' '\nident 0 1 'y'\nEOF 39 1 ''\n"},
+        {"// c\nz //", "whitespace 0 0 ' '\nEOL 40 0 ''\nident 0 1 'z'\nwhitespace 0 1 ' '\nEOF 39 1 ''\n"},
+        // Block comments do not nest; "/*/" closes one.
+        {"a /* b /* c */ d */ e",
+         "whitespace 0 0 ' '\nident 0 0 'a'\nwhitespace 0 0 ' '\nwhitespace 0 0 ' '\nident 0 0 'd'\nwhitespace 0 0 ' '\nop 0 0 '*'\nop 0 0 '/'\nwhitespace 0 0 ' '\nident 0 0 'e'\nEOF 39 0 ''\n"},
+        {"/*/ x */y/**/z",
+         "whitespace 0 0 ' '\nwhitespace 0 0 ' '\nident 0 0 'x'\nwhitespace 0 0 ' '\nop 0 0 '*'\nop 0 0 '/'\nident 0 0 'y'\nident 0 0 'z'\nEOF 39 0 ''\n"},
+        // A block comment left open runs to the end of the text.
+        {"a /* open\n b", "whitespace 0 0 ' '\nident 0 0 'a'\nwhitespace 0 0 ' '\nEOL 40 0 ''\nEOF 39 1 ''\n"},
+        // Escaped quotes and backslashes; an open literal fails at its line.
+        {"\"a\\\"b\\\\\" \"c\"", "whitespace 0 0 ' '\nqstring 0 0 '\"a\"b\\c\"'\nEOF 39 0 ''\n"},
+        {"'\\'' '\\\\'",
+         "whitespace 0 0 ' '\ntstring 0 0 '''''\nwhitespace 0 0 ' '\ntstring 0 0 ''\\''\nEOF 39 0 ''\n"},
+        {"x 'a", "error: (Parser) t.zsl: 1: newline in constant"},
+        {"x\n\"a\\\"", "error: (Parser) t.zsl: 2: newline in constant"},
+        {"s = \"ab\\\n\"x",
+         "whitespace 0 0 ' '\nident 0 0 's'\nwhitespace 0 0 ' '\nop 0 0 '='\nwhitespace 0 0 ' '\nqstring 0 0 '\"ab\"'\nident 0 1 'x'\nEOF 39 1 ''\n"},
+        // Bytes 0x80-0xA0 are blanks, the others above 0x7F unknown tokens;
+        // a zero byte ends the text.
+        {"a\xC3\xA9"
+         "b \x80x\xA0 \xFF\xFE+",
+         "whitespace 0 0 ' '\nident 0 0 'a'\n??? 0 0 '\xC3\xA9'\nident 0 0 'b'\nwhitespace 0 0 ' '\nident 0 0 'x'\nwhitespace 0 0 ' '\n??? 0 0 '\xFF\xFE'\nop 0 0 '+'\nEOF 39 0 ''\n"},
+        {std::string("ab\0cd", 5), "whitespace 0 0 ' '\nident 0 0 'ab'\nEOF 39 0 ''\n"},
+        {"1.5f 0x1F<<=a.b;",
+         "whitespace 0 0 ' '\nnumber 0 0 '1'\ndot 0 0 '.'\nnumber 0 0 '5f'\nwhitespace 0 0 ' '\nnumber 0 0 '0x1F'\nop 0 0 '<'\nop 0 0 '<'\nop 0 0 '='\nident 0 0 'a'\ndot 0 0 '.'\nident 0 0 'b'\n; 1073741825 0 ';'\nEOF 39 0 ''\n"},
+        {"'a' \"b\"", "whitespace 0 0 ' '\ntstring 0 0 ''a''\nwhitespace 0 0 ' '\nqstring 0 0 '\"b\"'\nEOF 39 0 ''\n"},
+        {"\n\n  \nx",
+         "whitespace 0 0 ' '\nEOL 40 0 ''\nwhitespace 0 1 ' '\nEOL 40 1 ''\nwhitespace 0 2 ' '\nEOL 40 2 ''\nwhitespace 0 3 ' '\nident 0 3 'x'\nEOF 39 3 ''\n"},
+    };
+    for (const CEdgeCase& rkCase : kaxCases) {
+        SCOPED_TRACE(rkCase.m_sSource);
+        EXPECT_EQ(Outcome(m_xLexer, rkCase.m_sSource), rkCase.m_sOutcome);
+    }
+}
+
+TEST_F(LexerTest, LongTokensUpToTheTokenizersLimit)
+{
+    const std::string sName(YLexer::kiMaxTokenLength, 'n');
+    const std::string sDump = Outcome(m_xLexer, sName + " 1");
+    EXPECT_EQ(sDump,
+              "whitespace 0 0 ' '\nident 0 0 '" + sName + "'\nwhitespace 0 0 ' '\nnumber 0 0 '1'\nEOF 39 0 ''\n");
+    const std::string sText(YLexer::kiMaxTokenLength - 2, 's');
+    EXPECT_EQ(Outcome(m_xLexer, "\"" + sText + "\""),
+              "whitespace 0 0 ' '\nqstring 0 0 '\"" + sText + "\"'\nEOF 39 0 ''\n");
+    // One character more is refused, whatever kind the token is.
+    const std::string sMore(YLexer::kiMaxTokenLength, 'n');
+    const std::string kasSources[] = {"n" + sMore, " " + std::string(sMore.size(), ' ') + "x", "\"" + sMore,
+                                      "//" + sMore, "/*" + sMore};
+    for (const std::string& sSource : kasSources) {
+        SCOPED_TRACE(sSource.substr(0, 3));
+        EXPECT_EQ(Outcome(m_xLexer, sSource), "error: (Parser) Scanner detected error: token too long");
+        EXPECT_EQ(m_xLexer.GetTokenCount(), 0);
+    }
+}
+
 TEST_F(LexerTest, PeekSkipsByMaskAndStopsAtEndOfFile)
 {
     Lex("class  CA\n;");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,42 @@ TEST(ExprToken, CloneCopiesChildrenAndTemplateDeeply)
     pxCopy->Clear();
     EXPECT_EQ(Shape(pxCopy), "");
     delete pxCopy;
+}
+
+TEST(ExprToken, PooledTokensSurviveReuseAcrossBlocksAndThreads)
+{
+    // More tokens than one pool block holds, every other one given back
+    // and its slot taken again by a clone.
+    CExprToken* pxRoot = Tok("root");
+    for (int32_t i = 0; i < 1500; ++i) {
+        pxRoot->AppendChild(Tok(std::to_string(i).c_str()));
+    }
+    for (int32_t i = 1499; i >= 0; i -= 2) {
+        pxRoot->RemoveChildren(i, i, nullptr, true);
+    }
+    CExprToken* pxCopy = pxRoot->Clone();
+    delete pxRoot;
+    ASSERT_EQ(pxCopy->GetChildCount(), 750);
+    EXPECT_EQ(pxCopy->GetChild(0)->m_sText, YStr("0"));
+    EXPECT_EQ(pxCopy->GetChild(749)->m_sText, YStr("1498"));
+    // Another thread's tokens come and go while this thread holds its own.
+    std::string sOther;
+    std::thread xOther([&sOther] {
+        CExprToken* pxTree = Tok("t");
+        for (int32_t i = 0; i < 1000; ++i) {
+            pxTree->AppendChild(Tok("u"));
+        }
+        sOther = std::to_string(pxTree->GetChildCount());
+        delete pxTree;
+    });
+    xOther.join();
+    EXPECT_EQ(sOther, "1000");
+    EXPECT_EQ(pxCopy->GetChild(1)->m_sText, YStr("2"));
+    // The last token of the thread gives the pool back; the next starts anew.
+    delete pxCopy;
+    CExprToken* pxAgain = Tok("again");
+    EXPECT_EQ(Shape(pxAgain), "again");
+    delete pxAgain;
 }
 
 TEST(ExprToken, DeletingADeeplyNestedExpressionNeedsNoDeepStack)
