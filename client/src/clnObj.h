@@ -182,9 +182,9 @@ public:
     // ---- boxes (clnObjBoxes.cpp) ----
     // The bound description's own box; false without description.
     bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
-    // GetOBox from the rotation's turned axes, made again only when the
-    // rotation changed: the frame render's view, reflection and inside
-    // tests. Equal to GetOBox up to float rounding.
+    // GetOBox from a box turned in place, made again only when the rotation
+    // or the local box changed: the frame render's view, reflection and
+    // inside tests. Equal to GetOBox.
     ZEM::COBox GetRenderOBox() const;
     // Hints the processor to fetch what the frame render reads of the
     // object: the base's head (type, flags, position, rotations), the block
@@ -196,7 +196,8 @@ public:
         __builtin_prefetch(pkThis + 64);
         __builtin_prefetch(&m_vLocalBoxSize);
         __builtin_prefetch(&m_dwFrameStamp);
-        __builtin_prefetch(&m_avBoxAxes);
+        __builtin_prefetch(&m_xBoxKeyRot);
+        __builtin_prefetch(&m_xBoxAtZero);
         __builtin_prefetch(&m_xRenderTransform, 1);
     }
     // What the listing reads: the base's head (type, visibility, position),
@@ -372,11 +373,13 @@ private:
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
-    // The turned unit axes of GetRenderOBox and the rotation they were made
-    // from (not a number at first, so the first use makes them).
-    static constexpr float kfObjNoAxes = std::numeric_limits<float>::quiet_NaN();
-    mutable Quat m_xBoxAxesRot{kfObjNoAxes, kfObjNoAxes, kfObjNoAxes, kfObjNoAxes};
-    mutable Vec3 m_avBoxAxes[3];
+    // GetRenderOBox's box turned at the origin and the rotation and local box
+    // it was made from (not a number at first, so the first use makes it).
+    static constexpr float kfObjNoBox = std::numeric_limits<float>::quiet_NaN();
+    mutable Quat m_xBoxKeyRot{kfObjNoBox, kfObjNoBox, kfObjNoBox, kfObjNoBox};
+    mutable Vec3 m_vBoxKeyOrigin{kfObjNoBox, kfObjNoBox, kfObjNoBox};
+    mutable Vec3 m_vBoxKeySize{kfObjNoBox, kfObjNoBox, kfObjNoBox};
+    mutable ZEM::COBox m_xBoxAtZero;
     Mat4 m_xRenderTransform;
     std::vector<CClntHndl> m_vxChildren;
     mutable Vesk::CTechTree m_xTechTree;
