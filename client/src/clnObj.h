@@ -11,7 +11,6 @@
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -374,11 +373,11 @@ private:
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
     // GetRenderOBox's box turned at the origin and the rotation and local box
-    // it was made from (not a number at first, so the first use makes it).
-    static constexpr float kfObjNoBox = std::numeric_limits<float>::quiet_NaN();
-    mutable Quat m_xBoxKeyRot{kfObjNoBox, kfObjNoBox, kfObjNoBox, kfObjNoBox};
-    mutable Vec3 m_vBoxKeyOrigin{kfObjNoBox, kfObjNoBox, kfObjNoBox};
-    mutable Vec3 m_vBoxKeySize{kfObjNoBox, kfObjNoBox, kfObjNoBox};
+    // it was made from. At first the empty box of the identity: exactly what
+    // those defaults make, so every lookup gives what a fresh turn would.
+    mutable Quat m_xBoxKeyRot;
+    mutable Vec3 m_vBoxKeyOrigin;
+    mutable Vec3 m_vBoxKeySize;
     mutable ZEM::COBox m_xBoxAtZero;
     Mat4 m_xRenderTransform;
     std::vector<CClntHndl> m_vxChildren;

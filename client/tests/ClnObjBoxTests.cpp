@@ -187,7 +187,6 @@ TEST(ObjBoxes, TheRenderBoxFollowsANewLocalBoxUnderTheSameRotationAndEqualsTheTu
 {
     BoxBench xBench;
     BoxObj* pxObj = xBench.Add("BLDG", Vec3(1000, -2000, 35));
-    pxObj->SetRot(0.2f, -0.4f, 0.1f, 0.8888194f);
     const auto xExpectSame = [&](const char* p_pkWhat) {
         const ZEM::COBox xWant = pxObj->GetOBox();
         const ZEM::COBox xGot = pxObj->GetRenderOBox();
@@ -200,6 +199,11 @@ TEST(ObjBoxes, TheRenderBoxFollowsANewLocalBoxUnderTheSameRotationAndEqualsTheTu
             EXPECT_EQ(xGot.m_avEdge[i].z, xWant.m_avEdge[i].z) << p_pkWhat << " edge " << i;
         }
     };
+    // Unbound, unturned: the first lookup meets the cache's starting entry.
+    pxObj->SetGraphicSetEntry(5, 5);
+    xExpectSame("unbound at first");
+    pxObj->SetGraphicSetEntry(0, 0);
+    pxObj->SetRot(0.2f, -0.4f, 0.1f, 0.8888194f);
     xExpectSame("bound");
     // Unbound: the local box becomes empty, the rotation stays.
     pxObj->SetGraphicSetEntry(5, 5);
