@@ -24,6 +24,7 @@ class IObjServices;
 struct TObjDrawCall;
 struct TObjFrameValues;
 struct TObjPrepareArgs;
+struct TObjRenderState;
 struct TObjUpdateNotes;
 }  // namespace cln
 
@@ -398,8 +399,10 @@ private:
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
     Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
     void PrepareOverlays(cln::IObjRenderEnv& p_rxEnv);
+    // Sets the renderer's state and the same in the draw call's.
     void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
-                            const cln::TObjFrameValues& p_krFrame);
+                            const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState);
+    // p_rxCall carries the renderer's current state.
     void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
                      cln::IObjRenderEnv& p_rxEnv, bool p_bReflectionClip);
     void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);

@@ -255,7 +255,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
     PrepareOverlays(rxEnv);
     p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
-    PrepareRenderState(p_rxRenderer, *pkDesc, krFrame);
+    PrepareRenderState(p_rxRenderer, *pkDesc, krFrame, xCall.m_xState);
     xCall.m_pkDesc = pkDesc;
     xCall.m_iGfxID = m_iGfxID;
     PrepareDraw(p_rxRenderer, xCall, *pkDesc, rxEnv, krFrame.m_bReflectionClip);
@@ -276,27 +276,37 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
 }
 
 void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
-                              const cln::TObjFrameValues& p_krFrame)
+                              const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState)
 {
-    cln::TObjRenderState& rxState = p_rxRenderer.State();
     const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
     const bool bShowVolumes = p_krFrame.m_bShowSelectionVolumes;
     const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
+    uint32_t dwMask0 = 0;
+    uint32_t dwMask1 = 0;
     if (pkInst != nullptr && pkInst->m_bBuildBlend) {
-        rxState.m_dwMask0 = pkInst->m_adwBlendMasks[0];
-        rxState.m_dwMask1 = pkInst->m_adwBlendMasks[1];
+        dwMask0 = pkInst->m_adwBlendMasks[0];
+        dwMask1 = pkInst->m_adwBlendMasks[1];
         if (!bWall) {
-            rxState.m_dwMask1 |= kdwObjPrepPrecise | (bShowVolumes ? 0 : kdwObjPrepNoSelVolumes);
+            dwMask1 |= kdwObjPrepPrecise | (bShowVolumes ? 0 : kdwObjPrepNoSelVolumes);
         }
     } else {
-        rxState.m_dwMask0 = pkInst != nullptr ? pkInst->m_adwStateMasks[0] : 0;
-        rxState.m_dwMask1 = pkInst != nullptr ? pkInst->m_adwStateMasks[1] : 0;
+        dwMask0 = pkInst != nullptr ? pkInst->m_adwStateMasks[0] : 0;
+        dwMask1 = pkInst != nullptr ? pkInst->m_adwStateMasks[1] : 0;
         if (!bWall && !bShowVolumes) {
-            rxState.m_dwMask1 |= kdwObjPrepNoSelVolumes;
+            dwMask1 |= kdwObjPrepNoSelVolumes;
         }
     }
     const bool bOwned = m_iOwner >= 0 && m_iOwner < kiPlayers;
-    rxState.m_iColorEntry = p_krFrame.m_bEditor || !bOwned ? m_iOwner : p_krFrame.m_aiColorSlots[m_iOwner];
-    rxState.m_bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
-    rxState.m_bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
+    const int32_t iColor = p_krFrame.m_bEditor || !bOwned ? m_iOwner : p_krFrame.m_aiColorSlots[m_iOwner];
+    const bool bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
+    const bool bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
+    // Both records written from the values, field by field: a record copied
+    // right after its fields were stored one by one stalls the processor.
+    for (cln::TObjRenderState* pxState : {&p_rxRenderer.State(), &po_rxCallState}) {
+        pxState->m_dwMask0 = dwMask0;
+        pxState->m_dwMask1 = dwMask1;
+        pxState->m_iColorEntry = iColor;
+        pxState->m_bSwitchA = bSwitchA;
+        pxState->m_bSwitchB = bSwitchB;
+    }
 }

@@ -160,6 +160,33 @@ TEST(ObjPrepare, TheDrawnTurnIsTheOwnRotationTimesTheAdditionalOneHeldOrBlended)
     }
 }
 
+TEST(ObjPrepare, EachDrawCallCarriesTheRenderStateTheRendererHoldsAtTheDraw)
+{
+    struct TCase
+    {
+        int32_t m_iOwner;
+        uint32_t m_dwFlags;
+    };
+    // Owned and not, shading bits off, on and both: every field differs
+    // from the object before.
+    const TCase axCases[] = {{2, 0x2000000}, {-1, 0x4000000}, {5, 0}, {-1, 0x6000000}};
+    RenderBench xBench;
+    for (const TCase& krCase : axCases) {
+        RenderObj* pxObj = xBench.Add("BLDG", Vec3(5, 0, 0));
+        pxObj->SetOwner(krCase.m_iOwner);
+        pxObj->SetFlagsRaw(krCase.m_dwFlags);
+        ASSERT_TRUE(xBench.Prepare(*pxObj));
+    }
+    ASSERT_EQ(xBench.m_xRenderer.m_vxDrawn.size(), std::size(axCases));
+    for (const Drawn& krDrawn : xBench.m_xRenderer.m_vxDrawn) {
+        EXPECT_EQ(krDrawn.m_xCallState.m_dwMask0, krDrawn.m_xState.m_dwMask0);
+        EXPECT_EQ(krDrawn.m_xCallState.m_dwMask1, krDrawn.m_xState.m_dwMask1);
+        EXPECT_EQ(krDrawn.m_xCallState.m_iColorEntry, krDrawn.m_xState.m_iColorEntry);
+        EXPECT_EQ(krDrawn.m_xCallState.m_bSwitchA, krDrawn.m_xState.m_bSwitchA);
+        EXPECT_EQ(krDrawn.m_xCallState.m_bSwitchB, krDrawn.m_xState.m_bSwitchB);
+    }
+}
+
 TEST(ObjPrepare, AdditionalRotationBlendsToItsTargetAndAZeroDurationEndsAtOnce)
 {
     for (const float fDuration : {2.0f, 0.0f, -1.0f, NAN, INFINITY}) {
