@@ -182,10 +182,10 @@ public:
     // ---- boxes (clnObjBoxes.cpp) ----
     // The bound description's own box; false without description.
     bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
-    // GetOBox from a box turned in place, made again only when the rotation
-    // or the local box changed: the frame render's view, reflection and
-    // inside tests. Equal to GetOBox.
-    ZEM::COBox GetRenderOBox() const;
+    // GetOBox kept in the object, made again only when the rotation, the
+    // position or the local box changed: the frame render's view, reflection
+    // and inside tests read it in place. Valid until the next call.
+    const ZEM::COBox& GetRenderOBox() const;
     // Hints the processor to fetch what the frame render reads of the
     // object: the base's head (type, flags, position, rotations), the block
     // of render fields and the transform it writes.
@@ -197,7 +197,7 @@ public:
         __builtin_prefetch(&m_vLocalBoxSize);
         __builtin_prefetch(&m_dwFrameStamp);
         __builtin_prefetch(&m_xBoxKeyRot);
-        __builtin_prefetch(&m_xBoxAtZero);
+        __builtin_prefetch(&m_xRenderBox);
         __builtin_prefetch(&m_xRenderTransform, 1);
     }
     // What the listing reads: the base's head (type, visibility, position),
@@ -373,13 +373,14 @@ private:
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
-    // GetRenderOBox's box turned at the origin and the rotation and local box
-    // it was made from. At first the empty box of the identity: exactly what
-    // those defaults make, so every lookup gives what a fresh turn would.
+    // GetRenderOBox's box and the rotation, position and local box it was
+    // made from. At first the empty box of the identity at the origin:
+    // exactly what those defaults make, so every lookup gives GetOBox.
     mutable Quat m_xBoxKeyRot;
+    mutable Vec3 m_vBoxKeyPos;
     mutable Vec3 m_vBoxKeyOrigin;
     mutable Vec3 m_vBoxKeySize;
-    mutable ZEM::COBox m_xBoxAtZero;
+    mutable ZEM::COBox m_xRenderBox;
     Mat4 m_xRenderTransform;
     std::vector<CClntHndl> m_vxChildren;
     mutable Vesk::CTechTree m_xTechTree;

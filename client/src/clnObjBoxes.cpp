@@ -29,24 +29,23 @@ ZEM::COBox CObj::GetOBox() const
     return ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, GetRot(), GetPos());
 }
 
-ZEM::COBox CObj::GetRenderOBox() const
+const ZEM::COBox& CObj::GetRenderOBox() const
 {
     // Compared bit for bit: the box is a function of these bits alone, and
     // word compares are cheaper than float ones.
     const Quat& krxRot = GetRot();
+    const Vec3& krvPos = GetPos();
     if (std::memcmp(&m_xBoxKeyRot, &krxRot, sizeof(Quat)) != 0 ||
+        std::memcmp(&m_vBoxKeyPos, &krvPos, sizeof(Vec3)) != 0 ||
         std::memcmp(&m_vBoxKeyOrigin, &m_vLocalBoxOrigin, sizeof(Vec3)) != 0 ||
         std::memcmp(&m_vBoxKeySize, &m_vLocalBoxSize, sizeof(Vec3)) != 0) {
-        m_xBoxAtZero = ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, krxRot, Vec3(0.0f, 0.0f, 0.0f));
+        m_xRenderBox = ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, krxRot, krvPos);
         m_xBoxKeyRot = krxRot;
+        m_vBoxKeyPos = krvPos;
         m_vBoxKeyOrigin = m_vLocalBoxOrigin;
         m_vBoxKeySize = m_vLocalBoxSize;
     }
-    // The same sums as GetOBox: the turned origin plus the position.
-    ZEM::COBox xBox = m_xBoxAtZero;
-    const Vec3 vPos = GetPos();
-    xBox.m_vOrigin = Vec3(xBox.m_vOrigin.x + vPos.x, xBox.m_vOrigin.y + vPos.y, xBox.m_vOrigin.z + vPos.z);
-    return xBox;
+    return m_xRenderBox;
 }
 
 bool CObj::GetGfxBox(ZEM::CAABox& po_rxBox) const
