@@ -11,7 +11,6 @@
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -25,6 +24,7 @@ class IObjServices;
 struct TObjDrawCall;
 struct TObjFrameValues;
 struct TObjPrepareArgs;
+struct TObjRenderState;
 struct TObjUpdateNotes;
 }  // namespace cln
 
@@ -182,10 +182,10 @@ public:
     // ---- boxes (clnObjBoxes.cpp) ----
     // The bound description's own box; false without description.
     bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
-    // GetOBox from the rotation's turned axes, made again only when the
-    // rotation changed: the frame render's view, reflection and inside
-    // tests. Equal to GetOBox up to float rounding.
-    ZEM::COBox GetRenderOBox() const;
+    // GetOBox kept in the object, made again only when the rotation, the
+    // position or the local box changed: the frame render's view, reflection
+    // and inside tests read it in place. Valid until the next call.
+    const ZEM::COBox& GetRenderOBox() const;
     // Hints the processor to fetch what the frame render reads of the
     // object: the base's head (type, flags, position, rotations), the block
     // of render fields and the transform it writes.
@@ -196,7 +196,8 @@ public:
         __builtin_prefetch(pkThis + 64);
         __builtin_prefetch(&m_vLocalBoxSize);
         __builtin_prefetch(&m_dwFrameStamp);
-        __builtin_prefetch(&m_avBoxAxes);
+        __builtin_prefetch(&m_xBoxKeyRot);
+        __builtin_prefetch(&m_xRenderBox);
         __builtin_prefetch(&m_xRenderTransform, 1);
     }
     // What the listing reads: the base's head (type, visibility, position),
@@ -372,11 +373,14 @@ private:
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
-    // The turned unit axes of GetRenderOBox and the rotation they were made
-    // from (not a number at first, so the first use makes them).
-    static constexpr float kfObjNoAxes = std::numeric_limits<float>::quiet_NaN();
-    mutable Quat m_xBoxAxesRot{kfObjNoAxes, kfObjNoAxes, kfObjNoAxes, kfObjNoAxes};
-    mutable Vec3 m_avBoxAxes[3];
+    // GetRenderOBox's box and the rotation, position and local box it was
+    // made from. At first the empty box of the identity at the origin:
+    // exactly what those defaults make, so every lookup gives GetOBox.
+    mutable Quat m_xBoxKeyRot;
+    mutable Vec3 m_vBoxKeyPos;
+    mutable Vec3 m_vBoxKeyOrigin;
+    mutable Vec3 m_vBoxKeySize;
+    mutable ZEM::COBox m_xRenderBox;
     Mat4 m_xRenderTransform;
     std::vector<CClntHndl> m_vxChildren;
     mutable Vesk::CTechTree m_xTechTree;
@@ -396,8 +400,10 @@ private:
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
     Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
     void PrepareOverlays(cln::IObjRenderEnv& p_rxEnv);
+    // Sets the renderer's state and the same in the draw call's.
     void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
-                            const cln::TObjFrameValues& p_krFrame);
+                            const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState);
+    // p_rxCall carries the renderer's current state.
     void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
                      cln::IObjRenderEnv& p_rxEnv, bool p_bReflectionClip);
     void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);

@@ -6,6 +6,8 @@
 #include "clnObjSupport.h"
 #include "yem/yFourCC.h"
 
+#include <cstring>
+
 namespace {
 
 // The box from origin o and size s in object space, placed in the world.
@@ -27,30 +29,23 @@ ZEM::COBox CObj::GetOBox() const
     return ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, GetRot(), GetPos());
 }
 
-ZEM::COBox CObj::GetRenderOBox() const
+const ZEM::COBox& CObj::GetRenderOBox() const
 {
+    // Compared bit for bit: the box is a function of these bits alone, and
+    // word compares are cheaper than float ones.
     const Quat& krxRot = GetRot();
-    const Quat& krxKey = m_xBoxAxesRot;
-    if (!(krxKey.x == krxRot.x && krxKey.y == krxRot.y && krxKey.z == krxRot.z && krxKey.w == krxRot.w)) {
-        m_avBoxAxes[0] = cln::ObjQuatTurn(krxRot, Vec3(1.0f, 0.0f, 0.0f));
-        m_avBoxAxes[1] = cln::ObjQuatTurn(krxRot, Vec3(0.0f, 1.0f, 0.0f));
-        m_avBoxAxes[2] = cln::ObjQuatTurn(krxRot, Vec3(0.0f, 0.0f, 1.0f));
-        m_xBoxAxesRot = krxRot;
+    const Vec3& krvPos = GetPos();
+    if (std::memcmp(&m_xBoxKeyRot, &krxRot, sizeof(Quat)) != 0 ||
+        std::memcmp(&m_vBoxKeyPos, &krvPos, sizeof(Vec3)) != 0 ||
+        std::memcmp(&m_vBoxKeyOrigin, &m_vLocalBoxOrigin, sizeof(Vec3)) != 0 ||
+        std::memcmp(&m_vBoxKeySize, &m_vLocalBoxSize, sizeof(Vec3)) != 0) {
+        m_xRenderBox = ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, krxRot, krvPos);
+        m_xBoxKeyRot = krxRot;
+        m_vBoxKeyPos = krvPos;
+        m_vBoxKeyOrigin = m_vLocalBoxOrigin;
+        m_vBoxKeySize = m_vLocalBoxSize;
     }
-    const Vec3& krvX = m_avBoxAxes[0];
-    const Vec3& krvY = m_avBoxAxes[1];
-    const Vec3& krvZ = m_avBoxAxes[2];
-    const Vec3& krvO = m_vLocalBoxOrigin;
-    const Vec3& krvS = m_vLocalBoxSize;
-    const Vec3 vPos = GetPos();
-    ZEM::COBox xBox;
-    xBox.m_vOrigin = Vec3(vPos.x + krvX.x * krvO.x + krvY.x * krvO.y + krvZ.x * krvO.z,
-                          vPos.y + krvX.y * krvO.x + krvY.y * krvO.y + krvZ.y * krvO.z,
-                          vPos.z + krvX.z * krvO.x + krvY.z * krvO.y + krvZ.z * krvO.z);
-    xBox.m_avEdge[0] = Vec3(krvX.x * krvS.x, krvX.y * krvS.x, krvX.z * krvS.x);
-    xBox.m_avEdge[1] = Vec3(krvY.x * krvS.y, krvY.y * krvS.y, krvY.z * krvS.y);
-    xBox.m_avEdge[2] = Vec3(krvZ.x * krvS.z, krvZ.y * krvS.z, krvZ.z * krvS.z);
-    return xBox;
+    return m_xRenderBox;
 }
 
 bool CObj::GetGfxBox(ZEM::CAABox& po_rxBox) const

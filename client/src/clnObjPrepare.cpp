@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using Vesk::operator+;
 using Vesk::operator-;
@@ -30,9 +31,9 @@ constexpr uint32_t kdwObjPrepIcons = 0x80000 | 0x100000;
 
 // The switch of the type, or null for a type without one ("FRUI" and the
 // rest are always drawn).
-const bool* ObjPrepTypeSwitch(uint32_t p_dwType)
+const bool* ObjPrepTypeSwitch(const Vesk::CRenderSwitches& p_krSwitches, uint32_t p_dwType)
 {
-    bool(&rabKinds)[10] = Vesk::RenderSwitches().m_abRenderKinds;
+    const bool(&rabKinds)[10] = p_krSwitches.m_abRenderKinds;
     switch (p_dwType) {
     case cln::RenderTypeCode("ANML"):
         return &rabKinds[0];
@@ -66,12 +67,13 @@ bool ObjPrepIsEditor()
     return pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
 }
 
-// Rows 0..2 the turned axes times the scale, row 3 the position.
-Mat4 ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos)
+// Rows 0..2 the turned axes times the scale, row 3 the position; every
+// entry written, so the object's own matrix is filled in place.
+void ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos, Mat4& po_rxM)
 {
     // Row i is axis i turned by the unit rotation.
     const float fS = 2.0f * p_fScale;
-    Mat4 xM;
+    Mat4& xM = po_rxM;
     xM.At(0, 0) = p_fScale - fS * (q.y * q.y + q.z * q.z);
     xM.At(0, 1) = fS * (q.x * q.y + q.w * q.z);
     xM.At(0, 2) = fS * (q.x * q.z - q.w * q.y);
@@ -85,7 +87,18 @@ Mat4 ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos)
     xM.At(3, 1) = p_krvPos.y;
     xM.At(3, 2) = p_krvPos.z;
     xM.At(3, 3) = 1.0f;
-    return xM;
+    xM.At(0, 3) = 0.0f;
+    xM.At(1, 3) = 0.0f;
+    xM.At(2, 3) = 0.0f;
+}
+
+// The identity bit for bit (no -0, no NaN): two word compares instead of
+// eight float ones.
+bool ObjPrepIsIdentity(const Quat& p_krxRot)
+{
+    uint32_t adwBits[4];
+    std::memcpy(adwBits, &p_krxRot, sizeof(adwBits));
+    return (adwBits[0] | adwBits[1] | adwBits[2]) == 0 && adwBits[3] == 0x3F800000u;
 }
 
 const cln::IObjDesc* ObjPrepLoadedDesc(const cln::IObjDescSource* pkDescs, int32_t p_iGfxID)
@@ -113,7 +126,7 @@ bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPre
     if (!(po_rbDynamic ? krSwitches.m_bRenderDynamicMesh : krSwitches.m_bRenderStaticMesh)) {
         return false;
     }
-    const bool* pkTypeSwitch = ObjPrepTypeSwitch(m_dwType);
+    const bool* pkTypeSwitch = ObjPrepTypeSwitch(krSwitches, m_dwType);
     if (pkTypeSwitch != nullptr && !*pkTypeSwitch) {
         return false;
     }
@@ -187,7 +200,10 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     if ((m_dwFlags & kdwObjPrepFloating) != 0 && rxEnv.GetSeaLevel(fSea) && fSea >= vPos.z) {
         vPos.z = rxEnv.GetWaveSeaLevel(vPos.x, vPos.y, p_krArgs.m_fTime);
     }
-    const Quat xRot = PrepareRotation(vPos, p_krArgs.m_fTime);
+    // Most objects have neither a look-at point nor an additional rotation.
+    const bool bPlainTurn = m_vLookAtPos.x == 0.0f && m_vLookAtPos.y == 0.0f && m_vLookAtPos.z == 0.0f &&
+                            ObjPrepIsIdentity(m_qAddRot) && ObjPrepIsIdentity(m_qAddRotDest);
+    const Quat xRot = bPlainTurn ? m_qRot : PrepareRotation(vPos, p_krArgs.m_fTime);
     float fScale = 1.0f;
     if (m_dwType == cln::RenderTypeCode("BLDG")) {
         fScale = krFrame.m_fBuildingScale;
@@ -197,7 +213,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     if (m_fScale != 1.0f) {
         fScale *= m_fScale;
     }
-    m_xRenderTransform = ObjPrepTransform(xRot, fScale, vPos);
+    ObjPrepTransform(xRot, fScale, vPos, m_xRenderTransform);
     p_rxRenderer.State().m_dwMask0 = 0;
     p_rxRenderer.State().m_dwMask1 = 0;
     if ((m_dwFlags & kdwObjPrepRebind) != 0) {
@@ -239,7 +255,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
     PrepareOverlays(rxEnv);
     p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
-    PrepareRenderState(p_rxRenderer, *pkDesc, krFrame);
+    PrepareRenderState(p_rxRenderer, *pkDesc, krFrame, xCall.m_xState);
     xCall.m_pkDesc = pkDesc;
     xCall.m_iGfxID = m_iGfxID;
     PrepareDraw(p_rxRenderer, xCall, *pkDesc, rxEnv, krFrame.m_bReflectionClip);
@@ -260,27 +276,37 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
 }
 
 void CObj::PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
-                              const cln::TObjFrameValues& p_krFrame)
+                              const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState)
 {
-    cln::TObjRenderState& rxState = p_rxRenderer.State();
     const bool bWall = p_krDesc.GetKindCode() == cln::RenderTypeCode("Wall");
     const bool bShowVolumes = p_krFrame.m_bShowSelectionVolumes;
     const cln::CObjGfxInstance* pkInst = m_pxGfxInstance.get();
+    uint32_t dwMask0 = 0;
+    uint32_t dwMask1 = 0;
     if (pkInst != nullptr && pkInst->m_bBuildBlend) {
-        rxState.m_dwMask0 = pkInst->m_adwBlendMasks[0];
-        rxState.m_dwMask1 = pkInst->m_adwBlendMasks[1];
+        dwMask0 = pkInst->m_adwBlendMasks[0];
+        dwMask1 = pkInst->m_adwBlendMasks[1];
         if (!bWall) {
-            rxState.m_dwMask1 |= kdwObjPrepPrecise | (bShowVolumes ? 0 : kdwObjPrepNoSelVolumes);
+            dwMask1 |= kdwObjPrepPrecise | (bShowVolumes ? 0 : kdwObjPrepNoSelVolumes);
         }
     } else {
-        rxState.m_dwMask0 = pkInst != nullptr ? pkInst->m_adwStateMasks[0] : 0;
-        rxState.m_dwMask1 = pkInst != nullptr ? pkInst->m_adwStateMasks[1] : 0;
+        dwMask0 = pkInst != nullptr ? pkInst->m_adwStateMasks[0] : 0;
+        dwMask1 = pkInst != nullptr ? pkInst->m_adwStateMasks[1] : 0;
         if (!bWall && !bShowVolumes) {
-            rxState.m_dwMask1 |= kdwObjPrepNoSelVolumes;
+            dwMask1 |= kdwObjPrepNoSelVolumes;
         }
     }
     const bool bOwned = m_iOwner >= 0 && m_iOwner < kiPlayers;
-    rxState.m_iColorEntry = p_krFrame.m_bEditor || !bOwned ? m_iOwner : p_krFrame.m_aiColorSlots[m_iOwner];
-    rxState.m_bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
-    rxState.m_bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
+    const int32_t iColor = p_krFrame.m_bEditor || !bOwned ? m_iOwner : p_krFrame.m_aiColorSlots[m_iOwner];
+    const bool bSwitchA = (m_dwFlags & kdwObjPrepShadeOff) == 0;
+    const bool bSwitchB = (m_dwFlags & kdwObjPrepShadeOn) != 0;
+    // Both records written from the values, field by field: a record copied
+    // right after its fields were stored one by one stalls the processor.
+    for (cln::TObjRenderState* pxState : {&p_rxRenderer.State(), &po_rxCallState}) {
+        pxState->m_dwMask0 = dwMask0;
+        pxState->m_dwMask1 = dwMask1;
+        pxState->m_iColorEntry = iColor;
+        pxState->m_bSwitchA = bSwitchA;
+        pxState->m_bSwitchB = bSwitchB;
+    }
 }

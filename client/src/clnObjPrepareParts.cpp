@@ -125,16 +125,19 @@ void CObj::PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxC
                                                           static_cast<int32_t>(std::lround(vPos.y / 32.0f)), fMin) &&
                                 fMin < 20.0f;
     }
+    if (!bShadedChild) {
+        p_rxRenderer.RenderComponent(p_rxCall);
+        p_rxCall.m_bWaterClip = false;
+        return;
+    }
     cln::TObjRenderState& rxState = p_rxRenderer.State();
-    const cln::TObjRenderState xSaved = rxState;
-    if (bShadedChild) {
-        if (p_krDesc.GetKindCode() != cln::RenderTypeCode("Wall")) {
-            rxState.m_dwMask1 |= kdwObjPartsNoSelVolumes;
-        }
-        if (p_krDesc.HasComponentFlag(kdwObjPartsComponentFlag)) {
-            rxState.m_dwMask0 |= kdwObjPartsComponentFlag;
-            rxState.m_dwMask1 = (rxState.m_dwMask1 & ~kdwObjPartsPrecise) | kdwObjPartsNoSelVolumes;
-        }
+    const cln::TObjRenderState xSaved = p_rxCall.m_xState;
+    if (p_krDesc.GetKindCode() != cln::RenderTypeCode("Wall")) {
+        rxState.m_dwMask1 |= kdwObjPartsNoSelVolumes;
+    }
+    if (p_krDesc.HasComponentFlag(kdwObjPartsComponentFlag)) {
+        rxState.m_dwMask0 |= kdwObjPartsComponentFlag;
+        rxState.m_dwMask1 = (rxState.m_dwMask1 & ~kdwObjPartsPrecise) | kdwObjPartsNoSelVolumes;
     }
     p_rxCall.m_xState = rxState;
     p_rxRenderer.RenderComponent(p_rxCall);

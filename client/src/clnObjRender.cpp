@@ -179,16 +179,19 @@ void CObjMgr::CollectCandidates(std::vector<CObj*>& po_rvpxCandidates)
     }
     m_vxBlockBoxes.clear();
     m_rxServices.GetShownBlockBoxes(m_vxBlockBoxes);
+    // The first entry stays: a list emptied to nothing frees its block, and
+    // the heap is slow under Wine, so it is only cut back to that entry.
     ZEM::CPosGridList xFound;
+    xFound.NewEntry();
     for (Vesk::CAABox xBox : m_vxBlockBoxes) {
         // Shortened so that an object on an edge shared by two blocks is
         // found in one of them only.
         xBox.m_vSize.x -= 0.1f;
         xBox.m_vSize.y -= 0.1f;
-        xFound.Clear();
+        xFound.RemoveLastEntries(xFound.NumEntries() - 1);
         m_xGrid.QueryBox(xBox, xFound);
-        for (void* pFound : xFound) {
-            CObj* pxObj = static_cast<CObj*>(pFound);
+        for (int32_t i = 1; i < xFound.NumEntries(); ++i) {
+            CObj* pxObj = static_cast<CObj*>(xFound[i]);
             if (!pxObj->HasState(kdwObjRenderWalkMark) && xBox.Contains2D(pxObj->GetPos())) {
                 pxObj->SetState(kdwObjRenderWalkMark, true);
                 po_rvpxCandidates.push_back(pxObj);

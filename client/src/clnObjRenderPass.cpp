@@ -178,7 +178,10 @@ void CObjMgr::RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_
     }
     const bool bDrawn = m_pxObjRenderer != nullptr && rxObj.PrepareRender(*m_pxObjRenderer, xArgs);
     if (bDrawn) {
-        AddSimpleShadow(rxObj, dwBits);
+        // Without simple shadows or a shadow map no object joins the list.
+        if (m_xSettings.m_bSimpleShadows || m_xShadow.m_bEnable) {
+            AddSimpleShadow(rxObj, dwBits);
+        }
         rxObj.SetLastLod(p_krEntry.m_iLod);
     }
     if (m_xSettings.m_bNoCulling) {

@@ -76,6 +76,12 @@ public:
         m_axGroupedChildren[p_iSlot].m_byAux = 1;
         m_byGroupFlags |= 2;
     }
+    // As a binding writes them.
+    void SetLocalBoxRaw(const Vec3& p_krvOrigin, const Vec3& p_krvSize)
+    {
+        m_vLocalBoxOrigin = p_krvOrigin;
+        m_vLocalBoxSize = p_krvSize;
+    }
 };
 
 struct BoxBench
@@ -175,6 +181,42 @@ TEST(ObjBoxes, TheRenderBoxFromCachedAxesMatchesTheTurnedBoxAndFollowsEachRotati
     xQuarter.SetRotationZ(1.5707964f);
     pxObj->Rotate(xQuarter);
     ExpectVec(pxObj->GetRenderOBox().m_avEdge[0], pxObj->GetOBox().m_avEdge[0]);
+}
+
+TEST(ObjBoxes, TheRenderBoxFollowsANewLocalBoxUnderTheSameRotationAndEqualsTheTurnedBoxExactly)
+{
+    BoxBench xBench;
+    BoxObj* pxObj = xBench.Add("BLDG", Vec3(1000, -2000, 35));
+    const auto xExpectSame = [&](const char* p_pkWhat) {
+        const ZEM::COBox xWant = pxObj->GetOBox();
+        const ZEM::COBox xGot = pxObj->GetRenderOBox();
+        EXPECT_EQ(xGot.m_vOrigin.x, xWant.m_vOrigin.x) << p_pkWhat;
+        EXPECT_EQ(xGot.m_vOrigin.y, xWant.m_vOrigin.y) << p_pkWhat;
+        EXPECT_EQ(xGot.m_vOrigin.z, xWant.m_vOrigin.z) << p_pkWhat;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(xGot.m_avEdge[i].x, xWant.m_avEdge[i].x) << p_pkWhat << " edge " << i;
+            EXPECT_EQ(xGot.m_avEdge[i].y, xWant.m_avEdge[i].y) << p_pkWhat << " edge " << i;
+            EXPECT_EQ(xGot.m_avEdge[i].z, xWant.m_avEdge[i].z) << p_pkWhat << " edge " << i;
+        }
+    };
+    // Unbound, unturned: the first lookup meets the cache's starting entry.
+    pxObj->SetGraphicSetEntry(5, 5);
+    xExpectSame("unbound at first");
+    pxObj->SetGraphicSetEntry(0, 0);
+    pxObj->SetRot(0.2f, -0.4f, 0.1f, 0.8888194f);
+    xExpectSame("bound");
+    // Unbound: the local box becomes empty, the rotation stays.
+    pxObj->SetGraphicSetEntry(5, 5);
+    xExpectSame("unbound");
+    pxObj->SetGraphicSetEntry(0, 0);
+    xExpectSame("bound again");
+    // The box's size and origin written directly, one at a time.
+    pxObj->SetLocalBoxRaw(Vec3(-1, -1, 0), Vec3(8, 1, 3));
+    xExpectSame("new size");
+    pxObj->SetLocalBoxRaw(Vec3(2, -3, 0.5f), Vec3(8, 1, 3));
+    xExpectSame("new origin");
+    pxObj->SetPos(-500, 250, 8);
+    xExpectSame("moved");
 }
 
 TEST(ObjBoxes, TheGroupBoxTakesInTheChildrenButNotCharactersNorWithTheSwitchTheInvisible)

@@ -126,6 +126,67 @@ TEST(ObjPrepare, LookAtTurnsTheAdditionalRotationAndItsOwnPositionGivesNoTurn)
     EXPECT_NEAR(std::fabs(TurnBetween(Quat(), pxObj->GetAdditionalRot())), kfPi / 2, 1e-4f);
 }
 
+TEST(ObjPrepare, TheDrawnTurnIsTheOwnRotationTimesTheAdditionalOneHeldOrBlended)
+{
+    struct TCase
+    {
+        Quat m_xAdd;
+        Quat m_xDest;
+        float m_fDrawn;
+        const char* m_pkWhat;
+    };
+    const TCase axCases[] = {
+        {Quat(), Quat(), 0.5f, "none"},
+        {TurnZ(1.0f), TurnZ(1.0f), 1.5f, "held at its target"},
+        {Quat(-0.0f, 0.0f, -0.0f, 1.0f), Quat(0.0f, -0.0f, 0.0f, 1.0f), 0.5f, "none, written with -0"},
+        {Quat(), TurnZ(1.0f), 1.5f, "blended, ending at once"},
+    };
+    for (const TCase& krCase : axCases) {
+        RenderBench xBench;
+        RenderObj* pxObj = xBench.Add("CHTR", Vec3(5, 0, 0));
+        const Quat xOwn = TurnZ(0.5f);
+        pxObj->SetRot(xOwn.x, xOwn.y, xOwn.z, xOwn.w);
+        pxObj->SetAdditionalRot(krCase.m_xAdd);
+        pxObj->SetAdditionalRotDest(krCase.m_xDest, 0.0f);
+        // Twice: the second pass starts from the state the first left.
+        for (int32_t iPass = 0; iPass < 2; ++iPass) {
+            xBench.m_xRenderer.m_vxDrawn.clear();
+            ASSERT_TRUE(xBench.Prepare(*pxObj)) << krCase.m_pkWhat;
+            const Mat4& krM = xBench.m_xRenderer.Find(pxObj)->m_xTransform;
+            EXPECT_NEAR(std::atan2(krM.At(0, 1), krM.At(0, 0)), krCase.m_fDrawn, 1e-5f) << krCase.m_pkWhat;
+            EXPECT_FLOAT_EQ(krM.At(0, 3), 0.0f) << krCase.m_pkWhat;
+            EXPECT_FLOAT_EQ(krM.At(3, 3), 1.0f) << krCase.m_pkWhat;
+        }
+    }
+}
+
+TEST(ObjPrepare, EachDrawCallCarriesTheRenderStateTheRendererHoldsAtTheDraw)
+{
+    struct TCase
+    {
+        int32_t m_iOwner;
+        uint32_t m_dwFlags;
+    };
+    // Owned and not, shading bits off, on and both: every field differs
+    // from the object before.
+    const TCase axCases[] = {{2, 0x2000000}, {-1, 0x4000000}, {5, 0}, {-1, 0x6000000}};
+    RenderBench xBench;
+    for (const TCase& krCase : axCases) {
+        RenderObj* pxObj = xBench.Add("BLDG", Vec3(5, 0, 0));
+        pxObj->SetOwner(krCase.m_iOwner);
+        pxObj->SetFlagsRaw(krCase.m_dwFlags);
+        ASSERT_TRUE(xBench.Prepare(*pxObj));
+    }
+    ASSERT_EQ(xBench.m_xRenderer.m_vxDrawn.size(), std::size(axCases));
+    for (const Drawn& krDrawn : xBench.m_xRenderer.m_vxDrawn) {
+        EXPECT_EQ(krDrawn.m_xCallState.m_dwMask0, krDrawn.m_xState.m_dwMask0);
+        EXPECT_EQ(krDrawn.m_xCallState.m_dwMask1, krDrawn.m_xState.m_dwMask1);
+        EXPECT_EQ(krDrawn.m_xCallState.m_iColorEntry, krDrawn.m_xState.m_iColorEntry);
+        EXPECT_EQ(krDrawn.m_xCallState.m_bSwitchA, krDrawn.m_xState.m_bSwitchA);
+        EXPECT_EQ(krDrawn.m_xCallState.m_bSwitchB, krDrawn.m_xState.m_bSwitchB);
+    }
+}
+
 TEST(ObjPrepare, AdditionalRotationBlendsToItsTargetAndAZeroDurationEndsAtOnce)
 {
     for (const float fDuration : {2.0f, 0.0f, -1.0f, NAN, INFINITY}) {

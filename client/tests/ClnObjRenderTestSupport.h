@@ -97,6 +97,8 @@ struct Drawn
     int32_t m_iFrame;
     int32_t m_iRenderFlags;
     bool m_bNoCullingAtDraw;
+    // The state the draw call carries.
+    cln::TObjRenderState m_xCallState;
 };
 
 class RecRenderer : public cln::IObjRenderer
@@ -107,7 +109,7 @@ public:
     {
         m_vxDrawn.push_back({p_krCall.m_pxObj, p_krCall.m_iGfxID, p_krCall.m_iAttached, p_krCall.m_xTransform, m_xState,
                              p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags,
-                             p_krCall.m_pxObj->IsNoCulling()});
+                             p_krCall.m_pxObj->IsNoCulling(), p_krCall.m_xState});
     }
     void RenderObject(int32_t p_iGfxID, const Mat4&) override { m_viMarkers.push_back(p_iGfxID); }
     bool GetLinkPose(const CObj&, int32_t p_iLinkIndex, Mat4& po_rxPose) override
