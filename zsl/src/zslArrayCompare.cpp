@@ -70,6 +70,28 @@ bool Same(const YColor& p_krA, const YColor& p_krB)
     return p_krA == p_krB;
 }
 
+// Matrices are equal as their op_Equal says: the same bytes.
+template <class TMat>
+bool CmpSameMatrix(const TMat& p_krA, const TMat& p_krB)
+{
+    return std::memcmp(p_krA.m, p_krB.m, sizeof p_krA.m) == 0;
+}
+
+bool Same(const ZslMat2& p_krA, const ZslMat2& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
+bool Same(const ZslMat3& p_krA, const ZslMat3& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
+bool Same(const Mat4& p_krA, const Mat4& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
 const void* DataOf(const CClassInstance* p_pkInst)
 {
     return p_pkInst != nullptr ? p_pkInst->GetLiveData() : nullptr;
@@ -111,12 +133,13 @@ bool CmpValueEqual(const CCompareOp::COperand& p_krA, const CCompareOp::COperand
     return CmpValueOf<TInst>(p_krA, xA) && CmpValueOf<TInst>(p_krB, xB) ? Same(xA, xB) : DataOf(p_krA) == DataOf(p_krB);
 }
 
-// The value types whose equality the array applies itself although they
-// are above the matrices: the compiler names their op_Equal by its
-// signature id, which is no method row of theirs. They have no order.
+// The value types with an equality and no order. The compiler names their
+// op_Equal by its signature id, which is no method row of theirs: the
+// array applies their equality itself.
 bool CmpIsUnorderedValue(int32_t p_iType)
 {
-    return p_iType == kiTypeRect || p_iType == kiTypePoint || p_iType == kiTypeColor;
+    return (p_iType >= kiTypeMat2 && p_iType <= kiTypeMat4) || p_iType == kiTypeRect || p_iType == kiTypePoint ||
+           p_iType == kiTypeColor;
 }
 
 template <class TInst>
@@ -142,7 +165,7 @@ CCompareOp::CCompareOp(const CInstArray& p_krArray, CVMContext& p_rxContext, int
         m_eKind = kPlain;
     } else if (iType <= kiTypeVec4 || iType == kiTypeString || CmpIsUnorderedValue(iType)) {
         m_eKind = kBuiltin;
-    } else if (iType > kiTypeMat4 && p_iMethod >= 0) {
+    } else if (p_iMethod >= 0) {
         m_eKind = kMethod;
     }
 }
@@ -232,6 +255,12 @@ bool CCompareOp::BuiltinEqual(const COperand& p_krA, const COperand& p_krB) cons
         return CmpValueEqual<CInstVec3>(p_krA, p_krB);
     case kiTypeVec4:
         return CmpValueEqual<CInstVec4>(p_krA, p_krB);
+    case kiTypeMat2:
+        return CmpValueEqual<CInstMat2>(p_krA, p_krB);
+    case kiTypeMat3:
+        return CmpValueEqual<CInstMat3>(p_krA, p_krB);
+    case kiTypeMat4:
+        return CmpValueEqual<CInstMat4>(p_krA, p_krB);
     case kiTypeString:
         return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) == 0;
     case kiTypeRect:

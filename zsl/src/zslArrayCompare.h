@@ -1,8 +1,7 @@
 #pragma once
 // How an array compares its elements with each other or with a value: by
-// the built-in rules of the plain, vector, string, rect, point and colour
-// types, by the element type's own operator method, or by identity (the
-// data pointers).
+// the built-in rules of the plain and built-in value types, by the element
+// type's own operator method, or by identity (the data pointers).
 #include "zsl/zslVMStack.h"
 
 #include <cstdint>

@@ -110,11 +110,12 @@ TEST(ArrayBlock, ArchiveRoundTripKeepsValuesTakenByPointers)
     const std::string sRoot = xDir.Path().generic_string();
     CZslScriptPaths::SetRoots(sRoot.c_str(), nullptr, nullptr, sRoot.c_str());
     const std::string sName = "\"" + sRoot + "/a.arc\"";
-    const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(
-        kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
-            ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" + sName +
-            ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
-            "IPRINT(aiB[4]);"),
+    const SScriptRun xRun = RunScriptKeepingOn(
+        MainClassSource(kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
+                        ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" +
+                        sName +
+                        ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
+                        "IPRINT(aiB[4]);"),
         kiArrayBlockModules);
     EXPECT_EQ(xRun.m_sPrinted, "true \ntrue \n5 \n-1 \n14 \n");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
@@ -179,7 +180,8 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
             "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
         };
         for (const std::string& rsTake : asTake) {
-            const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
+            const SScriptRun xRun =
+                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
             EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
             EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
         }
@@ -255,37 +257,87 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
             "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
         };
         for (const std::string& rsTake : asTake) {
-            const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
+            const SScriptRun xRun =
+                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
             EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
             EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
         }
     }
 }
 
-// Rect, point and colour elements are equal as the type's op_Equal says:
-// every field. The values differ from their neighbours in one field each,
-// and v1 comes twice. Each script runs with no element taken and with all
-// taken, and must print the same.
-TEST(ArrayBlock, RectPointAndColourArraysFindAndCompareEveryField)
+// Matrix, rect, point and colour elements are equal as the type's op_Equal
+// says: every field. The values differ from their neighbours in one field
+// each, and v1 comes twice. Each script runs with no element taken and with
+// all taken, and must print the same.
+TEST(ArrayBlock, MatrixRectPointAndColourArraysFindAndCompareEveryField)
 {
     struct SCase
     {
         const char* m_pkElem;
+        // A value is set by m_pkSet + value + m_pkSetEnd.
+        const char* m_pkSet;
+        const char* m_pkSetEnd;
         const char* m_apkValues[5];
         const char* m_pkAbsent;
         const char* m_pkChanged;
         const char* m_pkLeft;
     };
     const SCase axCases[] = {
-        {"rect", {"0 0 10 20", "1 2 3 4", "1 2 3 5", "1 2 3 4", "0 2 3 4"}, "1 2 4 4", "0 3 3 4",
+        {"rect",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0 10 20", "1 2 3 4", "1 2 3 5", "1 2 3 4", "0 2 3 4"},
+         "1 2 4 4",
+         "0 3 3 4",
          "0 0 10 20|1 2 4 4|1 2 3 4|0 2 3 4|"},
-        {"point", {"0 0", "3 -4", "3 -5", "3 -4", "4 -4"}, "-3 -4", "4 4", "0 0|-3 -4|3 -4|4 -4|"},
-        {"color", {"0 0 0 255", "10 20 30 40", "10 20 30 41", "10 20 30 40", "10 20 31 40"}, "11 20 30 40",
-         "10 21 31 40", "0 0 0 255|11 20 30 40|10 20 30 40|10 20 31 40|"},
+        {"point",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0", "3 -4", "3 -5", "3 -4", "4 -4"},
+         "-3 -4",
+         "4 4",
+         "0 0|-3 -4|3 -4|4 -4|"},
+        {"color",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0 0 255", "10 20 30 40", "10 20 30 41", "10 20 30 40", "10 20 31 40"},
+         "11 20 30 40",
+         "10 21 31 40",
+         "0 0 0 255|11 20 30 40|10 20 30 40|10 20 31 40|"},
+        {"mat2",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "1, 0, 2.0"},
+         "1, 1, 2.0",
+         "1, 0, 5.0",
+         "     1      0\n     0      1\n|     1      0\n     0      2\n|     1      2\n     0      1\n|"
+         "     1      0\n     2      1\n|"},
+        {"mat3",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "2, 1, 2.0"},
+         "2, 2, 2.0",
+         "2, 0, 2.0",
+         "     1      0      0\n     0      1      0\n     0      0      1\n|"
+         "     1      0      0\n     0      1      0\n     0      0      2\n|"
+         "     1      2      0\n     0      1      0\n     0      0      1\n|"
+         "     1      0      0\n     0      1      0\n     0      2      1\n|"},
+        {"mat4",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "3, 0, 2.0"},
+         "3, 3, 2.0",
+         "3, 1, 2.0",
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      1\n|"
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      2\n|"
+         "     1      2      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      1\n|"
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     2      0      0      1\n|"},
     };
     for (const SCase& rkCase : axCases) {
         const std::string sElem = rkCase.m_pkElem;
-        const auto fnSet = [](const char* p_pkValue) { return std::string("xT.FromString(\"") + p_pkValue + "\"); "; };
+        const auto fnSet = [&rkCase](const char* p_pkValue) {
+            return std::string(rkCase.m_pkSet) + p_pkValue + rkCase.m_pkSetEnd;
+        };
         std::string sFill = "var array " + sElem + " aV; var int i; var " + sElem + " xT; ";
         for (const char* pkValue : rkCase.m_apkValues) {
             sFill += fnSet(pkValue) + "aV.AddEntry(xT); ";
@@ -295,11 +347,11 @@ TEST(ArrayBlock, RectPointAndColourArraysFindAndCompareEveryField)
             "IPRINT(aV.FindEntry(xT)); IPRINT(aV.Include(xT)); IPRINT(aV.Include(xT)); " +
             fnSet(rkCase.m_apkValues[2]) + "BPRINT(aV.Exclude(xT)); BPRINT(aV.Exclude(xT)); " +
             fnSet(rkCase.m_apkValues[1]) + "BPRINT(aV.RemEntry(xT)); IPRINT(aV.FindEntry(xT)); var array " + sElem +
-            " aB; aB = aV; BPRINT(aB == aV); BPRINT(aB != aV); aB[3].FromString(\"" + rkCase.m_pkChanged +
-            "\"); BPRINT(aB == aV); BPRINT(aB != aV); "
+            " aB; aB = aV; BPRINT(aB == aV); BPRINT(aB != aV); " + fnSet(rkCase.m_pkChanged) +
+            "aB[3] = xT; BPRINT(aB == aV); BPRINT(aB != aV); "
             "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); SPRINT(\"|\"); endfor";
-        const std::string sPrinted = std::string("1 \n-1 \n5 \n5 \ntrue \nfalse \ntrue \n2 \ntrue \nfalse \nfalse \ntrue \n") +
-                                     rkCase.m_pkLeft;
+        const std::string sPrinted =
+            std::string("1 \n-1 \n5 \n5 \ntrue \nfalse \ntrue \n2 \ntrue \nfalse \nfalse \ntrue \n") + rkCase.m_pkLeft;
         const std::string asTake[] = {
             "",
             "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
@@ -313,9 +365,9 @@ TEST(ArrayBlock, RectPointAndColourArraysFindAndCompareEveryField)
 }
 
 // They have no order: sorting and binary search are refused when compiling.
-TEST(ArrayBlock, RectPointAndColourArraysHaveNoOrder)
+TEST(ArrayBlock, MatrixRectPointAndColourArraysHaveNoOrder)
 {
-    for (const char* pkElem : {"rect", "point", "color"}) {
+    for (const char* pkElem : {"mat2", "mat3", "mat4", "rect", "point", "color"}) {
         for (const char* pkCall : {"aV.QSort();", "IPRINT(aV.BinarySearch(xT));", "IPRINT(aV.BinaryInsert(xT));"}) {
             const std::string sBody =
                 std::string("var array ") + pkElem + " aV; var " + pkElem + " xT; aV.AddEntry(xT); " + pkCall;
