@@ -54,6 +54,44 @@ bool Same(const Vec4& p_krA, const Vec4& p_krB)
     return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z && p_krA.w == p_krB.w;
 }
 
+// Rect, point and colour are equal as their op_Equal says: every field.
+bool Same(const YRct& p_krA, const YRct& p_krB)
+{
+    return p_krA == p_krB;
+}
+
+bool Same(const YPnt& p_krA, const YPnt& p_krB)
+{
+    return p_krA.x == p_krB.x && p_krA.y == p_krB.y;
+}
+
+bool Same(const YColor& p_krA, const YColor& p_krB)
+{
+    return p_krA == p_krB;
+}
+
+// Matrices are equal as their op_Equal says: the same bytes.
+template <class TMat>
+bool CmpSameMatrix(const TMat& p_krA, const TMat& p_krB)
+{
+    return std::memcmp(p_krA.m, p_krB.m, sizeof p_krA.m) == 0;
+}
+
+bool Same(const ZslMat2& p_krA, const ZslMat2& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
+bool Same(const ZslMat3& p_krA, const ZslMat3& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
+bool Same(const Mat4& p_krA, const Mat4& p_krB)
+{
+    return CmpSameMatrix(p_krA, p_krB);
+}
+
 const void* DataOf(const CClassInstance* p_pkInst)
 {
     return p_pkInst != nullptr ? p_pkInst->GetLiveData() : nullptr;
@@ -72,10 +110,10 @@ const void* DataOf(const CCompareOp::COperand& p_krOperand)
     return p_krOperand.m_pkValue != nullptr ? p_krOperand.m_pkValue : DataOf(p_krOperand.m_pxInst);
 }
 
-// A vector operand's value, copied out of wherever it lives; false without
+// A value operand's value, copied out of wherever it lives; false without
 // one.
 template <class TInst>
-bool VecOf(const CCompareOp::COperand& p_krOperand, typename TInst::ValueType& po_rxValue)
+bool CmpValueOf(const CCompareOp::COperand& p_krOperand, typename TInst::ValueType& po_rxValue)
 {
     const auto* pkValue =
         p_krOperand.m_pkValue != nullptr ? p_krOperand.m_pkValue : ValueOf<TInst>(p_krOperand.m_pxInst);
@@ -86,13 +124,22 @@ bool VecOf(const CCompareOp::COperand& p_krOperand, typename TInst::ValueType& p
     return true;
 }
 
-// Vectors compare their values when both sides hold one, else identities.
+// Values compare when both sides hold one, else identities.
 template <class TInst>
-bool VecEqual(const CCompareOp::COperand& p_krA, const CCompareOp::COperand& p_krB)
+bool CmpValueEqual(const CCompareOp::COperand& p_krA, const CCompareOp::COperand& p_krB)
 {
     typename TInst::ValueType xA;
     typename TInst::ValueType xB;
-    return VecOf<TInst>(p_krA, xA) && VecOf<TInst>(p_krB, xB) ? Same(xA, xB) : DataOf(p_krA) == DataOf(p_krB);
+    return CmpValueOf<TInst>(p_krA, xA) && CmpValueOf<TInst>(p_krB, xB) ? Same(xA, xB) : DataOf(p_krA) == DataOf(p_krB);
+}
+
+// The value types with an equality and no order. The compiler names their
+// op_Equal by its signature id, which is no method row of theirs: the
+// array applies their equality itself.
+bool CmpIsUnorderedValue(int32_t p_iType)
+{
+    return (p_iType >= kiTypeMat2 && p_iType <= kiTypeMat4) || p_iType == kiTypeRect || p_iType == kiTypePoint ||
+           p_iType == kiTypeColor;
 }
 
 template <class TInst>
@@ -100,7 +147,7 @@ bool VecGreater(const CCompareOp::COperand& p_krA, const CCompareOp::COperand& p
 {
     typename TInst::ValueType xA;
     typename TInst::ValueType xB;
-    if (!VecOf<TInst>(p_krA, xA) || !VecOf<TInst>(p_krB, xB)) {
+    if (!CmpValueOf<TInst>(p_krA, xA) || !CmpValueOf<TInst>(p_krB, xB)) {
         return DataOf(p_krA) > DataOf(p_krB);
     }
     return LengthSq(xA) > LengthSq(xB);
@@ -116,9 +163,9 @@ CCompareOp::CCompareOp(const CInstArray& p_krArray, CVMContext& p_rxContext, int
         m_iWord = kiIdentity;
     } else if (iType <= kiTypeBitset) {
         m_eKind = kPlain;
-    } else if (iType <= kiTypeVec4 || iType == kiTypeString) {
+    } else if (iType <= kiTypeVec4 || iType == kiTypeString || CmpIsUnorderedValue(iType)) {
         m_eKind = kBuiltin;
-    } else if (iType > kiTypeMat4 && p_iMethod >= 0) {
+    } else if (p_iMethod >= 0) {
         m_eKind = kMethod;
     }
 }
@@ -179,6 +226,11 @@ bool CCompareOp::Greater(const COperand& p_krA, const COperand& p_krB, bool& po_
     switch (m_eKind) {
     case kPlain:
     case kBuiltin:
+        if (CmpIsUnorderedValue(static_cast<int32_t>(m_iWord & CInstArray::kiElemTypeMask))) {
+            ReportNoOperator();
+            po_rbOk = false;
+            return false;
+        }
         return BuiltinGreater(p_krA, p_krB);
     case kMethod:
         return CallOperator(p_krA, p_krB, po_rbOk);
@@ -198,13 +250,25 @@ bool CCompareOp::BuiltinEqual(const COperand& p_krA, const COperand& p_krB) cons
     case kiTypeReal:
         return AsFloat(iA) == AsFloat(iB);
     case kiTypeVec2:
-        return VecEqual<CInstVec2>(p_krA, p_krB);
+        return CmpValueEqual<CInstVec2>(p_krA, p_krB);
     case kiTypeVec3:
-        return VecEqual<CInstVec3>(p_krA, p_krB);
+        return CmpValueEqual<CInstVec3>(p_krA, p_krB);
     case kiTypeVec4:
-        return VecEqual<CInstVec4>(p_krA, p_krB);
+        return CmpValueEqual<CInstVec4>(p_krA, p_krB);
+    case kiTypeMat2:
+        return CmpValueEqual<CInstMat2>(p_krA, p_krB);
+    case kiTypeMat3:
+        return CmpValueEqual<CInstMat3>(p_krA, p_krB);
+    case kiTypeMat4:
+        return CmpValueEqual<CInstMat4>(p_krA, p_krB);
     case kiTypeString:
         return YStr(TextOf(p_krA.m_pxInst)).Compare(TextOf(p_krB.m_pxInst)) == 0;
+    case kiTypeRect:
+        return CmpValueEqual<CInstRect>(p_krA, p_krB);
+    case kiTypePoint:
+        return CmpValueEqual<CInstPoint>(p_krA, p_krB);
+    case kiTypeColor:
+        return CmpValueEqual<CInstColor>(p_krA, p_krB);
     default:
         return iA == iB;
     }
@@ -255,8 +319,8 @@ bool CCompareOp::CallOperator(const COperand& p_krA, const COperand& p_krB, bool
         bRan = m_rxContext.Run();
     }
     m_rxContext.PopFrame(false);
-    if (!bServed && !m_rxContext.IsUnwinding() && m_rxContext.GetProcess() != nullptr) {
-        ReportVMError(&m_rxContext.GetProcess()->GetMonitor(), &m_rxContext, kiVMErrPureVirtual, true);
+    if (!bServed) {
+        ReportNoOperator();
     }
     // An unwound run has cut the stack back already.
     if (!bServed || !bRan || m_rxContext.IsUnwinding() || rxStack.GetTop() != iTop + 2) {
@@ -268,4 +332,11 @@ bool CCompareOp::CallOperator(const COperand& p_krA, const COperand& p_krB, bool
     }
     rxStack.Drop(1);
     return rxStack.PopDW() != 0;
+}
+
+void CCompareOp::ReportNoOperator() const
+{
+    if (!m_rxContext.IsUnwinding() && m_rxContext.GetProcess() != nullptr) {
+        ReportVMError(&m_rxContext.GetProcess()->GetMonitor(), &m_rxContext, kiVMErrPureVirtual, true);
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // How an array compares its elements with each other or with a value: by
-// the built-in rules of the plain, vector and string types, by the element
+// the built-in rules of the plain and built-in value types, by the element
 // type's own operator method, or by identity (the data pointers).
 #include "zsl/zslVMStack.h"
 
@@ -17,7 +17,7 @@ public:
     static constexpr uint32_t kiIdentity = 0xFFFFFFFFu;
 
     // A side of a comparison: an element or value instance, the 32-bit
-    // value of a plain element, or where a vector element's value lives
+    // value of a plain element, or where a value element's value lives
     // (read before any script can run).
     struct COperand
     {
@@ -52,6 +52,8 @@ private:
     };
 
     bool CallOperator(const COperand& p_krA, const COperand& p_krB, bool& po_rbOk) const;
+    // VM error 3: the element type has no such operator.
+    void ReportNoOperator() const;
     bool BuiltinEqual(const COperand& p_krA, const COperand& p_krB) const;
     bool BuiltinGreater(const COperand& p_krA, const COperand& p_krB) const;
 

@@ -4,7 +4,6 @@
 // form, whether or not an element was ever taken by a pointer.
 #include "ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
-#include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
 #include "zslScriptPath.h"
 
@@ -14,36 +13,9 @@
 
 namespace {
 
-// A VM error ends the run instead of the test program; the failed step
-// leaves 0 behind, which the run goes on with.
-class CArrayBlockKeepRunning
-{
-public:
-    CArrayBlockKeepRunning() : m_xSaved(VMFatalDefaults())
-    {
-        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
-    }
-    ~CArrayBlockKeepRunning() { VMFatalDefaults() = m_xSaved; }
-    CArrayBlockKeepRunning(const CArrayBlockKeepRunning&) = delete;
-    CArrayBlockKeepRunning& operator=(const CArrayBlockKeepRunning&) = delete;
-
-private:
-    CVMFatalHooks m_xSaved;
-};
-
-// What Main printed and the last VM error.
-std::string ArrayBlockRun(const std::string& p_krBody, int32_t& po_riError)
-{
-    const CArrayBlockKeepRunning xKeep;
-    CCompileRig xRig(true, 0x10);
-    if (!xRig.Compile(MainClassSource(p_krBody).c_str())) {
-        return "compile: " + xRig.Error();
-    }
-    std::string sPrinted;
-    xRig.RunStatic("CMain", "Main", sPrinted);
-    po_riError = xRig.Process().GetMonitor().m_iLastVMError;
-    return sPrinted;
-}
+// The library modules the scripts use. A VM error ends a run, not the test
+// program; the failed step leaves 0 behind.
+constexpr uint32_t kiArrayBlockModules = 0x10;
 
 // Five ints 10..14 in aiV, and a loop printing them on one line.
 const std::string kArrayBlockFill = "var array int aiV; var int i; "
@@ -123,9 +95,9 @@ TEST(ArrayBlock, OperationsThroughIndexAndPointersGiveTheSameResults)
          "[3 6 1]0.000000 \n", kiVMErrInvalidPointer},
     };
     for (const SCase& rkCase : axCases) {
-        int32_t iError = kiVMErrNone;
-        EXPECT_EQ(ArrayBlockRun(rkCase.m_sBody, iError), rkCase.m_pkPrinted) << rkCase.m_pkName;
-        EXPECT_EQ(iError, rkCase.m_iError) << rkCase.m_pkName;
+        const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(rkCase.m_sBody), kiArrayBlockModules);
+        EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
+        EXPECT_EQ(xRun.m_iError, rkCase.m_iError) << rkCase.m_pkName;
     }
 }
 
@@ -138,15 +110,15 @@ TEST(ArrayBlock, ArchiveRoundTripKeepsValuesTakenByPointers)
     const std::string sRoot = xDir.Path().generic_string();
     CZslScriptPaths::SetRoots(sRoot.c_str(), nullptr, nullptr, sRoot.c_str());
     const std::string sName = "\"" + sRoot + "/a.arc\"";
-    int32_t iError = kiVMErrNone;
-    const std::string sPrinted = ArrayBlockRun(
-        kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
-            ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" + sName +
-            ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
-            "IPRINT(aiB[4]);",
-        iError);
-    EXPECT_EQ(sPrinted, "true \ntrue \n5 \n-1 \n14 \n");
-    EXPECT_EQ(iError, kiVMErrNone);
+    const SScriptRun xRun = RunScriptKeepingOn(
+        MainClassSource(kArrayBlockFill + "var ^int p = ^aiV[1]; p^ = -1; var CArc xA; BPRINT(xA.OpenWrite(" + sName +
+                        ", 12)); aiV.DoYArc(xA); xA.Close(); var array int aiB; aiB.AddEntry(5); BPRINT(xA.OpenRead(" +
+                        sName +
+                        ")); aiB.DoYArc(xA); xA.Close(); IPRINT(aiB.NumEntries()); IPRINT(aiB[1]); "
+                        "IPRINT(aiB[4]);"),
+        kiArrayBlockModules);
+    EXPECT_EQ(xRun.m_sPrinted, "true \ntrue \n5 \n-1 \n14 \n");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -208,10 +180,10 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
             "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
         };
         for (const std::string& rsTake : asTake) {
-            int32_t iError = kiVMErrNone;
-            EXPECT_EQ(ArrayBlockRun(rkCase.m_sFill + rsTake + rkCase.m_sRun, iError), rkCase.m_pkPrinted)
-                << rkCase.m_pkName << " / " << rsTake;
-            EXPECT_EQ(iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
+            const SScriptRun xRun =
+                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
+            EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
+            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
         }
     }
 }
@@ -228,7 +200,6 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
         std::string m_sFill;
         std::string m_sRun;
         const char* m_pkPrinted;
-        int32_t m_iError = kiVMErrNone;
     };
     // Ten vectors (r, 5 - r, 1): r and 5 - r have equal lengths, so the sort
     // meets distinct vectors that compare equal.
@@ -273,7 +244,7 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
          "xT = aV[2]; IPRINT(aV.FindEntry(xT)); aV.DeleteEntry(1); var array rect aB; aB = aV; "
          "aB[0].SetBottom(-5); BPRINT(aB == aV); aV.InsertEntry(1); " +
              sPrintAll + "SPRINT(aB[0].ToString());",
-         "0 \nfalse \n0 0 10 200 0 0 02 2 12 203 0 13 204 1 14 205 2 15 200 0 10 -5", kiVMErrPureVirtual},
+         "2 \nfalse \n0 0 10 200 0 0 02 2 12 203 0 13 204 1 14 205 2 15 200 0 10 -5"},
         {"color defaults and writes", "color", sColors,
          "aV.AddEntry(aV[2]); aV.DeleteEntryUS(1); aV += 1; " + sPrintAll,
          "0 0 0 255100 0 0 2100 0 0 2150 0 0 30 0 0 255"},
@@ -286,10 +257,123 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
             "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
         };
         for (const std::string& rsTake : asTake) {
-            int32_t iError = kiVMErrNone;
-            EXPECT_EQ(ArrayBlockRun(rkCase.m_sFill + rsTake + rkCase.m_sRun, iError), rkCase.m_pkPrinted)
-                << rkCase.m_pkName << " / " << rsTake;
-            EXPECT_EQ(iError, rkCase.m_iError) << rkCase.m_pkName << " / " << rsTake;
+            const SScriptRun xRun =
+                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
+            EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
+            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
+        }
+    }
+}
+
+// Matrix, rect, point and colour elements are equal as the type's op_Equal
+// says: every field. The values differ from their neighbours in one field
+// each, and v1 comes twice. Each script runs with no element taken and with
+// all taken, and must print the same.
+TEST(ArrayBlock, MatrixRectPointAndColourArraysFindAndCompareEveryField)
+{
+    struct SCase
+    {
+        const char* m_pkElem;
+        // A value is set by m_pkSet + value + m_pkSetEnd.
+        const char* m_pkSet;
+        const char* m_pkSetEnd;
+        const char* m_apkValues[5];
+        const char* m_pkAbsent;
+        const char* m_pkChanged;
+        const char* m_pkLeft;
+    };
+    const SCase axCases[] = {
+        {"rect",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0 10 20", "1 2 3 4", "1 2 3 5", "1 2 3 4", "0 2 3 4"},
+         "1 2 4 4",
+         "0 3 3 4",
+         "0 0 10 20|1 2 4 4|1 2 3 4|0 2 3 4|"},
+        {"point",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0", "3 -4", "3 -5", "3 -4", "4 -4"},
+         "-3 -4",
+         "4 4",
+         "0 0|-3 -4|3 -4|4 -4|"},
+        {"color",
+         "xT.FromString(\"",
+         "\"); ",
+         {"0 0 0 255", "10 20 30 40", "10 20 30 41", "10 20 30 40", "10 20 31 40"},
+         "11 20 30 40",
+         "10 21 31 40",
+         "0 0 0 255|11 20 30 40|10 20 30 40|10 20 31 40|"},
+        {"mat2",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "1, 0, 2.0"},
+         "1, 1, 2.0",
+         "1, 0, 5.0",
+         "     1      0\n     0      1\n|     1      0\n     0      2\n|     1      2\n     0      1\n|"
+         "     1      0\n     2      1\n|"},
+        {"mat3",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "2, 1, 2.0"},
+         "2, 2, 2.0",
+         "2, 0, 2.0",
+         "     1      0      0\n     0      1      0\n     0      0      1\n|"
+         "     1      0      0\n     0      1      0\n     0      0      2\n|"
+         "     1      2      0\n     0      1      0\n     0      0      1\n|"
+         "     1      0      0\n     0      1      0\n     0      2      1\n|"},
+        {"mat4",
+         "xT.SetIdentity(); xT.Set(",
+         "); ",
+         {"0, 0, 1.0", "0, 1, 2.0", "0, 1, 3.0", "0, 1, 2.0", "3, 0, 2.0"},
+         "3, 3, 2.0",
+         "3, 1, 2.0",
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      1\n|"
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      2\n|"
+         "     1      2      0      0\n     0      1      0      0\n     0      0      1      0\n     0      0      0      1\n|"
+         "     1      0      0      0\n     0      1      0      0\n     0      0      1      0\n     2      0      0      1\n|"},
+    };
+    for (const SCase& rkCase : axCases) {
+        const std::string sElem = rkCase.m_pkElem;
+        const auto fnSet = [&rkCase](const char* p_pkValue) {
+            return std::string(rkCase.m_pkSet) + p_pkValue + rkCase.m_pkSetEnd;
+        };
+        std::string sFill = "var array " + sElem + " aV; var int i; var " + sElem + " xT; ";
+        for (const char* pkValue : rkCase.m_apkValues) {
+            sFill += fnSet(pkValue) + "aV.AddEntry(xT); ";
+        }
+        const std::string sRun =
+            fnSet(rkCase.m_apkValues[1]) + "IPRINT(aV.FindEntry(xT)); " + fnSet(rkCase.m_pkAbsent) +
+            "IPRINT(aV.FindEntry(xT)); IPRINT(aV.Include(xT)); IPRINT(aV.Include(xT)); " +
+            fnSet(rkCase.m_apkValues[2]) + "BPRINT(aV.Exclude(xT)); BPRINT(aV.Exclude(xT)); " +
+            fnSet(rkCase.m_apkValues[1]) + "BPRINT(aV.RemEntry(xT)); IPRINT(aV.FindEntry(xT)); var array " + sElem +
+            " aB; aB = aV; BPRINT(aB == aV); BPRINT(aB != aV); " + fnSet(rkCase.m_pkChanged) +
+            "aB[3] = xT; BPRINT(aB == aV); BPRINT(aB != aV); "
+            "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); SPRINT(\"|\"); endfor";
+        const std::string sPrinted =
+            std::string("1 \n-1 \n5 \n5 \ntrue \nfalse \ntrue \n2 \ntrue \nfalse \nfalse \ntrue \n") + rkCase.m_pkLeft;
+        const std::string asTake[] = {
+            "",
+            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
+        };
+        for (const std::string& rsTake : asTake) {
+            const SScriptRun xRun = RunScriptKeepingOn(MainClassSource(sFill + rsTake + sRun), kiArrayBlockModules);
+            EXPECT_EQ(xRun.m_sPrinted, sPrinted) << sElem << " / " << rsTake;
+            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << sElem << " / " << rsTake;
+        }
+    }
+}
+
+// They have no order: sorting and binary search are refused when compiling.
+TEST(ArrayBlock, MatrixRectPointAndColourArraysHaveNoOrder)
+{
+    for (const char* pkElem : {"mat2", "mat3", "mat4", "rect", "point", "color"}) {
+        for (const char* pkCall : {"aV.QSort();", "IPRINT(aV.BinarySearch(xT));", "IPRINT(aV.BinaryInsert(xT));"}) {
+            const std::string sBody =
+                std::string("var array ") + pkElem + " aV; var " + pkElem + " xT; aV.AddEntry(xT); " + pkCall;
+            const std::string sPrinted = RunScriptKeepingOn(MainClassSource(sBody), kiArrayBlockModules).m_sPrinted;
+            EXPECT_EQ(sPrinted.rfind("compile: ", 0), 0u) << pkElem << " " << pkCall << ": " << sPrinted;
+            EXPECT_NE(sPrinted.find("op_Greater"), std::string::npos) << pkElem << " " << pkCall << ": " << sPrinted;
         }
     }
 }
