@@ -71,7 +71,7 @@ inline bool HasHook(CVMContext& p_rxCtx)
 
 // Whether the loop must hand control back to Run after an out-of-line
 // instruction.
-inline bool LeavesLoop(CVMContext& p_rxCtx)
+[[gnu::always_inline]] inline bool LeavesLoop(CVMContext& p_rxCtx)
 {
     if (p_rxCtx.m_xStack.TakeOverflow()) {
         p_rxCtx.RaiseStackOverflow(p_rxCtx.m_xStack.GetTop());
