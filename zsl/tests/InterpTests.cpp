@@ -351,7 +351,7 @@ std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
     const std::pair<const char*, uint32_t> kaxWords[] = {
         {"INC {o}", OP_INC},   {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD},
-        {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}, {"RET {o}", OP_RET}, {"RCMP {o}", OP_RCMP}};
+        {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}, {"RET {o}", OP_RET},   {"RCMP {o}", OP_RCMP}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
