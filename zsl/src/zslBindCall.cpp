@@ -32,22 +32,8 @@ private:
 
 }  // namespace
 
-CBindCall::CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult)
-    : m_pxContext(p_pxContext),
-      m_iArgs(p_iArgs),
-      m_iTop(p_pxContext != nullptr ? p_pxContext->m_xStack.GetTop() : 0),
-      m_bResult(p_bResult)
+bool CBindCall::ReportNotReady() const
 {
-}
-
-bool CBindCall::Ready() const
-{
-    if (m_pxContext == nullptr) {
-        return false;
-    }
-    if (m_iTop >= m_iArgs + (m_bResult ? 1 : 0)) {
-        return true;
-    }
     if (GetProcess() != nullptr) {
         ReportVMError(&GetProcess()->GetMonitor(), m_pxContext, kiVMErrStackCorrupted, true);
     }
@@ -59,14 +45,6 @@ CZSLProcess* CBindCall::GetProcess() const
     return m_pxContext != nullptr ? m_pxContext->GetProcess() : nullptr;
 }
 
-VMCell CBindCall::Cell(int32_t p_iArg) const
-{
-    if (m_pxContext == nullptr || p_iArg < 0 || p_iArg >= m_iArgs) {
-        return 0;
-    }
-    return m_pxContext->m_xStack.GetAt(m_iTop - 1 - p_iArg);
-}
-
 const YStr& CBindCall::Str(int32_t p_iArg) const
 {
     const YStr* pkText = StrRef(p_iArg);
@@ -76,13 +54,6 @@ const YStr& CBindCall::Str(int32_t p_iArg) const
 YStr* CBindCall::StrRef(int32_t p_iArg) const
 {
     return ZslLiveValue<CInstString>(Instance(p_iArg));
-}
-
-void CBindCall::SetResult(VMCell p_iCell)
-{
-    if (m_pxContext != nullptr && m_bResult) {
-        m_pxContext->m_xStack.SetAt(m_iTop - 1 - m_iArgs, p_iCell);
-    }
 }
 
 void CBindCall::SetInstance(CClassInstance* p_pxInstance)

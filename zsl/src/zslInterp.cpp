@@ -71,7 +71,7 @@ inline bool HasHook(CVMContext& p_rxCtx)
 
 // Whether the loop must hand control back to Run after an out-of-line
 // instruction.
-inline bool LeavesLoop(CVMContext& p_rxCtx)
+[[gnu::always_inline]] inline bool LeavesLoop(CVMContext& p_rxCtx)
 {
     if (p_rxCtx.m_xStack.TakeOverflow()) {
         p_rxCtx.RaiseStackOverflow(p_rxCtx.m_xStack.GetTop());
@@ -174,6 +174,8 @@ constexpr uint32_t kiFuseDup = MakeInstruction(OP_DUP, 0);
 constexpr uint32_t kiFuseLoadBoxed = MakeInstruction(OP_P2VAL, 0);
 constexpr uint32_t kiFuseSwap = MakeInstruction(OP_SWAP, 0);
 constexpr uint32_t kiFusePinc = MakeInstruction(OP_PINC, 0);
+constexpr uint32_t kiFusePush = MakeInstruction(OP_PUSH, 0);
+constexpr uint32_t kiFuseRealCompare = MakeInstruction(OP_RCMP, 0);
 constexpr uint32_t kiFusePdec = MakeInstruction(OP_PDEC, 0);
 constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
@@ -709,6 +711,7 @@ void Interpret(CVMContext& rxCtx)
             ZSL_OUT(DropToTemps(rxCtx, 1));
             ZSL_NEXT();
         ZSL_CASE(PUSH): {
+        push_again:
             ZSL_EXTRA(1);
             // The fused forms that start with PUSH, chosen by the word after
             // its constant.
@@ -731,6 +734,15 @@ void Interpret(CVMContext& rxCtx)
                     --sp;
                     pc -= 2;
                     ++iLeft;
+                }
+                // A run of constant pushes (a result cell, constant
+                // arguments) in one dispatch: the next PUSH starts over
+                // here, so its own fused forms still apply.
+                if (iLeft != 0 && pc[1] == kiFusePush && sp != pEnd) {
+                    *sp++ = ZSL_XWORD(0);
+                    pc += 2;
+                    --iLeft;
+                    goto push_again;
                 }
                 break;
             default:
@@ -895,6 +907,23 @@ void Interpret(CVMContext& rxCtx)
             ZSL_NEXT();
         // Comparisons and jumps.
         ZSL_CASE(RCMP):
+            // "RCMP; J<cond> t" jumps on the compare's result without
+            // pushing it: one dispatch for two counted instructions.
+            if (!kbSingle && iWord == kiFuseRealCompare && iLeft != 0 && pcEnd - pc >= 2 && ZSL_DEPTH() >= 2) {
+                bool bKnown = false;
+                const bool bTaken = InterpJumpTaken(
+                    GetOpcode(pc[0]), CompareReal(FloatFromCell(sp[-1]), FloatFromCell(sp[-2])), 0, bKnown);
+                if (bKnown) {
+                    sp -= 2;
+                    --iLeft;
+                    if (bTaken) {
+                        ZSL_JUMP(pc[1]);
+                    } else {
+                        pc += 2;
+                    }
+                    ZSL_NEXT();
+                }
+            }
             ZSL_REAL2(CellFromInt(CompareReal(x, y)))
         ZSL_CASE(PCMP):
             ZSL_OUT(ComparePointers(rxCtx, iOperand));

@@ -351,7 +351,7 @@ std::string FuseVariant(std::string p_sCode, bool p_bFused)
 {
     const std::pair<const char*, uint32_t> kaxWords[] = {
         {"INC {o}", OP_INC},   {"DEC {o}", OP_DEC}, {"ICMP {o}", OP_ICMP}, {"IADD {o}", OP_IADD},
-        {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}, {"RET {o}", OP_RET}};
+        {"ISUB {o}", OP_ISUB}, {"POP {o}", OP_POP}, {"RET {o}", OP_RET},   {"RCMP {o}", OP_RCMP}};
     for (const auto& [pkText, iOpcode] : kaxWords) {
         const std::string sWith = p_bFused ? std::string(pkText, std::strlen(pkText) - 4)
                                            : ".word " + std::to_string(MakeInstruction(iOpcode, 1));
@@ -368,6 +368,12 @@ std::string FuseVariantOf(const std::string& p_krCode, bool p_bFused, const CAsm
     const std::string sType = std::to_string(p_krClass.GetTypeId());
     for (size_t iAt = sCode.find("{t}"); iAt != std::string::npos; iAt = sCode.find("{t}")) {
         sCode.replace(iAt, 3, sType);
+    }
+    // "{push}" is a PUSH word: exact in the fused form, with operand 1 in
+    // the other, so it never joins a run of pushes there.
+    const std::string sPush = std::to_string(MakeInstruction(OP_PUSH, p_bFused ? 0 : 1));
+    for (size_t iAt = sCode.find("{push}"); iAt != std::string::npos; iAt = sCode.find("{push}")) {
+        sCode.replace(iAt, 6, sPush);
     }
     return sCode;
 }
@@ -445,10 +451,45 @@ std::vector<SFuseCase> FuseCases()
                      "STVAR 9; LDVAR 9; STVAR 2",
                      4),
          "", true},
+        // Runs of constant pushes, cut by the limits anywhere inside.
+        {"PushRun", "PUSH 1; .word {push}; .word 2; .word {push}; .word 0xFFFFFFFD; .word {push}; .word 4; "
+                    "IADD {o}; IADD {o}; IADD {o}; STPARAM 0; RET"},
+        // The run hands its last push to the result-cell form.
+        {"PushRunThenArgument", "PUSH 0x80000001; STPARAM 1; PUSH 9; .word {push}; .word 7; .word {push}; .word 3; "
+                                "LDPARAM 1; ISUB {o}; STPARAM 0; STPARAM 1; STPARAM 1; RET"},
+        // ... and to the element read.
+        {"PushRunThenElement",
+         FuseSumLoop("PUSH 5; .word {push}; .word 0; LDVAR 1; LDVAR 0; CALL 4; POP {o}; P2VAL 0; LDVAR 2; IADD {o}; "
+                     "STVAR 2; POPN 1",
+                     4),
+         "", true},
+        // The code ends inside the run: the last push has no constant.
+        {"PushRunAtTheCodeEnd", "PUSH 3; STPARAM 0; PUSH 1; .word {push}; .word 2; .word {push}"},
     };
+    // A long run, and sums of it.
+    std::string sLongRun = "PUSH 1";
+    std::string sSums;
+    for (int32_t i = 2; i <= 40; ++i) {
+        sLongRun += "; .word {push}; .word " + std::to_string(i);
+        sSums += "IADD {o}; ";
+    }
+    vxCases.push_back({"LongPushRun", sLongRun + "; " + sSums + "STPARAM 0; RET"});
+    // A real compare with no jump behind it, and one whose jump has no
+    // target word.
+    vxCases.push_back({"RealCompareThenStore", "PUSH 0x40000000; PUSH 0x3F800000; RCMP {o}; STPARAM 0; RET"});
+    vxCases.push_back({"RealCompareAtTheCodeEnd", "PUSH 5; STPARAM 0; PUSH 0; PUSH 0; RCMP {o}; .word " +
+                                                      std::to_string(MakeInstruction(OP_JZ, 0))});
     const char* const kapkJumps[] = {"JL", "JLE", "JG", "JGE", "JE", "JNE", "JZ", "JNZ"};
     const char* const kapkPairs[] = {"1; PUSH 2", "2; PUSH 2", "3; PUSH 2", "0x80000000; PUSH 1", "1; PUSH 0x80000000"};
+    // y, then x on top: 1 < 2, 2 > 1, 0 == -0, and NaN against 1 either way.
+    const char* const kapkRealPairs[] = {"0x40000000; PUSH 0x3F800000", "0x3F800000; PUSH 0x40000000",
+                                         "0x80000000; PUSH 0", "0x3F800000; PUSH 0x7FC00000",
+                                         "0x7FC00000; PUSH 0x3F800000"};
     for (const char* pkJump : kapkJumps) {
+        for (const char* pkPair : kapkRealPairs) {
+            vxCases.push_back({pkJump, std::string("PUSH ") + pkPair + "; RCMP {o}; " + pkJump +
+                                           " yes\nPUSH 0; STPARAM 0; RET\nyes: PUSH 1; STPARAM 0; RET"});
+        }
         for (const char* pkPair : kapkPairs) {
             vxCases.push_back({pkJump, std::string("PUSHN 2; PUSH ") + pkPair +
                                            "; STVAR 1; STVAR 0; LDVAR 0; LDVAR 1; " + "ICMP {o}; " + pkJump +

@@ -5,6 +5,7 @@
 // objects; class results become wrapper instances of the result's class.
 #include "yem/yStr.h"
 #include "zsl/zslInstance.h"
+#include "zsl/zslVMContext.h"
 #include "zsl/zslWrapper.h"
 
 #include <cstdint>
@@ -40,11 +41,22 @@ struct CZslNativeLife
 class CBindCall
 {
 public:
-    CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult);
+    // Inline with Cell and SetResult: every native call of a script passes
+    // through them, and most natives do little else.
+    CBindCall(CVMContext* p_pxContext, int32_t p_iArgs, bool p_bResult)
+        : m_pxContext(p_pxContext),
+          m_iArgs(p_iArgs),
+          m_iTop(p_pxContext != nullptr ? p_pxContext->m_xStack.GetTop() : 0),
+          m_bResult(p_bResult)
+    {
+    }
 
     // Whether the stack holds the arguments (and the result cell); when not,
     // VM error 8 has been reported.
-    bool Ready() const;
+    bool Ready() const
+    {
+        return (m_pxContext != nullptr && m_iTop >= m_iArgs + (m_bResult ? 1 : 0)) || ReportNotReady();
+    }
     // An argument was an invalidated object (VM error 4 reported).
     bool Failed() const { return m_bFailed; }
 
@@ -157,8 +169,21 @@ public:
     CZSLProcess* GetProcess() const;
 
 private:
-    VMCell Cell(int32_t p_iArg) const;
-    void SetResult(VMCell p_iCell);
+    VMCell Cell(int32_t p_iArg) const
+    {
+        if (m_pxContext == nullptr || p_iArg < 0 || p_iArg >= m_iArgs) {
+            return 0;
+        }
+        return m_pxContext->m_xStack.GetAt(m_iTop - 1 - p_iArg);
+    }
+    void SetResult(VMCell p_iCell)
+    {
+        if (m_pxContext != nullptr && m_bResult) {
+            m_pxContext->m_xStack.SetAt(m_iTop - 1 - m_iArgs, p_iCell);
+        }
+    }
+    // Ready's refusal: error 8 when there is a context; always false.
+    bool ReportNotReady() const;
     void SetInstance(CClassInstance* p_pxInstance);
     // The result, handed to the context's frame to delete.
     void SetTemporary(CClassInstance* p_pxInstance);
