@@ -11,6 +11,7 @@
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -184,8 +185,20 @@ public:
     bool GetGfxBox(ZEM::CAABox& po_rxBox) const;
     // GetOBox kept in the object, made again only when the rotation, the
     // position or the local box changed: the frame render's view, reflection
-    // and inside tests read it in place. Valid until the next call.
-    const ZEM::COBox& GetRenderOBox() const;
+    // and inside tests read it in place. Valid until the next call. The
+    // keys are compared bit for bit (the box is a function of these bits
+    // alone) inline, since nearly every call finds them unchanged.
+    const ZEM::COBox& GetRenderOBox() const
+    {
+        const Vec3 kvPos = GetPos();
+        if (std::memcmp(&m_xBoxKeyRot, &GetRot(), sizeof(Quat)) != 0 ||
+            std::memcmp(&m_vBoxKeyPos, &kvPos, sizeof(Vec3)) != 0 ||
+            std::memcmp(&m_vBoxKeyOrigin, &m_vLocalBoxOrigin, sizeof(Vec3)) != 0 ||
+            std::memcmp(&m_vBoxKeySize, &m_vLocalBoxSize, sizeof(Vec3)) != 0) {
+            RemakeRenderOBox();
+        }
+        return m_xRenderBox;
+    }
     // Hints the processor to fetch what the frame render reads of the
     // object: the base's head (type, flags, position, rotations), the block
     // of render fields and the transform it writes.
@@ -351,6 +364,9 @@ protected:
     Vec3 m_vLocalBoxOrigin{0.0f, 0.0f, 0.0f};
 
 private:
+    // GetRenderOBox's box placed again from the present keys.
+    void RemakeRenderOBox() const;
+
     int32_t m_iGridEntry = -1;
     int32_t m_iGfxID = -1;
     int32_t m_iSelectionType = -1;

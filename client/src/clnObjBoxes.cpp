@@ -6,8 +6,6 @@
 #include "clnObjSupport.h"
 #include "yem/yFourCC.h"
 
-#include <cstring>
-
 namespace {
 
 // The box from origin o and size s in object space, placed in the world.
@@ -29,23 +27,15 @@ ZEM::COBox CObj::GetOBox() const
     return ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, GetRot(), GetPos());
 }
 
-const ZEM::COBox& CObj::GetRenderOBox() const
+void CObj::RemakeRenderOBox() const
 {
-    // Compared bit for bit: the box is a function of these bits alone, and
-    // word compares are cheaper than float ones.
     const Quat& krxRot = GetRot();
     const Vec3& krvPos = GetPos();
-    if (std::memcmp(&m_xBoxKeyRot, &krxRot, sizeof(Quat)) != 0 ||
-        std::memcmp(&m_vBoxKeyPos, &krvPos, sizeof(Vec3)) != 0 ||
-        std::memcmp(&m_vBoxKeyOrigin, &m_vLocalBoxOrigin, sizeof(Vec3)) != 0 ||
-        std::memcmp(&m_vBoxKeySize, &m_vLocalBoxSize, sizeof(Vec3)) != 0) {
-        m_xRenderBox = ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, krxRot, krvPos);
-        m_xBoxKeyRot = krxRot;
-        m_vBoxKeyPos = krvPos;
-        m_vBoxKeyOrigin = m_vLocalBoxOrigin;
-        m_vBoxKeySize = m_vLocalBoxSize;
-    }
-    return m_xRenderBox;
+    m_xRenderBox = ObjBoxPlaced(m_vLocalBoxOrigin, m_vLocalBoxSize, krxRot, krvPos);
+    m_xBoxKeyRot = krxRot;
+    m_vBoxKeyPos = krvPos;
+    m_vBoxKeyOrigin = m_vLocalBoxOrigin;
+    m_vBoxKeySize = m_vLocalBoxSize;
 }
 
 bool CObj::GetGfxBox(ZEM::CAABox& po_rxBox) const

@@ -37,7 +37,12 @@ struct CAABox
     Vec3 GetRandomPoint(YRandom& p_rxRandom = g_xRandom) const;
     // Faces included.
     bool Contains(const Vec3& p_krvPoint) const;
-    bool Contains2D(const Vec3& p_krvPoint) const;
+    // Inline: the frame render's candidate walk tests every object.
+    bool Contains2D(const Vec3& p_krvPoint) const
+    {
+        return m_vOrigin.x <= p_krvPoint.x && p_krvPoint.x <= m_vOrigin.x + m_vSize.x && m_vOrigin.y <= p_krvPoint.y &&
+               p_krvPoint.y <= m_vOrigin.y + m_vSize.y;
+    }
 };
 
 struct COBox
@@ -63,7 +68,8 @@ struct COBox
     // Faces included; a box with a zero edge contains nothing.
     bool Contains(const Vec3& p_krvPoint) const;
     Vec3 GetCorner(int32_t p_iFlags) const;
-    Vec3 GetCenter() const;
+    // Inline: the frame render measures every listed object's box by it.
+    Vec3 GetCenter() const { return m_vOrigin + (m_avEdge[0] + m_avEdge[1] + m_avEdge[2]) * 0.5f; }
     // The corner farthest along p_krvNormal, and the nearest one.
     Vec3 GetPositiveVertex(const Vec3& p_krvNormal) const;
     Vec3 GetNegativeVertex(const Vec3& p_krvNormal) const;

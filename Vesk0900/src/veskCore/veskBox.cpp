@@ -109,12 +109,6 @@ bool CAABox::Contains(const Vec3& p_krvPoint) const
     return Contains2D(p_krvPoint) && Within(p_krvPoint.z, m_vOrigin.z, m_vOrigin.z + m_vSize.z);
 }
 
-bool CAABox::Contains2D(const Vec3& p_krvPoint) const
-{
-    return Within(p_krvPoint.x, m_vOrigin.x, m_vOrigin.x + m_vSize.x) &&
-           Within(p_krvPoint.y, m_vOrigin.y, m_vOrigin.y + m_vSize.y);
-}
-
 COBox::COBox(float p_fOX, float p_fOY, float p_fOZ, float p_fE1X, float p_fE1Y, float p_fE1Z, float p_fE2X,
              float p_fE2Y, float p_fE2Z, float p_fE3X, float p_fE3Y, float p_fE3Z)
     : m_vOrigin(p_fOX, p_fOY, p_fOZ),
@@ -237,11 +231,6 @@ Vec3 COBox::GetCorner(int32_t p_iFlags) const
         }
     }
     return vCorner;
-}
-
-Vec3 COBox::GetCenter() const
-{
-    return m_vOrigin + (m_avEdge[0] + m_avEdge[1] + m_avEdge[2]) * 0.5f;
 }
 
 Vec3 COBox::GetPositiveVertex(const Vec3& p_krvNormal) const
