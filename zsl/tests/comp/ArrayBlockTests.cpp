@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -26,6 +28,37 @@ const std::string kArrayBlockPrint = "for (i = 0) cond (i < aiV.NumEntries()) it
 const std::string kArrayBlockVecFill = "var array vec3 aV; var int i; var vec3 vT; var real r = 0.0; "
                                        "for (i = 0) cond (i < 5) iter (i++) do vT.SetXYZ(r, r * 2.0, 1.0); "
                                        "aV.AddEntry(vT); r += 1.0; endfor ";
+
+// A fill, run and expected output, for arrays of one element type.
+struct SArrayBlockCase
+{
+    const char* m_pkName;
+    const char* m_pkElem;
+    std::string m_sFill;
+    std::string m_sRun;
+    const char* m_pkPrinted;
+};
+
+// Each case runs with no element taken, one taken and all taken (each then
+// has a holder of its own), and must print the same without a VM error.
+void ExpectSameWithAndWithoutHolders(const SArrayBlockCase* p_pkCases, size_t p_iCount)
+{
+    for (size_t c = 0; c < p_iCount; ++c) {
+        const SArrayBlockCase& rkCase = p_pkCases[c];
+        const std::string sElem = rkCase.m_pkElem;
+        const std::string asTake[] = {
+            "",
+            "var ^" + sElem + " pK = ^aV[1]; ",
+            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
+        };
+        for (const std::string& rsTake : asTake) {
+            const SScriptRun xRun =
+                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
+            EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
+            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
+        }
+    }
+}
 
 }  // namespace
 
@@ -127,14 +160,6 @@ TEST(ArrayBlock, ArchiveRoundTripKeepsValuesTakenByPointers)
 // holders' path): the results must not tell them apart.
 TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolders)
 {
-    struct SCase
-    {
-        const char* m_pkName;
-        const char* m_pkElem;
-        std::string m_sFill;
-        std::string m_sRun;
-        const char* m_pkPrinted;
-    };
     const std::string sInts = "var array int aV; var int i; "
                               "for (i = 0) cond (i < 40) iter (i++) do aV.AddEntry((i * 37) % 23 - 11); endfor ";
     const std::string sPrintInts = "var int iSum = 0; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do "
@@ -143,7 +168,7 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
                                "aV.AddEntry(1.5); aV.AddEntry(-rZero); aV.AddEntry(-2.5); aV.AddEntry(rZero); "
                                "aV.AddEntry(1.5); aV.AddEntry(-rZero); aV.AddEntry(0.25); ";
     const std::string sPrintAll = "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do RPRINT(aV[i]); endfor ";
-    const SCase axCases[] = {
+    const SArrayBlockCase axCases[] = {
         {"int sort", "int", sInts, "aV.QSort(); " + sPrintInts + "IPRINT(aV[0]); IPRINT(aV[39]);",
          "40 \n514521588 \n-11 \n11 \n"},
         {"int find, include, exclude, remove", "int", sInts,
@@ -172,20 +197,7 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
          "var array bool aB; aB = aV; BPRINT(aB == aV); aB[0] = true; BPRINT(aB != aV); IPRINT(aV.FindEntry(true));",
          "1 \n0 \ntrue \ntrue \nfalse \n0 \n"},
     };
-    for (const SCase& rkCase : axCases) {
-        const std::string sElem = rkCase.m_pkElem;
-        const std::string asTake[] = {
-            "",
-            "var ^" + sElem + " pK = ^aV[1]; ",
-            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
-        };
-        for (const std::string& rsTake : asTake) {
-            const SScriptRun xRun =
-                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
-            EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
-            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
-        }
-    }
+    ExpectSameWithAndWithoutHolders(axCases, std::size(axCases));
 }
 
 // Arrays of the fixed-size value types keep their values in a block of
@@ -193,14 +205,6 @@ TEST(ArrayBlock, SortFindIncludeAndCompareGiveTheSameResultsWithAndWithoutHolder
 // element taken, one taken and all taken, and must print the same.
 TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
 {
-    struct SCase
-    {
-        const char* m_pkName;
-        const char* m_pkElem;
-        std::string m_sFill;
-        std::string m_sRun;
-        const char* m_pkPrinted;
-    };
     // Ten vectors (r, 5 - r, 1): r and 5 - r have equal lengths, so the sort
     // meets distinct vectors that compare equal.
     const std::string sVecs = "var array vec3 aV; var int i; var vec3 vT; var real r = 0.0; "
@@ -216,7 +220,7 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
                                 "aV[i].SetAlpha(i); endfor ";
     const std::string sPrintAll =
         "for (i = 0) cond (i < aV.NumEntries()) iter (i++) do SPRINT(aV[i].ToString()); endfor ";
-    const SCase axCases[] = {
+    const SArrayBlockCase axCases[] = {
         {"vec3 sort keeps the order of equal lengths", "vec3", sVecs, "aV.QSort(); " + sPrintVecs,
          "[3 2 1][2 3 1][1 4 1][4 1 1][0 5 1][5 0 1][6 -1 1][7 -2 1][8 -3 1][9 -4 1]"},
         {"vec3 find, include, exclude, remove", "vec3", sVecs,
@@ -249,20 +253,7 @@ TEST(ArrayBlock, ValueTypeArraysGiveTheSameResultsWithAndWithoutHolders)
          "aV.AddEntry(aV[2]); aV.DeleteEntryUS(1); aV += 1; " + sPrintAll,
          "0 0 0 255100 0 0 2100 0 0 2150 0 0 30 0 0 255"},
     };
-    for (const SCase& rkCase : axCases) {
-        const std::string sElem = rkCase.m_pkElem;
-        const std::string asTake[] = {
-            "",
-            "var ^" + sElem + " pK = ^aV[1]; ",
-            "var ^" + sElem + " pK; for (i = 0) cond (i < aV.NumEntries()) iter (i++) do pK = ^aV[i]; endfor ",
-        };
-        for (const std::string& rsTake : asTake) {
-            const SScriptRun xRun =
-                RunScriptKeepingOn(MainClassSource(rkCase.m_sFill + rsTake + rkCase.m_sRun), kiArrayBlockModules);
-            EXPECT_EQ(xRun.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName << " / " << rsTake;
-            EXPECT_EQ(xRun.m_iError, kiVMErrNone) << rkCase.m_pkName << " / " << rsTake;
-        }
-    }
+    ExpectSameWithAndWithoutHolders(axCases, std::size(axCases));
 }
 
 // Matrix, rect, point and colour elements are equal as the type's op_Equal
