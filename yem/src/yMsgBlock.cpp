@@ -55,13 +55,7 @@ YStr CMsgBlock::GetString() const
     const void* pkEnd = std::memchr(pkText, 0, GetPayloadSize());
     const size_t iLen =
         pkEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(pkEnd) - pkText) : GetPayloadSize();
-    YStr sText;
-    if (iLen > 0) {
-        char* pcText = sText.GetBuffer(static_cast<int32_t>(iLen));
-        std::memcpy(pcText, pkText, iLen);
-        pcText[iLen] = 0;
-    }
-    return sText;
+    return YStr::OfChars(pkText, iLen);
 }
 
 // ---- allocation ----

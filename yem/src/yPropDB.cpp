@@ -408,7 +408,7 @@ CPropDB::CNode* CPropDB::CNode::WalkPath(const char* p_pkPath, bool p_bCreate, b
             if (!p_bCreate) {
                 return nullptr;
             }
-            pxChild = pxNode->AppendChild(TextOf(pkSegment, iLength), YStr());
+            pxChild = pxNode->AppendChild(YStr::OfChars(pkSegment, iLength), YStr());
             po_rbCreated = true;
         }
         pxNode = pxChild;
@@ -461,17 +461,6 @@ void CPropDB::CNode::DoYArcAt(YArc& p_rxArc, int32_t p_iDepth)
 }
 
 // ---- database ----
-
-YStr CPropDB::TextOf(const char* p_pkText, size_t p_iCount)
-{
-    YStr sText;
-    if (p_iCount > 0) {
-        char* pcText = sText.GetBuffer(static_cast<int32_t>(p_iCount));
-        std::memcpy(pcText, p_pkText, p_iCount);
-        pcText[p_iCount] = 0;
-    }
-    return sText;
-}
 
 CPropDB::CPropDB()
 {

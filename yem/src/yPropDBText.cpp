@@ -43,7 +43,7 @@ private:
         while (m_pkPos < m_pkEnd && !IsWhite(*m_pkPos)) {
             ++m_pkPos;
         }
-        return TextOf(pkStart, static_cast<size_t>(m_pkPos - pkStart));
+        return YStr::OfChars(pkStart, static_cast<size_t>(m_pkPos - pkStart));
     }
 
     // A quoted value runs to the next quote, line breaks included, or to
@@ -56,7 +56,7 @@ private:
         const char* pkStart = ++m_pkPos;
         const void* pkQuote = std::memchr(pkStart, '\'', static_cast<size_t>(m_pkEnd - pkStart));
         m_pkPos = pkQuote != nullptr ? static_cast<const char*>(pkQuote) : m_pkEnd;
-        YStr sValue = TextOf(pkStart, static_cast<size_t>(m_pkPos - pkStart));
+        YStr sValue = YStr::OfChars(pkStart, static_cast<size_t>(m_pkPos - pkStart));
         if (m_pkPos < m_pkEnd) {
             ++m_pkPos;
         }

@@ -378,6 +378,17 @@ void YStr::Empty()
     m_pxBuf = nullptr;
 }
 
+YStr YStr::OfChars(const char* p_pkText, size_t p_iCount)
+{
+    YStr sText;
+    if (p_iCount > 0) {
+        char* pcText = sText.GetBuffer(static_cast<int32_t>(p_iCount));
+        std::memcpy(pcText, p_pkText, p_iCount);
+        pcText[p_iCount] = 0;
+    }
+    return sText;
+}
+
 YStr YStr::FromChars(const char* p_pkText, int64_t p_iCount)
 {
     return Concat(p_pkText, p_iCount, nullptr, 0);

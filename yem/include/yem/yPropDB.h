@@ -228,7 +228,6 @@ private:
     // Writes the whole text as the named file; false when it could not.
     using WriteFileFunc = bool (*)(const char* p_pkPath, const std::string& p_krText);
 
-    static YStr TextOf(const char* p_pkText, size_t p_iCount);
     void ReplaceRoot(CNode* p_pxRoot);
     YOK ParseText(const char* p_pkText, size_t p_iLength);
 #if defined(_WIN32)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>  // MinGW: the printf flavour that vsnprintf follows
 
@@ -74,6 +75,9 @@ public:
     void Empty();
 
     static YStr Create(const char* p_pkFormat, ...) YSTR_PRINTF_FORMAT(1, 2);
+    // The first p_iCount characters of p_pkText, in a buffer of exactly
+    // that size (none for an empty text).
+    static YStr OfChars(const char* p_pkText, size_t p_iCount);
     int32_t Format(const char* p_pkFormat, ...) YSTR_PRINTF_FORMAT(2, 3);
     int32_t FormatV(const char* p_pkFormat, va_list p_xArgs);
 
