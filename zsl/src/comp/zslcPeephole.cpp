@@ -55,7 +55,7 @@ private:
     void AddJump(int32_t p_iWordPos)
     {
         const auto iTarget = static_cast<int32_t>(m_rxProc.m_viCode[p_iWordPos]);
-        m_vxJumps.AddEntry(SJumpRecord{p_iWordPos, iTarget, iTarget});
+        m_vxJumps.push_back(SJumpRecord{p_iWordPos, iTarget, iTarget});
     }
 
     void CollectJumps()
@@ -139,7 +139,8 @@ private:
 
     CProcCode& m_rxProc;
     const int32_t m_iCount;
-    DynArray<SJumpRecord> m_vxJumps;
+    // Doubling growth: the array's small fixed steps showed in profiles.
+    std::vector<SJumpRecord> m_vxJumps;
     // Per word, the number of removals that took it (0: live).
     DynArray<uint8_t> m_viMarks;
     std::vector<uint8_t> m_viJumpFlags;
@@ -388,7 +389,7 @@ private:
 
     // Every word that holds a code position; false when an instruction runs
     // past the end.
-    bool CollectPositionWords(DynArray<int32_t>& po_rviWords) const
+    bool CollectPositionWords(std::vector<int32_t>& po_rviWords) const
     {
         for (int32_t iPos = 0; iPos < Count(); iPos += GetInstructionLength(OpAt(iPos))) {
             const uint32_t iOp = OpAt(iPos);
@@ -396,10 +397,10 @@ private:
                 return false;
             }
             if ((iOp >= OP_JMP && iOp <= OP_JLE) || iOp == OP_LCALL) {
-                po_rviWords.AddEntry(iPos + 1);
+                po_rviWords.push_back(iPos + 1);
             }
             if (iOp == OP_LCALL && WordAt(iPos + 2) >= 0) {
-                po_rviWords.AddEntry(iPos + 2);
+                po_rviWords.push_back(iPos + 2);
             }
         }
         return true;
@@ -431,7 +432,7 @@ private:
 
     // The position of the test's jump when [p_iHead, p_iBack) is a loop of
     // that shape; -1 otherwise.
-    int32_t FindTestJump(int32_t p_iHead, int32_t p_iBack, const DynArray<int32_t>& p_krviWords) const
+    int32_t FindTestJump(int32_t p_iHead, int32_t p_iBack, const std::vector<int32_t>& p_krviWords) const
     {
         int32_t iJump = p_iHead;
         while (iJump < p_iBack && iJump - p_iHead < kiMaxTestWords && OpAt(iJump) < OP_JMP) {
@@ -459,7 +460,7 @@ private:
         if (iHead < 0 || iHead >= p_iBack) {
             return;
         }
-        DynArray<int32_t>& viWords = m_viWords;
+        std::vector<int32_t>& viWords = m_viWords;
         const int32_t iJump = FindTestJump(iHead, p_iBack, viWords);
         if (iJump < 0) {
             return;
@@ -474,12 +475,13 @@ private:
             return p_iTarget > iJump && p_iTarget < p_iBack ? p_iTarget - iTestWords + 2 : p_iTarget;
         };
         // Targets first, from the words where they are now.
-        DynArray<int32_t> viMapped;
+        std::vector<int32_t> viMapped;
+        viMapped.reserve(viWords.size());
         for (const int32_t iWord : viWords) {
-            viMapped.AddEntry(MapTarget(WordAt(iWord)));
+            viMapped.push_back(MapTarget(WordAt(iWord)));
         }
         Rotate(iHead, iJump, p_iBack);
-        for (int32_t i = 0; i < viWords.NumEntries(); ++i) {
+        for (size_t i = 0; i < viWords.size(); ++i) {
             const int32_t iWord = viWords[i];
             if (iWord == iJump + 1) {
                 viWords[i] = iHead + 1;  // now the jump in's word, written below
@@ -526,7 +528,7 @@ private:
     }
 
     CProcCode& m_rxProc;
-    DynArray<int32_t> m_viWords;
+    std::vector<int32_t> m_viWords;
 };
 
 }  // namespace
