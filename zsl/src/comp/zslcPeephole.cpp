@@ -27,6 +27,7 @@ public:
     {
         CollectJumps();
         m_viMarks.Allocate(m_iCount);
+        MarkJumps();
         for (int32_t iPos = 0; iPos < m_iCount; iPos += Length(iPos)) {
             if (m_viMarks[iPos] == 0) {
                 Rewrite(iPos);
@@ -54,7 +55,7 @@ private:
     void AddJump(int32_t p_iWordPos)
     {
         const auto iTarget = static_cast<int32_t>(m_rxProc.m_viCode[p_iWordPos]);
-        m_vxJumps.AddEntry(SJumpRecord{p_iWordPos, iTarget, iTarget});
+        m_vxJumps.push_back(SJumpRecord{p_iWordPos, iTarget, iTarget});
     }
 
     void CollectJumps()
@@ -78,14 +79,19 @@ private:
     void Remove(int32_t p_iStart, int32_t p_iCount)
     {
         for (int32_t i = 0; i < p_iCount; ++i) {
-            m_viMarks[p_iStart + i] = 1;
+            ++m_viMarks[p_iStart + i];
         }
-        // A target inside the removed words lands where they were: on the
-        // word that follows them.
-        for (SJumpRecord& rxJump : m_vxJumps) {
-            if (rxJump.m_iInitial > p_iStart) {
-                const int32_t iInside = rxJump.m_iInitial - p_iStart;
-                rxJump.m_iCurrent -= iInside < p_iCount ? iInside : p_iCount;
+    }
+
+    // Flags per word, so target checks need no walk over the jumps; a
+    // target at the end of the code counts too.
+    void MarkJumps()
+    {
+        m_viJumpFlags.assign(static_cast<size_t>(m_iCount) + 1, 0);
+        for (const SJumpRecord& rkJump : m_vxJumps) {
+            m_viJumpFlags[static_cast<size_t>(rkJump.m_iWordPos)] |= kiJumpWordFlag;
+            if (rkJump.m_iInitial >= 0 && rkJump.m_iInitial <= m_iCount) {
+                m_viJumpFlags[static_cast<size_t>(rkJump.m_iInitial)] |= kiJumpTargetFlag;
             }
         }
     }
@@ -114,6 +120,10 @@ private:
     bool IsJumpTargetIn(int32_t p_iFirst, int32_t p_iLast) const;
     bool IsTargeted(int32_t p_iPos) const
     {
+        if (p_iPos >= 0 && p_iPos <= m_iCount) {
+            return (m_viJumpFlags[static_cast<size_t>(p_iPos)] & kiJumpTargetFlag) != 0;
+        }
+        // Positions past the end: targets there are rare, and not flagged.
         for (const SJumpRecord& rkJump : m_vxJumps) {
             if (rkJump.m_iInitial == p_iPos) {
                 return true;
@@ -122,11 +132,18 @@ private:
         return false;
     }
     void Compact();
+    void MoveTargets();
+
+    static constexpr uint8_t kiJumpWordFlag = 1;
+    static constexpr uint8_t kiJumpTargetFlag = 2;
 
     CProcCode& m_rxProc;
     const int32_t m_iCount;
-    DynArray<SJumpRecord> m_vxJumps;
+    // Doubling growth: the array's small fixed steps showed in profiles.
+    std::vector<SJumpRecord> m_vxJumps;
+    // Per word, the number of removals that took it (0: live).
     DynArray<uint8_t> m_viMarks;
+    std::vector<uint8_t> m_viJumpFlags;
 };
 
 void CPeepholePass::Rewrite(int32_t p_iPos)
@@ -284,16 +301,33 @@ int32_t CPeepholePass::FindBalancingPop(int32_t p_iPos) const
     return -1;
 }
 
+// Whether a jump word or a jump target lies in the range (within the code).
 bool CPeepholePass::IsJumpTargetIn(int32_t p_iFirst, int32_t p_iLast) const
 {
-    for (const SJumpRecord& rkJump : m_vxJumps) {
-        const bool bWordIn = rkJump.m_iWordPos >= p_iFirst && rkJump.m_iWordPos <= p_iLast;
-        const bool bTargetIn = rkJump.m_iInitial >= p_iFirst && rkJump.m_iInitial <= p_iLast;
-        if (bWordIn || bTargetIn) {
+    const int32_t iFirst = p_iFirst < 0 ? 0 : p_iFirst;
+    const int32_t iLast = p_iLast > m_iCount ? m_iCount : p_iLast;
+    for (int32_t iPos = iFirst; iPos <= iLast; ++iPos) {
+        if (m_viJumpFlags[static_cast<size_t>(iPos)] != 0) {
             return true;
         }
     }
     return false;
+}
+
+// A target inside removed words lands where they were, on the word that
+// follows them: every target moves down by the removed words before it.
+void CPeepholePass::MoveTargets()
+{
+    std::vector<int32_t> viRemovedBefore(static_cast<size_t>(m_iCount) + 1, 0);
+    for (int32_t i = 0; i < m_iCount; ++i) {
+        viRemovedBefore[static_cast<size_t>(i) + 1] = viRemovedBefore[static_cast<size_t>(i)] + m_viMarks[i];
+    }
+    for (SJumpRecord& rxJump : m_vxJumps) {
+        if (rxJump.m_iInitial > 0) {
+            const int32_t iUpTo = rxJump.m_iInitial < m_iCount ? rxJump.m_iInitial : m_iCount;
+            rxJump.m_iCurrent -= viRemovedBefore[static_cast<size_t>(iUpTo)];
+        }
+    }
 }
 
 void CPeepholePass::RemoveBalancedDup(int32_t p_iPos)
@@ -308,6 +342,7 @@ void CPeepholePass::RemoveBalancedDup(int32_t p_iPos)
 
 void CPeepholePass::Compact()
 {
+    MoveTargets();
     for (const SJumpRecord& rkJump : m_vxJumps) {
         m_rxProc.m_viCode[rkJump.m_iWordPos] = static_cast<uint32_t>(rkJump.m_iCurrent);
     }
@@ -334,6 +369,10 @@ public:
 
     void Run()
     {
+        // The position words are found once; each inversion moves its own.
+        if (!CollectPositionWords(m_viWords)) {
+            return;
+        }
         for (int32_t iPos = 0; iPos < Count(); iPos += GetInstructionLength(OpAt(iPos))) {
             if (OpAt(iPos) == OP_JMP && iPos + 1 < Count()) {
                 TryInvert(iPos);
@@ -350,7 +389,7 @@ private:
 
     // Every word that holds a code position; false when an instruction runs
     // past the end.
-    bool CollectPositionWords(DynArray<int32_t>& po_rviWords) const
+    bool CollectPositionWords(std::vector<int32_t>& po_rviWords) const
     {
         for (int32_t iPos = 0; iPos < Count(); iPos += GetInstructionLength(OpAt(iPos))) {
             const uint32_t iOp = OpAt(iPos);
@@ -358,10 +397,10 @@ private:
                 return false;
             }
             if ((iOp >= OP_JMP && iOp <= OP_JLE) || iOp == OP_LCALL) {
-                po_rviWords.AddEntry(iPos + 1);
+                po_rviWords.push_back(iPos + 1);
             }
             if (iOp == OP_LCALL && WordAt(iPos + 2) >= 0) {
-                po_rviWords.AddEntry(iPos + 2);
+                po_rviWords.push_back(iPos + 2);
             }
         }
         return true;
@@ -393,7 +432,7 @@ private:
 
     // The position of the test's jump when [p_iHead, p_iBack) is a loop of
     // that shape; -1 otherwise.
-    int32_t FindTestJump(int32_t p_iHead, int32_t p_iBack, const DynArray<int32_t>& p_krviWords) const
+    int32_t FindTestJump(int32_t p_iHead, int32_t p_iBack, const std::vector<int32_t>& p_krviWords) const
     {
         int32_t iJump = p_iHead;
         while (iJump < p_iBack && iJump - p_iHead < kiMaxTestWords && OpAt(iJump) < OP_JMP) {
@@ -418,10 +457,10 @@ private:
     void TryInvert(int32_t p_iBack)
     {
         const int32_t iHead = WordAt(p_iBack + 1);
-        DynArray<int32_t> viWords;
-        if (iHead < 0 || iHead >= p_iBack || !CollectPositionWords(viWords)) {
+        if (iHead < 0 || iHead >= p_iBack) {
             return;
         }
+        std::vector<int32_t>& viWords = m_viWords;
         const int32_t iJump = FindTestJump(iHead, p_iBack, viWords);
         if (iJump < 0) {
             return;
@@ -436,18 +475,24 @@ private:
             return p_iTarget > iJump && p_iTarget < p_iBack ? p_iTarget - iTestWords + 2 : p_iTarget;
         };
         // Targets first, from the words where they are now.
-        DynArray<int32_t> viMapped;
+        std::vector<int32_t> viMapped;
+        viMapped.reserve(viWords.size());
         for (const int32_t iWord : viWords) {
-            viMapped.AddEntry(MapTarget(WordAt(iWord)));
+            viMapped.push_back(MapTarget(WordAt(iWord)));
         }
         Rotate(iHead, iJump, p_iBack);
-        for (int32_t i = 0; i < viWords.NumEntries(); ++i) {
+        for (size_t i = 0; i < viWords.size(); ++i) {
             const int32_t iWord = viWords[i];
-            if (iWord == iJump + 1 || iWord == p_iBack + 1) {
-                continue;  // the test's jump and the back jump are written below
+            if (iWord == iJump + 1) {
+                viWords[i] = iHead + 1;  // now the jump in's word, written below
+                continue;
+            }
+            if (iWord == p_iBack + 1) {
+                continue;  // now the opposite test's word, written below
             }
             const int32_t iNewWord = iWord > iJump && iWord < p_iBack ? iWord - iTestWords + 2 : iWord;
             m_rxProc.m_viCode[iNewWord] = static_cast<uint32_t>(viMapped[i]);
+            viWords[i] = iNewWord;
         }
         const int32_t iNewJump = iNewTest + (iJump - iHead);
         m_rxProc.m_viCode[iHead] = MakeInstruction(OP_JMP, 0);
@@ -483,6 +528,7 @@ private:
     }
 
     CProcCode& m_rxProc;
+    std::vector<int32_t> m_viWords;
 };
 
 }  // namespace

@@ -237,6 +237,12 @@ TEST(Peephole, JumpTargetsFollowTheRemovedWords)
         {"PUSH 0; t: LDVAR 1; ICMP; JNZ t; RET", "PUSH 0; t: LDVAR 1; ICMP; JNZ t; RET"},
         {"PUSH 0; LDVAR 1; t: ICMP; JNZ t; RET", "PUSH 0; LDVAR 1; t: ICMP; JNZ t; RET"},
         {"JMP j; PUSH 0; LDVAR 1; ICMP; j: JNZ e; e: RET", "JMP j; PUSH 0; LDVAR 1; ICMP; j: JNZ e; e: RET"},
+        // Targets at the end of the code and past it move by every removed
+        // word before them; a negative one stays.
+        {"JMP 5; LDVAR 1; POP; RET", "JMP 3; RET"},
+        {"JMP 9; LDVAR 1; POP; RET", "JMP 7; RET"},
+        {"LCALL b, 40; NOP; NOP; b: LRET", "LCALL b, 38; b: LRET"},
+        {"JMP -3; NOP; RET", "JMP -3; RET"},
     };
     for (const SPeepholeCase& rkCase : kaxCases) {
         CProcCode xProc(nullptr, YStr("f"));
@@ -267,6 +273,11 @@ TEST(Peephole, LoopsTestAtTheirEnd)
          "t: LDVAR 0; JZ e; IINPUT; STVAR 0; JMP t; RET; e: RET"},
         {"t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET", "t: CALLTHIS 3; IINPUT; JZ e; JMP t; e: RET"},
         {"t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET", "t: IINPUT; JNZ x; x: IINPUT; JZ e; JMP t; e: RET"},
+        // Two loops in a row, the first one's body jumping into the second's
+        // body and out of the code: the second turns with the words the
+        // first one moved.
+        {"a: LDVAR 0; JZ b; IINPUT; JNZ d; LCALL d, 30; JMP a; b: LDVAR 1; JZ e; d: IINPUT; STVAR 1; JMP b; e: RET",
+         "JMP ac; ab: IINPUT; JNZ d; LCALL d, 30; ac: LDVAR 0; JNZ ab; JMP bc; d: IINPUT; STVAR 1; bc: LDVAR 1; JNZ d; e: RET"},
     };
     for (const SPeepholeCase& rkCase : kaxCases) {
         CProcCode xProc(nullptr, YStr("f"));
