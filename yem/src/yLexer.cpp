@@ -72,35 +72,10 @@ uint32_t YLexer::CharClass(char p_cChar) const
     return kiClassOther;
 }
 
-uint32_t YLexer::ScanQuoted(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2)
-{
-    if (p_iState == kiQString) {
-        if (p_cCur == '\\') {
-            ++m_iBackslashRun;
-        } else if (p_cCur != '"') {
-            m_iBackslashRun = 0;
-        }
-        if (p_cCur != '"') {
-            return kiQString;
-        }
-        // An odd run of backslashes escapes the quote; an even run is
-        // made of escaped backslashes.
-        if (p_cPrev == '\\' && (m_iBackslashRun & 1) != 0) {
-            m_iBackslashRun = 0;
-            return kiQString;
-        }
-        return kiEnded;
-    }
-    if (p_iState == kiTString) {
-        return p_cCur == '\'' && (p_cPrev != '\\' || p_cPrev2 == '\\') ? kiEnded : kiTString;
-    }
-    return p_cCur == '/' && p_cPrev == '*' ? kiEnded : kiComment;
-}
-
 uint32_t YLexer::ScanToken(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext)
 {
     if (p_iState == kiQString || p_iState == kiTString || p_iState == kiComment) {
-        return ScanQuoted(p_iState, p_cCur, p_cPrev, p_cPrev2);
+        return ScanQuotedStep(p_iState, p_cCur, p_cPrev, p_cPrev2, m_iBackslashRun);
     }
     const uint32_t iClass = CharClass(p_cCur);
     if (p_iState == kiEolComment) {

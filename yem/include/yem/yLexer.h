@@ -100,6 +100,34 @@ public:
     int32_t Tokenize(const char* p_pkText);
 
     static const char* TokenKindName(uint32_t p_iKind);
+    // One character inside a double- or single-quoted string or a block
+    // comment: the state it leaves, kiEnded when it closes the token.
+    // p_riBackslashRun counts the backslashes just before a double quote.
+    static uint32_t ScanQuotedStep(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2,
+                                   int32_t& p_riBackslashRun)
+    {
+        if (p_iState == kiQString) {
+            if (p_cCur == '\\') {
+                ++p_riBackslashRun;
+            } else if (p_cCur != '"') {
+                p_riBackslashRun = 0;
+            }
+            if (p_cCur != '"') {
+                return kiQString;
+            }
+            // An odd run of backslashes escapes the quote; an even run is
+            // made of escaped backslashes.
+            if (p_cPrev == '\\' && (p_riBackslashRun & 1) != 0) {
+                p_riBackslashRun = 0;
+                return kiQString;
+            }
+            return kiEnded;
+        }
+        if (p_iState == kiTString) {
+            return p_cCur == '\'' && (p_cPrev != '\\' || p_cPrev2 == '\\') ? kiEnded : kiTString;
+        }
+        return p_cCur == '/' && p_cPrev == '*' ? kiEnded : kiComment;
+    }
 
 private:
     struct CPos
@@ -111,7 +139,6 @@ private:
     static bool IsSingleCharKind(uint32_t p_iKind);
     static bool EndsWithItsCharacter(uint32_t p_iKind);
 
-    uint32_t ScanQuoted(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2);
     // Handles one character; nonzero stops the scan.
     int32_t Step(uint32_t p_iState, uint32_t p_iNext, char p_cChar, const CPos& p_krPos);
     int32_t EndToken(uint32_t p_iState);

@@ -21,10 +21,6 @@ private:
     std::unordered_map<std::string_view, YStr> m_xTexts;
 };
 
-// A string of its own of the p_iLength characters at p_pkText (which need
-// not end in a zero).
-YStr ZslcTextOf(const char* p_pkText, size_t p_iLength);
-
 // The shared string of a fixed text the parser gives the tokens it makes
 // ("own", "()", operator method names): one buffer per text and thread.
 const YStr& ZslcSharedText(const char* p_pkText);

@@ -279,7 +279,7 @@ int32_t CScriptLexer::AddScanned(uint32_t p_iKind, const char* p_pkText, size_t 
         return kiStopError;
     }
     if (p_iKind == kiTokQString || p_iKind == kiTokTString) {
-        YStr sText = ZslcTextOf(p_pkText, p_iLength);
+        YStr sText = YStr::OfChars(p_pkText, p_iLength);
         return ResolveEscapes(sText, p_iKind, p_iLine) ? AddChecked(p_iKind, sText, p_iLine) : kiStopError;
     }
     // Whitespace is stored as one space; its text is never read.

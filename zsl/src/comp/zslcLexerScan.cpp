@@ -89,30 +89,10 @@ const uint32_t* CScriptLexer::CharClasses()
 
 uint32_t CScriptLexer::ScanQuotedState(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2)
 {
-    if (p_iState == kiTokQString) {
-        if (p_cCur == '\\') {
-            ++m_iQuoteBackslashes;
-        } else if (p_cCur != '"') {
-            m_iQuoteBackslashes = 0;
-        }
-        if (p_cCur != '"') {
-            return kiTokQString;
-        }
-        // An odd run of backslashes escapes the quote; an even run is
-        // made of escaped backslashes.
-        if (p_cPrev == '\\' && (m_iQuoteBackslashes & 1) != 0) {
-            m_iQuoteBackslashes = 0;
-            return kiTokQString;
-        }
-        return kiScanEnded;
-    }
-    if (p_iState == kiTokTString) {
-        return p_cCur == '\'' && (p_cPrev != '\\' || p_cPrev2 == '\\') ? kiScanEnded : kiTokTString;
-    }
     if (p_iState == kiTokEolComment) {
         return p_cCur == '\n' ? kiScanEnded : kiTokEolComment;
     }
-    return p_cCur == '/' && p_cPrev == '*' ? kiScanEnded : kiTokComment;
+    return YLexer::ScanQuotedStep(p_iState, p_cCur, p_cPrev, p_cPrev2, m_iQuoteBackslashes);
 }
 
 uint32_t CScriptLexer::NextState(uint32_t p_iState, char p_cCur, char p_cPrev, char p_cPrev2, char p_cNext)
