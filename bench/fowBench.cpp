@@ -5,7 +5,7 @@
 #include "benchHarness.h"
 #include "qor/qorMemChannel.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWPuffs.h"
+#include "veskGfx/effects/veskFOWPuffs.h"
 #include "veskGfx/veskFOWUpdate.h"
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "veskCore/veskGeometry.h"
 #include "veskCore/veskGeometryIntersect.h"
 #include "veskCore/veskProjection.h"
-#include "veskGfx/veskScapeBlocks.h"
-#include "veskGfx/veskScapePick.h"
-#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapePick.h"
+#include "veskGfx/landscape/veskScapeWalk.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <cmath>

@@ -51,5 +51,5 @@ endfunction()
 # The assembler's own check of its error reports (file:line, exit status).
 function(vesk_add_shasm_test)
   add_test(NAME veskshasm_errors COMMAND ${Python3_EXECUTABLE} ${VESK_SHASM} --self-test)
-  set_tests_properties(veskshasm_errors PROPERTIES LABELS vesk)
+  set_tests_properties(veskshasm_errors PROPERTIES LABELS veskCore)
 endfunction()

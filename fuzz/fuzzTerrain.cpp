@@ -2,7 +2,7 @@
 // "Terr" chunk, the scape command), the rectangle list of a "TRRctLCh" block
 // and the landscape texture table. The first input byte picks the decoder.
 #include "tlFuzzInput.h"
-#include "veskGfx/veskScapeTextureTable.h"
+#include "veskGfx/landscape/veskScapeTextureTable.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <cstring>

@@ -325,7 +325,7 @@ def texture_data():
 # 1 "TRRctLCh" payload, 2 texture table; streams and tables from the tests'
 # generated fixtures ----
 def terrain():
-    folder = "Vesk0900/tests/data/terrain"
+    folder = "Vesk0900/tests/veskGfx/data/terrain"
     for name in ("good.ter", "good_v7.ter", "width0.ter", "cut_samples.ter", "samples_disagree.ter"):
         put("terrain", "stream_" + name, u8(0, 40, 9) + read(os.path.join(folder, name)))
     put("terrain", "rects_two", u8(1) + i32(2, 0, 0, 8, 8, 8, 0, 16, 8, 1))

@@ -3,7 +3,7 @@
 // makes and registers the sky renderer, drives the time of day from the
 // game's virtual day and offers the script methods for colour sets, clouds
 // and the view depth.
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 #include "yem/yStr.h"
 

@@ -2,7 +2,7 @@
 // The engine's side of the shadow and sky renderer modules: what the
 // material and light renderers call on them. The world-effects subsystem
 // derives its modules from these and fills them in; until then they do
-// nothing harmful. The sky manager is veskGfx/veskSkyMgr.h.
+// nothing harmful. The sky manager is veskGfx/effects/veskSkyMgr.h.
 #include "veskCore/veskModule.h"
 
 #include "yem/DynArray.h"
@@ -36,6 +36,19 @@ public:
 protected:
     int32_t m_iShadowType = 0;
     float m_afMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+// What the material renderer reads of the sky manager, which derives from
+// this and carries its id.
+class CSkyMgrBase : public CModule
+{
+    VESK_MODULE_ID("Vesk::CSkyMgr", "SKYMGR")
+
+public:
+    static constexpr uint32_t kiDefaultSkyColor = 0xFF607090u;
+
+    // The water reflection colours: row 11 with the flag, 10 without.
+    virtual uint32_t GetReflectionColor(bool p_bTop) const = 0;
 };
 
 class CSkyRenderer : public CModule

@@ -4,7 +4,6 @@
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/veskStateTable.h"
 #include "veskCore/veskTextSlot.h"
-#include "veskGfx/veskSkyMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -433,21 +432,6 @@ TEST(TextSlotTest, BadEntriesWriteNothing)
 }
 
 // ---- sky and shadow modules ----
-
-TEST(SkyModulesTest, SkyColourFollowsTheTableSize)
-{
-    CSkyMgr xSky;
-    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF607090u);
-    for (uint32_t i = 0; i < 5; ++i) {
-        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
-    }
-    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF000000u);
-    for (uint32_t i = 5; i < 12; ++i) {
-        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
-    }
-    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF00000Au);
-    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF00000Bu);
-}
 
 TEST(SkyModulesTest, ShadowTypeIsClampedAndPicksTheCasterShader)
 {

@@ -1,5 +1,5 @@
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWPuffs.h"
+#include "veskGfx/effects/veskFOWPuffs.h"
 
 #include <gtest/gtest.h>
 

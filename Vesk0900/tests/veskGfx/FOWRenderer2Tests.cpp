@@ -1,6 +1,6 @@
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWRenderer2.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // blocks, the grid and sea-floor meshes, the wave sea level and the water
 // vertex.
 #include "veskCore/veskWave.h"
-#include "veskGfx/veskScapePick.h"
+#include "veskGfx/landscape/veskScapePick.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The above-water meshes of the water reflection: which blocks get one,
 // the clipped surface they hold, their instance keys and vertex layout.
-#include "veskGfx/veskScapeReflection.h"
+#include "veskGfx/landscape/veskScapeReflection.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>

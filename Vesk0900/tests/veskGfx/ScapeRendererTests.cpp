@@ -3,8 +3,8 @@
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskCamera.h"
 #include "veskCore/veskProjection.h"
-#include "veskGfx/veskScapeBlocks.h"
-#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapeWalk.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The landscape texture table, read from the files of
 // testing/fixtures/make_terrain.py and from small tables made here.
-#include "veskGfx/veskScapeTextureTable.h"
+#include "veskGfx/landscape/veskScapeTextureTable.h"
 
 #include "testing/tlByteStream.h"
 #include "yem/yArc.h"

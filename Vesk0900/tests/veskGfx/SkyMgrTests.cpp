@@ -1,4 +1,4 @@
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
@@ -273,6 +273,21 @@ TEST(SkyMgrClouds, CloudLayerStepsAtMostTenAndReadsItsSettings)
     EXPECT_EQ(xLayer.GetCloudCount(), 60);
     ASSERT_EQ(xLayer.GetTextureNames().size(), 10u);
     EXPECT_STREQ(xLayer.GetTextureNames()[3].c_str(), "clouds/c3.tga");
+}
+
+TEST(SkyModulesTest, SkyColourFollowsTheTableSize)
+{
+    CSkyMgr xSky;
+    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF607090u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
+    }
+    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF000000u);
+    for (uint32_t i = 5; i < 12; ++i) {
+        xSky.ColorTable().Rows().push_back({0xFF000000u + i});
+    }
+    EXPECT_EQ(xSky.GetReflectionColor(false), 0xFF00000Au);
+    EXPECT_EQ(xSky.GetReflectionColor(true), 0xFF00000Bu);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The fog-of-war renderer finds the real terrain through the module manager
 // and builds its ground samples from the terrain's own map-loaded event.
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "testing/tlByteStream.h"

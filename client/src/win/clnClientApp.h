@@ -40,7 +40,7 @@
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
-#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yEvtSource.h"
 #include "yem/yStr.h"

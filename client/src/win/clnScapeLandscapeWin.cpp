@@ -3,11 +3,11 @@
 #include "qor/qorFileChannel.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 namespace cln {
 

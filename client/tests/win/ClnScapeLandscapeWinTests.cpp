@@ -4,9 +4,9 @@
 #include "clnScapeMgrCln.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
-#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "win/clnScapeLandscapeWin.h"
 
 #include <gtest/gtest.h>

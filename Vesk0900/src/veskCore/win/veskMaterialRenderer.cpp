@@ -123,7 +123,7 @@ void CMaterialRenderer::ReadLevelIconColors()
 
 void CMaterialRenderer::OnDone()
 {
-    m_xSky = CModuleRef<CSkyMgr>();
+    m_xSky = CModuleRef<CSkyMgrBase>();
     SetState(0);
 }
 

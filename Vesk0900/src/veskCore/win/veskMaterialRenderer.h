@@ -11,7 +11,6 @@
 #include "veskCore/veskMaterialStateLists.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
-#include "veskGfx/veskSkyMgr.h"
 
 #include "yem/DynArray.h"
 #include "yem/yImage.h"
@@ -111,7 +110,7 @@ private:
     CModuleRef<CDirectGraphics> m_xGraphics;
     CModuleRef<CLightRenderer> m_xLights;
     CModuleRef<CShadowRenderer> m_xShadow;
-    CModuleRef<CSkyMgr> m_xSky;
+    CModuleRef<CSkyMgrBase> m_xSky;
     DynArray<CDXGVertexShader*> m_vpxVertexShaders;
     DynArray<CDXGPixelShader*> m_vpxPixelShaders;
     // Stands in for the material manager's presets when none is bound.

@@ -136,9 +136,11 @@ void CMaterialRenderer::UploadMaskZero(const CMatShaderChoice& p_krChoice, uint3
 void CMaterialRenderer::UploadSkyColors(uint32_t p_iFirst, uint32_t p_iSecond)
 {
     float afColor[4];
-    MatColorToFloats(m_xSky.Get() != nullptr ? m_xSky->GetReflectionColor(false) : CSkyMgr::kiDefaultSkyColor, afColor);
+    MatColorToFloats(m_xSky.Get() != nullptr ? m_xSky->GetReflectionColor(false) : CSkyMgrBase::kiDefaultSkyColor,
+                     afColor);
     SetVertexConstant(p_iFirst, afColor);
-    MatColorToFloats(m_xSky.Get() != nullptr ? m_xSky->GetReflectionColor(true) : CSkyMgr::kiDefaultSkyColor, afColor);
+    MatColorToFloats(m_xSky.Get() != nullptr ? m_xSky->GetReflectionColor(true) : CSkyMgrBase::kiDefaultSkyColor,
+                     afColor);
     SetVertexConstant(p_iSecond, afColor);
 }
 

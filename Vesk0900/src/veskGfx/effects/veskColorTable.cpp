@@ -1,4 +1,4 @@
-#include "veskGfx/veskColorTable.h"
+#include "veskGfx/effects/veskColorTable.h"
 
 #include "veskCore/veskInterp.h"
 

@@ -1,4 +1,4 @@
-#include "veskGfx/veskFOWPuffs.h"
+#include "veskGfx/effects/veskFOWPuffs.h"
 
 #include "veskGfx/veskFOWMap.h"
 

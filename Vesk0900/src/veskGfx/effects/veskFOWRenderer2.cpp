@@ -1,9 +1,9 @@
-#include "veskGfx/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
 
 #include "veskCore/veskClock.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWRenderer2Device.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskFOWRenderer2Device.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 namespace Vesk {
 

@@ -3,7 +3,7 @@
 // on the landscape wherever the fog-of-war map's fade grid is not clear.
 #include "veskCore/veskModule.h"
 #include "veskGfx/veskFOWLandscape.h"
-#include "veskGfx/veskFOWPuffs.h"
+#include "veskGfx/effects/veskFOWPuffs.h"
 
 #include "yem/yEvtQueue.h"
 

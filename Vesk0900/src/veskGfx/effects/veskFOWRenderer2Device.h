@@ -3,7 +3,7 @@
 // device and the material modules, the puff stream and the drawing. Only
 // the Windows build has a device; elsewhere the links are reported missing
 // and nothing is drawn.
-#include "veskGfx/veskFOWPuffs.h"
+#include "veskGfx/effects/veskFOWPuffs.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 // The sky's state for the time of day: the lighting sun, the sun and moon
 // sprites, the sky colour table that many renderers read, the simple
 // clouds circling the sky and the cloud layer. Draws nothing.
-#include "veskCore/veskModule.h"
-#include "veskGfx/veskCloudLayer.h"
-#include "veskGfx/veskColorTable.h"
+#include "veskCore/veskSkyModules.h"
+#include "veskGfx/objrender/veskCloudLayer.h"
+#include "veskGfx/effects/veskColorTable.h"
 
 #include "yem/yVec.h"
 
@@ -65,13 +65,10 @@ struct SSimpleCloud
     int32_t m_iState;  // 0 fading in, 1 shown, 2 fading out, 3 hidden
 };
 
-class CSkyMgr : public CModule
+class CSkyMgr : public CSkyMgrBase
 {
-    VESK_MODULE_ID("Vesk::CSkyMgr", "SKYMGR")
-
 public:
     static constexpr const char* kpkChannel = "VeskGfx.SkyManager";
-    static constexpr uint32_t kiDefaultSkyColor = 0xFF607090u;
     // Colour rows by their readers.
     static constexpr int32_t kiRowBase = 0;
     static constexpr int32_t kiRowAmbient = 1;
@@ -135,8 +132,7 @@ public:
     void GetBloomValues(uint32_t& po_riColor, uint32_t& po_riBlendColor, float& po_rfFactor) const;
     // The row at the current day fraction with the row's fallback.
     uint32_t GetRowColor(int32_t p_iRow) const;
-    // The water reflection colours: row 11 with the flag, 10 without.
-    uint32_t GetReflectionColor(bool p_bTop) const;
+    uint32_t GetReflectionColor(bool p_bTop) const override;
     // The sky dome colour at an elevation (radians).
     uint32_t GetSkyColor(float p_fElevation) const;
 

@@ -1,5 +1,5 @@
 // Block geometry of the terrain renderer.
-#include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 
 #include "yem/yLogHook.h"
 

@@ -1,4 +1,4 @@
-#include "veskGfx/veskScapePick.h"
+#include "veskGfx/landscape/veskScapePick.h"
 
 #include "veskCore/veskBox.h"
 #include "veskCore/veskGeometryIntersect.h"

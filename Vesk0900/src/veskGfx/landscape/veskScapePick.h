@@ -3,7 +3,7 @@
 // device: ray picking, the grid and sea-floor meshes, the wave sea level
 // and the water vertex.
 #include "veskCore/veskGeometry.h"
-#include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "veskGfx/veskScapeReflection.h"
+#include "veskGfx/landscape/veskScapeReflection.h"
 
 #include "veskGfx/veskTerrain.h"
 

@@ -1,4 +1,4 @@
-#include "veskGfx/veskScapeTextureTable.h"
+#include "veskGfx/landscape/veskScapeTextureTable.h"
 
 #include "yem/yArc.h"
 #include "yem/yPathFuncs.h"

@@ -1,5 +1,5 @@
 // The terrain renderer's visibility walk.
-#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/landscape/veskScapeWalk.h"
 
 #include "veskCore/veskBox.h"
 

@@ -4,7 +4,7 @@
 // that show sea. The walk is repeated only when the view or the terrain
 // changed; otherwise the lists of the last walk stay.
 #include "veskCore/veskCamera.h"
-#include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 
 #include "yem/yRect.h"
 

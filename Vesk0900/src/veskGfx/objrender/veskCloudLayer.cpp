@@ -1,4 +1,4 @@
-#include "veskGfx/veskCloudLayer.h"
+#include "veskGfx/objrender/veskCloudLayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The engine modules of the application's start-up.
-#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
@@ -15,10 +15,10 @@
 #include "veskCore/win/veskRenderMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <cstring>
 

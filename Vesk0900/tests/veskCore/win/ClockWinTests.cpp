@@ -1,8 +1,6 @@
 #include "veskCore/veskClock.h"
 #include "veskCore/veskCycleTimer.h"
 #include "veskCore/veskFrameLimiter.h"
-#include "veskLogic/veskGameClock.h"
-#include "veskLogic/veskGameTimeSync.h"
 
 #include <gtest/gtest.h>
 
@@ -49,17 +47,4 @@ TEST(ClockWinTest, CycleCalibrationSawTheProcessorCount)
 {
     EXPECT_GT(CCycleTimer::Get().GetTicksPerMs(), 0);
     EXPECT_GT(GetTimeStampCounter(), 0u);
-}
-
-TEST(ClockWinTest, ProcessGameClockAndSyncFollowTheServer)
-{
-    CGameTimeSync& rxSync = CGameTimeSync::Get();
-    EXPECT_FALSE(rxSync.IsEnabled());
-    rxSync.SyncTo(500.0);
-    EXPECT_NEAR(500.0, CGameClock::Get().GetTime(), 0.05);
-    CScaledClock& rxEngine = GetGameClock();
-    const int64_t iBefore = rxEngine.GetTime();
-    Sleep(20);
-    rxEngine.Update();
-    EXPECT_GT(rxEngine.GetTime(), iBefore);
 }

@@ -6,8 +6,8 @@
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskFOWRenderer2.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
-#include "veskGfx/veskScapeBlocks.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include "testing/tlLogCapture.h"
 

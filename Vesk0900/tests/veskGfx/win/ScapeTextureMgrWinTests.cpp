@@ -5,7 +5,7 @@
 #include "veskCore/win/veskLightDeviceDX.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 #include "yem/yLog.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "veskGfx/veskFOWRenderer2Device.h"
+#include "veskGfx/effects/veskFOWRenderer2Device.h"
 
 #include "veskCore/veskClock.h"
 #include "veskCore/veskDXGStream.h"
@@ -7,7 +7,7 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
-#include "veskGfx/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskCore/win/veskDirectGraphics.h"
 
 #include "yem/yRefPtr.h"

@@ -1,4 +1,4 @@
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskTextureMgr.h"

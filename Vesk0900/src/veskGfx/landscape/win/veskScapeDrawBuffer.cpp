@@ -1,5 +1,5 @@
 // Static page buffers of the terrain renderer.
-#include "veskGfx/win/veskScapeDrawBuffer.h"
+#include "veskGfx/landscape/win/veskScapeDrawBuffer.h"
 
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGBuffer.h"

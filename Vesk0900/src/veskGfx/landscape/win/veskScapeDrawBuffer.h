@@ -2,7 +2,7 @@
 // The terrain renderer's static page buffers: CDrawBuffer, one static vertex
 // and index buffer filled with the visible blocks of one texture page, and
 // the pool that moves them between the page lists and a free list.
-#include "veskGfx/veskScapeBlocks.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 
 #include "yem/yRefPtr.h"
 

@@ -1,5 +1,5 @@
 // The terrain renderer module: bindings, streams, frames and drawing.
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskLightRenderer.h"
@@ -15,9 +15,9 @@
 #include "veskCore/win/veskShader.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"

@@ -1,7 +1,7 @@
 // The terrain renderer's settings and its water material.
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 namespace Vesk {
 

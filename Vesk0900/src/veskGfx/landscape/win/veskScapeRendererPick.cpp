@@ -5,7 +5,7 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 #include "yem/yLogHook.h"
 

@@ -2,8 +2,8 @@
 // visible blocks as caster boxes and the landscape drawn into the map.
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "veskGfx/veskSkyMgr.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/effects/veskSkyMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 #include "yem/yTimer.h"
 

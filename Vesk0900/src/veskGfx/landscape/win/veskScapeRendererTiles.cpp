@@ -10,9 +10,9 @@
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskShader.h"
 #include "veskCore/win/veskTextureMgr.h"
-#include "veskGfx/veskSkyMgr.h"
-#include "veskGfx/win/veskScapeRenderer.h"
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/effects/veskSkyMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "veskGfx/win/veskScapeTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"

@@ -6,7 +6,7 @@
 #include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskGfx/veskFOWLandscape.h"
-#include "veskGfx/veskScapeTextureTable.h"
+#include "veskGfx/landscape/veskScapeTextureTable.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "yem/yEvtSource.h"
