@@ -1,4 +1,4 @@
-#include "clnAppSettings.h"
+#include "clnApp/clnAppSettings.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

@@ -1,4 +1,4 @@
-#include "clnAppSwitches.h"
+#include "clnApp/clnAppSwitches.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

@@ -1,4 +1,4 @@
-#include "clnAppTitle.h"
+#include "clnApp/clnAppTitle.h"
 
 namespace cln {
 

@@ -1,4 +1,4 @@
-#include "clnBinkPlayback.h"
+#include "clnApp/clnBinkPlayback.h"
 
 #include <algorithm>
 #include <cmath>

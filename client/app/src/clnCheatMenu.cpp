@@ -1,5 +1,5 @@
 // Reading "cheats.txt" and the menu's two states.
-#include "clnCheatMenu.h"
+#include "clnApp/clnCheatMenu.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

@@ -1,4 +1,4 @@
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 
 #include "clnConLog.h"
 #include "net/vornSend.h"

@@ -1,6 +1,6 @@
 // The receiving half of the client's connection manager: one pump pass,
 // the dispatch of each received message and the server time-out.
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "clnConLog.h"
 #include "clnMsgRecvStats.h"
 #include "yem/yByteOrder.h"

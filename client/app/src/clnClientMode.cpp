@@ -1,6 +1,6 @@
 // CClient's operations: the connection events, the reset and the "SRegions"
 // channel.
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 #include "clnModeConsoles.h"
 
 #include "yem/yGuid.h"

@@ -1,6 +1,6 @@
 // CClient::Init: the mode's desktop, UI, consoles, atmosphere, language and
 // the selection's alignment switch.
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 #include "clnModeConsoles.h"
 #include "clnDesktopWindow.h"
 

@@ -1,9 +1,9 @@
 // CClient's script side: the process, StartZSL and the script procedures of
 // the base update, the render preparation and the chat.
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 #include "clnModeConsoles.h"
-#include "clnClientWrap.h"
-#include "clnDesktop.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnDesktop.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

@@ -1,5 +1,5 @@
 // The mode's script start: archive, compile with Retry/Cancel, main class.
-#include "clnClientScripts.h"
+#include "clnApp/clnClientScripts.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

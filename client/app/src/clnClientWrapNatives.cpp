@@ -1,7 +1,7 @@
 // The natives of "CClientWrap".
-#include "clnClientWrap.h"
+#include "clnApp/clnClientWrap.h"
 #include "clnClientWrap.zslbind.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"

@@ -1,7 +1,7 @@
 #include "clnConsoleWnd.h"
 
 #include "clnAppMessages.h"
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "wefa/wefaWindowMgr.h"
 #include "zsl/zslShell.h"
 

@@ -1,4 +1,4 @@
-#include "clnDesktop.h"
+#include "clnApp/clnDesktop.h"
 #include "clnDesktopWindow.h"
 
 #include "wefa/wefaWindowMgr.h"

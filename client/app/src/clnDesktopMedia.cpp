@@ -1,8 +1,8 @@
 // The desktop's script methods that name files: the background video, the
 // movie capture and screenshots.
-#include "clnDesktop.h"
+#include "clnApp/clnDesktop.h"
 
-#include "clnVideoPlayer.h"
+#include "clnApp/clnVideoPlayer.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
 #include "zem/zemLog.h"

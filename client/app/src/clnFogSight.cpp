@@ -1,4 +1,4 @@
-#include "clnFogSight.h"
+#include "clnApp/clnFogSight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "clnFrameTickSteps.h"
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 
 namespace cln {
 

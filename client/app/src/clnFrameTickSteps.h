@@ -2,7 +2,7 @@
 // The frame tick's steps that need no device: the rounds while no map is
 // loaded, the loading progress shown, the first visible frame, the draw-call
 // skip line, the full-view test and the on-screen texts.
-#include "clnGameCmdHandler.h"
+#include "clnApp/clnGameCmdHandler.h"
 #include "yem/yStr.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "clnGame.h"
 
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "clnGameInst.h"
 #include "zemCmdGameRecords.h"
 #include "zem/zemCmdChannels.h"

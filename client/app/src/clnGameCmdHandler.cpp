@@ -1,6 +1,6 @@
 // The "SGameCmd" rows: one table of the known commands with their statistics
 // kind, then a function per group of rows.
-#include "clnGameCmdHandler.h"
+#include "clnApp/clnGameCmdHandler.h"
 #include "clnModeConsoles.h"
 
 #include "clnAppLog.h"

@@ -1,7 +1,7 @@
 #include "clnGameDiag.h"
 
 #include "clnGameInst.h"
-#include "clnGameRequests.h"
+#include "clnApp/clnGameRequests.h"
 #include "clnMsgRecvStats.h"
 #include "zem/zemColorMap.h"
 #include "zem/zemLevelInfo.h"

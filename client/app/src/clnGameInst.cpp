@@ -1,8 +1,8 @@
 #include "clnGameInst.h"
 
-#include "clnClientConMgr.h"
-#include "clnClientWrap.h"
-#include "clnGameQueries.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnGameQueries.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemLog.h"

@@ -5,11 +5,11 @@
 // terrain front, the scape manager, is given by the application. The region
 // manager and the object manager's render passes are later subsystems:
 // their steps are skipped.
-#include "clnClientMode.h"
-#include "clnClntHndl.h"
+#include "clnApp/clnClientMode.h"
+#include "clnObjects/clnClntHndl.h"
 #include "clnGame.h"
-#include "clnObjSelection.h"
-#include "clnPlayer.h"
+#include "clnObjects/clnObjSelection.h"
+#include "clnObjects/clnPlayer.h"
 #include "zem/zemLevelInfo.h"
 
 #include <cstdint>

@@ -2,8 +2,9 @@
 #include "clnGameNatives.h"
 
 #include "clnGameInst.h"
-#include "clnGameWrapHost.h"
-#include "clnObjSelection.h"
+#include "clnModeConsoles.h"
+#include "clnApp/clnGameWrapHost.h"
+#include "clnObjects/clnObjSelection.h"
 #include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

@@ -4,7 +4,7 @@
 // the binding generator calls. "CGameWrap" acts on the current game mode
 // and the application host (clnGameWrapHost.h); without them each native
 // does nothing and answers a neutral value.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "veskLogic/veskTechTree.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"

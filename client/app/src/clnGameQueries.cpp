@@ -1,4 +1,4 @@
-#include "clnGameQueries.h"
+#include "clnApp/clnGameQueries.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "clnGameRequestLink.h"
+#include "clnApp/clnGameRequestLink.h"
 
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLaunch.h"

@@ -1,6 +1,6 @@
-#include "clnGameRequests.h"
+#include "clnApp/clnGameRequests.h"
 
-#include "clnClientWrap.h"
+#include "clnApp/clnClientWrap.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLaunch.h"

@@ -3,7 +3,7 @@
 // need it: its registration with the module manager and the script methods
 // over the adapter list and the texture detail switches. The texture manager
 // and the terrain renderer are absent: their switches log and do nothing.
-#include "clnGfxServices.h"
+#include "clnApp/clnGfxServices.h"
 #include "veskCore/veskModule.h"
 
 #include <cstdint>

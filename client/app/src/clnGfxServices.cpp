@@ -1,4 +1,4 @@
-#include "clnGfxServices.h"
+#include "clnApp/clnGfxServices.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

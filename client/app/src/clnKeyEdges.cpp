@@ -1,4 +1,4 @@
-#include "clnKeyEdges.h"
+#include "clnApp/clnKeyEdges.h"
 
 namespace cln {
 

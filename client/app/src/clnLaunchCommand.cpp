@@ -1,4 +1,4 @@
-#include "clnLaunchCommand.h"
+#include "clnApp/clnLaunchCommand.h"
 
 #include "clnConLog.h"
 #include "net/vornNetAddress.h"

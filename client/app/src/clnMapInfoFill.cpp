@@ -1,5 +1,5 @@
 #include "clnAppLog.h"
-#include "clnMapInfoList.h"
+#include "clnApp/clnMapInfoList.h"
 #include "yem/qorStream.h"
 #include "yem/yArc.h"
 #include "yem/yLog.h"

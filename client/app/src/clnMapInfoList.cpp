@@ -1,4 +1,4 @@
-#include "clnMapInfoList.h"
+#include "clnApp/clnMapInfoList.h"
 
 #include "clnAppLog.h"
 #include "yem/yArc.h"

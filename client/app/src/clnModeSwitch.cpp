@@ -1,4 +1,4 @@
-#include "clnModeSwitch.h"
+#include "clnApp/clnModeSwitch.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

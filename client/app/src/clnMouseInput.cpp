@@ -1,4 +1,4 @@
-#include "clnMouseInput.h"
+#include "clnApp/clnMouseInput.h"
 
 #include <algorithm>
 #include <cstdlib>

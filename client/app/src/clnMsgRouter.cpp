@@ -1,10 +1,10 @@
 // The routing table: the mode first, then the channel's owner in table order.
-#include "clnMsgRouter.h"
+#include "clnApp/clnMsgRouter.h"
 
 #include "clnAppLog.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"

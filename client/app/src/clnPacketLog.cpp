@@ -1,4 +1,4 @@
-#include "clnPacketLog.h"
+#include "clnApp/clnPacketLog.h"
 
 #include "zem/zemMsgKindStats.h"
 

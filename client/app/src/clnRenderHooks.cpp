@@ -1,4 +1,4 @@
-#include "clnRenderHooks.h"
+#include "clnApp/clnRenderHooks.h"
 
 namespace cln {
 

@@ -1,4 +1,4 @@
-#include "clnRenderOrder.h"
+#include "clnApp/clnRenderOrder.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

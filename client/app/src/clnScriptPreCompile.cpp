@@ -1,7 +1,7 @@
 #include "clnScriptPreCompile.h"
 
 #include "clnAppLog.h"
-#include "clnClientWrap.h"
+#include "clnApp/clnClientWrap.h"
 #include "yem/yLog.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"

@@ -1,4 +1,4 @@
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

@@ -1,5 +1,5 @@
 #include "clnAppLog.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "yem/yArc.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

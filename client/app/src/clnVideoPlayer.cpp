@@ -1,7 +1,7 @@
-#include "clnVideoPlayer.h"
+#include "clnApp/clnVideoPlayer.h"
 
 #include "clnAppLog.h"
-#include "clnAppSettings.h"
+#include "clnApp/clnAppSettings.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
 #include "zem/zemAddOnMgr.h"

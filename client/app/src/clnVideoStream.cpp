@@ -1,4 +1,4 @@
-#include "clnVideoStream.h"
+#include "clnApp/clnVideoStream.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"

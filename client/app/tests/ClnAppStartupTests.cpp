@@ -2,10 +2,10 @@
 // window title, the size and mode choice, the runtime log's name, the fog
 // settings with their filter values, the render order and the loop's
 // counters.
-#include "clnAppSettings.h"
-#include "clnAppSwitches.h"
-#include "clnAppTitle.h"
-#include "clnRenderOrder.h"
+#include "clnApp/clnAppSettings.h"
+#include "clnApp/clnAppSwitches.h"
+#include "clnApp/clnAppTitle.h"
+#include "clnApp/clnRenderOrder.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"

@@ -1,7 +1,7 @@
 // The background video renderer's rules over real videos of the own format:
 // layout of tiles and bars, fades, loops, failed opens, activation and the
 // sound volume tracks.
-#include "clnBinkPlayback.h"
+#include "clnApp/clnBinkPlayback.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

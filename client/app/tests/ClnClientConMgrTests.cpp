@@ -1,5 +1,5 @@
 #include "ClnConTestSupport.h"
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "clnMsgRecvStats.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLaunch.h"

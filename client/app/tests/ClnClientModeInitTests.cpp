@@ -1,9 +1,9 @@
 // The mode base's Init and the client script class's natives, driven from
 // compiled scripts of a mode.
-#include "clnClientMode.h"
-#include "clnClientWrap.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/clnClientWrap.h"
 #include "clnModeConsoles.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "clnScriptPreCompile.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"

@@ -1,7 +1,7 @@
 // The mode base: its connection events in order, the reset, the shutdown and
 // the "SRegions" channel it takes.
 #include "ClnConTestSupport.h"
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdForm.h"
 #include "zem/zemCmdWorld.h"

@@ -1,8 +1,8 @@
 // The mode's script start: the archive tied to its source list, the
 // "ZSL Error" box, the main class and the trace lines.
-#include "clnClientMode.h"
-#include "clnClientScripts.h"
-#include "clnClientWrap.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/clnClientScripts.h"
+#include "clnApp/clnClientWrap.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"

@@ -3,7 +3,7 @@
 // listening peers reached through a fake "TCP" transport, a hand-driven
 // clock, captured log lines and an application host that records what the
 // manager tells it.
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "net/vornSend.h"
 #include "testing/tlLogCapture.h"
 

@@ -2,7 +2,7 @@
 // server console's link checks and the client shell's outputs.
 #include "ClnConTestSupport.h"
 #include "clnClientShell.h"
-#include "clnClientScripts.h"
+#include "clnApp/clnClientScripts.h"
 #include "clnConsoleWnd.h"
 #include "clnModeConsoles.h"
 #include "wefa/wefaWindowMgr.h"

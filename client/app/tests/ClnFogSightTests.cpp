@@ -1,6 +1,6 @@
 // Fog-of-war sight: refresh timing, the fade steps, the objects' visible and
 // fogged bits and the sound listener offset.
-#include "clnFogSight.h"
+#include "clnApp/clnFogSight.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The frame tick's device-free steps: progress, the first visible frame, the
 // on-screen texts and the cheat menu.
-#include "clnCheatMenu.h"
+#include "clnApp/clnCheatMenu.h"
 #include "clnFrameTickSteps.h"
-#include "clnKeyEdges.h"
-#include "clnPacketLog.h"
+#include "clnApp/clnKeyEdges.h"
+#include "clnApp/clnPacketLog.h"
 #include "zem/zemMsgKindStats.h"
 #include "testing/tlLogCapture.h"
 

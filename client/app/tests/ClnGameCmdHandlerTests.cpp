@@ -1,7 +1,7 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
-#include "clnGameCmdHandler.h"
-#include "clnGameRequests.h"
+#include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnGameRequests.h"
 #include "clnModeConsoles.h"
 #include "testing/tlLogCapture.h"
 #include "zem/zemCmdChannels.h"

@@ -3,10 +3,10 @@
 // reset and the script start.
 #include "ClnConTestSupport.h"
 #include "ClnGameModeRigSupport.h"
-#include "clnClientWrap.h"
+#include "clnApp/clnClientWrap.h"
 #include "clnGameInst.h"
-#include "clnModeSwitch.h"
-#include "clnRenderHooks.h"
+#include "clnApp/clnModeSwitch.h"
+#include "clnApp/clnRenderHooks.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"

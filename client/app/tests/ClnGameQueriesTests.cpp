@@ -1,5 +1,5 @@
 // The game mode's slot range and fog visibility queries.
-#include "clnGameQueries.h"
+#include "clnApp/clnGameQueries.h"
 
 #include <gtest/gtest.h>
 

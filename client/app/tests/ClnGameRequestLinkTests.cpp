@@ -1,7 +1,7 @@
 // Game-server requests through the connection manager, with the test peer
 // as the local data server and as the game server.
 #include "ClnConTestSupport.h"
-#include "clnGameRequestLink.h"
+#include "clnApp/clnGameRequestLink.h"
 #include "net/vornAcceptMgr.h"
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"

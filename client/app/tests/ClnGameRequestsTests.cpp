@@ -1,7 +1,7 @@
 // Game-server requests: the lines sent to the local data server, refused
 // hosts and ports, the waits for a server's shutdown and the server table.
-#include "clnClientWrap.h"
-#include "clnGameRequests.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnGameRequests.h"
 #include "testing/tlLogCapture.h"
 #include "zem/zemCmdLayout.h"
 #include "zsl/zslInstProcRef.h"

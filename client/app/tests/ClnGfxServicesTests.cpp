@@ -1,6 +1,6 @@
 // The adapter list's script answers and the map-type texture switch.
 #include "clnGfxMgr.h"
-#include "clnGfxServices.h"
+#include "clnApp/clnGfxServices.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

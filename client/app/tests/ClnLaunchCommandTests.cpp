@@ -1,5 +1,5 @@
 #include "ClnConTestSupport.h"
-#include "clnLaunchCommand.h"
+#include "clnApp/clnLaunchCommand.h"
 #include "zem/zemAddOnInfo.h"
 
 #include <gtest/gtest.h>

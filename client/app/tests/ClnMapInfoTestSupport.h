@@ -2,7 +2,7 @@
 // Level files for the map list tests and the benchmark: written through the
 // shared model's chunk writer into a folder, read back through a counting
 // level opener, listed by a stand-in for the machine's files.
-#include "clnMapInfoList.h"
+#include "clnApp/clnMapInfoList.h"
 #include "qor/qorMemChannel.h"
 #include "qor/qorPackedFile.h"
 #include "qor/qorUOFWriter.h"

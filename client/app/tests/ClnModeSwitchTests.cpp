@@ -1,6 +1,6 @@
 // The two-phase mode switch and the render hooks that forward to the mode.
-#include "clnModeSwitch.h"
-#include "clnRenderHooks.h"
+#include "clnApp/clnModeSwitch.h"
+#include "clnApp/clnRenderHooks.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The main window's mouse capture, clip and cursor wrap, Alt+Enter and the
 // mouse speed, over a recording stand-in of the platform calls.
-#include "clnMouseInput.h"
+#include "clnApp/clnMouseInput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // game server each on their own link, a test mode that may take messages
 // first, and recording stand-ins for the managers that are not built yet.
 #include "ClnConTestSupport.h"
-#include "clnClientConMgr.h"
-#include "clnMsgRouter.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnMsgRouter.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"

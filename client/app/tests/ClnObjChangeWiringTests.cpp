@@ -2,15 +2,15 @@
 // them: server updates applied by the object manager reach real windows of
 // the UI toolkit through the object services and the toolkit's window
 // manager; the game mode's selection follows the manager's frame.
-#include "ClnObjTestSupport.h"
-#include "../../Wefa/tests/WefaPlatformStandIn.h"
+#include "ClnObjClientModeSupport.h"
+#include "../../../../Wefa/tests/WefaPlatformStandIn.h"
 #include "clnGameInst.h"
-#include "clnModeSwitch.h"
-#include "clnObjChangeServices.h"
-#include "clnRenderHooks.h"
-#include "clnSubscriptionMgr.h"
-#include "clnSubscriptionWindows.h"
-#include "clnObjLog.h"
+#include "clnApp/clnModeSwitch.h"
+#include "clnObjects/clnObjChangeServices.h"
+#include "clnApp/clnRenderHooks.h"
+#include "clnObjects/clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionWindows.h"
+#include "clnObjects/clnObjLog.h"
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yPropDB.h"
@@ -129,7 +129,7 @@ protected:
     cln::CSubscriptionWindowsUI m_xWindows;
     CSubscriptionMgr m_xSubs{m_xWindows};
     WireServices m_xServices{m_xSubs};
-    ObjMode m_xMode;
+    ObjClientMode m_xMode;
     CObjMgr m_xMgr{m_xServices};
 };
 
@@ -235,7 +235,7 @@ TEST(ObjChangeWiring, TheEndOfAModeResetsTheSubscriptionsAfterItsShutdown)
 
     xModes.RequestGameMode();
     xModes.StartGameMode(
-        {CClient::kiKindGame, "Game::Init() failed", [] { return std::make_unique<ObjMode>(); }, nullptr});
+        {CClient::kiKindGame, "Game::Init() failed", [] { return std::make_unique<ObjClientMode>(); }, nullptr});
     ASSERT_NE(xModes.GetMode(), nullptr);
     xSubs.SubscribeObjChanges(5, CT::CT_All, YStr());
     xSubs.AddObjChange(CClntHndl(), CT::CT_ObjBase, 0, nullptr);

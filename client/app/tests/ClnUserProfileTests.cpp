@@ -1,6 +1,6 @@
 // User profiles over a configuration whose folders lie in a test folder,
 // with the machine's files through a stand-in on that folder.
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "qor/qorMemChannel.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"

@@ -1,6 +1,6 @@
 // The blocking video player over a scripted video layer and host: skip
 // timing, volumes, the keep-alive and the music restore.
-#include "clnVideoPlayer.h"
+#include "clnApp/clnVideoPlayer.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The video layer's own format: whole files play, every cut, lie and foreign
 // header is refused before anything large is allocated, bad frames stop.
-#include "clnVideoStream.h"
+#include "clnApp/clnVideoStream.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Each library's lines reach the process's one log hook with their channel
 // and level; this program links them all.
-#include "clnLaunchCommand.h"
+#include "clnApp/clnLaunchCommand.h"
 #include "net/vornNetEnv.h"
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskDXResult.h"

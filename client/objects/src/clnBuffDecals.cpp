@@ -1,6 +1,6 @@
-#include "clnBuffDecals.h"
+#include "clnObjects/clnBuffDecals.h"
 
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "yem/yPropDB.h"
 #include "zem/zemLog.h"
 

@@ -1,8 +1,8 @@
-#include "clnObj.h"
+#include "clnObjects/clnObj.h"
 
-#include "clnClientMode.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
 #include "yem/yArc.h"
 #include "yem/yFourCC.h"
@@ -31,21 +31,21 @@ bool ObjTypeIn(uint32_t p_dwType, std::initializer_list<uint32_t> p_xCodes)
 int32_t ObjModeKind()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    CClient* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
-    return pxMode != nullptr ? pxMode->GetModeKind() : CClient::kiKindBase;
+    cln::IModeView* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    return pxMode != nullptr ? pxMode->GetModeKind() : cln::IModeView::kiKindBase;
 }
 
 int32_t ObjLocalPlayer()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    CClient* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    cln::IModeView* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
     return pxMode != nullptr ? pxMode->GetLocalPlayerID() : -1;
 }
 
 IEvtInterface* ObjEvents()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    CClient* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    cln::IModeView* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
     return pxMode != nullptr ? pxMode->GetEvtInterface() : nullptr;
 }
 
@@ -130,7 +130,7 @@ void CObj::InitAttribs()
 Vesk::CTechTree CObj::GetTechTree() const
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    if ((m_dwState & kdwStateTechTreeValid) == 0 && pxMgr != nullptr && ObjModeKind() == CClient::kiKindGame) {
+    if ((m_dwState & kdwStateTechTreeValid) == 0 && pxMgr != nullptr && ObjModeKind() == cln::IModeView::kiKindGame) {
         const int32_t iPlayer = std::clamp(m_iOwner, 0, kiPlayers - 1);
         Vesk::CTechTree xTree;
         pxMgr->GetServices().GetPlayerTechTree(iPlayer, xTree);
@@ -205,7 +205,7 @@ bool CObj::IsEnemy() const
                               ObjTypeCode("CHTR"), ObjTypeCode("FGHT"), ObjTypeCode("NEST")})) {
         return false;
     }
-    if (ObjModeKind() == CClient::kiKindLevelEditor || m_iOwner == ObjLocalPlayer()) {
+    if (ObjModeKind() == cln::IModeView::kiKindLevelEditor || m_iOwner == ObjLocalPlayer()) {
         return false;
     }
     CObjMgr* pxMgr = CObjMgr::Get();
@@ -225,7 +225,7 @@ bool CObj::IsDeadCharacter() const
 void CObj::UpdatePlayerUnitList()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    if (pxMgr == nullptr || IsDeadCharacter() || ObjModeKind() == CClient::kiKindLevelEditor) {
+    if (pxMgr == nullptr || IsDeadCharacter() || ObjModeKind() == cln::IModeView::kiKindLevelEditor) {
         return;
     }
     const bool bLocal = m_iOwner >= 0 && m_iOwner == ObjLocalPlayer();

@@ -1,9 +1,9 @@
 // The oriented boxes of a client object and the world places of its link
 // points.
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjMgr.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjSupport.h"
 #include "yem/yFourCC.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "clnObjBuckets.h"
+#include "clnObjects/clnObjBuckets.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "clnObjChangeServices.h"
+#include "clnObjects/clnObjChangeServices.h"
 
-#include "clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 #include "zem/zemObjClassMgrBase.h"
 
 namespace cln {

@@ -1,6 +1,6 @@
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clnObjGrid.h"
+#include "clnObjects/clnObjGrid.h"
 
 #include "veskCore/veskBox.h"
 

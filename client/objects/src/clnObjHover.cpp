@@ -1,10 +1,10 @@
 // The hover choice of the frame render: which objects the cursor hovers,
 // kept for a few frames after the last pick so that small objects do not
 // flicker, and the hit object.
-#include "clnClientMode.h"
-#include "clnEvtInterface.h"
-#include "clnObj.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnEvtInterface.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +78,8 @@ void CObjMgr::ChooseHover()
             }
         }
     }
-    const CClient* pkMode = GetMode();
-    const bool bEditor = pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+    const cln::IModeView* pkMode = GetMode();
+    const bool bEditor = pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
     if (xWork.NumEntries() > 0) {
         m_xHitObj = xWork[0];
     }

@@ -1,10 +1,10 @@
-#include "clnObjLinks.h"
+#include "clnObjects/clnObjLinks.h"
 
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "zem/zemLog.h"
 
 #include <algorithm>

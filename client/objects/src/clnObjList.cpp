@@ -1,6 +1,6 @@
-#include "clnObjList.h"
+#include "clnObjects/clnObjList.h"
 
-#include "clnObj.h"
+#include "clnObjects/clnObj.h"
 #include "yem/yFourCC.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "clnObjLod.h"
+#include "clnObjects/clnObjLod.h"
 
 #include "veskCore/veskConfig.h"
 

@@ -1,8 +1,8 @@
 // The two names a hit is looked up by in the material effect table: the
 // effect class of the attacker's weapon and the material of what is hit.
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "clnObjUpdate.h"
 #include "zem/zemAttribs.h"
 #include "zem/zemVisPath.h"

@@ -1,9 +1,9 @@
 // Registration, lookup, iteration, deferred deletion and the frame step.
-#include "clnObjMgr.h"
+#include "clnObjects/clnObjMgr.h"
 
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjLog.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
 #include "veskCore/veskBox.h"
 #include "zem/zemClassNode.h"
 #include "zem/zemGfxMgrBase.h"
@@ -47,13 +47,13 @@ CObj* CClntHndl::GetObj() const
 
 int32_t CObjMgr::ModeKind() const
 {
-    CClient* pxMode = GetMode();
-    return pxMode != nullptr ? pxMode->GetModeKind() : CClient::kiKindBase;
+    cln::IModeView* pxMode = GetMode();
+    return pxMode != nullptr ? pxMode->GetModeKind() : cln::IModeView::kiKindBase;
 }
 
 IEvtInterface* CObjMgr::Events() const
 {
-    CClient* pxMode = GetMode();
+    cln::IModeView* pxMode = GetMode();
     return pxMode != nullptr ? pxMode->GetEvtInterface() : nullptr;
 }
 
@@ -140,7 +140,7 @@ void CObjMgr::RemoveObj(CClntHndl p_xHandle)
         *xAt = m_vpxObjects.back();
         m_vpxObjects.pop_back();
     }
-    if (ModeKind() != CClient::kiKindLevelEditor) {
+    if (ModeKind() != cln::IModeView::kiKindLevelEditor) {
         m_rxServices.OnPlayerObjRemoved(*pxObj);
     }
     m_xTable.Release(p_xHandle);
@@ -220,7 +220,7 @@ void CObjMgr::ProcessDeletions()
                 pxObj->Destroy();
             }
         }
-        CClient* pxMode = GetMode();
+        cln::IModeView* pxMode = GetMode();
         if (cln::IObjSelection* pxSelection = pxMode != nullptr ? pxMode->GetObjSelection() : nullptr) {
             pxSelection->Validate();
         }
@@ -231,7 +231,7 @@ void CObjMgr::DeleteAllObjs()
 {
     if (GetMode() != nullptr) {
         m_rxServices.DeleteSeqEntries();
-        if (ModeKind() == CClient::kiKindGame) {
+        if (ModeKind() == cln::IModeView::kiKindGame) {
             m_rxServices.ResetTechTreeHolder();
         }
     }
@@ -315,7 +315,7 @@ void CObjMgr::UpdateFlaps()
 
 void CObjMgr::StepSelection()
 {
-    CClient* pxMode = GetMode();
+    cln::IModeView* pxMode = GetMode();
     if (pxMode == nullptr) {
         return;
     }

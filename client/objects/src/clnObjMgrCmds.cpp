@@ -1,9 +1,9 @@
 // The "SGObjCmd" channel: creation, class updates, deletion, update batches
 // and object sounds from the server; the editor's change batches to it.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
 #include "yem/yArc.h"
 #include "zem/zemAttribs.h"
 #include "zem/zemCmdChannels.h"
@@ -297,7 +297,7 @@ void CObjMgr::MarkChanged(CClntHndl p_xHandle, uint32_t p_dwBits)
 void CObjMgr::SendChanges()
 {
     // Only the editor sends; elsewhere the list is dropped every frame.
-    if (ModeKind() == CClient::kiKindLevelEditor) {
+    if (ModeKind() == cln::IModeView::kiKindLevelEditor) {
         const double fTime = m_rxServices.GetGameTime();
         for (const TPendingChange& krChange : m_vxPending) {
             CObj* pxObj = GetObjByHandle(krChange.m_xHandle);

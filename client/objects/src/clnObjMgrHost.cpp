@@ -1,6 +1,6 @@
-#include "clnObjMgrHost.h"
+#include "clnObjects/clnObjMgrHost.h"
 
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "zem/zemLog.h"
 
 namespace cln {

@@ -1,8 +1,8 @@
 // CObjMgr start-up (Init, InitGraphics), its introspection face and the
 // screen queries.
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskBox.h"
 #include "veskCore/veskModule.h"
 #include "zem/zemLog.h"

@@ -1,8 +1,8 @@
 // CObjMgr's level of detail: the geometry detail, the level of one object,
 // the debug texts and the frame's border steps.
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjMgrSettings.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjMgrSettings.h"
 
 #include <cmath>
 #include <cstdio>

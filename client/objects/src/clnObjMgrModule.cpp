@@ -1,6 +1,6 @@
-#include "clnObjMgrModule.h"
+#include "clnObjects/clnObjMgrModule.h"
 
-#include "clnObjMgr.h"
+#include "clnObjects/clnObjMgr.h"
 
 namespace cln {
 

@@ -1,7 +1,7 @@
-#include "clnObjMgrSettings.h"
+#include "clnObjects/clnObjMgrSettings.h"
 
-#include "clnObjLod.h"
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLod.h"
+#include "clnObjects/clnObjLog.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskModule.h"
 #include "zem/zemLog.h"

@@ -1,12 +1,12 @@
 // PrepareRender: one object's state becomes a draw call of the object
 // renderer, once per render pass.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjMgr.h"
-#include "clnObjRenderIf.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskGeometry.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnObjSupport.h"
 #include "veskCore/veskRenderSwitches.h"
 
 #include <algorithm>
@@ -63,8 +63,8 @@ const bool* ObjPrepTypeSwitch(const Vesk::CRenderSwitches& p_krSwitches, uint32_
 bool ObjPrepIsEditor()
 {
     const CObjMgr* pkMgr = CObjMgr::Get();
-    const CClient* pkMode = pkMgr != nullptr ? pkMgr->GetMode() : nullptr;
-    return pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+    const cln::IModeView* pkMode = pkMgr != nullptr ? pkMgr->GetMode() : nullptr;
+    return pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
 }
 
 // Rows 0..2 the turned axes times the scale, row 3 the position; every

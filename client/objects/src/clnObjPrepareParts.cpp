@@ -1,10 +1,10 @@
 // The later steps of PrepareRender: overlay weights, the draw, pick tests,
 // info icons, attached graphics and linked children.
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjMgr.h"
-#include "clnObjRenderIf.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRenderIf.h"
+#include "clnObjects/clnObjSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // criteria (owners, visibility, flag bits, types, classes, excluded objects,
 // required and forbidden attribute values, a region) to the client objects
 // of the position grid and lists the handles that pass.
-#include "clnObjList.h"
+#include "clnObjects/clnObjList.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "zem/zemAttribKeyMgr.h"

@@ -1,6 +1,6 @@
 // The object test and Execute of CObjQueryCln.
-#include "clnObj.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
 #include "clnObjQuery.h"
 
 #include <algorithm>

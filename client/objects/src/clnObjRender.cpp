@@ -3,10 +3,10 @@
 // draws ghosts and the world objects in five display-state passes, and
 // collects ground markers, simple shadows, the hovered objects and the
 // heat-haze points.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskRenderSwitches.h"
 #include "yem/yConfig.h"
@@ -84,8 +84,8 @@ void CObjMgr::Render()
     const Vec3 vEye = rxEnv.GetCameraEye();
     const bool bDay = rxEnv.IsVirtualDay();
     m_vxGroundMarkers.clear();
-    const CClient* pkMode = GetMode();
-    const bool bEditor = pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+    const cln::IModeView* pkMode = GetMode();
+    const bool bEditor = pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
     const int32_t iPlayer = bEditor ? 0 : (pkMode != nullptr ? pkMode->GetLocalPlayerID() : -1);
     const bool bSequence = rxEnv.IsSequenceRunning();
     if (rxStatics.m_bShowAllRegions) {

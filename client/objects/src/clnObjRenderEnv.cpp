@@ -1,9 +1,9 @@
 // The members the render parts miss until their owners land: each is
 // skipped with one Info line the first time.
-#include "clnClientMode.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
-#include "clnObjRenderIf.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskGeometry.h"
 #include "yem/yConfig.h"
@@ -278,8 +278,8 @@ TObjFrameValues ObjFrameValues(IObjRenderEnv& p_rxEnv)
 {
     TObjFrameValues xValues;
     CObjMgr* pxMgr = CObjMgr::Get();
-    const CClient* pkMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
-    xValues.m_bEditor = pkMode != nullptr && pkMode->GetModeKind() == CClient::kiKindLevelEditor;
+    const cln::IModeView* pkMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    xValues.m_bEditor = pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
     xValues.m_bShowInvisible = p_rxEnv.ShowInvisibleObjs();
     xValues.m_bReflectionClip = p_rxEnv.IsReflectionClipActive();
     xValues.m_fViewDepth = p_rxEnv.GetViewDepth();

@@ -1,9 +1,9 @@
 // The frame render's list: which candidate is drawn at which level of
 // detail in which sub-pass, and the ground markers of heroes and buffs.
-#include "clnObj.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "zem/zemLog.h"
 #include "zem/zemAttribs.h"
 

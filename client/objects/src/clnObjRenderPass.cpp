@@ -1,8 +1,8 @@
 // The drawing half of the frame render: ghosts, the five object
 // sub-passes with their day and night look and simple shadows, and the
 // heat-haze points of the mirage effect.
-#include "clnObj.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
 #include "veskCore/veskGeometry.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "clnObjSelection.h"
+#include "clnObjects/clnObjSelection.h"
 
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
 #include "zem/zemLog.h"
 #include "zem/zemUpdateFlags.h"
 

@@ -1,9 +1,9 @@
 // Moving and turning a selection, the grid, overlap and debug-box services,
 // and the anchor point of an object.
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
-#include "clnObjSelection.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjSelection.h"
 #include "zem/zemLog.h"
 #include "zem/zemUpdateFlags.h"
 

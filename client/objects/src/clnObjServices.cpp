@@ -1,6 +1,6 @@
-#include "clnObjServices.h"
+#include "clnObjects/clnObjServices.h"
 
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "zem/zemLog.h"
 
 namespace cln {

@@ -1,4 +1,4 @@
-#include "clnObjSupport.h"
+#include "clnObjects/clnObjSupport.h"
 
 #include "yem/yArc.h"
 

@@ -1,6 +1,6 @@
-#include "clnObjTable.h"
+#include "clnObjects/clnObjTable.h"
 
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "zem/zemLog.h"
 
 namespace cln {

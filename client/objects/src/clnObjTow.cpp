@@ -1,9 +1,9 @@
 // TowFollow: a child hitched to its parent, rigidly or on a pole, follows
 // it on the ground; a rolling child turns its wheels by the distance.
-#include "clnObj.h"
-#include "clnObjRenderIf.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskGeometry.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnObjSupport.h"
 
 #include <algorithm>
 #include <cmath>

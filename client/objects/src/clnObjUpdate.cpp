@@ -2,11 +2,11 @@
 // followed by the client sections in their fixed order.
 #include "clnObjUpdate.h"
 
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "veskLogic/veskAnimCtrl.h"
 #include "yem/yArc.h"
 #include "zem/zemAnimCtrlNet.h"

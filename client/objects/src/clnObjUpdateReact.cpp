@@ -1,10 +1,10 @@
 // What an applied change record sets off: the attribute reactions by type,
 // the subscriptions and unit list, the build blend, and the server events.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjLog.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "clnObjUpdate.h"
 #include "yem/yFourCC.h"
 #include "zem/zemAttribs.h"
@@ -28,7 +28,7 @@ bool ObjReactRotDiffers(const Quat& p_krxA, const Quat& p_krxB)
 IEvtInterface* ObjReactEvents()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    CClient* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    cln::IModeView* pxMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
     return pxMode != nullptr ? pxMode->GetEvtInterface() : nullptr;
 }
 

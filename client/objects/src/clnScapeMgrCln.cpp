@@ -1,4 +1,4 @@
-#include "clnScapeMgrCln.h"
+#include "clnObjects/clnScapeMgrCln.h"
 
 #include "qor/qorMemChannel.h"
 #include "qor/qorPackedFile.h"
@@ -71,7 +71,7 @@ CScapeMgrCln::CScapeMgrCln(IScapeLandscape& p_rxLandscape, const SPaths& p_krPat
                       "ERROR: CLIENT: ScapeMgrCln couldn't subscribe for terrain change events");
     }
     m_xQuery.SetView(m_rxLandscape.GetQueryView());
-    m_xQuery.SetModeKind(CClient::kiKindGame);
+    m_xQuery.SetModeKind(cln::IModeView::kiKindGame);
     m_xQuery.GetGrid().SetGridType(0);
 }
 

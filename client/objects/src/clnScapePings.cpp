@@ -1,4 +1,4 @@
-#include "clnScapePings.h"
+#include "clnObjects/clnScapePings.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "clnScapeQuery.h"
+#include "clnObjects/clnScapeQuery.h"
 
 #include "veskGfx/veskTerrain.h"
 #include "yem/yLog.h"

@@ -1,5 +1,5 @@
 // The client's sky manager.
-#include "clnSkyMgr.h"
+#include "clnObjects/clnSkyMgr.h"
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"

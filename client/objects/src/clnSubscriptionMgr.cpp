@@ -1,5 +1,6 @@
-#include "clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 
+#include "yem/yLog.h"
 #include "zem/zemAttribKeyMgr.h"
 #include "zem/zemLog.h"
 

@@ -1,4 +1,4 @@
-#include "clnSubscriptionWindows.h"
+#include "clnObjects/clnSubscriptionWindows.h"
 
 #include "wefa/wefaWindowMgr.h"
 

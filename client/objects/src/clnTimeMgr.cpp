@@ -1,6 +1,5 @@
-#include "clnTimeMgr.h"
+#include "clnObjects/clnTimeMgr.h"
 
-#include "clnClientMode.h"
 #include "veskLogic/veskGameClock.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdGame.h"
@@ -18,18 +17,6 @@ const char* const kpkTimeMgrClnChannel = "Zem.Client.TimeMgrCln";
 }  // namespace
 
 namespace cln {
-
-void ITimeHost::CallTimer(CClient& p_rxMode, const CProcRef& p_krProc, int32_t p_iHandle)
-{
-    if (p_krProc.IsNull()) {
-        return;
-    }
-    DynArray<CScriptValue> xArgs;
-    xArgs.AddEntry(CScriptValue(p_iHandle));
-    CScriptValue xResult;
-    // A failed call is logged by the procedure reference.
-    (void)p_krProc.Call(p_rxMode.GetScripts().GetSystem(), xArgs, xResult);
-}
 
 bool ITimeHost::SendToServer(const CEvtPointer& p_krMsg)
 {
@@ -132,8 +119,7 @@ void CTimeMgr::DeleteTimer(CTimerObj* p_pxTimerObj)
 
 void CTimeMgr::Tick()
 {
-    CClient* pxMode = m_pxHost->GetMode();
-    if (pxMode == nullptr || m_vpxHeap.size() <= 1) {
+    if (!m_pxHost->HasMode() || m_vpxHeap.size() <= 1) {
         return;
     }
     const double fNow = GetTime();
@@ -148,7 +134,7 @@ void CTimeMgr::Tick()
         // The callback may delete this timer: it runs on its own reference.
         CProcRef xProc;
         xProc = pxTimer->m_xOnTimer;
-        m_pxHost->CallTimer(*pxMode, xProc, pxTimer->m_iHandle);
+        m_pxHost->CallTimer(xProc, pxTimer->m_iHandle);
     }
 }
 

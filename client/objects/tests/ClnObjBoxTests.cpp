@@ -1,7 +1,7 @@
 // Boxes of a client object, the places of its link points, removing links,
 // the animation states of attached graphics and the graphic instance.
 #include "ClnObjTestSupport.h"
-#include "clnObjDesc.h"
+#include "clnObjects/clnObjDesc.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 

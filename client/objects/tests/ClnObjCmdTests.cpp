@@ -248,7 +248,7 @@ TEST(ObjBatch, HostileBatchesNeitherOverrunNorShiftAndKeepWhatWasApplied)
 TEST(ObjEditor, ChangesOfOneFrameGoAsOneRecordWithTheirBitsOrdByteForByte)
 {
     CmdBench xBench;
-    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    xBench.m_xServices.m_xMode.m_iKind = cln::IModeView::kiKindLevelEditor;
     TestObj* pxObj = xBench.Add(0, 0x63);
     pxObj->SetPos(1.0f, 2.0f, 3.0f);
     pxObj->SetName("A");
@@ -273,7 +273,7 @@ TEST(ObjEditor, ChangesOfOneFrameGoAsOneRecordWithTheirBitsOrdByteForByte)
 
 TEST(ObjEditor, ABatchOf300BytesIsSentBeforeTheNextRecordAndNothingGoesOutsideTheEditor)
 {
-    for (int32_t iKind : {CClient::kiKindLevelEditor, CClient::kiKindGame, CClient::kiKindBase}) {
+    for (int32_t iKind : {cln::IModeView::kiKindLevelEditor, cln::IModeView::kiKindGame, cln::IModeView::kiKindBase}) {
         SCOPED_TRACE(iKind);
         CmdBench xBench;
         xBench.m_xServices.m_xMode.m_iKind = iKind;
@@ -282,7 +282,7 @@ TEST(ObjEditor, ABatchOf300BytesIsSentBeforeTheNextRecordAndNothingGoesOutsideTh
         pxLong->SetName(YStr(std::string(290, 'x').c_str()));
         pxShort->SetName("s");
         xBench.m_xMgr.Update();
-        if (iKind != CClient::kiKindLevelEditor) {
+        if (iKind != cln::IModeView::kiKindLevelEditor) {
             EXPECT_TRUE(xBench.m_xServices.m_vxSent.empty());
             EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);
             continue;
@@ -296,7 +296,7 @@ TEST(ObjEditor, ABatchOf300BytesIsSentBeforeTheNextRecordAndNothingGoesOutsideTh
 TEST(ObjEditor, AChangeTooLargeForTheBatchBufferTravelsAlone)
 {
     CmdBench xBench;
-    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    xBench.m_xServices.m_xMode.m_iKind = cln::IModeView::kiKindLevelEditor;
     TestObj* pxObj = xBench.Add(0, 1);
     pxObj->SetName(YStr(std::string(3000, 'y').c_str()));
     xBench.m_xMgr.Update();

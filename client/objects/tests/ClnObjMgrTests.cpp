@@ -2,8 +2,8 @@
 // handle lookups, deferred deletion, iteration, the side lists, the grid
 // face and the camera-blocker height.
 #include "ClnObjTestSupport.h"
-#include "clnObjBuckets.h"
-#include "clnObjTable.h"
+#include "clnObjects/clnObjBuckets.h"
+#include "clnObjects/clnObjTable.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>

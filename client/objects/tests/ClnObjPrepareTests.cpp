@@ -75,14 +75,14 @@ TEST(ObjPrepare, MeshAndTypeSwitchesDecideWhatIsDrawn)
 
 TEST(ObjPrepare, LightAndSoundMarkersOnlyInTheEditorWithTheirDisplay)
 {
-    for (const int32_t iKind : {CClient::kiKindGame, CClient::kiKindLevelEditor}) {
+    for (const int32_t iKind : {cln::IModeView::kiKindGame, cln::IModeView::kiKindLevelEditor}) {
         RenderBench xBench;
         xBench.m_xServices.m_xMode.m_iKind = iKind;
         RenderObj* pxLight = xBench.Add("LGHT", Vec3(5, 0, 0));
         RenderObj* pxSound = xBench.Add("SNDP", Vec3(5, 0, 0));
         EXPECT_FALSE(xBench.Prepare(*pxLight));
         xBench.m_xRenderer.m_bShowLightMarkers = true;
-        EXPECT_EQ(xBench.Prepare(*pxLight), iKind == CClient::kiKindLevelEditor);
+        EXPECT_EQ(xBench.Prepare(*pxLight), iKind == cln::IModeView::kiKindLevelEditor);
         EXPECT_FALSE(xBench.Prepare(*pxSound));
     }
 }

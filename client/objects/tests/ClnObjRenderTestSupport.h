@@ -3,8 +3,8 @@
 // environment whose answers the test sets and whose calls it journals,
 // descriptions by graphic id, and a manager with all of them.
 #include "ClnObjTestSupport.h"
-#include "clnObjDesc.h"
-#include "clnObjRenderIf.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskRenderSwitches.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"

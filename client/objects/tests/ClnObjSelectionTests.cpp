@@ -2,7 +2,7 @@
 // members, the group centre by clusters, moving the members and the anchor
 // point of an object.
 #include "ClnObjTestSupport.h"
-#include "clnObjSelection.h"
+#include "clnObjects/clnObjSelection.h"
 
 #include <gtest/gtest.h>
 

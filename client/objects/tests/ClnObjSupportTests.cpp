@@ -1,7 +1,7 @@
 // The client object's small shared routines: heading of a rotation, the
 // link record's archive form, link-graphic slots and group slots.
 #include "ClnObjTestSupport.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnObjSupport.h"
 #include "qor/qorMemChannel.h"
 #include "yem/yArc.h"
 

@@ -2,10 +2,10 @@
 // The object manager's test bench: a mode of a chosen kind, a journal of
 // everything the manager asks of its absent neighbours, objects with a
 // dynamic attribute key table, and "SGObjCmd" blocks made from bytes.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "yem/yMsgBlock.h"
 #include "zem/zemAttribKeyMgr.h"
 #include "zem/zemAttribs.h"
@@ -42,23 +42,28 @@ struct ObjSelection : cln::IObjSelection
     int32_t m_iSteps = 0;
 };
 
-class ObjMode : public CClient
+class ObjMode : public cln::IModeView
 {
 public:
-    bool Init() override { return true; }
     int32_t GetModeKind() const override { return m_iKind; }
     int32_t GetLocalPlayerID() const override { return m_iLocalPlayer; }
     cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
+    bool IsSelectionChanged() const override { return m_bSelectionChanged; }
+    void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
+    IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
+    void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
 
-    int32_t m_iKind = CClient::kiKindGame;
+    int32_t m_iKind = kiKindGame;
     int32_t m_iLocalPlayer = 0;
     ObjSelection m_xSelection;
+    bool m_bSelectionChanged = false;
+    IEvtInterface* m_pxEvents = nullptr;
 };
 
 class ObjServices : public cln::IObjServices
 {
 public:
-    CClient* GetMode() override { return m_bHasMode ? &m_xMode : nullptr; }
+    cln::IModeView* GetMode() override { return m_bHasMode ? &m_xMode : nullptr; }
     bool SendToServer(const CEvtPointer& p_krMsg) override
     {
         m_vxSent.push_back(p_krMsg);

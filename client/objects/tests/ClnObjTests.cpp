@@ -3,14 +3,14 @@
 // player record and colour slots.
 #include "ClnObjTestSupport.h"
 #include "clnObjBinding.h"
-#include "clnObjDesc.h"
+#include "clnObjects/clnObjDesc.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 #include "clnObjForward.h"
 #include "veskLogic/veskAnimCtrl.h"
 #include "zem/zemVisPath.h"
-#include "clnObjList.h"
-#include "clnPlayer.h"
+#include "clnObjects/clnObjList.h"
+#include "clnObjects/clnPlayer.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +83,11 @@ TEST(Obj, EnemiesAreOtherPlayersUnitsOutsideTheEditor)
     };
     // The test's diplomacy: player 5 is allied, all others hostile.
     const Case kaxCases[] = {
-        {"a tree", "TREE", 3, CClient::kiKindGame, false},
-        {"own building", "BLDG", 0, CClient::kiKindGame, false},
-        {"hostile building", "BLDG", 3, CClient::kiKindGame, true},
-        {"allied unit", "CHTR", 5, CClient::kiKindGame, false},
-        {"hostile unit in the editor", "CHTR", 3, CClient::kiKindLevelEditor, false},
+        {"a tree", "TREE", 3, cln::IModeView::kiKindGame, false},
+        {"own building", "BLDG", 0, cln::IModeView::kiKindGame, false},
+        {"hostile building", "BLDG", 3, cln::IModeView::kiKindGame, true},
+        {"allied unit", "CHTR", 5, cln::IModeView::kiKindGame, false},
+        {"hostile unit in the editor", "CHTR", 3, cln::IModeView::kiKindLevelEditor, false},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
@@ -122,7 +122,7 @@ TEST(Obj, TheUnitListFollowsTheOwnerButADeadCharacterNeitherEntersNorLeaves)
 TEST(Obj, SetNameReportsTheNameAndSetOwnerReportsNothing)
 {
     ObjBench xBench;
-    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    xBench.m_xServices.m_xMode.m_iKind = cln::IModeView::kiKindLevelEditor;
     TestObj* pxObj = xBench.Add(TypeCode("BLDG"));
     pxObj->SetOwner(2);
     EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);

@@ -2,7 +2,7 @@
 // writers and applied, the reactions by type, the server events, the
 // editor's write side, and damaged or hostile records.
 #include "ClnObjTestSupport.h"
-#include "clnObjDesc.h"
+#include "clnObjects/clnObjDesc.h"
 #include "qor/qorMemChannel.h"
 #include "testing/tlLogCapture.h"
 #include "veskLogic/veskAnimCtrl.h"
@@ -521,7 +521,7 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
 TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
 {
     UpdBench xBench;
-    xBench.m_xServices.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    xBench.m_xServices.m_xMode.m_iKind = cln::IModeView::kiKindLevelEditor;
     TestObj* pxParent = xBench.Add("BLDG", 60, "parent");
     TestObj* pxSource = xBench.Add("VHCL", 61, "source");
     TestObj* pxCopy = xBench.Add("VHCL", 62, "copy");

@@ -1,7 +1,7 @@
 // The client scape manager's query face: block coordinates, passability,
 // the free-point bit map, picking through water, the grid handle and the
 // feedback pings.
-#include "clnScapeQuery.h"
+#include "clnObjects/clnScapeQuery.h"
 #include "veskGfx/veskTerrain.h"
 #include "zemCmdScape.h"
 

@@ -1,6 +1,6 @@
 // The client sky manager: the sky clock, its guards, the script methods and
 // the confined colour-set and cloud paths.
-#include "clnSkyMgr.h"
+#include "clnObjects/clnSkyMgr.h"
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"

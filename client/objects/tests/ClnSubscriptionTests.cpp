@@ -2,7 +2,7 @@
 // that vanish, handlers that change the subscriptions while Notify runs, and
 // the "ObjChngC" event.
 #include "ClnObjTestSupport.h"
-#include "clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yLog.h"
 #include "zem/zemAttribKeyMgr.h"

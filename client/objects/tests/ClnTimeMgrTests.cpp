@@ -1,8 +1,7 @@
 // The client time manager: script timers on game time (creation, firing
 // order and repetition, deletion and handle generations, callbacks that
 // delete timers) and the time requests to the server.
-#include "clnClientMode.h"
-#include "clnTimeMgr.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskClock.h"
 #include "yem/yLog.h"
@@ -31,17 +30,11 @@ public:
     void Print(const char*) override {}
 };
 
-class TimeMode : public CClient
-{
-public:
-    bool Init() override { return true; }
-};
-
 class TimeHost : public cln::ITimeHost
 {
 public:
-    CClient* GetMode() override { return m_bHasMode ? &m_xMode : nullptr; }
-    void CallTimer(CClient&, const CProcRef&, int32_t p_iHandle) override
+    bool HasMode() override { return m_bHasMode; }
+    void CallTimer(const CProcRef&, int32_t p_iHandle) override
     {
         m_viFired.push_back(p_iHandle);
         if (auto xAt = m_xActions.find(p_iHandle); xAt != m_xActions.end()) {
@@ -54,7 +47,6 @@ public:
         return true;
     }
 
-    TimeMode m_xMode;
     bool m_bHasMode = true;
     std::vector<int32_t> m_viFired;
     std::map<int32_t, std::function<void()>> m_xActions;

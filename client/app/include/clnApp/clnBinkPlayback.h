@@ -3,7 +3,7 @@
 // loop and volume rules over the video layer, the copy into the 12 tiles and
 // the screen layout of tiles and bars. The engine module draws what this
 // computes.
-#include "clnVideoStream.h"
+#include "clnApp/clnVideoStream.h"
 
 #include <cstdint>
 #include <string>

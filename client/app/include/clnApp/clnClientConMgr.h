@@ -8,8 +8,8 @@
 //
 // "L..." channels are taken only from the local-data link and "S..." only
 // from the game-server link: neither peer can speak for the other.
-#include "clnConHost.h"
-#include "clnLaunchCommand.h"
+#include "clnApp/clnConHost.h"
+#include "clnApp/clnLaunchCommand.h"
 #include "net/vornConnMgr.h"
 #include "yem/yGuid.h"
 #include "yem/yMsgBlock.h"

@@ -5,8 +5,9 @@
 // the "SRegions" channel. Members of subsystems not built yet (atmosphere
 // sound, region and quest managers, terrain manager) are absent: the steps
 // that need them are skipped.
-#include "clnClientScripts.h"
-#include "clnEvtInterface.h"
+#include "clnApp/clnClientScripts.h"
+#include "clnObjects/clnEvtInterface.h"
+#include "clnObjects/clnModeView.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
@@ -29,31 +30,6 @@ namespace cln {
 
 class CModeConsoles;
 
-// What the router and the frame tick need of a mode's terrain manager.
-class IScapeMgr
-{
-public:
-    virtual ~IScapeMgr() = default;
-
-    virtual bool HandleScapeCmd(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) = 0;
-    virtual int32_t GetWidth() const = 0;
-    virtual int32_t GetHeight() const = 0;
-    virtual void ResetTerrain() = 0;
-    // Once per frame from the mode's update.
-    virtual void Update() {}
-};
-
-// The mode's object selection as the object manager drives it.
-class IObjSelection
-{
-public:
-    virtual ~IObjSelection() = default;
-
-    // Drops the handles that no longer resolve.
-    virtual void Validate() = 0;
-    virtual void Step() = 0;
-};
-
 // The selection's process-wide object-alignment switch
 // ("Game/GUIOptions/Selection/ObjAlign").
 void SetObjAlign(bool p_bOn);
@@ -61,13 +37,9 @@ bool IsObjAlign();
 
 }  // namespace cln
 
-class CClient
+class CClient : public cln::IModeView
 {
 public:
-    static constexpr int32_t kiKindLevelEditor = 0;
-    static constexpr int32_t kiKindGame = 1;
-    static constexpr int32_t kiKindBase = -1;
-
     CClient();
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;
@@ -80,7 +52,7 @@ public:
     virtual bool Init();
     // Null while the mode has no terrain manager.
     virtual cln::IScapeMgr* GetScapeMgr() const { return nullptr; }
-    virtual int32_t GetModeKind() const { return kiKindBase; }
+    int32_t GetModeKind() const override { return kiKindBase; }
     // The modes run the base update first.
     virtual void Update() { BaseUpdate(); }
     virtual void ResetGame();
@@ -101,7 +73,7 @@ public:
     virtual void OnGameSpyErrorReason(const YStr& p_krReason);
     virtual void RequestReset() { ResetGame(); }
     // The local player's id, negative while none.
-    virtual int32_t GetLocalPlayerID() const { return -1; }
+    int32_t GetLocalPlayerID() const override { return -1; }
     // Takes "SRegions" 0-3; any other message is left to the router.
     virtual bool HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
 
@@ -153,15 +125,15 @@ public:
     CProcRef& GetChatProc() { return m_xChatProc; }
 
     // The main script instance's events; null until one is bound.
-    IEvtInterface* GetEvtInterface() const { return m_pxEvents; }
+    IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
     void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
 
     // The object selection; null while the mode has none.
-    virtual cln::IObjSelection* GetObjSelection() { return nullptr; }
+    cln::IObjSelection* GetObjSelection() override { return nullptr; }
     // Set when the selection changed; the object manager raises the event
     // and clears it.
-    bool IsSelectionChanged() const { return m_bSelectionChanged; }
-    void SetSelectionChanged(bool p_bOn) { m_bSelectionChanged = p_bOn; }
+    bool IsSelectionChanged() const override { return m_bSelectionChanged; }
+    void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
 
     // The "Client" and "Server" consoles and the client shell, from Init to
     // Shutdown.

@@ -2,7 +2,7 @@
 // The client script class "CClientWrap": static natives that reach the
 // application and the current mode through two process-wide pointers, which
 // the application and each starting mode set.
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
 
 #include <cstdint>
 

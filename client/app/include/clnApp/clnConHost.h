@@ -4,7 +4,7 @@
 // current client mode's connection events, the client event interface, the
 // macro player's send hook and the server-list store. The defaults stand
 // for "no mode, no macro player, no store".
-#include "clnEvtInterface.h"
+#include "clnObjects/clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 

@@ -4,8 +4,8 @@
 // events, pause and speed). It keeps the state the frame tick reads and
 // raises the client script events; the managers of later subsystems are
 // absent, so the rows that need them only take their sample and return.
-#include "clnClientMode.h"
-#include "clnEvtInterface.h"
+#include "clnApp/clnClientMode.h"
+#include "clnObjects/clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"

@@ -2,9 +2,9 @@
 // The connection side of the game-server requests' host: lines to the local
 // data server and commands to the game server through the connection
 // manager. The platform adds the address, the server's mutex and the sleep.
-#include "clnClientConMgr.h"
-#include "clnConHost.h"
-#include "clnGameRequests.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnConHost.h"
+#include "clnApp/clnGameRequests.h"
 
 class CGameRequestLink : public cln::IGameRequestHost
 {

@@ -3,7 +3,7 @@
 // application: its managers, mouse speeds, settings, the fog map, the
 // section profiler and the program-wide requests. The application sets the
 // one host at start-up; without a host the natives answer neutral values.
-#include "clnGameQueries.h"
+#include "clnApp/clnGameQueries.h"
 #include "yem/yStr.h"
 
 #include <cstdint>

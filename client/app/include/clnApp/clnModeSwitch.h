@@ -3,8 +3,8 @@
 // the next frame tick calls again and performs the switch. There is never
 // more than one mode object: the old one is shut down and deleted before the
 // new one is made, and a failed Init leaves no mode.
-#include "clnClientMode.h"
-#include "clnRenderHooks.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/clnRenderHooks.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,8 @@
 // does not keep for itself. The current mode sees each message first; then
 // the channel tag alone decides the owner. A false result is logged by the
 // pump as "Unhandled MSG".
-#include "clnClientMode.h"
+#include "clnApp/clnClientMode.h"
+#include "clnObjects/clnMsgReceiver.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdLaunch.h"
@@ -30,15 +31,6 @@ public:
 
     virtual void Tick() = 0;
     virtual void HandleUnTTCmd(const CEvtPointer& p_krMsg) = 0;
-};
-
-// A channel owned by a manager of a later subsystem.
-class IMsgReceiver
-{
-public:
-    virtual ~IMsgReceiver() = default;
-
-    virtual bool HandleMsg(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) = 0;
 };
 
 enum class ERouteReceiver : int32_t

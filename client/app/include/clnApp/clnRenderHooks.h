@@ -2,8 +2,8 @@
 // CRenderHooks: five renderer modules whose only work is to forward their
 // PresentPass to the current client mode at fixed points of the render
 // order. They forward nothing while no mode has started.
-#include "clnClientMode.h"
-#include "clnRenderOrder.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/clnRenderOrder.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskModule.h"
 

@@ -1,7 +1,7 @@
 // CClientApp's main-loop iteration, its frame and its shutdown.
 #include "clnAppLog.h"
-#include "clnGameQueries.h"
-#include "win/clnClientApp.h"
+#include "clnApp/clnGameQueries.h"
+#include "clnApp/win/clnClientApp.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"

@@ -4,9 +4,9 @@
 #include "clnAppMessages.h"
 #include "clnGameInst.h"
 #include "clnScriptPreCompile.h"
-#include "clnSkyMgr.h"
-#include "win/clnClientApp.h"
-#include "win/clnScapeLandscapeWin.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnApp/win/clnClientApp.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
 // After the application: the consoles are toolkit windows, which must see
 // the platform header first.
 #include "clnModeConsoles.h"

@@ -3,7 +3,7 @@
 // top of the UI pass.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameStats.h"
 #include "veskCore/win/veskDebugHelper.h"

@@ -5,8 +5,8 @@
 // skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
-#include "clnSkyMgr.h"
-#include "win/clnClientApp.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnApp/win/clnClientApp.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
 #include "yem/yConfig.h"

@@ -1,7 +1,7 @@
 // CClientApp's side of the main window: its messages, activation and the
 // mouse speed.
 #include "clnAppLog.h"
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yWindow.h"

@@ -1,9 +1,9 @@
 #include "win/clnClientCheatHostWin.h"
 
 #include "clnAppLog.h"
-#include "clnClientConMgr.h"
-#include "clnClientMode.h"
-#include "win/clnClientConEnvWin.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/win/clnClientConEnvWin.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"

@@ -2,8 +2,8 @@
 // The cheat menu's host in the running program: the frame tick's key
 // sensors, "cheats.txt" beside the program and the connection manager. The
 // console shell, the terrain's pick point and the selection are absent.
-#include "clnCheatMenu.h"
-#include "clnKeyEdges.h"
+#include "clnApp/clnCheatMenu.h"
+#include "clnApp/clnKeyEdges.h"
 
 class CClientConMgr;
 class CClient;

@@ -1,4 +1,4 @@
-#include "win/clnClientConEnvWin.h"
+#include "clnApp/win/clnClientConEnvWin.h"
 
 #include "clnConLog.h"
 #include "net/win/vornWinEnv.h"

@@ -1,6 +1,6 @@
-#include "win/clnClientWnd.h"
+#include "clnApp/win/clnClientWnd.h"
 
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 
 LRESULT CClientWnd::WndProc(HWND p_pxWnd, UINT p_iMsg, WPARAM p_iWParam, LPARAM p_iLParam)
 {

@@ -1,4 +1,4 @@
-#include "win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnGameRequestHostWin.h"
 
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemLog.h"

@@ -1,6 +1,6 @@
-#include "win/clnGameWrapAppHost.h"
+#include "clnApp/win/clnGameWrapAppHost.h"
 
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 #include "yem/yConfig.h"
 
 namespace cln {

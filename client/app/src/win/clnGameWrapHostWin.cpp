@@ -1,4 +1,4 @@
-#include "win/clnGameWrapHostWin.h"
+#include "clnApp/win/clnGameWrapHostWin.h"
 
 #include "yem/yProfiler.h"
 

@@ -1,4 +1,4 @@
-#include "clnMapInfoList.h"
+#include "clnApp/clnMapInfoList.h"
 #include "yem/yConfig.h"
 #include "yem/yFileScan.h"
 #include "yem/yPathFuncs.h"

@@ -1,4 +1,4 @@
-#include "win/clnMouseInputWin.h"
+#include "clnApp/win/clnMouseInputWin.h"
 
 namespace {
 

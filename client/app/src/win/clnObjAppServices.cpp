@@ -1,13 +1,13 @@
-#include "win/clnObjAppServices.h"
+#include "clnApp/win/clnObjAppServices.h"
 
 #include "veskCore/veskClock.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 
 namespace cln {
 
-CClient* CObjAppServices::GetMode()
+IModeView* CObjAppServices::GetMode()
 {
     return m_rxApp.GetMode();
 }

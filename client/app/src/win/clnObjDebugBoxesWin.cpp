@@ -1,8 +1,8 @@
-#include "win/clnObjDebugBoxesWin.h"
+#include "clnApp/win/clnObjDebugBoxesWin.h"
 
-#include "clnObjLog.h"
+#include "clnObjects/clnObjLog.h"
 #include "veskCore/win/veskDebugHelper.h"
-#include "win/clnClientApp.h"
+#include "clnApp/win/clnClientApp.h"
 #include "zem/zemLog.h"
 
 namespace cln {

@@ -1,8 +1,8 @@
-#include "win/clnUIDesktopHostWin.h"
+#include "clnApp/win/clnUIDesktopHostWin.h"
 
 #include "clnAppLog.h"
-#include "clnClientMode.h"
-#include "win/clnClientApp.h"
+#include "clnApp/clnClientMode.h"
+#include "clnApp/win/clnClientApp.h"
 #include "veskCore/win/veskDXGCapture.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"

@@ -1,4 +1,4 @@
-#include "clnUserProfile.h"
+#include "clnApp/clnUserProfile.h"
 #include "yem/yPathFuncs.h"
 
 #include <windows.h>

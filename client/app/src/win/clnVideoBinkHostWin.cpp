@@ -1,4 +1,4 @@
-#include "win/clnVideoBinkHostWin.h"
+#include "clnApp/win/clnVideoBinkHostWin.h"
 
 #include "veskCore/veskClock.h"
 #include "yem/yPlatform.h"

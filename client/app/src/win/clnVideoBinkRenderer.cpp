@@ -1,4 +1,4 @@
-#include "win/clnVideoBinkRenderer.h"
+#include "clnApp/win/clnVideoBinkRenderer.h"
 
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGTexture.h"

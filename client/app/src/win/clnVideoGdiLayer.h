@@ -3,8 +3,8 @@
 // decoded frame by frame into a 32-bit buffer that GDI stretches onto the
 // main window's client area. The format has no sound: the volume is only
 // kept.
-#include "clnVideoPlayer.h"
-#include "clnVideoStream.h"
+#include "clnApp/clnVideoPlayer.h"
+#include "clnApp/clnVideoStream.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The background video renderer on a real device: videos of the own format
 // are decoded into the tiles, drawn, and the render target is read back.
-#include "win/clnVideoBinkRenderer.h"
+#include "clnApp/win/clnVideoBinkRenderer.h"
 
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"

@@ -1,7 +1,7 @@
 // The application's handling of main-window messages on a real window:
 // Alt+Enter and the mouse speed.
-#include "win/clnClientApp.h"
-#include "win/clnClientWnd.h"
+#include "clnApp/win/clnClientApp.h"
+#include "clnApp/win/clnClientWnd.h"
 #include "yem/yConfig.h"
 
 #include <gtest/gtest.h>

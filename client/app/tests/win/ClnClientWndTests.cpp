@@ -1,7 +1,7 @@
 // The main window as a real window under the platform: its styles, what it
 // swallows, and the mouse capture, clip and cursor wrap on it.
-#include "win/clnClientWnd.h"
-#include "win/clnMouseInputWin.h"
+#include "clnApp/win/clnClientWnd.h"
+#include "clnApp/win/clnMouseInputWin.h"
 
 #include <gtest/gtest.h>
 

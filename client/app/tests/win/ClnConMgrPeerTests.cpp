@@ -3,11 +3,11 @@
 // the rules.
 #include "../ClnConTestSupport.h"
 #include "ClnPeerRigSupport.h"
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
 #include "net/win/vornWinEnv.h"
-#include "win/clnClientConEnvWin.h"
+#include "clnApp/win/clnClientConEnvWin.h"
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdLayout.h"
 

@@ -1,7 +1,7 @@
 // The Windows host of the game-server requests: the server's named mutex
 // and the local address.
 #include "ClnConTestSupport.h"
-#include "win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnGameRequestHostWin.h"
 
 #include <gtest/gtest.h>
 

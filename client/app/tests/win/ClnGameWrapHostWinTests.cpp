@@ -3,7 +3,7 @@
 #include "clnGameNatives.h"
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaWindowMgr.h"
-#include "win/clnGameWrapHostWin.h"
+#include "clnApp/win/clnGameWrapHostWin.h"
 #include "yem/yConfig.h"
 #include "yem/yProfiler.h"
 

@@ -3,13 +3,13 @@
 // batch and a delete.
 #include "../ClnConTestSupport.h"
 #include "ClnPeerRigSupport.h"
-#include "../ClnObjTestSupport.h"
-#include "clnClientConMgr.h"
-#include "clnMsgRouter.h"
+#include "ClnObjClientModeSupport.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnMsgRouter.h"
 #include "net/win/vornWinEnv.h"
 #include "testing/tlTempDir.h"
 #include "testing/win/tlFreePort.h"
-#include "win/clnClientConEnvWin.h"
+#include "clnApp/win/clnClientConEnvWin.h"
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
@@ -38,7 +38,7 @@ public:
         clntest::FakeHost::RouteMessage(p_rxFrom, p_krMsg);
         return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
     }
-    CClient* GetMode() const override { return &m_xServices.m_xMode; }
+    CClient* GetMode() const override { return &m_xRouteMode; }
     bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
     void SetConnectFailure() override {}
     bool HandleGameCmd(const CEvtPointer&) override { return true; }
@@ -52,6 +52,7 @@ public:
 
     objtest::ObjEvents m_xEvents;
     mutable objtest::ObjServices m_xServices;
+    mutable objtest::ObjClientMode m_xRouteMode;
     CObjMgr m_xObjMgr{m_xServices};
     cln::CMsgRouter m_xRouter{*this};
     CClientConMgr* m_pxMgr = nullptr;

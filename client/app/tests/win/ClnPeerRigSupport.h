@@ -2,9 +2,9 @@
 // The rig the loopback tests share: the test peer started with a script, a
 // connection manager on the real Windows transport, pumping until a
 // condition holds and the peer's log read back.
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 #include "net/win/vornWinEnv.h"
-#include "win/clnClientConEnvWin.h"
+#include "clnApp/win/clnClientConEnvWin.h"
 #include "zem/zemCmdLayout.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The client event interface: the script events that native code raises on
 // the current mode's main script instance. Events nobody has bound yet do
 // nothing by default.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "yem/yStr.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // word, the display category, the cached tech tree, the effect handles and
 // the graphic pair the server bound. Its manager (CObjMgr) owns it; changes
 // of its replicated fields go to the manager's change list.
-#include "clnClntHndl.h"
-#include "clnObjLinks.h"
-#include "clnObjSupport.h"
+#include "clnObjects/clnClntHndl.h"
+#include "clnObjects/clnObjLinks.h"
+#include "clnObjects/clnObjSupport.h"
 #include "veskLogic/veskTechTree.h"
 #include "zem/zemObjBase.h"
 

@@ -4,7 +4,7 @@
 // the XOR of its four words), and server handle to handle, a flat hash table.
 // The handles stored are resolved by the caller, so a stale entry finds
 // nothing.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "yem/yGuid.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // changes that server updates report, and the attribute-group masks of
 // subscription names, go to the application's subscription manager. The
 // group names are read through the object classes' attribute definitions.
-#include "clnObjServices.h"
+#include "clnObjects/clnObjServices.h"
 
 class CSubscriptionMgr;
 

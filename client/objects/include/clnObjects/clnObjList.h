@@ -3,7 +3,7 @@
 // operations below look at the objects behind the handles through the
 // current manager; handles that are -1 or no longer resolve are skipped
 // unless said otherwise.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "yem/DynArray.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"

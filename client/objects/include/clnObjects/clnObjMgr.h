@@ -6,18 +6,18 @@
 // the objects' changes back as command-13 batches. One manager is current
 // at a time; handles resolve through it. It is also an engine render module
 // (its face "Z_OBJMGR") and shows itself to the script introspection.
-#include "clnBuffDecals.h"
-#include "clnClntHndl.h"
-#include "clnMsgRouter.h"
-#include "clnObjBuckets.h"
-#include "clnObjGrid.h"
-#include "clnObjList.h"
-#include "clnObjLod.h"
-#include "clnObjMgrModule.h"
-#include "clnObjMgrSettings.h"
-#include "clnObjRenderIf.h"
-#include "clnObjServices.h"
-#include "clnObjTable.h"
+#include "clnObjects/clnBuffDecals.h"
+#include "clnObjects/clnClntHndl.h"
+#include "clnObjects/clnMsgReceiver.h"
+#include "clnObjects/clnObjBuckets.h"
+#include "clnObjects/clnObjGrid.h"
+#include "clnObjects/clnObjList.h"
+#include "clnObjects/clnObjLod.h"
+#include "clnObjects/clnObjMgrModule.h"
+#include "clnObjects/clnObjMgrSettings.h"
+#include "clnObjects/clnObjRenderIf.h"
+#include "clnObjects/clnObjServices.h"
+#include "clnObjects/clnObjTable.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
@@ -59,7 +59,7 @@ public:
     static CObjMgr* Get() { return ms_pxCurrent; }
     cln::IObjServices& GetServices() { return m_rxServices; }
     // The current mode, null without one.
-    CClient* GetMode() const { return m_rxServices.GetMode(); }
+    cln::IModeView* GetMode() const { return m_rxServices.GetMode(); }
 
     // ---- registration and lookup ----
     CClntHndl AddObj(CObj* p_pxObj);

@@ -5,7 +5,7 @@
 // shadow settings, the graphic options, the camera and the debug drawing.
 // Each absent member is skipped with one Info line on "Zem.Client.ObjMgr"
 // the first time it is needed; the application overrides what it has.
-#include "clnObjLod.h"
+#include "clnObjects/clnObjLod.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 

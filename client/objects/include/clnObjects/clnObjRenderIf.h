@@ -6,7 +6,7 @@
 // until its subsystem lands: the manager then lists objects but draws
 // none. Every other absent member is skipped with one Info line on
 // "Zem.Client.ObjMgr"; tests record.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "veskCore/veskBox.h"
 #include "yem/yMat.h"
 #include "yem/yStr.h"

@@ -2,8 +2,8 @@
 // CObjSelection: the client's set of selected objects. Beside the handles it
 // keeps the selected mark on each live member, one oriented box around the
 // whole group, a changed flag and the time of the last change.
-#include "clnClientMode.h"
-#include "clnObjList.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjList.h"
 #include "veskCore/veskBox.h"
 #include "yem/yQuat.h"
 #include "yem/yVec.h"

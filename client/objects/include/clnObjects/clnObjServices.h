@@ -6,8 +6,9 @@
 // projectiles, effects, the fog map). Each absent member is skipped with one
 // Info line on "Zem.Client.ObjMgr" the first time it is needed; the
 // application overrides what it has, tests record.
-#include "clnClntHndl.h"
-#include "clnObjMgrHost.h"
+#include "clnObjects/clnClntHndl.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjMgrHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <vector>
 
-class CClient;
 class CObj;
 class YArc;
 
@@ -44,7 +44,7 @@ public:
     virtual ~IObjServices() = default;
 
     // ---- application and mode ----
-    virtual CClient* GetMode() { return nullptr; }
+    virtual cln::IModeView* GetMode() { return nullptr; }
     virtual bool SendToServer(const CEvtPointer& p_krMsg);
     // The time manager's game time in seconds.
     virtual double GetGameTime() { return 0.0; }

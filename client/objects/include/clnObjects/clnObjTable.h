@@ -4,7 +4,7 @@
 // slot. Registration and removal each advance the slot's generation, and a
 // reset keeps the generations, so no handle survives into a later object.
 // Resolving a handle is two array reads and a compare.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "yem/yHandleTable.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // that name) over the shared player base, with the handle lists the game
 // mode's object bookkeeping fills. CPlayerSlots: the mode's colour slot of
 // each player index.
-#include "clnObjList.h"
+#include "clnObjects/clnObjList.h"
 #include "zem/zemPlayerBase.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // setting and answers the server; it registers the landscape's modules at
 // start-up and carries the terrain queries (CScapeQuery). The game mode owns
 // one; the landscape and its modules belong to the application.
-#include "clnClientMode.h"
-#include "clnScapeQuery.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnScapeQuery.h"
 #include "zemCmdScapeHandler.h"
 
 #include "qor/qorChannel.h"

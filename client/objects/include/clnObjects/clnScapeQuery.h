@@ -5,8 +5,8 @@
 // 16 and the feedback pings. Most answers come from the terrain; the rest
 // from the terrain renderer, which may be absent (tests, a mode without
 // device): then picks find nothing and the sea is flat.
-#include "clnScapeGrid.h"
-#include "clnScapePings.h"
+#include "clnObjects/clnScapeGrid.h"
+#include "clnObjects/clnScapePings.h"
 #include "veskCore/veskGeometry.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"

@@ -3,7 +3,7 @@
 // code reports changes during a frame (AddObjChange); once per frame Notify
 // sends every subscribed window one "ObjChngC" event per changed object that
 // concerns it, through the window manager.
-#include "clnClntHndl.h"
+#include "clnObjects/clnClntHndl.h"
 #include "veskLogic/veskTechTreeDef.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"

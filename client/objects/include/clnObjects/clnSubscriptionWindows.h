@@ -2,7 +2,7 @@
 // The subscriptions' window manager in the program: the UI toolkit's. A
 // window is known while the toolkit's handle still resolves; the event goes
 // through the toolkit's SendMessage, delivered before the call returns.
-#include "clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 
 namespace cln {
 

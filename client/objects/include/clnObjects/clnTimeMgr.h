@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class CClient;
 class CTimeMgr;
 
 namespace Vesk {
@@ -50,9 +49,10 @@ class ITimeHost
 {
 public:
     virtual ~ITimeHost() = default;
-    virtual CClient* GetMode() { return nullptr; }
-    // Runs the timer's callback in the mode's scripts with the handle.
-    virtual void CallTimer(CClient& p_rxMode, const CProcRef& p_krProc, int32_t p_iHandle);
+    // False while no mode runs; timers wait for one.
+    virtual bool HasMode() { return false; }
+    // Runs the timer's callback in the current mode's scripts with the handle.
+    virtual void CallTimer(const CProcRef&, int32_t) {}
     // False (logged once) without a connection.
     virtual bool SendToServer(const CEvtPointer& p_krMsg);
 

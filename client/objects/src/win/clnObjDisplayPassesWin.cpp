@@ -1,7 +1,7 @@
-#include "win/clnObjDisplayPassesWin.h"
+#include "clnObjects/win/clnObjDisplayPassesWin.h"
 
-#include "clnObjLog.h"
-#include "clnObjMgrModule.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgrModule.h"
 #include "zem/zemLog.h"
 
 namespace cln {

@@ -1,4 +1,4 @@
-#include "win/clnScapeLandscapeWin.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
 
 #include "qor/qorFileChannel.h"
 #include "veskCore/win/veskDirectGraphics.h"

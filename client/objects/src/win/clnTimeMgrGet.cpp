@@ -1,4 +1,4 @@
-#include "clnTimeMgr.h"
+#include "clnObjects/clnTimeMgr.h"
 
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"

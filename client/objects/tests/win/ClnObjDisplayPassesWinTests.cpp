@@ -3,7 +3,7 @@
 #include "../ClnObjRenderTestSupport.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
-#include "win/clnObjDisplayPassesWin.h"
+#include "clnObjects/win/clnObjDisplayPassesWin.h"
 
 #include <gtest/gtest.h>
 

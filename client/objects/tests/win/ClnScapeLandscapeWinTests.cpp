@@ -1,13 +1,13 @@
 // The application's landscape over the engine's own modules: registration,
 // and the terrain queries reaching the terrain renderer's grid, water switch
 // and picks.
-#include "clnScapeMgrCln.h"
+#include "clnObjects/clnScapeMgrCln.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskEngineModuleSet.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/win/veskScapeRenderer.h"
-#include "win/clnScapeLandscapeWin.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The connection manager's platform in the program: Winsock, the process
 // timer, a fresh client GUID, the program's folder, the launcher start and
 // the settings.
-#include "clnClientConMgr.h"
+#include "clnApp/clnClientConMgr.h"
 
 // Starts the program alone: no inherited handles, its own start-up block.
 bool StartLauncherProcess(const CLaunchCommand& p_krCommand);

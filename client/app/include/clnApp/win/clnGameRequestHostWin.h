@@ -1,7 +1,7 @@
 #pragma once
 // The game-server requests' host on Windows: the local machine's address
 // and the game server's named mutex.
-#include "clnGameRequestLink.h"
+#include "clnApp/clnGameRequestLink.h"
 
 class CGameRequestHostWin : public CGameRequestLink
 {

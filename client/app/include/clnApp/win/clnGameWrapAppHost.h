@@ -1,7 +1,7 @@
 #pragma once
 // The game natives' host in the running program: the application's
 // connection manager, mouse speeds, settings and mode requests.
-#include "win/clnGameWrapHostWin.h"
+#include "clnApp/win/clnGameWrapHostWin.h"
 
 class CClientApp;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The platform half of the game natives' host: the program's section
 // profiler with its per-user dump file, and the second desktop window.
-#include "clnGameWrapHost.h"
+#include "clnApp/clnGameWrapHost.h"
 #include "wefa/win/wefaUIHostWindow.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse handling's platform calls on a real window.
-#include "clnMouseInput.h"
+#include "clnApp/clnMouseInput.h"
 
 #include <windows.h>
 

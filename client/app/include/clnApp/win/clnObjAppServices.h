@@ -3,7 +3,7 @@
 // mode, the game-server link, the game clock, the object-change
 // subscriptions, the module list, the data root, the camera and the debug
 // drawing. The members of later subsystems stay absent (one Info line each).
-#include "clnObjChangeServices.h"
+#include "clnObjects/clnObjChangeServices.h"
 
 class CClientApp;
 
@@ -17,7 +17,7 @@ public:
     {
     }
 
-    CClient* GetMode() override;
+    IModeView* GetMode() override;
     bool SendToServer(const CEvtPointer& p_krMsg) override;
     double GetGameTime() override;
     Vesk::CModuleMgr* GetModuleMgr() override;

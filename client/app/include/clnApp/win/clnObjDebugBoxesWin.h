@@ -2,7 +2,7 @@
 // The selection's debug boxes in the program: the engine's debug drawing
 // module, looked up in the application's passes at each call (it exists
 // only while the modules run).
-#include "clnObjSelection.h"
+#include "clnObjects/clnObjSelection.h"
 
 class CClientApp;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The time manager's neighbours as the application has them: the current
 // mode for the timer callbacks and the game-server link for time requests.
-#include "clnTimeMgr.h"
+#include "clnObjects/clnTimeMgr.h"
 
 class CClientApp;
 
@@ -12,7 +12,8 @@ class CTimeAppHost : public ITimeHost
 public:
     explicit CTimeAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
 
-    CClient* GetMode() override;
+    bool HasMode() override;
+    void CallTimer(const CProcRef& p_krProc, int32_t p_iHandle) override;
     bool SendToServer(const CEvtPointer& p_krMsg) override;
 
 private:

@@ -2,7 +2,7 @@
 // The desktop's host in the program: the application's video renderer,
 // capture module, device and debug drawing module, the current mode's
 // script context and the documents folder.
-#include "clnDesktop.h"
+#include "clnApp/clnDesktop.h"
 
 class CClientApp;
 

@@ -3,7 +3,7 @@
 // the millisecond ticks and sleeps, the game-started flag, and the sound
 // volume tracks, which are only recorded until the client sound manager
 // exists.
-#include "clnBinkPlayback.h"
+#include "clnApp/clnBinkPlayback.h"
 
 #include <cstdint>
 

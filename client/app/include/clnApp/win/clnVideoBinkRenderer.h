@@ -3,7 +3,7 @@
 // after-scene pass. The playback rules decode the video into 12 tile
 // textures of 256 x 256; the present step draws them scaled to the screen
 // width with black bars above and below.
-#include "clnBinkPlayback.h"
+#include "clnApp/clnBinkPlayback.h"
 
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The object manager's display-state passes on the engine's module
 // "DSPLYSTT", found through the manager's face as each frame render begins.
-#include "clnObjRenderIf.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
 

@@ -4,8 +4,7 @@
 // whose table is selected. It is also the renderer's side of the terrain
 // queries (cursor ray, picks, wave sea level, water switch, grid) and the
 // scape manager's link to the game server.
-#include "clnGameCmdHandler.h"
-#include "clnScapeMgrCln.h"
+#include "clnObjects/clnScapeMgrCln.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,17 +56,6 @@ private:
     const Vesk::CDirectGraphics* m_pkDevice;
     int32_t m_iPass;
     YStr m_sSettingName;
-};
-
-// The scape manager's replies go the way of every game command.
-class CScapeHostSender final : public IScapeCmdSender
-{
-public:
-    explicit CScapeHostSender(IGameCmdHost& p_rxHost) : m_rxHost(p_rxHost) {}
-    bool SendToServer(const CEvtPointer& p_krMsg) override { return m_rxHost.SendToServer(p_krMsg); }
-
-private:
-    IGameCmdHost& m_rxHost;
 };
 
 }  // namespace cln

@@ -3,8 +3,8 @@
 // names and terrains, the terrain-setting step with the texture table, the
 // setting command and the event sinks. Terrain streams are the engine's
 // generated fixtures; containers are made with yem's own writers.
-#include "clnGfxServices.h"
-#include "clnScapeMgrCln.h"
+#include "clnApp/clnGfxServices.h"
+#include "clnObjects/clnScapeMgrCln.h"
 #include "qor/qorMemChannel.h"
 #include "qor/qorPackedFile.h"
 #include "qor/qorUOFWriter.h"
