@@ -1,6 +1,7 @@
 #include "clnObjects/win/clnScapeLandscapeWin.h"
 
 #include "qor/qorFileChannel.h"
+#include "veskCore/veskDXGStream.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskEngineModuleSet.h"
