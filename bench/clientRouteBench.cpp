@@ -3,9 +3,9 @@
 // receiving and decoding the same records alone, same run. Both read the
 // same bytes from an in-memory link.
 #include "benchHarness.h"
-#include "clnClientConMgr.h"
-#include "clnGameCmdHandler.h"
-#include "clnMsgRouter.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnMsgRouter.h"
 #include "net/vornAcceptMgr.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdForm.h"

@@ -7,9 +7,9 @@
 // batch decoded and applied through the manager, with every reaction to the
 // change, against the same reference.
 #include "benchHarness.h"
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "yem/yEvtClass.h"
 #include "yem/yMsgBlock.h"
 #include "zem/zemCmdObjBatch.h"

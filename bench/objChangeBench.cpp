@@ -4,10 +4,10 @@
 // loops over the same subscription records with one compare each that
 // record the same hits.
 #include "benchHarness.h"
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
-#include "clnSubscriptionMgr.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,11 +5,11 @@
 // mirage feed of every frame; the reference sorts a render list of the
 // same 5,000 entries by sub-pass.
 #include "benchHarness.h"
-#include "clnObj.h"
-#include "clnObjDesc.h"
-#include "clnObjMgr.h"
-#include "clnObjRenderIf.h"
-#include "clnObjServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRenderIf.h"
+#include "clnObjects/clnObjServices.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 

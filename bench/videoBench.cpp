@@ -2,8 +2,8 @@
 // the background renderer's 12 tiles, against inflating the same frames with
 // zlib alone, same run.
 #include "benchHarness.h"
-#include "clnBinkPlayback.h"
-#include "clnVideoStream.h"
+#include "clnApp/clnBinkPlayback.h"
+#include "clnApp/clnVideoStream.h"
 
 #include <zlib.h>
 

@@ -13,6 +13,10 @@ function(tl_test_exe name)
   if(WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
   endif()
+  # No test program while the library has no tests (for this platform).
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LIBS} tl_testsupport GTest::gtest)
   # Test helpers of a library sit in its tests folder, also for tests/win.

@@ -1,7 +1,7 @@
 // The client's own file forms: the map-info cache and the user profile list
 // as it is stored and sent. The first byte picks the form.
-#include "clnMapInfoList.h"
-#include "clnUserProfile.h"
+#include "clnApp/clnMapInfoList.h"
+#include "clnApp/clnUserProfile.h"
 #include "tlFuzzInput.h"
 #include "yem/yConfig.h"
 

@@ -8,10 +8,10 @@
 // Input: a mode byte (0 none, 1 game, 2 level editor, 3 game with a local
 // player), then messages, each a command byte (an index into the commands
 // below), a 16-bit little-endian payload size and that many payload bytes.
-#include "clnClientMode.h"
-#include "clnObj.h"
-#include "clnObjMgr.h"
-#include "clnObjServices.h"
+#include "clnApp/clnClientMode.h"
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "tlFuzzInput.h"
 #include "yem/yEvtClass.h"
 #include "yem/yMsgBlock.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes small videos in the client's own format (see client/src/clnVideoStream.h).
+"""Writes small videos in the client's own format (see client/app/include/clnApp/clnVideoStream.h).
 
 Usage: make-videos.py OUT_DIR [--seconds S] [--size WxH]
 Makes "qd_logo.bik", "veq_logo.bik", "partner.bik", "intro.bik" and

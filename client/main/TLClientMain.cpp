@@ -2,12 +2,12 @@
 // answers "-version" and "-compile", sends an installation without a host id
 // to the launcher's settings, and otherwise builds the application, opens
 // its window and runs the loop.
-#include "clnAppSwitches.h"
-#include "clnAppTitle.h"
+#include "clnApp/clnAppSwitches.h"
+#include "clnApp/clnAppTitle.h"
 #include "zem/zemVersionInfo.h"
-#include "win/clnClientApp.h"
-#include "win/clnClientConEnvWin.h"
-#include "win/clnClientWnd.h"
+#include "clnApp/win/clnClientApp.h"
+#include "clnApp/win/clnClientConEnvWin.h"
+#include "clnApp/win/clnClientWnd.h"
 #include "yem/yCmdLine.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

@@ -1,0 +1,171 @@
+#pragma once
+// CClient: the base of the client modes (game mode, level editor). It defines
+// the operations through which the application, the router, the connection
+// manager and the frame tick drive a mode, in their slot order, and takes
+// the "SRegions" channel. Members of subsystems not built yet (atmosphere
+// sound, region and quest managers, terrain manager) are absent: the steps
+// that need them are skipped.
+#include "clnApp/clnClientScripts.h"
+#include "clnObjects/clnEvtInterface.h"
+#include "clnObjects/clnModeView.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yStr.h"
+#include "zsl/zslInstProcRef.h"
+
+#include <cstdint>
+#include <memory>
+
+class CConnection;
+class YConfig;
+
+namespace Weve {
+class CWindow;
+}
+
+namespace ZEM {
+class CDesktop;
+}
+
+namespace cln {
+
+class CModeConsoles;
+
+// The selection's process-wide object-alignment switch
+// ("Game/GUIOptions/Selection/ObjAlign").
+void SetObjAlign(bool p_bOn);
+bool IsObjAlign();
+
+}  // namespace cln
+
+class CClient : public cln::IModeView
+{
+public:
+    CClient();
+    CClient(const CClient&) = delete;
+    CClient& operator=(const CClient&) = delete;
+
+    // Stops being the client script class's current mode.
+    virtual ~CClient();
+    virtual void Shutdown();
+    // The desktop, UI, consoles, atmosphere, language and the selection's
+    // alignment switch; the modes call it before StartZSL.
+    virtual bool Init();
+    // Null while the mode has no terrain manager.
+    virtual cln::IScapeMgr* GetScapeMgr() const { return nullptr; }
+    int32_t GetModeKind() const override { return kiKindBase; }
+    // The modes run the base update first.
+    virtual void Update() { BaseUpdate(); }
+    virtual void ResetGame();
+
+    // The drawing points of the render hooks, empty by default.
+    virtual void RenderSceneOverlay() {}
+    virtual void RenderObjects() {}
+    virtual void RenderJobs() {}
+    virtual void RenderFormPreview() {}
+    virtual void RenderDragBox() {}
+
+    virtual void PrepareRender() { BasePrepareRender(); }
+    virtual void OnServerStarted(bool p_bRemote);
+    virtual void OnServerNotFound();
+    virtual void OnServerClosed();
+    virtual void OnProxyServerStarted();
+    virtual void OnGameSpyInitFailed();
+    virtual void OnGameSpyErrorReason(const YStr& p_krReason);
+    virtual void RequestReset() { ResetGame(); }
+    // The local player's id, negative while none.
+    int32_t GetLocalPlayerID() const override { return -1; }
+    // Takes "SRegions" 0-3; any other message is left to the router.
+    virtual bool HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
+
+    // The level's slot of the local player, -1 when absent (set by the
+    // server's command 15).
+    int32_t GetLocalPlayerSlot() const { return m_iLocalPlayerSlot; }
+    void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
+    // The level information's reset; the application's launch step calls it.
+    virtual void ResetLevelInfo() {}
+    // A text of the level information's generic data; empty while the mode
+    // has no level information or the level lacks the entry.
+    virtual YStr GetLevelDataText(const char* p_pkPath) const
+    {
+        (void)p_pkPath;
+        return YStr();
+    }
+
+    // A chat line for this client: the chat procedure gets it.
+    virtual void NotifyChatMsg(const YStr& p_krText);
+
+    // The construction's script steps: the process with the client's
+    // modules and the execution limits. Language, tech-tree filters and the
+    // class reload belong to members not built yet and are logged.
+    bool CreateScripts(YConfig& p_rxConfig, bool p_bTrace);
+    // What StartZSL needs of the application: its settings with their
+    // temporary folder, the "ZSL Error" box and the window manager's
+    // resource folder. Without them StartZSL fails with a log line.
+    void SetScriptEnv(YConfig* p_pxConfig, const YStr& p_krTempFolder, cln::IZslErrorBox* p_pxBox,
+                      YStr* p_psBaseFolder);
+    // Compiles or loads the mode's scripts and creates its main instance.
+    bool StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const YStr& p_krMainClass);
+    cln::CClientScripts& GetScripts() { return m_xScripts; }
+    // The instance of the script class "CDesktop"; null while that class
+    // is not registered.
+    CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
+    // The desktop's window; null without a desktop instance.
+    Weve::CWindow* GetDesktopWindow() const;
+    // The desktop window, the native side of that instance; null while the
+    // mode has none. The instance owns it.
+    ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }
+    void SetDesktop(ZEM::CDesktop* p_pxDesktop) { m_pxDesktop = p_pxDesktop; }
+    // The desktop keeps its focus (the base update and the frame tick's
+    // rounds while no map is loaded).
+    void KeepDesktopFocus();
+    // Set by the script methods SetProcRefTick, SetProcRefRender and
+    // SetProcRefOnChatMsg.
+    CProcRef& GetTickProc() { return m_xTickProc; }
+    CProcRef& GetRenderProc() { return m_xRenderProc; }
+    CProcRef& GetChatProc() { return m_xChatProc; }
+
+    // The main script instance's events; null until one is bound.
+    IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
+    void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
+
+    // The object selection; null while the mode has none.
+    cln::IObjSelection* GetObjSelection() override { return nullptr; }
+    // Set when the selection changed; the object manager raises the event
+    // and clears it.
+    bool IsSelectionChanged() const override { return m_bSelectionChanged; }
+    void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
+
+    // The "Client" and "Server" consoles and the client shell, from Init to
+    // Shutdown.
+    // Held apart (clnModeConsoles.h): the consoles are toolkit windows.
+    cln::CModeConsoles& GetConsoles() { return *m_pxConsoles; }
+
+protected:
+    // The desktop keeps its focus; the atmosphere, level, region and quest
+    // ticks are absent; then the tick procedure.
+    void BaseUpdate();
+    // The desktop's frame notification, then the render procedure.
+    void BasePrepareRender();
+
+private:
+    void CreateDesktop();
+
+    bool m_bSelectionChanged = false;
+    void CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs);
+
+    // Declared before the procedure references: their targets live in it.
+    cln::CClientScripts m_xScripts;
+    CClassInstance* m_pxDesktopInst = nullptr;
+    ZEM::CDesktop* m_pxDesktop = nullptr;
+    bool m_bTrace = false;
+    CProcRef m_xTickProc;
+    CProcRef m_xRenderProc;
+    CProcRef m_xChatProc;
+    YConfig* m_pxConfig = nullptr;
+    YStr m_sTempFolder;
+    cln::IZslErrorBox* m_pxErrorBox = nullptr;
+    YStr* m_psBaseFolder = nullptr;
+    int32_t m_iLocalPlayerSlot = -1;
+    IEvtInterface* m_pxEvents = nullptr;
+    std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
+};

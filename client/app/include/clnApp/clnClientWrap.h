@@ -1,0 +1,64 @@
+#pragma once
+// The client script class "CClientWrap": static natives that reach the
+// application and the current mode through two process-wide pointers, which
+// the application and each starting mode set.
+#include "clnApp/clnClientMode.h"
+
+#include <cstdint>
+
+class CProcRef;
+class CZSLProcess;
+
+// The native side of "CClientWrap", which makes no instances.
+struct CClientWrapStatics
+{};
+
+namespace cln {
+
+class CUserProfileList;
+
+// What the script class needs of the application.
+class IClientWrapHost
+{
+public:
+    virtual ~IClientWrapHost() = default;
+
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual bool IsFullScreen() const = 0;
+    // The requested size fits the desktop.
+    virtual bool CanDoWindowMode() const = 0;
+    // Both cursor-wrap flags: wrap until no button is held.
+    virtual void StartMouseWrap() = 0;
+    virtual void SetFullColorClear(bool p_bOn) = 0;
+    virtual void ToggleFullScreen() = 0;
+    // The application's profile list; none where the host has none.
+    virtual CUserProfileList* GetUserProfileList() { return nullptr; }
+    // The profile list to the local data server ("LSetting" 4).
+    virtual void SendProfileSettings() {}
+};
+
+class CClientWrap
+{
+public:
+    static void SetCurrentClient(CClient* p_pxMode) { ms_pxCurrent = p_pxMode; }
+    static CClient* GetCurrentClient() { return ms_pxCurrent; }
+    static void SetHost(IClientWrapHost* p_pxHost) { ms_pxHost = p_pxHost; }
+    static IClientWrapHost* GetHost() { return ms_pxHost; }
+    // The current mode's terrain manager; none without a mode.
+    static IScapeMgr* GetScapeMgr() { return ms_pxCurrent != nullptr ? ms_pxCurrent->GetScapeMgr() : nullptr; }
+    // "Zem.Client.ZSL.Game." or, for the level editor, "...Leveleditor."
+    // followed by the module name.
+    static YStr ScriptLogChannel(const YStr& p_krModule);
+
+private:
+    static inline CClient* ms_pxCurrent = nullptr;
+    static inline IClientWrapHost* ms_pxHost = nullptr;
+};
+
+// The client's native script classes, the same for the mode's process and
+// the pre-compiled archive (an archive only fits the natives it was
+// compiled against).
+bool RegisterClientNatives(CZSLProcess& p_rxProcess);
+
+}  // namespace cln

@@ -1,0 +1,339 @@
+#pragma once
+// CClientApp: the client's one application object. It holds the engine
+// modules and client managers for the whole run, runs the start-up
+// (InitInstance), one main-loop iteration per OnIdle and the shutdown
+// (ExitInstance), and is the connection manager's host.
+//
+// The members are optional slots, built in the table order of the
+// application's design and torn down in reverse. Members whose subsystems do
+// not exist yet stay empty: the steps that would use them write their trace
+// line and one Info line on "Zem.Client.App" naming what is absent.
+#include "clnApp/clnAppSettings.h"
+#include "clnApp/clnCheatMenu.h"
+#include "clnApp/clnFogSight.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnConHost.h"
+#include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnGfxServices.h"
+#include "clnApp/clnKeyEdges.h"
+#include "clnApp/clnModeSwitch.h"
+#include "clnApp/clnMsgRouter.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnApp/clnPacketLog.h"
+#include "clnApp/clnMouseInput.h"
+#include "clnApp/clnRenderHooks.h"
+#include "clnObjects/clnSubscriptionMgr.h"
+#include "clnObjects/clnSubscriptionWindows.h"
+#include "clnApp/clnUserProfile.h"
+#include "clnApp/clnVideoPlayer.h"
+#include "clnApp/win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnVideoBinkHostWin.h"
+#include "clnApp/win/clnVideoBinkRenderer.h"
+#include "clnApp/win/clnGameWrapAppHost.h"
+#include "clnApp/win/clnMouseInputWin.h"
+#include "clnApp/win/clnObjAppServices.h"
+#include "clnApp/win/clnObjDebugBoxesWin.h"
+#include "clnObjects/win/clnObjDisplayPassesWin.h"
+#include "clnApp/win/clnTimeAppHost.h"
+#include "clnApp/win/clnUIDesktopHostWin.h"
+#include "veskCore/veskFrameLimiter.h"
+#include "veskCore/veskModule.h"
+#include "veskCore/win/veskDirectGraphics.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
+#include "yem/yApp.h"
+#include "yem/yEvtSource.h"
+#include "yem/yStr.h"
+#include "zem/zemCmdChannels.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class CClientWnd;
+namespace cln {
+class CScapeHostSender;
+class CScapeLandscapeWin;
+class CScapeMgrCln;
+class CSkyMgr;
+}  // namespace cln
+
+class CClientApp : public YApp,
+                   public IClientConHost,
+                   public cln::IGameCmdHost,
+                   public cln::IMsgRouteHost,
+                   public cln::IClientWrapHost
+{
+public:
+    static constexpr uint32_t kiFrameClearColour = 0xFF000000u;
+    static constexpr uint32_t kiStartIdleWaitMs = 10;
+    static constexpr int32_t kiPassCount = 3;
+
+    explicit CClientApp(bool p_bLevelEditor);
+    ~CClientApp() override;
+
+    YStr GetCrashInfo() override;
+    bool InitInstance() override;
+    bool OnIdle(uint32_t p_iPass) override;
+    int32_t ExitInstance() override;
+
+    // IClientConHost: the router takes every message the manager passes on;
+    // the connection events go to the current mode.
+    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override;
+    void Quit() override { YApp::Quit(); }
+    void OnServerStarted(bool p_bRemote) override;
+    void OnServerClosed() override;
+    void OnGameSpyInitFailed() override;
+    void OnGameSpyErrorReason(const YStr& p_krReason) override;
+    // The current mode's events; null without a mode or a bound instance.
+    IEvtInterface* GetEvtInterface() override;
+
+    // cln::IMsgRouteHost.
+    bool OpenServerLink(const YStr& p_krAddress) override;
+    void SetConnectFailure() override;
+    bool HandleGameCmd(const CEvtPointer& p_krMsg) override;
+    CPropDB* GetDataServerSettings() override;
+    void ClearDataServerSettingsModified() override;
+    void WriteDebugLine(const char* p_pkText) override;
+
+    // cln::IGameCmdHost.
+    bool SendToServer(const CEvtPointer& p_krMsg) override;
+    float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
+    void SetTargetFrameRate(float p_fRate) override;
+    void OnGameStarted() override;
+    // The application camera lives in the device until the camera module
+    // exists.
+    void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
+    void SetServerTable(std::vector<YStr> p_vsTable) override { m_xGameRequests.SetServerTable(std::move(p_vsTable)); }
+    void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
+    void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
+    // The channels whose managers exist: the object manager's.
+    cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
+    CObjMgr& GetObjMgr() { return m_xObjMgr; }
+    CSubscriptionMgr& GetSubscriptionMgr() { return m_xSubscriptions; }
+    const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
+
+    // Plays a video below "/Data/Base/Video/" full screen and blocks until
+    // it ends; false when it cannot be opened or shown or Escape skipped it.
+    bool PlayVideo(const char* p_pkName, uint32_t p_iMinMs);
+    // The background video below "/Data/Base/": with the queue flag a running
+    // video fades out first, without it it closes at once.
+    void PlayVideoFile(const char* p_pkName, bool p_bQueue);
+    void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
+    ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
+    Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    // The Direct3D device once it exists, else null.
+    Vesk::CDXGDevice* GetDevice() const { return m_pxDevice ? m_pxDevice->GetDevice() : nullptr; }
+    float GetViewDepth() const { return m_fViewDepth; }
+    // The debug drawing module, which runs in a render pass; null when absent.
+    Vesk::CDebugHelper* FindDebugHelper() const;
+    // What every mode's desktop reaches of the application.
+    ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
+    // Compiles the client scripts into the temporary folder's "Game.zbc".
+    void PreCompileScripts();
+    // The UI's localisation tables and the language (start-up step 4).
+    void LoadTextTables();
+
+    // Every main-window message passes here first; always true.
+    bool HandleWindowMessage(const MSG& p_krMsg);
+    void FitDeviceToWindow();
+    // The game's mouse speed while active, the system's while not; both for
+    // this run only.
+    void Activate();
+    void Deactivate();
+    // -1 keeps the game speed, others are clamped to 1..20 and stored in
+    // "Game/Mouse/Speed".
+    void SetMouseSpeed(int32_t p_iSpeed);
+    int32_t GetMouseSpeed() const { return m_iGameMouseSpeed; }
+    int32_t GetSystemMouseSpeed() const { return m_iSystemMouseSpeed; }
+    cln::CMouseInput& GetMouseInput() { return m_xMouse; }
+
+    // Two-phase mode switch: a request, then the frame tick performs it.
+    void StartGameMode();
+    void StartLevelEditor();
+    // A level-editor request from a script: switching inside the script's
+    // own call would delete the mode that runs it.
+    void RequestLevelEditor() { m_xModes.RequestLevelEditor(); }
+    CClient* GetMode() const override { return m_xModes.GetMode(); }
+    CClientConMgr* GetConMgr() const { return m_pxConMgr.get(); }
+    // The terrain-setting step: a map's terrain setting switches textures,
+    // texture table and sky to its name.
+    void ApplyMapType(const YStr& p_krType);
+    // The game mode's scape manager over the landscape; null without one.
+    std::unique_ptr<cln::CScapeMgrCln> MakeScapeMgr();
+
+    bool HasStartFailed() const { return m_bStartFailed; }
+    // cln::IClientWrapHost, for the client script class.
+    int32_t GetWidth() const override { return m_iWidth; }
+    int32_t GetHeight() const override { return m_iHeight; }
+    bool CanDoWindowMode() const override { return m_bSizeFitsDesktop; }
+    void StartMouseWrap() override { m_xMouse.StartWrap(); }
+    // Between window and full screen (Alt+Enter, scripts).
+    void ToggleFullScreen() override;
+    const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
+    const YStr& GetDataRoot() const { return m_sDataRoot; }
+    bool IsFullScreen() const override { return m_bFullScreen; }
+    // The main window asks for a screenshot; the next frame takes it.
+    void RequestScreenshot() { m_bScreenshotRequested = true; }
+    // The script's request to clear the colour buffer every frame.
+    void SetFullColorClear(bool p_bOn) override { m_bFullColorClear = p_bOn; }
+
+    // Writes the start-up trace line when the trace is on.
+    void Trace(const char* p_pkText) const;
+
+private:
+    // Constructor steps.
+    void ReadStartupSettings();
+    void ReadDataRoot();
+    void CheckDesktopSize();
+    void OpenRuntimeLog();
+    void SaveSystemCursorSettings();
+    void RestoreSystemSettings();
+    // The subscriptions' reset at the end of a mode; the selection's change
+    // clock (performance-counter milliseconds) and debug boxes.
+    void InitObjServices();
+
+    // InitInstance steps (clnClientAppInit.cpp).
+    bool InitConnect();
+    bool InitWindowAndUIData();
+    void InitModules();
+    // The sky manager and its renderer, pass group 0.
+    void InitSky();
+    void AddRenderOrder();
+    bool InitDevice();
+    void InitCameraAndLimiter();
+    void SendClientStarted();
+    void StepTrace(int32_t p_iStep) const;
+    void LogAbsent(int32_t p_iStep, const char* p_pkWhat) const;
+    bool AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName);
+
+    // Main loop (clnClientAppLoop.cpp).
+    void LogAbsentOnce();
+    void SendSettingsIfChanged();
+    void FirstFramesWork();
+    void KeepAlive();
+    void TakeScreenshot();
+
+    // Frame tick (clnClientAppTick.cpp).
+    void Tick();
+    void TickDebugKeys();
+    void TickManagers();
+    void TickLevelInfoEvents();
+    void UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra);
+    void RenderFrame();
+    void ClearFrame();
+    void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
+    void TickScreenKeys();
+    void DrawOnScreenText();
+    void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
+    // The profile list to the local data server ("LSetting" 4).
+    void SendProfileSettings() override;
+    cln::CUserProfileList* GetUserProfileList() override { return m_pxUserProfiles.get(); }
+    void RunModeRequests();
+
+    // The members in the order of construction (3, 6, 7, 39 of the table).
+    std::unique_ptr<CClientConMgr> m_pxConMgr;
+    std::unique_ptr<cln::CUserProfileList> m_pxUserProfiles;
+    std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
+    std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
+    // After the device: its modules release their resources first.
+    std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
+    // The landscape over the engine's terrain modules; the game mode's scape
+    // manager loads maps into it. Its scape change events, which nothing
+    // raises yet, and the link its replies take.
+    std::unique_ptr<cln::CScapeLandscapeWin> m_pxLandscape;
+    CEvtSource m_xScapeEvents;
+    std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
+    // Registered with the manager at start-up, like the engine modules.
+    std::unique_ptr<cln::CSkyMgr> m_pxSky;
+    std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
+    cln::CRenderHooks m_xRenderHooks;
+    // Before the modes: a mode's windows unsubscribe as it goes, and the end
+    // of a mode resets the subscriptions.
+    cln::CSubscriptionWindowsUI m_xSubWindows;
+    CSubscriptionMgr m_xSubscriptions{m_xSubWindows};
+    // After the hooks: the switch clears their target as it ends.
+    cln::CModeSwitch m_xModes{m_xRenderHooks};
+    CMouseInputSysWin m_xMouseSys;
+    cln::CMouseInput m_xMouse{m_xMouseSys};
+    cln::CMapTypeSwitch m_xMapType;
+    cln::CVideoKeepAliveTimer m_xVideoTimer;
+    cln::CGameCmdHandler m_xGameCmds{*this};
+    cln::CMsgRouter m_xRouter{*this};
+    // After the modes: its objects ask for the mode while they go.
+    cln::CObjAppServices m_xObjServices{*this, m_xSubscriptions};
+    cln::CObjDisplayPassesWin m_xObjPasses;
+    CObjMgr m_xObjMgr{m_xObjServices};
+    // The selection's debug boxes, through the debug drawing module.
+    cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
+    cln::CTimeAppHost m_xTimeHost{*this};
+    cln::CBinkHostWin m_xBinkHost;
+    ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
+    cln::CDesktopHostWin m_xDesktopHost{*this};
+    cln::CGameWrapAppHost m_xGameWrapHost{*this};
+    CGameRequestHostWin m_xGameRequestHost{*m_pxConMgr, *this};
+    cln::CGameRequests m_xGameRequests{m_xGameRequestHost};
+
+    // Start-up settings.
+    bool m_bLevelEditorRequested = false;
+    bool m_bTrace = false;
+    bool m_bFullScreen = true;
+    bool m_bSizeFitsDesktop = false;
+    int32_t m_iWidth = 1024;
+    int32_t m_iHeight = 768;
+    float m_fViewDepth = 150.0f;
+    float m_fCharacterScale = 1.0f;
+    float m_fBuildingScale = 1.0f;
+    cln::CFogSettings m_xFog;
+    int32_t m_iFogPlayer = -1;
+    cln::CFogSight m_xFogSight;
+    // Set by the fog map and object managers once they exist.
+    cln::IFogWorld* m_pxFogWorld = nullptr;
+    int32_t m_iBandwidth = -1;
+    YStr m_sDataRoot;
+    // The scripts' resource folder, until the window manager keeps it.
+    YStr m_sScriptBaseFolder;
+    YStr m_sAutoconnect;
+    YStr m_sRuntimeLogPath;
+    int32_t m_iClientOSD = 0;
+    bool m_bOsdAbsentLogged = false;
+    bool m_bWefaRTLogging = false;
+    bool m_bDIPSkip = false;
+
+    // System values changed for this run only, restored at the end.
+    int32_t m_iSystemMouseSpeed = 10;
+    int32_t m_iGameMouseSpeed = 10;
+    bool m_bMouseSpeedChanged = false;
+    BOOL m_bSystemCursorShadow = FALSE;
+    int32_t m_iSystemMouseTrails = 0;
+    bool m_bCursorSettingsSaved = false;
+    bool m_bTweakHubStarted = false;
+
+    // Loop state.
+    bool m_bStartFailed = false;
+    bool m_bFirstIdle = true;
+    int32_t m_iFrameCounter = 0;
+    bool m_bKeepAliveSet = false;
+    uint32_t m_iKeepAliveTick = 0;
+    bool m_bFirstTick = true;
+    bool m_bIntroPlayed = false;
+    bool m_bScreenshotRequested = false;
+    bool m_bModulesStarted = false;
+
+    // Frame tick state.
+    cln::CKeyEdges m_xKeys{[](int32_t p_iKey) { return (GetAsyncKeyState(p_iKey) & 0x8000) != 0; }};
+    cln::CCheatMenu m_xCheats;
+    bool m_bCheatsEnabled = false;
+    bool m_bFullColorClear = false;
+    uint32_t m_iDrawCallSkips = 0;
+    int32_t m_iTickFrames = 0;
+    cln::CPacketLog m_xPacketLog;
+};
+
+// The one application object (YApp::Get as CClientApp).
+CClientApp* GetClientApp();
+// The AI personalities "AI/Personalities" may name (15 once the application
+// exists).
+int32_t GetClientAppAIMask();

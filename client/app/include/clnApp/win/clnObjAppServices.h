@@ -1,0 +1,33 @@
+#pragma once
+// The object manager's neighbours as the application has them: the current
+// mode, the game-server link, the game clock, the object-change
+// subscriptions, the module list, the data root, the camera and the debug
+// drawing. The members of later subsystems stay absent (one Info line each).
+#include "clnObjects/clnObjChangeServices.h"
+
+class CClientApp;
+
+namespace cln {
+
+class CObjAppServices : public CObjChangeServices
+{
+public:
+    CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
+        : CObjChangeServices(p_rxSubscriptions), m_rxApp(p_rxApp)
+    {
+    }
+
+    IModeView* GetMode() override;
+    bool SendToServer(const CEvtPointer& p_krMsg) override;
+    double GetGameTime() override;
+    Vesk::CModuleMgr* GetModuleMgr() override;
+    YStr GetDataRoot() override;
+    bool GetLodView(TLodView& po_rxView) override;
+    bool IsBoxInViewport(const Vesk::CAABox& p_krBox) override;
+    void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;
+
+private:
+    CClientApp& m_rxApp;
+};
+
+}  // namespace cln

@@ -1,0 +1,118 @@
+// CClient's operations: the connection events, the reset and the "SRegions"
+// channel.
+#include "clnApp/clnClientMode.h"
+#include "clnModeConsoles.h"
+
+#include "yem/yGuid.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdWorld.h"
+#include "zem/zemLog.h"
+#include "zem/zemRegionBase.h"
+
+namespace {
+
+constexpr const char* kpkModeChannel = "Zem.Client";
+
+bool ModeRegionsReadCmd(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    switch (p_iCommand) {
+    case 1: {
+        ZEM::CRegionBase xRegion;
+        return ZEM::ReadSRegions1(p_krBlock, xRegion);
+    }
+    case 2: {
+        CGuid xRegion;
+        return ZEM::ReadSRegions2(p_krBlock, xRegion);
+    }
+    case 3: {
+        ZEM::CRegionTreeMsgNode xRoot;
+        return ZEM::ReadSRegions3(p_krBlock, xRoot);
+    }
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+void CClient::Shutdown()
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnShutInstance();
+    }
+    m_xScripts.DeleteMainInstance();
+    m_pxEvents = nullptr;
+    m_pxConsoles->Destroy();
+}
+
+void CClient::ResetGame()
+{
+    ResetLevelInfo();
+}
+
+void CClient::OnServerStarted(bool p_bRemote)
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnProcessEnd(2);
+        m_pxEvents->Evt_OnServerStarted(p_bRemote);
+    }
+}
+
+void CClient::OnServerNotFound()
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnServerNotFound();
+    }
+}
+
+void CClient::OnServerClosed()
+{
+    if (cln::IScapeMgr* pxScape = GetScapeMgr()) {
+        pxScape->ResetTerrain();
+    }
+    ResetGame();
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnServerClosed();
+    }
+}
+
+void CClient::OnProxyServerStarted()
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnProxyServerStarted();
+    }
+}
+
+void CClient::OnGameSpyInitFailed()
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnGameSpyInitFailed();
+    }
+}
+
+void CClient::OnGameSpyErrorReason(const YStr& p_krReason)
+{
+    if (m_pxEvents != nullptr) {
+        m_pxEvents->Evt_OnGameSpyErrorReason(p_krReason);
+    }
+}
+
+bool CClient::HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
+{
+    (void)p_rxFrom;
+    if (!p_krMsg || !p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SRegions))) {
+        return false;
+    }
+    const int16_t iCommand = ZEM::GetCmdNumber(*p_krMsg);
+    if (iCommand < 0 || iCommand > 3) {
+        return false;
+    }
+    // The region manager is not there to take the regions; the payloads are
+    // still checked.
+    if (!ModeRegionsReadCmd(*p_krMsg, iCommand)) {
+        ZEM::LogPrint(kpkModeChannel, kiLogWarn, "SRegions %i: payload refused", iCommand);
+    }
+    return true;
+}

@@ -1,0 +1,132 @@
+// CClient's script side: the process, StartZSL and the script procedures of
+// the base update, the render preparation and the chat.
+#include "clnApp/clnClientMode.h"
+#include "clnModeConsoles.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnDesktop.h"
+
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "zem/zemLog.h"
+#include "zsl/zslValue.h"
+
+namespace {
+
+constexpr const char* kpkModeScriptsChannel = "Zem.Client";
+
+void ModeScriptsTrace(bool p_bTrace, const char* p_pkText)
+{
+    if (p_bTrace) {
+        YLogHook::LogText(YLogHook::kpkDebugger, kiLogInfo, p_pkText);
+    }
+}
+
+}  // namespace
+
+bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
+{
+    ModeScriptsTrace(p_bTrace, "Client CClient create");
+    m_bTrace = p_bTrace;
+    m_xScripts.SetTrace(p_bTrace);
+    m_pxDesktopInst = nullptr;
+    m_pxDesktop = nullptr;
+    if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
+        !cln::RegisterClientNatives(*m_xScripts.GetSystem().GetProcess())) {
+        return false;
+    }
+    ModeScriptsTrace(p_bTrace, "Client CClient ZSL initialized");
+    const YStr sLanguage = p_rxConfig.GetS("Global/Language", "uk");
+    ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo,
+                  "CClient: absent: add-on language (%s), tech-tree filters, object class reload", sLanguage.c_str());
+    ModeScriptsTrace(p_bTrace, "Client CClient TTree loaded");
+    return true;
+}
+
+void CClient::SetScriptEnv(YConfig* p_pxConfig, const YStr& p_krTempFolder, cln::IZslErrorBox* p_pxBox,
+                           YStr* p_psBaseFolder)
+{
+    m_pxConfig = p_pxConfig;
+    m_sTempFolder = p_krTempFolder;
+    m_pxErrorBox = p_pxBox;
+    m_psBaseFolder = p_psBaseFolder;
+}
+
+bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const YStr& p_krMainClass)
+{
+    if (m_pxConfig == nullptr || m_pxErrorBox == nullptr || m_psBaseFolder == nullptr) {
+        ZEM::LogPrint(kpkModeScriptsChannel, kiLogError, "StartZSL: no script environment");
+        return false;
+    }
+    const bool bGame = GetModeKind() == kiKindGame;
+    cln::CZslStartArgs xArgs;
+    xArgs.m_sFolder = p_krFolder;
+    xArgs.m_sListFile = p_krListFile;
+    xArgs.m_sMainClass = p_krMainClass;
+    xArgs.m_sArchive = m_sTempFolder + YStr(cln::ZslArchiveName(GetModeKind()));
+    xArgs.m_bUseArchive = m_pxConfig->GetI("Global/ZslBinary", 1) != 0;
+    xArgs.m_pkModeName = bGame ? "game" : "leveleditor";
+    if (m_pxConfig->GetB("Client/CreateZSLHtmlAutoDoc", false)) {
+        xArgs.m_sDocFolder = "zsldoc";
+    }
+    // The script event interface binds once its native bindings exist.
+    if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, nullptr)) {
+        return false;
+    }
+    if (cln::CClientShell* pxShell = m_pxConsoles->GetShell()) {
+        pxShell->SetBaseShellClass(YStr("CShell"));
+    }
+    return true;
+}
+
+void CClient::CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs)
+{
+    if (p_krProc.IsNull()) {
+        return;
+    }
+    CScriptValue xResult;
+    // A failed call is logged by the procedure reference.
+    (void)p_krProc.Call(m_xScripts.GetSystem(), p_krArgs, xResult);
+}
+
+void CClient::KeepDesktopFocus()
+{
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->KeepFocus();
+    }
+}
+
+void CClient::BaseUpdate()
+{
+    KeepDesktopFocus();
+    CallProc(m_xTickProc, DynArray<CScriptValue>());
+}
+
+void CClient::BasePrepareRender()
+{
+    if (m_pxDesktop != nullptr) {
+        m_pxDesktop->NotifyFrame();
+    }
+    CallProc(m_xRenderProc, DynArray<CScriptValue>());
+}
+
+void CClient::NotifyChatMsg(const YStr& p_krText)
+{
+    DynArray<CScriptValue> vxArgs;
+    vxArgs.AddEntry(CScriptValue(p_krText));
+    CallProc(m_xChatProc, vxArgs);
+}
+
+CClient::CClient() : m_pxConsoles(std::make_unique<cln::CModeConsoles>()) {}
+
+CClient::~CClient()
+{
+    if (m_pxDesktopInst != nullptr) {
+        m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
+        m_pxDesktopInst = nullptr;
+    }
+    m_pxDesktop = nullptr;
+    if (cln::CClientWrap::GetCurrentClient() == this) {
+        cln::CClientWrap::SetCurrentClient(nullptr);
+    }
+}

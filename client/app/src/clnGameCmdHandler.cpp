@@ -1,0 +1,421 @@
+// The "SGameCmd" rows: one table of the known commands with their statistics
+// kind, then a function per group of rows.
+#include "clnApp/clnGameCmdHandler.h"
+#include "clnModeConsoles.h"
+
+#include "clnAppLog.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemLog.h"
+#include "zem/zemCmdForm.h"
+#include "zem/zemCmdGame.h"
+#include "zem/zemMsgKindStats.h"
+
+#include <array>
+#include <cmath>
+
+namespace cln {
+
+namespace {
+
+using ZEM::LogPrint;
+
+// How a row is taken: needs a current mode, needs the game mode.
+enum EGameCmdNeed : uint8_t
+{
+    keGameCmdAny,
+    keGameCmdMode,
+    keGameCmdGameMode,
+};
+
+struct TGameCmdRow
+{
+    int16_t m_iCommand;
+    int8_t m_iKind;  // message statistics row, -1 for none
+    EGameCmdNeed m_eNeed;
+};
+
+constexpr std::array<TGameCmdRow, 45> kaxGameCmdRows = {{
+    {4, 26, keGameCmdMode},      {5, -1, keGameCmdAny},   {6, -1, keGameCmdAny},   {7, -1, keGameCmdAny},
+    {9, -1, keGameCmdMode},      {10, -1, keGameCmdMode}, {12, 33, keGameCmdMode}, {13, -1, keGameCmdMode},
+    {15, -1, keGameCmdMode},     {16, 30, keGameCmdMode}, {17, 24, keGameCmdMode}, {18, -1, keGameCmdMode},
+    {19, -1, keGameCmdMode},     {20, -1, keGameCmdMode}, {21, 35, keGameCmdAny},  {23, 32, keGameCmdMode},
+    {24, -1, keGameCmdGameMode}, {25, 37, keGameCmdAny},  {26, -1, keGameCmdMode}, {27, 38, keGameCmdAny},
+    {28, 39, keGameCmdAny},      {30, 29, keGameCmdMode}, {32, -1, keGameCmdAny},  {33, -1, keGameCmdAny},
+    {35, -1, keGameCmdMode},     {36, 36, keGameCmdAny},  {38, -1, keGameCmdAny},  {41, 23, keGameCmdMode},
+    {43, 25, keGameCmdAny},      {44, -1, keGameCmdMode}, {46, 40, keGameCmdMode}, {47, 41, keGameCmdGameMode},
+    {48, -1, keGameCmdAny},      {51, 42, keGameCmdAny},  {53, -1, keGameCmdMode}, {54, -1, keGameCmdMode},
+    {57, 34, keGameCmdMode},     {59, 43, keGameCmdMode}, {60, -1, keGameCmdMode}, {64, -1, keGameCmdMode},
+    {67, -1, keGameCmdAny},      {68, -1, keGameCmdAny},  {72, -1, keGameCmdAny},  {76, 26, keGameCmdMode},
+    {81, -1, keGameCmdAny},
+}};
+
+const TGameCmdRow* FindGameCmdRow(int16_t p_iCommand)
+{
+    for (const TGameCmdRow& krRow : kaxGameCmdRows) {
+        if (krRow.m_iCommand == p_iCommand) {
+            return &krRow;
+        }
+    }
+    return nullptr;
+}
+
+bool IsGameCmdPlayerIndex(int32_t p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < CGameCmdHandler::kiPlayerCount;
+}
+
+uint32_t GameCmdProcessBit(int32_t p_iType)
+{
+    // The type comes from the wire: mask it before shifting, never shift by
+    // a negative count.
+    return 1u << (static_cast<uint32_t>(p_iType) & 31u);
+}
+
+}  // namespace
+
+bool CGameCmdHandler::HandleGameCmd(const CEvtPointer& p_krMsg)
+{
+    if (!p_krMsg || !p_krMsg->HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd))) {
+        return false;
+    }
+    const CMsgBlock& krBlock = *p_krMsg;
+    const int16_t iCommand = ZEM::GetCmdNumber(krBlock);
+    const TGameCmdRow* pkRow = FindGameCmdRow(iCommand);
+    if (pkRow == nullptr) {
+        return false;
+    }
+    const CClient* pkMode = m_rxHost.GetMode();
+    if ((pkRow->m_eNeed == keGameCmdMode && pkMode == nullptr) ||
+        (pkRow->m_eNeed == keGameCmdGameMode && (pkMode == nullptr || pkMode->GetModeKind() != CClient::kiKindGame))) {
+        return true;
+    }
+    if (pkRow->m_iKind >= 0) {
+        ZEM::CMsgKindStats::Get().AddSample(pkRow->m_iKind,
+                                            static_cast<int32_t>(krBlock.m_iSize - CMsgBlock::kiHeaderBytes));
+    }
+    return Dispatch(krBlock, iCommand);
+}
+
+bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    switch (p_iCommand) {
+    case 4:
+    case 13:
+    case 76:
+    case 81:
+        return OnPlayerIndex(p_krBlock, p_iCommand);
+    case 5:
+        return OnProcessBegin(p_krBlock);
+    case 6:
+        return OnProcessEnd(p_krBlock);
+    case 7:
+        return OnProgress(p_krBlock);
+    case 15:
+        return OnLocalSlot(p_krBlock);
+    case 16:
+    case 17:
+    case 24:
+    case 35:
+    case 41:
+    case 44:
+    case 47:
+        m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
+        return true;
+    case 18:
+        return OnGameEnd();
+    case 19:
+        // Black start needs the level's generic data and the fade filter;
+        // without them the game starts at once.
+        SetProgress(0.0f);
+        m_rxHost.OnGameStarted();
+        return true;
+    case 10:
+    case 26:
+        return OnServerText(p_krBlock, p_iCommand);
+    case 20:
+        return OnChat(p_krBlock);
+    case 21:
+    case 36:
+    case 38:
+        return OnTextEvent(p_krBlock, p_iCommand);
+    case 28:
+        return AnswerSyncRequest();
+    case 67:
+    case 68:
+    case 72:
+        return OnValueEvent(p_krBlock, p_iCommand);
+    case 64:
+        return OnServerTable(p_krBlock);
+    default:
+        return true;  // the members these rows feed do not exist yet
+    }
+}
+
+void CGameCmdHandler::SetProgress(float p_fValue)
+{
+    m_xState.m_fProgressStart = p_fValue;
+    m_xState.m_fProgressTarget = p_fValue;
+    m_xState.m_fProgressShown = p_fValue;
+}
+
+bool CGameCmdHandler::OnProcessBegin(const CMsgBlock& p_krBlock)
+{
+    int32_t iType = 0;
+    if (!ZEM::ReadSGameCmd5(p_krBlock, iType)) {
+        return true;
+    }
+    m_xState.m_sProgressText.Empty();
+    SetProgress(0.0f);
+    m_xState.m_iProcessMask |= GameCmdProcessBit(iType);
+    if (iType == 0) {
+        m_xState.m_bLevelRunning = false;
+        m_rxHost.SetTargetFrameRate(m_rxHost.GetRenderingSetting("IdleFrameRate", 5.0f));
+    }
+    if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
+        pxEvt->Evt_OnProcessBegin(iType);
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)
+{
+    int32_t iType = 0;
+    if (!ZEM::ReadSGameCmd6(p_krBlock, iType)) {
+        return true;
+    }
+    m_xState.m_iProcessMask &= ~GameCmdProcessBit(iType);
+    if (iType == 0) {
+        SetProgress(1.0f);
+        m_xState.m_sProgressText.Empty();
+        m_xState.m_bLevelRunning = true;
+        m_rxHost.SetTargetFrameRate(m_rxHost.GetRenderingSetting("MaxFrameRate", 25.0f));
+        m_xState.m_bFirstVisibleFrame = false;
+        m_xState.m_fFirstVisibleFrameTime = -1.0;
+        TakeLevelCamera();
+    }
+    if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
+        pxEvt->Evt_OnProcessEnd(iType);
+    }
+    return true;
+}
+
+void CGameCmdHandler::TakeLevelCamera()
+{
+    const CClient* pxMode = m_rxHost.GetMode();
+    if (pxMode == nullptr) {
+        return;
+    }
+    Vec3 vEye;
+    Vec3 vLookAt;
+    if (ReadLevelCamera(pxMode->GetLevelDataText("ClientSettings/0/Camera/Eye"),
+                        pxMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), vEye, vLookAt)) {
+        m_rxHost.SetLevelCamera(vEye, vLookAt);
+    }
+    LogPrint(kpkAppChannel, kiLogInfo, "level running: absent: minimap background, graphic-set materials");
+}
+
+bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye, Vec3& po_rvLookAt)
+{
+    Vec3 vEye;
+    Vec3 vLookAt;
+    // A missing or unreadable text gives a zero vector, which is refused.
+    vEye.FromYStr(p_krEye);
+    vLookAt.FromYStr(p_krLookAt);
+    for (const float fValue : {vEye.x, vEye.y, vEye.z, vLookAt.x, vLookAt.y, vLookAt.z}) {
+        if (!std::isfinite(fValue)) {
+            return false;
+        }
+    }
+    const auto fnAbsSum = [](const Vec3& p_krv) {
+        return std::fabs(p_krv.x) + std::fabs(p_krv.y) + std::fabs(p_krv.z);
+    };
+    if (fnAbsSum(vEye) <= 0.1f || fnAbsSum(vLookAt) <= 0.1f) {
+        return false;
+    }
+    po_rvEye = vEye;
+    po_rvLookAt = vLookAt;
+    return true;
+}
+
+bool CGameCmdHandler::OnServerTable(const CMsgBlock& p_krBlock)
+{
+    // A damaged table is dropped whole: the servers browsed before stay.
+    DynArray<YStr> vsTexts;
+    if (ZEM::ReadSGameCmd64(p_krBlock, vsTexts)) {
+        m_rxHost.SetServerTable(std::vector<YStr>(vsTexts.begin(), vsTexts.end()));
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnProgress(const CMsgBlock& p_krBlock)
+{
+    float fValue = 0.0f;
+    YStr sText;
+    if (ZEM::ReadSGameCmd7(p_krBlock, fValue, sText)) {
+        m_xState.m_fProgressStart = m_xState.m_fProgressTarget;
+        m_xState.m_fProgressShown = m_xState.m_fProgressTarget;
+        m_xState.m_fProgressTarget = fValue;
+        m_xState.m_sProgressText = sText;
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnLocalSlot(const CMsgBlock& p_krBlock)
+{
+    int32_t iSlot = -1;
+    if (!ZEM::ReadSGameCmd15(p_krBlock, iSlot)) {
+        return true;
+    }
+    if (iSlot == -3) {
+        if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
+            pxEvt->Evt_OnConnectFailed();
+        }
+    }
+    m_rxHost.GetMode()->SetLocalPlayerSlot(iSlot);
+    return true;
+}
+
+bool CGameCmdHandler::OnChat(const CMsgBlock& p_krBlock)
+{
+    int32_t iMask = 0;
+    YStr sText;
+    if (!ZEM::ReadSGameCmd20(p_krBlock, iMask, sText)) {
+        return true;
+    }
+    CClient* pxMode = m_rxHost.GetMode();
+    if ((iMask & 0xFF) != 0xFF) {
+        // A player without an id would be found through its slot's owner in
+        // the level information, which does not exist yet.
+        const int32_t iPlayer = pxMode->GetLocalPlayerID();
+        if (iPlayer < 0 || iPlayer > 31 || (static_cast<uint32_t>(iMask) & (1u << iPlayer)) == 0) {
+            return true;
+        }
+    }
+    pxMode->NotifyChatMsg(sText);
+    return true;
+}
+
+bool CGameCmdHandler::OnServerText(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    YStr sText;
+    CServerConsole* pxConsole = m_rxHost.GetMode()->GetConsoles().GetServerConsole();
+    if (!ZEM::ReadCmdShortText(p_krBlock, sText) || pxConsole == nullptr) {
+        return true;
+    }
+    // The server's text is shown, never run.
+    if (p_iCommand == 10) {
+        pxConsole->PrintError(sText);
+    } else {
+        pxConsole->SetOutput(sText);
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnTextEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    YStr sText;
+    const bool bRead =
+        p_iCommand == 36 ? ZEM::ReadSGameCmd36(p_krBlock, sText) : ZEM::ReadCmdShortText(p_krBlock, sText);
+    IEvtInterface* pxEvt = m_rxHost.GetEvtInterface();
+    if (!bRead || pxEvt == nullptr) {
+        return true;
+    }
+    if (p_iCommand == 21) {
+        pxEvt->Evt_OnGenericServerEvent(sText);
+    } else if (p_iCommand == 36) {
+        pxEvt->Evt_OnGenericLongStringEvent(sText);
+    } else {
+        pxEvt->Evt_OnDialogSceneStart(sText);
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    IEvtInterface* pxEvt = m_rxHost.GetEvtInterface();
+    if (p_iCommand == 72) {
+        int32_t iPlayer = 0;
+        float fSpeed = 0.0f;
+        if (ZEM::ReadSGameCmd72(p_krBlock, iPlayer, fSpeed) && pxEvt != nullptr) {
+            pxEvt->Evt_OnGameSpeedSet(iPlayer, fSpeed);
+        }
+        return true;
+    }
+    int32_t iValue = 0;
+    if (ZEM::ReadCmdInt32(p_krBlock, iValue) && pxEvt != nullptr) {
+        if (p_iCommand == 67) {
+            pxEvt->Evt_OnUnpause(iValue);
+        } else {
+            pxEvt->Evt_OnPause(iValue);
+        }
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    int32_t iIndex = -1;
+    bool bRead = false;
+    // The player records are left unread: the player table that takes them
+    // does not exist yet. The indices alone are checked.
+    if (p_iCommand == 4) {
+        bRead = true;
+        iIndex = m_rxHost.GetMode()->GetLocalPlayerID();
+    } else if (p_iCommand == 76) {
+        uint8_t iPlayer = 0;
+        bRead = ZEM::ReadCmdValues(p_krBlock, iPlayer);
+        iIndex = iPlayer;
+    } else if (p_iCommand == 13) {
+        uint8_t iSelector = 0;
+        bRead = ZEM::ReadCmdValues(p_krBlock, iIndex, iSelector);
+    } else {
+        Vec3 vPos;
+        bRead = ZEM::ReadSGameCmd81(p_krBlock, iIndex, vPos);
+        if (bRead && iIndex < 0) {
+            return true;  // no marker for the client's own requests
+        }
+    }
+    if (!bRead) {
+        return true;
+    }
+    if (!IsGameCmdPlayerIndex(iIndex)) {
+        LogPrint(kpkAppChannel, kiLogWarn, "SGameCmd %i: player index %i outside 0..7 refused", p_iCommand, iIndex);
+        return true;
+    }
+    if (p_iCommand == 13) {
+        m_xState.m_iChangedPlayerMask |= 1u << static_cast<uint32_t>(iIndex);
+    }
+    // The player table, the tech-tree manager and the minimap are not there
+    // yet to take the record.
+    return true;
+}
+
+bool CGameCmdHandler::OnGameEnd()
+{
+    // The spirit list is not there to be emptied.
+    m_rxHost.DeleteAllObjs();
+    CClient* pxMode = m_rxHost.GetMode();
+    if (cln::IScapeMgr* pxScape = pxMode->GetScapeMgr()) {
+        pxScape->ResetTerrain();
+    }
+    pxMode->RequestReset();
+    m_rxHost.DeleteUTCmdSender();
+    if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
+        pxEvt->Evt_OnCloseGame();
+    }
+    return true;
+}
+
+bool CGameCmdHandler::AnswerSyncRequest()
+{
+    // A 32-byte block, four zero shorts after the command number.
+    CEvtPointer xAnswer;
+    if (ZEM::BuildCmdNoArgs(xAnswer, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), 29)) {
+        m_rxHost.SendToServer(xAnswer);
+    }
+    return true;
+}
+
+}  // namespace cln

@@ -1,0 +1,122 @@
+#include "clnGameInst.h"
+
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnGameQueries.h"
+#include "yem/yLog.h"
+#include "zem/zemCmdSConnect.h"
+#include "zem/zemLog.h"
+
+namespace {
+
+constexpr const char* kpkGameInstChannel = "Zem.Client.Game";
+constexpr uint8_t kiGameInstModeGame = 0;
+
+}  // namespace
+
+CGameInst* CGameInst::ms_pxGameInst = nullptr;
+
+CGameInst::CGameInst(const YStr& p_krDataRoot, CClientConMgr* p_pxConMgr)
+    : m_sDataRoot(p_krDataRoot), m_pxConMgr(p_pxConMgr), m_xGame(*this, p_pxConMgr)
+{
+    m_xLocalPlayer.Init();
+    for (CPlayer& rxPlayer : m_axPlayers) {
+        rxPlayer.Init();
+    }
+}
+
+CGameInst::~CGameInst()
+{
+    if (ms_pxGameInst == this) {
+        ms_pxGameInst = nullptr;
+    }
+}
+
+bool CGameInst::Init()
+{
+    ZEM::LogPrint(kpkGameInstChannel, kiLogInfo,
+                  "CGameInst::Init: absent: logic, UI control, shared and game-mode script classes");
+    if (m_pxScapeMgr == nullptr) {
+        ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: terrain front");
+    }
+    if (!CClient::Init()) {
+        return false;
+    }
+    cln::CClientWrap::SetCurrentClient(this);
+    ms_pxGameInst = this;
+    if (!StartZSL(m_sDataRoot + "/Data/Base/Scripts/Game/", YStr("Game.ini"), YStr("CGameInst"))) {
+        return false;
+    }
+    SendModeToServer();
+    ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: UI desktop focus, minimap view");
+    return true;
+}
+
+void CGameInst::Update()
+{
+    BaseUpdate();
+    if (m_pxScapeMgr != nullptr) {
+        m_pxScapeMgr->Update();
+    }
+    m_xGame.SendChanges();
+}
+
+void CGameInst::ResetGame()
+{
+    CClient::ResetGame();
+    SetLocalPlayerSlot(-1);
+    ResetPlayer(m_xLocalPlayer);
+    for (CPlayer& rxPlayer : m_axPlayers) {
+        ResetPlayer(rxPlayer);
+    }
+    m_xGame.GetLevelInfo().Reset();
+}
+
+void CGameInst::RequestReset()
+{
+    m_xGame.SetInGame(false);
+    ResetGame();
+}
+
+void CGameInst::OnGameStarted()
+{
+    if (ms_pxGameInst != nullptr) {
+        ms_pxGameInst->m_xGame.SetInGame(true);
+    }
+}
+
+void CGameInst::OnServerStarted(bool p_bRemote)
+{
+    CClient::OnServerStarted(p_bRemote);
+    SendModeToServer();
+}
+
+bool CGameInst::HasValidPlayerSlot() const
+{
+    return cln::HasValidPlayerSlot(GetLocalPlayerSlot());
+}
+
+CPlayer* CGameInst::GetPlayerByIndex(int32_t p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < kiPlayers ? &m_axPlayers[p_iIndex] : nullptr;
+}
+
+void CGameInst::ResetPlayer(CPlayer& p_rxPlayer)
+{
+    p_rxPlayer.DoneAttribs();
+    p_rxPlayer.InitAttribs();
+    p_rxPlayer.GetAllObjects().Clear();
+    p_rxPlayer.GetPlayerTechTreeDef().ClearFilters();
+    p_rxPlayer.OnChanged(ZEM::CPlayerBase::UF_TechTree);
+}
+
+void CGameInst::SendModeToServer()
+{
+    CEvtPointer xMsg;
+    if (!ZEM::BuildSConnect4(xMsg, kiGameInstModeGame)) {
+        return;
+    }
+    if (m_pxConMgr == nullptr || !m_pxConMgr->GetServerLink() || !m_pxConMgr->SendToServer(xMsg)) {
+        ZEM::LogPrint(kpkGameInstChannel, kiLogWarn, "SConnect 4 not sent: no game server");
+    }
+}

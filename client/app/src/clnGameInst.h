@@ -1,0 +1,84 @@
+#pragma once
+// CGameInst: the client mode in which a game is played. It owns the game's
+// players, the game object and the mode's level information; its Init
+// starts the game scripts and announces the mode to the game server. Its
+// terrain front, the scape manager, is given by the application. The region
+// manager and the object manager's render passes are later subsystems:
+// their steps are skipped.
+#include "clnApp/clnClientMode.h"
+#include "clnObjects/clnClntHndl.h"
+#include "clnGame.h"
+#include "clnObjects/clnObjSelection.h"
+#include "clnObjects/clnPlayer.h"
+#include "zem/zemLevelInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+class CClientConMgr;
+
+class CGameInst : public CClient
+{
+public:
+    static constexpr int32_t kiPlayers = 8;
+
+    // p_krDataRoot: the application's data root, below which the game
+    // scripts lie; p_pxConMgr: the game server's link (null: nothing sent).
+    CGameInst(const YStr& p_krDataRoot, CClientConMgr* p_pxConMgr);
+    ~CGameInst() override;
+
+    bool Init() override;
+    cln::IScapeMgr* GetScapeMgr() const override { return m_pxScapeMgr.get(); }
+    int32_t GetModeKind() const override { return kiKindGame; }
+    void Update() override;
+    void ResetGame() override;
+    void OnServerStarted(bool p_bRemote) override;
+    // The game command handler's game end is the one caller: the game is
+    // over, so the pause and speed commands stop with it.
+    void RequestReset() override;
+    int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
+    void ResetLevelInfo() override { m_xLevelInfo.Reset(); }
+    // The object manager validates and steps it every frame.
+    cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
+
+    // The current game mode, null without one.
+    static CGameInst* GetGameInst() { return ms_pxGameInst; }
+    // The level has loaded and the game runs: the current game mode's game
+    // object may send its pause and speed commands.
+    static void OnGameStarted();
+
+    // The mode's terrain manager, kept until the mode goes.
+    void SetScapeMgr(std::unique_ptr<cln::IScapeMgr> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
+
+    bool HasValidPlayerSlot() const;
+    bool GetShowRegions() const { return m_bShowRegions; }
+    void SetShowRegions(bool p_bShow) { m_bShowRegions = p_bShow; }
+    CPlayer& GetPlayer() { return m_xLocalPlayer; }
+    // Null outside 0..7.
+    CPlayer* GetPlayerByIndex(int32_t p_iIndex);
+    CGame& GetGame() { return m_xGame; }
+    ZEM::CLevelInfo& GetLevelInfo() { return m_xLevelInfo; }
+    CClntHndl& GetCurUntileBldg() { return m_hCurUntileBldg; }
+    CObjSelection& GetSelection() { return m_xSelection; }
+
+private:
+    // The client player's reset: attributes anew, no objects, no tech tree.
+    static void ResetPlayer(CPlayer& p_rxPlayer);
+    void SendModeToServer();
+
+    static CGameInst* ms_pxGameInst;
+
+    YStr m_sDataRoot;
+    CClientConMgr* m_pxConMgr;
+    ZEM::CLevelInfo m_xLevelInfo;
+    CClntHndl m_hCurUntileBldg;
+    CObjSelection m_xSelection;
+    // Destroyed in reverse: the game object, the players from the last to
+    // the first, the local player, then the terrain front.
+    std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;
+    CPlayer m_xLocalPlayer;
+    CPlayer m_axPlayers[kiPlayers];
+    CGame m_xGame;
+    bool m_bShowRegions = false;
+};

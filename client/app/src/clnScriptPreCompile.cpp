@@ -1,0 +1,80 @@
+#include "clnScriptPreCompile.h"
+
+#include "clnAppLog.h"
+#include "clnApp/clnClientWrap.h"
+#include "yem/yLog.h"
+#include "zem/zemFileList.h"
+#include "zem/zemLog.h"
+#include "zsl/zslArchive.h"
+#include "zsl/zslSystem.h"
+#include "zslc/zslcBuildDriver.h"
+
+namespace cln {
+
+namespace {
+
+class CZslPreCompiler : public IScriptPreCompiler
+{
+public:
+    CZslPreCompiler() { m_xSystem.SetCompiler(&m_xCompiler); }
+
+    bool CreateProcess(uint32_t p_iLibFlags) override { return m_xSystem.CreateProcess(p_iLibFlags); }
+    void RegisterNatives() override
+    {
+        if (m_xSystem.GetProcess() != nullptr) {
+            RegisterClientNatives(*m_xSystem.GetProcess());
+        }
+        ZEM::LogPrint(kpkAppChannel, kiLogInfo,
+                      "PreCompileScripts: absent native classes: engine logic, UI windows, game model, game mode");
+    }
+    bool Compile(const DynArray<YStr>& p_krSources) override { return m_xSystem.Compile(p_krSources, true, true); }
+    bool SaveBinary(const YStr& p_krPath, const DynArray<YStr>& p_krSources) override
+    {
+        // The mode's start takes the archive only with the same source list.
+        CSourceListComponent xList(p_krSources);
+        CArchiveComponentList vpxComponents;
+        vpxComponents.AddEntry(&xList);
+        return m_xSystem.SaveBinary(p_krPath.c_str(), vpxComponents);
+    }
+    void RebuildCardCache(const YStr& p_krBaseFolder) override
+    {
+        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "PreCompileScripts: card bitmaps absent (%s)", p_krBaseFolder.c_str());
+    }
+
+private:
+    // Declared first: the system keeps a pointer to it until its end.
+    CScriptCompiler m_xCompiler;
+    CZSLSystem m_xSystem;
+};
+
+}  // namespace
+
+void PreCompileScriptList(IScriptPreCompiler& p_rxFront, const YStr& p_krDataRoot, const YStr& p_krTempFolder)
+{
+    if (!p_rxFront.CreateProcess(kiPreCompileLibFlags)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogError, "PreCompileScripts: no script process");
+        return;
+    }
+    p_rxFront.RegisterNatives();
+    const YStr sFolder = p_krDataRoot + "/Data/Base/Scripts/Game/";
+    DynArray<YStr> vsSources;
+    if (!ZEM::ReadFileList(sFolder, YStr("Game.ini"), vsSources)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "PreCompileScripts: %sGame.ini not readable", sFolder.c_str());
+    }
+    if (!p_rxFront.Compile(vsSources)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogError, "PreCompileScripts: the client scripts did not compile");
+    }
+    const YStr sArchive = p_krTempFolder + "Game.zbc";
+    if (!p_rxFront.SaveBinary(sArchive, vsSources)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogError, "PreCompileScripts: %s not written", sArchive.c_str());
+    }
+    p_rxFront.RebuildCardCache(p_krDataRoot + "/Data/Base/UI");
+}
+
+void PreCompileClientScripts(const YStr& p_krDataRoot, const YStr& p_krTempFolder)
+{
+    CZslPreCompiler xFront;
+    PreCompileScriptList(xFront, p_krDataRoot, p_krTempFolder);
+}
+
+}  // namespace cln

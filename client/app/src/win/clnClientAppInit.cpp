@@ -1,0 +1,279 @@
+// CClientApp::InitInstance: the numbered start-up steps.
+#include "clnAppLog.h"
+#include "clnApp/clnAppSwitches.h"
+#include "clnApp/clnRenderOrder.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnApp/win/clnClientApp.h"
+#include "clnScapeHostSender.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
+#include "yem/yCmdLine.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "yem/yPlatform.h"
+#include "yem/yWindow.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemProcessors.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemLog.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kiInitScenePass = 0;
+constexpr float kfInitEyeHeight = 32.0f;
+
+}  // namespace
+
+void CClientApp::StepTrace(int32_t p_iStep) const
+{
+    if (m_bTrace) {
+        DebugPrintf("Client App InitInstance %d", static_cast<int>(p_iStep));
+    }
+}
+
+void CClientApp::LogAbsent(int32_t p_iStep, const char* p_pkWhat) const
+{
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "InitInstance %d: absent: %s", static_cast<int>(p_iStep), p_pkWhat);
+}
+
+bool CClientApp::InitInstance()
+{
+    Trace("Client App InitInstance start");
+    m_bStartFailed = true;
+    if (!InitConnect()) {
+        return false;
+    }
+    StepTrace(1);
+    const YCmdLine xCmdLine;
+    cln::FindAutoconnectAddress(xCmdLine, m_sAutoconnect);
+    ZEM::AssignProcessors(ZEM::kiProcessorRoleClient);
+    StepTrace(2);
+    StepTrace(3);
+    if (!InitWindowAndUIData()) {
+        return false;
+    }
+    StepTrace(4);
+    LoadTextTables();
+    TRACKMOUSEEVENT xTrack{};
+    xTrack.cbSize = sizeof(xTrack);
+    xTrack.dwFlags = TME_HOVER | TME_LEAVE;
+    xTrack.hwndTrack = GetMainWnd()->GetHandle();
+    xTrack.dwHoverTime = HOVER_DEFAULT;
+    TrackMouseEvent(&xTrack);
+    StepTrace(5);
+    LogAbsent(5, "script engine configuration object");
+    StepTrace(6);
+    m_xFog = cln::CFogSettings::Read(YConfig::GetGlobal());
+    InitModules();
+    if (!InitDevice()) {
+        return false;
+    }
+    InitCameraAndLimiter();
+    SendClientStarted();
+    Trace("Client App InitInstance done");
+    m_bStartFailed = false;
+    return true;
+}
+
+bool CClientApp::InitConnect()
+{
+    LogAbsent(0, "graphics options");
+    const YStr sAddress = YConfig::GetGlobal().GetS("Vesk/Network/LocalDataAddress", "127.0.0.1:1111");
+    if (m_pxConMgr->Connect(this, m_iBandwidth, sAddress)) {
+        return true;
+    }
+    const YCmdLine xCmdLine;
+    return cln::HasDebugSwitch(xCmdLine);
+}
+
+bool CClientApp::InitWindowAndUIData()
+{
+    LogAbsent(3, "card bitmaps, graphics options");
+    if (YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false)) {
+        const YStr sPath = YCmdLine().GetExePath() + "_PacketsOnClient_Date_Time_log.csv";
+        if (!m_xPacketLog.Open(sPath)) {
+            ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "packet log %s not opened", sPath.c_str());
+        }
+    }
+    SetIdleWait(kiStartIdleWaitMs);
+    if (GetMainWnd() == nullptr || GetMainWnd()->GetHandle() == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "no main window");
+        return false;
+    }
+    Activate();
+    return true;
+}
+
+void CClientApp::InitModules()
+{
+    StepTrace(7);
+    m_pxModuleMgr->SetPassCount(kiPassCount);
+    m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
+    m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
+    LogAbsent(7, "particle manager");
+    StepTrace(8);
+    InitSky();
+    m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
+    StepTrace(9);
+    m_xObjMgr.SetDisplayPasses(&m_xObjPasses);
+    if (!m_xObjMgr.Init()) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
+    }
+    StepTrace(10);
+    LogAbsent(10, "forest manager");
+    StepTrace(11);
+    // The landscape's modules; the game mode's scape manager uses them.
+    m_pxLandscape = std::make_unique<cln::CScapeLandscapeWin>(*m_pxEngineModules, *m_pxModuleMgr, m_pxDevice.get(),
+                                                              kiInitScenePass);
+    m_pxScapeSender = std::make_unique<cln::CScapeHostSender>(*this);
+    if (!cln::CScapeMgrCln::RegisterLandscape(*m_pxLandscape)) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "landscape modules could not be registered");
+    }
+    StepTrace(12);
+    AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
+    m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);
+    LogAbsent(12, "display states (no object renderer), stencil shapes, fog-of-war renderer");
+    StepTrace(13);
+    AddRenderOrder();
+    StepTrace(14);
+    YConfig::GetGlobal().GetSetI("Vesk/Rendering/CaptureSize", 512);
+    LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
+    StepTrace(15);
+    m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
+    AddToPass(1, &m_xBinkRenderer, "video renderer");
+    AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
+    m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, debris, weather, "
+                  "speech bubbles, post effects");
+    StepTrace(16);
+    LogAbsent(16, "UI manager");
+}
+
+void CClientApp::InitSky()
+{
+    m_pxSky->SetDataRoot(m_sDataRoot);
+    m_pxSky->BindViewDepth(&m_fViewDepth);
+    if (!m_pxSky->Init(*m_pxModuleMgr, static_cast<float>(CTimeMgr::Get().GetTime()))) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "sky manager not registered");
+    }
+}
+
+void CClientApp::AddRenderOrder()
+{
+    CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
+    if (pxGlobal == nullptr) {
+        LogAbsent(13, "engine configuration");
+        return;
+    }
+    cln::PrepareRenderOrder(*pxGlobal);
+    std::string sAbsent;
+    for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
+        const bool bAdds = cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType);
+        Vesk::CModule* pxEngine = bAdds ? m_pxEngineModules->GetRenderOrderModule(cln::RenderSlotName(eSlot)) : nullptr;
+        if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xRenderHooks, eSlot)) {
+            AddToPass(kiInitScenePass, pxHook, cln::RenderSlotName(eSlot));
+        } else if (pxEngine != nullptr) {
+            AddToPass(kiInitScenePass, pxEngine, cln::RenderSlotName(eSlot));
+        } else if (bAdds) {
+            // The other render-order modules do not exist yet.
+            sAbsent += sAbsent.empty() ? "" : ", ";
+            sAbsent += cln::RenderSlotName(eSlot);
+        }
+    }
+    LogAbsent(13, sAbsent.empty() ? "nothing" : sAbsent.c_str());
+}
+
+bool CClientApp::AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName)
+{
+    if (m_pxModuleMgr->AddModuleToPass(p_iPass, p_pxModule, true)) {
+        return true;
+    }
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "%s not added to pass %d", p_pkName, static_cast<int>(p_iPass));
+    return false;
+}
+
+bool CClientApp::InitDevice()
+{
+    StepTrace(17);
+    AddToPass(2, &m_xRenderHooks.Get(cln::ERenderHook::AfterUI), "after-UI hook");
+    LogAbsent(17, "minimap");
+    const YStr sTextures = m_sDataRoot + "/Data/Base/Texture";
+    m_pxEngineModules->SetTextureFolder(sTextures.c_str());
+    CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();
+    if (pxGlobal != nullptr) {
+        m_fViewDepth = static_cast<float>(pxGlobal->GetValueR("ViewDepth", 150.0));
+        m_fCharacterScale = static_cast<float>(pxGlobal->GetValueR("CharacterScale", 1.0));
+        m_fBuildingScale = static_cast<float>(pxGlobal->GetValueR("BuildingScale", 1.0));
+    }
+    YConfig& rxConfig = YConfig::GetGlobal();
+    const int32_t iAdapterIndex = rxConfig.GetSetI("Vesk/Rendering/AdapterIndex", 0);
+    const Vesk::CAdapterInfo* pkAdapter = m_pxDevice->GetAdapter(iAdapterIndex);
+    if (pkAdapter == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "no default device found");
+        return false;
+    }
+    StepTrace(18);
+    Vesk::CDisplayMode xMode = pkAdapter->m_xCurrentMode;
+    const bool bForceSoftware = rxConfig.GetSetB("Vesk/Debug/ForceSWVP", false);
+    if (m_bFullScreen) {
+        xMode = cln::ChooseFullScreenMode(pkAdapter->m_xCurrentMode, pkAdapter->m_vxModes, m_iWidth, m_iHeight);
+        m_iWidth = static_cast<int32_t>(xMode.m_iWidth);
+        m_iHeight = static_cast<int32_t>(xMode.m_iHeight);
+    }
+    StepTrace(19);
+    cln::CreateDeviceParam(*m_pxModuleMgr, pkAdapter->m_iOrdinal, xMode,
+                           cln::DeviceCreationWord(bForceSoftware, m_bFullScreen), GetMainWnd()->GetHandle(), m_iWidth,
+                           m_iHeight);
+    m_pxModuleMgr->StartModules();
+    m_bModulesStarted = true;
+    if (m_pxDevice->GetState() == Vesk::CModule::kiStarted) {
+        m_pxDevice->FitWindowToMonitor(GetMainWnd()->GetHandle());
+    } else {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "the Direct3D device did not start");
+    }
+    StepTrace(20);
+    StepTrace(21);
+    LogAbsent(21, "passability renderer");
+    StepTrace(22);
+    m_pxEngineModules->AfterStart();
+    m_pxSky->SetDefaultCloudLayers();
+    if (!m_xObjMgr.InitGraphics()) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager's graphics did not start");
+    }
+    return true;
+}
+
+void CClientApp::InitCameraAndLimiter()
+{
+    StepTrace(23);
+    LogAbsent(23, "sound events, demo log");
+    SetIdleWait(0);
+    YConfig& rxConfig = YConfig::GetGlobal();
+    m_pxDevice->SetNearPlane(rxConfig.GetSetF("Vesk/Rendering/NearPlaneDistance", 1.0f));
+    if (!m_pxLimiter->SetTargetRate(rxConfig.GetSetF("Vesk/Rendering/MaxFrameRate", 25.0f))) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "MaxFrameRate is no positive rate: 25 frames kept");
+        m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
+    }
+    m_pxDevice->ApplyLookAt(0.0f, kfInitEyeHeight, kfInitEyeHeight, 0.0f, 0.0f, 0.0f);
+    StepTrace(24);
+    LogAbsent(24, "sound managers, auxiliary list");
+}
+
+void CClientApp::SendClientStarted()
+{
+    StepTrace(25);
+    if (GetSystemMetrics(SM_CXSCREEN) <= 1024 || GetSystemMetrics(SM_CYSCREEN) <= 768) {
+        const RECT xRect = {0, 0, 1024, 768};
+        SetWindowLongPtrA(GetMainWnd()->GetHandle(), GWL_STYLE, static_cast<LONG_PTR>(0x90880000u));
+        GetMainWnd()->SetClientRect(xRect);
+    }
+    SendToLocalData(ZEM::ECmdChannel::LSetting, ZEM::kiLSettingClientStarted);
+    LogAbsent(25, "UI click sounds");
+    StepTrace(26);
+    SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+    if (YConfig::GetGlobal().GetSetB("Global/EnableMakros", false) && !m_bLevelEditorRequested) {
+        LogAbsent(26, "macro player");
+    }
+}

@@ -1,0 +1,204 @@
+// CClientApp's mode switch, full-screen videos, script pre-compilation and
+// map-type textures.
+#include "clnAppLog.h"
+#include "clnAppMessages.h"
+#include "clnGameInst.h"
+#include "clnScriptPreCompile.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "clnApp/win/clnClientApp.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
+// After the application: the consoles are toolkit windows, which must see
+// the platform header first.
+#include "clnModeConsoles.h"
+#include "win/clnVideoGdiLayer.h"
+#include "yem/yConfig.h"
+#include "yem/yLog.h"
+#include "yem/yPathFuncs.h"
+#include "yem/yWindow.h"
+#include "zem/zemLog.h"
+
+namespace {
+
+constexpr float kfModesFullVolume = 100.0f;
+
+// The video player's host in the running program. The sound managers, the
+// key sensors and the UI blocker window do not exist yet: full volumes, the
+// Escape key read directly, no blocker.
+class CClientVideoHost : public cln::IVideoHost
+{
+public:
+    CClientVideoHost(YWindow* p_pxWnd, CClientConMgr& p_rxConMgr) : m_pxWnd(p_pxWnd), m_rxConMgr(p_rxConMgr) {}
+
+    uint32_t GetTicks() override { return GetTickCount(); }
+    bool PollEscapeDown() override
+    {
+        const bool bDown = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+        const bool bWentDown = bDown && !m_bEscapeWasDown;
+        m_bEscapeWasDown = bDown;
+        return bWentDown;
+    }
+    void PumpWindow() override
+    {
+        if (m_pxWnd != nullptr) {
+            m_pxWnd->PumpMessages(true);
+        }
+    }
+    void KeepAlive() override
+    {
+        CEvtPointer xMsg;
+        if (cln::BuildLConnect4(xMsg)) {
+            m_rxConMgr.SendToLocalData(xMsg);
+        }
+        m_rxConMgr.Pump();
+    }
+    float GetMainVolume() override { return kfModesFullVolume; }
+    float GetMusicVolume() override { return kfModesFullVolume; }
+    void SetMusicVolume(float p_fVolume) override { (void)p_fVolume; }
+    void ShowBlocker() override {}
+    void HideBlocker() override {}
+
+private:
+    YWindow* m_pxWnd;
+    CClientConMgr& m_rxConMgr;
+    bool m_bEscapeWasDown = false;
+};
+
+// The terrain-setting step's members: the texture table goes to the
+// landscape, the sky loads the setting's colours and clouds; the texture
+// manager's folders, grass, minimap and water are absent.
+class CModesMapTypeTargets : public cln::IMapTypeTargets
+{
+public:
+    CModesMapTypeTargets(cln::CSkyMgr& p_rxSky, cln::CScapeLandscapeWin* p_pxLandscape, const YStr& p_krDataRoot)
+        : m_rxSky(p_rxSky), m_pxLandscape(p_pxLandscape), m_krDataRoot(p_krDataRoot)
+    {
+    }
+
+    void UnloadAllTextures() override {}
+    void SetTextureSettingsFolder(const YStr& p_krFolder) override { (void)p_krFolder; }
+    void SetScapeTextureSet(const YStr& p_krType) override
+    {
+        if (m_pxLandscape != nullptr) {
+            cln::SelectScapeTextureTable(*m_pxLandscape, m_krDataRoot, p_krType);
+        }
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                      "map type %s: absent: texture folders, grass, minimap and water members", p_krType.c_str());
+    }
+    void LoadSkyAndGrass(const YStr& p_krFolder) override { m_rxSky.LoadSettingSky(p_krFolder); }
+    void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
+    void SetWaterTextureSet(const YStr& p_krType) override { (void)p_krType; }
+
+private:
+    cln::CSkyMgr& m_rxSky;
+    cln::CScapeLandscapeWin* m_pxLandscape;
+    const YStr& m_krDataRoot;
+};
+
+// The application has no message-box seam yet: a script compile error is
+// logged and answered with Cancel, so an unattended run never blocks.
+class CModesZslErrorBox : public cln::IZslErrorBox
+{
+public:
+    bool AskRetry(const YStr& p_krError) override
+    {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "ZSL Error: %s", p_krError.c_str());
+        return false;
+    }
+};
+
+CModesZslErrorBox g_xModesZslErrorBox;
+
+}  // namespace
+
+void CClientApp::StartGameMode()
+{
+    auto fnCreate = [this]() -> std::unique_ptr<CClient> {
+        YConfig& rxConfig = YConfig::GetGlobal();
+        auto pxMode = std::make_unique<CGameInst>(m_sDataRoot, m_pxConMgr.get());
+        pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
+        if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
+            return nullptr;
+        }
+        pxMode->SetScapeMgr(MakeScapeMgr());
+        return pxMode;
+    };
+    m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {
+                                if (cln::CServerConsole* pxConsole = p_rxMode.GetConsoles().GetServerConsole()) {
+                                    pxConsole->SetTarget(m_pxConMgr.get());
+                                }
+                                Trace("Client App game started");
+                            }});
+}
+
+std::unique_ptr<cln::CScapeMgrCln> CClientApp::MakeScapeMgr()
+{
+    if (m_pxLandscape == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "no landscape: the game mode runs without a scape manager");
+        return nullptr;
+    }
+    const cln::CScapeMgrCln::SPaths xPaths{m_sDataRoot, YConfig::GetGlobal().GetTempPath()};
+    auto pxScape = std::make_unique<cln::CScapeMgrCln>(
+        *m_pxLandscape, xPaths, [this](const YStr& p_krName) { ApplyMapType(p_krName); }, &m_xScapeEvents);
+    pxScape->SetSender(m_pxScapeSender.get());
+    pxScape->SetMapOpener(&cln::CScapeLandscapeWin::OpenMapFile);
+    return pxScape;
+}
+
+void CClientApp::StartLevelEditor()
+{
+    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", nullptr, nullptr});
+}
+
+void CClientApp::RunModeRequests()
+{
+    if (m_xModes.IsGameModeRequested()) {
+        StartGameMode();
+    }
+    if (m_xModes.IsLevelEditorRequested()) {
+        StartLevelEditor();
+    }
+}
+
+bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)
+{
+    YStr sPath;
+    if (!cln::MakeVideoPath(m_sDataRoot, p_pkName, sPath)) {
+        return false;
+    }
+    // The add-on manager's mapping comes with the add-on manager.
+    cln::CGdiVideoLayer xLayer(GetMainWnd() != nullptr ? GetMainWnd()->GetHandle() : nullptr);
+    CClientVideoHost xHost(GetMainWnd(), *m_pxConMgr);
+    return cln::PlayVideoBlocking(xLayer, xHost, sPath.c_str(), p_iMinMs, m_xVideoTimer);
+}
+
+void CClientApp::PlayVideoFile(const char* p_pkName, bool p_bQueue)
+{
+    YStr sPath;
+    if (cln::MakeDataVideoPath(m_sDataRoot, p_pkName, sPath)) {
+        m_xBinkRenderer.Switch(sPath.c_str(), p_bQueue);
+    }
+}
+
+void CClientApp::PreCompileScripts()
+{
+    Trace("Client App PreCompileScripts");
+    const YStr& krTemp = YConfig::GetGlobal().GetTempPath();
+    // The archive's folder may not exist yet on a fresh installation.
+    MakeDirPath(krTemp.c_str());
+    cln::PreCompileClientScripts(m_sDataRoot, krTemp);
+}
+
+void CClientApp::LoadTextTables()
+{
+    YConfig& rxConfig = YConfig::GetGlobal();
+    rxConfig.GetSetS("Global/Language", "uk");
+    // cln::LoadTextTables runs against the UI framework's localiser, which
+    // does not exist yet.
+    LogAbsent(4, "localiser: no text tables loaded");
+}
+
+void CClientApp::ApplyMapType(const YStr& p_krType)
+{
+    CModesMapTypeTargets xTargets(*m_pxSky, m_pxLandscape.get(), m_sDataRoot);
+    m_xMapType.Apply(p_krType, xTargets);
+}

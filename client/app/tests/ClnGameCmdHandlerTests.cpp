@@ -1,0 +1,481 @@
+// The game command handler: its rows, the state it keeps, the events it
+// raises and what it does with hostile payloads.
+#include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnGameRequests.h"
+#include "clnModeConsoles.h"
+#include "testing/tlLogCapture.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdForm.h"
+#include "zem/zemCmdGame.h"
+#include "zem/zemMsgKindStats.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+CEvtClass GameCmdTag()
+{
+    return ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd);
+}
+
+class CGameCmdTestMode : public CClient
+{
+public:
+    bool Init() override { return true; }
+    void Shutdown() override {}
+    int32_t GetModeKind() const override { return m_iKind; }
+    int32_t GetLocalPlayerID() const override { return m_iPlayerID; }
+    void NotifyChatMsg(const YStr& p_krText) override { m_vsChat.push_back(p_krText.c_str()); }
+    YStr GetLevelDataText(const char* p_pkPath) const override
+    {
+        const auto it = m_xLevelData.find(p_pkPath);
+        return it != m_xLevelData.end() ? YStr(it->second.c_str()) : YStr();
+    }
+
+    int32_t m_iKind = CClient::kiKindGame;
+    int32_t m_iPlayerID = -1;
+    std::vector<std::string> m_vsChat;
+    std::map<std::string, std::string> m_xLevelData;
+};
+
+class CGameCmdTestEvents : public IEvtInterface
+{
+public:
+    void Evt_OnConnectFailed() override { m_vsEvents.push_back("connectfailed"); }
+    void Evt_OnProcessBegin(int32_t p_iType) override { m_vsEvents.push_back("begin " + std::to_string(p_iType)); }
+    void Evt_OnProcessEnd(int32_t p_iType) override { m_vsEvents.push_back("end " + std::to_string(p_iType)); }
+    void Evt_OnGenericServerEvent(const YStr& p_krText) override
+    {
+        m_vsEvents.push_back(std::string("server ") + p_krText.c_str());
+    }
+    void Evt_OnPause(int32_t p_iValue) override { m_vsEvents.push_back("pause " + std::to_string(p_iValue)); }
+    void Evt_OnGameSpeedSet(int32_t p_iPlayer, float p_fSpeed) override
+    {
+        m_vsEvents.push_back("speed " + std::to_string(p_iPlayer) + " " + std::to_string(p_fSpeed));
+    }
+
+    std::vector<std::string> m_vsEvents;
+};
+
+class CGameCmdTestHost : public cln::IGameCmdHost
+{
+public:
+    CClient* GetMode() const override { return m_bHasMode ? const_cast<CGameCmdTestMode*>(&m_xMode) : nullptr; }
+    IEvtInterface* GetEvtInterface() override { return &m_xEvents; }
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        m_vxSent.push_back(p_krMsg);
+        return true;
+    }
+    float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override
+    {
+        return std::string(p_pkKey) == "MaxFrameRate" ? 40.0f : p_fDefault;
+    }
+    void SetTargetFrameRate(float p_fRate) override { m_vfRates.push_back(p_fRate); }
+    void OnGameStarted() override { ++m_iGameStarts; }
+    void DeleteAllObjs() override { ++m_iObjClears; }
+    void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override
+    {
+        m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
+    }
+    void SetServerTable(std::vector<YStr> p_vsTable) override
+    {
+        m_vsServerTable = std::move(p_vsTable);
+        ++m_iServerTables;
+    }
+
+    bool m_bHasMode = true;
+    CGameCmdTestMode m_xMode;
+    CGameCmdTestEvents m_xEvents;
+    std::vector<CEvtPointer> m_vxSent;
+    std::vector<float> m_vfRates;
+    int32_t m_iGameStarts = 0;
+    int32_t m_iObjClears = 0;
+    std::vector<std::string> m_vsCameras;
+    std::vector<YStr> m_vsServerTable;
+    int32_t m_iServerTables = 0;
+};
+
+// The record commands as their bytes: the command number, client id 0, then
+// the payload (76: player index byte, 32-bit length, the record).
+CEvtPointer RawGameCmd(int16_t p_iCmd, std::vector<uint8_t> p_viPayload)
+{
+    std::vector<uint8_t> viBytes = {static_cast<uint8_t>(p_iCmd & 0xFF), static_cast<uint8_t>(p_iCmd >> 8), 0, 0};
+    viBytes.insert(viBytes.end(), p_viPayload.begin(), p_viPayload.end());
+    return CEvtPointer(AllocMessageData(GameCmdTag(), viBytes.data(), static_cast<uint32_t>(viBytes.size()), 0));
+}
+
+class GameCmdHandlerTest : public ::testing::Test
+{
+protected:
+    bool Handle(const CEvtPointer& p_krMsg) { return m_xHandler.HandleGameCmd(p_krMsg); }
+    const std::vector<std::string>& Events() const { return m_xHost.m_xEvents.m_vsEvents; }
+
+    static CEvtPointer Cmd5(int32_t p_iType)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildSGameCmd5(xMsg, p_iType));
+        return xMsg;
+    }
+    static CEvtPointer Cmd6(int32_t p_iType)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildSGameCmd6(xMsg, p_iType));
+        return xMsg;
+    }
+    static CEvtPointer NoArgs(int16_t p_iCmd)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildCmdNoArgs(xMsg, GameCmdTag(), p_iCmd));
+        return xMsg;
+    }
+    static CEvtPointer Chat(int32_t p_iMask, const char* p_pkText)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildSGameCmd20(xMsg, p_iMask, p_pkText));
+        return xMsg;
+    }
+
+    static CEvtPointer ServerText(int16_t p_iCmd, const char* p_pkText)
+    {
+        CEvtPointer xMsg;
+        EXPECT_TRUE(ZEM::BuildCmdShortText(xMsg, GameCmdTag(), p_iCmd, p_pkText));
+        return xMsg;
+    }
+
+    CGameCmdTestHost m_xHost;
+    cln::CGameCmdHandler m_xHandler{m_xHost};
+};
+
+TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
+{
+    EXPECT_TRUE(Handle(NoArgs(18)));
+    EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
+
+TEST_F(GameCmdHandlerTest, UnlistedCommandsAndOtherTagsAreNotTaken)
+{
+    for (const int16_t iCmd : {3, 8, 11, 86, 88, -1}) {
+        EXPECT_FALSE(Handle(NoArgs(iCmd))) << iCmd;
+    }
+    CEvtPointer xOther;
+    ASSERT_TRUE(ZEM::BuildCmdNoArgs(xOther, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LSetting), 5));
+    EXPECT_FALSE(Handle(xOther));
+    EXPECT_FALSE(Handle(CEvtPointer()));
+    // Listed rows that need a mode do nothing without one, but are taken.
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(Chat(0xFF, "hi")));
+    EXPECT_TRUE(m_xHost.m_xMode.m_vsChat.empty());
+}
+
+TEST_F(GameCmdHandlerTest, ProcessTypesSetAndClearTheirMaskedBit)
+{
+    struct TCase
+    {
+        int32_t m_iType;
+        uint32_t m_iBit;
+    };
+    for (const TCase& krCase : {TCase{33, 1u << 1}, TCase{-1, 1u << 31}, TCase{3, 1u << 3}, TCase{-32, 1u}}) {
+        m_xHandler.GetState().m_iProcessMask = 0;
+        ASSERT_TRUE(Handle(Cmd5(krCase.m_iType)));
+        EXPECT_EQ(m_xHandler.GetState().m_iProcessMask, krCase.m_iBit) << krCase.m_iType;
+        m_xHandler.GetState().m_iProcessMask = 0xFFFFFFFFu;
+        ASSERT_TRUE(Handle(Cmd6(krCase.m_iType)));
+        EXPECT_EQ(m_xHandler.GetState().m_iProcessMask, ~krCase.m_iBit) << krCase.m_iType;
+    }
+}
+
+TEST_F(GameCmdHandlerTest, NonZeroProcessEndOnlyClearsItsBitAndRaisesTheEvent)
+{
+    m_xHandler.GetState().m_iProcessMask = 0x0Fu;
+    ASSERT_TRUE(Handle(Cmd6(3)));
+    EXPECT_EQ(m_xHandler.GetState().m_iProcessMask, 0x07u);
+    EXPECT_EQ(Events(), std::vector<std::string>{"end 3"});
+    EXPECT_TRUE(m_xHost.m_vfRates.empty());
+    EXPECT_FALSE(m_xHandler.GetState().m_bLevelRunning);
+}
+
+TEST_F(GameCmdHandlerTest, LoadingRunsFromBeginThroughProgressToLevelRunning)
+{
+    ASSERT_TRUE(Handle(Cmd5(0)));
+    EXPECT_FALSE(m_xHandler.GetState().m_bLevelRunning);
+    CEvtPointer xProgress;
+    ASSERT_TRUE(ZEM::BuildSGameCmd7(xProgress, 0.2f, "terrain"));
+    ASSERT_TRUE(Handle(xProgress));
+    ASSERT_TRUE(ZEM::BuildSGameCmd7(xProgress, 0.6f, "objects"));
+    ASSERT_TRUE(Handle(xProgress));
+    const cln::CGameCmdState& krState = m_xHandler.GetState();
+    EXPECT_FLOAT_EQ(krState.m_fProgressStart, 0.2f);
+    EXPECT_FLOAT_EQ(krState.m_fProgressShown, 0.2f);
+    EXPECT_FLOAT_EQ(krState.m_fProgressTarget, 0.6f);
+    EXPECT_STREQ(krState.m_sProgressText.c_str(), "objects");
+    EXPECT_EQ(krState.m_iProcessMask, 1u);
+
+    m_xHandler.GetState().m_bFirstVisibleFrame = true;
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_TRUE(krState.m_bLevelRunning);
+    EXPECT_FALSE(krState.m_bFirstVisibleFrame);
+    EXPECT_EQ(krState.m_iProcessMask, 0u);
+    EXPECT_FLOAT_EQ(krState.m_fProgressTarget, 1.0f);
+    EXPECT_TRUE(krState.m_sProgressText.IsEmpty());
+    // Idle rate default while loading, the setting's rate once running.
+    EXPECT_EQ(m_xHost.m_vfRates, (std::vector<float>{5.0f, 40.0f}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"begin 0", "end 0"}));
+}
+
+TEST_F(GameCmdHandlerTest, LevelCameraIsTakenOnlyWhenBothSumsExceedATenth)
+{
+    std::map<std::string, std::string>& rxData = m_xHost.m_xMode.m_xLevelData;
+    // No camera entry: the camera stays.
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+
+    rxData["ClientSettings/0/Camera/Eye"] = "[10 40 -10]";
+    rxData["ClientSettings/0/Camera/LookAt"] = "[0.05 0 0.05]";
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+
+    rxData["ClientSettings/0/Camera/LookAt"] = "0.1,0,0.01";
+    ASSERT_TRUE(Handle(Cmd6(3)));
+    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+    ASSERT_TRUE(Handle(Cmd6(0)));
+    EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"[10 40 -10] [0.1 0 0.01]"});
+}
+
+TEST(LevelCamera, OnlyFiniteVectorsWithBothSumsAboveATenthAreTaken)
+{
+    struct SCase
+    {
+        const char* m_pkEye;
+        const char* m_pkLookAt;
+        bool m_bTaken;
+    };
+    const SCase axCases[] = {
+        {"[1 2 3]", "[0 0 0.2]", true},
+        {"", "[1 1 1]", false},
+        {"[1 1 1]", "", false},
+        {"[0.05 0.05 0]", "[1 1 1]", false},
+        {"[-5 0 0]", "[0 -0.11 0]", true},
+        {"[nan 1 1]", "[1 1 1]", false},
+        {"[1 1 1]", "[inf 0 0]", false},
+        {"[1 -inf 1]", "[1 1 1]", false},
+        {"garbage", "[1 1 1]", false},
+    };
+    for (const SCase& rkCase : axCases) {
+        Vec3 vEye(7.0f, 7.0f, 7.0f);
+        Vec3 vLookAt(7.0f, 7.0f, 7.0f);
+        EXPECT_EQ(cln::ReadLevelCamera(YStr(rkCase.m_pkEye), YStr(rkCase.m_pkLookAt), vEye, vLookAt), rkCase.m_bTaken)
+            << rkCase.m_pkEye << " / " << rkCase.m_pkLookAt;
+        if (!rkCase.m_bTaken) {
+            EXPECT_EQ(vEye.x, 7.0f);
+            EXPECT_EQ(vLookAt.x, 7.0f);
+        }
+    }
+}
+
+TEST_F(GameCmdHandlerTest, ConnectFailedSlotRaisesTheEventAndIsStored)
+{
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd15(xMsg, -3));
+    ASSERT_TRUE(Handle(xMsg));
+    EXPECT_EQ(Events(), std::vector<std::string>{"connectfailed"});
+    EXPECT_EQ(m_xHost.m_xMode.GetLocalPlayerSlot(), -3);
+    ASSERT_TRUE(ZEM::BuildSGameCmd15(xMsg, 2));
+    ASSERT_TRUE(Handle(xMsg));
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_EQ(m_xHost.m_xMode.GetLocalPlayerSlot(), 2);
+}
+
+TEST_F(GameCmdHandlerTest, ChatReachesOnlyTheReceiversOfItsMask)
+{
+    struct TCase
+    {
+        int32_t m_iMask;
+        int32_t m_iPlayer;
+        bool m_bShown;
+    };
+    const TCase axCases[] = {
+        {0xFF, -1, true},  {0xFF, 5, true},   {0x04, 2, true},   {0x04, 1, false},
+        {0x04, -1, false}, {0x04, 40, false}, {0x17F, 7, false}, {static_cast<int32_t>(0x80000000), 31, true},
+    };
+    for (const TCase& krCase : axCases) {
+        m_xHost.m_xMode.m_vsChat.clear();
+        m_xHost.m_xMode.m_iPlayerID = krCase.m_iPlayer;
+        ASSERT_TRUE(Handle(Chat(krCase.m_iMask, "hello")));
+        EXPECT_EQ(m_xHost.m_xMode.m_vsChat.size(), krCase.m_bShown ? 1u : 0u)
+            << krCase.m_iMask << " " << krCase.m_iPlayer;
+    }
+}
+
+TEST_F(GameCmdHandlerTest, SyncRequestIsAnsweredWithCommand29)
+{
+    const int32_t iSamples = ZEM::CMsgKindStats::Get().GetRowSampleCount(39);
+    ASSERT_TRUE(Handle(NoArgs(28)));
+    ASSERT_EQ(m_xHost.m_vxSent.size(), 1u);
+    const CMsgBlock& krAnswer = *m_xHost.m_vxSent[0];
+    EXPECT_TRUE(krAnswer.HasTag(GameCmdTag()));
+    EXPECT_EQ(ZEM::GetCmdNumber(krAnswer), 29);
+    EXPECT_EQ(krAnswer.m_iSize, 32u);
+    EXPECT_EQ(krAnswer.GetInt16B() | krAnswer.GetInt16C() | krAnswer.GetInt16D(), 0);
+    EXPECT_EQ(ZEM::CMsgKindStats::Get().GetRowSampleCount(39), iSamples + 1);
+}
+
+TEST_F(GameCmdHandlerTest, GameStartWithoutFadeStartsAtOnce)
+{
+    m_xHandler.GetState().m_fProgressTarget = 1.0f;
+    ASSERT_TRUE(Handle(NoArgs(19)));
+    EXPECT_EQ(m_xHost.m_iGameStarts, 1);
+    EXPECT_FLOAT_EQ(m_xHandler.GetState().m_fProgressTarget, 0.0f);
+}
+
+TEST_F(GameCmdHandlerTest, ScriptEventsCarryTheirValues)
+{
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildCmdShortText(xMsg, GameCmdTag(), 21, "quake"));
+    ASSERT_TRUE(Handle(xMsg));
+    ASSERT_TRUE(ZEM::BuildSGameCmd72(xMsg, 3, 2.0f));
+    ASSERT_TRUE(Handle(xMsg));
+    CEvtPointer xPause(AllocMessageInts(GameCmdTag(), 0, 7, 0));
+    xPause->SetInt(0, 0);
+    *reinterpret_cast<int16_t*>(xPause->GetPayload()) = 68;
+    ASSERT_TRUE(Handle(xPause));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"server quake", "speed 3 2.000000", "pause 7"}));
+}
+
+TEST_F(GameCmdHandlerTest, PlayerIndicesOutsideTheTableAreRefused)
+{
+    tltest::CLogCapture xLog;
+    EXPECT_TRUE(Handle(RawGameCmd(76, {8, 2, 0, 0, 0, 1, 2})));
+    EXPECT_TRUE(Handle(RawGameCmd(13, {9, 0, 0, 0, 0})));
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, 8, Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(Handle(xMsg));
+    m_xHost.m_xMode.m_iPlayerID = 8;
+    EXPECT_TRUE(Handle(RawGameCmd(4, {2, 0, 0, 0, 1, 2})));
+    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App").size(), 4u);
+    EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 0u);
+    // A slot inside the table marks it changed.
+    EXPECT_TRUE(Handle(RawGameCmd(13, {3, 0, 0, 0, 0})));
+    EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 1u << 3);
+}
+
+// The server's texts land in the server console as they are: shown, never
+// run and never sent back.
+TEST_F(GameCmdHandlerTest, ServerTextsAreShownInTheServerConsoleAsTextOnly)
+{
+    tltest::CLogCapture xLog;
+    CGameCmdTestMode& rxMode = m_xHost.m_xMode;
+    EXPECT_TRUE(Handle(ServerText(26, "ignored")));  // no consoles yet
+    rxMode.GetConsoles().Create(rxMode.GetScripts().GetSystem(), "", nullptr);
+    cln::CServerConsole* pxConsole = rxMode.GetConsoles().GetServerConsole();
+    ASSERT_NE(pxConsole, nullptr);
+    EXPECT_TRUE(Handle(ServerText(26, "Hello();")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "Hello();");
+    EXPECT_TRUE(Handle(ServerText(10, "no such command")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "ERROR: no such command");
+    EXPECT_TRUE(rxMode.GetConsoles().GetClientConsole()->GetOutput().IsEmpty());
+    EXPECT_TRUE(m_xHost.m_vxSent.empty());
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(ServerText(26, "without a mode")));
+    EXPECT_STREQ(pxConsole->GetOutput().c_str(), "ERROR: no such command");
+    rxMode.GetConsoles().Destroy();
+}
+
+CEvtPointer ServerTableCmd(int32_t p_iServers, const char* p_pkPrefix)
+{
+    DynArray<YStr> vsTexts;
+    for (int32_t iServer = 0; iServer < p_iServers; ++iServer) {
+        for (int32_t iColumn = 0; iColumn < cln::kiServerTableColumns; ++iColumn) {
+            vsTexts.AddEntry(YStr::Create("%s%d.%d", p_pkPrefix, iServer, iColumn));
+        }
+    }
+    CEvtPointer xMsg;
+    EXPECT_TRUE(ZEM::BuildSGameCmd64(xMsg, vsTexts));
+    return xMsg;
+}
+
+// The browsed servers arrive as command 64 and the lobby lookups answer from
+// them; a damaged table never replaces the one held.
+TEST_F(GameCmdHandlerTest, BrowsedServersReachTheServerTable)
+{
+    tltest::CLogCapture xLog;
+    const std::vector<YStr>& krTable = m_xHost.m_vsServerTable;
+    EXPECT_TRUE(Handle(ServerTableCmd(2, "a")));
+    EXPECT_EQ(cln::GetOpenServerCount(krTable), 2);
+    struct TLookup
+    {
+        int32_t m_iIndex;
+        int32_t m_iColumn;
+        const char* m_pkText;
+    };
+    for (const TLookup& krCase : {TLookup{0, 0, "a0.0"}, TLookup{1, 16, "a1.16"}, TLookup{1, 17, "a1.0"},
+                                  TLookup{1, -1, "a1.0"}, TLookup{2, 1, ""}, TLookup{-1, 1, ""}}) {
+        EXPECT_STREQ(cln::GetServerInfo(krTable, krCase.m_iIndex, krCase.m_iColumn).c_str(), krCase.m_pkText)
+            << krCase.m_iIndex << "/" << krCase.m_iColumn;
+    }
+
+    // Cut inside its texts, or with a count far beyond its bytes.
+    const CEvtPointer xNew = ServerTableCmd(1, "b");
+    const std::vector<uint8_t> viBytes(xNew->GetPayload(), xNew->GetPayload() + xNew->GetPayloadSize());
+    EXPECT_TRUE(Handle(CEvtPointer(AllocMessageData(GameCmdTag(), viBytes.data(), 12, 0))));
+    EXPECT_TRUE(Handle(RawGameCmd(64, {0xFF, 0xFF, 0xFF, 0x7F, 1, 0, 0, 0, 'x'})));
+    EXPECT_EQ(m_xHost.m_iServerTables, 1);
+    EXPECT_STREQ(cln::GetServerInfo(krTable, 1, 0).c_str(), "a1.0");
+
+    // An empty list means no servers; without a mode nothing is taken.
+    EXPECT_TRUE(Handle(ServerTableCmd(0, "")));
+    EXPECT_EQ(cln::GetOpenServerCount(krTable), 0);
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(xNew));
+    EXPECT_EQ(m_xHost.m_iServerTables, 2);
+}
+
+// Every command's payload cut at each byte and with each byte damaged:
+// the handler must neither crash nor read past the block.
+TEST_F(GameCmdHandlerTest, HostilePayloadsNeverCrash)
+{
+    tltest::CLogCapture xLog;
+    std::vector<CEvtPointer> vxMsgs = {Cmd5(0),
+                                       Cmd6(0),
+                                       Chat(0x04, "hello there"),
+                                       NoArgs(28),
+                                       ServerText(10, "an error"),
+                                       ServerText(26, "a result"),
+                                       ServerTableCmd(1, "s")};
+    m_xHost.m_xMode.GetConsoles().Create(m_xHost.m_xMode.GetScripts().GetSystem(), "", nullptr);
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd7(xMsg, 0.5f, "loading"));
+    vxMsgs.push_back(xMsg);
+    ASSERT_TRUE(ZEM::BuildSGameCmd15(xMsg, 1));
+    vxMsgs.push_back(xMsg);
+    ASSERT_TRUE(ZEM::BuildSGameCmd36(xMsg, "a longer event text"));
+    vxMsgs.push_back(xMsg);
+    ASSERT_TRUE(ZEM::BuildSGameCmd72(xMsg, 1, 1.5f));
+    vxMsgs.push_back(xMsg);
+    vxMsgs.push_back(RawGameCmd(76, {2, 2, 0, 0, 0, 1, 2}));
+    vxMsgs.push_back(RawGameCmd(13, {2, 0, 0, 0, 1}));
+    ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, 2, Vec3(1.0f, 2.0f, 3.0f)));
+    vxMsgs.push_back(xMsg);
+    m_xHost.m_xMode.m_iPlayerID = 2;
+    for (const CEvtPointer& krWhole : vxMsgs) {
+        const uint32_t iPayload = krWhole->GetPayloadSize();
+        std::vector<uint8_t> viBytes(krWhole->GetPayload(), krWhole->GetPayload() + iPayload);
+        for (uint32_t iCut = 2; iCut <= iPayload; ++iCut) {
+            CEvtPointer xCut(AllocMessageData(GameCmdTag(), viBytes.data(), iCut, 0));
+            EXPECT_TRUE(Handle(xCut));
+        }
+        for (uint32_t iByte = 2; iByte < iPayload; ++iByte) {
+            std::vector<uint8_t> viDamaged = viBytes;
+            viDamaged[iByte] = 0xFF;
+            CEvtPointer xDamaged(AllocMessageData(GameCmdTag(), viDamaged.data(), iPayload, 0));
+            EXPECT_TRUE(Handle(xDamaged));
+        }
+    }
+}
+
+}  // namespace

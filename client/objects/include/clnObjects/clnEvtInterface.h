@@ -1,0 +1,71 @@
+#pragma once
+// The client event interface: the script events that native code raises on
+// the current mode's main script instance. Events nobody has bound yet do
+// nothing by default.
+#include "clnObjects/clnClntHndl.h"
+#include "yem/yStr.h"
+
+#include <cstdint>
+
+class CObj;
+class CObjList;
+
+class IEvtInterface
+{
+public:
+    virtual ~IEvtInterface() = default;
+
+    virtual void Evt_OnConnectFailed() = 0;
+
+    virtual void Evt_OnProcessBegin(int32_t p_iType) { (void)p_iType; }
+    virtual void Evt_OnProcessEnd(int32_t p_iType) { (void)p_iType; }
+    virtual void Evt_OnProcessFraction(float p_fValue, const YStr& p_krText)
+    {
+        (void)p_fValue;
+        (void)p_krText;
+    }
+    virtual void Evt_OnGenericServerEvent(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnGenericLongStringEvent(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnDialogSceneStart(const YStr& p_krText) { (void)p_krText; }
+    virtual void Evt_OnPause(int32_t p_iValue) { (void)p_iValue; }
+    virtual void Evt_OnUnpause(int32_t p_iValue) { (void)p_iValue; }
+    virtual void Evt_OnGameSpeedSet(int32_t p_iPlayer, float p_fSpeed)
+    {
+        (void)p_iPlayer;
+        (void)p_fSpeed;
+    }
+    virtual void Evt_OnServerStarted(bool p_bRemote) { (void)p_bRemote; }
+    virtual void Evt_OnServerNotFound() {}
+    virtual void Evt_OnServerClosed() {}
+    virtual void Evt_OnProxyServerStarted() {}
+    virtual void Evt_OnGameSpyInitFailed() {}
+    virtual void Evt_OnGameSpyErrorReason(const YStr& p_krReason) { (void)p_krReason; }
+    virtual void Evt_OnShutInstance() {}
+    virtual void Evt_OnUserProfileChanged() {}
+    virtual void Evt_OnLevelInfoUpdate(uint32_t p_iChangedPlayers) { (void)p_iChangedPlayers; }
+    virtual void Evt_OnFirstVisibleFrame() {}
+    virtual void Evt_OnCloseGame() {}
+    // The object manager's events.
+    virtual void Evt_OnCreateObj(CClntHndl p_xHandle) { (void)p_xHandle; }
+    virtual void Evt_OnDeleteEntry(CClntHndl p_xHandle) { (void)p_xHandle; }
+    virtual void Evt_OnChangeSelection() {}
+    virtual void Evt_OnIcedEffect(CObj* p_pxObj) { (void)p_pxObj; }
+    virtual void Evt_OnPoisonedEffect(CObj* p_pxObj) { (void)p_pxObj; }
+    // Server events of an object: codes up to 8 are asked here first (false
+    // skips the built-in reaction); codes from 9 on go to the generic event
+    // as code - 9.
+    virtual bool Evt_OnDefaultSCEvent(CObj* p_pxObj, int32_t p_iCode)
+    {
+        (void)p_pxObj;
+        (void)p_iCode;
+        return true;
+    }
+    virtual void Evt_OnGenericSCEvent(CObj* p_pxObj, int32_t p_iCode)
+    {
+        (void)p_pxObj;
+        (void)p_iCode;
+    }
+    // The frame's hovered objects before they are taken; the script may
+    // edit the list.
+    virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered) { (void)p_rxHovered; }
+};

@@ -1,0 +1,70 @@
+#pragma once
+// What the object manager's start-up, settings, level-of-detail choice and
+// screen queries ask of the application: the module list, the data root,
+// the graphic-set manager, the debris textures, the placement checker, the
+// shadow settings, the graphic options, the camera and the debug drawing.
+// Each absent member is skipped with one Info line on "Zem.Client.ObjMgr"
+// the first time it is needed; the application overrides what it has.
+#include "clnObjects/clnObjLod.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Vesk {
+class CModule;
+class CModuleMgr;
+struct CAABox;
+}  // namespace Vesk
+
+namespace cln {
+
+class IObjMgrHost
+{
+public:
+    virtual ~IObjMgrHost() = default;
+
+    // ---- start-up ----
+    // The module list the manager's face and embedded modules join; null
+    // without one.
+    virtual Vesk::CModuleMgr* GetModuleMgr();
+    // The embedded object renderer and render manager; null when absent.
+    virtual Vesk::CModule* GetObjRendererModule();
+    virtual Vesk::CModule* GetRenderMgrModule();
+    virtual YStr GetDataRoot() { return YStr(); }
+    // The graphic-set manager's start; false when it cannot start.
+    virtual bool StartGfxMgr();
+    // Its data paths below the folder; false on failure.
+    virtual bool InitGfxPaths(const YStr& p_krBaseFolder);
+    // A texture through the debris renderer's list: its index, -1 without.
+    virtual int32_t LoadDebrisTexture(const char* p_pkName);
+    // The placement checker with the terrain, forest, classes and graphics.
+    virtual void InitPlaceChecker();
+    // The terrain's size in blocks; false without a terrain.
+    virtual bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight);
+    // The shadow renderer's "Enable" and "Complexity"; false without it.
+    virtual bool GetShadowSettings(bool& po_rbEnable, int32_t& po_riComplexity);
+    // The application's option store; false for a missing key.
+    virtual bool GetGraphicOption(const char* p_pkKey, YStr& po_rsValue);
+    virtual void SetGraphicOption(const char* p_pkKey, const YStr& p_krValue);
+
+    // ---- camera, screen, debug drawing ----
+    // The camera's view for the level choice; false without a device.
+    virtual bool GetLodView(TLodView& po_rxView);
+    // The box projects inside the viewport (margin 0).
+    virtual bool IsBoxInViewport(const Vesk::CAABox& p_krBox);
+    // The boxes of the terrain blocks the terrain renderer shows.
+    virtual bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes);
+    // A text at a world position for this frame.
+    virtual void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour);
+
+protected:
+    // One Info line per member, the first time it is missed.
+    void LogHostAbsent(int32_t p_iMember, const char* p_pkWhat);
+
+private:
+    uint32_t m_iHostAbsentLogged = 0;
+};
+
+}  // namespace cln

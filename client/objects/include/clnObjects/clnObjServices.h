@@ -1,0 +1,156 @@
+#pragma once
+// What the object manager and its objects need of their neighbours: the
+// application, the current mode, and the members of subsystems not built
+// yet (minimap, atmosphere sound, diplomacy, per-player bookkeeping, the
+// unit list, the sequencer, sounds, overlays, ghosts, the placement checker,
+// projectiles, effects, the fog map). Each absent member is skipped with one
+// Info line on "Zem.Client.ObjMgr" the first time it is needed; the
+// application overrides what it has, tests record.
+#include "clnObjects/clnClntHndl.h"
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjMgrHost.h"
+#include "yem/yMsgBlock.h"
+#include "yem/yRect.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
+
+#include <cstdint>
+#include <vector>
+
+class CObj;
+class YArc;
+
+namespace Vesk {
+class CAnimCtrl;
+class CTechTree;
+class CTechTreeDef;
+}  // namespace Vesk
+
+namespace ZEM {
+class CGfxMgrBase;
+class CObjClassMgrBase;
+class CSubRegion;
+class CVisualisationPath;
+class IVisPathHeights;
+}  // namespace ZEM
+
+namespace cln {
+
+class IObjDescSource;
+
+class IObjServices : public IObjMgrHost
+{
+public:
+    virtual ~IObjServices() = default;
+
+    // ---- application and mode ----
+    virtual cln::IModeView* GetMode() { return nullptr; }
+    virtual bool SendToServer(const CEvtPointer& p_krMsg);
+    // The time manager's game time in seconds.
+    virtual double GetGameTime() { return 0.0; }
+    // A registered object: outside the editor marks and fogs it.
+    virtual void OnNewObj(CObj& p_rxObj) { (void)p_rxObj; }
+    virtual ZEM::CObjClassMgrBase* GetClassMgr() { return nullptr; }
+    virtual ZEM::CGfxMgrBase* GetGfxMgr() { return nullptr; }
+    // The object descriptions behind the graphic-set entries.
+    virtual const IObjDescSource* GetObjDescs() { return nullptr; }
+    // The game mode's current tree of a player; false when there is none.
+    virtual bool GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree);
+    // The tech-tree manager's tree of an object's filter over a player's.
+    virtual void FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CTechTree& p_rxTree);
+    virtual void ResetTechTreeHolder();
+    // The terrain renderer's visible block range (block coordinates, both
+    // corners inside); false when there is none.
+    virtual bool GetVisibleBlockRange(YRct& po_rxBlocks);
+
+    // ---- world presentation ----
+    virtual void MinimapAdd(CClntHndl p_xHandle);
+    virtual void MinimapRemove(CClntHndl p_xHandle);
+    virtual void MinimapClear();
+    virtual void AtmoAdd(CObj& p_rxObj);
+    virtual void AtmoRemove(CObj& p_rxObj);
+    virtual void AtmoClear();
+    // The relation 0 (enemy), 1 or 2 of the local player to a player.
+    virtual int32_t GetRelation(int32_t p_iPlayer);
+    // The game mode's per-player lists lose an object.
+    virtual void OnPlayerObjRemoved(CObj& p_rxObj);
+    virtual void UpdatePresentationMarker(CObj& p_rxObj);
+    virtual void StepMaterialEffects();
+    virtual void DeleteEffects();
+    virtual void ResetFog();
+    // The object's visualisation path against a world rectangle.
+    virtual void RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea);
+    // Graphic re-initialisation of one object.
+    virtual void ResetObjGfx(CObj& p_rxObj);
+    // The flag animation of a "DOFL" object.
+    virtual void UpdateFlap(CObj& p_rxObj);
+    // The debug drawing module's persistent texts: a handle, -1 without one.
+    virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
+    virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
+
+    // ---- what a server update of an object sets off ----
+    // The object's path list is emptied.
+    virtual void ClearPaths(CObj& p_rxObj);
+    // The animation overlays of the object end (hit reactions, turn layers,
+    // ride tracks).
+    virtual void ClearAnimState(CObj& p_rxObj);
+    virtual void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl);
+    // Reads the object's inventory section; false when it cannot (the rest
+    // of the record is then out of reach).
+    virtual bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc);
+    // A received movement path, read whole, to merge into the path list.
+    virtual void ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase);
+    virtual void SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold);
+    virtual void HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime);
+    virtual void UpdateRideSim(CObj& p_rxObj);
+    virtual void UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags);
+    // An effect of the effect table started on the object at a game time.
+    virtual void StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime);
+    // The atmosphere sound manager looks at the object again.
+    virtual void AtmoRefresh(CObj& p_rxObj);
+    // The object-change subscriptions: a change of an object, and the
+    // attribute-group mask a subscription name stands for (0 without one).
+    virtual void AddObjChange(CClntHndl p_xHandle, uint32_t p_dwChanges, uint32_t p_dwAttribGroups,
+                              const Vesk::CTechTreeDef* p_pkFilterChanges);
+    virtual uint32_t GetSubscriptionGroupMask(const char* p_pkName);
+    // The region manager's sub-regions of the region with that name; false
+    // when no region has it.
+    virtual bool GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas);
+    // Ground heights and sea level of the current mode's terrain; null
+    // without one.
+    virtual const ZEM::IVisPathHeights* GetTerrainHeights();
+    // The material effect table's sound (p_bSound) or graphic name for a
+    // weapon class hitting a material.
+    virtual YStr GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound);
+
+    // ---- the local player's unit list ----
+    virtual void AddPlayerUnit(CClntHndl p_xHandle);
+    virtual void RemovePlayerUnit(CClntHndl p_xHandle);
+
+    // ---- sequencer, sounds ----
+    virtual void DeleteSeqEntries();
+    virtual void PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB);
+    virtual void Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos);
+
+    // ---- overlays, ghosts, placement, projectiles ----
+    virtual void RemoveOverlays(CClntHndl p_xHandle);
+    // The overlays' cached position-marker graphic is looked up again.
+    virtual void ForgetMarkerGfx();
+    virtual void DeleteAllGhosts();
+    virtual void PlaceAddBuilding(CObj& p_rxObj);
+    virtual void PlaceRemoveBuilding(CObj& p_rxObj);
+    virtual void PlaceUpdate(CObj& p_rxObj);
+    virtual void PlaceObjAppeared(CObj& p_rxObj);
+    virtual void PlaceObjRemoved(CObj& p_rxObj);
+    virtual void ClearProjectiles();
+    virtual void StepProjectiles();
+
+protected:
+    // One Info line per member, the first time it is missed.
+    void LogAbsent(int32_t p_iMember, const char* p_pkWhat);
+
+private:
+    uint64_t m_iAbsentLogged = 0;
+};
+
+}  // namespace cln

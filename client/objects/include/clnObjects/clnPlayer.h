@@ -1,0 +1,56 @@
+#pragma once
+// CPlayer: the client's record of a player (the game mode's script class of
+// that name) over the shared player base, with the handle lists the game
+// mode's object bookkeeping fills. CPlayerSlots: the mode's colour slot of
+// each player index.
+#include "clnObjects/clnObjList.h"
+#include "zem/zemPlayerBase.h"
+
+#include <cstdint>
+
+class CPlayer : public ZEM::CPlayerBase
+{
+public:
+    CPlayer() = default;
+    ~CPlayer() override = default;
+
+    // The base's tree, slot and attribute operations belong to the game
+    // mode; until it exists the tree stays empty and there is no slot.
+    void BuildTechTree(Vesk::CTechTree& po_rxTree) override { (void)po_rxTree; }
+    ZEM::CPlayerSlot* GetPlayerSlot() override { return nullptr; }
+    void InitAttribs() override { SetAttribs(std::make_unique<ZEM::CAttribs>()); }
+
+    int32_t GetValue() const { return m_iValue; }
+    void SetValue(int32_t p_iValue) { m_iValue = p_iValue; }
+    CObjList& GetCharacters() { return m_axLists[0]; }
+    CObjList& GetBuildings() { return m_axLists[1]; }
+    CObjList& GetAnimals() { return m_axLists[2]; }
+    CObjList& GetVehicles() { return m_axLists[3]; }
+    CObjList& GetShips() { return m_axLists[4]; }
+    CObjList& GetAllObjects() { return m_axLists[5]; }
+
+private:
+    int32_t m_iValue = 0;
+    CObjList m_axLists[6];
+};
+
+class CPlayerSlots
+{
+public:
+    static constexpr int32_t kiPlayers = 8;
+
+    // The colour slot of a player index 0..7; -1 for any other index.
+    int32_t GetEntry(int32_t p_iPlayer) const
+    {
+        return p_iPlayer >= 0 && p_iPlayer < kiPlayers ? m_aiEntries[p_iPlayer] : -1;
+    }
+    void SetEntry(int32_t p_iPlayer, int32_t p_iSlot)
+    {
+        if (p_iPlayer >= 0 && p_iPlayer < kiPlayers) {
+            m_aiEntries[p_iPlayer] = p_iSlot;
+        }
+    }
+
+private:
+    int32_t m_aiEntries[kiPlayers] = {0, 1, 2, 3, 4, 5, 6, 7};
+};

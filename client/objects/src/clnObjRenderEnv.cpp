@@ -1,0 +1,325 @@
+// The members the render parts miss until their owners land: each is
+// skipped with one Info line the first time.
+#include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjRenderIf.h"
+#include "veskCore/veskConfig.h"
+#include "veskCore/veskGeometry.h"
+#include "yem/yConfig.h"
+#include "yem/yTweakHub.h"
+#include "zem/zemLog.h"
+
+#include <cmath>
+#include <memory>
+
+using Vesk::operator+;
+using Vesk::operator-;
+using Vesk::operator*;
+
+namespace cln {
+
+namespace {
+
+// "Client/ShowSelectionVolumes", read once and kept as a debug switch.
+bool ObjShowSelectionVolumes()
+{
+    static bool s_bShow = false;
+    static std::unique_ptr<YTweakBool> s_pxTweak;
+    if (s_pxTweak == nullptr) {
+        YConfig* pxConfig = Vesk::CVeskConfig::GetConfig();
+        s_bShow = pxConfig != nullptr && pxConfig->GetSetB("Client/ShowSelectionVolumes", false);
+        s_pxTweak = std::make_unique<YTweakBool>("DebugHelper", "ShowSelectionVolumes", &s_bShow);
+    }
+    return s_bShow;
+}
+
+enum EObjRenderAbsent : int32_t
+{
+    keObjRenderAbsentPlayerColors,
+    keObjRenderAbsentSelection,
+    keObjRenderAbsentCulling,
+    keObjRenderAbsentDisplayState,
+    keObjRenderAbsentAnimations,
+    keObjRenderAbsentPaths,
+    keObjRenderAbsentDebugDrawing,
+    keObjRenderAbsentScapeMgr,
+    keObjRenderAbsentInfoIcons,
+    keObjRenderAbsentGhosts,
+    keObjRenderAbsentLights,
+    keObjRenderAbsentPositionMarker,
+    keObjRenderAbsentPicking,
+    keObjRenderAbsentInventory,
+    keObjRenderAbsentRegions,
+    keObjRenderAbsentShadowMaps,
+    keObjRenderAbsentDebris,
+    keObjRenderAbsentForest,
+    keObjRenderAbsentMaterialPreCache,
+    keObjRenderAbsentProjectiles,
+    keObjRenderAbsentMirage,
+};
+
+}  // namespace
+
+void IObjRenderEnv::LogAbsent(int32_t p_iMember, const char* p_pkWhat)
+{
+    const uint64_t iBit = uint64_t{1} << p_iMember;
+    if ((m_iAbsentLogged & iBit) != 0) {
+        return;
+    }
+    m_iAbsentLogged |= iBit;
+    ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo, "%s is absent: its part of the object render is skipped", p_pkWhat);
+}
+
+uint32_t IObjRenderEnv::GetPlayerColor(int32_t p_iSlot)
+{
+    (void)p_iSlot;
+    LogAbsent(keObjRenderAbsentPlayerColors, "The player colour table");
+    return 0xFFFFFFFF;
+}
+
+bool IObjRenderEnv::IsInSelection(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjRenderAbsentSelection, "The mode's selection");
+    return false;
+}
+
+float IObjRenderEnv::GetOBoxDistance(const Vesk::COBox& p_krBox)
+{
+    // Without the render core's box test every object counts as in view at
+    // the distance of its centre.
+    LogAbsent(keObjRenderAbsentCulling, "The oriented-box visibility test");
+    const Vec3 vDelta = p_krBox.GetCenter() - GetCameraEye();
+    return std::sqrt(vDelta.x * vDelta.x + vDelta.y * vDelta.y + vDelta.z * vDelta.z);
+}
+
+IObjDisplayPasses* IObjRenderEnv::GetDisplayPasses()
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr != nullptr && pxMgr->GetDisplayPasses() != nullptr) {
+        return pxMgr->GetDisplayPasses();
+    }
+    LogAbsent(keObjRenderAbsentDisplayState, "The display-state manager");
+    return nullptr;
+}
+
+void IObjRenderEnv::Animate(CObj& p_rxObj, double p_fTime, int32_t p_iMode)
+{
+    (void)p_rxObj;
+    (void)p_fTime;
+    (void)p_iMode;
+    LogAbsent(keObjRenderAbsentAnimations, "Object animation");
+}
+
+int32_t IObjRenderEnv::AnimateInstance(CObj& p_rxObj, double p_fTime)
+{
+    Animate(p_rxObj, p_fTime, 0);
+    return 0;
+}
+
+void IObjRenderEnv::UpdateGrowth(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjRenderAbsentAnimations, "Object animation");
+}
+
+void IObjRenderEnv::PathStep(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjRenderAbsentPaths, "Object movement along paths");
+}
+
+void IObjRenderEnv::DrawPathDebug(CObj& p_rxObj, double p_fTime)
+{
+    (void)p_rxObj;
+    (void)p_fTime;
+    LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+}
+
+bool IObjRenderEnv::GetSeaLevel(float& po_rfLevel)
+{
+    (void)po_rfLevel;
+    LogAbsent(keObjRenderAbsentScapeMgr, "The mode's scape manager");
+    return false;
+}
+
+float IObjRenderEnv::GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime)
+{
+    (void)p_fX;
+    (void)p_fY;
+    (void)p_fTime;
+    float fLevel = 0.0f;
+    return GetSeaLevel(fLevel) ? fLevel : 0.0f;
+}
+
+bool IObjRenderEnv::GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight)
+{
+    (void)p_iBlockX;
+    (void)p_iBlockY;
+    (void)po_rfHeight;
+    LogAbsent(keObjRenderAbsentScapeMgr, "The mode's scape manager");
+    return false;
+}
+
+int32_t IObjRenderEnv::ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3& p_krvPos)
+{
+    (void)p_iIcon;
+    (void)p_iHandle;
+    (void)p_krvPos;
+    LogAbsent(keObjRenderAbsentInfoIcons, "The info icons");
+    return -1;
+}
+
+void IObjRenderEnv::HideInfoIcon(int32_t p_iHandle)
+{
+    (void)p_iHandle;
+}
+
+std::vector<IObjGhost*> IObjRenderEnv::GetGhosts()
+{
+    LogAbsent(keObjRenderAbsentGhosts, "The ghost list");
+    return {};
+}
+
+void IObjRenderEnv::SetGhostLighting(bool p_bOn, uint32_t p_dwColor)
+{
+    (void)p_bOn;
+    (void)p_dwColor;
+    LogAbsent(keObjRenderAbsentLights, "The light renderer");
+}
+
+bool IObjRenderEnv::GetPositionMarker(int32_t& po_riGfxID, Vec3& po_rvPos)
+{
+    (void)po_riGfxID;
+    (void)po_rvPos;
+    LogAbsent(keObjRenderAbsentPositionMarker, "The position marker");
+    return false;
+}
+
+bool IObjRenderEnv::HitsActivePick(const CObj& p_krObj)
+{
+    (void)p_krObj;
+    LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
+    return false;
+}
+
+void IObjRenderEnv::CollectHitList(CObjMgr& p_rxMgr)
+{
+    (void)p_rxMgr;
+    LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
+}
+
+void IObjRenderEnv::MarkDragBoxObjs(CObjMgr& p_rxMgr)
+{
+    (void)p_rxMgr;
+    LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
+}
+
+int32_t IObjRenderEnv::GetInventoryCount(const CObj& p_krObj)
+{
+    (void)p_krObj;
+    LogAbsent(keObjRenderAbsentInventory, "The client inventory");
+    return 0;
+}
+
+void IObjRenderEnv::ShowAllRegions()
+{
+    LogAbsent(keObjRenderAbsentRegions, "The region manager");
+}
+
+void IObjRenderEnv::ShadowMapPass(CObjMgr& p_rxMgr)
+{
+    (void)p_rxMgr;
+    LogAbsent(keObjRenderAbsentShadowMaps, "The object shadow-map pass");
+}
+
+void IObjRenderEnv::FlushDebris()
+{
+    LogAbsent(keObjRenderAbsentDebris, "The debris renderer");
+}
+
+void IObjRenderEnv::CollectForestCells()
+{
+    LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+}
+
+void IObjRenderEnv::SetForestLODs(const float (&p_krafBorders)[4], float p_fViewDepth)
+{
+    (void)p_krafBorders;
+    (void)p_fViewDepth;
+    LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+}
+
+void IObjRenderEnv::RenderTrees()
+{
+    LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+}
+
+void IObjRenderEnv::PreCacheMaterials(bool p_bShadow)
+{
+    (void)p_bShadow;
+    LogAbsent(keObjRenderAbsentMaterialPreCache, "The material pre-cache");
+}
+
+void IObjRenderEnv::StepProjectiles()
+{
+    LogAbsent(keObjRenderAbsentProjectiles, "The projectile manager");
+}
+
+void IObjRenderEnv::AddMiragePoint(const Vec3& p_krvPos, float p_fStrength)
+{
+    (void)p_krvPos;
+    (void)p_fStrength;
+    LogAbsent(keObjRenderAbsentMirage, "The mirage effect");
+}
+
+TObjFrameValues ObjFrameValues(IObjRenderEnv& p_rxEnv)
+{
+    TObjFrameValues xValues;
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const cln::IModeView* pkMode = pxMgr != nullptr ? pxMgr->GetMode() : nullptr;
+    xValues.m_bEditor = pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
+    xValues.m_bShowInvisible = p_rxEnv.ShowInvisibleObjs();
+    xValues.m_bReflectionClip = p_rxEnv.IsReflectionClipActive();
+    xValues.m_fViewDepth = p_rxEnv.GetViewDepth();
+    xValues.m_fBuildingScale = p_rxEnv.GetBuildingScale();
+    xValues.m_fCharacterScale = p_rxEnv.GetCharacterScale();
+    xValues.m_pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+    xValues.m_pxEnv = &p_rxEnv;
+    xValues.m_bShowSelectionVolumes = ObjShowSelectionVolumes();
+    for (int32_t i = 0; i < 8; ++i) {
+        xValues.m_aiColorSlots[i] = p_rxEnv.GetColorSlot(i);
+    }
+    return xValues;
+}
+
+IObjRenderEnv& ObjRenderEnv()
+{
+    static IObjRenderEnv s_xAbsent;
+    CObjMgr* pxMgr = CObjMgr::Get();
+    return pxMgr != nullptr && pxMgr->GetRenderEnv() != nullptr ? *pxMgr->GetRenderEnv() : s_xAbsent;
+}
+
+uint32_t& ObjPrepareStamp()
+{
+    static uint32_t s_dwStamp = 1;
+    return s_dwStamp;
+}
+
+float HorizontalAngle(const Vec3& p_krvA, const Vec3& p_krvB)
+{
+    const double fDen = std::sqrt((double(p_krvA.x) * p_krvA.x + double(p_krvA.y) * p_krvA.y) *
+                                  (double(p_krvB.x) * p_krvB.x + double(p_krvB.y) * p_krvB.y));
+    const double fC = (double(p_krvA.x) * p_krvB.x + double(p_krvA.y) * p_krvB.y) / fDen;
+    // NaN fails every comparison: it ends up here too.
+    if (!(fDen > 0.0) || !(fC < 1.0)) {
+        return 0.0f;
+    }
+    if (fC < -1.0) {
+        return 3.14159265f;
+    }
+    return static_cast<float>(std::acos(fC));
+}
+
+}  // namespace cln

@@ -1,0 +1,392 @@
+#include "clnObjects/clnObjServices.h"
+
+#include "clnObjects/clnObjLog.h"
+#include "zem/zemLog.h"
+
+namespace cln {
+
+namespace {
+
+// One bit per absent member.
+enum EObjAbsent : int32_t
+{
+    keObjAbsentConnectionManager,
+    keObjAbsentGameModesPlayerRecords,
+    keObjAbsentTechTreeManager,
+    keObjAbsentTechTreeHolder,
+    keObjAbsentMinimap,
+    keObjAbsentAtmosphereSound,
+    keObjAbsentDiplomacyManager,
+    keObjAbsentPerPlayerBookkeeping,
+    keObjAbsentPresentationMarkers,
+    keObjAbsentMaterialEffects,
+    keObjAbsentEffectHolder,
+    keObjAbsentFogOfWarMap,
+    keObjAbsentUnitList,
+    keObjAbsentSequencer,
+    keObjAbsentSoundManager,
+    keObjAbsentObjectOverlays,
+    keObjAbsentGhosts,
+    keObjAbsentPlacementChecker,
+    keObjAbsentProjectiles,
+    keObjAbsentTerrainRenderer,
+    keObjAbsentVisPaths,
+    keObjAbsentObjGraphics,
+    keObjAbsentObjAnimations,
+    keObjAbsentDebugDrawing,
+    keObjAbsentInventory,
+    keObjAbsentEffectManager,
+    keObjAbsentSubscriptions,
+    keObjAbsentTerrainQueries,
+    keObjAbsentMaterialEffectTable,
+    keObjAbsentRegionManager,
+};
+
+}  // namespace
+
+void IObjServices::LogAbsent(int32_t p_iMember, const char* p_pkWhat)
+{
+    const uint64_t iBit = uint64_t{1} << p_iMember;
+    if ((m_iAbsentLogged & iBit) != 0) {
+        return;
+    }
+    m_iAbsentLogged |= iBit;
+    ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo, "%s is absent: its part of the object manager is skipped", p_pkWhat);
+}
+
+bool IObjServices::SendToServer(const CEvtPointer& p_krMsg)
+{
+    (void)p_krMsg;
+    LogAbsent(keObjAbsentConnectionManager, "The connection manager");
+    return false;
+}
+
+bool IObjServices::GetPlayerTechTree(int32_t p_iPlayer, Vesk::CTechTree& po_rxTree)
+{
+    (void)p_iPlayer;
+    (void)po_rxTree;
+    LogAbsent(keObjAbsentGameModesPlayerRecords, "The game mode's player records");
+    return false;
+}
+
+void IObjServices::FilterTechTree(const Vesk::CTechTreeDef& p_krFilter, Vesk::CTechTree& p_rxTree)
+{
+    (void)p_krFilter;
+    (void)p_rxTree;
+    LogAbsent(keObjAbsentTechTreeManager, "The tech-tree manager");
+}
+
+void IObjServices::ResetTechTreeHolder()
+{
+    LogAbsent(keObjAbsentTechTreeHolder, "The tech-tree holder");
+}
+
+bool IObjServices::GetVisibleBlockRange(YRct& po_rxBlocks)
+{
+    (void)po_rxBlocks;
+    LogAbsent(keObjAbsentTerrainRenderer, "The terrain renderer");
+    return false;
+}
+
+void IObjServices::RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea)
+{
+    (void)p_rxObj;
+    (void)p_krArea;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::ResetObjGfx(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjGraphics, "The object graphics");
+}
+
+int32_t IObjServices::AddDebugText(const YStr& p_krText, const Vec3& p_krvPos)
+{
+    (void)p_krText;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentDebugDrawing, "The debug drawing module");
+    return -1;
+}
+
+void IObjServices::UpdateFlap(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::ClearPaths(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::ClearAnimState(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl)
+{
+    (void)p_rxObj;
+    (void)p_krCtrl;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+bool IObjServices::ReadInventory(CObj& p_rxObj, YArc& p_rxArc)
+{
+    (void)p_rxObj;
+    (void)p_rxArc;
+    LogAbsent(keObjAbsentInventory, "The inventory");
+    return false;
+}
+
+void IObjServices::ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase)
+{
+    (void)p_rxObj;
+    (void)p_krPath;
+    (void)p_fTimeBase;
+    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+}
+
+void IObjServices::SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold)
+{
+    (void)p_rxObj;
+    (void)p_bOn;
+    (void)p_bHold;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime)
+{
+    (void)p_rxObj;
+    (void)p_iDirection;
+    (void)p_fTime;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::UpdateRideSim(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags)
+{
+    (void)p_rxObj;
+    (void)p_dwOldFlags;
+    LogAbsent(keObjAbsentObjAnimations, "The object animations");
+}
+
+void IObjServices::StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime)
+{
+    (void)p_rxObj;
+    (void)p_pkName;
+    (void)p_fTime;
+    LogAbsent(keObjAbsentEffectManager, "The effect manager");
+}
+
+void IObjServices::AtmoRefresh(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AddObjChange(CClntHndl p_xHandle, uint32_t p_dwChanges, uint32_t p_dwAttribGroups,
+                                const Vesk::CTechTreeDef* p_pkFilterChanges)
+{
+    (void)p_xHandle;
+    (void)p_dwChanges;
+    (void)p_dwAttribGroups;
+    (void)p_pkFilterChanges;
+    LogAbsent(keObjAbsentSubscriptions, "The object-change subscriptions");
+}
+
+uint32_t IObjServices::GetSubscriptionGroupMask(const char* p_pkName)
+{
+    (void)p_pkName;
+    LogAbsent(keObjAbsentSubscriptions, "The object-change subscriptions");
+    return 0;
+}
+
+bool IObjServices::GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas)
+{
+    (void)p_krName;
+    (void)po_rvxAreas;
+    LogAbsent(keObjAbsentRegionManager, "The region manager");
+    return false;
+}
+
+const ZEM::IVisPathHeights* IObjServices::GetTerrainHeights()
+{
+    LogAbsent(keObjAbsentTerrainQueries, "The terrain queries");
+    return nullptr;
+}
+
+YStr IObjServices::GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound)
+{
+    (void)p_krWeaponClass;
+    (void)p_krMaterial;
+    (void)p_bSound;
+    LogAbsent(keObjAbsentMaterialEffectTable, "The material effect table");
+    return YStr();
+}
+
+void IObjServices::ForgetMarkerGfx()
+{
+    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
+}
+
+void IObjServices::MinimapAdd(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::MinimapRemove(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::MinimapClear()
+{
+    LogAbsent(keObjAbsentMinimap, "The minimap");
+}
+
+void IObjServices::AtmoAdd(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AtmoRemove(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+void IObjServices::AtmoClear()
+{
+    LogAbsent(keObjAbsentAtmosphereSound, "The atmosphere sound");
+}
+
+int32_t IObjServices::GetRelation(int32_t p_iPlayer)
+{
+    (void)p_iPlayer;
+    LogAbsent(keObjAbsentDiplomacyManager, "The diplomacy manager");
+    return 0;
+}
+
+void IObjServices::OnPlayerObjRemoved(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPerPlayerBookkeeping, "The per-player bookkeeping");
+}
+
+void IObjServices::UpdatePresentationMarker(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPresentationMarkers, "The presentation markers");
+}
+
+void IObjServices::StepMaterialEffects()
+{
+    LogAbsent(keObjAbsentMaterialEffects, "The material effects");
+}
+
+void IObjServices::DeleteEffects()
+{
+    LogAbsent(keObjAbsentEffectHolder, "The effect holder");
+}
+
+void IObjServices::ResetFog()
+{
+    LogAbsent(keObjAbsentFogOfWarMap, "The fog-of-war map");
+}
+
+void IObjServices::AddPlayerUnit(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentUnitList, "The unit list");
+}
+
+void IObjServices::RemovePlayerUnit(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentUnitList, "The unit list");
+}
+
+void IObjServices::DeleteSeqEntries()
+{
+    LogAbsent(keObjAbsentSequencer, "The sequencer");
+}
+
+void IObjServices::PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB)
+{
+    (void)p_iEvent;
+    (void)p_iA;
+    (void)p_iB;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos)
+{
+    (void)p_iEvent;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::RemoveOverlays(CClntHndl p_xHandle)
+{
+    (void)p_xHandle;
+    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
+}
+
+void IObjServices::DeleteAllGhosts()
+{
+    LogAbsent(keObjAbsentGhosts, "The ghosts");
+}
+
+void IObjServices::PlaceAddBuilding(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceRemoveBuilding(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceUpdate(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceObjAppeared(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::PlaceObjRemoved(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
+}
+
+void IObjServices::ClearProjectiles()
+{
+    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+}
+
+void IObjServices::StepProjectiles()
+{
+    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+}
+
+}  // namespace cln
