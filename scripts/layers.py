@@ -44,6 +44,7 @@ LIBRARIES = [
         ["Vesk0900/src"]),
     Lib("veskLogic", 4, ["Vesk0900/include/veskLogic"], ["Vesk0900/src/veskLogic"], ["Vesk0900/tests/veskLogic"],
         ["Vesk0900/src"]),
+    # The shared model uses the engine's game clock, tech tree and fog-of-war updates.
     Lib("shared", 5, ["Src/Shared/include/zem"], ["Src/Shared/src"], ["Src/Shared/tests"]),
     Lib("wefa", 6, ["Wefa/include/wefa"], ["Wefa/src"], ["Wefa/tests", "Wefa/tests/bind"], ["Vesk0900/src"]),
     Lib("sharedUi", 7, ["Src/Shared/UI/include/sharedUi"], ["Src/Shared/UI/src"], ["Src/Shared/UI/tests"]),
