@@ -40,7 +40,7 @@
 //                          that moves the operand stack's block)
 //   zslVMError.h/.cpp      the error codes, the monitor and the report path
 // The program it runs (types, classes, procedures, constants) sits below
-// it: their headers never include it (scripts/zsl-layers.py holds the two
+// it: their headers never include it (scripts/layers.py holds the two
 // layers and checks it).
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
