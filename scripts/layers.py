@@ -70,22 +70,6 @@ LIBRARIES = [
 # Includes against the order that a move leaves for later: (file, header).
 KNOWN_BREACHES = set()
 
-# ---- today's folders, until the moves land: delete from here ----
-LIBRARIES += [
-    Lib("clnApp", 12, private=["client/src"], tests=["client/tests"], sees=["Vesk0900/src", "Src/Shared/src"]),
-    # One test program for the engine's three libraries.
-    Lib("vesk_tests", 15, kind="program", private=["Vesk0900/tests"], sees=["Vesk0900/src"]),
-]
-KNOWN_BREACHES |= {
-    ("Vesk0900/src/veskCore/win/veskEngineModuleSet.cpp", "Vesk0900/include/veskGfx/veskFOWMap.h"),
-    ("Vesk0900/src/veskCore/win/veskEngineModuleSet.cpp", "Vesk0900/src/veskGfx/veskFOWRenderer2.h"),
-    ("Vesk0900/src/veskCore/win/veskEngineModuleSet.cpp", "Vesk0900/include/veskGfx/veskTerrain.h"),
-    ("Vesk0900/src/veskCore/win/veskEngineModuleSet.cpp", "Vesk0900/src/veskGfx/win/veskScapeRenderer.h"),
-    ("Vesk0900/src/veskCore/win/veskEngineModuleSet.cpp", "Vesk0900/src/veskGfx/win/veskScapeTextureMgr.h"),
-    ("Vesk0900/src/veskCore/win/veskMaterialRenderer.h", "Vesk0900/src/veskGfx/veskSkyMgr.h"),
-}
-# ---- to here ----
-
 # The script runtime's two layers. The program model (types, the type
 # manager, class descriptors, the program's tables, constants, method
 # signatures, opcodes) sits below execution (process, VM contexts, the

@@ -166,10 +166,14 @@ class RealTreeTests(unittest.TestCase):
     def test_the_tree_passes_and_one_injected_breach_is_all_it_reports(self):
         code, lines = run_real((APP_HEADER, includes()),
                                ("client/objects/src/clnProbeObj.cpp", includes("clnApp/clnProbeApp.h")))
-        self.assertEqual(lines, [
-            "layers: client/objects/src/clnProbeObj.cpp:2: clnObjects includes %s of clnApp (above it)" % APP_HEADER
-        ])
+        self.assertEqual(lines[0],
+                         "layers: client/objects/src/clnProbeObj.cpp:2: clnObjects includes %s of clnApp (above it)" %
+                         APP_HEADER)
+        # The application includes the objects, so the breach also closes a loop through it.
+        for line in lines[1:]:
+            self.assertRegex(line, r"^layers: loop: .*client/objects/src/clnProbeObj\.cpp:2\)$")
         self.assertEqual(code, 1)
+        self.assertEqual(run_real(), (0, []))
 
 
 def zsl_check(changes):
