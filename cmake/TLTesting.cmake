@@ -3,12 +3,16 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ... [WHITE_BOX lib...])
+# tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ... [WHITE_BOX lib...]
+#             [DESKTOP])
 # One test executable per library; ctest runs it as one test (under wine64
-# through the cross-compiling emulator on Windows builds). Tests of a library
-# named in WHITE_BOX also see its private headers.
+# through the cross-compiling emulator on Windows builds), beside the other
+# programs' tests. Tests of a library named in WHITE_BOX also see its private
+# headers. DESKTOP: its Windows tests move the cursor or use the clipboard,
+# which every process of the session shares, so no two such programs run at
+# once.
 function(tl_test_exe name)
-  cmake_parse_arguments(A "" "" "SOURCES;WIN32_SOURCES;LIBS;WHITE_BOX" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP" "" "SOURCES;WIN32_SOURCES;LIBS;WHITE_BOX" ${ARGN})
   set(srcs ${A_SOURCES})
   if(WIN32)
     list(APPEND srcs ${A_WIN32_SOURCES})
@@ -30,5 +34,8 @@ function(tl_test_exe name)
     # The library's name, for "scripts/test.sh <kind> <library>".
     string(REGEX REPLACE "_tests$" "" label ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${label})
+    if(A_DESKTOP AND WIN32)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+    endif()
   endif()
 endfunction()
