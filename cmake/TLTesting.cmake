@@ -3,6 +3,8 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+set(TL_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources per unity batch of a test program")
+
 # tl_test_exe(name SOURCES ... [WIN32_SOURCES ...] LIBS ... [WHITE_BOX lib...]
 #             [DESKTOP])
 # One test executable per library; ctest runs it as one test (under wine64
@@ -29,6 +31,18 @@ function(tl_test_exe name)
   # Test code is most of the build time and runs fine unoptimised; the code
   # under test keeps the build type's flags.
   target_compile_options(${name} PRIVATE -O0 -g1)
+  # GoogleTest's headers and the inline code every test instantiates again
+  # are most of a test source's compile time: batches share them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a batch's sources for headers and flags each TEST_F on a
+    # fixture in an anonymous namespace; in a source file that is right.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(WIN32)
+    tl_unity(${name} BATCH ${TL_TEST_UNITY_BATCH_SIZE} PORTABLE ${A_SOURCES} WIN32 ${A_WIN32_SOURCES})
+  else()
+    tl_unity(${name} BATCH ${TL_TEST_UNITY_BATCH_SIZE} PORTABLE ${A_SOURCES})
+  endif()
   if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     # The library's name, for "scripts/test.sh <kind> <library>".
