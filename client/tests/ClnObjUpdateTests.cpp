@@ -582,14 +582,16 @@ TEST(ObjUpdate, LinkCountsOutsideSixteenRefuseTheRecordAndKeepTheTable)
              ::DoYArc(p_rxArc, iCount);
          }},
     };
-    for (const auto& [pkName, xWriteCount] : kvxCounts) {
-        SCOPED_TRACE(pkName);
+    for (const auto& krCount : kvxCounts) {
+        // A lambda can't capture a structured binding under clang 14.
+        const std::function<void(YArc&)>& krWriteCount = krCount.second;
+        SCOPED_TRACE(krCount.first);
         UpdBench xBench;
         TestObj* pxObj = xBench.Add("VHCL", 1, "o");
         pxObj->SetGraphicSetEntry(0, 0);
         ASSERT_TRUE(pxObj->LinkGfx(3, YStr("Hut")));
         const std::vector<uint8_t> viRecord = UpdRecord(ZEM::UF_LinkInfo | ZEM::UF_LookAt, [&](YArc& p_rxArc) {
-            xWriteCount(p_rxArc);
+            krWriteCount(p_rxArc);
             for (int32_t i = 0; i < 17 * 3 + 3; ++i) {
                 uint8_t byJunk = 1;
                 ::DoYArc(p_rxArc, byJunk);
