@@ -9,7 +9,7 @@ target reads as choices (see the target's source). Run it again after a
 format or a target's input layout changes; libFuzzer grows its own corpus
 from these (scripts/fuzz.sh keeps that in build/). The seeds that need the
 libraries' own writers (compiled scripts, shared-model forms) come from the
-tl_fuzz_seeds program of the fuzz build (build/fuzz/fuzz/tl_fuzz_seeds).
+tl_fuzz_seeds program of the native build (build/native/fuzz/tl_fuzz_seeds).
 """
 import gzip
 import os
@@ -25,7 +25,7 @@ SEEDS = None
 if ARGS[:1] == ["--seeds"]:
     SEEDS, ARGS = ARGS[1], ARGS[2:]
 ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), ".."))
-SEEDS = SEEDS or os.path.join(ROOT, "build", "fuzz", "fuzz", "tl_fuzz_seeds")
+SEEDS = SEEDS or os.path.join(ROOT, "build", "native", "fuzz", "tl_fuzz_seeds")
 OUT = os.path.join(ROOT, "fuzz", "corpus")
 
 
@@ -362,7 +362,7 @@ def scripts():
 
 def main():
     if not os.access(SEEDS, os.X_OK):
-        sys.exit("make_corpus.py: no %s; build it first: cmake --build build/fuzz --target tl_fuzz_seeds" % SEEDS)
+        sys.exit("make_corpus.py: no %s; build it first: cmake --build build/native --target tl_fuzz_seeds" % SEEDS)
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,

@@ -1,14 +1,15 @@
 # Sourced: configure and build helpers shared by the test and main commands.
 tl_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-tl_configure() {  # tl_configure <x86_64|i686|native|fuzz> [cmake args...]
+tl_configure() {  # tl_configure <x86_64|i686|native> [cmake args...]
     local kind=$1; shift
     local args=(-G Ninja -S "$tl_root" -B "$tl_root/build/$kind" -DCMAKE_BUILD_TYPE=RelWithDebInfo
                 -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     case $kind in
-        native) ;;
-        # Native too, with clang: libFuzzer comes with it.
-        fuzz) args+=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DTL_SANITIZE=ON) ;;
+        # Clang: libFuzzer comes with it, so one tree serves the tests and
+        # the fuzz targets.
+        native) args+=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DTL_BUILD_TESTS=ON
+                       -DTL_SANITIZE=ON -DTL_STRESS_VM_STACK=ON) ;;
         *) args+=(-DCMAKE_TOOLCHAIN_FILE="$tl_root/cmake/toolchain-$kind-w64-mingw32.cmake") ;;
     esac
     cmake "${args[@]}" "$@" </dev/null >"$tl_root/build/configure-$kind.log" 2>&1 ||

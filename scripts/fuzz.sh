@@ -4,7 +4,7 @@
 #   fuzz.sh TARGET [MINUTES]    (default 10 minutes; TARGET e.g. fuzz_propdb)
 #   fuzz.sh --list
 #
-# Builds the native clang sanitizer tree (build/fuzz) when needed, starts
+# Builds the target in the native clang sanitizer tree (build/native), starts
 # from the target's seed corpus (fuzz/corpus/<name>) plus what earlier runs
 # found (build/fuzz-work/<name>/corpus), and keeps every crash, leak or
 # timeout input in build/fuzz-work/<name>/crashes. A crash found goes into
@@ -15,8 +15,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build.sh"
 
-build="$here/build/fuzz"
-[ -f "$build/build.ninja" ] || tl_configure fuzz -DTL_BUILD_TESTS=OFF
+build="$here/build/native"
+[ -f "$build/build.ninja" ] || tl_configure native
 if [ "${1:-}" = --list ]; then
     sed -n 's/^tl_fuzz_target(\([a-z_0-9]*\) .*/\1/p' "$here/fuzz/CMakeLists.txt"
     exit 0

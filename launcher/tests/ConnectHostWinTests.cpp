@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* const kpkRealmQuestion = "Would you like to connect to\r\nTest Realm\r\nat realm.example:5000?";
-const char* const kpkRealmParams = "-autoconnect realm.example:5000 -fast \"two words\"";
+const char* const kpkHostRealmQuestion = "Would you like to connect to\r\nTest Realm\r\nat realm.example:5000?";
+const char* const kpkHostRealmParams = "-autoconnect realm.example:5000 -fast \"two words\"";
 
 // Real mutex test; boxes, folder and starts recorded.
 using CRealMutexHost = CRecordingHost<CConnectHostWin>;
@@ -58,7 +58,7 @@ TEST(ConnectRunningGame, NamedMutexShowsRunningAndStartsNothing)
     // With the mutex gone the user is asked again.
     CRealMutexHost xFree;
     RunWith(xFree, {sFile}, xDir.Folder());
-    EXPECT_EQ(std::vector<std::string>{kpkRealmQuestion}, TextsOf(xFree.m_vxShown));
+    EXPECT_EQ(std::vector<std::string>{kpkHostRealmQuestion}, TextsOf(xFree.m_vxShown));
     EXPECT_EQ(1u, xFree.m_vxStarted.size());
 }
 
@@ -97,10 +97,10 @@ TEST_F(ConnectRegistry, TreeWorksLikeAFile)
 {
     const std::string sTree = WriteTree("Realm", FullConnect());
     RunWith(m_xHost, {sTree}, m_xDir.Folder());
-    EXPECT_EQ(std::vector<std::string>{kpkRealmQuestion}, TextsOf(m_xHost.m_vxShown));
+    EXPECT_EQ(std::vector<std::string>{kpkHostRealmQuestion}, TextsOf(m_xHost.m_vxShown));
     ASSERT_EQ(1u, m_xHost.m_vxStarted.size());
     EXPECT_EQ(m_xDir.Folder() + "Tessaland.exe", m_xHost.m_vxStarted[0].m_sFile);
-    EXPECT_EQ(kpkRealmParams, m_xHost.m_vxStarted[0].m_sParams);
+    EXPECT_EQ(kpkHostRealmParams, m_xHost.m_vxStarted[0].m_sParams);
 }
 
 TEST_F(ConnectRegistry, TreesAndFilesMixInOrder)
@@ -152,7 +152,7 @@ TEST_F(ConnectShellStart, NameWithBlanksGetsExactlyTheParameters)
     GetCurrentDirectoryA(MAX_PATH, vcStartedFrom);
 
     CConnectHostWin xHost;
-    EXPECT_TRUE(xHost.StartProgram((m_xDir.Folder() + sName).c_str(), kpkRealmParams, m_xDir.Folder().c_str()));
+    EXPECT_TRUE(xHost.StartProgram((m_xDir.Folder() + sName).c_str(), kpkHostRealmParams, m_xDir.Folder().c_str()));
 
     const CProbeReport xReport = WaitForProbe(m_sReport);
     const std::vector<std::string> vsArgs = SplitArgs(xReport.m_sCommandLine);
@@ -171,7 +171,7 @@ TEST_F(ConnectShellStart, MissingFileIsReportedAsNotStarted)
 {
     CConnectHostWin xHost;
     EXPECT_FALSE(
-        xHost.StartProgram((m_xDir.Folder() + "Tessaland.exe").c_str(), kpkRealmParams, m_xDir.Folder().c_str()));
+        xHost.StartProgram((m_xDir.Folder() + "Tessaland.exe").c_str(), kpkHostRealmParams, m_xDir.Folder().c_str()));
 }
 
 }  // namespace

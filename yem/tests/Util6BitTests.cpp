@@ -9,8 +9,8 @@
 
 namespace {
 
-const uint8_t kiGuard = 0xA5;
-const int32_t kiGuardBytes = 8;
+const uint8_t kiSixBitGuard = 0xA5;
+const int32_t kiSixBitGuardBytes = 8;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -43,12 +43,12 @@ struct DecodeResult
 DecodeResult Decode(const std::string& p_krText, int32_t p_iRoom)
 {
     const std::vector<char> vcText(p_krText.c_str(), p_krText.c_str() + p_krText.size() + 1);
-    Bytes viOut(static_cast<size_t>(p_iRoom + kiGuardBytes), kiGuard);
+    Bytes viOut(static_cast<size_t>(p_iRoom + kiSixBitGuardBytes), kiSixBitGuard);
     DecodeResult xResult;
     xResult.iResult = Decode6Bit(vcText.data(), viOut.data(), p_iRoom);
     xResult.bGuardIntact = true;
-    for (int32_t i = p_iRoom; i < p_iRoom + kiGuardBytes; ++i) {
-        xResult.bGuardIntact = xResult.bGuardIntact && viOut[static_cast<size_t>(i)] == kiGuard;
+    for (int32_t i = p_iRoom; i < p_iRoom + kiSixBitGuardBytes; ++i) {
+        xResult.bGuardIntact = xResult.bGuardIntact && viOut[static_cast<size_t>(i)] == kiSixBitGuard;
     }
     const int32_t iKept = xResult.iResult > 0 ? xResult.iResult : 0;
     xResult.viData.assign(viOut.begin(), viOut.begin() + iKept);

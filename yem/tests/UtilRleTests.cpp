@@ -9,8 +9,8 @@
 
 namespace {
 
-const uint8_t kiGuard = 0xA5;
-const int32_t kiGuardBytes = 16;
+const uint8_t kiRleGuard = 0xA5;
+const int32_t kiRleGuardBytes = 16;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -53,7 +53,7 @@ Bytes Random(int32_t p_iCount, uint32_t p_iSymbols, uint32_t p_iSeed)
 struct Guarded
 {
     explicit Guarded(int32_t p_iRoom)
-        : m_iRoom(p_iRoom), m_viBytes(static_cast<size_t>(p_iRoom + kiGuardBytes), kiGuard)
+        : m_iRoom(p_iRoom), m_viBytes(static_cast<size_t>(p_iRoom + kiRleGuardBytes), kiRleGuard)
     {
     }
     uint8_t* Data() { return m_viBytes.data(); }
@@ -61,7 +61,7 @@ struct Guarded
     bool GuardIntact() const
     {
         for (size_t i = static_cast<size_t>(m_iRoom); i < m_viBytes.size(); ++i) {
-            if (m_viBytes[i] != kiGuard) {
+            if (m_viBytes[i] != kiRleGuard) {
                 return false;
             }
         }

@@ -11,8 +11,8 @@
 
 namespace {
 
-const uint8_t kiGuard = 0xA5;
-const int32_t kiGuardBytes = 16;
+const uint8_t kiZipGuard = 0xA5;
+const int32_t kiZipGuardBytes = 16;
 
 std::vector<uint8_t> MakeData(int32_t p_iSize, int32_t p_iSymbols, uint32_t p_iSeed)
 {
@@ -27,7 +27,7 @@ std::vector<uint8_t> MakeData(int32_t p_iSize, int32_t p_iSymbols, uint32_t p_iS
 bool GuardIntact(const std::vector<uint8_t>& p_krBuffer, int32_t p_iRoom)
 {
     for (size_t i = static_cast<size_t>(p_iRoom); i < p_krBuffer.size(); ++i) {
-        if (p_krBuffer[i] != kiGuard) {
+        if (p_krBuffer[i] != kiZipGuard) {
             return false;
         }
     }
@@ -75,7 +75,7 @@ TEST_F(YZipTest, RoundTripsAtEveryLevel)
         ASSERT_EQ(Z_OK, m_xZip.Compress(viData.data(), 5000, viPacked.data(), iPacked)) << iLevel;
         ASSERT_GT(iPacked, 0);
 
-        std::vector<uint8_t> viOut(5000 + kiGuardBytes, kiGuard);
+        std::vector<uint8_t> viOut(5000 + kiZipGuardBytes, kiZipGuard);
         int32_t iOut = 5000;
         ASSERT_EQ(Z_OK, m_xZip.Uncompress(viPacked.data(), iPacked, viOut.data(), iOut)) << iLevel;
         EXPECT_EQ(5000, iOut);
@@ -99,7 +99,7 @@ TEST_F(YZipTest, CompressIntoTooSmallOutputFailsWithLengthZero)
 {
     const std::vector<uint8_t> viData = MakeData(4000, 256, 3);
     const int32_t iRoom = 100;
-    std::vector<uint8_t> viPacked(iRoom + kiGuardBytes, kiGuard);
+    std::vector<uint8_t> viPacked(iRoom + kiZipGuardBytes, kiZipGuard);
     int32_t iPacked = iRoom;
     EXPECT_EQ(Z_BUF_ERROR, m_xZip.Compress(viData.data(), 4000, viPacked.data(), iPacked));
     // A cut stream must not look like a result.
@@ -128,7 +128,7 @@ TEST_F(YZipTest, UncompressNeverPassesTheGivenRoom)
     ASSERT_EQ(Z_OK, m_xZip.Compress(viData.data(), 3000, viPacked.data(), iPacked));
 
     const int32_t iRoom = 1000;
-    std::vector<uint8_t> viOut(iRoom + kiGuardBytes, kiGuard);
+    std::vector<uint8_t> viOut(iRoom + kiZipGuardBytes, kiZipGuard);
     int32_t iOut = iRoom;
     EXPECT_EQ(Z_BUF_ERROR, m_xZip.Uncompress(viPacked.data(), iPacked, viOut.data(), iOut));
     EXPECT_EQ(0, iOut);
@@ -159,7 +159,7 @@ TEST_F(YZipTest, UncompressOfDamagedInputFails)
         {"empty", viPacked.data(), 0},
     };
     for (const Case& krCase : vxCases) {
-        std::vector<uint8_t> viOut(2000 + kiGuardBytes, kiGuard);
+        std::vector<uint8_t> viOut(2000 + kiZipGuardBytes, kiZipGuard);
         int32_t iOut = 2000;
         EXPECT_NE(Z_OK, m_xZip.Uncompress(krCase.pkSource, krCase.iLength, viOut.data(), iOut)) << krCase.pkName;
         EXPECT_EQ(0, iOut) << krCase.pkName;

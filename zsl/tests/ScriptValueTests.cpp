@@ -42,7 +42,9 @@ TEST(ScriptValue, AssignmentReleasesTheOldInstanceAndSelfAssignmentChangesNothin
     CScriptValue xB(1.0f, 2.0f, 3.0f);
     const auto pxOldA = Watch(xA);
 
-    xA = xA;
+    // Through a reference: the test is the self-assignment the compiler warns of.
+    const CScriptValue& krSelf = xA;
+    xA = krSelf;
     EXPECT_FALSE(pxOldA->IsDangling());
     EXPECT_EQ(xA.GetType().m_iTypeId, kiTypePoint);
 

@@ -79,7 +79,8 @@ TEST(TypeRef, CopiesShareElementPartAndLastReleaseFreesIt)
     EXPECT_EQ(pkPart->GetRefCount(), 3);
     delete pxFirst;
     EXPECT_EQ(pkPart->GetRefCount(), 2);
-    xAssigned = xAssigned;
+    const CTypeRef& krSelf = xAssigned;
+    xAssigned = krSelf;
     EXPECT_EQ(pkPart->GetRefCount(), 2);
     xCopy.SetVoid();
     EXPECT_EQ(xCopy.m_iTypeId, kiTypeVoid);

@@ -13,7 +13,7 @@ using modeltest::CLogCapture;
 
 namespace {
 
-const char* const kpkDefText = R"(Root {
+const char* const kpkKeyMgrDefText = R"(Root {
 	categories = 'pos stats misc'
 	attribs {
 		hp {
@@ -71,7 +71,7 @@ TEST(TypedFixKeyMgr, TypesFollowTheFileDepthFirstWithInheritedKeysFirst)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
-    LoadText(xMgr, kpkDefText);
+    LoadText(xMgr, kpkKeyMgrDefText);
     const DynArray<CAttribType>& krTypes = xMgr.GetTypes();
     ASSERT_EQ(krTypes.NumEntries(), 4);
     EXPECT_EQ(krTypes[0].m_dwCode, 0u);
@@ -92,7 +92,7 @@ TEST(TypedFixKeyMgr, RootKeyShadowsTheTypesOwnKeyOfThatName)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
-    LoadText(xMgr, kpkDefText);
+    LoadText(xMgr, kpkKeyMgrDefText);
     const uint32_t dwChtr = Code("CHTR");
     const int32_t iIndex = xMgr.FindKey(dwChtr, "hp", kiAttribString);
     ASSERT_EQ(iIndex, 0);
@@ -107,7 +107,7 @@ TEST(TypedFixKeyMgr, KeysTakeTypeDefaultsAndGroupBits)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
-    LoadText(xMgr, kpkDefText);
+    LoadText(xMgr, kpkKeyMgrDefText);
     const uint32_t dwChtr = Code("CHTR");
     const CAttribKeyDef* pkHp = xMgr.GetKeyDef(0, 0);
     const CAttribKeyDef* pkSpeed = xMgr.GetKeyDef(0, 1);
@@ -133,7 +133,7 @@ TEST(TypedFixKeyMgr, GroupMaskSplitsAtBlanksAndCommas)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
-    LoadText(xMgr, kpkDefText);
+    LoadText(xMgr, kpkKeyMgrDefText);
     EXPECT_EQ(xMgr.GetGroupMask("pos,stats"), 3u);
     EXPECT_EQ(xMgr.GetGroupMask(" misc  nothing "), 4u);
     EXPECT_EQ(xMgr.GetGroupMask("pos all"), 0xFFFFFFFFu);
@@ -167,7 +167,7 @@ TEST(TypedFixKeyMgr, MissingCategoriesWarnAndKeepTheOldNames)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xMgr;
-    LoadText(xMgr, kpkDefText);
+    LoadText(xMgr, kpkKeyMgrDefText);
     LoadText(xMgr, "Root {\n WOOD {\n }\n}\n");
     EXPECT_EQ(xLog.Count("no categories definition found in 'defs.txt', only default categories available"), 1);
     EXPECT_EQ(xMgr.GetCategory(1), "stats");
@@ -187,7 +187,7 @@ TEST(TypedFixKeyMgr, LoadReadsTheFileAndAMissingFileChangesNothing)
 {
     CLogCapture xLog;
     modeltest::CTempDir xDir;
-    xDir.Write("attribs_def.txt", kpkDefText);
+    xDir.Write("attribs_def.txt", kpkKeyMgrDefText);
     CTypedFixKeyMgr xMgr;
     ASSERT_TRUE(xMgr.Load((xDir.Path() + "/attribs_def.txt").c_str()));
     EXPECT_EQ(xMgr.NumKeys(Code("CHTR")), 5);
@@ -199,7 +199,7 @@ TEST(TypedFixKeyMgr, ArchiveFormRoundTripsAndATruncatedOneChangesNothing)
 {
     CLogCapture xLog;
     CTypedFixKeyMgr xSource;
-    LoadText(xSource, kpkDefText);
+    LoadText(xSource, kpkKeyMgrDefText);
     const std::vector<uint8_t> viBytes = modeltest::WriteBytes([&](YArc& p_rxArc) { xSource.DoYArc(p_rxArc); });
     CTypedFixKeyMgr xCopy;
     ASSERT_TRUE(modeltest::ReadBytes(viBytes, [&](YArc& p_rxArc) { xCopy.DoYArc(p_rxArc); }));

@@ -16,7 +16,7 @@ namespace {
 
 // Keys of "CHTR" by index: 0 hp (int), 1 speed (float), 2 name (string),
 // 3 alive (bool), 4 born (game time).
-const char* const kpkDefText = R"(Root {
+const char* const kpkFormsDefText = R"(Root {
 	categories = 'pos stats misc'
 	attribs {
 		hp {
@@ -49,9 +49,9 @@ const char* const kpkDefText = R"(Root {
 }
 )";
 
-const uint32_t kdwPos = 1;
-const uint32_t kdwStats = 2;
-const uint32_t kdwMisc = 4;
+const uint32_t kdwFormsPos = 1;
+const uint32_t kdwFormsStats = 2;
+const uint32_t kdwFormsMisc = 4;
 const uint32_t kdwDefined = 0x80000000u;
 
 class AttribsFormsTest : public testing::Test
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         CPropDB xDB;
-        ASSERT_TRUE(xDB.LoadFromString(kpkDefText).IsOk());
+        ASSERT_TRUE(xDB.LoadFromString(kpkFormsDefText).IsOk());
         m_xMgr.LoadFromDB(xDB, "attribs_def.txt");
         Attach(m_xSet);
     }
@@ -159,8 +159,8 @@ TEST_F(AttribsFormsTest, DeltaWithoutDirtyGroupsIsTheEndByteAlone)
     EXPECT_EQ(WriteDelta(0xFFFFFFFFu, true, dwLeft), Bytes{0xFF});
     EXPECT_EQ(dwLeft, 0u);
     m_xSet.SetValue("speed", 2.0f);
-    EXPECT_EQ(WriteDelta(kdwStats | kdwMisc, true, dwLeft), Bytes{0xFF});
-    EXPECT_EQ(dwLeft, kdwDefined | kdwPos);
+    EXPECT_EQ(WriteDelta(kdwFormsStats | kdwFormsMisc, true, dwLeft), Bytes{0xFF});
+    EXPECT_EQ(dwLeft, kdwDefined | kdwFormsPos);
 }
 
 TEST_F(AttribsFormsTest, DeltaCarriesTheDirtyValuesOfTheMaskByType)
@@ -170,7 +170,7 @@ TEST_F(AttribsFormsTest, DeltaCarriesTheDirtyValuesOfTheMaskByType)
     m_xSet.SetValue("name", "z");
     m_xSet.SetValue("alive", false);
     uint32_t dwLeft = 0;
-    const Bytes viBytes = WriteDelta(kdwStats | kdwMisc, true, dwLeft);
+    const Bytes viBytes = WriteDelta(kdwFormsStats | kdwFormsMisc, true, dwLeft);
     Bytes viExpected{0};
     AppendValue<int32_t>(viExpected, 7);
     viExpected.push_back(2);
@@ -180,7 +180,7 @@ TEST_F(AttribsFormsTest, DeltaCarriesTheDirtyValuesOfTheMaskByType)
     viExpected.push_back(0);
     viExpected.push_back(0xFF);
     EXPECT_EQ(viBytes, viExpected);
-    EXPECT_EQ(dwLeft, kdwDefined | kdwPos);
+    EXPECT_EQ(dwLeft, kdwDefined | kdwFormsPos);
     EXPECT_EQ(m_xSet.GetValueRecord(0).m_bSent, 1);
     EXPECT_EQ(m_xSet.GetValueRecord(1).m_bSent, 0);
 
@@ -190,7 +190,7 @@ TEST_F(AttribsFormsTest, DeltaCarriesTheDirtyValuesOfTheMaskByType)
     int32_t iCount = 0;
     ASSERT_TRUE(modeltest::ReadBytes(
         viBytes, [&](YArc& p_rxArc) { dwReceived = xOther.DoYArcDelta(0, p_rxArc, false, iCount); }));
-    EXPECT_EQ(dwReceived, kdwDefined | kdwStats | kdwMisc);
+    EXPECT_EQ(dwReceived, kdwDefined | kdwFormsStats | kdwFormsMisc);
     EXPECT_EQ(iCount, static_cast<int32_t>(viBytes.size()));
     EXPECT_EQ(xOther.GetValueAny("hp"), "7");
     EXPECT_EQ(xOther.GetValueAny("name"), "z");
@@ -235,7 +235,7 @@ TEST_F(AttribsFormsTest, PackedFormSizesEachTypeAndRoundTrips)
 
     const Bytes viBytes = WritePacked(0xFFFFFFFFu);
     EXPECT_EQ(m_xSet.GetValueRecord(0).m_bSent, 1);
-    EXPECT_EQ(m_xSet.GetDirtyGroups(), kdwDefined | kdwPos | kdwStats | kdwMisc);
+    EXPECT_EQ(m_xSet.GetDirtyGroups(), kdwDefined | kdwFormsPos | kdwFormsStats | kdwFormsMisc);
     EXPECT_EQ(m_xSet.WritePacked(0xFFFFFFFFu, nullptr, 0), 4);
 
     CAttribs xOther;
@@ -254,7 +254,7 @@ TEST_F(AttribsFormsTest, PackedReaderRefusesTruncatedAndDamagedInput)
 {
     m_xSet.SetValue("name", "bob");
     m_xSet.SetValue("born", Vesk::CGameTime(1.0));
-    const Bytes viBytes = WritePacked(kdwMisc);
+    const Bytes viBytes = WritePacked(kdwFormsMisc);
     for (size_t iLength = 0; iLength < viBytes.size(); ++iLength) {
         CAttribs xOther;
         Attach(xOther);

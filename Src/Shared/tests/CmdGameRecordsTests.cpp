@@ -14,7 +14,7 @@
 using namespace ZEM;
 using CmdGolden::Bytes;
 using CmdGolden::CHeapBlock;
-using CmdGolden::CLogCapture;
+using CmdGolden::CCmdLogCapture;
 using CmdGolden::CRow;
 using CmdGolden::GuidFrom;
 using CmdGolden::Hex;
@@ -572,9 +572,9 @@ TEST(CmdGameRecords, AFailedReadLeavesItsTargetAsItWas)
     // Cut inside the generic data, after the slots have gone by.
     const Bytes kviCut(kviLevel.begin(), kviLevel.end() - 3);
     {
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGameCmd41(PeerBlock(41, kviCut).Get(), xTarget, false));
-        EXPECT_FALSE(CLogCapture::Lines().empty());
+        EXPECT_FALSE(CCmdLogCapture::Lines().empty());
     }
     EXPECT_EQ(xTarget.GetPlayerSlot(1)->GetName(), "Bo");
     EXPECT_EQ(xTarget.GetColorMap().Get(2), CColorMap::kiNone);
@@ -586,7 +586,7 @@ TEST(CmdGameRecords, AFailedReadLeavesItsTargetAsItWas)
     xSettings.SetValue("team", "1");
     uint8_t iSelector = 9;
     {
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGameCmd17(PeerBlock(17, kviTwo).Get(), iSelector, xSettings, false));
     }
     EXPECT_EQ(xSettings.GetValue("team"), "1");
@@ -596,7 +596,7 @@ TEST(CmdGameRecords, AFailedReadLeavesItsTargetAsItWas)
     CPropDB xDB;
     xDB.SetValueI("Kept", 1);
     {
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGameCmd47(PeerBlock(47, Hex("01 00 00")).Get(), xDB));
     }
     EXPECT_EQ(xDB.GetValueI("Kept", 0), 1);
@@ -604,7 +604,7 @@ TEST(CmdGameRecords, AFailedReadLeavesItsTargetAsItWas)
     uint8_t viTarget[4] = {9, 9, 9, 9};
     uint32_t iLength = 77;
     {
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGameCmd4(PeerBlock(4, Hex("04 00 00 00 01 02 03 04")).Get(), viTarget, 3, iLength));
     }
     EXPECT_EQ(iLength, 77u);
@@ -652,9 +652,9 @@ TEST(CmdGameRecords, DamagedCountsAreRefusedBeforeAnythingIsSized)
     };
     for (const CCase& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(krCase.m_fnRead(PeerBlock(krCase.m_iCmd, Hex(krCase.m_pkHex)).Get()));
-        EXPECT_FALSE(CLogCapture::Lines().empty());
+        EXPECT_FALSE(CCmdLogCapture::Lines().empty());
     }
 }
 
@@ -695,9 +695,9 @@ TEST(CmdGameRecords, ASlotIdTheLevelInfoLacksIsReadIntoNothing)
         ASSERT_TRUE(BuildSGameCmd13(xBlock, iSlot, 0, xSlot));
         CLevelInfo xLevel;
         int32_t iRead = 42;
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGameCmd13(*xBlock, xLevel, false, iRead));
-        EXPECT_FALSE(CLogCapture::Lines().empty());
+        EXPECT_FALSE(CCmdLogCapture::Lines().empty());
         EXPECT_EQ(iRead, 42);
         for (int32_t i = 0; i < CLevelInfo::kiNumSlots; ++i) {
             EXPECT_NE(xLevel.GetPlayerSlot(i)->GetName(), "Ada");

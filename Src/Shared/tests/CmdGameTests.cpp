@@ -92,7 +92,7 @@ const char* const kpkGuidA = "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ";
 const char* const kpkGuidB = "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF ";
 const char* const kpkVec123 = "00 00 80 3F 00 00 00 40 00 00 40 40 ";
 
-std::vector<CRow> GoldenRows()
+std::vector<CRow> GameGoldenRows()
 {
     const Vec3 kvPos(1.0f, 2.0f, 3.0f);
     const Vec3 kvDown(0.0f, 0.0f, -1.0f);
@@ -229,16 +229,16 @@ std::vector<CRow> GoldenRows()
 
 TEST(CmdGame, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    CLogCapture xLog;
-    const std::vector<CRow> kvxRows = GoldenRows();
+    CCmdLogCapture xLog;
+    const std::vector<CRow> kvxRows = GameGoldenRows();
     ExpectBuildsTheTable(kvxRows);
     ExpectReadsTheTable(kvxRows);
-    EXPECT_TRUE(CLogCapture::Lines().empty());
+    EXPECT_TRUE(CCmdLogCapture::Lines().empty());
 }
 
 TEST(CmdGame, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
 {
-    const std::vector<CRow> kvxRows = GoldenRows();
+    const std::vector<CRow> kvxRows = GameGoldenRows();
     ExpectCutPayloadsAreDropped(kvxRows);
     ExpectSpareBytesAreIgnored(kvxRows);
 }
@@ -309,12 +309,12 @@ TEST(CmdGame, ServerFileNamesMustBePlainFileNames)
     };
     for (const CName& krName : kvxNames) {
         SCOPED_TRACE(krName.m_pkName);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_EQ(IsPlainCmdFileName(krName.m_pkName), krName.m_bPlain);
         YStr sPath;
         EXPECT_EQ(MakeCmdFilePath("/tmp/zem", krName.m_pkName, sPath), krName.m_bPlain);
         EXPECT_EQ(sPath.IsEmpty(), !krName.m_bPlain);
-        EXPECT_EQ(CLogCapture::Lines().size(), krName.m_bPlain ? 0u : 1u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), krName.m_bPlain ? 0u : 1u);
     }
     YStr sPath;
     ASSERT_TRUE(MakeCmdFilePath("/tmp/zem", "a.lvl", sPath));

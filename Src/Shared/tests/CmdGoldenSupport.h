@@ -123,7 +123,7 @@ private:
 
 // The log lines of a test, and only those, written as
 // "channel/level: text".
-class CLogCapture : public modeltest::CLogCapture
+class CCmdLogCapture : public modeltest::CLogCapture
 {
 public:
     static std::vector<std::string> Lines()
@@ -194,9 +194,9 @@ inline void ExpectCutPayloadsAreDropped(const std::vector<CRow>& p_kvxRows)
         const Bytes& kviPayload = krRow.m_viPayload;
         for (size_t iKeep = 0; iKeep + krRow.m_iSpare < kviPayload.size(); ++iKeep) {
             SCOPED_TRACE(std::string(krRow.m_pkName) + " cut to " + std::to_string(iKeep));
-            CLogCapture xLog;
+            CCmdLogCapture xLog;
             EXPECT_FALSE(krRow.m_fnReadsBack(CHeapBlock(krRow.m_xTag, krRow.m_iCmd, kviPayload, iKeep).Get()));
-            EXPECT_FALSE(CLogCapture::Lines().empty());
+            EXPECT_FALSE(CCmdLogCapture::Lines().empty());
         }
     }
 }
@@ -209,7 +209,7 @@ inline void ExpectDamagedPayloadsReadSafely(const std::vector<CRow>& p_kvxRows)
             continue;
         }
         for (size_t iByte = 0; iByte < krRow.m_viPayload.size(); ++iByte) {
-            CLogCapture xLog;
+            CCmdLogCapture xLog;
             Bytes viDamaged = krRow.m_viPayload;
             viDamaged[iByte] = 0xFF;
             krRow.m_fnReadsBack(CHeapBlock(krRow.m_xTag, krRow.m_iCmd, viDamaged, viDamaged.size()).Get());
@@ -226,7 +226,7 @@ inline void ExpectShortAndDamagedPayloadsAreDropped(const std::vector<CRow>& p_k
 // Bytes a newer peer appends behind the fields are ignored.
 inline void ExpectSpareBytesAreIgnored(const std::vector<CRow>& p_kvxRows)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     for (const CRow& krRow : p_kvxRows) {
         if (!krRow.m_fnReadsBack) {
             continue;
@@ -252,10 +252,10 @@ inline void ExpectBadPayloadsAreDropped(const std::vector<CBadPayload>& p_kvxCas
 {
     for (const CBadPayload& krCase : p_kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         const Bytes& kviPayload = krCase.m_viPayload;
         EXPECT_FALSE(krCase.m_fnRead(CHeapBlock(krCase.m_xTag, krCase.m_iCmd, kviPayload, kviPayload.size()).Get()));
-        EXPECT_FALSE(CLogCapture::Lines().empty());
+        EXPECT_FALSE(CCmdLogCapture::Lines().empty());
     }
 }
 

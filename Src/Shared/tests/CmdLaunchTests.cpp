@@ -77,7 +77,7 @@ std::function<bool(const CMsgBlock&)> ReadsProfiles(bool (*p_pfRead)(const CMsgB
     };
 }
 
-std::vector<CRow> GoldenRows()
+std::vector<CRow> LaunchGoldenRows()
 {
     const Bytes kviProfiles = Hex("03 00 00 00 'bo' 00 02 00 00 00 03 00 00 00 'al' 00 " EMPTY_ARC_HEX
                                   " 03 00 00 00 'bo' 00 " SETTINGS_ARC_HEX);
@@ -107,17 +107,17 @@ std::vector<CRow> GoldenRows()
 
 TEST(LaunchGolden, BuildersWriteTheTableBytes)
 {
-    ExpectBuildsTheTable(GoldenRows());
+    ExpectBuildsTheTable(LaunchGoldenRows());
 }
 
 TEST(LaunchGolden, ReadersGetTheTableValuesFromAPeersBlock)
 {
-    ExpectReadsTheTable(GoldenRows());
+    ExpectReadsTheTable(LaunchGoldenRows());
 }
 
 TEST(LaunchGolden, ShortAndDamagedPayloadsAreDroppedWithoutACrash)
 {
-    ExpectShortAndDamagedPayloadsAreDropped(GoldenRows());
+    ExpectShortAndDamagedPayloadsAreDropped(LaunchGoldenRows());
 }
 
 TEST(LaunchRequest, RequestLinesAreWrittenAsTheLauncherExpects)
@@ -176,21 +176,21 @@ TEST(LaunchRequest, HostsAndPortsThatCouldAddSwitchesAreRefused)
     const char* const kvpkHosts[] = {"-gamespy", "1.2.3.4 -internet", "host\t-x", "a\"b", "x;y", "a/b", "h:1"};
     for (const char* pkHost : kvpkHosts) {
         SCOPED_TRACE(pkHost);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         YStr sLine("old");
         EXPECT_FALSE(MakeJoinServerRequest(sLine, YStr(pkHost), 2300));
         EXPECT_FALSE(MakeNetworkServerRequest(sLine, YStr(pkHost), 2300, false, false));
         EXPECT_TRUE(sLine.IsEmpty());
-        EXPECT_EQ(CLogCapture::Lines().size(), 2u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), 2u);
     }
     for (int32_t iPort : {-1, 65536, INT32_MIN}) {
         SCOPED_TRACE(iPort);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         YStr sLine;
         EXPECT_FALSE(MakeJoinServerRequest(sLine, YStr("host"), iPort));
         EXPECT_FALSE(MakeProxyServerRequest(sLine, iPort, true, true));
         EXPECT_TRUE(sLine.IsEmpty());
-        EXPECT_EQ(CLogCapture::Lines().size(), 2u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), 2u);
     }
     EXPECT_FALSE(IsSafeLaunchHost(YStr(std::string(254, 'a').c_str())));
     EXPECT_TRUE(IsSafeLaunchHost(YStr(std::string(253, 'a').c_str())));
@@ -239,10 +239,10 @@ TEST(LaunchSettings, TextThatDoesNotParseLeavesTheSettingsAlone)
         return viBytes;
     }();
     CPropDB xTarget = SampleSettings();
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadLSetting3(CHeapBlock(SettingTag(), 3, kviPayload, kviPayload.size()).Get(), xTarget));
     EXPECT_EQ(xTarget.GetValueS("Name", YStr()), "x");
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }
 
 TEST(LaunchProfiles, ReadingReplacesEveryProfileOnlyWhenAllArrived)
@@ -254,7 +254,7 @@ TEST(LaunchProfiles, ReadingReplacesEveryProfileOnlyWhenAllArrived)
     CUserProfileRecord xTarget;
     xTarget.m_sCurrent = "zed";
     xTarget.AddProfile(YStr("zed"));
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadLSetting5(CHeapBlock(SettingTag(), 5, kviPayload, kviPayload.size() - 3).Get(), xTarget));
     ASSERT_EQ(xTarget.m_vpxProfiles.size(), 1u);
     EXPECT_EQ(xTarget.m_vpxProfiles[0]->m_sName, "zed");
@@ -281,9 +281,9 @@ TEST(LaunchProfiles, ANegativeOrInflatedCountIsDropped)
         SCOPED_TRACE(pkHex);
         const Bytes kviPayload = Hex(pkHex);
         CUserProfileRecord xTarget;
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadLSetting5(CHeapBlock(SettingTag(), 5, kviPayload, kviPayload.size()).Get(), xTarget));
         EXPECT_TRUE(xTarget.m_vpxProfiles.empty());
-        EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
     }
 }

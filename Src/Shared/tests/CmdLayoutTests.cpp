@@ -26,7 +26,7 @@ protected:
     static CEvtClass Tag() { return GetCmdChannelTag(ECmdChannel::SGameCmd); }
 
 private:
-    CLogCapture m_xLog;
+    CCmdLogCapture m_xLog;
 };
 
 // The first p_iCount payload bytes; the rest of a 32-byte block's minimal
@@ -67,7 +67,7 @@ std::vector<T> ToVector(const DynArray<T>& p_kvArray)
     return std::vector<T>(p_kvArray.begin(), p_kvArray.end());
 }
 
-CGuid SampleGuid()
+CGuid LayoutSampleGuid()
 {
     uint8_t viBytes[CGuid::kiBytes];
     for (int32_t i = 0; i < CGuid::kiBytes; ++i) {
@@ -126,7 +126,7 @@ std::vector<CKindCase> KindCases()
     viInts.AddEntry(1);
     viInts.AddEntry(-1);
     DynArray<CGuid> vxGuids;
-    vxGuids.AddEntry(SampleGuid());
+    vxGuids.AddEntry(LayoutSampleGuid());
     DynArray<uint8_t> viBlock;
     for (uint8_t iByte : {9, 8, 7}) {
         viBlock.AddEntry(iByte);
@@ -147,7 +147,7 @@ std::vector<CKindCase> KindCases()
                  [](const Vec3& p_krA, const Vec3& p_krB) {
                      return p_krA.x == p_krB.x && p_krA.y == p_krB.y && p_krA.z == p_krB.z;
                  }),
-        MakeCase("guid", SampleGuid(), SampleGuidBytes(), &DoCmdGuid,
+        MakeCase("guid", LayoutSampleGuid(), SampleGuidBytes(), &DoCmdGuid,
                  [](const CGuid& p_krA, const CGuid& p_krB) { return p_krA == p_krB; }),
         MakeCase("short text", YStr("abc"), {3, 'a', 'b', 'c', 0}, &DoCmdShortText, fnTextEq),
         MakeCase("long text", YStr("hi"), {2, 0, 0, 0, 'h', 'i', 0}, &DoCmdLongText, fnTextEq),
@@ -282,7 +282,7 @@ TEST_F(CmdTest, BlockSizeIs28PlusTheMeasuredPayloadAndFieldsArePackedAfterOddTex
     EXPECT_EQ(iReadAfter, 0x11223344);
     EXPECT_EQ(sReadLong, "xy");
     EXPECT_EQ(sReadArc, "xy");
-    EXPECT_TRUE(CLogCapture::Lines().empty());
+    EXPECT_TRUE(CCmdLogCapture::Lines().empty());
 }
 
 TEST_F(CmdTest, ARoutineWhoseSecondPassDiffersFailsTheBuildWithALogLine)
@@ -297,8 +297,8 @@ TEST_F(CmdTest, ARoutineWhoseSecondPassDiffersFailsTheBuildWithALogLine)
         ++iPass;
     }));
     EXPECT_FALSE(xBlock.IsValid());
-    ASSERT_EQ(CLogCapture::Lines().size(), 1u);
-    EXPECT_NE(CLogCapture::Lines()[0].find("SGameCmd 3"), std::string::npos) << CLogCapture::Lines()[0];
+    ASSERT_EQ(CCmdLogCapture::Lines().size(), 1u);
+    EXPECT_NE(CCmdLogCapture::Lines()[0].find("SGameCmd 3"), std::string::npos) << CCmdLogCapture::Lines()[0];
 }
 
 // ---- argument kinds ----
@@ -315,7 +315,7 @@ TEST_F(CmdTest, EveryArgumentKindHasItsLayoutAndReadsBack)
         EXPECT_TRUE(krCase.m_fnReadsBack(*xBlock));
         EXPECT_TRUE(krCase.m_fnReadsBack(CHeapBlock(Tag(), 40, krCase.m_viEncoded, iSize).Get()));
     }
-    EXPECT_TRUE(CLogCapture::Lines().empty());
+    EXPECT_TRUE(CCmdLogCapture::Lines().empty());
 }
 
 TEST_F(CmdTest, EveryReaderRefusesABlockCutInsideItsField)
@@ -323,11 +323,12 @@ TEST_F(CmdTest, EveryReaderRefusesABlockCutInsideItsField)
     for (const CKindCase& krCase : KindCases()) {
         for (size_t iKeep = 0; iKeep < krCase.m_viEncoded.size(); ++iKeep) {
             SCOPED_TRACE(std::string(krCase.m_pkName) + " cut to " + std::to_string(iKeep));
-            CLogCapture::Clear();
+            CCmdLogCapture::Clear();
             EXPECT_FALSE(krCase.m_fnReadsBack(CHeapBlock(Tag(), 40, krCase.m_viEncoded, iKeep).Get()));
-            ASSERT_EQ(CLogCapture::Lines().size(), 1u);
-            EXPECT_NE(CLogCapture::Lines()[0].find("Zem.Shared.Cmd/4: SGameCmd 40: the payload of"), std::string::npos)
-                << CLogCapture::Lines()[0];
+            ASSERT_EQ(CCmdLogCapture::Lines().size(), 1u);
+            EXPECT_NE(CCmdLogCapture::Lines()[0].find("Zem.Shared.Cmd/4: SGameCmd 40: the payload of"),
+                      std::string::npos)
+                << CCmdLogCapture::Lines()[0];
         }
     }
 }
@@ -360,10 +361,10 @@ TEST_F(CmdTest, DamagedLengthsAndCountsFailWithoutClaimingTheirSize)
     };
     for (const CDamaged& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
-        CLogCapture::Clear();
+        CCmdLogCapture::Clear();
         EXPECT_FALSE(
             ReadCmd(CHeapBlock(Tag(), 7, krCase.m_viPayload, krCase.m_viPayload.size()).Get(), krCase.m_fnRead));
-        EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
         EXPECT_LE(viBytes.NumEntries(), 0x100000);
         EXPECT_LE(viInts.NumEntries(), 0x100000);
     }
@@ -373,7 +374,7 @@ TEST_F(CmdTest, AMissingBlockIsRefusedWithALogLine)
 {
     int32_t iValue = 0;
     EXPECT_FALSE(ReadCmd(CEvtPointer(), [&](YArc& p_rxArc) { DoYArc(p_rxArc, iValue); }));
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }
 
 // ---- texts ----

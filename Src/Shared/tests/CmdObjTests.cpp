@@ -184,7 +184,7 @@ bool ReadsSampleBatch(const CMsgBlock& p_krBlock)
            krSecond.m_iValue == 6 && krSecond.m_iBatchTime == 0x1122334455667788;
 }
 
-std::vector<CRow> GoldenRows()
+std::vector<CRow> ObjGoldenRows()
 {
     return {
         {"SGObjCmd 0", ObjTag(), 0,
@@ -437,17 +437,17 @@ CHeapBlock BatchBlock(const Bytes& p_kviPayload)
 
 TEST(ObjGolden, BuildersWriteTheTableBytes)
 {
-    ExpectBuildsTheTable(GoldenRows());
+    ExpectBuildsTheTable(ObjGoldenRows());
 }
 
 TEST(ObjGolden, ReadersGetTheTableValuesFromAPeersBlock)
 {
-    ExpectReadsTheTable(GoldenRows());
+    ExpectReadsTheTable(ObjGoldenRows());
 }
 
 TEST(ObjGolden, ShortAndDamagedPayloadsAreDroppedWithoutACrash)
 {
-    ExpectShortAndDamagedPayloadsAreDropped(GoldenRows());
+    ExpectShortAndDamagedPayloadsAreDropped(ObjGoldenRows());
 }
 
 TEST(ObjCommands, ASubjectListCountsItsGuidsBeforeTheCommandText)
@@ -478,15 +478,15 @@ TEST(ObjCommands, InflatedCountsAreDroppedWithoutClaimingTheirSize)
     for (const char* pkHex : kvpkCases) {
         SCOPED_TRACE(pkHex);
         const Bytes kviPayload = Hex(pkHex);
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         CObjCommand xRead;
         EXPECT_FALSE(ReadSGObjCmd17(CHeapBlock(ObjTag(), 17, kviPayload, kviPayload.size()).Get(), xRead));
         EXPECT_LE(xRead.m_vxSubjects.NumEntries(), 0x100000);
-        EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
     }
     const Bytes kviRecords = Hex("00 00 00 40 " RECORD_HEX);
     DynArray<CIdiObj> vxRecords;
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadSIObjCmd4(CHeapBlock(PlacedTag(), 4, kviRecords, kviRecords.size()).Get(), vxRecords));
     EXPECT_LE(vxRecords.NumEntries(), 0x100000);
 }
@@ -505,12 +505,12 @@ TEST(ObjCommands, APlacementGridMustBeNonNegativeAndOfBoundedArea)
         SCOPED_TRACE(std::to_string(krCase.m_iWidth) + " x " + std::to_string(krCase.m_iHeight));
         CEvtPointer xBlock;
         ASSERT_TRUE(BuildSIObjCmd2(xBlock, krCase.m_iWidth, krCase.m_iHeight));
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         int32_t iWidth = 7;
         int32_t iHeight = 7;
         EXPECT_EQ(ReadSIObjCmd2(*xBlock, iWidth, iHeight), krCase.m_bTaken);
         EXPECT_EQ(iWidth, krCase.m_bTaken ? krCase.m_iWidth : 7);
-        EXPECT_EQ(CLogCapture::Lines().size(), krCase.m_bTaken ? 0u : 1u);
+        EXPECT_EQ(CCmdLogCapture::Lines().size(), krCase.m_bTaken ? 0u : 1u);
     }
 }
 
@@ -522,7 +522,7 @@ TEST(ObjCommands, ADamagedObjectOrAttributeSetLeavesTheTargetAsItWas)
     const Bytes kviPayload = PayloadOf(*xBlock);
     CTestObj xTarget;
     xTarget.SetName(YStr("kept"));
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadSGObjCmd0(CHeapBlock(ObjTag(), 0, kviPayload, kviPayload.size() - 2).Get(), xTarget));
     EXPECT_EQ(xTarget.GetName(), "kept");
 }
@@ -538,7 +538,7 @@ TEST(ObjCommands, TheClassTreeTravelsInTheManagersOwnForm)
     EXPECT_EQ(xRead.NumClasses(), xSent.NumClasses());
 
     const Bytes kviPayload = PayloadOf(*xBlock);
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadSGObjCmd5(CHeapBlock(ObjTag(), 5, kviPayload, 1).Get(), xRead));
 }
 
@@ -594,11 +594,11 @@ TEST(ObjUpdateBatch, DamagedBatchesAreDroppedWithALogLine)
     for (const CCase& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CFakeObjMgr xMgr;
-        CLogCapture xLog;
+        CCmdLogCapture xLog;
         EXPECT_FALSE(ReadSGObjCmd13(BatchBlock(Hex(krCase.m_pkHex)).Get(), xMgr));
         EXPECT_EQ(xMgr.m_vxRead.size(), krCase.m_iApplied);
-        ASSERT_EQ(CLogCapture::Lines().size(), 1u);
-        EXPECT_NE(CLogCapture::Lines()[0].find("SGObjCmd 13"), std::string::npos);
+        ASSERT_EQ(CCmdLogCapture::Lines().size(), 1u);
+        EXPECT_NE(CCmdLogCapture::Lines()[0].find("SGObjCmd 13"), std::string::npos);
     }
 }
 
@@ -696,7 +696,7 @@ TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferGoesAloneAfterTheEntriesBeforeIt
 
     // Beyond the 16-bit size field nothing is sent.
     const Bytes kviHuge(CObjUpdateBatch::kiMostEntrySize, 0);
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(xBatch.AddEntry(
         3,
         [&](YArc& p_rxArc) {
@@ -704,7 +704,7 @@ TEST(ObjUpdateBatch, ARecordTooLargeForTheBufferGoesAloneAfterTheEntriesBeforeIt
         },
         0, xSender));
     EXPECT_EQ(xSender.m_vxSent.size(), 2u);
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }
 
 TEST(ObjUpdateBatch, ADamagedRecordIsPassedByItsSizeAndTheNextStillApplies)
@@ -715,10 +715,10 @@ TEST(ObjUpdateBatch, ADamagedRecordIsPassedByItsSizeAndTheNextStillApplies)
                                  "08 00 01 00 00 00 10 00 00 00 "
                                  "0c 00 02 00 00 00 01 00 00 00 06 00 00 00");
     CFakeObjMgr xMgr;
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     EXPECT_FALSE(ReadSGObjCmd13(BatchBlock(kviPayload).Get(), xMgr));
     ASSERT_EQ(xMgr.m_vxRead.size(), 1u);
     EXPECT_EQ(xMgr.m_vxRead[0].m_iHandle, 2u);
     EXPECT_EQ(xMgr.m_vxRead[0].m_iValue, 6u);
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }

@@ -56,7 +56,7 @@ std::function<bool(const CMsgBlock&)> ReadsByte(bool (*p_pfRead)(const CMsgBlock
     };
 }
 
-std::vector<CRow> GoldenRows()
+std::vector<CRow> SConnectGoldenRows()
 {
     const YStr ksText("ab");
     return {
@@ -223,17 +223,17 @@ protected:
 
 TEST(SConnectGolden, BuildersWriteTheTableBytes)
 {
-    ExpectBuildsTheTable(GoldenRows());
+    ExpectBuildsTheTable(SConnectGoldenRows());
 }
 
 TEST(SConnectGolden, ReadersGetTheTableValuesFromAPeersBlock)
 {
-    ExpectReadsTheTable(GoldenRows());
+    ExpectReadsTheTable(SConnectGoldenRows());
 }
 
 TEST(SConnectGolden, ShortAndDamagedPayloadsAreDroppedWithoutACrash)
 {
-    ExpectShortAndDamagedPayloadsAreDropped(GoldenRows());
+    ExpectShortAndDamagedPayloadsAreDropped(SConnectGoldenRows());
 }
 
 TEST(SConnectGolden, PasswordAndVersionsAreCutTo255Characters)
@@ -326,11 +326,11 @@ TEST_F(SConnectHandshake, ADamagedErrorTextIsDroppedAndTheOldTextStays)
     CEvtPointer xBlock;
     ASSERT_TRUE(BuildSConnect18(xBlock, YStr("first")));
     ASSERT_TRUE(Receive(xBlock));
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     const Bytes kviDamaged = Hex("40 'cut'");
     EXPECT_TRUE(m_xState.HandleConnectMsg(CHeapBlock(Tag(), 18, kviDamaged, kviDamaged.size()).Get(), m_xHost));
     EXPECT_EQ(m_xState.GetErrorText(), "first");
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }
 
 TEST_F(SConnectHandshake, OnlyTheClientsOwnNumbersAndChannelAreHandled)
@@ -468,7 +468,7 @@ TEST(SConnectOpen, TheHelloCarriesGuidPasswordAndVersionsAndClearsTheVerdicts)
 
 TEST(SConnectOpen, ThePasswordNeverReachesTheLog)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     CFakeHost xHost;
     xHost.m_bConnectWorks = false;
     CSConnectState xState(OwnGuid());
@@ -485,8 +485,8 @@ TEST(SConnectOpen, ThePasswordNeverReachesTheLog)
         YStr sVersions;
         ReadSConnect1(CHeapBlock(Tag(), 1, kviPayload, iKeep).Get(), xGuid, sPassword, sVersions);
     }
-    ASSERT_FALSE(CLogCapture::Lines().empty());
-    for (const std::string& krsLine : CLogCapture::Lines()) {
+    ASSERT_FALSE(CCmdLogCapture::Lines().empty());
+    for (const std::string& krsLine : CCmdLogCapture::Lines()) {
         EXPECT_EQ(krsLine.find("secret"), std::string::npos) << krsLine;
     }
 }

@@ -29,7 +29,7 @@ CEvtClass ForestTag()
 
 // Stand-ins for records other parts of the program serialise: one value.
 template <class T>
-auto Record(T& p_rxValue)
+auto ScapeRecord(T& p_rxValue)
 {
     return [&p_rxValue](YArc& p_rxArc) { DoYArc(p_rxArc, p_rxValue); };
 }
@@ -101,12 +101,12 @@ std::vector<CRow> ScapeRows()
         {"SScapCmd 3 terrain data", ScapeTag(), 3, Hex("02 00 00 00 6D 00 07 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              int32_t iTerrain = 7;
-             return BuildSScapCmd3(po_rxOut, "m", Record(iTerrain));
+             return BuildSScapCmd3(po_rxOut, "m", ScapeRecord(iTerrain));
          },
          [](const CMsgBlock& p_krBlock) {
              YStr sName;
              int32_t iTerrain = 0;
-             return ReadSScapCmd3(p_krBlock, sName, Record(iTerrain)) && sName == "m" && iTerrain == 7;
+             return ReadSScapCmd3(p_krBlock, sName, ScapeRecord(iTerrain)) && sName == "m" && iTerrain == 7;
          }},
         {"SScapCmd 4 height brush", ScapeTag(), 4, Hex("02 00 00 00 01 00 00 00 00 00 00 3F 00 00 80 3F 00 00 00 40"),
          [](CEvtPointer& po_rxOut) {
@@ -168,22 +168,22 @@ std::vector<CRow> ScapeRows()
         {"SScapCmd 15 apply level template", ScapeTag(), 15, Hex("01 00 00 00 02 00 00 00 09"),
          [](CEvtPointer& po_rxOut) {
              uint8_t iTemplate = 9;
-             return BuildSScapCmd15(po_rxOut, 1, 2, Record(iTemplate));
+             return BuildSScapCmd15(po_rxOut, 1, 2, ScapeRecord(iTemplate));
          },
          [](const CMsgBlock& p_krBlock) {
              int32_t iX = 0;
              int32_t iY = 0;
              uint8_t iTemplate = 0;
-             return ReadSScapCmd15(p_krBlock, iX, iY, Record(iTemplate)) && iX == 1 && iY == 2 && iTemplate == 9;
+             return ReadSScapCmd15(p_krBlock, iX, iY, ScapeRecord(iTemplate)) && iX == 1 && iY == 2 && iTemplate == 9;
          }},
         {"SScapCmd 16 bit map", ScapeTag(), 16, Hex("EF BE AD DE"),
          [](CEvtPointer& po_rxOut) {
              uint32_t iBits = 0xDEADBEEF;
-             return BuildSScapCmd16(po_rxOut, Record(iBits));
+             return BuildSScapCmd16(po_rxOut, ScapeRecord(iBits));
          },
          [](const CMsgBlock& p_krBlock) {
              uint32_t iBits = 0;
-             return ReadSScapCmd16(p_krBlock, Record(iBits)) && iBits == 0xDEADBEEF;
+             return ReadSScapCmd16(p_krBlock, ScapeRecord(iBits)) && iBits == 0xDEADBEEF;
          }},
         IntsRow<int32_t, int32_t>("SFrstCmd 0 forest grid size", ForestTag(), 0, "04 00 00 00 05 00 00 00",
                                   &BuildSFrstCmd0, &ReadSFrstCmd0, 4, 5),
@@ -231,11 +231,11 @@ bool ReadLevelFile(const CMsgBlock& p_krBlock)
 
 TEST(CmdScape, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     const std::vector<CRow> kvxRows = ScapeRows();
     ExpectBuildsTheTable(kvxRows);
     ExpectReadsTheTable(kvxRows);
-    EXPECT_TRUE(CLogCapture::Lines().empty());
+    EXPECT_TRUE(CCmdLogCapture::Lines().empty());
 }
 
 TEST(CmdScape, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
@@ -290,13 +290,13 @@ TEST(CmdScape, DimensionsAndNamesTheBlockCannotBackAreDropped)
 
 TEST(CmdScape, ABrushWhoseGridDoesNotMatchItsSizeIsNotBuilt)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     CHeightBrushMsg xBrush{2, 2, 1.0f, {}};
     xBrush.m_vfWeights.SetArraySize(3);
     CEvtPointer xBlock;
     EXPECT_FALSE(BuildSScapCmd4(xBlock, xBrush));
     EXPECT_FALSE(xBlock.IsValid());
-    EXPECT_EQ(CLogCapture::Lines().size(), 1u);
+    EXPECT_EQ(CCmdLogCapture::Lines().size(), 1u);
 }
 
 TEST(CmdScape, TheForestSwitchTypeSitsUnalignedAtOffsetNine)
@@ -351,14 +351,14 @@ private:
 
 TEST(CmdScape, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     CScapeRecorder xRecorder;
     int32_t iTerrain = 5;
     CEvtPointer xBlock;
 
     ASSERT_TRUE(BuildSScapCmd1(xBlock, "a.lvl"));
     EXPECT_TRUE(DispatchScapeCmd(*xBlock, xRecorder));
-    ASSERT_TRUE(BuildSScapCmd3(xBlock, "b.lvl", Record(iTerrain)));
+    ASSERT_TRUE(BuildSScapCmd3(xBlock, "b.lvl", ScapeRecord(iTerrain)));
     EXPECT_TRUE(DispatchScapeCmd(*xBlock, xRecorder));
     EXPECT_EQ(xRecorder.m_iTerrain, 5);
     ASSERT_TRUE(BuildSScapCmd1(xBlock, "../a.lvl"));
@@ -413,7 +413,7 @@ public:
 
 TEST(CmdScape, RefusedLevelFilesAndTerrainsReachTheReceiverWithTheirName)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     struct SRefusalCase
     {
         int16_t m_iCmd;
@@ -437,8 +437,9 @@ TEST(CmdScape, RefusedLevelFilesAndTerrainsReachTheReceiverWithTheirName)
         CScapeRefusals xReceiver;
         CEvtPointer xBlock;
         int32_t iTerrain = krCase.m_iTerrain;
-        ASSERT_TRUE(krCase.m_iCmd == kiSScapLoadTerrain ? BuildSScapCmd1(xBlock, krCase.m_pkName)
-                                                        : BuildSScapCmd3(xBlock, krCase.m_pkName, Record(iTerrain)));
+        ASSERT_TRUE(krCase.m_iCmd == kiSScapLoadTerrain
+                        ? BuildSScapCmd1(xBlock, krCase.m_pkName)
+                        : BuildSScapCmd3(xBlock, krCase.m_pkName, ScapeRecord(iTerrain)));
         EXPECT_TRUE(DispatchScapeCmd(*xBlock, xReceiver));
         const std::vector<std::string> kvsRefused =
             krCase.m_bRefused ? std::vector<std::string>{krCase.m_pkName} : std::vector<std::string>{};

@@ -20,7 +20,7 @@
 using namespace ZEM;
 using CmdGolden::Bytes;
 using CmdGolden::CHeapBlock;
-using CmdGolden::CLogCapture;
+using CmdGolden::CCmdLogCapture;
 
 namespace {
 
@@ -334,11 +334,11 @@ TEST(CmdTable, EveryCutBelowARowsMinimumIsRefusedAndNoCutCrashes)
                 const Bytes kviPayload(krRow.m_iMinPayload + 16, iFill);
                 for (size_t iKeep = 0; iKeep <= kviPayload.size(); ++iKeep) {
                     SCOPED_TRACE(RowName(eChannel, krRow) + " cut to " + std::to_string(iKeep));
-                    CLogCapture xLog;
+                    CCmdLogCapture xLog;
                     CHeapBlock xBlock(xTag, krRow.m_iCmd, kviPayload, iKeep);
                     const bool bShort = iKeep < krRow.m_iMinPayload;
                     EXPECT_EQ(HasCmdMinPayload(xBlock.Get()), !bShort);
-                    EXPECT_EQ(CLogCapture::Lines().empty(), !bShort);
+                    EXPECT_EQ(CCmdLogCapture::Lines().empty(), !bShort);
                     CRecorder xTo;
                     Dispatch(eChannel, xBlock.Get(), xTo);
                     if (bShort) {

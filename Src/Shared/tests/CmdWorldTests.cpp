@@ -18,7 +18,7 @@ using namespace CmdGolden;
 
 namespace {
 
-CEvtClass TagOf(ECmdChannel p_eChannel)
+CEvtClass WorldTagOf(ECmdChannel p_eChannel)
 {
     return GetCmdChannelTag(p_eChannel);
 }
@@ -106,7 +106,7 @@ CRow FowRow(const char* p_pkName, int32_t p_iFlags, std::vector<YRct> p_vxRects,
             std::string p_sLayer)
 {
     return {p_pkName,
-            TagOf(ECmdChannel::SFOW),
+            WorldTagOf(ECmdChannel::SFOW),
             0,
             Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) {
@@ -131,7 +131,7 @@ CRow ItemResultRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
     const BuildFunc pfBuild = p_iCmd == 1 ? &BuildSSeqEd1 : &BuildSSeqEd3;
     const ReadFunc pfRead = p_iCmd == 1 ? &ReadSSeqEd1 : &ReadSSeqEd3;
     return {p_pkName,
-            TagOf(ECmdChannel::SSeqEd),
+            WorldTagOf(ECmdChannel::SSeqEd),
             p_iCmd,
             Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) {
@@ -156,7 +156,7 @@ CRow RegionBitsRow(const char* p_pkName, int16_t p_iCmd, std::string p_sHex)
     const BuildFunc pfBuild = p_iCmd == 10 ? &BuildSUnTT10 : &BuildSUnTT11;
     const ReadFunc pfRead = p_iCmd == 10 ? &ReadSUnTT10 : &ReadSUnTT11;
     return {p_pkName,
-            TagOf(ECmdChannel::SUnTT),
+            WorldTagOf(ECmdChannel::SUnTT),
             p_iCmd,
             Hex(p_sHex),
             [=](CEvtPointer& po_rxOut) { return pfBuild(po_rxOut, "r", 6); },
@@ -182,9 +182,9 @@ void DoSoundEventStub(YArc& p_rxArc, int32_t& p_riId)
 std::vector<CRow> WorldRows()
 {
     return {
-        {"SRegions 0 clear regions", TagOf(ECmdChannel::SRegions), 0, Hex(""),
+        {"SRegions 0 clear regions", WorldTagOf(ECmdChannel::SRegions), 0, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSRegions0(po_rxOut); }, nullptr},
-        {"SRegions 1 region", TagOf(ECmdChannel::SRegions), 1, Hex("48 00 00 00"),
+        {"SRegions 1 region", WorldTagOf(ECmdChannel::SRegions), 1, Hex("48 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              int32_t iFlags = 0x48;
              return BuildSRegions1(po_rxOut, Record(iFlags));
@@ -193,13 +193,13 @@ std::vector<CRow> WorldRows()
              int32_t iFlags = 0;
              return ReadSRegions1(p_krBlock, Record(iFlags)) && iFlags == 0x48;
          }},
-        {"SRegions 2 delete region", TagOf(ECmdChannel::SRegions), 2, Hex(kpkGuidA),
+        {"SRegions 2 delete region", WorldTagOf(ECmdChannel::SRegions), 2, Hex(kpkGuidA),
          [](CEvtPointer& po_rxOut) { return BuildSRegions2(po_rxOut, GuidFrom(0)); },
          [](const CMsgBlock& p_krBlock) {
              CGuid xRegion;
              return ReadSRegions2(p_krBlock, xRegion) && xRegion == GuidFrom(0);
          }},
-        {"SRegions 3 region tree", TagOf(ECmdChannel::SRegions), 3,
+        {"SRegions 3 region tree", WorldTagOf(ECmdChannel::SRegions), 3,
          Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA +
              "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF 01 00 00 00 "
              "01 00 00 00 00 00*16 00 00 00 00 00 00 00 00"),
@@ -208,7 +208,7 @@ std::vector<CRow> WorldRows()
              CRegionTreeMsgNode xRead;
              return ReadSRegions3(p_krBlock, xRead) && SameNode(xRead, SampleTree());
          }},
-        {"SRegions 4 region-tree node", TagOf(ECmdChannel::SRegions), 4,
+        {"SRegions 4 region-tree node", WorldTagOf(ECmdChannel::SRegions), 4,
          Hex(std::string("02 00 00 00 72 00 ") + kpkGuidA +
              "01 00 00 00 F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF"),
          [](CEvtPointer& po_rxOut) { return BuildSRegions4(po_rxOut, SampleTree()); },
@@ -228,14 +228,14 @@ std::vector<CRow> WorldRows()
                "00 00 00 00 00 00 00 00 04 00 00 00 01 00 00 00 01 02",
                "01 02 00 00 00 00 00 00"),
         FowRow("SFOW 0 whole grid without cells", 0x03, {}, "03 00 00 00 05 00 00 00 02 00 00 00", "00*16"),
-        {"SFOW 1 fog grid size", TagOf(ECmdChannel::SFOW), 1, Hex("03 00 00 00 02 00 00 00"),
+        {"SFOW 1 fog grid size", WorldTagOf(ECmdChannel::SFOW), 1, Hex("03 00 00 00 02 00 00 00"),
          [](CEvtPointer& po_rxOut) { return BuildSFOW1(po_rxOut, 3, 2); },
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFOW1(p_krBlock, iWidth, iHeight) && iWidth == 3 && iHeight == 2;
          }},
-        {"SSeqEd 0 actor transform", TagOf(ECmdChannel::SSeqEd), 0,
+        {"SSeqEd 0 actor transform", WorldTagOf(ECmdChannel::SSeqEd), 0,
          Hex(std::string("01 61 00 ") + kpkGuidA + "00 00 80 3F 00 00 00 40 00 00 40 40 00 00 80 3F 00*12 00 00 80 3F"),
          [](CEvtPointer& po_rxOut) {
              return BuildSSeqEd0(po_rxOut, CSeqEdActorMsg{"a", GuidFrom(0), Vec4(1, 2, 3, 1), Quat()});
@@ -247,7 +247,7 @@ std::vector<CRow> WorldRows()
                     xRead.m_xRot.w == 1.0f;
          }},
         ItemResultRow("SSeqEd 1 walk result", 1, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
-        {"SSeqEd 2 item path", TagOf(ECmdChannel::SSeqEd), 2,
+        {"SSeqEd 2 item path", WorldTagOf(ECmdChannel::SSeqEd), 2,
          Hex(std::string("02 00 00 00 61 00 ") + kpkGuidA + "01 02 03 00 00 00 FF FF FF FF 07"),
          [](CEvtPointer& po_rxOut) {
              uint8_t iPath = 7;
@@ -260,7 +260,7 @@ std::vector<CRow> WorldRows()
                     xRead.m_viValue[0] == 3 && xRead.m_viValue[1] == -1 && iPath == 7;
          }},
         ItemResultRow("SSeqEd 3 item result", 3, std::string(kpkGuidA) + kpkTwoSeconds + "01 02"),
-        {"SUnTT 3 selection changed", TagOf(ECmdChannel::SUnTT), 3,
+        {"SUnTT 3 selection changed", WorldTagOf(ECmdChannel::SUnTT), 3,
          Hex("02 00 00 00 05 00 00 00 FF FF FF FF 01 00 01 00 01"),
          [](CEvtPointer& po_rxOut) {
              CTutorialSelectionMsg xSelection;
@@ -274,15 +274,15 @@ std::vector<CRow> WorldRows()
              return ReadSUnTT3(p_krBlock, xRead) && xRead.m_viIds.NumEntries() == 2 && xRead.m_viIds[1] == -1 &&
                     xRead.m_bDragBox && !xRead.m_bPyramid && xRead.m_bCtrl && !xRead.m_bShift && xRead.m_bAlt;
          }},
-        {"SUnTT 8 add feedback frame, general short-text form", TagOf(ECmdChannel::SUnTT), 8, Hex("01 66 00"),
-         [](CEvtPointer& po_rxOut) { return BuildCmdShortText(po_rxOut, TagOf(ECmdChannel::SUnTT), 8, "f"); },
+        {"SUnTT 8 add feedback frame, general short-text form", WorldTagOf(ECmdChannel::SUnTT), 8, Hex("01 66 00"),
+         [](CEvtPointer& po_rxOut) { return BuildCmdShortText(po_rxOut, WorldTagOf(ECmdChannel::SUnTT), 8, "f"); },
          [](const CMsgBlock& p_krBlock) {
              YStr sName;
              return ReadCmdShortText(p_krBlock, sName) && sName == "f";
          }},
         RegionBitsRow("SUnTT 10 set region flags", 10, "02 00 00 00 72 00 06 00 00 00"),
         RegionBitsRow("SUnTT 11 clear region flags", 11, "02 00 00 00 72 00 06 00 00 00"),
-        {"SSound 0 sound-event table", TagOf(ECmdChannel::SSound), 0,
+        {"SSound 0 sound-event table", WorldTagOf(ECmdChannel::SSound), 0,
          Hex("01 00 00 00 07 00 00 00 01 00 00 00 00 01 02 00 00 00 00"),
          [](CEvtPointer& po_rxOut) {
              return BuildSSound0(po_rxOut, 1, [](YArc& p_rxArc, uint32_t) {
@@ -296,9 +296,9 @@ std::vector<CRow> WorldRows()
              return ReadSSound0(p_krBlock, iCount, [&](YArc& p_rxArc, uint32_t) { DoSoundEventStub(p_rxArc, iId); }) &&
                     iCount == 1 && iId == 7;
          }},
-        {"SAtmo 0 stop atmosphere", TagOf(ECmdChannel::SAtmo), 0, Hex(""),
+        {"SAtmo 0 stop atmosphere", WorldTagOf(ECmdChannel::SAtmo), 0, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSAtmo0(po_rxOut); }, nullptr},
-        {"SAtmo 1 atmosphere template", TagOf(ECmdChannel::SAtmo), 1, Hex("04 77 69 6E 64 00"),
+        {"SAtmo 1 atmosphere template", WorldTagOf(ECmdChannel::SAtmo), 1, Hex("04 77 69 6E 64 00"),
          [](CEvtPointer& po_rxOut) { return BuildSAtmo1(po_rxOut, "wind"); },
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
@@ -311,11 +311,11 @@ std::vector<CRow> WorldRows()
 
 TEST(CmdWorld, EveryCommandWritesItsGoldenBytesAndReadsThemBack)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     const std::vector<CRow> kvxRows = WorldRows();
     ExpectBuildsTheTable(kvxRows);
     ExpectReadsTheTable(kvxRows);
-    EXPECT_TRUE(CLogCapture::Lines().empty());
+    EXPECT_TRUE(CCmdLogCapture::Lines().empty());
 }
 
 TEST(CmdWorld, EveryReaderDropsAPayloadCutShortAndIgnoresSpareBytes)
@@ -359,42 +359,42 @@ CRegionTreeMsgNode Chain(int32_t p_iLevels)
 TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
 {
     ExpectBadPayloadsAreDropped({
-        {"tree node claiming 2^32-1 children", TagOf(ECmdChannel::SRegions), 3,
+        {"tree node claiming 2^32-1 children", WorldTagOf(ECmdChannel::SRegions), 3,
          Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 00 FF FF FF FF 01 00 00 00 00"), &ReadTree},
-        {"tree node listing 2^28 regions", TagOf(ECmdChannel::SRegions), 3,
+        {"tree node listing 2^28 regions", WorldTagOf(ECmdChannel::SRegions), 3,
          Hex(std::string("01 00 00 00 00 ") + kpkGuidA + "00 00 00 10 00*16"), &ReadTree},
-        {"fog update of 2^31-1 squared cells", TagOf(ECmdChannel::SFOW), 0,
+        {"fog update of 2^31-1 squared cells", WorldTagOf(ECmdChannel::SFOW), 0,
          Hex("01 00 00 00 FF FF FF 7F FF FF FF 7F 00*8"), &ReadFowIntoSmallGrid},
-        {"fog update of 2^31-1 rectangles", TagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 FF FF FF 7F 00*8"),
+        {"fog update of 2^31-1 rectangles", WorldTagOf(ECmdChannel::SFOW), 0, Hex("00 00 00 00 FF FF FF 7F 00*8"),
          &ReadFowIntoSmallGrid},
-        {"fog rectangle past the grid", TagOf(ECmdChannel::SFOW), 0,
+        {"fog rectangle past the grid", WorldTagOf(ECmdChannel::SFOW), 0,
          Hex("00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 05 00 00 00 01 00 00 00 00*8"), &ReadFowIntoSmallGrid},
-        {"fog update of negative size", TagOf(ECmdChannel::SFOW), 0, Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"),
-         &ReadFowIntoSmallGrid},
-        {"fog grid beyond the cell limit", TagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),
+        {"fog update of negative size", WorldTagOf(ECmdChannel::SFOW), 0,
+         Hex("01 00 00 00 FF FF FF FF 01 00 00 00 00*8"), &ReadFowIntoSmallGrid},
+        {"fog grid beyond the cell limit", WorldTagOf(ECmdChannel::SFOW), 1, Hex("00 00 01 00 00 10 00 00"),
          [](const CMsgBlock& p_krBlock) {
              int32_t iWidth = 0;
              int32_t iHeight = 0;
              return ReadSFOW1(p_krBlock, iWidth, iHeight);
          }},
-        {"selection of 2^30 ids", TagOf(ECmdChannel::SUnTT), 3, Hex("00 00 00 40 05 00 00 00 00*5"),
+        {"selection of 2^30 ids", WorldTagOf(ECmdChannel::SUnTT), 3, Hex("00 00 00 40 05 00 00 00 00*5"),
          [](const CMsgBlock& p_krBlock) {
              CTutorialSelectionMsg xSelection;
              return ReadSUnTT3(p_krBlock, xSelection) || xSelection.m_viIds.NumEntries() != 0;
          }},
-        {"sound table of more events than bytes", TagOf(ECmdChannel::SSound), 0, Hex("02 00 00 00 00*15"),
+        {"sound table of more events than bytes", WorldTagOf(ECmdChannel::SSound), 0, Hex("02 00 00 00 00*15"),
          [](const CMsgBlock& p_krBlock) {
              uint32_t iCount = 0;
              int32_t iEntries = 0;
              const bool bRead = ReadSSound0(p_krBlock, iCount, [&](YArc&, uint32_t) { ++iEntries; });
              return bRead || iEntries != 0;
          }},
-        {"atmosphere template with a path", TagOf(ECmdChannel::SAtmo), 1, Hex("06 2E 2E 2F 65 74 63 00"),
+        {"atmosphere template with a path", WorldTagOf(ECmdChannel::SAtmo), 1, Hex("06 2E 2E 2F 65 74 63 00"),
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
              return ReadSAtmo1(p_krBlock, sTemplate);
          }},
-        {"atmosphere template with a drive", TagOf(ECmdChannel::SAtmo), 1, Hex("04 44 3A 5C 78 00"),
+        {"atmosphere template with a drive", WorldTagOf(ECmdChannel::SAtmo), 1, Hex("04 44 3A 5C 78 00"),
          [](const CMsgBlock& p_krBlock) {
              YStr sTemplate;
              return ReadSAtmo1(p_krBlock, sTemplate);
@@ -404,7 +404,7 @@ TEST(CmdWorld, CountsDimensionsAndNamesTheBlockCannotBackAreDropped)
 
 TEST(CmdWorld, RegionTreesDeeperThanTheLimitAreRefused)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     for (int32_t iLevels : {CRegionTreeMsgNode::kiMaxDepth, CRegionTreeMsgNode::kiMaxDepth + 1, 5000}) {
         SCOPED_TRACE(iLevels);
         CEvtPointer xBlock;
@@ -492,7 +492,7 @@ bool DispatchAny(const CMsgBlock& p_krBlock, CWorldRecorder& p_rxRecorder)
 
 TEST(CmdWorld, DispatchersHandOnWholePayloadsOfTheirNumbersOnly)
 {
-    CLogCapture xLog;
+    CCmdLogCapture xLog;
     CWorldRecorder xRecorder;
     for (const CRow& krRow : WorldRows()) {
         SCOPED_TRACE(krRow.m_pkName);

@@ -262,10 +262,8 @@ TEST(SoundEvent, AReceivedEventIsCheckedLikeAFileOne)
     CSoundEvent xSent;
     xSent.m_sName = "Recv";
     xSent.m_iTotalWeight = 99;
-    const char* const kapkFiles[] = {"ok.wav", "../up.wav",
-                                     "\xA7"
-                                     "c:/abs.wav",
-                                     "zero.wav", "two.wav"};
+    // "\247" is the octal escape of 0xA7: a hex one would take the "c" too.
+    const char* const kapkFiles[] = {"ok.wav", "../up.wav", "\247c:/abs.wav", "zero.wav", "two.wav"};
     for (const char* pkFile : kapkFiles) {
         CSoundDef& rxSound = xSent.m_axSounds[xSent.m_axSounds.NewEntry()];
         rxSound.m_sFile = pkFile;

@@ -40,7 +40,7 @@ protected:
     CCameraView m_xView;
 };
 
-void ExpectNear(const Vec3& p_krvExpected, const Vec3& p_krvActual, float p_fTol)
+void ExpectFrustumNear(const Vec3& p_krvExpected, const Vec3& p_krvActual, float p_fTol)
 {
     EXPECT_NEAR(p_krvExpected.x, p_krvActual.x, p_fTol);
     EXPECT_NEAR(p_krvExpected.y, p_krvActual.y, p_fTol);
@@ -57,8 +57,8 @@ TEST_F(FrustumTest, PlanesAreUnitAndFaceInwards)
         EXPECT_GT(Frustum().Evaluate(i, vInside), 0.0f) << i;
     }
     const float fS = std::sqrt(0.5f);
-    ExpectNear(Vec3(fS, fS, 0), Frustum().GetPlane(CFrustum::kiLeft).m_vNormal, 1e-5f);
-    ExpectNear(Vec3(fS, 0, -fS), Frustum().GetPlane(CFrustum::kiTop).m_vNormal, 1e-5f);
+    ExpectFrustumNear(Vec3(fS, fS, 0), Frustum().GetPlane(CFrustum::kiLeft).m_vNormal, 1e-5f);
+    ExpectFrustumNear(Vec3(fS, 0, -fS), Frustum().GetPlane(CFrustum::kiTop).m_vNormal, 1e-5f);
     EXPECT_NEAR(-1.0f, Frustum().GetPlane(CFrustum::kiNear).m_fD, 1e-4f);
     EXPECT_NEAR(100.0f, Frustum().GetPlane(CFrustum::kiFar).m_fD, 1e-2f);
 }
@@ -70,15 +70,15 @@ TEST_F(FrustumTest, CornersAreWhereThePlaneTriplesMeet)
     const Vec3 avExpected[8] = {Vec3(1, -1, 1),       Vec3(1, 1, 1),       Vec3(1, -1, -1),       Vec3(1, 1, -1),
                                 Vec3(100, -100, 100), Vec3(100, 100, 100), Vec3(100, -100, -100), Vec3(100, 100, -100)};
     for (int32_t i = 0; i < 4; ++i) {
-        ExpectNear(avExpected[i], avCorners[i], 1e-3f);
-        ExpectNear(avExpected[i + 4], avCorners[i + 4], 0.05f);
+        ExpectFrustumNear(avExpected[i], avCorners[i], 1e-3f);
+        ExpectFrustumNear(avExpected[i + 4], avCorners[i + 4], 0.05f);
     }
 
     // Planes of nothing have no corners at all.
     CFrustum xEmpty;
     avCorners[0] = Vec3(5, 5, 5);
     EXPECT_FALSE(xEmpty.ComputeCorners(avCorners));
-    ExpectNear(Vec3(), avCorners[0], 0.0f);
+    ExpectFrustumNear(Vec3(), avCorners[0], 0.0f);
 }
 
 TEST_F(FrustumTest, BoxesAndSpheresAgainstEachPlane)

@@ -16,6 +16,11 @@ namespace vesktest {
 
 using tltest::CTempDir;
 
+inline std::string Str(const YStr& p_krText)
+{
+    return p_krText.c_str();
+}
+
 // An empty configuration whose base folders all lie in a fresh temporary
 // folder. Nothing it changes is saved.
 class CTempConfig

@@ -21,10 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Str(const YStr& p_krText)
-{
-    return p_krText.c_str();
-}
+using vesktest::Str;
 
 class CCountingOwner : public Vesk::CTechTreeListener
 {

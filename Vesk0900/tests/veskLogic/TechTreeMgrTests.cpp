@@ -25,10 +25,7 @@ void CaptureDebug(const char* p_pkText)
     g_vsDebug.emplace_back(p_pkText);
 }
 
-std::string Str(const YStr& p_krText)
-{
-    return p_krText.c_str();
-}
+using vesktest::Str;
 
 // A filter file with a start tree and the given "Filters" children.
 std::string FilterFile(const std::string& p_krStart, const std::string& p_krFilters)

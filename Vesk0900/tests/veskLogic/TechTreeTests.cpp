@@ -17,10 +17,7 @@ using Vesk::CTechTree;
 
 namespace {
 
-std::string Str(const YStr& p_krText)
-{
-    return p_krText.c_str();
-}
+using vesktest::Str;
 
 // A tree whose root takes the children of the property-database text.
 CTechTree TreeOf(const char* p_pkText)

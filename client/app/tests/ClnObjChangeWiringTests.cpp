@@ -114,7 +114,7 @@ protected:
     // One "SGObjCmd" 13 record: a new owner for the server handle.
     void ApplyOwner(int32_t p_iSrvHandle, int32_t p_iOwner)
     {
-        Bytes xBatch;
+        CPayloadBytes xBatch;
         xBatch.Put(int32_t{1}).Put(0.0);
         xBatch.Put(uint16_t{12}).Put(static_cast<uint32_t>(p_iSrvHandle)).Put(ZEM::UF_Owner).Put(p_iOwner);
         ASSERT_TRUE(m_xMgr.HandleObjCmd(ObjCmd(13, xBatch)));

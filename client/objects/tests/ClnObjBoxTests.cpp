@@ -90,7 +90,7 @@ struct BoxBench
     {
         auto* pxObj = new BoxObj(CFourCC(p_pkType).GetValue());
         if (p_iGuidSeed != 0) {
-            pxObj->SetGuid(MakeGuid(p_iGuidSeed));
+            pxObj->SetGuid(MakeObjGuid(p_iGuidSeed));
         }
         m_xMgr.AddObj(pxObj);
         pxObj->SetPos(p_krvPos.x, p_krvPos.y, p_krvPos.z);
@@ -230,10 +230,10 @@ TEST(ObjBoxes, TheGroupBoxTakesInTheChildrenButNotCharactersNorWithTheSwitchTheI
     // Without the children flag the group box is the own box.
     EXPECT_EQ(pxRoot->GetGroupOBox(false).m_avEdge[1].y, 2.0f);
     for (uint8_t i = 1; i <= 3; ++i) {
-        pxRoot->SetGroupChildRaw(i, MakeGuid(i));
+        pxRoot->SetGroupChildRaw(i, MakeObjGuid(i));
     }
     // A slot whose child the client lacks is passed over.
-    pxRoot->SetGroupChildRaw(9, MakeGuid(40));
+    pxRoot->SetGroupChildRaw(9, MakeObjGuid(40));
 
     const ZEM::COBox xAll = pxRoot->GetGroupOBox(false);
     EXPECT_FLOAT_EQ(xAll.m_vOrigin.y, -11.0f);

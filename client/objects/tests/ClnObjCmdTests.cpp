@@ -49,9 +49,9 @@ CEvtPointer CreateCmd(uint32_t p_dwType, int32_t p_iSrvHandle, const CGuid& p_kr
     return xMsg;
 }
 
-Bytes BatchHead(int32_t p_iCount, double p_fTime = 0.0)
+CPayloadBytes BatchHead(int32_t p_iCount, double p_fTime = 0.0)
 {
-    Bytes xBytes;
+    CPayloadBytes xBytes;
     xBytes.Put(p_iCount).Put(p_fTime);
     return xBytes;
 }
@@ -65,18 +65,18 @@ TEST(ObjCmd, OnlyTheHandledCommandsOfTheObjectChannelAreTaken)
         bool m_bHandled;
     };
     const Case kaxCases[] = {
-        {"another tag", ObjCmd(6, Bytes().PutGuid(MakeGuid(1)), "SGameCmd"), false},
-        {"command 1", ObjCmd(1, Bytes().Put(int32_t{0})), false},
-        {"command 12", ObjCmd(12, Bytes().Put(int32_t{0})), false},
-        {"command -1", ObjCmd(-1, Bytes().PutGuid(MakeGuid(1))), false},
-        {"command 15", ObjCmd(15, Bytes().PutGuid(MakeGuid(1))), false},
+        {"another tag", ObjCmd(6, CPayloadBytes().PutGuid(MakeObjGuid(1)), "SGameCmd"), false},
+        {"command 1", ObjCmd(1, CPayloadBytes().Put(int32_t{0})), false},
+        {"command 12", ObjCmd(12, CPayloadBytes().Put(int32_t{0})), false},
+        {"command -1", ObjCmd(-1, CPayloadBytes().PutGuid(MakeObjGuid(1))), false},
+        {"command 15", ObjCmd(15, CPayloadBytes().PutGuid(MakeObjGuid(1))), false},
         {"no message", CEvtPointer(), false},
-        {"delete of an unknown guid", ObjCmd(6, Bytes().PutGuid(MakeGuid(9))), true},
+        {"delete of an unknown guid", ObjCmd(6, CPayloadBytes().PutGuid(MakeObjGuid(9))), true},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CmdBench xBench;
-        TestObj* pxObj = xBench.Add(0, 1, MakeGuid(1));
+        TestObj* pxObj = xBench.Add(0, 1, MakeObjGuid(1));
         EXPECT_EQ(xBench.m_xMgr.HandleObjCmd(krCase.m_xMsg), krCase.m_bHandled);
         xBench.m_xMgr.ProcessDeletions();
         EXPECT_EQ(xBench.m_xMgr.NumObjects(), 1);
@@ -88,20 +88,20 @@ TEST(ObjCmd, OnlyTheHandledCommandsOfTheObjectChannelAreTaken)
 TEST(ObjCmd, CreateRegistersTheObjectUnderItsServerHandleAndDeleteRemovesItNextFrame)
 {
     CmdBench xBench;
-    ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(CreateCmd(CObjMgr::kdwTypeTimer, 77, MakeGuid(5), Vec3(40, 70, 0))));
+    ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(CreateCmd(CObjMgr::kdwTypeTimer, 77, MakeObjGuid(5), Vec3(40, 70, 0))));
     CObj* pxObj = xBench.m_xMgr.GetMirrorObjFromSrvHandle(77);
     ASSERT_NE(pxObj, nullptr);
     const std::string sHandle = HandleText(pxObj->GetHandle());
     EXPECT_EQ(pxObj->GetHandle().AsInt(), 0x00010000);
-    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(5)), pxObj);
+    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(5)), pxObj);
     EXPECT_EQ(pxObj->GetGridEntry(), 2 * 128 + 1);
     EXPECT_EQ(pxObj->GetGfxSetIndex(), 3);
     EXPECT_EQ(pxObj->GetGfxEntryIndex(), 4);
     EXPECT_EQ(xBench.m_xMgr.GetTimerObjects().size(), 1u);
     EXPECT_EQ(xBench.m_xMgr.GetCreatedCount(), 1u);
 
-    ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(6, Bytes().PutGuid(MakeGuid(5)))));
-    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(5)), pxObj);
+    ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(6, CPayloadBytes().PutGuid(MakeObjGuid(5)))));
+    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(5)), pxObj);
     EXPECT_TRUE(xBench.m_xMgr.GetTimerObjects().empty());
     xBench.m_xMgr.Update();
     EXPECT_EQ(xBench.m_xMgr.GetMirrorObjFromSrvHandle(77), nullptr);
@@ -113,13 +113,13 @@ TEST(ObjCmd, CreateRegistersTheObjectUnderItsServerHandleAndDeleteRemovesItNextF
 TEST(ObjCmd, ACreateRecordNotReadWholeRegistersNothing)
 {
     CmdBench xBench;
-    const CEvtPointer xWhole = CreateCmd(0, 77, MakeGuid(5), Vec3(1, 2, 3));
+    const CEvtPointer xWhole = CreateCmd(0, 77, MakeObjGuid(5), Vec3(1, 2, 3));
     const std::vector<uint8_t> viPayload = PayloadBytes(*xWhole);
     tltest::CLogCapture xLog;
     // The cut ends inside the graphic pair, then inside the base part.
     for (size_t iCut : {viPayload.size() - 2, viPayload.size() - 8, size_t{20}}) {
         SCOPED_TRACE(iCut);
-        Bytes xCut;
+        CPayloadBytes xCut;
         xCut.m_viData.assign(viPayload.begin(), viPayload.begin() + static_cast<std::ptrdiff_t>(iCut));
         EXPECT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(0, xCut)));
         EXPECT_EQ(xBench.m_xMgr.NumObjects(), 0);
@@ -136,14 +136,14 @@ TEST(ObjCmd, SoundsPlayGloballyAtTheObjectOrAtTheMessagePosition)
     };
     const Case kaxCases[] = {
         {"zero guid", CGuid(), "global 6 5 0"},
-        {"known guid", MakeGuid(1), "3d 6 40"},
-        {"unknown guid", MakeGuid(2), "3d 6 9"},
+        {"known guid", MakeObjGuid(1), "3d 6 40"},
+        {"unknown guid", MakeObjGuid(2), "3d 6 9"},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CmdBench xBench;
-        xBench.Add(0, 1, MakeGuid(1))->SetPos(40.0f, 0.0f, 0.0f);
-        Bytes xPayload;
+        xBench.Add(0, 1, MakeObjGuid(1))->SetPos(40.0f, 0.0f, 0.0f);
+        CPayloadBytes xPayload;
         xPayload.PutGuid(krCase.m_xGuid).Put(9.0f).Put(0.0f).Put(0.0f).Put(int32_t{6});
         EXPECT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(14, xPayload)));
         EXPECT_TRUE(xBench.m_xServices.Noted(krCase.m_pkPlayed));
@@ -156,7 +156,7 @@ TEST(ObjBatch, RecordsOfUnknownOrSequencedObjectsAreSkippedAndTheRestApplies)
     TestObj* pxKnown = xBench.Add(0, 1);
     TestObj* pxSequenced = xBench.Add(0, 2);
     pxSequenced->SetState(CObj::kdwStateSequenced, true);
-    Bytes xBatch = BatchHead(4);
+    CPayloadBytes xBatch = BatchHead(4);
     xBatch.Put(uint16_t{4}).Put(uint32_t{99});  // size 4: the handle alone
     xBatch.Put(uint16_t{12}).Put(uint32_t{2}).Put(ZEM::UF_Owner).Put(int32_t{3});
     xBatch.Put(uint16_t{12}).Put(uint32_t{1}).Put(ZEM::UF_Owner).Put(int32_t{4});
@@ -173,27 +173,27 @@ TEST(ObjBatch, TheMaskDecidesTheManagersReactions)
     {
         const char* m_pkName;
         uint32_t m_dwMask;
-        Bytes m_xFields;
+        CPayloadBytes m_xFields;
         bool m_bPlaced;
         int32_t m_iCell;
     };
-    Bytes xPosRot;
+    CPayloadBytes xPosRot;
     xPosRot.Put(100.0f).Put(40.0f).Put(0.0f);
     for (int32_t i = 0; i < 2; ++i) {
         xPosRot.Put(0.0f).Put(0.0f).Put(0.0f).Put(1.0f);
     }
     const Case kaxCases[] = {
         {"position: the grid entry moves", ZEM::UF_PosRot, xPosRot, false, 1 * 128 + 3},
-        {"owner: the occupancy", ZEM::UF_Owner, Bytes().Put(int32_t{2}), true, 0},
-        {"class id: the occupancy", ZEM::UF_ClassID, Bytes().Put(int32_t{2}), true, 0},
-        {"graphic: the occupancy", ZEM::UF_Gfx, Bytes().Put(int32_t{-1}).Put(int32_t{-1}), true, 0},
-        {"name alone: nothing", ZEM::UF_Name, Bytes().Put(int32_t{1}).Put('n'), false, 0},
+        {"owner: the occupancy", ZEM::UF_Owner, CPayloadBytes().Put(int32_t{2}), true, 0},
+        {"class id: the occupancy", ZEM::UF_ClassID, CPayloadBytes().Put(int32_t{2}), true, 0},
+        {"graphic: the occupancy", ZEM::UF_Gfx, CPayloadBytes().Put(int32_t{-1}).Put(int32_t{-1}), true, 0},
+        {"name alone: nothing", ZEM::UF_Name, CPayloadBytes().Put(int32_t{1}).Put('n'), false, 0},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CmdBench xBench;
         TestObj* pxObj = xBench.Add(0, 1);
-        Bytes xBatch = BatchHead(1);
+        CPayloadBytes xBatch = BatchHead(1);
         xBatch.Put(static_cast<uint16_t>(8 + krCase.m_xFields.m_viData.size())).Put(uint32_t{1}).Put(krCase.m_dwMask);
         xBatch.m_viData.insert(xBatch.m_viData.end(), krCase.m_xFields.m_viData.begin(),
                                krCase.m_xFields.m_viData.end());
@@ -208,15 +208,15 @@ TEST(ObjBatch, HostileBatchesNeitherOverrunNorShiftAndKeepWhatWasApplied)
     struct Case
     {
         const char* m_pkName;
-        Bytes m_xPayload;
+        CPayloadBytes m_xPayload;
         int32_t m_iOwnerOf1;
         int32_t m_iOwnerOf2;
     };
     // An owner record whose body is cut or padded to its size field (a size
     // past the block keeps its 8 real bytes).
-    const auto xOwner = [](Bytes p_xBytes, uint16_t p_iSize, uint32_t p_iHandle, int32_t p_iOwner) {
+    const auto xOwner = [](CPayloadBytes p_xBytes, uint16_t p_iSize, uint32_t p_iHandle, int32_t p_iOwner) {
         p_xBytes.Put(p_iSize).Put(p_iHandle);
-        Bytes xBody;
+        CPayloadBytes xBody;
         xBody.Put(ZEM::UF_Owner).Put(p_iOwner);
         xBody.m_viData.resize(p_iSize == 0xFFFF ? 8u : (p_iSize >= 4 ? p_iSize - 4u : 0u), 0xEE);
         p_xBytes.m_viData.insert(p_xBytes.m_viData.end(), xBody.m_viData.begin(), xBody.m_viData.end());
@@ -258,7 +258,7 @@ TEST(ObjEditor, ChangesOfOneFrameGoAsOneRecordWithTheirBitsOrdByteForByte)
     EXPECT_TRUE(krSent.HasTag(CEvtClass::MakeChannelTag("SGObjCmd")));
     EXPECT_EQ(krSent.GetInt16A(), 13);
 
-    Bytes xExpected = BatchHead(1, 12.5);
+    CPayloadBytes xExpected = BatchHead(1, 12.5);
     xExpected.Put(uint16_t{4 + 4 + 44 + 6}).Put(uint32_t{0x63}).Put(ZEM::UF_PosRot | ZEM::UF_Name);
     xExpected.Put(1.0f).Put(2.0f).Put(3.0f);
     for (int32_t i = 0; i < 2; ++i) {
@@ -314,7 +314,7 @@ TEST(ObjEditor, AChangeTooLargeForTheBatchBufferTravelsAlone)
 // own reactions follow them).
 TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
 {
-    Bytes xAll;
+    CPayloadBytes xAll;
     xAll.Put(ZEM::UF_ObjBaseDelta).Put(int32_t{7}).Put(uint32_t{0x4C4C4142}).Put(uint32_t{0x41}).Put(int32_t{3});
     for (float fValue : {100.0f, 40.0f, 2.0f, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f, 16.0f}) {
         xAll.Put(fValue);
@@ -324,40 +324,41 @@ TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
         xAll.Put(fValue);
     }
     xAll.Put(int32_t{-4});
-    std::vector<Bytes> vxBodies = {
-        Bytes().Put(ZEM::UF_Owner).Put(int32_t{6}),
-        Bytes().Put(ZEM::UF_Flags | ZEM::UF_Name).Put(uint32_t{0x21}).Put(int32_t{1}).Put('n'),
-        Bytes().Put(uint32_t{0}),
-        Bytes().Put(ZEM::UF_Name).Put(int32_t{0x7FFFFFFF}).Put('n'),
+    std::vector<CPayloadBytes> vxBodies = {
+        CPayloadBytes().Put(ZEM::UF_Owner).Put(int32_t{6}),
+        CPayloadBytes().Put(ZEM::UF_Flags | ZEM::UF_Name).Put(uint32_t{0x21}).Put(int32_t{1}).Put('n'),
+        CPayloadBytes().Put(uint32_t{0}),
+        CPayloadBytes().Put(ZEM::UF_Name).Put(int32_t{0x7FFFFFFF}).Put('n'),
         xAll,
-        Bytes(xAll).Put(uint32_t{0xEEEEEEEE}),
+        CPayloadBytes(xAll).Put(uint32_t{0xEEEEEEEE}),
     };
     // Each field group alone (the manager loads these apart), whole and one
     // byte short.
-    const auto xFloats = [](Bytes p_xBytes, std::initializer_list<float> p_xValues) {
+    const auto xFloats = [](CPayloadBytes p_xBytes, std::initializer_list<float> p_xValues) {
         for (float fValue : p_xValues) {
             p_xBytes.Put(fValue);
         }
         return p_xBytes;
     };
-    const Bytes kaxGroups[] = {
-        Bytes().Put(ZEM::UF_ClassID).Put(int32_t{7}),
-        Bytes().Put(ZEM::UF_Type).Put(uint32_t{0x4C4C4142}),
-        Bytes().Put(ZEM::UF_Flags).Put(uint32_t{0x41}),
-        xFloats(Bytes().Put(ZEM::UF_PosRot), {100.0f, 40.0f, 2.0f, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f}),
-        xFloats(Bytes().Put(ZEM::UF_FOW), {16.0f}),
-        Bytes().Put(ZEM::UF_VisibleMask).Put(uint8_t{5}),
-        Bytes().Put(ZEM::UF_RndInvMask).Put(uint32_t{0x99}),
-        xFloats(Bytes().Put(ZEM::UF_AddRot), {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f}),
-        Bytes().Put(ZEM::UF_Aux164).Put(int32_t{-4}),
+    const CPayloadBytes kaxGroups[] = {
+        CPayloadBytes().Put(ZEM::UF_ClassID).Put(int32_t{7}),
+        CPayloadBytes().Put(ZEM::UF_Type).Put(uint32_t{0x4C4C4142}),
+        CPayloadBytes().Put(ZEM::UF_Flags).Put(uint32_t{0x41}),
+        xFloats(CPayloadBytes().Put(ZEM::UF_PosRot),
+                {100.0f, 40.0f, 2.0f, 0.0f, 0.0f, 0.6f, 0.8f, 0.0f, 0.0f, 0.0f, 1.0f}),
+        xFloats(CPayloadBytes().Put(ZEM::UF_FOW), {16.0f}),
+        CPayloadBytes().Put(ZEM::UF_VisibleMask).Put(uint8_t{5}),
+        CPayloadBytes().Put(ZEM::UF_RndInvMask).Put(uint32_t{0x99}),
+        xFloats(CPayloadBytes().Put(ZEM::UF_AddRot), {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f}),
+        CPayloadBytes().Put(ZEM::UF_Aux164).Put(int32_t{-4}),
     };
-    for (const Bytes& krGroup : kaxGroups) {
+    for (const CPayloadBytes& krGroup : kaxGroups) {
         vxBodies.push_back(krGroup);
         vxBodies.push_back(krGroup);
         vxBodies.back().m_viData.pop_back();
     }
     for (size_t iCut = 4; iCut < xAll.m_viData.size(); ++iCut) {
-        Bytes xCut;
+        CPayloadBytes xCut;
         xCut.m_viData.assign(xAll.m_viData.begin(), xAll.m_viData.begin() + static_cast<std::ptrdiff_t>(iCut));
         vxBodies.push_back(xCut);
     }
@@ -387,7 +388,7 @@ TEST(ObjBatch, BaseOnlyRecordsReadDirectlyLeaveTheObjectAsTheArchiveReaderDoes)
 
         CmdBench xDirect;
         TestObj* pxDirect = xDirect.Add(0, 1);
-        Bytes xBatch = BatchHead(1);
+        CPayloadBytes xBatch = BatchHead(1);
         xBatch.Put(static_cast<uint16_t>(krBody.size() + 4)).Put(uint32_t{1});
         xBatch.m_viData.insert(xBatch.m_viData.end(), krBody.begin(), krBody.end());
         ASSERT_TRUE(xDirect.m_xMgr.HandleObjCmd(ObjCmd(13, xBatch)));

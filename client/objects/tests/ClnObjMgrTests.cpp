@@ -153,11 +153,11 @@ TEST(ObjGuids, ASharedGuidFindsTheLaterObjectAndEitherRemovalDropsIt)
     for (int32_t iRemoved : {0, 1}) {
         SCOPED_TRACE(iRemoved);
         ObjMgrBench xBench;
-        CObj* apxObjs[2] = {xBench.Add(0, 1, MakeGuid(7)), xBench.Add(0, 2, MakeGuid(7))};
-        EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(7)), apxObjs[1]);
+        CObj* apxObjs[2] = {xBench.Add(0, 1, MakeObjGuid(7)), xBench.Add(0, 2, MakeObjGuid(7))};
+        EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(7)), apxObjs[1]);
         xBench.m_xMgr.RemoveObj(apxObjs[iRemoved]->GetHandle());
         delete apxObjs[iRemoved];
-        EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(7)), nullptr);
+        EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(7)), nullptr);
         EXPECT_EQ(xBench.m_xMgr.GetMirrorObjFromSrvHandle(1 + (1 - iRemoved)), apxObjs[1 - iRemoved]);
     }
 }
@@ -187,9 +187,9 @@ TEST(ObjDeletion, ADeletedObjectIsFoundUntilProcessDeletionsWhichAlsoRunsWhatDes
 {
     ObjMgrBench xBench;
     auto* pxFirst = new ChainObj();
-    pxFirst->SetGuid(MakeGuid(1));
+    pxFirst->SetGuid(MakeObjGuid(1));
     xBench.m_xMgr.AddObj(pxFirst);
-    CObj* pxSecond = xBench.Add(0, 5, MakeGuid(2));
+    CObj* pxSecond = xBench.Add(0, 5, MakeObjGuid(2));
     pxFirst->m_xNext = pxSecond->GetHandle();
     const CClntHndl xFirst = pxFirst->GetHandle();
     const CClntHndl xSecond = pxSecond->GetHandle();
@@ -197,7 +197,7 @@ TEST(ObjDeletion, ADeletedObjectIsFoundUntilProcessDeletionsWhichAlsoRunsWhatDes
     xBench.m_xMgr.DeleteObj(xFirst);
     xBench.m_xMgr.DeleteObj(xFirst);
     EXPECT_TRUE(pxFirst->HasState(CObj::kdwStateDeleting));
-    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(1)), pxFirst);
+    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(1)), pxFirst);
     xBench.m_xMgr.ProcessDeletions();
     EXPECT_EQ(xFirst.GetObj(), nullptr);
     EXPECT_EQ(xSecond.GetObj(), nullptr);
@@ -258,7 +258,7 @@ TEST(ObjTable, TheCameraBlockerHeightFallsOffWithinEightUnitsOfASide)
     pxBlocker->SetSrvHandle(9);
     xBench.m_xMgr.AddObj(pxBlocker);
     pxBlocker->UseAttribs().SetValue("IsCameraBlocker", true);
-    Bytes xBatch;
+    CPayloadBytes xBatch;
     // Each attribute section is empty: only its end index 255.
     xBatch.Put(int32_t{2}).Put(0.0).Put(uint16_t{9}).Put(uint32_t{9}).Put(ZEM::UF_Attribs).Put(uint8_t{255});
     xBatch.Put(uint16_t{9}).Put(uint32_t{9}).Put(ZEM::UF_Attribs).Put(uint8_t{255});
@@ -276,12 +276,12 @@ TEST(ObjTable, TheCameraBlockerHeightFallsOffWithinEightUnitsOfASide)
 TEST(ObjTable, DeleteAllEmptiesEverythingAndTellsTheNeighbours)
 {
     ObjMgrBench xBench;
-    xBench.Add(TypeCode("LGHT"), 3, MakeGuid(3));
-    xBench.Add(0, 4, MakeGuid(4));
+    xBench.Add(TypeCode("LGHT"), 3, MakeObjGuid(3));
+    xBench.Add(0, 4, MakeObjGuid(4));
     xBench.m_xMgr.DeleteAllObjs();
     EXPECT_EQ(xBench.m_xMgr.NumObjects(), 0);
     EXPECT_TRUE(xBench.m_xMgr.GetLights().empty());
-    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeGuid(4)), nullptr);
+    EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(4)), nullptr);
     EXPECT_EQ(xBench.m_xMgr.GetMirrorObjFromSrvHandle(3), nullptr);
     for (const char* pkNote : {"seq clear", "projectiles clear", "minimap clear"}) {
         EXPECT_TRUE(xBench.m_xServices.Noted(pkNote)) << pkNote;

@@ -113,11 +113,11 @@ TEST(ObjSupport, LinkGfxSlotsAndGroupSlots)
     EXPECT_EQ(xSlots.GetSlot(-1), nullptr);
 
     TestObj xObj;
-    CGuid xGuid = MakeGuid(3);
+    CGuid xGuid = MakeObjGuid(3);
     EXPECT_EQ(xObj.GetGroupSlot(15, xGuid), 0);
     EXPECT_TRUE(xGuid.IsNull());
     for (int32_t iIndex : {-1, 16, 1000}) {
-        xGuid = MakeGuid(3);
+        xGuid = MakeObjGuid(3);
         EXPECT_EQ(xObj.GetGroupSlot(iIndex, xGuid), -1) << iIndex;
         EXPECT_TRUE(xGuid.IsNull());
     }

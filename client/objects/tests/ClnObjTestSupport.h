@@ -157,7 +157,7 @@ inline uint32_t TypeCode(const char* p_pkText)
     return dwCode;
 }
 
-inline CGuid MakeGuid(uint8_t p_iSeed)
+inline CGuid MakeObjGuid(uint8_t p_iSeed)
 {
     uint8_t viBytes[CGuid::kiBytes] = {};
     viBytes[0] = p_iSeed;
@@ -168,16 +168,16 @@ inline CGuid MakeGuid(uint8_t p_iSeed)
 }
 
 // Little-endian bytes of a payload.
-struct Bytes
+struct CPayloadBytes
 {
     template <class T>
-    Bytes& Put(T p_xValue)
+    CPayloadBytes& Put(T p_xValue)
     {
         const auto* pkBytes = reinterpret_cast<const uint8_t*>(&p_xValue);
         m_viData.insert(m_viData.end(), pkBytes, pkBytes + sizeof p_xValue);
         return *this;
     }
-    Bytes& PutGuid(const CGuid& p_krGuid)
+    CPayloadBytes& PutGuid(const CGuid& p_krGuid)
     {
         m_viData.insert(m_viData.end(), p_krGuid.GetBytes(), p_krGuid.GetBytes() + CGuid::kiBytes);
         return *this;
@@ -186,9 +186,9 @@ struct Bytes
 };
 
 // A "SGObjCmd" (or other tag) block: command, client id 0, payload.
-inline CEvtPointer ObjCmd(int16_t p_iCommand, const Bytes& p_krPayload, const char* p_pkTag = "SGObjCmd")
+inline CEvtPointer ObjCmd(int16_t p_iCommand, const CPayloadBytes& p_krPayload, const char* p_pkTag = "SGObjCmd")
 {
-    Bytes xAll;
+    CPayloadBytes xAll;
     xAll.Put(p_iCommand).Put(int16_t{0});
     xAll.m_viData.insert(xAll.m_viData.end(), p_krPayload.m_viData.begin(), p_krPayload.m_viData.end());
     return CEvtPointer(AllocMessageData(CEvtClass::MakeChannelTag(p_pkTag), xAll.m_viData.data(),

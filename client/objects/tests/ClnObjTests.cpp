@@ -201,7 +201,7 @@ TEST(ObjList, ComparisonsExclusionAndValidation)
     xMixed.Include(xList({xA, xB}));
     EXPECT_EQ(xMixed.NumEntries(), 2);
     DynArray<CGuid> vxGuids;
-    vxGuids.AddEntry(MakeGuid(9));
+    vxGuids.AddEntry(MakeObjGuid(9));
     xMixed.CopyToGuidList(vxGuids);
     EXPECT_EQ(vxGuids.NumEntries(), 1);
 }
@@ -259,29 +259,29 @@ TEST(ObjBinding, TheGroupRootFollowsParentsAndGivesUpOnMissingOnesAndLoops)
 {
     ObjBench xBench;
     TestObj* pxRoot = xBench.Add(TypeCode("BLDG"));
-    pxRoot->SetGuid(MakeGuid(1));
+    pxRoot->SetGuid(MakeObjGuid(1));
     TestObj* pxChild = xBench.Add(TypeCode("BLDG"));
-    pxChild->SetGuid(MakeGuid(2));
+    pxChild->SetGuid(MakeObjGuid(2));
     xBench.m_xMgr.RemoveObj(pxRoot->GetHandle());
     xBench.m_xMgr.AddObj(pxRoot);
-    pxChild->SetGroupedParentRaw(MakeGuid(1));
+    pxChild->SetGroupedParentRaw(MakeObjGuid(1));
     EXPECT_EQ(pxRoot->GetGroupedRootParentObj(), pxRoot);
     EXPECT_EQ(pxChild->GetGroupedRootParentObj(), pxRoot);
 
     TestObj* pxA = xBench.Add(TypeCode("BLDG"));
     pxA->SetName("A");
     TestObj* pxB = xBench.Add(TypeCode("BLDG"));
-    pxA->SetGuid(MakeGuid(3));
-    pxB->SetGuid(MakeGuid(4));
+    pxA->SetGuid(MakeObjGuid(3));
+    pxB->SetGuid(MakeObjGuid(4));
     xBench.m_xMgr.RemoveObj(pxA->GetHandle());
     xBench.m_xMgr.AddObj(pxA);
     xBench.m_xMgr.RemoveObj(pxB->GetHandle());
     xBench.m_xMgr.AddObj(pxB);
-    pxA->SetGroupedParentRaw(MakeGuid(4));
-    pxB->SetGroupedParentRaw(MakeGuid(3));
+    pxA->SetGroupedParentRaw(MakeObjGuid(4));
+    pxB->SetGroupedParentRaw(MakeObjGuid(3));
     TestObj* pxOrphan = xBench.Add(TypeCode("BLDG"));
     pxOrphan->SetName("Orphan");
-    pxOrphan->SetGroupedParentRaw(MakeGuid(99));
+    pxOrphan->SetGroupedParentRaw(MakeObjGuid(99));
     tltest::CLogCapture xLog;
     EXPECT_EQ(pxA->GetGroupedRootParentObj(), pxA);
     EXPECT_EQ(pxOrphan->GetGroupedRootParentObj(), pxOrphan);

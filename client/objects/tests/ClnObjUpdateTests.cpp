@@ -306,19 +306,19 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
          [](YArc& p_rxArc) {
              uint8_t byFlags = 3;
              ::DoYArc(p_rxArc, byFlags);
-             p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(1).GetBytes()), CGuid::kiBytes);
+             p_rxArc.DoData(const_cast<uint8_t*>(MakeObjGuid(1).GetBytes()), CGuid::kiBytes);
              for (uint8_t i = 0; i < 16; ++i) {
-                 p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(static_cast<uint8_t>(i + 10)).GetBytes()),
+                 p_rxArc.DoData(const_cast<uint8_t*>(MakeObjGuid(static_cast<uint8_t>(i + 10)).GetBytes()),
                                 CGuid::kiBytes);
                  ::DoYArc(p_rxArc, i);
              }
          },
          [](UpdBench&, TestObj& p_rxObj) {
              EXPECT_TRUE(p_rxObj.HasGroupedParent());
-             EXPECT_EQ(p_rxObj.GetGroupedParent(), MakeGuid(1));
+             EXPECT_EQ(p_rxObj.GetGroupedParent(), MakeObjGuid(1));
              CGuid xSlot;
              EXPECT_EQ(p_rxObj.GetGroupSlot(15, xSlot), 15);
-             EXPECT_EQ(xSlot, MakeGuid(25));
+             EXPECT_EQ(xSlot, MakeObjGuid(25));
          }},
         {"look-at position", ZEM::UF_LookAt, 20,
          [](YArc& p_rxArc) {
@@ -531,7 +531,7 @@ TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
     pxSource->UseAttribs().SetValue(YStr("level"), 6);
     pxCopy->UseAttribs();
     ASSERT_TRUE(pxParent->LinkTo(2, *pxSource));
-    pxSource->SetGroupedParentRaw(MakeGuid(4));
+    pxSource->SetGroupedParentRaw(MakeObjGuid(4));
     pxSource->SetLookAtPos(1.0f, 2.0f, 3.0f);
 
     const uint32_t dwSections = ZEM::UF_Gfx | ZEM::UF_LinkInfo | ZEM::UF_Attribs | ZEM::UF_Techtree | ZEM::UF_ObjLink |
@@ -559,7 +559,7 @@ TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
     EXPECT_EQ(pxCopy->GetLinkRecord()->m_iParent, pxParent->GetHandle().AsInt());
     EXPECT_EQ(pxCopy->GetLinkRecord()->m_iLinkIndex, 2);
     EXPECT_EQ(pxParent->GetChildren().size(), 2u);
-    EXPECT_EQ(pxCopy->GetGroupedParent(), MakeGuid(4));
+    EXPECT_EQ(pxCopy->GetGroupedParent(), MakeObjGuid(4));
     EXPECT_EQ(pxCopy->GetLookAtPos().y, 2.0f);
 }
 
@@ -582,14 +582,16 @@ TEST(ObjUpdate, LinkCountsOutsideSixteenRefuseTheRecordAndKeepTheTable)
              ::DoYArc(p_rxArc, iCount);
          }},
     };
-    for (const auto& [pkName, xWriteCount] : kvxCounts) {
-        SCOPED_TRACE(pkName);
+    for (const auto& krCount : kvxCounts) {
+        // A lambda can't capture a structured binding under clang 14.
+        const std::function<void(YArc&)>& krWriteCount = krCount.second;
+        SCOPED_TRACE(krCount.first);
         UpdBench xBench;
         TestObj* pxObj = xBench.Add("VHCL", 1, "o");
         pxObj->SetGraphicSetEntry(0, 0);
         ASSERT_TRUE(pxObj->LinkGfx(3, YStr("Hut")));
         const std::vector<uint8_t> viRecord = UpdRecord(ZEM::UF_LinkInfo | ZEM::UF_LookAt, [&](YArc& p_rxArc) {
-            xWriteCount(p_rxArc);
+            krWriteCount(p_rxArc);
             for (int32_t i = 0; i < 17 * 3 + 3; ++i) {
                 uint8_t byJunk = 1;
                 ::DoYArc(p_rxArc, byJunk);
@@ -663,7 +665,7 @@ TEST(ObjUpdate, ARecordCutAtEveryByteAppliesOnlyTheWholeSectionsBeforeTheCut)
         viEnds.push_back(p_rxArc.GetByteCount());
         uint8_t byGroup = 1;
         ::DoYArc(p_rxArc, byGroup);
-        p_rxArc.DoData(const_cast<uint8_t*>(MakeGuid(3).GetBytes()), CGuid::kiBytes);
+        p_rxArc.DoData(const_cast<uint8_t*>(MakeObjGuid(3).GetBytes()), CGuid::kiBytes);
         viEnds.push_back(p_rxArc.GetByteCount());
         for (float fValue : {5.0f, 6.0f, 7.0f}) {
             ::DoYArc(p_rxArc, fValue);

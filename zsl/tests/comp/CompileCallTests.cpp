@@ -84,14 +84,14 @@ std::string Joined(const std::vector<std::string>& p_krLines)
     return sText;
 }
 
-int32_t TypeId(CCompileRig& p_rxRig, const char* p_pkClass)
+int32_t ClassTypeId(CCompileRig& p_rxRig, const char* p_pkClass)
 {
     return p_rxRig.Process().GetTypeMgr().FindTypeByName(p_pkClass);
 }
 
 int32_t MethodSlot(CCompileRig& p_rxRig, const char* p_pkClass, const char* p_pkMethod)
 {
-    const CClassDesc* pkDesc = p_rxRig.Process().GetTypeMgr().GetClassDesc(TypeId(p_rxRig, p_pkClass));
+    const CClassDesc* pkDesc = p_rxRig.Process().GetTypeMgr().GetClassDesc(ClassTypeId(p_rxRig, p_pkClass));
     return pkDesc != nullptr ? pkDesc->m_xMethods.FindMethod(p_pkMethod) : -1;
 }
 
@@ -216,7 +216,7 @@ TEST(CompileCall, ArgumentsGoLastToFirstUnderTheReceiverAndAreRemovedAfterTheCal
     CCompileRig xRig(false);
     ASSERT_TRUE(xRig.Compile(pkSource)) << xRig.Error();
     const std::vector<std::string> vsLines = Listing(xRig.Words("CT", "F"));
-    const std::string sType = std::to_string(TypeId(xRig, "CT"));
+    const std::string sType = std::to_string(ClassTypeId(xRig, "CT"));
     const std::string sG = std::to_string(MethodSlot(xRig, "CT", "G"));
     const std::string sH = std::to_string(MethodSlot(xRig, "CT", "H"));
     const std::string sS = std::to_string(MethodSlot(xRig, "CT", "S"));
@@ -261,7 +261,7 @@ TEST(CompileCall, ReceiverKindsPickTheirCallInstruction)
 
     CCompileRig xRig(false);
     ASSERT_TRUE(xRig.Compile(pkSource)) << xRig.Error();
-    const int32_t iD = TypeId(xRig, "CD");
+    const int32_t iD = ClassTypeId(xRig, "CD");
     const CClassDesc* pkD = xRig.Process().GetTypeMgr().GetClassDesc(iD);
     ASSERT_NE(pkD, nullptr);
     DynArray<int32_t> viCtor;

@@ -11,11 +11,11 @@
 
 namespace {
 
-SGenArg Val(int32_t p_iType)
+SGenArg IntrinsicVal(int32_t p_iType)
 {
     return SGenArg{p_iType, kiQualValue, false};
 }
-SGenArg Ptr(int32_t p_iType)
+SGenArg IntrinsicPtr(int32_t p_iType)
 {
     return SGenArg{p_iType, kiQualPointer, false};
 }
@@ -66,11 +66,11 @@ TEST_F(Intrinsics, KnownNamesCompileToOneInstructionOnTheCallLine)
         const char* m_pkCode;
         int32_t m_iResult;
     } axCases[] = {
-        {"IPRINT", {Val(kiTypeInt)}, "IPRINT", kiTypeVoid},
-        {"RPRINT", {Val(kiTypeReal)}, "RPRINT", kiTypeVoid},
-        {"SPRINT", {Val(kiTypeString)}, "SPRINT", kiTypeVoid},
-        {"PPRINT", {Ptr(kiTypeInt)}, "PPRINT", kiTypeVoid},
-        {"PPRINT", {Ptr(kiTypeNull)}, "PPRINT", kiTypeVoid},
+        {"IPRINT", {IntrinsicVal(kiTypeInt)}, "IPRINT", kiTypeVoid},
+        {"RPRINT", {IntrinsicVal(kiTypeReal)}, "RPRINT", kiTypeVoid},
+        {"SPRINT", {IntrinsicVal(kiTypeString)}, "SPRINT", kiTypeVoid},
+        {"PPRINT", {IntrinsicPtr(kiTypeInt)}, "PPRINT", kiTypeVoid},
+        {"PPRINT", {IntrinsicPtr(kiTypeNull)}, "PPRINT", kiTypeVoid},
         {"STKSIZE", {}, "STKSIZE", kiTypeInt},
         {"EXCEPTGET", {}, "EXCEPTGET", kiTypeInt},
         {"EXCEPTCL", {}, "EXCEPTCL", kiTypeVoid},
@@ -92,7 +92,7 @@ TEST_F(Intrinsics, OtherNamesAreNoIntrinsicAndOnlyResetTheResultType)
 {
     for (const char* pkName : {"iprint", "Stksize", "PRINT", ""}) {
         SCOPED_TRACE(pkName);
-        EXPECT_EQ(Compile(pkName, {Val(kiTypeInt)}), EIntrinsicResult::kNone);
+        EXPECT_EQ(Compile(pkName, {IntrinsicVal(kiTypeInt)}), EIntrinsicResult::kNone);
         EXPECT_EQ(m_xResult.m_iType, kiTypeVoid);
         EXPECT_FALSE(m_xResult.m_bTemporary);
         EXPECT_TRUE(Words().empty());
@@ -110,14 +110,14 @@ TEST_F(Intrinsics, ArgumentsThatDoNotFitTheSignatureAreRefused)
         std::vector<SGenArg> m_vxArgs;
         const char* m_pkMessage;
     } axCases[] = {
-        {"IPRINT", {Val(kiTypeReal)}, "invalid function arguments 'IPRINT@real' (should be: 'IPRINT@int')"},
+        {"IPRINT", {IntrinsicVal(kiTypeReal)}, "invalid function arguments 'IPRINT@real' (should be: 'IPRINT@int')"},
         {"IPRINT", {}, "'IPRINT' (should be: 'IPRINT@int')"},
-        {"IPRINT", {Val(kiTypeInt), Val(kiTypeInt)}, "'IPRINT@int@int'"},
-        {"SPRINT", {Ptr(kiTypeString)}, "'SPRINT@^string' (should be: 'SPRINT@string')"},
-        {"PPRINT", {Val(kiTypeInt)}, "'PPRINT@int' (should be: 'PPRINT@^int')"},
+        {"IPRINT", {IntrinsicVal(kiTypeInt), IntrinsicVal(kiTypeInt)}, "'IPRINT@int@int'"},
+        {"SPRINT", {IntrinsicPtr(kiTypeString)}, "'SPRINT@^string' (should be: 'SPRINT@string')"},
+        {"PPRINT", {IntrinsicVal(kiTypeInt)}, "'PPRINT@int' (should be: 'PPRINT@^int')"},
         {"BPRINT", {SGenArg{kiTypeBool, kiQualReference, false}}, "(should be: 'BPRINT@bool')"},
-        {"STKSIZE", {Val(kiTypeInt)}, "'STKSIZE@int' (should be: 'STKSIZE')"},
-        {"PUSHI", {Val(kiTypeChar)}, "(should be: 'PUSHI@int')"},
+        {"STKSIZE", {IntrinsicVal(kiTypeInt)}, "'STKSIZE@int' (should be: 'STKSIZE')"},
+        {"PUSHI", {IntrinsicVal(kiTypeChar)}, "(should be: 'PUSHI@int')"},
     };
     for (const auto& rkCase : axCases) {
         SCOPED_TRACE(rkCase.m_pkMessage);
@@ -133,7 +133,7 @@ TEST_F(Intrinsics, TypeOnlyModeAndPushiEmitNoWords)
 {
     // PUSHI leaves the pushed argument as its value; a lone PUSH word would
     // swallow the next instruction as its immediate.
-    ASSERT_EQ(Compile("PUSHI", {Val(kiTypeInt)}), EIntrinsicResult::kCompiled);
+    ASSERT_EQ(Compile("PUSHI", {IntrinsicVal(kiTypeInt)}), EIntrinsicResult::kCompiled);
     EXPECT_TRUE(Words().empty());
     EXPECT_EQ(m_xResult.m_iType, kiTypeVoid);
 

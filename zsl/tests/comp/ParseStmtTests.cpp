@@ -131,24 +131,24 @@ private:
     bool m_bOk = false;
 };
 
-struct CCase
+struct CStmtCase
 {
     const char* m_pkSource;
     const char* m_pkExpected;
 };
 
-void CheckTable(const CCase* p_pkCases, size_t p_iCount)
+void CheckStmtTable(const CStmtCase* p_pkCases, size_t p_iCount)
 {
     for (size_t i = 0; i < p_iCount; ++i) {
         EXPECT_EQ(CBody(p_pkCases[i].m_pkSource).Result(), p_pkCases[i].m_pkExpected) << p_pkCases[i].m_pkSource;
     }
 }
 
-#define CHECK_TABLE(table) CheckTable(table, sizeof(table) / sizeof(table[0]))
+#define CHECK_STMT_TABLE(table) CheckStmtTable(table, sizeof(table) / sizeof(table[0]))
 
 TEST(ParseStatements, ReadsEveryStatementForm)
 {
-    const CCase kaxCases[] = {
+    const CStmtCase kaxCases[] = {
         {"if (a) then x = 1; elseif (b) then x = 2; elseif (c) then ; else x = 4; endif",
          "{if(a){op_Assign(x,int'1')}elseif(b){op_Assign(x,int'2')}elseif(c){}else{op_Assign(x,int'4')}}"},
         {"if (a) then f(); endif", "{if(a){f(own)}else{}}"},
@@ -172,12 +172,12 @@ TEST(ParseStatements, ReadsEveryStatementForm)
         {"switch (x) case ({1, 2}) do endcase case default do endcase endswitch",
          "{switch(x)case(point'1 2 '){}default{}}"},
     };
-    CHECK_TABLE(kaxCases);
+    CHECK_STMT_TABLE(kaxCases);
 }
 
 TEST(ParseStatements, ReportsMalformedStatements)
 {
-    const CCase kaxCases[] = {
+    const CStmtCase kaxCases[] = {
         {"switch (x) case (1) do endcase endswitch", "error: (Parser) s.zsl: 2: case default '' expected"},
         {"switch (x) case default do endcase case default do endcase endswitch",
          "error: (Parser) s.zsl: 2: case default redefinition of ''"},
@@ -215,7 +215,7 @@ TEST(ParseStatements, ReportsMalformedStatements)
         {"var int iA = 1 iB;", "error: (Parser) s.zsl: 2:  missing: keyword 'var in proc body"},
         {"var in^t x;", "error: (Parser) s.zsl: 2: unexpected symbol '^' "},
     };
-    CHECK_TABLE(kaxCases);
+    CHECK_STMT_TABLE(kaxCases);
 }
 
 TEST(ParseStatements, JumpTargetsAreTheEnclosingLoopOrSwitch)

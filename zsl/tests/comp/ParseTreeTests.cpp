@@ -41,7 +41,7 @@ TEST(ExprToken, ConstructionStripsStringQuotesOnly)
     EXPECT_EQ(xShort.m_sText, YStr(""));
     const CExprToken xVar(TT_Var, YStr("\"x\""), 0, kiCaretDeref);
     EXPECT_EQ(xVar.m_sText, YStr("\"x\""));
-    const CExprToken xRoot;
+    const CExprToken xRoot{};
     EXPECT_EQ(xRoot.m_iType, static_cast<uint32_t>(TT_Sub));
     EXPECT_EQ(xRoot.GetChildCount(), 0);
     EXPECT_EQ(xRoot.GetTemplate(), nullptr);

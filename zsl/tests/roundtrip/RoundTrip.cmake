@@ -44,10 +44,13 @@ tl_test_exe(zslc_roundtrip_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/RoundTripTest
   LIBS yem)
 target_include_directories(zslc_roundtrip_tests PRIVATE ${zslc_rt_dir})
 target_compile_definitions(zslc_roundtrip_tests PRIVATE USE_ZSL_CPP ZSL_E2E_DIR="${zslc_rt_e2e}")
-# The exported text is written for another compiler's pragmas and leaves
-# locals unused.
+# The exported text is written for another compiler's pragmas, leaves
+# locals unused and puts every condition in parentheses of its own.
 target_compile_options(zslc_roundtrip_tests PRIVATE -Wno-unknown-pragmas -Wno-unused-variable
   -Wno-unused-but-set-variable)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(zslc_roundtrip_tests PRIVATE -Wno-parentheses-equality)
+endif()
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/RoundTripTests.cpp PROPERTIES
   COMPILE_OPTIONS "-include;${CMAKE_CURRENT_LIST_DIR}/ZslCppSupport.h")
 

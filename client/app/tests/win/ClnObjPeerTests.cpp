@@ -67,14 +67,14 @@ TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)
     const std::string sServer = "127.0.0.1:" + std::to_string(iServerPort);
 
     objtest::TestObj xServerSide(objtest::TypeCode("BLDG"), 0x1234);
-    xServerSide.SetGuid(objtest::MakeGuid(42));
+    xServerSide.SetGuid(objtest::MakeObjGuid(42));
     xServerSide.SetName("Mill");
     CEvtPointer xCreate;
     ASSERT_TRUE(ZEM::BuildSGObjCmd0(xCreate, xServerSide));
-    objtest::Bytes xBatch;
+    objtest::CPayloadBytes xBatch;
     xBatch.Put(int32_t{1}).Put(0.0).Put(uint16_t{12}).Put(uint32_t{0x1234}).Put(ZEM::UF_Owner).Put(int32_t{3});
     CEvtPointer xDelete;
-    ASSERT_TRUE(ZEM::BuildSGObjCmd6(xDelete, objtest::MakeGuid(42)));
+    ASSERT_TRUE(ZEM::BuildSGObjCmd6(xDelete, objtest::MakeObjGuid(42)));
     CEvtPointer xLaunch;
     ZEM::BuildLLaunch1(xLaunch, YStr(sServer.c_str()));
 
@@ -105,8 +105,8 @@ TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)
         return clntest::PumpPeerUntil(*pxMgr, p_krDone);
     };
 
-    ASSERT_TRUE(xPumpUntil([&] { return xHost.m_xObjMgr.GetObj(objtest::MakeGuid(42)) != nullptr; }));
-    CObj* pxObj = xHost.m_xObjMgr.GetObj(objtest::MakeGuid(42));
+    ASSERT_TRUE(xPumpUntil([&] { return xHost.m_xObjMgr.GetObj(objtest::MakeObjGuid(42)) != nullptr; }));
+    CObj* pxObj = xHost.m_xObjMgr.GetObj(objtest::MakeObjGuid(42));
     EXPECT_EQ(pxObj->GetSrvHandle(), 0x1234);
     EXPECT_EQ(pxObj->GetName(), YStr("Mill"));
     ASSERT_TRUE(xPumpUntil([&] { return pxObj->GetOwner() == 3; }));
