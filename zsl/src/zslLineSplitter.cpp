@@ -1,7 +1,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 bool CZslLineSplitter::Open(const YStr& p_krName)
 {

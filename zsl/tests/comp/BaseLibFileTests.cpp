@@ -5,7 +5,7 @@
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslOggPlayer.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 
