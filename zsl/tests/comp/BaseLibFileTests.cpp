@@ -63,6 +63,38 @@ TEST_F(BaseLibFileTest, LinesByNumber)
                                      "true \ntrue \nthree\nfalse \n<invalidline>\ntrue \n<>\nfalse \n<nofile>\n");
 }
 
+TEST_F(BaseLibFileTest, ReadingUntilFalseCountsEveryLineOnce)
+{
+    // The closing line break of a file starts no further line.
+    const struct
+    {
+        const char* m_pkText;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"A\r\nB\r\nC\r\n", "<A><B><C>3 \n<invalidline>\n"},
+        {"A\nB\nC", "<A><B><C>3 \n<invalidline>\n"},
+        {"A\n\n", "<A><>2 \n<invalidline>\n"},
+        {"\n", "<>1 \n<invalidline>\n"},
+    };
+    for (const auto& krCase : kaxCases) {
+        ASSERT_TRUE(m_xDir.Write("lines.txt", krCase.m_pkText));
+        const char* pkBody = R"(
+            var CSourceFileLineSplitter xS;
+            var string sLine;
+            var int iCount;
+            iCount = 0;
+            BPRINT(xS.Open("lines.txt"));
+            while (xS.GetLine(iCount, sLine)) do
+                SPRINT("<" + sLine + ">");
+                iCount += 1;
+            endwhile
+            IPRINT(iCount);
+            SPRINT(sLine + "\n");
+)";
+        EXPECT_EQ(RunFileScript(pkBody), std::string("true \n") + krCase.m_pkPrinted) << krCase.m_pkText;
+    }
+}
+
 TEST_F(BaseLibFileTest, RefusedFileNamesFail)
 {
     ASSERT_TRUE(m_xDir.Write("crlf.txt", "A\r\n"));
