@@ -3,7 +3,7 @@
 // (FindFirstFile on Windows, readdir elsewhere), keeping the same facts.
 #include "benchHarness.h"
 #include "zslFilesystemLib.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <filesystem>
 #include <fstream>

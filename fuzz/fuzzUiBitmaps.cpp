@@ -29,7 +29,9 @@ void UiBitmapFile(uint8_t p_iChoice, tlfuzz::CInput& p_rxIn)
         tlfuzz::WriteScratchFile(ks_apkNames[(p_iChoice >> 1) % 3], p_rxIn.Rest(), p_rxIn.RestSize());
     Weve::CBitmapData xStore;
     Weve::CBitmapFileLoader xLoader;
-    if (xLoader.Load(YStr(sPath.c_str()), xStore)) {
+    const size_t iSlash = sPath.find_last_of("/\\");
+    Weve::CBitmapFileLoader::SetResourceFolder(YStr(sPath.substr(0, iSlash + 1).c_str()));
+    if (xLoader.Load(YStr(sPath.substr(iSlash + 1).c_str()), xStore)) {
         UiBitmapCheck(xStore);
     }
     // The registry frees the pixels of the stores it keeps.

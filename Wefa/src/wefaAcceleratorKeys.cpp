@@ -117,9 +117,12 @@ YStr CAcceleratorTable::DisplayText(int32_t p_iKey, uint8_t p_iModifiers)
 
 DynArray<YStr> CAcceleratorTable::SplitDefinition(const YStr& p_krDefinition, YStr* po_pCleaned)
 {
+    YStr sTrimmed(p_krDefinition);
+    sTrimmed.TrimLeft();
+    sTrimmed.TrimRight();
     YStr sCleaned;
-    for (int32_t i = 0; i < p_krDefinition.GetLength(); ++i) {
-        const char cChar = p_krDefinition.GetAt(i);
+    for (int32_t i = 0; i < sTrimmed.GetLength(); ++i) {
+        const char cChar = sTrimmed.GetAt(i);
         if (cChar != ' ' && cChar != '\t') {
             sCleaned += cChar;
         }
@@ -131,8 +134,12 @@ DynArray<YStr> CAcceleratorTable::SplitDefinition(const YStr& p_krDefinition, YS
         if (iComma < 0) {
             iComma = sCleaned.GetLength();
         }
-        if (iComma > iStart) {
-            asPieces.AddEntry(sCleaned.Mid(iStart, iComma - iStart));
+        // A line end left by a file reader or a script belongs to no piece.
+        YStr sPiece = sCleaned.Mid(iStart, iComma - iStart);
+        sPiece.TrimLeft();
+        sPiece.TrimRight();
+        if (!sPiece.IsEmpty()) {
+            asPieces.AddEntry(sPiece);
         }
         iStart = iComma + 1;
     }

@@ -32,15 +32,16 @@ YStr& BitmapFileResourceFolder()
     return s_sFolder;
 }
 
+// Names come from resource files and scripts: only files below the folder
+// are read, never an absolute, network or climbing name.
 bool BitmapFileLoadImage(const YStr& p_krName, YImage& po_rxImage)
 {
-    if (po_rxImage.Load(p_krName.c_str())) {
-        return true;
-    }
-    const YStr& rkFolder = BitmapFileResourceFolder();
     YStr sPath;
-    return !rkFolder.IsEmpty() && YConfinePath(rkFolder.c_str(), p_krName.c_str(), sPath) &&
-           po_rxImage.Load(sPath.c_str());
+    if (!YConfinePath(BitmapFileResourceFolder().c_str(), p_krName.c_str(), sPath)) {
+        YLogHook::Log(CBitmapRegistry::kpkLogChannel, kiLogError, "Bitmap name '%s' refused", p_krName.c_str());
+        return false;
+    }
+    return po_rxImage.Load(sPath.c_str());
 }
 
 int32_t BitmapFileClamp(int32_t p_iValue)

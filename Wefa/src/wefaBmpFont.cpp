@@ -109,7 +109,8 @@ int32_t CBmpFont::ChooseSlot(int32_t p_iHome) const
         if (m_apxSlots[iSlot] == nullptr) {
             return iSlot;
         }
-        if (m_aiLastUse[iSlot] < m_aiLastUse[iBest]) {
+        // Ages, not stamps: they stay in order when the counter wraps.
+        if (m_iRequests - m_aiLastUse[iSlot] > m_iRequests - m_aiLastUse[iBest]) {
             iBest = iSlot;
         }
     }

@@ -1,5 +1,9 @@
 #include "wefa/wefaUISound.h"
 
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "yem/yPathFuncs.h"
+
 #include <algorithm>
 
 namespace Weve {
@@ -64,7 +68,13 @@ bool CUISoundMgr::GetSound(const YStr& p_krName, CUISoundPtr& po_rxSound, bool p
     if (ms_pxPrototype == nullptr || p_krName.IsEmpty()) {
         return false;
     }
-    const YStr sFull = m_sFolder + p_krName;
+    // Names come from resource files and scripts: only files below the
+    // folder are read.
+    YStr sFull;
+    if (!YConfinePath(m_sFolder.c_str(), p_krName.c_str(), sFull)) {
+        YLogHook::Log(kpkLogChannel, kiLogError, "UI sound name '%s' refused", p_krName.c_str());
+        return false;
+    }
     if (IsFailed(sFull)) {
         return false;
     }
@@ -81,15 +91,11 @@ bool CUISoundMgr::GetSound(const YStr& p_krName, CUISoundPtr& po_rxSound, bool p
     if (xClone.Get() == nullptr) {
         return false;
     }
-    YStr sLoadedAs = sFull;
     if (!xClone->Load(sFull)) {
-        sLoadedAs = p_krName;
-        if (!xClone->Load(p_krName)) {
-            AddFailed(sFull);
-            return false;
-        }
+        AddFailed(sFull);
+        return false;
     }
-    m_axCache.push_back({xClone, sLoadedAs});
+    m_axCache.push_back({xClone, sFull});
     po_rxSound = xClone;
     return true;
 }

@@ -44,6 +44,10 @@ TEST(Accelerator, DefinitionsGiveKeyModifiersAndCommand)
         {"Return,NONE,A", 0, 0, "A"},
         {"\t x , CONTROL ALT,\tCut ", 'x', 6, "Cut"},
         {",,TAB,,SHIFTCONTROL,,B,", 258, 3, "B"},
+        // Line ends of file lines and other white space around any piece.
+        {"TAB,NONE,FocusNext\r\n", 258, 0, "FocusNext"},
+        {"TAB,NONE,X,\n", 258, 0, "X"},
+        {"\r\nTAB\r\n,\vSHIFT\f,\nX\r", 258, 1, "X"},
     };
     for (const SAccelParseCase& xCase : axCases) {
         CAcceleratorTable xTable;
@@ -112,6 +116,8 @@ TEST(Accelerator, DisplayTexts)
     EXPECT_EQ(xTable.GetText("Num"), "NumPad3,SHIFT|CTRL|ALT");
     EXPECT_EQ(xTable.GetText("Twelve"), "F12,NONE");
     EXPECT_EQ(xTable.GetText("Missing"), "");
+    ASSERT_TRUE(xTable.AddAccelerator("TAB,NONE,FocusNext\r\n"));
+    EXPECT_EQ(xTable.GetText("FocusNext"), "Tab,NONE");
     EXPECT_EQ(CAcceleratorTable::DisplayText(267, 0), "Space,NONE");
 }
 

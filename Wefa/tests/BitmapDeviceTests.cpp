@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -154,9 +155,9 @@ TEST(BitmapDevice, GlyphTextAdvancesStopsAtTheClipAndDecodesUtf8)
     SSurface xS;
     EXPECT_EQ(xS.m_xDevice.GetTextWidth(&xFont, " "), 16 / 4 + 1);
     EXPECT_EQ(xS.m_xDevice.GetTextWidth(&xFont, "ab"), 8);
-    const int32_t iRequests = xFont.GetRequests();
+    const uint32_t iRequests = xFont.GetRequests();
     xS.m_xDevice.DrawGlyphText(&xFont, 0, 6, "abcdefgh", YColor(0xFFFFFFFFu), YRct(0, 0, 5, 12));
-    EXPECT_EQ(xFont.GetRequests() - iRequests, 2);  // 'b' starts at 4, then the pen is past the clip
+    EXPECT_EQ(xFont.GetRequests() - iRequests, 2u);  // 'b' starts at 4, then the pen is past the clip
     EXPECT_EQ(xS.At(2, 2), 0xFFFF);
     EXPECT_EQ(xS.At(4, 2), 0xFFFF);
     EXPECT_EQ(xS.At(5, 2), 0);
@@ -175,20 +176,61 @@ TEST(BitmapDevice, GlyphTextAdvancesStopsAtTheClipAndDecodesUtf8)
     EXPECT_EQ(xFixed.GetGlyph(' ').m_iOriginX, 6);
 }
 
+TEST(BitmapDevice, GlyphCoverageBlendsIntoTheNibblesAndTruncates)
+{
+    // A one-row glyph of rising coverage over 0x5A3C in 0xC0F01080: the
+    // target nibble widened (17 x v), mixed by c / 256, narrowed by
+    // truncation; partial coverage takes the text's alpha.
+    class CRowFont : public CBmpFont
+    {
+    public:
+        CRowFont() : CBmpFont(SFontSpec()) { SetMetrics(16, 12, 4); }
+
+    protected:
+        bool RasteriseGlyph(uint32_t, CBmpGlyph& po_rxGlyph) override
+        {
+            po_rxGlyph.m_aiCoverage = {0, 1, 64, 128, 200, 254, 255};
+            po_rxGlyph.m_iWidth = 7;
+            po_rxGlyph.m_iHeight = 1;
+            return true;
+        }
+    };
+    const std::vector<uint16_t> kaiWant = {0x5A3C, 0xCA3C, 0xCB2B, 0xCC2A, 0xCE19, 0xCE18, 0xCF18};
+    const YColor kxText(0xC0F01080u);
+    CRowFont xFont;
+    SSurface xS;
+    std::fill(xS.m_aiPixels.begin(), xS.m_aiPixels.end(), uint16_t{0x5A3C});
+    xS.m_xDevice.DrawGlyphText(&xFont, 0, 0, "g", kxText, YRct(0, 0, 16, 12));
+    // The generic writer of devices without their own gives the same row.
+    xS.m_xDevice.DrawGlyph(xFont.GetGlyph('g'), 0, 1, kxText, YRct(0, 0, 16, 12));
+    for (int32_t iRow = 0; iRow < 2; ++iRow) {
+        for (int32_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(xS.At(i, iRow), kaiWant[static_cast<size_t>(i)]) << "row " << iRow << " coverage index " << i;
+        }
+    }
+}
+
 TEST(BmpFont, GlyphCacheEvictsLeastRecentlyUsedOfItsTenSlots)
 {
-    CTestFont xFont;
-    for (uint32_t i = 0; i < 10; ++i) {
-        xFont.GetGlyph('a' + i * CBmpFont::kiGlyphSlots);
+    // From the start, and with the request count running past 2^31 and
+    // past 2^32 while the slots fill.
+    for (const uint32_t iStart : {0u, 0x7FFFFFFBu, 0xFFFFFFFBu}) {
+        SCOPED_TRACE(iStart);
+        CTestFont xFont;
+        xFont.SetRequests(iStart);
+        for (uint32_t i = 0; i < 10; ++i) {
+            xFont.GetGlyph('a' + i * CBmpFont::kiGlyphSlots);
+        }
+        xFont.GetGlyph('a');  // now the most recent
+        xFont.m_aiRasterised.clear();
+        xFont.GetGlyph('a' + 10u * CBmpFont::kiGlyphSlots);
+        xFont.GetGlyph('a');
+        EXPECT_EQ(xFont.m_aiRasterised.size(), 1u);
+        xFont.GetGlyph('a' + 1u * CBmpFont::kiGlyphSlots);
+        EXPECT_EQ(xFont.m_aiRasterised.size(), 2u);
+        EXPECT_EQ(xFont.GetHits(), 2u);
+        EXPECT_EQ(xFont.GetRequests() - iStart, 14u);
     }
-    xFont.GetGlyph('a');  // now the most recent
-    xFont.m_aiRasterised.clear();
-    xFont.GetGlyph('a' + 10u * CBmpFont::kiGlyphSlots);
-    xFont.GetGlyph('a');
-    EXPECT_EQ(xFont.m_aiRasterised.size(), 1u);
-    xFont.GetGlyph('a' + 1u * CBmpFont::kiGlyphSlots);
-    EXPECT_EQ(xFont.m_aiRasterised.size(), 2u);
-    EXPECT_EQ(xFont.GetHits(), 2);
 }
 
 TEST(BmpFont, KerningPairsInAnyOrderAreFound)

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace Weve;
 
 namespace {
-// A 32-bit image of one colour, saved as a top-left TGA (or a JPEG).
+// A 32-bit image of one colour, saved as a top-left TGA (or a JPEG); the
+// name to ask for it by once its folder is the loader's.
 std::string BitmapTestFile(const tltest::CTempDir& p_krDir, const char* p_pkName, int32_t p_iWidth, int32_t p_iHeight,
                            uint32_t p_iARGB, bool p_bJpeg = false)
 {
@@ -21,8 +23,21 @@ std::string BitmapTestFile(const tltest::CTempDir& p_krDir, const char* p_pkName
     xImage.FillRect(YRct(0, 0, p_iWidth, p_iHeight), p_iARGB);
     const std::string sPath = (p_krDir / p_pkName).string();
     EXPECT_TRUE(p_bJpeg ? xImage.SaveJPEG(sPath.c_str(), 100) : xImage.SaveTGA(sPath.c_str()));
-    return sPath;
+    return p_pkName;
 }
+
+// Points the file loader at a folder for one scope.
+class CBitmapTestFolder
+{
+public:
+    explicit CBitmapTestFolder(const tltest::CTempDir& p_krDir)
+    {
+        CBitmapFileLoader::SetResourceFolder(YStr(p_krDir.Path().generic_string().c_str()));
+    }
+    ~CBitmapTestFolder() { CBitmapFileLoader::SetResourceFolder(YStr()); }
+    CBitmapTestFolder(const CBitmapTestFolder&) = delete;
+    CBitmapTestFolder& operator=(const CBitmapTestFolder&) = delete;
+};
 
 bool BitmapTestDitherOff()
 {
@@ -33,6 +48,7 @@ bool BitmapTestDitherOff()
 TEST(Bitmap, SharedStoresAreCopiedForTheWriter)
 {
     tltest::CTempDir xDir("wefabmp");
+    std::optional<CBitmapTestFolder> xFolder(std::in_place, xDir);
     const std::string sPath = BitmapTestFile(xDir, "share.tga", 4, 2, 0xFF102030u);
     auto* pxFirst = new CBitmap(sPath.c_str());
     CBitmapPtr xFirst(pxFirst);
@@ -50,6 +66,7 @@ TEST(Bitmap, SharedStoresAreCopiedForTheWriter)
 
     // A lone writer's store is renamed, so its file loads afresh next time.
     tltest::CTempDir xDir2("wefabmp");
+    xFolder.emplace(xDir2);
     const std::string sLone = BitmapTestFile(xDir2, "lone.tga", 2, 2, 0xFF000000u);
     CBitmapPtr xLone(new CBitmap(sLone.c_str()));
     CBitmapData* pxLoneStore = xLone->GetData();
@@ -58,6 +75,32 @@ TEST(Bitmap, SharedStoresAreCopiedForTheWriter)
     CBitmap xAgain(sLone.c_str());
     EXPECT_NE(xAgain.GetData(), pxLoneStore);
     EXPECT_EQ(xAgain.GetPixels()[0], 0xF000);
+}
+
+TEST(Bitmap, FileNamesStayBelowTheResourceFolder)
+{
+    tltest::CTempDir xDir("wefabmp");
+    std::filesystem::create_directories(xDir.Path() / "ui" / "sub");
+    BitmapTestFile(xDir, "outside.tga", 2, 2, 0xFF000000u);
+    BitmapTestFile(xDir, "ui/sub/inside.tga", 3, 1, 0xFF000000u);
+    const std::string sOutside = (xDir.Path() / "outside.tga").generic_string();
+    CBitmapFileLoader::SetResourceFolder(YStr((xDir.Path() / "ui").generic_string().c_str()));
+    tltest::CLogCapture xLog;
+    CBitmapFileLoader xLoader;
+    const std::string asRefused[] = {
+        sOutside,  "../outside.tga", "sub/../../outside.tga", "\\\\host\\share\\x.tga", "//host/share/x.tga",
+        "C:x.tga", "/outside.tga"};
+    for (const std::string& krName : asRefused) {
+        CBitmapData xStore;
+        EXPECT_FALSE(xLoader.Load(YStr(krName.c_str()), xStore)) << krName;
+        EXPECT_TRUE(xLog.Has("Bitmap name '" + krName + "' refused")) << krName;
+        xStore.FreePixels();
+    }
+    CBitmapData xStore;
+    EXPECT_TRUE(xLoader.Load("sub/inside.tga", xStore));
+    EXPECT_EQ(xStore.m_iWidth, 3);
+    xStore.FreePixels();
+    CBitmapFileLoader::SetResourceFolder(YStr());
 }
 
 TEST(Bitmap, FailedNameIsReportedOnceAndStaysEmpty)
@@ -76,6 +119,7 @@ TEST(Bitmap, FailedNameIsReportedOnceAndStaysEmpty)
 TEST(Bitmap, PackingTruncatesSmallImagesAndDithersLargeOnes)
 {
     tltest::CTempDir xDir("wefabmp");
+    const CBitmapTestFolder xFolder(xDir);
     const std::string sSmall = BitmapTestFile(xDir, "small.tga", 31, 31, 0x80F8F8F8u);
     const std::string sWide = BitmapTestFile(xDir, "wide.tga", 32, 1, 0x80F0F0F0u);
     CBitmap xSmall(sSmall.c_str());
@@ -109,6 +153,7 @@ TEST(Bitmap, PackingTruncatesSmallImagesAndDithersLargeOnes)
 TEST(Bitmap, AutoscaleResizesImagesWithAlphaOnly)
 {
     tltest::CTempDir xDir("wefabmp");
+    const CBitmapTestFolder xFolder(xDir);
     const std::string sTga = BitmapTestFile(xDir, "scaleme.tga", 8, 8, 0xFFFFFFFFu);
     const std::string sJpeg = BitmapTestFile(xDir, "scaleme.jpg", 8, 8, 0xFFFFFFFFu, true);
     CBitmapRegistry& rxRegistry = CBitmapRegistry::Get();
@@ -129,10 +174,7 @@ TEST(Bitmap, AutoscaleResizesImagesWithAlphaOnly)
     // A factor that overshoots every bound gives an empty bitmap and a line.
     const std::string sHuge = BitmapTestFile(xDir, "huge.tga", 8, 8, 0xFFFFFFFFu);
     tltest::CLogCapture xLog;
-    const std::string sCwd = std::filesystem::current_path().string();
-    std::filesystem::current_path(xDir.Path());
-    CBitmap xHuge("huge.tga");
-    std::filesystem::current_path(sCwd);
+    CBitmap xHuge(sHuge.c_str());
     EXPECT_EQ(xHuge.GetPixelCount(), 0);
     EXPECT_FALSE(tltest::CLogCapture::Texts(CBitmapRegistry::kpkLogChannel).empty());
 }
@@ -155,6 +197,7 @@ TEST(Bitmap, SizesAreBoundedAndEmptyBitmapsHaveNoPixels)
 TEST(Bitmap, CopyFromImageWritesAPrivateStore)
 {
     tltest::CTempDir xDir("wefabmp");
+    const CBitmapTestFolder xFolder(xDir);
     const std::string sPath = BitmapTestFile(xDir, "copy.tga", 2, 2, 0xFF000000u);
     CBitmapPtr xKeep(new CBitmap(sPath.c_str()));
     CBitmapPtr xWriter(new CBitmap(sPath.c_str()));

@@ -1,6 +1,7 @@
 // The UI click-sound manager over a recording prototype: caching by name
-// and full path, failed names refused without a load, create false, and
-// no sounds before the sound system is set.
+// and full path, failed names refused without a load, names kept below the
+// folder, create false, and no sounds before the sound system is set.
+#include "testing/tlLogCapture.h"
 #include "wefa/wefaUISound.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,25 @@ TEST_F(UISound, SoundsAreLoadedOnceAndSharedByNameAndFullPath)
     EXPECT_EQ(xFirst.Get(), xSecond.Get());
     EXPECT_EQ(xFirst.Get(), xFull.Get());
     EXPECT_EQ(m_pxRecord->m_asLoads, std::vector<std::string>{"snd/click.wav"});
-    // Not in the folder: the bare name loads.
+    // Not in the folder: the bare name beside it is never read.
     CUISoundPtr xBare;
-    ASSERT_TRUE(rxMgr.GetSound("bare.wav", xBare, true));
-    EXPECT_NE(xBare.Get(), xFirst.Get());
-    EXPECT_EQ(rxMgr.NumCached(), 2);
+    EXPECT_FALSE(rxMgr.GetSound("bare.wav", xBare, true));
+    EXPECT_EQ(m_pxRecord->m_asLoads, (std::vector<std::string>{"snd/click.wav", "snd/bare.wav"}));
+    EXPECT_EQ(rxMgr.NumCached(), 1);
+}
+
+TEST_F(UISound, NamesLeavingTheFolderAreRefusedWithALine)
+{
+    Start();
+    tltest::CLogCapture xLog;
+    for (const char* pkName :
+         {"../bare.wav", "x/../../bare.wav", "C:/bare.wav", "\\\\host\\share\\bare.wav", "/bare.wav"}) {
+        CUISoundPtr xSound;
+        EXPECT_FALSE(CUISoundMgr::Get().GetSound(pkName, xSound, true)) << pkName;
+        EXPECT_TRUE(xLog.Has(std::string("UI sound name '") + pkName + "' refused")) << pkName;
+    }
+    EXPECT_TRUE(m_pxRecord->m_asLoads.empty());
+    EXPECT_EQ(m_pxRecord->m_iClones, 0);
 }
 
 TEST_F(UISound, AMissingFileIsTriedOnce)
@@ -85,7 +100,7 @@ TEST_F(UISound, AMissingFileIsTriedOnce)
     CUISoundMgr& rxMgr = CUISoundMgr::Get();
     CUISoundPtr xSound;
     EXPECT_FALSE(rxMgr.GetSound("missing-once.wav", xSound, true));
-    EXPECT_EQ(m_pxRecord->m_asLoads, (std::vector<std::string>{"snd/missing-once.wav", "missing-once.wav"}));
+    EXPECT_EQ(m_pxRecord->m_asLoads, std::vector<std::string>{"snd/missing-once.wav"});
     EXPECT_EQ(rxMgr.NumCached(), 0);
     m_pxRecord->m_asLoads.clear();
     EXPECT_FALSE(rxMgr.GetSound("missing-once.wav", xSound, true));

@@ -81,9 +81,16 @@ void Quat::FromMat4(const Mat4& p_krxM)
 
 void Quat::FromDir(const Vec3& p_krvDir)
 {
+    // Squares of tiny components lose their bits (or all of them): scaled by
+    // the largest first, any length gives the same direction. Rounding can
+    // still carry z a step past 1, where asin has no value.
+    const float fLargest = std::max({std::fabs(p_krvDir.x), std::fabs(p_krvDir.y), std::fabs(p_krvDir.z)});
     Vec3 vDir(p_krvDir);
+    if (fLargest > 0.0f) {
+        vDir = Vec3(vDir.x / fLargest, vDir.y / fLargest, vDir.z / fLargest);
+    }
     vDir.Normalize();
-    *this = RotationX(-std::asin(vDir.z)) * RotationZ(std::atan2(vDir.x, vDir.y));
+    *this = RotationX(-std::asin(std::clamp(vDir.z, -1.0f, 1.0f))) * RotationZ(std::atan2(vDir.x, vDir.y));
 }
 
 void Quat::FromXYDir(float p_fX, float p_fY)

@@ -51,6 +51,7 @@ TEST_F(LineCursorTest, KeepsLoneCarriageReturnsAndEmptyLines)
     const std::vector<std::string> vsExpected = {"a\rb", "", "c\r", ""};
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(vsExpected[i], Line(i)) << "line " << i;
+        EXPECT_EQ(i == 3, m_xCursor.IsPastLastBreak()) << "line " << i;
     }
     EXPECT_EQ("false:<invalidline>", Line(4));
 }

@@ -314,6 +314,37 @@ TEST(QuatToVec3, QuarterTurnPitchGivesHalfPiNotNaN)
     EXPECT_NEAR(kfHalfPi, vAngles.y, kfTol);
 }
 
+TEST(QuatFromDir, TinyAndHugeVectorsKeepTheirDirectionNotNaN)
+{
+    // z * z underflows to the smallest subnormal: the normalised z came out
+    // just above 1.
+    const Quat kxUp = RotX(-kfHalfPi);
+    Quat xTiny;
+    xTiny.FromDir(Vec3(0, 0, 3.7e-23f));
+    ExpectQuatNear(kxUp, xTiny, "z = 3.7e-23");
+    // Half way up towards +x at any length.
+    Quat xWant;
+    xWant.FromDir(Vec3(1, 0, 1));
+    for (float fLength : {1e-40f, 1e-30f, 1e30f}) {
+        Quat xGot;
+        xGot.FromDir(Vec3(fLength, 0, fLength));
+        ExpectQuatNear(xWant, xGot, std::to_string(fLength));
+    }
+    // Tiny z up and down, from the smallest subnormal through the range
+    // where z * z is subnormal or 0.
+    for (float fZ = 1e-45f; fZ < 1e-18f; fZ = std::max(fZ * 1.01f, std::nextafter(fZ, 1.0f))) {
+        for (float fSign : {1.0f, -1.0f}) {
+            Quat xGot;
+            xGot.FromDir(Vec3(0, 0, fSign * fZ));
+            const Quat kxWant = RotX(-fSign * kfHalfPi);
+            char acLabel[32];
+            std::snprintf(acLabel, sizeof(acLabel), "z = %g", fSign * fZ);
+            ASSERT_FALSE(std::isnan(xGot.x) || std::isnan(xGot.w)) << acLabel;
+            ExpectQuatNear(kxWant, xGot, acLabel);
+        }
+    }
+}
+
 TEST(QuatSlerp, InterpolatesAlongTheShorterArc)
 {
     const Quat kxFrom = RotZ(0.2f);

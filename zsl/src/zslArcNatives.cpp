@@ -2,7 +2,7 @@
 // opened only on names the script paths allow.
 #include "zslBaseLib.zslbind.h"
 #include "zslPropDBLife.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <algorithm>
 

@@ -23,6 +23,7 @@ public:
     bool Open(const YStr& p_krName);
     void Close();
     bool GetLine(int32_t p_iLine, YStr& po_rsLine);
+    bool IsPastLastBreak() const;
 
 private:
     bool OpenResolved(const YStr& p_krPath);

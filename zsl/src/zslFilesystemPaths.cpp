@@ -3,7 +3,7 @@
 // roots. Wildcards are allowed only in the last component, and only where
 // the caller says so.
 #include "zslFilesystemLib.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include "yem/yFileMap.h"
 #include "yem/yLog.h"

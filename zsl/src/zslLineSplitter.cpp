@@ -1,7 +1,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 bool CZslLineSplitter::Open(const YStr& p_krName)
 {
@@ -28,7 +28,13 @@ void ZslNative_CSourceFileLineSplitter_Close(CZslLineSplitter* p_pxSelf)
 bool ZslNative_CSourceFileLineSplitter_GetLine(CZslLineSplitter* p_pxSelf, int32_t p_iLine, YStr* po_rsLine)
 {
     YStr sLine;
-    const bool bFound = p_pxSelf->GetLine(p_iLine, sLine);
+    bool bFound = p_pxSelf->GetLine(p_iLine, sLine);
+    // Scripts read until false: a file's closing line break ends its last
+    // line and starts none.
+    if (bFound && p_pxSelf->IsPastLastBreak()) {
+        sLine = "<invalidline>";
+        bFound = false;
+    }
     if (po_rsLine != nullptr) {
         *po_rsLine = sLine;
     }

@@ -1,7 +1,7 @@
 // Natives of the script classes CWMAPlayer and YOggVorbisPlayer. File names
 // go through the script paths.
 #include "zslBaseLib.zslbind.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "yem/yPathFuncs.h"
 #include "zslBaseLib.zslbind.h"
 #include "zslPropDBLife.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 namespace {
 

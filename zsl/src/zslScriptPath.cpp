@@ -1,4 +1,4 @@
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include "yem/DynArray.h"
 #include "yem/yLog.h"

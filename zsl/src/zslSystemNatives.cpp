@@ -1,7 +1,7 @@
 // System, Network, Profiler and CIntrospection (library flag 0x01). File
 // names from scripts go through the script path rules; limits that scripts
 // set stay under the host's.
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 #include "zslSystemLib.h"
 #include "zslSystemLib.zslbind.h"
 

@@ -50,14 +50,13 @@ bool MailSlotNameValid(const YStr& p_krsName)
         return false;
     }
     const char* pkName = p_krsName.c_str();
-    bool bOnlyDots = true;
     for (int32_t i = 0; i < iLen; ++i) {
         if (!MailSlotNameChar(pkName[i])) {
             return false;
         }
-        bOnlyDots = bOnlyDots && pkName[i] == '.';
     }
-    return !bOnlyDots;
+    // The system drops trailing dots: "zz." would open the slot "zz".
+    return pkName[iLen - 1] != '.';
 }
 
 CZslMailSlot::~CZslMailSlot()

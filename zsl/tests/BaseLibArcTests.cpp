@@ -2,7 +2,7 @@
 // read back as 0 or 1, and the level mapping's ends.
 #include "testing/tlTempDir.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

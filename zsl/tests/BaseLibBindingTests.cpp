@@ -14,7 +14,7 @@
 #include "zsl/zslVMContext.h"
 #include "zslBaseLib.zslbind.h"
 #include "zslLibModule.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

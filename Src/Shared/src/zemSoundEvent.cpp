@@ -27,7 +27,10 @@ bool SoundEvtDefAcceptable(const CSoundDef& p_krSound, const char* p_pkWhere)
 bool SoundFileNameOk(const YStr& p_krFile, const char* p_pkWhere)
 {
     YStr sConfined;
-    if (!p_krFile.IsEmpty() && p_krFile.GetAt(0) == kcSoundCompletePathMark) {
+    if (p_krFile.IsEmpty()) {
+        return true;
+    }
+    if (p_krFile.GetAt(0) == kcSoundCompletePathMark) {
         LogPrint(kpkSoundEventChannel, kiLogWarn, "Sound file name claims a complete path: '%s' in %s",
                  p_krFile.c_str() + 1, p_pkWhere);
         return false;

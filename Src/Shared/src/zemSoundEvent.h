@@ -33,7 +33,8 @@ constexpr char kcSoundCompletePathMark = static_cast<char>(0xA7);
 
 // Whether a sound file name may be played: it stays below the sound folder
 // (YConfinePath) and does not claim to be a complete path. A refused name
-// is logged with p_pkWhere.
+// is logged with p_pkWhere. An empty name is a silent choice: it keeps its
+// weight and plays nothing.
 bool SoundFileNameOk(const YStr& p_krFile, const char* p_pkWhere);
 
 class CSoundEvent

@@ -217,7 +217,7 @@ bool CSoundEventMgr::CheckSound(CSoundDef& p_rxSound, const YStr& p_krFile) cons
     if (!SoundFileNameOk(p_rxSound.m_sFile, ksWhere.c_str())) {
         return false;
     }
-    if (ms_bCheckFiles && !SoundEvtFileExists(ms_sSoundFolder + p_rxSound.m_sFile)) {
+    if (ms_bCheckFiles && !p_rxSound.m_sFile.IsEmpty() && !SoundEvtFileExists(ms_sSoundFolder + p_rxSound.m_sFile)) {
         LogPrint(kpkSoundMgrChannel, kiLogWarn, "Missing Sound File: '%s' in File: '%s'", p_rxSound.m_sFile.c_str(),
                  p_krFile.c_str());
         return false;

@@ -26,9 +26,11 @@ void WallPlanKeep(CWallMap::CWall& p_rxWall, int32_t p_iKeep)
 bool CWallMap::PlanGate(int32_t p_iCol, int32_t p_iRow, const Vec3& p_krvStart, int32_t p_iOwner, int32_t p_iRace,
                         int32_t p_iClass, CWall& p_rxWall)
 {
+    // From the start point to the centre: a start on the tile's lower edge
+    // names the direction into the tile.
     const Vec3 vCentre = TileToWorld(p_iCol, p_iRow, true);
-    const int32_t iDX = static_cast<int32_t>((p_krvStart.x - vCentre.x) / 4.0f);
-    const int32_t iDY = static_cast<int32_t>((p_krvStart.y - vCentre.y) / 4.0f);
+    const int32_t iDX = static_cast<int32_t>((vCentre.x - p_krvStart.x) / 4.0f);
+    const int32_t iDY = static_cast<int32_t>((vCentre.y - p_krvStart.y) / 4.0f);
     int32_t iFirst = 0;
     for (int32_t iDir = 0; iDir < 8; ++iDir) {
         iFirst = DirX(iDir) == iDX && DirY(iDir) == iDY ? iDir : iFirst;

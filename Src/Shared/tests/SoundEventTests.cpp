@@ -305,3 +305,41 @@ TEST(SoundEvent, AReceivedEventIsCheckedLikeAFileOne)
     EXPECT_FALSE(ReadBytes(viNegative, [&](YArc& a) { xKept.DoYArc(a); }));
     EXPECT_EQ(xKept.m_sName, "kept");
 }
+
+TEST_F(CSoundEventTest, ASilentChoiceKeepsItsWeightOnBothRoads)
+{
+    // The second sound names no file: picked, it plays nothing.
+    m_xDir.Write("Data/Base/Audio/Sound/a.wav", "x");
+    m_xDir.Write(std::string(kpkInit) + "quiet.txt", "Root {\n"
+                                                     "\tQuiet {\n"
+                                                     "\t\tsound1 {\n"
+                                                     "\t\t\twav = 'a.wav'\n"
+                                                     "\t\t}\n"
+                                                     "\t\tsound2 {\n"
+                                                     "\t\t\trandomweight = '3'\n"
+                                                     "\t\t}\n"
+                                                     "\t}\n"
+                                                     "}\n");
+    m_xDir.Write(std::string(kpkInit) + "soundevents.txt", "Root {\n\ta = 'quiet.txt'\n}\n");
+    m_xDir.Write(std::string(kpkInit) + "UnitAcks.txt", "Root {\n}\n");
+    CSoundEventMgr::SetCheckFiles(true);
+    CLogCapture xLog;
+    EXPECT_TRUE(m_xMgr.Init(Root()));
+    CSoundEventMgr::SetCheckFiles(false);
+    CEvtPointer xBlock;
+    ASSERT_TRUE(m_xMgr.BuildEventTable(xBlock));
+    CSoundEventMgr xReceived;
+    ASSERT_TRUE(xReceived.ReadEventTable(*xBlock));
+    for (const CSoundEventMgr* pkMgr : {&m_xMgr, &xReceived}) {
+        const CSoundEvent* pkQuiet = pkMgr->GetEvent("quiet");
+        ASSERT_NE(pkQuiet, nullptr);
+        ASSERT_EQ(pkQuiet->m_axSounds.NumEntries(), 2);
+        EXPECT_EQ(pkQuiet->m_iTotalWeight, 4);
+        EXPECT_EQ(PickSoundFor(*pkQuiet, 0), 0);
+        for (uint32_t r = 1; r < 4; ++r) {
+            EXPECT_EQ(PickSoundFor(*pkQuiet, r), 1) << r;
+        }
+        EXPECT_TRUE(pkQuiet->m_axSounds[1].m_sFile.IsEmpty());
+    }
+    EXPECT_TRUE(CLogCapture::Lines().empty());
+}

@@ -321,6 +321,30 @@ TEST_F(WallPlans, OneTileTowersAndGates)
     EXPECT_TRUE(CWallMap::GetWallClassNameOf(m_xWall).IsEmpty());
 }
 
+TEST_F(WallPlans, AGateStartedOnALowerEdgeFacesIntoTheTile)
+{
+    // The offset from the start point to the tile's centre names the first
+    // direction tried; either neighbour would take the gate.
+    struct CCase
+    {
+        const char* m_pkWhat;
+        CTile m_xBefore, m_xGate, m_xAfter;
+        Vec3 m_vStart;
+    };
+    const CCase axCases[] = {
+        {"lower x edge", {2, 10}, {3, 10}, {4, 10}, Vec3(24.0f, 84.0f, 0.0f)},
+        {"lower y edge", {8, 3}, {8, 4}, {8, 5}, Vec3(68.0f, 32.0f, 0.0f)},
+    };
+    for (const CCase& krCase : axCases) {
+        SCOPED_TRACE(krCase.m_pkWhat);
+        Map().SetTile(krCase.m_xBefore.first, krCase.m_xBefore.second, 3, 0, 1, CWallMap::Wall);
+        Map().SetTile(krCase.m_xAfter.first, krCase.m_xAfter.second, 3, 0, 1, CWallMap::Wall);
+        m_xWall = CWallMap::CWall();
+        ASSERT_TRUE(Plan("gate0", krCase.m_vStart, Vec3()));
+        EXPECT_EQ(Tiles(), (std::vector<CTile>{krCase.m_xGate, krCase.m_xAfter}));
+    }
+}
+
 TEST_F(WallPlans, PathsGoAroundBlockedTiles)
 {
     std::set<CTile> xBlocked;

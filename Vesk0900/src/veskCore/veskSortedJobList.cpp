@@ -75,7 +75,8 @@ void MergeSortedJobs(std::vector<CSortedJobList>& p_rvxLists, CRenderJobStream* 
         int32_t iBest = -1;
         for (size_t i = 0; i < p_rvxLists.size(); ++i) {
             const CSortedJobList& rkList = p_rvxLists[i];
-            if (rkList.m_iCursor >= 0 && rkList.GetPair(rkList.m_iCursor).m_fDepth > fBest) {
+            // From none found: a job at depth 0 (at the eye) is a job too.
+            if (rkList.m_iCursor >= 0 && (iBest < 0 || rkList.GetPair(rkList.m_iCursor).m_fDepth > fBest)) {
                 fBest = rkList.GetPair(rkList.m_iCursor).m_fDepth;
                 iBest = int32_t(i);
             }

@@ -408,12 +408,12 @@ TEST(SortedJobList, MergeDeliversFarFirstTiesToTheLowerListAndEmptiesAll)
     }
     vxLists[0].Insert(2.0f);   // A job 0
     vxLists[0].Insert(4.0f);   // A job 1
-    vxLists[0].Insert(0.0f);   // A job 2: never delivered
+    vxLists[0].Insert(0.0f);   // A job 2: at the eye, still a job
     vxLists[1].Insert(4.0f);   // B job 0
-    vxLists[1].Insert(-1.0f);  // B job 1: never delivered
+    vxLists[1].Insert(-1.0f);  // B job 1: behind the eye, still a job
     g_vxSortedDelivered.clear();
     MergeSortedJobs(vxLists, nullptr);
-    const std::vector<std::pair<char, int32_t>> vxWant = {{'A', 1}, {'B', 0}, {'A', 0}};
+    const std::vector<std::pair<char, int32_t>> vxWant = {{'A', 1}, {'B', 0}, {'A', 0}, {'A', 2}, {'B', 1}};
     EXPECT_EQ(g_vxSortedDelivered, vxWant);
     EXPECT_EQ(vxLists[0].GetCount(), 0);
     EXPECT_EQ(vxLists[1].GetCount(), 0);

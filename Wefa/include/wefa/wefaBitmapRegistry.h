@@ -19,7 +19,7 @@ public:
     virtual bool Load(const YStr& p_krName, CBitmapData& po_rxStore) = 0;
 };
 
-// Files by name (then under the window manager's resource folder).
+// Files by name below the resource folder; other names are refused.
 class CBitmapFileLoader : public CBitmapLoader
 {
 public:
@@ -34,7 +34,8 @@ public:
     // restores it; returns the source used before.
     using DitherSourceFunc = bool (*)();
     static DitherSourceFunc SetDitherSource(DitherSourceFunc p_pfSource);
-    // The folder tried when a name alone is not found; empty by default.
+    // The folder names are confined to; empty (the default) is the working
+    // folder.
     static void SetResourceFolder(const YStr& p_krFolder);
 };
 

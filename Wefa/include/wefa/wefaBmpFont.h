@@ -61,8 +61,11 @@ public:
     int32_t GetDescent() const { return m_iDescent; }
     const SFontSpec& GetSpec() const { return m_xSpec; }
     void SetShadow(const SFontSpec& p_krShadowSpec);
-    int32_t GetRequests() const { return m_iRequests; }
-    int32_t GetHits() const { return m_iHits; }
+    // Both counters wrap; the request count is also the last-use stamp.
+    uint32_t GetRequests() const { return m_iRequests; }
+    uint32_t GetHits() const { return m_iHits; }
+    // Test seam: where the request count stands.
+    void SetRequests(uint32_t p_iRequests) { m_iRequests = p_iRequests; }
 
 protected:
     // Fills coverage, sizes and origins of the code's glyph; false leaves it
@@ -78,10 +81,10 @@ private:
     int32_t m_iDescent = 0;
     SFontSpec m_xSpec;
     std::vector<SKerningPair> m_axKerning;
-    int32_t m_iRequests = 0;
-    int32_t m_iHits = 0;
+    uint32_t m_iRequests = 0;
+    uint32_t m_iHits = 0;
     std::vector<std::unique_ptr<CBmpGlyph>> m_apxSlots;
-    std::vector<int32_t> m_aiLastUse;
+    std::vector<uint32_t> m_aiLastUse;
 };
 
 }  // namespace Weve

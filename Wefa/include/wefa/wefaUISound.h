@@ -26,6 +26,8 @@ using CUISoundPtr = YRefPtr<CUISoundObject>;
 class CUISoundMgr
 {
 public:
+    static constexpr const char* kpkLogChannel = "Zem.Client.UI-Sound";
+
     // Made on first use, with an empty folder and cache.
     static CUISoundMgr& Get();
     static bool IsAlive() { return ms_pxInstance != nullptr; }
@@ -35,7 +37,8 @@ public:
     // Takes ownership of the prototype.
     void SetSoundSystem(CUISoundObject* p_pxPrototype, const YStr& p_krFolder);
     // The reference is released first and receives the cached object on
-    // success. A name that failed to load once is not tried again.
+    // success. Names are confined below the folder; a name that failed to
+    // load once is not tried again.
     bool GetSound(const YStr& p_krName, CUISoundPtr& po_rxSound, bool p_bCreate);
     int32_t NumCached() const { return static_cast<int32_t>(m_axCache.size()); }
 

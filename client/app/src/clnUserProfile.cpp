@@ -59,7 +59,9 @@ void ProfileAppendUtf8(std::string& po_rsText, uint32_t p_iCode)
 
 bool IsValidProfileName(const YStr& p_krName)
 {
-    if (p_krName.IsEmpty() || p_krName.FindOneOf("?/\\*%:") >= 0 || ProfileIsDeviceName(p_krName)) {
+    // Every character the profile's file name refuses, so a name accepted
+    // here always has a file.
+    if (p_krName.IsEmpty() || p_krName.FindOneOf("?/\\*%:<>\"|") >= 0 || ProfileIsDeviceName(p_krName)) {
         return false;
     }
     for (const char* pkChar = p_krName.c_str(); *pkChar != 0; ++pkChar) {

@@ -174,9 +174,16 @@ bool CUserProfileList::SetCurrentProfile(const YStr& p_krUserName)
         const YStr sDefault = m_pxCurrent != nullptr ? m_pxCurrent->GetUserName() : YStr();
         sName = m_rxConfig.GetSetS(kpkProfilePlayerKey, sDefault.c_str());
     }
-    m_pxCurrent = GetProfile(sName, true);
+    CUserProfile* pxProfile = GetProfile(sName, true);
+    // A refused name changes neither the current profile nor "PlayerName",
+    // which later finds the current one again.
+    if (pxProfile == nullptr) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile \"%s\" refused as the current one", sName.c_str());
+        return false;
+    }
+    m_pxCurrent = pxProfile;
     m_rxConfig.SetS(kpkProfilePlayerKey, sName.c_str());
-    return m_pxCurrent != nullptr;
+    return true;
 }
 
 YStr CUserProfileList::UserFolder(const char* p_pkKind)

@@ -254,6 +254,40 @@ TEST_F(ProfileTest, SetCurrentProfileWritesPlayerNameAndCreatesMissing)
     EXPECT_FALSE(xList.SetCurrentProfile(YStr("bad/name")));
 }
 
+TEST_F(ProfileTest, ANameTheFileNameRefusesIsRefusedOnEveryRoad)
+{
+    for (const char* pkName : {"<Clan>Bob", "a|b", "say \"hi\"", "a>b"}) {
+        EXPECT_FALSE(cln::IsValidProfileName(pkName)) << pkName;
+    }
+    {
+        cln::CUserProfileList xWriter(m_xConfig, m_xFiles, "Ada");
+        ASSERT_EQ(xWriter.CreateProfile("Tmp"), 1);
+        xWriter.GetProfile(1)->GetPropDB().SetValueS("UserInfo/UserName", "<Clan>Bob");
+        xWriter.SaveAll();
+    }
+    tltest::CLogCapture xLog;
+    cln::CUserProfileList xList(m_xConfig, m_xFiles, "Ada");
+    // From disk.
+    xList.LoadProfiles();
+    EXPECT_EQ(xList.NumEntries(), 1);
+    EXPECT_EQ(xList.FindProfile("<Clan>Bob"), -1);
+    ASSERT_TRUE(xList.SetCurrentProfile(YStr("Ada")));
+    // From a script.
+    EXPECT_EQ(xList.CreateProfile("<Clan>Bob"), -1);
+    EXPECT_FALSE(xList.SetCurrentProfile(YStr("<Clan>Bob")));
+    EXPECT_EQ(xList.GetCurrentProfile()->GetUserName(), "Ada");
+    // From the launcher, naming it the current one.
+    ZEM::CUserProfileRecord xRecord;
+    xList.FillRecord(xRecord);
+    xRecord.AddProfile("<Clan>Bob");
+    xRecord.m_sCurrent = "<Clan>Bob";
+    xList.TakeRecord(xRecord);
+    EXPECT_EQ(xList.NumEntries(), 1);
+    ASSERT_NE(xList.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(xList.GetCurrentProfile()->GetUserName(), "Ada");
+    EXPECT_EQ(m_xConfig.GetS("PlayerName"), "Ada");
+}
+
 // The record form: the list as it travels, and a damaged one changes nothing.
 TEST_F(ProfileTest, RecordRoundTripAndDamagedRecordsChangeNothing)
 {

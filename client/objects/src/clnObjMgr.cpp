@@ -210,10 +210,14 @@ void CObjMgr::DeleteObj(CClntHndl p_xHandle)
 
 void CObjMgr::ProcessDeletions()
 {
-    // Destroying an object may queue others: run until the queue stays empty.
-    while (!m_vxDeletions.empty()) {
+    // Destroying an object may queue others: run until a pass takes nothing.
+    // Every pass validates the selection, also one with an empty queue:
+    // objects leave it by other roads too.
+    bool bTook = true;
+    while (bTook) {
         std::vector<CClntHndl> vxTaken;
         vxTaken.swap(m_vxDeletions);
+        bTook = !vxTaken.empty();
         for (CClntHndl xHandle : vxTaken) {
             if (CObj* pxObj = GetObjByHandle(xHandle)) {
                 RemoveObj(xHandle);

@@ -202,11 +202,13 @@ TEST(ObjDeletion, ADeletedObjectIsFoundUntilProcessDeletionsWhichAlsoRunsWhatDes
     EXPECT_EQ(xFirst.GetObj(), nullptr);
     EXPECT_EQ(xSecond.GetObj(), nullptr);
     EXPECT_EQ(xBench.m_xMgr.NumObjects(), 0);
-    EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iValidated, 2);
-    // A dead handle queues nothing.
+    // One pass per queue taken, and the last one that found it empty.
+    EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iValidated, 3);
+    // A dead handle queues nothing; the selection is still validated, as
+    // objects also leave without a queued deletion.
     xBench.m_xMgr.DeleteObj(xFirst);
     xBench.m_xMgr.ProcessDeletions();
-    EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iValidated, 2);
+    EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iValidated, 4);
 }
 
 TEST(ObjTable, SideListsFollowTheTypeCode)
@@ -303,6 +305,7 @@ TEST(ObjTable, UpdateRaisesTheSelectionEventOnceAndSendsNothingOutsideTheEditor)
     xBench.m_xMgr.Update();
     EXPECT_EQ(xEvents.m_vsEvents, std::vector<std::string>{"selection"});
     EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iSteps, 2);
+    EXPECT_EQ(xBench.m_xServices.m_xMode.m_xSelection.m_iValidated, 2) << "every frame, with no deletion queued";
     EXPECT_TRUE(xBench.m_xServices.m_vxSent.empty());
     EXPECT_EQ(xBench.m_xMgr.NumPendingChanges(), 0);
 }

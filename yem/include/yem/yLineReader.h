@@ -19,6 +19,9 @@ public:
     // Without a view the line becomes "<nofile>", for a line that does not
     // exist "<invalidline>"; both answer false.
     bool GetLine(int32_t p_iLine, YStr& po_rsLine);
+    // After a line was found: it is the empty one that begins where a text
+    // ending in a line break ends.
+    bool IsPastLastBreak() const { return m_pkText != nullptr && m_iSize > 0 && m_iCursor == m_iSize; }
 
 private:
     void Rewind();
@@ -45,6 +48,7 @@ public:
     // Maps the file read-only and shared; the cursor starts at line 0.
     bool Open(const YStr& p_krPath);
     bool GetLine(int32_t p_iLine, YStr& po_rsLine) { return m_xCursor.GetLine(p_iLine, po_rsLine); }
+    bool IsPastLastBreak() const { return m_xCursor.IsPastLastBreak(); }
     // Unmaps the file; the name stays until the next open.
     void Close();
 

@@ -24,3 +24,8 @@ bool CZslLineSplitter::GetLine(int32_t p_iLine, YStr& po_rsLine)
 {
     return m_pxFile->m_xLines.GetLine(p_iLine, po_rsLine);
 }
+
+bool CZslLineSplitter::IsPastLastBreak() const
+{
+    return m_pxFile->m_xLines.IsPastLastBreak();
+}

@@ -5,7 +5,7 @@
 #include "ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslVMError.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

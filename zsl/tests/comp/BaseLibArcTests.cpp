@@ -3,7 +3,7 @@
 // read closes the archive, and names outside the script paths are refused.
 #include "ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

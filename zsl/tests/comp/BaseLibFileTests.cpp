@@ -5,7 +5,7 @@
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslOggPlayer.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,38 @@ TEST_F(BaseLibFileTest, LinesByNumber)
 )";
     EXPECT_EQ(RunFileScript(pkBody), "false \n<nofile>\ntrue \ntrue \nC\nfalse \n<invalidline>\ntrue \nB\nfalse \n"
                                      "true \ntrue \nthree\nfalse \n<invalidline>\ntrue \n<>\nfalse \n<nofile>\n");
+}
+
+TEST_F(BaseLibFileTest, ReadingUntilFalseCountsEveryLineOnce)
+{
+    // The closing line break of a file starts no further line.
+    const struct
+    {
+        const char* m_pkText;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {"A\r\nB\r\nC\r\n", "<A><B><C>3 \n<invalidline>\n"},
+        {"A\nB\nC", "<A><B><C>3 \n<invalidline>\n"},
+        {"A\n\n", "<A><>2 \n<invalidline>\n"},
+        {"\n", "<>1 \n<invalidline>\n"},
+    };
+    for (const auto& krCase : kaxCases) {
+        ASSERT_TRUE(m_xDir.Write("lines.txt", krCase.m_pkText));
+        const char* pkBody = R"(
+            var CSourceFileLineSplitter xS;
+            var string sLine;
+            var int iCount;
+            iCount = 0;
+            BPRINT(xS.Open("lines.txt"));
+            while (xS.GetLine(iCount, sLine)) do
+                SPRINT("<" + sLine + ">");
+                iCount += 1;
+            endwhile
+            IPRINT(iCount);
+            SPRINT(sLine + "\n");
+)";
+        EXPECT_EQ(RunFileScript(pkBody), std::string("true \n") + krCase.m_pkPrinted) << krCase.m_pkText;
+    }
 }
 
 TEST_F(BaseLibFileTest, RefusedFileNamesFail)

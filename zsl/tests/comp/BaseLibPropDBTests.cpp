@@ -8,7 +8,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
 #include "zslPropDBLife.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

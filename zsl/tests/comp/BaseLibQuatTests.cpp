@@ -6,7 +6,7 @@
 #include "testing/tlTempDir.h"
 #include "yem/yArc.h"
 #include "yem/yQuat.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
 #include "zslFilesystemLib.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // ceiling, the cycle count's borrow, the section report's header, the
 // process dump's and the exports' file names, and the usage report.
 #include "ZslcCompileRig.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 #include "zslSystemLib.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslConsole.h"

@@ -316,7 +316,11 @@ public:
     {
         uint32_t iZWrite = 1;
         p_rxDevice.GetRenderState(D3DRS_ZWRITEENABLE, iZWrite);
-        m_rvsLog.push_back(m_sName + " draw zwrite " + std::to_string(iZWrite));
+        std::string sCall = m_sName + " draw zwrite " + std::to_string(iZWrite);
+        for (const SScapeOverlayEntry& krEntry : m_vxQueue) {
+            sCall += " block " + std::to_string(krEntry.m_iBlockX);
+        }
+        m_rvsLog.push_back(sCall);
     }
     bool IsAdditive() const override { return m_bAdditive; }
 
@@ -697,7 +701,7 @@ TEST_F(ScapeRenderWinTest, AShadowModuleWithoutTheLandscapeFaceIsSkipped)
     EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "shadow module offers no landscape shadow maps: skipped"), 1);
 }
 
-TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
+TEST_F(ScapeRenderWinTest, OverlayLayersDrawTheirVisibleBlocksBlendedAdditiveLast)
 {
     ASSERT_NE(m_pxDevice, nullptr);
     StartRenderer(true);
@@ -714,11 +718,19 @@ TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
     m_xRenderer.AddOverlayLayer(&xAdd);
     m_xLights.m_bFogOverride = true;
     Render();
-    const std::vector<std::string> vsWanted = {"add release 3",    "add release 99",      "blend release 3",
-                                               "blend release 99", "blend draw zwrite 0", "add draw zwrite 0"};
+    const std::vector<CVisibleBlock>& krInView = m_xRenderer.GetVisibility().GetInMap();
+    ASSERT_TRUE(std::any_of(krInView.begin(), krInView.end(),
+                            [](const CVisibleBlock& p_krBlock) { return p_krBlock.m_iX == 3 && p_krBlock.m_iY == 3; }));
+    // The switched-off layer's queue goes first, then the blocks out of view.
+    const std::vector<std::string> vsWanted = {"off release 3",
+                                               "off release 99",
+                                               "add release 99",
+                                               "blend release 99",
+                                               "blend draw zwrite 0 block 3",
+                                               "add draw zwrite 0 block 3"};
     EXPECT_EQ(vsLog, vsWanted);
-    EXPECT_TRUE(xAdd.m_vxQueue.empty());
-    EXPECT_EQ(xOff.m_vxQueue.size(), 2u) << "a switched-off layer keeps its queue";
+    EXPECT_EQ(xAdd.m_vxQueue.size(), 1u);
+    EXPECT_TRUE(xOff.m_vxQueue.empty());
     EXPECT_FALSE(m_xLights.m_bFogOverride);
     uint32_t iZWrite = 0;
     uint32_t iCull = 0;
@@ -728,11 +740,14 @@ TEST_F(ScapeRenderWinTest, OverlayLayersAreFlushedAndDrawnBlendedAdditiveLast)
     EXPECT_EQ(iCull, static_cast<uint32_t>(D3DCULL_CCW));
 
     // A device reset releases every queued entry, switched off or not.
+    xOff.m_vxQueue.push_back(SScapeOverlayEntry{5, 5, {0, 0}, 0});
     vsLog.clear();
     DropTarget();
     m_xRig.Mgr().ResetDevice();
-    EXPECT_TRUE(ScapeHas(vsLog, "off release 3"));
-    EXPECT_TRUE(xOff.m_vxQueue.empty());
+    for (const char* pkCall : {"add release 3", "blend release 3", "off release 5"}) {
+        EXPECT_TRUE(ScapeHas(vsLog, pkCall)) << pkCall;
+    }
+    EXPECT_TRUE(xAdd.m_vxQueue.empty() && xBlend.m_vxQueue.empty() && xOff.m_vxQueue.empty());
     for (CScapeLayerRecorder* pxLayer : {&xAdd, &xBlend, &xOff}) {
         m_xRenderer.RemoveOverlayLayer(pxLayer);
     }

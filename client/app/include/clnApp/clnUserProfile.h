@@ -46,7 +46,8 @@ public:
 };
 
 // Whether a user name may name a profile: not empty, none of
-// ? / \ * % : or control characters, no reserved device name.
+// ? / \ * % : < > " | or control characters, no reserved device name. The
+// one rule for names from scripts, files and the wire.
 bool IsValidProfileName(const YStr& p_krName);
 // Keeps ASCII letters, digits, "_" and "."; empty or only dots gives
 // "default".

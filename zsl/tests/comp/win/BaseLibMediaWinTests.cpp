@@ -3,7 +3,7 @@
 #include "testing/tlToneWav.h"
 #include "../ZslcCompileRig.h"
 #include "testing/tlTempDir.h"
-#include "zslScriptPath.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 

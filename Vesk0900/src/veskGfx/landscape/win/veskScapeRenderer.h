@@ -174,7 +174,7 @@ private:
     void DrawTilesPage(CDXGDevice& p_rxDevice, int32_t p_iPage, int32_t p_iMode, IScapeShadowMaps* p_pxShadows);
     void DrawPageOnce(int32_t p_iPage);
     void DrawSeaFloor();
-    void FlushOverlays(bool p_bEnabledOnly);
+    void FlushOverlays(bool p_bDisabledOnly);
     void TrimOverlays();
     void DrawOverlays(CDXGDevice& p_rxDevice);
     void DrawPage(int32_t p_iPage);

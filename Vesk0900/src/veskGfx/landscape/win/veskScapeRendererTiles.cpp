@@ -163,10 +163,10 @@ void CScapeRenderer::RemoveOverlayLayer(CScapeOverlayLayer* p_pxLayer)
     m_vpxLayers.erase(std::remove(m_vpxLayers.begin(), m_vpxLayers.end(), p_pxLayer), m_vpxLayers.end());
 }
 
-void CScapeRenderer::FlushOverlays(bool p_bEnabledOnly)
+void CScapeRenderer::FlushOverlays(bool p_bDisabledOnly)
 {
     for (CScapeOverlayLayer* pxLayer : m_vpxLayers) {
-        if (p_bEnabledOnly && !pxLayer->m_bEnabled) {
+        if (p_bDisabledOnly && pxLayer->m_bEnabled) {
             continue;
         }
         for (SScapeOverlayEntry& rxEntry : pxLayer->m_vxQueue) {
@@ -199,6 +199,8 @@ void CScapeRenderer::TrimOverlays()
 
 void CScapeRenderer::DrawOverlays(CDXGDevice& p_rxDevice)
 {
+    // Enabled layers keep what they queued for the blocks still in view and
+    // draw it; a switched-off layer holds nothing.
     FlushOverlays(true);
     TrimOverlays();
     if (m_vpxLayers.empty()) {
