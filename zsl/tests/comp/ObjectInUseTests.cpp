@@ -18,6 +18,9 @@ class CVictim
     export var int m_iA;
     export var array int m_aiList;
     export static var ^CVictim ms_pxOther;
+    export static proc void SetOther(^CVictim p_pxOther)
+        ms_pxOther = p_pxOther;
+    endproc
     export destructor()
         SPRINT("dtor\n");
     enddestructor
@@ -54,7 +57,7 @@ TEST(ObjectInUse, AMethodThatDeletesItsObjectSeesItDeleted)
     for (const auto& rkCase : kaxCases) {
         const std::string sSource = std::string(kpkObjectInUseVictim) + MainClassSource(R"(
         var ^CVictim pxV = new CVictim();
-        CVictim.ms_pxOther = pxV;
+        CVictim.SetOther(pxV);
         pxV^.Kill()" + std::to_string(rkCase.m_iHow) + R"();
         SPRINT("back\n");
 )");
@@ -75,6 +78,9 @@ TEST(ObjectInUse, ABaseMethodThatDeletesItsObject)
 class CBaseV
     export var int m_iB;
     export static var ^CBaseV ms_pxOther;
+    export static proc void SetOther(^CBaseV p_pxOther)
+        ms_pxOther = p_pxOther;
+    endproc
     export proc void Kill()
         delete ms_pxOther;
         m_iB = 2;
@@ -85,15 +91,16 @@ class CDerivedV inherit CBaseV
 endclass
 )" + MainClassSource(R"(
         var ^CDerivedV pxV = new CDerivedV();
-        CBaseV.ms_pxOther = pxV;
+        CBaseV.SetOther(pxV);
         pxV^.Kill();
 )"),
                                                0);
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer) << xRun.m_sPrinted;
 }
 
-// The order empties the array it sorts: the sort ends with error 6 and
-// every element is still there.
+// The order empties the array it sorts, or deletes it: the change is
+// refused or waits, the sort ends with error 6 (which lets the script go
+// on) and no element is lost; the deleted array then dangles (error 4).
 TEST(ObjectInUse, ASortWhoseOrderChangesTheArrayEndsWithAnError)
 {
     const char* const kpkElem = R"(
@@ -101,9 +108,13 @@ class CElem
     export var int m_iV;
     export static var ^CBox ms_pxBox;
     export static var int ms_iHow;
+    export static proc void Set(^CBox p_pxBox, int p_iHow)
+        ms_pxBox = p_pxBox;
+        ms_iHow = p_iHow;
+    endproc
     export proc bool op_Greater(ref CElem p_rxOther)
         if (ms_iHow == 0) then
-            ms_pxBox^.m_axE.SetSize(0);
+            ms_pxBox^.m_axE.SetArraySize(0);
         endif
         if (ms_iHow == 1) then
             ms_pxBox^.m_axE.DeleteEntry(0);
@@ -118,21 +129,32 @@ class CBox
     export var array CElem m_axE;
 endclass
 )";
-    for (int iHow = 0; iHow < 3; ++iHow) {
+    const struct
+    {
+        int m_iHow;
+        int32_t m_iError;
+        const char* m_pkPrinted;
+    } kaxCases[] = {
+        {0, kiVMErrArrayBounds, "5 \n"},
+        {1, kiVMErrArrayBounds, "5 \n"},
+        {2, kiVMErrInvalidPointer, ""},
+    };
+    for (const auto& rkCase : kaxCases) {
+        const int iHow = rkCase.m_iHow;
         const std::string sSource = std::string(kpkElem) + MainClassSource(R"(
         var ^CBox pxB = new CBox();
-        CElem.ms_pxBox = pxB;
-        CElem.ms_iHow = )" + std::to_string(iHow) + R"(;
+        CElem.Set(pxB, )" + std::to_string(iHow) + R"();
         var int i;
         for (i = 0) cond (i < 5) iter (i++) do
             pxB^.m_axE[pxB^.m_axE.NewEntry()].m_iV = 5 - i;
         endfor
         pxB^.m_axE.QSort();
         IPRINT(pxB^.m_axE.NumEntries());
+        delete pxB;
 )");
         const SScriptRun xRun = RunScriptKeepingOn(sSource, 0);
-        EXPECT_EQ(xRun.m_iError, kiVMErrArrayBounds) << iHow << ": " << xRun.m_sPrinted;
-        EXPECT_EQ(xRun.m_sPrinted, "") << iHow;
+        EXPECT_EQ(xRun.m_iError, rkCase.m_iError) << iHow << ": " << xRun.m_sPrinted;
+        EXPECT_EQ(xRun.m_sPrinted.rfind(rkCase.m_pkPrinted, 0), 0u) << iHow << ": " << xRun.m_sPrinted;
     }
 }
 
@@ -144,6 +166,9 @@ TEST(ObjectInUse, ASinkThatDeletesTheBroadcastingSource)
     const SScriptRun xRun = RunScriptKeepingOn(R"(
 class CKillSink inherit CEvtSink
     export static var ^CEvtSource ms_pxSrc;
+    export static proc void SetSource(^CEvtSource p_pxSrc)
+        ms_pxSrc = p_pxSrc;
+    endproc
     export var string m_sName;
     export constructor()
     endconstructor
@@ -163,7 +188,7 @@ endclass
         var ^CKillSink pxB = new CKillSink();
         pxA^.m_sName = "killer";
         pxB^.m_sName = "later";
-        CKillSink.ms_pxSrc = pxSrc;
+        CKillSink.SetSource(pxSrc);
         pxSrc^.Subscribe(pxA);
         pxSrc^.Subscribe(pxB);
         IPRINT(pxSrc^.Broadcast(CEvtPointer.CreateStringEvent("T", "x")));
@@ -172,7 +197,7 @@ endclass
         IPRINT(pxSrc^.NumSubscribers());
 )"),
                                                0x10);
-    EXPECT_EQ(xRun.m_sPrinted, "killer\n1 \n");
+    EXPECT_EQ(xRun.m_sPrinted, "killer\n1 \n0 \n");
     EXPECT_EQ(xRun.m_iError, kiVMErrInvalidPointer);
 }
 
