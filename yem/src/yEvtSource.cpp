@@ -34,13 +34,18 @@ int32_t CEvtSource::Broadcast(const CEvtPointer& p_krEvent)
     ++m_iState;
     const int32_t iCount = m_vxEntries.NumEntries();
     int32_t iTaken = 0;
-    for (int32_t i = 0; i < iCount; ++i) {
+    for (int32_t i = 0; i < iCount && (m_iState & kiDeleteBit) == 0; ++i) {
         if (m_vxEntries[i].m_bActive && m_vxEntries[i].m_pxSink->OnPush(p_krEvent)) {
             ++iTaken;
         }
     }
     --m_iState;
-    if (!IsBroadcasting() && (m_iState & kiPurgeBit) != 0) {
+    if (IsBroadcasting()) {
+        return iTaken;
+    }
+    if ((m_iState & kiDeleteBit) != 0) {
+        delete this;
+    } else if ((m_iState & kiPurgeBit) != 0) {
         PurgeInactive();
     }
     return iTaken;
@@ -67,5 +72,9 @@ void CEvtSource::OnUnsubscribed(CEvtSink*) {}
 
 void CEvtSource::DeleteSelf()
 {
-    delete this;
+    if (IsBroadcasting()) {
+        m_iState |= kiDeleteBit;
+    } else {
+        delete this;
+    }
 }

@@ -1,10 +1,13 @@
 #include "yem/yPropDB.h"
 
 #include "yem/yArc.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,15 @@ CPropDB::CNode* CPropDB::CNode::CloneOf(const CNode& p_krNode)
         pxCopy->m_vpxChildren.AddEntry(pxChild);
     }
     return pxCopy;
+}
+
+int32_t CPropDB::CNode::Depth() const
+{
+    int32_t iDepth = 0;
+    for (const CNode* pkUp = m_pxParent; pkUp != nullptr; pkUp = pkUp->m_pxParent) {
+        ++iDepth;
+    }
+    return iDepth;
 }
 
 void CPropDB::CNode::SetModified()
@@ -190,12 +202,18 @@ bool CPropDB::CNode::DeleteChild(const YStr& p_krName)
     return DeleteChild(FindChildIndex(p_krName));
 }
 
+// Without recursion: a tree of any depth goes without exhausting the stack.
 void CPropDB::CNode::DeleteChildren()
 {
-    for (CNode* pxChild : m_vpxChildren) {
-        delete pxChild;
-    }
+    std::vector<CNode*> vpxLeft(m_vpxChildren.begin(), m_vpxChildren.end());
     m_vpxChildren.Clear();
+    while (!vpxLeft.empty()) {
+        CNode* pxNode = vpxLeft.back();
+        vpxLeft.pop_back();
+        vpxLeft.insert(vpxLeft.end(), pxNode->m_vpxChildren.begin(), pxNode->m_vpxChildren.end());
+        pxNode->m_vpxChildren.Clear();
+        delete pxNode;
+    }
 }
 
 void CPropDB::CNode::SwapChildren(int32_t p_iA, int32_t p_iB)
@@ -400,15 +418,30 @@ CPropDB::CNode* CPropDB::CNode::WalkPath(const char* p_pkPath, bool p_bCreate, b
         return nullptr;
     }
     CNode* pxNode = this;
+    int32_t iDepth = Depth();
+    CNode* pxFirstNew = nullptr;
     const char* pkSegment = p_pkPath;
     for (;;) {
         const size_t iLength = std::strcspn(pkSegment, "/\\");
         CNode* pxChild = pxNode->FindSegment(pkSegment, iLength);
+        ++iDepth;
         if (pxChild == nullptr) {
             if (!p_bCreate) {
                 return nullptr;
             }
+            if (iDepth > kiMaxDepth) {
+                // Nothing of a refused path stays.
+                if (pxFirstNew != nullptr) {
+                    CNode* pxParent = pxFirstNew->m_pxParent;
+                    delete pxParent->DetachChild(pxParent->m_vpxChildren.FindEntry(pxFirstNew));
+                }
+                po_rbCreated = false;
+                YLogHook::Log("Yem.PropDB", kiLogError, "node path %s: more than %i levels, refused", p_pkPath,
+                              kiMaxDepth);
+                return nullptr;
+            }
             pxChild = pxNode->AppendChild(YStr::OfChars(pkSegment, iLength), YStr());
+            pxFirstNew = pxFirstNew != nullptr ? pxFirstNew : pxChild;
             po_rbCreated = true;
         }
         pxNode = pxChild;

@@ -1,4 +1,6 @@
 #include "yem/yFileOpen.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "yem/yPropDB.h"
 
 #include <cstring>
@@ -11,13 +13,17 @@ class CPropDB::CTextReader
 public:
     CTextReader(const char* p_pkText, size_t p_iLength) : m_pkPos(p_pkText), m_pkEnd(p_pkText + p_iLength) {}
 
-    // Only the first node of the text is read; what follows is ignored.
+    // One node makes the text: anything after it means a damaged text.
     YOK ParseTop(CNode& p_rxNode)
     {
         if (!SkipWhite()) {
             return EndOfFile();
         }
-        return ParseNode(p_rxNode, 0);
+        YOK xResult = ParseNode(p_rxNode, 0);
+        if (xResult.IsOk() && SkipWhite()) {
+            return YOK("text after the top node");
+        }
+        return xResult;
     }
 
 private:
@@ -46,27 +52,40 @@ private:
         return YStr::OfChars(pkStart, static_cast<size_t>(m_pkPos - pkStart));
     }
 
-    // A quoted value runs to the next quote, line breaks included, or to
-    // the end of the text when the closing quote is missing.
-    YStr TakeValue()
+    // A value in single or double quotes runs to the next one of its kind,
+    // line breaks included; a missing closing quote damages the text.
+    bool TakeValue(YStr& po_rsValue)
     {
-        if (*m_pkPos != '\'') {
-            return TakeWord();
+        const char cQuote = *m_pkPos;
+        if (cQuote != '\'' && cQuote != '"') {
+            po_rsValue = TakeWord();
+            return true;
         }
         const char* pkStart = ++m_pkPos;
-        const void* pkQuote = std::memchr(pkStart, '\'', static_cast<size_t>(m_pkEnd - pkStart));
-        m_pkPos = pkQuote != nullptr ? static_cast<const char*>(pkQuote) : m_pkEnd;
-        YStr sValue = YStr::OfChars(pkStart, static_cast<size_t>(m_pkPos - pkStart));
-        if (m_pkPos < m_pkEnd) {
-            ++m_pkPos;
+        const void* pkQuote = std::memchr(pkStart, cQuote, static_cast<size_t>(m_pkEnd - pkStart));
+        if (pkQuote == nullptr) {
+            return false;
         }
-        return sValue;
+        m_pkPos = static_cast<const char*>(pkQuote);
+        po_rsValue = YStr::OfChars(pkStart, static_cast<size_t>(m_pkPos - pkStart));
+        ++m_pkPos;
+        return true;
+    }
+
+    // What the writer puts after a value: white space, a brace or the end.
+    // Anything else means a quote inside the value ended it early.
+    bool ValueEndsCleanly() const
+    {
+        return m_pkPos >= m_pkEnd || IsWhite(*m_pkPos) || *m_pkPos == '{' || *m_pkPos == '}';
     }
 
     YOK ParseNode(CNode& p_rxNode, int32_t p_iDepth)
     {
         p_rxNode.m_sName = TakeWord();
         p_rxNode.m_sValue.Empty();
+        if (std::strpbrk(p_rxNode.m_sName.c_str(), "'\"") != nullptr) {
+            return YOK("quote in a node name");
+        }
         if (!SkipWhite()) {
             return YOK();
         }
@@ -75,7 +94,12 @@ private:
             if (!SkipWhite()) {
                 return EndOfFile();
             }
-            p_rxNode.m_sValue = TakeValue();
+            if (!TakeValue(p_rxNode.m_sValue)) {
+                return YOK("unterminated quoted value");
+            }
+            if (!ValueEndsCleanly()) {
+                return YOK("text right after a quoted value");
+            }
             if (!SkipWhite()) {
                 return YOK();
             }
@@ -123,6 +147,46 @@ void AppendText(std::string& po_rsText, const YStr& p_krText)
     po_rsText.append(p_krText.c_str(), static_cast<size_t>(p_krText.GetLength()));
 }
 
+bool PropTextHasWhite(const YStr& p_krText)
+{
+    return std::strpbrk(p_krText.c_str(), " \t\r\n") != nullptr;
+}
+
+// A name is one word the reader takes back as it is: not empty, no white
+// space or quote, and not a closing brace, which would end its parent's
+// block.
+bool AppendPropName(std::string& po_rsText, const YStr& p_krName)
+{
+    if (p_krName.IsEmpty() || p_krName.c_str()[0] == '}' || PropTextHasWhite(p_krName) ||
+        std::strpbrk(p_krName.c_str(), "'\"") != nullptr) {
+        return false;
+    }
+    AppendText(po_rsText, p_krName);
+    return true;
+}
+
+// " = " and the value in the first form that reads back exactly: in single
+// quotes, in double quotes, or as one bare word (which may hold both
+// quotes, just not start with one). False when no form can hold it.
+bool AppendPropValue(std::string& po_rsText, const YStr& p_krValue)
+{
+    const char* pkValue = p_krValue.c_str();
+    po_rsText += " = ";
+    for (const char cQuote : {'\'', '"'}) {
+        if (std::strchr(pkValue, cQuote) == nullptr) {
+            po_rsText += cQuote;
+            AppendText(po_rsText, p_krValue);
+            po_rsText += cQuote;
+            return true;
+        }
+    }
+    if (pkValue[0] == '\'' || pkValue[0] == '"' || PropTextHasWhite(p_krValue)) {
+        return false;
+    }
+    AppendText(po_rsText, p_krValue);
+    return true;
+}
+
 }  // namespace
 
 bool CPropDB::WriteText(FILE* p_pxFile, const std::string& p_krText)
@@ -141,42 +205,47 @@ bool CPropDB::WriteFileInPlace(const char* p_pkPath, const std::string& p_krText
     return yfclose(pxFile) == 0 && bWritten;
 }
 
-void CPropDB::CNode::ToText(std::string& po_rsText, int32_t p_iDepth) const
+bool CPropDB::CNode::ToText(std::string& po_rsText, int32_t p_iDepth) const
 {
     po_rsText.append(static_cast<size_t>(p_iDepth > 0 ? p_iDepth : 0), '\t');
-    AppendText(po_rsText, m_sName);
+    if (!AppendPropName(po_rsText, m_sName)) {
+        YLogHook::Log("Yem.PropDB", kiLogError, "no text form holds the node name '%s'", m_sName.c_str());
+        return false;
+    }
+    const bool bValue = m_vpxChildren.NumEntries() == 0 || !m_sValue.IsEmpty();
+    if (bValue && !AppendPropValue(po_rsText, m_sValue)) {
+        YLogHook::Log("Yem.PropDB", kiLogError, "no text form holds the value of %s", m_sName.c_str());
+        return false;
+    }
     if (m_vpxChildren.NumEntries() == 0) {
-        po_rsText += " = '";
-        AppendText(po_rsText, m_sValue);
-        po_rsText += "'\r\n";
-        return;
+        po_rsText += "\r\n";
+        return true;
     }
-    if (m_sValue.IsEmpty()) {
-        po_rsText += " {\r\n";
-    } else {
-        po_rsText += " = '";
-        AppendText(po_rsText, m_sValue);
-        po_rsText += "' {\r\n";
-    }
+    po_rsText += " {\r\n";
     for (const CNode* pkChild : m_vpxChildren) {
-        pkChild->ToText(po_rsText, p_iDepth + 1);
+        if (!pkChild->ToText(po_rsText, p_iDepth + 1)) {
+            return false;
+        }
     }
     po_rsText.append(static_cast<size_t>(p_iDepth > 0 ? p_iDepth : 0), '\t');
     po_rsText += "}\r\n";
+    return true;
 }
 
-void CPropDB::CNode::ToText(YStr& po_rsText, int32_t p_iDepth) const
+bool CPropDB::CNode::ToText(YStr& po_rsText, int32_t p_iDepth) const
 {
     std::string sText;
-    ToText(sText, p_iDepth);
+    if (!ToText(sText, p_iDepth)) {
+        return false;
+    }
     po_rsText += YStr(sText.c_str());
+    return true;
 }
 
 YStr CPropDB::ToText() const
 {
     YStr sText;
-    m_pxRoot->ToText(sText, 0);
-    return sText;
+    return m_pxRoot->ToText(sText, 0) ? sText : YStr();
 }
 
 YOK CPropDB::ParseText(const char* p_pkText, size_t p_iLength)
@@ -233,7 +302,9 @@ YOK CPropDB::Save(const char* p_pkPath, bool p_bXml)
     }
     const YStr sPath = p_pkPath != nullptr && p_pkPath[0] != 0 ? YStr(p_pkPath) : m_sPath;
     std::string sText;
-    m_pxRoot->ToText(sText, 0);
+    if (!m_pxRoot->ToText(sText, 0)) {
+        return YOK(("a name or value has no text form, kept " + sPath).c_str());
+    }
     const bool bWritten = ms_pfWriteFile(sPath.c_str(), sText);
     return bWritten ? YOK() : YOK(("can't write to file " + sPath).c_str());
 }
@@ -244,7 +315,9 @@ YOK CPropDB::SaveToFILE(FILE* p_pxFile, bool p_bXml) const
         return YOK("XML support is deprecated");
     }
     std::string sText;
-    m_pxRoot->ToText(sText, 0);
+    if (!m_pxRoot->ToText(sText, 0)) {
+        return YOK("a name or value has no text form");
+    }
     if (p_pxFile == nullptr || !WriteText(p_pxFile, sText)) {
         return YOK("can't write to file");
     }

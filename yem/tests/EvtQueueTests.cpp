@@ -369,6 +369,52 @@ TEST_F(EvtSourceTest, NestedBroadcastsPurgeOnlyWhenTheOutermostEnds)
     EXPECT_EQ((std::vector<std::string>{"A:1", "A:2", "B:2"}), m_vLog);
 }
 
+// A sink that lets go of the source inside OnPush, directly or from a
+// nested broadcast: the source lives until the outermost broadcast ends and
+// no later sink hears of it. A source that tells its death is counted.
+class CDyingSource : public CEvtSource
+{
+public:
+    explicit CDyingSource(int32_t& p_riDeaths) : m_riDeaths(p_riDeaths) {}
+    ~CDyingSource() override { ++m_riDeaths; }
+
+    int32_t& m_riDeaths;
+};
+
+TEST_F(EvtSourceTest, ASourceDeletedDuringABroadcastGoesWhenTheOutermostEnds)
+{
+    for (bool bNested : {false, true}) {
+        m_vLog.clear();
+        int32_t iDeaths = 0;
+        CDyingSource* pxSource = new CDyingSource(iDeaths);
+        pxSource->Subscribe(&m_xA);
+        pxSource->Subscribe(&m_xB);
+        bool bFired = false;
+        m_xA.m_fnAction = [pxSource, &iDeaths, &bFired, bNested, this] {
+            if (bFired) {
+                return;
+            }
+            bFired = true;
+            if (bNested) {
+                m_xB.m_fnAction = [pxSource] { pxSource->DeleteSelf(); };
+                EXPECT_EQ(2, pxSource->Broadcast(MakeNumbered(2)));
+            } else {
+                pxSource->DeleteSelf();
+            }
+            EXPECT_EQ(0, iDeaths);
+        };
+        EXPECT_EQ(1, pxSource->Broadcast(MakeNumbered(1)));
+        EXPECT_EQ(1, iDeaths) << bNested;
+        const std::vector<std::string> vWanted =
+            bNested ? std::vector<std::string>{"A:1", "A:2", "B:2"} : std::vector<std::string>{"A:1"};
+        EXPECT_EQ(vWanted, m_vLog);
+        m_xB.m_fnAction = nullptr;
+    }
+    int32_t iDeaths = 0;
+    (new CDyingSource(iDeaths))->DeleteSelf();
+    EXPECT_EQ(1, iDeaths);
+}
+
 // Records the hooks with the entry count at the time.
 class CHookSource : public CEvtSource
 {

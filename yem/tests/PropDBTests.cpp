@@ -1,4 +1,5 @@
 #include "testing/tlByteStream.h"
+#include "testing/tlLogCapture.h"
 #include "PropDBTestSupport.h"
 #include "yem/yArc.h"
 #include "yem/yPropDB.h"
@@ -53,13 +54,56 @@ TEST(PropDBText, WritesTabsQuotesAndCrLfExactly)
     EXPECT_EQ(kpkSampleText, Str(xDB.ToText()));
 }
 
-TEST(PropDBText, WritesAGroupValueBeforeTheBraceAndQuotesNothing)
+TEST(PropDBText, WritesAGroupValueBeforeTheBraceInAQuoteItLacks)
 {
     CPropDB xDB;
     xDB.GetRoot()->SetValueS("", "top");
     xDB.SetValueS("G", "it's");
     xDB.SetValueS("G/K", "a b");
-    EXPECT_EQ("Root = 'top' {\r\n\tG = 'it's' {\r\n\t\tK = 'a b'\r\n\t}\r\n}\r\n", Str(xDB.ToText()));
+    EXPECT_EQ("Root = 'top' {\r\n\tG = \"it's\" {\r\n\t\tK = 'a b'\r\n\t}\r\n}\r\n", Str(xDB.ToText()));
+}
+
+// Every value comes back exactly, whatever quotes, braces and line breaks
+// it holds, or the writer refuses it (logged) and a saved file keeps its
+// last content: no value or name can add structure to the file.
+TEST(PropDBText, ValuesReadBackExactlyOrAreRefused)
+{
+    const struct
+    {
+        const char* m_pkName;
+        const char* m_pkValue;
+        const char* m_pkLine;  // null: refused
+    } kaxCases[] = {
+        {"Name", "O'Brien", "\tName = \"O'Brien\"\r\n"},
+        {"Quote", "say \"hi\"", "\tQuote = 'say \"hi\"'\r\n"},
+        {"Block", "x'\r\n}\r\nLimits {", "\tBlock = \"x'\r\n}\r\nLimits {\"\r\n"},
+        {"Both", "a'b\"c}", "\tBoth = a'b\"c}\r\n"},
+        {"Brace", "}", "\tBrace = '}'\r\n"},
+        {"All", "'\"\r\n}", nullptr},
+        {"LeadingQuote", "'a\"b", nullptr},
+        {"BlankWithBoth", "it's \"x\"", nullptr},
+        {"a b", "1", nullptr},
+        {"}x", "1", nullptr},
+        {"it's", "1", nullptr},
+    };
+    for (const auto& rkCase : kaxCases) {
+        tltest::CLogCapture xLog;
+        CPropDB xDB;
+        xDB.SetValueS(rkCase.m_pkName, rkCase.m_pkValue);
+        xDB.SetValueS("After", "1");
+        const std::string sText = Str(xDB.ToText());
+        if (rkCase.m_pkLine == nullptr) {
+            EXPECT_EQ("", sText) << rkCase.m_pkName;
+            EXPECT_EQ(1u, xLog.Texts("Yem.PropDB").size()) << rkCase.m_pkName;
+            continue;
+        }
+        EXPECT_EQ(std::string("Root {\r\n") + rkCase.m_pkLine + "\tAfter = '1'\r\n}\r\n", sText) << rkCase.m_pkName;
+        CPropDB xRead;
+        ASSERT_TRUE(xRead.LoadFromString(sText.c_str()).IsOk()) << rkCase.m_pkName;
+        ASSERT_EQ(2, xRead.GetRoot()->NumChildren()) << rkCase.m_pkName;
+        EXPECT_EQ(rkCase.m_pkValue, Str(xRead.GetRoot()->GetChild(0)->Value())) << rkCase.m_pkName;
+        EXPECT_TRUE(xLog.Texts("Yem.PropDB").empty()) << rkCase.m_pkName;
+    }
 }
 
 TEST(PropDBText, NodeTextStartsAtTheGivenDepthAndAppends)
@@ -104,30 +148,39 @@ const char* const kpkEof = "unexpected end of file";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PropDBParse,
-    testing::Values(ParseCase{"Empty", "", kpkEof, "Root = ''\r\n"},
-                    ParseCase{"OnlyWhiteSpace", " \t\r\n", kpkEof, "Root = ''\r\n"},
-                    ParseCase{"EndAfterEquals", "Root =  \r\n", kpkEof, "Root = ''\r\n"},
-                    ParseCase{"EndAfterOpeningBrace", "Root {\r\n", kpkEof, "Root = ''\r\n"},
-                    ParseCase{"EndAfterAChild", "Root {\r\n\tA = '1'\r\n", kpkEof, "Root {\r\n\tA = '1'\r\n}\r\n"},
-                    ParseCase{"FailedChildIsRemoved", "Root {\r\n\tA = '1'\r\n\tB {\r\n\t\tC = '2'\r\n", kpkEof,
-                              "Root {\r\n\tA = '1'\r\n}\r\n"},
-                    ParseCase{"NewDatabaseLine", "Root = ''\r\n", nullptr, "Root = ''\r\n"},
-                    ParseCase{"EmptyBlock", "Root {\r\n}\r\n", nullptr, "Root = ''\r\n"},
-                    ParseCase{"TopNameIsTaken", "Top = 'v'", nullptr, "Top = 'v'\r\n"},
-                    ParseCase{"BareName", "Root", nullptr, "Root = ''\r\n"},
-                    ParseCase{"QuotedBlankKept", "Root = 'a b'", nullptr, "Root = 'a b'\r\n"},
-                    ParseCase{"UnquotedEndsAtBlank", "Root = a b", nullptr, "Root = 'a'\r\n"},
-                    ParseCase{"MissingClosingQuote", "Root = 'abc \r\n", nullptr, "Root = 'abc \r\n'\r\n"},
-                    ParseCase{"QuotedValueSpansLines", "Root = 'a\r\nb'", nullptr, "Root = 'a\r\nb'\r\n"},
-                    ParseCase{"DoubledQuoteStartsASibling", "Root {\r\n\tA = 'x''y'\r\n}", nullptr,
-                              "Root {\r\n\tA = 'x'\r\n\t'y' = ''\r\n}\r\n"},
-                    ParseCase{"EqualsJoinedToTheNameBelongsToIt", "Root {\r\n\tA='1'\r\n}", nullptr,
-                              "Root {\r\n\tA='1' = ''\r\n}\r\n"},
-                    ParseCase{"NameWithoutValueInABlock", "Root {\r\n\tA\r\n\tB = 2\r\n}", nullptr,
-                              "Root {\r\n\tA = ''\r\n\tB = '2'\r\n}\r\n"},
-                    ParseCase{"GroupWithValueAndLooseLayout", "R = 'v' {A {B = '1'} C = ''}", nullptr,
-                              "R = 'v' {\r\n\tA {\r\n\t\tB = '1'\r\n\t}\r\n\tC = ''\r\n}\r\n"},
-                    ParseCase{"TextAfterTheTopNodeIgnored", "Root = '1'\r\nOther = '2'", nullptr, "Root = '1'\r\n"}),
+    testing::Values(
+        ParseCase{"Empty", "", kpkEof, "Root = ''\r\n"},
+        ParseCase{"OnlyWhiteSpace", " \t\r\n", kpkEof, "Root = ''\r\n"},
+        ParseCase{"EndAfterEquals", "Root =  \r\n", kpkEof, "Root = ''\r\n"},
+        ParseCase{"EndAfterOpeningBrace", "Root {\r\n", kpkEof, "Root = ''\r\n"},
+        ParseCase{"EndAfterAChild", "Root {\r\n\tA = '1'\r\n", kpkEof, "Root {\r\n\tA = '1'\r\n}\r\n"},
+        ParseCase{"FailedChildIsRemoved", "Root {\r\n\tA = '1'\r\n\tB {\r\n\t\tC = '2'\r\n", kpkEof,
+                  "Root {\r\n\tA = '1'\r\n}\r\n"},
+        ParseCase{"NewDatabaseLine", "Root = ''\r\n", nullptr, "Root = ''\r\n"},
+        ParseCase{"EmptyBlock", "Root {\r\n}\r\n", nullptr, "Root = ''\r\n"},
+        ParseCase{"TopNameIsTaken", "Top = 'v'", nullptr, "Top = 'v'\r\n"},
+        ParseCase{"BareName", "Root", nullptr, "Root = ''\r\n"},
+        ParseCase{"QuotedBlankKept", "Root = 'a b'", nullptr, "Root = 'a b'\r\n"},
+        ParseCase{"UnquotedEndsAtBlank", "Root = a b", "text after the top node", "Root = 'a'\r\n"},
+        ParseCase{"MissingClosingQuote", "Root = 'abc \r\n", "unterminated quoted value", "Root = ''\r\n"},
+        ParseCase{"MissingClosingDoubleQuote", "Root {\r\n\tA = \"it's\r\n}", "unterminated quoted value",
+                  "Root = ''\r\n"},
+        ParseCase{"DoubleQuotesHoldSingleOnes", "Root = \"it's\"", nullptr, "Root = \"it's\"\r\n"},
+        ParseCase{"QuotedValueSpansLines", "Root = 'a\r\nb'", nullptr, "Root = 'a\r\nb'\r\n"},
+        ParseCase{"DoubledQuoteDamagesTheText", "Root {\r\n\tA = 'x''y'\r\n}", "text right after a quoted value",
+                  "Root = ''\r\n"},
+        ParseCase{"AQuoteInANameDamagesTheText", "Root {\r\n\tA='1'\r\n}", "quote in a node name", "Root = ''\r\n"},
+        ParseCase{"EqualsJoinedToTheNameBelongsToIt", "Root {\r\n\tA=1\r\n}", nullptr, "Root {\r\n\tA=1 = ''\r\n}\r\n"},
+        ParseCase{"NameWithoutValueInABlock", "Root {\r\n\tA\r\n\tB = 2\r\n}", nullptr,
+                  "Root {\r\n\tA = ''\r\n\tB = '2'\r\n}\r\n"},
+        ParseCase{"GroupWithValueAndLooseLayout", "R = 'v' {A {B = '1'} C = ''}", nullptr,
+                  "R = 'v' {\r\n\tA {\r\n\t\tB = '1'\r\n\t}\r\n\tC = ''\r\n}\r\n"},
+        ParseCase{"TextAfterTheTopNodeDamagesTheText", "Root = '1'\r\nOther = '2'", "text after the top node",
+                  "Root = '1'\r\n"},
+        ParseCase{"AnApostropheWrittenUnescapedDamagesTheText", "Root {\r\n\tName = 'O'Brien'\r\n}\r\n",
+                  "text right after a quoted value", "Root = ''\r\n"},
+        ParseCase{"AnApostropheAndBlankWrittenUnescapedDamageTheText", "Root {\r\n\tName = 'O' Brien'\r\n}\r\n",
+                  "quote in a node name", "Root {\r\n\tName = 'O'\r\n}\r\n"}),
     [](const testing::TestParamInfo<ParseCase>& p_krInfo) { return p_krInfo.param.m_pkName; });
 
 TEST(PropDBText, WrittenTextReadsBackToTheSameTree)
@@ -208,6 +261,47 @@ TEST(PropDBPath, CreatesOnceAndReportsIt)
     EXPECT_FALSE(xDB.IsModified());
     EXPECT_EQ(nullptr, xDB.FindNode("Group/Other", false, &bCreated));
     EXPECT_FALSE(bCreated);
+}
+
+// Chained creating finds end at the depth the readers accept, with one log
+// line; a path that would pass it leaves nothing behind.
+TEST(PropDBPath, CreatingStopsAtTheDepthLimit)
+{
+    tltest::CLogCapture xLog;
+    CPropDB xDB;
+    CNode* pxNode = xDB.GetRoot();
+    int32_t iCalls = 0;
+    for (; pxNode != nullptr && iCalls < 100000; ++iCalls) {
+        pxNode = pxNode->FindPath("a", true);
+    }
+    EXPECT_EQ(CPropDB::kiMaxDepth + 1, iCalls);
+    EXPECT_EQ(CPropDB::kiMaxDepth, DepthOf(xDB.GetRoot()));
+    EXPECT_EQ(1u, xLog.Texts("Yem.PropDB").size());
+
+    CNode* pxAbove = xDB.GetRoot();
+    for (int32_t i = 1; i < CPropDB::kiMaxDepth; ++i) {
+        pxAbove = pxAbove->GetChild(0);
+    }
+    EXPECT_NE(nullptr, pxAbove->FindPath("a", false));
+    EXPECT_EQ(nullptr, pxAbove->FindPath("c/d", true));
+    EXPECT_EQ(1, pxAbove->NumChildren());
+    EXPECT_EQ(2u, xLog.Texts("Yem.PropDB").size());
+}
+
+// A tree deeper than any reader makes (nodes moved under each other) goes
+// without recursion.
+TEST(PropDBNode, AVeryDeepTreeIsDeletedWithoutRecursion)
+{
+    CNode* pxTop = new CNode("a");
+    for (int32_t i = 0; i < 300000; ++i) {
+        CNode* pxAbove = new CNode("a");
+        ASSERT_TRUE(pxAbove->AddChild(pxTop));
+        pxTop = pxAbove;
+    }
+    CPropDB xDB;
+    ASSERT_TRUE(xDB.GetRoot()->AddChild(pxTop));
+    xDB.Clear();
+    EXPECT_EQ(0, xDB.GetRoot()->NumChildren());
 }
 
 TEST(PropDBPath, EmptySegmentsNameEmptyChildren)
@@ -744,6 +838,20 @@ TEST_F(PropDBFile, FailuresComeBackWithTheirMessages)
     EXPECT_EQ("can't write to file", FirstError(xDB.SaveToFILE(nullptr)));
     EXPECT_EQ("can't load from file", FirstError(xDB.LoadFromFILE(nullptr)));
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.xml")));
+}
+
+TEST_F(PropDBFile, AValueWithoutATextFormLeavesTheFileAsItWas)
+{
+    const std::string sPath = PathOf("settings.cfg");
+    CPropDB xDB;
+    FillSample(xDB);
+    ASSERT_TRUE(xDB.Save(sPath.c_str()).IsOk());
+    xDB.SetValueS("Player/Name", "'\"\r\n}");
+    tltest::CLogCapture xLog;
+    EXPECT_TRUE(xDB.Save().IsFailed());
+    EXPECT_TRUE(xDB.SaveToFILE(stdout).IsFailed());
+    EXPECT_EQ(kpkSampleText, Contents(sPath));
+    EXPECT_EQ(2u, xLog.Texts("Yem.PropDB").size());
 }
 
 TEST_F(PropDBFile, AFailedParseStillRemembersThePath)

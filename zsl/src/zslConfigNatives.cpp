@@ -1,6 +1,6 @@
 // Natives of the script class CConfig: each forwards to the base library's
 // configuration object over the sub-path. Writes (and keys a GetSet would
-// create) under the execution limits are refused with a log line.
+// create) of the host's own settings are refused with a log line.
 #include "zslConfigNatives.h"
 
 #include "yem/yConfig.h"
@@ -13,7 +13,14 @@
 namespace {
 
 constexpr const char* kpkConfigChannel = "Zsl.SystemLib";
-constexpr const char* kpkConfigLimits = "Client/ZSLExecutionLimits";
+// Keys (and the keys below them) that decide the script limits, where the
+// client connects and where it loads its data from.
+constexpr const char* kapkConfigHostKeys[] = {
+    "Client/ZSLExecutionLimits",
+    "Vesk/Network/LocalDataAddress",
+    "Vesk/Network/AlwaysRouteRemote",
+    "Vesk/Global/ZemRelPath",
+};
 
 YConfig*& ConfigTargetSlot()
 {
@@ -45,7 +52,7 @@ bool ConfigMayWrite(const YStr& p_krsKey)
     if (!CZslConfig::IsProtectedKey(p_krsKey)) {
         return true;
     }
-    YLogHook::Log(kpkConfigChannel, kiLogWarn, "CConfig: write to %s refused (execution limits)", p_krsKey.c_str());
+    YLogHook::Log(kpkConfigChannel, kiLogWarn, "CConfig: write to %s refused (host setting)", p_krsKey.c_str());
     return false;
 }
 
@@ -82,9 +89,13 @@ bool CZslConfig::IsProtectedKey(const YStr& p_krsKey)
 {
     YStr sKey = p_krsKey;
     sKey.Replace('\\', '/');
-    const size_t iLength = std::strlen(kpkConfigLimits);
-    return sKey.Compare(kpkConfigLimits, static_cast<int32_t>(iLength)) == 0 &&
-           (sKey.GetAt(static_cast<int32_t>(iLength)) == '/' || sKey.GetAt(static_cast<int32_t>(iLength)) == 0);
+    for (const char* pkHostKey : kapkConfigHostKeys) {
+        const int32_t iLength = static_cast<int32_t>(std::strlen(pkHostKey));
+        if (sKey.Compare(pkHostKey, iLength) == 0 && (sKey.GetAt(iLength) == '/' || sKey.GetAt(iLength) == 0)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CZslConfig* ZslNative_CConfig_constructor(CClassInstance*)

@@ -19,8 +19,9 @@ public:
     void SetSubPath(const YStr& p_krsSubPath);
     const YStr& GetSubPath() const { return m_sSubPath; }
 
-    // Keys under "Client/ZSLExecutionLimits/": a script must not raise its
-    // own limits for the next start.
+    // The script limits ("Client/ZSLExecutionLimits/..."), the data server's
+    // address and routing and the data folder: a script must not raise its
+    // own limits or redirect the client for the next start.
     static bool IsProtectedKey(const YStr& p_krsKey);
 
 private:

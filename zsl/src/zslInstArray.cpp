@@ -512,8 +512,28 @@ bool CInstArray::CallMethod(int32_t p_iIndex, CVMContext* p_pxContext)
 
 void CInstArray::Delete(CVMContext* p_pxContext)
 {
+    CElemList* pxList = (m_iFlags & kiInstReference) == 0 ? GetList() : nullptr;
+    if (pxList != nullptr && pxList->m_iBusy > 0) {
+        pxList->m_bDisturbed = true;
+        pxList->m_pxPendingOwner = this;
+        EndLife();
+        return;
+    }
     if ((m_iFlags & kiInstReference) == 0) {
         ClearElements(p_pxContext);
     }
     delete this;
+}
+
+void CInstArray::EndUse(CElemList& p_rxList, CVMContext& p_rxContext)
+{
+    if (--p_rxList.m_iBusy > 0) {
+        return;
+    }
+    p_rxList.m_bDisturbed = false;
+    CInstArray* pxOwner = p_rxList.m_pxPendingOwner;
+    p_rxList.m_pxPendingOwner = nullptr;
+    if (pxOwner != nullptr) {
+        pxOwner->Delete(&p_rxContext);
+    }
 }

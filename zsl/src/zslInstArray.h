@@ -67,6 +67,14 @@ public:
             m_vpxHolders.resize(static_cast<size_t>(NumEntries()), nullptr);
             return m_vpxHolders;
         }
+
+        // Array methods running on the list: script code they run (an
+        // element's operator, constructor or destructor) may not add or
+        // remove entries, and deleting the owner waits until they end.
+        int32_t m_iBusy = 0;
+        // Something tried: the running methods end with an error.
+        bool m_bDisturbed = false;
+        CInstArray* m_pxPendingOwner = nullptr;
     };
 
     static constexpr uint32_t kiElemReference = 0x80000000u;
@@ -179,8 +187,12 @@ public:
     // Instance slots.
     bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override;
     // Runs the destructor (deletes the elements) unless this is a
-    // reference, then deletes the holder.
+    // reference, then deletes the holder. While an array method runs on the
+    // list the owner only dies (references dangle) and goes when it ends.
     void Delete(CVMContext* p_pxContext) override;
+    // Closes one method's use of the list; the last one deletes an owner
+    // deleted meanwhile.
+    static void EndUse(CElemList& p_rxList, CVMContext& p_rxContext);
     CClassInstance* Clone() const override { return new CInstArray(*this); }
     CClassInstance* GetBasePart() const override { return nullptr; }
     // Element p_iIndex; null outside the list.

@@ -45,12 +45,17 @@ struct CArrayCall
         const CCompareOp xOp(m_rxSelf, Ctx(), m_aiMethods[p_iWord]);
         bool bOk = true;
         const bool bResult = p_bOrder ? xOp.Greater(p_krA, p_krB, bOk) : xOp.Equal(p_krA, p_krB, bOk);
-        if (bOk && Count() != iCount) {
+        if (bOk && (Count() != iCount || Disturbed())) {
             m_rxCall.Raise(kiVMErrArrayBounds);
             bOk = false;
         }
         m_bFailed = m_bFailed || !bOk;
         return bOk && bResult;
+    }
+    bool Disturbed() const
+    {
+        const CInstArray::CElemList* pkList = m_rxSelf.GetList();
+        return pkList == nullptr || pkList->m_bDisturbed;
     }
     COperand Elem(int32_t p_iIndex) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfEntry(m_rxSelf, p_iIndex); }
     COperand Arg(int32_t p_iArg) const { return CCompareOp(m_rxSelf, Ctx(), -1).OfArgument(m_rxCall.Cell(p_iArg)); }
@@ -702,10 +707,18 @@ bool CallArrayMethod(CInstArray& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxCon
     if (!xCall.CheckFrame()) {
         return true;
     }
-    if (p_rxSelf.GetList() == nullptr) {
+    CInstArray::CElemList* pxList = p_rxSelf.GetList();
+    if (pxList == nullptr) {
         xCall.Raise(kiVMErrInvalidPointer);
         return true;
     }
+    if (pxList->m_iBusy > 0 && ArrayMethodChangesEntries(p_iIndex)) {
+        pxList->m_bDisturbed = true;
+        xCall.Raise(kiVMErrArrayBounds);
+        return true;
+    }
+    ++pxList->m_iBusy;
     rkMethod.m_pfnRun(xArray);
+    CInstArray::EndUse(*pxList, p_rxContext);
     return true;
 }

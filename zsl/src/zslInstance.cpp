@@ -278,10 +278,13 @@ bool CClassInstance::CallWithArgs(int32_t p_iIndex, const DynArray<CScriptValue>
                                   CVMContext& p_rxContext)
 {
     CVMStack& rxStack = p_rxContext.m_xStack;
-    const int32_t iArgCount = p_pkArgs != nullptr ? p_pkArgs->NumEntries() : 0;
-    rxStack.PushDW(0);
-    if (p_pkArgs != nullptr) {
-        PushBoundArguments(*p_pkArgs, p_rxContext);
+    const int32_t iBase = rxStack.GetTop();
+    // A full stack ends the call before any frame: the result cell would
+    // otherwise be one of the caller's.
+    if (!rxStack.PushDW(0) || (p_pkArgs != nullptr && !PushBoundArguments(*p_pkArgs, p_rxContext))) {
+        p_rxContext.RaiseStackOverflow(rxStack.GetTop());
+        rxStack.Drop(rxStack.GetTop() - iBase);
+        return false;
     }
     bool bRan = p_rxContext.PushMarkerFrame();
     if (bRan) {
@@ -291,9 +294,11 @@ bool CClassInstance::CallWithArgs(int32_t p_iIndex, const DynArray<CScriptValue>
         }
         p_rxContext.PopFrame(false);
     }
-    rxStack.Drop(iArgCount);
-    const VMCell iResult = rxStack.PopDW();
-    if (p_pxResult != nullptr) {
+    const VMCell iResult = rxStack.GetTop() > iBase ? rxStack.GetAt(iBase) : 0;
+    if (rxStack.GetTop() > iBase) {
+        rxStack.Drop(rxStack.GetTop() - iBase);
+    }
+    if (bRan && p_pxResult != nullptr) {
         p_pxResult->SetPayload(iResult);
     }
     return bRan;

@@ -68,6 +68,11 @@ void StoreThroughParam(CVMContext& p_rxCtx, int32_t p_iParam)
 void LoadMember(CVMContext& p_rxCtx, int32_t p_iMember)
 {
     CScriptInstance* pxThis = p_rxCtx.m_pxCI != nullptr ? p_rxCtx.m_pxCI->AsScriptInstance() : nullptr;
+    if (pxThis != nullptr && (pxThis->m_iFlags & kiInstDeleted) != 0) {
+        Raise(p_rxCtx, kiVMErrInvalidPointer);
+        p_rxCtx.m_xStack.PushDW(0);
+        return;
+    }
     const bool bInRange = pxThis != nullptr && p_iMember < pxThis->GetMemberValueCount();
     PushMemberOrFail(p_rxCtx, bInRange ? pxThis->GetMemberValue(p_iMember) : nullptr, bInRange);
 }

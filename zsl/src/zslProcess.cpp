@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,7 @@ CZSLProcess::CZSLProcess()
 
 CZSLProcess::~CZSLProcess()
 {
+    DeleteDeferred();
     DumpMemoryLeaks();
     // Descriptors reach the context and the type table while they go:
     // clear it while both are still in place.
@@ -77,6 +79,7 @@ void CZSLProcess::CreateStaticMembers()
 
 void CZSLProcess::Reset()
 {
+    DeleteDeferred();
     // Script classes go while the procedure table and context they use are
     // still the old ones; a new program numbers its classes from 8192 again.
     m_pxTypeMgr->ClearScriptTypes();
@@ -102,6 +105,14 @@ bool CZSLProcess::DeleteInstance(CClassInstance* p_pxInstance)
         return true;
     }
     return m_pxDefCtx->DeleteInstance(p_pxInstance);
+}
+
+void CZSLProcess::DeleteDeferred()
+{
+    DynArray<CClassInstance*> vpxDeferred(std::move(m_vpxDeferred));
+    for (CClassInstance* pxInstance : vpxDeferred) {
+        pxInstance->Delete(m_pxDefCtx.get());
+    }
 }
 
 void CZSLProcess::OnInstanceCreated(CClassInstance*, int32_t, CVMContext*)

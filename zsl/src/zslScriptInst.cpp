@@ -10,6 +10,7 @@
 #include "zslInstNativPtr.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -246,20 +247,66 @@ bool CScriptInstance::AssignMembers(CVMContext* p_pxContext)
 
 // ---- life ----
 
+void CScriptInstance::DeleteMembers(CVMContext* p_pxContext)
+{
+    DynArray<CClassInstance*> vpxMembers(std::move(m_vpxMembers));
+    for (CClassInstance* pxMember : vpxMembers) {
+        if (pxMember == nullptr) {
+            continue;
+        }
+        if (p_pxContext != nullptr) {
+            p_pxContext->DeleteInstance(pxMember);
+        } else {
+            pxMember->Delete(nullptr);
+        }
+    }
+}
+
+bool CScriptInstance::RunsMethod(CVMContext* p_pxContext) const
+{
+    CVMContext* pxContext = p_pxContext;
+    if (pxContext == nullptr && m_pxProcess != nullptr) {
+        pxContext = &m_pxProcess->GetDefCtx();
+    }
+    const CClassInstance* pkLevel = this;
+    for (int32_t i = 0; pxContext != nullptr && pkLevel != nullptr && i <= CClassDesc::kiMaxBaseDepth; ++i) {
+        if (pxContext->RunsMethodOn(pkLevel)) {
+            return true;
+        }
+        const CScriptInstance* pkScript = static_cast<const CScriptInstance*>(pkLevel);
+        pkLevel =
+            pkScript->m_pxBase != nullptr && !pkScript->m_pxBase->CarriesNativeObject() ? pkScript->m_pxBase : nullptr;
+    }
+    return false;
+}
+
+void CScriptInstance::Hollow(CVMContext* p_pxContext)
+{
+    for (CScriptInstance* pxLevel = this; pxLevel != nullptr;) {
+        pxLevel->m_iFlags |= kiInstDeleted;
+        pxLevel->EndLife();
+        pxLevel->DeleteMembers(p_pxContext);
+        CClassInstance* pxBase = pxLevel->m_pxBase;
+        if (pxBase != nullptr && pxBase->CarriesNativeObject()) {
+            pxLevel->m_pxBase = nullptr;
+            pxBase->Delete(p_pxContext);
+            pxBase = nullptr;
+        }
+        pxLevel = pxBase != nullptr ? pxBase->AsScriptInstance() : nullptr;
+    }
+}
+
 void CScriptInstance::Delete(CVMContext* p_pxContext)
 {
+    // A method of the object still runs: it and every reference see the
+    // object deleted, the holders go once the context is idle.
+    if ((m_iFlags & (kiInstReference | kiInstDeleted)) == 0 && m_pxProcess != nullptr && RunsMethod(p_pxContext)) {
+        Hollow(p_pxContext);
+        m_pxProcess->DeferDelete(this);
+        return;
+    }
     if ((m_iFlags & kiInstReference) == 0) {
-        for (CClassInstance* pxMember : m_vpxMembers) {
-            if (pxMember == nullptr) {
-                continue;
-            }
-            if (p_pxContext != nullptr) {
-                p_pxContext->DeleteInstance(pxMember);
-            } else {
-                pxMember->Delete(nullptr);
-            }
-        }
-        m_vpxMembers.Clear();
+        DeleteMembers(p_pxContext);
         if (m_pxBase != nullptr) {
             m_pxBase->Delete(p_pxContext);
             m_pxBase = nullptr;

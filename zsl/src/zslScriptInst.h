@@ -60,6 +60,12 @@ private:
     CScriptInstance(const CScriptInstance& p_krSource);
 
     void CreateMembers(CVMContext* p_pxContext);
+    void DeleteMembers(CVMContext* p_pxContext);
+    // Whether a frame of the context runs a method on one of its levels.
+    bool RunsMethod(CVMContext* p_pxContext) const;
+    // Deletes the members and native base part of every level and ends the
+    // object's life; the level holders stay.
+    void Hollow(CVMContext* p_pxContext);
     CClassInstance* NewMember(const CClassMember& p_krMember, CVMContext* p_pxContext) const;
     // The level of a source object that has this level's class.
     const CScriptInstance* FindSameLevel(CClassInstance* p_pxSource) const;

@@ -4,6 +4,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
+#include "yem/yPropDB.h"
 
 #include <cctype>
 #include <cstring>
@@ -186,9 +187,11 @@ bool CZslScriptPaths::ResolveFolder(const char* p_pkName, YStr& po_rsPath)
     return ResolveFile(p_pkName, false, po_rsPath);
 }
 
+// The property database's own rule: any other spelling is a file name, and
+// a check that took more names would pass trees the database opens as files.
 bool CZslScriptPaths::IsRegistryTree(const char* p_pkName)
 {
-    return p_pkName != nullptr && (ScriptPathHasPrefix(p_pkName, "HKCU:") || ScriptPathHasPrefix(p_pkName, "HKLM:"));
+    return CPropDB::IsRegistryName(p_pkName);
 }
 
 bool CZslScriptPaths::CheckRegistryTree(const char* p_pkName, bool p_bWrite)
@@ -196,7 +199,7 @@ bool CZslScriptPaths::CheckRegistryTree(const char* p_pkName, bool p_bWrite)
     if (!IsRegistryTree(p_pkName)) {
         return ScriptPathRefuse("Registry tree", p_pkName);
     }
-    if (p_bWrite && ScriptPathHasPrefix(p_pkName, "HKLM:")) {
+    if (p_bWrite && std::strncmp(p_pkName, "HKLM:", 5) == 0) {
         return ScriptPathRefuse("Registry write", p_pkName);
     }
     const char* pkTree = p_pkName + 5;

@@ -118,9 +118,37 @@ void CVMContext::PopFrame(bool p_bKeep)
         m_pxCS = nullptr;
         m_iIP = m_iFP = m_iVI = 0;
         m_iInstructionCount = 0;
+        if (m_xCallStack.GetTop() == 0 && m_pxProcess != nullptr && &m_pxProcess->GetDefCtx() == this) {
+            m_pxProcess->DeleteDeferred();
+        }
         return;
     }
     RestoreRegisters(iFlags, p_bKeep);
+}
+
+bool CVMContext::RunsMethodOn(const CClassInstance* p_pkLevel) const
+{
+    if (p_pkLevel == nullptr) {
+        return false;
+    }
+    if (m_pxCI == p_pkLevel) {
+        return true;
+    }
+    const VMCell* pkCells = m_xCallStack.GetCells();
+    for (int32_t iTop = m_xCallStack.GetTop(); iTop > 0;) {
+        const uint32_t iFlags = static_cast<uint32_t>(pkCells[iTop - 1]);
+        const int32_t iBottom = (iFlags & kiFrameTopLevel) != 0 ? iTop - 1 : iTop - 1 - kxZslFrameWords.Of(iFlags);
+        if (iBottom < 0) {
+            return false;
+        }
+        const bool bSavedCI = (iFlags & (kiFrameTopLevel | kiFrameNullCI | kiFrameSameCI)) == 0;
+        const int32_t iCI = iBottom + ((iFlags & kiFrameSameCC) != 0 ? 0 : 1);
+        if (bSavedCI && PointerFromCell<CClassInstance>(pkCells[iCI]) == p_pkLevel) {
+            return true;
+        }
+        iTop = iBottom;
+    }
+    return false;
 }
 
 bool CVMContext::CountInstruction()

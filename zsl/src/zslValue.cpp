@@ -118,11 +118,13 @@ void CScriptValue::BindProcess(CZSLProcess* p_pxProcess) const
     }
 }
 
-int32_t PushBoundArguments(const DynArray<CScriptValue>& p_krValues, CVMContext& p_rxContext)
+bool PushBoundArguments(const DynArray<CScriptValue>& p_krValues, CVMContext& p_rxContext)
 {
     for (int32_t i = p_krValues.NumEntries() - 1; i >= 0; --i) {
         p_krValues[i].BindProcess(p_rxContext.GetProcess());
-        p_rxContext.m_xStack.PushDW(p_krValues[i].GetPayload());
+        if (!p_rxContext.m_xStack.PushDW(p_krValues[i].GetPayload())) {
+            return false;
+        }
     }
-    return p_rxContext.m_xStack.GetTop();
+    return true;
 }

@@ -783,7 +783,8 @@ TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
     EXPECT_EQ(pxArray->NumEntries(), 3);
 
     // An operator that deletes an element of the array it compares for:
-    // the sort stops with error 6 instead of touching a stale position.
+    // the deletion is refused while the sort runs, and the sort stops with
+    // error 6 with every element still there.
     ClearError();
     CAsmClass xShrinker(m_xProcess, "CShrinker");
     xShrinker.AddEmptyMethod(0);
@@ -795,7 +796,7 @@ TEST_F(ArrayScriptTest, AMissingOrMisbehavingOperatorEndsTheCallWithoutAResult)
     ASSERT_TRUE(Run("LDPARAM 0; CALL 9; CTPARAM 3; RET", pxShrinking.get()));
     xShrinker.GetDesc()->m_vpxStatics.Clear();
     EXPECT_EQ(LastError(), kiVMErrArrayBounds);
-    EXPECT_EQ(pxShrinking->NumEntries(), 3);
+    EXPECT_EQ(pxShrinking->NumEntries(), 4);
 }
 
 // Operators that contradict themselves (always "greater", or greater for

@@ -5,6 +5,7 @@
 #include "testing/tlLogCapture.h"
 #include "yem/yArc.h"
 #include "yem/yMsgBlock.h"
+#include "yem/yPropDB.h"
 #include "zsl/zslBindCall.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstance.h"
@@ -179,15 +180,23 @@ TEST(BaseLibScriptPath, RegistryTreesStayBelowTheProductKey)
         bool m_bAllowed;
     };
     const CCase kaxCases[] = {
-        {"HKCU:Software/Quillmarsh/Game", true, true},  {"HKCU:\\Software\\Quillmarsh\\Game", false, true},
-        {"HKLM:Software/Quillmarsh/Game", false, true}, {"HKLM:Software/Quillmarsh/Game", true, false},
-        {"HKCU:Software/Other", false, false},          {"HKCU:Software/Quillmarsh/../Other", false, false},
-        {"HKCU:Software/Quillmarsh/", false, false},    {"HKCR:Software/Quillmarsh/Game", false, false},
+        {"HKCU:Software/Quillmarsh/Game", true, true},
+        {"HKCU:\\Software\\Quillmarsh\\Game", false, true},
+        {"HKLM:Software/Quillmarsh/Game", false, true},
+        {"HKLM:Software/Quillmarsh/Game", true, false},
+        {"HKCU:Software/Other", false, false},
+        {"HKCU:Software/Quillmarsh/../Other", false, false},
+        {"HKCU:Software/Quillmarsh/", false, false},
+        {"HKCR:Software/Quillmarsh/Game", false, false},
+        // The database opens only these exact spellings as registry trees.
+        {"HKcU:Software/Quillmarsh/x", true, false},
+        {"hklm:Software/Quillmarsh/Game", false, false},
     };
     for (const CCase& rkCase : kaxCases) {
         SCOPED_TRACE(rkCase.m_pkName);
         tltest::CLogCapture xLog;
         EXPECT_EQ(CZslScriptPaths::CheckRegistryTree(rkCase.m_pkName, rkCase.m_bWrite), rkCase.m_bAllowed);
+        EXPECT_EQ(CZslScriptPaths::IsRegistryTree(rkCase.m_pkName), CPropDB::IsRegistryName(rkCase.m_pkName));
         EXPECT_EQ(xLog.Texts("Zsl.SystemLib").size(), rkCase.m_bAllowed ? 0u : 1u);
     }
 }

@@ -114,7 +114,8 @@ TEST(ScriptValue, PushBoundArgumentsLeavesTheFirstOnTopAndBindsNonValueQualifier
     vxArgs.AddEntry(CScriptValue(1));
     vxArgs.AddEntry(CScriptValue(2));
     vxArgs.AddEntry(CScriptValue(3));
-    EXPECT_EQ(PushBoundArguments(vxArgs, rxContext), 3);
+    EXPECT_TRUE(PushBoundArguments(vxArgs, rxContext));
+    EXPECT_EQ(rxContext.m_xStack.GetTop(), 3);
     EXPECT_EQ(IntFromCell(rxContext.m_xStack.Peek(0)), 1);
     EXPECT_EQ(IntFromCell(rxContext.m_xStack.Peek(1)), 2);
     EXPECT_EQ(IntFromCell(rxContext.m_xStack.GetAt(0)), 3);

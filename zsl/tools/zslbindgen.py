@@ -721,7 +721,12 @@ public:
     using CWrapperInst::CWrapperInst;
     bool CallMethod(int32_t p_iIndex, CVMContext* p_pxContext) override
     {{
-        // A reference acts on the object it stands for.
+        // A reference acts on the object it stands for; one whose object
+        // was deleted reports error 4 and touches nothing.
+        if ((m_iFlags & kiInstReference) != 0 && IsDangling()) {{
+            RaiseIfInvalid(p_pxContext);
+            return true;
+        }}
         CClassInstance* pxTarget = (m_iFlags & kiInstReference) != 0 ? GetReferenced() : nullptr;
         if (pxTarget != nullptr && pxTarget != this) {{
             return pxTarget->CallMethod(p_iIndex, p_pxContext);

@@ -28,7 +28,8 @@ public:
     virtual const char* GetName() const;
     virtual void OnSubscribed(CEvtSink* p_pxSink);
     virtual void OnUnsubscribed(CEvtSink* p_pxSink);
-    // For owners that hold sources by the base type; never called from here.
+    // How owners let go of a source: at once, or during a broadcast when
+    // the outermost one ends (the sinks after the current one get nothing).
     virtual void DeleteSelf();
 
     // Entries, counting those deactivated during a running broadcast.
@@ -37,6 +38,7 @@ public:
 
 private:
     static constexpr uint32_t kiDepthMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kiDeleteBit = 0x40000000u;
     static constexpr uint32_t kiPurgeBit = 0x80000000u;
 
     struct CEntry
@@ -48,6 +50,7 @@ private:
     void PurgeInactive();
 
     DynArray<CEntry> m_vxEntries;
-    // Bits 0-29: depth of running broadcasts; bit 31: entries to purge.
+    // Bits 0-29: depth of running broadcasts; bit 30: delete when the
+    // outermost ends; bit 31: entries to purge.
     uint32_t m_iState = 0;
 };

@@ -99,8 +99,10 @@ public:
         // here stay.
         void Join(const CNode& p_krOther);
 
-        // Appends the text form, the node at p_iDepth tabs.
-        void ToText(YStr& po_rsText, int32_t p_iDepth) const;
+        // Appends the text form, the node at p_iDepth tabs. False (logged)
+        // for a name or value no form reads back exactly; the text is then
+        // unusable.
+        bool ToText(YStr& po_rsText, int32_t p_iDepth) const;
 
         // Reading replaces the children; more than kiMaxDepth levels, or a
         // negative count, drop the archive.
@@ -124,10 +126,14 @@ public:
         friend class CPropDB;
         friend class CTextReader;
 
-        void ToText(std::string& po_rsText, int32_t p_iDepth) const;
+        bool ToText(std::string& po_rsText, int32_t p_iDepth) const;
         CNode* AppendChild(const YStr& p_krName, const YStr& p_krValue);
         CNode* FindSegment(const char* p_pkSegment, size_t p_iLength) const;
+        // Creating refuses (logged, nothing made) a node deeper than
+        // kiMaxDepth below the top.
         CNode* WalkPath(const char* p_pkPath, bool p_bCreate, bool& po_rbCreated);
+        // Levels above the node.
+        int32_t Depth() const;
         CNode* DetachChild(int32_t p_iIndex);
         static CNode* CloneOf(const CNode& p_krNode);
         void DoYArcAt(YArc& p_rxArc, int32_t p_iDepth);
@@ -203,6 +209,8 @@ public:
     // A null or empty path saves to the path last loaded. Saving leaves the
     // modified flag alone.
     YOK Save(const char* p_pkPath = nullptr, bool p_bXml = false);
+    // Writing fails, and nothing is written, when a name or value has no
+    // text form that reads back exactly; ToText then gives "".
     YOK SaveToFILE(FILE* p_pxFile, bool p_bXml = false) const;
     YStr ToText() const;
 

@@ -69,3 +69,23 @@ constexpr EArrayCompare ArrayMethodCompare(int32_t p_iMethod)
         return kiArrCmpNone;
     }
 }
+
+// Whether the method adds, removes, reorders or replaces entries.
+constexpr bool ArrayMethodChangesEntries(int32_t p_iMethod)
+{
+    switch (p_iMethod) {
+    case kiArrIndex:
+    case kiArrNumEntries:
+    case kiArrFindEntry:
+    case kiArrStartIterate:
+    case kiArrIterate:
+    case kiArrIterateElem:
+    case kiArrPostDecr:
+    case kiArrEqual:
+    case kiArrNotEqual:
+    case kiArrBinarySearch:
+        return false;
+    default:
+        return true;
+    }
+}

@@ -26,6 +26,9 @@ constexpr uint32_t kiInstBorrowed = 0x2;
 constexpr uint32_t kiInstOwnsStorage = 0x4;
 constexpr uint32_t kiInstNotReferenceable = 0x8;
 constexpr uint32_t kiInstInvalidationMsg = 0x10;
+// Deleted while a method of the object was running: members and life are
+// gone, the holder stays until the last use of it ends.
+constexpr uint32_t kiInstDeleted = 0x40000000u;
 constexpr uint32_t kiInstInvalidated = 0x80000000u;
 
 // Selects the reference-mode constructor of an instance class.
@@ -137,6 +140,9 @@ public:
     void TieDataLife(CLifePtr p_pxLife) { m_pxLink = std::move(p_pxLife); }
     // The life that guards the data of a holder not owning it (null: none).
     const CLifePtr& GetLinkedLife() const { return m_pxLink; }
+    // Every holder sharing this one's object dangles from now on, those
+    // made later as well.
+    void EndLife() { OwnLife()->m_bAlive = false; }
     // Shows p_pNative as a borrowed object that is not referenceable (null:
     // an empty reference), guarded by the life of its owner; no hook runs.
     void ShowNative(void* p_pNative, CLifePtr p_pxLife);

@@ -66,6 +66,10 @@ public:
     // A native instance goes through its Delete, any other through the
     // default context (destructors run); false when one fails.
     bool DeleteInstance(CClassInstance* p_pxInstance);
+    // Keeps a holder deleted while in use until the default context is
+    // idle again, then deletes it (it runs no script code by then).
+    void DeferDelete(CClassInstance* p_pxInstance) { m_vpxDeferred.AddEntry(p_pxInstance); }
+    void DeleteDeferred();
     // Called where instances are created; records nothing.
     void OnInstanceCreated(CClassInstance* p_pxInstance, int32_t p_iReserved, CVMContext* p_pxContext);
 
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<CTypeMgr> m_pxTypeMgr;
     DynArray<YStr> m_vsSourceFiles;
     DynArray<CLiveInstance> m_vxLive;
+    DynArray<CClassInstance*> m_vpxDeferred;
     bool m_bProfiling = false;
     int64_t m_iProfileStartUs = -1;
     float m_fProfiledMs = 0.0f;

@@ -23,7 +23,8 @@ public:
     static YStr DataRoot();
     // As ResolveFile for reading, but a root itself is a folder too.
     static bool ResolveFolder(const char* p_pkName, YStr& po_rsPath);
-    // Whether a registry tree name ("HKCU:..." or "HKLM:...") may be used.
+    // Whether a registry tree name ("HKCU:..." or "HKLM:...", exactly so
+    // spelled, as the property database reads them) may be used.
     static bool CheckRegistryTree(const char* p_pkName, bool p_bWrite);
     // Whether the name is a registry tree name at all.
     static bool IsRegistryTree(const char* p_pkName);

@@ -93,6 +93,9 @@ public:
     inline bool TryPushCallFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS, int32_t p_iVI);
     inline bool TryPopCallFrame();
     int32_t GetCallDepth() const { return m_iCallDepth; }
+    // Whether a frame on the call stack runs a method on p_pkLevel. Only
+    // compares the saved words: they may name freed holders.
+    bool RunsMethodOn(const CClassInstance* p_pkLevel) const;
     int32_t GetCallStackSize() const { return m_xCallStack.GetTop(); }
     // Call-stack word p_iDepth below the top (0 the flags word of the last
     // frame); 0 outside.

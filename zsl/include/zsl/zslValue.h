@@ -62,5 +62,6 @@ private:
 };
 
 // Pushes the payloads of the values, the last first, each bound to the
-// context's process first; returns the new stack top.
-int32_t PushBoundArguments(const DynArray<CScriptValue>& p_krValues, CVMContext& p_rxContext);
+// context's process first; false when the operand stack was full (the
+// pushes made stay).
+bool PushBoundArguments(const DynArray<CScriptValue>& p_krValues, CVMContext& p_rxContext);

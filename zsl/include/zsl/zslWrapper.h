@@ -139,6 +139,21 @@ private:
     CClassInstance* m_pxNativeBase = nullptr;
 };
 
+// Destroys an object a wrapper owns; a class that may be in use when its
+// owner lets go (an event source while it broadcasts) defers that itself
+// through DeleteSelf.
+template <class T>
+void ZslDestroyNative(T* p_pxObject)
+{
+    if constexpr (requires { p_pxObject->DeleteSelf(); }) {
+        if (p_pxObject != nullptr) {
+            p_pxObject->DeleteSelf();
+        }
+    } else {
+        delete p_pxObject;
+    }
+}
+
 // The instance class of native class T: it destroys the object it owns.
 template <class T>
 class CWrapperInst : public CWrapperInstBase
@@ -151,7 +166,7 @@ public:
     {
         ReleaseMemberHolders(nullptr);
         if ((m_iFlags & kiInstOwnsStorage) != 0) {
-            delete static_cast<T*>(GetData());
+            ZslDestroyNative(static_cast<T*>(GetData()));
             SetData(nullptr);
         }
     }
@@ -165,7 +180,7 @@ public:
     {
         ReleaseMemberHolders(nullptr);
         if ((m_iFlags & kiInstOwnsStorage) != 0) {
-            delete static_cast<T*>(GetData());
+            ZslDestroyNative(static_cast<T*>(GetData()));
         }
         SetData(p_pxObject);
         m_iFlags = (m_iFlags & ~kiInstBorrowed) | kiInstOwnsStorage;
@@ -175,7 +190,7 @@ public:
     {
         if ((m_iFlags & kiInstOwnsStorage) != 0 && GetData() != nullptr) {
             ReleaseMemberHolders(nullptr);
-            delete static_cast<T*>(GetData());
+            ZslDestroyNative(static_cast<T*>(GetData()));
             SetData(nullptr);
         }
     }

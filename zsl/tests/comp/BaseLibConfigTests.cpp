@@ -126,4 +126,25 @@ TEST_F(BaseLibConfig, ExecutionLimitsAreNotWritten)
     EXPECT_EQ(m_xConfig.GetI("Client/ZSLExecutionLimits/MaxCallDepth", 0), 64);
 }
 
+// Where the client connects and loads its data from is the host's too; the
+// game's own options next to them stay writable.
+TEST_F(BaseLibConfig, ConnectionAndDataFolderKeysAreNotWritten)
+{
+    m_xConfig.SetS("Vesk/Network/LocalDataAddress", "127.0.0.1");
+    EXPECT_EQ(Run(R"(
+        var CConfig xC;
+        xC.SetS("Vesk/Network/LocalDataAddress", "evil.example");
+        xC.SetS("Vesk\Global\ZemRelPath", "../../elsewhere");
+        xC.SetB("Vesk/Network/AlwaysRouteRemote", true);
+        BPRINT(xC.Exists("Vesk/Global/ZemRelPath"));
+        BPRINT(xC.Exists("Vesk/Network/AlwaysRouteRemote"));
+        xC.SetI("Vesk/Network/MaxBandwidthOverride", 5);
+        xC.SetS("Vesk/Global/ZemRelPathNote", "x");
+        IPRINT(xC.GetI("Vesk/Network/MaxBandwidthOverride", 0));
+        BPRINT(xC.Exists("Vesk/Global/ZemRelPathNote"));
+)"),
+              "false \nfalse \n5 \ntrue \n");
+    EXPECT_STREQ(m_xConfig.GetS("Vesk/Network/LocalDataAddress").c_str(), "127.0.0.1");
+}
+
 }  // namespace
