@@ -51,14 +51,16 @@ const std::vector<SVerbRule>& VerbRules()
     return kvxRules;
 }
 
-bool IsPlainName(const std::string& p_krText, size_t p_iMax)
+// Letters, digits, "-", "_" and "." (and "/" in a relative path); the
+// player still confines paths to its data folder.
+bool IsPlainName(const std::string& p_krText, size_t p_iMax, bool p_bPath = false)
 {
     if (p_krText.empty() || p_krText.size() > p_iMax) {
         return false;
     }
     for (const char c : p_krText) {
         const bool bOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_' || c == '.';
+                         c == '_' || c == '.' || (p_bPath && c == '/');
         if (!bOk) {
             return false;
         }
@@ -83,7 +85,7 @@ std::string CheckArg(EArg p_eKind, const std::string& p_krText)
     case EArg::Ms:
         return ScenarioInt(p_krText, 0, kiScenarioMaxWaitMs, iValue) ? "" : "milliseconds expected: " + p_krText;
     case EArg::Tag:
-        return p_krText.size() <= 8 && IsPlainName(p_krText, 8) ? "" : "channel tag expected: " + p_krText;
+        return IsPlainName(p_krText, 8) ? "" : "channel tag expected: " + p_krText;
     case EArg::Cmd:
         return ScenarioInt(p_krText, 0, 65535, iValue) ? "" : "command number expected: " + p_krText;
     case EArg::Name:
@@ -132,6 +134,9 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
     }
     if (p_krKey == "slots") {
         return CheckSlots(p_krValue);
+    }
+    if (p_krKey == "file") {
+        return IsPlainName(p_krValue, 255, true) ? "" : "file: relative path expected: " + p_krValue;
     }
     return IsPlainName(p_krValue, 64) ? "" : p_krKey + ": plain name expected: " + p_krValue;
 }
@@ -286,7 +291,7 @@ bool ScenarioVec(const std::string& p_krText, int32_t p_iCount, std::vector<doub
         }
         po_rvfValues.push_back(fValue);
     }
-    return static_cast<int32_t>(po_rvfValues.size()) == p_iCount && p_krText.back() != ',';
+    return static_cast<int32_t>(po_rvfValues.size()) == p_iCount && !p_krText.empty() && p_krText.back() != ',';
 }
 
 bool ParseScenario(const std::string& p_krText, SScenario& po_rxScenario, std::string& po_rsError)

@@ -141,7 +141,9 @@ bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg, std::stri
 
 bool BuildTimeState(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
 {
+    // The full form: the time-only one carries no rate.
     ZEM::CTimeStateMsg xState;
+    xState.m_bFull = true;
     xState.m_fTime = StepFloat(p_krStep, "time", 0.0);
     xState.m_fRate = StepFloat(p_krStep, "rate", 1.0);
     return ZEM::BuildSGameCmd9(po_rxMsg, xState);

@@ -46,14 +46,14 @@ TEST(ScenarioParse, StepsKeepTheirLinesPhasesArgumentsAndKeys)
                                         "quit\n");
     const auto& krSteps = xScenario.m_vxSteps;
     ASSERT_EQ(krSteps.size(), 8u);
-    EXPECT_EQ(krSteps[2].m_iLine, 4);
-    EXPECT_EQ(krSteps[2].m_sVerb, "level-info");
-    EXPECT_EQ(krSteps[2].m_xKeys.at("slots"), "human:Ada,ai:Bo");
-    EXPECT_EQ(krSteps[2].m_iPhase, 0);
-    EXPECT_EQ(krSteps[3].m_vsArgs, (std::vector<std::string>{"SScapCmd", "9", "5000"}));
-    EXPECT_EQ(krSteps[4].m_sText, "terrain ready: 8 x 8 blocks");
-    EXPECT_EQ(krSteps[6].m_vsArgs[0], "map");
-    EXPECT_EQ(krSteps[6].m_iPhase, 2);
+    EXPECT_EQ(krSteps[1].m_iLine, 4);
+    EXPECT_EQ(krSteps[1].m_sVerb, "level-info");
+    EXPECT_EQ(krSteps[1].m_xKeys.at("slots"), "human:Ada,ai:Bo");
+    EXPECT_EQ(krSteps[1].m_iPhase, 0);
+    EXPECT_EQ(krSteps[2].m_vsArgs, (std::vector<std::string>{"SScapCmd", "9", "5000"}));
+    EXPECT_EQ(krSteps[3].m_sText, "terrain ready: 8 x 8 blocks");
+    EXPECT_EQ(krSteps[5].m_vsArgs[0], "map");
+    EXPECT_EQ(krSteps[5].m_iPhase, 2);
     EXPECT_EQ(krSteps[7].m_iPhase, 5);
 }
 
@@ -83,6 +83,8 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "level-info eye=1,2,3 look-at=1,2,3 slots=human\n" + kTail, "line 2: slots: up to 8"},
         {kHead + "level-info eye=1,2,3 eye=1,2,3\n" + kTail, "line 2: key eye given twice"},
         {kHead + "terrain file=a.ter name=A.ter colour=red\n" + kTail, "line 2: unknown key colour for terrain"},
+        {kHead + "terrain file=c:\\a.ter name=A.ter\n" + kTail, "line 2: file: relative path expected: c:\\a.ter"},
+        {kHead + "terrain file=a.ter name=maps/A.ter\n" + kTail, "line 2: name: plain name expected: maps/A.ter"},
         {kHead + "local-player 8\n" + kTail, "line 2: player slot -1..7 expected: 8"},
         {kHead + "object name=Rock owner=9 at=1,1,1\n" + kTail, "line 2: owner: -1..7 expected: 9"},
         {kHead + "require-log\n" + kTail, "line 2: require-log needs a text"},
