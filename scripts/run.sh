@@ -70,6 +70,7 @@ wait "$client" || client_rc=$?
 peer_rc=0
 wait "$peer" || peer_rc=$?
 tr -d '\r' <"$demo/client.log" >"$demo/client.txt"
+tr -d '\r' <"$demo/peer.log" >"$demo/peer-log.txt" 2>/dev/null || true
 
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -77,11 +78,11 @@ if ! grep -qx "Client App InitInstance done" "$demo/client.txt"; then
     fail "the client's start-up did not finish"
 fi
 [ "$client_rc" = 0 ] || fail "the client exited with $client_rc"
-[ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer.log" 2>/dev/null || true))"
+[ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer-log.txt" 2>/dev/null || true))"
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).
-mapfile -t shots < <(sed -n 's/^shot //p' "$demo/peer.log" 2>/dev/null)
+mapfile -t shots < <(sed -n 's/^shot //p' "$demo/peer-log.txt" 2>/dev/null)
 mapfile -t shot_lines < <(grep -o 'screenshot .*: frame [0-9]*, triangles -\?[0-9]*.*' "$demo/client.txt" || true)
 echo "== shots"
 for i in "${!shots[@]}"; do
@@ -97,7 +98,7 @@ done
 [ "${#shots[@]}" -gt 0 ] || fail "no shot was taken"
 while IFS= read -r text; do
     grep -qF -- "$text" "$demo/client.txt" || fail "the client's log lacks the required line \"$text\""
-done < <(sed -n 's/^require //p' "$demo/peer.log" 2>/dev/null)
+done < <(sed -n 's/^require //p' "$demo/peer-log.txt" 2>/dev/null)
 
 frames=$(sed -n 's/.*frames drawn: \([0-9]*\), triangles in the last frame: \([0-9]*\).*/\1 \2/p' "$demo/client.txt" | tail -n 1)
 absent=$(grep -ci 'absent' "$demo/client.txt" || true)

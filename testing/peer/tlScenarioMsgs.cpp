@@ -19,11 +19,23 @@ namespace tlpeer {
 
 namespace {
 
-// A server object: the shared base with a GUID of its own.
+// A server object: the shared base with a GUID of its own; its form ends
+// with the graphic-set index and entry, none here.
 class CScenarioObj : public ZEM::CObjBase
 {
 public:
     bool MakeGuid() { return m_xGuid.Generate(); }
+    bool DoYArc(YArc& p_rxArc) override
+    {
+        int32_t iSet = -1;
+        int32_t iEntry = -1;
+        if (!ZEM::CObjBase::DoYArc(p_rxArc)) {
+            return false;
+        }
+        ::DoYArc(p_rxArc, iSet);
+        ::DoYArc(p_rxArc, iEntry);
+        return p_rxArc.IsOpen();
+    }
 };
 
 std::vector<double> StepVec(const SScenarioStep& p_krStep, const char* p_pkKey, int32_t p_iCount)

@@ -105,6 +105,21 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
     }
 }
 
+// A server object as the client reads it: the shared form, then the
+// graphic-set index and entry.
+class CScenarioTestObj : public ZEM::CObjBase
+{
+public:
+    bool DoYArc(YArc& p_rxArc) override
+    {
+        return ZEM::CObjBase::DoYArc(p_rxArc) && ::DoYArc(p_rxArc, m_iGfxSet).IsOpen() &&
+               ::DoYArc(p_rxArc, m_iGfxEntry).IsOpen();
+    }
+
+    int32_t m_iGfxSet = 0;
+    int32_t m_iGfxEntry = 0;
+};
+
 // Records what the player asks of the peer.
 class CRecordingPeer : public tlpeer::IScenarioPeer
 {
@@ -237,8 +252,10 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_TRUE(ZEM::ReadSGameCmd19(m_xPeer.Sent(5), iRestart));
     EXPECT_EQ(iRestart, 0);
 
-    ZEM::CObjBase xObj;
+    CScenarioTestObj xObj;
     ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(6), xObj));
+    EXPECT_EQ(xObj.m_iGfxSet, -1);
+    EXPECT_EQ(xObj.m_iGfxEntry, -1);
     EXPECT_STREQ(xObj.GetName().c_str(), "Rock");
     EXPECT_EQ(xObj.GetOwner(), 1);
     EXPECT_FLOAT_EQ(xObj.GetPos().y, 20.0f);
