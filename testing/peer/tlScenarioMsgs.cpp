@@ -24,7 +24,26 @@ namespace {
 class CScenarioObj : public ZEM::CObjBase
 {
 public:
-    bool MakeGuid() { return m_xGuid.Generate(); }
+    // Named by the step's line, so a scenario makes the same GUIDs each run:
+    // "TLSC" and the line, in the GUID's letter form (low nibble first).
+    void SetLineGuid(int32_t p_iLine)
+    {
+        const uint32_t iLine = static_cast<uint32_t>(p_iLine);
+        const uint8_t aiBytes[8] = {'T',
+                                    'L',
+                                    'S',
+                                    'C',
+                                    static_cast<uint8_t>(iLine),
+                                    static_cast<uint8_t>(iLine >> 8),
+                                    static_cast<uint8_t>(iLine >> 16),
+                                    static_cast<uint8_t>(iLine >> 24)};
+        std::string sText(32, 'a');
+        for (size_t i = 0; i < sizeof aiBytes; ++i) {
+            sText[2 * i] = static_cast<char>('a' + (aiBytes[i] & 15));
+            sText[2 * i + 1] = static_cast<char>('a' + (aiBytes[i] >> 4));
+        }
+        m_xGuid = CGuid(sText.c_str());
+    }
     bool DoYArc(YArc& p_rxArc) override
     {
         int32_t iSet = -1;
@@ -137,13 +156,10 @@ bool BuildTerrain(const SScenarioStep& p_krStep, const std::string& p_krDataDir,
     });
 }
 
-bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg, std::string& po_rsError)
+bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
 {
     CScenarioObj xObj;
-    if (!xObj.MakeGuid()) {
-        po_rsError = "no GUID for the object";
-        return false;
-    }
+    xObj.SetLineGuid(p_krStep.m_iLine);
     const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
     xObj.SetName(YStr(p_krStep.m_xKeys.at("name").c_str()));
     xObj.SetOwner(StepInt(p_krStep.m_xKeys.at("owner")));
@@ -184,7 +200,7 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
     } else if (krVerb == "game-start") {
         bBuilt = ZEM::BuildSGameCmd19(po_rxMsg, 0);
     } else if (krVerb == "object") {
-        return BuildObject(p_krStep, po_rxMsg, po_rsError);
+        bBuilt = BuildObject(p_krStep, po_rxMsg);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

@@ -259,7 +259,8 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_STREQ(xObj.GetName().c_str(), "Rock");
     EXPECT_EQ(xObj.GetOwner(), 1);
     EXPECT_FLOAT_EQ(xObj.GetPos().y, 20.0f);
-    EXPECT_FALSE(xObj.GetGuid() == CGuid());
+    // Named by its line: the same scenario makes the same GUIDs.
+    EXPECT_EQ(xObj.GetGuid(), CGuid("efmedfdeiaaaaaaaaaaaaaaaaaaaaaaa"));
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)
