@@ -4,10 +4,20 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga>
+    check-screenshot.py <picture.tga> [--map] [--triangles N]
+
+--map: a picture of the map from the level camera, terrain below the sky:
+its lower part must differ from its upper part (the upper band leaves out
+the left side, where the frame statistics are drawn). --triangles: the
+triangle count the client logged for the picture's frame; it must be above
+0.
 """
+import argparse
 import struct
 import sys
+
+# Mean colours further apart than this (0-255 per channel, Euclidean) differ.
+REGION_DIFFERENCE = 12.0
 
 
 def read_tga(path):
@@ -16,7 +26,7 @@ def read_tga(path):
     if len(data) < 18:
         raise ValueError("shorter than a TGA header")
     id_len, cmap_type, kind = data[0], data[1], data[2]
-    width, height, bits = struct.unpack_from("<HHB", data, 12)
+    width, height, bits, descriptor = struct.unpack_from("<HHBB", data, 12)
     if cmap_type != 0 or kind not in (2, 10) or bits not in (24, 32):
         raise ValueError(f"unsupported TGA: colour map {cmap_type}, type {kind}, {bits} bits")
     size = bits // 8
@@ -43,22 +53,61 @@ def read_tga(path):
                 raise ValueError("pixel data ends early")
             pixels.extend([data[pos:pos + 3]] * run)
             pos += size
-    return width, height, pixels[:count]
+    pixels = pixels[:count]
+    if not descriptor & 0x20:
+        # Bottom-up rows: turn them so row 0 is the top of the picture.
+        rows = [pixels[y * width:(y + 1) * width] for y in range(height)]
+        pixels = [p for row in reversed(rows) for p in row]
+    return width, height, pixels
+
+
+def region_mean(width, pixels, rows, columns):
+    """Mean (b, g, r) over the rows and columns given as ranges."""
+    total = [0, 0, 0]
+    count = 0
+    for y in rows:
+        for x in columns:
+            p = pixels[y * width + x]
+            for c in range(3):
+                total[c] += p[c]
+            count += 1
+    return [t / count for t in total] if count else [0.0, 0.0, 0.0]
+
+
+def check_map(width, height, pixels):
+    """Upper band (sky) against lower band (terrain); True when they differ."""
+    upper = region_mean(width, pixels, range(height // 20, height * 3 // 10), range(width * 2 // 5, width))
+    lower = region_mean(width, pixels, range(height * 7 // 10, height * 19 // 20), range(width))
+    distance = sum((a - b) ** 2 for a, b in zip(upper, lower)) ** 0.5
+    print(f"map: upper part mean {[round(v) for v in upper[::-1]]}, lower part mean "
+          f"{[round(v) for v in lower[::-1]]} (RGB), distance {distance:.1f}")
+    return distance > REGION_DIFFERENCE
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("picture")
+    parser.add_argument("--map", action="store_true")
+    parser.add_argument("--triangles", type=int)
+    args = parser.parse_args()
     try:
-        width, height, pixels = read_tga(sys.argv[1])
+        width, height, pixels = read_tga(args.picture)
     except (OSError, ValueError) as error:
         print(f"screenshot not readable: {error}")
         return 1
     colours = len(set(pixels))
     mean = sum(sum(p) for p in pixels) / (3 * len(pixels)) if pixels else 0.0
     print(f"screenshot {width}x{height}, {colours} colours, mean {mean:.2f}")
-    return 0 if colours > 1 else 1
+    ok = colours > 1
+    if not ok:
+        print("FAILED: one colour only")
+    if args.map and not check_map(width, height, pixels):
+        print("FAILED: the lower part (terrain) does not differ from the upper part (sky)")
+        ok = False
+    if args.triangles is not None and args.triangles <= 0:
+        print(f"FAILED: the frame statistics report {args.triangles} triangles")
+        ok = False
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -2,41 +2,46 @@
 # The main job: sets the machine up when needed, builds the Windows x86_64
 # client with its test peer, makes the demo data set and runs the client
 # under Wine (under Xvfb when no display is set) against the test peer as
-# its local data server. A key sender presses Print Screen in the client's
-# window, then the peer tells the client to quit.
+# its local data server and game server. The peer plays the demo's scenario
+# (testing/peer/demo.scenario): it names itself as the game server, sends
+# the level, the island's terrain and the objects, takes the named shots
+# (build/demo/shots/NN-<name>.tga) and tells the client to quit.
 #
-# Exit code non-zero when the start-up did not finish ("Client App
-# InitInstance done" missing), the client did not exit with 0, the peer
-# failed or no screenshot appeared, or the screenshot is uniform (an all-black
-# picture means the frame drew nothing or the capture read the wrong buffer).
+# Ends with a summary (frames drawn, triangles in the last frame, the shots,
+# the client's "absent" lines, both exit codes). Exit code non-zero when the
+# start-up did not finish ("Client App InitInstance done" missing), the
+# client did not exit with 0, the peer failed, a shot is missing or fails
+# scripts/check-screenshot.py (the shot named "map" also with --map and the
+# triangle count the client logged for it), or a log line the scenario
+# requires is not in the client's log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 . "$here/scripts/build.sh"
 
 tl_configure x86_64 -DTL_BUILD_TESTS=ON
-echo "== building the client, the test peer, the launcher stand-in and the key sender"
-cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin tl_keysender </dev/null
+echo "== building the client, the test peer and the launcher stand-in"
+cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin </dev/null
 
 bin="$here/build/x86_64"
 demo="$here/build/demo"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+port=$(free_port)
+server_port=$(free_port)
+while [ "$server_port" = "$port" ]; do server_port=$(free_port); done
 rm -rf "$demo"
 "$here/scripts/make-demo-data.sh" "$demo" "$bin/client/TLClient.exe" "$bin/testing/peer/tl_standin.exe" "$port"
+mkdir -p "$demo/scenario" "$demo/shots"
+python3 "$here/testing/fixtures/make_terrain.py" --island "$demo/scenario/island.ter" "$demo"
 winpath() { local p=$1; echo "Z:${p//\//\\}"; }
 
 cat > "$demo/peer.txt" <<PEER
-# The local data server of the demo: takes the client's start-up messages,
-# lets it run a few seconds, then asks it to quit.
+# The local data server and game server of the demo: the scenario owns the
+# timeline.
 log $(winpath "$demo/peer.log")
 listen local $port
-accept local 30000
-wait local LSetting 1 30000
-wait local LLaunch 4
-delay 6000
-send local LConnect 0
-wait local LLaunch 3
-wait local LConnect 2
+listen server $server_port
+play $(winpath "$here/testing/peer/demo.scenario") $(winpath "$demo/scenario") $(winpath "$demo/docs") $(winpath "$demo/shots")
 exit
 PEER
 
@@ -59,29 +64,50 @@ peer=$!
 sleep 1
 (cd "$demo/bin" && exec "$wine" TLClient.exe -autoconnect "127.0.0.1:$port" </dev/null >"$demo/client.log" 2>&1) &
 client=$!
-sleep 3
-"$wine" "$bin/testing/peer/tl_keysender.exe" TessalandWinClass 20000 </dev/null || true
 
 client_rc=0
 wait "$client" || client_rc=$?
 peer_rc=0
 wait "$peer" || peer_rc=$?
-shot=$(find "$demo/docs" -name 'Scr_*' -type f 2>/dev/null | head -n 1)
-
-echo "client log (standard output, trace and log lines): $demo/client.log"
-echo "peer log: $demo/peer.log"
-echo "screenshot: ${shot:-none}"
-echo "client exit code: $client_rc, peer exit code: $peer_rc"
+tr -d '\r' <"$demo/client.log" >"$demo/client.txt"
+tr -d '\r' <"$demo/peer.log" >"$demo/peer-log.txt" 2>/dev/null || true
 
 failed=0
-if ! tr -d '\r' <"$demo/client.log" | grep -qx "Client App InitInstance done"; then
-    echo "FAILED: the client's start-up did not finish"; failed=1
+fail() { echo "FAILED: $*"; failed=1; }
+if ! grep -qx "Client App InitInstance done" "$demo/client.txt"; then
+    fail "the client's start-up did not finish"
 fi
-[ "$client_rc" = 0 ] || { echo "FAILED: the client exited with $client_rc"; failed=1; }
-[ "$peer_rc" = 0 ] || { echo "FAILED: the peer exited with $peer_rc"; failed=1; }
-if [ -z "$shot" ]; then
-    echo "FAILED: no screenshot was written"; failed=1
-elif ! python3 "$here/scripts/check-screenshot.py" "$shot"; then
-    echo "FAILED: the screenshot shows nothing (one colour only)"; failed=1
-fi
+[ "$client_rc" = 0 ] || fail "the client exited with $client_rc"
+[ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer-log.txt" 2>/dev/null || true))"
+
+# The shots in the order the peer took them, each with the client's line
+# for its picture (same order).
+mapfile -t shots < <(sed -n 's/^shot //p' "$demo/peer-log.txt" 2>/dev/null)
+mapfile -t shot_lines < <(grep -o 'screenshot .*: frame [0-9]*, triangles -\?[0-9]*.*' "$demo/client.txt" || true)
+echo "== shots"
+for i in "${!shots[@]}"; do
+    name=${shots[$i]}
+    file="$demo/shots/$name.tga"
+    triangles=$(sed -n 's/.*, triangles \(-\?[0-9]*\),.*/\1/p' <<<"${shot_lines[$i]:-}")
+    echo "$file (triangles ${triangles:-unknown})"
+    args=("$file")
+    case $name in [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;; esac
+    [ -f "$file" ] || { fail "shot $name was not saved"; continue; }
+    python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"
+done
+[ "${#shots[@]}" -gt 0 ] || fail "no shot was taken"
+while IFS= read -r text; do
+    grep -qF -- "$text" "$demo/client.txt" || fail "the client's log lacks the required line \"$text\""
+done < <(sed -n 's/^require //p' "$demo/peer-log.txt" 2>/dev/null)
+
+frames=$(sed -n 's/.*frames drawn: \([0-9]*\), triangles in the last frame: \([0-9]*\).*/\1 \2/p' "$demo/client.txt" | tail -n 1)
+absent=$(grep -ci 'absent' "$demo/client.txt" || true)
+echo "== summary"
+echo "client log (standard output, trace and log lines): $demo/client.log"
+echo "peer log: $demo/peer.log"
+echo "frames drawn: ${frames% *}, triangles in the last frame: ${frames#* }"
+echo "shots: ${shots[*]:-none} (in $demo/shots)"
+echo "\"absent\" lines in the client log: $absent"
+grep -i 'absent' "$demo/client.txt" | sed 's/^/    /' || true
+echo "client exit code: $client_rc, peer exit code: $peer_rc"
 exit "$failed"

@@ -20,18 +20,32 @@
 //                                     link, answer "SConnect" 0 with the id
 //                                     and the hello's GUID (or another one)
 //   close <role>                      close that role's links
+//   play <scenario> <data dir> <capture dir> <shot dir>
+//                                     join the client to the "server" role
+//                                     and play the scenario (tlScenario.h);
+//                                     files it names come from the data dir,
+//                                     the client's pictures from the capture
+//                                     dir, named shots go to the shot dir
 //   exit                              stop here
 //   wnd-...                           the "WND" lines of TlPeerWnd.h (role
 //                                     "wnd")
 //
 // Log lines: "recv <role> <tag> <cmd> <client id> <size> <hex payload>",
 // "accepted <role>", "listening <role> <port>", "interval <tag> <cmd> <ms>",
-// "timeout <line>", "error <line>", "done". A failed wait or a bad line ends the peer with exit
+// "timeout <line>", "error <line>", "done"; a scenario adds "phase <name>",
+// "sent <step>", "shot NN-<name>", "require <log text>". A failed wait or a bad line ends the peer with exit
 // code 2.
+#include "TlPeerShot.h"
 #include "TlPeerWnd.h"
 #include "net/vornConnMgr.h"
+#include "net/vornSend.h"
 #include "net/win/vornWinEnv.h"
-#include "yem/yStartUp.h"
+#include "tlScenarioPlayer.h"
+#include "zem/zemCmdChannels.h"
+#include "zem/zemCmdLaunch.h"
+#include "zem/zemCmdLayout.h"
+#include "zem/zemCmdTable.h"
+#include "zem/zemStartUp.h"
 
 #include <windows.h>
 
@@ -59,6 +73,7 @@ struct Role
 {
     std::string m_sName;
     std::unique_ptr<CConMgr> m_pxMgr;
+    std::string m_sPort;
     int32_t m_iKnownLinks = 0;
     std::vector<Received> m_vxReceived;
 };
@@ -114,7 +129,7 @@ Bytes MakeRecord(const std::string& p_krTag, uint16_t p_iCommand, const Bytes& p
     return viRecord;
 }
 
-class Peer
+class Peer : public tlpeer::IScenarioPeer
 {
 public:
     Peer()
@@ -128,7 +143,18 @@ public:
 
     int Run(const char* p_pkScript);
 
+    // IScenarioPeer
+    bool Join() override;
+    bool SendToClient(const CMsgBlock& p_krMsg) override;
+    bool Await(const std::string& p_krTag, int32_t p_iCommand, int32_t p_iTimeoutMs) override;
+    void Wait(int32_t p_iMs) override { Delay(p_iMs); }
+    bool Shot(const std::string& p_krName) override;
+    bool Quit() override;
+    void Note(const std::string& p_krLine) override { Log(p_krLine); }
+
 private:
+    bool Play(const std::string& p_krScenario, const std::string& p_krDataDir);
+    void SendMsg(Role& p_rxRole, const CMsgBlock& p_krMsg);
     bool Execute(const std::string& p_krLine);
     Role* FindRole(const std::string& p_krName);
     void Service();
@@ -145,6 +171,7 @@ private:
     std::vector<Role> m_vxRoles;
     std::ofstream m_xLog;
     bool m_bExit = false;
+    CPeerShotPlaces m_xShots;
 };
 
 CNetEnv PeerEnv()
@@ -204,6 +231,7 @@ bool Peer::Execute(const std::string& p_krLine)
         pxRole->m_pxMgr = std::make_unique<CConMgr>(0, PeerEnv());
         bOk = pxRole->m_pxMgr->AddTransport("TCP") &&
               pxRole->m_pxMgr->FindTransport("TCP")->StartAccept(("127.0.0.1:" + sArg2).c_str());
+        pxRole->m_sPort = sArg2;
         Log("listening " + sArg1 + " " + sArg2);
     } else if (sVerb == "delay") {
         Delay(std::atoi(sArg1.c_str()));
@@ -242,6 +270,10 @@ bool Peer::Execute(const std::string& p_krLine)
         Service();
     } else if (sVerb.rfind("wnd-", 0) == 0) {
         bOk = PeerWndLine(sVerb, sArg1, sArg2, sArg3, FindRole("wnd")->m_pxMgr, PeerEnv());
+    } else if (sVerb == "play") {
+        m_xShots.m_sCaptureDir = sArg3;
+        m_xShots.m_sShotDir = sArg4;
+        bOk = Play(sArg1, sArg2);
     } else if (sVerb == "exit") {
         m_bExit = true;
     } else {
@@ -390,6 +422,87 @@ void Peer::SendBytes(Role& p_rxRole, const Bytes& p_krBytes, bool p_bRaw)
     p_rxRole.m_pxMgr->FlushAll();
 }
 
+bool Peer::Play(const std::string& p_krScenario, const std::string& p_krDataDir)
+{
+    std::ifstream xFile(p_krScenario, std::ios::binary);
+    std::string sText;
+    std::string sError;
+    tlpeer::SScenario xScenario;
+    const bool bRead = xFile && std::getline(xFile, sText, '\0') && sText.size() < tlpeer::kiScenarioMaxLines * 128;
+    if (!bRead || !tlpeer::ParseScenario(sText, xScenario, sError)) {
+        sError = p_krScenario + ": " + (bRead ? sError : "not readable");
+        Log("error " + sError);
+        std::fprintf(stderr, "tl_testpeer: %s\n", sError.c_str());
+        return false;
+    }
+    tlpeer::CScenarioPlayer xPlayer(*this, p_krDataDir);
+    if (!xPlayer.Play(xScenario, sError)) {
+        std::fprintf(stderr, "tl_testpeer: %s: %s\n", p_krScenario.c_str(), sError.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Peer::Join()
+{
+    Role& rxLocal = *FindRole("local");
+    Role& rxServer = *FindRole("server");
+    if (!rxLocal.m_pxMgr || !rxServer.m_pxMgr) {
+        Log("join: the local and server roles must listen first");
+        return false;
+    }
+    // The client reports that it runs after its first frame; the game
+    // server it is then told about is this peer's server role.
+    CEvtPointer xAddress;
+    if (!Accept(rxLocal, 60000) || !Wait(rxLocal, "LLaunch", ZEM::kiLLaunchClientRunning, 60000, nullptr) ||
+        !ZEM::BuildLLaunch1(xAddress, YStr(("127.0.0.1:" + rxServer.m_sPort).c_str()))) {
+        return false;
+    }
+    SendMsg(rxLocal, *xAddress);
+    return Accept(rxServer, 10000) && AnswerHello(1, false) && Wait(rxServer, "SConnect", 4, 10000, nullptr);
+}
+
+bool Peer::SendToClient(const CMsgBlock& p_krMsg)
+{
+    Role& rxServer = *FindRole("server");
+    if (!rxServer.m_pxMgr || rxServer.m_pxMgr->NumConnections() == 0) {
+        return false;
+    }
+    SendMsg(rxServer, p_krMsg);
+    return true;
+}
+
+bool Peer::Await(const std::string& p_krTag, int32_t p_iCommand, int32_t p_iTimeoutMs)
+{
+    return Wait(*FindRole("server"), p_krTag, p_iCommand, p_iTimeoutMs, nullptr);
+}
+
+bool Peer::Shot(const std::string& p_krName)
+{
+    return TakePeerShot(m_xShots, p_krName, [this](int p_iMs) { Delay(p_iMs); });
+}
+
+bool Peer::Quit()
+{
+    Role& rxLocal = *FindRole("local");
+    CEvtPointer xQuit;
+    if (!ZEM::BuildCmdNoArgs(xQuit, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LConnect), ZEM::kiLConnectQuit)) {
+        return false;
+    }
+    SendMsg(rxLocal, *xQuit);
+    // The client plays its closing video before it says goodbye.
+    return Wait(rxLocal, "LLaunch", ZEM::kiLLaunchClientExit, 30000, nullptr) &&
+           Wait(rxLocal, "LConnect", ZEM::kiLConnectClientLeaving, 30000, nullptr);
+}
+
+void Peer::SendMsg(Role& p_rxRole, const CMsgBlock& p_krMsg)
+{
+    for (int32_t i = 0; i < p_rxRole.m_pxMgr->NumConnections(); ++i) {
+        SendMsgOnConnection(p_rxRole.m_pxMgr->GetConnection(i), &p_krMsg);
+    }
+    p_rxRole.m_pxMgr->FlushAll();
+}
+
 void Peer::Log(const std::string& p_krLine)
 {
     if (m_xLog.is_open()) {
@@ -401,7 +514,7 @@ void Peer::Log(const std::string& p_krLine)
 
 int main(int p_iArgc, char** p_ppArgv)
 {
-    YStartUp();
+    ZEM::StartUp();
     if (p_iArgc != 2) {
         std::fprintf(stderr, "usage: tl_testpeer <script file>\n");
         return 2;

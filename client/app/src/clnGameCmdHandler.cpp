@@ -10,7 +10,9 @@
 #include "zem/zemLog.h"
 #include "zem/zemCmdForm.h"
 #include "zem/zemCmdGame.h"
+#include "zem/zemLevelInfo.h"
 #include "zem/zemMsgKindStats.h"
+#include "zemCmdGameRecords.h"
 
 #include <array>
 #include <cmath>
@@ -117,8 +119,9 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 16:
     case 17:
     case 24:
-    case 35:
     case 41:
+        return OnLevelInfo(p_krBlock);
+    case 35:
     case 44:
     case 47:
         m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
@@ -198,6 +201,21 @@ bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)
     if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
         pxEvt->Evt_OnProcessEnd(iType);
     }
+    return true;
+}
+
+bool CGameCmdHandler::OnLevelInfo(const CMsgBlock& p_krBlock)
+{
+    CClient* pxMode = m_rxHost.GetMode();
+    ZEM::CLevelInfo* pxInfo = pxMode != nullptr ? pxMode->FindLevelInfo() : nullptr;
+    if (pxInfo != nullptr) {
+        // Only the level editor's level information comes with its picture.
+        ZEM::ReadSGameCmd41(p_krBlock, *pxInfo, pxMode->GetModeKind() == CClient::kiKindLevelEditor);
+        if (ZEM::CLevelInfo* pxGameInfo = pxMode->FindGameLevelInfo()) {
+            ZEM::ReadSGameCmd41(p_krBlock, *pxGameInfo, false);
+        }
+    }
+    m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
     return true;
 }
 

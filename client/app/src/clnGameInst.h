@@ -39,6 +39,12 @@ public:
     void RequestReset() override;
     int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
     void ResetLevelInfo() override { m_xLevelInfo.Reset(); }
+    ZEM::CLevelInfo* FindLevelInfo() override { return &m_xLevelInfo; }
+    ZEM::CLevelInfo* FindGameLevelInfo() override { return &m_xGame.GetLevelInfo(); }
+    YStr GetLevelDataText(const char* p_pkPath) const override
+    {
+        return m_xLevelInfo.GetGenericData().GetValueS(p_pkPath, YStr());
+    }
     // The object manager validates and steps it every frame.
     cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
 

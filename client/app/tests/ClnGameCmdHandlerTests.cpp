@@ -8,7 +8,9 @@
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdForm.h"
 #include "zem/zemCmdGame.h"
+#include "zem/zemLevelInfo.h"
 #include "zem/zemMsgKindStats.h"
+#include "zemCmdGameRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +39,13 @@ public:
         return it != m_xLevelData.end() ? YStr(it->second.c_str()) : YStr();
     }
 
+    ZEM::CLevelInfo* FindLevelInfo() override { return &m_xLevelInfo; }
+    ZEM::CLevelInfo* FindGameLevelInfo() override { return &m_xGameLevelInfo; }
+
     int32_t m_iKind = CClient::kiKindGame;
     int32_t m_iPlayerID = -1;
+    ZEM::CLevelInfo m_xLevelInfo;
+    ZEM::CLevelInfo m_xGameLevelInfo;
     std::vector<std::string> m_vsChat;
     std::map<std::string, std::string> m_xLevelData;
 };
@@ -245,6 +252,26 @@ TEST_F(GameCmdHandlerTest, LevelCameraIsTakenOnlyWhenBothSumsExceedATenth)
     EXPECT_TRUE(m_xHost.m_vsCameras.empty());
     ASSERT_TRUE(Handle(Cmd6(0)));
     EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"[10 40 -10] [0.1 0 0.01]"});
+}
+
+TEST_F(GameCmdHandlerTest, WholeLevelInfoReachesTheModesAndTheGamesLevelInfo)
+{
+    ZEM::CLevelInfo xSent;
+    xSent.GetGenericData().SetValueS("ClientSettings/0/Camera/Eye", "1 2 3");
+    xSent.GetPlayerSlot(1)->SetName("Bram");
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd41(xMsg, xSent, false));
+    // Cut inside the level info: read whole or not at all.
+    const std::vector<uint8_t> viCut(ZEM::GetCmdPayload(*xMsg), ZEM::GetCmdPayload(*xMsg) + 20);
+    Handle(RawGameCmd(41, viCut));
+    EXPECT_TRUE(m_xHost.m_xMode.m_xLevelInfo.GetPlayerSlot(1)->GetName().IsEmpty());
+
+    ASSERT_TRUE(Handle(xMsg));
+    for (ZEM::CLevelInfo* pxInfo : {&m_xHost.m_xMode.m_xLevelInfo, &m_xHost.m_xMode.m_xGameLevelInfo}) {
+        EXPECT_STREQ(pxInfo->GetGenericData().GetValueS("ClientSettings/0/Camera/Eye", YStr()).c_str(), "1 2 3");
+        EXPECT_STREQ(pxInfo->GetPlayerSlot(1)->GetName().c_str(), "Bram");
+    }
+    EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 0xFFFFFFFFu);
 }
 
 TEST(LevelCamera, OnlyFiniteVectorsWithBothSumsAboveATenthAreTaken)

@@ -270,6 +270,9 @@ void CScapeMgrCln::OnTerrainData(const YStr& p_ksLevelFile)
         m_rxLandscape.GetTerrain().Serialize(xArc);
         xArc.Close();
     }
+    const Vesk::CTerrain& krTerrain = m_rxLandscape.GetTerrain();
+    ZEM::LogPrint(kpkScapeMgrChannel, kiLogInfo, "terrain received: %s, %d x %d blocks", p_ksLevelFile.c_str(),
+                  static_cast<int>(krTerrain.GetBlocksX()), static_cast<int>(krTerrain.GetBlocksY()));
     Loaded();
 }
 

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace ZEM {
+class CLevelInfo;
+}
+
 class CConnection;
 class YConfig;
 
@@ -83,6 +87,10 @@ public:
     void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
     // The level information's reset; the application's launch step calls it.
     virtual void ResetLevelInfo() {}
+    // The mode's level information and the running game's (the game mode
+    // keeps both); null while the mode has none.
+    virtual ZEM::CLevelInfo* FindLevelInfo() { return nullptr; }
+    virtual ZEM::CLevelInfo* FindGameLevelInfo() { return nullptr; }
     // A text of the level information's generic data; empty while the mode
     // has no level information or the level lacks the entry.
     virtual YStr GetLevelDataText(const char* p_pkPath) const

@@ -78,6 +78,7 @@ private:
     bool OnProcessEnd(const CMsgBlock& p_krBlock);
     bool OnProgress(const CMsgBlock& p_krBlock);
     bool OnLocalSlot(const CMsgBlock& p_krBlock);
+    bool OnLevelInfo(const CMsgBlock& p_krBlock);
     bool OnChat(const CMsgBlock& p_krBlock);
     // 10: an error, 26: a result, both shown in the server console.
     bool OnServerText(const CMsgBlock& p_krBlock, int16_t p_iCommand);

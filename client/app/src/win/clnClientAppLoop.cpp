@@ -1,5 +1,6 @@
 // CClientApp's main-loop iteration, its frame and its shutdown.
 #include "clnAppLog.h"
+#include "clnFrameTickSteps.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
 #include "yem/yConfig.h"
@@ -158,12 +159,19 @@ void CClientApp::TakeScreenshot()
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "screenshot %s not written", sFile.c_str());
         return;
     }
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "screenshot %s", sFile.c_str());
+    // What the picture should show, for checks that cannot read it.
+    const cln::COsdValues xValues = CollectOsdValues();
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "screenshot %s: frame %d, triangles %d, objects listed: %d",
+                  sFile.c_str(), static_cast<int>(xValues.m_iFrame), static_cast<int>(xValues.m_iTriangles),
+                  static_cast<int>(m_xObjMgr.NumObjects()));
 }
 
 int32_t CClientApp::ExitInstance()
 {
     Trace("Client App Shutdown initiated");
+    const cln::COsdValues xFrames = CollectOsdValues();
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "frames drawn: %d, triangles in the last frame: %d",
+                  static_cast<int>(xFrames.m_iFrame), static_cast<int>(xFrames.m_iTriangles));
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);

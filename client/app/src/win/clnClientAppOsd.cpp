@@ -47,6 +47,12 @@ cln::COsdValues OsdCollect(Vesk::CDXGDevice& p_rxDevice)
 
 }  // namespace
 
+cln::COsdValues CClientApp::CollectOsdValues() const
+{
+    Vesk::CDXGDevice* pxDevice = GetDevice();
+    return pxDevice != nullptr ? OsdCollect(*pxDevice) : cln::COsdValues();
+}
+
 // A look-up without a pass searches only the global modules, where the
 // debug drawing module is not.
 Vesk::CDebugHelper* CClientApp::FindDebugHelper() const

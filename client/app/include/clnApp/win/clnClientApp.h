@@ -54,6 +54,7 @@
 
 class CClientWnd;
 namespace cln {
+struct COsdValues;
 class CScapeHostSender;
 class CScapeLandscapeWin;
 class CScapeMgrCln;
@@ -227,6 +228,8 @@ private:
     void RenderPasses(Vesk::CUpdateContext* p_pxCtx);
     void TickScreenKeys();
     void DrawOnScreenText();
+    // The frame statistics of the last presented frame; zero without a device.
+    cln::COsdValues CollectOsdValues() const;
     void SendToLocalData(ZEM::ECmdChannel p_eChannel, int16_t p_iCommand);
     // The profile list to the local data server ("LSetting" 4).
     void SendProfileSettings() override;

@@ -1,0 +1,62 @@
+#pragma once
+// A scenario: the timeline the test peer plays to the client as its game
+// server, one step a line, in the phase order map, world, ui, cut-scene,
+// macro, quit. The parser checks every line (verb, argument count, keys,
+// number ranges, phase order) before anything is played, so a bad line
+// stops the run with its number instead of half a demo.
+//
+//   # comment                          blank lines and "#" lines are skipped
+//   phase <name>                       opens the next phase
+//   wait <ms>                          keep the links serviced
+//   await <tag> <cmd> [ms]             a record from the client on the game link
+//   shot <name>                        a named screenshot point
+//   require-log <text>                 a line the client's log must hold
+//   level-info eye=x,y,z look-at=x,y,z [slots=type:name,...] [size=w,h]
+//   local-player <slot>                "SGameCmd" 15
+//   process-begin <type>               "SGameCmd" 5
+//   process-end <type>                 "SGameCmd" 6
+//   terrain file=<file> name=<level>   "SScapCmd" 3 with the file's terrain
+//   time-state time=<s> [rate=<r>]     "SGameCmd" 9
+//   game-start                         "SGameCmd" 19
+//   object name=<name> owner=<id> at=x,y,z
+//                                      "SGObjCmd" 0
+//   quit                               "LConnect" 0, then the client's goodbye
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tlpeer {
+
+inline constexpr std::array<const char*, 6> kapkScenarioPhases = {"map", "world", "ui", "cut-scene", "macro", "quit"};
+inline constexpr int32_t kiScenarioMaxWaitMs = 600000;
+inline constexpr size_t kiScenarioMaxLines = 10000;
+inline constexpr size_t kiScenarioMaxLineBytes = 1024;
+
+struct SScenarioStep
+{
+    int32_t m_iLine = 0;
+    std::string m_sVerb;
+    std::vector<std::string> m_vsArgs;
+    std::map<std::string, std::string> m_xKeys;
+    // The rest of the line for "require-log".
+    std::string m_sText;
+    // Index into kapkScenarioPhases.
+    int32_t m_iPhase = -1;
+};
+
+struct SScenario
+{
+    std::vector<SScenarioStep> m_vxSteps;
+};
+
+// False with "line N: <why>" in po_rsError for the first bad line.
+bool ParseScenario(const std::string& p_krText, SScenario& po_rxScenario, std::string& po_rsError);
+
+// Numbers and vectors of step arguments; the parser has checked them.
+bool ScenarioInt(const std::string& p_krText, int64_t p_iMin, int64_t p_iMax, int64_t& po_riValue);
+bool ScenarioFloat(const std::string& p_krText, double& po_rfValue);
+bool ScenarioVec(const std::string& p_krText, int32_t p_iCount, std::vector<double>& po_rvfValues);
+
+}  // namespace tlpeer

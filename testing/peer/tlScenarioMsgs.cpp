@@ -1,0 +1,211 @@
+#include "tlScenarioMsgs.h"
+
+#include "yem/yArc.h"
+#include "yem/yGuid.h"
+#include "yem/yPathFuncs.h"
+#include "zem/zemCmdGame.h"
+#include "zem/zemCmdObj.h"
+#include "zem/zemLevelInfo.h"
+#include "zem/zemObjBase.h"
+#include "zemCmdGameRecords.h"
+#include "zemCmdScape.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace tlpeer {
+
+namespace {
+
+// A server object: the shared base with a GUID of its own; its form ends
+// with the graphic-set index and entry, none here.
+class CScenarioObj : public ZEM::CObjBase
+{
+public:
+    // Named by the step's line, so a scenario makes the same GUIDs each run:
+    // "TLSC" and the line, in the GUID's letter form (low nibble first).
+    void SetLineGuid(int32_t p_iLine)
+    {
+        const uint32_t iLine = static_cast<uint32_t>(p_iLine);
+        const uint8_t aiBytes[8] = {'T',
+                                    'L',
+                                    'S',
+                                    'C',
+                                    static_cast<uint8_t>(iLine),
+                                    static_cast<uint8_t>(iLine >> 8),
+                                    static_cast<uint8_t>(iLine >> 16),
+                                    static_cast<uint8_t>(iLine >> 24)};
+        std::string sText(32, 'a');
+        for (size_t i = 0; i < sizeof aiBytes; ++i) {
+            sText[2 * i] = static_cast<char>('a' + (aiBytes[i] & 15));
+            sText[2 * i + 1] = static_cast<char>('a' + (aiBytes[i] >> 4));
+        }
+        m_xGuid = CGuid(sText.c_str());
+    }
+    bool DoYArc(YArc& p_rxArc) override
+    {
+        int32_t iSet = -1;
+        int32_t iEntry = -1;
+        if (!ZEM::CObjBase::DoYArc(p_rxArc)) {
+            return false;
+        }
+        ::DoYArc(p_rxArc, iSet);
+        ::DoYArc(p_rxArc, iEntry);
+        return p_rxArc.IsOpen();
+    }
+};
+
+std::vector<double> StepVec(const SScenarioStep& p_krStep, const char* p_pkKey, int32_t p_iCount)
+{
+    std::vector<double> vfValues;
+    const auto xFound = p_krStep.m_xKeys.find(p_pkKey);
+    if (xFound == p_krStep.m_xKeys.end() || !ScenarioVec(xFound->second, p_iCount, vfValues)) {
+        vfValues.assign(static_cast<size_t>(p_iCount), 0.0);
+    }
+    return vfValues;
+}
+
+double StepFloat(const SScenarioStep& p_krStep, const char* p_pkKey, double p_fDefault)
+{
+    const auto xFound = p_krStep.m_xKeys.find(p_pkKey);
+    double fValue = p_fDefault;
+    return xFound != p_krStep.m_xKeys.end() && ScenarioFloat(xFound->second, fValue) ? fValue : p_fDefault;
+}
+
+int32_t StepInt(const std::string& p_krText)
+{
+    int64_t iValue = 0;
+    return ScenarioInt(p_krText, -1, 65535, iValue) ? static_cast<int32_t>(iValue) : 0;
+}
+
+YStr VecText(const std::vector<double>& p_krvfValues)
+{
+    return YStr::Create("%g %g %g", p_krvfValues[0], p_krvfValues[1], p_krvfValues[2]);
+}
+
+void FillSlots(const std::string& p_krList, ZEM::CLevelInfo& p_rxInfo)
+{
+    std::istringstream xList(p_krList);
+    std::string sEntry;
+    for (int32_t iSlot = 0; iSlot < 8 && std::getline(xList, sEntry, ','); ++iSlot) {
+        const size_t iColon = sEntry.find(':');
+        ZEM::CPlayerSlot* pxSlot = p_rxInfo.GetPlayerSlot(iSlot);
+        if (pxSlot != nullptr && iColon != std::string::npos) {
+            pxSlot->SetType(YStr(sEntry.substr(0, iColon).c_str()));
+            pxSlot->SetName(YStr(sEntry.substr(iColon + 1).c_str()));
+        }
+    }
+}
+
+bool BuildLevelInfo(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    ZEM::CLevelInfo xInfo;
+    CPropDB& rxData = xInfo.GetGenericData();
+    rxData.SetValueS("ClientSettings/0/Camera/Eye", VecText(StepVec(p_krStep, "eye", 3)));
+    rxData.SetValueS("ClientSettings/0/Camera/LookAt", VecText(StepVec(p_krStep, "look-at", 3)));
+    const auto xSlots = p_krStep.m_xKeys.find("slots");
+    if (xSlots != p_krStep.m_xKeys.end()) {
+        FillSlots(xSlots->second, xInfo);
+    }
+    if (p_krStep.m_xKeys.count("size") != 0) {
+        const std::vector<double> vfSize = StepVec(p_krStep, "size", 2);
+        xInfo.GetAttribs().SetValue("MapWidth", static_cast<int32_t>(vfSize[0]));
+        xInfo.GetAttribs().SetValue("MapHeight", static_cast<int32_t>(vfSize[1]));
+    }
+    // The game mode reads the level info without its picture.
+    return ZEM::BuildSGameCmd41(po_rxMsg, xInfo, false);
+}
+
+bool ReadDataFile(const std::string& p_krDataDir, const std::string& p_krName, std::vector<uint8_t>& po_rviBytes,
+                  std::string& po_rsError)
+{
+    YStr sPath;
+    if (!YConfinePath(p_krDataDir.c_str(), p_krName.c_str(), sPath)) {
+        po_rsError = "file " + p_krName + " is not inside " + p_krDataDir;
+        return false;
+    }
+    std::ifstream xFile(sPath.c_str(), std::ios::binary | std::ios::ate);
+    const std::streamoff iSize = xFile ? static_cast<std::streamoff>(xFile.tellg()) : -1;
+    if (iSize < 0 || static_cast<uint64_t>(iSize) > kiScenarioMaxFileBytes) {
+        po_rsError = "file " + std::string(sPath.c_str()) + " not readable or larger than 64 MiB";
+        return false;
+    }
+    po_rviBytes.resize(static_cast<size_t>(iSize));
+    xFile.seekg(0);
+    xFile.read(reinterpret_cast<char*>(po_rviBytes.data()), iSize);
+    if (!xFile) {
+        po_rsError = "file " + std::string(sPath.c_str()) + " not read whole";
+        return false;
+    }
+    return true;
+}
+
+// The terrain's file form goes into the message as it is.
+bool BuildTerrain(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
+                  std::string& po_rsError)
+{
+    std::vector<uint8_t> viTerrain;
+    if (!ReadDataFile(p_krDataDir, p_krStep.m_xKeys.at("file"), viTerrain, po_rsError)) {
+        return false;
+    }
+    const YStr sLevel(p_krStep.m_xKeys.at("name").c_str());
+    return ZEM::BuildSScapCmd3(po_rxMsg, sLevel, [&](YArc& p_rxArc) {
+        p_rxArc.DoData(viTerrain.data(), static_cast<uint32_t>(viTerrain.size()));
+    });
+}
+
+bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    CScenarioObj xObj;
+    xObj.SetLineGuid(p_krStep.m_iLine);
+    const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
+    xObj.SetName(YStr(p_krStep.m_xKeys.at("name").c_str()));
+    xObj.SetOwner(StepInt(p_krStep.m_xKeys.at("owner")));
+    xObj.SetPos(static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2]));
+    return ZEM::BuildSGObjCmd0(po_rxMsg, xObj);
+}
+
+bool BuildTimeState(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    // The full form: the time-only one carries no rate.
+    ZEM::CTimeStateMsg xState;
+    xState.m_bFull = true;
+    xState.m_fTime = StepFloat(p_krStep, "time", 0.0);
+    xState.m_fRate = StepFloat(p_krStep, "rate", 1.0);
+    return ZEM::BuildSGameCmd9(po_rxMsg, xState);
+}
+
+}  // namespace
+
+bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
+                      std::string& po_rsError)
+{
+    const std::string& krVerb = p_krStep.m_sVerb;
+    const int32_t iArg = p_krStep.m_vsArgs.empty() ? 0 : StepInt(p_krStep.m_vsArgs[0]);
+    bool bBuilt = false;
+    if (krVerb == "level-info") {
+        bBuilt = BuildLevelInfo(p_krStep, po_rxMsg);
+    } else if (krVerb == "local-player") {
+        bBuilt = ZEM::BuildSGameCmd15(po_rxMsg, iArg);
+    } else if (krVerb == "process-begin") {
+        bBuilt = ZEM::BuildSGameCmd5(po_rxMsg, iArg);
+    } else if (krVerb == "process-end") {
+        bBuilt = ZEM::BuildSGameCmd6(po_rxMsg, iArg);
+    } else if (krVerb == "terrain") {
+        return BuildTerrain(p_krStep, p_krDataDir, po_rxMsg, po_rsError);
+    } else if (krVerb == "time-state") {
+        bBuilt = BuildTimeState(p_krStep, po_rxMsg);
+    } else if (krVerb == "game-start") {
+        bBuilt = ZEM::BuildSGameCmd19(po_rxMsg, 0);
+    } else if (krVerb == "object") {
+        bBuilt = BuildObject(p_krStep, po_rxMsg);
+    }
+    if (!bBuilt) {
+        po_rsError = "no message built for " + krVerb;
+    }
+    return bBuilt;
+}
+
+}  // namespace tlpeer
