@@ -291,7 +291,7 @@ TEST_F(ClientModeScriptsTest, ConstructionLoadsTheFilterFilesBelowTheDataRoot)
     Vesk::CTechTreeMgr::Destroy();
     Vesk::CTechTreeDef xDef;
     xDef.EnableFilter("/Filters/NoScout");
-    ASSERT_NE(Vesk::CTechTreeMgr::Get().GetTechTree(xDef).FindNode(YStr("Units/Scout")), nullptr);
+    ASSERT_EQ(Vesk::CTechTreeMgr::Get().NumFilters(), 0);
 
     const YStr sRoot((m_xDir / "root").generic_string().c_str());
     ZEM::CObjClassMgrBase xClasses;

@@ -18,7 +18,6 @@
 #include "yem/yPathFuncs.h"
 #include "wefa/wefaLocalizer.h"
 #include "yem/yWindow.h"
-#include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
 
 // The configuration came in before <windows.h> here: these are its own
@@ -93,7 +92,9 @@ void CClientApp::StartGameMode()
         YConfig& rxConfig = YConfig::GetGlobal();
         auto pxMode = std::make_unique<CGameInst>(m_sDataRoot, m_pxConMgr.get());
         pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
-        pxMode->SetModelSource({m_sDataRoot, &ZEM::CAddOnMgr::Get(), &m_xObjClasses});
+        // No add-on manager yet: its start maps every file written below the
+        // data root to a lower-case name (screenshots among them).
+        pxMode->SetModelSource({m_sDataRoot, nullptr, &m_xObjClasses});
         if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
             return nullptr;
         }

@@ -273,7 +273,6 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "timer manager",
         "tech-tree filters",
         "object class reload",
-        "add-on language",
         "add-on manager absent",
         "texture manager absent",
         "absent: texture folders",
