@@ -289,8 +289,6 @@ TEST_F(ClientModeScriptsTest, ConstructionLoadsTheFilterFilesBelowTheDataRoot)
                  " Filters {\n  NoScout { priority = 1 Modificators { m0 { op = remove path = Units/Scout "
                  "value = 0 } } }\n }\n}\n");
     Vesk::CTechTreeMgr::Destroy();
-    Vesk::CTechTreeDef xDef;
-    xDef.EnableFilter("/Filters/NoScout");
     ASSERT_EQ(Vesk::CTechTreeMgr::Get().NumFilters(), 0);
 
     const YStr sRoot((m_xDir / "root").generic_string().c_str());
@@ -301,6 +299,8 @@ TEST_F(ClientModeScriptsTest, ConstructionLoadsTheFilterFilesBelowTheDataRoot)
 
     const Vesk::CTechTreeMgr& krMgr = Vesk::CTechTreeMgr::Get();
     EXPECT_EQ(krMgr.NumFilters(), 1);
+    Vesk::CTechTreeDef xDef;
+    xDef.EnableFilter("/Filters/NoScout");
     EXPECT_EQ(krMgr.GetTechTree(xDef).FindNode(YStr("Units/Scout")), nullptr);
     EXPECT_NE(krMgr.GetTechTree(xDef).FindNode(YStr("Units/Archer")), nullptr);
     EXPECT_NE(krMgr.GetTechTree(Vesk::CTechTreeDef()).FindNode(YStr("Units/Scout")), nullptr);
