@@ -234,18 +234,37 @@ YStr CLocalizer::Translate(const YStr& p_krTextId) const
 
 bool CLocalizer::GetKey(int32_t p_iIndex, YStr& po_rsKey) const
 {
-    if (p_iIndex < 0 || p_iIndex >= m_iNumKeys) {
+    const std::pair<YStr, int32_t>* pkEntry = FindKeyEntry(p_iIndex);
+    if (pkEntry == nullptr) {
         return false;
+    }
+    po_rsKey = pkEntry->first;
+    return true;
+}
+
+bool CLocalizer::GetKeyText(int32_t p_iIndex, YStr& po_rsText) const
+{
+    const std::pair<YStr, int32_t>* pkEntry = FindKeyEntry(p_iIndex);
+    if (pkEntry == nullptr || pkEntry->second < 0 || pkEntry->second >= NumMasterEntries()) {
+        return false;
+    }
+    po_rsText = m_axMaster[static_cast<size_t>(pkEntry->second)].m_sText;
+    return true;
+}
+
+const std::pair<YStr, int32_t>* CLocalizer::FindKeyEntry(int32_t p_iIndex) const
+{
+    if (p_iIndex < 0 || p_iIndex >= m_iNumKeys) {
+        return nullptr;
     }
     int32_t iLeft = p_iIndex;
     for (const CBucket& rkBucket : m_axBuckets) {
         if (iLeft < static_cast<int32_t>(rkBucket.size())) {
-            po_rsKey = rkBucket[static_cast<size_t>(iLeft)].first;
-            return true;
+            return &rkBucket[static_cast<size_t>(iLeft)];
         }
         iLeft -= static_cast<int32_t>(rkBucket.size());
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace Weve

@@ -1,4 +1,4 @@
-#include "zemObjClassRevLookUp.h"
+#include "zem/zemObjClassRevLookUp.h"
 
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeMgr.h"

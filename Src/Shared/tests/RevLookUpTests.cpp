@@ -1,6 +1,6 @@
 #include "veskLogic/veskTechTree.h"
 #include "veskLogic/veskTechTreeMgr.h"
-#include "zemObjClassRevLookUp.h"
+#include "zem/zemObjClassRevLookUp.h"
 
 #include <gtest/gtest.h>
 

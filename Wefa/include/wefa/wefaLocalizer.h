@@ -52,6 +52,8 @@ public:
     // The ids in hash order, for listing them.
     int32_t NumKeys() const { return m_iNumKeys; }
     bool GetKey(int32_t p_iIndex, YStr& po_rsKey) const;
+    // The master text of the id at that place in hash order.
+    bool GetKeyText(int32_t p_iIndex, YStr& po_rsText) const;
     int32_t NumMasterEntries() const { return static_cast<int32_t>(m_axMaster.size()); }
 
 private:
@@ -74,6 +76,8 @@ private:
 
     // -1 when the id is not in the hash.
     int32_t FindId(const YStr& p_krId) const;
+    // The id and master index at that place in hash order; null beyond.
+    const std::pair<YStr, int32_t>* FindKeyEntry(int32_t p_iIndex) const;
     void InsertId(const YStr& p_krId, int32_t p_iIndex);
     void Fail(const YStr& p_krMessage);
     bool ReadMasterLines(CCSVFile& p_rxFile, const YStr& p_krFile);

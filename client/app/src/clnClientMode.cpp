@@ -2,6 +2,7 @@
 // channel.
 #include "clnApp/clnClientMode.h"
 #include "clnModeConsoles.h"
+#include "clnObjects/clnObjMgr.h"
 
 #include "yem/yGuid.h"
 #include "yem/yLog.h"
@@ -39,12 +40,15 @@ bool ModeRegionsReadCmd(const CMsgBlock& p_krBlock, int16_t p_iCommand)
 
 void CClient::Shutdown()
 {
+    // The consoles and their shell go first; then the scripts hear of the
+    // end.
+    m_pxConsoles->Destroy();
+    ReleaseWindowScripts();
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnShutInstance();
     }
     m_xScripts.DeleteMainInstance();
     m_pxEvents = nullptr;
-    m_pxConsoles->Destroy();
 }
 
 void CClient::ResetGame()
@@ -71,6 +75,9 @@ void CClient::OnServerClosed()
 {
     if (cln::IScapeMgr* pxScape = GetScapeMgr()) {
         pxScape->ResetTerrain();
+    }
+    if (m_pxObjMgr != nullptr) {
+        m_pxObjMgr->DeleteAllObjs();
     }
     ResetGame();
     if (m_pxEvents != nullptr) {

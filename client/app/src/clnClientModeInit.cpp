@@ -4,6 +4,9 @@
 #include "clnModeConsoles.h"
 #include "clnDesktopWindow.h"
 
+#include "wefa/wefaLocalizer.h"
+#include "wefa/wefaWindowMgr.h"
+#include "wefa/wefaZslWindow.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -44,6 +47,10 @@ bool CClient::Init()
 {
     ModeInitTrace(m_bTrace, "Client CClient init start");
     CreateDesktop();
+    Weve::CWindowMgr& rxWindows = Weve::CWindowMgr::Get();
+    m_pxWindowScripts = std::make_unique<Weve::CZslWindowScriptSystem>(m_xScripts.GetSystem());
+    rxWindows.SetScriptSystem(m_pxWindowScripts.get());
+    rxWindows.SetDesktop(GetDesktopWindow(), 0);
     ModeInitTrace(m_bTrace, "Client CClient init desktop created");
     ModeInitTrace(m_bTrace, "Client CClient init UI init");
     ModeInitTrace(m_bTrace, "Client CClient init Atmo init");
@@ -52,13 +59,23 @@ bool CClient::Init()
     ModeInitTrace(m_bTrace, "Client CClient init translator");
     // Without the application's settings the defaults hold.
     const YStr sLanguage = m_pxConfig != nullptr ? m_pxConfig->GetS("Global/Language", "uk") : YStr("uk");
-    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo,
-                  "CClient::Init: absent: window manager, UI manager, atmosphere sound, "
-                  "localiser (language %s)",
-                  sLanguage.c_str());
+    // A language without a translation keeps the master texts.
+    (void)Weve::CLocalizer::Get().SetLanguage(sLanguage);
+    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: UI manager, atmosphere sound");
     cln::SetObjAlign(m_pxConfig != nullptr && m_pxConfig->GetI("Game/GUIOptions/Selection/ObjAlign", 0) != 0);
     ModeInitTrace(m_bTrace, "Client CClient init done");
     return true;
+}
+
+void CClient::ReleaseWindowScripts()
+{
+    if (m_pxWindowScripts == nullptr) {
+        return;
+    }
+    if (Weve::CWindowMgr::Exists() && Weve::CWindowMgr::Get().GetScriptSystem() == m_pxWindowScripts.get()) {
+        Weve::CWindowMgr::Get().SetScriptSystem(nullptr);
+    }
+    m_pxWindowScripts.reset();
 }
 
 Weve::CWindow* CClient::GetDesktopWindow() const

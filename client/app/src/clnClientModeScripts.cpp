@@ -5,9 +5,14 @@
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnDesktop.h"
 
+#include "wefa/wefaZslWindow.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "veskLogic/veskTechTreeMgr.h"
+#include "zem/zemAddOnMgr.h"
+#include "zem/zemObjClassMgrBase.h"
+#include "zem/zemObjClassRevLookUp.h"
 #include "zem/zemLog.h"
 #include "zsl/zslValue.h"
 
@@ -36,11 +41,36 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
         return false;
     }
     ModeScriptsTrace(p_bTrace, "Client CClient ZSL initialized");
-    const YStr sLanguage = p_rxConfig.GetS("Global/Language", "uk");
-    ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo,
-                  "CClient: absent: add-on language (%s), tech-tree filters, object class reload", sLanguage.c_str());
+    LoadGameModel(p_rxConfig);
     ModeScriptsTrace(p_bTrace, "Client CClient TTree loaded");
     return true;
+}
+
+void CClient::LoadGameModel(YConfig& p_rxConfig)
+{
+    const YStr sLanguage = p_rxConfig.GetS("Global/Language", "uk");
+    if (m_xModelSource.m_pxAddOns != nullptr) {
+        // A refused language is logged by the add-on manager.
+        (void)m_xModelSource.m_pxAddOns->SetLanguage(sLanguage.c_str());
+    } else {
+        ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo, "CClient: absent: add-on language (%s)", sLanguage.c_str());
+    }
+    if (m_xModelSource.m_sDataRoot.IsEmpty()) {
+        ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo, "CClient: absent: data root: no tech-tree filters loaded");
+    } else {
+        Vesk::CTechTreeMgr& rxTechTree = Vesk::CTechTreeMgr::Get();
+        const YStr sFolder = m_xModelSource.m_sDataRoot + "/Data/Base/Scripts/Server/settings/";
+        rxTechTree.SetSettingsFolder(sFolder);
+        rxTechTree.Load(sFolder);
+        ZEM::BuildRevLookUp();
+    }
+    ZEM::CObjClassMgrBase* pxClasses = m_xModelSource.m_pxClasses;
+    if (pxClasses == nullptr) {
+        ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo, "CClient: absent: object class reload");
+        return;
+    }
+    // Init drops the old tree and tables first; a failure is logged there.
+    (void)pxClasses->Init(m_xModelSource.m_sDataRoot.c_str());
 }
 
 void CClient::SetScriptEnv(YConfig* p_pxConfig, const YStr& p_krTempFolder, cln::IZslErrorBox* p_pxBox,
@@ -64,7 +94,7 @@ bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const Y
     xArgs.m_sListFile = p_krListFile;
     xArgs.m_sMainClass = p_krMainClass;
     xArgs.m_sArchive = m_sTempFolder + YStr(cln::ZslArchiveName(GetModeKind()));
-    xArgs.m_bUseArchive = m_pxConfig->GetI("Global/ZslBinary", 1) != 0;
+    xArgs.m_bUseArchive = m_pxConfig->GetI("Vesk/Global/ZslBinary", 1) != 0;
     xArgs.m_pkModeName = bGame ? "game" : "leveleditor";
     if (m_pxConfig->GetB("Client/CreateZSLHtmlAutoDoc", false)) {
         xArgs.m_sDocFolder = "zsldoc";
@@ -121,6 +151,7 @@ CClient::CClient() : m_pxConsoles(std::make_unique<cln::CModeConsoles>()) {}
 
 CClient::~CClient()
 {
+    ReleaseWindowScripts();
     if (m_pxDesktopInst != nullptr) {
         m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
         m_pxDesktopInst = nullptr;

@@ -110,6 +110,7 @@ bool CClientScripts::Start(const CZslStartArgs& p_krArgs, IZslErrorBox& p_rxBox,
     }
     if (!p_krArgs.m_sDocFolder.IsEmpty()) {
         m_xSystem.ExportHtmlDoc(p_krArgs.m_sDocFolder.c_str(), "index_client.html", "zsldoc_cln_", true, true, false);
+        Trace("Client CClient StartZSL autodoc");
     }
     if (!CreateMain(p_krArgs.m_sMainClass, p_fnBind)) {
         p_rsBaseFolder = sOldFolder;

@@ -3,6 +3,20 @@
 
 namespace cln {
 
+void UpdateModeFog(CFogSight& p_rxSight, IFogWorld& p_rxWorld, const CClient* p_pkMode, int32_t p_iFogPlayer,
+                   const CFogClocks& p_krClocks, double p_fInterval, const CFogExtraSight* p_pkExtra)
+{
+    if (p_pkMode == nullptr) {
+        return;
+    }
+    if (p_pkMode->GetModeKind() == CClient::kiKindGame) {
+        p_rxSight.Update(p_rxWorld, p_krClocks.m_fGameTime, p_fInterval, p_pkMode->GetLocalPlayerID(), true, p_pkExtra);
+        return;
+    }
+    const int32_t iViewer = p_iFogPlayer != -1 ? p_iFogPlayer : 0;
+    p_rxSight.Update(p_rxWorld, p_krClocks.m_fEngineTime, p_fInterval, iViewer, false, p_pkExtra);
+}
+
 bool RunNoMapRounds(CClient* p_pxMode, const std::function<void()>& p_krPump)
 {
     const IScapeMgr* pkScape = p_pxMode != nullptr ? p_pxMode->GetScapeMgr() : nullptr;

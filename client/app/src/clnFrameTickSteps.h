@@ -3,6 +3,7 @@
 // loaded, the loading progress shown, the first visible frame, the draw-call
 // skip line, the full-view test and the on-screen texts.
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnFogSight.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
@@ -18,6 +19,18 @@ namespace cln {
 constexpr int32_t kiNoMapCells = 64;
 constexpr int32_t kiNoMapRounds = 10;
 bool RunNoMapRounds(CClient* p_pxMode, const std::function<void()>& p_krPump);
+
+// The fog-of-war step of the current mode: in the game mode its local player
+// views on the time manager's game time and the objects' fog bits follow; in
+// the level editor the application's fog-of-war player (player 0 while it is
+// -1) views on the engine clock. Nothing without a mode.
+struct CFogClocks
+{
+    double m_fGameTime = 0.0;
+    double m_fEngineTime = 0.0;
+};
+void UpdateModeFog(CFogSight& p_rxSight, IFogWorld& p_rxWorld, const CClient* p_pkMode, int32_t p_iFogPlayer,
+                   const CFogClocks& p_krClocks, double p_fInterval, const CFogExtraSight* p_pkExtra);
 
 // Moves the shown progress a fifth of the last report's step towards the
 // target, within start..target; true when the value changed.

@@ -13,6 +13,7 @@
 #include "zem/zemLevelInfo.h"
 #include "zem/zemMsgKindStats.h"
 #include "zemCmdGameRecords.h"
+#include "zem/zemTimeMgrBase.h"
 
 #include <array>
 #include <cmath>
@@ -114,6 +115,8 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnProcessEnd(p_krBlock);
     case 7:
         return OnProgress(p_krBlock);
+    case 9:
+        return OnTimeState(p_krBlock);
     case 15:
         return OnLocalSlot(p_krBlock);
     case 16:
@@ -179,6 +182,19 @@ bool CGameCmdHandler::OnProcessBegin(const CMsgBlock& p_krBlock)
     if (IEvtInterface* pxEvt = m_rxHost.GetEvtInterface()) {
         pxEvt->Evt_OnProcessBegin(iType);
     }
+    return true;
+}
+
+bool CGameCmdHandler::OnTimeState(const CMsgBlock& p_krBlock)
+{
+    // While the black start fades in, the clock waits for the game start.
+    // No mode plays sequences yet, so none can hold the clock either.
+    ZEM::CTimeMgrBase* pxTime = m_rxHost.GetTimeMgr();
+    if (m_xState.m_bBlackStartPending || pxTime == nullptr) {
+        return true;
+    }
+    // A refused state is logged by the time manager.
+    (void)pxTime->ReadTimeStateCmd(p_krBlock);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "clnGfxMgr.h"
+#include "clnApp/clnGfxMgr.h"
 
 #include "clnAppLog.h"
 #include "yem/yLog.h"
@@ -34,17 +34,38 @@ void CGfxMgr::OnInit(Vesk::CModuleParam* p_pxParam)
 
 void CGfxMgr::DisableTextureDetailTable()
 {
-    GfxMgrAbsent("DisableTextureDetailTable");
+    if (m_pxTextures == nullptr) {
+        GfxMgrAbsent("DisableTextureDetailTable");
+        return;
+    }
+    m_pxTextures->SetDetailTable(false);
 }
 
 void CGfxMgr::EnableTextureDetailTable()
 {
-    GfxMgrAbsent("EnableTextureDetailTable");
+    if (m_pxTextures == nullptr) {
+        GfxMgrAbsent("EnableTextureDetailTable");
+        return;
+    }
+    m_pxTextures->SetDetailTable(true);
+}
+
+float CGfxMgr::GetTextureDetailLevel() const
+{
+    if (m_pxTextures == nullptr) {
+        GfxMgrAbsent("GetTextureDetailLevel");
+        return 0.0f;
+    }
+    return m_pxTextures->GetDetailLevel();
 }
 
 void CGfxMgr::ResetTextures()
 {
-    GfxMgrAbsent("ResetTextures");
+    if (m_pxTextures == nullptr) {
+        GfxMgrAbsent("ResetTextures");
+        return;
+    }
+    m_pxTextures->ResetTextures();
 }
 
 }  // namespace cln

@@ -1,6 +1,7 @@
 #include "clnTextTables.h"
 
 #include "clnAppLog.h"
+#include "wefa/wefaLocalizer.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
@@ -83,6 +84,37 @@ void LoadTextTables(ILocalizer& p_rxLocalizer, const YStr& p_krDataRoot, const Y
             ZEM::LogPrint(kpkAppChannel, kiLogError, "Missing translation: '%s'", sText.c_str());
         }
     }
+}
+
+bool CWefaLocalizer::LoadMasterFile(const YStr& p_krPath)
+{
+    return m_rxLocalizer.LoadMasterFile(p_krPath);
+}
+
+bool CWefaLocalizer::LoadTranslationFile(const YStr& p_krPath)
+{
+    return m_rxLocalizer.LoadTranslationFile(p_krPath);
+}
+
+void CWefaLocalizer::SetLanguage(const YStr& p_krLanguage)
+{
+    // A language without a translation keeps the master texts.
+    (void)m_rxLocalizer.SetLanguage(p_krLanguage);
+}
+
+int32_t CWefaLocalizer::GetMasterCount() const
+{
+    return m_rxLocalizer.NumMasterEntries();
+}
+
+bool CWefaLocalizer::HasTranslation(int32_t p_iIndex) const
+{
+    return m_rxLocalizer.IsTranslated(p_iIndex);
+}
+
+bool CWefaLocalizer::GetMasterText(int32_t p_iIndex, YStr& po_rsText) const
+{
+    return m_rxLocalizer.GetKeyText(p_iIndex, po_rsText);
 }
 
 void CLocalizerTable::Add(const YStr& p_krKey, const YStr& p_krText)

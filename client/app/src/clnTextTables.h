@@ -3,12 +3,16 @@
 // files named in "_lmflist.txt" and "_ltflist.txt" below the data root's
 // texts folder, the language, and the optional check for missing
 // translations. ILocalizer is the little the loading needs of the UI
-// framework's localiser, which implements it when it lands.
+// framework's localiser; CWefaLocalizer is that localiser behind it.
 #include "yem/yStr.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+namespace Weve {
+class CLocalizer;
+}
 
 namespace cln {
 
@@ -24,6 +28,24 @@ public:
     // Whether the master entry has a text in the selected language.
     virtual bool HasTranslation(int32_t p_iIndex) const = 0;
     virtual bool GetMasterText(int32_t p_iIndex, YStr& po_rsText) const = 0;
+};
+
+// The master text of an index counts the ids in hash order, as the
+// master table does.
+class CWefaLocalizer : public ILocalizer
+{
+public:
+    explicit CWefaLocalizer(Weve::CLocalizer& p_rxLocalizer) : m_rxLocalizer(p_rxLocalizer) {}
+
+    bool LoadMasterFile(const YStr& p_krPath) override;
+    bool LoadTranslationFile(const YStr& p_krPath) override;
+    void SetLanguage(const YStr& p_krLanguage) override;
+    int32_t GetMasterCount() const override;
+    bool HasTranslation(int32_t p_iIndex) const override;
+    bool GetMasterText(int32_t p_iIndex, YStr& po_rsText) const override;
+
+private:
+    Weve::CLocalizer& m_rxLocalizer;
 };
 
 constexpr int32_t kiTextListMaxLine = 512;

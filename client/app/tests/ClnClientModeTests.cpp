@@ -2,6 +2,8 @@
 // the "SRegions" channel it takes.
 #include "ClnConTestSupport.h"
 #include "clnApp/clnClientMode.h"
+#include "ClnObjTestSupport.h"
+#include "clnModeConsoles.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdForm.h"
 #include "zem/zemCmdWorld.h"
@@ -88,6 +90,46 @@ TEST_F(ClientModeTest, ConnectionEventsReachTheScriptInOrder)
     m_xMode.OnServerNotFound();
     EXPECT_EQ(m_xEvents.m_vsEvents.back(), "shut");
     EXPECT_EQ(m_xMode.GetEvtInterface(), nullptr);
+}
+
+TEST_F(ClientModeTest, ClosedServerConnectionLeavesTheObjectManagerEmpty)
+{
+    objtest::ObjServices xServices;
+    CObjMgr xObjMgr{xServices};
+    xObjMgr.AddObj(new objtest::TestObj(0, 3));
+    xObjMgr.AddObj(new objtest::TestObj(0, 4));
+    ASSERT_EQ(xObjMgr.NumObjects(), 2);
+    m_xMode.SetObjMgr(&xObjMgr);
+    m_xMode.m_pxScape = &m_xScape;
+    m_xMode.OnServerClosed();
+    EXPECT_EQ(xObjMgr.NumObjects(), 0);
+    EXPECT_EQ(xObjMgr.GetMirrorObjFromSrvHandle(3), nullptr);
+    EXPECT_EQ(m_xEvents.m_vsEvents, (std::vector<std::string>{"terrain", "levelreset", "closed"}));
+}
+
+// The consoles and the shell are gone before the scripts hear of the end.
+TEST_F(ClientModeTest, ShutdownDeletesTheConsolesBeforeTheScriptsHearOfIt)
+{
+    struct ShutEvents : ModeEvents
+    {
+        void Evt_OnShutInstance() override
+        {
+            m_bConsolesLeft = m_pxMode->GetConsoles().GetShell() != nullptr ||
+                              m_pxMode->GetConsoles().GetClientConsole() != nullptr ||
+                              m_pxMode->GetConsoles().GetServerConsole() != nullptr;
+            ModeEvents::Evt_OnShutInstance();
+        }
+        CClient* m_pxMode = nullptr;
+        bool m_bConsolesLeft = true;
+    };
+    ShutEvents xEvents;
+    xEvents.m_pxMode = &m_xMode;
+    m_xMode.SetEvtInterface(&xEvents);
+    m_xMode.GetConsoles().Create(m_xMode.GetScripts().GetSystem(), "", nullptr);
+    ASSERT_NE(m_xMode.GetConsoles().GetShell(), nullptr);
+    m_xMode.Shutdown();
+    EXPECT_EQ(xEvents.m_vsEvents, std::vector<std::string>{"shut"});
+    EXPECT_FALSE(xEvents.m_bConsolesLeft);
 }
 
 TEST_F(ClientModeTest, TakesRegionCommandsZeroToThreeOnly)

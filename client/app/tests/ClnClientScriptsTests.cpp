@@ -6,10 +6,14 @@
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
+#include "veskLogic/veskTechTreeDef.h"
+#include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yConfig.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,9 +106,18 @@ TEST_F(ClientScriptsTest, ClassDocumentationIsWrittenOnlyWhenAFolderIsGiven)
 
     cln::CZslStartArgs xArgs = Args("Game.ini", false);
     xArgs.m_sDocFolder = YStr((m_xDir / "zsldoc").string().c_str());
-    ASSERT_TRUE(Start(xArgs));
+    ASSERT_TRUE(Start(xArgs, true));
     EXPECT_TRUE(fs::exists(m_xDir / "zsldoc" / "index_client.html"));
     EXPECT_TRUE(fs::exists(m_xDir / "zsldoc" / "zsldoc_cln_CGameInst.html"));
+    const std::vector<std::string> vsTrace = tltest::CLogCapture::Texts("");
+    const auto itDoc = std::find(vsTrace.begin(), vsTrace.end(), "Client CClient StartZSL autodoc");
+    ASSERT_NE(itDoc, vsTrace.end());
+    // After the scripts are ready, before the main instance.
+    EXPECT_LT(itDoc - vsTrace.begin(),
+              std::find(vsTrace.begin(), vsTrace.end(), "Client CClient StartZSL instance create: CGameInst") -
+                  vsTrace.begin());
+    EXPECT_GT(itDoc - vsTrace.begin(),
+              std::find(vsTrace.begin(), vsTrace.end(), "Client CClient StartZSL scripts loaded") - vsTrace.begin());
 }
 
 TEST_F(ClientScriptsTest, ArchiveOfTheSameListIsUsedAndOneOfAnotherListIsRejected)
@@ -248,14 +261,54 @@ TEST_F(ClientModeScriptsTest, ArchiveNameFollowsTheModeAndZslBinaryZeroWritesNon
     ASSERT_TRUE(StartMode(xEditor));
     EXPECT_TRUE(fs::exists(m_xDir / "Leveleditor.zbc"));
 
+    // The switch is an engine setting: the bare key is not it.
     fs::remove(m_xDir / "Game.zbc");
     m_xConfig.SetI("Global/ZslBinary", 0);
+    ScriptsMode xStillArchived(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xStillArchived));
+    EXPECT_TRUE(fs::exists(m_xDir / "Game.zbc"));
+
+    fs::remove(m_xDir / "Game.zbc");
+    m_xConfig.SetI("Vesk/Global/ZslBinary", 0);
     ScriptsMode xPlain(CClient::kiKindGame);
     ASSERT_TRUE(StartMode(xPlain));
     EXPECT_FALSE(fs::exists(m_xDir / "Game.zbc"));
     // The shutdown deletes the main instance.
     xPlain.Shutdown();
     EXPECT_EQ(xPlain.GetScripts().GetMainInstance(), nullptr);
+}
+
+// Every mode's construction loads the filter files below the data root, so
+// a filter that bans a unit changes the tech tree the client computes; the
+// reverse look-up and the object classes come with it.
+TEST_F(ClientModeScriptsTest, ConstructionLoadsTheFilterFilesBelowTheDataRoot)
+{
+    m_xDir.Write("root/Data/Base/Scripts/Server/settings/units.ttree",
+                 "Root {\n StartTT {\n  Units { Scout { Speed = 3 } Archer { Speed = 2 } }\n"
+                 "  Actions { Train { Build { CHTR { Archer { locations { a = Buildings/BLDG/Tower } } } } } }\n }\n"
+                 " Filters {\n  NoScout { priority = 1 Modificators { m0 { op = remove path = Units/Scout "
+                 "value = 0 } } }\n }\n}\n");
+    Vesk::CTechTreeMgr::Destroy();
+    ASSERT_EQ(Vesk::CTechTreeMgr::Get().NumFilters(), 0);
+
+    const YStr sRoot((m_xDir / "root").generic_string().c_str());
+    ZEM::CObjClassMgrBase xClasses;
+    ScriptsMode xMode(CClient::kiKindGame);
+    xMode.SetModelSource({sRoot, nullptr, &xClasses});
+    ASSERT_TRUE(xMode.CreateScripts(m_xConfig, false));
+
+    const Vesk::CTechTreeMgr& krMgr = Vesk::CTechTreeMgr::Get();
+    EXPECT_EQ(krMgr.NumFilters(), 1);
+    Vesk::CTechTreeDef xDef;
+    xDef.EnableFilter("/Filters/NoScout");
+    EXPECT_EQ(krMgr.GetTechTree(xDef).FindNode(YStr("Units/Scout")), nullptr);
+    EXPECT_NE(krMgr.GetTechTree(xDef).FindNode(YStr("Units/Archer")), nullptr);
+    EXPECT_NE(krMgr.GetTechTree(Vesk::CTechTreeDef()).FindNode(YStr("Units/Scout")), nullptr);
+    EXPECT_NE(krMgr.GetStartTree().FindNode(YStr("RevLookUp/BLDG/Tower/Archer")), nullptr);
+    // Reloaded from the data root (which has no class files here).
+    EXPECT_EQ(std::string(xClasses.GetRootPath().c_str()), std::string(sRoot.c_str()));
+    EXPECT_TRUE(tltest::CLogCapture::Has("CClient: absent: add-on language (uk)"));
+    Vesk::CTechTreeMgr::Destroy();
 }
 
 TEST_F(ClientModeScriptsTest, StartWithoutEnvironmentFailsWithALogLine)

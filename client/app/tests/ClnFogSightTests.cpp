@@ -1,6 +1,8 @@
 // Fog-of-war sight: refresh timing, the fade steps, the objects' visible and
 // fogged bits and the sound listener offset.
 #include "clnApp/clnFogSight.h"
+#include "clnApp/clnClientMode.h"
+#include "clnFrameTickSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ public:
     {
         m_axObjects[p_iIndex].m_bVisible = p_bVisible;
         m_axObjects[p_iIndex].m_bFogged = p_bFogged;
+        ++m_iFogStates;
     }
     bool IsAlly(int32_t, int32_t p_iOwner) const override { return p_iOwner == m_iAlly; }
 
@@ -31,6 +34,7 @@ public:
     int32_t m_iBrightness = 255;
     int32_t m_iAlly = -1;
     int32_t m_iClears = 0;
+    int32_t m_iFogStates = 0;
     std::vector<float> m_afCircles;
     std::vector<std::pair<int32_t, int32_t>> m_aiFades;
     std::vector<cln::CFogObjectView> m_axObjects;
@@ -72,6 +76,64 @@ TEST(FogSightTest, RefreshDrawsOwnAndAlliedSightEveryIntervalAndWhenTimeJumpsBac
     EXPECT_EQ(xWorld.m_iClears, 2);
     ASSERT_EQ(xWorld.m_aiFades.size(), 1u);
     EXPECT_EQ(xWorld.m_aiFades[0], std::make_pair(6, 2));
+}
+
+// A mode of a kind with a local player.
+class CFogTestMode : public CClient
+{
+public:
+    CFogTestMode(int32_t p_iKind, int32_t p_iLocalPlayer) : m_iKind(p_iKind), m_iLocalPlayer(p_iLocalPlayer) {}
+    bool Init() override { return true; }
+    int32_t GetModeKind() const override { return m_iKind; }
+    int32_t GetLocalPlayerID() const override { return m_iLocalPlayer; }
+
+    int32_t m_iKind;
+    int32_t m_iLocalPlayer;
+};
+
+// The game mode views as its local player on the time manager's clock and
+// keeps the objects' fog bits; the level editor views as the application's
+// fog-of-war player (0 while none) on the engine clock.
+TEST(FogSightTest, ModeChoosesTheViewerTheClockAndTheObjectBits)
+{
+    constexpr int32_t kiNoMode = -2;
+    struct SCase
+    {
+        const char* m_pkName;
+        int32_t m_iKind;
+        int32_t m_iLocalPlayer;
+        int32_t m_iFogPlayer;
+        cln::CFogClocks m_xLater;  // both start at game 10 s, engine 100 s
+        std::vector<float> m_afCircles;
+        bool m_bObjectBits;
+    };
+    const cln::CFogClocks kxGameMoved{10.5, 100.1};
+    const cln::CFogClocks kxEngineMoved{10.1, 100.5};
+    const SCase kaxCases[] = {
+        {"game mode", CClient::kiKindGame, 2, -1, kxGameMoved, {20.0f}, true},
+        {"game mode ignores the fog player", CClient::kiKindGame, 2, 3, kxGameMoved, {20.0f}, true},
+        {"game mode runs on game time", CClient::kiKindGame, 2, -1, kxEngineMoved, {}, false},
+        {"editor without a fog player", CClient::kiKindLevelEditor, 2, -1, kxEngineMoved, {10.0f}, false},
+        {"editor with a fog player", CClient::kiKindLevelEditor, 2, 3, kxEngineMoved, {30.0f}, false},
+        {"editor runs on the engine clock", CClient::kiKindLevelEditor, 2, 3, kxGameMoved, {}, false},
+        {"no mode", kiNoMode, 2, 3, kxGameMoved, {}, false},
+    };
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_pkName);
+        CFogTestWorld xWorld;
+        xWorld.m_axObjects = {FogTestObject(0, "VHCL", 10.0f), FogTestObject(2, "VHCL", 20.0f),
+                              FogTestObject(3, "VHCL", 30.0f)};
+        CFogTestMode xMode(krCase.m_iKind, krCase.m_iLocalPlayer);
+        const CClient* pkMode = krCase.m_iKind == kiNoMode ? nullptr : &xMode;
+        cln::CFogSight xSight;
+        cln::UpdateModeFog(xSight, xWorld, pkMode, krCase.m_iFogPlayer, {10.0, 100.0}, 0.2, nullptr);
+        cln::UpdateModeFog(xSight, xWorld, pkMode, krCase.m_iFogPlayer, krCase.m_xLater, 0.2, nullptr);
+        EXPECT_EQ(xWorld.m_afCircles, krCase.m_afCircles);
+        EXPECT_EQ(xWorld.m_iFogStates > 0, krCase.m_bObjectBits);
+        if (krCase.m_bObjectBits) {
+            EXPECT_TRUE(xWorld.m_axObjects[1].m_bVisible && !xWorld.m_axObjects[1].m_bFogged);
+        }
+    }
 }
 
 TEST(FogSightTest, NoRefreshWithoutAGridOrAViewer)

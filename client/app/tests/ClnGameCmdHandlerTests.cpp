@@ -4,6 +4,9 @@
 #include "clnApp/clnGameRequests.h"
 #include "clnModeConsoles.h"
 #include "testing/tlLogCapture.h"
+#include "veskCore/veskClock.h"
+#include "veskLogic/veskGameClock.h"
+#include "veskLogic/veskGameTimeSync.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdForm.h"
@@ -11,6 +14,7 @@
 #include "zem/zemLevelInfo.h"
 #include "zem/zemMsgKindStats.h"
 #include "zemCmdGameRecords.h"
+#include "zem/zemTimeMgrBase.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,7 @@ public:
         m_vsServerTable = std::move(p_vsTable);
         ++m_iServerTables;
     }
+    ZEM::CTimeMgrBase* GetTimeMgr() override { return m_pxTime; }
 
     bool m_bHasMode = true;
     CGameCmdTestMode m_xMode;
@@ -106,6 +111,36 @@ public:
     std::vector<std::string> m_vsCameras;
     std::vector<YStr> m_vsServerTable;
     int32_t m_iServerTables = 0;
+    ZEM::CTimeMgrBase* m_pxTime = nullptr;
+};
+
+// A multimedia timer that stands still: only the server's state moves the
+// game clock.
+class CGameCmdTestClockSource : public Vesk::IClockSource
+{
+public:
+    int64_t ReadTimestampUs() override { return 1; }
+    uint32_t ReadTimeMs() override { return 100000; }
+    uint64_t ReadCycles() override { return 0; }
+    void SleepMs(uint32_t) override {}
+    void Print(const char*) override {}
+};
+
+// A time manager over a game clock of its own, at game time 0.
+struct CGameCmdTestTime
+{
+    CGameCmdTestTime()
+    {
+        m_xGameClock.SetTime(0.0);
+        m_xSync.Update();
+    }
+
+    CGameCmdTestClockSource m_xSource;
+    Vesk::CClock m_xClock{m_xSource, Vesk::CClockSettings()};
+    Vesk::CScaledClock m_xEngineClock;
+    Vesk::CGameClock m_xGameClock{m_xClock, m_xEngineClock};
+    Vesk::CGameTimeSync m_xSync{&m_xGameClock};
+    ZEM::CTimeMgrBase m_xMgr{m_xGameClock, m_xSync};
 };
 
 // The record commands as their bytes: the command number, client id 0, then
@@ -163,6 +198,37 @@ TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
 {
     EXPECT_TRUE(Handle(NoArgs(18)));
     EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
+
+TEST_F(GameCmdHandlerTest, TimeStateMovesTheGameClockUnlessTheBlackStartRuns)
+{
+    CGameCmdTestTime xTime;
+    ZEM::CTimeStateMsg xState;
+    xState.m_bFull = true;
+    xState.m_fTime = 500.0;
+    xState.m_fVirtualFactor = 2.0;
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd9(xMsg, xState));
+
+    // Without a time manager the row is still taken.
+    EXPECT_TRUE(Handle(xMsg));
+    m_xHost.m_pxTime = &xTime.m_xMgr;
+    m_xHandler.GetState().m_bBlackStartPending = true;
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 0.0);
+
+    m_xHandler.GetState().m_bBlackStartPending = false;
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
+    EXPECT_FLOAT_EQ(xTime.m_xMgr.GetVirtualFactor(), 2.0f);
+    EXPECT_FLOAT_EQ(xTime.m_xMgr.GetVirtualTime(), 1000.0f);
+
+    // Without a mode the clock stays.
+    m_xHost.m_bHasMode = false;
+    xState.m_fTime = 900.0;
+    ASSERT_TRUE(ZEM::BuildSGameCmd9(xMsg, xState));
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
 }
 
 TEST_F(GameCmdHandlerTest, UnlistedCommandsAndOtherTagsAreNotTaken)

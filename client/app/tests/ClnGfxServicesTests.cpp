@@ -1,5 +1,5 @@
 // The adapter list's script answers and the map-type texture switch.
-#include "clnGfxMgr.h"
+#include "clnApp/clnGfxMgr.h"
 #include "clnApp/clnGfxServices.h"
 #include "testing/tlLogCapture.h"
 
@@ -86,6 +86,32 @@ TEST(MapType, NamesThatAreNoPlainFolderNameChangeNothing)
     }
     EXPECT_TRUE(xTargets.m_vsCalls.empty());
     EXPECT_STREQ(xSwitch.GetApplied().c_str(), "tundra");
+}
+
+struct GfxTestTextures : cln::IGfxTextures
+{
+    void SetDetailTable(bool p_bOn) override { m_vsCalls.push_back(p_bOn ? "table on" : "table off"); }
+    float GetDetailLevel() const override { return 0.75f; }
+    void ResetTextures() override { m_vsCalls.push_back("reset"); }
+    std::vector<std::string> m_vsCalls;
+};
+
+TEST(GfxMgr, TextureSwitchesReachTheTexturesAndOnlyLogWithoutThem)
+{
+    tltest::CLogCapture xLog;
+    cln::CGfxMgr xGfx;
+    EXPECT_FLOAT_EQ(xGfx.GetTextureDetailLevel(), 0.0f);
+    xGfx.EnableTextureDetailTable();
+    xGfx.ResetTextures();
+    EXPECT_TRUE(tltest::CLogCapture::Has("CGfxMgr::ResetTextures: texture manager absent"));
+
+    GfxTestTextures xTextures;
+    xGfx.SetTextures(&xTextures);
+    EXPECT_FLOAT_EQ(xGfx.GetTextureDetailLevel(), 0.75f);
+    xGfx.DisableTextureDetailTable();
+    xGfx.EnableTextureDetailTable();
+    xGfx.ResetTextures();
+    EXPECT_EQ(xTextures.m_vsCalls, (std::vector<std::string>{"table off", "table on", "reset"}));
 }
 
 TEST(GfxMgr, RegisterJoinsTheGlobalListWithItsParameterAndStartsWithIt)

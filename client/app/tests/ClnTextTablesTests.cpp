@@ -4,6 +4,7 @@
 #include "clnScriptPreCompile.h"
 #include "clnTextTables.h"
 #include "testing/tlLogCapture.h"
+#include "wefa/wefaLocalizer.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,26 @@ TEST(TextTables, MissingListsAreSkippedSilentlyAndTheCheckNamesOnlyMissingTexts)
     tltest::CLogCapture::Clear();
     cln::LoadTextTables(xLoc, xDir.Root(), YStr("uk"), false);
     EXPECT_TRUE(tltest::CLogCapture::Lines().empty());
+}
+
+// The lists load into the UI framework's localiser: its texts translate, and
+// the check names the master text the language lacks.
+TEST(TextTables, ListsLoadIntoTheFrameworksLocaliser)
+{
+    tltest::CLogCapture xLog;
+    CTextTableDir xDir("cln_text_wefa");
+    xDir.Write("data/base/texts/_lmflist.txt", "data/base/texts/ui.csv\n");
+    xDir.Write("data/base/texts/_ltflist.txt", "data/base/texts/ui_de.csv\n");
+    xDir.Write("data/base/texts/ui.csv", "Wefa Localization Master File;a;b;c\n_OK;OK;2;x\n_Quit;Quit;4;x\n");
+    xDir.Write("data/base/texts/ui_de.csv", "Wefa Localization File;de UTF8\n_OK;Gut\n");
+    Weve::CLocalizer xWefa;
+    cln::CWefaLocalizer xLoc(xWefa);
+    cln::LoadTextTables(xLoc, xDir.Root(), YStr("de"), true);
+    EXPECT_EQ(xLoc.GetMasterCount(), 2);
+    EXPECT_STREQ(xWefa.Translate(YStr("_OK")).c_str(), "Gut");
+    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App"), (std::vector<std::string>{"Missing translation: 'Quit'"}));
+    YStr sText;
+    EXPECT_FALSE(xLoc.GetMasterText(2, sText));
 }
 
 TEST(TextTables, MasterTableIndexRunsOverAllBuckets)

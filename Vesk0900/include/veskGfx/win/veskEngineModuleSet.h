@@ -42,6 +42,10 @@ public:
     CScapeRenderer& GetScapeRenderer();
     CTextureMgr& GetTextureMgr();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The display-state manager, to the scene pass.
+    void AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The object manager's own render manager, which it adds to its pass.
+    CModule& GetObjRenderMgr();
     // The render order's engine modules by name ("DbgHelp", "FOW2"); null
     // for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);

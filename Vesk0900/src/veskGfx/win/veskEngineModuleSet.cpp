@@ -6,6 +6,7 @@
 #include "veskCore/win/veskCulling.h"
 #include "veskCore/win/veskDXGCapture.h"
 #include "veskCore/win/veskDebugHelper.h"
+#include "veskCore/win/veskDisplayStateMgr.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskLightDeviceDX.h"
@@ -61,6 +62,8 @@ struct CEngineModuleSet::CModules
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
     CRenderMgr m_xRenderMgr;
+    CDisplayStateMgr m_xDisplayStates;
+    CRenderMgr m_xObjRenderMgr;
     CModuleMgr* m_pxMgr = nullptr;
 };
 
@@ -120,6 +123,16 @@ CTextureMgr& CEngineModuleSet::GetTextureMgr()
 void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xOcclusion, true);
+}
+
+void CEngineModuleSet::AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xDisplayStates, true);
+}
+
+CModule& CEngineModuleSet::GetObjRenderMgr()
+{
+    return m_pxModules->m_xObjRenderMgr;
 }
 
 CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)

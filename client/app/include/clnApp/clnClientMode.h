@@ -20,19 +20,34 @@ class CLevelInfo;
 }
 
 class CConnection;
+class CObjMgr;
 class YConfig;
 
 namespace Weve {
 class CWindow;
-}
+class CZslWindowScriptSystem;
+}  // namespace Weve
 
 namespace ZEM {
+class CAddOnMgr;
 class CDesktop;
-}
+class CObjClassMgrBase;
+}  // namespace ZEM
 
 namespace cln {
 
 class CModeConsoles;
+
+// What a mode's construction loads of the game model: the add-on manager
+// takes the language, the tech-tree manager the filter files below the data
+// root ("/Data/Base/Scripts/Server/settings/") with the reverse look-up, and
+// the object classes are read again. A null member is logged absent.
+struct CModeModelSource
+{
+    YStr m_sDataRoot;
+    ZEM::CAddOnMgr* m_pxAddOns = nullptr;
+    ZEM::CObjClassMgrBase* m_pxClasses = nullptr;
+};
 
 // The selection's process-wide object-alignment switch
 // ("Game/GUIOptions/Selection/ObjAlign").
@@ -48,7 +63,8 @@ public:
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;
 
-    // Stops being the client script class's current mode.
+    // Stops being the client script class's current mode and the window
+    // manager's script system.
     virtual ~CClient();
     virtual void Shutdown();
     // The desktop, UI, consoles, atmosphere, language and the selection's
@@ -102,10 +118,11 @@ public:
     // A chat line for this client: the chat procedure gets it.
     virtual void NotifyChatMsg(const YStr& p_krText);
 
-    // The construction's script steps: the process with the client's
-    // modules and the execution limits. Language, tech-tree filters and the
-    // class reload belong to members not built yet and are logged.
+    // The construction's steps: the script process with the client's
+    // modules and the execution limits, then the game model of the source
+    // given before (without one the model is logged absent).
     bool CreateScripts(YConfig& p_rxConfig, bool p_bTrace);
+    void SetModelSource(const cln::CModeModelSource& p_krSource) { m_xModelSource = p_krSource; }
     // What StartZSL needs of the application: its settings with their
     // temporary folder, the "ZSL Error" box and the window manager's
     // resource folder. Without them StartZSL fails with a log line.
@@ -143,6 +160,9 @@ public:
     bool IsSelectionChanged() const override { return m_bSelectionChanged; }
     void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
 
+    // The client objects a closed server connection deletes; null: none.
+    void SetObjMgr(CObjMgr* p_pxObjMgr) { m_pxObjMgr = p_pxObjMgr; }
+
     // The "Client" and "Server" consoles and the client shell, from Init to
     // Shutdown.
     // Held apart (clnModeConsoles.h): the consoles are toolkit windows.
@@ -157,6 +177,8 @@ protected:
 
 private:
     void CreateDesktop();
+    void ReleaseWindowScripts();
+    void LoadGameModel(YConfig& p_rxConfig);
 
     bool m_bSelectionChanged = false;
     void CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs);
@@ -176,4 +198,8 @@ private:
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
     std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
+    CObjMgr* m_pxObjMgr = nullptr;
+    cln::CModeModelSource m_xModelSource;
+    // The window manager makes script windows through it from Init on.
+    std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;
 };

@@ -45,7 +45,7 @@ struct CZslStartArgs
     YStr m_sMainClass;
     // The temporary folder + ZslArchiveName.
     YStr m_sArchive;
-    // "Global/ZslBinary" not 0.
+    // "Vesk/Global/ZslBinary" not 0.
     bool m_bUseArchive = true;
     // "game" or "leveleditor", for the log.
     const char* m_pkModeName = "game";

@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace ZEM {
+class CTimeMgrBase;
+}
+
 namespace cln {
 
 // What the handler needs of the application it lives in.
@@ -37,6 +41,9 @@ public:
     virtual void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) = 0;
     // The browsed servers (command 64), 17 texts each, for the lobby natives.
     virtual void SetServerTable(std::vector<YStr> p_vsTable) = 0;
+    // The client's time manager, which takes the server's time state
+    // (command 9); null without one.
+    virtual ZEM::CTimeMgrBase* GetTimeMgr() { return nullptr; }
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and
@@ -75,6 +82,7 @@ public:
 private:
     bool Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnProcessBegin(const CMsgBlock& p_krBlock);
+    bool OnTimeState(const CMsgBlock& p_krBlock);
     bool OnProcessEnd(const CMsgBlock& p_krBlock);
     bool OnProgress(const CMsgBlock& p_krBlock);
     bool OnLocalSlot(const CMsgBlock& p_krBlock);

@@ -103,8 +103,8 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
-                  "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, display states, "
-                  "object classes, object renderer, graphic sets, sound events, forest, diplomacy, statistics");
+                  "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, "
+                  "object renderer, graphic sets, sound events, forest, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -123,7 +123,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
     ReadDataRoot();
     rxConfig.GetSetS("Global/Language", "uk");
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "add-on manager absent: language and add-on switches unused");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "add-on switches absent: the launcher starts without them");
     ReadStartupSettings();
     m_bLevelEditorRequested = p_bLevelEditor;
     // The first frame tick starts the mode chosen on the command line.
@@ -375,6 +375,11 @@ void CClientApp::SetTargetFrameRate(float p_fRate)
 void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
 {
     m_pxDevice->ApplyLookAt(p_krvEye.x, p_krvEye.y, p_krvEye.z, p_krvLookAt.x, p_krvLookAt.y, p_krvLookAt.z);
+}
+
+ZEM::CTimeMgrBase* CClientApp::GetTimeMgr()
+{
+    return &CTimeMgr::Get();
 }
 
 void CClientApp::OnGameStarted()

@@ -120,6 +120,9 @@ void CClientApp::InitModules()
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }
+    // With the object manager's modules: the graphics manager.
+    m_xGfxMgr.SetTextures(&m_xGfxTextures);
+    m_xGfxMgr.Register(this, *m_pxModuleMgr);
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);
@@ -131,9 +134,10 @@ void CClientApp::InitModules()
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "landscape modules could not be registered");
     }
     StepTrace(12);
+    m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
     m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);
-    LogAbsent(12, "display states (no object renderer), stencil shapes, fog-of-war renderer");
+    LogAbsent(12, "stencil shapes, fog-of-war renderer");
     StepTrace(13);
     AddRenderOrder();
     StepTrace(14);

@@ -3,6 +3,7 @@
 #include "clnFrameTickSteps.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
+#include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
@@ -75,8 +76,7 @@ void CClientApp::LogAbsentOnce()
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "OnIdle: absent: intro videos, macro player, desktop, window manager tick, "
-                      "timer manager, sequence, movie capture, fog map");
+                      "OnIdle: absent: intro videos, macro player, desktop, sequence, movie capture, fog map");
     }
 }
 
@@ -175,14 +175,14 @@ int32_t CClientApp::ExitInstance()
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "ExitInstance: absent: sound managers, macro player, UI manager, window manager");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: sound managers, macro player, UI manager");
     RestoreSystemSettings();
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
+    Weve::CWindowMgr::ShutStatic();
     m_pxLimiter->Close();
     m_xPacketLog.Close();
     ZEM::CProfilerHook::Get().Unload();

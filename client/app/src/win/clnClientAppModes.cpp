@@ -7,6 +7,8 @@
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
+#include "clnTextTables.h"
+#include "win/clnMapTypeTargetsWin.h"
 // After the application: the consoles are toolkit windows, which must see
 // the platform header first.
 #include "clnModeConsoles.h"
@@ -14,8 +16,13 @@
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPathFuncs.h"
+#include "wefa/wefaLocalizer.h"
 #include "yem/yWindow.h"
 #include "zem/zemLog.h"
+
+// The configuration came in before <windows.h> here: these are its own
+// members, not the ANSI functions.
+#undef GetTempPath
 
 namespace {
 
@@ -63,37 +70,6 @@ private:
     bool m_bEscapeWasDown = false;
 };
 
-// The terrain-setting step's members: the texture table goes to the
-// landscape, the sky loads the setting's colours and clouds; the texture
-// manager's folders, grass, minimap and water are absent.
-class CModesMapTypeTargets : public cln::IMapTypeTargets
-{
-public:
-    CModesMapTypeTargets(cln::CSkyMgr& p_rxSky, cln::CScapeLandscapeWin* p_pxLandscape, const YStr& p_krDataRoot)
-        : m_rxSky(p_rxSky), m_pxLandscape(p_pxLandscape), m_krDataRoot(p_krDataRoot)
-    {
-    }
-
-    void UnloadAllTextures() override {}
-    void SetTextureSettingsFolder(const YStr& p_krFolder) override { (void)p_krFolder; }
-    void SetScapeTextureSet(const YStr& p_krType) override
-    {
-        if (m_pxLandscape != nullptr) {
-            cln::SelectScapeTextureTable(*m_pxLandscape, m_krDataRoot, p_krType);
-        }
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "map type %s: absent: texture folders, grass, minimap and water members", p_krType.c_str());
-    }
-    void LoadSkyAndGrass(const YStr& p_krFolder) override { m_rxSky.LoadSettingSky(p_krFolder); }
-    void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
-    void SetWaterTextureSet(const YStr& p_krType) override { (void)p_krType; }
-
-private:
-    cln::CSkyMgr& m_rxSky;
-    cln::CScapeLandscapeWin* m_pxLandscape;
-    const YStr& m_krDataRoot;
-};
-
 // The application has no message-box seam yet: a script compile error is
 // logged and answered with Cancel, so an unattended run never blocks.
 class CModesZslErrorBox : public cln::IZslErrorBox
@@ -116,10 +92,14 @@ void CClientApp::StartGameMode()
         YConfig& rxConfig = YConfig::GetGlobal();
         auto pxMode = std::make_unique<CGameInst>(m_sDataRoot, m_pxConMgr.get());
         pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
+        // No add-on manager yet: its start maps every file written below the
+        // data root to a lower-case name (screenshots among them).
+        pxMode->SetModelSource({m_sDataRoot, nullptr, &m_xObjClasses});
         if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
             return nullptr;
         }
         pxMode->SetScapeMgr(MakeScapeMgr());
+        pxMode->SetObjMgr(&m_xObjMgr);
         return pxMode;
     };
     m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {
@@ -191,14 +171,20 @@ void CClientApp::PreCompileScripts()
 void CClientApp::LoadTextTables()
 {
     YConfig& rxConfig = YConfig::GetGlobal();
-    rxConfig.GetSetS("Global/Language", "uk");
-    // cln::LoadTextTables runs against the UI framework's localiser, which
-    // does not exist yet.
-    LogAbsent(4, "localiser: no text tables loaded");
+    const YStr sLanguage = rxConfig.GetSetS("Global/Language", "uk");
+    cln::CWefaLocalizer xLocalizer(Weve::CLocalizer::Get());
+    cln::LoadTextTables(xLocalizer, m_sDataRoot, sLanguage, rxConfig.GetB("Global/TranslationCheck", false));
+}
+
+void CClientApp::ReapplyScapeTextures()
+{
+    if (m_pxLandscape != nullptr && !m_xMapType.GetApplied().IsEmpty()) {
+        cln::SelectScapeTextureTable(*m_pxLandscape, m_sDataRoot, m_xMapType.GetApplied());
+    }
 }
 
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
-    CModesMapTypeTargets xTargets(*m_pxSky, m_pxLandscape.get(), m_sDataRoot);
+    cln::CMapTypeTargetsWin xTargets(m_pxEngineModules->GetTextureMgr(), *m_pxSky, m_pxLandscape.get(), m_sDataRoot);
     m_xMapType.Apply(p_krType, xTargets);
 }

@@ -1,14 +1,15 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
 // screen keys and the packet log. Members of subsystems not built yet (macro
-// player, window manager tick, sequence, movie capture, fog map) are
-// skipped; LogAbsentOnce names them.
+// player, sequence, movie capture, fog map) are skipped; LogAbsentOnce names
+// them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
+#include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yPlatform.h"
@@ -64,7 +65,12 @@ void CClientApp::TickDebugKeys()
 
 void CClientApp::TickManagers()
 {
-    cln::RunNoMapRounds(GetMode(), [this] { m_pxConMgr->Pump(); });
+    cln::RunNoMapRounds(GetMode(), [this] {
+        m_pxConMgr->Pump();
+        CTimeMgr::Get().Update();
+        Weve::CWindowMgr::Get().Tick();
+    });
+    Weve::CWindowMgr::Get().Tick();
     if (m_bFirstTick) {
         Trace("Client first tick Wefa");
     }
@@ -84,12 +90,11 @@ void CClientApp::TickManagers()
 
 void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)
 {
-    if (GetMode() == nullptr || m_pxFogWorld == nullptr) {
+    if (m_pxFogWorld == nullptr) {
         return;
     }
-    // The game mode's local player takes over once the game mode exists.
-    const int32_t iViewer = m_iFogPlayer != -1 ? m_iFogPlayer : 0;
-    m_xFogSight.Update(*m_pxFogWorld, Vesk::GetGameTimeSec(), p_fInterval, iViewer, false, p_pkExtra);
+    const cln::CFogClocks xClocks{CTimeMgr::Get().GetTime(), Vesk::GetGameTimeSec()};
+    cln::UpdateModeFog(m_xFogSight, *m_pxFogWorld, GetMode(), m_iFogPlayer, xClocks, p_fInterval, p_pkExtra);
 }
 
 void CClientApp::TickLevelInfoEvents()

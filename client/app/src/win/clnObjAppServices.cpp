@@ -1,9 +1,14 @@
 #include "clnApp/win/clnObjAppServices.h"
 
 #include "veskCore/veskClock.h"
+#include "veskCore/veskDXGStream.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "clnApp/win/clnClientApp.h"
+#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/veskTerrain.h"
+#include "veskGfx/win/veskScapeRenderer.h"
 
 namespace cln {
 
@@ -62,6 +67,35 @@ void CObjAppServices::DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uin
         return;
     }
     IObjServices::DrawText3D(p_pkText, p_krvPos, p_iColour);
+}
+
+Vesk::CModule* CObjAppServices::GetRenderMgrModule()
+{
+    return &m_rxApp.GetEngineModules().GetObjRenderMgr();
+}
+
+bool CObjAppServices::GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight)
+{
+    const Vesk::CTerrain& krTerrain = m_rxApp.GetEngineModules().GetTerrain();
+    po_riWidth = krTerrain.GetWidthBlocks();
+    po_riHeight = krTerrain.GetHeightBlocks();
+    return true;
+}
+
+bool CObjAppServices::GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes)
+{
+    po_rvBoxes.clear();
+    const Vesk::CScapeVisibility& krShown = m_rxApp.GetEngineModules().GetScapeRenderer().GetVisibility();
+    for (const Vesk::CVisibleBlock& krBlock : krShown.GetInMap()) {
+        const float* pkBox = krBlock.m_afCullBox;
+        po_rvBoxes.emplace_back(Vec3(pkBox[0], pkBox[1], pkBox[2]), Vec3(pkBox[3], pkBox[4], pkBox[5]));
+    }
+    return true;
+}
+
+ZEM::CObjClassMgrBase* CObjAppServices::GetClassMgr()
+{
+    return &m_rxApp.GetObjClasses();
 }
 
 }  // namespace cln

@@ -260,6 +260,28 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     EXPECT_NE(sOut.find("video not readable: "), std::string::npos) << sOut;
     EXPECT_NE(sOut.find("Video/extro.bik"), std::string::npos);
     EXPECT_NE(sOut.find("Game::Init() failed"), std::string::npos);
+
+    // The members the libraries have are wired: none is reported absent.
+    const char* const kapkWired[] = {
+        "The terrain is absent",
+        "The terrain renderer's block list is absent",
+        "The object manager's render manager is absent",
+        "The display-state manager is absent",
+        "localiser: no text tables loaded",
+        "absent: window manager",
+        "window manager tick",
+        "timer manager",
+        "tech-tree filters",
+        "object class reload",
+        "add-on manager absent",
+        "texture manager absent",
+        "absent: texture folders",
+        "object classes, object renderer",
+        "display states",
+    };
+    for (const char* pkWired : kapkWired) {
+        EXPECT_EQ(sOut.find(pkWired), std::string::npos) << pkWired;
+    }
 }
 
 TEST_F(ClientProgramTest, TheShutAllMutexEndsTheClientAfterOneIteration)

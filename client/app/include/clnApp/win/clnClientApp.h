@@ -37,6 +37,8 @@
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
+#include "clnApp/clnGfxMgr.h"
+#include "clnApp/win/clnGfxTexturesWin.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -45,6 +47,7 @@
 #include "yem/yEvtSource.h"
 #include "yem/yStr.h"
 #include "zem/zemCmdChannels.h"
+#include "zem/zemObjClassMgrBase.h"
 
 #include <windows.h>
 
@@ -108,11 +111,14 @@ public:
     // exists.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
     void SetServerTable(std::vector<YStr> p_vsTable) override { m_xGameRequests.SetServerTable(std::move(p_vsTable)); }
+    ZEM::CTimeMgrBase* GetTimeMgr() override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
+    // The object classes every mode reloads and "SGObjCmd" 5 updates.
+    ZEM::CObjClassMgrBase& GetObjClasses() { return m_xObjClasses; }
     CSubscriptionMgr& GetSubscriptionMgr() { return m_xSubscriptions; }
     const cln::CGameCmdState& GetGameCmdState() const { return m_xGameCmds.GetState(); }
 
@@ -125,6 +131,7 @@ public:
     void SetVideoActive(bool p_bActive) { m_xBinkRenderer.SetActive(p_bActive); }
     ZEM::CBinkRenderer& GetBinkRenderer() { return m_xBinkRenderer; }
     Vesk::CModuleMgr* GetModuleMgr() const { return m_pxModuleMgr.get(); }
+    Vesk::CEngineModuleSet& GetEngineModules() { return *m_pxEngineModules; }
     // The Direct3D device once it exists, else null.
     Vesk::CDXGDevice* GetDevice() const { return m_pxDevice ? m_pxDevice->GetDevice() : nullptr; }
     float GetViewDepth() const { return m_fViewDepth; }
@@ -162,6 +169,8 @@ public:
     // The terrain-setting step: a map's terrain setting switches textures,
     // texture table and sky to its name.
     void ApplyMapType(const YStr& p_krType);
+    // The texture set of the map type applied last, again (a texture reset).
+    void ReapplyScapeTextures();
     // The game mode's scape manager over the landscape; null without one.
     std::unique_ptr<cln::CScapeMgrCln> MakeScapeMgr();
 
@@ -262,9 +271,12 @@ private:
     CMouseInputSysWin m_xMouseSys;
     cln::CMouseInput m_xMouse{m_xMouseSys};
     cln::CMapTypeSwitch m_xMapType;
+    cln::CGfxTexturesWin m_xGfxTextures{*m_pxEngineModules, [this] { ReapplyScapeTextures(); }};
+    cln::CGfxMgr m_xGfxMgr;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
     cln::CMsgRouter m_xRouter{*this};
+    ZEM::CObjClassMgrBase m_xObjClasses;
     // After the modes: its objects ask for the mode while they go.
     cln::CObjAppServices m_xObjServices{*this, m_xSubscriptions};
     cln::CObjDisplayPassesWin m_xObjPasses;

@@ -25,6 +25,10 @@ public:
     bool GetLodView(TLodView& po_rxView) override;
     bool IsBoxInViewport(const Vesk::CAABox& p_krBox) override;
     void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;
+    ZEM::CObjClassMgrBase* GetClassMgr() override;
+    Vesk::CModule* GetRenderMgrModule() override;
+    bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
+    bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
 
 private:
     CClientApp& m_rxApp;

@@ -1,8 +1,8 @@
 #pragma once
 // CGfxMgr: the client graphics manager as far as the application's services
 // need it: its registration with the module manager and the script methods
-// over the adapter list and the texture detail switches. The texture manager
-// and the terrain renderer are absent: their switches log and do nothing.
+// over the adapter list and the texture detail switches, which reach the
+// texture manager through IGfxTextures; without it they log and do nothing.
 #include "clnApp/clnGfxServices.h"
 #include "veskCore/veskModule.h"
 
@@ -11,6 +11,19 @@
 class CClientApp;
 
 namespace cln {
+
+// The texture manager, the terrain renderer and the terrain manager as the
+// texture switches reach them.
+class IGfxTextures
+{
+public:
+    virtual ~IGfxTextures() = default;
+    virtual void SetDetailTable(bool p_bOn) = 0;
+    virtual float GetDetailLevel() const = 0;
+    // Every texture released (they load again when used), the terrain's
+    // texture set applied again.
+    virtual void ResetTextures() = 0;
+};
 
 class CGfxMgr : public Vesk::CModule
 {
@@ -46,11 +59,16 @@ public:
     {
         return m_xAdapters.GetGfxAdapterMode(p_iAdapter, p_iModeIndex, po_riWidth, po_riHeight);
     }
-    float GetTextureDetailLevel() const { return 0.0f; }
+    // 0 without the texture manager.
+    float GetTextureDetailLevel() const;
     void ResetTextures();
+
+    // Null: the switches log that the texture manager is absent.
+    void SetTextures(IGfxTextures* p_pxTextures) { m_pxTextures = p_pxTextures; }
 
 private:
     CClientApp* m_pxApp = nullptr;
+    IGfxTextures* m_pxTextures = nullptr;
     CGfxAdapterList m_xAdapters;
     int32_t m_iCurrentAdapter = 0;
     int32_t m_iParamValue = 0;

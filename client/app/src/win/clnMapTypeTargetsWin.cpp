@@ -1,0 +1,35 @@
+#include "win/clnMapTypeTargetsWin.h"
+
+#include "clnAppLog.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
+#include "clnObjects/win/clnScapeLandscapeWin.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
+
+namespace cln {
+
+void CMapTypeTargetsWin::UnloadAllTextures()
+{
+    m_rxTextures.UnloadAll();
+}
+
+void CMapTypeTargetsWin::SetTextureSettingsFolder(const YStr& p_krFolder)
+{
+    m_rxTextures.SetSettingFolder(p_krFolder.c_str());
+}
+
+void CMapTypeTargetsWin::SetScapeTextureSet(const YStr& p_krType)
+{
+    if (m_pxLandscape != nullptr) {
+        SelectScapeTextureTable(*m_pxLandscape, m_sDataRoot, p_krType);
+    }
+    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: grass, minimap and water members", p_krType.c_str());
+}
+
+void CMapTypeTargetsWin::LoadSkyAndGrass(const YStr& p_krFolder)
+{
+    m_rxSky.LoadSettingSky(p_krFolder);
+}
+
+}  // namespace cln
