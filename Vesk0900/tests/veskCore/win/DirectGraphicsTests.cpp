@@ -20,7 +20,7 @@ using namespace Vesk;
 
 namespace {
 
-constexpr uint32_t kiWindowSize = 160;
+constexpr uint32_t kiDxgWindowSize = 160;
 
 // A hidden window, a configuration of the test's own and a started device
 // module with its device.
@@ -45,7 +45,7 @@ protected:
         m_pxDevice->EndScene();
     }
 
-    vesktest::CDeviceRig m_xRig{"vesk_dxg_", kiWindowSize, kiWindowSize};
+    vesktest::CDeviceRig m_xRig{"vesk_dxg_", kiDxgWindowSize, kiDxgWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
     // The debugger lines of failed device calls.
     static std::vector<std::string> DebugLines() { return tltest::CLogCapture::Texts(YLogHook::kpkDebugger); }

@@ -15,7 +15,7 @@ using namespace Vesk;
 
 namespace {
 
-constexpr uint32_t kiWindowSize = 160;
+constexpr uint32_t kiFrameStatsWindowSize = 160;
 
 // A started device module on a hidden window.
 class DeviceStatsTest : public ::testing::Test
@@ -30,7 +30,7 @@ protected:
 
     CFrameStats& Stats() { return m_pxDevice->GetFrameStats(); }
 
-    vesktest::CDeviceRig m_xRig{"vesk_fstats_", kiWindowSize, kiWindowSize};
+    vesktest::CDeviceRig m_xRig{"vesk_fstats_", kiFrameStatsWindowSize, kiFrameStatsWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
 };
 

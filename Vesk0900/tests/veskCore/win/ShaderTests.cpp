@@ -25,7 +25,7 @@ const uint32_t kviVertexCode[] = {
 // ps_1_1: add r0, v0, c0.
 const uint32_t kviPixelCode[] = {0xFFFF0101, 0x00000002, 0x800F0000, 0x90E40000, 0xA0E40000, 0x0000FFFF};
 
-constexpr uint32_t kiWindowSize = 64;
+constexpr uint32_t kiShaderWindowSize = 64;
 
 class ShaderTest : public ::testing::Test
 {
@@ -60,7 +60,7 @@ protected:
         return vfValue[0];
     }
 
-    vesktest::CDeviceRig m_xRig{"vesk_shader_", kiWindowSize, kiWindowSize};
+    vesktest::CDeviceRig m_xRig{"vesk_shader_", kiShaderWindowSize, kiShaderWindowSize};
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DDevice9* m_pxD3D = nullptr;
     // The debugger lines of failed device calls.
