@@ -1,6 +1,6 @@
 #include "clnApp/win/clnGfxTexturesWin.h"
 
-#include "veskCore/win/veskEngineModuleSet.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskCore/win/veskTextureMgr.h"
 
 namespace cln {

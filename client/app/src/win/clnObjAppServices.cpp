@@ -5,10 +5,10 @@
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "clnApp/win/clnClientApp.h"
-#include "veskCore/win/veskEngineModuleSet.h"
-#include "veskGfx/veskScapeWalk.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
+#include "veskGfx/landscape/veskScapeWalk.h"
 #include "veskGfx/veskTerrain.h"
-#include "veskGfx/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 namespace cln {
 
