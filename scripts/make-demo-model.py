@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game model files the client reads at start-up into a data
 root: the object classes and their attribute definitions
-(Data/Base/Scripts/Server/classes), one tech-tree filter file
+(Data/Base/Scripts/Server/classes), the buff decals
+(Data/Base/Scripts/Server/init/buffdecals.txt), one tech-tree filter file
 (Data/Base/Scripts/Server/settings/demo.ttree) and the text tables with
 their two lists (Data/Base/Texts; the client asks for "data/base/texts",
 which Windows and Wine find without regard to case).
@@ -82,6 +83,17 @@ TECH_TREE = """Root {
 }
 """
 
+# The decal tile shown under objects with the attribute, and from which
+# visibility level on (0..3).
+BUFF_DECALS = """Root {
+\tburning {
+\t\tattrib = 'burning'
+\t\ttile = '0'
+\t\tvisibility = '1'
+\t}
+}
+"""
+
 # Master texts: id; text; ruler length; comment. The English table repeats
 # them, so the language the client starts with has every text.
 TEXTS = [("_Demo_Title", "Tessaland demo"), ("_Demo_Island", "The island"), ("_OK", "OK"), ("_Cancel", "Cancel")]
@@ -113,6 +125,7 @@ def main():
     server = "Data/Base/Scripts/Server/"
     write(root, server + "classes/classes.txt", classes_txt())
     write(root, server + "classes/attribs_def.txt", ATTRIBS_DEF)
+    write(root, server + "init/buffdecals.txt", BUFF_DECALS)
     write(root, server + "settings/demo.ttree", TECH_TREE)
     # The lists name their tables relative to the data root.
     write(root, "Data/Base/Texts/demo_master.csv", master_csv())
