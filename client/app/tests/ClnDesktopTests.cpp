@@ -1,7 +1,7 @@
 // The desktop window under the UI toolkit's window manager: input events
 // for the controller, the frame notification, focus keeping, hiding the
 // children, and the file names that script methods pass on.
-#include "../../../../Wefa/tests/WefaPlatformStandIn.h"
+#include "../../../Wefa/tests/WefaPlatformStandIn.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnDesktop.h"
 #include "clnFrameTickSteps.h"

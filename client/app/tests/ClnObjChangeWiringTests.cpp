@@ -3,7 +3,7 @@
 // the UI toolkit through the object services and the toolkit's window
 // manager; the game mode's selection follows the manager's frame.
 #include "ClnObjClientModeSupport.h"
-#include "../../../../Wefa/tests/WefaPlatformStandIn.h"
+#include "../../../Wefa/tests/WefaPlatformStandIn.h"
 #include "clnGameInst.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnObjects/clnObjChangeServices.h"
