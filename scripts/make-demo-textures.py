@@ -2,13 +2,14 @@
 """Writes the small textures the landscape and effect renderers load at
 start-up into a demo texture folder, so the demo runs without missing-file
 errors: the water caustics animation, the river normal map, the shoreline
-foam, the water's sky environment map, the hidden-objects mask and the dust
-puff.
+foam, the water's sky environment map, the hidden-objects mask, the dust
+puff and the party colour table.
 
     make-demo-textures.py <Texture folder>
 
 DDS files are uncompressed 32-bit ARGB, TGA files 32-bit with a top-left
-origin; every picture is 64 x 64 and made here from simple formulas.
+origin; every picture but the colour table is 64 x 64 and made here from
+simple formulas.
 """
 import math
 import os
@@ -27,8 +28,8 @@ def write_dds(path, pixels):
     write(path, b"DDS " + header + bgra(pixels))
 
 
-def write_tga(path, pixels):
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 32, 0x28)
+def write_tga(path, pixels, width=SIZE, height=SIZE):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
     write(path, header + bgra(pixels))
 
 
@@ -97,6 +98,17 @@ def dust(u, v):
     return (200, 180, 140, 200 * (1 - d) ** 2)
 
 
+# One column a party, one row a shade from dark to light.
+PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (150, 60, 180), (40, 180, 180),
+                 (230, 130, 30), (120, 120, 120)]
+PARTY_SHADES = 5
+
+
+def party_colours():
+    return [tuple(c * (0.4 + 0.15 * row) for c in colour) + (255,) for row in range(PARTY_SHADES)
+            for colour in PARTY_COLOURS]
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make-demo-textures.py <Texture folder>")
@@ -108,6 +120,7 @@ def main():
     write_dds(os.path.join(root, "Effects", "dust_03.DDS"), picture(dust))
     write_dds(os.path.join(root, "sky", "testdome.dds"), picture(sky_dome))
     write_tga(os.path.join(root, "Misc", "HiddenFXMask.tga"), picture(hidden_mask))
+    write_tga(os.path.join(root, "Effects", "partycol.tga"), party_colours(), len(PARTY_COLOURS), PARTY_SHADES)
 
 
 if __name__ == "__main__":

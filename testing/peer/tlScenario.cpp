@@ -45,7 +45,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"terrain", {}, 0, {"file", "name"}, {}},
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
-        {"object", {}, 0, {"name", "owner", "at"}, {}},
+        {"object", {}, 0, {"name", "owner", "at"}, {"class"}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;
@@ -131,6 +131,11 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
     }
     if (p_krKey == "owner") {
         return ScenarioInt(p_krValue, -1, 7, iValue) ? "" : "owner: -1..7 expected: " + p_krValue;
+    }
+    if (p_krKey == "class") {
+        return ScenarioInt(p_krValue, 0, kiScenarioMaxClassId, iValue)
+                   ? ""
+                   : "class: class id 0..4095 expected: " + p_krValue;
     }
     if (p_krKey == "slots") {
         return CheckSlots(p_krValue);

@@ -18,8 +18,10 @@
 //   terrain file=<file> name=<level>   "SScapCmd" 3 with the file's terrain
 //   time-state time=<s> [rate=<r>]     "SGameCmd" 9
 //   game-start                         "SGameCmd" 19
-//   object name=<name> owner=<id> at=x,y,z
-//                                      "SGObjCmd" 0
+//   object name=<name> owner=<id> at=x,y,z [class=<id>]
+//                                      "SGObjCmd" 0; the class id is the
+//                                      class's place in the client's class
+//                                      files (none: -1)
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>
@@ -31,6 +33,8 @@ namespace tlpeer {
 
 inline constexpr std::array<const char*, 6> kapkScenarioPhases = {"map", "world", "ui", "cut-scene", "macro", "quit"};
 inline constexpr int32_t kiScenarioMaxWaitMs = 600000;
+// A class id far above any demo class list, low enough to catch a typo.
+inline constexpr int32_t kiScenarioMaxClassId = 4095;
 inline constexpr size_t kiScenarioMaxLines = 10000;
 inline constexpr size_t kiScenarioMaxLineBytes = 1024;
 

@@ -44,6 +44,7 @@ public:
         }
         m_xGuid = CGuid(sText.c_str());
     }
+    void SetClassIndex(int32_t p_iClassId) { m_iClassID = p_iClassId; }
     bool DoYArc(YArc& p_rxArc) override
     {
         int32_t iSet = -1;
@@ -164,6 +165,10 @@ bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     xObj.SetName(YStr(p_krStep.m_xKeys.at("name").c_str()));
     xObj.SetOwner(StepInt(p_krStep.m_xKeys.at("owner")));
     xObj.SetPos(static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2]));
+    const auto itClass = p_krStep.m_xKeys.find("class");
+    if (itClass != p_krStep.m_xKeys.end()) {
+        xObj.SetClassIndex(StepInt(itClass->second));
+    }
     return ZEM::BuildSGObjCmd0(po_rxMsg, xObj);
 }
 

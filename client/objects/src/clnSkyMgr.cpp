@@ -3,6 +3,7 @@
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
+#include "veskGfx/effects/veskSkyLightRenderer.h"
 #include "zem/zemLog.h"
 #include "zem/zemTimeMgrBase.h"
 
@@ -78,7 +79,7 @@ bool CSkyMgr::Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime)
     }
     m_pxRenderer = m_xMakeRenderer ? m_xMakeRenderer() : nullptr;
     if (m_pxRenderer == nullptr) {
-        m_pxRenderer = std::make_unique<Vesk::CSkyRenderer>();
+        m_pxRenderer = std::make_unique<Vesk::CSkyLightRenderer>();
     }
     if (m_pxClouds == nullptr) {
         m_pxClouds = dynamic_cast<ISkyCloudTarget*>(m_pxRenderer.get());

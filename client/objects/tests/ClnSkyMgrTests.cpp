@@ -1,6 +1,7 @@
 // The client sky manager: the sky clock, its guards, the script methods and
 // the confined colour-set and cloud paths.
 #include "clnObjects/clnSkyMgr.h"
+#include "veskGfx/effects/veskSkyLightRenderer.h"
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
@@ -183,6 +184,8 @@ TEST(SkyMgr, InitRegistersBothModulesWithTheStartParameter)
     EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyMgr::ModuleID(), -1), &xSky);
     ASSERT_NE(xSky.GetRenderer(), nullptr);
     EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyRenderer::ModuleID(), 0), xSky.GetRenderer());
+    // The default renderer lights the scene; the plain one left the lights dark.
+    EXPECT_NE(dynamic_cast<Vesk::CSkyLightRenderer*>(xSky.GetRenderer()), nullptr);
     xMgr.StartModules();
     // The parameter asked for the sprites.
     EXPECT_TRUE(xSky.HasSun());

@@ -87,6 +87,10 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "terrain file=a.ter name=maps/A.ter\n" + kTail, "line 2: name: plain name expected: maps/A.ter"},
         {kHead + "local-player 8\n" + kTail, "line 2: player slot -1..7 expected: 8"},
         {kHead + "object name=Rock owner=9 at=1,1,1\n" + kTail, "line 2: owner: -1..7 expected: 9"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 class=-1\n" + kTail,
+         "line 2: class: class id 0..4095 expected: -1"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 class=4096\n" + kTail,
+         "line 2: class: class id 0..4095 expected: 4096"},
         {kHead + "require-log\n" + kTail, "line 2: require-log needs a text"},
         {kHead + "phase map\n" + kTail, "line 2: phase map out of order"},
         {"phase world\nphase map\n" + kTail, "line 2: phase map out of order"},
@@ -214,12 +218,13 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "terrain file=maps/island.ter name=Island.ter\n"
                      "time-state time=600.5 rate=2\n"
                      "game-start\n"
-                     "object name=Rock owner=1 at=10,20,3\n"
+                     "object name=Rock owner=1 at=10,20,3 class=2\n"
+                     "object name=Pebble owner=0 at=1,2,3\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 7u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 8u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -259,8 +264,13 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_STREQ(xObj.GetName().c_str(), "Rock");
     EXPECT_EQ(xObj.GetOwner(), 1);
     EXPECT_FLOAT_EQ(xObj.GetPos().y, 20.0f);
+    EXPECT_EQ(xObj.GetClassID(), 2);
     // Named by its line: the same scenario makes the same GUIDs.
     EXPECT_EQ(xObj.GetGuid(), CGuid("efmedfdeiaaaaaaaaaaaaaaaaaaaaaaa"));
+    // Without a class the object names none.
+    CScenarioTestObj xPlain;
+    ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(7), xPlain));
+    EXPECT_EQ(xPlain.GetClassID(), -1);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

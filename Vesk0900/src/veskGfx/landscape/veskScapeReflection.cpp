@@ -2,6 +2,7 @@
 
 #include "veskGfx/veskTerrain.h"
 
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <algorithm>

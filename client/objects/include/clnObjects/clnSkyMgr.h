@@ -57,8 +57,8 @@ public:
     CSkyMgr(const CSkyMgr&) = delete;
     CSkyMgr& operator=(const CSkyMgr&) = delete;
 
-    // Before Init: what makes the sky renderer (the engine's plain one when
-    // unset).
+    // Before Init: what makes the sky renderer (the one that lights the
+    // scene from the sky when unset).
     void SetRendererMaker(RendererMaker p_xMaker) { m_xMakeRenderer = std::move(p_xMaker); }
     // Makes the sky renderer, registers both (the renderer to pass group 0),
     // adds the start parameter and sets the day time to 0 at the game time.
