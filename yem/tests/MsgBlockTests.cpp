@@ -354,7 +354,8 @@ TEST(EvtPointer, HoldersCountAndTheLastOneReturnsTheBlock)
         EXPECT_FALSE(xCopy);
         EXPECT_EQ(3, pxBlock->m_iRefCount);
         xAssigned.Reset();
-        xFirst = xFirst;
+        const CEvtPointer& krSelf = xFirst;
+        xFirst = krSelf;
         xMoved = xFirst.Get();
         EXPECT_EQ(2, pxBlock->m_iRefCount);
         EXPECT_EQ(iBefore + 2, MessageSlotsInUse());

@@ -652,7 +652,8 @@ TEST(PropDBValues, CopiesAreDeepAndOnlyAssignmentMarks)
     EXPECT_EQ(kpkSampleText, Str(xCopy.ToText()));
     xDB = xCopy;
     EXPECT_TRUE(xDB.IsModified());
-    xDB = xDB;
+    const CPropDB& krSelf = xDB;
+    xDB = krSelf;
     EXPECT_EQ(kpkSampleText, Str(xDB.ToText()));
 }
 

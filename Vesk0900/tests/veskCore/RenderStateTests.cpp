@@ -448,7 +448,8 @@ TEST(RenderStateListTest, MergeReplacesOrAppendsAndCopiesAreIndependent)
     EXPECT_EQ(xCopy.GetValues().NumEntries(), 1);
     EXPECT_EQ(xCopy.GetValues()[0].m_iValue, 0u);
 
-    xCopy = xCopy;
+    const Vesk::CRenderStateList& krSelf = xCopy;
+    xCopy = krSelf;
     EXPECT_EQ(xCopy.GetStages().NumEntries(), 1);
     xCopy.Clear();
     EXPECT_EQ(xCopy.GetStages().NumEntries(), 0);
