@@ -8,6 +8,7 @@
 #include "yem/yArc.h"
 #include "yem/yConfig.h"
 #include "yem/yPathFuncs.h"
+#include "yem/yPropDB.h"
 #include "zem/zemCmdLaunch.h"
 
 #include <gtest/gtest.h>
@@ -262,8 +263,13 @@ TEST_F(ProfileTest, ANameTheFileNameRefusesIsRefusedOnEveryRoad)
     {
         cln::CUserProfileList xWriter(m_xConfig, m_xFiles, "Ada");
         ASSERT_EQ(xWriter.CreateProfile("Tmp"), 1);
-        xWriter.GetProfile(1)->GetPropDB().SetValueS("UserInfo/UserName", "<Clan>Bob");
         xWriter.SaveAll();
+        // Saving writes the profile's own name: the refused one goes into the file behind its back.
+        CPropDB xFile;
+        const YStr sFile = xWriter.GetProfile(1)->GetFile();
+        ASSERT_FALSE(xFile.Load(sFile.c_str()).IsFailed());
+        xFile.SetValueS("UserInfo/UserName", "<Clan>Bob");
+        ASSERT_FALSE(xFile.Save(sFile.c_str()).IsFailed());
     }
     tltest::CLogCapture xLog;
     cln::CUserProfileList xList(m_xConfig, m_xFiles, "Ada");
