@@ -152,13 +152,14 @@ bool PropTextHasWhite(const YStr& p_krText)
     return std::strpbrk(p_krText.c_str(), " \t\r\n") != nullptr;
 }
 
-// A name is one word the reader takes back as it is: not empty, no white
-// space or quote, and not a closing brace, which would end its parent's
-// block.
+// A name stays on its line and can't open, close or value a node: not
+// empty, no line break, quote or brace, and no '=' beside a blank. Blanks
+// stay writable: dumps name nodes with them ("tri#1 Root/").
 bool AppendPropName(std::string& po_rsText, const YStr& p_krName)
 {
-    if (p_krName.IsEmpty() || p_krName.c_str()[0] == '}' || PropTextHasWhite(p_krName) ||
-        std::strpbrk(p_krName.c_str(), "'\"") != nullptr) {
+    const char* pkName = p_krName.c_str();
+    if (p_krName.IsEmpty() || std::strpbrk(pkName, "\r\n'\"{}") != nullptr ||
+        (std::strpbrk(pkName, " \t") != nullptr && std::strchr(pkName, '=') != nullptr)) {
         return false;
     }
     AppendText(po_rsText, p_krName);

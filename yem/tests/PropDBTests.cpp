@@ -82,7 +82,9 @@ TEST(PropDBText, ValuesReadBackExactlyOrAreRefused)
         {"All", "'\"\r\n}", nullptr},
         {"LeadingQuote", "'a\"b", nullptr},
         {"BlankWithBoth", "it's \"x\"", nullptr},
-        {"a b", "1", nullptr},
+        {"a\r\nb", "1", nullptr},
+        {"a {", "1", nullptr},
+        {"a =", "1", nullptr},
         {"}x", "1", nullptr},
         {"it's", "1", nullptr},
     };
@@ -104,6 +106,14 @@ TEST(PropDBText, ValuesReadBackExactlyOrAreRefused)
         EXPECT_EQ(rkCase.m_pkValue, Str(xRead.GetRoot()->GetChild(0)->Value())) << rkCase.m_pkName;
         EXPECT_TRUE(xLog.Texts("Yem.PropDB").empty()) << rkCase.m_pkName;
     }
+}
+
+// Dumps name nodes with a blank ("tri#1 Root/"): written as they stand.
+TEST(PropDBText, NamesWithABlankAreWrittenAsTheyStand)
+{
+    CPropDB xDB;
+    xDB.SetValueS("tri#1 Units", "Alarm");
+    EXPECT_EQ("Root {\r\n\ttri#1 Units = 'Alarm'\r\n}\r\n", Str(xDB.ToText()));
 }
 
 TEST(PropDBText, NodeTextStartsAtTheGivenDepthAndAppends)

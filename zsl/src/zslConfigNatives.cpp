@@ -46,9 +46,16 @@ YStr ConfigKey(const CZslConfig* p_pkSelf, const YStr& p_krsPath)
     return p_pkSelf->GetSubPath() + p_krsPath;
 }
 
-// False (and a log line) for a key scripts may not write.
+// False (and a log line) for a key scripts may not write. White space
+// splits a name when the settings file is read again ("Network/x
+// LocalDataAddress" would come back as a host setting), so it is refused.
 bool ConfigMayWrite(const YStr& p_krsKey)
 {
+    if (std::strpbrk(p_krsKey.c_str(), " \t\r\n") != nullptr) {
+        YLogHook::Log(kpkConfigChannel, kiLogWarn, "CConfig: write to '%s' refused (white space in the key)",
+                      p_krsKey.c_str());
+        return false;
+    }
     if (!CZslConfig::IsProtectedKey(p_krsKey)) {
         return true;
     }

@@ -142,8 +142,10 @@ TEST_F(BaseLibConfig, ConnectionAndDataFolderKeysAreNotWritten)
         xC.SetS("Vesk/Global/ZemRelPathNote", "x");
         IPRINT(xC.GetI("Vesk/Network/MaxBandwidthOverride", 0));
         BPRINT(xC.Exists("Vesk/Global/ZemRelPathNote"));
+        xC.SetS("Vesk/Network/x LocalDataAddress", "evil.example");
+        BPRINT(xC.Exists("Vesk/Network/x LocalDataAddress"));
 )"),
-              "false \nfalse \n5 \ntrue \n");
+              "false \nfalse \n5 \ntrue \nfalse \n");
     EXPECT_STREQ(m_xConfig.GetS("Vesk/Network/LocalDataAddress").c_str(), "127.0.0.1");
 }
 
