@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -225,9 +227,13 @@ TEST(SysInfoCpu, SignatureAndTextUseTheLowFields)
 
     xInfo.SetCpuSignature(0x683);
     xInfo.m_iCpuMHz = 733;
+    // The process's own CPU name comes back afterwards: other tests read it.
+    std::array<char, sizeof(YSysInfo::ms_acCpuName)> acSaved;
+    std::memcpy(acSaved.data(), YSysInfo::ms_acCpuName, acSaved.size());
     YSysInfo::MakeCpuName("", "GenuineIntel", xInfo.m_iCpuFamily, xInfo.m_iCpuModel, YSysInfo::ms_acCpuName,
                           sizeof(YSysInfo::ms_acCpuName));
     xInfo.WriteCpuText();
+    std::memcpy(YSysInfo::ms_acCpuName, acSaved.data(), acSaved.size());
     EXPECT_STREQ("Intel Pentium III Processor 733 Family 6 Model 8 Step 3", xInfo.m_acCpuText);
 }
 

@@ -59,17 +59,20 @@ TEST_F(ClientAppWndTest, AltEnterTogglesOncePerPressAndNotWhenTheSizeDoesNotFit)
 TEST_F(ClientAppWndTest, SpeedsAreClampedKeptForMinusOneAndTheSystemsComesBackOnDeactivate)
 {
     const int32_t iSystem = m_pxApp->GetSystemMouseSpeed();
+    // Some platforms (Wine among them) keep no mouse speed of their own: the
+    // system's side is checked only where it is.
+    SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(9)), 0);
+    const bool bKept = AppWndSystemSpeed() == 9;
+    SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(iSystem)), 0);
     const int32_t vviCases[][2] = {{5, 5}, {0, 1}, {25, 20}, {-1, 20}, {7, 7}};
     for (const auto& kviCase : vviCases) {
         m_pxApp->SetMouseSpeed(kviCase[0]);
         EXPECT_EQ(m_pxApp->GetMouseSpeed(), kviCase[1]) << kviCase[0];
         EXPECT_EQ(YConfig::GetGlobal().GetI("Game/Mouse/Speed", -5), kviCase[1]);
-        EXPECT_EQ(AppWndSystemSpeed(), iSystem);
+        if (bKept) {
+            EXPECT_EQ(AppWndSystemSpeed(), iSystem);
+        }
     }
-    // Some platforms (Wine among them) keep no mouse speed of their own.
-    SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(9)), 0);
-    const bool bKept = AppWndSystemSpeed() == 9;
-    SystemParametersInfoA(SPI_SETMOUSESPEED, 0, reinterpret_cast<PVOID>(static_cast<intptr_t>(iSystem)), 0);
     if (!bKept) {
         GTEST_SKIP() << "the system keeps no mouse speed";
     }

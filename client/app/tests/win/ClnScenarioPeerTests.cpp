@@ -91,6 +91,7 @@ TEST(ScenarioPeer, PlaysTheLevelToAJoinedClientAndQuitsIt)
                                              "local-player 0\n"
                                              "process-end 0\n"
                                              "game-start\n"
+                                             "wait 300\n"
                                              "phase quit\n"
                                              "quit\n"));
     const int32_t iLocalPort = tltest::FreeLoopbackPort();
@@ -118,7 +119,9 @@ TEST(ScenarioPeer, PlaysTheLevelToAJoinedClientAndQuitsIt)
         ZEM::BuildCmdNoArgs(xRunning, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::LLaunch), ZEM::kiLLaunchClientRunning));
     pxMgr->SendToLocalData(xRunning);
 
-    ASSERT_TRUE(clntest::PumpPeerUntil(*pxMgr, [&] { return xHost.m_iQuits > 0; }));
+    // The quit comes on the local link, the level on the server link: the
+    // two may arrive in either order.
+    ASSERT_TRUE(clntest::PumpPeerUntil(*pxMgr, [&] { return xHost.m_iQuits > 0 && xHost.m_iGameStarts > 0; }));
     EXPECT_EQ(xHost.m_vsCameras, std::vector<std::string>{"[10 -20 30] [40 50 6]"});
     EXPECT_EQ(xHost.m_pxMode->GetLocalPlayerSlot(), 0);
     EXPECT_STREQ(xHost.m_pxMode->GetLevelInfo().GetPlayerSlot(0)->GetName().c_str(), "Ada");
