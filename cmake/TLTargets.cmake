@@ -128,3 +128,17 @@ function(tl_glob_split out_portable out_win)
   set(${out_portable} ${portable} PARENT_SCOPE)
   set(${out_win} ${win} PARENT_SCOPE)
 endfunction()
+
+# tl_folder_library(name [LIBS ...])
+# The library of the calling folder's src/ with the test program of its
+# tests/, for folders that follow the layout as they stand; while src/ is
+# empty it is an interface library, and no test program is made without tests.
+function(tl_folder_library name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  tl_glob_split(srcs win_srcs src/*.cpp)
+  tl_library(${name} SOURCES ${srcs} WIN32_SOURCES ${win_srcs} LIBS ${A_LIBS})
+  if(TL_BUILD_TESTS)
+    tl_glob_split(tests win_tests tests/*.cpp)
+    tl_test_exe(${name}_tests SOURCES ${tests} WIN32_SOURCES ${win_tests} LIBS ${name} WHITE_BOX ${name})
+  endif()
+endfunction()
