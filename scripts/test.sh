@@ -84,6 +84,8 @@ fi
 
 if [ $# -ge 2 ]; then
     kind=$1 lib=$2
+    # Quick once the libraries are built; a new checkout needs them first.
+    [ "$kind" = native ] || tl_phase deps "$here/scripts/build-deps.sh"
     [ -f "$here/build/$kind/build.ninja" ] || case $kind in
         native) tl_phase "configure-$kind" tl_configure native ;;
         x86_64) tl_phase "configure-$kind" tl_configure x86_64 -DTL_BUILD_TESTS=ON ;;

@@ -4,6 +4,7 @@
 // its window and runs the loop.
 #include "clnApp/clnAppSwitches.h"
 #include "clnApp/clnAppTitle.h"
+#include "zem/zemAddOnMgr.h"
 #include "zem/zemVersionInfo.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnClientConEnvWin.h"
@@ -57,7 +58,7 @@ int32_t MainCompile()
 
 int32_t MainSendToLauncher()
 {
-    CClientConMgr xConMgr(MakeWinClientConEnv({}));
+    CClientConMgr xConMgr(MakeWinClientConEnv());
     xConMgr.SpawnLauncher(" -setting -nolaunch");
     return MainEndUnsaved(kiMainSentToLauncher);
 }
@@ -65,7 +66,8 @@ int32_t MainSendToLauncher()
 int32_t MainRun(HINSTANCE p_pxInstance, const char* p_pkCmdLine)
 {
     YConfig& rxConfig = YConfig::GetGlobal();
-    rxConfig.GetSetS("Global/Language", "uk");
+    // Starts the add-on manager: from here on data files open through it.
+    (void)ZEM::CAddOnMgr::Get().SetLanguage(rxConfig.GetSetS("Global/Language", "uk").c_str());
     const YCmdLine xCmdLine;
     CClientApp* pxApp = new CClientApp(cln::HasLevelEditorSwitch(xCmdLine));
     pxApp->SetStartup(p_pxInstance, p_pkCmdLine, 0);

@@ -135,15 +135,6 @@ YStr CAddOnMgr::MapFileName(const char* p_pkPath) const
     return sCurrent;
 }
 
-YStr CAddOnMgr::MapWriteFileName(const char* p_pkPath) const
-{
-    if (p_pkPath == nullptr) {
-        return YStr();
-    }
-    const CLock kxLock(m_xLock);
-    return Mapping(p_pkPath) ? AddOnPathForm(p_pkPath) : YStr(p_pkPath);
-}
-
 void CAddOnMgr::MapDirScan(const char* p_pkFolder, DynArray<YStr>& po_rxFolders) const
 {
     po_rxFolders.SetArraySize(0);

@@ -22,11 +22,6 @@ YStr MapForRead(const char* p_pkPath)
     return CAddOnMgr::Get().MapFileName(p_pkPath);
 }
 
-YStr MapForWrite(const char* p_pkPath)
-{
-    return CAddOnMgr::Get().MapWriteFileName(p_pkPath);
-}
-
 bool EndsWithNoCase(const YStr& p_krText, const char* p_pkEnd)
 {
     const int32_t iEnd = static_cast<int32_t>(std::strlen(p_pkEnd));
@@ -109,8 +104,9 @@ void CAddOnMgr::Init()
     }
     ApplyLanguage();
     if (m_bProcessWide) {
+        // Writes are not mapped: a new file keeps the letters it was named
+        // with, and nothing is written into an add-on's folder.
         YSetFileNameMapper(&MapForRead);
-        YSetWriteFileNameMapper(&MapForWrite);
     }
 }
 

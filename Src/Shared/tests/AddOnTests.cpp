@@ -428,8 +428,6 @@ TEST_F(AddOnTest, DataPathsAreJoinedInsideTheRootAndMappedInDataBase)
     EXPECT_STREQ(rxMgr.GetDataPath("/Data/Base/A.txt").c_str(), "t:/game/data/mod/a.txt");
     EXPECT_STREQ(rxMgr.GetDataPath("Logs\\A.txt").c_str(), "T:/Game/Logs/A.txt");
     EXPECT_STREQ(rxMgr.GetDataPath("/Data/../../Windows/A.txt").c_str(), "");
-    // Writes are never sent into an add-on.
-    EXPECT_STREQ(rxMgr.MapWriteFileName("T:\\Game\\Data\\Base\\A.txt").c_str(), "t:/game/data/base/a.txt");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "zem/zemLog.h"
 
 #include <cctype>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -102,6 +103,21 @@ bool MakeLauncherPath(const YStr& p_krExeFolder, YStr& po_rsPath)
     sFolder.resize(sFolder.find_last_of('\\') + 1);
     po_rsPath = YStr((sFolder + "bin\\Tessaland.exe").c_str());
     return true;
+}
+
+std::vector<CAddOnSwitch> ParseAddOnSwitches(const YStr& p_krText)
+{
+    std::vector<CAddOnSwitch> vxSwitches;
+    std::istringstream xWords(p_krText.c_str());
+    std::string sWord;
+    std::string sName;
+    while (xWords >> sWord) {
+        const bool bEnable = sWord == "-enable";
+        if ((bEnable || sWord == "-disable") && xWords >> sName) {
+            vxSwitches.push_back({bEnable, YStr(sName.c_str())});
+        }
+    }
+    return vxSwitches;
 }
 
 bool BuildLaunchCommand(const YStr& p_krExeFolder, const std::vector<CAddOnSwitch>& p_kvxAddOns,

@@ -62,6 +62,29 @@ TEST(ClnLaunchCommand, AddOnNamesAreHandedOnOnlyWhenTheyCannotAddWords)
     EXPECT_TRUE(xLog.Has("left off the launcher's command line"));
 }
 
+TEST(ClnLaunchCommand, TheAddOnManagersSwitchesComeBackInTheirOrder)
+{
+    struct Case
+    {
+        const char* m_pkText;
+        const char* m_pkSwitches;
+    };
+    for (const Case& krCase : {
+             Case{"", ""},
+             Case{" -enable Winter -disable Old.Maps -enable Locale_UK", "+Winter -Old.Maps +Locale_UK"},
+             Case{" -enable", ""},
+             Case{" -leveled -disable A", "-A"},
+             Case{" -ENABLE A -enable B", "+B"},
+         }) {
+        std::string sSwitches;
+        for (const CAddOnSwitch& krSwitch : ParseAddOnSwitches(YStr(krCase.m_pkText))) {
+            sSwitches +=
+                std::string(sSwitches.empty() ? "" : " ") + (krSwitch.m_bEnable ? "+" : "-") + krSwitch.m_sName.c_str();
+        }
+        EXPECT_EQ(sSwitches, krCase.m_pkSwitches) << krCase.m_pkText;
+    }
+}
+
 TEST(ClnLaunchCommand, ACommandLineLongerThanTheLimitIsRefused)
 {
     LogCapture xLog;

@@ -2,8 +2,8 @@
 // The add-ons of the game's data: read from the info files in "data/info"
 // below the data root, enabled and disabled by the command line, the
 // language and their links to each other, and the data paths they redirect.
-// The process's manager maps every file the base library opens by name once
-// it has initialised.
+// The process's manager maps every file the base library opens by name for
+// reading once it has initialised.
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
 #include "zem/zemAddOnInfo.h"
@@ -63,8 +63,6 @@ public:
     // below the data root, redirected by the enabled add-ons' file rules;
     // any other path as it is. Redirections never leave the data root.
     YStr MapFileName(const char* p_pkPath) const;
-    // Writes are never redirected; the path only takes its mapped form.
-    YStr MapWriteFileName(const char* p_pkPath) const;
     // The folders a scan of the folder is to cover.
     void MapDirScan(const char* p_pkFolder, DynArray<YStr>& po_rxFolders) const;
     // The data root joined with a relative data path that cannot leave it,

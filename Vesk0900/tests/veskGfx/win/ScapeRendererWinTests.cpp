@@ -558,6 +558,10 @@ TEST_F(ScapeRenderWinTest, AFlatMapWithOneRedPageShowsRedFromAbove)
     }
     EXPECT_GT(m_xRenderer.GetDrawnBuffers(), 0);
     EXPECT_EQ(Render(), viImage) << "the same frame again";
+    m_xRenderer.ResetDrawData();
+    EXPECT_EQ(m_xRenderer.NumDrawBuffers(), 0);
+    EXPECT_EQ(Render(), viImage) << "after a reset of the draw data";
+    EXPECT_GT(m_xRenderer.NumDrawBuffers(), 0);
 }
 
 TEST_F(ScapeRenderWinTest, TwoPagesMeetAtTheBlockColumn)

@@ -27,6 +27,10 @@ constexpr const char* kpkLauncherRelPath = "../bin/Tessaland.exe";
 // The most characters a launcher command line may have.
 constexpr int32_t kiMaxLaunchCmdLine = 259;
 
+// The switches of the add-on manager's text (" -enable a -disable b"), in
+// order; words that are no switch or no name are left out.
+std::vector<CAddOnSwitch> ParseAddOnSwitches(const YStr& p_krText);
+
 // The launcher's absolute path for the client's folder (a drive or UNC
 // path, '/' or '\'), with backslashes. False for a relative folder or a
 // folder without a parent.

@@ -14,6 +14,7 @@
 #include "yem/yPlatform.h"
 #include "yem/yProfiler.h"
 #include "yem/yTweakHub.h"
+#include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
 
 #include <ctime>
@@ -61,8 +62,7 @@ BOOL ClientAppComputerName(LPSTR p_pcName, LPDWORD p_piSize)
 
 CClientConEnv ClientAppConEnv()
 {
-    // No add-on manager yet: no add-on switches go to the launcher.
-    CClientConEnv xEnv = MakeWinClientConEnv({});
+    CClientConEnv xEnv = MakeWinClientConEnv();
     // Bounded so that a launcher that never answers ends the start-up.
     const int32_t iAttempts =
         YConfig::GetGlobal().GetI("Vesk/Network/LocalDataConnectAttempts", kiClientAppMaxConnectAttempts);
@@ -122,8 +122,10 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         cln::NextMouseSpeed(m_iSystemMouseSpeed, rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed));
     m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
     ReadDataRoot();
-    rxConfig.GetSetS("Global/Language", "uk");
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "add-on switches absent: the launcher starts without them");
+    // A refused language is logged by the add-on manager; Init runs once.
+    ZEM::CAddOnMgr& rxAddOns = ZEM::CAddOnMgr::Get();
+    (void)rxAddOns.SetLanguage(rxConfig.GetSetS("Global/Language", "uk").c_str());
+    rxAddOns.Init();
     ReadStartupSettings();
     m_bLevelEditorRequested = p_bLevelEditor;
     // The first frame tick starts the mode chosen on the command line.

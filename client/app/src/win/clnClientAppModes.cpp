@@ -18,6 +18,7 @@
 #include "yem/yPathFuncs.h"
 #include "wefa/wefaLocalizer.h"
 #include "yem/yWindow.h"
+#include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
 
 // The configuration came in before <windows.h> here: these are its own
@@ -94,7 +95,7 @@ void CClientApp::StartGameMode()
         pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
         // No add-on manager yet: its start maps every file written below the
         // data root to a lower-case name (screenshots among them).
-        pxMode->SetModelSource({m_sDataRoot, nullptr, &m_xObjClasses});
+        pxMode->SetModelSource({m_sDataRoot, &ZEM::CAddOnMgr::Get(), &m_xObjClasses});
         if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
             return nullptr;
         }

@@ -4,6 +4,7 @@
 #include "net/win/vornWinEnv.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
+#include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
 
 #include <windows.h>
@@ -50,7 +51,7 @@ CClientConSettings ReadClientConSettings()
     return xSettings;
 }
 
-CClientConEnv MakeWinClientConEnv(const std::vector<CAddOnSwitch>& p_kvxAddOnSwitches)
+CClientConEnv MakeWinClientConEnv()
 {
     CClientConEnv xEnv;
     xEnv.m_xNet = MakeWinNetEnv();
@@ -58,7 +59,12 @@ CClientConEnv MakeWinClientConEnv(const std::vector<CAddOnSwitch>& p_kvxAddOnSwi
         ZEM::LogPrint(cln::kpkConMgrChannel, kiLogError, "no client GUID could be made");
     }
     xEnv.m_sExeFolder = GetProgramFolder();
-    xEnv.m_vxAddOnSwitches = p_kvxAddOnSwitches;
+    // Before the add-on manager has started (the early hand-over to the
+    // launcher's settings) there are no switches to pass on.
+    const ZEM::CAddOnMgr& krAddOns = ZEM::CAddOnMgr::Get();
+    if (krAddOns.IsReady()) {
+        xEnv.m_vxAddOnSwitches = ParseAddOnSwitches(krAddOns.GetSwitches());
+    }
     xEnv.m_fnStartProcess = &StartLauncherProcess;
     xEnv.m_xSettings = ReadClientConSettings();
     return xEnv;

@@ -2,6 +2,7 @@
 
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 namespace cln {
 
@@ -23,6 +24,7 @@ float CGfxTexturesWin::GetDetailLevel() const
 void CGfxTexturesWin::ResetTextures()
 {
     m_rxModules.GetTextureMgr().UnloadAll();
+    m_rxModules.GetScapeRenderer().ResetDrawData();
     if (m_fnReapplyScape) {
         m_fnReapplyScape();
     }

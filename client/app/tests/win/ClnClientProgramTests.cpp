@@ -274,6 +274,8 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "tech-tree filters",
         "object class reload",
         "add-on manager absent",
+        "add-on language",
+        "add-on switches absent",
         "texture manager absent",
         "absent: texture folders",
         "object classes, object renderer",

@@ -272,6 +272,13 @@ void CScapeRenderer::ResetBlockCaches()
     m_xWalk.SetFarDistance(m_fFarDistance, iW, iH);
 }
 
+void CScapeRenderer::ResetDrawData()
+{
+    DestroyDrawBuffers();
+    ResetBlockCaches();
+    m_xBlocks.m_bRebuildAll = true;
+}
+
 void CScapeRenderer::OnTerrainEvent(const CEvtPointer& p_krEvent)
 {
     const auto* pkBlock = p_krEvent.Get();

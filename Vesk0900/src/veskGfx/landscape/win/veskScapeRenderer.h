@@ -6,6 +6,7 @@
 // shadow map and the overlay layers of other modules. It also holds the water
 // settings of "ScapeSeaRenderer" and publishes the drawn blocks to the fog
 // of war, the forest, the water and the grass.
+#include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskGfx/veskFOWLandscape.h"
@@ -109,6 +110,9 @@ public:
     int32_t NumDrawBuffers() const;
     int32_t GetDrawnBuffers() const { return m_iDrawnBuffers; }
     void OnTerrainEvent(const CEvtPointer& p_krEvent);
+    // After the textures were released: every block's texture data and draw
+    // buffer is made anew on its next draw.
+    void ResetDrawData();
 
     // Layers drawn over the tiles; not owned.
     void AddOverlayLayer(CScapeOverlayLayer* p_pxLayer);

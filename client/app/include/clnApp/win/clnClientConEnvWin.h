@@ -11,4 +11,4 @@ YStr GetProgramFolder();
 // The settings, read once here; missing keys are created with their defaults.
 CClientConSettings ReadClientConSettings();
 
-CClientConEnv MakeWinClientConEnv(const std::vector<CAddOnSwitch>& p_kvxAddOnSwitches);
+CClientConEnv MakeWinClientConEnv();
