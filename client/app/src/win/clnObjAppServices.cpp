@@ -93,6 +93,17 @@ bool CObjAppServices::GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes)
     return true;
 }
 
+bool CObjAppServices::GetVisibleBlockRange(YRct& po_rxBlocks)
+{
+    // The walk starts the rectangle inverted: nothing seen yet.
+    const YRct& krSeen = m_rxApp.GetEngineModules().GetScapeRenderer().GetVisibility().GetVisibleRect();
+    if (krSeen.right < krSeen.left || krSeen.bottom < krSeen.top) {
+        return false;
+    }
+    po_rxBlocks = krSeen;
+    return true;
+}
+
 ZEM::CObjClassMgrBase* CObjAppServices::GetClassMgr()
 {
     return &m_rxApp.GetObjClasses();

@@ -264,6 +264,7 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     // The members the libraries have are wired: none is reported absent.
     const char* const kapkWired[] = {
         "The terrain is absent",
+        "The terrain renderer is absent",
         "The terrain renderer's block list is absent",
         "The object manager's render manager is absent",
         "The display-state manager is absent",

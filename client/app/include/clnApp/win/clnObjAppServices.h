@@ -29,6 +29,7 @@ public:
     Vesk::CModule* GetRenderMgrModule() override;
     bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
     bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
+    bool GetVisibleBlockRange(YRct& po_rxBlocks) override;
 
 private:
     CClientApp& m_rxApp;
