@@ -2,6 +2,7 @@
 #include "veskGfx/veskScapeShoreMap.h"
 
 #include "veskCore/veskByteGrid.h"
+#include "veskGfx/landscape/veskShoreSquare.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <algorithm>
@@ -89,25 +90,33 @@ SShoreSquare ClassifyShoreSquare(const CTerrain& p_krTerrain, float p_fX, float 
         xOut.m_iClass = fPrev < 0.0f ? kSC_Sea : kSC_Dry;
         return xOut;
     }
-    Vec3 vStart = vFirst;
-    Vec3 vEnd = vLast;
+    return ShoreSquareFromCrossings(vFirst, fSlope, vLast, vBeforeLast, iCrossings, fStep);
+}
+
+SShoreSquare ShoreSquareFromCrossings(const Vec3& p_krvFirst, float p_fStepAtFirst, const Vec3& p_krvLast,
+                                      const Vec3& p_krvBeforeLast, int32_t p_iCrossings, float p_fStep)
+{
+    SShoreSquare xOut;
+    float fSlope = p_fStepAtFirst;
+    Vec3 vStart = p_krvFirst;
+    Vec3 vEnd = p_krvLast;
     if (fSlope < 0.0f) {
-        vStart = vLast;
-        vEnd = vFirst;
+        vStart = p_krvLast;
+        vEnd = p_krvFirst;
         fSlope = -fSlope;
     }
     float fDX = vEnd.x - vStart.x;
     float fDY = vEnd.y - vStart.y;
-    if (std::sqrt(fDX * fDX + fDY * fDY) < fStep && iCrossings >= 3) {
-        fDX = vBeforeLast.x - vStart.x;
-        fDY = vBeforeLast.y - vStart.y;
+    if (std::sqrt(fDX * fDX + fDY * fDY) < p_fStep && p_iCrossings >= 3) {
+        fDX = p_krvBeforeLast.x - vStart.x;
+        fDY = p_krvBeforeLast.y - vStart.y;
     }
     const float fLength = std::sqrt(fDX * fDX + fDY * fDY);
     xOut.m_xSegment = CSegment(vStart, Vec3(fDX, fDY, 0.0f));
     xOut.m_fDirX = fLength > 0.0f ? -fDY / fLength : 0.0f;
     xOut.m_fDirY = fLength > 0.0f ? fDX / fLength : 0.0f;
     xOut.m_fDistance = 0.0f;
-    xOut.m_iClass = fSlope / fStep > kfShoreSteepSlope ? kSC_CoastSteep : kSC_CoastGentle;
+    xOut.m_iClass = fSlope / p_fStep > kfShoreSteepSlope ? kSC_CoastSteep : kSC_CoastGentle;
     return xOut;
 }
 
@@ -187,8 +196,10 @@ void CScapeShoreMap::ClassifySubCells(SShoreBlock& p_rxBlock, int32_t p_iBlockX,
     p_rxBlock.m_pxSubCells = std::make_unique<CShoreSubCells>();
     CShoreSubCells& rxCells = *p_rxBlock.m_pxSubCells;
     for (int32_t i = 0; i < CShoreSubCells::kiCount; ++i) {
-        const float fX = kfShoreBlockUnits * static_cast<float>(p_iBlockX) + kfShoreSubUnits * static_cast<float>(i % 8);
-        const float fY = kfShoreBlockUnits * static_cast<float>(p_iBlockY) + kfShoreSubUnits * static_cast<float>(i / 8);
+        const float fX =
+            kfShoreBlockUnits * static_cast<float>(p_iBlockX) + kfShoreSubUnits * static_cast<float>(i % 8);
+        const float fY =
+            kfShoreBlockUnits * static_cast<float>(p_iBlockY) + kfShoreSubUnits * static_cast<float>(i / 8);
         const SShoreSquare xSquare = ClassifyShoreSquare(*m_pkTerrain, fX, fY, kfShoreSubUnits);
         rxCells.m_aiClass[i] = xSquare.m_iClass;
         rxCells.m_afDistance[i] = xSquare.m_fDistance;

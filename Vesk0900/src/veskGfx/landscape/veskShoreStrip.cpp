@@ -1,6 +1,6 @@
 // A block's wave records turned into the vertices and triangles of its
 // buffer. The kinds say which side of the strip advances.
-#include "veskGfx/veskScapeShoreMap.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
 
 #include <algorithm>
 
@@ -49,7 +49,8 @@ struct SShoreStripMaker
         }
         if (p_krRecord.m_iKind == kSW_Land || p_krRecord.m_iKind == kSW_Sea) {
             const bool bLand = p_krRecord.m_iKind == kSW_Land;
-            const uint16_t iNew = bLand ? Add(p_krRecord.m_vLand, fFade, 0.0f, fU) : Add(p_krRecord.m_vSea, fFade, 1.0f, fU);
+            const uint16_t iNew =
+                bLand ? Add(p_krRecord.m_vLand, fFade, 0.0f, fU) : Add(p_krRecord.m_vSea, fFade, 1.0f, fU);
             Triangle(m_iLastLand, m_iLastSea, iNew);
             (bLand ? m_iLastLand : m_iLastSea) = iNew;
             return;

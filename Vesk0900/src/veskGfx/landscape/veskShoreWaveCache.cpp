@@ -2,7 +2,7 @@
 // triangle count, the record count n and n records of sea x, y, z, land x,
 // y, z, u, fade (floats) and kind (int32). It has no header, so every field
 // is checked against the map's size and the strip rules before it is used.
-#include "veskGfx/veskScapeShoreMap.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
 
 #include "yem/yArc.h"
 

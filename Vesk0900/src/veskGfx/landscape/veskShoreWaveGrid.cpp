@@ -177,9 +177,8 @@ void CShoreWaveGrid::MarkFront(float p_fRadius)
 {
     for (int32_t iY = 1; iY + 1 < m_iHeight; ++iY) {
         for (int32_t iX = 1; iX + 1 < m_iWidth; ++iX) {
-            if (GetState(iX, iY) == kNearLand &&
-                (GetState(iX - 1, iY) == kWater || GetState(iX + 1, iY) == kWater || GetState(iX, iY - 1) == kWater ||
-                 GetState(iX, iY + 1) == kWater)) {
+            if (GetState(iX, iY) == kNearLand && (GetState(iX - 1, iY) == kWater || GetState(iX + 1, iY) == kWater ||
+                                                  GetState(iX, iY - 1) == kWater || GetState(iX, iY + 1) == kWater)) {
                 SetState(iX, iY, kFront);
             }
         }

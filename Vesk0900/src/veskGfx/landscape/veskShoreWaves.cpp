@@ -3,7 +3,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskGfx/landscape/veskShoreLines.h"
 #include "veskGfx/landscape/veskShoreWaveGrid.h"
-#include "veskGfx/veskScapeShoreMap.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "yem/yArc.h"
@@ -100,8 +100,8 @@ void ShoreWaveCutLine(const SShoreLine& p_krLine, int32_t p_iWidth, int32_t p_iH
 
 }  // namespace
 
-void CutShoreSegments(const std::vector<SShoreLine>& p_krvxLines, int32_t p_iWidth, int32_t p_iHeight,
-                      float p_fUScale, std::vector<SShoreBlockWaves>& po_rvxBlocks)
+void CutShoreSegments(const std::vector<SShoreLine>& p_krvxLines, int32_t p_iWidth, int32_t p_iHeight, float p_fUScale,
+                      std::vector<SShoreBlockWaves>& po_rvxBlocks)
 {
     po_rvxBlocks.assign(static_cast<size_t>(std::max(0, p_iWidth) * std::max(0, p_iHeight)), SShoreBlockWaves());
     const float fGrain = 8.0f * p_fUScale;
@@ -125,8 +125,7 @@ YStr CScapeShoreMap::GetCachePath() const
     }
     YStr sPath;
     if (m_pkTerrain == nullptr || sFolder.IsEmpty() ||
-        !YConfinePath(sFolder.c_str(), ("ShoreWaveData" + m_pkTerrain->GetHeightChecksum() + ".swd").c_str(),
-                      sPath)) {
+        !YConfinePath(sFolder.c_str(), ("ShoreWaveData" + m_pkTerrain->GetHeightChecksum() + ".swd").c_str(), sPath)) {
         return YStr();
     }
     return sPath;

@@ -3,7 +3,7 @@
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "veskGfx/veskScapeShoreMap.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "yem/yLog.h"
@@ -26,12 +26,12 @@ public:
 
 // Null when the device cannot make or lock the buffer.
 YRefPtr<CDXGVBuffer> ShoreFillBuffer(CDXGDevice* p_pxDevice, const std::vector<SShoreVertex>& p_krvxVertices,
-                             const std::vector<uint16_t>& p_krviIndices)
+                                     const std::vector<uint16_t>& p_krviIndices)
 {
-    YRefPtr<CDXGVBuffer> xBuffer = p_pxDevice->CreateVBuffer(
-        kVF_PDUV1, D3DPrimitive::kiTriangleList, static_cast<uint32_t>(p_krvxVertices.size()),
-        static_cast<uint32_t>(p_krviIndices.size()), "Vesk::CScapeShoreMap::Alternative_CreateBlockVB", "ShoreBlockVB",
-        0);
+    YRefPtr<CDXGVBuffer> xBuffer =
+        p_pxDevice->CreateVBuffer(kVF_PDUV1, D3DPrimitive::kiTriangleList, static_cast<uint32_t>(p_krvxVertices.size()),
+                                  static_cast<uint32_t>(p_krviIndices.size()),
+                                  "Vesk::CScapeShoreMap::Alternative_CreateBlockVB", "ShoreBlockVB", 0);
     if (xBuffer.Get() == nullptr) {
         return xBuffer;
     }

@@ -1,0 +1,282 @@
+// Shore waves: traced lines, the per-block strips and the cache file.
+#include "ShoreFixtures.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
+#include "veskGfx/veskScapeShoreMap.h"
+
+#include "qor/qorMemChannel.h"
+#include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "yem/yLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using Vesk::CScapeShoreMap;
+using Vesk::CTerrain;
+using Vesk::SShoreBlockWaves;
+using Vesk::SShoreWaveRecord;
+
+namespace {
+
+constexpr float kfShoreTestRadius = 6.0f;
+
+class ShoreWaves : public ::testing::Test
+{
+protected:
+    // Loads the fixture with its cache in the test's folder and builds the
+    // wave data.
+    bool Build(CTerrain& p_rxTerrain, const char* p_pkFile)
+    {
+        if (!shoretest::LoadShoreTerrain(p_rxTerrain, p_pkFile)) {
+            return false;
+        }
+        p_rxTerrain.GetShoreMap().SetCacheFolder(YStr(m_xDir.Path().string().c_str()));
+        p_rxTerrain.GetShoreMap().BuildWaveData(kfShoreTestRadius, 1.0f);
+        return p_rxTerrain.GetShoreMap().IsWaveDataBuilt();
+    }
+
+    tltest::CTempDir m_xDir{"tl_shorewaves"};
+};
+
+// Lines whose sea points all lie inside the square.
+int32_t ShoreLinesInside(const CScapeShoreMap& p_krMap, float p_fLow, float p_fHigh)
+{
+    int32_t iCount = 0;
+    for (const Vesk::SShoreLine& krLine : p_krMap.GetShoreLines()) {
+        bool bInside = true;
+        for (const Vec3& krvSea : krLine.m_vvSea) {
+            bInside = bInside && krvSea.x > p_fLow && krvSea.x < p_fHigh && krvSea.y > p_fLow && krvSea.y < p_fHigh;
+        }
+        iCount += bInside ? 1 : 0;
+    }
+    return iCount;
+}
+
+std::vector<SShoreWaveRecord> ShoreAllRecords(const CScapeShoreMap& p_krMap)
+{
+    std::vector<SShoreWaveRecord> vxAll;
+    for (int32_t iY = 0; iY < p_krMap.GetHeight(); ++iY) {
+        for (int32_t iX = 0; iX < p_krMap.GetWidth(); ++iX) {
+            const auto& krvxRecords = p_krMap.GetBlockWaves(iX, iY)->m_vxRecords;
+            vxAll.insert(vxAll.end(), krvxRecords.begin(), krvxRecords.end());
+        }
+    }
+    return vxAll;
+}
+
+std::vector<uint8_t> ShoreCacheBytes(const CScapeShoreMap& p_krMap)
+{
+    std::vector<SShoreBlockWaves> vxBlocks;
+    for (int32_t i = 0; i < p_krMap.GetWidth() * p_krMap.GetHeight(); ++i) {
+        vxBlocks.push_back(*p_krMap.GetBlockWaves(i % p_krMap.GetWidth(), i / p_krMap.GetWidth()));
+    }
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    Vesk::WriteShoreWaveCache(xArc, vxBlocks);
+    xArc.Close();
+    return std::vector<uint8_t>(xOut.GetData(), xOut.GetData() + xOut.GetSize());
+}
+
+bool ShoreReadBytes(const std::vector<uint8_t>& p_krviBytes, int32_t p_iBlocks, std::vector<SShoreBlockWaves>& po_rvxOut,
+                    const char*& po_rpkFault)
+{
+    tltest::ByteStream xStream(p_krviBytes);
+    YArc xArc;
+    xArc.OpenRead(&xStream);
+    return Vesk::ReadShoreWaveCache(xArc, p_iBlocks, po_rvxOut, po_rpkFault);
+}
+
+}  // namespace
+
+TEST_F(ShoreWaves, IslandAndLargeLakeLinesStaySmallLakeLineIsDropped)
+{
+    CTerrain xIsland;
+    ASSERT_TRUE(Build(xIsland, "shore_island.ter"));
+    const CScapeShoreMap& krIsland = xIsland.GetShoreMap();
+    ASSERT_EQ(1u, krIsland.GetShoreLines().size());
+    EXPECT_EQ(1, ShoreLinesInside(krIsland, 10.0f, 118.0f));
+    EXPECT_FALSE(krIsland.WaveDataFromCache());
+
+    // A lake map's land border is traced too: a rectangle of four stations
+    // (which the smoothing draws together). The small lake's line is the
+    // one that goes; the large lake's stays.
+    CTerrain xSmall;
+    ASSERT_TRUE(Build(xSmall, "shore_lake_small.ter"));
+    ASSERT_EQ(1u, xSmall.GetShoreMap().GetShoreLines().size());
+    EXPECT_EQ(4u, xSmall.GetShoreMap().GetShoreLines()[0].m_vvSea.size());
+
+    CTerrain xLarge;
+    ASSERT_TRUE(Build(xLarge, "shore_lake_large.ter"));
+    const auto& krvxLarge = xLarge.GetShoreMap().GetShoreLines();
+    ASSERT_EQ(2u, krvxLarge.size());
+    EXPECT_EQ(4u, krvxLarge[0].m_vvSea.size());
+    EXPECT_GT(krvxLarge[1].m_vvSea.size(), 4u);
+    EXPECT_EQ(2, ShoreLinesInside(xLarge.GetShoreMap(), 32.0f, 288.0f));
+
+    CTerrain xEdge;
+    ASSERT_TRUE(Build(xEdge, "shore_edge.ter"));
+    EXPECT_TRUE(xEdge.GetShoreMap().IsWaveDataBuilt());
+}
+
+TEST_F(ShoreWaves, UAlongTheIslandLineRunsToItsLengthWithFadedEnds)
+{
+    CTerrain xIsland;
+    ASSERT_TRUE(Build(xIsland, "shore_island.ter"));
+    const std::vector<SShoreWaveRecord> vxAll = ShoreAllRecords(xIsland.GetShoreMap());
+    ASSERT_FALSE(vxAll.empty());
+    float fLength = 0.0f;
+    bool bStart = false;
+    for (const SShoreWaveRecord& krRecord : vxAll) {
+        fLength = std::max(fLength, krRecord.m_fU);
+        bStart = bStart || (krRecord.m_fU == 0.0f && krRecord.m_fFade == 0.0f);
+    }
+    EXPECT_TRUE(bStart);
+    EXPECT_GT(fLength, 10.0f);
+    for (const SShoreWaveRecord& krRecord : vxAll) {
+        const float fU = krRecord.m_fU;
+        const float fExpect = fU > fLength - 1.0f ? fLength - fU : (fU < 1.0f ? fU : 1.0f);
+        EXPECT_FLOAT_EQ(fExpect, krRecord.m_fFade) << fU;
+        if (fU == fLength) {
+            EXPECT_NEAR(0.0f, krRecord.m_fFade, 1e-4f) << "the line's end";
+        }
+    }
+}
+
+TEST_F(ShoreWaves, BlockCountsFollowTheirRecordKinds)
+{
+    for (const char* pkFile : {"shore_island.ter", "shore_ramp.ter", "shore_edge.ter"}) {
+        CTerrain xTerrain;
+        ASSERT_TRUE(Build(xTerrain, pkFile));
+        const CScapeShoreMap& krMap = xTerrain.GetShoreMap();
+        int32_t iEmpty = 0;
+        for (int32_t i = 0; i < krMap.GetWidth() * krMap.GetHeight(); ++i) {
+            const SShoreBlockWaves& krWaves = *krMap.GetBlockWaves(i % krMap.GetWidth(), i / krMap.GetWidth());
+            int32_t iVertices = 0;
+            int32_t iTriangles = 0;
+            for (const SShoreWaveRecord& krRecord : krWaves.m_vxRecords) {
+                ASSERT_GE(krRecord.m_iKind, 0);
+                ASSERT_LE(krRecord.m_iKind, 4);
+                iVertices += krRecord.m_iKind == 0 ? 2 : (krRecord.m_iKind <= 2 ? 1 : 3);
+                iTriangles += krRecord.m_iKind == 0 ? 0 : (krRecord.m_iKind <= 2 ? 1 : 3);
+            }
+            EXPECT_EQ(iVertices, krWaves.m_iVertices) << pkFile << " block " << i;
+            EXPECT_EQ(iTriangles, krWaves.m_iTriangles) << pkFile << " block " << i;
+            if (!krWaves.m_vxRecords.empty()) {
+                EXPECT_EQ(Vesk::kSW_Start, krWaves.m_vxRecords.front().m_iKind);
+            }
+            iEmpty += krWaves.m_vxRecords.empty() ? 1 : 0;
+        }
+        EXPECT_GT(iEmpty, 0) << pkFile;
+        EXPECT_LT(iEmpty, krMap.GetWidth() * krMap.GetHeight()) << pkFile;
+    }
+}
+
+TEST_F(ShoreWaves, SecondLoadReadsTheCacheBitForBit)
+{
+    CTerrain xFirst;
+    ASSERT_TRUE(Build(xFirst, "shore_island.ter"));
+    const YStr sPath = xFirst.GetShoreMap().GetCachePath();
+    EXPECT_NE(nullptr, std::strstr(sPath.c_str(), "ShoreWaveData"));
+    EXPECT_TRUE(std::filesystem::exists(sPath.c_str()));
+    CTerrain xSecond;
+    ASSERT_TRUE(Build(xSecond, "shore_island.ter"));
+    EXPECT_TRUE(xSecond.GetShoreMap().WaveDataFromCache());
+    EXPECT_TRUE(xSecond.GetShoreMap().GetShoreLines().empty()) << "no tracing";
+    const std::vector<SShoreWaveRecord> vxA = ShoreAllRecords(xFirst.GetShoreMap());
+    const std::vector<SShoreWaveRecord> vxB = ShoreAllRecords(xSecond.GetShoreMap());
+    ASSERT_EQ(vxA.size(), vxB.size());
+    EXPECT_EQ(0, std::memcmp(vxA.data(), vxB.data(), vxA.size() * sizeof(SShoreWaveRecord)));
+    EXPECT_EQ(ShoreCacheBytes(xFirst.GetShoreMap()), ShoreCacheBytes(xSecond.GetShoreMap()));
+
+    xSecond.SetSampleHeight(3, 3, 15, 15, 9.0f);
+    EXPECT_NE(std::string(sPath.c_str()), std::string(xSecond.GetShoreMap().GetCachePath().c_str()));
+}
+
+TEST_F(ShoreWaves, HostileCacheFilesAreRefused)
+{
+    CTerrain xIsland;
+    ASSERT_TRUE(Build(xIsland, "shore_island.ter"));
+    const CScapeShoreMap& krMap = xIsland.GetShoreMap();
+    const int32_t iBlocks = krMap.GetWidth() * krMap.GetHeight();
+    const std::vector<uint8_t> viGood = ShoreCacheBytes(krMap);
+    // The first block with at least two records and where it starts.
+    size_t iAt = 0;
+    int32_t iBlock = 0;
+    while (krMap.GetBlockWaves(iBlock % 4, iBlock / 4)->m_vxRecords.size() < 2) {
+        iAt += 12 + 36 * krMap.GetBlockWaves(iBlock % 4, iBlock / 4)->m_vxRecords.size();
+        ++iBlock;
+    }
+    const auto xPut = [&](size_t p_iOffset, const void* p_pkValue) {
+        std::vector<uint8_t> viBytes = viGood;
+        std::memcpy(viBytes.data() + p_iOffset, p_pkValue, 4);
+        return viBytes;
+    };
+    const int32_t iHuge = 0x7FFFFFF0;
+    const int32_t iSeven = 7;
+    const int32_t iLand = 1;
+    const float fNaN = std::nanf("");
+    int32_t iMoreVertices = 0;
+    std::memcpy(&iMoreVertices, viGood.data() + iAt, 4);
+    ++iMoreVertices;
+    struct SCase
+    {
+        const char* m_pkName;
+        std::vector<uint8_t> m_viBytes;
+        int32_t m_iBlocks;
+    };
+    std::vector<SCase> vxCases = {
+        {"cut in the vertex count", std::vector<uint8_t>(viGood.begin(), viGood.begin() + iAt + 2), iBlocks},
+        {"cut in the triangle count", std::vector<uint8_t>(viGood.begin(), viGood.begin() + iAt + 6), iBlocks},
+        {"cut in the record count", std::vector<uint8_t>(viGood.begin(), viGood.begin() + iAt + 10), iBlocks},
+        {"cut in a record", std::vector<uint8_t>(viGood.begin(), viGood.begin() + iAt + 12 + 36 + 20), iBlocks},
+        {"cut before the last block", std::vector<uint8_t>(viGood.begin(), viGood.end() - 1), iBlocks},
+        {"huge record count", xPut(iAt + 8, &iHuge), iBlocks},
+        {"kind 7", xPut(iAt + 12 + 36 + 32, &iSeven), iBlocks},
+        {"first kind not 0", xPut(iAt + 12 + 32, &iLand), iBlocks},
+        {"vertex count off the kinds", xPut(iAt, &iMoreVertices), iBlocks},
+        {"NaN coordinate", xPut(iAt + 12 + 36 + 12, &fNaN), iBlocks},
+        {"one block too many", viGood, iBlocks - 1},
+        {"one block too few", viGood, iBlocks + 1},
+    };
+    for (const SCase& krCase : vxCases) {
+        std::vector<SShoreBlockWaves> vxOut(3);
+        const char* pkFault = nullptr;
+        EXPECT_FALSE(ShoreReadBytes(krCase.m_viBytes, krCase.m_iBlocks, vxOut, pkFault)) << krCase.m_pkName;
+        EXPECT_TRUE(vxOut.empty()) << krCase.m_pkName;
+        EXPECT_NE(nullptr, pkFault) << krCase.m_pkName;
+    }
+    std::vector<SShoreBlockWaves> vxOut;
+    const char* pkFault = nullptr;
+    ASSERT_TRUE(ShoreReadBytes(viGood, iBlocks, vxOut, pkFault));
+    EXPECT_EQ(static_cast<size_t>(iBlocks), vxOut.size());
+}
+
+TEST_F(ShoreWaves, RefusedCacheFileIsRebuiltAndRewritten)
+{
+    CTerrain xFirst;
+    ASSERT_TRUE(Build(xFirst, "shore_island.ter"));
+    const std::vector<uint8_t> viGood = ShoreCacheBytes(xFirst.GetShoreMap());
+    const std::string sPath = xFirst.GetShoreMap().GetCachePath().c_str();
+    {
+        // A plain file reads as it is: the good data and a byte more.
+        std::ofstream xOut(sPath, std::ios::binary | std::ios::trunc);
+        xOut.write(reinterpret_cast<const char*>(viGood.data()), static_cast<std::streamsize>(viGood.size()));
+        xOut.put('\x01');
+    }
+    tltest::CLogCapture xLog;
+    CTerrain xSecond;
+    ASSERT_TRUE(Build(xSecond, "shore_island.ter"));
+    EXPECT_FALSE(xSecond.GetShoreMap().WaveDataFromCache());
+    const auto vsWarn = tltest::CLogCapture::Texts(CTerrain::kpkLogChannel);
+    ASSERT_EQ(1u, vsWarn.size());
+    EXPECT_NE(std::string::npos, vsWarn[0].find("data after the last block")) << vsWarn[0];
+    EXPECT_EQ(viGood, ShoreCacheBytes(xSecond.GetShoreMap()));
+    CTerrain xThird;
+    ASSERT_TRUE(Build(xThird, "shore_island.ter"));
+    EXPECT_TRUE(xThird.GetShoreMap().WaveDataFromCache()) << "written anew";
+}
