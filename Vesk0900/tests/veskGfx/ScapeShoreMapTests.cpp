@@ -17,7 +17,8 @@ TEST(ScapeShoreMap, BlockShortcutsSkipThePerimeter)
     // Block 0 at 20 and block 2 at 20 around block 1 at 5: the perimeters of
     // all three cross the sea level through their neighbours' samples.
     CTerrain xTerrain;
-    shoretest::ShapeTerrain(xTerrain, 3, 1, [](float p_fX, float) { return p_fX >= 32.0f && p_fX < 64.0f ? 5.0f : 20.0f; });
+    shoretest::ShapeTerrain(xTerrain, 3, 1,
+                            [](float p_fX, float) { return p_fX >= 32.0f && p_fX < 64.0f ? 5.0f : 20.0f; });
     const CScapeShoreMap& krMap = xTerrain.GetShoreMap();
     EXPECT_EQ(Vesk::kSC_Dry, krMap.GetBlockType(0, 0));
     EXPECT_EQ(Vesk::kSC_Sea, krMap.GetBlockType(1, 0));
@@ -36,8 +37,10 @@ TEST(ScapeShoreMap, RampBlockGivesTheSegmentBetweenItsCrossings)
         int32_t m_iClass;
     };
     // The first crossing's step m equals the slope per unit, the step length.
-    const SCase axCases[] = {{0.5f, Vesk::kSC_CoastGentle}, {0.79f, Vesk::kSC_CoastGentle},
-                             {0.81f, Vesk::kSC_CoastSteep}, {1.5f, Vesk::kSC_CoastSteep}};
+    const SCase axCases[] = {{0.5f, Vesk::kSC_CoastGentle},
+                             {0.79f, Vesk::kSC_CoastGentle},
+                             {0.81f, Vesk::kSC_CoastSteep},
+                             {1.5f, Vesk::kSC_CoastSteep}};
     for (const SCase& krCase : axCases) {
         CTerrain xTerrain;
         shoretest::ShapeRamp(xTerrain, krCase.m_fSlope);
@@ -99,8 +102,8 @@ TEST(ScapeShoreMap, ShortSegmentWithThreeCrossingsEndsAtTheOneBeforeTheLast)
     };
     for (const SCase& krCase : axCases) {
         const float fSlope = krCase.m_fStep < 0.0f ? -0.1f : 0.1f;
-        const Vesk::SShoreSquare xOut =
-            Vesk::ShoreSquareFromCrossings(vFirst, fSlope, vLast, vBefore, krCase.m_iCrossings, std::fabs(krCase.m_fStep));
+        const Vesk::SShoreSquare xOut = Vesk::ShoreSquareFromCrossings(vFirst, fSlope, vLast, vBefore,
+                                                                       krCase.m_iCrossings, std::fabs(krCase.m_fStep));
         EXPECT_EQ(krCase.m_vStart.x, xOut.m_xSegment.m_vOrigin.x) << krCase.m_iCrossings;
         EXPECT_EQ(krCase.m_vDir.x, xOut.m_xSegment.m_vDir.x) << krCase.m_iCrossings;
         EXPECT_EQ(krCase.m_vDir.y, xOut.m_xSegment.m_vDir.y) << krCase.m_iCrossings;
@@ -120,7 +123,8 @@ TEST(ScapeShoreMap, EnclosedSmallWaterBecomesLake)
     };
     // A pond of 10 x 10 sub-cells: inside the land, against the west edge,
     // and one of 64 x 64.
-    const SCase axCases[] = {{"shore_lake_small.ter", 100, 100}, {"shore_edge.ter", 0, 100}, {"shore_lake_large.ter", 0, 4096}};
+    const SCase axCases[] = {
+        {"shore_lake_small.ter", 100, 100}, {"shore_edge.ter", 0, 100}, {"shore_lake_large.ter", 0, 4096}};
     for (const SCase& krCase : axCases) {
         CTerrain xTerrain;
         ASSERT_TRUE(shoretest::LoadShoreTerrain(xTerrain, krCase.m_pkFile)) << krCase.m_pkFile;
@@ -130,8 +134,8 @@ TEST(ScapeShoreMap, EnclosedSmallWaterBecomesLake)
         for (int32_t iY = 0; iY < 8 * krMap.GetHeight(); ++iY) {
             for (int32_t iX = 0; iX < 8 * krMap.GetWidth(); ++iX) {
                 const Vesk::SShoreBlock* pkBlock = krMap.GetBlockAt(iX / 8, iY / 8);
-                const int32_t iClass = pkBlock->m_pxSubCells ? pkBlock->m_pxSubCells->m_aiClass[(iY % 8) * 8 + iX % 8]
-                                                             : pkBlock->m_iClass;
+                const int32_t iClass =
+                    pkBlock->m_pxSubCells ? pkBlock->m_pxSubCells->m_aiClass[(iY % 8) * 8 + iX % 8] : pkBlock->m_iClass;
                 iLake += iClass == Vesk::kSC_Lake || iClass == Vesk::kSC_LakeCoast ? 1 : 0;
                 iWater += iClass != Vesk::kSC_Dry ? 1 : 0;
             }

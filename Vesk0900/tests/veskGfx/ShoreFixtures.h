@@ -46,9 +46,8 @@ void ShapeTerrain(Vesk::CTerrain& p_rxTerrain, int32_t p_iBlocksX, int32_t p_iBl
 // A coast rising east by the slope, through 16 at x = 80.3 (inside block 2).
 inline void ShapeRamp(Vesk::CTerrain& p_rxTerrain, float p_fSlope)
 {
-    ShapeTerrain(p_rxTerrain, 4, 2, [p_fSlope](float p_fX, float) {
-        return std::clamp(16.0f + p_fSlope * (p_fX - 80.3f), 1.0f, 60.0f);
-    });
+    ShapeTerrain(p_rxTerrain, 4, 2,
+                 [p_fSlope](float p_fX, float) { return std::clamp(16.0f + p_fSlope * (p_fX - 80.3f), 1.0f, 60.0f); });
 }
 
 }  // namespace shoretest

@@ -82,8 +82,8 @@ std::vector<uint8_t> ShoreCacheBytes(const CScapeShoreMap& p_krMap)
     return std::vector<uint8_t>(xOut.GetData(), xOut.GetData() + xOut.GetSize());
 }
 
-bool ShoreReadBytes(const std::vector<uint8_t>& p_krviBytes, int32_t p_iBlocks, std::vector<SShoreBlockWaves>& po_rvxOut,
-                    const char*& po_rpkFault)
+bool ShoreReadBytes(const std::vector<uint8_t>& p_krviBytes, int32_t p_iBlocks,
+                    std::vector<SShoreBlockWaves>& po_rvxOut, const char*& po_rpkFault)
 {
     tltest::ByteStream xStream(p_krviBytes);
     YArc xArc;
@@ -279,4 +279,45 @@ TEST_F(ShoreWaves, RefusedCacheFileIsRebuiltAndRewritten)
     CTerrain xThird;
     ASSERT_TRUE(Build(xThird, "shore_island.ter"));
     EXPECT_TRUE(xThird.GetShoreMap().WaveDataFromCache()) << "written anew";
+}
+
+TEST(ShoreStrip, EachKindAddsItsVerticesAndTriangles)
+{
+    const auto xRecord = [](float p_fLandX, float p_fSeaX, float p_fU, int32_t p_iKind) {
+        SShoreWaveRecord xOut;
+        xOut.m_vLand = Vec3(p_fLandX, 0.0f, 16.1f);
+        xOut.m_vSea = Vec3(p_fSeaX, 10.0f, 16.1f);
+        xOut.m_fU = p_fU;
+        xOut.m_fFade = p_fU;
+        xOut.m_iKind = p_iKind;
+        return xOut;
+    };
+    SShoreBlockWaves xWaves;
+    xWaves.m_vxRecords = {xRecord(0.0f, 0.0f, 0.0f, 0), xRecord(1.0f, 0.0f, 0.1f, 1), xRecord(1.0f, 1.0f, 0.2f, 2),
+                          xRecord(3.0f, 2.0f, 0.5f, 3), xRecord(4.0f, 5.0f, 1.0f, 4)};
+    xWaves.m_iVertices = 10;
+    xWaves.m_iTriangles = 8;
+    std::vector<Vesk::SShoreVertex> vxVertices;
+    std::vector<uint16_t> viIndices;
+    ASSERT_TRUE(Vesk::BuildShoreStrip(xWaves, 0.5f, vxVertices, viIndices));
+    // clang-format off
+    const std::vector<uint16_t> viExpect = {0, 1, 2,   2, 1, 3,   2, 3, 4, 3, 6, 4, 4, 6, 5,   5, 6, 7, 5, 7, 8, 7, 9, 8};
+    // x, across, along, shade = trunc(0.5 fade 255); the midpoints take the
+    // mean u and fade of their two records.
+    const float afExpect[10][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0.1f, 12}, {1, 1, 0.2f, 25}, {2, 0, 0.35f, 44},
+                                   {3, 0, 0.5f, 63}, {2, 1, 0.5f, 63}, {3.5f, 1, 0.75f, 95}, {4, 0, 1, 127},
+                                   {5, 1, 1, 127}};
+    // clang-format on
+    EXPECT_EQ(viExpect, viIndices);
+    ASSERT_EQ(10u, vxVertices.size());
+    for (size_t i = 0; i < vxVertices.size(); ++i) {
+        const Vesk::SShoreVertex& krV = vxVertices[i];
+        EXPECT_EQ(afExpect[i][0], krV.m_fX) << i;
+        EXPECT_EQ(afExpect[i][1], krV.m_fAcross) << i;
+        EXPECT_FLOAT_EQ(afExpect[i][2], krV.m_fAlong) << i;
+        const uint32_t iShade = static_cast<uint32_t>(afExpect[i][3]);
+        EXPECT_EQ(0xFF000000u | iShade * 0x010101u, krV.m_iColour) << i;
+    }
+    xWaves.m_iVertices = 9;
+    EXPECT_FALSE(Vesk::BuildShoreStrip(xWaves, 0.5f, vxVertices, viIndices)) << "counts off the kinds";
 }

@@ -30,8 +30,8 @@ struct SShoreVertex
 static_assert(sizeof(SShoreVertex) == 24, "vertex format 10");
 // The wave records of every block from the closed lines: a strip per run of
 // steps whose earlier land point lies in the block. Blocks are row-major.
-void CutShoreSegments(const std::vector<SShoreLine>& p_krvxLines, int32_t p_iWidth, int32_t p_iHeight,
-                      float p_fUScale, std::vector<SShoreBlockWaves>& po_rvxBlocks);
+void CutShoreSegments(const std::vector<SShoreLine>& p_krvxLines, int32_t p_iWidth, int32_t p_iHeight, float p_fUScale,
+                      std::vector<SShoreBlockWaves>& po_rvxBlocks);
 bool BuildShoreStrip(const SShoreBlockWaves& p_krWaves, float p_fAlpha, std::vector<SShoreVertex>& po_rvxVertices,
                      std::vector<uint16_t>& po_rviIndices);
 
