@@ -25,7 +25,8 @@ void ShoreCheckBuffer(CDXGVBuffer& p_rxBuffer, const SShoreBlockWaves& p_krWaves
     ASSERT_TRUE(BuildShoreStrip(p_krWaves, p_fAlpha, vxVertices, viIndices));
     ASSERT_EQ(vxVertices.size(), p_rxBuffer.GetVertexCount());
     ASSERT_EQ(viIndices.size(), p_rxBuffer.GetIndexCount());
-    const auto* pkxVertices = static_cast<const SShoreVertex*>(p_rxBuffer.LockVertices(0, p_rxBuffer.GetVertexCount(), false));
+    const auto* pkxVertices =
+        static_cast<const SShoreVertex*>(p_rxBuffer.LockVertices(0, p_rxBuffer.GetVertexCount(), false));
     ASSERT_NE(nullptr, pkxVertices);
     EXPECT_EQ(0, std::memcmp(pkxVertices, vxVertices.data(), vxVertices.size() * sizeof(SShoreVertex)));
     size_t iVertex = 0;
