@@ -42,6 +42,35 @@ protected:
     tltest::CTempDir m_xDir{"tl_shorewaves"};
 };
 
+// Counts agree with the kinds, strips start with kind 0, every value is
+// finite; the number of blocks without records.
+int32_t ShoreCheckBlocks(const CScapeShoreMap& p_krMap, const char* p_pkName)
+{
+    int32_t iEmpty = 0;
+    for (int32_t i = 0; i < p_krMap.GetWidth() * p_krMap.GetHeight(); ++i) {
+        const SShoreBlockWaves& krWaves = *p_krMap.GetBlockWaves(i % p_krMap.GetWidth(), i / p_krMap.GetWidth());
+        int32_t iVertices = 0;
+        int32_t iTriangles = 0;
+        for (const SShoreWaveRecord& krRecord : krWaves.m_vxRecords) {
+            EXPECT_TRUE(krRecord.m_iKind >= 0 && krRecord.m_iKind <= 4) << p_pkName;
+            iVertices += krRecord.m_iKind == 0 ? 2 : (krRecord.m_iKind <= 2 ? 1 : 3);
+            iTriangles += krRecord.m_iKind == 0 ? 0 : (krRecord.m_iKind <= 2 ? 1 : 3);
+            const float afValues[] = {krRecord.m_vLand.x, krRecord.m_vLand.y, krRecord.m_vSea.x,
+                                      krRecord.m_vSea.y,  krRecord.m_fU,      krRecord.m_fFade};
+            for (float fValue : afValues) {
+                EXPECT_TRUE(std::isfinite(fValue)) << p_pkName << " block " << i;
+            }
+        }
+        EXPECT_EQ(iVertices, krWaves.m_iVertices) << p_pkName << " block " << i;
+        EXPECT_EQ(iTriangles, krWaves.m_iTriangles) << p_pkName << " block " << i;
+        if (!krWaves.m_vxRecords.empty()) {
+            EXPECT_EQ(Vesk::kSW_Start, krWaves.m_vxRecords.front().m_iKind) << p_pkName;
+        }
+        iEmpty += krWaves.m_vxRecords.empty() ? 1 : 0;
+    }
+    return iEmpty;
+}
+
 // Lines whose sea points all lie inside the square.
 int32_t ShoreLinesInside(const CScapeShoreMap& p_krMap, float p_fLow, float p_fHigh)
 {
@@ -149,30 +178,40 @@ TEST_F(ShoreWaves, UAlongTheIslandLineRunsToItsLengthWithFadedEnds)
 
 TEST_F(ShoreWaves, BlockCountsFollowTheirRecordKinds)
 {
-    for (const char* pkFile : {"shore_island.ter", "shore_ramp.ter", "shore_edge.ter"}) {
+    for (const char* pkFile : {"shore_island.ter", "shore_ramp.ter", "shore_edge.ter", "shore_lake_large.ter"}) {
         CTerrain xTerrain;
         ASSERT_TRUE(Build(xTerrain, pkFile));
         const CScapeShoreMap& krMap = xTerrain.GetShoreMap();
-        int32_t iEmpty = 0;
-        for (int32_t i = 0; i < krMap.GetWidth() * krMap.GetHeight(); ++i) {
-            const SShoreBlockWaves& krWaves = *krMap.GetBlockWaves(i % krMap.GetWidth(), i / krMap.GetWidth());
-            int32_t iVertices = 0;
-            int32_t iTriangles = 0;
-            for (const SShoreWaveRecord& krRecord : krWaves.m_vxRecords) {
-                ASSERT_GE(krRecord.m_iKind, 0);
-                ASSERT_LE(krRecord.m_iKind, 4);
-                iVertices += krRecord.m_iKind == 0 ? 2 : (krRecord.m_iKind <= 2 ? 1 : 3);
-                iTriangles += krRecord.m_iKind == 0 ? 0 : (krRecord.m_iKind <= 2 ? 1 : 3);
-            }
-            EXPECT_EQ(iVertices, krWaves.m_iVertices) << pkFile << " block " << i;
-            EXPECT_EQ(iTriangles, krWaves.m_iTriangles) << pkFile << " block " << i;
-            if (!krWaves.m_vxRecords.empty()) {
-                EXPECT_EQ(Vesk::kSW_Start, krWaves.m_vxRecords.front().m_iKind);
-            }
-            iEmpty += krWaves.m_vxRecords.empty() ? 1 : 0;
-        }
+        const int32_t iEmpty = ShoreCheckBlocks(krMap, pkFile);
         EXPECT_GT(iEmpty, 0) << pkFile;
         EXPECT_LT(iEmpty, krMap.GetWidth() * krMap.GetHeight()) << pkFile;
+    }
+}
+
+TEST_F(ShoreWaves, RuggedCoastsAndNoRadiusTraceToFiniteStrips)
+{
+    // Bumps around the sea level give many small islands, lakes, single
+    // cells and diagonal touches; radius 0 puts the border's land points on
+    // their own cells (cross vectors of no length).
+    for (float fRadius : {0.0f, 1.5f, 6.0f, 40.0f}) {
+        CTerrain xTerrain;
+        shoretest::ShapeTerrain(xTerrain, 4, 3, [](float p_fX, float p_fY) {
+            return 16.3f + 3.0f * std::sin(p_fX * 0.31f) * std::cos(p_fY * 0.23f) +
+                   2.0f * std::sin(p_fX * p_fY * 0.002f);
+        });
+        CScapeShoreMap& rxMap = xTerrain.GetShoreMap();
+        // A folder that does not exist: no cache is read or written, each
+        // radius is traced.
+        rxMap.SetCacheFolder(YStr((m_xDir / "none").string().c_str()));
+        rxMap.BuildWaveData(fRadius, 0.5f);
+        ASSERT_TRUE(rxMap.IsWaveDataBuilt()) << fRadius;
+        EXPECT_FALSE(rxMap.WaveDataFromCache());
+        ShoreCheckBlocks(rxMap, "rugged");
+        for (const Vesk::SShoreLine& krLine : rxMap.GetShoreLines()) {
+            for (const Vec3& krvLand : krLine.m_vvLand) {
+                EXPECT_TRUE(std::isfinite(krvLand.x) && std::isfinite(krvLand.y)) << fRadius;
+            }
+        }
     }
 }
 
