@@ -26,19 +26,19 @@ bool CShoreWaveGrid::Init(int32_t p_iWidth, int32_t p_iHeight)
     }
     const size_t iCells = static_cast<size_t>(p_iWidth) * static_cast<size_t>(p_iHeight);
     m_iTilesX = (p_iWidth + kiShoreGridTile - 1) / kiShoreGridTile;
-    const size_t iTiles = static_cast<size_t>(m_iTilesX) * ((p_iHeight + kiShoreGridTile - 1) / kiShoreGridTile);
+    m_iTilesY = (p_iHeight + kiShoreGridTile - 1) / kiShoreGridTile;
+    const size_t iTiles = static_cast<size_t>(m_iTilesX) * static_cast<size_t>(m_iTilesY);
     m_pxCells.reset(new (std::nothrow) SCell[iCells]);
     m_pxWaterTiles.reset(new (std::nothrow) uint8_t[iTiles]);
-    if (!m_pxCells || !m_pxWaterTiles) {
+    m_pxNearTiles.reset(new (std::nothrow) uint8_t[iTiles]);
+    if (!m_pxCells || !m_pxWaterTiles || !m_pxNearTiles) {
         Free();
         return false;
     }
     std::fill(m_pxWaterTiles.get(), m_pxWaterTiles.get() + iTiles, uint8_t(0));
+    std::fill(m_pxNearTiles.get(), m_pxNearTiles.get() + iTiles, uint8_t(0));
     m_iWidth = p_iWidth;
     m_iHeight = p_iHeight;
-    for (size_t i = 0; i < iCells; ++i) {
-        m_pxCells[i] = SCell{kLand, FLT_MAX};
-    }
     return true;
 }
 
@@ -46,9 +46,11 @@ void CShoreWaveGrid::Free()
 {
     m_pxCells.reset();
     m_pxWaterTiles.reset();
+    m_pxNearTiles.reset();
     m_iWidth = 0;
     m_iHeight = 0;
     m_iTilesX = 0;
+    m_iTilesY = 0;
 }
 
 void CShoreWaveGrid::SetLand(int32_t p_iX, int32_t p_iY, int32_t p_iLandX, int32_t p_iLandY)
@@ -65,7 +67,7 @@ void CShoreWaveGrid::FillFromHeights(const CTerrain& p_krTerrain)
         for (int32_t iX = 0; iX < m_iWidth; ++iX) {
             const bool bWater = p_krTerrain.GetHeight(static_cast<float>(iX), static_cast<float>(iY), false) <
                                 CScapeShoreMap::kfSeaLevel;
-            SetState(iX, iY, bWater ? kWater : kLand);
+            Cell(iX, iY) = SCell{bWater ? kWater : kLand, FLT_MAX};
             if (bWater) {
                 m_pxWaterTiles[static_cast<size_t>((iY / kiShoreGridTile) * m_iTilesX + iX / kiShoreGridTile)] = 1;
             }
@@ -106,6 +108,7 @@ void CShoreWaveGrid::StampFrom(int32_t p_iX, int32_t p_iY, int32_t p_iReach, flo
                 SetState(iX, iY, kNearLand);
                 SetLand(iX, iY, p_iX, p_iY);
                 rxCell.m_fDistance = fS;
+                m_pxNearTiles[static_cast<size_t>((iY / kiShoreGridTile) * m_iTilesX + iX / kiShoreGridTile)] = 1;
             }
         }
     }
@@ -125,11 +128,28 @@ void CShoreWaveGrid::StampNearLand(float p_fRadius)
     }
 }
 
+bool CShoreWaveGrid::NearTile(int32_t p_iX, int32_t p_iY) const
+{
+    const int32_t iTX = p_iX / kiShoreGridTile;
+    const int32_t iTY = p_iY / kiShoreGridTile;
+    return iTX < m_iTilesX && iTY < m_iTilesY && m_pxNearTiles[static_cast<size_t>(iTY * m_iTilesX + iTX)] != 0;
+}
+
+bool CShoreWaveGrid::NearSpan(int32_t p_iX, int32_t p_iY) const
+{
+    return NearTile(p_iX, p_iY) || NearTile(p_iX + kiShoreGridTile, p_iY) || NearTile(p_iX, p_iY + 1) ||
+           NearTile(p_iX + kiShoreGridTile, p_iY + 1);
+}
+
 bool CShoreWaveGrid::CleanPass()
 {
     bool bChanged = false;
     for (int32_t iY = 0; iY + 1 < m_iHeight; ++iY) {
         for (int32_t iX = 0; iX + 1 < m_iWidth; ++iX) {
+            if (iX % kiShoreGridTile == 0 && !NearSpan(iX, iY)) {
+                iX += kiShoreGridTile - 1;
+                continue;
+            }
             const uint32_t iA = GetState(iX, iY);
             const uint32_t iB = GetState(iX + 1, iY);
             const uint32_t iC = GetState(iX, iY + 1);
@@ -177,6 +197,10 @@ void CShoreWaveGrid::MarkFront(float p_fRadius)
 {
     for (int32_t iY = 1; iY + 1 < m_iHeight; ++iY) {
         for (int32_t iX = 1; iX + 1 < m_iWidth; ++iX) {
+            if (iX % kiShoreGridTile == 0 && !NearTile(iX, iY)) {
+                iX += kiShoreGridTile - 1;
+                continue;
+            }
             if (GetState(iX, iY) == kNearLand && (GetState(iX - 1, iY) == kWater || GetState(iX + 1, iY) == kWater ||
                                                   GetState(iX, iY - 1) == kWater || GetState(iX, iY + 1) == kWater)) {
                 SetState(iX, iY, kFront);
@@ -187,6 +211,10 @@ void CShoreWaveGrid::MarkFront(float p_fRadius)
     MarkBorder(static_cast<int32_t>(fRadius));
     for (int32_t iY = 0; iY < m_iHeight; ++iY) {
         for (int32_t iX = 0; iX < m_iWidth; ++iX) {
+            if (iX % kiShoreGridTile == 0 && !NearTile(iX, iY)) {
+                iX += kiShoreGridTile - 1;
+                continue;
+            }
             if (GetState(iX, iY) == kNearLand) {
                 SetState(iX, iY, kWater);
             }

@@ -24,11 +24,11 @@ public:
     static constexpr int32_t kiMaxSide = 16384;
 
     // False, and no cells, when the size is outside 1..16383 per side or the
-    // memory cannot be had.
+    // memory cannot be had. The cells are set by FillFromHeights.
     bool Init(int32_t p_iWidth, int32_t p_iHeight);
     void Free();
 
-    // State 1 below the sea level, else 0.
+    // State 1 below the sea level, else 0; no nearest land yet.
     void FillFromHeights(const CTerrain& p_krTerrain);
     void StampNearLand(float p_fRadius);
     void CleanCheckerboard();
@@ -72,13 +72,21 @@ private:
         return m_pxCells[static_cast<size_t>(p_iY) * static_cast<size_t>(m_iWidth) + static_cast<size_t>(p_iX)];
     }
     bool CleanPass();
+    bool NearTile(int32_t p_iX, int32_t p_iY) const;
+    // Whether a cell of the two rows from the column's tile to the next one
+    // may be near land.
+    bool NearSpan(int32_t p_iX, int32_t p_iY) const;
     void StampFrom(int32_t p_iX, int32_t p_iY, int32_t p_iReach, float p_fRadiusSq);
     bool WaterWithin(int32_t p_iX, int32_t p_iY, int32_t p_iReach) const;
     void MarkBorder(int32_t p_iReach);
 
     std::unique_ptr<SCell[]> m_pxCells;
-    // Per tile of kiTile x kiTile cells: whether it holds a cell not land.
+    // Per tile of 16 x 16 cells: whether it holds a cell not land, and
+    // whether one was ever near land. The passes after the stamping skip
+    // tiles without near-land cells: only those can change.
     std::unique_ptr<uint8_t[]> m_pxWaterTiles;
+    std::unique_ptr<uint8_t[]> m_pxNearTiles;
+    int32_t m_iTilesY = 0;
     int32_t m_iTilesX = 0;
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;
