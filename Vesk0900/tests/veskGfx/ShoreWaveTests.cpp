@@ -1,6 +1,7 @@
 // Shore waves: traced lines, the per-block strips and the cache file.
 #include "ShoreFixtures.h"
 #include "veskGfx/landscape/veskShoreWaveData.h"
+#include "veskGfx/landscape/veskShoreWaveGrid.h"
 #include "veskGfx/veskScapeShoreMap.h"
 
 #include "qor/qorMemChannel.h"
@@ -359,4 +360,36 @@ TEST(ShoreStrip, EachKindAddsItsVerticesAndTriangles)
     }
     xWaves.m_iVertices = 9;
     EXPECT_FALSE(Vesk::BuildShoreStrip(xWaves, 0.5f, vxVertices, viIndices)) << "counts off the kinds";
+}
+
+TEST(ShoreWaveGrid, SizesFitTheFourteenBitPositionsAndTheBorderBecomesFront)
+{
+    Vesk::CShoreWaveGrid xGrid;
+    EXPECT_FALSE(xGrid.Init(16384, 1));
+    EXPECT_FALSE(xGrid.Init(1, 0));
+    // All land: the border is the only front, its nearest land the radius
+    // inside the map; the first row keeps the corners.
+    CTerrain xTerrain;
+    shoretest::ShapeTerrain(xTerrain, 1, 1, [](float, float) { return 20.0f; });
+    ASSERT_TRUE(xGrid.Init(32, 32));
+    xGrid.FillFromHeights(xTerrain);
+    xGrid.StampNearLand(3.0f);
+    xGrid.CleanCheckerboard();
+    xGrid.MarkFront(3.0f);
+    struct SCase
+    {
+        int32_t m_iX, m_iY, m_iState, m_iLandX, m_iLandY;
+    };
+    const SCase axCases[] = {{0, 0, 3, 0, 3},   {17, 0, 3, 17, 3},   {5, 31, 3, 5, 29}, {0, 9, 3, 3, 9},
+                             {31, 9, 3, 29, 9}, {31, 31, 3, 31, 29}, {5, 5, 0, 0, 0}};
+    for (const SCase& krCase : axCases) {
+        EXPECT_EQ(static_cast<uint32_t>(krCase.m_iState), xGrid.GetState(krCase.m_iX, krCase.m_iY)) << krCase.m_iX;
+        if (krCase.m_iState == 3) {
+            EXPECT_EQ(krCase.m_iLandX, xGrid.GetLandX(krCase.m_iX, krCase.m_iY)) << krCase.m_iX << "," << krCase.m_iY;
+            EXPECT_EQ(krCase.m_iLandY, xGrid.GetLandY(krCase.m_iX, krCase.m_iY)) << krCase.m_iX << "," << krCase.m_iY;
+        }
+    }
+    xGrid.SetLand(1, 1, 20000, -5);
+    EXPECT_EQ(16383, xGrid.GetLandX(1, 1));
+    EXPECT_EQ(0, xGrid.GetLandY(1, 1));
 }
