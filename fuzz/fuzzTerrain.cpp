@@ -1,10 +1,14 @@
 // The landscape's decoders of outside data: the terrain stream (a map file's
-// "Terr" chunk, the scape command), the rectangle list of a "TRRctLCh" block
-// and the landscape texture table. The first input byte picks the decoder.
+// "Terr" chunk, the scape command), the rectangle list of a "TRRctLCh" block,
+// the landscape texture table and the shore wave cache file. The first input
+// byte picks the decoder.
+#include "qor/qorMemChannel.h"
 #include "tlFuzzInput.h"
 #include "veskGfx/landscape/veskScapeTextureTable.h"
+#include "veskGfx/landscape/veskShoreWaveData.h"
 #include "veskGfx/veskTerrain.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -126,20 +130,94 @@ void FuzzTerrainTextureTable(tlfuzz::CInput& p_rxIn)
     }
 }
 
+// A terrain of 1..3 x 1..3 blocks shaped by two choice bytes (a slope and
+// where it crosses the sea level) is classified; the rest is its shore wave
+// cache file. A refused file leaves no blocks; an accepted one has one entry
+// per block, strips that agree with their counts, and writes back to the
+// same bytes.
+void FuzzTerrainShoreCache(tlfuzz::CInput& p_rxIn)
+{
+    const uint8_t iSize = p_rxIn.Byte();
+    const float fSlope = static_cast<float>(p_rxIn.Byte()) / 64.0f;
+    const float fCross = static_cast<float>(p_rxIn.Byte());
+    const int32_t iW = 1 + iSize % 3;
+    const int32_t iH = 1 + (iSize / 3) % 3;
+    Vesk::CTerrain xTerrain;
+    xTerrain.InitMap(32 * iW, 32 * iH, 0.0f);
+    for (int32_t i = 0; i < 256 * iW * iH; ++i) {
+        const int32_t iBlock = i / 256;
+        const float fX = static_cast<float>(32 * (iBlock % iW) + 2 * (i % 16));
+        const float fY = static_cast<float>(32 * (iBlock / iW) + 2 * (i % 256 / 16));
+        const float fHeight = 16.0f + fSlope * (fX + 0.5f * fY - fCross);
+        xTerrain.SetSampleHeight(iBlock % iW, iBlock / iW, i % 16, i % 256 / 16,
+                                 fHeight < 0.0f     ? 0.0f
+                                 : fHeight > 200.0f ? 200.0f
+                                                    : fHeight);
+    }
+    xTerrain.ResetBlockHeightCaches();
+    Vesk::CScapeShoreMap& rxMap = xTerrain.GetShoreMap();
+    rxMap.Build(xTerrain);
+    Vesk::CSegment xSegment;
+    float fParam = 0.0f;
+    float fDirX = 0.0f;
+    float fDirY = 0.0f;
+    if ((rxMap.FindShoreSegment(fCross, 5.0f, xSegment, fParam) && !(fParam >= 0.0f && fParam <= 1.0f)) ||
+        (rxMap.GetShoreDir(fCross, 5.0f, fDirX, fDirY) && !(std::fabs(fDirX) <= 1.0f && std::fabs(fDirY) <= 1.0f))) {
+        __builtin_trap();
+    }
+    std::vector<Vesk::SShoreBlockWaves> vxBlocks(2);
+    const char* pkFault = nullptr;
+    tlfuzz::CArcInput xIn(p_rxIn.Rest(), p_rxIn.RestSize());
+    if (!Vesk::ReadShoreWaveCache(xIn.Arc(), iW * iH, vxBlocks, pkFault)) {
+        if (!vxBlocks.empty() || pkFault == nullptr) {
+            __builtin_trap();
+        }
+        return;
+    }
+    if (vxBlocks.size() != static_cast<size_t>(iW * iH)) {
+        __builtin_trap();
+    }
+    std::vector<Vesk::SShoreVertex> vxVertices;
+    std::vector<uint16_t> viIndices;
+    for (const Vesk::SShoreBlockWaves& krBlock : vxBlocks) {
+        if (krBlock.m_iVertices > Vesk::CScapeShoreMap::kiMaxBlockVertices ||
+            !Vesk::BuildShoreStrip(krBlock, 1.0f, vxVertices, viIndices)) {
+            __builtin_trap();
+        }
+        for (uint16_t iIndex : viIndices) {
+            if (iIndex >= vxVertices.size()) {
+                __builtin_trap();
+            }
+        }
+    }
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    Vesk::WriteShoreWaveCache(xArc, vxBlocks);
+    xArc.Close();
+    if (static_cast<size_t>(xOut.GetSize()) != p_rxIn.RestSize() ||
+        std::memcmp(xOut.GetData(), p_rxIn.Rest(), p_rxIn.RestSize()) != 0) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {
     tlfuzz::CInput xIn(p_pkData, p_iSize);
-    switch (xIn.Byte() % 3) {
+    switch (xIn.Byte() % 4) {
     case 0:
         FuzzTerrainStream(xIn);
         break;
     case 1:
         FuzzTerrainRectChange(xIn);
         break;
-    default:
+    case 2:
         FuzzTerrainTextureTable(xIn);
+        break;
+    default:
+        FuzzTerrainShoreCache(xIn);
         break;
     }
     return 0;

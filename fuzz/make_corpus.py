@@ -322,8 +322,18 @@ def texture_data():
 
 
 # ---- the landscape: 0 terrain stream (two choice bytes: a query point),
-# 1 "TRRctLCh" payload, 2 texture table; streams and tables from the tests'
-# generated fixtures ----
+# 1 "TRRctLCh" payload, 2 texture table, 3 shore wave cache file (three
+# choice bytes: the terrain's size, slope and crossing); streams and tables
+# from the tests' generated fixtures ----
+def shore_record(sea_x, land_x, u, kind):
+    return struct.pack("<8fi", sea_x, 10.0, 16.1, land_x, 0.0, 16.1, u, min(u, 1.0), kind)
+
+
+def shore_cache():
+    """Two blocks: a strip of a start, a land step and a step of both sides,
+    then an empty block."""
+    strip = shore_record(0, 0, 0, 0) + shore_record(0, 1, 0.2, 1) + shore_record(2, 3, 0.6, 3)
+    return i32(6, 4, 3) + strip + i32(0, 0, 0)
 def terrain():
     folder = "Vesk0900/tests/veskGfx/data/terrain"
     for name in ("good.ter", "good_v7.ter", "width0.ter", "cut_samples.ter", "samples_disagree.ter"):
@@ -335,6 +345,9 @@ def terrain():
         data = read(os.path.join(folder, name))
         # The fixtures are gz files; the target reads the plain bytes.
         put("terrain", "table_" + name, u8(2) + (gzip.decompress(data) if data[:2] == b"\x1f\x8b" else data))
+    put("terrain", "shore_two_blocks", u8(3, 1, 32, 40) + shore_cache())
+    put("terrain", "shore_empty", u8(3, 0, 32, 10) + i32(0, 0, 0))
+    put("terrain", "shore_cut", u8(3, 1, 32, 40) + shore_cache()[:50])
 
 
 # ---- add-on info files ----

@@ -5,6 +5,7 @@
 // index into its array: outside reads give height 2.0 and class 2.
 #include "veskCore/veskModule.h"
 #include "veskGfx/veskFOWLandscape.h"
+#include "veskGfx/veskScapeShoreMap.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRectList.h"
@@ -52,18 +53,6 @@ public:
     virtual float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const = 0;
     // The template's tile word of a cell, same layout as the terrain's.
     virtual uint16_t GetTile(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const = 0;
-};
-
-// The shore classification; rebuilt after every load. Its content comes
-// with the shore renderer, so far only the builds are counted.
-class CScapeShoreMap
-{
-public:
-    void Build(const CTerrain& p_krTerrain);
-    int32_t GetBuildCount() const { return m_iBuilds; }
-
-private:
-    int32_t m_iBuilds = 0;
 };
 
 class CTerrain : public CModule, public IFOWTerrain
@@ -192,6 +181,8 @@ public:
     CEvtSource& GetEventSource() { return m_xEvents; }
     YRectList& GetDirtyRects() { return m_xDirty; }
     const CScapeShoreMap& GetShoreMap() const { return m_xShoreMap; }
+    // The water renderer builds the shore waves in it.
+    CScapeShoreMap& GetShoreMap() { return m_xShoreMap; }
     bool IsChanged() const { return m_bChanged; }
     void SetChanged(bool p_bChanged) { m_bChanged = p_bChanged; }
 

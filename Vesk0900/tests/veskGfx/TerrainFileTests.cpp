@@ -77,7 +77,7 @@ TEST(TerrainFile, GeneratorStreamReadsAndWritesBackByteEqual)
     EXPECT_EQ(5, xTerrain.GetCellClass(4.0f, 0.0f, false)) << "cell byte 5, class 5";
     ASSERT_EQ(1u, xLog.m_vxEvents.size());
     EXPECT_TRUE(xLog.m_vxEvents[0]->HasTag(CTerrain::EvtMapLoaded()));
-    EXPECT_EQ(1, xTerrain.GetShoreMap().GetBuildCount());
+    EXPECT_EQ(2, xTerrain.GetShoreMap().GetWidth()) << "classified after the load";
     EXPECT_LT(xTerrain.GetNormal(10, 10).z, 1.0f) << "normals rebuilt from the samples";
 
     tltest::ByteStream xOut;
@@ -145,7 +145,7 @@ TEST(TerrainFile, DamagedStreamsKeepTheOldMapAndSendNothing)
         EXPECT_EQ(512u, xTerrain.GetSamples().size()) << pkFile;
         EXPECT_FLOAT_EQ(5.0f, xTerrain.GetHeight(3.0f, 3.0f, false)) << pkFile;
         EXPECT_EQ(0xC000, xTerrain.GetTile(0, 0, 0, 0)) << pkFile;
-        EXPECT_EQ(0, xTerrain.GetShoreMap().GetBuildCount()) << pkFile;
+        EXPECT_EQ(0, xTerrain.GetShoreMap().GetWidth()) << pkFile;
         xTerrain.GetEventSource().Unsubscribe(&xLog);
     }
 }

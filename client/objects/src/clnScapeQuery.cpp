@@ -100,9 +100,14 @@ int32_t CScapeQuery::GetTerrainSetting() const
     return m_rxTerrain.GetSettingIndex();
 }
 
-Vec3 CScapeQuery::GetShoreDir(float, float) const
+Vec3 CScapeQuery::GetShoreDir(float p_fX, float p_fY) const
 {
-    return Vec3(1.0f, 0.0f, 0.0f);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    if (!m_rxTerrain.GetShoreMap().GetShoreDir(p_fX, p_fY, fX, fY)) {
+        return Vec3(1.0f, 0.0f, 0.0f);
+    }
+    return Vec3(fX, fY, 0.0f);
 }
 
 bool CScapeQuery::GetWaterDraw() const

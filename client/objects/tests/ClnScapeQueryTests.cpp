@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -304,4 +305,30 @@ TEST(ScapeQuery, RaiseBlockChangesTheBlockAndTellsTheServer)
     EXPECT_FALSE(xQuery.RaiseBlock(0, 0, 1.0e30f));
     EXPECT_FLOAT_EQ(xTerrain.GetSampleHeight(0, 0, 3, 3), 10.0f);
     EXPECT_EQ(xSender.m_vxSent.size(), 1u);
+}
+
+TEST(ScapeQuery, ShoreDirIsTheCoastNormalAndEastElsewhere)
+{
+    // Rising east by 0.5 per unit through the sea level at x = 80.3.
+    Vesk::CTerrain xTerrain;
+    ASSERT_TRUE(xTerrain.InitMap(128, 64, 0.0f));
+    for (int32_t iBlock = 0; iBlock < 8; ++iBlock) {
+        for (int32_t i = 0; i < 256; ++i) {
+            const float fX = static_cast<float>(32 * (iBlock % 4) + 2 * (i % 16));
+            xTerrain.SetSampleHeight(iBlock % 4, iBlock / 4, i % 16, i / 16,
+                                     std::max(1.0f, std::min(60.0f, 16.0f + 0.5f * (fX - 80.3f))));
+        }
+    }
+    xTerrain.ResetBlockHeightCaches();
+    xTerrain.GetShoreMap().Build(xTerrain);
+    CScapeQuery xQuery(xTerrain);
+    const Vec3 vCoast = xQuery.GetShoreDir(81.0f, 40.0f);
+    EXPECT_NEAR(vCoast.x, 1.0f, 0.01f);
+    EXPECT_NEAR(vCoast.y, 0.0f, 0.05f);
+    EXPECT_EQ(vCoast.z, 0.0f);
+    for (const Vec3& krvAway : {Vec3(10.0f, 10.0f, 0.0f), Vec3(120.0f, 50.0f, 0.0f), Vec3(-50.0f, 10.0f, 0.0f)}) {
+        const Vec3 vDir = xQuery.GetShoreDir(krvAway.x, krvAway.y);
+        EXPECT_EQ(vDir.x, 1.0f) << krvAway.x;
+        EXPECT_EQ(vDir.y, 0.0f) << krvAway.x;
+    }
 }

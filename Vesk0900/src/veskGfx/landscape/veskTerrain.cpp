@@ -23,11 +23,6 @@ int32_t TerrainEvenTrunc(float p_fValue)
 
 }  // namespace
 
-void CScapeShoreMap::Build(const CTerrain&)
-{
-    ++m_iBuilds;
-}
-
 CTerrain::CTerrain() = default;
 
 CTerrain::~CTerrain() = default;

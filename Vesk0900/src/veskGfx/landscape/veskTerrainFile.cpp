@@ -233,8 +233,9 @@ void CTerrain::TakeOver(CScratchMap& p_rxMap)
     m_viHeights.swap(p_rxMap.m_viHeights);
     m_viClasses.swap(p_rxMap.m_viClasses);
     UpdateNormalsRect(0, 0, m_iWidth, m_iHeight);
-    BroadcastEvent(MakeMapLoadedEvent());
+    // Before the event: its followers read the classification.
     m_xShoreMap.Build(*this);
+    BroadcastEvent(MakeMapLoadedEvent());
 }
 
 void CTerrain::OnEndFrame(CUpdateContext&)

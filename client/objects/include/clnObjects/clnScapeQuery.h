@@ -78,7 +78,7 @@ public:
     YRct GetMapRectInBlocks() const;
     bool HasMap() const;
     int32_t GetTerrainSetting() const;
-    // No shore map yet: every point answers the open-sea direction.
+    // The coast normal of the shore map; (1, 0, 0) away from any coast.
     Vec3 GetShoreDir(float p_fX, float p_fY) const;
     bool GetWaterDraw() const;
     void SetWaterDraw(bool p_bEnable);
