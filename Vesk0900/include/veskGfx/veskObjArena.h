@@ -7,6 +7,7 @@
 #include "yem/yRangeAlloc.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace Vesk {
@@ -45,6 +46,30 @@ public:
     // must be released first.
     void FreeArray(SRelArray& p_rxArray, int32_t p_iElemBytes);
     void FreeRef(SRelRef& p_rxRef, uint64_t p_iBytes);
+
+    // Resize: releases the current elements (p_fnRelease on each), returns
+    // their block, then makes p_iCount elements with T's empty value. False,
+    // the array empty, when the arena has no room.
+    template <class T, class FRelease>
+    bool ResizeArray(SRelArray& p_rxArray, int32_t p_iCount, FRelease p_fnRelease)
+    {
+        FreeArrayOf<T>(p_rxArray, p_fnRelease);
+        if (!AllocArray(p_rxArray, p_iCount, static_cast<int32_t>(sizeof(T)))) {
+            return false;
+        }
+        for (int32_t i = 0; i < p_rxArray.m_iCount; ++i) {
+            new (p_rxArray.At<T>(i)) T();
+        }
+        return true;
+    }
+    template <class T, class FRelease>
+    void FreeArrayOf(SRelArray& p_rxArray, FRelease p_fnRelease)
+    {
+        for (int32_t i = 0; i < p_rxArray.m_iCount && !p_rxArray.m_xFirst.IsNone(); ++i) {
+            p_fnRelease(*this, *p_rxArray.At<T>(i));
+        }
+        FreeArray(p_rxArray, static_cast<int32_t>(sizeof(T)));
+    }
 
 private:
     uint8_t* m_pBase = nullptr;

@@ -47,9 +47,10 @@ struct SAnimPhaseInfo
     float m_afSpeed[3];
 };
 
+// The members' initial values are the empty entry.
 struct CGeneralObject
 {
-    uint32_t m_iKind;
+    uint32_t m_iKind = 0xFFFFFFFFu;
     SRelRef m_xName;
     SRelArray m_xComponents;  // self-relative references
     SRelRef m_xMaterials;
@@ -60,7 +61,7 @@ struct CGeneralObject
     uint8_t m_iSkeletonSlots;
     uint8_t m_iCollShapes;
     uint8_t m_iCloths;
-    uint8_t m_iFirstShadingVolume;
+    uint8_t m_iFirstShadingVolume = 255;
     uint8_t m_iShadingVolumes;
     uint8_t m_iSpeedLines;
     uint8_t m_iReserved;
@@ -89,7 +90,7 @@ struct CGeneralObject
 
 struct SAnimEntry
 {
-    uint32_t m_iKind;
+    uint32_t m_iKind = 0xFFFFFFFFu;
     SRelRef m_xName;
     SRelArray m_xComponents;
     SRelRef m_xMaterials;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,4 +155,37 @@ TEST(ObjArenaTests, CreatedBankTablesHoldEmptyEntries)
     EXPECT_EQ(+pxHeader->m_xAnims.At<SAnimEntry>(3071)->m_iKind, 0xFFFFFFFFu);
     FreeBankTables(xArena.Get(), *pxHeader);
     EXPECT_EQ(xArena.Ranges(), vxBefore);
+}
+
+TEST(ObjArenaTests, ReferenceBeyondThirtyTwoBitsStoresNone)
+{
+    if constexpr (sizeof(void*) == 8) {
+        objtest::CHeapArena xArena;
+        auto* pxRef = reinterpret_cast<SRelRef*>(xArena.Get().Alloc(4));
+        const auto* pkFar = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(pxRef) + (uintptr_t{1} << 33));
+        CLogCapture xLog;
+        EXPECT_FALSE(pxRef->Set(pkFar));
+        EXPECT_TRUE(pxRef->IsNone());
+        EXPECT_EQ(CLogCapture::Texts(kpkObjDescChannel).size(), 1u);
+    }
+}
+
+TEST(ObjArenaTests, BankImageReadsBackAtItsAlignedOffset)
+{
+    objtest::CHeapArena xArena(1u << 16);
+    auto* pxEntry = reinterpret_cast<CGeneralObject*>(xArena.Get().Alloc(sizeof(CGeneralObject)));
+    new (pxEntry) CGeneralObject();
+    ASSERT_TRUE(objtest::LoadObjFile(xArena.Get(), ObjFileBytes(1, 0, "", ObjEveryKindChunks()), *pxEntry));
+    const ObjBytes viBank(xArena.Get().GetBase(), xArena.Get().GetBase() + xArena.Get().GetSize());
+    const std::string sPath = ::testing::TempDir() + "objdesc_bank.img";
+    ASSERT_EQ(SaveBankImage(sPath, viBank, 100), 65536);
+    std::ifstream xFile(sPath, std::ios::binary);
+    const ObjBytes viFile((std::istreambuf_iterator<char>(xFile)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(viFile.size(), 65536u + viBank.size());
+    const ObjBytes viMapped(viFile.begin() + 65536, viFile.end());
+    const auto& krMapped = *reinterpret_cast<const CGeneralObject*>(viMapped.data());
+    ASSERT_EQ(krMapped.NumComponents(), 21);
+    const auto* pxName = reinterpret_cast<const SParticleRec*>(krMapped.FindByKey(ObjType::kParticleSource, 0, 0));
+    EXPECT_STREQ(SObjStr::Text(pxName->m_xTail.m_xName), "Smoke");
+    std::remove(sPath.c_str());
 }

@@ -7,14 +7,11 @@ namespace Vesk {
 void CGeneralObject::SetEmpty()
 {
     *this = CGeneralObject{};
-    m_iKind = 0xFFFFFFFFu;
-    m_iFirstShadingVolume = 255;
 }
 
 void SAnimEntry::SetEmpty()
 {
     *this = SAnimEntry{};
-    m_iKind = 0xFFFFFFFFu;
 }
 
 uint8_t* CGeneralObject::Component(int32_t p_iIndex) const
@@ -70,33 +67,18 @@ void ReleaseAnimEntry(CObjArena& p_rxArena, SAnimEntry& p_rxEntry)
 bool CreateBankTables(CObjArena& p_rxArena, SBankHeader& p_rxHeader, int32_t p_iObjects, int32_t p_iAnims)
 {
     p_rxHeader = SBankHeader{};
-    p_rxHeader.m_iBankIndex = 0;
-    if (!p_rxArena.AllocArray(p_rxHeader.m_xObjects, p_iObjects, sizeof(CGeneralObject)) ||
-        !p_rxArena.AllocArray(p_rxHeader.m_xAnims, p_iAnims, sizeof(SAnimEntry))) {
-        p_rxArena.FreeArray(p_rxHeader.m_xObjects, sizeof(CGeneralObject));
+    if (!p_rxArena.ResizeArray<CGeneralObject>(p_rxHeader.m_xObjects, p_iObjects, ReleaseObjectEntry) ||
+        !p_rxArena.ResizeArray<SAnimEntry>(p_rxHeader.m_xAnims, p_iAnims, ReleaseAnimEntry)) {
+        FreeBankTables(p_rxArena, p_rxHeader);
         return false;
-    }
-    for (int32_t i = 0; i < p_iObjects; ++i) {
-        new (p_rxHeader.m_xObjects.At<CGeneralObject>(i)) CGeneralObject();
-        p_rxHeader.m_xObjects.At<CGeneralObject>(i)->SetEmpty();
-    }
-    for (int32_t i = 0; i < p_iAnims; ++i) {
-        new (p_rxHeader.m_xAnims.At<SAnimEntry>(i)) SAnimEntry();
-        p_rxHeader.m_xAnims.At<SAnimEntry>(i)->SetEmpty();
     }
     return true;
 }
 
 void FreeBankTables(CObjArena& p_rxArena, SBankHeader& p_rxHeader)
 {
-    for (int32_t i = 0; i < p_rxHeader.m_xObjects.m_iCount && !p_rxHeader.m_xObjects.m_xFirst.IsNone(); ++i) {
-        ReleaseObjectEntry(p_rxArena, *p_rxHeader.m_xObjects.At<CGeneralObject>(i));
-    }
-    p_rxArena.FreeArray(p_rxHeader.m_xObjects, sizeof(CGeneralObject));
-    for (int32_t i = 0; i < p_rxHeader.m_xAnims.m_iCount && !p_rxHeader.m_xAnims.m_xFirst.IsNone(); ++i) {
-        ReleaseAnimEntry(p_rxArena, *p_rxHeader.m_xAnims.At<SAnimEntry>(i));
-    }
-    p_rxArena.FreeArray(p_rxHeader.m_xAnims, sizeof(SAnimEntry));
+    p_rxArena.FreeArrayOf<CGeneralObject>(p_rxHeader.m_xObjects, ReleaseObjectEntry);
+    p_rxArena.FreeArrayOf<SAnimEntry>(p_rxHeader.m_xAnims, ReleaseAnimEntry);
 }
 
 }  // namespace Vesk
