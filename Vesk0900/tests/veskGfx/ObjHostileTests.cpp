@@ -1,6 +1,8 @@
 #include "ObjDescTestSupport.h"
 
+#include "testing/tlByteStream.h"
 #include "testing/tlLogCapture.h"
+#include "yem/yArc.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +161,31 @@ TEST(ObjHostileTests, FullArenaFailsTheReadWithOneLine)
     SObjGeomSpec xGeom;
     xGeom.m_iVertices = 300;
     ExpectRefused(ObjMeshPayload(0, 3, 0, xGeom), 3, -1, "arena full", 1024);
+}
+
+TEST(ObjHostileTests, PointListCountsBeyondTheChunkAreRefused)
+{
+    struct SPointCase
+    {
+        uint32_t m_iPoints;
+        uint32_t m_iBits;
+    };
+    for (const SPointCase& krCase :
+         {SPointCase{0xFFFFFFFFu, 0}, SPointCase{0x7FFFFFFFu, 0}, SPointCase{1, 0xFFFFFFFFu}, SPointCase{1, 33}}) {
+        SCOPED_TRACE(std::to_string(krCase.m_iPoints) + " points, " + std::to_string(krCase.m_iBits) + " bits");
+        CObjPayloadBytes xPayload;
+        xPayload.U32(krCase.m_iPoints).Fill(16, 1).U32(krCase.m_iBits).U32(0xFFFF);
+        objtest::CHeapArena xArena;
+        auto* pxField = reinterpret_cast<SRelRef*>(xArena.Get().Alloc(4));
+        const auto vxBefore = xArena.Ranges();
+        tltest::ByteStream xStream(xPayload.Bytes());
+        YArc xArc;
+        xArc.OpenRead(&xStream);
+        CObjPayload xIn(xArc, static_cast<uint32_t>(xPayload.Bytes().size()), 1);
+        CLogCapture xLog;
+        EXPECT_FALSE(ReadPointBlock(xArena.Get(), xIn, *pxField));
+        EXPECT_TRUE(pxField->IsNone());
+        EXPECT_EQ(xArena.Ranges(), vxBefore);
+        EXPECT_EQ(CLogCapture::Texts(kpkObjDescChannel).size(), 1u);
+    }
 }
