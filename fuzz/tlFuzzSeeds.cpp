@@ -7,6 +7,7 @@
 #include "qor/qorMemChannel.h"
 #include "qor/qorPackedFile.h"
 #include "qor/qorUOFWriter.h"
+#include "testing/tlObjDescWriter.h"
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
 #include "tlFuzzScript.h"
@@ -491,6 +492,23 @@ void SeedGfxSets()
     SeedPut("gfx_sets", "listed", {1, static_cast<uint8_t>(sList.size())}, viListed);
 }
 
+// Object and animation component payloads at their chunk versions, with
+// the reader, version and frame choice bytes.
+void SeedObjDescs()
+{
+    int32_t iSeed = 0;
+    for (const tltest::SObjChunk& krChunk : tltest::ObjEveryKindChunks()) {
+        if (krChunk.m_sTag == "GOco") {
+            SeedPut("obj_descs", "object_" + std::to_string(iSeed++), {0, static_cast<uint8_t>(krChunk.m_iVersion), 0},
+                    krChunk.m_viPayload);
+        }
+    }
+    for (const tltest::SObjChunk& krChunk : tltest::AnimEveryKindChunks(3)) {
+        SeedPut("obj_descs", "anim_" + std::to_string(iSeed++), {1, static_cast<uint8_t>(krChunk.m_iVersion), 3},
+                krChunk.m_viPayload);
+    }
+}
+
 int main(int p_iArgs, char** p_ppArgs)
 {
     if (p_iArgs != 3) {
@@ -504,6 +522,7 @@ int main(int p_iArgs, char** p_ppArgs)
     SeedGfxSets();
     SeedObjCmds();
     SeedClientFiles();
+    SeedObjDescs();
     SeedScripts(p_ppArgs[2]);
     return 0;
 }

@@ -1,0 +1,144 @@
+#include "ObjDescTestSupport.h"
+
+#include "qor/qorMemChannel.h"
+#include "qor/qorUOFReader.h"
+#include "testing/tlByteStream.h"
+#include "yem/yArc.h"
+#include "yem/yFourCC.h"
+
+#include <cstring>
+
+using namespace Vesk;
+
+namespace objtest {
+
+CHeapArena::CHeapArena(uint32_t p_iBytes) : m_viBlock(p_iBytes, 0xCD)
+{
+    m_xArena.Init(m_viBlock.data(), m_viBlock.size());
+}
+
+SObjReadResult ReadPayload(CObjArena& p_rxArena, const tltest::ObjBytes& p_krPayload, int32_t p_iVersion,
+                           int32_t p_iFrames)
+{
+    tltest::ByteStream xStream(p_krPayload);
+    YArc xArc;
+    xArc.OpenRead(&xStream);
+    CObjPayload xIn(xArc, static_cast<uint32_t>(p_krPayload.size()), p_iVersion);
+    if (p_iFrames < 0) {
+        return ReadObjComponent(p_rxArena, xIn);
+    }
+    return ReadAnimComponent(p_rxArena, xIn, static_cast<uint32_t>(p_iFrames));
+}
+
+// Self-relative fields must lie in the arena, so the new array is filled
+// in place and then named by the old field.
+bool AddComponent(CObjArena& p_rxArena, SRelArray& p_rxComponents, const uint8_t* p_pkRecord)
+{
+    const int32_t iOld = p_rxComponents.m_xFirst.IsNone() ? 0 : p_rxComponents.m_iCount;
+    auto* pxNew = reinterpret_cast<SRelRef*>(p_rxArena.Alloc(4ull * static_cast<uint64_t>(iOld + 1)));
+    if (pxNew == nullptr) {
+        return false;
+    }
+    for (int32_t i = 0; i < iOld; ++i) {
+        pxNew[i].Set(SelfRelPtr::GetItem4(p_rxComponents, i)->Get());
+    }
+    pxNew[iOld].Set(p_pkRecord);
+    p_rxArena.FreeArray(p_rxComponents, 4);
+    p_rxComponents.m_xFirst.Set(pxNew);
+    p_rxComponents.m_iCount = iOld + 1;
+    return true;
+}
+
+namespace {
+
+struct SObjFile
+{
+    CMemChannel m_xChannel;
+    CUOFFileReader m_xReader;
+
+    bool Open(const tltest::ObjBytes& p_krFile)
+    {
+        m_xChannel.SetData(static_cast<int32_t>(p_krFile.size()), p_krFile.data());
+        return m_xReader.Open(&m_xChannel, CUOFFileReader::kiFull, true);
+    }
+};
+
+bool ObjAddMarker(CObjArena& p_rxArena, SRelArray& p_rxMarkers, const SMarker& p_krMarker)
+{
+    const int32_t iOld = p_rxMarkers.m_xFirst.IsNone() ? 0 : p_rxMarkers.m_iCount;
+    uint8_t* pNew = p_rxArena.Alloc(sizeof(SMarker) * static_cast<uint64_t>(iOld + 1));
+    if (pNew == nullptr) {
+        return false;
+    }
+    if (iOld > 0) {
+        std::memcpy(pNew, p_rxMarkers.m_xFirst.Get(), static_cast<size_t>(iOld) * sizeof(SMarker));
+    }
+    std::memcpy(pNew + iOld * sizeof(SMarker), &p_krMarker, sizeof(SMarker));
+    p_rxArena.FreeArray(p_rxMarkers, sizeof(SMarker));
+    p_rxMarkers.m_xFirst.Set(pNew);
+    p_rxMarkers.m_iCount = iOld + 1;
+    return true;
+}
+
+}  // namespace
+
+bool LoadObjFile(CObjArena& p_rxArena, const tltest::ObjBytes& p_krFile, CGeneralObject& p_rxEntry)
+{
+    SObjFile xFile;
+    if (!xFile.Open(p_krFile)) {
+        return false;
+    }
+    CUOFReadChunk* pxRoot = xFile.m_xReader.GetRoot();
+    CObjPayload xHeadIn = CObjPayload::ForChunk(xFile.m_xReader, *pxRoot);
+    SObjFileHead xHead;
+    if (!ReadObjFileHead(xHeadIn, xHead, nullptr, nullptr)) {
+        return false;
+    }
+    p_rxEntry.m_iKind = xHead.m_iKind;
+    bool bAll = true;
+    for (int32_t i = 0; i < pxRoot->NumSubChunks(); ++i) {
+        CUOFReadChunk* pxChunk = pxRoot->GetSubChunk(i);
+        CObjPayload xIn = CObjPayload::ForChunk(xFile.m_xReader, *pxChunk);
+        if (pxChunk->GetTag() == CFourCC("GOwp")) {
+            bAll = ReadPointBlock(p_rxArena, xIn, p_rxEntry.m_xPoints) && bAll;
+        } else if (pxChunk->GetTag() == CFourCC("GObb")) {
+            bAll = ReadBoundingBox(xIn, p_rxEntry.m_vBoxOrigin, p_rxEntry.m_vBoxSize) && bAll;
+        } else if (pxChunk->GetTag() == CFourCC("GOco")) {
+            SObjReadResult xResult = ReadObjComponent(p_rxArena, xIn);
+            if (xResult.m_eResult == EObjRead::kRecord) {
+                bAll = AddComponent(p_rxArena, p_rxEntry.m_xComponents, xResult.m_pRecord) && bAll;
+            } else if (xResult.m_eResult == EObjRead::kMarker) {
+                bAll = ObjAddMarker(p_rxArena, p_rxEntry.m_xMarkers, xResult.m_xMarker) && bAll;
+            } else {
+                bAll = xResult.m_eResult == EObjRead::kSkipped && bAll;
+            }
+        }
+    }
+    return bAll;
+}
+
+bool LoadAnimFile(CObjArena& p_rxArena, const tltest::ObjBytes& p_krFile, SAnimEntry& p_rxEntry)
+{
+    SObjFile xFile;
+    if (!xFile.Open(p_krFile)) {
+        return false;
+    }
+    CUOFReadChunk* pxRoot = xFile.m_xReader.GetRoot();
+    CObjPayload xHeadIn = CObjPayload::ForChunk(xFile.m_xReader, *pxRoot);
+    SObjFileHead xHead;
+    if (!ReadObjFileHead(xHeadIn, xHead, &p_rxArena, &p_rxEntry.m_xName)) {
+        return false;
+    }
+    p_rxEntry.m_iKind = xHead.m_iKind;
+    p_rxEntry.m_iFrameCount = xHead.m_iFrames;
+    bool bAll = true;
+    for (int32_t i = 0; i < pxRoot->NumSubChunks(); ++i) {
+        CObjPayload xIn = CObjPayload::ForChunk(xFile.m_xReader, *pxRoot->GetSubChunk(i));
+        SObjReadResult xResult = ReadAnimComponent(p_rxArena, xIn, xHead.m_iFrames);
+        bAll = xResult.m_eResult == EObjRead::kRecord &&
+               AddComponent(p_rxArena, p_rxEntry.m_xComponents, xResult.m_pRecord) && bAll;
+    }
+    return bAll;
+}
+
+}  // namespace objtest
