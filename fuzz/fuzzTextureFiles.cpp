@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     const char* pkName = s_apkNames[xIn.Byte() % 6];
     const uint64_t iFileSize = xIn.RestSize() + xIn.Word();
     Vesk::STextureFileFacts xFacts;
-    if (Vesk::CheckTextureFile(xIn.Rest(), xIn.RestSize(), iFileSize, pkName, kxFuzzTextureLimits, xFacts) !=
-        nullptr) {
+    if (Vesk::CheckTextureFile(xIn.Rest(), xIn.RestSize(), iFileSize, pkName, kxFuzzTextureLimits, xFacts) != nullptr) {
         return 0;
     }
     // What passes lies within the limits, and passes again with more bytes

@@ -28,8 +28,8 @@ std::vector<uint8_t> PeerOneRecordFrame(const std::vector<uint8_t>& p_krRecord)
     return viFrame;
 }
 
-bool PeerWriteRaw(CConnection& p_rxLink, const std::vector<uint8_t>& p_krBytes, const std::function<void(int)>& p_fnWait,
-                  int32_t p_iStallMs)
+bool PeerWriteRaw(CConnection& p_rxLink, const std::vector<uint8_t>& p_krBytes,
+                  const std::function<void(int)>& p_fnWait, int32_t p_iStallMs)
 {
     const int32_t kiChunk = 65536;
     size_t iDone = 0;

@@ -13,5 +13,5 @@ std::vector<uint8_t> PeerOneRecordFrame(const std::vector<uint8_t>& p_krRecord);
 
 // Writes every byte, calling p_fnWait(1) while the socket is full; false
 // when the link fails or takes nothing for p_iStallMs.
-bool PeerWriteRaw(CConnection& p_rxLink, const std::vector<uint8_t>& p_krBytes, const std::function<void(int)>& p_fnWait,
-                  int32_t p_iStallMs);
+bool PeerWriteRaw(CConnection& p_rxLink, const std::vector<uint8_t>& p_krBytes,
+                  const std::function<void(int)>& p_fnWait, int32_t p_iStallMs);

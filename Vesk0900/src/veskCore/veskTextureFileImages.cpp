@@ -76,8 +76,8 @@ const char* CheckTga(const SFile& p_krFile, const STextureLimits& p_krLimits, ST
     const uint64_t iPixels = static_cast<uint64_t>(po_rxFacts.m_iWidth) * po_rxFacts.m_iHeight;
     const uint64_t iPixelBytes = (iBits + 7) / 8;
     // A run packet covers at most 128 pixels with a count byte and a pixel.
-    const uint64_t iLeast = (iType & 8) != 0 ? (iPixels + kiTgaRunPixels - 1) / kiTgaRunPixels * (1 + iPixelBytes)
-                                             : iPixels * iPixelBytes;
+    const uint64_t iLeast =
+        (iType & 8) != 0 ? (iPixels + kiTgaRunPixels - 1) / kiTgaRunPixels * (1 + iPixelBytes) : iPixels * iPixelBytes;
     return iStart + iLeast > p_krFile.m_iFileSize ? "fewer bytes in the file than its header claims" : nullptr;
 }
 
@@ -92,8 +92,10 @@ const char* CheckBmp(const SFile& p_krFile, const STextureLimits& p_krLimits, ST
     if (!bCore && (iInfoBytes < 40 || p_krFile.m_iHeadSize < kiBmpInfoHeadBytes)) {
         return "BMP header not known";
     }
-    const int32_t iWidth = bCore ? static_cast<int32_t>(LE16(pkHead + 18)) : static_cast<int32_t>(YReadLE32(pkHead + 18));
-    const int32_t iHeight = bCore ? static_cast<int32_t>(LE16(pkHead + 20)) : static_cast<int32_t>(YReadLE32(pkHead + 22));
+    const int32_t iWidth =
+        bCore ? static_cast<int32_t>(LE16(pkHead + 18)) : static_cast<int32_t>(YReadLE32(pkHead + 18));
+    const int32_t iHeight =
+        bCore ? static_cast<int32_t>(LE16(pkHead + 20)) : static_cast<int32_t>(YReadLE32(pkHead + 22));
     const uint32_t iPlanes = LE16(pkHead + (bCore ? 22 : 26));
     const uint32_t iBits = LE16(pkHead + (bCore ? 24 : 28));
     const uint32_t iCompression = bCore ? 0 : YReadLE32(pkHead + 30);

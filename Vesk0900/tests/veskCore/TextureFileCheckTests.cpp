@@ -50,9 +50,19 @@ Bytes Jpeg(uint32_t p_iWidth, uint32_t p_iHeight, bool p_bFrame)
 {
     Bytes viFile = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00};
     if (p_bFrame) {
-        const Bytes viFrame = {0xFF, 0xC0, 0x00, 0x0B, 8, static_cast<uint8_t>(p_iHeight >> 8),
-                               static_cast<uint8_t>(p_iHeight), static_cast<uint8_t>(p_iWidth >> 8),
-                               static_cast<uint8_t>(p_iWidth), 1, 1, 0x11, 0};
+        const Bytes viFrame = {0xFF,
+                               0xC0,
+                               0x00,
+                               0x0B,
+                               8,
+                               static_cast<uint8_t>(p_iHeight >> 8),
+                               static_cast<uint8_t>(p_iHeight),
+                               static_cast<uint8_t>(p_iWidth >> 8),
+                               static_cast<uint8_t>(p_iWidth),
+                               1,
+                               1,
+                               0x11,
+                               0};
         viFile.insert(viFile.end(), viFrame.begin(), viFrame.end());
     }
     const Bytes viScan = {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0, 0, 63, 0, 0x55, 0xFF, 0xD9};
@@ -145,8 +155,7 @@ TEST(TextureFileCheck, TheFileSizeCountsBeyondTheHeadRead)
     STextureFileFacts xFacts;
     EXPECT_EQ(CheckTextureFile(viHead.data(), viHead.size(), 128 + 512 * 1024, "a.dds", kxLimits, xFacts), nullptr);
     EXPECT_EQ(xFacts.m_iWidth, 1024u);
-    EXPECT_NE(CheckTextureFile(viHead.data(), viHead.size(), 128 + 512 * 1024 - 1, "a.dds", kxLimits, xFacts),
-              nullptr);
+    EXPECT_NE(CheckTextureFile(viHead.data(), viHead.size(), 128 + 512 * 1024 - 1, "a.dds", kxLimits, xFacts), nullptr);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct SDdsClaim
 {
     uint32_t m_iWidth = 4;
     uint32_t m_iHeight = 4;
-    uint32_t m_iDepth = 0;   // a volume texture when not 0
+    uint32_t m_iDepth = 0;  // a volume texture when not 0
     uint32_t m_iLevels = 1;
     const char* m_pkFourCC = "DXT1";  // null: 32-bit A8R8G8B8
     uint32_t m_iFaces = 0;            // a cube map with that many faces when not 0
@@ -25,7 +25,8 @@ inline std::vector<uint8_t> MakeClaimingDds(const SDdsClaim& p_krClaim, size_t p
     uint8_t* pHead = viFile.data();
     std::memcpy(pHead, "DDS ", 4);
     YWriteLE32(pHead + 4, 124);
-    YWriteLE32(pHead + 8, 0x1007 | (p_krClaim.m_iLevels > 1 ? 0x20000u : 0u) | (p_krClaim.m_iDepth != 0 ? 0x800000u : 0u));
+    YWriteLE32(pHead + 8,
+               0x1007 | (p_krClaim.m_iLevels > 1 ? 0x20000u : 0u) | (p_krClaim.m_iDepth != 0 ? 0x800000u : 0u));
     YWriteLE32(pHead + 12, p_krClaim.m_iHeight);
     YWriteLE32(pHead + 16, p_krClaim.m_iWidth);
     YWriteLE32(pHead + 24, p_krClaim.m_iDepth);

@@ -21,8 +21,8 @@ TEST(TestPeerSettings, ThePeerWritesItsSettingsBesideItself)
     fs::remove(xOwn, xError);
     const tltest::CTempDir xTemp("tl_peersettings");
     ASSERT_TRUE(xTemp.Write("peer.txt", "listen local " + std::to_string(tltest::FreeLoopbackPort()) + "\nexit\n"));
-    std::string sCommand =
-        "\"" + (fs::path(TL_TESTPEER_DIR) / "tl_testpeer.exe").string() + "\" \"" + (xTemp / "peer.txt").string() + "\"";
+    std::string sCommand = "\"" + (fs::path(TL_TESTPEER_DIR) / "tl_testpeer.exe").string() + "\" \"" +
+                           (xTemp / "peer.txt").string() + "\"";
     STARTUPINFOA xStartup{};
     xStartup.cb = sizeof(xStartup);
     PROCESS_INFORMATION xProcess{};
