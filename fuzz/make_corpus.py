@@ -321,6 +321,37 @@ def texture_data():
         b"three.tga PAGES/BIG.tga,x,x,0,0.5,x,0.5,0.5\nwall page.tga x x 0 0 x 1 1\n")
 
 
+# ---- texture files as the device checks them: name choice byte (0 .dds,
+# 1 .tga, 2 .bmp, 3 .jpg, 4 .png), u32 bytes beyond those given, the file's
+# start ----
+def dds(width, height, depth, levels, fourcc, faces, data_len):
+    flags = 0x1007 | (0x20000 if levels > 1 else 0) | (0x800000 if depth else 0)
+    pixel = u32(32, 4) + fourcc + bytes(20) if fourcc else u32(32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+    caps2 = (0x200000 if depth else 0) | ((0x200 | sum(0x400 << i for i in range(faces))) if faces else 0)
+    head = b"DDS " + u32(124, flags, height, width, 0, depth, levels) + bytes(44) + pixel
+    return head + u32(0x1000, caps2, 0, 0, 0) + bytes(data_len)
+
+
+def texture_files():
+    put("texture_files", "dds_rgba", u8(0) + u32(0) + dds(4, 4, 0, 1, None, 0, 64))
+    put("texture_files", "dds_dxt5_mips", u8(0) + u32(0) + dds(16, 16, 0, 5, b"DXT5", 0, 16 * (16 + 4 + 1 + 1 + 1)))
+    put("texture_files", "dds_cube", u8(0) + u32(0) + dds(8, 8, 0, 1, b"DXT1", 6, 6 * 32))
+    put("texture_files", "dds_volume", u8(0) + u32(0) + dds(4, 4, 4, 1, None, 0, 256))
+    put("texture_files", "dds_65536", u8(0) + u32(0) + dds(65536, 65536, 0, 1, b"DXT1", 0, 64))
+    put("texture_files", "dds_2p31", u8(0) + u32(0) + dds(1 << 31, 1 << 31, 0, 1, b"DXT1", 0, 64))
+    put("texture_files", "dds_mips_beyond", u8(0) + u32(0) + dds(64, 64, 0, 12, b"DXT1", 0, 4096))
+    put("texture_files", "dds_deep", u8(0) + u32(0) + dds(64, 64, 64, 1, None, 0, 64 * 64 * 4))
+    put("texture_files", "tga24", u8(1) + u32(0) + tga(3, 2, 24, False, False))
+    put("texture_files", "tga32_rle", u8(1) + u32(0) + tga(4, 2, 32, True, True))
+    bmp = b"BM" + u32(54 + 24, 0, 54, 40, 3, 2) + u16(1, 24) + u32(0, 24, 0, 0, 0, 0) + bytes(24)
+    put("texture_files", "bmp24", u8(2) + u32(0) + bmp)
+    jpeg = bytes([0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xC0, 0, 11, 8, 0, 4, 0, 4, 1, 1, 0x11, 0,
+                  0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0x55, 0xFF, 0xD9])
+    put("texture_files", "jpeg", u8(3) + u32(0) + jpeg)
+    png = b"\x89PNG\r\n\x1a\n" + bytes([0, 0, 0, 13]) + b"IHDR" + bytes([0, 0, 1, 0, 0, 0, 0, 128, 8, 6, 0, 0, 0])
+    put("texture_files", "png", u8(4) + u32(0) + png + bytes(4))
+
+
 # ---- the landscape: 0 terrain stream (two choice bytes: a query point),
 # 1 "TRRctLCh" payload, 2 texture table, 3 shore wave cache file (three
 # choice bytes: the terrain's size, slope and crossing); streams and tables
@@ -379,7 +410,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, terrain, ui_bitmaps, localizer, markup, client_files, sound_events, addon_info,
+                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, client_files, sound_events, addon_info,
                  connect, scripts):
         fill()
 

@@ -45,17 +45,16 @@ int32_t CPacketCodec::RecvInto(CNetBuffer& p_rxBuffer, int32_t p_iCount)
     return iRead;
 }
 
-// 1 with a header accepted, 0 while fewer than 16 bytes are there or a
+// 1 with a header accepted, 0 while the header is not whole yet or a
 // resync goes on, -1 for a broken stream.
 int32_t CPacketCodec::ReadHeader(int32_t& p_riTaken)
 {
     const int32_t iHeld = m_xInFrame.GetEnd();
     if (iHeld < kiFrameHeaderBytes) {
-        const int32_t iWaiting = std::max(0, m_rxLink.RecvRaw(nullptr, 0));
-        if (static_cast<int64_t>(iWaiting) + iHeld < kiFrameHeaderBytes) {
-            return 0;
-        }
-        p_riTaken += std::max(0, RecvInto(m_xInFrame, kiFrameHeaderBytes - iHeld));
+        // Whatever is waiting is taken, a piece of a header too: bytes left
+        // in the socket can keep the peer's window shut for good. Reading
+        // ahead spares a call per frame when many small ones come.
+        p_riTaken += std::max(0, RecvInto(m_xInFrame, kiHeaderReadAhead - iHeld));
         if (m_xInFrame.GetEnd() < kiFrameHeaderBytes) {
             return 0;
         }
@@ -211,4 +210,16 @@ bool CPacketCodec::ScanForHeader()
     m_xInFrame.DropFront(iDrop);
     m_iResyncDiscarded += iDrop;
     return false;
+}
+
+int32_t CPacketCodec::DropCutOff()
+{
+    const int32_t iDropped = m_xInFrame.GetEnd();
+    if (iDropped > 0) {
+        m_xEnv.Log(kiLogWarn, "Link closed inside a frame: %d bytes dropped", iDropped);
+    }
+    m_xInFrame.Clear();
+    m_bHeaderAccepted = false;
+    m_bResyncing = false;
+    return iDropped;
 }

@@ -36,15 +36,20 @@ bool CConnection::Send(const void* p_pkRecord, int32_t p_iLength)
 
 int32_t CConnection::Receive(void* po_pBuffer, int32_t p_iSize)
 {
-    // Records that arrived before the peer left are still handed out.
     // Whole frames still buffered count as arrived, too.
     if (!m_pxCodec->HasRecord()) {
         if (m_pxCodec->Decode() < 0) {
             Close();
+            m_bFinished = true;
             return -1;
         }
         if (!m_pxCodec->HasRecord()) {
-            return IsClosed() ? -1 : 0;
+            if (!IsClosed()) {
+                return 0;
+            }
+            m_pxCodec->DropCutOff();
+            m_bFinished = true;
+            return -1;
         }
     }
     if (po_pBuffer == nullptr || p_iSize == 0) {

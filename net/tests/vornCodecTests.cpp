@@ -258,8 +258,9 @@ TEST_F(CodecTest, SecondFrameWaitsUntilEarlierRecordsAreRead)
     m_pxIn->Push(BuildFrame(viSecond, 1, false));
     CPacketCodec& rxCodec = rxLink.GetCodec();
 
+    // The first read takes both frames; the second stays packed.
     EXPECT_GT(rxCodec.Decode(), 0);
-    EXPECT_GT(rxCodec.Decode(), 0);
+    EXPECT_TRUE(m_pxIn->m_xBytes.empty());
     EXPECT_EQ(rxCodec.Decode(), 0);
     Bytes viRecord(64);
     EXPECT_EQ(rxCodec.ReadRecord(viRecord.data(), 64), 17);
@@ -324,6 +325,66 @@ TEST_F(CodecTest, LargeFrameBuffersAreReleasedOnceRead)
     EXPECT_GT(rxLink.GetCodec().GetHeldCapacity(), 3 * 1024 * 1024);
     EXPECT_EQ(ReceiveAll(rxLink), std::vector<Bytes>{viRecord});
     EXPECT_LE(rxLink.GetCodec().GetHeldCapacity(), 2 * CNetBuffer::kiKeepBytes);
+}
+
+struct TrickleCase
+{
+    const char* m_pkName;
+    Bytes m_viWire;
+};
+
+Bytes JoinBytes(const std::vector<Bytes>& p_krParts)
+{
+    Bytes viAll;
+    for (const Bytes& krPart : p_krParts) {
+        viAll.insert(viAll.end(), krPart.begin(), krPart.end());
+    }
+    return viAll;
+}
+
+std::vector<TrickleCase> TrickleCases()
+{
+    const Bytes viSmall = MakeRecordStream({MakeRecord("LConnect", 0, {})});
+    const Bytes viMixed = MakeRecordStream({MakeRecord("SGObjCmd", 1, Bytes(300, 7)), MakeRecord("LLaunch", 4, {}),
+                                            MakeRecord("SGameCmd", 20, {1, 2, 3})});
+    Bytes viNoisy(70000);
+    for (size_t i = 0; i < viNoisy.size(); ++i) {
+        viNoisy[i] = static_cast<uint8_t>(i * 2654435761u >> 11);
+    }
+    const Bytes viLarge = MakeRecordStream({MakeRecord("SScapCmd", 2, viNoisy)});
+    return {
+        {"one record", BuildFrame(viSmall, 1, false)},
+        {"three records, checksum", BuildFrame(viMixed, 9, true)},
+        {"body longer than a read chunk", BuildFrame(viLarge, 1, false)},
+        {"frames back to back",
+         JoinBytes({BuildFrame(viSmall, 1, false), BuildFrame(viMixed, 1, true), BuildFrame(viSmall, 9, false)})},
+        {"garbage before a frame", JoinBytes({Bytes(23, 0x5A), BuildFrame(viMixed, 1, false)})},
+    };
+}
+
+// A link that stalls because bytes sit unread in the socket is the fault
+// here: every step must take all that is waiting.
+TEST_F(CodecTest, StreamFedOneByteAtATimeGivesTheSameRecordsAndLeavesNothingWaiting)
+{
+    for (const TrickleCase& krCase : TrickleCases()) {
+        m_pxIn->m_xBytes.clear();
+        FakeConnection& rxWhole = MakeLink();
+        m_pxIn->Push(krCase.m_viWire);
+        const std::vector<Bytes> vxExpected = ReceiveAll(rxWhole);
+        ASSERT_FALSE(vxExpected.empty()) << krCase.m_pkName;
+
+        FakeConnection& rxTrickled = MakeLink();
+        std::vector<Bytes> vxGot;
+        size_t iLeftWaiting = 0;
+        for (uint8_t iByte : krCase.m_viWire) {
+            m_pxIn->Push({iByte});
+            const std::vector<Bytes> vxNow = ReceiveAll(rxTrickled);
+            vxGot.insert(vxGot.end(), vxNow.begin(), vxNow.end());
+            iLeftWaiting += m_pxIn->m_xBytes.size();
+        }
+        EXPECT_EQ(vxGot, vxExpected) << krCase.m_pkName;
+        EXPECT_EQ(iLeftWaiting, 0u) << krCase.m_pkName;
+    }
 }
 
 struct RefillCase

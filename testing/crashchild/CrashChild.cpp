@@ -1,7 +1,11 @@
 // Runs an application whose idle handler faults in the way the first
-// argument names, under SafeRun. An outer filter then prints what reached it
-// and ends the process with exit code 3; without a fault the exit code is 0.
+// argument names, under SafeRun. An outer filter then writes what reached it
+// and ends the process at once with exit code 3, as the system's crash
+// handling does: nothing left in a C stream buffer is written then. Mode
+// "kill" prints one line and ends the same way with exit code 4; without a
+// fault the exit code is 0.
 #include "yem/yApp.h"
+#include "yem/yPlatform.h"
 #include "yem/yStartUp.h"
 
 #include <windows.h>
@@ -38,6 +42,9 @@ void Fault()
         RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
     } else if (Is("other")) {
         RaiseException(0xE0001234, 0, 0, nullptr);
+    } else if (Is("kill")) {
+        DebugPrintf("last line before the kill");
+        TerminateProcess(GetCurrentProcess(), 4);
     } else {
         ReadAt(kiReadAddress);
     }
@@ -76,9 +83,13 @@ LONG WINAPI OuterFilter(EXCEPTION_POINTERS* p_pxInfo)
     const EXCEPTION_RECORD& krRecord = *p_pxInfo->ExceptionRecord;
     const unsigned long long iAddress =
         krRecord.NumberParameters >= 2 ? static_cast<unsigned long long>(krRecord.ExceptionInformation[1]) : 0;
-    std::printf("outer %08lx %llx\n", static_cast<unsigned long>(krRecord.ExceptionCode), iAddress);
-    std::fflush(stdout);
-    ExitProcess(3);
+    char vcLine[64];
+    const int iLen = std::snprintf(vcLine, sizeof(vcLine), "outer %08lx %llx\n",
+                                   static_cast<unsigned long>(krRecord.ExceptionCode), iAddress);
+    DWORD iWritten = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), vcLine, static_cast<DWORD>(iLen), &iWritten, nullptr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace
@@ -87,8 +98,6 @@ int main(int argc, char** argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     YStartUp();
-    // Nothing may be lost in a buffer when the process ends by the filter.
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 2) {
         return 2;
     }

@@ -12,6 +12,12 @@
 //   wait <role> <tag> <cmd> [ms]      until such a record arrived (10 s)
 //   send <role> <tag> <cmd> [hex]     one record, client id 0
 //   sendraw <role> <hex>              bytes on the record stream, unchecked
+//   rawsock <role> <hex>              bytes straight onto the socket
+//   flood <role> <count> <tag> <cmd>  that many such records, each in a
+//                                     frame of its own, written at once
+//   cutframes <role> <tag> <cmd>      15 such one-record frames, frame k
+//                                     written as its first k bytes, a pause
+//                                     of 50 ms, and the rest
 //   interval <role> <tag> <cmd> <min ms> <max ms>
 //                                     wait for two more such records; the
 //                                     time between their arrivals must lie
@@ -32,9 +38,11 @@
 //
 // Log lines: "recv <role> <tag> <cmd> <client id> <size> <hex payload>",
 // "accepted <role>", "listening <role> <port>", "interval <tag> <cmd> <ms>",
-// "timeout <line>", "error <line>", "done"; a scenario adds "phase <name>",
+// "timeout <line>" (also for a write the client took nothing of for 15 s),
+// "error <line>", "done"; a scenario adds "phase <name>",
 // "sent <step>", "shot NN-<name>", "require <log text>". A failed wait or a bad line ends the peer with exit
 // code 2.
+#include "TlPeerFlood.h"
 #include "TlPeerShot.h"
 #include "TlPeerWnd.h"
 #include "net/vornConnMgr.h"
@@ -166,6 +174,8 @@ private:
     bool Interval(Role& p_rxRole, const std::string& p_krTag, int32_t p_iCommand, const std::string& p_krRange);
     bool AnswerHello(uint16_t p_iId, bool p_bForeign);
     void SendBytes(Role& p_rxRole, const Bytes& p_krBytes, bool p_bRaw);
+    bool WriteFrames(Role& p_rxRole, const std::string& p_krVerb, const std::string& p_krArg2,
+                     const std::string& p_krArg3, const std::string& p_krArg4);
     void Log(const std::string& p_krLine);
 
     std::vector<Role> m_vxRoles;
@@ -254,6 +264,11 @@ bool Peer::Execute(const std::string& p_krLine)
         Bytes viBytes;
         bOk = ParseHex(sArg2, viBytes);
         SendBytes(*pxRole, viBytes, true);
+    } else if ((sVerb == "rawsock" || sVerb == "flood" || sVerb == "cutframes") && pxRole != nullptr) {
+        if (!WriteFrames(*pxRole, sVerb, sArg2, sArg3, sArg4)) {
+            Log("timeout " + p_krLine);
+            return false;
+        }
     } else if (sVerb == "interval" && pxRole != nullptr) {
         std::string sMax;
         xWords >> sMax;
@@ -420,6 +435,50 @@ void Peer::SendBytes(Role& p_rxRole, const Bytes& p_krBytes, bool p_bRaw)
         }
     }
     p_rxRole.m_pxMgr->FlushAll();
+}
+
+// The raw writing verbs; false when the link failed or stalled.
+bool Peer::WriteFrames(Role& p_rxRole, const std::string& p_krVerb, const std::string& p_krArg2,
+                       const std::string& p_krArg3, const std::string& p_krArg4)
+{
+    const int32_t kiStallMs = 15000;
+    const auto fnWait = [this](int p_iMs) { Delay(p_iMs); };
+    std::vector<Bytes> vxPieces(1);
+    if (p_krVerb == "rawsock") {
+        if (!ParseHex(p_krArg2, vxPieces[0])) {
+            return false;
+        }
+    } else if (p_krVerb == "flood") {
+        const Bytes viFrame =
+            PeerOneRecordFrame(MakeRecord(p_krArg3, static_cast<uint16_t>(std::atoi(p_krArg4.c_str())), {}));
+        const int32_t iCount = std::atoi(p_krArg2.c_str());
+        for (int32_t i = 0; i < iCount; ++i) {
+            vxPieces[0].insert(vxPieces[0].end(), viFrame.begin(), viFrame.end());
+        }
+    } else {
+        const Bytes viFrame =
+            PeerOneRecordFrame(MakeRecord(p_krArg2, static_cast<uint16_t>(std::atoi(p_krArg3.c_str())), {}));
+        vxPieces.clear();
+        for (long iCut = 1; iCut < 16; ++iCut) {
+            vxPieces.emplace_back(viFrame.begin(), viFrame.begin() + iCut);
+            vxPieces.emplace_back(viFrame.begin() + iCut, viFrame.end());
+        }
+    }
+    if (!p_rxRole.m_pxMgr) {
+        return false;
+    }
+    p_rxRole.m_pxMgr->FlushAll();
+    for (size_t i = 0; i < vxPieces.size(); ++i) {
+        for (int32_t iLink = 0; iLink < p_rxRole.m_pxMgr->NumConnections(); ++iLink) {
+            if (!PeerWriteRaw(*p_rxRole.m_pxMgr->GetConnection(iLink).Get(), vxPieces[i], fnWait, kiStallMs)) {
+                return false;
+            }
+        }
+        if (vxPieces.size() > 1) {
+            Delay(50);
+        }
+    }
+    return true;
 }
 
 bool Peer::Play(const std::string& p_krScenario, const std::string& p_krDataDir)

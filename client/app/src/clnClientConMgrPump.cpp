@@ -31,40 +31,57 @@ CEvtPointer MsgFromReceivedRecord(const uint8_t* p_pkBytes, int32_t p_iCount, in
 void CClientConMgr::Pump()
 {
     Update(-1);
-    DropClosedLinks();
     const int64_t iNowMs = m_xEnv.m_xNet.TickMs();
     // Handlers may leave the server and so change the list: the pass keeps
     // its own references.
-    std::vector<CConnectionPtr> vxLinks;
-    for (int32_t i = 0; i < NumConnections(); ++i) {
-        vxLinks.push_back(GetConnection(i));
-    }
+    const std::vector<CConnectionPtr> vxLinks = LinksToRead();
     for (const CConnectionPtr& krLink : vxLinks) {
         ReceiveFrom(krLink, iNowMs);
     }
+    DropClosedLinks();
     CheckTimeOut(iNowMs);
     if (m_xServerLink && m_xState.GetClientId() != ZEM::kiNoClientId) {
         m_xState.Tick(iNowMs, *this);
     }
 }
 
+// The listed links, and the peers' links that closed and were unlisted
+// before all they sent was read.
+std::vector<CConnectionPtr> CClientConMgr::LinksToRead() const
+{
+    std::vector<CConnectionPtr> vxLinks;
+    for (int32_t i = 0; i < NumConnections(); ++i) {
+        vxLinks.push_back(GetConnection(i));
+    }
+    for (const CConnectionPtr* pkLink : {&m_xLocalDataLink, &m_xServerLink}) {
+        const bool bListed = std::any_of(vxLinks.begin(), vxLinks.end(),
+                                         [&](const CConnectionPtr& krLink) { return krLink.Get() == pkLink->Get(); });
+        if (*pkLink && !bListed) {
+            vxLinks.push_back(*pkLink);
+        }
+    }
+    return vxLinks;
+}
+
 void CClientConMgr::DropClosedLinks()
 {
     for (CConnectionPtr* pxLink : {&m_xLocalDataLink, &m_xServerLink}) {
-        if (*pxLink && (*pxLink)->IsClosed()) {
+        if (*pxLink && (*pxLink)->IsFinished()) {
             pxLink->Reset();
         }
     }
 }
 
+// A flood must not starve the rest of the frame: past the budget the
+// records wait in the link for the next pump. Each link hands out at least
+// one record per pump.
 void CClientConMgr::ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_iNowMs)
 {
-    for (;;) {
+    for (bool bFirst = true; bFirst || m_xEnv.m_xNet.TickMs() - p_iNowMs <= kiReceiveBudgetMs; bFirst = false) {
         const int32_t iLength = p_krConnection->Receive(nullptr, 0);
         if (iLength <= 0) {
             return;
         }
-        // One buffer for every record: it only grows.
         const size_t iNeed = static_cast<size_t>(std::max<int32_t>(iLength, CMsgRecord::kiMinBytes));
         if (m_viRecvBuffer.size() < iNeed) {
             m_viRecvBuffer.resize(iNeed);
@@ -75,6 +92,10 @@ void CClientConMgr::ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_
         }
         const int32_t iCount = iRead < iLength ? iRead : iLength;
         CEvtPointer xMsg = MsgFromReceivedRecord(m_viRecvBuffer.data(), iCount, p_iNowMs);
+        // One large record must not keep its buffer for the rest of the run.
+        if (m_viRecvBuffer.capacity() > kiRecvBufferKeepBytes) {
+            std::vector<uint8_t>().swap(m_viRecvBuffer);
+        }
         if (xMsg) {
             Dispatch(*p_krConnection.Get(), xMsg, iCount, p_iNowMs);
         }

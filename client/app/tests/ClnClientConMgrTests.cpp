@@ -433,6 +433,99 @@ TEST_F(ClientConMgrTest, AMalformedRecordStreamDropsOnlyThatLink)
     EXPECT_EQ(m_xHost.m_vsRouted, std::vector<std::string>{"LLaunch 2"});
 }
 
+// A peer that says something and leaves at once: what it said before the
+// close is handed out in order, then its link goes; a frame it cut off is
+// dropped with a log line.
+TEST_F(ClientConMgrTest, ALinkClosedByItsPeerHandsOutWhatCameBeforeTheClose)
+{
+    struct Case
+    {
+        const char* m_pkName;
+        bool m_bServer;
+        std::vector<std::pair<const char*, uint16_t>> m_vxSent;
+        Bytes m_viCutOff;
+        std::vector<std::string> m_vsRouted;
+        int32_t m_iQuits;
+    };
+    const Bytes viPartialHeader = {0x11, 0x22, 0x33};
+    const Case vxCases[] = {
+        {"quit, then close", false, {{"LConnect", 0}}, {}, {}, 1},
+        {"records, then close",
+         true,
+         {{"SGameCmd", 1}, {"SGObjCmd", 2}, {"SGameCmd", 3}},
+         {},
+         {"SGameCmd 1", "SGObjCmd 2", "SGameCmd 3"},
+         0},
+        {"quit, a cut header, then close", false, {{"LConnect", 0}}, viPartialHeader, {}, 1},
+    };
+    for (const Case& krCase : vxCases) {
+        m_xNet = FakeNet();
+        m_xHost = FakeHost();
+        Start();
+        Login();
+        FakePeer& rxPeer = krCase.m_bServer ? *m_pxServer : *m_pxLocal;
+        std::vector<Bytes> vxRecords;
+        for (const auto& [pkTag, iCommand] : krCase.m_vxSent) {
+            vxRecords.push_back(MakeRecord(pkTag, iCommand, {}));
+        }
+        rxPeer.SendRecords(vxRecords);
+        std::deque<uint8_t>& rxWire = rxPeer.m_vpLinks[0]->m_pxPair->m_xToClient;
+        rxWire.insert(rxWire.end(), krCase.m_viCutOff.begin(), krCase.m_viCutOff.end());
+        rxPeer.CloseLinks();
+        m_pxMgr->Pump();
+        m_pxMgr->Pump();
+
+        EXPECT_EQ(m_xHost.m_iQuits, krCase.m_iQuits) << krCase.m_pkName;
+        EXPECT_EQ(m_xHost.m_vsRouted, krCase.m_vsRouted) << krCase.m_pkName;
+        EXPECT_EQ(m_xLog.Count("refused"), 0) << krCase.m_pkName;
+        EXPECT_FALSE(krCase.m_bServer ? m_pxMgr->GetServerLink() : m_pxMgr->GetLocalDataLink()) << krCase.m_pkName;
+        const std::vector<std::string> vsNet = m_xLog.Texts("VORN");
+        const bool bDropLogged = std::any_of(vsNet.begin(), vsNet.end(), [](const std::string& krLine) {
+            return krLine.find("Link closed inside a frame: 3 bytes dropped") != std::string::npos;
+        });
+        EXPECT_EQ(bDropLogged, !krCase.m_viCutOff.empty()) << krCase.m_pkName;
+        m_pxMgr.reset();
+        m_xLog.Clear();
+    }
+}
+
+TEST_F(ClientConMgrTest, AFloodIsHandedOutWithinTheTimeBudgetOfEachPump)
+{
+    Start();
+    Login();
+    // Every routed message takes 10 ms: a budget of 30 ms lets four through
+    // per pump (the check comes after each record).
+    m_xHost.m_fnOnRoute = [this] { Advance(10); };
+    std::vector<Bytes> vxRecords;
+    for (uint16_t i = 0; i < 10; ++i) {
+        vxRecords.push_back(MakeRecord("SGameCmd", i, {}));
+    }
+    m_pxServer->SendRecords(vxRecords);
+    std::vector<size_t> viRoutedAfter;
+    for (int i = 0; i < 4; ++i) {
+        m_pxMgr->Pump();
+        viRoutedAfter.push_back(m_xHost.m_vsRouted.size());
+    }
+    EXPECT_EQ(viRoutedAfter, (std::vector<size_t>{4, 8, 10, 10}));
+    EXPECT_EQ(m_xHost.m_vsRouted.back(), "SGameCmd 9");
+}
+
+TEST_F(ClientConMgrTest, TheReceiveBufferShrinksBackAfterALargeRecord)
+{
+    Start();
+    Login();
+    // Any record past the kept size shows it; 32 MB keeps the test quick.
+    const size_t kiLarge = 32u * 1024 * 1024;
+    m_pxServer->SendRecord(MakeRecord("SScapCmd", 1, Bytes(kiLarge, 0)));
+    m_pxServer->Send("SGameCmd", 2);
+    for (int i = 0; i < 4; ++i) {
+        m_pxMgr->Pump();
+    }
+    EXPECT_EQ(m_xHost.m_vsRouted, (std::vector<std::string>{"SScapCmd 1", "SGameCmd 2"}));
+    EXPECT_LE(m_pxMgr->GetRecvBufferCapacity(), CClientConMgr::kiRecvBufferKeepBytes);
+    EXPECT_LE(m_pxMgr->GetServerLink()->GetCodec().GetHeldCapacity(), 4 * CNetBuffer::kiKeepBytes);
+}
+
 TEST_F(ClientConMgrTest, SetServerListGivesEachAddressAsRemoteAndLocal)
 {
     Start();

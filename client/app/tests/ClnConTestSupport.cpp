@@ -197,6 +197,9 @@ bool FakeHost::RouteMessage(CConnection&, const CEvtPointer& p_krMsg)
 {
     m_vsRouted.push_back(std::string(p_krMsg->GetClass().ChannelTagToYStr().c_str()) + " " +
                          std::to_string(p_krMsg->GetInt16A()));
+    if (m_fnOnRoute) {
+        m_fnOnRoute();
+    }
     return m_bRouteTakes;
 }
 

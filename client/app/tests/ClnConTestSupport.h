@@ -174,6 +174,8 @@ struct FakeHost : IClientConHost
 
     std::vector<std::string> m_vsRouted;
     bool m_bRouteTakes = true;
+    // Runs after each routed message is noted.
+    std::function<void()> m_fnOnRoute;
     int32_t m_iQuits = 0;
     std::vector<bool> m_vbStarted;
     int32_t m_iClosed = 0;

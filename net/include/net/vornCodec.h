@@ -19,8 +19,10 @@ public:
     static constexpr int64_t kiMaxRefillMs = 500;
     static constexpr int64_t kiMinBudget = 10;
     static constexpr int64_t kiMaxRefills = 10;
-    // Frame bodies are read in pieces of at most this many bytes.
+    // Frame bodies are read in pieces of at most this many bytes; a header
+    // is read with up to this many bytes of what follows.
     static constexpr int32_t kiReadChunk = 65536;
+    static constexpr int32_t kiHeaderReadAhead = 4096;
     // A resync reads pieces of this size and gives up after this much
     // garbage or this long without a header.
     static constexpr int32_t kiResyncReadBytes = 1024;
@@ -45,6 +47,9 @@ public:
     // skips the rest. -1 when no record is waiting.
     int32_t ReadRecord(void* po_pBuffer, int32_t p_iSize);
     bool HasRecord() const { return m_xInRecords.GetUnread() > 0; }
+    // The link has closed: the bytes of a frame it cut off are dropped with
+    // a log line. Returns their count.
+    int32_t DropCutOff();
 
     // Queued record bytes plus unsent frame bytes.
     int32_t PendingBytes() const;

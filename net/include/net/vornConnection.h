@@ -45,7 +45,11 @@ public:
     // none. With a buffer: takes the next record, copies min(length, size)
     // bytes and returns that count, 0 when none. -1 once closed and no
     // received record is left, or when the stream breaks.
+    // Records that arrived before the peer closed are handed out first;
+    // what it cut off is dropped with a log line.
     int32_t Receive(void* po_pBuffer, int32_t p_iSize);
+    // Closed, and Receive has handed out every record received before.
+    bool IsFinished() const { return m_bFinished; }
 
     // Transports count every raw transfer here.
     void CountSent(int32_t p_iBytes);
@@ -67,6 +71,7 @@ private:
     std::atomic<int32_t> m_iRefCount{0};
     int64_t m_iBytesSent = 0;
     int64_t m_iBytesReceived = 0;
+    bool m_bFinished = false;
     CConMgr* m_pxMgr;
     std::unique_ptr<CPacketCodec> m_pxCodec;
     std::vector<int32_t> m_viReceivedSizes;

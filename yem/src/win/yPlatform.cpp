@@ -22,6 +22,9 @@ void DebugPrintf(const char* p_pkFormat, ...)
     vcText[kiDebugPrintfMax] = 0;
     OutputDebugStringA(vcText);
     std::puts(vcText);
+    // A crash report or the last lines before a kill would stay in the
+    // buffer of a redirected output.
+    std::fflush(stdout);
 }
 
 void DoRaiseException(uint32_t p_iCode, uint32_t p_iFlags, uint32_t p_iArgCount, const uintptr_t* p_pkArgs)

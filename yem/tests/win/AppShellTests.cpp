@@ -1,12 +1,15 @@
 #include "yem/win/yCriticalSection.h"
 #include "yem/yWindow.h"
 #include "yem/yApp.h"
+#include "testing/tlTempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -550,48 +553,39 @@ std::vector<std::string> SplitLines(const std::string& p_krText)
     return vsLines;
 }
 
-std::string ReadAvailable(HANDLE p_pxPipe)
+std::string ReadWhole(const std::filesystem::path& p_krFile)
 {
-    std::string sText;
-    DWORD iAvailable = 0;
-    while (PeekNamedPipe(p_pxPipe, nullptr, 0, nullptr, &iAvailable, nullptr) && iAvailable > 0) {
-        std::string sChunk(iAvailable, '\0');
-        DWORD iRead = 0;
-        if (!ReadFile(p_pxPipe, sChunk.data(), iAvailable, &iRead, nullptr) || iRead == 0) {
-            break;
-        }
-        sText.append(sChunk.data(), iRead);
-    }
-    return sText;
+    std::ifstream xIn(p_krFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(xIn), std::istreambuf_iterator<char>());
 }
 
-// Runs the child with p_pkMode and collects its output once it has ended.
-// Only what is in the pipe is read, never waiting on it, and a child that
-// does not end in time is terminated.
+// Runs the child with p_pkMode, its output going to a log file, and reads
+// that file once the child has ended; a child that does not end in time is
+// terminated.
 ChildRun RunCrashChild(const char* p_pkMode)
 {
     ChildRun xRun;
+    const tltest::CTempDir xDir("crashchild");
+    const std::filesystem::path xLog = xDir / "child.log";
     SECURITY_ATTRIBUTES xInherit = {sizeof(xInherit), nullptr, TRUE};
-    HANDLE pxRead = nullptr;
-    HANDLE pxWrite = nullptr;
-    if (!CreatePipe(&pxRead, &pxWrite, &xInherit, 1 << 16)) {
-        ADD_FAILURE() << "no pipe";
+    HANDLE pxLog = CreateFileW(xLog.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &xInherit,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (pxLog == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "no log file";
         return xRun;
     }
-    SetHandleInformation(pxRead, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA xStartup = {};
     xStartup.cb = sizeof(xStartup);
     xStartup.dwFlags = STARTF_USESTDHANDLES;
-    xStartup.hStdOutput = pxWrite;
-    xStartup.hStdError = pxWrite;
+    xStartup.hStdOutput = pxLog;
+    xStartup.hStdError = pxLog;
     std::string sCommand = "\"" + ChildPath() + "\" " + p_pkMode;
     PROCESS_INFORMATION xProcess = {};
     const BOOL kbStarted = CreateProcessA(nullptr, sCommand.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                           nullptr, &xStartup, &xProcess);
-    CloseHandle(pxWrite);
+    CloseHandle(pxLog);
     if (!kbStarted) {
         ADD_FAILURE() << "cannot start " << sCommand;
-        CloseHandle(pxRead);
         return xRun;
     }
     if (WaitForSingleObject(xProcess.hProcess, 30000) != WAIT_OBJECT_0) {
@@ -600,10 +594,9 @@ ChildRun RunCrashChild(const char* p_pkMode)
         WaitForSingleObject(xProcess.hProcess, 5000);
     }
     GetExitCodeProcess(xProcess.hProcess, &xRun.iExit);
-    xRun.vsLines = SplitLines(ReadAvailable(pxRead));
     CloseHandle(xProcess.hThread);
     CloseHandle(xProcess.hProcess);
-    CloseHandle(pxRead);
+    xRun.vsLines = SplitLines(ReadWhole(xLog));
     return xRun;
 }
 
@@ -629,7 +622,7 @@ void MaskCodeAddress(std::vector<std::string>& p_rvsLines)
     }
 }
 
-TEST_F(AppShell, CrashReportCoversAccessViolationsOnlyAndPassesThemOn)
+TEST_F(AppShell, CrashReportCoversAccessViolationsOnlyReachesTheLogFileAndPassesThemOn)
 {
     const std::string kHeader = "Exception information -----------------";
     struct Case
@@ -651,6 +644,9 @@ TEST_F(AppShell, CrashReportCoversAccessViolationsOnlyAndPassesThemOn)
         // A raised violation without parameters names no access address.
         {"bare", {kHeader, kViolationLine, "outer c0000005 0"}, 3},
         {"other", {"outer e0001234 0"}, 3},
+        // The process ends without flushing C streams, as after a crash or
+        // a kill: what was printed must be in the log file already.
+        {"kill", {"last line before the kill"}, 4},
         {"none", {}, 0},
     };
     for (const Case& krCase : vxCases) {

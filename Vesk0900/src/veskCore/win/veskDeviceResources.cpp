@@ -3,6 +3,7 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
 #include "veskCore/veskDXGStream.h"
+#include "veskCore/veskTextureFileCheck.h"
 #include "veskCore/veskTempFileCache.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskD3DXLoader.h"
@@ -16,6 +17,7 @@
 #include "yem/yPlatform.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Vesk {
 
@@ -58,8 +60,35 @@ YStr TextureName(const char* p_pkFileName, bool p_bLowerCase, bool& po_rbDds)
     return sName;
 }
 
-// The common start of the file loaders: the file must exist and D3DX must
-// offer the loader.
+// The file's header against its bytes and the device's limits, before
+// D3DX sees it; a file that lies is refused as a missing one is.
+bool TextureFilePasses(IDirect3DDevice9* p_pxDevice, const YStr& p_ksName)
+{
+    D3DCAPS9 xCaps = {};
+    if (FAILED(p_pxDevice->GetDeviceCaps(&xCaps))) {
+        Warn("Can't check texture %s: no device caps", p_ksName.c_str());
+        return false;
+    }
+    const STextureLimits xLimits{static_cast<uint32_t>(xCaps.MaxTextureWidth),
+                                 static_cast<uint32_t>(xCaps.MaxTextureHeight),
+                                 static_cast<uint32_t>(xCaps.MaxVolumeExtent)};
+    std::vector<uint8_t> viHead;
+    uint64_t iFileSize = 0;
+    if (!ReadTextureFileHead(p_ksName.c_str(), viHead, iFileSize)) {
+        Warn("Can't read texture %s", p_ksName.c_str());
+        return false;
+    }
+    STextureFileFacts xFacts;
+    const char* pkReason = CheckTextureFile(viHead.data(), viHead.size(), iFileSize, p_ksName.c_str(), xLimits, xFacts);
+    if (pkReason != nullptr) {
+        YLogHook::Log(kpkResourceLogChannel, kiLogWarn, "Texture %s refused: %s", p_ksName.c_str(), pkReason);
+        return false;
+    }
+    return true;
+}
+
+// The common start of the file loaders: the file must exist, D3DX must
+// offer the loader and the file must pass its check.
 template <class FUNC>
 bool LoaderReady(IDirect3DDevice9* p_pxDevice, const YStr& p_ksName, const char* p_pkMissing, FUNC p_pfLoader,
                  const char* p_pkLoaderName)
@@ -68,7 +97,7 @@ bool LoaderReady(IDirect3DDevice9* p_pxDevice, const YStr& p_ksName, const char*
         Warn(p_pkMissing, p_ksName.c_str());
         return false;
     }
-    return p_pxDevice != nullptr && Have(p_pfLoader, p_pkLoaderName);
+    return p_pxDevice != nullptr && Have(p_pfLoader, p_pkLoaderName) && TextureFilePasses(p_pxDevice, p_ksName);
 }
 
 }  // namespace

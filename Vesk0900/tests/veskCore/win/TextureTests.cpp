@@ -1,3 +1,4 @@
+#include "../VeskDdsFixtures.h"
 #include "VeskDeviceRig.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskVertexFormats.h"
@@ -6,11 +7,13 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskRenderTargetRing.h"
 
+#include "testing/tlLogCapture.h"
 #include "testing/win/tlCaptureStdout.h"
 #include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -188,6 +191,58 @@ TEST_F(TextureTest, MissingFilesAndUnsupportedKindsGiveNull)
     EXPECT_EQ(m_pxDevice->LoadVolumeTexture(sMissing.c_str(), kFK_A8R8G8B8, 1), nullptr);
     EXPECT_EQ(m_pxDevice->CreateDepthSurface(16, 16, kFK_A8R8G8B8), nullptr);
     EXPECT_EQ(LiveTextureCounts().m_iTextures, 0);
+}
+
+// Headers that lie about the file are refused before D3DX reads them, with
+// a line naming the file, as a missing file gives null; the frame goes on
+// and an honest file still loads.
+TEST_F(TextureTest, LyingDdsHeadersAreRefusedWithALineAndTheFrameGoesOn)
+{
+    enum class EKind
+    {
+        Plain,
+        Cube,
+        Volume
+    };
+    struct Case
+    {
+        const char* m_pkFile;
+        vesktest::SDdsClaim m_xClaim;
+        size_t m_iDataBytes;
+        EKind m_eKind;
+        const char* m_pkReason;
+    };
+    const Case vxCases[] = {
+        {"square65536.dds", {65536, 65536, 0, 1, "DXT1", 0}, 4096, EKind::Plain, "larger than the device takes"},
+        {"square2p31.dds", {1u << 31, 1u << 31, 0, 1, "DXT1", 0}, 4096, EKind::Plain, "larger than the device takes"},
+        {"mips.dds", {64, 64, 0, 12, "DXT1", 0}, 4096, EKind::Plain, "more mip levels than its size has"},
+        {"deep.dds", {64, 64, 64, 1, nullptr, 0}, 64 * 64 * 4, EKind::Volume, "fewer bytes in the file"},
+        {"faces.dds", {16, 16, 0, 1, "DXT1", 6}, 5 * 128, EKind::Cube, "fewer bytes in the file"},
+    };
+    Start();
+    ASSERT_NE(m_pxDevice, nullptr);
+    for (const Case& krCase : vxCases) {
+        tltest::CLogCapture xLog;
+        const std::string sPath =
+            Fixture(krCase.m_pkFile, vesktest::MakeClaimingDds(krCase.m_xClaim, krCase.m_iDataBytes));
+        const bool bRefused =
+            krCase.m_eKind == EKind::Plain  ? m_pxDevice->LoadTexture(sPath.c_str(), kFK_A8R8G8B8, 0) == nullptr
+            : krCase.m_eKind == EKind::Cube ? m_pxDevice->LoadCubeTexture(sPath.c_str(), kFK_A8R8G8B8, 0) == nullptr
+                                            : m_pxDevice->LoadVolumeTexture(sPath.c_str(), kFK_A8R8G8B8, 0) == nullptr;
+        EXPECT_TRUE(bRefused) << krCase.m_pkFile;
+        const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("VeskGfx.DXGDevice");
+        const bool bNamed = std::any_of(vsLines.begin(), vsLines.end(), [&](const std::string& krLine) {
+            return krLine.find(std::string(krCase.m_pkFile) + " refused: " + krCase.m_pkReason) != std::string::npos;
+        });
+        EXPECT_TRUE(bNamed) << krCase.m_pkFile;
+    }
+    m_pxDevice->BeginScene(true);
+    EXPECT_TRUE(SUCCEEDED(m_pxDevice->GetD3DDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0)));
+    m_pxDevice->EndScene();
+    m_pxDevice->Present();
+    YRefPtr<CDXGTexture> xHonest =
+        m_pxDevice->LoadTexture(Fixture("honest.dds", MakeDxt1Dds(8, 8, 0x07E0)).c_str(), kFK_A8R8G8B8, 1);
+    EXPECT_NE(xHonest.Get(), nullptr);
 }
 
 TEST_F(TextureTest, LiveResourcesAreCountedListedAtResetAndRecreatedAfterIt)

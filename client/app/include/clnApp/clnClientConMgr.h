@@ -54,6 +54,10 @@ public:
     static constexpr uint32_t kiShutSleepMs = 100;
     static constexpr int64_t kiByteSecondMs = 1000;
     static constexpr int32_t kiNoClientId = -1;
+    // Time one pump may spend handing out received records, and the
+    // receive buffer kept between records.
+    static constexpr int64_t kiReceiveBudgetMs = 30;
+    static constexpr size_t kiRecvBufferKeepBytes = 65536;
 
     explicit CClientConMgr(CClientConEnv p_xEnv);
     ~CClientConMgr() override;
@@ -103,6 +107,7 @@ public:
     int64_t GetLastReceiveTime() const { return m_iLastReceiveMs; }
     bool GetAlwaysRouteRemote() const { return m_bAlwaysRouteRemote; }
     int32_t GetBytesThisSecond() const { return m_iBytesThisSecond; }
+    size_t GetRecvBufferCapacity() const { return m_viRecvBuffer.capacity(); }
 
 private:
     // CSConnectHost
@@ -117,6 +122,7 @@ private:
     void OnGameSpyError(const YStr& p_krReason) override;
 
     CConnectionPtr ConnectLocalData(const YStr& p_krAddress);
+    std::vector<CConnectionPtr> LinksToRead() const;
     void DropClosedLinks();
     void ReceiveFrom(const CConnectionPtr& p_krConnection, int64_t p_iNowMs);
     void Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iBytes, int64_t p_iNowMs);

@@ -170,7 +170,7 @@ protected:
     fs::path SettingsFile() const { return m_xRoot / "user/Quillmarsh/Tessaland/Settings.cfg"; }
 
     void WriteSettings(const std::string& p_krHostId, const std::string& p_krMore,
-                       const std::string& p_krVeskGlobal = std::string())
+                       const std::string& p_krVeskGlobal = std::string(), const std::string& p_krYLog = std::string())
     {
         m_xRoot.Write(SettingsFile().lexically_relative(m_xRoot.Path()),
                       "Root {\nGlobal {\nHostID = '" + p_krHostId + "'\nKeepDefaults = '1'\n}\n" +
@@ -178,7 +178,7 @@ protected:
                           "Vesk {\nGlobal {\nLogLaunches = '1'\n" + p_krVeskGlobal +
                           "}\nNetwork {\nLocalDataAddress = '127.0.0.1:" + std::to_string(m_iPort) +
                           "'\nLocalDataConnectAttempts = '5'\n}\n}\n" +
-                          "YLog {\nSettings {\nDefaultLevel = 'Info'\n}\n}\n" + p_krMore + "}\n");
+                          "YLog {\nSettings {\nDefaultLevel = 'Info'\n}\n" + p_krYLog + "}\n" + p_krMore + "}\n");
     }
 
     bool StartPeer(const std::string& p_krScript)
@@ -286,6 +286,42 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         EXPECT_EQ(sOut.find(pkWired), std::string::npos) << pkWired;
     }
 }
+
+// A hostile local data server: whatever it sends before its quit, or
+// however it leaves after it, the client quits cleanly and in time.
+struct HostileCase
+{
+    const char* m_pkName;
+    const char* m_pkScript;  // after the client has said it runs
+    // A line per unhandled record would make the flood a test of the log.
+    bool m_bQuietConMgr = false;
+};
+
+class HostilePeerTest : public ClientProgramTest, public testing::WithParamInterface<HostileCase>
+{};
+
+TEST_P(HostilePeerTest, TheClientStillQuitsWithZeroInTime)
+{
+    const DWORD kiBoundMs = 30000;
+    WriteSettings("DEMO000001", "", "",
+                  GetParam().m_bQuietConMgr ? "Modules {\nZem.Client.ConMgr = 'Error'\n}\n" : std::string());
+    ASSERT_TRUE(
+        StartPeer(std::string("accept local 20000\nwait local LLaunch 4 20000\n") + GetParam().m_pkScript + "exit\n"));
+    ASSERT_TRUE(StartClient(""));
+    EXPECT_EQ(m_xClient.Wait(kiBoundMs), 0) << ClientText();
+    EXPECT_EQ(m_xPeer.Wait(kiBoundMs), 0) << PeerLog();
+    EXPECT_EQ(ClientText().find("refused"), std::string::npos) << ClientText();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, HostilePeerTest, testing::Values(
+    HostileCase{"Flood", "flood local 100000 LSetting 9\nsend local LConnect 0\nwait local LConnect 2 20000\n", true},
+    HostileCase{"HeadersCutAtEveryByte", "cutframes local LSetting 9\nsend local LConnect 0\nwait local LConnect 2\n"},
+    HostileCase{"QuitThenClose", "send local LConnect 0\nclose local\n"},
+    HostileCase{"GarbageBeforeTheQuit", "rawsock local 00112233445566778899aabbccddeeff0011223344\n"
+                                        "send local LConnect 0\nwait local LConnect 2\n"}),
+    [](const testing::TestParamInfo<HostileCase>& p_krInfo) { return std::string(p_krInfo.param.m_pkName); });
+// clang-format on
 
 TEST_F(ClientProgramTest, TheShutAllMutexEndsTheClientAfterOneIteration)
 {
