@@ -96,17 +96,17 @@ TEST(ForestMgr, FillRuleTable)
     };
     // Size factor 4.0: trunc(24.8) = 24 at factor 16, 15 at 10, 12 at 8.
     const SCase kaxCases[] = {
-        {0, true, true, true, true, 24},   {0, false, false, false, false, 15}, {0, true, true, true, false, 15},
-        {1, true, true, true, true, 24},   {1, false, false, false, false, 12}, {1, false, false, false, true, 24},
-        {2, true, true, true, true, 24},   {2, false, false, false, false, 12}, {2, false, true, false, false, 24},
-        {2, false, false, true, true, 12}, {3, true, true, true, true, 24},     {3, false, false, false, false, 12},
-        {3, false, false, true, false, 24}, {3, true, true, false, false, 12},  {4, true, true, true, true, 24},
-        {4, false, false, false, false, 12}, {4, false, true, false, false, 24}, {4, true, false, false, true, 12},
+        {0, true, true, true, true, 24},     {0, false, false, false, false, 15}, {0, true, true, true, false, 15},
+        {1, true, true, true, true, 24},     {1, false, false, false, false, 12}, {1, false, false, false, true, 24},
+        {2, true, true, true, true, 24},     {2, false, false, false, false, 12}, {2, false, true, false, false, 24},
+        {2, false, false, true, true, 12},   {3, true, true, true, true, 24},     {3, false, false, false, false, 12},
+        {3, false, false, true, false, 24},  {3, true, true, false, false, 12},   {4, true, true, true, true, 24},
+        {4, false, false, false, false, 12}, {4, false, true, false, false, 24},  {4, true, false, false, true, 12},
         {7, false, false, false, false, 24},
     };
     for (const SCase& krCase : kaxCases) {
-        const uint8_t iByte = CForestMgr::FillEntry(4.0f, krCase.m_iEdge, krCase.m_bN, krCase.m_bNE, krCase.m_bS,
-                                                    krCase.m_bW);
+        const uint8_t iByte =
+            CForestMgr::FillEntry(4.0f, krCase.m_iEdge, krCase.m_bN, krCase.m_bNE, krCase.m_bS, krCase.m_bW);
         SCOPED_TRACE(testing::Message() << "edge " << krCase.m_iEdge << " N" << krCase.m_bN << " NE" << krCase.m_bNE
                                         << " S" << krCase.m_bS << " W" << krCase.m_bW);
         EXPECT_EQ(iByte & 0x1F, krCase.m_iSize);

@@ -66,8 +66,8 @@ const CForestCell* CForestMgr::GetCell(int32_t p_iCol, int32_t p_iRow) const
 const SForestPattern& CForestMgr::GetPattern(int32_t p_iCol, int32_t p_iRow) const
 {
     // Taken into 0..4991 for any coordinates, negative ones included.
-    const int64_t iWord = (2317 * static_cast<int64_t>(p_iRow) + 13 * static_cast<int64_t>(p_iCol)) %
-                          kiForestPatternTableWords;
+    const int64_t iWord =
+        (2317 * static_cast<int64_t>(p_iRow) + 13 * static_cast<int64_t>(p_iCol)) % kiForestPatternTableWords;
     const int64_t iIndex = iWord < 0 ? iWord + kiForestPatternTableWords : iWord;
     return m_axPatterns[kaiForestPatternWords[iIndex] & 0x1F];
 }
@@ -115,12 +115,23 @@ uint8_t CForestMgr::FillEntry(float p_fSizeFactor, int32_t p_iEdgeType, bool p_b
 {
     int32_t iFactor = 16;
     switch (p_iEdgeType) {
-    case 0: iFactor = p_bN && p_bNE && p_bS && p_bW ? 16 : 10; break;
-    case 1: iFactor = p_bN || p_bW ? 16 : 8; break;
-    case 2: iFactor = p_bN || p_bNE ? 16 : 8; break;
-    case 3: iFactor = p_bS || p_bW ? 16 : 8; break;
-    case 4: iFactor = p_bNE || p_bS ? 16 : 8; break;
-    default: break;
+    case 0:
+        iFactor = p_bN && p_bNE && p_bS && p_bW ? 16 : 10;
+        break;
+    case 1:
+        iFactor = p_bN || p_bW ? 16 : 8;
+        break;
+    case 2:
+        iFactor = p_bN || p_bNE ? 16 : 8;
+        break;
+    case 3:
+        iFactor = p_bS || p_bW ? 16 : 8;
+        break;
+    case 4:
+        iFactor = p_bNE || p_bS ? 16 : 8;
+        break;
+    default:
+        break;
     }
     // Pattern factors lie in 2..5, so the size stays within 5 bits.
     const int32_t iSize = static_cast<int32_t>(p_fSizeFactor * 6.2f);
@@ -184,8 +195,7 @@ void CForestMgr::NotifyCellChanged(int32_t p_iCol, int32_t p_iRow)
 
 bool CForestMgr::ReadCellChange(const CEvtPointer& p_krEvent, YRct& po_rxRect)
 {
-    if (!p_krEvent.IsValid() || !p_krEvent->HasTag(EvtCellChanged()) ||
-        p_krEvent->GetPayloadSize() < 16) {
+    if (!p_krEvent.IsValid() || !p_krEvent->HasTag(EvtCellChanged()) || p_krEvent->GetPayloadSize() < 16) {
         return false;
     }
     int32_t aiRect[4];
