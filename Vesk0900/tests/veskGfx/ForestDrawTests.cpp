@@ -169,7 +169,7 @@ TEST(ForestDraw, TreesTakeTheirLevelByDistance)
         bool m_bShadow;
         int32_t m_iLevel;  // -1: fake tree, -2: nothing
     };
-    const SCase kaxCases[] = {{30.0f, false, 2}, {25.0f, false, 1}, {0.5f, false, 1}, {110.0f, false, -1},
+    const SCase kaxCases[] = {{30.0f, false, 2},   {25.0f, false, 1}, {0.5f, false, 1}, {110.0f, false, -1},
                               {121.0f, false, -2}, {110.0f, true, 4}, {30.0f, true, 2}};
     for (const SCase& krCase : kaxCases) {
         SCOPED_TRACE(testing::Message() << krCase.m_fDistance << (krCase.m_bShadow ? " shadow" : ""));
@@ -226,7 +226,8 @@ TEST(ForestDraw, KindsWithoutModelsAndBushes)
         xBushes.DrawFrom(vBush, fDistance, false);
         ASSERT_EQ(xBushes.m_xModels.m_vxCalls.size(), fDistance < 50.0f ? 1u : 0u) << fDistance;
         if (fDistance < 50.0f) {
-            EXPECT_EQ(xBushes.m_xModels.m_vxCalls[0].m_iModel, 200 + static_cast<int32_t>(xBushes.PatternWord(20) & 7u));
+            EXPECT_EQ(xBushes.m_xModels.m_vxCalls[0].m_iModel,
+                      200 + static_cast<int32_t>(xBushes.PatternWord(20) & 7u));
             EXPECT_EQ(xBushes.m_xModels.m_vxCalls[0].m_iLevel, 2);
         }
     }

@@ -116,8 +116,8 @@ bool CForestDraw::AddFakeTree(CVStreamWriter& p_rxWriter, bool p_bState1, int32_
         ForestQuadIndices(piIndices + 6, 4, iBase);
     } else {
         // One view per tree, chosen by its position.
-        const int64_t iParity = std::llround(static_cast<double>(p_krvPos.x) * 31337.0 +
-                                             static_cast<double>(p_krvPos.y) * 19562.0);
+        const int64_t iParity =
+            std::llround(static_cast<double>(p_krvPos.x) * 31337.0 + static_cast<double>(p_krvPos.y) * 19562.0);
         ForestSideQuad(pxOut, p_krvPos, vSide, vSide, fW1 * 0.5f, fH, iFirstImage + ((iParity & 1) != 0 ? 1 : 0),
                        0xFFFFFFFFu);
     }

@@ -100,8 +100,7 @@ int32_t CForestDraw::LevelOf(float p_fDistance) const
 
 void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
 {
-    const CForestCell* pkCell =
-        p_krFrame.m_pkForest != nullptr ? p_krFrame.m_pkForest->GetCell(p_iX, p_iY) : nullptr;
+    const CForestCell* pkCell = p_krFrame.m_pkForest != nullptr ? p_krFrame.m_pkForest->GetCell(p_iX, p_iY) : nullptr;
     if (pkCell == nullptr || p_krFrame.m_pkView == nullptr || p_krFrame.m_pkTerrain == nullptr) {
         return;
     }
@@ -116,7 +115,8 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
         const float fX = static_cast<float>(CForestMgr::kiCellUnits * p_iX) + krPattern.m_afX[k];
         const float fY = static_cast<float>(CForestMgr::kiCellUnits * p_iY) + krPattern.m_afY[k];
         const Vec3 vPos(fX, fY, p_krFrame.m_pkTerrain->GetHeight(fX, fY, false));
-        const uint32_t iKey = InstanceKey(static_cast<int32_t>(std::lround(fX)), static_cast<int32_t>(std::lround(fY)), k);
+        const uint32_t iKey =
+            InstanceKey(static_cast<int32_t>(std::lround(fX)), static_cast<int32_t>(std::lround(fY)), k);
         const float fDistance = Length(vPos - krvEye);
         if (vPos.z <= kfForestSeaLevel || !(fDistance > 0.0f && fDistance < fFar)) {
             continue;
@@ -159,8 +159,7 @@ void CForestDraw::DrawTreeModel(const SFrame& p_krFrame, bool p_bState1, int32_t
     if (p_krFrame.m_pkView->TestAABoxVisible(xBox, kfForestNoLimit) < 0.0f) {
         return;
     }
-    const Mat4 xMatrix =
-        ForestModelMatrix(static_cast<float>(p_iRotation) * -0.785375f, 0.2f * p_fScale, p_krvPos);
+    const Mat4 xMatrix = ForestModelMatrix(static_cast<float>(p_iRotation) * -0.785375f, 0.2f * p_fScale, p_krvPos);
     const int32_t iKind = std::clamp(p_iKind, 0, kiTreeKinds - 1);
     const int32_t iModel = p_bState1 ? m_axTrees[iKind].m_iModelState1 : m_axTrees[iKind].m_iModel;
     DrawModel(p_krFrame, iModel, iKind + (p_bState1 ? kiTreeKinds : 0), xMatrix, p_iLevel, p_iKey,

@@ -93,10 +93,10 @@ public:
     // 0..4, or 5 beyond the last distance.
     int32_t LevelOf(float p_fDistance) const;
     void DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY);
-    void DrawTreeModel(const SFrame& p_krFrame, bool p_bState1, int32_t p_iKind, int32_t p_iRotation, const Vec3& p_krvPos,
-                       float p_fScale, int32_t p_iLevel, uint32_t p_iKey);
-    void DrawBushModel(const SFrame& p_krFrame, int32_t p_iKind, const Vec3& p_krvPos, int32_t p_iLevel, uint32_t p_iKey,
-                       float p_fDistance);
+    void DrawTreeModel(const SFrame& p_krFrame, bool p_bState1, int32_t p_iKind, int32_t p_iRotation,
+                       const Vec3& p_krvPos, float p_fScale, int32_t p_iLevel, uint32_t p_iKey);
+    void DrawBushModel(const SFrame& p_krFrame, int32_t p_iKind, const Vec3& p_krvPos, int32_t p_iLevel,
+                       uint32_t p_iKey, float p_fDistance);
     // False when nothing was added (state 1, or the lock failed).
     bool AddFakeTree(CVStreamWriter& p_rxWriter, bool p_bState1, int32_t p_iKind, const Vec3& p_krvPos,
                      const Vec3& p_krvView, float p_fScaleWidth, float p_fScaleHeight) const;
