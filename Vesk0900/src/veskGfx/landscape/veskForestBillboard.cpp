@@ -36,6 +36,10 @@ void ForestSideQuad(SForestVertex* po_pxOut, const Vec3& p_krvPos, const Vec2& p
                     float p_fHalfWidth, float p_fHeight, int32_t p_iImage, uint32_t p_iColor)
 {
     const SForestImage xImage = ForestImage(p_iImage);
+    // 0.8 x normalise(+-S.x, +-S.y, up): one length for the lower and one
+    // for the upper corners.
+    const float fSideSq = p_krvSide.x * p_krvSide.x + p_krvSide.y * p_krvSide.y;
+    const float afScale[2] = {fSideSq > 0.0f ? 0.8f / std::sqrt(fSideSq) : 0.0f, 0.8f / std::sqrt(fSideSq + 1.0f)};
     for (int32_t i = 0; i < 4; ++i) {
         const float fSign = (i & 1) != 0 ? 1.0f : -1.0f;
         const float fUp = static_cast<float>(i / 2);
@@ -43,10 +47,10 @@ void ForestSideQuad(SForestVertex* po_pxOut, const Vec3& p_krvPos, const Vec2& p
         rxV.m_fX = p_krvPos.x + fSign * p_fHalfWidth * p_krvAlong.x;
         rxV.m_fY = p_krvPos.y + fSign * p_fHalfWidth * p_krvAlong.y;
         rxV.m_fZ = p_krvPos.z + fUp * p_fHeight;
-        const Vec3 vNormal = Normalized(Vec3(fSign * p_krvSide.x, fSign * p_krvSide.y, fUp)) * 0.8f;
-        rxV.m_fNX = vNormal.x;
-        rxV.m_fNY = vNormal.y;
-        rxV.m_fNZ = vNormal.z;
+        const float fScale = afScale[i / 2];
+        rxV.m_fNX = fSign * p_krvSide.x * fScale;
+        rxV.m_fNY = fSign * p_krvSide.y * fScale;
+        rxV.m_fNZ = fUp * fScale;
         rxV.m_iColor = p_iColor;
         rxV.m_fU = xImage.m_fU + kfForestImage * static_cast<float>(i & 1);
         rxV.m_fV = xImage.m_fV + kfForestImage * (1.0f - fUp);

@@ -88,8 +88,8 @@ std::array<uint32_t, 16> ForestAtlasColours()
 {
     std::array<uint32_t, 16> aiColours = {};
     for (uint32_t n = 0; n < 16; ++n) {
-        aiColours[n] = 0xFF000000u | ((n % 4) * 0x44u + 0x11u) << 16 | ((n / 4) * 0x44u + 0x11u) << 8 |
-                       ((n * 5) % 16) * 0x11u;
+        aiColours[n] =
+            0xFF000000u | ((n % 4) * 0x44u + 0x11u) << 16 | ((n / 4) * 0x44u + 0x11u) << 8 | ((n * 5) % 16) * 0x11u;
     }
     return aiColours;
 }
@@ -254,8 +254,8 @@ protected:
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
         if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiForestRndSize, kiForestRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE,
-                                              0, FALSE, &m_pxTarget, nullptr)) ||
+            (FAILED(pxD3D->CreateRenderTarget(kiForestRndSize, kiForestRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                              FALSE, &m_pxTarget, nullptr)) ||
              FAILED(pxD3D->CreateDepthStencilSurface(kiForestRndSize, kiForestRndSize, D3DFMT_D24S8,
                                                      D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
             return {};

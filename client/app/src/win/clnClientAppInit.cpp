@@ -138,6 +138,7 @@ void CClientApp::InitModules()
     if (!m_pxEngineModules->AddForest(*m_pxModuleMgr, kiInitScenePass)) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "forest modules could not be registered");
     }
+    m_xObjMgr.SetRenderEnv(&m_xObjRenderEnv);
     StepTrace(12);
     m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
