@@ -73,8 +73,8 @@ int main()
 
     auto* pxBackend = new CForestBenchBackend();
     YRefPtr<Vesk::CDXGVStream> xStream(new Vesk::CDXGVStream(std::unique_ptr<Vesk::IVStreamBackend>(pxBackend),
-                                                             Vesk::kVF_PNDUV1, 4, kiForestVertices, kiForestIndices,
-                                                             1, "Bench", "CrossHatch (Init)"));
+                                                             Vesk::kVF_PNDUV1, 4, kiForestVertices, kiForestIndices, 1,
+                                                             "Bench", "CrossHatch (Init)"));
     Vesk::CVStreamWriter xWriter;
     xWriter.SetStream(xStream.Get());
     Vesk::CForestDraw::SFrame xFrame;

@@ -25,10 +25,11 @@ SForestImage ForestImage(int32_t p_iImage)
     return {kfForestImage * static_cast<float>(p_iImage % 4), kfForestImage * static_cast<float>((p_iImage / 4) % 4)};
 }
 
+// |a| x 255 to the nearest integer, a within 0..1.
 uint32_t ForestWhite(float p_fAlpha)
 {
-    const uint32_t iAlpha = static_cast<uint32_t>(std::lround(std::fmin(std::fabs(p_fAlpha), 1.0f) * 255.0f));
-    return (iAlpha << 24) | 0x00FFFFFFu;
+    const float fAlpha = std::fmin(std::fabs(p_fAlpha), 1.0f) * 255.0f;
+    return (static_cast<uint32_t>(fAlpha + 0.5f) << 24) | 0x00FFFFFFu;
 }
 
 // A side quad: corners P -/+ (w / 2) v, then raised by h.
@@ -36,10 +37,10 @@ void ForestSideQuad(SForestVertex* po_pxOut, const Vec3& p_krvPos, const Vec2& p
                     float p_fHalfWidth, float p_fHeight, int32_t p_iImage, uint32_t p_iColor)
 {
     const SForestImage xImage = ForestImage(p_iImage);
-    // 0.8 x normalise(+-S.x, +-S.y, up): one length for the lower and one
-    // for the upper corners.
-    const float fSideSq = p_krvSide.x * p_krvSide.x + p_krvSide.y * p_krvSide.y;
-    const float afScale[2] = {fSideSq > 0.0f ? 0.8f / std::sqrt(fSideSq) : 0.0f, 0.8f / std::sqrt(fSideSq + 1.0f)};
+    // 0.8 x normalise(+-S.x, +-S.y, up) for a unit or zero S: the lower
+    // corners keep S, the upper ones lean up by 45 degrees.
+    const bool bSide = p_krvSide.x != 0.0f || p_krvSide.y != 0.0f;
+    const float afScale[2] = {bSide ? 0.8f : 0.0f, bSide ? 0.8f * 0.70710678f : 0.8f};
     for (int32_t i = 0; i < 4; ++i) {
         const float fSign = (i & 1) != 0 ? 1.0f : -1.0f;
         const float fUp = static_cast<float>(i / 2);

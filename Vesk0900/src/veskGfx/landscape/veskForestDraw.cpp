@@ -38,6 +38,13 @@ float ForestCurve(const float (&p_krafT)[N], const float (&p_krafV)[N], float p_
     return p_krafV[N - 1];
 }
 
+// The nearest integer, halves away from zero; exact for every float.
+int32_t ForestNearest(float p_fValue)
+{
+    const double fValue = static_cast<double>(p_fValue);
+    return static_cast<int32_t>(fValue < 0.0 ? -std::floor(0.5 - fValue) : std::floor(fValue + 0.5));
+}
+
 Mat4 ForestModelMatrix(float p_fAngle, float p_fScale, const Vec3& p_krvPos)
 {
     Mat4 xMatrix;
@@ -108,29 +115,24 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
     const Vec3& krvEye = p_krFrame.m_pkView->GetEye();
     const float fFar = 1.2f * m_xSettings.m_afLOD[4];
     for (int32_t k = 0; k < CForestCell::kiEntries; ++k) {
-        const int32_t iState = pkCell->GetTreeState(k);
-        if (iState == 0) {
+        const uint32_t iWord = krPattern.m_aiWord[k];
+        if (!MayDraw(*pkCell, k, iWord)) {
             continue;
         }
+        const int32_t iState = pkCell->GetTreeState(k);
         const float fX = static_cast<float>(CForestMgr::kiCellUnits * p_iX) + krPattern.m_afX[k];
         const float fY = static_cast<float>(CForestMgr::kiCellUnits * p_iY) + krPattern.m_afY[k];
         const Vec3 vPos(fX, fY, p_krFrame.m_pkTerrain->GetHeight(fX, fY, false));
-        const uint32_t iKey =
-            InstanceKey(static_cast<int32_t>(std::lround(fX)), static_cast<int32_t>(std::lround(fY)), k);
+        const uint32_t iKey = InstanceKey(ForestNearest(fX), ForestNearest(fY), k);
         const float fDistance = Length(vPos - krvEye);
         if (vPos.z <= kfForestSeaLevel || !(fDistance > 0.0f && fDistance < fFar)) {
             continue;
         }
         const int32_t iLevel = LevelOf(fDistance);
-        const uint32_t iWord = krPattern.m_aiWord[k];
         if (k >= CForestCell::kiTreeEntries) {
-            const int32_t iBush = static_cast<int32_t>(iWord & 7u);
-            if (iLevel < kiForestBushLevels && m_axBushes[iBush].m_iModel >= 0) {
-                DrawBushModel(p_krFrame, iBush, vPos, iLevel, iKey, fDistance);
+            if (iLevel < kiForestBushLevels) {
+                DrawBushModel(p_krFrame, static_cast<int32_t>(iWord & 7u), vPos, iLevel, iKey, fDistance);
             }
-            continue;
-        }
-        if (pkCell->GetTreeSize(k) == 0) {
             continue;
         }
         const int32_t iKind = static_cast<int32_t>(((iWord >> 1) & 0x3FFFFFFFu) % kiTreeKinds);
@@ -146,6 +148,19 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
                         kfForestModelScale);
         }
     }
+}
+
+// Trees of size 0 and bushes without a model draw nothing, wherever they
+// stand; they are passed over before their position is looked up.
+bool CForestDraw::MayDraw(const CForestCell& p_krCell, int32_t p_iEntry, uint32_t p_iWord) const
+{
+    if (p_krCell.GetTreeState(p_iEntry) == 0) {
+        return false;
+    }
+    if (p_iEntry >= CForestCell::kiTreeEntries) {
+        return m_axBushes[p_iWord & 7u].m_iModel >= 0;
+    }
+    return p_krCell.GetTreeSize(p_iEntry) != 0;
 }
 
 void CForestDraw::DrawTreeModel(const SFrame& p_krFrame, bool p_bState1, int32_t p_iKind, int32_t p_iRotation,

@@ -12,6 +12,7 @@
 namespace Vesk {
 
 class CCameraView;
+class CForestCell;
 class CForestMgr;
 class CTerrain;
 class CVStreamWriter;
@@ -114,6 +115,7 @@ public:
     SForestGfxRecord m_axRecords[kiRecords];
 
 private:
+    bool MayDraw(const CForestCell& p_krCell, int32_t p_iEntry, uint32_t p_iWord) const;
     void DrawModel(const SFrame& p_krFrame, int32_t p_iModel, int32_t p_iRecord, const Mat4& p_krxMatrix,
                    int32_t p_iLevel, uint32_t p_iKey, float p_fDistance);
 };

@@ -12,8 +12,7 @@ void CObjRenderEnvWin::CollectForestCells()
 
 void CObjRenderEnvWin::SetForestLODs(const float (&p_krafBorders)[4], float p_fViewDepth)
 {
-    const float afDistances[5] = {p_krafBorders[0], p_krafBorders[1], p_krafBorders[2], p_krafBorders[3],
-                                  p_fViewDepth};
+    const float afDistances[5] = {p_krafBorders[0], p_krafBorders[1], p_krafBorders[2], p_krafBorders[3], p_fViewDepth};
     m_rxModules.GetForestRenderer().SetLODDistances(afDistances);
 }
 

@@ -3,13 +3,11 @@
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 
 #include "veskCore/veskGfxObjRenderer.h"
-#include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskRenderSwitches.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskCulling.h"
 #include "veskCore/win/veskDXGBuffer.h"
-#include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -60,9 +58,7 @@ void CForestRenderer::BindModules(int32_t p_iRow)
     xRequire(m_xObjRenderer.Bind(p_iRow, this), "Vesk::CGFXObjRenderer");
     xRequire(m_xForest.Bind(p_iRow, this), "Vesk::CForestMgr");
     m_xCulling.Bind(p_iRow, this);
-    m_xDebug.Bind(p_iRow, this);
     m_xShadow.Bind(p_iRow, this);
-    m_xLights.Bind(p_iRow, this);
     m_xScape.Bind(p_iRow, this);
 }
 
@@ -96,9 +92,7 @@ void CForestRenderer::OnDone()
     m_xObjRenderer = CModuleRef<CGFXObjRenderer>();
     m_xForest = CModuleRef<CForestMgr>();
     m_xCulling = CModuleRef<CCulling>();
-    m_xDebug = CModuleRef<CDebugHelper>();
     m_xShadow = CModuleRef<CShadowRenderer>();
-    m_xLights = CModuleRef<CLightRenderer>();
     m_xScape = CModuleRef<CScapeRenderer>();
     SetState(0);
 }

@@ -17,12 +17,10 @@
 namespace Vesk {
 
 class CCulling;
-class CDebugHelper;
 class CDirectGraphics;
 class CForestMgr;
 class CForestCell;
 class CGFXObjRenderer;
-class CLightRenderer;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CScapeRenderer;
@@ -105,9 +103,7 @@ private:
     CModuleRef<CGFXObjRenderer> m_xObjRenderer;
     CModuleRef<CForestMgr> m_xForest;
     CModuleRef<CCulling> m_xCulling;
-    CModuleRef<CDebugHelper> m_xDebug;
     CModuleRef<CShadowRenderer> m_xShadow;
-    CModuleRef<CLightRenderer> m_xLights;
     CModuleRef<CScapeRenderer> m_xScape;
     bool m_bShow = true;
     bool m_bModelsLogged = false;
