@@ -123,7 +123,6 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
         const float fX = static_cast<float>(CForestMgr::kiCellUnits * p_iX) + krPattern.m_afX[k];
         const float fY = static_cast<float>(CForestMgr::kiCellUnits * p_iY) + krPattern.m_afY[k];
         const Vec3 vPos(fX, fY, p_krFrame.m_pkTerrain->GetHeight(fX, fY, false));
-        const uint32_t iKey = InstanceKey(ForestNearest(fX), ForestNearest(fY), k);
         const float fDistance = Length(vPos - krvEye);
         if (vPos.z <= kfForestSeaLevel || !(fDistance > 0.0f && fDistance < fFar)) {
             continue;
@@ -131,7 +130,8 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
         const int32_t iLevel = LevelOf(fDistance);
         if (k >= CForestCell::kiTreeEntries) {
             if (iLevel < kiForestBushLevels) {
-                DrawBushModel(p_krFrame, static_cast<int32_t>(iWord & 7u), vPos, iLevel, iKey, fDistance);
+                DrawBushModel(p_krFrame, static_cast<int32_t>(iWord & 7u), vPos, iLevel,
+                              InstanceKey(ForestNearest(fX), ForestNearest(fY), k), fDistance);
             }
             continue;
         }
@@ -139,10 +139,13 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
         const int32_t iRotation = static_cast<int32_t>((iWord >> 4) & 7u);
         const bool bState1 = iState == 1;
         const int32_t iModel = bState1 ? m_axTrees[iKind].m_iModelState1 : m_axTrees[iKind].m_iModel;
+        // Keys only for models: billboards, most of the trees, need none.
         if (iLevel < 5 && iModel >= 0) {
-            DrawTreeModel(p_krFrame, bState1, iKind, iRotation, vPos, kfForestModelScale, iLevel, iKey);
+            DrawTreeModel(p_krFrame, bState1, iKind, iRotation, vPos, kfForestModelScale, iLevel,
+                          InstanceKey(ForestNearest(fX), ForestNearest(fY), k));
         } else if (p_krFrame.m_bShadowPass) {
-            DrawTreeModel(p_krFrame, bState1, iKind, iRotation, vPos, kfForestModelScale, 4, iKey);
+            DrawTreeModel(p_krFrame, bState1, iKind, iRotation, vPos, kfForestModelScale, 4,
+                          InstanceKey(ForestNearest(fX), ForestNearest(fY), k));
         } else if (p_krFrame.m_pxWriter != nullptr) {
             AddFakeTree(*p_krFrame.m_pxWriter, bState1, iKind, vPos, vPos - krvEye, kfForestModelScale,
                         kfForestModelScale);
