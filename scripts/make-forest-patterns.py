@@ -7,8 +7,7 @@ Each pattern is 156 32-bit words: the entry count (31), 31 x offsets and
 31 y offsets inside the 32-unit cell (floats), 31 size factors (floats),
 31 free words (the renderer takes a tree's kind and rotation from them) and
 31 edge types (0-4). The values come from a fixed seed, so the output never
-changes; pattern 0 opens with the values the original maps were laid out
-with. The forest manager picks a cell's pattern from the words themselves,
+changes; pattern 0 opens with a few fixed values. The forest manager picks a cell's pattern from the words themselves,
 so the table is written as raw words.
 
 With --check nothing is written: the exit status says whether the checked-in
@@ -26,7 +25,7 @@ SEED = 0x46524553  # "FRES"
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Vesk0900", "src", "veskGfx", "landscape",
                    "veskForestPatternTable.cpp")
 
-# The opening values of pattern 0.
+# The fixed opening values of pattern 0.
 FIRST_X = [16.49, 6.98, 15.36]
 FIRST_Y = [18.77, 16.15, 2.85]
 FIRST_SIZE = [3.68, 4.14, 4.65]
