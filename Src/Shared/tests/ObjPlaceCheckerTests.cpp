@@ -1,9 +1,12 @@
 #include "ModelTestSupport.h"
+#include "veskGfx/veskForestMgr.h"
 #include "zem/zemObjPlaceChecker.h"
+#include "zem/zemPlaceForest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -377,3 +380,34 @@ TEST_F(PlaceChecks, CoastalBuildingsSnapToTheShore)
 }
 
 }  // namespace
+
+// The placement checker asks the engine's forest data through CPlaceForest.
+TEST(PlaceForest, AnswersFromTheForestData)
+{
+    Vesk::CForestMgr xForest;
+    ASSERT_TRUE(xForest.Resize(2, 2));
+    ASSERT_TRUE(xForest.AddCell(1, 0));
+    Vesk::CForestCell* pxCell = xForest.GetCell(1, 0);
+    std::memset(pxCell->m_aiBytes, 0, sizeof(pxCell->m_aiBytes));
+    pxCell->m_aiBytes[1] = 0x40 | 12;  // entry 0 standing, size 12
+    const Vesk::SForestPattern& krPattern = xForest.GetPattern(1, 0);
+    const Vec2 vTree(32.0f + krPattern.m_afX[0], krPattern.m_afY[0]);
+
+    CPlaceFootprint xPrint;
+    xPrint.m_vCentre = vTree;
+    xPrint.m_vAxisU = Vec2(1.0f, 0.0f);
+    xPrint.m_vAxisV = Vec2(0.0f, 1.0f);
+    xPrint.m_fHalfU = 1.0f;
+    xPrint.m_fHalfV = 1.0f;
+    CPlaceForest xPlace;
+    EXPECT_FALSE(xPlace.HasTreeIn(xPrint));
+    EXPECT_EQ(xPlace.CountTrees(vTree.x, vTree.y, 2.0f), 0);
+
+    xPlace.SetForest(&xForest);
+    EXPECT_TRUE(xPlace.HasTreeIn(xPrint));
+    EXPECT_EQ(xPlace.CountTrees(vTree.x, vTree.y, 2.0f), 1);
+    xPrint.m_vCentre = Vec2(vTree.x + 2.5f, vTree.y);
+    EXPECT_FALSE(xPlace.HasTreeIn(xPrint));
+    EXPECT_EQ(xPlace.CountTrees(vTree.x + 2.5f, vTree.y, 2.0f), 1);  // 2 r^2 reaches 2.8 units
+    EXPECT_EQ(xPlace.CountTrees(vTree.x + 2.5f, vTree.y, 1.0f), 0);
+}

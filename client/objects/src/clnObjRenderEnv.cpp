@@ -256,6 +256,11 @@ void IObjRenderEnv::RenderTrees()
     LogAbsent(keObjRenderAbsentForest, "The forest renderer");
 }
 
+void IObjRenderEnv::RenderShadowTrees()
+{
+    LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+}
+
 void IObjRenderEnv::PreCacheMaterials(bool p_bShadow)
 {
     (void)p_bShadow;

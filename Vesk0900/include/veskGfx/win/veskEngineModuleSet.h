@@ -9,6 +9,8 @@
 
 namespace Vesk {
 
+class CForestMgr;
+class CForestRenderer;
 class CModule;
 class CModuleMgr;
 class CScapeRenderer;
@@ -36,6 +38,11 @@ public:
     bool AddTerrain(CModuleMgr& p_rxMgr);
     // The terrain renderer, to the scene pass.
     bool AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The forest data to the global list (after the terrain) and the forest
+    // renderer to the scene pass; false at the first that cannot be added.
+    bool AddForest(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    CForestMgr& GetForest();
+    CForestRenderer& GetForestRenderer();
     // The landscape's modules, which the client's landscape object drives.
     CTerrain& GetTerrain();
     CScapeTextureMgr& GetScapeTextures();

@@ -1,6 +1,7 @@
 // Block geometry of the terrain renderer.
 #include "veskGfx/landscape/veskScapeBlocks.h"
 
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <algorithm>

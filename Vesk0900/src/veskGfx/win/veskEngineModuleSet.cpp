@@ -16,8 +16,10 @@
 #include "veskCore/win/veskRenderMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
+#include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
@@ -58,6 +60,8 @@ struct CEngineModuleSet::CModules
     CTerrain m_xTerrain;
     CScapeTextureMgr m_xScapeTextures;
     CScapeRenderer m_xScapeRenderer;
+    CForestMgr m_xForest;
+    CForestRenderer m_xForestRenderer;
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
@@ -98,6 +102,22 @@ bool CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
 bool CEngineModuleSet::AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     return p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xScapeRenderer, true);
+}
+
+bool CEngineModuleSet::AddForest(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    return p_rxMgr.AddModule(&m_pxModules->m_xForest, true) &&
+           p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xForestRenderer, true);
+}
+
+CForestMgr& CEngineModuleSet::GetForest()
+{
+    return m_pxModules->m_xForest;
+}
+
+CForestRenderer& CEngineModuleSet::GetForestRenderer()
+{
+    return m_pxModules->m_xForestRenderer;
 }
 
 CTerrain& CEngineModuleSet::GetTerrain()

@@ -133,6 +133,12 @@ void CClientApp::InitModules()
     if (!cln::CScapeMgrCln::RegisterLandscape(*m_pxLandscape)) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "landscape modules could not be registered");
     }
+    // The forest data follows the terrain; the forest client manager takes
+    // this over once it exists.
+    if (!m_pxEngineModules->AddForest(*m_pxModuleMgr, kiInitScenePass)) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "forest modules could not be registered");
+    }
+    m_xObjMgr.SetRenderEnv(&m_xObjRenderEnv);
     StepTrace(12);
     m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");

@@ -241,6 +241,8 @@ public:
     virtual void CollectForestCells();
     virtual void SetForestLODs(const float (&p_krafBorders)[4], float p_fViewDepth);
     virtual void RenderTrees();
+    // The trees that cast shadows, while the shadow map is drawn.
+    virtual void RenderShadowTrees();
     virtual void PreCacheMaterials(bool p_bShadow);
     virtual void StepProjectiles();
     virtual void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength);

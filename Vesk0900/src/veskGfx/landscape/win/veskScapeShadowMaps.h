@@ -1,7 +1,8 @@
 #pragma once
 // What the terrain renderer asks of the shadow module ("SHADOW"): the light
 // camera, caster boxes and landscape map of one shadow-map slot, and the
-// receiving of the map while the pages are drawn. The shadow module of the
+// receiving of the map while the pages are drawn; the forest asks whether
+// objects cast shadows. The shadow module of the
 // world-effects subsystem offers this face; a "SHADOW" module without it is
 // skipped by the terrain renderer with a log line.
 #include "veskCore/veskBox.h"
@@ -25,6 +26,9 @@ public:
     virtual int32_t GetShadowMode() const = 0;
     // Whether the landscape is drawn into the map.
     virtual bool WantsLandscapeInMap() const = 0;
+    // Whether objects (the forest's trees too) are drawn into the map; a
+    // module that does not say draws none.
+    virtual bool WantsObjectShadows() const { return false; }
     // The slot of shadow map p_iMap, made on first use; -2 for none.
     virtual int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) = 0;
     // The two light vectors kept in the slot.

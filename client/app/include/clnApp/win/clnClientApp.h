@@ -34,6 +34,7 @@
 #include "clnApp/win/clnMouseInputWin.h"
 #include "clnApp/win/clnObjAppServices.h"
 #include "clnApp/win/clnObjDebugBoxesWin.h"
+#include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
@@ -280,6 +281,8 @@ private:
     // After the modes: its objects ask for the mode while they go.
     cln::CObjAppServices m_xObjServices{*this, m_xSubscriptions};
     cln::CObjDisplayPassesWin m_xObjPasses;
+    // Before the manager, which keeps a pointer to it.
+    cln::CObjRenderEnvWin m_xObjRenderEnv{*m_pxEngineModules};
     CObjMgr m_xObjMgr{m_xObjServices};
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
