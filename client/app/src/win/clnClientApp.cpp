@@ -15,6 +15,7 @@
 #include "yem/yProfiler.h"
 #include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
+#include "zsl/zslScriptPath.h"
 
 #include <ctime>
 
@@ -179,6 +180,10 @@ void CClientApp::ReadDataRoot()
     char vcFull[MAX_PATH + 1] = {};
     const DWORD iLength = GetFullPathNameA(sJoined.c_str(), MAX_PATH, vcFull, nullptr);
     m_sDataRoot = iLength > 0 && iLength < MAX_PATH ? YStr(vcFull) : GetProgramFolder();
+    // Scripts read below the data and write only below the user's folders.
+    const YConfig& rkConfig = YConfig::GetGlobal();
+    CZslScriptPaths::SetRoots(m_sDataRoot.c_str(), rkConfig.GetUserProductPath().c_str(),
+                              rkConfig.GetDocumentsProductPath().c_str(), rkConfig.GetTempPath().c_str());
 }
 
 void CClientApp::ReadStartupSettings()
