@@ -107,15 +107,16 @@ TEST_F(EntryBoundTest, EachCallFromNativeCodeHasTheWholeBound)
 
 TEST_F(EntryBoundTest, LongSleepsEndAtTheSleepBound)
 {
-    CCompileRig xRig(true, kiEntryBoundLibFlags);
-    ASSERT_TRUE(xRig.Compile(MainClassSource(R"(
+    const std::string sSource = MainClassSource(R"(
         var int i = 0;
         while (i < 1000) do
             Windows.Sleep(20);
             i = i + 1;
         endwhile
         SPRINT("woke\n");
-)").c_str())) << xRig.Error();
+)");
+    CCompileRig xRig(true, kiEntryBoundLibFlags);
+    ASSERT_TRUE(xRig.Compile(sSource.c_str())) << xRig.Error();
     xRig.Process().SetEntryBound(kiEntryBound, 50);
     const tltest::CLogCapture xLog;
     const auto xStart = std::chrono::steady_clock::now();
