@@ -2,6 +2,7 @@
 // follow them, so names through them are refused for reading and writing,
 // and a file opened through one is closed again. Links that stay inside
 // the roots keep working.
+#include "ZslTestLinks.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslScriptPath.h"
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -28,11 +28,9 @@ protected:
         fs::create_directories(m_xDir / "outside");
         std::ofstream(m_xDir / "outside" / "secret.txt") << "secret";
         std::ofstream(m_xDir / "data" / "maps" / "a.map") << "map";
-        std::error_code xError;
-        fs::create_directory_symlink(m_xDir / "outside", m_xDir / "temp" / "out", xError);
-        fs::create_symlink(m_xDir / "outside" / "secret.txt", m_xDir / "temp" / "secret.lnk", xError);
-        fs::create_directory_symlink(m_xDir / "data" / "maps", m_xDir / "temp" / "maps", xError);
-        m_bLinks = !xError && fs::is_symlink(m_xDir / "temp" / "out");
+        m_bLinks = zsltest::MakeTestLink(m_xDir / "outside", m_xDir / "temp" / "out") &&
+                   zsltest::MakeTestLink(m_xDir / "outside" / "secret.txt", m_xDir / "temp" / "secret.lnk") &&
+                   zsltest::MakeTestLink(m_xDir / "data" / "maps", m_xDir / "temp" / "maps");
         CZslScriptPaths::SetRoots(Name("data").c_str(), nullptr, nullptr, Name("temp").c_str());
     }
     void TearDown() override { CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr); }
@@ -55,15 +53,12 @@ TEST_F(ScriptPathLinkTest, NamesThroughALinkOutOfTheRootsAreRefused)
         bool m_bAllowed;
     };
     const SCase kaxCases[] = {
-        {"temp/out/secret.txt", false, false},
-        {"temp/out/secret.txt", true, false},
+        {"temp/out/secret.txt", false, false}, {"temp/out/secret.txt", true, false},
         {"temp/out/new.txt", true, false},  // not there yet: its folder decides
-        {"temp/secret.lnk", false, false},
-        {"temp/secret.lnk", true, false},
+        {"temp/secret.lnk", false, false},     {"temp/secret.lnk", true, false},
         {"temp/maps/a.map", false, true},  // a link from one root into another
         {"temp/maps/a.map", true, false},  // ... which is read-only
-        {"temp/new/deeper.txt", true, true},
-        {"data/maps/a.map", false, true},
+        {"temp/new/deeper.txt", true, true},   {"data/maps/a.map", false, true},
     };
     for (const SCase& rkCase : kaxCases) {
         SCOPED_TRACE(std::string(rkCase.m_pkName) + (rkCase.m_bWrite ? " write" : " read"));
