@@ -2,7 +2,7 @@
 // follow them, so names through them are refused for reading and writing,
 // and a file opened through one is closed again. Links that stay inside
 // the roots keep working.
-#include "ZslTestLinks.h"
+#include "testing/tlTestLinks.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslScriptPath.h"
@@ -28,9 +28,9 @@ protected:
         fs::create_directories(m_xDir / "outside");
         std::ofstream(m_xDir / "outside" / "secret.txt") << "secret";
         std::ofstream(m_xDir / "data" / "maps" / "a.map") << "map";
-        m_bLinks = zsltest::MakeTestLink(m_xDir / "outside", m_xDir / "temp" / "out") &&
-                   zsltest::MakeTestLink(m_xDir / "outside" / "secret.txt", m_xDir / "temp" / "secret.lnk") &&
-                   zsltest::MakeTestLink(m_xDir / "data" / "maps", m_xDir / "temp" / "maps");
+        m_bLinks = tltest::MakeTestLink(m_xDir / "outside", m_xDir / "temp" / "out") &&
+                   tltest::MakeTestLink(m_xDir / "outside" / "secret.txt", m_xDir / "temp" / "secret.lnk") &&
+                   tltest::MakeTestLink(m_xDir / "data" / "maps", m_xDir / "temp" / "maps");
         CZslScriptPaths::SetRoots(Name("data").c_str(), nullptr, nullptr, Name("temp").c_str());
     }
     void TearDown() override { CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr); }

@@ -156,6 +156,7 @@ CClientApp::~CClientApp()
         YTweakHub::Get().Stop();
     }
     RestoreSystemSettings();
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     Trace("Client App deletion done");
 }
 

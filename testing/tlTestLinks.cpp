@@ -1,10 +1,10 @@
 // Test links where there is no Windows (the native build).
 #ifndef _WIN32
-#include "ZslTestLinks.h"
+#include "testing/tlTestLinks.h"
 
 #include <system_error>
 
-namespace zsltest {
+namespace tltest {
 
 bool MakeTestLink(const std::filesystem::path& p_krTarget, const std::filesystem::path& p_krLink)
 {
@@ -13,5 +13,5 @@ bool MakeTestLink(const std::filesystem::path& p_krTarget, const std::filesystem
     return !xError && std::filesystem::is_symlink(p_krLink, xError);
 }
 
-}  // namespace zsltest
+}  // namespace tltest
 #endif

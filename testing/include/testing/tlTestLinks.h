@@ -4,8 +4,8 @@
 // False when no link could be made (the test then skips).
 #include <filesystem>
 
-namespace zsltest {
+namespace tltest {
 
 bool MakeTestLink(const std::filesystem::path& p_krTarget, const std::filesystem::path& p_krLink);
 
-}  // namespace zsltest
+}  // namespace tltest

@@ -1,6 +1,6 @@
 // Test links on Windows; under Wine, which makes no symbolic links of its
 // own, "ln -s" on the Unix side through start.exe's /unix switch.
-#include "ZslTestLinks.h"
+#include "testing/tlTestLinks.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-namespace zsltest {
+namespace tltest {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool MakeTestLink(const std::filesystem::path& p_krTarget, const std::filesystem
     return std::filesystem::exists(p_krLink, xError);
 }
 
-}  // namespace zsltest
+}  // namespace tltest
