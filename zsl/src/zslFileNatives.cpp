@@ -4,6 +4,7 @@
 // module's line cap.
 #include "zslFilesystemLib.h"
 #include "zslFilesystemLib.zslbind.h"
+#include "zsl/zslScriptPath.h"
 
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
@@ -28,6 +29,12 @@ bool FileOpen(CZslFile& p_rxFile, const YStr& p_krPath, const char* p_pkMode, bo
     p_rxFile.m_pxFile = std::fopen(sPath.c_str(), p_pkMode);
     if (p_rxFile.m_pxFile == nullptr) {
         FsSetLastError(2);
+        return false;
+    }
+    // A link may have changed between the check and the open.
+    if (!CZslScriptPaths::CheckOpenedFile(p_rxFile.m_pxFile, p_bWrite, p_krPath.c_str())) {
+        p_rxFile.Close();
+        FsSetLastError(kiFsErrRefused);
         return false;
     }
     FileLogOpened(sPath.c_str(), p_bWrite, p_rxFile.m_pxFile);

@@ -90,6 +90,13 @@ inline uint32_t Budget(int32_t p_iLimit, uint32_t p_iCount)
     return p_iCount < static_cast<uint32_t>(p_iLimit) ? static_cast<uint32_t>(p_iLimit) - p_iCount : 0u;
 }
 
+// A frame's budget, cut to what the host's bound on the entry call leaves.
+inline uint32_t Grant(uint32_t p_iFrameBudget, const CVMContext& p_krCtx)
+{
+    const uint32_t iEntryLeft = p_krCtx.GetEntryBudget();
+    return iEntryLeft < p_iFrameBudget ? iEntryLeft : p_iFrameBudget;
+}
+
 // Whether a method call on p_pkInstance may reuse the target its site found
 // for an object of type p_iTypeId: a live object of that type, not a
 // reference. Every other receiver takes the general path with its errors
@@ -234,7 +241,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         pcEnd = pkCode + iSize;                                                             \
         ZSL_JUMP(static_cast<uint32_t>(rxCtx.m_iIP));                                       \
         iFP = static_cast<uint32_t>(rxCtx.m_iFP);                                           \
-        iLeft = iGranted = Budget(iLimit, rxCtx.m_iInstructionCount);                      \
+        iLeft = iGranted = Grant(Budget(iLimit, rxCtx.m_iInstructionCount), rxCtx);         \
     } while (0)
 
 // Everything: out-of-line code may have moved the stack or the frame, or
@@ -254,6 +261,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
         rxCtx.m_iIP = static_cast<int32_t>(pc - pkCode);                                    \
         rxStack.SetTop(static_cast<int32_t>(sp - pBase));                                   \
         rxCtx.m_iInstructionCount += iGranted - iLeft;                                      \
+        rxCtx.m_iEntryInstructions += iGranted - iLeft;                                     \
         iGranted = iLeft;                                                                   \
     } while (0)
 
@@ -379,7 +387,7 @@ inline uint32_t InterpLoadSlot(uint32_t p_iWord, uint32_t p_iFP)
             iSize = static_cast<uint32_t>(rxSite_.m_pxProc->m_viCode.NumEntries());         \
             pcEnd = pkCode + iSize;                                                         \
             iFP = static_cast<uint32_t>(sp - pBase);                                        \
-            iLeft = iGranted = iFresh;                                                      \
+            iLeft = iGranted = Grant(iFresh, rxCtx);                                        \
             ZSL_NEXT();                                                                     \
         }                                                                                   \
         untake;                                                                             \
@@ -1052,7 +1060,7 @@ void Interpret(CVMContext& rxCtx)
                     iSize = static_cast<uint32_t>(rxSite.m_pxProc->m_viCode.NumEntries());
                     pcEnd = pkCode + iSize;
                     iFP = static_cast<uint32_t>(sp - pBase);
-                    iLeft = iGranted = iFresh;
+                    iLeft = iGranted = Grant(iFresh, rxCtx);
                     ZSL_NEXT();
                 }
             }

@@ -33,7 +33,7 @@ void PushEntryPointer(CVMContext& p_rxCtx, int32_t p_iIndex)
     } else {
         pxBox = CInstNativPtr::NewBorrowed(p_rxCtx.GetProcess(), p_rxCtx.m_xStack.GetCells() + p_iIndex);
     }
-    p_rxCtx.m_xStack.PushDW(CellFromPointer(pxBox));
+    PushNewInstance(p_rxCtx, pxBox);
 }
 
 }  // namespace

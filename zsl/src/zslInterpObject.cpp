@@ -280,7 +280,7 @@ void CopyPointerParam(CVMContext& p_rxCtx, int32_t p_iParam, int32_t p_iTypeId)
             pxNew->m_iFlags |= kiInstNotReferenceable;
         }
     }
-    p_rxCtx.m_xStack.PushDW(CellFromPointer(pxNew));
+    PushNewInstance(p_rxCtx, pxNew);
 }
 
 void PushThis(CVMContext& p_rxCtx)

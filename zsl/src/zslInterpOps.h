@@ -57,6 +57,9 @@ inline void WriteBoxedValue(void* p_pData, uint32_t p_iValue, bool p_bByte)
 }
 // Non-null instances go to the frame's temporaries.
 void AddTemp(CVMContext& p_rxCtx, CClassInstance* p_pxInstance);
+// Pushes an instance made for the stack; on a full stack it is deleted,
+// since no cell holds it for the unwind to free.
+void PushNewInstance(CVMContext& p_rxCtx, CClassInstance* p_pxInstance);
 // The most derived object CI belongs to.
 CClassInstance* ThisInstance(const CVMContext& p_krCtx);
 // Index of local n / parameter n; -1 when it is not on the stack.

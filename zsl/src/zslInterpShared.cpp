@@ -57,6 +57,13 @@ void AddTemp(CVMContext& p_rxCtx, CClassInstance* p_pxInstance)
     }
 }
 
+void PushNewInstance(CVMContext& p_rxCtx, CClassInstance* p_pxInstance)
+{
+    if (!p_rxCtx.m_xStack.PushDW(CellFromPointer(p_pxInstance)) && p_pxInstance != nullptr) {
+        p_pxInstance->Delete(&p_rxCtx);
+    }
+}
+
 CClassInstance* ThisInstance(const CVMContext& p_krCtx)
 {
     CClassInstance* pxCI = p_krCtx.m_pxCI;

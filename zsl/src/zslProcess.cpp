@@ -155,6 +155,12 @@ void CZSLProcess::SetExecutionLimits(int32_t p_iMaxCallDepth, int32_t p_iMaxInst
     m_iStackSizeCeiling = p_iMaxStackSize;
 }
 
+void CZSLProcess::SetEntryBound(int64_t p_iMaxInstructions, int32_t p_iMaxSleepMs)
+{
+    m_iEntryInstructionBound = p_iMaxInstructions;
+    m_iEntrySleepBoundMs = p_iMaxSleepMs;
+}
+
 void CZSLProcess::StartProfiling()
 {
     if (!m_bProfiling) {

@@ -1,4 +1,5 @@
 #include "zsl/zslScriptPath.h"
+#include "zslScriptPathHost.h"
 
 #include "yem/DynArray.h"
 #include "yem/yLog.h"
@@ -121,6 +122,48 @@ bool ScriptPathUnder(const YStr& p_krRoot, const YStr& p_krNormal, YStr& po_rsPa
     return YConfinePath(p_krRoot.c_str(), p_krNormal.c_str() + p_krRoot.GetLength(), po_rsPath);
 }
 
+// Whether the final path p_krFinal is p_krRoot or lies below it, the root
+// taken in its own final form (it may lie behind a link itself).
+bool ScriptPathFinalUnder(const YStr& p_krFinal, const YStr& p_krRoot)
+{
+    YStr sRoot;
+    if (p_krRoot.IsEmpty() || !ScriptPathHostFinal(p_krRoot.c_str(), sRoot)) {
+        return false;
+    }
+    if (!sRoot.IsEmpty() && sRoot.c_str()[sRoot.GetLength() - 1] != '/') {
+        sRoot += '/';
+    }
+    YStr sFinal = p_krFinal;
+    if (!sFinal.IsEmpty() && sFinal.c_str()[sFinal.GetLength() - 1] != '/') {
+        sFinal += '/';
+    }
+    return ScriptPathHasPrefix(sFinal.c_str(), sRoot.c_str());
+}
+
+// The textual check passed; the system may still resolve a link on the way
+// to somewhere else.
+bool ScriptPathFinalAllowed(const YStr& p_krFinal, bool p_bWrite)
+{
+    if (!p_bWrite && ScriptPathFinalUnder(p_krFinal, ScriptPathDataRoot())) {
+        return true;
+    }
+    for (const YStr& rkRoot : ScriptPathRoots().m_asWritable) {
+        if (ScriptPathFinalUnder(p_krFinal, rkRoot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScriptPathCheckLinks(const YStr& p_krPath, bool p_bWrite, const char* p_pkName)
+{
+    YStr sFinal;
+    if (!ScriptPathHostFinal(p_krPath.c_str(), sFinal) || !ScriptPathFinalAllowed(sFinal, p_bWrite)) {
+        return ScriptPathRefuse("File name", p_pkName);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CZslScriptPaths::SetRoots(const char* p_pkData, const char* p_pkUserProduct, const char* p_pkDocuments,
@@ -144,19 +187,26 @@ bool CZslScriptPaths::ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_
     if (YPathRootLength(p_pkName) == 0) {
         // Relative names belong to the data root, which is read-only.
         if (!p_bWrite && YConfinePath(ScriptPathDataRoot().c_str(), p_pkName, po_rsPath)) {
-            return true;
+            if (ScriptPathCheckLinks(po_rsPath, p_bWrite, p_pkName)) {
+                return true;
+            }
+            po_rsPath.Empty();
+            return false;
         }
         return ScriptPathRefuse("File name", p_pkName);
     }
     YStr sNormal;
     if (ScriptPathNormalise(p_pkName, false, sNormal)) {
-        if (!p_bWrite && ScriptPathUnder(ScriptPathDataRoot(), sNormal, po_rsPath)) {
-            return true;
-        }
+        bool bUnder = !p_bWrite && ScriptPathUnder(ScriptPathDataRoot(), sNormal, po_rsPath);
         for (const YStr& rkRoot : rkRoots.m_asWritable) {
-            if (ScriptPathUnder(rkRoot, sNormal, po_rsPath)) {
+            bUnder = bUnder || ScriptPathUnder(rkRoot, sNormal, po_rsPath);
+        }
+        if (bUnder) {
+            if (ScriptPathCheckLinks(po_rsPath, p_bWrite, p_pkName)) {
                 return true;
             }
+            po_rsPath.Empty();
+            return false;
         }
     }
     po_rsPath.Empty();
@@ -180,11 +230,21 @@ bool CZslScriptPaths::ResolveFolder(const char* p_pkName, YStr& po_rsPath)
             if (!pkRoot->IsEmpty() && pkRoot->GetLength() == sNormal.GetLength() &&
                 ScriptPathHasPrefix(sNormal.c_str(), pkRoot->c_str())) {
                 po_rsPath = *pkRoot;
-                return true;
+                return ScriptPathCheckLinks(po_rsPath, false, p_pkName);
             }
         }
     }
     return ResolveFile(p_pkName, false, po_rsPath);
+}
+
+bool CZslScriptPaths::CheckOpenedFile(std::FILE* p_pxFile, bool p_bWrite, const char* p_pkName)
+{
+    YStr sFinal;
+    if (p_pxFile == nullptr || !ScriptPathHostFinalOfFile(p_pxFile, sFinal) ||
+        !ScriptPathFinalAllowed(sFinal, p_bWrite)) {
+        return ScriptPathRefuse("File name", p_pkName);
+    }
+    return true;
 }
 
 // The property database's own rule: any other spelling is a file name, and

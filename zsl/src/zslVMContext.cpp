@@ -1,6 +1,8 @@
 #include "zsl/zslVMContext.h"
 
+#include "yem/yLog.h"
 #include "zsl/zslInstance.h"
+#include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
 #include "zslVMContextFast.h"
@@ -62,6 +64,10 @@ bool CVMContext::PushFrame(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode
         // follows a changed limit at the next outermost call.
         if (m_iCallDepth == 1) {
             m_xStack.Reserve(GetStackReservation());
+            BeginEntry();
+        }
+        if (p_pxCS != nullptr && !m_bEntryNamed) {
+            NameEntry(p_pxCC, p_iVI);
         }
         const uint32_t iFlags = kiFrameTopLevel | (m_iVI == -1 ? kiFrameStopOnClose : 0);
         m_pxCC = p_pxCC;
@@ -154,23 +160,81 @@ bool CVMContext::RunsMethodOn(const CClassInstance* p_pkLevel) const
 bool CVMContext::CountInstruction()
 {
     ++m_iInstructionCount;
+    ++m_iEntryInstructions;
     const int32_t iLimit = m_pxProcess != nullptr ? m_pxProcess->m_iInstructionLimit : -1;
-    if (iLimit < 0 || m_iInstructionCount <= static_cast<uint32_t>(iLimit)) {
-        return true;
+    if (iLimit >= 0 && m_iInstructionCount > static_cast<uint32_t>(iLimit)) {
+        ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrInstructions, true);
+        m_bUnwind = true;
+        return false;
     }
-    ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrInstructions, true);
-    m_bUnwind = true;
-    return false;
+    const int64_t iBound = m_pxProcess != nullptr ? m_pxProcess->m_iEntryInstructionBound : -1;
+    if (iBound >= 0 && m_iEntryInstructions > static_cast<uint64_t>(iBound)) {
+        RaiseEntryBound(iBound, "instructions");
+        return false;
+    }
+    return true;
 }
 
 uint32_t CVMContext::GetInstructionBudget() const
 {
     const int32_t iLimit = m_pxProcess != nullptr ? m_pxProcess->m_iInstructionLimit : -1;
-    if (iLimit < 0) {
-        return ~0u;
+    uint32_t iLeft = ~0u;
+    if (iLimit >= 0) {
+        iLeft = m_iInstructionCount < static_cast<uint32_t>(iLimit)
+                    ? static_cast<uint32_t>(iLimit) - m_iInstructionCount
+                    : 0u;
     }
-    return m_iInstructionCount < static_cast<uint32_t>(iLimit) ? static_cast<uint32_t>(iLimit) - m_iInstructionCount
-                                                               : 0u;
+    const uint32_t iEntryLeft = GetEntryBudget();
+    return iEntryLeft < iLeft ? iEntryLeft : iLeft;
+}
+
+void CVMContext::BeginEntry()
+{
+    m_iEntryInstructions = 0;
+    m_iEntrySleptMs = 0;
+    m_pxEntryCC = nullptr;
+    m_iEntryVI = 0;
+    m_bEntryNamed = false;
+    m_bEntryReported = false;
+}
+
+void CVMContext::NameEntry(CClassDesc* p_pxCC, int32_t p_iVI)
+{
+    m_pxEntryCC = p_pxCC;
+    m_iEntryVI = p_iVI;
+    m_bEntryNamed = true;
+}
+
+void CVMContext::RaiseEntryBound(int64_t p_iBound, const char* p_pkUnit)
+{
+    if (m_pxProcess == nullptr) {
+        m_bUnwind = true;
+        return;
+    }
+    if (!m_bEntryReported) {
+        m_bEntryReported = true;
+        m_pxProcess->Log("Zsl.VM", kiLogError, "Script call %s ended: more than %lld %s in one call from native code",
+                         GetEntryText().c_str(), static_cast<long long>(p_iBound), p_pkUnit);
+    }
+    ReportVMError(&m_pxProcess->GetMonitor(), this, kiVMErrInstructions, true);
+    m_bUnwind = true;
+}
+
+bool CVMContext::ChargeSleep(int32_t& p_riMs)
+{
+    const int32_t iBound = m_pxProcess != nullptr ? m_pxProcess->m_iEntrySleepBoundMs : -1;
+    if (iBound < 0 || p_riMs <= 0) {
+        return true;
+    }
+    const int64_t iLeft = iBound > m_iEntrySleptMs ? iBound - m_iEntrySleptMs : 0;
+    if (p_riMs <= iLeft) {
+        m_iEntrySleptMs += p_riMs;
+        return true;
+    }
+    p_riMs = static_cast<int32_t>(iLeft);
+    m_iEntrySleptMs = iBound;
+    RaiseEntryBound(iBound, "ms of sleep");
+    return false;
 }
 
 void CVMContext::RaiseStackOverflow(int32_t p_iTop)
@@ -193,12 +257,44 @@ void CVMContext::NoteStackHeight()
     }
 }
 
+void CVMContext::ReleaseArgumentCopies()
+{
+    if (m_pxCS == nullptr || m_iFP < 0) {
+        return;
+    }
+    // A procedure starts by copying its object parameters into its first
+    // frame slots, one copy per slot; an unwind skips the code that frees
+    // them at the end.
+    const uint32_t* pkCode = m_pxCS->m_viCode.GetData();
+    const int32_t iSize = m_pxCS->m_viCode.NumEntries();
+    int32_t iPos = 0;
+    for (int32_t iSlot = m_iFP; iSlot < m_xStack.GetTop(); ++iSlot) {
+        if (iPos + 2 <= iSize && GetOpcode(pkCode[iPos]) == OP_PTRCOPY) {
+            iPos += 2;
+        } else if (iPos + 3 <= iSize && GetOpcode(pkCode[iPos]) == OP_DUPI &&
+                   GetOpcode(pkCode[iPos + 1]) == OP_INPCOPY) {
+            iPos += 3;
+        } else {
+            return;
+        }
+        if (iPos > m_iIP) {
+            return;
+        }
+        CClassInstance* pxCopy = PointerFromCell<CClassInstance>(m_xStack.GetAt(iSlot));
+        m_xStack.SetAt(iSlot, 0);
+        if (pxCopy != nullptr) {
+            pxCopy->Delete(this);
+        }
+    }
+}
+
 void CVMContext::UnwindToNative()
 {
     int32_t iCallTop = -1;
     while (m_pxCC != nullptr && m_xCallStack.GetTop() > 0) {
         // A script frame's FP is the stack size its caller had.
         iCallTop = m_iFP;
+        ReleaseArgumentCopies();
         ReleaseTemporaries();
         PopFrame(false);
     }

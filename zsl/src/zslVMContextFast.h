@@ -114,6 +114,17 @@ inline constexpr CZslFrameWordTable kxZslFrameWords;
     }
 }
 
+inline uint32_t CVMContext::GetEntryBudget() const
+{
+    const int64_t iBound = m_pxProcess != nullptr ? m_pxProcess->m_iEntryInstructionBound : -1;
+    if (iBound < 0) {
+        return ~0u;
+    }
+    const uint64_t iBoundCount = static_cast<uint64_t>(iBound);
+    const uint64_t iLeft = iBoundCount > m_iEntryInstructions ? iBoundCount - m_iEntryInstructions : 0u;
+    return iLeft >= 0xFFFFFFFFu ? 0xFFFFFFFEu : static_cast<uint32_t>(iLeft);
+}
+
 inline void CVMContext::NoteInstructions()
 {
     if (m_iInstructionCount != 0 && m_pxProcess != nullptr &&

@@ -20,11 +20,9 @@ YStr FrameNumber(int32_t p_iNumber)
     return sNumber;
 }
 
-}  // namespace
-
-YStr CVMContext::GetMethodText() const
+YStr MethodText(const CZSLProcess* p_pkProcess, const CClassDesc* p_pkClass, int32_t p_iVI)
 {
-    switch (m_iVI) {
+    switch (p_iVI) {
     case 0:
         return YStr("constructor");
     case 1:
@@ -34,10 +32,26 @@ YStr CVMContext::GetMethodText() const
     default:
         break;
     }
-    if (m_pxProcess == nullptr) {
+    if (p_pkProcess == nullptr || p_pkClass == nullptr) {
         return YStr();
     }
-    return m_pxCC->m_xMethods.GetSignature(m_iVI).GetSignatureText(m_pxProcess->GetTypeMgr(), false);
+    return p_pkClass->m_xMethods.GetSignature(p_iVI).GetSignatureText(p_pkProcess->GetTypeMgr(), false);
+}
+
+}  // namespace
+
+YStr CVMContext::GetMethodText() const
+{
+    return MethodText(m_pxProcess, m_pxCC, m_iVI);
+}
+
+YStr CVMContext::GetEntryText() const
+{
+    if (m_pxEntryCC == nullptr) {
+        return YStr("<native>");
+    }
+    return YStr::Create("%s::%s", m_pxEntryCC->m_sName.c_str(),
+                        MethodText(m_pxProcess, m_pxEntryCC, m_iEntryVI).c_str());
 }
 
 // " Class::method, in File: '...', Line: n\n" of the current frame.

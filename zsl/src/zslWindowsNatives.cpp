@@ -6,6 +6,8 @@
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslVMContext.h"
 #include "zsl/zslWindows.h"
 
 #include <atomic>
@@ -107,7 +109,7 @@ int32_t ZslNative_Windows_MessageBox(const YStr& p_krsCaption, const YStr& p_krs
     return pfnBox != nullptr ? pfnBox(p_krsCaption.c_str(), p_krsText.c_str(), dwStyle)
                              : WindowsHostMessageBox(p_krsCaption.c_str(), p_krsText.c_str(), dwStyle);
 }
-void ZslNative_Windows_Sleep(int32_t p_iMilliseconds)
+void ZslNative_Windows_Sleep(CBindCall& p_rxCall, int32_t p_iMilliseconds)
 {
     // Below 0 (-1 would be for ever) nothing sleeps; long sleeps are cut so a
     // script cannot hang the program.
@@ -119,6 +121,12 @@ void ZslNative_Windows_Sleep(int32_t p_iMilliseconds)
         YLogHook::Log(kpkWindowsLibChannel, kiLogWarn, "Windows.Sleep(%d) cut to %d ms",
                       static_cast<int>(p_iMilliseconds), static_cast<int>(kiWindowsSleepMaxMs));
         p_iMilliseconds = kiWindowsSleepMaxMs;
+    }
+    // The host bounds the sleep of one call into scripts: past it the rest
+    // is slept and the call ends.
+    CVMContext* pxContext = p_rxCall.GetContext();
+    if (pxContext != nullptr) {
+        pxContext->ChargeSleep(p_iMilliseconds);
     }
     WindowsHostSleep(static_cast<uint32_t>(p_iMilliseconds));
 }

@@ -7,6 +7,7 @@
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
 #include "zsl/zslArchive.h"
+#include "zsl/zslProcess.h"
 
 #include <filesystem>
 #include <system_error>
@@ -67,6 +68,7 @@ bool CClientScripts::CreateProcess(const CZslLimits& p_krLimits)
         return false;
     }
     m_xSystem.SetExecutionLimits(p_krLimits.m_iMaxCallDepth, p_krLimits.m_iMaxInstructions, p_krLimits.m_iMaxStackSize);
+    m_xSystem.GetProcess()->SetEntryBound(p_krLimits.m_iMaxEntryInstructions, p_krLimits.m_iMaxEntrySleepMs);
     return true;
 }
 

@@ -92,6 +92,12 @@ public:
     int32_t m_iMaxStackReached = 0;
     int32_t m_iInstructionLimit = -1;
     int32_t m_iMaxInstructionsReached = 0;
+    // The host's bound on one call into scripts from native code, whatever
+    // it calls in turn: instructions of all its frames and milliseconds of
+    // sleep its scripts ask for (-1: none). Scripts cannot change it.
+    void SetEntryBound(int64_t p_iMaxInstructions, int32_t p_iMaxSleepMs);
+    int64_t m_iEntryInstructionBound = -1;
+    int32_t m_iEntrySleepBoundMs = -1;
 
     // Script time between StartProfiling and StopProfiling, accumulated.
     void StartProfiling();

@@ -6,6 +6,8 @@
 // "HKLM:" trees are read-only. A refusal logs one line on "Zsl.SystemLib".
 #include "yem/yStr.h"
 
+#include <cstdio>
+
 class CZslScriptPaths
 {
 public:
@@ -17,8 +19,13 @@ public:
 
     // The file name to open for p_pkName; false (and a log line) for a name
     // outside the roots or one Windows would take for something else (UNC,
-    // devices, "\\?\", streams).
+    // devices, "\\?\", streams), also when the system, following links,
+    // would open something outside them.
     static bool ResolveFile(const char* p_pkName, bool p_bWrite, YStr& po_rsPath);
+    // Whether the file opened for p_pkName still lies under the roots now
+    // that it is open (a link changed in between); false and the log line
+    // when not, and the caller closes it.
+    static bool CheckOpenedFile(std::FILE* p_pxFile, bool p_bWrite, const char* p_pkName);
     // The data root ("/" form, final "/").
     static YStr DataRoot();
     // As ResolveFile for reading, but a root itself is a folder too.

@@ -117,8 +117,15 @@ public:
     // Counts one instruction of the current call; false, with error 11 and
     // an unwind requested, beyond the process's instruction limit.
     bool CountInstruction();
-    // Instructions the current call may still execute (all ones: no limit).
+    // Instructions the current call may still execute under both the
+    // process's limit and the entry bound (all ones: no limit).
     uint32_t GetInstructionBudget() const;
+    // What the entry bound still allows (all ones: no bound).
+    inline uint32_t GetEntryBudget() const;
+    // Charges a sleep the script asks for to the entry call; beyond the
+    // host's bound p_riMs is cut to what is left and the call ends with
+    // error 11 (false).
+    bool ChargeSleep(int32_t& p_riMs);
     // Error 10 for a push that found the operand stack full at p_iTop
     // cells; an unwind is requested.
     void RaiseStackOverflow(int32_t p_iTop);
@@ -177,25 +184,43 @@ public:
     int32_t m_iVI = 0;
     CTempList* m_pxTemps = nullptr;
     uint32_t m_iInstructionCount = 0;
+    // Instructions of the current entry call from native code, all frames.
+    uint64_t m_iEntryInstructions = 0;
     bool m_bStop = false;
 
     CVMStack m_xStack{true};
 
 private:
     bool RefuseFrame(int32_t p_iCode);
+    // A new call from native code on the idle context; its first script
+    // frame names it.
+    void BeginEntry();
+    void NameEntry(CClassDesc* p_pxCC, int32_t p_iVI);
+    // Error 11 and the unwind for the exceeded entry bound; one log line
+    // per entry.
+    void RaiseEntryBound(int64_t p_iBound, const char* p_pkUnit);
     // Saves what the new frame changes; the flags of what it kept.
     inline uint32_t SaveRegisters(CClassDesc* p_pxCC, CClassInstance* p_pxCI, CProcCode* p_pxCS);
     inline void RestoreRegisters(uint32_t p_iFlags, bool p_bKeep);
     // The instruction-count statistic for the call being closed.
     inline void NoteInstructions();
     void NoteStackHeight();
+    // The current frame's copies of its object parameters, for an unwind.
+    void ReleaseArgumentCopies();
     void UnwindToNative();
     bool CallAndRun(bool p_bCalled);
     YStr GetMethodText() const;
+    // "Class::method" of the entry call's first script frame.
+    YStr GetEntryText() const;
     YStr GetFrameLine() const;
 
     CVMStack m_xCallStack;
     int32_t m_iCallDepth = 0;
     bool m_bUnwind = false;
+    int64_t m_iEntrySleptMs = 0;
+    CClassDesc* m_pxEntryCC = nullptr;
+    int32_t m_iEntryVI = 0;
+    bool m_bEntryNamed = false;
+    bool m_bEntryReported = false;
     CZSLProcess* m_pxProcess;
 };

@@ -1,6 +1,7 @@
 // The base library's state-machine classes as scripts see them (library
 // flag 0x10): scripts compiled through the rig run against a native machine
 // handed in by reference and print the order of what happens.
+#include "ZslKeepRunning.h"
 #include "ZslPrintCapture.h"
 #include "ZslcCompileRig.h"
 #include "zslBaseLibStates.h"
@@ -476,3 +477,65 @@ TEST(BaseLibStates, MachineShowsItsEnabledFlag)
 }
 
 }  // namespace
+
+// A factory that asks the manager again from its own CreateState runs into
+// the stack limit: the call ends with the stack-size error at every level,
+// each level gets null back, and nothing the calls copied stays behind.
+TEST(BaseLibStates, AFactoryThatReentersTheManagerEndsAtTheStackLimit)
+{
+    const zsltest::CKeepRunning xKeep;
+    CStateRig xRig(R"(
+class CLoopFactory inherit CStateFactory
+    export static var ^CStateFactoryMgr ms_pxMgr;
+    export static var int ms_iDepth;
+    export static proc void Use(^CStateFactoryMgr p_pxMgr)
+        ms_pxMgr = p_pxMgr;
+        ms_iDepth = 0;
+    endproc
+    export static proc int Depth()
+        return ms_iDepth;
+    endproc
+    export constructor()
+        SetName("loop");
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc ^CState CreateState(^CFSM p_pxFSM, TStateClassID p_kxrStateClassID)
+        var int iA = 1;
+        var real fB = 2.0;
+        var string sC = "local";
+        var TStateClassID xD;
+        xD = "Again";
+        ms_iDepth = ms_iDepth + iA;
+        var ^CState pxGot = ms_pxMgr^.CreateState(p_pxFSM, xD);
+        if (pxGot != null) then
+            SPRINT("not null " + sC + "\n");
+        endif
+        return pxGot;
+    endproc
+endclass
+
+class CMain
+    export static proc void Run(^CFSM p_pxFSM)
+        var ^CStateFactoryMgr pxMgr = new CStateFactoryMgr();
+        CLoopFactory.Use(pxMgr);
+        var ^CLoopFactory pxLoop = new CLoopFactory();
+        pxMgr^.RegisterStateFactory(pxLoop);
+        var TStateClassID xFirst;
+        xFirst = "First";
+        BPRINT(pxMgr^.CreateState(p_pxFSM, xFirst) == null);
+        BPRINT(CLoopFactory.Depth() > 10);
+        pxMgr^.UnRegisterStateFactory(pxLoop);
+        delete pxLoop;
+        delete pxMgr;
+    endproc
+endclass
+)");
+    xRig.Rig().Process().SetExecutionLimits(1024, 268435456, 4096);
+    CFSM xMachine;
+    const tltest::CLogCapture xLog;
+    const std::string sPrinted = xRig.Run("CMain", "Run", &xMachine);
+    EXPECT_EQ(xRig.Rig().Process().GetMonitor().m_iLastVMError, kiVMErrStackSize) << sPrinted;
+    EXPECT_EQ(sPrinted.find("not null"), std::string::npos) << sPrinted;
+    EXPECT_EQ(xMachine.GetStates().NumEntries(), 0);
+}

@@ -24,6 +24,11 @@ struct CZslLimits
     int32_t m_iMaxCallDepth = 1024;
     int32_t m_iMaxStackSize = 4096;
     int32_t m_iMaxInstructions = 268435456;
+    // The bound on one call into scripts (all its frames, and the sleep it
+    // asks for): far above a frame's work, it only ends a hang. Not a
+    // setting, which scripts could raise.
+    int64_t m_iMaxEntryInstructions = 1073741824;
+    int32_t m_iMaxEntrySleepMs = 10000;
 
     // "Client/ZSLExecutionLimits/...", created when missing.
     static CZslLimits Read(YConfig& p_rxConfig);

@@ -16,6 +16,7 @@
 #include "yem/yTweakHub.h"
 #include "zem/zemAddOnMgr.h"
 #include "zem/zemLog.h"
+#include "zsl/zslScriptPath.h"
 
 #include <ctime>
 
@@ -157,6 +158,7 @@ CClientApp::~CClientApp()
         YTweakHub::Get().Stop();
     }
     RestoreSystemSettings();
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     Trace("Client App deletion done");
 }
 
@@ -181,6 +183,10 @@ void CClientApp::ReadDataRoot()
     char vcFull[MAX_PATH + 1] = {};
     const DWORD iLength = GetFullPathNameA(sJoined.c_str(), MAX_PATH, vcFull, nullptr);
     m_sDataRoot = iLength > 0 && iLength < MAX_PATH ? YStr(vcFull) : GetProgramFolder();
+    // Scripts read below the data and write only below the user's folders.
+    const YConfig& rkConfig = YConfig::GetGlobal();
+    CZslScriptPaths::SetRoots(m_sDataRoot.c_str(), rkConfig.GetUserProductPath().c_str(),
+                              rkConfig.GetDocumentsProductPath().c_str(), rkConfig.GetTempPath().c_str());
 }
 
 void CClientApp::ReadStartupSettings()
