@@ -299,7 +299,18 @@ void CObj::UpdateRideSim()
         pxInst->m_xCtrl.GetBlendTrack(iTrack)->m_iStartFrame = k;
         pxInst->m_xCtrl.GetBlendTrack(iTrack)->m_iEndFrame = k;
     }
-    std::vector<Vec3>& rvvSprings = CClntHndl(m_pxLink->m_iParent).GetObj()->m_pxLinkTable->m_vvRideSprings;
-    rvvSprings.assign(1, Vec3(0.0f, 0.0f, 0.0f));
+    const cln::TObjAnimSettings& krSettings = cln::ObjAnimSettings();
+    cln::CObjLinkTable& rxTable = *CClntHndl(m_pxLink->m_iParent).GetObj()->m_pxLinkTable;
+    rxTable.m_vvRideSprings.assign(1, Vec3(0.0f, 0.0f, 0.0f));
+    cln::CObjLinkTable::TRideSpring xSpring;
+    xSpring.m_vMassCenter = krSettings.m_vRideMassCenter;
+    xSpring.m_fDamping = krSettings.m_fRideDamping;
+    rxTable.m_vxRideSpringSetup.assign(1, xSpring);
+    const int32_t iPoint = m_pxLink->m_iLinkIndex;
+    if (iPoint >= 0 && iPoint < cln::CObjLinkTable::kiLinkPoints) {
+        const uint8_t bySlot = rxTable.SlotFor(iPoint);
+        rxTable.m_viSlotSprings.resize(std::max<size_t>(rxTable.m_viSlotSprings.size(), bySlot + 1u), -1);
+        rxTable.m_viSlotSprings[bySlot] = 0;
+    }
     m_bRideSim = true;
 }

@@ -95,16 +95,15 @@ TEST(ObjAnim, SetSLEAnimQueuesStartLoopsAndEnd)
         double m_fLength;
     };
     const Case kaxCases[] = {
-        {"start, two loops, end",
+        {"start, two loops, end", "work", 2, true, true, {{0, 20, 1, 0.8}, {20, 60, 3, 5.6}, {79, 21, 1, -1.0}}, 6.44},
+        {"start alone stays open", "work", 0, true, false, {{0, 20, 1, -1.0}}, 0.8},
+        {"loops without end hold the last loop frame",
          "work",
          2,
          true,
-         true,
-         {{0, 20, 1, 0.8}, {20, 60, 3, 5.6}, {79, 21, 1, -1.0}},
-         6.44},
-        {"start alone stays open", "work", 0, true, false, {{0, 20, 1, -1.0}}, 0.8},
-        {"loops without end hold the last loop frame", "work", 2, true, false,
-         {{0, 20, 1, 0.8}, {20, 60, 3, 5.6}, {79, 1, 0, -1.0}}, 5.6},
+         false,
+         {{0, 20, 1, 0.8}, {20, 60, 3, 5.6}, {79, 1, 0, -1.0}},
+         5.6},
         {"no loop section", "idle", 2, true, true, {{0, 30, 3, -1.0}}, 0.0},
     };
     for (const Case& krCase : kaxCases) {
@@ -564,7 +563,11 @@ TEST(ObjAnimOverlays, RideTracksNeverPileUp)
     pxRider->UpdateRideSim();
     EXPECT_EQ(TrackIds(*pxRider), (std::vector<int32_t>{43, 43, 43, 43}));
     EXPECT_TRUE(pxRider->IsRideSim());
-    EXPECT_EQ(pxHorse->GetLinkTable()->m_vvRideSprings.size(), 1u);
+    const cln::CObjLinkTable& krTable = *pxHorse->GetLinkTable();
+    EXPECT_EQ(krTable.m_vvRideSprings.size(), 1u);
+    ASSERT_EQ(krTable.m_vxRideSpringSetup.size(), 1u);
+    EXPECT_EQ(krTable.m_vxRideSpringSetup[0].m_vScale.z, 12.0f);
+    EXPECT_EQ(krTable.m_viSlotSprings.at(krTable.m_abyMap[1]), 0);
     for (int32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(Ctrl(*pxRider).GetBlendTrack(k)->m_iStartFrame, k + 1);
         EXPECT_EQ(pxRider->GetGfxInstance()->m_vxBlendParts[static_cast<size_t>(k)].m_iBindA, k + 1);

@@ -46,8 +46,18 @@ struct CObjLinkTable
     std::vector<int32_t> m_viPoseSlots;
     // One per attached graphic with an animation; kept across rebuilds.
     std::vector<TObjLinkAnimState> m_vxAnims;
-    // Displacements of the ride springs of linked riders.
+    // Displacements of the ride springs of linked riders, and what the
+    // renderer simulates each with.
     std::vector<Vec3> m_vvRideSprings;
+    struct TRideSpring
+    {
+        Vec3 m_vMassCenter{0.0f, 0.0f, 1.0f};
+        float m_fDamping = 0.4f;
+        Vec3 m_vScale{10.0f, 10.0f, 12.0f};
+    };
+    std::vector<TRideSpring> m_vxRideSpringSetup;
+    // The ride spring of each pose slot; -1 for none.
+    std::vector<int32_t> m_viSlotSprings;
 };
 
 // One blend track of the instance's animation controller with the part
