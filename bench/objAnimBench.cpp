@@ -73,7 +73,10 @@ public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xSource; }
     double GetGameTime() override { return m_fTime; }
     bool AreAnimSoundsOn() override { return false; }
-    void StartAnimFrameEffects(CObj&, int32_t, int32_t p_iFrom, int32_t p_iTo) override { m_iEvents += p_iTo - p_iFrom; }
+    void StartAnimFrameEffects(CObj&, int32_t, int32_t p_iFrom, int32_t p_iTo) override
+    {
+        m_iEvents += p_iTo - p_iFrom;
+    }
 
     CObjAnimBenchSource m_xSource;
     double m_fTime = 0.0;

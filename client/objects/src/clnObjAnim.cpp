@@ -278,7 +278,10 @@ void CObj::SetBlendAnim(const CBlendAnimDesc& p_krDesc)
     const int32_t iId = p_krDesc.m_iUniqueID + cln::TObjAnimTracks::kiScript;
     RemoveOverlayTrack(rxCtrl.FindBlendTrack(iId));
     const int32_t iAnim = cln::ObjAnimFind(*m_pkGfxEntry, p_krDesc.m_sAnim);
-    if (p_krDesc.NumKeys() == 0 || iAnim < 0) {
+    const int32_t iFrames = cln::ObjAnimFrames(GetObjDesc(), iAnim);
+    // Frames outside the animation are refused like an unknown name.
+    if (p_krDesc.NumKeys() == 0 || iFrames == 0 || p_krDesc.m_iStartFrame < 0 || p_krDesc.m_iStartFrame >= iFrames ||
+        p_krDesc.m_iEndFrame < 0 || p_krDesc.m_iEndFrame >= iFrames) {
         return;
     }
     BindBaseAnim(iAnim);

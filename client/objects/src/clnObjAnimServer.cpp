@@ -44,13 +44,17 @@ bool ObjAnimIsLocomotion(const ZEM::CGfxSetEntry& p_krEntry, int32_t p_iAnim)
     return false;
 }
 
-// Every entry names an animation of the description with frames.
-bool ObjAnimQueueValid(const Vesk::CAnimCtrl& p_krCtrl, const cln::IObjDesc* p_pkDesc)
+// Every entry names an animation of the entry and the description, with
+// frames, starting inside it.
+bool ObjAnimQueueValid(const Vesk::CAnimCtrl& p_krCtrl, const ZEM::CGfxSetEntry& p_krEntry,
+                       const cln::IObjDesc* p_pkDesc)
 {
     const DynArray<Vesk::CAnimCtrl::CBaseAnim>& krvxQueue = p_krCtrl.GetBaseAnims();
     for (int32_t i = 0; i < krvxQueue.NumEntries(); ++i) {
         const Vesk::CAnimCtrl::CBaseAnim& krEntry = krvxQueue[i];
-        if (cln::ObjAnimFrames(p_pkDesc, krEntry.m_iAnimIndex) == 0 || krEntry.m_iFrameCount <= 0) {
+        const int32_t iFrames = cln::ObjAnimFrames(p_pkDesc, krEntry.m_iAnimIndex);
+        if (iFrames == 0 || krEntry.m_iAnimIndex >= static_cast<int32_t>(p_krEntry.m_axParts.size()) ||
+            krEntry.m_iFrameCount <= 0 || krEntry.m_iStartFrame < 0 || krEntry.m_iStartFrame >= iFrames) {
             return false;
         }
     }
@@ -65,7 +69,7 @@ void CObj::ApplyServerAnim(const Vesk::CAnimCtrl& p_krCtrl)
     if (pxInst == nullptr) {
         return;
     }
-    if (!ObjAnimQueueValid(p_krCtrl, GetObjDesc())) {
+    if (!ObjAnimQueueValid(p_krCtrl, *m_pkGfxEntry, GetObjDesc())) {
         ZEM::LogPrint(cln::kpkObjChannel, kiLogWarn, "ApplyServerAnim: '%s' got an animation it does not have",
                       m_sName.c_str());
         return;

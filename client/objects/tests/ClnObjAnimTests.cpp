@@ -342,16 +342,35 @@ TEST(ObjAnimServer, AFlaggedLoopAloneIsVariedByUpToATenth)
     }
 }
 
-TEST(ObjAnimServer, AQueueNamingAnAnimationOutsideTheDescriptionIsRefused)
+TEST(ObjAnimServer, AQueueNamingAnAnimationOrFramesOutsideTheDescriptionIsRefused)
 {
-    for (const auto& [iAnim, iFrames] : {std::pair{-1, 30}, std::pair{int32_t(keAnims), 30}, std::pair{0, 0}}) {
+    struct Case
+    {
+        int32_t m_iAnim;
+        int32_t m_iStart;
+        int32_t m_iFrames;
+    };
+    const Case kaxCases[] = {{-1, 0, 30}, {keAnims, 0, 30}, {keIdle, 0, 0}, {keIdle, 30, 30}, {keIdle, -1, 30}};
+    for (const Case& krCase : kaxCases) {
+        SCOPED_TRACE(std::to_string(krCase.m_iAnim) + " " + std::to_string(krCase.m_iStart));
         AnimBench xBench;
         AnimObj* pxObj = xBench.Add("CHTR");
+        Vesk::CAnimCtrl xCtrl;
+        xCtrl.SetStartTime(xBench.Now());
+        xCtrl.AddBaseAnim(keWalk, 0, 40, Vesk::kiAnimLoop, xBench.Now() + 1.0, 25.0f);
+        xCtrl.AddBaseAnim(krCase.m_iAnim, krCase.m_iStart, krCase.m_iFrames, Vesk::kiAnimLoop, -1.0, 25.0f);
         tltest::CLogCapture xLog;
-        pxObj->ApplyServerAnim(AnimServerCtrl(xBench.Now(), iAnim, Vesk::kiAnimLoop, iFrames));
-        EXPECT_TRUE(Ctrl(*pxObj).IsEmpty()) << iAnim;
+        pxObj->ApplyServerAnim(xCtrl);
+        EXPECT_TRUE(Ctrl(*pxObj).IsEmpty());
         EXPECT_NE(tltest::CLogCapture::Joined(kiLogWarn).find("ApplyServerAnim"), std::string::npos);
     }
+    // A script blend likewise.
+    AnimBench xBench;
+    AnimObj* pxObj = xBench.Add("CHTR");
+    CObj::CBlendAnimDesc xBlend = AnimBlend(60, {xBench.Now()});
+    xBlend.m_iEndFrame = 30;
+    pxObj->SetBlendAnim(xBlend);
+    EXPECT_TRUE(TrackIds(*pxObj).empty());
 }
 
 TEST(ObjAnimServer, AControllerStartingLaterSwitchesAtItsTimeKeepingTheClientsOverlays)
