@@ -3,6 +3,7 @@
 // the turn layers, and a server record carrying a path and an animation.
 #include "ClnObjAnimTestSupport.h"
 #include "clnObjAnim.h"
+#include "clnObjects/clnObjRenderIf.h"
 #include "qor/qorMemChannel.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yArc.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -275,5 +277,69 @@ TEST(ObjPath, AServerRecordWithAPathAndAnAnimationReachesTheListAndTheController
         if (bWhole) {
             EXPECT_EQ(pxObj->GetPaths()[0].NumPosKeys(), 2);
         }
+    }
+}
+
+TEST(ObjPath, APathWhoseTimesAreNoNumbersIsDropped)
+{
+    AnimBench xBench;
+    AnimObj* pxObj = xBench.Add("CHTR");
+    pxObj->SetPath(PathOf({{0.0, Vec3(0, 0, 0)}, {2.0, Vec3(10, 0, 0)}}));
+    CMemChannel xOut;
+    YArc xWrite;
+    xWrite.OpenWrite(&xOut);
+    ZEM::CVisualisationPath xPath = PathOf({{1.0, Vec3(1, 1, 0)}, {3.0, Vec3(5, 1, 0)}});
+    ZEM::CVisualisationPath::CPartUpdate xPart(xPath);
+    xPart.Init(1.0, 3.0);
+    xPart.DoYArcNetwork(xWrite, 0.0);
+    xWrite.Close();
+    CMemChannel xIn;
+    xIn.SetData(xOut.GetSize(), xOut.GetData());
+    YArc xRead;
+    xRead.OpenRead(&xIn);
+    tltest::CLogCapture xLog;
+    EXPECT_TRUE(pxObj->ReceivePath(xRead, std::nan("")));
+    ASSERT_EQ(pxObj->GetPaths().NumEntries(), 1);
+    EXPECT_EQ(pxObj->GetPaths()[0].GetStartTime(), 0.0);
+    EXPECT_NE(tltest::CLogCapture::Joined(kiLogWarn).find("ReceivePath"), std::string::npos);
+}
+
+namespace {
+
+class PathLines : public ZEM::IVisPathLines
+{
+public:
+    void DrawLine(const Vec3&, const Vec3&, uint32_t p_dwColor) override { m_vdwColors.push_back(p_dwColor); }
+    std::vector<uint32_t> m_vdwColors;
+};
+
+class PathLineServices : public AnimServices
+{
+public:
+    ZEM::IVisPathLines* GetDebugLines() override { return m_bHasLines ? &m_xLines : nullptr; }
+    PathLines m_xLines;
+    bool m_bHasLines = true;
+};
+
+}  // namespace
+
+TEST(ObjPath, ThePathDebugDrawingShowsEveryPathInTwoColours)
+{
+    for (const bool bHasLines : {true, false}) {
+        PathLineServices xServices;
+        xServices.m_bHasLines = bHasLines;
+        CObjMgr xMgr(xServices);
+        auto* pxObj = new AnimObj(objtest::TypeCode("CHTR"));
+        xMgr.AddObj(pxObj);
+        pxObj->SetPath(PathOf({{0.0, Vec3(0, 0, 0)}, {2.0, Vec3(10, 0, 0)}, {4.0, Vec3(10, 10, 0)}}));
+        pxObj->UsePaths().AddEntry(PathOf({{4.0, Vec3(10, 10, 0)}, {6.0, Vec3(0, 10, 0)}}));
+        cln::IObjRenderEnv xEnv;
+        tltest::CLogCapture xLog;
+        xEnv.DrawPathDebug(*pxObj, 1.0);
+        std::vector<uint32_t> vdwColors = xServices.m_xLines.m_vdwColors;
+        std::sort(vdwColors.begin(), vdwColors.end());
+        vdwColors.erase(std::unique(vdwColors.begin(), vdwColors.end()), vdwColors.end());
+        EXPECT_EQ(vdwColors.size(), bHasLines ? 2u : 0u);
+        EXPECT_EQ(tltest::CLogCapture::Joined(kiLogInfo).find("debug drawing") != std::string::npos, !bHasLines);
     }
 }
