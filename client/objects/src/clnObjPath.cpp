@@ -234,6 +234,9 @@ void CObj::StepTurnLean(ZEM::CVisualisationPath& p_rxPath, double p_fTime)
 
 void CObj::RepositionChildren()
 {
+    if (m_vxChildren.empty()) {
+        return;
+    }
     const Vec3 vPos = GetPos();
     for (const CClntHndl xChild : std::vector<CClntHndl>(m_vxChildren)) {
         CObj* pxChild = xChild.GetObj();

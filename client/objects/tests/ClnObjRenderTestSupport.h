@@ -290,7 +290,6 @@ public:
     Vec3 m_vEye{0.0f, 0.0f, 0.0f};
     float m_fMipBias = 0.0f;
     bool m_bDay = true;
-    int32_t m_iFrame = 3;
     bool m_bSea = true;
     float m_fBlockMin = 10.0f;
     std::vector<cln::IObjGhost*> m_vpxGhosts;
