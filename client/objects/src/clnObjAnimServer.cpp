@@ -140,11 +140,13 @@ int32_t CObj::AnimateInstance(double p_fTime)
         pxInst->m_bPending = false;
     }
     const cln::IObjDesc* pkDesc = GetObjDesc();
-    DynArray<Vesk::CBlendResult> vxNoResults;
+    // The overlays' weights are the renderer's: no results are asked for,
+    // and the empty array is made once.
+    static DynArray<Vesk::CBlendResult> s_vxNoResults;
     int32_t iAnim = -1;
     int32_t iFrame = -1;
     int32_t iEntry = -1;
-    if (!pxInst->m_xCtrl.Evaluate(pkDesc != nullptr ? pkDesc->NumAnims() : 0, iAnim, vxNoResults, iFrame,
+    if (!pxInst->m_xCtrl.Evaluate(pkDesc != nullptr ? pkDesc->NumAnims() : 0, iAnim, s_vxNoResults, iFrame,
                                   p_fTime + 0.001, iEntry)) {
         iFrame = -1;
         iEntry = -1;
