@@ -109,10 +109,6 @@ public:
         const float fZ = vC.z - 40.0f;
         return std::sqrt(fX * fX + fY * fY + fZ * fZ);
     }
-    void Animate(CObj&, double, int32_t) override {}
-    int32_t AnimateInstance(CObj&, double) override { return 1; }
-    void UpdateGrowth(CObj&) override {}
-    void PathStep(CObj&) override {}
     bool GetSeaLevel(float& po_rfLevel) override
     {
         po_rfLevel = 16.0f;

@@ -103,6 +103,8 @@ public:
     // The following tracks move down.
     void RemoveBlendTrack(int32_t p_iIndex);
     void ClearBlendTracks();
+    // Exchanges the blend tracks of two controllers; the rest stays.
+    void SwapBlendTracks(CAnimCtrl& p_rxOther);
     int32_t FindBlendTrack(int32_t p_iID) const;
     int32_t GetBlendTrackCount() const { return m_vxBlendTracks.NumEntries(); }
     // Null for an index outside the tracks; likewise the operations below

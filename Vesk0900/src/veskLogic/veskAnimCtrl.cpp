@@ -176,6 +176,15 @@ void CAnimCtrl::RemoveBlendTrack(int32_t p_iIndex)
     }
 }
 
+void CAnimCtrl::SwapBlendTracks(CAnimCtrl& p_rxOther)
+{
+    DynArray<CBlendTrack> vxMine = m_vxBlendTracks;
+    m_vxBlendTracks = p_rxOther.m_vxBlendTracks;
+    p_rxOther.m_vxBlendTracks = vxMine;
+    ResetRange();
+    p_rxOther.ResetRange();
+}
+
 void CAnimCtrl::ClearBlendTracks()
 {
     m_vxBlendTracks.Clear();

@@ -147,6 +147,7 @@ void CObj::ReleaseGfxParts()
     if (m_pxGfxInstance != nullptr) {
         m_pxGfxInstance->m_bBuildBlend = false;
         m_pxGfxInstance->m_viBuildParts.clear();
+        m_pxGfxInstance->m_vxBuildElems.clear();
     }
 }
 

@@ -15,6 +15,7 @@ void CObjLinkTable::Clear()
 {
     std::fill(std::begin(m_abyMap), std::end(m_abyMap), kbyNoSlot);
     m_viPoseSlots.clear();
+    m_viSlotSprings.clear();
 }
 
 uint8_t CObjLinkTable::SlotFor(int32_t p_iLinkIndex)

@@ -312,7 +312,7 @@ void CObjMgr::UpdateFlaps()
 {
     for (CObj* pxObj : m_vpxObjects) {
         if (pxObj->GetType() == kdwTypeFlag) {
-            m_rxServices.UpdateFlap(*pxObj);
+            pxObj->UpdateFlap();
         }
     }
 }

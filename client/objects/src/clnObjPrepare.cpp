@@ -109,11 +109,6 @@ const cln::IObjDesc* ObjPrepLoadedDesc(const cln::IObjDescSource* pkDescs, int32
 
 }  // namespace
 
-void CObj::Animate(double p_fTime, int32_t p_iMode)
-{
-    cln::ObjRenderEnv().Animate(*this, p_fTime, p_iMode);
-}
-
 bool CObj::PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic)
 {
     const uint32_t dwStamp = cln::ObjPrepareStamp();
@@ -252,8 +247,8 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
         p_rxRenderer.RenderComponent(xCall);
         return true;
     }
-    xCall.m_iFrame = std::max(0, rxEnv.AnimateInstance(*this, p_krArgs.m_fTime));
-    PrepareOverlays(rxEnv);
+    xCall.m_iFrame = std::max(0, AnimateInstance(p_krArgs.m_fTime));
+    PrepareOverlays();
     p_rxRenderer.SetRenderMode(p_krArgs.m_iRenderMode);
     PrepareRenderState(p_rxRenderer, *pkDesc, krFrame, xCall.m_xState);
     xCall.m_pkDesc = pkDesc;

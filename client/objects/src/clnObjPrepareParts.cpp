@@ -78,7 +78,7 @@ Quat ObjPartsPoseRot(const Mat4& p_krxPose)
 
 }  // namespace
 
-void CObj::PrepareOverlays(cln::IObjRenderEnv& p_rxEnv)
+void CObj::PrepareOverlays()
 {
     cln::CObjGfxInstance* pxInst = m_pxGfxInstance.get();
     std::vector<cln::TObjBlendPart>* pvxParts =
@@ -99,7 +99,7 @@ void CObj::PrepareOverlays(cln::IObjRenderEnv& p_rxEnv)
             }
         }
     }
-    p_rxEnv.UpdateGrowth(*this);
+    UpdateGrowth();
     const int32_t iTurn = pvxParts != nullptr ? ObjPartsFindTrack(*pvxParts, 42) : -1;
     if (m_fTurnLean != -3.4028235e38f && iTurn >= 0) {
         ObjPartsSetWeight((*pvxParts)[static_cast<size_t>(iTurn)], std::max(-m_fTurnLean, 0.0f));

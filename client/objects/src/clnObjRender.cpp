@@ -102,7 +102,7 @@ void CObjMgr::Render()
     }
     RenderGhosts(vEye, iPlayer);
     CollectCandidates(m_vpxCandidates);
-    StepUndrawn(m_vpxCandidates, iPlayer);
+    StepUndrawn(m_vpxCandidates, iPlayer, fTime);
     if (rxEnv.IsVideoCovering()) {
         m_vpxCandidates.clear();
     }
@@ -200,17 +200,16 @@ void CObjMgr::CollectCandidates(std::vector<CObj*>& po_rvpxCandidates)
     }
 }
 
-void CObjMgr::StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer)
+void CObjMgr::StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer, double p_fTime)
 {
     (void)p_krvpxCandidates;
-    cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     const bool bShowInvisible = m_xFrame.m_bShowInvisible;
     for (CObj* pxObj : m_vpxObjects) {
         if (pxObj->HasState(kdwObjRenderWalkMark)) {
             pxObj->SetState(kdwObjRenderWalkMark, false);
         } else if (!bShowInvisible || (p_iPlayer >= 0 && p_iPlayer < CObj::kiPlayers &&
                                        ((pxObj->GetVisibleMask() >> p_iPlayer) & 1) != 0)) {
-            rxEnv.PathStep(*pxObj);
+            pxObj->FollowPath(p_fTime);
         }
     }
 }

@@ -21,6 +21,9 @@ namespace cln {
 
 namespace {
 
+constexpr uint32_t kdwObjPathLineColor = 0xFFFFFF00u;
+constexpr uint32_t kdwObjPathTickColor = 0xFFFF0000u;
+
 // "Client/ShowSelectionVolumes", read once and kept as a debug switch.
 bool ObjShowSelectionVolumes()
 {
@@ -40,8 +43,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentSelection,
     keObjRenderAbsentCulling,
     keObjRenderAbsentDisplayState,
-    keObjRenderAbsentAnimations,
-    keObjRenderAbsentPaths,
     keObjRenderAbsentDebugDrawing,
     keObjRenderAbsentScapeMgr,
     keObjRenderAbsentInfoIcons,
@@ -104,37 +105,18 @@ IObjDisplayPasses* IObjRenderEnv::GetDisplayPasses()
     return nullptr;
 }
 
-void IObjRenderEnv::Animate(CObj& p_rxObj, double p_fTime, int32_t p_iMode)
-{
-    (void)p_rxObj;
-    (void)p_fTime;
-    (void)p_iMode;
-    LogAbsent(keObjRenderAbsentAnimations, "Object animation");
-}
-
-int32_t IObjRenderEnv::AnimateInstance(CObj& p_rxObj, double p_fTime)
-{
-    Animate(p_rxObj, p_fTime, 0);
-    return 0;
-}
-
-void IObjRenderEnv::UpdateGrowth(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjRenderAbsentAnimations, "Object animation");
-}
-
-void IObjRenderEnv::PathStep(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjRenderAbsentPaths, "Object movement along paths");
-}
-
 void IObjRenderEnv::DrawPathDebug(CObj& p_rxObj, double p_fTime)
 {
-    (void)p_rxObj;
     (void)p_fTime;
-    LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+    CObjMgr* pxMgr = CObjMgr::Get();
+    ZEM::IVisPathLines* pxLines = pxMgr != nullptr ? pxMgr->GetServices().GetDebugLines() : nullptr;
+    if (pxLines == nullptr) {
+        LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+        return;
+    }
+    for (int32_t i = 0; i < p_rxObj.UsePaths().NumEntries(); ++i) {
+        p_rxObj.UsePaths()[i].DebugRender(*pxLines, kdwObjPathLineColor, kdwObjPathTickColor);
+    }
 }
 
 bool IObjRenderEnv::GetSeaLevel(float& po_rfLevel)

@@ -46,7 +46,6 @@ void ObjListSkip(bool p_bDump, const char* p_pkWhy)
 
 void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlayer, bool p_bEditor, double p_fTime)
 {
-    cln::IObjRenderEnv& rxEnv = *m_xFrame.m_pxEnv;
     p_rxObj.SetState(CObj::kdwStateBuffInvisible, false);
     const Vec3 vDelta = p_rxObj.GetPos() - p_krvEye;
     const float fDist = std::sqrt(vDelta.x * vDelta.x + vDelta.y * vDelta.y + vDelta.z * vDelta.z);
@@ -73,7 +72,7 @@ void CObjMgr::ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlay
         ObjListSkip(m_bDumpRenderList, "pxWalk Type ignored");
         return;
     }
-    rxEnv.PathStep(p_rxObj);
+    p_rxObj.FollowPath(p_fTime);
     if (!p_rxObj.HasState(CObj::kdwStateFOWVisible) && !m_xSettings.m_bNoCulling) {
         if (fDist < kfObjListAnimateRange) {
             p_rxObj.Animate(p_fTime, 0);

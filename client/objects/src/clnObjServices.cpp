@@ -31,8 +31,10 @@ enum EObjAbsent : int32_t
     keObjAbsentProjectiles,
     keObjAbsentTerrainRenderer,
     keObjAbsentVisPaths,
+    keObjAbsentTimeManager,
+    keObjAbsentAnimEffects,
+    keObjAbsentConstructionStages,
     keObjAbsentObjGraphics,
-    keObjAbsentObjAnimations,
     keObjAbsentDebugDrawing,
     keObjAbsentInventory,
     keObjAbsentEffectManager,
@@ -109,74 +111,12 @@ int32_t IObjServices::AddDebugText(const YStr& p_krText, const Vec3& p_krvPos)
     return -1;
 }
 
-void IObjServices::UpdateFlap(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
-void IObjServices::ClearPaths(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
-}
-
-void IObjServices::ClearAnimState(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
-void IObjServices::ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl)
-{
-    (void)p_rxObj;
-    (void)p_krCtrl;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
 bool IObjServices::ReadInventory(CObj& p_rxObj, YArc& p_rxArc)
 {
     (void)p_rxObj;
     (void)p_rxArc;
     LogAbsent(keObjAbsentInventory, "The inventory");
     return false;
-}
-
-void IObjServices::ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase)
-{
-    (void)p_rxObj;
-    (void)p_krPath;
-    (void)p_fTimeBase;
-    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
-}
-
-void IObjServices::SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold)
-{
-    (void)p_rxObj;
-    (void)p_bOn;
-    (void)p_bHold;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
-void IObjServices::HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime)
-{
-    (void)p_rxObj;
-    (void)p_iDirection;
-    (void)p_fTime;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
-void IObjServices::UpdateRideSim(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
-}
-
-void IObjServices::UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags)
-{
-    (void)p_rxObj;
-    (void)p_dwOldFlags;
-    LogAbsent(keObjAbsentObjAnimations, "The object animations");
 }
 
 void IObjServices::StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime)
@@ -387,6 +327,58 @@ void IObjServices::ClearProjectiles()
 void IObjServices::StepProjectiles()
 {
     LogAbsent(keObjAbsentProjectiles, "The projectiles");
+}
+
+bool IObjServices::GetVirtualClock(double& po_rfTime, double& po_rfDayLength)
+{
+    (void)po_rfTime;
+    (void)po_rfDayLength;
+    LogAbsent(keObjAbsentTimeManager, "The time manager's virtual clock");
+    return false;
+}
+
+bool IObjServices::IsGameClockRunning()
+{
+    LogAbsent(keObjAbsentTimeManager, "The time manager's virtual clock");
+    return false;
+}
+
+bool IObjServices::AreAnimSoundsOn()
+{
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+    return false;
+}
+
+void IObjServices::PlayAnimSound(CObj& p_rxObj, const ZEM::CGfxSoundDef& p_krSound, const Vec3& p_krvPos)
+{
+    (void)p_rxObj;
+    (void)p_krSound;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::StartAnimFrameEffects(CObj& p_rxObj, int32_t p_iAnim, int32_t p_iFrom, int32_t p_iTo)
+{
+    (void)p_rxObj;
+    (void)p_iAnim;
+    (void)p_iFrom;
+    (void)p_iTo;
+    LogAbsent(keObjAbsentAnimEffects, "The animation-event table");
+}
+
+bool IObjServices::GetConstructionPartMask(const CObj& p_krObj, int32_t p_iLevel, std::vector<uint32_t>& po_rvdwMask)
+{
+    (void)p_krObj;
+    (void)p_iLevel;
+    po_rvdwMask.clear();
+    LogAbsent(keObjAbsentConstructionStages, "The construction stages");
+    return false;
+}
+
+ZEM::IVisPathLines* IObjServices::GetDebugLines()
+{
+    LogAbsent(keObjAbsentDebugDrawing, "The debug drawing module");
+    return nullptr;
 }
 
 }  // namespace cln

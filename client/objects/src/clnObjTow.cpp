@@ -104,7 +104,8 @@ void CObj::TowFollow(CObj& p_rxParent, CObj& p_rxChild, const Mat4& p_krxPlaceme
         vPos = p_rxParent.GetPos();
     }
     cln::CObjGfxInstance* pxInst = p_rxChild.m_pxGfxInstance.get();
-    if ((krRecord.m_byFlags & kbyObjTowRolling) != 0 && pxInst != nullptr && pxInst->m_iBaseAnims > 0 && fD > 0.0001f) {
+    if ((krRecord.m_byFlags & kbyObjTowRolling) != 0 && pxInst != nullptr && !pxInst->m_xCtrl.IsEmpty() &&
+        fD > 0.0001f) {
         const Vec3 vBack(0.0f, -fL, 0.0f);
         const Vec3 vOld = vOldPos + cln::ObjQuatTurn(xOldRot, vBack);
         const Vec3 vNew = vPos + cln::ObjQuatTurn(xRot, vBack);
@@ -114,7 +115,7 @@ void CObj::TowFollow(CObj& p_rxParent, CObj& p_rxChild, const Mat4& p_krxPlaceme
             p_rxChild.m_fWheelFrames += fTravel / (fStride / 25.0f);
             if (p_rxChild.m_fWheelFrames >= 1.0f || p_rxChild.m_fWheelFrames <= -1.0f) {
                 const float fWhole = std::trunc(p_rxChild.m_fWheelFrames);
-                pxInst->m_iFirstStartFrame += static_cast<int32_t>(fWhole);
+                pxInst->m_xCtrl.GetBaseAnims()[0].m_iStartFrame += static_cast<int32_t>(fWhole);
                 p_rxChild.m_fWheelFrames -= fWhole;
             }
         }

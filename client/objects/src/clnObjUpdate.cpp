@@ -92,10 +92,9 @@ bool CObj::ApplyUpdate(YArc& p_rxArc, uint32_t& p_rdwMask, double p_fTimeBase)
         p_rdwMask = 0;
         return false;
     }
-    cln::IObjServices& rxServices = cln::ObjUpdateServices();
     if (bReading && (p_rdwMask & ZEM::UF_PosRot) != 0) {
-        rxServices.ClearPaths(*this);
-        rxServices.ClearAnimState(*this);
+        ClearPaths();
+        ClearAnimState();
     }
     cln::TObjUpdateNotes xNotes;
     xNotes.m_fTimeBase = p_fTimeBase;
@@ -139,10 +138,9 @@ bool CObj::ApplyBaseUpdate(const uint8_t* p_pkFields, uint32_t p_iBytes, uint32_
         p_rdwMask = 0;
         return false;
     }
-    cln::IObjServices& rxServices = cln::ObjUpdateServices();
     if ((p_rdwMask & ZEM::UF_PosRot) != 0) {
-        rxServices.ClearPaths(*this);
-        rxServices.ClearAnimState(*this);
+        ClearPaths();
+        ClearAnimState();
     }
     cln::TObjUpdateNotes xNotes;
     xNotes.m_fTimeBase = p_fTimeBase;
@@ -165,7 +163,7 @@ bool CObj::UpdGfx(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
     }
     if (p_rxArc.Reading()) {
         SetGraphicSetEntry(iSet, iEntry);
-        cln::ObjUpdateServices().ClearAnimState(*this);
+        ClearAnimState();
         ReleaseGfxParts();
     }
     return true;
@@ -177,7 +175,7 @@ bool CObj::UpdAnim(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
     if (!ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, p_rxNotes.m_fTimeBase) || !p_rxArc.IsOpen()) {
         return false;
     }
-    cln::ObjUpdateServices().ApplyServerAnim(*this, xCtrl);
+    ApplyServerAnim(xCtrl);
     return true;
 }
 
@@ -245,14 +243,12 @@ bool CObj::UpdAttribs(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 
 bool CObj::UpdPath(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 {
-    cln::IObjServices& rxServices = cln::ObjUpdateServices();
-    ZEM::CVisualisationPath xPath;
-    xPath.DoYArcNetwork(p_rxArc, rxServices.GetTerrainHeights(), p_rxNotes.m_fTimeBase);
-    if (!p_rxArc.IsOpen()) {
-        return false;
+    if (p_rxArc.Reading()) {
+        return ReceivePath(p_rxArc, p_rxNotes.m_fTimeBase);
     }
-    rxServices.ReceivePath(*this, xPath, p_rxNotes.m_fTimeBase);
-    return true;
+    ZEM::CVisualisationPath xPath;
+    xPath.DoYArcNetwork(p_rxArc, nullptr, p_rxNotes.m_fTimeBase);
+    return p_rxArc.IsOpen();
 }
 
 bool CObj::UpdTechTree(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
@@ -308,7 +304,7 @@ bool CObj::UpdObjLink(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
         pxParent->m_vxChildren.push_back(m_xHandle);
         pxParent->RebuildLinkTable();
     }
-    cln::ObjUpdateServices().UpdateRideSim(*this);
+    UpdateRideSim();
     return true;
 }
 

@@ -45,10 +45,10 @@ void CObj::ReactToAttribs(const cln::TObjUpdateNotes& p_krNotes)
         const int32_t iCaptain = m_pxAttribs->GetValueInt("captain");
         if (HasState(kdwStateNoCrew) && iPassengers >= iMinCrew && iCaptain >= 0) {
             SetState(kdwStateNoCrew, false);
-            rxServices.SetStateLayer(*this, false, false);
+            SetStateLayer(false, false);
         } else if (!HasState(kdwStateNoCrew) && (iPassengers < iMinCrew || iCaptain == -1)) {
             SetState(kdwStateNoCrew, true);
-            rxServices.SetStateLayer(*this, true, (p_krNotes.m_dwMask & ZEM::UF_Anim) != 0);
+            SetStateLayer(true, (p_krNotes.m_dwMask & ZEM::UF_Anim) != 0);
         }
     } else if (m_dwType == ObjReactType("INFO") &&
                (p_krNotes.m_dwAttribGroups & rxServices.GetSubscriptionGroupMask("debug")) != 0) {
@@ -86,7 +86,7 @@ void CObj::ReactToUpdate(uint32_t p_dwMask, uint32_t p_dwOldFlags, const cln::TO
         UpdateCategory();
     }
     if (m_dwType == ObjReactType("DOFL") && (p_dwMask & ZEM::UF_Attribs) != 0) {
-        rxServices.UpdateFlap(*this);
+        UpdateFlap();
     }
     if ((p_dwMask & (ZEM::UF_Flags | ZEM::UF_Attribs)) != 0 &&
         (m_dwType == ObjReactType("BLDG") || m_dwType == ObjReactType("TRRT"))) {
@@ -96,7 +96,7 @@ void CObj::ReactToUpdate(uint32_t p_dwMask, uint32_t p_dwOldFlags, const cln::TO
         m_dwFlags = dwNowFlags;
         const int32_t iLevel = GetConstructLevel();
         if (iOldLevel != iLevel || iLevel < kiFinishedConstructLevel) {
-            rxServices.UpdateBuildBlend(*this, p_dwOldFlags);
+            UpdateBuildBlend(p_dwOldFlags);
         }
     }
     CheckEffects();
@@ -113,7 +113,7 @@ void CObj::HandleServerEvents(const TSCEventList& p_krEvents)
         if (iCode < 0) {
             ZEM::LogPrint(cln::kpkObjChannel, kiLogError, "Invalid SC Event: %i\n", iCode);
         } else if (iCode < kiObjReactBuildingHit) {
-            cln::ObjUpdateServices().HitReaction(*this, iCode, krEvent.m_fStartTime);
+            HitReaction(iCode, krEvent.m_fStartTime);
         } else if (iCode == kiObjReactBuildingHit) {
             PlayBuildingHit(krEvent.m_fStartTime);
         } else if (pxEvents != nullptr) {

@@ -345,7 +345,7 @@ TEST(ObjTable, EachObjectRefreshesItsPathOnceIn128FramesAgainstTheVisibleArea)
     }
 }
 
-TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
+TEST(ObjTable, GraphicResetsReachEveryLiveObject)
 {
     ObjMgrBench xBench;
     for (const char* pkType : {"DOFL", "BLDG", "DOFL"}) {
@@ -357,9 +357,8 @@ TEST(ObjTable, GraphicResetsReachEveryLiveObjectAndFlapsOnlyFlags)
     xBench.m_xMgr.ProcessDeletions();
     xBench.m_xServices.m_vsJournal.clear();
     xBench.m_xMgr.ResetObjGraphics();
-    xBench.m_xMgr.UpdateFlaps();
     EXPECT_EQ(xBench.m_xServices.m_vsJournal,
-              (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx", "flap DOFL", "flap DOFL"}));
+              (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx"}));
 }
 
 TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder)

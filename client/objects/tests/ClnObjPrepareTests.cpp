@@ -216,11 +216,11 @@ TEST(ObjPrepare, BeyondViewDepthTheObjectOnlyAnimatesUnlessItIsNeverCulled)
     RenderObj* pxFar = xBench.Add("CHTR", Vec3(200, 0, -1), 0, "far");
     EXPECT_FALSE(xBench.Prepare(*pxFar));
     EXPECT_EQ(xBench.m_xRenderer.Count(pxFar), 0);
-    EXPECT_EQ(xBench.m_xEnv.CountNotes("animate far 0"), 1);
+    EXPECT_EQ(pxFar->m_aiAnimated[0], 1);
     pxFar->SetFlagsRaw(CObj::kdwNoCulling);
     EXPECT_TRUE(xBench.Prepare(*pxFar));
     EXPECT_EQ(xBench.m_xRenderer.Count(pxFar), 1);
-    EXPECT_EQ(xBench.m_xEnv.CountNotes("animate far 0"), 1);
+    EXPECT_EQ(pxFar->m_aiAnimated[0], 1);
 }
 
 TEST(ObjPrepare, AWallNeverGetsTheSelectionVolumeBit)
@@ -241,6 +241,8 @@ TEST(ObjPrepare, AWallNeverGetsTheSelectionVolumeBit)
         RenderBench xBench;
         xBench.DescOf(0)->m_dwKind = CFourCC(krCase.m_pkKind).GetValue();
         RenderObj* pxObj = xBench.Add("BLDG", Vec3(5, 0, 0));
+        // Unfinished: the blend stays after it has faded in.
+        pxObj->SetConstructLevel(2);
         cln::CObjGfxInstance* pxInst = pxObj->UseGfxInstance();
         pxInst->m_bBuildBlend = krCase.m_bBuildBlend;
         pxInst->m_adwBlendMasks[1] = 0x5;

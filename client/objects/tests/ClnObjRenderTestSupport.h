@@ -214,13 +214,6 @@ public:
     void FlushRenderMgr() override { Note("flush"); }
     cln::IObjDisplayPasses* GetDisplayPasses() override { return &m_xPasses; }
     bool IsVirtualDay() override { return m_bDay; }
-    void Animate(CObj& p_rxObj, double, int32_t p_iMode) override
-    {
-        Note("animate " + std::string(p_rxObj.GetName().c_str()) + " " + std::to_string(p_iMode));
-    }
-    int32_t AnimateInstance(CObj&, double) override { return m_iFrame; }
-    void UpdateGrowth(CObj&) override {}
-    void PathStep(CObj& p_rxObj) override { Note("path " + std::string(p_rxObj.GetName().c_str())); }
     void DrawPathDebug(CObj&, double) override {}
     bool GetSeaLevel(float& po_rfLevel) override
     {
@@ -297,7 +290,6 @@ public:
     Vec3 m_vEye{0.0f, 0.0f, 0.0f};
     float m_fMipBias = 0.0f;
     bool m_bDay = true;
-    int32_t m_iFrame = 3;
     bool m_bSea = true;
     float m_fBlockMin = 10.0f;
     std::vector<cln::IObjGhost*> m_vpxGhosts;
@@ -337,6 +329,13 @@ public:
     using TestObj::TestObj;
     void SetLookAtRaw(const Vec3& p_krvPos) { m_vLookAtPos = p_krvPos; }
     cln::CObjLinkRecord& UseLink() { return const_cast<cln::CObjLinkRecord&>(*GetLinkRecord()); }
+    void Animate(double p_fTime, int32_t p_iMode) override
+    {
+        ++m_aiAnimated[p_iMode == 0 ? 0 : 1];
+        CObj::Animate(p_fTime, p_iMode);
+    }
+    // Animate calls in mode 0 and in any other mode.
+    int32_t m_aiAnimated[2] = {};
 };
 
 // Render switches as they were, whatever a test changed.

@@ -95,16 +95,25 @@ TEST(ObjRender, CandidatesComeFromTheShownBlocksEachOnceAndTheRestFollowTheirPat
     RenderObj* pxEdge = xBench.Add("BLDG", Vec3(32, 10, 0), 0, "edge");
     RenderObj* pxInside = xBench.Add("BLDG", Vec3(5, 5, 0), 0, "inside");
     RenderObj* pxOutside = xBench.Add("BLDG", Vec3(80, 5, 0), 0, "outside");
+    // Paths that hold each object where it stands.
+    for (RenderObj* pxObj : {pxEdge, pxInside, pxOutside}) {
+        ZEM::CVisualisationPath xPath;
+        xPath.Reset(-100.0, true);
+        xPath.AddPosKey(pxObj->GetPos(), -100.0);
+        xPath.AddPosKey(pxObj->GetPos(), 1000.0);
+        xPath.CalcEndTime();
+        pxObj->SetPath(xPath);
+    }
     xBench.m_xMgr.Render();
     EXPECT_NE(xBench.Entry(pxEdge), nullptr);
     EXPECT_NE(xBench.Entry(pxInside), nullptr);
     EXPECT_EQ(xBench.Entry(pxOutside), nullptr);
     EXPECT_EQ(xBench.m_xMgr.GetRenderList().size(), 2u);
     EXPECT_EQ(xBench.m_xRenderer.Count(pxEdge), 1);
-    // Each object steps along its path once: candidates while listed, the
+    // Each object steps along its path: candidates while listed, the
     // others in the walk over all objects.
-    for (const char* pkName : {"path edge", "path inside", "path outside"}) {
-        EXPECT_EQ(xBench.m_xEnv.CountNotes(pkName), 1) << pkName;
+    for (const RenderObj* pkObj : {pxEdge, pxInside, pxOutside}) {
+        EXPECT_TRUE(pkObj->HasState(CObj::kdwStatePathMoved)) << pkObj->GetName().c_str();
     }
     for (const RenderObj* pkObj : {pxEdge, pxInside, pxOutside}) {
         EXPECT_FALSE(pkObj->HasState(0x80000));
@@ -186,7 +195,7 @@ TEST(ObjRender, AHiddenUnitIsAnimatedOnlyWhenNearerThan500)
         pxUnit->SetVisibleRaw(0);
         xBench.m_xMgr.Render();
         EXPECT_EQ(xBench.m_xRenderer.Count(pxUnit), 0);
-        EXPECT_EQ(xBench.m_xEnv.CountNotes("animate unit 0"), fX < 500.0f ? 1 : 0) << fX;
+        EXPECT_EQ(pxUnit->m_aiAnimated[0], fX < 500.0f ? 1 : 0) << fX;
     }
 }
 

@@ -100,7 +100,6 @@ public:
              std::to_string(p_krArea.bottom));
     }
     void ResetObjGfx(CObj& p_rxObj) override { Note("gfx " + std::string(p_rxObj.GetName().c_str())); }
-    void UpdateFlap(CObj& p_rxObj) override { Note("flap " + std::string(p_rxObj.GetName().c_str())); }
     void ForgetMarkerGfx() override { Note("marker gfx"); }
     void ClearProjectiles() override { Note("projectiles clear"); }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,12 +69,6 @@ class UpdServices : public ObjServices
 {
 public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
-    void ClearPaths(CObj& p_rxObj) override { Note("paths clear " + Name(p_rxObj)); }
-    void ClearAnimState(CObj& p_rxObj) override { Note("overlays clear " + Name(p_rxObj)); }
-    void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl) override
-    {
-        Note("anim " + Name(p_rxObj) + " " + std::to_string(p_krCtrl.GetBaseAnims().NumEntries()));
-    }
     bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc) override
     {
         int32_t iItems = 0;
@@ -81,20 +76,6 @@ public:
         Note("inventory " + Name(p_rxObj) + " " + std::to_string(iItems));
         return p_rxArc.IsOpen();
     }
-    void ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double) override
-    {
-        Note("path " + Name(p_rxObj) + " " + std::to_string(p_krPath.NumPosKeys()));
-    }
-    void SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold) override
-    {
-        Note("state layer " + Name(p_rxObj) + " " + std::to_string(p_bOn) + std::to_string(p_bHold));
-    }
-    void HitReaction(CObj&, int32_t p_iDirection, double p_fTime) override
-    {
-        Note("hit " + std::to_string(p_iDirection) + " " + std::to_string(static_cast<int32_t>(p_fTime)));
-    }
-    void UpdateRideSim(CObj& p_rxObj) override { Note("ride " + Name(p_rxObj)); }
-    void UpdateBuildBlend(CObj& p_rxObj, uint32_t) override { Note("build blend " + Name(p_rxObj)); }
     void StartEffect(CObj&, const char* p_pkName, double p_fTime) override
     {
         Note(std::string("effect ") + p_pkName + " " + std::to_string(static_cast<int32_t>(p_fTime)));
@@ -220,9 +201,8 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              ::DoYArc(p_rxArc, iSet);
              ::DoYArc(p_rxArc, iEntry);
          },
-         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+         [](UpdBench&, TestObj& p_rxObj) {
              EXPECT_EQ(p_rxObj.GetGfxID(), 7);
-             EXPECT_TRUE(p_rxBench.m_xServices.Noted("overlays clear o"));
              EXPECT_FALSE(p_rxObj.HasGfxInstance());
          }},
         {"animation controller", ZEM::UF_Anim, 4,
@@ -231,7 +211,11 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              xCtrl.SetStartTime(99.0);
              ZEM::DoAnimCtrlNetwork(p_rxArc, xCtrl, 100.0);
          },
-         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("anim o 0")); }},
+         // It starts after the bench's now: it waits for its time.
+         [](UpdBench&, TestObj& p_rxObj) {
+             ASSERT_TRUE(p_rxObj.HasGfxInstance());
+             EXPECT_TRUE(p_rxObj.GetGfxInstance()->m_bPending);
+         }},
         {"attached graphics take the link id of their point", ZEM::UF_LinkInfo, 16,
          [](YArc& p_rxArc) {
              ZEM::CObjLinkList xList;
@@ -277,7 +261,10 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              xPart.Init(100.0, 102.0);
              xPart.DoYArcNetwork(p_rxArc, 100.0);
          },
-         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("path o 2")); }},
+         [](UpdBench&, TestObj& p_rxObj) {
+             ASSERT_EQ(p_rxObj.GetPaths().NumEntries(), 1);
+             EXPECT_EQ(p_rxObj.GetPaths()[0].NumPosKeys(), 2);
+         }},
         {"tech-tree filters", ZEM::UF_Techtree, 18,
          [](YArc& p_rxArc) {
              Vesk::CTechTreeDef xDef;
@@ -300,7 +287,7 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              ASSERT_NE(p_rxObj.GetLinkRecord(), nullptr);
              EXPECT_EQ(p_rxObj.GetLinkRecord()->m_iParent, pkParent->GetHandle().AsInt());
              EXPECT_EQ(pkParent->GetChildren(), std::vector<CClntHndl>{p_rxObj.GetHandle()});
-             EXPECT_TRUE(p_rxBench.m_xServices.Noted("ride o"));
+             EXPECT_FALSE(p_rxObj.IsRideSim());
          }},
         {"group parent and slots", ZEM::UF_Group, 7,
          [](YArc& p_rxArc) {
@@ -333,7 +320,7 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
              xEvents.AddEntry(ZEM::CObjBase::TSCEvent{3, 102.0, 0.0});
              ZEM::CObjBase::DoYArcEvents(p_rxArc, xEvents, 100.0);
          },
-         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xServices.Noted("hit 3 102")); }},
+         [](UpdBench& p_rxBench, TestObj&) { EXPECT_TRUE(p_rxBench.m_xEvents.m_vsEvents.size() == 1u); }},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
@@ -375,11 +362,13 @@ TEST(ObjUpdate, APositionUpdateEmptiesThePathsAndOverlays)
 {
     UpdBench xBench;
     TestObj* pxObj = xBench.Add("CHTR", 1, "walker");
+    pxObj->SetPath(ZEM::CVisualisationPath());
+    pxObj->SetTurnLean(0.5f);
     const auto xSet = [](ZEM::CObjBase& p_rxSource) { p_rxSource.SetPos(3.0f, 4.0f, 0.0f); };
     ASSERT_TRUE(xBench.Apply(*pxObj, UpdRecord(ZEM::UF_PosRot, UpdBase(xSet, ZEM::UF_PosRot))));
     EXPECT_EQ(pxObj->GetPos().y, 4.0f);
-    EXPECT_TRUE(xBench.m_xServices.Noted("paths clear walker"));
-    EXPECT_TRUE(xBench.m_xServices.Noted("overlays clear walker"));
+    EXPECT_EQ(pxObj->GetPaths().NumEntries(), 0);
+    EXPECT_EQ(pxObj->GetTurnLean(), -FLT_MAX);
     EXPECT_TRUE(xBench.m_xServices.Noted("change 1"));
 }
 
@@ -396,13 +385,10 @@ TEST(ObjUpdate, AShipWithoutCrewHoldsItsStateLayerUntilCrewAndCaptainBoard)
     };
     ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(2, 5)));
     EXPECT_TRUE(pxShip->HasState(CObj::kdwStateNoCrew));
-    EXPECT_TRUE(xBench.m_xServices.Noted("state layer ship 10"));
-    xBench.m_xServices.m_vsJournal.clear();
     ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(2, 5)));
-    EXPECT_FALSE(xBench.m_xServices.Noted("state layer ship 10"));
+    EXPECT_TRUE(pxShip->HasState(CObj::kdwStateNoCrew));
     ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(3, 5)));
     EXPECT_FALSE(pxShip->HasState(CObj::kdwStateNoCrew));
-    EXPECT_TRUE(xBench.m_xServices.Noted("state layer ship 00"));
     // Without captain the crew does not count.
     ASSERT_TRUE(xBench.Apply(*pxShip, xCrew(4, -1)));
     EXPECT_TRUE(pxShip->HasState(CObj::kdwStateNoCrew));
@@ -461,6 +447,7 @@ TEST(ObjUpdate, TheBuildBlendFollowsAChangedOrUnfinishedConstructionLevel)
         SCOPED_TRACE(krCase.m_pkName);
         UpdBench xBench;
         TestObj* pxHall = xBench.Add("BLDG", 1, "hall");
+        pxHall->SetGraphicSetEntry(0, 0);
         pxHall->SetConstructLevel(krCase.m_iOldLevel);
         const int32_t iNew = krCase.m_iNewLevel;
         const auto xSet = [iNew](ZEM::CObjBase& p_rxSource) {
@@ -469,7 +456,8 @@ TEST(ObjUpdate, TheBuildBlendFollowsAChangedOrUnfinishedConstructionLevel)
         };
         ASSERT_TRUE(xBench.Apply(*pxHall, UpdRecord(ZEM::UF_Flags, UpdBase(xSet, ZEM::UF_Flags))));
         EXPECT_EQ(pxHall->GetConstructLevel(), iNew);
-        EXPECT_EQ(xBench.m_xServices.Noted("build blend hall"), krCase.m_bBlend);
+        const cln::CObjGfxInstance* pkInst = pxHall->GetGfxInstance();
+        EXPECT_EQ(pkInst != nullptr && pkInst->m_bBuildBlend, krCase.m_bBlend);
     }
 }
 
@@ -483,7 +471,7 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
         const char* m_pkJournal;
     };
     const Case kaxCases[] = {
-        {2, 100, {"default 2"}, "hit 2 101"},
+        {2, 100, {"default 2"}, nullptr},
         {2, 2, {"default 2"}, nullptr},
         {8, 100, {"default 8"}, "effect CBuildingHit_01_01 101"},
         {-3, 100, {"default -3"}, nullptr},
@@ -515,7 +503,6 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
     }
     pxObj->HandleServerEvents(xEvents);
     EXPECT_EQ(xBench.m_xEvents.m_vsEvents, (std::vector<std::string>{"default -1", "default 5", "generic 1"}));
-    EXPECT_TRUE(xBench.m_xServices.Noted("hit 5 101"));
 }
 
 TEST(ObjUpdate, TheEditorsRecordReadsBackIntoTheSameObjectState)
@@ -703,6 +690,5 @@ TEST(ObjUpdate, ARecordCutAtEveryByteAppliesOnlyTheWholeSectionsBeforeTheCut)
         EXPECT_EQ(pxObj->HasGroupedParent(), xHas(ZEM::UF_Group));
         EXPECT_EQ(pxObj->GetLookAtPos().x == 5.0f, xHas(ZEM::UF_LookAt));
         EXPECT_EQ(xBench.m_xEvents.m_vsEvents.size(), xHas(ZEM::UF_SCEvents) ? 2u : 0u);
-        EXPECT_EQ(xBench.m_xServices.Noted("hit 4 102"), xHas(ZEM::UF_SCEvents));
     }
 }

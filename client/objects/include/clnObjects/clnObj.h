@@ -8,6 +8,7 @@
 #include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjSupport.h"
 #include "veskLogic/veskTechTree.h"
+#include "zem/zemVisPath.h"
 #include "zem/zemObjBase.h"
 
 #include <cstdint>
@@ -322,6 +323,84 @@ public:
     // The world transform of the last preparation.
     const Mat4& GetRenderTransform() const { return m_xRenderTransform; }
 
+    // ---- animations (clnObjAnim*.cpp) ----
+    // A script's blend of a named animation over its weight keys (game
+    // times), as track 50 + unique id.
+    class CBlendAnimDesc
+    {
+    public:
+        static constexpr int32_t AM_Still = 0;
+        static constexpr int32_t AM_Forward = 1;
+        static constexpr int32_t AM_Backward = 2;
+        static constexpr int32_t AM_ForwardLoop = 3;
+        static constexpr int32_t AM_BackwardLoop = 4;
+
+        struct CKey
+        {
+            double m_xTime = 0.0;
+            float m_fWeight = 0.0f;
+        };
+
+        void AddKey(const CKey& p_kxrKey) { m_vxKeys.push_back(p_kxrKey); }
+        int32_t NumKeys() const { return static_cast<int32_t>(m_vxKeys.size()); }
+        const CKey& GetKey(int32_t p_iIndex) const { return m_vxKeys[static_cast<size_t>(p_iIndex)]; }
+
+        YStr m_sAnim;
+        int32_t m_iUniqueID = 0;
+        int32_t m_iStartFrame = 0;
+        int32_t m_iEndFrame = 0;
+        uint32_t m_dwAnimMode = AM_Still;
+
+    private:
+        std::vector<CKey> m_vxKeys;
+    };
+
+    // Replaces the base queue by one entry of the named animation from
+    // p_iStartFrame (-1: its last frame), open-ended.
+    void SetAnim(const YStr& p_krsName, int32_t p_iMode, int32_t p_iStartFrame);
+    // Start part, p_iLoops runs of the loop section, end part; the queue's
+    // length in seconds (0 when nothing was queued).
+    void SetSLEAnim(const YStr& p_krsName, int32_t p_iLoops, bool p_bStart, bool p_bEnd, double& po_rfLength);
+    void SetSLEAnim(const YStr& p_krsName, int32_t p_iLoops, bool p_bStart, bool p_bEnd);
+    void SetBlendAnim(const CBlendAnimDesc& p_krDesc);
+    YStr GetCurrentAnimName();
+    uint32_t GetCurrentAnimFlags();
+    int32_t GetCurrentAnimMode();
+    float GetCurrentAnimLength();
+    int32_t GetCurrentAnimFrame() const;
+    // All overlay tracks and their parts go; ride and turn lean off.
+    void ClearAnimState();
+    // Keeps the overlays that outlive a change of the base animation and
+    // moves their keys by the offset (old start minus new start).
+    void PruneBlendTracks(double p_fOffset);
+    void ApplyServerAnim(const Vesk::CAnimCtrl& p_krCtrl);
+    // The frame at p_fTime; -1 without instance or running animation.
+    int32_t AnimateInstance(double p_fTime);
+    void AnimateAt(double p_fTime);
+    void HitReaction(int32_t p_iDirection, double p_fHitTime);
+    void SetStateLayer(bool p_bOn, bool p_bHold);
+    void UpdateFlap();
+    void UpdateGrowth();
+    void UpdateBuildBlend(uint32_t p_dwOldFlags);
+    void UpdateRideSim();
+    bool IsRideSim() const { return m_bRideSim; }
+
+    // ---- movement along paths (clnObjPath*.cpp) ----
+    // The UF_VisPath section: false when it did not read whole (the list
+    // stays as it was).
+    bool ReceivePath(YArc& p_rxArc, double p_fTimeBase);
+    // Merges a path read whole into the path list.
+    void MergePath(const ZEM::CVisualisationPath& p_krPath);
+    void UpdateTurnLayers();
+    // Places the object on its path at game time p_fTime.
+    void FollowPath(double p_fTime);
+    void SetPath(const ZEM::CVisualisationPath& p_krPath);
+    void ClearPaths() { m_xPaths.Clear(); }
+    const ZEM::CVisPathList& GetPaths() const { return m_xPaths; }
+    ZEM::CVisPathList& UsePaths() { return m_xPaths; }
+    float GetRotBlendTime() const { return m_fRotBlendTime; }
+    double GetRotBlendStart() const { return m_fRotBlendStartTime; }
+
     // ---- rules ----
     void UpdateCategory();
     bool IsEnemy() const;
@@ -411,11 +490,35 @@ private:
     int32_t m_iDebugText = -1;
     Vec3 m_vDebugTextOffset{0.0f, 0.0f, 0.0f};
     double m_fAddRotBlendStart = -1.0;
+    ZEM::CVisPathList m_xPaths;
+    float m_fRotBlendTime = 0.3f;
+    Quat m_xRotBlendFrom;
+    double m_fRotBlendStartTime = -1.0;
+    double m_fLastPathTime = -1.0;
+
+    // ---- animation helpers (clnObjAnim*.cpp, clnObjPath*.cpp) ----
+    // The instance when a graphic is bound (made when p_bCreate); null
+    // otherwise.
+    cln::CObjGfxInstance* AnimInstance(bool p_bCreate);
+    // Binds the animation as a new part and adds its track; -1 when the
+    // description has no such animation.
+    int32_t AddOverlayTrack(int32_t p_iTrackId, int32_t p_iAnim, int32_t p_iBindA, int32_t p_iBindFlags,
+                            float p_fBindC);
+    void RemoveOverlayTrack(int32_t p_iIndex);
+    void BindBaseAnim(int32_t p_iAnim);
+    // Tracks and parts disagree: every overlay goes (logged by the caller).
+    bool OverlaysConsistent() const;
+    void InstallCtrl(cln::CObjGfxInstance& p_rxInst, const Vesk::CAnimCtrl& p_krCtrl);
+    void PlayFrameSounds(cln::CObjGfxInstance& p_rxInst, double p_fTime);
+    void RebuildBuildBlend(cln::CObjGfxInstance& p_rxInst, const cln::IObjDesc& p_krDesc, int32_t p_iLevel);
+    void ApplyPathStep(ZEM::CVisualisationPath& p_rxPath, double p_fTime, bool p_bInside);
+    void StepTurnLean(ZEM::CVisualisationPath& p_rxPath, double p_fTime);
+    void RepositionChildren();
 
     // ---- render preparation state ----
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);
     Quat PrepareRotation(const Vec3& p_krvPos, double p_fTime);
-    void PrepareOverlays(cln::IObjRenderEnv& p_rxEnv);
+    void PrepareOverlays();
     // Sets the renderer's state and the same in the draw call's.
     void PrepareRenderState(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc,
                             const cln::TObjFrameValues& p_krFrame, cln::TObjRenderState& po_rxCallState);

@@ -7,9 +7,11 @@
 #include "yem/yVec.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ZEM {
 struct CGfxSetEntry;
+struct CGfxSoundDef;
 }  // namespace ZEM
 
 namespace cln {
@@ -38,6 +40,15 @@ public:
     virtual void GetLinkPoint(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot) const = 0;
     virtual int32_t NumAnims() const = 0;
     virtual int32_t GetAnimFrames(int32_t p_iIndex) const = 0;
+    // The first and last frame of the animation's loop section; false
+    // when it has none.
+    virtual bool GetAnimLoop(int32_t p_iIndex, int32_t& po_riFirst, int32_t& po_riLast) const
+    {
+        (void)p_iIndex;
+        po_riFirst = -1;
+        po_riLast = -1;
+        return false;
+    }
     virtual int32_t NumParts() const = 0;
     virtual int32_t NumAttackZones() const = 0;
     virtual TObjAttackZone GetAttackZone(int32_t p_iIndex) const = 0;
@@ -60,6 +71,12 @@ public:
     virtual int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const = 0;
     // Null for an id without description.
     virtual const IObjDesc* GetDesc(int32_t p_iGfxID) const = 0;
+    // The sound table of graphic set p_iSet; null without one.
+    virtual const std::vector<ZEM::CGfxSoundDef>* GetSetSounds(int32_t p_iSet) const
+    {
+        (void)p_iSet;
+        return nullptr;
+    }
 };
 
 }  // namespace cln

@@ -283,7 +283,7 @@ private:
     void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
     void RenderPositionMarker();
     void CollectCandidates(std::vector<CObj*>& po_rvpxCandidates);
-    void StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer);
+    void StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer, double p_fTime);
     void ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlayer, bool p_bEditor, double p_fTime);
     bool CameraInsideBuilding(const CObj& p_krObj, const Vec3& p_krvEye) const;
     void AddHeroGlow(CObj& p_rxObj);

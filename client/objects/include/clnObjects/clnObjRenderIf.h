@@ -206,12 +206,8 @@ public:
     virtual IObjDisplayPasses* GetDisplayPasses();
     virtual bool IsVirtualDay() { return true; }
 
-    // ---- animations and paths ----
-    virtual void Animate(CObj& p_rxObj, double p_fTime, int32_t p_iMode);
-    // The frame of the object's animation at the time.
-    virtual int32_t AnimateInstance(CObj& p_rxObj, double p_fTime);
-    virtual void UpdateGrowth(CObj& p_rxObj);
-    virtual void PathStep(CObj& p_rxObj);
+    // ---- paths ----
+    // The object's path list in two colours over the debug drawing lines.
     virtual void DrawPathDebug(CObj& p_rxObj, double p_fTime);
 
     // ---- scape manager ----

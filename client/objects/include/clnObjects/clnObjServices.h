@@ -21,7 +21,6 @@ class CObj;
 class YArc;
 
 namespace Vesk {
-class CAnimCtrl;
 class CTechTree;
 class CTechTreeDef;
 }  // namespace Vesk
@@ -30,8 +29,9 @@ namespace ZEM {
 class CGfxMgrBase;
 class CObjClassMgrBase;
 class CSubRegion;
-class CVisualisationPath;
+struct CGfxSoundDef;
 class IVisPathHeights;
+class IVisPathLines;
 }  // namespace ZEM
 
 namespace cln {
@@ -82,28 +82,14 @@ public:
     virtual void RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea);
     // Graphic re-initialisation of one object.
     virtual void ResetObjGfx(CObj& p_rxObj);
-    // The flag animation of a "DOFL" object.
-    virtual void UpdateFlap(CObj& p_rxObj);
     // The debug drawing module's persistent texts: a handle, -1 without one.
     virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
     virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
 
     // ---- what a server update of an object sets off ----
-    // The object's path list is emptied.
-    virtual void ClearPaths(CObj& p_rxObj);
-    // The animation overlays of the object end (hit reactions, turn layers,
-    // ride tracks).
-    virtual void ClearAnimState(CObj& p_rxObj);
-    virtual void ApplyServerAnim(CObj& p_rxObj, const Vesk::CAnimCtrl& p_krCtrl);
     // Reads the object's inventory section; false when it cannot (the rest
     // of the record is then out of reach).
     virtual bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc);
-    // A received movement path, read whole, to merge into the path list.
-    virtual void ReceivePath(CObj& p_rxObj, const ZEM::CVisualisationPath& p_krPath, double p_fTimeBase);
-    virtual void SetStateLayer(CObj& p_rxObj, bool p_bOn, bool p_bHold);
-    virtual void HitReaction(CObj& p_rxObj, int32_t p_iDirection, double p_fTime);
-    virtual void UpdateRideSim(CObj& p_rxObj);
-    virtual void UpdateBuildBlend(CObj& p_rxObj, uint32_t p_dwOldFlags);
     // An effect of the effect table started on the object at a game time.
     virtual void StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime);
     // The atmosphere sound manager looks at the object again.
@@ -122,6 +108,24 @@ public:
     // The material effect table's sound (p_bSound) or graphic name for a
     // weapon class hitting a material.
     virtual YStr GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound);
+
+    // ---- animations ----
+    // The virtual game time and day length (seconds); false without a time
+    // manager.
+    virtual bool GetVirtualClock(double& po_rfTime, double& po_rfDayLength);
+    // The game clock runs (its factor is above 0).
+    virtual bool IsGameClockRunning();
+    // The client sound manager's sound and sound-effect switches are on.
+    virtual bool AreAnimSoundsOn();
+    // Plays a frame sound of an animation as a 3D sample.
+    virtual void PlayAnimSound(CObj& p_rxObj, const ZEM::CGfxSoundDef& p_krSound, const Vec3& p_krvPos);
+    // Starts the animation's effect events of the frames (p_iFrom, p_iTo].
+    virtual void StartAnimFrameEffects(CObj& p_rxObj, int32_t p_iAnim, int32_t p_iFrom, int32_t p_iTo);
+    // The part mask of a construction level 0..4 of the object's graphic;
+    // false without one.
+    virtual bool GetConstructionPartMask(const CObj& p_krObj, int32_t p_iLevel, std::vector<uint32_t>& po_rvdwMask);
+    // The debug drawing module's lines; null without it.
+    virtual ZEM::IVisPathLines* GetDebugLines();
 
     // ---- the local player's unit list ----
     virtual void AddPlayerUnit(CClntHndl p_xHandle);
