@@ -184,8 +184,8 @@ bool CBasicButton::OnLButtonUp(const YPnt& p_krPos)
     }
     StopRepeat();
     const YPnt xDown = rxMgr.GetLastMouseButtonDownPos();
-    const int64_t iDistance = std::llabs(static_cast<int64_t>(p_krPos.x) - xDown.x) +
-                              std::llabs(static_cast<int64_t>(p_krPos.y) - xDown.y);
+    const int64_t iDistance =
+        std::llabs(static_cast<int64_t>(p_krPos.x) - xDown.x) + std::llabs(static_cast<int64_t>(p_krPos.y) - xDown.y);
     if (!m_bPressed && iDistance >= kiClickTolerance) {
         InvalidateWindow();
         return true;

@@ -152,8 +152,7 @@ void CButton::SetBitmap(const YStr& p_krNormal)
     SetBitmap(p_krNormal, YStr(), YStr(), YStr());
 }
 
-void CButton::SetBitmap(const YStr& p_krNormal, const YStr& p_krDown, const YStr& p_krHovered,
-                        const YStr& p_krDisabled)
+void CButton::SetBitmap(const YStr& p_krNormal, const YStr& p_krDown, const YStr& p_krHovered, const YStr& p_krDisabled)
 {
     bool bChanged = LoadBitmap(ST_Normal, p_krNormal);
     bChanged = LoadBitmap(ST_Down, p_krDown) || bChanged;

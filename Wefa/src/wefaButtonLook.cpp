@@ -138,7 +138,9 @@ bool CButton::SetAttrib(const YStr& p_krKey, const YStr& p_krValue)
     } else if (p_krKey == "bitmap") {
         SetBitmap(p_krValue);
     } else if (p_krKey == "bitmapdown" || p_krKey == "bitmaphovered" || p_krKey == "bitmapdisabled") {
-        const int32_t iState = p_krKey == "bitmapdown" ? ST_Down : p_krKey == "bitmaphovered" ? ST_Hovered : ST_Disabled;
+        const int32_t iState = p_krKey == "bitmapdown"      ? ST_Down
+                               : p_krKey == "bitmaphovered" ? ST_Hovered
+                                                            : ST_Disabled;
         ControlLoadBitmap(m_axBitmaps[iState], p_krValue);
         BitmapsChanged();
     } else if (p_krKey == "wefaalpha") {

@@ -30,8 +30,8 @@ void CStaticCtrlEx::Paint(CPaintContext& p_rxContext)
         pxSkin->FillBackground(p_rxContext, xRect, m_iBackgroundElement);
         pxSkin->DrawFrame(p_rxContext, xRect, m_iFrameElement, 0);
     }
-    const bool bCovered = m_xBitmap.IsNotNull() && m_xBitmap->GetWidth() >= GetWidth() &&
-                          m_xBitmap->GetHeight() >= GetHeight();
+    const bool bCovered =
+        m_xBitmap.IsNotNull() && m_xBitmap->GetWidth() >= GetWidth() && m_xBitmap->GetHeight() >= GetHeight();
     if (GetBackgroundType() != BT_None && (m_bWefaAlpha || !bCovered)) {
         CWindow::Paint(p_rxContext);
     }

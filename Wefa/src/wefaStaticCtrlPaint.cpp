@@ -30,8 +30,8 @@ int32_t CStaticCtrl::TextState() const
 
 void CStaticCtrl::Paint(CPaintContext& p_rxContext)
 {
-    const bool bCovered = m_xBitmap.IsNotNull() && m_xBitmap->GetWidth() >= GetWidth() &&
-                          m_xBitmap->GetHeight() >= GetHeight();
+    const bool bCovered =
+        m_xBitmap.IsNotNull() && m_xBitmap->GetWidth() >= GetWidth() && m_xBitmap->GetHeight() >= GetHeight();
     if (GetBackgroundType() != BT_None && (m_bWefaAlpha || !bCovered)) {
         CWindow::Paint(p_rxContext);
     }

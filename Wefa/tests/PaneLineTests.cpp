@@ -8,8 +8,7 @@ using namespace wefatest;
 
 namespace {
 class PaneLine : public CControlTest
-{
-};
+{};
 }  // namespace
 
 TEST_F(PaneLine, PaneDefaultsAndColor)

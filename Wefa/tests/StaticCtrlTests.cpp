@@ -2,6 +2,7 @@
 // attributes, the extended label's escapes, frames, layout and outline.
 #include "ControlTestSupport.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefaControlWrap.h"
 
 using namespace Weve;
 using namespace wefatest;
@@ -87,16 +88,15 @@ TEST_F(StaticCtrl, BitmapAlignmentPlacesTheBitmap)
         int32_t m_iAlign;
         int32_t m_iX;
     };
-    for (const SCase& krCase : {SCase{CStaticCtrl::BA_Left, 0}, SCase{CStaticCtrl::BA_Center, 15},
-                                SCase{CStaticCtrl::BA_Right, 30}}) {
+    for (const SCase& krCase :
+         {SCase{CStaticCtrl::BA_Left, 0}, SCase{CStaticCtrl::BA_Center, 15}, SCase{CStaticCtrl::BA_Right, 30}}) {
         CStaticCtrl* pxLabel = Add<CStaticCtrl>(YPnt(100, 100), StaticSolidBitmap(10, 10, kiStaticRed));
         pxLabel->SetSize(40, 20);
         pxLabel->SetBitmapAlignment(krCase.m_iAlign);
         Redraw();
         const int32_t iX = 100 + krCase.m_iX;
         EXPECT_TRUE(IsRed(iX, 105) && IsRed(iX + 9, 114)) << krCase.m_iAlign;
-        EXPECT_FALSE(IsRed(iX - 1, 105) || IsRed(iX + 10, 105) || IsRed(iX, 104) || IsRed(iX, 115))
-            << krCase.m_iAlign;
+        EXPECT_FALSE(IsRed(iX - 1, 105) || IsRed(iX + 10, 105) || IsRed(iX, 104) || IsRed(iX, 115)) << krCase.m_iAlign;
         delete pxLabel;
         m_aiControls.pop_back();
     }
@@ -125,8 +125,8 @@ TEST_F(StaticCtrl, TextColorAttribute)
         bool m_bLogged;
     };
     const SCase axCases[] = {
-        {"255,0,0", 0xFFFF0000u, true},        // three parts: alpha stays opaque
-        {"300,0,0,128", 0x802C0000u, false},   // low 8 bits of each part
+        {"255,0,0", 0xFFFF0000u, true},             // three parts: alpha stays opaque
+        {"300,0,0,128", 0x802C0000u, false},        // low 8 bits of each part
         {"99999999999,,0,-1", 0xFFFF0000u, false},  // held at the 32-bit limit first
         {"", 0xFF000000u, true},
     };
@@ -206,8 +206,8 @@ TEST_F(StaticCtrl, FrameTypeNames)
         int32_t m_iBackground;
     };
     const SCase axCases[] = {
-        {"custom3hovered", 16, 9}, {"Custom3Hovered", 16, 9}, {"BTNDOWN", 5, 1}, {"ToolTip", 0, 7},
-        {"nonsense", 7, 0},        {"", 7, 0},
+        {"custom3hovered", 16, 9}, {"Custom3Hovered", 16, 9}, {"BTNDOWN", 5, 1},
+        {"ToolTip", 0, 7},         {"nonsense", 7, 0},        {"", 7, 0},
     };
     CStaticCtrlEx xLabel;
     for (const SCase& krCase : axCases) {
@@ -242,10 +242,10 @@ TEST_F(StaticCtrl, WordWrapBreaksAtTheLastFittingPosition)
     };
     // The room is the width less 5; every byte is 6 pixels wide.
     const SCase axCases[] = {
-        {"aa bb cc dd", 41, {"aa bb", "cc dd"}},   // room 36: "aa bb cc" does not fit
-        {"aa,bb.cc", 29, {"aa,", "bb.", "cc"}},    // '.' and ',' break too
-        {"abcdefgh ij", 20, {"abcdefgh", "ij"}},   // the first head is taken even when too wide
-        {"abcdefghij", 20, {"abcdefghij"}},        // no break position: the line stays whole
+        {"aa bb cc dd", 41, {"aa bb", "cc dd"}},  // room 36: "aa bb cc" does not fit
+        {"aa,bb.cc", 29, {"aa,", "bb.", "cc"}},   // '.' and ',' break too
+        {"abcdefgh ij", 20, {"abcdefgh", "ij"}},  // the first head is taken even when too wide
+        {"abcdefghij", 20, {"abcdefghij"}},       // no break position: the line stays whole
         {"aa bb", 100, {"aa bb"}},
         {"a b", 1, {"a", "b"}},
     };
@@ -277,10 +277,87 @@ TEST_F(StaticCtrl, OutlinePutsBlackAroundEveryGlyphPixel)
     const auto fnGlyph = [](int32_t x, int32_t y) { return x >= 6 && x < 10 && y >= 4 && y < 10; };
     for (int32_t y = 0; y < 16; ++y) {
         for (int32_t x = 0; x < 16; ++x) {
-            const bool bNextToGlyph =
-                fnGlyph(x - 1, y) || fnGlyph(x + 1, y) || fnGlyph(x, y - 1) || fnGlyph(x, y + 1);
+            const bool bNextToGlyph = fnGlyph(x - 1, y) || fnGlyph(x + 1, y) || fnGlyph(x, y - 1) || fnGlyph(x, y + 1);
             const uint32_t iExpected = fnGlyph(x, y) ? 0xFFFFFFFFu : bNextToGlyph ? 0xFF000000u : 0xFF888888u;
             EXPECT_EQ(Pixel(x, y).GetARGB(), iExpected) << x << "," << y;
         }
+    }
+}
+
+namespace {
+
+bool WrapRefIsBreak(char p_cChar)
+{
+    return p_cChar == '.' || p_cChar == ',' || p_cChar == '\t' || p_cChar == ' ';
+}
+
+std::string WrapRefTrim(const std::string& p_krText)
+{
+    const size_t iFirst = p_krText.find_first_not_of(" \t\r\n\v\f");
+    if (iFirst == std::string::npos) {
+        return std::string();
+    }
+    return p_krText.substr(iFirst, p_krText.find_last_not_of(" \t\r\n\v\f") - iFirst + 1);
+}
+
+// Word wrap as written down: every line wider than the room is split at
+// the first break position, searching backwards from its second-to-last
+// character, whose head fits; the earliest one when none does.
+std::vector<std::string> WrapRefSplit(const std::string& p_krLine, int32_t p_iAvail, const FControlTextWidth& p_krWidth)
+{
+    std::vector<std::string> asLines{p_krLine};
+    for (size_t i = 0; i < asLines.size(); ++i) {
+        const std::string sLine = asLines[i];
+        if (p_krWidth(sLine.c_str()) <= p_iAvail) {
+            continue;
+        }
+        int32_t iFound = -1;
+        for (int32_t n = static_cast<int32_t>(sLine.size()) - 2; n >= 0; --n) {
+            if (!WrapRefIsBreak(sLine[n])) {
+                continue;
+            }
+            iFound = n;
+            if (p_krWidth(WrapRefTrim(sLine.substr(0, n + 1)).c_str()) <= p_iAvail) {
+                break;
+            }
+        }
+        if (iFound >= 0) {
+            asLines[i] = WrapRefTrim(sLine.substr(0, iFound + 1));
+            asLines.insert(asLines.begin() + static_cast<int64_t>(i) + 1, WrapRefTrim(sLine.substr(iFound + 1)));
+        }
+    }
+    return asLines;
+}
+
+}  // namespace
+
+TEST(StaticWrap, EqualsTheBackwardSearch)
+{
+    // Letters of different widths, so widths grow with the head but unevenly.
+    const FControlTextWidth fnWidth = [](const YStr& p_krText) {
+        int32_t iWidth = 0;
+        for (const char* pk = p_krText.c_str(); *pk != 0; ++pk) {
+            iWidth += *pk == 'a' ? 3 : *pk == 'b' ? 9 : 5;
+        }
+        return iWidth;
+    };
+    const char kacAlphabet[] = "aaabbb  ,.\t";
+    uint32_t iSeed = 12345;
+    for (int32_t iCase = 0; iCase < 400; ++iCase) {
+        std::string sText;
+        iSeed = iSeed * 1103515245u + 12345u;
+        const int32_t iLength = static_cast<int32_t>((iSeed >> 16) % 80);
+        for (int32_t i = 0; i < iLength; ++i) {
+            iSeed = iSeed * 1103515245u + 12345u;
+            sText += kacAlphabet[(iSeed >> 16) % (sizeof(kacAlphabet) - 1)];
+        }
+        const int32_t iAvail = static_cast<int32_t>(iCase % 60) - 5;
+        std::vector<YStr> asOurs;
+        WrapControlLine(sText.c_str(), iAvail, fnWidth, asOurs);
+        std::vector<std::string> asOursText;
+        for (const YStr& krLine : asOurs) {
+            asOursText.push_back(krLine.c_str());
+        }
+        ASSERT_EQ(asOursText, WrapRefSplit(sText, iAvail, fnWidth)) << '"' << sText << "\" in " << iAvail;
     }
 }
