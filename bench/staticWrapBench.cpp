@@ -18,8 +18,8 @@ constexpr size_t kiWrapBenchBytes = 16 * 1024;
 
 YStr WrapBenchText()
 {
-    static const char* const kapkWords[] = {"The ", "quick, ", "brown ", "fox ", "jumps ", "over ", "the ", "lazy ",
-                                            "dog. "};
+    static const char* const kapkWords[] = {"The ",  "quick, ", "brown ", "fox ", "jumps ",
+                                            "over ", "the ",    "lazy ",  "dog. "};
     std::string sText;
     for (size_t i = 0; sText.size() < kiWrapBenchBytes; ++i) {
         sText += kapkWords[i % (sizeof(kapkWords) / sizeof(kapkWords[0]))];

@@ -20,8 +20,8 @@
 namespace {
 
 // Later control issues add their classes here.
-const char* const kapkControlClasses[] = {"CWindow",      "CStaticCtrl", "CStaticCtrlEx", "CPane",
-                                          "CLine",        "CBasicButton", "CButton"};
+const char* const kapkControlClasses[] = {"CWindow", "CStaticCtrl",  "CStaticCtrlEx", "CPane",
+                                          "CLine",   "CBasicButton", "CButton"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
@@ -43,29 +43,36 @@ public:
     Weve::CWindow* CreateWindowInstance(int32_t p_iTypeId) override
     {
         switch (p_iTypeId) {
-        case 1: return new Weve::CStaticCtrl();
-        case 2: return new Weve::CStaticCtrlEx();
-        case 3: return new Weve::CPane();
-        case 4: return new Weve::CLine();
-        case 5: return new Weve::CBasicButton();
-        case 6: return new Weve::CButton();
-        default: return new Weve::CWindow();
+        case 1:
+            return new Weve::CStaticCtrl();
+        case 2:
+            return new Weve::CStaticCtrlEx();
+        case 3:
+            return new Weve::CPane();
+        case 4:
+            return new Weve::CLine();
+        case 5:
+            return new Weve::CBasicButton();
+        case 6:
+            return new Weve::CButton();
+        default:
+            return new Weve::CWindow();
         }
     }
 };
 
 const char* const kapkControlKeys[] = {
-    "text",      "wefaalpha",  "bitmap",      "alignment", "wordwrap",       "alignment_h",  "alignment_v",
-    "textcolor", "color",      "length",      "caption",   "bitmapdown",     "bitmaphovered", "bitmapdisabled",
-    "togglebitmap", "textalign", "sound",     "soundfail", "def_ok",         "def_cancel",   "width",
-    "height",    "pos_x",      "pos_y",       "frame",     "background_color"};
+    "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",        "alignment_h",   "alignment_v",
+    "textcolor",    "color",     "length", "caption",   "bitmapdown",      "bitmaphovered", "bitmapdisabled",
+    "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",          "def_cancel",    "width",
+    "height",       "pos_x",     "pos_y",  "frame",     "background_color"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
     int32_t aiParts[4] = {-1, -1, -1, -1};
     char cExtra = 0;
-    if (std::sscanf(p_krValue.c_str(), "%d,%d,%d,%d%c", &aiParts[0], &aiParts[1], &aiParts[2], &aiParts[3],
-                    &cExtra) != 4) {
+    if (std::sscanf(p_krValue.c_str(), "%d,%d,%d,%d%c", &aiParts[0], &aiParts[1], &aiParts[2], &aiParts[3], &cExtra) !=
+        4) {
         __builtin_trap();
     }
     for (int32_t iPart : aiParts) {

@@ -13,8 +13,7 @@ using namespace wefatest;
 
 namespace {
 class ControlHostile : public CControlTest
-{
-};
+{};
 }  // namespace
 
 TEST_F(ControlHostile, AttributeValues)
@@ -26,8 +25,8 @@ TEST_F(ControlHostile, AttributeValues)
     CPane* pxPane = Add<CPane>();
     CLine* pxLine = Add<CLine>(YPnt(0, 0), 10, 0);
     CButton* pxButton = Add<CButton>();
-    for (const std::string& krValue : {sCommas, sHuge, std::string("99999999999"), std::string(",,,"),
-                                       std::string("-99999999999,x,,")}) {
+    for (const std::string& krValue :
+         {sCommas, sHuge, std::string("99999999999"), std::string(",,,"), std::string("-99999999999,x,,")}) {
         for (const char* pkKey : {"textcolor", "color", "alignment", "wordwrap", "wefaalpha", "length", "width",
                                   "height", "pos_x", "textalign", "togglebitmap", "caption", "text"}) {
             for (CWindow* pxWindow : std::initializer_list<CWindow*>{pxLabel, pxLabelEx, pxPane, pxLine, pxButton}) {
@@ -35,9 +34,9 @@ TEST_F(ControlHostile, AttributeValues)
                 YStr sBack;
                 if (pxWindow->GetAttrib("color", sBack) || pxWindow->GetAttrib("textcolor", sBack)) {
                     int32_t aiParts[4] = {-1, -1, -1, -1};
-                    ASSERT_EQ(std::sscanf(sBack.c_str(), "%d,%d,%d,%d", &aiParts[0], &aiParts[1], &aiParts[2],
-                                          &aiParts[3]),
-                              4);
+                    ASSERT_EQ(
+                        std::sscanf(sBack.c_str(), "%d,%d,%d,%d", &aiParts[0], &aiParts[1], &aiParts[2], &aiParts[3]),
+                        4);
                     for (int32_t iPart : aiParts) {
                         ASSERT_TRUE(iPart >= 0 && iPart <= 255) << sBack.c_str();
                     }
