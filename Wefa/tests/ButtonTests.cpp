@@ -323,3 +323,30 @@ TEST_F(Button, FrameByStateAndPressedOffset)
     Feed({{kiInLUp, 60, 60}});
     EXPECT_EQ(PntText(pxButton->GetStaticCtrl()->GetStoredPos()), PntText(xCaption));
 }
+
+TEST_F(Button, CaptionPixelsMoveByThePressedOffset)
+{
+    CCountingButton* pxButton = MakeButton();
+    pxButton->SetCaption("I");
+    CVisualization* pxSkin = CVisualizationMgr::Get().GetVisualization(&m_xDevice, Mgr().GetDefaultVisualization());
+    ASSERT_NE(pxSkin, nullptr);
+    const uint32_t iText = WidenPixel4444(NarrowColor4444(pxSkin->GetColor(COL_Text))).GetARGB();
+    // The top-left pixel of the caption's glyph, inside the frame.
+    const auto fnGlyph = [&] {
+        Redraw();
+        for (int32_t y = 53; y < 67; ++y) {
+            for (int32_t x = 53; x < 107; ++x) {
+                if (Pixel(x, y).GetARGB() == iText) {
+                    return YPnt(x, y);
+                }
+            }
+        }
+        return YPnt(-1, -1);
+    };
+    const YPnt xUp = fnGlyph();
+    ASSERT_NE(xUp.x, -1);
+    Feed({{kiInMove, 60, 60}, {kiInLDown, 60, 60}});
+    const int32_t* pkMetrics = pxSkin->GetMetrics();
+    EXPECT_EQ(PntText(fnGlyph()),
+              PntText(YPnt(xUp.x + pkMetrics[VM_ButtonPressedX], xUp.y + pkMetrics[VM_ButtonPressedY])));
+}
