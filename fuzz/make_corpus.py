@@ -296,6 +296,18 @@ def markup():
     put("markup", "unclosed", u8(3) + b"a \\{fn1,ml5")
 
 
+# ---- controls from resource text: the first byte is the desktop width - 1 ----
+def control_attribs():
+    put("control_attribs", "labels", u8(199) + b"Root {\n\tL {\n\t\ttype = 'CStaticCtrl'\n\t\ttext = 'ab cd'\n"
+        b"\t\ttextcolor = '255,0,0'\n\t\talignment = 'right'\n\t}\n\tX {\n\t\ttype = 'CStaticCtrlEx'\n"
+        b"\t\twordwrap = '1'\n\t\ttext = 'one, two.three four'\n\t\ttextcolor = '300,0,0,128'\n\t}\n}\n")
+    put("control_attribs", "pane_line", u8(99) + b"Root {\n\tP {\n\t\ttype = 'CPane'\n\t\tcolor = '0,0,255'\n"
+        b"\t\tQ {\n\t\t\ttype = 'CLine'\n\t\t\tlength = '50'\n\t\t\tcolor = '1,2,3,4,5'\n\t\t}\n\t}\n}\n")
+    put("control_attribs", "buttons", u8(0) + b"Root {\n\tB {\n\t\ttype = 'CButton'\n\t\tcaption = 'Go'\n"
+        b"\t\tsound = 'None'\n\t\tbitmap = '..\\\\x.tga'\n\t\tdef_ok = '1'\n\t}\n\tC {\n"
+        b"\t\ttype = 'CBasicButton'\n\t}\n}\n")
+
+
 # ---- the client's map-info cache and user profile list (first byte: form) ----
 def client_files():
     put("client_files", "cache_empty", u8(0) + i32(5, 0))
@@ -410,8 +422,8 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, client_files, sound_events, addon_info,
-                 connect, scripts):
+                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
+                 client_files, sound_events, addon_info, connect, scripts):
         fill()
 
 

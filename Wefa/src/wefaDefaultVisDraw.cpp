@@ -2,6 +2,7 @@
 // bar and the image buttons.
 #include "wefa/wefaDevAbstraction.h"
 #include "wefa/wefaPaintContext.h"
+#include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ void CDefaultVisualization::DrawCaption(CPaintContext& p_rxContext, const YPnt& 
 {
     const YColor xLeft = GetColor(p_bActive ? COL_TitleBar : COL_TitleBarInactive);
     const YColor xRight = GetColor(p_bActive ? COL_TitleBarRight : COL_TitleBarInactiveRight);
-    const int32_t iHeight = m_aiMetrics[1];
+    const int32_t iHeight = m_aiMetrics[VM_CaptionHeight];
     if (p_iWidth > 19) {
         for (int32_t iCol = 0; iCol < p_iWidth; ++iCol) {
             const uint32_t iWeight = static_cast<uint32_t>(iCol * 255 / p_iWidth);
@@ -240,7 +241,8 @@ void CDefaultVisualization::DrawImageButton(CPaintContext& p_rxContext, const YR
 void CDefaultVisualization::DrawCheckBox(CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iMark,
                                          bool p_bDisabled, int32_t) const
 {
-    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[4], p_krPnt.y + m_aiMetrics[5]);
+    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[VM_CheckBoxWidth],
+                    p_krPnt.y + m_aiMetrics[VM_CheckBoxHeight]);
     DrawFrame(p_rxContext, xBox, FT_TextBox, 0);
     const YRct xInsets = GetFrameInsets(FT_TextBox);
     const YRct xInner(xBox.left + xInsets.left, xBox.top + xInsets.top, xBox.right - xInsets.right,
@@ -255,8 +257,10 @@ void CDefaultVisualization::DrawCheckBox(CPaintContext& p_rxContext, const YPnt&
 void CDefaultVisualization::DrawRadioButton(CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bSelected,
                                             bool p_bPressed, int32_t) const
 {
-    FillBackground(p_rxContext, YRct(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[6], p_krPnt.y + m_aiMetrics[7]),
-                   BG_Normal);
+    FillBackground(
+        p_rxContext,
+        YRct(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[VM_RadioWidth], p_krPnt.y + m_aiMetrics[VM_RadioHeight]),
+        BG_Normal);
     int32_t iImage = p_bPressed ? IMG_RadioClearDown : IMG_RadioClear;
     if (p_bSelected) {
         iImage = p_bPressed ? IMG_RadioSelectedDown : IMG_RadioSelected;
@@ -268,7 +272,8 @@ void CDefaultVisualization::DrawScrollButton(CPaintContext& p_rxContext, const Y
                                              int32_t p_iFrame) const
 {
     static constexpr int32_t kaiImages[4] = {IMG_BtnUp, IMG_BtnDown, IMG_BtnLeft, IMG_BtnRight};
-    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[14], p_krPnt.y + m_aiMetrics[15]);
+    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[VM_ScrollBarWidth],
+                    p_krPnt.y + m_aiMetrics[VM_ScrollBarHeight]);
     DrawImageButton(p_rxContext, xBox, p_iFrame,
                     p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
 }
@@ -277,7 +282,7 @@ void CDefaultVisualization::DrawSpinButton(CPaintContext& p_rxContext, const YPn
                                            int32_t p_iFrame) const
 {
     static constexpr int32_t kaiImages[4] = {IMG_SpinUp, IMG_SpinDown, IMG_SpinLeft, IMG_SpinRight};
-    const int32_t iMetric = p_iArrow == BT_LeftArrow || p_iArrow == BT_RightArrow ? 10 : 8;
+    const int32_t iMetric = p_iArrow == BT_LeftArrow || p_iArrow == BT_RightArrow ? VM_SpinAltWidth : VM_SpinWidth;
     const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[iMetric], p_krPnt.y + m_aiMetrics[iMetric + 1]);
     DrawImageButton(p_rxContext, xBox, p_iFrame,
                     p_iArrow >= 0 && p_iArrow < 4 ? GetImage(kaiImages[p_iArrow]) : nullptr);
@@ -286,7 +291,8 @@ void CDefaultVisualization::DrawSpinButton(CPaintContext& p_rxContext, const YPn
 void CDefaultVisualization::DrawCaptionButton(CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iButton,
                                               int32_t p_iFrame) const
 {
-    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[12], p_krPnt.y + m_aiMetrics[13]);
+    const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[VM_CaptionButtonWidth],
+                    p_krPnt.y + m_aiMetrics[VM_CaptionButtonHeight]);
     DrawImageButton(p_rxContext, xBox, p_iFrame,
                     p_iButton >= 0 && p_iButton < 4 ? GetImage(IMG_Close + p_iButton) : nullptr);
 }
@@ -331,7 +337,7 @@ void CDefaultVisualization::DrawSubmenuArrow(CPaintContext& p_rxContext, const Y
 void CDefaultVisualization::DrawSliderThumb(CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bVertical, int32_t,
                                             bool p_bPressed) const
 {
-    const int32_t iMetric = p_bVertical ? 22 : 20;
+    const int32_t iMetric = p_bVertical ? VM_SliderThumbWidthV : VM_SliderThumbWidthH;
     const YRct xBox(p_krPnt.x, p_krPnt.y, p_krPnt.x + m_aiMetrics[iMetric], p_krPnt.y + m_aiMetrics[iMetric + 1]);
     DrawFrame(p_rxContext, xBox, FT_BtnUp, 0);
     const YRct xInsets = GetFrameInsets(FT_BtnUp);

@@ -1,6 +1,7 @@
 // The default skin's resources: system colours, fonts, images and the
 // metrics derived from the image sizes.
 #include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
 #include "wefaSysColor.h"
 
@@ -177,17 +178,17 @@ void CDefaultVisualization::DeriveMetrics()
             m_aiMetrics[p_iMetric + 1] = pxImage->GetHeight() + p_iExtraY;
         }
     };
-    fnSize(IMG_Check, 4, 4, 4);
-    fnSize(IMG_RadioSelected, 6, 0, 0);
-    fnSize(IMG_SpinUp, 8, 4, 4);
-    fnSize(IMG_SpinLeft, 10, 4, 4);
-    fnSize(IMG_Close, 12, 4, 4);
-    fnSize(IMG_BtnUp, 14, 4, 4);
+    fnSize(IMG_Check, VM_CheckBoxWidth, 4, 4);
+    fnSize(IMG_RadioSelected, VM_RadioWidth, 0, 0);
+    fnSize(IMG_SpinUp, VM_SpinWidth, 4, 4);
+    fnSize(IMG_SpinLeft, VM_SpinAltWidth, 4, 4);
+    fnSize(IMG_Close, VM_CaptionButtonWidth, 4, 4);
+    fnSize(IMG_BtnUp, VM_ScrollBarWidth, 4, 4);
     fnSize(IMG_BtnDown, 16, 0, 2);
-    fnSize(IMG_TreePlus, 18, 0, 0);
-    m_aiMetrics[1] = m_aiMetrics[13] + 4;
+    fnSize(IMG_TreePlus, VM_ExpandBoxWidth, 0, 0);
+    m_aiMetrics[VM_CaptionHeight] = m_aiMetrics[VM_CaptionButtonHeight] + 4;
     if (const CBitmap* pxRight = GetImage(IMG_BtnRight)) {
-        m_aiMetrics[41] = pxRight->GetWidth() + 4;
+        m_aiMetrics[VM_MenuMargin1] = pxRight->GetWidth() + 4;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "wefa/wefaScrollWindow.h"
 
 #include "wefa/wefaPaintContext.h"
+#include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
@@ -13,8 +14,6 @@ namespace Weve {
 
 namespace {
 constexpr const char* kapkScrollTypeWords[ST_NUMTYPES] = {"auto", "always", "never"};
-constexpr int32_t kiScrollMetricBarWidth = 14;
-constexpr int32_t kiScrollMetricBarHeight = 15;
 }  // namespace
 
 CScrollWindow2::CScrollWindow2()
@@ -232,8 +231,8 @@ void CScrollWindow2::ReadSkinBarSizes()
     const CVisualization* pxSkin =
         pxDevice != nullptr ? CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId()) : nullptr;
     if (pxSkin != nullptr) {
-        m_iBarWidthV = pxSkin->GetMetrics()[kiScrollMetricBarWidth];
-        m_iBarHeightH = pxSkin->GetMetrics()[kiScrollMetricBarHeight];
+        m_iBarWidthV = pxSkin->GetMetrics()[VM_ScrollBarWidth];
+        m_iBarHeightH = pxSkin->GetMetrics()[VM_ScrollBarHeight];
     }
 }
 

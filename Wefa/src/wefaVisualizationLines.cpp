@@ -2,6 +2,7 @@
 // group box and slider track.
 #include "wefa/wefaFont.h"
 #include "wefa/wefaPaintContext.h"
+#include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ void CVisualization::DrawDivider(CPaintContext& p_rxContext, const YRct& p_krRec
 void CVisualization::DrawMenuSeparator(CPaintContext& p_rxContext, const YRct& p_krRect) const
 {
     const int32_t iMid = (p_krRect.top + p_krRect.bottom) / 2;
-    const int32_t iLeft = p_krRect.left + 2 + m_aiMetrics[40];
+    const int32_t iLeft = p_krRect.left + 2 + m_aiMetrics[VM_MenuMargin0];
     p_rxContext.DrawLine(YPnt(iLeft, iMid - 1), YPnt(p_krRect.right - 2 - 3, iMid - 1), GetColor(COL_FrameDark));
     p_rxContext.DrawLine(YPnt(iLeft, iMid), YPnt(p_krRect.right - 2 - 2, iMid), GetColor(COL_FrameLight));
 }
@@ -55,7 +56,7 @@ void CVisualization::DrawGroupBox(CPaintContext& p_rxContext, const YRct& p_krRe
 
 void CVisualization::DrawSliderTrack(CPaintContext& p_rxContext, const YRct& p_krRect, int32_t, bool p_bVertical) const
 {
-    const int32_t iThick = m_aiMetrics[34];
+    const int32_t iThick = m_aiMetrics[VM_SliderTrack];
     YRct xStrip = p_krRect;
     if (p_bVertical) {
         xStrip.left = p_krRect.left + (p_krRect.right - p_krRect.left - iThick) / 2;

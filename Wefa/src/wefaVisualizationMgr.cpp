@@ -1,5 +1,6 @@
 // The skin registry: one skin per id and device kind, made on first use.
 #include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
 
 namespace Weve {
@@ -21,8 +22,8 @@ YPnt CVisualization::GetCaptionButtonPos(int32_t p_iWidth, int32_t, int32_t p_iB
     default:
         return YPnt(0, 0);
     }
-    const int32_t iMargin = (m_aiMetrics[1] - m_aiMetrics[13]) / 2;
-    return YPnt(p_iWidth - iSlot * m_aiMetrics[12] - 2 - iMargin, iMargin + 2);
+    const int32_t iMargin = (m_aiMetrics[VM_CaptionHeight] - m_aiMetrics[VM_CaptionButtonHeight]) / 2;
+    return YPnt(p_iWidth - iSlot * m_aiMetrics[VM_CaptionButtonWidth] - 2 - iMargin, iMargin + 2);
 }
 
 CVisualizationMgr& CVisualizationMgr::Get()

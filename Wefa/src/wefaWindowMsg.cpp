@@ -1,5 +1,7 @@
 #include "wefa/wefaWindowMsg.h"
 
+#include <cstring>
+
 namespace Weve {
 
 bool WefaIsMouseMessage(CEvtClass p_xId)
@@ -17,6 +19,30 @@ bool WefaIsButtonUpMessage(CEvtClass p_xId)
 CEvtPointer WefaMakeMessage(CEvtClass p_xId, int32_t p_iWordA, int32_t p_iWordB)
 {
     return CEvtPointer(AllocMessageInts(p_xId, p_iWordA, p_iWordB, 0));
+}
+
+namespace {
+constexpr uint32_t kiSenderOffset = 8;
+}
+
+CEvtPointer WefaMakeSenderMessage(CEvtClass p_xId, uint32_t p_iSender, int32_t p_iWordA, int32_t p_iWordB)
+{
+    CEvtPointer xMsg(AllocMessage(p_xId, CMsgBlock::kiHeaderBytes + kiSenderOffset + sizeof(uint32_t), 0));
+    if (xMsg) {
+        xMsg->SetInt(0, p_iWordA);
+        xMsg->SetInt(1, p_iWordB);
+        std::memcpy(xMsg->GetPayload() + kiSenderOffset, &p_iSender, sizeof(p_iSender));
+    }
+    return xMsg;
+}
+
+uint32_t WefaSender(const CEvtPointer& p_krMsg)
+{
+    uint32_t iSender = 0;
+    if (p_krMsg && p_krMsg->GetPayloadSize() >= kiSenderOffset + sizeof(iSender)) {
+        std::memcpy(&iSender, p_krMsg->GetPayload() + kiSenderOffset, sizeof(iSender));
+    }
+    return iSender;
 }
 
 }  // namespace Weve

@@ -4,6 +4,7 @@
 #include "yem/yLogHook.h"
 #include "zsl/zslBindCall.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslInstProcRef.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
@@ -76,6 +77,25 @@ CZslWindow* CZslWindow::CreateFor(CClassInstance* p_pxSelf)
     return new CZslWindow(p_pxSelf->m_pxRootHolder != nullptr ? p_pxSelf->m_pxRootHolder : p_pxSelf);
 }
 
+namespace {
+// Runs a method of a script instance with arguments by its signature; a
+// runtime error inside the call is only seen on the monitor.
+int32_t ZslWindowRun(CClassInstance* p_pxInstance, int32_t p_iSlot, const CMethodEntry& p_krEntry,
+                     const SScriptArgs& p_krArgs)
+{
+    CZSLProcess* pxProcess = p_pxInstance->m_pxProcess;
+    const CZslWindowCallArgs xArgs(*pxProcess, p_krEntry.m_xSignature, p_krArgs);
+    CScriptValue xResult(false);
+    CVMMonitor& rxMonitor = pxProcess->GetMonitor();
+    rxMonitor.m_iLastVMError = kiVMErrNone;
+    if (!p_pxInstance->CallWithArgs(p_iSlot, &xArgs.Get(), &xResult, pxProcess->GetDefCtx()) ||
+        rxMonitor.m_iLastVMError != kiVMErrNone) {
+        return kiScriptFailed;
+    }
+    return xResult.GetBool() ? kiScriptTrue : kiScriptFalse;
+}
+}  // namespace
+
 int32_t CZslWindow::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
 {
     CZSLProcess* pxProcess = m_pxInstance != nullptr ? m_pxInstance->m_pxProcess : nullptr;
@@ -88,16 +108,7 @@ int32_t CZslWindow::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krAr
     if (pkOwner == nullptr || pkEntry == nullptr || pkOwner->GetGlobalWrapperID() >= 0) {
         return kiScriptNoMethod;
     }
-    const CZslWindowCallArgs xArgs(*pxProcess, pkEntry->m_xSignature, p_krArgs);
-    CScriptValue xResult(false);
-    // A runtime error inside the call is only seen on the monitor.
-    CVMMonitor& rxMonitor = pxProcess->GetMonitor();
-    rxMonitor.m_iLastVMError = kiVMErrNone;
-    if (!m_pxInstance->CallWithArgs(iSlot, &xArgs.Get(), &xResult, pxProcess->GetDefCtx()) ||
-        rxMonitor.m_iLastVMError != kiVMErrNone) {
-        return kiScriptFailed;
-    }
-    return xResult.GetBool() ? kiScriptTrue : kiScriptFalse;
+    return ZslWindowRun(m_pxInstance, iSlot, *pkEntry, p_krArgs);
 }
 
 YStr CZslWindow::GetClassName() const
@@ -128,6 +139,26 @@ YStr CZslWindowScriptSystem::GetLastError() const
 bool CZslWindowScriptSystem::FindClass(const YStr& p_krName, int32_t& po_riTypeId) const
 {
     return m_rxSystem.FindClass(p_krName.c_str(), po_riTypeId);
+}
+
+int32_t CZslWindowScriptSystem::CallProc(const CProcRef& p_krProc, const SScriptArgs& p_krArgs)
+{
+    CClassInstance* pxTarget = p_krProc.GetLiveTarget();
+    CZSLProcess* pxProcess = pxTarget != nullptr ? pxTarget->m_pxProcess : nullptr;
+    const CClassDesc* pkClass =
+        pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(pxTarget->m_iTypeId) : nullptr;
+    const CMethodEntry* pkEntry = pkClass != nullptr ? pkClass->m_xMethods.GetEntry(p_krProc.m_iMethod) : nullptr;
+    if (pkEntry == nullptr) {
+        return kiScriptNoMethod;
+    }
+    const CZslWindowCallArgs xArgs(*pxProcess, pkEntry->m_xSignature, p_krArgs);
+    CScriptValue xResult(false);
+    CVMMonitor& rxMonitor = pxProcess->GetMonitor();
+    rxMonitor.m_iLastVMError = kiVMErrNone;
+    if (!p_krProc.Call(m_rxSystem, xArgs.Get(), xResult) || rxMonitor.m_iLastVMError != kiVMErrNone) {
+        return kiScriptFailed;
+    }
+    return xResult.GetBool() ? kiScriptTrue : kiScriptFalse;
 }
 
 CWindow* CZslWindowScriptSystem::CreateWindowInstance(int32_t p_iTypeId)

@@ -23,6 +23,7 @@ struct SReceived
     std::string m_sId;
     int32_t m_iWordA = 0;
     int32_t m_iWordB = 0;
+    uint32_t m_iSender = 0;
 };
 
 class CRecWindow : public Weve::CWindow
@@ -37,7 +38,7 @@ public:
         if (m_pxLog != nullptr) {
             const CEvtClass xId = p_krMsg->GetClass();
             m_pxLog->push_back({m_sName, std::string(xId.GetChars(), strnlen(xId.GetChars(), 8)),
-                                Weve::WefaWordA(p_krMsg), Weve::WefaWordB(p_krMsg)});
+                                Weve::WefaWordA(p_krMsg), Weve::WefaWordB(p_krMsg), Weve::WefaSender(p_krMsg)});
         }
         if (m_fnOnMessage) {
             bool bResult = false;

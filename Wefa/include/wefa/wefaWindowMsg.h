@@ -39,6 +39,12 @@ bool WefaIsButtonUpMessage(CEvtClass p_xId);
 
 // A 32-byte UI message with its two payload words.
 CEvtPointer WefaMakeMessage(CEvtClass p_xId, int32_t p_iWordA, int32_t p_iWordB);
+// A control event: the two words and, at payload byte 8, the handle of the
+// window that sent it.
+CEvtPointer WefaMakeSenderMessage(CEvtClass p_xId, uint32_t p_iSender, int32_t p_iWordA, int32_t p_iWordB);
+// 0 for a message that carries no sender.
+uint32_t WefaSender(const CEvtPointer& p_krMsg);
+
 inline int32_t WefaWordA(const CEvtPointer& p_krMsg)
 {
     return p_krMsg->GetInt32A();

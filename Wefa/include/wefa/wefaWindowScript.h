@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+class CClassInstance;
+class CProcRef;
+
 namespace Weve {
 
 class CWindow;
@@ -36,6 +39,9 @@ public:
     virtual YStr GetClassName() const = 0;
     // The script side owns the window: deleting the instance deletes the window.
     virtual void DeleteInstance() = 0;
+    // The script runtime's instance, to which callback members bind; none
+    // for objects that are not script instances.
+    virtual CClassInstance* GetScriptInstance() const { return nullptr; }
 };
 
 class CWindowScriptSystem
@@ -54,6 +60,9 @@ public:
     // A new instance of the class whose native object is a window; null
     // when it cannot be made or is no window.
     virtual CWindow* CreateWindowInstance(int32_t) { return nullptr; }
+    // Calls a bound callback member; kiScriptNoMethod when this system
+    // cannot call procedure references.
+    virtual int32_t CallProc(const CProcRef&, const SScriptArgs&) { return kiScriptNoMethod; }
 };
 
 // A procedure reference: a script object and one of its methods.

@@ -30,7 +30,7 @@ public:
     void DeleteInstance() override;
     YStr GetClassDescription() const override { return GetClassName(); }
 
-    CClassInstance* GetScriptInstance() const { return m_pxInstance; }
+    CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
     // The window of a constructor's instance: made and attached.
     static CZslWindow* CreateFor(CClassInstance* p_pxSelf);
 
@@ -48,6 +48,7 @@ public:
     bool FindClass(const YStr& p_krName, int32_t& po_riTypeId) const override;
     // Only classes deriving from "CWindow" make windows.
     CWindow* CreateWindowInstance(int32_t p_iTypeId) override;
+    int32_t CallProc(const CProcRef& p_krProc, const SScriptArgs& p_krArgs) override;
 
 private:
     CZSLSystem& m_rxSystem;

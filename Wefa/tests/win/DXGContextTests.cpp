@@ -2,6 +2,9 @@
 // material manager and material renderer modules started around it, the
 // window manager painting into it and the back buffer read back.
 #include "../WindowTestSupport.h"
+// Before <windows.h>, which renames DispatchMessage.
+#include "wefa/wefaButton.h"
+#include "wefa/wefaPane.h"
 #include "testing/tlLogCapture.h"
 #include "testing/win/tlTestWindow.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -298,3 +301,33 @@ TEST_F(DXGContext, ADeviceResetRebuildsTheCanvasAndRepaintsEverything)
 }
 
 }  // namespace
+
+TEST_F(DXGContext, PaneAndPressedButtonReachTheBackBuffer)
+{
+    ASSERT_NE(Device(), nullptr);
+    CFillWindow* pxDesktop = Make<CFillWindow>(0u);
+    Mgr().AddDevice(&m_xContext, 0, 0, kiDXGWidth, kiDXGHeight, pxDesktop);
+    CPane* pxPane = Make<CPane>(YPnt(10, 10), YPnt(40, 30), YColor(kiFirst));
+    pxDesktop->AddChild(pxPane);
+    CButton* pxButton = Make<CButton>();
+    pxDesktop->AddChild(pxButton);
+    pxButton->SetPos(80, 40);
+    pxButton->SetSize(60, 24);
+    pxButton->SetPressed(true);
+    Mgr().Redraw();
+    RenderFrame();
+    EXPECT_TRUE(Near(ReadPixel(12, 12), kiFirst, 2));
+    EXPECT_TRUE(Near(ReadPixel(49, 39), kiFirst, 2));
+    // The pressed frame and the face inside it, as the canvas holds them.
+    const YPnt axAt[] = {YPnt(80, 40), YPnt(81, 41), YPnt(139, 63), YPnt(83, 60)};
+    std::vector<uint32_t> aiCanvas;
+    ASSERT_TRUE(m_xContext.BeginPaint());
+    for (const YPnt& krAt : axAt) {
+        aiCanvas.push_back(m_xContext.GetPixel(krAt.x, krAt.y).GetARGB());
+    }
+    m_xContext.EndPaint(false);
+    EXPECT_NE(aiCanvas[1], aiCanvas[3]);
+    for (size_t i = 0; i < aiCanvas.size(); ++i) {
+        EXPECT_TRUE(Near(ReadPixel(axAt[i].x, axAt[i].y), aiCanvas[i], 2)) << axAt[i].x << "," << axAt[i].y;
+    }
+}

@@ -1,0 +1,118 @@
+// Callback members with the script runtime: unbound members fall back to
+// the native handler, bound ones run the script object's method, and a
+// failing one shows the script error once after the state was updated.
+#include "ScriptWindowSupport.h"
+#include "wefa/wefaButton.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslVMError.h"
+
+using namespace Weve;
+using namespace wefatest;
+
+namespace {
+
+const char* const kpkCallbackClasses = R"(
+class CClickWin inherit CWindow
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnClick()
+        SetAttrib("tooltip", "clicked");
+        return true;
+    endproc
+endclass
+
+class CFailClickWin inherit CWindow
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnClick()
+        var ^CClickWin pxNone;
+        return pxNone^.OnClick();
+    endproc
+endclass
+)";
+
+class CCallbackButton : public CButton
+{
+public:
+    bool OnClick() override
+    {
+        ++m_iNativeClicks;
+        return true;
+    }
+    bool OnRightClick() override
+    {
+        ++m_iNativeRightClicks;
+        return true;
+    }
+    int32_t m_iNativeClicks = 0;
+    int32_t m_iNativeRightClicks = 0;
+};
+
+class ControlCallback : public CScriptWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CScriptWindowTest::SetUp();
+        ASSERT_EQ(Compile(kpkCallbackClasses), "");
+    }
+    // A native button whose script side is the script window's object.
+    CCallbackButton* BoundButton(CWindow* p_pxScriptWindow)
+    {
+        CCallbackButton* pxButton = Make<CCallbackButton>();
+        pxButton->AttachScriptObject(dynamic_cast<CZslWindow*>(p_pxScriptWindow));
+        return pxButton;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlCallback, UnboundMembersCallTheNativeHandler)
+{
+    CCallbackButton* pxButton = Make<CCallbackButton>();
+    EXPECT_FALSE(pxButton->m_xOnClick.IsBound());
+    EXPECT_TRUE(pxButton->DoOnClick());
+    EXPECT_EQ(pxButton->m_iNativeClicks, 1);
+}
+
+TEST_F(ControlCallback, BoundScriptMethodRunsInsteadOfTheHandler)
+{
+    CWindow* pxScript = MakeScriptWindow("CClickWin");
+    ASSERT_NE(pxScript, nullptr);
+    CCallbackButton* pxButton = BoundButton(pxScript);
+    EXPECT_TRUE(pxButton->m_xOnClick.IsBound());
+    EXPECT_FALSE(pxButton->m_xOnRightClick.IsBound());  // the script class has no such method
+    EXPECT_TRUE(pxButton->DoOnClick());
+    EXPECT_STREQ(pxScript->GetToolTipText().c_str(), "clicked");
+    EXPECT_EQ(pxButton->m_iNativeClicks, 0);
+    pxButton->FireOnRightClick();
+    EXPECT_EQ(pxButton->m_iNativeRightClicks, 1);
+    EXPECT_EQ(m_iScriptErrors, 0);
+    pxButton->AttachScriptObject(nullptr);
+    EXPECT_FALSE(pxButton->m_xOnClick.IsBound());
+}
+
+TEST_F(ControlCallback, AFailingMethodShowsTheErrorOnceAfterTheStateChanged)
+{
+    CWindow* pxScript = MakeScriptWindow("CFailClickWin");
+    ASSERT_NE(pxScript, nullptr);
+    CCallbackButton* pxButton = BoundButton(pxScript);
+    // The runtime error is fatal by default; here the call only fails.
+    m_xSystem.GetProcess()->GetMonitor().m_xHooks.m_pfnTerminate = [](int32_t) {};
+    bool bPressedDuringCall = true;
+    Mgr().SetScriptErrorHook([&](const YStr&) {
+        ++m_iScriptErrors;
+        bPressedDuringCall = pxButton->GetPressed();
+    });
+    pxButton->OnLButtonDown(YPnt(0, 0));
+    ASSERT_TRUE(pxButton->GetPressed());
+    pxButton->OnLButtonUp(YPnt(0, 0));
+    EXPECT_EQ(m_iScriptErrors, 1);
+    EXPECT_FALSE(bPressedDuringCall);
+    EXPECT_EQ(pxButton->m_iNativeClicks, 0);
+    pxButton->AttachScriptObject(nullptr);
+}

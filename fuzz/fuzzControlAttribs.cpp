@@ -1,0 +1,137 @@
+// The controls' attributes from resource text: a ".srf" part read through
+// InitFromNode, with a class seam that makes the native controls by class
+// name; every key of each made control is read back, then the tree is laid
+// out and painted on a bitmap device. A colour read back must be four
+// numbers 0-255. The first byte picks the desktop's width.
+#include "../Wefa/tests/WefaPlatformStandIn.h"
+#include "tlFuzzInput.h"
+#include "wefa/wefaBitmap.h"
+#include "wefa/wefaBitmapDevice.h"
+#include "wefa/wefaButton.h"
+#include "wefa/wefaLine.h"
+#include "wefa/wefaPane.h"
+#include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaWindowMgr.h"
+#include "yem/yPropDB.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Later control issues add their classes here.
+const char* const kapkControlClasses[] = {"CWindow", "CStaticCtrl",  "CStaticCtrlEx", "CPane",
+                                          "CLine",   "CBasicButton", "CButton"};
+constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
+
+class CControlClasses : public Weve::CWindowScriptSystem
+{
+public:
+    bool IsRunning() const override { return true; }
+    YStr GetLastError() const override { return YStr(); }
+    bool FindClass(const YStr& p_krName, int32_t& po_riTypeId) const override
+    {
+        for (int32_t i = 0; i < kiControlClassCount; ++i) {
+            if (p_krName == kapkControlClasses[i]) {
+                po_riTypeId = i;
+                return true;
+            }
+        }
+        po_riTypeId = -1;
+        return false;
+    }
+    Weve::CWindow* CreateWindowInstance(int32_t p_iTypeId) override
+    {
+        switch (p_iTypeId) {
+        case 1:
+            return new Weve::CStaticCtrl();
+        case 2:
+            return new Weve::CStaticCtrlEx();
+        case 3:
+            return new Weve::CPane();
+        case 4:
+            return new Weve::CLine();
+        case 5:
+            return new Weve::CBasicButton();
+        case 6:
+            return new Weve::CButton();
+        default:
+            return new Weve::CWindow();
+        }
+    }
+};
+
+const char* const kapkControlKeys[] = {
+    "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",        "alignment_h",   "alignment_v",
+    "textcolor",    "color",     "length", "caption",   "bitmapdown",      "bitmaphovered", "bitmapdisabled",
+    "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",          "def_cancel",    "width",
+    "height",       "pos_x",     "pos_y",  "frame",     "background_color"};
+
+void ControlColorCheck(const YStr& p_krValue)
+{
+    int32_t aiParts[4] = {-1, -1, -1, -1};
+    char cExtra = 0;
+    if (std::sscanf(p_krValue.c_str(), "%d,%d,%d,%d%c", &aiParts[0], &aiParts[1], &aiParts[2], &aiParts[3], &cExtra) !=
+        4) {
+        __builtin_trap();
+    }
+    for (int32_t iPart : aiParts) {
+        if (iPart < 0 || iPart > 255) {
+            __builtin_trap();
+        }
+    }
+}
+
+void ControlReadBack(const Weve::CWindow& p_krWindow, int32_t p_iDepth)
+{
+    for (const char* pkKey : kapkControlKeys) {
+        YStr sValue;
+        if (p_krWindow.GetAttrib(pkKey, sValue) && (YStr(pkKey) == "color" || YStr(pkKey) == "textcolor")) {
+            ControlColorCheck(sValue);
+        }
+    }
+    for (int32_t i = 0; i < p_krWindow.NumChildWindows() && p_iDepth < Weve::CWindow::kiMaxTreeDepth; ++i) {
+        if (const Weve::CWindow* pkChild = p_krWindow.GetChildWindow(i); pkChild != nullptr) {
+            ControlReadBack(*pkChild, p_iDepth + 1);
+        }
+    }
+}
+
+struct SControlScreen
+{
+    SControlScreen()
+    {
+        Weve::CWindowMgr::SetNextPlatform(&m_xPlatform);
+        Weve::CWindowMgr::Get().SetScriptSystem(&m_xClasses);
+        Weve::CWindowMgr::Get().AddDevice(&m_xDevice, 0, 0, 256, 256, nullptr);
+    }
+    wefatest::CTestUIPlatform m_xPlatform;
+    CControlClasses m_xClasses;
+    Weve::CBitmap m_xBitmap{256, 256, true};
+    Weve::CBitmapDevice m_xDevice{m_xBitmap};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
+{
+    static SControlScreen s_xScreen;
+    tlfuzz::CInput xIn(p_pkData, p_iSize);
+    const int32_t iWidth = 1 + xIn.Byte();
+    CPropDB xDB;
+    if (xDB.LoadFromString(xIn.RestText().c_str()).IsFailed() || xDB.GetRoot() == nullptr) {
+        return 0;
+    }
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    auto* pxRoot = new Weve::CWindow();
+    rxMgr.GetDesktop(0)->AddChild(pxRoot);
+    pxRoot->SetSize(iWidth, 200);
+    pxRoot->InitFromNode(*xDB.GetRoot(), YStr());
+    ControlReadBack(*pxRoot, 0);
+    rxMgr.Tick();
+    s_xScreen.m_xDevice.InvalidateAll();
+    rxMgr.Redraw();
+    delete pxRoot;
+    rxMgr.Tick();
+    return 0;
+}
