@@ -61,8 +61,7 @@ float CCameraControllerBase::BlockHeight(int32_t p_iBlockX, int32_t p_iBlockY, b
     }
     float fMin = 0.0f;
     float fMax = 0.0f;
-    pkScape->GetBlockBounds(std::clamp(p_iBlockX, 0, iBlocksX - 1), std::clamp(p_iBlockY, 0, iBlocksY - 1), fMin,
-                            fMax);
+    pkScape->GetBlockBounds(std::clamp(p_iBlockX, 0, iBlocksX - 1), std::clamp(p_iBlockY, 0, iBlocksY - 1), fMin, fMax);
     return p_bMax ? fMax : fMin;
 }
 
@@ -85,7 +84,8 @@ float CCameraControllerBase::BlockBlend(float p_fX, float p_fY, bool p_bMax) con
     CameraBlendPair(fFracY, iFirstY, fWeightY);
     const int32_t iX0 = iBlockX + iFirstX;
     const int32_t iY0 = iBlockY + iFirstY;
-    const float fNear = BlockHeight(iX0, iY0, p_bMax) * (1.0f - fWeightX) + BlockHeight(iX0 + 1, iY0, p_bMax) * fWeightX;
+    const float fNear =
+        BlockHeight(iX0, iY0, p_bMax) * (1.0f - fWeightX) + BlockHeight(iX0 + 1, iY0, p_bMax) * fWeightX;
     const float fFar =
         BlockHeight(iX0, iY0 + 1, p_bMax) * (1.0f - fWeightX) + BlockHeight(iX0 + 1, iY0 + 1, p_bMax) * fWeightX;
     return fNear * (1.0f - fWeightY) + fFar * fWeightY;
@@ -126,8 +126,8 @@ float CCameraControllerBase::GetSmoothHeight(float p_fX, float p_fY) const
     return fResult;
 }
 
-void CCameraControllerBase::CalcFreeCameraPoints(const Vec3& p_krvCurEye, const Vec3& p_krvCurLookAt,
-                                                 Vec3& po_rvNewEye, Vec3& po_rvNewLookAt) const
+void CCameraControllerBase::CalcFreeCameraPoints(const Vec3& p_krvCurEye, const Vec3& p_krvCurLookAt, Vec3& po_rvNewEye,
+                                                 Vec3& po_rvNewLookAt) const
 {
     po_rvNewEye = p_krvCurEye;
     po_rvNewLookAt = p_krvCurLookAt;

@@ -18,11 +18,14 @@ int32_t CameraInputButton(int32_t p_iType)
     switch (p_iType) {
     case MT_MouseLBtnDown:
     case MT_MouseLBtnUp:
-    case MT_MouseLBtnDoubleClick: return 1;
+    case MT_MouseLBtnDoubleClick:
+        return 1;
     case MT_MouseRBtnDown:
     case MT_MouseRBtnUp:
-    case MT_MouseRBtnDoubleClick: return 2;
-    default: return 3;
+    case MT_MouseRBtnDoubleClick:
+        return 2;
+    default:
+        return 3;
     }
 }
 
@@ -111,7 +114,8 @@ bool CCameraControllerBase::Dispatch(CCameraControllerModule& p_rxModule, int32_
     case MT_MouseWheel:
         return SendInput(p_rxModule, M::keOnMouseWheel, {iFlags, p_iX}, 0,
                          [&] { return p_rxModule.OnMouseWheel(p_dwFlags, p_iX); });
-    case MT_Tick: return SendInput(p_rxModule, M::keOnTick, {}, 0, [&] { return p_rxModule.OnTick(); });
+    case MT_Tick:
+        return SendInput(p_rxModule, M::keOnTick, {}, 0, [&] { return p_rxModule.OnTick(); });
     default:
         return SendInput(p_rxModule, M::keOnOtherMsg, {p_iType, iFlags, p_iKey, p_iX, p_iY}, 1,
                          [&] { return p_rxModule.OnOtherMsg(p_iType, p_dwFlags, p_iKey, p_iX, p_iY); });
@@ -168,10 +172,18 @@ void CCameraControllerBase::SendCameraEvent(CCameraControllerModule& p_rxModule,
     }
     using M = CCameraControllerModule;
     switch (p_iIndex) {
-    case M::kePreActivate: p_rxModule.PreActivate(m_pxCamera); break;
-    case M::keOnActivate: p_rxModule.OnActivate(m_pxCamera); break;
-    case M::keOnDeactivate: p_rxModule.OnDeactivate(m_pxCamera); break;
-    default: p_rxModule.OnSetCamera(m_pxCamera); break;
+    case M::kePreActivate:
+        p_rxModule.PreActivate(m_pxCamera);
+        break;
+    case M::keOnActivate:
+        p_rxModule.OnActivate(m_pxCamera);
+        break;
+    case M::keOnDeactivate:
+        p_rxModule.OnDeactivate(m_pxCamera);
+        break;
+    default:
+        p_rxModule.OnSetCamera(m_pxCamera);
+        break;
     }
 }
 

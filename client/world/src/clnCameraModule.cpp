@@ -53,8 +53,8 @@ void CCameraControllerModule::EyeFromAngles()
     m_fElevation = std::clamp(m_fElevation, 0.0f, kfMaxElevation);
     m_fDistance = std::max(m_fDistance, kfMinDistance);
     const float fCosE = std::cos(m_fElevation);
-    m_vEye = m_vLookAt + m_fDistance * Vec3(fCosE * std::cos(m_fAngle), fCosE * std::sin(m_fAngle),
-                                            std::sin(m_fElevation));
+    m_vEye =
+        m_vLookAt + m_fDistance * Vec3(fCosE * std::cos(m_fAngle), fCosE * std::sin(m_fAngle), std::sin(m_fElevation));
 }
 
 void CCameraControllerModule::UpdateDirections()
@@ -123,10 +123,17 @@ float CCameraControllerModule::GetCurvePoint(int32_t p_iIndex, float p_fValue) c
 void CCameraControllerModule::SetButton(int32_t p_iButton, bool p_bDown)
 {
     switch (p_iButton) {
-    case 1: m_bLMB = p_bDown; break;
-    case 2: m_bRMB = p_bDown; break;
-    case 3: m_bMMB = p_bDown; break;
-    default: break;
+    case 1:
+        m_bLMB = p_bDown;
+        break;
+    case 2:
+        m_bRMB = p_bDown;
+        break;
+    case 3:
+        m_bMMB = p_bDown;
+        break;
+    default:
+        break;
     }
 }
 
