@@ -11,8 +11,8 @@ namespace cln {
 
 namespace {
 
-const char* const kapkCamInterpNames[] = {"None",     "Linear",    "Cosine", "Cubic",    "SplineCR",
-                                          "SplineCar", "Slerp",    "Squad",  "SplineBez"};
+const char* const kapkCamInterpNames[] = {"None",      "Linear", "Cosine", "Cubic",    "SplineCR",
+                                          "SplineCar", "Slerp",  "Squad",  "SplineBez"};
 constexpr int32_t kiCamInterpNames = 9;
 
 }  // namespace
@@ -45,8 +45,8 @@ void SCamKeyHead::ChangeKind(int32_t p_iKind)
         } else {
             m_fA = m_fB = 0.5f;
         }
-    } else if ((p_iKind == keCamInterpSplineCR || p_iKind == keCamInterpSplineCar) &&
-               iOld != keCamInterpSplineCR && iOld != keCamInterpSplineCar && iOld != keCamInterpSplineBez) {
+    } else if ((p_iKind == keCamInterpSplineCR || p_iKind == keCamInterpSplineCar) && iOld != keCamInterpSplineCR &&
+               iOld != keCamInterpSplineCar && iOld != keCamInterpSplineBez) {
         m_fA = m_fB = 0.5f;
     }
     m_fC = 0.0f;
@@ -86,8 +86,8 @@ uint16_t CCameraPath::TicksOf(double p_dSeconds)
     // Wrapping would reorder the keys.
     if (!(dTicks >= 0.0) || dTicks >= 65536.0) {
         const uint16_t iClamped = dTicks >= 65536.0 ? uint16_t{65535} : uint16_t{0};
-        YLogHook::Log(kpkCameraChannel, kiLogWarn, "camera key time %g s outside 0..65535 ticks: %u taken",
-                      p_dSeconds, static_cast<uint32_t>(iClamped));
+        YLogHook::Log(kpkCameraChannel, kiLogWarn, "camera key time %g s outside 0..65535 ticks: %u taken", p_dSeconds,
+                      static_cast<uint32_t>(iClamped));
         return iClamped;
     }
     return static_cast<uint16_t>(dTicks);

@@ -92,8 +92,7 @@ bool CCameraPath::DoYArc(YArc& p_rxArc)
     const bool bOk = p_rxArc.IsOpen() &&
                      CamArcTrack(p_rxArc, m_vxPos, [](SCamPosKey& p_rxKey) -> Vec3& { return p_rxKey.m_vValue; }) &&
                      CamArcTrack(p_rxArc, m_vxRot, [](SCamRotKey& p_rxKey) -> Quat& { return p_rxKey.m_xValue; }) &&
-                     CamArcTrack(p_rxArc, m_vxValues,
-                                 [](SCamValueKey& p_rxKey) -> float& { return p_rxKey.m_fValue; });
+                     CamArcTrack(p_rxArc, m_vxValues, [](SCamValueKey& p_rxKey) -> float& { return p_rxKey.m_fValue; });
     ResetCursors();
     if (!bOk && bReading) {
         p_rxArc.Drop();

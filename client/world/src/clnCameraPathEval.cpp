@@ -49,7 +49,9 @@ bool CamBlendPlain(int32_t p_iKind, float p_fK, const T& p_krM, const T& p_krP0,
                    float p_fS, T& po_rxOut)
 {
     switch (p_iKind) {
-    case keCamInterpLinear: po_rxOut = p_krP0 + p_fS * (p_krP1 - p_krP0); return true;
+    case keCamInterpLinear:
+        po_rxOut = p_krP0 + p_fS * (p_krP1 - p_krP0);
+        return true;
     case keCamInterpCosine:
         po_rxOut = p_krP0 + (1.0f - std::cos(kfMathPi * p_fS)) * 0.5f * (p_krP1 - p_krP0);
         return true;
@@ -63,7 +65,8 @@ bool CamBlendPlain(int32_t p_iKind, float p_fK, const T& p_krM, const T& p_krP0,
         po_rxOut = CamHermite(p_krP0, p_krP1, xT0, xT1, p_fS);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -147,8 +150,8 @@ bool CCameraPath::EvalValue(double p_dTime, float& po_rfValue)
     const auto fS = static_cast<float>(Fraction(2, p_dTime));
     const SCamNeighbours<SCamValueKey> xN = CamNeighbours(m_vxValues, iKey);
     const float fK = CamSplineScale(xN.m_r1);
-    if (!CamBlendPlain(xN.m_r1.m_iKind, fK, xN.m_krM.m_fValue, xN.m_kr0.m_fValue, xN.m_r1.m_fValue,
-                       xN.m_kr2.m_fValue, fS, po_rfValue)) {
+    if (!CamBlendPlain(xN.m_r1.m_iKind, fK, xN.m_krM.m_fValue, xN.m_kr0.m_fValue, xN.m_r1.m_fValue, xN.m_kr2.m_fValue,
+                       fS, po_rfValue)) {
         po_rfValue = xN.m_r1.m_fValue;
     }
     return true;
@@ -168,8 +171,12 @@ bool CCameraPath::EvalRot(double p_dTime, Quat& po_rxRot)
     const Quat& rkx0 = xN.m_kr0.m_xValue;
     const Quat& rkx1 = xN.m_r1.m_xValue;
     switch (xN.m_r1.m_iKind) {
-    case keCamInterpLinear: po_rxRot = CamRotLinear(rkx0, rkx1, fS); break;
-    case keCamInterpSlerp: po_rxRot = QuatSlerp(rkx0, rkx1, fS); break;
+    case keCamInterpLinear:
+        po_rxRot = CamRotLinear(rkx0, rkx1, fS);
+        break;
+    case keCamInterpSlerp:
+        po_rxRot = QuatSlerp(rkx0, rkx1, fS);
+        break;
     case keCamInterpSquad: {
         const Quat xS0 = QuatSquadControl(xN.m_krM.m_xValue, rkx0, rkx1);
         const Quat xS1 = QuatSquadControl(rkx0, rkx1, xN.m_kr2.m_xValue);
@@ -177,8 +184,12 @@ bool CCameraPath::EvalRot(double p_dTime, Quat& po_rxRot)
         break;
     }
     case keCamInterpSplineCR:
-    case keCamInterpSplineCar: po_rxRot = CamRotSpline(xN, CamSplineScale(xN.m_r1), fS); break;
-    default: po_rxRot = rkx1; break;
+    case keCamInterpSplineCar:
+        po_rxRot = CamRotSpline(xN, CamSplineScale(xN.m_r1), fS);
+        break;
+    default:
+        po_rxRot = rkx1;
+        break;
     }
     return true;
 }

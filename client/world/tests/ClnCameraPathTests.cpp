@@ -85,10 +85,8 @@ TEST(CameraPath, KindChangesSetTheTangentParameters)
     };
     // Start from A 0.8, B 0.2.
     const SCase axCases[] = {
-        {5, 8, 0.8f, 0.8f},  // SplineCar to Bezier: A into B
-        {1, 8, 0.5f, 0.5f},
-        {1, 4, 0.5f, 0.5f},
-        {8, 5, 0.8f, 0.2f},  // spline to spline keeps the scales
+        {5, 8, 0.8f, 0.8f},                                          // SplineCar to Bezier: A into B
+        {1, 8, 0.5f, 0.5f}, {1, 4, 0.5f, 0.5f}, {8, 5, 0.8f, 0.2f},  // spline to spline keeps the scales
         {4, 1, 0.8f, 0.2f},
     };
     for (const SCase& rkCase : axCases) {
@@ -166,9 +164,9 @@ TEST(CameraPath, EachKindOfThePositionAndScalarTracksAtTheMiddle)
     // SplineCR/Car here: P0 10, P1 20, Pm 0, P2 20 (the last key), k 0.5:
     // T0 = 10, T1 = 5; 0.5 * 10 + 0.5 * 20 + 0.125 * 10 - 0.125 * 5.
     const SCase axCases[] = {
-        {cln::keCamInterpNone, 20.0f},   {cln::keCamInterpLinear, 15.0f}, {cln::keCamInterpCosine, 15.0f},
-        {cln::keCamInterpCubic, 15.0f},  {cln::keCamInterpSplineCR, 15.625f},
-        {cln::keCamInterpSplineCar, 15.625f}, {cln::keCamInterpSlerp, 20.0f},
+        {cln::keCamInterpNone, 20.0f},  {cln::keCamInterpLinear, 15.0f},     {cln::keCamInterpCosine, 15.0f},
+        {cln::keCamInterpCubic, 15.0f}, {cln::keCamInterpSplineCR, 15.625f}, {cln::keCamInterpSplineCar, 15.625f},
+        {cln::keCamInterpSlerp, 20.0f},
     };
     for (const SCase& rkCase : axCases) {
         CCameraPath xPath = PathThreeKeys(rkCase.m_iKind);
@@ -257,7 +255,8 @@ TEST(CameraPath, QuaternionOperations)
     // Matrix round trip and the basis of the identity's axes.
     EXPECT_TRUE(PathSameRotation(cln::QuatFromMatrix(cln::QuatToMatrix(xQ)), xQ));
     const cln::SRotMat3 xM = cln::QuatToMatrix(xQ);
-    EXPECT_TRUE(PathSameRotation(cln::QuatFromMatrix(cln::BasisFromDirUp(Vesk::operator*(3.0f, xM.m_vDir), xM.m_vUp)), xQ));
+    EXPECT_TRUE(
+        PathSameRotation(cln::QuatFromMatrix(cln::BasisFromDirUp(Vesk::operator*(3.0f, xM.m_vDir), xM.m_vUp)), xQ));
     const cln::SRotMat3 xTurn = cln::QuatToMatrix(Quat(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
     EXPECT_NEAR(xTurn.m_vDir.x, -1.0f, 1e-6f) << "a quarter turn about z looks along -x";
     for (const Quat& rkQ : {Quat(1.0f, 0.0f, 0.0f, 0.0f), Quat(0.0f, 1.0f, 0.0f, 0.0f), Quat(0.0f, 0.0f, 1.0f, 0.0f)}) {
