@@ -134,8 +134,8 @@ TEST(CameraModuleOps, ScriptModuleEventsGoByIndex)
         EXPECT_FALSE(xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0)) << "0 counts as false";
         xScript.m_iAnswer = 2;
         EXPECT_TRUE(xCtrl.HandleMsg(cln::MT_Tick, 0, 0, 0, 0));
-        EXPECT_EQ(xScript.m_viCalls, (std::vector<int32_t>{CCameraControllerModule::keOnTick,
-                                                           CCameraControllerModule::keOnTick}));
+        EXPECT_EQ(xScript.m_viCalls,
+                  (std::vector<int32_t>{CCameraControllerModule::keOnTick, CCameraControllerModule::keOnTick}));
         EXPECT_TRUE(vsLog.empty()) << "the native operations stay out";
         EXPECT_EQ(xProcess.GetDefCtx().m_xStack.GetTop(), 0);
 
