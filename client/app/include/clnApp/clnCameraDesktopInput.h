@@ -5,7 +5,16 @@
 #include "clnApp/clnDesktop.h"
 #include "clnWorld/clnInputController.h"
 
+namespace Weve {
+class CWindow;
+}
+
 namespace ZEM {
+
+// The camera controller's desktop-hovered flag of a tick from the window
+// under the mouse: false over none, true over the desktop itself or a
+// window that takes no hit tests or is disabled.
+bool CameraDesktopHovered(const Weve::CWindow* p_pkHovered, const Weve::CWindow* p_pkDesktop);
 
 class CCameraDesktopInput : public CDesktopInputController
 {
