@@ -27,8 +27,8 @@ bool CCameraAnim::Init(const YStr& p_krAlias, const YStr& p_krAnim)
     }
     const int32_t iAnim = m_pxData->FindAnim(*pkEntry, p_krAnim);
     if (iAnim < 0) {
-        YLogHook::Log(kpkCameraChannel, kiLogError, "Anim: '%s' in Graphicset Entry '%s' not found!",
-                      p_krAnim.c_str(), p_krAlias.c_str());
+        YLogHook::Log(kpkCameraChannel, kiLogError, "Anim: '%s' in Graphicset Entry '%s' not found!", p_krAnim.c_str(),
+                      p_krAlias.c_str());
         return false;
     }
     m_iEntryId = pkEntry->m_hHandle;

@@ -22,10 +22,7 @@ public:
     bool m_bHasData = true;
     std::vector<std::string> m_vsCalls;
 
-    int32_t FindAnim(const ZEM::CGfxSetEntry&, const YStr& p_krName) override
-    {
-        return p_krName == "fly" ? 3 : -1;
-    }
+    int32_t FindAnim(const ZEM::CGfxSetEntry&, const YStr& p_krName) override { return p_krName == "fly" ? 3 : -1; }
     bool IsEntryReady(int32_t) override { return m_bReady; }
     bool AnimHasData(int32_t, int32_t) override { return m_bHasData; }
     bool EvaluateCameraAnim(int32_t p_iEntryId, int32_t p_iAnim, cln::CCamera& p_rxCamera, float p_fTime,

@@ -33,9 +33,7 @@ class CCameraAnim
 {
 public:
     // Either may be null: Init and SetUpCamera then answer false.
-    CCameraAnim(const ZEM::CGfxMgrBase* p_pkGfx, ICameraAnimData* p_pxData) : m_pkGfx(p_pkGfx), m_pxData(p_pxData)
-    {
-    }
+    CCameraAnim(const ZEM::CGfxMgrBase* p_pkGfx, ICameraAnimData* p_pxData) : m_pkGfx(p_pkGfx), m_pxData(p_pxData) {}
 
     bool Init(const YStr& p_krAlias, const YStr& p_krAnim);
     bool SetUpCamera(CCamera& p_rxCamera, float p_fTime, const Vec3& p_krvOffset);

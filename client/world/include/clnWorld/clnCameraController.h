@@ -48,7 +48,7 @@ public:
     // speed come from; null gives the defaults.
     explicit CCameraControllerBase(YConfig* p_pxConfig = nullptr, ICameraHost* p_pxHost = nullptr,
                                    SCameraWorld p_xWorld = SCameraWorld());
-    // Not virtual: script code deletes through the script system.
+    // Frees every module: a scripted one through the script system.
     ~CCameraControllerBase() override;
     CCameraControllerBase(const CCameraControllerBase&) = delete;
     CCameraControllerBase& operator=(const CCameraControllerBase&) = delete;
