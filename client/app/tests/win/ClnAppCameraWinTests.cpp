@@ -1,6 +1,9 @@
 // The application camera record: start-up's camera and the level camera go
 // to the device through it.
+#include "clnApp/win/clnCameraHostWin.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnWorld/clnCamera.h"
+#include "clnWorld/clnCameraController.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 
 #include <gtest/gtest.h>
@@ -26,4 +29,27 @@ TEST(AppCamera, TheLevelCameraReachesTheDeviceThroughTheRecord)
     xApp.ApplyCamera();
     EXPECT_EQ(xApp.GetDevice()->GetCamera().m_vUp.y, 1.0f);
     EXPECT_EQ(xApp.GetDevice()->GetCamera().m_fFov, 0.5f);
+}
+
+TEST(AppCamera, TheCameraHostOutsideTheGameModeGivesNeutralAnswers)
+{
+    CClientApp xApp(false);
+    cln::CCameraHostWin xHost(xApp);
+    cln::CCamera xCamera;
+    xCamera.m_fFOV = 0.25f;
+    EXPECT_FALSE(xHost.GetAppCamera(xCamera)) << "game mode only";
+    EXPECT_EQ(xCamera.m_fFOV, 0.25f);
+    EXPECT_EQ(xHost.GetScriptContext(), nullptr);
+    EXPECT_FALSE(xHost.IsDesktopHovered());
+    int32_t iWidth = -1;
+    int32_t iHeight = -1;
+    xHost.GetDesktopSize(iWidth, iHeight);
+    EXPECT_EQ(iWidth, 0);
+    EXPECT_EQ(iHeight, 0);
+
+    // The controller reads the application camera only in the game mode.
+    cln::CCameraControllerBase xCtrl(nullptr, &xHost);
+    xCtrl.SetCamera(&xCamera);
+    xCtrl.UpdateCameraFromDevice();
+    EXPECT_EQ(xCamera.m_fFOV, 0.25f);
 }
