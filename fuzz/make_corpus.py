@@ -314,6 +314,21 @@ def client_files():
     put("client_files", "cache_one", u8(0) + i32(5, 1, 5) + i32(8) + b"maps.zuz" + i32(0, 0, 0, 0))
     put("client_files", "profiles_empty", u8(1) + i32(0, 0))
     put("client_files", "profiles_one", u8(1) + i32(1) + i32(4) + b"Fuzz" + i32(0, 0, 0))
+    # Camera key paths (form 2): version byte, start and end time, then the
+    # position, rotation and scalar tracks with one or two keys each.
+    for version in (3, 4, 18):
+        def key(ticks, kind, value):
+            head = struct.pack("<H", ticks)
+            if version >= 4:
+                head += i32(kind) + struct.pack("<3f", 0.5, 0.5, 0.0)
+            if version >= 18:
+                head += struct.pack("<3f", 1.0, 1.0, 0.0)
+            return head + struct.pack("<%df" % len(value), *value)
+        path = struct.pack("<2d", 1.0, 3.0)
+        path += i32(2) + key(0, 4, (0, 0, 0)) + key(100, 8, (10, 5, 2))
+        path += i32(1) + key(50, 7, (0, 0, 0.6, 0.8))
+        path += i32(2) + key(0, 1, (1.0,)) + key(100, 3, (0.5,))
+        put("client_files", "camera_path_v%d" % version, u8(2, version) + path)
 
 
 # ---- sound event definition files ----

@@ -13,6 +13,7 @@
 
 namespace Vesk {
 
+class CCameraParams;
 class CDXGDevice;
 
 class CDirectGraphics : public CModule
@@ -49,7 +50,7 @@ public:
     bool FitWindowToMonitor(HWND p_hWnd);
     void SetNearPlane(float p_fDistance);
     void SetOutOfVideoMemoryHandler(uint8_t (*p_pfHandler)());
-    void ApplyLookAt(float p_fEyeX, float p_fEyeY, float p_fEyeZ, float p_fAtX, float p_fAtY, float p_fAtZ);
+    void ApplyCamera(const CCameraParams& p_krCamera);
     IDirect3D9* GetDirect3D() const { return m_pxD3D; }
 
 private:

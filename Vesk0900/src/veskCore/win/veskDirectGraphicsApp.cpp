@@ -38,14 +38,11 @@ void CDirectGraphics::SetOutOfVideoMemoryHandler(uint8_t (*p_pfHandler)())
     }
 }
 
-void CDirectGraphics::ApplyLookAt(float p_fEyeX, float p_fEyeY, float p_fEyeZ, float p_fAtX, float p_fAtY, float p_fAtZ)
+void CDirectGraphics::ApplyCamera(const CCameraParams& p_krCamera)
 {
-    if (m_pxDevice == nullptr) {
-        return;
+    if (m_pxDevice != nullptr) {
+        m_pxDevice->ApplyCamera(p_krCamera);
     }
-    CCameraParams xCamera;
-    xCamera.Set(Vec3(p_fEyeX, p_fEyeY, p_fEyeZ), Vec3(p_fAtX, p_fAtY, p_fAtZ));
-    m_pxDevice->ApplyCamera(xCamera);
 }
 
 }  // namespace Vesk

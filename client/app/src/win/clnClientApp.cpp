@@ -382,7 +382,12 @@ void CClientApp::SetTargetFrameRate(float p_fRate)
 
 void CClientApp::SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
 {
-    m_pxDevice->ApplyLookAt(p_krvEye.x, p_krvEye.y, p_krvEye.z, p_krvLookAt.x, p_krvLookAt.y, p_krvLookAt.z);
+    m_xCamera.Set(p_krvEye, p_krvLookAt);
+}
+
+void CClientApp::ApplyCamera()
+{
+    m_pxDevice->ApplyCamera(m_xCamera);
 }
 
 ZEM::CTimeMgrBase* CClientApp::GetTimeMgr()

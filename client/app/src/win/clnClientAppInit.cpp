@@ -265,7 +265,8 @@ void CClientApp::InitCameraAndLimiter()
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "MaxFrameRate is no positive rate: 25 frames kept");
         m_pxLimiter->SetTargetRate(Vesk::CFrameLimiter::kfDefaultRate);
     }
-    m_pxDevice->ApplyLookAt(0.0f, kfInitEyeHeight, kfInitEyeHeight, 0.0f, 0.0f, 0.0f);
+    m_xCamera.Set(Vec3(0.0f, kfInitEyeHeight, kfInitEyeHeight), Vec3(0.0f, 0.0f, 0.0f));
+    ApplyCamera();
     StepTrace(24);
     LogAbsent(24, "sound managers, auxiliary list");
 }

@@ -126,6 +126,8 @@ void CClientApp::RenderFrame()
             pxEvents->Evt_OnProcessFraction(rxState.m_fProgressShown, rxState.m_sProgressText);
         }
     }
+    // No sequence supplies a camera yet: the application camera goes.
+    ApplyCamera();
     if (m_bFirstTick) {
         Trace("Client first tick SkyMgr");
     }

@@ -40,6 +40,7 @@
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/clnGfxMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
+#include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -108,9 +109,14 @@ public:
     float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
-    // The application camera lives in the device until the camera module
-    // exists.
+    // The level camera into the application camera.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
+    // The application camera: the frame tick hands it to the device.
+    const Vesk::CCameraParams& GetCamera() const { return m_xCamera; }
+    void SetCamera(const Vesk::CCameraParams& p_krCamera) { m_xCamera.CopyFields(p_krCamera); }
+    // The frame tick's camera step.
+    void ApplyCamera();
+    Vesk::CDirectGraphics& GetGraphics() { return *m_pxDevice; }
     void SetServerTable(std::vector<YStr> p_vsTable) override { m_xGameRequests.SetServerTable(std::move(p_vsTable)); }
     ZEM::CTimeMgrBase* GetTimeMgr() override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
@@ -251,6 +257,7 @@ private:
     std::unique_ptr<cln::CUserProfileList> m_pxUserProfiles;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
+    Vesk::CCameraParams m_xCamera;
     // After the device: its modules release their resources first.
     std::unique_ptr<Vesk::CEngineModuleSet> m_pxEngineModules;
     // The landscape over the engine's terrain modules; the game mode's scape

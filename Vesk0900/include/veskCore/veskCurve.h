@@ -19,6 +19,9 @@ public:
 
     float GetPeriod() const { return m_fPeriod; }
     int32_t GetKeyCount() const { return m_vfTimes.NumEntries(); }
+    // Key p_iIndex, 0..GetKeyCount() - 1.
+    float GetKeyTime(int32_t p_iIndex) const { return m_vfTimes[p_iIndex]; }
+    float GetKeyValue(int32_t p_iIndex) const { return m_vfValues[p_iIndex]; }
 
 private:
     float m_fPeriod;
