@@ -19,6 +19,7 @@
 #include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <cstring>
@@ -58,6 +59,7 @@ struct CEngineModuleSet::CModules
     CTerrain m_xTerrain;
     CScapeTextureMgr m_xScapeTextures;
     CScapeRenderer m_xScapeRenderer;
+    CScapeSeaRenderer m_xScapeSeaRenderer;
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
@@ -115,6 +117,11 @@ CScapeRenderer& CEngineModuleSet::GetScapeRenderer()
     return m_pxModules->m_xScapeRenderer;
 }
 
+CScapeSeaRenderer& CEngineModuleSet::GetScapeSeaRenderer()
+{
+    return m_pxModules->m_xScapeSeaRenderer;
+}
+
 CTextureMgr& CEngineModuleSet::GetTextureMgr()
 {
     return m_pxModules->m_xTextures;
@@ -145,6 +152,9 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     }
     if (std::strcmp(p_pkName, "FOW2") == 0) {
         return &m_pxModules->m_xFOW2;
+    }
+    if (std::strcmp(p_pkName, "ScapeSea") == 0) {
+        return &m_pxModules->m_xScapeSeaRenderer;
     }
     return nullptr;
 }
