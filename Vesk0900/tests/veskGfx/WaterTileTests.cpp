@@ -1,5 +1,6 @@
 // The water planes of one block written into memory: depth factors, corner
 // alphas, water coordinates, clip positions and the index order.
+#include "veskGfx/landscape/veskScapeBlocks.h"
 #include "veskGfx/landscape/veskWaterTiles.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -155,4 +156,26 @@ TEST(WaterTiles, SimpleQuadCornersAndWaterCoordinates)
     xTile.m_bPerturb = true;
     BuildWaterSimpleTile(xTerrain, 1, 1, xTile, 0, axVertices.data(), aiIndices.data());
     EXPECT_NE(axVertices[0].m_afWater[2], axVertices[3].m_afWater[2]);
+}
+
+TEST(WaterTiles, RecordsThatGetWater)
+{
+    struct SCase
+    {
+        uint8_t m_iTouches;
+        uint8_t m_iWithin;
+        bool m_bInMap;
+        bool m_bWanted;
+    };
+    const SCase axCases[] = {
+        {1, 1, true, true},  {1, 0, true, false},  {0, 1, true, false},
+        {1, 0, false, true}, {0, 1, false, false}, {1, 1, false, true},
+    };
+    for (const SCase& krCase : axCases) {
+        CVisibleBlock xBlock{};
+        xBlock.m_iTouchesWater = krCase.m_iTouches;
+        xBlock.m_iWithinRange = krCase.m_iWithin;
+        EXPECT_EQ(WaterBlockWanted(xBlock, krCase.m_bInMap), krCase.m_bWanted)
+            << int(krCase.m_iTouches) << int(krCase.m_iWithin) << krCase.m_bInMap;
+    }
 }

@@ -1,5 +1,6 @@
 #include "veskGfx/landscape/veskWaterTiles.h"
 
+#include "veskGfx/landscape/veskScapeBlocks.h"
 #include "veskGfx/landscape/veskScapePick.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -42,6 +43,11 @@ void WaterPerturb(float p_fX, float p_fY, float (&p_rafWater)[3])
 }
 
 }  // namespace
+
+bool WaterBlockWanted(const CVisibleBlock& p_krBlock, bool p_bInMap)
+{
+    return p_krBlock.m_iTouchesWater != 0 && (!p_bInMap || p_krBlock.m_iWithinRange != 0);
+}
 
 uint32_t WaterCornerAlpha(float p_fSeaLevel, float p_fGround, int32_t p_iMinAlpha, int32_t p_iMaxSurfaceAlpha)
 {

@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class CTerrain;
+struct CVisibleBlock;
 
 // Format 12: position, colour (red byte: depth factor), clip position.
 struct SWaterShaderVertex
@@ -76,6 +77,9 @@ void BuildWaterSimpleTile(const CTerrain& p_krTerrain, int32_t p_iBlockX, int32_
 void BuildWaterReflectTile(int32_t p_iBlockX, int32_t p_iBlockY, float p_fSeaLevel, WaterProjectFn p_pfProject,
                            const void* p_pkUser, float p_fWidth, float p_fHeight, uint16_t p_iBase,
                            SWaterReflectVertex* po_pxVertices, uint16_t* po_piIndices);
+// Whether a visible block gets water: an in-map record needs its touches-
+// water and within-range bytes, an outside record only touches-water.
+bool WaterBlockWanted(const CVisibleBlock& p_krBlock, bool p_bInMap);
 // The alpha of a fixed-function corner over ground p_fGround.
 uint32_t WaterCornerAlpha(float p_fSeaLevel, float p_fGround, int32_t p_iMinAlpha, int32_t p_iMaxSurfaceAlpha);
 

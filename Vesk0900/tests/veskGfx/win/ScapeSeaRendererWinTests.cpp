@@ -6,7 +6,9 @@
 #include "TextureMgrRig.h"
 #include "VeskTestSupport.h"
 #include "veskCore/veskCamParams.h"
+#include "veskCore/veskClock.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskProjection.h"
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -23,6 +25,7 @@
 #include <d3d9.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -270,6 +273,13 @@ protected:
         D3DMATERIAL9 xMaterial = {};
         xMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
         pxD3D->SetMaterial(&xMaterial);
+        // Far vertex fog: vertices without a fog value would come out black.
+        const float afRange[2] = {5000.0f, 6000.0f};
+        DWORD aiRange[2];
+        std::memcpy(aiRange, afRange, sizeof(aiRange));
+        pxD3D->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        pxD3D->SetRenderState(D3DRS_FOGSTART, aiRange[0]);
+        pxD3D->SetRenderState(D3DRS_FOGEND, aiRange[1]);
         m_xRenderer.PresentPass(xCtx, xRCtx);
         if (p_bWater) {
             m_xSea.PresentPass(xCtx, xRCtx);
@@ -470,11 +480,66 @@ TEST_F(ScapeSeaWinTest, ShaderWaterBeyondTheFogShowsTheFogColour)
     m_xLights.m_xFog.m_fStart = 1.0f;
     m_xLights.m_xFog.m_fEnd = 2.0f;
     m_xLights.m_xFog.m_iColor = 0xFF00C000u;
+    GetGameClock().Advance(5000000);
     const std::vector<uint32_t> viWet = Render(true);
     EXPECT_GE(m_xFilters.m_iCaptures, 1);
     EXPECT_EQ(m_xFilters.m_iHolds, 1);
+    // The vertex program's constants: the view-projection transposed, the
+    // fog terms and the normal-map motion.
+    const float(&krafC)[60] = m_xSea.GetVertexConstants();
+    const Mat4 xVP = MatMultiply(m_pxDevice->GetCameraView().GetView(), m_pxDevice->GetCameraView().GetProjection());
+    for (int32_t i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(krafC[i], xVP.At(i % 4, i / 4)) << i;
+    }
+    EXPECT_FLOAT_EQ(krafC[30], 1.0f);
+    EXPECT_FLOAT_EQ(krafC[31], 2.0f);
+    const double fSeconds = static_cast<double>(GetGameClock().GetTime()) / 1e6;
+    const float fS = static_cast<float>(fSeconds) * 3.2f / 64.0f;
+    EXPECT_NEAR(krafC[52], fS * m_xSea.GetPreset().m_fMoveX, 1e-4f);
+    EXPECT_NEAR(krafC[53], fS * m_xSea.GetPreset().m_fMoveY, 1e-4f);
+    EXPECT_GT(krafC[52], 0.0f);
     for (int32_t y = 48; y < 208; y += 32) {
         SeaExpectNear(Mean(viWet, 64, y), {0, 0xC0, 0}, 8, "water at " + std::to_string(y));
         SeaExpectNear(Mean(viWet, 192, y), Mean(viDry, 192, y), 1, "land at " + std::to_string(y));
+    }
+}
+
+TEST_F(ScapeSeaWinTest, ShoreWavesFillTheDensityAndNoneShowAtZero)
+{
+    if (m_pxDevice->GetPixelShaderVersion() < 20 || m_pxDevice->GetVertexShaderVersion() < 11) {
+        GTEST_SKIP() << "the device has no 2.0 pixel shaders";
+    }
+    CPropDB::CNode* pxNode = CModuleMgr::GetModuleConfigNodeOf(&m_xSea);
+    ASSERT_NE(pxNode, nullptr);
+    CPropDB::CNode* pxPresets = pxNode->AddValue(YStr("NewWater_Settings"), YStr());
+    pxPresets->AddValue(YStr("default"), YStr())->SetValueI(YStr("DrawShoreWaves"), 0);
+    const std::pair<const char*, int32_t> axDensities[] = {{"Calm", 0}, {"Surf", 100}};
+    for (const auto& krDensity : axDensities) {
+        CPropDB::CNode* pxPreset = pxPresets->AddValue(YStr(krDensity.first), YStr());
+        pxPreset->SetValueI(YStr("DrawShoreWaves"), 1);
+        pxPreset->SetValueI(YStr("NewShoreStringDensityPercent"), krDensity.second);
+        pxPreset->SetValueI(YStr("NewShoreStringCount"), 1);
+        pxPreset->SetValueR(YStr("ShoreWaveBrightness"), 1.0);
+    }
+    // The island of the shore tests, with its coasts classified.
+    ASSERT_TRUE(shoretest::LoadShoreTerrain(m_xTerrain, "shore_island.ter"));
+    m_xTerrain.GetEventSource().Broadcast(CTerrain::MakeMapLoadedEvent());
+    AddFilters(0xFF204060u, 0xFF204060u);
+    StartSea(true);
+    m_xLights.m_xFog.m_fStart = 5000.0f;
+    m_xLights.m_xFog.m_fEnd = 6000.0f;
+    const std::vector<uint32_t> viBase = Render(true);
+    m_xSea.SetClimate(YStr("Calm"));
+    const std::vector<uint32_t> viCalm = Render(true);
+    EXPECT_TRUE(m_xSea.HasShores());
+    EXPECT_EQ(m_xSea.GetDensityInTexture(), 0);
+    m_xSea.SetClimate(YStr("Surf"));
+    const std::vector<uint32_t> viSurf = Render(true);
+    EXPECT_EQ(m_xSea.GetDensityInTexture(), 100);
+    ASSERT_EQ(viSurf.size(), viBase.size());
+    for (int32_t y = 0; y + 8 <= kiSeaSize; y += 8) {
+        for (int32_t x = 0; x + 8 <= kiSeaSize; x += 8) {
+            SeaExpectNear(Mean(viCalm, x, y), Mean(viBase, x, y), 1, std::to_string(x) + "," + std::to_string(y));
+        }
     }
 }

@@ -96,7 +96,7 @@ void CScapeSeaRenderer::BuildBlocks(void (CScapeSeaRenderer::*p_pfBuild)(const C
         }
         p_rapxSections[iList]->Begin();
         for (const CVisibleBlock& krBlock : iList == 0 ? krWalk.GetInMap() : krWalk.GetOutside()) {
-            if (krBlock.m_iTouchesWater != 0 && (iList == 1 || krBlock.m_iWithinRange != 0)) {
+            if (WaterBlockWanted(krBlock, iList == 0)) {
                 (this->*p_pfBuild)(krBlock);
             }
         }
