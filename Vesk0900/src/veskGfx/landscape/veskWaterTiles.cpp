@@ -16,19 +16,38 @@ constexpr float kfWaterGridStep = 4.0f;
 constexpr int32_t kiWaterGridSide = 9;
 constexpr float kfWaterTwoPi = 6.2831853f;
 
-// Two triangles per square of the 9 x 9 grid; p_bReflect turns them over.
-void WaterGridIndices(uint16_t p_iBase, bool p_bReflect, uint16_t* po_piIndices)
+struct SWaterGridIndexTable
 {
+    uint16_t m_aiShader[kiWaterGridIndices];
+    uint16_t m_aiReflect[kiWaterGridIndices];
+};
+
+// Two triangles per square of the 9 x 9 grid, from the square's corner a;
+// the reflection's are turned over. Made once: every block adds its base.
+SWaterGridIndexTable MakeWaterGridIndices()
+{
+    SWaterGridIndexTable xTable{};
     int32_t n = 0;
     for (int32_t iRow = 0; iRow < kiWaterGridSide - 1; ++iRow) {
         for (int32_t iCol = 0; iCol < kiWaterGridSide - 1; ++iCol) {
-            const int32_t a = p_iBase + iRow * kiWaterGridSide + iCol;
+            const int32_t a = iRow * kiWaterGridSide + iCol;
             const int32_t aiShader[6] = {a, a + 1, a + 10, a, a + 10, a + 9};
             const int32_t aiReflect[6] = {a, a + 9, a + 1, a + 1, a + 9, a + 10};
-            for (int32_t i = 0; i < 6; ++i) {
-                po_piIndices[n++] = static_cast<uint16_t>(p_bReflect ? aiReflect[i] : aiShader[i]);
+            for (int32_t i = 0; i < 6; ++i, ++n) {
+                xTable.m_aiShader[n] = static_cast<uint16_t>(aiShader[i]);
+                xTable.m_aiReflect[n] = static_cast<uint16_t>(aiReflect[i]);
             }
         }
+    }
+    return xTable;
+}
+
+void WaterGridIndices(uint16_t p_iBase, bool p_bReflect, uint16_t* po_piIndices)
+{
+    static const SWaterGridIndexTable s_xTable = MakeWaterGridIndices();
+    const uint16_t* pkiFrom = p_bReflect ? s_xTable.m_aiReflect : s_xTable.m_aiShader;
+    for (int32_t i = 0; i < kiWaterGridIndices; ++i) {
+        po_piIndices[i] = static_cast<uint16_t>(p_iBase + pkiFrom[i]);
     }
 }
 
