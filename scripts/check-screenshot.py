@@ -4,11 +4,13 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--triangles N]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--triangles N]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
-the left side, where the frame statistics are drawn). --triangles: the
+the left side, where the frame statistics are drawn). --coast: the same
+view over the island: the sea in its lower band must differ from the land
+in its middle. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0.
 """
@@ -84,10 +86,22 @@ def check_map(width, height, pixels):
     return distance > REGION_DIFFERENCE
 
 
+def check_coast(width, height, pixels):
+    """Lower band (the sea before the island) against the middle (the
+    island); True when they differ."""
+    sea = region_mean(width, pixels, range(height * 17 // 20, height * 19 // 20), range(width))
+    land = region_mean(width, pixels, range(height * 9 // 20, height * 11 // 20), range(width * 2 // 5, width * 3 // 5))
+    distance = sum((a - b) ** 2 for a, b in zip(sea, land)) ** 0.5
+    print(f"coast: sea part mean {[round(v) for v in sea[::-1]]}, land part mean "
+          f"{[round(v) for v in land[::-1]]} (RGB), distance {distance:.1f}")
+    return distance > REGION_DIFFERENCE
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("picture")
     parser.add_argument("--map", action="store_true")
+    parser.add_argument("--coast", action="store_true")
     parser.add_argument("--triangles", type=int)
     args = parser.parse_args()
     try:
@@ -103,6 +117,9 @@ def main():
         print("FAILED: one colour only")
     if args.map and not check_map(width, height, pixels):
         print("FAILED: the lower part (terrain) does not differ from the upper part (sky)")
+        ok = False
+    if args.coast and not check_coast(width, height, pixels):
+        print("FAILED: the sea region does not differ from the land region")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

@@ -2,7 +2,8 @@
 """Writes the small textures the landscape and effect renderers load at
 start-up into a demo texture folder, so the demo runs without missing-file
 errors: the water caustics animation, the river normal map, the shoreline
-foam, the water's sky environment map, the hidden-objects mask, the dust
+foam, the water's sky environment map, the shader water's normal map,
+ripple animation and shore-wave shapes, the hidden-objects mask, the dust
 puff and the party colour table.
 
     make-demo-textures.py <Texture folder>
@@ -87,6 +88,32 @@ def sky_dome(u, v):
     return (110 + 110 * d, 150 + 80 * d, 220 + 25 * d, 255)
 
 
+def water_normal(u, v):
+    dx = 0.2 * math.cos(2 * math.pi * 3 * u) * math.sin(2 * math.pi * 2 * v)
+    dy = 0.2 * math.sin(2 * math.pi * 3 * u) * math.cos(2 * math.pi * 2 * v)
+    length = math.sqrt(dx * dx + dy * dy + 1)
+    return (128 + 127 * dx / length, 128 + 127 * dy / length, 128 + 127 / length, 255)
+
+
+def water_ripple(frame):
+    phase = 2 * math.pi * frame / 32
+
+    def shade(u, v):
+        a = math.sin(2 * math.pi * (u + 2 * v) + phase)
+        b = math.cos(2 * math.pi * (2 * u - v) - phase)
+        return (128 + 60 * a, 128 + 60 * b, 255, 160 + 80 * a * b)
+
+    return picture(shade)
+
+
+def shore_waves(u, v):
+    # Four foam crests across the band (one a channel), wavering along it.
+    def crest(centre):
+        return 255 * max(0.0, 1 - abs(u - centre - 0.03 * math.sin(2 * math.pi * v)) * 8)
+
+    return (crest(0.3), crest(0.5), crest(0.7), crest(0.85))
+
+
 def hidden_mask(u, v):
     # Diagonal hatching: hidden objects show striped.
     stripe = 1 if (int((u + v) * 8) % 2) == 0 else 0
@@ -116,6 +143,10 @@ def main():
     for frame in range(32):
         write_dds(os.path.join(root, "Scape", "caust%02d.dds" % frame), caustic(frame))
     write_tga(os.path.join(root, "Scape", "RiverNormalMap.tga"), picture(river_normal))
+    write_tga(os.path.join(root, "Scape", "WaterNormalMap.tga"), picture(water_normal))
+    for frame in range(32):
+        write_tga(os.path.join(root, "Scape", "water_anim%02d.tga" % frame), water_ripple(frame))
+    write_dds(os.path.join(root, "Scape", "shore_waves.dds"), picture(shore_waves))
     write_dds(os.path.join(root, "Effects", "Water_Shoreline.dds"), picture(shoreline))
     write_dds(os.path.join(root, "Effects", "dust_03.DDS"), picture(dust))
     write_dds(os.path.join(root, "sky", "testdome.dds"), picture(sky_dome))

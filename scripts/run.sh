@@ -12,7 +12,8 @@
 # start-up did not finish ("Client App InitInstance done" missing), the
 # client did not exit with 0, the peer failed, a shot is missing or fails
 # scripts/check-screenshot.py (the shot named "map" also with --map and the
-# triangle count the client logged for it), or a log line the scenario
+# triangle count the client logged for it, the one named "coast" with
+# --coast), or a log line the scenario
 # requires is not in the client's log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -91,7 +92,10 @@ for i in "${!shots[@]}"; do
     triangles=$(sed -n 's/.*, triangles \(-\?[0-9]*\),.*/\1/p' <<<"${shot_lines[$i]:-}")
     echo "$file (triangles ${triangles:-unknown})"
     args=("$file")
-    case $name in [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;; esac
+    case $name in
+    [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;;
+    [0-9][0-9]-coast) args+=(--coast) ;;
+    esac
     [ -f "$file" ] || { fail "shot $name was not saved"; continue; }
     python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"
 done

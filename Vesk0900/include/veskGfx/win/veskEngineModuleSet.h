@@ -14,6 +14,7 @@ class CForestRenderer;
 class CModule;
 class CModuleMgr;
 class CScapeRenderer;
+class CScapeSeaRenderer;
 class CScapeTextureMgr;
 class CTerrain;
 class CTextureMgr;
@@ -47,14 +48,15 @@ public:
     CTerrain& GetTerrain();
     CScapeTextureMgr& GetScapeTextures();
     CScapeRenderer& GetScapeRenderer();
+    CScapeSeaRenderer& GetScapeSeaRenderer();
     CTextureMgr& GetTextureMgr();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The display-state manager, to the scene pass.
     void AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The object manager's own render manager, which it adds to its pass.
     CModule& GetObjRenderMgr();
-    // The render order's engine modules by name ("DbgHelp", "FOW2"); null
-    // for any other name.
+    // The render order's engine modules by name ("DbgHelp", "FOW2",
+    // "ScapeSea"); null for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);
     // The second material renderer and the render manager.
     void AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);

@@ -249,6 +249,10 @@ public:
     void SetStateLock(bool p_bLocked) { m_xStates.SetStateLock(p_bLocked); }
     bool GetClientFrame() const { return m_bClientFrame; }
     void SetClientFrame(bool p_bOn) { m_bClientFrame = p_bOn; }
+    // Set by the application while the world must not be drawn (the world
+    // renderers then skip their passes).
+    bool GetSuppressWorld() const { return m_bSuppressWorld; }
+    void SetSuppressWorld(bool p_bOn) { m_bSuppressWorld = p_bOn; }
     float GetNearPlane() const { return m_fNearPlane; }
     void SetNearPlane(float p_fDistance) { m_fNearPlane = p_fDistance; }
     OutOfVideoMemoryHandler GetOutOfVideoMemoryHandler() const { return m_pfOutOfVideoMemory; }
@@ -337,6 +341,7 @@ private:
     bool m_bFogRange = false;
     OutOfVideoMemoryHandler m_pfOutOfVideoMemory = nullptr;
     bool m_bClientFrame = false;
+    bool m_bSuppressWorld = false;
     CFrameRate m_xFrameRate;
     uint32_t m_iCurrentFVF = 0xFFFFFFFFu;
     IDirect3DVertexBuffer9* m_pxCurrentVB = nullptr;

@@ -21,6 +21,7 @@
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <cstring>
@@ -62,6 +63,7 @@ struct CEngineModuleSet::CModules
     CScapeRenderer m_xScapeRenderer;
     CForestMgr m_xForest;
     CForestRenderer m_xForestRenderer;
+    CScapeSeaRenderer m_xScapeSeaRenderer;
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
@@ -135,6 +137,11 @@ CScapeRenderer& CEngineModuleSet::GetScapeRenderer()
     return m_pxModules->m_xScapeRenderer;
 }
 
+CScapeSeaRenderer& CEngineModuleSet::GetScapeSeaRenderer()
+{
+    return m_pxModules->m_xScapeSeaRenderer;
+}
+
 CTextureMgr& CEngineModuleSet::GetTextureMgr()
 {
     return m_pxModules->m_xTextures;
@@ -165,6 +172,9 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     }
     if (std::strcmp(p_pkName, "FOW2") == 0) {
         return &m_pxModules->m_xFOW2;
+    }
+    if (std::strcmp(p_pkName, "ScapeSea") == 0) {
+        return &m_pxModules->m_xScapeSeaRenderer;
     }
     return nullptr;
 }

@@ -186,6 +186,7 @@ void CClientApp::ReapplyScapeTextures()
 
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
-    cln::CMapTypeTargetsWin xTargets(m_pxEngineModules->GetTextureMgr(), *m_pxSky, m_pxLandscape.get(), m_sDataRoot);
+    cln::CMapTypeTargetsWin xTargets(m_pxEngineModules->GetTextureMgr(), *m_pxSky, m_pxLandscape.get(), m_sDataRoot,
+                                     &m_pxEngineModules->GetScapeSeaRenderer());
     m_xMapType.Apply(p_krType, xTargets);
 }

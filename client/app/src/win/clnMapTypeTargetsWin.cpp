@@ -3,6 +3,7 @@
 #include "clnAppLog.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
@@ -24,7 +25,14 @@ void CMapTypeTargetsWin::SetScapeTextureSet(const YStr& p_krType)
     if (m_pxLandscape != nullptr) {
         SelectScapeTextureTable(*m_pxLandscape, m_sDataRoot, p_krType);
     }
-    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: grass, minimap and water members", p_krType.c_str());
+    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: grass and minimap members", p_krType.c_str());
+}
+
+void CMapTypeTargetsWin::SetWaterTextureSet(const YStr& p_krType)
+{
+    if (m_pxWater != nullptr) {
+        m_pxWater->SetClimate(p_krType);
+    }
 }
 
 void CMapTypeTargetsWin::LoadSkyAndGrass(const YStr& p_krFolder)

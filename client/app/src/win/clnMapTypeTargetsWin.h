@@ -1,14 +1,15 @@
 #pragma once
 // The members a map-type switch drives in the running program: the texture
 // manager unloads and takes the type's settings folder, the landscape its
-// texture table and the sky the type's colours and clouds. Grass, minimap
-// and water are absent: one line names them.
+// texture table, the sky the type's colours and clouds and the water its
+// climate preset. Grass and minimap are absent: one line names them.
 #include "clnApp/clnGfxServices.h"
 #include "yem/yStr.h"
 
 namespace Vesk {
+class CScapeSeaRenderer;
 class CTextureMgr;
-}
+}  // namespace Vesk
 
 namespace cln {
 
@@ -18,10 +19,14 @@ class CSkyMgr;
 class CMapTypeTargetsWin : public IMapTypeTargets
 {
 public:
-    // p_pxLandscape may be null (no landscape: its table is skipped).
+    // p_pxLandscape and p_pxWater may be null (their step is skipped).
     CMapTypeTargetsWin(Vesk::CTextureMgr& p_rxTextures, CSkyMgr& p_rxSky, CScapeLandscapeWin* p_pxLandscape,
-                       const YStr& p_krDataRoot)
-        : m_rxTextures(p_rxTextures), m_rxSky(p_rxSky), m_pxLandscape(p_pxLandscape), m_sDataRoot(p_krDataRoot)
+                       const YStr& p_krDataRoot, Vesk::CScapeSeaRenderer* p_pxWater = nullptr)
+        : m_rxTextures(p_rxTextures),
+          m_rxSky(p_rxSky),
+          m_pxLandscape(p_pxLandscape),
+          m_sDataRoot(p_krDataRoot),
+          m_pxWater(p_pxWater)
     {
     }
 
@@ -30,13 +35,14 @@ public:
     void SetScapeTextureSet(const YStr& p_krType) override;
     void LoadSkyAndGrass(const YStr& p_krFolder) override;
     void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
-    void SetWaterTextureSet(const YStr& p_krType) override { (void)p_krType; }
+    void SetWaterTextureSet(const YStr& p_krType) override;
 
 private:
     Vesk::CTextureMgr& m_rxTextures;
     CSkyMgr& m_rxSky;
     CScapeLandscapeWin* m_pxLandscape;
     YStr m_sDataRoot;
+    Vesk::CScapeSeaRenderer* m_pxWater;
 };
 
 }  // namespace cln

@@ -4,6 +4,7 @@
 #include "clnObjects/clnSkyMgr.h"
 #include "testing/tlTempDir.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "win/clnMapTypeTargetsWin.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,22 @@ TEST(MapTypeTargetsWin, AnotherMapTypeSwitchesTheTextureFolder)
         SCOPED_TRACE(krStep.m_pkType);
         EXPECT_EQ(xSwitch.Apply(YStr(krStep.m_pkType), xTargets), krStep.m_bApplied);
         EXPECT_EQ(fnResolved(), krStep.m_pkResolved);
+    }
+}
+
+TEST(MapTypeTargetsWin, TheMapTypeSelectsTheWaterClimate)
+{
+    Vesk::CTextureMgr xTextures;
+    cln::CSkyMgr xSky;
+    Vesk::CScapeSeaRenderer xWater;
+    xWater.SetClimate(YStr());
+    xWater.AddDefaultPresets();
+    cln::CMapTypeTargetsWin xTargets(xTextures, xSky, nullptr, YStr(), &xWater);
+    for (const char* pkType : {"Jungle", "Cave2", "Icewaste"}) {
+        xTargets.SetWaterTextureSet(YStr(pkType));
+        // A type without a preset of its own takes the first "default".
+        const bool bOwn = std::string(pkType) != "Cave2";
+        EXPECT_EQ(std::string(xWater.GetPreset().m_sName.c_str()), bOwn ? pkType : "default") << pkType;
     }
 }
 
