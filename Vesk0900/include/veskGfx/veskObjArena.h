@@ -25,6 +25,9 @@ public:
 
     // False for a null block or a size beyond 31 bits.
     bool Init(uint8_t* p_pBlock, uint64_t p_iBytes);
+    // Takes a free range out of use for good (the part of a window not yet
+    // committed). False unless it lies inside one free range.
+    bool MarkUsed(uint64_t p_iOffset, uint64_t p_iBytes);
     uint8_t* GetBase() const { return m_pBase; }
     int32_t GetSize() const { return m_iSize; }
 

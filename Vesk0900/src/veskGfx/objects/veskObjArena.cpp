@@ -40,6 +40,14 @@ bool CObjArena::Init(uint8_t* p_pBlock, uint64_t p_iBytes)
     return m_xAlloc.Init(m_iSize);
 }
 
+bool CObjArena::MarkUsed(uint64_t p_iOffset, uint64_t p_iBytes)
+{
+    if (p_iOffset > static_cast<uint64_t>(m_iSize) || p_iBytes > static_cast<uint64_t>(m_iSize) - p_iOffset) {
+        return false;
+    }
+    return m_xAlloc.SetRange(static_cast<int32_t>(p_iOffset), static_cast<int32_t>(p_iBytes), true);
+}
+
 uint8_t* CObjArena::Alloc(uint64_t p_iBytes)
 {
     if (m_pBase == nullptr || p_iBytes == 0 || p_iBytes > static_cast<uint64_t>(INT32_MAX)) {
