@@ -33,10 +33,10 @@ TEST(ObjLoaderTests, BoxOnlyFileGivesAnEmptyLoadedEntry)
     const CGeneralObject& krEntry = xBench.Entry();
     EXPECT_EQ(krEntry.NumComponents(), 0);
     EXPECT_EQ(krEntry.m_iEntryFlags & 1u, 1u);
-    EXPECT_EQ(krEntry.m_iKind, 7u);
+    EXPECT_EQ(+krEntry.m_iKind, 7u);
     EXPECT_FLOAT_EQ(krEntry.m_vBoxOrigin.y, -2.0f);
     EXPECT_FLOAT_EQ(krEntry.m_vBoxSize.z, 6.0f);
-    EXPECT_EQ(krEntry.m_iLinkRange, 0xFFFFu);
+    EXPECT_EQ(+krEntry.m_iLinkRange, 0xFFFFu);
     EXPECT_TRUE(CLogCapture::Texts(kpkObjDescChannel).empty());
 }
 
@@ -49,7 +49,7 @@ TEST(ObjLoaderTests, UnknownTagFailsAndReleasesWhatWasRead)
     EXPECT_FALSE(xBench.LoadObject(ObjFileBytes(1, 0, "", {xMesh, {"GOxx", 1, {}}, Box()})));
     EXPECT_EQ(CLogCapture::Texts(kpkObjDescChannel), std::vector<std::string>{"unknown GOD chunk: GOxx\n"});
     EXPECT_EQ(xBench.Entry().NumComponents(), 0);
-    EXPECT_EQ(xBench.Entry().m_iEntryFlags, 0u);
+    EXPECT_EQ(+xBench.Entry().m_iEntryFlags, 0u);
     EXPECT_EQ(xBench.Ranges(), vxBefore);
 }
 
@@ -70,7 +70,7 @@ TEST(ObjLoaderTests, ReloadReleasesThePreviousContents)
     ASSERT_TRUE(xBench.LoadObject(viFile));
     EXPECT_EQ(xBench.Ranges(), vxOnce);
     EXPECT_EQ(xBench.Entry().NumComponents(), iComponents);
-    EXPECT_EQ(xBench.Entry().m_iSkeletonSlots, iSlots);
+    EXPECT_EQ(+xBench.Entry().m_iSkeletonSlots, iSlots);
 }
 
 TEST(ObjLoaderTests, ShadingVolumeWithoutBillCloudsTakesTheKindsMask)
@@ -87,9 +87,9 @@ TEST(ObjLoaderTests, ShadingVolumeWithoutBillCloudsTakesTheKindsMask)
         const SObjChunk xVolume = Comp(ObjSmallPayload(ObjType::kShadingVolume, 6));
         ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(iKind, 0, "", {Comp(ObjMeshPayload(0, 6, 0, {})), xVolume, Box()})));
         const CGeneralObject& krEntry = xBench.Entry();
-        EXPECT_EQ(krEntry.m_iFirstShadingVolume, 1u) << krCase.m_pkKind;
-        EXPECT_EQ(krEntry.m_iShadingVolumes, 1u) << krCase.m_pkKind;
-        EXPECT_EQ(reinterpret_cast<SCompHead*>(krEntry.Component(1))->m_iFlags, ~krCase.m_iMask) << krCase.m_pkKind;
+        EXPECT_EQ(+krEntry.m_iFirstShadingVolume, 1u) << krCase.m_pkKind;
+        EXPECT_EQ(+krEntry.m_iShadingVolumes, 1u) << krCase.m_pkKind;
+        EXPECT_EQ(+reinterpret_cast<SCompHead*>(krEntry.Component(1))->m_iFlags, ~krCase.m_iMask) << krCase.m_pkKind;
     }
 }
 
@@ -107,12 +107,12 @@ TEST(ObjLoaderTests, SkeletonReferencesNameTheFirstSkeletonAndPoseCloth)
                       Comp(ObjClothPayload(ObjType::kCloth, 6, 0x40, xSmall)),
                       Comp(ObjMeshPayload(ObjType::kMeshSkinned, 6, 0, xSmall)), Comp(viSkinnedOnCloth), Box()})));
     const CGeneralObject& krEntry = xBench.Entry();
-    EXPECT_EQ(reinterpret_cast<SMeshSkinnedRec*>(krEntry.Component(3))->m_iSkeleton, 1);
-    EXPECT_EQ(reinterpret_cast<SMeshSkinnedRec*>(krEntry.Component(4))->m_iSkeleton, 2);
-    EXPECT_EQ(reinterpret_cast<SSkeletonRec*>(krEntry.Component(1))->m_iSlot, 0);
-    EXPECT_EQ(reinterpret_cast<SClothRec*>(krEntry.Component(2))->m_xTail.m_iSkeletonSlot, 1);
-    EXPECT_EQ(krEntry.m_iSkeletonSlots, 2u);
-    EXPECT_EQ(krEntry.m_iCloths, 1u);
+    EXPECT_EQ(+reinterpret_cast<SMeshSkinnedRec*>(krEntry.Component(3))->m_iSkeleton, 1);
+    EXPECT_EQ(+reinterpret_cast<SMeshSkinnedRec*>(krEntry.Component(4))->m_iSkeleton, 2);
+    EXPECT_EQ(+reinterpret_cast<SSkeletonRec*>(krEntry.Component(1))->m_iSlot, 0);
+    EXPECT_EQ(+reinterpret_cast<SClothRec*>(krEntry.Component(2))->m_xTail.m_iSkeletonSlot, 1);
+    EXPECT_EQ(+krEntry.m_iSkeletonSlots, 2u);
+    EXPECT_EQ(+krEntry.m_iCloths, 1u);
 }
 
 TEST(ObjLoaderTests, PoseClothCallsTheSimulationHookOrLogsItsAbsence)
@@ -196,7 +196,7 @@ TEST(ObjLoaderTests, OldVersionsAreLoggedAndLoaded)
                   "Old Version < (0.2) of Mesh found: old.god (normals will be flipped)",
                   "Old Version < (0.2) of BillCloud found: old.god (Texture Tiles will be incorrect)"}));
     EXPECT_EQ(xBench.Entry().NumComponents(), 2);
-    EXPECT_EQ(xBench.Entry().m_iHasBills, 1u);
+    EXPECT_EQ(+xBench.Entry().m_iHasBills, 1u);
 }
 
 // Bone: word 0, flags, translation, mirror, two words, rotation, children.
@@ -218,9 +218,9 @@ TEST(ObjLoaderTests, InverseBindTimesWorldIsIdentityWithTailBonesLast)
     objtest::CLoadBench xBench;
     ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", {Comp(xSkel.Bytes()), Box()})));
     const auto& krSkel = *reinterpret_cast<SSkeletonRec*>(xBench.Entry().Component(0));
-    ASSERT_EQ(krSkel.m_iBoneCount, 3u);
-    ASSERT_EQ(krSkel.m_iTailCount, 1u);
-    ASSERT_EQ(krSkel.m_xInvBind.m_iCount, 3);
+    ASSERT_EQ(+krSkel.m_iBoneCount, 3u);
+    ASSERT_EQ(+krSkel.m_iTailCount, 1u);
+    ASSERT_EQ(+krSkel.m_xInvBind.m_iCount, 3);
     const Mat4 xRoot = objtest::BoneWorld({{1.0f, 1.0f, 0.5f}});
     const Mat4 axWorld[3] = {xRoot, objtest::BoneWorld({{1.0f, 1.0f, 0.5f}, {2.0f, -1.0f, -0.75f}}),
                              objtest::BoneWorld({{1.0f, 1.0f, 0.5f}, {0.0f, 1.0f, 0.25f}})};
@@ -247,11 +247,11 @@ TEST(ObjLoaderTests, AnimationFileSkipsWhatItDoesNotKnow)
     const SAnimEntry& krAnim = xBench.Anim();
     EXPECT_EQ(CLogCapture::Texts(kpkObjDescChannel),
               (std::vector<std::string>{"ERROR: unknown GOD chunk: GOwp\n", "ERROR: unknown GOD anim type: Walk\n"}));
-    ASSERT_EQ(krAnim.m_xComponents.m_iCount, 2);
+    ASSERT_EQ(+krAnim.m_xComponents.m_iCount, 2);
     EXPECT_EQ(SelfRelPtr::GetItem4(krAnim.m_xComponents, 0)->As<SCompHead>()->m_iType, ObjType::kVectorTrack);
     EXPECT_EQ(SelfRelPtr::GetItem4(krAnim.m_xComponents, 1)->As<SCompHead>()->m_iType, ObjType::kPointTrack);
     EXPECT_STREQ(SObjStr::Text(krAnim.m_xName), "Walk");
-    EXPECT_EQ(krAnim.m_iFrameCount, 4u);
+    EXPECT_EQ(+krAnim.m_iFrameCount, 4u);
     EXPECT_EQ(krAnim.m_iEntryFlags & 1u, 1u);
 }
 
