@@ -3,7 +3,9 @@
 // the material lists of its entries.
 #include "veskGfx/veskObjEntry.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Vesk {
 
@@ -35,6 +37,35 @@ public:
     static void Release(CObjArena& p_rxArena, SBankHeader& p_rxBank);
 };
 
+// What the render core's material manager does for object materials.
+class IObjMaterialSource
+{
+public:
+    virtual ~IObjMaterialSource() = default;
+    virtual uint16_t FindOrCreateMaterial(const char* p_pkTexture, const char* p_pkTexture2, const char* p_pkTexture3,
+                                          uint32_t p_iFlags, uint32_t p_iSecond) = 0;
+};
+
+// Resolved ids by bank and definition: plain, additive, pre-multiplied;
+// 0xFFFF not yet resolved. Emptied when the registry resets.
+class CObjMaterialCache
+{
+public:
+    static constexpr uint16_t kiUnresolved = 0xFFFF;
+    enum EForm
+    {
+        kPlain,
+        kAdditive,
+        kPremultiplied
+    };
+    uint16_t& Slot(uint32_t p_iBank, int32_t p_iDef, EForm p_eForm);
+    void Reset() { m_vvxBanks.clear(); }
+    size_t NumBanks() const { return m_vvxBanks.size(); }
+
+private:
+    std::vector<std::vector<std::array<uint16_t, 3>>> m_vvxBanks;
+};
+
 class CGeneralMaterials
 {
 public:
@@ -50,6 +81,10 @@ public:
     // The texture name of the variant: "_pm" (flags bit 0 or 1) or "_add"
     // inserted before the four-character extension.
     static YStr VariantName(const char* p_pkTexture, uint32_t p_iFlags);
+    // The material id of a slot, resolved once per bank, definition and
+    // form; bit 31 marks the additive form. -1 for no material.
+    static int32_t GetMaterialID(const SMaterialList& p_krList, IObjMaterialSource& p_rxSource,
+                                 CObjMaterialCache& p_rxCache, uint32_t p_iSlot, bool p_bVariant);
 };
 
 }  // namespace Vesk

@@ -154,9 +154,10 @@ ObjBytes BankBytes(CGFXObjMgr& p_rxMgr)
 
 TEST_F(GFXObjMgrTests, ImageBankAnswersLikeTheLoadedOriginalAndStaysPrivate)
 {
-    Write("every.god", ObjFileBytes(1, 0, "", {{"GOco", 6, ObjSkeletonPayload(2, 2)},
-                                               {"GOco", 6, ObjParticlePayload(2, 6, 2, 2, "Smoke")},
-                                               {"GOco", 6, ObjMeshPayload(ObjType::kMeshSkinned, 6, 0, {})}}));
+    Write("every.god", ObjFileBytes(1, 0, "",
+                                    {{"GOco", 6, ObjSkeletonPayload(2, 2)},
+                                     {"GOco", 6, ObjParticlePayload(2, 6, 2, 2, "Smoke")},
+                                     {"GOco", 6, ObjMeshPayload(ObjType::kMeshSkinned, 6, 0, {})}}));
     ASSERT_EQ(m_xMgr.LoadObject("every", "every.god"), 0);
     const std::string sImage = (m_xDir.Path() / "set.img").string();
     ASSERT_EQ(SaveBankImage(sImage, BankBytes(m_xMgr), 65536), 65536);
@@ -208,8 +209,9 @@ struct SImageBench
 
 TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
 {
-    Write("skel.god", ObjFileBytes(1, 0, "", {{"GOco", 6, ObjSkeletonPayload(2, 2)},
-                                              {"GOco", 6, ObjParticlePayload(2, 6, 1, 1, "Smoke")}}));
+    Write("skel.god",
+          ObjFileBytes(1, 0, "",
+                       {{"GOco", 6, ObjSkeletonPayload(2, 2)}, {"GOco", 6, ObjParticlePayload(2, 6, 1, 1, "Smoke")}}));
     Write("walk.goa", ObjFileBytes(2, 4, "Walk", {{"GOco", 6, AnimSkeletonPayload(6, 4, {})}}));
     ASSERT_EQ(m_xMgr.LoadObject("skel", "skel.god"), 0);
     ASSERT_EQ(m_xMgr.RegisterAnim("walk", "walk.goa"), 0);
@@ -231,8 +233,8 @@ TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
          }},
         {"track tree too deep",
          [](SImageBench& p_rx) {
-             auto* pxRec = SelfRelPtr::GetItem4(p_rx.Bank().m_xAnims.At<SAnimEntry>(0)->m_xComponents, 0)
-                               ->As<SSkeletonAnimRec>();
+             auto* pxRec =
+                 SelfRelPtr::GetItem4(p_rx.Bank().m_xAnims.At<SAnimEntry>(0)->m_xComponents, 0)->As<SSkeletonAnimRec>();
              pxRec->m_xRoot.m_xChildren.m_xFirst.Set(&pxRec->m_xRoot);
              pxRec->m_xRoot.m_xChildren.m_iCount = 1;
          }},

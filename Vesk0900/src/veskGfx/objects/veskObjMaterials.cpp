@@ -34,12 +34,13 @@ bool GrowTable(CObjArena& p_rxArena, SBankHeader& p_rxBank)
 {
     const int32_t iOld = p_rxBank.m_xMaterialDefs.IsEmpty() ? 0 : p_rxBank.m_xMaterialDefs.m_iCount;
     const int32_t iNew = iOld == 0 ? CMaterialDefTable::kiInitialDefs : iOld * 2;
-    SRelArray xNew;
-    if (!p_rxArena.AllocArray(xNew, iNew, sizeof(SMaterialDef))) {
+    // Filled in place: self-relative fields must lie in the arena.
+    auto* pxNew = reinterpret_cast<SMaterialDef*>(p_rxArena.Alloc(static_cast<uint64_t>(iNew) * sizeof(SMaterialDef)));
+    if (pxNew == nullptr) {
         return false;
     }
     for (int32_t i = 0; i < iNew; ++i) {
-        auto* pxTo = new (xNew.At<SMaterialDef>(i)) SMaterialDef();
+        auto* pxTo = new (pxNew + i) SMaterialDef();
         if (i < iOld) {
             const auto* pkFrom = p_rxBank.m_xMaterialDefs.At<SMaterialDef>(i);
             pxTo->m_iFlags = pkFrom->m_iFlags;
@@ -50,7 +51,7 @@ bool GrowTable(CObjArena& p_rxArena, SBankHeader& p_rxBank)
         }
     }
     p_rxArena.FreeArray(p_rxBank.m_xMaterialDefs, sizeof(SMaterialDef));
-    p_rxBank.m_xMaterialDefs.m_xFirst.Set(xNew.m_xFirst.Get());
+    p_rxBank.m_xMaterialDefs.m_xFirst.Set(pxNew);
     p_rxBank.m_xMaterialDefs.m_iCount = iNew;
     return true;
 }
@@ -181,6 +182,70 @@ YStr CGeneralMaterials::VariantName(const char* p_pkTexture, uint32_t p_iFlags)
     const size_t iCut = sName.size() >= 4 ? sName.size() - 4 : 0;
     const char* pkSuffix = (p_iFlags & 3u) != 0 ? "_pm" : "_add";
     return YStr((sName.substr(0, iCut) + pkSuffix + sName.substr(iCut)).c_str());
+}
+
+uint16_t& CObjMaterialCache::Slot(uint32_t p_iBank, int32_t p_iDef, EForm p_eForm)
+{
+    if (m_vvxBanks.size() <= p_iBank) {
+        m_vvxBanks.resize(p_iBank + 1);
+    }
+    auto& rvxDefs = m_vvxBanks[p_iBank];
+    if (rvxDefs.size() <= static_cast<size_t>(p_iDef)) {
+        rvxDefs.resize(static_cast<size_t>(p_iDef) + 1, {kiUnresolved, kiUnresolved, kiUnresolved});
+    }
+    return rvxDefs[static_cast<size_t>(p_iDef)][p_eForm];
+}
+
+namespace {
+
+void MaterialIdDiagnostics(const SMaterialList& p_krList)
+{
+    YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "Invalid ID");
+    YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "EntryCnt: %d", p_krList.m_xIndices.m_iCount);
+    for (int32_t i = 0; i < p_krList.m_xIndices.m_iCount && !p_krList.m_xIndices.m_xFirst.IsNone(); ++i) {
+        const int32_t iIndex = *p_krList.m_xIndices.At<int32_t>(i);
+        YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "%4d: %15d %08lx", i, iIndex,
+                      static_cast<unsigned long>(static_cast<uint32_t>(iIndex)));
+    }
+}
+
+}  // namespace
+
+int32_t CGeneralMaterials::GetMaterialID(const SMaterialList& p_krList, IObjMaterialSource& p_rxSource,
+                                         CObjMaterialCache& p_rxCache, uint32_t p_iSlot, bool p_bVariant)
+{
+    const auto* pkBank = p_krList.m_xBank.As<SBankHeader>();
+    const int32_t iDef = GetDefIndex(p_krList, p_iSlot);
+    const SMaterialDef* pkDef = pkBank != nullptr ? CMaterialDefTable::Get(*pkBank, iDef) : nullptr;
+    if (pkDef == nullptr) {
+        return -1;
+    }
+    const char* pkName2 = SObjStr::Text(pkDef->m_xTexture2);
+    const char* pkName3 = SObjStr::Text(pkDef->m_xTexture3);
+    int32_t iResult = 0;
+    if (!p_bVariant) {
+        uint16_t& riId = p_rxCache.Slot(pkBank->m_iBankIndex, iDef, CObjMaterialCache::kPlain);
+        if (riId == CObjMaterialCache::kiUnresolved) {
+            riId = p_rxSource.FindOrCreateMaterial(SObjStr::Text(pkDef->m_xTexture), pkName2, pkName3, pkDef->m_iFlags,
+                                                   pkDef->m_iSecond);
+        }
+        iResult = riId;
+    } else {
+        const bool bPremultiplied = (pkDef->m_iFlags & 3u) != 0;
+        const uint32_t iStates = (pkDef->m_iFlags & ~0xC7u) | 0x20u;
+        uint16_t& riId =
+            p_rxCache.Slot(pkBank->m_iBankIndex, iDef,
+                           bPremultiplied ? CObjMaterialCache::kPremultiplied : CObjMaterialCache::kAdditive);
+        if (riId == CObjMaterialCache::kiUnresolved) {
+            const YStr sName = VariantName(SObjStr::Text(pkDef->m_xTexture), pkDef->m_iFlags);
+            riId = p_rxSource.FindOrCreateMaterial(sName.c_str(), pkName2, pkName3, iStates, pkDef->m_iSecond);
+        }
+        iResult = bPremultiplied ? riId : static_cast<int32_t>(riId | 0x80000000u);
+    }
+    if ((static_cast<uint32_t>(iResult) & 0x7FFFFFFFu) > 8192u) {
+        MaterialIdDiagnostics(p_krList);
+    }
+    return iResult;
 }
 
 }  // namespace Vesk
