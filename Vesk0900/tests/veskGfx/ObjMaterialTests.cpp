@@ -69,11 +69,13 @@ const SMaterialList& ListOf(objtest::CLoadBench& p_rxBench)
 TEST(ObjMaterialTests, EqualNameFlagsAndSecondWordShareOneDefinition)
 {
     objtest::CLoadBench xBench;
-    ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(
-        1, 0, "",
-        {Materials(2, {{0x10, 3, "a.dds", "x.dds", ""}, {0x18, 3, "a.dds", "y.dds", "z.dds"}, {0, 3, "a.dds"},
-                       {0x10, 4, "a.dds", "x.dds", ""}, {0, 3, "b.dds"}}),
-         kxBox})));
+    ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "",
+                                               {Materials(2, {{0x10, 3, "a.dds", "x.dds", ""},
+                                                              {0x18, 3, "a.dds", "y.dds", "z.dds"},
+                                                              {0, 3, "a.dds"},
+                                                              {0x10, 4, "a.dds", "x.dds", ""},
+                                                              {0, 3, "b.dds"}}),
+                                                kxBox})));
     const SMaterialList& krList = ListOf(xBench);
     EXPECT_EQ(krList.m_iOk, 1u);
     const std::vector<int32_t> viExpected = {0, 1, 2, 3, 4};
@@ -83,7 +85,8 @@ TEST(ObjMaterialTests, EqualNameFlagsAndSecondWordShareOneDefinition)
     }
     EXPECT_EQ(viGot, viExpected);
     // A second object of the bank with the first definition's key.
-    ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0x10, 3, "a.dds", "other.dds", ""}}), kxBox})));
+    ASSERT_TRUE(
+        xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0x10, 3, "a.dds", "other.dds", ""}}), kxBox})));
     EXPECT_EQ(CGeneralMaterials::GetDefIndex(ListOf(xBench), 0), 0);
     EXPECT_EQ(+xBench.Bank().m_iUsedMaterialDefs, 5u);
 }
@@ -104,8 +107,8 @@ TEST(ObjMaterialTests, MissingTextureGivesBothLinesAndNoMaterial)
 {
     objtest::CLoadBench xBench;
     CLogCapture xLog;
-    ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0, 0, ""}, {0, 0, "b.dds"}}), kxBox}),
-                                  "plain.god"));
+    ASSERT_TRUE(
+        xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0, 0, ""}, {0, 0, "b.dds"}}), kxBox}), "plain.god"));
     EXPECT_EQ(CLogCapture::Texts(kpkObjDescChannel),
               (std::vector<std::string>{"material definition found, but no texture given.\n",
                                         "while loading materials in: plain.god\n"}));
@@ -135,7 +138,8 @@ TEST(ObjMaterialTests, VariantsAreNamedAndResolvedOncePerForm)
     EXPECT_STREQ(CGeneralMaterials::VariantName("a.dds", 1).c_str(), "a_pm.dds");
     EXPECT_STREQ(CGeneralMaterials::VariantName("a.dds", 2).c_str(), "a_pm.dds");
     objtest::CLoadBench xBench;
-    ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0xC4, 0, "a.dds"}, {0x01, 0, "p.tga"}}), kxBox})));
+    ASSERT_TRUE(
+        xBench.LoadObject(ObjFileBytes(1, 0, "", {Materials(2, {{0xC4, 0, "a.dds"}, {0x01, 0, "p.tga"}}), kxBox})));
     CRecordingSource xSource;
     CObjMaterialCache xCache;
     const SMaterialList& krList = ListOf(xBench);
