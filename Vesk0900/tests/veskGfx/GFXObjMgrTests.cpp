@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         m_xMgr.OnInit(nullptr);
-        m_xMgr.SetBasePath(m_xDir.Path().string().c_str());
+        m_xMgr.SetBasePath(m_xDir.Path().generic_string().c_str());
     }
 
     void Write(const std::string& p_krName, const ObjBytes& p_krBytes)
@@ -78,7 +78,7 @@ TEST_F(GFXObjMgrTests, MissingObjectFileIsLoggedWithItsPathAndKeepsItsId)
 {
     CLogCapture xLog;
     EXPECT_EQ(m_xMgr.LoadObject("A", "none.god"), 0);
-    const std::string sPath = m_xDir.Path().string() + "/none.god";
+    const std::string sPath = m_xDir.Path().generic_string() + "/none.god";
     EXPECT_EQ(CLogCapture::Texts(kpkMgr), std::vector<std::string>{"can't open file: " + sPath});
     EXPECT_EQ(+m_xMgr.GetBank(0)->m_iNextObject, 1u);
 }
