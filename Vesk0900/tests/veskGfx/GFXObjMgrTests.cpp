@@ -1,4 +1,4 @@
-#include "veskGfx/objects/veskObjImageCheck.h"
+#include "veskGfx/veskObjImageCheck.h"
 #include "veskGfx/veskGFXObjMgr.h"
 
 #include "testing/tlLogCapture.h"

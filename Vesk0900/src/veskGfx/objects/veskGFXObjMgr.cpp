@@ -1,5 +1,5 @@
 #include "veskGfx/veskGFXObjMgr.h"
-#include "veskGfx/objects/veskObjImageCheck.h"
+#include "veskGfx/veskObjImageCheck.h"
 #include "veskGfx/objects/veskObjWindow.h"
 #include "veskGfx/veskObjLoader.h"
 #include "veskGfx/veskObjMaterials.h"

@@ -1,4 +1,4 @@
-#include "veskGfx/objects/veskObjImageCheck.h"
+#include "veskGfx/veskObjImageCheck.h"
 #include "veskGfx/objects/veskObjReadCtx.h"
 #include "veskGfx/veskObjEntry.h"
 #include "veskGfx/veskObjMaterials.h"
