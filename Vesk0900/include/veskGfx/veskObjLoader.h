@@ -12,6 +12,9 @@ class CUOFReadChunk;
 namespace Vesk {
 
 inline constexpr uint32_t kiMaxPoseClothVertices = 256;
+// Blocks one file may take: releasing many tiny blocks costs the arena's
+// allocator time that grows with the square of their number.
+inline constexpr int32_t kiMaxFileBlocks = 8192;
 
 // Builds the simulation positions and vertex normals of a cloth that drives
 // a pose; set by the cloth simulation. Without it the two arrays stay empty.

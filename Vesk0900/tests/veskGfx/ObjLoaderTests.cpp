@@ -256,3 +256,20 @@ TEST(ObjLoaderTests, AnimationFileSkipsWhatItDoesNotKnow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjLoaderTests, FileOfTooManyArenaBlocksIsRefused)
+{
+    objtest::CLoadBench xBench;
+    const auto vxBefore = xBench.Ranges();
+    // Record, name, variants and parameters: four blocks each.
+    const std::vector<SObjChunk> vxChunks(2100, Comp(ObjParticlePayload(ObjType::kParticleSource, 6, 1, 1, "P")));
+    CLogCapture xLog;
+    EXPECT_FALSE(xBench.LoadObject(ObjFileBytes(1, 0, "", vxChunks)));
+    EXPECT_TRUE(CLogCapture::Has("more than 8192 arena blocks in test.god"));
+    EXPECT_EQ(xBench.Ranges(), vxBefore);
+    EXPECT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", std::vector<SObjChunk>(2000, vxChunks[0]))));
+}
+
+}  // namespace

@@ -16,7 +16,16 @@ namespace {
 
 ObjBytes Marker(uint32_t p_iType, float p_fA, float p_fB, float p_fC, float p_fD, float p_fE, float p_fF)
 {
-    return CObjPayloadBytes().Head(12, 0x41).U32(p_iType).F32(p_fA).F32(p_fB).F32(p_fC).F32(p_fD).F32(p_fE).F32(p_fF).Bytes();
+    return CObjPayloadBytes()
+        .Head(12, 0x41)
+        .U32(p_iType)
+        .F32(p_fA)
+        .F32(p_fB)
+        .F32(p_fC)
+        .F32(p_fD)
+        .F32(p_fE)
+        .F32(p_fF)
+        .Bytes();
 }
 
 TEST(ClnObjDescGeneralTests, FaceAnswersFromTheLoadedDescription)
@@ -26,15 +35,14 @@ TEST(ClnObjDescGeneralTests, FaceAnswersFromTheLoadedDescription)
     const uint32_t iFlags = 0x80010u;
     std::memcpy(viFlagged.data() + 4, &iFlags, 4);
     const ObjBytes viBox = CObjPayloadBytes().F32(-1).F32(-2).F32(0).F32(2).F32(4).F32(3).Bytes();
-    const ObjBytes viFile =
-        ObjFileBytes(CFourCC("Bldg").GetValue(), 0, "",
-                     {{"GOco", 6, ObjMeshPayload(0, 6, 0, {})},
-                      {"GOco", 6, viFlagged},
-                      {"GOco", 6, ObjSmallPayload(0xB, 6, CFourCC("Hand").GetValue())},
-                      {"GOco", 6, ObjSmallPayload(0xB, 6, CFourCC("Head").GetValue())},
-                      {"GObb", 1, viBox},
-                      {"GOco", 6, Marker(0, 1.0f, 2.0f, 0.5f, 0.0f, 3.0f, 0.0f)},
-                      {"GOco", 6, Marker(1, 0.0f, 0.0f, 0.0f, 4.0f, 5.0f, 6.0f)}});
+    const ObjBytes viFile = ObjFileBytes(CFourCC("Bldg").GetValue(), 0, "",
+                                         {{"GOco", 6, ObjMeshPayload(0, 6, 0, {})},
+                                          {"GOco", 6, viFlagged},
+                                          {"GOco", 6, ObjSmallPayload(0xB, 6, CFourCC("Hand").GetValue())},
+                                          {"GOco", 6, ObjSmallPayload(0xB, 6, CFourCC("Head").GetValue())},
+                                          {"GObb", 1, viBox},
+                                          {"GOco", 6, Marker(0, 1.0f, 2.0f, 0.5f, 0.0f, 3.0f, 0.0f)},
+                                          {"GOco", 6, Marker(1, 0.0f, 0.0f, 0.0f, 4.0f, 5.0f, 6.0f)}});
     std::ofstream(xDir.Path() / "b.god", std::ios::binary)
         .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
     Vesk::CGFXObjMgr xMgr;

@@ -31,6 +31,7 @@ bool CObjArena::Init(uint8_t* p_pBlock, uint64_t p_iBytes)
 {
     m_pBase = nullptr;
     m_iSize = 0;
+    m_iLive = 0;
     m_xAlloc.Clear();
     if (p_pBlock == nullptr || p_iBytes > static_cast<uint64_t>(INT32_MAX)) {
         return false;
@@ -57,6 +58,7 @@ uint8_t* CObjArena::Alloc(uint64_t p_iBytes)
     if (iStart < 0) {
         return nullptr;
     }
+    ++m_iLive;
     return m_pBase + iStart;
 }
 
@@ -79,7 +81,9 @@ void CObjArena::Free(const void* p_pkData, uint64_t p_iBytes)
                        static_cast<int32_t>(p_iBytes))) {
         YLogHook::Log(kpkObjDescChannel, kiLogError, "arena free of %llu bytes refused: not an allocated range",
                       static_cast<unsigned long long>(p_iBytes));
+        return;
     }
+    --m_iLive;
 }
 
 std::vector<CObjArena::SRange> CObjArena::Ranges() const

@@ -98,8 +98,11 @@ bool LoadObjectEntry(CObjArena& p_rxArena, CGeneralObject& p_rxEntry, uint32_t p
     ReleaseObjectEntry(p_rxArena, p_rxEntry);
     p_rxEntry.m_iKind = p_iKind;
     SObjLoadState xState{p_rxEntry, p_rxArena, p_krSrc.m_pkFileName != nullptr ? p_krSrc.m_pkFileName : ""};
+    const int32_t iBlocksBefore = p_rxArena.LiveBlocks();
     for (int32_t i = 0; i < p_krSrc.m_rxRoot.NumSubChunks(); ++i) {
-        if (!LoadObjectChunk(xState, p_krSrc, *p_krSrc.m_rxRoot.GetSubChunk(i), p_rxBank)) {
+        if (!LoadObjectChunk(xState, p_krSrc, *p_krSrc.m_rxRoot.GetSubChunk(i), p_rxBank) ||
+            (p_rxArena.LiveBlocks() - iBlocksBefore > kiMaxFileBlocks &&
+             !xState.Refuse("more than %d arena blocks in %s", kiMaxFileBlocks, xState.m_pkFile))) {
             DropLoad(xState);
             return false;
         }
@@ -126,7 +129,13 @@ bool LoadAnimEntry(CObjArena& p_rxArena, SAnimEntry& p_rxEntry, uint32_t p_iKind
         CGeneralMaterials::Create(p_rxArena, p_rxBank, p_rxEntry.m_xMaterials);
     }
     std::vector<uint8_t*> vpRecords;
+    const int32_t iBlocksBefore = p_rxArena.LiveBlocks();
     for (int32_t i = 0; i < iChildren; ++i) {
+        if (p_rxArena.LiveBlocks() - iBlocksBefore > kiMaxFileBlocks) {
+            YLogHook::Log(kpkObjDescChannel, kiLogError, "ERROR: more than %d arena blocks in %s", kiMaxFileBlocks,
+                          pkName);
+            break;
+        }
         CUOFReadChunk& rxChunk = *rxRoot.GetSubChunk(i);
         CObjPayload xIn = CObjPayload::ForChunk(p_krSrc.m_rxReader, rxChunk);
         if (rxChunk.GetTag() == CFourCC("GOma")) {
