@@ -1,11 +1,20 @@
-// Component payloads of object-description and animation files. Choice
-// bytes: reader (bit 0: animation), chunk version, frame count; the rest is
-// one payload, read into a small arena. What is accepted is walked by the
-// accessors and released; the arena must then be exactly as before.
+// Object-description data. Choice bytes: mode (bit 0: animation; bits 1-2:
+// a component payload, a whole object file, a whole animation file or a
+// graphic-set image), chunk version, frame count; the rest is the input.
+// Payloads and files are read into a small arena, walked by the accessors
+// and released; the arena must then be exactly as before. Images that
+// validate are walked by the accessors.
+#include "qor/qorMemChannel.h"
+#include "qor/qorUOFReader.h"
 #include "tlFuzzInput.h"
+#include "veskGfx/veskObjImageCheck.h"
 #include "veskGfx/veskObjBounds.h"
 #include "veskGfx/veskObjEntry.h"
+#include "veskGfx/veskObjLoader.h"
+#include "veskGfx/veskObjMaterials.h"
 #include "veskGfx/veskObjReaders.h"
+
+#include <cstring>
 
 #include <new>
 #include <vector>
@@ -47,6 +56,68 @@ void FuzzWalk(CObjArena& p_rxArena, uint8_t* p_pRecord)
     p_rxArena.Free(pxEntry, sizeof(CGeneralObject));
 }
 
+void FuzzWalkEntry(const CGeneralObject& p_krEntry)
+{
+    CAABox xBox;
+    p_krEntry.CalcBoundingBox(xBox, true);
+    p_krEntry.FindComponent(0x4B4E494C);
+    p_krEntry.GetComponent(0);
+    p_krEntry.FindByKey(ObjType::kMesh, 0, 0);
+}
+
+// A whole file into a bank of a fresh arena; released afterwards.
+void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
+{
+    static std::vector<uint8_t> s_viBlock(1u << 20);
+    CObjArena xArena;
+    xArena.Init(s_viBlock.data(), s_viBlock.size());
+    auto* pxBank = new (xArena.Alloc(sizeof(SBankHeader))) SBankHeader();
+    if (!CreateBankTables(xArena, *pxBank, 1, 1)) {
+        __builtin_trap();
+    }
+    const auto vxBefore = xArena.Ranges();
+    CMemChannel xChannel;
+    xChannel.SetData(static_cast<int32_t>(p_iSize), p_pkData);
+    CUOFFileReader xReader;
+    if (!xReader.Open(&xChannel, CUOFFileReader::kiFull, true) || xReader.GetRoot() == nullptr) {
+        return;
+    }
+    CObjPayload xHeadIn = CObjPayload::ForChunk(xReader, *xReader.GetRoot());
+    SObjFileHead xHead;
+    if (!ReadObjFileHead(xHeadIn, xHead, nullptr, nullptr)) {
+        return;
+    }
+    const SObjLoadSource xSource{xReader, *xReader.GetRoot(), "fuzz"};
+    if (p_bAnim) {
+        auto& rxAnim = *pxBank->m_xAnims.At<SAnimEntry>(0);
+        LoadAnimEntry(xArena, rxAnim, xHead.m_iKind, xHead.m_sName.c_str(), xHead.m_iFrames, xSource, *pxBank);
+        ReleaseAnimEntry(xArena, rxAnim);
+    } else {
+        auto& rxEntry = *pxBank->m_xObjects.At<CGeneralObject>(0);
+        if (LoadObjectEntry(xArena, rxEntry, xHead.m_iKind, xSource, *pxBank)) {
+            FuzzWalkEntry(rxEntry);
+        }
+        ReleaseObjectEntry(xArena, rxEntry);
+    }
+    CMaterialDefTable::Release(xArena, *pxBank);
+    if (xArena.Ranges() != vxBefore) {
+        __builtin_trap();
+    }
+}
+
+void FuzzImage(const uint8_t* p_pkData, size_t p_iSize)
+{
+    std::vector<uint8_t> viImage(p_pkData, p_pkData + p_iSize);
+    uint64_t iBad = 0;
+    if (!CheckBankImage(viImage.data(), viImage.size(), iBad)) {
+        return;
+    }
+    const auto& krBank = *reinterpret_cast<const SBankHeader*>(viImage.data());
+    for (int32_t i = 0; i < krBank.m_xObjects.m_iCount && !krBank.m_xObjects.m_xFirst.IsNone(); ++i) {
+        FuzzWalkEntry(*krBank.m_xObjects.At<CGeneralObject>(i));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
@@ -55,6 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     const uint8_t iMode = xIn.Byte();
     const uint8_t iVersion = xIn.Byte();
     const uint8_t iFrames = xIn.Byte();
+    switch ((iMode >> 1) & 3) {
+    case 1:
+    case 2:
+        FuzzFile(xIn.Rest(), xIn.RestSize(), ((iMode >> 1) & 3) == 2);
+        return 0;
+    case 3:
+        FuzzImage(xIn.Rest(), xIn.RestSize());
+        return 0;
+    default:
+        break;
+    }
     static std::vector<uint8_t> s_viBlock(1u << 18);
     CObjArena xArena;
     xArena.Init(s_viBlock.data(), s_viBlock.size());

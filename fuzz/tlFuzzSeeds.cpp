@@ -30,6 +30,7 @@
 #include "zemTriggerDescMgr.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -493,9 +494,24 @@ void SeedGfxSets()
 }
 
 // Object and animation component payloads at their chunk versions, with
-// the reader, version and frame choice bytes.
+// the reader, version and frame choice bytes; whole files; an empty image.
 void SeedObjDescs()
 {
+    std::vector<tltest::SObjChunk> vxChunks = tltest::ObjEveryKindChunks();
+    std::stable_partition(vxChunks.begin(), vxChunks.end(), [](const tltest::SObjChunk& p_krChunk) {
+        return p_krChunk.m_sTag == "GOco" && p_krChunk.m_viPayload[0] == 5;
+    });
+    SeedPut("obj_descs", "object_file", {2, 0, 0}, tltest::ObjFileBytes(0x676C6442, 0, "", vxChunks));
+    SeedPut("obj_descs", "anim_file", {4, 0, 0}, tltest::ObjFileBytes(2, 3, "Walk", tltest::AnimEveryKindChunks(3)));
+    tltest::CObjPayloadBytes xImage;
+    xImage.U32(0).U32(0).U32(0).U32(0);
+    for (int32_t i = 0; i < 3; ++i) {
+        if (i == 2) {
+            xImage.U32(0);
+        }
+        xImage.U32(0x80000000u).U32(0);
+    }
+    SeedPut("obj_descs", "image", {6, 0, 0}, xImage.Bytes());
     int32_t iSeed = 0;
     for (const tltest::SObjChunk& krChunk : tltest::ObjEveryKindChunks()) {
         if (krChunk.m_sTag == "GOco") {

@@ -25,7 +25,12 @@ public:
 
     // False for a null block or a size beyond 31 bits.
     bool Init(uint8_t* p_pBlock, uint64_t p_iBytes);
+    // Takes a free range out of use for good (the part of a window not yet
+    // committed). False unless it lies inside one free range.
+    bool MarkUsed(uint64_t p_iOffset, uint64_t p_iBytes);
     uint8_t* GetBase() const { return m_pBase; }
+    // Blocks handed out and not yet returned.
+    int32_t LiveBlocks() const { return m_iLive; }
     int32_t GetSize() const { return m_iSize; }
 
     // Null when nothing fits or the size is 0 or beyond 31 bits; never
@@ -74,6 +79,7 @@ public:
 private:
     uint8_t* m_pBase = nullptr;
     int32_t m_iSize = 0;
+    int32_t m_iLive = 0;
     YRangeAlloc m_xAlloc;
 };
 

@@ -48,8 +48,9 @@ struct SAnimPhaseInfo
 };
 
 // The members' initial values are the empty entry.
-struct CGeneralObject
+class CGeneralObject
 {
+public:
     uint32_t m_iKind = 0xFFFFFFFFu;
     SRelRef m_xName;
     SRelArray m_xComponents;  // self-relative references

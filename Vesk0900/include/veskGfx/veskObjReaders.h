@@ -7,6 +7,7 @@
 #include "veskGfx/veskObjRecords.h"
 
 #include <cstdint>
+#include <string>
 
 class YArc;
 class CUOFFileReader;
@@ -83,6 +84,7 @@ struct SObjFileHead
 {
     uint32_t m_iKind = 0;
     uint32_t m_iFrames = 0;
+    std::string m_sName;  // when the name is not kept in the arena
 };
 bool ReadObjFileHead(CObjPayload& p_rxIn, SObjFileHead& po_rxHead, CObjArena* p_pxArena, SRelRef* p_pxName);
 

@@ -1,11 +1,14 @@
 #include "ObjDescTestSupport.h"
 
+#include "veskGfx/veskObjLoader.h"
+
 #include "qor/qorMemChannel.h"
 #include "qor/qorUOFReader.h"
 #include "testing/tlByteStream.h"
 #include "yem/yArc.h"
 #include "yem/yFourCC.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace Vesk;
@@ -139,6 +142,75 @@ bool LoadAnimFile(CObjArena& p_rxArena, const tltest::ObjBytes& p_krFile, SAnimE
                AddComponent(p_rxArena, p_rxEntry.m_xComponents, xResult.m_pRecord) && bAll;
     }
     return bAll;
+}
+
+CLoadBench::CLoadBench()
+{
+    m_pxBank = new (m_xArena.Get().Alloc(sizeof(SBankHeader))) SBankHeader();
+    CreateBankTables(m_xArena.Get(), *m_pxBank, 4, 4);
+}
+
+bool CLoadBench::LoadObject(const tltest::ObjBytes& p_krFile, const char* p_pkName)
+{
+    SObjFile xFile;
+    if (!xFile.Open(p_krFile)) {
+        return false;
+    }
+    CUOFReadChunk* pxRoot = xFile.m_xReader.GetRoot();
+    CObjPayload xHeadIn = CObjPayload::ForChunk(xFile.m_xReader, *pxRoot);
+    SObjFileHead xHead;
+    return ReadObjFileHead(xHeadIn, xHead, nullptr, nullptr) &&
+           LoadObjectEntry(Arena(), Entry(), xHead.m_iKind, {xFile.m_xReader, *pxRoot, p_pkName}, *m_pxBank);
+}
+
+bool CLoadBench::LoadAnim(const tltest::ObjBytes& p_krFile)
+{
+    SObjFile xFile;
+    if (!xFile.Open(p_krFile)) {
+        return false;
+    }
+    CUOFReadChunk* pxRoot = xFile.m_xReader.GetRoot();
+    CObjPayload xHeadIn = CObjPayload::ForChunk(xFile.m_xReader, *pxRoot);
+    SObjFileHead xHead;
+    if (!ReadObjFileHead(xHeadIn, xHead, nullptr, nullptr)) {
+        return false;
+    }
+    return LoadAnimEntry(Arena(), Anim(), xHead.m_iKind, xHead.m_sName.c_str(), xHead.m_iFrames,
+                         {xFile.m_xReader, *pxRoot, "test.goa"}, *m_pxBank);
+}
+
+Mat4 MulRows(const Mat4& p_krA, const Mat4& p_krB)
+{
+    Mat4 xOut;
+    for (int32_t r = 0; r < 4; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            for (int32_t k = 0; k < 4; ++k) {
+                xOut.At(r, c) += p_krA.At(r, k) * p_krB.At(k, c);
+            }
+        }
+    }
+    return xOut;
+}
+
+Mat4 BoneWorld(const std::vector<SBoneSpec>& p_krChain)
+{
+    Mat4 xWorld;
+    xWorld.SetIdentity();
+    for (const SBoneSpec& krBone : p_krChain) {
+        const float fCos = std::cos(krBone.m_fAngle), fSin = std::sin(krBone.m_fAngle);
+        const float fSign = krBone.m_fMirror < 0.0f ? -1.0f : 1.0f;
+        Mat4 xLocal;
+        xLocal.At(0, 0) = fCos * fSign;
+        xLocal.At(0, 1) = -fSin * fSign;
+        xLocal.At(1, 0) = fSin * fSign;
+        xLocal.At(1, 1) = fCos * fSign;
+        xLocal.At(2, 2) = fSign;
+        xLocal.At(3, 0) = krBone.m_fTx * fSign;
+        xLocal.At(3, 1) = fSign;
+        xLocal.At(3, 3) = 1.0f;
+        xWorld = MulRows(xLocal, xWorld);
+    }
+    return xWorld;
 }
 
 }  // namespace objtest

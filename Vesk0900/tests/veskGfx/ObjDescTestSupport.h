@@ -2,6 +2,7 @@
 // Reading writer-made payloads and files into a heap arena, as the
 // description loader will; a stand-in for it in these tests only.
 #include "veskGfx/veskObjEntry.h"
+#include "yem/yMat.h"
 #include "veskGfx/veskObjReaders.h"
 
 #include "testing/tlObjDescWriter.h"
@@ -34,5 +35,36 @@ bool LoadAnimFile(Vesk::CObjArena& p_rxArena, const tltest::ObjBytes& p_krFile, 
 
 // Appends a component reference to a new, larger component array.
 bool AddComponent(Vesk::CObjArena& p_rxArena, Vesk::SRelArray& p_rxComponents, const uint8_t* p_pkRecord);
+
+// A bank header with small tables in a heap arena, and files loaded into
+// its first entries by the product's loader.
+class CLoadBench
+{
+public:
+    CLoadBench();
+    bool LoadObject(const tltest::ObjBytes& p_krFile, const char* p_pkName = "test.god");
+    bool LoadAnim(const tltest::ObjBytes& p_krFile);
+    Vesk::CGeneralObject& Entry() { return *m_pxBank->m_xObjects.At<Vesk::CGeneralObject>(0); }
+    Vesk::SAnimEntry& Anim() { return *m_pxBank->m_xAnims.At<Vesk::SAnimEntry>(0); }
+    Vesk::SBankHeader& Bank() { return *m_pxBank; }
+    Vesk::CObjArena& Arena() { return m_xArena.Get(); }
+    std::vector<Vesk::CObjArena::SRange> Ranges() const { return m_xArena.Ranges(); }
+
+private:
+    CHeapArena m_xArena;
+    Vesk::SBankHeader* m_pxBank;
+};
+
+// A bone's local matrix as the bind pose defines it: translation (x, 1, 0),
+// a turn about z, mirrored when negative; and the product of a chain's
+// locals from the root down.
+struct SBoneSpec
+{
+    float m_fTx;
+    float m_fMirror;
+    float m_fAngle;
+};
+Mat4 BoneWorld(const std::vector<SBoneSpec>& p_krChain);
+Mat4 MulRows(const Mat4& p_krA, const Mat4& p_krB);
 
 }  // namespace objtest

@@ -31,6 +31,7 @@ bool CObjArena::Init(uint8_t* p_pBlock, uint64_t p_iBytes)
 {
     m_pBase = nullptr;
     m_iSize = 0;
+    m_iLive = 0;
     m_xAlloc.Clear();
     if (p_pBlock == nullptr || p_iBytes > static_cast<uint64_t>(INT32_MAX)) {
         return false;
@@ -38,6 +39,14 @@ bool CObjArena::Init(uint8_t* p_pBlock, uint64_t p_iBytes)
     m_pBase = p_pBlock;
     m_iSize = static_cast<int32_t>(p_iBytes);
     return m_xAlloc.Init(m_iSize);
+}
+
+bool CObjArena::MarkUsed(uint64_t p_iOffset, uint64_t p_iBytes)
+{
+    if (p_iOffset > static_cast<uint64_t>(m_iSize) || p_iBytes > static_cast<uint64_t>(m_iSize) - p_iOffset) {
+        return false;
+    }
+    return m_xAlloc.SetRange(static_cast<int32_t>(p_iOffset), static_cast<int32_t>(p_iBytes), true);
 }
 
 uint8_t* CObjArena::Alloc(uint64_t p_iBytes)
@@ -49,6 +58,7 @@ uint8_t* CObjArena::Alloc(uint64_t p_iBytes)
     if (iStart < 0) {
         return nullptr;
     }
+    ++m_iLive;
     return m_pBase + iStart;
 }
 
@@ -71,7 +81,9 @@ void CObjArena::Free(const void* p_pkData, uint64_t p_iBytes)
                        static_cast<int32_t>(p_iBytes))) {
         YLogHook::Log(kpkObjDescChannel, kiLogError, "arena free of %llu bytes refused: not an allocated range",
                       static_cast<unsigned long long>(p_iBytes));
+        return;
     }
+    --m_iLive;
 }
 
 std::vector<CObjArena::SRange> CObjArena::Ranges() const

@@ -1,4 +1,5 @@
 #include "veskGfx/veskObjEntry.h"
+#include "veskGfx/veskObjMaterials.h"
 
 #include <cstring>
 
@@ -79,6 +80,7 @@ void FreeBankTables(CObjArena& p_rxArena, SBankHeader& p_rxHeader)
 {
     p_rxArena.FreeArrayOf<CGeneralObject>(p_rxHeader.m_xObjects, ReleaseObjectEntry);
     p_rxArena.FreeArrayOf<SAnimEntry>(p_rxHeader.m_xAnims, ReleaseAnimEntry);
+    CMaterialDefTable::Release(p_rxArena, p_rxHeader);
 }
 
 }  // namespace Vesk

@@ -263,8 +263,7 @@ bool ReadObjFileHead(CObjPayload& p_rxIn, SObjFileHead& po_rxHead, CObjArena* p_
     po_rxHead.m_iFrames = p_rxIn.U32();
     if (p_pxArena == nullptr || p_pxName == nullptr) {
         const uint32_t iLength = p_rxIn.U32();
-        std::string sSkip;
-        return p_rxIn.Has(iLength, 1) && p_rxIn.Read(sSkip.assign(iLength, '\0').data(), iLength);
+        return p_rxIn.Has(iLength, 1) && p_rxIn.Read(po_rxHead.m_sName.assign(iLength, '\0').data(), iLength);
     }
     CObjReadCtx xCtx(*p_pxArena, p_rxIn);
     return xCtx.ReadString(*p_pxName);

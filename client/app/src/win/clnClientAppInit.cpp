@@ -110,6 +110,9 @@ void CClientApp::InitModules()
     StepTrace(7);
     m_pxModuleMgr->SetPassCount(kiPassCount);
     m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
+    // After the device: the global list's first module answers for it.
+    m_xObjDescs.SetBasePath((m_sDataRoot + "/Data/Base/").c_str());
+    m_pxModuleMgr->AddModule(&m_xObjDescs, true);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
     LogAbsent(7, "particle manager");
     StepTrace(8);

@@ -32,6 +32,11 @@ Vesk::CModuleMgr* CObjAppServices::GetModuleMgr()
     return m_rxApp.GetModuleMgr();
 }
 
+const IObjDescSource* CObjAppServices::GetObjDescs()
+{
+    return m_rxApp.GetObjDescSource();
+}
+
 YStr CObjAppServices::GetDataRoot()
 {
     return m_rxApp.GetDataRoot();

@@ -19,6 +19,7 @@
 #include "clnApp/clnKeyEdges.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnMsgRouter.h"
+#include "clnObjects/clnObjDescGeneral.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
 #include "clnApp/clnMouseInput.h"
@@ -44,6 +45,7 @@
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yEvtSource.h"
@@ -191,6 +193,7 @@ public:
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
     const YStr& GetDataRoot() const { return m_sDataRoot; }
+    const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
@@ -268,6 +271,9 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
+    // Until the graphic-set manager takes its place.
+    Vesk::CGFXObjMgr m_xObjDescs;
+    cln::CGeneralObjDescSource m_xObjDescSource{m_xObjDescs};
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // Before the modes: a mode's windows unsubscribe as it goes, and the end

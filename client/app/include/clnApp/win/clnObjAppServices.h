@@ -22,6 +22,7 @@ public:
     double GetGameTime() override;
     Vesk::CModuleMgr* GetModuleMgr() override;
     YStr GetDataRoot() override;
+    const IObjDescSource* GetObjDescs() override;
     bool GetLodView(TLodView& po_rxView) override;
     bool IsBoxInViewport(const Vesk::CAABox& p_krBox) override;
     void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;

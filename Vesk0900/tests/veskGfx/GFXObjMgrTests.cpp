@@ -1,0 +1,269 @@
+#include "veskGfx/veskObjImageCheck.h"
+#include "veskGfx/veskGFXObjMgr.h"
+
+#include "testing/tlLogCapture.h"
+#include "testing/tlObjDescWriter.h"
+#include "testing/tlTempDir.h"
+#include "yem/yFourCC.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace Vesk;
+using namespace tltest;
+
+namespace {
+
+const char* const kpkMgr = CGFXObjMgr::kpkChannel;
+
+class GFXObjMgrTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xMgr.OnInit(nullptr);
+        m_xMgr.SetBasePath(m_xDir.Path().generic_string().c_str());
+    }
+
+    void Write(const std::string& p_krName, const ObjBytes& p_krBytes)
+    {
+        std::ofstream xFile(m_xDir.Path() / p_krName, std::ios::binary);
+        xFile.write(reinterpret_cast<const char*>(p_krBytes.data()), static_cast<std::streamsize>(p_krBytes.size()));
+    }
+    static ObjBytes ObjectFile(uint32_t p_iFrames = 0)
+    {
+        const ObjBytes viMesh = ObjMeshPayload(0, 6, 0, {});
+        const ObjBytes viBox = CObjPayloadBytes().F32(0).F32(0).F32(0).F32(1).F32(1).F32(1).Bytes();
+        return ObjFileBytes(CFourCC("Bldg").GetValue(), p_iFrames, "", {{"GOco", 6, viMesh}, {"GObb", 1, viBox}});
+    }
+    static ObjBytes AnimFile() { return ObjFileBytes(2, 4, "Walk", {{"GOco", 1, AnimPointPayload(4, 0)}}); }
+
+    CTempDir m_xDir{"tl_gfxobjmgr"};
+    CGFXObjMgr m_xMgr;
+};
+
+TEST_F(GFXObjMgrTests, DefaultParameterGivesAFourMegabyteArenaWithBankZeroAtItsBase)
+{
+    EXPECT_EQ(m_xMgr.GetState(), CModule::kiStarted);
+    EXPECT_EQ(m_xMgr.ArenaBytes(), 4096u * 1024u);
+    ASSERT_EQ(m_xMgr.NumBanks(), 1);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(m_xMgr.GetBank(0)), m_xMgr.WindowBase());
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_xObjects.m_iCount, 4096);
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_xAnims.m_iCount, 3072);
+}
+
+TEST_F(GFXObjMgrTests, LoadingUnderAKnownKeyReloadsThatEntry)
+{
+    Write("a.god", ObjectFile());
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.LoadObject("A", "a.god"), 0);
+    const auto vxOnce = m_xMgr.Arena().Ranges();
+    EXPECT_EQ(m_xMgr.LoadObject("B", "a.god"), 1);
+    EXPECT_EQ(m_xMgr.LoadObject("A", "a.god"), 0);
+    EXPECT_EQ(m_xMgr.GetObject(0)->NumComponents(), 1);
+    EXPECT_EQ(m_xMgr.GetObject(0)->m_iEntryFlags & 1u, 1u);
+    int32_t iId = -1;
+    ASSERT_TRUE(m_xMgr.ObjectNames().Find("B", iId));
+    EXPECT_EQ(iId, 1);
+    EXPECT_TRUE(CLogCapture::Texts(kpkMgr).empty());
+    // A and B hold the same file, so the arena grew by one copy only.
+    EXPECT_EQ(m_xMgr.Arena().Ranges().size(), vxOnce.size());
+}
+
+TEST_F(GFXObjMgrTests, MissingObjectFileIsLoggedWithItsPathAndKeepsItsId)
+{
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.LoadObject("A", "none.god"), 0);
+    const std::string sPath = m_xDir.Path().generic_string() + "/none.god";
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr), std::vector<std::string>{"can't open file: " + sPath});
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_iNextObject, 1u);
+}
+
+TEST_F(GFXObjMgrTests, AnimationKeysAndMissingAnimationFiles)
+{
+    Write("walk.goa", AnimFile());
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.RegisterAnim("walk", "walk.goa"), 0);
+    EXPECT_EQ(m_xMgr.RegisterAnim("walk", "walk.goa"), 0);
+    EXPECT_EQ(m_xMgr.RegisterAnim("run", "walk.goa"), 1);
+    EXPECT_EQ(+m_xMgr.GetAnim(0)->m_xComponents.m_iCount, 1);
+    EXPECT_EQ(m_xMgr.RegisterAnim("fly", "fly.goa"), -1);
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr),
+              std::vector<std::string>{"CGFXObjMgr::RegisterAnim(): File: 'fly.goa' not found"});
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_iNextAnim, 2u);
+}
+
+TEST_F(GFXObjMgrTests, AnimationLoadedAsObjectIsReportedAndLoaded)
+{
+    Write("anim.god", ObjectFile(5));
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.LoadObject("A", "anim.god"), 0);
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr), std::vector<std::string>{"Tried to load Anim as Object! (anim.god)\n"});
+    EXPECT_EQ(m_xMgr.GetObject(0)->NumComponents(), 1);
+}
+
+TEST_F(GFXObjMgrTests, RefusedNamesAndFullTables)
+{
+    Write("a.god", ObjectFile());
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.LoadObject("A", "../a.god"), -1);
+    EXPECT_EQ(m_xMgr.RegisterAnim("A", "C:/a.goa"), -1);
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr).size(), 2u);
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_iNextObject, 0u);
+    ASSERT_TRUE(m_xMgr.AddBank(256, "", 0, 2, 1));
+    EXPECT_EQ(m_xMgr.LoadObject("A", "a.god"), 0);
+    EXPECT_EQ(m_xMgr.LoadObject("B", "a.god"), 1);
+    CLogCapture::Clear();
+    EXPECT_EQ(m_xMgr.LoadObject("C", "a.god"), -1);
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr), std::vector<std::string>{"object table full, a.god not loaded"});
+    EXPECT_FALSE(m_xMgr.ObjectNames().Find("C", *std::make_unique<int32_t>()));
+}
+
+TEST_F(GFXObjMgrTests, ResetWithoutImagesLeavesAnEmptyBankZero)
+{
+    const auto vxFresh = m_xMgr.Arena().Ranges();
+    Write("a.god", ObjectFile());
+    Write("walk.goa", AnimFile());
+    m_xMgr.LoadObject("A", "a.god");
+    m_xMgr.RegisterAnim("walk", "walk.goa");
+    m_xMgr.Reset();
+    EXPECT_EQ(m_xMgr.Arena().Ranges(), vxFresh);
+    ASSERT_EQ(m_xMgr.NumBanks(), 1);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(m_xMgr.GetBank(0)), m_xMgr.WindowBase());
+    EXPECT_EQ(+m_xMgr.GetBank(0)->m_iNextObject, 0u);
+    EXPECT_EQ(m_xMgr.GetObject(0)->NumComponents(), 0);
+    EXPECT_EQ(m_xMgr.ObjectNames().NumEntries(), 0);
+    EXPECT_EQ(m_xMgr.AnimNames().NumEntries(), 0);
+}
+
+ObjBytes ReadFile(const std::filesystem::path& p_krPath)
+{
+    std::ifstream xFile(p_krPath, std::ios::binary);
+    return ObjBytes((std::istreambuf_iterator<char>(xFile)), std::istreambuf_iterator<char>());
+}
+
+// The loaded bank 0 of a registry, as the content tools save it.
+ObjBytes BankBytes(CGFXObjMgr& p_rxMgr)
+{
+    return ObjBytes(p_rxMgr.WindowBase(), p_rxMgr.WindowBase() + p_rxMgr.ArenaBytes());
+}
+
+TEST_F(GFXObjMgrTests, ImageBankAnswersLikeTheLoadedOriginalAndStaysPrivate)
+{
+    Write("every.god", ObjFileBytes(1, 0, "",
+                                    {{"GOco", 6, ObjSkeletonPayload(2, 2)},
+                                     {"GOco", 6, ObjParticlePayload(2, 6, 2, 2, "Smoke")},
+                                     {"GOco", 6, ObjMeshPayload(ObjType::kMeshSkinned, 6, 0, {})}}));
+    ASSERT_EQ(m_xMgr.LoadObject("every", "every.god"), 0);
+    const std::string sImage = (m_xDir.Path() / "set.img").string();
+    ASSERT_EQ(SaveBankImage(sImage, BankBytes(m_xMgr), 65536), 65536);
+    const ObjBytes viFileBefore = ReadFile(sImage);
+    CLogCapture xLog;
+    ASSERT_TRUE(m_xMgr.AddBank(0, sImage.c_str(), 65536, 0, 0));
+    ASSERT_EQ(m_xMgr.NumBanks(), 2);
+    SBankHeader* pxImage = m_xMgr.GetBank(1);
+    EXPECT_EQ(+pxImage->m_iBankIndex, 1u);
+    const CGeneralObject* pkCopy = m_xMgr.GetObject(1 << 16);
+    const CGeneralObject* pkOriginal = m_xMgr.GetObject(0);
+    ASSERT_NE(pkCopy, nullptr);
+    ASSERT_EQ(pkCopy->NumComponents(), pkOriginal->NumComponents());
+    const auto* pkParticle = reinterpret_cast<const SParticleRec*>(pkCopy->Component(1));
+    EXPECT_STREQ(SObjStr::Text(pkParticle->m_xTail.m_xName), "Smoke");
+    EXPECT_EQ(+reinterpret_cast<const SMeshSkinnedRec*>(pkCopy->Component(2))->m_iSkeleton, 0);
+    // Loads now go into the image bank, and nothing reaches the file.
+    Write("b.god", ObjectFile());
+    const int32_t iId = m_xMgr.LoadObject("B", "b.god");
+    EXPECT_EQ(iId, (1 << 16) | 1);
+    EXPECT_EQ(+m_xMgr.GetObject(iId)->m_iKind, CFourCC("Bldg").GetValue());
+    m_xMgr.GetObject(1 << 16)->m_iKind = 0x12345678u;
+    EXPECT_EQ(ReadFile(sImage), viFileBefore);
+    EXPECT_TRUE(CLogCapture::Texts(kpkMgr).empty());
+}
+
+TEST_F(GFXObjMgrTests, ResetWithImagesLeavesNoBank)
+{
+    const std::string sImage = (m_xDir.Path() / "set.img").string();
+    ASSERT_EQ(SaveBankImage(sImage, BankBytes(m_xMgr), 0), 0);
+    ASSERT_TRUE(m_xMgr.AddBank(0, sImage.c_str(), 0, 0, 0));
+    m_xMgr.Reset();
+    EXPECT_EQ(m_xMgr.NumBanks(), 0);
+    Write("a.god", ObjectFile());
+    CLogCapture xLog;
+    EXPECT_EQ(m_xMgr.LoadObject("A", "a.god"), -1);
+    EXPECT_EQ(m_xMgr.RegisterAnim("A", "a.god"), -1);
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr).size(), 2u);
+}
+
+// Offsets of the fields the hostile images below damage.
+struct SImageBench
+{
+    ObjBytes m_viBank;
+    SBankHeader& Bank() { return *reinterpret_cast<SBankHeader*>(m_viBank.data()); }
+    CGeneralObject& Object(int32_t p_iIndex) { return *Bank().m_xObjects.At<CGeneralObject>(p_iIndex); }
+    uint8_t* Component(int32_t p_iObject, int32_t p_iIndex) { return Object(p_iObject).Component(p_iIndex); }
+};
+
+TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
+{
+    Write("skel.god",
+          ObjFileBytes(1, 0, "",
+                       {{"GOco", 6, ObjSkeletonPayload(2, 2)}, {"GOco", 6, ObjParticlePayload(2, 6, 1, 1, "Smoke")}}));
+    Write("walk.goa", ObjFileBytes(2, 4, "Walk", {{"GOco", 6, AnimSkeletonPayload(6, 4, {})}}));
+    ASSERT_EQ(m_xMgr.LoadObject("skel", "skel.god"), 0);
+    ASSERT_EQ(m_xMgr.RegisterAnim("walk", "walk.goa"), 0);
+    struct SCase
+    {
+        const char* m_pkLine;
+        void (*m_pfDamage)(SImageBench&);
+    };
+    const SCase axCases[] = {
+        {"reference out of the image",
+         [](SImageBench& p_rx) { SelfRelPtr::GetItem4(p_rx.Object(0).m_xComponents, 0)->m_iRel = 0x7FFFFFF0; }},
+        {"count beyond the image", [](SImageBench& p_rx) { p_rx.Object(0).m_xComponents.m_iCount = 0x7FFFFFFF; }},
+        {"unterminated string",
+         [](SImageBench& p_rx) {
+             uint8_t* pkBlock = reinterpret_cast<SParticleRec*>(p_rx.Component(0, 1))->m_xTail.m_xName.Get();
+             int32_t iCapacity = 0;
+             std::memcpy(&iCapacity, pkBlock + 4, 4);
+             std::memset(pkBlock + 12, 'A', static_cast<size_t>(iCapacity));
+         }},
+        {"track tree too deep",
+         [](SImageBench& p_rx) {
+             auto* pxRec =
+                 SelfRelPtr::GetItem4(p_rx.Bank().m_xAnims.At<SAnimEntry>(0)->m_xComponents, 0)->As<SSkeletonAnimRec>();
+             pxRec->m_xRoot.m_xChildren.m_xFirst.Set(&pxRec->m_xRoot);
+             pxRec->m_xRoot.m_xChildren.m_iCount = 1;
+         }},
+        {"bone tree too deep or too large",
+         [](SImageBench& p_rx) {
+             auto* pxRec = reinterpret_cast<SSkeletonRec*>(p_rx.Component(0, 0));
+             SBone& rxChild = *pxRec->m_xRoot.m_xChildren.At<SBone>(0);
+             rxChild.m_xChildren.m_xFirst.Set(&pxRec->m_xRoot);
+             rxChild.m_xChildren.m_iCount = 2;
+         }},
+    };
+    for (const SCase& krCase : axCases) {
+        SImageBench xBench{BankBytes(m_xMgr)};
+        krCase.m_pfDamage(xBench);
+        uint64_t iBad = 0;
+        CLogCapture xLog;
+        EXPECT_FALSE(CheckBankImage(xBench.m_viBank.data(), xBench.m_viBank.size(), iBad)) << krCase.m_pkLine;
+        EXPECT_TRUE(CLogCapture::Has(krCase.m_pkLine)) << krCase.m_pkLine;
+        EXPECT_GT(iBad, 0u) << krCase.m_pkLine;
+        const std::string sImage = (m_xDir.Path() / "bad.img").string();
+        ASSERT_EQ(SaveBankImage(sImage, xBench.m_viBank, 0), 0);
+        CLogCapture::Clear();
+        EXPECT_FALSE(m_xMgr.AddBank(0, sImage.c_str(), 0, 0, 0)) << krCase.m_pkLine;
+        EXPECT_TRUE(CLogCapture::Has("image " + sImage + " refused at offset " + std::to_string(iBad)));
+        EXPECT_EQ(m_xMgr.GetBank(m_xMgr.NumBanks() - 1), nullptr);
+    }
+    SImageBench xSound{BankBytes(m_xMgr)};
+    uint64_t iBad = 0;
+    EXPECT_TRUE(CheckBankImage(xSound.m_viBank.data(), xSound.m_viBank.size(), iBad));
+}
+
+}  // namespace
