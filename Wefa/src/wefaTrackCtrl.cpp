@@ -226,8 +226,7 @@ void CTrackCtrl::SelectElement(CTrackElement* p_pxElement)
     const CWindowHandle iElement = p_pxElement->GetHandle();
     FireOnSelectElement(nullptr);
     auto* pxElement = dynamic_cast<CTrackElement*>(CWindowMgr::Get().GetWindow(iElement));
-    if (pxElement != nullptr &&
-        std::find(m_aiElements.begin(), m_aiElements.end(), iElement) != m_aiElements.end()) {
+    if (pxElement != nullptr && std::find(m_aiElements.begin(), m_aiElements.end(), iElement) != m_aiElements.end()) {
         pxElement->SetSelected(true);
     }
 }

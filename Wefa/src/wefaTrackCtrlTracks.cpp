@@ -132,8 +132,7 @@ void CTrackCtrl::SyncBars()
             continue;
         }
         const CWindow* pxHeadParent = pxHead->GetParentWindow();
-        pxBar->SetVisible(pxHead->HasFlag(WF_Visible) && pxHeadParent != nullptr &&
-                          pxHeadParent->HasFlag(WF_Visible));
+        pxBar->SetVisible(pxHead->HasFlag(WF_Visible) && pxHeadParent != nullptr && pxHeadParent->HasFlag(WF_Visible));
         pxBar->SetPos(0, pxHead->GetStoredPos().y);
         pxBar->SetSize(pxBar->GetWidth(), pxHead->GetHeight());
     }

@@ -10,7 +10,6 @@
 namespace Weve {
 
 namespace {
-constexpr uint32_t kiElementRecordFlag = 1;
 constexpr uint32_t kiSelectedFrame = 0xFFFF0000u;
 
 YPnt ElementMsgPos(const CEvtPointer& p_krMsg)
@@ -34,7 +33,7 @@ void CTrackElement::Init(const YColor& p_krColor)
 {
     m_xColor = p_krColor;
     InvalidateWindow();
-    CWindowMgr::Get().SetWindowFlags(GetHandle(), kiElementRecordFlag, true);
+    CWindowMgr::Get().SetWindowFlags(GetHandle(), CWindowMgr::kiRecordEnterLeave, true);
 }
 
 CTrackElement::~CTrackElement()

@@ -295,8 +295,17 @@ TEST(TrackSnap, SnapsDownToTheRoundedScale)
         int32_t m_iWant;
     };
     const SCase axCases[] = {
-        {10.0f, 37, 30}, {10.0f, -5, 0}, {0.4f, 37, 37}, {0.4f, -5, 0}, {9.6f, 37, 30}, {0.0f, 12, 12},
-        {1.0f, 37, 37},  {10.0f, -15, 0}, {std::nanf(""), 37, 37}, {1e30f, 37, 37}, {10.0f, INT32_MAX, 2147483640},
+        {10.0f, 37, 30},
+        {10.0f, -5, 0},
+        {0.4f, 37, 37},
+        {0.4f, -5, 0},
+        {9.6f, 37, 30},
+        {0.0f, 12, 12},
+        {1.0f, 37, 37},
+        {10.0f, -15, 0},
+        {std::nanf(""), 37, 37},
+        {1e30f, 37, 37},
+        {10.0f, INT32_MAX, 2147483640},
     };
     for (const SCase& krCase : axCases) {
         EXPECT_EQ(CTrackBar::SnapToFrame(krCase.m_iX, krCase.m_fScale), krCase.m_iWant)

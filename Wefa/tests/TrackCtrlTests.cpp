@@ -18,8 +18,8 @@ namespace {
 std::string RectText(const CWindow* p_pxWindow)
 {
     const YPnt xPos = p_pxWindow->GetStoredPos();
-    return std::to_string(xPos.x) + "," + std::to_string(xPos.y) + " " + std::to_string(p_pxWindow->GetWidth()) +
-           "x" + std::to_string(p_pxWindow->GetHeight());
+    return std::to_string(xPos.x) + "," + std::to_string(xPos.y) + " " + std::to_string(p_pxWindow->GetWidth()) + "x" +
+           std::to_string(p_pxWindow->GetHeight());
 }
 
 // A script whose OnSelectElement records and calls the native default.
@@ -142,8 +142,8 @@ TEST_F(TrackCtrl, ExpandBoxEdgesToggle)
     };
     // Content coordinates of the head of A: (5 + indent, 5).
     const SCase axCases[] = {
-        {5, 5, true},           {5 + iIndent, 5 + iBox, false}, {5 + iIndent + 1, 5, false},
-        {4, 5, false},          {5, 5 + iBox + 1, false},       {5 + iIndent, 5, true},
+        {5, 5, true},  {5 + iIndent, 5 + iBox, false}, {5 + iIndent + 1, 5, false},
+        {4, 5, false}, {5, 5 + iBox + 1, false},       {5 + iIndent, 5, true},
     };
     for (const SCase& krCase : axCases) {
         Feed({{kiInMove, xTree.x + krCase.m_iX, xTree.y + krCase.m_iY, 500},

@@ -20,8 +20,8 @@ public:
 
     // Starts a drag of the source at (x, y); without a bitmap the source is
     // painted into a new one, half see-through.
-    static CDragWindow* CreateDrag(CWindow* p_pxSource, int32_t p_iX, int32_t p_iY, int32_t p_iGrabX,
-                                   int32_t p_iGrabY, const YStr& p_krIdentifier, const CBitmapPtr& p_krBitmap);
+    static CDragWindow* CreateDrag(CWindow* p_pxSource, int32_t p_iX, int32_t p_iY, int32_t p_iGrabX, int32_t p_iGrabY,
+                                   const YStr& p_krIdentifier, const CBitmapPtr& p_krBitmap);
 
     bool DispatchMessage(const CEvtPointer& p_krMsg) override;
     YStr GetClassDescription() const override { return YStr("CDragWindow Identifier: ") + m_sIdentifier; }
