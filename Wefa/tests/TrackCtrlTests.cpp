@@ -224,6 +224,13 @@ TEST_F(TrackCtrl, SelectingDeselectsTheOthersAlsoThroughAScript)
     EXPECT_EQ(xScript.m_aiSelected, (std::vector<CWindowHandle>{apxElements[2]->GetHandle(), 0}));
     EXPECT_FALSE(apxElements[1]->IsSelected());
     EXPECT_TRUE(apxElements[2]->IsSelected());
+    // A selected element has a red border of 2 pixels around its colour.
+    Redraw();
+    const YPnt xBox = apxElements[2]->GetAbsPos();
+    EXPECT_EQ(Pixel(xBox.x, xBox.y).GetARGB(), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(xBox.x + 1, xBox.y + 10).GetARGB(), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(xBox.x + 2, xBox.y + 10).GetARGB(), 0xFF000000u);
+    EXPECT_EQ(Pixel(apxElements[1]->GetAbsPos().x, xBox.y).GetARGB(), 0xFF000000u);
     // Removing the selected element deselects through the script.
     delete apxElements[2];
     EXPECT_EQ(xScript.m_aiSelected.back(), 0u);
