@@ -11,6 +11,8 @@
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaTrackBar.h"
+#include "wefa/wefaTrackElement.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yPropDB.h"
 
@@ -20,8 +22,8 @@
 namespace {
 
 // Later control issues add their classes here.
-const char* const kapkControlClasses[] = {"CWindow", "CStaticCtrl",  "CStaticCtrlEx", "CPane",
-                                          "CLine",   "CBasicButton", "CButton"};
+const char* const kapkControlClasses[] = {"CWindow",      "CStaticCtrl", "CStaticCtrlEx", "CPane",    "CLine",
+                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
@@ -55,6 +57,10 @@ public:
             return new Weve::CBasicButton();
         case 6:
             return new Weve::CButton();
+        case 7:
+            return new Weve::CTrackElement();
+        case 8:
+            return new Weve::CTrackBar();
         default:
             return new Weve::CWindow();
         }
@@ -62,10 +68,10 @@ public:
 };
 
 const char* const kapkControlKeys[] = {
-    "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",        "alignment_h",   "alignment_v",
-    "textcolor",    "color",     "length", "caption",   "bitmapdown",      "bitmaphovered", "bitmapdisabled",
-    "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",          "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",  "frame",     "background_color"};
+    "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",         "alignment_h",   "alignment_v",
+    "textcolor",    "color",     "length", "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
+    "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",           "def_cancel",    "width",
+    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {

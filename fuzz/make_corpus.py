@@ -306,6 +306,8 @@ def control_attribs():
     put("control_attribs", "buttons", u8(0) + b"Root {\n\tB {\n\t\ttype = 'CButton'\n\t\tcaption = 'Go'\n"
         b"\t\tsound = 'None'\n\t\tbitmap = '..\\\\x.tga'\n\t\tdef_ok = '1'\n\t}\n\tC {\n"
         b"\t\ttype = 'CBasicButton'\n\t}\n}\n")
+    put("control_attribs", "track", u8(50) + b"Root {\n\tT {\n\t\ttype = 'CTrackBar'\n\t\tE {\n"
+        b"\t\t\ttype = 'CTrackElement'\n\t\t\tdragtype = 'copy'\n\t\t}\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -57,10 +57,4 @@ bool CPane::GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const
     return true;
 }
 
-CToolTip::CToolTip()
-{
-    SetCanReceiveFocus(false);
-    SetMsgHitTest(false);
-}
-
 }  // namespace Weve

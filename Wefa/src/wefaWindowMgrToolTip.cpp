@@ -1,7 +1,7 @@
 // The tooltip: shown after the source's delay, following a change of
 // source or text, hidden as soon as nothing with a tooltip is hovered and
 // destroyed one delay later.
-#include "wefa/wefaPane.h"
+#include "wefa/wefaToolTip.h"
 #include "wefa/wefaWindowMgr.h"
 
 namespace Weve {

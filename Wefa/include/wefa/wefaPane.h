@@ -1,6 +1,6 @@
 #pragma once
 // The pane, a window filled with one colour that holds children like any
-// window, and the static text window for tooltips.
+// window.
 #include "wefa/wefaWindow.h"
 
 namespace Weve {
@@ -20,13 +20,6 @@ public:
     bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue) override;
     bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const override;
     YStr GetClassDescription() const override { return "CPane"; }
-};
-
-class CToolTip : public CWindow
-{
-public:
-    CToolTip();
-    YStr GetClassDescription() const override { return "CToolTip"; }
 };
 
 }  // namespace Weve

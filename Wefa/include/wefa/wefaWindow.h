@@ -115,7 +115,7 @@ public:
     virtual bool DeleteCmd(const YStr& p_krCommand) { return m_xCommands.Remove(p_krCommand); }
     virtual bool AcceptDropWindow(CWindow* p_pxDragged, const YPnt& p_krMouse);
     virtual void DropWindow(CWindow* p_pxDragged, const YPnt& p_krMouse);
-    virtual void DragEnd(bool) {}
+    virtual void DragEnd(bool, CWindow*) {}
     virtual void SetVisualization(CFourCC p_xId);
     virtual bool OnTimer(int32_t) { return true; }
     virtual bool OnActivate() { return true; }
