@@ -114,10 +114,12 @@ void C3DSoundMgr::ResumeStreams()
 
 void C3DSoundMgr::UpdateStreamVolume()
 {
-    const int32_t iVolume = StreamGain() / 100;
-    if (iVolume != m_iLastStreamVolume) {
-        SetStreamsVolume(static_cast<float>(iVolume) * 0.01f);
-        m_iLastStreamVolume = iVolume;
+    // The whole gain, not its percent: a muted stream's floor of 10 would
+    // come out as 0 in whole percent.
+    const int32_t iGain = StreamGain();
+    if (iGain != m_iLastStreamVolume) {
+        SetStreamsVolume(static_cast<float>(iGain) * 0.0001f);
+        m_iLastStreamVolume = iGain;
     }
 }
 
