@@ -57,7 +57,8 @@ public:
     bool IsInRange();
     // Once per frame; false ends the sound.
     bool Update();
-    // Waits at most 10 s for a pending sound's file, then updates it once.
+    // Waits at most 10 s for a pending sound's file, then updates it once
+    // so that it starts.
     bool WaitStarted();
     int32_t GetLengthMs();
 

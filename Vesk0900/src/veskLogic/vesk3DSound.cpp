@@ -346,7 +346,7 @@ bool C3DSound::UpdatePositional()
 
 bool C3DSound::WaitStarted()
 {
-    if (!IsPendingStart() || m_pxFile == nullptr || !m_pxFile->IsLoading()) {
+    if (!IsPendingStart() || m_pxFile == nullptr) {
         return true;
     }
     ISoundClock& rxClock = C3DSoundMgr::Get().GetClock();

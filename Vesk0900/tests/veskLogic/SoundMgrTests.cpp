@@ -353,4 +353,139 @@ TEST_F(SoundMgrTest, NoDeviceNoSound)
     EXPECT_EQ(m_pxDriver->m_vListener.x, 0.0f);
 }
 
+TEST_F(SoundMgrTest, StereoFilesPlayOnlyGlobally)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    ASSERT_NE(Mgr().Play3D("stereo.wav", Vec3(1.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 1), nullptr);
+    Tick();
+    EXPECT_TRUE(tltest::CLogCapture::Has("Can't create 3D Sound from a multi-channel-WAV"));
+    EXPECT_EQ(Mgr().GetNumActive(), 0);
+    for (const auto& rxVoice : m_pxDriver->m_mVoices) {
+        EXPECT_EQ(rxVoice.second.m_iStarts, 0);
+    }
+    C3DSound* pxGlobal = Global("stereo.wav");
+    Tick();
+    EXPECT_EQ(VoiceOf(pxGlobal).m_iStarts, 1);
+    EXPECT_TRUE(pxGlobal->IsPlaying());
+}
+
+TEST_F(SoundMgrTest, PendingSoundsStartAfterTheirRead)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    m_pxDriver->m_bHoldReads = true;
+    C3DSound* pxSound = Global("a.wav");
+    EXPECT_TRUE(pxSound->IsPlaying());
+    Tick();
+    EXPECT_EQ(pxSound->GetVoice(), 0u);
+    m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kDone;
+    Tick();
+    ASSERT_NE(pxSound->GetVoice(), 0u);
+    EXPECT_EQ(VoiceOf(pxSound).m_iStarts, 1);
+    EXPECT_EQ(Mgr().GetSoundBytes(), pxSound->GetDataSize());
+}
+
+TEST_F(SoundMgrTest, StoppedWhilePendingNeverStarts)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    m_pxDriver->m_bHoldReads = true;
+    Global("a.wav")->Stop();
+    m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kDone;
+    Tick();
+    Tick();
+    EXPECT_EQ(Mgr().GetNumActive(), 0);
+    for (const auto& rxVoice : m_pxDriver->m_mVoices) {
+        EXPECT_EQ(rxVoice.second.m_iStarts, 0);
+    }
+}
+
+TEST_F(SoundMgrTest, FailedReadEndsTheSoundWithAnError)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    m_pxDriver->m_bHoldReads = true;
+    Global("a.wav");
+    Mgr().Play3D("a.wav", Vec3(), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, false, 2);
+    m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kFailed;
+    Tick();
+    EXPECT_EQ(Mgr().GetNumActive(), 0);
+    EXPECT_TRUE(tltest::CLogCapture::Has("reading a.wav failed"));
+    EXPECT_TRUE(tltest::CLogCapture::Has("a.wav could not be read"));
+}
+
+TEST_F(SoundMgrTest, UnreadableDataEndsTheSound)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    m_pxDriver->m_mFiles["noise.mp3"] = std::string(4000, '\x5A');
+    Global("noise.mp3");
+    Tick();
+    EXPECT_EQ(Mgr().GetNumActive(), 0);
+    EXPECT_TRUE(tltest::CLogCapture::Has("noise.mp3 is no sound file we can play"));
+    EXPECT_EQ(Mgr().CreateGlobalSound("noise.mp3", 5, false, 1), nullptr);
+    EXPECT_EQ(Mgr().CreateGlobalSound("missing.wav", 5, false, 1), nullptr);
+    EXPECT_TRUE(tltest::CLogCapture::Has("Opening Wav file missing.wav failed"));
+}
+
+TEST_F(SoundMgrTest, RateOfOneKeepsTheChangedRate)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    C3DSound* pxSound = Global("a.wav");
+    Tick();
+    pxSound->SetRate(1.5f);
+    EXPECT_EQ(VoiceOf(pxSound).m_iRate, 33075);
+    pxSound->SetRate(1.0f);
+    EXPECT_EQ(VoiceOf(pxSound).m_iRate, 33075);
+    EXPECT_EQ(VoiceOf(pxSound).m_iRateCalls, 1);
+}
+
+TEST_F(SoundMgrTest, LoopingSoundLeavesAndReentersHearing)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    Tick();
+    C3DSound* pxSound = Mgr().Play3D("a.wav", Vec3(10.0f, 0.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f, 100.0f, 4, true, 1);
+    Tick();
+    ASSERT_EQ(pxSound->GetKind(), C3DSound::kKindPositional);
+    const int32_t iBytes = pxSound->GetDataSize();
+    EXPECT_EQ(Mgr().GetSoundBytes(), iBytes);
+    EXPECT_EQ(VoiceOf(pxSound).m_iLoopCount, 0);
+
+    Tick(Vec3(500.0f, 0.0f, 0.0f));
+    Tick(Vec3(500.0f, 0.0f, 0.0f));
+    EXPECT_EQ(pxSound->GetKind(), C3DSound::kKindOutOfRange);
+    EXPECT_EQ(Mgr().GetSoundBytes(), 0);
+    EXPECT_EQ(Mgr().GetNumActive(), 1);
+
+    Tick();
+    Tick();
+    EXPECT_EQ(pxSound->GetKind(), C3DSound::kKindPositional);
+    EXPECT_EQ(Mgr().GetSoundBytes(), iBytes);
+    EXPECT_EQ(VoiceOf(pxSound).m_iStarts, 2);
+    EXPECT_EQ(VoiceOf(pxSound).m_iEnds, 1);
+}
+
+TEST_F(SoundMgrTest, FinishedSoundsAreReusedByNameAndKind)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    C3DSound* pxSound = Global("a.wav");
+    Tick();
+    EndAllVoices();
+    Tick();
+    ASSERT_EQ(Mgr().GetNumFinished(), 1);
+    m_xClock.m_fSec += 1.0;
+    EXPECT_EQ(Global("a.wav"), pxSound);
+    EXPECT_EQ(Mgr().GetNumFinished(), 0);
+    EXPECT_EQ(VoiceOf(pxSound).m_iStarts, 2);
+    EXPECT_EQ(Mgr().GetSoundBytes(), pxSound->GetDataSize());
+}
+
+TEST_F(SoundMgrTest, WaitStartedGivesUpAfterTenSeconds)
+{
+    ASSERT_TRUE(Mgr().Init(nullptr, "data"));
+    m_pxDriver->m_bHoldReads = true;
+    C3DSound* pxSound = Global("a.wav");
+    m_xClock.m_iTickStep = 1000;
+    EXPECT_EQ(pxSound->GetLengthMs(), 0);
+    EXPECT_TRUE(tltest::CLogCapture::Has("C3DSound::WaitStarted: a.wav still not read"));
+    m_pxDriver->m_mReads["a.wav"]->m_eState = ISoundFileRead::kDone;
+    EXPECT_EQ(pxSound->GetLengthMs(), 300);
+}
+
 }  // namespace

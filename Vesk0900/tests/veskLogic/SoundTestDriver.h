@@ -67,7 +67,10 @@ public:
     void EndVoice(uint32_t p_iVoice) override;
     void PauseVoice(uint32_t p_iVoice) override { m_mVoices[p_iVoice].m_iStatus = 8; }
     void ResumeVoice(uint32_t p_iVoice) override { m_mVoices[p_iVoice].m_iStatus = 4; }
-    void SetVoiceLoopCount(uint32_t p_iVoice, int32_t p_iCount) override { m_mVoices[p_iVoice].m_iLoopCount = p_iCount; }
+    void SetVoiceLoopCount(uint32_t p_iVoice, int32_t p_iCount) override
+    {
+        m_mVoices[p_iVoice].m_iLoopCount = p_iCount;
+    }
     void SetVoiceVolumePan(uint32_t p_iVoice, float p_fVolume, float p_fPan) override;
     void SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz) override;
     void SetVoicePosition(uint32_t p_iVoice, const Vec3& p_krvPos) override { m_mVoices[p_iVoice].m_vPos = p_krvPos; }
