@@ -66,7 +66,9 @@ TEST(SoundFormat, HeaderReaders)
         int32_t m_iChannels;
         int32_t m_iBits;
     };
-    const std::string sExtra = std::string("LIST\x05\x00\x00\x00" "abcde\x00", 14);
+    const std::string sExtra = std::string("LIST\x05\x00\x00\x00"
+                                           "abcde\x00",
+                                           14);
     const SCase axCases[] = {
         {"mono 16-bit", WavImage(22050, 1, 16, 100), false, true, 22050, 1, 16},
         {"stereo", WavImage(44100, 2, 16, 100), false, true, 44100, 2, 16},

@@ -1,7 +1,6 @@
 #include "veskCore/veskClock.h"
-#include "veskLogic/veskSoundLog.h"
 #include "veskLogic/veskSoundPlatform.h"
-#include "yem/yLog.h"
+#include "veskLogic/win/veskDirectSoundDriver.h"
 
 #include <windows.h>
 
@@ -20,8 +19,7 @@ public:
 
 std::unique_ptr<ISoundDriver> CreatePlatformSoundDriver()
 {
-    SoundLog(kiLogWarn, "no DirectSound layer in this build: sound stays off");
-    return nullptr;
+    return std::make_unique<CDirectSoundDriver>();
 }
 
 ISoundClock& PlatformSoundClock()
