@@ -97,7 +97,7 @@ private:
 
     bool IsPendingStart() const { return m_iState == kPending3D || m_iState == kPendingGlobal; }
     bool TakeData(CSampleFile* p_pxFile);
-    int32_t TrackProduct() const;
+    int32_t TrackProduct();
     bool StartPending3D();
     bool StartPendingGlobal();
     bool UpdatePositional();

@@ -45,8 +45,8 @@ public:
         Vec3 m_vUp{0.0f, 0.0f, 1.0f};
     };
 
-    static C3DSoundMgr& Get();
-    static bool Exists();
+    static C3DSoundMgr& Get() { return ms_pxInstance != nullptr ? *ms_pxInstance : Create(); }
+    static bool Exists() { return ms_pxInstance != nullptr; }
     static void Destroy();
 
     C3DSoundMgr();
@@ -63,7 +63,11 @@ public:
     bool Init(void* p_pWindow, const YStr& p_krDataPath);
     void Shutdown();
     bool IsOpen() const { return m_bOpen; }
-    void SetMuted(bool p_bMuted) { m_iEnabled = p_bMuted ? 0 : 1; }
+    void SetMuted(bool p_bMuted)
+    {
+        m_iEnabled = p_bMuted ? 0 : 1;
+        m_bProductsDirty = true;
+    }
     int32_t GetEnabledFactor() const { return m_iEnabled; }
     void Tick(const SView& p_krView, const Vec3& p_krvOffset);
 
@@ -71,6 +75,9 @@ public:
     int32_t GetTrackVolume(int32_t p_iTrack) const;
     int32_t GetTrackLevel(int32_t p_iTrack) const;
     void SetTrackRamp(int32_t p_iTrack, int32_t p_iPercent, int32_t p_iMs);
+    // The track's level x enabled factor x Main's level / 100, what a sound
+    // on the track is scaled by; kept until a level changes.
+    int32_t GetTrackProduct(int32_t p_iTrack);
 
     C3DSound* GetSound(int32_t p_iHandle);
     C3DSound* PlayGlobal(const YStr& p_krName, int32_t p_iTrack, int32_t p_iPriority, int32_t p_iVolume, float p_fRate,
@@ -121,6 +128,7 @@ private:
         int32_t m_iId = 0;
     };
 
+    static C3DSoundMgr& Create();
     bool InitListener(void* p_pWindow);
     void ReadVolumes();
     void WriteVolumes();
@@ -148,6 +156,8 @@ private:
     void CloseStreams();
     void DeleteSounds();
 
+    static C3DSoundMgr* ms_pxInstance;
+
     std::unique_ptr<ISoundDriver> m_pxDriver;
     ISoundClock* m_pxClock = nullptr;
     bool m_bOpen = false;
@@ -167,6 +177,8 @@ private:
     int32_t m_iLastStreamVolume = 0;
     double m_fLastTickTime = 0.0;
     int32_t m_iStreamCounter = 1;
+    int32_t m_aiProducts[kNumTracks] = {};
+    bool m_bProductsDirty = true;
 };
 
 }  // namespace Vesk

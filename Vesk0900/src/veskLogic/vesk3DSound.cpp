@@ -159,10 +159,9 @@ void C3DSound::SetPosition(const Vec3& p_krvPos)
     }
 }
 
-int32_t C3DSound::TrackProduct() const
+int32_t C3DSound::TrackProduct()
 {
-    C3DSoundMgr& rxMgr = C3DSoundMgr::Get();
-    return rxMgr.GetTrackLevel(m_iTrack) * rxMgr.GetEnabledFactor() * rxMgr.GetTrackLevel(0) / 100;
+    return C3DSoundMgr::Get().GetTrackProduct(m_iTrack);
 }
 
 void C3DSound::SetVolume(int32_t p_iVolume)

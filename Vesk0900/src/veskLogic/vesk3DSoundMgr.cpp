@@ -14,8 +14,6 @@ namespace Vesk {
 
 namespace {
 
-C3DSoundMgr* g_pxInstance = nullptr;
-
 // clang-format off
 const char* const kapkTrackKeys[C3DSoundMgr::kNumTracks] = {
     "Main", "Music", "Speech", "Atmo", "3DSound", "Global", "Cutscene"};
@@ -23,23 +21,18 @@ const char* const kapkTrackKeys[C3DSoundMgr::kNumTracks] = {
 
 }  // namespace
 
-C3DSoundMgr& C3DSoundMgr::Get()
-{
-    if (g_pxInstance == nullptr) {
-        g_pxInstance = new C3DSoundMgr();
-    }
-    return *g_pxInstance;
-}
+C3DSoundMgr* C3DSoundMgr::ms_pxInstance = nullptr;
 
-bool C3DSoundMgr::Exists()
+C3DSoundMgr& C3DSoundMgr::Create()
 {
-    return g_pxInstance != nullptr;
+    ms_pxInstance = new C3DSoundMgr();
+    return *ms_pxInstance;
 }
 
 void C3DSoundMgr::Destroy()
 {
-    delete g_pxInstance;
-    g_pxInstance = nullptr;
+    delete ms_pxInstance;
+    ms_pxInstance = nullptr;
 }
 
 C3DSoundMgr::C3DSoundMgr()
@@ -160,6 +153,7 @@ void C3DSoundMgr::SetTrackVolume(int32_t p_iTrack, int32_t p_iVolume)
     }
     const bool bChanged = m_axTracks[p_iTrack].m_iVolume != p_iVolume;
     m_axTracks[p_iTrack].m_iVolume = p_iVolume;
+    m_bProductsDirty = true;
     if (bChanged && (p_iTrack == kTrackMain || p_iTrack == kTrackMusic)) {
         const int32_t iGain =
             std::clamp(m_axTracks[kTrackMain].m_iVolume * m_axTracks[kTrackMusic].m_iVolume * m_iEnabled, 10, 10000);
@@ -181,7 +175,19 @@ void C3DSoundMgr::SetTrackRamp(int32_t p_iTrack, int32_t p_iPercent, int32_t p_i
 {
     if (p_iTrack >= 0 && p_iTrack < kNumTracks) {
         m_axTracks[p_iTrack].SetRamp(p_iPercent, p_iMs);
+        m_bProductsDirty = true;
     }
+}
+
+int32_t C3DSoundMgr::GetTrackProduct(int32_t p_iTrack)
+{
+    if (m_bProductsDirty) {
+        for (int32_t i = 0; i < kNumTracks; ++i) {
+            m_aiProducts[i] = GetTrackLevel(i) * m_iEnabled * GetTrackLevel(kTrackMain) / 100;
+        }
+        m_bProductsDirty = false;
+    }
+    return p_iTrack >= 0 && p_iTrack < kNumTracks ? m_aiProducts[p_iTrack] : 0;
 }
 
 void C3DSoundMgr::AdvanceRamps()
@@ -190,7 +196,10 @@ void C3DSoundMgr::AdvanceRamps()
     const double fDelta = m_fLastTickTime == 0.0 ? 0.0 : fNow - m_fLastTickTime;
     m_fLastTickTime = fNow;
     for (CVolumeTrack& rxTrack : m_axTracks) {
-        rxTrack.Advance(fDelta);
+        if (rxTrack.m_fRate != 0.0f) {
+            rxTrack.Advance(fDelta);
+            m_bProductsDirty = true;
+        }
     }
 }
 

@@ -186,9 +186,8 @@ bool CDirectSoundDriver::SetVoiceFile(uint32_t p_iVoice, const char* p_pkName, c
     std::memset(pLock, 0, iLocked);
     std::memcpy(pLock, viSamples.data(), std::min<uint32_t>(iBytes, iLocked));
     pxVoice->m_pxBuffer->Unlock(pLock, iLocked, nullptr, 0);
-    if (xWave.nChannels == 1 &&
-        SUCCEEDED(pxVoice->m_pxBuffer->QueryInterface(IID_IDirectSound3DBuffer,
-                                                      reinterpret_cast<void**>(&pxVoice->m_px3D)))) {
+    if (xWave.nChannels == 1 && SUCCEEDED(pxVoice->m_pxBuffer->QueryInterface(
+                                    IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&pxVoice->m_px3D)))) {
         // Plays unplaced until a position is given.
         pxVoice->m_px3D->SetMode(DS3DMODE_DISABLE, DS3D_IMMEDIATE);
     }
@@ -259,7 +258,8 @@ void CDirectSoundDriver::SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz)
 {
     SVoice* pxVoice = Find(p_iVoice);
     if (pxVoice != nullptr && pxVoice->m_pxBuffer != nullptr) {
-        pxVoice->m_pxBuffer->SetFrequency(static_cast<DWORD>(std::clamp<int32_t>(p_iHz, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX)));
+        pxVoice->m_pxBuffer->SetFrequency(
+            static_cast<DWORD>(std::clamp<int32_t>(p_iHz, DSBFREQUENCY_MIN, DSBFREQUENCY_MAX)));
     }
 }
 
