@@ -77,9 +77,10 @@ private:
     private:
         static std::string Wav()
         {
-            const unsigned char kacHead[44] = {'R', 'I', 'F', 'F', 36 + 64, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't',
-                                               ' ', 16,  0,   0,   0,   1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC,
-                                               0,   0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 64,  0,   0,   0};
+            const unsigned char kacHead[44] = {'R', 'I', 'F',  'F',  36 + 64, 0,   0,    0,    'W', 'A', 'V',
+                                               'E', 'f', 'm',  't',  ' ',     16,  0,    0,    0,   1,   0,
+                                               1,   0,   0x22, 0x56, 0,       0,   0x44, 0xAC, 0,   0,   2,
+                                               0,   16,  0,    'd',  'a',     't', 'a',  64,   0,   0,   0};
             return std::string(reinterpret_cast<const char*>(kacHead), 44) + std::string(64, '\0');
         }
         std::string m_sData;
@@ -121,21 +122,22 @@ int main()
     for (uint32_t i = 1; i <= 20; ++i) {
         viVoices.push_back(i);
     }
-    bench::Report("3D sound manager tick", "plain layer loop", 5,
-                  [&] {
-                      for (int32_t i = 0; i < kiTicks; ++i) {
-                          rxMgr.Tick(xView, Vec3());
-                      }
-                  },
-                  [&] {
-                      for (int32_t i = 0; i < kiTicks; ++i) {
-                          for (uint32_t iVoice : viVoices) {
-                              if (pxDriver->GetVoiceStatus(iVoice) == ISoundDriver::kiStatusPlaying) {
-                                  pxDriver->SetVoiceVolumePan(iVoice, 0.8f, 0.5f);
-                              }
-                          }
-                      }
-                  });
+    bench::Report(
+        "3D sound manager tick", "plain layer loop", 5,
+        [&] {
+            for (int32_t i = 0; i < kiTicks; ++i) {
+                rxMgr.Tick(xView, Vec3());
+            }
+        },
+        [&] {
+            for (int32_t i = 0; i < kiTicks; ++i) {
+                for (uint32_t iVoice : viVoices) {
+                    if (pxDriver->GetVoiceStatus(iVoice) == ISoundDriver::kiStatusPlaying) {
+                        pxDriver->SetVoiceVolumePan(iVoice, 0.8f, 0.5f);
+                    }
+                }
+            }
+        });
     bench::Keep(static_cast<long long>(pxDriver->m_fSum) + rxMgr.GetNumActive());
     C3DSoundMgr::Destroy();
     return 0;
