@@ -2,7 +2,7 @@
 
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskScratchBufferPool.h"
-#include "veskGfx/objrender/veskMeshCodec.h"
+#include "veskGfx/objrender/veskSubMeshDecode.h"
 #include "veskGfx/objrender/veskStaticMeshCache.h"
 #include "veskGfx/veskObjRecords.h"
 
@@ -11,143 +11,6 @@
 namespace Vesk {
 
 namespace {
-
-enum class ESubNormal
-{
-    Fixed,
-    Table256,
-    Table512
-};
-
-enum class ESubUV
-{
-    Byte,
-    ByteWide,
-    Ten,
-    TenWide
-};
-
-// One member: what it reads of a record and what it writes. kLengthAt is
-// the offset of the normal-length byte, 0 for none.
-template <int32_t kStride, ESubNormal kNormal, int32_t kLengthAt, ESubUV kUV, bool kTangents, bool kCached>
-struct SSubMember
-{
-    static constexpr int32_t kiStride = kStride;
-    static constexpr ESubNormal keNormal = kNormal;
-    static constexpr int32_t kiLengthAt = kLengthAt;
-    static constexpr ESubUV keUV = kUV;
-    static constexpr bool kbTangents = kTangents;
-    static constexpr bool kbCached = kCached;
-    static constexpr int32_t kiOutBytes = kTangents ? kiPNUV3Bytes : kiPNUV1Bytes;
-};
-
-struct SSubContext
-{
-    const uint8_t* m_pkRecords = nullptr;
-    const uint8_t* m_pkIndices = nullptr;
-    const uint8_t* m_pkTangents = nullptr;
-    uint32_t m_iVertexCount = 0;
-    uint32_t m_iIndexCount = 0;
-    const float (*m_pafTable256)[3] = nullptr;
-    const float* m_pkWorld = nullptr;
-    SMeshAffine m_xM = {};
-};
-
-// Both blocks must be there whenever the counts are not zero; a sub-mesh
-// without them (or a tangent member without its stream) is skipped.
-template <class T>
-bool SubPrepare(const SSubMeshStreamArgs& p_krArgs, SSubContext& po_rxCtx)
-{
-    const SMeshSub* pkSub = p_krArgs.m_pkSub;
-    if (pkSub == nullptr || pkSub->m_iVertexCount == 0 || pkSub->m_iTriangleCount == 0 ||
-        pkSub->m_iTriangleCount > 0x55555555u) {
-        return false;
-    }
-    po_rxCtx.m_pkRecords = pkSub->m_xVertices.Get();
-    po_rxCtx.m_pkIndices = pkSub->m_xTriangles.m_xFirst.Get();
-    if (po_rxCtx.m_pkRecords == nullptr || po_rxCtx.m_pkIndices == nullptr) {
-        return false;
-    }
-    if constexpr (T::kbTangents) {
-        po_rxCtx.m_pkTangents = p_krArgs.m_pkTangents != nullptr ? p_krArgs.m_pkTangents->m_xFirst.Get() : nullptr;
-        if (po_rxCtx.m_pkTangents == nullptr) {
-            return false;
-        }
-    }
-    po_rxCtx.m_iVertexCount = pkSub->m_iVertexCount;
-    po_rxCtx.m_iIndexCount = pkSub->m_iTriangleCount * 3;
-    po_rxCtx.m_pafTable256 = NormalTable256();
-    return true;
-}
-
-// Two indices at a time: adding base x 65537 to the pair rebases both
-// halves. That needs base + index below 65536, which holds because the
-// loader refuses indices at or past the vertex count and sub-meshes over
-// 65535 vertices, and a lock past the stream's capacity fails.
-void SubCopyIndices(const uint8_t* p_pkSource, uint16_t* po_piOut, uint32_t p_iCount, int32_t p_iBase,
-                    uint16_t* po_piScratch)
-{
-    const uint32_t iPairAdd = static_cast<uint32_t>(p_iBase) * 65537u;
-    uint32_t i = 0;
-    for (; i + 1 < p_iCount; i += 2) {
-        uint32_t iPair;
-        std::memcpy(&iPair, p_pkSource + 2 * size_t(i), sizeof iPair);
-        if (po_piScratch != nullptr) {
-            std::memcpy(po_piScratch + i, &iPair, sizeof iPair);
-        }
-        iPair += iPairAdd;
-        std::memcpy(po_piOut + i, &iPair, sizeof iPair);
-    }
-    if (i < p_iCount) {
-        uint16_t iLast;
-        std::memcpy(&iLast, p_pkSource + 2 * size_t(i), sizeof iLast);
-        if (po_piScratch != nullptr) {
-            po_piScratch[i] = iLast;
-        }
-        po_piOut[i] = static_cast<uint16_t>(iLast + p_iBase);
-    }
-}
-
-template <class T>
-inline void SubDecodeNormal(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, const uint8_t* p_pkRec,
-                            float* po_pfOut)
-{
-    const float* pkDir = nullptr;
-    if constexpr (T::keNormal == ESubNormal::Fixed) {
-        pkDir = p_krArgs.m_pkFixedNormal;
-    } else if constexpr (T::keNormal == ESubNormal::Table256) {
-        pkDir = p_krCtx.m_pafTable256[p_pkRec[kiRecNormal]];
-    } else {
-        pkDir = g_afNormalTable512[MeshNormalIndex9(p_pkRec)];
-    }
-    float fLength = 1.0f;
-    if constexpr (T::kiLengthAt != 0) {
-        fLength = static_cast<float>(p_pkRec[T::kiLengthAt]) / 255.0f;
-    }
-    for (int32_t c = 0; c < 3; ++c) {
-        po_pfOut[c] = pkDir[c] * fLength;
-    }
-}
-
-template <class T>
-inline void SubDecodeUV(const float* p_pkXform, const uint8_t* p_pkRec, float* po_pfOut)
-{
-    float fTu, fTv;
-    if constexpr (T::keUV == ESubUV::Byte) {
-        fTu = MeshUV8(p_pkRec[kiRecU]);
-        fTv = MeshUV8(p_pkRec[kiRecV]);
-    } else if constexpr (T::keUV == ESubUV::ByteWide) {
-        fTu = MeshUV8Wide(p_pkRec[kiRecU]);
-        fTv = MeshUV8Wide(p_pkRec[kiRecV]);
-    } else if constexpr (T::keUV == ESubUV::Ten) {
-        fTu = MeshUV10(MeshU10(p_pkRec));
-        fTv = MeshUV10(MeshV10(p_pkRec));
-    } else {
-        fTu = MeshUV10Wide(MeshU10(p_pkRec));
-        fTv = MeshUV10Wide(MeshV10(p_pkRec));
-    }
-    MeshApplyUV(p_pkXform, fTu, fTv, po_pfOut);
-}
 
 // One world-space vertex; its position also to the scratch record.
 template <class T>
@@ -158,7 +21,7 @@ inline void SubWriteStatic(const SSubMeshStreamArgs& p_krArgs, const SSubContext
     float afOut[kiPNUV3Bytes / 4];
     MeshDecodePosition(p_krCtx.m_xM, pkRec, afOut);
     float afNormal[3];
-    SubDecodeNormal<T>(p_krArgs, p_krCtx, pkRec, afNormal);
+    SubDecodeNormal<T>(p_krArgs.m_pkFixedNormal, p_krCtx, pkRec, afNormal);
     if constexpr (T::keNormal == ESubNormal::Fixed) {
         std::memcpy(afOut + 3, afNormal, sizeof afNormal);
     } else {
@@ -241,39 +104,16 @@ void SubBuildStatic(const SSubMeshStreamArgs& p_krArgs, SSubContext& p_rxCtx)
     }
 }
 
-// The per-sub-mesh values of the dynamic layout.
-struct SSubDynShared
-{
-    uint32_t m_iDiffuse = 0;
-    float m_fAlphaRef = 0.0f;
-    float m_afWeights[3] = {};
-    uint8_t m_aiBones[4] = {};
-};
-
 template <class T>
 inline void SubWriteDyn(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, const SSubDynShared& p_krShared,
-                        uint32_t p_iVertex, uint8_t* po_pcOut)
+                        const float* p_pkWeights, const uint8_t* p_pkBones, uint32_t p_iVertex, uint8_t* po_pcOut)
 {
     const uint8_t* pkRec = p_krCtx.m_pkRecords + size_t(p_iVertex) * T::kiStride;
-    uint8_t acOut[kiDynVertexBytes];
     float afPos[3], afNormal[3], afUV[2];
     MeshDecodePosition(p_krCtx.m_xM, pkRec, afPos);
-    SubDecodeNormal<T>(p_krArgs, p_krCtx, pkRec, afNormal);
+    SubDecodeNormal<T>(p_krArgs.m_pkFixedNormal, p_krCtx, pkRec, afNormal);
     SubDecodeUV<T>(p_krArgs.m_pkUVTransform, pkRec, afUV);
-    float afSecond[3] = {0.0f, 0.0f, p_krShared.m_fAlphaRef};
-    if constexpr (T::kbTangents) {
-        const float* pkDir = p_krCtx.m_pafTable256[p_krCtx.m_pkTangents[2 * size_t(p_iVertex) + 1]];
-        afSecond[0] = pkDir[0];
-        afSecond[1] = pkDir[1];
-    }
-    std::memcpy(acOut, afPos, 12);
-    std::memcpy(acOut + 12, p_krShared.m_afWeights, 12);
-    std::memcpy(acOut + 24, p_krShared.m_aiBones, 4);
-    std::memcpy(acOut + 28, afNormal, 12);
-    std::memcpy(acOut + 40, &p_krShared.m_iDiffuse, 4);
-    std::memcpy(acOut + 44, afUV, 8);
-    std::memcpy(acOut + 52, afSecond, 12);
-    std::memcpy(po_pcOut + size_t(p_iVertex) * kiDynVertexBytes, acOut, sizeof acOut);
+    SubWriteDynVertex<T>(p_krCtx, p_krShared, afPos, p_pkWeights, p_pkBones, afNormal, afUV, p_iVertex, po_pcOut);
 }
 
 // The weighted decoder reads the packed words; the plain one writes
@@ -284,8 +124,10 @@ void BuildDynSubMeshStream(const SSubMeshStreamArgs& p_krArgs, SSubContext& p_rx
     SSubDynShared xShared;
     xShared.m_iDiffuse = MeshDynDiffuse(p_krArgs.m_iKeyLo, p_krArgs.m_pkPartyColors);
     xShared.m_fAlphaRef = MeshDynAlphaRef(p_krArgs.m_iKeyLo);
-    MeshDynBlend(kWeighted ? p_krArgs.m_iBoneWeights : 0u, kWeighted ? p_krArgs.m_iBoneIndices : 0u,
-                 xShared.m_afWeights, xShared.m_aiBones);
+    float afWeights[3];
+    uint8_t aiBones[4];
+    MeshDynBlend(kWeighted ? p_krArgs.m_iBoneWeights : 0u, kWeighted ? p_krArgs.m_iBoneIndices : 0u, afWeights,
+                 aiBones);
     p_rxCtx.m_xM = MeshDequant(p_krArgs.m_pkBoxMin, p_krArgs.m_pkBoxMax);
     void* pVertices = nullptr;
     uint16_t* piIndices = nullptr;
@@ -295,7 +137,7 @@ void BuildDynSubMeshStream(const SSubMeshStreamArgs& p_krArgs, SSubContext& p_rx
     }
     SubCopyIndices(p_rxCtx.m_pkIndices, piIndices, p_rxCtx.m_iIndexCount, iBase, nullptr);
     for (uint32_t i = 0; i < p_rxCtx.m_iVertexCount; ++i) {
-        SubWriteDyn<T>(p_krArgs, p_rxCtx, xShared, i, static_cast<uint8_t*>(pVertices));
+        SubWriteDyn<T>(p_krArgs, p_rxCtx, xShared, afWeights, aiBones, i, static_cast<uint8_t*>(pVertices));
     }
 }
 
@@ -303,7 +145,7 @@ template <class T>
 void BuildSubMeshStream(const SSubMeshStreamArgs& p_krArgs)
 {
     SSubContext xCtx;
-    if (p_krArgs.m_pxWriter == nullptr || !SubPrepare<T>(p_krArgs, xCtx)) {
+    if (p_krArgs.m_pxWriter == nullptr || !SubPrepare<T>(p_krArgs.m_pkSub, p_krArgs.m_pkTangents, xCtx)) {
         return;
     }
     if (p_krArgs.m_iDynamic == 0) {
