@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <cmath>
 #include <vector>
 
@@ -63,7 +65,8 @@ TEST(NormalTableTest, StoredTableKeepsRowsRunsUnitLengthAndSpacing)
         for (int32_t q = 0; q < 4; ++q) {
             for (int32_t k = 0; k < kaiRuns[b][q]; ++k, ++iEntry) {
                 const float* pkDir = g_afNormalTable512[iEntry];
-                const double dElev = std::asin(std::fmax(-1.0, std::fmin(1.0, double(pkDir[2])))) * 180.0 / M_PI;
+                const double dElev =
+                    std::asin(std::fmax(-1.0, std::fmin(1.0, double(pkDir[2])))) * 180.0 / std::numbers::pi;
                 EXPECT_GE(dElev, kadBand[b][0] - 1e-4) << iEntry;
                 EXPECT_LE(dElev, kadBand[b][1] + 1e-4) << iEntry;
                 EXPECT_EQ(std::signbit(pkDir[0]), kaiSign[q][0] < 0) << iEntry;
@@ -80,7 +83,7 @@ TEST(NormalTableTest, StoredTableKeepsRowsRunsUnitLengthAndSpacing)
                 dBest = std::fmax(dBest, CodecDot(g_afNormalTable512[i], g_afNormalTable512[j]));
             }
         }
-        const double dAngle = std::acos(std::fmin(1.0, dBest)) * 180.0 / M_PI;
+        const double dAngle = std::acos(std::fmin(1.0, dBest)) * 180.0 / std::numbers::pi;
         EXPECT_GE(dAngle, 7.6) << i;
         EXPECT_LE(dAngle, 10.7) << i;
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
+#include <cmath>
 #include <string>
 
 using namespace Vesk;
@@ -26,7 +29,7 @@ std::vector<float> SkinPalette()
     std::vector<float> vfPalette(16 * 256, 0.0f);
     for (int32_t b = 0; b < 256; ++b) {
         float* pfM = vfPalette.data() + 16 * b;
-        const double dA = b * 10.0 * M_PI / 180.0;
+        const double dA = b * 10.0 * std::numbers::pi / 180.0;
         const float fS = 1.0f + b / 100.0f;
         pfM[0] = fS;
         pfM[5] = float(std::cos(dA)) * fS;
