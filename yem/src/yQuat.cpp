@@ -123,6 +123,24 @@ void Quat::Slerp(const Quat& p_krxTo, float p_fT)
     *this = Quat(fA * x + fB * xTo.x, fA * y + fB * xTo.y, fA * z + fB * xTo.z, fA * w + fB * xTo.w);
 }
 
+void Quat::Scale(float p_fT)
+{
+    if (w < 0.0f) {
+        *this = Quat(-x, -y, -z, -w);
+    }
+    float fK1 = p_fT;
+    float fK0 = 1.0f - p_fT;
+    // Near the identity sin(a) is too small to divide by.
+    if (1.0f - w > 0.0001f) {
+        // Rounding can carry w just past 1 or -1, where acos has no value.
+        const float fA = std::acos(std::clamp(w, -1.0f, 1.0f));
+        const float fSin = std::sin(fA);
+        fK1 = std::sin(p_fT * fA) / fSin;
+        fK0 = std::sin((1.0f - p_fT) * fA) / fSin;
+    }
+    *this = Quat(x * fK1, y * fK1, z * fK1, fK0 + fK1 * w);
+}
+
 Vec3 Quat::ToVec3() const
 {
     // Rounding can carry the sine of a quarter-turn pitch just past 1, where

@@ -378,6 +378,32 @@ TEST(QuatSlerp, InterpolatesAlongTheShorterArc)
     }
 }
 
+TEST(QuatScale, ScalesTheAngleFromTheIdentity)
+{
+    const Quat kxHalfTurnZ = RotZ(1.2f);
+    struct Case
+    {
+        const char* pkName;
+        Quat xQ;
+        float fT;
+        Quat xWant;
+    };
+    const Case vxCases[] = {
+        {"half the angle", kxHalfTurnZ, 0.5f, RotZ(0.6f)},
+        {"twice the angle", kxHalfTurnZ, 2.0f, RotZ(2.4f)},
+        // Negative w: the same rotation with all signs flipped first.
+        {"negative w", Quat(-kxHalfTurnZ.x, -kxHalfTurnZ.y, -kxHalfTurnZ.z, -kxHalfTurnZ.w), 0.5f, RotZ(0.6f)},
+        // 1 - w <= 0.0001: the linear branch, k1 = t, k0 = 1 - t.
+        {"linear branch", Quat(0, 0, 0.01f, 0.99995f), 0.25f, Quat(0, 0, 0.0025f, 0.75f + 0.25f * 0.99995f)},
+        {"zero factor", kxHalfTurnZ, 0.0f, Quat()},
+    };
+    for (const Case& krCase : vxCases) {
+        Quat xQuat = krCase.xQ;
+        xQuat.Scale(krCase.fT);
+        ExpectQuatNear(krCase.xWant, xQuat, krCase.pkName);
+    }
+}
+
 TEST(QuatVecRotateU, RotatesByTheConjugate)
 {
     struct Case

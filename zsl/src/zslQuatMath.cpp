@@ -67,18 +67,6 @@ Quat Lerp(const Quat& p_krxQ, const Quat& p_krxTo, float p_fT)
     return Sum(Scaled(p_krxQ, 1.0f - p_fT), Scaled(xTo, p_fT), 1.0f);
 }
 
-Quat ScaleAngle(const Quat& p_krxQ, float p_fFactor)
-{
-    const Quat xQ = p_krxQ.w < 0.0f ? Scaled(p_krxQ, -1.0f) : p_krxQ;
-    if (1.0f - xQ.w <= 0.0001f) {
-        return Quat(xQ.x * p_fFactor, xQ.y * p_fFactor, xQ.z * p_fFactor, (1.0f - p_fFactor) + p_fFactor * xQ.w);
-    }
-    const float fTheta = std::acos(QuatClampUnit(xQ.w));
-    const float fSin = std::sin(fTheta);
-    const float fB = std::sin(p_fFactor * fTheta) / fSin;
-    return Quat(xQ.x * fB, xQ.y * fB, xQ.z * fB, std::sin((1.0f - p_fFactor) * fTheta) / fSin + xQ.w * fB);
-}
-
 namespace {
 
 float QuatSnap(float p_fValue)

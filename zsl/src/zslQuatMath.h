@@ -20,8 +20,6 @@ Quat RotationY(float p_fAngle);
 Quat RotationZ(float p_fAngle);
 // Towards p_krxTo the shorter way, not normalised.
 Quat Lerp(const Quat& p_krxQ, const Quat& p_krxTo, float p_fT);
-// The rotation angle scaled by the factor (spherical from the identity).
-Quat ScaleAngle(const Quat& p_krxQ, float p_fFactor);
 // Snaps x, y, z within 0.0001 of 0 or 1 onto it, in place.
 void ToAxisAngle(Quat& p_rxQ, Vec3& po_rvAxis, float& po_rfAngle);
 Mat4 ToMat4U(const Quat& p_krxQ);

@@ -142,7 +142,7 @@ Quat ZslNative_Quat_RotationZ(float p_fAngle)
 }
 void ZslNative_Quat_Scale(Quat* p_pxSelf, float p_fFact)
 {
-    *p_pxSelf = zslquat::ScaleAngle(*p_pxSelf, p_fFact);
+    p_pxSelf->Scale(p_fFact);
 }
 void ZslNative_Quat_SetIdentity(Quat* p_pxSelf)
 {

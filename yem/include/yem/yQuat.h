@@ -38,6 +38,10 @@ struct Quat
     // result is not renormalised.
     void Slerp(const Quat& p_krxTo, float p_fT);
 
+    // The same rotation with its angle times p_fT (spherical from the
+    // identity), in place; w is made non-negative first.
+    void Scale(float p_fT);
+
     // Angles (x, y, z) of Rz(z) * Ry(y) * Rx(x).
     Vec3 ToVec3() const;
 

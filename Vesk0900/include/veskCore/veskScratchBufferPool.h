@@ -1,0 +1,35 @@
+#pragma once
+// World-space copies of what the frame drew, for the water-reflection pass
+// of the same frame. Stream builders acquire a record per sub-mesh and fill
+// it completely; the pool owns the records and releases them at frame end.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Vesk {
+
+struct SScratchRecord
+{
+    std::vector<float> m_vfPositions;   // three floats per vertex
+    std::vector<uint16_t> m_viIndices;  // as stored, not rebased
+};
+
+class CScratchBufferPool
+{
+public:
+    // Records are handed out only while this is set.
+    bool m_bEnabled = false;
+
+    // A record with room for the counts; null while disabled.
+    SScratchRecord* Acquire(uint32_t p_iVertexCount, uint32_t p_iIndexCount);
+    // Releases the frame's records.
+    void EndFrame();
+
+    int32_t GetRecordCount() const { return static_cast<int32_t>(m_vxRecords.size()); }
+    const SScratchRecord& GetRecord(int32_t p_iIndex) const { return *m_vxRecords[static_cast<size_t>(p_iIndex)]; }
+
+private:
+    std::vector<std::unique_ptr<SScratchRecord>> m_vxRecords;
+};
+
+}  // namespace Vesk
