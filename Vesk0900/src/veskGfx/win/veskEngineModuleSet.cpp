@@ -22,6 +22,7 @@
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
+#include "veskGfx/objects/win/veskDebrisRenderer.h"
 
 #include <cstring>
 
@@ -68,6 +69,8 @@ struct CEngineModuleSet::CModules
     CRenderMgr m_xRenderMgr;
     CDisplayStateMgr m_xDisplayStates;
     CRenderMgr m_xObjRenderMgr;
+    // The scene instance and the after-scene instance.
+    CDebrisRenderer m_axDebris[2];
     CModuleMgr* m_pxMgr = nullptr;
 };
 
@@ -166,13 +169,22 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     if (std::strcmp(p_pkName, "FOW2") == 0) {
         return &m_pxModules->m_xFOW2;
     }
+    if (std::strcmp(p_pkName, "Debris0") == 0) {
+        return &m_pxModules->m_axDebris[0];
+    }
     return nullptr;
 }
 
 void CEngineModuleSet::AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[1], true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axDebris[1], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xRenderMgr, true);
+}
+
+IDebrisScene& CEngineModuleSet::GetDebrisScene()
+{
+    return m_pxModules->m_axDebris[0];
 }
 
 void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
