@@ -305,3 +305,57 @@ TEST_F(DebrisRenderWinTest, ASelectionRingCoversItsAnnulusOnly)
         EXPECT_EQ(xMean(krAt[0], krAt[1])[1], 255) << krAt[0] << "," << krAt[1];
     }
 }
+
+TEST_F(DebrisRenderWinTest, QueuedCirclesAsPlainRingsOrAsAWidenedOutline)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const auto xFrame = [this](bool p_bSpans) {
+        CDebrisRenderer::UseSpans() = p_bSpans;
+        std::vector<uint32_t> viPixels = Render([this] {
+            m_xRenderer.GetJobStream()->Reset();
+            m_xRenderer.ClearCircleQueue();
+            m_xRenderer.QueueCircle(Vec3(64, 64, 0), 8.0f, 0);
+            m_xRenderer.RenderSelectionSpans();
+            m_xRenderer.GetJobStream()->Flush();
+        });
+        CDebrisRenderer::UseSpans() = true;
+        EXPECT_TRUE(m_xRenderer.GetCircleQueue().empty());
+        return viPixels;
+    };
+    // Off: the ring of radius 8 (41..53 px out), opaque.
+    const std::vector<uint32_t> viRings = xFrame(false);
+    ASSERT_EQ(viRings.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    EXPECT_EQ(vesktest::MeanRgb8x8(viRings, kiDebrisRndSize, 171, 124)[1], 255);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viRings, kiDebrisRndSize, 124, 124)[1], 0);
+    // On: radius 8.8 with a strip of 1 either side (46..58 px out), drawn
+    // with alpha 0xAF.
+    const std::vector<uint32_t> viSpans = xFrame(true);
+    ASSERT_EQ(viSpans.size(), viRings.size());
+    EXPECT_NEAR(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 176, 124)[1], 0xAF, 3);
+    EXPECT_NEAR(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 72, 124)[1], 0xAF, 3);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 124, 124)[1], 0);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 200, 124)[1], 0);
+}
+
+TEST_F(DebrisRenderWinTest, MarksAdvanceThePhaseAndSplatsSetTheDepthFunction)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const float afPos[3] = {64.0f, 64.0f, 20.0f};
+    const float fBefore = GroundMarkPhase();
+    Render([&] {
+        m_xRenderer.AddGroundMark(afPos, 4.0f, 0.2f, 0.2f, 0x00FF0000u, 0x00FF0000u);
+        m_xRenderer.AddGroundMark(afPos, 6.0f, 0.0f, 0.0f, 0x00FF0000u, 0x00FF0000u);
+        EXPECT_EQ(m_xRenderer.GetGroundMarks().size(), 2u);
+        m_xRenderer.FlushGroundMarks();
+        EXPECT_TRUE(m_xRenderer.GetGroundMarks().empty());
+        m_xRenderer.RenderGroundSplat(afPos, 2.0f, 0xFFFFFFFFu);
+        DWORD iFunc = 0;
+        m_pxDevice->GetD3DDevice()->GetRenderState(D3DRS_ZFUNC, &iFunc);
+        EXPECT_EQ(iFunc, static_cast<DWORD>(D3DCMP_LESS));
+    });
+    EXPECT_NEAR(GroundMarkPhase() - fBefore, 0.001f, 1e-6f);
+}
