@@ -11,6 +11,7 @@ namespace Vesk {
 
 class CForestMgr;
 class CForestRenderer;
+class IDebrisScene;
 class CModule;
 class CModuleMgr;
 class CScapeRenderer;
@@ -55,10 +56,13 @@ public:
     void AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The object manager's own render manager, which it adds to its pass.
     CModule& GetObjRenderMgr();
-    // The render order's engine modules by name ("DbgHelp", "FOW2",
-    // "ScapeSea"); null for any other name.
+    // The render order's engine modules by name ("DbgHelp", "Debris0",
+    // "FOW2", "ScapeSea"); null for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);
-    // The second material renderer and the render manager.
+    // The debris renderer of the scene pass ("Debris0").
+    IDebrisScene& GetDebrisScene();
+    // The second material renderer, the after-scene debris renderer and the
+    // render manager.
     void AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The third material renderer.
     void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);

@@ -62,6 +62,8 @@ public:
     void FlushSortedJobs();
 
     CRenderJobStream* GetJobStream() { return m_pxJobStream.get(); }
+    // For job streams of other modules that draw through this pool.
+    IRenderMaterials* GetMaterialFace() { return this; }
     CRenderStreamPool& GetPool() { return m_xPool; }
     const CRenderPoolConfig& GetConfig() const { return m_xConfig; }
     int32_t GetPassRow() const { return m_iPassRow; }

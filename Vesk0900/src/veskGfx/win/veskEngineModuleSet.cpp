@@ -23,6 +23,7 @@
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
+#include "veskGfx/objects/win/veskDebrisRenderer.h"
 
 #include <cstring>
 
@@ -70,6 +71,8 @@ struct CEngineModuleSet::CModules
     CRenderMgr m_xRenderMgr;
     CDisplayStateMgr m_xDisplayStates;
     CRenderMgr m_xObjRenderMgr;
+    // The scene instance and the after-scene instance.
+    CDebrisRenderer m_axDebris[2];
     CModuleMgr* m_pxMgr = nullptr;
 };
 
@@ -176,13 +179,22 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     if (std::strcmp(p_pkName, "ScapeSea") == 0) {
         return &m_pxModules->m_xScapeSeaRenderer;
     }
+    if (std::strcmp(p_pkName, "Debris0") == 0) {
+        return &m_pxModules->m_axDebris[0];
+    }
     return nullptr;
 }
 
 void CEngineModuleSet::AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[1], true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axDebris[1], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xRenderMgr, true);
+}
+
+IDebrisScene& CEngineModuleSet::GetDebrisScene()
+{
+    return m_pxModules->m_axDebris[0];
 }
 
 void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)

@@ -157,7 +157,7 @@ void CClientApp::InitModules()
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, debris, weather, "
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, weather, "
                   "speech bubbles, post effects");
     StepTrace(16);
     LogAbsent(16, "UI manager");

@@ -122,6 +122,7 @@ std::unique_ptr<cln::CScapeMgrCln> CClientApp::MakeScapeMgr()
         *m_pxLandscape, xPaths, [this](const YStr& p_krName) { ApplyMapType(p_krName); }, &m_xScapeEvents);
     pxScape->SetSender(m_pxScapeSender.get());
     pxScape->SetMapOpener(&cln::CScapeLandscapeWin::OpenMapFile);
+    pxScape->GetQuery().SetGroundMarks(&m_xGroundMarks);
     return pxScape;
 }
 

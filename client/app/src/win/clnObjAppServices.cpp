@@ -7,6 +7,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskGfx/landscape/veskScapeWalk.h"
+#include "veskGfx/veskDebrisScene.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 
@@ -107,6 +108,11 @@ bool CObjAppServices::GetVisibleBlockRange(YRct& po_rxBlocks)
     }
     po_rxBlocks = krSeen;
     return true;
+}
+
+int32_t CObjAppServices::LoadDebrisTexture(const char* p_pkName)
+{
+    return m_rxApp.GetEngineModules().GetDebrisScene().AddBillboardTexture(p_pkName);
 }
 
 ZEM::CObjClassMgrBase* CObjAppServices::GetClassMgr()

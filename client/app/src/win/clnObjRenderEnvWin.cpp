@@ -1,6 +1,7 @@
 #include "clnApp/win/clnObjRenderEnvWin.h"
 
 #include "veskGfx/landscape/win/veskForestRenderer.h"
+#include "veskGfx/veskDebrisScene.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 
 namespace cln {
@@ -24,6 +25,11 @@ void CObjRenderEnvWin::RenderTrees()
 void CObjRenderEnvWin::RenderShadowTrees()
 {
     m_rxModules.GetForestRenderer().RenderShadowTrees();
+}
+
+void CObjRenderEnvWin::FlushDebris()
+{
+    m_rxModules.GetDebrisScene().RenderBillboards();
 }
 
 }  // namespace cln

@@ -36,6 +36,7 @@
 #include "clnApp/win/clnObjAppServices.h"
 #include "clnApp/win/clnObjDebugBoxesWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
@@ -296,6 +297,7 @@ private:
     cln::CObjDisplayPassesWin m_xObjPasses;
     // Before the manager, which keeps a pointer to it.
     cln::CObjRenderEnvWin m_xObjRenderEnv{*m_pxEngineModules};
+    cln::CScapeGroundMarksWin m_xGroundMarks{m_pxEngineModules->GetDebrisScene()};
     CObjMgr m_xObjMgr{m_xObjServices};
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};

@@ -31,6 +31,8 @@ public:
     bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
     bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override;
+    // Through the scene's debris renderer.
+    int32_t LoadDebrisTexture(const char* p_pkName) override;
 
 private:
     CClientApp& m_rxApp;

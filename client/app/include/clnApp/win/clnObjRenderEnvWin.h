@@ -1,6 +1,7 @@
 #pragma once
 // The application's part of the object manager's render environment: the
-// forest renderer of the engine's module set. Members not given here keep
+// forest renderer and the scene's debris renderer of the engine's module
+// set. Members not given here keep
 // the environment's own (absent) behaviour.
 #include "clnObjects/clnObjRenderIf.h"
 
@@ -20,6 +21,8 @@ public:
     void SetForestLODs(const float (&p_krafBorders)[4], float p_fViewDepth) override;
     void RenderTrees() override;
     void RenderShadowTrees() override;
+    // The debris renderer's billboard pass.
+    void FlushDebris() override;
 
 private:
     Vesk::CEngineModuleSet& m_rxModules;

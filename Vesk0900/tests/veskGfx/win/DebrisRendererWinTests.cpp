@@ -1,0 +1,361 @@
+// The debris renderer module: start-up reports, its streams, materials and
+// queues, a device reset, and a selection ring read back from a real device.
+#include "VeskDeviceRig.h"
+#include "VeskTestSupport.h"
+#include "VeskTextureFixtures.h"
+#include "veskCore/veskCamParams.h"
+#include "veskCore/veskRenderJobStream.h"
+#include "veskCore/veskVertexFormats.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskRenderMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/objects/veskSpeedLine.h"
+#include "veskGfx/objects/win/veskDebrisRenderer.h"
+#include "veskGfx/veskTerrain.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
+
+#include <gtest/gtest.h>
+
+#include <d3d9.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace Vesk;
+
+namespace {
+
+constexpr int32_t kiDebrisRndSize = 256;
+
+std::vector<std::string>& DebrisStartupTexts()
+{
+    static std::vector<std::string> s_vsTexts;
+    return s_vsTexts;
+}
+
+void DebrisRecordStartup(const char*, int32_t, const char*, int32_t, const char* p_pkText)
+{
+    DebrisStartupTexts().emplace_back(p_pkText);
+}
+
+void DebrisStart(CModuleMgr& p_rxMgr, CDebrisRenderer& p_rxRenderer)
+{
+    DebrisStartupTexts().clear();
+    CModuleMgr::StartupErrorHook pfOld = CModuleMgr::SetStartupErrorHook(DebrisRecordStartup);
+    CDefaultModuleParam xParam(&p_rxMgr, 0);
+    p_rxRenderer.OnInit(&xParam);
+    CModuleMgr::SetStartupErrorHook(pfOld);
+}
+
+}  // namespace
+
+TEST(DebrisRendererStart, RequiredModulesAreReportedAndTheModuleStillStarts)
+{
+    vesktest::CEngineConfig xConfig("vesk_debris_start_");
+    CModuleMgr xMgr;
+    xMgr.SetPassCount(1);
+    CDebrisRenderer xRenderer;
+    EXPECT_EQ(xRenderer.GetMaterial(CDebrisRenderer::kiSelection), -1);
+    EXPECT_EQ(xRenderer.GetFloorHeight(), 16.0f);
+    ASSERT_TRUE(xMgr.AddModuleToPass(0, &xRenderer, true));
+    DebrisStart(xMgr, xRenderer);
+    const std::vector<std::string> vsExpected = {"Vesk::CDebrisRenderer needs Vesk::CDirectGraphics",
+                                                 "Vesk::CDebrisRenderer needs Vesk::CMaterialMgr",
+                                                 "Vesk::CDebrisRenderer needs Vesk::CMaterialRenderer"};
+    EXPECT_EQ(DebrisStartupTexts(), vsExpected);
+    EXPECT_EQ(xRenderer.GetState(), CModule::kiStarted);
+    EXPECT_EQ(xRenderer.GetWorldStream(), nullptr);
+    EXPECT_EQ(std::string(xRenderer.GetName()), "DebrisRenderer");
+    EXPECT_EQ(xRenderer.GetKind(), MK_Renderer);
+    EXPECT_EQ(CDebrisRenderer::ModuleID(), CEvtClass("DEBRISRN"));
+
+    // Without a render manager there is no job stream: job-stream drawing
+    // and the billboard pass do nothing; without terrain the queue empties.
+    CUpdateContext xCtx;
+    CRenderContext xRCtx;
+    xRCtx.m_fSeaLevel = 12.0f;
+    xRenderer.OnPreRender(xCtx, xRCtx);
+    EXPECT_EQ(xRenderer.GetJobStream(), nullptr);
+    EXPECT_EQ(xRenderer.GetFloorHeight(), 12.0f);
+    xRenderer.QueueCircle(Vec3(10, 10, 0), 2.0f, 0);
+    EXPECT_EQ(xRenderer.GetCircleQueue().size(), 1u);
+    xRenderer.RenderSelectionSpans();
+    EXPECT_TRUE(xRenderer.GetCircleQueue().empty());
+    const float afPos[3] = {10.0f, 10.0f, 20.0f};
+    xRenderer.RenderGroundGlowDefault(afPos, 1.0f, 0xFFFFFFFFu);
+    xRenderer.RenderBillboards();
+    EXPECT_EQ(xRenderer.AddBillboardTexture("Test/a.tga"), 0);
+    EXPECT_EQ(xRenderer.AddBillboardTexture("Test/b.tga"), 1);
+    EXPECT_EQ(xRenderer.AddBillboardTexture("Test/c.tga"), 2);
+    xRenderer.PresentPass(xCtx, xRCtx);
+    xRenderer.OnDone();
+    EXPECT_EQ(xRenderer.GetState(), 0);
+}
+
+TEST(DebrisRendererStart, TheModuleSetPlacesBothInstances)
+{
+    vesktest::CEngineConfig xConfig("vesk_debris_set_");
+    CEngineModuleSet xSet;
+    CModuleMgr xMgr;
+    xMgr.SetPassCount(2);
+    // The scene instance stands at "Debris0" of the render order.
+    auto* pxScene = dynamic_cast<CDebrisRenderer*>(xSet.GetRenderOrderModule("Debris0"));
+    ASSERT_NE(pxScene, nullptr);
+    EXPECT_EQ(static_cast<IDebrisScene*>(pxScene), &xSet.GetDebrisScene());
+    // The after-scene instance follows the second material renderer.
+    xSet.AddAfterSceneRenderers(xMgr, 1);
+    const CModuleList* pkPass = xMgr.GetPassList(1);
+    ASSERT_NE(pkPass, nullptr);
+    ASSERT_EQ(pkPass->NumEntries(), 3);
+    EXPECT_NE(dynamic_cast<CMaterialRenderer*>((*pkPass)[0]), nullptr);
+    auto* pxAfter = dynamic_cast<CDebrisRenderer*>((*pkPass)[1]);
+    ASSERT_NE(pxAfter, nullptr);
+    EXPECT_NE(pxAfter, pxScene);
+    EXPECT_NE(dynamic_cast<CRenderMgr*>((*pkPass)[2]), nullptr);
+}
+
+// The modules on a 256 x 256 device over a flat map at height 20; the
+// selection texture is white and opaque.
+class DebrisRenderWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pxDevice = m_xRig.Start();
+        if (m_pxDevice == nullptr) {
+            return;
+        }
+        const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
+        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Effects" / "Selection.tga").string(),
+                                         vesktest::MakeTopLeftTga(64, 64, 0xFFFFFFFFu)));
+        CModuleMgr& rxMgr = m_xRig.Mgr();
+        rxMgr.AddModule(&m_xTextures, true);
+        CTextureMgrParam xTexParam(&rxMgr);
+        const std::string sFolder = xTex.string();
+        xTexParam.m_sFolder = sFolder.c_str();
+        m_xTextures.OnInit(&xTexParam);
+        rxMgr.AddModule(&m_xTerrain, true);
+        rxMgr.AddModule(&m_xMaterials, true);
+        rxMgr.SetPassCount(1);
+        rxMgr.AddModuleToPass(0, &m_xMatRenderer, true);
+        rxMgr.AddModuleToPass(0, &m_xRenderMgr, true);
+        rxMgr.AddModuleToPass(0, &m_xRenderer, true);
+        ASSERT_TRUE(m_xTerrain.InitMap(128, 128, 20.0f));
+        CDefaultModuleParam xParam(&rxMgr, 0);
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xTerrain), static_cast<CModule*>(&m_xMaterials),
+                                  static_cast<CModule*>(&m_xMatRenderer), static_cast<CModule*>(&m_xRenderMgr)}) {
+            pxModule->OnInit(&xParam);
+        }
+        m_xRenderMgr.Init();
+        DebrisStart(rxMgr, m_xRenderer);
+    }
+
+    void TearDown() override
+    {
+        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
+            if (*ppxSurface != nullptr) {
+                (*ppxSurface)->Release();
+                *ppxSurface = nullptr;
+            }
+        }
+    }
+
+    // One frame looking straight down on (64, 64) from 40 units above the
+    // ground; the drawing runs between pre-render and the present pass.
+    template <class TDraw>
+    std::vector<uint32_t> Render(TDraw p_xDraw)
+    {
+        CCameraParams xCamera;
+        xCamera.SetLookAt(Vec3(64, 64, 60), Vec3(64, 64, 20), Vec3(0, 1, 0));
+        xCamera.m_fFov = 1.0f;
+        m_pxDevice->ApplyCamera(xCamera);
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (m_pxTarget == nullptr &&
+            (FAILED(pxD3D->CreateRenderTarget(kiDebrisRndSize, kiDebrisRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                              FALSE, &m_pxTarget, nullptr)) ||
+             FAILED(pxD3D->CreateDepthStencilSurface(kiDebrisRndSize, kiDebrisRndSize, D3DFMT_D24S8,
+                                                     D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
+            return {};
+        }
+        IDirect3DSurface9* pxOldTarget = nullptr;
+        IDirect3DSurface9* pxOldDepth = nullptr;
+        pxD3D->GetRenderTarget(0, &pxOldTarget);
+        pxD3D->GetDepthStencilSurface(&pxOldDepth);
+        pxD3D->SetRenderTarget(0, m_pxTarget);
+        pxD3D->SetDepthStencilSurface(m_pxDepth);
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
+        m_xRenderMgr.OnPreRender(xCtx, xRCtx);
+        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
+        pxD3D->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        p_xDraw();
+        m_xRenderer.PresentPass(xCtx, xRCtx);
+        m_pxDevice->EndScene();
+        pxD3D->SetRenderTarget(0, pxOldTarget);
+        pxD3D->SetDepthStencilSurface(pxOldDepth);
+        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
+            if (pxOld != nullptr) {
+                pxOld->Release();
+            }
+        }
+        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiDebrisRndSize);
+    }
+
+    CTextureMgr m_xTextures;
+    CTerrain m_xTerrain;
+    CMaterialMgr m_xMaterials;
+    CMaterialRenderer m_xMatRenderer;
+    CRenderMgr m_xRenderMgr;
+    CDebrisRenderer m_xRenderer;
+    vesktest::CDeviceRig m_xRig{"vesk_debris_rnd_", kiDebrisRndSize, kiDebrisRndSize};
+    CDXGDevice* m_pxDevice = nullptr;
+    IDirect3DSurface9* m_pxTarget = nullptr;
+    IDirect3DSurface9* m_pxDepth = nullptr;
+};
+
+TEST_F(DebrisRenderWinTest, StreamsAndMaterialsAndADeviceReset)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    EXPECT_TRUE(DebrisStartupTexts().empty());
+    struct SStream
+    {
+        CDXGVStream* m_pxStream;
+        const char* m_pkName;
+        int32_t m_iFormat;
+        int32_t m_iType;
+        uint32_t m_iVertices;
+        uint32_t m_iIndices;
+    };
+    const SStream kaxStreams[3] = {
+        {m_xRenderer.GetScreenLineStream(), "ScreenLineStream", kVF_TPRD, D3DPrimitive::kiLineList, 300, 600},
+        {m_xRenderer.GetScreenTexStream(), "ScreenTxStream", kVF_TPRUV1, D3DPrimitive::kiTriangleList, 300, 600},
+        {m_xRenderer.GetWorldStream(), "WorldLineStream", kVF_PDUV1, D3DPrimitive::kiTriangleList, 4002, 12000}};
+    std::vector<uint32_t> viIds;
+    for (const SStream& krS : kaxStreams) {
+        ASSERT_NE(krS.m_pxStream, nullptr) << krS.m_pkName;
+        EXPECT_EQ(std::string(krS.m_pxStream->GetName().c_str()),
+                  std::string("Vesk::CDebrisRenderer::InitVMResources: ") + krS.m_pkName);
+        EXPECT_EQ(krS.m_pxStream->GetFormat(), krS.m_iFormat);
+        EXPECT_EQ(krS.m_pxStream->GetPrimitiveType(), krS.m_iType);
+        EXPECT_EQ(krS.m_pxStream->GetVertexCapacity(), krS.m_iVertices);
+        EXPECT_EQ(krS.m_pxStream->GetIndexCapacity(), krS.m_iIndices);
+        viIds.push_back(krS.m_pxStream->GetId());
+    }
+    // Each material is the one of its texture and flag word, in this order.
+    const char* const kapkTextures[6] = {"Effects/Selection.tga", "Effects/Selection.tga", "Effects/UnitDecals.tga",
+                                         "Effects/ColorGrid.tga", "Effects/fx_icons.tga",  "Effects/fx_icons.tga"};
+    const uint32_t kaiFlags[6] = {0x702, 0x704, 0x702, 0x702, 0x704, 0x702};
+    int32_t aiMaterials[6] = {};
+    for (int32_t i = 0; i < 6; ++i) {
+        aiMaterials[i] = m_xRenderer.GetMaterial(static_cast<CDebrisRenderer::EMaterial>(i));
+        EXPECT_GE(aiMaterials[i], 0) << i;
+        EXPECT_EQ(m_xMaterials.GetMaterial(YStr(kapkTextures[i]), kaiFlags[i], 0, false, 1), aiMaterials[i]) << i;
+    }
+    EXPECT_NE(aiMaterials[0], aiMaterials[1]);
+    EXPECT_GE(m_xRenderer.GetBaseStates().FindValue(D3DRS_ZFUNC), 0);
+    EXPECT_GE(m_xRenderer.GetMarkStates().FindValue(D3DRS_SRCBLEND), 0);
+
+    m_xRenderer.OnResetReleaseRessources();
+    EXPECT_EQ(m_xRenderer.GetWorldStream(), nullptr);
+    m_xRenderer.OnResetRecreateRessources();
+    ASSERT_NE(m_xRenderer.GetWorldStream(), nullptr);
+    EXPECT_NE(m_xRenderer.GetWorldStream()->GetId(), viIds[2]);
+    EXPECT_NE(m_xRenderer.GetScreenLineStream()->GetId(), viIds[0]);
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(m_xRenderer.GetMaterial(static_cast<CDebrisRenderer::EMaterial>(i)), aiMaterials[i]) << i;
+    }
+    // A frame with nothing queued draws nothing and leaves the streams empty.
+    const std::vector<uint32_t> viPixels = Render([] {});
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, 124, 124)[0], 0);
+    EXPECT_EQ(m_xRenderer.GetWorldStream()->GetWrittenVertices(), 0u);
+}
+
+TEST_F(DebrisRenderWinTest, ASelectionRingCoversItsAnnulusOnly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // Radius 8, width 2 at the view's centre: 7..9 units, 41..53 px out.
+    const std::vector<uint32_t> viPixels = Render([this] {
+        m_xRenderer.GetJobStream()->Reset();
+        const float fU = 7.0f / 256.0f;
+        m_xRenderer.RenderSelectionRing(Vec3(64, 64, 0), 8.0f, 2.0f, fU, 1.0f / 128.0f, fU, 13.0f / 128.0f);
+        m_xRenderer.GetJobStream()->Flush();
+    });
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    const auto xMean = [&](int32_t p_iX, int32_t p_iY) {
+        return vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, p_iX, p_iY);
+    };
+    // Centre and outside stay black; on the ring right, left, above, below: white.
+    for (const std::array<int32_t, 2>& krAt : {std::array<int32_t, 2>{124, 124}, std::array<int32_t, 2>{200, 124},
+                                               std::array<int32_t, 2>{124, 48}, std::array<int32_t, 2>{150, 124}}) {
+        EXPECT_EQ(xMean(krAt[0], krAt[1])[1], 0) << krAt[0] << "," << krAt[1];
+    }
+    for (const std::array<int32_t, 2>& krAt : {std::array<int32_t, 2>{171, 124}, std::array<int32_t, 2>{77, 124},
+                                               std::array<int32_t, 2>{124, 171}, std::array<int32_t, 2>{124, 77}}) {
+        EXPECT_EQ(xMean(krAt[0], krAt[1])[1], 255) << krAt[0] << "," << krAt[1];
+    }
+}
+
+TEST_F(DebrisRenderWinTest, QueuedCirclesAsPlainRingsOrAsAWidenedOutline)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const auto xFrame = [this](bool p_bSpans) {
+        CDebrisRenderer::UseSpans() = p_bSpans;
+        std::vector<uint32_t> viPixels = Render([this] {
+            m_xRenderer.GetJobStream()->Reset();
+            m_xRenderer.ClearCircleQueue();
+            m_xRenderer.QueueCircle(Vec3(64, 64, 0), 8.0f, 0);
+            m_xRenderer.RenderSelectionSpans();
+            m_xRenderer.GetJobStream()->Flush();
+        });
+        CDebrisRenderer::UseSpans() = true;
+        EXPECT_TRUE(m_xRenderer.GetCircleQueue().empty());
+        return viPixels;
+    };
+    // Off: the ring of radius 8 (41..53 px out), opaque.
+    const std::vector<uint32_t> viRings = xFrame(false);
+    ASSERT_EQ(viRings.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    EXPECT_EQ(vesktest::MeanRgb8x8(viRings, kiDebrisRndSize, 171, 124)[1], 255);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viRings, kiDebrisRndSize, 124, 124)[1], 0);
+    // On: radius 8.8 with a strip of 1 either side (46..58 px out), drawn
+    // with alpha 0xAF.
+    const std::vector<uint32_t> viSpans = xFrame(true);
+    ASSERT_EQ(viSpans.size(), viRings.size());
+    EXPECT_NEAR(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 176, 124)[1], 0xAF, 3);
+    EXPECT_NEAR(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 72, 124)[1], 0xAF, 3);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 124, 124)[1], 0);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viSpans, kiDebrisRndSize, 200, 124)[1], 0);
+}
+
+TEST_F(DebrisRenderWinTest, MarksAdvanceThePhaseAndSplatsSetTheDepthFunction)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const float afPos[3] = {64.0f, 64.0f, 20.0f};
+    const float fBefore = GroundMarkPhase();
+    Render([&] {
+        m_xRenderer.AddGroundMark(afPos, 4.0f, 0.2f, 0.2f, 0x00FF0000u, 0x00FF0000u);
+        m_xRenderer.AddGroundMark(afPos, 6.0f, 0.0f, 0.0f, 0x00FF0000u, 0x00FF0000u);
+        EXPECT_EQ(m_xRenderer.GetGroundMarks().size(), 2u);
+        m_xRenderer.FlushGroundMarks();
+        EXPECT_TRUE(m_xRenderer.GetGroundMarks().empty());
+        m_xRenderer.RenderGroundSplat(afPos, 2.0f, 0xFFFFFFFFu);
+        DWORD iFunc = 0;
+        m_pxDevice->GetD3DDevice()->GetRenderState(D3DRS_ZFUNC, &iFunc);
+        EXPECT_EQ(iFunc, static_cast<DWORD>(D3DCMP_LESS));
+    });
+    EXPECT_NEAR(GroundMarkPhase() - fBefore, 0.001f, 1e-6f);
+}
