@@ -44,10 +44,9 @@ bool ObjLightInReach(const CObj& p_krObj, float p_fRange, cln::IObjRenderEnv& p_
     const Vec3 vPos = p_krObj.GetPos();
     const Vec3& krvOrigin = p_krObj.GetBoxOrigin();
     const Vec3& krvSize = p_krObj.GetSize();
-    const Vesk::CAABox xReach(Vec3(krvOrigin.x + vPos.x - p_fRange, krvOrigin.y + vPos.y - p_fRange,
-                                   krvOrigin.z + vPos.z - p_fRange),
-                              Vec3(krvSize.x + 2.0f * p_fRange, krvSize.y + 2.0f * p_fRange,
-                                   krvSize.z + 2.0f * p_fRange));
+    const Vesk::CAABox xReach(
+        Vec3(krvOrigin.x + vPos.x - p_fRange, krvOrigin.y + vPos.y - p_fRange, krvOrigin.z + vPos.z - p_fRange),
+        Vec3(krvSize.x + 2.0f * p_fRange, krvSize.y + 2.0f * p_fRange, krvSize.z + 2.0f * p_fRange));
     const float fDepth = p_rxEnv.GetViewDepth();
     const float fDistance = pkView->GetViewDistance(xReach, fDepth);
     return fDistance >= 0.0f && fDistance <= fDepth;
@@ -113,8 +112,8 @@ bool CObjMgr::AddObjLight(Vesk::CLightRenderer& p_rxLights, CObj& p_rxObj, cln::
         if (!ObjLightRange(rxAttribs, fRange) || !ObjLightInReach(p_rxObj, fRange, p_rxEnv)) {
             return true;
         }
-        return p_rxLights.AddSpotLight(p_rxObj.GetPos(), cln::LightDirection(p_rxObj.GetRot(), 1.0f), fRange,
-                                       dwDiffuse, dwSpecular, ObjLightFloat(rxAttribs, "attenuation_const"),
+        return p_rxLights.AddSpotLight(p_rxObj.GetPos(), cln::LightDirection(p_rxObj.GetRot(), 1.0f), fRange, dwDiffuse,
+                                       dwSpecular, ObjLightFloat(rxAttribs, "attenuation_const"),
                                        ObjLightFloat(rxAttribs, "attenuation_linear"),
                                        ObjLightFloat(rxAttribs, "attenuation_squared"),
                                        ObjLightFloat(rxAttribs, "inner_cone"), ObjLightFloat(rxAttribs, "outer_cone"));

@@ -30,8 +30,8 @@ Vesk::CCameraView LightView()
     xCamera.GetMatrices(xView, xProjection);
     Vesk::CCameraView xResult;
     xResult.SetEye(vEye, Vec3(0.0f, 0.0f, 0.0f));
-    xResult.Update(Vesk::MatIdentity(), xView, xProjection,
-                   Vesk::CViewportArea{0.0f, 0.0f, 256.0f, 256.0f, 0.0f, 1.0f}, 0.0f);
+    xResult.Update(Vesk::MatIdentity(), xView, xProjection, Vesk::CViewportArea{0.0f, 0.0f, 256.0f, 256.0f, 0.0f, 1.0f},
+                   0.0f);
     return xResult;
 }
 
@@ -67,7 +67,7 @@ TEST(ObjLights, ColoursParseThreeNumbersHeldToAByteElseWhite)
         uint32_t m_dwColor;
     };
     const Case axCases[] = {
-        {"255 128 0", 0xFFFF8000u}, {"1 2", 0xFFFFFFFFu},     {"", 0xFFFFFFFFu},
+        {"255 128 0", 0xFFFF8000u}, {"1 2", 0xFFFFFFFFu},      {"", 0xFFFFFFFFu},
         {"red", 0xFFFFFFFFu},       {"300 -5 7", 0xFFFF0007u}, {"0 0 0", 0xFF000000u},
     };
     for (const Case& krCase : axCases) {

@@ -73,8 +73,8 @@ TEST(ObjPick, TheInterfaceBlocksOnlyAnOpaqueWindowAwayFromTheDesktopCorner)
         bool m_bBlocked;
     };
     const Case axCases[] = {
-        {YPnt(100, 0), 20, true},  {YPnt(60, 40), 255, true}, {YPnt(100, 0), 19, false},
-        {YPnt(99, 0), 20, false},  {YPnt(-50, -49), 200, false}, {YPnt(-50, -50), 200, true},
+        {YPnt(100, 0), 20, true}, {YPnt(60, 40), 255, true},    {YPnt(100, 0), 19, false},
+        {YPnt(99, 0), 20, false}, {YPnt(-50, -49), 200, false}, {YPnt(-50, -50), 200, true},
     };
     for (const Case& krCase : axCases) {
         EXPECT_EQ(cln::CursorOverInterface(krCase.m_xWindow, YPnt(0, 0), krCase.m_byAlpha), krCase.m_bBlocked)
