@@ -1,6 +1,7 @@
 // CClient's script side: the process, StartZSL and the script procedures of
 // the base update, the render preparation and the chat.
 #include "clnApp/clnClientMode.h"
+#include "veskCore/veskSelection.h"
 #include "clnModeConsoles.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnDesktop.h"
@@ -147,7 +148,10 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
     CallProc(m_xChatProc, vxArgs);
 }
 
-CClient::CClient() : m_pxConsoles(std::make_unique<cln::CModeConsoles>()) {}
+CClient::CClient()
+    : m_pxConsoles(std::make_unique<cln::CModeConsoles>()), m_pxDragBox(std::make_unique<Vesk::CDragBox>())
+{
+}
 
 CClient::~CClient()
 {

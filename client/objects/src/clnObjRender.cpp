@@ -126,8 +126,8 @@ void CObjMgr::Render()
         rxEnv.ShadowMapPass(*this);
     }
     rxEnv.FlushDebris();
-    rxEnv.CollectHitList(*this);
-    rxEnv.MarkDragBoxObjs(*this);
+    CollectHitList(m_vxRenderList);
+    MarkDragBoxObjs(m_vxRenderList);
     const bool bReceive = m_xShadow.m_bExists && (m_xShadow.m_bObjShadowed || m_xShadow.m_iComplexity >= 2);
     if (bReceive) {
         rxEnv.BeginShadowReceive();

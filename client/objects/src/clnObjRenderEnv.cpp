@@ -6,6 +6,7 @@
 #include "clnObjects/clnObjRenderIf.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskGeometry.h"
+#include "veskCore/veskSelection.h"
 #include "yem/yConfig.h"
 #include "yem/yTweakHub.h"
 #include "zem/zemLog.h"
@@ -50,6 +51,9 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentLights,
     keObjRenderAbsentPositionMarker,
     keObjRenderAbsentPicking,
+    keObjRenderAbsentCutScene,
+    keObjRenderAbsentInterfaceAlpha,
+    keObjRenderAbsentDragBox,
     keObjRenderAbsentInventory,
     keObjRenderAbsentRegions,
     keObjRenderAbsentShadowMaps,
@@ -181,21 +185,41 @@ bool IObjRenderEnv::GetPositionMarker(int32_t& po_riGfxID, Vec3& po_rvPos)
 
 bool IObjRenderEnv::HitsActivePick(const CObj& p_krObj)
 {
-    (void)p_krObj;
+    const Vesk::CDragBox* pkBox = GetDragBox();
+    const Vesk::CCameraView* pkView = GetCameraView();
+    return pkBox != nullptr && pkView != nullptr && pkBox->IsActive() && !pkBox->IsOutside(*pkView, p_krObj.GetOBox());
+}
+
+bool IObjRenderEnv::IsCutSceneLoaded()
+{
+    LogAbsent(keObjRenderAbsentCutScene, "The cut-scene sequence data");
+    return false;
+}
+
+bool IObjRenderEnv::GetCursorRay(Vesk::CRay& po_rxRay)
+{
+    (void)po_rxRay;
     LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
     return false;
 }
 
-void IObjRenderEnv::CollectHitList(CObjMgr& p_rxMgr)
+uint8_t IObjRenderEnv::GetInterfaceAlpha(const YPnt& p_krPos)
 {
-    (void)p_rxMgr;
-    LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
+    (void)p_krPos;
+    LogAbsent(keObjRenderAbsentInterfaceAlpha, "The interface surface");
+    return 0;
 }
 
-void IObjRenderEnv::MarkDragBoxObjs(CObjMgr& p_rxMgr)
+const Vesk::CDragBox* IObjRenderEnv::GetDragBox()
 {
-    (void)p_rxMgr;
-    LogAbsent(keObjRenderAbsentPicking, "Cursor picking");
+    LogAbsent(keObjRenderAbsentDragBox, "The mode's drag box");
+    return nullptr;
+}
+
+const Vesk::CCameraView* IObjRenderEnv::GetCameraView()
+{
+    LogAbsent(keObjRenderAbsentCulling, "The oriented-box visibility test");
+    return nullptr;
 }
 
 int32_t IObjRenderEnv::GetInventoryCount(const CObj& p_krObj)

@@ -5,7 +5,9 @@
 #include "ClnObjTestSupport.h"
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjRenderIf.h"
+#include "veskCore/veskCamera.h"
 #include "veskCore/veskRenderSwitches.h"
+#include "veskCore/veskSelection.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 
@@ -238,8 +240,15 @@ public:
     }
     bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj& p_krObj) override { return m_xPicked.count(&p_krObj) != 0; }
-    void CollectHitList(CObjMgr& p_rxMgr) override { p_rxMgr.UsePickRecords() = m_vxPickRecords; }
-    void MarkDragBoxObjs(CObjMgr& p_rxMgr) override { p_rxMgr.GetDragboxList().Clear(); }
+    bool IsCutSceneLoaded() override { return m_bCutScene; }
+    bool GetCursorRay(Vesk::CRay& po_rxRay) override
+    {
+        po_rxRay = m_xRay;
+        return m_bRay;
+    }
+    uint8_t GetInterfaceAlpha(const YPnt&) override { return m_byAlpha; }
+    const Vesk::CDragBox* GetDragBox() override { return &m_xDragBox; }
+    const Vesk::CCameraView* GetCameraView() override { return &m_xView; }
     int32_t GetInventoryCount(const CObj& p_krObj) override
     {
         auto xIt = m_xInventory.find(&p_krObj);
@@ -294,7 +303,15 @@ public:
     float m_fBlockMin = 10.0f;
     std::vector<cln::IObjGhost*> m_vpxGhosts;
     std::set<const CObj*> m_xPicked;
+    // Appended by the sort event: the script's picks.
     std::vector<CObjMgr::TPickRecord> m_vxPickRecords;
+    bool m_bCutScene = false;
+    // Straight up from high above: hits nothing.
+    Vesk::CRay m_xRay{Vec3(0.0f, 0.0f, 1000.0f), Vec3(0.0f, 0.0f, 1.0f)};
+    bool m_bRay = true;
+    uint8_t m_byAlpha = 0;
+    Vesk::CDragBox m_xDragBox;
+    Vesk::CCameraView m_xView;
     std::map<const CObj*, int32_t> m_xInventory;
     cln::TObjShadowSetup m_xShadow;
     std::vector<Mirage> m_vxMirage;
@@ -346,12 +363,31 @@ struct SwitchGuard
     Vesk::CRenderSwitches m_xSaved;
 };
 
+// The script's side of the hover test: counts the sort events and adds
+// the environment's prepared picks.
+struct PickEvents : objtest::ObjEvents
+{
+    void Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvxRecords) override
+    {
+        ++m_iSorts;
+        m_vxSorted = p_rvxRecords;
+        if (m_pvxInject != nullptr) {
+            p_rvxRecords.insert(p_rvxRecords.end(), m_pvxInject->begin(), m_pvxInject->end());
+        }
+    }
+    int32_t m_iSorts = 0;
+    std::vector<cln::TObjPickRecord> m_vxSorted;
+    const std::vector<cln::TObjPickRecord>* m_pvxInject = nullptr;
+};
+
 struct RenderBench
 {
     RenderBench()
     {
         m_xMgr.SetObjRenderer(&m_xRenderer);
         m_xMgr.SetRenderEnv(&m_xEnv);
+        m_xEvents.m_pvxInject = &m_xEnv.m_vxPickRecords;
+        m_xServices.m_xMode.SetEvtInterface(&m_xEvents);
     }
     // Bound to entry p_iEntry (graphic id p_iEntry + 1).
     RenderObj* Add(const char* p_pkType, const Vec3& p_krvPos, int32_t p_iEntry = 0, const char* p_pkName = "")
@@ -377,6 +413,7 @@ struct RenderBench
     CObjMgr m_xMgr{m_xServices};
     RecRenderer m_xRenderer;
     RecEnv m_xEnv;
+    PickEvents m_xEvents;
 };
 
 }  // namespace objrender

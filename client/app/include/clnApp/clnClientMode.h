@@ -23,6 +23,10 @@ class CConnection;
 class CObjMgr;
 class YConfig;
 
+namespace Vesk {
+class CDragBox;
+}
+
 namespace Weve {
 class CWindow;
 class CZslWindowScriptSystem;
@@ -115,6 +119,9 @@ public:
         return YStr();
     }
 
+    // The player's mouse drag box, in screen pixels.
+    Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
+
     // A chat line for this client: the chat procedure gets it.
     virtual void NotifyChatMsg(const YStr& p_krText);
 
@@ -198,6 +205,7 @@ private:
     int32_t m_iLocalPlayerSlot = -1;
     IEvtInterface* m_pxEvents = nullptr;
     std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
+    std::unique_ptr<Vesk::CDragBox> m_pxDragBox;
     CObjMgr* m_pxObjMgr = nullptr;
     cln::CModeModelSource m_xModelSource;
     // The window manager makes script windows through it from Init on.

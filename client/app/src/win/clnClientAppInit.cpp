@@ -4,6 +4,7 @@
 #include "clnApp/clnRenderOrder.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
+#include "veskCore/veskLightRenderer.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
 #include "yem/yCmdLine.h"
@@ -118,6 +119,9 @@ void CClientApp::InitModules()
     StepTrace(8);
     InitSky();
     m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
+    // The light objects' lights of each frame go to the renderer of that id.
+    m_xObjMgr.SetLightRenderer(static_cast<Vesk::CLightRenderer*>(
+        m_pxModuleMgr->FindModuleByID(Vesk::CLightRenderer::ModuleID(), kiInitScenePass)));
     StepTrace(9);
     m_xObjMgr.SetDisplayPasses(&m_xObjPasses);
     if (!m_xObjMgr.Init()) {
@@ -141,6 +145,7 @@ void CClientApp::InitModules()
     if (!m_pxEngineModules->AddForest(*m_pxModuleMgr, kiInitScenePass)) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "forest modules could not be registered");
     }
+    m_xObjRenderEnv.SetApp(this);
     m_xObjMgr.SetRenderEnv(&m_xObjRenderEnv);
     StepTrace(12);
     m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);

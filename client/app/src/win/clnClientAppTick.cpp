@@ -86,6 +86,8 @@ void CClientApp::TickManagers()
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
     UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+    // Before the frame renders: the objects drawn are lit by them.
+    m_xObjMgr.UpdateLights();
 }
 
 void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)

@@ -6,9 +6,14 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <vector>
 
 class CObj;
 class CObjList;
+
+namespace cln {
+struct TObjPickRecord;
+}
 
 class IEvtInterface
 {
@@ -68,4 +73,7 @@ public:
     // The frame's hovered objects before they are taken; the script may
     // edit the list.
     virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered) { (void)p_rxHovered; }
+    // The frame's pick records: the script orders them and sets the picked
+    // bytes.
+    virtual void Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvxRecords) { (void)p_rvxRecords; }
 };

@@ -34,6 +34,10 @@
 
 class CObj;
 
+namespace Vesk {
+class CLightRenderer;
+}
+
 class CObjMgr : public CIntrospectionNode,
                 public cln::IMsgReceiver,
                 private ZEM::CObjUpdateHandler,
@@ -112,6 +116,11 @@ public:
     cln::CObjGrid& GetGrid() { return m_xGrid; }
     const std::vector<CClntHndl>& GetTimerObjects() const { return m_vxTimers; }
     const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
+    // Not owned; null: the light objects light nothing.
+    void SetLightRenderer(Vesk::CLightRenderer* p_pxLights) { m_pxLightRenderer = p_pxLights; }
+    // The visible light objects become the light renderer's lights of the
+    // frame; the application's tick calls it before rendering.
+    void UpdateLights();
     const std::vector<CObj*>& GetCameraBlockers() const { return m_vpxCameraBlockers; }
 
     // ---- the "SGObjCmd" channel ----
@@ -223,14 +232,7 @@ public:
     CObjList GetExtHoveredObjs() const { return m_xExtHovered; }
     CObjList& GetExtHoveredList() { return m_xExtHovered; }
     // ---- frame render (clnObjRender*.cpp, clnObjHover.cpp) ----
-    // One pick record of the frame (filled by the cursor picking).
-    struct TPickRecord
-    {
-        CObj* m_pxObj = nullptr;
-        float m_fNearSq = 0.0f;
-        float m_fFarSq = 0.0f;
-        bool m_bPicked = false;
-    };
+    using TPickRecord = cln::TObjPickRecord;
     // One listed object of the frame.
     struct TRenderEntry
     {
@@ -278,6 +280,12 @@ public:
     void ExcludeHoveredObj(CClntHndl p_xHandle);
     CClntHndl GetHitObj() const { return m_xHitObj; }
     void SetDumpRenderList(bool p_bOn) { m_bDumpRenderList = p_bOn; }
+    // The hover test: pick records of the listed objects (and their
+    // children) under the cursor, unless the cursor is over the interface.
+    void CollectHitList(const std::vector<TRenderEntry>& p_krvCandidates);
+    // Marks the listed objects inside the mode's active drag box for the
+    // pick tests of their preparation.
+    void MarkDragBoxObjs(const std::vector<TRenderEntry>& p_krvCandidates);
 
 private:
     void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
@@ -293,6 +301,12 @@ private:
     void RenderEntry(const TRenderEntry& p_krEntry, double p_fTime, bool p_bEditor, bool p_bSequence, bool p_bDay);
     void AddSimpleShadow(CObj& p_rxObj, uint32_t p_dwTypeBits);
     void ChooseHover();
+    // False when the renderer's list is full.
+    bool AddObjLight(Vesk::CLightRenderer& p_rxLights, CObj& p_rxObj, cln::IObjRenderEnv& p_rxEnv);
+    // The object's box, raised to the waves for floating objects.
+    Vesk::COBox PickBox(const CObj& p_krObj, double p_fTime) const;
+    void PickObj(CObj& p_rxObj, const Vesk::CRay& p_krRay, const Vec3& p_krvEye, bool p_bEditor, double p_fTime,
+                 int32_t p_iDepth);
     void FeedMirage(const Vec3& p_krvEye);
 
     cln::IObjRenderer* m_pxObjRenderer = nullptr;
@@ -370,6 +384,7 @@ private:
     cln::CSrvHandleBuckets m_xSrvHandles;
     cln::CObjGrid m_xGrid;
     std::vector<CObj*> m_vpxLights;
+    Vesk::CLightRenderer* m_pxLightRenderer = nullptr;
     std::vector<CObj*> m_vpxCameraBlockers;
     std::vector<CClntHndl> m_vxTimers;
     std::vector<CClntHndl> m_vxDeletions;

@@ -9,6 +9,7 @@
 #include "clnObjects/clnClntHndl.h"
 #include "veskCore/veskBox.h"
 #include "yem/yMat.h"
+#include "yem/yRect.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 
@@ -19,8 +20,10 @@ class CObj;
 class CObjMgr;
 
 namespace Vesk {
+class CCameraView;
+class CDragBox;
 class CModule;
-}
+}  // namespace Vesk
 
 namespace cln {
 
@@ -161,6 +164,16 @@ public:
     virtual void Draw(int32_t p_iLod) = 0;
 };
 
+// One object under the cursor: squared distances from the camera to the
+// nearer and the farther hit point; the script sets the picked byte.
+struct TObjPickRecord
+{
+    CObj* m_pxObj = nullptr;
+    float m_fNearSq = 0.0f;
+    float m_fFarSq = 0.0f;
+    bool m_bPicked = false;
+};
+
 struct TObjShadowSetup
 {
     bool m_bExists = false;
@@ -221,10 +234,18 @@ public:
     virtual std::vector<IObjGhost*> GetGhosts();
     virtual void SetGhostLighting(bool p_bOn, uint32_t p_dwColor);
     virtual bool GetPositionMarker(int32_t& po_riGfxID, Vec3& po_rvPos);
-    // The mode's active pick record hits the object.
+    // The mode's drag box is active and the object's box lies in it.
     virtual bool HitsActivePick(const CObj& p_krObj);
-    virtual void CollectHitList(CObjMgr& p_rxMgr);
-    virtual void MarkDragBoxObjs(CObjMgr& p_rxMgr);
+    // The game mode has a cut-scene sequence loaded.
+    virtual bool IsCutSceneLoaded();
+    // False while there is no device to ask.
+    virtual bool GetCursorRay(Vesk::CRay& po_rxRay);
+    // The interface surface's alpha at the pixel; 0 keeps picking on.
+    virtual uint8_t GetInterfaceAlpha(const YPnt& p_krPos);
+    // The mode's drag box; null without a mode.
+    virtual const Vesk::CDragBox* GetDragBox();
+    // The device's view of this frame; null without a device.
+    virtual const Vesk::CCameraView* GetCameraView();
     virtual int32_t GetInventoryCount(const CObj& p_krObj);
     virtual void ShowAllRegions();
 

@@ -1,13 +1,17 @@
 #pragma once
 // The application's part of the object manager's render environment: the
 // forest renderer and the scene's debris renderer of the engine's module
-// set. Members not given here keep
-// the environment's own (absent) behaviour.
+// set, and the device's camera, the view depth, the mode's drag box and its
+// scape manager's sea once the application is set. Members not given here
+// keep the environment's own (absent) behaviour.
 #include "clnObjects/clnObjRenderIf.h"
 
+class CClientApp;
+
 namespace Vesk {
+class CDXGDevice;
 class CEngineModuleSet;
-}
+}  // namespace Vesk
 
 namespace cln {
 
@@ -24,8 +28,23 @@ public:
     // The debris renderer's billboard pass.
     void FlushDebris() override;
 
+    // Not owned; null answers as absent.
+    void SetApp(CClientApp* p_pxApp) { m_pxApp = p_pxApp; }
+    float GetViewDepth() override;
+    Vec3 GetCameraEye() override;
+    // The device's frustum test (far plane as the limit).
+    float GetOBoxDistance(const Vesk::COBox& p_krBox) override;
+    bool GetCursorRay(Vesk::CRay& po_rxRay) override;
+    const Vesk::CCameraView* GetCameraView() override;
+    const Vesk::CDragBox* GetDragBox() override;
+    bool GetSeaLevel(float& po_rfLevel) override;
+    float GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime) override;
+
 private:
+    Vesk::CDXGDevice* Device() const;
+
     Vesk::CEngineModuleSet& m_rxModules;
+    CClientApp* m_pxApp = nullptr;
 };
 
 }  // namespace cln
