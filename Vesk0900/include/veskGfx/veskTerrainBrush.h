@@ -34,9 +34,15 @@ public:
 
     // Row-major, w x h each.
     float GetValue(int32_t p_iColumn, int32_t p_iRow) const { return m_vfValues[Index(p_iColumn, p_iRow)]; }
-    void SetValue(int32_t p_iColumn, int32_t p_iRow, float p_fValue) { m_vfValues[Index(p_iColumn, p_iRow)] = p_fValue; }
+    void SetValue(int32_t p_iColumn, int32_t p_iRow, float p_fValue)
+    {
+        m_vfValues[Index(p_iColumn, p_iRow)] = p_fValue;
+    }
     uint8_t GetByte(int32_t p_iColumn, int32_t p_iRow) const { return m_viBytes[Index(p_iColumn, p_iRow)]; }
-    void SetByte(int32_t p_iColumn, int32_t p_iRow, uint8_t p_iValue) { m_viBytes[Index(p_iColumn, p_iRow)] = p_iValue; }
+    void SetByte(int32_t p_iColumn, int32_t p_iRow, uint8_t p_iValue)
+    {
+        m_viBytes[Index(p_iColumn, p_iRow)] = p_iValue;
+    }
     const std::vector<float>& GetValues() const { return m_vfValues; }
     const std::vector<uint8_t>& GetBytes() const { return m_viBytes; }
 

@@ -54,9 +54,10 @@ std::vector<T> TemplateRemap(const std::vector<T>& p_krvData, int32_t p_iW, int3
                 for (int32_t c = 0; c < p_iSide; ++c) {
                     int32_t aiTo[4] = {x, y, c, r};
                     p_xMap(aiTo, p_iW, p_iH, p_iSide);
-                    const size_t iFrom = static_cast<size_t>(y * p_iW + x) * iPerBlock + static_cast<size_t>(r * p_iSide + c);
-                    const size_t iTo =
-                        static_cast<size_t>(aiTo[1] * p_iNewW + aiTo[0]) * iPerBlock + static_cast<size_t>(aiTo[3] * p_iSide + aiTo[2]);
+                    const size_t iFrom =
+                        static_cast<size_t>(y * p_iW + x) * iPerBlock + static_cast<size_t>(r * p_iSide + c);
+                    const size_t iTo = static_cast<size_t>(aiTo[1] * p_iNewW + aiTo[0]) * iPerBlock +
+                                       static_cast<size_t>(aiTo[3] * p_iSide + aiTo[2]);
                     vOut[iTo] = p_krvData[iFrom];
                 }
             }
@@ -82,7 +83,8 @@ float CScapeTemplate::GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int3
     if (!InBlock(p_iBlockX, p_iBlockY) || p_iColumn < 0 || p_iColumn > 15 || p_iRow < 0 || p_iRow > 15) {
         return CTerrain::kfOutsideHeight;
     }
-    const size_t iIndex = static_cast<size_t>(p_iBlockY * m_iWidth + p_iBlockX) * 256 + static_cast<size_t>(p_iRow * 16 + p_iColumn);
+    const size_t iIndex =
+        static_cast<size_t>(p_iBlockY * m_iWidth + p_iBlockX) * 256 + static_cast<size_t>(p_iRow * 16 + p_iColumn);
     return static_cast<float>(m_viSamples[iIndex] & 0x7FFF) / 128.0f;
 }
 
@@ -91,7 +93,8 @@ uint16_t CScapeTemplate::GetTile(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p
     if (!InBlock(p_iBlockX, p_iBlockY) || p_iColumn < 0 || p_iColumn > 7 || p_iRow < 0 || p_iRow > 7) {
         return CTerrain::kiTileNotComputed;
     }
-    return m_viTiles[static_cast<size_t>(p_iBlockY * m_iWidth + p_iBlockX) * 64 + static_cast<size_t>(p_iRow * 8 + p_iColumn)];
+    return m_viTiles[static_cast<size_t>(p_iBlockY * m_iWidth + p_iBlockX) * 64 +
+                     static_cast<size_t>(p_iRow * 8 + p_iColumn)];
 }
 
 bool CScapeTemplate::SetSize(int32_t p_iWidth, int32_t p_iHeight)

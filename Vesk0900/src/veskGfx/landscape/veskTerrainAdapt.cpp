@@ -62,8 +62,8 @@ void CTerrain::AdaptTerrain(const char* p_pkImage, const Vec3& p_krvPos, const V
     }
     const uint32_t iBytes = xImage.GetBytesPerPixel();
     if ((iBytes != 3 && iBytes != 4) || xImage.GetPixels() == nullptr) {
-        YLogHook::Log(kpkLogChannel, kiLogError,
-                      "AdaptTerrain() failed. Texture color depth must be 24 or 32 Bit '%s'", p_pkImage);
+        YLogHook::Log(kpkLogChannel, kiLogError, "AdaptTerrain() failed. Texture color depth must be 24 or 32 Bit '%s'",
+                      p_pkImage);
         return;
     }
     if (!AdaptFinite(p_krvPos) || !AdaptFinite(p_krvAngles) || std::fabs(p_krvPos.x) > 1.0e6f ||

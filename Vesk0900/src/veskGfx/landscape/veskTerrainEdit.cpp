@@ -35,8 +35,7 @@ int32_t CTerrain::ReadHeights(float p_fX, float p_fY, CTerrainBrush& po_rxBrush)
             const int32_t iX = iSX + j;
             const int32_t iY = iSY + i;
             const bool bInside = iX >= 0 && iX < 16 * m_iWidthBlocks && iY >= 0 && iY < 16 * m_iHeightBlocks;
-            po_rxBrush.SetValue(
-                j, i, bInside ? GetSampleHeight(iX >> 4, iY >> 4, iX & 15, iY & 15) : kfOutsideHeight);
+            po_rxBrush.SetValue(j, i, bInside ? GetSampleHeight(iX >> 4, iY >> 4, iX & 15, iY & 15) : kfOutsideHeight);
         }
     }
     return iW * iH;

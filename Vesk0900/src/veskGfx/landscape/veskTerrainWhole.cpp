@@ -42,7 +42,8 @@ bool CTerrain::ImportHMap(const char* p_pkImage, float p_fScale)
     const uint8_t* pkPixels = xImage.GetPixels();
     for (int32_t iY = 0; iY < 16 * iBlocksY; ++iY) {
         for (int32_t iX = 0; iX < 16 * iBlocksX; ++iX) {
-            const size_t iPixel = static_cast<size_t>(iY) * static_cast<size_t>(xImage.GetWidth()) + static_cast<size_t>(iX);
+            const size_t iPixel =
+                static_cast<size_t>(iY) * static_cast<size_t>(xImage.GetWidth()) + static_cast<size_t>(iX);
             SetSampleHeight(iX >> 4, iY >> 4, iX & 15, iY & 15, static_cast<float>(pkPixels[iPixel * 4 + 3]) * fScale);
         }
     }
