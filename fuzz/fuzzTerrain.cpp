@@ -1,15 +1,19 @@
 // The landscape's decoders of outside data: the terrain stream (a map file's
 // "Terr" chunk, the scape command), the rectangle list of a "TRRctLCh" block,
-// the landscape texture table and the shore wave cache file. The first input
-// byte picks the decoder.
+// the landscape texture table, the shore wave cache file, the template
+// stream (editor files, the scape channel's template transfer) and the
+// brush texts of scripts. The first input byte picks the decoder.
 #include "qor/qorMemChannel.h"
 #include "tlFuzzInput.h"
 #include "veskGfx/landscape/veskScapeTextureTable.h"
 #include "veskGfx/landscape/veskShoreWaveData.h"
+#include "veskGfx/veskScapeTemplate.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskGfx/veskTerrainBrush.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -201,12 +205,78 @@ void FuzzTerrainShoreCache(tlfuzz::CInput& p_rxIn)
     }
 }
 
+// A refused stream keeps the 1 x 1 template; an accepted one is whole,
+// turns four times back to itself, pastes onto a small map and writes back
+// to a stream that reads again to the same template.
+void FuzzTerrainTemplate(tlfuzz::CInput& p_rxIn)
+{
+    Vesk::CScapeTemplate xKept;
+    xKept.SetSize(1, 1);
+    Vesk::CScapeTemplate xTemplate = xKept;
+    tlfuzz::CArcInput xIn(p_rxIn.Rest(), p_rxIn.RestSize());
+    if (!xTemplate.Serialize(xIn.Arc())) {
+        if (!(xTemplate == xKept)) {
+            __builtin_trap();
+        }
+        return;
+    }
+    if (!xTemplate.IsWhole() || xTemplate.GetWidthBlocks() > 128 || xTemplate.GetHeightBlocks() > 128) {
+        __builtin_trap();
+    }
+    Vesk::CScapeTemplate xTurned = xTemplate;
+    for (int32_t i = 0; i < 4; ++i) {
+        xTurned.Rotate();
+    }
+    Vesk::CTerrain xTerrain;
+    xTerrain.InitMap(64, 64, 1.0f);
+    xTerrain.PasteTemplate(-1, 1, xTemplate);
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    xTemplate.Serialize(xArc);
+    xArc.Close();
+    Vesk::CScapeTemplate xAgain;
+    tlfuzz::CArcInput xBack(xOut.GetData(), static_cast<size_t>(xOut.GetSize()));
+    if (!(xTurned == xTemplate) || xTerrain.GetSamples().size() != 4 * 256 || !xAgain.Serialize(xBack.Arc()) ||
+        !(xAgain == xTemplate)) {
+        __builtin_trap();
+    }
+}
+
+// The rest as a brush text: the choice byte picks the height or material
+// form. A refused text leaves the brush; an accepted one has the sizes
+// and values its numbers asked for and exports a text that reads back.
+void FuzzTerrainBrushText(tlfuzz::CInput& p_rxIn)
+{
+    const bool bHeight = (p_rxIn.Byte() & 1) != 0;
+    const std::string sText(reinterpret_cast<const char*>(p_rxIn.Rest()), p_rxIn.RestSize());
+    Vesk::CTerrainBrush xBrush(3, 2);
+    const bool bRead = bHeight ? xBrush.ImportHeightText(sText.c_str()) : xBrush.ImportMaterialText(sText.c_str());
+    const size_t iCells = static_cast<size_t>(xBrush.GetWidth()) * static_cast<size_t>(xBrush.GetHeight());
+    if (xBrush.GetValues().size() != iCells || xBrush.GetBytes().size() != iCells ||
+        (!bRead && (xBrush.GetWidth() != 3 || xBrush.GetHeight() != 2))) {
+        __builtin_trap();
+    }
+    if (!bRead) {
+        return;
+    }
+    xBrush.Rotate(1);
+    xBrush.Mirror(true);
+    (void)xBrush.GetWeight(0, 0);
+    Vesk::CTerrainBrush xAgain;
+    const YStr sOut = bHeight ? xBrush.ExportHeightText() : xBrush.ExportMaterialText();
+    const bool bBack = bHeight ? xAgain.ImportHeightText(sOut.c_str()) : xAgain.ImportMaterialText(sOut.c_str());
+    if (!bBack || xAgain.GetWidth() != xBrush.GetWidth() || xAgain.GetHeight() != xBrush.GetHeight()) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {
     tlfuzz::CInput xIn(p_pkData, p_iSize);
-    switch (xIn.Byte() % 4) {
+    switch (xIn.Byte() % 6) {
     case 0:
         FuzzTerrainStream(xIn);
         break;
@@ -216,8 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     case 2:
         FuzzTerrainTextureTable(xIn);
         break;
-    default:
+    case 3:
         FuzzTerrainShoreCache(xIn);
+        break;
+    case 4:
+        FuzzTerrainTemplate(xIn);
+        break;
+    default:
+        FuzzTerrainBrushText(xIn);
         break;
     }
     return 0;

@@ -383,7 +383,8 @@ def texture_files():
 
 # ---- the landscape: 0 terrain stream (two choice bytes: a query point),
 # 1 "TRRctLCh" payload, 2 texture table, 3 shore wave cache file (three
-# choice bytes: the terrain's size, slope and crossing); streams and tables
+# choice bytes: the terrain's size, slope and crossing), 4 template stream,
+# 5 brush text (a choice byte: odd the height form); streams and tables
 # from the tests' generated fixtures ----
 def shore_record(sea_x, land_x, u, kind):
     return struct.pack("<8fi", sea_x, 10.0, 16.1, land_x, 0.0, 16.1, u, min(u, 1.0), kind)
@@ -408,6 +409,14 @@ def terrain():
     put("terrain", "shore_two_blocks", u8(3, 1, 32, 40) + shore_cache())
     put("terrain", "shore_empty", u8(3, 0, 32, 10) + i32(0, 0, 0))
     put("terrain", "shore_cut", u8(3, 1, 32, 40) + shore_cache()[:50])
+    block = i32(256) + u16(*range(256)) + i32(64) + u8(*range(64)) + i32(64) + u16(*range(64))
+    put("terrain", "template_one_block", u8(4) + i32(1, 1, 1) + block + i32(1) + u8(1))
+    put("terrain", "template_v0", u8(4) + i32(0, 1, 1) + block)
+    put("terrain", "template_wide", u8(4) + i32(1, 129, 1) + i32(256 * 129))
+    put("terrain", "template_cut", u8(4) + i32(1, 1, 1) + block[:300])
+    put("terrain", "brush_height", u8(5, 1) + b"SHB;2;1;0.500000;\n1;0;0;0.000000;\n 1.50; 2.25;\n")
+    put("terrain", "brush_material", u8(5, 0) + b"SMB;2;2;0.500000;\n1;2;\n3;4;\n")
+    put("terrain", "brush_short", u8(5, 1) + b"SHB;2;2;0.5;1;0;0;0;1;")
 
 
 # ---- add-on info files ----

@@ -6,6 +6,7 @@
 #include "veskCore/veskModule.h"
 #include "veskGfx/veskFOWLandscape.h"
 #include "veskGfx/veskScapeShoreMap.h"
+#include "veskGfx/veskTerrainBrush.h"
 
 #include "yem/yEvtSource.h"
 #include "yem/yRectList.h"
@@ -17,10 +18,14 @@
 #include <vector>
 
 class YArc;
+class YImage;
 
 namespace Vesk {
 
+struct COBox;
+class CForestMgr;
 class CPerlinPlane;
+class CScapeTemplate;
 class CTerrain;
 
 // The noise parameters of one cell class: the layout the editor exchanges.
@@ -175,6 +180,33 @@ public:
     void SetVisibleRect(const YRct& p_krRect) { m_xVisibleRect = p_krRect; }
     const YRct& GetVisibleRect() const { return m_xVisibleRect; }
 
+    // Editing. Brush cells outside the map are skipped; every height edit
+    // adds its rectangle to the dirty list.
+    int32_t ReadHeights(float p_fX, float p_fY, CTerrainBrush& po_rxBrush) const;
+    void ApplyHeightBrush(float p_fX, float p_fY, const CTerrainBrush& p_krBrush, bool p_bAdditive);
+    // 0, 6 raise; 1, 4 set; 2 smooth; 3 noise; others nothing.
+    void ApplyBrushTool(int32_t p_iTool, float p_fX, float p_fY);
+    CTerrainBrush& GetHeightBrush() { return m_xHeightBrush; }
+    // 3 x 3 kernel, weighted by the brush's values and strength; p_rxOut
+    // has the grid's size.
+    static void SmoothGrid(const CTerrainBrush& p_krGrid, const CTerrainBrush& p_krWeights, CTerrainBrush& po_rxOut);
+    // Object brush: heights towards the object's (from the alpha) and
+    // classes from the colour bits, under the rotated footprint.
+    void AdaptTerrain(const char* p_pkImage, const Vec3& p_krvPos, const Vec3& p_krvAngles, bool p_bUseObjectHeight);
+    bool ImportHMap(const char* p_pkImage, float p_fScale);
+    // Blocks added (negative: removed) on each side; false, map unchanged,
+    // when the result leaves 1..128 blocks.
+    bool Resize(int32_t p_iWest, int32_t p_iNorth, int32_t p_iEast, int32_t p_iSouth);
+    // True when the file was opened, written and closed without fault.
+    bool ExportObj(const char* p_pkPath) const;
+    // False (template unchanged, logged) when the rectangle leaves the map.
+    bool CopyToTemplate(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iW, int32_t p_iH,
+                        CScapeTemplate& po_rxTemplate);
+    // Only the blocks that land inside the map are written.
+    void PasteTemplate(int32_t p_iBlockX, int32_t p_iBlockY, const CScapeTemplate& p_krTemplate);
+    // Normally bound in OnInit; tests set it directly.
+    void SetForest(CForestMgr* p_pxForest) { m_pxForest = p_pxForest; }
+
     // File form and change events.
     bool Serialize(YArc& p_rxArc);
     YStr GetHeightChecksum() const;
@@ -241,9 +273,14 @@ private:
     void WriteStream(YArc& p_rxArc);
     void TakeOver(CScratchMap& p_rxMap);
     void BroadcastEvent(const CEvtPointer& p_krEvent);
+    void AdaptHeights(const YImage& p_krImage, const COBox& p_krBox, const Vec3& p_krvPos, bool p_bUseObjectHeight);
+    void PaintObjectBrush(const YImage& p_krImage, const COBox& p_krBox);
+    void PasteForest(int32_t p_iBlockX, int32_t p_iBlockY, const CScapeTemplate& p_krTemplate);
 
     CEvtSource m_xEvents;
     const ITerrainTilePages* m_pkTilePages = nullptr;
+    CForestMgr* m_pxForest = nullptr;
+    CTerrainBrush m_xHeightBrush;
     YStr m_sMapName;
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;

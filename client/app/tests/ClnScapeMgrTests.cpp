@@ -14,6 +14,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskGfx/veskTerrain.h"
 #include "yem/yConfig.h"
+#include "yem/yImage.h"
 #include "zem/zemCmdLayout.h"
 #include "zemCmdScape.h"
 
@@ -489,3 +490,34 @@ TEST(ScapeMgr, RegistrationStopsAtAModuleThatCannotBeAdded)
 }
 
 }  // namespace
+
+TEST(ScapeMgr, Command8AdaptsTheTerrainWithABrushOfTheBrushFolder)
+{
+    ScapeRig xRig;
+    xRig.LoadOldMap();
+    // A 16 x 16 brush without alpha whose red top bit paints class 4.
+    YImage xBrush;
+    ASSERT_TRUE(xBrush.Create(16, 16, 24));
+    for (int32_t i = 0; i < 16 * 16; ++i) {
+        xBrush.GetPixels()[3 * i] = 0;
+        xBrush.GetPixels()[3 * i + 1] = 0;
+        xBrush.GetPixels()[3 * i + 2] = 255;
+    }
+    const fs::path xFolder = xRig.m_xTemp.Path() / "Data/Base/Texture/Scape/ObjBrush";
+    fs::create_directories(xFolder);
+    ASSERT_TRUE(xBrush.SaveTGA((xFolder / "hut.tga").string().c_str()));
+    tltest::CLogCapture xLog;
+    for (const char* pkName : {"hut", "../ObjBrush/hut", "missing"}) {
+        ZEM::CAdaptTerrainMsg xAdapt;
+        xAdapt.m_sBrush = pkName;
+        xAdapt.m_vPos = Vec3(32.0f, 32.0f, 0.0f);
+        CEvtPointer xMsg;
+        ASSERT_TRUE(ZEM::BuildSScapCmd8(xMsg, xAdapt));
+        xRig.m_xMgr.HandleScapeMsg(xMsg);
+    }
+    EXPECT_EQ(4, xRig.m_xLandscape.m_xTerrain.GetCellClass(33.0f, 33.0f, false));
+    EXPECT_TRUE(xLog.Has("change terrain height failed: no alpha available"));
+    EXPECT_TRUE(xLog.Has("No object brush found for class"));
+    EXPECT_TRUE(xRig.HasOldMap()) << "heights kept without alpha";
+    EXPECT_TRUE(xRig.m_xSender.m_vsSent.empty()) << "no reply";
+}

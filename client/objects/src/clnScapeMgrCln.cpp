@@ -288,7 +288,8 @@ void CScapeMgrCln::OnAdaptTerrain(const ZEM::CAdaptTerrainMsg& p_krAdapt)
                               sPath)) {
         return;
     }
-    ZEM::LogPrint(kpkScapeMgrChannel, kiLogInfo, "adapt terrain with %s: terrain editing absent", sPath.c_str());
+    m_rxLandscape.GetTerrain().AdaptTerrain(sPath.c_str(), p_krAdapt.m_vPos, p_krAdapt.m_vSecond,
+                                            p_krAdapt.m_iFlag != 0);
 }
 
 void CScapeMgrCln::OnTerrainSettings(const ZEM::CTerrainSettingsMsg& p_krSettings)

@@ -4,6 +4,7 @@
 #include "yem/yLog.h"
 #include "zemCmdScape.h"
 #include "zem/zemLog.h"
+#include "zsl/zslScriptPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,15 @@ bool CScapeQuery::IsFreePointFixLand(int32_t p_iX, int32_t p_iY) const
     }
     const int64_t iBit = static_cast<int64_t>(p_iX / 2) + static_cast<int64_t>(p_iY / 2) * m_iFreeWidth;
     return ((m_viFreeBits[static_cast<size_t>(iBit >> 3)] >> (iBit & 7)) & 1u) == 0;
+}
+
+bool CScapeQuery::ExportOBJ(const YStr& p_krsFileName) const
+{
+    YStr sPath;
+    if (!CZslScriptPaths::ResolveFile(p_krsFileName.c_str(), true, sPath)) {
+        return false;
+    }
+    return m_rxTerrain.ExportObj(sPath.c_str());
 }
 
 bool CScapeQuery::RaiseBlock(int32_t p_iBlockX, int32_t p_iBlockY, float p_fValue)

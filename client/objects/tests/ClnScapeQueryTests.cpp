@@ -3,12 +3,15 @@
 // feedback pings.
 #include "clnObjects/clnScapeQuery.h"
 #include "veskGfx/veskTerrain.h"
+#include "testing/tlTempDir.h"
 #include "zemCmdScape.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 using cln::CScapeQuery;
@@ -331,4 +334,26 @@ TEST(ScapeQuery, ShoreDirIsTheCoastNormalAndEastElsewhere)
         EXPECT_EQ(vDir.x, 1.0f) << krvAway.x;
         EXPECT_EQ(vDir.y, 0.0f) << krvAway.x;
     }
+}
+
+TEST(ScapeQuery, ExportOBJWritesOnlyWhereScriptsMayWrite)
+{
+    tltest::CTempDir xDir("tl_scape_export_");
+    std::filesystem::create_directories(xDir / "data");
+    std::filesystem::create_directories(xDir / "tmp");
+    const std::string sData = (xDir / "data").string();
+    const std::string sTemp = (xDir / "tmp").string();
+    CZslScriptPaths::SetRoots(sData.c_str(), nullptr, nullptr, sTemp.c_str());
+    Vesk::CTerrain xTerrain;
+    ASSERT_TRUE(xTerrain.InitMap(32, 32, 1.0f));
+    cln::CScapeQuery xQuery(xTerrain);
+    EXPECT_TRUE(xQuery.ExportOBJ(YStr((xDir / "tmp" / "scape.obj").string().c_str())));
+    EXPECT_TRUE(std::filesystem::exists(xDir / "tmp" / "scape.obj"));
+    // The data root is read-only to scripts; names leaving the roots are refused.
+    for (const char* pkName : {"scape.obj", "../scape.obj", "NUL"}) {
+        EXPECT_FALSE(xQuery.ExportOBJ(YStr(pkName))) << pkName;
+    }
+    EXPECT_FALSE(std::filesystem::exists(xDir / "data" / "scape.obj"));
+    EXPECT_FALSE(std::filesystem::exists(xDir / "scape.obj"));
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "veskGfx/veskTerrain.h"
 
 #include "veskCore/veskNoise.h"
+#include "veskGfx/veskForestMgr.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -34,8 +35,9 @@ void CTerrain::OnInit(CModuleParam* p_pxParam)
         // Optional: without pages the tile choice gives transition words only.
         CModule* pxPages = GetMgr()->FindModuleByID(CEvtClass("SCAPETXT"), iRow);
         m_pkTilePages = dynamic_cast<const ITerrainTilePages*>(pxPages);
+        // Optional: the template paste carries forest flags into it.
+        m_pxForest = dynamic_cast<CForestMgr*>(GetMgr()->FindModuleByID(CEvtClass("FRSTMNGR"), iRow));
     }
-    // The forest ("FRSTMNGR") is bound once the template paste needs it.
     SetState(kiStarted);
     YLogHook::Log(kpkLogChannel, kiLogInfo, "Init()");
 }
@@ -43,6 +45,7 @@ void CTerrain::OnInit(CModuleParam* p_pxParam)
 void CTerrain::OnDone()
 {
     m_pkTilePages = nullptr;
+    m_pxForest = nullptr;
 }
 
 bool CTerrain::InitMap(int32_t p_iWidth, int32_t p_iHeight, float p_fHeight)

@@ -101,6 +101,10 @@ public:
     // finite changes and sends nothing.
     bool RaiseBlock(int32_t p_iBlockX, int32_t p_iBlockY, float p_fValue);
 
+    // The terrain's text export to a name the scripts' file policy allows
+    // for writing; false, nothing written, for a refused name.
+    bool ExportOBJ(const YStr& p_krsFileName) const;
+
     void AddScapeFeedbackPing(const Vec3& p_krvPos);
     void UpdatePings() { m_xPings.Update(m_pxMarks); }
     const CScapePings& GetPings() const { return m_xPings; }
