@@ -169,9 +169,11 @@ class RealTreeTests(unittest.TestCase):
         self.assertEqual(lines[0],
                          "layers: client/objects/src/clnProbeObj.cpp:2: clnObjects includes %s of clnApp (above it)" %
                          APP_HEADER)
-        # The application includes the objects, so the breach also closes a loop through it.
+        # The application includes the objects, so the breach also closes a loop through it (and
+        # through any library between them).
+        self.assertGreater(len(lines), 1)
         for line in lines[1:]:
-            self.assertRegex(line, r"^layers: loop: .*client/objects/src/clnProbeObj\.cpp:2\)$")
+            self.assertRegex(line, r"^layers: loop: .*clnObjects -> clnApp \(client/objects/src/clnProbeObj\.cpp:2\)")
         self.assertEqual(code, 1)
         self.assertEqual(run_real(), (0, []))
 
