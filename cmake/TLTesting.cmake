@@ -10,9 +10,9 @@ set(TL_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Most sources per unity batch of a t
 # One test executable per library; ctest runs it as one test (under wine64
 # through the cross-compiling emulator on Windows builds), beside the other
 # programs' tests. Tests of a library named in WHITE_BOX also see its private
-# headers. DESKTOP: its Windows tests move the cursor or use the clipboard,
-# which every process of the session shares, so no two such programs run at
-# once.
+# headers. DESKTOP: its Windows tests move the cursor, use the clipboard or
+# look for other processes' windows (the window-message transport), which
+# every process of the session shares, so no two such programs run at once.
 function(tl_test_exe name)
   cmake_parse_arguments(A "DESKTOP" "" "SOURCES;WIN32_SOURCES;LIBS;WHITE_BOX" ${ARGN})
   set(srcs ${A_SOURCES})

@@ -103,9 +103,9 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: UI manager, speech bubbles, particle, debris, stencil, sea, bloom, "
+                  "absent members: UI manager, speech bubbles, particle, debris, stencil, bloom, "
                   "mirage, weather, post effects, fog-of-war renderer, minimap, card bitmaps, "
-                  "object renderer, graphic sets, sound events, forest, diplomacy, statistics");
+                  "object renderer, graphic sets, sound events, forest client manager, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -123,10 +123,9 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         cln::NextMouseSpeed(m_iSystemMouseSpeed, rxConfig.GetSetI("Game/Mouse/Speed", m_iSystemMouseSpeed));
     m_iBandwidth = rxConfig.GetSetI("Vesk/Network/MaxBandwidthOverride", -1);
     ReadDataRoot();
-    // A refused language is logged by the add-on manager; Init runs once.
-    ZEM::CAddOnMgr& rxAddOns = ZEM::CAddOnMgr::Get();
-    (void)rxAddOns.SetLanguage(rxConfig.GetSetS("Global/Language", "uk").c_str());
-    rxAddOns.Init();
+    // Runs the add-on manager's Init first (once per process); a refused
+    // language is logged there.
+    (void)ZEM::CAddOnMgr::Get().SetLanguage(rxConfig.GetSetS("Global/Language", "uk").c_str());
     ReadStartupSettings();
     m_bLevelEditorRequested = p_bLevelEditor;
     // The first frame tick starts the mode chosen on the command line.
