@@ -119,8 +119,6 @@ public:
     std::vector<cln::IObjGhost*> GetGhosts() override { return {}; }
     bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj&) override { return false; }
-    void CollectHitList(CObjMgr&) override {}
-    void MarkDragBoxObjs(CObjMgr& p_rxMgr) override { p_rxMgr.GetDragboxList().Clear(); }
     int32_t GetInventoryCount(const CObj&) override { return 1; }
     void ShadowMapPass(CObjMgr&) override {}
     void FlushDebris() override {}
