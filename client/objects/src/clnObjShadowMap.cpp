@@ -141,8 +141,8 @@ float ShadowPlaneDistSq(const TObjCameraFrame& p_krCamera, const Vec3& p_krvPoin
     if (!(fNormalSq > 0.0f) || !std::isfinite(fNormalSq)) {
         return 0.0f;
     }
-    const float fDot = (p_krvPoint.x - vA.x) * vNormal.x + (p_krvPoint.y - vA.y) * vNormal.y +
-                       (p_krvPoint.z - vA.z) * vNormal.z;
+    const float fDot =
+        (p_krvPoint.x - vA.x) * vNormal.x + (p_krvPoint.y - vA.y) * vNormal.y + (p_krvPoint.z - vA.z) * vNormal.z;
     return fDot * fDot / fNormalSq;
 }
 
@@ -222,8 +222,8 @@ bool CObjMgr::ShadowCasterPasses(const CObj& p_krObj, const Vesk::TShadowMapReco
     }
     const uint8_t byMask = p_krObj.GetVisibleMask();
     const bool bVisible = p_iPlayer < 0 ? byMask != 0 : p_iPlayer < CObj::kiPlayers && ((byMask >> p_iPlayer) & 1) != 0;
-    return bVisible && cln::ShadowMapTypeCasts(p_krObj.GetType(), p_krSettings.m_bAllObjShadows,
-                                               p_krSettings.m_bBigObjShadows);
+    return bVisible &&
+           cln::ShadowMapTypeCasts(p_krObj.GetType(), p_krSettings.m_bAllObjShadows, p_krSettings.m_bBigObjShadows);
 }
 
 void CObjMgr::DrawShadowCaster(CObj& p_rxObj, Vesk::IScapeShadowMaps& p_rxMaps, int32_t p_iSlot, double p_fTime,

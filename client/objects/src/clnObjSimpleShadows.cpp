@@ -131,7 +131,8 @@ void CObjMgr::RenderTreeShadows(cln::IObjRenderEnv& p_rxEnv, const Vec3& p_krvEy
         }
         const Vec3 vPos(krTree.m_vPos.x, krTree.m_vPos.y, krTree.m_vPos.z + kfSimpleShadowTreeLift);
         // Not "<=": a distance that is not a number is dropped too.
-        if (krTree.m_iIndex > kiSimpleShadowNearTrees && !(SimpleShadowDistSq(vPos, p_krvEye) <= fTreeLod2 * fTreeLod2)) {
+        if (krTree.m_iIndex > kiSimpleShadowNearTrees &&
+            !(SimpleShadowDistSq(vPos, p_krvEye) <= fTreeLod2 * fTreeLod2)) {
             continue;
         }
         const float fH = kfSimpleShadowTreeHalf;

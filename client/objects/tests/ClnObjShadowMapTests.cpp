@@ -156,8 +156,8 @@ TEST(ObjShadowMap, TypeFilterBySettings)
         bool m_abCasts[3];  // neither, "BigObjShadows", "AllObjShadows"
     };
     const Case axCases[] = {
-        {"BLDG", {true, true, true}},   {"DCCO", {true, true, true}},    {"ANML", {false, true, true}},
-        {"VHCL", {false, true, true}},  {"CHTR", {false, false, true}},  {"HERO", {false, false, true}},
+        {"BLDG", {true, true, true}},   {"DCCO", {true, true, true}},   {"ANML", {false, true, true}},
+        {"VHCL", {false, true, true}},  {"CHTR", {false, false, true}}, {"HERO", {false, false, true}},
         {"SHIP", {false, false, true}}, {"DECO", {false, false, true}},
     };
     for (const Case& krCase : axCases) {
@@ -335,8 +335,7 @@ TEST(ObjShadowMap, CallOrderAndTheDrawsArguments)
     pxBldg->SetFlagsRaw(pxBldg->GetFlags() | ZEM::CObjBase::kdwNoCulling);
     xBench.Pass();
     const std::vector<std::string> vsWant = {
-        "shadow map", "flush", "map+ 0", "begin 6 RenderShadowTex ObjMgr", "batch+", "shadow trees",
-        "precache shadow"};
+        "shadow map", "flush", "map+ 0", "begin 6 RenderShadowTex ObjMgr", "batch+", "shadow trees", "precache shadow"};
     const std::vector<std::string>& krJournal = xBench.m_xEnv.m_vsJournal;
     ASSERT_GE(krJournal.size(), vsWant.size() + 7);
     EXPECT_EQ(std::vector<std::string>(krJournal.begin(), krJournal.begin() + vsWant.size()), vsWant);

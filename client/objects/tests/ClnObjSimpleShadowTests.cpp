@@ -59,9 +59,8 @@ TEST(ObjSimpleShadows, HeightFromTheVerticalEdgeDecidesWhoCastsAndHowFar)
         float m_fHeight;
     };
     const Case axCases[] = {
-        {"CHTR", 2.0f, true, std::sqrt(2.0f)},  {"ANML", 2.0f, true, std::sqrt(2.0f)},
-        {"BLDG", 2.0f, false, 0.0f},            {"BLDG", 10.0f, true, std::sqrt(5.0f)},
-        {"BLDG", 6.0f, false, 0.0f},            {"BLDG", 8.0f, true, 2.0f},
+        {"CHTR", 2.0f, true, std::sqrt(2.0f)},  {"ANML", 2.0f, true, std::sqrt(2.0f)}, {"BLDG", 2.0f, false, 0.0f},
+        {"BLDG", 10.0f, true, std::sqrt(5.0f)}, {"BLDG", 6.0f, false, 0.0f},           {"BLDG", 8.0f, true, 2.0f},
     };
     for (const Case& krCase : axCases) {
         ShadowBench xBench;
@@ -139,12 +138,9 @@ TEST(ObjSimpleShadows, TreesOfStateTwoOrThreeCastAndFarLateTreesDrop)
     };
     // The third tree LOD distance is 60.
     const Case axCases[] = {
-        {"state 2", {Vec3(10, 0, 3), 0, 2}, true},
-        {"state 3", {Vec3(10, 0, 3), 0, 3}, true},
-        {"state 1", {Vec3(10, 0, 3), 0, 1}, false},
-        {"state 4", {Vec3(10, 0, 3), 0, 4}, false},
-        {"index 14 far", {Vec3(100, 0, 3), 14, 2}, true},
-        {"index 15 far", {Vec3(100, 0, 3), 15, 2}, false},
+        {"state 2", {Vec3(10, 0, 3), 0, 2}, true},        {"state 3", {Vec3(10, 0, 3), 0, 3}, true},
+        {"state 1", {Vec3(10, 0, 3), 0, 1}, false},       {"state 4", {Vec3(10, 0, 3), 0, 4}, false},
+        {"index 14 far", {Vec3(100, 0, 3), 14, 2}, true}, {"index 15 far", {Vec3(100, 0, 3), 15, 2}, false},
         {"index 15 near", {Vec3(50, 0, 3), 15, 2}, true},
     };
     for (const Case& krCase : axCases) {
