@@ -3,13 +3,16 @@
 // listed with its level of detail and sub-pass, prepared and handed to a
 // renderer that only counts, with the ground markers, hover choice and
 // mirage feed of every frame; the reference sorts a render list of the
-// same 5,000 entries by sub-pass.
+// same 5,000 entries by sub-pass. Then the hover test over the same 5,000
+// listed objects against a plain loop of the same ray and oriented-box
+// tests.
 #include "benchHarness.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjRenderIf.h"
 #include "clnObjects/clnObjServices.h"
+#include "veskCore/veskGeometryIntersect.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 
@@ -119,8 +122,17 @@ public:
     std::vector<cln::IObjGhost*> GetGhosts() override { return {}; }
     bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj&) override { return false; }
+    bool IsCutSceneLoaded() override { return false; }
+    // Down through the middle of the map, slanted so that it passes
+    // through a few boxes.
+    bool GetCursorRay(Vesk::CRay& po_rxRay) override
+    {
+        po_rxRay = m_xRay;
+        return true;
+    }
+    const Vesk::CDragBox* GetDragBox() override { return nullptr; }
     int32_t GetInventoryCount(const CObj&) override { return 1; }
-    void ShadowMapPass(CObjMgr&) override {}
+    Vesk::IScapeShadowMaps* GetShadowMaps() override { return nullptr; }
     void FlushDebris() override {}
     void CollectForestCells() override {}
     void SetForestLODs(const float (&)[4], float) override {}
@@ -128,6 +140,8 @@ public:
     void PreCacheMaterials(bool) override {}
     void StepProjectiles() override {}
     void AddMiragePoint(const Vec3&, float) override {}
+
+    Vesk::CRay m_xRay{Vec3(128, 128, 40), Vec3(0.3f, 0.2f, -1.0f)};
 };
 
 class CObjRenderBenchObj : public CObj
@@ -156,6 +170,7 @@ int main()
         pxObj->SetOwner(i % 3 == 0 ? -1 : i % 8);
         pxObj->SetGraphicSetEntry(0, 0);
         pxObj->CreateGfxInstance();
+        pxObj->SetHitable(true);
     }
     xMgr.Render();
     std::vector<CObjMgr::TRenderEntry> vxList = xMgr.GetRenderList();
@@ -181,6 +196,26 @@ int main()
                           });
                 bench::Keep(vxSorted.front().m_iSubPass);
             }
+        });
+    std::printf("hover test over %d listed objects\n", static_cast<int>(vxList.size()));
+    bench::Report(
+        "CollectHitList", "ray-box loop", 5,
+        [&] {
+            for (int i = 0; i < kiObjRenderBenchFrames; ++i) {
+                xMgr.CollectHitList(vxList);
+            }
+            bench::Keep(static_cast<long long>(xMgr.UsePickRecords().size()));
+        },
+        [&] {
+            long long iHits = 0;
+            for (int i = 0; i < kiObjRenderBenchFrames; ++i) {
+                for (const CObjMgr::TRenderEntry& krEntry : vxList) {
+                    Vec3 vFirst;
+                    Vec3 vSecond;
+                    iHits += Vesk::IntersectRayOBox(xEnv.m_xRay, krEntry.m_pxObj->GetOBox(), vFirst, vSecond) ? 1 : 0;
+                }
+            }
+            bench::Keep(iHits);
         });
     xMgr.DeleteAllObjs();
     return 0;

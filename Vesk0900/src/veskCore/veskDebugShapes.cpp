@@ -42,6 +42,18 @@ int32_t DebugCircleSegments(float p_fRadius, float p_fDetail)
     return DebugBoundedSegments(std::trunc(p_fDetail) * dPerDetail);
 }
 
+void DebugCircleLines(const Vec3& p_krvCentre, float p_fRadius, float p_fDetail, std::vector<Vec3>& po_rvxPoints)
+{
+    const int32_t iSegments = DebugCircleSegments(p_fRadius, p_fDetail);
+    const auto xAt = [&](int32_t p_iStep) {
+        const float fA = static_cast<float>(p_iStep) / iSegments * kfDebugTurn;
+        return Vec3(p_krvCentre.x + p_fRadius * std::sin(fA), p_krvCentre.y + p_fRadius * std::cos(fA), p_krvCentre.z);
+    };
+    for (int32_t i = 0; i < iSegments; ++i) {
+        DebugAddLine(po_rvxPoints, xAt(i), xAt(i + 1));
+    }
+}
+
 void DebugSphereLines(float p_fRadius, float p_fDetail, std::vector<Vec3>& po_rvxPoints)
 {
     const int32_t iSegments = DebugCircleSegments(p_fRadius, p_fDetail);

@@ -18,6 +18,9 @@ constexpr int32_t kiDebugMaxSegments = 4096;
 // 0 for a radius or detail that is negative or not finite.
 int32_t DebugCircleSegments(float p_fRadius, float p_fDetail);
 
+// A horizontal circle (x-y plane) around the centre, in
+// DebugCircleSegments(radius, detail) segments.
+void DebugCircleLines(const Vec3& p_krvCentre, float p_fRadius, float p_fDetail, std::vector<Vec3>& po_rvxPoints);
 // Three circles (x-y, x-z, y-z) and the three diameters, around 0.
 void DebugSphereLines(float p_fRadius, float p_fDetail, std::vector<Vec3>& po_rvxPoints);
 // p.x x row 0 + p.y x row 1 + p.z x row 2 + row 3.

@@ -28,6 +28,24 @@ TEST(DebugShapesTest, CircleSegmentCountsAreBounded)
     }
 }
 
+TEST(DebugShapesTest, CircleIsHorizontalAroundItsCentreAndClosed)
+{
+    std::vector<Vec3> vxPoints;
+    const Vec3 vCentre(5.0f, -3.0f, 7.0f);
+    DebugCircleLines(vCentre, 10.0f, 2.0f, vxPoints);
+    ASSERT_EQ(vxPoints.size(), static_cast<size_t>(2 * 124));
+    for (const Vec3& krv : vxPoints) {
+        EXPECT_FLOAT_EQ(krv.z, 7.0f);
+        EXPECT_NEAR(std::hypot(krv.x - vCentre.x, krv.y - vCentre.y), 10.0f, 1e-3f);
+    }
+    EXPECT_NEAR(vxPoints.back().x, vxPoints.front().x, 1e-3f) << "the last segment ends where the first began";
+    EXPECT_NEAR(vxPoints.back().y, vxPoints.front().y, 1e-3f);
+    vxPoints.clear();
+    DebugCircleLines(vCentre, std::numeric_limits<float>::quiet_NaN(), 1.0f, vxPoints);
+    DebugCircleLines(vCentre, -1.0f, 1.0f, vxPoints);
+    EXPECT_TRUE(vxPoints.empty());
+}
+
 TEST(DebugShapesTest, SphereIsThreeCirclesAndThreeDiameters)
 {
     std::vector<Vec3> vxPoints;

@@ -123,7 +123,7 @@ void CObjMgr::Render()
     m_xShadow = rxEnv.GetShadowSetup();
     m_xSettings.m_bSimpleShadows = m_xShadow.m_bExists && m_xShadow.m_iComplexity == 1 && !m_xShadow.m_bEnable;
     if (m_xShadow.m_bExists && m_xShadow.m_bEnable) {
-        rxEnv.ShadowMapPass(*this);
+        RenderShadowMap();
     }
     rxEnv.FlushDebris();
     CollectHitList(m_vxRenderList);

@@ -62,6 +62,7 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentMaterialPreCache,
     keObjRenderAbsentProjectiles,
     keObjRenderAbsentMirage,
+    keObjRenderAbsentSky,
 };
 
 }  // namespace
@@ -121,6 +122,14 @@ void IObjRenderEnv::DrawPathDebug(CObj& p_rxObj, double p_fTime)
     for (int32_t i = 0; i < p_rxObj.UsePaths().NumEntries(); ++i) {
         p_rxObj.UsePaths()[i].DebugRender(*pxLines, kdwObjPathLineColor, kdwObjPathTickColor);
     }
+}
+
+TObjCameraFrame IObjRenderEnv::GetCameraFrame()
+{
+    TObjCameraFrame xFrame;
+    xFrame.m_vEye = GetCameraEye();
+    xFrame.m_vLookAt = xFrame.m_vEye;
+    return xFrame;
 }
 
 bool IObjRenderEnv::GetSeaLevel(float& po_rfLevel)
@@ -234,10 +243,44 @@ void IObjRenderEnv::ShowAllRegions()
     LogAbsent(keObjRenderAbsentRegions, "The region manager");
 }
 
-void IObjRenderEnv::ShadowMapPass(CObjMgr& p_rxMgr)
+void IObjRenderEnv::DrawDebugLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor)
 {
-    (void)p_rxMgr;
-    LogAbsent(keObjRenderAbsentShadowMaps, "The object shadow-map pass");
+    (void)p_krvFrom;
+    (void)p_krvTo;
+    (void)p_dwColor;
+    LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+}
+
+void IObjRenderEnv::DrawDebugCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor)
+{
+    (void)p_krvCentre;
+    (void)p_fRadius;
+    (void)p_dwColor;
+    LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+}
+
+void IObjRenderEnv::DrawDebugCone(const Vec3& p_krvApex, const Quat& p_krxRot, float p_fAngle, float p_fLength,
+                                  uint32_t p_dwColor)
+{
+    (void)p_krvApex;
+    (void)p_krxRot;
+    (void)p_fAngle;
+    (void)p_fLength;
+    (void)p_dwColor;
+    LogAbsent(keObjRenderAbsentDebugDrawing, "The debug drawing module");
+}
+
+Vesk::IScapeShadowMaps* IObjRenderEnv::GetShadowMaps()
+{
+    LogAbsent(keObjRenderAbsentShadowMaps, "The shadow module's shadow maps");
+    return nullptr;
+}
+
+bool IObjRenderEnv::GetSunDirection(Vec3& po_rvDir)
+{
+    (void)po_rvDir;
+    LogAbsent(keObjRenderAbsentSky, "The sky manager");
+    return false;
 }
 
 void IObjRenderEnv::FlushDebris()
@@ -265,6 +308,14 @@ void IObjRenderEnv::RenderTrees()
 void IObjRenderEnv::RenderShadowTrees()
 {
     LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+}
+
+bool IObjRenderEnv::GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2)
+{
+    (void)po_rvxTrees;
+    (void)po_rfTreeLod2;
+    LogAbsent(keObjRenderAbsentForest, "The forest renderer");
+    return false;
 }
 
 void IObjRenderEnv::PreCacheMaterials(bool p_bShadow)

@@ -148,3 +148,44 @@ TEST(ObjLights, AFullPointListEndsTheWalkAndTheNextFrameStartsAfresh)
     EXPECT_EQ(xBench.m_xLights.m_iNumClustered, Vesk::CLightRenderer::kiMaxClustered);
     EXPECT_EQ(xBench.m_xLights.m_iNumNormal, 0);
 }
+
+TEST(ObjLights, HelpersDrawOneShapePerKindInTheDiffuseColour)
+{
+    LightBench xBench;
+    xBench.m_xMgr.ShowLightHelpersEnable(true);
+    xBench.Light("pos", Vec3(1, 2, 3), "7");
+    RenderObj* pxDir = xBench.Light("dir", Vec3(4, 0, 0));
+    Quat xQuarter;
+    xQuarter.FromAxisAngle(Vec3(0.0f, 0.0f, 1.0f), 1.5707964f);
+    pxDir->SetRot(xQuarter.x, xQuarter.y, xQuarter.z, xQuarter.w);
+    RenderObj* pxSpot = xBench.Light("spot", Vec3(0, 5, 0), "9");
+    pxSpot->UseAttribs();
+    ZEM::CAttribs& rxSpot = *pxSpot->GetAttribs();
+    rxSpot.SetValue(YStr("type"), YStr("spot"), ZEM::kiAttribString, false);
+    rxSpot.SetValue(YStr("range"), YStr("9"), ZEM::kiAttribFloat, false);
+    rxSpot.SetValue(YStr("outer_cone"), YStr("0.5"), ZEM::kiAttribFloat, false);
+    xBench.Light("area", Vec3(0, 0, 0));
+    xBench.Light(nullptr, Vec3(0, 0, 0));
+    xBench.Light("pos", Vec3(0, 0, 0))->SetVisibleRaw(0);
+    xBench.m_xMgr.RenderLightHelpers();
+
+    const std::vector<RecEnv::Shape>& krShapes = xBench.m_xEnv.m_vxShapes;
+    ASSERT_EQ(krShapes.size(), 3u) << "no shape for another type, no type or an unseen light";
+    EXPECT_EQ(krShapes[0].m_sKind, "circle");
+    EXPECT_FLOAT_EQ(krShapes[0].m_fSize, 7.0f);
+    EXPECT_FLOAT_EQ(krShapes[0].m_vA.z, 3.0f);
+    EXPECT_EQ(krShapes[0].m_dwColor, 0xFFFF8000u);
+    EXPECT_EQ(krShapes[1].m_sKind, "line");
+    EXPECT_NEAR(krShapes[1].m_vB.x, 4.0f, 1e-3f) << "32 units along the turned x axis";
+    EXPECT_NEAR(krShapes[1].m_vB.y, 32.0f, 1e-3f);
+    EXPECT_EQ(krShapes[1].m_dwColor, 0xFFFF8000u);
+    EXPECT_EQ(krShapes[2].m_sKind, "cone");
+    EXPECT_FLOAT_EQ(krShapes[2].m_fAngle, 0.5f);
+    EXPECT_FLOAT_EQ(krShapes[2].m_fSize, 9.0f);
+    EXPECT_EQ(krShapes[2].m_dwColor, 0xFFFFFFFFu) << "the re-made attribute set has no diffuse";
+
+    xBench.m_xEnv.m_vxShapes.clear();
+    xBench.m_xMgr.ShowLightHelpersEnable(false);
+    xBench.m_xMgr.RenderLightHelpers();
+    EXPECT_TRUE(xBench.m_xEnv.m_vxShapes.empty());
+}

@@ -256,14 +256,44 @@ public:
     }
     void ShowAllRegions() override {}
     cln::TObjShadowSetup GetShadowSetup() override { return m_xShadow; }
-    void ShadowMapPass(CObjMgr&) override { Note("shadow map"); }
+    Vesk::IScapeShadowMaps* GetShadowMaps() override
+    {
+        Note("shadow map");
+        return m_pxShadowMaps;
+    }
+    bool GetSunDirection(Vec3& po_rvDir) override
+    {
+        po_rvDir = m_vSun;
+        return true;
+    }
+    bool GetShadowTrees(std::vector<cln::TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2) override
+    {
+        po_rvxTrees = m_vxTrees;
+        po_rfTreeLod2 = m_fTreeLod2;
+        return true;
+    }
+    cln::TObjCameraFrame GetCameraFrame() override { return {m_vEye, m_vLookAt, Vec3(0.0f, 0.0f, 1.0f)}; }
+    void SetSkipDraw(bool p_bOn) override { Note(p_bOn ? "skip+" : "skip-"); }
+    void DrawDebugLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor) override
+    {
+        m_vxShapes.push_back({"line", p_krvFrom, p_krvTo, 0.0f, 0.0f, p_dwColor});
+    }
+    void DrawDebugCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor) override
+    {
+        m_vxShapes.push_back({"circle", p_krvCentre, Vec3(), p_fRadius, 0.0f, p_dwColor});
+    }
+    void DrawDebugCone(const Vec3& p_krvApex, const Quat&, float p_fAngle, float p_fLength, uint32_t p_dwColor) override
+    {
+        m_vxShapes.push_back({"cone", p_krvApex, Vec3(), p_fLength, p_fAngle, p_dwColor});
+    }
+    void RenderShadowTrees() override { Note("shadow trees"); }
+    void PreCacheMaterials(bool p_bShadow) override { Note(p_bShadow ? "precache shadow" : "precache"); }
     void BeginShadowReceive() override { Note("receive+"); }
     void EndShadowReceive() override { Note("receive-"); }
     void FlushDebris() override { Note("debris"); }
     void CollectForestCells() override {}
     void SetForestLODs(const float (&)[4], float) override {}
     void RenderTrees() override { Note("trees"); }
-    void PreCacheMaterials(bool) override {}
     void StepProjectiles() override { Note("projectiles"); }
     void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength) override
     {
@@ -284,6 +314,16 @@ public:
     {
         Vec3 m_vPos;
         float m_fStrength;
+    };
+    // A debug shape: kind, two points, size (radius or length), angle.
+    struct Shape
+    {
+        std::string m_sKind;
+        Vec3 m_vA;
+        Vec3 m_vB;
+        float m_fSize;
+        float m_fAngle;
+        uint32_t m_dwColor;
     };
 
     std::vector<std::string> m_vsJournal;
@@ -315,6 +355,12 @@ public:
     std::map<const CObj*, int32_t> m_xInventory;
     cln::TObjShadowSetup m_xShadow;
     std::vector<Mirage> m_vxMirage;
+    Vesk::IScapeShadowMaps* m_pxShadowMaps = nullptr;
+    Vec3 m_vSun{1.0f, 0.0f, -1.0f};
+    std::vector<cln::TObjShadowTree> m_vxTrees;
+    float m_fTreeLod2 = 60.0f;
+    Vec3 m_vLookAt{0.0f, 1.0f, 0.0f};
+    std::vector<Shape> m_vxShapes;
 };
 
 class RenderServices : public objtest::ObjServices
@@ -333,7 +379,14 @@ public:
         po_rxView = m_xLodView;
         return m_xLodView.m_bValid;
     }
+    bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override
+    {
+        po_riWidth = m_iMapBlocks;
+        po_riHeight = m_iMapBlocks;
+        return true;
+    }
     RenderSource m_xSource;
+    int32_t m_iMapBlocks = 8;
     cln::TLodView m_xLodView;
     int32_t m_iLodViewsAsked = 0;
     std::vector<Vesk::CAABox> m_vxBlocks;

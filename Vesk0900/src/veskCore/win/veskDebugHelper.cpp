@@ -295,6 +295,13 @@ void CDebugHelper::DrawAABox(const CAABox& p_krBox, uint32_t p_iEdge, uint32_t p
     DrawOBox(xBox, p_iEdge, p_iX, p_iY, p_iZ);
 }
 
+void CDebugHelper::DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour, float p_fDetail)
+{
+    std::vector<Vec3> vxPoints;
+    DebugCircleLines(p_krvCentre, p_fRadius, p_fDetail, vxPoints);
+    AddLines(vxPoints.data(), static_cast<int32_t>(vxPoints.size()), p_iColour);
+}
+
 void CDebugHelper::DrawWireSphere(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour, float p_fDetail)
 {
     std::vector<Vec3> vxPoints;

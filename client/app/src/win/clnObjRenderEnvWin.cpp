@@ -3,9 +3,13 @@
 #include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnScapeMgrCln.h"
+#include "clnObjects/clnSkyMgr.h"
+#include "veskCore/veskSkyModules.h"
+#include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/veskSelection.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/veskDebrisScene.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 
@@ -45,6 +49,36 @@ Vesk::CDXGDevice* CObjRenderEnvWin::Device() const
 float CObjRenderEnvWin::GetViewDepth()
 {
     return m_pxApp != nullptr ? m_pxApp->GetViewDepth() : IObjRenderEnv::GetViewDepth();
+}
+
+float CObjRenderEnvWin::GetCharacterScale()
+{
+    return m_pxApp != nullptr ? m_pxApp->GetCharacterScale() : IObjRenderEnv::GetCharacterScale();
+}
+
+float CObjRenderEnvWin::GetBuildingScale()
+{
+    return m_pxApp != nullptr ? m_pxApp->GetBuildingScale() : IObjRenderEnv::GetBuildingScale();
+}
+
+TObjCameraFrame CObjRenderEnvWin::GetCameraFrame()
+{
+    Vesk::CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr) {
+        return IObjRenderEnv::GetCameraFrame();
+    }
+    const Vesk::CCameraParams& krCamera = pxDevice->GetCamera();
+    return {krCamera.m_vEye, krCamera.m_vLookAt, krCamera.m_vUp};
+}
+
+void CObjRenderEnvWin::SetSkipDraw(bool p_bOn)
+{
+    Vesk::CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr) {
+        return;
+    }
+    const uint32_t iFlags = pxDevice->GetSkipFlags();
+    pxDevice->SetSkipFlags(p_bOn ? iFlags | Vesk::CDXGDevice::kiSkipDraw : iFlags & ~Vesk::CDXGDevice::kiSkipDraw);
 }
 
 Vec3 CObjRenderEnvWin::GetCameraEye()
@@ -108,6 +142,75 @@ float CObjRenderEnvWin::GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime)
         return IObjRenderEnv::GetWaveSeaLevel(p_fX, p_fY, p_fTime);
     }
     return pxScape->GetQuery().GetWaveSeaLevel(p_fX, p_fY, static_cast<float>(p_fTime));
+}
+
+bool CObjRenderEnvWin::GetSunDirection(Vec3& po_rvDir)
+{
+    CSkyMgr* pxSky = m_pxApp != nullptr ? m_pxApp->GetSky() : nullptr;
+    if (pxSky == nullptr) {
+        return IObjRenderEnv::GetSunDirection(po_rvDir);
+    }
+    po_rvDir = pxSky->GetSunDirection();
+    return true;
+}
+
+void CObjRenderEnvWin::DrawDebugLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor)
+{
+    Vesk::CDebugHelper* pxHelper = m_pxApp != nullptr ? m_pxApp->FindDebugHelper() : nullptr;
+    if (pxHelper == nullptr) {
+        IObjRenderEnv::DrawDebugLine(p_krvFrom, p_krvTo, p_dwColor);
+        return;
+    }
+    pxHelper->DrawLine(p_krvFrom, p_krvTo, p_dwColor);
+}
+
+void CObjRenderEnvWin::DrawDebugCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor)
+{
+    Vesk::CDebugHelper* pxHelper = m_pxApp != nullptr ? m_pxApp->FindDebugHelper() : nullptr;
+    if (pxHelper == nullptr) {
+        IObjRenderEnv::DrawDebugCircle(p_krvCentre, p_fRadius, p_dwColor);
+        return;
+    }
+    pxHelper->DrawCircle(p_krvCentre, p_fRadius, p_dwColor, 1.0f);
+}
+
+void CObjRenderEnvWin::DrawDebugCone(const Vec3& p_krvApex, const Quat& p_krxRot, float p_fAngle, float p_fLength,
+                                     uint32_t p_dwColor)
+{
+    Vesk::CDebugHelper* pxHelper = m_pxApp != nullptr ? m_pxApp->FindDebugHelper() : nullptr;
+    if (pxHelper == nullptr) {
+        IObjRenderEnv::DrawDebugCone(p_krvApex, p_krxRot, p_fAngle, p_fLength, p_dwColor);
+        return;
+    }
+    pxHelper->DrawCone(p_krvApex, p_krxRot, p_fAngle, p_fLength, p_dwColor);
+}
+
+Vesk::IScapeShadowMaps* CObjRenderEnvWin::GetShadowMaps()
+{
+    Vesk::CModuleMgr* pxMgr = m_pxApp != nullptr ? m_pxApp->GetModuleMgr() : nullptr;
+    Vesk::CModule* pxModule = nullptr;
+    for (int32_t iPass = -1; pxMgr != nullptr && pxModule == nullptr && iPass < 3; ++iPass) {
+        pxModule = pxMgr->FindModuleByID(Vesk::CShadowRenderer::ModuleID(), iPass);
+    }
+    auto* pxMaps = dynamic_cast<Vesk::IScapeShadowMaps*>(pxModule);
+    return pxMaps != nullptr ? pxMaps : IObjRenderEnv::GetShadowMaps();
+}
+
+TObjShadowSetup CObjRenderEnvWin::GetShadowSetup()
+{
+    const Vesk::IScapeShadowMaps* pkMaps = GetShadowMaps();
+    TObjShadowSetup xSetup;
+    if (pkMaps == nullptr) {
+        return xSetup;
+    }
+    const Vesk::TShadowSettings xSettings = pkMaps->GetShadowSettings();
+    xSetup.m_bExists = true;
+    xSetup.m_bEnable = pkMaps->IsShadowEnabled();
+    xSetup.m_bObjShadowed = xSettings.m_bObjShadowed;
+    xSetup.m_bAllObjShadows = xSettings.m_bAllObjShadows;
+    xSetup.m_bBigObjShadows = xSettings.m_bBigObjShadows;
+    xSetup.m_iComplexity = xSettings.m_iComplexity;
+    return xSetup;
 }
 
 }  // namespace cln

@@ -36,6 +36,13 @@ class CObj;
 
 namespace Vesk {
 class CLightRenderer;
+class IScapeShadowMaps;
+struct TShadowMapRecord;
+struct TShadowSettings;
+}  // namespace Vesk
+
+namespace cln {
+class IObjDebris;
 }
 
 class CObjMgr : public CIntrospectionNode,
@@ -121,6 +128,8 @@ public:
     // The visible light objects become the light renderer's lights of the
     // frame; the application's tick calls it before rendering.
     void UpdateLights();
+    // The level editor's light shapes while ShowLightHelpers is on.
+    void RenderLightHelpers();
     const std::vector<CObj*>& GetCameraBlockers() const { return m_vpxCameraBlockers; }
 
     // ---- the "SGObjCmd" channel ----
@@ -286,6 +295,15 @@ public:
     // Marks the listed objects inside the mode's active drag box for the
     // pick tests of their preparation.
     void MarkDragBoxObjs(const std::vector<TRenderEntry>& p_krvCandidates);
+    // Not owned; null: no simple shadows (one Info line).
+    void SetDebris(cln::IObjDebris* p_pxDebris) { m_pxDebris = p_pxDebris; }
+    cln::IObjDebris* GetDebris() const { return m_pxDebris; }
+    // The listed objects' and the shown trees' ground quads; the list is
+    // empty afterwards.
+    void RenderSimpleShadows();
+    // Draws the casters into shadow map 0; the frame render runs it while
+    // shadow maps are on.
+    void RenderShadowMap();
 
 private:
     void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
@@ -308,6 +326,16 @@ private:
     void PickObj(CObj& p_rxObj, const Vesk::CRay& p_krRay, const Vec3& p_krvEye, bool p_bEditor, double p_fTime,
                  int32_t p_iDepth);
     void FeedMirage(const Vec3& p_krvEye);
+    // Sets the simple-shadow switch from the shadow setup; whether any
+    // simple shadow is drawn.
+    bool SimpleShadowsWanted();
+    void RenderTreeShadows(cln::IObjRenderEnv& p_rxEnv, const Vec3& p_krvEye, const Vec3& p_krvSun);
+    static int32_t ShadowMapSlot(Vesk::IScapeShadowMaps& p_rxMaps);
+    void CollectShadowCasters(const Vesk::TShadowMapRecord& p_krRecord, float p_fMaxDistance);
+    bool ShadowCasterPasses(const CObj& p_krObj, const Vesk::TShadowMapRecord& p_krRecord,
+                            const Vesk::TShadowSettings& p_krSettings, const Vec3& p_krvEye, int32_t p_iPlayer);
+    void DrawShadowCaster(CObj& p_rxObj, Vesk::IScapeShadowMaps& p_rxMaps, int32_t p_iSlot, double p_fTime,
+                          bool p_bNoCloth);
 
     cln::IObjRenderer* m_pxObjRenderer = nullptr;
     cln::IObjRenderEnv* m_pxRenderEnv = nullptr;
@@ -321,6 +349,10 @@ private:
     std::vector<TRenderEntry> m_vxSortScratch;
     std::vector<TGroundMarker> m_vxGroundMarkers;
     std::vector<CObj*> m_vpxSimpleShadows;
+    cln::IObjDebris* m_pxDebris = nullptr;
+    bool m_bDebrisAbsentLogged = false;
+    std::vector<cln::TObjShadowTree> m_vxShadowTrees;
+    std::vector<CObj*> m_vpxShadowCasters;
     std::vector<CObj*> m_vpxCandidates;
     std::vector<TPickRecord> m_vxPickRecords;
     std::vector<Vesk::CAABox> m_vxBlockBoxes;

@@ -9,6 +9,7 @@
 #include "clnObjects/clnClntHndl.h"
 #include "veskCore/veskBox.h"
 #include "yem/yMat.h"
+#include "yem/yQuat.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
@@ -23,6 +24,7 @@ namespace Vesk {
 class CCameraView;
 class CDragBox;
 class CModule;
+class IScapeShadowMaps;
 }  // namespace Vesk
 
 namespace cln {
@@ -134,6 +136,9 @@ public:
     bool m_bShowSoundMarkers = false;
     bool m_bShowPaths = false;
     bool m_bOwnShading = true;
+    // Set for the whole shadow-map pass, and around each caster's draw.
+    bool m_bShadowPass = false;
+    bool m_bInShadowPass = false;
 
 protected:
     TObjRenderState m_xState;
@@ -174,6 +179,23 @@ struct TObjPickRecord
     bool m_bPicked = false;
 };
 
+// A tree of a shown terrain block: position on the ground, its index in
+// its forest cell and its state.
+struct TObjShadowTree
+{
+    Vec3 m_vPos;
+    int32_t m_iIndex = 0;
+    int32_t m_iState = 0;
+};
+
+// The camera's eye, the point looked at and its up vector.
+struct TObjCameraFrame
+{
+    Vec3 m_vEye;
+    Vec3 m_vLookAt;
+    Vec3 m_vUp{0.0f, 0.0f, 1.0f};
+};
+
 struct TObjShadowSetup
 {
     bool m_bExists = false;
@@ -210,6 +232,10 @@ public:
 
     // ---- camera and device ----
     virtual Vec3 GetCameraEye() { return Vec3(0.0f, 0.0f, 0.0f); }
+    // Without a camera of its own: looking nowhere from the eye.
+    virtual TObjCameraFrame GetCameraFrame();
+    // The device's skip-draw bit: objects are prepared but not drawn.
+    virtual void SetSkipDraw(bool p_bOn) { (void)p_bOn; }
     // The oriented box's distance from the camera; -1 outside the view.
     virtual float GetOBoxDistance(const Vesk::COBox& p_krBox);
     virtual float GetMipBias() { return 0.0f; }
@@ -249,9 +275,19 @@ public:
     virtual int32_t GetInventoryCount(const CObj& p_krObj);
     virtual void ShowAllRegions();
 
+    // ---- debug drawing ----
+    virtual void DrawDebugLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor);
+    // A horizontal circle.
+    virtual void DrawDebugCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor);
+    virtual void DrawDebugCone(const Vec3& p_krvApex, const Quat& p_krxRot, float p_fAngle, float p_fLength,
+                               uint32_t p_dwColor);
+
     // ---- shadows, forest, effects ----
     virtual TObjShadowSetup GetShadowSetup() { return TObjShadowSetup(); }
-    virtual void ShadowMapPass(CObjMgr& p_rxMgr);
+    // The shadow module's face; null without one.
+    virtual Vesk::IScapeShadowMaps* GetShadowMaps();
+    // The sky's sun direction; false without a sky.
+    virtual bool GetSunDirection(Vec3& po_rvDir);
     virtual void BeginShadowReceive() {}
     virtual void EndShadowReceive() {}
     virtual void FlushDebris();
@@ -260,6 +296,9 @@ public:
     virtual void RenderTrees();
     // The trees that cast shadows, while the shadow map is drawn.
     virtual void RenderShadowTrees();
+    // The trees of the shown blocks and the third of the forest's tree LOD
+    // distances; false without a forest.
+    virtual bool GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2);
     virtual void PreCacheMaterials(bool p_bShadow);
     virtual void StepProjectiles();
     virtual void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength);

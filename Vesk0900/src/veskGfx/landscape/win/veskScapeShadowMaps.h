@@ -4,7 +4,8 @@
 // receiving of the map while the pages are drawn; the forest asks whether
 // objects cast shadows. The shadow module of the
 // world-effects subsystem offers this face; a "SHADOW" module without it is
-// skipped by the terrain renderer with a log line.
+// skipped by the terrain renderer with a log line. The object manager's
+// shadow-map pass reads the settings and slot records below.
 #include "veskCore/veskBox.h"
 #include "yem/yMat.h"
 #include "yem/yVec.h"
@@ -12,6 +13,29 @@
 #include <cstdint>
 
 namespace Vesk {
+
+class CCameraView;
+
+// A shadow-map slot's record: the receiver polygon, the reference point
+// and the light's frustum (null while the slot has none).
+struct TShadowMapRecord
+{
+    int32_t m_iPoints = 0;
+    const Vec3* m_pkvPoints = nullptr;
+    float m_fRefX = 0.0f;
+    float m_fRefY = 0.0f;
+    const CCameraView* m_pkLightFrustum = nullptr;
+};
+
+// The settings the object passes read.
+struct TShadowSettings
+{
+    float m_fMaxDistance = 0.0f;
+    bool m_bAllObjShadows = false;
+    bool m_bBigObjShadows = false;
+    bool m_bObjShadowed = false;
+    int32_t m_iComplexity = 0;
+};
 
 class IScapeShadowMaps
 {
@@ -48,6 +72,19 @@ public:
     // bound for a second draw of each page.
     virtual void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot) = 0;
     virtual void EndShadowReceive() = 0;
+
+    // "MaxDistance", "AllObjShadows", "BigObjShadows", "ObjShadowed",
+    // "Complexity"; a module that does not say has them all off.
+    virtual TShadowSettings GetShadowSettings() const { return TShadowSettings(); }
+    // False while the slot has no record.
+    virtual bool GetShadowMap(int32_t p_iSlot, TShadowMapRecord& po_rxRecord) const
+    {
+        (void)p_iSlot;
+        (void)po_rxRecord;
+        return false;
+    }
+    // Puts the slot's light camera on the device for the next draws.
+    virtual void ApplyLightCamera(int32_t p_iSlot) { (void)p_iSlot; }
 };
 
 }  // namespace Vesk

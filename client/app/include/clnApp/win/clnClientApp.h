@@ -145,6 +145,9 @@ public:
     // The Direct3D device once it exists, else null.
     Vesk::CDXGDevice* GetDevice() const { return m_pxDevice ? m_pxDevice->GetDevice() : nullptr; }
     float GetViewDepth() const { return m_fViewDepth; }
+    float GetCharacterScale() const { return m_fCharacterScale; }
+    float GetBuildingScale() const { return m_fBuildingScale; }
+    cln::CSkyMgr* GetSky() const { return m_pxSky.get(); }
     // The debug drawing module, which runs in a render pass; null when absent.
     Vesk::CDebugHelper* FindDebugHelper() const;
     // What every mode's desktop reaches of the application.

@@ -2,7 +2,8 @@
 // The application's part of the object manager's render environment: the
 // forest renderer and the scene's debris renderer of the engine's module
 // set, and the device's camera, the view depth, the mode's drag box and its
-// scape manager's sea once the application is set. Members not given here
+// scape manager's sea, the sky's sun, the debug drawing module and the
+// shadow module's face once the application is set. Members not given here
 // keep the environment's own (absent) behaviour.
 #include "clnObjects/clnObjRenderIf.h"
 
@@ -31,7 +32,11 @@ public:
     // Not owned; null answers as absent.
     void SetApp(CClientApp* p_pxApp) { m_pxApp = p_pxApp; }
     float GetViewDepth() override;
+    float GetCharacterScale() override;
+    float GetBuildingScale() override;
     Vec3 GetCameraEye() override;
+    TObjCameraFrame GetCameraFrame() override;
+    void SetSkipDraw(bool p_bOn) override;
     // The device's frustum test (far plane as the limit).
     float GetOBoxDistance(const Vesk::COBox& p_krBox) override;
     bool GetCursorRay(Vesk::CRay& po_rxRay) override;
@@ -39,6 +44,14 @@ public:
     const Vesk::CDragBox* GetDragBox() override;
     bool GetSeaLevel(float& po_rfLevel) override;
     float GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime) override;
+    bool GetSunDirection(Vec3& po_rvDir) override;
+    void DrawDebugLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor) override;
+    void DrawDebugCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor) override;
+    void DrawDebugCone(const Vec3& p_krvApex, const Quat& p_krxRot, float p_fAngle, float p_fLength,
+                       uint32_t p_dwColor) override;
+    // The "SHADOW" module when it offers the shadow maps' face.
+    Vesk::IScapeShadowMaps* GetShadowMaps() override;
+    TObjShadowSetup GetShadowSetup() override;
 
 private:
     Vesk::CDXGDevice* Device() const;
