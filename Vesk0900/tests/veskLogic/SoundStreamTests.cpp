@@ -207,9 +207,10 @@ TEST_F(WavStreamSourceTest, MissingFileIsQuietUnreadableFileIsLogged)
 
 TEST(SoundFormat, WavHeadOfAStreamedFile)
 {
-    const std::string sFile = WavImage(22050, 1, 16, 1000, std::string("LIST\x04\x00\x00\x00"
-                                                                           "abcd",
-                                                                           12));
+    const std::string sFile = WavImage(22050, 1, 16, 1000,
+                                       std::string("LIST\x04\x00\x00\x00"
+                                                   "abcd",
+                                                   12));
     const uint8_t* pkData = reinterpret_cast<const uint8_t*>(sFile.data());
     struct SCase
     {

@@ -1,3 +1,4 @@
+#include "SoundTestDriver.h"
 #include "VeskTestSupport.h"
 #include "testing/tlTempDir.h"
 #include "testing/tlToneWav.h"
@@ -82,6 +83,21 @@ TEST_F(SoundMgrWinTest, GlobalTonePlaysPausesAndEnds)
         Sleep(5);
     }
     EXPECT_EQ(rxMgr.GetSound(iHandle), nullptr);
+}
+
+TEST_F(SoundMgrWinTest, Mp3TonePlays)
+{
+    const std::string sMp3 = soundtest::ToneMp3();
+    if (sMp3.empty()) {
+        GTEST_SKIP() << "no lame at configure time";
+    }
+    m_xDir.Write("tone.mp3", sMp3);
+    C3DSound* pxSound = C3DSoundMgr::Get().PlayGlobal((m_xDir.Path() / "tone.mp3").string().c_str(),
+                                                      C3DSoundMgr::kTrackGlobal, 1, 80, 1.0f, 0, false);
+    ASSERT_NE(pxSound, nullptr);
+    TickUntilStarted(pxSound);
+    ASSERT_NE(pxSound->GetVoice(), 0u);
+    EXPECT_EQ(C3DSoundMgr::Get().GetDriver()->GetVoiceStatus(pxSound->GetVoice()), ISoundDriver::kiStatusPlaying);
 }
 
 TEST_F(SoundMgrWinTest, PlacedToneInsideItsDistancesPlays)
