@@ -2,6 +2,7 @@
 // One sound of the 3D sound manager, global or at a world position. It holds
 // its own copy of the file's bytes and one voice while it plays; a sound
 // asked for while its file is still being read starts once the read is done.
+#include "veskLogic/vesk3DSoundMgr.h"
 #include "veskLogic/veskSoundDriver.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
@@ -55,8 +56,18 @@ public:
     void DeferGlobalStart(int32_t p_iVolume, float p_fRate, bool p_bLoop, int32_t p_iTrack, int32_t p_iPan,
                           int32_t p_iPriority);
     bool IsInRange();
-    // Once per frame; false ends the sound.
-    bool Update();
+    // Once per frame; false ends the sound. Most sounds are started global
+    // ones whose volume holds: they only ask for their voice's status.
+    bool Update()
+    {
+        if (m_iState != kStarted || m_iKind != kKindGlobal || m_iVoice == 0) {
+            return UpdateOther();
+        }
+        if (C3DSoundMgr::Get().GetTrackProduct(m_iTrack) != m_iTrackProduct) {
+            SetVolume(m_iVolume);
+        }
+        return IsVoiceBusy();
+    }
     // Waits at most 10 s for a pending sound's file, then updates it once
     // so that it starts.
     bool WaitStarted();
@@ -96,6 +107,12 @@ private:
     };
 
     bool IsPendingStart() const { return m_iState == kPending3D || m_iState == kPendingGlobal; }
+    bool IsVoiceBusy() const
+    {
+        const int32_t iStatus = m_pxDriver->GetVoiceStatus(m_iVoice);
+        return iStatus == ISoundDriver::kiStatusPlaying || iStatus == ISoundDriver::kiStatusPaused;
+    }
+    bool UpdateOther();
     bool TakeData(CSampleFile* p_pxFile);
     int32_t TrackProduct();
     bool StartPending3D();

@@ -76,8 +76,15 @@ public:
     int32_t GetTrackLevel(int32_t p_iTrack) const;
     void SetTrackRamp(int32_t p_iTrack, int32_t p_iPercent, int32_t p_iMs);
     // The track's level x enabled factor x Main's level / 100, what a sound
-    // on the track is scaled by; kept until a level changes.
-    int32_t GetTrackProduct(int32_t p_iTrack);
+    // on the track is scaled by; kept until a level changes. Asked by every
+    // sound each frame.
+    int32_t GetTrackProduct(int32_t p_iTrack)
+    {
+        if (m_bProductsDirty) {
+            RefreshProducts();
+        }
+        return p_iTrack >= 0 && p_iTrack < kNumTracks ? m_aiProducts[p_iTrack] : 0;
+    }
 
     C3DSound* GetSound(int32_t p_iHandle);
     C3DSound* PlayGlobal(const YStr& p_krName, int32_t p_iTrack, int32_t p_iPriority, int32_t p_iVolume, float p_fRate,
@@ -129,6 +136,7 @@ private:
     };
 
     static C3DSoundMgr& Create();
+    void RefreshProducts();
     bool InitListener(void* p_pWindow);
     void ReadVolumes();
     void WriteVolumes();
@@ -163,6 +171,9 @@ private:
     bool m_bOpen = false;
     std::vector<SVoice> m_vxVoices;
     Vec3 m_vListener;
+    SView m_xLastView;
+    Vec3 m_vLastOffset;
+    bool m_bListenerSent = false;
     uint32_t m_iLastSweep = 0;
     int32_t m_iFileBytes = 0;
     int32_t m_iSoundBytes = 0;

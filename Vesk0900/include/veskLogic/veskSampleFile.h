@@ -21,8 +21,9 @@ public:
     bool LoadSync(ISoundDriver& p_rxDriver, const YStr& p_krName);
     // False when the read cannot start.
     bool LoadAsync(ISoundDriver& p_rxDriver, const YStr& p_krName);
-    // True while the background read runs; its end is taken here.
-    bool IsLoading();
+    // True while the background read runs; its end is taken here. Asked of
+    // every sound each frame, so the common answer stays inline.
+    bool IsLoading() { return IsPending() && PollRead(); }
     bool IsPending() const { return m_pxRead != nullptr && m_bPending; }
     bool IsFailed() const { return m_bFailed; }
 
@@ -35,6 +36,7 @@ public:
     int32_t GetBits() const { return m_xFormat.m_iBits; }
 
 private:
+    bool PollRead();
     // Reads the header; unreadable data fails the file.
     void Inspect();
 

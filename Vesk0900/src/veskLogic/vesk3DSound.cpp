@@ -144,11 +144,7 @@ bool C3DSound::IsPlaying()
     if (IsPendingStart()) {
         return true;
     }
-    if (m_iVoice == 0) {
-        return false;
-    }
-    const int32_t iStatus = m_pxDriver->GetVoiceStatus(m_iVoice);
-    return iStatus == ISoundDriver::kiStatusPlaying || iStatus == ISoundDriver::kiStatusPaused;
+    return m_iVoice != 0 && IsVoiceBusy();
 }
 
 void C3DSound::SetPosition(const Vec3& p_krvPos)
@@ -284,7 +280,7 @@ bool C3DSound::StartPendingGlobal()
     return true;
 }
 
-bool C3DSound::Update()
+bool C3DSound::UpdateOther()
 {
     if (m_pxFile != nullptr && m_pxFile->IsLoading()) {
         return true;

@@ -89,6 +89,7 @@ bool C3DSoundMgr::InitListener(void* p_pWindow)
         return false;
     }
     m_bOpen = true;
+    m_bListenerSent = false;
     SetVoiceCount(kiVoices);
     return true;
 }
@@ -179,15 +180,12 @@ void C3DSoundMgr::SetTrackRamp(int32_t p_iTrack, int32_t p_iPercent, int32_t p_i
     }
 }
 
-int32_t C3DSoundMgr::GetTrackProduct(int32_t p_iTrack)
+void C3DSoundMgr::RefreshProducts()
 {
-    if (m_bProductsDirty) {
-        for (int32_t i = 0; i < kNumTracks; ++i) {
-            m_aiProducts[i] = GetTrackLevel(i) * m_iEnabled * GetTrackLevel(kTrackMain) / 100;
-        }
-        m_bProductsDirty = false;
+    for (int32_t i = 0; i < kNumTracks; ++i) {
+        m_aiProducts[i] = GetTrackLevel(i) * m_iEnabled * GetTrackLevel(kTrackMain) / 100;
     }
-    return p_iTrack >= 0 && p_iTrack < kNumTracks ? m_aiProducts[p_iTrack] : 0;
+    m_bProductsDirty = false;
 }
 
 void C3DSoundMgr::AdvanceRamps()

@@ -27,8 +27,27 @@ void C3DSoundMgr::Tick(const SView& p_krView, const Vec3& p_krvOffset)
     AdvanceRamps();
 }
 
+namespace {
+
+bool SameVec(const Vec3& p_krvA, const Vec3& p_krvB)
+{
+    return p_krvA.x == p_krvB.x && p_krvA.y == p_krvB.y && p_krvA.z == p_krvB.z;
+}
+
+}  // namespace
+
 void C3DSoundMgr::SetListener(const SView& p_krView, const Vec3& p_krvOffset)
 {
+    // A listener that stays put is not sent again: the layer would place
+    // every 3D voice anew.
+    if (m_bListenerSent && SameVec(p_krView.m_vEye, m_xLastView.m_vEye) &&
+        SameVec(p_krView.m_vLookAt, m_xLastView.m_vLookAt) && SameVec(p_krView.m_vUp, m_xLastView.m_vUp) &&
+        SameVec(p_krvOffset, m_vLastOffset)) {
+        return;
+    }
+    m_bListenerSent = true;
+    m_xLastView = p_krView;
+    m_vLastOffset = p_krvOffset;
     m_vListener =
         Vec3(p_krView.m_vEye.x + p_krvOffset.x, p_krView.m_vEye.y + p_krvOffset.y, p_krView.m_vEye.z + p_krvOffset.z);
     m_pxDriver->SetListenerPosition(m_vListener);

@@ -6,15 +6,6 @@
 
 namespace Vesk {
 
-namespace {
-
-bool IsMp3(const YStr& p_krPath)
-{
-    return p_krPath.GetLength() >= 3 && p_krPath.Right(3).ToLower() == YStr("mp3");
-}
-
-}  // namespace
-
 bool CSampleFile::LoadSync(ISoundDriver& p_rxDriver, const YStr& p_krName)
 {
     m_sName = p_krName;
@@ -47,11 +38,8 @@ bool CSampleFile::LoadAsync(ISoundDriver& p_rxDriver, const YStr& p_krName)
     return true;
 }
 
-bool CSampleFile::IsLoading()
+bool CSampleFile::PollRead()
 {
-    if (!IsPending()) {
-        return false;
-    }
     const ISoundFileRead::EState eState = m_pxRead->Poll();
     if (eState == ISoundFileRead::kPending) {
         return true;
@@ -78,7 +66,8 @@ void CSampleFile::Inspect()
 {
     const uint8_t* pkData = m_pxRead != nullptr ? m_pxRead->GetData() : m_pBlock.get();
     const size_t iSize = static_cast<size_t>(m_iSize);
-    const bool bRead = IsMp3(m_sPath) ? InspectMp3(pkData, iSize, m_xFormat) : ReadWavInfo(pkData, iSize, m_xFormat);
+    const bool bRead =
+        HasMp3Extension(m_sPath.c_str()) ? InspectMp3(pkData, iSize, m_xFormat) : ReadWavInfo(pkData, iSize, m_xFormat);
     if (!bRead) {
         SoundLog(kiLogError, "CSampleFile: %s is no sound file we can play", m_sPath.c_str());
         m_bFailed = true;

@@ -59,42 +59,58 @@ uint32_t Mp3FrameLength(const uint8_t* p_pkAt, SSoundFormat& po_rxFormat)
     po_rxFormat.m_iChannels = ((p_pkAt[3] >> 6) & 3) == 3 ? 1 : 2;
     po_rxFormat.m_iBits = 16;
     const int32_t iPadding = (p_pkAt[2] >> 1) & 1;
-    return static_cast<uint32_t>((bV1 ? 144 : 72) * iKbps * 1000 / po_rxFormat.m_iRate + iPadding);
+    po_rxFormat.m_iKbps = iKbps;
+    po_rxFormat.m_iFrameBytes = static_cast<uint32_t>((bV1 ? 144 : 72) * iKbps * 1000 / po_rxFormat.m_iRate + iPadding);
+    return po_rxFormat.m_iFrameBytes;
 }
 
-// Bytes of an ID3v2 tag at the start, 0 when none.
-size_t Id3Length(const uint8_t* p_pkData, size_t p_iSize)
+}  // namespace
+
+bool HasMp3Extension(const char* p_pkName)
 {
-    if (p_iSize < 10 || std::memcmp(p_pkData, "ID3", 3) != 0) {
+    const size_t iLength = p_pkName != nullptr ? std::strlen(p_pkName) : 0;
+    if (iLength < 3) {
+        return false;
+    }
+    const char* pkEnd = p_pkName + iLength - 3;
+    return (pkEnd[0] | 0x20) == 'm' && (pkEnd[1] | 0x20) == 'p' && pkEnd[2] == '3';
+}
+
+uint64_t Mp3TagLength(const uint8_t* p_pkData, size_t p_iSize)
+{
+    if (p_pkData == nullptr || p_iSize < 10 || std::memcmp(p_pkData, "ID3", 3) != 0) {
         return 0;
     }
-    size_t iBody = 0;
+    uint64_t iBody = 0;
     for (int32_t i = 6; i < 10; ++i) {
         iBody = (iBody << 7) | (p_pkData[i] & 0x7F);
     }
     return 10 + iBody;
 }
 
-}  // namespace
-
 bool ReadWavInfo(const uint8_t* p_pkData, size_t p_iSize, SSoundFormat& po_rxFormat)
 {
-    if (p_pkData == nullptr || p_iSize < 12 || std::memcmp(p_pkData, "RIFF", 4) != 0 ||
-        std::memcmp(p_pkData + 8, "WAVE", 4) != 0) {
+    return ReadWavHead(p_pkData, p_iSize, p_iSize, po_rxFormat);
+}
+
+bool ReadWavHead(const uint8_t* p_pkHead, size_t p_iHeadSize, uint64_t p_iFileSize, SSoundFormat& po_rxFormat)
+{
+    if (p_pkHead == nullptr || p_iHeadSize < 12 || p_iHeadSize > p_iFileSize || p_iFileSize > UINT32_MAX ||
+        std::memcmp(p_pkHead, "RIFF", 4) != 0 || std::memcmp(p_pkHead + 8, "WAVE", 4) != 0) {
         return false;
     }
     SSoundFormat xFormat;
     bool bHaveFmt = false;
-    size_t iAt = 12;
-    while (p_iSize - iAt >= 8) {
-        const uint8_t* pkChunk = p_pkData + iAt;
+    uint64_t iAt = 12;
+    while (iAt <= p_iHeadSize && p_iHeadSize - iAt >= 8) {
+        const uint8_t* pkChunk = p_pkHead + iAt;
         const uint32_t iChunk = Le32(pkChunk + 4);
         iAt += 8;
-        if (iChunk > p_iSize - iAt) {
+        if (iChunk > p_iFileSize - iAt) {
             return false;
         }
         if (std::memcmp(pkChunk, "fmt ", 4) == 0) {
-            bHaveFmt = ReadFmt(p_pkData + iAt, iChunk, xFormat);
+            bHaveFmt = iChunk <= p_iHeadSize - iAt && ReadFmt(p_pkHead + iAt, iChunk, xFormat);
             if (!bHaveFmt) {
                 return false;
             }
@@ -108,7 +124,7 @@ bool ReadWavInfo(const uint8_t* p_pkData, size_t p_iSize, SSoundFormat& po_rxFor
             return true;
         }
         iAt += iChunk + (iChunk & 1);
-        if (iAt > p_iSize) {
+        if (iAt > p_iFileSize) {
             return false;
         }
     }
@@ -120,7 +136,8 @@ bool InspectMp3(const uint8_t* p_pkData, size_t p_iSize, SSoundFormat& po_rxForm
     if (p_pkData == nullptr || p_iSize > UINT32_MAX) {
         return false;
     }
-    const size_t iStart = Id3Length(p_pkData, p_iSize);
+    const uint64_t iTag = Mp3TagLength(p_pkData, p_iSize);
+    const size_t iStart = iTag < p_iSize ? static_cast<size_t>(iTag) : p_iSize;
     for (size_t iAt = iStart; iAt < p_iSize && p_iSize - iAt >= 4; ++iAt) {
         SSoundFormat xFormat;
         const uint32_t iLength = Mp3FrameLength(p_pkData + iAt, xFormat);

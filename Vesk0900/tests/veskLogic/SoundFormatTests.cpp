@@ -3,12 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
 using namespace Vesk;
+using soundtest::ToneMp3;
 using soundtest::WavImage;
 
 namespace {
@@ -42,16 +41,6 @@ std::string RandomBytes()
         sOut.push_back(static_cast<char>(xGen() & 0xFF));
     }
     return sOut;
-}
-
-std::string ToneMp3()
-{
-#ifdef TL_VESK_TONE_MP3
-    std::ifstream xIn(TL_VESK_TONE_MP3, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(xIn), std::istreambuf_iterator<char>());
-#else
-    return std::string();
-#endif
 }
 
 TEST(SoundFormat, HeaderReaders)

@@ -1,6 +1,8 @@
 #include "SoundTestDriver.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace soundtest {
 
@@ -26,6 +28,16 @@ private:
 };
 
 }  // namespace
+
+std::string ToneMp3()
+{
+#ifdef TL_VESK_TONE_MP3
+    std::ifstream xIn(TL_VESK_TONE_MP3, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(xIn), std::istreambuf_iterator<char>());
+#else
+    return std::string();
+#endif
+}
 
 std::string WavImage(uint32_t p_iRate, uint16_t p_iChannels, uint16_t p_iBits, uint32_t p_iFrames,
                      const std::string& p_krExtra)

@@ -16,6 +16,10 @@ namespace soundtest {
 std::string WavImage(uint32_t p_iRate, uint16_t p_iChannels, uint16_t p_iBits, uint32_t p_iFrames,
                      const std::string& p_krExtra = std::string());
 
+// lame's MP3 of a 1 s 440 Hz tone, mono at 44,100 Hz; empty when lame was
+// not there at configure time.
+std::string ToneMp3();
+
 struct SVoiceRec
 {
     int32_t m_iStatus = 2;

@@ -2,6 +2,7 @@
 
 #include "veskLogic/veskSoundFormat.h"
 #include "veskLogic/veskSoundLog.h"
+#include "veskLogic/win/veskMp3DecoderWin.h"
 #include "veskLogic/win/veskSoundFileReadWin.h"
 #include "yem/yLog.h"
 
@@ -18,10 +19,17 @@ namespace Vesk {
 
 namespace {
 
-bool EndsWithMp3(const char* p_pkName)
+// 64 Mi samples: ten minutes of 44,100 Hz stereo, far beyond any effect.
+constexpr size_t kiMaxVoiceSamples = size_t(1) << 26;
+
+// The file's samples as 16-bit PCM: MP3 through the codec, WAV as it is.
+bool ToPcm16(const char* p_pkName, const uint8_t* p_pkData, uint32_t p_iSize, SSoundFormat& po_rxFormat,
+             std::vector<int16_t>& po_rviSamples)
 {
-    const size_t iLength = std::strlen(p_pkName);
-    return iLength >= 3 && _stricmp(p_pkName + iLength - 3, "mp3") == 0;
+    if (HasMp3Extension(p_pkName)) {
+        return DecodeMp3File(p_pkData, p_iSize, po_rxFormat, po_rviSamples, kiMaxVoiceSamples);
+    }
+    return ReadWavInfo(p_pkData, p_iSize, po_rxFormat) && ConvertToPcm16(p_pkData, p_iSize, po_rxFormat, po_rviSamples);
 }
 
 }  // namespace
@@ -73,6 +81,7 @@ bool CDirectSoundDriver::Open(void* p_pWindow, int32_t p_iRate, int32_t p_iBits,
 
 void CDirectSoundDriver::Close()
 {
+    m_xStreams.CloseAll();
     for (auto& rxVoice : m_mVoices) {
         FreeBuffer(rxVoice.second);
     }
@@ -146,14 +155,9 @@ bool CDirectSoundDriver::SetVoiceFile(uint32_t p_iVoice, const char* p_pkName, c
         return false;
     }
     FreeBuffer(*pxVoice);
-    if (EndsWithMp3(p_pkName)) {
-        SoundLog(kiLogError, "%s: MP3 decoding is not in this build", p_pkName);
-        return false;
-    }
     SSoundFormat xFormat;
     std::vector<int16_t> viSamples;
-    if (!ReadWavInfo(p_pkData, p_iSize, xFormat) || xFormat.m_iChannels > 2 ||
-        !ConvertToPcm16(p_pkData, p_iSize, xFormat, viSamples) || viSamples.empty()) {
+    if (!ToPcm16(p_pkName, p_pkData, p_iSize, xFormat, viSamples) || xFormat.m_iChannels > 2 || viSamples.empty()) {
         SoundLog(kiLogError, "%s is no sound data the layer can play", p_pkName);
         return false;
     }
@@ -243,15 +247,22 @@ void CDirectSoundDriver::SetVoiceLoopCount(uint32_t p_iVoice, int32_t p_iCount)
 void CDirectSoundDriver::SetVoiceVolumePan(uint32_t p_iVoice, float p_fVolume, float p_fPan)
 {
     SVoice* pxVoice = Find(p_iVoice);
-    if (pxVoice == nullptr || pxVoice->m_pxBuffer == nullptr) {
+    if (pxVoice == nullptr) {
+        m_xStreams.SetVolumePan(p_iVoice, Attenuation(p_fVolume), PanOf(p_fPan));
+        return;
+    }
+    if (pxVoice->m_pxBuffer == nullptr) {
         return;
     }
     pxVoice->m_pxBuffer->SetVolume(Attenuation(p_fVolume));
     if (pxVoice->m_px3D == nullptr) {
-        // The far side is attenuated by the same curve as the volume.
-        const int32_t iPan = p_fPan < 0.5f ? Attenuation(2.0f * p_fPan) : -Attenuation(2.0f * (1.0f - p_fPan));
-        pxVoice->m_pxBuffer->SetPan(iPan);
+        pxVoice->m_pxBuffer->SetPan(PanOf(p_fPan));
     }
+}
+
+int32_t CDirectSoundDriver::PanOf(float p_fPan)
+{
+    return p_fPan < 0.5f ? Attenuation(2.0f * p_fPan) : -Attenuation(2.0f * (1.0f - p_fPan));
 }
 
 void CDirectSoundDriver::SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz)
@@ -308,8 +319,66 @@ void CDirectSoundDriver::SetListenerOrientation(const Vec3& p_krvFace, const Vec
 
 uint32_t CDirectSoundDriver::OpenStream(const char* p_pkName)
 {
-    SoundLog(kiLogError, "%s: streams are not in this build", p_pkName);
-    return 0;
+    if (m_pxDevice == nullptr || p_pkName == nullptr) {
+        return 0;
+    }
+    const uint32_t iStream = m_iNextVoice++;
+    return m_xStreams.Open(m_pxDevice, iStream, p_pkName) ? iStream : 0;
+}
+
+uint32_t CDirectSoundDriver::GetStreamVoice(uint32_t p_iStream)
+{
+    return m_xStreams.Has(p_iStream) ? p_iStream : 0;
+}
+
+void CDirectSoundDriver::SetStreamPositionMs(uint32_t p_iStream, int32_t p_iMs)
+{
+    m_xStreams.SetStartMs(p_iStream, p_iMs);
+}
+
+void CDirectSoundDriver::SetStreamLoopCount(uint32_t p_iStream, int32_t p_iCount)
+{
+    m_xStreams.SetLoopCount(p_iStream, p_iCount);
+}
+
+void CDirectSoundDriver::StartStream(uint32_t p_iStream)
+{
+    m_xStreams.Start(p_iStream);
+}
+
+void CDirectSoundDriver::CloseStream(uint32_t p_iStream)
+{
+    m_xStreams.Close(p_iStream);
+}
+
+void CDirectSoundDriver::PauseStream(uint32_t p_iStream, bool p_bPause)
+{
+    m_xStreams.Pause(p_iStream, p_bPause);
+}
+
+int32_t CDirectSoundDriver::GetStreamStatus(uint32_t p_iStream)
+{
+    return m_xStreams.GetStatus(p_iStream);
+}
+
+int32_t CDirectSoundDriver::GetStreamPositionMs(uint32_t p_iStream)
+{
+    return m_xStreams.GetPositionMs(p_iStream);
+}
+
+void CDirectSoundDriver::SetRampTime(uint32_t p_iVoice, int32_t p_iMs)
+{
+    m_xStreams.SetRampTime(p_iVoice, p_iMs);
+}
+
+void CDirectSoundDriver::SetRampTo(uint32_t p_iVoice, float p_fGain)
+{
+    m_xStreams.SetRampTo(p_iVoice, p_fGain);
+}
+
+float CDirectSoundDriver::GetRampAt(uint32_t p_iVoice)
+{
+    return m_xStreams.GetRampAt(p_iVoice);
 }
 
 bool CDirectSoundDriver::ReadFile(const char* p_pkPath, std::unique_ptr<uint8_t[]>& po_rpData, uint32_t& po_riSize)

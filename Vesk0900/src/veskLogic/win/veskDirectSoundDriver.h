@@ -1,8 +1,10 @@
 #pragma once
 // The sound layer over DirectSound 8: a voice is a secondary buffer made when
-// a file is set on it (mono files get a 3D buffer). The engine is z-up,
+// a file is set on it (mono files get a 3D buffer; MP3 data is decoded once);
+// a stream is a buffer fed from its file as it plays. The engine is z-up,
 // DirectSound y-up: vectors go over as (x, z, y).
 #include "veskLogic/veskSoundDriver.h"
+#include "veskLogic/win/veskSoundStreamWin.h"
 
 #include <map>
 #include <memory>
@@ -47,27 +49,30 @@ public:
     void SetListenerOrientation(const Vec3& p_krvFace, const Vec3& p_krvUp) override;
     Vec3 GetListenerPosition() override { return m_vListener; }
 
-    // Streams and their ramp are not in this layer yet: no stream opens.
+    // Streams share the voices' ids; a stream is its own voice, and every
+    // stream has the gain ramp.
     uint32_t OpenStream(const char* p_pkName) override;
-    uint32_t GetStreamVoice(uint32_t) override { return 0; }
-    void SetStreamPositionMs(uint32_t, int32_t) override {}
-    void SetStreamLoopCount(uint32_t, int32_t) override {}
-    void StartStream(uint32_t) override {}
-    void CloseStream(uint32_t) override {}
-    void PauseStream(uint32_t, bool) override {}
-    int32_t GetStreamStatus(uint32_t) override { return kiStatusDone; }
-    int32_t GetStreamPositionMs(uint32_t) override { return 0; }
-    bool FindRampFilter() override { return false; }
+    uint32_t GetStreamVoice(uint32_t p_iStream) override;
+    void SetStreamPositionMs(uint32_t p_iStream, int32_t p_iMs) override;
+    void SetStreamLoopCount(uint32_t p_iStream, int32_t p_iCount) override;
+    void StartStream(uint32_t p_iStream) override;
+    void CloseStream(uint32_t p_iStream) override;
+    void PauseStream(uint32_t p_iStream, bool p_bPause) override;
+    int32_t GetStreamStatus(uint32_t p_iStream) override;
+    int32_t GetStreamPositionMs(uint32_t p_iStream) override;
+    bool FindRampFilter() override { return true; }
     void InstallRamp(uint32_t) override {}
-    void SetRampTime(uint32_t, int32_t) override {}
-    void SetRampTo(uint32_t, float) override {}
-    float GetRampAt(uint32_t) override { return 0.0f; }
+    void SetRampTime(uint32_t p_iVoice, int32_t p_iMs) override;
+    void SetRampTo(uint32_t p_iVoice, float p_fGain) override;
+    float GetRampAt(uint32_t p_iVoice) override;
 
     bool ReadFile(const char* p_pkPath, std::unique_ptr<uint8_t[]>& po_rpData, uint32_t& po_riSize) override;
     std::unique_ptr<ISoundFileRead> BeginRead(const char* p_pkPath) override;
 
     // Volume 0..1 as hundredths of a decibel, floor -10000.
     static int32_t Attenuation(float p_fGain);
+    // Pan 0..1 as DirectSound's pan: the far side attenuated by the same curve.
+    static int32_t PanOf(float p_fPan);
 
 private:
     struct SVoice
@@ -88,6 +93,7 @@ private:
     IDirectSound3DListener* m_pxListener = nullptr;
     std::string m_sError;
     std::map<uint32_t, SVoice> m_mVoices;
+    CStreamSetWin m_xStreams;
     uint32_t m_iNextVoice = 1;
     Vec3 m_vListener;
 };
