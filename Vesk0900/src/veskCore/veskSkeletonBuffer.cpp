@@ -61,11 +61,12 @@ int32_t CSkeletonBuffer::Save(const float* p_pkMatrices, int32_t p_iCount, bool 
     m_xUsed.Push(iSlot);
     SSlot& rxSlot = m_vxSlots[static_cast<size_t>(iSlot)];
     const int32_t iCount = p_pkMatrices == nullptr ? 0 : std::clamp(p_iCount, 0, kiMaxBones);
-    const size_t iFloats = static_cast<size_t>(iCount) * 16;
-    // Storage only grows, so steady frames allocate nothing.
-    if (rxSlot.m_vfMatrices.size() < iFloats) {
-        rxSlot.m_vfMatrices.resize(iFloats);
-        rxSlot.m_vfPalette.resize(static_cast<size_t>(iCount) * kiPaletteFloats);
+    // Room for every bone a byte can index, so a record naming a bone
+    // beyond the count reads a stale matrix, never past the storage; it is
+    // made once, so steady frames allocate nothing.
+    if (rxSlot.m_vfMatrices.empty()) {
+        rxSlot.m_vfMatrices.assign(static_cast<size_t>(kiMaxBones) * 16, 0.0f);
+        rxSlot.m_vfPalette.assign(static_cast<size_t>(kiMaxBones) * kiPaletteFloats, 0.0f);
     }
     rxSlot.m_iBones = iCount;
     for (int32_t i = 0; i < iCount; ++i) {

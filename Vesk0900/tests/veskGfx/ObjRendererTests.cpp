@@ -42,7 +42,6 @@ struct SObjrMesh
         : m_xSub(std::vector<uint8_t>(3 * p_iStride, p_iFill), {0, 1, 2},
                  p_bTangents ? std::vector<uint8_t>(6, 0) : std::vector<uint8_t>(), 3)
     {
-        std::memset(&m_xGeom, 0, sizeof m_xGeom);
         m_xGeom.m_vMax = {1.0f, 1.0f, 1.0f};
     }
     SStreamMeshRequest Request(int32_t p_iMaterial, uint32_t p_iFormat = 0x02)
@@ -57,7 +56,7 @@ struct SObjrMesh
         return xReq;
     }
     meshfix::CSubMeshFixture m_xSub;
-    SGeomBlock m_xGeom;
+    SGeomBlock m_xGeom{};
     float m_afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
 };
 
@@ -512,4 +511,20 @@ TEST_F(ObjRenderPassTest, AnimationLayersNeedActiveWeightAndStopAtEight)
     EXPECT_EQ(vxLayers[7].m_iKey, 3);
     EXPECT_TRUE(CollectAnimLayers(vxRuns, 0).empty());
     EXPECT_TRUE(CollectAnimLayers(vxRuns, 2).empty());
+}
+
+TEST_F(ObjRendererTest, SavedSkeletonOfOneBoneServesRecordsNamingHigherBones)
+{
+    // Every index byte 200: the saved palette must still hold that bone.
+    SObjrMesh xMesh(16, false, 200);
+    const float afPos[3] = {};
+    SStreamSkinnedRequest xReq;
+    xReq.m_iMaterial = 4;
+    xReq.m_pkSub = xMesh.m_xSub.Sub();
+    xReq.m_pkGeom = &xMesh.m_xGeom;
+    xReq.m_pkMatrix = kafObjrIdentity;
+    xReq.m_pkPosition = afPos;
+    xReq.m_iSkeleton = m_xRenderer.SaveSkeleton(kafObjrIdentity, 1, false);
+    m_xRenderer.StreamSkinned(xReq);
+    EXPECT_EQ(m_xDevice.Written(), 3u);
 }

@@ -243,6 +243,7 @@ void CObjRenderPass::DrawSkeleton(int32_t p_iIndex, const uint8_t* p_pkRec, cons
                                    rxPose.m_afRoot)) {
         return;
     }
+    rxPose.m_iBones = int32_t(rxPose.m_vfBones.size() / 16);
     m_vbEvaluated[size_t(p_iIndex)] = true;
     m_bDynEvaluated = m_bDynEvaluated || bShader;
 }

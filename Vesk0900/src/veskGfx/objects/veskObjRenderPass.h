@@ -18,6 +18,7 @@ struct SMeshSkinnedRec;
 struct SObjPose
 {
     std::vector<float> m_vfBones;  // 16 floats per bone
+    int32_t m_iBones = 0;          // evaluated ones; the rest pad the palette
     float m_afRoot[3] = {};
     bool m_bScaled = false;
     int32_t m_iSaved = -1;

@@ -166,22 +166,23 @@ void CObjRenderPass::DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_a
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
     const bool bShader = pxDevice != nullptr && pxDevice->IsDynamicMeshShader();
     const bool bDefer = m_rxRenderer.m_bDefer && RenderSwitches().m_bSortStreamDataMeshSkinned;
-    const int32_t iCount = bEvaluated ? int32_t(pxPose->m_vfBones.size() / 16) : iBones;
+    const int32_t iCount = std::clamp(bEvaluated ? pxPose->m_iBones : iBones, 0, CSkeletonBuffer::kiMaxBones);
     if (bDefer && pxPose->m_iSaved == -1) {
         pxPose->m_iSaved = bEvaluated ? m_rxRenderer.SaveSkeleton(pxPose->m_vfBones.data(), iCount, false)
                                       : m_rxRenderer.SaveSkeleton(kafSkinPassIdentity, iCount, true);
     }
     const int32_t iSaved = bDefer ? pxPose->m_iSaved : -1;
-    std::vector<float> vfIdentity;
-    const float* pkBones = pxPose->m_vfBones.empty() ? nullptr : pxPose->m_vfBones.data();
-    if (!bEvaluated && iSaved == -1) {
-        // An unevaluated pose streams with identity bones.
-        vfIdentity.resize(size_t(std::max(iCount, 1)) * 16);
-        for (size_t i = 0; i < vfIdentity.size(); i += 16) {
-            std::memcpy(&vfIdentity[i], kafSkinPassIdentity, sizeof kafSkinPassIdentity);
-        }
-        pkBones = vfIdentity.data();
+    // Records index bones by a byte: the palette always holds 256, padded
+    // with identities, so no record reads past it.
+    constexpr size_t kiPaletteFloats = size_t(CSkeletonBuffer::kiMaxBones) * 16;
+    if (!bEvaluated) {
+        pxPose->m_vfBones.clear();
     }
+    for (size_t i = pxPose->m_vfBones.size() / 16 * 16; i < kiPaletteFloats; i += 16) {
+        pxPose->m_vfBones.resize(i);
+        pxPose->m_vfBones.insert(pxPose->m_vfBones.end(), kafSkinPassIdentity, kafSkinPassIdentity + 16);
+    }
+    const float* pkBones = pxPose->m_vfBones.data();
     const float afLocalPos[3] = {m_afWorld[12] + pxPose->m_afRoot[0] + p_afOffset[0],
                                  m_afWorld[13] + pxPose->m_afRoot[1] + p_afOffset[1],
                                  m_afWorld[14] + pxPose->m_afRoot[2] + p_afOffset[2]};

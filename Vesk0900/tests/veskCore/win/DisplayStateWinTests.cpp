@@ -212,7 +212,7 @@ TEST(DisplayStateStartTest, MissingModulesAreReported)
     CModuleMgr::SetStartupErrorHook(pfOld);
     const std::vector<std::string> vsWant = {"Vesk::CDisplayStateMgr needs Vesk::CDirectGraphics",
                                              "Vesk::CDisplayStateMgr needs Vesk::CMaterialRenderer",
-                                             "Vesk::CDisplayStateMgr needs Vesk::CGfxObjRenderer"};
+                                             "Vesk::CDisplayStateMgr needs Vesk::CGFXObjRenderer"};
     EXPECT_EQ(g_vsDsmStartup, vsWant);
     // Without a device nothing is allocated or drawn.
     CMeshInstanceDesc xDesc;
