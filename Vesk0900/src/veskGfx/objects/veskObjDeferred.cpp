@@ -7,15 +7,23 @@
 
 namespace Vesk {
 
-bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream& p_krB)
+namespace {
+
+// The words the order reads, copied out so the sort moves small values.
+struct SDeferredSortEntry
 {
-    const uint32_t iA = static_cast<uint32_t>(p_krA.m_iMaterial);
-    const uint32_t iB = static_cast<uint32_t>(p_krB.m_iMaterial);
-    if ((iA & 0xFFFFu) != (iB & 0xFFFFu)) {
-        return (iA & 0xFFFFu) < (iB & 0xFFFFu);
+    uint32_t m_iMaterial;
+    uint32_t m_iKeyHi;
+    uint32_t m_iKeyLo;
+    uint32_t m_iIndex;
+};
+
+bool DeferredSortBefore(const SDeferredSortEntry& p_krA, const SDeferredSortEntry& p_krB)
+{
+    if ((p_krA.m_iMaterial & 0xFFFFu) != (p_krB.m_iMaterial & 0xFFFFu)) {
+        return (p_krA.m_iMaterial & 0xFFFFu) < (p_krB.m_iMaterial & 0xFFFFu);
     }
-    // The difference as a signed value, wrapping as the ids' words do.
-    const int32_t iDiff = static_cast<int32_t>(iA - iB);
+    const int32_t iDiff = static_cast<int32_t>(p_krA.m_iMaterial - p_krB.m_iMaterial);
     if (iDiff != 0) {
         return iDiff < 0;
     }
@@ -25,17 +33,31 @@ bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream&
     return p_krA.m_iKeyLo < p_krB.m_iKeyLo;
 }
 
+}  // namespace
+
+bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream& p_krB)
+{
+    return DeferredSortBefore({static_cast<uint32_t>(p_krA.m_iMaterial), p_krA.m_iKeyHi, p_krA.m_iKeyLo, 0},
+                              {static_cast<uint32_t>(p_krB.m_iMaterial), p_krB.m_iKeyHi, p_krB.m_iKeyLo, 0});
+}
+
 std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDeferredStream>& p_krvxRecords)
 {
-    std::vector<const SDeferredStream*> vpkSorted;
-    vpkSorted.reserve(p_krvxRecords.size());
-    for (const SDeferredStream& krRecord : p_krvxRecords) {
-        vpkSorted.push_back(&krRecord);
+    std::vector<SDeferredSortEntry> vxEntries;
+    vxEntries.reserve(p_krvxRecords.size());
+    for (size_t i = 0; i < p_krvxRecords.size(); ++i) {
+        const SDeferredStream& krRecord = p_krvxRecords[i];
+        vxEntries.push_back({static_cast<uint32_t>(krRecord.m_iMaterial), krRecord.m_iKeyHi, krRecord.m_iKeyLo,
+                             static_cast<uint32_t>(i)});
     }
-    std::stable_sort(vpkSorted.begin(), vpkSorted.end(),
-                     [](const SDeferredStream* p_pkA, const SDeferredStream* p_pkB) {
-                         return CompareDeferredStreams(*p_pkA, *p_pkB);
-                     });
+    // Stable and merge-based: the signed id difference is not transitive
+    // across wrapped top bytes, and a merge stays within bounds regardless.
+    std::stable_sort(vxEntries.begin(), vxEntries.end(), DeferredSortBefore);
+    std::vector<const SDeferredStream*> vpkSorted;
+    vpkSorted.reserve(vxEntries.size());
+    for (const SDeferredSortEntry& krEntry : vxEntries) {
+        vpkSorted.push_back(&p_krvxRecords[krEntry.m_iIndex]);
+    }
     return vpkSorted;
 }
 
