@@ -11,6 +11,7 @@
 #include "veskGfx/veskObjShading.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Vesk {
@@ -158,6 +159,8 @@ protected:
     int32_t m_iSortedList = -1;
     bool m_bDefer = false;
     bool m_bAbsentLogged[4] = {};
+    // The object registry keeps its release hooks; they stop at this token.
+    std::shared_ptr<int> m_pxLifeToken = std::make_shared<int>(0);
 };
 
 }  // namespace Vesk

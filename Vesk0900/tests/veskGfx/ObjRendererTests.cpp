@@ -6,6 +6,7 @@
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskObjRendererIf.h"
 #include "veskCore/veskRenderSwitches.h"
+#include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGFXObjRenderer.h"
 #include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskObjEntry.h"
@@ -107,6 +108,31 @@ TEST_F(ObjRendererTest, StartUpReportsEveryMissingModuleInOrderAndGoesOn)
     EXPECT_STREQ(m_xRenderer.GetName(), "GFXObjRenderer");
     EXPECT_STREQ(CGFXObjRenderer::ClassName(), "Vesk::CGFXObjRenderer");
     EXPECT_EQ(m_xRenderer.GetKind(), MK_Renderer);
+}
+
+TEST_F(ObjRendererTest, RegistryResetReachesALiveRendererOnlyAndOutlivesIt)
+{
+    vesktest::CEngineConfig xConfig("objr_life_");
+    CModuleMgr xMgr;
+    CGFXObjMgr xObjMgr;
+    xMgr.AddModule(&xObjMgr, true);
+    xObjMgr.OnInit(nullptr);
+    xMgr.SetPassCount(1);
+    CDefaultModuleParam xParam(&xMgr);
+    {
+        CGFXObjRenderer xRenderer;
+        xRenderer.SetDevice(&m_xDevice);
+        ASSERT_TRUE(xMgr.AddModuleToPass(0, &xRenderer, true));
+        xRenderer.OnInit(&xParam);
+        ASSERT_EQ(xRenderer.GetObjMgr(), &xObjMgr);
+        const int32_t iBefore = m_xDevice.m_iClears;
+        xObjMgr.Reset();
+        EXPECT_EQ(m_xDevice.m_iClears, iBefore + 1);
+    }
+    // The renderer is gone; its hook stays registered and must not reach it.
+    const int32_t iAfter = m_xDevice.m_iClears;
+    xObjMgr.Reset();
+    EXPECT_EQ(m_xDevice.m_iClears, iAfter);
 }
 
 TEST_F(ObjRendererTest, RenderModeSetsTheLodBitAndKeepsTheUpperMaskBits)

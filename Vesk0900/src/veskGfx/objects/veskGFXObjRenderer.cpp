@@ -58,9 +58,10 @@ void CGFXObjRenderer::OnInit(CModuleParam* p_pxParam)
         }
     }
     if (m_pxObjMgr != nullptr) {
-        IObjRenderDevice* pxDevice = m_pxDevice;
-        m_pxObjMgr->AddReleaseHook([pxDevice](bool p_bReset) {
+        std::weak_ptr<int> xLife = m_pxLifeToken;
+        m_pxObjMgr->AddReleaseHook([this, xLife](bool p_bReset) {
             StaticMeshVertexCache().Clear();
+            IObjRenderDevice* pxDevice = xLife.expired() ? nullptr : m_pxDevice;
             if (pxDevice != nullptr) {
                 pxDevice->ClearInstances();
                 CObjMaterialCache* pxCache = pxDevice->ObjectMaterialCache();
