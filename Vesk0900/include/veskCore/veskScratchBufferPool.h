@@ -14,6 +14,29 @@ struct SScratchRecord
     std::vector<uint16_t> m_viIndices;  // as stored, not rebased
 };
 
+// Instances of the display-state manager drawn this frame: static ones by
+// index, dynamic ones with the matrix (identity for skinned meshes), the
+// skeleton slot (-1 for rigid meshes) and the position added after skinning.
+struct SScratchStaticEntry
+{
+    int32_t m_iInstance;
+    int32_t m_iMaterial;
+    int32_t m_iUnused;
+    uint32_t m_iKeyLo;
+    uint32_t m_iKeyHi;
+};
+
+struct SScratchDynamicEntry
+{
+    int32_t m_iInstance;
+    float m_afMatrix[16];
+    int32_t m_iMaterial;
+    int32_t m_iSkeleton;
+    uint32_t m_iKeyLo;
+    uint32_t m_iKeyHi;
+    float m_afPosition[3];
+};
+
 class CScratchBufferPool
 {
 public:
@@ -27,6 +50,10 @@ public:
 
     int32_t GetRecordCount() const { return static_cast<int32_t>(m_vxRecords.size()); }
     const SScratchRecord& GetRecord(int32_t p_iIndex) const { return *m_vxRecords[static_cast<size_t>(p_iIndex)]; }
+
+    // Kept until EndFrame, like the records.
+    std::vector<SScratchStaticEntry> m_vxStatic;
+    std::vector<SScratchDynamicEntry> m_vxDynamic;
 
 private:
     std::vector<std::unique_ptr<SScratchRecord>> m_vxRecords;

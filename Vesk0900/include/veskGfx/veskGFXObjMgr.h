@@ -10,6 +10,7 @@
 #include "yem/yStrHash.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     bool OpenFile(int32_t p_iId, const char* p_pkFile);
     bool LoadObjectFile(int32_t p_iId, CUOFFileReader& p_rxReader, const char* p_pkFile);
 
+    // Called before records are released: true for a reset (every bank),
+    // false for one entry loaded anew. Caches keyed by record addresses
+    // empty themselves here, since a later load can reuse the addresses.
+    using ReleaseHook = std::function<void(bool p_bReset)>;
+    void AddReleaseHook(ReleaseHook p_fHook) { m_vfReleaseHooks.push_back(std::move(p_fHook)); }
+
     void SetBasePath(const char* p_pkPath) { m_sBasePath = p_pkPath; }
     const YStr& GetBasePath() const { return m_sBasePath; }
     YStrHash<int32_t>& ObjectNames() { return m_xObjectNames; }
@@ -88,6 +95,7 @@ private:
     bool InitLastBank(int32_t p_iObjects, int32_t p_iAnims);
     SBankHeader* LastBank(const char* p_pkWhat) const;
     bool FullPath(const char* p_pkFile, YStr& po_rsPath) const;
+    void NotifyRelease(bool p_bReset);
 
     YStr m_sBasePath;
     YStrHash<int32_t> m_xObjectNames;
@@ -103,6 +111,7 @@ private:
     CObjArena m_xArena;
     uint64_t m_iArenaBytes = 0;
     uint64_t m_iImageEnd = 0;
+    std::vector<ReleaseHook> m_vfReleaseHooks;
 };
 
 }  // namespace Vesk

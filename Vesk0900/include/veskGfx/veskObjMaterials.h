@@ -1,6 +1,7 @@
 #pragma once
 // Material definitions of a bank (one per texture name and state pair) and
 // the material lists of its entries.
+#include "veskCore/veskObjMaterialCache.h"
 #include "veskGfx/veskObjEntry.h"
 
 #include <array>
@@ -35,35 +36,6 @@ public:
                              uint32_t p_iSecond, const char* p_pkTexture2, const char* p_pkTexture3);
     static const SMaterialDef* Get(const SBankHeader& p_krBank, int32_t p_iIndex);
     static void Release(CObjArena& p_rxArena, SBankHeader& p_rxBank);
-};
-
-// What the render core's material manager does for object materials.
-class IObjMaterialSource
-{
-public:
-    virtual ~IObjMaterialSource() = default;
-    virtual uint16_t FindOrCreateMaterial(const char* p_pkTexture, const char* p_pkTexture2, const char* p_pkTexture3,
-                                          uint32_t p_iFlags, uint32_t p_iSecond) = 0;
-};
-
-// Resolved ids by bank and definition: plain, additive, pre-multiplied;
-// 0xFFFF not yet resolved. Emptied when the registry resets.
-class CObjMaterialCache
-{
-public:
-    static constexpr uint16_t kiUnresolved = 0xFFFF;
-    enum EForm
-    {
-        kPlain,
-        kAdditive,
-        kPremultiplied
-    };
-    uint16_t& Slot(uint32_t p_iBank, int32_t p_iDef, EForm p_eForm);
-    void Reset() { m_vvxBanks.clear(); }
-    size_t NumBanks() const { return m_vvxBanks.size(); }
-
-private:
-    std::vector<std::vector<std::array<uint16_t, 3>>> m_vvxBanks;
 };
 
 class CGeneralMaterials

@@ -159,8 +159,14 @@ void CVStreamWriter::Forget()
     m_iIndicesUsed = 0;
 }
 
-bool CVStreamWriter::LockAllocation(void*& po_rpVertices, uint16_t*& po_rpiIndices, int32_t& po_riBaseVertex)
+bool CVStreamWriter::LockAllocation(uint32_t p_iVertexCount, uint32_t p_iIndexCount, void*& po_rpVertices,
+                                    uint16_t*& po_rpiIndices, int32_t& po_riBaseVertex)
 {
+    // A stale instance made for a smaller sub-mesh must not be overrun.
+    if (m_pxAlloc->m_iVertexCount < 0 || m_pxAlloc->m_iIndexCount < 0 ||
+        p_iVertexCount > uint32_t(m_pxAlloc->m_iVertexCount) || p_iIndexCount > uint32_t(m_pxAlloc->m_iIndexCount)) {
+        return false;
+    }
     m_pxAlloc->Unlock();
     if (!m_pxAlloc->Lock(po_rpVertices, po_rpiIndices)) {
         return false;
@@ -183,7 +189,7 @@ bool CVStreamWriter::DoLock(uint32_t p_iVertexCount, uint32_t p_iIndexCount, voi
         return false;
     }
     if (m_pxAlloc != nullptr) {
-        return LockAllocation(po_rpVertices, po_rpiIndices, po_riBaseVertex);
+        return LockAllocation(p_iVertexCount, p_iIndexCount, po_rpVertices, po_rpiIndices, po_riBaseVertex);
     }
     CDXGVStream* pxStream = m_xStream.Get();
     if (pxStream == nullptr || p_iVertexCount > pxStream->GetVertexCapacity() ||

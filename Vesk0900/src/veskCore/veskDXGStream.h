@@ -132,7 +132,9 @@ public:
     uint32_t GetIndicesUsed() const { return m_iIndicesUsed; }
 
 private:
-    bool LockAllocation(void*& po_rpVertices, uint16_t*& po_rpiIndices, int32_t& po_riBaseVertex);
+    // Refused for counts above the allocation's.
+    bool LockAllocation(uint32_t p_iVertexCount, uint32_t p_iIndexCount, void*& po_rpVertices, uint16_t*& po_rpiIndices,
+                        int32_t& po_riBaseVertex);
     void Forget();
 
     CVertexHeapAlloc* m_pxAlloc = nullptr;

@@ -150,6 +150,22 @@ const float* CMaterialTable::GetMaterialRect(int32_t p_iID) const
     return pkMat == nullptr ? kafMatTableFullRect : pkMat->m_afRect;
 }
 
+uint64_t CMaterialTable::GetStateKey(int32_t p_iID) const
+{
+    const CMaterial* pkMat = p_iID == -1 ? nullptr : GetMaterial(p_iID);
+    if (pkMat == nullptr) {
+        return 0;
+    }
+    const uint32_t iLow = (static_cast<uint32_t>(p_iID) & 0xFF000000u) | pkMat->m_iFlagsLo;
+    return static_cast<uint64_t>(pkMat->m_iFlagsHi) << 32 | iLow;
+}
+
+bool CMaterialTable::IsTranslucent(int32_t p_iID) const
+{
+    const CMaterial* pkMat = p_iID == -1 ? nullptr : GetMaterial(p_iID);
+    return pkMat != nullptr && (pkMat->m_iFlagsLo & 0x6u) != 0;
+}
+
 void CMaterialTable::Clear()
 {
     m_vxMaterials.Clear();

@@ -57,6 +57,11 @@ public:
     const float* GetMaterialRect(int32_t p_iID) const;
     // Null for ids outside the table.
     const CMaterial* GetMaterial(int32_t p_iID) const;
+    // Low word: the id's top byte (party colour selection) with the record's
+    // flag word; high word: its second word. 0 for -1 and unknown ids.
+    uint64_t GetStateKey(int32_t p_iID) const;
+    // Blended (flag bit 1) or additive (bit 2).
+    bool IsTranslucent(int32_t p_iID) const;
     int32_t NumMaterials() const { return m_vxMaterials.NumEntries(); }
 
     void Clear();

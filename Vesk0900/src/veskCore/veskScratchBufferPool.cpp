@@ -17,6 +17,8 @@ SScratchRecord* CScratchBufferPool::Acquire(uint32_t p_iVertexCount, uint32_t p_
 void CScratchBufferPool::EndFrame()
 {
     m_vxRecords.clear();
+    m_vxStatic.clear();
+    m_vxDynamic.clear();
 }
 
 }  // namespace Vesk

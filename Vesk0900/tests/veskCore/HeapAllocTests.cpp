@@ -1,3 +1,4 @@
+#include "veskCore/veskDXGStream.h"
 #include "veskCore/veskHeapAlloc.h"
 #include "veskCore/veskObjRendererIf.h"
 
@@ -314,3 +315,20 @@ TEST_F(VertexHeapTest, SortedQueueGroupsPagesThenValues)
 }
 
 }  // namespace
+
+TEST_F(VertexHeapTest, WriterIntoAnAllocationRefusesMoreThanItHolds)
+{
+    // A stale instance made for a smaller mesh must not be written past.
+    CVertexHeapAlloc* pxAlloc = m_xHeap.NewAlloc(m_pxPage, 10, 6);
+    CVStreamWriter xWriter;
+    xWriter.SetAllocation(pxAlloc);
+    void* pVertices = nullptr;
+    uint16_t* piIndices = nullptr;
+    int32_t iBase = -1;
+    EXPECT_FALSE(xWriter.Lock(11, 6, pVertices, piIndices, iBase));
+    EXPECT_FALSE(xWriter.Lock(10, 7, pVertices, piIndices, iBase));
+    EXPECT_EQ(m_pxBuffer->m_iVertexLocks, 0);
+    EXPECT_TRUE(xWriter.Lock(10, 6, pVertices, piIndices, iBase));
+    EXPECT_EQ(iBase, pxAlloc->m_iFirstVertex);
+    xWriter.SetAllocation(nullptr);
+}

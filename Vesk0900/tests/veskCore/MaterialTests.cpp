@@ -76,6 +76,33 @@ TEST_F(MaterialTableTest, SameNamesAndFlagsGiveTheSameIdOtherFlagsANewOne)
     EXPECT_EQ(m_xTable.NumMaterials(), 2);
 }
 
+TEST_F(MaterialTableTest, StateKeyCarriesThePartyColourByteAndBothFlagWords)
+{
+    const int32_t iID = m_xTable.FindOrCreateMaterial("hull.dds", "", "", 0x1001, 0xABCD, true, 0);
+    const int32_t iParty = static_cast<int32_t>(static_cast<uint32_t>(iID) | 0x5B000000u);
+    EXPECT_EQ(m_xTable.GetStateKey(iParty), 0x0000ABCD5B001001ull);
+    EXPECT_EQ(m_xTable.GetStateKey(iID), 0x0000ABCD00001001ull);
+    EXPECT_EQ(m_xTable.GetStateKey(-1), 0u);
+    EXPECT_EQ(m_xTable.GetStateKey(iID + 1), 0u);
+}
+
+TEST_F(MaterialTableTest, TranslucentMeansBlendedOrAdditive)
+{
+    struct SCase
+    {
+        uint32_t m_iFlags;
+        bool m_bTranslucent;
+    };
+    const SCase axCases[] = {{0x0, false}, {0x1, false}, {0x2, true}, {0x4, true}, {0x106, true}, {0x1001, false}};
+    for (const SCase& krCase : axCases) {
+        const int32_t iID = Get("glass.dds", krCase.m_iFlags);
+        EXPECT_EQ(m_xTable.IsTranslucent(iID), krCase.m_bTranslucent) << krCase.m_iFlags;
+        EXPECT_EQ(m_xTable.IsTranslucent(static_cast<int32_t>(static_cast<uint32_t>(iID) | 0x80000000u)),
+                  krCase.m_bTranslucent);
+    }
+    EXPECT_FALSE(m_xTable.IsTranslucent(-1));
+}
+
 TEST_F(MaterialTableTest, CreateFalseFindsNothingNewButStillDefinesTheTextures)
 {
     EXPECT_EQ(Get("moss.dds", 0, false, "env.dds"), -1);

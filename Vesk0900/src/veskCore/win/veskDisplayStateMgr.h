@@ -25,7 +25,7 @@ namespace Vesk {
 
 class CDirectGraphics;
 class CDXGDevice;
-class CGFXObjRenderer;
+class CGFXObjRendererBase;
 class CMaterialMgr;
 class CMaterialRenderer;
 
@@ -138,7 +138,7 @@ private:
     CModuleRef<CDirectGraphics> m_xGraphics;
     CModuleRef<CMaterialRenderer> m_xMaterials;
     CModuleRef<CMaterialMgr> m_xMaterialMgr;
-    CModuleRef<CGFXObjRenderer> m_xObjects;
+    CModuleRef<CGFXObjRendererBase> m_xObjects;
     CDrawRecordCounts m_xCounts;
     bool m_bDumping = false;
     std::vector<std::unique_ptr<YTweakVar>> m_vpxTweaks;

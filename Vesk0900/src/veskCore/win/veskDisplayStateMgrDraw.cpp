@@ -2,6 +2,7 @@
 // the chunk index buffer and each heap's queued instances.
 #include "veskCore/veskFrameStats.h"
 #include "veskCore/veskGfxObjRenderer.h"
+#include "veskCore/veskObjRendererIf.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
@@ -127,7 +128,7 @@ bool CDisplayStateMgr::UploadBones(int32_t p_iSkeleton, const float p_afPosition
     }
     int32_t iCount = 0;
     const float* pkBones = nullptr;
-    m_xObjects->GetBoneMatrices(p_iSkeleton, iCount, pkBones);
+    m_xObjects->GetSkeleton(p_iSkeleton, iCount, pkBones);
     const int64_t iNeeded = int64_t(kiDsmDrawBoneRegister) + 3 * int64_t(iCount);
     if (iCount < 0 || (iCount > 0 && pkBones == nullptr) || iNeeded > pxDevice->GetMaxVertexShaderConsts()) {
         YLogHook::Log(kpkLogChannel, kiLogWarn, "skeleton %d: %d bones do not fit the vertex constants, skipped",
@@ -171,9 +172,7 @@ void CDisplayStateMgr::DrawPageRuns(CVertexHeapPage* p_pxPage, bool p_bLocked)
         if (pxVB == nullptr || pxDevice == nullptr || rkRun.m_iCount == 0) {
             continue;
         }
-        if (m_xObjects.Get() != nullptr) {
-            m_xObjects->SetCurrentLabel(rkRun.m_sLabel.c_str());
-        }
+        SetCurrentObjectName(rkRun.m_sLabel.c_str());
         if (m_xMaterials.Get() != nullptr) {
             m_xMaterials->SetMaterialByID(rkRun.m_iMaterial, uint32_t(rkRun.m_iFlags), uint32_t(rkRun.m_iFlags >> 32));
         }

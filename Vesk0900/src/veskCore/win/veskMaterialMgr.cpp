@@ -79,6 +79,16 @@ void CMaterialMgr::SetMaterialTextures(int32_t p_iID, const YStr& p_krName1, con
     m_xTable.SetMaterialTextures(p_iID, p_krName1, p_krName2, YStr(), p_iFlagsLo, p_iFlagsHi, p_iKind);
 }
 
+uint16_t CMaterialMgr::CObjectSource::FindOrCreateMaterial(const char* p_pkTexture, const char* p_pkTexture2,
+                                                           const char* p_pkTexture3, uint32_t p_iFlags,
+                                                           uint32_t p_iSecond)
+{
+    // The (1, 1) of object materials: create, texture kind 1.
+    const int32_t iID = m_rxTable.FindOrCreateMaterial(YStr(p_pkTexture), YStr(p_pkTexture2), YStr(p_pkTexture3),
+                                                       p_iFlags, p_iSecond, true, 1);
+    return static_cast<uint16_t>(iID);
+}
+
 int32_t CMaterialMgr::LoadTexture(const char* p_pkName, int32_t p_iKind)
 {
     if (!m_bTexturesBound) {

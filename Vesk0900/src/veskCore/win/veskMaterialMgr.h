@@ -4,6 +4,7 @@
 #include "veskCore/veskMaterialPresets.h"
 #include "veskCore/veskMaterialTable.h"
 #include "veskCore/veskModule.h"
+#include "veskCore/veskObjMaterialCache.h"
 
 namespace Vesk {
 
@@ -40,6 +41,13 @@ public:
     int32_t FindNamedMaterial(const YStr& p_krName) const { return m_xTable.FindNamedMaterial(p_krName); }
     const float* GetMaterialRect(int32_t p_iID) const { return m_xTable.GetMaterialRect(p_iID); }
     const CMaterial* GetMaterialRecord(int32_t p_iID) const { return m_xTable.GetMaterial(p_iID); }
+    uint64_t GetStateKey(int32_t p_iID) const { return m_xTable.GetStateKey(p_iID); }
+    bool IsTranslucent(int32_t p_iID) const { return m_xTable.IsTranslucent(p_iID); }
+
+    // Object materials: the resolved ids by bank and definition (emptied by
+    // the object registry's reset) and the face that resolves them here.
+    CObjMaterialCache& GetObjectMaterialCache() { return m_xObjectCache; }
+    IObjMaterialSource& GetObjectMaterialSource() { return m_xObjectSource; }
 
 private:
     int32_t LoadTexture(const char* p_pkName, int32_t p_iKind) override;
@@ -49,7 +57,20 @@ private:
 
     CModuleRef<CTextureMgr> m_xTextures;
     bool m_bTexturesBound = false;
+    class CObjectSource : public IObjMaterialSource
+    {
+    public:
+        explicit CObjectSource(CMaterialTable& p_rxTable) : m_rxTable(p_rxTable) {}
+        uint16_t FindOrCreateMaterial(const char* p_pkTexture, const char* p_pkTexture2, const char* p_pkTexture3,
+                                      uint32_t p_iFlags, uint32_t p_iSecond) override;
+
+    private:
+        CMaterialTable& m_rxTable;
+    };
+
     CMaterialTable m_xTable;
+    CObjMaterialCache m_xObjectCache;
+    CObjectSource m_xObjectSource{m_xTable};
 };
 
 }  // namespace Vesk

@@ -169,8 +169,16 @@ bool CGFXObjMgr::AddImage(const char* p_pkImage, uint32_t p_iOffset)
     return true;
 }
 
+void CGFXObjMgr::NotifyRelease(bool p_bReset)
+{
+    for (const ReleaseHook& krHook : m_vfReleaseHooks) {
+        krHook(p_bReset);
+    }
+}
+
 void CGFXObjMgr::Reset()
 {
+    NotifyRelease(true);
     m_xObjectNames.Clear();
     m_xAnimNames.Clear();
     if (m_pxWindow->GetBase() == nullptr) {
@@ -302,6 +310,7 @@ bool CGFXObjMgr::LoadObjectFile(int32_t p_iId, CUOFFileReader& p_rxReader, const
     if (xHead.m_iFrames != 0) {
         YLogHook::Log(kpkChannel, kiLogError, "Tried to load Anim as Object! (%s)\n", p_pkFile);
     }
+    NotifyRelease(false);
     return LoadObjectEntry(m_xArena, *pxEntry, xHead.m_iKind, {p_rxReader, *pxRoot, p_pkFile}, *pxBank);
 }
 

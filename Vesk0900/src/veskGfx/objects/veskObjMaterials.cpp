@@ -161,7 +161,8 @@ bool CGeneralMaterials::Read(CObjArena& p_rxArena, SMaterialList& p_rxList, CObj
             iIndex = CMaterialDefTable::FindOrAdd(p_rxArena, *pxBank, sName.c_str(), iFlags, iSecond, sName2.c_str(),
                                                   sName3.c_str());
         }
-        *p_rxList.m_xIndices.At<int32_t>(static_cast<int32_t>(i)) = iIndex;
+        // The arena packs its blocks: the indices may sit at any address.
+        std::memcpy(p_rxList.m_xIndices.Item(static_cast<int32_t>(i), 4), &iIndex, 4);
     }
     p_rxList.m_iOk = bAllNamed ? 1 : 0;
     return true;
@@ -173,7 +174,9 @@ int32_t CGeneralMaterials::GetDefIndex(const SMaterialList& p_krList, uint32_t p
     if (iSlot > 254 || p_krList.m_xIndices.IsEmpty() || iSlot >= static_cast<uint32_t>(p_krList.m_xIndices.m_iCount)) {
         return -1;
     }
-    return *p_krList.m_xIndices.At<int32_t>(static_cast<int32_t>(iSlot));
+    int32_t iIndex = -1;
+    std::memcpy(&iIndex, p_krList.m_xIndices.Item(static_cast<int32_t>(iSlot), 4), 4);
+    return iIndex;
 }
 
 YStr CGeneralMaterials::VariantName(const char* p_pkTexture, uint32_t p_iFlags)
@@ -184,18 +187,6 @@ YStr CGeneralMaterials::VariantName(const char* p_pkTexture, uint32_t p_iFlags)
     return YStr((sName.substr(0, iCut) + pkSuffix + sName.substr(iCut)).c_str());
 }
 
-uint16_t& CObjMaterialCache::Slot(uint32_t p_iBank, int32_t p_iDef, EForm p_eForm)
-{
-    if (m_vvxBanks.size() <= p_iBank) {
-        m_vvxBanks.resize(p_iBank + 1);
-    }
-    auto& rvxDefs = m_vvxBanks[p_iBank];
-    if (rvxDefs.size() <= static_cast<size_t>(p_iDef)) {
-        rvxDefs.resize(static_cast<size_t>(p_iDef) + 1, {kiUnresolved, kiUnresolved, kiUnresolved});
-    }
-    return rvxDefs[static_cast<size_t>(p_iDef)][p_eForm];
-}
-
 namespace {
 
 void MaterialIdDiagnostics(const SMaterialList& p_krList)
@@ -203,7 +194,8 @@ void MaterialIdDiagnostics(const SMaterialList& p_krList)
     YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "Invalid ID");
     YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "EntryCnt: %d", p_krList.m_xIndices.m_iCount);
     for (int32_t i = 0; i < p_krList.m_xIndices.m_iCount && !p_krList.m_xIndices.m_xFirst.IsNone(); ++i) {
-        const int32_t iIndex = *p_krList.m_xIndices.At<int32_t>(i);
+        int32_t iIndex = -1;
+        std::memcpy(&iIndex, p_krList.m_xIndices.Item(i, 4), 4);
         YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "%4d: %15d %08lx", i, iIndex,
                       static_cast<unsigned long>(static_cast<uint32_t>(iIndex)));
     }
@@ -229,6 +221,9 @@ int32_t CGeneralMaterials::GetMaterialID(const SMaterialList& p_krList, IObjMate
             riId = p_rxSource.FindOrCreateMaterial(SObjStr::Text(pkDef->m_xTexture), pkName2, pkName3, pkDef->m_iFlags,
                                                    pkDef->m_iSecond);
         }
+        if (riId == CObjMaterialCache::kiUnresolved) {
+            return -1;
+        }
         iResult = riId;
     } else {
         const bool bPremultiplied = (pkDef->m_iFlags & 3u) != 0;
@@ -239,6 +234,9 @@ int32_t CGeneralMaterials::GetMaterialID(const SMaterialList& p_krList, IObjMate
         if (riId == CObjMaterialCache::kiUnresolved) {
             const YStr sName = VariantName(SObjStr::Text(pkDef->m_xTexture), pkDef->m_iFlags);
             riId = p_rxSource.FindOrCreateMaterial(sName.c_str(), pkName2, pkName3, iStates, pkDef->m_iSecond);
+        }
+        if (riId == CObjMaterialCache::kiUnresolved) {
+            return -1;
         }
         iResult = bPremultiplied ? riId : static_cast<int32_t>(riId | 0x80000000u);
     }

@@ -17,13 +17,12 @@ using namespace Vesk;
 
 namespace {
 
-// Stands in for the object renderer: bone tables per skeleton, and the
-// labels it is given.
-class CDsmObjStandIn : public CGFXObjRenderer
+// The object renderer with bone tables of the test's own per skeleton.
+class CDsmObjStandIn : public CGFXObjRendererBase
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
-    void GetBoneMatrices(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) override
+    void GetSkeleton(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) override
     {
         auto it = m_xBones.find(p_iSkeleton);
         po_riCount = it != m_xBones.end() ? int32_t(it->second.size() / 12) : 0;
@@ -32,12 +31,9 @@ public:
             po_riCount = m_iClaimedBones;
         }
     }
-    const char* GetCurrentLabel() const override { return m_sLabel.c_str(); }
-    void SetCurrentLabel(const char* p_pkLabel) override { m_sLabel = p_pkLabel != nullptr ? p_pkLabel : ""; }
 
     std::map<int32_t, std::vector<float>> m_xBones;
     int32_t m_iClaimedBones = 0;
-    std::string m_sLabel;
 };
 
 std::vector<std::string> g_vsDsmStartup;
@@ -216,7 +212,7 @@ TEST(DisplayStateStartTest, MissingModulesAreReported)
     CModuleMgr::SetStartupErrorHook(pfOld);
     const std::vector<std::string> vsWant = {"Vesk::CDisplayStateMgr needs Vesk::CDirectGraphics",
                                              "Vesk::CDisplayStateMgr needs Vesk::CMaterialRenderer",
-                                             "Vesk::CDisplayStateMgr needs Vesk::CGfxObjRenderer"};
+                                             "Vesk::CDisplayStateMgr needs Vesk::CGFXObjRenderer"};
     EXPECT_EQ(g_vsDsmStartup, vsWant);
     // Without a device nothing is allocated or drawn.
     CMeshInstanceDesc xDesc;

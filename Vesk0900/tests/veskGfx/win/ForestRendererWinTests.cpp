@@ -59,17 +59,10 @@ public:
 };
 
 // The object renderer with the forest face: it only records.
-class CForestObjRendererStandIn : public CGFXObjRenderer, public IForestModels
+class CForestObjRendererStandIn : public CGFXObjRendererBase, public IForestModels
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
-    void GetBoneMatrices(int32_t, int32_t& po_riCount, const float*& po_rpkMatrices) override
-    {
-        po_riCount = 0;
-        po_rpkMatrices = nullptr;
-    }
-    const char* GetCurrentLabel() const override { return ""; }
-    void SetCurrentLabel(const char*) override {}
     void SetRenderMode(int32_t) override {}
     uint32_t GetPassWords() const override { return 0; }
     void SetPassWords(uint32_t) override {}

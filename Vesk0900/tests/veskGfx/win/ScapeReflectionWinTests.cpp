@@ -35,17 +35,10 @@ namespace {
 
 constexpr int32_t kiReflSize = 256;
 
-class CReflObjStandIn : public CGFXObjRenderer
+class CReflObjStandIn : public CGFXObjRendererBase
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
-    void GetBoneMatrices(int32_t, int32_t& po_riCount, const float*& po_rpkMatrices) override
-    {
-        po_riCount = 0;
-        po_rpkMatrices = nullptr;
-    }
-    const char* GetCurrentLabel() const override { return ""; }
-    void SetCurrentLabel(const char*) override {}
 };
 
 void ReflQuietStartup(const char*, int32_t, const char*, int32_t, const char*) {}

@@ -89,7 +89,7 @@ void CForestRenderer::OnDone()
     m_xTextures = CModuleRef<CTextureMgr>();
     m_xMaterials = CModuleRef<CMaterialMgr>();
     m_xMatRenderer = CModuleRef<CMaterialRenderer>();
-    m_xObjRenderer = CModuleRef<CGFXObjRenderer>();
+    m_xObjRenderer = CModuleRef<CGFXObjRendererBase>();
     m_xForest = CModuleRef<CForestMgr>();
     m_xCulling = CModuleRef<CCulling>();
     m_xShadow = CModuleRef<CShadowRenderer>();

@@ -20,7 +20,7 @@ class CCulling;
 class CDirectGraphics;
 class CForestMgr;
 class CForestCell;
-class CGFXObjRenderer;
+class CGFXObjRendererBase;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CScapeRenderer;
@@ -100,7 +100,7 @@ private:
     CModuleRef<CTextureMgr> m_xTextures;
     CModuleRef<CMaterialMgr> m_xMaterials;
     CModuleRef<CMaterialRenderer> m_xMatRenderer;
-    CModuleRef<CGFXObjRenderer> m_xObjRenderer;
+    CModuleRef<CGFXObjRendererBase> m_xObjRenderer;
     CModuleRef<CForestMgr> m_xForest;
     CModuleRef<CCulling> m_xCulling;
     CModuleRef<CShadowRenderer> m_xShadow;

@@ -1,0 +1,166 @@
+#pragma once
+// The object renderer: draws loaded object descriptions for the client's
+// objects. It walks an object's components, streams its sub-meshes through
+// the stream builders (directly, deferred and replayed sorted by material,
+// or as cached display-state instances), keeps the skeleton buffer, and
+// collects translucent sub-meshes into the render manager's depth-sorted
+// list. The render core's modules are reached through IObjRenderDevice.
+#include "veskCore/veskGfxObjRenderer.h"
+#include "veskGfx/veskObjDeferred.h"
+#include "veskGfx/veskObjRenderDevice.h"
+#include "veskGfx/veskObjShading.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Vesk {
+
+class CGFXObjMgr;
+class CGeneralObject;
+class CGfxInstance;
+class CScratchBufferPool;
+struct SGeomBlock;
+struct SMeshBounds;
+struct SMeshSub;
+
+// One translucent sub-mesh waiting for the depth-sorted pass.
+struct SSortedJob
+{
+    int32_t m_iKind = 0;  // 0 static sub-mesh, 1 bone-attached
+    const uint8_t* m_pkComponent = nullptr;
+    float m_afMatrix[16] = {};
+    int32_t m_iMaterial = -1;
+    const SGeomBlock* m_pkGeom = nullptr;  // null: the component's
+    uint32_t m_iFormat = 0;
+    uint32_t m_iKeyLo = 0;
+    uint32_t m_iKeyHi = 0;
+    const SMeshSub* m_pkSub = nullptr;
+};
+
+// What the attached-component code (bill clouds, particle sources, cloth,
+// collision shapes, links, shading volumes, speed lines, view lighting and
+// shading) and the bone evaluation do for the per-object pass. Absent until
+// those land: the pass then skips each kind with one Info line.
+// One animation layer of a skeleton: a running animation's track.
+struct SObjAnimLayer
+{
+    const uint8_t* m_pkTrack = nullptr;
+    float m_fWeight = 0.0f;
+    int32_t m_iKey = 0;
+    uint32_t m_iFlags = 0;
+};
+
+class IObjAttachedKinds
+{
+public:
+    static constexpr int32_t kiMaxLayers = 8;
+
+    virtual ~IObjAttachedKinds() = default;
+    virtual void DrawComponent(uint32_t p_iType, int32_t p_iComponent, const uint8_t* p_pkRecord,
+                               const float p_afWorld[16], CGfxInstance* p_pxInstance) = 0;
+    // Fills 16 floats per bone and the root position from the primary
+    // animation (data and key, or null) and the layers, under the world
+    // matrix without its translation; false when it cannot.
+    virtual bool EvaluateSkeleton(const uint8_t* p_pkSkeleton, const float p_afWorld[16], const uint8_t* p_pkPrimary,
+                                  int32_t p_iKey, const std::vector<SObjAnimLayer>& p_krvxLayers,
+                                  std::vector<float>& po_rvfBones, float po_afRoot[3]) = 0;
+};
+
+class CGFXObjRenderer : public CGFXObjRendererBase
+{
+    VESK_MODULE_ID("Vesk::CGFXObjRenderer", "GFXORND")
+
+public:
+    static constexpr const char* kpkChannel = "VeskGfx.GfxObjRenderer";
+    static constexpr int32_t kiSortedJobs = 256;
+
+    CGFXObjRenderer();
+    ~CGFXObjRenderer() override;
+
+    void OnInit(CModuleParam* p_pxParam) override;
+    void OnPostInit(CModuleParam* p_pxParam) override;
+    bool WriteConfig(CPropDB::CNode*) override { return true; }
+    void ReadConfig(CPropDB::CNode*) override {}
+    void OnEndFrame(CUpdateContext& p_rxCtx) override;
+    void OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRCtx) override;
+    bool TestCooperativeLevel() override { return true; }
+    // Called for every drawn particle source; nothing here.
+    virtual void OnParticleSource(const char* /*p_pkName*/, const float* /*p_pkPos*/) {}
+
+    // Before OnInit: the render core's modules behind their face. Without
+    // one they are reported missing and nothing is drawn.
+    void SetDevice(IObjRenderDevice* p_pxDevice) { m_pxDevice = p_pxDevice; }
+    IObjRenderDevice* GetDevice() const { return m_pxDevice; }
+    void SetAttachedKinds(IObjAttachedKinds* p_pxKinds) { m_pxAttached = p_pxKinds; }
+    // The registry when bound (or given by tests).
+    void SetObjMgr(CGFXObjMgr* p_pxMgr) { m_pxObjMgr = p_pxMgr; }
+    CGFXObjMgr* GetObjMgr() const { return m_pxObjMgr; }
+
+    void SetRenderMode(int32_t p_iLevel);
+    void EnableClothCollision(bool p_bOn);
+    void BeginDeferredStreams() { m_bDefer = true; }
+    void FlushDeferredStreams();
+    int32_t NumDeferred() const { return static_cast<int32_t>(m_vxDeferred.size()); }
+    bool IsDeferring() const { return m_bDefer; }
+
+    int32_t InsertSortedJob(float p_fDepth);
+    static void DoRenderSortedComp(void* p_pRenderer, int32_t p_iJob);
+    SSortedJob& SortedJob(int32_t p_iJob) { return m_axSortedJobs[p_iJob]; }
+    int32_t GetSortedListId() const { return m_iSortedList; }
+
+    // Mesh stream submission.
+    void StreamSubMesh(const SStreamMeshRequest& p_krRequest, bool p_bSkinLayout);
+    void StreamSkinned(const SStreamSkinnedRequest& p_krRequest);
+
+    // Per-object pass.
+    bool RenderComponent(const CGeneralObject& p_krObject, const SObjAnimState* p_pkAnim, int32_t p_iAnimTime,
+                         const float p_afWorld[16], float p_fViewDistance, CGfxInstance* p_pxInstance, float p_fShading,
+                         bool p_bA, bool p_bB, bool p_bC, const void* p_pkClientObject, bool p_bCacheable,
+                         bool p_bDynamic, uint32_t p_iKeyLo, uint32_t p_iKeyHi);
+    bool RenderObject(int32_t p_iHandle, const float p_afWorld[16], float p_fViewDistance, CGfxInstance* p_pxInstance,
+                      float p_fShading, bool p_bA, bool p_bB, bool p_bC, const void* p_pkClientObject,
+                      bool p_bCacheable, bool p_bDynamic, uint32_t p_iKeyLo, uint32_t p_iKeyHi);
+
+    // Public state the client sets per object.
+    uint32_t m_iExclusionMask = 0;
+    int32_t m_iPartyColor = 0;
+    bool m_bParticlesAllowed = true;
+    bool m_bSpeedLinesAllowed = true;
+    bool m_bShadowPass = false;
+
+    uint32_t GetLodMask() const { return m_iLodMask; }
+    int32_t GetLodLevel() const { return m_iLodLevel; }
+    int32_t GetPartyColorLevel() const { return m_iPartyColorLevel; }
+    float GetClipDistance() const { return m_fClipDistance; }
+    // "ShowHelperVolumes": markers and boxes of drawn objects.
+    static bool& ShowHelperVolumes();
+    bool IsClothCollision() const { return m_bClothCollision; }
+
+protected:
+    friend class CObjRenderPass;
+
+    IObjRenderDevice* m_pxDevice = nullptr;
+    IObjAttachedKinds* m_pxAttached = nullptr;
+    CGFXObjMgr* m_pxObjMgr = nullptr;
+    uint32_t m_iBound = 0;
+    bool m_bViewLighting = false;
+    CShadingRecord m_xShading;
+    uint32_t m_iLodMask = 0;
+    int32_t m_iLodLevel = 0;
+    int32_t m_iPartyColorLevel = -1;
+    float m_afClothForce[3] = {};
+    uint32_t m_iBillSeed = 0;
+    bool m_bClothCollision = true;
+    float m_afViewVector[3] = {0.0f, 0.0f, 1.0f};
+    float m_fClipDistance = 150.0f;
+    std::vector<SDeferredStream> m_vxDeferred;
+    SSortedJob m_axSortedJobs[kiSortedJobs];
+    int32_t m_iSortedList = -1;
+    bool m_bDefer = false;
+    bool m_bAbsentLogged[4] = {};
+    // The object registry keeps its release hooks; they stop at this token.
+    std::shared_ptr<int> m_pxLifeToken = std::make_shared<int>(0);
+};
+
+}  // namespace Vesk

@@ -1,0 +1,60 @@
+#include "veskGfx/veskGfxInstance.h"
+
+#include "veskCore/veskModule.h"
+
+#include <cstring>
+
+namespace Vesk {
+
+void CGfxParticleCache::ReleaseResources(const CModuleList& /*p_krModules*/)
+{
+    // The particle manager is not built yet: no handle was ever given out.
+    m_viHandles.clear();
+}
+
+CGfxInstance::CGfxInstance()
+{
+    std::memset(m_aiLinkMap, kiNoLink, sizeof m_aiLinkMap);
+}
+
+namespace {
+
+template <class T>
+void InstanceReleaseCache(TGfxCachePtr<T>& p_rxCache, const CModuleList& p_krModules)
+{
+    if (p_rxCache != nullptr) {
+        p_rxCache->ReleaseResources(p_krModules);
+        p_rxCache.reset();
+    }
+}
+
+}  // namespace
+
+void CGfxInstance::Release(const CModuleList& p_krModules)
+{
+    InstanceReleaseCache(m_pxCloth, p_krModules);
+    InstanceReleaseCache(m_pxParticles, p_krModules);
+    InstanceReleaseCache(m_pxCollision, p_krModules);
+    InstanceReleaseCache(m_pxShadingFrames, p_krModules);
+    InstanceReleaseCache(m_pxSpeedLines, p_krModules);
+    m_pkObject = nullptr;
+}
+
+bool CGfxInstance::IsPartVisible(int32_t p_iComponent) const
+{
+    if (!m_bHasPartBits) {
+        return true;
+    }
+    return p_iComponent >= 0 && size_t(p_iComponent) < m_vbParts.size() && m_vbParts[size_t(p_iComponent)];
+}
+
+void CGfxInstance::GetOffset(int32_t p_iComponent, float po_afOffset[3]) const
+{
+    po_afOffset[0] = po_afOffset[1] = po_afOffset[2] = 0.0f;
+    if (m_pxOffsets == nullptr || p_iComponent < 0 || size_t(p_iComponent) >= m_pxOffsets->m_vxPoints.size()) {
+        return;
+    }
+    std::memcpy(po_afOffset, m_pxOffsets->m_vxPoints[size_t(p_iComponent)].m_afXYZ, 3 * sizeof(float));
+}
+
+}  // namespace Vesk

@@ -1,0 +1,111 @@
+#pragma once
+// One RenderComponent call: the values it works with while it walks the
+// object's components, and the paths of the mesh kinds it draws itself.
+#include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskObjEntry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Vesk {
+
+struct SMaterialList;
+struct SMeshRec;
+struct SMeshBoneRec;
+struct SMeshSkinnedRec;
+
+// The evaluated pose of one skeleton slot.
+struct SObjPose
+{
+    std::vector<float> m_vfBones;  // 16 floats per bone
+    int32_t m_iBones = 0;          // evaluated ones; the rest pad the palette
+    float m_afRoot[3] = {};
+    bool m_bScaled = false;
+    int32_t m_iSaved = -1;
+};
+
+// The animation data of a component at this call's key.
+struct SObjAnimKey
+{
+    const uint8_t* m_pkData = nullptr;
+    int32_t m_iKey = 0;
+};
+
+class CObjRenderPass
+{
+public:
+    static constexpr float kfHidden = -3.4028235e38f;
+
+    CObjRenderPass(CGFXObjRenderer& p_rxRenderer, const CGeneralObject& p_krObject);
+
+    // The arguments of RenderComponent, kept for the component loop.
+    const SObjAnimState* m_pkAnim = nullptr;
+    int32_t m_iAnimTime = 0;
+    float m_afWorld[16] = {};
+    float m_fViewDistance = -1.0f;
+    CGfxInstance* m_pxInstance = nullptr;
+    const void* m_pkClientObject = nullptr;
+    bool m_bCacheable = false;
+    bool m_bDynamic = false;
+    bool m_abFlags[3] = {};
+    uint32_t m_iKeyLo = 0;
+    uint32_t m_iKeyHi = 0;
+
+    void Run();
+
+    // Visible for tests: the skeleton mask and the sort key words.
+    const std::vector<bool>& Evaluated() const { return m_vbEvaluated; }
+
+private:
+    void SetUp();
+    void SetUpInstance();
+    void ComputeKey();
+    void PartyColourLevel();
+    void DrawComponent(int32_t p_iIndex);
+    bool Visible(int32_t p_iIndex, uint32_t p_iFlags, float po_afOffset[3]) const;
+    SObjAnimKey AnimOf(int32_t p_iIndex) const;
+
+    void DrawMesh(int32_t p_iIndex, const SMeshRec& p_krRec, const float p_afOffset[3], const SObjAnimKey& p_krAnim);
+    void DrawSkeleton(int32_t p_iIndex, const uint8_t* p_pkRec, const SObjAnimKey& p_krAnim);
+    void DrawBoneAttached(const SMeshBoneRec& p_krRec, const float p_afOffset[3]);
+    void DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_afOffset[3]);
+    void DrawBindPose(const SMeshSkinnedRec& p_krRec, const float p_afOffset[3]);
+    void GrowBounds(const float* p_pkBones, int32_t p_iCount, const float p_afPosition[3]);
+    // True when the sub-mesh went to the sorted list (or was dropped).
+    bool SortTranslucent(int32_t p_iKind, const uint8_t* p_pkComponent, const float p_afFrame[16],
+                         const float p_afLocalPos[3], int32_t p_iMaterial, const SGeomBlock* p_pkGeom,
+                         uint32_t p_iFormat, const SMeshSub* p_pkSub);
+    int32_t MaterialOf(const SGeomBlock& p_krGeom, int32_t p_iSub) const;
+    void Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec);
+    // The pose slot a skinned or bone-attached component names; -1 when it
+    // names no skeleton or cloth.
+    int32_t SkeletonSlotOf(int32_t p_iReference, int32_t& po_riComponent) const;
+    void DrawMarkers();
+
+    CGFXObjRenderer& m_rxRenderer;
+    const CGeneralObject& m_krObject;
+    uint32_t m_iRiverBit = 0;
+    std::vector<bool> m_vbEvaluated;
+    bool m_bDynEvaluated = false;
+    bool m_bDynSkipped = false;
+};
+
+// The layers of a skeleton at component p_iIndex: active running
+// animations of weight 0.01 or more with a key inside their period and a
+// track there; at most eight.
+std::vector<SObjAnimLayer> CollectAnimLayers(const std::vector<CGFXAnimList::SRunning>& p_krvxRunning,
+                                             int32_t p_iIndex);
+
+// The process's poses by skeleton slot.
+std::vector<SObjPose>& ObjPoses();
+
+// Weighted bone transforms: byte k of the packed words is bone index k
+// (255 ends the list) and its weight (w / 255).
+void BlendPoint(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPose, const float p_afIn[3],
+                float po_afOut[3]);
+void BlendFrame(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPose, const float p_afIn[16],
+                float po_afOut[16]);
+// p x M for a 4x4 row-major pair (A acts first).
+void ObjMatMul(const float p_afA[16], const float p_afB[16], float po_afOut[16]);
+
+}  // namespace Vesk

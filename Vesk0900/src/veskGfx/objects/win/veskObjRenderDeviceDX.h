@@ -1,0 +1,74 @@
+#pragma once
+// The object renderer's face of the render core over the real modules:
+// device, display-state manager, render manager, material manager and
+// material renderer, bound with the renderer's pass row.
+#include "veskCore/veskModule.h"
+#include "veskGfx/veskObjRenderDevice.h"
+
+namespace Vesk {
+
+class CDirectGraphics;
+class CDisplayStateMgr;
+class CMaterialMgr;
+class CMaterialRenderer;
+class CRenderJobStream;
+class CRenderMgr;
+
+class CObjRenderDeviceDX : public IObjRenderDevice
+{
+public:
+    CObjRenderDeviceDX();
+    ~CObjRenderDeviceDX() override;
+
+    uint32_t Bind(int32_t p_iRow, CModule* p_pxOwner) override;
+
+    int32_t LookupInstance(const SObjInstanceKey& p_krKey) override;
+    int32_t AddMeshInstance(const SObjInstanceKey& p_krKey, const float p_afMatrix[16]) override;
+    bool IsInstanceMatrixChanged(int32_t p_iIndex, const float p_afMatrix[16]) override;
+    void SetInstanceMatrix(int32_t p_iIndex, const float p_afMatrix[16]) override;
+    bool HasInstanceBuffer(int32_t p_iIndex) override;
+    bool IsInstanceStale(int32_t p_iIndex) override;
+    void ReleaseInstanceBuffer(int32_t p_iIndex) override;
+    CVertexHeapAlloc* GetInstanceBuffer(int32_t p_iIndex, int32_t p_iVertices, int32_t p_iIndices,
+                                        int32_t p_iMaterial) override;
+    void TouchInstance(int32_t p_iIndex) override;
+    void SubmitInstance(int32_t p_iIndex, int32_t p_iMaterial, uint32_t p_iKeyLo, uint32_t p_iKeyHi) override;
+    void QueueDraw(int32_t p_iIndex, const float* p_pkMatrix, int32_t p_iMaterial, uint32_t p_iKeyLo, uint32_t p_iKeyHi,
+                   int32_t p_iSkeleton, const float* p_pkPosition) override;
+    bool IsDynamicMeshShader() const override;
+    void ClearInstances() override;
+
+    CVStreamWriter* GetObjectStream(int32_t p_iFormat, int32_t p_iType, uint32_t p_iVerts, uint32_t p_iIndices,
+                                    int32_t p_iMaterial, uint32_t p_iKeyLo, uint32_t p_iKeyHi) override;
+    int32_t AddSortedJobList(void* p_pOwner, void (*p_pfCallback)(void*, int32_t), int32_t p_iCapacity) override;
+    int32_t InsertSortedJob(int32_t p_iList, float p_fDepth) override;
+
+    uint64_t GetMaterialKey(int32_t p_iMaterial) const override;
+    uint64_t GetStateKey(int32_t p_iMaterial) const override;
+    bool IsTranslucent(int32_t p_iMaterial) const override;
+    uint32_t GetMaterialFlags(int32_t p_iMaterial) const override;
+    const float* GetUVTransform(int32_t p_iMaterial) const override;
+    bool IsNormalMapping() const override;
+    const uint32_t* GetPartyColors() const override;
+    void SetMaterialByID(int32_t p_iMaterial, uint32_t p_iKeyLo, uint32_t p_iKeyHi) override;
+    void SetDefaultMaterial() override;
+    IObjMaterialSource* ObjectMaterials() override;
+    CObjMaterialCache* ObjectMaterialCache() override;
+
+    bool GetCameraEye(float po_afEye[3]) const override;
+    int32_t GetShaderVersion() const override;
+    void CountObject(int32_t p_iLod) override;
+
+private:
+    static void SortedCallback(void* p_pOwner, int32_t p_iJob, CRenderJobStream* p_pxStream);
+
+    CModuleRef<CDirectGraphics> m_xGraphics;
+    CModuleRef<CDisplayStateMgr> m_xDisplay;
+    CModuleRef<CRenderMgr> m_xRender;
+    CModuleRef<CMaterialMgr> m_xMaterials;
+    CModuleRef<CMaterialRenderer> m_xMaterialRenderer;
+    void* m_pSortedOwner = nullptr;
+    void (*m_pfSorted)(void*, int32_t) = nullptr;
+};
+
+}  // namespace Vesk

@@ -1,0 +1,556 @@
+#include "ObjDescTestSupport.h"
+#include "ObjRendererSupport.h"
+#include "VeskTestSupport.h"
+#include "veskGfx/objects/veskObjRenderPass.h"
+
+#include "testing/tlLogCapture.h"
+#include "veskCore/veskObjRendererIf.h"
+#include "veskCore/veskRenderSwitches.h"
+#include "veskGfx/veskGFXObjMgr.h"
+#include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskGfxInstance.h"
+#include "veskGfx/veskObjEntry.h"
+#include "veskGfx/veskObjRecords.h"
+#include "yem/yFourCC.h"
+#include "yem/yLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Vesk;
+using objrtest::CRecordingObjDevice;
+using tltest::CLogCapture;
+using tltest::ObjBytes;
+
+namespace {
+
+constexpr float kafObjrIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+std::vector<std::string> g_vsObjrStartup;
+
+void ObjrRecordStartup(const char*, int32_t, const char*, int32_t, const char* p_pkText)
+{
+    g_vsObjrStartup.push_back(p_pkText);
+}
+
+// A geometry block and one sub-mesh of three vertices in the plain layout.
+struct SObjrMesh
+{
+    SObjrMesh(uint32_t p_iStride = 8, bool p_bTangents = false, uint8_t p_iFill = 0x40)
+        : m_xSub(std::vector<uint8_t>(3 * p_iStride, p_iFill), {0, 1, 2},
+                 p_bTangents ? std::vector<uint8_t>(6, 0) : std::vector<uint8_t>(), 3)
+    {
+        m_xGeom.m_vMax = {1.0f, 1.0f, 1.0f};
+    }
+    SStreamMeshRequest Request(int32_t p_iMaterial, uint32_t p_iFormat = 0x02)
+    {
+        SStreamMeshRequest xReq;
+        xReq.m_pkSub = m_xSub.Sub();
+        xReq.m_pkGeom = &m_xGeom;
+        xReq.m_pkWorld = m_afWorld;
+        xReq.m_iMaterial = p_iMaterial;
+        xReq.m_iFormat = p_iFormat;
+        xReq.m_pkObjectKey = this;
+        return xReq;
+    }
+    meshfix::CSubMeshFixture m_xSub;
+    SGeomBlock m_xGeom{};
+    float m_afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+};
+
+class ObjRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_xSwitches = RenderSwitches();
+        m_xRenderer.SetDevice(&m_xDevice);
+        SetCurrentObjectName("hut");
+    }
+    void TearDown() override
+    {
+        RenderSwitches() = m_xSwitches;
+        SetCurrentObjectName(nullptr);
+        ObjPoses().clear();
+    }
+
+    CRenderSwitches m_xSwitches;
+    CRecordingObjDevice m_xDevice;
+    CGFXObjRenderer m_xRenderer;
+};
+
+}  // namespace
+
+TEST_F(ObjRendererTest, StartUpReportsEveryMissingModuleInOrderAndGoesOn)
+{
+    vesktest::CEngineConfig xConfig("objr_start_");
+    CModuleMgr xMgr;
+    xMgr.AddModule(&m_xRenderer, true);
+    m_xDevice.m_iBound = 0;
+    g_vsObjrStartup.clear();
+    auto pfOld = CModuleMgr::SetStartupErrorHook(&ObjrRecordStartup);
+    CDefaultModuleParam xParam(&xMgr);
+    m_xRenderer.OnInit(&xParam);
+    CModuleMgr::SetStartupErrorHook(pfOld);
+    const std::vector<std::string> vsExpected = {
+        "Vesk::CGFXObjRenderer needs Vesk::CDirectGraphics", "Vesk::CGFXObjRenderer needs Vesk::CDisplayStateMgr",
+        "Vesk::CGFXObjRenderer needs Vesk::CRenderMgr",      "Vesk::CGFXObjRenderer needs Vesk::CGFXObjMgr",
+        "Vesk::CGFXObjRenderer needs Vesk::CMaterialMgr",    "Vesk::CGFXObjRenderer needs Vesk::CMaterialRenderer"};
+    EXPECT_EQ(g_vsObjrStartup, vsExpected);
+    EXPECT_EQ(m_xRenderer.GetState(), CModule::kiStarted);
+    EXPECT_EQ(m_xRenderer.GetClipDistance(), 150.0f);
+    CPropDB::CNode* pxNode = xConfig.UserNode("Vesk/Config/OcclusionRenderer/ClipDist");
+    ASSERT_NE(pxNode, nullptr);
+    EXPECT_EQ(std::stod(pxNode->Value().c_str()), 150.0);
+    EXPECT_STREQ(m_xRenderer.GetName(), "GFXObjRenderer");
+    EXPECT_STREQ(CGFXObjRenderer::ClassName(), "Vesk::CGFXObjRenderer");
+    EXPECT_EQ(m_xRenderer.GetKind(), MK_Renderer);
+}
+
+TEST_F(ObjRendererTest, RegistryResetReachesALiveRendererOnlyAndOutlivesIt)
+{
+    vesktest::CEngineConfig xConfig("objr_life_");
+    CModuleMgr xMgr;
+    CGFXObjMgr xObjMgr;
+    xMgr.AddModule(&xObjMgr, true);
+    xObjMgr.OnInit(nullptr);
+    xMgr.SetPassCount(1);
+    CDefaultModuleParam xParam(&xMgr);
+    {
+        CGFXObjRenderer xRenderer;
+        xRenderer.SetDevice(&m_xDevice);
+        ASSERT_TRUE(xMgr.AddModuleToPass(0, &xRenderer, true));
+        xRenderer.OnInit(&xParam);
+        ASSERT_EQ(xRenderer.GetObjMgr(), &xObjMgr);
+        const int32_t iBefore = m_xDevice.m_iClears;
+        xObjMgr.Reset();
+        EXPECT_EQ(m_xDevice.m_iClears, iBefore + 1);
+    }
+    // The renderer is gone; its hook stays registered and must not reach it.
+    const int32_t iAfter = m_xDevice.m_iClears;
+    xObjMgr.Reset();
+    EXPECT_EQ(m_xDevice.m_iClears, iAfter);
+}
+
+TEST_F(ObjRendererTest, RenderModeSetsTheLodBitAndKeepsTheUpperMaskBits)
+{
+    for (int32_t iLevel = 0; iLevel < 5; ++iLevel) {
+        m_xRenderer.SetRenderMode(iLevel);
+        EXPECT_EQ(m_xRenderer.GetLodMask(), 1u << iLevel);
+        EXPECT_EQ(m_xRenderer.GetPartyColorLevel(), -1);
+    }
+    m_xRenderer.SetRenderMode(9);
+    EXPECT_EQ(m_xRenderer.GetLodMask(), 0x10u);
+}
+
+TEST_F(ObjRendererTest, DeferredRecordsReplayByMaterialLowBitsThenIdThenKey)
+{
+    struct SCase
+    {
+        uint32_t m_iMaterial;
+        uint32_t m_iKeyHi;
+        uint32_t m_iKeyLo;
+    };
+    const SCase axRecords[] = {
+        {0x01000007u, 0, 0}, {0x00000005u, 0, 9}, {0x00000005u, 1, 0}, {0x00000005u, 0, 2}, {0x02000005u, 0, 0}};
+    std::vector<SDeferredStream> vxRecords;
+    for (const SCase& krCase : axRecords) {
+        SDeferredStream& rxRec = vxRecords.emplace_back();
+        rxRec.m_iMaterial = int32_t(krCase.m_iMaterial);
+        rxRec.m_iKeyHi = krCase.m_iKeyHi;
+        rxRec.m_iKeyLo = krCase.m_iKeyLo;
+    }
+    const std::vector<const SDeferredStream*> vpkSorted = SortDeferredStreams(vxRecords);
+    const int32_t aiOrder[] = {3, 1, 2, 4, 0};
+    ASSERT_EQ(vpkSorted.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(vpkSorted[i], &vxRecords[size_t(aiOrder[i])]) << i;
+    }
+}
+
+TEST_F(ObjRendererTest, DeferredMeshesAreDrawnAtTheFlushInMaterialOrder)
+{
+    SObjrMesh xMesh;
+    m_xRenderer.BeginDeferredStreams();
+    m_xRenderer.StreamSubMesh(xMesh.Request(7), false);
+    m_xRenderer.StreamSubMesh(xMesh.Request(5), false);
+    EXPECT_EQ(m_xRenderer.NumDeferred(), 2);
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+    m_xRenderer.FlushDeferredStreams();
+    ASSERT_EQ(m_xDevice.m_vxStreams.size(), 2u);
+    EXPECT_EQ(m_xDevice.m_vxStreams[0].m_iMaterial, 5);
+    EXPECT_EQ(m_xDevice.m_vxStreams[1].m_iMaterial, 7);
+    EXPECT_EQ(m_xRenderer.NumDeferred(), 0);
+    EXPECT_FALSE(m_xRenderer.IsDeferring());
+}
+
+TEST_F(ObjRendererTest, SortedJobCallbackDrawsTheLastSlotAndRefusesBeyond)
+{
+    SObjrMesh xMesh;
+    SSortedJob& rxJob = m_xRenderer.SortedJob(255);
+    rxJob.m_pkGeom = &xMesh.m_xGeom;
+    rxJob.m_pkSub = xMesh.m_xSub.Sub();
+    rxJob.m_iMaterial = 12;
+    rxJob.m_iFormat = 0x02;
+    std::memcpy(rxJob.m_afMatrix, kafObjrIdentity, sizeof rxJob.m_afMatrix);
+    CLogCapture xLog;
+    CGFXObjRenderer::DoRenderSortedComp(&m_xRenderer, 255);
+    ASSERT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    EXPECT_EQ(m_xDevice.m_viMaterialsSet, std::vector<int32_t>{12});  // drawn at once
+    EXPECT_STREQ(GetCurrentObjectName(), "(RenderJob)");
+    CGFXObjRenderer::DoRenderSortedComp(&m_xRenderer, 256);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    EXPECT_TRUE(CLogCapture::Has("DoRenderSortedComp: internal error!"));
+    // A job without geometry of its own or a component draws nothing.
+    rxJob.m_pkGeom = nullptr;
+    CGFXObjRenderer::DoRenderSortedComp(&m_xRenderer, 255);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+}
+
+TEST_F(ObjRendererTest, SingleMaterialDrawsWithThirtySixAndMinusOneLogsTheObject)
+{
+    SObjrMesh xMesh;
+    CLogCapture xLog;
+    m_xRenderer.StreamSubMesh(xMesh.Request(-1), false);
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+    EXPECT_TRUE(CLogCapture::Has("CGFXObjRenderer::StreamSub_Mesh iMatID==-1 hut"));
+    RenderSwitches().m_bSingleMaterial = true;
+    for (const int32_t iMaterial : {-1, 4}) {
+        m_xRenderer.StreamSubMesh(xMesh.Request(iMaterial), false);
+        ASSERT_FALSE(m_xDevice.m_vxStreams.empty());
+        EXPECT_EQ(m_xDevice.m_vxStreams.back().m_iMaterial, 36);
+    }
+    EXPECT_EQ(m_xDevice.Written(), 6u);
+}
+
+TEST_F(ObjRendererTest, StaticInstanceKeepsItsBufferUnderSmallMovesAndRebuildsAfterStillFrames)
+{
+    SObjrMesh xMesh;
+    SStreamMeshRequest xReq = xMesh.Request(4);
+    xReq.m_bCacheable = true;
+    xReq.m_pkValue = &xMesh;
+    // Frames 0..6 unmoved: the buffer is made once the instance is stale.
+    for (m_xDevice.m_iFrame = 0; m_xDevice.m_iFrame <= 6; ++m_xDevice.m_iFrame) {
+        m_xRenderer.StreamSubMesh(xReq, false);
+    }
+    EXPECT_EQ(m_xDevice.m_iBuffersMade, 1);
+    xMesh.m_afWorld[1] = 0.0005f;
+    m_xRenderer.StreamSubMesh(xReq, false);
+    EXPECT_EQ(m_xDevice.m_iReleases, 0);
+    EXPECT_EQ(m_xDevice.m_iBuffersMade, 1);
+    ++m_xDevice.m_iFrame;
+    xMesh.m_afWorld[1] = 0.001f;
+    m_xRenderer.StreamSubMesh(xReq, false);
+    EXPECT_EQ(m_xDevice.m_iReleases, 1);
+    const int32_t iMoved = m_xDevice.m_iFrame;
+    for (++m_xDevice.m_iFrame; m_xDevice.m_iFrame <= iMoved + 5; ++m_xDevice.m_iFrame) {
+        m_xRenderer.StreamSubMesh(xReq, false);
+    }
+    EXPECT_EQ(m_xDevice.m_iBuffersMade, 1);
+    m_xRenderer.StreamSubMesh(xReq, false);
+    EXPECT_EQ(m_xDevice.m_iBuffersMade, 2);
+}
+
+TEST_F(ObjRendererTest, TheSameObjectTwiceInAFrameSkipsTheSecondStaticDraw)
+{
+    SObjrMesh xMesh;
+    SStreamMeshRequest xReq = xMesh.Request(4);
+    xReq.m_bCacheable = true;
+    xReq.m_pkValue = &xMesh;
+    m_xRenderer.StreamSubMesh(xReq, false);
+    const size_t iStreams = m_xDevice.m_vxStreams.size();
+    m_xRenderer.StreamSubMesh(xReq, false);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), iStreams);
+    EXPECT_EQ(m_xDevice.m_vxInstances.size(), 1u);
+}
+
+TEST_F(ObjRendererTest, SecondLayoutWithFixedNormalWritesAndFlushesNothing)
+{
+    SObjrMesh xMesh(16);
+    SStreamMeshRequest xReq = xMesh.Request(4, 0x01);
+    xReq.m_bFlushNow = true;
+    m_xRenderer.StreamSubMesh(xReq, true);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    EXPECT_EQ(m_xDevice.Written(), 0u);
+    EXPECT_TRUE(m_xDevice.m_viMaterialsSet.empty());
+}
+
+TEST_F(ObjRendererTest, StreamFormatFollowsTheMemberAndTangentUse)
+{
+    struct SCase
+    {
+        uint8_t m_iFormat;
+        bool m_bSkin;
+        bool m_bTangentsWanted;
+        int32_t m_iStream;
+    };
+    // clang-format off
+    const SCase axCases[] = {
+        {0x01, false, true, 0},  {0x00, false, true, 0},  {0x02, false, true, 30}, {0x02, false, false, 0},
+        {0x0A, false, true, 30}, {0x2A, false, true, 30}, {0x12, false, true, 30}, {0x22, false, true, 0},
+        {0x0A, true, true, 0},   {0x12, true, true, 30},  {0x02, true, true, 30},  {0x00, true, true, 0},
+    };
+    // clang-format on
+    for (const SCase& krCase : axCases) {
+        const uint32_t iStride = krCase.m_bSkin ? 17 : 9;
+        SObjrMesh xMesh(iStride, true);
+        m_xDevice.m_iMaterialKey = krCase.m_bTangentsWanted ? 0x10 : 0;
+        m_xDevice.m_bNormalMapping = true;
+        m_xRenderer.StreamSubMesh(xMesh.Request(4, krCase.m_iFormat), krCase.m_bSkin);
+        ASSERT_FALSE(m_xDevice.m_vxStreams.empty());
+        EXPECT_EQ(m_xDevice.m_vxStreams.back().m_iFormat, krCase.m_iStream)
+            << int(krCase.m_iFormat) << " skin " << krCase.m_bSkin;
+    }
+    // The shadow pass never uses tangents.
+    SObjrMesh xMesh(9, true);
+    m_xDevice.m_iMaterialKey = 0x10;
+    m_xRenderer.m_bShadowPass = true;
+    m_xRenderer.StreamSubMesh(xMesh.Request(4, 0x02), false);
+    EXPECT_EQ(m_xDevice.m_vxStreams.back().m_iFormat, 0);
+}
+
+TEST_F(ObjRendererTest, SkinnedRequestWithoutSlotStreamsWhileDeferring)
+{
+    SObjrMesh xMesh(16, false, 0);
+    std::vector<float> vfBones(kafObjrIdentity, kafObjrIdentity + 16);
+    const float afPos[3] = {};
+    SStreamSkinnedRequest xReq;
+    xReq.m_iMaterial = 4;
+    xReq.m_pkSub = xMesh.m_xSub.Sub();
+    xReq.m_pkGeom = &xMesh.m_xGeom;
+    xReq.m_pkMatrix = kafObjrIdentity;
+    xReq.m_pkBones = vfBones.data();
+    xReq.m_pkPosition = afPos;
+    m_xRenderer.BeginDeferredStreams();
+    m_xRenderer.StreamSkinned(xReq);
+    EXPECT_EQ(m_xRenderer.NumDeferred(), 0);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    xReq.m_iSkeleton = m_xRenderer.SaveSkeleton(vfBones.data(), 1, false);
+    m_xRenderer.StreamSkinned(xReq);
+    EXPECT_EQ(m_xRenderer.NumDeferred(), 1);
+    m_xRenderer.FlushDeferredStreams();
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 2u);
+}
+
+// ---- the per-object pass over loaded descriptions ----
+
+namespace {
+
+ObjBytes ObjrMaterials(const std::vector<std::string>& p_krvsNames)
+{
+    tltest::CObjPayloadBytes xOut;
+    xOut.U32(uint32_t(p_krvsNames.size()));
+    for (const std::string& krName : p_krvsNames) {
+        xOut.U32(0).U32(0x0F).Str(krName);
+    }
+    return xOut.Bytes();
+}
+
+ObjBytes ObjrBox()
+{
+    tltest::CObjPayloadBytes xOut;
+    xOut.F32(0).F32(0).F32(0).F32(2).F32(2).F32(2);
+    return xOut.Bytes();
+}
+
+class ObjRenderPassTest : public ObjRendererTest
+{
+protected:
+    // An object of p_iMeshes meshes (format 0x02, one sub-mesh each) with
+    // one material per mesh.
+    void Load(int32_t p_iMeshes, uint32_t p_iKind = 1)
+    {
+        std::vector<tltest::SObjChunk> vxChunks;
+        std::vector<std::string> vsNames;
+        for (int32_t i = 0; i < p_iMeshes; ++i) {
+            vxChunks.push_back({"GOco", 6, tltest::ObjMeshPayload(0, 6, 0x02, {})});
+            vsNames.push_back("m" + std::to_string(i) + ".dds");
+        }
+        vxChunks.push_back({"GOma", 2, ObjrMaterials(vsNames)});
+        vxChunks.push_back({"GObb", 1, ObjrBox()});
+        ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(p_iKind, 0, "hut", vxChunks)));
+    }
+    SCompHead& Head(int32_t p_iComponent)
+    {
+        return *reinterpret_cast<SCompHead*>(m_xBench.Entry().Component(p_iComponent));
+    }
+    void Render(CGfxInstance* p_pxInstance = nullptr, float p_fDistance = 10.0f, bool p_bA = false, bool p_bB = false,
+                bool p_bC = false)
+    {
+        m_xRenderer.RenderComponent(m_xBench.Entry(), m_pkAnim, m_iAnimTime, kafObjrIdentity, p_fDistance, p_pxInstance,
+                                    1.0f, p_bA, p_bB, p_bC, nullptr, false, false, 0, 0);
+    }
+
+    objtest::CLoadBench m_xBench;
+    const SObjAnimState* m_pkAnim = nullptr;
+    int32_t m_iAnimTime = 0;
+};
+
+}  // namespace
+
+TEST_F(ObjRenderPassTest, LodMaskNeedsTheLevelBitAndExclusionSkips)
+{
+    Load(3);
+    Head(0).m_iFlags = 0x04;
+    Head(1).m_iFlags = 0x03;
+    Head(2).m_iFlags = 0x04 | 0x100;
+    m_xRenderer.SetRenderMode(2);
+    m_xRenderer.m_iExclusionMask = 0x100;
+    Render();
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+}
+
+TEST_F(ObjRenderPassTest, HiddenOffsetAndVisibilityBitsSkipExactlyTheirComponent)
+{
+    Load(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        Head(i).m_iFlags = 0x01;
+    }
+    m_xRenderer.SetRenderMode(0);
+    CGfxInstance xInstance;
+    xInstance.m_pxOffsets.reset(new CGfxPointCache());
+    xInstance.m_pxOffsets->m_vxPoints.resize(2, SGfxPoint{{0.0f, 0.0f, 0.0f}});
+    xInstance.m_pxOffsets->m_vxPoints[1].m_afXYZ[2] = -3.4028235e38f;
+    Render(&xInstance);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 2u);
+    xInstance.m_bHasPartBits = true;
+    xInstance.m_vbParts = {false, true};
+    m_xDevice.m_vxStreams.clear();
+    Render(&xInstance);
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());  // 0 hidden, 1 offset away, 2 beyond the bits
+}
+
+TEST_F(ObjRenderPassTest, PartyColourLevelCountsThresholdsNotReached)
+{
+    Load(1);
+    Head(0).m_iFlags = 0x01;
+    struct SCase
+    {
+        float m_fDistance;
+        int32_t m_iLevel;
+    };
+    const SCase axCases[] = {{0.0f, 0}, {14.99f, 0}, {15.0f, 1}, {44.0f, 2}, {59.9f, 3}, {60.0f, 4}, {900.0f, 4}};
+    for (const SCase& krCase : axCases) {
+        m_xRenderer.SetRenderMode(0);
+        Render(nullptr, krCase.m_fDistance);
+        EXPECT_EQ(m_xRenderer.GetPartyColorLevel(), krCase.m_iLevel) << krCase.m_fDistance;
+    }
+    // The id carries ((index | level x 8) x 2) in its top byte.
+    m_xRenderer.m_iPartyColor = 3;
+    m_xRenderer.SetRenderMode(0);
+    Render(nullptr, 20.0f);
+    EXPECT_EQ(uint32_t(m_xDevice.m_vxStreams.back().m_iMaterial) >> 24, (3u | 8u) * 2u);
+}
+
+TEST_F(ObjRenderPassTest, BeyondTheClipDistanceALoneFlagBIsCleared)
+{
+    Load(1);
+    Head(0).m_iFlags = 0x01;
+    m_xRenderer.SetRenderMode(0);
+    struct SCase
+    {
+        float m_fDistance;
+        bool m_bA, m_bB, m_bC;
+        uint32_t m_iBits;
+    };
+    const SCase axCases[] = {{200.0f, false, true, false, 0},
+                             {200.0f, false, true, true, 6},
+                             {200.0f, true, true, false, 3},
+                             {100.0f, false, true, false, 2}};
+    for (const SCase& krCase : axCases) {
+        Render(nullptr, krCase.m_fDistance, krCase.m_bA, krCase.m_bB, krCase.m_bC);
+        EXPECT_EQ(m_xDevice.m_vxStreams.back().m_iKeyLo >> 20, krCase.m_iBits) << krCase.m_fDistance;
+    }
+}
+
+TEST_F(ObjRenderPassTest, TranslucentSortedMeshesGoToTheListAndOverflowDrawsAtOnce)
+{
+    Load(1);
+    Head(0).m_iFlags = 0x01;
+    reinterpret_cast<SMeshRec*>(m_xBench.Entry().Component(0))->m_iFormat = 0x02 | 0x04;
+    m_xDevice.m_xTranslucent = {10};
+    m_xRenderer.SetRenderMode(0);
+    m_xRenderer.OnPostInit(nullptr);
+    RenderSwitches().m_bRenderMeshAlpha = false;
+    Render();
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+    EXPECT_EQ(m_xDevice.m_xSorted.GetCount(), 0);
+    RenderSwitches().m_bRenderMeshAlpha = true;
+    // The mesh sits at (1, 2, 3); the eye moves away, so each draw is farther.
+    for (int32_t i = 0; i < 256; ++i) {
+        m_xDevice.m_afEye[0] = -float(i);
+        Render();
+    }
+    EXPECT_EQ(m_xDevice.m_xSorted.GetCount(), 256);
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+    m_xDevice.m_afEye[0] = -1000.0f;
+    Render();
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    m_xDevice.m_afEye[0] = 1.0f;
+    Render();
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    EXPECT_EQ(m_xDevice.m_xSorted.GetPair(0).m_fDepth, 13.0f);
+}
+
+TEST_F(ObjRenderPassTest, SkinnedMeshNamingASpeedLineLogs)
+{
+    std::vector<tltest::SObjChunk> vxChunks = {{"GOco", 1, tltest::ObjSkeletonPayload(1, 1)},
+                                               {"GOco", 5, tltest::ObjMeshPayload(0x80000000u, 5, 0x08, {})},
+                                               {"GOco", 6, tltest::ObjSmallPayload(0xE, 6)},
+                                               {"GOma", 2, ObjrMaterials({"a.dds"})},
+                                               {"GObb", 1, ObjrBox()}};
+    ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "rider", vxChunks)));
+    auto* pxSkinned = reinterpret_cast<SMeshSkinnedRec*>(m_xBench.Entry().Component(1));
+    pxSkinned->m_iSkeleton = 2;
+    for (int32_t i = 0; i < 3; ++i) {
+        Head(i).m_iFlags = 0x01;
+    }
+    m_xRenderer.SetRenderMode(0);
+    CLogCapture xLog;
+    Render();
+    EXPECT_TRUE(CLogCapture::Has("internal, unsupported skeletton format!"));
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+}
+
+TEST_F(ObjRenderPassTest, AnimationLayersNeedActiveWeightAndStopAtEight)
+{
+    std::vector<const uint8_t*> vpkTracks = {nullptr, reinterpret_cast<const uint8_t*>(this)};
+    auto xRunning = [&](float p_fWeight, uint32_t p_iFlags, uint32_t p_iKey) {
+        CGFXAnimList::SRunning xRun;
+        xRun.m_vpkTracks = vpkTracks;
+        xRun.m_iPeriod = 4;
+        xRun.m_aiWords[0] = p_iKey;
+        xRun.m_aiWords[1] = p_iFlags;
+        std::memcpy(&xRun.m_aiWords[2], &p_fWeight, sizeof p_fWeight);
+        return xRun;
+    };
+    std::vector<CGFXAnimList::SRunning> vxRuns = {xRunning(0.009f, 1, 0), xRunning(0.5f, 0, 0), xRunning(0.5f, 1, 4)};
+    for (int32_t i = 0; i < 9; ++i) {
+        vxRuns.push_back(xRunning(0.01f, 1, uint32_t(i % 4)));
+    }
+    const std::vector<SObjAnimLayer> vxLayers = CollectAnimLayers(vxRuns, 1);
+    ASSERT_EQ(vxLayers.size(), 8u);
+    EXPECT_EQ(vxLayers[0].m_fWeight, 0.01f);
+    EXPECT_EQ(vxLayers[7].m_iKey, 3);
+    EXPECT_TRUE(CollectAnimLayers(vxRuns, 0).empty());
+    EXPECT_TRUE(CollectAnimLayers(vxRuns, 2).empty());
+}
+
+TEST_F(ObjRendererTest, SavedSkeletonOfOneBoneServesRecordsNamingHigherBones)
+{
+    // Every index byte 200: the saved palette must still hold that bone.
+    SObjrMesh xMesh(16, false, 200);
+    const float afPos[3] = {};
+    SStreamSkinnedRequest xReq;
+    xReq.m_iMaterial = 4;
+    xReq.m_pkSub = xMesh.m_xSub.Sub();
+    xReq.m_pkGeom = &xMesh.m_xGeom;
+    xReq.m_pkMatrix = kafObjrIdentity;
+    xReq.m_pkPosition = afPos;
+    xReq.m_iSkeleton = m_xRenderer.SaveSkeleton(kafObjrIdentity, 1, false);
+    m_xRenderer.StreamSkinned(xReq);
+    EXPECT_EQ(m_xDevice.Written(), 3u);
+}
