@@ -10,6 +10,9 @@
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskRenderMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
+#include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSpeedLine.h"
 #include "veskGfx/objects/win/veskDebrisRenderer.h"
 #include "veskGfx/veskTerrain.h"
@@ -19,6 +22,7 @@
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -48,6 +52,71 @@ void DebrisStart(CModuleMgr& p_rxMgr, CDebrisRenderer& p_rxRenderer)
     CDefaultModuleParam xParam(&p_rxMgr, 0);
     p_rxRenderer.OnInit(&xParam);
     CModuleMgr::SetStartupErrorHook(pfOld);
+}
+
+// A world point on the device's screen, pixel centres at whole numbers.
+Vec2 DebrisProject(IDirect3DDevice9* p_pxD3D, const SDebrisVertex& p_krV)
+{
+    D3DMATRIX xView = {};
+    D3DMATRIX xProj = {};
+    p_pxD3D->GetTransform(D3DTS_VIEW, &xView);
+    p_pxD3D->GetTransform(D3DTS_PROJECTION, &xProj);
+    const float afIn[4] = {p_krV.m_fX, p_krV.m_fY, p_krV.m_fZ, 1.0f};
+    float afEye[4] = {};
+    float afClip[4] = {};
+    for (int32_t c = 0; c < 4; ++c) {
+        for (int32_t r = 0; r < 4; ++r) {
+            afEye[c] += afIn[r] * xView.m[r][c];
+        }
+    }
+    for (int32_t c = 0; c < 4; ++c) {
+        for (int32_t r = 0; r < 4; ++r) {
+            afClip[c] += afEye[r] * xProj.m[r][c];
+        }
+    }
+    const float fHalf = 0.5f * static_cast<float>(kiDebrisRndSize);
+    return Vec2((afClip[0] / afClip[3] + 1.0f) * fHalf, (1.0f - afClip[1] / afClip[3]) * fHalf);
+}
+
+// The additive mark blend (source colour times itself, plus what is there)
+// over black at one pixel: each segment's middle-vertex colour spread over
+// its triangles, every other vertex black.
+std::array<float, 3> DebrisMarkReference(const std::vector<std::array<Vec2, 9>>& p_krvxScreen,
+                                         const std::vector<uint32_t>& p_krviColours, float p_fX, float p_fY)
+{
+    std::array<float, 3> afSum = {};
+    for (size_t n = 0; n < p_krvxScreen.size(); ++n) {
+        const std::array<Vec2, 9>& krP = p_krvxScreen[n];
+        for (int32_t t = 0; t < 8; ++t) {
+            const uint16_t* pkTri = &kaiGroundMarkIndices[3 * t];
+            const Vec2& krA = krP[pkTri[0]];
+            const Vec2& krB = krP[pkTri[1]];
+            const Vec2& krC = krP[pkTri[2]];
+            const float fArea = (krB.x - krA.x) * (krC.y - krA.y) - (krC.x - krA.x) * (krB.y - krA.y);
+            if (fArea == 0.0f) {
+                continue;
+            }
+            float afW[3] = {((krB.x - p_fX) * (krC.y - p_fY) - (krC.x - p_fX) * (krB.y - p_fY)) / fArea,
+                            ((krC.x - p_fX) * (krA.y - p_fY) - (krA.x - p_fX) * (krC.y - p_fY)) / fArea, 0.0f};
+            afW[2] = 1.0f - afW[0] - afW[1];
+            if (afW[0] < 0.0f || afW[1] < 0.0f || afW[2] < 0.0f) {
+                continue;
+            }
+            float fMiddle = 0.0f;
+            for (int32_t k = 0; k < 3; ++k) {
+                fMiddle += pkTri[k] == 4 ? afW[k] : 0.0f;
+            }
+            for (int32_t c = 0; c < 3; ++c) {
+                const float fSrc = fMiddle * static_cast<float>((p_krviColours[n] >> (16 - 8 * c)) & 0xFFu) / 255.0f;
+                afSum[c] += fSrc * fSrc;
+            }
+            break;
+        }
+    }
+    for (float& rfC : afSum) {
+        rfC = std::min(rfC, 1.0f) * 255.0f;
+    }
+    return afSum;
 }
 
 }  // namespace
@@ -272,11 +341,20 @@ TEST_F(DebrisRenderWinTest, StreamsAndMaterialsAndADeviceReset)
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(m_xRenderer.GetMaterial(static_cast<CDebrisRenderer::EMaterial>(i)), aiMaterials[i]) << i;
     }
-    // A frame with nothing queued draws nothing and leaves the streams empty.
+    // A frame with nothing queued draws nothing; its present pass still
+    // applies the base states and leaves the three streams empty.
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
     const std::vector<uint32_t> viPixels = Render([] {});
     ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
     EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, 124, 124)[0], 0);
-    EXPECT_EQ(m_xRenderer.GetWorldStream()->GetWrittenVertices(), 0u);
+    EXPECT_EQ(m_pxDevice->GetPrimitivesThisFrame(), 0);
+    DWORD iZFunc = 0;
+    pxD3D->GetRenderState(D3DRS_ZFUNC, &iZFunc);
+    EXPECT_EQ(iZFunc, static_cast<DWORD>(D3DCMP_ALWAYS));
+    for (CDXGVStream* pxStream :
+         {m_xRenderer.GetScreenLineStream(), m_xRenderer.GetScreenTexStream(), m_xRenderer.GetWorldStream()}) {
+        EXPECT_EQ(pxStream->GetWrittenVertices(), 0u) << pxStream->GetName().c_str();
+    }
 }
 
 TEST_F(DebrisRenderWinTest, ASelectionRingCoversItsAnnulusOnly)
@@ -358,4 +436,71 @@ TEST_F(DebrisRenderWinTest, MarksAdvanceThePhaseAndSplatsSetTheDepthFunction)
         EXPECT_EQ(iFunc, static_cast<DWORD>(D3DCMP_LESS));
     });
     EXPECT_NEAR(GroundMarkPhase() - fBefore, 0.001f, 1e-6f);
+}
+
+TEST_F(DebrisRenderWinTest, AGroundMarkShowsItsCentreColoursAdditivelyAndADarkRim)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // Size 8 over the flat map at 20: lift 0.4, 76 segments.
+    const float afPos[3] = {64.0f, 64.0f, 0.0f};
+    const float fSize = 8.0f;
+    const float fPhase = GroundMarkPhase() + 0.0005f;
+    const std::vector<uint32_t> viPixels = Render([&] {
+        m_xRenderer.AddGroundMark(afPos, fSize, 0.3f, 1.2f, 0x00FFFF80u, 0x0080FFFFu);
+        m_xRenderer.FlushGroundMarks();
+    });
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    const int32_t iSegments = GroundMarkSegments(fSize);
+    const float fStep = 6.2831855f / static_cast<float>(iSegments);
+    std::vector<std::array<Vec2, 9>> vxScreen;
+    std::vector<uint32_t> viColours;
+    for (int32_t i = 0; i < iSegments; ++i) {
+        const SGroundMarkSegment xSeg =
+            GroundMarkSegmentAt(i, fStep, fPhase, fSize, 0.3f, 1.2f, 0x00FFFF80u, 0x0080FFFFu);
+        SDebrisVertex axV[9] = {};
+        WriteGroundMarkSegment(axV, afPos, xSeg, fStep, GroundMarkLift(fSize), CDebrisGround(&m_xTerrain, 16.0f));
+        std::array<Vec2, 9> axP;
+        for (int32_t k = 0; k < 9; ++k) {
+            axP[k] = DebrisProject(pxD3D, axV[k]);
+        }
+        vxScreen.push_back(axP);
+        viColours.push_back(xSeg.m_iCentreColour);
+    }
+    // 8 x 8 windows centred on the middle radius in four directions, on the
+    // rim's outside and in the middle of the ring.
+    int32_t iLit = 0;
+    for (const float fRadius : {fSize + 0.3f, fSize + 2.5f, 3.0f}) {
+        for (const float fAngle : {0.0f, 1.5707964f, 3.1415927f, 4.712389f}) {
+            SDebrisVertex xAt = {};
+            xAt.m_fX = 64.0f + fRadius * std::sin(fAngle);
+            xAt.m_fY = 64.0f + fRadius * std::cos(fAngle);
+            xAt.m_fZ = 20.4f;
+            const Vec2 xPixel = DebrisProject(pxD3D, xAt);
+            const int32_t iX = static_cast<int32_t>(std::lround(xPixel.x)) - 4;
+            const int32_t iY = static_cast<int32_t>(std::lround(xPixel.y)) - 4;
+            std::array<float, 3> afExpected = {};
+            for (int32_t y = iY; y < iY + 8; ++y) {
+                for (int32_t x = iX; x < iX + 8; ++x) {
+                    const std::array<float, 3> afAt =
+                        DebrisMarkReference(vxScreen, viColours, static_cast<float>(x), static_cast<float>(y));
+                    for (int32_t c = 0; c < 3; ++c) {
+                        afExpected[c] += afAt[c] / 64.0f;
+                    }
+                }
+            }
+            const std::array<int32_t, 3> aiMean = vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, iX, iY);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(static_cast<float>(aiMean[c]), afExpected[c], 4.0f)
+                    << "radius " << fRadius << " angle " << fAngle << " channel " << c;
+                if (fRadius != fSize + 0.3f) {
+                    EXPECT_EQ(aiMean[c], 0) << "radius " << fRadius << " angle " << fAngle;
+                }
+            }
+            iLit += fRadius == fSize + 0.3f && aiMean[0] + aiMean[1] + aiMean[2] > 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(iLit, 3) << "the middle radius is lit";
 }

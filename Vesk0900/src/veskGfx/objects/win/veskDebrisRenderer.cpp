@@ -200,6 +200,11 @@ bool CDebrisRenderer::FollowsTerrain() const
     return m_xTerrain.IsStarted();
 }
 
+CDebrisGround CDebrisRenderer::Ground() const
+{
+    return CDebrisGround(FollowsTerrain() ? m_xTerrain.Get() : nullptr, m_fFloorHeight);
+}
+
 float CDebrisRenderer::GroundZ(float p_fX, float p_fY, float p_fLift, float p_fFloor) const
 {
     return std::max(m_xTerrain->GetHeight(p_fX, p_fY, false) + p_fLift, p_fFloor);

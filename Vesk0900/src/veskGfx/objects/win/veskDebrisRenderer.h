@@ -6,6 +6,7 @@
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
+#include "veskGfx/objects/veskDebrisGround.h"
 #include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/veskDebrisScene.h"
@@ -141,6 +142,7 @@ public:
 private:
     CDXGDevice* Device() const;
     bool FollowsTerrain() const;
+    CDebrisGround Ground() const;
     float GroundZ(float p_fX, float p_fY, float p_fLift, float p_fFloor) const;
     enum ESection : int32_t
     {
@@ -171,11 +173,11 @@ private:
                       uint32_t p_iVertices, uint32_t p_iIndices, const char* p_pkName);
     void DrawWorldStream();
     void WritePatch(void* p_pVertices, uint16_t* p_piIndices, int32_t p_iBase, const float* p_pkfPos, float p_fHalfSize,
-                    uint32_t p_iColour, int32_t p_iCell, int32_t p_iKind);
-    bool RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell, int32_t p_iKind,
-                         int32_t p_iMaterial);
+                    uint32_t p_iColour, int32_t p_iCell, EGroundPatch p_eKind);
+    bool RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell,
+                         EGroundPatch p_eKind, int32_t p_iMaterial);
     void RenderMarkSegment(const float* p_pkfPos, const SGroundMarkSegment& p_krSeg, float p_fStep, float p_fLift,
-                           bool p_bFollow);
+                           const CDebrisGround& p_krGround);
     void DrawSpan(const SSelectionSpan& p_krSpan);
     void DrawSpeedRibbon(const CSpeedLine& p_krLine, const SSpeedRibbon& p_krRibbon);
     void RenderBillboardBatch(int32_t p_iFirst, int32_t p_iLast);
