@@ -5,6 +5,7 @@
 #include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskRenderJobStream.h"
+#include "veskCore/veskSelection.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -119,6 +120,29 @@ std::array<float, 3> DebrisMarkReference(const std::vector<std::array<Vec2, 9>>&
     return afSum;
 }
 
+// The colour of cell (column, row) of the 8 x 8 icon atlas; channels are
+// multiples of 17, which the texture manager's 4-bit formats keep.
+uint32_t DebrisIconCell(int32_t p_iColumn, int32_t p_iRow)
+{
+    return 0xFF000088u | static_cast<uint32_t>(0x11 * (2 * p_iColumn + 1)) << 16 |
+           static_cast<uint32_t>(0x11 * (2 * p_iRow + 1)) << 8;
+}
+
+// 64 x 64, top row first, 32-bit pixels stored blue first.
+std::vector<uint8_t> DebrisIconAtlas()
+{
+    std::vector<uint8_t> vcTga = vesktest::MakeTopLeftTga(64, 64, 0u);
+    for (int32_t y = 0; y < 64; ++y) {
+        for (int32_t x = 0; x < 64; ++x) {
+            const uint32_t iColour = DebrisIconCell(x / 8, y / 8);
+            for (int32_t b = 0; b < 4; ++b) {
+                vcTga[18 + 4 * (64 * y + x) + b] = static_cast<uint8_t>(iColour >> (8 * b));
+            }
+        }
+    }
+    return vcTga;
+}
+
 }  // namespace
 
 TEST(DebrisRendererStart, RequiredModulesAreReportedAndTheModuleStillStarts)
@@ -200,6 +224,7 @@ protected:
         const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
         ASSERT_TRUE(vesktest::WriteBytes((xTex / "Effects" / "Selection.tga").string(),
                                          vesktest::MakeTopLeftTga(64, 64, 0xFFFFFFFFu)));
+        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Effects" / "fx_icons.tga").string(), DebrisIconAtlas()));
         CModuleMgr& rxMgr = m_xRig.Mgr();
         rxMgr.AddModule(&m_xTextures, true);
         CTextureMgrParam xTexParam(&rxMgr);
@@ -232,13 +257,15 @@ protected:
         }
     }
 
-    // One frame looking straight down on (64, 64) from 40 units above the
-    // ground; the drawing runs between pre-render and the present pass.
+    // One frame, by default looking straight down on (64, 64) from 40 units
+    // above the ground; the drawing runs between pre-render and the present
+    // pass.
     template <class TDraw>
-    std::vector<uint32_t> Render(TDraw p_xDraw)
+    std::vector<uint32_t> Render(TDraw p_xDraw, const Vec3& p_krvEye = Vec3(64, 64, 60),
+                                 const Vec3& p_krvAt = Vec3(64, 64, 20), const Vec3& p_krvUp = Vec3(0, 1, 0))
     {
         CCameraParams xCamera;
-        xCamera.SetLookAt(Vec3(64, 64, 60), Vec3(64, 64, 20), Vec3(0, 1, 0));
+        xCamera.SetLookAt(p_krvEye, p_krvAt, p_krvUp);
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
@@ -503,4 +530,111 @@ TEST_F(DebrisRenderWinTest, AGroundMarkShowsItsCentreColoursAdditivelyAndADarkRi
         }
     }
     EXPECT_GE(iLit, 3) << "the middle radius is lit";
+}
+
+TEST_F(DebrisRenderWinTest, ADragBoxOutlineIsRedOnItsEdgesOnly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // Given bottom-right first; an inactive box draws only when forced.
+    CDragBox xBox;
+    xBox.DragBegin(YPnt(200, 190));
+    xBox.DragUpdate(YPnt(60, 40));
+    const std::vector<uint32_t> viPixels = Render([&] { m_xRenderer.RenderDebrisPass(xBox, 0xFFFF0000u, false); });
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    const auto xAt = [&](int32_t p_iX, int32_t p_iY) {
+        return viPixels[size_t(p_iY) * kiDebrisRndSize + p_iX] & 0xFFFFFFu;
+    };
+    // Red within a pixel of each edge, black three pixels inside.
+    const auto xRedNear = [&](int32_t p_iX, int32_t p_iY, bool p_bAcrossX) {
+        for (int32_t d = -1; d <= 1; ++d) {
+            if (xAt(p_iX + (p_bAcrossX ? d : 0), p_iY + (p_bAcrossX ? 0 : d)) == 0xFF0000u) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t iX = 80 + 25 * i;
+        const int32_t iY = 60 + 25 * i;
+        EXPECT_TRUE(xRedNear(iX, 40, false)) << iX;
+        EXPECT_TRUE(xRedNear(iX, 190, false)) << iX;
+        EXPECT_TRUE(xRedNear(60, iY, true)) << iY;
+        EXPECT_TRUE(xRedNear(200, iY, true)) << iY;
+        EXPECT_EQ(xAt(iX, 43), 0u) << iX;
+        EXPECT_EQ(xAt(63, iY), 0u) << iY;
+        EXPECT_EQ(xAt(iX, iY), 0u);
+    }
+    const std::vector<uint32_t> viNone = Render([&] {
+        xBox.DragEnd(YPnt(60, 40));
+        m_xRenderer.RenderDebrisPass(xBox, 0xFFFF0000u, false);
+    });
+    ASSERT_EQ(viNone.size(), viPixels.size());
+    EXPECT_EQ(viNone[size_t(40) * kiDebrisRndSize + 130] & 0xFFFFFFu, 0u);
+    const std::vector<uint32_t> viForced = Render([&] { m_xRenderer.RenderDebrisPass(xBox, 0xFFFF0000u, true); });
+    ASSERT_EQ(viForced.size(), viPixels.size());
+    int32_t iRed = 0;
+    for (int32_t d = -1; d <= 1; ++d) {
+        iRed += (viForced[size_t(40 + d) * kiDebrisRndSize + 130] & 0xFFFFFFu) == 0xFF0000u ? 1 : 0;
+    }
+    EXPECT_EQ(iRed, 1);
+}
+
+TEST_F(DebrisRenderWinTest, AFloatIconRowShowsItsAtlasCells)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // Seen level from -y: two 8 x 8 icons (cells 9 and 22) side by side on
+    // the ground at (64, 64), white at every age.
+    SFloatIcon* pxIcon = m_xRenderer.AddFloatIcon(64.0f, 64.0f, 21.0f, 1000.0f);
+    pxIcon->m_viIcons = {9, 22};
+    pxIcon->m_fWidth = 8.0f;
+    pxIcon->m_fHeight = 8.0f;
+    pxIcon->m_bAdditive = false;
+    for (uint32_t& riColour : pxIcon->m_aiColour) {
+        riColour = 0xFFFFFFFFu;
+    }
+    const Vec3 vEye(64, 20, 25);
+    const std::vector<uint32_t> viPixels =
+        Render([&] { m_xRenderer.RenderFloatIcons(); }, vEye, Vec3(64, 64, 25), Vec3(0, 0, 1));
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    // The row runs along -x from x = 72: icon 9 centred on x = 68, icon 22
+    // on x = 60, both from z 21 to 29.
+    struct SCase
+    {
+        float m_fX;
+        float m_fZ;
+        uint32_t m_iColour;
+    };
+    const SCase kaxCases[] = {{68.0f, 25.0f, DebrisIconCell(1, 1)},
+                              {60.0f, 25.0f, DebrisIconCell(6, 2)},
+                              {80.0f, 25.0f, 0u},
+                              {64.0f, 34.0f, 0u}};
+    for (const SCase& krC : kaxCases) {
+        SDebrisVertex xAt = {};
+        xAt.m_fX = krC.m_fX;
+        xAt.m_fY = 64.0f;
+        xAt.m_fZ = krC.m_fZ;
+        const Vec2 xPixel = DebrisProject(pxD3D, xAt);
+        const std::array<int32_t, 3> aiMean = vesktest::MeanRgb8x8(
+            viPixels, kiDebrisRndSize, int32_t(std::lround(xPixel.x)) - 4, int32_t(std::lround(xPixel.y)) - 4);
+        for (int32_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(aiMean[c], int32_t((krC.m_iColour >> (16 - 8 * c)) & 0xFFu), 4) << krC.m_fX << " " << c;
+        }
+    }
+    EXPECT_EQ(m_xRenderer.GetFloatIconCount(), 1u);
+    // Hidden: nothing drawn, the record left as it was.
+    m_xRenderer.SetIconsVisible(false);
+    const float fLast = pxIcon->m_fLastUpdate;
+    const std::vector<uint32_t> viHidden =
+        Render([&] { m_xRenderer.RenderFloatIcons(); }, vEye, Vec3(64, 64, 25), Vec3(0, 0, 1));
+    m_xRenderer.SetIconsVisible(true);
+    ASSERT_EQ(viHidden.size(), viPixels.size());
+    EXPECT_EQ(vesktest::MeanRgb8x8(viHidden, kiDebrisRndSize, 124, 124)[0], 0);
+    EXPECT_EQ(pxIcon->m_fLastUpdate, fLast);
+    m_xRenderer.RemoveEntry(pxIcon);
+    EXPECT_EQ(m_xRenderer.IndexOf(pxIcon), nullptr);
 }

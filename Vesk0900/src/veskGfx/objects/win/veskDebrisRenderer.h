@@ -7,6 +7,7 @@
 #include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskFloatIcons.h"
 #include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/veskDebrisScene.h"
@@ -21,7 +22,9 @@
 namespace Vesk {
 
 class CDirectGraphics;
+class CDragBox;
 class CDXGDevice;
+class CFormPreview;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CRenderJobStream;
@@ -31,6 +34,7 @@ class CScapeTextureMgr;
 class CSpeedLine;
 struct SSpeedRibbon;
 class CTerrain;
+class CTerrainBrush;
 struct COBox;
 
 struct SDebrisBillboard
@@ -125,6 +129,37 @@ public:
     void AddSpeedLinePoint(CSpeedLine* p_pxLine, const float* p_pkfPos);
     void RenderSpeedLines();
 
+    // Ground overlays.
+    void RenderFormationArrow(const CFormPreview& p_krPreview, uint32_t p_iUnusedColour);
+    void RenderRegionFrame(const COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) override;
+    void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns, int32_t p_iRows,
+                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth, float p_fHeight);
+    void BeginGroundRibbons();
+    void RenderGroundRibbon(const Vec3& p_krvP0, const Vec3& p_krvP1, const Vec3& p_krvP2, const Vec3& p_krvP3);
+    void EndGroundRibbons();
+
+    // Floating icons.
+    SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive);
+    SFloatIcon* IndexOf(const SFloatIcon* p_pkIcon) const { return m_xIcons.IndexOf(p_pkIcon); }
+    void RemoveEntry(const SFloatIcon* p_pkIcon) { m_xIcons.Remove(p_pkIcon); }
+    void RenderFloatIcons();
+    void SetIconsVisible(bool p_bVisible) { m_bIconsVisible = p_bVisible; }
+    bool GetIconsVisible() const { return m_bIconsVisible; }
+    size_t GetFloatIconCount() const { return m_xIcons.Count(); }
+
+    // Screen overlays: quads through the job stream, the drag box at once.
+    void RenderSelection(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ, float p_fUA, float p_fVA,
+                         float p_fUB, float p_fVB);
+    void RenderSelectionCircles(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ,
+                                const float (&p_krafUV)[4][2], bool p_bAdditive);
+    // The tweak "SelectionRender"/"UseAdditive"; off at start.
+    static bool& UseAdditive();
+    void RenderDebrisPass(const CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) override;
+
+    // Terrain brush previews.
+    void RenderHeightBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint32_t p_iColour);
+    void RenderMaterialBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint8_t p_iAlpha);
+
     // Null before the first pre-render.
     CRenderJobStream* GetJobStream() const { return m_pxJobStream.get(); }
     CDXGVStream* GetScreenLineStream() const { return m_xScreenLines.Get(); }
@@ -153,6 +188,8 @@ private:
         kiSecDebris,
         kiSecBillboards,
         kiSecSpeedLines,
+        kiSecFloatIcons,
+        kiSecSelectionCircles,
         kiSecCount
     };
     // Open while it lives.
@@ -182,6 +219,11 @@ private:
     void DrawSpeedRibbon(const CSpeedLine& p_krLine, const SSpeedRibbon& p_krRibbon);
     void RenderBillboardBatch(int32_t p_iFirst, int32_t p_iLast);
 
+    bool ApplyMaterial(int32_t p_iMaterial);
+    void ApplyStates(const CRenderStateList& p_krList);
+    Vec3 Eye() const;
+
+    CFloatIconList m_xIcons;
     bool m_bIconsVisible = true;
     std::vector<SSelectionCircle> m_vxCircles;
     std::vector<int32_t> m_viBillboardTextures;
