@@ -17,6 +17,7 @@
 #include "veskGfx/objects/veskSpeedLine.h"
 #include "veskGfx/objects/win/veskDebrisRenderer.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskGfx/veskTerrainBrush.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 
 #include <gtest/gtest.h>
@@ -637,4 +638,43 @@ TEST_F(DebrisRenderWinTest, AFloatIconRowShowsItsAtlasCells)
     EXPECT_EQ(pxIcon->m_fLastUpdate, fLast);
     m_xRenderer.RemoveEntry(pxIcon);
     EXPECT_EQ(m_xRenderer.IndexOf(pxIcon), nullptr);
+}
+
+TEST_F(DebrisRenderWinTest, BrushPreviewsAndScreenQuadsOnADevice)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // A 9 x 9 height brush at full weight around (64, 64): white; a material
+    // brush without landscape pages draws nothing; a screen quad of the
+    // white selection texture from (20, 20) to (60, 60).
+    CTerrainBrush xHeights(9, 9);
+    xHeights.SetStrength(1.0f);
+    for (int32_t y = 0; y < 9; ++y) {
+        for (int32_t x = 0; x < 9; ++x) {
+            xHeights.SetValue(x, y, 1.0f);
+        }
+    }
+    const float afCentre[3] = {64.0f, 64.0f, 0.0f};
+    const float afAside[3] = {52.0f, 64.0f, 0.0f};
+    const std::vector<uint32_t> viPixels = Render([&] {
+        m_xRenderer.RenderHeightBrush(afCentre, xHeights, 0xFFFFFFFFu);
+        m_xRenderer.RenderMaterialBrush(afAside, CTerrainBrush(8, 8), 0xFF);
+        m_xRenderer.GetJobStream()->Reset();
+        m_xRenderer.RenderSelection(20.0f, 20.0f, 60.0f, 60.0f, 0.001f, 0.0f, 0.0f, 1.0f, 1.0f);
+        m_xRenderer.GetJobStream()->Flush();
+    });
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, 124, 124)[1], 255);
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    SDebrisVertex xAside = {};
+    xAside.m_fX = 52.0f;
+    xAside.m_fY = 64.0f;
+    xAside.m_fZ = 20.0f;
+    const Vec2 xPixel = DebrisProject(pxD3D, xAside);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, int32_t(std::lround(xPixel.x)) - 4,
+                                   int32_t(std::lround(xPixel.y)) - 4)[1],
+              0);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, 36, 36)[1], 255);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viPixels, kiDebrisRndSize, 64, 36)[1], 0);
 }
