@@ -2,9 +2,12 @@
 // outlines, ground-mark segments and patch texture cells, speed-line
 // recording and ribbons.
 #include "veskCore/veskSineTable.h"
+#include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
 #include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/objects/veskSpeedLine.h"
+#include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,41 @@ TEST(DebrisGroundMarks, SegmentRadiiAndCentreColour)
     // At the start of a cycle the segment is dark.
     const SGroundMarkSegment xDark = GroundMarkSegmentAt(0, 0.1f, 0.0f, 4.0f, 0.1f, 0.1f, 0x00FFFFFFu, 0x00FFFFFFu);
     EXPECT_EQ(xDark.m_iCentreColour, 0xFF000000u);
+}
+
+TEST(DebrisGroundMarks, MarksAndPatchesFollowTheTerrainAboveTheFloor)
+{
+    // Terrain at 10 under a floor of 16, at 30 above it, and none.
+    CTerrain xLow;
+    ASSERT_TRUE(xLow.InitMap(64, 64, 10.0f));
+    CTerrain xHigh;
+    ASSERT_TRUE(xHigh.InitMap(64, 64, 30.0f));
+    const float afPos[3] = {32.0f, 32.0f, 5.0f};
+    const SGroundMarkSegment xSeg = GroundMarkSegmentAt(0, 0.1f, 0.25f, 4.0f, 0.2f, 0.2f, 0x00FF0000u, 0x00FF0000u);
+    struct SCase
+    {
+        const CTerrain* m_pkTerrain;
+        float m_fMarkZ;
+        float m_fPatchZ;
+    };
+    const SCase kaxCases[] = {{&xLow, 16.25f, 10.2f}, {&xHigh, 30.2f, 30.2f}, {nullptr, 5.0f, 5.0f}};
+    for (const SCase& krC : kaxCases) {
+        const CDebrisGround xGround(krC.m_pkTerrain, 16.0f);
+        SDebrisVertex axMark[9] = {};
+        WriteGroundMarkSegment(axMark, afPos, xSeg, 0.1f, GroundMarkLift(4.0f), xGround);
+        SDebrisVertex axPatch[9] = {};
+        WriteGroundPatch(axPatch, afPos, 1.5f, 0x80FFFFFFu, 0, kiPatchSplat, xGround);
+        for (int32_t i = 0; i < 9; ++i) {
+            EXPECT_FLOAT_EQ(axMark[i].m_fZ, krC.m_fMarkZ) << i;
+            EXPECT_FLOAT_EQ(axPatch[i].m_fZ, krC.m_fPatchZ) << i;
+            EXPECT_EQ(axMark[i].m_iColour, i == 4 ? xSeg.m_iCentreColour : 0u) << i;
+        }
+        // The middle vertex lies on the middle radius at the segment's angle.
+        EXPECT_NEAR(axMark[4].m_fX, 32.0f + xSeg.m_afRadius[1] * std::sin(0.25f), 1e-4f);
+        EXPECT_NEAR(axMark[4].m_fY, 32.0f + xSeg.m_afRadius[1] * std::cos(0.25f), 1e-4f);
+        EXPECT_FLOAT_EQ(axPatch[0].m_fX, 30.5f);
+        EXPECT_FLOAT_EQ(axPatch[8].m_fY, 33.5f);
+    }
 }
 
 TEST(DebrisSpeedLine, PointsNeedTimeAndSpeed)

@@ -3,6 +3,7 @@
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnGameQueries.h"
+#include "veskGfx/veskDebrisScene.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdSConnect.h"
 #include "zem/zemLog.h"
@@ -50,6 +51,13 @@ bool CGameInst::Init()
     SendModeToServer();
     ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: UI desktop focus, minimap view");
     return true;
+}
+
+void CGameInst::RenderDragBox()
+{
+    if (m_pxDragDebris != nullptr) {
+        m_pxDragDebris->RenderDebrisPass(GetDragBox(), 0xFFFF0000u, false);
+    }
 }
 
 void CGameInst::Update()

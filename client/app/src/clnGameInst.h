@@ -18,6 +18,10 @@
 
 class CClientConMgr;
 
+namespace Vesk {
+class IDebrisScene;
+}
+
 class CGameInst : public CClient
 {
 public:
@@ -54,6 +58,11 @@ public:
     // object may send its pause and speed commands.
     static void OnGameStarted();
 
+    // The drag box's outline, once per frame in red, through the after-scene
+    // debris renderer (null: not drawn).
+    void RenderDragBox() override;
+    void SetDragBoxDebris(Vesk::IDebrisScene* p_pxDebris) { m_pxDragDebris = p_pxDebris; }
+
     // The mode's terrain manager, kept until the mode goes.
     void SetScapeMgr(std::unique_ptr<cln::IScapeMgr> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
 
@@ -83,6 +92,7 @@ private:
     // Destroyed in reverse: the game object, the players from the last to
     // the first, the local player, then the terrain front.
     std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;
+    Vesk::IDebrisScene* m_pxDragDebris = nullptr;
     CPlayer m_xLocalPlayer;
     CPlayer m_axPlayers[kiPlayers];
     CGame m_xGame;

@@ -9,6 +9,8 @@
 #include "clnApp/clnRenderHooks.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
+#include "veskCore/veskSelection.h"
+#include "veskGfx/veskDebrisScene.h"
 #include "yem/yConfig.h"
 #include "zem/zemPlayerSlot.h"
 
@@ -16,6 +18,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace clntest;
 
@@ -214,6 +217,54 @@ TEST_F(GameInstTest, WithoutAGameServerLinkTheSendsAreLoggedAsNotSent)
     CGameInst xNoLink(Root(), &xNoServer);
     xNoLink.OnServerStarted(false);
     EXPECT_EQ(m_xLog.Count("SConnect 4 not sent: no game server"), 2);
+}
+
+// Records the drag-box outlines asked of the after-scene debris renderer.
+class CGameInstDebris : public Vesk::IDebrisScene
+{
+public:
+    int32_t AddBillboardTexture(const char*) override { return 0; }
+    void RenderBillboards() override {}
+    void QueueGroundMark(const float*, float, float, float, uint32_t, uint32_t) override {}
+    void RenderRegionFrame(const Vesk::COBox&, bool, int32_t, int32_t) override {}
+    void RenderDebrisPass(const Vesk::CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) override
+    {
+        m_vxCalls.push_back({&p_krBox, p_krBox.IsActive(), p_iColour, p_bForce});
+    }
+
+    struct SCall
+    {
+        const Vesk::CDragBox* m_pkBox;
+        bool m_bActive;
+        uint32_t m_iColour;
+        bool m_bForce;
+    };
+    std::vector<SCall> m_vxCalls;
+};
+
+TEST_F(GameInstTest, TheDragBoxHookDrawsTheModesBoxOncePerFrameInRed)
+{
+    CGameInst xMode(Root(), nullptr);
+    cln::CRenderHooks xHooks;
+    xHooks.Get(cln::ERenderHook::AfterUI).SetTarget(&xMode);
+    Vesk::CUpdateContext xCtx;
+    Vesk::CRenderContext xRCtx;
+    // Without the renderer the hook draws nothing.
+    xHooks.Get(cln::ERenderHook::AfterUI).PresentPass(xCtx, xRCtx);
+    CGameInstDebris xDebris;
+    xMode.SetDragBoxDebris(&xDebris);
+    xMode.GetDragBox().DragBegin(YPnt(10, 10));
+    xMode.GetDragBox().DragUpdate(YPnt(40, 30));
+    for (int32_t iFrame = 0; iFrame < 2; ++iFrame) {
+        xHooks.Get(cln::ERenderHook::AfterUI).PresentPass(xCtx, xRCtx);
+    }
+    ASSERT_EQ(xDebris.m_vxCalls.size(), 2u);
+    for (const CGameInstDebris::SCall& krCall : xDebris.m_vxCalls) {
+        EXPECT_EQ(krCall.m_pkBox, &xMode.GetDragBox());
+        EXPECT_TRUE(krCall.m_bActive);
+        EXPECT_EQ(krCall.m_iColour, 0xFFFF0000u);
+        EXPECT_FALSE(krCall.m_bForce);
+    }
 }
 
 class GameInstInitTest : public GameInstTest

@@ -61,6 +61,8 @@ public:
     CModule* GetRenderOrderModule(const char* p_pkName);
     // The debris renderer of the scene pass ("Debris0").
     IDebrisScene& GetDebrisScene();
+    // The debris renderer of the after-scene pass.
+    IDebrisScene& GetAfterSceneDebris();
     // The second material renderer, the after-scene debris renderer and the
     // render manager.
     void AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);

@@ -1,7 +1,11 @@
 // Ground-mark segments, the shared mark phase and patch texture cells.
 #include "veskGfx/objects/veskGroundMarks.h"
 
+#include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
+
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace Vesk {
@@ -87,6 +91,45 @@ void GroundSplatUV(int32_t p_iRow, int32_t p_iColumn, float& po_rfU, float& po_r
 {
     po_rfU = 0.125f + 0.12f * static_cast<float>(p_iColumn);
     po_rfV = 0.875f + 0.12f * static_cast<float>(p_iRow);
+}
+
+void WriteGroundMarkSegment(SDebrisVertex* po_pxVertices, const float* p_pkfPos, const SGroundMarkSegment& p_krSeg,
+                            float p_fStep, float p_fLift, const CDebrisGround& p_krGround)
+{
+    const float fLow = p_krGround.Floor() + 0.25f;
+    for (int32_t q = 0; q < 3; ++q) {
+        const float fAngle = p_krSeg.m_fAngle + static_cast<float>(q - 1) * 2.0f * p_fStep;
+        for (int32_t k = 0; k < 3; ++k) {
+            SDebrisVertex& rxV = po_pxVertices[3 * q + k];
+            rxV.m_fX = p_pkfPos[0] + p_krSeg.m_afRadius[k] * std::sin(fAngle);
+            rxV.m_fY = p_pkfPos[1] + p_krSeg.m_afRadius[k] * std::cos(fAngle);
+            rxV.m_fZ = p_krGround.Z(rxV.m_fX, rxV.m_fY, p_fLift, fLow, p_pkfPos[2]);
+            rxV.m_iColour = 3 * q + k == 4 ? p_krSeg.m_iCentreColour : 0u;
+            rxV.m_fU = 0.0f;
+            rxV.m_fV = 0.0f;
+        }
+    }
+}
+
+void WriteGroundPatch(SDebrisVertex* po_pxVertices, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour,
+                      int32_t p_iCell, EGroundPatch p_eKind, const CDebrisGround& p_krGround)
+{
+    for (int32_t j = -1; j <= 1; ++j) {
+        for (int32_t k = -1; k <= 1; ++k) {
+            SDebrisVertex& rxV = po_pxVertices[3 * (j + 1) + (k + 1)];
+            rxV.m_fX = p_pkfPos[0] + static_cast<float>(k) * p_fHalfSize;
+            rxV.m_fY = p_pkfPos[1] + static_cast<float>(j) * p_fHalfSize;
+            rxV.m_fZ = p_krGround.Z(rxV.m_fX, rxV.m_fY, 0.2f, -FLT_MAX, p_pkfPos[2]);
+            rxV.m_iColour = p_iColour;
+            if (p_eKind == kiPatchGlow) {
+                GroundGlowUV(p_iCell, j, k, rxV.m_fU, rxV.m_fV);
+            } else if (p_eKind == kiPatchDefault) {
+                GroundGlowDefaultUV(j, k, rxV.m_fU, rxV.m_fV);
+            } else {
+                GroundSplatUV(j, k, rxV.m_fU, rxV.m_fV);
+            }
+        }
+    }
 }
 
 }  // namespace Vesk

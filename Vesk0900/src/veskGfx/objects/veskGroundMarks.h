@@ -5,6 +5,9 @@
 
 namespace Vesk {
 
+class CDebrisGround;
+struct SDebrisVertex;
+
 // A mark of a huge size would lock the shared stream millions of times.
 constexpr int32_t kiMaxMarkSegments = 4096;
 
@@ -50,6 +53,22 @@ float AdvanceGroundMarkPhase();
 void GroundGlowUV(int32_t p_iCell, int32_t p_iRow, int32_t p_iColumn, float& po_rfU, float& po_rfV);
 void GroundGlowDefaultUV(int32_t p_iRow, int32_t p_iColumn, float& po_rfU, float& po_rfV);
 void GroundSplatUV(int32_t p_iRow, int32_t p_iColumn, float& po_rfU, float& po_rfV);
+
+// Patch kinds: a glow of an atlas cell, the default glow, a splat.
+enum EGroundPatch : int32_t
+{
+    kiPatchGlow,
+    kiPatchDefault,
+    kiPatchSplat
+};
+
+// The nine vertices of a mark segment around p_pkfPos: followed terrain
+// plus the lift, at least the floor + 0.25; else the position's z.
+void WriteGroundMarkSegment(SDebrisVertex* po_pxVertices, const float* p_pkfPos, const SGroundMarkSegment& p_krSeg,
+                            float p_fStep, float p_fLift, const CDebrisGround& p_krGround);
+// The 3 x 3 patch of a glow or splat: followed terrain + 0.2, no lower bound.
+void WriteGroundPatch(SDebrisVertex* po_pxVertices, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour,
+                      int32_t p_iCell, EGroundPatch p_eKind, const CDebrisGround& p_krGround);
 
 // The eight triangles of the 3 x 3 patch and of a mark segment.
 extern const uint16_t kaiGroundPatchIndices[24];

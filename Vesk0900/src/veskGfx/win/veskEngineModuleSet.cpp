@@ -197,6 +197,11 @@ IDebrisScene& CEngineModuleSet::GetDebrisScene()
     return m_pxModules->m_axDebris[0];
 }
 
+IDebrisScene& CEngineModuleSet::GetAfterSceneDebris()
+{
+    return m_pxModules->m_axDebris[1];
+}
+
 void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[2], true);

@@ -101,6 +101,7 @@ void CClientApp::StartGameMode()
         }
         pxMode->SetScapeMgr(MakeScapeMgr());
         pxMode->SetObjMgr(&m_xObjMgr);
+        pxMode->SetDragBoxDebris(&m_pxEngineModules->GetAfterSceneDebris());
         return pxMode;
     };
     m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {

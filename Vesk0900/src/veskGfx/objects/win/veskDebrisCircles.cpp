@@ -4,7 +4,7 @@
 #include "veskCore/veskRenderSection.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskGfx/objects/win/veskDebrisRenderer.h"
-#include "veskGfx/objects/win/veskDebrisVertex.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "yem/yTweakHub.h"

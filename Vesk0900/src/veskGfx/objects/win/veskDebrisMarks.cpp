@@ -5,13 +5,13 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/objects/win/veskDebrisRenderer.h"
-#include "veskGfx/objects/win/veskDebrisVertex.h"
+#include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
 #include "veskGfx/veskTerrain.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
-#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -20,9 +20,6 @@ namespace Vesk {
 namespace {
 
 constexpr float kfMarkTwoPi = 6.2831855f;
-constexpr int32_t kiPatchGlow = 0;
-constexpr int32_t kiPatchDefault = 1;
-constexpr int32_t kiPatchSplat = 2;
 // Direct3D's depth-function state and its "less" value.
 constexpr uint32_t kiMarkZFunc = 23;
 constexpr uint32_t kiMarkCmpLess = 2;
@@ -58,7 +55,7 @@ void CDebrisRenderer::RenderGroundMark(const float* p_pkfPos, float p_fSize, flo
     if (!MarkFinite(p_pkfPos, p_fSize) || !std::isfinite(p_fInner) || !std::isfinite(p_fOuter)) {
         return;
     }
-    const bool bFollow = FollowsTerrain();
+    const CDebrisGround xGround = Ground();
     const float fInner = p_fInner == 0.0f ? p_fSize * 0.02f : p_fInner;
     const float fOuter = p_fOuter == 0.0f ? p_fSize * 0.02f : p_fOuter;
     DrawWorldStream();
@@ -75,13 +72,13 @@ void CDebrisRenderer::RenderGroundMark(const float* p_pkfPos, float p_fSize, flo
     for (int32_t i = 0; i < iSegments; ++i) {
         const SGroundMarkSegment xSeg =
             GroundMarkSegmentAt(i, fStep, fPhase, p_fSize, fInner, fOuter, p_iColourA, p_iColourB);
-        RenderMarkSegment(p_pkfPos, xSeg, fStep, fLift, bFollow);
+        RenderMarkSegment(p_pkfPos, xSeg, fStep, fLift, xGround);
     }
     DrawWorldStream();
 }
 
 void CDebrisRenderer::RenderMarkSegment(const float* p_pkfPos, const SGroundMarkSegment& p_krSeg, float p_fStep,
-                                        float p_fLift, bool p_bFollow)
+                                        float p_fLift, const CDebrisGround& p_krGround)
 {
     void* pVertices = nullptr;
     uint16_t* piIndices = nullptr;
@@ -91,52 +88,24 @@ void CDebrisRenderer::RenderMarkSegment(const float* p_pkfPos, const SGroundMark
         YLogHook::Log(YLogHook::kpkDebugger, kiLogInfo, "SelC 2 %s fail", vPos.ToYStr().c_str());
         return;
     }
-    auto* pxV = static_cast<SDebrisVertex*>(pVertices);
-    for (int32_t q = 0; q < 3; ++q) {
-        const float fAngle = p_krSeg.m_fAngle + static_cast<float>(q - 1) * 2.0f * p_fStep;
-        for (int32_t k = 0; k < 3; ++k) {
-            SDebrisVertex& rxV = pxV[3 * q + k];
-            rxV.m_fX = p_pkfPos[0] + p_krSeg.m_afRadius[k] * std::sin(fAngle);
-            rxV.m_fY = p_pkfPos[1] + p_krSeg.m_afRadius[k] * std::cos(fAngle);
-            rxV.m_fZ = p_bFollow ? GroundZ(rxV.m_fX, rxV.m_fY, p_fLift, m_fFloorHeight + 0.25f) : p_pkfPos[2];
-            rxV.m_iColour = 3 * q + k == 4 ? p_krSeg.m_iCentreColour : 0u;
-            rxV.m_fU = 0.0f;
-            rxV.m_fV = 0.0f;
-        }
-    }
+    WriteGroundMarkSegment(static_cast<SDebrisVertex*>(pVertices), p_pkfPos, p_krSeg, p_fStep, p_fLift, p_krGround);
     for (int32_t n = 0; n < 24; ++n) {
         piIndices[n] = static_cast<uint16_t>(iBase + kaiGroundMarkIndices[n]);
     }
 }
 
 void CDebrisRenderer::WritePatch(void* p_pVertices, uint16_t* p_piIndices, int32_t p_iBase, const float* p_pkfPos,
-                                 float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell, int32_t p_iKind)
+                                 float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell, EGroundPatch p_eKind)
 {
-    auto* pxV = static_cast<SDebrisVertex*>(p_pVertices);
-    const bool bFollow = FollowsTerrain();
-    for (int32_t j = -1; j <= 1; ++j) {
-        for (int32_t k = -1; k <= 1; ++k) {
-            SDebrisVertex& rxV = pxV[3 * (j + 1) + (k + 1)];
-            rxV.m_fX = p_pkfPos[0] + static_cast<float>(k) * p_fHalfSize;
-            rxV.m_fY = p_pkfPos[1] + static_cast<float>(j) * p_fHalfSize;
-            rxV.m_fZ = bFollow ? GroundZ(rxV.m_fX, rxV.m_fY, 0.2f, -FLT_MAX) : p_pkfPos[2];
-            rxV.m_iColour = p_iColour;
-            if (p_iKind == kiPatchGlow) {
-                GroundGlowUV(p_iCell, j, k, rxV.m_fU, rxV.m_fV);
-            } else if (p_iKind == kiPatchDefault) {
-                GroundGlowDefaultUV(j, k, rxV.m_fU, rxV.m_fV);
-            } else {
-                GroundSplatUV(j, k, rxV.m_fU, rxV.m_fV);
-            }
-        }
-    }
+    WriteGroundPatch(static_cast<SDebrisVertex*>(p_pVertices), p_pkfPos, p_fHalfSize, p_iColour, p_iCell, p_eKind,
+                     Ground());
     for (int32_t n = 0; n < 24; ++n) {
         p_piIndices[n] = static_cast<uint16_t>(p_iBase + kaiGroundPatchIndices[n]);
     }
 }
 
 bool CDebrisRenderer::RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell,
-                                      int32_t p_iKind, int32_t p_iMaterial)
+                                      EGroundPatch p_eKind, int32_t p_iMaterial)
 {
     CSectionScope xScope(*this, kiSecGroundGlow);
     if (m_pxJobStream == nullptr || !MarkFinite(p_pkfPos, p_fHalfSize)) {
@@ -149,7 +118,7 @@ bool CDebrisRenderer::RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, 
                                  piIndices, iBase)) {
         return false;
     }
-    WritePatch(pVertices, piIndices, iBase, p_pkfPos, p_fHalfSize, p_iColour, p_iCell, p_iKind);
+    WritePatch(pVertices, piIndices, iBase, p_pkfPos, p_fHalfSize, p_iColour, p_iCell, p_eKind);
     return true;
 }
 

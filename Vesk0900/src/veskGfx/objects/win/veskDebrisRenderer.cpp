@@ -200,6 +200,11 @@ bool CDebrisRenderer::FollowsTerrain() const
     return m_xTerrain.IsStarted();
 }
 
+CDebrisGround CDebrisRenderer::Ground() const
+{
+    return CDebrisGround(FollowsTerrain() ? m_xTerrain.Get() : nullptr, m_fFloorHeight);
+}
+
 float CDebrisRenderer::GroundZ(float p_fX, float p_fY, float p_fLift, float p_fFloor) const
 {
     return std::max(m_xTerrain->GetHeight(p_fX, p_fY, false) + p_fLift, p_fFloor);
@@ -207,8 +212,11 @@ float CDebrisRenderer::GroundZ(float p_fX, float p_fY, float p_fLift, float p_fF
 
 CRenderSection& CDebrisRenderer::Section(ESection p_eSection)
 {
-    static constexpr const char* kapkNames[kiSecCount] = {"Selection", "SelCircle",        "GroundGlow", "GroundSplat",
-                                                          "Debris",    "DebrisBillBoards", "SpeedLines"};
+    // clang-format off
+    static constexpr const char* kapkNames[kiSecCount] = {"Selection", "SelCircle", "GroundGlow", "GroundSplat",
+                                                          "Debris", "DebrisBillBoards", "SpeedLines", "FloatIcons",
+                                                          "Selection"};
+    // clang-format on
     std::unique_ptr<CRenderSection>& rpxSection = m_apxSections[p_eSection];
     if (rpxSection == nullptr) {
         rpxSection = std::make_unique<CRenderSection>(kapkNames[p_eSection], Device());

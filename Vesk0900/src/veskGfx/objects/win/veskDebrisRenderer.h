@@ -6,6 +6,8 @@
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
+#include "veskGfx/objects/veskDebrisGround.h"
+#include "veskGfx/objects/veskFloatIcons.h"
 #include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/veskDebrisScene.h"
@@ -20,7 +22,9 @@
 namespace Vesk {
 
 class CDirectGraphics;
+class CDragBox;
 class CDXGDevice;
+class CFormPreview;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CRenderJobStream;
@@ -30,6 +34,7 @@ class CScapeTextureMgr;
 class CSpeedLine;
 struct SSpeedRibbon;
 class CTerrain;
+class CTerrainBrush;
 struct COBox;
 
 struct SDebrisBillboard
@@ -124,6 +129,37 @@ public:
     void AddSpeedLinePoint(CSpeedLine* p_pxLine, const float* p_pkfPos);
     void RenderSpeedLines();
 
+    // Ground overlays.
+    void RenderFormationArrow(const CFormPreview& p_krPreview, uint32_t p_iUnusedColour);
+    void RenderRegionFrame(const COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) override;
+    void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns, int32_t p_iRows,
+                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth, float p_fHeight);
+    void BeginGroundRibbons();
+    void RenderGroundRibbon(const Vec3& p_krvP0, const Vec3& p_krvP1, const Vec3& p_krvP2, const Vec3& p_krvP3);
+    void EndGroundRibbons();
+
+    // Floating icons.
+    SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive);
+    SFloatIcon* IndexOf(const SFloatIcon* p_pkIcon) const { return m_xIcons.IndexOf(p_pkIcon); }
+    void RemoveEntry(const SFloatIcon* p_pkIcon) { m_xIcons.Remove(p_pkIcon); }
+    void RenderFloatIcons();
+    void SetIconsVisible(bool p_bVisible) { m_bIconsVisible = p_bVisible; }
+    bool GetIconsVisible() const { return m_bIconsVisible; }
+    size_t GetFloatIconCount() const { return m_xIcons.Count(); }
+
+    // Screen overlays: quads through the job stream, the drag box at once.
+    void RenderSelection(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ, float p_fUA, float p_fVA,
+                         float p_fUB, float p_fVB);
+    void RenderSelectionCircles(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ,
+                                const float (&p_krafUV)[4][2], bool p_bAdditive);
+    // The tweak "SelectionRender"/"UseAdditive"; off at start.
+    static bool& UseAdditive();
+    void RenderDebrisPass(const CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) override;
+
+    // Terrain brush previews.
+    void RenderHeightBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint32_t p_iColour);
+    void RenderMaterialBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint8_t p_iAlpha);
+
     // Null before the first pre-render.
     CRenderJobStream* GetJobStream() const { return m_pxJobStream.get(); }
     CDXGVStream* GetScreenLineStream() const { return m_xScreenLines.Get(); }
@@ -141,6 +177,7 @@ public:
 private:
     CDXGDevice* Device() const;
     bool FollowsTerrain() const;
+    CDebrisGround Ground() const;
     float GroundZ(float p_fX, float p_fY, float p_fLift, float p_fFloor) const;
     enum ESection : int32_t
     {
@@ -151,6 +188,8 @@ private:
         kiSecDebris,
         kiSecBillboards,
         kiSecSpeedLines,
+        kiSecFloatIcons,
+        kiSecSelectionCircles,
         kiSecCount
     };
     // Open while it lives.
@@ -171,15 +210,20 @@ private:
                       uint32_t p_iVertices, uint32_t p_iIndices, const char* p_pkName);
     void DrawWorldStream();
     void WritePatch(void* p_pVertices, uint16_t* p_piIndices, int32_t p_iBase, const float* p_pkfPos, float p_fHalfSize,
-                    uint32_t p_iColour, int32_t p_iCell, int32_t p_iKind);
-    bool RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell, int32_t p_iKind,
-                         int32_t p_iMaterial);
+                    uint32_t p_iColour, int32_t p_iCell, EGroundPatch p_eKind);
+    bool RenderGlowPatch(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour, int32_t p_iCell,
+                         EGroundPatch p_eKind, int32_t p_iMaterial);
     void RenderMarkSegment(const float* p_pkfPos, const SGroundMarkSegment& p_krSeg, float p_fStep, float p_fLift,
-                           bool p_bFollow);
+                           const CDebrisGround& p_krGround);
     void DrawSpan(const SSelectionSpan& p_krSpan);
     void DrawSpeedRibbon(const CSpeedLine& p_krLine, const SSpeedRibbon& p_krRibbon);
     void RenderBillboardBatch(int32_t p_iFirst, int32_t p_iLast);
 
+    bool ApplyMaterial(int32_t p_iMaterial);
+    void ApplyStates(const CRenderStateList& p_krList);
+    Vec3 Eye() const;
+
+    CFloatIconList m_xIcons;
     bool m_bIconsVisible = true;
     std::vector<SSelectionCircle> m_vxCircles;
     std::vector<int32_t> m_viBillboardTextures;

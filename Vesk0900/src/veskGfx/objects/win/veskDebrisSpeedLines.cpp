@@ -4,7 +4,7 @@
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/objects/veskSpeedLine.h"
 #include "veskGfx/objects/win/veskDebrisRenderer.h"
-#include "veskGfx/objects/win/veskDebrisVertex.h"
+#include "veskGfx/objects/veskDebrisVertex.h"
 
 namespace Vesk {
 
