@@ -14,7 +14,6 @@
 
 #include <fstream>
 
-
 SBndRun BndRunScript(const std::string& p_krSource)
 {
     const CBndKeepRunning xKeep;

@@ -13,7 +13,10 @@
 class CBndKeepRunning
 {
 public:
-    CBndKeepRunning() : m_xSaved(VMFatalDefaults()) { VMFatalDefaults().m_pfnTerminate = [](int32_t) {}; }
+    CBndKeepRunning() : m_xSaved(VMFatalDefaults())
+    {
+        VMFatalDefaults().m_pfnTerminate = [](int32_t) {};
+    }
     ~CBndKeepRunning() { VMFatalDefaults() = m_xSaved; }
     CBndKeepRunning(const CBndKeepRunning&) = delete;
     CBndKeepRunning& operator=(const CBndKeepRunning&) = delete;
