@@ -1,5 +1,6 @@
 #include "BndShapesNatives.h"
 #include "BndShapes.zslbind.h"
+#include "BndShapesExt.zslbind.h"
 
 #include <string>
 
@@ -123,4 +124,9 @@ Vec3 ZslNative_BndValue_GetPos(CBndValue* p_pxSelf)
 CBndMgr* ZslNative_BndValue_GetMgr(CBndValue* p_pxSelf)
 {
     return p_pxSelf->m_pxMgr;
+}
+
+int32_t ZslNative_BndExtWnd_Shown(CBndWnd* p_pxSelf)
+{
+    return p_pxSelf->m_iShown;
 }

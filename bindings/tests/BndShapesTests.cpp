@@ -3,6 +3,7 @@
 // slots, pending methods and hostile arguments.
 #include "BndScriptRig.h"
 #include "BndShapes.zslbind.h"
+#include "BndShapesExt.zslbind.h"
 #include "BndShapesNatives.h"
 #include "testing/tlLogCapture.h"
 #include "zsl/zslBindCall.h"
@@ -360,6 +361,23 @@ TEST_F(BndShapesTest, AClassWhoseBaseChangedShapeIsRefused)
     EXPECT_TRUE(xLog.Has("class BndWnd refused: its base has 5 slots and 1 members, the binding expects 6 and 1"));
     EXPECT_LT(xThird.GetTypeMgr().FindTypeByName(YStr("BndWnd")), 0);
     EXPECT_GE(xThird.GetTypeMgr().FindTypeByName(YStr("BndWndBase")), 0);
+}
+
+TEST_F(BndShapesTest, ALaterBatchDerivesAcrossAndAStaleShapeIsRefused)
+{
+    const tltest::CLogCapture xLog;
+    EXPECT_FALSE(ZslRegister_BndShapesExt(&m_xProcess));
+    EXPECT_TRUE(xLog.Has("class BndStale refused: its base has 6 slots and 1 members, the binding expects 6 and 3"));
+    EXPECT_LT(m_xProcess.GetTypeMgr().FindTypeByName(YStr("BndStale")), 0);
+    // The other class reaches its base's member through the base batch's holder.
+    CBndWnd xWnd;
+    xWnd.m_iShown = 3;
+    std::unique_ptr<CClassInstance> pxWnd(ZslNewBorrowingWrapper(&m_xProcess, Desc("BndExtWnd")->m_iTypeId, &xWnd));
+    EXPECT_EQ(pxWnd->GetMemberHolder(0, &m_xProcess)->GetLiveData(), &xWnd.m_xOnClick);
+    EXPECT_EQ(pxWnd->GetMemberHolder(1, &m_xProcess)->GetLiveData(), &xWnd.m_iShown);
+    EXPECT_EQ(IntFromCell(Call(pxWnd.get(), 5, {})), 3);
+    EXPECT_EQ(IntFromCell(Call(pxWnd.get(), 3, {})), 1);
+    pxWnd.release()->Delete(&Ctx());
 }
 
 }  // namespace
