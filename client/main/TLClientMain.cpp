@@ -2,6 +2,7 @@
 // answers "-version" and "-compile", sends an installation without a host id
 // to the launcher's settings, and otherwise builds the application, opens
 // its window and runs the loop.
+#include "bindings/bndBatches.h"
 #include "clnApp/clnAppSwitches.h"
 #include "clnApp/clnAppTitle.h"
 #include "zem/zemAddOnMgr.h"
@@ -96,6 +97,8 @@ int WINAPI WinMain(HINSTANCE p_pxInstance, HINSTANCE p_pxPrevious, LPSTR p_pkCmd
     (void)p_iShowCmd;
     ZEM::StartUp();
     YLog::Get().SetOutput(&MainLogOutput);
+    // Every script process (modes and "-compile") gets its classes from here.
+    bnd::InstallClassBatches();
     YConfig& rxConfig = YConfig::GetGlobal();
     YConfig::SetNoCreate(rxConfig.GetSetB("Global/KeepDefaults", true));
     const char* pkRaw = GetCommandLineA();

@@ -1,12 +1,15 @@
 #include "zsl/zslBindCall.h"
 
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslInstProcRef.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 namespace {
 
@@ -113,6 +116,46 @@ bool CBindCall::SkipNull()
 {
     SetResult(0);
     return true;
+}
+
+bool CBindCall::OfDeclaredClass(int32_t p_iArg, int32_t p_iGlobalId)
+{
+    const CClassInstance* pkArg = Instance(p_iArg);
+    if (pkArg == nullptr || GetProcess() == nullptr) {
+        return true;
+    }
+    if (pkArg->RaiseIfInvalid(m_pxContext)) {
+        m_bFailed = true;
+        return false;
+    }
+    // A reference stands for its target's object.
+    const CClassInstance* pkHolder = (pkArg->m_iFlags & kiInstReference) != 0 ? pkArg->GetReferenced() : pkArg;
+    const CTypeMgr& rkTypes = GetProcess()->GetTypeMgr();
+    const CClassDesc* pkDeclared = rkTypes.GetClassDesc(TypeOfGlobal(p_iGlobalId));
+    if (pkHolder == nullptr || pkDeclared == nullptr ||
+        IsDerivedFrom(rkTypes.GetClassDesc(pkHolder->m_iTypeId), pkDeclared)) {
+        // No target: the native calls see null, as for a null argument.
+        return true;
+    }
+    YLogHook::Log("Zsl", kiLogWarn, "native call: argument %d is no %s (type %d)", p_iArg, pkDeclared->m_sName.c_str(),
+                  pkHolder->m_iTypeId);
+    Raise(kiVMErrInvalidPointer);
+    m_bFailed = true;
+    return false;
+}
+
+bool ZslPendingMethod(const char* p_pkClassAndMethod)
+{
+    YLogHook::Log("Zsl", kiLogWarn, "%s is not bound yet", p_pkClassAndMethod);
+    return false;
+}
+
+CClassInstance* ZslNewProcRefHolder(CZSLProcess* p_pxProcess, CProcRef* p_pxField)
+{
+    CInstProcRef* pxHolder = new CInstProcRef(p_pxProcess, kxReferenceMode);
+    pxHolder->m_iFlags = kiInstBorrowed;
+    pxHolder->SetData(p_pxField);
+    return pxHolder;
 }
 
 int32_t CBindCall::TypeOfGlobal(int32_t p_iGlobalId) const

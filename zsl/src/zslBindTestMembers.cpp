@@ -7,7 +7,7 @@
 
 #include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 namespace {
 

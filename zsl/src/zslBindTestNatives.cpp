@@ -9,7 +9,7 @@
 #include "yem/yLogHook.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <cstdio>
 

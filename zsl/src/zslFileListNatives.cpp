@@ -11,7 +11,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMError.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <algorithm>
 #include <cstring>

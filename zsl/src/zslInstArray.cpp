@@ -6,7 +6,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 CInstNativPtr* CInstNativPtr::NewOwningCell(CZSLProcess* p_pxProcess, void* p_pNative)
 {

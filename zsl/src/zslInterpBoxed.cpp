@@ -6,7 +6,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zslInterpOps.h"
 
 namespace zslinterp {

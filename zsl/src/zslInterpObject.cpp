@@ -7,7 +7,7 @@
 #include "zsl/zslVMContext.h"
 #include "zsl/zslVMError.h"
 #include "zslInstArray.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zsl/zslInstProcRef.h"
 #include "zslInterpOps.h"
 

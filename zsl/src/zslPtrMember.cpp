@@ -2,7 +2,7 @@
 
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 namespace {
 

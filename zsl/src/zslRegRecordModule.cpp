@@ -86,6 +86,32 @@ bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTa
     return true;
 }
 
+bool CheckRegLayout(const CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTables, int32_t p_iBatchBase,
+                    const uint8_t* p_pkRecord, size_t p_iSize, const CRegLayout& p_krLayout)
+{
+    CRegRecordReader xReader(p_krTables, p_iBatchBase, &p_rxTypeMgr);
+    CRegClassRecord xRecord;
+    if (!xReader.Read(p_pkRecord, p_iSize, xRecord)) {
+        // RegisterRecordedClass reports the damaged record.
+        return true;
+    }
+    const CClassDesc* pkBase =
+        xRecord.m_iBaseTypeId != kiTypeNone ? p_rxTypeMgr.GetClassDesc(xRecord.m_iBaseTypeId) : nullptr;
+    const int32_t iSlots = pkBase != nullptr ? pkBase->m_xMethods.GetSlotCount() : 0;
+    const int32_t iMembers = pkBase != nullptr ? pkBase->GetMemberCount() : 0;
+    if (xRecord.m_iBaseTypeId != kiTypeNone && pkBase == nullptr) {
+        LogRegError("class %s refused: its base (type %d) is not registered", xRecord.m_sName.c_str(),
+                    xRecord.m_iBaseTypeId);
+        return false;
+    }
+    if (iSlots != p_krLayout.m_iFirstSlot || iMembers != p_krLayout.m_iFirstMember) {
+        LogRegError("class %s refused: its base has %d slots and %d members, the binding expects %d and %d",
+                    xRecord.m_sName.c_str(), iSlots, iMembers, p_krLayout.m_iFirstSlot, p_krLayout.m_iFirstMember);
+        return false;
+    }
+    return true;
+}
+
 bool RegisterRegModule(CTypeMgr& p_rxTypeMgr, const CRegModule& p_krModule)
 {
     const CRegModuleTables& rkTables = p_krModule.m_xTables;
@@ -96,6 +122,12 @@ bool RegisterRegModule(CTypeMgr& p_rxTypeMgr, const CRegModule& p_krModule)
         const size_t iEnd = static_cast<size_t>(rkClass.m_iRecordOffset) + rkClass.m_iRecordSize;
         if (iEnd > p_krModule.m_iRecordBytes) {
             LogRegError("module %s: record %d lies outside the module's records", p_krModule.m_pkName, i);
+            bAll = false;
+            continue;
+        }
+        if (p_krModule.m_pkLayouts != nullptr &&
+            !CheckRegLayout(p_rxTypeMgr, rkTables, iBatchBase, p_krModule.m_pkRecords + rkClass.m_iRecordOffset,
+                            rkClass.m_iRecordSize, p_krModule.m_pkLayouts[i])) {
             bAll = false;
             continue;
         }

@@ -7,7 +7,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zslInstArray.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <cstring>
 #include <utility>

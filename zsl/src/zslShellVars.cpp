@@ -12,7 +12,7 @@
 #include "zsl/zslSystem.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 CShellCompileServices* CShellBase::GetServices()
 {

@@ -3,7 +3,7 @@
 #include "yem/yArc.h"
 #include "zsl/zslArrayMethods.h"
 #include "zslInstArray.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslProcess.h"

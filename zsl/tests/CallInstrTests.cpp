@@ -1,7 +1,7 @@
 #include "testing/tlTempDir.h"
 #include "zsltest/ZslAsm.h"
 
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslProgramMethods.h"

@@ -4,7 +4,7 @@
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslWrapper.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "zsltest/ZslAsm.h"
 
 #include "zslInstArray.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zslScriptInst.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslOpcodes.h"

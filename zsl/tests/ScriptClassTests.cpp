@@ -5,7 +5,7 @@
 #include "zsl/zslTypeMgr.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslWrapper.h"
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "zsltest/ZslAsm.h"
 
-#include "zslInstNativPtr.h"
+#include "zsl/zslInstNativPtr.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptClass.h"

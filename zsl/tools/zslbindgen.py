@@ -4,7 +4,7 @@ the module's registration records, its name and integer tables, one
 instance class, descriptor class and method dispatcher per class, and the
 module's registration function.
 
-Usage: zslbindgen.py --out-dir DIR DESC...
+Usage: zslbindgen.py --out-dir DIR [--manifest-dir DIR] DESC...
 For DESC "Name.desc" it writes DIR/Name.zslbind.h and DIR/Name.zslbind.cpp;
 the registration function is ZslRegister_Name(CZSLProcess*).
 
@@ -12,6 +12,13 @@ Description format (one statement per line, "#" starts a comment):
 
   include "header.h"        header the generated code needs (native types)
   natives typed             the natives are typed functions (see below)
+  manifest                  a game batch: registration refuses a class whose
+                            registered base has another slot or member count
+                            than the description expects, and the generator
+                            writes Name.manifest (every class's layout: what
+                            archives' call indices depend on); with
+                            --manifest-dir DIR it fails when DIR/Name.manifest
+                            differs
   extern CName [members N] [slots M] [native T]
                             a class of another module, known through its
                             global wrapper id variable ZslGwid_CName; for
@@ -49,6 +56,16 @@ Description format (one statement per line, "#" starts a comment):
                             hand-written CClassInstance* ZslNativeBasePart_
                             <Class>(CZSLProcess*, const Native&) makes it
     pending                 no natives yet: every method fails (VM error 3)
+    fields                  the members are fields of the native object:
+                            the holders are generated (ZslMemberHolder_
+                            <Class>), by the member's type: a borrowed value
+                            holder (int bool real bitset char vec2 vec3 vec4
+                            string rect point color), a borrowing wrapper of
+                            a class field, a borrowing wrapper of the object
+                            a "^C" field points to when the holder is made,
+                            a borrowing procref holder; inherited indices go
+                            to the base's ZslMemberHolder_<Base> (an extern
+                            base needs its "native T")
     noinstances             a static-only class that makes no instances: its
                             descriptor's NewInstance and NewReference give null
     precompiled             the descriptor reports the class as precompiled
@@ -56,9 +73,16 @@ Description format (one statement per line, "#" starts a comment):
                             a call on a wrapper whose object has gone
                             reports VM error 4 (CZslNativeLife ties them)
     const Name Value        an integer constant (seen as a bitset)
-    member [static] TYPE Name
-    method [static] [ctx] TYPE Name(TYPE Name, ...)
+    member [static] TYPE Name [field F]
+                            F: the native field (default: Name)
+    method [static] [ctx] [pending] TYPE Name(TYPE Name, ...)
+                            pending: recorded, but a call reports
+                            "<Class>.<Method> is not bound yet" and fails
+                            (VM error 3)
     method -                an empty slot
+    answer SLOT [ctx] TYPE Name(...)   the dispatcher serves the inherited
+                            slot with this class's own native; the record
+                            keeps the base's entry
     override SLOT [static] [ctx] TYPE Name(...)   replaces a base slot
     override SLOT -         withholds a base slot
 
@@ -86,8 +110,10 @@ as CClassInstance* (null when none), procref const CProcRef*
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type (an extern class: its instance, CClassInstance*). Results: the same scalars, string YStr,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
-to the variable (null: null result), C by value, "ref C" or "^C" as C*
-(null: null result).
+to the variable (null: null result), vec2 ... mat4 by value as their
+value types (a new value instance), C by value, "ref C" or "^C" as C*
+(null: null result). A class argument not of the declared class nor
+derived from it reports VM error 4 and reaches no native.
 Instance methods take the native object first (T* p_pxSelf); a null
 object gives a zero result without calling. Constructors take the
 instance (CClassInstance*) and the arguments and return the new object,
@@ -143,6 +169,7 @@ class Method:
         self.slot = slot
         self.native = None
         self.where = None
+        self.pending = False
 
 
 class ClassDesc:
@@ -170,6 +197,9 @@ class ClassDesc:
         self.basepart = False
         self.noinstances = False
         self.precompiled = False
+        self.fields = False
+        self.field_names = {}  # member name -> native field
+        self.answers = []
 
 
 def split_type_and_name(text, where):
@@ -197,10 +227,11 @@ def parse_type(text, where):
 
 def parse_method(text, where, slot=None):
     words = text.split()
-    static = ctx = False
-    while words and words[0] in ("static", "ctx"):
+    static = ctx = pending = False
+    while words and words[0] in ("static", "ctx", "pending"):
         static = static or words[0] == "static"
         ctx = ctx or words[0] == "ctx"
+        pending = pending or words[0] == "pending"
         words.pop(0)
     rest = " ".join(words)
     if rest == "-":
@@ -213,7 +244,9 @@ def parse_method(text, where, slot=None):
         for param in match.group(3).split(","):
             type_text, name = split_type_and_name(param, where)
             params.append((parse_type(type_text, where), name))
-    return Method(match.group(2), parse_type(match.group(1), where), params, static, ctx, slot)
+    method = Method(match.group(2), parse_type(match.group(1), where), params, static, ctx, slot)
+    method.pending = pending
+    return method
 
 
 class Module:
@@ -224,6 +257,7 @@ class Module:
         self.extern_natives = {}  # name -> C++ type, for typed natives' parameters
         self.classes = []
         self.typed = False
+        self.manifest = False
 
     def find_class(self, name):
         for cls in self.classes:
@@ -267,6 +301,8 @@ def parse_statement(module, cls, keyword, rest, where):
         module.externs[words[0]] = (len(module.externs), sizes.get("members", 0), sizes.get("slots", 0))
         if "native" in pairs:
             module.extern_natives[words[0]] = pairs["native"]
+    elif keyword == "manifest":
+        module.manifest = True
     elif keyword == "natives":
         if rest != "typed":
             raise DescError("%s: unknown natives form '%s'" % (where, rest))
@@ -293,18 +329,24 @@ def parse_class_statement(cls, keyword, rest, where):
     elif keyword == "prefix":
         cls.prefix = rest
     elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
-                     "precompiled"):
+                     "precompiled", "fields"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
         cls.consts.append((name, int(value, 0)))
     elif keyword == "member":
         static = rest.startswith("static ")
-        type_text, name = split_type_and_name(rest[7:] if static else rest, where)
+        text, _, field = (rest[7:] if static else rest).partition(" field ")
+        type_text, name = split_type_and_name(text, where)
         cls.members.append((parse_type(type_text, where), name, static))
+        cls.field_names[name] = field.strip() or name
     elif keyword == "method":
         cls.methods.append(parse_method(rest, where))
         cls.methods[-1].where = where
+    elif keyword == "answer":
+        slot, _, text = rest.partition(" ")
+        cls.answers.append(parse_method(text, where, int(slot)))
+        cls.answers[-1].where = where
     elif keyword == "override":
         slot, _, text = rest.partition(" ")
         cls.overrides.append(parse_method(text, where, int(slot)))
@@ -399,6 +441,10 @@ def resolve_layout(module):
             if method.slot >= base_slots:
                 raise DescError("%s: %s overrides slot %d, its base has %d" % (cls.line, cls.name, method.slot,
                                                                                base_slots))
+        for method in cls.answers:
+            if method.slot >= base_slots or method.name is None:
+                raise DescError("%s: %s answers slot %d, its base has %d" % (cls.line, cls.name, method.slot,
+                                                                            base_slots))
         cls.first_slot = base_slots
         cls.slot_count = base_slots + len(cls.methods)
         if cls.pending and not cls.native_given:
@@ -425,7 +471,7 @@ def resolve_base(module, cls, position):
 def name_native(cls):
     seen = {}
     stem = cls.name.replace(".", "_")
-    for method in cls.overrides + cls.methods:
+    for method in cls.overrides + cls.methods + cls.answers:
         if method.name is None:
             continue
         seen[method.name] = seen.get(method.name, 0) + 1
@@ -492,10 +538,12 @@ def typed_param(module, spec, index, where):
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives take no %s parameter" % (where, spec.name))
     var = "px%d" % index
+    # The declared class: an argument of another class reaches no native.
+    gwid = "ZslGwid_%s" % c_ident(spec.name)
     if spec.mode == MODE_POINTER:
-        return "%s*" % cls.native, ["%s* %s = xCall.Pointer<%s>(%d);" % (cls.native, var, cls.native, index),
+        return "%s*" % cls.native, ["%s* %s = xCall.Pointer<%s>(%d, %s);" % (cls.native, var, cls.native, index, gwid),
                                     "if (xCall.Failed()) {", "    return true;", "}"], var
-    lines = ["%s* %s = xCall.Object<%s>(%d);" % (cls.native, var, cls.native, index),
+    lines = ["%s* %s = xCall.Object<%s>(%d, %s);" % (cls.native, var, cls.native, index, gwid),
              "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"]
     ctype = "const %s&" % cls.native if spec.mode == MODE_VALUE else "%s&" % cls.native
     return ctype, lines, "*" + var
@@ -512,6 +560,9 @@ def typed_result(module, spec, where, static=True):
         # The variable itself, inside the native object.
         ctype = SCALARS[spec.name][0] if spec.name in SCALARS else "void"
         return "%s*" % ctype, "xCall.SetScalarRef(%%s, %d);" % BUILTIN_TYPES[spec.name]
+    if spec.name in VALUE_TYPES and spec.mode == MODE_VALUE:
+        holder = "CInst" + spec.name.capitalize()
+        return VALUE_TYPES[spec.name], "xCall.SetBuiltin<%s>(%%s);" % holder
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
@@ -571,6 +622,65 @@ def typed_case(module, cls, method):
     return out + [typed_result(module, method.ret, where, method.static)[1] % call, "return true;"]
 
 
+# Borrowed value holders of member fields, by type.
+FIELD_HOLDERS = {"vec2": "CInstVec2", "vec3": "CInstVec3", "vec4": "CInstVec4", "string": "CInstString",
+                 "rect": "CInstRect", "point": "CInstPoint", "color": "CInstColor"}
+
+
+def field_holder(module, cls, spec, field, where):
+    """The expression that makes the holder of one member field."""
+    ref = "p_pxSelf->%s" % field
+    if spec.signature is not None or spec.name == "procref":
+        if spec.mode != MODE_VALUE:
+            raise DescError("%s: %s: a procref field is held by value" % (where, cls.name))
+        return "ZslNewProcRefHolder(p_pxProcess, &%s)" % ref
+    if spec.name in BUILTIN_TYPES:
+        if spec.mode != MODE_VALUE:
+            raise DescError("%s: %s: no holder for a %s pointer or reference field" % (where, cls.name, spec.name))
+        if spec.name in SCALARS:
+            return "CInstNativPtr::NewBorrowed(p_pxProcess, &%s, %d)" % (ref, BUILTIN_TYPES[spec.name])
+        if spec.name in FIELD_HOLDERS:
+            return "new %s(p_pxProcess, &%s)" % (FIELD_HOLDERS[spec.name], ref)
+        raise DescError("%s: %s: no holder for a %s field" % (where, cls.name, spec.name))
+    if module.param_class(spec.name) is None and spec.name not in module.externs:
+        raise DescError("%s: unknown type %s" % (where, spec.name))
+    # A pointer field is read once: the holder keeps that object.
+    target = ref if spec.mode == MODE_POINTER else "&" + ref
+    return "ZslNewBorrowingWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_%s), %s)" % (
+        c_ident(spec.name), target)
+
+
+def field_holders(module, cls):
+    """The generated ZslMemberHolder_<Class> of a class with fields."""
+    ident = c_ident(cls.name)
+    out = ["CClassInstance* ZslMemberHolder_%s(CZSLProcess* p_pxProcess, %s* p_pxSelf, int32_t p_iIndex)"
+           % (ident, cls.native), "{", "    if (p_pxSelf == nullptr) {", "        return nullptr;", "    }",
+           "    switch (p_iIndex) {"]
+    for position, (spec, name, static) in enumerate(cls.members):
+        if static:
+            continue
+        out += ["    case %d:" % (cls.inherited_members + position),
+                "        return %s;" % field_holder(module, cls, spec, cls.field_names[name], cls.line)]
+    fallback = "nullptr"
+    if cls.base and cls.inherited_members > 0:
+        fallback = "ZslMemberHolder_%s(p_pxProcess, p_pxSelf, p_iIndex)" % c_ident(cls.base)
+    out += ["    default:", "        return %s;" % fallback, "    }", "}", ""]
+    return out
+
+
+def extern_holder_decls(module):
+    """Declarations of the member holders of extern bases of field classes."""
+    out = []
+    for name in sorted({cls.base for cls in module.classes if cls.fields and cls.base in module.externs}):
+        if module.externs[name][1] == 0:
+            continue
+        if name not in module.extern_natives:
+            raise DescError("extern %s: a base of field classes needs its native type" % name)
+        out.append("CClassInstance* ZslMemberHolder_%s(CZSLProcess* p_pxProcess, %s* p_pxSelf, int32_t p_iIndex);"
+                   % (c_ident(name), module.extern_natives[name]))
+    return out
+
+
 def pointee_classes(module):
     """The classes of this module that pointer members of holder classes
     point to, in class order."""
@@ -603,13 +713,13 @@ def write_header(module, encoder):
                        % (ident, cls.native))
         if cls.statics and not cls.pending:
             out.append("CClassInstance* ZslStaticMember_%s(CZSLProcess* p_pxProcess, int32_t p_iIndex);" % ident)
-        if cls.holders and not cls.pending:
+        if (cls.holders or cls.fields) and not cls.pending:
             out.append("CClassInstance* ZslMemberHolder_%s(CZSLProcess* p_pxProcess, %s* p_pxSelf, int32_t p_iIndex);"
                        % (ident, cls.native))
         if cls in pointees:
             out.append("CClassInstance* ZslPointerMember_%s(CZSLProcess* p_pxProcess, CZslPtrSlot* p_pxSlot);" % ident)
-        for method in cls.overrides + cls.methods:
-            if method.name is None or cls.pending:
+        for method in cls.overrides + cls.methods + cls.answers:
+            if method.name is None or cls.pending or method.pending:
                 continue
             if not module.typed:
                 out.append("bool %s(CClassInstance* p_pxSelf, CVMContext* p_pxContext);" % method.native)
@@ -624,6 +734,8 @@ def write_header(module, encoder):
 def case_body(module, cls, method):
     if cls.pending:
         return ["return false;"]
+    if method.pending:
+        return ['return ZslPendingMethod("%s.%s");' % (cls.name, method.name)]
     if module.typed:
         return typed_case(module, cls, method)
     return ["return %s(p_pxSelf, p_pxContext);" % method.native]
@@ -640,7 +752,8 @@ def dispatcher(module, cls, static):
         out = ["bool ZslDispatch_%s(int32_t p_iMethod, [[maybe_unused]] CClassInstance* p_pxSelf," % ident,
                "                 [[maybe_unused]] CVMContext* p_pxContext)", "{"]
     out.append("    switch (p_iMethod) {")
-    cases = [(m.slot, m) for m in cls.overrides] + [(cls.first_slot + i, m) for i, m in enumerate(cls.methods)]
+    cases = [(m.slot, m) for m in cls.overrides + cls.answers]
+    cases += [(cls.first_slot + i, m) for i, m in enumerate(cls.methods)]
     for slot, method in sorted(cases, key=lambda case: case[0]):
         if method.name is None or (static and not method.static):
             # A withheld base slot must not reach the base's dispatcher.
@@ -702,7 +815,7 @@ protected:
     }}
 
 public:""".format(i=ident, n=cls.native)
-    if cls.holders and not cls.pending:
+    if (cls.holders or cls.fields) and not cls.pending:
         count = len([member for member in cls.members if not member[2]])
         if cls.base:
             # A derived class's indices follow every inherited member, static ones too.
@@ -760,13 +873,17 @@ def write_source(module, encoder, records):
            '#include "%s.zslbind.h"' % name, "", '#include "zsl/zslProcess.h"',
            '#include "zsl/zslWrapper.h"']
     pointees = pointee_classes(module)
-    out += ['#include "zsl/zslPtrMember.h"'] if pointees else []
+    fields = [cls for cls in module.classes if cls.fields and not cls.pending]
+    out += ['#include "zsl/zslPtrMember.h"'] if pointees or fields else []
+    if fields:
+        out += ['#include "zsl/zslBindCall.h"', '#include "zsl/zslInstNativPtr.h"', '#include "zsl/zslInstValue.h"']
     out += ['#include "%s"' % include for include in module.includes]
     out.append("")
     for cls in module.classes:
         out.append("int32_t ZslGwid_%s = -1;" % c_ident(cls.name))
     for ext in sorted(module.externs, key=lambda e: module.externs[e][0]):
         out.append("extern int32_t ZslGwid_%s;" % c_ident(ext))
+    out += extern_holder_decls(module)
     bases = {cls.base for cls in module.classes if cls.base in module.externs}
     for ext in sorted(bases):
         out.append("bool ZslDispatch_%s(int32_t p_iMethod, CClassInstance* p_pxSelf, CVMContext* p_pxContext);"
@@ -795,8 +912,15 @@ def write_source(module, encoder, records):
     tables = "{kapkNames, %d, %s, %d, %s, %d}" % (
         len(encoder.names), "kaiIntegers" if encoder.integers else "nullptr", len(encoder.integers),
         "kapiGlobalIds" if module.externs else "nullptr", len(module.externs))
-    out += ["const CRegModule kxZslModule_%s = {\"%s\", %s, kaiRecords, sizeof kaiRecords, kaxClasses, %d};"
-            % (name, name, tables, len(module.classes)), "",
+    layouts = ""
+    if module.manifest:
+        # Registration compares these with the registered bases.
+        out += ["namespace {", "", "const CRegLayout kaxLayouts[] = {"]
+        out += ["    {%d, %d}," % (cls.first_slot, cls.inherited_members) for cls in module.classes]
+        out += ["};", "", "}  // namespace", ""]
+        layouts = ", kaxLayouts"
+    out += ["const CRegModule kxZslModule_%s = {\"%s\", %s, kaiRecords, sizeof kaiRecords, kaxClasses, %d%s};"
+            % (name, name, tables, len(module.classes), layouts), "",
             "bool ZslRegister_%s(CZSLProcess* p_pxProcess)" % name, "{",
             "    return RegisterRegModule(p_pxProcess->GetTypeMgr(), kxZslModule_%s);" % name, "}", ""]
     for cls in pointees:
@@ -804,20 +928,78 @@ def write_source(module, encoder, records):
                     i=c_ident(cls.name)), "{",
                 "    return ZslNewPtrMemberHolder<CZslInst_{i}>(p_pxProcess, ZslGwid_{i}, p_pxSlot);".format(
                     i=c_ident(cls.name)), "}", ""]
+    for cls in fields:
+        out += field_holders(module, cls)
     for cls in module.classes:
         out += dispatcher(module, cls, False)
         out += dispatcher(module, cls, True)
     return "\n".join(out)
 
 
-def generate(desc_path, out_dir):
+def type_text(spec):
+    text = {MODE_POINTER: "^", MODE_REF: "ref "}.get(spec.mode, "") + spec.name
+    if spec.signature is not None:
+        text += "<%s>" % "@".join(type_text(entry) for entry in spec.signature)
+    return text
+
+
+def manifest_method(kind, slot, method):
+    if method.name is None:
+        return "  %s %d -" % (kind, slot)
+    words = [w for w, on in (("static", method.static), ("ctx", method.ctx), ("pending", method.pending)) if on]
+    params = ", ".join("%s %s" % (type_text(spec), name) for spec, name in method.params)
+    return "  %s %d %s%s %s(%s)" % (kind, slot, "".join(w + " " for w in words), type_text(method.ret), method.name,
+                                   params)
+
+
+def write_manifest(module):
+    """Every class's layout as archives see it: a change of an index shows
+    as a change of this text."""
+    out = ["# Generated by zslbindgen.py from %s.desc: the checked-in copy is reviewed." % module.name]
+    for cls in module.classes:
+        flags = [f for f in ("byref", "noinstances", "fields", "holders", "statics", "pending") if getattr(cls, f)]
+        out.append("class %s offset %d base %s slots %d..%d members %d..%d%s" % (
+            cls.name, cls.offset, cls.base or "-", cls.first_slot, cls.slot_count,
+            cls.inherited_members, cls.inherited_members + len(cls.members),
+            "".join(" " + f for f in flags) + (" prefix " + cls.prefix if cls.prefix else "")))
+        for name, value in cls.consts:
+            out.append("  const %s %d" % (name, value))
+        for position, (spec, name, static) in enumerate(cls.members):
+            out.append("  member %d %s%s %s" % (cls.inherited_members + position, "static " if static else "",
+                                               type_text(spec), name))
+        for method in cls.overrides:
+            out.append(manifest_method("override", method.slot, method))
+        for method in cls.answers:
+            out.append(manifest_method("answer", method.slot, method))
+        for position, method in enumerate(cls.methods):
+            out.append(manifest_method("slot", cls.first_slot + position, method))
+    return "\n".join(out) + "\n"
+
+
+def check_manifest(module, text, manifest_dir):
+    path = os.path.join(manifest_dir, module.name + ".manifest")
+    if not os.path.exists(path):
+        raise DescError("%s: no checked-in manifest (copy the generated one after review)" % path)
+    with open(path, encoding="utf-8") as handle:
+        kept = handle.read()
+    if kept != text:
+        import difflib
+        diff = "".join(difflib.unified_diff(kept.splitlines(True), text.splitlines(True), path, "generated"))
+        raise DescError("%s differs from the generated layout; review, then update it:\n%s" % (path, diff))
+
+
+def generate(desc_path, out_dir, manifest_dir=None):
     module = parse_desc(desc_path)
     resolve_layout(module)
     encoder = Encoder(module)
     records = [encoder.record(cls) for cls in module.classes]
     os.makedirs(out_dir, exist_ok=True)
-    for suffix, text in ((".zslbind.h", write_header(module, encoder)),
-                         (".zslbind.cpp", write_source(module, encoder, records))):
+    outputs = [(".zslbind.h", write_header(module, encoder)), (".zslbind.cpp", write_source(module, encoder, records))]
+    if module.manifest:
+        outputs.append((".manifest", write_manifest(module)))
+        if manifest_dir is not None:
+            check_manifest(module, outputs[-1][1], manifest_dir)
+    for suffix, text in outputs:
         path = os.path.join(out_dir, module.name + suffix)
         # Unchanged output keeps its time stamp, so nothing rebuilds.
         if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
@@ -828,11 +1010,12 @@ def generate(desc_path, out_dir):
 def main():
     parser = argparse.ArgumentParser(description="Generate script bindings from class descriptions.")
     parser.add_argument("--out-dir", required=True)
+    parser.add_argument("--manifest-dir", help="checked-in manifests the generated ones must equal")
     parser.add_argument("desc", nargs="+")
     args = parser.parse_args()
     try:
         for desc in args.desc:
-            generate(desc, args.out_dir)
+            generate(desc, args.out_dir, args.manifest_dir)
     except (DescError, ValueError, IndexError, OSError) as error:
         print("zslbindgen: %s" % error, file=sys.stderr)
         return 1

@@ -5,6 +5,7 @@
 #include "clnModeConsoles.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnDesktop.h"
+#include "clnApp/clnScriptRegistrar.h"
 
 #include "wefa/wefaZslWindow.h"
 #include "yem/yConfig.h"
@@ -38,7 +39,9 @@ bool CClient::CreateScripts(YConfig& p_rxConfig, bool p_bTrace)
     m_pxDesktopInst = nullptr;
     m_pxDesktop = nullptr;
     if (!m_xScripts.CreateProcess(cln::CZslLimits::Read(p_rxConfig)) ||
-        !cln::RegisterClientNatives(*m_xScripts.GetSystem().GetProcess())) {
+        !cln::RegisterScriptClasses(*m_xScripts.GetSystem().GetProcess(), GetModeKind() == kiKindLevelEditor
+                                                                              ? cln::EScriptRun::LevelEditor
+                                                                              : cln::EScriptRun::Game)) {
         return false;
     }
     ModeScriptsTrace(p_bTrace, "Client CClient ZSL initialized");

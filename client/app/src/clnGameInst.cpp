@@ -35,8 +35,6 @@ CGameInst::~CGameInst()
 
 bool CGameInst::Init()
 {
-    ZEM::LogPrint(kpkGameInstChannel, kiLogInfo,
-                  "CGameInst::Init: absent: logic, UI control, shared and game-mode script classes");
     if (m_pxScapeMgr == nullptr) {
         ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: terrain front");
     }

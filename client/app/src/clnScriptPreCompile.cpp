@@ -1,7 +1,7 @@
 #include "clnScriptPreCompile.h"
 
 #include "clnAppLog.h"
-#include "clnApp/clnClientWrap.h"
+#include "clnApp/clnScriptRegistrar.h"
 #include "yem/yLog.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
@@ -22,10 +22,9 @@ public:
     void RegisterNatives() override
     {
         if (m_xSystem.GetProcess() != nullptr) {
-            RegisterClientNatives(*m_xSystem.GetProcess());
+            // A refused batch is logged by the registrar.
+            (void)RegisterScriptClasses(*m_xSystem.GetProcess(), EScriptRun::Compile);
         }
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo,
-                      "PreCompileScripts: absent native classes: engine logic, UI windows, game model, game mode");
     }
     bool Compile(const DynArray<YStr>& p_krSources) override { return m_xSystem.Compile(p_krSources, true, true); }
     bool SaveBinary(const YStr& p_krPath, const DynArray<YStr>& p_krSources) override

@@ -4,6 +4,7 @@
 // cell below the last argument. Class arguments become their native
 // objects; class results become wrapper instances of the result's class.
 #include "yem/yStr.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslVMContext.h"
 #include "zsl/zslWrapper.h"
@@ -13,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+class CProcRef;
 class CVMContext;
 
 // The native type of a class whose natives are not written yet.
@@ -85,6 +87,19 @@ public:
         CClassInstance* pxArg = Instance(p_iArg);
         return pxArg != nullptr ? static_cast<T*>(pxArg->GetNativePtr()) : nullptr;
     }
+    // The same for an argument declared of the class with that global id:
+    // an object neither of that class nor derived from it (a damaged
+    // archive) reports VM error 4, marks the call failed and gives null.
+    template <class T>
+    T* Object(int32_t p_iArg, int32_t p_iGlobalId)
+    {
+        return OfDeclaredClass(p_iArg, p_iGlobalId) ? Object<T>(p_iArg) : nullptr;
+    }
+    template <class T>
+    T* Pointer(int32_t p_iArg, int32_t p_iGlobalId)
+    {
+        return OfDeclaredClass(p_iArg, p_iGlobalId) ? Pointer<T>(p_iArg) : nullptr;
+    }
     // A pointer argument: null for null; an invalidated object reports
     // VM error 4 and marks the call failed.
     template <class T>
@@ -105,6 +120,12 @@ public:
     void SetBits(uint32_t p_iBits) { SetResult(p_iBits); }
     // A new string instance owning a copy.
     void SetString(const YStr& p_krText);
+    // A new instance of the built-in value type (CInstVec3, ...) owning a copy.
+    template <class TInst>
+    void SetBuiltin(const typename TInst::ValueType& p_krValue)
+    {
+        SetInstance(new TInst(GetProcess(), p_krValue));
+    }
     // A string instance borrowing the native string, so assignments through
     // it change that string, which lives until the calling frame ends; null
     // gives a null result. Where the native has named the string's owner
@@ -182,6 +203,9 @@ private:
             m_pxContext->m_xStack.SetAt(m_iTop - 1 - m_iArgs, p_iCell);
         }
     }
+    // True for null and for an object of the class or derived from it;
+    // else VM error 4, and the call has failed.
+    bool OfDeclaredClass(int32_t p_iArg, int32_t p_iGlobalId);
     // Ready's refusal: error 8 when there is a context; always false.
     bool ReportNotReady() const;
     void SetInstance(CClassInstance* p_pxInstance);
@@ -245,6 +269,13 @@ bool ZslReleaseNative(CClassInstance* p_pxSelf)
 }
 
 CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId);
+
+// A method whose native is not written yet: one line naming it; false, so
+// the call fails with VM error 3.
+bool ZslPendingMethod(const char* p_pkClassAndMethod);
+// The holder of a procedure-reference field: it borrows the field and never
+// frees it.
+CClassInstance* ZslNewProcRefHolder(CZSLProcess* p_pxProcess, CProcRef* p_pxField);
 
 template <class T>
 CClassInstance* ZslNewOwningWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId, const T& p_krValue)

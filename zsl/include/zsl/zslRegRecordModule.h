@@ -20,6 +20,14 @@ struct CRegModuleClass
     const char* m_pkPrefix;  // null: none
 };
 
+// Where a class's own method slots and members begin: what its base's
+// table length and member count must be.
+struct CRegLayout
+{
+    int32_t m_iFirstSlot;
+    int32_t m_iFirstMember;
+};
+
 struct CRegModule
 {
     const char* m_pkName;
@@ -28,6 +36,9 @@ struct CRegModule
     size_t m_iRecordBytes;
     const CRegModuleClass* m_pkClasses;
     int32_t m_iClassCount;
+    // One per class, or null: registration refuses a class whose registered
+    // base has another shape (its slots and members would shift).
+    const CRegLayout* m_pkLayouts = nullptr;
 };
 
 // Fills a descriptor from a decoded record: name, ids, inherited member
@@ -44,6 +55,11 @@ bool ApplyRegRecord(const CRegClassRecord& p_krRecord, int32_t p_iBatchBase, CCl
 // wrapper range.
 bool RegisterRecordedClass(CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTables, int32_t p_iBatchBase,
                            CClassDesc* p_pxDesc, const uint8_t* p_pkRecord, size_t p_iSize);
+
+// Whether the class's registered base has the slot and member counts the
+// layout expects; false with a log line naming class and counts.
+bool CheckRegLayout(const CTypeMgr& p_rxTypeMgr, const CRegModuleTables& p_krTables, int32_t p_iBatchBase,
+                    const uint8_t* p_pkRecord, size_t p_iSize, const CRegLayout& p_krLayout);
 
 // Registers every class of the module in record order, from the next free
 // wrapper id on; the descriptors are made for the type manager's process. False when a class could not be registered;
