@@ -396,6 +396,8 @@ TEST(QuatScale, ScalesTheAngleFromTheIdentity)
         // 1 - w <= 0.0001: the linear branch, k1 = t, k0 = 1 - t.
         {"linear branch", Quat(0, 0, 0.01f, 0.99995f), 0.25f, Quat(0, 0, 0.0025f, 0.75f + 0.25f * 0.99995f)},
         {"zero factor", kxHalfTurnZ, 0.0f, Quat()},
+        // Not of unit length with w >= 1: linear too, where acos has no value.
+        {"w above 1", Quat(0, 0, 0.5f, 1.5f), 0.5f, Quat(0, 0, 0.25f, 0.5f + 0.5f * 1.5f)},
     };
     for (const Case& krCase : vxCases) {
         Quat xQuat = krCase.xQ;
