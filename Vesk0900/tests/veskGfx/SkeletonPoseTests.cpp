@@ -117,7 +117,10 @@ public:
             p_pcAt += 4;
         }
     }
-    static void PutRotation(uint8_t* p_pcKey, const Quat& p_krxQ) { PutFloats(p_pcKey, {p_krxQ.x, p_krxQ.y, p_krxQ.z, p_krxQ.w}); }
+    static void PutRotation(uint8_t* p_pcKey, const Quat& p_krxQ)
+    {
+        PutFloats(p_pcKey, {p_krxQ.x, p_krxQ.y, p_krxQ.z, p_krxQ.w});
+    }
 
     // A fresh evaluation with the primary animation's root track.
     SSkeletonPose& Evaluate(const Mat4& p_krParent, bool p_bPrimary = true)
@@ -392,10 +395,8 @@ TEST(SkeletonPoseTests, StretchScalesOnlyTheStretchedBone)
         float m_fWantStretch;
     };
     const SCase axCases[] = {
-        {"flags word 2", 2, 3, 1.0f / 1.5f, 1.5f},
-        {"flags word 1", 1, 4, 1.0f, 1.5f},
-        {"flags word 3", 3, 3, 1.0f, 1.5f},
-        {"no stretch bits", 0, 3, 1.0f, 1.0f},
+        {"flags word 2", 2, 3, 1.0f / 1.5f, 1.5f},   {"flags word 1", 1, 4, 1.0f, 1.5f},
+        {"flags word 3", 3, 3, 1.0f, 1.5f},          {"no stretch bits", 0, 3, 1.0f, 1.0f},
         {"child track of kind 2", 2, 2, 1.0f, 1.0f},
     };
     for (const SCase& krCase : axCases) {

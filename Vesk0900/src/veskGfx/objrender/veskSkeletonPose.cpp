@@ -95,8 +95,7 @@ void BoneRestLocal(const SBone& p_krBone, int32_t p_iBone, const Mat4& p_krParen
 }
 
 // Displacement, scale, length and rotation of the primary track's key.
-void BonePrimaryKey(const STrackNode& p_krTrack, const Mat4& p_krParent, SSkeletonPose& p_rxPose,
-                    SBoneState& p_rxState)
+void BonePrimaryKey(const STrackNode& p_krTrack, const Mat4& p_krParent, SSkeletonPose& p_rxPose, SBoneState& p_rxState)
 {
     const uint8_t iKind = p_krTrack.m_iKeyKind;
     const uint8_t* pkKey = BoneKey(p_krTrack, p_rxPose.m_iPrimaryKey);
@@ -312,8 +311,8 @@ void EvaluateBonePose(const SBone& p_krBone, SPMat4* p_pxInvBind, SSkeletonPose&
     const Quat xD = xN * p_krAnimated;
     BoneLayers(p_krBone, iBone, xC, xD, p_krParent, p_rxPose, xState);
     const Vec3& krvD = xState.m_vPending;
-    p_rxPose.m_vRootPos = Vec3(p_rxPose.m_vRootPos.x + krvD.x, p_rxPose.m_vRootPos.y + krvD.y,
-                               p_rxPose.m_vRootPos.z + krvD.z);
+    p_rxPose.m_vRootPos =
+        Vec3(p_rxPose.m_vRootPos.x + krvD.x, p_rxPose.m_vRootPos.y + krvD.y, p_rxPose.m_vRootPos.z + krvD.z);
     Mat4 xWorld;
     BoneWorld(xState, p_krParent, xWorld);
     BoneSkin(xState, xWorld, p_pxInvBind[iBone], p_rxPose, p_rxPose.m_axSkin[iBone]);

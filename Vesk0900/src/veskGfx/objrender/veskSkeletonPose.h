@@ -22,8 +22,8 @@ inline constexpr uint8_t kNoKeys = 0x2;    // nothing but the stretch rule
 
 namespace PoseLayerFlag {
 inline constexpr int32_t kEnabled = 0x1;
-inline constexpr int32_t kReplace = 0x2;     // the layer replaces the rotation by its weight
-inline constexpr int32_t kReExpress = 0x4;   // the key rotation is taken in the bone's rest frame
+inline constexpr int32_t kReplace = 0x2;    // the layer replaces the rotation by its weight
+inline constexpr int32_t kReExpress = 0x4;  // the key rotation is taken in the bone's rest frame
 }  // namespace PoseLayerFlag
 
 struct SPoseLayer
