@@ -133,10 +133,12 @@ void Quat::Scale(float p_fT)
     // Near the identity sin(a) is too small to divide by.
     if (1.0f - w > 0.0001f) {
         // Rounding can carry w just past 1 or -1, where acos has no value.
-        const float fA = std::acos(std::clamp(w, -1.0f, 1.0f));
-        const float fSin = std::sin(fA);
-        fK1 = std::sin(p_fT * fA) / fSin;
-        fK0 = std::sin((1.0f - p_fT) * fA) / fSin;
+        // sin((1 - t) a) = sin a cos ta - cos a sin ta, with cos a = w: one
+        // sine and one cosine instead of three sines.
+        const float fW = std::clamp(w, -1.0f, 1.0f);
+        const float fA = p_fT * std::acos(fW);
+        fK1 = std::sin(fA) / std::sqrt(1.0f - fW * fW);
+        fK0 = std::cos(fA) - fW * fK1;
     }
     *this = Quat(x * fK1, y * fK1, z * fK1, fK0 + fK1 * w);
 }
