@@ -40,8 +40,7 @@ constexpr uint32_t kiMeshPicColour = 0xFF3C78B4u;
 meshfix::CSubMeshFixture MeshPicCube()
 {
     // Corner bits (x, y, z) of each face's four records.
-    const uint8_t kaiFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                    {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    const uint8_t kaiFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     std::vector<uint8_t> vcRecords;
     std::vector<uint16_t> viIndices;
     for (int32_t f = 0; f < 6; ++f) {
@@ -121,7 +120,8 @@ protected:
             return;
         }
         const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
-        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Flat.tga").string(), vesktest::MakeTopLeftTga(16, 16, kiMeshPicColour)));
+        ASSERT_TRUE(
+            vesktest::WriteBytes((xTex / "Flat.tga").string(), vesktest::MakeTopLeftTga(16, 16, kiMeshPicColour)));
         CModuleMgr& rxMgr = m_xRig.Mgr();
         rxMgr.AddModule(&m_xTextures, true);
         CTextureMgrParam xTexParam(&rxMgr);
@@ -174,8 +174,8 @@ protected:
         if (m_pxTarget == nullptr &&
             (FAILED(pxD3D->CreateRenderTarget(kiMeshPicSize, kiMeshPicSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                               FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiMeshPicSize, kiMeshPicSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
-                                                     0, TRUE, &m_pxDepth, nullptr)))) {
+             FAILED(pxD3D->CreateDepthStencilSurface(kiMeshPicSize, kiMeshPicSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                     TRUE, &m_pxDepth, nullptr)))) {
             return {};
         }
         IDirect3DSurface9* pxOldTarget = nullptr;
@@ -262,8 +262,8 @@ TEST_F(MeshStreamWinTest, AStaticCubeCoversItsProjectedSquare)
         SSubMeshStreamArgs xArgs;
         xArgs.m_pkUVTransform = afUV;
         xArgs.m_pkSub = xCube.Sub();
-        xArgs.m_pxWriter = m_xRenderMgr.GetObjectStream(kVF_PNUV1, D3DPrimitive::kiTriangleList, 24, 36, m_iMaterial,
-                                                        0, 0);
+        xArgs.m_pxWriter =
+            m_xRenderMgr.GetObjectStream(kVF_PNUV1, D3DPrimitive::kiTriangleList, 24, 36, m_iMaterial, 0, 0);
         xArgs.m_pkBoxMin = afMin;
         xArgs.m_pkBoxMax = afMax;
         xArgs.m_pkWorld = afWorld;
@@ -331,8 +331,8 @@ TEST_F(MeshStreamWinTest, SkinnedOnTheCpuOrOnTheDeviceGivesTheSamePicture)
     const BuildSkinnedMeshStreamFn pfBuild = SelectSkinnedMeshStream(false, true, false);
 
     const std::vector<uint32_t> viCpu = Render([&] {
-        xArgs.m_pxWriter = m_xRenderMgr.GetObjectStream(kVF_PNUV1, D3DPrimitive::kiTriangleList, 6, 12, m_iMaterial,
-                                                        0, 0);
+        xArgs.m_pxWriter =
+            m_xRenderMgr.GetObjectStream(kVF_PNUV1, D3DPrimitive::kiTriangleList, 6, 12, m_iMaterial, 0, 0);
         ASSERT_NE(xArgs.m_pxWriter, nullptr);
         pfBuild(xArgs);
     });
