@@ -344,6 +344,43 @@ TEST(SkeletonPoseTests, ReExpressedLayerTurnsAboutTheAxisCarriedByTheParentsAnim
     }
 }
 
+TEST(SkeletonPoseTests, ReExpressedLayersDownALongChainKeepTheMatricesRigid)
+{
+    // A chain of 32 bones, each turned by its primary key and by a
+    // re-expressed layer of weight 0.3: float rounding leaves the blended
+    // rotations a little off unit length, and that must not grow down the
+    // chain. Every skinning matrix stays a rotation (rows of unit length).
+    constexpr int32_t kiBones = 32;
+    CPoseBench xBench;
+    SBone* pxBone = &xBench.Root();
+    for (int32_t i = 1; i < kiBones; ++i) {
+        pxBone = xBench.Children(*pxBone, 1);
+        CPoseBench::Rest(*pxBone, Vec3(0.5f, 0.1f, 0), PoseAxisAngle(0, 0, 1, 3.0f * float(i)));
+    }
+    xBench.Finish();
+    STrackNode* pxLayer = xBench.New<STrackNode>();
+    STrackNode* apxTrack[2] = {&xBench.RootTrack(), pxLayer};
+    for (int32_t i = 0; i < kiBones; ++i) {
+        for (int32_t t = 0; t < 2; ++t) {
+            CPoseBench::SetTrack(*apxTrack[t], uint8_t(i), 2);
+            CPoseBench::PutRotation(xBench.Keys(*apxTrack[t], 1), PoseAxisAngle(0.6f, 0, 0.8f, t == 0 ? 11.0f : 17.0f));
+            if (i + 1 < kiBones) {
+                apxTrack[t] = xBench.ChildTracks(*apxTrack[t], 1);
+            }
+        }
+    }
+    xBench.SetLayer(0, pxLayer, 0.3f, 0, PoseLayerFlag::kReExpress);
+
+    const SSkeletonPose& krPose = xBench.Evaluate(PoseIdentity());
+    for (int32_t i = 0; i < kiBones; ++i) {
+        for (int32_t r = 0; r < 3; ++r) {
+            const float* pkRow = krPose.m_axSkin[i].m + 4 * r;
+            const float fLength = std::sqrt(pkRow[0] * pkRow[0] + pkRow[1] * pkRow[1] + pkRow[2] * pkRow[2]);
+            EXPECT_NEAR(1.0f, fLength, 1e-4f) << "bone " << i << " row " << r;
+        }
+    }
+}
+
 TEST(SkeletonPoseTests, RootMotionScalesByTheHeightRatioAndShiftsOnlyThePrimary)
 {
     struct SCase

@@ -139,6 +139,19 @@ void BonePrimary(const SBone& p_krBone, const STrackNode* p_pkTrack, const Mat4&
     }
 }
 
+// D C^-1 K C D^-1. The blended rotations are never renormalised, so D and C
+// drift from unit length; with conjugates for inverses, K would take |D|^4
+// and the drift would triple from bone to bone down a chain (a 21-bone chain
+// reaches infinity). The true inverses keep |K|.
+Quat BoneReExpress(const Quat& p_krK, const Quat& p_krC, const Quat& p_krD)
+{
+    const Quat xK = p_krD * BoneConjugate(p_krC) * p_krK * p_krC * BoneConjugate(p_krD);
+    const float fC = p_krC.x * p_krC.x + p_krC.y * p_krC.y + p_krC.z * p_krC.z + p_krC.w * p_krC.w;
+    const float fD = p_krD.x * p_krD.x + p_krD.y * p_krD.y + p_krD.z * p_krD.z + p_krD.w * p_krD.w;
+    const float fInv = 1.0f / (fC * fD);
+    return Quat(xK.x * fInv, xK.y * fInv, xK.z * fInv, xK.w * fInv);
+}
+
 // One layer's key: rotation (scaled by the weight, replacing or
 // re-expressed), root motion, scale and length.
 void BoneLayerKey(const SPoseLayer& p_krLayer, const Quat& p_krC, const Quat& p_krD, const Mat4& p_krParent,
@@ -153,7 +166,7 @@ void BoneLayerKey(const SPoseLayer& p_krLayer, const Quat& p_krC, const Quat& p_
     if ((p_krLayer.m_iFlags & PoseLayerFlag::kReplace) != 0) {
         p_rxState.m_xAnimated.Scale(1.0f - fW);
     } else if (iKind >= 2 && (p_krLayer.m_iFlags & PoseLayerFlag::kReExpress) != 0) {
-        xK = p_krD * BoneConjugate(p_krC) * xK * p_krC * BoneConjugate(p_krD);
+        xK = BoneReExpress(xK, p_krC, p_krD);
     }
     p_rxState.m_xAnimated = p_rxState.m_xAnimated * xK;
     if (iKind <= 1) {
