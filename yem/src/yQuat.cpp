@@ -53,8 +53,9 @@ void SinCos(double p_dX, double& po_rdSin, double& po_rdCos)
         return;
     }
     constexpr double kdHalfPi = 1.57079632679489661923;
-    const double dQ = p_dX / kdHalfPi;
-    const int64_t iQuarter = static_cast<int64_t>(dQ < 0.0 ? dQ - 0.5 : dQ + 0.5);
+    constexpr double kdQuartersPerRadian = 0.63661977236758134308;
+    const double dQ = p_dX * kdQuartersPerRadian;
+    const int32_t iQuarter = static_cast<int32_t>(dQ < 0.0 ? dQ - 0.5 : dQ + 0.5);
     const double dR = p_dX - static_cast<double>(iQuarter) * kdHalfPi;
     const double dR2 = dR * dR;
     constexpr double kdS3 = -1.0 / 6.0, kdS5 = 1.0 / 120.0, kdS7 = -1.0 / 5040.0, kdS9 = 1.0 / 362880.0;
