@@ -85,13 +85,6 @@ void SinCos(double p_dX, double& po_rdSin, double& po_rdCos)
 
 }  // namespace
 
-Quat Quat::operator*(const Quat& p_krQ) const
-{
-    return Quat(
-        w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y, w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
-        w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w, w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
-}
-
 void Quat::SetRotationX(float p_fAngle)
 {
     *this = RotationX(p_fAngle);
