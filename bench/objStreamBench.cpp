@@ -2,14 +2,18 @@
 // 10,000 vertices: the 9-bit-normal static member against memcpy of its
 // output bytes and against a naive per-field decoder; the four-bone static
 // skinning member against the rigid member on the same records; a vertex
-// cache hit against decoding.
+// cache hit against decoding; the evaluation of a 64-bone skeleton with
+// three layers against 64 plain 4x4 products.
 #include "benchHarness.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskGfx/objrender/veskNormalTables.h"
+#include "veskGfx/objrender/veskSkeletonPose.h"
 #include "veskGfx/objrender/veskSkinnedMeshStream.h"
 #include "veskGfx/objrender/veskStaticMeshCache.h"
 #include "veskGfx/objrender/veskSubMeshStream.h"
+#include "veskGfx/veskObjArena.h"
+#include "veskGfx/veskObjLoader.h"
 #include "veskGfx/veskObjRecords.h"
 
 #include <cstring>
@@ -227,11 +231,192 @@ void BenchFourBones()
         });
 }
 
+// 64 bones: a root with three chains of 21, each bone turned and moved a
+// little; tracks of kind 2 with four keys mirror the tree in the primary
+// animation and in three layers.
+class CBenchSkeleton
+{
+public:
+    static constexpr int32_t kiBones = 64;
+    static constexpr int32_t kiKeys = 4;
+
+    CBenchSkeleton() : m_vcBlock(1u << 20)
+    {
+        m_xArena.Init(m_vcBlock.data(), m_vcBlock.size());
+        m_pxSkel = New<SSkeletonRec>();
+        m_pxSkel->m_xInvBind.SetEmpty();
+        InitBone(m_pxSkel->m_xRoot, 0);
+        m_xArena.AllocArray(m_pxSkel->m_xRoot.m_xChildren, 3, sizeof(SBone));
+        for (int32_t c = 0; c < 3; ++c) {
+            SBone* pxBone = m_pxSkel->m_xRoot.m_xChildren.At<SBone>(c);
+            InitBone(*pxBone, c + 1);
+            for (int32_t k = 1; k < 21; ++k) {
+                m_xArena.AllocArray(pxBone->m_xChildren, 1, sizeof(SBone));
+                pxBone = pxBone->m_xChildren.At<SBone>(0);
+                InitBone(*pxBone, k);
+            }
+        }
+        m_pxSkel->m_iBoneCount = kiBones;
+        m_pxSkel->m_iTailCount = 0;
+        BuildBindPose(m_xArena, *m_pxSkel);
+        int32_t iNext = 0;
+        m_apkRoots[0] = MirrorTracks(m_pxSkel->m_xRoot, iNext, 0.1f);
+        for (int32_t l = 1; l < 4; ++l) {
+            iNext = 0;
+            m_apkRoots[l] = MirrorTracks(m_pxSkel->m_xRoot, iNext, 0.05f * float(l));
+        }
+    }
+
+    void Evaluate(SSkeletonPose& p_rxPose, const Mat4& p_krParent, int32_t p_iLayers = 3)
+    {
+        p_rxPose.m_vRootPos = Vec3();
+        p_rxPose.m_iScaled = 0;
+        p_rxPose.m_iPrimaryKey = 2;
+        p_rxPose.m_pkTrack = m_apkRoots[0];
+        p_rxPose.m_iLayerCount = p_iLayers;
+        for (int32_t l = 0; l < 3; ++l) {
+            p_rxPose.m_axLayers[l] = SPoseLayer{m_apkRoots[l + 1], 0.3f, 1, PoseLayerFlag::kEnabled | (l == 2 ? 4 : 0)};
+        }
+        EvaluateSkeletonPose(*m_pxSkel, p_rxPose, p_krParent);
+    }
+
+private:
+    template <class T>
+    T* New()
+    {
+        auto* pxOut = reinterpret_cast<T*>(m_xArena.Alloc(sizeof(T)));
+        std::memset(static_cast<void*>(pxOut), 0, sizeof(T));
+        return pxOut;
+    }
+    static void InitBone(SBone& p_rxBone, int32_t p_iSeed)
+    {
+        p_rxBone = SBone();
+        p_rxBone.m_fMirror = 1.0f;
+        p_rxBone.m_vTranslation.Put(Vec3(0.5f, 0.1f * float(p_iSeed % 3), 0.0f));
+        Quat xRest;
+        xRest.FromAxisAngle(Vec3(0, 0, 1), 0.05f * float(p_iSeed));
+        p_rxBone.m_xRotation = SPQuat{xRest.x, xRest.y, xRest.z, xRest.w};
+    }
+    STrackNode* MirrorTracks(const SBone& p_krBone, int32_t& p_riNext, float p_fAngle)
+    {
+        STrackNode* pxTrack = New<STrackNode>();
+        *pxTrack = STrackNode();
+        FillTrack(*pxTrack, p_krBone, p_riNext, p_fAngle);
+        return pxTrack;
+    }
+    void FillTrack(STrackNode& p_rxTrack, const SBone& p_krBone, int32_t& p_riNext, float p_fAngle)
+    {
+        p_rxTrack.m_iTarget = static_cast<uint8_t>(p_riNext++);
+        p_rxTrack.m_iKeyKind = 2;
+        auto* pxKeys = reinterpret_cast<SPQuat*>(m_xArena.Alloc(sizeof(SPQuat) * kiKeys));
+        for (int32_t k = 0; k < kiKeys; ++k) {
+            Quat xKey;
+            xKey.FromAxisAngle(Vec3(0.6f, 0.0f, 0.8f), p_fAngle * float(k + 1));
+            pxKeys[k] = SPQuat{xKey.x, xKey.y, xKey.z, xKey.w};
+        }
+        p_rxTrack.m_xKeys.Set(pxKeys);
+        const int32_t iChildren = p_krBone.m_xChildren.m_iCount;
+        if (iChildren == 0) {
+            return;
+        }
+        m_xArena.AllocArray(p_rxTrack.m_xChildren, iChildren, sizeof(STrackNode));
+        for (int32_t c = 0; c < iChildren; ++c) {
+            STrackNode& rxChild = *p_rxTrack.m_xChildren.At<STrackNode>(c);
+            rxChild = STrackNode();
+            FillTrack(rxChild, *p_krBone.m_xChildren.At<SBone>(c), p_riNext, p_fAngle);
+        }
+    }
+
+    std::vector<uint8_t> m_vcBlock;
+    CObjArena m_xArena;
+    SSkeletonRec* m_pxSkel = nullptr;
+    const STrackNode* m_apkRoots[4] = {};
+};
+
+// 64 full 4x4 products, each the row-major triple loop.
+void BenchPlainProducts(const Mat4* p_pkA, const Mat4& p_krB, Mat4* po_pxOut)
+{
+    for (int32_t i = 0; i < CBenchSkeleton::kiBones; ++i) {
+        for (int32_t r = 0; r < 4; ++r) {
+            for (int32_t c = 0; c < 4; ++c) {
+                float fSum = 0.0f;
+                for (int32_t k = 0; k < 4; ++k) {
+                    fSum += p_pkA[i].m[4 * r + k] * p_krB.m[4 * k + c];
+                }
+                po_pxOut[i].m[4 * r + c] = fSum;
+            }
+        }
+    }
+}
+
+void BenchSkeleton()
+{
+    CBenchSkeleton xSkeleton;
+    auto pxPose = std::make_unique<SSkeletonPose>();
+    Mat4 xParent;
+    xParent.SetIdentity();
+    xParent.m[12] = 5.0f;
+    std::vector<Mat4> vxIn(CBenchSkeleton::kiBones), vxOut(CBenchSkeleton::kiBones);
+    for (int32_t i = 0; i < CBenchSkeleton::kiBones; ++i) {
+        vxIn[size_t(i)].SetIdentity();
+        vxIn[size_t(i)].m[1] = 0.01f * float(i);
+    }
+    constexpr int32_t kiRepeats = 200;
+    bench::Report(
+        "skeleton of 64 bones", "64 products", kiRounds,
+        [&] {
+            for (int32_t n = 0; n < kiRepeats; ++n) {
+                xSkeleton.Evaluate(*pxPose, xParent);
+            }
+            bench::Keep(static_cast<long long>(pxPose->m_axSkin[63].m[0] * 1000.0f));
+        },
+        [&] {
+            for (int32_t n = 0; n < kiRepeats; ++n) {
+                BenchPlainProducts(vxIn.data(), xParent, vxOut.data());
+                xParent.m[0] = vxOut[63].m[0] * 0.5f + 0.5f;
+            }
+            bench::Keep(static_cast<long long>(vxOut[63].m[0] * 1000.0f));
+        });
+    // Where the time goes: the walk without layers, and the layers' 192
+    // quaternion scales (an arc cosine, a sine and a cosine each).
+    const auto xProducts = [&] {
+        for (int32_t n = 0; n < kiRepeats; ++n) {
+            BenchPlainProducts(vxIn.data(), xParent, vxOut.data());
+            xParent.m[0] = vxOut[63].m[0] * 0.5f + 0.5f;
+        }
+        bench::Keep(static_cast<long long>(vxOut[63].m[0] * 1000.0f));
+    };
+    bench::Report(
+        "skeleton, no layers", "64 products", kiRounds,
+        [&] {
+            for (int32_t n = 0; n < kiRepeats; ++n) {
+                xSkeleton.Evaluate(*pxPose, xParent, 0);
+            }
+            bench::Keep(static_cast<long long>(pxPose->m_axSkin[63].m[0] * 1000.0f));
+        },
+        xProducts);
+    bench::Report(
+        "192 quaternion scales", "64 products", kiRounds,
+        [&] {
+            float fSum = 0.0f;
+            for (int32_t n = 0; n < kiRepeats; ++n) {
+                for (int32_t i = 0; i < 3 * CBenchSkeleton::kiBones; ++i) {
+                    Quat xQ(0.1f, 0.2f, 0.3f, 0.927f - 0.0001f * float(i));
+                    xQ.Scale(0.3f);
+                    fSum += xQ.w;
+                }
+            }
+            bench::Keep(static_cast<long long>(fSum));
+        },
+        xProducts);
+}
+
 }  // namespace
 
 int main()
 {
     BenchNineBitMember();
     BenchFourBones();
+    BenchSkeleton();
     return 0;
 }

@@ -27,14 +27,63 @@ int32_t LargestDiagonal(const Mat4& p_krxM)
     return p_krxM.At(2, 2) > p_krxM.At(i, i) ? 2 : i;
 }
 
-}  // namespace
-
-Quat Quat::operator*(const Quat& p_krQ) const
+// Arc cosine on [0, 1] as sqrt(1 - x) times a degree-7 polynomial
+// (Abramowitz and Stegun 4.4.46): absolute error below 2e-8 and relative
+// error below 2e-8 near 1, where the angle goes to 0. The C library's float
+// routines are the slow part of the layer blend under Windows' runtime.
+double AcosUnit(double p_dX)
 {
-    return Quat(
-        w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y, w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
-        w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w, w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
+    constexpr double kadC[8] = {1.5707963050, -0.2145988016, 0.0889789874, -0.0501743046,
+                                0.0308918810, -0.0170881256, 0.0066700901, -0.0012624911};
+    double dP = kadC[7];
+    for (int32_t i = 6; i >= 0; --i) {
+        dP = dP * p_dX + kadC[i];
+    }
+    return std::sqrt(1.0 - p_dX) * dP;
 }
+
+// Sine and cosine together: reduced by quarter turns to [-pi/4, pi/4], where
+// the Taylor series to x^9 and x^10 are within 2e-9. Beyond a million the
+// reduction would lose bits: the C library takes those.
+void SinCos(double p_dX, double& po_rdSin, double& po_rdCos)
+{
+    if (!(std::fabs(p_dX) < 1.0e6)) {
+        po_rdSin = std::sin(p_dX);
+        po_rdCos = std::cos(p_dX);
+        return;
+    }
+    constexpr double kdHalfPi = 1.57079632679489661923;
+    constexpr double kdQuartersPerRadian = 0.63661977236758134308;
+    const double dQ = p_dX * kdQuartersPerRadian;
+    const int32_t iQuarter = static_cast<int32_t>(dQ < 0.0 ? dQ - 0.5 : dQ + 0.5);
+    const double dR = p_dX - static_cast<double>(iQuarter) * kdHalfPi;
+    const double dR2 = dR * dR;
+    constexpr double kdS3 = -1.0 / 6.0, kdS5 = 1.0 / 120.0, kdS7 = -1.0 / 5040.0, kdS9 = 1.0 / 362880.0;
+    constexpr double kdC2 = -0.5, kdC4 = 1.0 / 24.0, kdC6 = -1.0 / 720.0, kdC8 = 1.0 / 40320.0;
+    constexpr double kdC10 = -1.0 / 3628800.0;
+    const double dS = dR * (1.0 + dR2 * (kdS3 + dR2 * (kdS5 + dR2 * (kdS7 + dR2 * kdS9))));
+    const double dC = 1.0 + dR2 * (kdC2 + dR2 * (kdC4 + dR2 * (kdC6 + dR2 * (kdC8 + dR2 * kdC10))));
+    switch (iQuarter & 3) {
+    case 0:
+        po_rdSin = dS;
+        po_rdCos = dC;
+        break;
+    case 1:
+        po_rdSin = dC;
+        po_rdCos = -dS;
+        break;
+    case 2:
+        po_rdSin = -dS;
+        po_rdCos = -dC;
+        break;
+    default:
+        po_rdSin = -dC;
+        po_rdCos = dS;
+        break;
+    }
+}
+
+}  // namespace
 
 void Quat::SetRotationX(float p_fAngle)
 {
@@ -128,17 +177,21 @@ void Quat::Scale(float p_fT)
     if (w < 0.0f) {
         *this = Quat(-x, -y, -z, -w);
     }
-    float fK1 = p_fT;
-    float fK0 = 1.0f - p_fT;
+    double dK1 = p_fT;
+    double dK0 = 1.0 - static_cast<double>(p_fT);
     // Near the identity sin(a) is too small to divide by.
     if (1.0f - w > 0.0001f) {
-        // Rounding can carry w just past 1 or -1, where acos has no value.
-        const float fA = std::acos(std::clamp(w, -1.0f, 1.0f));
-        const float fSin = std::sin(fA);
-        fK1 = std::sin(p_fT * fA) / fSin;
-        fK0 = std::sin((1.0f - p_fT) * fA) / fSin;
+        // sin((1 - t) a) = sin a cos ta - cos a sin ta, with cos a = w. Past
+        // the flip w lies in [0, 1]; the clamp keeps rounding past 1 out.
+        const double dW = std::min(static_cast<double>(w), 1.0);
+        double dSin;
+        double dCos;
+        SinCos(static_cast<double>(p_fT) * AcosUnit(dW), dSin, dCos);
+        dK1 = dSin / std::sqrt(1.0 - dW * dW);
+        dK0 = dCos - dW * dK1;
     }
-    *this = Quat(x * fK1, y * fK1, z * fK1, fK0 + fK1 * w);
+    const float fK1 = static_cast<float>(dK1);
+    *this = Quat(x * fK1, y * fK1, z * fK1, static_cast<float>(dK0 + dK1 * static_cast<double>(w)));
 }
 
 Vec3 Quat::ToVec3() const

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -396,12 +397,73 @@ TEST(QuatScale, ScalesTheAngleFromTheIdentity)
         // 1 - w <= 0.0001: the linear branch, k1 = t, k0 = 1 - t.
         {"linear branch", Quat(0, 0, 0.01f, 0.99995f), 0.25f, Quat(0, 0, 0.0025f, 0.75f + 0.25f * 0.99995f)},
         {"zero factor", kxHalfTurnZ, 0.0f, Quat()},
+        // Not of unit length with w >= 1: linear too, where acos has no value.
+        {"w above 1", Quat(0, 0, 0.5f, 1.5f), 0.5f, Quat(0, 0, 0.25f, 0.5f + 0.5f * 1.5f)},
     };
     for (const Case& krCase : vxCases) {
         Quat xQuat = krCase.xQ;
         xQuat.Scale(krCase.fT);
         ExpectQuatNear(krCase.xWant, xQuat, krCase.pkName);
     }
+}
+
+// The scale's formula in double precision with the C library's functions.
+Quat ExactScale(const Quat& p_krxQ, float p_fT)
+{
+    const double dSign = p_krxQ.w < 0.0f ? -1.0 : 1.0;
+    const double dW = dSign * p_krxQ.w;
+    const double dT = p_fT;
+    double dK1 = dT;
+    double dK0 = 1.0 - dT;
+    if (1.0 - dW > 0.0001) {
+        const double dA = std::acos(std::min(dW, 1.0));
+        dK1 = std::sin(dT * dA) / std::sin(dA);
+        dK0 = std::sin((1.0 - dT) * dA) / std::sin(dA);
+    }
+    return Quat(static_cast<float>(dSign * p_krxQ.x * dK1), static_cast<float>(dSign * p_krxQ.y * dK1),
+                static_cast<float>(dSign * p_krxQ.z * dK1), static_cast<float>(dK0 + dK1 * dW));
+}
+
+// The scale's own arc cosine and sine-cosine stay within a few float steps
+// of the exact formula (times the factor, which multiplies the angle's own
+// error): near the identity (angle 0, just past the linear
+// branch), near a half turn (w near 0), with negative w, for quaternions
+// that are not of unit length and for factors that wind past a full turn.
+TEST(QuatScale, StaysWithinFloatStepsOfTheExactFormula)
+{
+    const Vec3 kvAxis(0.48f, -0.6f, 0.64f);
+    const float kafW[] = {0.9999f, 0.99985f, 0.9998f, 0.999f, 0.99f, 0.9f, 0.7071f, 0.5f, 0.2f, 0.01f, 1e-4f, 0.0f};
+    const float kafT[] = {0.3f, 0.5f, 1.0f, 0.001f, 0.999f, -0.7f, 2.0f, 5.5f, 37.0f};
+    const float kafLength[] = {1.0f, 0.5f, 1.3f};
+    for (const float fLength : kafLength) {
+        for (const float fW : kafW) {
+            for (const float fSign : {1.0f, -1.0f}) {
+                const float fV = std::sqrt(1.0f - fW * fW) * fLength;
+                const Quat xQ(fSign * kvAxis.x * fV, fSign * kvAxis.y * fV, fSign * kvAxis.z * fV,
+                              fSign * fW * fLength);
+                for (const float fT : kafT) {
+                    const Quat xWant = ExactScale(xQ, fT);
+                    Quat xGot = xQ;
+                    xGot.Scale(fT);
+                    const std::string sLabel = "w " + std::to_string(fSign * fW) + " length " +
+                                               std::to_string(fLength) + " t " + std::to_string(fT);
+                    const float afWant[4] = {xWant.x, xWant.y, xWant.z, xWant.w};
+                    const float afGot[4] = {xGot.x, xGot.y, xGot.z, xGot.w};
+                    for (int32_t i = 0; i < 4; ++i) {
+                        // The angle's own error grows with the factor.
+                        const float fBound =
+                            4e-7f * std::max(1.0f, std::fabs(fT)) * std::max(1.0f, std::fabs(afWant[i]));
+                        EXPECT_NEAR(afWant[i], afGot[i], fBound) << sLabel << " component " << i;
+                    }
+                }
+            }
+        }
+    }
+    // Past a million radians the C library reduces the angle: still a unit
+    // quaternion.
+    Quat xFar(0.6f, 0.0f, 0.0f, 0.8f);
+    xFar.Scale(2.5e6f);
+    EXPECT_NEAR(1.0f, xFar.x * xFar.x + xFar.y * xFar.y + xFar.z * xFar.z + xFar.w * xFar.w, 1e-5f);
 }
 
 TEST(QuatVecRotateU, RotatesByTheConjugate)

@@ -54,3 +54,11 @@ struct Quat
 };
 
 static_assert(sizeof(Quat) == 16, "a quaternion is four packed floats");
+
+// Inline: the skeleton blend chains several products per bone and layer.
+inline Quat Quat::operator*(const Quat& p_krQ) const
+{
+    return Quat(
+        w * p_krQ.x + x * p_krQ.w + y * p_krQ.z - z * p_krQ.y, w * p_krQ.y - x * p_krQ.z + y * p_krQ.w + z * p_krQ.x,
+        w * p_krQ.z + x * p_krQ.y - y * p_krQ.x + z * p_krQ.w, w * p_krQ.w - x * p_krQ.x - y * p_krQ.y - z * p_krQ.z);
+}

@@ -1,5 +1,6 @@
 #include "veskCore/win/veskRenderMgr.h"
 
+#include "veskCore/veskBoneStats.h"
 #include "veskCore/veskFrameStats.h"
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskRenderSection.h"
@@ -151,6 +152,11 @@ CVStreamWriter* CRenderMgr::GetObjectStream(int32_t p_iFormat, int32_t p_iType, 
                                             int32_t p_iMaterial, uint32_t p_iFlagsLo, uint32_t p_iFlagsHi)
 {
     return m_xPool.GetObjectStream(p_iFormat, p_iType, p_iVerts, p_iIndices, p_iMaterial, p_iFlagsLo, p_iFlagsHi);
+}
+
+void CRenderMgr::OnBeginFrame(CUpdateContext&)
+{
+    BoneStats().Reset();
 }
 
 void CRenderMgr::OnPreRender(CUpdateContext&, CRenderContext&)

@@ -38,6 +38,8 @@ public:
     void OnDone() override;
     void ReadConfig(CPropDB::CNode* p_pxNode) override;
     bool WriteConfig(CPropDB::CNode* p_pxNode) override;
+    // Zeroes the skeleton evaluation's counters.
+    void OnBeginFrame(CUpdateContext& p_rxCtx) override;
     void OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRCtx) override;
     void PresentPass(CUpdateContext& p_rxCtx, CRenderContext& p_rxRCtx) override;
     void OnResetReleaseRessources() override;

@@ -54,13 +54,13 @@ inline float MeshPosCode(uint32_t p_iCode)
     return f;
 }
 
+// One 8-byte load: every record holds at least the 8 bytes of the base
+// record, and every target is little-endian.
 inline uint64_t MeshPosWord(const uint8_t* p_pkRec)
 {
-    uint64_t iWord = 0;
-    for (int32_t i = 4; i >= 0; --i) {
-        iWord = (iWord << 8) | p_pkRec[i];
-    }
-    return iWord;
+    uint64_t iWord;
+    std::memcpy(&iWord, p_pkRec, sizeof iWord);
+    return iWord & 0xFFFFFFFFFFull;
 }
 
 inline void MeshDecodePosition(const SMeshAffine& p_krM, const uint8_t* p_pkRec, float* po_pfOut)

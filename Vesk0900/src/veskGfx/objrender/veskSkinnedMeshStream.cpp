@@ -14,55 +14,50 @@ constexpr int32_t kiSkinBones = 8;
 constexpr int32_t kiSkinWeights = 12;
 constexpr uint8_t kiSkinNoBone = 0xFF;
 
-// Four 3-vectors skinned together: position (affine), normal and the two
-// tangent-frame directions (upper 3x3).
+// Four 3-vectors skinned together, one register each: position (affine),
+// normal and the two tangent-frame directions (upper 3x3). Fourth lanes
+// are scratch.
 struct SSkinVectors
 {
-    float m_afPos[3];
-    float m_afNormal[3];
-    float m_afTan1[3];
-    float m_afTan2[3];
+    MeshV4 m_vPos;
+    MeshV4 m_vNormal;
+    MeshV4 m_vTan1;
+    MeshV4 m_vTan2;
 };
 
 inline void SkinAdd(const float* p_pkBone, float p_fWeight, const SSkinVectors& p_krIn, bool p_bTangents,
                     SSkinVectors& po_rxOut)
 {
-    float afPos[3];
-    MeshRotate(p_pkBone, p_krIn.m_afPos, afPos);
-    float afVec[3];
-    for (int32_t c = 0; c < 3; ++c) {
-        po_rxOut.m_afPos[c] += p_fWeight * (afPos[c] + p_pkBone[12 + c]);
-    }
-    MeshRotate(p_pkBone, p_krIn.m_afNormal, afVec);
-    for (int32_t c = 0; c < 3; ++c) {
-        po_rxOut.m_afNormal[c] += p_fWeight * afVec[c];
-    }
+    MeshV4 avRow[4];
+    std::memcpy(avRow, p_pkBone, sizeof avRow);
+    const MeshV4& krvP = p_krIn.m_vPos;
+    po_rxOut.m_vPos += p_fWeight * (krvP[0] * avRow[0] + krvP[1] * avRow[1] + krvP[2] * avRow[2] + avRow[3]);
+    const MeshV4& krvN = p_krIn.m_vNormal;
+    po_rxOut.m_vNormal += p_fWeight * (krvN[0] * avRow[0] + krvN[1] * avRow[1] + krvN[2] * avRow[2]);
     if (!p_bTangents) {
         return;
     }
-    MeshRotate(p_pkBone, p_krIn.m_afTan1, afVec);
-    for (int32_t c = 0; c < 3; ++c) {
-        po_rxOut.m_afTan1[c] += p_fWeight * afVec[c];
-    }
-    MeshRotate(p_pkBone, p_krIn.m_afTan2, afVec);
-    for (int32_t c = 0; c < 3; ++c) {
-        po_rxOut.m_afTan2[c] += p_fWeight * afVec[c];
-    }
+    const MeshV4& krvT1 = p_krIn.m_vTan1;
+    po_rxOut.m_vTan1 += p_fWeight * (krvT1[0] * avRow[0] + krvT1[1] * avRow[1] + krvT1[2] * avRow[2]);
+    const MeshV4& krvT2 = p_krIn.m_vTan2;
+    po_rxOut.m_vTan2 += p_fWeight * (krvT2[0] * avRow[0] + krvT2[1] * avRow[1] + krvT2[2] * avRow[2]);
 }
 
 // One bone: byte 8 alone, weight 1; 255 leaves the vertex unskinned. Up to
 // four: stops at the first 255, weights as stored (not renormalised).
 template <bool kFour, bool kTangents>
-inline SSkinVectors SkinVertex(const float* p_pkPalette, const uint8_t* p_pkRec, const SSkinVectors& p_krIn)
+inline void SkinVertex(const float* p_pkPalette, const uint8_t* p_pkRec, const SSkinVectors& p_krIn,
+                       SSkinVectors& po_rxOut)
 {
-    SSkinVectors xOut = {};
+    po_rxOut = SSkinVectors();
     if constexpr (!kFour) {
         const uint8_t iBone = p_pkRec[kiSkinBones];
         if (iBone == kiSkinNoBone) {
-            return p_krIn;
+            po_rxOut = p_krIn;
+            return;
         }
-        SkinAdd(p_pkPalette + 16 * size_t(iBone), 1.0f, p_krIn, kTangents, xOut);
-        return xOut;
+        SkinAdd(p_pkPalette + 16 * size_t(iBone), 1.0f, p_krIn, kTangents, po_rxOut);
+        return;
     }
     for (int32_t k = 0; k < 4; ++k) {
         const uint8_t iBone = p_pkRec[kiSkinBones + k];
@@ -70,9 +65,8 @@ inline SSkinVectors SkinVertex(const float* p_pkPalette, const uint8_t* p_pkRec,
             break;
         }
         const float fWeight = static_cast<float>(p_pkRec[kiSkinWeights + k]) / 255.0f;
-        SkinAdd(p_pkPalette + 16 * size_t(iBone), fWeight, p_krIn, kTangents, xOut);
+        SkinAdd(p_pkPalette + 16 * size_t(iBone), fWeight, p_krIn, kTangents, po_rxOut);
     }
-    return xOut;
 }
 
 void SkinGrowBounds(SMeshBounds& p_rxBounds, const float* p_pkPos)
@@ -88,38 +82,82 @@ void SkinGrowBounds(SMeshBounds& p_rxBounds, const float* p_pkPos)
     }
 }
 
-template <class T, bool kFour>
-void SkinWriteStatic(const SSkinnedMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, uint32_t p_iVertex,
-                     uint8_t* po_pcOut, float* po_pfScratch)
+// What a static vertex reads besides its record and the palette, copied
+// out of the caller's memory so that stores into the stream (bytes, which
+// may alias anything) do not force it to be read again for every vertex.
+struct SSkinStaticLocals
 {
-    const uint8_t* pkRec = p_krCtx.m_pkRecords + size_t(p_iVertex) * T::kiStride;
-    SSkinVectors xIn;
-    MeshDecodePosition(p_krCtx.m_xM, pkRec, xIn.m_afPos);
-    float afNormal[3];
-    SubDecodeNormal<T>(nullptr, p_krCtx, pkRec, afNormal);
-    MeshRotate(p_krArgs.m_pkMeshMatrix, afNormal, xIn.m_afNormal);
+    MeshV4 m_avM[4];     // D x C by rows, fourth lanes 0
+    MeshV4 m_avMesh[3];  // C's upper 3x3 by rows
+    MeshV4 m_vOffset;
+    float m_afUV[4];
+    const float* m_pkPalette;
+    const uint8_t* m_pkRecords;
+    const uint8_t* m_pkTangents;
+    const float (*m_pafTable256)[3];
+};
+
+void SkinStaticLocals(const SSkinnedMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, SSkinStaticLocals& po_rxL)
+{
+    po_rxL = SSkinStaticLocals();
+    for (int32_t r = 0; r < 4; ++r) {
+        po_rxL.m_avM[r] = MeshV4{p_krCtx.m_xM.m[r][0], p_krCtx.m_xM.m[r][1], p_krCtx.m_xM.m[r][2], 0.0f};
+    }
+    for (int32_t r = 0; r < 3; ++r) {
+        const float* pkRow = p_krArgs.m_pkMeshMatrix + 4 * r;
+        po_rxL.m_avMesh[r] = MeshV4{pkRow[0], pkRow[1], pkRow[2], 0.0f};
+    }
+    const float* pkOffset = p_krArgs.m_pkOffset;
+    po_rxL.m_vOffset = MeshV4{pkOffset[0], pkOffset[1], pkOffset[2], 0.0f};
+    std::memcpy(po_rxL.m_afUV, p_krArgs.m_pkUVTransform, sizeof po_rxL.m_afUV);
+    po_rxL.m_pkPalette = p_krArgs.m_pkPalette;
+    po_rxL.m_pkRecords = p_krCtx.m_pkRecords;
+    po_rxL.m_pkTangents = p_krCtx.m_pkTangents;
+    po_rxL.m_pafTable256 = p_krCtx.m_pafTable256;
+}
+
+template <class T, bool kFour>
+inline void SkinWriteStatic(const SSkinStaticLocals& p_krL, SMeshBounds* p_pxBounds, uint32_t p_iVertex,
+                            uint8_t* po_pcOut, float* po_pfScratch)
+{
+    const uint8_t* pkRec = p_krL.m_pkRecords + size_t(p_iVertex) * T::kiStride;
+    const uint64_t iWord = MeshPosWord(pkRec);
+    SSkinVectors xIn = {};
+    xIn.m_vPos = MeshPosCode(static_cast<uint32_t>(iWord & 0x1FFF)) * p_krL.m_avM[0] +
+                 MeshPosCode(static_cast<uint32_t>((iWord >> 13) & 0x1FFF)) * p_krL.m_avM[1] +
+                 MeshPosCode(static_cast<uint32_t>((iWord >> 26) & 0x1FFF)) * p_krL.m_avM[2] + p_krL.m_avM[3];
+    float afN[3];
+    SubDecodeNormal<T>(nullptr, p_krL.m_pafTable256, pkRec, afN);
+    xIn.m_vNormal = afN[0] * p_krL.m_avMesh[0] + afN[1] * p_krL.m_avMesh[1] + afN[2] * p_krL.m_avMesh[2];
     if constexpr (T::kbTangents) {
-        const uint8_t* pkTan = p_krCtx.m_pkTangents + 2 * size_t(p_iVertex);
-        std::memcpy(xIn.m_afTan1, p_krCtx.m_pafTable256[pkTan[0]], sizeof xIn.m_afTan1);
-        std::memcpy(xIn.m_afTan2, p_krCtx.m_pafTable256[pkTan[1]], sizeof xIn.m_afTan2);
+        const uint8_t* pkTan = p_krL.m_pkTangents + 2 * size_t(p_iVertex);
+        const float* pkT1 = p_krL.m_pafTable256[pkTan[0]];
+        const float* pkT2 = p_krL.m_pafTable256[pkTan[1]];
+        xIn.m_vTan1 = MeshV4{pkT1[0], pkT1[1], pkT1[2], 0.0f};
+        xIn.m_vTan2 = MeshV4{pkT2[0], pkT2[1], pkT2[2], 0.0f};
     }
-    const SSkinVectors xOut = SkinVertex<kFour, T::kbTangents>(p_krArgs.m_pkPalette, pkRec, xIn);
-    float afOut[kiPNUV3Bytes / 4];
-    for (int32_t c = 0; c < 3; ++c) {
-        afOut[c] = xOut.m_afPos[c] + p_krArgs.m_pkOffset[c];
-    }
-    std::memcpy(afOut + 3, xOut.m_afNormal, sizeof xOut.m_afNormal);
-    SubDecodeUV<T>(p_krArgs.m_pkUVTransform, pkRec, afOut + 6);
+    SSkinVectors xOut;
+    SkinVertex<kFour, T::kbTangents>(p_krL.m_pkPalette, pkRec, xIn, xOut);
+    const MeshV4 vFinal = xOut.m_vPos + p_krL.m_vOffset;
+    // Overlapping stores, in this order: each fourth lane is overwritten by
+    // what follows, and nothing lands past the vertex.
+    uint8_t* pcOut = po_pcOut + size_t(p_iVertex) * T::kiOutBytes;
+    std::memcpy(pcOut, &vFinal, sizeof vFinal);
+    std::memcpy(pcOut + 12, &xOut.m_vNormal, sizeof xOut.m_vNormal);
+    float afUV[2];
+    SubDecodeUV<T>(p_krL.m_afUV, pkRec, afUV);
+    std::memcpy(pcOut + 24, afUV, sizeof afUV);
     if constexpr (T::kbTangents) {
-        std::memcpy(afOut + 8, xOut.m_afTan1, sizeof xOut.m_afTan1);
-        std::memcpy(afOut + 11, xOut.m_afTan2, sizeof xOut.m_afTan2);
+        std::memcpy(pcOut + 32, &xOut.m_vTan1, sizeof xOut.m_vTan1);
+        std::memcpy(pcOut + 44, &xOut.m_vTan2, 3 * sizeof(float));
     }
-    std::memcpy(po_pcOut + size_t(p_iVertex) * T::kiOutBytes, afOut, T::kiOutBytes);
+    float afFinal[3];
+    std::memcpy(afFinal, &vFinal, sizeof afFinal);
     if (po_pfScratch != nullptr) {
-        std::memcpy(po_pfScratch + 3 * size_t(p_iVertex), afOut, 3 * sizeof(float));
+        std::memcpy(po_pfScratch + 3 * size_t(p_iVertex), afFinal, sizeof afFinal);
     }
-    if (p_krArgs.m_pxBounds != nullptr) {
-        SkinGrowBounds(*p_krArgs.m_pxBounds, afOut);
+    if (p_pxBounds != nullptr) {
+        SkinGrowBounds(*p_pxBounds, afFinal);
     }
 }
 
@@ -139,8 +177,10 @@ void SkinBuildStatic(const SSkinnedMeshStreamArgs& p_krArgs, SSubContext& p_rxCt
     SubCopyIndices(p_rxCtx.m_pkIndices, piIndices, p_rxCtx.m_iIndexCount, iBase,
                    pxScratch != nullptr ? pxScratch->m_viIndices.data() : nullptr);
     float* pfScratch = pxScratch != nullptr ? pxScratch->m_vfPositions.data() : nullptr;
+    SSkinStaticLocals xL;
+    SkinStaticLocals(p_krArgs, p_rxCtx, xL);
     for (uint32_t i = 0; i < p_rxCtx.m_iVertexCount; ++i) {
-        SkinWriteStatic<T, kFour>(p_krArgs, p_rxCtx, i, static_cast<uint8_t*>(pVertices), pfScratch);
+        SkinWriteStatic<T, kFour>(xL, p_krArgs.m_pxBounds, i, static_cast<uint8_t*>(pVertices), pfScratch);
     }
 }
 
@@ -175,7 +215,7 @@ void BuildDynSkinnedMeshStream(const SSkinnedMeshStreamArgs& p_krArgs, SSubConte
         float afPos[3], afNormal[3], afUV[2], afWeights[3];
         uint8_t aiBones[4];
         MeshDecodePosition(p_rxCtx.m_xM, pkRec, afPos);
-        SubDecodeNormal<T>(nullptr, p_rxCtx, pkRec, afNormal);
+        SubDecodeNormal<T>(nullptr, p_rxCtx.m_pafTable256, pkRec, afNormal);
         SubDecodeUV<T>(p_krArgs.m_pkUVTransform, pkRec, afUV);
         SkinBlend(pkRec, afWeights, aiBones);
         SubWriteDynVertex<T>(p_rxCtx, xShared, afPos, afWeights, aiBones, afNormal, afUV, i,

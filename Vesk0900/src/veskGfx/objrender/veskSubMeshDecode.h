@@ -10,6 +10,11 @@
 
 namespace Vesk {
 
+// Four floats in one register where the target has them; elsewhere the
+// compiler splits them into scalars. Only ever a local or a member: as an
+// argument or result its passing would depend on the target's registers.
+typedef float MeshV4 __attribute__((vector_size(16)));
+
 enum class ESubNormal
 {
     Fixed,
@@ -106,13 +111,14 @@ inline void SubCopyIndices(const uint8_t* p_pkSource, uint16_t* po_piOut, uint32
 }
 
 template <class T>
-inline void SubDecodeNormal(const float* p_pkFixed, const SSubContext& p_krCtx, const uint8_t* p_pkRec, float* po_pfOut)
+inline void SubDecodeNormal(const float* p_pkFixed, const float (*p_pafTable256)[3], const uint8_t* p_pkRec,
+                            float* po_pfOut)
 {
     const float* pkDir = nullptr;
     if constexpr (T::keNormal == ESubNormal::Fixed) {
         pkDir = p_pkFixed;
     } else if constexpr (T::keNormal == ESubNormal::Table256) {
-        pkDir = p_krCtx.m_pafTable256[p_pkRec[kiRecNormal]];
+        pkDir = p_pafTable256[p_pkRec[kiRecNormal]];
     } else {
         pkDir = g_afNormalTable512[MeshNormalIndex9(p_pkRec)];
     }

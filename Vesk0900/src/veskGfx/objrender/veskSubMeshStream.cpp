@@ -12,31 +12,73 @@ namespace Vesk {
 
 namespace {
 
+// Everything a static vertex reads besides its record, copied out of the
+// caller's memory: stores into the stream (bytes, which may alias
+// anything) then leave these in registers instead of reloading them for
+// every vertex.
+struct SSubStaticLocals
+{
+    MeshV4 m_avM[4];    // D x W by rows, fourth lanes 0
+    MeshV4 m_avRot[3];  // the world matrix's upper 3x3 by rows
+    float m_afUV[4];
+    float m_afFixed[3];
+    const uint8_t* m_pkRecords;
+    const uint8_t* m_pkTangents;
+    const float (*m_pafTable256)[3];
+};
+
+template <class T>
+void SubStaticLocals(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, SSubStaticLocals& po_rxL)
+{
+    SSubStaticLocals& xL = po_rxL;
+    xL = SSubStaticLocals();
+    for (int32_t r = 0; r < 4; ++r) {
+        xL.m_avM[r] = MeshV4{p_krCtx.m_xM.m[r][0], p_krCtx.m_xM.m[r][1], p_krCtx.m_xM.m[r][2], 0.0f};
+    }
+    for (int32_t r = 0; r < 3; ++r) {
+        const float* pkRow = p_krCtx.m_pkWorld + 4 * r;
+        xL.m_avRot[r] = MeshV4{pkRow[0], pkRow[1], pkRow[2], 0.0f};
+    }
+    std::memcpy(xL.m_afUV, p_krArgs.m_pkUVTransform, sizeof xL.m_afUV);
+    if constexpr (T::keNormal == ESubNormal::Fixed) {
+        std::memcpy(xL.m_afFixed, p_krArgs.m_pkFixedNormal, sizeof xL.m_afFixed);
+    }
+    xL.m_pkRecords = p_krCtx.m_pkRecords;
+    xL.m_pkTangents = p_krCtx.m_pkTangents;
+    xL.m_pafTable256 = p_krCtx.m_pafTable256;
+}
+
 // One world-space vertex; its position also to the scratch record.
 template <class T>
-inline void SubWriteStatic(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, uint32_t p_iVertex,
-                           uint8_t* po_pcOut, float* po_pfScratch)
+inline void SubWriteStatic(const SSubStaticLocals& p_krL, uint32_t p_iVertex, uint8_t* po_pcOut, float* po_pfScratch)
 {
-    const uint8_t* pkRec = p_krCtx.m_pkRecords + size_t(p_iVertex) * T::kiStride;
-    float afOut[kiPNUV3Bytes / 4];
-    MeshDecodePosition(p_krCtx.m_xM, pkRec, afOut);
+    const uint8_t* pkRec = p_krL.m_pkRecords + size_t(p_iVertex) * T::kiStride;
+    const uint64_t iWord = MeshPosWord(pkRec);
+    const MeshV4 vPos = MeshPosCode(static_cast<uint32_t>(iWord & 0x1FFF)) * p_krL.m_avM[0] +
+                        MeshPosCode(static_cast<uint32_t>((iWord >> 13) & 0x1FFF)) * p_krL.m_avM[1] +
+                        MeshPosCode(static_cast<uint32_t>((iWord >> 26) & 0x1FFF)) * p_krL.m_avM[2] + p_krL.m_avM[3];
     float afNormal[3];
-    SubDecodeNormal<T>(p_krArgs.m_pkFixedNormal, p_krCtx, pkRec, afNormal);
-    if constexpr (T::keNormal == ESubNormal::Fixed) {
-        std::memcpy(afOut + 3, afNormal, sizeof afNormal);
-    } else {
-        MeshRotate(p_krCtx.m_pkWorld, afNormal, afOut + 3);
+    SubDecodeNormal<T>(p_krL.m_afFixed, p_krL.m_pafTable256, pkRec, afNormal);
+    MeshV4 vNormal = MeshV4{afNormal[0], afNormal[1], afNormal[2], 0.0f};
+    if constexpr (T::keNormal != ESubNormal::Fixed) {
+        vNormal = afNormal[0] * p_krL.m_avRot[0] + afNormal[1] * p_krL.m_avRot[1] + afNormal[2] * p_krL.m_avRot[2];
     }
-    SubDecodeUV<T>(p_krArgs.m_pkUVTransform, pkRec, afOut + 6);
+    // Overlapping stores, in this order: each fourth lane is overwritten by
+    // what follows, and nothing lands past the vertex.
+    uint8_t* pcOut = po_pcOut + size_t(p_iVertex) * T::kiOutBytes;
+    std::memcpy(pcOut, &vPos, sizeof vPos);
+    std::memcpy(pcOut + 12, &vNormal, sizeof vNormal);
+    float afUV[2];
+    SubDecodeUV<T>(p_krL.m_afUV, pkRec, afUV);
+    std::memcpy(pcOut + 24, afUV, sizeof afUV);
     if constexpr (T::kbTangents) {
         // Tangent frames stay in object space.
-        const uint8_t* pkTan = p_krCtx.m_pkTangents + 2 * size_t(p_iVertex);
-        std::memcpy(afOut + 8, p_krCtx.m_pafTable256[pkTan[0]], 3 * sizeof(float));
-        std::memcpy(afOut + 11, p_krCtx.m_pafTable256[pkTan[1]], 3 * sizeof(float));
+        const uint8_t* pkTan = p_krL.m_pkTangents + 2 * size_t(p_iVertex);
+        std::memcpy(pcOut + 32, p_krL.m_pafTable256[pkTan[0]], 3 * sizeof(float));
+        std::memcpy(pcOut + 44, p_krL.m_pafTable256[pkTan[1]], 3 * sizeof(float));
     }
-    std::memcpy(po_pcOut + size_t(p_iVertex) * T::kiOutBytes, afOut, T::kiOutBytes);
     if (po_pfScratch != nullptr) {
-        std::memcpy(po_pfScratch + 3 * size_t(p_iVertex), afOut, 3 * sizeof(float));
+        std::memcpy(po_pfScratch + 3 * size_t(p_iVertex), &vPos, 3 * sizeof(float));
     }
 }
 
@@ -44,17 +86,20 @@ template <class T>
 void SubDecodeStatic(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p_krCtx, uint8_t* po_pcOut,
                      float* po_pfScratch)
 {
+    SSubStaticLocals xL;
+    SubStaticLocals<T>(p_krArgs, p_krCtx, xL);
+    const uint32_t iCount = p_krCtx.m_iVertexCount;
     uint32_t i = 0;
     if constexpr (T::keNormal == ESubNormal::Fixed) {
-        for (; i + 4 <= p_krCtx.m_iVertexCount; i += 4) {
-            SubWriteStatic<T>(p_krArgs, p_krCtx, i, po_pcOut, po_pfScratch);
-            SubWriteStatic<T>(p_krArgs, p_krCtx, i + 1, po_pcOut, po_pfScratch);
-            SubWriteStatic<T>(p_krArgs, p_krCtx, i + 2, po_pcOut, po_pfScratch);
-            SubWriteStatic<T>(p_krArgs, p_krCtx, i + 3, po_pcOut, po_pfScratch);
+        for (; i + 4 <= iCount; i += 4) {
+            SubWriteStatic<T>(xL, i, po_pcOut, po_pfScratch);
+            SubWriteStatic<T>(xL, i + 1, po_pcOut, po_pfScratch);
+            SubWriteStatic<T>(xL, i + 2, po_pcOut, po_pfScratch);
+            SubWriteStatic<T>(xL, i + 3, po_pcOut, po_pfScratch);
         }
     }
-    for (; i < p_krCtx.m_iVertexCount; ++i) {
-        SubWriteStatic<T>(p_krArgs, p_krCtx, i, po_pcOut, po_pfScratch);
+    for (; i < iCount; ++i) {
+        SubWriteStatic<T>(xL, i, po_pcOut, po_pfScratch);
     }
 }
 
@@ -111,7 +156,7 @@ inline void SubWriteDyn(const SSubMeshStreamArgs& p_krArgs, const SSubContext& p
     const uint8_t* pkRec = p_krCtx.m_pkRecords + size_t(p_iVertex) * T::kiStride;
     float afPos[3], afNormal[3], afUV[2];
     MeshDecodePosition(p_krCtx.m_xM, pkRec, afPos);
-    SubDecodeNormal<T>(p_krArgs.m_pkFixedNormal, p_krCtx, pkRec, afNormal);
+    SubDecodeNormal<T>(p_krArgs.m_pkFixedNormal, p_krCtx.m_pafTable256, pkRec, afNormal);
     SubDecodeUV<T>(p_krArgs.m_pkUVTransform, pkRec, afUV);
     SubWriteDynVertex<T>(p_krCtx, p_krShared, afPos, p_pkWeights, p_pkBones, afNormal, afUV, p_iVertex, po_pcOut);
 }
