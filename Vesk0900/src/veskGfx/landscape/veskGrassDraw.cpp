@@ -94,9 +94,10 @@ void CGrassDraw::BuildVisibleCells(CTerrain& p_rxTerrain, const std::vector<CVis
         }
         const float fX0 = 32.0f * static_cast<float>(krBlock.m_iX);
         const float fY0 = 32.0f * static_cast<float>(krBlock.m_iY);
-        const float afCorners[4] = {
-            GrassHorizontalDistance(m_vEye, fX0, fY0), GrassHorizontalDistance(m_vEye, fX0 + 32.0f, fY0),
-            GrassHorizontalDistance(m_vEye, fX0, fY0 + 32.0f), GrassHorizontalDistance(m_vEye, fX0 + 32.0f, fY0 + 32.0f)};
+        const float afCorners[4] = {GrassHorizontalDistance(m_vEye, fX0, fY0),
+                                    GrassHorizontalDistance(m_vEye, fX0 + 32.0f, fY0),
+                                    GrassHorizontalDistance(m_vEye, fX0, fY0 + 32.0f),
+                                    GrassHorizontalDistance(m_vEye, fX0 + 32.0f, fY0 + 32.0f)};
         if (std::all_of(std::begin(afCorners), std::end(afCorners), [fPen](float p_fD) { return p_fD >= fPen; })) {
             continue;
         }
@@ -183,8 +184,8 @@ void CGrassDraw::RenderBlades(CTerrain& p_rxTerrain, const CForestMgr& p_krFores
         if (pkCell->m_fV < 0.1f) {
             continue;
         }
-        const SForestPattern& krPattern = p_krForest.GetPattern(pkCell->m_iCellX + 8 * pkCell->m_iBlockX,
-                                                                pkCell->m_iCellY + 8 * pkCell->m_iBlockY);
+        const SForestPattern& krPattern =
+            p_krForest.GetPattern(pkCell->m_iCellX + 8 * pkCell->m_iBlockX, pkCell->m_iCellY + 8 * pkCell->m_iBlockY);
         int32_t aiFlags[4];
         GrassCornerFlags(p_rxTerrain.GetTile(pkCell->m_iBlockX, pkCell->m_iBlockY, pkCell->m_iCellX, pkCell->m_iCellY),
                          aiFlags);
@@ -195,6 +196,17 @@ void CGrassDraw::RenderBlades(CTerrain& p_rxTerrain, const CForestMgr& p_krFores
         xBlade.m_fAlpha = krSwitches.m_bDistanceAlpha ? fFade : 1.0f;
         xBlade.m_fSwayScale = krSwitches.m_fHScale;
         const int32_t iCount = GrassPatternCount(krPattern);
+        // Room for every blade of the cell at once; what the corners and
+        // the water drop is given back.
+        const uint32_t iMost = static_cast<uint32_t>((iCount + iSkip - 1) / iSkip);
+        void* pVertices = nullptr;
+        uint16_t* piIndices = nullptr;
+        int32_t iBase = 0;
+        if (iMost == 0 || !p_rxWriter.Lock(4 * iMost, 6 * iMost, pVertices, piIndices, iBase)) {
+            continue;
+        }
+        auto* pxVertex = static_cast<SGrassVertex*>(pVertices);
+        uint32_t iWritten = 0;
         for (int32_t k = 0; k < iCount; k += iSkip) {
             const float fPX = krPattern.m_afX[k] / 8.0f;
             const float fPY = krPattern.m_afY[k] / 8.0f;
@@ -205,14 +217,11 @@ void CGrassDraw::RenderBlades(CTerrain& p_rxTerrain, const CForestMgr& p_krFores
             xBlade.m_vSide = Vec3(m_vSide.x, m_vSide.y, static_cast<float>(iWeight) * fHeightScale / 255.0f);
             xBlade.m_iVariant = (k / iSkip) & 7;
             xBlade.m_fSway = m_afSway[k & (kiSwayEntries - 1)];
-            void* pVertices = nullptr;
-            uint16_t* piIndices = nullptr;
-            int32_t iBase = 0;
-            if (!p_rxWriter.Lock(4, 6, pVertices, piIndices, iBase)) {
-                return;
-            }
-            BuildGrassBlade(xBlade, static_cast<SGrassVertex*>(pVertices), piIndices, static_cast<uint16_t>(iBase));
+            BuildGrassBlade(xBlade, pxVertex + 4 * iWritten, piIndices + 6 * iWritten,
+                            static_cast<uint16_t>(iBase + static_cast<int32_t>(4 * iWritten)));
+            ++iWritten;
         }
+        p_rxWriter.Advance(4 * (iMost - iWritten), 6 * (iMost - iWritten));
     }
 }
 
@@ -223,8 +232,8 @@ void CGrassDraw::RenderFlowers(CTerrain& p_rxTerrain, const CForestMgr& p_krFore
         if (pkCell->m_fW < 0.1f) {
             continue;
         }
-        const SForestPattern& krPattern = p_krForest.GetPattern(pkCell->m_iCellX + 8 * pkCell->m_iBlockX,
-                                                                pkCell->m_iCellY + 8 * pkCell->m_iBlockY);
+        const SForestPattern& krPattern =
+            p_krForest.GetPattern(pkCell->m_iCellX + 8 * pkCell->m_iBlockX, pkCell->m_iCellY + 8 * pkCell->m_iBlockY);
         int32_t aiFlags[4];
         GrassCornerFlags(p_rxTerrain.GetTile(pkCell->m_iBlockX, pkCell->m_iBlockY, pkCell->m_iCellX, pkCell->m_iCellY),
                          aiFlags);
@@ -234,9 +243,19 @@ void CGrassDraw::RenderFlowers(CTerrain& p_rxTerrain, const CForestMgr& p_krFore
         xFlower.m_fFlowerScale = m_xSettings.m_fFlowerScale;
         xFlower.m_fHeightScale = krSwitches.m_bDistanceScale ? m_fHeightFade : 1.0f;
         const int32_t iCount = GrassPatternCount(krPattern);
-        for (int32_t k = std::max(iCount - 3, 0); k < iCount; ++k) {
-            const int32_t iEntry = GrassFlowerEntry(pkCell->m_iCellX, pkCell->m_iCellY, pkCell->m_iBlockX,
-                                                    pkCell->m_iBlockY, k, iCount);
+        const int32_t iFirst = std::max(iCount - 3, 0);
+        const uint32_t iMost = static_cast<uint32_t>(iCount - iFirst);
+        void* pVertices = nullptr;
+        uint16_t* piIndices = nullptr;
+        int32_t iBase = 0;
+        if (iMost == 0 || !p_rxWriter.Lock(8 * iMost, 12 * iMost, pVertices, piIndices, iBase)) {
+            continue;
+        }
+        auto* pxVertex = static_cast<SGrassVertex*>(pVertices);
+        uint32_t iWritten = 0;
+        for (int32_t k = iFirst; k < iCount; ++k) {
+            const int32_t iEntry =
+                GrassFlowerEntry(pkCell->m_iCellX, pkCell->m_iCellY, pkCell->m_iBlockX, pkCell->m_iBlockY, k, iCount);
             if (!CellPoint(p_rxTerrain, *pkCell, aiFlags, krPattern.m_afX[iEntry] / 8.0f,
                            krPattern.m_afY[iEntry] / 8.0f, xFlower.m_vPos)) {
                 continue;
@@ -246,14 +265,11 @@ void CGrassDraw::RenderFlowers(CTerrain& p_rxTerrain, const CForestMgr& p_krFore
             }
             xFlower.m_iVariant = iEntry % 16;
             xFlower.m_fSway = m_afSway[iEntry & (kiSwayEntries - 1)];
-            void* pVertices = nullptr;
-            uint16_t* piIndices = nullptr;
-            int32_t iBase = 0;
-            if (!p_rxWriter.Lock(8, 12, pVertices, piIndices, iBase)) {
-                return;
-            }
-            BuildGrassFlower(xFlower, static_cast<SGrassVertex*>(pVertices), piIndices, static_cast<uint16_t>(iBase));
+            BuildGrassFlower(xFlower, pxVertex + 8 * iWritten, piIndices + 12 * iWritten,
+                             static_cast<uint16_t>(iBase + static_cast<int32_t>(8 * iWritten)));
+            ++iWritten;
         }
+        p_rxWriter.Advance(8 * (iMost - iWritten), 12 * (iMost - iWritten));
     }
 }
 
@@ -285,8 +301,8 @@ void CGrassDraw::WriteStones(CTerrain& p_rxTerrain, const SGrassCell& p_krCell, 
         return;
     }
     auto* pxVertex = static_cast<SGrassVertex*>(pVertices);
-    const int32_t iStart = 14 * p_krCell.m_iCellX + 20 * p_krCell.m_iCellY + 41 * p_krCell.m_iBlockX +
-                           67 * p_krCell.m_iBlockY;
+    const int32_t iStart =
+        14 * p_krCell.m_iCellX + 20 * p_krCell.m_iCellY + 41 * p_krCell.m_iBlockX + 67 * p_krCell.m_iBlockY;
     const float fSink = (1.0f - p_krCell.m_fW * p_krCell.m_fW) * 3.0f;
     uint32_t iWritten = 0;
     for (int32_t j = 0; j < iStones; ++j) {
