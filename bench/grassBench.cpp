@@ -54,8 +54,7 @@ int main()
     Vesk::CTerrain xTerrain;
     xTerrain.InitMap(kiGrassSide * 32, kiGrassSide * 32, 20.0f);
     const std::vector<uint8_t> viGrass(kiGrassSide * 8 * kiGrassSide * 8, 2);
-    xTerrain.SetCellClasses(kiGrassSide * 16.0f, kiGrassSide * 16.0f, viGrass.data(), kiGrassSide * 8,
-                            kiGrassSide * 8);
+    xTerrain.SetCellClasses(kiGrassSide * 16.0f, kiGrassSide * 16.0f, viGrass.data(), kiGrassSide * 8, kiGrassSide * 8);
     Vesk::CForestMgr xForest;
     std::vector<Vesk::CVisibleBlock> vxBlocks;
     for (int y = 0; y < kiGrassSide; ++y) {

@@ -78,9 +78,9 @@ protected:
         const std::vector<uint8_t> viGrass(32 * 32, 2);
         m_xTerrain.SetCellClasses(64.0f, 64.0f, viGrass.data(), 32, 32);
         m_pxBackend = new CGrassMemBackend();
-        m_xStream = YRefPtr<CDXGVStream>(new CDXGVStream(std::unique_ptr<IVStreamBackend>(m_pxBackend), kVF_PNDUV1, 4,
-                                                         kiGrassTestVertices, kiGrassTestIndices, 1, "Test",
-                                                         "Grass (Init)"));
+        m_xStream =
+            YRefPtr<CDXGVStream>(new CDXGVStream(std::unique_ptr<IVStreamBackend>(m_pxBackend), kVF_PNDUV1, 4,
+                                                 kiGrassTestVertices, kiGrassTestIndices, 1, "Test", "Grass (Init)"));
         m_xWriter.SetStream(m_xStream.Get());
     }
     void TearDown() override { GrassSwitches() = SGrassSwitches(); }
@@ -160,8 +160,8 @@ TEST_F(GrassDrawTest, TheEyesHeightAboveTheGroundFadesTheGrass)
         bool m_bDrawn;
         float m_fFade;
     };
-    const SCase axCases[] = {{61.0f, false, 0.0f}, {20.0f, true, 1.0f}, {5.0f, true, 1.0f}, {40.0f, true, 0.5f},
-                             {57.0f, false, 0.0f}};
+    const SCase axCases[] = {
+        {61.0f, false, 0.0f}, {20.0f, true, 1.0f}, {5.0f, true, 1.0f}, {40.0f, true, 0.5f}, {57.0f, false, 0.0f}};
     for (const SCase& krCase : axCases) {
         SGrassFrameInput xIn;
         xIn.m_vEye = Vec3(64.0f, 64.0f, 20.0f + krCase.m_fAbove);

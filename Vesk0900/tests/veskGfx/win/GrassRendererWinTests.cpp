@@ -154,10 +154,9 @@ protected:
         const std::string sFolder = xTex.string();
         xTexParam.m_sFolder = sFolder.c_str();
         m_xTextures.OnInit(&xTexParam);
-        for (CModule* pxModule :
-             {static_cast<CModule*>(&m_xCulling), static_cast<CModule*>(&m_xTerrain),
-              static_cast<CModule*>(&m_xMaterials), static_cast<CModule*>(&m_xPages), static_cast<CModule*>(&m_xSky),
-              static_cast<CModule*>(&m_xForest)}) {
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xCulling), static_cast<CModule*>(&m_xTerrain),
+                                  static_cast<CModule*>(&m_xMaterials), static_cast<CModule*>(&m_xPages),
+                                  static_cast<CModule*>(&m_xSky), static_cast<CModule*>(&m_xForest)}) {
             rxMgr.AddModule(pxModule, true);
         }
         rxMgr.SetPassCount(1);
@@ -214,8 +213,8 @@ protected:
         if (m_pxTarget == nullptr &&
             (FAILED(pxD3D->CreateRenderTarget(kiGrassRndSize, kiGrassRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
                                               FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiGrassRndSize, kiGrassRndSize, D3DFMT_D24S8,
-                                                     D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
+             FAILED(pxD3D->CreateDepthStencilSurface(kiGrassRndSize, kiGrassRndSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
+                                                     0, TRUE, &m_pxDepth, nullptr)))) {
             return {};
         }
         IDirect3DSurface9* pxOldTarget = nullptr;

@@ -41,9 +41,9 @@ CGrassRenderer::~CGrassRenderer()
 bool CGrassRenderer::OnTerrainEvent(const CEvtPointer& p_krEvent)
 {
     const auto* pkBlock = p_krEvent.Get();
-    return pkBlock != nullptr && (pkBlock->HasTag(CTerrain::EvtMapLoaded()) ||
-                                  pkBlock->HasTag(CTerrain::EvtMapClosed()) ||
-                                  pkBlock->HasTag(CTerrain::EvtRectChanged()));
+    return pkBlock != nullptr &&
+           (pkBlock->HasTag(CTerrain::EvtMapLoaded()) || pkBlock->HasTag(CTerrain::EvtMapClosed()) ||
+            pkBlock->HasTag(CTerrain::EvtRectChanged()));
 }
 
 void CGrassRenderer::BindModules(int32_t p_iRow)
@@ -188,8 +188,8 @@ void CGrassRenderer::MakeMaterials(const YStr& p_krPath, int32_t (&po_raiIds)[ki
         return;
     }
     for (int32_t i = 0; i < kiMaterials; ++i) {
-        po_raiIds[i] = m_xMaterials->GetMaterial(p_krPath, kaiGrassMaterialWords[i][0], kaiGrassMaterialWords[i][1],
-                                                 true, 0);
+        po_raiIds[i] =
+            m_xMaterials->GetMaterial(p_krPath, kaiGrassMaterialWords[i][0], kaiGrassMaterialWords[i][1], true, 0);
     }
 }
 
@@ -216,16 +216,11 @@ void CGrassRenderer::RegisterSwitches()
     g_bGrassSwitchesRegistered = true;
     SGrassSwitches& rxS = GrassSwitches();
     const std::pair<const char*, bool*> axBools[] = {
-        {"bRenderGrass", &rxS.m_bRenderGrass},
-        {"bRenderFlower", &rxS.m_bRenderFlower},
-        {"bRenderStone", &rxS.m_bRenderStone},
-        {"bRenderDebugVolumes", &rxS.m_bRenderDebugVolumes},
-        {"bRenderNormals", &rxS.m_bRenderNormals},
-        {"bCulling", &rxS.m_bCulling},
-        {"bDepthPass", &rxS.m_bDepthPass},
-        {"bSelfShadowing", &rxS.m_bSelfShadowing},
-        {"bAlphaSoft", &rxS.m_bAlphaSoft},
-        {"bDistanceScale", &rxS.m_bDistanceScale},
+        {"bRenderGrass", &rxS.m_bRenderGrass},     {"bRenderFlower", &rxS.m_bRenderFlower},
+        {"bRenderStone", &rxS.m_bRenderStone},     {"bRenderDebugVolumes", &rxS.m_bRenderDebugVolumes},
+        {"bRenderNormals", &rxS.m_bRenderNormals}, {"bCulling", &rxS.m_bCulling},
+        {"bDepthPass", &rxS.m_bDepthPass},         {"bSelfShadowing", &rxS.m_bSelfShadowing},
+        {"bAlphaSoft", &rxS.m_bAlphaSoft},         {"bDistanceScale", &rxS.m_bDistanceScale},
         {"bDistanceAlpha", &rxS.m_bDistanceAlpha}};
     for (const auto& krBool : axBools) {
         m_vpxSwitches.push_back(std::make_unique<YTweakBool>("Grass", krBool.first, krBool.second));
