@@ -64,8 +64,10 @@ def caustic(frame):
         a = math.sin(2 * math.pi * (2 * u + v) + phase)
         b = math.sin(2 * math.pi * (u - 2 * v) - phase)
         c = math.sin(2 * math.pi * 3 * (u + v) + 2 * phase)
-        level = 128 + 40 * (a + b) + 20 * c
-        return (level, level, level, 255)
+        # The fixed-function water's colour: a sea blue that the caustic
+        # ripples lighten and darken.
+        level = 40 * (a + b) + 20 * c
+        return (40 + 0.4 * level, 120 + 0.7 * level, 215 + level, 255)
 
     return picture(shade)
 
