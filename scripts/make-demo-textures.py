@@ -4,7 +4,8 @@ start-up into a demo texture folder, so the demo runs without missing-file
 errors: the water caustics animation, the river normal map, the shoreline
 foam, the water's sky environment map, the shader water's normal map,
 ripple animation and shore-wave shapes, the hidden-objects mask, the dust
-puff and the party colour table.
+puff, the party colour table and the grass renderer's blade and dirt
+atlases of the island's setting.
 
     make-demo-textures.py <Texture folder>
 
@@ -63,8 +64,10 @@ def caustic(frame):
         a = math.sin(2 * math.pi * (2 * u + v) + phase)
         b = math.sin(2 * math.pi * (u - 2 * v) - phase)
         c = math.sin(2 * math.pi * 3 * (u + v) + 2 * phase)
-        level = 128 + 40 * (a + b) + 20 * c
-        return (level, level, level, 255)
+        # The fixed-function water's colour: a sea blue that the caustic
+        # ripples lighten and darken.
+        level = 40 * (a + b) + 20 * c
+        return (40 + 0.4 * level, 120 + 0.7 * level, 215 + level, 255)
 
     return picture(shade)
 
@@ -125,6 +128,25 @@ def dust(u, v):
     return (200, 180, 140, 200 * (1 - d) ** 2)
 
 
+def grass_blades(u, v):
+    """2 x 4 pictures of one tapering blade each, darker further down."""
+    cu, cv = (u * 2) % 1, (v * 4) % 1
+    width = 0.45 * (1 - cv) ** 0.5 + 0.05 * (1 - cv)
+    inside = abs(cu - 0.5) < width * (1 - cv) + 0.02
+    return (60 + 40 * cv, 140 + 60 * (1 - cv), 40, 255 if inside else 0)
+
+
+def dirt(u, v):
+    """Upper half: 4 x 4 round flowers; lower half: rows of stone triangles."""
+    if v < 0.5:
+        cu, cv = (u * 4) % 1, (v * 8) % 1
+        petal = math.hypot(cu - 0.5, cv - 0.5) < 0.35
+        hue = int(u * 4) + 4 * int(v * 8)
+        return (230, 120 + 8 * hue, 60 + 10 * hue, 255 if petal else 0)
+    shade = 110 + 40 * ((u * 16) % 1)
+    return (shade, shade * 0.9, shade * 0.8, 255)
+
+
 # One column a party, one row a shade from dark to light.
 PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (150, 60, 180), (40, 180, 180),
                  (230, 130, 30), (120, 120, 120)]
@@ -152,6 +174,8 @@ def main():
     write_dds(os.path.join(root, "sky", "testdome.dds"), picture(sky_dome))
     write_tga(os.path.join(root, "Misc", "HiddenFXMask.tga"), picture(hidden_mask))
     write_tga(os.path.join(root, "Effects", "partycol.tga"), party_colours(), len(PARTY_COLOURS), PARTY_SHADES)
+    write_tga(os.path.join(root, "Scape", "Northland", "grassblades.tga"), picture(grass_blades))
+    write_tga(os.path.join(root, "Scape", "Northland", "dirt.tga"), picture(dirt))
 
 
 if __name__ == "__main__":

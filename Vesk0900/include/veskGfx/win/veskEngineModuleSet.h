@@ -11,6 +11,7 @@ namespace Vesk {
 
 class CForestMgr;
 class CForestRenderer;
+class CGrassRenderer;
 class IDebrisScene;
 class CModule;
 class CModuleMgr;
@@ -50,6 +51,7 @@ public:
     CScapeTextureMgr& GetScapeTextures();
     CScapeRenderer& GetScapeRenderer();
     CScapeSeaRenderer& GetScapeSeaRenderer();
+    CGrassRenderer& GetGrassRenderer();
     CTextureMgr& GetTextureMgr();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The display-state manager, to the scene pass.
@@ -57,7 +59,7 @@ public:
     // The object manager's own render manager, which it adds to its pass.
     CModule& GetObjRenderMgr();
     // The render order's engine modules by name ("DbgHelp", "Debris0",
-    // "FOW2", "ScapeSea"); null for any other name.
+    // "FOW2", "ScapeSea", "Grass"); null for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);
     // The debris renderer of the scene pass ("Debris0").
     IDebrisScene& GetDebrisScene();

@@ -52,6 +52,22 @@ SGrassVertex GrassVertex(const Vec3& p_krvPos, const Vec3& p_krvNormal, uint32_t
     return xVertex;
 }
 
+// cos and sin of 0.1 f for the sixteen flower variants, made once: two
+// library calls per flower cost more than the rest of its quads.
+struct SGrassFlowerTurns
+{
+    float m_afCos[16];
+    float m_afSin[16];
+
+    SGrassFlowerTurns()
+    {
+        for (int32_t f = 0; f < 16; ++f) {
+            m_afCos[f] = std::cos(0.1f * static_cast<float>(f));
+            m_afSin[f] = std::sin(0.1f * static_cast<float>(f));
+        }
+    }
+};
+
 void GrassIndices(uint16_t* po_piIndices, const int32_t* p_pkiOrder, int32_t p_iCount, uint16_t p_iFirst)
 {
     for (int32_t i = 0; i < p_iCount; ++i) {
@@ -168,9 +184,11 @@ void BuildGrassFlower(const SGrassFlowerInput& p_krIn, SGrassVertex* po_pxVertic
     const float fL = static_cast<float>(iF & 3) * p_krIn.m_fFlowerScale * 0.1f + 1.2f;
     const float fW = fL / 2.0f;
     const float fH = fL * p_krIn.m_fHeightScale;
+    static const SGrassFlowerTurns s_xTurns;
+    const bool bTabled = iF >= 0 && iF < 16;
     const float fR = 0.1f * static_cast<float>(iF);
-    const float fCos = std::cos(fR);
-    const float fSin = std::sin(fR);
+    const float fCos = bTabled ? s_xTurns.m_afCos[iF] : std::cos(fR);
+    const float fSin = bTabled ? s_xTurns.m_afSin[iF] : std::sin(fR);
     const auto xRot = [&](float p_fX, float p_fY) {
         return Vec3(p_fX * fCos + p_fY * fSin, p_fY * fCos - p_fX * fSin, 0.0f);
     };

@@ -20,6 +20,7 @@
 #include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
+#include "veskGfx/landscape/win/veskGrassRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
@@ -65,6 +66,7 @@ struct CEngineModuleSet::CModules
     CForestMgr m_xForest;
     CForestRenderer m_xForestRenderer;
     CScapeSeaRenderer m_xScapeSeaRenderer;
+    CGrassRenderer m_xGrass;
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
@@ -145,6 +147,11 @@ CScapeSeaRenderer& CEngineModuleSet::GetScapeSeaRenderer()
     return m_pxModules->m_xScapeSeaRenderer;
 }
 
+CGrassRenderer& CEngineModuleSet::GetGrassRenderer()
+{
+    return m_pxModules->m_xGrass;
+}
+
 CTextureMgr& CEngineModuleSet::GetTextureMgr()
 {
     return m_pxModules->m_xTextures;
@@ -178,6 +185,9 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     }
     if (std::strcmp(p_pkName, "ScapeSea") == 0) {
         return &m_pxModules->m_xScapeSeaRenderer;
+    }
+    if (std::strcmp(p_pkName, "Grass") == 0) {
+        return &m_pxModules->m_xGrass;
     }
     if (std::strcmp(p_pkName, "Debris0") == 0) {
         return &m_pxModules->m_axDebris[0];

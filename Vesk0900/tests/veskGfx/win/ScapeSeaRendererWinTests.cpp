@@ -504,7 +504,7 @@ TEST_F(ScapeSeaWinTest, ShaderWaterBeyondTheFogShowsTheFogColour)
     }
 }
 
-TEST_F(ScapeSeaWinTest, ShoreWavesFillTheDensityAndNoneShowAtZero)
+TEST_F(ScapeSeaWinTest, ShoreWavesShowNoneAtDensityZeroAndBrightenTheCoastAtFull)
 {
     if (m_pxDevice->GetPixelShaderVersion() < 20 || m_pxDevice->GetVertexShaderVersion() < 11) {
         GTEST_SKIP() << "the device has no 2.0 pixel shaders";
@@ -542,4 +542,20 @@ TEST_F(ScapeSeaWinTest, ShoreWavesFillTheDensityAndNoneShowAtZero)
             SeaExpectNear(Mean(viCalm, x, y), Mean(viBase, x, y), 1, std::to_string(x) + "," + std::to_string(y));
         }
     }
+    // At full density the additive waves only brighten, somewhere along
+    // the coast.
+    int32_t iBrighter = 0;
+    for (int32_t y = 0; y + 8 <= kiSeaSize; y += 8) {
+        for (int32_t x = 0; x + 8 <= kiSeaSize; x += 8) {
+            const std::array<int32_t, 3> aiSurf = Mean(viSurf, x, y);
+            const std::array<int32_t, 3> aiBase = Mean(viBase, x, y);
+            bool bBrighter = false;
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_GE(aiSurf[c], aiBase[c] - 1) << x << "," << y;
+                bBrighter = bBrighter || aiSurf[c] > aiBase[c] + 8;
+            }
+            iBrighter += bBrighter ? 1 : 0;
+        }
+    }
+    EXPECT_GT(iBrighter, 0);
 }

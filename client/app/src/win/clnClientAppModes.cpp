@@ -7,6 +7,8 @@
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
+#include "veskGfx/landscape/win/veskGrassRenderer.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "clnTextTables.h"
 #include "win/clnMapTypeTargetsWin.h"
 // After the application: the consoles are toolkit windows, which must see
@@ -189,6 +191,6 @@ void CClientApp::ReapplyScapeTextures()
 void CClientApp::ApplyMapType(const YStr& p_krType)
 {
     cln::CMapTypeTargetsWin xTargets(m_pxEngineModules->GetTextureMgr(), *m_pxSky, m_pxLandscape.get(), m_sDataRoot,
-                                     &m_pxEngineModules->GetScapeSeaRenderer());
+                                     &m_pxEngineModules->GetScapeSeaRenderer(), &m_pxEngineModules->GetGrassRenderer());
     m_xMapType.Apply(p_krType, xTargets);
 }

@@ -3,6 +3,7 @@
 #include "clnAppLog.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/landscape/win/veskGrassRenderer.h"
 #include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
 #include "yem/yLog.h"
@@ -25,7 +26,7 @@ void CMapTypeTargetsWin::SetScapeTextureSet(const YStr& p_krType)
     if (m_pxLandscape != nullptr) {
         SelectScapeTextureTable(*m_pxLandscape, m_sDataRoot, p_krType);
     }
-    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: grass and minimap members", p_krType.c_str());
+    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: minimap members", p_krType.c_str());
 }
 
 void CMapTypeTargetsWin::SetWaterTextureSet(const YStr& p_krType)
@@ -38,6 +39,10 @@ void CMapTypeTargetsWin::SetWaterTextureSet(const YStr& p_krType)
 void CMapTypeTargetsWin::LoadSkyAndGrass(const YStr& p_krFolder)
 {
     m_rxSky.LoadSettingSky(p_krFolder);
+    if (m_pxGrass != nullptr) {
+        m_pxGrass->SetBladeTexture(p_krFolder + "grassblades.tga");
+        m_pxGrass->SetDirtTexture(p_krFolder + "dirt.tga");
+    }
 }
 
 }  // namespace cln

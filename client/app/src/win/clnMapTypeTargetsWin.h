@@ -1,12 +1,14 @@
 #pragma once
 // The members a map-type switch drives in the running program: the texture
 // manager unloads and takes the type's settings folder, the landscape its
-// texture table, the sky the type's colours and clouds and the water its
-// climate preset. Grass and minimap are absent: one line names them.
+// texture table, the sky the type's colours and clouds, the grass its blade
+// and dirt textures and the water its climate preset. The minimap is
+// absent: one line names it.
 #include "clnApp/clnGfxServices.h"
 #include "yem/yStr.h"
 
 namespace Vesk {
+class CGrassControl;
 class CScapeSeaRenderer;
 class CTextureMgr;
 }  // namespace Vesk
@@ -19,14 +21,17 @@ class CSkyMgr;
 class CMapTypeTargetsWin : public IMapTypeTargets
 {
 public:
-    // p_pxLandscape and p_pxWater may be null (their step is skipped).
+    // p_pxLandscape, p_pxWater and p_pxGrass may be null (their step is
+    // skipped).
     CMapTypeTargetsWin(Vesk::CTextureMgr& p_rxTextures, CSkyMgr& p_rxSky, CScapeLandscapeWin* p_pxLandscape,
-                       const YStr& p_krDataRoot, Vesk::CScapeSeaRenderer* p_pxWater = nullptr)
+                       const YStr& p_krDataRoot, Vesk::CScapeSeaRenderer* p_pxWater = nullptr,
+                       Vesk::CGrassControl* p_pxGrass = nullptr)
         : m_rxTextures(p_rxTextures),
           m_rxSky(p_rxSky),
           m_pxLandscape(p_pxLandscape),
           m_sDataRoot(p_krDataRoot),
-          m_pxWater(p_pxWater)
+          m_pxWater(p_pxWater),
+          m_pxGrass(p_pxGrass)
     {
     }
 
@@ -43,6 +48,7 @@ private:
     CScapeLandscapeWin* m_pxLandscape;
     YStr m_sDataRoot;
     Vesk::CScapeSeaRenderer* m_pxWater;
+    Vesk::CGrassControl* m_pxGrass;
 };
 
 }  // namespace cln

@@ -95,6 +95,11 @@ void CScapeSeaRenderer::RenderShoreWaves()
         rxDevice.SetSamplerState(i, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         rxDevice.SetSamplerState(i, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     }
+    // The strips carry their shade in the vertex colour and no normal: lit
+    // by the terrain's lighting state they would come out black.
+    uint32_t iLighting = 0;
+    rxDevice.GetRenderState(D3DRS_LIGHTING, iLighting);
+    rxDevice.SetRenderState(D3DRS_LIGHTING, FALSE);
     rxDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     rxDevice.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     rxDevice.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
@@ -139,6 +144,7 @@ void CScapeSeaRenderer::RenderShoreWaves()
     }
     rxDevice.ClearPixelShader();
     rxDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    rxDevice.SetRenderState(D3DRS_LIGHTING, iLighting);
 }
 
 }  // namespace Vesk
