@@ -95,17 +95,15 @@ std::vector<float> MeshPicPalette()
 
 // The object renderer's saved bones: skeleton 1 holds the palette's two
 // matrices as three float4 rows (its columns).
-class CMeshPicObjects : public CGFXObjRenderer
+class CMeshPicObjects : public CGFXObjRendererBase
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
-    void GetBoneMatrices(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) override
+    void GetSkeleton(int32_t p_iSkeleton, int32_t& po_riCount, const float*& po_rpkMatrices) override
     {
         po_riCount = p_iSkeleton == 1 ? int32_t(m_vfRows.size() / 12) : 0;
         po_rpkMatrices = p_iSkeleton == 1 ? m_vfRows.data() : nullptr;
     }
-    const char* GetCurrentLabel() const override { return ""; }
-    void SetCurrentLabel(const char*) override {}
 
     std::vector<float> m_vfRows;
 };
