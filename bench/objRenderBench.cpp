@@ -116,8 +116,6 @@ public:
     }
     float GetWaveSeaLevel(float, float, double) override { return 16.2f; }
     int32_t ShowInfoIcon(int32_t, int32_t p_iHandle, const Vec3&) override { return p_iHandle; }
-    std::vector<cln::IObjGhost*> GetGhosts() override { return {}; }
-    bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj&) override { return false; }
     void CollectHitList(CObjMgr&) override {}
     void MarkDragBoxObjs(CObjMgr& p_rxMgr) override { p_rxMgr.GetDragboxList().Clear(); }
