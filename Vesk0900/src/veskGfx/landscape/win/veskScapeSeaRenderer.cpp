@@ -7,6 +7,7 @@
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskCulling.h"
+#include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphics.h"

@@ -5,6 +5,7 @@
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskProjection.h"
 #include "veskCore/veskRenderSection.h"
+#include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
