@@ -11,8 +11,8 @@ void CObjMgr::SetPosiotionMarker(const YStr& p_krsGfx, const Vec3& p_krvPos, flo
     int32_t iEntry = -1;
     ZEM::CGfxMgrBase* pxGfx = m_rxServices.GetGfxMgr();
     const bool bFound = !p_krsGfx.IsEmpty() && pxGfx != nullptr && pxGfx->FindGraphicSetEntry(p_krsGfx, iSet, iEntry);
-    const int32_t iId = bFound ? static_cast<int32_t>(static_cast<uint32_t>(iSet) << 16 | static_cast<uint32_t>(iEntry))
-                               : -1;
+    const int32_t iId =
+        bFound ? static_cast<int32_t>(static_cast<uint32_t>(iSet) << 16 | static_cast<uint32_t>(iEntry)) : -1;
     m_xOverlays.SetPositionMarker(iId, p_krvPos, p_fRadiusRngMark);
     if (!bFound) {
         m_sMarkerGfx.Empty();

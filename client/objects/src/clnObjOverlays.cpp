@@ -65,10 +65,9 @@ CInfoIcon* CObjOverlays::CreateInfoIcon()
 
 void CObjOverlays::DeleteInfoIcon(const CInfoIcon* p_pkIcon)
 {
-    const bool bListed = std::any_of(m_vpxIcons.begin(), m_vpxIcons.end(),
-                                     [p_pkIcon](const std::unique_ptr<CInfoIcon>& p_krIcon) {
-                                         return p_krIcon.get() == p_pkIcon;
-                                     });
+    const bool bListed =
+        std::any_of(m_vpxIcons.begin(), m_vpxIcons.end(),
+                    [p_pkIcon](const std::unique_ptr<CInfoIcon>& p_krIcon) { return p_krIcon.get() == p_pkIcon; });
     if (!bListed) {
         return;
     }
@@ -214,7 +213,8 @@ void CObjOverlays::RemoveOverlays(CClntHndl p_xHandle)
     for (const CInfoIcon* pkIcon : vpkGone) {
         DeleteInfoIcon(pkIcon);
     }
-    OverlayEraseIf(m_vpxTexts, [p_xHandle](const CInfoText& p_krText) { return OverlayIs(p_krText.m_xObj, p_xHandle); });
+    OverlayEraseIf(m_vpxTexts,
+                   [p_xHandle](const CInfoText& p_krText) { return OverlayIs(p_krText.m_xObj, p_xHandle); });
     OverlayEraseIf(m_vpxLines, [p_xHandle](const CObjLineConnection& p_krLine) {
         return OverlayIs(p_krLine.m_xObj1, p_xHandle) || OverlayIs(p_krLine.m_xObj2, p_xHandle);
     });

@@ -14,9 +14,9 @@ namespace cln {
 
 CObjPlaceCheckerCln::CObjPlaceCheckerCln(CObjMgr& p_rxMgr)
     : m_rxMgr(p_rxMgr), m_pxWallMap(std::make_unique<CWallMapCln>(p_rxMgr)), m_xClock([] {
-          return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+          return static_cast<int64_t>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
       })
 {
     SetGridSize(kiDefaultGridSize);
@@ -122,6 +122,23 @@ bool CObjPlaceCheckerCln::GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight) 
     po_riWidth = iW * 32;
     po_riHeight = iH * 32;
     return true;
+}
+
+ZEM::CPlaceBitGrid CObjPlaceCheckerCln::GetBlockingGrid()
+{
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (!GetMapSize(iWidth, iHeight) || iWidth <= 0 || iHeight <= 0 || iWidth > kiMaxMapUnits ||
+        iHeight > kiMaxMapUnits) {
+        return ZEM::CPlaceBitGrid();
+    }
+    const int32_t iCols = iWidth / 2;
+    const int32_t iRows = iHeight / 2;
+    const size_t iBytes = (static_cast<size_t>(iCols) * static_cast<size_t>(iRows) + 7) / 8;
+    if (m_viFreeGrid.size() != iBytes) {
+        m_viFreeGrid.assign(iBytes, 0);
+    }
+    return ZEM::CPlaceBitGrid{m_viFreeGrid.data(), iCols, iRows};
 }
 
 uint32_t CObjPlaceCheckerCln::GridCellColor(int32_t p_iRow, int32_t p_iCol, int32_t p_iN)

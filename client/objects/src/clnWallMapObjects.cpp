@@ -39,8 +39,7 @@ void CWallMapCln::TileObjects(int32_t p_iCol, int32_t p_iRow, std::vector<CObj*>
 {
     const Vec3 vFrom = PartToWorld(p_iCol, p_iRow, 0, false);
     const Vec3 vTo = PartToWorld(p_iCol, p_iRow, 4, false);
-    const Vesk::CAABox xBox(Vec3(vFrom.x, vFrom.y, -100000.0f),
-                            Vec3(vTo.x - vFrom.x, vTo.y - vFrom.y, 200000.0f));
+    const Vesk::CAABox xBox(Vec3(vFrom.x, vFrom.y, -100000.0f), Vec3(vTo.x - vFrom.x, vTo.y - vFrom.y, 200000.0f));
     ZEM::CPosGridList xFound;
     m_rxMgr.GetGrid().QueryBox(xBox, xFound);
     for (int32_t i = 0; i < xFound.NumEntries(); ++i) {

@@ -182,7 +182,8 @@ void CWallMapCln::LinkPreviewed(CGhost& p_rxGhost, int32_t p_iCol, int32_t p_iRo
         const bool bWallClass = FindWallClass(pxObj->GetClassName(), iRace, iClass, iKind) && iKind <= Gate;
         const Vec3 vPos = pxObj->GetPos();
         if ((pxObj->GetFlags() & kdwWallPreviewObstacle) == 0 || pxObj->GetType() != CObjMgr::kdwTypeBuilding ||
-            (p_iPart == Wall && !bWallClass) || std::fabs(vPos.x - vAt.x) > 0.05f || std::fabs(vPos.y - vAt.y) > 0.05f) {
+            (p_iPart == Wall && !bWallClass) || std::fabs(vPos.x - vAt.x) > 0.05f ||
+            std::fabs(vPos.y - vAt.y) > 0.05f) {
             continue;
         }
         p_rxGhost.SetLinkedObj(pxObj->GetHandle());

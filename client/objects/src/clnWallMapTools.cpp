@@ -140,7 +140,8 @@ void CWallMapCln::ShowPlacement(const CWall& p_krWall, const Vec3& p_krvPos)
 
 void CWallMapCln::WriteRecordTiles(const CWall& p_krWall, int32_t p_iOwner, bool p_bFirstOnly)
 {
-    const int32_t iCount = p_bFirstOnly ? std::min(1, p_krWall.m_vxPoints.NumEntries()) : p_krWall.m_vxPoints.NumEntries();
+    const int32_t iCount =
+        p_bFirstOnly ? std::min(1, p_krWall.m_vxPoints.NumEntries()) : p_krWall.m_vxPoints.NumEntries();
     for (int32_t i = 0; i < iCount; ++i) {
         const ZEM::CWallPoint& krPoint = p_krWall.m_vxPoints[i];
         SaveTile(krPoint.m_iX, krPoint.m_iY);
@@ -165,6 +166,5 @@ int32_t CWallMapCln::GetWallClass(const YStr& p_krsClass)
     int32_t iPart = 0;
     return FindWallClass(p_krsClass, iRace, iClass, iPart) ? iPart : WC_Invalid;
 }
-
 
 }  // namespace cln

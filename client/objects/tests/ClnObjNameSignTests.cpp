@@ -23,10 +23,13 @@ TEST(ObjNames, OnlyNearVisibleObjectsOfListedTypesShowTheirTypesColour)
 
     xBench.m_xMgr.ShowObjNamesEnable(true);
     xBench.m_xMgr.RenderObjNames();
-    const std::vector<std::string> vsExpected = {
-        "text2d 'Ann' 13,-24 A0000000", "text2d 'Ann' 12,-25 B00000FF", "text2d 'Hut' 31,41 A0000000",
-        "text2d 'Hut' 30,40 B000FF00",  "text2d '' 1,71 A0000000",      "text2d '' 0,70 B00000FF",
-        "flush"};
+    const std::vector<std::string> vsExpected = {"text2d 'Ann' 13,-24 A0000000",
+                                                 "text2d 'Ann' 12,-25 B00000FF",
+                                                 "text2d 'Hut' 31,41 A0000000",
+                                                 "text2d 'Hut' 30,40 B000FF00",
+                                                 "text2d '' 1,71 A0000000",
+                                                 "text2d '' 0,70 B00000FF",
+                                                 "flush"};
     EXPECT_EQ(xBench.m_vsJournal, vsExpected);
 }
 

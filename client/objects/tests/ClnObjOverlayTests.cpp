@@ -35,7 +35,9 @@ TEST(ObjOverlays, PositionMarkerKeepsTheGraphicAndARingOnlyForAPositiveRadius)
         bool m_bMarker;
         bool m_bRing;
     };
-    const TCase axCases[] = {{"flag", 0.0f, true, false}, {"flag", 3.0f, true, true}, {"nothere", 3.0f, false, false},
+    const TCase axCases[] = {{"flag", 0.0f, true, false},
+                             {"flag", 3.0f, true, true},
+                             {"nothere", 3.0f, false, false},
                              {"", 3.0f, false, false}};
     for (const TCase& krCase : axCases) {
         OverlayBench xBench;
@@ -102,9 +104,9 @@ TEST(ObjOverlays, AttachedTextsAndLinesFollowTheirObjectAndGoWithIt)
     pxA->SetPos(20.0f, 0.0f, 0.0f);
     rxOverlays.DrawInfoTexts();
     rxOverlays.DrawLineConnections();
-    const std::vector<std::string> vsExpected = {
-        "flush", "text3d 'hut' 20,0,5 FF112233", "flush", "flush", "line 20,0,0 0,30,1 00FFFFFF",
-        "line 1,1,1 0,0,0 00FFFFFF", "flush"};
+    const std::vector<std::string> vsExpected = {"flush", "text3d 'hut' 20,0,5 FF112233", "flush",
+                                                 "flush", "line 20,0,0 0,30,1 00FFFFFF",  "line 1,1,1 0,0,0 00FFFFFF",
+                                                 "flush"};
     EXPECT_EQ(xBench.m_vsJournal, vsExpected);
 
     xBench.m_xMgr.RemoveObj(pxA->GetHandle());
@@ -130,14 +132,12 @@ TEST(ObjOverlays, RangeMarkersKeepOrderAndOnlyVisibleOnesMarkTheGround)
     pxAttached->SetObject(pxA);
     pxAttached->m_vPos = Vec3(1.0f, 0.0f, 0.0f);
     rxOverlays.DrawRangeMarkers();
-    EXPECT_EQ(xBench.m_vsJournal,
-              (std::vector<std::string>{"mark 0,0,0 10 0 00FFFFFF", "mark 6,5,0 10 0 00FFFFFF"}));
+    EXPECT_EQ(xBench.m_vsJournal, (std::vector<std::string>{"mark 0,0,0 10 0 00FFFFFF", "mark 6,5,0 10 0 00FFFFFF"}));
     rxOverlays.DeleteRangeMarker(pxFirst);
     xBench.m_vsJournal.clear();
     pxHidden->m_bVisible = true;
     rxOverlays.DrawRangeMarkers();
-    EXPECT_EQ(xBench.m_vsJournal,
-              (std::vector<std::string>{"mark 0,0,0 10 0 00FFFFFF", "mark 6,5,0 10 0 00FFFFFF"}));
+    EXPECT_EQ(xBench.m_vsJournal, (std::vector<std::string>{"mark 0,0,0 10 0 00FFFFFF", "mark 6,5,0 10 0 00FFFFFF"}));
     rxOverlays.DeleteRangeMarkersForObj(pxA);
     EXPECT_EQ(rxOverlays.NumRangeMarkers(), 1);
 }
@@ -211,7 +211,7 @@ TEST(ObjOverlays, WaypointPathDrawsCirclesRaisedAndLinesBetween)
     xBench.m_vsJournal.clear();
     xBench.m_xMgr.GetOverlays().DrawWaypointPath();
     EXPECT_EQ(xBench.m_vsJournal, (std::vector<std::string>{"line 1,2,5 4,2,2 FFFFFFFF", "circle 1,2,5 1 FF00FF00",
-                                                             "circle 4,2,2 1 FFFF0000", "flush"}));
+                                                            "circle 4,2,2 1 FFFF0000", "flush"}));
     EXPECT_EQ(rxPath.GetWaypoint(2), nullptr);
     EXPECT_EQ(rxPath.GetWaypoint(-1), nullptr);
     rxPath.RemWaypoint(2);

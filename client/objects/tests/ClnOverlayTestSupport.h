@@ -86,7 +86,10 @@ public:
     }
     void SetIconPos(int32_t p_iItem, const Vec3& p_krvPos) override { Item(p_iItem)->m_vPos = p_krvPos; }
     cln::TIconItemSettings* UseIconSettings(int32_t p_iItem) override { return &Item(p_iItem)->m_xSettings; }
-    void SetIconAnimation(bool p_bOn) override { m_rvsJournal.push_back(std::string("icons ") + (p_bOn ? "on" : "off")); }
+    void SetIconAnimation(bool p_bOn) override
+    {
+        m_rvsJournal.push_back(std::string("icons ") + (p_bOn ? "on" : "off"));
+    }
     void AddGroundMark(const cln::TGroundMark& p_krMark) override
     {
         m_rvsJournal.push_back("mark " + At(p_krMark.m_vPos) + " " + Num(p_krMark.m_fRange) + " " +
@@ -200,8 +203,8 @@ public:
     }
     const ZEM::CGfxSetEntry* GetEntry(int32_t p_iSet, int32_t p_iEntry) const override
     {
-        return m_krGfx.GetEntryByHandle(static_cast<int32_t>(static_cast<uint32_t>(p_iSet) << 16 |
-                                                             static_cast<uint32_t>(p_iEntry)));
+        return m_krGfx.GetEntryByHandle(
+            static_cast<int32_t>(static_cast<uint32_t>(p_iSet) << 16 | static_cast<uint32_t>(p_iEntry)));
     }
     int32_t GetEntryGfxID(const ZEM::CGfxSetEntry& p_krEntry) const override
     {
@@ -262,6 +265,12 @@ public:
     ZEM::CObjClassMgrBase* GetClassMgr() override { return &m_xClasses; }
     ZEM::CGfxMgrBase* GetGfxMgr() override { return m_bGfx ? &m_xGfx : nullptr; }
     const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
+    bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override
+    {
+        po_riWidth = m_iBlocks;
+        po_riHeight = m_iBlocks;
+        return true;
+    }
 
     // A class with that graphic name (empty: none).
     int32_t AddClass(const char* p_pkName, const char* p_pkGfx)
@@ -287,6 +296,8 @@ public:
     ZEM::CGfxMgrBase m_xGfx;
     DescSource m_xDescs{m_xGfx};
     bool m_bGfx = true;
+    // 4 x 4 blocks: 16 x 16 wall tiles.
+    int32_t m_iBlocks = 4;
 };
 
 struct OverlayBench

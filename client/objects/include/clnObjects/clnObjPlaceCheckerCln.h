@@ -27,6 +27,8 @@ public:
     static constexpr int64_t kiLockMs = 500;
     static constexpr int32_t kiDefaultGridSize = 11;
     static constexpr float kfCell = 4.0f;
+    // 128 blocks of 32 units.
+    static constexpr int32_t kiMaxMapUnits = 4096;
 
     explicit CObjPlaceCheckerCln(CObjMgr& p_rxMgr);
     ~CObjPlaceCheckerCln() override;
@@ -63,7 +65,8 @@ public:
     // ZEM::CObjPlaceChecker
     void GetObjectsInBox(const Vesk::CAABox& p_krBox, std::vector<ZEM::CPlaceObj>& po_rxObjects) override;
     bool HasObjectInBox(const Vesk::CAABox& p_krBox, bool p_bStopAtFirst) override;
-    ZEM::CPlaceBitGrid GetBlockingGrid() override { return ZEM::CPlaceBitGrid(); }
+    // The client knows no passability of its own: a free grid over the map.
+    ZEM::CPlaceBitGrid GetBlockingGrid() override;
     bool GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight) const override;
 
 private:
@@ -80,6 +83,7 @@ private:
     Vec3 m_vGridCentre;
     int32_t m_iGridCount = 0;
     std::vector<uint32_t> m_vdwGridColors;
+    std::vector<uint8_t> m_viFreeGrid;
 };
 
 }  // namespace cln
