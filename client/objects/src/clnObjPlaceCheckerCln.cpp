@@ -25,6 +25,21 @@ CObjPlaceCheckerCln::CObjPlaceCheckerCln(CObjMgr& p_rxMgr)
 
 CObjPlaceCheckerCln::~CObjPlaceCheckerCln() = default;
 
+bool CObjPlaceCheckerCln::ReadWallClasses(const CMsgBlock& p_krBlock)
+{
+    if (!ZEM::CWallMap::ReadWallClassMap(p_krBlock)) {
+        return false;
+    }
+    m_pxWallMap->BuildComponentTables();
+    return true;
+}
+
+int32_t CObjPlaceCheckerCln::GetWallComponent(int32_t p_iRace, int32_t p_iLevel, int32_t p_iPart,
+                                              int32_t p_iIndex) const
+{
+    return m_pxWallMap->GetComponent(p_iRace, p_iLevel, p_iPart, p_iIndex);
+}
+
 void CObjPlaceCheckerCln::LockTimed()
 {
     m_iLockTime = m_xClock();

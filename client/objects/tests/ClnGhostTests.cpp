@@ -56,7 +56,8 @@ TEST(Ghosts, UnknownClassesAndGraphicsAreLoggedAndTheGhostStays)
     EXPECT_EQ(xBench.m_xMgr.AddGhost(YStr("Hut")), 0);
     EXPECT_EQ(xBench.m_xMgr.GetGhostIndex(0)->GetGfxEntryIndex(), 0);
     EXPECT_FALSE(xLog.Has("not found!"));
-    EXPECT_EQ(xBench.m_xMgr.AddGhost(YStr("Shed")), xBench.m_xMgr.NumGhosts() - 1);
+    const int32_t iShed = xBench.m_xMgr.AddGhost(YStr("Shed"));
+    EXPECT_EQ(iShed, xBench.m_xMgr.NumGhosts() - 1);
     EXPECT_TRUE(xLog.Has("GraphicSetEntry for Class: 'Shed' not found! (CObjMgr::SetGhostClass()) (shed_gfx)"));
     EXPECT_EQ(xBench.m_xMgr.AddGhost(YStr("Barn")), 2);
     EXPECT_TRUE(xLog.Has("Class: 'Barn' not found! (CObjMgr::SetGhostClass())"));

@@ -145,6 +145,6 @@ TEST(ObjPlaceChecker, ObstacleQueriesKeepFlaggedObjectsAndStopAtTheFirst)
     xBench.Checker().GetObjectsInBox(xBox, vxPlace);
     ASSERT_EQ(vxPlace.size(), 2u);
     EXPECT_EQ(vxPlace[0].m_pkDesc, &xBench.m_xTables.m_xDesc);
-    EXPECT_FALSE(xBench.Checker().HasObjectInBox(Vesk::CAABox(Vec3(40.0f, 40.0f, -10.0f), Vec3(5.0f, 5.0f, 20.0f)),
-                                                 true));
+    EXPECT_FALSE(
+        xBench.Checker().HasObjectInBox(Vesk::CAABox(Vec3(40.0f, 40.0f, -10.0f), Vec3(5.0f, 5.0f, 20.0f)), true));
 }

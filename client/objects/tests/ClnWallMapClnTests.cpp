@@ -171,11 +171,11 @@ TEST(WallMapCln, CalcWallKeepsTheSharedFlagsOfShortWallsAndTheTiles)
     WallBench xBench;
     const std::vector<uint32_t> viBefore = xBench.Snapshot();
     ZEM::CWallDesc xShort;
-    ASSERT_TRUE(
-        xBench.Map().CalcWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(28.0f, 20.0f, 0.0f), xShort, 0));
+    ASSERT_TRUE(xBench.Map().CalcWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(28.0f, 20.0f, 0.0f), xShort, 0));
     ASSERT_EQ(xShort.m_vxPoints.NumEntries(), 2);
     ZEM::CWallDesc xShared;
-    ASSERT_TRUE(xBench.Map().PlanWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(28.0f, 20.0f, 0.0f), xShared, 0));
+    ASSERT_TRUE(
+        xBench.Map().PlanWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(28.0f, 20.0f, 0.0f), xShared, 0));
     xBench.Map().RestoreTiles();
     for (int32_t i = 0; i < 2; ++i) {
         EXPECT_EQ(xShort.m_vxPoints[i].m_iFlags, xShared.m_vxPoints[i].m_iFlags) << i;
@@ -183,8 +183,7 @@ TEST(WallMapCln, CalcWallKeepsTheSharedFlagsOfShortWallsAndTheTiles)
     EXPECT_EQ(xBench.Snapshot(), viBefore);
 
     ZEM::CWallDesc xLong;
-    ASSERT_TRUE(
-        xBench.Map().CalcWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(100.0f, 20.0f, 0.0f), xLong, 0));
+    ASSERT_TRUE(xBench.Map().CalcWall(0, YStr("wall0"), Vec3(20.0f, 20.0f, 0.0f), Vec3(100.0f, 20.0f, 0.0f), xLong, 0));
     const int32_t iCount = xLong.m_vxPoints.NumEntries();
     ASSERT_GT(iCount, 2);
     ZEM::CWallDesc xLongShared;
@@ -233,9 +232,10 @@ TEST(WallMapCln, PreviewRefusesGatesAndTowersOfTheWrongLengthAndRestoresTiles)
         }
         tltest::CLogCapture xLog;
         const std::vector<uint32_t> viBefore = xBench.Snapshot();
-        EXPECT_EQ(xBench.Map().PreviewWall(WallRecord(static_cast<uint8_t>(kiWallLevel1 | krCase.m_iKind << 6), vxTiles),
-                                           YStr("g"), 0xFFFF0000u, 100, 0xFF000000u),
-                  nullptr);
+        EXPECT_EQ(
+            xBench.Map().PreviewWall(WallRecord(static_cast<uint8_t>(kiWallLevel1 | krCase.m_iKind << 6), vxTiles),
+                                     YStr("g"), 0xFFFF0000u, 100, 0xFF000000u),
+            nullptr);
         EXPECT_TRUE(xLog.Has(krCase.m_pkLine));
         EXPECT_EQ(xBench.m_xMgr.NumGhosts(), 1);
         EXPECT_EQ(xBench.Snapshot(), viBefore);

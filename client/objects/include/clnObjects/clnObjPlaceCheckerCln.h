@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CMsgBlock;
 class CObj;
 class CObjMgr;
 
@@ -39,6 +40,11 @@ public:
     void EnableGridRendering(bool p_bEnabled) { m_bGridRendering = p_bEnabled; }
     bool GetGridRenderingEnabled() const { return m_bGridRendering; }
     CWallMapCln& GetWallMap() { return *m_pxWallMap; }
+    // "SGameCmd" 27: the wall class names, then the wall map's component
+    // tables; a damaged table changes nothing (false).
+    bool ReadWallClasses(const CMsgBlock& p_krBlock);
+    // The wall map's graphic component for a component index; -1 none.
+    int32_t GetWallComponent(int32_t p_iRace, int32_t p_iLevel, int32_t p_iPart, int32_t p_iIndex) const;
     void LockTimed();
     bool IsLocked() const { return m_bLocked; }
 
