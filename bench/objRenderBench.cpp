@@ -117,8 +117,6 @@ public:
     float GetWaveSeaLevel(float, float, double) override { return 16.2f; }
     int32_t ShowInfoIcon(int32_t, int32_t p_iHandle, const Vec3&) override { return p_iHandle; }
     bool HitsActivePick(const CObj&) override { return false; }
-    void CollectHitList(CObjMgr&) override {}
-    void MarkDragBoxObjs(CObjMgr& p_rxMgr) override { p_rxMgr.GetDragboxList().Clear(); }
     int32_t GetInventoryCount(const CObj&) override { return 1; }
     void ShadowMapPass(CObjMgr&) override {}
     void FlushDebris() override {}
