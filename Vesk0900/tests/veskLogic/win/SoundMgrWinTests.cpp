@@ -70,7 +70,7 @@ TEST_F(SoundMgrWinTest, GlobalTonePlaysPausesAndEnds)
 TEST_F(SoundMgrWinTest, PlacedToneInsideItsDistancesPlays)
 {
     C3DSound* pxSound = C3DSoundMgr::Get().Play3D(m_sTone.c_str(), Vec3(3.0f, 1.0f, 0.0f), 100, 1.0f, 1.0f, 50.0f,
-                                                   100.0f, C3DSoundMgr::kTrack3DSound, false, 1);
+                                                  100.0f, C3DSoundMgr::kTrack3DSound, false, 1);
     ASSERT_NE(pxSound, nullptr);
     TickUntilStarted(pxSound);
     EXPECT_EQ(pxSound->GetKind(), C3DSound::kKindPositional);
