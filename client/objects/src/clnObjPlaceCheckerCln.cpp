@@ -131,7 +131,8 @@ bool CObjPlaceCheckerCln::GetMapSize(int32_t& po_riWidth, int32_t& po_riHeight) 
 {
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!m_rxMgr.GetServices().GetTerrainBlocks(iW, iH)) {
+    // A terrain of no blocks is no map yet.
+    if (!m_rxMgr.GetServices().GetTerrainBlocks(iW, iH) || iW <= 0 || iH <= 0) {
         return false;
     }
     po_riWidth = iW * 32;
