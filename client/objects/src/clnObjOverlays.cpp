@@ -2,6 +2,8 @@
 #include "clnObjects/clnObjOverlays.h"
 
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjLog.h"
+#include "zem/zemLog.h"
 
 #include <algorithm>
 
@@ -50,6 +52,26 @@ Vec3 OverlayRaised(const Vec3& p_krvPos)
 }
 
 }  // namespace
+
+bool CObjOverlays::HasDebris()
+{
+    if (m_pxDebris == nullptr && !m_bDebrisLogged) {
+        m_bDebrisLogged = true;
+        ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo,
+                      "The debris renderer is absent: the overlays are kept but not drawn");
+    }
+    return m_pxDebris != nullptr;
+}
+
+bool CObjOverlays::HasDebugDraw()
+{
+    if (m_pxDraw == nullptr && !m_bDrawLogged) {
+        m_bDrawLogged = true;
+        ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo,
+                      "The debug drawing is absent: the overlay lines and texts are not drawn");
+    }
+    return m_pxDraw != nullptr;
+}
 
 CObjOverlays::~CObjOverlays()
 {
@@ -236,7 +258,7 @@ void CObjOverlays::DeleteAll()
 
 void CObjOverlays::DrawLineConnections()
 {
-    if (m_pxDraw == nullptr) {
+    if (!HasDebugDraw()) {
         return;
     }
     m_pxDraw->FlushLines();
@@ -249,7 +271,7 @@ void CObjOverlays::DrawLineConnections()
 
 void CObjOverlays::DrawRangeMarkers()
 {
-    if (m_pxDebris == nullptr) {
+    if (!HasDebris()) {
         return;
     }
     for (const std::unique_ptr<CRangeMarker>& krMarker : m_vpxMarkers) {
@@ -269,7 +291,7 @@ void CObjOverlays::DrawRangeMarkers()
 
 void CObjOverlays::DrawInfoIcons(bool p_bEffectsSuspended)
 {
-    if (m_pxDebris == nullptr) {
+    if (!HasDebris()) {
         return;
     }
     m_pxDebris->SetIconAnimation(!p_bEffectsSuspended);
@@ -282,7 +304,7 @@ void CObjOverlays::DrawInfoIcons(bool p_bEffectsSuspended)
 
 void CObjOverlays::DrawInfoTexts()
 {
-    if (m_pxDraw == nullptr || m_vpxTexts.empty()) {
+    if (!HasDebugDraw() || m_vpxTexts.empty()) {
         return;
     }
     m_pxDraw->FlushLines();
@@ -298,7 +320,7 @@ void CObjOverlays::DrawInfoTexts()
 void CObjOverlays::DrawWaypointPath()
 {
     const int32_t iCount = m_xPath.NumWaypoints();
-    if (m_pxDraw == nullptr || !m_xPath.GetDraw() || iCount == 0) {
+    if (!HasDebugDraw() || !m_xPath.GetDraw() || iCount == 0) {
         return;
     }
     const Vec3 vUp(0.0f, 0.0f, 1.0f);
@@ -316,7 +338,7 @@ void CObjOverlays::DrawWaypointPath()
 
 void CObjOverlays::DrawGroundMarkers(const std::vector<TOverlayGroundMarker>& p_krvMarkers)
 {
-    if (m_pxDebris == nullptr) {
+    if (!HasDebris()) {
         return;
     }
     m_pxDebris->BeginJobs();

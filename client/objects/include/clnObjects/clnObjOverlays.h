@@ -202,7 +202,13 @@ public:
     void DrawGroundMarkers(const std::vector<TOverlayGroundMarker>& p_krvMarkers);
 
 private:
+    // False, with one Info line the first time, while the member is absent.
+    bool HasDebris();
+    bool HasDebugDraw();
+
     IObjDebris* m_pxDebris = nullptr;
+    bool m_bDebrisLogged = false;
+    bool m_bDrawLogged = false;
     IObjDebugDraw* m_pxDraw = nullptr;
     std::vector<std::unique_ptr<CInfoIcon>> m_vpxIcons;
     std::vector<std::unique_ptr<CInfoText>> m_vpxTexts;
