@@ -119,8 +119,6 @@ public:
     }
     float GetWaveSeaLevel(float, float, double) override { return 16.2f; }
     int32_t ShowInfoIcon(int32_t, int32_t p_iHandle, const Vec3&) override { return p_iHandle; }
-    std::vector<cln::IObjGhost*> GetGhosts() override { return {}; }
-    bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj&) override { return false; }
     bool IsCutSceneLoaded() override { return false; }
     // Down through the middle of the map, slanted so that it passes

@@ -4,6 +4,8 @@
 #include "clnModeConsoles.h"
 
 #include "clnAppLog.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -152,6 +154,8 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 68:
     case 72:
         return OnValueEvent(p_krBlock, p_iCommand);
+    case 27:
+        return OnWallPieceTable(p_krBlock);
     case 64:
         return OnServerTable(p_krBlock);
     default:
@@ -448,6 +452,15 @@ bool CGameCmdHandler::AnswerSyncRequest()
     CEvtPointer xAnswer;
     if (ZEM::BuildCmdNoArgs(xAnswer, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), 29)) {
         m_rxHost.SendToServer(xAnswer);
+    }
+    return true;
+}
+
+bool CGameCmdHandler::OnWallPieceTable(const CMsgBlock& p_krBlock)
+{
+    if (CObjMgr* pxMgr = CObjMgr::Get()) {
+        // A damaged table is logged by the reader.
+        (void)pxMgr->GetObjPlaceChecker().ReadWallClasses(p_krBlock);
     }
     return true;
 }

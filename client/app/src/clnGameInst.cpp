@@ -1,5 +1,7 @@
 #include "clnGameInst.h"
 
+#include "clnObjects/clnObjMgr.h"
+
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnGameQueries.h"
@@ -65,6 +67,13 @@ void CGameInst::Update()
         m_pxScapeMgr->Update();
     }
     m_xGame.SendChanges();
+}
+
+void CGameInst::RenderObjects()
+{
+    if (CObjMgr* pxMgr = GetObjMgr()) {
+        pxMgr->RenderGameObjectPass();
+    }
 }
 
 void CGameInst::ResetGame()

@@ -37,6 +37,8 @@ public:
     int32_t GetModeKind() const override { return kiKindGame; }
     void Update() override;
     void ResetGame() override;
+    // The object overlays of the game mode, after the world objects.
+    void RenderObjects() override;
     void OnServerStarted(bool p_bRemote) override;
     // The game command handler's game end is the one caller: the game is
     // over, so the pause and speed commands stop with it.

@@ -1,9 +1,11 @@
 // Registration, lookup, iteration, deferred deletion and the frame step.
 #include "clnObjects/clnObjMgr.h"
 
+#include "clnObjects/clnGhost.h"
 #include "clnObjects/clnModeView.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "veskCore/veskBox.h"
 #include "zem/zemClassNode.h"
 #include "zem/zemGfxMgrBase.h"
@@ -15,7 +17,8 @@
 
 CObjMgr* CObjMgr::ms_pxCurrent = nullptr;
 
-CObjMgr::CObjMgr(cln::IObjServices& p_rxServices) : m_rxServices(p_rxServices)
+CObjMgr::CObjMgr(cln::IObjServices& p_rxServices)
+    : m_rxServices(p_rxServices), m_pxPlaceChecker(std::make_unique<cln::CObjPlaceCheckerCln>(*this))
 {
     ms_pxCurrent = this;
     m_xLodBorders.ReadSets();
@@ -27,8 +30,9 @@ CObjMgr::CObjMgr(cln::IObjServices& p_rxServices) : m_rxServices(p_rxServices)
 
 CObjMgr::~CObjMgr()
 {
-    // Objects are destroyed while the manager is still current: their
-    // destructors may ask it.
+    // Ghosts and objects are destroyed while the manager is still current:
+    // their destructors may ask it.
+    DeleteGhost();
     while (!m_vpxObjects.empty()) {
         CObj* pxObj = m_vpxObjects.front();
         RemoveObj(pxObj->GetHandle());
@@ -70,7 +74,7 @@ CClntHndl CObjMgr::AddObj(CObj* p_pxObj)
     m_xSrvHandles.Insert(static_cast<uint32_t>(p_pxObj->GetSrvHandle()), xHandle);
     p_pxObj->SetGridEntry(m_xGrid.Insert(p_pxObj->GetPos(), p_pxObj));
     AddToSideLists(*p_pxObj);
-    m_rxServices.PlaceObjAppeared(*p_pxObj);
+    m_pxPlaceChecker->OnObjChanged(*p_pxObj);
     p_pxObj->EnableHistory();
     m_rxServices.OnNewObj(*p_pxObj);
     return xHandle;
@@ -128,11 +132,11 @@ void CObjMgr::RemoveObj(CClntHndl p_xHandle)
     }
     m_vpxCameraBlockers.erase(std::remove(m_vpxCameraBlockers.begin(), m_vpxCameraBlockers.end(), pxObj),
                               m_vpxCameraBlockers.end());
-    m_rxServices.RemoveOverlays(p_xHandle);
+    m_xOverlays.RemoveOverlays(p_xHandle);
     m_xGuids.Remove(pxObj->GetGuid());
     m_xSrvHandles.Remove(static_cast<uint32_t>(pxObj->GetSrvHandle()));
     RemoveFromSideLists(*pxObj);
-    m_rxServices.PlaceObjRemoved(*pxObj);
+    m_pxPlaceChecker->OnObjChanged(*pxObj);
     m_xGrid.Remove(pxObj->GetGridEntry(), pxObj);
     pxObj->SetGridEntry(-1);
     const auto xAt = std::find(m_vpxObjects.begin(), m_vpxObjects.end(), pxObj);
@@ -252,7 +256,7 @@ void CObjMgr::DeleteAllObjs()
     m_rxServices.DeleteEffects();
     m_rxServices.AtmoClear();
     m_rxServices.ResetFog();
-    m_rxServices.DeleteAllGhosts();
+    DeleteGhost();
     m_xGuids.Clear();
     m_xSrvHandles.Clear();
     m_vpxLights.clear();
@@ -305,7 +309,7 @@ void CObjMgr::ResetObjGraphics()
     while (GetNextObj(iIter, pxObj)) {
         m_rxServices.ResetObjGfx(*pxObj);
     }
-    m_rxServices.ForgetMarkerGfx();
+    ForgetMarkerGfx();
 }
 
 void CObjMgr::UpdateFlaps()

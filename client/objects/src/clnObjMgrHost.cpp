@@ -16,6 +16,7 @@ enum EObjHostAbsent : int32_t
     keObjHostAbsentGfxMgr,
     keObjHostAbsentDebris,
     keObjHostAbsentPlaceChecker,
+    keObjHostAbsentPlaceTables,
     keObjHostAbsentTerrain,
     keObjHostAbsentShadows,
     keObjHostAbsentOptions,
@@ -74,9 +75,16 @@ int32_t IObjMgrHost::LoadDebrisTexture(const char* p_pkName)
     return -1;
 }
 
-void IObjMgrHost::InitPlaceChecker()
+const ZEM::IPlaceTerrain* IObjMgrHost::GetPlaceTerrain()
 {
-    LogHostAbsent(keObjHostAbsentPlaceChecker, "The placement checker");
+    LogHostAbsent(keObjHostAbsentPlaceChecker, "The placement checker's terrain");
+    return nullptr;
+}
+
+const ZEM::IPlaceTables* IObjMgrHost::GetPlaceTables()
+{
+    LogHostAbsent(keObjHostAbsentPlaceTables, "The placement checker's class and description tables");
+    return nullptr;
 }
 
 bool IObjMgrHost::GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight)

@@ -3,6 +3,7 @@
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "veskCore/veskBox.h"
 #include "veskCore/veskModule.h"
 #include "zem/zemLog.h"
@@ -112,7 +113,8 @@ bool CObjMgr::InitGraphics()
     for (int32_t i = 0; i < kiLodTextures; ++i) {
         m_aiLodTextures[i] = m_rxServices.LoadDebrisTexture(kapkObjMgrLodTextures[i]);
     }
-    m_rxServices.InitPlaceChecker();
+    m_pxPlaceChecker->Init(m_rxServices.GetPlaceTerrain(), m_rxServices.GetPlaceForest(),
+                           m_rxServices.GetPlaceTables());
     return true;
 }
 

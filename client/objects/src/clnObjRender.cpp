@@ -154,7 +154,7 @@ void CObjMgr::RenderPositionMarker()
 {
     int32_t iGfxID = -1;
     Vec3 vPos;
-    if (m_pxObjRenderer == nullptr || !cln::ObjRenderEnv().GetPositionMarker(iGfxID, vPos) || iGfxID == -1) {
+    if (m_pxObjRenderer == nullptr || !m_xOverlays.GetPositionMarker(iGfxID, vPos)) {
         return;
     }
     m_pxObjRenderer->State().m_dwMask0 = 0;

@@ -47,9 +47,9 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentDebugDrawing,
     keObjRenderAbsentScapeMgr,
     keObjRenderAbsentInfoIcons,
-    keObjRenderAbsentGhosts,
+    keObjRenderAbsentSimpleShadows,
     keObjRenderAbsentLights,
-    keObjRenderAbsentPositionMarker,
+    keObjRenderAbsentRegionNames,
     keObjRenderAbsentPicking,
     keObjRenderAbsentCutScene,
     keObjRenderAbsentInterfaceAlpha,
@@ -171,25 +171,11 @@ void IObjRenderEnv::HideInfoIcon(int32_t p_iHandle)
     (void)p_iHandle;
 }
 
-std::vector<IObjGhost*> IObjRenderEnv::GetGhosts()
-{
-    LogAbsent(keObjRenderAbsentGhosts, "The ghost list");
-    return {};
-}
-
 void IObjRenderEnv::SetGhostLighting(bool p_bOn, uint32_t p_dwColor)
 {
     (void)p_bOn;
     (void)p_dwColor;
     LogAbsent(keObjRenderAbsentLights, "The light renderer");
-}
-
-bool IObjRenderEnv::GetPositionMarker(int32_t& po_riGfxID, Vec3& po_rvPos)
-{
-    (void)po_riGfxID;
-    (void)po_rvPos;
-    LogAbsent(keObjRenderAbsentPositionMarker, "The position marker");
-    return false;
 }
 
 bool IObjRenderEnv::HitsActivePick(const CObj& p_krObj)
@@ -382,6 +368,16 @@ float HorizontalAngle(const Vec3& p_krvA, const Vec3& p_krvB)
         return 3.14159265f;
     }
     return static_cast<float>(std::acos(fC));
+}
+
+void IObjRenderEnv::DrawSimpleShadows()
+{
+    LogAbsent(keObjRenderAbsentSimpleShadows, "The simple shadows");
+}
+
+void IObjRenderEnv::DrawRegionNames()
+{
+    LogAbsent(keObjRenderAbsentRegionNames, "The region names");
 }
 
 }  // namespace cln

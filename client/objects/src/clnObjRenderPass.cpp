@@ -3,6 +3,8 @@
 // heat-haze points of the mirage effect.
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
+
+#include "clnObjects/clnGhost.h"
 #include "veskCore/veskGeometry.h"
 
 #include <algorithm>
@@ -74,7 +76,8 @@ void CObjMgr::RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer)
 {
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     std::vector<TObjPassGhost> vxColored;
-    for (cln::IObjGhost* pxGhost : rxEnv.GetGhosts()) {
+    for (const std::unique_ptr<CGhost>& krGhost : m_vpxGhosts) {
+        cln::IObjGhost* pxGhost = krGhost.get();
         const bool bSeen =
             p_iPlayer >= 0 && p_iPlayer < CObj::kiPlayers && ((pxGhost->GetVisibleMask() >> p_iPlayer) & 1) != 0;
         if (!bSeen) {

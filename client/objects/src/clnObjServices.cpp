@@ -25,8 +25,6 @@ enum EObjAbsent : int32_t
     keObjAbsentUnitList,
     keObjAbsentSequencer,
     keObjAbsentSoundManager,
-    keObjAbsentObjectOverlays,
-    keObjAbsentGhosts,
     keObjAbsentPlacementChecker,
     keObjAbsentProjectiles,
     keObjAbsentTerrainRenderer,
@@ -173,11 +171,6 @@ YStr IObjServices::GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_
     return YStr();
 }
 
-void IObjServices::ForgetMarkerGfx()
-{
-    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
-}
-
 void IObjServices::MinimapAdd(CClntHndl p_xHandle)
 {
     (void)p_xHandle;
@@ -278,17 +271,6 @@ void IObjServices::Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos)
     LogAbsent(keObjAbsentSoundManager, "The sound manager");
 }
 
-void IObjServices::RemoveOverlays(CClntHndl p_xHandle)
-{
-    (void)p_xHandle;
-    LogAbsent(keObjAbsentObjectOverlays, "The object overlays");
-}
-
-void IObjServices::DeleteAllGhosts()
-{
-    LogAbsent(keObjAbsentGhosts, "The ghosts");
-}
-
 void IObjServices::PlaceAddBuilding(CObj& p_rxObj)
 {
     (void)p_rxObj;
@@ -302,18 +284,6 @@ void IObjServices::PlaceRemoveBuilding(CObj& p_rxObj)
 }
 
 void IObjServices::PlaceUpdate(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
-}
-
-void IObjServices::PlaceObjAppeared(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
-}
-
-void IObjServices::PlaceObjRemoved(CObj& p_rxObj)
 {
     (void)p_rxObj;
     LogAbsent(keObjAbsentPlacementChecker, "The placement checker");

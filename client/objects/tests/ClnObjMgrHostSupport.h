@@ -56,7 +56,11 @@ public:
         Note(std::string("texture ") + p_pkName);
         return m_iNextTexture++;
     }
-    void InitPlaceChecker() override { Note("place checker"); }
+    const ZEM::IPlaceTerrain* GetPlaceTerrain() override
+    {
+        Note("place checker");
+        return nullptr;
+    }
     bool GetShadowSettings(bool& po_rbEnable, int32_t& po_riComplexity) override
     {
         po_rbEnable = m_bShadowEnable;

@@ -357,8 +357,7 @@ TEST(ObjTable, GraphicResetsReachEveryLiveObject)
     xBench.m_xMgr.ProcessDeletions();
     xBench.m_xServices.m_vsJournal.clear();
     xBench.m_xMgr.ResetObjGraphics();
-    EXPECT_EQ(xBench.m_xServices.m_vsJournal,
-              (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL", "marker gfx"}));
+    EXPECT_EQ(xBench.m_xServices.m_vsJournal, (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL"}));
 }
 
 TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder)

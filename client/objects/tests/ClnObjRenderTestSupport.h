@@ -233,12 +233,10 @@ public:
         return p_iHandle >= 0 ? p_iHandle : p_iIcon * 100;
     }
     void HideInfoIcon(int32_t p_iHandle) override { Note("icon- " + std::to_string(p_iHandle)); }
-    std::vector<cln::IObjGhost*> GetGhosts() override { return m_vpxGhosts; }
     void SetGhostLighting(bool p_bOn, uint32_t p_dwColor) override
     {
         Note(std::string("ghost light ") + (p_bOn ? "on " : "off ") + std::to_string(p_dwColor));
     }
-    bool GetPositionMarker(int32_t&, Vec3&) override { return false; }
     bool HitsActivePick(const CObj& p_krObj) override { return m_xPicked.count(&p_krObj) != 0; }
     bool IsCutSceneLoaded() override { return m_bCutScene; }
     bool GetCursorRay(Vesk::CRay& po_rxRay) override
@@ -341,7 +339,6 @@ public:
     bool m_bDay = true;
     bool m_bSea = true;
     float m_fBlockMin = 10.0f;
-    std::vector<cln::IObjGhost*> m_vpxGhosts;
     std::set<const CObj*> m_xPicked;
     // Appended by the sort event: the script's picks.
     std::vector<CObjMgr::TPickRecord> m_vxPickRecords;

@@ -1,6 +1,7 @@
 // Simple shadows: which listed objects and trees cast a ground quad, and
 // how far each corner is thrown away from the sun.
 #include "ClnObjRenderTestSupport.h"
+#include "ClnOverlayTestSupport.h"
 #include "clnObjects/clnObjDebris.h"
 #include "clnObjects/clnObjMgr.h"
 #include "testing/tlLogCapture.h"
@@ -13,19 +14,6 @@
 using namespace objrender;
 
 namespace {
-
-class RecDebris : public cln::IObjDebris
-{
-public:
-    void AddShadowQuad(const Vec3 (&p_kravCorners)[4]) override
-    {
-        m_vxQuads.push_back({p_kravCorners[0], p_kravCorners[1], p_kravCorners[2], p_kravCorners[3]});
-    }
-    void FlushShadowQuads() override { ++m_iFlushes; }
-
-    std::vector<std::array<Vec3, 4>> m_vxQuads;
-    int32_t m_iFlushes = 0;
-};
 
 // Simple shadows on (complexity 1, shadow maps off); the sun in the east,
 // so shadows fall to the west (-x).
@@ -44,7 +32,8 @@ struct ShadowBench : RenderBench
         m_xMgr.Render();
         m_xMgr.RenderSimpleShadows();
     }
-    RecDebris m_xDebris;
+    std::vector<std::string> m_vsJournal;
+    ovltest::RecDebris m_xDebris{m_vsJournal};
 };
 
 }  // namespace

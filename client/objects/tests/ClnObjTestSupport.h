@@ -100,7 +100,6 @@ public:
              std::to_string(p_krArea.bottom));
     }
     void ResetObjGfx(CObj& p_rxObj) override { Note("gfx " + std::string(p_rxObj.GetName().c_str())); }
-    void ForgetMarkerGfx() override { Note("marker gfx"); }
     void ClearProjectiles() override { Note("projectiles clear"); }
 
     void Note(const std::string& p_krText) { m_vsJournal.push_back(p_krText); }

@@ -143,6 +143,7 @@ public:
     CWallMap* GetWallMap() const { return m_pxWallMap; }
     const IPlaceTerrain* GetTerrain() const { return m_pkTerrain; }
     const IPlaceForest* GetForest() const { return m_pkForest; }
+    const IPlaceTables* GetTables() const { return m_pkTables; }
     // The game server's command 25 sets the mask as it comes.
     void SetForbiddenMask(uint32_t p_iMask);
     uint32_t GetForbiddenMask() const { return m_iForbiddenMask; }
@@ -153,6 +154,13 @@ public:
     float GetExtent() const { return m_fExtent; }
     // Forgets every cached answer.
     void Invalidate();
+    // The cached window: N x N bytes (0 free) kept as a ring whose origin
+    // moves with the asked cell, and the cell it is centred on.
+    const std::vector<uint8_t>& GetCacheBytes() const { return m_viCache; }
+    int32_t GetCacheOriginX() const { return m_iRingX; }
+    int32_t GetCacheOriginY() const { return m_iRingY; }
+    int32_t GetCachedCellX() const { return m_iCachedCX; }
+    int32_t GetCachedCellY() const { return m_iCachedCY; }
 
     bool Check(const YStr& p_krsClass, const Vec3& p_kvrPos, const Vec3& p_kvrRot);
     bool CheckGetCoastal(const YStr& p_krsClass, const Vec3& p_kvrPos, Vec3& po_rvNewPos, Quat& po_rvNewRot);

@@ -169,6 +169,7 @@ public:
 
     // The client objects a closed server connection deletes; null: none.
     void SetObjMgr(CObjMgr* p_pxObjMgr) { m_pxObjMgr = p_pxObjMgr; }
+    CObjMgr* GetObjMgr() const { return m_pxObjMgr; }
 
     // The "Client" and "Server" consoles and the client shell, from Init to
     // Shutdown.

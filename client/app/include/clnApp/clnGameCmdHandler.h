@@ -94,6 +94,8 @@ private:
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnServerTable(const CMsgBlock& p_krBlock);
+    // The wall class names reach the object manager's wall map.
+    bool OnWallPieceTable(const CMsgBlock& p_krBlock);
     bool AnswerSyncRequest();
     bool OnGameEnd();
     void SetProgress(float p_fValue);

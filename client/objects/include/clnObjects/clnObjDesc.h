@@ -50,6 +50,12 @@ public:
         return false;
     }
     virtual int32_t NumParts() const = 0;
+    // The part whose name has the CRC-32; -1 when none has.
+    virtual int32_t FindPartByCrc(uint32_t p_dwCrc) const
+    {
+        (void)p_dwCrc;
+        return -1;
+    }
     virtual int32_t NumAttackZones() const = 0;
     virtual TObjAttackZone GetAttackZone(int32_t p_iIndex) const = 0;
     virtual bool HasComponentFlag(uint32_t p_dwFlag) const = 0;

@@ -15,6 +15,7 @@
 #include "clnObjects/clnObjLod.h"
 #include "clnObjects/clnObjMgrModule.h"
 #include "clnObjects/clnObjMgrSettings.h"
+#include "clnObjects/clnObjOverlays.h"
 #include "clnObjects/clnObjRenderIf.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnObjects/clnObjTable.h"
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+class CGhost;
 class CObj;
 
 namespace Vesk {
@@ -43,6 +45,10 @@ struct TShadowSettings;
 
 namespace cln {
 class IObjDebris;
+}
+
+namespace cln {
+class CObjPlaceCheckerCln;
 }
 
 class CObjMgr : public CIntrospectionNode,
@@ -145,6 +151,8 @@ public:
     uint64_t GetUpdatedCount() const { return m_aiCounts[2]; }
     int32_t GetAlarmSignGfx() const { return m_iAlarmSignGfx; }
     int32_t GetDisguiseSignGfx() const { return m_iDisguiseSignGfx; }
+    // Looks the sign entries up while they are unknown.
+    void CacheSignGfx();
 
     // ---- start-up, settings, level of detail, screen queries
     // (clnObjMgrInit.cpp, clnObjMgrLod.cpp) ----
@@ -250,15 +258,7 @@ public:
         int32_t m_iLod = 0;
         int32_t m_iSubPass = 0;
     };
-    // A ground marker: decal tile (-1 the glow ring), position, radius and
-    // colour (-1 none).
-    struct TGroundMarker
-    {
-        int32_t m_iTile = -1;
-        Vec3 m_vPos;
-        float m_fRadius = 0.0f;
-        uint32_t m_dwColor = 0xFFFFFFFF;
-    };
+    using TGroundMarker = cln::TOverlayGroundMarker;
 
     // Not owned; null until the object renderer exists (objects are then
     // listed but not drawn).
@@ -296,7 +296,12 @@ public:
     // pick tests of their preparation.
     void MarkDragBoxObjs(const std::vector<TRenderEntry>& p_krvCandidates);
     // Not owned; null: no simple shadows (one Info line).
-    void SetDebris(cln::IObjDebris* p_pxDebris) { m_pxDebris = p_pxDebris; }
+    // The overlays draw through the same renderer.
+    void SetDebris(cln::IObjDebris* p_pxDebris)
+    {
+        m_pxDebris = p_pxDebris;
+        m_xOverlays.SetDebris(p_pxDebris);
+    }
     cln::IObjDebris* GetDebris() const { return m_pxDebris; }
     // The listed objects' and the shown trees' ground quads; the list is
     // empty afterwards.
@@ -304,6 +309,38 @@ public:
     // Draws the casters into shadow map 0; the frame render runs it while
     // shadow maps are on.
     void RenderShadowMap();
+
+    // ---- overlays, ghosts, signs, names and placement
+    // (clnObjMgrOverlays.cpp, clnObjMgrGhosts.cpp) ----
+    cln::CObjOverlays& GetOverlays() { return m_xOverlays; }
+    // The marker at the graphic-set entry of that name; none for an empty
+    // or unknown name. A radius above 0 adds a ring.
+    void SetPosiotionMarker(const YStr& p_krsGfx, const Vec3& p_krvPos, float p_fRadiusRngMark = 0.0f);
+    void ClearPosiotionMarker();
+    // The marker's entry is looked up again by its name.
+    void ForgetMarkerGfx();
+    // The ghost's index; the owner is the mode's local player.
+    int32_t AddGhost(const YStr& p_krsObjClass);
+    void CreateGhost(const YStr& p_krsObjClass);
+    // Deletes every ghost.
+    void DeleteGhost();
+    CGhost* GetGhost() const { return GetGhostIndex(0); }
+    // Null outside the list.
+    CGhost* GetGhostIndex(int32_t p_iIndex) const;
+    int32_t NumGhosts() const { return static_cast<int32_t>(m_vpxGhosts.size()); }
+    bool SetGhostClass(int32_t p_iIndex, const YStr& p_krsObjClass);
+    void QueueAlarmSign(const Mat4& p_krxMatrix) { m_vxAlarmSigns.push_back(p_krxMatrix); }
+    void QueueDisguiseSign(const Mat4& p_krxMatrix) { m_vxDisguiseSigns.push_back(p_krxMatrix); }
+    int32_t NumQueuedSigns() const { return static_cast<int32_t>(m_vxAlarmSigns.size() + m_vxDisguiseSigns.size()); }
+    // Draws the queued disguise signs and empties both queues.
+    void RenderSigns();
+    void RenderObjNames();
+    cln::CObjPlaceCheckerCln& GetObjPlaceChecker() { return *m_pxPlaceChecker; }
+    // The game mode's object pass, in its order.
+    void RenderGameObjectPass();
+    // The level editor's two passes: what of them this manager draws.
+    void RenderEditorObjectPass1();
+    void RenderEditorObjectPass2();
 
 private:
     void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
@@ -382,7 +419,6 @@ private:
     bool OnDelete(const CMsgBlock& p_krBlock);
     bool OnUpdates(const CMsgBlock& p_krBlock);
     bool OnSound(const CMsgBlock& p_krBlock);
-    void CacheSignGfx();
     // An entry's object, when it takes updates now; kept for the entry.
     CObj* TakeBatchObj(uint32_t p_iHandle);
     // The object of a batch entry, from the entry's first look-up when the
@@ -459,4 +495,13 @@ private:
     std::vector<std::unique_ptr<YTweakVar>> m_vpxLodTweaks;
     std::unique_ptr<YTweakBool> m_pxWalkPathTweak;
     CObjList m_xExtHovered;
+
+    // ---- overlays, ghosts, signs, placement ----
+    cln::CObjOverlays m_xOverlays;
+    YStr m_sMarkerGfx;
+    Vec3 m_vMarkerPos;
+    std::vector<std::unique_ptr<CGhost>> m_vpxGhosts;
+    std::vector<Mat4> m_vxAlarmSigns;
+    std::vector<Mat4> m_vxDisguiseSigns;
+    std::unique_ptr<cln::CObjPlaceCheckerCln> m_pxPlaceChecker;
 };

@@ -18,6 +18,12 @@ class CModuleMgr;
 struct CAABox;
 }  // namespace Vesk
 
+namespace ZEM {
+class IPlaceForest;
+class IPlaceTables;
+class IPlaceTerrain;
+}  // namespace ZEM
+
 namespace cln {
 
 class IObjMgrHost
@@ -39,8 +45,12 @@ public:
     virtual bool InitGfxPaths(const YStr& p_krBaseFolder);
     // A texture through the debris renderer's list: its index, -1 without.
     virtual int32_t LoadDebrisTexture(const char* p_pkName);
-    // The placement checker with the terrain, forest, classes and graphics.
-    virtual void InitPlaceChecker();
+    // What the placement checker starts with: the mode's terrain, the forest
+    // and the class and description tables; null without them (no trees
+    // without a forest).
+    virtual const ZEM::IPlaceTerrain* GetPlaceTerrain();
+    virtual const ZEM::IPlaceForest* GetPlaceForest() { return nullptr; }
+    virtual const ZEM::IPlaceTables* GetPlaceTables();
     // The terrain's size in blocks; false without a terrain.
     virtual bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight);
     // The shadow renderer's "Enable" and "Complexity"; false without it.

@@ -31,6 +31,7 @@ namespace cln {
 
 class IObjDesc;
 class IObjDescSource;
+class IObjGhost;
 class IObjRenderEnv;
 
 // What stays the same for a whole frame render, asked once per frame
@@ -131,6 +132,8 @@ public:
     virtual void SetHitResult(const CObj& p_krObj, bool p_bHit) = 0;
     virtual const std::vector<TObjHeatSource>& GetHeatSources() const = 0;
 
+    // The ghost being drawn, null outside a ghost's draw.
+    IObjGhost* m_pxCurrentGhost = nullptr;
     // Display switches of the renderer.
     bool m_bShowLightMarkers = false;
     bool m_bShowSoundMarkers = false;
@@ -257,9 +260,7 @@ public:
     // ---- overlays, ghosts, picking ----
     virtual int32_t ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3& p_krvPos);
     virtual void HideInfoIcon(int32_t p_iHandle);
-    virtual std::vector<IObjGhost*> GetGhosts();
     virtual void SetGhostLighting(bool p_bOn, uint32_t p_dwColor);
-    virtual bool GetPositionMarker(int32_t& po_riGfxID, Vec3& po_rvPos);
     // The mode's drag box is active and the object's box lies in it.
     virtual bool HitsActivePick(const CObj& p_krObj);
     // The game mode has a cut-scene sequence loaded.
@@ -302,6 +303,12 @@ public:
     virtual void PreCacheMaterials(bool p_bShadow);
     virtual void StepProjectiles();
     virtual void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength);
+
+    // ---- the object passes' steps of other subsystems ----
+    virtual void DrawSimpleShadows();
+    virtual void DrawRegionNames();
+    // The application's effect-suspend switch.
+    virtual bool AreEffectsSuspended() { return false; }
 
 protected:
     void LogAbsent(int32_t p_iMember, const char* p_pkWhat);

@@ -2,7 +2,7 @@
 // What the object manager and its objects need of their neighbours: the
 // application, the current mode, and the members of subsystems not built
 // yet (minimap, atmosphere sound, diplomacy, per-player bookkeeping, the
-// unit list, the sequencer, sounds, overlays, ghosts, the placement checker,
+// unit list, the sequencer, sounds, the placement occupancy of buildings,
 // projectiles, effects, the fog map). Each absent member is skipped with one
 // Info line on "Zem.Client.ObjMgr" the first time it is needed; the
 // application overrides what it has, tests record.
@@ -136,16 +136,10 @@ public:
     virtual void PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB);
     virtual void Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos);
 
-    // ---- overlays, ghosts, placement, projectiles ----
-    virtual void RemoveOverlays(CClntHndl p_xHandle);
-    // The overlays' cached position-marker graphic is looked up again.
-    virtual void ForgetMarkerGfx();
-    virtual void DeleteAllGhosts();
+    // ---- placement occupancy, projectiles ----
     virtual void PlaceAddBuilding(CObj& p_rxObj);
     virtual void PlaceRemoveBuilding(CObj& p_rxObj);
     virtual void PlaceUpdate(CObj& p_rxObj);
-    virtual void PlaceObjAppeared(CObj& p_rxObj);
-    virtual void PlaceObjRemoved(CObj& p_rxObj);
     virtual void ClearProjectiles();
     virtual void StepProjectiles();
 
