@@ -1,6 +1,7 @@
 // The members the render parts miss until their owners land: each is
 // skipped with one Info line the first time.
 #include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjRenderIf.h"
