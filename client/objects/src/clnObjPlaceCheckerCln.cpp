@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace cln {
@@ -72,8 +73,15 @@ bool CObjPlaceCheckerCln::CheckGetCoastal(const YStr& p_krsClass, const Vec3& p_
 void CObjPlaceCheckerCln::OnObjChanged(const CObj& p_krObj)
 {
     const Vec3 vPos = p_krObj.GetPos();
-    const int64_t iCX = static_cast<int64_t>(vPos.x / kfCell);
-    const int64_t iCY = static_cast<int64_t>(vPos.y / kfCell);
+    const float fCX = vPos.x / kfCell;
+    const float fCY = vPos.y / kfCell;
+    // Beyond this no map reaches, and the cast would overflow.
+    constexpr float kfFarCells = 1.0e9f;
+    if (!(std::fabs(fCX) < kfFarCells && std::fabs(fCY) < kfFarCells)) {
+        return;
+    }
+    const int64_t iCX = static_cast<int64_t>(fCX);
+    const int64_t iCY = static_cast<int64_t>(fCY);
     const int64_t iN = GetGridSize();
     if (std::llabs(iCX - GetCachedCellX()) <= iN && std::llabs(iCY - GetCachedCellY()) <= iN) {
         Invalidate();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using ovltest::OverlayBench;
 
 namespace {
@@ -115,8 +117,10 @@ TEST(ObjPlaceChecker, ObjectsNearTheLastCheckDropTheCachedAnswer)
         float m_fX;
         bool m_bDropped;
     };
-    // The last check's centre cell is (12, 12); n = 11.
-    const TCase axCases[] = {{62.0f, true}, {130.0f, false}, {94.0f, true}, {98.0f, false}};
+    // The last check's centre cell is (12, 12); n = 11. Positions beyond
+    // any map (a server can send them) are far from every cell.
+    const TCase axCases[] = {{62.0f, true},    {130.0f, false},   {94.0f, true},     {98.0f, false},
+                             {1.7e29f, false}, {-1.7e29f, false}, {INFINITY, false}, {NAN, false}};
     for (const TCase& krCase : axCases) {
         PlaceBench xBench;
         xBench.Checker().Check(YStr("Hut"), Vec3(50.0f, 50.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f));
