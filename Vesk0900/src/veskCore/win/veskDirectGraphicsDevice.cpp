@@ -289,6 +289,9 @@ void CDXGDevice::ForgetBindings()
     m_iCurrentFVF = 0xFFFFFFFFu;
     m_pxCurrentVB = nullptr;
     m_pxCurrentIB = nullptr;
+    // A reset or a new device holds no textures, and the ones remembered
+    // may be freed: a new one at the same address must not look bound.
+    m_xStates.ClearBoundTextures();
 }
 
 void CDXGDevice::BeginScene(bool p_bResetCounters)

@@ -180,6 +180,22 @@ TEST_F(TextureMgrTest, LoadsOnFirstUseFailsOnceAndReloadsAfterUnloadOrReset)
     EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(4), nullptr);
 }
 
+TEST_F(TextureMgrTest, ADeviceResetForgetsTheBoundTextures)
+{
+    // The reset unbinds every stage on the device; a texture reloaded at
+    // the freed object's address must still be bound again.
+    ASSERT_TRUE(m_xRig.File("good.tga", MakeTopLeftTga(4, 4, 0xFF00FF00u)));
+    ASSERT_TRUE(m_xRig.Start());
+    const int32_t iGood = Mgr().LoadTexture("good.tga", kFK_A8R8G8B8, false, 1, 1);
+    Mgr().SetTextureByIndex(iGood, 0);
+    ASSERT_NE(m_xRig.m_pxDevice->GetBoundTexture(0), nullptr);
+    Mgr().OnResetReleaseRessources();
+    ASSERT_TRUE(m_xRig.m_pxDevice->Reset());
+    EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(0), nullptr);
+    Mgr().SetTextureByIndex(iGood, 0);
+    EXPECT_EQ(m_xRig.m_pxDevice->GetBoundTexture(0), Mgr().GetTexture(iGood).Get());
+}
+
 TEST_F(TextureMgrTest, CubeTexturesStayCubesAfterUnloadAll)
 {
     ASSERT_TRUE(m_xRig.File("Sky/Cube.dds", MakeRgbaDds(8, 0xFF102030u, true)));
