@@ -10,7 +10,8 @@ or unreadable picture.
 its lower part must differ from its upper part (the upper band leaves out
 the left side, where the frame statistics are drawn). --coast: the same
 view over the island: the sea in its lower band must differ from the land
-in its middle. --triangles: the
+in its middle, and be water-coloured (more blue than red, where the sandy
+sea floor alone is more red than blue). --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0.
 """
@@ -20,6 +21,8 @@ import sys
 
 # Mean colours further apart than this (0-255 per channel, Euclidean) differ.
 REGION_DIFFERENCE = 12.0
+# How much the sea's mean blue must exceed its mean red (0-255).
+SEA_BLUE_MARGIN = 16.0
 
 
 def read_tga(path):
@@ -88,12 +91,16 @@ def check_map(width, height, pixels):
 
 def check_coast(width, height, pixels):
     """Lower band (the sea before the island) against the middle (the
-    island); True when they differ."""
+    island); True when they differ and the sea is bluer than it is red."""
     sea = region_mean(width, pixels, range(height * 17 // 20, height * 19 // 20), range(width))
     land = region_mean(width, pixels, range(height * 9 // 20, height * 11 // 20), range(width * 2 // 5, width * 3 // 5))
     distance = sum((a - b) ** 2 for a, b in zip(sea, land)) ** 0.5
     print(f"coast: sea part mean {[round(v) for v in sea[::-1]]}, land part mean "
           f"{[round(v) for v in land[::-1]]} (RGB), distance {distance:.1f}")
+    blue, red = sea[0], sea[2]
+    if blue - red <= SEA_BLUE_MARGIN:
+        print(f"coast: the sea part is not water-coloured (blue {blue:.0f}, red {red:.0f})")
+        return False
     return distance > REGION_DIFFERENCE
 
 
@@ -119,7 +126,7 @@ def main():
         print("FAILED: the lower part (terrain) does not differ from the upper part (sky)")
         ok = False
     if args.coast and not check_coast(width, height, pixels):
-        print("FAILED: the sea region does not differ from the land region")
+        print("FAILED: the sea region does not differ from the land region or shows no water")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

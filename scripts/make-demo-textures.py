@@ -86,9 +86,11 @@ def shoreline(u, v):
 
 
 def sky_dome(u, v):
-    # Light blue overhead (the middle) to a pale horizon at the rim.
+    # Deep blue overhead (the middle) to a lighter rim. The fixed-function
+    # water adds this map to its caustics, so a pale sky would wash the sea
+    # out to white.
     d = min(1.0, 2 * math.hypot(u - 0.5, v - 0.5))
-    return (110 + 110 * d, 150 + 80 * d, 220 + 25 * d, 255)
+    return (30 + 40 * d, 60 + 50 * d, 110 + 40 * d, 255)
 
 
 def water_normal(u, v):

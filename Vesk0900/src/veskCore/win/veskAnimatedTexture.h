@@ -41,7 +41,9 @@ private:
 
     DynArray<int32_t> m_viFrames;
     int32_t m_iFrameCount = 0;
-    int32_t m_iCurrentFrame = -1;
+    // Frame 0 from the start: a clock that stands still (a paused or
+    // not yet running game) must still show a picture.
+    int32_t m_iCurrentFrame = 0;
     float m_fFps = kfDefaultFps;
     float m_fFraction = 0.0f;
     YRefPtr<CDXGTexture> m_xFrameTexture;

@@ -412,7 +412,9 @@ CDXResult CDXGDevice::SetTexture(CDXGBaseTexture* p_pxTexture, uint32_t p_iStage
     if (p_pxTexture == nullptr || m_pxDevice == nullptr || p_iStage >= static_cast<uint32_t>(kiTextureSlotCount)) {
         return CDXResult(static_cast<int32_t>(D3DERR_INVALIDCALL));
     }
-    if (m_xStates.GetBoundTexture(p_iStage) == p_pxTexture) {
+    // An animated texture changes its Direct3D texture under the same
+    // object, so it is sent again every time.
+    if (m_xStates.GetBoundTexture(p_iStage) == p_pxTexture && p_pxTexture->GetClass() != kTC_Animated) {
         return CDXResult();
     }
     m_xFrameStats.Count(CFrameStats::kiTextureBinds);

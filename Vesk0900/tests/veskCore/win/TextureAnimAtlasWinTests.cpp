@@ -2,8 +2,11 @@
 #include "veskCore/veskClock.h"
 #include "veskCore/win/veskAnimatedTexture.h"
 #include "veskCore/win/veskDXGTexture.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <d3d9.h>
 
 using namespace Vesk;
 using vesktest::MakeTopLeftTga;
@@ -45,6 +48,11 @@ TEST_F(TextureAnimAtlasTest, AnimatedTexturesStepThroughTheirFrames)
     ASSERT_EQ(xBase->GetClass(), kTC_Animated);
     auto* pxAnim = static_cast<CDXGAnimatedTexture*>(xBase.Get());
     EXPECT_EQ(pxAnim->GetMemorySize(), 0u);
+    // A new animation shows its first frame even while the clock stands.
+    pxAnim->Update(0.0f, Mgr());
+    EXPECT_EQ(pxAnim->GetCurrentFrame(), 0);
+    YRefPtr<CDXGBaseTexture> xFrame0 = Mgr().GetTexture(Mgr().LoadTexture("fire/f0.tga", 0, false, 1, 1));
+    EXPECT_EQ(pxAnim->GetBaseTexture(), xFrame0->GetBaseTexture());
     pxAnim->ResetFrames();
     // 15 frames a second: one second moves 15 mod 4 = 3 frames on.
     pxAnim->Update(1.0f, Mgr());
@@ -66,6 +74,26 @@ TEST_F(TextureAnimAtlasTest, AnimatedTexturesStepThroughTheirFrames)
     Mgr().OnBeginFrame(xCtx);
     rxClock.SetScale(fScale);
     EXPECT_EQ(pxAnim->GetCurrentFrame(), 2);
+
+    // Bound again after its frame changed, the device gets the new frame.
+    IDirect3DDevice9* pxD3D = m_xRig.m_pxDevice->GetD3DDevice();
+    const auto xStageZero = [&]() {
+        IDirect3DBaseTexture9* pxBound = nullptr;
+        pxD3D->GetTexture(0, &pxBound);
+        if (pxBound != nullptr) {
+            pxBound->Release();
+        }
+        return pxBound;
+    };
+    YRefPtr<CDXGBaseTexture> xFrame1 = Mgr().GetTexture(Mgr().LoadTexture("fire/f1.tga", 0, false, 1, 1));
+    YRefPtr<CDXGBaseTexture> xFrame2 = Mgr().GetTexture(Mgr().LoadTexture("fire/f2.tga", 0, false, 1, 1));
+    Mgr().SetTextureByIndex(iAnim, 0);
+    EXPECT_EQ(xStageZero(), xFrame2->GetBaseTexture());
+    pxAnim->Update(0.25f, Mgr());
+    EXPECT_EQ(pxAnim->GetCurrentFrame(), 1);
+    Mgr().SetTextureByIndex(iAnim, 0);
+    EXPECT_EQ(xStageZero(), xFrame1->GetBaseTexture());
+    m_xRig.m_pxDevice->ClearTexture(0);
 
     // Unloading and resets keep the animated object but rewind it.
     Mgr().UnloadAll();

@@ -4,6 +4,7 @@
 #include "../ShoreFixtures.h"
 #include "ScapePageFixtures.h"
 #include "TextureMgrRig.h"
+#include "VeskTextureFixtures.h"
 #include "VeskTestSupport.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskClock.h"
@@ -24,6 +25,7 @@
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +38,10 @@ using namespace Vesk;
 namespace {
 
 constexpr int32_t kiSeaSize = 256;
+// The water material's two pictures: the caustics animation's frames and
+// the sky map.
+constexpr uint32_t kiSeaCaustics = 0xFF2060E0u;
+constexpr uint32_t kiSeaSkyMap = 0xFF101830u;
 
 std::vector<std::string>& SeaStartupTexts()
 {
@@ -170,18 +176,22 @@ protected:
         CModuleMgr& rxMgr = m_xRig.Mgr();
         const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
         ASSERT_TRUE(vesktest::WriteScapeTwoPages(xTex / "Scape"));
-        // Any picture the loader reads will do for the animations and the
-        // water textures.
+        // Any picture the loader reads will do for the shader water's
+        // textures; the fixed-function water material is of solid colours,
+        // so that its tint can be checked.
         std::vector<std::string> vsCopies = {"WaterNormalMap.tga", "shore_waves.dds"};
         for (int32_t i = 0; i < 32; ++i) {
             const std::string sNumber = std::string(i < 10 ? "0" : "") + std::to_string(i);
-            vsCopies.push_back("caust" + sNumber + ".dds");
+            ASSERT_TRUE(vesktest::WriteBytes((xTex / "Scape" / ("caust" + sNumber + ".dds")).string(),
+                                             vesktest::MakeRgbaDds(4, kiSeaCaustics, false)));
             vsCopies.push_back("water_anim" + sNumber + ".tga");
         }
         for (const std::string& krName : vsCopies) {
             std::filesystem::copy_file(xTex / "Scape" / "page1.bmp", xTex / "Scape" / krName,
                                        std::filesystem::copy_options::overwrite_existing);
         }
+        ASSERT_TRUE(vesktest::WriteBytes((xTex / "sky" / "testdome.dds").string(),
+                                         vesktest::MakeRgbaDds(4, kiSeaSkyMap, false)));
         rxMgr.AddModule(&m_xTextures, true);
         CTextureMgrParam xTexParam(&rxMgr);
         const std::string sFolder = xTex.string();
@@ -260,6 +270,8 @@ protected:
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
+        // The texture manager's frame step picks the animations' frames.
+        m_xTextures.OnBeginFrame(xCtx);
         m_xRenderer.OnPreRender(xCtx, xRCtx);
         m_pxDevice->BeginScene(true);
         m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
@@ -274,10 +286,12 @@ protected:
         xMaterial.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
         pxD3D->SetMaterial(&xMaterial);
         // Far vertex fog: vertices without a fog value would come out black.
+        // Without it, as where the light renderer has no fog, the device
+        // keeps its start-up fog modes (none).
         const float afRange[2] = {5000.0f, 6000.0f};
         DWORD aiRange[2];
         std::memcpy(aiRange, afRange, sizeof(aiRange));
-        pxD3D->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+        pxD3D->SetRenderState(D3DRS_FOGVERTEXMODE, m_bVertexFog ? D3DFOG_LINEAR : D3DFOG_NONE);
         pxD3D->SetRenderState(D3DRS_FOGSTART, aiRange[0]);
         pxD3D->SetRenderState(D3DRS_FOGEND, aiRange[1]);
         m_xRenderer.PresentPass(xCtx, xRCtx);
@@ -326,6 +340,7 @@ protected:
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DSurface9* m_pxTarget = nullptr;
     IDirect3DSurface9* m_pxDepth = nullptr;
+    bool m_bVertexFog = true;
 };
 
 }  // namespace
@@ -461,6 +476,38 @@ TEST_F(ScapeSeaWinTest, FixedFunctionWaterCoversOnlyTheLowHalf)
     for (int32_t y = 0; y + 8 <= kiSeaSize; y += 16) {
         for (int32_t x = 0; x + 8 <= kiSeaSize; x += 16) {
             SeaExpectNear(Mean(viAfter, x, y), Mean(viWet, x, y), 1, std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+// The water material's colour is half the caustics (the water strength
+// 0.5 as the texture factor) plus the sky map, laid over the floor at the
+// deep water's alpha of 127: a black or untextured water fails here.
+TEST_F(ScapeSeaWinTest, FixedFunctionWaterShowsTheMaterialTint)
+{
+    StartSea(false);
+    ASSERT_GE(m_xRenderer.GetWaterMaterial(), 0);
+    m_bVertexFog = false;
+    const std::vector<uint32_t> viDry = Render(false);
+    const std::vector<uint32_t> viWet = Render(true);
+    ASSERT_EQ(viDry.size(), viWet.size());
+    const float fAlpha = 127.0f / 255.0f;
+    std::array<int32_t, 3> aWater{};
+    for (int32_t c = 0; c < 3; ++c) {
+        const int32_t iShift = 16 - 8 * c;
+        const float fCaustics = static_cast<float>((kiSeaCaustics >> iShift) & 0xFFu);
+        const float fSky = static_cast<float>((kiSeaSkyMap >> iShift) & 0xFFu);
+        aWater[static_cast<size_t>(c)] = static_cast<int32_t>(std::min(255.0f, fCaustics * 127.0f / 255.0f + fSky));
+    }
+    for (int32_t y = 48; y < 208; y += 32) {
+        for (int32_t x = 48; x < 96; x += 16) {
+            const std::array<int32_t, 3> aDry = Mean(viDry, x, y);
+            std::array<int32_t, 3> aWanted{};
+            for (size_t c = 0; c < 3; ++c) {
+                aWanted[c] = static_cast<int32_t>(fAlpha * static_cast<float>(aWater[c]) +
+                                                  (1.0f - fAlpha) * static_cast<float>(aDry[c]) + 0.5f);
+            }
+            SeaExpectNear(Mean(viWet, x, y), aWanted, 6, std::to_string(x) + "," + std::to_string(y));
         }
     }
 }

@@ -133,6 +133,9 @@ private:
     void BuildBlocks(void (CScapeSeaRenderer::*p_pfBuild)(const CVisibleBlock&), const char* p_pkFirst,
                      const char* p_pkSecond, std::unique_ptr<CRenderSection> (&p_rapxSections)[2]);
     void ReapplyFog();
+    // Fog on the water only with the light renderer's fog: without its
+    // vertex fog mode the fixed-function water would come out fog-coloured.
+    bool SceneFogOn() const;
 
     CSink m_xSink;
     CModuleRef<CDirectGraphics> m_xDevice;

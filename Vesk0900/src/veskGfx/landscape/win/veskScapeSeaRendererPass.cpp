@@ -220,10 +220,16 @@ void CScapeSeaRenderer::ReapplyFog()
     }
 }
 
+bool CScapeSeaRenderer::SceneFogOn() const
+{
+    return m_xLights.IsStarted() && m_xLights->m_xFog.m_bEnabled;
+}
+
 void CScapeSeaRenderer::PresentSimpleWater(CDXGDevice& p_rxDevice)
 {
+    const CRenderStateList& krFog = SceneFogOn() ? m_xMaterials->m_xFogOn : m_xMaterials->m_xFogOff;
     m_xMaterialRenderer->SetMaterialByID(m_iWaterMaterial, 0u, 0u);
-    m_xMaterialRenderer->SetMaterial(m_xMaterials->m_xFogOn, false);
+    m_xMaterialRenderer->SetMaterial(krFog, false);
     uint32_t iCoordIndex = 0;
     p_rxDevice.GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, iCoordIndex);
     p_rxDevice.SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
@@ -250,7 +256,7 @@ void CScapeSeaRenderer::PresentSimpleWater(CDXGDevice& p_rxDevice)
     std::copy(std::begin(xTransform.m), std::end(xTransform.m), &xD3D.m[0][0]);
     p_rxDevice.SetTransform(D3DTS_TEXTURE0, xD3D);
     ReapplyFog();
-    m_xMaterialRenderer->SetMaterial(m_xMaterials->m_xFogOn, false);
+    m_xMaterialRenderer->SetMaterial(krFog, false);
 
     BuildBlocks(&CScapeSeaRenderer::BuildSimpleWaterTile, "Scape.WaterPlanes1", "Scape.WaterPlanes2",
                 m_apxSimpleSections);
@@ -295,7 +301,7 @@ void CScapeSeaRenderer::PresentReflection(CDXGDevice& p_rxDevice)
     p_rxDevice.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     p_rxDevice.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     p_rxDevice.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    p_rxDevice.SetRenderState(D3DRS_FOGENABLE, TRUE);
+    p_rxDevice.SetRenderState(D3DRS_FOGENABLE, SceneFogOn() ? TRUE : FALSE);
     p_rxDevice.SetRenderState(D3DRS_FOGCOLOR, 0xFFFFFFFFu);
     BuildBlocks(&CScapeSeaRenderer::BuildReflectionTile, "Scape.WaterReflect1", "Scape.WaterReflect2",
                 m_apxReflectSections);
