@@ -89,8 +89,8 @@ void CObjDebrisApp::ForgetDropped()
 int32_t CObjDebrisApp::CreateIconItem(int32_t p_iA, int32_t p_iB, int32_t p_iC, float p_fLife)
 {
     ForgetDropped();
-    Vesk::SFloatIcon* pxIcon = m_rxScene.AddFloatIcon(static_cast<float>(p_iA), static_cast<float>(p_iB),
-                                                      static_cast<float>(p_iC), p_fLife);
+    Vesk::SFloatIcon* pxIcon =
+        m_rxScene.AddFloatIcon(static_cast<float>(p_iA), static_cast<float>(p_iB), static_cast<float>(p_iC), p_fLife);
     if (pxIcon == nullptr) {
         return -1;
     }

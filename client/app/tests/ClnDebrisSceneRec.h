@@ -35,7 +35,8 @@ public:
         Note("glow default %g,%g,%g %g %08X", p_pkfPos[0], p_pkfPos[1], p_pkfPos[2], p_fHalfSize, p_iColour);
     }
     void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns, int32_t p_iRows,
-                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth, float p_fHeight) override
+                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth,
+                         float p_fHeight) override
     {
         Note("grid %g,%g,%g %dx%d col %g,%g,%g row %g,%g,%g cell %g %g first %08X", p_krvOrigin.x, p_krvOrigin.y,
              p_krvOrigin.z, p_iColumns, p_iRows, p_krvColumnStep.x, p_krvColumnStep.y, p_krvColumnStep.z,
@@ -68,7 +69,6 @@ public:
     // Every record handed out, in order (dropped ones included).
     std::vector<Vesk::SFloatIcon*> m_vpxAdded;
     std::vector<std::string> m_vsJournal;
-
 };
 
 }  // namespace clntest

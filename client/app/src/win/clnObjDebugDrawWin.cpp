@@ -54,7 +54,8 @@ Vesk::CDebugHelper* CObjDebugDrawWin::Helper()
     Vesk::CDebugHelper* pxHelper = m_rxApp.FindDebugHelper();
     if (pxHelper == nullptr && !m_bAbsentLogged) {
         m_bAbsentLogged = true;
-        ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo, "No debug drawing module: the overlay lines and texts are not drawn");
+        ZEM::LogPrint(kpkObjMgrChannel, kiLogInfo,
+                      "No debug drawing module: the overlay lines and texts are not drawn");
     }
     return pxHelper;
 }

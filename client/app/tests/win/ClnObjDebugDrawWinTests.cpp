@@ -30,9 +30,9 @@ TEST(ObjDebugDrawWin, TheCircleFrameSpansThePlaneAcrossTheNormal)
         Vec3 m_vUnit;  // the normal as the frame should hold it
     };
     const Case axCases[] = {
-        {Vec3(0, 0, 1), Vec3(0, 0, 1)},   {Vec3(0, 0, -4), Vec3(0, 0, -1)}, {Vec3(3, 0, 0), Vec3(1, 0, 0)},
-        {Vec3(0, 1, 1), Vec3(0, std::sqrt(0.5f), std::sqrt(0.5f))},
-        {Vec3(0, 0, 0), Vec3(0, 0, 1)},   {Vec3(fNaN, 0, 1), Vec3(0, 0, 1)},
+        {Vec3(0, 0, 1), Vec3(0, 0, 1)}, {Vec3(0, 0, -4), Vec3(0, 0, -1)},
+        {Vec3(3, 0, 0), Vec3(1, 0, 0)}, {Vec3(0, 1, 1), Vec3(0, std::sqrt(0.5f), std::sqrt(0.5f))},
+        {Vec3(0, 0, 0), Vec3(0, 0, 1)}, {Vec3(fNaN, 0, 1), Vec3(0, 0, 1)},
     };
     const Vec3 vCentre(5, 6, 7);
     for (const Case& krCase : axCases) {
@@ -40,7 +40,8 @@ TEST(ObjDebugDrawWin, TheCircleFrameSpansThePlaneAcrossTheNormal)
         const Vec3 vU = Row(xFrame, 0);
         const Vec3 vV = Row(xFrame, 1);
         const Vec3 vN = Row(xFrame, 2);
-        SCOPED_TRACE(testing::Message() << krCase.m_vNormal.x << "," << krCase.m_vNormal.y << "," << krCase.m_vNormal.z);
+        SCOPED_TRACE(testing::Message() << krCase.m_vNormal.x << "," << krCase.m_vNormal.y << ","
+                                        << krCase.m_vNormal.z);
         EXPECT_NEAR(Dot(vU, vU), 1.0f, 1e-5f);
         EXPECT_NEAR(Dot(vV, vV), 1.0f, 1e-5f);
         EXPECT_NEAR(Dot(vU, vV), 0.0f, 1e-5f);
