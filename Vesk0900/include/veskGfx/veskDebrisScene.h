@@ -1,12 +1,15 @@
 #pragma once
 // What the application uses of the debris renderer instances (the scene
 // pass's and the after-scene pass's), without their header.
+#include "yem/yVec.h"
+
 #include <cstdint>
 
 namespace Vesk {
 
 class CDragBox;
 struct COBox;
+struct SFloatIcon;
 
 class IDebrisScene
 {
@@ -25,6 +28,26 @@ public:
     // The drag box's outline in screen pixels, drawn at once when the box is
     // active or p_bForce is set.
     virtual void RenderDebrisPass(const CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) = 0;
+
+    // The job stream around a batch of glows; nothing before the first
+    // pre-render.
+    virtual void ResetJobStream() = 0;
+    virtual void FlushJobStream() = 0;
+    // One glow patch of the atlas cell (or the selection texture's default
+    // quarter) as a job.
+    virtual void RenderGroundGlow(int32_t p_iCell, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) = 0;
+    virtual void RenderGroundGlowDefault(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) = 0;
+    virtual void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns,
+                                 int32_t p_iRows, const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth,
+                                 float p_fHeight) = 0;
+
+    // Floating icon records: the list owns them; a pointer is only used
+    // after IndexOf has found it.
+    virtual SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive) = 0;
+    virtual SFloatIcon* IndexOf(const SFloatIcon* p_pkIcon) const = 0;
+    virtual void RemoveEntry(const SFloatIcon* p_pkIcon) = 0;
+    // Hidden icons neither move nor expire.
+    virtual void SetIconsVisible(bool p_bVisible) = 0;
 };
 
 }  // namespace Vesk

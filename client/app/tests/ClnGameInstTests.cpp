@@ -10,6 +10,7 @@
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "veskCore/veskSelection.h"
+#include "ClnDebrisSceneRec.h"
 #include "veskGfx/veskDebrisScene.h"
 #include "yem/yConfig.h"
 #include "zem/zemPlayerSlot.h"
@@ -220,13 +221,9 @@ TEST_F(GameInstTest, WithoutAGameServerLinkTheSendsAreLoggedAsNotSent)
 }
 
 // Records the drag-box outlines asked of the after-scene debris renderer.
-class CGameInstDebris : public Vesk::IDebrisScene
+class CGameInstDebris : public clntest::CDebrisSceneRec
 {
 public:
-    int32_t AddBillboardTexture(const char*) override { return 0; }
-    void RenderBillboards() override {}
-    void QueueGroundMark(const float*, float, float, float, uint32_t, uint32_t) override {}
-    void RenderRegionFrame(const Vesk::COBox&, bool, int32_t, int32_t) override {}
     void RenderDebrisPass(const Vesk::CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) override
     {
         m_vxCalls.push_back({&p_krBox, p_krBox.IsActive(), p_iColour, p_bForce});

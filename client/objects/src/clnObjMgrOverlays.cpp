@@ -41,7 +41,7 @@ void CObjMgr::RenderGameObjectPass()
 {
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();
     m_pxPlaceChecker->RenderPlacementGrid();
-    rxEnv.DrawSimpleShadows();
+    RenderSimpleShadows();
     m_xOverlays.DrawLineConnections();
     m_xOverlays.DrawRangeMarkers();
     m_xOverlays.DrawInfoIcons(rxEnv.AreEffectsSuspended());

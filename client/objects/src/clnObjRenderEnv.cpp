@@ -48,7 +48,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentDebugDrawing,
     keObjRenderAbsentScapeMgr,
     keObjRenderAbsentInfoIcons,
-    keObjRenderAbsentSimpleShadows,
     keObjRenderAbsentLights,
     keObjRenderAbsentRegionNames,
     keObjRenderAbsentPicking,
@@ -369,11 +368,6 @@ float HorizontalAngle(const Vec3& p_krvA, const Vec3& p_krvB)
         return 3.14159265f;
     }
     return static_cast<float>(std::acos(fC));
-}
-
-void IObjRenderEnv::DrawSimpleShadows()
-{
-    LogAbsent(keObjRenderAbsentSimpleShadows, "The simple shadows");
 }
 
 void IObjRenderEnv::DrawRegionNames()

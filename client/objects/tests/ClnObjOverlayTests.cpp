@@ -251,7 +251,6 @@ class OvlPassEnv : public cln::IObjRenderEnv
 {
 public:
     explicit OvlPassEnv(std::vector<std::string>& p_rvsJournal) : m_rvsJournal(p_rvsJournal) {}
-    void DrawSimpleShadows() override { m_rvsJournal.push_back("simple shadows"); }
     void DrawRegionNames() override { m_rvsJournal.push_back("region names"); }
     std::vector<std::string>& m_rvsJournal;
 };
@@ -274,9 +273,10 @@ TEST(ObjOverlays, TheGameModesObjectPassRunsInItsOrder)
     rxOverlays.CreateRangeMarker();
     rxOverlays.CreateInfoText()->SetText(YStr("t"));
     xBench.m_xMgr.GetObjPlaceChecker().EnableGridRendering(true);
+    // The simple shadows between grid and lines are the manager's own: with
+    // nothing listed they draw nothing (their tests show the rest).
     xBench.m_xMgr.RenderGameObjectPass();
     const std::vector<std::string> vsExpected = {"grid 11",
-                                                 "simple shadows",
                                                  "flush",
                                                  "line 0,0,0 0,0,0 00FFFFFF",
                                                  "flush",

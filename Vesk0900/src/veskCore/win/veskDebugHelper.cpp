@@ -302,6 +302,16 @@ void CDebugHelper::DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t
     AddLines(vxPoints.data(), static_cast<int32_t>(vxPoints.size()), p_iColour);
 }
 
+void CDebugHelper::DrawOrientedCircle(const Mat4& p_krxFrame, float p_fRadius, uint32_t p_iColour, float p_fDetail)
+{
+    std::vector<Vec3> vxPoints;
+    DebugCircleLines(Vec3(0.0f, 0.0f, 0.0f), p_fRadius, p_fDetail, vxPoints);
+    for (Vec3& rv : vxPoints) {
+        rv = DebugTransform(p_krxFrame, rv);
+    }
+    AddLines(vxPoints.data(), static_cast<int32_t>(vxPoints.size()), p_iColour);
+}
+
 void CDebugHelper::DrawWireSphere(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour, float p_fDetail)
 {
     std::vector<Vec3> vxPoints;

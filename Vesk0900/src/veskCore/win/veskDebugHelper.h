@@ -67,6 +67,8 @@ public:
     void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_i1, uint32_t p_i2, uint32_t p_i3);
     // A horizontal circle of max(16, 2 pi radius) x detail segments.
     void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour, float p_fDetail);
+    // The circle in the plane of the frame's first two rows, about its origin.
+    void DrawOrientedCircle(const Mat4& p_krxFrame, float p_fRadius, uint32_t p_iColour, float p_fDetail);
     void DrawWireSphere(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour, float p_fDetail);
     void DrawWireSphereInFrame(const Mat4& p_krxFrame, float p_fRadius, uint32_t p_iColour, float p_fDetail);
     void DrawCone(const Vec3& p_krvApex, const Quat& p_krxOrientation, float p_fAngle, float p_fLength,

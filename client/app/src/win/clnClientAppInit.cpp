@@ -147,6 +147,8 @@ void CClientApp::InitModules()
     }
     m_xObjRenderEnv.SetApp(this);
     m_xObjMgr.SetRenderEnv(&m_xObjRenderEnv);
+    m_xObjMgr.SetDebris(&m_xObjDebris);
+    m_xObjMgr.GetOverlays().SetDebugDraw(&m_xObjDebugDraw);
     StepTrace(12);
     m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");

@@ -305,7 +305,6 @@ public:
     virtual void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength);
 
     // ---- the object passes' steps of other subsystems ----
-    virtual void DrawSimpleShadows();
     virtual void DrawRegionNames();
     // The application's effect-suspend switch.
     virtual bool AreEffectsSuspended() { return false; }

@@ -164,4 +164,18 @@ void CDebrisRenderer::FlushGroundSplats()
     }
 }
 
+void CDebrisRenderer::ResetJobStream()
+{
+    if (m_pxJobStream != nullptr) {
+        m_pxJobStream->Reset();
+    }
+}
+
+void CDebrisRenderer::FlushJobStream()
+{
+    if (m_pxJobStream != nullptr) {
+        m_pxJobStream->Flush();
+    }
+}
+
 }  // namespace Vesk

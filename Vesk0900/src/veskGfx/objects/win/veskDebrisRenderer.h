@@ -120,8 +120,8 @@ public:
     void FlushGroundMarks();
     void RenderGroundMark(const float* p_pkfPos, float p_fSize, float p_fInner, float p_fOuter, uint32_t p_iColourA,
                           uint32_t p_iColourB);
-    void RenderGroundGlow(int32_t p_iCell, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour);
-    void RenderGroundGlowDefault(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour);
+    void RenderGroundGlow(int32_t p_iCell, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) override;
+    void RenderGroundGlowDefault(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) override;
     void RenderGroundSplat(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour);
     void FlushGroundSplats();
 
@@ -133,17 +133,18 @@ public:
     void RenderFormationArrow(const CFormPreview& p_krPreview, uint32_t p_iUnusedColour);
     void RenderRegionFrame(const COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) override;
     void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns, int32_t p_iRows,
-                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth, float p_fHeight);
+                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth,
+                         float p_fHeight) override;
     void BeginGroundRibbons();
     void RenderGroundRibbon(const Vec3& p_krvP0, const Vec3& p_krvP1, const Vec3& p_krvP2, const Vec3& p_krvP3);
     void EndGroundRibbons();
 
     // Floating icons.
-    SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive);
-    SFloatIcon* IndexOf(const SFloatIcon* p_pkIcon) const { return m_xIcons.IndexOf(p_pkIcon); }
-    void RemoveEntry(const SFloatIcon* p_pkIcon) { m_xIcons.Remove(p_pkIcon); }
+    SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive) override;
+    SFloatIcon* IndexOf(const SFloatIcon* p_pkIcon) const override { return m_xIcons.IndexOf(p_pkIcon); }
+    void RemoveEntry(const SFloatIcon* p_pkIcon) override { m_xIcons.Remove(p_pkIcon); }
     void RenderFloatIcons();
-    void SetIconsVisible(bool p_bVisible) { m_bIconsVisible = p_bVisible; }
+    void SetIconsVisible(bool p_bVisible) override { m_bIconsVisible = p_bVisible; }
     bool GetIconsVisible() const { return m_bIconsVisible; }
     size_t GetFloatIconCount() const { return m_xIcons.Count(); }
 
@@ -160,6 +161,8 @@ public:
     void RenderHeightBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint32_t p_iColour);
     void RenderMaterialBrush(const float* p_pkfPos, const CTerrainBrush& p_krBrush, uint8_t p_iAlpha);
 
+    void ResetJobStream() override;
+    void FlushJobStream() override;
     // Null before the first pre-render.
     CRenderJobStream* GetJobStream() const { return m_pxJobStream.get(); }
     CDXGVStream* GetScreenLineStream() const { return m_xScreenLines.Get(); }

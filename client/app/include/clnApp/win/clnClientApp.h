@@ -34,7 +34,9 @@
 #include "clnApp/win/clnGameWrapAppHost.h"
 #include "clnApp/win/clnMouseInputWin.h"
 #include "clnApp/win/clnObjAppServices.h"
+#include "clnApp/clnObjDebrisApp.h"
 #include "clnApp/win/clnObjDebugBoxesWin.h"
+#include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
@@ -301,6 +303,9 @@ private:
     // Before the manager, which keeps a pointer to it.
     cln::CObjRenderEnvWin m_xObjRenderEnv{*m_pxEngineModules};
     cln::CScapeGroundMarksWin m_xGroundMarks{m_pxEngineModules->GetDebrisScene()};
+    // The overlays' and simple shadows' drawing, handed to the manager.
+    cln::CObjDebrisApp m_xObjDebris{m_pxEngineModules->GetDebrisScene()};
+    cln::CObjDebugDrawWin m_xObjDebugDraw{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};

@@ -1,0 +1,74 @@
+#pragma once
+// A debris renderer instance that writes what it is asked into a journal
+// and keeps real float icon records.
+#include "veskGfx/objects/veskFloatIcons.h"
+#include "veskGfx/veskDebrisScene.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace clntest {
+
+class CDebrisSceneRec : public Vesk::IDebrisScene
+{
+public:
+    int32_t AddBillboardTexture(const char*) override { return 0; }
+    void RenderBillboards() override {}
+    void QueueGroundMark(const float* p_pkfPos, float p_fSize, float p_fInner, float p_fOuter, uint32_t p_iColourA,
+                         uint32_t p_iColourB) override
+    {
+        Note("mark %g,%g,%g %g %g %g %08X %08X", p_pkfPos[0], p_pkfPos[1], p_pkfPos[2], p_fSize, p_fInner, p_fOuter,
+             p_iColourA, p_iColourB);
+    }
+    void RenderRegionFrame(const Vesk::COBox&, bool, int32_t, int32_t) override {}
+    void RenderDebrisPass(const Vesk::CDragBox&, uint32_t, bool) override {}
+    void ResetJobStream() override { Note("jobs reset"); }
+    void FlushJobStream() override { Note("jobs flush"); }
+    void RenderGroundGlow(int32_t p_iCell, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) override
+    {
+        Note("glow %d %g,%g,%g %g %08X", p_iCell, p_pkfPos[0], p_pkfPos[1], p_pkfPos[2], p_fHalfSize, p_iColour);
+    }
+    void RenderGroundGlowDefault(const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) override
+    {
+        Note("glow default %g,%g,%g %g %08X", p_pkfPos[0], p_pkfPos[1], p_pkfPos[2], p_fHalfSize, p_iColour);
+    }
+    void RenderColorGrid(const Vec3& p_krvOrigin, const uint32_t* p_pkiColours, int32_t p_iColumns, int32_t p_iRows,
+                         const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth,
+                         float p_fHeight) override
+    {
+        Note("grid %g,%g,%g %dx%d col %g,%g,%g row %g,%g,%g cell %g %g first %08X", p_krvOrigin.x, p_krvOrigin.y,
+             p_krvOrigin.z, p_iColumns, p_iRows, p_krvColumnStep.x, p_krvColumnStep.y, p_krvColumnStep.z,
+             p_krvRowStep.x, p_krvRowStep.y, p_krvRowStep.z, p_fWidth, p_fHeight, p_pkiColours[0]);
+    }
+    Vesk::SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive) override
+    {
+        if (m_bIconsFull) {
+            return nullptr;
+        }
+        m_vpxAdded.push_back(m_xIcons.Add(p_fX, p_fY, p_fZ, p_fTimeToLive, 0.0f));
+        return m_vpxAdded.back();
+    }
+    Vesk::SFloatIcon* IndexOf(const Vesk::SFloatIcon* p_pkIcon) const override { return m_xIcons.IndexOf(p_pkIcon); }
+    void RemoveEntry(const Vesk::SFloatIcon* p_pkIcon) override { m_xIcons.Remove(p_pkIcon); }
+    void SetIconsVisible(bool p_bVisible) override { Note("icons %s", p_bVisible ? "on" : "off"); }
+
+    __attribute__((format(printf, 2, 3))) void Note(const char* p_pkFormat, ...)
+    {
+        char acLine[256];
+        va_list xArgs;
+        va_start(xArgs, p_pkFormat);
+        std::vsnprintf(acLine, sizeof acLine, p_pkFormat, xArgs);
+        va_end(xArgs);
+        m_vsJournal.emplace_back(acLine);
+    }
+
+    Vesk::CFloatIconList m_xIcons;
+    bool m_bIconsFull = false;
+    // Every record handed out, in order (dropped ones included).
+    std::vector<Vesk::SFloatIcon*> m_vpxAdded;
+    std::vector<std::string> m_vsJournal;
+};
+
+}  // namespace clntest
