@@ -118,7 +118,6 @@ public:
         return true;
     }
     float GetWaveSeaLevel(float, float, double) override { return 16.2f; }
-    int32_t ShowInfoIcon(int32_t, int32_t p_iHandle, const Vec3&) override { return p_iHandle; }
     bool HitsActivePick(const CObj&) override { return false; }
     bool IsCutSceneLoaded() override { return false; }
     // Down through the middle of the map, slanted so that it passes

@@ -90,7 +90,7 @@ void CObjMgr::AddToSideLists(CObj& p_rxObj)
         m_rxServices.AtmoAdd(p_rxObj);
         break;
     case kdwTypeBuilding:
-        m_rxServices.PlaceAddBuilding(p_rxObj);
+        m_pxPlaceChecker->AddBuilding(p_rxObj);
         break;
     default:
         break;
@@ -99,15 +99,14 @@ void CObjMgr::AddToSideLists(CObj& p_rxObj)
 
 void CObjMgr::RemoveFromSideLists(CObj& p_rxObj)
 {
+    // Whatever its type now: it may have been a building when stamped.
+    m_pxPlaceChecker->RemoveBuilding(p_rxObj);
     switch (p_rxObj.GetType()) {
     case kdwTypeLight:
         m_vpxLights.erase(std::remove(m_vpxLights.begin(), m_vpxLights.end(), &p_rxObj), m_vpxLights.end());
         break;
     case kdwTypeAtmo:
         m_rxServices.AtmoRemove(p_rxObj);
-        break;
-    case kdwTypeBuilding:
-        m_rxServices.PlaceRemoveBuilding(p_rxObj);
         break;
     default:
         break;
@@ -133,6 +132,7 @@ void CObjMgr::RemoveObj(CClntHndl p_xHandle)
     m_vpxCameraBlockers.erase(std::remove(m_vpxCameraBlockers.begin(), m_vpxCameraBlockers.end(), pxObj),
                               m_vpxCameraBlockers.end());
     m_xOverlays.RemoveOverlays(p_xHandle);
+    pxObj->ReturnInfoIcons(*this);
     m_xGuids.Remove(pxObj->GetGuid());
     m_xSrvHandles.Remove(static_cast<uint32_t>(pxObj->GetSrvHandle()));
     RemoveFromSideLists(*pxObj);

@@ -4,6 +4,7 @@
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "yem/yArc.h"
 #include "zem/zemAttribs.h"
 #include "zem/zemCmdChannels.h"
@@ -259,7 +260,7 @@ void CObjMgr::ReactToBatchUpdate(CObj& p_rxObj, uint32_t p_dwMask)
         m_vpxCameraBlockers.push_back(&p_rxObj);
     }
     if ((p_dwMask & kdwPlaceUpdateMask) != 0) {
-        m_rxServices.PlaceUpdate(p_rxObj);
+        m_pxPlaceChecker->UpdateBuilding(p_rxObj);
     }
 }
 

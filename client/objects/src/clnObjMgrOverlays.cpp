@@ -37,6 +37,51 @@ void CObjMgr::ForgetMarkerGfx()
     SetPosiotionMarker(m_sMarkerGfx, m_vMarkerPos, pkRing != nullptr ? pkRing->m_fRange : 0.0f);
 }
 
+namespace {
+
+struct TObjInfoIconLook
+{
+    int32_t m_iIcon;
+    uint32_t m_dwColor1;
+    uint32_t m_dwColor2;
+};
+
+constexpr TObjInfoIconLook kaxObjInfoIcons[2] = {{13, 0xFFFF0000u, 0xFFFF7F7Fu}, {12, 0xFF0000FFu, 0xFF7F7FFFu}};
+
+}  // namespace
+
+int32_t CObjMgr::ShowInfoIcon(int32_t p_iKind, int32_t p_iSerial, const Vec3& p_krvPos)
+{
+    if (p_iKind < 0 || p_iKind > 1) {
+        return p_iSerial;
+    }
+    // A script may have deleted every icon since the last pass.
+    cln::CInfoIcon* pxIcon = m_xOverlays.FindInfoIcon(p_iSerial);
+    if (pxIcon == nullptr) {
+        const TObjInfoIconLook& krLook = kaxObjInfoIcons[p_iKind];
+        pxIcon = m_xOverlays.CreateInfoIcon();
+        pxIcon->AddIcon(krLook.m_iIcon);
+        pxIcon->SetSize(2.0f, 2.0f);
+        pxIcon->SetColor1(krLook.m_dwColor1);
+        pxIcon->SetColor2(krLook.m_dwColor2);
+        pxIcon->SetColor3(0);
+        pxIcon->SetAdditive(false);
+    }
+    pxIcon->SetPos(p_krvPos);
+    return pxIcon->GetSerial();
+}
+
+void CObjMgr::HideInfoIcon(int32_t p_iSerial)
+{
+    cln::CInfoIcon* pxIcon = m_xOverlays.FindInfoIcon(p_iSerial);
+    if (pxIcon == nullptr) {
+        return;
+    }
+    pxIcon->SetTimeToLive(0.0f);
+    pxIcon->Clear();
+    m_xOverlays.DeleteInfoIcon(pxIcon);
+}
+
 void CObjMgr::RenderGameObjectPass()
 {
     cln::IObjRenderEnv& rxEnv = cln::ObjRenderEnv();

@@ -81,16 +81,31 @@ CObjOverlays::~CObjOverlays()
 CInfoIcon* CObjOverlays::CreateInfoIcon()
 {
     const int32_t iItem = m_pxDebris != nullptr ? m_pxDebris->CreateIconItem(0, 0, 0, 10000.0f) : -1;
-    m_vpxIcons.push_back(std::make_unique<CInfoIcon>(m_pxDebris, iItem));
+    m_vpxIcons.push_back(std::make_unique<CInfoIcon>(m_pxDebris, iItem, m_iNextIconSerial));
+    m_iNextIconSerial = (m_iNextIconSerial + 1) & 0x7FFFFFFF;
     return m_vpxIcons.back().get();
+}
+
+bool CObjOverlays::HasInfoIcon(const CInfoIcon* p_pkIcon) const
+{
+    return p_pkIcon != nullptr &&
+           std::any_of(m_vpxIcons.begin(), m_vpxIcons.end(),
+                       [p_pkIcon](const std::unique_ptr<CInfoIcon>& p_krIcon) { return p_krIcon.get() == p_pkIcon; });
+}
+
+CInfoIcon* CObjOverlays::FindInfoIcon(int32_t p_iSerial) const
+{
+    for (const std::unique_ptr<CInfoIcon>& krpxIcon : m_vpxIcons) {
+        if (p_iSerial >= 0 && krpxIcon->GetSerial() == p_iSerial) {
+            return krpxIcon.get();
+        }
+    }
+    return nullptr;
 }
 
 void CObjOverlays::DeleteInfoIcon(const CInfoIcon* p_pkIcon)
 {
-    const bool bListed =
-        std::any_of(m_vpxIcons.begin(), m_vpxIcons.end(),
-                    [p_pkIcon](const std::unique_ptr<CInfoIcon>& p_krIcon) { return p_krIcon.get() == p_pkIcon; });
-    if (!bListed) {
+    if (!HasInfoIcon(p_pkIcon)) {
         return;
     }
     if (p_pkIcon->IsAlive()) {

@@ -259,7 +259,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     }
     // Most objects have no icons, attached graphics or children.
     if ((m_dwFlags & kdwObjPrepIcons) != 0 || m_aiIcons[0] >= 0 || m_aiIcons[1] >= 0) {
-        PrepareIcons(vPos, rxEnv);
+        PrepareIcons(vPos);
     }
     if (m_pxAttached != nullptr) {
         PrepareAttached(p_rxRenderer, xCall, p_krArgs);

@@ -165,17 +165,30 @@ void CObj::PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc
     rdwMask = dwSaved;
 }
 
-void CObj::PrepareIcons(const Vec3& p_krvPos, cln::IObjRenderEnv& p_rxEnv)
+void CObj::PrepareIcons(const Vec3& p_krvPos)
 {
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr == nullptr) {
+        return;
+    }
     const uint32_t adwBits[2] = {kdwObjPartsIconA, kdwObjPartsIconB};
-    const int32_t aiIcons[2] = {13, 12};
     const Vec3 vAt(p_krvPos.x, p_krvPos.y, p_krvPos.z + m_vLocalBoxSize.z);
     for (int32_t i = 0; i < 2; ++i) {
         if ((m_dwFlags & adwBits[i]) != 0) {
-            m_aiIcons[i] = p_rxEnv.ShowInfoIcon(aiIcons[i], m_aiIcons[i], vAt);
+            m_aiIcons[i] = pxMgr->ShowInfoIcon(i, m_aiIcons[i], vAt);
         } else if (m_aiIcons[i] >= 0) {
-            p_rxEnv.HideInfoIcon(m_aiIcons[i]);
+            pxMgr->HideInfoIcon(m_aiIcons[i]);
             m_aiIcons[i] = -1;
+        }
+    }
+}
+
+void CObj::ReturnInfoIcons(CObjMgr& p_rxMgr)
+{
+    for (int32_t& riIcon : m_aiIcons) {
+        if (riIcon >= 0) {
+            p_rxMgr.HideInfoIcon(riIcon);
+            riIcon = -1;
         }
     }
 }

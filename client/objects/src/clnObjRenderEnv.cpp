@@ -47,7 +47,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentDisplayState,
     keObjRenderAbsentDebugDrawing,
     keObjRenderAbsentScapeMgr,
-    keObjRenderAbsentInfoIcons,
     keObjRenderAbsentLights,
     keObjRenderAbsentRegionNames,
     keObjRenderAbsentPicking,
@@ -155,20 +154,6 @@ bool IObjRenderEnv::GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, floa
     (void)po_rfHeight;
     LogAbsent(keObjRenderAbsentScapeMgr, "The mode's scape manager");
     return false;
-}
-
-int32_t IObjRenderEnv::ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3& p_krvPos)
-{
-    (void)p_iIcon;
-    (void)p_iHandle;
-    (void)p_krvPos;
-    LogAbsent(keObjRenderAbsentInfoIcons, "The info icons");
-    return -1;
-}
-
-void IObjRenderEnv::HideInfoIcon(int32_t p_iHandle)
-{
-    (void)p_iHandle;
 }
 
 void IObjRenderEnv::SetGhostLighting(bool p_bOn, uint32_t p_dwColor)

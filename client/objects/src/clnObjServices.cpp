@@ -25,7 +25,6 @@ enum EObjAbsent : int32_t
     keObjAbsentUnitList,
     keObjAbsentSequencer,
     keObjAbsentSoundManager,
-    keObjAbsentPlacementChecker,
     keObjAbsentProjectiles,
     keObjAbsentTerrainRenderer,
     keObjAbsentVisPaths,
@@ -269,24 +268,6 @@ void IObjServices::Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos)
     (void)p_iEvent;
     (void)p_krvPos;
     LogAbsent(keObjAbsentSoundManager, "The sound manager");
-}
-
-void IObjServices::PlaceAddBuilding(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
-}
-
-void IObjServices::PlaceRemoveBuilding(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
-}
-
-void IObjServices::PlaceUpdate(CObj& p_rxObj)
-{
-    (void)p_rxObj;
-    LogAbsent(keObjAbsentPlacementChecker, "The placement checker");
 }
 
 void IObjServices::ClearProjectiles()

@@ -111,6 +111,17 @@ Vec3 CScapeQuery::GetShoreDir(float p_fX, float p_fY) const
     return Vec3(fX, fY, 0.0f);
 }
 
+bool CScapeQuery::FindCoast(const Vec3& p_krvPoint, Vec3& po_rvStart, Vec3& po_rvDir, float& po_rfT) const
+{
+    Vesk::CSegment xSegment;
+    if (!m_rxTerrain.GetShoreMap().FindShoreSegment(p_krvPoint.x, p_krvPoint.y, xSegment, po_rfT)) {
+        return false;
+    }
+    po_rvStart = xSegment.m_vOrigin;
+    po_rvDir = xSegment.m_vDir;
+    return true;
+}
+
 bool CScapeQuery::GetWaterDraw() const
 {
     return m_pxView != nullptr && m_pxView->GetWaterDraw();

@@ -2,6 +2,8 @@
 // deletion and sounds, the update batches with their reactions and their
 // hostile forms, and the editor's change batches to the server.
 #include "ClnObjTestSupport.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "clnWallMapCln.h"
 #include "qor/qorMemChannel.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yArc.h"
@@ -167,6 +169,24 @@ TEST(ObjBatch, RecordsOfUnknownOrSequencedObjectsAreSkippedAndTheRestApplies)
     EXPECT_EQ(xBench.m_xMgr.GetUpdatedCount(), 4u);
 }
 
+// A building of wall class "wall0" while its class id is 1.
+class CmdWallObj : public TestObj
+{
+public:
+    CmdWallObj() : TestObj(TypeCode("BLDG"), 1) {}
+    YStr GetClassName() const override { return GetClassID() == 1 ? YStr("wall0") : YStr("unknown"); }
+};
+
+struct CmdWallClasses
+{
+    CmdWallClasses()
+    {
+        ZEM::CWallMap::ClearWallClassMap();
+        ZEM::CWallMap::SetWallClassName(0, 1, ZEM::CWallMap::Wall, YStr("wall0"), 0);
+    }
+    ~CmdWallClasses() { ZEM::CWallMap::ClearWallClassMap(); }
+};
+
 TEST(ObjBatch, TheMaskDecidesTheManagersReactions)
 {
     struct Case
@@ -174,31 +194,45 @@ TEST(ObjBatch, TheMaskDecidesTheManagersReactions)
         const char* m_pkName;
         uint32_t m_dwMask;
         CPayloadBytes m_xFields;
-        bool m_bPlaced;
         int32_t m_iCell;
+        // The owner nibble of the tile first stamped and of the tile the
+        // building stands on when the batch comes (15: empty).
+        int32_t m_iOldTile;
+        int32_t m_iNewTile;
     };
     CPayloadBytes xPosRot;
     xPosRot.Put(100.0f).Put(40.0f).Put(0.0f);
     for (int32_t i = 0; i < 2; ++i) {
         xPosRot.Put(0.0f).Put(0.0f).Put(0.0f).Put(1.0f);
     }
+    // The grid cell of (44, 44), where the building was added.
+    constexpr int32_t kiAdded = 1 * 128 + 1;
     const Case kaxCases[] = {
-        {"position: the grid entry moves", ZEM::UF_PosRot, xPosRot, false, 1 * 128 + 3},
-        {"owner: the occupancy", ZEM::UF_Owner, CPayloadBytes().Put(int32_t{2}), true, 0},
-        {"class id: the occupancy", ZEM::UF_ClassID, CPayloadBytes().Put(int32_t{2}), true, 0},
-        {"graphic: the occupancy", ZEM::UF_Gfx, CPayloadBytes().Put(int32_t{-1}).Put(int32_t{-1}), true, 0},
-        {"name alone: nothing", ZEM::UF_Name, CPayloadBytes().Put(int32_t{1}).Put('n'), false, 0},
+        {"position: the grid entry moves, the stamp stays", ZEM::UF_PosRot, xPosRot, 1 * 128 + 3, 3, 15},
+        {"owner: stamped anew with it", ZEM::UF_Owner, CPayloadBytes().Put(int32_t{2}), kiAdded, 15, 2},
+        {"class id: no wall class any more", ZEM::UF_ClassID, CPayloadBytes().Put(int32_t{2}), kiAdded, 15, 15},
+        {"graphic: stamped anew", ZEM::UF_Gfx, CPayloadBytes().Put(int32_t{-1}).Put(int32_t{-1}), kiAdded, 15, 3},
+        {"name alone: nothing", ZEM::UF_Name, CPayloadBytes().Put(int32_t{1}).Put('n'), kiAdded, 3, 15},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkName);
+        CmdWallClasses xClasses;
         CmdBench xBench;
-        TestObj* pxObj = xBench.Add(0, 1);
+        auto* pxObj = new CmdWallObj;
+        pxObj->SetClassID(1);
+        pxObj->ZEM::CObjBase::SetOwner(3);
+        pxObj->ZEM::CObjBase::SetPos(44.0f, 44.0f, 0.0f);
+        xBench.m_xMgr.AddObj(pxObj);
+        // Moved without a batch: only a new stamp shows on tile (8, 8).
+        pxObj->ZEM::CObjBase::SetPos(68.0f, 68.0f, 0.0f);
         CPayloadBytes xBatch = BatchHead(1);
         xBatch.Put(static_cast<uint16_t>(8 + krCase.m_xFields.m_viData.size())).Put(uint32_t{1}).Put(krCase.m_dwMask);
         xBatch.m_viData.insert(xBatch.m_viData.end(), krCase.m_xFields.m_viData.begin(),
                                krCase.m_xFields.m_viData.end());
         ASSERT_TRUE(xBench.m_xMgr.HandleObjCmd(ObjCmd(13, xBatch)));
-        EXPECT_EQ(xBench.m_xServices.Noted("place " + HandleText(pxObj->GetHandle())), krCase.m_bPlaced);
+        const ZEM::CWallMap& krMap = xBench.m_xMgr.GetObjPlaceChecker().GetWallMap();
+        EXPECT_EQ(krMap.GetWord(5, 5) & 0xF, krCase.m_iOldTile);
+        EXPECT_EQ(krMap.GetWord(8, 8) & 0xF, krCase.m_iNewTile);
         EXPECT_EQ(pxObj->GetGridEntry(), krCase.m_iCell);
     }
 }

@@ -2,6 +2,7 @@
 // handle lookups, deferred deletion, iteration, the side lists, the grid
 // face and the camera-blocker height.
 #include "ClnObjTestSupport.h"
+#include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "clnObjects/clnObjBuckets.h"
 #include "clnObjects/clnObjTable.h"
 #include "testing/tlLogCapture.h"
@@ -217,13 +218,12 @@ TEST(ObjTable, SideListsFollowTheTypeCode)
     CObj* pxLight = xBench.Add(TypeCode("LGHT"));
     CObj* pxHouse = xBench.Add(TypeCode("BLDG"));
     EXPECT_EQ(xBench.m_xMgr.GetLights(), std::vector<CObj*>{pxLight});
-    EXPECT_TRUE(xBench.m_xServices.Noted("building+ " + HandleText(pxHouse->GetHandle())));
+    EXPECT_EQ(xBench.m_xMgr.GetObjPlaceChecker().NumBuildings(), 1);
     xBench.m_xMgr.DeleteObj(pxLight->GetHandle());
     xBench.m_xMgr.DeleteObj(pxHouse->GetHandle());
-    const std::string sHouse = HandleText(pxHouse->GetHandle());
     xBench.m_xMgr.ProcessDeletions();
     EXPECT_TRUE(xBench.m_xMgr.GetLights().empty());
-    EXPECT_TRUE(xBench.m_xServices.Noted("building- " + sHouse));
+    EXPECT_EQ(xBench.m_xMgr.GetObjPlaceChecker().NumBuildings(), 0);
 }
 
 TEST(ObjGrid, CellsMovesAndQueries)

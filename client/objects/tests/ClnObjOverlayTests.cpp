@@ -196,6 +196,48 @@ TEST(ObjOverlays, AttachedIconsMoveWithTheirObjectAndGoWithIt)
     EXPECT_EQ(xBench.m_vsJournal.back(), "item- 1");
 }
 
+TEST(ObjOverlays, AnObjectsInfoIconsTakeTheirLookAndADeletedOneIsMadeAnew)
+{
+    OverlayBench xBench;
+    struct TCase
+    {
+        int32_t m_iKind;
+        int32_t m_iIcon;
+        uint32_t m_dwColor1;
+        uint32_t m_dwColor2;
+    };
+    const TCase axCases[] = {{0, 13, 0xFFFF0000u, 0xFFFF7F7Fu}, {1, 12, 0xFF0000FFu, 0xFF7F7FFFu}};
+    for (const TCase& krCase : axCases) {
+        const int32_t iIcon = xBench.m_xMgr.ShowInfoIcon(krCase.m_iKind, -1, Vec3(1.0f, 2.0f, 3.0f));
+        cln::CInfoIcon* pxIcon = xBench.m_xMgr.GetOverlays().FindInfoIcon(iIcon);
+        ASSERT_NE(pxIcon, nullptr);
+        EXPECT_EQ(xBench.m_xMgr.ShowInfoIcon(krCase.m_iKind, iIcon, Vec3(4.0f, 5.0f, 6.0f)), iIcon);
+        const ovltest::RecDebris::TItem& krItem = *xBench.m_xDebris.Item(pxIcon->GetItem());
+        EXPECT_EQ(krItem.m_viIcons, std::vector<int32_t>{krCase.m_iIcon});
+        EXPECT_EQ(krItem.m_xSettings.m_afSize[0], 2.0f);
+        EXPECT_EQ(krItem.m_xSettings.m_afSize[1], 2.0f);
+        EXPECT_EQ(krItem.m_xSettings.m_adwColors[0], krCase.m_dwColor1);
+        EXPECT_EQ(krItem.m_xSettings.m_adwColors[1], krCase.m_dwColor2);
+        EXPECT_EQ(krItem.m_xSettings.m_adwColors[2], 0u);
+        EXPECT_FALSE(krItem.m_xSettings.m_bAdditive);
+        EXPECT_EQ(ovltest::At(krItem.m_vPos), "4,5,6");
+        xBench.m_xMgr.HideInfoIcon(iIcon);
+        EXPECT_EQ(krItem.m_xSettings.m_fTimeToLive, 0.0f);
+        EXPECT_TRUE(krItem.m_viIcons.empty());
+        EXPECT_FALSE(krItem.m_bAlive);
+    }
+    EXPECT_EQ(xBench.m_xMgr.GetOverlays().NumInfoIcons(), 0);
+    // Deleted by a script: the old number is neither used nor hidden, and
+    // the next icon gets a new one.
+    const int32_t iOld = xBench.m_xMgr.ShowInfoIcon(0, -1, Vec3());
+    xBench.m_xMgr.GetOverlays().DeleteAllInfoIcons();
+    xBench.m_xMgr.HideInfoIcon(iOld);
+    const int32_t iNew = xBench.m_xMgr.ShowInfoIcon(0, iOld, Vec3());
+    EXPECT_NE(iNew, iOld);
+    EXPECT_NE(xBench.m_xMgr.GetOverlays().FindInfoIcon(iNew), nullptr);
+    EXPECT_EQ(xBench.m_xMgr.GetOverlays().NumInfoIcons(), 1);
+}
+
 TEST(ObjOverlays, WaypointPathDrawsCirclesRaisedAndLinesBetween)
 {
     OverlayBench xBench;

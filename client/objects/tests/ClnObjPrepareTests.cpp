@@ -1,6 +1,7 @@
 // PrepareRender of one object on a recording renderer, TowFollow and
 // HorizontalAngle.
 #include "ClnObjRenderTestSupport.h"
+#include "clnObjects/clnGhost.h"
 
 #include <gtest/gtest.h>
 
@@ -384,17 +385,50 @@ TEST(ObjPrepare, AttachedGraphicsLoopTheirAnimationAndZeroFramesGiveFrameZero)
     }
 }
 
-TEST(ObjPrepare, InfoIconsFollowTheFlagsAndGoBackWhenHidden)
+TEST(ObjPrepare, InfoIconsFollowTheFlagsAndGoBackWhenHiddenOrRemoved)
 {
     RenderBench xBench;
     RenderObj* pxObj = xBench.Add("CHTR", Vec3(5, 0, 0));
-    pxObj->SetFlagsRaw(CObj::kdwAlarmSign);
+    cln::CObjOverlays& rxOverlays = xBench.m_xMgr.GetOverlays();
+    pxObj->SetFlagsRaw(CObj::kdwAlarmSign | CObj::kdwDisguiseSign);
     ASSERT_TRUE(xBench.Prepare(*pxObj));
-    pxObj->SetFlagsRaw(0);
     ASSERT_TRUE(xBench.Prepare(*pxObj));
-    EXPECT_EQ(xBench.m_xEnv.CountNotes("icon- 1300"), 1);
+    EXPECT_EQ(rxOverlays.NumInfoIcons(), 2);
+    pxObj->SetFlagsRaw(CObj::kdwDisguiseSign);
     ASSERT_TRUE(xBench.Prepare(*pxObj));
-    EXPECT_EQ(xBench.m_xEnv.CountNotes("icon- 1300"), 1);
+    EXPECT_EQ(rxOverlays.NumInfoIcons(), 1);
+    // A script emptied the list: the next pass shows a new icon.
+    rxOverlays.DeleteAllInfoIcons();
+    ASSERT_TRUE(xBench.Prepare(*pxObj));
+    EXPECT_EQ(rxOverlays.NumInfoIcons(), 1);
+    xBench.m_xMgr.RemoveObj(pxObj->GetHandle());
+    EXPECT_EQ(rxOverlays.NumInfoIcons(), 0);
+    pxObj->Destroy();
+}
+
+TEST(ObjPrepare, AGhostIsDrawnWithTheTintOfItsColourAsTheRenderersGhost)
+{
+    struct TCase
+    {
+        uint32_t m_dwColor;
+        int32_t m_iFlags;
+    };
+    const TCase axCases[] = {{0xFFFF0000u, 0xA0000}, {0xFF00FF00u, 0xC0000}, {0x80FF0000u, 0x80000}};
+    for (const TCase& krCase : axCases) {
+        RenderBench xBench;
+        xBench.m_xMgr.CreateGhost(YStr("Hut"));
+        CGhost* pxGhost = xBench.m_xMgr.GetGhost();
+        ASSERT_NE(pxGhost, nullptr);
+        pxGhost->SetGraphicSetEntry(0, 0);
+        ASSERT_TRUE(pxGhost->CreateGfxInstance());
+        pxGhost->SetColor(krCase.m_dwColor);
+        ++cln::ObjPrepareStamp();
+        ASSERT_TRUE(pxGhost->DrawGhost(xBench.m_xRenderer, 1.0));
+        ASSERT_FALSE(xBench.m_xRenderer.m_vxDrawn.empty());
+        EXPECT_EQ(xBench.m_xRenderer.m_vxDrawn.back().m_pxObj, pxGhost);
+        EXPECT_EQ(xBench.m_xRenderer.m_vxDrawn.back().m_iRenderFlags, krCase.m_iFlags) << std::hex << krCase.m_dwColor;
+        EXPECT_EQ(xBench.m_xRenderer.m_pxCurrentGhost, nullptr);
+    }
 }
 
 TEST(ObjTow, APoleTurnsTheCartByAtMostTheLimitAndALongPullTakesTheRotation)

@@ -228,11 +228,6 @@ public:
         po_rfHeight = m_fBlockMin;
         return m_bSea;
     }
-    int32_t ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3&) override
-    {
-        return p_iHandle >= 0 ? p_iHandle : p_iIcon * 100;
-    }
-    void HideInfoIcon(int32_t p_iHandle) override { Note("icon- " + std::to_string(p_iHandle)); }
     void SetGhostLighting(bool p_bOn, uint32_t p_dwColor) override
     {
         Note(std::string("ghost light ") + (p_bOn ? "on " : "off ") + std::to_string(p_dwColor));

@@ -84,9 +84,6 @@ public:
     {
         Note("3d " + std::to_string(p_iEvent) + " " + std::to_string(static_cast<int32_t>(p_krvPos.x)));
     }
-    void PlaceUpdate(CObj& p_rxObj) override { Note("place " + HandleText(p_rxObj.GetHandle())); }
-    void PlaceAddBuilding(CObj& p_rxObj) override { Note("building+ " + HandleText(p_rxObj.GetHandle())); }
-    void PlaceRemoveBuilding(CObj& p_rxObj) override { Note("building- " + HandleText(p_rxObj.GetHandle())); }
     void DeleteSeqEntries() override { Note("seq clear"); }
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override
     {

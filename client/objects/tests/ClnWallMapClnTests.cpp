@@ -287,9 +287,10 @@ TEST(WallMapCln, GetWallObjFindsTheWallWithinHalfAUnitAndRefreshesIt)
         xBench.m_xMgr.RemoveObj(pxWall->GetHandle());
         pxWall->Destroy();
     }
-    // A tile of race 5 has no tables: nothing is refreshed.
+    // A tile of race 5 has no tables: nothing is refreshed (the object is
+    // no wall piece, so adding it stamped nothing).
+    CObj* pxOther = xBench.AddWallObj("hut", 68.0f, 68.0f);
     xBench.Map().SetTile(8, 8, 0, 5, 1, ZEM::CWallMap::Wall);
-    CObj* pxOther = xBench.AddWallObj("wall0", 68.0f, 68.0f);
     tltest::CLogCapture xLog;
     xBench.Map().RefreshComponents(8, 8, *pxOther);
     EXPECT_FALSE(xLog.Has("Component"));
@@ -331,4 +332,24 @@ TEST(WallMapCln, GateSideBitsFollowTheDirectionAndTheGateModel)
     xBench.Map().SetGateBits(*pxGate, 5, 5);
     EXPECT_EQ(pxGate->GetRndInvMask(), 0x880u);
     EXPECT_EQ(CWallMapCln::GateDirection(*pxGate), -1);
+}
+
+TEST(WallMapCln, ABuildingLeavesTheTilesItWasStampedOnEvenAfterItMoved)
+{
+    WallBench xBench;
+    CObj* pxWall = xBench.AddWallObj("wall0", 44.0f, 44.0f);
+    CObj* pxPerson = xBench.AddWallObj("wall0", 84.0f, 84.0f);
+    pxPerson->SetType(objtest::TypeCode("CHTR"));
+    EXPECT_NE(xBench.Map().GetWord(5, 5) & 0x180, 0);
+    EXPECT_EQ(xBench.m_xMgr.GetObjPlaceChecker().NumBuildings(), 2);
+    // Moved without a stamp of its own (positions are no placement update).
+    pxWall->ZEM::CObjBase::SetPos(68.0f, 68.0f, 0.0f);
+    xBench.m_xMgr.RemoveObj(pxWall->GetHandle());
+    EXPECT_EQ(xBench.Map().GetWord(5, 5) & 0x1D80, 0);
+    EXPECT_EQ(xBench.Map().GetWord(5, 5) & 0xF, 15);
+    pxWall->Destroy();
+    // An update of what is no building any more removes its stamp only.
+    xBench.m_xMgr.GetObjPlaceChecker().UpdateBuilding(*pxPerson);
+    EXPECT_EQ(xBench.Map().GetWord(10, 10) & 0x1D80, 0);
+    EXPECT_EQ(xBench.m_xMgr.GetObjPlaceChecker().NumBuildings(), 0);
 }

@@ -8,6 +8,7 @@
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
+#include "clnObjects/clnPlayer.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
@@ -121,6 +122,9 @@ public:
 
     // The player's mouse drag box, in screen pixels.
     Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
+    // The colour slot of each player index 0..7.
+    CPlayerSlots& GetPlayerSlots() { return m_xPlayerSlots; }
+    const CPlayerSlots& GetPlayerSlots() const { return m_xPlayerSlots; }
 
     // A chat line for this client: the chat procedure gets it.
     virtual void NotifyChatMsg(const YStr& p_krText);
@@ -207,6 +211,7 @@ private:
     IEvtInterface* m_pxEvents = nullptr;
     std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
     std::unique_ptr<Vesk::CDragBox> m_pxDragBox;
+    CPlayerSlots m_xPlayerSlots;
     CObjMgr* m_pxObjMgr = nullptr;
     cln::CModeModelSource m_xModelSource;
     // The window manager makes script windows through it from Init on.

@@ -4,7 +4,10 @@
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnObjects/clnScapeMgrCln.h"
+#include "veskGfx/veskForestMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskGfx/landscape/veskScapeWalk.h"
 #include "veskGfx/veskDebrisScene.h"
@@ -12,6 +15,29 @@
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 
 namespace cln {
+
+CObjAppServices::CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
+    : CObjChangeServices(p_rxSubscriptions),
+      m_rxApp(p_rxApp),
+      m_xPlaceTerrain([&p_rxApp]() -> const CScapeQuery* {
+          const CClient* pkMode = p_rxApp.GetMode();
+          auto* pxScape = pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(pkMode->GetScapeMgr()) : nullptr;
+          return pxScape != nullptr ? &pxScape->GetQuery() : nullptr;
+      }),
+      m_xPlaceTables(&p_rxApp.GetObjClasses(), p_rxApp.GetObjDescSource())
+{
+}
+
+const ZEM::IPlaceForest* CObjAppServices::GetPlaceForest()
+{
+    Vesk::CModuleMgr* pxMgr = m_rxApp.GetModuleMgr();
+    Vesk::CForestMgr& rxForest = m_rxApp.GetEngineModules().GetForest();
+    if (pxMgr == nullptr || pxMgr->FindModuleByID(Vesk::CForestMgr::ModuleID(), -1) != &rxForest) {
+        return IObjMgrHost::GetPlaceForest();
+    }
+    m_xPlaceForest.SetForest(&rxForest);
+    return &m_xPlaceForest;
+}
 
 IModeView* CObjAppServices::GetMode()
 {

@@ -2,8 +2,15 @@
 
 #include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnObjects/clnSkyMgr.h"
+#include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskMaterialFlags.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskRenderMgr.h"
+#include "yem/yProfiler.h"
+#include "zem/zemTimeMgrBase.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/veskSelection.h"
@@ -12,6 +19,10 @@
 #include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/veskDebrisScene.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
+
+#include <d3d9.h>
+
+#include <cstring>
 
 namespace cln {
 
@@ -39,6 +50,11 @@ void CObjRenderEnvWin::RenderShadowTrees()
 void CObjRenderEnvWin::FlushDebris()
 {
     m_rxModules.GetDebrisScene().RenderBillboards();
+}
+
+CClient* CObjRenderEnvWin::Mode() const
+{
+    return m_pxApp != nullptr ? m_pxApp->GetMode() : nullptr;
 }
 
 Vesk::CDXGDevice* CObjRenderEnvWin::Device() const
@@ -111,23 +127,22 @@ const Vesk::CCameraView* CObjRenderEnvWin::GetCameraView()
 
 const Vesk::CDragBox* CObjRenderEnvWin::GetDragBox()
 {
-    const CClient* pkMode = m_pxApp != nullptr ? m_pxApp->GetMode() : nullptr;
+    const CClient* pkMode = Mode();
     return pkMode != nullptr ? &pkMode->GetDragBox() : IObjRenderEnv::GetDragBox();
 }
 
 namespace {
 
-CScapeMgrCln* ModeScapeMgr(const CClientApp* p_pkApp)
+CScapeMgrCln* ModeScapeMgr(const CClient* p_pkMode)
 {
-    const CClient* pkMode = p_pkApp != nullptr ? p_pkApp->GetMode() : nullptr;
-    return pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(pkMode->GetScapeMgr()) : nullptr;
+    return p_pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(p_pkMode->GetScapeMgr()) : nullptr;
 }
 
 }  // namespace
 
 bool CObjRenderEnvWin::GetSeaLevel(float& po_rfLevel)
 {
-    const CScapeMgrCln* pkScape = ModeScapeMgr(m_pxApp);
+    const CScapeMgrCln* pkScape = ModeScapeMgr(Mode());
     if (pkScape == nullptr) {
         return IObjRenderEnv::GetSeaLevel(po_rfLevel);
     }
@@ -137,7 +152,7 @@ bool CObjRenderEnvWin::GetSeaLevel(float& po_rfLevel)
 
 float CObjRenderEnvWin::GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime)
 {
-    CScapeMgrCln* pxScape = ModeScapeMgr(m_pxApp);
+    CScapeMgrCln* pxScape = ModeScapeMgr(Mode());
     if (pxScape == nullptr) {
         return IObjRenderEnv::GetWaveSeaLevel(p_fX, p_fY, p_fTime);
     }
@@ -211,6 +226,137 @@ TObjShadowSetup CObjRenderEnvWin::GetShadowSetup()
     xSetup.m_bBigObjShadows = xSettings.m_bBigObjShadows;
     xSetup.m_iComplexity = xSettings.m_iComplexity;
     return xSetup;
+}
+
+namespace {
+
+constexpr int32_t kiObjEnvScenePass = 0;
+
+template <typename T>
+T* ObjEnvSceneModule(const CClientApp* p_pkApp)
+{
+    Vesk::CModuleMgr* pxMgr = p_pkApp != nullptr ? p_pkApp->GetModuleMgr() : nullptr;
+    return pxMgr != nullptr ? dynamic_cast<T*>(pxMgr->FindModuleByID(T::ModuleID(), kiObjEnvScenePass)) : nullptr;
+}
+
+CObjSelection* ObjEnvSelection(CClient* p_pxMode)
+{
+    return p_pxMode != nullptr ? dynamic_cast<CObjSelection*>(p_pxMode->GetObjSelection()) : nullptr;
+}
+
+}  // namespace
+
+float CObjRenderEnvWin::GetMipBias()
+{
+    Vesk::CDXGDevice* pxDevice = Device();
+    uint32_t iBits = 0;
+    if (pxDevice == nullptr || pxDevice->GetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, iBits).Failed()) {
+        return IObjRenderEnv::GetMipBias();
+    }
+    float fBias = 0.0f;
+    std::memcpy(&fBias, &iBits, sizeof(fBias));
+    return fBias;
+}
+
+void CObjRenderEnvWin::SetMipBias(float p_fBias)
+{
+    Vesk::CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr) {
+        return;
+    }
+    uint32_t iBits = 0;
+    std::memcpy(&iBits, &p_fBias, sizeof(iBits));
+    pxDevice->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, iBits);
+}
+
+void CObjRenderEnvWin::FlushRenderMgr()
+{
+    auto* pxRender = dynamic_cast<Vesk::CRenderMgr*>(&m_rxModules.GetObjRenderMgr());
+    if (pxRender != nullptr && pxRender->GetState() == Vesk::CModule::kiStarted) {
+        pxRender->Flush(false);
+    }
+}
+
+void CObjRenderEnvWin::SetDefaultMaterial()
+{
+    if (auto* pxMaterials = ObjEnvSceneModule<Vesk::CMaterialRenderer>(m_pxApp)) {
+        pxMaterials->SetMaterialByID(-1, 0, 0);
+    }
+}
+
+uint32_t CObjRenderEnvWin::GetPlayerColor(int32_t p_iSlot)
+{
+    const auto* pkMaterials = ObjEnvSceneModule<Vesk::CMaterialRenderer>(m_pxApp);
+    const uint32_t* pkTable = pkMaterials != nullptr ? pkMaterials->GetPartyColors() : nullptr;
+    if (pkTable == nullptr) {
+        return IObjRenderEnv::GetPlayerColor(p_iSlot);
+    }
+    return p_iSlot >= 0 && p_iSlot < Vesk::kiPartyColumns ? pkTable[p_iSlot] : 0xFFFFFFFFu;
+}
+
+int32_t CObjRenderEnvWin::GetColorSlot(int32_t p_iPlayer)
+{
+    const CClient* pkMode = Mode();
+    return pkMode != nullptr ? pkMode->GetPlayerSlots().GetEntry(p_iPlayer) : IObjRenderEnv::GetColorSlot(p_iPlayer);
+}
+
+void CObjRenderEnvWin::SetGhostLighting(bool p_bOn, uint32_t p_dwColor)
+{
+    auto* pxLights = ObjEnvSceneModule<Vesk::CLightRenderer>(m_pxApp);
+    if (pxLights == nullptr) {
+        IObjRenderEnv::SetGhostLighting(p_bOn, p_dwColor);
+        return;
+    }
+    if (!p_bOn) {
+        pxLights->SetMaterialColors(pxLights->m_aiMaterial);
+        pxLights->EnableHardwareLights(true);
+        return;
+    }
+    pxLights->EnableHardwareLights(false);
+    uint32_t aiWords[5];
+    std::memcpy(aiWords, pxLights->m_aiMaterial, sizeof(aiWords));
+    aiWords[3] = p_dwColor;
+    pxLights->SetMaterialColors(aiWords);
+}
+
+bool CObjRenderEnvWin::IsVirtualDay()
+{
+    const ZEM::CTimeMgrBase* pkTime = m_pxApp != nullptr ? m_pxApp->GetTimeMgr() : nullptr;
+    return pkTime != nullptr ? pkTime->IsVirtualDay() : IObjRenderEnv::IsVirtualDay();
+}
+
+uint64_t CObjRenderEnvWin::GetTimeMs()
+{
+    return static_cast<uint64_t>(GetPerfTimeMs());
+}
+
+uint64_t CObjRenderEnvWin::GetSelectionChangeTime()
+{
+    const CObjSelection* pkSelection = ObjEnvSelection(Mode());
+    return pkSelection != nullptr ? pkSelection->GetChangeTime() : IObjRenderEnv::GetSelectionChangeTime();
+}
+
+bool CObjRenderEnvWin::IsInSelection(CClntHndl p_xHandle)
+{
+    const CObjSelection* pkSelection = ObjEnvSelection(Mode());
+    return pkSelection != nullptr ? pkSelection->FindEntry(p_xHandle) >= 0 : IObjRenderEnv::IsInSelection(p_xHandle);
+}
+
+bool CObjRenderEnvWin::GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight)
+{
+    CScapeMgrCln* pxScape = ModeScapeMgr(Mode());
+    if (pxScape == nullptr) {
+        return IObjRenderEnv::GetBlockMinHeight(p_iBlockX, p_iBlockY, po_rfHeight);
+    }
+    // The terrain would take a column beyond the map's edge from the next row.
+    const CScapeQuery& krQuery = pxScape->GetQuery();
+    if (p_iBlockX < 0 || p_iBlockY < 0 || p_iBlockX >= krQuery.GetWidthInBlocks() ||
+        p_iBlockY >= krQuery.GetHeightInBlocks()) {
+        return false;
+    }
+    float fMax = 0.0f;
+    krQuery.GetBlockBounds(p_iBlockX, p_iBlockY, po_rfHeight, fMax);
+    return true;
 }
 
 }  // namespace cln

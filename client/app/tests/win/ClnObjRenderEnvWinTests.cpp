@@ -1,17 +1,28 @@
-// The application's object render environment on a real Direct3D 9
-// device: the device camera's eye, the box test and the cursor ray.
+// The application's object render environment: on a real Direct3D 9
+// device the camera's eye, the box test, the cursor ray and the mip-map
+// bias; the scene's light and material renderers; the time manager; the
+// game mode's colour slots, selection and terrain.
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnGameInst.h"
+#include "clnObjects/clnScapeMgrCln.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "testing/win/tlTestWindow.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskGeometryIntersect.h"
+#include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskGfx/veskTerrain.h"
+#include "yem/yProfiler.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <cstring>
 
 TEST(ObjRenderEnvWin, EyeBoxDistanceAndTheCursorRayComeFromTheDevice)
 {
@@ -58,4 +69,164 @@ TEST(ObjRenderEnvWin, EyeBoxDistanceAndTheCursorRayComeFromTheDevice)
     EXPECT_TRUE(Vesk::IntersectRayOBox(xRay, xAhead, vFirst, vSecond));
     const Vesk::COBox xAside(29.0f, -1.0f, -1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f, 0.0f, 2.0f);
     EXPECT_FALSE(Vesk::IntersectRayOBox(xRay, xAside, vFirst, vSecond));
+
+    // Sampler 0's mip-map bias goes to the device and back.
+    xEnv.SetMipBias(-1.5f);
+    EXPECT_EQ(xEnv.GetMipBias(), -1.5f);
+    xEnv.SetMipBias(0.0f);
+    EXPECT_EQ(xEnv.GetMipBias(), 0.0f);
+}
+
+namespace {
+
+class EnvModeWin : public cln::CObjRenderEnvWin
+{
+public:
+    using cln::CObjRenderEnvWin::CObjRenderEnvWin;
+    CClient* Mode() const override { return m_pxMode; }
+    CClient* m_pxMode = nullptr;
+};
+
+class EnvLandscapeWin final : public cln::IScapeLandscape
+{
+public:
+    Vesk::CTerrain& GetTerrain() override { return m_xTerrain; }
+    bool AddModules() override { return true; }
+    void SetTablePath(const YStr&) override {}
+    void LoadTable(const YStr&) override {}
+    float GetTextureDetail() const override { return 1.0f; }
+    void SetSettingName(const YStr&) override {}
+    cln::IScapeQueryView* GetQueryView() override { return nullptr; }
+
+    Vesk::CTerrain m_xTerrain;
+};
+
+uint64_t EnvSelectionClock()
+{
+    return 777;
+}
+
+}  // namespace
+
+TEST(ObjRenderEnvWin, SceneRenderersAnswerThePlayerColoursAndTheGhostLight)
+{
+    // Outlive the application, whose module list holds them.
+    Vesk::CLightRenderer xLights;
+    Vesk::CMaterialRenderer xMaterials;
+    CClientApp xApp(false);
+    Vesk::CModuleMgr& rxMgr = *xApp.GetModuleMgr();
+    rxMgr.SetPassCount(1);
+    ASSERT_TRUE(rxMgr.AddModuleToPass(0, &xLights, true));
+    ASSERT_TRUE(rxMgr.AddModuleToPass(0, &xMaterials, true));
+    cln::CObjRenderEnvWin xEnv(xApp.GetEngineModules());
+    xEnv.SetApp(&xApp);
+
+    // Without the table every colour is white.
+    EXPECT_EQ(xEnv.GetPlayerColor(3), 0xFFFFFFFFu);
+    ASSERT_TRUE(xMaterials.m_xPartyColors.Create(8, 5, 32));
+    uint32_t* pxWords = reinterpret_cast<uint32_t*>(xMaterials.m_xPartyColors.GetPixels());
+    for (uint32_t i = 0; i < 40; ++i) {
+        pxWords[i] = 0xFF000000u | i;
+    }
+    const struct
+    {
+        int32_t m_iSlot;
+        uint32_t m_dwColor;
+    } kaxSlots[] = {{0, 0xFF000000u}, {3, 0xFF000003u}, {7, 0xFF000007u}, {8, 0xFFFFFFFFu}, {-1, 0xFFFFFFFFu}};
+    for (const auto& krSlot : kaxSlots) {
+        EXPECT_EQ(xEnv.GetPlayerColor(krSlot.m_iSlot), krSlot.m_dwColor) << krSlot.m_iSlot;
+    }
+
+    uint32_t aiOwn[5];
+    std::memcpy(aiOwn, xLights.m_aiMaterial, sizeof(aiOwn));
+    xEnv.SetGhostLighting(true, 0xFF204060u);
+    EXPECT_FALSE(xLights.m_bHardwareLightsOn);
+    EXPECT_EQ(xLights.m_aiLastMaterial[3], 0xFF204060u);
+    for (int32_t i : {0, 1, 2, 4}) {
+        EXPECT_EQ(xLights.m_aiLastMaterial[i], aiOwn[i]) << i;
+    }
+    xEnv.SetGhostLighting(false, 0);
+    EXPECT_TRUE(xLights.m_bHardwareLightsOn);
+    EXPECT_EQ(std::memcmp(xLights.m_aiLastMaterial, aiOwn, sizeof(aiOwn)), 0);
+    EXPECT_EQ(std::memcmp(xLights.m_aiMaterial, aiOwn, sizeof(aiOwn)), 0);
+}
+
+TEST(ObjRenderEnvWin, TheClockTheVirtualDayAndTheGameModeAnswer)
+{
+    CClientApp xApp(false);
+    EnvModeWin xEnv(xApp.GetEngineModules());
+    xEnv.SetApp(&xApp);
+
+    const uint64_t iBefore = static_cast<uint64_t>(GetPerfTimeMs());
+    const uint64_t iNow = xEnv.GetTimeMs();
+    EXPECT_GE(iNow, iBefore);
+    EXPECT_LE(iNow, static_cast<uint64_t>(GetPerfTimeMs()));
+
+    CTimeMgr& rxTime = CTimeMgr::Get();
+    const float fOldLength = rxTime.GetVirtualDayLength();
+    const float fOldDay = rxTime.GetVirtualDayOffset();
+    const float fOldNight = rxTime.GetVirtualNightOffset();
+    const float fOldTime = rxTime.GetVirtualTime();
+    ASSERT_TRUE(rxTime.SetVirtualDayLength(100.0));
+    ASSERT_TRUE(rxTime.SetVirtualDayOffset(0.25f));
+    ASSERT_TRUE(rxTime.SetVirtualNightOffset(0.75f));
+    ASSERT_TRUE(rxTime.SetVirtualTime(50.0));
+    EXPECT_TRUE(xEnv.IsVirtualDay());
+    ASSERT_TRUE(rxTime.SetVirtualTime(90.0));
+    EXPECT_FALSE(xEnv.IsVirtualDay());
+    rxTime.SetVirtualDayLength(fOldLength);
+    rxTime.SetVirtualDayOffset(fOldDay);
+    rxTime.SetVirtualNightOffset(fOldNight);
+    rxTime.SetVirtualTime(fOldTime);
+
+    // Without a mode: the identity slots, no selection, no terrain.
+    float fMin = 0.0f;
+    EXPECT_EQ(xEnv.GetColorSlot(5), 5);
+    EXPECT_FALSE(xEnv.GetBlockMinHeight(0, 0, fMin));
+
+    CGameInst xMode(YStr("C:\\"), nullptr);
+    xEnv.m_pxMode = &xMode;
+    xMode.GetPlayerSlots().SetEntry(2, 6);
+    EXPECT_EQ(xEnv.GetColorSlot(2), 6);
+    EXPECT_EQ(xEnv.GetColorSlot(0), 0);
+
+    CObjSelection::SetClock(&EnvSelectionClock);
+    auto* pxObj = new CObj;
+    auto* pxOther = new CObj;
+    xApp.GetObjMgr().AddObj(pxObj);
+    xApp.GetObjMgr().AddObj(pxOther);
+    xMode.GetSelection().Include(pxObj->GetHandle());
+    EXPECT_EQ(xEnv.GetSelectionChangeTime(), 777u);
+    EXPECT_TRUE(xEnv.IsInSelection(pxObj->GetHandle()));
+    EXPECT_FALSE(xEnv.IsInSelection(pxOther->GetHandle()));
+    CObjSelection::SetClock(nullptr);
+    xMode.GetSelection().Clear();
+    for (CObj* pxGone : {pxObj, pxOther}) {
+        xApp.GetObjMgr().RemoveObj(pxGone->GetHandle());
+        pxGone->Destroy();
+    }
+
+    // Block minima of the mode's terrain: 2 x 2 blocks; the third column
+    // would be the next row's first block.
+    EnvLandscapeWin xLandscape;
+    ASSERT_TRUE(xLandscape.m_xTerrain.InitMap(64, 64, 20.0f));
+    xLandscape.m_xTerrain.SetSampleHeight(1, 0, 3, 3, 5.0f);
+    const cln::CScapeMgrCln::SPaths xPaths{YStr("C:\\"), YStr("C:\\temp\\")};
+    xMode.SetScapeMgr(std::make_unique<cln::CScapeMgrCln>(
+        xLandscape, xPaths, [](const YStr&) {}, nullptr));
+    const struct
+    {
+        int32_t m_iX;
+        int32_t m_iY;
+        bool m_bFound;
+        float m_fMin;
+    } kaxBlocks[] = {
+        {0, 0, true, 20.0f}, {1, 0, true, 5.0f}, {2, 0, false, 0.0f}, {-1, 1, false, 0.0f}, {0, 2, false, 0.0f}};
+    for (const auto& krBlock : kaxBlocks) {
+        fMin = 0.0f;
+        EXPECT_EQ(xEnv.GetBlockMinHeight(krBlock.m_iX, krBlock.m_iY, fMin), krBlock.m_bFound)
+            << krBlock.m_iX << " " << krBlock.m_iY;
+        EXPECT_NEAR(fMin, krBlock.m_fMin, 0.01f) << krBlock.m_iX << " " << krBlock.m_iY;
+    }
+    xMode.SetScapeMgr(nullptr);
 }

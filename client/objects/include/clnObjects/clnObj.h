@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CObjMgr;
 class YArc;
 
 namespace cln {
@@ -91,6 +92,8 @@ public:
 
     // ---- operations the client adds ----
     // Destructor and free.
+    // Gives its shown info icons back to the manager (as it leaves it).
+    void ReturnInfoIcons(CObjMgr& p_rxMgr);
     virtual void Destroy();
     virtual void SetSelected(bool p_bOn);
     virtual void MoveBy(const Vec3& p_krvOffset);
@@ -462,6 +465,7 @@ private:
     float m_fTurnLean = -3.4028235e38f;
     bool m_bRideSim = false;
     bool m_bParentShading = false;
+    // The numbers of the manager's info icons A and B while shown.
     int32_t m_aiIcons[2] = {-1, -1};
     int32_t m_iLastLod = -1;
     std::unique_ptr<cln::CObjLinkRecord> m_pxLink;
@@ -526,7 +530,7 @@ private:
     void PrepareDraw(cln::IObjRenderer& p_rxRenderer, cln::TObjDrawCall& p_rxCall, const cln::IObjDesc& p_krDesc,
                      cln::IObjRenderEnv& p_rxEnv, bool p_bReflectionClip);
     void PreparePickTests(cln::IObjRenderer& p_rxRenderer, const cln::IObjDesc& p_krDesc, bool p_bEditor);
-    void PrepareIcons(const Vec3& p_krvPos, cln::IObjRenderEnv& p_rxEnv);
+    void PrepareIcons(const Vec3& p_krvPos);
     void PrepareAttached(cln::IObjRenderer& p_rxRenderer, const cln::TObjDrawCall& p_krBase,
                          const cln::TObjPrepareArgs& p_krArgs);
     void PrepareChildren(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepareArgs& p_krArgs);

@@ -313,6 +313,13 @@ public:
     // ---- overlays, ghosts, signs, names and placement
     // (clnObjMgrOverlays.cpp, clnObjMgrGhosts.cpp) ----
     cln::CObjOverlays& GetOverlays() { return m_xOverlays; }
+    // An object's info icon A (0: icon 13 in red) or B (1: icon 12 in blue)
+    // at the position: the icon of that number while the list still holds
+    // it, else a new one. Gives the icon's number.
+    int32_t ShowInfoIcon(int32_t p_iKind, int32_t p_iSerial, const Vec3& p_krvPos);
+    // Its time to live 0, cleared and deleted; a number no icon has is
+    // ignored.
+    void HideInfoIcon(int32_t p_iSerial);
     // The marker at the graphic-set entry of that name; none for an empty
     // or unknown name. A radius above 0 adds a ring.
     void SetPosiotionMarker(const YStr& p_krsGfx, const Vec3& p_krvPos, float p_fRadiusRngMark = 0.0f);

@@ -25,7 +25,10 @@ Vec3 OverlayPos(CClntHndl p_xObj, const Vec3& p_krvPos);
 class CInfoIcon
 {
 public:
-    CInfoIcon(IObjDebris* p_pxDebris, int32_t p_iItem) : m_pxDebris(p_pxDebris), m_iItem(p_iItem) {}
+    CInfoIcon(IObjDebris* p_pxDebris, int32_t p_iItem, int32_t p_iSerial = -1)
+        : m_pxDebris(p_pxDebris), m_iItem(p_iItem), m_iSerial(p_iSerial)
+    {
+    }
 
     int32_t AddIcon(int32_t p_iIconIndex);
     void Clear();
@@ -45,6 +48,8 @@ public:
 
     bool IsAlive() const;
     int32_t GetItem() const { return m_iItem; }
+    // Its number in the manager's list, never given twice.
+    int32_t GetSerial() const { return m_iSerial; }
     CClntHndl GetObject() const { return m_xObj; }
     const Vec3& GetPos() const { return m_vPos; }
 
@@ -55,6 +60,7 @@ private:
 
     IObjDebris* m_pxDebris;
     int32_t m_iItem;
+    int32_t m_iSerial;
     CClntHndl m_xObj;
     Vec3 m_vPos;
 };
@@ -162,6 +168,9 @@ public:
     void DeleteInfoIcon(const CInfoIcon* p_pkIcon);
     void DeleteInfoIconsForObj(const CObj* p_pkObj);
     void DeleteAllInfoIcons();
+    bool HasInfoIcon(const CInfoIcon* p_pkIcon) const;
+    // Null for a number no listed icon has.
+    CInfoIcon* FindInfoIcon(int32_t p_iSerial) const;
     CInfoText* CreateInfoText();
     void DeleteInfoText(const CInfoText* p_pkText);
     void DeleteInfoTextsForObj(const CObj* p_pkObj);
@@ -211,6 +220,7 @@ private:
     bool m_bDrawLogged = false;
     IObjDebugDraw* m_pxDraw = nullptr;
     std::vector<std::unique_ptr<CInfoIcon>> m_vpxIcons;
+    int32_t m_iNextIconSerial = 0;
     std::vector<std::unique_ptr<CInfoText>> m_vpxTexts;
     std::vector<std::unique_ptr<CObjLineConnection>> m_vpxLines;
     std::vector<std::unique_ptr<CRangeMarker>> m_vpxMarkers;

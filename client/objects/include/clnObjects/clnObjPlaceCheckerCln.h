@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMsgBlock;
@@ -19,6 +20,7 @@ class CObjMgr;
 
 namespace cln {
 
+class CPlacedBuilding;
 class CWallMapCln;
 
 class CObjPlaceCheckerCln : public ZEM::CObjPlaceChecker
@@ -55,6 +57,16 @@ public:
     // An object appeared or went: a cached answer around it is dropped.
     void OnObjChanged(const CObj& p_krObj);
 
+    // Buildings in the wall map. Each stamp keeps what it was made with, so
+    // that removing it clears those pieces even after the object's owner,
+    // class or position changed.
+    void AddBuilding(const CObj& p_krObj);
+    void RemoveBuilding(const CObj& p_krObj);
+    // Owner, class or graphic changed: the old stamp goes, a building is
+    // stamped anew.
+    void UpdateBuilding(const CObj& p_krObj);
+    int32_t NumBuildings() const { return static_cast<int32_t>(m_xBuildings.size()); }
+
     // The placement-obstacle objects of the grid in the box, in grid order;
     // true when there is one. With p_bStopAtFirst the first ends the walk
     // and is not listed.
@@ -90,6 +102,8 @@ private:
     int32_t m_iGridCount = 0;
     std::vector<uint32_t> m_vdwGridColors;
     std::vector<uint8_t> m_viFreeGrid;
+    // By handle.
+    std::unordered_map<int32_t, std::unique_ptr<CPlacedBuilding>> m_xBuildings;
 };
 
 }  // namespace cln

@@ -257,9 +257,7 @@ public:
     virtual float GetWaveSeaLevel(float p_fX, float p_fY, double p_fTime);
     virtual bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight);
 
-    // ---- overlays, ghosts, picking ----
-    virtual int32_t ShowInfoIcon(int32_t p_iIcon, int32_t p_iHandle, const Vec3& p_krvPos);
-    virtual void HideInfoIcon(int32_t p_iHandle);
+    // ---- ghosts, picking ----
     virtual void SetGhostLighting(bool p_bOn, uint32_t p_dwColor);
     // The mode's drag box is active and the object's box lies in it.
     virtual bool HitsActivePick(const CObj& p_krObj);

@@ -136,10 +136,7 @@ public:
     virtual void PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB);
     virtual void Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos);
 
-    // ---- placement occupancy, projectiles ----
-    virtual void PlaceAddBuilding(CObj& p_rxObj);
-    virtual void PlaceRemoveBuilding(CObj& p_rxObj);
-    virtual void PlaceUpdate(CObj& p_rxObj);
+    // ---- projectiles ----
     virtual void ClearProjectiles();
     virtual void StepProjectiles();
 

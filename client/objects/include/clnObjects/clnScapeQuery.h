@@ -80,6 +80,10 @@ public:
     int32_t GetTerrainSetting() const;
     // The coast normal of the shore map; (1, 0, 0) away from any coast.
     Vec3 GetShoreDir(float p_fX, float p_fY) const;
+    // The shore map's nearest gentle coast segment serving the point (start
+    // and direction) and the parameter of its point nearest to it; false
+    // without one.
+    bool FindCoast(const Vec3& p_krvPoint, Vec3& po_rvStart, Vec3& po_rvDir, float& po_rfT) const;
     bool GetWaterDraw() const;
     void SetWaterDraw(bool p_bEnable);
     float GetWaveSeaLevel(float p_fX, float p_fY, float p_fTime) const;

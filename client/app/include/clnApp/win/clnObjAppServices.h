@@ -4,6 +4,8 @@
 // subscriptions, the module list, the data root, the camera and the debug
 // drawing. The members of later subsystems stay absent (one Info line each).
 #include "clnObjects/clnObjChangeServices.h"
+#include "clnObjects/clnObjPlaceSources.h"
+#include "zem/zemPlaceForest.h"
 
 class CClientApp;
 
@@ -12,10 +14,7 @@ namespace cln {
 class CObjAppServices : public CObjChangeServices
 {
 public:
-    CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
-        : CObjChangeServices(p_rxSubscriptions), m_rxApp(p_rxApp)
-    {
-    }
+    CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions);
 
     IModeView* GetMode() override;
     bool SendToServer(const CEvtPointer& p_krMsg) override;
@@ -33,9 +32,18 @@ public:
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override;
     // Through the scene's debris renderer.
     int32_t LoadDebrisTexture(const char* p_pkName) override;
+    // The placement checker's terrain: the current mode's scape manager.
+    const ZEM::IPlaceTerrain* GetPlaceTerrain() override { return &m_xPlaceTerrain; }
+    // The engine's forest data once it is registered; null before.
+    const ZEM::IPlaceForest* GetPlaceForest() override;
+    // The object classes and the descriptions of the application.
+    const ZEM::IPlaceTables* GetPlaceTables() override { return &m_xPlaceTables; }
 
 private:
     CClientApp& m_rxApp;
+    CObjPlaceTerrain m_xPlaceTerrain;
+    CObjPlaceTables m_xPlaceTables;
+    ZEM::CPlaceForest m_xPlaceForest;
 };
 
 }  // namespace cln

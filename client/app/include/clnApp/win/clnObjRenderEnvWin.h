@@ -7,6 +7,7 @@
 // keep the environment's own (absent) behaviour.
 #include "clnObjects/clnObjRenderIf.h"
 
+class CClient;
 class CClientApp;
 
 namespace Vesk {
@@ -52,6 +53,32 @@ public:
     // The "SHADOW" module when it offers the shadow maps' face.
     Vesk::IScapeShadowMaps* GetShadowMaps() override;
     TObjShadowSetup GetShadowSetup() override;
+
+    // Sampler 0's mip-map level-of-detail bias of the device.
+    float GetMipBias() override;
+    void SetMipBias(float p_fBias) override;
+    // The object manager's own render manager, all it has queued.
+    void FlushRenderMgr() override;
+    // The scene's material renderer.
+    void SetDefaultMaterial() override;
+    // Row 0 of the material renderer's party colour table: the slot's
+    // column, as the object renderer paints the party.
+    uint32_t GetPlayerColor(int32_t p_iSlot) override;
+    int32_t GetColorSlot(int32_t p_iPlayer) override;
+    // The scene's light renderer: its lights off and the ghost's colour as
+    // the material's emissive word; off again: its own record and lights.
+    void SetGhostLighting(bool p_bOn, uint32_t p_dwColor) override;
+    bool IsVirtualDay() override;
+    // The selection's clock: performance-counter milliseconds.
+    uint64_t GetTimeMs() override;
+    // The game mode's selection.
+    uint64_t GetSelectionChangeTime() override;
+    bool IsInSelection(CClntHndl p_xHandle) override;
+    bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight) override;
+
+protected:
+    // The application's current mode; null without one.
+    virtual CClient* Mode() const;
 
 private:
     Vesk::CDXGDevice* Device() const;
