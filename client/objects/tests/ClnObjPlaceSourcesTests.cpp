@@ -85,6 +85,20 @@ TEST(ObjPlaceSources, TheTerrainAnswersFromTheModesQueriesAndNothingWithoutThem)
     float fT = -1.0f;
     EXPECT_FALSE(krTerrain.FindCoast(Vec3(10.0f, 10.0f, 0.0f), vStart, vDir, fT));
 
+    // A gentle slope out of the sea along x: the shore map's coast near
+    // x = 64 serves a point beside it.
+    for (int32_t iY = 0; iY < 64; ++iY) {
+        for (int32_t iX = 0; iX < 64; ++iX) {
+            xBench.m_xTerrain.SetSampleHeight(iX / 16, iY / 16, iX % 16, iY % 16,
+                                              8.0f + 0.25f * static_cast<float>(iX));
+        }
+    }
+    xBench.m_xTerrain.GetShoreMap().Build(xBench.m_xTerrain);
+    ASSERT_TRUE(krTerrain.FindCoast(Vec3(60.0f, 60.0f, 0.0f), vStart, vDir, fT));
+    EXPECT_NEAR(vStart.x + fT * vDir.x, 64.0f, 8.0f);
+    EXPECT_GE(fT, 0.0f);
+    EXPECT_LE(fT, 1.0f);
+
     xBench.m_pkQuery = nullptr;
     EXPECT_EQ(krTerrain.GetHeight(10.0f, 10.0f), 0.0f);
     EXPECT_EQ(krTerrain.GetCellClass(3, 7), -1);
