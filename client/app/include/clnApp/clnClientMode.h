@@ -8,6 +8,7 @@
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
+#include "clnSeq/clnSeqHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
@@ -60,7 +61,7 @@ bool IsObjAlign();
 
 }  // namespace cln
 
-class CClient : public cln::IModeView
+class CClient : public cln::IModeView, public cln::ISeqMode
 {
 public:
     CClient();
@@ -118,6 +119,13 @@ public:
         (void)p_pkPath;
         return YStr();
     }
+
+    // The current sequence (a new sequence registers itself, its destructor
+    // lets go) and, in the level editor, the sequence editor.
+    void SetSequence(CSequence* p_pxSequence) override { m_pxSequence = p_pxSequence; }
+    CSequence* GetSequence() const override { return m_pxSequence; }
+    void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) override { m_pxSeqTrackCtrl = p_pxCtrl; }
+    CSeqTrackCtrl* GetSeqTrackCtrl() const override { return m_pxSeqTrackCtrl; }
 
     // The player's mouse drag box, in screen pixels.
     Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
@@ -208,6 +216,8 @@ private:
     std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
     std::unique_ptr<Vesk::CDragBox> m_pxDragBox;
     CObjMgr* m_pxObjMgr = nullptr;
+    CSequence* m_pxSequence = nullptr;
+    CSeqTrackCtrl* m_pxSeqTrackCtrl = nullptr;
     cln::CModeModelSource m_xModelSource;
     // The window manager makes script windows through it from Init on.
     std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;
