@@ -142,6 +142,33 @@ TEST(SeqElement, AnAttachedMovementItemPassesTheNoticeToTheNextOneOnItsTrack)
     EXPECT_EQ(xBench.m_pxActor->NumItems(), 2);
 }
 
+TEST(SeqElement, WindowsGetTheBackLinkAndFollowTheirElementsChanges)
+{
+    ActorBench xBench;
+    SeqEditor xEditor;
+    xEditor.m_pxSequence = xBench.m_pxSequence.get();
+    SeqJournal xJournal;
+    SeqWindow xOld(xJournal);
+    SeqWindow xNew(xJournal, &xEditor);
+    auto pxItem = std::make_unique<TestItem>(SeqItemKind::Anim, cln::kdwSeqTrackAnim, 1.0f, 1.0f);
+    pxItem->SetCtrl(&xOld);
+    pxItem->SetCtrl(&xNew);
+    EXPECT_EQ(xOld.m_pxElement, nullptr);
+    EXPECT_EQ(xNew.m_pxElement, pxItem.get());
+    EXPECT_EQ(xJournal.m_vsLines, (std::vector<std::string>{"link", "refresh", "unlink", "refresh", "link", "refresh"}));
+
+    xJournal.m_vsLines.clear();
+    xBench.m_pxActor->AddItem(std::move(pxItem));
+    CSeqItem& rxItem = *xBench.m_pxActor->GetItem(0);
+    xBench.m_pxSequence->ClearDirty();
+    rxItem.SetStart(2.0f, true);
+    EXPECT_TRUE(xBench.m_pxSequence->IsDirty());
+    EXPECT_EQ(xEditor.m_iKeyRefreshes, 1);
+    EXPECT_EQ(xJournal.m_vsLines, (std::vector<std::string>{"replace", "replace"}));
+    xBench.m_pxActor->RemoveItem(rxItem).reset();
+    EXPECT_EQ(xNew.m_pxElement, nullptr);
+}
+
 TEST(SeqElement, CameraItemsTileTheTimeLineAfterEveryChange)
 {
     SeqBench xBench;
@@ -168,7 +195,7 @@ TEST(SeqElement, CameraItemsTileTheTimeLineAfterEveryChange)
     EXPECT_EQ(Lengths(), (std::vector<float>{10.0f, 2.0f, 8.0f}));
 
     // Deleting an item lets go of it; the others stay.
-    rxTrack.Remove(*apxItems[1]).reset();
+    rxTrack.Remove(*apxItems[0]).reset();
     EXPECT_EQ(Lengths(), (std::vector<float>{12.0f, 8.0f}));
     tltest::CLogCapture xLog;
     EXPECT_FALSE(rxTrack.Insert(std::make_unique<TestGlobalItem>(SeqGlobalKind::Cut, 1.0f)));

@@ -140,6 +140,27 @@ struct SeqEditor : cln::ISeqEditor
     int32_t m_iKeyRefreshes = 0;
 };
 
+// A track window that notes what its element asks of it.
+struct SeqWindow : cln::ISeqItemWindow
+{
+    explicit SeqWindow(SeqJournal& p_rxJournal, cln::ISeqEditor* p_pxEditor = nullptr)
+        : m_rxJournal(p_rxJournal), m_pxEditor(p_pxEditor)
+    {
+    }
+    void SetElement(CSeqTrackElement* p_pxElement) override
+    {
+        m_pxElement = p_pxElement;
+        m_rxJournal.Note(p_pxElement != nullptr ? "link" : "unlink");
+    }
+    void Refresh() override { m_rxJournal.Note("refresh"); }
+    void Replace() override { m_rxJournal.Note("replace"); }
+    void RedrawTrack() override { m_rxJournal.Note("track"); }
+    cln::ISeqEditor* GetEditor() const override { return m_pxEditor; }
+    SeqJournal& m_rxJournal;
+    cln::ISeqEditor* m_pxEditor;
+    CSeqTrackElement* m_pxElement = nullptr;
+};
+
 // Installs itself as the host and a counting GUID source while it lives.
 class SeqHost : public cln::ISeqHost
 {
