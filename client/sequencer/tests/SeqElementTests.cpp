@@ -155,7 +155,8 @@ TEST(SeqElement, WindowsGetTheBackLinkAndFollowTheirElementsChanges)
     pxItem->SetCtrl(&xNew);
     EXPECT_EQ(xOld.m_pxElement, nullptr);
     EXPECT_EQ(xNew.m_pxElement, pxItem.get());
-    EXPECT_EQ(xJournal.m_vsLines, (std::vector<std::string>{"link", "refresh", "unlink", "refresh", "link", "refresh"}));
+    EXPECT_EQ(xJournal.m_vsLines,
+              (std::vector<std::string>{"link", "refresh", "unlink", "refresh", "link", "refresh"}));
 
     xJournal.m_vsLines.clear();
     xBench.m_pxActor->AddItem(std::move(pxItem));
