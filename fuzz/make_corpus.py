@@ -333,6 +333,20 @@ def client_files():
         put("client_files", "camera_path_v%d" % version, u8(2, version) + path)
 
 
+# ---- the sequencer's item records (first byte: kind, 0 day time, 1 cut) ----
+def seq_items():
+    def base(version, start, length):
+        head = u32(version) + bytes(range(16)) + struct.pack("<2f", start, length)
+        return head + (u32(0x31747645) if version > 0 else b"")
+    put("seq_items", "cut", u8(1) + base(1, 2.0, 3.0) + u32(0))
+    put("seq_items", "cut_base_v0", u8(1) + base(0, 0.5, 1.0) + u32(0))
+    put("seq_items", "daytime_v4", u8(0) + base(1, 1.0, 1.0) + u32(4) + struct.pack("<f", 43200.0) +
+        i32(2, 60) + u8(1))
+    put("seq_items", "daytime_v1", u8(0) + base(1, 1.0, 1.0) + u32(1) + struct.pack("<f", 3600.0))
+    put("seq_items", "daytime_v0", u8(0) + base(1, 1.0, 1.0) + u32(0, 7) + struct.pack("<f", 1800.0) +
+        u32(1, 2, 3))
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -449,7 +463,7 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
-                 client_files, sound_events, addon_info, connect, scripts):
+                 client_files, seq_items, sound_events, addon_info, connect, scripts):
         fill()
 
 

@@ -9,6 +9,7 @@
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
 #include "clnObjects/clnPlayer.h"
+#include "clnSeq/clnSeqHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstProcRef.h"
@@ -61,7 +62,7 @@ bool IsObjAlign();
 
 }  // namespace cln
 
-class CClient : public cln::IModeView
+class CClient : public cln::IModeView, public cln::ISeqMode
 {
 public:
     CClient();
@@ -119,6 +120,13 @@ public:
         (void)p_pkPath;
         return YStr();
     }
+
+    // The current sequence (a new sequence registers itself, its destructor
+    // lets go) and, in the level editor, the sequence editor.
+    void SetSequence(CSequence* p_pxSequence) override { m_pxSequence = p_pxSequence; }
+    CSequence* GetSequence() const override { return m_pxSequence; }
+    void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) override { m_pxSeqTrackCtrl = p_pxCtrl; }
+    CSeqTrackCtrl* GetSeqTrackCtrl() const override { return m_pxSeqTrackCtrl; }
 
     // The player's mouse drag box, in screen pixels.
     Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
@@ -213,6 +221,8 @@ private:
     std::unique_ptr<Vesk::CDragBox> m_pxDragBox;
     CPlayerSlots m_xPlayerSlots;
     CObjMgr* m_pxObjMgr = nullptr;
+    CSequence* m_pxSequence = nullptr;
+    CSeqTrackCtrl* m_pxSeqTrackCtrl = nullptr;
     cln::CModeModelSource m_xModelSource;
     // The window manager makes script windows through it from Init on.
     std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;

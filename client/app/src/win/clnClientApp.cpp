@@ -99,6 +99,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::CGameWrapState::SetHost(&m_xGameWrapHost);
     cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
+    cln::ISeqHost::Set(&m_xSeqHost);
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
@@ -151,6 +152,7 @@ CClientApp::~CClientApp()
     cln::CGameWrapState::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
+    cln::ISeqHost::Set(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {

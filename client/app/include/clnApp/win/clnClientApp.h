@@ -38,6 +38,7 @@
 #include "clnApp/win/clnObjDebugBoxesWin.h"
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnApp/win/clnSeqAppHost.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
@@ -310,6 +311,7 @@ private:
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
+    cln::CSeqAppHost m_xSeqHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};

@@ -1,0 +1,102 @@
+#pragma once
+// What the sequencer needs of the layers above it: the current client mode
+// (which holds the current sequence), the time manager and its
+// synchroniser, and the region, weather and screen-filter services. The
+// application installs a host; every service it lacks is logged once as
+// absent and its steps are skipped.
+#include "yem/yGuid.h"
+#include "yem/yStr.h"
+
+#include <cstdint>
+
+class CSequence;
+class CSeqTrackCtrl;
+
+namespace Vesk {
+class CGameTimeSync;
+}
+
+namespace ZEM {
+class CTimeMgrBase;
+}
+
+namespace cln {
+
+// The client mode's current sequence and sequence editor.
+class ISeqMode
+{
+public:
+    virtual ~ISeqMode() = default;
+    // IModeView's kinds: 1 the game mode, 0 the level editor.
+    virtual int32_t GetModeKind() const = 0;
+    virtual void SetSequence(CSequence* p_pxSequence) = 0;
+    virtual CSequence* GetSequence() const = 0;
+    virtual void SetSeqTrackCtrl(CSeqTrackCtrl* p_pxCtrl) = 0;
+    virtual CSeqTrackCtrl* GetSeqTrackCtrl() const = 0;
+};
+
+// The sequence's own region in the client region manager.
+class ISeqRegions
+{
+public:
+    virtual ~ISeqRegions() = default;
+    virtual void CreateRegion(const YStr& p_krName, const CGuid& p_krGuid, uint32_t p_dwFlags) = 0;
+    virtual bool HasRegion(const CGuid& p_krGuid) const = 0;
+    virtual void DeleteRegion(const CGuid& p_krGuid) = 0;
+};
+
+// The weather effect: type 1 snow, 2 rain; intensity 0..100.
+class ISeqWeather
+{
+public:
+    virtual ~ISeqWeather() = default;
+    virtual void Enable(bool p_bOn) = 0;
+    virtual bool IsEnabled() const = 0;
+    virtual void SetType(int32_t p_iType) = 0;
+    virtual int32_t GetType() const = 0;
+    virtual void SetIntensity(int32_t p_iIntensity) = 0;
+    virtual int32_t GetIntensity() const = 0;
+};
+
+// The sequencer's screen filters as the sequence itself drives them.
+class ISeqScreenFilters
+{
+public:
+    virtual ~ISeqScreenFilters() = default;
+    virtual void ResetWideScreen() = 0;
+    virtual void ClearBitmapOverlay() = 0;
+    virtual void EnableBitmapOverlay(bool p_bOn) = 0;
+};
+
+class ISeqHost
+{
+public:
+    virtual ~ISeqHost() = default;
+
+    // Null while no mode runs.
+    virtual ISeqMode* GetMode() { return nullptr; }
+    virtual ZEM::CTimeMgrBase* GetTimeMgr() { return nullptr; }
+    virtual Vesk::CGameTimeSync* GetTimeSync() { return nullptr; }
+    virtual ISeqRegions* GetRegions() { return nullptr; }
+    virtual ISeqWeather* GetWeather() { return nullptr; }
+    virtual ISeqScreenFilters* GetScreenFilters() { return nullptr; }
+
+    // The installed host, or one that has nothing; null uninstalls.
+    static ISeqHost& Get();
+    static void Set(ISeqHost* p_pxHost);
+};
+
+// The host's services, each logged once as absent while it is missing.
+ZEM::CTimeMgrBase* SeqTimeMgr();
+ISeqRegions* SeqRegions();
+ISeqWeather* SeqWeather();
+ISeqScreenFilters* SeqScreenFilters();
+
+// A new element, actor or region id: the installed source, else the
+// platform's sequential ids (Windows) or a process-wide counter.
+using SeqGuidSource = bool (*)(CGuid& po_rxGuid);
+CGuid SeqNewGuid();
+// Returns the source used before; null goes back to the default.
+SeqGuidSource SetSeqGuidSource(SeqGuidSource p_pfSource);
+
+}  // namespace cln

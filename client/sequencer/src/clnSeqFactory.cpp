@@ -1,0 +1,56 @@
+#include "clnSeq/clnSeqFactory.h"
+
+#include "clnSeq/clnItemCut.h"
+#include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnSeqKinds.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<CSeqGlobalItem> SeqMakeGlobal()
+{
+    return std::make_unique<T>();
+}
+
+struct SeqGlobalMaker
+{
+    SeqGlobalKind m_eKind;
+    std::unique_ptr<CSeqGlobalItem> (*m_pfMake)();
+};
+
+// The kinds built so far; the others are refused.
+constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
+    {SeqGlobalKind::DayTime, &SeqMakeGlobal<CItemDayTime>},
+    {SeqGlobalKind::Cut, &SeqMakeGlobal<CItemCut>},
+};
+
+void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)
+{
+    YLogHook::Log(cln::kpkSeqChannel, kiLogWarn, "%s kind %d (%s) cannot be made", p_pkTable, p_iKind,
+                  p_pkName != nullptr ? p_pkName : "unknown");
+}
+
+}  // namespace
+
+namespace cln {
+
+std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
+{
+    SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
+    return nullptr;
+}
+
+std::unique_ptr<CSeqGlobalItem> NewSeqGlobalItem(int32_t p_iKind)
+{
+    for (const SeqGlobalMaker& krMaker : kaxSeqGlobalMakers) {
+        if (static_cast<int32_t>(krMaker.m_eKind) == p_iKind) {
+            return krMaker.m_pfMake();
+        }
+    }
+    SeqRefuseKind("global item", p_iKind, SeqGlobalKindName(p_iKind));
+    return nullptr;
+}
+
+}  // namespace cln

@@ -1,0 +1,96 @@
+#include "clnSeq/clnSeqHost.h"
+
+#include "clnSeq/clnSeqKinds.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+
+#include <cstring>
+
+namespace {
+
+cln::ISeqHost* g_pxSeqHost = nullptr;
+cln::SeqGuidSource g_pfSeqGuidSource = nullptr;
+
+template <class T>
+T* SeqService(T* p_pxService, bool& p_rbLogged, const char* p_pkName)
+{
+    if (p_pxService == nullptr && !p_rbLogged) {
+        p_rbLogged = true;
+        YLogHook::Log(cln::kpkSeqChannel, kiLogInfo, "absent: %s", p_pkName);
+    }
+    return p_pxService;
+}
+
+bool SeqDefaultGuid(CGuid& po_rxGuid)
+{
+#if defined(_WIN32)
+    return po_rxGuid.Generate();
+#else
+    // Native builds have no id service: a counter keeps ids unique in a run.
+    static uint32_t s_iNext = 0;
+    uint8_t aiBytes[CGuid::kiBytes] = {0x53, 0x45, 0x51};
+    ++s_iNext;
+    std::memcpy(aiBytes + 12, &s_iNext, sizeof s_iNext);
+    po_rxGuid.SetBytes(aiBytes);
+    return true;
+#endif
+}
+
+}  // namespace
+
+namespace cln {
+
+ISeqHost& ISeqHost::Get()
+{
+    static ISeqHost s_xNoHost;
+    return g_pxSeqHost != nullptr ? *g_pxSeqHost : s_xNoHost;
+}
+
+void ISeqHost::Set(ISeqHost* p_pxHost)
+{
+    g_pxSeqHost = p_pxHost;
+}
+
+ZEM::CTimeMgrBase* SeqTimeMgr()
+{
+    static bool s_bLogged = false;
+    return SeqService(ISeqHost::Get().GetTimeMgr(), s_bLogged, "time manager");
+}
+
+ISeqRegions* SeqRegions()
+{
+    static bool s_bLogged = false;
+    return SeqService(ISeqHost::Get().GetRegions(), s_bLogged, "sequence regions");
+}
+
+ISeqWeather* SeqWeather()
+{
+    static bool s_bLogged = false;
+    return SeqService(ISeqHost::Get().GetWeather(), s_bLogged, "weather effect");
+}
+
+ISeqScreenFilters* SeqScreenFilters()
+{
+    static bool s_bLogged = false;
+    return SeqService(ISeqHost::Get().GetScreenFilters(), s_bLogged, "sequencer screen filters");
+}
+
+CGuid SeqNewGuid()
+{
+    CGuid xGuid;
+    const SeqGuidSource pfSource = g_pfSeqGuidSource != nullptr ? g_pfSeqGuidSource : &SeqDefaultGuid;
+    if (!pfSource(xGuid)) {
+        YLogHook::Log(kpkSeqChannel, kiLogError, "no GUID for a new sequence element");
+        xGuid = CGuid();
+    }
+    return xGuid;
+}
+
+SeqGuidSource SetSeqGuidSource(SeqGuidSource p_pfSource)
+{
+    const SeqGuidSource pfOld = g_pfSeqGuidSource;
+    g_pfSeqGuidSource = p_pfSource;
+    return pfOld;
+}
+
+}  // namespace cln
