@@ -31,6 +31,12 @@ TEST(BndScript, ScriptsReachEveryShape)
         {"if (BndMgr.Get().GetItem(3) == null) then BndByte.Out(\"null\"); endif", "null", kiVMErrNone},
         // A pending method fails with error 3, which the script outlives.
         {"BndByte.Out(\"a\"); BndMgr.Get().Later(); BndByte.Out(\"b\");", "ab", kiVMErrPureVirtual},
+        // Vector results are copies: assigned into a variable and through a
+        // member holder into the field, later results change neither.
+        {"var BndValue xV; var vec3 vP; var vec3 vQ; vQ = BndMgr.Get().GetPos(); xV.m_vPos = vQ;"
+         " xV.m_iInt = 5; BndMgr.Get().Take(xV); vP = BndMgr.Get().GetPos();"
+         " if (vP != vQ) then BndByte.Out(\"b\"); endif if (xV.GetPos() == vQ) then BndByte.Out(\"c\"); endif",
+         "bc", kiVMErrNone},
         // Inherited members of a derived class, and its own.
         {"var BndLeaf xL; xL.m_iDepth = 4; BndByte.OutInt(xL.Twice()); BndByte.OutInt(xL.Depth());", "8 4 ",
          kiVMErrNone},

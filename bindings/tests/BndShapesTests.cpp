@@ -322,8 +322,14 @@ TEST_F(BndShapesTest, HostileArgumentsReachNoNative)
     Call(pxMgr.get(), 8, {CellFromPointer(pxValue.get())});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
     pxValue->m_iFlags &= ~kiInstInvalidated;
-    // Null by value reaches no native.
-    Call(pxMgr.get(), 7, {0});
+    // Null by value, and an object whose native is gone, reach no native:
+    // error 4 as for a dead pointer.
+    std::unique_ptr<CClassInstance> pxEmpty(Desc("BndValue")->NewInstance());
+    for (VMCell iArg : {VMCell(0), CellFromPointer(pxEmpty.get())}) {
+        m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+        Call(pxMgr.get(), 7, {iArg});
+        EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+    }
     EXPECT_EQ(BndTheMgr().m_iCount, 10);
 }
 

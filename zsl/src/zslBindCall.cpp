@@ -118,6 +118,15 @@ bool CBindCall::SkipNull()
     return true;
 }
 
+bool CBindCall::NullArgument()
+{
+    if (!m_bFailed) {
+        Raise(kiVMErrInvalidPointer);
+        m_bFailed = true;
+    }
+    return SkipNull();
+}
+
 bool CBindCall::OfDeclaredClass(int32_t p_iArg, int32_t p_iGlobalId)
 {
     const CClassInstance* pkArg = Instance(p_iArg);

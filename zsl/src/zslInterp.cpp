@@ -188,6 +188,8 @@ constexpr uint32_t kiFusePopTwo = MakeInstruction(OP_POPN, 2);
 constexpr uint32_t kiFuseIndex = MakeInstruction(OP_CALL, kiArrIndex);
 constexpr uint32_t kiFuseAddText = MakeInstruction(OP_CALL, kiStrAddAssignText);
 constexpr uint32_t kiFuseDestructTemp = MakeInstruction(OP_DESTRUCTV, 0);
+// A value type's "op_Assign".
+constexpr int32_t kiValueAssign = 2;
 constexpr uint32_t kiFuseRet = MakeInstruction(OP_RET, 0);
 
 // Whether the conditional jump p_iOpcode jumps after "ICMP" of x (the top)
@@ -994,6 +996,12 @@ void Interpret(CVMContext& rxCtx)
             // "+=" on a live string: result cell and argument below it.
             if ((iN == kiStrAddAssignText || iN == kiStrAddAssignChar) && sp - pBase >= 3 &&
                 ZslAddAssignInLoop(sp[-1], iN, sp[-2], rxCtx.GetProcess())) {
+                sp[-3] = sp[-1];
+                --sp;
+                ZSL_NEXT();
+            }
+            // "v = w" of two plain vectors: result cell and argument below.
+            if (iN == kiValueAssign && sp - pBase >= 3 && VecAssignInLoop(sp[-1], sp[-2], rxCtx.GetProcess())) {
                 sp[-3] = sp[-1];
                 --sp;
                 ZSL_NEXT();

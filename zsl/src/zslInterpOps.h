@@ -17,6 +17,7 @@ class CClassInstance;
 class CProcCode;
 class CVMContext;
 class CVMMonitor;
+class CZSLProcess;
 
 namespace zslinterp {
 
@@ -37,6 +38,12 @@ inline CClassInstance* AsInstance(VMCell p_iCell)
 {
     return PointerFromCell<CClassInstance>(p_iCell);
 }
+// "op_Assign" of a vector holder of p_pkProcess from another of the same
+// type, both plain (no reference, alive) in p_iSelf and p_iArg: the value is
+// copied without the builtin call's general argument reading (natives'
+// vector results are assigned by the million). False, nothing changed, for
+// any other case: the general call then runs with its errors.
+bool VecAssignInLoop(VMCell p_iSelf, VMCell p_iArg, const CZSLProcess* p_pkProcess);
 // The plain value a pointer instance holds: one byte (bool, char) or four.
 inline uint32_t ReadBoxedValue(const void* p_pkData, bool p_bByte)
 {

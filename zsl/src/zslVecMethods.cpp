@@ -3,9 +3,11 @@
 // compare squared lengths.
 #include "zsl/zslInstValue.h"
 #include "zslBuiltinRows.h"
+#include "zslInterpOps.h"
 #include "zslVecMath.h"
 
 #include <cfloat>
+#include <typeinfo>
 
 namespace {
 
@@ -517,4 +519,45 @@ bool CInstVec3::CallBuiltin(CInstVec3& p_rxSelf, int32_t p_iIndex, CVMContext& p
 bool CInstVec4::CallBuiltin(CInstVec4& p_rxSelf, int32_t p_iIndex, CVMContext& p_rxContext)
 {
     return RunBuiltinRow(kaxVec4Rows, p_rxSelf, p_iIndex, p_rxContext);
+}
+
+namespace {
+
+// Exactly the holder class: a derived one may serve the assignment itself.
+template <class TInst>
+bool AssignPlainValue(CClassInstance& p_rxSelf, CClassInstance& p_rxArg)
+{
+    if (typeid(p_rxSelf) != typeid(TInst) || typeid(p_rxArg) != typeid(TInst)) {
+        return false;
+    }
+    typename TInst::ValueType* pxTo = static_cast<TInst&>(p_rxSelf).GetValue();
+    const typename TInst::ValueType* pkFrom = static_cast<TInst&>(p_rxArg).GetValue();
+    if (pxTo == nullptr || pkFrom == nullptr) {
+        return false;
+    }
+    *pxTo = *pkFrom;
+    return true;
+}
+
+}  // namespace
+
+bool zslinterp::VecAssignInLoop(VMCell p_iSelf, VMCell p_iArg, const CZSLProcess* p_pkProcess)
+{
+    CClassInstance* pxSelf = PointerFromCell<CClassInstance>(p_iSelf);
+    CClassInstance* pxArg = PointerFromCell<CClassInstance>(p_iArg);
+    if (pxSelf == nullptr || pxArg == nullptr || p_pkProcess == nullptr || pxSelf->m_pxProcess != p_pkProcess ||
+        pxArg->m_pxProcess != p_pkProcess || pxSelf->m_iTypeId != pxArg->m_iTypeId ||
+        ((pxSelf->m_iFlags | pxArg->m_iFlags) & (kiInstReference | kiInstInvalidated)) != 0) {
+        return false;
+    }
+    switch (pxSelf->m_iTypeId) {
+    case kiTypeVec2:
+        return AssignPlainValue<CInstVec2>(*pxSelf, *pxArg);
+    case kiTypeVec3:
+        return AssignPlainValue<CInstVec3>(*pxSelf, *pxArg);
+    case kiTypeVec4:
+        return AssignPlainValue<CInstVec4>(*pxSelf, *pxArg);
+    default:
+        return false;
+    }
 }

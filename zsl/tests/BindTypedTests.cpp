@@ -131,9 +131,12 @@ TEST_F(BindTypedTest, NullObjectsGiveZeroAndStaticsNeedNoObject)
     EXPECT_EQ(Call(pxEmpty.get(), 3, {}, &bOk), 0u);
     EXPECT_TRUE(bOk);
     std::unique_ptr<CClassInstance> pxA(NewObject(5, "a"));
-    // A null plain argument: nothing is written, the result is null.
+    // A null plain argument: an invalid pointer, nothing is written, the
+    // result is null.
+    m_xProcess.GetMonitor().m_bExceptionsDisabled = true;
     EXPECT_EQ(Call(pxA.get(), 2, {0}, &bOk), 0u);
     EXPECT_TRUE(bOk);
+    EXPECT_EQ(m_xProcess.GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
     EXPECT_EQ(static_cast<CTypedObj*>(pxA->GetNativePtr())->m_iValue, 5);
 
     CVMStack& rxStack = Ctx().m_xStack;

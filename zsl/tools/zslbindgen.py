@@ -113,7 +113,9 @@ C is the class's native type (an extern class: its instance, CClassInstance*). R
 to the variable (null: null result), vec2 ... mat4 by value as their
 value types (a new value instance), C by value, "ref C" or "^C" as C*
 (null: null result). A class argument not of the declared class nor
-derived from it reports VM error 4 and reaches no native.
+derived from it, and a null or empty one where the native takes a value
+or a reference (const C&, C&, vec3, rect ...), reports VM error 4 and
+reaches no native.
 Instance methods take the native object first (T* p_pxSelf); a null
 object gives a zero result without calling. Constructors take the
 instance (CClassInstance*) and the arguments and return the new object,
@@ -516,7 +518,7 @@ def typed_param(module, spec, index, where):
     if spec.name in VALUE_TYPES and spec.mode == MODE_VALUE:
         ctype, var = VALUE_TYPES[spec.name], "pv%d" % index
         return "const %s&" % ctype, ["const %s* %s = xCall.ScalarRef<const %s>(%d);" % (ctype, var, ctype, index),
-                                     "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], "*" + var
+                                     "if (%s == nullptr) {" % var, "    return xCall.NullArgument();", "}"], "*" + var
     if spec.name == "procref" and spec.mode == MODE_VALUE:
         # The procedure reference inside the argument's holder.
         return "const CProcRef*", [], "xCall.ScalarRef<const CProcRef>(%d)" % index
@@ -524,7 +526,7 @@ def typed_param(module, spec, index, where):
         # The value's bytes, read only, in its native layout.
         var = "pv%d" % index
         return "const void*", ["const void* %s = xCall.ScalarRef<const void>(%d);" % (var, index),
-                               "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"], var
+                               "if (%s == nullptr) {" % var, "    return xCall.NullArgument();", "}"], var
     if spec.name == "array" and spec.mode == MODE_VALUE:
         # The array instance itself (null for a null argument).
         return "CClassInstance*", [], "xCall.Instance(%d)" % index
@@ -544,7 +546,7 @@ def typed_param(module, spec, index, where):
         return "%s*" % cls.native, ["%s* %s = xCall.Pointer<%s>(%d, %s);" % (cls.native, var, cls.native, index, gwid),
                                     "if (xCall.Failed()) {", "    return true;", "}"], var
     lines = ["%s* %s = xCall.Object<%s>(%d, %s);" % (cls.native, var, cls.native, index, gwid),
-             "if (%s == nullptr) {" % var, "    return xCall.SkipNull();", "}"]
+             "if (%s == nullptr) {" % var, "    return xCall.NullArgument();", "}"]
     ctype = "const %s&" % cls.native if spec.mode == MODE_VALUE else "%s&" % cls.native
     return ctype, lines, "*" + var
 

@@ -136,6 +136,10 @@ public:
     // A nothing result for a null object or argument: 0, false or null;
     // always true (the call itself ran).
     bool SkipNull();
+    // A null or empty argument where the native needs a value: VM error 4
+    // (unless the argument's check already reported it), the call has
+    // failed, and the result is nothing; always true.
+    bool NullArgument();
     // A holder borrowing the scalar variable (of the type id), which lives
     // until the calling frame ends; null gives a null result.
     void SetScalarRef(void* p_pVariable, int32_t p_iTypeId);

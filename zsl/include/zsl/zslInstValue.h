@@ -1,8 +1,9 @@
 #pragma once
 // Instances of the built-in value types: vectors, matrices, string, rect,
 // point and colour. Each keeps its value behind the data pointer, either
-// storage of its own, a native value it borrows, or (reference mode) the
-// value of another holder.
+// storage of its own (held inline: natives return values by the million),
+// a native value it borrows, or (reference mode) the value of another
+// holder.
 #include "yem/yColor.h"
 #include "yem/yMat.h"
 #include "yem/yRect.h"
@@ -11,6 +12,7 @@
 #include "zsl/zslInstance.h"
 
 #include <cstdint>
+#include <optional>
 
 // Row by row: element (row, column) at row * 2 + column.
 struct ZslMat2
@@ -35,12 +37,12 @@ public:
     // Owning, holding the default value.
     explicit CInstValueT(CZSLProcess* p_pxProcess) : CClassInstance(p_pxProcess, TYPE, kiInstOwnsStorage)
     {
-        SetData(new T(SELF::DefaultValue()));
+        SetData(&m_xOwn.emplace(SELF::DefaultValue()));
     }
     // Owning, holding a copy.
     CInstValueT(CZSLProcess* p_pxProcess, const T& p_krValue) : CClassInstance(p_pxProcess, TYPE, kiInstOwnsStorage)
     {
-        SetData(new T(p_krValue));
+        SetData(&m_xOwn.emplace(p_krValue));
     }
     // Borrowing a value that a native object owns.
     CInstValueT(CZSLProcess* p_pxProcess, T* p_pxBorrowed, int32_t p_iTypeId = TYPE)
@@ -53,13 +55,6 @@ public:
         : CClassInstance(p_pxProcess, TYPE, kiInstReference | kiInstBorrowed)
     {
     }
-    ~CInstValueT() override
-    {
-        if ((m_iFlags & kiInstOwnsStorage) != 0) {
-            delete static_cast<T*>(GetData());
-        }
-    }
-
     // Null for an unbound or dead reference.
     T* GetValue() const { return static_cast<T*>(GetLiveData()); }
 
@@ -91,7 +86,13 @@ public:
     static YStr NoValueText() { return YStr(); }
 
 protected:
+    // A clone shares its source's value and has none of its own.
     CInstValueT(const CInstValueT& p_krSource) : CClassInstance(p_krSource) {}
+
+private:
+    // The owning instance's value; it outlives a rebinding of the holder,
+    // since references made before still point at it.
+    std::optional<T> m_xOwn;
 };
 
 class CInstVec2 : public CInstValueT<Vec2, kiTypeVec2, CInstVec2>
