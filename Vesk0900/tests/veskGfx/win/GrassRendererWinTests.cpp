@@ -6,6 +6,7 @@
 #include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskCulling.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -13,6 +14,7 @@
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/landscape/win/veskGrassRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
@@ -291,6 +293,8 @@ protected:
     CForestMgr m_xForest;
     CScapeRenderer m_xRenderer;
     CGrassRenderer m_xGrass;
+    // Added to the modules only by the shadow test.
+    CGrassShadowRecorder m_xShadow;
     vesktest::CDeviceRig m_xRig{"vesk_grass_rnd_", kiGrassRndSize, kiGrassRndSize};
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DSurface9* m_pxTarget = nullptr;
@@ -335,6 +339,40 @@ TEST_F(GrassRenderWinTest, NearTheGroundGrassCoversTheLowerHalfAndHighAboveNothi
     m_xGrass.SetDraw(false);
     const std::vector<uint32_t> viHighBare = Render(61.0f);
     EXPECT_EQ(DifferingWindows(viHigh, viHighBare, 0, kiGrassRndSize, 1), 0);
+}
+
+// The blades receive shadow map 0 (mode 1) around their draws while the
+// shadow module is enabled and "bSelfShadowing" is on; otherwise it is not
+// asked. The slot is taken once at start.
+TEST_F(GrassRenderWinTest, ReceivesTheShadowMapWhileShadowsAreOn)
+{
+    CGrassShadowRecorder& xShadow = m_xShadow;
+    m_xRig.Mgr().AddModule(&xShadow, true);
+    xShadow.OnInit(nullptr);
+    m_xGrass.OnDone();
+    GrassStart(m_xRig.Mgr(), m_xGrass);
+    m_xGrass.SetBladeTexture(YStr("grass/grassblades.tga"));
+    m_xGrass.SetDirtTexture(YStr("grass/dirt.tga"));
+    EXPECT_EQ(m_xGrass.GetShadowSlot(), 7);
+    ASSERT_EQ(xShadow.m_vsCalls, std::vector<std::string>{"slot 0 -1"});
+    struct SCase
+    {
+        bool m_bEnabled;
+        bool m_bSelf;
+        bool m_bReceive;
+    };
+    const SCase kaxCases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(testing::Message() << krCase.m_bEnabled << krCase.m_bSelf);
+        xShadow.m_vsCalls.clear();
+        xShadow.m_bEnabled = krCase.m_bEnabled;
+        GrassSwitches().m_bSelfShadowing = krCase.m_bSelf;
+        const std::vector<uint32_t> viGrass = Render(10.0f);
+        EXPECT_FALSE(m_xGrass.Draw().GetCells().empty());
+        const std::vector<std::string> vsWanted =
+            krCase.m_bReceive ? std::vector<std::string>{"receive 1 7", "receive end"} : std::vector<std::string>{};
+        EXPECT_EQ(xShadow.m_vsCalls, vsWanted);
+    }
 }
 
 TEST_F(GrassRenderWinTest, TheStreamIsMadeAgainAfterADeviceReset)
