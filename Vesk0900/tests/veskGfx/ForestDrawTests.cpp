@@ -173,9 +173,9 @@ TEST(ForestDraw, TreesTakeTheirLevelByDistance)
         bool m_bNormalCasters = false;
     };
     // The shadow module may ask for the casters in their normal mode.
-    const SCase kaxCases[] = {{30.0f, false, 2},  {25.0f, false, 1},  {0.5f, false, 1},
-                              {110.0f, false, -1}, {121.0f, false, -2}, {110.0f, true, 4},
-                              {30.0f, true, 2},   {110.0f, true, 4, true}, {30.0f, false, 2, true}};
+    const SCase kaxCases[] = {{30.0f, false, 2},   {25.0f, false, 1},       {0.5f, false, 1},
+                              {110.0f, false, -1}, {121.0f, false, -2},     {110.0f, true, 4},
+                              {30.0f, true, 2},    {110.0f, true, 4, true}, {30.0f, false, 2, true}};
     for (const SCase& krCase : kaxCases) {
         SCOPED_TRACE(testing::Message() << krCase.m_fDistance << (krCase.m_bShadow ? " shadow" : "")
                                         << (krCase.m_bNormalCasters ? " normal casters" : ""));

@@ -433,6 +433,13 @@ TEST_F(ForestRenderWinTest, ShadowTreesAsTheShadowModuleAsks)
     const float kafNear[5] = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f};
     m_xRenderer.SetLODDistances(kafNear);
     m_xRenderer.Trees().m_axTrees[m_iKind].m_iModel = 40;
+    // The simple shadows' trees: none without a terrain renderer showing
+    // blocks, with the third distance.
+    std::vector<SForestShownTree> vxShown(3);
+    float fLod2 = 0.0f;
+    EXPECT_TRUE(m_xRenderer.GetShownTrees(vxShown, fLod2));
+    EXPECT_TRUE(vxShown.empty());
+    EXPECT_EQ(fLod2, 10.0f);
     struct SCase
     {
         bool m_bEnabled, m_bObjects, m_bNormal;
