@@ -134,6 +134,38 @@ TEST(GrassRendererStart, TheTerrainSinkAnswersOnlyTheTerrainsEvents)
 
 namespace {
 
+// The shadow module's face, recording the receiving it is asked for.
+class CGrassShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+    bool IsShadowEnabled() const override { return m_bEnabled; }
+    int32_t GetShadowMode() const override { return 0; }
+    bool WantsLandscapeInMap() const override { return false; }
+    int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) override
+    {
+        m_vsCalls.push_back("slot " + std::to_string(p_iMap) + " " + std::to_string(p_iParam));
+        return 7;
+    }
+    void GetLightVectors(int32_t, Vec3 (&)[2]) const override {}
+    void SetLightCamera(int32_t, const Vec3 (&)[2], const Mat4&, const Mat4&) override {}
+    void BeginCasters(int32_t) override {}
+    void AddCasterBox(const CAABox&, int32_t) override {}
+    void EndCasters(int32_t) override {}
+    void ComputeLightFrustum(int32_t) override {}
+    bool BeginShadowMapRender(int32_t, float) override { return false; }
+    void EndShadowMapRender() override {}
+    void RenderLandscapeShadow(int32_t) override {}
+    void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot) override
+    {
+        m_vsCalls.push_back("receive " + std::to_string(p_iMode) + " " + std::to_string(p_iSlot));
+    }
+    void EndShadowReceive() override { m_vsCalls.emplace_back("receive end"); }
+
+    bool m_bEnabled = true;
+    std::vector<std::string> m_vsCalls;
+};
+
 // The landscape and grass modules on a 256 x 256 device: an 8 x 8-block map
 // at height 20, every cell of class 2, the forest's patterns and a white
 // blade and dirt texture.
