@@ -424,7 +424,7 @@ TEST_F(ForestRenderWinTest, TheImageSurvivesADeviceReset)
 TEST_F(ForestRenderWinTest, ShadowTreesAsTheShadowModuleAsks)
 {
     ASSERT_NE(m_pxDevice, nullptr);
-    m_xRig.Mgr().AddModule(&m_xShadow, true);
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &m_xShadow, true));
     m_xShadow.OnInit(nullptr);
     m_xRenderer.OnDone();
     CDefaultModuleParam xParam(&m_xRig.Mgr(), 0);

@@ -379,7 +379,7 @@ TEST_F(GrassRenderWinTest, NearTheGroundGrassCoversTheLowerHalfAndHighAboveNothi
 TEST_F(GrassRenderWinTest, ReceivesTheShadowMapWhileShadowsAreOn)
 {
     CGrassShadowRecorder& xShadow = m_xShadow;
-    m_xRig.Mgr().AddModule(&xShadow, true);
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &xShadow, true));
     xShadow.OnInit(nullptr);
     m_xGrass.OnDone();
     GrassStart(m_xRig.Mgr(), m_xGrass);
