@@ -50,6 +50,15 @@ PATHS
     echo "        LogLaunches = '1'"
     echo "        ScreenshotFileFormat = 'tga'"
     echo "    }"
+    # The level camera stands about 110 above the island: with the default
+    # view depth of 150 the water (drawn within 1.2 x the view depth when
+    # there is no fog) would stop halfway across the map, where the terrain
+    # (drawn within the view depth plus the camera's height) goes on.
+    echo "    Config {"
+    echo "        Global {"
+    echo "            ViewDepth = '320'"
+    echo "        }"
+    echo "    }"
     echo "    RTLogging {"
     echo "        ClientOSD = '2'"
     echo "    }"

@@ -13,6 +13,7 @@
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,6 +118,22 @@ public:
     }
     float GetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow) const;
     float GetHeightAtSample(int32_t p_iX, int32_t p_iY) const;
+    // The sample at even unit coordinates inside the map; on or beyond its
+    // edges the outside height, never a sample of another block row.
+    float GetMapSampleHeight(int32_t p_iX, int32_t p_iY) const
+    {
+        if (p_iX < 0 || p_iY < 0 || (p_iX >> 5) >= m_iWidthBlocks || (p_iY >> 5) >= m_iHeightBlocks) {
+            return kfOutsideHeight;
+        }
+        const size_t iIndex =
+            ((static_cast<size_t>(p_iY >> 5) * static_cast<size_t>(m_iWidthBlocks) + static_cast<size_t>(p_iX >> 5)) *
+                 16 +
+             static_cast<size_t>((p_iY & 31) >> 1)) *
+                16 +
+            static_cast<size_t>((p_iX & 31) >> 1);
+        return iIndex < m_viHeights.size() ? static_cast<float>(m_viHeights[iIndex] & 0x7FFF) / 128.0f
+                                           : kfOutsideHeight;
+    }
     void SetSampleHeight(int32_t p_iBlockX, int32_t p_iBlockY, int32_t p_iColumn, int32_t p_iRow, float p_fHeight);
     void AddBlockHeight(int32_t p_iBlockX, int32_t p_iBlockY, float p_fDelta);
     const std::vector<uint16_t>& GetSamples() const { return m_viHeights; }

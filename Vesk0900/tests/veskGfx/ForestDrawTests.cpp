@@ -7,6 +7,7 @@
 #include "veskCore/veskProjection.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskGfx/landscape/veskForestDraw.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -125,7 +126,7 @@ struct CForestDrawRig
         return Vec3(fX, fY, m_xTerrain.GetHeight(fX, fY, false));
     }
     // Draws the cell from p_fDistance straight above the tree.
-    void DrawFrom(const Vec3& p_krvTree, float p_fDistance, bool p_bShadow)
+    void DrawFrom(const Vec3& p_krvTree, float p_fDistance, bool p_bShadow, bool p_bNormalCasters = false)
     {
         m_xView = ForestView(p_krvTree + Vec3(0, 0, p_fDistance), p_krvTree, Vec3(0, 1, 0));
         CForestDraw::SFrame xFrame;
@@ -135,6 +136,7 @@ struct CForestDrawRig
         xFrame.m_pxModels = &m_xModels;
         xFrame.m_pxWriter = &m_xWriter;
         xFrame.m_bShadowPass = p_bShadow;
+        xFrame.m_bNormalCasters = p_bNormalCasters;
         m_xDraw.DrawCell(xFrame, 1, 1);
     }
     uint32_t PatternWord(int32_t p_iEntry) const { return m_xForest.GetPattern(1, 1).m_aiWord[p_iEntry]; }
@@ -168,14 +170,18 @@ TEST(ForestDraw, TreesTakeTheirLevelByDistance)
         float m_fDistance;
         bool m_bShadow;
         int32_t m_iLevel;  // -1: fake tree, -2: nothing
+        bool m_bNormalCasters = false;
     };
-    const SCase kaxCases[] = {{30.0f, false, 2},   {25.0f, false, 1}, {0.5f, false, 1}, {110.0f, false, -1},
-                              {121.0f, false, -2}, {110.0f, true, 4}, {30.0f, true, 2}};
+    // The shadow module may ask for the casters in their normal mode.
+    const SCase kaxCases[] = {{30.0f, false, 2},   {25.0f, false, 1},       {0.5f, false, 1},
+                              {110.0f, false, -1}, {121.0f, false, -2},     {110.0f, true, 4},
+                              {30.0f, true, 2},    {110.0f, true, 4, true}, {30.0f, false, 2, true}};
     for (const SCase& krCase : kaxCases) {
-        SCOPED_TRACE(testing::Message() << krCase.m_fDistance << (krCase.m_bShadow ? " shadow" : ""));
+        SCOPED_TRACE(testing::Message() << krCase.m_fDistance << (krCase.m_bShadow ? " shadow" : "")
+                                        << (krCase.m_bNormalCasters ? " normal casters" : ""));
         CForestDrawRig xRig;
         const Vec3 vTree = xRig.Place(6, 2);
-        xRig.DrawFrom(vTree, krCase.m_fDistance, krCase.m_bShadow);
+        xRig.DrawFrom(vTree, krCase.m_fDistance, krCase.m_bShadow, krCase.m_bNormalCasters);
         xRig.m_xWriter.Unlock();
         const uint32_t iWritten = xRig.m_pxStream->GetWrittenVertices();
         EXPECT_EQ(iWritten, krCase.m_iLevel == -1 ? 12u : 0u);
@@ -186,7 +192,7 @@ TEST(ForestDraw, TreesTakeTheirLevelByDistance)
         }
         const SForestDrawCall& krCall = xRig.m_xModels.m_vxCalls[0];
         EXPECT_EQ(krCall.m_iLevel, krCase.m_iLevel);
-        EXPECT_EQ(krCall.m_iPassWords, krCase.m_bShadow ? 0x80011u : 0x11u);
+        EXPECT_EQ(krCall.m_iPassWords, krCase.m_bShadow && !krCase.m_bNormalCasters ? 0x80011u : 0x11u);
         EXPECT_EQ(krCall.m_fWeight, 1.0f);
         // Kind and rotation come from the entry's pattern word.
         const uint32_t iWord = xRig.PatternWord(6);
@@ -254,6 +260,36 @@ TEST(ForestDraw, NothingOnLowGroundOrOutOfView)
     xRig.m_xModels.m_xBox = COBox(500, 500, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2);
     xRig.DrawFrom(vTree, 30.0f, false);
     EXPECT_TRUE(xRig.m_xModels.m_vxCalls.empty());
+}
+
+// The simple shadows' trees: every standing entry of the cells under the
+// shown blocks, blocks without a cell or outside the grid give none.
+TEST(ForestDraw, ShownBlocksGiveTheirStandingTrees)
+{
+    CForestDrawRig xRig;
+    const Vec3 vFirst = xRig.Place(2, 1);
+    const Vec3 vSecond = xRig.Place(20, 3);
+    xRig.Place(7, 0);
+    ASSERT_TRUE(xRig.m_xForest.AddCell(2, 0));
+    std::memset(xRig.m_xForest.GetCell(2, 0)->m_aiBytes, 0, 32);
+    std::vector<CVisibleBlock> vxBlocks(4);
+    const int16_t kaiBlocks[4][2] = {{1, 1}, {0, 0}, {2, 0}, {9, -3}};
+    for (size_t i = 0; i < vxBlocks.size(); ++i) {
+        vxBlocks[i] = CVisibleBlock();
+        vxBlocks[i].m_iX = kaiBlocks[i][0];
+        vxBlocks[i].m_iY = kaiBlocks[i][1];
+    }
+    std::vector<SForestShownTree> vxTrees;
+    CForestDraw::CollectShownTrees(xRig.m_xTerrain, xRig.m_xForest, vxBlocks, vxTrees);
+    ASSERT_EQ(vxTrees.size(), 2u);
+    EXPECT_EQ(vxTrees[0].m_iEntry, 2);
+    EXPECT_EQ(vxTrees[0].m_iState, 1);
+    EXPECT_EQ(vxTrees[0].m_vPos.x, vFirst.x);
+    EXPECT_EQ(vxTrees[0].m_vPos.y, vFirst.y);
+    EXPECT_EQ(vxTrees[0].m_vPos.z, vFirst.z);
+    EXPECT_EQ(vxTrees[1].m_iEntry, 20);
+    EXPECT_EQ(vxTrees[1].m_iState, 3);
+    EXPECT_EQ(vxTrees[1].m_vPos.z, vSecond.z);
 }
 
 TEST(ForestDraw, InstanceKeyIsUnsigned)

@@ -72,6 +72,46 @@ TEST(WaterTiles, ShaderGridDepthClipAndIndices)
     EXPECT_EQ(axVertices[40].m_iColor, static_cast<uint32_t>(0.375f * 255.0f) << 16);
 }
 
+// Beyond the map's east edge the terrain's flat index reads the next block
+// row: on a 2 x 2-block map whose lower row is land, the water east of the
+// upper row would come out as shallow as that land. Points on or beyond the
+// edge are outside ground instead, in both ways of drawing.
+TEST(WaterTiles, WaterBeyondTheMapIsDeep)
+{
+    CTerrain xTerrain;
+    ASSERT_TRUE(xTerrain.InitMap(64, 64, 4.0f));
+    for (int32_t bx = 0; bx < 2; ++bx) {
+        xTerrain.AddBlockHeight(bx, 1, 26.0f);
+    }
+    ASSERT_EQ(xTerrain.GetHeight(70.0f, 4.0f, false), 30.0f);  // the flat index's reading
+    SWaterShaderTile xTile{16.0f, 0.375f, Mat4()};
+    xTile.m_xViewProj.SetIdentity();
+    std::array<SWaterShaderVertex, kiWaterGridVertices> axVertices{};
+    std::array<uint16_t, kiWaterGridIndices> aiIndices{};
+    struct SCase
+    {
+        int32_t m_iBlockX, m_iBlockY;
+    };
+    // East of the upper row, the upper row's east column, north, west.
+    const SCase kaxCases[] = {{2, 0}, {1, 0}, {1, -1}, {-1, 0}};
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(testing::Message() << krCase.m_iBlockX << "," << krCase.m_iBlockY);
+        BuildWaterShaderTile(xTerrain, krCase.m_iBlockX, krCase.m_iBlockY, xTile, 0, axVertices.data(),
+                             aiIndices.data());
+        for (int32_t iRow = 0; iRow < 8; ++iRow) {
+            EXPECT_EQ(axVertices[iRow * 9 + 8].m_iColor, 255u << 16) << iRow;
+        }
+        const SWaterSimpleTile xSimple{16.0f, 100, 200, 0, Vec3(0, 0, 100), 0.0, 0.0f, 1.0f, false};
+        std::array<SWaterSimpleVertex, 4> axCorners{};
+        BuildWaterSimpleTile(xTerrain, krCase.m_iBlockX, krCase.m_iBlockY, xSimple, 0, axCorners.data(),
+                             aiIndices.data());
+        EXPECT_EQ(axCorners[1].m_iColor >> 24, 200u);  // the north-east corner
+    }
+    // Inside, the grid points still read the terrain: the land row is dry.
+    BuildWaterShaderTile(xTerrain, 0, 1, xTile, 0, axVertices.data(), aiIndices.data());
+    EXPECT_EQ(axVertices[40].m_iColor, 0u);
+}
+
 TEST(WaterTiles, ReflectionGridScreenCoordinatesAndIndices)
 {
     std::array<SWaterReflectVertex, kiWaterGridVertices> axVertices{};

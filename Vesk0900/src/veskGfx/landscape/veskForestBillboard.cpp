@@ -96,8 +96,12 @@ bool CForestDraw::AddFakeTree(CVStreamWriter& p_rxWriter, bool p_bState1, int32_
     }
     const int32_t iKind = p_iKind < 0 || p_iKind >= kiTreeKinds ? 0 : p_iKind;
     const SForestKind& krKind = m_axTrees[iKind];
-    const float fT = -Normalized(p_krvView).z;
-    const Vec2 vSide = Vec2(p_krvView.y, -p_krvView.x).GetNormalized();
+    // Normalised here, as the vector types do it, without their calls: a
+    // frame holds about a thousand billboards.
+    const float fLength = std::sqrt(p_krvView.x * p_krvView.x + p_krvView.y * p_krvView.y + p_krvView.z * p_krvView.z);
+    const float fT = fLength > 0.0f ? -(p_krvView.z / fLength) : 0.0f;
+    const float fLevel = std::sqrt(p_krvView.y * p_krvView.y + p_krvView.x * p_krvView.x);
+    const Vec2 vSide = fLevel > 0.0f ? Vec2(p_krvView.y / fLevel, -p_krvView.x / fLevel) : Vec2();
     const float fW1 = krKind.m_fWidth * p_fScaleWidth * 0.15f;
     const float fW2 = krKind.m_fDepth * p_fScaleWidth * 0.15f;
     const float fH = krKind.m_fHeight * p_fScaleHeight * 0.2f;

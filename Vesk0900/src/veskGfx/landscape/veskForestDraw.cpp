@@ -2,6 +2,7 @@
 
 #include "veskCore/veskCamera.h"
 #include "veskCore/veskDXGStream.h"
+#include "veskGfx/landscape/veskScapeBlocks.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -153,6 +154,28 @@ void CForestDraw::DrawCell(const SFrame& p_krFrame, int32_t p_iX, int32_t p_iY)
     }
 }
 
+void CForestDraw::CollectShownTrees(const CTerrain& p_krTerrain, const CForestMgr& p_krForest,
+                                    const std::vector<CVisibleBlock>& p_krvxBlocks,
+                                    std::vector<SForestShownTree>& po_rvxTrees)
+{
+    for (const CVisibleBlock& krBlock : p_krvxBlocks) {
+        const CForestCell* pkCell = p_krForest.GetCell(krBlock.m_iX, krBlock.m_iY);
+        if (pkCell == nullptr) {
+            continue;
+        }
+        const SForestPattern& krPattern = p_krForest.GetPattern(krBlock.m_iX, krBlock.m_iY);
+        for (int32_t k = 0; k < CForestCell::kiEntries; ++k) {
+            const int32_t iState = pkCell->GetTreeState(k);
+            if (iState == 0) {
+                continue;
+            }
+            const float fX = static_cast<float>(CForestMgr::kiCellUnits * krBlock.m_iX) + krPattern.m_afX[k];
+            const float fY = static_cast<float>(CForestMgr::kiCellUnits * krBlock.m_iY) + krPattern.m_afY[k];
+            po_rvxTrees.push_back({Vec3(fX, fY, p_krTerrain.GetHeight(fX, fY, false)), k, iState});
+        }
+    }
+}
+
 // Trees of size 0 and bushes without a model draw nothing, wherever they
 // stand; they are passed over before their position is looked up.
 bool CForestDraw::MayDraw(const CForestCell& p_krCell, int32_t p_iEntry, uint32_t p_iWord) const
@@ -216,7 +239,7 @@ void CForestDraw::DrawModel(const SFrame& p_krFrame, int32_t p_iModel, int32_t p
         }
     }
     const uint32_t iPassWords = pxModels->GetPassWords();
-    if (p_krFrame.m_bShadowPass) {
+    if (p_krFrame.m_bShadowPass && !p_krFrame.m_bNormalCasters) {
         pxModels->SetPassWords(iPassWords | IForestModels::kiShadowCasterPass);
     }
     pxModels->DrawModel(p_iModel, p_krxMatrix, rxRecord, 1.0f, p_iKey, p_fDistance);

@@ -8,6 +8,7 @@
 #include "yem/yMat.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Vesk {
 
@@ -16,6 +17,7 @@ class CForestCell;
 class CForestMgr;
 class CTerrain;
 class CVStreamWriter;
+struct CVisibleBlock;
 
 struct SForestSettings
 {
@@ -39,6 +41,15 @@ struct SForestKind
 struct SForestGfxRecord
 {
     bool m_bHasModel = false;
+};
+
+// A standing tree or bush of a shown block: on the ground, with its entry
+// index in the cell and its state (1..3).
+struct SForestShownTree
+{
+    Vec3 m_vPos;
+    int32_t m_iEntry = 0;
+    int32_t m_iState = 0;
 };
 
 // Vertex format 1.
@@ -87,6 +98,8 @@ public:
         IForestModels* m_pxModels = nullptr;
         CVStreamWriter* m_pxWriter = nullptr;
         bool m_bShadowPass = false;
+        // The shadow module asks for the casters in their normal mode.
+        bool m_bNormalCasters = false;
     };
 
     CForestDraw();
@@ -101,6 +114,12 @@ public:
     // False when nothing was added (state 1, or the lock failed).
     bool AddFakeTree(CVStreamWriter& p_rxWriter, bool p_bState1, int32_t p_iKind, const Vec3& p_krvPos,
                      const Vec3& p_krvView, float p_fScaleWidth, float p_fScaleHeight) const;
+
+    // The trees of the forest cells under the shown blocks, for the simple
+    // shadows; appended to po_rvxTrees.
+    static void CollectShownTrees(const CTerrain& p_krTerrain, const CForestMgr& p_krForest,
+                                  const std::vector<CVisibleBlock>& p_krvxBlocks,
+                                  std::vector<SForestShownTree>& po_rvxTrees);
 
     // ((((Y & 0xFFF) | X << 12) << 7) | k) x 2 + 1, in unsigned 32 bits.
     static uint32_t InstanceKey(int32_t p_iX, int32_t p_iY, int32_t p_iEntry);

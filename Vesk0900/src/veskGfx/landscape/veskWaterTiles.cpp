@@ -12,6 +12,8 @@ namespace Vesk {
 namespace {
 
 constexpr float kfWaterBlock = 32.0f;
+constexpr int32_t kiWaterBlockUnits = 32;
+constexpr int32_t kiWaterGridUnits = 4;
 constexpr float kfWaterGridStep = 4.0f;
 constexpr int32_t kiWaterGridSide = 9;
 constexpr float kfWaterTwoPi = 6.2831853f;
@@ -61,6 +63,15 @@ void WaterPerturb(float p_fX, float p_fY, float (&p_rafWater)[3])
     p_rafWater[2] += 0.7f * std::sin(1.2f * fB);
 }
 
+// The ground under a water grid point or corner (always on a height
+// sample). Points on or beyond the map's edges are outside: the terrain's
+// flat index would read another block row's samples there, and the water
+// beyond the east and north edges would look as shallow as the island.
+float WaterGround(const CTerrain& p_krTerrain, int32_t p_iX, int32_t p_iY)
+{
+    return p_krTerrain.GetMapSampleHeight(p_iX, p_iY);
+}
+
 }  // namespace
 
 bool WaterBlockWanted(const CVisibleBlock& p_krBlock, bool p_bInMap)
@@ -87,22 +98,31 @@ void BuildWaterShaderTile(const CTerrain& p_krTerrain, int32_t p_iBlockX, int32_
                           const SWaterShaderTile& p_krTile, uint16_t p_iBase, SWaterShaderVertex* po_pxVertices,
                           uint16_t* po_piIndices)
 {
-    const float fX0 = kfWaterBlock * static_cast<float>(p_iBlockX);
-    const float fY0 = kfWaterBlock * static_cast<float>(p_iBlockY);
+    const int32_t iX0 = kiWaterBlockUnits * p_iBlockX;
+    const int32_t iY0 = kiWaterBlockUnits * p_iBlockY;
     const float fH = p_krTile.m_fSeaLevel;
     const Mat4& krVP = p_krTile.m_xViewProj;
+    // The clip position's part that holds for the whole tile, then per row.
+    float afTile[4];
+    for (int32_t j = 0; j < 4; ++j) {
+        afTile[j] = fH * krVP.At(2, j) + krVP.At(3, j);
+    }
     for (int32_t iRow = 0; iRow < kiWaterGridSide; ++iRow) {
+        const int32_t iY = iY0 + kiWaterGridUnits * iRow;
+        float afRow[4];
+        for (int32_t j = 0; j < 4; ++j) {
+            afRow[j] = static_cast<float>(iY) * krVP.At(1, j) + afTile[j];
+        }
         for (int32_t iCol = 0; iCol < kiWaterGridSide; ++iCol) {
             SWaterShaderVertex& rxV = po_pxVertices[iRow * kiWaterGridSide + iCol];
-            rxV.m_fX = fX0 + kfWaterGridStep * static_cast<float>(iCol);
-            rxV.m_fY = fY0 + kfWaterGridStep * static_cast<float>(iRow);
+            const int32_t iX = iX0 + kiWaterGridUnits * iCol;
+            rxV.m_fX = static_cast<float>(iX);
+            rxV.m_fY = static_cast<float>(iY);
             rxV.m_fZ = fH;
-            const float fQ = std::clamp(
-                (fH - p_krTerrain.GetHeight(rxV.m_fX, rxV.m_fY, false)) * p_krTile.m_fDepthScale, 0.0f, 1.0f);
+            const float fQ = std::clamp((fH - WaterGround(p_krTerrain, iX, iY)) * p_krTile.m_fDepthScale, 0.0f, 1.0f);
             rxV.m_iColor = static_cast<uint32_t>(fQ * 255.0f) << 16;
             for (int32_t j = 0; j < 4; ++j) {
-                rxV.m_afClip[j] =
-                    rxV.m_fX * krVP.At(0, j) + rxV.m_fY * krVP.At(1, j) + fH * krVP.At(2, j) + krVP.At(3, j);
+                rxV.m_afClip[j] = rxV.m_fX * krVP.At(0, j) + afRow[j];
             }
         }
     }
@@ -127,7 +147,8 @@ void BuildWaterSimpleTile(const CTerrain& p_krTerrain, int32_t p_iBlockX, int32_
         rxV.m_fZ = fH;
         rxV.m_fNX = rxV.m_fNY = 0.0f;
         rxV.m_fNZ = 1.0f;
-        const float fGround = p_krTerrain.GetHeight(rxV.m_fX, rxV.m_fY, false);
+        const float fGround = WaterGround(p_krTerrain, kiWaterBlockUnits * (p_iBlockX + (i & 1)),
+                                          kiWaterBlockUnits * (p_iBlockY + (i >> 1)));
         rxV.m_iColor = WaterCornerAlpha(fH, fGround, p_krTile.m_iMinAlpha, p_krTile.m_iMaxSurfaceAlpha) << 24 | iSky;
         const SScapeWaterVertex xSky = MakeScapeWaterVertex(Vec3(rxV.m_fX, rxV.m_fY, fH), p_krTile.m_vEye, 0u, fH);
         rxV.m_afSky[0] = xSky.m_fU;

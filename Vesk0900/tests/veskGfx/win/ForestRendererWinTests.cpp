@@ -5,10 +5,12 @@
 #include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskGfxObjRenderer.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -64,15 +66,47 @@ class CForestObjRendererStandIn : public CGFXObjRendererBase, public IForestMode
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
     void SetRenderMode(int32_t) override {}
-    uint32_t GetPassWords() const override { return 0; }
-    void SetPassWords(uint32_t) override {}
+    uint32_t GetPassWords() const override { return m_iPassWords; }
+    void SetPassWords(uint32_t p_iWords) override { m_iPassWords = p_iWords; }
     void DrawModel(int32_t p_iModel, const Mat4&, SForestGfxRecord&, float, uint32_t, float) override
     {
         m_viDrawn.push_back(p_iModel);
+        m_viWords.push_back(m_iPassWords);
     }
     bool GetModelBox(int32_t, COBox&) const override { return false; }
 
+    uint32_t m_iPassWords = 0x3u;
     std::vector<int32_t> m_viDrawn;
+    std::vector<uint32_t> m_viWords;
+};
+
+// The shadow module's face: whether it is on, asks for object shadows and
+// for casters in their normal mode.
+class CForestShadowStandIn : public CShadowRenderer, public IScapeShadowMaps
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+    bool IsShadowEnabled() const override { return m_bEnabled; }
+    int32_t GetShadowMode() const override { return 0; }
+    bool WantsLandscapeInMap() const override { return false; }
+    bool WantsObjectShadows() const override { return m_bObjects; }
+    bool WantsNormalCasters() const override { return m_bNormal; }
+    int32_t GetShadowMapSlot(int32_t, int32_t) override { return 7; }
+    void GetLightVectors(int32_t, Vec3 (&)[2]) const override {}
+    void SetLightCamera(int32_t, const Vec3 (&)[2], const Mat4&, const Mat4&) override {}
+    void BeginCasters(int32_t) override {}
+    void AddCasterBox(const CAABox&, int32_t) override {}
+    void EndCasters(int32_t) override {}
+    void ComputeLightFrustum(int32_t) override {}
+    bool BeginShadowMapRender(int32_t, float) override { return true; }
+    void EndShadowMapRender() override {}
+    void RenderLandscapeShadow(int32_t) override {}
+    void BeginShadowReceive(int32_t, int32_t) override {}
+    void EndShadowReceive() override {}
+
+    bool m_bEnabled = true;
+    bool m_bObjects = true;
+    bool m_bNormal = false;
 };
 
 // A 256 x 256 atlas of sixteen solid 64 x 64 images, top row first; colour
@@ -305,6 +339,8 @@ protected:
 
     CForestObjMgrStandIn m_xObjMgr;
     CForestObjRendererStandIn m_xObjRenderer;
+    // Added to the modules only by the shadow test.
+    CForestShadowStandIn m_xShadow;
     CTextureMgr m_xTextures;
     CTerrain m_xTerrain;
     CForestMgr m_xForest;
@@ -378,5 +414,70 @@ TEST_F(ForestRenderWinTest, TheImageSurvivesADeviceReset)
                       vesktest::MeanRgb8x8(viBefore, kiForestRndSize, x, y))
                 << x << "," << y;
         }
+    }
+}
+
+// The trees go into the shadow map only while the shadow module is on and
+// asks for object shadows, in the caster mode unless it asks for the normal
+// one; the pass words are restored after each draw. The slot is taken at
+// start.
+TEST_F(ForestRenderWinTest, ShadowTreesAsTheShadowModuleAsks)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &m_xShadow, true));
+    m_xShadow.OnInit(nullptr);
+    m_xRenderer.OnDone();
+    CDefaultModuleParam xParam(&m_xRig.Mgr(), 0);
+    m_xRenderer.OnInit(&xParam);
+    EXPECT_EQ(m_xRenderer.GetShadowSlot(), 7);
+    const float kafNear[5] = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f};
+    m_xRenderer.SetLODDistances(kafNear);
+    m_xRenderer.Trees().m_axTrees[m_iKind].m_iModel = 40;
+    // The simple shadows' trees: none without a terrain renderer showing
+    // blocks, with the third distance.
+    std::vector<SForestShownTree> vxShown(3);
+    float fLod2 = 0.0f;
+    EXPECT_TRUE(m_xRenderer.GetShownTrees(vxShown, fLod2));
+    EXPECT_TRUE(vxShown.empty());
+    EXPECT_EQ(fLod2, 10.0f);
+    struct SCase
+    {
+        bool m_bEnabled, m_bObjects, m_bNormal;
+        int32_t m_iShadowDraws;
+        uint32_t m_iWords;
+    };
+    const SCase kaxCases[] = {{true, true, false, 1, 0x80003u},
+                              {true, true, true, 1, 0x3u},
+                              {true, false, false, 0, 0u},
+                              {false, true, false, 0, 0u}};
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(testing::Message() << krCase.m_bEnabled << krCase.m_bObjects << krCase.m_bNormal);
+        m_xShadow.m_bEnabled = krCase.m_bEnabled;
+        m_xShadow.m_bObjects = krCase.m_bObjects;
+        m_xShadow.m_bNormal = krCase.m_bNormal;
+        CCameraParams xCamera;
+        const Vec3 vMid = m_vTree + Vec3(0.0f, 0.0f, 0.5f * m_fHeight);
+        xCamera.SetLookAt(vMid - Vec3(1, 0, 0) * 12.0f, vMid, Vec3(0, 0, 1));
+        xCamera.m_fFov = 1.0f;
+        m_pxDevice->ApplyCamera(xCamera);
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        xRCtx.m_fViewDepth = 1000.0f;
+        m_xRenderer.PresentPass(xCtx, xRCtx);
+        m_xObjRenderer.m_viDrawn.clear();
+        m_xObjRenderer.m_viWords.clear();
+        m_xRenderer.CollectVisibleCells();
+        EXPECT_EQ(m_xRenderer.GetVisibleCells().size(), 1u);
+        m_xRenderer.RenderShadowTrees();
+        ASSERT_EQ(m_xObjRenderer.m_viDrawn.size(), static_cast<size_t>(krCase.m_iShadowDraws));
+        if (krCase.m_iShadowDraws > 0) {
+            EXPECT_EQ(m_xObjRenderer.m_viDrawn[0], 40);
+            EXPECT_EQ(m_xObjRenderer.m_viWords[0], krCase.m_iWords);
+        }
+        EXPECT_EQ(m_xObjRenderer.m_iPassWords, 0x3u);
+        // The scene pass draws the model in its normal mode.
+        m_xRenderer.RenderTrees();
+        ASSERT_EQ(m_xObjRenderer.m_viDrawn.size(), static_cast<size_t>(krCase.m_iShadowDraws) + 1u);
+        EXPECT_EQ(m_xObjRenderer.m_viWords.back(), 0x3u);
     }
 }

@@ -6,6 +6,7 @@
 #include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskCulling.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -13,6 +14,7 @@
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/landscape/win/veskGrassRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
@@ -131,6 +133,38 @@ TEST(GrassRendererStart, TheTerrainSinkAnswersOnlyTheTerrainsEvents)
 }
 
 namespace {
+
+// The shadow module's face, recording the receiving it is asked for.
+class CGrassShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+{
+public:
+    void OnInit(CModuleParam*) override { SetState(kiStarted); }
+    bool IsShadowEnabled() const override { return m_bEnabled; }
+    int32_t GetShadowMode() const override { return 0; }
+    bool WantsLandscapeInMap() const override { return false; }
+    int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) override
+    {
+        m_vsCalls.push_back("slot " + std::to_string(p_iMap) + " " + std::to_string(p_iParam));
+        return 7;
+    }
+    void GetLightVectors(int32_t, Vec3 (&)[2]) const override {}
+    void SetLightCamera(int32_t, const Vec3 (&)[2], const Mat4&, const Mat4&) override {}
+    void BeginCasters(int32_t) override {}
+    void AddCasterBox(const CAABox&, int32_t) override {}
+    void EndCasters(int32_t) override {}
+    void ComputeLightFrustum(int32_t) override {}
+    bool BeginShadowMapRender(int32_t, float) override { return false; }
+    void EndShadowMapRender() override {}
+    void RenderLandscapeShadow(int32_t) override {}
+    void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot) override
+    {
+        m_vsCalls.push_back("receive " + std::to_string(p_iMode) + " " + std::to_string(p_iSlot));
+    }
+    void EndShadowReceive() override { m_vsCalls.emplace_back("receive end"); }
+
+    bool m_bEnabled = true;
+    std::vector<std::string> m_vsCalls;
+};
 
 // The landscape and grass modules on a 256 x 256 device: an 8 x 8-block map
 // at height 20, every cell of class 2, the forest's patterns and a white
@@ -291,6 +325,8 @@ protected:
     CForestMgr m_xForest;
     CScapeRenderer m_xRenderer;
     CGrassRenderer m_xGrass;
+    // Added to the modules only by the shadow test.
+    CGrassShadowRecorder m_xShadow;
     vesktest::CDeviceRig m_xRig{"vesk_grass_rnd_", kiGrassRndSize, kiGrassRndSize};
     CDXGDevice* m_pxDevice = nullptr;
     IDirect3DSurface9* m_pxTarget = nullptr;
@@ -335,6 +371,40 @@ TEST_F(GrassRenderWinTest, NearTheGroundGrassCoversTheLowerHalfAndHighAboveNothi
     m_xGrass.SetDraw(false);
     const std::vector<uint32_t> viHighBare = Render(61.0f);
     EXPECT_EQ(DifferingWindows(viHigh, viHighBare, 0, kiGrassRndSize, 1), 0);
+}
+
+// The blades receive shadow map 0 (mode 1) around their draws while the
+// shadow module is enabled and "bSelfShadowing" is on; otherwise it is not
+// asked. The slot is taken once at start.
+TEST_F(GrassRenderWinTest, ReceivesTheShadowMapWhileShadowsAreOn)
+{
+    CGrassShadowRecorder& xShadow = m_xShadow;
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &xShadow, true));
+    xShadow.OnInit(nullptr);
+    m_xGrass.OnDone();
+    GrassStart(m_xRig.Mgr(), m_xGrass);
+    m_xGrass.SetBladeTexture(YStr("grass/grassblades.tga"));
+    m_xGrass.SetDirtTexture(YStr("grass/dirt.tga"));
+    EXPECT_EQ(m_xGrass.GetShadowSlot(), 7);
+    ASSERT_EQ(xShadow.m_vsCalls, std::vector<std::string>{"slot 0 -1"});
+    struct SCase
+    {
+        bool m_bEnabled;
+        bool m_bSelf;
+        bool m_bReceive;
+    };
+    const SCase kaxCases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(testing::Message() << krCase.m_bEnabled << krCase.m_bSelf);
+        xShadow.m_vsCalls.clear();
+        xShadow.m_bEnabled = krCase.m_bEnabled;
+        GrassSwitches().m_bSelfShadowing = krCase.m_bSelf;
+        const std::vector<uint32_t> viGrass = Render(10.0f);
+        EXPECT_FALSE(m_xGrass.Draw().GetCells().empty());
+        const std::vector<std::string> vsWanted =
+            krCase.m_bReceive ? std::vector<std::string>{"receive 1 7", "receive end"} : std::vector<std::string>{};
+        EXPECT_EQ(xShadow.m_vsCalls, vsWanted);
+    }
 }
 
 TEST_F(GrassRenderWinTest, TheStreamIsMadeAgainAfterADeviceReset)

@@ -11,6 +11,7 @@
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskProjection.h"
 #include "veskCore/win/veskDXGTexture.h"
+#include "veskCore/win/veskLightDeviceDX.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/effects/veskSkyMgr.h"
@@ -237,6 +238,20 @@ protected:
         m_xSea.OnInit(&xParam);
     }
 
+    // The light renderer with the scene fog from p_fStart to p_fEnd.
+    void StartFog(float p_fStart, float p_fEnd, uint32_t p_iColor)
+    {
+        if (m_pxLightLink == nullptr) {
+            m_pxLightLink = std::make_unique<CLightDeviceDX>(m_pxDevice);
+            m_xLights.SetDevice(m_pxLightLink.get());
+            m_xLights.OnInit(nullptr);
+        }
+        m_xLights.m_xFog.m_bEnabled = true;
+        m_xLights.m_xFog.m_fStart = p_fStart;
+        m_xLights.m_xFog.m_fEnd = p_fEnd;
+        m_xLights.m_xFog.m_iColor = p_iColor;
+    }
+
     void AddFilters(uint32_t p_iCapture, uint32_t p_iReflection)
     {
         m_xFilters.m_xCapture = SeaSolidTexture(*m_pxDevice, p_iCapture);
@@ -291,9 +306,14 @@ protected:
         const float afRange[2] = {5000.0f, 6000.0f};
         DWORD aiRange[2];
         std::memcpy(aiRange, afRange, sizeof(aiRange));
-        pxD3D->SetRenderState(D3DRS_FOGVERTEXMODE, m_bVertexFog ? D3DFOG_LINEAR : D3DFOG_NONE);
-        pxD3D->SetRenderState(D3DRS_FOGSTART, aiRange[0]);
-        pxD3D->SetRenderState(D3DRS_FOGEND, aiRange[1]);
+        // Through the device's state cache, which the light renderer's fog
+        // goes through too: a state written past it would not be re-sent.
+        if (m_xLights.GetState() != CModule::kiStarted) {
+            m_pxDevice->SetRenderState(D3DRS_FOGVERTEXMODE, m_bVertexFog ? D3DFOG_LINEAR : D3DFOG_NONE);
+            m_pxDevice->SetRenderState(D3DRS_FOGSTART, aiRange[0]);
+            m_pxDevice->SetRenderState(D3DRS_FOGEND, aiRange[1]);
+        }
+        m_xLights.OnPreRender(xCtx, xRCtx);
         m_xRenderer.PresentPass(xCtx, xRCtx);
         if (p_bWater) {
             m_xSea.PresentPass(xCtx, xRCtx);
@@ -333,6 +353,7 @@ protected:
     CMaterialRenderer m_xMatRenderer;
     CSkyMgr m_xSky;
     CLightRenderer m_xLights;
+    std::unique_ptr<CLightDeviceDX> m_pxLightLink;
     CScapeRenderer m_xRenderer;
     CScapeSeaRenderer m_xSea;
     CSeaFiltersDouble m_xFilters;
@@ -508,6 +529,45 @@ TEST_F(ScapeSeaWinTest, FixedFunctionWaterShowsTheMaterialTint)
                                                   (1.0f - fAlpha) * static_cast<float>(aDry[c]) + 0.5f);
             }
             SeaExpectNear(Mean(viWet, x, y), aWanted, 6, std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+// Under the scene's fog the water keeps its tint within the fog range and
+// takes the fog colour beyond it, blended over the floor as before.
+TEST_F(ScapeSeaWinTest, FixedFunctionWaterUnderTheSceneFog)
+{
+    struct SCase
+    {
+        float m_fStart;
+        float m_fEnd;
+        bool m_bFogged;
+    };
+    const uint32_t kiFog = 0xFF00C000u;
+    const SCase kaxCases[] = {{1000.0f, 2000.0f, false}, {1.0f, 2.0f, true}};
+    StartSea(false);
+    for (const SCase& krCase : kaxCases) {
+        SCOPED_TRACE(krCase.m_fStart);
+        StartFog(krCase.m_fStart, krCase.m_fEnd, kiFog);
+        const std::vector<uint32_t> viDry = Render(false);
+        const std::vector<uint32_t> viWet = Render(true);
+        ASSERT_EQ(viDry.size(), viWet.size());
+        const float fAlpha = 127.0f / 255.0f;
+        for (int32_t y = 48; y < 208; y += 32) {
+            for (int32_t x = 48; x < 96; x += 16) {
+                const std::array<int32_t, 3> aDry = Mean(viDry, x, y);
+                std::array<int32_t, 3> aWanted{};
+                for (size_t c = 0; c < 3; ++c) {
+                    const int32_t iShift = 16 - 8 * static_cast<int32_t>(c);
+                    const float fCaustics = static_cast<float>((kiSeaCaustics >> iShift) & 0xFFu);
+                    const float fSky = static_cast<float>((kiSeaSkyMap >> iShift) & 0xFFu);
+                    const float fWater = krCase.m_bFogged ? static_cast<float>((kiFog >> iShift) & 0xFFu)
+                                                          : std::min(255.0f, fCaustics * 127.0f / 255.0f + fSky);
+                    aWanted[c] =
+                        static_cast<int32_t>(fAlpha * fWater + (1.0f - fAlpha) * static_cast<float>(aDry[c]) + 0.5f);
+                }
+                SeaExpectNear(Mean(viWet, x, y), aWanted, 6, std::to_string(x) + "," + std::to_string(y));
+            }
         }
     }
 }

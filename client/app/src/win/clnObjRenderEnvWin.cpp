@@ -47,6 +47,20 @@ void CObjRenderEnvWin::RenderShadowTrees()
     m_rxModules.GetForestRenderer().RenderShadowTrees();
 }
 
+bool CObjRenderEnvWin::GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2)
+{
+    m_vxShownTrees.clear();
+    po_rvxTrees.clear();
+    if (!m_rxModules.GetForestRenderer().GetShownTrees(m_vxShownTrees, po_rfTreeLod2)) {
+        return false;
+    }
+    po_rvxTrees.reserve(m_vxShownTrees.size());
+    for (const Vesk::SForestShownTree& krTree : m_vxShownTrees) {
+        po_rvxTrees.push_back({krTree.m_vPos, krTree.m_iEntry, krTree.m_iState});
+    }
+    return true;
+}
+
 void CObjRenderEnvWin::FlushDebris()
 {
     m_rxModules.GetDebrisScene().RenderBillboards();

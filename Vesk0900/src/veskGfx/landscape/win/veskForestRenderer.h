@@ -66,6 +66,9 @@ public:
     void TestCell(int32_t p_iX, int32_t p_iY, bool p_bShadowMode);
     void RenderShadowTrees();
     void RenderTrees();
+    // The trees of the blocks the terrain renderer shows, and "TreeLOD2";
+    // false without forest data or terrain.
+    bool GetShownTrees(std::vector<SForestShownTree>& po_rvxTrees, float& po_rfTreeLod2) const;
 
     // Set by the forest decoration.
     void SetShow(bool p_bShow) { m_bShow = p_bShow; }

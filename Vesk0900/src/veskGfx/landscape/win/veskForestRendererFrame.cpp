@@ -7,6 +7,7 @@
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/veskTerrain.h"
 
@@ -31,6 +32,8 @@ CForestDraw::SFrame CForestRenderer::Frame(bool p_bShadowPass)
     xFrame.m_pxModels = Models();
     xFrame.m_pxWriter = m_xWriter.GetStream() != nullptr ? &m_xWriter : nullptr;
     xFrame.m_bShadowPass = p_bShadowPass;
+    IScapeShadowMaps* pxShadows = p_bShadowPass ? ShadowMaps() : nullptr;
+    xFrame.m_bNormalCasters = pxShadows != nullptr && pxShadows->WantsNormalCasters();
     return xFrame;
 }
 
@@ -108,6 +111,20 @@ void CForestRenderer::RenderTrees()
     }
     m_vxCells.clear();
     m_bHasCamera = false;
+}
+
+bool CForestRenderer::GetShownTrees(std::vector<SForestShownTree>& po_rvxTrees, float& po_rfTreeLod2) const
+{
+    po_rvxTrees.clear();
+    po_rfTreeLod2 = m_xDraw.m_xSettings.m_afLOD[2];
+    if (m_xForest.Get() == nullptr || m_xTerrain.Get() == nullptr) {
+        return false;
+    }
+    if (m_xScape.IsStarted()) {
+        CForestDraw::CollectShownTrees(*m_xTerrain.Get(), *m_xForest.Get(), m_xScape->GetVisibility().GetInMap(),
+                                       po_rvxTrees);
+    }
+    return true;
 }
 
 void CForestRenderer::DrawBatch()

@@ -53,6 +53,10 @@ public:
     // Whether objects (the forest's trees too) are drawn into the map; a
     // module that does not say draws none.
     virtual bool WantsObjectShadows() const { return false; }
+    // Whether casters are drawn into the map in their normal mode rather
+    // than the object renderer's caster mode; a module that does not say
+    // takes the caster mode.
+    virtual bool WantsNormalCasters() const { return false; }
     // The slot of shadow map p_iMap, made on first use; -2 for none.
     virtual int32_t GetShadowMapSlot(int32_t p_iMap, int32_t p_iParam) = 0;
     // The two light vectors kept in the slot.

@@ -6,6 +6,9 @@
 // shadow module's face once the application is set. Members not given here
 // keep the environment's own (absent) behaviour.
 #include "clnObjects/clnObjRenderIf.h"
+#include "veskGfx/landscape/veskForestDraw.h"
+
+#include <vector>
 
 class CClient;
 class CClientApp;
@@ -27,6 +30,8 @@ public:
     void SetForestLODs(const float (&p_krafBorders)[4], float p_fViewDepth) override;
     void RenderTrees() override;
     void RenderShadowTrees() override;
+    // The forest renderer's trees of the shown blocks and "TreeLOD2".
+    bool GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2) override;
     // The debris renderer's billboard pass.
     void FlushDebris() override;
 
@@ -85,6 +90,8 @@ private:
 
     Vesk::CEngineModuleSet& m_rxModules;
     CClientApp* m_pxApp = nullptr;
+    // Kept for its capacity: the simple shadows ask every frame.
+    std::vector<Vesk::SForestShownTree> m_vxShownTrees;
 };
 
 }  // namespace cln
