@@ -4,6 +4,7 @@
 // it for materials. Kept in the render core so that the manager owns it and
 // the registry's reset can empty it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

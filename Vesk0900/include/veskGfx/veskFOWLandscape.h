@@ -1,5 +1,5 @@
 #pragma once
-// What the fog-of-war renderer reads of the landscape modules ("TERRAIN",
+// What the fog-of-war renderers read of the landscape modules ("TERRAIN",
 // "SCAPERND", "SCAPETXT"). Each module implements its part; the renderer
 // binds them by module id and takes the part through these interfaces.
 #include "yem/yEvtSource.h"
@@ -28,6 +28,8 @@ public:
     // int16 at bytes 2 and 4.
     virtual const uint8_t* GetDrawnTiles() const = 0;
     virtual int32_t NumDrawnTiles() const = 0;
+    // The lids of the stencil fog of war stand on the water, not under it.
+    virtual float GetWaterLevel() const = 0;
 };
 
 class IFOWFogTexture

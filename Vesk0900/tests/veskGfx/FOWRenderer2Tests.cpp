@@ -98,6 +98,7 @@ public:
     const CEvtClass& GetID() const override { return ModuleID(); }
     const uint8_t* GetDrawnTiles() const override { return nullptr; }
     int32_t NumDrawnTiles() const override { return 0; }
+    float GetWaterLevel() const override { return 0.0f; }
 };
 
 TEST_F(FOWRenderer2Test, ModulesOfItsPassGroupAreFoundThroughItsRow)

@@ -18,6 +18,7 @@ class CModuleMgr;
 class CScapeRenderer;
 class CScapeSeaRenderer;
 class CScapeTextureMgr;
+class CStencilShapeRenderer;
 class CTerrain;
 class CTextureMgr;
 
@@ -54,6 +55,14 @@ public:
     CGrassRenderer& GetGrassRenderer();
     CTextureMgr& GetTextureMgr();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The stencil shape renderer, to the scene pass after the occlusion
+    // renderer; regions and the level editor queue their shapes on it.
+    void AddStencilShapes(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    CStencilShapeRenderer& GetStencilShapes();
+    // The stencil fog-of-war renderer, to the scene pass after the stencil
+    // shapes, with "ScapeOffset", "SoftnessLayers" and "SoftnessWidth".
+    void AddStencilFog(CModuleMgr& p_rxMgr, int32_t p_iPass, float p_fLidOffset, int32_t p_iLayers,
+                       float p_fSoftnessWidth);
     // The display-state manager, to the scene pass.
     void AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The object manager's own render manager, which it adds to its pass.

@@ -18,6 +18,8 @@
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
+#include "veskGfx/effects/win/veskFOWRenderer.h"
+#include "veskGfx/effects/win/veskStencilShapeRenderer.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskGrassRenderer.h"
@@ -70,6 +72,8 @@ struct CEngineModuleSet::CModules
     COcclusionRenderer m_xOcclusion;
     CDebugHelper m_xDebugHelper;
     CFOWRenderer2 m_xFOW2;
+    CStencilShapeRenderer m_xStencilShapes;
+    CFOWRenderer m_xStencilFog;
     CRenderMgr m_xRenderMgr;
     CDisplayStateMgr m_xDisplayStates;
     CRenderMgr m_xObjRenderMgr;
@@ -160,6 +164,23 @@ CTextureMgr& CEngineModuleSet::GetTextureMgr()
 void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xOcclusion, true);
+}
+
+void CEngineModuleSet::AddStencilShapes(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xStencilShapes, true);
+}
+
+CStencilShapeRenderer& CEngineModuleSet::GetStencilShapes()
+{
+    return m_pxModules->m_xStencilShapes;
+}
+
+void CEngineModuleSet::AddStencilFog(CModuleMgr& p_rxMgr, int32_t p_iPass, float p_fLidOffset, int32_t p_iLayers,
+                                     float p_fSoftnessWidth)
+{
+    m_pxModules->m_xStencilFog.SetLook(p_fLidOffset, p_iLayers, p_fSoftnessWidth);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xStencilFog, true);
 }
 
 void CEngineModuleSet::AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass)

@@ -20,7 +20,10 @@ namespace vesktest {
 class CTextureMgrRig
 {
 public:
-    CTextureMgrRig() : m_xRig("vesk_txm_", 64, 64), m_sFolder((m_xRig.Config().Dir() / "Tex").string()) {}
+    explicit CTextureMgrRig(uint32_t p_iSize = 64)
+        : m_xRig("vesk_txm_", p_iSize, p_iSize), m_sFolder((m_xRig.Config().Dir() / "Tex").string())
+    {
+    }
 
     // Starts the device, then the manager over the folder.
     bool Start(Vesk::CTexturePathMapper* p_pxMapper = nullptr)

@@ -71,6 +71,7 @@ public:
     const CEvtClass& GetID() const override { return ModuleID(); }
     const uint8_t* GetDrawnTiles() const override { return m_viTiles.data(); }
     int32_t NumDrawnTiles() const override { return kiFowWinBlocks * kiFowWinBlocks; }
+    float GetWaterLevel() const override { return 0.0f; }
 
     std::vector<uint8_t> m_viTiles;
 };

@@ -153,7 +153,11 @@ void CClientApp::InitModules()
     m_pxEngineModules->AddDisplayStates(*m_pxModuleMgr, kiInitScenePass);
     AddToPass(kiInitScenePass, &m_xRenderHooks.Get(cln::ERenderHook::AfterScape), "after-scape hook");
     m_pxEngineModules->AddOcclusion(*m_pxModuleMgr, kiInitScenePass);
-    LogAbsent(12, "stencil shapes, fog-of-war renderer");
+    m_pxEngineModules->AddStencilShapes(*m_pxModuleMgr, kiInitScenePass);
+    if (m_xFog.m_bVisible && m_xFog.m_iRendererType == 0) {
+        m_pxEngineModules->AddStencilFog(*m_pxModuleMgr, kiInitScenePass, m_xFog.m_fScapeOffset,
+                                         m_xFog.m_iSoftnessLayers, m_xFog.m_fSoftnessWidth);
+    }
     StepTrace(13);
     AddRenderOrder();
     StepTrace(14);

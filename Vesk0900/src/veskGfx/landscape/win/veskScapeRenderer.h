@@ -90,6 +90,7 @@ public:
 
     // What the fog of war reads: the in-map visible blocks.
     const uint8_t* GetDrawnTiles() const override;
+    float GetWaterLevel() const override { return m_fSeaLevel; }
     int32_t NumDrawnTiles() const override;
 
     const SScapeSettings& GetSettings() const { return m_xSettings; }
