@@ -2,6 +2,7 @@
 
 #include "clnAppLog.h"
 #include "clnApp/clnScriptRegistrar.h"
+#include "clnGui/clnCardBitmapMgr.h"
 #include "yem/yLog.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
@@ -37,7 +38,12 @@ public:
     }
     void RebuildCardCache(const YStr& p_krBaseFolder) override
     {
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "PreCompileScripts: card bitmaps absent (%s)", p_krBaseFolder.c_str());
+        CCardBitmapMgr xCards;
+        xCards.SetBasePath(p_krBaseFolder);
+        if (!xCards.LoadBlendSourcesFromDefFile(YStr("All_def.txt"))) {
+            ZEM::LogPrint(kpkAppChannel, kiLogWarn, "PreCompileScripts: %s/All_def.txt not read",
+                          p_krBaseFolder.c_str());
+        }
     }
 
 private:
