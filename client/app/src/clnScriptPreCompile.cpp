@@ -17,7 +17,10 @@ namespace {
 class CZslPreCompiler : public IScriptPreCompiler
 {
 public:
-    CZslPreCompiler() { m_xSystem.SetCompiler(&m_xCompiler); }
+    explicit CZslPreCompiler(const YStr& p_krTempFolder) : m_sTempFolder(p_krTempFolder)
+    {
+        m_xSystem.SetCompiler(&m_xCompiler);
+    }
 
     bool CreateProcess(uint32_t p_iLibFlags) override { return m_xSystem.CreateProcess(p_iLibFlags); }
     void RegisterNatives() override
@@ -40,6 +43,7 @@ public:
     {
         CCardBitmapMgr xCards;
         xCards.SetBasePath(p_krBaseFolder);
+        xCards.SetCacheFolder(m_sTempFolder);
         if (!xCards.LoadBlendSourcesFromDefFile(YStr("All_def.txt"))) {
             ZEM::LogPrint(kpkAppChannel, kiLogWarn, "PreCompileScripts: %s/All_def.txt not read",
                           p_krBaseFolder.c_str());
@@ -47,6 +51,8 @@ public:
     }
 
 private:
+    // Where the archive and the card-bitmap cache go.
+    YStr m_sTempFolder;
     // Declared first: the system keeps a pointer to it until its end.
     CScriptCompiler m_xCompiler;
     CZSLSystem m_xSystem;
@@ -78,7 +84,7 @@ void PreCompileScriptList(IScriptPreCompiler& p_rxFront, const YStr& p_krDataRoo
 
 void PreCompileClientScripts(const YStr& p_krDataRoot, const YStr& p_krTempFolder)
 {
-    CZslPreCompiler xFront;
+    CZslPreCompiler xFront(p_krTempFolder);
     PreCompileScriptList(xFront, p_krDataRoot, p_krTempFolder);
 }
 
