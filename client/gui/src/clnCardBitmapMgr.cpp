@@ -201,17 +201,19 @@ void CCardBitmapMgr::FreeBlendSource(const YStr& p_krName)
 
 CCardBitmap CCardBitmapMgr::GetBlendBitmap(const YStr& p_krSpec)
 {
-    int32_t iIndex = -1;
-    if (!m_xComposedIndex.Find(p_krSpec, iIndex)) {
-        CCardBitmapEntry* pxEntry = ComposeBitmap(p_krSpec);
-        if (pxEntry == nullptr) {
-            return CCardBitmap();
-        }
-        iIndex = static_cast<int32_t>(m_vxComposed.size());
-        m_vxComposed.emplace_back(pxEntry);
-        m_xComposedIndex.Set(p_krSpec, iIndex);
+    const auto xFound = m_xComposedIndex.find(std::string_view(p_krSpec.c_str(), p_krSpec.GetLength()));
+    if (xFound != m_xComposedIndex.end()) {
+        return CCardBitmap(m_vxComposed[static_cast<size_t>(xFound->second)].Get());
     }
-    return CCardBitmap(m_vxComposed[static_cast<size_t>(iIndex)].Get());
+    CCardBitmapEntry* pxEntry = ComposeBitmap(p_krSpec);
+    if (pxEntry == nullptr) {
+        return CCardBitmap();
+    }
+    const YStr& krKept = pxEntry->m_sSpec;
+    m_xComposedIndex.emplace(std::string_view(krKept.c_str(), krKept.GetLength()),
+                             static_cast<int32_t>(m_vxComposed.size()));
+    m_vxComposed.emplace_back(pxEntry);
+    return CCardBitmap(pxEntry);
 }
 
 }  // namespace cln

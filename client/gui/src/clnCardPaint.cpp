@@ -46,29 +46,37 @@ int64_t Mix(int64_t p_iColour, int64_t p_iTarget, int64_t p_iWeight)
     return (p_iColour * p_iWeight + p_iTarget * (256 - p_iWeight)) / 256;
 }
 
-void BarPixel(uint8_t* p_pTarget, const uint8_t* p_pkSource, int32_t p_iPercent, const int32_t* p_pkColour)
+// The health bar: the marker colour by percent; the stored pixel has red
+// and green exchanged. Every value is a byte here, so 32 unsigned bits do.
+void HealthPixel(uint8_t* p_pTarget, const uint8_t* p_pkSource, int32_t p_iPercent)
+{
+    const uint32_t iB = p_pkSource[0], iG = p_pkSource[1], iR = p_pkSource[2], iW = p_pkSource[3];
+    uint32_t aiColour[3] = {iR, iG, iB};
+    if (iR > 2 * (iG + iB)) {
+        const uint32_t iPercent = static_cast<uint32_t>(p_iPercent);
+        aiColour[0] = iPercent < 50 ? 5 * iPercent : 255;
+        aiColour[1] = iPercent < 50 ? 255 : 505 - 5 * iPercent;
+        aiColour[2] = 0;
+    }
+    const uint32_t iRed = (aiColour[0] * iW + p_pTarget[2] * (256 - iW)) / 256;
+    const uint32_t iGreen = (aiColour[1] * iW + p_pTarget[1] * (256 - iW)) / 256;
+    p_pTarget[0] = static_cast<uint8_t>((aiColour[2] * iW + p_pTarget[0] * (256 - iW)) / 256);
+    p_pTarget[1] = static_cast<uint8_t>(iRed);
+    p_pTarget[2] = static_cast<uint8_t>(iGreen);
+    p_pTarget[3] = static_cast<uint8_t>(std::max(iW, static_cast<uint32_t>(p_pTarget[3])));
+}
+
+// The coloured bar: the arguments (any int32) for marker pixels, in 64 bits.
+void ColourBarPixel(uint8_t* p_pTarget, const uint8_t* p_pkSource, const int32_t* p_pkColour)
 {
     const int64_t iB = p_pkSource[0], iG = p_pkSource[1], iR = p_pkSource[2];
     const bool bMarker = iR > 2 * (iG + iB);
-    int64_t aiColour[3] = {iR, iG, iB};
-    int64_t iWeight = p_pkSource[3];
-    if (p_pkColour != nullptr && bMarker) {
-        aiColour[0] = p_pkColour[0];
-        aiColour[1] = p_pkColour[1];
-        aiColour[2] = p_pkColour[2];
-        iWeight = p_pkColour[3];
-    } else if (p_pkColour == nullptr && bMarker) {
-        aiColour[0] = p_iPercent < 50 ? 5 * p_iPercent : 255;
-        aiColour[1] = p_iPercent < 50 ? 255 : 505 - 5 * p_iPercent;
-        aiColour[2] = 0;
+    const int64_t aiColour[3] = {bMarker ? p_pkColour[2] : iB, bMarker ? p_pkColour[1] : iG,
+                                 bMarker ? p_pkColour[0] : iR};
+    const int64_t iWeight = bMarker ? p_pkColour[3] : p_pkSource[3];
+    for (int32_t c = 0; c < 3; ++c) {
+        p_pTarget[c] = Channel(Mix(aiColour[c], p_pTarget[c], iWeight));
     }
-    const int64_t iRed = Mix(aiColour[0], p_pTarget[2], iWeight);
-    const int64_t iGreen = Mix(aiColour[1], p_pTarget[1], iWeight);
-    // The health bar stores red and green exchanged.
-    const bool bSwap = p_pkColour == nullptr;
-    p_pTarget[0] = Channel(Mix(aiColour[2], p_pTarget[0], iWeight));
-    p_pTarget[1] = Channel(bSwap ? iRed : iGreen);
-    p_pTarget[2] = Channel(bSwap ? iGreen : iRed);
     p_pTarget[3] = Channel(std::max<int64_t>(iWeight, p_pTarget[3]));
 }
 
@@ -88,18 +96,20 @@ void DrawPiece(YImage& p_rxCanvas, const SPiece& p_krPiece, int64_t p_iWidth, in
         return;
     }
     // The source counts from the cut-out's own corner, whatever was clipped.
+    // Opacity 0..256 and bytes keep every sum within 32 unsigned bits.
+    const uint32_t iOpacity = static_cast<uint32_t>(std::clamp(p_iOpacity, 0, 256));
+    const int64_t iColumns = xSpan.m_iRight - xSpan.m_iLeft;
     for (int64_t k = 0; k < xSpan.m_iBottom - xSpan.m_iTop; ++k) {
-        for (int64_t j = 0; j < xSpan.m_iRight - xSpan.m_iLeft; ++j) {
-            const uint8_t* pkSource = PixelAt(*p_krPiece.m_pkImage, j, k);
-            const int64_t iU = static_cast<int64_t>(p_iOpacity) * pkSource[3] / 256;
-            if (iU == 0) {
-                continue;
+        const uint8_t* pkSource = PixelAt(*p_krPiece.m_pkImage, 0, k);
+        uint8_t* pTarget = PixelAt(p_rxCanvas, xSpan.m_iLeft, xSpan.m_iTop + k);
+        for (int64_t j = 0; j < iColumns; ++j, pkSource += 4, pTarget += 4) {
+            const uint32_t iU = iOpacity * pkSource[3] / 256;
+            if (iU != 0) {
+                pTarget[0] = static_cast<uint8_t>((pTarget[0] * (256 - iU) + pkSource[0] * iU) / 256);
+                pTarget[1] = static_cast<uint8_t>((pTarget[1] * (256 - iU) + pkSource[1] * iU) / 256);
+                pTarget[2] = static_cast<uint8_t>((pTarget[2] * (256 - iU) + pkSource[2] * iU) / 256);
+                pTarget[3] = static_cast<uint8_t>(std::max<uint32_t>(iU, pTarget[3]));
             }
-            uint8_t* pTarget = PixelAt(p_rxCanvas, xSpan.m_iLeft + j, xSpan.m_iTop + k);
-            for (int32_t c = 0; c < 3; ++c) {
-                pTarget[c] = Channel((pTarget[c] * (256 - iU) + pkSource[c] * iU) / 256);
-            }
-            pTarget[3] = Channel(std::max<int64_t>(iU, pTarget[3]));
         }
     }
 }
@@ -113,11 +123,17 @@ void DrawBar(YImage& p_rxCanvas, const SPiece& p_krPiece, int32_t p_iPercent, co
     if (!xSpan.Clip(std::min<int64_t>(iSlice, p_rxCanvas.GetWidth()), p_rxCanvas.GetHeight())) {
         return;
     }
+    const int64_t iColumns = xSpan.m_iRight - xSpan.m_iLeft;
     for (int64_t k = 0; k < xSpan.m_iBottom - xSpan.m_iTop; ++k) {
-        for (int64_t j = 0; j < xSpan.m_iRight - xSpan.m_iLeft; ++j) {
-            const uint8_t* pkSource = PixelAt(*p_krPiece.m_pkImage, j, k);
+        const uint8_t* pkSource = PixelAt(*p_krPiece.m_pkImage, 0, k);
+        uint8_t* pTarget = PixelAt(p_rxCanvas, xSpan.m_iLeft, xSpan.m_iTop + k);
+        for (int64_t j = 0; j < iColumns; ++j, pkSource += 4, pTarget += 4) {
             if (pkSource[3] != 0) {
-                BarPixel(PixelAt(p_rxCanvas, xSpan.m_iLeft + j, xSpan.m_iTop + k), pkSource, iPercent, p_pkColour);
+                if (p_pkColour == nullptr) {
+                    HealthPixel(pTarget, pkSource, iPercent);
+                } else {
+                    ColourBarPixel(pTarget, pkSource, p_pkColour);
+                }
             }
         }
     }

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace cln {
@@ -125,8 +127,9 @@ private:
     YStr m_sCurrentPic;
     std::unique_ptr<SCardTables> m_pxTables;
     std::vector<YRefPtr<CCardBitmapEntry>> m_vxComposed;
-    // Specification -> index in m_vxComposed: the same texts as the list.
-    YStrHash<int32_t> m_xComposedIndex;
+    // Specification -> index in m_vxComposed: the same texts as the list,
+    // viewed in the entries' own strings (which never change).
+    std::unordered_map<std::string_view, int32_t> m_xComposedIndex;
     YStr m_sCacheFolder;
     WriteTimeFunc m_pfWriteTime;
     bool m_bLastFromCache = false;
