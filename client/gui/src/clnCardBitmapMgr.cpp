@@ -77,7 +77,7 @@ void CCardBitmap::Detach()
     m_xEntry = nullptr;
 }
 
-CCardBitmapMgr::CCardBitmapMgr() : m_pxTables(std::make_unique<SCardTables>()), m_pfWriteTime(&CardFileWriteTime) {}
+CCardBitmapMgr::CCardBitmapMgr() : m_pxTables(std::make_unique<SCardTables>()) {}
 
 CCardBitmapMgr::~CCardBitmapMgr() = default;
 

@@ -1,6 +1,7 @@
 #include "clnGui/clnCardBitmapMgr.h"
 
 #include "clnCardLog.h"
+#include "clnCardPlatform.h"
 #include "yem/yFileMap.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
@@ -43,7 +44,7 @@ bool CCardBitmapMgr::LoadBlendSourcesFromDefFile(const YStr& p_krFileName)
         return false;
     }
     uint64_t iTime = 0;
-    if (!m_pfWriteTime(YMapFileName(sFullPath.c_str()).c_str(), iTime)) {
+    if (!CardFileWriteTime(YMapFileName(sFullPath.c_str()).c_str(), iTime)) {
         return false;
     }
     if (TakeCache(sFullPath, iTime)) {

@@ -8,7 +8,6 @@
 #include "yem/DynArray.h"
 #include "yem/yRefPtr.h"
 #include "yem/yStr.h"
-#include "yem/yStrHash.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -62,10 +61,6 @@ class CCardBitmapMgr
 public:
     static constexpr const char* kpkCacheFile = "cardbitmapcache.bin";
 
-    // Reads a file's last write time (Windows file time); false when the
-    // file does not exist.
-    using WriteTimeFunc = bool (*)(const char* p_pkPath, uint64_t& po_riTime);
-
     CCardBitmapMgr();
     ~CCardBitmapMgr();
     CCardBitmapMgr(const CCardBitmapMgr&) = delete;
@@ -95,7 +90,6 @@ public:
     // Where the cache lives: default the configuration's temporary folder.
     void SetCacheFolder(const YStr& p_krFolder) { m_sCacheFolder = p_krFolder; }
     YStr GetCachePath() const;
-    void SetWriteTimeSource(WriteTimeFunc p_pfSource) { m_pfWriteTime = p_pfSource; }
 
     const SCardTables& GetTables() const { return *m_pxTables; }
     int32_t NumComposed() const { return static_cast<int32_t>(m_vxComposed.size()); }
@@ -131,7 +125,6 @@ private:
     // viewed in the entries' own strings (which never change).
     std::unordered_map<std::string_view, int32_t> m_xComposedIndex;
     YStr m_sCacheFolder;
-    WriteTimeFunc m_pfWriteTime;
     bool m_bLastFromCache = false;
 };
 
