@@ -456,6 +456,36 @@ def scripts():
     subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
 
 
+# ---- card bitmaps: mode byte (0 definitions, 1 cache, 2 specification) ----
+def card_hash(key, value):
+    h = 0
+    for c in key.encode("latin-1"):
+        h = (c + 9 * h) & 0xFFFFFFFF
+    out = b""
+    for bucket in range(256):
+        if bucket == h & 0xFF:
+            out += i32(1) + arc_str(key) + i32(value)
+        else:
+            out += i32(0)
+    return out
+
+
+def card_bitmaps():
+    put("card_bitmaps", "definitions", u8(0) + b"# two pictures\nfile a.tga\nsource s 0 0 0 8 8 1 2\n"
+        b"source s -1 4 4 16 16 0 0\nfile b.jpg\nsource p 3 0 0 16 8 0 0\n")
+    put("card_bitmaps", "definitions_error", u8(0) + b"source x 0 0 0 1 1 0 0\n")
+    cache = (i32(6) + arc_str("ui/All_def.txt") + u32(0x89ABCDEF, 0x01234567) + card_hash("p.tga,0,0,1,1,2,3", 0)
+             + i32(1) + i32(1, 1, 1, 4, 4, 0xFF0000, 0xFF00, 0xFF) + u32(0xFF000000, 0x80112233)
+             + card_hash("s", 0) + i32(1) + arc_str("s") + i32(0, 1, 0, 1, 2, 3)
+             + i32(1, 1) + i32(0) * 68)
+    put("card_bitmaps", "cache", u8(1) + cache)
+    for i, spec in enumerate([b"0, layer a, blend b 50, hslicehp a 60",
+                              b"-1, layer a, blur 50, sharpen 20, saturate 30",
+                              b"0, copyrct a 0 0 16 12 32 24, multiply 1 0.5 2 1, add 5 -5 0 0, gamma 1.5",
+                              b"1; fill b 3 3 40 20; hslicebar b 70 255 0 0 200; vslice b 50; hslice b 30"]):
+        put("card_bitmaps", "spec%d" % i, u8(2) + spec)
+
+
 def main():
     if not os.access(SEEDS, os.X_OK):
         sys.exit("make_corpus.py: no %s; build it first: cmake --build build/native --target tl_fuzz_seeds" % SEEDS)
@@ -463,7 +493,7 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
-                 client_files, seq_items, sound_events, addon_info, connect, scripts):
+                 client_files, seq_items, sound_events, addon_info, connect, card_bitmaps, scripts):
         fill()
 
 

@@ -9,7 +9,9 @@
 #   landscape and effect renderers load at start-up (scripts/make-demo-textures.py)
 #   and the videos of the client's own format (scripts/make-videos.py) in
 #   Data/Base/Video, the object classes, a tech-tree filter file and the
-#   text tables (scripts/make-demo-model.py). The settings switch the
+#   text tables (scripts/make-demo-model.py), and the card-bitmap
+#   definitions with their pictures in Data/Base/UI
+#   (scripts/make-demo-cards.py). The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
 #
@@ -114,3 +116,4 @@ sprite(sys.argv[1] + "/moon.tga", (200, 210, 235))
 SPRITES
 python3 "$(dirname "$0")/make-demo-textures.py" "$root/Data/Base/Texture"
 python3 "$(dirname "$0")/make-demo-model.py" "$root"
+python3 "$(dirname "$0")/make-demo-cards.py" "$root/Data/Base/UI"

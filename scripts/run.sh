@@ -59,6 +59,8 @@ wine=/usr/lib/wine/wine64
 # archives compiled from their own data there: with one present the demo
 # skips its pre-compile and its source list refuses that archive.
 find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/*.zbc' -type f -delete 2>/dev/null || true
+find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f -delete \
+    2>/dev/null || true
 
 "$wine" "$bin/testing/peer/tl_testpeer.exe" "$(winpath "$demo/peer.txt")" </dev/null >"$demo/peer.out" 2>&1 &
 peer=$!
@@ -103,6 +105,10 @@ done
 while IFS= read -r text; do
     grep -qF -- "$text" "$demo/client.txt" || fail "the client's log lacks the required line \"$text\""
 done < <(sed -n 's/^require //p' "$demo/peer-log.txt" 2>/dev/null)
+# The pre-compile run and the start-up leave the card-bitmap cache.
+if ! find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f | grep -q .; then
+    fail "no cardbitmapcache.bin in the temporary folder"
+fi
 
 frames=$(sed -n 's/.*frames drawn: \([0-9]*\), triangles in the last frame: \([0-9]*\).*/\1 \2/p' "$demo/client.txt" | tail -n 1)
 absent=$(grep -ci 'absent' "$demo/client.txt" || true)

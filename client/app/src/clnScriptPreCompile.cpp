@@ -2,6 +2,7 @@
 
 #include "clnAppLog.h"
 #include "clnApp/clnScriptRegistrar.h"
+#include "clnGui/clnCardBitmapMgr.h"
 #include "yem/yLog.h"
 #include "zem/zemFileList.h"
 #include "zem/zemLog.h"
@@ -16,7 +17,10 @@ namespace {
 class CZslPreCompiler : public IScriptPreCompiler
 {
 public:
-    CZslPreCompiler() { m_xSystem.SetCompiler(&m_xCompiler); }
+    explicit CZslPreCompiler(const YStr& p_krTempFolder) : m_sTempFolder(p_krTempFolder)
+    {
+        m_xSystem.SetCompiler(&m_xCompiler);
+    }
 
     bool CreateProcess(uint32_t p_iLibFlags) override { return m_xSystem.CreateProcess(p_iLibFlags); }
     void RegisterNatives() override
@@ -37,10 +41,18 @@ public:
     }
     void RebuildCardCache(const YStr& p_krBaseFolder) override
     {
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "PreCompileScripts: card bitmaps absent (%s)", p_krBaseFolder.c_str());
+        CCardBitmapMgr xCards;
+        xCards.SetBasePath(p_krBaseFolder);
+        xCards.SetCacheFolder(m_sTempFolder);
+        if (!xCards.LoadBlendSourcesFromDefFile(YStr("All_def.txt"))) {
+            ZEM::LogPrint(kpkAppChannel, kiLogWarn, "PreCompileScripts: %s/All_def.txt not read",
+                          p_krBaseFolder.c_str());
+        }
     }
 
 private:
+    // Where the archive and the card-bitmap cache go.
+    YStr m_sTempFolder;
     // Declared first: the system keeps a pointer to it until its end.
     CScriptCompiler m_xCompiler;
     CZSLSystem m_xSystem;
@@ -72,7 +84,7 @@ void PreCompileScriptList(IScriptPreCompiler& p_rxFront, const YStr& p_krDataRoo
 
 void PreCompileClientScripts(const YStr& p_krDataRoot, const YStr& p_krTempFolder)
 {
-    CZslPreCompiler xFront;
+    CZslPreCompiler xFront(p_krTempFolder);
     PreCompileScriptList(xFront, p_krDataRoot, p_krTempFolder);
 }
 

@@ -212,7 +212,12 @@ TEST_F(ModeInitTest, ScriptLogChannelFollowsTheModeKind)
 
 TEST_F(ModeInitTest, PreCompiledArchiveIsTakenWithoutRecompiling)
 {
+    // The pre-compile also writes the card-bitmap cache of the UI folder.
+    m_xDir.Write("Data/Base/UI/All_def.txt", "file dot.tga\nsource dot -1 0 0 1 1 0 0\n");
+    const uint8_t aiDot[] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 32, 0x28, 1, 2, 3, 255};
+    m_xDir.Write("Data/Base/UI/dot.tga", std::string(reinterpret_cast<const char*>(aiDot), sizeof aiDot));
     cln::PreCompileClientScripts(Root(), Temp());
+    EXPECT_TRUE(fs::exists(m_xDir / "cardbitmapcache.bin")) << tltest::CLogCapture::Joined(0);
     ASSERT_TRUE(fs::exists(m_xDir / "Game.zbc"));
     const fs::file_time_type xWritten = fs::last_write_time(m_xDir / "Game.zbc");
 

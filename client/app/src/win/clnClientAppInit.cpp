@@ -90,7 +90,15 @@ bool CClientApp::InitConnect()
 
 bool CClientApp::InitWindowAndUIData()
 {
-    LogAbsent(3, "card bitmaps, graphics options");
+    LogAbsent(3, "graphics options");
+    m_xCardBitmaps.SetBasePath(m_sDataRoot + "/Data/Base/UI");
+    if (m_xCardBitmaps.LoadBlendSourcesFromDefFile(YStr("All_def.txt"))) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "card bitmaps: %d blend sources from All_def.txt%s",
+                      static_cast<int>(m_xCardBitmaps.GetTables().m_vxSources.size()),
+                      m_xCardBitmaps.LastLoadUsedCache() ? " (cache)" : "");
+    } else {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "card bitmaps: All_def.txt not read");
+    }
     if (YConfig::GetGlobal().GetSetB("Vesk/Network/Logging/LogPacketsOnClient", false)) {
         const YStr sPath = YCmdLine().GetExePath() + "_PacketsOnClient_Date_Time_log.csv";
         if (!m_xPacketLog.Open(sPath)) {

@@ -19,6 +19,7 @@
 #include "clnApp/clnKeyEdges.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnMsgRouter.h"
+#include "clnGui/clnCardBitmapMgr.h"
 #include "clnObjects/clnObjDescGeneral.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
@@ -200,6 +201,7 @@ public:
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
     const YStr& GetDataRoot() const { return m_sDataRoot; }
+    cln::CCardBitmapMgr& GetCardBitmapMgr() { return m_xCardBitmaps; }
     const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
@@ -281,6 +283,8 @@ private:
     // Until the graphic-set manager takes its place.
     Vesk::CGFXObjMgr m_xObjDescs;
     cln::CGeneralObjDescSource m_xObjDescSource{m_xObjDescs};
+    // The composed interface pictures, for the whole run.
+    cln::CCardBitmapMgr m_xCardBitmaps;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // Before the modes: a mode's windows unsubscribe as it goes, and the end
