@@ -1,0 +1,57 @@
+// The music player over vorbisfile and waveOut, on the session's null sink.
+#include "../FileTestDir.h"
+#include "yem/yOggVorbisPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+TEST(OggVorbisPlayerWin, PlaysTheToneWhileThePositionFollowsTheClock)
+{
+#ifndef TL_YEM_TONE_OGG
+    GTEST_SKIP() << "no Ogg fixture: oggenc was not found when the build was configured";
+#else
+    const std::string sOgg = std::string("Z:") + TL_YEM_TONE_OGG;
+    YOggVorbisPlayer* pxPlayer = nullptr;
+    YOggVorbisPlayer::Create(pxPlayer);
+    ASSERT_NE(pxPlayer, nullptr);
+    ASSERT_TRUE(pxPlayer->Play(sOgg.c_str(), 0));
+    const DWORD iStart = GetTickCount();
+    EXPECT_EQ(pxPlayer->GetLengthPCM(), 44100);
+    EXPECT_NEAR(pxPlayer->GetLength(), 1.0, 1e-6);
+    EXPECT_EQ(pxPlayer->GetBufferSize(), 35280);
+    Sleep(600);
+    const float fElapsed = (GetTickCount() - iStart) / 1000.0f;
+    const float fPosition = pxPlayer->GetPosition();
+    EXPECT_NEAR(fPosition, fElapsed, 0.3f);
+    EXPECT_GT(pxPlayer->GetPositionPCM() / 44100.0f, fPosition) << "the decoder runs ahead";
+    // Past the end silence is queued and the position goes on.
+    Sleep(1000);
+    EXPECT_GT(pxPlayer->GetPosition(), 1.1f);
+    EXPECT_EQ(pxPlayer->GetPositionPCM(), 44100);
+    pxPlayer->Stop();
+    EXPECT_EQ(pxPlayer->GetFile(), YStr(""));
+    EXPECT_EQ(pxPlayer->GetVolume(), 0.0f) << "the device is closed";
+    YOggVorbisPlayer::Destroy(pxPlayer);
+    EXPECT_EQ(pxPlayer, nullptr);
+#endif
+}
+
+TEST(OggVorbisPlayerWin, FilesThatAreNoOggStreamFail)
+{
+    CTestDir xDir;
+    const std::string sText = xDir / "text.ogg";
+    CTestDir::WriteFile(sText, "OggS but not really a stream");
+    YOggVorbisPlayer* pxPlayer = nullptr;
+    YOggVorbisPlayer::Create(pxPlayer);
+    EXPECT_FALSE(pxPlayer->Play(sText.c_str(), 0));
+    EXPECT_FALSE(pxPlayer->Play((xDir / "missing.ogg").c_str(), 0));
+    EXPECT_EQ(pxPlayer->GetFile(), YStr(""));
+    YOggVorbisPlayer::Destroy(pxPlayer);
+}
+
+}  // namespace
