@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -20,18 +21,25 @@ TEST(OggVorbisPlayerWin, PlaysTheToneWhileThePositionFollowsTheClock)
     YOggVorbisPlayer::Create(pxPlayer);
     ASSERT_NE(pxPlayer, nullptr);
     ASSERT_TRUE(pxPlayer->Play(sOgg.c_str(), 0));
-    const DWORD iStart = GetTickCount();
     EXPECT_EQ(pxPlayer->GetLengthPCM(), 44100);
     EXPECT_NEAR(pxPlayer->GetLength(), 1.0, 1e-6);
     EXPECT_EQ(pxPlayer->GetBufferSize(), 35280);
+    // The output starts after its first refill and the device's latency.
+    for (int32_t i = 0; i < 150 && pxPlayer->GetPosition() <= 0.0f; ++i) {
+        Sleep(20);
+    }
+    const DWORD iStart = GetTickCount();
+    const float fStart = pxPlayer->GetPosition();
+    ASSERT_GT(fStart, 0.0f) << "the position moves";
+    EXPECT_GT(pxPlayer->GetPositionPCM() / 44100.0f, fStart) << "the decoder runs ahead";
     Sleep(600);
     const float fElapsed = (GetTickCount() - iStart) / 1000.0f;
-    const float fPosition = pxPlayer->GetPosition();
-    EXPECT_NEAR(fPosition, fElapsed, 0.3f);
-    EXPECT_GT(pxPlayer->GetPositionPCM() / 44100.0f, fPosition) << "the decoder runs ahead";
+    EXPECT_NEAR(pxPlayer->GetPosition() - fStart, fElapsed, 0.3f);
     // Past the end silence is queued and the position goes on.
-    Sleep(1000);
-    EXPECT_GT(pxPlayer->GetPosition(), 1.1f);
+    for (int32_t i = 0; i < 150 && pxPlayer->GetPosition() <= 1.2f; ++i) {
+        Sleep(20);
+    }
+    EXPECT_GT(pxPlayer->GetPosition(), 1.2f);
     EXPECT_EQ(pxPlayer->GetPositionPCM(), 44100);
     pxPlayer->Stop();
     EXPECT_EQ(pxPlayer->GetFile(), YStr(""));
