@@ -5,6 +5,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -71,14 +73,35 @@ private:
     bool m_bCommand = false;
 };
 
-long long MusicReadAlone(const char* p_pkFile, int32_t p_iBytes)
+double MusicSeconds(std::chrono::steady_clock::time_point p_xStart)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - p_xStart).count();
+}
+
+// The refills alone: opening the file and starting the thread stay out.
+double MusicRefills(YOggVorbisPlayer& p_rxPlayer, const char* p_pkFile)
+{
+    p_rxPlayer.Play(p_pkFile, 0);
+    p_rxPlayer.Fade(1.0f, 0.0f, kiRefills * 200);
+    const auto xStart = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kiRefills; ++i) {
+        p_rxPlayer.Refill(i % IWaveOutput::kiHeaders);
+    }
+    const double fTime = MusicSeconds(xStart);
+    bench::Keep(p_rxPlayer.GetPositionPCM());
+    return fTime;
+}
+
+// The same bytes read with ov_read alone, after the same open.
+double MusicReadAlone(const char* p_pkFile, int32_t p_iBytes)
 {
     OggVorbis_File xFile;
     if (ov_fopen(p_pkFile, &xFile) != 0) {
-        return 0;
+        return 1e30;
     }
     std::vector<char> vBuffer(static_cast<size_t>(p_iBytes));
     long long iTotal = 0;
+    const auto xStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kiRefills; ++i) {
         int32_t iGot = 0;
         int iSection = 0;
@@ -91,8 +114,10 @@ long long MusicReadAlone(const char* p_pkFile, int32_t p_iBytes)
         }
         iTotal += iGot;
     }
+    const double fTime = MusicSeconds(xStart);
     ov_clear(&xFile);
-    return iTotal;
+    bench::Keep(iTotal);
+    return fTime;
 }
 
 }  // namespace
@@ -107,17 +132,13 @@ int main()
         return 1;
     }
     const int32_t iBytes = xPlayer.GetBufferSize() & ~3;
-    bench::Report(
-        "music refill with fade", "ov_read alone", 5,
-        [&]() {
-            xPlayer.Play(sFile.c_str(), 0);
-            xPlayer.Fade(1.0f, 0.0f, kiRefills * 200);
-            for (int32_t i = 0; i < kiRefills; ++i) {
-                xPlayer.Refill(i % IWaveOutput::kiHeaders);
-            }
-            bench::Keep(xPlayer.GetPositionPCM());
-        },
-        [&]() { bench::Keep(MusicReadAlone(sFile.c_str(), iBytes)); });
+    double fOurs = 1e30;
+    double fRef = 1e30;
+    for (int32_t iRound = 0; iRound < 7; ++iRound) {
+        fOurs = std::min(fOurs, MusicRefills(xPlayer, sFile.c_str()));
+        fRef = std::min(fRef, MusicReadAlone(sFile.c_str(), iBytes));
+    }
+    bench::PrintRatio("music refill with fade", "ov_read alone", fOurs, fRef);
     xPlayer.Stop();
     return 0;
 }

@@ -430,27 +430,31 @@ bool YOggVorbisPlayer::OpenNext()
     return true;
 }
 
-// Under the lock.
+// Under the lock. The fade runs in locals: stores through the sample
+// bytes would otherwise make every step reload the members.
 void YOggVorbisPlayer::Level(char* p_pData, int32_t p_iBytes)
 {
     const int32_t iMaster = m_iMasterVolume;
     const int32_t iTarget = m_iFadeTarget;
-    const bool bFading = m_fFadeStep != 0.0;
-    if (!bFading && m_iFadeLevel * iMaster == kiOggFull) {
+    const double fStep = m_fFadeStep;
+    const bool bFading = fStep != 0.0;
+    int32_t iLevel = m_iFadeLevel;
+    if (!bFading && iLevel * iMaster == kiOggFull) {
         return;
     }
-    int32_t iLevel = m_iFadeLevel;
+    double fLevel = m_fFadeLevel;
     for (int32_t i = 0; i + 1 < p_iBytes; i += 2) {
         int16_t iSample;
         std::memcpy(&iSample, p_pData + i, 2);
         if (bFading) {
-            m_fFadeLevel += m_fFadeStep;
-            iLevel = static_cast<int32_t>(m_fFadeLevel);
-            iLevel = m_fFadeStep < 0.0 ? std::max(iLevel, iTarget) : std::min(iLevel, iTarget);
+            fLevel += fStep;
+            iLevel = static_cast<int32_t>(fLevel);
+            iLevel = fStep < 0.0 ? std::max(iLevel, iTarget) : std::min(iLevel, iTarget);
         }
-        iSample = static_cast<int16_t>(static_cast<int64_t>(iSample) * iLevel * iMaster / kiOggFull);
+        iSample = static_cast<int16_t>(iSample * iLevel * iMaster / kiOggFull);
         std::memcpy(p_pData + i, &iSample, 2);
     }
+    m_fFadeLevel = fLevel;
     m_iFadeLevel = iLevel;
     if (bFading && iLevel == iTarget) {
         m_fFadeStep = 0.0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -24,17 +25,22 @@ TEST(OggVorbisPlayerWin, PlaysTheToneWhileThePositionFollowsTheClock)
     EXPECT_EQ(pxPlayer->GetLengthPCM(), 44100);
     EXPECT_NEAR(pxPlayer->GetLength(), 1.0, 1e-6);
     EXPECT_EQ(pxPlayer->GetBufferSize(), 35280);
-    // The output starts after its first refill and the device's latency.
-    for (int32_t i = 0; i < 150 && pxPlayer->GetPosition() <= 0.0f; ++i) {
-        Sleep(20);
-    }
-    const DWORD iStart = GetTickCount();
-    const float fStart = pxPlayer->GetPosition();
-    ASSERT_GT(fStart, 0.0f) << "the position moves";
-    EXPECT_GT(pxPlayer->GetPositionPCM() / 44100.0f, fStart) << "the decoder runs ahead";
+    // The output starts after its first refill and the device's latency;
+    // the position moves on each wake of the output thread, so both ends
+    // are taken just after a move.
+    const auto xNextMove = [pxPlayer]() {
+        const float fFrom = pxPlayer->GetPosition();
+        for (int32_t i = 0; i < 600 && pxPlayer->GetPosition() == fFrom; ++i) {
+            Sleep(5);
+        }
+        return std::make_pair(GetTickCount(), pxPlayer->GetPosition());
+    };
+    const auto xStart = xNextMove();
+    ASSERT_GT(xStart.second, 0.0f) << "the position moves";
+    EXPECT_GT(pxPlayer->GetPositionPCM() / 44100.0f, xStart.second) << "the decoder runs ahead";
     Sleep(600);
-    const float fElapsed = (GetTickCount() - iStart) / 1000.0f;
-    EXPECT_NEAR(pxPlayer->GetPosition() - fStart, fElapsed, 0.3f);
+    const auto xEnd = xNextMove();
+    EXPECT_NEAR(xEnd.second - xStart.second, (xEnd.first - xStart.first) / 1000.0f, 0.3f);
     // Past the end silence is queued and the position goes on.
     for (int32_t i = 0; i < 150 && pxPlayer->GetPosition() <= 1.2f; ++i) {
         Sleep(20);
