@@ -15,6 +15,7 @@ class CGrassRenderer;
 class IDebrisScene;
 class CModule;
 class CModuleMgr;
+class CPassabilityRenderer;
 class CScapeRenderer;
 class CScapeSeaRenderer;
 class CScapeTextureMgr;
@@ -53,6 +54,9 @@ public:
     CScapeSeaRenderer& GetScapeSeaRenderer();
     CGrassRenderer& GetGrassRenderer();
     CTextureMgr& GetTextureMgr();
+    // Makes the passability debug view over the terrain and appends it to
+    // the terrain renderer's overlays, switched off; the one view is kept.
+    CPassabilityRenderer& AddPassabilityView();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The display-state manager, to the scene pass.
     void AddDisplayStates(CModuleMgr& p_rxMgr, int32_t p_iPass);
