@@ -8,9 +8,10 @@
 #   sky's sun and moon sprites in Data/Base/Texture/Effects, the textures the
 #   landscape and effect renderers load at start-up (scripts/make-demo-textures.py)
 #   and the videos of the client's own format (scripts/make-videos.py) in
-#   Data/Base/Video, the object classes, a tech-tree filter file and the
-#   text tables (scripts/make-demo-model.py), and the card-bitmap
-#   definitions with their pictures in Data/Base/UI
+#   Data/Base/Video, a short music tone in Data/Base/Audio/Music (encoded by
+#   oggenc, testing/fixtures/make_tone_ogg.py), the object classes, a
+#   tech-tree filter file and the text tables (scripts/make-demo-model.py),
+#   and the card-bitmap definitions with their pictures in Data/Base/UI
 #   (scripts/make-demo-cards.py). The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
@@ -27,7 +28,7 @@ fi
 root=$1 client=$2 standin=$3 port=$4
 shift 4
 mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts/Game" \
-    "$root/Data/Base/Texture/Effects"
+    "$root/Data/Base/Texture/Effects" "$root/Data/Base/Audio/Music"
 cp "$client" "$root/bin/TLClient.exe"
 cp "$standin" "$root/bin/Tessaland.exe"
 cat > "$root/bin/Tessaland.paths" <<'PATHS'
@@ -88,12 +89,19 @@ INI
 printf 'main.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
 cat > "$root/Data/Base/Scripts/Game/main.zsl" <<'ZSL'
 class CGameInst
+    var YOggVorbisPlayer m_xMusic;
     export constructor()
         CClientWrap.LogInfo("Demo", "game mode started");
+        if (m_xMusic.Play("Data/Base/Audio/Music/demo.ogg", 0)) then
+            CClientWrap.LogInfo("Demo", "music plays " + m_xMusic.GetCurrentStream());
+        else
+            CClientWrap.LogInfo("Demo", "music did not start");
+        endif
     endconstructor
     export destructor() enddestructor
 endclass
 ZSL
+python3 "$(dirname "$0")/../testing/fixtures/make_tone_ogg.py" "$root/Data/Base/Audio/Music/demo.ogg" 2
 python3 - "$root/Data/Base/Texture/Effects" <<'SPRITES'
 # The sky's sun and moon: 64x64 32-bit TGAs, a soft disc fading to
 # transparent at its rim.

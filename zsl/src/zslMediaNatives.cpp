@@ -9,7 +9,7 @@ namespace {
 
 ZslOggPlayerMaker& MediaOggMaker()
 {
-    static ZslOggPlayerMaker s_fnMaker;
+    static ZslOggPlayerMaker s_fnMaker = ZslDefaultOggPlayerMaker();
     return s_fnMaker;
 }
 
@@ -38,6 +38,13 @@ public:
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+ZslOggPlayerMaker ZslDefaultOggPlayerMaker()
+{
+    return nullptr;
+}
+#endif
 
 void ZslSetOggPlayerMaker(ZslOggPlayerMaker p_fnMaker)
 {

@@ -33,8 +33,10 @@ public:
     virtual int32_t GetLengthPCM() = 0;
 };
 
-// Makes the player each script object owns; none is installed until the
-// sound module provides one (a null maker, or one that makes nothing,
-// leaves the script objects without a player).
+// Makes the player each script object owns. A null maker, or one that makes
+// nothing, leaves the script objects without a player.
 using ZslOggPlayerMaker = std::function<std::unique_ptr<IOggVorbisPlayer>()>;
 void ZslSetOggPlayerMaker(ZslOggPlayerMaker p_fnMaker);
+// The maker installed at start: on Windows the base library's Ogg Vorbis
+// player; natively none (null).
+ZslOggPlayerMaker ZslDefaultOggPlayerMaker();

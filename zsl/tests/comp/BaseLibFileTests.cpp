@@ -180,7 +180,7 @@ TEST_F(BaseLibFileTest, MusicPlayerCallsReachThePlayer)
 )";
     EXPECT_EQ(RunFileScript(pkBody), "true \nnow.ogg next.ogg\n0.500000 \n0.250000 \n0.750000 \n1.500000 \n"
                                      "3.000000 \n66150 \n132300 \n");
-    ZslSetOggPlayerMaker(nullptr);
+    ZslSetOggPlayerMaker(ZslDefaultOggPlayerMaker());
     const std::vector<std::string> vsExpected = {
         "Play " + m_sRoot + "/music/a.ogg 44100",
         "Next b.ogg",
@@ -200,6 +200,7 @@ TEST_F(BaseLibFileTest, MusicPlayerCallsReachThePlayer)
 TEST_F(BaseLibFileTest, PlayersWithoutPlayerOrFile)
 {
     tltest::CLogCapture xLog;
+    ZslSetOggPlayerMaker([]() { return std::unique_ptr<IOggVorbisPlayer>(); });
     const char* pkBody = R"(
         var YOggVorbisPlayer xO;
         BPRINT(xO.Play("a.ogg", 0));
@@ -218,7 +219,9 @@ TEST_F(BaseLibFileTest, PlayersWithoutPlayerOrFile)
         xM.SetLoop(true);
         BPRINT(xM.GetLoop());
 )";
-    EXPECT_EQ(RunFileScript(pkBody), "false \n0.000000 \n0 \n<>\n-1 \n0 \n0 \nfalse \nfalse \n0.000000 \ntrue \n");
+    const std::string sOut = RunFileScript(pkBody);
+    ZslSetOggPlayerMaker(ZslDefaultOggPlayerMaker());
+    EXPECT_EQ(sOut, "false \n0.000000 \n0 \n<>\n-1 \n0 \n0 \nfalse \nfalse \n0.000000 \ntrue \n");
     EXPECT_TRUE(xLog.Has("YOggVorbisPlayer.Play: this program has no music player"));
 }
 

@@ -15,6 +15,7 @@ class CGrassRenderer;
 class IDebrisScene;
 class CModule;
 class CModuleMgr;
+class CPassabilityRenderer;
 class CScapeRenderer;
 class CScapeSeaRenderer;
 class CScapeTextureMgr;
@@ -54,6 +55,9 @@ public:
     CScapeSeaRenderer& GetScapeSeaRenderer();
     CGrassRenderer& GetGrassRenderer();
     CTextureMgr& GetTextureMgr();
+    // Makes the passability debug view over the terrain and appends it to
+    // the terrain renderer's overlays, switched off; the one view is kept.
+    CPassabilityRenderer& AddPassabilityView();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // The stencil shape renderer, to the scene pass after the occlusion
     // renderer; regions and the level editor queue their shapes on it.

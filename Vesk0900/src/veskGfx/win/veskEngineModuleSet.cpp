@@ -23,6 +23,7 @@
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskGrassRenderer.h"
+#include "veskGfx/landscape/win/veskPassabilityRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeSeaRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
@@ -65,6 +66,8 @@ struct CEngineModuleSet::CModules
     CTerrain m_xTerrain;
     CScapeTextureMgr m_xScapeTextures;
     CScapeRenderer m_xScapeRenderer;
+    // Leaves the renderer's overlays before it goes.
+    std::unique_ptr<CPassabilityRenderer> m_pxPassability;
     CForestMgr m_xForest;
     CForestRenderer m_xForestRenderer;
     CScapeSeaRenderer m_xScapeSeaRenderer;
@@ -84,7 +87,25 @@ struct CEngineModuleSet::CModules
 
 CEngineModuleSet::CEngineModuleSet() : m_pxModules(std::make_unique<CModules>()) {}
 
-CEngineModuleSet::~CEngineModuleSet() = default;
+CEngineModuleSet::~CEngineModuleSet()
+{
+    if (m_pxModules->m_pxPassability != nullptr) {
+        m_pxModules->m_xScapeRenderer.RemoveOverlayLayer(m_pxModules->m_pxPassability.get());
+    }
+}
+
+CPassabilityRenderer& CEngineModuleSet::AddPassabilityView()
+{
+    CModules& rxModules = *m_pxModules;
+    if (rxModules.m_pxPassability == nullptr) {
+        rxModules.m_pxPassability = std::make_unique<CPassabilityRenderer>(&rxModules.m_xTerrain);
+        // Nothing switches the debug view on yet.
+        rxModules.m_pxPassability->m_bEnabled = false;
+        rxModules.m_pxPassability->Attach(&rxModules.m_xScapeRenderer);
+        rxModules.m_xScapeRenderer.AddOverlayLayer(rxModules.m_pxPassability.get());
+    }
+    return *rxModules.m_pxPassability;
+}
 
 void CEngineModuleSet::AddManagers(CModuleMgr& p_rxMgr, bool p_bFogVisible)
 {

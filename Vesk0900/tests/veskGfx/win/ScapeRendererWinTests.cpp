@@ -13,6 +13,7 @@
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskGfx/landscape/win/veskPassabilityRenderer.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
@@ -407,7 +408,7 @@ protected:
     std::vector<uint32_t> Render(float p_fEyeHeight = 300.0f)
     {
         CCameraParams xCamera;
-        xCamera.SetLookAt(Vec3(128, 128, p_fEyeHeight), Vec3(128, 128, 0), Vec3(0, -1, 0));
+        xCamera.SetLookAt(Vec3(m_fLookX, m_fLookY, p_fEyeHeight), Vec3(m_fLookX, m_fLookY, 0), Vec3(0, -1, 0));
         xCamera.m_fAspect = 1.0f;
         xCamera.m_fZFar = 2000.0f;
         m_pxDevice->ApplyCamera(xCamera);
@@ -516,6 +517,8 @@ protected:
     IDirect3DSurface9* m_pxTarget = nullptr;
     IDirect3DSurface9* m_pxDepth = nullptr;
     bool m_bFarFog = false;
+    float m_fLookX = 128.0f;
+    float m_fLookY = 128.0f;
 };
 
 // A page colour as drawn: the pages and the noise (128) load as 4-bit
@@ -878,4 +881,78 @@ TEST_F(ScapeRenderWinTest, PicksFollowTheVisibleBlocks)
     EXPECT_FALSE(m_xRenderer.IntersectRay(CRay(Vec3(100.5f, 90.3f, 300.0f), Vec3(0, 0, 1)), vHit, false));
     EXPECT_EQ(vHit.x, vKept.x);
     EXPECT_EQ(m_xRenderer.GetWaveSeaLevel(-121.0f, 0.0f, 0.0f, -16.0f), m_xRenderer.GetSeaLevel());
+}
+
+namespace {
+
+CVisibleBlock ScapeSeenBlock(int16_t p_iX, int16_t p_iY)
+{
+    CVisibleBlock xBlock{};
+    xBlock.m_iX = p_iX;
+    xBlock.m_iY = p_iY;
+    return xBlock;
+}
+
+const CPassabilityBlockData& ScapePassData(const CPassabilityRenderer& p_krView, size_t p_iAt)
+{
+    return static_cast<const CPassabilityBlockData&>(*p_krView.GetBlocks()[p_iAt].m_pxData);
+}
+
+}  // namespace
+
+TEST_F(ScapeRenderWinTest, PassabilityViewFollowsTheVisibleBlocks)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CPassabilityRenderer xView(&m_xTerrain);
+    EXPECT_TRUE(xView.Setup(3));
+    EXPECT_EQ(xView.GetSetupValue(), 3);
+    EXPECT_FALSE(xView.IsAdditive());
+    // A block on the flat map at 20 and one beside the map (height 2.0).
+    xView.SyncBlocks({ScapeSeenBlock(1, 1), ScapeSeenBlock(-2, 0)}, *m_pxDevice);
+    ASSERT_EQ(xView.GetBlocks().size(), 2u);
+    const CPassabilityBlockData& krFlat = ScapePassData(xView, 0);
+    EXPECT_EQ(krFlat.m_iPassable, 256);
+    EXPECT_EQ(krFlat.m_iBlocked, 0);
+    ASSERT_NE(krFlat.m_xBuffer.Get(), nullptr);
+    EXPECT_EQ(krFlat.m_xBuffer->GetIndexCount(), 256u * 6);
+    EXPECT_EQ(ScapePassData(xView, 1).m_iPassable, 0);
+    EXPECT_EQ(ScapePassData(xView, 1).m_iBlocked, 256);
+
+    // (-2, 0) left the view, (2, 2) came into it; (1, 1) is kept as it was.
+    xView.SyncBlocks({ScapeSeenBlock(2, 2), ScapeSeenBlock(1, 1)}, *m_pxDevice);
+    ASSERT_EQ(xView.GetBlocks().size(), 2u);
+    EXPECT_EQ(&ScapePassData(xView, 0), &krFlat);
+    EXPECT_EQ(xView.GetBlocks()[1].m_iX, 2);
+    EXPECT_EQ(xView.GetBlocks()[1].m_iY, 2);
+    EXPECT_EQ(ScapePassData(xView, 1).m_iPassable, 256);
+}
+
+TEST_F(ScapeRenderWinTest, PassabilityViewTintsTheGroundGreenOnlyWhenOn)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    StartRenderer(true);
+    // Straight down onto the cell centre (129, 129), 20 above the ground.
+    m_fLookX = 129.0f;
+    m_fLookY = 129.0f;
+    const std::vector<uint32_t> viBare = Render(40.0f);
+    ASSERT_FALSE(viBare.empty());
+    CPassabilityRenderer xView(&m_xTerrain);
+    xView.Attach(&m_xRenderer);
+    xView.m_bEnabled = false;
+    m_xRenderer.AddOverlayLayer(&xView);
+    EXPECT_EQ(Render(40.0f), viBare) << "switched off, the frame is unchanged";
+    EXPECT_TRUE(xView.GetBlocks().empty());
+    xView.m_bEnabled = true;
+    const std::vector<uint32_t> viTinted = Render(40.0f);
+    m_xRenderer.RemoveOverlayLayer(&xView);
+    ASSERT_FALSE(viTinted.empty());
+    EXPECT_FALSE(xView.GetBlocks().empty());
+    // The quad's green at alpha 0x7F over the page.
+    const std::array<int32_t, 3> aiGround = Mean(viBare, 124, 124);
+    const std::array<int32_t, 3> aiQuad = {0x4E, 0xFF, 0x00};
+    std::array<int32_t, 3> aiWanted = {};
+    for (int32_t c = 0; c < 3; ++c) {
+        aiWanted[c] = (aiQuad[c] * 0x7F + aiGround[c] * (255 - 0x7F)) / 255;
+    }
+    ScapeExpectNear(Mean(viTinted, 124, 124), aiWanted, 8, "centre");
 }

@@ -266,7 +266,7 @@ bool CClientApp::InitDevice()
     }
     StepTrace(20);
     StepTrace(21);
-    LogAbsent(21, "passability renderer");
+    m_pxEngineModules->AddPassabilityView();
     StepTrace(22);
     m_pxEngineModules->AfterStart();
     m_pxSky->SetDefaultCloudLayers();
