@@ -267,3 +267,65 @@ TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
 }
 
 }  // namespace
+
+namespace {
+
+uint8_t* ImageAnimRecord(SImageBench& p_rxBench, int32_t p_iIndex)
+{
+    return SelfRelPtr::GetItem4(p_rxBench.Bank().m_xAnims.At<SAnimEntry>(0)->m_xComponents, p_iIndex)->Get();
+}
+
+TEST_F(GFXObjMgrTests, ImagesAreWalkedIntoBillBlocksPointsAndAnimationArrays)
+{
+    Write("every.god", ObjFileBytes(1, 0, "", ObjEveryKindChunks()));
+    Write("every.goa", ObjFileBytes(2, 4, "Every", AnimEveryKindChunks(4)));
+    ASSERT_EQ(m_xMgr.LoadObject("every", "every.god"), 0);
+    ASSERT_EQ(m_xMgr.RegisterAnim("every", "every.goa"), 0);
+    struct SCase
+    {
+        const char* m_pkWhat;
+        void (*m_pfDamage)(SImageBench&);
+    };
+    const SCase axCases[] = {
+        {"bill-cloud particles",
+         [](SImageBench& p_rx) {
+             reinterpret_cast<SBillCloudRec*>(p_rx.Component(0, 3))->m_xBlock.m_iCount = 0x7FFFFFFF;
+         }},
+        {"skinned bill-cloud particles",
+         [](SImageBench& p_rx) {
+             reinterpret_cast<SBillCloudSkinnedRec*>(p_rx.Component(0, 4))->m_xBlock.m_iStride = 0x7FFFFFFF;
+         }},
+        {"point bits",
+         [](SImageBench& p_rx) { p_rx.Object(0).m_xPoints.As<SPointBlock>()->m_iBitCount = 0xFFFFFFFFu; }},
+        {"mesh-animation geometry",
+         [](SImageBench& p_rx) {
+             reinterpret_cast<SMeshAnimRec*>(ImageAnimRecord(p_rx, 0))->m_xGeoms.m_iCount = 0x7FFFFFFF;
+         }},
+        {"mesh-animation sub-mesh",
+         [](SImageBench& p_rx) {
+             auto* pxRec = reinterpret_cast<SMeshAnimRec*>(ImageAnimRecord(p_rx, 0));
+             pxRec->m_xGeoms.At<SGeomBlock>(1)->m_xSubs.m_iCount = 0x7FFFFFFF;
+         }},
+        {"bill-animation block",
+         [](SImageBench& p_rx) {
+             auto* pxRec = reinterpret_cast<SBillCloudAnimRec*>(ImageAnimRecord(p_rx, 1));
+             pxRec->m_xBlocks.At<SBillBlock>(1)->m_iCount = 0x7FFFFFFF;
+         }},
+        {"point track",
+         [](SImageBench& p_rx) {
+             reinterpret_cast<SPointTrackRec*>(ImageAnimRecord(p_rx, 2))->m_xPoints.m_iCount = 0x7FFFFFFF;
+         }},
+    };
+    uint64_t iBad = 0;
+    SImageBench xSound{BankBytes(m_xMgr)};
+    ASSERT_TRUE(CheckBankImage(xSound.m_viBank.data(), xSound.m_viBank.size(), iBad));
+    for (const SCase& krCase : axCases) {
+        SImageBench xBench{BankBytes(m_xMgr)};
+        krCase.m_pfDamage(xBench);
+        CLogCapture xLog;
+        EXPECT_FALSE(CheckBankImage(xBench.m_viBank.data(), xBench.m_viBank.size(), iBad)) << krCase.m_pkWhat;
+        EXPECT_GT(iBad, 0u) << krCase.m_pkWhat;
+    }
+}
+
+}  // namespace
