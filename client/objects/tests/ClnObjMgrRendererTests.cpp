@@ -75,10 +75,13 @@ TEST(ObjMgrRenderer, AFrameDrawsEachObjectsDescriptionWithItsInstanceAndPassKey)
         ASSERT_NE(pkInst, nullptr);
         EXPECT_EQ(pkInst->m_xGfx.m_pkObject, pkEntry);
     }
-    // Static meshes are cached per client object: one instance each.
+    // Static meshes are cached per client object: one instance each, of
+    // the same component.
     ASSERT_EQ(xBench.m_xDevice.m_vxInstances.size(), 2u);
-    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[0].m_xKey.m_pkObject, static_cast<const void*>(pxA));
-    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[1].m_xKey.m_pkObject, static_cast<const void*>(pxB));
+    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[0].m_xKey.m_iValue, reinterpret_cast<uintptr_t>(pxA));
+    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[1].m_xKey.m_iValue, reinterpret_cast<uintptr_t>(pxB));
+    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[0].m_xKey.m_pkObject, pkEntry->Component(0));
+    EXPECT_EQ(xBench.m_xDevice.m_vxInstances[1].m_xKey.m_pkObject, pkEntry->Component(0));
 }
 
 TEST(ObjMgrRenderer, TheCallsFieldsBecomeTheModulesStateAndSortKey)
