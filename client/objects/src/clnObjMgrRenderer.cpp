@@ -106,9 +106,10 @@ void CObjMgrRenderer::SetHitResult(const CObj& p_krObj, bool p_bHit)
         return;
     }
     std::vector<TObjPickRecord>& rvxRecords = m_rxMgr.UsePickRecords();
-    rvxRecords.erase(std::remove_if(rvxRecords.begin(), rvxRecords.end(),
-                                    [&p_krObj](const TObjPickRecord& p_krRecord) { return p_krRecord.m_pxObj == &p_krObj; }),
-                     rvxRecords.end());
+    rvxRecords.erase(
+        std::remove_if(rvxRecords.begin(), rvxRecords.end(),
+                       [&p_krObj](const TObjPickRecord& p_krRecord) { return p_krRecord.m_pxObj == &p_krObj; }),
+        rvxRecords.end());
 }
 
 }  // namespace cln

@@ -157,7 +157,7 @@ TEST(ObjMgrRenderer, ALinkPoseIsValidOnlyOnceItsRecordWasEvaluated)
         bool m_bEvaluated;
         bool m_bValid;
     };
-    const SCase axCases[] = {{3, false, false}, {3, true, true}, {0, true, false},
+    const SCase axCases[] = {{3, false, false}, {3, true, true},   {0, true, false},
                              {4, true, false},  {-1, true, false}, {16, true, false}};
     for (const SCase& krCase : axCases) {
         rxGfx.m_vxLinks[1].m_iEvaluated = krCase.m_bEvaluated ? 1 : 0;

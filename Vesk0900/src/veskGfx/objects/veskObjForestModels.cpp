@@ -6,10 +6,21 @@
 
 namespace Vesk {
 
-void CGFXObjRenderer::DrawModel(int32_t p_iModel, const Mat4& p_krxMatrix, SForestGfxRecord& p_rxRecord, float p_fWeight,
-                                uint32_t p_iKey, float p_fDistance)
+namespace {
+
+// Only a loaded entry is a model: the table's other entries are empty.
+const CGeneralObject* ForestModel(const CGFXObjMgr* p_pkMgr, int32_t p_iModel)
 {
-    const CGeneralObject* pkObject = m_pxObjMgr != nullptr ? m_pxObjMgr->GetObject(p_iModel) : nullptr;
+    const CGeneralObject* pkObject = p_pkMgr != nullptr ? p_pkMgr->GetObject(p_iModel) : nullptr;
+    return pkObject != nullptr && (pkObject->m_iEntryFlags & 1u) != 0 ? pkObject : nullptr;
+}
+
+}  // namespace
+
+void CGFXObjRenderer::DrawModel(int32_t p_iModel, const Mat4& p_krxMatrix, SForestGfxRecord& p_rxRecord,
+                                float p_fWeight, uint32_t p_iKey, float p_fDistance)
+{
+    const CGeneralObject* pkObject = ForestModel(m_pxObjMgr, p_iModel);
     p_rxRecord.m_bHasModel = pkObject != nullptr;
     if (pkObject == nullptr) {
         return;
@@ -22,7 +33,7 @@ void CGFXObjRenderer::DrawModel(int32_t p_iModel, const Mat4& p_krxMatrix, SFore
 
 bool CGFXObjRenderer::GetModelBox(int32_t p_iModel, COBox& po_rxBox) const
 {
-    const CGeneralObject* pkObject = m_pxObjMgr != nullptr ? m_pxObjMgr->GetObject(p_iModel) : nullptr;
+    const CGeneralObject* pkObject = ForestModel(m_pxObjMgr, p_iModel);
     if (pkObject == nullptr) {
         return false;
     }

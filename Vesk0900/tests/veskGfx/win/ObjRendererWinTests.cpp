@@ -58,7 +58,8 @@ tltest::ObjBytes ObjPicFile()
     xMesh.U16(0);
     const tltest::ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str("Flat.tga").Bytes();
     const tltest::ObjBytes viBox = tltest::CObjPayloadBytes().F32(-1).F32(-1).F32(0).F32(2).F32(2).F32(2).Bytes();
-    return tltest::ObjFileBytes(1, 0, "slab", {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+    return tltest::ObjFileBytes(1, 0, "slab",
+                                {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
 }
 
 class ObjRendererWinTest : public ::testing::Test
@@ -70,7 +71,7 @@ protected:
         if (m_pxDevice == nullptr) {
             return;
         }
-        const std::filesystem::path xDir = m_xRig.Config().Dir();
+        const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
         ASSERT_TRUE(vesktest::WriteBytes((xDir / "Tex" / "Flat.tga").string(),
                                          vesktest::MakeTopLeftTga(16, 16, kiObjPicColour)));
         const tltest::ObjBytes viFile = ObjPicFile();
@@ -157,11 +158,9 @@ protected:
 
     void DrawSlab(const float p_afWorld[16])
     {
-        const CGeneralObject* pkSlab = m_xObjs.GetObject(m_iSlab);
-        ASSERT_NE(pkSlab, nullptr);
         m_xRenderer.SetRenderMode(0);
-        m_xRenderer.RenderComponent(*pkSlab, nullptr, 0, p_afWorld, -1.0f, nullptr, 1.0f, false, false, false, nullptr,
-                                    false, false, 0, 0);
+        m_xRenderer.RenderObject(m_iSlab, p_afWorld, -1.0f, nullptr, 1.0f, false, false, false, nullptr, false, false,
+                                 0, 0);
     }
 
     CTextureMgr m_xTextures;
