@@ -31,7 +31,8 @@ using namespace Vesk;
 namespace {
 
 constexpr int32_t kiObjPicSize = 256;
-constexpr uint32_t kiObjPicColour = 0xFF50A028u;
+// Multiples of 17: the texture keeps them exactly at 4 bits a channel.
+constexpr uint32_t kiObjPicColour = 0xFF55AA22u;
 
 // One static mesh: the top face (z 2) of the box (-1, -1, 0)..(1, 1, 2) as
 // two triangles, unlit and two-sided in a flat texture.
@@ -218,9 +219,9 @@ TEST_F(ObjRendererWinTest, ADescriptionIsDrawnAtItsPixelsAtOnceAndFromTheDeferre
     EXPECT_NEAR(aiRow[0], vLo.x, 1.0);
     EXPECT_NEAR(aiRow[1], vHi.x, 1.0);
     const std::array<int32_t, 3> aiInside = vesktest::MeanRgb8x8(viAtOnce, kiObjPicSize, iMidX - 4, iMidY - 4);
-    EXPECT_NEAR(aiInside[0], 0x50, 2);
-    EXPECT_NEAR(aiInside[1], 0xA0, 2);
-    EXPECT_NEAR(aiInside[2], 0x28, 2);
+    EXPECT_NEAR(aiInside[0], 0x55, 2);
+    EXPECT_NEAR(aiInside[1], 0xAA, 2);
+    EXPECT_NEAR(aiInside[2], 0x22, 2);
     EXPECT_EQ(vesktest::MeanRgb8x8(viAtOnce, kiObjPicSize, 4, 4)[1], 0);
     for (int32_t y = 0; y < kiObjPicSize; y += 8) {
         for (int32_t x = 0; x < kiObjPicSize; x += 8) {
