@@ -33,7 +33,7 @@ public:
     };
     uint16_t& Slot(uint32_t p_iBank, int32_t p_iDef, EForm p_eForm);
     void Reset() { m_vvxBanks.clear(); }
-    size_t NumBanks() const { return m_vvxBanks.size(); }
+    std::size_t NumBanks() const { return m_vvxBanks.size(); }
 
 private:
     std::vector<std::vector<std::array<uint16_t, 3>>> m_vvxBanks;

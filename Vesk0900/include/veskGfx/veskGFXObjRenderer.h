@@ -6,6 +6,7 @@
 // collects translucent sub-meshes into the render manager's depth-sorted
 // list. The render core's modules are reached through IObjRenderDevice.
 #include "veskCore/veskGfxObjRenderer.h"
+#include "veskGfx/veskForestModels.h"
 #include "veskGfx/veskObjDeferred.h"
 #include "veskGfx/veskObjRenderDevice.h"
 #include "veskGfx/veskObjShading.h"
@@ -67,7 +68,7 @@ public:
                                   std::vector<float>& po_rvfBones, float po_afRoot[3]) = 0;
 };
 
-class CGFXObjRenderer : public CGFXObjRendererBase
+class CGFXObjRenderer : public CGFXObjRendererBase, public IForestModels
 {
     VESK_MODULE_ID("Vesk::CGFXObjRenderer", "GFXORND")
 
@@ -97,7 +98,7 @@ public:
     void SetObjMgr(CGFXObjMgr* p_pxMgr) { m_pxObjMgr = p_pxMgr; }
     CGFXObjMgr* GetObjMgr() const { return m_pxObjMgr; }
 
-    void SetRenderMode(int32_t p_iLevel);
+    void SetRenderMode(int32_t p_iLevel) override;
     void EnableClothCollision(bool p_bOn);
     void BeginDeferredStreams() { m_bDefer = true; }
     void FlushDeferredStreams();
@@ -112,6 +113,14 @@ public:
     // Mesh stream submission.
     void StreamSubMesh(const SStreamMeshRequest& p_krRequest, bool p_bSkinLayout);
     void StreamSkinned(const SStreamSkinnedRequest& p_krRequest);
+
+    // The forest's models: object descriptions by id, drawn uncached with
+    // the pass words as the low sort-key word and the key as the high one.
+    uint32_t GetPassWords() const override { return m_iPassWords; }
+    void SetPassWords(uint32_t p_iWords) override { m_iPassWords = p_iWords; }
+    void DrawModel(int32_t p_iModel, const Mat4& p_krxMatrix, SForestGfxRecord& p_rxRecord, float p_fWeight,
+                   uint32_t p_iKey, float p_fDistance) override;
+    bool GetModelBox(int32_t p_iModel, COBox& po_rxBox) const override;
 
     // Per-object pass.
     bool RenderComponent(const CGeneralObject& p_krObject, const SObjAnimState* p_pkAnim, int32_t p_iAnimTime,
@@ -158,6 +167,7 @@ protected:
     SSortedJob m_axSortedJobs[kiSortedJobs];
     int32_t m_iSortedList = -1;
     bool m_bDefer = false;
+    uint32_t m_iPassWords = 0;
     bool m_bAbsentLogged[4] = {};
     // The object registry keeps its release hooks; they stop at this token.
     std::shared_ptr<int> m_pxLifeToken = std::make_shared<int>(0);

@@ -4,6 +4,7 @@
 #include "veskGfx/objects/veskObjRenderPass.h"
 
 #include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
 #include "veskCore/veskObjRendererIf.h"
 #include "veskCore/veskRenderSwitches.h"
 #include "veskGfx/veskGFXObjMgr.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -553,4 +555,44 @@ TEST_F(ObjRendererTest, SavedSkeletonOfOneBoneServesRecordsNamingHigherBones)
     xReq.m_iSkeleton = m_xRenderer.SaveSkeleton(kafObjrIdentity, 1, false);
     m_xRenderer.StreamSkinned(xReq);
     EXPECT_EQ(m_xDevice.Written(), 3u);
+}
+
+TEST_F(ObjRendererTest, ForestModelsAreRegistryDescriptionsDrawnUncachedUnderThePassWords)
+{
+    tltest::CTempDir xDir("tl_objrforest");
+    tltest::ObjBytes viMesh = tltest::ObjMeshPayload(0, 6, 0x02, {});
+    const uint32_t iFlags = 0x1Fu;
+    std::memcpy(viMesh.data() + 4, &iFlags, 4);
+    const ObjBytes viFile = tltest::ObjFileBytes(
+        1, 0, "fir", {{"GOco", 6, viMesh}, {"GOma", 2, ObjrMaterials({"fir.dds"})}, {"GObb", 1, ObjrBox()}});
+    std::ofstream(xDir.Path() / "fir.god", std::ios::binary)
+        .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
+    CGFXObjMgr xObjs;
+    xObjs.OnInit(nullptr);
+    xObjs.SetBasePath(xDir.Path().generic_string().c_str());
+    ASSERT_EQ(xObjs.LoadObject("fir", "fir.god"), 0);
+    m_xRenderer.SetObjMgr(&xObjs);
+    IForestModels* pxModels = dynamic_cast<IForestModels*>(static_cast<CGFXObjRendererBase*>(&m_xRenderer));
+    ASSERT_NE(pxModels, nullptr);
+    COBox xBox;
+    EXPECT_FALSE(pxModels->GetModelBox(1, xBox));
+    ASSERT_TRUE(pxModels->GetModelBox(0, xBox));
+    EXPECT_FLOAT_EQ(xBox.m_avEdge[2].z, 2.0f);
+    Mat4 xAt;
+    xAt.SetIdentity();
+    SForestGfxRecord xRecord;
+    pxModels->SetRenderMode(0);
+    pxModels->SetPassWords(IForestModels::kiShadowCasterPass);
+    // Two trees of one model in a frame are both drawn.
+    for (int32_t i = 0; i < 2; ++i) {
+        pxModels->DrawModel(0, xAt, xRecord, 1.0f, 9, 20.0f);
+    }
+    EXPECT_TRUE(xRecord.m_bHasModel);
+    ASSERT_EQ(m_xDevice.m_vxStreams.size(), 2u);
+    EXPECT_EQ(m_xDevice.m_vxStreams[1].m_iKeyLo, IForestModels::kiShadowCasterPass);
+    EXPECT_EQ(m_xDevice.m_vxStreams[1].m_iKeyHi, 9u);
+    EXPECT_TRUE(m_xDevice.m_vxInstances.empty());
+    pxModels->DrawModel(5, xAt, xRecord, 1.0f, 9, 20.0f);
+    EXPECT_FALSE(xRecord.m_bHasModel);
+    EXPECT_EQ(m_xDevice.m_vxStreams.size(), 2u);
 }

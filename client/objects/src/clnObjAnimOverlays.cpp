@@ -301,11 +301,8 @@ void CObj::UpdateRideSim()
     }
     const cln::TObjAnimSettings& krSettings = cln::ObjAnimSettings();
     cln::CObjLinkTable& rxTable = *CClntHndl(m_pxLink->m_iParent).GetObj()->m_pxLinkTable;
-    rxTable.m_vvRideSprings.assign(1, Vec3(0.0f, 0.0f, 0.0f));
-    cln::CObjLinkTable::TRideSpring xSpring;
-    xSpring.m_vMassCenter = krSettings.m_vRideMassCenter;
-    xSpring.m_fDamping = krSettings.m_fRideDamping;
-    rxTable.m_vxRideSpringSetup.assign(1, xSpring);
+    rxTable.m_vxRides.assign(1, Vesk::CRideSim());
+    rxTable.m_vxRides.front().Init(krSettings.m_vRideMassCenter, krSettings.m_fRideDamping, Vec3(10.0f, 10.0f, 12.0f));
     const int32_t iPoint = m_pxLink->m_iLinkIndex;
     if (iPoint >= 0 && iPoint < cln::CObjLinkTable::kiLinkPoints) {
         const uint8_t bySlot = rxTable.SlotFor(iPoint);

@@ -5,6 +5,7 @@
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
+#include "veskCore/veskModule.h"
 #include "yem/yFourCC.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemLog.h"
@@ -92,6 +93,16 @@ cln::IObjServices* ObjBindServices()
     return pxMgr != nullptr ? &pxMgr->GetServices() : nullptr;
 }
 
+// The engine's modules, for the caches that give resources back to them.
+const Vesk::CModuleList& ObjBindModules()
+{
+    static const Vesk::CModuleList s_xNone;
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const Vesk::CModuleMgr* pkModules =
+        pxMgr != nullptr ? static_cast<Vesk::CModule&>(pxMgr->GetModule()).GetMgr() : nullptr;
+    return pkModules != nullptr ? pkModules->GetGlobalList() : s_xNone;
+}
+
 }  // namespace
 
 void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
@@ -148,6 +159,7 @@ void CObj::ReleaseGfxParts()
         m_pxGfxInstance->m_bBuildBlend = false;
         m_pxGfxInstance->m_viBuildParts.clear();
         m_pxGfxInstance->m_vxBuildElems.clear();
+        m_pxGfxInstance->m_xGfx.Release(ObjBindModules());
     }
 }
 

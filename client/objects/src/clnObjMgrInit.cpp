@@ -56,12 +56,16 @@ bool CObjMgr::Init()
 
 void CObjMgr::InitRegisterModules()
 {
+    // The embedded renderer draws for the manager when it has the face.
+    Vesk::CModule* const pxRenderer = m_rxServices.GetObjRendererModule();
+    if (auto* pxDrawing = dynamic_cast<cln::IObjRenderer*>(pxRenderer)) {
+        m_pxObjRenderer = pxDrawing;
+    }
     Vesk::CModuleMgr* pxModules = m_rxServices.GetModuleMgr();
     if (pxModules == nullptr) {
         return;
     }
-    Vesk::CModule* const kapxModules[] = {&m_xModule, m_rxServices.GetObjRendererModule(),
-                                          m_rxServices.GetRenderMgrModule()};
+    Vesk::CModule* const kapxModules[] = {&m_xModule, pxRenderer, m_rxServices.GetRenderMgrModule()};
     for (Vesk::CModule* pxModule : kapxModules) {
         if (pxModule != nullptr && !pxModules->AddModuleToPass(cln::CObjMgrModule::kiScenePass, pxModule, true)) {
             ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogWarn, "%s not added to the scene pass", pxModule->GetName());

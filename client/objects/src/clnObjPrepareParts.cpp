@@ -87,8 +87,8 @@ void CObj::PrepareOverlays()
     if (m_pxLink != nullptr && m_bRideSim && iRide >= 0 && iRide + 3 < static_cast<int32_t>(pvxParts->size())) {
         const CObj* pkParent = CClntHndl(m_pxLink->m_iParent).GetObj();
         const cln::CObjLinkTable* pkTable = pkParent != nullptr ? pkParent->GetLinkTable() : nullptr;
-        if (pkTable != nullptr && !pkTable->m_vvRideSprings.empty()) {
-            const Vec3& krvD = pkTable->m_vvRideSprings.front();
+        if (pkTable != nullptr && !pkTable->m_vxRides.empty()) {
+            const Vec3& krvD = pkTable->m_vxRides.front().m_vSway;
             const float fX = std::clamp(krvD.x, -1.0f, 1.0f);
             const float fY = std::clamp(krvD.y, -1.0f, 1.0f);
             const float fZ = std::clamp(krvD.z, -1.0f, 1.0f);

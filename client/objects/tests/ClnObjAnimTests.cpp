@@ -583,9 +583,9 @@ TEST(ObjAnimOverlays, RideTracksNeverPileUp)
     EXPECT_EQ(TrackIds(*pxRider), (std::vector<int32_t>{43, 43, 43, 43}));
     EXPECT_TRUE(pxRider->IsRideSim());
     const cln::CObjLinkTable& krTable = *pxHorse->GetLinkTable();
-    EXPECT_EQ(krTable.m_vvRideSprings.size(), 1u);
-    ASSERT_EQ(krTable.m_vxRideSpringSetup.size(), 1u);
-    EXPECT_EQ(krTable.m_vxRideSpringSetup[0].m_vScale.z, 12.0f);
+    ASSERT_EQ(krTable.m_vxRides.size(), 1u);
+    EXPECT_EQ(krTable.m_vxRides[0].m_vScale.z, 12.0f);
+    EXPECT_EQ(krTable.m_vxRides[0].m_iState, Vesk::CRideSim::kiActive);
     EXPECT_EQ(krTable.m_viSlotSprings.at(krTable.m_abyMap[1]), 0);
     for (int32_t k = 0; k < 4; ++k) {
         EXPECT_EQ(Ctrl(*pxRider).GetBlendTrack(k)->m_iStartFrame, k + 1);

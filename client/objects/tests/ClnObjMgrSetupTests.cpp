@@ -4,6 +4,7 @@
 // routines.
 #include "ClnObjMgrHostSupport.h"
 #include "clnObjRoutines.h"
+#include "clnObjects/clnObjMgrRenderer.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yPropDB.h"
 #include "zem/zemUpdateFlags.h"
@@ -131,6 +132,8 @@ TEST(ObjMgrSetup, TheFaceTheRendererAndTheRenderManagerEnterPassZeroInThatOrder)
     EXPECT_STREQ(krFace.GetName(), "ZEM ObjMgr");
     EXPECT_EQ(krFace.GetID(), CEvtClass("Z_OBJMGR"));
     EXPECT_EQ(xModules.FindModuleByID(CEvtClass("Z_OBJMGR"), 0), &krFace);
+    // A plain module is no renderer of the manager's.
+    EXPECT_EQ(xBench.m_xMgr.GetObjRenderer(), nullptr);
     // A missing stand-in is skipped; the face still joins.
     SetupBench xSecond(true);
     Vesk::CModuleMgr xOther;
@@ -138,6 +141,19 @@ TEST(ObjMgrSetup, TheFaceTheRendererAndTheRenderManagerEnterPassZeroInThatOrder)
     xSecond.m_xServices.m_pxModules = &xOther;
     ASSERT_TRUE(xSecond.m_xMgr.Init());
     EXPECT_EQ(xOther.GetPassList(0)->NumEntries(), 1);
+}
+
+TEST(ObjMgrSetup, TheEmbeddedRendererDrawsForTheManagerAndJoinsPassZero)
+{
+    SetupBench xBench(true);
+    Vesk::CModuleMgr xModules;
+    xModules.SetPassCount(1);
+    cln::CObjMgrRenderer xRenderer(xBench.m_xMgr);
+    xBench.m_xServices.m_pxModules = &xModules;
+    xBench.m_xServices.m_pxRenderer = &xRenderer;
+    ASSERT_TRUE(xBench.m_xMgr.Init());
+    EXPECT_EQ(xBench.m_xMgr.GetObjRenderer(), static_cast<cln::IObjRenderer*>(&xRenderer));
+    EXPECT_EQ(xModules.FindModuleByID(Vesk::CGFXObjRenderer::ModuleID(), 0), &xRenderer);
 }
 
 TEST(ObjMgrSetup, TheFaceDrivesTheFrameStepAndTheDebugTexts)

@@ -5,6 +5,7 @@
 // stream. The module (win/veskForestRenderer.h) binds it to the device.
 #include "veskCore/veskBox.h"
 #include "veskCore/veskGeometry.h"
+#include "veskGfx/veskForestModels.h"
 #include "yem/yMat.h"
 
 #include <cstdint>
@@ -37,12 +38,6 @@ struct SForestKind
     float m_fHeight = 0.0f;
 };
 
-// The object renderer's record of one kind; it marks when it holds a model.
-struct SForestGfxRecord
-{
-    bool m_bHasModel = false;
-};
-
 // A standing tree or bush of a shown block: on the ground, with its entry
 // index in the cell and its state (1..3).
 struct SForestShownTree
@@ -61,22 +56,6 @@ struct SForestVertex
     float m_fU, m_fV;
 };
 static_assert(sizeof(SForestVertex) == 36, "a fake-tree vertex is 36 bytes");
-
-// What the forest needs of the object renderer ("GFXORND").
-class IForestModels
-{
-public:
-    static constexpr uint32_t kiShadowCasterPass = 0x80000;
-
-    virtual ~IForestModels() = default;
-    virtual void SetRenderMode(int32_t p_iLevel) = 0;
-    virtual uint32_t GetPassWords() const = 0;
-    virtual void SetPassWords(uint32_t p_iWords) = 0;
-    virtual void DrawModel(int32_t p_iModel, const Mat4& p_krxMatrix, SForestGfxRecord& p_rxRecord, float p_fWeight,
-                           uint32_t p_iKey, float p_fDistance) = 0;
-    // The model's oriented box in its own space; false when unknown.
-    virtual bool GetModelBox(int32_t p_iModel, COBox& po_rxBox) const = 0;
-};
 
 class CForestDraw
 {

@@ -5,6 +5,7 @@
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
 #include "yem/yCmdLine.h"
@@ -132,6 +133,8 @@ void CClientApp::InitModules()
         m_pxModuleMgr->FindModuleByID(Vesk::CLightRenderer::ModuleID(), kiInitScenePass)));
     StepTrace(9);
     m_xObjMgr.SetDisplayPasses(&m_xObjPasses);
+    m_pxObjRenderDevice = std::make_unique<Vesk::CObjRenderDeviceDX>();
+    m_xObjRenderer.SetDevice(m_pxObjRenderDevice.get());
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }

@@ -106,6 +106,11 @@ Vesk::CModule* CObjAppServices::GetRenderMgrModule()
     return &m_rxApp.GetEngineModules().GetObjRenderMgr();
 }
 
+Vesk::CModule* CObjAppServices::GetObjRendererModule()
+{
+    return &m_rxApp.GetObjRenderer();
+}
+
 bool CObjAppServices::GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight)
 {
     const Vesk::CTerrain& krTerrain = m_rxApp.GetEngineModules().GetTerrain();

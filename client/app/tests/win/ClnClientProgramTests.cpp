@@ -268,6 +268,8 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "The terrain renderer's block list is absent",
         "The object manager's render manager is absent",
         "The display-state manager is absent",
+        "The object renderer is absent",
+        "Vesk::CGFXObjRenderer needs",
         "The debris renderer is absent",
         "localiser: no text tables loaded",
         "absent: window manager",

@@ -3,6 +3,8 @@
 // link points (at most 16, matched by link id), and the link table that
 // maps link point indices below 16 to pose slots for attached graphics and
 // linked child objects.
+#include "veskGfx/veskGfxInstance.h"
+#include "veskGfx/veskObjShading.h"
 #include "veskLogic/veskAnimCtrl.h"
 #include "yem/yVec.h"
 
@@ -46,16 +48,9 @@ struct CObjLinkTable
     std::vector<int32_t> m_viPoseSlots;
     // One per attached graphic with an animation; kept across rebuilds.
     std::vector<TObjLinkAnimState> m_vxAnims;
-    // Displacements of the ride springs of linked riders, and what the
-    // renderer simulates each with.
-    std::vector<Vec3> m_vvRideSprings;
-    struct TRideSpring
-    {
-        Vec3 m_vMassCenter{0.0f, 0.0f, 1.0f};
-        float m_fDamping = 0.4f;
-        Vec3 m_vScale{10.0f, 10.0f, 12.0f};
-    };
-    std::vector<TRideSpring> m_vxRideSpringSetup;
+    // The ride springs of linked riders: the renderer steps each, the
+    // rider leans by its sway.
+    std::vector<Vesk::CRideSim> m_vxRides;
     // The ride spring of each pose slot; -1 for none.
     std::vector<int32_t> m_viSlotSprings;
 };
@@ -112,6 +107,8 @@ struct CObjGfxInstance
     double m_fPendingTime = -1.0;
     Vesk::CAnimCtrl m_xPending;
     bool m_bPending = false;
+    // What the object renderer keeps for the object between frames.
+    Vesk::CGfxInstance m_xGfx;
 };
 
 // The four-character code as text, first character in the low byte.

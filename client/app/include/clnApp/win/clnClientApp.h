@@ -21,6 +21,7 @@
 #include "clnApp/clnMsgRouter.h"
 #include "clnGui/clnCardBitmapMgr.h"
 #include "clnObjects/clnObjDescGeneral.h"
+#include "clnObjects/clnObjMgrRenderer.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
 #include "clnApp/clnMouseInput.h"
@@ -203,6 +204,7 @@ public:
     const YStr& GetDataRoot() const { return m_sDataRoot; }
     cln::CCardBitmapMgr& GetCardBitmapMgr() { return m_xCardBitmaps; }
     const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
+    cln::CObjMgrRenderer& GetObjRenderer() { return m_xObjRenderer; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
@@ -312,6 +314,9 @@ private:
     cln::CObjDebrisApp m_xObjDebris{m_pxEngineModules->GetDebrisScene()};
     cln::CObjDebugDrawWin m_xObjDebugDraw{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
+    // The manager's embedded object renderer, over the render core's modules.
+    std::unique_ptr<Vesk::IObjRenderDevice> m_pxObjRenderDevice;
+    cln::CObjMgrRenderer m_xObjRenderer{m_xObjMgr};
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};

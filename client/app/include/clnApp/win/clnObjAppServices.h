@@ -27,6 +27,7 @@ public:
     void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;
     ZEM::CObjClassMgrBase* GetClassMgr() override;
     Vesk::CModule* GetRenderMgrModule() override;
+    Vesk::CModule* GetObjRendererModule() override;
     bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
     bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override;

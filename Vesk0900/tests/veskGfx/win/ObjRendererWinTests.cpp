@@ -1,0 +1,235 @@
+// The object renderer over the real render core: a loaded description
+// drawn through the module, at once and replayed from the deferred records.
+#include "VeskDeviceRig.h"
+#include "VeskTestSupport.h"
+#include "VeskTextureFixtures.h"
+#include "testing/tlObjDescWriter.h"
+#include "veskCore/veskCamParams.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskDisplayStateMgr.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskRenderMgr.h"
+#include "veskCore/win/veskTextureMgr.h"
+#include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
+#include "veskGfx/veskGFXObjMgr.h"
+#include "veskGfx/veskGFXObjRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <d3d9.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Vesk;
+
+namespace {
+
+constexpr int32_t kiObjPicSize = 256;
+// Multiples of 17: the texture keeps them exactly at 4 bits a channel.
+constexpr uint32_t kiObjPicColour = 0xFF55AA22u;
+
+// One static mesh: the top face (z 2) of the box (-1, -1, 0)..(1, 1, 2) as
+// two triangles, unlit and two-sided in a flat texture.
+tltest::ObjBytes ObjPicFile()
+{
+    tltest::CObjPayloadBytes xMesh;
+    xMesh.Head(0, 0x1F, 0).Matrix().U32(0x02);
+    xMesh.F32(-1).F32(-1).F32(0).F32(1).F32(1).F32(2).U32(1);
+    for (uint32_t w = 0; w < 6; ++w) {
+        xMesh.U32(0);
+    }
+    xMesh.U32(4).U32(2);
+    for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
+        const uint64_t iWord = uint64_t((iCorner & 1) != 0 ? 8191u : 0u) |
+                               uint64_t((iCorner & 2) != 0 ? 8191u : 0u) << 13 | uint64_t(8191u) << 26;
+        for (int32_t b = 0; b < 5; ++b) {
+            xMesh.U8(static_cast<uint8_t>(iWord >> (8 * b)));
+        }
+        xMesh.U8(0).U8(128).U8(128);
+    }
+    for (const uint16_t iIndex : {0, 1, 3, 0, 3, 2}) {
+        xMesh.U16(iIndex);
+    }
+    xMesh.U16(0);
+    const tltest::ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str("Flat.tga").Bytes();
+    const tltest::ObjBytes viBox = tltest::CObjPayloadBytes().F32(-1).F32(-1).F32(0).F32(2).F32(2).F32(2).Bytes();
+    return tltest::ObjFileBytes(1, 0, "slab",
+                                {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+}
+
+class ObjRendererWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pxDevice = m_xRig.Start();
+        if (m_pxDevice == nullptr) {
+            return;
+        }
+        const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
+        ASSERT_TRUE(vesktest::WriteBytes((xDir / "Tex" / "Flat.tga").string(),
+                                         vesktest::MakeTopLeftTga(16, 16, kiObjPicColour)));
+        const tltest::ObjBytes viFile = ObjPicFile();
+        std::ofstream((xDir / "slab.god"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
+        CModuleMgr& rxMgr = m_xRig.Mgr();
+        rxMgr.AddModule(&m_xTextures, true);
+        CTextureMgrParam xTexParam(&rxMgr);
+        const std::string sFolder = (xDir / "Tex").string();
+        xTexParam.m_sFolder = sFolder.c_str();
+        m_xTextures.OnInit(&xTexParam);
+        rxMgr.AddModule(&m_xMaterials, true);
+        rxMgr.AddModule(&m_xObjs, true);
+        rxMgr.SetPassCount(1);
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xMatRenderer), static_cast<CModule*>(&m_xRenderMgr),
+                                  static_cast<CModule*>(&m_xRenderer), static_cast<CModule*>(&m_xDsm)}) {
+            rxMgr.AddModuleToPass(0, pxModule, true);
+        }
+        m_xRenderer.SetDevice(&m_xFace);
+        CDefaultModuleParam xParam(&rxMgr, 0);
+        for (CModule* pxModule : {static_cast<CModule*>(&m_xMaterials), static_cast<CModule*>(&m_xObjs),
+                                  static_cast<CModule*>(&m_xMatRenderer), static_cast<CModule*>(&m_xRenderMgr),
+                                  static_cast<CModule*>(&m_xDsm), static_cast<CModule*>(&m_xRenderer)}) {
+            pxModule->OnInit(&xParam);
+        }
+        m_xRenderer.OnPostInit(&xParam);
+        m_xObjs.SetBasePath(xDir.generic_string().c_str());
+        m_iSlab = m_xObjs.LoadObject("slab", "slab.god");
+    }
+
+    void TearDown() override
+    {
+        m_xDsm.FreeAll();
+        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
+            if (*ppxSurface != nullptr) {
+                (*ppxSurface)->Release();
+                *ppxSurface = nullptr;
+            }
+        }
+    }
+
+    // One frame looking down the z axis from 10 units above the origin.
+    template <class TDraw>
+    std::vector<uint32_t> Render(TDraw p_xDraw)
+    {
+        CCameraParams xCamera;
+        xCamera.SetLookAt(Vec3(0, 0, 10), Vec3(0, 0, 0), Vec3(0, 1, 0));
+        xCamera.m_fFov = 1.0f;
+        m_pxDevice->ApplyCamera(xCamera);
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (m_pxTarget == nullptr &&
+            (FAILED(pxD3D->CreateRenderTarget(kiObjPicSize, kiObjPicSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                              FALSE, &m_pxTarget, nullptr)) ||
+             FAILED(pxD3D->CreateDepthStencilSurface(kiObjPicSize, kiObjPicSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
+                                                     TRUE, &m_pxDepth, nullptr)))) {
+            return {};
+        }
+        IDirect3DSurface9* pxOldTarget = nullptr;
+        IDirect3DSurface9* pxOldDepth = nullptr;
+        pxD3D->GetRenderTarget(0, &pxOldTarget);
+        pxD3D->GetDepthStencilSurface(&pxOldDepth);
+        pxD3D->SetRenderTarget(0, m_pxTarget);
+        pxD3D->SetDepthStencilSurface(m_pxDepth);
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
+        m_xRenderMgr.OnPreRender(xCtx, xRCtx);
+        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
+        pxD3D->SetRenderState(D3DRS_FOGENABLE, FALSE);
+        p_xDraw();
+        m_xRenderMgr.PresentPass(xCtx, xRCtx);
+        m_pxDevice->EndScene();
+        pxD3D->SetRenderTarget(0, pxOldTarget);
+        pxD3D->SetDepthStencilSurface(pxOldDepth);
+        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
+            if (pxOld != nullptr) {
+                pxOld->Release();
+            }
+        }
+        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiObjPicSize);
+    }
+
+    void DrawSlab(const float p_afWorld[16])
+    {
+        m_xRenderer.SetRenderMode(0);
+        m_xRenderer.RenderObject(m_iSlab, p_afWorld, -1.0f, nullptr, 1.0f, false, false, false, nullptr, false, false,
+                                 0, 0);
+    }
+
+    CTextureMgr m_xTextures;
+    CMaterialMgr m_xMaterials;
+    CGFXObjMgr m_xObjs;
+    CMaterialRenderer m_xMatRenderer;
+    CRenderMgr m_xRenderMgr;
+    CDisplayStateMgr m_xDsm;
+    CObjRenderDeviceDX m_xFace;
+    CGFXObjRenderer m_xRenderer;
+    vesktest::CDeviceRig m_xRig{"vesk_objpic_", kiObjPicSize, kiObjPicSize};
+    CDXGDevice* m_pxDevice = nullptr;
+    IDirect3DSurface9* m_pxTarget = nullptr;
+    IDirect3DSurface9* m_pxDepth = nullptr;
+    int32_t m_iSlab = -1;
+};
+
+// First and last column of the row whose green channel is lit; -1 for none.
+std::array<int32_t, 2> ObjPicSpan(const std::vector<uint32_t>& p_krviPixels, int32_t p_iRow)
+{
+    std::array<int32_t, 2> aiSpan = {-1, -1};
+    for (int32_t x = 0; x < kiObjPicSize; ++x) {
+        if (((p_krviPixels[size_t(p_iRow * kiObjPicSize + x)] >> 8) & 0xFFu) > 0x20u) {
+            aiSpan[0] = aiSpan[0] < 0 ? x : aiSpan[0];
+            aiSpan[1] = x;
+        }
+    }
+    return aiSpan;
+}
+
+}  // namespace
+
+TEST_F(ObjRendererWinTest, ADescriptionIsDrawnAtItsPixelsAtOnceAndFromTheDeferredRecords)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    ASSERT_EQ(m_iSlab, 0);
+    // Moved by (1, 0, 0): the face spans x 0..2, y -1..1 at z 2.
+    const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    const std::vector<uint32_t> viAtOnce = Render([&] { DrawSlab(afWorld); });
+    const std::vector<uint32_t> viDeferred = Render([&] {
+        m_xRenderer.BeginDeferredStreams();
+        DrawSlab(afWorld);
+        m_xRenderer.FlushDeferredStreams();
+    });
+    ASSERT_EQ(viAtOnce.size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize));
+    ASSERT_EQ(viDeferred.size(), viAtOnce.size());
+    const Vec3 vA = m_pxDevice->ProjectPoint(Vec3(0, -1, 2));
+    const Vec3 vB = m_pxDevice->ProjectPoint(Vec3(2, 1, 2));
+    const Vec3 vLo(std::min(vA.x, vB.x), std::min(vA.y, vB.y), 0.0f);
+    const Vec3 vHi(std::max(vA.x, vB.x), std::max(vA.y, vB.y), 0.0f);
+    const int32_t iMidX = int32_t((vLo.x + vHi.x) / 2), iMidY = int32_t((vLo.y + vHi.y) / 2);
+    const std::array<int32_t, 2> aiRow = ObjPicSpan(viAtOnce, iMidY);
+    EXPECT_NEAR(aiRow[0], vLo.x, 1.0);
+    EXPECT_NEAR(aiRow[1], vHi.x, 1.0);
+    const std::array<int32_t, 3> aiInside = vesktest::MeanRgb8x8(viAtOnce, kiObjPicSize, iMidX - 4, iMidY - 4);
+    EXPECT_NEAR(aiInside[0], 0x55, 2);
+    EXPECT_NEAR(aiInside[1], 0xAA, 2);
+    EXPECT_NEAR(aiInside[2], 0x22, 2);
+    EXPECT_EQ(vesktest::MeanRgb8x8(viAtOnce, kiObjPicSize, 4, 4)[1], 0);
+    for (int32_t y = 0; y < kiObjPicSize; y += 8) {
+        for (int32_t x = 0; x < kiObjPicSize; x += 8) {
+            const std::array<int32_t, 3> aiOnce = vesktest::MeanRgb8x8(viAtOnce, kiObjPicSize, x, y);
+            const std::array<int32_t, 3> aiLater = vesktest::MeanRgb8x8(viDeferred, kiObjPicSize, x, y);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(aiOnce[size_t(c)], aiLater[size_t(c)], 2) << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}

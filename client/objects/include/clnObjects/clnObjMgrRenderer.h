@@ -1,0 +1,47 @@
+#pragma once
+// The object manager's embedded object renderer: the engine's object
+// renderer module with a pointer back to the manager, seen by the manager's
+// render parts through IObjRenderer. A draw call's fields become the
+// module's per-object state and its RenderComponent arguments.
+#include "clnObjects/clnObjRenderIf.h"
+#include "veskGfx/veskGFXObjRenderer.h"
+
+#include <vector>
+
+class CObjMgr;
+
+namespace cln {
+
+class CObjMgrRenderer : public Vesk::CGFXObjRenderer, public IObjRenderer
+{
+public:
+    explicit CObjMgrRenderer(CObjMgr& p_rxMgr) : m_rxMgr(p_rxMgr) {}
+
+    using Vesk::CGFXObjRenderer::RenderComponent;
+    using Vesk::CGFXObjRenderer::RenderObject;
+
+    void SetRenderMode(int32_t p_iMode) override { Vesk::CGFXObjRenderer::SetRenderMode(p_iMode); }
+    void RenderComponent(const TObjDrawCall& p_krCall) override;
+    void RenderObject(int32_t p_iGfxID, const Mat4& p_krMatrix) override;
+    bool GetLinkPose(const CObj& p_krObj, int32_t p_iLinkIndex, Mat4& po_rxPose) override;
+    void BeginBatch() override { BeginDeferredStreams(); }
+    void FlushBatch() override { FlushDeferredStreams(); }
+    // The manager's pick records are the hit-test list.
+    bool IsInHitTestList(const CObj& p_krObj) override;
+    // The box test decides until the mesh hit test is there.
+    bool HitTestMesh(const CObj& p_krObj, bool p_bPrecise) override;
+    void SetHitResult(const CObj& p_krObj, bool p_bHit) override;
+    // Nothing fills the list yet.
+    const std::vector<TObjHeatSource>& GetHeatSources() const override { return m_vxHeatSources; }
+
+    CObjMgr& GetObjMgr() { return m_rxMgr; }
+
+private:
+    // The per-object state of the call's record onto the module's members.
+    void ApplyState(const TObjRenderState& p_krState);
+
+    CObjMgr& m_rxMgr;
+    std::vector<TObjHeatSource> m_vxHeatSources;
+};
+
+}  // namespace cln
