@@ -60,6 +60,54 @@ std::vector<uint32_t> ReadTargetPixels(IDirect3DDevice9* p_pxD3D, IDirect3DSurfa
     return viPixels;
 }
 
+namespace {
+
+void ReleaseSurface(IDirect3DSurface9*& p_rpxSurface)
+{
+    if (p_rpxSurface != nullptr) {
+        p_rpxSurface->Release();
+        p_rpxSurface = nullptr;
+    }
+}
+
+}  // namespace
+
+bool COffscreenTarget::Bind(IDirect3DDevice9* p_pxD3D)
+{
+    if (m_pxTarget == nullptr &&
+        (FAILED(p_pxD3D->CreateRenderTarget(m_iSize, m_iSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                            &m_pxTarget, nullptr)) ||
+         FAILED(p_pxD3D->CreateDepthStencilSurface(m_iSize, m_iSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
+                                                   &m_pxDepth, nullptr)))) {
+        Free();
+        return false;
+    }
+    p_pxD3D->GetRenderTarget(0, &m_pxOldTarget);
+    p_pxD3D->GetDepthStencilSurface(&m_pxOldDepth);
+    p_pxD3D->SetRenderTarget(0, m_pxTarget);
+    p_pxD3D->SetDepthStencilSurface(m_pxDepth);
+    return true;
+}
+
+void COffscreenTarget::Unbind(IDirect3DDevice9* p_pxD3D)
+{
+    p_pxD3D->SetRenderTarget(0, m_pxOldTarget);
+    p_pxD3D->SetDepthStencilSurface(m_pxOldDepth);
+    ReleaseSurface(m_pxOldTarget);
+    ReleaseSurface(m_pxOldDepth);
+}
+
+void COffscreenTarget::Free()
+{
+    ReleaseSurface(m_pxTarget);
+    ReleaseSurface(m_pxDepth);
+}
+
+std::vector<uint32_t> COffscreenTarget::Read(IDirect3DDevice9* p_pxD3D) const
+{
+    return ReadTargetPixels(p_pxD3D, m_pxTarget, m_iSize);
+}
+
 std::array<int32_t, 3> MeanRgb8x8(const std::vector<uint32_t>& p_krviPixels, int32_t p_iWidth, int32_t p_iX,
                                   int32_t p_iY)
 {

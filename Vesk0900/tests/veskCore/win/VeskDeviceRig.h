@@ -47,6 +47,32 @@ private:
     std::unique_ptr<Vesk::CDirectGraphics> m_pxModule;
 };
 
+// A square colour target with its depth buffer for pictures read back,
+// made on first use. Bind puts both on the device, Unbind puts back the
+// ones it found. Default-pool surfaces: Free before a device reset.
+class COffscreenTarget
+{
+public:
+    explicit COffscreenTarget(int32_t p_iSize) : m_iSize(p_iSize) {}
+    ~COffscreenTarget() { Free(); }
+    COffscreenTarget(const COffscreenTarget&) = delete;
+    COffscreenTarget& operator=(const COffscreenTarget&) = delete;
+
+    // False when the surfaces cannot be made; nothing is bound then.
+    bool Bind(IDirect3DDevice9* p_pxD3D);
+    void Unbind(IDirect3DDevice9* p_pxD3D);
+    void Free();
+    std::vector<uint32_t> Read(IDirect3DDevice9* p_pxD3D) const;
+    IDirect3DSurface9* Target() const { return m_pxTarget; }
+
+private:
+    int32_t m_iSize;
+    IDirect3DSurface9* m_pxTarget = nullptr;
+    IDirect3DSurface9* m_pxDepth = nullptr;
+    IDirect3DSurface9* m_pxOldTarget = nullptr;
+    IDirect3DSurface9* m_pxOldDepth = nullptr;
+};
+
 // The first p_iSize x p_iSize pixels of a 32-bit render target, row by row,
 // alpha dropped; empty when it cannot be read.
 std::vector<uint32_t> ReadTargetPixels(IDirect3DDevice9* p_pxD3D, IDirect3DSurface9* p_pxTarget, int32_t p_iSize);

@@ -248,15 +248,7 @@ protected:
         DebrisStart(rxMgr, m_xRenderer);
     }
 
-    void TearDown() override
-    {
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
-    }
+    void TearDown() override { m_xTarget.Free(); }
 
     // One frame, by default looking straight down on (64, 64) from 40 units
     // above the ground; the drawing runs between pre-render and the present
@@ -270,19 +262,9 @@ protected:
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiDebrisRndSize, kiDebrisRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiDebrisRndSize, kiDebrisRndSize, D3DFMT_D24S8,
-                                                     D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         m_xMatRenderer.OnPreRender(xCtx, xRCtx);
@@ -294,14 +276,8 @@ protected:
         p_xDraw();
         m_xRenderer.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiDebrisRndSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     CTextureMgr m_xTextures;
@@ -312,8 +288,7 @@ protected:
     CDebrisRenderer m_xRenderer;
     vesktest::CDeviceRig m_xRig{"vesk_debris_rnd_", kiDebrisRndSize, kiDebrisRndSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiDebrisRndSize};
 };
 
 TEST_F(DebrisRenderWinTest, StreamsAndMaterialsAndADeviceReset)

@@ -262,15 +262,7 @@ protected:
 
     void TearDown() override { DropTarget(); }
 
-    void DropTarget()
-    {
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
-    }
+    void DropTarget() { m_xTarget.Free(); }
 
     // One frame from the eye towards the point; the picture as 0x00RRGGBB.
     std::vector<uint32_t> Render(const Vec3& p_krvEye, const Vec3& p_krvAt, const Vec3& p_krvUp)
@@ -280,19 +272,9 @@ protected:
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiForestRndSize, kiForestRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiForestRndSize, kiForestRndSize, D3DFMT_D24S8,
-                                                     D3DMULTISAMPLE_NONE, 0, TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
@@ -305,14 +287,8 @@ protected:
         m_iListed = static_cast<int32_t>(m_xRenderer.GetVisibleCells().size());
         m_xRenderer.RenderTrees();
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiForestRndSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     // From 18 units along the direction, at half the tree's height.
@@ -349,8 +325,7 @@ protected:
     CForestRenderer m_xRenderer;
     vesktest::CDeviceRig m_xRig{"vesk_forest_rnd_", kiForestRndSize, kiForestRndSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiForestRndSize};
     Vec3 m_vTree;
     int32_t m_iKind = 0;
     float m_fHeight = 0.0f;

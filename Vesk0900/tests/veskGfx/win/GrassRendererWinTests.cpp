@@ -224,15 +224,7 @@ protected:
         GrassSwitches() = SGrassSwitches();
     }
 
-    void DropTarget()
-    {
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
-    }
+    void DropTarget() { m_xTarget.Free(); }
 
     // One frame from p_fAbove over the ground looking north-east and down;
     // 0x00RRGGBB words.
@@ -244,19 +236,9 @@ protected:
         xCamera.m_fZFar = 2000.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiGrassRndSize, kiGrassRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiGrassRndSize, kiGrassRndSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
-                                                     0, TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
@@ -284,14 +266,8 @@ protected:
         m_xRenderer.PresentPass(xCtx, xRCtx);
         m_xGrass.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiGrassRndSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     // The 8 x 8 windows of rows p_iFirst.. whose means differ by more than
@@ -329,8 +305,7 @@ protected:
     CGrassShadowRecorder m_xShadow;
     vesktest::CDeviceRig m_xRig{"vesk_grass_rnd_", kiGrassRndSize, kiGrassRndSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiGrassRndSize};
 };
 
 }  // namespace

@@ -152,12 +152,7 @@ protected:
             m_pxDevice->ClearVertexShader();
             m_pxDevice->ClearPixelShader();
         }
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
+        m_xTarget.Free();
     }
 
     // One frame looking down the z axis from 10 units above the origin.
@@ -169,19 +164,9 @@ protected:
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiMeshPicSize, kiMeshPicSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiMeshPicSize, kiMeshPicSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
-                                                     TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         m_xMatRenderer.OnPreRender(xCtx, xRCtx);
@@ -192,14 +177,8 @@ protected:
         p_xDraw();
         m_xRenderMgr.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiMeshPicSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     CTextureMgr m_xTextures;
@@ -210,8 +189,7 @@ protected:
     CDisplayStateMgr m_xDsm;
     vesktest::CDeviceRig m_xRig{"vesk_meshpic_", kiMeshPicSize, kiMeshPicSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiMeshPicSize};
     int32_t m_iMaterial = -1;
     int32_t m_iSkinMaterial = -1;
 };

@@ -106,12 +106,7 @@ protected:
     void TearDown() override
     {
         m_xDsm.FreeAll();
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
+        m_xTarget.Free();
     }
 
     // One frame looking down the z axis from 10 units above the origin.
@@ -123,19 +118,9 @@ protected:
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiObjPicSize, kiObjPicSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiObjPicSize, kiObjPicSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0,
-                                                     TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         m_xMatRenderer.OnPreRender(xCtx, xRCtx);
@@ -147,14 +132,8 @@ protected:
         p_xDraw();
         m_xRenderMgr.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiObjPicSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     void DrawSlab(const float p_afWorld[16])
@@ -174,8 +153,7 @@ protected:
     CGFXObjRenderer m_xRenderer;
     vesktest::CDeviceRig m_xRig{"vesk_objpic_", kiObjPicSize, kiObjPicSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiObjPicSize};
     int32_t m_iSlab = -1;
 };
 

@@ -413,19 +413,9 @@ protected:
         xCamera.m_fZFar = 2000.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiScapeRndSize, kiScapeRndSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
-                                              FALSE, &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiScapeRndSize, kiScapeRndSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE,
-                                                     0, TRUE, &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
@@ -454,33 +444,16 @@ protected:
         }
         m_xRenderer.PresentPass(xCtx, xRCtx);
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
+        m_xTarget.Unbind(pxD3D);
         return Grab();
     }
 
     void TearDown() override { DropTarget(); }
 
     // Default-pool surfaces must go before a device reset.
-    void DropTarget()
-    {
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
-    }
+    void DropTarget() { m_xTarget.Free(); }
 
-    std::vector<uint32_t> Grab() const
-    {
-        return vesktest::ReadTargetPixels(m_pxDevice->GetD3DDevice(), m_pxTarget, kiScapeRndSize);
-    }
+    std::vector<uint32_t> Grab() const { return m_xTarget.Read(m_pxDevice->GetD3DDevice()); }
 
     // Channel means (r, g, b) of the 8 x 8 window at (x, y).
     static std::array<int32_t, 3> Mean(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
@@ -514,8 +487,7 @@ protected:
     CScapeRenderer m_xRenderer;
     vesktest::CDeviceRig m_xRig{"vesk_scape_rnd_", kiScapeRndSize, kiScapeRndSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiScapeRndSize};
     bool m_bFarFog = false;
     float m_fLookX = 128.0f;
     float m_fLookY = 128.0f;

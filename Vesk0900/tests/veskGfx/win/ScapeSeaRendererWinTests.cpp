@@ -269,19 +269,9 @@ protected:
         xCamera.m_fZFar = 2000.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
-        if (m_pxTarget == nullptr &&
-            (FAILED(pxD3D->CreateRenderTarget(kiSeaSize, kiSeaSize, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                              &m_pxTarget, nullptr)) ||
-             FAILED(pxD3D->CreateDepthStencilSurface(kiSeaSize, kiSeaSize, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
-                                                     &m_pxDepth, nullptr)))) {
+        if (!m_xTarget.Bind(pxD3D)) {
             return {};
         }
-        IDirect3DSurface9* pxOldTarget = nullptr;
-        IDirect3DSurface9* pxOldDepth = nullptr;
-        pxD3D->GetRenderTarget(0, &pxOldTarget);
-        pxD3D->GetDepthStencilSurface(&pxOldDepth);
-        pxD3D->SetRenderTarget(0, m_pxTarget);
-        pxD3D->SetDepthStencilSurface(m_pxDepth);
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
@@ -319,27 +309,13 @@ protected:
             m_xSea.PresentPass(xCtx, xRCtx);
         }
         m_pxDevice->EndScene();
-        pxD3D->SetRenderTarget(0, pxOldTarget);
-        pxD3D->SetDepthStencilSurface(pxOldDepth);
-        for (IDirect3DSurface9* pxOld : {pxOldTarget, pxOldDepth}) {
-            if (pxOld != nullptr) {
-                pxOld->Release();
-            }
-        }
-        return vesktest::ReadTargetPixels(pxD3D, m_pxTarget, kiSeaSize);
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
     }
 
     void TearDown() override { DropTarget(); }
 
-    void DropTarget()
-    {
-        for (IDirect3DSurface9** ppxSurface : {&m_pxTarget, &m_pxDepth}) {
-            if (*ppxSurface != nullptr) {
-                (*ppxSurface)->Release();
-                *ppxSurface = nullptr;
-            }
-        }
-    }
+    void DropTarget() { m_xTarget.Free(); }
 
     static std::array<int32_t, 3> Mean(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
     {
@@ -359,8 +335,7 @@ protected:
     CSeaFiltersDouble m_xFilters;
     vesktest::CDeviceRig m_xRig{"vesk_sea_rnd_", kiSeaSize, kiSeaSize};
     CDXGDevice* m_pxDevice = nullptr;
-    IDirect3DSurface9* m_pxTarget = nullptr;
-    IDirect3DSurface9* m_pxDepth = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiSeaSize};
     bool m_bVertexFog = true;
 };
 
