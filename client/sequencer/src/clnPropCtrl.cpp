@@ -3,8 +3,9 @@
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSequence.h"
 
+#include "yem/yStr.h"
+
 #include <cstdlib>
-#include <limits>
 
 PropRowDesc CItemPropCtrl::GetProperty(int32_t p_iRow)
 {
@@ -40,14 +41,7 @@ namespace cln {
 
 int32_t PropTextInt(const YStr& p_krText)
 {
-    const long long iValue = std::strtoll(p_krText.c_str(), nullptr, 10);
-    if (iValue > std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (iValue < std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(iValue);
+    return YTextToInt32(p_krText.c_str());
 }
 
 double PropTextReal(const YStr& p_krText)
