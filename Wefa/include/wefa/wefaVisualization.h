@@ -181,6 +181,8 @@ public:
     virtual void DrawTreeExpander(CPaintContext&, const YPnt&, bool) const {}
     virtual void DrawPanel(CPaintContext&, const YRct&, int32_t) const {}
     virtual void DrawSubmenuArrow(CPaintContext&, const YRct&) const {}
+    // The scroll bar's thumb; skins without one draw nothing.
+    virtual void DrawScrollThumb(CPaintContext&, const YRct&) const {}
     virtual void DrawSliderThumb(CPaintContext&, const YPnt&, bool, int32_t, bool) const {}
     virtual void DrawDivider(CPaintContext& p_rxContext, const YRct& p_krRect, const YColor& p_krColor,
                              bool p_bVertical) const;
