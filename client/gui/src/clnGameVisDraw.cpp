@@ -72,9 +72,9 @@ void CGameVisualization::TileSetCentre(CPaintContext& p_rxContext, const YRct& p
 {
     YRct xArea = p_krRect;
     if (p_bInside) {
-        xArea = GameDrawInside(p_krRect, YRct(GameDrawWidth(GetSetPart(p_iSet, 3)), GameDrawHeight(GetSetPart(p_iSet, 1)),
-                                              GameDrawWidth(GetSetPart(p_iSet, 5)),
-                                              GameDrawHeight(GetSetPart(p_iSet, 7))));
+        xArea =
+            GameDrawInside(p_krRect, YRct(GameDrawWidth(GetSetPart(p_iSet, 3)), GameDrawHeight(GetSetPart(p_iSet, 1)),
+                                          GameDrawWidth(GetSetPart(p_iSet, 5)), GameDrawHeight(GetSetPart(p_iSet, 7))));
     }
     TileBitmap(p_rxContext, xArea, GetSetPart(p_iSet, 4));
 }

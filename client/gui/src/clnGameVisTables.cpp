@@ -231,20 +231,13 @@ const SGameVisKey kaxGameVisColors[] = {
 };
 
 const SGameVisKey kaxGameVisFonts[] = {
-    {"Fonts/Normal", "Georgia,16,bold", Weve::FONT_Normal},
-    {"Fonts/Fixed", ",14,fixed,bold", Weve::FONT_Fixed},
-    {"Fonts/TextBox", "Georgia,16,bold", Weve::FONT_TextBox},
-    {"Fonts/Small", "Georgia,14,bold", Weve::FONT_Small},
-    {"Fonts/Button", "Georgia,18,bold", Weve::FONT_Button},
-    {"Fonts/Normal", "Georgia,16,bold", Weve::FONT_ToolTip},
-    {"Fonts/Group", "Georgia,20,bold", Weve::FONT_Group},
-    {"Fonts/Title", "Georgia,22,bold", Weve::FONT_Title},
-    {"Fonts/SubTitle", "Georgia,22,bold", Weve::FONT_SubTitle},
-    {"Fonts/Veml0", "Georgia,16,bold", Weve::FONT_Veml0},
-    {"Fonts/Veml1", "Georgia,18,bold", Weve::FONT_Veml1},
-    {"Fonts/Veml2", "Georgia,20,bold", Weve::FONT_Veml2},
-    {"Fonts/Veml3", "Georgia,21,bold", Weve::FONT_Veml3},
-    {"Fonts/Veml4", "Georgia,22,bold", Weve::FONT_Veml4},
+    {"Fonts/Normal", "Georgia,16,bold", Weve::FONT_Normal},     {"Fonts/Fixed", ",14,fixed,bold", Weve::FONT_Fixed},
+    {"Fonts/TextBox", "Georgia,16,bold", Weve::FONT_TextBox},   {"Fonts/Small", "Georgia,14,bold", Weve::FONT_Small},
+    {"Fonts/Button", "Georgia,18,bold", Weve::FONT_Button},     {"Fonts/Normal", "Georgia,16,bold", Weve::FONT_ToolTip},
+    {"Fonts/Group", "Georgia,20,bold", Weve::FONT_Group},       {"Fonts/Title", "Georgia,22,bold", Weve::FONT_Title},
+    {"Fonts/SubTitle", "Georgia,22,bold", Weve::FONT_SubTitle}, {"Fonts/Veml0", "Georgia,16,bold", Weve::FONT_Veml0},
+    {"Fonts/Veml1", "Georgia,18,bold", Weve::FONT_Veml1},       {"Fonts/Veml2", "Georgia,20,bold", Weve::FONT_Veml2},
+    {"Fonts/Veml3", "Georgia,21,bold", Weve::FONT_Veml3},       {"Fonts/Veml4", "Georgia,22,bold", Weve::FONT_Veml4},
     {"Fonts/Veml5", "Georgia,24,bold", Weve::FONT_Veml5},
 };
 

@@ -11,11 +11,11 @@ struct SGameVisImageRow
     static constexpr int8_t kiSingle = -1;
 
     int8_t m_iSet;
-    int8_t m_iPart;              // place in the set, or the single picture
-    const char* m_pkGameFile;    // below the control-bitmap folder; null: "GAME" has none
-    const char* m_pkKey;         // null: "GAM2" loads the default by its plain name
-    const char* m_pkDefault;     // "GAM2"'s default
-    bool m_bFolder;              // the default lies in the control-bitmap folder
+    int8_t m_iPart;            // place in the set, or the single picture
+    const char* m_pkGameFile;  // below the control-bitmap folder; null: "GAME" has none
+    const char* m_pkKey;       // null: "GAM2" loads the default by its plain name
+    const char* m_pkDefault;   // "GAM2"'s default
+    bool m_bFolder;            // the default lies in the control-bitmap folder
 };
 
 // A definition-file key or setting, its default and the colour or font it sets.

@@ -72,8 +72,7 @@ void CGameVisualization::DrawTextAligned(CPaintContext& p_rxContext, int32_t p_i
 void CGameVisualization::DrawCaption(CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iWidth,
                                      const YStr& p_krText, bool) const
 {
-    TileBitmap(p_rxContext,
-               YRct(p_krPnt.x, p_krPnt.y, p_krPnt.x + p_iWidth, p_krPnt.y + m_aiMetrics[VM_CaptionHeight]),
+    TileBitmap(p_rxContext, YRct(p_krPnt.x, p_krPnt.y, p_krPnt.x + p_iWidth, p_krPnt.y + m_aiMetrics[VM_CaptionHeight]),
                GetImage(IM_TitleBar));
     SetupTextShadow(p_rxContext, FONT_Title);
     int32_t iCell, iAscent, iDescent;
@@ -105,7 +104,8 @@ void CGameVisualization::DrawGroupBox(CPaintContext& p_rxContext, const YRct& p_
     YRct xBand(p_krRect.left + xBorder.left, p_krRect.top + xBorder.top, std::min(p_krRect.right - xBorder.right, 200),
                0);
     const CBitmap* pxCentre = GetSetPart(SET_GroupTitle, 1);
-    xBand.bottom = std::min(p_krRect.bottom - xBorder.bottom, xBand.top + (pxCentre != nullptr ? pxCentre->GetHeight() : 0));
+    xBand.bottom =
+        std::min(p_krRect.bottom - xBorder.bottom, xBand.top + (pxCentre != nullptr ? pxCentre->GetHeight() : 0));
     DrawImageFrame(p_rxContext, xBand, GetSet(SET_GroupTitle));
     const CBitmap* pxLeft = GetSetPart(SET_GroupTitle, 0);
     const CBitmap* pxRight = GetSetPart(SET_GroupTitle, 2);

@@ -98,7 +98,8 @@ CBitmapPtr& CGameVisualization::Slot(int32_t p_iSet, int32_t p_iPart)
 const CBitmap* CGameVisualization::GetSetPart(int32_t p_iSet, int32_t p_iPart) const
 {
     const CBitmapPtr* pxSet = GetSet(p_iSet);
-    const CBitmap* pxImage = pxSet != nullptr && p_iPart >= 0 && p_iPart < kiFrameParts ? pxSet[p_iPart].Get() : nullptr;
+    const CBitmap* pxImage =
+        pxSet != nullptr && p_iPart >= 0 && p_iPart < kiFrameParts ? pxSet[p_iPart].Get() : nullptr;
     return pxImage != nullptr && pxImage->GetWidth() > 0 && pxImage->GetHeight() > 0 ? pxImage : nullptr;
 }
 

@@ -25,7 +25,10 @@ struct SGameDraw : SCanvas
             m_xSkin.PutSet(iSet, kaiGameDrawSizes, static_cast<uint16_t>(0xF000 + iSet * 16));
         }
     }
-    static uint16_t SetColour(int32_t p_iSet, int32_t p_iPart) { return static_cast<uint16_t>(0xF000 + p_iSet * 16 + p_iPart); }
+    static uint16_t SetColour(int32_t p_iSet, int32_t p_iPart)
+    {
+        return static_cast<uint16_t>(0xF000 + p_iSet * 16 + p_iPart);
+    }
 
     CSkin m_xSkin{&m_xDevice};
 };
@@ -106,11 +109,9 @@ TEST(GameVisDraw, FrameInsetsByType)
         int32_t m_iType;
         YRct m_xInsets;
     } axCases[] = {
-        {FT_BtnUp, YRct(0, 0, 0, 0)},        {FT_BtnUpActive, YRct(0, 0, 0, 0)},
-        {FT_BtnUpHovered, YRct(0, 0, 0, 0)}, {FT_BtnDown, YRct(0, 0, 0, 0)},
-        {FT_Custom5, YRct(3, 5, 12, 3)},     {FT_TabActive, YRct(5, 6, 7, 3)},
-        {FT_GroupBox, YRct(6, 9, 2, 2)},     {FT_WindowFixed, YRct(2, 2, 0, 2)},
-        {FT_None, YRct(0, 0, 0, 0)},
+        {FT_BtnUp, YRct(0, 0, 0, 0)},    {FT_BtnUpActive, YRct(0, 0, 0, 0)}, {FT_BtnUpHovered, YRct(0, 0, 0, 0)},
+        {FT_BtnDown, YRct(0, 0, 0, 0)},  {FT_Custom5, YRct(3, 5, 12, 3)},    {FT_TabActive, YRct(5, 6, 7, 3)},
+        {FT_GroupBox, YRct(6, 9, 2, 2)}, {FT_WindowFixed, YRct(2, 2, 0, 2)}, {FT_None, YRct(0, 0, 0, 0)},
     };
     for (const auto& xCase : axCases) {
         const YRct xGot = xS.m_xSkin.GetFrameInsets(xCase.m_iType);
@@ -305,13 +306,26 @@ TEST(GameVisDraw, SliderRailFillsFromBothCapsToTheKnob)
     for (int32_t iX = 0; iX < 32; ++iX) {
         uint16_t iExpected = 0;
         switch (pkRow[iX]) {
-        case 'L': iExpected = 0xF001; break;
-        case 'R': iExpected = 0xF002; break;
-        case 'a': iExpected = 0xF0A0; break;
-        case 'b': iExpected = 0xF0B0; break;
-        case 'c': iExpected = 0xF0C0; break;
-        case 'd': iExpected = 0xF0D0; break;
-        default: break;
+        case 'L':
+            iExpected = 0xF001;
+            break;
+        case 'R':
+            iExpected = 0xF002;
+            break;
+        case 'a':
+            iExpected = 0xF0A0;
+            break;
+        case 'b':
+            iExpected = 0xF0B0;
+            break;
+        case 'c':
+            iExpected = 0xF0C0;
+            break;
+        case 'd':
+            iExpected = 0xF0D0;
+            break;
+        default:
+            break;
         }
         EXPECT_EQ(xS.At(iX, 0), iExpected) << "x " << iX;
     }
@@ -387,12 +401,9 @@ TEST(GameVisDraw, CheckMarksAndRadiosByState)
         int32_t m_iDisabled;
         int32_t m_iImage;
     } axRadios[] = {
-        {true, false, 0, G::IM_RadioSelected},
-        {true, true, 1, G::IM_RadioSelectedPressed},
-        {true, false, 1, G::IM_RadioSelectedDisabled},
-        {false, false, 0, G::IM_RadioClear},
-        {false, true, 0, G::IM_RadioClearPressed},
-        {false, false, 1, G::IM_RadioClearDisabled},
+        {true, false, 0, G::IM_RadioSelected},         {true, true, 1, G::IM_RadioSelectedPressed},
+        {true, false, 1, G::IM_RadioSelectedDisabled}, {false, false, 0, G::IM_RadioClear},
+        {false, true, 0, G::IM_RadioClearPressed},     {false, false, 1, G::IM_RadioClearDisabled},
     };
     for (const auto& xCase : axRadios) {
         xS.m_xDevice.Clear();

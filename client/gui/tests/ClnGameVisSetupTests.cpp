@@ -76,15 +76,9 @@ TEST(GameVisColor, ParserTable)
         uint32_t m_iARGB;
         bool m_bWarns;
     } axCases[] = {
-        {"255,0,0", 0xFFFF0000u, false},
-        {"10 20", 0xFF0A1400u, true},
-        {"1;2;3;4", 0x04010203u, false},
-        {"300,0,0", 0xFFFF0000u, false},
-        {"-5,3,4", 0xFF050304u, false},
-        {"a1b2c3", 0xFF010203u, false},
-        {"99999999999,1,1", 0xFFFF0101u, false},
-        {"1,2,3,4,5", 0x04010203u, false},
-        {"", 0xFF000000u, true},
+        {"255,0,0", 0xFFFF0000u, false},         {"10 20", 0xFF0A1400u, true},      {"1;2;3;4", 0x04010203u, false},
+        {"300,0,0", 0xFFFF0000u, false},         {"-5,3,4", 0xFF050304u, false},    {"a1b2c3", 0xFF010203u, false},
+        {"99999999999,1,1", 0xFFFF0101u, false}, {"1,2,3,4,5", 0x04010203u, false}, {"", 0xFF000000u, true},
     };
     for (const auto& xCase : axCases) {
         xLog.Clear();
@@ -121,9 +115,9 @@ TEST(GameVisSetup, GameMakesPresetFontsAndLoadsFolderAndPlainPictures)
     EXPECT_EQ(GameSetupFirst(rxSkin.GetImage(CGameVisualization::IM_ArrowUp)), krFolder.ColourOf("btnup.tga"));
     EXPECT_EQ(GameSetupFirst(rxSkin.GetImage(CGameVisualization::IM_TreeMinus)), krFolder.ColourOf("btntreeminus.tga"));
     EXPECT_NE(GameSetupFirst(rxSkin.GetImage(CGameVisualization::IM_RadioSelected)), 0);
-    for (int32_t iEmpty : {CGameVisualization::IM_RadioSelectedDisabled, CGameVisualization::IM_RadioClearDisabled,
-                           CGameVisualization::IM_CheckChecked, CGameVisualization::IM_SliderKnob,
-                           CGameVisualization::IM_DropHover}) {
+    for (int32_t iEmpty :
+         {CGameVisualization::IM_RadioSelectedDisabled, CGameVisualization::IM_RadioClearDisabled,
+          CGameVisualization::IM_CheckChecked, CGameVisualization::IM_SliderKnob, CGameVisualization::IM_DropHover}) {
         EXPECT_EQ(rxSkin.GetImage(iEmpty), nullptr) << iEmpty;
     }
     for (int32_t iSet : {static_cast<int32_t>(FT_TabCtrl), static_cast<int32_t>(FT_Custom2),
@@ -179,9 +173,9 @@ TEST(GameVisSetup, MetricsOfBothSkinsFollowThePictures)
         int32_t m_iIndex;
         int32_t m_iValue;
     } axCases[] = {
-        {0, 1},   {1, 13},  {2, 9},   {3, 8},   {4, 0},   {5, 0},   {8, 15},  {9, 20},  {10, 17}, {11, 13},
-        {12, 19}, {13, 18}, {20, 10}, {21, 17}, {22, 17}, {23, 10}, {25, 11}, {26, -1}, {27, 11}, {29, 1},
-        {33, 11}, {34, 4},  {35, 5},  {41, 10}, {47, 22}, {48, 90}, {49, 21},
+        {0, 1},   {1, 13},  {2, 9},   {3, 8},   {4, 0},   {5, 0},   {8, 15},  {9, 20},  {10, 17},
+        {11, 13}, {12, 19}, {13, 18}, {20, 10}, {21, 17}, {22, 17}, {23, 10}, {25, 11}, {26, -1},
+        {27, 11}, {29, 1},  {33, 11}, {34, 4},  {35, 5},  {41, 10}, {47, 22}, {48, 90}, {49, 21},
     };
     for (const auto& xCase : axCases) {
         EXPECT_EQ(m[xCase.m_iIndex], xCase.m_iValue) << "metric " << xCase.m_iIndex;
@@ -198,8 +192,8 @@ TEST(GameVisSetup, MetricsOfBothSkinsFollowThePictures)
         int32_t m_iIndex;
         int32_t m_iValue;
     } axGam2[] = {
-        {0, 0},  {4, 3},  {5, 3},  {8, 4},   {9, 5},   {12, 10}, {13, 11},        {20, 3},
-        {21, 3}, {22, 0}, {23, 0}, {27, -1}, {33, -1}, {34, 3},  {35, 7}, {48, INT32_MAX}, {49, 21},
+        {0, 0},  {4, 3},  {5, 3},   {8, 4},   {9, 5},  {12, 10}, {13, 11},        {20, 3},  {21, 3},
+        {22, 0}, {23, 0}, {27, -1}, {33, -1}, {34, 3}, {35, 7},  {48, INT32_MAX}, {49, 21},
     };
     for (const auto& xCase : axGam2) {
         EXPECT_EQ(m2[xCase.m_iIndex], xCase.m_iValue) << "GAM2 metric " << xCase.m_iIndex;

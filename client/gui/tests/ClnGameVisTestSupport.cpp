@@ -23,7 +23,8 @@ CUIFolder::CUIFolder() : m_xDir("clngamevis")
         const int32_t iPart = krRow.m_iSet == cln::SGameVisImageRow::kiSingle ? 4 : krRow.m_iPart;
         const int32_t iWidth = 2 + iPart % 3, iHeight = 2 + iPart / 3;
         const uint16_t iColour = static_cast<uint16_t>(0xF000 + i + 1);
-        const std::string sDefault = krRow.m_bFolder ? std::string("sysui/1024/") + krRow.m_pkDefault : krRow.m_pkDefault;
+        const std::string sDefault =
+            krRow.m_bFolder ? std::string("sysui/1024/") + krRow.m_pkDefault : krRow.m_pkDefault;
         if (krRow.m_iSet == cln::SGameVisImageRow::kiSingle && krRow.m_iPart >= cln::CGameVisualization::IM_ArrowUp) {
             SavePicture(sDefault, iWidth + 1, iHeight + 2, iColour);
         } else {

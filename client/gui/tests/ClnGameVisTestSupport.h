@@ -148,7 +148,10 @@ public:
     YPnt SizeOf(const std::string& p_krFile) const;
     std::string Path(const std::string& p_krName) const { return (m_xDir / p_krName).string(); }
     std::string Root() const { return m_xDir.Path().string(); }
-    bool Write(const std::string& p_krName, const std::string& p_krText) const { return m_xDir.Write(p_krName, p_krText); }
+    bool Write(const std::string& p_krName, const std::string& p_krText) const
+    {
+        return m_xDir.Write(p_krName, p_krText);
+    }
     std::string Read(const std::string& p_krName) const;
     // Saves a picture of the colour (4-bit 0xARGB widened) under the name.
     void SavePicture(const std::string& p_krName, int32_t p_iWidth, int32_t p_iHeight, uint16_t p_iColour);

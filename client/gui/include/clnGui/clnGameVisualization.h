@@ -120,23 +120,22 @@ public:
 
     YRct GetFrameInsets(int32_t p_iFrameType) const override;
     YPnt GetCaptionButtonPos(int32_t p_iWidth, int32_t p_iUnused, int32_t p_iButton) const override;
-    void FillBackground(Weve::CPaintContext& p_rxContext, const YRct& p_krRect,
-                        int32_t p_iBackground) const override;
+    void FillBackground(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iBackground) const override;
     void DrawFrame(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iType,
                    int32_t p_iDisabled) const override;
     void DrawText(Weve::CPaintContext& p_rxContext, int32_t p_iFont, const YPnt& p_krPnt, const YStr& p_krText,
                   int32_t p_iFlags) const override;
-    void DrawTextAligned(Weve::CPaintContext& p_rxContext, int32_t p_iFont, const YRct& p_krRect,
-                         int32_t p_iAlign, const YStr& p_krText, int32_t p_iFlags) const override;
-    void DrawCaption(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iWidth,
-                     const YStr& p_krText, bool p_bActive) const override;
+    void DrawTextAligned(Weve::CPaintContext& p_rxContext, int32_t p_iFont, const YRct& p_krRect, int32_t p_iAlign,
+                         const YStr& p_krText, int32_t p_iFlags) const override;
+    void DrawCaption(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iWidth, const YStr& p_krText,
+                     bool p_bActive) const override;
     void DrawTextCursor(Weve::CPaintContext& p_rxContext, int32_t p_iFont, const YPnt& p_krPnt) const override;
     // The int argument is "pressed".
     void DrawCheckBox(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iMark, bool p_bDisabled,
                       int32_t p_iPressed) const override;
     // The int argument is "disabled".
-    void DrawRadioButton(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bSelected,
-                         bool p_bPressed, int32_t p_iDisabled) const override;
+    void DrawRadioButton(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bSelected, bool p_bPressed,
+                         int32_t p_iDisabled) const override;
     void DrawScrollButton(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iArrow,
                           int32_t p_iFrame) const override;
     void DrawSpinButton(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iArrow,
@@ -144,18 +143,16 @@ public:
     void DrawCaptionButton(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iButton,
                            int32_t p_iFrame) const override;
     void DrawDropButton(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iFrame) const override;
-    void DrawTreeExpander(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt,
-                          bool p_bCollapsed) const override;
+    void DrawTreeExpander(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bCollapsed) const override;
     void DrawSubmenuArrow(Weve::CPaintContext& p_rxContext, const YRct& p_krRect) const override;
     void DrawScrollThumb(Weve::CPaintContext& p_rxContext, const YRct& p_krRect) const override;
     // The game's slider pictures are horizontal only: a vertical slider shows nothing.
-    void DrawSliderThumb(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bVertical,
-                         int32_t p_iUnused, bool p_bPressed) const override;
+    void DrawSliderThumb(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, bool p_bVertical, int32_t p_iUnused,
+                         bool p_bPressed) const override;
     void DrawSliderTrack(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iKnobX,
                          bool p_bVertical) const override;
     void DrawMenuSeparator(Weve::CPaintContext& p_rxContext, const YRct& p_krRect) const override;
-    void DrawGroupBox(Weve::CPaintContext& p_rxContext, const YRct& p_krRect,
-                      const YStr& p_krCaption) const override;
+    void DrawGroupBox(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, const YStr& p_krCaption) const override;
 
 protected:
     // The colour defaults of both skins.
@@ -168,7 +165,8 @@ protected:
     static void LoadImage(Weve::CBitmapPtr& po_rxImage, const YStr& p_krName);
     void ReleaseFonts();
 
-    static constexpr int32_t kiMoreSets = static_cast<int32_t>(SET_Count) - static_cast<int32_t>(Weve::FT_NumFrameTypes);
+    static constexpr int32_t kiMoreSets =
+        static_cast<int32_t>(SET_Count) - static_cast<int32_t>(Weve::FT_NumFrameTypes);
 
     Weve::CBitmapPtr m_axMoreSets[kiMoreSets][kiFrameParts];
     Weve::CBitmapPtr m_axImages[IM_Count];
@@ -176,8 +174,7 @@ protected:
 private:
     void MakeGameFonts(YConfig* p_pxConfig);
     void DrawSetFrame(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iSet) const;
-    void TileSetCentre(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iSet,
-                       bool p_bInside) const;
+    void TileSetCentre(Weve::CPaintContext& p_rxContext, const YRct& p_krRect, int32_t p_iSet, bool p_bInside) const;
     void DrawImage(Weve::CPaintContext& p_rxContext, const YPnt& p_krPnt, int32_t p_iImage) const;
 };
 
