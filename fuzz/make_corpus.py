@@ -486,6 +486,16 @@ def card_bitmaps():
         put("card_bitmaps", "spec%d" % i, u8(2) + spec)
 
 
+# ---- game skin definitions: write-back bit, then the definition text ----
+def game_skin():
+    put("game_skin", "empty_saveback", u8(1))
+    put("game_skin", "colours_pictures", u8(0) + b"Root {\n\tColors {\n\t\tText = '255,0,0'\n\t\tLine = '1;2;3;4'\n"
+        b"\t\tWindow = '10 20'\n\t}\n\tFrames {\n\t\tWindow {\n\t\t\tTopLeft = 'sysui/button_left.tga'\n\t\t}\n"
+        b"\t}\n\tMetrics {\n\t\tCursor {\n\t\t\tWidth = '3'\n\t\t}\n\t}\n}\n")
+    put("game_skin", "hostile_saveback", u8(1) + b"Root {\n\tFonts {\n\t\tNormal = 'Georgia,99999999999'\n\t}\n"
+        b"\tButtonImages {\n\t\tClose = '../../x.tga'\n\t}\n}\n")
+
+
 def main():
     if not os.access(SEEDS, os.X_OK):
         sys.exit("make_corpus.py: no %s; build it first: cmake --build build/native --target tl_fuzz_seeds" % SEEDS)
@@ -493,7 +503,7 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
-                 client_files, seq_items, sound_events, addon_info, connect, card_bitmaps, scripts):
+                 client_files, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin, scripts):
         fill()
 
 

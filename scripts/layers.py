@@ -51,7 +51,7 @@ LIBRARIES = [
     Lib("clnObjects", 8, ["client/objects/include/clnObjects"], ["client/objects/src"], ["client/objects/tests"],
         ["Vesk0900/src", "Src/Shared/src"]),
     Lib("clnWorld", 9, ["client/world/include/clnWorld"], ["client/world/src"], ["client/world/tests"]),
-    Lib("clnGui", 10, ["client/gui/include/clnGui"], ["client/gui/src"], ["client/gui/tests"]),
+    Lib("clnGui", 10, ["client/gui/include/clnGui"], ["client/gui/src"], ["client/gui/tests"], ["Vesk0900/src"]),
     Lib("clnSeq", 11, ["client/sequencer/include/clnSeq"], ["client/sequencer/src"], ["client/sequencer/tests"],
         ["Vesk0900/src"]),
     Lib("clnApp", 12, ["client/app/include/clnApp"], ["client/app/src"], ["client/app/tests"],

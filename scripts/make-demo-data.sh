@@ -12,7 +12,8 @@
 #   oggenc, testing/fixtures/make_tone_ogg.py), the object classes, a
 #   tech-tree filter file and the text tables (scripts/make-demo-model.py),
 #   and the card-bitmap definitions with their pictures in Data/Base/UI
-#   (scripts/make-demo-cards.py). The settings switch the
+#   (scripts/make-demo-cards.py), and the game skins' pictures with a small
+#   "GAM2" skin definition there too (scripts/make-demo-skin.py). The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
 #
@@ -125,3 +126,4 @@ SPRITES
 python3 "$(dirname "$0")/make-demo-textures.py" "$root/Data/Base/Texture"
 python3 "$(dirname "$0")/make-demo-model.py" "$root"
 python3 "$(dirname "$0")/make-demo-cards.py" "$root/Data/Base/UI"
+python3 "$(dirname "$0")/make-demo-skin.py" "$root/Data/Base/UI"

@@ -40,8 +40,9 @@ run_tests() {  # run_tests <kind> [ctest args...]
 # New inputs go to a scratch folder; the corpus in the repository stays.
 fuzz_one() {  # fuzz_one <target>: leaves pass-<name>.log and .rc in the build
     local build="$here/build/native" name=${1#fuzz_} runs scratch rc=0
-    # The script targets compile or load a program per input.
-    case $name in script_*) runs=300 ;; *) runs=5000 ;; esac
+    # The script targets compile or load a program per input, the game skin
+    # loads some two hundred pictures per input.
+    case $name in script_*) runs=300 ;; game_skin) runs=1000 ;; *) runs=5000 ;; esac
     scratch=$(mktemp -d)
     "$build/fuzz/$1" "$scratch" "$here/fuzz/corpus/$name" -runs=$runs -seed=1 -timeout=25 \
         -rss_limit_mb=2048 </dev/null >"$build/pass-$name.log" 2>&1 || rc=$?
