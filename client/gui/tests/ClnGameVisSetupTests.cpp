@@ -364,3 +364,21 @@ TEST(GameVisSetup, HostileDefinitionFilesGiveCleanResults)
                                                  "Picture name refused in UI vis: \\\\host\\share\\x.tga"};
     EXPECT_EQ(tltest::CLogCapture::Texts(cln::kpkGameVisChannel), asExpected);
 }
+
+TEST(GameVisSetup, FactoriesMakeSetUpSkinsPerDevice)
+{
+    CUIFolder::Get().Write("gam2factory.vis", "");
+    SGam2Run xRun("gam2factory.vis");
+    CVisualizationMgr xMgr;
+    xMgr.Register(&CGameVisualization::Create, CFourCC("GAME"));
+    xMgr.Register(&CGameVisualization2::Create, CFourCC("GAM2"));
+    CVisualization* pxGame = xMgr.GetVisualization(&xRun.m_xDevice, CFourCC("GAME"));
+    CVisualization* pxGam2 = xMgr.GetVisualization(&xRun.m_xDevice, CFourCC("GAM2"));
+    ASSERT_NE(pxGame, nullptr);
+    ASSERT_NE(pxGam2, nullptr);
+    EXPECT_EQ(dynamic_cast<CGameVisualization2*>(pxGame), nullptr);
+    EXPECT_NE(dynamic_cast<CGameVisualization2*>(pxGam2), nullptr);
+    EXPECT_EQ(pxGame->GetColor(COL_Window).GetARGB(), 0xFF000000u);
+    EXPECT_EQ(pxGam2->GetColor(COL_Window).GetARGB(), 0xFFFF0000u) << "GAM2's file default";
+    EXPECT_EQ(xMgr.GetVisualization(&xRun.m_xDevice, CFourCC("GAM2")), pxGam2);
+}
