@@ -16,8 +16,8 @@ import struct
 import sys
 
 ICONS = ["nticon_attack_normal", "nticon_build_normal", "nticon_trade_normal", "nticon_info_normal",
-         "messagebox_icon_question", "messagebox_icon_exclamation", "messagebox_icon_warning",
-         "messagebox_icon_information"]
+         "messagebox_icon_question", "messagebox_icon_exclamation", "messagebox_icon_warn",
+         "messagebox_icon_info"]
 ICON_COLOURS = [(200, 60, 40), (90, 160, 60), (220, 180, 60), (70, 120, 210),
                 (70, 120, 210), (230, 170, 40), (220, 70, 40), (90, 160, 200)]
 
