@@ -123,8 +123,8 @@ TEST_F(MakroCameraTest, FollowingAimsAboveTheObjectsAndEndsWithoutThem)
     m_xHost.m_xAppCamera.Set(Vec3(0.0f, 0.0f, 100.0f), Vec3(100.0f, 120.0f, 0.0f));
     ASSERT_TRUE(StepAt(*pxPlayer, 2.0));
     const Vec3 vGoal(100.0f, 150.0f, 42.0f);
-    ExpectVec(m_xHost.m_xAppCamera.m_vEye,
-              Vec3(0.05f * vGoal.x, 0.05f * vGoal.y, 0.95f * 100.0f + 0.05f * vGoal.z), "5 % towards the goal");
+    ExpectVec(m_xHost.m_xAppCamera.m_vEye, Vec3(0.05f * vGoal.x, 0.05f * vGoal.y, 0.95f * 100.0f + 0.05f * vGoal.z),
+              "5 % towards the goal");
     ExpectVec(m_xHost.m_xAppCamera.m_vLookAt, Vec3(100.0f, 0.95f * 120.0f + 0.05f * 100.0f, 0.05f * 2.0f),
               "5 % towards the centre");
 
@@ -156,8 +156,8 @@ TEST_F(MakroCameraTest, CaptureKeysPrintScriptLines)
     StepAt(*pxPlayer, 2.0, {'E'});
     StepAt(*pxPlayer, 3.0, {'E'});
     CEvtPointer xMsg;
-    ASSERT_TRUE(ZEM::BuildSGObjCmd17(xMsg, CGuid(kpkCamGuid), "Attack", Vec3(1.0f, 2.0f, 3.0f), CGuid(kpkCamGuid),
-                                     "p q"));
+    ASSERT_TRUE(
+        ZEM::BuildSGObjCmd17(xMsg, CGuid(kpkCamGuid), "Attack", Vec3(1.0f, 2.0f, 3.0f), CGuid(kpkCamGuid), "p q"));
     EXPECT_TRUE(pxPlayer->OnSendToServer(xMsg));
     EXPECT_TRUE(pxPlayer->OnSendToServer(xMsg));
     ASSERT_EQ(m_xHost.m_vsDebug.size(), 3u);

@@ -227,9 +227,8 @@ TEST_F(MakroPlayerTest, KeyBindingsStartActions)
 TEST_F(MakroPlayerTest, WaitUnitsEndsWhenEnoughAreInRangeOrNoneExists)
 {
     AddObj(kpkGuidA, Vec3(0.0f, 0.0f, 0.0f));
-    auto pxPlayer = Start(std::string("waitunits obj ") + kpkGuidA + "," + kpkGuidB +
-                              " pos 100,0,0 range 10\necho text arrived\n",
-                          0);
+    auto pxPlayer = Start(
+        std::string("waitunits obj ") + kpkGuidA + "," + kpkGuidB + " pos 100,0,0 range 10\necho text arrived\n", 0);
     Frame(*pxPlayer);
     Frame(*pxPlayer);
     EXPECT_FALSE(HasText(Texts(*pxPlayer), "arrived"));

@@ -51,8 +51,8 @@ Vec3 MakroMovePath(const Vec3& p_krvInitial, const Vec3& p_krvPeak, double p_fNo
     if (p_fNow >= p_krfT[0] && p_krfT[1] > p_krfT[0]) {
         const double fTau = std::clamp(p_fNow - p_krfT[0], 0.0, p_krfT[1] - p_krfT[0]);
         vWay = MakroAdd(vWay, MakroScale(p_krvInitial, fTau));
-        vWay = MakroAdd(vWay, MakroScale(MakroSub(p_krvPeak, p_krvInitial),
-                                         fTau * fTau / (2.0 * (p_krfT[1] - p_krfT[0]))));
+        vWay = MakroAdd(vWay,
+                        MakroScale(MakroSub(p_krvPeak, p_krvInitial), fTau * fTau / (2.0 * (p_krfT[1] - p_krfT[0]))));
     }
     if (p_fNow >= p_krfT[1]) {
         vWay = MakroAdd(vWay, MakroScale(p_krvPeak, std::clamp(p_fNow - p_krfT[1], 0.0, p_krfT[2] - p_krfT[1])));

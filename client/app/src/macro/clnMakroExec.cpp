@@ -322,22 +322,26 @@ void CMakroPlayer::ExecuteGroupClear(const YStr& p_krName)
 
 void CMakroPlayer::RemoveBindings(int32_t p_iKey)
 {
-    m_vxBindings.erase(std::remove_if(m_vxBindings.begin(), m_vxBindings.end(),
-                                      [p_iKey](const std::pair<int32_t, YStr>& p_krBinding) {
-                                          return p_krBinding.first == p_iKey;
-                                      }),
-                       m_vxBindings.end());
+    m_vxBindings.erase(
+        std::remove_if(m_vxBindings.begin(), m_vxBindings.end(),
+                       [p_iKey](const std::pair<int32_t, YStr>& p_krBinding) { return p_krBinding.first == p_iKey; }),
+        m_vxBindings.end());
     if (p_iKey != kiKeyF9 && p_iKey != kiKeyF10) {
         m_viKeys.erase(std::remove(m_viKeys.begin(), m_viKeys.end(), p_iKey), m_viKeys.end());
+    }
+}
+
+void CMakroPlayer::ClearBindings()
+{
+    while (!m_vxBindings.empty()) {
+        RemoveBindings(m_vxBindings.front().first);
     }
 }
 
 void CMakroPlayer::ExecuteBindKey(const CMakroStep& p_krStep)
 {
     if (p_krStep.m_sTextA.CompareNoCase("clear") == 0) {
-        while (!m_vxBindings.empty()) {
-            RemoveBindings(m_vxBindings.front().first);
-        }
+        ClearBindings();
         return;
     }
     const int32_t iKey = MakroBindingKey(p_krStep.m_sTextA);

@@ -48,15 +48,21 @@ bool EndsWithNoCase(const YStr& p_krPath, const YStr& p_krEnd)
 
 bool CMakroPlayer::LoadScript(const YStr& p_krPath)
 {
-    m_vxBindings.clear();
-    m_vpxSequences.clear();
-    m_vxSteps.clear();
     std::string sText;
     if (!ReadMakroFile(p_krPath, sText)) {
+        LoadScriptText(nullptr, 0);
         ShowMessage("Can't open script " + p_krPath, 10.0);
         return false;
     }
-    return ParseMakroScript(sText.data(), sText.size(), m_vxSteps,
+    return LoadScriptText(sText.data(), sText.size());
+}
+
+bool CMakroPlayer::LoadScriptText(const char* p_pkText, size_t p_iSize)
+{
+    ClearBindings();
+    m_vpxSequences.clear();
+    m_vxSteps.clear();
+    return ParseMakroScript(p_pkText, p_iSize, m_vxSteps,
                             [this](const YStr& p_krText, int32_t p_iLine) { ReportError(p_krText, p_iLine); });
 }
 
@@ -159,7 +165,8 @@ void CMakroPlayer::FindLevelFile()
         m_rxHost.FileExists(sPath)) {
         vsCandidates.push_back(sPath);
     }
-    for (const YStr& krFolder : {m_rxHost.GetDocumentsFolder() + "SaveGames/", m_rxHost.GetDataRoot() + "/Data/Base/Maps"}) {
+    for (const YStr& krFolder :
+         {m_rxHost.GetDocumentsFolder() + "SaveGames/", m_rxHost.GetDataRoot() + "/Data/Base/Maps"}) {
         for (const YStr& krFile : m_rxHost.ListFiles(krFolder, "*", true)) {
             if (EndsWithNoCase(krFile, m_sLevelFile)) {
                 vsCandidates.push_back(krFile);

@@ -294,8 +294,7 @@ void CMakroPlayer::ReportError(const YStr& p_krText, int32_t p_iLine)
 void CMakroPlayer::DrawMessages()
 {
     if (m_vxMessages.size() > static_cast<size_t>(kiMaxMessages)) {
-        m_vxMessages.erase(m_vxMessages.begin(),
-                           m_vxMessages.end() - static_cast<std::ptrdiff_t>(kiMaxMessages));
+        m_vxMessages.erase(m_vxMessages.begin(), m_vxMessages.end() - static_cast<std::ptrdiff_t>(kiMaxMessages));
     }
     const double fNow = m_fNow;
     m_vxMessages.erase(std::remove_if(m_vxMessages.begin(), m_vxMessages.end(),

@@ -90,6 +90,8 @@ public:
     bool ExecuteStep(CMakroSequence& p_rxSeq);
     void ResolveObjects(const YStr& p_krText, std::vector<CGuid>& p_rvxObjects) const;
     bool LoadScript(const YStr& p_krPath);
+    // The steps of a script's text; what LoadScript does after reading.
+    bool LoadScriptText(const char* p_pkText, size_t p_iSize);
     YStr ExpandPlaceholders(const YStr& p_krText);
 
     // Camera control.
@@ -149,6 +151,7 @@ private:
     void StepLevelLoading();
     void FindLevelFile();
     void RemoveBindings(int32_t p_iKey);
+    void ClearBindings();
     void AcquireKey(int32_t p_iKey);
     // A key without a sensor is never reported down.
     bool KeyDown(int32_t p_iKey);
