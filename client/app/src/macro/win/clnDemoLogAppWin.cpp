@@ -13,6 +13,11 @@
 #include <ctime>
 #include <memory>
 
+// After the platform headers: their GetTempPath macro would rename the member.
+#ifdef GetTempPath
+#undef GetTempPath
+#endif
+
 namespace cln {
 
 namespace {

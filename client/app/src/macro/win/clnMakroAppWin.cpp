@@ -3,6 +3,7 @@
 #include "clnFrameTickSteps.h"
 #include "clnGameInst.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnObjects/clnObj.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "macro/clnMakroGlobal.h"
 #include "macro/clnMakroHost.h"
@@ -159,7 +160,7 @@ private:
     {
         po_rxObj.m_xGuid = p_krObj.GetGuid();
         po_rxObj.m_vPos = p_krObj.GetPos();
-        const ZEM::CAABox xBox = p_krObj.GetAABox();
+        const Vesk::CAABox xBox = p_krObj.GetAABox();
         po_rxObj.m_fBoxMaxZ = xBox.m_vOrigin.z + xBox.m_vSize.z;
         po_rxObj.m_iType = p_krObj.GetType();
         po_rxObj.m_iOwner = p_krObj.GetOwner();
