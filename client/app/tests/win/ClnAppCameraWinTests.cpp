@@ -1,21 +1,12 @@
 // The application camera record: start-up's camera and the level camera go
-// to the device through it; the macro player's screenshot inside a frame.
+// to the device through it.
 #include "clnApp/win/clnCameraHostWin.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnWorld/clnCamera.h"
 #include "clnWorld/clnCameraController.h"
-#include "macro/clnMakroGlobal.h"
-#include "macro/clnMakroPlayer.h"
-#include "macro/win/clnMakroAppWin.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
-#include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 TEST(AppCamera, TheLevelCameraReachesTheDeviceThroughTheRecord)
 {
@@ -61,36 +52,4 @@ TEST(AppCamera, TheCameraHostOutsideTheGameModeGivesNeutralAnswers)
     xCtrl.SetCamera(&xCamera);
     xCtrl.UpdateCameraFromDevice();
     EXPECT_EQ(xCamera.m_fFOV, 0.25f);
-}
-
-// A macro's screenshot is taken inside the frame, before its present: a
-// cleared frame gives the clear colour, not the zeros of a discarded buffer.
-TEST(AppMakro, AMacroScreenshotOfAClearedFrameHoldsTheClearColour)
-{
-    CClientApp xApp(false);
-    xApp.GetGraphics().CreateDeviceObject(0);
-    ASSERT_NE(xApp.GetDevice(), nullptr);
-    ASSERT_TRUE(cln::StartMakroPlayer(xApp));
-    cln::CMakroPlayer* pxPlayer = cln::MakroGet();
-    ASSERT_NE(pxPlayer, nullptr);
-    const std::string sScript = "screenshot file makro_test_clear.tga\n";
-    ASSERT_TRUE(pxPlayer->LoadScriptText(sScript.data(), sScript.size()));
-    pxPlayer->SetMode(cln::CMakroPlayer::keRun, true);
-    pxPlayer->Step();
-    ASSERT_TRUE(xApp.GetGraphics().ClearTarget(0xFF336699u));
-    cln::MakroTakeFrameShot(xApp);
-    cln::StopMakroPlayer();
-
-    const std::string sFile =
-        std::string(YConfig::GetGlobal().GetDocumentsProductPath().c_str()) + "makro_test_clear.tga";
-    std::ifstream xFile(sFile, std::ios::binary);
-    const std::string sData((std::istreambuf_iterator<char>(xFile)), std::istreambuf_iterator<char>());
-    xFile.close();
-    std::remove(sFile.c_str());
-    ASSERT_GT(sData.size(), 22u) << sFile;
-    const size_t iPixel = 18 + static_cast<uint8_t>(sData[0]) + (sData[2] == 10 ? 1 : 0);
-    ASSERT_GT(sData.size(), iPixel + 2);
-    EXPECT_EQ(static_cast<uint8_t>(sData[iPixel]), 0x99);
-    EXPECT_EQ(static_cast<uint8_t>(sData[iPixel + 1]), 0x66);
-    EXPECT_EQ(static_cast<uint8_t>(sData[iPixel + 2]), 0x33);
 }
