@@ -333,6 +333,19 @@ def client_files():
         put("client_files", "camera_path_v%d" % version, u8(2, version) + path)
 
 
+# ---- macro scripts (first byte: debug level, then four choice bytes) ----
+def macro_script():
+    head = u8(3) + u32(0x5A5A5A5B)
+    put("macro_script", "camera", head + b'cameramove eye "[1 2 3]" lookat 4,5,6 time 3\nwaittime time 0\n'
+        b'cameramove lookat "9 9 0" time 0\n')
+    put("macro_script", "actions", head + b'bindkey key F10 action a\nstart name a\n# comment\n'
+        b'action name a\ngroup name g obj "0123456789ABCDEF0123456789ABCDEF" pos 1,1,0 range 5\n'
+        b'camerafollow obj g mode 2\nwaitunits obj g pos 1,1,1 range 3 prc 50\nbreak name all\nend\n')
+    put("macro_script", "texts", u8(2) + u32(1) + b'echo text "%FPS% %DATE%" time 2\nlogfile file log.txt\n'
+        b'log text hi\nscreenshot file a.tga\nloadlevel file x.zuz\ncommand action Go obj g pos 1,2,3\n')
+    put("macro_script", "failing", u8(1) + u32(0) + b'cameramove time 3\nwaittime\n')
+
+
 # ---- the sequencer's item records (first byte: kind, 0 day time, 1 cut) ----
 def seq_items():
     def base(version, start, length):
@@ -503,7 +516,8 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
-                 client_files, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin, scripts):
+                 client_files, macro_script, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin,
+                 scripts):
         fill()
 
 

@@ -11,9 +11,10 @@
 #   Data/Base/Video, a short music tone in Data/Base/Audio/Music (encoded by
 #   oggenc, testing/fixtures/make_tone_ogg.py), the object classes, a
 #   tech-tree filter file and the text tables (scripts/make-demo-model.py),
-#   and the card-bitmap definitions with their pictures in Data/Base/UI
-#   (scripts/make-demo-cards.py), and the game skins' pictures with a small
-#   "GAM2" skin definition there too (scripts/make-demo-skin.py). The settings switch the
+#   the card-bitmap definitions with their pictures in Data/Base/UI
+#   (scripts/make-demo-cards.py), the game skins' pictures with a small
+#   "GAM2" skin definition there too (scripts/make-demo-skin.py), and the
+#   autostart macro in Data/Base/Scripts/Makros. The settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
 #
@@ -29,6 +30,7 @@ fi
 root=$1 client=$2 standin=$3 port=$4
 shift 4
 mkdir -p "$root/bin" "$root/user/Quillmarsh/Tessaland" "$root/common" "$root/docs" "$root/Data/Base/Scripts/Game" \
+    "$root/Data/Base/Scripts/Makros" \
     "$root/Data/Base/Texture/Effects" "$root/Data/Base/Audio/Music"
 cp "$client" "$root/bin/TLClient.exe"
 cp "$standin" "$root/bin/Tessaland.exe"
@@ -43,6 +45,10 @@ PATHS
     echo "Global {"
     echo "    HostID = 'DEMO000001'"
     echo "    KeepDefaults = '1'"
+    # The macro player runs Data/Base/Scripts/Makros/autostart.txt; its
+    # executed lines reach the client's log.
+    echo "    EnableMakros = '1'"
+    echo "    MarkoScriptDebug = '1'"
     echo "}"
     echo "ScreenMode {"
     echo "    FullScreen = '0'"
@@ -87,6 +93,18 @@ cat > "$root/Data/Base/Game.ini" <<'INI'
 Name=Demo
 Players=2
 INI
+# The macro: once the level runs, three shots two seconds apart into the
+# documents folder.
+cat > "$root/Data/Base/Scripts/Makros/autostart.txt" <<'MAKRO'
+# The demo's tour: waits for the level, then shoots.
+waitlevel
+echo text "Macro tour" time 5
+screenshot file makro1.tga
+waittime time 2
+screenshot file makro2.tga
+waittime time 2
+screenshot file makro3.tga
+MAKRO
 printf 'main.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
 cat > "$root/Data/Base/Scripts/Game/main.zsl" <<'ZSL'
 class CGameInst

@@ -13,7 +13,9 @@
 # client did not exit with 0, the peer failed, a shot is missing or fails
 # scripts/check-screenshot.py (the shot named "map" also with --map and the
 # triangle count the client logged for it, the one named "coast" with
-# --coast), or a log line the scenario
+# --coast), one of the autostart macro's three shots (makro1-3.tga in the
+# documents folder) is missing or uniform, the demo log is missing or not
+# finished, or a log line the scenario
 # requires is not in the client's log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,6 +63,7 @@ wine=/usr/lib/wine/wine64
 find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/*.zbc' -type f -delete 2>/dev/null || true
 find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f -delete \
     2>/dev/null || true
+find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/demolog.txt' -type f -delete 2>/dev/null || true
 
 "$wine" "$bin/testing/peer/tl_testpeer.exe" "$(winpath "$demo/peer.txt")" </dev/null >"$demo/peer.out" 2>&1 &
 peer=$!
@@ -102,9 +105,25 @@ for i in "${!shots[@]}"; do
     python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"
 done
 [ "${#shots[@]}" -gt 0 ] || fail "no shot was taken"
+# The autostart macro's shots, in the documents folder.
+echo "== macro shots"
+for name in makro1 makro2 makro3; do
+    file=$(find "$demo/docs" -name "$name.tga" -type f | head -n 1)
+    [ -n "$file" ] || { fail "the macro's $name.tga was not saved"; continue; }
+    echo "$file"
+    python3 "$here/scripts/check-screenshot.py" "$file" || fail "macro shot $name"
+done
 while IFS= read -r text; do
     grep -qF -- "$text" "$demo/client.txt" || fail "the client's log lacks the required line \"$text\""
 done < <(sed -n 's/^require //p' "$demo/peer-log.txt" 2>/dev/null)
+# The benchmark flight's log ("SGameCmd" 48), stopped at shutdown.
+demolog=$(find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/demolog.txt' -type f | head -n 1)
+if [ -z "$demolog" ]; then
+    fail "no demolog.txt in the temporary folder"
+else
+    tr -d '\r' <"$demolog" | head -n 1 | grep -q '^Demo log started on ' || fail "demolog.txt lacks its first line"
+    tr -d '\r' <"$demolog" | sed '/^$/d' | tail -n 1 | grep -qx 'DemoLog finished' || fail "demolog.txt is not finished"
+fi
 # The pre-compile run and the start-up leave the card-bitmap cache.
 if ! find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f | grep -q .; then
     fail "no cardbitmapcache.bin in the temporary folder"

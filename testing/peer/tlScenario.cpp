@@ -45,6 +45,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"terrain", {}, 0, {"file", "name"}, {}},
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
+        {"demo-log", {}, 0, {}, {}},
         {"object", {}, 0, {"name", "owner", "at"}, {"class"}},
         {"quit", {}, 0, {}, {}},
     };

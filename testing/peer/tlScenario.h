@@ -18,6 +18,7 @@
 //   terrain file=<file> name=<level>   "SScapCmd" 3 with the file's terrain
 //   time-state time=<s> [rate=<r>]     "SGameCmd" 9
 //   game-start                         "SGameCmd" 19
+//   demo-log                           "SGameCmd" 48: the benchmark flight
 //   object name=<name> owner=<id> at=x,y,z [class=<id>]
 //                                      "SGObjCmd" 0; the class id is the
 //                                      class's place in the client's class

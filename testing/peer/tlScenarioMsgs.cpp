@@ -3,7 +3,9 @@
 #include "yem/yArc.h"
 #include "yem/yGuid.h"
 #include "yem/yPathFuncs.h"
+#include "zem/zemCmdChannels.h"
 #include "zem/zemCmdGame.h"
+#include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
@@ -18,6 +20,9 @@
 namespace tlpeer {
 
 namespace {
+
+// The command that starts the client's benchmark flight and demo log.
+constexpr int16_t kiScenarioDemoLog = 48;
 
 // A server object: the shared base with a GUID of its own; its form ends
 // with the graphic-set index and entry, none here.
@@ -204,6 +209,8 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = BuildTimeState(p_krStep, po_rxMsg);
     } else if (krVerb == "game-start") {
         bBuilt = ZEM::BuildSGameCmd19(po_rxMsg, 0);
+    } else if (krVerb == "demo-log") {
+        bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioDemoLog);
     } else if (krVerb == "object") {
         bBuilt = BuildObject(p_krStep, po_rxMsg);
     }

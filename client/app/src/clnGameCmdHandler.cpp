@@ -158,6 +158,9 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnWallPieceTable(p_krBlock);
     case 64:
         return OnServerTable(p_krBlock);
+    case 48:
+        m_rxHost.StartDemoLog();
+        return true;
     default:
         return true;  // the members these rows feed do not exist yet
     }

@@ -90,6 +90,7 @@ public:
     void SetTargetFrameRate(float p_fRate) override { m_vfRates.push_back(p_fRate); }
     void OnGameStarted() override { ++m_iGameStarts; }
     void DeleteAllObjs() override { ++m_iObjClears; }
+    void StartDemoLog() override { ++m_iDemoStarts; }
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override
     {
         m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
@@ -108,6 +109,7 @@ public:
     std::vector<float> m_vfRates;
     int32_t m_iGameStarts = 0;
     int32_t m_iObjClears = 0;
+    int32_t m_iDemoStarts = 0;
     std::vector<std::string> m_vsCameras;
     std::vector<YStr> m_vsServerTable;
     int32_t m_iServerTables = 0;
@@ -424,6 +426,13 @@ TEST_F(GameCmdHandlerTest, GameStartWithoutFadeStartsAtOnce)
     ASSERT_TRUE(Handle(NoArgs(19)));
     EXPECT_EQ(m_xHost.m_iGameStarts, 1);
     EXPECT_FLOAT_EQ(m_xHandler.GetState().m_fProgressTarget, 0.0f);
+}
+
+TEST_F(GameCmdHandlerTest, Command48StartsTheDemoLogWithOrWithoutAMode)
+{
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(NoArgs(48)));
+    EXPECT_EQ(m_xHost.m_iDemoStarts, 1);
 }
 
 TEST_F(GameCmdHandlerTest, ScriptEventsCarryTheirValues)

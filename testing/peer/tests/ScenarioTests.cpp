@@ -220,11 +220,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "game-start\n"
                      "object name=Rock owner=1 at=10,20,3 class=2\n"
                      "object name=Pebble owner=0 at=1,2,3\n"
+                     "demo-log\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 8u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 9u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -271,6 +272,8 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     CScenarioTestObj xPlain;
     ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(7), xPlain));
     EXPECT_EQ(xPlain.GetClassID(), -1);
+    EXPECT_TRUE(m_xPeer.Sent(8).HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd)));
+    EXPECT_EQ(ZEM::GetCmdNumber(m_xPeer.Sent(8)), 48);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

@@ -37,6 +37,8 @@ public:
     virtual void DeleteUTCmdSender() {}
     // Game end: every client object goes.
     virtual void DeleteAllObjs() {}
+    // Command 48: the benchmark flight and its log start.
+    virtual void StartDemoLog() {}
     // The level's camera (command 6, type 0) for the application camera.
     virtual void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) = 0;
     // The browsed servers (command 64), 17 texts each, for the lobby natives.

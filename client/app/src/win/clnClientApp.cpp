@@ -1,6 +1,8 @@
 #include "clnApp/win/clnClientApp.h"
 
 #include "clnAppLog.h"
+#include "macro/clnMakroGlobal.h"
+#include "macro/win/clnDemoLogAppWin.h"
 #include "clnGameInst.h"
 #include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnSkyMgr.h"
@@ -337,6 +339,16 @@ void CClientApp::SetConnectFailure()
     m_pxConMgr->SetConnectFailure(true);
 }
 
+void CClientApp::StartDemoLog()
+{
+    cln::StartAppDemoLog();
+}
+
+bool CClientApp::OfferToSendHook(const CEvtPointer& p_krMsg)
+{
+    return cln::MakroOnSendToServer(p_krMsg);
+}
+
 CPropDB* CClientApp::GetDataServerSettings()
 {
     return YConfig::GetGlobal().GetDB(YConfig::kiUserLayer);
@@ -400,4 +412,5 @@ void CClientApp::OnGameStarted()
 {
     m_xBinkHost.SetGameStarted();
     CGameInst::OnGameStarted();
+    cln::ClearAppDemoFrames();
 }

@@ -1,5 +1,7 @@
 // CClientApp::InitInstance: the numbered start-up steps.
 #include "clnAppLog.h"
+#include "macro/win/clnDemoLogAppWin.h"
+#include "macro/win/clnMakroAppWin.h"
 #include "clnApp/clnAppSwitches.h"
 #include "clnApp/clnRenderOrder.h"
 #include "clnObjects/clnSkyMgr.h"
@@ -282,7 +284,8 @@ bool CClientApp::InitDevice()
 void CClientApp::InitCameraAndLimiter()
 {
     StepTrace(23);
-    LogAbsent(23, "sound events, demo log");
+    LogAbsent(23, "sound events");
+    cln::InitAppDemoLog(*this);
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();
     m_pxDevice->SetNearPlane(rxConfig.GetSetF("Vesk/Rendering/NearPlaneDistance", 1.0f));
@@ -310,6 +313,6 @@ void CClientApp::SendClientStarted()
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     if (YConfig::GetGlobal().GetSetB("Global/EnableMakros", false) && !m_bLevelEditorRequested) {
-        LogAbsent(26, "macro player");
+        cln::StartMakroPlayer(*this);
     }
 }

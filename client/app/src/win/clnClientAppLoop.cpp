@@ -1,6 +1,8 @@
 // CClientApp's main-loop iteration, its frame and its shutdown.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
+#include "macro/win/clnDemoLogAppWin.h"
+#include "macro/win/clnMakroAppWin.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
 #include "wefa/wefaWindowMgr.h"
@@ -76,7 +78,7 @@ void CClientApp::LogAbsentOnce()
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "OnIdle: absent: intro videos, macro player, desktop, sequence, movie capture, fog map");
+                      "OnIdle: absent: intro videos, desktop, sequence, movie capture, fog map");
     }
 }
 
@@ -175,7 +177,9 @@ int32_t CClientApp::ExitInstance()
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: sound managers, macro player, UI manager");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: sound managers, UI manager");
+    cln::StopAppDemoLog();
+    cln::StopMakroPlayer();
     RestoreSystemSettings();
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);

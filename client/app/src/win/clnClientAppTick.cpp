@@ -1,10 +1,11 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
-// screen keys and the packet log. Members of subsystems not built yet (macro
-// player, sequence, movie capture, fog map) are skipped; LogAbsentOnce names
-// them.
+// screen keys and the packet log. Members of subsystems not built yet
+// (sequence, movie capture, fog map) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
+#include "macro/clnMakroGlobal.h"
+#include "macro/win/clnMakroAppWin.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "win/clnClientCheatHostWin.h"
@@ -27,6 +28,7 @@ constexpr int32_t kiTickAltKey = 18;
 void CClientApp::Tick()
 {
     m_xKeys.NewFrame();
+    cln::MakroStep();
     if (m_bFirstTick) {
         m_bCheatsEnabled = YConfig::GetGlobal().GetSetB("Game/EnableCheats", false);
     }
@@ -136,10 +138,12 @@ void CClientApp::RenderFrame()
     m_pxModuleMgr->BeginFrame(pxCtx);
     ClearFrame();
     RenderPasses(pxCtx);
+    cln::MakroDrawMessages();
     DrawOnScreenText();
     // Before the present: the device's discarding swap chain leaves the back
     // buffer undefined after it.
     TickScreenKeys();
+    cln::MakroTakeFrameShot(*this);
     m_pxModuleMgr->EndUpdate(pxCtx);
 }
 

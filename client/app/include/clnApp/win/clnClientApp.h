@@ -109,6 +109,8 @@ public:
     void SetConnectFailure() override;
     bool HandleGameCmd(const CEvtPointer& p_krMsg) override;
     CPropDB* GetDataServerSettings() override;
+    // The macro player's capture hook; it never holds a message back.
+    bool OfferToSendHook(const CEvtPointer& p_krMsg) override;
     void ClearDataServerSettingsModified() override;
     void WriteDebugLine(const char* p_pkText) override;
 
@@ -117,6 +119,7 @@ public:
     float GetRenderingSetting(const char* p_pkKey, float p_fDefault) override;
     void SetTargetFrameRate(float p_fRate) override;
     void OnGameStarted() override;
+    void StartDemoLog() override;
     // The level camera into the application camera.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
     // The application camera: the frame tick hands it to the device.
@@ -175,6 +178,8 @@ public:
     int32_t GetMouseSpeed() const { return m_iGameMouseSpeed; }
     int32_t GetSystemMouseSpeed() const { return m_iSystemMouseSpeed; }
     cln::CMouseInput& GetMouseInput() { return m_xMouse; }
+    // The frame tick's key edges, which the cheat keys and macros share.
+    cln::CKeyEdges& GetKeys() { return m_xKeys; }
 
     // Two-phase mode switch: a request, then the frame tick performs it.
     void StartGameMode();
