@@ -230,8 +230,8 @@ TEST(ShadowLightFitterFit, ParallelLightOrNoBodyStillGiveFiniteMatrices)
     xFitter.SetSceneBox(CAABox(Vec3(0, 0, 0), Vec3(100, 100, 20)));
     Mat4 xView;
     Mat4 xProj;
-    xFitter.FitPerspective(xView, xProj, FitPerspectiveCamera(vEye, Normalized(Vec3(0.001f, 0, -1))), vEye, vDir,
-                           vDir, 0);
+    xFitter.FitPerspective(xView, xProj, FitPerspectiveCamera(vEye, Normalized(Vec3(0.001f, 0, -1))), vEye, vDir, vDir,
+                           0);
     EXPECT_TRUE(FitFinite(xView) && FitFinite(xProj));
     EXPECT_EQ(xProj.At(1, 3), 0.0f) << "the uniform fit stands in";
     FitExpectPointsInUnitVolume(xFitter, xProj);

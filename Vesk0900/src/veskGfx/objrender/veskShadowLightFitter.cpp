@@ -262,7 +262,8 @@ CShadowLightFitter::CBody CShadowLightFitter::ViewVolumeBody(const Mat4& p_krxIn
     }
     CBody xBody;
     for (const auto& kraiFace : kaaiFitterFaces) {
-        xBody.push_back({avCorners[kraiFace[0]], avCorners[kraiFace[1]], avCorners[kraiFace[2]], avCorners[kraiFace[3]]});
+        xBody.push_back(
+            {avCorners[kraiFace[0]], avCorners[kraiFace[1]], avCorners[kraiFace[2]], avCorners[kraiFace[3]]});
     }
     return xBody;
 }
@@ -376,8 +377,7 @@ void CShadowLightFitter::DrawDebugBodies(IDebugLines& p_rxLines) const
     for (const auto& krxBody : axBodies) {
         for (const CPolygon& krFace : *krxBody.first) {
             for (size_t i = 0; i < krFace.size(); ++i) {
-                p_rxLines.DrawGradientLine(krFace[i], krFace[(i + 1) % krFace.size()], krxBody.second,
-                                           krxBody.second);
+                p_rxLines.DrawGradientLine(krFace[i], krFace[(i + 1) % krFace.size()], krxBody.second, krxBody.second);
             }
         }
     }

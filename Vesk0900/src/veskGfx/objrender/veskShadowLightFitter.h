@@ -34,8 +34,8 @@ public:
                     const Vec3& p_krvViewDir, const Vec3& p_krvLightDir, uint32_t p_iFlags);
     // A warp along the view direction seen from the light, then an
     // orthographic fit; po_rxView x po_rxProjection is the light transform.
-    void FitPerspective(Mat4& po_rxView, Mat4& po_rxProjection, const Mat4& p_krxViewProjection,
-                        const Vec3& p_krvEye, const Vec3& p_krvViewDir, const Vec3& p_krvLightDir, uint32_t p_iFlags);
+    void FitPerspective(Mat4& po_rxView, Mat4& po_rxProjection, const Mat4& p_krxViewProjection, const Vec3& p_krvEye,
+                        const Vec3& p_krvViewDir, const Vec3& p_krvLightDir, uint32_t p_iFlags);
     void DrawDebugBodies(IDebugLines& p_rxLines) const;
 
     void SetSceneBox(const CAABox& p_krBox) { m_xSceneBox = p_krBox; }
@@ -54,8 +54,7 @@ public:
     static void ClipBodyByBox(CBody& p_rxBody, const CAABox& p_krBox);
     static void ClipPolygonByPlane(const CPolygon& p_krPolygon, const CPlane& p_krPlane, CPolygon& po_rxOut,
                                    CPolygon& po_rxCut);
-    static bool RayExitFromBox(const Vec3& p_krvOrigin, const Vec3& p_krvDir, const CAABox& p_krBox,
-                               Vec3& po_rvExit);
+    static bool RayExitFromBox(const Vec3& p_krvOrigin, const Vec3& p_krvDir, const CAABox& p_krBox, Vec3& po_rvExit);
     static bool SegmentPlaneIntersect(const CPlane& p_krPlane, const Vec3& p_krvA, const Vec3& p_krvB,
                                       Vec3& po_rvPoint);
     // The six faces of the corners of the clip box taken through the matrix.
