@@ -255,7 +255,8 @@ TEST_F(CloudLayerTest, UpdateStepsOncePerFiveSecondsAtMostTen)
     {
         float m_fTime;
         int32_t m_iSteps;
-    } axCases[] = {{1000.0f, 0}, {1004.9f, 0}, {1009.0f, 0}, {1014.0f, 1}, {1024.5f, 2}, {2000.0f, 10}, {1500.0f, 0}, {1530.0f, 6}};
+    } axCases[] = {{1000.0f, 0}, {1004.9f, 0},  {1009.0f, 0}, {1014.0f, 1},
+                   {1024.5f, 2}, {2000.0f, 10}, {1500.0f, 0}, {1530.0f, 6}};
     for (const auto& krCase : axCases) {
         xLayer.SetTime(krCase.m_fTime);
         EXPECT_EQ(xLayer.Update(), krCase.m_iSteps) << krCase.m_fTime;

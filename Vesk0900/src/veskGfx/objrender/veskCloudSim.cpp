@@ -71,9 +71,9 @@ void CCloudLayer::SimulateBank(SCloudBank& p_rxBank)
     p_rxBank.m_fX += 0.1f * vVelocity.x;
     p_rxBank.m_fY += 0.1f * vVelocity.y;
     p_rxBank.m_fHeight += 0.1f * vVelocity.z;
-    p_rxBank.m_vVelocity = Vec3(0.095f * vVelocity.x + 0.05f * p_rxBank.m_vWind.x,
-                                0.095f * vVelocity.y + 0.05f * p_rxBank.m_vWind.y,
-                                0.095f * vVelocity.z + 0.05f * p_rxBank.m_vWind.z);
+    p_rxBank.m_vVelocity =
+        Vec3(0.095f * vVelocity.x + 0.05f * p_rxBank.m_vWind.x, 0.095f * vVelocity.y + 0.05f * p_rxBank.m_vWind.y,
+             0.095f * vVelocity.z + 0.05f * p_rxBank.m_vWind.z);
     MoveClouds(p_rxBank, krMask);
     AgeClouds(p_rxBank);
     SpawnCloud(p_rxBank, krMask);
