@@ -88,11 +88,11 @@ TEST(CloudSpriteListTest, GatherCullsBehindTheEyeAndOffTheViewport)
 {
     // World x = 2.5 x cell; screen x = 400 + 100 y / x.
     SSpriteScene xScene({
-        SpriteCloud(-4.0f, 0.0f, 35.0f),             // behind
-        SpriteCloud(0.02f, 0.0f, 35.0f),             // 0.05 ahead: under 0.1
-        SpriteCloud(4.0f, 0.0f, 35.0f),              // centre
-        SpriteCloud(4.0f, -18.0f, 35.0f),            // screen x -50: its square ends at -15
-        SpriteCloud(4.0f, -15.5f, 35.0f),            // screen x 12.5: its square still reaches in
+        SpriteCloud(-4.0f, 0.0f, 35.0f),                     // behind
+        SpriteCloud(0.02f, 0.0f, 35.0f),                     // 0.05 ahead: under 0.1
+        SpriteCloud(4.0f, 0.0f, 35.0f),                      // centre
+        SpriteCloud(4.0f, -18.0f, 35.0f),                    // screen x -50: its square ends at -15
+        SpriteCloud(4.0f, -15.5f, 35.0f),                    // screen x 12.5: its square still reaches in
         SpriteCloud(8.0f, 0.0f, 35.0f, SCloud::kiFadedOut),  // fading clouds count too
     });
     xScene.m_xList.Gather();
@@ -119,7 +119,12 @@ TEST(CloudSpriteListTest, GatherCullsBehindTheEyeAndOffTheViewport)
 TEST(CloudSpriteListTest, SortOrdersByDepthAndKeepsEveryEntry)
 {
     const std::vector<std::vector<float>> avvfCases = {
-        {8.0f, 5.0f, 2.0f}, {1.0f, 5.0f, 2.0f}, {3.0f, 3.0f, 3.0f, 1.0f}, {9.0f, 5.0f, 1.0f, 7.0f, 3.0f}, {}, {4.0f},
+        {8.0f, 5.0f, 2.0f},
+        {1.0f, 5.0f, 2.0f},
+        {3.0f, 3.0f, 3.0f, 1.0f},
+        {9.0f, 5.0f, 1.0f, 7.0f, 3.0f},
+        {},
+        {4.0f},
         {5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f, -1.0f, 2.0f, 2.0f, 7.0f, 0.5f, 6.0f}};
     for (const std::vector<float>& krvfDepths : avvfCases) {
         CCloudSpriteList xList(nullptr);

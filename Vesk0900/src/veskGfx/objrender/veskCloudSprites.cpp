@@ -129,13 +129,19 @@ void CCloudSpriteList::DrawSprite(int32_t p_iMaterial, float p_fX, float p_fY, f
     const float fS = std::sin(p_fAngle) * p_fSize;
     const float fC = std::cos(p_fAngle) * p_fSize;
     const uint32_t iAlpha = static_cast<uint32_t>(std::min(p_fAlpha, 1.0f) * 255.0f);
-    const float aafCorners[4][4] = {{-fS, -fC, 0.0f, 0.0f}, {fC, -fS, 1.0f, 0.0f}, {-fC, fS, 0.0f, 1.0f},
-                                    {fS, fC, 1.0f, 1.0f}};
+    const float aafCorners[4][4] = {
+        {-fS, -fC, 0.0f, 0.0f}, {fC, -fS, 1.0f, 0.0f}, {-fC, fS, 0.0f, 1.0f}, {fS, fC, 1.0f, 1.0f}};
     SCloudVertex axVertices[4];
     for (int32_t i = 0; i < 4; ++i) {
         const float* pkfCorner = aafCorners[i];
-        axVertices[i] = {p_fX + pkfCorner[0], p_fY + pkfCorner[1], p_fZ, 1.0f / p_fZ,
-                         CloudShade(p_iColour, pkfCorner[1], p_fSize, iAlpha), 0xFFFFFFFFu, pkfCorner[2], pkfCorner[3]};
+        axVertices[i] = {p_fX + pkfCorner[0],
+                         p_fY + pkfCorner[1],
+                         p_fZ,
+                         1.0f / p_fZ,
+                         CloudShade(p_iColour, pkfCorner[1], p_fSize, iAlpha),
+                         0xFFFFFFFFu,
+                         pkfCorner[2],
+                         pkfCorner[3]};
     }
     std::memcpy(pVertices, axVertices, sizeof(axVertices));
     const uint16_t iB = static_cast<uint16_t>(iBase);
