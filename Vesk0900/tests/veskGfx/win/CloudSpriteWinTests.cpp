@@ -140,9 +140,10 @@ TEST_F(CloudSpriteWinTest, ASpriteCoversItsDiamondShadedFromTopToBottom)
     EXPECT_NEAR(iRight, 192, 1);
 
     // Gouraud between the shades 255 (top), 157 (sides) and 30 (bottom),
-    // each averaged with white, at the pixel centres (integer positions).
+    // each averaged with the near grey 0xAF (depth 0.5), at the pixel
+    // centres (integer positions).
     const auto fExpected = [](int32_t p_iX, int32_t p_iY) {
-        const float fTop = 255.0f, fSide = (255.0f + 157.0f) / 2.0f, fBottom = (255.0f + 30.0f) / 2.0f;
+        const float fTop = (175.0f + 255.0f) / 2.0f, fSide = (175.0f + 157.0f) / 2.0f, fBottom = 102.0f;
         const float fDown = (fBottom - fTop) / 128.0f;
         const float fAcross = (fSide - fTop - 64.0f * fDown) / 64.0f;
         return fTop + fDown * static_cast<float>(p_iY - 64) + fAcross * std::fabs(static_cast<float>(p_iX - 128));
