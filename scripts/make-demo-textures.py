@@ -4,8 +4,8 @@ start-up into a demo texture folder, so the demo runs without missing-file
 errors: the water caustics animation, the river normal map, the shoreline
 foam, the water's sky environment map, the shader water's normal map,
 ripple animation and shore-wave shapes, the hidden-objects mask, the dust
-puff, the party colour table and the grass renderer's blade and dirt
-atlases of the island's setting.
+puff, the party colour table, the grass renderer's blade and dirt
+atlases of the island's setting, and the cloud layer's mask and cloud.
 
     make-demo-textures.py <Texture folder>
 
@@ -149,6 +149,20 @@ def dirt(u, v):
     return (shade, shade * 0.9, shade * 0.8, 255)
 
 
+def cloud_mask(u, v):
+    """Three soft blobs in the red channel: where the clouds may live."""
+    dense = 0.0
+    for cu, cv, radius in ((0.3, 0.35, 0.22), (0.7, 0.6, 0.25), (0.45, 0.8, 0.15)):
+        dense = max(dense, 1 - math.hypot(u - cu, v - cv) / radius)
+    return (int(255 * max(dense, 0)), 0, 0, 255)
+
+
+def cloud_puff(u, v):
+    """A white puff whose alpha falls off towards a ragged edge."""
+    r = math.hypot(u - 0.5, v - 0.5) * 2 + 0.08 * math.sin(7 * math.atan2(v - 0.5, u - 0.5))
+    return (255, 255, 255, int(255 * min(1, max(0, (1 - r) * 2))))
+
+
 # One column a party, one row a shade from dark to light.
 PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (150, 60, 180), (40, 180, 180),
                  (230, 130, 30), (120, 120, 120)]
@@ -178,6 +192,8 @@ def main():
     write_tga(os.path.join(root, "Effects", "partycol.tga"), party_colours(), len(PARTY_COLOURS), PARTY_SHADES)
     write_tga(os.path.join(root, "Scape", "Northland", "grassblades.tga"), picture(grass_blades))
     write_tga(os.path.join(root, "Scape", "Northland", "dirt.tga"), picture(dirt))
+    write_tga(os.path.join(root, "sky", "cloudmask00.tga"), picture(cloud_mask))
+    write_tga(os.path.join(root, "sky", "cloud00.tga"), picture(cloud_puff))
 
 
 if __name__ == "__main__":

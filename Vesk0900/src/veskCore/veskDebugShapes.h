@@ -11,6 +11,17 @@
 
 namespace Vesk {
 
+// What a debug drawing needs of the debug helper: lines shaded from one
+// colour to another, queued for the debug pass.
+class IDebugLines
+{
+public:
+    virtual void DrawGradientLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iFrom, uint32_t p_iTo) = 0;
+
+protected:
+    ~IDebugLines() = default;
+};
+
 // Highest segment count of one circle.
 constexpr int32_t kiDebugMaxSegments = 4096;
 

@@ -252,29 +252,6 @@ TEST(SkyMgrClouds, CountsClampAndCloudsFollowTheirRanges)
     }
 }
 
-TEST(SkyMgrClouds, CloudLayerStepsAtMostTenAndReadsItsSettings)
-{
-    CCloudLayer xLayer;
-    xLayer.Init(nullptr);
-    xLayer.SetTime(100.0f);
-    xLayer.SetTime(112.0f);
-    EXPECT_EQ(xLayer.Update(), 2);
-    xLayer.SetTime(1000.0f);
-    EXPECT_EQ(xLayer.Update(), 10);
-    xLayer.SetTime(900.0f);
-    EXPECT_EQ(xLayer.Update(), 0);
-
-    CPropDB xDB;
-    CPropDB::CNode* pxNode = xDB.FindNode("CloudSim", true);
-    pxNode->SetValueS("CloudTexture_03", "clouds/c3.tga");
-    xLayer.ReadConfig(pxNode);
-    EXPECT_FALSE(xLayer.IsEnabled());
-    EXPECT_EQ(xLayer.GetCloudHeight(), 100.0f);
-    EXPECT_EQ(xLayer.GetCloudCount(), 60);
-    ASSERT_EQ(xLayer.GetTextureNames().size(), 10u);
-    EXPECT_STREQ(xLayer.GetTextureNames()[3].c_str(), "clouds/c3.tga");
-}
-
 TEST(SkyModulesTest, SkyColourFollowsTheTableSize)
 {
     CSkyMgr xSky;

@@ -4,6 +4,7 @@
 // caller flushes; screen text and textured rectangles draw at once.
 // Persistent texts stay at a world position, addressed by handles.
 #include "veskCore/veskBox.h"
+#include "veskCore/veskDebugShapes.h"
 #include "veskCore/veskModule.h"
 
 #include "yem/DynArray.h"
@@ -40,7 +41,7 @@ struct CDebugText
     int32_t m_iNextFree = -1;
 };
 
-class CDebugHelper : public CModule
+class CDebugHelper : public CModule, public IDebugLines
 {
     VESK_MODULE_ID("Vesk::CDebugHelper", "DBGHELP")
 
@@ -60,7 +61,7 @@ public:
     bool WriteConfig(CPropDB::CNode* p_pxNode) override;
     bool TestCooperativeLevel() override { return true; }
 
-    void DrawGradientLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iFrom, uint32_t p_iTo);
+    void DrawGradientLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iFrom, uint32_t p_iTo) override;
     void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour);
     void DrawBoxCorners(const Vec3 (&p_kravCorners)[8], uint32_t p_iColour);
     void DrawAABox(const CAABox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ);

@@ -42,6 +42,7 @@ CSkyMgr::CSkyMgr() = default;
 CSkyMgr::~CSkyMgr()
 {
     if (m_pxCloudLayer != nullptr) {
+        m_pxCloudLayer->Clear();
         m_pxCloudLayer->Release();
     }
 }
@@ -80,6 +81,7 @@ void CSkyMgr::OnDone()
         }
     }
     if (m_pxCloudLayer != nullptr) {
+        m_pxCloudLayer->Clear();
         m_pxCloudLayer->Release();
     }
     WriteConfig(nullptr);
@@ -369,6 +371,21 @@ void CSkyMgr::BindTextures()
 {
     CModuleMgr::ReportMissingModule(ClassName(), "Vesk::CTextureMgr");
     CModuleMgr::ReportMissingModule(ClassName(), "Vesk::CMaterialMgr");
+}
+
+bool CSkyMgr::CloudTexturesStarted() const
+{
+    return false;
+}
+
+YStr CSkyMgr::ResolveCloudPath(const char* /*p_pkName*/) const
+{
+    return YStr();
+}
+
+int32_t CSkyMgr::GetCloudMaterial(const YStr& /*p_krName*/)
+{
+    return -1;
 }
 #endif
 

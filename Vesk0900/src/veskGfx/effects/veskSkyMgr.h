@@ -65,7 +65,7 @@ struct SSimpleCloud
     int32_t m_iState;  // 0 fading in, 1 shown, 2 fading out, 3 hidden
 };
 
-class CSkyMgr : public CSkyMgrBase
+class CSkyMgr : public CSkyMgrBase, public ICloudLayerHost
 {
 public:
     static constexpr const char* kpkChannel = "VeskGfx.SkyManager";
@@ -105,6 +105,9 @@ public:
     SSkySprite* GetMoon() { return m_pxMoonSprite.get(); }
     bool HasCloudLayer() const { return m_pxCloudLayer != nullptr; }
     CCloudLayer* GetCloudLayer() { return m_pxCloudLayer.get(); }
+    bool CloudTexturesStarted() const override;
+    YStr ResolveCloudPath(const char* p_pkName) const override;
+    int32_t GetCloudMaterial(const YStr& p_krName) override;
 
     void SetCloudLifeTime(float p_fMin, float p_fMax);
     void SetCloudSize(float p_fMin, float p_fMax);

@@ -26,4 +26,19 @@ void CSkyMgr::BindTextures()
     }
 }
 
+bool CSkyMgr::CloudTexturesStarted() const
+{
+    return m_xTextures.IsStarted();
+}
+
+YStr CSkyMgr::ResolveCloudPath(const char* p_pkName) const
+{
+    return m_xTextures.Get() != nullptr ? m_xTextures->ResolvePath(p_pkName) : YStr();
+}
+
+int32_t CSkyMgr::GetCloudMaterial(const YStr& p_krName)
+{
+    return m_xMaterials.Get() != nullptr ? m_xMaterials->GetMaterial(p_krName, 0x302, 0, true, 1) : -1;
+}
+
 }  // namespace Vesk
