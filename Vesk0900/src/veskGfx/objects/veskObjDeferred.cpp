@@ -4,7 +4,6 @@
 #include "veskGfx/veskGFXObjRenderer.h"
 
 #include <algorithm>
-#include <array>
 
 namespace Vesk {
 
@@ -42,68 +41,6 @@ bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream&
                               {static_cast<uint32_t>(p_krB.m_iMaterial), p_krB.m_iKeyHi, p_krB.m_iKeyLo, 0});
 }
 
-namespace {
-
-// While every id's upper half lies below 0x8000, no signed difference of two
-// ids with equal low halves wraps, so the order is the plain one of the
-// words (low half, upper half, key high, key low) and a stable radix sort
-// over their bytes gives the merge sort's result.
-bool DeferredOrderIsPlain(const std::vector<SDeferredSortEntry>& p_krvxEntries)
-{
-    for (const SDeferredSortEntry& krEntry : p_krvxEntries) {
-        if ((krEntry.m_iMaterial & 0x80000000u) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The byte of digit d, least significant first: key low, key high, the id's
-// upper half, then its low half.
-uint32_t DeferredDigit(const SDeferredSortEntry& p_krEntry, int32_t p_iDigit)
-{
-    const int32_t iShift = 8 * (p_iDigit & 3);
-    switch (p_iDigit >> 2) {
-    case 0:
-        return (p_krEntry.m_iKeyLo >> iShift) & 0xFFu;
-    case 1:
-        return (p_krEntry.m_iKeyHi >> iShift) & 0xFFu;
-    default:
-        return (((p_krEntry.m_iMaterial >> 16) | (p_krEntry.m_iMaterial << 16)) >> iShift) & 0xFFu;
-    }
-}
-
-void DeferredRadixSort(std::vector<SDeferredSortEntry>& p_rvxEntries)
-{
-    constexpr int32_t kiDigits = 12;
-    std::vector<std::array<uint32_t, 256>> vaiCounts(kiDigits, std::array<uint32_t, 256>{});
-    for (const SDeferredSortEntry& krEntry : p_rvxEntries) {
-        for (int32_t d = 0; d < kiDigits; ++d) {
-            ++vaiCounts[size_t(d)][DeferredDigit(krEntry, d)];
-        }
-    }
-    std::vector<SDeferredSortEntry> vxOther(p_rvxEntries.size());
-    for (int32_t d = 0; d < kiDigits; ++d) {
-        std::array<uint32_t, 256>& raiCounts = vaiCounts[size_t(d)];
-        // A digit all entries share moves nothing.
-        if (raiCounts[DeferredDigit(p_rvxEntries.front(), d)] == p_rvxEntries.size()) {
-            continue;
-        }
-        uint32_t iSum = 0;
-        for (uint32_t& riCount : raiCounts) {
-            const uint32_t iCount = riCount;
-            riCount = iSum;
-            iSum += iCount;
-        }
-        for (const SDeferredSortEntry& krEntry : p_rvxEntries) {
-            vxOther[raiCounts[DeferredDigit(krEntry, d)]++] = krEntry;
-        }
-        p_rvxEntries.swap(vxOther);
-    }
-}
-
-}  // namespace
-
 std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDeferredStream>& p_krvxRecords)
 {
     std::vector<SDeferredSortEntry> vxEntries;
@@ -113,14 +50,9 @@ std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDefer
         vxEntries.push_back({static_cast<uint32_t>(krRecord.m_iMaterial), krRecord.m_iKeyHi, krRecord.m_iKeyLo,
                              static_cast<uint32_t>(i)});
     }
-    if (!vxEntries.empty() && DeferredOrderIsPlain(vxEntries)) {
-        DeferredRadixSort(vxEntries);
-    } else {
-        // Stable and merge-based: the signed id difference is not transitive
-        // across wrapped upper halves, and a merge stays within bounds
-        // regardless.
-        std::stable_sort(vxEntries.begin(), vxEntries.end(), DeferredSortBefore);
-    }
+    // Stable and merge-based: the signed id difference is not transitive
+    // across wrapped top bytes, and a merge stays within bounds regardless.
+    std::stable_sort(vxEntries.begin(), vxEntries.end(), DeferredSortBefore);
     std::vector<const SDeferredStream*> vpkSorted;
     vpkSorted.reserve(vxEntries.size());
     for (const SDeferredSortEntry& krEntry : vxEntries) {
