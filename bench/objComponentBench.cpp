@@ -7,6 +7,7 @@
 #include "testing/tlTempDir.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskVertexFormats.h"
+#include "veskGfx/objrender/veskStaticMeshCache.h"
 #include "veskGfx/objrender/veskSubMeshStream.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGFXObjRenderer.h"
@@ -176,6 +177,23 @@ int main()
     const BuildSubMeshStreamFn pfBuild = SelectSubMeshStream(0x02, false, false);
     const float afMin[3] = {krGeom.m_vMin.x, krGeom.m_vMin.y, krGeom.m_vMin.z};
     const float afMax[3] = {krGeom.m_vMax.x, krGeom.m_vMax.y, krGeom.m_vMax.z};
+    // Each frame decodes: the builders' vertex cache would serve both sides
+    // otherwise, in an order that favours whichever runs first.
+    const auto xRenderAll = [&] {
+        StaticMeshVertexCache().Clear();
+        xDevice.Reset();
+        for (int32_t i = 0; i < kiObjects; ++i) {
+            xRenderer.RenderComponent(*pkObject, nullptr, 0, &vfWorlds[size_t(i) * 16], 10.0f, nullptr, 1.0f, false,
+                                      false, false, nullptr, false, false, 0, 0);
+        }
+    };
+    // Both sides must write every object's vertices, or the figure means nothing.
+    xRenderAll();
+    if (xDevice.m_xWriter.GetVerticesUsed() != kiMeshVerts * kiObjects) {
+        std::printf("the pass wrote %u vertices, not %u\n", unsigned(xDevice.m_xWriter.GetVerticesUsed()),
+                    unsigned(kiMeshVerts * kiObjects));
+        return 1;
+    }
     bench::Report(
         "RenderComponent x1000", "builder calls", kiFrames,
         [&] {
@@ -187,6 +205,7 @@ int main()
             bench::Keep(xDevice.m_xWriter.GetVerticesUsed());
         },
         [&] {
+            StaticMeshVertexCache().Clear();
             xDevice.Reset();
             for (int32_t i = 0; i < kiObjects; ++i) {
                 SSubMeshStreamArgs xArgs;
