@@ -15,8 +15,7 @@ TEST(ObjDescsApp, TheRegistryIsGlobalOverTheDataRootAndAnswersTheManagersService
     CClientApp xApp(false);
     Vesk::CModuleMgr xMgr;
     xApp.AddObjDescs(xMgr);
-    auto* pxRegistry =
-        static_cast<Vesk::CGFXObjMgr*>(xMgr.FindModuleByID(Vesk::CGFXObjMgr::ModuleID(), -1));
+    auto* pxRegistry = static_cast<Vesk::CGFXObjMgr*>(xMgr.FindModuleByID(Vesk::CGFXObjMgr::ModuleID(), -1));
     ASSERT_NE(pxRegistry, nullptr);
     EXPECT_EQ(pxRegistry->GetBasePath(), xApp.GetDataRoot() + "/Data/Base/");
     xMgr.StartModules();
