@@ -4,6 +4,7 @@
 // Those modules need the platform; the object renderer does not, so it
 // reaches them through this face: the Windows side binds the real modules
 // behind it, tests record.
+#include "veskCore/veskBox.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskObjMaterialCache.h"
 
@@ -23,6 +24,18 @@ struct SObjInstanceKey
     const void* m_pkSub = nullptr;
     const void* m_pkGeom = nullptr;
     uintptr_t m_iValue = 0;
+};
+
+// The debug drawer's shapes: the "ShowHelperVolumes" markers and boxes.
+class IObjDebugDraw
+{
+public:
+    virtual ~IObjDebugDraw() = default;
+    // A horizontal circle about the centre.
+    virtual void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour) = 0;
+    virtual void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) = 0;
+    // Edges in the first colour, the three axes in the others.
+    virtual void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) = 0;
 };
 
 class IObjRenderDevice
@@ -96,7 +109,15 @@ public:
     virtual bool GetCameraEye(float po_afEye[3]) const = 0;
     // Vertex and pixel shader version codes (20 = 2.0).
     virtual int32_t GetShaderVersion() const = 0;
+    // The frame statistics' object counter of the LOD level (0..4).
     virtual void CountObject(int32_t p_iLod) = 0;
+    // A named section of the frame statistics; sections do not nest.
+    virtual void BeginSection(const char* p_pkName) = 0;
+    virtual void EndSection() = 0;
+
+    // ---- debug drawer ----
+    // Null unless the debug drawer is bound and started.
+    virtual IObjDebugDraw* GetDebugDraw() = 0;
 };
 
 }  // namespace Vesk

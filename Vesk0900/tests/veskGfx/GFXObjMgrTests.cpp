@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace Vesk;
 using namespace tltest;
@@ -205,6 +207,23 @@ struct SImageBench
     SBankHeader& Bank() { return *reinterpret_cast<SBankHeader*>(m_viBank.data()); }
     CGeneralObject& Object(int32_t p_iIndex) { return *Bank().m_xObjects.At<CGeneralObject>(p_iIndex); }
     uint8_t* Component(int32_t p_iObject, int32_t p_iIndex) { return Object(p_iObject).Component(p_iIndex); }
+    // The first component of object 0 of that type.
+    template <typename T>
+    T& OfType(uint32_t p_iType)
+    {
+        for (int32_t i = 0; i < Object(0).NumComponents(); ++i) {
+            if (reinterpret_cast<SCompHead*>(Component(0, i))->m_iType == p_iType) {
+                return *reinterpret_cast<T*>(Component(0, i));
+            }
+        }
+        ADD_FAILURE() << "no component of type " << p_iType;
+        return *reinterpret_cast<T*>(Component(0, 0));
+    }
+    template <typename T>
+    T& Anim(int32_t p_iIndex)
+    {
+        return *SelfRelPtr::GetItem4(Bank().m_xAnims.At<SAnimEntry>(0)->m_xComponents, p_iIndex)->As<T>();
+    }
 };
 
 TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
@@ -264,6 +283,91 @@ TEST_F(GFXObjMgrTests, HostileImagesAreRefusedWithTheirLine)
     SImageBench xSound{BankBytes(m_xMgr)};
     uint64_t iBad = 0;
     EXPECT_TRUE(CheckBankImage(xSound.m_viBank.data(), xSound.m_viBank.size(), iBad));
+}
+
+// Object 0 gets a binding whose one track names animation 0's first
+// component, as a graphic-set image holds them.
+void BindFirstAnim(CGFXObjMgr& p_rxMgr)
+{
+    CGeneralObject& rxObject = *p_rxMgr.GetObject(0);
+    ASSERT_TRUE(p_rxMgr.Arena().AllocArray(rxObject.m_xBindings, 1, sizeof(CGFXAnimBinding)));
+    CGFXAnimBinding& rxBinding = *rxObject.m_xBindings.At<CGFXAnimBinding>(0);
+    new (&rxBinding) CGFXAnimBinding();
+    rxBinding.m_xOwner.Set(&rxObject);
+    ASSERT_TRUE(p_rxMgr.Arena().AllocArray(rxBinding.m_xTracks, 1, sizeof(STrackRef)));
+    rxBinding.m_xTracks.At<STrackRef>(0)->m_xAnim.Set(
+        SelfRelPtr::GetItem4(p_rxMgr.GetAnim(0)->m_xComponents, 0)->Get());
+    rxBinding.m_xTracks.At<STrackRef>(0)->m_iFrames = 4;
+}
+
+TEST_F(GFXObjMgrTests, ImagesAreWalkedIntoBillBlocksPointsBindingsAndAnimationArrays)
+{
+    // Skeletons first, so that the skinned kinds can name them.
+    std::vector<SObjChunk> vxChunks = ObjEveryKindChunks();
+    std::stable_partition(vxChunks.begin(), vxChunks.end(), [](const SObjChunk& p_krChunk) {
+        return p_krChunk.m_sTag == "GOco" && p_krChunk.m_viPayload[0] == ObjType::kSkeleton;
+    });
+    Write("every.god", ObjFileBytes(1, 0, "", vxChunks));
+    Write("every.goa", ObjFileBytes(2, 4, "Every", AnimEveryKindChunks(4)));
+    ASSERT_EQ(m_xMgr.LoadObject("every", "every.god"), 0);
+    ASSERT_EQ(m_xMgr.RegisterAnim("every", "every.goa"), 0);
+    ASSERT_GT(m_xMgr.GetObject(0)->NumComponents(), 20);
+    ASSERT_EQ(m_xMgr.GetAnim(0)->m_xComponents.m_iCount, 7);
+    BindFirstAnim(m_xMgr);
+    struct SCase
+    {
+        const char* m_pkWhat;
+        const char* m_pkLine;
+        void (*m_pfDamage)(SImageBench&);
+    };
+    const char* const kpkOut = "reference out of the image";
+    const char* const kpkCount = "count beyond the image";
+    const SCase axCases[] = {
+        {"bill-cloud particles", kpkOut,
+         [](SImageBench& p_rx) { p_rx.OfType<SBillCloudRec>(ObjType::kBillCloud).m_xBlock.m_iCount = 0x7FFFFFFF; }},
+        {"skinned bill-cloud particles", kpkOut,
+         [](SImageBench& p_rx) {
+             p_rx.OfType<SBillCloudSkinnedRec>(ObjType::kBillCloudSkinned).m_xBlock.m_iStride = 0x7FFFFFFF;
+         }},
+        {"point bits", kpkOut,
+         [](SImageBench& p_rx) { p_rx.Object(0).m_xPoints.As<SPointBlock>()->m_iBitCount = 0xFFFFFFFFu; }},
+        {"point records", kpkCount,
+         [](SImageBench& p_rx) { p_rx.Object(0).m_xPoints.As<SPointBlock>()->m_xPoints.m_iCount = 0x7FFFFFFF; }},
+        {"binding owner", kpkOut,
+         [](SImageBench& p_rx) { p_rx.Object(0).m_xBindings.At<CGFXAnimBinding>(0)->m_xOwner.m_iRel = 0x7FFFFFF0; }},
+        {"binding tracks", kpkCount,
+         [](SImageBench& p_rx) { p_rx.Object(0).m_xBindings.At<CGFXAnimBinding>(0)->m_xTracks.m_iCount = 0x7FFFFFFF; }},
+        {"binding track's animation", kpkOut,
+         [](SImageBench& p_rx) {
+             p_rx.Object(0).m_xBindings.At<CGFXAnimBinding>(0)->m_xTracks.At<STrackRef>(0)->m_xAnim.m_iRel =
+                 -0x7FFFFFF0;
+         }},
+        {"mesh-animation geometry", kpkCount,
+         [](SImageBench& p_rx) { p_rx.Anim<SMeshAnimRec>(0).m_xGeoms.m_iCount = 0x7FFFFFFF; }},
+        {"mesh-animation sub-mesh", kpkCount,
+         [](SImageBench& p_rx) {
+             p_rx.Anim<SMeshAnimRec>(0).m_xGeoms.At<SGeomBlock>(1)->m_xSubs.m_iCount = 0x7FFFFFFF;
+         }},
+        {"mesh-animation keys", kpkCount,
+         [](SImageBench& p_rx) { p_rx.Anim<SMeshAnimRec>(0).m_xKeys.m_iCount = 0x7FFFFFFF; }},
+        {"bill-animation block", kpkOut,
+         [](SImageBench& p_rx) { p_rx.Anim<SBillCloudAnimRec>(1).m_xBlocks.At<SBillBlock>(1)->m_iCount = 0x7FFFFFFF; }},
+        {"point track", kpkCount,
+         [](SImageBench& p_rx) { p_rx.Anim<SPointTrackRec>(2).m_xPoints.m_iCount = 0x7FFFFFFF; }},
+    };
+    uint64_t iBad = 0;
+    SImageBench xSound{BankBytes(m_xMgr)};
+    ASSERT_TRUE(CheckBankImage(xSound.m_viBank.data(), xSound.m_viBank.size(), iBad));
+    for (const SCase& krCase : axCases) {
+        SImageBench xBench{BankBytes(m_xMgr)};
+        krCase.m_pfDamage(xBench);
+        CLogCapture xLog;
+        EXPECT_FALSE(CheckBankImage(xBench.m_viBank.data(), xBench.m_viBank.size(), iBad)) << krCase.m_pkWhat;
+        EXPECT_GT(iBad, 0u) << krCase.m_pkWhat;
+        EXPECT_TRUE(
+            CLogCapture::Has(std::string("bank image: ") + krCase.m_pkLine + " at offset " + std::to_string(iBad)))
+            << krCase.m_pkWhat;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "veskCore/veskSortedJobList.h"
 #include "veskGfx/veskObjRenderDevice.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -33,6 +34,40 @@ struct SStreamCall
     int32_t m_iMaterial;
     uint32_t m_iKeyLo;
     uint32_t m_iKeyHi;
+};
+
+// Debug drawing as text lines: "circle x y z r colour", "line ...", "obox ...".
+class CRecordingDebugDraw : public Vesk::IObjDebugDraw
+{
+public:
+    void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour) override
+    {
+        m_vsDrawn.push_back("circle " + Text(p_krvCentre) + " " + Num(p_fRadius) + " " + Hex(p_iColour));
+    }
+    void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) override
+    {
+        m_vsDrawn.push_back("line " + Text(p_krvFrom) + " " + Text(p_krvTo) + " " + Hex(p_iColour));
+    }
+    void DrawOBox(const Vesk::COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) override
+    {
+        m_vsDrawn.push_back("obox " + Text(p_krBox.m_vOrigin) + " " + Text(p_krBox.m_avEdge[0]) + " " +
+                            Text(p_krBox.m_avEdge[1]) + " " + Text(p_krBox.m_avEdge[2]) + " " + Hex(p_iEdge) + " " +
+                            Hex(p_iX) + " " + Hex(p_iY) + " " + Hex(p_iZ));
+    }
+    static std::string Num(float p_fValue)
+    {
+        char acText[32];
+        std::snprintf(acText, sizeof acText, "%g", double(p_fValue));
+        return acText;
+    }
+    static std::string Text(const Vec3& p_krv) { return Num(p_krv.x) + " " + Num(p_krv.y) + " " + Num(p_krv.z); }
+    static std::string Hex(uint32_t p_iValue)
+    {
+        char acText[16];
+        std::snprintf(acText, sizeof acText, "%08X", p_iValue);
+        return acText;
+    }
+    std::vector<std::string> m_vsDrawn;
 };
 
 class CRecordingObjDevice : public Vesk::IObjRenderDevice
@@ -142,7 +177,10 @@ public:
         return true;
     }
     int32_t GetShaderVersion() const override { return 20; }
-    void CountObject(int32_t) override {}
+    void CountObject(int32_t p_iLod) override { m_viCounted.push_back(p_iLod); }
+    void BeginSection(const char* p_pkName) override { m_vsSections.push_back(p_pkName); }
+    void EndSection() override { m_vsSections.push_back("end"); }
+    Vesk::IObjDebugDraw* GetDebugDraw() override { return m_bDebugDraw ? &m_xDebugDraw : nullptr; }
 
     meshfix::SCaptureStream& Stream(int32_t p_iFormat)
     {
@@ -151,6 +189,10 @@ public:
     // Vertices handed out by the writers since they last locked.
     uint32_t Written() { return m_xPNUV1.m_xWriter.GetVerticesUsed() + m_xPNUV3.m_xWriter.GetVerticesUsed(); }
 
+    std::vector<int32_t> m_viCounted;
+    std::vector<std::string> m_vsSections;
+    bool m_bDebugDraw = false;
+    CRecordingDebugDraw m_xDebugDraw;
     uint32_t m_iBound = 0x1F;
     int32_t m_iFrame = 0;
     bool m_bShader = false;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -595,4 +597,171 @@ TEST_F(ObjRendererTest, ForestModelsAreRegistryDescriptionsDrawnUncachedUnderThe
     pxModels->DrawModel(5, xAt, xRecord, 1.0f, 9, 20.0f);
     EXPECT_FALSE(xRecord.m_bHasModel);
     EXPECT_EQ(m_xDevice.m_vxStreams.size(), 2u);
+}
+
+TEST_F(ObjRenderPassTest, EachComponentDrawsInItsSectionAndTheObjectCountsForItsLevel)
+{
+    std::vector<tltest::SObjChunk> vxChunks = {
+        {"GOco", 1, tltest::ObjSkeletonPayload(1, 1)}, {"GOco", 6, tltest::ObjMeshPayload(0, 6, 0x02, {})},
+        {"GOco", 1, tltest::ObjSmallPayload(0xD, 1)},  {"GOco", 1, tltest::ObjSmallPayload(0x8000000Bu, 1)},
+        {"GOma", 2, ObjrMaterials({"a.dds"})},         {"GObb", 1, ObjrBox()}};
+    ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "tower", vxChunks)));
+    for (int32_t i = 0; i < m_xBench.Entry().NumComponents(); ++i) {
+        Head(i).m_iFlags = 0x08;
+    }
+    m_xRenderer.SetRenderMode(3);
+    Render();
+    // The plain shading volume has no section (and is not drawn).
+    const std::vector<std::string> vsSections = {"GfxObjRenderer.Skeleton",    "end", "GfxObjRenderer.Mesh", "end",
+                                                 "GfxObjRenderer.LinkSkinned", "end"};
+    EXPECT_EQ(m_xDevice.m_vsSections, vsSections);
+    EXPECT_EQ(m_xDevice.m_viCounted, std::vector<int32_t>{3});
+    EXPECT_STREQ(ObjSectionOf(ObjType::kMesh, true), "GfxObjRenderer.MeshAnim");
+    EXPECT_STREQ(ObjSectionOf(ObjType::kMeshBoneAttached, false), "GfxObjRenderer.MeshSkinned");
+    EXPECT_EQ(ObjSectionOf(ObjType::kShadingVolumeSkinned, false), nullptr);
+}
+
+namespace {
+
+ObjBytes ObjrMarker(uint32_t p_iType, float p_fX, float p_fY, float p_fZ, float p_fA, float p_fB)
+{
+    return tltest::CObjPayloadBytes()
+        .Head(12, 0x41)
+        .U32(p_iType)
+        .F32(p_fX)
+        .F32(p_fY)
+        .F32(p_fZ)
+        .F32(p_fA)
+        .F32(p_fB)
+        .F32(0)
+        .Bytes();
+}
+
+}  // namespace
+
+TEST_F(ObjRenderPassTest, HelperVolumesDrawMarkersAndTheBoxUnderTheWorldMatrix)
+{
+    std::vector<tltest::SObjChunk> vxChunks = {{"GOco", 6, tltest::ObjMeshPayload(0, 6, 0x02, {})},
+                                               {"GOco", 6, ObjrMarker(0, 1.0f, 2.0f, 3.0f, 4.0f, 0.0f)},
+                                               {"GOco", 6, ObjrMarker(1, 0.0f, 0.0f, 0.0f, 2.0f, 3.0f)},
+                                               {"GOco", 6, ObjrMarker(7, 9.0f, 9.0f, 9.0f, 9.0f, 9.0f)},
+                                               {"GOma", 2, ObjrMaterials({"a.dds"})},
+                                               {"GObb", 1, ObjrBox()}};
+    ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "post", vxChunks)));
+    Head(0).m_iFlags = 0x01;
+    m_xRenderer.SetRenderMode(0);
+    const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    CGfxInstance xInstance;
+    const auto xDraw = [&](bool p_bShow, bool p_bDrawer, CGfxInstance* p_pxInstance) {
+        CGFXObjRenderer::ShowHelperVolumes() = p_bShow;
+        m_xDevice.m_bDebugDraw = p_bDrawer;
+        m_xDevice.m_xDebugDraw.m_vsDrawn.clear();
+        m_xRenderer.RenderComponent(m_xBench.Entry(), nullptr, 0, afWorld, 10.0f, p_pxInstance, 1.0f, false, false,
+                                    false, nullptr, false, false, 0, 0);
+        CGFXObjRenderer::ShowHelperVolumes() = false;
+        return m_xDevice.m_xDebugDraw.m_vsDrawn;
+    };
+    EXPECT_TRUE(xDraw(false, true, nullptr).empty());
+    EXPECT_TRUE(xDraw(true, false, nullptr).empty());
+    const std::vector<std::string> vsDrawn = {
+        "circle 11 22 33 4 FF009600",          "line 10 20 31.5 12 20 31.5 FF009600",
+        "line 12 20 31.5 12 23 31.5 FF009600", "line 12 23 31.5 10 23 31.5 FF009600",
+        "line 10 23 31.5 10 20 31.5 FF009600", "obox 10 20 30 2 0 0 0 2 0 0 0 2 FFFFFFFF FFFF0000 FF00FF00 FF0000FF",
+    };
+    EXPECT_EQ(xDraw(true, true, nullptr), vsDrawn);
+    // Valid bounds of the instance replace the description's box.
+    xInstance.m_xBounds.m_iFlags = SGfxBounds::kiValid;
+    const float afMin[3] = {-1.0f, 0.0f, 0.5f}, afMax[3] = {1.0f, 4.0f, 1.5f};
+    std::memcpy(xInstance.m_xBounds.m_afMin, afMin, sizeof afMin);
+    std::memcpy(xInstance.m_xBounds.m_afMax, afMax, sizeof afMax);
+    EXPECT_EQ(xDraw(true, true, &xInstance).back(),
+              "obox 9 20 30.5 2 0 0 0 4 0 0 0 1 FFFFFFFF FFFF0000 FF00FF00 FF0000FF");
+}
+
+TEST(ObjBlendTest, PointsBlendByTheBoneWordsOfEachSkinnedKind)
+{
+    SObjPose xPose;
+    const float afBones[32] = {1, 0,  0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1,
+                               0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 1};
+    xPose.m_vfBones.assign(afBones, afBones + 32);
+    xPose.m_iBones = 2;
+    // Reference 0, bones 1 then 0 (255 ends), weights 128 and 127.
+    const uint32_t aiWords[3] = {0u, 0xFFFF0001u, 0x00007F80u};
+    const float afIn[3] = {1.0f, 0.0f, 0.0f};
+    float afWant[3];
+    BlendPoint(aiWords[1], aiWords[2], xPose, afIn, afWant);
+    EXPECT_NEAR(afWant[0], 127.0f / 255 * 2, 1e-5);
+    EXPECT_NEAR(afWant[1], 128.0f / 255 * 1, 1e-5);
+    struct SCase
+    {
+        uint32_t m_iType;
+        size_t m_iAt;
+        size_t m_iSize;
+    };
+    const SCase axCases[] = {
+        {ObjType::kParticleSourceSkinned, offsetof(SParticleSkinnedRec, m_aiBones), sizeof(SParticleSkinnedRec)},
+        {ObjType::kPhysCollSkinned, offsetof(SPhysCollSkinnedRec, m_aiBones), sizeof(SPhysCollSkinnedRec)},
+        {ObjType::kShadingVolumeSkinned, offsetof(SShadingVolumeSkinnedRec, m_aiBones),
+         sizeof(SShadingVolumeSkinnedRec)},
+        {ObjType::kLinkSkinned, offsetof(SLinkSkinnedRec, m_aiBones), sizeof(SLinkSkinnedRec)},
+        {ObjType::kSpeedLineSkinned, offsetof(SSpeedLineSkinnedRec, m_aiBones), sizeof(SSpeedLineSkinnedRec)},
+    };
+    for (const SCase& krCase : axCases) {
+        std::vector<uint8_t> viRecord(krCase.m_iSize, 0xEE);
+        std::memcpy(viRecord.data(), &krCase.m_iType, 4);
+        std::memcpy(viRecord.data() + krCase.m_iAt, aiWords, sizeof aiWords);
+        float afOut[3] = {};
+        ASSERT_TRUE(BlendPointByBones(viRecord.data(), xPose, afIn, afOut)) << std::hex << krCase.m_iType;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(afOut[i], afWant[i]) << std::hex << krCase.m_iType;
+        }
+    }
+    // A link without bones, and a bone-attached mesh (its words are the
+    // frame's): neither blends, and the output stays as it was.
+    for (uint32_t iType : {ObjType::kLink, ObjType::kMeshBoneAttached}) {
+        std::vector<uint8_t> viRecord(sizeof(SMeshBoneRec), 0);
+        std::memcpy(viRecord.data(), &iType, 4);
+        float afOut[3] = {7.0f, 7.0f, 7.0f};
+        EXPECT_FALSE(BlendPointByBones(viRecord.data(), xPose, afIn, afOut));
+        EXPECT_EQ(afOut[0], 7.0f);
+    }
+}
+
+// The replay order is one stable order whichever way it is computed: plain
+// ids (sorted by digits) and ids with a wrapped upper half (merged) alike
+// agree with a stable sort under the record comparison.
+TEST(ObjDeferredSortTest, ReplayOrderIsTheStableOrderOfTheRecordComparison)
+{
+    uint32_t iState = 12345;
+    const auto xNext = [&] {
+        iState = iState * 1664525u + 1013904223u;
+        return iState >> 8;
+    };
+    for (const uint32_t iUpperMask : {0x7FFF0000u, 0x00160000u, 0xFFFF0000u}) {
+        std::vector<SDeferredStream> vxRecords(2000);
+        for (SDeferredStream& rxRec : vxRecords) {
+            rxRec.m_iMaterial = int32_t((xNext() % 40u) | (xNext() << 16 & iUpperMask));
+            rxRec.m_iKeyHi = xNext() % 3u;
+            rxRec.m_iKeyLo = xNext() % 5u == 0 ? 7u : xNext();
+        }
+        std::vector<const SDeferredStream*> vpkWant;
+        for (const SDeferredStream& krRec : vxRecords) {
+            vpkWant.push_back(&krRec);
+        }
+        std::stable_sort(vpkWant.begin(), vpkWant.end(),
+                         [](const SDeferredStream* p_pkA, const SDeferredStream* p_pkB) {
+                             return CompareDeferredStreams(*p_pkA, *p_pkB);
+                         });
+        if (iUpperMask == 0xFFFF0000u) {
+            // Wrapped upper halves make the comparison cyclic: only the merge
+            // sort's own result is defined, checked for being a permutation.
+            std::vector<const SDeferredStream*> vpkGot = SortDeferredStreams(vxRecords);
+            std::sort(vpkGot.begin(), vpkGot.end());
+            std::sort(vpkWant.begin(), vpkWant.end());
+            EXPECT_EQ(vpkGot, vpkWant);
+            continue;
+        }
+        EXPECT_EQ(SortDeferredStreams(vxRecords), vpkWant) << std::hex << iUpperMask;
+    }
+    EXPECT_TRUE(SortDeferredStreams({}).empty());
 }

@@ -80,4 +80,44 @@ TEST(ClnObjDescGeneralTests, FaceAnswersFromTheLoadedDescription)
     EXPECT_EQ(pkDesc->NumAnims(), 0);
 }
 
+// Bindings come with graphic-set images; the test puts one in the arena.
+TEST(ClnObjDescGeneralTests, AnimationFramesAreTheCommonPeriodOfEachBindingsTracks)
+{
+    CTempDir xDir("tl_clnobjanim");
+    const ObjBytes viFile = ObjFileBytes(1, 0, "", {{"GOco", 6, ObjMeshPayload(0, 6, 0, {})}});
+    std::ofstream(xDir.Path() / "a.god", std::ios::binary)
+        .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
+    Vesk::CGFXObjMgr xMgr;
+    xMgr.OnInit(nullptr);
+    xMgr.SetBasePath(xDir.Path().generic_string().c_str());
+    ASSERT_EQ(xMgr.LoadObject("a", "a.god"), 0);
+    Vesk::CGeneralObject& rxEntry = *xMgr.GetObject(0);
+    ASSERT_TRUE(xMgr.Arena().AllocArray(rxEntry.m_xBindings, 2, sizeof(Vesk::CGFXAnimBinding)));
+    const int32_t aaiFrames[2][3] = {{4, 6, 0}, {0, 0, 0}};
+    for (int32_t i = 0; i < 2; ++i) {
+        auto* pxBinding = new (rxEntry.m_xBindings.At<Vesk::CGFXAnimBinding>(i)) Vesk::CGFXAnimBinding();
+        const int32_t iTracks = aaiFrames[i][0] != 0 ? 3 : 0;
+        if (iTracks == 0) {
+            continue;
+        }
+        ASSERT_TRUE(xMgr.Arena().AllocArray(pxBinding->m_xTracks, iTracks, sizeof(Vesk::STrackRef)));
+        for (int32_t t = 0; t < iTracks; ++t) {
+            pxBinding->m_xTracks.At<Vesk::STrackRef>(t)->m_xAnim.SetNone();
+            pxBinding->m_xTracks.At<Vesk::STrackRef>(t)->m_iFrames = aaiFrames[i][t];
+        }
+    }
+    cln::CGeneralObjDescSource xSource(xMgr);
+    const cln::IObjDesc* pkDesc = xSource.GetDesc(0);
+    ASSERT_NE(pkDesc, nullptr);
+    EXPECT_EQ(pkDesc->NumAnims(), 2);
+    // 4 and 6 frames repeat together every 12; a track of 0 frames counts not.
+    EXPECT_EQ(pkDesc->GetAnimFrames(0), 12);
+    EXPECT_EQ(pkDesc->GetAnimFrames(1), 0);
+    EXPECT_EQ(pkDesc->GetAnimFrames(2), 0);
+    EXPECT_EQ(pkDesc->GetAnimFrames(-1), 0);
+    // A reset empties bank 0: the face's id names nothing any more.
+    xMgr.Reset();
+    EXPECT_EQ(xSource.GetDesc(0), nullptr);
+}
+
 }  // namespace

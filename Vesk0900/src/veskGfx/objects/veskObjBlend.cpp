@@ -1,5 +1,7 @@
 #include "veskGfx/objects/veskObjRenderPass.h"
+#include "veskGfx/veskObjRecords.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Vesk {
@@ -81,6 +83,44 @@ void BlendFrame(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPo
     ObjMatMul(p_afIn, afSum, po_afOut);
     po_afOut[3] = po_afOut[7] = po_afOut[11] = 0.0f;
     po_afOut[15] = 1.0f;
+}
+
+bool SkinnedBoneWords(const uint8_t* p_pkRecord, uint32_t po_aiWords[3])
+{
+    SCompHead xHead;
+    std::memcpy(&xHead, p_pkRecord, sizeof xHead);
+    size_t iAt = 0;
+    switch (xHead.m_iType) {
+    case ObjType::kParticleSourceSkinned:
+        iAt = offsetof(SParticleSkinnedRec, m_aiBones);
+        break;
+    case ObjType::kPhysCollSkinned:
+        iAt = offsetof(SPhysCollSkinnedRec, m_aiBones);
+        break;
+    case ObjType::kShadingVolumeSkinned:
+        iAt = offsetof(SShadingVolumeSkinnedRec, m_aiBones);
+        break;
+    case ObjType::kLinkSkinned:
+        iAt = offsetof(SLinkSkinnedRec, m_aiBones);
+        break;
+    case ObjType::kSpeedLineSkinned:
+        iAt = offsetof(SSpeedLineSkinnedRec, m_aiBones);
+        break;
+    default:
+        return false;
+    }
+    std::memcpy(po_aiWords, p_pkRecord + iAt, 3 * sizeof(uint32_t));
+    return true;
+}
+
+bool BlendPointByBones(const uint8_t* p_pkComponent, const SObjPose& p_krPose, const float p_afIn[3], float po_afOut[3])
+{
+    uint32_t aiWords[3];
+    if (!SkinnedBoneWords(p_pkComponent, aiWords)) {
+        return false;
+    }
+    BlendPoint(aiWords[1], aiWords[2], p_krPose, p_afIn, po_afOut);
+    return true;
 }
 
 }  // namespace Vesk

@@ -117,12 +117,8 @@ bool CheckTrack(CImageCheck& p_rxCheck, const STrackNode& p_krNode, int32_t p_iD
     return true;
 }
 
-bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth)
+bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCloth)
 {
-    if (!p_rxCheck.Ref(p_krGeom, sizeof(SGeomBlock)) || p_krGeom.IsNone()) {
-        return !p_krGeom.IsNone() ? false : true;
-    }
-    const auto& rkGeom = *p_krGeom.As<SGeomBlock>();
     const uint64_t iSubBytes = p_bCloth ? sizeof(SClothSub) : sizeof(SMeshSub);
     if (!p_rxCheck.Array(rkGeom.m_xSubs, iSubBytes) || !p_rxCheck.Array(rkGeom.m_xMaterialSlots, 2)) {
         return false;
@@ -146,6 +142,51 @@ bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth)
     return true;
 }
 
+bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth)
+{
+    if (!p_rxCheck.Ref(p_krGeom, sizeof(SGeomBlock))) {
+        return false;
+    }
+    return p_krGeom.IsNone() || CheckGeomBlock(p_rxCheck, *p_krGeom.As<SGeomBlock>(), p_bCloth);
+}
+
+// The particles of a bill-cloud block: count x stride bytes.
+bool CheckBillBlock(CImageCheck& p_rxCheck, const SBillBlock& p_krBlock)
+{
+    return p_rxCheck.Ref(p_krBlock.m_xParticles, static_cast<uint64_t>(p_krBlock.m_iCount) * p_krBlock.m_iStride);
+}
+
+bool CheckMeshAnim(CImageCheck& p_rxCheck, const SMeshAnimRec& p_krRec)
+{
+    if (!p_rxCheck.Array(p_krRec.m_xFrames, 2) || !p_rxCheck.Array(p_krRec.m_xMatrices, sizeof(SPMat4)) ||
+        !p_rxCheck.Array(p_krRec.m_xKeys, sizeof(STransformKey)) || !p_rxCheck.Array(p_krRec.m_xKeyIndex, 2) ||
+        !p_rxCheck.Array(p_krRec.m_xGeoms, sizeof(SGeomBlock)) ||
+        !p_rxCheck.Ref(p_krRec.m_xMaterials, sizeof(SMaterialList))) {
+        return false;
+    }
+    for (int32_t i = 0; i < p_krRec.m_xGeoms.m_iCount && !p_krRec.m_xGeoms.IsEmpty(); ++i) {
+        if (!CheckGeomBlock(p_rxCheck, *p_krRec.m_xGeoms.At<SGeomBlock>(i), false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckBillAnim(CImageCheck& p_rxCheck, const SBillCloudAnimRec& p_krRec)
+{
+    if (!p_rxCheck.Array(p_krRec.m_xValues, 2) || !p_rxCheck.Array(p_krRec.m_xMatrices, sizeof(SPMat4)) ||
+        !p_rxCheck.Array(p_krRec.m_xBlocks, sizeof(SBillBlock)) ||
+        !p_rxCheck.Ref(p_krRec.m_xMaterials, sizeof(SMaterialList))) {
+        return false;
+    }
+    for (int32_t i = 0; i < p_krRec.m_xBlocks.m_iCount && !p_krRec.m_xBlocks.IsEmpty(); ++i) {
+        if (!CheckBillBlock(p_rxCheck, *p_krRec.m_xBlocks.At<SBillBlock>(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckComponent(CImageCheck& p_rxCheck, const uint8_t* p_pkRecord)
 {
     using namespace ObjType;
@@ -164,6 +205,16 @@ bool CheckComponent(CImageCheck& p_rxCheck, const uint8_t* p_pkRecord)
     }
     case kSkeletonAnim:
         return CheckTrack(p_rxCheck, reinterpret_cast<const SSkeletonAnimRec*>(p_pkRecord)->m_xRoot, 1);
+    case kBillCloud:
+        return CheckBillBlock(p_rxCheck, reinterpret_cast<const SBillCloudRec*>(p_pkRecord)->m_xBlock);
+    case kBillCloudSkinned:
+        return CheckBillBlock(p_rxCheck, reinterpret_cast<const SBillCloudSkinnedRec*>(p_pkRecord)->m_xBlock);
+    case kMeshAnim:
+        return CheckMeshAnim(p_rxCheck, *reinterpret_cast<const SMeshAnimRec*>(p_pkRecord));
+    case kBillCloudAnim:
+        return CheckBillAnim(p_rxCheck, *reinterpret_cast<const SBillCloudAnimRec*>(p_pkRecord));
+    case kPointTrack:
+        return p_rxCheck.Array(reinterpret_cast<const SPointTrackRec*>(p_pkRecord)->m_xPoints, sizeof(SPVec3));
     case kNamed:
         return p_rxCheck.String(reinterpret_cast<const SNamedRec*>(p_pkRecord)->m_xText);
     case kParticleSource:
@@ -203,13 +254,47 @@ bool CheckComponents(CImageCheck& p_rxCheck, const SRelArray& p_krComponents)
     return true;
 }
 
+// The point records and their bit set, stored in whole words.
+bool CheckPoints(CImageCheck& p_rxCheck, const SRelRef& p_krPoints)
+{
+    if (!p_rxCheck.Ref(p_krPoints, sizeof(SPointBlock))) {
+        return false;
+    }
+    if (p_krPoints.IsNone()) {
+        return true;
+    }
+    const auto& rkBlock = *p_krPoints.As<SPointBlock>();
+    return p_rxCheck.Array(rkBlock.m_xPoints, 16) &&
+           p_rxCheck.Ref(rkBlock.m_xBits, (static_cast<uint64_t>(rkBlock.m_iBitCount) + 31) / 32 * 4);
+}
+
+// Each binding's tracks, and each track's animation component.
+bool CheckBindings(CImageCheck& p_rxCheck, const SRelArray& p_krBindings)
+{
+    if (!p_rxCheck.Array(p_krBindings, sizeof(CGFXAnimBinding))) {
+        return false;
+    }
+    for (int32_t i = 0; i < p_krBindings.m_iCount && !p_krBindings.IsEmpty(); ++i) {
+        const auto& rkBinding = *p_krBindings.At<CGFXAnimBinding>(i);
+        if (!p_rxCheck.Ref(rkBinding.m_xOwner, sizeof(CGeneralObject)) ||
+            !p_rxCheck.Array(rkBinding.m_xTracks, sizeof(STrackRef))) {
+            return false;
+        }
+        for (int32_t t = 0; t < rkBinding.m_xTracks.m_iCount && !rkBinding.m_xTracks.IsEmpty(); ++t) {
+            if (!p_rxCheck.Ref(rkBinding.m_xTracks.At<STrackRef>(t)->m_xAnim, sizeof(SCompHead))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool CheckObject(CImageCheck& p_rxCheck, const CGeneralObject& p_krEntry)
 {
     return p_rxCheck.String(p_krEntry.m_xName) && CheckComponents(p_rxCheck, p_krEntry.m_xComponents) &&
            p_rxCheck.Ref(p_krEntry.m_xMaterials, sizeof(SMaterialList)) &&
-           p_rxCheck.Ref(p_krEntry.m_xPoints, sizeof(SPointBlock)) &&
-           p_rxCheck.Array(p_krEntry.m_xMarkers, sizeof(SMarker)) &&
-           p_rxCheck.Array(p_krEntry.m_xBindings, sizeof(CGFXAnimBinding));
+           CheckPoints(p_rxCheck, p_krEntry.m_xPoints) && p_rxCheck.Array(p_krEntry.m_xMarkers, sizeof(SMarker)) &&
+           CheckBindings(p_rxCheck, p_krEntry.m_xBindings);
 }
 
 bool CheckAnim(CImageCheck& p_rxCheck, const SAnimEntry& p_krEntry)

@@ -208,6 +208,11 @@ void CObjRenderPass::DrawComponent(int32_t p_iIndex)
         m_iKeyHi |= m_iRiverBit;
     }
     const CRenderSwitches& krSwitches = RenderSwitches();
+    IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
+    const char* pkSection = ObjSectionOf(xHead.m_iType, xAnim.m_pkData != nullptr);
+    if (pxDevice != nullptr && pkSection != nullptr) {
+        pxDevice->BeginSection(pkSection);
+    }
     switch (xHead.m_iType) {
     case ObjType::kMesh:
         DrawMesh(p_iIndex, *reinterpret_cast<const SMeshRec*>(pkRec), afOffset, xAnim);
@@ -228,6 +233,9 @@ void CObjRenderPass::DrawComponent(int32_t p_iIndex)
     default:
         Attached(xHead.m_iType, p_iIndex, pkRec);
         break;
+    }
+    if (pxDevice != nullptr && pkSection != nullptr) {
+        pxDevice->EndSection();
     }
     m_iKeyHi = iKeyHi;
 }
@@ -280,15 +288,6 @@ void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
         m_rxRenderer.m_bAbsentLogged[0] = true;
         YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo,
                       "attached components (bill clouds, particles, cloth, links, speed lines) are not drawn yet");
-    }
-}
-
-void CObjRenderPass::DrawMarkers()
-{
-    // The debug drawer is not bound yet: its markers wait for it.
-    if (CGFXObjRenderer::ShowHelperVolumes() && !m_rxRenderer.m_bAbsentLogged[2]) {
-        m_rxRenderer.m_bAbsentLogged[2] = true;
-        YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo, "helper volumes: the debug drawer is absent");
     }
 }
 

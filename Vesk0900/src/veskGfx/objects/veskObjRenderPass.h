@@ -105,6 +105,16 @@ void BlendPoint(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPo
                 float po_afOut[3]);
 void BlendFrame(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPose, const float p_afIn[16],
                 float po_afOut[16]);
+// The three bone words of a skinned point kind (particle source, collision
+// shape, shading volume, link, speed line): skeleton reference, packed
+// indices, packed weights. False for any other record.
+bool SkinnedBoneWords(const uint8_t* p_pkRecord, uint32_t po_aiWords[3]);
+// BlendPoint with the component's own packed words; false (and the output
+// untouched) for a kind without them.
+bool BlendPointByBones(const uint8_t* p_pkComponent, const SObjPose& p_krPose, const float p_afIn[3],
+                       float po_afOut[3]);
+// The statistics section a component type draws in; null for none.
+const char* ObjSectionOf(uint32_t p_iType, bool p_bAnimated);
 // p x M for a 4x4 row-major pair (A acts first).
 void ObjMatMul(const float p_afA[16], const float p_afB[16], float po_afOut[16]);
 

@@ -5,6 +5,7 @@
 #include "VeskTextureFixtures.h"
 #include "testing/tlObjDescWriter.h"
 #include "veskCore/veskCamParams.h"
+#include "veskCore/veskRenderSwitches.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -207,6 +208,59 @@ TEST_F(ObjRendererWinTest, ADescriptionIsDrawnAtItsPixelsAtOnceAndFromTheDeferre
             const std::array<int32_t, 3> aiLater = vesktest::MeanRgb8x8(viDeferred, kiObjPicSize, x, y);
             for (int32_t c = 0; c < 3; ++c) {
                 EXPECT_NEAR(aiOnce[size_t(c)], aiLater[size_t(c)], 2) << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}
+
+TEST_F(ObjRendererWinTest, AStaticInstanceAfterSixStillFramesGivesTheStreamedPicture)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    ASSERT_EQ(m_iSlab, 0);
+    const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<uint32_t> viStreamed = Render([&] { DrawSlab(afWorld); });
+    const CRenderSwitches xSwitches = RenderSwitches();
+    RenderSwitches().m_iRenderMesh = 2;
+    // With the dynamic mesh shader an instance gets its buffer at once.
+    m_xDsm.m_bDynamicMeshShader = false;
+    std::vector<uint32_t> viCached;
+    // The table hands out its slots from the top; the slab is the only one.
+    const auto xBuffered = [&] {
+        for (int32_t i = 0; i < 256; ++i) {
+            if (m_xDsm.HasInstanceBuffer(i)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool bEarly = false;
+    for (int32_t iFrame = 0; iFrame < 7; ++iFrame) {
+        viCached = Render([&] {
+            m_xDsm.BeginPass(1, "RenderPass 0");
+            m_xRenderer.SetRenderMode(0);
+            m_xRenderer.RenderObject(m_iSlab, afWorld, -1.0f, nullptr, 1.0f, false, false, false, this, true, false, 0,
+                                     0);
+            m_xDsm.EndPass();
+        });
+        CUpdateContext xCtx;
+        m_xDsm.OnEndFrame(xCtx);
+        bEarly = bEarly || (iFrame < 5 && xBuffered());
+    }
+    RenderSwitches() = xSwitches;
+    // Streamed while it is new; the last frame drew the instance's own
+    // buffer.
+    EXPECT_FALSE(bEarly);
+    EXPECT_TRUE(xBuffered());
+    ASSERT_EQ(viCached.size(), viStreamed.size());
+    EXPECT_GT(vesktest::MeanRgb8x8(viStreamed, kiObjPicSize, kiObjPicSize / 2, kiObjPicSize / 2)[1], 0x80);
+    for (int32_t y = 0; y < kiObjPicSize; y += 8) {
+        for (int32_t x = 0; x < kiObjPicSize; x += 8) {
+            const std::array<int32_t, 3> aiStreamed = vesktest::MeanRgb8x8(viStreamed, kiObjPicSize, x, y);
+            const std::array<int32_t, 3> aiCached = vesktest::MeanRgb8x8(viCached, kiObjPicSize, x, y);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(aiStreamed[size_t(c)], aiCached[size_t(c)], 1) << x << "," << y << " channel " << c;
             }
         }
     }

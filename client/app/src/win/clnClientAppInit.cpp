@@ -117,14 +117,19 @@ bool CClientApp::InitWindowAndUIData()
     return true;
 }
 
+void CClientApp::AddObjDescs(Vesk::CModuleMgr& p_rxMgr)
+{
+    m_xObjDescs.SetBasePath((m_sDataRoot + "/Data/Base/").c_str());
+    p_rxMgr.AddModule(&m_xObjDescs, true);
+}
+
 void CClientApp::InitModules()
 {
     StepTrace(7);
     m_pxModuleMgr->SetPassCount(kiPassCount);
     m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
     // After the device: the global list's first module answers for it.
-    m_xObjDescs.SetBasePath((m_sDataRoot + "/Data/Base/").c_str());
-    m_pxModuleMgr->AddModule(&m_xObjDescs, true);
+    AddObjDescs(*m_pxModuleMgr);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
     LogAbsent(7, "particle manager");
     StepTrace(8);

@@ -5,6 +5,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnGameInst.h"
+#include "clnObjects/clnObj.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "testing/win/tlTestWindow.h"

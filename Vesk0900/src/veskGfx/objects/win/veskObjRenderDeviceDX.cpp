@@ -1,8 +1,11 @@
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 
 #include "veskCore/veskCamera.h"
+#include "veskCore/veskFrameStats.h"
 #include "veskCore/veskMeshInstanceTable.h"
+#include "veskCore/veskRenderSection.h"
 #include "veskCore/veskSortedJobList.h"
+#include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
@@ -25,6 +28,7 @@ uint32_t CObjRenderDeviceDX::Bind(int32_t p_iRow, CModule* p_pxOwner)
     iBound |= m_xRender.Bind(p_iRow, p_pxOwner) ? kRenderMgr : 0u;
     iBound |= m_xMaterials.Bind(p_iRow, p_pxOwner) ? kMaterialMgr : 0u;
     iBound |= m_xMaterialRenderer.Bind(p_iRow, p_pxOwner) ? kMaterialRenderer : 0u;
+    m_xDebug.Bind(p_iRow, p_pxOwner);
     return iBound;
 }
 
@@ -242,6 +246,54 @@ int32_t CObjRenderDeviceDX::GetShaderVersion() const
     return iVS < iPS ? iVS : iPS;
 }
 
-void CObjRenderDeviceDX::CountObject(int32_t /*p_iLod*/) {}
+void CObjRenderDeviceDX::CountObject(int32_t p_iLod)
+{
+    CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
+    if (pxDevice != nullptr && p_iLod >= 0 && p_iLod <= 4) {
+        pxDevice->GetFrameStats().Count(CFrameStats::kiObjectComponents + p_iLod);
+    }
+}
+
+void CObjRenderDeviceDX::BeginSection(const char* p_pkName)
+{
+    CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
+    if (pxDevice == nullptr) {
+        return;
+    }
+    std::unique_ptr<CRenderSection>& rpxSection = m_xSections[p_pkName];
+    if (rpxSection == nullptr) {
+        rpxSection = std::make_unique<CRenderSection>(p_pkName, pxDevice);
+    }
+    m_pxSection = rpxSection.get();
+    m_pxSection->Begin();
+}
+
+void CObjRenderDeviceDX::EndSection()
+{
+    if (m_pxSection != nullptr) {
+        m_pxSection->End();
+        m_pxSection = nullptr;
+    }
+}
+
+IObjDebugDraw* CObjRenderDeviceDX::GetDebugDraw()
+{
+    return m_xDebug.IsStarted() ? this : nullptr;
+}
+
+void CObjRenderDeviceDX::DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour)
+{
+    m_xDebug->DrawCircle(p_krvCentre, p_fRadius, p_iColour, 1.0f);
+}
+
+void CObjRenderDeviceDX::DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour)
+{
+    m_xDebug->DrawLine(p_krvFrom, p_krvTo, p_iColour);
+}
+
+void CObjRenderDeviceDX::DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ)
+{
+    m_xDebug->DrawOBox(p_krBox, p_iEdge, p_iX, p_iY, p_iZ);
+}
 
 }  // namespace Vesk

@@ -1,20 +1,26 @@
 #pragma once
 // The object renderer's face of the render core over the real modules:
 // device, display-state manager, render manager, material manager and
-// material renderer, bound with the renderer's pass row.
+// material renderer, bound with the renderer's pass row; the debug helper
+// when there is one.
 #include "veskCore/veskModule.h"
 #include "veskGfx/veskObjRenderDevice.h"
 
+#include <map>
+#include <memory>
+
 namespace Vesk {
 
+class CDebugHelper;
 class CDirectGraphics;
 class CDisplayStateMgr;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CRenderJobStream;
 class CRenderMgr;
+class CRenderSection;
 
-class CObjRenderDeviceDX : public IObjRenderDevice
+class CObjRenderDeviceDX : public IObjRenderDevice, private IObjDebugDraw
 {
 public:
     CObjRenderDeviceDX();
@@ -58,8 +64,15 @@ public:
     bool GetCameraEye(float po_afEye[3]) const override;
     int32_t GetShaderVersion() const override;
     void CountObject(int32_t p_iLod) override;
+    void BeginSection(const char* p_pkName) override;
+    void EndSection() override;
+    IObjDebugDraw* GetDebugDraw() override;
 
 private:
+    void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour) override;
+    void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) override;
+    void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) override;
+
     static void SortedCallback(void* p_pOwner, int32_t p_iJob, CRenderJobStream* p_pxStream);
 
     CModuleRef<CDirectGraphics> m_xGraphics;
@@ -67,6 +80,12 @@ private:
     CModuleRef<CRenderMgr> m_xRender;
     CModuleRef<CMaterialMgr> m_xMaterials;
     CModuleRef<CMaterialRenderer> m_xMaterialRenderer;
+    CModuleRef<CDebugHelper> m_xDebug;
+    // One section per name, made on first use with the device; keyed by the
+    // name's address (the pass names them by literals), so a lookup
+    // allocates nothing.
+    std::map<const char*, std::unique_ptr<CRenderSection>> m_xSections;
+    CRenderSection* m_pxSection = nullptr;
     void* m_pSortedOwner = nullptr;
     void (*m_pfSorted)(void*, int32_t) = nullptr;
 };

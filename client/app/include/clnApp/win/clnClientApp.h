@@ -210,6 +210,9 @@ public:
     cln::CCardBitmapMgr& GetCardBitmapMgr() { return m_xCardBitmaps; }
     const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
     cln::CObjMgrRenderer& GetObjRenderer() { return m_xObjRenderer; }
+    // The object registry "GFXOMGR" over data root + "/Data/Base/", in the
+    // global list (the graphic-set manager is to take its place).
+    void AddObjDescs(Vesk::CModuleMgr& p_rxMgr);
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
