@@ -19,6 +19,7 @@
 #include "clnObjects/clnObjRenderIf.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnObjects/clnObjTable.h"
+#include "clnObjects/clnProjectileMgrCln.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
@@ -127,6 +128,7 @@ public:
     // or its graphic-set entry is unknown.
     CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
     cln::CObjGrid& GetGrid() { return m_xGrid; }
+    cln::CProjectileMgrCln& GetProjectileMgr() { return m_xProjectiles; }
     const std::vector<CClntHndl>& GetTimerObjects() const { return m_vxTimers; }
     const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
     // Not owned; null: the light objects light nothing.
@@ -511,4 +513,6 @@ private:
     std::vector<Mat4> m_vxAlarmSigns;
     std::vector<Mat4> m_vxDisguiseSigns;
     std::unique_ptr<cln::CObjPlaceCheckerCln> m_pxPlaceChecker;
+    // Last: its projectiles leave the table and the grid before those go.
+    cln::CProjectileMgrCln m_xProjectiles{*this};
 };
