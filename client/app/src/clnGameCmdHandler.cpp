@@ -156,6 +156,12 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnValueEvent(p_krBlock, p_iCommand);
     case 27:
         return OnWallPieceTable(p_krBlock);
+    case 43:
+        if (CObjMgr* pxMgr = CObjMgr::Get()) {
+            // A refused batch is logged by the reader.
+            (void)pxMgr->GetProjectileMgr().ReceiveProjectiles(p_krBlock);
+        }
+        return true;
     case 64:
         return OnServerTable(p_krBlock);
     default:

@@ -11,6 +11,10 @@
 
 namespace cln {
 
+using Vesk::operator+;
+using Vesk::operator-;
+using Vesk::operator*;
+
 namespace {
 
 constexpr float kfProjDeadZone = 0.2f;

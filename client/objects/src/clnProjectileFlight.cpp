@@ -16,6 +16,10 @@
 
 namespace cln {
 
+using Vesk::operator+;
+using Vesk::operator-;
+using Vesk::operator*;
+
 namespace {
 
 constexpr float kfProjMoveSq = 0.01f;

@@ -240,9 +240,9 @@ TEST(Projectile, DirectionIndexWithItsDeadZone)
         int32_t m_iWant;
     };
     const Case kaxCases[] = {
-        {0.0f, 0.0f, 0},   {-1.0f, -1.0f, 0}, {0.0f, -1.0f, 1}, {1.0f, -1.0f, 2},  {1.0f, 0.0f, 3},
-        {1.0f, 1.0f, 4},   {0.0f, 1.0f, 5},   {-1.0f, 1.0f, 6}, {-1.0f, 0.0f, 7},  {0.2f, -0.2f, 0},
-        {0.21f, 0.1f, 3},  {-0.1f, 0.21f, 5}, {0.1f, -0.3f, 1}, {-0.3f, 0.19f, 7},
+        {0.0f, 0.0f, 0},  {-1.0f, -1.0f, 0}, {0.0f, -1.0f, 1}, {1.0f, -1.0f, 2},  {1.0f, 0.0f, 3},
+        {1.0f, 1.0f, 4},  {0.0f, 1.0f, 5},   {-1.0f, 1.0f, 6}, {-1.0f, 0.0f, 7},  {0.2f, -0.2f, 0},
+        {0.21f, 0.1f, 3}, {-0.1f, 0.21f, 5}, {0.1f, -0.3f, 1}, {-0.3f, 0.19f, 7},
     };
     for (const Case& krCase : kaxCases) {
         EXPECT_EQ(cln::ProjectileDirection(krCase.m_fDX, krCase.m_fDY), krCase.m_iWant)
@@ -289,10 +289,10 @@ TEST(Projectile, WallsAndTowersShrinkByDirectionOtherObjectsBlockUnlessAtAnEnd)
     struct Case
     {
         const char* m_pkClass;
-        Vec3 m_vTo;        // from the origin, 20 long; the middle sample at 10
-        Vec3 m_vCentre;    // of the box, 8 high
+        Vec3 m_vTo;      // from the origin, 20 long; the middle sample at 10
+        Vec3 m_vCentre;  // of the box, 8 high
         Vec3 m_vHalf;
-        float m_fWant;     // (8 + 0) / 2 at the middle: 4
+        float m_fWant;  // (8 + 0) / 2 at the middle: 4
     };
     const Case kaxCases[] = {
         // Along x (3): x half-extent times 0.6, y times 1.6.
@@ -313,11 +313,12 @@ TEST(Projectile, WallsAndTowersShrinkByDirectionOtherObjectsBlockUnlessAtAnEnd)
     for (const Case& krCase : kaxCases) {
         ProjBench xBench;
         BoxObj* pxObj = xBench.Add(krCase.m_pkClass, 3, krCase.m_vCentre, false);
-        pxObj->SetBox(Vec3(-krCase.m_vHalf.x, -krCase.m_vHalf.y, -1), Vec3(2 * krCase.m_vHalf.x, 2 * krCase.m_vHalf.y, 9));
+        pxObj->SetBox(Vec3(-krCase.m_vHalf.x, -krCase.m_vHalf.y, -1),
+                      Vec3(2 * krCase.m_vHalf.x, 2 * krCase.m_vHalf.y, 9));
         const float fWant = krCase.m_fWant;
         EXPECT_NEAR(xBench.Arc(Vec3(0, 0, 0), krCase.m_vTo), fWant, 1e-3f)
-            << krCase.m_pkClass << " to " << krCase.m_vTo.x << "," << krCase.m_vTo.y << " box at "
-            << krCase.m_vCentre.x << "," << krCase.m_vCentre.y;
+            << krCase.m_pkClass << " to " << krCase.m_vTo.x << "," << krCase.m_vTo.y << " box at " << krCase.m_vCentre.x
+            << "," << krCase.m_vCentre.y;
     }
 }
 

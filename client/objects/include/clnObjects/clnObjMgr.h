@@ -124,6 +124,9 @@ public:
     CObjList& GetHoveredList() { return m_xHovered; }
     float GetCameraBlockerHeight(float p_fX, float p_fY) const;
     void MoveObjInGrid(CObj& p_rxObj);
+    // Every object as a pyramid in an OBJ text file; a name scripts may not
+    // write, or a file that does not open, writes nothing.
+    void ExportObjBoxes(const YStr& p_krsFileName);
     // A client-only object of a class for the sequencer; null when the class
     // or its graphic-set entry is unknown.
     CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
