@@ -68,9 +68,20 @@ TEST(ObjBoxExport, BlocksNumberTheirVerticesOnAndScaleWithYFlipped)
     const std::vector<std::string> kvsLines = xBench.Export();
     ASSERT_EQ(kvsLines.size(), 1u + 2u * 14u);
     const std::vector<std::string> kvsFirst(kvsLines.begin() + 1, kvsLines.begin() + 15);
-    const std::vector<std::string> kvsWant = {
-        "v 200.0 -400.0 600.0", "v 200.0 -400.0 600.0", "v 200.0 -400.0 600.0", "v 200.0 -400.0 600.0",
-        "v 200.0 -400.0 600.0", "", "g Keep", "f 3 2 4 5", "f 1 2 3", "f 1 3 5", "f 1 5 4", "f 1 4 2", "g", ""};
+    const std::vector<std::string> kvsWant = {"v 200.0 -400.0 600.0",
+                                              "v 200.0 -400.0 600.0",
+                                              "v 200.0 -400.0 600.0",
+                                              "v 200.0 -400.0 600.0",
+                                              "v 200.0 -400.0 600.0",
+                                              "",
+                                              "g Keep",
+                                              "f 3 2 4 5",
+                                              "f 1 2 3",
+                                              "f 1 3 5",
+                                              "f 1 5 4",
+                                              "f 1 4 2",
+                                              "g",
+                                              ""};
     EXPECT_EQ(kvsFirst, kvsWant);
     EXPECT_EQ(kvsLines[15], "v -100.0 -0.0 2000.0");
     EXPECT_EQ(kvsLines[21], "g two_words");
