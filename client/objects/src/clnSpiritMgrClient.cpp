@@ -6,18 +6,16 @@
 #include "clnObjects/clnObjServices.h"
 #include "zem/zemGfxMgrBase.h"
 
-namespace cln {
-
 namespace {
 
 constexpr uint32_t kdwSpiritType = 0x54525053;  // "SPRT"
 constexpr int32_t kiSpiritAllied = 2;
 
 // The game mode or a plain client: the level editor shows no ghosts.
-IModeView* SpiritMode(CObjMgr* p_pxMgr)
+cln::IModeView* SpiritMode(CObjMgr* p_pxMgr)
 {
-    IModeView* pxMode = p_pxMgr != nullptr ? p_pxMgr->GetMode() : nullptr;
-    return pxMode != nullptr && pxMode->GetModeKind() != IModeView::kiKindLevelEditor ? pxMode : nullptr;
+    cln::IModeView* pxMode = p_pxMgr != nullptr ? p_pxMgr->GetMode() : nullptr;
+    return pxMode != nullptr && pxMode->GetModeKind() != cln::IModeView::kiKindLevelEditor ? pxMode : nullptr;
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ void CSpiritMgrClient::ShowSpirits(bool p_bShow)
 void CSpiritMgrClient::ShowGhost(CSpiritInfo& p_rxSpirit)
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    IModeView* pxMode = SpiritMode(pxMgr);
+    cln::IModeView* pxMode = SpiritMode(pxMgr);
     if (pxMode == nullptr || p_rxSpirit.m_xGhost.IsValid()) {
         return;
     }
@@ -150,5 +148,3 @@ void CSpiritMgrClient::Update()
         }
     }
 }
-
-}  // namespace cln

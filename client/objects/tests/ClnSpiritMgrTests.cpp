@@ -7,9 +7,6 @@
 
 namespace {
 
-using cln::CSpiritInfo;
-using cln::CSpiritMgrClient;
-
 // Player 2 is allied (relation 2), player 1 neutral, the others enemies.
 class SpiritServices : public ovltest::OvlServices
 {

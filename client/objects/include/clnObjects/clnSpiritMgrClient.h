@@ -12,8 +12,6 @@
 
 class CObj;
 
-namespace cln {
-
 struct CSpiritInfo
 {
     int32_t m_iId = -1;
@@ -56,5 +54,3 @@ private:
     DynArray<CSpiritInfo> m_vxSpirits;
     bool m_bShown = false;
 };
-
-}  // namespace cln
