@@ -135,7 +135,6 @@ public:
     void SetForestLODs(const float (&)[4], float) override {}
     void RenderTrees() override {}
     void PreCacheMaterials(bool) override {}
-    void StepProjectiles() override {}
     void AddMiragePoint(const Vec3&, float) override {}
 
     Vesk::CRay m_xRay{Vec3(128, 128, 40), Vec3(0.3f, 0.2f, -1.0f)};

@@ -6,6 +6,7 @@
 #include "clnAppLog.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
+#include "clnObjects/clnSpiritMgrClient.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace cln {
 
@@ -69,6 +71,31 @@ const TGameCmdRow* FindGameCmdRow(int16_t p_iCommand)
 bool IsGameCmdPlayerIndex(int32_t p_iIndex)
 {
     return p_iIndex >= 0 && p_iIndex < CGameCmdHandler::kiPlayerCount;
+}
+
+// Commands 59 (a new spirit) and 60 (a spirit's id to remove).
+void GameCmdSpirit(CSpiritMgrClient& p_rxSpirits, const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    if (p_iCommand == 60) {
+        int32_t iId = -1;
+        if (ZEM::ReadCmdInt32(p_krBlock, iId)) {
+            p_rxSpirits.RemoveSpirit(iId);
+        }
+        return;
+    }
+    ZEM::CSpiritBase xRecord;
+    if (!ZEM::ReadSGameCmd59(p_krBlock, xRecord)) {
+        return;
+    }
+    CSpiritInfo xSpirit;
+    xSpirit.m_iId = xRecord.m_iHandle;
+    xSpirit.m_sDescription = xRecord.m_sDescription;
+    xSpirit.m_vPos = xRecord.m_vPos;
+    xSpirit.m_iOwner = xRecord.m_iOwner;
+    // The record's 8-byte value is the spirit's game time, a double.
+    static_assert(sizeof(xRecord.m_iStamp) == sizeof(xSpirit.m_fTime));
+    std::memcpy(&xSpirit.m_fTime, &xRecord.m_iStamp, sizeof(xSpirit.m_fTime));
+    p_rxSpirits.AddSpirit(xSpirit);
 }
 
 uint32_t GameCmdProcessBit(int32_t p_iType)
@@ -156,10 +183,22 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnValueEvent(p_krBlock, p_iCommand);
     case 27:
         return OnWallPieceTable(p_krBlock);
+    case 43:
+        if (CObjMgr* pxMgr = CObjMgr::Get()) {
+            // A refused batch is logged by the reader.
+            (void)pxMgr->GetProjectileMgr().ReceiveProjectiles(p_krBlock);
+        }
+        return true;
     case 64:
         return OnServerTable(p_krBlock);
     case 48:
         m_rxHost.StartDemoLog();
+        return true;
+    case 59:
+    case 60:
+        if (CSpiritMgrClient* pxSpirits = m_rxHost.GetSpiritMgr()) {
+            GameCmdSpirit(*pxSpirits, p_krBlock, p_iCommand);
+        }
         return true;
     default:
         return true;  // the members these rows feed do not exist yet
@@ -435,7 +474,9 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
 
 bool CGameCmdHandler::OnGameEnd()
 {
-    // The spirit list is not there to be emptied.
+    if (CSpiritMgrClient* pxSpirits = m_rxHost.GetSpiritMgr()) {
+        pxSpirits->Clear();
+    }
     m_rxHost.DeleteAllObjs();
     CClient* pxMode = m_rxHost.GetMode();
     if (cln::IScapeMgr* pxScape = pxMode->GetScapeMgr()) {

@@ -3,6 +3,7 @@
 #include "clnApp/clnGameCmdHandler.h"
 #include "clnApp/clnGameRequests.h"
 #include "clnModeConsoles.h"
+#include "clnObjects/clnSpiritMgrClient.h"
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,8 +103,10 @@ public:
         ++m_iServerTables;
     }
     ZEM::CTimeMgrBase* GetTimeMgr() override { return m_pxTime; }
+    CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
 
     bool m_bHasMode = true;
+    CSpiritMgrClient m_xSpirits;
     CGameCmdTestMode m_xMode;
     CGameCmdTestEvents m_xEvents;
     std::vector<CEvtPointer> m_vxSent;
@@ -200,6 +204,40 @@ TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
 {
     EXPECT_TRUE(Handle(NoArgs(18)));
     EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
+
+TEST_F(GameCmdHandlerTest, SpiritsArriveByFiftyNineLeaveBySixtyAndAllGoAtTheGameEnd)
+{
+    ZEM::CSpiritBase xRecord;
+    xRecord.m_sDescription = "shrine";
+    xRecord.m_vPos = Vec3(1.0f, 2.0f, 3.0f);
+    xRecord.m_iOwner = 4;
+    const double kfTime = 12.5;
+    std::memcpy(&xRecord.m_iStamp, &kfTime, sizeof(kfTime));
+    for (int32_t iId : {7, 8}) {
+        xRecord.m_iHandle = iId;
+        CEvtPointer xMsg;
+        ASSERT_TRUE(ZEM::BuildSGameCmd59(xMsg, xRecord));
+        EXPECT_TRUE(Handle(xMsg));
+    }
+    const CSpiritMgrClient& krSpirits = m_xHost.m_xSpirits;
+    ASSERT_EQ(krSpirits.NumSpirits(), 2);
+    EXPECT_EQ(krSpirits.GetSpirit(0).m_iId, 7);
+    EXPECT_EQ(krSpirits.GetSpirit(0).m_sDescription, "shrine");
+    EXPECT_EQ(krSpirits.GetSpirit(0).m_iOwner, 4);
+    EXPECT_FLOAT_EQ(krSpirits.GetSpirit(0).m_vPos.z, 3.0f);
+    EXPECT_EQ(krSpirits.GetSpirit(0).m_fTime, 12.5);
+    for (int32_t iId : {9, 7}) {
+        CEvtPointer xMsg;
+        ASSERT_TRUE(ZEM::BuildCmdValues(xMsg, GameCmdTag(), 60, iId));
+        EXPECT_TRUE(Handle(xMsg));
+    }
+    ASSERT_EQ(krSpirits.NumSpirits(), 1);
+    EXPECT_EQ(krSpirits.GetSpirit(0).m_iId, 8);
+    m_xHost.m_xSpirits.ShowSpirits(true);
+    EXPECT_TRUE(Handle(NoArgs(18)));
+    EXPECT_EQ(krSpirits.NumSpirits(), 0);
+    EXPECT_FALSE(krSpirits.AreSpiritsShown());
 }
 
 TEST_F(GameCmdHandlerTest, TimeStateMovesTheGameClockUnlessTheBlackStartRuns)

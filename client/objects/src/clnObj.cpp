@@ -154,7 +154,10 @@ YStr CObj::GetClassName() const
 ZEM::CAABox CObj::GetAABox() const
 {
     // Without a bound graphic the local box is empty.
-    return ZEM::CAABox(GetPos(), Vec3(0.0f, 0.0f, 0.0f));
+    const Vec3 kvPos = GetPos();
+    return ZEM::CAABox(
+        Vec3(kvPos.x + m_vLocalBoxOrigin.x, kvPos.y + m_vLocalBoxOrigin.y, kvPos.z + m_vLocalBoxOrigin.z),
+        m_vLocalBoxSize);
 }
 
 bool CObj::DoYArc(YArc& p_rxArc)

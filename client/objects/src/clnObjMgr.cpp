@@ -32,6 +32,7 @@ CObjMgr::~CObjMgr()
 {
     // Ghosts and objects are destroyed while the manager is still current:
     // their destructors may ask it.
+    m_xProjectiles.Clear();
     DeleteGhost();
     while (!m_vpxObjects.empty()) {
         CObj* pxObj = m_vpxObjects.front();
@@ -243,7 +244,7 @@ void CObjMgr::DeleteAllObjs()
             m_rxServices.ResetTechTreeHolder();
         }
     }
-    m_rxServices.ClearProjectiles();
+    m_xProjectiles.Clear();
     m_rxServices.MinimapClear();
     while (!m_vpxObjects.empty()) {
         CObj* pxObj = m_vpxObjects.front();
@@ -283,7 +284,7 @@ void CObjMgr::Update()
     ProcessDeletions();
     SendChanges();
     StepSelection();
-    m_rxServices.StepProjectiles();
+    m_xProjectiles.SpawnPending();
 }
 
 void CObjMgr::RefreshVisPaths()

@@ -59,7 +59,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentDebris,
     keObjRenderAbsentForest,
     keObjRenderAbsentMaterialPreCache,
-    keObjRenderAbsentProjectiles,
     keObjRenderAbsentMirage,
     keObjRenderAbsentSky,
 };
@@ -293,11 +292,6 @@ void IObjRenderEnv::PreCacheMaterials(bool p_bShadow)
 {
     (void)p_bShadow;
     LogAbsent(keObjRenderAbsentMaterialPreCache, "The material pre-cache");
-}
-
-void IObjRenderEnv::StepProjectiles()
-{
-    LogAbsent(keObjRenderAbsentProjectiles, "The projectile manager");
 }
 
 void IObjRenderEnv::AddMiragePoint(const Vec3& p_krvPos, float p_fStrength)

@@ -142,7 +142,7 @@ void CObjMgr::RenderSubPass(int32_t p_iPass, double p_fTime, bool p_bEditor, boo
         RenderEntry(m_vxRenderList[static_cast<size_t>(i)], p_fTime, p_bEditor, p_bSequence, p_bDay);
     }
     if (p_iPass == 4) {
-        rxEnv.StepProjectiles();
+        m_xProjectiles.UpdateFlights();
     }
     if (m_pxObjRenderer != nullptr) {
         m_pxObjRenderer->FlushBatch();

@@ -25,7 +25,7 @@ enum EObjAbsent : int32_t
     keObjAbsentUnitList,
     keObjAbsentSequencer,
     keObjAbsentSoundManager,
-    keObjAbsentProjectiles,
+    keObjAbsentMaterialImpacts,
     keObjAbsentTerrainRenderer,
     keObjAbsentVisPaths,
     keObjAbsentTimeManager,
@@ -270,14 +270,48 @@ void IObjServices::Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos)
     LogAbsent(keObjAbsentSoundManager, "The sound manager");
 }
 
-void IObjServices::ClearProjectiles()
+bool IObjServices::PickEventSound(const YStr& p_krEvent, ZEM::CGfxSoundDef& po_rxSound)
 {
-    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+    (void)p_krEvent;
+    (void)po_rxSound;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+    return false;
 }
 
-void IObjServices::StepProjectiles()
+int32_t IObjServices::Play3DSample(const ZEM::CGfxSoundDef& p_krSound, const Vec3& p_krvPos)
 {
-    LogAbsent(keObjAbsentProjectiles, "The projectiles");
+    (void)p_krSound;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+    return -1;
+}
+
+void IObjServices::MoveSample(int32_t p_iHandle, const Vec3& p_krvPos)
+{
+    (void)p_iHandle;
+    (void)p_krvPos;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+void IObjServices::StopSample(int32_t p_iHandle)
+{
+    (void)p_iHandle;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+}
+
+bool IObjServices::IsSampleAlive(int32_t p_iHandle)
+{
+    (void)p_iHandle;
+    LogAbsent(keObjAbsentSoundManager, "The sound manager");
+    return false;
+}
+
+void IObjServices::PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget)
+{
+    (void)p_krClass;
+    (void)p_krvPos;
+    (void)p_pxTarget;
+    LogAbsent(keObjAbsentMaterialImpacts, "The effect material manager");
 }
 
 bool IObjServices::GetVirtualClock(double& po_rfTime, double& po_rfDayLength)

@@ -285,7 +285,7 @@ TEST(ObjTable, DeleteAllEmptiesEverythingAndTellsTheNeighbours)
     EXPECT_TRUE(xBench.m_xMgr.GetLights().empty());
     EXPECT_EQ(xBench.m_xMgr.GetObj(MakeObjGuid(4)), nullptr);
     EXPECT_EQ(xBench.m_xMgr.GetMirrorObjFromSrvHandle(3), nullptr);
-    for (const char* pkNote : {"seq clear", "projectiles clear", "minimap clear"}) {
+    for (const char* pkNote : {"seq clear", "minimap clear"}) {
         EXPECT_TRUE(xBench.m_xServices.Noted(pkNote)) << pkNote;
     }
     int32_t iIter = 0;

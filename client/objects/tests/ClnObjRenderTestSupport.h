@@ -287,7 +287,6 @@ public:
     void CollectForestCells() override {}
     void SetForestLODs(const float (&)[4], float) override {}
     void RenderTrees() override { Note("trees"); }
-    void StepProjectiles() override { Note("projectiles"); }
     void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength) override
     {
         m_vxMirage.push_back({p_krvPos, p_fStrength});

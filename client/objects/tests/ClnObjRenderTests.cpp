@@ -468,8 +468,7 @@ TEST(ObjRender, FivePassesInOrderAndTheSamplerBiasRestored)
     xBench.m_xMgr.Render();
     std::vector<std::string> vsPasses;
     for (const std::string& krLine : xBench.m_xEnv.m_vsJournal) {
-        if (krLine.rfind("begin", 0) == 0 || krLine == "end" || krLine == "trees" || krLine == "projectiles" ||
-            krLine.rfind("mip", 0) == 0) {
+        if (krLine.rfind("begin", 0) == 0 || krLine == "end" || krLine == "trees" || krLine.rfind("mip", 0) == 0) {
             vsPasses.push_back(krLine);
         }
     }
@@ -484,7 +483,6 @@ TEST(ObjRender, FivePassesInOrderAndTheSamplerBiasRestored)
                                              "trees",
                                              "end",
                                              "begin 5 Render ObjMgr",
-                                             "projectiles",
                                              "end",
                                              "mip 0.250000"};
     EXPECT_EQ(vsPasses, vsWant);

@@ -97,7 +97,6 @@ public:
              std::to_string(p_krArea.bottom));
     }
     void ResetObjGfx(CObj& p_rxObj) override { Note("gfx " + std::string(p_rxObj.GetName().c_str())); }
-    void ClearProjectiles() override { Note("projectiles clear"); }
 
     void Note(const std::string& p_krText) { m_vsJournal.push_back(p_krText); }
     bool Noted(const std::string& p_krText) const

@@ -17,6 +17,8 @@ namespace ZEM {
 class CTimeMgrBase;
 }
 
+class CSpiritMgrClient;
+
 namespace cln {
 
 // What the handler needs of the application it lives in.
@@ -46,6 +48,8 @@ public:
     // The client's time manager, which takes the server's time state
     // (command 9); null without one.
     virtual ZEM::CTimeMgrBase* GetTimeMgr() { return nullptr; }
+    // The spirits of commands 59 and 60; null without them.
+    virtual CSpiritMgrClient* GetSpiritMgr() { return nullptr; }
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and

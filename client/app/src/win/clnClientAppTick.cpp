@@ -88,6 +88,7 @@ void CClientApp::TickManagers()
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
     UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+    m_xSpirits.Update();
     // Before the frame renders: the objects drawn are lit by them.
     m_xObjMgr.UpdateLights();
 }

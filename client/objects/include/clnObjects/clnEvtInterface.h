@@ -56,6 +56,12 @@ public:
     virtual void Evt_OnChangeSelection() {}
     virtual void Evt_OnIcedEffect(CObj* p_pxObj) { (void)p_pxObj; }
     virtual void Evt_OnPoisonedEffect(CObj* p_pxObj) { (void)p_pxObj; }
+    // A shot's flight ended: on the target, or (null) without a hit.
+    virtual void Evt_OnProjectileImpact(CObj* p_pxProjectile, CObj* p_pxTarget)
+    {
+        (void)p_pxProjectile;
+        (void)p_pxTarget;
+    }
     // Server events of an object: codes up to 8 are asked here first (false
     // skips the built-in reaction); codes from 9 on go to the generic event
     // as code - 9.

@@ -26,6 +26,15 @@ struct TObjAttackZone
     Vec3 m_vVector{0.0f, 0.0f, 0.0f};
 };
 
+// One collision volume of a description, in object space.
+struct TObjCollisionVolume
+{
+    static constexpr int32_t kiSphere = 0;
+    int32_t m_iKind = kiSphere;
+    Vec3 m_vCentre{0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
+};
+
 class IObjDesc
 {
 public:
@@ -62,6 +71,14 @@ public:
     // The kind code ("Bldg", "Wall", ...), first character in the low byte;
     // 0 when the description has none.
     virtual uint32_t GetKindCode() const { return 0; }
+    // The collision volumes in their list order; none until the loader
+    // serves them.
+    virtual int32_t NumCollisionVolumes() const { return 0; }
+    virtual TObjCollisionVolume GetCollisionVolume(int32_t p_iIndex) const
+    {
+        (void)p_iIndex;
+        return {};
+    }
 };
 
 class IObjDescSource

@@ -19,6 +19,7 @@
 #include "clnObjects/clnObjRenderIf.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnObjects/clnObjTable.h"
+#include "clnObjects/clnProjectileMgrCln.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yQuat.h"
 #include "yem/yStr.h"
@@ -123,10 +124,14 @@ public:
     CObjList& GetHoveredList() { return m_xHovered; }
     float GetCameraBlockerHeight(float p_fX, float p_fY) const;
     void MoveObjInGrid(CObj& p_rxObj);
+    // Every object as a pyramid in an OBJ text file; a name scripts may not
+    // write, or a file that does not open, writes nothing.
+    void ExportObjBoxes(const YStr& p_krsFileName);
     // A client-only object of a class for the sequencer; null when the class
     // or its graphic-set entry is unknown.
     CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
     cln::CObjGrid& GetGrid() { return m_xGrid; }
+    cln::CProjectileMgrCln& GetProjectileMgr() { return m_xProjectiles; }
     const std::vector<CClntHndl>& GetTimerObjects() const { return m_vxTimers; }
     const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
     // Not owned; null: the light objects light nothing.
@@ -511,4 +516,6 @@ private:
     std::vector<Mat4> m_vxAlarmSigns;
     std::vector<Mat4> m_vxDisguiseSigns;
     std::unique_ptr<cln::CObjPlaceCheckerCln> m_pxPlaceChecker;
+    // Last: its projectiles leave the table and the grid before those go.
+    cln::CProjectileMgrCln m_xProjectiles{*this};
 };

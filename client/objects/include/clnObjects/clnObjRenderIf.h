@@ -299,7 +299,6 @@ public:
     // distances; false without a forest.
     virtual bool GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2);
     virtual void PreCacheMaterials(bool p_bShadow);
-    virtual void StepProjectiles();
     virtual void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength);
 
     // ---- the object passes' steps of other subsystems ----

@@ -136,9 +136,19 @@ public:
     virtual void PlayGlobalSound(int32_t p_iEvent, int32_t p_iA, int32_t p_iB);
     virtual void Play3DSound(int32_t p_iEvent, const Vec3& p_krvPos);
 
-    // ---- projectiles ----
-    virtual void ClearProjectiles();
-    virtual void StepProjectiles();
+    // ---- projectiles: flight sounds and impact effects ----
+    // A random sound of the named sound event; false without the event or
+    // a sound.
+    virtual bool PickEventSound(const YStr& p_krEvent, ZEM::CGfxSoundDef& po_rxSound);
+    // A 3D sample with the record's parameters: its handle, -1 when none
+    // plays.
+    virtual int32_t Play3DSample(const ZEM::CGfxSoundDef& p_krSound, const Vec3& p_krvPos);
+    virtual void MoveSample(int32_t p_iHandle, const Vec3& p_krvPos);
+    virtual void StopSample(int32_t p_iHandle);
+    virtual bool IsSampleAlive(int32_t p_iHandle);
+    // The effect material manager's impact of a weapon class at a position,
+    // on the target or, without one (null), on what lies there.
+    virtual void PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget);
 
 protected:
     // One Info line per member, the first time it is missed.

@@ -26,6 +26,7 @@
 #include "clnApp/clnPacketLog.h"
 #include "clnApp/clnMouseInput.h"
 #include "clnApp/clnRenderHooks.h"
+#include "clnObjects/clnSpiritMgrClient.h"
 #include "clnObjects/clnSubscriptionMgr.h"
 #include "clnObjects/clnSubscriptionWindows.h"
 #include "clnApp/clnUserProfile.h"
@@ -132,6 +133,7 @@ public:
     ZEM::CTimeMgrBase* GetTimeMgr() override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
+    CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
@@ -322,6 +324,7 @@ private:
     cln::CObjDebrisApp m_xObjDebris{m_pxEngineModules->GetDebrisScene()};
     cln::CObjDebugDrawWin m_xObjDebugDraw{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
+    CSpiritMgrClient m_xSpirits;
     // The manager's embedded object renderer, over the render core's modules.
     std::unique_ptr<Vesk::IObjRenderDevice> m_pxObjRenderDevice;
     cln::CObjMgrRenderer m_xObjRenderer{m_xObjMgr};
