@@ -282,7 +282,8 @@ bool CClientApp::InitDevice()
 void CClientApp::InitCameraAndLimiter()
 {
     StepTrace(23);
-    LogAbsent(23, "sound events, demo log");
+    InitSoundEvents();
+    LogAbsent(23, "demo log");
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();
     m_pxDevice->SetNearPlane(rxConfig.GetSetF("Vesk/Rendering/NearPlaneDistance", 1.0f));
@@ -293,7 +294,8 @@ void CClientApp::InitCameraAndLimiter()
     m_xCamera.Set(Vec3(0.0f, kfInitEyeHeight, kfInitEyeHeight), Vec3(0.0f, 0.0f, 0.0f));
     ApplyCamera();
     StepTrace(24);
-    LogAbsent(24, "sound managers, auxiliary list");
+    InitSound();
+    LogAbsent(24, "auxiliary list");
 }
 
 void CClientApp::SendClientStarted()
@@ -305,7 +307,7 @@ void CClientApp::SendClientStarted()
         GetMainWnd()->SetClientRect(xRect);
     }
     SendToLocalData(ZEM::ECmdChannel::LSetting, ZEM::kiLSettingClientStarted);
-    LogAbsent(25, "UI click sounds");
+    InitUISounds();
     StepTrace(26);
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);

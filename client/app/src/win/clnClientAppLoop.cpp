@@ -3,6 +3,8 @@
 #include "clnFrameTickSteps.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSound/clnSoundMgrCln.h"
+#include "veskLogic/vesk3DSoundMgr.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -175,11 +177,18 @@ int32_t CClientApp::ExitInstance()
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: sound managers, macro player, UI manager");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: macro player, UI manager");
+    if (cln::CSoundMgrCln::Exists()) {
+        cln::CSoundMgrCln::Get().MilesPauseStreams();
+    }
     RestoreSystemSettings();
+    if (Vesk::C3DSoundMgr::Exists()) {
+        Vesk::C3DSoundMgr::Get().SetMuted(true);
+    }
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
+    ShutSound();
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     Weve::CWindowMgr::ShutStatic();
