@@ -171,7 +171,7 @@ void CSoundAdditionals::RefreshPlaying(SAdditionalsGroup& p_rxGroup, uint32_t p_
         rxPlaying.m_fNearest = kfMergeDistance;
         const SAdditionalSound& krSound = p_rxGroup.m_vxSounds[static_cast<size_t>(rxPlaying.m_iSound)];
         // Past its virtual length it plays on by itself.
-        if (AdditionalsTickDiff(p_iNow, rxPlaying.m_iStartTick) <= static_cast<uint32_t>(krSound.m_iVirtualLengthMs)) {
+        if (static_cast<int64_t>(AdditionalsTickDiff(p_iNow, rxPlaying.m_iStartTick)) <= krSound.m_iVirtualLengthMs) {
             vxKept.push_back(rxPlaying);
         }
     }

@@ -41,7 +41,7 @@ const char* const kpkEffectsText = "Additionals {\n"
                                    "\t\tgust {\n"
                                    "\t\t\twav = 'gust.wav'\n"
                                    "\t\t\tvirtuallength = '1e30'\n"
-                                   "\t\t\tvirtualvolume = 'nan'\n"
+                                   "\t\t\tvirtualvolume = '-1e999'\n"
                                    "\t\t\tmintriggers = '4'\n"
                                    "\t\t}\n"
                                    "\t}\n"
@@ -116,7 +116,8 @@ TEST_F(SoundAdditionalsTest, FileLayout)
     EXPECT_EQ(krHuge.m_iVolume, 90);
     EXPECT_EQ(krHuge.m_iVirtualLengthMs, 1000);
     EXPECT_FLOAT_EQ(krHuge.m_fMinFadeDist, 0.0f);
-    // 1e30 s is held to the 32-bit range; "nan" counts as the default.
+    // 1e30 s is held to the 32-bit range; an infinite volume counts as the
+    // default.
     const cln::SAdditionalSound& krGust = krGroups[1].m_vxSounds.at(0);
     EXPECT_EQ(krGust.m_iVirtualLengthMs, INT_MAX);
     EXPECT_FLOAT_EQ(krGust.m_fVirtualVolume, 1.0f);
