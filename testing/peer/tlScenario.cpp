@@ -46,6 +46,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
         {"object", {}, 0, {"name", "owner", "at"}, {"class"}},
+        {"sound-event", {}, 0, {"name", "file"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;

@@ -64,6 +64,7 @@ bool CSoundEventMgrClient::ReceiveSoundEvents(const CEvtPointer& p_krMsg)
     if (m_pxObjMgr != nullptr) {
         m_pxObjMgr->RefreshSoundEvents();
     }
+    YLogHook::Log(kpkLogChannel, kiLogInfo, "SSound 0: %d sound events received", static_cast<int>(NumEvents()));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "zem/zemCmdObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
+#include "zem/zemSoundEventMgr.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdScape.h"
 
@@ -220,11 +221,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "game-start\n"
                      "object name=Rock owner=1 at=10,20,3 class=2\n"
                      "object name=Pebble owner=0 at=1,2,3\n"
+                     "sound-event name=Bell file=demo/bell.wav\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 8u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 9u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -271,6 +273,14 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     CScenarioTestObj xPlain;
     ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(7), xPlain));
     EXPECT_EQ(xPlain.GetClassID(), -1);
+
+    ZEM::CSoundEventMgr xEvents;
+    ASSERT_TRUE(xEvents.ReadEventTable(m_xPeer.Sent(8)));
+    ASSERT_EQ(xEvents.NumEvents(), 1);
+    const ZEM::CSoundEvent* pkxBell = xEvents.GetEvent("bell");
+    ASSERT_NE(pkxBell, nullptr);
+    EXPECT_TRUE(pkxBell->m_bGlobal);
+    EXPECT_STREQ(pkxBell->m_axSounds[0].m_sFile.c_str(), "demo/bell.wav");
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

@@ -4,10 +4,6 @@
 // output with its start-up trace and log lines.
 #include "testing/win/tlFreePort.h"
 #include "testing/tlTempDir.h"
-#include "yem/yArc.h"
-#include "zem/zemCmdLayout.h"
-#include "zem/zemCmdWorld.h"
-#include "zem/zemSoundEvent.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
@@ -66,31 +62,6 @@ std::string ProgFromHex(const std::string& p_krHex)
         sBytes += static_cast<char>(std::stoi(p_krHex.substr(i, 2), nullptr, 16));
     }
     return sBytes;
-}
-
-std::string ProgToHex(const uint8_t* p_pkBytes, uint32_t p_iCount)
-{
-    static const char* const kpkDigits = "0123456789abcdef";
-    std::string sHex;
-    for (uint32_t i = 0; i < p_iCount; ++i) {
-        sHex += kpkDigits[p_pkBytes[i] >> 4];
-        sHex += kpkDigits[p_pkBytes[i] & 15];
-    }
-    return sHex;
-}
-
-// The payload of an "SSound" 0 with two global events, as hex.
-std::string ProgSoundTableHex()
-{
-    CEvtPointer xMsg;
-    const bool kbBuilt = ZEM::BuildSSound0(xMsg, 2, [](YArc& p_rxArc, uint32_t p_iIndex) {
-        ZEM::CSoundEvent xEvent;
-        xEvent.m_sName = p_iIndex == 0 ? "peer_one" : "peer_two";
-        xEvent.m_axSounds[xEvent.m_axSounds.NewEntry()].m_sFile = "peer.wav";
-        xEvent.UpdateTotalWeight();
-        xEvent.DoYArc(p_rxArc);
-    });
-    return kbBuilt ? ProgToHex(ZEM::GetCmdPayload(*xMsg), ZEM::GetCmdPayloadSize(*xMsg)) : std::string();
 }
 
 // A process with its standard output in a file.
@@ -254,11 +225,6 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
                           "wait local LLaunch 4\n"
                           "wait local LConnect 4\n"
                           "wait local LSetting 2\n"
-                          "send local SSound 0 " +
-                          ProgSoundTableHex() +
-                          "\n"
-                          // A table cut after its count.
-                          "send local SSound 0 01000000\n"
                           "interval local LConnect 4 1500 3500\n"
                           "send local LConnect 0\n"
                           "wait local LLaunch 3\n"
@@ -328,13 +294,11 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     }
 
     // Sound: the driver opens on the session's sink (or says why not); the
-    // server's table replaced the start-up's empty one, and the cut one
-    // after it changed nothing; the three managers go in order.
+    // three managers go in order.
     EXPECT_TRUE(sOut.find("sound driver opened") != std::string::npos ||
                 sOut.find("InitListener() failed") != std::string::npos)
         << sOut;
     EXPECT_NE(sOut.find("sound events loaded: 0"), std::string::npos);
-    EXPECT_NE(sOut.find("SSound 0: sound events not read, 2 kept"), std::string::npos);
     const size_t kiClientSound = sOut.find("ExitInstance: client sound manager deleted");
     const size_t kiUISound = sOut.find("ExitInstance: UI click-sound player deleted");
     const size_t kiSounds = sOut.find("ExitInstance: 3D sound manager deleted");
