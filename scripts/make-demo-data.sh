@@ -13,7 +13,7 @@
 #   tech-tree filter file and the text tables (scripts/make-demo-model.py),
 #   and the card-bitmap definitions with their pictures in Data/Base/UI
 #   (scripts/make-demo-cards.py), and the sound: a one-event sound-event
-#   list in Data/Base/Scripts/Server/Init with its short WAV in
+#   list in Data/Base/Scripts/Server/init with its short WAV in
 #   Data/Base/Audio/Sound and the crowd sounds' "soundeffects.txt". The
 #   settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
@@ -134,7 +134,9 @@ python3 - "$root/Data/Base" <<'SOUND'
 import math, os, struct, sys, wave
 
 base = sys.argv[1]
-init = os.path.join(base, "Scripts/Server/Init")
+# The folder the model script made, in its lower case: a second one that
+# differs only in case would leave Wine's case-blind look-up to pick one.
+init = os.path.join(base, "Scripts/Server/init")
 sound = os.path.join(base, "Audio/Sound/demo")
 os.makedirs(init, exist_ok=True)
 os.makedirs(sound, exist_ok=True)
