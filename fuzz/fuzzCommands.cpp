@@ -37,7 +37,7 @@
 #include "zem/zemObjBase.h"
 #include "zem/zemObjClassMgrBase.h"
 #include "zemQuest.h"
-#include "zemSoundEventMgr.h"
+#include "zem/zemSoundEventMgr.h"
 #include "zemTriggerDescMgr.h"
 #include "zemWallMap.h"
 

@@ -2,7 +2,7 @@
 // back and read again, and the sounds picked from them.
 #include "tlFuzzInput.h"
 #include "yem/yArc.h"
-#include "zemSoundEventMgr.h"
+#include "zem/zemSoundEventMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {

@@ -9,7 +9,7 @@
 #include "zem/zemRegionBase.h"
 #include "zem/zemVisPath.h"
 #include "zemQuest.h"
-#include "zemSoundEvent.h"
+#include "zem/zemSoundEvent.h"
 #include "zemTriggerDescMgr.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
 #include "zemQuest.h"
-#include "zemSoundEvent.h"
+#include "zem/zemSoundEvent.h"
 #include "zemTriggerDescMgr.h"
 
 #include <chrono>

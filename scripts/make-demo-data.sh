@@ -13,8 +13,11 @@
 #   tech-tree filter file and the text tables (scripts/make-demo-model.py),
 #   the card-bitmap definitions with their pictures in Data/Base/UI
 #   (scripts/make-demo-cards.py), the game skins' pictures with a small
-#   "GAM2" skin definition there too (scripts/make-demo-skin.py), and the
-#   autostart macro in Data/Base/Scripts/Makros. The settings switch the
+#   "GAM2" skin definition there too (scripts/make-demo-skin.py), the
+#   autostart macro in Data/Base/Scripts/Makros, and the sound: a one-event
+#   sound-event list in Data/Base/Scripts/Server/init with its short WAV in
+#   Data/Base/Audio/Sound and the crowd sounds' "soundeffects.txt". The
+#   settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
 #
@@ -151,3 +154,32 @@ python3 "$(dirname "$0")/make-demo-textures.py" "$root/Data/Base/Texture"
 python3 "$(dirname "$0")/make-demo-model.py" "$root"
 python3 "$(dirname "$0")/make-demo-cards.py" "$root/Data/Base/UI"
 python3 "$(dirname "$0")/make-demo-skin.py" "$root/Data/Base/UI"
+python3 - "$root/Data/Base" <<'SOUND'
+# The sound events the client loads at start-up: one event, "demo_click",
+# whose 0.1 s WAV the load's file check finds, and one crowd-sound group.
+import math, os, struct, sys, wave
+
+base = sys.argv[1]
+# The folder the model script made, in its lower case: a second one that
+# differs only in case would leave Wine's case-blind look-up to pick one.
+init = os.path.join(base, "Scripts/Server/init")
+sound = os.path.join(base, "Audio/Sound/demo")
+os.makedirs(init, exist_ok=True)
+os.makedirs(sound, exist_ok=True)
+with open(os.path.join(init, "soundevents.txt"), "w") as f:
+    f.write("Root {\n\tEvents = 'demo_events.txt'\n}\n")
+with open(os.path.join(init, "UnitAcks.txt"), "w") as f:
+    f.write("Root {\n}\n")
+with open(os.path.join(init, "demo_events.txt"), "w") as f:
+    f.write("Root {\n\tSoundPath = 'demo/'\n\tdemo_click {\n\t\tglobal = '1'\n"
+            "\t\tsound {\n\t\t\twav = 'click.wav'\n\t\t\tvolume = '80'\n\t\t}\n\t}\n}\n")
+with wave.open(os.path.join(sound, "click.wav"), "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.2) * (1 - i / 2205)))
+                           for i in range(2205)))
+with open(os.path.join(base, "Audio/soundeffects.txt"), "w") as f:
+    f.write("Additionals {\n\tdemo_crowd {\n\t\tmurmur {\n\t\t\twav = 'demo/click.wav'\n"
+            "\t\t\tmintriggers = '3'\n\t\t\tmaxtriggers = '20'\n\t\t}\n\t}\n}\n")
+SOUND

@@ -47,6 +47,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"game-start", {}, 0, {}, {}},
         {"demo-log", {}, 0, {}, {}},
         {"object", {}, 0, {"name", "owner", "at"}, {"class"}},
+        {"sound-event", {}, 0, {"name", "file"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;

@@ -23,6 +23,9 @@
 //                                      "SGObjCmd" 0; the class id is the
 //                                      class's place in the client's class
 //                                      files (none: -1)
+//   sound-event name=<event> file=<wav>
+//                                      "SSound" 0: a table of one global
+//                                      event playing the sound file
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

@@ -7,8 +7,10 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemCmdWorld.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
+#include "zem/zemSoundEvent.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdScape.h"
 
@@ -187,6 +189,15 @@ bool BuildTimeState(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     return ZEM::BuildSGameCmd9(po_rxMsg, xState);
 }
 
+bool BuildSoundEvent(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    ZEM::CSoundEvent xEvent;
+    xEvent.m_sName = YStr(p_krStep.m_xKeys.at("name").c_str());
+    xEvent.m_axSounds[xEvent.m_axSounds.NewEntry()].m_sFile = YStr(p_krStep.m_xKeys.at("file").c_str());
+    xEvent.UpdateTotalWeight();
+    return ZEM::BuildSSound0(po_rxMsg, 1, [&](YArc& p_rxArc, uint32_t) { xEvent.DoYArc(p_rxArc); });
+}
+
 }  // namespace
 
 bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
@@ -213,6 +224,8 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioDemoLog);
     } else if (krVerb == "object") {
         bBuilt = BuildObject(p_krStep, po_rxMsg);
+    } else if (krVerb == "sound-event") {
+        bBuilt = BuildSoundEvent(p_krStep, po_rxMsg);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

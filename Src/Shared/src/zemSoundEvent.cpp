@@ -1,4 +1,4 @@
-#include "zemSoundEvent.h"
+#include "zem/zemSoundEvent.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"

@@ -1,4 +1,4 @@
-#include "zemSoundEventMgr.h"
+#include "zem/zemSoundEventMgr.h"
 
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"

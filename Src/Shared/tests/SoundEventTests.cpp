@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "zem/zemCmdWorld.h"
-#include "zemSoundEventMgr.h"
+#include "zem/zemSoundEventMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -111,6 +111,7 @@ public:
     int32_t GetNumFinished() const { return static_cast<int32_t>(m_vpxFinished.size()); }
     int32_t GetNumFiles() const { return static_cast<int32_t>(m_vpxFiles.size()); }
     int32_t GetNumStreams() const { return static_cast<int32_t>(m_vxStreams.size()); }
+    bool AreStreamsPaused() const { return m_bStreamsPaused; }
     const CSampleFile* GetFile(int32_t p_iIndex) const { return m_vpxFiles[static_cast<size_t>(p_iIndex)]; }
     const C3DSound* GetFinished(int32_t p_iIndex) const { return m_vpxFinished[static_cast<size_t>(p_iIndex)]; }
     int32_t GetFileBytes() const { return m_iFileBytes; }

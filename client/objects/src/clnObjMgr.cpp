@@ -409,3 +409,11 @@ CObj* CObjMgr::CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const
     pxObj->SetGfxPair(iSet, iEntry);
     return pxObj;
 }
+
+void CObjMgr::RefreshSoundEvents()
+{
+    // The objects keep no sound state of their own yet: the mark is all.
+    for (CObj* pxObj : m_vpxObjects) {
+        pxObj->SetState(CObj::kdwStateSoundEventsChanged, true);
+    }
+}

@@ -360,6 +360,19 @@ TEST(ObjTable, GraphicResetsReachEveryLiveObject)
     EXPECT_EQ(xBench.m_xServices.m_vsJournal, (std::vector<std::string>{"gfx DOFL", "gfx BLDG", "gfx DOFL"}));
 }
 
+TEST(ObjTable, NewSoundEventsMarkEveryObjectAndNothingElse)
+{
+    ObjMgrBench xBench;
+    for (const char* pkType : {"DOFL", "BLDG", "DOFL"}) {
+        xBench.Add(TypeCode(pkType))->SetState(CObj::kdwStateSelected, true);
+    }
+    xBench.m_xMgr.RefreshSoundEvents();
+    for (int32_t i = 0; i < xBench.m_xMgr.NumObjects(); ++i) {
+        const CObj* pkObj = xBench.m_xMgr.GetObjByID(i);
+        EXPECT_EQ(pkObj->GetState(), CObj::kdwStateInitial | CObj::kdwStateSelected | 0x20u);
+    }
+}
+
 TEST(ObjGuids, ServerHandleBucketsFindEvenlyAndUnevenlySpacedKeysInUnsignedOrder)
 {
     // One bucket (low byte 5): evenly spaced keys, where the guessed place

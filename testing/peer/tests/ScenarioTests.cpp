@@ -10,6 +10,7 @@
 #include "zem/zemCmdObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
+#include "zem/zemSoundEventMgr.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdScape.h"
 
@@ -221,11 +222,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "object name=Rock owner=1 at=10,20,3 class=2\n"
                      "object name=Pebble owner=0 at=1,2,3\n"
                      "demo-log\n"
+                     "sound-event name=Bell file=demo/bell.wav\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 9u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 10u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -274,6 +276,14 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_EQ(xPlain.GetClassID(), -1);
     EXPECT_TRUE(m_xPeer.Sent(8).HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd)));
     EXPECT_EQ(ZEM::GetCmdNumber(m_xPeer.Sent(8)), 48);
+
+    ZEM::CSoundEventMgr xEvents;
+    ASSERT_TRUE(xEvents.ReadEventTable(m_xPeer.Sent(9)));
+    ASSERT_EQ(xEvents.NumEvents(), 1);
+    const ZEM::CSoundEvent* pkxBell = xEvents.GetEvent("bell");
+    ASSERT_NE(pkxBell, nullptr);
+    EXPECT_TRUE(pkxBell->m_bGlobal);
+    EXPECT_STREQ(pkxBell->m_axSounds[0].m_sFile.c_str(), "demo/bell.wav");
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

@@ -6,6 +6,7 @@
 #include "clnGameInst.h"
 #include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnSkyMgr.h"
+#include "clnSound/clnSoundEventMgrClient.h"
 #include "clnApp/win/clnClientConEnvWin.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
@@ -108,7 +109,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, particle, bloom, "
                   "mirage, weather, post effects, minimap, "
-                  "graphic sets, sound events, forest client manager, diplomacy, statistics");
+                  "graphic sets, forest client manager, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -371,7 +372,14 @@ bool CClientApp::HandleGameCmd(const CEvtPointer& p_krMsg)
 
 cln::IMsgReceiver* CClientApp::GetReceiver(cln::ERouteReceiver p_eReceiver)
 {
-    return p_eReceiver == cln::ERouteReceiver::ObjMgr ? &m_xObjMgr : nullptr;
+    switch (p_eReceiver) {
+    case cln::ERouteReceiver::ObjMgr:
+        return &m_xObjMgr;
+    case cln::ERouteReceiver::SoundEvents:
+        return &cln::CSoundEventMgrClient::Get();
+    default:
+        return nullptr;
+    }
 }
 
 bool CClientApp::SendToServer(const CEvtPointer& p_krMsg)

@@ -289,7 +289,7 @@ bool CClientApp::InitDevice()
 void CClientApp::InitCameraAndLimiter()
 {
     StepTrace(23);
-    LogAbsent(23, "sound events");
+    InitSoundEvents();
     cln::InitAppDemoLog(*this);
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -301,7 +301,8 @@ void CClientApp::InitCameraAndLimiter()
     m_xCamera.Set(Vec3(0.0f, kfInitEyeHeight, kfInitEyeHeight), Vec3(0.0f, 0.0f, 0.0f));
     ApplyCamera();
     StepTrace(24);
-    LogAbsent(24, "sound managers, auxiliary list");
+    InitSound();
+    LogAbsent(24, "auxiliary list");
 }
 
 void CClientApp::SendClientStarted()
@@ -313,7 +314,7 @@ void CClientApp::SendClientStarted()
         GetMainWnd()->SetClientRect(xRect);
     }
     SendToLocalData(ZEM::ECmdChannel::LSetting, ZEM::kiLSettingClientStarted);
-    LogAbsent(25, "UI click sounds");
+    InitUISounds();
     StepTrace(26);
     SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);

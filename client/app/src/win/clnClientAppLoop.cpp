@@ -5,6 +5,8 @@
 #include "macro/win/clnMakroAppWin.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSound/clnSoundMgrCln.h"
+#include "veskLogic/vesk3DSoundMgr.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -177,13 +179,20 @@ int32_t CClientApp::ExitInstance()
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: sound managers, UI manager");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: UI manager");
     cln::StopAppDemoLog();
     cln::StopMakroPlayer();
+    if (cln::CSoundMgrCln::Exists()) {
+        cln::CSoundMgrCln::Get().MilesPauseStreams();
+    }
     RestoreSystemSettings();
+    if (Vesk::C3DSoundMgr::Exists()) {
+        Vesk::C3DSoundMgr::Get().SetMuted(true);
+    }
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
+    ShutSound();
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     Weve::CWindowMgr::ShutStatic();

@@ -133,6 +133,7 @@ void CClientApp::RenderFrame()
     }
     // No sequence supplies a camera yet: the application camera goes.
     ApplyCamera();
+    TickSound();
     if (m_bFirstTick) {
         Trace("Client first tick SkyMgr");
     }

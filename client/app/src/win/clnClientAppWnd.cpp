@@ -89,6 +89,7 @@ void CClientApp::Activate()
 {
     ClientWndSetSystemSpeed(m_iGameMouseSpeed);
     m_bMouseSpeedChanged = m_iGameMouseSpeed != m_iSystemMouseSpeed;
+    PauseSound(false);
     FitDeviceToWindow();
 }
 
@@ -96,6 +97,7 @@ void CClientApp::Deactivate()
 {
     ClientWndSetSystemSpeed(m_iSystemMouseSpeed);
     m_bMouseSpeedChanged = false;
+    PauseSound(true);
 }
 
 void CClientApp::SetMouseSpeed(int32_t p_iSpeed)

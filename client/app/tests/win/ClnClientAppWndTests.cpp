@@ -2,6 +2,8 @@
 // Alt+Enter and the mouse speed.
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnClientWnd.h"
+#include "clnSound/clnSoundMgrCln.h"
+#include "veskLogic/vesk3DSoundMgr.h"
 #include "yem/yConfig.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,24 @@ TEST_F(ClientAppWndTest, SpeedsAreClampedKeptForMinusOneAndTheSystemsComesBackOn
     EXPECT_EQ(AppWndSystemSpeed(), 7);
     m_pxApp->HandleWindowMessage(Msg(WM_ACTIVATE, WA_INACTIVE, 0));
     EXPECT_EQ(AppWndSystemSpeed(), iSystem);
+}
+
+TEST_F(ClientAppWndTest, DeactivationMutesAndPausesTheSoundAndActivationRestoresIt)
+{
+    // Without the sound managers both messages only move the mouse speed.
+    EXPECT_TRUE(m_pxApp->HandleWindowMessage(Msg(WM_ACTIVATE, 0, 0)));
+    EXPECT_FALSE(Vesk::C3DSoundMgr::Exists());
+    EXPECT_FALSE(cln::CSoundMgrCln::Exists());
+    Vesk::C3DSoundMgr& rxSounds = Vesk::C3DSoundMgr::Get();
+    cln::CSoundMgrCln::Get();
+    m_pxApp->HandleWindowMessage(Msg(WM_ACTIVATE, 0, 0));
+    EXPECT_EQ(rxSounds.GetEnabledFactor(), 0);
+    EXPECT_TRUE(rxSounds.AreStreamsPaused());
+    m_pxApp->HandleWindowMessage(Msg(WM_ACTIVATE, 1, 0));
+    EXPECT_EQ(rxSounds.GetEnabledFactor(), 1);
+    EXPECT_FALSE(rxSounds.AreStreamsPaused());
+    cln::CSoundMgrCln::Destroy();
+    Vesk::C3DSoundMgr::Destroy();
 }
 
 TEST_F(ClientAppWndTest, ButtonMessagesCaptureTheMouseToTheWindow)

@@ -284,10 +284,27 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "absent: texture folders",
         "object classes, object renderer",
         "display states",
+        "absent: sound events",
+        "absent: sound managers",
+        "UI click sounds",
+        "Unhandled MSG: SSound",
     };
     for (const char* pkWired : kapkWired) {
         EXPECT_EQ(sOut.find(pkWired), std::string::npos) << pkWired;
     }
+
+    // Sound: the driver opens on the session's sink (or says why not); the
+    // three managers go in order.
+    EXPECT_TRUE(sOut.find("sound driver opened") != std::string::npos ||
+                sOut.find("InitListener() failed") != std::string::npos)
+        << sOut;
+    EXPECT_NE(sOut.find("sound events loaded: 0"), std::string::npos);
+    const size_t kiClientSound = sOut.find("ExitInstance: client sound manager deleted");
+    const size_t kiUISound = sOut.find("ExitInstance: UI click-sound player deleted");
+    const size_t kiSounds = sOut.find("ExitInstance: 3D sound manager deleted");
+    ASSERT_NE(kiSounds, std::string::npos);
+    EXPECT_LT(kiClientSound, kiUISound);
+    EXPECT_LT(kiUISound, kiSounds);
 }
 
 // A hostile local data server: whatever it sends before its quit, or

@@ -44,6 +44,8 @@ public:
     static constexpr uint32_t kdwStateUnderGhost = 0x4;
     static constexpr uint32_t kdwStatePickTest = 0x8;
     static constexpr uint32_t kdwStateSelected = 0x10;
+    // The sound-event definitions changed since the object resolved its own.
+    static constexpr uint32_t kdwStateSoundEventsChanged = 0x20;
     static constexpr uint32_t kdwStateNoCrew = 0x40;
     // Vegetation whose description has no component with flag 0x80000.
     static constexpr uint32_t kdwStatePlainVegetation = 0x80;

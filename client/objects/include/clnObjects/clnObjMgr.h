@@ -197,6 +197,9 @@ public:
     bool ShowLightHelpers() const { return m_xSettings.m_bShowLightHelpers; }
     void ShowSoundHelpersEnable(bool p_bOn) { m_xSettings.m_bShowSoundHelpers = p_bOn; }
     bool ShowSoundHelpers() const { return m_xSettings.m_bShowSoundHelpers; }
+    // New sound-event definitions: every object is marked to resolve its
+    // sound events again.
+    void RefreshSoundEvents();
 
     // The object-name display table.
     void ShowObjNamesSetType(uint32_t p_dwType, bool p_bEnable, uint32_t p_dwColor)

@@ -42,6 +42,7 @@
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnApp/win/clnSeqAppHost.h"
+#include "clnApp/win/clnSoundAppHost.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
@@ -250,6 +251,15 @@ private:
     void LogAbsent(int32_t p_iStep, const char* p_pkWhat) const;
     bool AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName);
 
+    // Sound (clnClientAppSound.cpp): start-up steps 23 to 25, the frame's
+    // listener and update, pause and resume, the managers' end.
+    void InitSoundEvents();
+    void InitSound();
+    void InitUISounds();
+    void TickSound();
+    void PauseSound(bool p_bPause);
+    void ShutSound();
+
     // Main loop (clnClientAppLoop.cpp).
     void LogAbsentOnce();
     void SendSettingsIfChanged();
@@ -332,6 +342,7 @@ private:
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
+    cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};

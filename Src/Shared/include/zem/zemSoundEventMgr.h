@@ -6,7 +6,7 @@
 #include "yem/yMsgBlock.h"
 #include "yem/yPropDB.h"
 #include "yem/yStr.h"
-#include "zemSoundEvent.h"
+#include "zem/zemSoundEvent.h"
 
 #include <cstdint>
 
