@@ -4,6 +4,10 @@
 #include "yem/yPathFuncs.h"
 #include "zem/zemAddOnMgr.h"
 
+// A source before this one in its batch may bring windows.h, whose macro
+// would rename the settings' member.
+#undef GetTempFileName
+
 namespace cln {
 
 namespace {
