@@ -133,6 +133,7 @@ void CClient::KeepDesktopFocus()
 void CClient::BaseUpdate()
 {
     KeepDesktopFocus();
+    m_pxRegionMgr->Flush();
     CallProc(m_xTickProc, DynArray<CScriptValue>());
 }
 
@@ -152,7 +153,9 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
 }
 
 CClient::CClient()
-    : m_pxConsoles(std::make_unique<cln::CModeConsoles>()), m_pxDragBox(std::make_unique<Vesk::CDragBox>())
+    : m_pxConsoles(std::make_unique<cln::CModeConsoles>()),
+      m_pxDragBox(std::make_unique<Vesk::CDragBox>()),
+      m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this))
 {
 }
 
