@@ -273,8 +273,8 @@ bool CUTCmdSender::HandleMessage(const CEvtPointer& p_krMsg)
         return true;
     case 10:
     case 11: {
-        const bool bRead = iCmd == 10 ? ZEM::ReadSUnTT10(*p_krMsg, sName, iBits)
-                                      : ZEM::ReadSUnTT11(*p_krMsg, sName, iBits);
+        const bool bRead =
+            iCmd == 10 ? ZEM::ReadSUnTT10(*p_krMsg, sName, iBits) : ZEM::ReadSUnTT11(*p_krMsg, sName, iBits);
         const int32_t iIdx = bRead ? FindRegion(sName) : -1;
         if (iIdx >= 0) {
             int32_t& riMask = m_axRegions[iIdx].m_iEventMask;

@@ -24,7 +24,10 @@ struct UTHost : cln::IUTCmdHost
     }
     double GetGameTime() override { return m_fTime; }
     CPropDB::CNode* GetScreenRegionDefs() override { return m_bHasDefs ? m_xDefs.GetRoot() : nullptr; }
-    int32_t GetServerHandle(CClntHndl p_xHandle) override { return p_xHandle.AsInt() == 7 ? -1 : p_xHandle.AsInt() * 10; }
+    int32_t GetServerHandle(CClntHndl p_xHandle) override
+    {
+        return p_xHandle.AsInt() == 7 ? -1 : p_xHandle.AsInt() * 10;
+    }
     int32_t AddFeedbackFrameScreen(const YRct& p_krRect, int32_t p_iWidth, uint32_t p_dwColor1,
                                    uint32_t p_dwColor2) override
     {
@@ -230,9 +233,9 @@ TEST_F(UTCmdSenderTest, FramedRegionsTakeBothColoursFromColor1AndLoseTheFrameOnU
     Register("H");
     const uint32_t dwF = 0x000102FFu;
     const uint32_t dwG = 0xFFFF0000u;
-    EXPECT_EQ(m_xHost.m_vsFrames, (std::vector<std::string>{"add 7 5 " + std::to_string(dwF) + " " + std::to_string(dwF),
-                                                            "add 8 5 " + std::to_string(dwG) + " " +
-                                                                std::to_string(dwG)}));
+    EXPECT_EQ(m_xHost.m_vsFrames,
+              (std::vector<std::string>{"add 7 5 " + std::to_string(dwF) + " " + std::to_string(dwF),
+                                        "add 8 5 " + std::to_string(dwG) + " " + std::to_string(dwG)}));
     EXPECT_EQ(pxF->GetValueI("framewidth", -1), 5);
     EXPECT_EQ(m_xSender.GetRegions()[1].m_iFrameMarker, 42);
 

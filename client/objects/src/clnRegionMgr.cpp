@@ -22,7 +22,8 @@ YStr RegionNumberedName(int32_t p_iNumber)
 
 }  // namespace
 
-CRegionMgrClient::CRegionMgrClient(cln::IRegionMgrHost& p_rxHost) : m_rxHost(p_rxHost), m_pxRoot(std::make_unique<TNode>())
+CRegionMgrClient::CRegionMgrClient(cln::IRegionMgrHost& p_rxHost)
+    : m_rxHost(p_rxHost), m_pxRoot(std::make_unique<TNode>())
 {
     m_pxRoot->m_sName = "Muhahaaaarr";
     m_pxRoot->m_xGuid = ZEM::CRegionBase().GetGUID();

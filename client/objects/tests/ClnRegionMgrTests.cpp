@@ -101,10 +101,8 @@ TEST_F(RegionMgrTest, NewRegionsTakeTheNextFreeNumberedNameAndAreSentOnce)
         const char* m_pkExpected;
     };
     const Case axCases[] = {
-        {5, "Region_000", nullptr, "Region_006"},
-        {5, "Region_001", "Region_006", "Region_007"},
-        {12, nullptr, nullptr, "Region_012"},
-        {2, nullptr, "Region_002", "Region_003"},
+        {5, "Region_000", nullptr, "Region_006"}, {5, "Region_001", "Region_006", "Region_007"},
+        {12, nullptr, nullptr, "Region_012"},     {2, nullptr, "Region_002", "Region_003"},
         {2, "Fresh", nullptr, "Fresh"},
     };
     for (const Case& krxCase : axCases) {
@@ -318,7 +316,8 @@ TEST_F(RegionMgrTest, RenderAllSwitchesEveryRegionAndDrawsOnlyRenderingOnes)
     for (int32_t i = 0; i < 2; ++i) {
         const CGuid xGuid = m_xMgr.CreateRegion();
         ZEM::CRegionBase* pxRegion = m_xMgr.GetRegion(xGuid);
-        pxRegion->op_Index(pxRegion->AddSubRegion(ZEM::CSubRegion::RT_Box, Vec3(1, 1, 1), Vec3(2, 2, 2)))->SetSelected();
+        pxRegion->op_Index(pxRegion->AddSubRegion(ZEM::CSubRegion::RT_Box, Vec3(1, 1, 1), Vec3(2, 2, 2)))
+            ->SetSelected();
     }
     FlushFrame();
     m_xMgr.SetRenderAllRegions(false);

@@ -2,8 +2,8 @@
 // CClient: the base of the client modes (game mode, level editor). It defines
 // the operations through which the application, the router, the connection
 // manager and the frame tick drive a mode, in their slot order, and takes
-// the "SRegions" channel, which its region manager takes. Members of
-// subsystems not built yet (atmosphere sound, quest manager, terrain
+// the "SRegions" channel, which its region manager takes; it owns the quest
+// manager. Members of subsystems not built yet (atmosphere sound, terrain
 // manager) are absent: the steps that need them are skipped.
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
@@ -63,6 +63,8 @@ bool IsObjAlign();
 
 }  // namespace cln
 
+class CQuestMgrClient;
+
 class CClient : public cln::IModeView, public cln::ISeqMode, public cln::IRegionMgrHost
 {
 public:
@@ -111,6 +113,7 @@ public:
         return false;
     }
     CRegionMgrClient& GetRegionMgr() { return *m_pxRegionMgr; }
+    CQuestMgrClient& GetQuestMgr() { return *m_pxQuestMgr; }
 
     // The level's slot of the local player, -1 when absent (set by the
     // server's command 15).
@@ -199,8 +202,8 @@ public:
 
 protected:
     // The desktop keeps its focus; the atmosphere and level ticks are
-    // absent; the region manager's flush; the quest tick is absent; then the
-    // tick procedure.
+    // absent; the region manager's flush; the quest manager's pending sends;
+    // then the tick procedure.
     void BaseUpdate();
     // The desktop's frame notification, then the render procedure.
     void BasePrepareRender();
@@ -237,4 +240,5 @@ private:
     // The window manager makes script windows through it from Init on.
     std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;
     std::unique_ptr<CRegionMgrClient> m_pxRegionMgr;
+    std::unique_ptr<CQuestMgrClient> m_pxQuestMgr;
 };

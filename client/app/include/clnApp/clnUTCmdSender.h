@@ -93,8 +93,8 @@ public:
         m_iPendingCamera |= 2;
     }
     void OnClickCmdButton(const YStr& p_ksrPath) { SendString(13, p_ksrPath); }
-    void SelectionChanged(const CObjList& p_kxrSelection, bool p_bDragBox, bool p_bPyramid, bool p_bCtrl,
-                          bool p_bShift, bool p_bAlt);
+    void SelectionChanged(const CObjList& p_kxrSelection, bool p_bDragBox, bool p_bPyramid, bool p_bCtrl, bool p_bShift,
+                          bool p_bAlt);
     void WindowClose(const YStr& p_ksrWindow) { SendString(2, p_ksrWindow); }
     void WindowOpen(const YStr& p_ksrWindow) { SendString(1, p_ksrWindow); }
 

@@ -81,5 +81,7 @@ public:
     virtual void Evt_OnChangeRegion(const CGuid& p_krGuid) { (void)p_krGuid; }
     virtual void Evt_OnDeleteRegion(const CGuid& p_krGuid) { (void)p_krGuid; }
     virtual void Evt_OnUpdateRegionTree() {}
+    // The quest manager's quests changed.
+    virtual void Evt_OnUpdateQuest() {}
     virtual void Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvxRecords) { (void)p_rvxRecords; }
 };
