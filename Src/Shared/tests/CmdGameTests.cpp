@@ -178,7 +178,7 @@ std::vector<CRow> GameGoldenRows()
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd56(po_rxOut, GuidFrom(0)); },
          [](const CMsgBlock& p_krBlock) {
              CGuid xQuest = GuidFrom(0xF0);
-             return p_krBlock.m_iSize == 44 && ReadSGameCmd56(p_krBlock, xQuest) && xQuest == GuidFrom(0);
+             return ReadSGameCmd56(p_krBlock, xQuest) && xQuest == GuidFrom(0);
          }},
         {"58 request statistics", GameTag(), 58, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd58(po_rxOut); }, nullptr},

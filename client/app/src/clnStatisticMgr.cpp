@@ -167,12 +167,10 @@ int32_t CStatisticMgrClient::Aggregate(int32_t p_iPlayer, int32_t p_iStat, int32
     if (p_iPlayer == -1) {
         return m_axAllPlayers[iStat].m_aiValue[iWhich];
     }
-    return StatIsPlayer(p_iPlayer) ? m_axBlocks[static_cast<size_t>(p_iPlayer)].m_axStats[iStat].m_aiValue[iWhich]
-                                   : 0;
+    return StatIsPlayer(p_iPlayer) ? m_axBlocks[static_cast<size_t>(p_iPlayer)].m_axStats[iStat].m_aiValue[iWhich] : 0;
 }
 
-int32_t CStatisticMgrClient::SeriesAt(int32_t p_iPlayer, int32_t p_iSeries, int32_t p_iTime,
-                                      SeriesField p_pField) const
+int32_t CStatisticMgrClient::SeriesAt(int32_t p_iPlayer, int32_t p_iSeries, int32_t p_iTime, SeriesField p_pField) const
 {
     if (!StatIsPlayer(p_iPlayer) || !StatIsSeries(p_iSeries)) {
         return 0;
@@ -186,8 +184,9 @@ int32_t CStatisticMgrClient::SeriesAt(int32_t p_iPlayer, int32_t p_iSeries, int3
     if (krvxSeries.empty() || iTime < krvxSeries.front().m_iTime) {
         return 0;
     }
-    const auto it = std::upper_bound(krvxSeries.begin(), krvxSeries.end(), iTime,
-                                     [](uint32_t p_iT, const TSeriesRecord& p_krRec) { return p_iT < p_krRec.m_iTime; });
+    const auto it =
+        std::upper_bound(krvxSeries.begin(), krvxSeries.end(), iTime,
+                         [](uint32_t p_iT, const TSeriesRecord& p_krRec) { return p_iT < p_krRec.m_iTime; });
     return (*(it - 1)).*p_pField;
 }
 
@@ -222,7 +221,8 @@ int32_t CStatisticMgrClient::FirstTime(int32_t p_iPlayer, int32_t p_iSeries, int
         if (p_iPlayer != -1 && iPlayer != p_iPlayer) {
             continue;
         }
-        for (const TSeriesRecord& krxRec : m_axBlocks[static_cast<size_t>(iPlayer)].m_avxSeries[static_cast<size_t>(p_iSeries)]) {
+        for (const TSeriesRecord& krxRec :
+             m_axBlocks[static_cast<size_t>(iPlayer)].m_avxSeries[static_cast<size_t>(p_iSeries)]) {
             if (krxRec.*p_pField == p_iValue) {
                 iBest = iBest < 0 ? krxRec.m_iTime : std::min<int64_t>(iBest, krxRec.m_iTime);
                 break;
@@ -305,8 +305,7 @@ int32_t CStatisticMgrClient::GetMaxSumNeg(int32_t p_iPlayer, int32_t p_iType) co
 
 const CStatisticMgrClient::TPlayerRecord* CStatisticMgrClient::FindPlayer(int32_t p_iPlayerID) const
 {
-    return p_iPlayerID >= 0 && p_iPlayerID < GetNumPlayers() ? &m_vxPlayers[static_cast<size_t>(p_iPlayerID)]
-                                                             : nullptr;
+    return p_iPlayerID >= 0 && p_iPlayerID < GetNumPlayers() ? &m_vxPlayers[static_cast<size_t>(p_iPlayerID)] : nullptr;
 }
 
 uint32_t CStatisticMgrClient::GetPlayerColor(int32_t p_iPlayerID)

@@ -130,8 +130,8 @@ TEST_F(QuestMgrClientTest, APendingQuestIsSentOnceAs53)
     ASSERT_EQ(m_xMode.Commands(), std::vector<int16_t>{53});
     CGuid xGuid;
     ZEM::CGameAttribs xRead;
-    ASSERT_TRUE(ZEM::ReadSGameCmd53(*m_xMode.m_vxSent[0], xGuid,
-                                    [&](YArc& p_rxArc) { xRead.DoYArcChanges(p_rxArc, true); }));
+    ASSERT_TRUE(
+        ZEM::ReadSGameCmd53(*m_xMode.m_vxSent[0], xGuid, [&](YArc& p_rxArc) { xRead.DoYArcChanges(p_rxArc, true); }));
     EXPECT_TRUE(xGuid == QuestGuid(2));
     EXPECT_EQ(xRead.GetValue("description"), "find the well");
 }

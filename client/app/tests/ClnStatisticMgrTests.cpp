@@ -24,7 +24,10 @@ struct StatHost : cln::IStatisticHost
         m_vsCommands.push_back(p_krCommand.c_str());
         return true;
     }
-    uint32_t GetPlayerSlotColor(int32_t p_iColorIndex) override { return 0xFF000100u + static_cast<uint32_t>(p_iColorIndex); }
+    uint32_t GetPlayerSlotColor(int32_t p_iColorIndex) override
+    {
+        return 0xFF000100u + static_cast<uint32_t>(p_iColorIndex);
+    }
 
     std::vector<CEvtPointer> m_vxSent;
     std::vector<std::string> m_vsCommands;
@@ -59,10 +62,10 @@ TEST_F(StatisticMgrTest, AggregatesStartAtZeroAndFollowTheirSamples)
     {
         int32_t m_iPlayer, m_iStat, m_iSum, m_iSumPos, m_iSumNeg, m_iMin, m_iMax, m_iMaxNeg;
     };
-    for (const Case& krxCase : {Case{1, 0, 12, 12, 0, 0, 7, 0}, Case{2, 0, -3, 0, -3, -3, 0, -3},
-                                Case{-1, 0, 9, 12, -3, -3, 7, -3}, Case{1, 4, 5, 5, 0, 0, 5, 0},
-                                Case{1, 17, 7, 7, 0, 0, 7, 0}, Case{1, 22, 0, 0, 0, 0, 0, 0},
-                                Case{1, 29, 0, 0, 0, 0, 0, 0}, Case{8, 0, 0, 0, 0, 0, 0, 0}}) {
+    for (const Case& krxCase :
+         {Case{1, 0, 12, 12, 0, 0, 7, 0}, Case{2, 0, -3, 0, -3, -3, 0, -3}, Case{-1, 0, 9, 12, -3, -3, 7, -3},
+          Case{1, 4, 5, 5, 0, 0, 5, 0}, Case{1, 17, 7, 7, 0, 0, 7, 0}, Case{1, 22, 0, 0, 0, 0, 0, 0},
+          Case{1, 29, 0, 0, 0, 0, 0, 0}, Case{8, 0, 0, 0, 0, 0, 0, 0}}) {
         const int32_t iP = krxCase.m_iPlayer;
         const int32_t iS = krxCase.m_iStat;
         EXPECT_EQ(m_xStats.GetSum(iP, iS), krxCase.m_iSum) << iP << " " << iS;

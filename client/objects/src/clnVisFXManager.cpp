@@ -64,8 +64,7 @@ void CVisFXManager::FXBlooming::GetCurrentValues(uint32_t& po_xrDot3Color, uint3
     }
 }
 
-void CVisFXManager::FXBlooming::SetCurrentValues(uint32_t p_kxDot3Color, uint32_t p_kxBlendColor,
-                                                 float p_fBlendFactor)
+void CVisFXManager::FXBlooming::SetCurrentValues(uint32_t p_kxDot3Color, uint32_t p_kxBlendColor, float p_fBlendFactor)
 {
     if (cln::IVisFXTargets* pxT = VisFX()) {
         pxT->SetBloomValues(p_kxDot3Color, p_kxBlendColor, p_fBlendFactor);

@@ -97,10 +97,10 @@ TEST_F(VisFXTest, WindTurnsByCompassAngleKeepingItsStrength)
         float m_fX, m_fY;
     };
     const float kfHalf = std::sqrt(0.5f);
-    for (const Case& krxCase : {Case{Vec3(), 315.0f, 1.0f, 0.0f}, Case{Vec3(0.0f, 3.0f, 0.0f), 315.0f, 3.0f, 0.0f},
-                                Case{Vec3(0.2f, 0.0f, 0.0f), 45.0f, 0.0f, -1.0f},
-                                Case{Vec3(2.0f, 0.0f, 0.0f), 270.0f, 2.0f * kfHalf, 2.0f * kfHalf},
-                                Case{Vec3(), 360.0f, kfHalf, -kfHalf}}) {
+    for (const Case& krxCase :
+         {Case{Vec3(), 315.0f, 1.0f, 0.0f}, Case{Vec3(0.0f, 3.0f, 0.0f), 315.0f, 3.0f, 0.0f},
+          Case{Vec3(0.2f, 0.0f, 0.0f), 45.0f, 0.0f, -1.0f},
+          Case{Vec3(2.0f, 0.0f, 0.0f), 270.0f, 2.0f * kfHalf, 2.0f * kfHalf}, Case{Vec3(), 360.0f, kfHalf, -kfHalf}}) {
         m_xTargets.m_vWind = krxCase.m_vBefore;
         CVisFXManager::FXWeather::SetWindDir(krxCase.m_fAngle);
         EXPECT_NEAR(m_xTargets.m_vWind.x, krxCase.m_fX, 1e-4f) << krxCase.m_fAngle;
@@ -127,8 +127,8 @@ TEST_F(VisFXTest, FlakeTexturesGoToTheirKindInSlotOrderEmptyNamesToo)
 {
     CVisFXManager::FXWeather::SetRainTextures(YStr("r0"), YStr(""), YStr("r2"), YStr("r3"));
     CVisFXManager::FXWeather::SetSnowTextures(YStr("s0"), YStr("s1"), YStr("s2"), YStr(""));
-    EXPECT_EQ(m_xTargets.m_vsTextures, (std::vector<std::string>{"2:0=r0", "2:1=", "2:2=r2", "2:3=r3", "1:0=s0",
-                                                                 "1:1=s1", "1:2=s2", "1:3="}));
+    EXPECT_EQ(m_xTargets.m_vsTextures,
+              (std::vector<std::string>{"2:0=r0", "2:1=", "2:2=r2", "2:3=r3", "1:0=s0", "1:1=s1", "1:2=s2", "1:3="}));
 }
 
 TEST(VisFXAbsent, CallsWithoutTargetsAreSkippedAndReadZero)
