@@ -345,6 +345,22 @@ bool ReadSGameCmd55(const CMsgBlock& p_krBlock, CGuid& po_rxFirst, CGuid& po_rxS
     });
 }
 
+bool BuildSGameCmd56(CEvtPointer& po_rxOut, const CGuid& p_krQuest)
+{
+    return BuildCmd(po_rxOut, GameTag(), kiSGameDeleteQuest,
+                    [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, CmdField(p_krQuest)); });
+}
+
+bool ReadSGameCmd56(const CMsgBlock& p_krBlock, CGuid& po_rxQuest)
+{
+    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, po_rxQuest); });
+}
+
+bool BuildSGameCmd58(CEvtPointer& po_rxOut)
+{
+    return BuildCmdNoArgs(po_rxOut, GameTag(), kiSGameRequestStatistics);
+}
+
 bool BuildSGameCmd61(CEvtPointer& po_rxOut, int32_t p_iZero, const Vec3& p_krEye, const Vec3& p_krLookAt)
 {
     return BuildCmd(po_rxOut, GameTag(), kiSGameLevelCamera, [&](YArc& p_rxArc) {

@@ -174,6 +174,14 @@ std::vector<CRow> GameGoldenRows()
              CGuid xSecond;
              return ReadSGameCmd55(p_krBlock, xFirst, xSecond) && xFirst == GuidFrom(0) && xSecond == GuidFrom(0xF0);
          }},
+        {"56 delete quest", GameTag(), 56, Hex(kpkGuidA),
+         [](CEvtPointer& po_rxOut) { return BuildSGameCmd56(po_rxOut, GuidFrom(0)); },
+         [](const CMsgBlock& p_krBlock) {
+             CGuid xQuest = GuidFrom(0xF0);
+             return ReadSGameCmd56(p_krBlock, xQuest) && xQuest == GuidFrom(0);
+         }},
+        {"58 request statistics", GameTag(), 58, Hex(""),
+         [](CEvtPointer& po_rxOut) { return BuildSGameCmd58(po_rxOut); }, nullptr},
         {"61 level camera", GameTag(), 61,
          Hex(std::string("00 00 00 00 ") + kpkVec123 + "00 00 00 00 00 00 00 00 00 00 80 BF"),
          [=](CEvtPointer& po_rxOut) { return BuildSGameCmd61(po_rxOut, 0, kvPos, kvDown); },

@@ -4,37 +4,14 @@
 #include "clnModeConsoles.h"
 #include "clnObjects/clnObjMgr.h"
 
-#include "yem/yGuid.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
-#include "zem/zemCmdWorld.h"
 #include "zem/zemLog.h"
-#include "zem/zemRegionBase.h"
 
 namespace {
 
 constexpr const char* kpkModeChannel = "Zem.Client";
-
-bool ModeRegionsReadCmd(const CMsgBlock& p_krBlock, int16_t p_iCommand)
-{
-    switch (p_iCommand) {
-    case 1: {
-        ZEM::CRegionBase xRegion;
-        return ZEM::ReadSRegions1(p_krBlock, xRegion);
-    }
-    case 2: {
-        CGuid xRegion;
-        return ZEM::ReadSRegions2(p_krBlock, xRegion);
-    }
-    case 3: {
-        ZEM::CRegionTreeMsgNode xRoot;
-        return ZEM::ReadSRegions3(p_krBlock, xRoot);
-    }
-    default:
-        return true;
-    }
-}
 
 }  // namespace
 
@@ -53,6 +30,7 @@ void CClient::Shutdown()
 
 void CClient::ResetGame()
 {
+    m_pxRegionMgr->Clear();
     ResetLevelInfo();
 }
 
@@ -116,9 +94,7 @@ bool CClient::HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
     if (iCommand < 0 || iCommand > 3) {
         return false;
     }
-    // The region manager is not there to take the regions; the payloads are
-    // still checked.
-    if (!ModeRegionsReadCmd(*p_krMsg, iCommand)) {
+    if (!m_pxRegionMgr->HandleServerCmd(iCommand, *p_krMsg)) {
         ZEM::LogPrint(kpkModeChannel, kiLogWarn, "SRegions %i: payload refused", iCommand);
     }
     return true;

@@ -3,10 +3,12 @@
 #include "clnApp/clnClientMode.h"
 #include "veskCore/veskSelection.h"
 #include "clnModeConsoles.h"
+#include "clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnDesktop.h"
 #include "clnApp/clnScriptRegistrar.h"
 
+#include "wefa/wefaLocalizer.h"
 #include "wefa/wefaZslWindow.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -133,6 +135,8 @@ void CClient::KeepDesktopFocus()
 void CClient::BaseUpdate()
 {
     KeepDesktopFocus();
+    m_pxRegionMgr->Flush();
+    m_pxQuestMgr->SendPendingQuests();
     CallProc(m_xTickProc, DynArray<CScriptValue>());
 }
 
@@ -152,7 +156,10 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
 }
 
 CClient::CClient()
-    : m_pxConsoles(std::make_unique<cln::CModeConsoles>()), m_pxDragBox(std::make_unique<Vesk::CDragBox>())
+    : m_pxConsoles(std::make_unique<cln::CModeConsoles>()),
+      m_pxDragBox(std::make_unique<Vesk::CDragBox>()),
+      m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this)),
+      m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get()))
 {
 }
 

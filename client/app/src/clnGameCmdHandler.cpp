@@ -2,6 +2,7 @@
 // kind, then a function per group of rows.
 #include "clnApp/clnGameCmdHandler.h"
 #include "clnModeConsoles.h"
+#include "clnQuestMgrClient.h"
 
 #include "clnAppLog.h"
 #include "clnObjects/clnObjMgr.h"
@@ -200,6 +201,9 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
             GameCmdSpirit(*pxSpirits, p_krBlock, p_iCommand);
         }
         return true;
+    case 53:
+    case 54:
+        return OnQuests(p_krBlock, p_iCommand);
     default:
         return true;  // the members these rows feed do not exist yet
     }
@@ -316,6 +320,22 @@ bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye
     }
     po_rvEye = vEye;
     po_rvLookAt = vLookAt;
+    return true;
+}
+
+bool CGameCmdHandler::OnQuests(const CMsgBlock& p_krBlock, int16_t p_iCommand)
+{
+    CClient* pxMode = m_rxHost.GetMode();
+    CQuestMgrClient& rxQuests = pxMode->GetQuestMgr();
+    if (p_iCommand == 54) {
+        rxQuests.Reset();
+    } else if (rxQuests.ReadQuestChanges(p_krBlock, true) == nullptr) {
+        LogPrint(kpkAppChannel, kiLogWarn, "SGameCmd 53: payload refused");
+        return true;
+    }
+    if (IEvtInterface* pxEvents = m_rxHost.GetEvtInterface()) {
+        pxEvents->Evt_OnUpdateQuest();
+    }
     return true;
 }
 

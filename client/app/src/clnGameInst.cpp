@@ -125,13 +125,18 @@ void CGameInst::ResetPlayer(CPlayer& p_rxPlayer)
     p_rxPlayer.OnChanged(ZEM::CPlayerBase::UF_TechTree);
 }
 
+bool CGameInst::SendToServer(const CEvtPointer& p_krMsg)
+{
+    return m_pxConMgr != nullptr && m_pxConMgr->GetServerLink() && m_pxConMgr->SendToServer(p_krMsg);
+}
+
 void CGameInst::SendModeToServer()
 {
     CEvtPointer xMsg;
     if (!ZEM::BuildSConnect4(xMsg, kiGameInstModeGame)) {
         return;
     }
-    if (m_pxConMgr == nullptr || !m_pxConMgr->GetServerLink() || !m_pxConMgr->SendToServer(xMsg)) {
+    if (!SendToServer(xMsg)) {
         ZEM::LogPrint(kpkGameInstChannel, kiLogWarn, "SConnect 4 not sent: no game server");
     }
 }

@@ -2,9 +2,7 @@
 // CGameInst: the client mode in which a game is played. It owns the game's
 // players, the game object and the mode's level information; its Init
 // starts the game scripts and announces the mode to the game server. Its
-// terrain front, the scape manager, is given by the application. The region
-// manager and the object manager's render passes are later subsystems:
-// their steps are skipped.
+// terrain front, the scape manager, is given by the application.
 #include "clnApp/clnClientMode.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnGame.h"
@@ -51,6 +49,8 @@ public:
     {
         return m_xLevelInfo.GetGenericData().GetValueS(p_pkPath, YStr());
     }
+    // Through the game server's link; false without one.
+    bool SendToServer(const CEvtPointer& p_krMsg) override;
     // The object manager validates and steps it every frame.
     cln::IObjSelection* GetObjSelection() override { return &m_xSelection; }
 

@@ -182,10 +182,10 @@ bool CMsgRouter::OnUnTT(const CEvtPointer& p_krMsg, int16_t p_iCommand)
     if (p_iCommand == 0) {
         m_pxUTSender = m_rxHost.CreateUTCmdSender();
         if (!m_pxUTSender) {
-            LogAbsentOnce(keRouterAbsentUTSender, "SUnTT: no test command sender");
+            LogAbsentOnce(keRouterAbsentUTSender, "SUnTT: no command sender");
         }
     } else if (m_pxUTSender) {
-        m_pxUTSender->HandleUnTTCmd(p_krMsg);
+        m_pxUTSender->HandleMessage(p_krMsg);
     }
     return true;
 }

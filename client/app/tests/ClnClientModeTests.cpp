@@ -48,7 +48,13 @@ public:
     bool Init() override { return true; }
     cln::IScapeMgr* GetScapeMgr() const override { return m_pxScape; }
     void ResetLevelInfo() override { m_pxEvents->m_vsEvents.push_back("levelreset"); }
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        m_vxSent.push_back(p_krMsg);
+        return true;
+    }
 
+    std::vector<CEvtPointer> m_vxSent;
     ModeEvents* m_pxEvents = nullptr;
     cln::IScapeMgr* m_pxScape = nullptr;
 };
@@ -156,6 +162,33 @@ TEST_F(ClientModeTest, TakesRegionCommandsZeroToThreeOnly)
     ASSERT_TRUE(ZEM::BuildCmdValues(xMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), 0, int32_t{0}));
     EXPECT_FALSE(Handle(xMsg));
     EXPECT_FALSE(Handle(CEvtPointer()));
+}
+
+TEST_F(ClientModeTest, RegionsReachTheManagerAndItsChangesLeaveWithTheUpdate)
+{
+    ZEM::CRegionBase xRegion;
+    xRegion.SetName(YStr("A"));
+    xRegion.ClearChanged();
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSRegions1(xMsg, xRegion));
+    EXPECT_TRUE(Handle(xMsg));
+    CRegionMgrClient& rxRegions = m_xMode.GetRegionMgr();
+    ASSERT_EQ(rxRegions.FindRegion(YStr("A")), 0);
+
+    rxRegions.GetRegion(0)->SetDescription(YStr("edited"));
+    m_xMode.Update();
+    ASSERT_EQ(m_xMode.m_vxSent.size(), 1u);
+    EXPECT_EQ(ZEM::GetCmdNumber(*m_xMode.m_vxSent[0]), 1);
+    m_xMode.Update();
+    EXPECT_EQ(m_xMode.m_vxSent.size(), 1u);
+
+    m_xMode.ResetGame();
+    EXPECT_EQ(rxRegions.NumRegions(), 0);
+    ASSERT_TRUE(ZEM::BuildSRegions1(xMsg, xRegion));
+    EXPECT_TRUE(Handle(xMsg));
+    ASSERT_TRUE(ZEM::BuildSRegions0(xMsg));
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_EQ(rxRegions.NumRegions(), 0);
 }
 
 TEST_F(ClientModeTest, DamagedRegionPayloadsAreTakenAndLoggedAtEveryCut)

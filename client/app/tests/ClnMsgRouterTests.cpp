@@ -65,14 +65,15 @@ public:
     int32_t m_iLevelResets = 0;
 };
 
-struct RouteUTSender : cln::IUTCmdSender
+// Defines the screen region "A" for the senders the router makes.
+struct RouteUTHost : cln::IUTCmdHost
 {
-    RouteUTSender(int32_t p_iId, std::vector<std::string>& p_rvsJournal) : m_iId(p_iId), m_rvsJournal(p_rvsJournal) {}
-    ~RouteUTSender() override { m_rvsJournal.push_back("delete " + std::to_string(m_iId)); }
-    void Tick() override {}
-    void HandleUnTTCmd(const CEvtPointer&) override { m_rvsJournal.push_back("cmd " + std::to_string(m_iId)); }
-    int32_t m_iId;
-    std::vector<std::string>& m_rvsJournal;
+    RouteUTHost() { m_xDefs.GetRoot()->FindPath("A", true)->SetValueI("right", 5); }
+    bool SendToServer(const CEvtPointer&) override { return true; }
+    double GetGameTime() override { return 0.0; }
+    CPropDB::CNode* GetScreenRegionDefs() override { return m_xDefs.GetRoot(); }
+    int32_t GetServerHandle(CClntHndl) override { return -1; }
+    CPropDB m_xDefs;
 };
 
 class RouteHost : public FakeHost, public cln::IMsgRouteHost
@@ -94,9 +95,10 @@ public:
     void ClearDataServerSettingsModified() override { m_xSettings.SetModified(false); }
     cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
     void WriteDebugLine(const char* p_pkText) override { m_vsDebug.push_back(p_pkText); }
-    std::unique_ptr<cln::IUTCmdSender> CreateUTCmdSender() override
+    std::unique_ptr<CUTCmdSender> CreateUTCmdSender() override
     {
-        return std::make_unique<RouteUTSender>(++m_iSenders, m_vsJournal);
+        ++m_iSenders;
+        return std::make_unique<CUTCmdSender>(m_xUTHost);
     }
     Vesk::CFOWMap* GetFogOfWarMap() override { return m_pxFog; }
 
@@ -111,7 +113,7 @@ public:
     cln::CUserProfileList* m_pxProfiles = nullptr;
     std::vector<std::string> m_vsDebug;
     int32_t m_iSenders = 0;
-    std::vector<std::string> m_vsJournal;
+    RouteUTHost m_xUTHost;
 };
 
 class MsgRouterTest : public testing::Test
@@ -303,12 +305,20 @@ TEST_F(MsgRouterTest, TerrainCommandsNeedTheModesTerrainManager)
 
 TEST_F(MsgRouterTest, ASecondTestCommandSenderReplacesTheFirst)
 {
+    Deliver("SUnTT", 8, {1, 'A', 0});
+    EXPECT_EQ(m_xHost.m_xRouter.GetUTCmdSender(), nullptr);
     Deliver("SUnTT", 0);
+    Deliver("SUnTT", 8, {1, 'A', 0});
+    ASSERT_NE(m_xHost.m_xRouter.GetUTCmdSender(), nullptr);
+    EXPECT_EQ(m_xHost.m_xRouter.GetUTCmdSender()->GetRegions().NumEntries(), 1);
+    // The new sender starts empty and takes the following commands.
     Deliver("SUnTT", 0);
-    Deliver("SUnTT", 2);
-    EXPECT_EQ(m_xHost.m_vsJournal, (std::vector<std::string>{"delete 1", "cmd 2"}));
+    EXPECT_EQ(m_xHost.m_iSenders, 2);
+    EXPECT_EQ(m_xHost.m_xRouter.GetUTCmdSender()->GetRegions().NumEntries(), 0);
+    Deliver("SUnTT", 8, {1, 'A', 0});
+    EXPECT_EQ(m_xHost.m_xRouter.GetUTCmdSender()->GetRegions().NumEntries(), 1);
     m_xHost.m_xRouter.DeleteUTCmdSender();
-    EXPECT_EQ(m_xHost.m_vsJournal.back(), "delete 2");
+    EXPECT_EQ(m_xHost.m_xRouter.GetUTCmdSender(), nullptr);
 }
 
 TEST_F(MsgRouterTest, FogAndRegionPayloadsAreCheckedWhileTheirManagersAreAbsent)

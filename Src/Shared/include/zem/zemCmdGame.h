@@ -152,6 +152,13 @@ bool ReadSGameCmd52(const CMsgBlock& p_krBlock, YStr& po_rsEvent);
 bool BuildSGameCmd55(CEvtPointer& po_rxOut, const CGuid& p_krFirst, const CGuid& p_krSecond);
 bool ReadSGameCmd55(const CMsgBlock& p_krBlock, CGuid& po_rxFirst, CGuid& po_rxSecond);
 
+// The quest to delete.
+bool BuildSGameCmd56(CEvtPointer& po_rxOut, const CGuid& p_krQuest);
+bool ReadSGameCmd56(const CMsgBlock& p_krBlock, CGuid& po_rxQuest);
+
+// The client asks for the game's statistics.
+bool BuildSGameCmd58(CEvtPointer& po_rxOut);
+
 bool BuildSGameCmd61(CEvtPointer& po_rxOut, int32_t p_iZero, const Vec3& p_krEye, const Vec3& p_krLookAt);
 bool ReadSGameCmd61(const CMsgBlock& p_krBlock, int32_t& po_riZero, Vec3& po_rvEye, Vec3& po_rvLookAt);
 

@@ -2,13 +2,14 @@
 // CClient: the base of the client modes (game mode, level editor). It defines
 // the operations through which the application, the router, the connection
 // manager and the frame tick drive a mode, in their slot order, and takes
-// the "SRegions" channel. Members of subsystems not built yet (atmosphere
-// sound, region and quest managers, terrain manager) are absent: the steps
-// that need them are skipped.
+// the "SRegions" channel, which its region manager takes; it owns the quest
+// manager. Members of subsystems not built yet (atmosphere sound, terrain
+// manager) are absent: the steps that need them are skipped.
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
 #include "clnObjects/clnPlayer.h"
+#include "clnObjects/clnRegionMgr.h"
 #include "clnSeq/clnSeqHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
@@ -62,7 +63,9 @@ bool IsObjAlign();
 
 }  // namespace cln
 
-class CClient : public cln::IModeView, public cln::ISeqMode
+class CQuestMgrClient;
+
+class CClient : public cln::IModeView, public cln::ISeqMode, public cln::IRegionMgrHost
 {
 public:
     CClient();
@@ -100,8 +103,17 @@ public:
     virtual void RequestReset() { ResetGame(); }
     // The local player's id, negative while none.
     int32_t GetLocalPlayerID() const override { return -1; }
-    // Takes "SRegions" 0-3; any other message is left to the router.
+    // Takes "SRegions" 0-3 into the region manager; any other message is
+    // left to the router.
     virtual bool HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
+    // To the game server; false while the mode has no link to one.
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        (void)p_krMsg;
+        return false;
+    }
+    CRegionMgrClient& GetRegionMgr() { return *m_pxRegionMgr; }
+    CQuestMgrClient& GetQuestMgr() { return *m_pxQuestMgr; }
 
     // The level's slot of the local player, -1 when absent (set by the
     // server's command 15).
@@ -189,8 +201,9 @@ public:
     cln::CModeConsoles& GetConsoles() { return *m_pxConsoles; }
 
 protected:
-    // The desktop keeps its focus; the atmosphere, level, region and quest
-    // ticks are absent; then the tick procedure.
+    // The desktop keeps its focus; the atmosphere and level ticks are
+    // absent; the region manager's flush; the quest manager's pending sends;
+    // then the tick procedure.
     void BaseUpdate();
     // The desktop's frame notification, then the render procedure.
     void BasePrepareRender();
@@ -226,4 +239,6 @@ private:
     cln::CModeModelSource m_xModelSource;
     // The window manager makes script windows through it from Init on.
     std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;
+    std::unique_ptr<CRegionMgrClient> m_pxRegionMgr;
+    std::unique_ptr<CQuestMgrClient> m_pxQuestMgr;
 };

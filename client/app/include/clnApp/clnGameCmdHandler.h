@@ -100,6 +100,8 @@ private:
     bool OnValueEvent(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnServerTable(const CMsgBlock& p_krBlock);
+    // 53 a quest's data, 54 no quests; the mode's quest manager takes them.
+    bool OnQuests(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     // The wall class names reach the object manager's wall map.
     bool OnWallPieceTable(const CMsgBlock& p_krBlock);
     bool AnswerSyncRequest();

@@ -4,6 +4,7 @@
 // the channel tag alone decides the owner. A false result is logged by the
 // pump as "Unhandled MSG".
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnUTCmdSender.h"
 #include "clnObjects/clnMsgReceiver.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
@@ -21,17 +22,6 @@ class CFOWMap;
 namespace cln {
 
 class CUserProfileList;
-
-// The tutorial channel's test command sender; its subsystem is not built
-// yet, so only tests make one.
-class IUTCmdSender
-{
-public:
-    virtual ~IUTCmdSender() = default;
-
-    virtual void Tick() = 0;
-    virtual void HandleUnTTCmd(const CEvtPointer& p_krMsg) = 0;
-};
 
 enum class ERouteReceiver : int32_t
 {
@@ -70,7 +60,7 @@ public:
     virtual Vesk::CFOWMap* GetFogOfWarMap() { return nullptr; }
     // A sender bound to the application and the current mode; null while
     // its subsystem is absent.
-    virtual std::unique_ptr<IUTCmdSender> CreateUTCmdSender() { return nullptr; }
+    virtual std::unique_ptr<CUTCmdSender> CreateUTCmdSender() { return nullptr; }
     // The application's profile list; null while there is none.
     virtual CUserProfileList* GetUserProfileList() { return nullptr; }
 };
@@ -82,7 +72,7 @@ public:
 
     bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
 
-    IUTCmdSender* GetUTCmdSender() const { return m_pxUTSender.get(); }
+    CUTCmdSender* GetUTCmdSender() const { return m_pxUTSender.get(); }
     // Game end drops the sender (game command 18).
     void DeleteUTCmdSender() { m_pxUTSender.reset(); }
     // The user profiles the local data server sent last ("LSetting" 5).
@@ -101,7 +91,7 @@ private:
     void LogAbsentOnce(int32_t p_iBit, const char* p_pkWhat);
 
     IMsgRouteHost& m_rxHost;
-    std::unique_ptr<IUTCmdSender> m_pxUTSender;
+    std::unique_ptr<CUTCmdSender> m_pxUTSender;
     ZEM::CUserProfileRecord m_xUserProfiles;
     uint32_t m_iAbsentLogged = 0;
 };

@@ -72,6 +72,9 @@ void CClientApp::TickManagers()
         CTimeMgr::Get().Update();
         Weve::CWindowMgr::Get().Tick();
     });
+    if (CUTCmdSender* pxSender = m_xRouter.GetUTCmdSender()) {
+        pxSender->Tick();
+    }
     Weve::CWindowMgr::Get().Tick();
     if (m_bFirstTick) {
         Trace("Client first tick Wefa");

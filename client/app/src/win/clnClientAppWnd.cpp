@@ -80,8 +80,11 @@ bool CClientApp::HandleWindowMessage(const MSG& p_krMsg)
         }
         break;
     }
-    // The UI cursor, the screen-region recorder and the window manager do
-    // not exist yet: nothing more takes the message.
+    // The command sender's screen regions may keep mouse input from the UI;
+    // the UI cursor and the window manager do not take messages yet.
+    if (CUTCmdSender* pxSender = m_xRouter.GetUTCmdSender()) {
+        (void)pxSender->FilterMouseInput(p_krMsg.message, p_krMsg.lParam);
+    }
     return true;
 }
 

@@ -44,6 +44,12 @@ IModeView* CObjAppServices::GetMode()
     return m_rxApp.GetMode();
 }
 
+bool CObjAppServices::GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas)
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    return pxMode != nullptr && pxMode->GetRegionMgr().GetRegionAreas(p_krName, po_rvxAreas);
+}
+
 bool CObjAppServices::SendToServer(const CEvtPointer& p_krMsg)
 {
     return m_rxApp.SendToServer(p_krMsg);

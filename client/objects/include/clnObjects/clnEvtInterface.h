@@ -3,6 +3,7 @@
 // the current mode's main script instance. Events nobody has bound yet do
 // nothing by default.
 #include "clnObjects/clnClntHndl.h"
+#include "yem/yGuid.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
@@ -81,5 +82,12 @@ public:
     virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered) { (void)p_rxHovered; }
     // The frame's pick records: the script orders them and sets the picked
     // bytes.
+    // The region manager's events.
+    virtual void Evt_OnCreateRegion(const CGuid& p_krGuid) { (void)p_krGuid; }
+    virtual void Evt_OnChangeRegion(const CGuid& p_krGuid) { (void)p_krGuid; }
+    virtual void Evt_OnDeleteRegion(const CGuid& p_krGuid) { (void)p_krGuid; }
+    virtual void Evt_OnUpdateRegionTree() {}
+    // The quest manager's quests changed.
+    virtual void Evt_OnUpdateQuest() {}
     virtual void Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvxRecords) { (void)p_rvxRecords; }
 };

@@ -46,6 +46,7 @@
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
+#include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/clnGfxMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
@@ -133,6 +134,7 @@ public:
     void SetServerTable(std::vector<YStr> p_vsTable) override { m_xGameRequests.SetServerTable(std::move(p_vsTable)); }
     ZEM::CTimeMgrBase* GetTimeMgr() override;
     void DeleteUTCmdSender() override { m_xRouter.DeleteUTCmdSender(); }
+    std::unique_ptr<CUTCmdSender> CreateUTCmdSender() override { return std::make_unique<CUTCmdSender>(m_xUTCmdHost); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     // The channels whose managers exist: the object manager's.
@@ -322,6 +324,8 @@ private:
     cln::CGfxMgr m_xGfxMgr;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
+    // Before the router, which owns the sender that uses it.
+    cln::CUTCmdAppHost m_xUTCmdHost{*this};
     cln::CMsgRouter m_xRouter{*this};
     ZEM::CObjClassMgrBase m_xObjClasses;
     // After the modes: its objects ask for the mode while they go.

@@ -31,6 +31,8 @@ public:
     bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
     bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override;
+    // The current mode's region manager; false without a mode.
+    bool GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas) override;
     // Through the scene's debris renderer.
     int32_t LoadDebrisTexture(const char* p_pkName) override;
     // The placement checker's terrain: the current mode's scape manager.
