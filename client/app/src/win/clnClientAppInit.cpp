@@ -121,8 +121,9 @@ void CClientApp::InitModules()
     m_pxModuleMgr->SetPassCount(kiPassCount);
     m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
     // After the device: the global list's first module answers for it.
-    m_xObjDescs.SetBasePath((m_sDataRoot + "/Data/Base/").c_str());
-    m_pxModuleMgr->AddModule(&m_xObjDescs, true);
+    m_xObjMgr.GetGfxMgr().SetTextures(&m_xGfxTextures);
+    m_xObjMgr.GetGfxMgr().SetDebugOutput([](const char* p_pkText) { DebugPrintf("%s", p_pkText); });
+    m_xObjMgr.GetGfxMgr().Register(this, *m_pxModuleMgr);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
     LogAbsent(7, "particle manager");
     StepTrace(8);
@@ -138,9 +139,6 @@ void CClientApp::InitModules()
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }
-    // With the object manager's modules: the graphics manager.
-    m_xGfxMgr.SetTextures(&m_xGfxTextures);
-    m_xGfxMgr.Register(this, *m_pxModuleMgr);
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);

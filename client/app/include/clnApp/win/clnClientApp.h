@@ -20,7 +20,6 @@
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnMsgRouter.h"
 #include "clnGui/clnCardBitmapMgr.h"
-#include "clnObjects/clnObjDescGeneral.h"
 #include "clnObjects/clnObjMgrRenderer.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
@@ -45,13 +44,11 @@
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
-#include "clnApp/clnGfxMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
-#include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yEvtSource.h"
@@ -119,6 +116,7 @@ public:
     void OnGameStarted() override;
     // The level camera into the application camera.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
+    void TouchAllMaterials() override { m_xObjMgr.GetGfxMgr().TouchAllMaterials(); }
     // The application camera: the frame tick hands it to the device.
     const Vesk::CCameraParams& GetCamera() const { return m_xCamera; }
     void SetCamera(const Vesk::CCameraParams& p_krCamera) { m_xCamera.CopyFields(p_krCamera); }
@@ -203,7 +201,6 @@ public:
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
     const YStr& GetDataRoot() const { return m_sDataRoot; }
     cln::CCardBitmapMgr& GetCardBitmapMgr() { return m_xCardBitmaps; }
-    const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
     cln::CObjMgrRenderer& GetObjRenderer() { return m_xObjRenderer; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
@@ -282,9 +279,6 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
-    // Until the graphic-set manager takes its place.
-    Vesk::CGFXObjMgr m_xObjDescs;
-    cln::CGeneralObjDescSource m_xObjDescSource{m_xObjDescs};
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
@@ -299,7 +293,6 @@ private:
     cln::CMouseInput m_xMouse{m_xMouseSys};
     cln::CMapTypeSwitch m_xMapType;
     cln::CGfxTexturesWin m_xGfxTextures{*m_pxEngineModules, [this] { ReapplyScapeTextures(); }};
-    cln::CGfxMgr m_xGfxMgr;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
     cln::CMsgRouter m_xRouter{*this};
