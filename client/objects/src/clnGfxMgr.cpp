@@ -71,7 +71,7 @@ bool CGfxMgr::LoadSetData(ZEM::CGfxSet& /*p_rxSet*/, const YStr& p_krsPath, uint
 int32_t CGfxMgr::SetBank(int32_t p_iSet) const
 {
     return p_iSet >= 0 && static_cast<size_t>(p_iSet) < m_viSetBanks.size() ? m_viSetBanks[static_cast<size_t>(p_iSet)]
-                                                                             : -1;
+                                                                            : -1;
 }
 
 void CGfxMgr::RegisterEffects()
@@ -101,8 +101,8 @@ void CGfxMgr::CheckSounds()
         for (ZEM::CGfxSoundDef& rxSound : GetSetToEdit(k).m_axSounds) {
             YStr sPath;
             // A name that leaves the sound folder counts as missing.
-            FILE* pxFile = YConfinePath(sFolder.c_str(), rxSound.m_sFile.c_str(), sPath) ? yfopen(sPath.c_str(), "rb")
-                                                                                         : nullptr;
+            FILE* pxFile =
+                YConfinePath(sFolder.c_str(), rxSound.m_sFile.c_str(), sPath) ? yfopen(sPath.c_str(), "rb") : nullptr;
             if (pxFile != nullptr) {
                 yfclose(pxFile);
                 continue;
@@ -119,8 +119,7 @@ bool CGfxMgr::IsValidEntry(int32_t p_iId) const
         return false;
     }
     const Vesk::SBankHeader* pkBank = GetBank(SetBank(p_iId >> kiGfxSetShift));
-    return pkBank != nullptr && !pkBank->m_xObjects.m_xFirst.IsNone() &&
-           (p_iId & 0xFFFF) < pkBank->m_xObjects.m_iCount;
+    return pkBank != nullptr && !pkBank->m_xObjects.m_xFirst.IsNone() && (p_iId & 0xFFFF) < pkBank->m_xObjects.m_iCount;
 }
 
 int32_t CGfxMgr::GetDescID(int32_t p_iId) const

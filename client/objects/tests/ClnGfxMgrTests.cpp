@@ -22,10 +22,7 @@ class GfxHost : public objtest::ObjServices
 {
 public:
     YStr GetDataRoot() override { return YStr(m_sRoot.c_str()); }
-    void GetGfxAdapters(std::vector<cln::SGfxDeviceAdapter>& po_rvxAdapters) override
-    {
-        po_rvxAdapters = m_vxAdapters;
-    }
+    void GetGfxAdapters(std::vector<cln::SGfxDeviceAdapter>& po_rvxAdapters) override { po_rvxAdapters = m_vxAdapters; }
     std::string m_sRoot;
     std::vector<cln::SGfxDeviceAdapter> m_vxAdapters;
 };
@@ -67,7 +64,8 @@ protected:
         xSet.m_axObjects.resize(2);
         xSet.m_axObjects[0].m_iValueA = 2;
         xSet.m_axObjects[1].m_iValueA = 0;
-        const tltest::ObjBytes viBank = gfxtest::MakeBank({{"a.dds", "b.dds"}, {"b.dds", "c.dds"}, {}}, Base() / "scratch");
+        const tltest::ObjBytes viBank =
+            gfxtest::MakeBank({{"a.dds", "b.dds"}, {"b.dds", "c.dds"}, {}}, Base() / "scratch");
         gfxtest::WriteGfxSetFile(Base() / "GSF/b.gsf", xSet, &viBank);
         gfxtest::WriteGfxList(Base(), {"a.gsf", "b.gsf"});
     }
@@ -155,7 +153,8 @@ TEST_F(GfxMgrTest, MissingOrEscapingSoundFilesBecomeTheSilentSample)
             vsWarnings.push_back(krLine.m_sText);
         }
     }
-    EXPECT_EQ(vsWarnings, (std::vector<std::string>{"Soundfile misssing: x.wav", "Soundfile misssing: ../outside.wav"}));
+    EXPECT_EQ(vsWarnings,
+              (std::vector<std::string>{"Soundfile misssing: x.wav", "Soundfile misssing: ../outside.wav"}));
     const std::vector<ZEM::CGfxSoundDef>& krvxSounds = *m_xMgr.GetSetSounds(0);
     EXPECT_STREQ(krvxSounds[0].m_sFile.c_str(), "dummy_silence.wav");
     EXPECT_STREQ(krvxSounds[1].m_sFile.c_str(), "here.wav");
