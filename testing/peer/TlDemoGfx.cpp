@@ -48,9 +48,16 @@ ObjBytes DemoSlabFile(float p_fHalf, float p_fHeight, const char* p_pkTexture)
     }
     xMesh.U16(0);
     const ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str(p_pkTexture).Bytes();
-    const ObjBytes viBox =
-        tltest::CObjPayloadBytes().F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(2 * p_fHalf).F32(2 * p_fHalf).F32(p_fHeight).Bytes();
-    return tltest::ObjFileBytes(1, 0, "slab", {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+    const ObjBytes viBox = tltest::CObjPayloadBytes()
+                               .F32(-p_fHalf)
+                               .F32(-p_fHalf)
+                               .F32(0)
+                               .F32(2 * p_fHalf)
+                               .F32(2 * p_fHalf)
+                               .F32(p_fHeight)
+                               .Bytes();
+    return tltest::ObjFileBytes(1, 0, "slab",
+                                {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
 }
 
 bool WriteFile(const fs::path& p_krPath, const ObjBytes& p_krBytes)
@@ -105,7 +112,8 @@ int main(int p_iArgs, char** p_ppcArgs)
     xArc.Close();
     const fs::path xSetPath = xBase / "GSF" / "demo.gsf";
     const ObjBytes viBank(xMgr.WindowBase(), xMgr.WindowBase() + xMgr.ArenaBytes());
-    if (static_cast<uint32_t>(xTables.GetSize()) > kiDemoDataAt || tltest::SaveBankImage(xSetPath.string(), viBank, kiDemoDataAt) < 0) {
+    if (static_cast<uint32_t>(xTables.GetSize()) > kiDemoDataAt ||
+        tltest::SaveBankImage(xSetPath.string(), viBank, kiDemoDataAt) < 0) {
         std::fprintf(stderr, "tl_demogfx: demo.gsf not written\n");
         return 1;
     }

@@ -125,10 +125,10 @@ TEST(ObjOps, FuturePositionAndRotationFollowThePaths)
         float m_fRotZ;
     };
     const SCase axCases[] = {
-        {5.0, 1.0f, 0.0f},    // before the first start: current values
-        {11.0, 10.0f, -1.0f}, // inside: interpolated (rotation not checked)
-        {12.0, 20.0f, 1.0f},  // at the end: the last key
-        {99.0, 20.0f, 1.0f},  // after the end: still the last key
+        {5.0, 1.0f, 0.0f},     // before the first start: current values
+        {11.0, 10.0f, -1.0f},  // inside: interpolated (rotation not checked)
+        {12.0, 20.0f, 1.0f},   // at the end: the last key
+        {99.0, 20.0f, 1.0f},   // after the end: still the last key
     };
     for (const SCase& krCase : axCases) {
         EXPECT_NEAR(xObj.GetFuturePos(krCase.m_fTime).x, krCase.m_fX, 1e-3f) << krCase.m_fTime;
