@@ -131,6 +131,7 @@ public:
     void SetTargetFrameRate(float) override {}
     void OnGameStarted() override {}
     void SetLevelCamera(const Vec3&, const Vec3&) override {}
+    void TouchAllMaterials() override {}
     void SetServerTable(std::vector<YStr>) override {}
 
     CRouteBenchMode m_xMode;

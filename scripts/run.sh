@@ -23,8 +23,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build.sh"
 
 tl_configure x86_64 -DTL_BUILD_TESTS=ON
-echo "== building the client, the test peer and the launcher stand-in"
-cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin </dev/null
+echo "== building the client, the test peer, the launcher stand-in and the demo graphic set writer"
+cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin tl_demogfx </dev/null
 
 bin="$here/build/x86_64"
 demo="$here/build/demo"
@@ -64,6 +64,11 @@ find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/*.zbc' -typ
 find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/cardbitmapcache.bin' -type f -delete \
     2>/dev/null || true
 find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/demolog.txt' -type f -delete 2>/dev/null || true
+
+# The demo's graphic set: the tables and the registry bank of the three
+# classes' slabs (testing/peer/TlDemoGfx.cpp).
+"$wine" "$bin/testing/peer/tl_demogfx.exe" "$(winpath "$demo/Data/Base")" </dev/null >"$demo/demogfx.out" 2>&1 ||
+    { cat "$demo/demogfx.out"; echo "FAILED: the demo graphic set"; exit 1; }
 
 "$wine" "$bin/testing/peer/tl_testpeer.exe" "$(winpath "$demo/peer.txt")" </dev/null >"$demo/peer.out" 2>&1 &
 peer=$!

@@ -46,7 +46,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"time-state", {}, 0, {"time"}, {"rate"}},
         {"game-start", {}, 0, {}, {}},
         {"demo-log", {}, 0, {}, {}},
-        {"object", {}, 0, {"name", "owner", "at"}, {"class"}},
+        {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx"}},
         {"sound-event", {}, 0, {"name", "file"}, {}},
         {"quit", {}, 0, {}, {}},
     };
@@ -127,6 +127,13 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
     }
     if (p_krKey == "size") {
         return ScenarioVec(p_krValue, 2, vfValues) ? "" : "size: w,h expected: " + p_krValue;
+    }
+    if (p_krKey == "gfx") {
+        // A graphic-set index and an entry index within it.
+        const bool bOk = ScenarioVec(p_krValue, 2, vfValues) && vfValues[0] >= 0 && vfValues[0] <= 32766 &&
+                         vfValues[1] >= 0 && vfValues[1] <= 65534 && vfValues[0] == static_cast<int32_t>(vfValues[0]) &&
+                         vfValues[1] == static_cast<int32_t>(vfValues[1]);
+        return bOk ? "" : "gfx: set,entry expected: " + p_krValue;
     }
     if (p_krKey == "time" || p_krKey == "rate") {
         return ScenarioFloat(p_krValue, fValue) ? "" : p_krKey + ": number expected: " + p_krValue;

@@ -27,7 +27,7 @@ namespace {
 constexpr int16_t kiScenarioDemoLog = 48;
 
 // A server object: the shared base with a GUID of its own; its form ends
-// with the graphic-set index and entry, none here.
+// with the graphic-set index and entry (none unless the step names them).
 class CScenarioObj : public ZEM::CObjBase
 {
 public:
@@ -52,17 +52,24 @@ public:
         m_xGuid = CGuid(sText.c_str());
     }
     void SetClassIndex(int32_t p_iClassId) { m_iClassID = p_iClassId; }
+    void SetGfx(int32_t p_iSet, int32_t p_iEntry)
+    {
+        m_iSet = p_iSet;
+        m_iEntry = p_iEntry;
+    }
     bool DoYArc(YArc& p_rxArc) override
     {
-        int32_t iSet = -1;
-        int32_t iEntry = -1;
         if (!ZEM::CObjBase::DoYArc(p_rxArc)) {
             return false;
         }
-        ::DoYArc(p_rxArc, iSet);
-        ::DoYArc(p_rxArc, iEntry);
+        ::DoYArc(p_rxArc, m_iSet);
+        ::DoYArc(p_rxArc, m_iEntry);
         return p_rxArc.IsOpen();
     }
+
+private:
+    int32_t m_iSet = -1;
+    int32_t m_iEntry = -1;
 };
 
 std::vector<double> StepVec(const SScenarioStep& p_krStep, const char* p_pkKey, int32_t p_iCount)
@@ -175,6 +182,11 @@ bool BuildObject(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     const auto itClass = p_krStep.m_xKeys.find("class");
     if (itClass != p_krStep.m_xKeys.end()) {
         xObj.SetClassIndex(StepInt(itClass->second));
+    }
+    const auto itGfx = p_krStep.m_xKeys.find("gfx");
+    if (itGfx != p_krStep.m_xKeys.end()) {
+        const std::vector<double> vfGfx = StepVec(p_krStep, "gfx", 2);
+        xObj.SetGfx(static_cast<int32_t>(vfGfx[0]), static_cast<int32_t>(vfGfx[1]));
     }
     return ZEM::BuildSGObjCmd0(po_rxMsg, xObj);
 }

@@ -297,7 +297,8 @@ void CGameCmdHandler::TakeLevelCamera()
                         pxMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), vEye, vLookAt)) {
         m_rxHost.SetLevelCamera(vEye, vLookAt);
     }
-    LogPrint(kpkAppChannel, kiLogInfo, "level running: absent: minimap background, graphic-set materials");
+    LogPrint(kpkAppChannel, kiLogInfo, "level running: absent: minimap background");
+    m_rxHost.TouchAllMaterials();
 }
 
 bool ReadLevelCamera(const YStr& p_krEye, const YStr& p_krLookAt, Vec3& po_rvEye, Vec3& po_rvLookAt)

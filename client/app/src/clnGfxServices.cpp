@@ -9,35 +9,6 @@
 
 namespace cln {
 
-bool CGfxAdapterList::GetGfxAdapterInfo(int32_t p_iAdapter, bool& po_rbPrimary, YStr& po_rsDesc) const
-{
-    if (p_iAdapter < 0 || p_iAdapter >= GetGfxAdapterCount()) {
-        return false;
-    }
-    const CGfxAdapterRow& krRow = m_vxRows[static_cast<size_t>(p_iAdapter)];
-    po_rbPrimary = krRow.m_bPrimary;
-    po_rsDesc = krRow.m_sDesc;
-    return true;
-}
-
-bool CGfxAdapterList::GetGfxAdapterMode(int32_t p_iAdapter, int32_t p_iModeIndex, int32_t& po_riWidth,
-                                        int32_t& po_riHeight) const
-{
-    if (p_iAdapter < 0 || p_iAdapter >= GetGfxAdapterCount()) {
-        po_riWidth = po_riHeight = 0;
-        return false;
-    }
-    const CGfxAdapterRow& krRow = m_vxRows[static_cast<size_t>(p_iAdapter)];
-    const int32_t iModes = static_cast<int32_t>(krRow.m_vxModes.size());
-    if (p_iModeIndex < 0 || p_iModeIndex >= iModes) {
-        po_riWidth = po_riHeight = iModes;
-        return false;
-    }
-    po_riWidth = krRow.m_vxModes[static_cast<size_t>(p_iModeIndex)].first;
-    po_riHeight = krRow.m_vxModes[static_cast<size_t>(p_iModeIndex)].second;
-    return true;
-}
-
 bool IsPlainMapTypeName(const YStr& p_krName)
 {
     YStr sConfined;

@@ -97,6 +97,7 @@ public:
     {
         m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
     }
+    void TouchAllMaterials() override { m_vsCameras.push_back("materials"); }
     void SetServerTable(std::vector<YStr> p_vsTable) override
     {
         m_vsServerTable = std::move(p_vsTable);
@@ -345,19 +346,22 @@ TEST_F(GameCmdHandlerTest, LevelCameraIsTakenOnlyWhenBothSumsExceedATenth)
 {
     std::map<std::string, std::string>& rxData = m_xHost.m_xMode.m_xLevelData;
     // No camera entry: the camera stays.
+    // The material pre-cache runs on every start of the level, after the camera.
     ASSERT_TRUE(Handle(Cmd6(0)));
-    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+    EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"materials"});
+    m_xHost.m_vsCameras.clear();
 
     rxData["ClientSettings/0/Camera/Eye"] = "[10 40 -10]";
     rxData["ClientSettings/0/Camera/LookAt"] = "[0.05 0 0.05]";
     ASSERT_TRUE(Handle(Cmd6(0)));
-    EXPECT_TRUE(m_xHost.m_vsCameras.empty());
+    EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"materials"});
+    m_xHost.m_vsCameras.clear();
 
     rxData["ClientSettings/0/Camera/LookAt"] = "0.1,0,0.01";
     ASSERT_TRUE(Handle(Cmd6(3)));
     EXPECT_TRUE(m_xHost.m_vsCameras.empty());
     ASSERT_TRUE(Handle(Cmd6(0)));
-    EXPECT_EQ(m_xHost.m_vsCameras, std::vector<std::string>{"[10 40 -10] [0.1 0 0.01]"});
+    EXPECT_EQ(m_xHost.m_vsCameras, (std::vector<std::string>{"[10 40 -10] [0.1 0 0.01]", "materials"}));
 }
 
 TEST_F(GameCmdHandlerTest, WholeLevelInfoReachesTheModesAndTheGamesLevelInfo)

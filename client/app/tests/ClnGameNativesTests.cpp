@@ -109,6 +109,7 @@ public:
     void SetTargetFrameRate(float) override {}
     void OnGameStarted() override { CGameInst::OnGameStarted(); }
     void SetLevelCamera(const Vec3&, const Vec3&) override {}
+    void TouchAllMaterials() override {}
     void SetServerTable(std::vector<YStr>) override {}
 
     CClient* m_pxMode = nullptr;

@@ -1,5 +1,4 @@
-// The adapter list's script answers and the map-type texture switch.
-#include "clnApp/clnGfxMgr.h"
+// The map-type texture switch.
 #include "clnApp/clnGfxServices.h"
 #include "testing/tlLogCapture.h"
 
@@ -9,36 +8,6 @@
 #include <vector>
 
 namespace {
-
-TEST(GfxAdapters, ModesAndInfoAnswerOnlyInsideTheList)
-{
-    cln::CGfxAdapterList xList;
-    xList.m_vxRows.push_back({0, true, YStr("First"), {{640, 480}, {800, 600}}});
-    xList.m_vxRows.push_back({1, false, YStr("Second"), {}});
-    struct CCase
-    {
-        int32_t m_iRow, m_iMode;
-        bool m_bOk;
-        int32_t m_iWidth, m_iHeight;
-    };
-    const CCase vxCases[] = {{0, 1, true, 800, 600}, {0, 2, false, 2, 2}, {0, -1, false, 2, 2},
-                             {1, 0, false, 0, 0},    {2, 0, false, 0, 0}, {-1, 0, false, 0, 0}};
-    for (const CCase& krCase : vxCases) {
-        int32_t iWidth = -7;
-        int32_t iHeight = -7;
-        EXPECT_EQ(xList.GetGfxAdapterMode(krCase.m_iRow, krCase.m_iMode, iWidth, iHeight), krCase.m_bOk);
-        EXPECT_EQ(iWidth, krCase.m_iWidth) << krCase.m_iRow << "/" << krCase.m_iMode;
-        EXPECT_EQ(iHeight, krCase.m_iHeight);
-    }
-    bool bPrimary = false;
-    YStr sDesc;
-    EXPECT_TRUE(xList.GetGfxAdapterInfo(0, bPrimary, sDesc));
-    EXPECT_TRUE(bPrimary);
-    EXPECT_STREQ(sDesc.c_str(), "First");
-    EXPECT_FALSE(xList.GetGfxAdapterInfo(2, bPrimary, sDesc));
-    EXPECT_FALSE(xList.GetGfxAdapterInfo(-1, bPrimary, sDesc));
-    EXPECT_EQ(xList.GetGfxAdapterCount(), 2);
-}
 
 class CMapTypeRecorder : public cln::IMapTypeTargets
 {
@@ -86,44 +55,6 @@ TEST(MapType, NamesThatAreNoPlainFolderNameChangeNothing)
     }
     EXPECT_TRUE(xTargets.m_vsCalls.empty());
     EXPECT_STREQ(xSwitch.GetApplied().c_str(), "tundra");
-}
-
-struct GfxTestTextures : cln::IGfxTextures
-{
-    void SetDetailTable(bool p_bOn) override { m_vsCalls.push_back(p_bOn ? "table on" : "table off"); }
-    float GetDetailLevel() const override { return 0.75f; }
-    void ResetTextures() override { m_vsCalls.push_back("reset"); }
-    std::vector<std::string> m_vsCalls;
-};
-
-TEST(GfxMgr, TextureSwitchesReachTheTexturesAndOnlyLogWithoutThem)
-{
-    tltest::CLogCapture xLog;
-    cln::CGfxMgr xGfx;
-    EXPECT_FLOAT_EQ(xGfx.GetTextureDetailLevel(), 0.0f);
-    xGfx.EnableTextureDetailTable();
-    xGfx.ResetTextures();
-    EXPECT_TRUE(tltest::CLogCapture::Has("CGfxMgr::ResetTextures: texture manager absent"));
-
-    GfxTestTextures xTextures;
-    xGfx.SetTextures(&xTextures);
-    EXPECT_FLOAT_EQ(xGfx.GetTextureDetailLevel(), 0.75f);
-    xGfx.DisableTextureDetailTable();
-    xGfx.EnableTextureDetailTable();
-    xGfx.ResetTextures();
-    EXPECT_EQ(xTextures.m_vsCalls, (std::vector<std::string>{"table off", "table on", "reset"}));
-}
-
-TEST(GfxMgr, RegisterJoinsTheGlobalListWithItsParameterAndStartsWithIt)
-{
-    Vesk::CModuleMgr xMgr;
-    cln::CGfxMgr xGfx;
-    EXPECT_TRUE(xGfx.Register(nullptr, xMgr));
-    EXPECT_EQ(xMgr.FindModuleByID(cln::CGfxMgr::ModuleID(), -1), &xGfx);
-    xMgr.StartModules();
-    EXPECT_EQ(xGfx.GetState(), Vesk::CModule::kiStarted);
-    EXPECT_EQ(xGfx.GetParamValue(), 4096);
-    xMgr.Shutdown();
 }
 
 }  // namespace

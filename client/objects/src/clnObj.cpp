@@ -91,10 +91,12 @@ void CObj::SetName(const YStr& p_krName)
     OnChanged(ZEM::UF_Name);
 }
 
+// The plain store: no grid move and no report; the caller updates both
+// (UpdateGridEntry, a change report) when it is done moving.
 void CObj::MoveBy(const Vec3& p_krvOffset)
 {
     const Vec3 kvPos = Vesk::operator+(GetPos(), p_krvOffset);
-    SetPos(kvPos.x, kvPos.y, kvPos.z);
+    ZEM::CObjBase::SetPos(kvPos.x, kvPos.y, kvPos.z);
 }
 
 void CObj::SetSelected(bool p_bOn)

@@ -21,6 +21,16 @@ CObjMgr::CObjMgr(cln::IObjServices& p_rxServices)
     : m_rxServices(p_rxServices), m_pxPlaceChecker(std::make_unique<cln::CObjPlaceCheckerCln>(*this))
 {
     ms_pxCurrent = this;
+    m_xGfxMgr.SetHost(&m_rxServices);
+    m_xGfxMgr.SetObjectEntries([this] {
+        std::vector<int32_t> viIds;
+        for (const CObj* pkObj : m_vpxObjects) {
+            const int32_t iSet = pkObj->GetGfxSetIndex();
+            const int32_t iEntry = pkObj->GetGfxEntryIndex();
+            viIds.push_back(iSet >= 0 && iEntry >= 0 ? (iSet << 16) | (iEntry & 0xFFFF) : -1);
+        }
+        return viIds;
+    });
     m_xLodBorders.ReadSets();
     m_xLodBorders.UpdateDetailLevel(m_fGeometryDetail);
     m_xDetailCtrl.SetDetail(m_fGeometryDetail);

@@ -13,7 +13,7 @@ enum EObjHostAbsent : int32_t
     keObjHostAbsentModuleList,
     keObjHostAbsentObjRenderer,
     keObjHostAbsentRenderMgr,
-    keObjHostAbsentGfxMgr,
+    keObjHostAbsentAdapters,
     keObjHostAbsentDebris,
     keObjHostAbsentPlaceChecker,
     keObjHostAbsentPlaceTables,
@@ -55,17 +55,10 @@ Vesk::CModule* IObjMgrHost::GetRenderMgrModule()
     return nullptr;
 }
 
-bool IObjMgrHost::StartGfxMgr()
+void IObjMgrHost::GetGfxAdapters(std::vector<SGfxDeviceAdapter>& po_rvxAdapters)
 {
-    LogHostAbsent(keObjHostAbsentGfxMgr, "The graphic-set manager");
-    return true;
-}
-
-bool IObjMgrHost::InitGfxPaths(const YStr& p_krBaseFolder)
-{
-    (void)p_krBaseFolder;
-    LogHostAbsent(keObjHostAbsentGfxMgr, "The graphic-set manager");
-    return true;
+    (void)po_rvxAdapters;
+    LogHostAbsent(keObjHostAbsentAdapters, "The display adapter list");
 }
 
 int32_t IObjMgrHost::LoadDebrisTexture(const char* p_pkName)

@@ -36,10 +36,6 @@ YStr CObjMgr::GetChildName(int32_t p_iIndex) const
 bool CObjMgr::Init()
 {
     m_vpxCameraBlockers.clear();
-    if (!m_rxServices.StartGfxMgr()) {
-        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogError, "the graphic-set manager did not start");
-        return false;
-    }
     InitRegisterModules();
     m_xSettings.ReadCulling();
     UpdateDetailLevel();
@@ -110,8 +106,8 @@ void CObjMgr::InitShadowsAndGrid()
 
 bool CObjMgr::InitGraphics()
 {
-    if (!m_rxServices.InitGfxPaths(m_rxServices.GetDataRoot() + "/Data/Base/")) {
-        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogError, "the graphic-set manager's data paths failed");
+    if (!m_xGfxMgr.Init()) {
+        ZEM::LogPrint(cln::kpkObjMgrChannel, kiLogError, "the graphic sets could not be read");
         return false;
     }
     for (int32_t i = 0; i < kiLodTextures; ++i) {

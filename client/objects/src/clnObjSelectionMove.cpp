@@ -48,6 +48,7 @@ void CObjSelection::Translate(const Vec3& p_krvOffset)
     for (int32_t i = 0; i < NumEntries(); ++i) {
         if (CObj* pxObj = (*this)[i].GetObj()) {
             pxObj->MoveBy(p_krvOffset);
+            pxObj->UpdateGridEntry();
         }
     }
 }

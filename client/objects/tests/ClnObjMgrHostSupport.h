@@ -45,11 +45,10 @@ public:
     Vesk::CModule* GetObjRendererModule() override { return m_pxRenderer; }
     Vesk::CModule* GetRenderMgrModule() override { return m_pxRenderMgr; }
     YStr GetDataRoot() override { return YStr(m_sDataRoot.c_str()); }
-    bool StartGfxMgr() override { return m_bGfxStarts; }
-    bool InitGfxPaths(const YStr& p_krBaseFolder) override
+    void GetGfxAdapters(std::vector<cln::SGfxDeviceAdapter>& po_rvxAdapters) override
     {
-        Note(std::string("gfx paths ") + p_krBaseFolder.c_str());
-        return m_bGfxPathsWork;
+        (void)po_rvxAdapters;
+        Note("gfx adapters");
     }
     int32_t LoadDebrisTexture(const char* p_pkName) override
     {
@@ -104,8 +103,6 @@ public:
     Vesk::CModule* m_pxRenderer = nullptr;
     Vesk::CModule* m_pxRenderMgr = nullptr;
     std::string m_sDataRoot = "/nonexistent-data-root";
-    bool m_bGfxStarts = true;
-    bool m_bGfxPathsWork = true;
     int32_t m_iNextTexture = 7;
     bool m_bHasShadows = false;
     bool m_bShadowEnable = false;

@@ -2,6 +2,7 @@
 // and its registration, the level-icon options, the buff decal file, the
 // name table, the introspection face, the screen queries and the small
 // routines.
+#include "ClnGfxSetSupport.h"
 #include "ClnObjMgrHostSupport.h"
 #include "clnObjRoutines.h"
 #include "clnObjects/clnObjMgrRenderer.h"
@@ -90,15 +91,9 @@ TEST(ObjMgrSetup, ADamagedDistanceKeepsItsDefault)
     EXPECT_TRUE(xLog.Has("LODOff is no distance"));
 }
 
-TEST(ObjMgrSetup, InitFailsOnlyWhenTheGraphicSetManagerCannotStart)
+TEST(ObjMgrSetup, InitGoesOnWithEveryMemberAbsent)
 {
-    for (bool bStarts : {true, false}) {
-        SCOPED_TRACE(bStarts);
-        SetupBench xBench(true);
-        xBench.m_xServices.m_bGfxStarts = bStarts;
-        EXPECT_EQ(xBench.m_xMgr.Init(), bStarts);
-    }
-    // Every other member absent: logged once each, start-up goes on.
+    // Every member absent: logged once each, start-up goes on.
     EngineConfig xNone(true);
     ObjServices xBare;
     CObjMgr xMgr{xBare};
@@ -215,15 +210,20 @@ TEST(ObjMgrSetup, InitGraphicsStartsTheDataPathsTexturesAndPlacementChecker)
     SetupBench xBench(true);
     xBench.m_xServices.m_sDataRoot = "C:/Game";
     ASSERT_TRUE(xBench.m_xMgr.InitGraphics());
-    EXPECT_TRUE(xBench.m_xServices.Noted("gfx paths C:/Game/Data/Base/"));
+    EXPECT_STREQ(xBench.m_xMgr.GetGfxMgr().GetGfxRoot().c_str(), "C:/Game/Data/Base/");
+    EXPECT_TRUE(xBench.m_xServices.Noted("gfx adapters"));
     EXPECT_TRUE(xBench.m_xServices.Noted("texture Test/hu_technik_lod.tga"));
     EXPECT_TRUE(xBench.m_xServices.Noted("place checker"));
     EXPECT_EQ(xBench.m_xMgr.GetLodTexture(0), 7);
     EXPECT_EQ(xBench.m_xMgr.GetLodTexture(2), 9);
     EXPECT_EQ(xBench.m_xMgr.GetLodTexture(3), -1);
 
+    // An alias defined twice: the shared tables refuse the sets.
     SetupBench xFailing(true);
-    xFailing.m_xServices.m_bGfxPathsWork = false;
+    tltest::CTempDir xDir("tl_objmgr_gfx");
+    xFailing.m_xServices.m_sDataRoot = xDir.Path().generic_string();
+    gfxtest::WriteGfxSetFile(xDir.Path() / "Data/Base/GSF/a.gsf", gfxtest::MakeSet({"twice", "twice"}));
+    gfxtest::WriteGfxList(xDir.Path() / "Data/Base", {"a.gsf"});
     EXPECT_FALSE(xFailing.m_xMgr.InitGraphics());
     EXPECT_FALSE(xFailing.m_xServices.Noted("place checker"));
 }

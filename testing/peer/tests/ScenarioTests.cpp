@@ -90,6 +90,9 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "object name=Rock owner=9 at=1,1,1\n" + kTail, "line 2: owner: -1..7 expected: 9"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=-1\n" + kTail,
          "line 2: class: class id 0..4095 expected: -1"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 gfx=1\n" + kTail, "line 2: gfx: set,entry expected: 1"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 gfx=-1,0\n" + kTail, "line 2: gfx: set,entry expected: -1,0"},
+        {kHead + "object name=Rock owner=1 at=1,1,1 gfx=0,1.5\n" + kTail, "line 2: gfx: set,entry expected: 0,1.5"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=4096\n" + kTail,
          "line 2: class: class id 0..4095 expected: 4096"},
         {kHead + "require-log\n" + kTail, "line 2: require-log needs a text"},
@@ -220,7 +223,7 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "time-state time=600.5 rate=2\n"
                      "game-start\n"
                      "object name=Rock owner=1 at=10,20,3 class=2\n"
-                     "object name=Pebble owner=0 at=1,2,3\n"
+                     "object name=Pebble owner=0 at=1,2,3 gfx=2,7\n"
                      "demo-log\n"
                      "sound-event name=Bell file=demo/bell.wav\n"
                      "phase quit\n"
@@ -274,6 +277,8 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     CScenarioTestObj xPlain;
     ASSERT_TRUE(ZEM::ReadSGObjCmd0(m_xPeer.Sent(7), xPlain));
     EXPECT_EQ(xPlain.GetClassID(), -1);
+    EXPECT_EQ(xPlain.m_iGfxSet, 2);
+    EXPECT_EQ(xPlain.m_iGfxEntry, 7);
     EXPECT_TRUE(m_xPeer.Sent(8).HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd)));
     EXPECT_EQ(ZEM::GetCmdNumber(m_xPeer.Sent(8)), 48);
 

@@ -116,6 +116,8 @@ public:
     const CGfxSet& GetSet(int32_t p_iIndex) const { return *m_axSets[static_cast<size_t>(p_iIndex)]; }
 
 protected:
+    // The client's manager fills in effect ids and replaces missing sounds.
+    CGfxSet& GetSetToEdit(int32_t p_iIndex) { return *m_axSets[static_cast<size_t>(p_iIndex)]; }
     // The client's manager loads the set's graphic data from the file at the
     // offset; the shared base has nothing to load.
     virtual bool LoadSetData(CGfxSet& p_rxSet, const YStr& p_krsPath, uint32_t p_iOffset, int32_t p_iAlign,

@@ -43,6 +43,8 @@ public:
     virtual void StartDemoLog() {}
     // The level's camera (command 6, type 0) for the application camera.
     virtual void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) = 0;
+    // The graphic-set manager's material pre-cache, once the level runs.
+    virtual void TouchAllMaterials() = 0;
     // The browsed servers (command 64), 17 texts each, for the lobby natives.
     virtual void SetServerTable(std::vector<YStr> p_vsTable) = 0;
     // The client's time manager, which takes the server's time state

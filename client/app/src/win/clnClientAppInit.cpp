@@ -117,19 +117,15 @@ bool CClientApp::InitWindowAndUIData()
     return true;
 }
 
-void CClientApp::AddObjDescs(Vesk::CModuleMgr& p_rxMgr)
-{
-    m_xObjDescs.SetBasePath((m_sDataRoot + "/Data/Base/").c_str());
-    p_rxMgr.AddModule(&m_xObjDescs, true);
-}
-
 void CClientApp::InitModules()
 {
     StepTrace(7);
     m_pxModuleMgr->SetPassCount(kiPassCount);
     m_pxModuleMgr->AddModule(m_pxDevice.get(), true);
     // After the device: the global list's first module answers for it.
-    AddObjDescs(*m_pxModuleMgr);
+    m_xObjMgr.GetGfxMgr().SetTextures(&m_xGfxTextures);
+    m_xObjMgr.GetGfxMgr().SetDebugOutput([](const char* p_pkText) { DebugPrintf("%s", p_pkText); });
+    m_xObjMgr.GetGfxMgr().Register(this, *m_pxModuleMgr);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
     LogAbsent(7, "particle manager");
     StepTrace(8);
@@ -145,9 +141,6 @@ void CClientApp::InitModules()
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }
-    // With the object manager's modules: the graphics manager.
-    m_xGfxMgr.SetTextures(&m_xGfxTextures);
-    m_xGfxMgr.Register(this, *m_pxModuleMgr);
     StepTrace(10);
     LogAbsent(10, "forest manager");
     StepTrace(11);

@@ -6,6 +6,8 @@
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnObjects/clnGfxMgr.h"
+#include "veskCore/win/veskDirectGraphics.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
@@ -24,7 +26,7 @@ CObjAppServices::CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubs
           auto* pxScape = pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(pkMode->GetScapeMgr()) : nullptr;
           return pxScape != nullptr ? &pxScape->GetQuery() : nullptr;
       }),
-      m_xPlaceTables(&p_rxApp.GetObjClasses(), p_rxApp.GetObjDescSource())
+      m_xPlaceTables(&p_rxApp.GetObjClasses(), nullptr)
 {
 }
 
@@ -65,9 +67,37 @@ Vesk::CModuleMgr* CObjAppServices::GetModuleMgr()
     return m_rxApp.GetModuleMgr();
 }
 
+ZEM::CGfxMgrBase* CObjAppServices::GetGfxMgr()
+{
+    return &m_rxApp.GetObjMgr().GetGfxMgr();
+}
+
 const IObjDescSource* CObjAppServices::GetObjDescs()
 {
-    return m_rxApp.GetObjDescSource();
+    return &m_rxApp.GetObjMgr().GetGfxMgr();
+}
+
+void CObjAppServices::GetGfxAdapters(std::vector<SGfxDeviceAdapter>& po_rvxAdapters)
+{
+    for (const Vesk::CAdapterInfo& krInfo : m_rxApp.GetGraphics().GetAdapters()) {
+        SGfxDeviceAdapter xAdapter;
+        xAdapter.m_iNumber = krInfo.m_iOrdinal;
+        xAdapter.m_bPrimary = krInfo.m_bPrimary;
+        // An adapter whose capabilities could not be read is of no use.
+        xAdapter.m_bUsable = !krInfo.m_bCapsUnavailable;
+        xAdapter.m_sDesc = krInfo.m_sDescription;
+        for (const Vesk::CDisplayMode& krMode : krInfo.m_vxModes) {
+            xAdapter.m_vxModes.push_back({static_cast<int32_t>(krMode.m_iWidth), static_cast<int32_t>(krMode.m_iHeight),
+                                          static_cast<int32_t>(krMode.m_iBitsPerPixel)});
+        }
+        po_rvxAdapters.push_back(std::move(xAdapter));
+    }
+}
+
+const ZEM::IPlaceTables* CObjAppServices::GetPlaceTables()
+{
+    m_xPlaceTables.SetDescs(GetObjDescs());
+    return &m_xPlaceTables;
 }
 
 YStr CObjAppServices::GetDataRoot()

@@ -70,6 +70,7 @@ public:
     {
         m_vsCameras.push_back(std::string(p_krvEye.ToYStr().c_str()) + " " + p_krvLookAt.ToYStr().c_str());
     }
+    void TouchAllMaterials() override {}
     void SetServerTable(std::vector<YStr>) override {}
 
     CClientConMgr* m_pxMgr = nullptr;

@@ -99,6 +99,37 @@ public:
     virtual void Destroy();
     virtual void SetSelected(bool p_bOn);
     virtual void MoveBy(const Vec3& p_krvOffset);
+
+    // ---- object operations of the renderer, sequencer and scripts
+    // (clnObjOps.cpp) ----
+    // The rotation, then the position through SetPos.
+    void SetPosRot(const Quat& p_krxRot, const Vec3& p_krvPos);
+    // Link points of the object's graphic: none without one.
+    int32_t GetNumLinks() const;
+    bool GetLinkLocal(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot, uint32_t& po_rdwId) const;
+    // The first link point with that id; -1 when none has it.
+    int32_t GetLinkID(uint32_t p_dwId) const;
+    // The local box's origin plus its x (flag 1), y (2) and z (4) sizes.
+    Vec3 GetBBoxCorner(uint32_t p_dwCorner) const;
+    // Where the paths put the object at a game time; the current values
+    // without a path there.
+    Vec3 GetFuturePos(double p_fTime);
+    Quat GetFutureRot(double p_fTime);
+    void UpdateGridEntry();
+    // Out of the local player's unit list, except in the level editor.
+    void RemoveFromPlayerUnitList();
+    // The grouped parent; the object itself when ungrouped or not found.
+    const CObj* GetGroupedParentObj() const;
+    // The first ungrouped object up the chain within p_iSteps + 1 steps
+    // (an unknown parent keeps the current one); null when they run out.
+    const CObj* GetGroupedRootParentObj(int32_t p_iSteps) const;
+    void MarkAttribsChanged();
+    // Whether an animated value a lies in the range b .. c the mode names
+    // (1 rising, 2 falling, 3 and 4 wrapping, others a = c); never for b = c.
+    static bool IsValueCrossed(float p_fA, int32_t p_iMode, float p_fB, float p_fC);
+    // Low word: build state bits of "Bldg", "Fiel", "Wall" and "Ship"; high
+    // word: bit 19, and for "Misc" bit 21 while a sequence plays itself.
+    uint64_t GetStateMask(uint32_t p_dwCode) const;
     // One change record of "SGObjCmd" 13 in the archive's direction: the
     // update mask, the base's fields by the mask, then the client sections
     // (clnObjUpdate.cpp). The server handle travels in the batch entry's

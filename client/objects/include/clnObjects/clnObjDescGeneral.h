@@ -39,8 +39,8 @@ private:
     const Vesk::CGeneralObject& m_krEntry;
 };
 
-// Entry look-ups belong to the graphic-set manager and answer none until it
-// is there.
+// Descriptions by id; the entry look-ups are the graphic-set manager's
+// (CGfxMgr), this source answers none.
 class CGeneralObjDescSource : public IObjDescSource
 {
 public:

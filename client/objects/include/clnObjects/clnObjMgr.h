@@ -8,6 +8,7 @@
 // (its face "Z_OBJMGR") and shows itself to the script introspection.
 #include "clnObjects/clnBuffDecals.h"
 #include "clnObjects/clnClntHndl.h"
+#include "clnObjects/clnGfxMgr.h"
 #include "clnObjects/clnMsgReceiver.h"
 #include "clnObjects/clnObjBuckets.h"
 #include "clnObjects/clnObjGrid.h"
@@ -164,11 +165,12 @@ public:
     static constexpr int32_t kiLodTextures = 3;
     static constexpr uint32_t kdwLodDebugColor = 0xFFFFFFFFu;
     // Registers the face and the embedded modules, reads the settings and
-    // the buff decals; false only when the graphic-set manager cannot start.
+    // the buff decals.
     bool Init();
-    // The graphic-set manager's data paths, the LOD textures and the
-    // placement checker; false when the data paths fail.
+    // The graphic-set manager, the LOD textures and the placement checker;
+    // false when the graphic sets cannot be read.
     bool InitGraphics();
+    cln::CGfxMgr& GetGfxMgr() { return m_xGfxMgr; }
     cln::CObjMgrModule& GetModule() { return m_xModule; }
     const cln::TObjMgrSettings& GetSettings() const { return m_xSettings; }
 
@@ -461,6 +463,7 @@ private:
     static CObjMgr* ms_pxCurrent;
 
     cln::IObjServices& m_rxServices;
+    cln::CGfxMgr m_xGfxMgr;
     cln::CObjTable m_xTable;
     std::vector<CObj*> m_vpxObjects;
     cln::CGuidBuckets m_xGuids;

@@ -1,7 +1,7 @@
 #pragma once
 // What the object manager's start-up, settings, level-of-detail choice and
 // screen queries ask of the application: the module list, the data root,
-// the graphic-set manager, the debris textures, the placement checker, the
+// the display adapters, the debris textures, the placement checker, the
 // shadow settings, the graphic options, the camera and the debug drawing.
 // Each absent member is skipped with one Info line on "Zem.Client.ObjMgr"
 // the first time it is needed; the application overrides what it has.
@@ -26,6 +26,8 @@ class IPlaceTerrain;
 
 namespace cln {
 
+struct SGfxDeviceAdapter;
+
 class IObjMgrHost
 {
 public:
@@ -39,10 +41,9 @@ public:
     virtual Vesk::CModule* GetObjRendererModule();
     virtual Vesk::CModule* GetRenderMgrModule();
     virtual YStr GetDataRoot() { return YStr(); }
-    // The graphic-set manager's start; false when it cannot start.
-    virtual bool StartGfxMgr();
-    // Its data paths below the folder; false on failure.
-    virtual bool InitGfxPaths(const YStr& p_krBaseFolder);
+    // The display adapters the device reports, for the graphic-set
+    // manager's list.
+    virtual void GetGfxAdapters(std::vector<SGfxDeviceAdapter>& po_rvxAdapters);
     // A texture through the debris renderer's list: its index, -1 without.
     virtual int32_t LoadDebrisTexture(const char* p_pkName);
     // What the placement checker starts with: the mode's terrain, the forest

@@ -47,6 +47,9 @@ public:
     }
     virtual ~CObjPlaceTables() = default;
 
+    // The descriptions, where they are made after the tables.
+    void SetDescs(const IObjDescSource* p_pkDescs) { m_pkDescs = p_pkDescs; }
+
     bool FindClassGfx(const YStr& p_krsClass, YStr& po_rsGfx) const override;
     // The description's box and link points (named by their four-character
     // ids); it has no footprint shapes, so the box is the footprint. Built
@@ -55,7 +58,7 @@ public:
 
 private:
     const ZEM::CObjClassMgrBase* m_pkClasses;
-    const IObjDescSource* m_pkDescs;
+    const IObjDescSource* m_pkDescs = nullptr;
     mutable std::map<YStr, std::unique_ptr<ZEM::CPlaceDesc>> m_xDescs;
 };
 

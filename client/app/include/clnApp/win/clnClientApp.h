@@ -20,7 +20,6 @@
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnMsgRouter.h"
 #include "clnGui/clnCardBitmapMgr.h"
-#include "clnObjects/clnObjDescGeneral.h"
 #include "clnObjects/clnObjMgrRenderer.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
@@ -48,13 +47,11 @@
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
-#include "clnApp/clnGfxMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
-#include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yEvtSource.h"
@@ -125,6 +122,7 @@ public:
     void StartDemoLog() override;
     // The level camera into the application camera.
     void SetLevelCamera(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
+    void TouchAllMaterials() override { m_xObjMgr.GetGfxMgr().TouchAllMaterials(); }
     // The application camera: the frame tick hands it to the device.
     const Vesk::CCameraParams& GetCamera() const { return m_xCamera; }
     void SetCamera(const Vesk::CCameraParams& p_krCamera) { m_xCamera.CopyFields(p_krCamera); }
@@ -213,11 +211,7 @@ public:
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
     const YStr& GetDataRoot() const { return m_sDataRoot; }
     cln::CCardBitmapMgr& GetCardBitmapMgr() { return m_xCardBitmaps; }
-    const cln::IObjDescSource* GetObjDescSource() const { return &m_xObjDescSource; }
     cln::CObjMgrRenderer& GetObjRenderer() { return m_xObjRenderer; }
-    // The object registry "GFXOMGR" over data root + "/Data/Base/", in the
-    // global list (the graphic-set manager is to take its place).
-    void AddObjDescs(Vesk::CModuleMgr& p_rxMgr);
     bool IsFullScreen() const override { return m_bFullScreen; }
     // The main window asks for a screenshot; the next frame takes it.
     void RequestScreenshot() { m_bScreenshotRequested = true; }
@@ -304,9 +298,6 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
-    // Until the graphic-set manager takes its place.
-    Vesk::CGFXObjMgr m_xObjDescs;
-    cln::CGeneralObjDescSource m_xObjDescSource{m_xObjDescs};
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
@@ -321,7 +312,6 @@ private:
     cln::CMouseInput m_xMouse{m_xMouseSys};
     cln::CMapTypeSwitch m_xMapType;
     cln::CGfxTexturesWin m_xGfxTextures{*m_pxEngineModules, [this] { ReapplyScapeTextures(); }};
-    cln::CGfxMgr m_xGfxMgr;
     cln::CVideoKeepAliveTimer m_xVideoTimer;
     cln::CGameCmdHandler m_xGameCmds{*this};
     // Before the router, which owns the sender that uses it.

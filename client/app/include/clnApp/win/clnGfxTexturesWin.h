@@ -1,7 +1,7 @@
 #pragma once
 // The graphics manager's texture switches on the engine's texture manager;
 // a reset applies the terrain's texture set again through the application.
-#include "clnApp/clnGfxMgr.h"
+#include "clnObjects/clnGfxMgr.h"
 
 #include <functional>
 #include <utility>

@@ -21,7 +21,11 @@ public:
     double GetGameTime() override;
     Vesk::CModuleMgr* GetModuleMgr() override;
     YStr GetDataRoot() override;
+    // The object manager's graphic-set manager.
+    ZEM::CGfxMgrBase* GetGfxMgr() override;
     const IObjDescSource* GetObjDescs() override;
+    // The adapters the Direct3D device module probed.
+    void GetGfxAdapters(std::vector<SGfxDeviceAdapter>& po_rvxAdapters) override;
     bool GetLodView(TLodView& po_rxView) override;
     bool IsBoxInViewport(const Vesk::CAABox& p_krBox) override;
     void DrawText3D(const char* p_pkText, const Vec3& p_krvPos, uint32_t p_iColour) override;
@@ -40,7 +44,7 @@ public:
     // The engine's forest data once it is registered; null before.
     const ZEM::IPlaceForest* GetPlaceForest() override;
     // The object classes and the descriptions of the application.
-    const ZEM::IPlaceTables* GetPlaceTables() override { return &m_xPlaceTables; }
+    const ZEM::IPlaceTables* GetPlaceTables() override;
 
 private:
     CClientApp& m_rxApp;
