@@ -21,6 +21,7 @@ public:
     void OnGameStarted() override {}
     void SetLevelCamera(const Vec3&, const Vec3&) override {}
     void SetServerTable(std::vector<YStr>) override {}
+    void TouchAllMaterials() override {}
 };
 
 }  // namespace

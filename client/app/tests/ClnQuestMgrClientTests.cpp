@@ -155,6 +155,7 @@ struct QuestCmdHost : cln::IGameCmdHost
     void DeleteAllObjs() override {}
     void SetLevelCamera(const Vec3&, const Vec3&) override {}
     void SetServerTable(std::vector<YStr>) override {}
+    void TouchAllMaterials() override {}
     ZEM::CTimeMgrBase* GetTimeMgr() override { return nullptr; }
 
     CClient& m_rxMode;

@@ -3,6 +3,7 @@
 
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjPlacedBuilding.h"
 #include "clnWallMapCln.h"
 #include "zem/zemPosGrid.h"
 
