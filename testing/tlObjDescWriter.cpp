@@ -288,4 +288,31 @@ ObjBytes ObjSmallPayload(uint32_t p_iType, int32_t p_iVersion, uint32_t p_iKey, 
     return xOut.Bytes();
 }
 
+ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture)
+{
+    CObjPayloadBytes xMesh;
+    xMesh.Head(0, 0x1F, 0).Matrix().U32(0x02);
+    xMesh.F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(p_fHalf).F32(p_fHalf).F32(p_fHeight).U32(1);
+    for (uint32_t w = 0; w < 6; ++w) {
+        xMesh.U32(0);
+    }
+    xMesh.U32(4).U32(2);
+    for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
+        const uint64_t iWord = uint64_t((iCorner & 1) != 0 ? 8191u : 0u) |
+                               uint64_t((iCorner & 2) != 0 ? 8191u : 0u) << 13 | uint64_t(8191u) << 26;
+        for (int32_t b = 0; b < 5; ++b) {
+            xMesh.U8(static_cast<uint8_t>(iWord >> (8 * b)));
+        }
+        xMesh.U8(0).U8(128).U8(128);
+    }
+    for (const uint16_t iIndex : {0, 1, 3, 0, 3, 2}) {
+        xMesh.U16(iIndex);
+    }
+    xMesh.U16(0);
+    const ObjBytes viMaterials = CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str(p_krTexture).Bytes();
+    const ObjBytes viBox =
+        CObjPayloadBytes().F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(2 * p_fHalf).F32(2 * p_fHalf).F32(p_fHeight).Bytes();
+    return ObjFileBytes(1, 0, "slab", {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+}
+
 }  // namespace tltest

@@ -24,42 +24,6 @@ using tltest::ObjBytes;
 
 constexpr uint32_t kiDemoDataAt = 65536;
 
-// A square of half side p_fHalf at height p_fHeight: four corners at the
-// geometry box's extremes, two triangles, one material.
-ObjBytes DemoSlabFile(float p_fHalf, float p_fHeight, const char* p_pkTexture)
-{
-    tltest::CObjPayloadBytes xMesh;
-    xMesh.Head(0, 0x1F, 0).Matrix().U32(0x02);
-    xMesh.F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(p_fHalf).F32(p_fHalf).F32(p_fHeight).U32(1);
-    for (uint32_t w = 0; w < 6; ++w) {
-        xMesh.U32(0);
-    }
-    xMesh.U32(4).U32(2);
-    for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
-        const uint64_t iWord = uint64_t((iCorner & 1) != 0 ? 8191u : 0u) |
-                               uint64_t((iCorner & 2) != 0 ? 8191u : 0u) << 13 | uint64_t(8191u) << 26;
-        for (int32_t b = 0; b < 5; ++b) {
-            xMesh.U8(static_cast<uint8_t>(iWord >> (8 * b)));
-        }
-        xMesh.U8(0).U8(128).U8(128);
-    }
-    for (const uint16_t iIndex : {0, 1, 3, 0, 3, 2}) {
-        xMesh.U16(iIndex);
-    }
-    xMesh.U16(0);
-    const ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str(p_pkTexture).Bytes();
-    const ObjBytes viBox = tltest::CObjPayloadBytes()
-                               .F32(-p_fHalf)
-                               .F32(-p_fHalf)
-                               .F32(0)
-                               .F32(2 * p_fHalf)
-                               .F32(2 * p_fHalf)
-                               .F32(p_fHeight)
-                               .Bytes();
-    return tltest::ObjFileBytes(1, 0, "slab",
-                                {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
-}
-
 bool WriteFile(const fs::path& p_krPath, const ObjBytes& p_krBytes)
 {
     std::ofstream xFile(p_krPath, std::ios::binary);
@@ -95,7 +59,8 @@ int main(int p_iArgs, char** p_ppcArgs)
     xSet.m_sName = "demo";
     for (const SDemoEntry& krEntry : kaxEntries) {
         const std::string sFile = std::string(krEntry.m_pkAlias) + ".god";
-        if (!WriteFile(xScratch / sFile, DemoSlabFile(krEntry.m_fHalf, krEntry.m_fHeight, krEntry.m_pkTexture)) ||
+        if (!WriteFile(xScratch / sFile,
+                       tltest::ObjSlabFileBytes(krEntry.m_fHalf, krEntry.m_fHeight, krEntry.m_pkTexture)) ||
             xMgr.LoadObject(krEntry.m_pkAlias, sFile.c_str()) < 0) {
             std::fprintf(stderr, "tl_demogfx: %s not made\n", krEntry.m_pkAlias);
             return 1;

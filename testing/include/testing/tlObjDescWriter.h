@@ -92,6 +92,9 @@ struct SObjChunk
 };
 ObjBytes ObjFileBytes(uint32_t p_iKind, uint32_t p_iFrames, const std::string& p_krName,
                       const std::vector<SObjChunk>& p_krChunks);
+// A one-mesh object: a level square of half side p_fHalf at height
+// p_fHeight over its origin, two triangles, one material of the texture.
+ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture);
 // Every object component kind, at its newest version, in chunk order; one
 // "GOwp", one "GObb" and one marker after them.
 std::vector<SObjChunk> ObjEveryKindChunks();
