@@ -28,23 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The application's side as the router sees it, with a real object manager.
-class ObjPeerHost : public clntest::FakeHost, public cln::IMsgRouteHost
+class ObjPeerHost : public clntest::RoutedPeerHost
 {
 public:
     ObjPeerHost() { m_xServices.m_xMode.SetEvtInterface(&m_xEvents); }
 
-    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
-    {
-        clntest::FakeHost::RouteMessage(p_rxFrom, p_krMsg);
-        return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
-    }
     CClient* GetMode() const override { return &m_xRouteMode; }
-    bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
-    void SetConnectFailure() override {}
-    bool HandleGameCmd(const CEvtPointer&) override { return true; }
-    CPropDB* GetDataServerSettings() override { return nullptr; }
-    void ClearDataServerSettingsModified() override {}
-    void WriteDebugLine(const char*) override {}
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override
     {
         return p_eReceiver == cln::ERouteReceiver::ObjMgr ? &m_xObjMgr : nullptr;
@@ -54,8 +43,6 @@ public:
     mutable objtest::ObjServices m_xServices;
     mutable objtest::ObjClientMode m_xRouteMode;
     CObjMgr m_xObjMgr{m_xServices};
-    cln::CMsgRouter m_xRouter{*this};
-    CClientConMgr* m_pxMgr = nullptr;
 };
 
 TEST(ObjPeer, ACreateABatchAndADeleteFromTheServerShowInTheTable)

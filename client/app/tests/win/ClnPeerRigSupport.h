@@ -2,7 +2,9 @@
 // The rig the loopback tests share: the test peer started with a script, a
 // connection manager on the real Windows transport, pumping until a
 // condition holds and the peer's log read back.
+#include "../ClnConTestSupport.h"
 #include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnMsgRouter.h"
 #include "net/win/vornWinEnv.h"
 #include "clnApp/win/clnClientConEnvWin.h"
 #include "zem/zemCmdLayout.h"
@@ -103,5 +105,26 @@ inline std::string ShutAndReadPeerLog(CClientConMgr& p_rxMgr, HANDLE p_hPeer, co
     EXPECT_EQ(WaitForSingleObject(p_hPeer, 10000), WAIT_OBJECT_0);
     return ReadPeerFile(p_krDir / "peer.log");
 }
+
+// The application's side as the router sees it: what the fake host hears
+// also goes through a real router; the test gives the mode and receivers.
+class RoutedPeerHost : public FakeHost, public cln::IMsgRouteHost
+{
+public:
+    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
+    {
+        FakeHost::RouteMessage(p_rxFrom, p_krMsg);
+        return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
+    }
+    bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
+    void SetConnectFailure() override {}
+    bool HandleGameCmd(const CEvtPointer&) override { return true; }
+    CPropDB* GetDataServerSettings() override { return nullptr; }
+    void ClearDataServerSettingsModified() override {}
+    void WriteDebugLine(const char*) override {}
+
+    CClientConMgr* m_pxMgr = nullptr;
+    cln::CMsgRouter m_xRouter{*this};
+};
 
 }  // namespace clntest

@@ -82,7 +82,7 @@ public:
 
 // The application's side as the router sees it, with a game mode that owns
 // a scape manager.
-class ScapePeerHost : public clntest::FakeHost, public cln::IMsgRouteHost
+class ScapePeerHost : public clntest::RoutedPeerHost
 {
 public:
     explicit ScapePeerHost(const fs::path& p_krRoot) : m_xMode(YStr(p_krRoot.string().c_str()), nullptr)
@@ -98,26 +98,13 @@ public:
         m_xMode.SetScapeMgr(std::move(pxScape));
     }
 
-    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
-    {
-        clntest::FakeHost::RouteMessage(p_rxFrom, p_krMsg);
-        return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
-    }
     CClient* GetMode() const override { return &m_xMode; }
-    bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
-    void SetConnectFailure() override {}
-    bool HandleGameCmd(const CEvtPointer&) override { return true; }
-    CPropDB* GetDataServerSettings() override { return nullptr; }
-    void ClearDataServerSettingsModified() override {}
-    void WriteDebugLine(const char*) override {}
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver) override { return nullptr; }
 
     ScapePeerLandscape m_xLandscape;
     ScapePeerSender m_xSender;
     std::vector<std::string> m_vsSteps;
     mutable CGameInst m_xMode;
-    cln::CMsgRouter m_xRouter{*this};
-    CClientConMgr* m_pxMgr = nullptr;
 };
 
 TEST(ScapePeer, MapsTheServerNamesAndSendsLoadAndAreAnswered)

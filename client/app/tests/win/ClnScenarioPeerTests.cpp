@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // The application's side as the router and the game command handler see
 // it, with a game mode that sends through the manager.
-class ScenarioPeerHost : public clntest::FakeHost, public cln::IMsgRouteHost, public cln::IGameCmdHost
+class ScenarioPeerHost : public clntest::RoutedPeerHost, public cln::IGameCmdHost
 {
 public:
     void Bind(const fs::path& p_krRoot, CClientConMgr& p_rxMgr)
@@ -46,21 +46,10 @@ public:
         FakeHost::OnServerStarted(p_bRemote);
         m_pxMode->OnServerStarted(p_bRemote);
     }
-    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
-    {
-        FakeHost::RouteMessage(p_rxFrom, p_krMsg);
-        return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
-    }
     IEvtInterface* GetEvtInterface() override { return FakeHost::GetEvtInterface(); }
 
     CClient* GetMode() const override { return m_pxMode.get(); }
-    // IMsgRouteHost
-    bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
-    void SetConnectFailure() override {}
     bool HandleGameCmd(const CEvtPointer& p_krMsg) override { return m_xHandler.HandleGameCmd(p_krMsg); }
-    CPropDB* GetDataServerSettings() override { return nullptr; }
-    void ClearDataServerSettingsModified() override {}
-    void WriteDebugLine(const char*) override {}
     // IGameCmdHost
     bool SendToServer(const CEvtPointer& p_krMsg) override { return m_pxMgr->SendToServer(p_krMsg); }
     float GetRenderingSetting(const char*, float p_fDefault) override { return p_fDefault; }
@@ -73,9 +62,7 @@ public:
     void TouchAllMaterials() override {}
     void SetServerTable(std::vector<YStr>) override {}
 
-    CClientConMgr* m_pxMgr = nullptr;
     std::unique_ptr<CGameInst> m_pxMode;
-    cln::CMsgRouter m_xRouter{*this};
     cln::CGameCmdHandler m_xHandler{*this};
     int32_t m_iGameStarts = 0;
     std::vector<std::string> m_vsCameras;

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UTPeerHost : public clntest::FakeHost, public cln::IMsgRouteHost, public cln::IUTCmdHost
+class UTPeerHost : public clntest::RoutedPeerHost, public cln::IUTCmdHost
 {
 public:
     UTPeerHost()
@@ -34,18 +34,7 @@ public:
         pxGate->SetValueI("bottom", 100);
     }
 
-    bool RouteMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg) override
-    {
-        clntest::FakeHost::RouteMessage(p_rxFrom, p_krMsg);
-        return m_xRouter.RouteMessage(p_rxFrom, p_krMsg);
-    }
     CClient* GetMode() const override { return &m_xRouteMode; }
-    bool OpenServerLink(const YStr& p_krAddress) override { return m_pxMgr->OpenServerLink(p_krAddress); }
-    void SetConnectFailure() override {}
-    bool HandleGameCmd(const CEvtPointer&) override { return true; }
-    CPropDB* GetDataServerSettings() override { return nullptr; }
-    void ClearDataServerSettingsModified() override {}
-    void WriteDebugLine(const char*) override {}
     std::unique_ptr<CUTCmdSender> CreateUTCmdSender() override { return std::make_unique<CUTCmdSender>(*this); }
 
     bool SendToServer(const CEvtPointer& p_krMsg) override { return m_pxMgr->SendToServer(p_krMsg); }
@@ -54,8 +43,6 @@ public:
     int32_t GetServerHandle(CClntHndl) override { return -1; }
 
     mutable objtest::ObjClientMode m_xRouteMode;
-    cln::CMsgRouter m_xRouter{*this};
-    CClientConMgr* m_pxMgr = nullptr;
     CPropDB m_xDefs;
 };
 
