@@ -238,8 +238,8 @@ TEST_F(ObjSoundServicesTest, SwitchedOffOrNotMadeGivesTheQuietAnswers)
         const char* m_pkOff;
         bool m_bOn;
     };
-    for (const SCase& krCase : {SCase{"Enabled", false}, SCase{"SoundFXEnabled", false},
-                                SCase{"MusicEnabled", true}, SCase{"", true}}) {
+    for (const SCase& krCase :
+         {SCase{"Enabled", false}, SCase{"SoundFXEnabled", false}, SCase{"MusicEnabled", true}, SCase{"", true}}) {
         SCOPED_TRACE(krCase.m_pkOff);
         CSoundEventMgrClient::Destroy();
         CSoundMgrCln::Destroy();
