@@ -70,8 +70,9 @@ uint32_t CTestDriver::AllocateVoice()
     return iId;
 }
 
-bool CTestDriver::SetVoiceFile(uint32_t p_iVoice, const char*, const uint8_t* p_pkData, uint32_t p_iSize)
+bool CTestDriver::SetVoiceFile(uint32_t p_iVoice, const char* p_pkName, const uint8_t* p_pkData, uint32_t p_iSize)
 {
+    m_mVoices[p_iVoice].m_sFile = p_pkName != nullptr ? p_pkName : "";
     m_mVoices[p_iVoice].m_iDataSize = p_iSize;
     m_mVoices[p_iVoice].m_iStatus = 2;
     return p_pkData != nullptr && p_iSize > 0;

@@ -31,7 +31,10 @@ struct SVoiceRec
     int32_t m_iStarts = 0;
     int32_t m_iEnds = 0;
     uint32_t m_iDataSize = 0;
+    std::string m_sFile;
     Vec3 m_vPos;
+    float m_fMinDist = -1.0f;
+    float m_fMaxDist = -1.0f;
     float m_fRampTo = 1.0f;
     float m_fRampAt = 1.0f;
     int32_t m_iRampMs = -1;
@@ -78,7 +81,11 @@ public:
     void SetVoiceVolumePan(uint32_t p_iVoice, float p_fVolume, float p_fPan) override;
     void SetVoiceRate(uint32_t p_iVoice, int32_t p_iHz) override;
     void SetVoicePosition(uint32_t p_iVoice, const Vec3& p_krvPos) override { m_mVoices[p_iVoice].m_vPos = p_krvPos; }
-    void SetVoiceDistances(uint32_t, float, float) override {}
+    void SetVoiceDistances(uint32_t p_iVoice, float p_fMax, float p_fMin) override
+    {
+        m_mVoices[p_iVoice].m_fMaxDist = p_fMax;
+        m_mVoices[p_iVoice].m_fMinDist = p_fMin;
+    }
     int32_t GetVoiceLengthMs(uint32_t) override { return 300; }
 
     void SetListenerPosition(const Vec3& p_krvPos) override { m_vListener = p_krvPos; }

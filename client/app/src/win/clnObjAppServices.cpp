@@ -19,7 +19,7 @@
 namespace cln {
 
 CObjAppServices::CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
-    : CObjChangeServices(p_rxSubscriptions),
+    : CObjSoundServices(p_rxSubscriptions),
       m_rxApp(p_rxApp),
       m_xPlaceTerrain([&p_rxApp]() -> const CScapeQuery* {
           const CClient* pkMode = p_rxApp.GetMode();

@@ -1,9 +1,10 @@
 #pragma once
 // The object manager's neighbours as the application has them: the current
 // mode, the game-server link, the game clock, the object-change
-// subscriptions, the module list, the data root, the camera and the debug
-// drawing. The members of later subsystems stay absent (one Info line each).
-#include "clnObjects/clnObjChangeServices.h"
+// subscriptions, the module list, the data root, the camera, the debug
+// drawing and the sounds. The members of later subsystems stay absent (one
+// Info line each).
+#include "clnApp/clnObjSoundServices.h"
 #include "clnObjects/clnObjPlaceSources.h"
 #include "zem/zemPlaceForest.h"
 
@@ -11,7 +12,7 @@ class CClientApp;
 
 namespace cln {
 
-class CObjAppServices : public CObjChangeServices
+class CObjAppServices : public CObjSoundServices
 {
 public:
     CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions);
