@@ -8,6 +8,11 @@
 // tests.
 #include "benchHarness.h"
 #include "clnObjects/clnObj.h"
+#include "qor/qorMemChannel.h"
+#include "yem/yArc.h"
+#include "zem/zemAttribKeyMgr.h"
+#include "zem/zemAttribs.h"
+#include "zem/zemUpdateFlags.h"
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjRenderIf.h"
@@ -128,7 +133,6 @@ public:
         return true;
     }
     const Vesk::CDragBox* GetDragBox() override { return nullptr; }
-    int32_t GetInventoryCount(const CObj&) override { return 1; }
     Vesk::IScapeShadowMaps* GetShadowMaps() override { return nullptr; }
     void FlushDebris() override {}
     void CollectForestCells() override {}
@@ -143,7 +147,28 @@ public:
 class CObjRenderBenchObj : public CObj
 {
 public:
-    explicit CObjRenderBenchObj(uint32_t p_dwType) { SetType(p_dwType); }
+    explicit CObjRenderBenchObj(uint32_t p_dwType)
+    {
+        static ZEM::CDynKeyMgr ms_xKeys;
+        SetType(p_dwType);
+        m_pxAttribs = std::make_unique<ZEM::CAttribs>();
+        m_pxAttribs->SetKeyMgr(&ms_xKeys, p_dwType);
+    }
+    // Carries the one item as the server's inventory update says.
+    void Carry(const CGuid& p_krItem)
+    {
+        CMemChannel xRecord;
+        YArc xArc;
+        xArc.OpenWrite(&xRecord);
+        uint32_t dwMask = ZEM::UF_Inventory;
+        int32_t aiSizeCount[2] = {1, 1};
+        ::DoYArc(::DoYArc(::DoYArc(xArc, dwMask), aiSizeCount[0]), aiSizeCount[1]);
+        xArc.DoData(const_cast<uint8_t*>(p_krItem.GetBytes()), CGuid::kiBytes);
+        xArc.Close();
+        xRecord.Seek(0);
+        xArc.OpenRead(&xRecord);
+        ApplyUpdate(xArc, dwMask, 0.0);
+    }
 };
 
 }  // namespace
@@ -158,6 +183,11 @@ int main()
     xMgr.SetObjRenderer(&xRenderer);
     xMgr.SetRenderEnv(&xEnv);
     std::mt19937 xRandom(59);
+    // Every object carries this one: the small item ring everywhere.
+    auto* pxItem = new CObjRenderBenchObj(CFourCC("ITEM").GetValue());
+    CGuid xItemGuid("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    pxItem->SetGuid(xItemGuid);
+    xMgr.AddObj(pxItem);
     std::uniform_real_distribution<float> xCoord(0.0f, kiObjRenderBenchBlocks * kfObjRenderBenchBlock - 0.5f);
     for (int i = 0; i < kiObjRenderBenchObjects; ++i) {
         auto* pxObj = new CObjRenderBenchObj(CFourCC(s_apkTypes[i % 8]).GetValue());
@@ -167,6 +197,7 @@ int main()
         pxObj->SetGraphicSetEntry(0, 0);
         pxObj->CreateGfxInstance();
         pxObj->SetHitable(true);
+        pxObj->Carry(xItemGuid);
     }
     xMgr.Render();
     std::vector<CObjMgr::TRenderEntry> vxList = xMgr.GetRenderList();

@@ -440,6 +440,35 @@ void SeedObjSections(const Bytes& p_krCreates, CSeedServerObj& p_rxUnit)
     SeedPut("obj_cmds", "sections_game", {1}, viSession);
 }
 
+// The unit carries the house, an empty place and the clock, then looks at
+// a point: an inventory section with a section after it.
+void SeedObjInventory(const Bytes& p_krCreates, CSeedServerObj& p_rxUnit, const CSeedServerObj& p_krHouse,
+                      const CSeedServerObj& p_krClock)
+{
+    const Bytes viRecord = p_rxUnit.ChangeRecord(ZEM::UF_Inventory | ZEM::UF_LookAt, [&](YArc& p_rxArc) {
+        int32_t aiSizeCount[2] = {4, 3};
+        ::DoYArc(p_rxArc, aiSizeCount[0]);
+        ::DoYArc(p_rxArc, aiSizeCount[1]);
+        uint8_t viEmpty[CGuid::kiBytes] = {};
+        p_rxArc.DoData(const_cast<uint8_t*>(p_krHouse.GetGuid().GetBytes()), CGuid::kiBytes);
+        p_rxArc.DoData(viEmpty, CGuid::kiBytes);
+        p_rxArc.DoData(const_cast<uint8_t*>(p_krClock.GetGuid().GetBytes()), CGuid::kiBytes);
+        for (float fValue : {1.0f, 2.0f, 3.0f}) {
+            ::DoYArc(p_rxArc, fValue);
+        }
+    });
+    Bytes viBatch = SeedWrite([](YArc& p_rxArc) {
+        int32_t iCount = 1;
+        double fTime = 2.5;
+        ::DoYArc(p_rxArc, iCount);
+        ::DoYArc(p_rxArc, fTime);
+    });
+    viBatch.insert(viBatch.end(), viRecord.begin(), viRecord.end());
+    Bytes viSession = p_krCreates;
+    SeedObjCmdPut(viSession, 2, viBatch);
+    SeedPut("obj_cmds", "inventory_game", {1}, viSession);
+}
+
 void SeedObjCmds()
 {
     CSeedServerObj xUnit("CHTR", 40, 1, 1);
@@ -474,6 +503,7 @@ void SeedObjCmds()
     SeedPut("obj_cmds", "session_game", {1}, viSession);
     SeedPut("obj_cmds", "session_editor", {2}, viSession);
     SeedObjSections(viCreates, xUnit);
+    SeedObjInventory(viCreates, xUnit, xHouse, xClock);
 }
 
 // The graphic-sets head: mode, then for the listed mode the list's length.

@@ -56,6 +56,9 @@ CObj::CObj() = default;
 CObj::~CObj()
 {
     RemoveDebugText();
+    if (m_pxInventory != nullptr) {
+        m_pxInventory->RemoveAll();
+    }
 }
 
 void CObj::Destroy()

@@ -53,7 +53,6 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentCutScene,
     keObjRenderAbsentInterfaceAlpha,
     keObjRenderAbsentDragBox,
-    keObjRenderAbsentInventory,
     keObjRenderAbsentRegions,
     keObjRenderAbsentShadowMaps,
     keObjRenderAbsentDebris,
@@ -199,13 +198,6 @@ const Vesk::CCameraView* IObjRenderEnv::GetCameraView()
 {
     LogAbsent(keObjRenderAbsentCulling, "The oriented-box visibility test");
     return nullptr;
-}
-
-int32_t IObjRenderEnv::GetInventoryCount(const CObj& p_krObj)
-{
-    (void)p_krObj;
-    LogAbsent(keObjRenderAbsentInventory, "The client inventory");
-    return 0;
 }
 
 void IObjRenderEnv::ShowAllRegions()

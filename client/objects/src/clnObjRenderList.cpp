@@ -137,7 +137,8 @@ void CObjMgr::AddHeroGlow(CObj& p_rxObj)
         }
     }
     cln::IObjRenderEnv& rxEnv = *m_xFrame.m_pxEnv;
-    if (fRadius == 0.0f && rxEnv.GetInventoryCount(p_rxObj) > 0) {
+    const CClientInventory* pkInventory = p_rxObj.GetInventory();
+    if (fRadius == 0.0f && pkInventory != nullptr && pkInventory->Count() > 0) {
         fRadius = kfObjListItemRing;
     }
     if (fRadius == 0.0f) {

@@ -33,7 +33,6 @@ enum EObjAbsent : int32_t
     keObjAbsentConstructionStages,
     keObjAbsentObjGraphics,
     keObjAbsentDebugDrawing,
-    keObjAbsentInventory,
     keObjAbsentEffectManager,
     keObjAbsentSubscriptions,
     keObjAbsentTerrainQueries,
@@ -106,14 +105,6 @@ int32_t IObjServices::AddDebugText(const YStr& p_krText, const Vec3& p_krvPos)
     (void)p_krvPos;
     LogAbsent(keObjAbsentDebugDrawing, "The debug drawing module");
     return -1;
-}
-
-bool IObjServices::ReadInventory(CObj& p_rxObj, YArc& p_rxArc)
-{
-    (void)p_rxObj;
-    (void)p_rxArc;
-    LogAbsent(keObjAbsentInventory, "The inventory");
-    return false;
 }
 
 void IObjServices::StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime)

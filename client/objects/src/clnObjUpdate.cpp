@@ -206,7 +206,10 @@ bool CObj::UpdLinkInfo(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 
 bool CObj::UpdInventory(YArc& p_rxArc, cln::TObjUpdateNotes& p_rxNotes)
 {
-    if (!cln::ObjUpdateServices().ReadInventory(*this, p_rxArc)) {
+    if (m_pxInventory == nullptr) {
+        m_pxInventory = std::make_unique<CClientInventory>();
+    }
+    if (!m_pxInventory->DoYArc(p_rxArc)) {
         return false;
     }
     p_rxNotes.m_dwChanges |= cln::TObjUpdateNotes::kdwInventory;

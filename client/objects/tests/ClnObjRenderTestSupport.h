@@ -242,11 +242,6 @@ public:
     uint8_t GetInterfaceAlpha(const YPnt&) override { return m_byAlpha; }
     const Vesk::CDragBox* GetDragBox() override { return &m_xDragBox; }
     const Vesk::CCameraView* GetCameraView() override { return &m_xView; }
-    int32_t GetInventoryCount(const CObj& p_krObj) override
-    {
-        auto xIt = m_xInventory.find(&p_krObj);
-        return xIt != m_xInventory.end() ? xIt->second : 0;
-    }
     void ShowAllRegions() override {}
     cln::TObjShadowSetup GetShadowSetup() override { return m_xShadow; }
     Vesk::IScapeShadowMaps* GetShadowMaps() override
@@ -343,7 +338,6 @@ public:
     uint8_t m_byAlpha = 0;
     Vesk::CDragBox m_xDragBox;
     Vesk::CCameraView m_xView;
-    std::map<const CObj*, int32_t> m_xInventory;
     cln::TObjShadowSetup m_xShadow;
     std::vector<Mirage> m_vxMirage;
     Vesk::IScapeShadowMaps* m_pxShadowMaps = nullptr;

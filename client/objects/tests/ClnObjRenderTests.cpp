@@ -279,7 +279,16 @@ TEST(ObjRender, HeroesGetTheBigRingAndUnitsWithItemsTheSmallOne)
     RenderObj* pxCarrier = xBench.AddUnit("CHTR", Vec3(11, 0, 0), 3, "Carrier");
     RenderObj* pxEmpty = xBench.AddUnit("CHTR", Vec3(12, 0, 0), 3, "Empty");
     RenderObj* pxStray = xBench.AddUnit("ANML", Vec3(13, 0, 0), 9, "Stray");
-    xBench.m_xEnv.m_xInventory = {{pxHero, 2}, {pxCarrier, 1}, {pxEmpty, 0}, {pxStray, 1}};
+    // Items are objects the manager knows; each carrier gets its update.
+    auto* pxItem = new RenderObj(objtest::TypeCode("ITEM"));
+    pxItem->SetGuid(objtest::MakeObjGuid(1));
+    xBench.m_xMgr.AddObj(pxItem);
+    const std::pair<RenderObj*, int32_t> axCarried[] = {{pxHero, 2}, {pxCarrier, 1}, {pxEmpty, 0}, {pxStray, 1}};
+    for (const auto& [pxObj, iItems] : axCarried) {
+        pxObj->UseAttribs();
+        const std::vector<CGuid> vxItems(static_cast<size_t>(iItems), objtest::MakeObjGuid(1));
+        ASSERT_TRUE(objtest::ApplyRecord(*pxObj, ZEM::UF_Inventory, objtest::InventorySection(4, iItems, vxItems)));
+    }
     xBench.m_xMgr.Render();
     const std::vector<CObjMgr::TGroundMarker>& krMarkers = xBench.m_xMgr.GetGroundMarkers();
     ASSERT_EQ(krMarkers.size(), 3u);

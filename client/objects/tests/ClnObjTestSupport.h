@@ -6,10 +6,14 @@
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
+#include "qor/qorMemChannel.h"
+#include "yem/yArc.h"
 #include "yem/yMsgBlock.h"
 #include "zem/zemAttribKeyMgr.h"
 #include "zem/zemAttribs.h"
+#include "zem/zemUpdateFlags.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -178,6 +182,33 @@ struct CPayloadBytes
     }
     std::vector<uint8_t> m_viData;
 };
+
+// An inventory section as the server writes it: size, count, GUIDs.
+inline CPayloadBytes InventorySection(int32_t p_iSize, int32_t p_iCount, const std::vector<CGuid>& p_krvxItems)
+{
+    CPayloadBytes xBytes;
+    xBytes.Put(p_iSize).Put(p_iCount);
+    for (const CGuid& krGuid : p_krvxItems) {
+        xBytes.PutGuid(krGuid);
+    }
+    return xBytes;
+}
+
+// The object's update record of the mask and the bytes after it, cut after
+// p_iLength bytes; false when the record was not applied whole.
+inline bool ApplyRecord(CObj& p_rxObj, uint32_t p_dwMask, const CPayloadBytes& p_krSections,
+                        size_t p_iLength = SIZE_MAX)
+{
+    CPayloadBytes xRecord;
+    xRecord.Put(p_dwMask);
+    xRecord.m_viData.insert(xRecord.m_viData.end(), p_krSections.m_viData.begin(), p_krSections.m_viData.end());
+    CMemChannel xIn;
+    xIn.SetData(static_cast<int32_t>(std::min(p_iLength, xRecord.m_viData.size())), xRecord.m_viData.data());
+    YArc xArc;
+    xArc.OpenRead(&xIn);
+    uint32_t dwMask = 0;
+    return p_rxObj.ApplyUpdate(xArc, dwMask, 0.0);
+}
 
 // A "SGObjCmd" (or other tag) block: command, client id 0, payload.
 inline CEvtPointer ObjCmd(int16_t p_iCommand, const CPayloadBytes& p_krPayload, const char* p_pkTag = "SGObjCmd")

@@ -69,13 +69,6 @@ class UpdServices : public ObjServices
 {
 public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
-    bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc) override
-    {
-        int32_t iItems = 0;
-        ::DoYArc(p_rxArc, iItems);
-        Note("inventory " + Name(p_rxObj) + " " + std::to_string(iItems));
-        return p_rxArc.IsOpen();
-    }
     void StartEffect(CObj&, const char* p_pkName, double p_fTime) override
     {
         Note(std::string("effect ") + p_pkName + " " + std::to_string(static_cast<int32_t>(p_fTime)));
@@ -236,11 +229,15 @@ TEST(ObjUpdate, EachSectionFromItsSharedWriterIsAppliedAndCounted)
          }},
         {"inventory", ZEM::UF_Inventory, 22,
          [](YArc& p_rxArc) {
-             int32_t iItems = 5;
-             ::DoYArc(p_rxArc, iItems);
+             int32_t aiSizeCount[2] = {5, 1};
+             ::DoYArc(p_rxArc, aiSizeCount[0]);
+             ::DoYArc(p_rxArc, aiSizeCount[1]);
+             p_rxArc.DoData(const_cast<uint8_t*>(MakeObjGuid(7).GetBytes()), CGuid::kiBytes);
          },
-         [](UpdBench& p_rxBench, TestObj&) {
-             EXPECT_TRUE(p_rxBench.m_xServices.Noted("inventory o 5"));
+         [](UpdBench& p_rxBench, TestObj& p_rxObj) {
+             ASSERT_NE(p_rxObj.GetInventory(), nullptr);
+             EXPECT_EQ(p_rxObj.GetInventory()->GetSize(), 5);
+             EXPECT_EQ(p_rxObj.GetInventory()->Count(), 0);
              EXPECT_TRUE(p_rxBench.m_xServices.Noted("change 2"));
          }},
         {"attribute delta", ZEM::UF_Attribs, 5,

@@ -4,6 +4,7 @@
 // word, the display category, the cached tech tree, the effect handles and
 // the graphic pair the server bound. Its manager (CObjMgr) owns it; changes
 // of its replicated fields go to the manager's change list.
+#include "clnObjects/clnClientInventory.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjSupport.h"
@@ -280,6 +281,8 @@ public:
     // without bound graphic or such a point.
     bool GetLinkPosRotWorld(uint32_t p_dwLinkId, Vec3& po_rvPos, Quat& po_rxRot) const;
     int32_t GetClassCode() const { return m_iClassCode; }
+    // What the object carries; null until its first inventory update.
+    const CClientInventory* GetInventory() const { return m_pxInventory.get(); }
     // One bit per part of the description, for the wall map.
     void EnsurePartMask();
     void ResetPartMask();
@@ -505,6 +508,7 @@ private:
     std::unique_ptr<std::vector<cln::TObjAttachedGfx>> m_pxAttached;
     std::unique_ptr<cln::CObjLinkTable> m_pxLinkTable;
     std::unique_ptr<cln::CObjGfxInstance> m_pxGfxInstance;
+    std::unique_ptr<CClientInventory> m_pxInventory;
     // GetRenderOBox's box and the rotation, position and local box it was
     // made from. At first the empty box of the identity at the origin:
     // exactly what those defaults make, so every lookup gives GetOBox.

@@ -271,7 +271,6 @@ public:
     virtual const Vesk::CDragBox* GetDragBox();
     // The device's view of this frame; null without a device.
     virtual const Vesk::CCameraView* GetCameraView();
-    virtual int32_t GetInventoryCount(const CObj& p_krObj);
     virtual void ShowAllRegions();
 
     // ---- debug drawing ----

@@ -18,7 +18,6 @@
 #include <vector>
 
 class CObj;
-class YArc;
 
 namespace Vesk {
 class CTechTree;
@@ -87,9 +86,6 @@ public:
     virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
 
     // ---- what a server update of an object sets off ----
-    // Reads the object's inventory section; false when it cannot (the rest
-    // of the record is then out of reach).
-    virtual bool ReadInventory(CObj& p_rxObj, YArc& p_rxArc);
     // An effect of the effect table started on the object at a game time.
     virtual void StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime);
     // The atmosphere sound manager looks at the object again.
