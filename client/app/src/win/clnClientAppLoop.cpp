@@ -5,8 +5,6 @@
 #include "macro/win/clnMakroAppWin.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
-#include "clnSound/clnSoundMgrCln.h"
-#include "veskLogic/vesk3DSoundMgr.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -182,13 +180,8 @@ int32_t CClientApp::ExitInstance()
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: UI manager");
     cln::StopAppDemoLog();
     cln::StopMakroPlayer();
-    if (cln::CSoundMgrCln::Exists()) {
-        cln::CSoundMgrCln::Get().MilesPauseStreams();
-    }
+    PauseSound(true);
     RestoreSystemSettings();
-    if (Vesk::C3DSoundMgr::Exists()) {
-        Vesk::C3DSoundMgr::Get().SetMuted(true);
-    }
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
