@@ -99,6 +99,7 @@ public:
     CGFXObjMgr* GetObjMgr() const { return m_pxObjMgr; }
 
     void SetRenderMode(int32_t p_iLevel) override;
+    // The cloth's water and terrain collisions: off, or as configured.
     void EnableClothCollision(bool p_bOn);
     void BeginDeferredStreams() { m_bDefer = true; }
     void FlushDeferredStreams();
@@ -144,7 +145,6 @@ public:
     float GetClipDistance() const { return m_fClipDistance; }
     // "ShowHelperVolumes": markers and boxes of drawn objects.
     static bool& ShowHelperVolumes();
-    bool IsClothCollision() const { return m_bClothCollision; }
 
 protected:
     friend class CObjRenderPass;
@@ -160,7 +160,6 @@ protected:
     int32_t m_iPartyColorLevel = -1;
     float m_afClothForce[3] = {};
     uint32_t m_iBillSeed = 0;
-    bool m_bClothCollision = true;
     float m_afViewVector[3] = {0.0f, 0.0f, 1.0f};
     float m_fClipDistance = 150.0f;
     std::vector<SDeferredStream> m_vxDeferred;

@@ -16,11 +16,6 @@ inline constexpr uint32_t kiMaxPoseClothVertices = 256;
 // allocator time that grows with the square of their number.
 inline constexpr int32_t kiMaxFileBlocks = 8192;
 
-// Builds the simulation positions and vertex normals of a cloth that drives
-// a pose; set by the cloth simulation. Without it the two arrays stay empty.
-using ClothPoseHook = bool (*)(CObjArena& p_rxArena, uint8_t* p_pCloth);
-ClothPoseHook SetClothPoseHook(ClothPoseHook p_pfHook);
-
 struct SObjLoadSource
 {
     CUOFFileReader& m_rxReader;

@@ -1,6 +1,8 @@
 #include "ObjDescTestSupport.h"
 
 #include "testing/tlLogCapture.h"
+#include "veskCore/veskGeometry.h"
+#include "veskGfx/objrender/veskClothDecode.h"
 #include "veskGfx/veskObjLoader.h"
 #include "yem/yFourCC.h"
 
@@ -115,26 +117,50 @@ TEST(ObjLoaderTests, SkeletonReferencesNameTheFirstSkeletonAndPoseCloth)
     EXPECT_EQ(+krEntry.m_iCloths, 1u);
 }
 
-TEST(ObjLoaderTests, PoseClothCallsTheSimulationHookOrLogsItsAbsence)
+TEST(ObjLoaderTests, PoseClothGetsItsStoredPoseAndAreaWeightedNormals)
 {
-    static int32_t s_iCalls = 0;
-    SObjGeomSpec xSmall;
-    const ObjBytes viFile = ObjFileBytes(1, 0, "", {Comp(ObjClothPayload(ObjType::kCloth, 6, 0x40, xSmall)), Box()});
-    {
+    // Two triangles over four vertices: the shared ones average both faces.
+    SObjGeomSpec xQuad;
+    xQuad.m_iVertices = 4;
+    xQuad.m_iTriangles = 2;
+    for (const uint32_t iType : {ObjType::kCloth, ObjType::kClothSkinned}) {
+        // The skinned kind names a skeleton read before it.
+        const bool bRigid = iType == ObjType::kCloth;
+        std::vector<SObjChunk> vxChunks = {Comp(ObjClothPayload(iType, 6, 0x40, xQuad)), Box()};
+        if (!bRigid) {
+            vxChunks.insert(vxChunks.begin(), Comp(ObjSkeletonPayload(1, 1)));
+        }
         objtest::CLoadBench xBench;
         CLogCapture xLog;
-        ASSERT_TRUE(xBench.LoadObject(viFile));
-        EXPECT_TRUE(CLogCapture::Has("no cloth simulation"));
-        EXPECT_TRUE(reinterpret_cast<SClothRec*>(xBench.Entry().Component(0))->m_xTail.m_xSimPos.IsEmpty());
+        ASSERT_TRUE(xBench.LoadObject(ObjFileBytes(1, 0, "", vxChunks)));
+        EXPECT_TRUE(CLogCapture::Texts(kpkObjDescChannel).empty());
+        const SClothTail& krTail = bRigid ? reinterpret_cast<SClothRec*>(xBench.Entry().Component(0))->m_xTail
+                                          : reinterpret_cast<SClothSkinnedRec*>(xBench.Entry().Component(1))->m_xTail;
+        const auto* pkGeom = krTail.m_xGeom.As<SGeomBlock>();
+        const SClothSub& krSub = *pkGeom->m_xSubs.At<SClothSub>(0);
+        Vec3 avPos[4];
+        Mat4 xIdentity;
+        xIdentity.SetIdentity();
+        const float afMin[3] = {pkGeom->m_vMin.x, pkGeom->m_vMin.y, pkGeom->m_vMin.z};
+        const float afMax[3] = {pkGeom->m_vMax.x, pkGeom->m_vMax.y, pkGeom->m_vMax.z};
+        DecodeClothVertices(krSub, bRigid ? 8 : 16, avPos, afMin, afMax, xIdentity.m);
+        // The writer's triangles are (0, 1, 2) and (3, 0, 1).
+        const Vec3 vN0 = Cross(avPos[0] - avPos[1], avPos[0] - avPos[2]);
+        const Vec3 vN1 = Cross(avPos[3] - avPos[0], avPos[3] - avPos[1]);
+        const Vec3 avExpected[4] = {Normalized(vN0 + vN1), Normalized(vN0 + vN1), Normalized(vN0), Normalized(vN1)};
+        ASSERT_EQ(krTail.m_xSimPos.m_iCount, 4);
+        ASSERT_EQ(krTail.m_xNormals.m_iCount, 4);
+        for (int32_t i = 0; i < 4; ++i) {
+            const Vec3 vPos = krTail.m_xSimPos.At<SPVec3>(i)->Get();
+            const Vec3 vNormal = krTail.m_xNormals.At<SPVec3>(i)->Get();
+            EXPECT_EQ(vPos.x, avPos[i].x);
+            EXPECT_EQ(vPos.y, avPos[i].y);
+            EXPECT_EQ(vPos.z, avPos[i].z);
+            EXPECT_NEAR(vNormal.x, avExpected[i].x, 1e-5f) << i;
+            EXPECT_NEAR(vNormal.y, avExpected[i].y, 1e-5f) << i;
+            EXPECT_NEAR(vNormal.z, avExpected[i].z, 1e-5f) << i;
+        }
     }
-    const ClothPoseHook pfOld = SetClothPoseHook([](CObjArena&, uint8_t* p_pCloth) {
-        ++s_iCalls;
-        return reinterpret_cast<SCompHead*>(p_pCloth)->m_iType == ObjType::kCloth;
-    });
-    objtest::CLoadBench xBench;
-    ASSERT_TRUE(xBench.LoadObject(viFile));
-    SetClothPoseHook(pfOld);
-    EXPECT_EQ(s_iCalls, 1);
 }
 
 TEST(ObjLoaderTests, RefusedStructuresLeaveTheEntryEmpty)

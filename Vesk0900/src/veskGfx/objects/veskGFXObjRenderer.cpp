@@ -5,10 +5,9 @@
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskObjEntry.h"
 
+#include "veskGfx/objrender/veskClothSim.h"
 #include "veskGfx/objrender/veskStaticMeshCache.h"
 
-#include "yem/yLog.h"
-#include "yem/yLogHook.h"
 #include "yem/yTweakHub.h"
 
 namespace Vesk {
@@ -75,9 +74,7 @@ void CGFXObjRenderer::OnInit(CModuleParam* p_pxParam)
     ShowHelperVolumes() = CVeskConfig::GetBool("Rendering", "ShowHelperVolumes", false);
     RenderSwitches().m_bForceFlush = CVeskConfig::GetBool("Rendering", "ForceFlush", false);
     RenderSwitches().m_bBillCloudShader = CVeskConfig::GetBool("Rendering", "VSBillboards", true);
-    if (m_pxAttached == nullptr) {
-        YLogHook::Log(kpkChannel, kiLogInfo, "cloth settings: the cloth simulation is absent");
-    }
+    CClothSim::ReadConfig(GetMgr());
     CPropDB::CNode* pxNode = CModuleMgr::GetModuleConfigNode("OcclusionRenderer");
     m_fClipDistance = pxNode != nullptr ? static_cast<float>(pxNode->GetValueR("ClipDist", 150.0)) : 150.0f;
     SetState(kiStarted);
@@ -111,8 +108,7 @@ void CGFXObjRenderer::SetRenderMode(int32_t p_iLevel)
 
 void CGFXObjRenderer::EnableClothCollision(bool p_bOn)
 {
-    // The cloth simulation is not built yet; its switches follow this one.
-    m_bClothCollision = p_bOn;
+    CClothSim::EnableCollision(p_bOn);
 }
 
 }  // namespace Vesk

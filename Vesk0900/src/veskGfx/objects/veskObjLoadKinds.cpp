@@ -11,8 +11,6 @@ namespace Vesk {
 
 namespace {
 
-ClothPoseHook g_pfClothPoseHook = nullptr;
-
 // A range must run on from the last member: later index arithmetic assumes
 // the members of a kind are consecutive.
 bool JoinRange(SObjLoadState& p_rxState, int32_t& p_riFirst, int32_t& p_riCount, int32_t p_iIndex, const char* p_pkKind)
@@ -108,11 +106,8 @@ bool LoadCloth(SObjLoadState& p_rxState, uint8_t* p_pRecord, int32_t p_iIndex)
         }
         p_rxState.m_viPoseCloths.push_back(p_iIndex);
         pxTail->m_iSkeletonSlot = p_rxState.m_iSkeletonSlots++;
-        if (g_pfClothPoseHook != nullptr) {
-            g_pfClothPoseHook(p_rxState.m_rxArena, p_pRecord);
-        } else {
-            YLogHook::Log(kpkObjDescChannel, kiLogInfo, "no cloth simulation: pose cloth of %s left without data",
-                          p_rxState.m_pkFile);
+        if (!BuildPoseClothData(p_rxState.m_rxArena, *pxTail, iType == ObjType::kClothSkinned ? 16 : 8)) {
+            return p_rxState.Refuse("pose cloth data not built in %s", p_rxState.m_pkFile);
         }
     }
     pxTail->m_iOrdinal = p_rxState.m_iCloths++;
@@ -129,13 +124,6 @@ bool LoadSkeleton(SObjLoadState& p_rxState, uint8_t* p_pRecord, int32_t p_iIndex
 }
 
 }  // namespace
-
-ClothPoseHook SetClothPoseHook(ClothPoseHook p_pfHook)
-{
-    ClothPoseHook pfOld = g_pfClothPoseHook;
-    g_pfClothPoseHook = p_pfHook;
-    return pfOld;
-}
 
 bool SObjLoadState::Refuse(const char* p_pkFormat, ...)
 {

@@ -42,5 +42,8 @@ struct SObjLoadState
 bool ObjLoadComponent(SObjLoadState& p_rxState, uint8_t* p_pRecord, int32_t p_iVersion);
 // Counts, ranges and volume flags into the entry.
 bool ObjLoadFinish(SObjLoadState& p_rxState);
+// The stored-pose positions and vertex normals of a pose-driving cloth;
+// false when its triangles are refused or the arena is full.
+bool BuildPoseClothData(CObjArena& p_rxArena, SClothTail& p_rxTail, int32_t p_iRecordBytes);
 
 }  // namespace Vesk

@@ -9,6 +9,7 @@
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/objrender/veskClothSim.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ TEST(ScapeRendererBlockSide, SeaLevelIsPublishedAndBuiltBlocksReachTheGrass)
     xRenderer.OnPreRender(xCtx, xRCtx);
     EXPECT_FLOAT_EQ(xRenderer.GetSeaLevel(), 12.5f);
     EXPECT_FLOAT_EQ(GetGlobalSeaLevel(), 12.5f);
+    EXPECT_FLOAT_EQ(CClothSim::Settings().m_fWaterLevel, 12.5f);
 
     // Not started yet: the block is not handed on; then it is.
     CBlockSideWinPages xStandInPages;
@@ -93,5 +95,6 @@ TEST(ScapeRendererBlockSide, SeaLevelIsPublishedAndBuiltBlocksReachTheGrass)
     // Shutting down returns the engine to the default sea level.
     xRenderer.OnDone();
     EXPECT_FLOAT_EQ(GetGlobalSeaLevel(), 16.0f);
+    EXPECT_FLOAT_EQ(CClothSim::Settings().m_fWaterLevel, 16.0f);
     rxMgr.Shutdown();
 }

@@ -18,6 +18,7 @@
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskScapeTextureMgr.h"
+#include "veskGfx/objrender/veskClothSim.h"
 
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -219,6 +220,7 @@ void CScapeRenderer::ResetState()
     m_fFarDistance = 10.0f;
     m_fSeaLevel = 16.0f;
     SetGlobalSeaLevel(m_fSeaLevel);
+    CClothSim::SetWaterOffset(m_fSeaLevel);
     m_xWalk.SetCapacity(16, 16);
     m_bSeaFloorDirty = true;
     m_iGridColor = kiScapeGridColor;
@@ -396,6 +398,7 @@ void CScapeRenderer::OnPreRender(CUpdateContext& p_rxCtx, CRenderContext& p_rxRC
     if (p_rxRCtx.m_fSeaLevel != m_fSeaLevel) {
         m_fSeaLevel = p_rxRCtx.m_fSeaLevel;
         SetGlobalSeaLevel(m_fSeaLevel);
+        CClothSim::SetWaterOffset(m_fSeaLevel);
     }
     CDXGDevice* pxDevice = m_xDevice->GetDevice();
     if (pxDevice == nullptr) {
