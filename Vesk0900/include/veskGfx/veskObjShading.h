@@ -20,6 +20,9 @@ public:
     int32_t m_aiCombined[3] = {};
     int32_t m_aiExtra[3] = {};
     int32_t m_aiBase[3] = {};
+    // Written by the object renderer for the bill clouds.
+    uint32_t m_iBillSeed = 0;
+    Vec3 m_vLightDir;
 };
 
 class CRideSim

@@ -159,8 +159,8 @@ ClothTris ClothGrid(int32_t p_iSide)
             const auto i = static_cast<uint16_t>(y * p_iSide + x);
             const auto iSide = static_cast<uint16_t>(p_iSide);
             vxTris.push_back({i, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + iSide)});
-            vxTris.push_back({static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + iSide + 1),
-                              static_cast<uint16_t>(i + iSide)});
+            vxTris.push_back(
+                {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + iSide + 1), static_cast<uint16_t>(i + iSide)});
         }
     }
     return vxTris;
@@ -564,8 +564,8 @@ TEST_F(ClothSimTest, SettingsAreScaledWrittenBackAndSwitchedByTheRenderer)
     EXPECT_EQ(krSet.m_fWaterOffset, 0.2f);
     EXPECT_EQ(krSet.m_fScapeOffset, 0.1f);
     EXPECT_EQ(krSet.m_pkTerrain, &xGround);
-    for (const char* pkKey : {"WindAmp", "WindFreq", "Gravity", "Damping", "Stiffness1", "Stiffness2",
-                              "WaterCollision", "WaterCollisionOffset", "ScapeCollision", "ScapeCollisionOffset"}) {
+    for (const char* pkKey : {"WindAmp", "WindFreq", "Gravity", "Damping", "Stiffness1", "Stiffness2", "WaterCollision",
+                              "WaterCollisionOffset", "ScapeCollision", "ScapeCollisionOffset"}) {
         EXPECT_NE(xCloth.Find(YStr(pkKey)), nullptr) << pkKey;
     }
     EXPECT_NE(xSea.Find(YStr("WaveOffset")), nullptr);

@@ -265,8 +265,8 @@ void CClothSim::Collide(const SClothCollider* p_pkColliders, int32_t p_iCollider
 {
     const SClothSettings& krSet = Settings();
     const bool bGround = krSet.m_bScapeActive && krSet.m_pkTerrain != nullptr;
-    const float fWater = bGround && krSet.m_bWaterActive && p_bWater ? krSet.m_fWaterOffset + krSet.m_fWaterLevel
-                                                                     : -3.4028235e38f;
+    const float fWater =
+        bGround && krSet.m_bWaterActive && p_bWater ? krSet.m_fWaterOffset + krSet.m_fWaterLevel : -3.4028235e38f;
     for (SClothParticle& rxP : m_vxParticles) {
         if (rxP.m_iPinned == 0) {
             CollideParticle(rxP, p_pkColliders, p_pkColliders != nullptr ? p_iColliders : 0, fWater);
