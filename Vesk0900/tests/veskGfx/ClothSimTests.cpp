@@ -240,7 +240,9 @@ TEST_F(ClothSimTest, TrianglesSharingAnEdgeGiveOneBendWhicheverComesFirst)
     CClothSim xSim;
     ASSERT_TRUE(xSim.Init(xOne.Sub(), 8, vvPos.data(), 3));
     EXPECT_EQ(xSim.GetConstraints().size(), 3u);
-    EXPECT_EQ(xSim.GetAdjacency()[1], std::vector<int32_t>{0});
+    const SClothTriangleList xList = xSim.GetAdjacentTriangles(1);
+    EXPECT_EQ(std::vector<int32_t>(xList.begin(), xList.end()), std::vector<int32_t>{0});
+    EXPECT_TRUE(xSim.GetAdjacentTriangles(3).empty());
 }
 
 TEST_F(ClothSimTest, PinnedParticlesEndEveryStepAtTheirTargetsAndCopyOutLeavesThem)

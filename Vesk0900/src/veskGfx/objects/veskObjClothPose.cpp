@@ -38,7 +38,7 @@ bool BuildPoseClothData(CObjArena& p_rxArena, SClothTail& p_rxTail, int32_t p_iR
     }
     for (int32_t i = 0; i < iCount; ++i) {
         Vec3 vSum;
-        for (const int32_t iTri : xSim.GetAdjacency()[static_cast<size_t>(i)]) {
+        for (const int32_t iTri : xSim.GetAdjacentTriangles(i)) {
             vSum += xSim.GetFaceNormals()[static_cast<size_t>(iTri)];
         }
         p_rxTail.m_xSimPos.At<SPVec3>(i)->Put(vvPos[static_cast<size_t>(i)]);

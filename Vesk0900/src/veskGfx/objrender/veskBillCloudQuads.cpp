@@ -71,8 +71,9 @@ SBillQuadLook BillDrawLook(const SBillShading& p_krS, SBillQuadParams& p_rxQuad,
     const int32_t iRows = BillTiles(p_krS.m_iTileRowsLog2);
     xLook.m_fAspect = iCols == iRows ? 1.0f : static_cast<float>(iRows) / static_cast<float>(iCols);
     const int32_t iBright = p_krS.m_iBrightJitter;
-    xLook.m_iBright = iBright != 0 ? iBright / 2 + p_krS.m_iBaseBright - BillDraw(p_rxQuad) % iBright - p_rxQuad.m_iShade
-                                   : p_krS.m_iBaseBright - p_rxQuad.m_iShade;
+    xLook.m_iBright = iBright != 0
+                          ? iBright / 2 + p_krS.m_iBaseBright - BillDraw(p_rxQuad) % iBright - p_rxQuad.m_iShade
+                          : p_krS.m_iBaseBright - p_rxQuad.m_iShade;
     const int32_t iColour = p_krS.m_iColorJitter;
     for (int32_t& riJitter : xLook.m_aiJitter) {
         riJitter = iColour != 0 ? BillDraw(p_rxQuad) % iColour - iColour / 2 : 0;
@@ -152,8 +153,8 @@ void BillScreenCorners(const SBillShading& p_krS, float p_fEx, float p_fEy, floa
 }  // namespace
 
 bool WriteBillCloudQuadWorld(const SBillShading& p_krShading, uint8_t*& p_rpcVertices, uint16_t*& p_rpiIndices,
-                             const Vec3& p_krvPos, SBillQuadParams& p_rxQuad, float p_fMinusSpeed,
-                             float p_fMinusPhase, const float p_afAtlas[4])
+                             const Vec3& p_krvPos, SBillQuadParams& p_rxQuad, float p_fMinusSpeed, float p_fMinusPhase,
+                             const float p_afAtlas[4])
 {
     const SBillQuadLook xLook = BillDrawLook(p_krShading, p_rxQuad, p_afAtlas);
     const float h = xLook.m_fSize * 0.25f;
@@ -162,9 +163,9 @@ bool WriteBillCloudQuadWorld(const SBillShading& p_krShading, uint8_t*& p_rpcVer
     const float fQv = bCentred ? 0.0f : BillAnchor(p_krShading.m_iVAnchor, h);
     const float afX[2] = {(fQu - h) * kfBillK * xLook.m_fAspect, (fQu + h) * kfBillK * xLook.m_fAspect};
     const float afY[2] = {(h - fQv) * kfBillK, (-h - fQv) * kfBillK};
-    const uint32_t iColour = BillByte((xLook.m_iBright >> 1) + 128) << 24 |
-                             BillByte((xLook.m_aiJitter[0] >> 1) + 128) << 16 |
-                             BillByte((xLook.m_aiJitter[1] >> 1) + 128) << 8 | BillByte((xLook.m_aiJitter[2] >> 1) + 128);
+    const uint32_t iColour =
+        BillByte((xLook.m_iBright >> 1) + 128) << 24 | BillByte((xLook.m_aiJitter[0] >> 1) + 128) << 16 |
+        BillByte((xLook.m_aiJitter[1] >> 1) + 128) << 8 | BillByte((xLook.m_aiJitter[2] >> 1) + 128);
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t iCol = i & 1, iRow = i >> 1;
         const float afHead[6] = {p_krvPos.x, p_krvPos.y, p_krvPos.z, afX[iCol], afY[iRow], 0.0f};
@@ -177,9 +178,9 @@ bool WriteBillCloudQuadWorld(const SBillShading& p_krShading, uint8_t*& p_rpcVer
     return true;
 }
 
-bool WriteBillCloudQuadScreen(const SBillShading& p_krShading, const SBillCloudView& p_krView,
-                              uint8_t*& p_rpcVertices, uint16_t*& p_rpiIndices, const Vec3& p_krvPos,
-                              const CShadingRecord& p_krRecord, SBillQuadParams& p_rxQuad, const float p_afAtlas[4])
+bool WriteBillCloudQuadScreen(const SBillShading& p_krShading, const SBillCloudView& p_krView, uint8_t*& p_rpcVertices,
+                              uint16_t*& p_rpiIndices, const Vec3& p_krvPos, const CShadingRecord& p_krRecord,
+                              SBillQuadParams& p_rxQuad, const float p_afAtlas[4])
 {
     const float* m = p_krView.m_xWorldToScreen.m;
     const float w = p_krvPos.x * m[3] + p_krvPos.y * m[7] + p_krvPos.z * m[11] + m[15];

@@ -72,8 +72,8 @@ void BillVolume(const SBillCloudArgs& p_krArgs, const SBillBlock& p_krBlock, con
     if (p_krArgs.m_pkVolume == nullptr) {
         p_rxFrame.m_vCentre = (BillPoint(vMin, p_krPlace) + BillPoint(vMax, p_krPlace)) * 0.5f;
         const Vec3 vE = (vMax - vMin) * 1.4142135f;
-        p_rxFrame.m_vExtent = Vec3(vE.x > 0.01f ? vE.x : 0.01f, vE.y > 0.01f ? vE.y : 0.01f,
-                                   vE.z > 0.01f ? vE.z : 0.01f);
+        p_rxFrame.m_vExtent =
+            Vec3(vE.x > 0.01f ? vE.x : 0.01f, vE.y > 0.01f ? vE.y : 0.01f, vE.z > 0.01f ? vE.z : 0.01f);
         return;
     }
     SVolume xVolume;
@@ -121,8 +121,7 @@ SBillFrame BillSetUp(const SBillCloudArgs& p_krArgs, const SBillBlock& p_krBlock
     const float afMin[3] = {p_krBlock.m_vMin.x, p_krBlock.m_vMin.y, p_krBlock.m_vMin.z};
     const float afMax[3] = {p_krBlock.m_vMax.x, p_krBlock.m_vMax.y, p_krBlock.m_vMax.z};
     xFrame.m_xParticle = MeshDequantWorld(afMin, afMax, xPlace.m);
-    const Mat4 xFrameMatrix =
-        p_krArgs.m_pkVolumeFrame != nullptr ? BillMul(xPlace, *p_krArgs.m_pkVolumeFrame) : xPlace;
+    const Mat4 xFrameMatrix = p_krArgs.m_pkVolumeFrame != nullptr ? BillMul(xPlace, *p_krArgs.m_pkVolumeFrame) : xPlace;
     BillVolume(p_krArgs, p_krBlock, xPlace, xFrame);
     xFrameMatrix.Invert(xFrame.m_xInverse);
     const Vec3 vLight = BoneRotate(p_krArgs.m_pkShading->m_vLightDir, xFrame.m_xInverse);
@@ -210,8 +209,8 @@ void BuildBillCloudStream(EBillCloudMember p_eMember, const SBillCloudArgs& p_kr
     }
     SBillMemberState& rxState = BillMember(p_eMember);
     const SBillShading& krS = BillShadingOf(p_krArgs.m_pkComponent);
-    const SBillBlock& krBlock =
-        p_krArgs.m_pkBlockOverride != nullptr ? *p_krArgs.m_pkBlockOverride : BillBlockOf(p_eMember, p_krArgs.m_pkComponent);
+    const SBillBlock& krBlock = p_krArgs.m_pkBlockOverride != nullptr ? *p_krArgs.m_pkBlockOverride
+                                                                      : BillBlockOf(p_eMember, p_krArgs.m_pkComponent);
     const bool bSkinned = p_eMember == EBillCloudMember::kSkinned && p_krArgs.m_pkPose != nullptr;
     const Vec3 vOrigin = bSkinned && p_krArgs.m_pkPoseOrigin != nullptr ? *p_krArgs.m_pkPoseOrigin : Vec3();
     SBillCloudArgs xArgs = p_krArgs;
@@ -256,11 +255,11 @@ void BuildBillCloudStream(EBillCloudMember p_eMember, const SBillCloudArgs& p_kr
             vPos = vBlend + vOrigin;
         }
         rxQuad.m_iShade = BillShade(vRel, xFrame, krS.m_iShadeStrength);
-        const bool bWritten = p_krArgs.m_bWorldSpace
-                                  ? WriteBillCloudQuadWorld(krS, pcVertices, piIndices, vPos, rxQuad, -fSpeed,
-                                                            -fPhase, pkAtlas)
-                                  : WriteBillCloudQuadScreen(krS, *p_krArgs.m_pkView, pcVertices, piIndices, vPos,
-                                                             *p_krArgs.m_pkShading, rxQuad, pkAtlas);
+        const bool bWritten =
+            p_krArgs.m_bWorldSpace
+                ? WriteBillCloudQuadWorld(krS, pcVertices, piIndices, vPos, rxQuad, -fSpeed, -fPhase, pkAtlas)
+                : WriteBillCloudQuadScreen(krS, *p_krArgs.m_pkView, pcVertices, piIndices, vPos, *p_krArgs.m_pkShading,
+                                           rxQuad, pkAtlas);
         if (bWritten) {
             rxQuad.m_iFirstVertex += 4;
         } else {

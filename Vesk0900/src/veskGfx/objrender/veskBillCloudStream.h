@@ -77,11 +77,11 @@ void BuildBillCloudStream(EBillCloudMember p_eMember, const SBillCloudArgs& p_kr
 
 // One quad and its indices; the cursors move past them.
 bool WriteBillCloudQuadWorld(const SBillShading& p_krShading, uint8_t*& p_rpcVertices, uint16_t*& p_rpiIndices,
-                             const Vec3& p_krvPos, SBillQuadParams& p_rxQuad, float p_fMinusSpeed,
-                             float p_fMinusPhase, const float p_afAtlas[4]);
+                             const Vec3& p_krvPos, SBillQuadParams& p_rxQuad, float p_fMinusSpeed, float p_fMinusPhase,
+                             const float p_afAtlas[4]);
 // False (nothing written) for a particle behind the camera.
-bool WriteBillCloudQuadScreen(const SBillShading& p_krShading, const SBillCloudView& p_krView,
-                              uint8_t*& p_rpcVertices, uint16_t*& p_rpiIndices, const Vec3& p_krvPos,
-                              const CShadingRecord& p_krRecord, SBillQuadParams& p_rxQuad, const float p_afAtlas[4]);
+bool WriteBillCloudQuadScreen(const SBillShading& p_krShading, const SBillCloudView& p_krView, uint8_t*& p_rpcVertices,
+                              uint16_t*& p_rpiIndices, const Vec3& p_krvPos, const CShadingRecord& p_krRecord,
+                              SBillQuadParams& p_rxQuad, const float p_afAtlas[4]);
 
 }  // namespace Vesk

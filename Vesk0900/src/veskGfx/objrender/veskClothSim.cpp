@@ -88,7 +88,6 @@ bool CClothSim::Init(const SClothSub& p_krSub, int32_t p_iRecordBytes, const Vec
         return false;
     }
     m_bInitialised = true;
-    m_vviAdjacency.assign(iVertices, {});
     m_vxParticles.assign(iVertices, SClothParticle());
     const uint8_t* pkRecords = p_krSub.m_xVertices.Get();
     for (uint32_t i = 0; i < iVertices; ++i) {
@@ -98,17 +97,49 @@ bool CClothSim::Init(const SClothSub& p_krSub, int32_t p_iRecordBytes, const Vec
     }
     const int32_t iTriangles = p_krSub.m_xTriangles.IsEmpty() ? 0 : p_krSub.m_xTriangles.m_iCount;
     m_vvFaceNormals.assign(static_cast<size_t>(iTriangles), Vec3());
-    for (int32_t t = 0; t < iTriangles; ++t) {
-        uint16_t aiTri[3];
-        std::memcpy(aiTri, p_krSub.m_xTriangles.Item(t, 6), 6);
-        for (const uint16_t iV : aiTri) {
-            m_vviAdjacency[iV].push_back(t);
-        }
-    }
+    BuildAdjacency(p_krSub, iVertices);
     m_vxConstraints.clear();
     BuildConstraints(p_krSub, false, p_pkPositions);
     BuildConstraints(p_krSub, true, p_pkPositions);
     return true;
+}
+
+// Two passes over the triangles into two flat arrays: a list per vertex
+// would cost an allocation per vertex.
+void CClothSim::BuildAdjacency(const SClothSub& p_krSub, uint32_t p_iVertices)
+{
+    const int32_t iTriangles = p_krSub.m_xTriangles.IsEmpty() ? 0 : p_krSub.m_xTriangles.m_iCount;
+    m_viAdjStart.assign(static_cast<size_t>(p_iVertices) + 1, 0);
+    m_viAdjTriangles.assign(static_cast<size_t>(iTriangles) * 3, 0);
+    for (int32_t t = 0; t < iTriangles; ++t) {
+        uint16_t aiTri[3];
+        std::memcpy(aiTri, p_krSub.m_xTriangles.Item(t, 6), 6);
+        for (const uint16_t iV : aiTri) {
+            ++m_viAdjStart[static_cast<size_t>(iV) + 1];
+        }
+    }
+    for (uint32_t i = 0; i < p_iVertices; ++i) {
+        m_viAdjStart[i + 1] += m_viAdjStart[i];
+    }
+    std::vector<int32_t> viNext(m_viAdjStart.begin(), m_viAdjStart.end() - 1);
+    for (int32_t t = 0; t < iTriangles; ++t) {
+        uint16_t aiTri[3];
+        std::memcpy(aiTri, p_krSub.m_xTriangles.Item(t, 6), 6);
+        for (const uint16_t iV : aiTri) {
+            m_viAdjTriangles[static_cast<size_t>(viNext[iV]++)] = t;
+        }
+    }
+}
+
+SClothTriangleList CClothSim::GetAdjacentTriangles(int32_t p_iVertex) const
+{
+    SClothTriangleList xList;
+    if (p_iVertex >= 0 && static_cast<size_t>(p_iVertex) + 1 < m_viAdjStart.size()) {
+        const int32_t iStart = m_viAdjStart[static_cast<size_t>(p_iVertex)];
+        xList.m_pkFirst = m_viAdjTriangles.data() + iStart;
+        xList.m_iCount = m_viAdjStart[static_cast<size_t>(p_iVertex) + 1] - iStart;
+    }
+    return xList;
 }
 
 void CClothSim::Reset(const Vec3* p_pkPositions, int32_t p_iCount)

@@ -77,6 +77,17 @@ struct SClothStepInput
     bool m_bSkipCollisions = false;
 };
 
+// The triangles of one vertex, in triangle order.
+struct SClothTriangleList
+{
+    const int32_t* m_pkFirst = nullptr;
+    int32_t m_iCount = 0;
+
+    const int32_t* begin() const { return m_pkFirst; }
+    const int32_t* end() const { return m_pkFirst + m_iCount; }
+    bool empty() const { return m_iCount == 0; }
+};
+
 class CClothSim
 {
 public:
@@ -123,8 +134,8 @@ public:
     const std::vector<SClothParticle>& GetParticles() const { return m_vxParticles; }
     std::vector<SClothParticle>& Particles() { return m_vxParticles; }
     const std::vector<SClothConstraint>& GetConstraints() const { return m_vxConstraints; }
-    // The triangles of each vertex, in triangle order.
-    const std::vector<std::vector<int32_t>>& GetAdjacency() const { return m_vviAdjacency; }
+    // Empty for a vertex outside the cloth or before Init.
+    SClothTriangleList GetAdjacentTriangles(int32_t p_iVertex) const;
     const std::vector<Vec3>& GetFaceNormals() const { return m_vvFaceNormals; }
 
     void ApplyForces(const Vec3& p_krvForce);
@@ -133,6 +144,7 @@ public:
     void Collide(const SClothCollider* p_pkColliders, int32_t p_iColliders, bool p_bWater);
 
 private:
+    void BuildAdjacency(const SClothSub& p_krSub, uint32_t p_iVertices);
     void BuildConstraints(const SClothSub& p_krSub, bool p_bSecond, const Vec3* p_pkPositions);
     void CollideParticle(SClothParticle& p_rxParticle, const SClothCollider* p_pkColliders, int32_t p_iColliders,
                          float p_fWaterHeight) const;
@@ -143,7 +155,9 @@ private:
     bool m_bNeedsReset = false;  // after a frame that was not finite
     std::vector<SClothParticle> m_vxParticles;
     std::vector<SClothConstraint> m_vxConstraints;
-    std::vector<std::vector<int32_t>> m_vviAdjacency;
+    // Vertex i's triangles are m_viAdjTriangles[m_viAdjStart[i] .. m_viAdjStart[i + 1]).
+    std::vector<int32_t> m_viAdjStart;
+    std::vector<int32_t> m_viAdjTriangles;
     std::vector<Vec3> m_vvFaceNormals;
 };
 
