@@ -1,5 +1,6 @@
 #include "veskGfx/landscape/veskGrassGeometry.h"
 
+#include "veskCore/veskGeometry.h"
 #include "veskGfx/landscape/veskScapeTextureTable.h"
 
 #include <algorithm>
