@@ -207,7 +207,7 @@ TEST_F(ParticleMgrTest, EmissionFallsOffWithTheCameraDistance)
         int32_t m_iCount;
     };
     const SCase axCases[] = {{0.0f, 10, 10}, {120.0f, 10, 10}, {170.0f, 10, 7}, {220.0f, 10, 2},
-                             {220.0f, 1, 1}, {221.0f, 10, 0}, {5.0f, 0, 0}};
+                             {220.0f, 1, 1}, {221.0f, 10, 0},  {5.0f, 0, 0}};
     ParticleFrame().m_vCamera = Vec3(0.0f, 10.0f, 0.0f);
     for (const SCase& krCase : axCases) {
         EXPECT_EQ(GetParticleEmitCount(Vec3(0.0f, 10.0f + krCase.m_fDistance, 0.0f), krCase.m_iMax), krCase.m_iCount)
@@ -292,8 +292,8 @@ TEST_F(ParticleMgrTest, WorldVelocityIsMeasuredOnTheGameClockAndBlended)
     };
     // The first measurement is long since the zero time stamp: no velocity.
     // 40 ms: G = 0.5, half of 10 / 0.04 over the old 0. 0.5 ms: the plain move.
-    const SCase axCases[] = {{0, 1.0f, 0.0f}, {40000, 10.0f, 125.0f}, {40000, 10.0f, 187.5f},
-                             {100000, 20.0f, 200.0f}, {500, 3.0f, 3.0f}, {600000, 1.0f, 0.0f}};
+    const SCase axCases[] = {{0, 1.0f, 0.0f},         {40000, 10.0f, 125.0f}, {40000, 10.0f, 187.5f},
+                             {100000, 20.0f, 200.0f}, {500, 3.0f, 3.0f},      {600000, 1.0f, 0.0f}};
     float fX = 0.0f;
     for (const SCase& krCase : axCases) {
         s_iPartMgrNowUs += krCase.m_iStepUs;

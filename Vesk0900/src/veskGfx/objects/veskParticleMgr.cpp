@@ -152,16 +152,15 @@ bool CParticleMgr::CheckComponent(const uint8_t* p_pkComponent, int32_t p_iCount
     }
     if (pkTail != nullptr &&
         (p_iVariant < 0 || pkTail->m_xVariants.IsEmpty() || p_iVariant >= pkTail->m_xVariants.m_iCount)) {
-        YLogHook::Log(kpkChannel, kiLogError, "CParticleMgr::AllocSource: the component has no variant %d",
-                      p_iVariant);
+        YLogHook::Log(kpkChannel, kiLogError, "CParticleMgr::AllocSource: the component has no variant %d", p_iVariant);
         return false;
     }
     return true;
 }
 
-bool CParticleMgr::AllocSource(int32_t p_iHandle, int32_t p_iKind, const uint8_t* p_pkComponent,
-                               const Vec3& p_krvPos, const Vec3& p_krvShape, const Quat& p_krxOrientation,
-                               int32_t p_iCount, int32_t p_iVariant, const Mat4& p_krxWorld)
+bool CParticleMgr::AllocSource(int32_t p_iHandle, int32_t p_iKind, const uint8_t* p_pkComponent, const Vec3& p_krvPos,
+                               const Vec3& p_krvShape, const Quat& p_krxOrientation, int32_t p_iCount,
+                               int32_t p_iVariant, const Mat4& p_krxWorld)
 {
     if (!IsValidHandle(p_iHandle)) {
         return false;
@@ -325,8 +324,7 @@ void CParticleMgr::OnBeginFrame(CUpdateContext& /*p_rxCtx*/)
             return p_iLimit != 0 ? 100.0 * p_iValue / p_iLimit : 100.0;
         };
         char acLine[256];
-        std::snprintf(acLine, sizeof acLine,
-                      "CParticleMgr emitter %.1f%% (%d of %d), particles %.1f%% (%d of %d)\n",
+        std::snprintf(acLine, sizeof acLine, "CParticleMgr emitter %.1f%% (%d of %d), particles %.1f%% (%d of %d)\n",
                       Percent(rxFrame.m_iSourcesDrawn, rxFrame.m_iSourceLimit), rxFrame.m_iSourcesDrawn,
                       rxFrame.m_iSourceLimit, Percent(rxFrame.m_iParticlesDrawn, rxFrame.m_iLimit),
                       rxFrame.m_iParticlesDrawn, rxFrame.m_iLimit);

@@ -243,8 +243,7 @@ void CParticleSourceParam::EmitRotation(CParticle& p_rxP, bool p_bReEmit)
         return;
     }
     // A zero angle that still carries the spin direction.
-    p_rxP.m_fRotation =
-        m_fRotationAcc != 0.0f ? m_fRotationAcc : (m_fRotationStep > 0.0f ? FLT_MIN : -FLT_MIN);
+    p_rxP.m_fRotation = m_fRotationAcc != 0.0f ? m_fRotationAcc : (m_fRotationStep > 0.0f ? FLT_MIN : -FLT_MIN);
     m_fRotationAcc += m_fRotationStep;
 }
 
@@ -275,8 +274,8 @@ void CParticleSourceParam::Emit(int32_t p_iSlot, bool p_bReEmit)
         rxP.m_vPos = vEmit + ParticleRotate(m_xOrientation, vOffset);
     }
     Vec3 vVel = EmitVelocity(vBall, fDX, fDY, fD, rxP.m_vPos, vEmit);
-    rxP.m_fLifetime = m_fLifetimeVariation > 0.0f ? (1.0f - ParticleRand01() * m_fLifetimeVariation) * m_fLifetime
-                                                   : m_fLifetime;
+    rxP.m_fLifetime =
+        m_fLifetimeVariation > 0.0f ? (1.0f - ParticleRand01() * m_fLifetimeVariation) * m_fLifetime : m_fLifetime;
     if (Has(kAgeZero)) {
         rxP.m_fAge = 0.0f;
         if (!(p_bReEmit && Has(kKeepFrame))) {
@@ -335,8 +334,8 @@ void CParticleSourceParam::FadeAndColour(CParticle& p_rxP) const
     const uint32_t iB = p_rxP.m_iBaseColour & 0xFFu;
     const uint32_t iP = static_cast<uint32_t>(m_iAlpha);
     if (Has(kFadeAll)) {
-        p_rxP.m_iColour = ParamChannel(iP, iA) << 24 | ParamChannel(iR, iA) << 16 | ParamChannel(iG, iA) << 8 |
-                          ParamChannel(iB, iA);
+        p_rxP.m_iColour =
+            ParamChannel(iP, iA) << 24 | ParamChannel(iR, iA) << 16 | ParamChannel(iG, iA) << 8 | ParamChannel(iB, iA);
     } else if (Has(kFadeAlpha)) {
         p_rxP.m_iColour = ParamChannel(iP, iA) << 24 | iR << 16 | iG << 8 | iB;
     } else {
@@ -387,9 +386,9 @@ void CParticleSourceParam::Move(CParticle& p_rxP, float p_fDt)
     if (m_fSwirl != 0.0f) {
         const float fHalf = 0.5f * p_fDt * m_fSwirl;
         const Quat& krxQ = m_xOrientation;
-        const Quat xR = ParamHamilton(ParamHamilton(Quat(-krxQ.x, -krxQ.y, -krxQ.z, krxQ.w),
-                                                    Quat(0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf))),
-                                      krxQ);
+        const Quat xR = ParamHamilton(
+            ParamHamilton(Quat(-krxQ.x, -krxQ.y, -krxQ.z, krxQ.w), Quat(0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf))),
+            krxQ);
         const Vec3 vU = Has(kSwirlOrigin) ? p_rxP.m_vPos : m_vEmitter - p_rxP.m_vPos;
         const Vec3 vNew = p_rxP.m_vPos + ParticleRotate(xR, vU) - vU;
         p_rxP.m_fRotation = m_fRotationParam;
@@ -462,8 +461,8 @@ bool CParticleSourceParam::Step(int32_t p_iSlot, float p_fDt)
     }
     Spin(rxP, p_iSlot, p_fDt);
     if (m_fGrowth != 0.0f) {
-        rxP.m_fSize += m_fGrowthExponent != 0.0f ? std::pow(rxP.m_fAge, m_fGrowthExponent) * m_fGrowth * p_fDt
-                                                 : p_fDt * m_fGrowth;
+        rxP.m_fSize +=
+            m_fGrowthExponent != 0.0f ? std::pow(rxP.m_fAge, m_fGrowthExponent) * m_fGrowth * p_fDt : p_fDt * m_fGrowth;
     }
     FadeAndColour(rxP);
     Animate(rxP);
