@@ -107,13 +107,20 @@ TEST_F(ParticleParamTest, FrameAnimationModesRunThroughTheVariantsFrames)
     };
     // 8 frames from 3, lifetime 2 s.
     const SCase axCases[] = {
-        {ParticleFlag::kLoop, 1.0f, 0.0f, 3},          {ParticleFlag::kLoop, 1.0f, 0.24f, 3},
-        {ParticleFlag::kLoop, 1.0f, 0.25f, 4},         {ParticleFlag::kLoop, 1.0f, 1.99f, 10},
-        {ParticleFlag::kLoop, 2.0f, 1.25f, 5},         {ParticleFlag::kReverseLoop, 1.0f, 0.0f, 10},
-        {ParticleFlag::kReverseLoop, 1.0f, 1.99f, 3},  {ParticleFlag::kPingPong, 2.0f, 0.0f, 3},
-        {ParticleFlag::kPingPong, 2.0f, 0.9f, 10},     {ParticleFlag::kPingPong, 2.0f, 1.0f, 10},
-        {ParticleFlag::kPingPong, 2.0f, 1.9f, 3},      {ParticleFlag::kReversePingPong, 2.0f, 0.0f, 10},
-        {ParticleFlag::kReversePingPong, 2.0f, 1.0f, 3}, {ParticleFlag::kReversePingPong, 2.0f, 1.9f, 10},
+        {ParticleFlag::kLoop, 1.0f, 0.0f, 3},
+        {ParticleFlag::kLoop, 1.0f, 0.24f, 3},
+        {ParticleFlag::kLoop, 1.0f, 0.25f, 4},
+        {ParticleFlag::kLoop, 1.0f, 1.99f, 10},
+        {ParticleFlag::kLoop, 2.0f, 1.25f, 5},
+        {ParticleFlag::kReverseLoop, 1.0f, 0.0f, 10},
+        {ParticleFlag::kReverseLoop, 1.0f, 1.99f, 3},
+        {ParticleFlag::kPingPong, 2.0f, 0.0f, 3},
+        {ParticleFlag::kPingPong, 2.0f, 0.9f, 10},
+        {ParticleFlag::kPingPong, 2.0f, 1.0f, 10},
+        {ParticleFlag::kPingPong, 2.0f, 1.9f, 3},
+        {ParticleFlag::kReversePingPong, 2.0f, 0.0f, 10},
+        {ParticleFlag::kReversePingPong, 2.0f, 1.0f, 3},
+        {ParticleFlag::kReversePingPong, 2.0f, 1.9f, 10},
     };
     for (const SCase& krCase : axCases) {
         std::vector<uint32_t> viWords = ParamWords(2.0f, krCase.m_iFlags);
@@ -131,8 +138,8 @@ TEST_F(ParticleParamTest, FrameAnimationModesRunThroughTheVariantsFrames)
 
 TEST_F(ParticleParamTest, WithoutALifetimeEveryAnimationModeKeepsTheFirstFrame)
 {
-    for (const uint32_t iFlags : {ParticleFlag::kLoop, ParticleFlag::kReverseLoop, ParticleFlag::kPingPong,
-                                  ParticleFlag::kReversePingPong}) {
+    for (const uint32_t iFlags :
+         {ParticleFlag::kLoop, ParticleFlag::kReverseLoop, ParticleFlag::kPingPong, ParticleFlag::kReversePingPong}) {
         const CPartComponent xComponent(3, 1, Vec3(), Vec3(1.0f, -2.0f, 1.0f), ParamWords(0.0f, iFlags),
                                         {parttest::Variant(0, 2, 2, 3, 7)});
         CParticleSourceParam* pxSource = Make(xComponent);
@@ -154,9 +161,9 @@ TEST_F(ParticleParamTest, FadeInAndOutOverAQuarterOfTheLifeEach)
         uint32_t m_iColour;
     };
     const SCase axCases[] = {
-        {ParticleFlag::kFadeAll, 0.0f, 0x00000000u},   {ParticleFlag::kFadeAll, 0.5f, 0x7F7F7F7Fu},
-        {ParticleFlag::kFadeAll, 1.0f, 0xFEFEFEFEu},   {ParticleFlag::kFadeAll, 2.0f, 0xFEFEFEFEu},
-        {ParticleFlag::kFadeAll, 3.5f, 0x7F7F7F7Fu},   {ParticleFlag::kFadeAlpha, 0.5f, 0x7FFFFFFFu},
+        {ParticleFlag::kFadeAll, 0.0f, 0x00000000u},    {ParticleFlag::kFadeAll, 0.5f, 0x7F7F7F7Fu},
+        {ParticleFlag::kFadeAll, 1.0f, 0xFEFEFEFEu},    {ParticleFlag::kFadeAll, 2.0f, 0xFEFEFEFEu},
+        {ParticleFlag::kFadeAll, 3.5f, 0x7F7F7F7Fu},    {ParticleFlag::kFadeAlpha, 0.5f, 0x7FFFFFFFu},
         {ParticleFlag::kFadeAlpha, 3.99f, 0x02FFFFFFu}, {0, 0.5f, 0xFF7F7F7Fu},
     };
     for (const SCase& krCase : axCases) {
@@ -168,8 +175,8 @@ TEST_F(ParticleParamTest, FadeInAndOutOverAQuarterOfTheLifeEach)
         ASSERT_NE(pxSource, nullptr);
         pxSource->Particle(0).m_fAge = krCase.m_fAge;
         ASSERT_TRUE(pxSource->Step(0, 0.0f));
-        EXPECT_EQ(pxSource->Particle(0).m_iColour, krCase.m_iColour) << std::hex << krCase.m_iFlags << " "
-                                                                     << krCase.m_fAge;
+        EXPECT_EQ(pxSource->Particle(0).m_iColour, krCase.m_iColour)
+            << std::hex << krCase.m_iFlags << " " << krCase.m_fAge;
     }
 }
 
