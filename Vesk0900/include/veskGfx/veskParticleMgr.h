@@ -48,6 +48,8 @@ int32_t GetParticleEmitCount(const Vec3& p_krvWorld, int32_t p_iMaxCount);
 class IParticleView
 {
 public:
+    // Binds the device with the owner's pass row; false when there is none.
+    virtual bool BindView(int32_t p_iRow, CModule* p_pxOwner) = 0;
     virtual bool GetParticleView(Vec3& po_rvEye, Mat4& po_rxScreen) const = 0;
 
 protected:
@@ -77,7 +79,7 @@ public:
     bool TestCooperativeLevel() override { return true; }
 
     // Before OnInit: the device's camera; without it the camera values stay.
-    void SetView(const IParticleView* p_pkView) { m_pkView = p_pkView; }
+    void SetView(IParticleView* p_pxView) { m_pxView = p_pxView; }
     // The game clock in microseconds (tests drive their own).
     void SetClock(ClockUs p_pfClock) { m_pfClock = p_pfClock; }
 
@@ -109,7 +111,7 @@ private:
 
     int32_t m_iEpoch = 0;
     CGFXObjMgr* m_pxObjMgr = nullptr;
-    const IParticleView* m_pkView = nullptr;
+    IParticleView* m_pxView = nullptr;
     float m_fWaterLevel;
     std::vector<CParticleSource*> m_vpxSources;
     // Whether a slot sits in the free list, so that it never enters twice.

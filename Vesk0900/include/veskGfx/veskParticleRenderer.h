@@ -42,8 +42,8 @@ class IParticleJobs
 {
 public:
     // Room for the counts; false when none can be had.
-    virtual bool BeginJob(int32_t p_iMaterial, uint32_t p_iVerts, uint32_t p_iIndices,
-                          SParticleVertex*& po_rpVertices, uint16_t*& po_rpiIndices, int32_t& po_riBase) = 0;
+    virtual bool BeginJob(int32_t p_iMaterial, uint32_t p_iVerts, uint32_t p_iIndices, SParticleVertex*& po_rpVertices,
+                          uint16_t*& po_rpiIndices, int32_t& po_riBase) = 0;
     // Gives back the reserved room left unwritten.
     virtual void Commit(uint32_t p_iUnusedVerts, uint32_t p_iUnusedIndices) = 0;
 

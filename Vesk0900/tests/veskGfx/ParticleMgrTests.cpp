@@ -5,6 +5,7 @@
 
 #include "testing/tlLogCapture.h"
 #include "veskGfx/objects/veskParticleParam.h"
+#include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskParticleMgr.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +302,18 @@ TEST_F(ParticleMgrTest, WorldVelocityIsMeasuredOnTheGameClockAndBlended)
         m_xMgr.SetSourceTransform(iHandle, Vec3(), parttest::Translation(fX, 0.0f, 0.0f));
         EXPECT_NEAR(rxSource.m_vObjVelocity.x, krCase.m_fVelocity, 1e-3f) << krCase.m_iStepUs;
     }
+}
+
+TEST_F(ParticleMgrTest, AnInstancesParticleCacheFreesItsSourcesThroughTheManagerInTheList)
+{
+    const int32_t aiHandles[2] = {NewParamSource(), NewParamSource()};
+    CGfxParticleCache xCache;
+    xCache.m_viHandles = {aiHandles[0], -1, aiHandles[1]};
+    CModuleList xModules;
+    xModules.Add(&m_xMgr, true);
+    xCache.ReleaseResources(xModules);
+    EXPECT_TRUE(xCache.m_viHandles.empty());
+    EXPECT_EQ(m_xMgr.GetSource(aiHandles[0]), nullptr);
+    EXPECT_EQ(m_xMgr.GetSource(aiHandles[1]), nullptr);
+    EXPECT_EQ(m_xMgr.AllocHandle(), aiHandles[1]);
 }

@@ -144,8 +144,7 @@ protected:
                                 uint8_t p_iSubGrid = 0, uint32_t p_iFlags = ParticleFlag::kStatic)
     {
         m_vpxComponents.push_back(std::make_unique<CPartComponent>(
-            3, 1, p_krvPos, Vec3(0.0f, -2.0f, 0.0f),
-            std::vector<uint32_t>{F(1.0f), F(10.0f), 0, 0, 0, 0, p_iFlags},
+            3, 1, p_krvPos, Vec3(0.0f, -2.0f, 0.0f), std::vector<uint32_t>{F(1.0f), F(10.0f), 0, 0, 0, 0, p_iFlags},
             std::vector<SVariant>{parttest::Variant(4, p_iColumns, p_iRows, 0, 15, p_iSubGrid)}));
         const int32_t iHandle = m_xMgr.AllocHandle();
         EXPECT_TRUE(m_xMgr.AllocComponentSource(iHandle, m_vpxComponents.back()->Record(), 0, m_xIdentity));
@@ -209,9 +208,9 @@ TEST_F(ParticleRendererTest, StartUpReportsTheSixRequiredModulesInOrder)
     m_xRenderer.OnInit(&xParam);
     CModuleMgr::SetStartupErrorHook(pfOld);
     const std::vector<std::string> vsExpected = {
-        "Vesk::CParticleRenderer needs Vesk::CDirectGraphics", "Vesk::CParticleRenderer needs Vesk::CRenderMgr",
+        "Vesk::CParticleRenderer needs Vesk::CDirectGraphics",   "Vesk::CParticleRenderer needs Vesk::CRenderMgr",
         "Vesk::CParticleRenderer needs Vesk::CMaterialRenderer", "Vesk::CParticleRenderer needs Vesk::CMaterialMgr",
-        "Vesk::CParticleRenderer needs Vesk::CGFXObjMgr",      "Vesk::CParticleRenderer needs Vesk::CParticleMgr"};
+        "Vesk::CParticleRenderer needs Vesk::CGFXObjMgr",        "Vesk::CParticleRenderer needs Vesk::CParticleMgr"};
     EXPECT_EQ(g_vsPartStartup, vsExpected);
     EXPECT_EQ(m_xRenderer.GetState(), CModule::kiStarted);
     EXPECT_EQ(m_xRenderer.GetSortedList(), -1);
@@ -225,9 +224,9 @@ TEST_F(ParticleRendererTest, TheSourceLimitIsReadWithinTheQueuesSize)
     EXPECT_EQ(m_xDevice.m_iCapacity, 512);
     for (const auto& krCase : {std::make_pair(600, 512), std::make_pair(-5, 0), std::make_pair(40, 40)}) {
         CPropDB xDB;
-        ASSERT_TRUE(xDB.LoadFromString(
-                           ("Root { ParticleSourcesPerFrameLimit = " + std::to_string(krCase.first) + " }").c_str())
-                        .IsOk());
+        ASSERT_TRUE(
+            xDB.LoadFromString(("Root { ParticleSourcesPerFrameLimit = " + std::to_string(krCase.first) + " }").c_str())
+                .IsOk());
         m_xRenderer.ReadConfig(xDB.GetRoot());
         EXPECT_EQ(m_xRenderer.GetLimit(), krCase.second) << krCase.first;
         EXPECT_EQ(ParticleFrame().m_iSourceLimit, krCase.second);
@@ -311,7 +310,7 @@ TEST_F(ParticleRendererTest, TilesMapFramesToTextureCornersWithTheirInsets)
         float m_fV;
     };
     // 4 x 4 tiles; with a sub-grid of 2 frames 0..3 are tiles 0, 1, 4, 5.
-    const SCase axCases[] = {{0, 5, 0.25f, 0.25f}, {0, 0, 0.0f, 0.0f}, {2, 0, 0.0f, 0.0f},
+    const SCase axCases[] = {{0, 5, 0.25f, 0.25f}, {0, 0, 0.0f, 0.0f},  {2, 0, 0.0f, 0.0f},
                              {2, 1, 0.25f, 0.0f},  {2, 2, 0.0f, 0.25f}, {2, 3, 0.25f, 0.25f}};
     for (const SCase& krCase : axCases) {
         CParticleSource* pxSource = MakeSource(Vec3(100.0f, 100.0f, 0.5f), 2, 2, krCase.m_iSubGrid);
@@ -414,12 +413,14 @@ TEST_F(ParticleRendererTest, BillboardsAreSquaresOfTheViewportEighthsWithIndexed
 
 TEST_F(ParticleRendererTest, TheWaterLineCutsQuadsIntoFansAndDropsWhatLiesWhollyBelow)
 {
-    const SClipVertex axSquare[4] = {
-        {0.0f, 0.0f, 0.5f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.5f, 1.0f, 0.0f},
-        {0.0f, 10.0f, 0.5f, 0.0f, 1.0f}, {10.0f, 10.0f, 0.5f, 1.0f, 1.0f}};
-    const SClipVertex axDiamond[4] = {
-        {5.0f, 0.0f, 0.5f, 0.0f, 0.0f}, {10.0f, 5.0f, 0.5f, 1.0f, 0.0f},
-        {0.0f, 5.0f, 0.5f, 0.0f, 1.0f}, {5.0f, 10.0f, 0.5f, 1.0f, 1.0f}};
+    const SClipVertex axSquare[4] = {{0.0f, 0.0f, 0.5f, 0.0f, 0.0f},
+                                     {10.0f, 0.0f, 0.5f, 1.0f, 0.0f},
+                                     {0.0f, 10.0f, 0.5f, 0.0f, 1.0f},
+                                     {10.0f, 10.0f, 0.5f, 1.0f, 1.0f}};
+    const SClipVertex axDiamond[4] = {{5.0f, 0.0f, 0.5f, 0.0f, 0.0f},
+                                      {10.0f, 5.0f, 0.5f, 1.0f, 0.0f},
+                                      {0.0f, 5.0f, 0.5f, 0.0f, 1.0f},
+                                      {5.0f, 10.0f, 0.5f, 1.0f, 1.0f}};
     struct SCase
     {
         const SClipVertex* m_pkQuad;

@@ -53,6 +53,9 @@ void CParticleMgr::OnInit(CModuleParam* p_pxParam)
     if (xObjMgr.BindRequired(iRow, this, ClassName())) {
         m_pxObjMgr = xObjMgr.Get();
     }
+    if (m_pxView != nullptr) {
+        m_pxView->BindView(iRow, this);
+    }
     SetState(kiStarted);
     ReadSettings();
     static YTweakInt s_xMaxCount("Particles", "MaxCount", &ParticleFrame().m_iLimit, 0, 1000000, 100);
@@ -279,7 +282,7 @@ bool CParticleMgr::UpdateSources()
     SParticleFrame& rxFrame = ParticleFrame();
     Vec3 vEye;
     Mat4 xScreen;
-    if (m_pkView != nullptr && m_pkView->GetParticleView(vEye, xScreen)) {
+    if (m_pxView != nullptr && m_pxView->GetParticleView(vEye, xScreen)) {
         rxFrame.m_vCamera = vEye;
         rxFrame.m_xScreen = xScreen;
     }

@@ -68,8 +68,8 @@ uint32_t QuadDiffuse(uint32_t p_iColour, uint32_t p_iFog, const SQuadShade& p_kr
     const uint32_t iA = (QuadChannel(p_iColour, 24) * p_iFog) >> 8;
     iOut = iA << 24;
     for (int32_t c = 0; c < 3; ++c) {
-        const float fLit = static_cast<float>(QuadChannel(p_iColour, 16 - 8 * c)) * p_krShade.m_fBrightness *
-                           p_krShade.m_afAmbient[c];
+        const float fLit =
+            static_cast<float>(QuadChannel(p_iColour, 16 - 8 * c)) * p_krShade.m_fBrightness * p_krShade.m_afAmbient[c];
         const uint32_t iLit = static_cast<uint32_t>(ParticleNearestByte(fLit));
         iOut |= ((iA * iLit * p_krShade.m_aiParty[c]) >> 16) << (16 - 8 * c);
     }

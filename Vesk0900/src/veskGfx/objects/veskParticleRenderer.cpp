@@ -107,8 +107,8 @@ void CParticleRenderer::OnDone()
 void CParticleRenderer::ReadConfig(CPropDB::CNode* p_pxNode)
 {
     CPropDB::CNode* pxNode = ConfigNodeOf(p_pxNode);
-    const int32_t iLimit = pxNode != nullptr ? pxNode->GetValueI("ParticleSourcesPerFrameLimit", kiMaxSources)
-                                             : kiMaxSources;
+    const int32_t iLimit =
+        pxNode != nullptr ? pxNode->GetValueI("ParticleSourcesPerFrameLimit", kiMaxSources) : kiMaxSources;
     // The queue and the slots hold 512 entries.
     m_iLimit = std::clamp(iLimit, 0, kiMaxSources);
     ParticleFrame().m_iSourceLimit = m_iLimit;
@@ -128,9 +128,9 @@ bool CParticleRenderer::WriteConfig(CPropDB::CNode* p_pxNode)
     return true;
 }
 
-bool CParticleRenderer::RenderSource(int32_t p_iHandle, const Mat4& p_krxWorld, const Vec3& p_krvCamera,
-                                     float p_fLight, int32_t p_iOwner, const SMaterialList* p_pkMaterials,
-                                     int32_t p_iColourA, int32_t p_iColourB)
+bool CParticleRenderer::RenderSource(int32_t p_iHandle, const Mat4& p_krxWorld, const Vec3& p_krvCamera, float p_fLight,
+                                     int32_t p_iOwner, const SMaterialList* p_pkMaterials, int32_t p_iColourA,
+                                     int32_t p_iColourB)
 {
     CParticleSource* pxSource = m_pxParticleMgr != nullptr ? m_pxParticleMgr->GetSource(p_iHandle) : nullptr;
     if (m_iSortedList < 0 || p_iOwner == 0 || pxSource == nullptr || pxSource->m_iAlive == 0) {
@@ -146,8 +146,15 @@ bool CParticleRenderer::RenderSource(int32_t p_iHandle, const Mat4& p_krxWorld, 
         return false;
     }
     CParticleRenderEntry& rxEntry = m_axQueue[m_iQueued++];
-    rxEntry = {pxSource, p_fLight, p_iOwner, p_krxWorld, LengthSq(vWorld - p_krvCamera), p_pkMaterials,
-               p_iColourA, p_iColourB, GetCurrentObjectName()};
+    rxEntry = {pxSource,
+               p_fLight,
+               p_iOwner,
+               p_krxWorld,
+               LengthSq(vWorld - p_krvCamera),
+               p_pkMaterials,
+               p_iColourA,
+               p_iColourB,
+               GetCurrentObjectName()};
     return true;
 }
 
