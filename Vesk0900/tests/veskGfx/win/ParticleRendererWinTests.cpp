@@ -1,6 +1,6 @@
 // Particles through the whole path on a real device: queued, sorted by the
 // render manager, expanded into its job stream and drawn.
-#include "ParticleFixtures.h"
+#include "../ParticleFixtures.h"
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
 #include "VeskTextureFixtures.h"
