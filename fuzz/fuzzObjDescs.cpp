@@ -3,7 +3,8 @@
 // graphic-set image), chunk version, frame count; the rest is the input.
 // Payloads and files are read into a small arena, walked by the accessors
 // and released; the arena must then be exactly as before. Images that
-// validate are walked by the accessors.
+// validate are walked by the accessors. Every particle-source component
+// accepted becomes a source that runs 8 updates and one expansion.
 #include "qor/qorMemChannel.h"
 #include "qor/qorUOFReader.h"
 #include "tlFuzzInput.h"
@@ -13,6 +14,10 @@
 #include "veskGfx/veskObjLoader.h"
 #include "veskGfx/veskObjMaterials.h"
 #include "veskGfx/veskObjReaders.h"
+#include "veskGfx/objects/veskParticleSource.h"
+#include "veskGfx/veskParticleMgr.h"
+#include "veskGfx/veskParticleRenderer.h"
+#include "yem/yRandom.h"
 
 #include <cstring>
 
@@ -23,8 +28,81 @@ using namespace Vesk;
 
 namespace {
 
+// A job stream's limits: no more than 65535 vertices a job.
+class CFuzzParticleJobs : public IParticleJobs
+{
+public:
+    bool BeginJob(int32_t, uint32_t p_iVerts, uint32_t p_iIndices, SParticleVertex*& po_rpVertices,
+                  uint16_t*& po_rpiIndices, int32_t& po_riBase) override
+    {
+        if (p_iVerts > 65535u) {
+            return false;
+        }
+        m_vxVertices.assign(p_iVerts, SParticleVertex{});
+        m_viIndices.assign(p_iIndices, 0);
+        po_rpVertices = m_vxVertices.data();
+        po_rpiIndices = m_viIndices.data();
+        po_riBase = 0;
+        return true;
+    }
+    void Commit(uint32_t p_iUnusedVerts, uint32_t p_iUnusedIndices) override
+    {
+        if (p_iUnusedVerts > m_vxVertices.size() || p_iUnusedIndices > m_viIndices.size()) {
+            __builtin_trap();
+        }
+        const size_t iVerts = m_vxVertices.size() - p_iUnusedVerts;
+        for (size_t i = 0; i < m_viIndices.size() - p_iUnusedIndices; ++i) {
+            if (m_viIndices[i] >= iVerts) {
+                __builtin_trap();
+            }
+        }
+    }
+
+private:
+    std::vector<SParticleVertex> m_vxVertices;
+    std::vector<uint16_t> m_viIndices;
+};
+
+void FuzzParticles(const uint8_t* p_pkRecord)
+{
+    const uint32_t iType = reinterpret_cast<const SCompHead*>(p_pkRecord)->m_iType;
+    if (iType != ObjType::kParticleSource && iType != ObjType::kParticleSourceSkinned) {
+        return;
+    }
+    SeedParticleRandom(1, 2);
+    g_xRandom.Seed(3);
+    ParticleFrame() = SParticleFrame();
+    CParticleMgr xMgr;
+    Mat4 xWorld;
+    xWorld.SetIdentity();
+    const int32_t iHandle = xMgr.AllocHandle();
+    if (!xMgr.AllocComponentSource(iHandle, p_pkRecord, 0, xWorld)) {
+        return;
+    }
+    CParticleSource* pxSource = xMgr.GetSource(iHandle);
+    for (int32_t i = 0; i < 8; ++i) {
+        xWorld.m[12] = 0.5f * static_cast<float>(i);
+        xMgr.SetSourceTransform(iHandle, pxSource->m_vEmitter, xWorld);
+        ParticleFrame().m_iLive = 0;
+        pxSource->m_iAlive = pxSource->Update(0.1f);
+        if (pxSource->m_iAlive < 0 || pxSource->m_iAlive > pxSource->NumParticles()) {
+            __builtin_trap();
+        }
+    }
+    SParticleDraw xDraw;
+    xDraw.m_xWorld = xWorld;
+    xDraw.m_fViewWidth = 640.0f;
+    xDraw.m_fViewHeight = 480.0f;
+    xDraw.m_xScreen.SetIdentity();
+    xDraw.m_xScreen.m[11] = 0.01f;
+    xDraw.m_fWaterLevel = 0.0f;
+    CFuzzParticleJobs xJobs;
+    RenderParticleSource(*pxSource, xDraw, xJobs);
+}
+
 void FuzzWalk(CObjArena& p_rxArena, uint8_t* p_pRecord)
 {
+    FuzzParticles(p_pRecord);
     CAABox xBox;
     GetComponentBounds(p_pRecord, xBox);
     if (reinterpret_cast<SCompHead*>(p_pRecord)->m_iType == ObjType::kCameraTrack) {
@@ -58,6 +136,11 @@ void FuzzWalk(CObjArena& p_rxArena, uint8_t* p_pRecord)
 
 void FuzzWalkEntry(const CGeneralObject& p_krEntry)
 {
+    for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
+        if (const uint8_t* pkRecord = p_krEntry.Component(i)) {
+            FuzzParticles(pkRecord);
+        }
+    }
     CAABox xBox;
     p_krEntry.CalcBoundingBox(xBox, true);
     p_krEntry.FindComponent(0x4B4E494C);

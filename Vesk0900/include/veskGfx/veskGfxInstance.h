@@ -26,7 +26,7 @@ public:
 };
 
 // Particle-source handles (-1 none), freed through the particle manager
-// found in the module list; it is not built yet, so only the array goes.
+// found in the module list.
 class CGfxParticleCache : public CGfxCache
 {
 public:

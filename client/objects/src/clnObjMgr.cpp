@@ -7,6 +7,7 @@
 #include "clnObjects/clnObjLog.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "veskCore/veskBox.h"
+#include "veskGfx/veskParticleMgr.h"
 #include "zem/zemClassNode.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemLog.h"
@@ -256,6 +257,9 @@ void CObjMgr::DeleteAllObjs()
     }
     m_xProjectiles.Clear();
     m_rxServices.MinimapClear();
+    if (m_pxParticleMgr != nullptr) {
+        m_pxParticleMgr->RemoveAllSources();
+    }
     while (!m_vpxObjects.empty()) {
         CObj* pxObj = m_vpxObjects.front();
         RemoveObj(pxObj->GetHandle());

@@ -6,6 +6,7 @@
 #include "clnObjects/clnObjBuckets.h"
 #include "clnObjects/clnObjTable.h"
 #include "testing/tlLogCapture.h"
+#include "veskGfx/veskParticleMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,24 @@ TEST(ObjTable, DeleteAllEmptiesEverythingAndTellsTheNeighbours)
     int32_t iIter = 0;
     CObj* pxObj = nullptr;
     EXPECT_FALSE(xBench.m_xMgr.GetNextObj(iIter, pxObj));
+}
+
+TEST(ObjTable, DeleteAllInvalidatesEveryParticleSourceHandle)
+{
+    ObjMgrBench xBench;
+    Vesk::CParticleMgr xParticles;
+    xBench.m_xMgr.SetParticleMgr(&xParticles);
+    const int32_t aiHandles[2] = {xParticles.AllocHandle(), xParticles.AllocHandle()};
+    ASSERT_TRUE(xParticles.IsValidHandle(aiHandles[0]) && xParticles.IsValidHandle(aiHandles[1]));
+    xBench.m_xMgr.DeleteAllObjs();
+    EXPECT_FALSE(xParticles.IsValidHandle(aiHandles[0]));
+    EXPECT_FALSE(xParticles.IsValidHandle(aiHandles[1]));
+    EXPECT_EQ(xParticles.NumSlots(), 0);
+    // Without a manager the objects go as before.
+    xBench.m_xMgr.SetParticleMgr(nullptr);
+    xBench.Add(0, 4, MakeObjGuid(4));
+    xBench.m_xMgr.DeleteAllObjs();
+    EXPECT_EQ(xBench.m_xMgr.NumObjects(), 0);
 }
 
 TEST(ObjTable, UpdateRaisesTheSelectionEventOnceAndSendsNothingOutsideTheEditor)

@@ -1,14 +1,21 @@
 #include "veskGfx/veskGfxInstance.h"
 
 #include "veskCore/veskModule.h"
+#include "veskGfx/veskParticleMgr.h"
 
 #include <cstring>
 
 namespace Vesk {
 
-void CGfxParticleCache::ReleaseResources(const CModuleList& /*p_krModules*/)
+void CGfxParticleCache::ReleaseResources(const CModuleList& p_krModules)
 {
-    // The particle manager is not built yet: no handle was ever given out.
+    const int32_t iIndex = p_krModules.FindByID(CParticleMgr::ModuleID());
+    auto* pxMgr = iIndex >= 0 ? dynamic_cast<CParticleMgr*>(p_krModules[iIndex]) : nullptr;
+    if (pxMgr != nullptr) {
+        for (const int32_t iHandle : m_viHandles) {
+            pxMgr->FreeSource(iHandle);
+        }
+    }
     m_viHandles.clear();
 }
 

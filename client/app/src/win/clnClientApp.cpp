@@ -107,7 +107,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: UI manager, speech bubbles, particle, bloom, "
+                  "absent members: UI manager, speech bubbles, bloom, "
                   "mirage, weather, post effects, minimap, "
                   "forest client manager, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {

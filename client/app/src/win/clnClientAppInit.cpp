@@ -127,7 +127,10 @@ void CClientApp::InitModules()
     m_xObjMgr.GetGfxMgr().SetDebugOutput([](const char* p_pkText) { DebugPrintf("%s", p_pkText); });
     m_xObjMgr.GetGfxMgr().Register(this, *m_pxModuleMgr);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
-    LogAbsent(7, "particle manager");
+    m_xParticleMgr.SetView(&m_xParticleDevice);
+    m_pxModuleMgr->AddModule(&m_xParticleMgr, true);
+    m_xParticleRenderer.SetDevice(&m_xParticleDevice);
+    m_xObjMgr.SetParticleMgr(&m_xParticleMgr);
     StepTrace(8);
     InitSky();
     m_pxEngineModules->AddLights(*m_pxModuleMgr, kiInitScenePass);
@@ -206,6 +209,7 @@ void CClientApp::AddRenderOrder()
     for (const cln::ERenderSlot eSlot : cln::ReadRenderOrder(*pxGlobal)) {
         const bool bAdds = cln::RenderSlotAddsModule(eSlot, m_xFog.m_bVisible, m_xFog.m_iRendererType);
         Vesk::CModule* pxEngine = bAdds ? m_pxEngineModules->GetRenderOrderModule(cln::RenderSlotName(eSlot)) : nullptr;
+        pxEngine = bAdds && eSlot == cln::ERenderSlot::Particles ? &m_xParticleRenderer : pxEngine;
         if (cln::CRenderHookModule* pxHook = cln::RenderOrderHook(m_xRenderHooks, eSlot)) {
             AddToPass(kiInitScenePass, pxHook, cln::RenderSlotName(eSlot));
         } else if (pxEngine != nullptr) {

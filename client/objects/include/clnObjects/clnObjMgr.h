@@ -40,6 +40,7 @@ class CObj;
 
 namespace Vesk {
 class CLightRenderer;
+class CParticleMgr;
 class IScapeShadowMaps;
 struct TShadowMapRecord;
 struct TShadowSettings;
@@ -137,6 +138,8 @@ public:
     const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
     // Not owned; null: the light objects light nothing.
     void SetLightRenderer(Vesk::CLightRenderer* p_pxLights) { m_pxLightRenderer = p_pxLights; }
+    // Its sources die with the objects: DeleteAllObjs removes them all.
+    void SetParticleMgr(Vesk::CParticleMgr* p_pxParticles) { m_pxParticleMgr = p_pxParticles; }
     // The visible light objects become the light renderer's lights of the
     // frame; the application's tick calls it before rendering.
     void UpdateLights();
@@ -471,6 +474,7 @@ private:
     cln::CObjGrid m_xGrid;
     std::vector<CObj*> m_vpxLights;
     Vesk::CLightRenderer* m_pxLightRenderer = nullptr;
+    Vesk::CParticleMgr* m_pxParticleMgr = nullptr;
     std::vector<CObj*> m_vpxCameraBlockers;
     std::vector<CClntHndl> m_vxTimers;
     std::vector<CClntHndl> m_vxDeletions;

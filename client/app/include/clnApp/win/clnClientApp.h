@@ -8,6 +8,7 @@
 // application's design and torn down in reverse. Members whose subsystems do
 // not exist yet stay empty: the steps that would use them write their trace
 // line and one Info line on "Zem.Client.App" naming what is absent.
+#include "clnApp/clnAppParticleMgr.h"
 #include "clnApp/clnAppSettings.h"
 #include "clnApp/clnCheatMenu.h"
 #include "clnApp/clnFogSight.h"
@@ -52,6 +53,8 @@
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/win/veskDirectGraphics.h"
+#include "veskGfx/objects/win/veskParticleDeviceDX.h"
+#include "veskGfx/veskParticleRenderer.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "yem/yApp.h"
 #include "yem/yEvtSource.h"
@@ -332,6 +335,10 @@ private:
     // The manager's embedded object renderer, over the render core's modules.
     std::unique_ptr<Vesk::IObjRenderDevice> m_pxObjRenderDevice;
     cln::CObjMgrRenderer m_xObjRenderer{m_xObjMgr};
+    // The particle manager's camera and the particle renderer's modules.
+    Vesk::CParticleDeviceDX m_xParticleDevice;
+    cln::CAppParticleMgr m_xParticleMgr;
+    Vesk::CParticleRenderer m_xParticleRenderer;
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
