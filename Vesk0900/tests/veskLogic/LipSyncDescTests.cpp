@@ -65,8 +65,8 @@ TEST(LipSyncDesc, PhonemesTakeTheFrameOfTheirChild)
 TEST(LipSyncDesc, PhonemeNamesMapOnTheTable)
 {
     const std::pair<const char*, int32_t> axCases[] = {
-        {"IY", 1}, {"OW", 14}, {"l", 15}, {"ER", 19}, {"m", 20}, {"TH", 36}, {"h", 39},
-        {"L", 0},  {" IH", 0}, {"", 0},   {"IYY", 0}, {"H", 0},
+        {"IY", 1}, {"OW", 14}, {"l", 15},  {"ER", 19}, {"m", 20},  {"TH", 36},
+        {"h", 39}, {"L", 0},   {" IH", 0}, {"", 0},    {"IYY", 0}, {"H", 0},
     };
     for (const auto& krCase : axCases) {
         EXPECT_EQ(krCase.second, LipSyncDesc::PhonemeIndex(krCase.first)) << krCase.first;
@@ -113,9 +113,8 @@ TEST(LipSyncDesc, ExpressionsAndTimingAreReadTrimmed)
 TEST(LipSyncDesc, TimingAtTheTopLevelIsUnknownAndTheDefaultStays)
 {
     tltest::CLogCapture xLog;
-    const LipSyncDesc xDesc = ReadLipSync([](CPropDB::CNode& p_rxSetup) {
-        p_rxSetup.AddValue("Timing", "")->AddValue("Step", "0.5");
-    });
+    const LipSyncDesc xDesc =
+        ReadLipSync([](CPropDB::CNode& p_rxSetup) { p_rxSetup.AddValue("Timing", "")->AddValue("Step", "0.5"); });
     EXPECT_FLOAT_EQ(0.2f, xDesc.m_xTiming.m_fBlendRangeMin);
     EXPECT_FLOAT_EQ(0.35f, xDesc.m_xTiming.m_fBlendRangeNorm);
     EXPECT_FLOAT_EQ(0.1f, xDesc.m_xTiming.m_fStep);
@@ -180,10 +179,10 @@ TEST(LipSyncDesc, AMovementIsValidOnlyWithinEveryLimit)
     xGood.m_iAllowedExpr = 1u << 31;
     EXPECT_TRUE(xGood.IsValid());
     const std::vector<std::function<void(LipSyncDesc::CRandomDesc&)>> vfnBreaks = {
-        [](auto& r) { r.m_iFrame = -1; },          [](auto& r) { r.m_fBlendStr = 0.009f; },
-        [](auto& r) { r.m_fBlendIn = 0.005f; },    [](auto& r) { r.m_fBlendOut = 0.0f; },
-        [](auto& r) { r.m_fDistMin = 0.05f; },     [](auto& r) { r.m_fDistMax = 0.09f; },
-        [](auto& r) { r.m_fDistMin = 0.2f; },      [](auto& r) { r.m_iAllowedExpr = 0; },
+        [](auto& r) { r.m_iFrame = -1; },       [](auto& r) { r.m_fBlendStr = 0.009f; },
+        [](auto& r) { r.m_fBlendIn = 0.005f; }, [](auto& r) { r.m_fBlendOut = 0.0f; },
+        [](auto& r) { r.m_fDistMin = 0.05f; },  [](auto& r) { r.m_fDistMax = 0.09f; },
+        [](auto& r) { r.m_fDistMin = 0.2f; },   [](auto& r) { r.m_iAllowedExpr = 0; },
     };
     for (size_t i = 0; i < vfnBreaks.size(); ++i) {
         LipSyncDesc::CRandomDesc xBroken = xGood;

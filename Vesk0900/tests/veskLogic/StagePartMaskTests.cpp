@@ -119,8 +119,8 @@ TEST(StagePartMask, PartsRiseAndSinkByTheirGroupsTop)
         const std::vector<float> vfZ = StageOffsets(xMask);
         ASSERT_EQ(krCase.m_vfZ.size(), vfZ.size());
         for (size_t i = 0; i < vfZ.size(); ++i) {
-            EXPECT_FLOAT_EQ(krCase.m_vfZ[i], vfZ[i]) << "rise " << krCase.m_fRise << " sink " << krCase.m_fSink
-                                                     << " part " << i;
+            EXPECT_FLOAT_EQ(krCase.m_vfZ[i], vfZ[i])
+                << "rise " << krCase.m_fRise << " sink " << krCase.m_fSink << " part " << i;
         }
     }
 }
