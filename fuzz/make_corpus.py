@@ -509,6 +509,18 @@ def game_skin():
         b"\tButtonImages {\n\t\tClose = '../../x.tga'\n\t}\n}\n")
 
 
+# ---- lip sync: even byte a timing archive (read, written, read again),
+# odd byte a "LipSyncSetup" property-database text ----
+def lip_sync():
+    put("lipsync", "timing", u8(0) + i32(100, 2, 50, 2, 1) + struct.pack("<f", 0.8) + i32(20) +
+        struct.pack("<f", 1.0) + i32(75, 0))
+    put("lipsync", "timing_empty", u8(0) + i32(25, 0))
+    put("lipsync", "setup", u8(1) + b"Phonems {\n 12 = 'IY,IH'\n 5 = 'SH, m'\n}\nExpressions {\n Happy = '7,0.5'\n"
+        b" Sad = 3\n Timing {\n  BlendRangeMin = 0.25\n  Step = 0.25\n }\n}\nRandoms {\n Blink {\n  Frame = 20\n"
+        b"  BlendStr = 0.8\n  BlendIn = 0.1\n  BlendOut = 0.2\n  DistMin = 0.4\n  DistMax = 0.9\n"
+        b"  AllowedExpr = 'Norm,Happy'\n }\n}\nTiming {\n Step = 1\n}\n")
+
+
 def main():
     if not os.access(SEEDS, os.X_OK):
         sys.exit("make_corpus.py: no %s; build it first: cmake --build build/native --target tl_fuzz_seeds" % SEEDS)
@@ -517,7 +529,7 @@ def main():
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
                  client_files, macro_script, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin,
-                 scripts):
+                 lip_sync, scripts):
         fill()
 
 

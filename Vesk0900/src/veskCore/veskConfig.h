@@ -11,11 +11,40 @@ class YConfig;
 
 namespace Vesk {
 
+class CModule;
+class CModuleMgr;
+
 class CVeskConfig
 {
 public:
     // Supplies the configuration when none was set explicitly.
     using ConfigSource = YConfig* (*)();
+
+    // The objects scripts make reach the module manager the application's
+    // object names; without one the module accessors give their defaults.
+    CVeskConfig() = default;
+    // The application's object: names the module manager until it goes.
+    explicit CVeskConfig(CModuleMgr* p_pxModuleMgr);
+    ~CVeskConfig();
+    CVeskConfig(const CVeskConfig&) = delete;
+    CVeskConfig& operator=(const CVeskConfig&) = delete;
+
+    static CModuleMgr* GetModuleMgr() { return ms_pxModuleMgr; }
+
+    // A module's settings by its name: the default when no module bears it
+    // (a missing key is stored with the default).
+    bool GetModuleConfigB(const char* p_pkModule, const char* p_pkKey, bool p_bDefault) const;
+    float GetModuleConfigF(const char* p_pkModule, const char* p_pkKey, float p_fDefault) const;
+    int32_t GetModuleConfigI(const char* p_pkModule, const char* p_pkKey, int32_t p_iDefault) const;
+    YStr GetModuleConfigS(const char* p_pkModule, const char* p_pkKey, const char* p_pkDefault) const;
+    // Nothing when no module bears the name.
+    void SetModuleConfigB(const char* p_pkModule, const char* p_pkKey, bool p_bValue) const;
+    void SetModuleConfigF(const char* p_pkModule, const char* p_pkKey, float p_fValue) const;
+    void SetModuleConfigI(const char* p_pkModule, const char* p_pkKey, int32_t p_iValue) const;
+    void SetModuleConfigS(const char* p_pkModule, const char* p_pkKey, const char* p_pkValue) const;
+    // True: the module writes its values into its section; false: it reads
+    // them from there. False when no module bears the name.
+    bool UpdateModuleConfig(const char* p_pkModule, bool p_bGetOrSet) const;
 
     static int32_t GetInt(const char* p_pkSection, const char* p_pkKey, int32_t p_iDefault);
     static double GetFloat(const char* p_pkSection, const char* p_pkKey, double p_fDefault);
@@ -44,6 +73,11 @@ public:
 #endif
 
 private:
+    static const CModule* FindModule(const char* p_pkModule);
+
+    // The manager this object named; a later object's stays named.
+    CModuleMgr* m_pxNamedMgr = nullptr;
+    static CModuleMgr* ms_pxModuleMgr;
     static YConfig* ms_pxConfig;
     static ConfigSource ms_pfSource;
 };

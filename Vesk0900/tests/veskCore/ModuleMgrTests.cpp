@@ -573,3 +573,54 @@ TEST_F(ModuleConfigTest, UpdateModuleConfigStoresOrLoadsTheNamedModulesValues)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModuleConfigTest, TheConfigurationObjectReachesModulesByName)
+{
+    CModuleMgr xMgr;
+    ASSERT_TRUE(xMgr.AddModule(&m_xModule, true));
+    const CVeskConfig xScriptMade;
+    // Before the application's object names a manager: the defaults.
+    EXPECT_EQ(7, xScriptMade.GetModuleConfigI("TextureMgr", "MaxSize", 7));
+    xScriptMade.SetModuleConfigI("TextureMgr", "MaxSize", 1);
+    EXPECT_FALSE(xScriptMade.UpdateModuleConfig("TextureMgr", true));
+    EXPECT_EQ(UserNode("Vesk/Config/TextureMgr/MaxSize"), nullptr);
+    {
+        const CVeskConfig xApp(&xMgr);
+        EXPECT_EQ(&xMgr, CVeskConfig::GetModuleMgr());
+        xScriptMade.SetModuleConfigI("TextureMgr", "MaxSize", 2048);
+        xScriptMade.SetModuleConfigB("TextureMgr", "Compress", true);
+        xScriptMade.SetModuleConfigF("TextureMgr", "Bias", -0.5f);
+        xScriptMade.SetModuleConfigS("TextureMgr", "Folder", "Textures/");
+        xScriptMade.SetModuleConfigI("Nobody", "MaxSize", 3);
+        EXPECT_EQ(2048, xScriptMade.GetModuleConfigI("TextureMgr", "MaxSize", 0));
+        EXPECT_TRUE(xScriptMade.GetModuleConfigB("TextureMgr", "Compress", false));
+        EXPECT_FLOAT_EQ(-0.5f, xScriptMade.GetModuleConfigF("TextureMgr", "Bias", 0.0f));
+        EXPECT_STREQ("Textures/", xScriptMade.GetModuleConfigS("TextureMgr", "Folder", "").c_str());
+        EXPECT_STREQ("dflt", xScriptMade.GetModuleConfigS("Nobody", "Folder", "dflt").c_str());
+        EXPECT_EQ(9, xScriptMade.GetModuleConfigI("Nobody", "MaxSize", 9));
+        EXPECT_EQ(9, xScriptMade.GetModuleConfigI(nullptr, "MaxSize", 9));
+        EXPECT_EQ(UserNode("Vesk/Config/Nobody"), nullptr);
+        m_xModule.m_iLevel = 5;
+        EXPECT_TRUE(xScriptMade.UpdateModuleConfig("TextureMgr", true));
+        EXPECT_EQ(5, xApp.GetModuleConfigI("TextureMgr", "Level", 0));
+        EXPECT_FALSE(xScriptMade.UpdateModuleConfig("Nobody", false));
+        EXPECT_FALSE(xScriptMade.UpdateModuleConfig(nullptr, false));
+    }
+    // The application's object took its manager with it.
+    EXPECT_EQ(nullptr, CVeskConfig::GetModuleMgr());
+    EXPECT_EQ(4, xScriptMade.GetModuleConfigI("TextureMgr", "MaxSize", 4));
+}
+
+TEST(VeskConfigObject, AnOlderObjectLeavesANewerManagerNamed)
+{
+    CModuleMgr xFirst;
+    CModuleMgr xSecond;
+    auto pxOld = std::make_unique<CVeskConfig>(&xFirst);
+    const CVeskConfig xNew(&xSecond);
+    pxOld.reset();
+    EXPECT_EQ(&xSecond, CVeskConfig::GetModuleMgr());
+}
+
+}  // namespace

@@ -66,7 +66,7 @@ bool CClientApp::InitInstance()
     xTrack.dwHoverTime = HOVER_DEFAULT;
     TrackMouseEvent(&xTrack);
     StepTrace(5);
-    LogAbsent(5, "script engine configuration object");
+    m_pxVeskConfig = std::make_unique<Vesk::CVeskConfig>(m_pxModuleMgr.get());
     StepTrace(6);
     m_xFog = cln::CFogSettings::Read(YConfig::GetGlobal());
     InitModules();

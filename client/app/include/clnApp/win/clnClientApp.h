@@ -49,6 +49,7 @@
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
+#include "veskCore/veskConfig.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
@@ -289,6 +290,8 @@ private:
     std::unique_ptr<CClientConMgr> m_pxConMgr;
     std::unique_ptr<cln::CUserProfileList> m_pxUserProfiles;
     std::unique_ptr<Vesk::CModuleMgr> m_pxModuleMgr;
+    // Gives scripts the module settings; goes before the module manager.
+    std::unique_ptr<Vesk::CVeskConfig> m_pxVeskConfig;
     std::unique_ptr<Vesk::CDirectGraphics> m_pxDevice;
     Vesk::CCameraParams m_xCamera;
     // After the device: its modules release their resources first.
