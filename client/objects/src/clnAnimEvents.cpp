@@ -27,8 +27,8 @@ const std::vector<ZEM::CEffectInfo>* CAnimEventTable::Find(int32_t p_iAnimID, in
     return xAt != m_xSlots.end() ? &xAt->second : nullptr;
 }
 
-std::vector<const ZEM::CEffectInfo*> CAnimEventTable::Between(int32_t p_iAnimID, int32_t p_iEventIndex,
-                                                              int32_t p_iFrom, int32_t p_iTo) const
+std::vector<const ZEM::CEffectInfo*> CAnimEventTable::Between(int32_t p_iAnimID, int32_t p_iEventIndex, int32_t p_iFrom,
+                                                              int32_t p_iTo) const
 {
     std::vector<const ZEM::CEffectInfo*> vpkFound;
     if (const std::vector<ZEM::CEffectInfo>* pkSlot = Find(p_iAnimID, p_iEventIndex)) {

@@ -70,7 +70,7 @@ TEST(ObjEffects, AScheduledStartWaitsFromAFifthOfASecondAgoToFiveSecondsAhead)
         bool m_bKept;
     };
     const double kfNan = std::numeric_limits<double>::quiet_NaN();
-    const Case kaxCases[] = {{6.0, false}, {5.0, true},   {0.5, true},  {0.0, true},
+    const Case kaxCases[] = {{6.0, false}, {5.0, true},  {0.5, true},   {0.0, true},
                              {-0.1, true}, {-0.2, true}, {-0.3, false}, {kfNan, false}};
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_fDelta);
