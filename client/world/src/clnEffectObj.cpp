@@ -44,8 +44,8 @@ void CEffectObj::SetScriptInstance(CClassInstance* p_pxInstance, cln::IEffectScr
 void CEffectObj::SetDieInterval(float p_fSeconds)
 {
     // A NaN would pass the clamp untouched.
-    m_fDieInterval = std::isnan(p_fSeconds) ? kfMinDieInterval
-                                            : std::clamp(p_fSeconds, kfMinDieInterval, kfMaxDieInterval);
+    m_fDieInterval =
+        std::isnan(p_fSeconds) ? kfMinDieInterval : std::clamp(p_fSeconds, kfMinDieInterval, kfMaxDieInterval);
 }
 
 void CEffectObj::SetDieTimer(CTimeMgr* p_pxTimeMgr, int32_t p_iTimer)

@@ -23,8 +23,8 @@ void WriteMaterialTable(FxBench& p_rxBench)
     xTable.SetValueS("Arrow/Water/GFX", YStr("SplashRing"));
     xTable.SetValueS("Arrow/Ground/SFX", YStr("Thud"));
     xTable.SetValueS("Sword/Ground/GFX", YStr("Dust"));
-    ASSERT_TRUE(p_rxBench.m_xData.Write(std::string(cln::CEffectMaterialMgr::kpkFile).substr(1),
-                                        xTable.ToText().c_str()));
+    ASSERT_TRUE(
+        p_rxBench.m_xData.Write(std::string(cln::CEffectMaterialMgr::kpkFile).substr(1), xTable.ToText().c_str()));
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ TEST(Effects, AStartRegistersTheObjectBeforeTheConstructionEndsAndArmsAClampedDi
         const std::string ksClass = krCase.m_pkClass;
         EXPECT_EQ(xBench.m_xJournal.m_vsLines,
                   (std::vector<std::string>{"sound FX_" + ksClass + " 3,4", "create " + ksClass,
-                                            "end " + ksClass + " registered",
-                                            "bind " + ksClass + " 0.000000"}));
+                                            "end " + ksClass + " registered", "bind " + ksClass + " 0.000000"}));
         EXPECT_EQ(xBench.m_xObjMgr.GetObjByHandle(pxEffect->GetHandle()), pxEffect);
         EXPECT_EQ(pxEffect->GetType(), CEffectObj::kdwTypeEffect);
         EXPECT_NE(pxEffect->GetFlags() & CEffectObj::kdwEffectFlag, 0u);
@@ -235,9 +234,9 @@ TEST(Effects, TheSoundLineIsLoggedOnlyWithLogFX)
             tltest::CLogCapture xLog;
             EXPECT_EQ(xBench.m_xEffects.FXTriggerSound(YStr("Boom"), Vec3(1.0f, 2.0f, 0.0f)), bPlays);
             const std::vector<std::string> kvsTexts = tltest::CLogCapture::Texts("Zem.Client.Effect");
-            EXPECT_EQ(kvsTexts, bLog ? std::vector<std::string>{std::string("Effect Snd: FX_Boom ") +
-                                                                 (bPlays ? "1" : "0") + "\n"}
-                                     : std::vector<std::string>{});
+            EXPECT_EQ(kvsTexts,
+                      bLog ? std::vector<std::string>{std::string("Effect Snd: FX_Boom ") + (bPlays ? "1" : "0") + "\n"}
+                           : std::vector<std::string>{});
             EXPECT_TRUE(xBench.m_xJournal.Noted("sound FX_Boom 1,2"));
         }
     }

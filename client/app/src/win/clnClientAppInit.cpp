@@ -283,6 +283,7 @@ void CClientApp::InitCameraAndLimiter()
 {
     StepTrace(23);
     InitSoundEvents();
+    InitEffects();
     cln::InitAppDemoLog(*this);
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();

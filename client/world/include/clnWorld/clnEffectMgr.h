@@ -47,7 +47,10 @@ public:
     // null when none was made.
     CEffectObj* StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo);
     // ---- CEffect's static operations ----
-    CEffectObj* AddEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo) { return StartEffect(p_pxOwner, p_krInfo); }
+    CEffectObj* AddEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo)
+    {
+        return StartEffect(p_pxOwner, p_krInfo);
+    }
     // Without owner: the sound at the position, the object placed there.
     CEffectObj* AddEffect(const Vec3& p_krvPos, const Quat& p_krxRot, const ZEM::CEffectInfo& p_krInfo);
     // At a time of the client clock (kfNoStartTime: now); false when dropped.
