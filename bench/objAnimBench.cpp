@@ -10,6 +10,7 @@
 #include "clnObjects/clnObjServices.h"
 #include "veskLogic/veskAnimCtrl.h"
 #include "yem/yFourCC.h"
+#include "zem/zemEffectInfo.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemVisPath.h"
 
@@ -73,10 +74,7 @@ public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xSource; }
     double GetGameTime() override { return m_fTime; }
     bool AreAnimSoundsOn() override { return false; }
-    void StartAnimFrameEffects(CObj&, int32_t, int32_t p_iFrom, int32_t p_iTo) override
-    {
-        m_iEvents += p_iTo - p_iFrom;
-    }
+    void StartEffect(CObj*, const ZEM::CEffectInfo&) override { ++m_iEvents; }
 
     CObjAnimBenchSource m_xSource;
     double m_fTime = 0.0;

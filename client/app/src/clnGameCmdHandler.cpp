@@ -1,6 +1,8 @@
 // The "SGameCmd" rows: one table of the known commands with their statistics
 // kind, then a function per group of rows.
 #include "clnApp/clnGameCmdHandler.h"
+
+#include "clnWorld/clnDiplomacyClnMgr.h"
 #include "clnModeConsoles.h"
 #include "clnQuestMgrClient.h"
 
@@ -204,6 +206,12 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 53:
     case 54:
         return OnQuests(p_krBlock, p_iCommand);
+    case 30:
+        if (CDiplomacyClnMgr* pxDiplomacy = m_rxHost.GetDiplomacyMgr()) {
+            // A refused payload is logged by the manager.
+            (void)pxDiplomacy->ReceiveUpdate(p_krBlock);
+        }
+        return true;
     default:
         return true;  // the members these rows feed do not exist yet
     }

@@ -1,6 +1,7 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnWorld/clnDiplomacyClnMgr.h"
 #include "clnApp/clnGameRequests.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnSpiritMgrClient.h"
@@ -75,6 +76,15 @@ public:
     std::vector<std::string> m_vsEvents;
 };
 
+class CGameCmdDiploHost : public cln::IDiplomacyHost
+{
+public:
+    int32_t GetLocalPlayer() override { return 0; }
+    bool SendToServer(const CEvtPointer&) override { return true; }
+    void OnDiplomacyUpdated(const CProcRef&) override { ++m_iUpdates; }
+    int32_t m_iUpdates = 0;
+};
+
 class CGameCmdTestHost : public cln::IGameCmdHost
 {
 public:
@@ -105,8 +115,11 @@ public:
     }
     ZEM::CTimeMgrBase* GetTimeMgr() override { return m_pxTime; }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
+    cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
 
     bool m_bHasMode = true;
+    CGameCmdDiploHost m_xDiploHost;
+    cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiploHost};
     CSpiritMgrClient m_xSpirits;
     CGameCmdTestMode m_xMode;
     CGameCmdTestEvents m_xEvents;
@@ -205,6 +218,17 @@ TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
 {
     EXPECT_TRUE(Handle(NoArgs(18)));
     EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
+
+TEST_F(GameCmdHandlerTest, DiplomacyUpdatesReachTheDiplomacyManager)
+{
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd30(xMsg, 2, 0, 0x04, 0x01));
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_EQ(m_xHost.m_xDiplomacy.GetTheirOpinion(2), 2);
+    EXPECT_EQ(m_xHost.m_xDiplomacy.GetTheirOpinion(0), 0);
+    EXPECT_EQ(m_xHost.m_xDiplomacy.GetMyOpinion(2), 1);
+    EXPECT_EQ(m_xHost.m_xDiploHost.m_iUpdates, 1);
 }
 
 TEST_F(GameCmdHandlerTest, SpiritsArriveByFiftyNineLeaveBySixtyAndAllGoAtTheGameEnd)

@@ -154,7 +154,9 @@ int32_t CObj::AnimateInstance(double p_fTime)
     if (iEntry >= 0 && iAnim >= 0 && (iFrame != pxInst->m_iFrame || iEntry != pxInst->m_iBaseIndex)) {
         const int32_t iFrom = iEntry != pxInst->m_iBaseIndex ? pxInst->m_xCtrl.GetBaseAnims()[iEntry].m_iStartFrame - 1
                                                              : pxInst->m_iFrame;
-        rxServices.StartAnimFrameEffects(*this, iAnim, iFrom, iFrame);
+        if (CObjMgr* pxMgr = CObjMgr::Get()) {
+            pxMgr->TriggerAnimEvents(*this, iAnim, iFrom, iFrame);
+        }
     }
     pxInst->m_iFrame = iFrame;
     pxInst->m_iBaseIndex = iEntry;

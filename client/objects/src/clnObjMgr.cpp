@@ -23,6 +23,7 @@ CObjMgr::CObjMgr(cln::IObjServices& p_rxServices)
 {
     ms_pxCurrent = this;
     m_xGfxMgr.SetHost(&m_rxServices);
+    m_xGfxMgr.SetAnimEvents(&m_xAnimEvents);
     m_xGfxMgr.SetObjectEntries([this] {
         std::vector<int32_t> viIds;
         for (const CObj* pkObj : m_vpxObjects) {
@@ -268,7 +269,7 @@ void CObjMgr::DeleteAllObjs()
     // Client-only objects hold slots too; their handles go stale with the
     // reset, which keeps every slot's generation.
     m_xTable.Reset();
-    m_rxServices.DeleteEffects();
+    m_xPendingEffects.Clear();
     m_rxServices.AtmoClear();
     m_rxServices.ResetFog();
     DeleteGhost();
@@ -293,7 +294,7 @@ void CObjMgr::Update()
     for (CObj* pxObj : m_vpxObjects) {
         pxObj->RecordHistory();
     }
-    m_rxServices.StepMaterialEffects();
+    StepPendingEffects();
     RefreshVisPaths();
     ProcessDeletions();
     SendChanges();

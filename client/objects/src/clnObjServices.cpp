@@ -19,8 +19,6 @@ enum EObjAbsent : int32_t
     keObjAbsentDiplomacyManager,
     keObjAbsentPerPlayerBookkeeping,
     keObjAbsentPresentationMarkers,
-    keObjAbsentMaterialEffects,
-    keObjAbsentEffectHolder,
     keObjAbsentFogOfWarMap,
     keObjAbsentUnitList,
     keObjAbsentSequencer,
@@ -29,7 +27,6 @@ enum EObjAbsent : int32_t
     keObjAbsentTerrainRenderer,
     keObjAbsentVisPaths,
     keObjAbsentTimeManager,
-    keObjAbsentAnimEffects,
     keObjAbsentConstructionStages,
     keObjAbsentObjGraphics,
     keObjAbsentDebugDrawing,
@@ -107,11 +104,10 @@ int32_t IObjServices::AddDebugText(const YStr& p_krText, const Vec3& p_krvPos)
     return -1;
 }
 
-void IObjServices::StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime)
+void IObjServices::StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo)
 {
-    (void)p_rxObj;
-    (void)p_pkName;
-    (void)p_fTime;
+    (void)p_pxOwner;
+    (void)p_krInfo;
     LogAbsent(keObjAbsentEffectManager, "The effect manager");
 }
 
@@ -212,16 +208,6 @@ void IObjServices::UpdatePresentationMarker(CObj& p_rxObj)
 {
     (void)p_rxObj;
     LogAbsent(keObjAbsentPresentationMarkers, "The presentation markers");
-}
-
-void IObjServices::StepMaterialEffects()
-{
-    LogAbsent(keObjAbsentMaterialEffects, "The material effects");
-}
-
-void IObjServices::DeleteEffects()
-{
-    LogAbsent(keObjAbsentEffectHolder, "The effect holder");
 }
 
 void IObjServices::ResetFog()
@@ -331,15 +317,6 @@ void IObjServices::PlayAnimSound(CObj& p_rxObj, const ZEM::CGfxSoundDef& p_krSou
     (void)p_krSound;
     (void)p_krvPos;
     LogAbsent(keObjAbsentSoundManager, "The sound manager");
-}
-
-void IObjServices::StartAnimFrameEffects(CObj& p_rxObj, int32_t p_iAnim, int32_t p_iFrom, int32_t p_iTo)
-{
-    (void)p_rxObj;
-    (void)p_iAnim;
-    (void)p_iFrom;
-    (void)p_iTo;
-    LogAbsent(keObjAbsentAnimEffects, "The animation-event table");
 }
 
 bool IObjServices::GetConstructionPartMask(const CObj& p_krObj, int32_t p_iLevel, std::vector<uint32_t>& po_rvdwMask)

@@ -124,5 +124,11 @@ void CObj::HandleServerEvents(const TSCEventList& p_krEvents)
 
 void CObj::PlayBuildingHit(double p_fTime)
 {
-    cln::ObjUpdateServices().StartEffect(*this, "CBuildingHit_01_01", p_fTime);
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr == nullptr) {
+        return;
+    }
+    ZEM::CEffectInfo xInfo;
+    xInfo.m_sEffectClass = "CBuildingHit_01_01";
+    pxMgr->ScheduleEffect(*this, xInfo, p_fTime);
 }

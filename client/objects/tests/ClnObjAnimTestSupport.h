@@ -6,6 +6,7 @@
 #include "ClnObjTestSupport.h"
 #include "clnObjects/clnObjAnimFields.h"
 #include "clnObjects/clnObjDesc.h"
+#include "zem/zemEffectInfo.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemVisPath.h"
 
@@ -139,9 +140,9 @@ public:
     {
         Note(std::string("sound ") + p_krSound.m_sFile.c_str());
     }
-    void StartAnimFrameEffects(CObj&, int32_t p_iAnim, int32_t p_iFrom, int32_t p_iTo) override
+    void StartEffect(CObj*, const ZEM::CEffectInfo& p_krInfo) override
     {
-        Note("fx " + std::to_string(p_iAnim) + " " + std::to_string(p_iFrom) + " " + std::to_string(p_iTo));
+        Note(std::string("fx ") + p_krInfo.m_sEffectClass.c_str());
     }
     bool GetConstructionPartMask(const CObj&, int32_t p_iLevel, std::vector<uint32_t>& po_rvdwMask) override
     {

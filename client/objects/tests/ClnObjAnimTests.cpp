@@ -418,20 +418,36 @@ TEST(ObjAnimServer, AShipWithoutCrewHoldsItsStateLayer)
 TEST(ObjAnimStep, TheSameTimeGivesTheCachedFrameAndEffectsRunBetweenFrames)
 {
     AnimBench xBench;
+    // Effect descriptions of animation 0 of the object's entry (set 0,
+    // entry 0) at these frames; one of another animation.
+    for (int32_t iFrame : {-1, 0, 5, 6, 17, 18}) {
+        ZEM::CEffectInfo xInfo;
+        xInfo.m_sEffectClass = ("f" + std::to_string(iFrame)).c_str();
+        xInfo.m_iFrame = iFrame;
+        xBench.m_xMgr.GetAnimEvents().Add(xInfo);
+    }
+    ZEM::CEffectInfo xOther;
+    xOther.m_sEffectClass = "other";
+    xOther.m_wEventIndex = 1;
+    xOther.m_iFrame = 3;
+    xBench.m_xMgr.GetAnimEvents().Add(xOther);
     AnimObj* pxObj = xBench.Add("CHTR");
     pxObj->SetAnim(YStr("idle"), Vesk::kiAnimClamp, 0);
     const double fNow = xBench.Now();
     EXPECT_EQ(pxObj->AnimateInstance(fNow + 0.2), 5);
-    // A new entry: from its start frame - 1.
-    EXPECT_TRUE(xBench.m_xServices.Noted("fx 0 -1 5"));
+    // A new entry: from its start frame - 1, so frame 0 counts.
+    EXPECT_TRUE(xBench.m_xServices.Noted("fx f0"));
+    EXPECT_TRUE(xBench.m_xServices.Noted("fx f5"));
+    EXPECT_EQ(xBench.m_xServices.CountNotes("fx"), 2);
     Ctrl(*pxObj).GetBaseAnims()[0].m_iStartFrame = 10;
     EXPECT_EQ(pxObj->AnimateInstance(fNow + 0.2), 5);
     EXPECT_EQ(pxObj->GetCurrentAnimFrame(), 5);
     EXPECT_EQ(pxObj->AnimateInstance(fNow + 0.3), 17);
-    EXPECT_TRUE(xBench.m_xServices.Noted("fx 0 5 17"));
+    EXPECT_TRUE(xBench.m_xServices.Noted("fx f6"));
+    EXPECT_TRUE(xBench.m_xServices.Noted("fx f17"));
     const size_t iNotes = xBench.m_xServices.m_vsJournal.size();
     EXPECT_EQ(pxObj->AnimateInstance(fNow + 0.301), 17);
-    EXPECT_EQ(xBench.m_xServices.CountNotes("fx"), 2);
+    EXPECT_EQ(xBench.m_xServices.CountNotes("fx"), 4);
     EXPECT_EQ(xBench.m_xServices.m_vsJournal.size(), iNotes);
 }
 

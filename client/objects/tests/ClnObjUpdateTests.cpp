@@ -10,6 +10,7 @@
 #include "yem/yFourCC.h"
 #include "yem/yLog.h"
 #include "zem/zemAnimCtrlNet.h"
+#include "zem/zemEffectInfo.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemMsgKindStats.h"
 #include "zem/zemVisPath.h"
@@ -69,9 +70,9 @@ class UpdServices : public ObjServices
 {
 public:
     const cln::IObjDescSource* GetObjDescs() override { return &m_xDescs; }
-    void StartEffect(CObj&, const char* p_pkName, double p_fTime) override
+    void StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo) override
     {
-        Note(std::string("effect ") + p_pkName + " " + std::to_string(static_cast<int32_t>(p_fTime)));
+        Note(std::string("effect ") + p_krInfo.m_sEffectClass.c_str() + " " + Name(*p_pxOwner));
     }
     void AtmoRefresh(CObj& p_rxObj) override { Note("atmo " + Name(p_rxObj)); }
     void AddObjChange(CClntHndl, uint32_t p_dwChanges, uint32_t, const Vesk::CTechTreeDef* p_pkFilters) override
@@ -470,7 +471,7 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
     const Case kaxCases[] = {
         {2, 100, {"default 2"}, nullptr},
         {2, 2, {"default 2"}, nullptr},
-        {8, 100, {"default 8"}, "effect CBuildingHit_01_01 101"},
+        {8, 100, {"default 8"}, "effect CBuildingHit_01_01 b"},
         {-3, 100, {"default -3"}, nullptr},
         {9, 100, {"generic 0"}, nullptr},
         {12, 100, {"generic 3"}, nullptr},
@@ -483,7 +484,13 @@ TEST(ObjUpdate, ServerEventsAskTheDefaultEventUpToEightThenReact)
         ZEM::CObjBase::TSCEventList xEvents;
         xEvents.AddEntry(ZEM::CObjBase::TSCEvent{krCase.m_iCode, 101.0, 0.0});
         tltest::CLogCapture xLog;
+        // The building hit waits in the pending list until its time.
+        xBench.m_xServices.m_fTime = 100.0;
         pxObj->HandleServerEvents(xEvents);
+        xBench.m_xMgr.StepPendingEffects();
+        EXPECT_FALSE(xBench.m_xServices.Noted("effect CBuildingHit_01_01 b"));
+        xBench.m_xServices.m_fTime = 101.0;
+        xBench.m_xMgr.StepPendingEffects();
         EXPECT_EQ(xBench.m_xEvents.m_vsEvents, krCase.m_vsEvents);
         if (krCase.m_pkJournal != nullptr) {
             EXPECT_TRUE(xBench.m_xServices.Noted(krCase.m_pkJournal));

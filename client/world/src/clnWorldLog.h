@@ -3,5 +3,8 @@
 namespace cln {
 
 inline constexpr const char* kpkCameraChannel = "Zem.Client.Camera";
+inline constexpr const char* kpkEffectChannel = "Zem.Client.Effect";
+inline constexpr const char* kpkEffectMaterialChannel = "Zem.Game.EffectMaterialMgr";
+inline constexpr const char* kpkDiplomacyChannel = "Zem.Client.DiplomacyClnMgr";
 
 }  // namespace cln

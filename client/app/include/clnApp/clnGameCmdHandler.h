@@ -21,6 +21,8 @@ class CSpiritMgrClient;
 
 namespace cln {
 
+class CDiplomacyClnMgr;
+
 // What the handler needs of the application it lives in.
 class IGameCmdHost
 {
@@ -52,6 +54,8 @@ public:
     virtual ZEM::CTimeMgrBase* GetTimeMgr() { return nullptr; }
     // The spirits of commands 59 and 60; null without them.
     virtual CSpiritMgrClient* GetSpiritMgr() { return nullptr; }
+    // The diplomacy of command 30; null without it.
+    virtual CDiplomacyClnMgr* GetDiplomacyMgr() { return nullptr; }
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and

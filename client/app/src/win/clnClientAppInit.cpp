@@ -287,6 +287,7 @@ void CClientApp::InitCameraAndLimiter()
 {
     StepTrace(23);
     InitSoundEvents();
+    InitEffects();
     cln::InitAppDemoLog(*this);
     SetIdleWait(0);
     YConfig& rxConfig = YConfig::GetGlobal();

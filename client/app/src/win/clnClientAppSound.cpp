@@ -1,14 +1,16 @@
-// CClientApp's sound: the sound events (start-up step 23), the sound device
+// CClientApp's sound: the sound events and the effects (start-up step 23), the sound device
 // (24), the UI click sounds (25), the listener and the client sound
 // manager's step each frame, pause and resume with the window, and the end
 // of the three sound managers.
 #include "clnAppLog.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "clnSound/clnClientUISound.h"
 #include "clnSound/clnSoundEventMgrClient.h"
 #include "clnSound/clnSoundMgrCln.h"
 #include "veskLogic/vesk3DSoundMgr.h"
 #include "wefa/wefaUISound.h"
+#include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yWindow.h"
 #include "zem/zemLog.h"
@@ -20,6 +22,13 @@ void CClientApp::InitSoundEvents()
     rxEvents.Init(m_sDataRoot);
     cln::CSoundMgrCln::Get().SetWorld(&m_xSoundHost);
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "sound events loaded: %d", static_cast<int>(rxEvents.NumEvents()));
+}
+
+void CClientApp::InitEffects()
+{
+    m_pxEffects = std::make_unique<cln::CEffectMgr>(m_xObjMgr, m_xObjServices, m_xEffectSound,
+                                                    YConfig::GetGlobal().GetB("Vesk/Sound/LogFX", false));
+    m_pxEffects->SetTimeMgr(&CTimeMgr::Get());
 }
 
 void CClientApp::InitSound()

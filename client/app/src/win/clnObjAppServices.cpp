@@ -188,3 +188,41 @@ ZEM::CObjClassMgrBase* CObjAppServices::GetClassMgr()
 }
 
 }  // namespace cln
+
+namespace cln {
+
+void CObjAppServices::StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo)
+{
+    if (CEffectMgr* pxEffects = m_rxApp.GetEffects()) {
+        pxEffects->StartEffect(p_pxOwner, p_krInfo);
+        return;
+    }
+    IObjServices::StartEffect(p_pxOwner, p_krInfo);
+}
+
+YStr CObjAppServices::GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound)
+{
+    CEffectMgr* pxEffects = m_rxApp.GetEffects();
+    if (pxEffects == nullptr) {
+        return IObjServices::GetMaterialEffect(p_krWeaponClass, p_krMaterial, p_bSound);
+    }
+    CEffectMaterialMgr& rxTable = pxEffects->GetMaterialMgr();
+    return p_bSound ? rxTable.GetEffectSFX(p_krWeaponClass, p_krMaterial)
+                    : rxTable.GetEffectGFX(p_krWeaponClass, p_krMaterial);
+}
+
+void CObjAppServices::PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget)
+{
+    if (CEffectMgr* pxEffects = m_rxApp.GetEffects()) {
+        pxEffects->GetMaterialMgr().DoEffect(p_krClass, p_pxTarget, p_krvPos);
+        return;
+    }
+    IObjServices::PlayMaterialImpact(p_krClass, p_krvPos, p_pxTarget);
+}
+
+int32_t CObjAppServices::GetRelation(int32_t p_iPlayer)
+{
+    return m_rxApp.GetDiplomacyMgr()->GetMyOpinion(p_iPlayer);
+}
+
+}  // namespace cln

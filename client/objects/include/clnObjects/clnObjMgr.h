@@ -6,6 +6,7 @@
 // the objects' changes back as command-13 batches. One manager is current
 // at a time; handles resolve through it. It is also an engine render module
 // (its face "Z_OBJMGR") and shows itself to the script introspection.
+#include "clnObjects/clnAnimEvents.h"
 #include "clnObjects/clnBuffDecals.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnGfxMgr.h"
@@ -134,6 +135,21 @@ public:
     CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
     cln::CObjGrid& GetGrid() { return m_xGrid; }
     cln::CProjectileMgrCln& GetProjectileMgr() { return m_xProjectiles; }
+
+    // ---- effects (clnObjMgrEffects.cpp) ----
+    // The graphic sets' effect descriptions by animation.
+    cln::CAnimEventTable& GetAnimEvents() { return m_xAnimEvents; }
+    const cln::CPendingEffects& GetPendingEffects() const { return m_xPendingEffects; }
+    // The effect starts for the owner at a game time: at once for the
+    // invalid time -1.0, else it waits in the pending list when it lies
+    // 0.2 s ago to 5 s ahead; other requests are dropped (false).
+    bool ScheduleEffect(CObj& p_rxOwner, const ZEM::CEffectInfo& p_krInfo, double p_fStart);
+    // Starts the effects of the object's graphic entry and event index whose
+    // trigger frame lies in (p_iFrom, p_iTo].
+    void TriggerAnimEvents(CObj& p_rxObj, int32_t p_iEventIndex, int32_t p_iFrom, int32_t p_iTo);
+    // The pending tick: entries too late go, due ones start for their owner
+    // while it lives.
+    void StepPendingEffects();
     const std::vector<CClntHndl>& GetTimerObjects() const { return m_vxTimers; }
     const std::vector<CObj*>& GetLights() const { return m_vpxLights; }
     // Not owned; null: the light objects light nothing.
@@ -467,6 +483,9 @@ private:
 
     cln::IObjServices& m_rxServices;
     cln::CGfxMgr m_xGfxMgr;
+    cln::CAnimEventTable m_xAnimEvents;
+    cln::CPendingEffects m_xPendingEffects;
+    std::vector<cln::SPendingEffect> m_vxDueEffects;
     cln::CObjTable m_xTable;
     std::vector<CObj*> m_vpxObjects;
     cln::CGuidBuckets m_xGuids;

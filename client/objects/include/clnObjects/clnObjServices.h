@@ -28,6 +28,7 @@ namespace ZEM {
 class CGfxMgrBase;
 class CObjClassMgrBase;
 class CSubRegion;
+struct CEffectInfo;
 struct CGfxSoundDef;
 class IVisPathHeights;
 class IVisPathLines;
@@ -74,8 +75,6 @@ public:
     // The game mode's per-player lists lose an object.
     virtual void OnPlayerObjRemoved(CObj& p_rxObj);
     virtual void UpdatePresentationMarker(CObj& p_rxObj);
-    virtual void StepMaterialEffects();
-    virtual void DeleteEffects();
     virtual void ResetFog();
     // The object's visualisation path against a world rectangle.
     virtual void RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea);
@@ -86,8 +85,9 @@ public:
     virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
 
     // ---- what a server update of an object sets off ----
-    // An effect of the effect table started on the object at a game time.
-    virtual void StartEffect(CObj& p_rxObj, const char* p_pkName, double p_fTime);
+    // The effect manager starts an effect description for an owner (null:
+    // none).
+    virtual void StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo);
     // The atmosphere sound manager looks at the object again.
     virtual void AtmoRefresh(CObj& p_rxObj);
     // The object-change subscriptions: a change of an object, and the
@@ -115,8 +115,6 @@ public:
     virtual bool AreAnimSoundsOn();
     // Plays a frame sound of an animation as a 3D sample.
     virtual void PlayAnimSound(CObj& p_rxObj, const ZEM::CGfxSoundDef& p_krSound, const Vec3& p_krvPos);
-    // Starts the animation's effect events of the frames (p_iFrom, p_iTo].
-    virtual void StartAnimFrameEffects(CObj& p_rxObj, int32_t p_iAnim, int32_t p_iFrom, int32_t p_iTo);
     // The part mask of a construction level 0..4 of the object's graphic;
     // false without one.
     virtual bool GetConstructionPartMask(const CObj& p_krObj, int32_t p_iLevel, std::vector<uint32_t>& po_rvdwMask);

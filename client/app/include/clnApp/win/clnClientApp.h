@@ -29,6 +29,8 @@
 #include "clnObjects/clnSpiritMgrClient.h"
 #include "clnObjects/clnSubscriptionMgr.h"
 #include "clnObjects/clnSubscriptionWindows.h"
+#include "clnWorld/clnEffectMgr.h"
+#include "clnWorld/clnEffectSound.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
@@ -46,6 +48,7 @@
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
+#include "clnApp/win/clnDiplomacyAppHost.h"
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
@@ -139,9 +142,12 @@ public:
     std::unique_ptr<CUTCmdSender> CreateUTCmdSender() override { return std::make_unique<CUTCmdSender>(m_xUTCmdHost); }
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
+    cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
+    // Null until start-up step 23.
+    cln::CEffectMgr* GetEffects() { return m_pxEffects.get(); }
     // The object classes every mode reloads and "SGObjCmd" 5 updates.
     ZEM::CObjClassMgrBase& GetObjClasses() { return m_xObjClasses; }
     CSubscriptionMgr& GetSubscriptionMgr() { return m_xSubscriptions; }
@@ -254,6 +260,10 @@ private:
     // Sound (clnClientAppSound.cpp): start-up steps 23 to 25, the frame's
     // listener and update, pause and resume, the managers' end.
     void InitSoundEvents();
+    // The effect manager over the object manager, the sound events and the
+    // time manager; effect script instances stay absent until CEffect is
+    // registered with the script system.
+    void InitEffects();
     void InitSound();
     void InitUISounds();
     void TickSound();
@@ -334,6 +344,8 @@ private:
     cln::CObjDebrisApp m_xObjDebris{m_pxEngineModules->GetDebrisScene()};
     cln::CObjDebugDrawWin m_xObjDebugDraw{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
+    cln::CEffectSoundEvents m_xEffectSound;
+    std::unique_ptr<cln::CEffectMgr> m_pxEffects;
     CSpiritMgrClient m_xSpirits;
     // The manager's embedded object renderer, over the render core's modules.
     std::unique_ptr<Vesk::IObjRenderDevice> m_pxObjRenderDevice;
@@ -345,6 +357,8 @@ private:
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
+    cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
+    cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;

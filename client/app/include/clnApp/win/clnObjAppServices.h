@@ -47,6 +47,14 @@ public:
     // The object classes and the descriptions of the application.
     const ZEM::IPlaceTables* GetPlaceTables() override;
 
+    // Through the application's effect manager; absent before start-up made
+    // it.
+    void StartEffect(CObj* p_pxOwner, const ZEM::CEffectInfo& p_krInfo) override;
+    YStr GetMaterialEffect(const YStr& p_krWeaponClass, const YStr& p_krMaterial, bool p_bSound) override;
+    void PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget) override;
+    // The diplomacy manager's opinion of the local player.
+    int32_t GetRelation(int32_t p_iPlayer) override;
+
 private:
     CClientApp& m_rxApp;
     CObjPlaceTerrain m_xPlaceTerrain;
