@@ -34,8 +34,8 @@ struct SBenchCloth
             for (int32_t x = 0; x + 1 < p_iSide; ++x) {
                 const auto i = static_cast<uint16_t>(y * p_iSide + x), s = static_cast<uint16_t>(p_iSide);
                 vxTris.push_back({i, static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + s)});
-                vxTris.push_back({static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + s + 1),
-                                  static_cast<uint16_t>(i + s)});
+                vxTris.push_back(
+                    {static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + s + 1), static_cast<uint16_t>(i + s)});
             }
         }
         const auto iVerts = static_cast<uint32_t>(p_iSide * p_iSide);
