@@ -27,7 +27,10 @@ public:
     explicit CScriptCommand(const CProcRef& p_krProc) { m_xProc = p_krProc; }
     CScriptCommand(const CScriptCommand&) = delete;
     CScriptCommand& operator=(const CScriptCommand&) = delete;
-    std::unique_ptr<Weve::CCommandProcedure> Clone() const override { return std::make_unique<CScriptCommand>(m_xProc); }
+    std::unique_ptr<Weve::CCommandProcedure> Clone() const override
+    {
+        return std::make_unique<CScriptCommand>(m_xProc);
+    }
     void Call() const override
     {
         Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();

@@ -3,9 +3,12 @@
 // constants, and the instances the descriptors make.
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaToolkitBind.h"
+#include "wefa/wefaItemData.h"
 #include "wefa/wefaVisualization.h"
+#include "wefa/wefaWindowMsg.h"
 #include "wefaToolkit.zslbind.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 
@@ -164,6 +168,24 @@ protected:
         const CMethodEntry* pkEntry = p_krClass.m_xMethods.GetEntry(p_iSlot);
         return pkEntry != nullptr ? pkEntry->m_xSignature.m_sName : YStr();
     }
+    int32_t TypeOf(const char* p_pkName) { return m_rxProcess.GetTypeMgr().FindTypeByName(YStr(p_pkName)); }
+    // Calls the slot (the static dispatcher for a null instance) with a
+    // result cell and the arguments (first on top); the result cell.
+    VMCell Call(const char* p_pkClass, CClassInstance* p_pxSelf, int32_t p_iSlot, std::initializer_list<VMCell> p_xArgs)
+    {
+        CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+        const int32_t iTop = rxCtx.m_xStack.GetTop();
+        rxCtx.m_xStack.PushDW(0);
+        for (auto it = std::rbegin(p_xArgs); it != std::rend(p_xArgs); ++it) {
+            rxCtx.m_xStack.PushDW(*it);
+        }
+        const bool bOk =
+            p_pxSelf != nullptr ? p_pxSelf->CallMethod(p_iSlot, &rxCtx) : Desc(p_pkClass)->CallStatic(p_iSlot, &rxCtx);
+        EXPECT_TRUE(bOk) << p_pkClass << " " << p_iSlot;
+        const VMCell iResult = rxCtx.m_xStack.GetAt(iTop);
+        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+        return iResult;
+    }
     static int32_t SlotParams(const CClassDesc& p_krClass, int32_t p_iSlot)
     {
         const CMethodEntry* pkEntry = p_krClass.m_xMethods.GetEntry(p_iSlot);
@@ -252,10 +274,10 @@ TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)
     {
         const char* m_pkName;
         int32_t m_iValue;
-    } kaxRows[] = {{"FONT_TextBox", Weve::FONT_TextBox}, {"FONT_Small", Weve::FONT_Small},
-                   {"FONT_Veml5", Weve::FONT_Veml5},     {"FT_None", Weve::FT_None},
+    } kaxRows[] = {{"FONT_TextBox", Weve::FONT_TextBox},     {"FONT_Small", Weve::FONT_Small},
+                   {"FONT_Veml5", Weve::FONT_Veml5},         {"FT_None", Weve::FT_None},
                    {"FT_Custom5Down", Weve::FT_Custom5Down}, {"BG_Hover", Weve::BG_Hover},
-                   {"COL_FrameDark", Weve::COL_FrameDark}, {"COL_NumColors", Weve::COL_NumColors},
+                   {"COL_FrameDark", Weve::COL_FrameDark},   {"COL_NumColors", Weve::COL_NumColors},
                    {"BT_RestoreSize", Weve::BT_RestoreSize}};
     for (const auto& krRow : kaxRows) {
         const int32_t iIndex = krConsts.FindByName(YStr(krRow.m_pkName));
@@ -307,6 +329,55 @@ TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
     EXPECT_FALSE(pxBitmap->CallMethod(5, &m_rxProcess.GetDefCtx()));
     rxStack.Drop(1);
     EXPECT_TRUE(xLog.Has("CBitmapPtr.GetBitmap is not bound yet"));
+}
+
+TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)
+{
+    CEvtPointer xKey = Weve::WefaMakeMessage(CEvtClass("Key"), static_cast<int32_t>(0x0007FFFBu), 7);
+    CEvtPointer xNull;
+    std::unique_ptr<CClassInstance> pxKey(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xKey));
+    std::unique_ptr<CClassInstance> pxNull(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xNull));
+    for (int32_t iSlot : {14, 15, 16}) {
+        EXPECT_EQ(Call("Msg", nullptr, iSlot, {CellFromPointer(pxKey.get())}), 1u) << iSlot;
+        EXPECT_EQ(Call("Msg", nullptr, iSlot, {CellFromPointer(pxNull.get())}), 0u) << iSlot;
+    }
+    EXPECT_EQ(Call("Msg", nullptr, 12, {CellFromPointer(pxKey.get())}), 0x0007FFFBu);
+    const struct
+    {
+        CClassInstance* m_pxEvt;
+        YPnt m_xPoint;
+    } kaxPoints[] = {{pxKey.get(), YPnt(-5, 7)}, {pxNull.get(), YPnt(0, 0)}};
+    for (const auto& krRow : kaxPoints) {
+        const std::unique_ptr<CInstPoint> pxPoint(
+            PointerFromCell<CInstPoint>(Call("Msg", nullptr, 5, {CellFromPointer(krRow.m_pxEvt)})));
+        ASSERT_NE(pxPoint, nullptr);
+        EXPECT_EQ(pxPoint->GetValue()->x, krRow.m_xPoint.x);
+        EXPECT_EQ(pxPoint->GetValue()->y, krRow.m_xPoint.y);
+    }
+}
+
+TEST_F(ToolkitBindTest, ItemDataHoldTheirValueAndScriptObject)
+{
+    std::unique_ptr<CClassInstance> pxInt(Desc("CItemDataInt")->NewInstance());
+    Call("CItemDataInt", pxInt.get(), 0, {});
+    auto* pxIntItem = static_cast<Weve::CItemDataInt*>(pxInt->GetNativePtr());
+    ASSERT_NE(pxIntItem, nullptr);
+    EXPECT_EQ(pxIntItem->m_iData, 0);
+    EXPECT_EQ(pxIntItem->GetScriptObject(), pxInt.get());
+    // The member holder writes into the item at once.
+    CClassInstance* pxHolder = pxInt->GetMemberHolder(0, &m_rxProcess);
+    ASSERT_NE(pxHolder, nullptr);
+    *static_cast<int32_t*>(pxHolder->GetLiveData()) = 42;
+    EXPECT_EQ(pxIntItem->m_iData, 42);
+    CInstString xText(&m_rxProcess, YStr("row"));
+    std::unique_ptr<CClassInstance> pxString(Desc("CItemDataString")->NewInstance());
+    Call("CItemDataString", pxString.get(), 3, {CellFromPointer(&xText)});
+    auto* pxStringItem = static_cast<Weve::CItemDataString*>(pxString->GetNativePtr());
+    ASSERT_NE(pxStringItem, nullptr);
+    EXPECT_STREQ(pxStringItem->m_sData.c_str(), "row");
+    std::unique_ptr<CClassInstance> pxPlain(Desc("CItemDataInt")->NewInstance());
+    Call("CItemDataInt", pxPlain.get(), 3, {CellFromInt(-9)});
+    EXPECT_EQ(static_cast<Weve::CItemDataInt*>(pxPlain->GetNativePtr())->m_iData, -9);
 }
 
 }  // namespace

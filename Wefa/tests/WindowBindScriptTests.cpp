@@ -202,8 +202,10 @@ TEST_F(WindowBindScript, ChildrenWithoutScriptObjectsAndNullChildren)
 TEST_F(WindowBindScript, HandlesCompareAndTheirPrefixIsDemanded)
 {
     EXPECT_EQ(Run(11), "00100");
-    EXPECT_NE(Compile("class CBadHwnd\n    export proc int F()\n        var SHWND xBad;\n        return 0;\n    endproc\nendclass\n"),
-              "");
+    EXPECT_NE(
+        Compile(
+            "class CBadHwnd\n    export proc int F()\n        var SHWND xBad;\n        return 0;\n    endproc\nendclass\n"),
+        "");
 }
 
 TEST_F(WindowBindScript, WindowsHandedOutFollowTheResultRule)
@@ -237,6 +239,15 @@ TEST_F(WindowBindScript, WindowsHandedOutFollowTheResultRule)
     CallSlot(pxFirst, 64, {}, &bOk);
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, 4);
     Process().GetDefCtx().ReleaseTemporaries();
+}
+
+TEST_F(WindowBindScript, AcceleratorFilesOutsideTheScriptRootsAreRefused)
+{
+    for (const char* pkName : {"../../x.acc", "C:/Windows/x.acc", "\\\\host\\share\\x.acc", "//host/share/x.acc"}) {
+        const tltest::CLogCapture xLog;
+        EXPECT_FALSE(ZslNative_CWindow_LoadAcceleratorTable(m_pxProbe, "Main", pkName)) << pkName;
+        EXPECT_TRUE(xLog.Has("LoadAcceleratorTable: '" + std::string(pkName) + "' refused")) << pkName;
+    }
 }
 
 TEST_F(WindowBindScript, AScriptWindowsHandleResolvesToNullOnceDeleted)
