@@ -121,6 +121,21 @@ Weve::CBitmapPtr* ZslNative_CBitmapPtr_constructor(CClassInstance*)
 {
     return new Weve::CBitmapPtr();
 }
+// The other's bitmap is counted before the old one is released, so a
+// self-assignment keeps it.
+Weve::CBitmapPtr* ZslNative_CBitmapPtr_op_Assign(Weve::CBitmapPtr* p_pxSelf, const Weve::CBitmapPtr& p_pxOther)
+{
+    *p_pxSelf = p_pxOther;
+    return p_pxSelf;
+}
+bool ZslNative_CBitmapPtr_op_Equal(Weve::CBitmapPtr* p_pxSelf, Weve::CBitmap* p_pxBmp)
+{
+    return p_pxSelf->Get() == p_pxBmp;
+}
+bool ZslNative_CBitmapPtr_op_Equal_2(Weve::CBitmapPtr* p_pxSelf, const Weve::CBitmapPtr& p_pxOther)
+{
+    return p_pxSelf->Get() == p_pxOther.Get();
+}
 bool ZslNative_CBitmapPtr_IsNotNull(Weve::CBitmapPtr* p_pxSelf)
 {
     return p_pxSelf->Get() != nullptr;

@@ -380,4 +380,26 @@ TEST_F(ToolkitBindTest, ItemDataHoldTheirValueAndScriptObject)
     EXPECT_EQ(static_cast<Weve::CItemDataInt*>(pxPlain->GetNativePtr())->m_iData, -9);
 }
 
+TEST_F(ToolkitBindTest, BitmapPointersCountTheirBitmap)
+{
+    std::unique_ptr<CClassInstance> pxFirst(Desc("CBitmapPtr")->NewInstance());
+    std::unique_ptr<CClassInstance> pxSecond(Desc("CBitmapPtr")->NewInstance());
+    Call("CBitmapPtr", pxFirst.get(), 0, {});
+    Call("CBitmapPtr", pxSecond.get(), 0, {});
+    auto* pxFirstPtr = static_cast<Weve::CBitmapPtr*>(pxFirst->GetNativePtr());
+    auto* pxSecondPtr = static_cast<Weve::CBitmapPtr*>(pxSecond->GetNativePtr());
+    *pxFirstPtr = new Weve::CBitmap(4, 4, true);
+    *pxSecondPtr = new Weve::CBitmap(4, 4, true);
+    Weve::CBitmap* pxBitmap = pxFirstPtr->Get();
+    // Self-assignment keeps the only reference.
+    Call("CBitmapPtr", pxFirst.get(), 2, {CellFromPointer(pxFirst.get())});
+    ASSERT_EQ(pxFirstPtr->Get(), pxBitmap);
+    EXPECT_EQ(pxBitmap->GetRefCount(), 1);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 9, {CellFromPointer(pxSecond.get())}), 0u);
+    Call("CBitmapPtr", pxSecond.get(), 2, {CellFromPointer(pxFirst.get())});
+    EXPECT_EQ(pxBitmap->GetRefCount(), 2);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 9, {CellFromPointer(pxSecond.get())}), 1u);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 8, {CellFromPointer(nullptr)}), 0u);
+}
+
 }  // namespace
