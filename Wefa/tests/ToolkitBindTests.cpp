@@ -2,6 +2,8 @@
 // and member counts, the slots compiled scripts call by index, prefixes,
 // constants, and the instances the descriptors make.
 #include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "wefa/wefaLocalizer.h"
 #include "wefa/wefaToolkitBind.h"
 #include "wefa/wefaItemData.h"
 #include "wefa/wefaVisualization.h"
@@ -20,6 +22,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -400,6 +403,41 @@ TEST_F(ToolkitBindTest, BitmapPointersCountTheirBitmap)
     EXPECT_EQ(pxBitmap->GetRefCount(), 2);
     EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 9, {CellFromPointer(pxSecond.get())}), 1u);
     EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 8, {CellFromPointer(nullptr)}), 0u);
+}
+
+TEST_F(ToolkitBindTest, TheLocalizerTranslatesAndRefusesOutsideFiles)
+{
+    tltest::CTempDir xDir("wefa_bindloc_");
+    ASSERT_TRUE(xDir.Write("master.csv", "Wefa Localization Master File;a;b;c\n_OK;Okay;4;x\n_Quit;Quit;0;x\n"));
+    Weve::CLocalizer xLoc;
+    ASSERT_TRUE(xLoc.LoadMasterFile(YStr((xDir / "master.csv").string().c_str())));
+    std::unique_ptr<CClassInstance> pxLoc(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CLocalizer"), &xLoc));
+    CInstString xId(&m_rxProcess, YStr("_OK"));
+    const auto fnTranslate = [&] {
+        const std::unique_ptr<CInstString> pxText(
+            PointerFromCell<CInstString>(Call("CLocalizer", pxLoc.get(), 18, {CellFromPointer(&xId)})));
+        return std::string(pxText->GetValue()->c_str());
+    };
+    EXPECT_EQ(fnTranslate(), "Okay");
+    Call("CLocalizer", pxLoc.get(), 13, {});
+    EXPECT_EQ(fnTranslate(), "_OK");
+    Call("CLocalizer", pxLoc.get(), 15, {});
+    EXPECT_EQ(fnTranslate(), "Okay");
+    EXPECT_EQ(IntFromCell(Call("CLocalizer", pxLoc.get(), 11, {})), 2);
+    CInstString xKey(&m_rxProcess, YStr());
+    EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 7, {CellFromInt(1), CellFromPointer(&xKey)}), 1u);
+    EXPECT_STREQ(xKey.GetValue()->c_str(), "_Quit");
+    EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 7, {CellFromInt(2), CellFromPointer(&xKey)}), 0u);
+    for (const char* pkName : {"../../x.csv", "C:/Windows/x.csv", "\\\\host\\share\\x.csv"}) {
+        const tltest::CLogCapture xLog;
+        CInstString xName(&m_rxProcess, YStr(pkName));
+        EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 9, {CellFromPointer(&xName)}), 0u) << pkName;
+        EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 10, {CellFromPointer(&xName)}), 0u) << pkName;
+        EXPECT_TRUE(xLog.Has("LoadMasterFile: '" + std::string(pkName) + "' refused")) << pkName;
+        EXPECT_TRUE(xLog.Has("LoadTranslationFile: '" + std::string(pkName) + "' refused")) << pkName;
+    }
+    // The refused loads left the master as it was.
+    EXPECT_EQ(fnTranslate(), "Okay");
 }
 
 }  // namespace
