@@ -5,6 +5,8 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
+#include <memory>
+
 namespace Weve {
 
 CWindow::CWindow()
@@ -18,6 +20,9 @@ CWindow::CWindow()
 
 CWindow::~CWindow()
 {
+    if (m_pxScriptLife != nullptr) {
+        m_pxScriptLife->m_bAlive = false;
+    }
     DetachFromParentQuietly();
     while (!m_axChildren.empty()) {
         CWindow* pxChild = CWindowMgr::Get().GetWindow(m_axChildren.front().m_iHandle);
@@ -117,6 +122,14 @@ void CWindow::SetIndirectActivationMessages(bool p_bOn)
 CDevAbstraction* CWindow::GetDevice() const
 {
     return CWindowMgr::Get().GetWindowDevice(m_iHandle);
+}
+
+const CClassInstance::CLifePtr& CWindow::GetScriptLife() const
+{
+    if (m_pxScriptLife == nullptr) {
+        m_pxScriptLife = std::make_shared<CClassInstance::CLife>();
+    }
+    return m_pxScriptLife;
 }
 
 YStr CWindow::GetWindowInfoString() const

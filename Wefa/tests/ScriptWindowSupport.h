@@ -1,10 +1,10 @@
 #pragma once
-// Window tests with the script runtime: the tests' "CWindow" script class is
+// Window tests with the script runtime: the toolkit's script classes are
 // registered into a fresh script process, small script classes are compiled
 // against it, and the manager reaches them through the script system.
-#include "WefaWindowBind.zslbind.h"
 #include "WindowTestSupport.h"
 #include "testing/tlTempDir.h"
+#include "wefa/wefaToolkitBind.h"
 #include "wefa/wefaZslWindow.h"
 #include "zsl/zslSystem.h"
 #include "zslc/zslcBuildDriver.h"
@@ -25,7 +25,7 @@ protected:
     {
         CWindowTest::SetUp();
         ASSERT_TRUE(m_xSystem.CreateProcess(kiScriptBaseLibFlag));
-        ASSERT_TRUE(ZslRegister_WefaWindowBind(m_xSystem.GetProcess()));
+        ASSERT_TRUE(Weve::RegisterToolkitClasses(*m_xSystem.GetProcess()));
         m_xSystem.SetCompiler(&m_xCompiler);
         Mgr().SetScriptSystem(&m_xZslScripts);
     }

@@ -1,6 +1,7 @@
 #include "bindings/bndBatches.h"
 
 #include "clnApp/clnClientWrap.h"
+#include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
 #include "yem/yStr.h"
 #include "zem/zemLog.h"
@@ -22,10 +23,15 @@ bool BndRegisterClient(CZSLProcess& p_rxProcess)
     return cln::RegisterClientNatives(p_rxProcess);
 }
 
+bool BndRegisterToolkit(CZSLProcess& p_rxProcess)
+{
+    return Weve::RegisterToolkitClasses(p_rxProcess);
+}
+
 // clang-format off
 const SBndBatch kaxBndCommonBatches[] = {
     {"engine logic", nullptr},
-    {"UI toolkit", nullptr},
+    {"UI toolkit", &BndRegisterToolkit},
     {"shared game model", nullptr},
     {"client", &BndRegisterClient},
 };

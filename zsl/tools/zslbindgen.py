@@ -55,7 +55,8 @@ Description format (one statement per line, "#" starts a comment):
     basepart                introspection shows a native base part: the
                             hand-written CClassInstance* ZslNativeBasePart_
                             <Class>(CZSLProcess*, const Native&) makes it
-    pending                 no natives yet: every method fails (VM error 3)
+    pending                 no natives yet: every method fails (VM error 3),
+                            the inherited constructor (slot 0) too
     fields                  the members are fields of the native object:
                             the holders are generated (ZslMemberHolder_
                             <Class>), by the member's type: a borrowed value
@@ -111,7 +112,7 @@ to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null 
 C is the class's native type (an extern class: its instance, CClassInstance*). Results: the same scalars, string YStr,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null: null result), vec2 ... mat4 by value as their
-value types (a new value instance), C by value, "ref C" or "^C" as C*
+value types and rect point color as YRct YPnt YColor (a new value instance), C by value, "ref C" or "^C" as C*
 (null: null result). A class argument not of the declared class nor
 derived from it, and a null or empty one where the native takes a value
 or a reference (const C&, C&, vec3, rect ...), reports VM error 4 and
@@ -500,6 +501,8 @@ RAW_VALUES = ("vec2", "vec3", "vec4", "mat2", "mat3", "mat4", "rect", "point", "
 # Value types a typed native takes by value, as the base library's types.
 VALUE_TYPES = {"vec2": "Vec2", "vec3": "Vec3", "vec4": "Vec4", "mat2": "ZslMat2", "mat3": "ZslMat3",
                "mat4": "Mat4"}
+# Value types a typed native returns by value: a new value instance.
+VALUE_RESULTS = {"rect": "CInstRect", "point": "CInstPoint", "color": "CInstColor"}
 
 
 def typed_param(module, spec, index, where):
@@ -565,6 +568,9 @@ def typed_result(module, spec, where, static=True):
     if spec.name in VALUE_TYPES and spec.mode == MODE_VALUE:
         holder = "CInst" + spec.name.capitalize()
         return VALUE_TYPES[spec.name], "xCall.SetBuiltin<%s>(%%s);" % holder
+    if spec.name in VALUE_RESULTS and spec.mode == MODE_VALUE:
+        holder = VALUE_RESULTS[spec.name]
+        return "%s::ValueType" % holder, "xCall.SetBuiltin<%s>(%%s);" % holder
     if spec.name == "string" and spec.mode != MODE_POINTER:
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
@@ -756,6 +762,9 @@ def dispatcher(module, cls, static):
     out.append("    switch (p_iMethod) {")
     cases = [(m.slot, m) for m in cls.overrides + cls.answers]
     cases += [(cls.first_slot + i, m) for i, m in enumerate(cls.methods)]
+    if cls.pending and cls.base and not static and all(slot != 0 for slot, _ in cases):
+        # The base's constructor would make the base's object in this class's instance.
+        cases.append((0, Method(None, None, [], False, False, 0)))
     for slot, method in sorted(cases, key=lambda case: case[0]):
         if method.name is None or (static and not method.static):
             # A withheld base slot must not reach the base's dispatcher.

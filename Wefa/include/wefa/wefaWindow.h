@@ -11,6 +11,7 @@
 #include "yem/yPropDB.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
+#include "zsl/zslInstance.h"
 
 #include <cstdint>
 #include <vector>
@@ -258,6 +259,9 @@ public:
     SWindowProcRef& DeactivateCallback() { return m_xOnDeactivate; }
     SWindowProcRef& DeactivateIndirectCallback() { return m_xOnDeactivateIndirect; }
     YStr GetWindowInfoString() const;
+    // The life that borrowed script wrappers of this window are tied to: it
+    // ends when the window is destroyed, and they report VM error 4 after.
+    const CClassInstance::CLifePtr& GetScriptLife() const;
     YStr GetAnAccerleratorFromCmd(const YStr& p_krCommand) const { return m_xAccelerators.GetText(p_krCommand); }
     void PrintCmdTable() const {}
     CFourCC GetVisualizationId() const { return m_xVisualization; }
@@ -283,6 +287,7 @@ private:
     bool CanAdopt(CWindow* p_pxChild) const;
 
     CWindowScriptObject* m_pxScript = nullptr;
+    mutable CClassInstance::CLifePtr m_pxScriptLife;
     SWindowProcRef m_xOnTimer;
     SWindowProcRef m_xOnDeactivate;
     SWindowProcRef m_xOnDeactivateIndirect;

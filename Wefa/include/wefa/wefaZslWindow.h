@@ -5,6 +5,7 @@
 // window manager's view of the script system.
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowScript.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ class CZSLSystem;
 
 namespace Weve {
 
-class CZslWindow : public CWindow, public CWindowScriptObject
+class CZslWindow : public CWindow, public CWindowScriptObject, public CZslScriptBacked
 {
 public:
     // p_pxScript: the script object the window belongs to (the root holder
@@ -31,6 +32,8 @@ public:
     YStr GetClassDescription() const override { return GetClassName(); }
 
     CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
+    // Scripts that are handed this window get its script object.
+    CClassInstance* GetScriptObject() const override { return m_pxInstance; }
     // The window of a constructor's instance: made and attached.
     static CZslWindow* CreateFor(CClassInstance* p_pxSelf);
 

@@ -1,0 +1,31 @@
+#pragma once
+// The UI toolkit's script classes: windows, controls and the service
+// classes, registered on a script process as one batch.
+#include "wefa/wefaBitmap.h"
+#include "wefa/wefaWindow.h"
+#include "zsl/zslBindCall.h"
+
+#include <cstdint>
+
+class CZSLProcess;
+
+namespace Weve {
+
+// A window handle as scripts hold it ("SHWND"); 0 is no window.
+struct CScriptHwnd
+{
+    CWindowHandle m_iHandle = 0;
+};
+
+// Registers the toolkit's 67 classes in their fixed order; false when the
+// process refused one (its line names it).
+bool RegisterToolkitClasses(CZSLProcess& p_rxProcess);
+
+}  // namespace Weve
+
+// Wrappers that only show a window die with it.
+template <>
+struct CZslNativeLife<Weve::CWindow>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CWindow* p_pkWindow) { return p_pkWindow->GetScriptLife(); }
+};

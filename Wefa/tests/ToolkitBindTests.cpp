@@ -1,0 +1,443 @@
+// The toolkit's script classes as registered: order, type offsets, slot
+// and member counts, the slots compiled scripts call by index, prefixes,
+// constants, and the instances the descriptors make.
+#include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "wefa/wefaLocalizer.h"
+#include "wefa/wefaToolkitBind.h"
+#include "wefa/wefaItemData.h"
+#include "wefa/wefaVisualization.h"
+#include "wefa/wefaWindowMsg.h"
+#include "wefaToolkit.zslbind.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
+#include "zsl/zslInstance.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
+#include "zsl/zslVMContext.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct SToolkitClassRow
+{
+    const char* m_pkName;
+    int32_t m_iOffset;
+    int32_t m_iSlots;
+    int32_t m_iInheritedMembers;
+    int32_t m_iConsts;
+};
+
+// The registration table, in its order.
+// clang-format off
+const SToolkitClassRow kaxToolkitClasses[] = {
+    {"SHWND", 0, 8, 0, 0}, {"CItemData", 1, 3, 0, 0}, {"CItemDataString", 2, 4, 0, 0},
+    {"CItemDataInt", 3, 4, 0, 0}, {"CBitmap", 4, 8, 0, 0}, {"CBitmapPtr", 5, 10, 0, 0},
+    {"CLayoutMgr", 6, 3, 0, 0}, {"CBoxLayout", 7, 7, 0, 3}, {"Msg", 8, 17, 0, 4}, {"CWindow", 9, 130, 0, 17},
+    {"CWindowMgr", 10, 40, 0, 0}, {"CPane", 11, 132, 3, 0}, {"CTransparentWindow", 12, 130, 3, 0},
+    {"CGroupBox", 13, 131, 3, 0}, {"CStaticCtrl", 14, 152, 3, 9}, {"CStaticCtrlEx", 15, 152, 3, 8},
+    {"CScrollBar", 16, 142, 3, 3}, {"CBasicButton", 17, 148, 3, 0}, {"CButton", 18, 169, 9, 0},
+    {"CToggleButton", 19, 173, 9, 0}, {"CCheckBox", 20, 157, 9, 0}, {"CRadioButton", 21, 152, 9, 0},
+    {"CEdit", 22, 153, 3, 0}, {"CTreeCtrl", 24, 176, 3, 0}, {"CSpinCtrl", 28, 134, 3, 0},
+    {"CSpinCtrlNumber", 29, 144, 4, 0}, {"CSpinCtrlText", 30, 142, 4, 0}, {"CSlider", 31, 138, 3, 3},
+    {"CDropList", 33, 154, 3, 0}, {"CLine", 34, 133, 3, 0}, {"CMenu", 35, 132, 3, 0},
+    {"CBasicScrollWindow", 36, 141, 3, 0}, {"CScrollWindow", 37, 149, 3, 4}, {"CScrollWindow2", 38, 138, 3, 5},
+    {"CFrame", 39, 132, 3, 0}, {"CFrameWindow", 40, 145, 3, 8}, {"CDropButton", 41, 157, 9, 0},
+    {"CDirTree", 43, 182, 9, 0}, {"CScriptView", 44, 154, 5, 0}, {"CLoadSaveDialog", 45, 160, 4, 0},
+    {"CDropDirList", 46, 157, 5, 0}, {"CMessageBox", 47, 154, 4, 16}, {"CDragWindow", 48, 155, 3, 0},
+    {"CAcceleratorTable", 49, 6, 0, 0}, {"CTabCtrl", 50, 145, 3, 0}, {"CProgressBar", 51, 140, 3, 0},
+    {"CLocalizer", 52, 19, 0, 5}, {"CTrackBar", 53, 134, 3, 0}, {"CTrackElement", 54, 142, 3, 2},
+    {"CTrackTree", 57, 138, 3, 0}, {"CTrackTree.CNode", 56, 3, 0, 0},
+    {"CTrackTree.CNode.CIterator", 55, 3, 0, 0}, {"CTrackCtrl", 59, 144, 3, 0},
+    {"CTrackCtrl.CTrack", 58, 5, 0, 0}, {"CTrackHead", 60, 130, 3, 0}, {"CTextFloatBox", 61, 150, 3, 0},
+    {"CVemlView", 62, 158, 3, 0}, {"CSelectDirDialog", 63, 148, 4, 0}, {"CContextMenu", 64, 134, 3, 0},
+    {"CVisualization", 65, 3, 0, 105}, {"CDialogWindow", 66, 132, 3, 0}, {"CEdit2", 23, 145, 3, 3},
+    {"CTreeCtrl2", 27, 157, 3, 0}, {"CTreeCtrl2.CNode", 26, 9, 0, 0},
+    {"CTreeCtrl2.CNode.CIterator", 25, 3, 0, 0}, {"CList", 32, 188, 3, 0}, {"CDirList", 42, 197, 7, 0},
+};
+// clang-format on
+
+struct SToolkitSlotRow
+{
+    const char* m_pkName;  // "" for an empty slot
+    int32_t m_iParams;
+};
+
+// CWindow's slots 0 to 129.
+// clang-format off
+const SToolkitSlotRow kaxWindowSlots[] = {
+    {"constructor", 0}, {"destructor", 0}, {"", 0}, {"AcceptDropWindow", 2}, {"AddAccelerator", 1},
+    {"AddChild", 1}, {"AddChild", 2}, {"AddChildWithLayout", 2}, {"AddChildWithLayout", 3},
+    {"AssureMaxSize", 1}, {"AssureMinSize", 1}, {"AutoSize", 1}, {"ConstraintMaxSize", 1},
+    {"ConstraintMinSize", 1}, {"Delete", 0}, {"DeleteAccelerator", 1}, {"DeleteAllAccelerators", 0},
+    {"DeleteAllChildren", 0}, {"DeleteChild", 1}, {"DeleteCmd", 1}, {"Destroy", 0}, {"DragEnd", 2},
+    {"DropWindow", 2}, {"EnableAccelerator", 2}, {"EnableMsgHitTest", 1}, {"FocusNext", 0},
+    {"FocusPrevious", 0}, {"GetAbsPos", 0}, {"GetAbsRect", 0}, {"GetActive", 0}, {"GetAlwaysOnTop", 0},
+    {"GetAnAccerleratorFromCmd", 1}, {"GetAttrib", 2}, {"GetBackground", 0}, {"GetBackgroundColor", 0},
+    {"GetBackgroundType", 0}, {"GetCanReceiveFocus", 0}, {"GetChildWindow", 1}, {"GetControl", 1},
+    {"GetDisabled", 0}, {"GetFrame", 0}, {"GetFrameHeight", 0}, {"GetFrameSize", 0}, {"GetFrameWidth", 0},
+    {"GetHeight", 0}, {"GetIsDesktop", 0}, {"GetIsTopLevelWindow", 0}, {"GetLayoutMgr", 0}, {"GetMaxSize", 0},
+    {"GetMinSize", 0}, {"GetMsgHitTest", 0}, {"GetMsgHitTestEnabled", 0}, {"GetParent", 0},
+    {"GetParentWindow", 0}, {"GetPos", 0}, {"GetRect", 0}, {"GetSHWND", 0}, {"GetSize", 0}, {"GetTabStop", 0},
+    {"GetText", 0}, {"GetToolTipText", 0}, {"GetToolTipTitle", 0}, {"GetTransparent", 0}, {"GetVisible", 0},
+    {"GetWidth", 0}, {"GetWindowInfoString", 0}, {"GetXWindowFocus", 0}, {"HandleMessage", 1}, {"HasFocus", 0},
+    {"InitFromResource", 2}, {"InvalidateContent", 0}, {"InvalidateWindow", 0}, {"InvalidateWindow", 1},
+    {"InvokeCmd", 1}, {"IsFrameWindow", 0}, {"LoadAcceleratorTable", 2},
+    {"LoadAcceleratorTableFromResFile", 2}, {"NumChildWindows", 0}, {"OnActivate", 0},
+    {"OnActivateIndirect", 0}, {"OnChangeParent", 0}, {"OnChangePos", 0}, {"OnDeactivate", 0},
+    {"OnDeactivateIndirect", 0}, {"OnPostPaint", 0}, {"OnPrePaint", 0}, {"OnResize", 0}, {"OnScroll", 0},
+    {"OnTimer", 1}, {"OnUpdateContent", 0}, {"PrintCmdTable", 0}, {"PrintCmdWithAcc", 1},
+    {"RemoveAllChildren", 0}, {"RemoveChild", 1}, {"RemoveFromParent", 0}, {"ResetTimer", 3},
+    {"SetAlwaysOnTop", 1}, {"SetAttrib", 2}, {"SetBackground", 1}, {"SetBackgroundColor", 1},
+    {"SetBackgroundType", 1}, {"SetCanReceiveFocus", 1}, {"SetCmd", 2}, {"SetCursor", 1},
+    {"SetDefaultAccTable", 0}, {"SetDefaultCmdTable", 0}, {"SetDisabled", 1}, {"SetFrame", 1},
+    {"SetFrameSize", 1}, {"SetHeight", 1}, {"SetIndirectActivationMessages", 1}, {"SetLayotBoxProps", 3},
+    {"SetLayoutMgr", 1}, {"SetMaxSize", 1}, {"SetMinSize", 1}, {"SetMsgHitTest", 1}, {"SetPos", 1},
+    {"SetPos", 2}, {"SetSize", 2}, {"SetStandardCursor", 0}, {"SetTabStop", 1}, {"SetText", 1},
+    {"SetTimer", 2}, {"SetToolTipText", 1}, {"SetToolTipText", 2}, {"SetTransparent", 1}, {"SetVisible", 1},
+    {"SetWidth", 1}, {"SetXWindowFocus", 1}, {"UnsetTimer", 1},
+};
+// clang-format on
+
+struct SToolkitServiceRow
+{
+    const char* m_pkClass;
+    int32_t m_iSlot;
+    const char* m_pkName;
+    int32_t m_iParams;
+    bool m_bStatic;
+};
+
+// clang-format off
+const SToolkitServiceRow kaxServiceSlots[] = {
+    {"SHWND", 2, "op_Assign", 1, false}, {"SHWND", 3, "constructor", 1, false}, {"SHWND", 4, "SetInvalid", 0, false},
+    {"SHWND", 5, "ToInt", 0, false}, {"SHWND", 6, "op_NotEqual", 1, false}, {"SHWND", 7, "op_Equal", 1, false},
+    {"CItemData", 0, "constructor", 0, false}, {"CItemDataString", 3, "constructor", 1, false},
+    {"CItemDataInt", 3, "constructor", 1, false},
+    {"CBitmap", 1, "destructor", 0, false}, {"CBitmap", 3, "constructor", 2, false},
+    {"CBitmap", 4, "constructor", 1, false}, {"CBitmap", 5, "constructor", 3, false},
+    {"CBitmap", 6, "GetHeight", 0, false}, {"CBitmap", 7, "GetWidth", 0, false},
+    {"CBitmapPtr", 2, "op_Assign", 1, false}, {"CBitmapPtr", 3, "Create", 1, true},
+    {"CBitmapPtr", 4, "CreateNoErrors", 1, true}, {"CBitmapPtr", 5, "GetBitmap", 0, false},
+    {"CBitmapPtr", 6, "IsNotNull", 0, false}, {"CBitmapPtr", 7, "IsNull", 0, false},
+    {"CBitmapPtr", 8, "op_Equal", 1, false}, {"CBitmapPtr", 9, "op_Equal", 1, false},
+    {"CBoxLayout", 0, "", 0, false}, {"CBoxLayout", 3, "AddBox", 4, false}, {"CBoxLayout", 4, "constructor", 2, false},
+    {"CBoxLayout", 5, "constructor", 1, false}, {"CBoxLayout", 6, "SetCellPadding", 2, false},
+    {"Msg", 3, "EventX", 1, true}, {"Msg", 4, "EventY", 1, true}, {"Msg", 5, "GetEventPnt", 1, true},
+    {"Msg", 6, "EventIntData", 1, true}, {"Msg", 10, "EventIntData3", 1, true}, {"Msg", 11, "EventKey", 1, true},
+    {"Msg", 12, "GetEventKey", 1, true}, {"Msg", 13, "EventKeyMod", 1, true},
+    {"Msg", 14, "EventKeyModAlt", 1, true}, {"Msg", 15, "EventKeyModShift", 1, true},
+    {"Msg", 16, "EventKeyModControl", 1, true},
+    {"CWindowMgr", 3, "AddAutoscalePatternAbs", 3, false}, {"CWindowMgr", 6, "AddTopLevelWindow", 1, false},
+    {"CWindowMgr", 9, "DeleteWindowDelayed", 1, false}, {"CWindowMgr", 11, "Dump", 1, false},
+    {"CWindowMgr", 14, "Get", 0, true}, {"CWindowMgr", 15, "GetCurrentMessage", 0, false},
+    {"CWindowMgr", 24, "GetWindow", 1, false}, {"CWindowMgr", 29, "ResetTimer", 3, false},
+    {"CWindowMgr", 36, "SetTimer", 3, false}, {"CWindowMgr", 38, "ShutStatic", 0, true},
+    {"CWindowMgr", 39, "UnsetTimer", 1, false},
+    {"CAcceleratorTable", 3, "AddAccelerator", 1, false}, {"CAcceleratorTable", 4, "LoadAcceleratorsFromFile", 2, false},
+    {"CAcceleratorTable", 5, "LoadAcceleratorsFromResFile", 2, false},
+    {"CLocalizer", 3, "Get", 0, true}, {"CLocalizer", 7, "GetKey", 2, false}, {"CLocalizer", 9, "LoadMasterFile", 1, false},
+    {"CLocalizer", 13, "SetIDMode", 0, false}, {"CLocalizer", 17, "ShutStatic", 0, true},
+    {"CLocalizer", 18, "Translate", 1, false},
+};
+// clang-format on
+
+class ToolkitBindTest : public ::testing::Test
+{
+protected:
+    // The base library's classes (CEvtPointer) are there first, as in the client.
+    ToolkitBindTest() : m_rxProcess((m_xSystem.CreateProcess(0x10), *m_xSystem.GetProcess())) {}
+
+    void SetUp() override
+    {
+        m_iBase = 256 + m_rxProcess.GetTypeMgr().NumWrapperSlots();
+        ASSERT_TRUE(Weve::RegisterToolkitClasses(m_rxProcess));
+    }
+
+    CClassDesc* Desc(const char* p_pkName)
+    {
+        CTypeMgr& rxTypes = m_rxProcess.GetTypeMgr();
+        return rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(p_pkName)));
+    }
+    static YStr SlotName(const CClassDesc& p_krClass, int32_t p_iSlot)
+    {
+        const CMethodEntry* pkEntry = p_krClass.m_xMethods.GetEntry(p_iSlot);
+        return pkEntry != nullptr ? pkEntry->m_xSignature.m_sName : YStr();
+    }
+    int32_t TypeOf(const char* p_pkName) { return m_rxProcess.GetTypeMgr().FindTypeByName(YStr(p_pkName)); }
+    // Calls the slot (the static dispatcher for a null instance) with a
+    // result cell and the arguments (first on top); the result cell.
+    VMCell Call(const char* p_pkClass, CClassInstance* p_pxSelf, int32_t p_iSlot, std::initializer_list<VMCell> p_xArgs)
+    {
+        CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+        const int32_t iTop = rxCtx.m_xStack.GetTop();
+        rxCtx.m_xStack.PushDW(0);
+        for (auto it = std::rbegin(p_xArgs); it != std::rend(p_xArgs); ++it) {
+            rxCtx.m_xStack.PushDW(*it);
+        }
+        const bool bOk =
+            p_pxSelf != nullptr ? p_pxSelf->CallMethod(p_iSlot, &rxCtx) : Desc(p_pkClass)->CallStatic(p_iSlot, &rxCtx);
+        EXPECT_TRUE(bOk) << p_pkClass << " " << p_iSlot;
+        const VMCell iResult = rxCtx.m_xStack.GetAt(iTop);
+        rxCtx.m_xStack.Drop(rxCtx.m_xStack.GetTop() - iTop);
+        return iResult;
+    }
+    static int32_t SlotParams(const CClassDesc& p_krClass, int32_t p_iSlot)
+    {
+        const CMethodEntry* pkEntry = p_krClass.m_xMethods.GetEntry(p_iSlot);
+        return pkEntry != nullptr ? pkEntry->m_xSignature.m_vxParams.NumEntries() : 0;
+    }
+
+    CZSLSystem m_xSystem;
+    CZSLProcess& m_rxProcess;
+    int32_t m_iBase = 0;
+};
+
+TEST_F(ToolkitBindTest, ClassesAreRegisteredInTableOrderAtTheirOffsets)
+{
+    int32_t iLastGlobal = -1;
+    for (const SToolkitClassRow& krRow : kaxToolkitClasses) {
+        SCOPED_TRACE(krRow.m_pkName);
+        CClassDesc* pxClass = Desc(krRow.m_pkName);
+        ASSERT_NE(pxClass, nullptr);
+        EXPECT_EQ(pxClass->m_iTypeId, m_iBase + krRow.m_iOffset);
+        EXPECT_EQ(pxClass->m_xMethods.GetSlotCount(), krRow.m_iSlots);
+        EXPECT_EQ(pxClass->m_iInheritedMembers, krRow.m_iInheritedMembers);
+        EXPECT_EQ(pxClass->m_vxConsts.NumEntries(), krRow.m_iConsts);
+        // Global ids are handed out in registration order.
+        EXPECT_GT(pxClass->GetGlobalWrapperID(), iLastGlobal);
+        iLastGlobal = pxClass->GetGlobalWrapperID();
+    }
+    EXPECT_EQ(Desc("CEdit2")->m_iTypeId, m_iBase + 23);
+    EXPECT_EQ(Desc("CList")->m_iTypeId, m_iBase + 32);
+    EXPECT_EQ(m_rxProcess.GetTypeMgr().GetTypePrefix(m_iBase + 0), YStr("h"));
+    EXPECT_EQ(m_rxProcess.GetTypeMgr().GetTypePrefix(m_iBase + 5), YStr("p"));
+}
+
+TEST_F(ToolkitBindTest, ASecondProcessSharesTheGlobalIdsNotTheTypeIds)
+{
+    // The math library's classes come first there too.
+    CZSLSystem xSystem;
+    ASSERT_TRUE(xSystem.CreateProcess(0x18));
+    CZSLProcess& rxOther = *xSystem.GetProcess();
+    const int32_t iOtherBase = 256 + rxOther.GetTypeMgr().NumWrapperSlots();
+    ASSERT_NE(iOtherBase, m_iBase);
+    ASSERT_TRUE(Weve::RegisterToolkitClasses(rxOther));
+    for (const SToolkitClassRow& krRow : kaxToolkitClasses) {
+        CTypeMgr& rxTypes = rxOther.GetTypeMgr();
+        const CClassDesc* pkOther = rxTypes.GetClassDesc(rxTypes.FindTypeByName(YStr(krRow.m_pkName)));
+        ASSERT_NE(pkOther, nullptr) << krRow.m_pkName;
+        EXPECT_EQ(pkOther->m_iTypeId, iOtherBase + krRow.m_iOffset) << krRow.m_pkName;
+        EXPECT_EQ(pkOther->GetGlobalWrapperID(), Desc(krRow.m_pkName)->GetGlobalWrapperID()) << krRow.m_pkName;
+    }
+}
+
+TEST_F(ToolkitBindTest, SlotsMatchTheContractTable)
+{
+    const CClassDesc& krWindow = *Desc("CWindow");
+    ASSERT_EQ(std::size(kaxWindowSlots), 130u);
+    for (int32_t iSlot = 0; iSlot < 130; ++iSlot) {
+        EXPECT_EQ(SlotName(krWindow, iSlot), YStr(kaxWindowSlots[iSlot].m_pkName)) << iSlot;
+        EXPECT_EQ(SlotParams(krWindow, iSlot), kaxWindowSlots[iSlot].m_iParams) << iSlot;
+        EXPECT_FALSE(krWindow.m_xMethods.IsStatic(iSlot)) << iSlot;
+    }
+    for (const SToolkitServiceRow& krRow : kaxServiceSlots) {
+        const CClassDesc& krClass = *Desc(krRow.m_pkClass);
+        SCOPED_TRACE(testing::Message() << krRow.m_pkClass << " " << krRow.m_iSlot);
+        EXPECT_EQ(SlotName(krClass, krRow.m_iSlot), YStr(krRow.m_pkName));
+        EXPECT_EQ(SlotParams(krClass, krRow.m_iSlot), krRow.m_iParams);
+        EXPECT_EQ(krClass.m_xMethods.IsStatic(krRow.m_iSlot), krRow.m_bStatic);
+    }
+}
+
+TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
+{
+    EXPECT_EQ(SlotName(*Desc("CBasicButton"), 97), YStr());
+    EXPECT_EQ(SlotName(*Desc("CButton"), 97), YStr("SetAttrib"));
+    EXPECT_EQ(SlotName(*Desc("CCheckBox"), 97), YStr("SetAttrib"));
+    for (int32_t iSlot : {146, 147, 167}) {
+        EXPECT_EQ(SlotName(*Desc("CDirList"), iSlot), YStr()) << iSlot;
+    }
+    EXPECT_EQ(SlotName(*Desc("CFrame"), 0), YStr());
+    EXPECT_EQ(SlotName(*Desc("CFrameWindow"), 0), YStr("constructor"));
+    EXPECT_EQ(SlotName(*Desc("CDropList"), 78), YStr());
+}
+
+TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)
+{
+    const CClassConstList& krConsts = Desc("CVisualization")->m_vxConsts;
+    const struct
+    {
+        const char* m_pkName;
+        int32_t m_iValue;
+    } kaxRows[] = {{"FONT_TextBox", Weve::FONT_TextBox},     {"FONT_Small", Weve::FONT_Small},
+                   {"FONT_Veml5", Weve::FONT_Veml5},         {"FT_None", Weve::FT_None},
+                   {"FT_Custom5Down", Weve::FT_Custom5Down}, {"BG_Hover", Weve::BG_Hover},
+                   {"COL_FrameDark", Weve::COL_FrameDark},   {"COL_NumColors", Weve::COL_NumColors},
+                   {"BT_RestoreSize", Weve::BT_RestoreSize}};
+    for (const auto& krRow : kaxRows) {
+        const int32_t iIndex = krConsts.FindByName(YStr(krRow.m_pkName));
+        ASSERT_GE(iIndex, 0) << krRow.m_pkName;
+        EXPECT_EQ(krConsts[iIndex].m_iValue, krRow.m_iValue) << krRow.m_pkName;
+    }
+}
+
+TEST_F(ToolkitBindTest, ClassesWithoutConstructorMakeObjectlessInstances)
+{
+    for (const char* pkName : {"CFrame", "CMessageBox", "CDragWindow", "CTrackTree", "CWindowMgr", "CAcceleratorTable",
+                               "CLocalizer", "CVisualization", "CTrackCtrl.CTrack"}) {
+        std::unique_ptr<CClassInstance> pxNew(Desc(pkName)->NewInstance());
+        ASSERT_NE(pxNew, nullptr) << pkName;
+        EXPECT_EQ(pxNew->GetNativePtr(), nullptr) << pkName;
+        EXPECT_FALSE(pxNew->CallMethod(0, &m_rxProcess.GetDefCtx())) << pkName;
+    }
+    EXPECT_EQ(Desc("Msg")->NewInstance(), nullptr);
+    EXPECT_EQ(Desc("Msg")->NewReference(), nullptr);
+}
+
+TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
+{
+    std::unique_ptr<CClassInstance> pxDialog(Desc("CLoadSaveDialog")->NewInstance());
+    EXPECT_EQ(pxDialog->GetMemberHolder(4, &m_rxProcess), nullptr);
+    EXPECT_EQ(pxDialog->GetMemberHolder(5, &m_rxProcess), nullptr);
+    CClassInstance* pxOpen = Desc("CLoadSaveDialog")->GetStaticMember(4);
+    CClassInstance* pxSave = Desc("CLoadSaveDialog")->GetStaticMember(5);
+    ASSERT_NE(pxOpen, nullptr);
+    ASSERT_NE(pxSave, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(pxOpen->GetLiveData()), 0);
+    EXPECT_EQ(*static_cast<int32_t*>(pxSave->GetLiveData()), 1);
+    EXPECT_EQ(Desc("CLoadSaveDialog")->GetStaticMember(3), nullptr);
+    EXPECT_EQ(Desc("CLoadSaveDialog")->GetStaticMember(6), nullptr);
+}
+
+TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
+{
+    const tltest::CLogCapture xLog;
+    std::unique_ptr<CClassInstance> pxButton(Desc("CButton")->NewInstance());
+    EXPECT_FALSE(pxButton->CallMethod(148, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxButton->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    std::unique_ptr<CClassInstance> pxBitmap(Desc("CBitmapPtr")->NewInstance());
+    ASSERT_TRUE(pxBitmap->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    CVMStack& rxStack = m_rxProcess.GetDefCtx().m_xStack;
+    rxStack.PushDW(0);
+    EXPECT_TRUE(pxBitmap->CallMethod(7, &m_rxProcess.GetDefCtx()));
+    EXPECT_EQ(rxStack.GetAt(rxStack.GetTop() - 1), 1u);
+    EXPECT_FALSE(pxBitmap->CallMethod(5, &m_rxProcess.GetDefCtx()));
+    rxStack.Drop(1);
+    EXPECT_TRUE(xLog.Has("CBitmapPtr.GetBitmap is not bound yet"));
+}
+
+TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)
+{
+    CEvtPointer xKey = Weve::WefaMakeMessage(CEvtClass("Key"), static_cast<int32_t>(0x0007FFFBu), 7);
+    CEvtPointer xNull;
+    std::unique_ptr<CClassInstance> pxKey(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xKey));
+    std::unique_ptr<CClassInstance> pxNull(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xNull));
+    for (int32_t iSlot : {14, 15, 16}) {
+        EXPECT_EQ(Call("Msg", nullptr, iSlot, {CellFromPointer(pxKey.get())}), 1u) << iSlot;
+        EXPECT_EQ(Call("Msg", nullptr, iSlot, {CellFromPointer(pxNull.get())}), 0u) << iSlot;
+    }
+    EXPECT_EQ(Call("Msg", nullptr, 12, {CellFromPointer(pxKey.get())}), 0x0007FFFBu);
+    const struct
+    {
+        CClassInstance* m_pxEvt;
+        YPnt m_xPoint;
+    } kaxPoints[] = {{pxKey.get(), YPnt(-5, 7)}, {pxNull.get(), YPnt(0, 0)}};
+    for (const auto& krRow : kaxPoints) {
+        const std::unique_ptr<CInstPoint> pxPoint(
+            PointerFromCell<CInstPoint>(Call("Msg", nullptr, 5, {CellFromPointer(krRow.m_pxEvt)})));
+        ASSERT_NE(pxPoint, nullptr);
+        EXPECT_EQ(pxPoint->GetValue()->x, krRow.m_xPoint.x);
+        EXPECT_EQ(pxPoint->GetValue()->y, krRow.m_xPoint.y);
+    }
+}
+
+TEST_F(ToolkitBindTest, ItemDataHoldTheirValueAndScriptObject)
+{
+    std::unique_ptr<CClassInstance> pxInt(Desc("CItemDataInt")->NewInstance());
+    Call("CItemDataInt", pxInt.get(), 0, {});
+    auto* pxIntItem = static_cast<Weve::CItemDataInt*>(pxInt->GetNativePtr());
+    ASSERT_NE(pxIntItem, nullptr);
+    EXPECT_EQ(pxIntItem->m_iData, 0);
+    EXPECT_EQ(pxIntItem->GetScriptObject(), pxInt.get());
+    // The member holder writes into the item at once.
+    CClassInstance* pxHolder = pxInt->GetMemberHolder(0, &m_rxProcess);
+    ASSERT_NE(pxHolder, nullptr);
+    *static_cast<int32_t*>(pxHolder->GetLiveData()) = 42;
+    EXPECT_EQ(pxIntItem->m_iData, 42);
+    CInstString xText(&m_rxProcess, YStr("row"));
+    std::unique_ptr<CClassInstance> pxString(Desc("CItemDataString")->NewInstance());
+    Call("CItemDataString", pxString.get(), 3, {CellFromPointer(&xText)});
+    auto* pxStringItem = static_cast<Weve::CItemDataString*>(pxString->GetNativePtr());
+    ASSERT_NE(pxStringItem, nullptr);
+    EXPECT_STREQ(pxStringItem->m_sData.c_str(), "row");
+    std::unique_ptr<CClassInstance> pxPlain(Desc("CItemDataInt")->NewInstance());
+    Call("CItemDataInt", pxPlain.get(), 3, {CellFromInt(-9)});
+    EXPECT_EQ(static_cast<Weve::CItemDataInt*>(pxPlain->GetNativePtr())->m_iData, -9);
+}
+
+TEST_F(ToolkitBindTest, BitmapPointersCountTheirBitmap)
+{
+    std::unique_ptr<CClassInstance> pxFirst(Desc("CBitmapPtr")->NewInstance());
+    std::unique_ptr<CClassInstance> pxSecond(Desc("CBitmapPtr")->NewInstance());
+    Call("CBitmapPtr", pxFirst.get(), 0, {});
+    Call("CBitmapPtr", pxSecond.get(), 0, {});
+    auto* pxFirstPtr = static_cast<Weve::CBitmapPtr*>(pxFirst->GetNativePtr());
+    auto* pxSecondPtr = static_cast<Weve::CBitmapPtr*>(pxSecond->GetNativePtr());
+    *pxFirstPtr = new Weve::CBitmap(4, 4, true);
+    *pxSecondPtr = new Weve::CBitmap(4, 4, true);
+    Weve::CBitmap* pxBitmap = pxFirstPtr->Get();
+    // Self-assignment keeps the only reference.
+    Call("CBitmapPtr", pxFirst.get(), 2, {CellFromPointer(pxFirst.get())});
+    ASSERT_EQ(pxFirstPtr->Get(), pxBitmap);
+    EXPECT_EQ(pxBitmap->GetRefCount(), 1);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 9, {CellFromPointer(pxSecond.get())}), 0u);
+    Call("CBitmapPtr", pxSecond.get(), 2, {CellFromPointer(pxFirst.get())});
+    EXPECT_EQ(pxBitmap->GetRefCount(), 2);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 9, {CellFromPointer(pxSecond.get())}), 1u);
+    EXPECT_EQ(Call("CBitmapPtr", pxFirst.get(), 8, {CellFromPointer(nullptr)}), 0u);
+}
+
+TEST_F(ToolkitBindTest, TheLocalizerTranslatesAndRefusesOutsideFiles)
+{
+    tltest::CTempDir xDir("wefa_bindloc_");
+    ASSERT_TRUE(xDir.Write("master.csv", "Wefa Localization Master File;a;b;c\n_OK;Okay;4;x\n_Quit;Quit;0;x\n"));
+    Weve::CLocalizer xLoc;
+    ASSERT_TRUE(xLoc.LoadMasterFile(YStr((xDir / "master.csv").string().c_str())));
+    std::unique_ptr<CClassInstance> pxLoc(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CLocalizer"), &xLoc));
+    CInstString xId(&m_rxProcess, YStr("_OK"));
+    const auto fnTranslate = [&] {
+        const std::unique_ptr<CInstString> pxText(
+            PointerFromCell<CInstString>(Call("CLocalizer", pxLoc.get(), 18, {CellFromPointer(&xId)})));
+        return std::string(pxText->GetValue()->c_str());
+    };
+    EXPECT_EQ(fnTranslate(), "Okay");
+    Call("CLocalizer", pxLoc.get(), 13, {});
+    EXPECT_EQ(fnTranslate(), "_OK");
+    Call("CLocalizer", pxLoc.get(), 15, {});
+    EXPECT_EQ(fnTranslate(), "Okay");
+    EXPECT_EQ(IntFromCell(Call("CLocalizer", pxLoc.get(), 11, {})), 2);
+    CInstString xKey(&m_rxProcess, YStr());
+    EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 7, {CellFromInt(1), CellFromPointer(&xKey)}), 1u);
+    EXPECT_STREQ(xKey.GetValue()->c_str(), "_Quit");
+    EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 7, {CellFromInt(2), CellFromPointer(&xKey)}), 0u);
+    for (const char* pkName : {"../../x.csv", "C:/Windows/x.csv", "\\\\host\\share\\x.csv"}) {
+        const tltest::CLogCapture xLog;
+        CInstString xName(&m_rxProcess, YStr(pkName));
+        EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 9, {CellFromPointer(&xName)}), 0u) << pkName;
+        EXPECT_EQ(Call("CLocalizer", pxLoc.get(), 10, {CellFromPointer(&xName)}), 0u) << pkName;
+        EXPECT_TRUE(xLog.Has("LoadMasterFile: '" + std::string(pkName) + "' refused")) << pkName;
+        EXPECT_TRUE(xLog.Has("LoadTranslationFile: '" + std::string(pkName) + "' refused")) << pkName;
+    }
+    // The refused loads left the master as it was.
+    EXPECT_EQ(fnTranslate(), "Okay");
+}
+
+}  // namespace
