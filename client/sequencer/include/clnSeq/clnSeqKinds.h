@@ -7,6 +7,7 @@
 namespace cln {
 
 inline constexpr const char* kpkSeqChannel = "Zem.Client.Sequence";
+inline constexpr const char* kpkSeqActorChannel = "Zem.Client.Actor";
 
 // Items and the editor step in frames of 1/25 s.
 inline constexpr int32_t kiSeqFramesPerSecond = 25;

@@ -131,12 +131,16 @@ public:
     const CGuid& GetRegionGuid() const { return m_xRegionGuid; }
     void SetBasePosObj(CClntHndl p_xHandle) { m_xBasePosObj = p_xHandle; }
     CObj* GetBasePosObj() const { return m_xBasePosObj.GetObj(); }
+    CClntHndl GetBasePosHandle() const { return m_xBasePosObj; }
     Vesk::CCameraParams& GetSaveCamera() { return *m_pxSavedCamera; }
     cln::ISeqEditor* GetEditor() const { return m_pxEditor; }
     void SetEditor(cln::ISeqEditor* p_pxEditor) { m_pxEditor = p_pxEditor; }
     // Objects the sequence made while it was read; Clear deletes them.
     void AddCreatedObj(CClntHndl p_xHandle) { m_vxCreatedObjs.push_back(p_xHandle); }
     int32_t NumCreatedObjs() const { return static_cast<int32_t>(m_vxCreatedObjs.size()); }
+    // An object a link item hid; listed once, shown again at the end.
+    void AddHiddenObj(CClntHndl p_xHandle);
+    const std::vector<CClntHndl>& GetHiddenObjs() const { return m_vxHiddenObjs; }
 
     // Reloads the settings and re-opens the sound track.
     void LoadSetup() {}
