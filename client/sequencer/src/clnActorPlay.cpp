@@ -45,9 +45,10 @@ void CActor::RebuildAnims(double p_fBase)
     if (ZEM::CVisPathList* pxPaths = GetPathList()) {
         pxPaths->Clear();
     }
-    const bool bAnimItems = std::any_of(m_vpxItems.begin(), m_vpxItems.end(), [](const std::unique_ptr<CSeqItem>& p_krp) {
-        return (p_krp->GetTrackMask() & cln::kdwSeqTrackAnim) != 0;
-    });
+    const bool bAnimItems =
+        std::any_of(m_vpxItems.begin(), m_vpxItems.end(), [](const std::unique_ptr<CSeqItem>& p_krp) {
+            return (p_krp->GetTrackMask() & cln::kdwSeqTrackAnim) != 0;
+        });
     if (!bAnimItems && iStand != -1) {
         ApplyStand(iStand, iFrames, kiSeqAnimLoop, -1.0);
     }

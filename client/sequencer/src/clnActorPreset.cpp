@@ -31,7 +31,8 @@ void SeqAttachEntry(const SeqPresetEntry& p_krEntry, int32_t p_iLinkIndex,
     if (iGfxID < 0 || p_rvxAttached.size() >= kiSeqMostAttached) {
         return;
     }
-    const int32_t iAnim = p_krEntry.m_sAnim.IsEmpty() ? -1 : rxObjs.FindAliasAnim(p_krEntry.m_sGfxSet, p_krEntry.m_sAnim);
+    const int32_t iAnim =
+        p_krEntry.m_sAnim.IsEmpty() ? -1 : rxObjs.FindAliasAnim(p_krEntry.m_sGfxSet, p_krEntry.m_sAnim);
     p_rvxAttached.push_back({p_krEntry.m_dwLinkPoint, iGfxID, p_iLinkIndex, iAnim});
 }
 

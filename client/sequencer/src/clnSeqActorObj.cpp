@@ -398,8 +398,8 @@ public:
     CClntHndl CreateObj(const YStr& p_krClass, const CGuid& p_krGuid) override
     {
         CObjMgr* pxMgr = CObjMgr::Get();
-        CObj* pxObj = pxMgr != nullptr ? pxMgr->CreateTempObj(p_krClass, p_krGuid, Vec3(0.0f, 0.0f, 0.0f), Quat())
-                                       : nullptr;
+        CObj* pxObj =
+            pxMgr != nullptr ? pxMgr->CreateTempObj(p_krClass, p_krGuid, Vec3(0.0f, 0.0f, 0.0f), Quat()) : nullptr;
         return pxObj != nullptr ? pxObj->GetHandle() : CClntHndl();
     }
     void DeleteObj(CClntHndl p_xObj) override
