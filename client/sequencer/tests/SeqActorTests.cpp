@@ -355,4 +355,49 @@ TEST(SeqLink, StartLinksActorsAttachesGraphicsAndHidesWhatItClears)
     EXPECT_EQ(rxItem.GetEntries()[1].m_sTarget, YStr("gfx_6"));
 }
 
+TEST(SeqActorCObj, TakeOverAndRestoreReachTheClientObject)
+{
+    SeqBench xBench;
+    objtest::TestObj* pxHero = xBench.AddObj("hero");
+    objtest::TestObj* pxHorse = xBench.AddObj("horse");
+    objtest::TestObj* pxRider = xBench.AddObj("rider");
+    pxHero->SetPos(1.0f, 2.0f, 3.0f);
+    pxHero->SetRot(0.0f, 0.0f, 0.6f, 0.8f);
+    pxHero->SetScale(2.0f);
+    pxHero->SetOwner(3);
+    pxHero->SetFlagsRaw(0x5);
+    pxHero->SetRndInvMask(0x40);
+    pxHero->UseAttribs().SetValue(YStr("hp"), 5);
+    ASSERT_TRUE(pxHorse->LinkTo(-1, *pxHero));
+    ASSERT_TRUE(pxHero->LinkTo(-1, *pxRider));
+
+    ASSERT_NE(xBench.m_pxSequence->AddActor(pxHero->GetGuid()), nullptr);
+    EXPECT_TRUE(pxHero->HasState(CObj::kdwStateSequenced));
+    EXPECT_EQ(pxHero->GetFlags(), 0x80000005u);
+    EXPECT_EQ(pxHero->GetLinkRecord(), nullptr);
+
+    pxHero->SetPos(9.0f, 9.0f, 9.0f);
+    pxHero->SetScale(0.5f);
+    pxHero->SetOwner(7);
+    pxHero->SetVisibleMask(0);
+    pxHero->SetRndInvMask(0x80);
+    pxHero->GetAttribs()->SetValue(YStr("hp"), 9);
+    pxRider->Unlink();
+    xBench.m_pxSequence->DelActor(pxHero->GetGuid());
+
+    EXPECT_FALSE(pxHero->HasState(CObj::kdwStateSequenced));
+    EXPECT_EQ(pxHero->GetFlags(), 0x5u);
+    EXPECT_EQ(pxHero->GetPos().x, 1.0f);
+    EXPECT_EQ(pxHero->GetRot().z, 0.6f);
+    EXPECT_EQ(pxHero->GetScale(), 2.0f);
+    EXPECT_EQ(pxHero->GetOwner(), 3);
+    EXPECT_EQ(pxHero->GetVisibleMask(), 255);
+    EXPECT_EQ(pxHero->GetRndInvMask(), 0x40u);
+    EXPECT_EQ(pxHero->GetAttribs()->GetValueInt(YStr("hp")), 5);
+    ASSERT_NE(pxRider->GetLinkRecord(), nullptr);
+    EXPECT_EQ(pxRider->GetLinkRecord()->m_iParent, pxHero->GetHandle().AsInt());
+    ASSERT_NE(pxHero->GetLinkRecord(), nullptr);
+    EXPECT_EQ(pxHero->GetLinkRecord()->m_iParent, pxHorse->GetHandle().AsInt());
+}
+
 }  // namespace
