@@ -140,6 +140,7 @@ bool CActor::DoYArc(YArc& p_rxArc)
     }
     m_bAnimsEnabled = true;
     if (bReading) {
+        SortItems();
         for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
             krpxItem->OnAttached();
         }

@@ -1,5 +1,6 @@
 #include "clnSeq/clnSeqFactory.h"
 
+#include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnItemFlags.h"
@@ -45,6 +46,9 @@ std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
     }
     if (p_iKind == static_cast<int32_t>(SeqItemKind::Link)) {
         return std::make_unique<CItemLink>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Beam)) {
+        return std::make_unique<CItemBeam>();
     }
     SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
     return nullptr;

@@ -4,6 +4,7 @@
 #include "SeqFakeObjs.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "testing/tlLogCapture.h"
@@ -33,7 +34,8 @@ struct ActFakeBench
 class ActAnimItem : public TestItem
 {
 public:
-    ActAnimItem(float p_fStart, float p_fLength) : TestItem(SeqItemKind::Anim, cln::kdwSeqTrackAnim, p_fStart, p_fLength)
+    ActAnimItem(float p_fStart, float p_fLength)
+        : TestItem(SeqItemKind::Anim, cln::kdwSeqTrackAnim, p_fStart, p_fLength)
     {
     }
     void ApplyToActor(double p_fBase) override
@@ -153,10 +155,14 @@ TEST(SeqActor, RebuildQueuesTheStandAnimationAroundTheAnimationItems)
     // Ends are relative to the base (the sequence's start time).
     const Case kaxCases[] = {
         {"no items", {}, true, {{0, 20, 3, -1.0}}},
-        {"gap", {{1.0f, 1.0f}, {4.0f, 1.0f}}, true,
+        {"gap",
+         {{1.0f, 1.0f}, {4.0f, 1.0f}},
+         true,
          {{0, 20, 1, 1.0}, {1, 12, 1, 2.0}, {0, 20, 1, 4.0}, {1, 12, 1, 5.0}, {0, 20, 3, -1.0}}},
         {"at zero", {{0.0f, 2.0f}}, true, {{1, 12, 1, 2.0}, {0, 20, 3, -1.0}}},
-        {"no stand", {{1.0f, 1.0f}, {4.0f, 1.0f}}, false,
+        {"no stand",
+         {{1.0f, 1.0f}, {4.0f, 1.0f}},
+         false,
          {{-1, -1, 1, 1.0}, {1, 12, 1, 2.0}, {-1, -1, 1, 4.0}, {1, 12, 1, 5.0}}},
     };
     for (const Case& krCase : kaxCases) {
@@ -202,8 +208,8 @@ TEST(SeqActor, StepCallsTheItemsFrameByFrameAndRewindingRebuildsThePlacement)
 
     rxActor.ResetToStart(0.4);
     rxActor.Step(0.4);
-    const std::vector<std::string> kvsWant = {"A Start", "A Update 40", "A Update 40", "A End", "Z Start",
-                                              "Z Update 40"};
+    const std::vector<std::string> kvsWant = {"A Start", "A Update 40", "A Update 40",
+                                              "A End",   "Z Start",     "Z Update 40"};
     EXPECT_EQ(vsCalls, kvsWant);
     EXPECT_EQ(rxActor.GetCurrentFrame(), 10);
 
@@ -353,6 +359,46 @@ TEST(SeqLink, StartLinksActorsAttachesGraphicsAndHidesWhatItClears)
     rxItem.SetLink(Code("Lnk2"), YStr("NoChange"));
     ASSERT_EQ(rxItem.GetEntries().size(), 2u);
     EXPECT_EQ(rxItem.GetEntries()[1].m_sTarget, YStr("gfx_6"));
+}
+
+TEST(SeqBeam, ABeamStartsWhereTheObjectStandsAndHoldsItAtItsTarget)
+{
+    ActFakeBench xBench;
+    CActor& rxActor = xBench.Actor();
+    rxActor.GetPlacement().m_vPos = Vec3(4.0f, 5.0f, 6.0f);
+    rxActor.GetPlacement().m_xRot = Quat(0.0f, 0.0f, 0.6f, 0.8f);
+    auto pxBeam = std::make_unique<CItemBeam>();
+    pxBeam->SetStart(2.0f, false);
+    CItemBeam& rxBeam = *pxBeam;
+    rxActor.AddItem(std::move(pxBeam));
+    EXPECT_EQ(rxBeam.GetPos().y, 5.0f);
+    EXPECT_EQ(rxBeam.GetRot().z, 0.6f);
+    auto pxLater = std::make_unique<TestItem>(SeqItemKind::WalkAct, cln::kdwSeqTrackMove, 3.0f, 1.0f);
+    CSeqItem& rxLater = *pxLater;
+    rxActor.AddItem(std::move(pxLater));
+
+    rxBeam.SetPos(Vec3(10.0f, 0.0f, 0.0f));
+    rxActor.Translate(Vec3(1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(rxBeam.GetPos().x, 11.0f);
+    EXPECT_EQ(rxActor.GetPlacement().m_vPos.x, 5.0f);
+    EXPECT_EQ(rxActor.GetPosBefore(rxLater).x, 11.0f);
+    EXPECT_EQ(rxActor.GetRotBefore(rxLater).w, 0.8f);
+    EXPECT_EQ(rxActor.GetPosBefore(rxBeam).x, 5.0f);
+
+    // Back at the origin, the next notice puts it where the object stands.
+    rxBeam.SetPos(Vec3(0.0f, 0.0f, 0.0f));
+    rxBeam.OnAttached();
+    EXPECT_EQ(rxBeam.GetPos().x, 5.0f);
+
+    const ZEM::CVisPathList& krPaths = xBench.m_xObjs.Obj(xBench.m_xHero).m_xPaths;
+    ASSERT_EQ(krPaths.NumEntries(), 1);
+    EXPECT_NEAR(krPaths[0].GetStartTime(), xBench.m_pxSequence->GetStartTime() + 2.0, 1e-6);
+    EXPECT_EQ(krPaths[0].NumPosKeys(), 2);
+    EXPECT_EQ(krPaths[0].GetPosKey(1).m_vPos.x, 5.0f);
+    const std::vector<SeqKeyEntry> vxKeys = rxBeam.GetKeyEntries();
+    ASSERT_EQ(vxKeys.size(), 2u);
+    EXPECT_EQ(vxKeys[0].m_sText, YStr("[5 6 6]"));
+    EXPECT_EQ(vxKeys[1].m_sText, YStr("[0 0 0.6 0.8]"));
 }
 
 TEST(SeqActorCObj, TakeOverAndRestoreReachTheClientObject)

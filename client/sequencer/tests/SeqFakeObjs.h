@@ -254,11 +254,14 @@ public:
     bool LinkGfx(CClntHndl p_xObj, int32_t p_iLinkIndex, const YStr& p_krAlias) override
     {
         Note("gfx " + std::string(p_krAlias.c_str()) + " " + std::to_string(p_iLinkIndex));
-        Obj(p_xObj).m_vxAttached.push_back(
-            {Obj(p_xObj).m_vxLinks[static_cast<size_t>(p_iLinkIndex)].m_dwCode, GetAliasGfxID(p_krAlias), p_iLinkIndex, -1});
+        Obj(p_xObj).m_vxAttached.push_back({Obj(p_xObj).m_vxLinks[static_cast<size_t>(p_iLinkIndex)].m_dwCode,
+                                            GetAliasGfxID(p_krAlias), p_iLinkIndex, -1});
         return true;
     }
-    std::vector<cln::TObjAttachedGfx> GetAttachments(CClntHndl p_xObj) const override { return At(p_xObj).m_vxAttached; }
+    std::vector<cln::TObjAttachedGfx> GetAttachments(CClntHndl p_xObj) const override
+    {
+        return At(p_xObj).m_vxAttached;
+    }
     void SetAttachments(CClntHndl p_xObj, const std::vector<cln::TObjAttachedGfx>& p_krvxTable) override
     {
         Obj(p_xObj).m_vxAttached = p_krvxTable;
