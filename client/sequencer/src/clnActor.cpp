@@ -190,6 +190,12 @@ void CActor::InitHeader(CClntHndl p_xObj)
     m_pxAttribs = pkAttribs != nullptr ? std::make_unique<ZEM::CAttribs>(*pkAttribs) : nullptr;
 }
 
+void CActor::ReleaseObj()
+{
+    m_xObj = CClntHndl();
+    m_vxCreated.clear();
+}
+
 CObj* CActor::GetObj() const
 {
     return m_xObj.GetObj();

@@ -89,6 +89,15 @@ void CSequence::DelActor(const CGuid& p_krGuid)
     }
 }
 
+void CSequence::DropEntries()
+{
+    for (const std::unique_ptr<CActor>& krpxActor : m_vpxActors) {
+        krpxActor->ReleaseObj();
+    }
+    m_vpxActors.clear();
+    m_vpxCameras.clear();
+}
+
 int32_t CSequence::FindActor(const CGuid& p_krGuid) const
 {
     for (int32_t i = 0; i < NumActors(); ++i) {

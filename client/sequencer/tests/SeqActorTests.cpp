@@ -143,6 +143,19 @@ TEST(SeqActor, AVanishedObjectLeavesAnInertActor)
     EXPECT_EQ(xBench.m_xObjs.Count("delete hero"), 1);
 }
 
+TEST(SeqActor, DroppedEntriesLeaveTheirObjectsUnrestored)
+{
+    ActFakeBench xBench;
+    FakeObj& rxHero = xBench.m_xObjs.Obj(xBench.m_xHero);
+    rxHero.m_xPlace.m_vPos = Vec3(1.0f, 0.0f, 0.0f);
+    xBench.Actor();
+    rxHero.m_xPlace.m_vPos = Vec3(9.0f, 0.0f, 0.0f);
+    xBench.m_pxSequence->DropEntries();
+    EXPECT_EQ(xBench.m_pxSequence->NumActors(), 0);
+    EXPECT_EQ(rxHero.m_xPlace.m_vPos.x, 9.0f);
+    EXPECT_TRUE(rxHero.m_bSequenced);
+}
+
 TEST(SeqActor, RebuildQueuesTheStandAnimationAroundTheAnimationItems)
 {
     struct Case

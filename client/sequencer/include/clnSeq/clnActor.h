@@ -147,6 +147,9 @@ public:
     bool OwnsObj() const { return m_bOwnsObj; }
     CSequence* GetSequence() const { return m_pxSequence; }
     const std::vector<CClntHndl>& GetCreatedObjs() const { return m_vxCreated; }
+    // Lets go of the object (and the objects it made) without restoring or
+    // deleting anything: they are being deleted.
+    void ReleaseObj();
     // The saved state written back; the partial form keeps the graphic.
     void RestoreObject(bool p_bFull);
 

@@ -58,6 +58,9 @@ public:
     // Null when no client object has the GUID.
     CActor* AddActor(const CGuid& p_krObjGuid);
     void DelActor(const CGuid& p_krGuid);
+    // The actors let go of their objects unrestored (they are being
+    // deleted); actors and cameras go.
+    void DropEntries();
     int32_t FindActor(const CGuid& p_krGuid) const;
     CActor* GetActor(int32_t p_iIndex) const;
     CActor* GetActor(const CGuid& p_krGuid) const;
