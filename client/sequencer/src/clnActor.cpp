@@ -87,6 +87,7 @@ void CActor::TakeOver()
     RebuildAtStart();
     m_iCurrentFrame = -1;
     m_bOverlapsDirty = false;
+    BuildLinkNames();
 }
 
 void CActor::SaveObjState()

@@ -85,6 +85,7 @@ void CSequence::DelActor(const CGuid& p_krGuid)
 {
     const int32_t iIndex = FindActor(p_krGuid);
     if (iIndex >= 0) {
+        m_vpxActors[static_cast<size_t>(iIndex)]->RemoveLinkReferences();
         m_vpxActors.erase(m_vpxActors.begin() + iIndex);
     }
 }

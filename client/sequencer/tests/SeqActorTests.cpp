@@ -7,6 +7,7 @@
 #include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
+#include "clnSeq/clnSeqLinkNames.h"
 #include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +373,53 @@ TEST(SeqLink, StartLinksActorsAttachesGraphicsAndHidesWhatItClears)
     rxItem.SetLink(Code("Lnk2"), YStr("NoChange"));
     ASSERT_EQ(rxItem.GetEntries().size(), 2u);
     EXPECT_EQ(rxItem.GetEntries()[1].m_sTarget, YStr("gfx_6"));
+}
+
+TEST(SeqLink, ReferencesBetweenActorsAreListedAndClearedWhenAnActorGoes)
+{
+    ActFakeBench xBench;
+    const CClntHndl xHorse = xBench.m_xObjs.Add("horse", 2);
+    CActor& rxHero = xBench.Actor();
+    CActor& rxHorse = *xBench.m_pxSequence->AddActor(xBench.m_xObjs.GetGuid(xHorse));
+    std::vector<YStr> vsOut{YStr("stale")};
+    EXPECT_FALSE(rxHero.HasLinkReference(vsOut));
+    EXPECT_TRUE(vsOut.empty());
+
+    rxHero.GetLinkItem().SetLink(Code("Lnk1"), rxHorse.GetGuid().ToString());
+    auto pxItem = std::make_unique<CItemLink>();
+    pxItem->SetStart(1.0f, false);
+    pxItem->SetLink(Code("Lnk2"), YStr("horse"));
+    rxHero.AddItem(std::move(pxItem));
+    rxHorse.GetLinkItem().SetLink(Code("Lnk1"), YStr("hero"));
+    auto pxHorseItem = std::make_unique<CItemLink>();
+    pxHorseItem->SetStart(2.0f, false);
+    pxHorseItem->SetLink(Code("Lnk2"), rxHero.GetGuid().ToString());
+    CItemLink& rxHorseItem = *pxHorseItem;
+    rxHorse.AddItem(std::move(pxHorseItem));
+
+    EXPECT_TRUE(rxHero.HasLinkReference(vsOut));
+    const std::vector<YStr> kvsWant = {
+        YStr("actor 'horse' used in base Link Property of this Actor"),
+        YStr("actor 'horse' used in LinkItem at frame 25"),
+        YStr("current actor used in base Link Property of Actor 'horse'"),
+        YStr("current actor used in LinkItem of actor 'horse' at frame 50"),
+    };
+    EXPECT_EQ(vsOut, kvsWant);
+
+    xBench.m_pxSequence->DelActor(rxHero.GetGuid());
+    EXPECT_EQ(rxHorse.GetLinkItem().GetEntries()[0].m_iMode, 0);
+    EXPECT_TRUE(rxHorse.GetLinkItem().GetEntries()[0].m_sTarget.IsEmpty());
+    EXPECT_EQ(rxHorseItem.GetEntries()[0].m_iMode, 0);
+    EXPECT_FALSE(rxHorse.HasLinkReference(vsOut));
+}
+
+TEST(SeqLink, LinkNamesComeByGraphicClassAndLinkCode)
+{
+    cln::CSeqLinkNames xNames;
+    ASSERT_TRUE(xNames.LoadText("Root {\n\tLinkNames {\n\t\tAnim {\n\t\t\tLnk1 = 'Saddle'\n\t\t}\n\t}\n}\n"));
+    EXPECT_EQ(xNames.GetName(Code("Anim"), Code("Lnk1")), YStr("Saddle"));
+    EXPECT_TRUE(xNames.GetName(Code("Anim"), Code("Lnk2")).IsEmpty());
+    EXPECT_TRUE(xNames.GetName(Code("Bldg"), Code("Lnk1")).IsEmpty());
 }
 
 TEST(SeqBeam, ABeamStartsWhereTheObjectStandsAndHoldsItAtItsTarget)

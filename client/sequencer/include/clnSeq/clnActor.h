@@ -91,6 +91,13 @@ struct SeqSavedObjState
     int32_t m_iGfxEntry = -1;
 };
 
+// A named link point of the actor's object.
+struct SeqLinkName
+{
+    uint32_t m_dwCode = 0;
+    YStr m_sName;
+};
+
 // A later item on a shared track that begins before the item ends.
 struct SeqItemOverlap
 {
@@ -170,6 +177,20 @@ public:
     CItemFlags& GetFlagsItem() { return *m_pxFlags; }
     CItemLink& GetLinkItem() { return *m_pxLink; }
 
+    // ---- links to other actors ----
+    const std::vector<SeqLinkName>& GetLinkNames() const { return m_vxLinkNames; }
+    // From the shared link-names table, for the object's link points.
+    void BuildLinkNames();
+    // The texts of the link references between this actor and the others;
+    // true when there are any. A link target names an actor by its name or
+    // its GUID text.
+    bool HasLinkReference(std::vector<YStr>& po_rvsOutput) const;
+    // Before the actor goes: the actors it links are restored (partly), and
+    // the other actors' links to it are cleared.
+    void RemoveLinkReferences();
+    // The link item's target is this actor.
+    bool IsLinkTarget(const YStr& p_krTarget) const;
+
     // ---- playback ----
     void RebuildAnims(double p_fBase);
     void ResetToStart(double p_fTime);
@@ -227,6 +248,7 @@ private:
     std::unique_ptr<CItemFlags> m_pxFlags;
     std::unique_ptr<CItemLink> m_pxLink;
     SeqActorQuery m_xQuery;
+    std::vector<SeqLinkName> m_vxLinkNames;
     uint32_t m_dwEditorFlags = kdwEditorVisible;
     bool m_bAnimsEnabled = false;
     cln::CSeqLife m_xLife;
