@@ -80,8 +80,9 @@ bool CActor::HasLinkReference(std::vector<YStr>& po_rvsOutput) const
             return;
         }
         po_rvsOutput.push_back(
-            p_iFrame < 0 ? YStr::Create("actor '%s' used in base Link Property of this Actor", pkOther->GetName().c_str())
-                         : YStr::Create("actor '%s' used in LinkItem at frame %d", pkOther->GetName().c_str(), p_iFrame));
+            p_iFrame < 0
+                ? YStr::Create("actor '%s' used in base Link Property of this Actor", pkOther->GetName().c_str())
+                : YStr::Create("actor '%s' used in LinkItem at frame %d", pkOther->GetName().c_str(), p_iFrame));
     });
     for (int32_t i = 0; i < m_pxSequence->NumActors(); ++i) {
         CActor& rxOther = *m_pxSequence->GetActor(i);
@@ -93,10 +94,10 @@ bool CActor::HasLinkReference(std::vector<YStr>& po_rvsOutput) const
                 return;
             }
             po_rvsOutput.push_back(
-                p_iFrame < 0 ? YStr::Create("current actor used in base Link Property of Actor '%s'",
-                                            rxOther.GetName().c_str())
-                             : YStr::Create("current actor used in LinkItem of actor '%s' at frame %d",
-                                            rxOther.GetName().c_str(), p_iFrame));
+                p_iFrame < 0
+                    ? YStr::Create("current actor used in base Link Property of Actor '%s'", rxOther.GetName().c_str())
+                    : YStr::Create("current actor used in LinkItem of actor '%s' at frame %d",
+                                   rxOther.GetName().c_str(), p_iFrame));
         });
     }
     return !po_rvsOutput.empty();

@@ -34,7 +34,7 @@ YStr CSeqLinkNames::GetName(uint32_t p_dwClass, uint32_t p_dwLink) const
     return m_xNames.GetValueS(sPath.c_str(), YStr());
 }
 
-const CSeqLinkNames& CSeqLinkNames::Shared()
+CSeqLinkNames& CSeqLinkNames::Shared()
 {
     static CSeqLinkNames s_xNames;
     static bool s_bTried = false;

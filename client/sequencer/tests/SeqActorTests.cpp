@@ -422,6 +422,49 @@ TEST(SeqLink, LinkNamesComeByGraphicClassAndLinkCode)
     EXPECT_TRUE(xNames.GetName(Code("Bldg"), Code("Lnk1")).IsEmpty());
 }
 
+TEST(SeqItemRows, FlagAndLinkItemsOfferTheirRows)
+{
+    ActFakeBench xBench;
+    cln::CSeqLinkNames::Shared().LoadText("Root {\n\tLinkNames {\n\t\tBldg {\n\t\t\tLnk2 = 'Roof'\n\t\t}\n\t}\n}\n");
+    xBench.m_xObjs.Obj(xBench.m_xHero).m_dwGfxClass = Code("Bldg");
+    CActor& rxActor = xBench.Actor();
+    ASSERT_EQ(rxActor.GetLinkNames().size(), 1u);
+    EXPECT_EQ(rxActor.GetLinkNames()[0].m_sName, YStr("Roof"));
+
+    auto pxFlags = std::make_unique<CItemFlags>();
+    CItemFlags& rxFlags = *pxFlags;
+    rxActor.AddItem(std::move(pxFlags));
+    std::unique_ptr<CItemPropCtrl> pxRows = rxFlags.NewPropCtrl(nullptr);
+    ASSERT_EQ(pxRows->GetNumProperties(), 5);
+    EXPECT_EQ(pxRows->GetProperty(2).m_iKind, kiPropTriState);
+    EXPECT_EQ(pxRows->GetProperty(2).m_sLabel, YStr("Night"));
+    EXPECT_EQ(pxRows->GetProperty(2).m_sChoices, YStr("nochange"));
+    EXPECT_EQ(pxRows->GetProperty(3).m_sValue, YStr("No Change"));
+    EXPECT_TRUE(pxRows->SetProperty(2, YStr("disabled")));
+    EXPECT_TRUE(pxRows->SetProperty(3, YStr("Age 3")));
+    EXPECT_TRUE(pxRows->SetProperty(4, YStr("Dest 2")));
+    EXPECT_EQ(rxFlags.GetEntries()[0].m_iMode, SeqFlagEntry::kiDisabled);
+    EXPECT_EQ(rxFlags.GetAge(), 3);
+    EXPECT_EQ(rxFlags.GetConstruction(), 6);
+    EXPECT_EQ(pxRows->GetProperty(4).m_sValue, YStr("Dest 2"));
+    EXPECT_TRUE(pxRows->SetProperty(4, YStr("bogus")));
+    EXPECT_EQ(rxFlags.GetConstruction(), -1);
+
+    CItemLink& rxLink = rxActor.GetLinkItem();
+    std::unique_ptr<CItemPropCtrl> pxLinkRows = rxLink.NewPropCtrl(nullptr);
+    ASSERT_EQ(pxLinkRows->GetNumProperties(), 3);
+    EXPECT_EQ(pxLinkRows->GetProperty(2).m_iKind, kiPropLink);
+    EXPECT_EQ(pxLinkRows->GetProperty(2).m_sChoices, YStr("NoChange"));
+    EXPECT_EQ(pxLinkRows->GetProperty(2).m_sValue, rxActor.GetGuid().ToString());
+    EXPECT_TRUE(pxLinkRows->SetProperty(2, YStr("Clear")));
+    EXPECT_EQ(pxLinkRows->GetProperty(2).m_sChoices, YStr("Clear"));
+    EXPECT_EQ(rxLink.GetEntries()[0].m_dwCode, Code("Lnk2"));
+    EXPECT_TRUE(pxLinkRows->SetProperty(2, YStr("NoChange")));
+    EXPECT_TRUE(rxLink.GetEntries().empty());
+    EXPECT_FALSE(rxLink.SetLinkRow(1, YStr("Clear")));
+    cln::CSeqLinkNames::Shared().LoadText("Root");
+}
+
 TEST(SeqBeam, ABeamStartsWhereTheObjectStandsAndHoldsItAtItsTarget)
 {
     ActFakeBench xBench;

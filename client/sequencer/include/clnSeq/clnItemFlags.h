@@ -3,6 +3,7 @@
 // it starts, and can set a building's age and the construction or
 // destruction level. Its part list comes from the object's graphic class
 // whenever it is bound to an actor.
+#include "clnSeq/clnPropCtrl.h"
 #include "clnSeq/clnSeqElement.h"
 #include "yem/yStr.h"
 
@@ -50,6 +51,13 @@ public:
     void SetConstruction(int32_t p_iLevel) { m_iConstruction = p_iLevel; }
     uint32_t GetClass() const { return m_dwClass; }
 
+    // The entries' rows, then the age row ("Bldg") and the level row
+    // ("Towe", "Wall", "Ship", "Bldg"), numbered from 0.
+    int32_t FlagRowCount() const;
+    PropRowDesc GetFlagRow(int32_t p_iRow) const;
+    void SetFlagRow(int32_t p_iRow, const YStr& p_krText);
+    std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
+
 private:
     void ApplyLevels(CClntHndl p_xObj) const;
 
@@ -58,4 +66,25 @@ private:
     int32_t m_iAge = -1;
     int32_t m_iConstruction = -1;
     uint32_t m_dwClass = 0;
+};
+
+class CItemPropCtrlFlags : public CItemPropCtrl
+{
+public:
+    CItemPropCtrlFlags(cln::ISeqItemWindow* p_pxWindow, CItemFlags& p_rxItem)
+        : CItemPropCtrl(p_pxWindow, p_rxItem), m_rxFlags(p_rxItem)
+    {
+    }
+
+protected:
+    int32_t NumKindRows() override { return m_rxFlags.FlagRowCount(); }
+    PropRowDesc GetKindRow(int32_t p_iRow) override { return m_rxFlags.GetFlagRow(p_iRow); }
+    bool SetKindRow(int32_t p_iRow, const YStr& p_krText) override
+    {
+        m_rxFlags.SetFlagRow(p_iRow, p_krText);
+        return true;
+    }
+
+private:
+    CItemFlags& m_rxFlags;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A link item changes what hangs at the link points of the actor's object
 // when it starts: another actor's object or a named graphic, or nothing.
+#include "clnSeq/clnPropCtrl.h"
 #include "clnSeq/clnSeqElement.h"
 #include "yem/yStr.h"
 
@@ -40,9 +41,34 @@ public:
     // other text links it.
     void SetLink(uint32_t p_dwCode, const YStr& p_krText);
 
+    // One row per link name of the actor, numbered from 0; the item's
+    // control and the actor's links control both show them.
+    int32_t LinkRowCount() const;
+    PropRowDesc GetLinkRow(int32_t p_iRow) const;
+    // False for a row beyond the link names.
+    bool SetLinkRow(int32_t p_iRow, const YStr& p_krText);
+    std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
+
 private:
     void StartEntry(CSequence& p_rxSequence, const SeqLinkEntry& p_krEntry) const;
 
     bool m_bHideUnlinked = false;
     std::vector<SeqLinkEntry> m_vxEntries;
+};
+
+class CItemPropCtrlLink : public CItemPropCtrl
+{
+public:
+    CItemPropCtrlLink(cln::ISeqItemWindow* p_pxWindow, CItemLink& p_rxItem)
+        : CItemPropCtrl(p_pxWindow, p_rxItem), m_rxLink(p_rxItem)
+    {
+    }
+
+protected:
+    int32_t NumKindRows() override { return m_rxLink.LinkRowCount(); }
+    PropRowDesc GetKindRow(int32_t p_iRow) override { return m_rxLink.GetLinkRow(p_iRow); }
+    bool SetKindRow(int32_t p_iRow, const YStr& p_krText) override { return m_rxLink.SetLinkRow(p_iRow, p_krText); }
+
+private:
+    CItemLink& m_rxLink;
 };

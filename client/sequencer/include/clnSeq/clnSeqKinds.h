@@ -83,4 +83,7 @@ bool SeqStartOk(double p_fSeconds, const char* p_pkWhat);
 bool SeqLengthOk(double p_fSeconds, const char* p_pkWhat);
 bool SeqFiniteOk(double p_fValue, const char* p_pkWhat);
 
+// A four-character code from its text, first character in the low byte.
+uint32_t SeqCodeOf(const char* p_pkCode);
+
 }  // namespace cln

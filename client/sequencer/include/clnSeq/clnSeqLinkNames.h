@@ -20,7 +20,7 @@ public:
 
     // The one table of the program, loaded from the data root's file on
     // first use; a failed load is logged and not tried again.
-    static const CSeqLinkNames& Shared();
+    static CSeqLinkNames& Shared();
 
 private:
     CPropDB m_xNames;
