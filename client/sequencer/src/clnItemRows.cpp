@@ -83,12 +83,13 @@ PropRowDesc CItemFlags::GetFlagRow(int32_t p_iRow) const
         xRow.m_sLabel = krEntry.m_sName;
         xRow.m_sChoices = krEntry.m_iMode == SeqFlagEntry::kiEnabled    ? "enabled"
                           : krEntry.m_iMode == SeqFlagEntry::kiDisabled ? "disabled"
-                                                                         : "nochange";
+                                                                        : "nochange";
         return xRow;
     }
     const bool bBldg = SeqClassIs(m_dwClass, "Bldg");
     if (bBldg && p_iRow == iEntries) {
-        return SeqChoiceRow("No Change\tNo Ages\tAge 1\tAge 2\tAge 3\tAge 4\tAge 5", SeqChoiceName(kapkSeqAges, m_iAge));
+        return SeqChoiceRow("No Change\tNo Ages\tAge 1\tAge 2\tAge 3\tAge 4\tAge 5",
+                            SeqChoiceName(kapkSeqAges, m_iAge));
     }
     if (SeqHasLevelRow(m_dwClass) && p_iRow == iEntries + (bBldg ? 1 : 0)) {
         const bool bFull = bBldg || SeqClassIs(m_dwClass, "Wall");
