@@ -311,9 +311,9 @@ void CActor::Translate(const Vec3& p_krvBy)
 {
     const Vec3 vStart = GetStartPos();
     m_xPlacement.m_vPos = Vec3(vStart.x + p_krvBy.x, vStart.y + p_krvBy.y, vStart.z + p_krvBy.z);
-    for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
-        krpxItem->Translate(p_krvBy);
-        krpxItem->OnAttached();
+    for (CSeqItem* pxItem : ItemOrder()) {
+        pxItem->Translate(p_krvBy);
+        pxItem->OnAttached();
     }
     RebuildAtStart();
 }
@@ -340,6 +340,15 @@ const std::vector<SeqItemOverlap>& CActor::GetOverlaps()
     }
     m_bOverlapsDirty = false;
     return m_vxOverlaps;
+}
+
+std::vector<CSeqItem*> CActor::ItemOrder() const
+{
+    std::vector<CSeqItem*> vpxItems;
+    for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
+        vpxItems.push_back(krpxItem.get());
+    }
+    return vpxItems;
 }
 
 void CActor::SortItems()

@@ -141,8 +141,8 @@ bool CActor::DoYArc(YArc& p_rxArc)
     m_bAnimsEnabled = true;
     if (bReading) {
         SortItems();
-        for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
-            krpxItem->OnAttached();
+        for (CSeqItem* pxItem : ItemOrder()) {
+            pxItem->OnAttached();
         }
         RebuildAtStart();
     }

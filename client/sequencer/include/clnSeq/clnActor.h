@@ -220,6 +220,8 @@ private:
     void PlaceAtStart();
     void StepFrame(int32_t p_iFrame, double p_fTime);
     void SortItems();
+    // The items in their present order: an item's notice may re-sort them.
+    std::vector<CSeqItem*> ItemOrder() const;
     void ApplyStand(int32_t p_iStand, int32_t p_iFrames, int32_t p_iMode, double p_fEnd);
     void CalcFaceAnims();
     void DeleteCreated();
