@@ -360,6 +360,27 @@ def seq_items():
         u32(1, 2, 3))
 
 
+# ---- actor bodies (first byte even) and actor presets (odd) ----
+def seq_actors():
+    def text(t):
+        return u32(len(t) + 1) + t + b"\0"
+    flags_v0 = u32(0, 1, 0, 0) + i32(-1, -1)
+    link = u32(1) + bytes(range(16)) + struct.pack("<2f", 0.0, 0.0) + u32(0, 0, 0)
+    query = u32(0) + text(b"UniqueWorldRegion") + text(b"Hero") + i32(-2, -1) + text(b"")
+    posrot = struct.pack("<7f", 1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 1.0)
+    entry = u32(1, 1, 0x316B6E4C) + text(b"gfx") + u32(1) + bytes(16) + text(b"Rider") + bytes(17) + u32(0) + \
+        u32(3) + text(b"ride")
+    placement = u32(1) + posrot + u32(255, 0, 0) + struct.pack("<f", 1.0) + i32(-1) + u32(1) + entry + u32(0)
+    flags_item = i32(8) + u32(1) + u32(1) + bytes(16) + struct.pack("<2f", 1.0, 0.0) + u32(0) + u32(1, 0, 1) + \
+        u32(0) + text(b"Night") + u32(0x20000, 0x100000, 1) + i32(-1, -1)
+    put("seq_actors", "body_v13", u8(0) + u32(13, 1) + flags_item + flags_v0 + link + query + u32(1) + placement)
+    put("seq_actors", "body_v9", u8(0) + u32(9, 0) + flags_v0 + link + query + posrot + struct.pack("<f", 2.0) +
+        i32(3) + u32(1))
+    put("seq_actors", "body_v1", u8(0) + u32(1) + u32(0) * 7 + u32(0))
+    put("seq_actors", "preset", u8(1) + u32(0) + text(b"Hero") + u32(5, 0x40) + struct.pack("<f", 1.0) + i32(2) +
+        u32(1) + entry)
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -528,8 +549,8 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
-                 client_files, macro_script, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin,
-                 lip_sync, scripts):
+                 client_files, macro_script, seq_items, seq_actors, sound_events, addon_info, connect, card_bitmaps,
+                 game_skin, lip_sync, scripts):
         fill()
 
 

@@ -127,6 +127,15 @@ void CObj::Unlink()
     m_pxLink.reset();
 }
 
+void CObj::SetLinkValues(const cln::CObjLinkRecord& p_krValues)
+{
+    if (m_pxLink != nullptr) {
+        m_pxLink->m_vOffset = p_krValues.m_vOffset;
+        m_pxLink->m_fValue = p_krValues.m_fValue;
+        m_pxLink->m_byFlags = p_krValues.m_byFlags;
+    }
+}
+
 void CObj::RemoveLinkAt(int32_t p_iLinkIndex)
 {
     for (const CClntHndl xChild : m_vxChildren) {

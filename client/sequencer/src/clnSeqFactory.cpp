@@ -1,7 +1,10 @@
 #include "clnSeq/clnSeqFactory.h"
 
+#include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemFlags.h"
+#include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -38,6 +41,15 @@ namespace cln {
 
 std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
 {
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Flags)) {
+        return std::make_unique<CItemFlags>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Link)) {
+        return std::make_unique<CItemLink>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Beam)) {
+        return std::make_unique<CItemBeam>();
+    }
     SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
     return nullptr;
 }

@@ -5,12 +5,14 @@
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSeqEditorLinks.h"
+#include "clnSeq/clnSeqActorObj.h"
 #include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"
 #include "veskLogic/veskGameTimeSync.h"
 #include "yem/yWMAPlayer.h"
 #include "zem/zemTimeMgrBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 CSequence::CSequence(double p_fGameTime)
@@ -71,12 +73,11 @@ void CSequence::Clear()
 
 CActor* CSequence::AddActor(const CGuid& p_krObjGuid)
 {
-    CObjMgr* pxObjMgr = CObjMgr::Get();
-    CObj* pxObj = pxObjMgr != nullptr ? pxObjMgr->GetObj(p_krObjGuid) : nullptr;
-    if (pxObj == nullptr) {
+    const CClntHndl xObj = cln::SeqActorObj().Find(p_krObjGuid);
+    if (!cln::SeqActorObj().Exists(xObj)) {
         return nullptr;
     }
-    m_vpxActors.push_back(std::make_unique<CActor>(*this, *pxObj));
+    m_vpxActors.push_back(std::make_unique<CActor>(*this, xObj, false));
     return m_vpxActors.back().get();
 }
 
@@ -84,8 +85,18 @@ void CSequence::DelActor(const CGuid& p_krGuid)
 {
     const int32_t iIndex = FindActor(p_krGuid);
     if (iIndex >= 0) {
+        m_vpxActors[static_cast<size_t>(iIndex)]->RemoveLinkReferences();
         m_vpxActors.erase(m_vpxActors.begin() + iIndex);
     }
+}
+
+void CSequence::DropEntries()
+{
+    for (const std::unique_ptr<CActor>& krpxActor : m_vpxActors) {
+        krpxActor->ReleaseObj();
+    }
+    m_vpxActors.clear();
+    m_vpxCameras.clear();
 }
 
 int32_t CSequence::FindActor(const CGuid& p_krGuid) const
@@ -116,6 +127,13 @@ CActor* CSequence::GetActorByName(const YStr& p_krName) const
         }
     }
     return nullptr;
+}
+
+void CSequence::AddHiddenObj(CClntHndl p_xHandle)
+{
+    if (std::find(m_vxHiddenObjs.begin(), m_vxHiddenObjs.end(), p_xHandle) == m_vxHiddenObjs.end()) {
+        m_vxHiddenObjs.push_back(p_xHandle);
+    }
 }
 
 CSeqCamera* CSequence::AddCamera(const YStr& p_krName, const Vesk::CCameraParams& p_krParams)

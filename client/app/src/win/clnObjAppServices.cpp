@@ -1,5 +1,8 @@
 #include "clnApp/win/clnObjAppServices.h"
 
+#include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSequence.h"
+
 #include "veskCore/veskClock.h"
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/win/veskDebugHelper.h"
@@ -185,6 +188,14 @@ int32_t CObjAppServices::LoadDebrisTexture(const char* p_pkName)
 ZEM::CObjClassMgrBase* CObjAppServices::GetClassMgr()
 {
     return &m_rxApp.GetObjClasses();
+}
+
+void CObjAppServices::DeleteSeqEntries()
+{
+    const ISeqMode* pkMode = ISeqHost::Get().GetMode();
+    if (CSequence* pxSequence = pkMode != nullptr ? pkMode->GetSequence() : nullptr) {
+        pxSequence->DropEntries();
+    }
 }
 
 }  // namespace cln

@@ -217,6 +217,12 @@ public:
     bool CreateGfxInstance();
     // The instance's build-stage blend and the build parts go.
     void ReleaseGfxParts();
+    // A sequence keeps the object's instance while it animates a new one.
+    std::unique_ptr<cln::CObjGfxInstance> TakeGfxInstance() { return std::move(m_pxGfxInstance); }
+    void PutGfxInstance(std::unique_ptr<cln::CObjGfxInstance> p_pxInstance)
+    {
+        m_pxGfxInstance = std::move(p_pxInstance);
+    }
 
     // ---- boxes (clnObjBoxes.cpp) ----
     // The bound description's own box; false without description.
@@ -301,6 +307,8 @@ public:
     // RemoveLinkAt for every link point of the description.
     void RemoveAllLinks();
     const cln::CObjLinkRecord* GetLinkRecord() const { return m_pxLink.get(); }
+    // Offset, value and flags of a held link record; nothing while unlinked.
+    void SetLinkValues(const cln::CObjLinkRecord& p_krValues);
     const std::vector<CClntHndl>& GetChildren() const { return m_vxChildren; }
     // Attaches the named graphic-set entry at link point p_iLinkIndex; an
     // entry with the same link id is replaced. False (logged) for an unknown
@@ -356,6 +364,8 @@ public:
     void SetScale(float p_fScale) { m_fScale = p_fScale; }
     // Flag-word bit 31 without a change report: the frame render sets it
     // only for one draw.
+    // The whole flag word without a change report (a sequence's restore).
+    void SetFlagsQuiet(uint32_t p_dwFlags) { m_dwFlags = p_dwFlags; }
     void SetNoCullingQuiet(bool p_bOn) { m_dwFlags = p_bOn ? (m_dwFlags | kdwNoCulling) : (m_dwFlags & ~kdwNoCulling); }
     cln::CObjGfxInstance* UseGfxInstance() { return m_pxGfxInstance.get(); }
     cln::CObjLinkTable* UseLinkTable() { return m_pxLinkTable.get(); }

@@ -7,6 +7,7 @@
 namespace cln {
 
 inline constexpr const char* kpkSeqChannel = "Zem.Client.Sequence";
+inline constexpr const char* kpkSeqActorChannel = "Zem.Client.Actor";
 
 // Items and the editor step in frames of 1/25 s.
 inline constexpr int32_t kiSeqFramesPerSecond = 25;
@@ -81,5 +82,8 @@ bool SeqStartOk(double p_fSeconds, const char* p_pkWhat);
 // Finite and within 0 .. one day.
 bool SeqLengthOk(double p_fSeconds, const char* p_pkWhat);
 bool SeqFiniteOk(double p_fValue, const char* p_pkWhat);
+
+// A four-character code from its text, first character in the low byte.
+uint32_t SeqCodeOf(const char* p_pkCode);
 
 }  // namespace cln

@@ -58,6 +58,9 @@ public:
     // Null when no client object has the GUID.
     CActor* AddActor(const CGuid& p_krObjGuid);
     void DelActor(const CGuid& p_krGuid);
+    // The actors let go of their objects unrestored (they are being
+    // deleted); actors and cameras go.
+    void DropEntries();
     int32_t FindActor(const CGuid& p_krGuid) const;
     CActor* GetActor(int32_t p_iIndex) const;
     CActor* GetActor(const CGuid& p_krGuid) const;
@@ -131,12 +134,16 @@ public:
     const CGuid& GetRegionGuid() const { return m_xRegionGuid; }
     void SetBasePosObj(CClntHndl p_xHandle) { m_xBasePosObj = p_xHandle; }
     CObj* GetBasePosObj() const { return m_xBasePosObj.GetObj(); }
+    CClntHndl GetBasePosHandle() const { return m_xBasePosObj; }
     Vesk::CCameraParams& GetSaveCamera() { return *m_pxSavedCamera; }
     cln::ISeqEditor* GetEditor() const { return m_pxEditor; }
     void SetEditor(cln::ISeqEditor* p_pxEditor) { m_pxEditor = p_pxEditor; }
     // Objects the sequence made while it was read; Clear deletes them.
     void AddCreatedObj(CClntHndl p_xHandle) { m_vxCreatedObjs.push_back(p_xHandle); }
     int32_t NumCreatedObjs() const { return static_cast<int32_t>(m_vxCreatedObjs.size()); }
+    // An object a link item hid; listed once, shown again at the end.
+    void AddHiddenObj(CClntHndl p_xHandle);
+    const std::vector<CClntHndl>& GetHiddenObjs() const { return m_vxHiddenObjs; }
 
     // Reloads the settings and re-opens the sound track.
     void LoadSetup() {}

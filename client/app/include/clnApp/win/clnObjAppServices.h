@@ -46,6 +46,9 @@ public:
     const ZEM::IPlaceForest* GetPlaceForest() override;
     // The object classes and the descriptions of the application.
     const ZEM::IPlaceTables* GetPlaceTables() override;
+    // The mode's current sequence drops its actors and cameras; the objects
+    // are being deleted, so nothing is restored.
+    void DeleteSeqEntries() override;
 
     // Through the application's effect manager; absent before start-up made
     // it.

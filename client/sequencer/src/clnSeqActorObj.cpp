@@ -1,0 +1,432 @@
+#include "clnSeq/clnSeqActorObj.h"
+
+#include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
+#include "clnSeq/clnSeqKinds.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
+#include "zem/zemClassNode.h"
+#include "zem/zemObjClassMgrBase.h"
+#include "zem/zemGfxMgrBase.h"
+
+namespace {
+
+// One line per member the client objects do not offer yet.
+void SeqObjAbsent(bool& p_rbLogged, const char* p_pkWhat)
+{
+    if (!p_rbLogged) {
+        p_rbLogged = true;
+        YLogHook::Log(cln::kpkSeqActorChannel, kiLogInfo, "absent: %s", p_pkWhat);
+    }
+}
+
+CObj* SeqObj(CClntHndl p_xObj)
+{
+    return p_xObj.GetObj();
+}
+
+class SeqActorObjCObj final : public cln::ISeqActorObj
+{
+public:
+    bool Exists(CClntHndl p_xObj) const override { return SeqObj(p_xObj) != nullptr; }
+    CClntHndl Find(const CGuid& p_krGuid) const override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        CObj* pxObj = pxMgr != nullptr ? pxMgr->GetObj(p_krGuid) : nullptr;
+        return pxObj != nullptr && !pxObj->HasState(CObj::kdwStateDeleting) ? pxObj->GetHandle() : CClntHndl();
+    }
+    CGuid GetGuid(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetGuid() : CGuid();
+    }
+    YStr GetName(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetName() : YStr();
+    }
+    YStr GetClassName(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetClassName() : YStr();
+    }
+    uint32_t GetType(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetType() : 0;
+    }
+    uint32_t GetGfxClass(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        const cln::IObjDesc* pkDesc = pkObj != nullptr ? pkObj->GetObjDesc() : nullptr;
+        return pkDesc != nullptr ? pkDesc->GetKindCode() : 0;
+    }
+    ZEM::CAttribs* GetAttribs(CClntHndl p_xObj) override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetAttribs() : nullptr;
+    }
+    void InitAttribs(CClntHndl p_xObj) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->InitAttribs();
+        }
+    }
+
+    cln::SeqObjPlace GetPlace(CClntHndl p_xObj) const override
+    {
+        cln::SeqObjPlace xPlace;
+        if (const CObj* pkObj = SeqObj(p_xObj)) {
+            xPlace.m_vPos = pkObj->GetPos();
+            xPlace.m_xRot = pkObj->GetRot();
+            xPlace.m_xAddRot = pkObj->GetAdditionalRot();
+            xPlace.m_xAddRotDest = pkObj->GetAdditionalRotDest();
+            xPlace.m_fAddRotDur = pkObj->GetAdditionalRotDur();
+            xPlace.m_fScale = pkObj->GetScale();
+            xPlace.m_iOwner = pkObj->GetOwner();
+        }
+        return xPlace;
+    }
+    void SetPlace(CClntHndl p_xObj, const cln::SeqObjPlace& p_krPlace) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        if (pxObj == nullptr) {
+            return;
+        }
+        pxObj->SetPos(p_krPlace.m_vPos.x, p_krPlace.m_vPos.y, p_krPlace.m_vPos.z);
+        pxObj->SetRot(p_krPlace.m_xRot.x, p_krPlace.m_xRot.y, p_krPlace.m_xRot.z, p_krPlace.m_xRot.w);
+        pxObj->SetAdditionalRot(p_krPlace.m_xAddRot);
+        pxObj->SetAdditionalRotDest(p_krPlace.m_xAddRotDest, p_krPlace.m_fAddRotDur);
+        pxObj->UpdateGridEntry();
+        pxObj->SetScale(p_krPlace.m_fScale);
+        pxObj->SetOwner(p_krPlace.m_iOwner);
+    }
+    void SetScale(CClntHndl p_xObj, float p_fScale) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetScale(p_fScale);
+        }
+    }
+    void SetOwner(CClntHndl p_xObj, int32_t p_iOwner) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetOwner(p_iOwner);
+        }
+    }
+    uint8_t GetVisible(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetVisibleMask() : 0;
+    }
+    void SetVisible(CClntHndl p_xObj, uint8_t p_byMask) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetVisibleMask(p_byMask);
+        }
+    }
+    uint32_t GetFlags(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetFlags() : 0;
+    }
+    void SetFlags(CClntHndl p_xObj, uint32_t p_dwFlags) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetFlagsQuiet(p_dwFlags);
+        }
+    }
+    uint32_t GetFlags2(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetRndInvMask() : 0;
+    }
+    void SetFlags2(CClntHndl p_xObj, uint32_t p_dwFlags) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetRndInvMask(p_dwFlags);
+        }
+    }
+    void SetAge(CClntHndl p_xObj, int32_t p_iAge) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetAge(p_iAge);
+        }
+    }
+    void SetConstructLevel(CClntHndl p_xObj, int32_t p_iLevel) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetConstructLevel(p_iLevel);
+        }
+    }
+    void SetDestructLevel(CClntHndl p_xObj, int32_t p_iLevel) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetDestructLevel(p_iLevel);
+        }
+    }
+    void SetSequenced(CClntHndl p_xObj, bool p_bOn) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetState(CObj::kdwStateSequenced, p_bOn);
+        }
+    }
+    bool IsSequenced(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr && pkObj->HasState(CObj::kdwStateSequenced);
+    }
+
+    std::unique_ptr<cln::CObjGfxInstance> TakeGfxInstance(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr ? pxObj->TakeGfxInstance() : nullptr;
+    }
+    void PutGfxInstance(CClntHndl p_xObj, std::unique_ptr<cln::CObjGfxInstance> p_pxInstance) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->PutGfxInstance(std::move(p_pxInstance));
+        }
+    }
+    bool CreateGfxInstance(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr && pxObj->CreateGfxInstance();
+    }
+    void ReleaseGfxParts(CClntHndl p_xObj) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->ReleaseGfxParts();
+        }
+    }
+    void GetGfxEntry(CClntHndl p_xObj, int32_t& po_riSet, int32_t& po_riEntry) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        po_riSet = pkObj != nullptr ? pkObj->GetGfxSetIndex() : -1;
+        po_riEntry = pkObj != nullptr ? pkObj->GetGfxEntryIndex() : -1;
+    }
+    void SetGfxEntry(CClntHndl p_xObj, int32_t p_iSet, int32_t p_iEntry) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetGraphicSetEntry(p_iSet, p_iEntry);
+        }
+    }
+    bool FindGfxEntry(const YStr& p_krAlias, int32_t& po_riSet, int32_t& po_riEntry) const override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        ZEM::CGfxMgrBase* pxGfx = pxMgr != nullptr ? pxMgr->GetServices().GetGfxMgr() : nullptr;
+        return pxGfx != nullptr && pxGfx->FindGraphicSetEntry(p_krAlias, po_riSet, po_riEntry);
+    }
+    YStr GetEntryAlias(int32_t p_iSet, int32_t p_iEntry) const override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        ZEM::CGfxMgrBase* pxGfx = pxMgr != nullptr ? pxMgr->GetServices().GetGfxMgr() : nullptr;
+        if (pxGfx == nullptr || p_iSet < 0 || p_iSet >= pxGfx->NumSets()) {
+            return YStr();
+        }
+        const ZEM::CGfxSet& krSet = pxGfx->GetSet(p_iSet);
+        return p_iEntry >= 0 && static_cast<size_t>(p_iEntry) < krSet.m_axEntries.size()
+                   ? krSet.m_axEntries[static_cast<size_t>(p_iEntry)].m_sAlias
+                   : YStr();
+    }
+    YStr GetClassGfxAlias(CClntHndl p_xObj) const override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        ZEM::CObjClassMgrBase* pxClasses = pxMgr != nullptr ? pxMgr->GetServices().GetClassMgr() : nullptr;
+        ZEM::CClassNode* pxNode = pxClasses != nullptr ? pxClasses->FindClassNode(GetClassName(p_xObj)) : nullptr;
+        ZEM::CObjClassData* pxData = pxNode != nullptr ? pxNode->GetClassData() : nullptr;
+        return pxData != nullptr ? pxData->m_sGfx : YStr();
+    }
+
+    int32_t GetNumLinks(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetNumLinks() : 0;
+    }
+    bool GetLinkLocal(CClntHndl p_xObj, int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot,
+                      uint32_t& po_rdwCode) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr && pkObj->GetLinkLocal(p_iIndex, po_rvPos, po_rxRot, po_rdwCode);
+    }
+    int32_t GetLinkID(CClntHndl p_xObj, uint32_t p_dwCode) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        return pkObj != nullptr ? pkObj->GetLinkID(p_dwCode) : -1;
+    }
+    std::vector<cln::SeqObjChild> GetChildren(CClntHndl p_xObj) const override
+    {
+        std::vector<cln::SeqObjChild> vxChildren;
+        const CObj* pkObj = SeqObj(p_xObj);
+        if (pkObj == nullptr) {
+            return vxChildren;
+        }
+        for (const CClntHndl xChild : pkObj->GetChildren()) {
+            const CObj* pkChild = xChild.GetObj();
+            const cln::CObjLinkRecord* pkLink = pkChild != nullptr ? pkChild->GetLinkRecord() : nullptr;
+            if (pkLink != nullptr && pkLink->m_iParent == p_xObj.AsInt()) {
+                vxChildren.push_back({xChild, pkLink->m_iLinkIndex});
+            }
+        }
+        return vxChildren;
+    }
+    bool LinkTo(CClntHndl p_xParent, int32_t p_iLinkIndex, CClntHndl p_xChild) override
+    {
+        CObj* pxParent = SeqObj(p_xParent);
+        CObj* pxChild = SeqObj(p_xChild);
+        return pxParent != nullptr && pxChild != nullptr && pxParent->LinkTo(p_iLinkIndex, *pxChild);
+    }
+    void Unlink(CClntHndl p_xObj) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->Unlink();
+        }
+    }
+    bool GetLinkRecord(CClntHndl p_xObj, cln::CObjLinkRecord& po_rxRecord) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        const cln::CObjLinkRecord* pkLink = pkObj != nullptr ? pkObj->GetLinkRecord() : nullptr;
+        if (pkLink != nullptr) {
+            po_rxRecord = *pkLink;
+        }
+        return pkLink != nullptr;
+    }
+    void SetLinkValues(CClntHndl p_xObj, const cln::CObjLinkRecord& p_krValues) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetLinkValues(p_krValues);
+        }
+    }
+    bool LinkGfx(CClntHndl p_xObj, int32_t p_iLinkIndex, const YStr& p_krAlias) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr && pxObj->LinkGfx(p_iLinkIndex, p_krAlias);
+    }
+    std::vector<cln::TObjAttachedGfx> GetAttachments(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        const std::vector<cln::TObjAttachedGfx>* pkTable = pkObj != nullptr ? pkObj->GetAttachedGfx() : nullptr;
+        return pkTable != nullptr ? *pkTable : std::vector<cln::TObjAttachedGfx>();
+    }
+    void SetAttachments(CClntHndl p_xObj, const std::vector<cln::TObjAttachedGfx>& p_krvxTable) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetLinkDescs(p_krvxTable);
+        }
+    }
+    YStr GetGfxAlias(int32_t p_iGfxID) const override
+    {
+        (void)p_iGfxID;
+        static bool s_bLogged = false;
+        SeqObjAbsent(s_bLogged, "the alias of an attached graphic");
+        return YStr();
+    }
+    int32_t GetAliasGfxID(const YStr& p_krAlias) const override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        const cln::IObjDescSource* pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+        const ZEM::CGfxSetEntry* pkEntry = pkDescs != nullptr ? pkDescs->FindEntry(p_krAlias) : nullptr;
+        return pkEntry != nullptr ? pkDescs->GetEntryGfxID(*pkEntry) : -1;
+    }
+
+    int32_t FindAnim(CClntHndl p_xObj, const YStr& p_krName) const override
+    {
+        (void)p_xObj;
+        (void)p_krName;
+        static bool s_bLogged = false;
+        SeqObjAbsent(s_bLogged, "animation names of graphic-set entries");
+        return -1;
+    }
+    int32_t GetAnimFrames(CClntHndl p_xObj, int32_t p_iIndex) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        const cln::IObjDesc* pkDesc = pkObj != nullptr ? pkObj->GetObjDesc() : nullptr;
+        return pkDesc != nullptr && p_iIndex >= 0 && p_iIndex < pkDesc->NumAnims() ? pkDesc->GetAnimFrames(p_iIndex)
+                                                                                   : -1;
+    }
+    int32_t FindAliasAnim(const YStr& p_krAlias, const YStr& p_krName) const override
+    {
+        (void)p_krAlias;
+        return FindAnim(CClntHndl(), p_krName);
+    }
+    YStr GetAliasAnimName(const YStr& p_krAlias, int32_t p_iIndex) const override
+    {
+        (void)p_krAlias;
+        (void)p_iIndex;
+        static bool s_bLogged = false;
+        SeqObjAbsent(s_bLogged, "animation names of graphic-set entries");
+        return YStr();
+    }
+    Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        cln::CObjGfxInstance* pxInst = pxObj != nullptr ? pxObj->UseGfxInstance() : nullptr;
+        return pxInst != nullptr ? &pxInst->m_xCtrl : nullptr;
+    }
+    ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr ? &pxObj->UsePaths() : nullptr;
+    }
+    void PoseAt(CClntHndl p_xObj, double p_fTime) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        cln::CObjGfxInstance* pxInst = pxObj != nullptr ? pxObj->UseGfxInstance() : nullptr;
+        if (pxInst != nullptr) {
+            pxInst->m_fLastStep = -1.0;
+            pxObj->AnimateAt(p_fTime);
+        }
+    }
+    void SetAnim(CClntHndl p_xObj, const YStr& p_krName, int32_t p_iMode, int32_t p_iFrame) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetAnim(p_krName, p_iMode, p_iFrame);
+        }
+    }
+    YStr GetCurrentAnimName(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr ? pxObj->GetCurrentAnimName() : YStr();
+    }
+    int32_t GetCurrentAnimMode(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        return pxObj != nullptr ? pxObj->GetCurrentAnimMode() : 0;
+    }
+
+    CClntHndl CreateObj(const YStr& p_krClass, const CGuid& p_krGuid) override
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        CObj* pxObj =
+            pxMgr != nullptr ? pxMgr->CreateTempObj(p_krClass, p_krGuid, Vec3(0.0f, 0.0f, 0.0f), Quat()) : nullptr;
+        return pxObj != nullptr ? pxObj->GetHandle() : CClntHndl();
+    }
+    void DeleteObj(CClntHndl p_xObj) override
+    {
+        if (CObjMgr* pxMgr = CObjMgr::Get()) {
+            pxMgr->DeleteObj(p_xObj);
+        }
+    }
+};
+
+cln::ISeqActorObj* g_pxSeqActorObj = nullptr;
+
+}  // namespace
+
+namespace cln {
+
+ISeqActorObj& SeqActorObj()
+{
+    static SeqActorObjCObj s_xObjs;
+    return g_pxSeqActorObj != nullptr ? *g_pxSeqActorObj : s_xObjs;
+}
+
+ISeqActorObj* SetSeqActorObj(ISeqActorObj* p_pxObjs)
+{
+    ISeqActorObj* pxOld = g_pxSeqActorObj;
+    g_pxSeqActorObj = p_pxObjs;
+    return pxOld;
+}
+
+}  // namespace cln
