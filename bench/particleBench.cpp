@@ -133,6 +133,33 @@ int main()
                 bench::Keep(static_cast<long long>(vxPlain[static_cast<size_t>(iFrame)].m_fX));
             }
         });
+    // The two halves apart, against the same reference.
+    const auto Plain = [&] {
+        for (int32_t iFrame = 0; iFrame < 20; ++iFrame) {
+            for (size_t i = 0; i < vxPlain.size(); ++i) {
+                const float fX = static_cast<float>(i & 255);
+                vxPlain[i] = {fX, fX + 1.0f, 0.5f, 2.0f, 0xFF808080u, 0xFF000000u, fX * 0.25f, 0.75f};
+            }
+            bench::Keep(static_cast<long long>(vxPlain[static_cast<size_t>(iFrame)].m_fX));
+        }
+    };
+    bench::Report(
+        "  of which the step", "20,000 vertices", kiBenchRounds,
+        [&] {
+            for (int32_t iFrame = 0; iFrame < 20; ++iFrame) {
+                xMgr.UpdateSources();
+            }
+        },
+        Plain);
+    bench::Report(
+        "  of which the quads", "20,000 vertices", kiBenchRounds,
+        [&] {
+            for (int32_t iFrame = 0; iFrame < 20; ++iFrame) {
+                RenderParticleSource(*xMgr.GetSource(iHandle), xDraw, xJobs);
+                bench::Keep(xJobs.m_iWritten);
+            }
+        },
+        Plain);
     std::printf("live particles %d of %d\n", xMgr.GetSource(iHandle)->m_iAlive, kiBenchParticles);
     return 0;
 }

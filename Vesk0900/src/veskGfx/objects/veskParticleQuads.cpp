@@ -90,8 +90,10 @@ void QuadTile(const CParticleSource& p_krSource, int32_t p_iFrame, float po_afRe
         i = (i / iG) * iTx + i % iG;
     }
     const float fX = static_cast<float>(i + p_krSource.m_iTileOffset) * fTw;
-    const float fTu = fX - std::trunc(fX);
-    const float fTv = std::trunc(fX) * fTh;
+    // Tile numbers are small: the integer part fits an int (no library call).
+    const float fWhole = std::fabs(fX) < 16777216.0f ? static_cast<float>(static_cast<int32_t>(fX)) : fX;
+    const float fTu = fX - fWhole;
+    const float fTv = fWhole * fTh;
     const float fIu = 0.0125f * fTw;
     const float fIv = 0.0125f * fTh;
     po_afRect[0] = fTu + fIu;
@@ -221,7 +223,7 @@ void QuadParticle(const SQuadFrame& p_krFrame, const CParticle& p_krP, CQuadWrit
         return;
     }
     if (fD > krDraw.m_fFogStart) {
-        iFog = static_cast<uint32_t>(std::nearbyint((krDraw.m_fFogEnd - fD) * p_krFrame.m_fFogScale * 255.0f)) & 0xFFu;
+        iFog = static_cast<uint32_t>(ParticleNearestByte((krDraw.m_fFogEnd - fD) * p_krFrame.m_fFogScale * 255.0f));
     }
     if (!std::isfinite(vWorld.x) || !std::isfinite(vWorld.y) || !std::isfinite(vWorld.z) ||
         !std::isfinite(p_krP.m_fSize) || p_krP.m_fSize < 0.0001f) {

@@ -83,7 +83,9 @@ int32_t ParticleNearestByte(float p_fValue)
     if (p_fValue >= 255.0f) {
         return 255;
     }
-    return static_cast<int32_t>(std::nearbyint(p_fValue));
+    // Adding and taking away 2^23 rounds under the default rounding, halves
+    // to even, without the library call that keeps the flags.
+    return static_cast<int32_t>((p_fValue + 8388608.0f) - 8388608.0f);
 }
 
 Vec3 ParticleRotate(const Quat& p_krxQ, const Vec3& p_krv)
