@@ -1,42 +1,23 @@
 #include "clnSeq/clnActor.h"
 
+#include "clnSeq/clnActorFace.h"
 #include "clnObjects/clnObj.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSequence.h"
-#include "yem/yLog.h"
-#include "yem/yLogHook.h"
-#include "yem/yPropDB.h"
 #include "zem/zemAttribs.h"
 
 #include <algorithm>
-
-namespace {
-
-void SeqActorLipSync(const CSequence& p_krSequence)
-{
-    const CPropDB::CNode* pkRoot = p_krSequence.GetSettings().GetRoot();
-    if (pkRoot == nullptr || pkRoot->Find(YStr("LipSyncSetup")) == nullptr) {
-        YLogHook::Log(cln::kpkSeqActorChannel, kiLogError, "invalid setup node: 'LipSyncSetup'");
-        return;
-    }
-    static bool s_bLogged = false;
-    if (!s_bLogged) {
-        s_bLogged = true;
-        YLogHook::Log(cln::kpkSeqActorChannel, kiLogInfo, "absent: the lip-sync description");
-    }
-}
-
-}  // namespace
 
 CActor::CActor(CSequence& p_rxSequence, CClntHndl p_xObj, bool p_bOwnsObj)
     : m_xObj(p_xObj),
       m_pxSequence(&p_rxSequence),
       m_bOwnsObj(p_bOwnsObj),
       m_pxFlags(std::make_unique<CItemFlags>()),
-      m_pxLink(std::make_unique<CItemLink>())
+      m_pxLink(std::make_unique<CItemLink>()),
+      m_pxFace(std::make_unique<CActorFace>(*this))
 {
     InitHeader(p_xObj);
     TakeOver();
@@ -82,7 +63,7 @@ void CActor::TakeOver()
     m_pxFlags->SetActor(this, true);
     m_pxLink->SetActor(this, true);
     m_pxLink->SetHideUnlinked(true);
-    SeqActorLipSync(*m_pxSequence);
+    m_pxFace->ReadSetup(m_pxSequence->GetSettings());
     m_bAnimsEnabled = true;
     RebuildAtStart();
     m_iCurrentFrame = -1;

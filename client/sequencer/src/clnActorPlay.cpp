@@ -1,4 +1,5 @@
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnActorFace.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnSeqElement.h"
@@ -37,6 +38,7 @@ void CActor::RebuildAnims(double p_fBase)
     }
     const int32_t iStand = FindAnim(YStr("standanim"));
     const int32_t iFrames = GetAnimFrames(iStand);
+    cln::SeqActorObj().ClearFaceTracks(m_xObj);
     if (Vesk::CAnimCtrl* pxCtrl = GetAnimCtrl()) {
         pxCtrl->ClearBlendTracks();
         pxCtrl->ClearBaseAnims();
@@ -71,18 +73,24 @@ void CActor::RebuildAnims(double p_fBase)
 
 void CActor::CalcFaceAnims()
 {
-    if (FindAnim(YStr("faceanim")) == -1) {
+    const int32_t iFace = FindAnim(YStr("faceanim"));
+    if (iFace == -1) {
         return;
     }
-    if (GetAnimCtrl() == nullptr) {
+    Vesk::CAnimCtrl* pxCtrl = GetAnimCtrl();
+    if (pxCtrl == nullptr) {
         YLogHook::Log(cln::kpkSeqActorChannel, kiLogError, "CalcFaceAnims() failed. animinfo is null");
         return;
     }
-    static bool s_bLogged = false;
-    if (!s_bLogged) {
-        s_bLogged = true;
-        YLogHook::Log(cln::kpkSeqActorChannel, kiLogInfo, "absent: the face-animation builder");
+    cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
+    Vesk::IFaceAnimSet* pxTracks = rxObjs.GetFaceTracks(m_xObj);
+    if (pxTracks == nullptr) {
+        return;
     }
+    const Vesk::CGFXAnimBinding* pkRecord = rxObjs.GetAnimRecord(m_xObj, iFace);
+    Vesk::CFaceAnimBuilder& rxBuilder = m_pxFace->GetBuilder();
+    rxBuilder.BuildExpressions(*pxCtrl, *pxTracks, pkRecord);
+    rxBuilder.BuildRandoms(*pxCtrl, *pxTracks, pkRecord);
 }
 
 int32_t CActor::GetExpressionAt(double p_fTime) const

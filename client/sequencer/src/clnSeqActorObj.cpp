@@ -27,6 +27,27 @@ CObj* SeqObj(CClntHndl p_xObj)
     return p_xObj.GetObj();
 }
 
+// The index of the named animation of a graphic-set entry; -1 without one.
+int32_t SeqEntryAnim(const ZEM::CGfxSetEntry* p_pkEntry, const YStr& p_krName)
+{
+    if (p_pkEntry == nullptr) {
+        return -1;
+    }
+    for (size_t i = 0; i < p_pkEntry->m_axParts.size(); ++i) {
+        if (p_pkEntry->m_axParts[i].m_sName == p_krName) {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+const ZEM::CGfxSetEntry* SeqAliasEntry(const YStr& p_krAlias)
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    const cln::IObjDescSource* pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+    return pkDescs != nullptr ? pkDescs->FindEntry(p_krAlias) : nullptr;
+}
+
 class SeqActorObjCObj final : public cln::ISeqActorObj
 {
 public:
@@ -332,11 +353,8 @@ public:
 
     int32_t FindAnim(CClntHndl p_xObj, const YStr& p_krName) const override
     {
-        (void)p_xObj;
-        (void)p_krName;
-        static bool s_bLogged = false;
-        SeqObjAbsent(s_bLogged, "animation names of graphic-set entries");
-        return -1;
+        const CObj* pkObj = SeqObj(p_xObj);
+        return SeqEntryAnim(pkObj != nullptr ? pkObj->GetGraphicSetEntry() : nullptr, p_krName);
     }
     int32_t GetAnimFrames(CClntHndl p_xObj, int32_t p_iIndex) const override
     {
@@ -347,22 +365,39 @@ public:
     }
     int32_t FindAliasAnim(const YStr& p_krAlias, const YStr& p_krName) const override
     {
-        (void)p_krAlias;
-        return FindAnim(CClntHndl(), p_krName);
+        return SeqEntryAnim(SeqAliasEntry(p_krAlias), p_krName);
     }
     YStr GetAliasAnimName(const YStr& p_krAlias, int32_t p_iIndex) const override
     {
-        (void)p_krAlias;
-        (void)p_iIndex;
-        static bool s_bLogged = false;
-        SeqObjAbsent(s_bLogged, "animation names of graphic-set entries");
-        return YStr();
+        const ZEM::CGfxSetEntry* pkEntry = SeqAliasEntry(p_krAlias);
+        return pkEntry != nullptr && p_iIndex >= 0 && p_iIndex < static_cast<int32_t>(pkEntry->m_axParts.size())
+                   ? pkEntry->m_axParts[static_cast<size_t>(p_iIndex)].m_sName
+                   : YStr();
     }
     Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) override
     {
         CObj* pxObj = SeqObj(p_xObj);
         cln::CObjGfxInstance* pxInst = pxObj != nullptr ? pxObj->UseGfxInstance() : nullptr;
         return pxInst != nullptr ? &pxInst->m_xCtrl : nullptr;
+    }
+    Vesk::IFaceAnimSet* GetFaceTracks(CClntHndl p_xObj) override
+    {
+        (void)p_xObj;
+        SeqObjAbsent(m_bFaceLogged, "the face-track list of graphic instances");
+        return nullptr;
+    }
+    void ClearFaceTracks(CClntHndl p_xObj) override
+    {
+        (void)p_xObj;
+        SeqObjAbsent(m_bFaceLogged, "the face-track list of graphic instances");
+    }
+    const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const override
+    {
+        (void)p_xObj;
+        (void)p_iIndex;
+        static bool s_bLogged = false;
+        SeqObjAbsent(s_bLogged, "animation records of graphic descriptions");
+        return nullptr;
     }
     ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override
     {
@@ -408,6 +443,9 @@ public:
             pxMgr->DeleteObj(p_xObj);
         }
     }
+
+private:
+    bool m_bFaceLogged = false;
 };
 
 cln::ISeqActorObj* g_pxSeqActorObj = nullptr;

@@ -4,6 +4,7 @@
 // journal of the announcements, links and deletions the actor asks for.
 #include "clnSeq/clnSeqActorObj.h"
 #include "veskLogic/veskAnimCtrl.h"
+#include "veskLogic/veskFaceAnimBuilder.h"
 #include "zem/zemAttribs.h"
 #include "zem/zemVisPath.h"
 
@@ -32,6 +33,27 @@ struct FakeLinkPoint
     Quat m_xRot;
 };
 
+// The face-track list: the records the builder added, in order.
+class FakeFaceTracks : public Vesk::IFaceAnimSet
+{
+public:
+    int32_t NumAnims() const override { return static_cast<int32_t>(m_vpkRecords.size()); }
+    bool AddAnim(const Vesk::CGFXAnimBinding* p_pkAnim) override
+    {
+        m_vpkRecords.push_back(p_pkAnim);
+        return true;
+    }
+
+    std::vector<const Vesk::CGFXAnimBinding*> m_vpkRecords;
+};
+
+// Stands for the animation record of index i: only its address is used.
+inline const Vesk::CGFXAnimBinding* FakeAnimRecord(int32_t p_iIndex)
+{
+    static const char s_acRecords[8] = {};
+    return reinterpret_cast<const Vesk::CGFXAnimBinding*>(&s_acRecords[p_iIndex & 7]);
+}
+
 struct FakeObj
 {
     CGuid m_xGuid;
@@ -53,6 +75,7 @@ struct FakeObj
     std::optional<cln::CObjLinkRecord> m_oxLink;
     std::vector<cln::TObjAttachedGfx> m_vxAttached;
     ZEM::CVisPathList m_xPaths;
+    FakeFaceTracks m_xFace;
     YStr m_sAnim;
     int32_t m_iAnimMode = 0;
     int32_t m_iAge = -1;
@@ -306,6 +329,16 @@ public:
     Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) override
     {
         return Obj(p_xObj).m_pxGfx != nullptr ? &Obj(p_xObj).m_pxGfx->m_xCtrl : nullptr;
+    }
+    Vesk::IFaceAnimSet* GetFaceTracks(CClntHndl p_xObj) override
+    {
+        return Obj(p_xObj).m_pxGfx != nullptr ? &Obj(p_xObj).m_xFace : nullptr;
+    }
+    void ClearFaceTracks(CClntHndl p_xObj) override { Obj(p_xObj).m_xFace.m_vpkRecords.clear(); }
+    const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const override
+    {
+        return p_iIndex >= 0 && p_iIndex < static_cast<int32_t>(At(p_xObj).m_vxAnims.size()) ? FakeAnimRecord(p_iIndex)
+                                                                                             : nullptr;
     }
     ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override { return &Obj(p_xObj).m_xPaths; }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override

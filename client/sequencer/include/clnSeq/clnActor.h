@@ -21,6 +21,7 @@
 #include <vector>
 
 class CItemFlags;
+class CActorFace;
 class CObj;
 class CItemLink;
 class CSeqItem;
@@ -249,6 +250,7 @@ private:
     bool m_bOwnsObj;
     std::unique_ptr<CItemFlags> m_pxFlags;
     std::unique_ptr<CItemLink> m_pxLink;
+    std::unique_ptr<CActorFace> m_pxFace;
     SeqActorQuery m_xQuery;
     std::vector<SeqLinkName> m_vxLinkNames;
     uint32_t m_dwEditorFlags = kdwEditorVisible;

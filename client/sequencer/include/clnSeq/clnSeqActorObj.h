@@ -17,7 +17,9 @@
 
 namespace Vesk {
 class CAnimCtrl;
-}
+class IFaceAnimSet;
+struct CGFXAnimBinding;
+}  // namespace Vesk
 
 namespace ZEM {
 class CAttribs;
@@ -139,6 +141,12 @@ public:
     virtual YStr GetAliasAnimName(const YStr& p_krAlias, int32_t p_iIndex) const = 0;
     // Null without graphic instance.
     virtual Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) = 0;
+    // The graphic instance's face-track list; null without one.
+    virtual Vesk::IFaceAnimSet* GetFaceTracks(CClntHndl p_xObj) = 0;
+    virtual void ClearFaceTracks(CClntHndl p_xObj) = 0;
+    // The graphic description's record of the animation; null outside the
+    // table.
+    virtual const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const = 0;
     virtual ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) = 0;
     // The cached animation time forgotten and the object posed at the time.
     virtual void PoseAt(CClntHndl p_xObj, double p_fTime) = 0;

@@ -130,6 +130,7 @@ public:
     // ---- settings, region, placement, editor ----
     const YStr& GetSettingFile() const { return m_sSettingFile; }
     const CPropDB& GetSettings() const { return m_xSettings; }
+    CPropDB& UseSettings() { return m_xSettings; }
     const YStr& GetSoundFile() const { return m_sSoundFile; }
     const CGuid& GetRegionGuid() const { return m_xRegionGuid; }
     void SetBasePosObj(CClntHndl p_xHandle) { m_xBasePosObj = p_xHandle; }
