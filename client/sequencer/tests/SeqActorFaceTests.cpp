@@ -27,11 +27,11 @@ void FaceSetup(CPropDB& p_rxSettings)
     pxSetup->AddValue("Expressions", "")->AddValue("Happy", "7,0.5");
     CPropDB::CNode* pxBlink = pxSetup->AddValue("Randoms", "")->AddValue("Blink", "");
     for (const auto& [pkKey, pkValue] : {std::pair<const char*, const char*>{"Frame", "4"},
-                                        {"BlendIn", "0.1"},
-                                        {"BlendOut", "0.1"},
-                                        {"DistMin", "1"},
-                                        {"DistMax", "1"},
-                                        {"AllowedExpr", "Norm"}}) {
+                                         {"BlendIn", "0.1"},
+                                         {"BlendOut", "0.1"},
+                                         {"DistMin", "1"},
+                                         {"DistMax", "1"},
+                                         {"AllowedExpr", "Norm"}}) {
         pxBlink->AddValue(pkKey, pkValue);
     }
 }

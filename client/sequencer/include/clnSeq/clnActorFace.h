@@ -20,7 +20,6 @@ public:
     // The node "LipSyncSetup" of the settings; without it the description
     // stays empty (logged).
     void ReadSetup(const CPropDB& p_krSettings);
-    const Vesk::LipSyncDesc& GetDesc() const { return m_xDesc; }
     Vesk::CFaceAnimBuilder& GetBuilder() { return m_xBuilder; }
 
     double GetStartTime() override;
