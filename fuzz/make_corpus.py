@@ -296,6 +296,16 @@ def markup():
     put("markup", "unclosed", u8(3) + b"a \\{fn1,ml5")
 
 
+# ---- help markup: the first byte picks the input kind (0: a document) ----
+def veml():
+    put("veml", "document", u8(0) + b"\\{document Help}\\{custom warn color red}\\{chapter -name intro Intro}\r\n"
+        b"see \\{ref topic}here\\{/ref}. Next\\{list}\r\n- one\r\n- two\r\n\\{/list}\\{section \"Big Title\"}"
+        b"\\{helpitem -name tip Tip -nodisplay}\\{tooltipshort}A%/x%B\\{/tooltipshort}\\{warn}w\\{/warn}"
+        b"\\{/helpitem}\\{subsubsection S}\\{img pic.tga -ralign}\\{table}\\{tr}\\{td}c\\{/td}\\{/tr}\\{/table}")
+    put("veml", "error", u8(0) + b"a\r\n\\{list}text\\{/chapter}")
+    put("veml", "unclosed", u8(0) + b"abc\\{br")
+
+
 # ---- controls from resource text: the first byte is the desktop width - 1 ----
 def control_attribs():
     put("control_attribs", "labels", u8(199) + b"Root {\n\tL {\n\t\ttype = 'CStaticCtrl'\n\t\ttext = 'ab cd'\n"
@@ -515,7 +525,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
+                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, control_attribs,
                  client_files, macro_script, seq_items, sound_events, addon_info, connect, card_bitmaps, game_skin,
                  scripts):
         fill()
