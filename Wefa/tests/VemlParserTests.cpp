@@ -176,9 +176,9 @@ TEST(VemlParser, TitleHeadingsAndTopicNames)
 
 TEST(VemlParser, FindTopicSearchesTopicsOnlyWhenAsked)
 {
-    std::unique_ptr<CVemlDocument> pxDoc = VemlParse(
-        "\\{chapter Intro}\\{ref target}t\\{/ref}\\{list}\\{helpitem -name deep D}\\{/helpitem}\\{/list}"
-        "\\{section -name target Tgt}");
+    std::unique_ptr<CVemlDocument> pxDoc =
+        VemlParse("\\{chapter Intro}\\{ref target}t\\{/ref}\\{list}\\{helpitem -name deep D}\\{/helpitem}\\{/list}"
+                  "\\{section -name target Tgt}");
     const CVemlNode& krRoot = pxDoc->GetRoot();
     const CVemlNode* pxTopic = krRoot.FindTopic("target", true);
     ASSERT_NE(pxTopic, nullptr);

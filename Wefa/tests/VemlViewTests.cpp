@@ -3,6 +3,7 @@
 // refused files, and the fallback fonts.
 #include "TextFloatTestSupport.h"
 #include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
 #include "wefa/wefaVemlView.h"
 
 #include <functional>
@@ -279,4 +280,17 @@ TEST_F(VemlView, ImagesStayInsideTheDocumentFolder)
     EXPECT_TRUE(xLog.Has("Formatted text: image name 'help/../../secret.tga' refused"));
     // An attribute cannot end its group and open commands of its own.
     EXPECT_EQ(Item(pxView, "word")->m_iLink, 0);
+}
+
+TEST_F(VemlView, AHelpDocumentOnDiskShows)
+{
+    tltest::CTempDir xDir("vemlview");
+    ASSERT_TRUE(xDir.Write("help/doc.veml", "\\{chapter -name a Alpha}one\\{chapter -name b Beta}two\\{/chapter}"));
+    CVemlView* pxView = MakeOnDesktop<CVemlView>(300, 200);
+    pxView->SetDocRootPath((xDir.Path().generic_string() + "/help/").c_str());
+    pxView->Navigate("doc.veml#b");
+    EXPECT_EQ(Words(pxView), "Beta two");
+    EXPECT_STREQ(pxView->FindSection("B")->GetArgs()[1].c_str(), "b");
+    pxView->Navigate("doc.veml");
+    EXPECT_EQ(Words(pxView), "Alpha one Beta two");
 }
