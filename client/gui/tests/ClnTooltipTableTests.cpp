@@ -44,10 +44,7 @@ protected:
     }
     ~TooltipFiles() override { Weve::CLocalizer::ShutStatic(); }
 
-    std::filesystem::path HelpPath(const char* p_pkName) const
-    {
-        return m_xDir / "Data/Base/Texts/Help" / p_pkName;
-    }
+    std::filesystem::path HelpPath(const char* p_pkName) const { return m_xDir / "Data/Base/Texts/Help" / p_pkName; }
     void WriteHelp(const char* p_pkName, const std::string& p_krText)
     {
         ASSERT_TRUE(m_xDir.Write(std::filesystem::path("Data/Base/Texts/Help") / p_pkName, p_krText));
@@ -67,8 +64,9 @@ protected:
     // Two languages the localiser can switch between.
     void LoadLanguages()
     {
-        ASSERT_TRUE(m_xDir.Write("master.csv", "Wefa Localization Master File;a;b;c\n_Has;%1 has %%;9;x\n_Gold;Gold;4;x\n"
-                                               "_Five;x%5y;4;x\n"));
+        ASSERT_TRUE(m_xDir.Write("master.csv",
+                                 "Wefa Localization Master File;a;b;c\n_Has;%1 has %%;9;x\n_Gold;Gold;4;x\n"
+                                 "_Five;x%5y;4;x\n"));
         ASSERT_TRUE(m_xDir.Write("de.csv", "Wefa Localization File;de UTF8\n_Has;%1 hat %%\n_Gold;Gold\n_Five;x%5y\n"));
         ASSERT_TRUE(m_xDir.Write("fr.csv", "Wefa Localization File;fr UTF8\n_Has;%1 a %%\n_Gold;Or\n_Five;x%5y\n"));
         Weve::CLocalizer& rxLoc = Weve::CLocalizer::Get();
