@@ -91,11 +91,13 @@ int32_t CUIVemlView::GetImageIndex(const YStr& p_krName)
     }
     const int32_t iRes = p_krName.Find(kpkResTag);
     if (iRes >= 0) {
-        return AddCardImage(p_krName, SpecOfResName(p_krName.Mid(iRes + static_cast<int32_t>(std::strlen(kpkResTag)))), true);
+        return AddCardImage(p_krName, SpecOfResName(p_krName.Mid(iRes + static_cast<int32_t>(std::strlen(kpkResTag)))),
+                            true);
     }
     const int32_t iUnit = p_krName.Find(kpkUnitTag);
     if (iUnit >= 0) {
-        return AddCardImage(p_krName, SpecOfUnitName(p_krName.Mid(iUnit + static_cast<int32_t>(std::strlen(kpkUnitTag)))), false);
+        return AddCardImage(p_krName,
+                            SpecOfUnitName(p_krName.Mid(iUnit + static_cast<int32_t>(std::strlen(kpkUnitTag)))), false);
     }
     // The view's own look-up rule, over this list.
     return FindOrLoadImage(m_axImages, p_krName, GetCurrentFolder());

@@ -31,6 +31,7 @@
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnGameUIAppHost.h"
 #include "clnApp/win/clnVideoBinkHostWin.h"
 #include "clnApp/win/clnVideoBinkRenderer.h"
 #include "clnApp/win/clnGameWrapAppHost.h"
@@ -335,6 +336,7 @@ private:
     // The selection's debug boxes, through the debug drawing module.
     cln::CObjDebugBoxesWin m_xSelDebugBoxes{*this};
     cln::CTimeAppHost m_xTimeHost{*this};
+    cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
