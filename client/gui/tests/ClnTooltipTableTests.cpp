@@ -141,8 +141,11 @@ TEST_F(TooltipFiles, TheCacheIsRebuiltWhenTimeLanguageOrVersionDiffer)
 {
     LoadLanguages();
     WriteStandardFiles();
+    // A whole second, which every clock here can set and read back exactly.
+    const std::filesystem::file_time_type xOldTime =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(HelpPath("units.veml")));
+    std::filesystem::last_write_time(HelpPath("units.veml"), xOldTime);
     m_xTable.LoadHelp();
-    const auto xOldTime = std::filesystem::last_write_time(HelpPath("units.veml"));
 
     // Rewritten with its old write time: the cached texts stay.
     WriteHelp("units.veml", "\\{helpitem -name build_farm New}\\{tooltipshort}N\\{/tooltipshort}\\{/helpitem}");
@@ -279,11 +282,16 @@ TEST_F(TooltipFiles, HostileIndexesCachesAndMessagesStayBounded)
     m_xTable.LoadHelp();
     EXPECT_TRUE(m_xTable.LastLoadUsedCache());
 
-    std::string sMsg;
-    for (int32_t i = 0; i < 5000; ++i) {
-        sMsg += "%1";
+    // "%0" is the template's own text, "%1" the 10 KB argument.
+    for (const char* pkPlace : {"%0", "%1"}) {
+        std::string sMsg;
+        for (int32_t i = 0; i < 5000; ++i) {
+            sMsg += pkPlace;
+        }
+        tltest::CLogCapture::Clear();
+        const YStr sResult = CTooltipTable::GetLocalizedNewstickerMsg((sMsg + "\t" + std::string(10000, 'w')).c_str());
+        EXPECT_EQ(static_cast<size_t>(sResult.GetLength()), CTooltipTable::kiMaxMessageBytes);
+        EXPECT_EQ(tltest::CLogCapture::Lines().size(), 1u);
+        EXPECT_TRUE(tltest::CLogCapture::Has("news message '" + sMsg.substr(0, 40) + "' cut at 65536 bytes"));
     }
-    const YStr sResult = CTooltipTable::GetLocalizedNewstickerMsg((sMsg + "\t" + std::string(10000, 'w')).c_str());
-    EXPECT_EQ(static_cast<size_t>(sResult.GetLength()), CTooltipTable::kiMaxMessageBytes);
-    EXPECT_TRUE(tltest::CLogCapture::Has("news message '" + sMsg.substr(0, 40) + "' cut at 65536 bytes"));
 }

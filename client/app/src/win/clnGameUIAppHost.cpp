@@ -27,10 +27,9 @@ const Weve::CVisualization* CGameUIAppHost::GetDesktopSkin()
 bool CGameUIAppHost::GetPlayerColor(int32_t p_iColorIndex, int32_t p_iWord, uint32_t& po_riColor)
 {
     Vesk::CModuleMgr* pxMgr = m_rxApp.GetModuleMgr();
-    const auto* pkMaterials =
-        pxMgr != nullptr ? dynamic_cast<const Vesk::CMaterialRenderer*>(
-                               pxMgr->FindModuleByID(Vesk::CMaterialRenderer::ModuleID(), kiGameUIScenePass))
-                         : nullptr;
+    const auto* pkMaterials = pxMgr != nullptr ? dynamic_cast<const Vesk::CMaterialRenderer*>(pxMgr->FindModuleByID(
+                                                     Vesk::CMaterialRenderer::ModuleID(), kiGameUIScenePass))
+                                               : nullptr;
     const uint32_t* pkTable = pkMaterials != nullptr ? pkMaterials->GetPartyColors() : nullptr;
     if (pkTable == nullptr || p_iColorIndex < 0 || p_iColorIndex >= Vesk::kiPartyColumns || p_iWord < 0 ||
         p_iWord >= Vesk::kiPartyRows) {
