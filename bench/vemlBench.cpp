@@ -23,8 +23,10 @@ std::string VemlBenchText(size_t p_iBytes)
     for (int i = 0; sText.size() < p_iBytes; ++i) {
         const std::string sN = std::to_string(i);
         sText += "\\{chapter -name c" + sN + " Chapter " + sN + "}\r\nSome words about it, see \\{ref c" + sN +
-                 "}here\\{/ref}. More\r\n\\{section Part " + sN + "}\\{list}\r\n- one item\r\n- two \\{i}items\\{/i}\r\n"
-                 "\\{/list}\\{helpitem -name t" + sN + " Topic " + sN + " -nodisplay}\\{tooltipshort}Short" +
+                 "}here\\{/ref}. More\r\n\\{section Part " + sN +
+                 "}\\{list}\r\n- one item\r\n- two \\{i}items\\{/i}\r\n"
+                 "\\{/list}\\{helpitem -name t" +
+                 sN + " Topic " + sN + " -nodisplay}\\{tooltipshort}Short" +
                  "\\{/tooltipshort}\\{tooltipmedium} and \\{warn}medium\\{/warn}.\\{/tooltipmedium}\\{/helpitem}\r\n";
     }
     return sText;
@@ -78,7 +80,8 @@ int main()
         "LoadHelp from its cache", "rebuild", kiVemlBenchRounds,
         [&] {
             xTable.LoadHelp();
-            bench::Keep(static_cast<long long>(xTable.GetRecords().size()) + (xTable.LastLoadUsedCache() ? 0 : 1000000));
+            bench::Keep(static_cast<long long>(xTable.GetRecords().size()) +
+                        (xTable.LastLoadUsedCache() ? 0 : 1000000));
         },
         [&] {
             std::error_code xError;

@@ -38,6 +38,13 @@ bool VemlEndsWithQuote(const YStr& p_krWord)
 // the last argument; its outer characters are dropped.
 void VemlJoinQuoted(std::vector<YStr>& p_rxArgs)
 {
+    bool bQuoted = false;
+    for (const YStr& krArg : p_rxArgs) {
+        bQuoted = bQuoted || krArg.GetAt(0) == '"';
+    }
+    if (!bQuoted) {
+        return;
+    }
     std::vector<YStr> asJoined;
     for (size_t i = 0; i < p_rxArgs.size(); ++i) {
         if (p_rxArgs[i].GetAt(0) != '"') {
@@ -239,26 +246,45 @@ void CVemlParser::ApplyCustomTags()
 // False for a definition, which leaves the token list.
 bool CVemlParser::ApplyCustomTag(SToken& p_rxToken)
 {
-    SplitWords(p_rxToken.m_sText, m_asWords);
-    if (m_asWords.empty()) {
-        return true;
+    // Only a definition needs all its words; a use is found by its first.
+    const char* pkText = p_rxToken.m_sText.c_str();
+    const size_t iLength =
+        std::min(static_cast<size_t>(p_rxToken.m_sText.GetLength()), static_cast<size_t>(kiMaxWordChars));
+    size_t iStart = 0;
+    while (iStart < iLength && VemlIsBlank(pkText[iStart])) {
+        ++iStart;
     }
-    if (m_asWords[0] == "custom") {
-        if (m_asWords.size() >= 2) {
-            YStr sReplacement;
-            for (size_t i = 2; i < m_asWords.size(); ++i) {
-                sReplacement += i > 2 ? " " + m_asWords[i] : m_asWords[i];
-            }
-            m_xCustom[m_asWords[1].c_str()] = sReplacement;
-        }
+    size_t iEnd = iStart;
+    while (iEnd < iLength && !VemlIsBlank(pkText[iEnd])) {
+        ++iEnd;
+    }
+    const std::string_view xFirst(pkText + iStart, iEnd - iStart);
+    if (xFirst == "custom") {
+        DefineCustomTag(p_rxToken.m_sText);
         return false;
     }
-    const bool bClosing = m_asWords[0].GetAt(0) == '/';
-    const auto itFound = m_xCustom.find(m_asWords[0].c_str() + (bClosing ? 1 : 0));
+    if (xFirst.empty() || m_xCustom.empty()) {
+        return true;
+    }
+    const bool bClosing = xFirst[0] == '/';
+    const auto itFound = m_xCustom.find(std::string(xFirst.substr(bClosing ? 1 : 0)));
     if (itFound != m_xCustom.end()) {
         p_rxToken.m_sText = bClosing ? "/" + itFound->second : itFound->second;
     }
     return true;
+}
+
+void CVemlParser::DefineCustomTag(const YStr& p_krText)
+{
+    SplitWords(p_krText, m_asWords);
+    if (m_asWords.size() < 2) {
+        return;
+    }
+    YStr sReplacement;
+    for (size_t i = 2; i < m_asWords.size(); ++i) {
+        sReplacement += i > 2 ? " " + m_asWords[i] : m_asWords[i];
+    }
+    m_xCustom[m_asWords[1].c_str()] = sReplacement;
 }
 
 // A full stop or comma right behind a link joins the link's text.

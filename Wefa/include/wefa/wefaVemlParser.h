@@ -44,6 +44,7 @@ private:
     void MarkListItems();
     void ApplyCustomTags();
     bool ApplyCustomTag(SToken& p_rxToken);
+    void DefineCustomTag(const YStr& p_krText);
     void AttachPunctuation(CTokens& p_rxOut, SToken& p_rxToken);
     void BuildTree(CVemlDocument& p_rxDoc);
     bool CloseTag(const SToken& p_krToken, const YStr& p_krName);
