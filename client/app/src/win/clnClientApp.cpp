@@ -103,6 +103,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     cln::ISeqHost::Set(&m_xSeqHost);
+    cln::IGameUIHost::Set(&m_xGameUIHost);
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
@@ -156,6 +157,7 @@ CClientApp::~CClientApp()
     cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
     cln::ISeqHost::Set(nullptr);
+    cln::IGameUIHost::Set(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {

@@ -34,6 +34,7 @@
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnGameUIAppHost.h"
 #include "clnApp/win/clnVideoBinkHostWin.h"
 #include "clnApp/win/clnVideoBinkRenderer.h"
 #include "clnApp/win/clnGameWrapAppHost.h"
@@ -359,6 +360,7 @@ private:
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
+    cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
