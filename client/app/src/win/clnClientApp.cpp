@@ -110,7 +110,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, bloom, "
                   "mirage, weather, post effects, minimap, "
-                  "forest client manager, diplomacy, statistics");
+                  "forest client manager, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
