@@ -1,3 +1,4 @@
+#include "VeskTestSupport.h"
 #include "veskCore/veskCamera.h"
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskProjection.h"
@@ -177,6 +178,7 @@ protected:
         m_pxRenderer->PresentPass(m_xCtx, m_xRCtx);
     }
 
+    vesktest::CEngineConfig m_xConfig{"skyrnd"};
     CModuleMgr::StartupErrorHook m_pfBefore = nullptr;
     CModuleMgr m_xMgr;
     CSkyMgr m_xSky;
