@@ -109,7 +109,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, particle, bloom, "
-                  "mirage, weather, post effects, minimap, "
+                  "mirage, post effects, minimap, "
                   "forest client manager, diplomacy, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
