@@ -233,7 +233,7 @@ TEST_F(WeatherMgrTest, RainFallsAtSixteenTimesFactorTimesGravityAndCellsAreFreed
         EXPECT_LE(krCell.m_iFirstFlake, static_cast<int32_t>((7999 - 600) * 0.1f) + 300);
     }
 
-    // A live cell in view falls; low, far and unseen (off to the side) cells
+    // A live cell in view falls; low, far and unseen (high above) cells
     // are freed.
     SWeatherBlock& rxBlock = m_pxMgr->Blocks()[1];
     for (SWeatherCell& rxCell : rxBlock.m_vxCells) {
@@ -242,7 +242,7 @@ TEST_F(WeatherMgrTest, RainFallsAtSixteenTimesFactorTimesGravityAndCellsAreFreed
     rxBlock.m_iFound = 0;
     rxBlock.m_vxCandidates.clear();
     const Vec3 avPos[4] = {Vec3(100.0f, 0.0f, 60.0f), Vec3(100.0f, 0.0f, -65.0f), Vec3(300.0f, 0.0f, 50.0f),
-                           Vec3(10.0f, 200.0f, 50.0f)};
+                           Vec3(60.0f, 0.0f, 250.0f)};
     for (int32_t i = 0; i < 4; ++i) {
         rxBlock.m_vxCells[static_cast<size_t>(i)].m_vPos = avPos[i];
         rxBlock.m_vxCells[static_cast<size_t>(i)].m_bFree = false;

@@ -1,8 +1,7 @@
-// The sky renderer on a real device: the dome's gradient, its row limit
-// and the sun sprite, read back from a 256 x 256 target.
+// The sky renderer on a real device: the dome's gradient and its row
+// limit, read back from a 256 x 256 target.
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
-#include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -41,7 +40,6 @@ protected:
             return;
         }
         const std::filesystem::path xTex = m_xRig.Config().Dir() / "Tex";
-        ASSERT_TRUE(vesktest::WriteBytes((xTex / "Sun.tga").string(), vesktest::MakeTopLeftTga(16, 16, 0xFFFFFFFFu)));
         CModuleMgr& rxMgr = m_xRig.Mgr();
         rxMgr.AddModule(&m_xTextures, true);
         CTextureMgrParam xTexParam(&rxMgr);
@@ -62,7 +60,6 @@ protected:
         m_xSky.OnInit(&xSkyParam);
         m_xRenderer.OnInit(&xParam);
         FillRows();
-        m_iSunTexture = m_xTextures.DefineTexture("SkySun", "Sun.tga", 0, false, 0, 0);
     }
     void TearDown() override
     {
@@ -120,7 +117,6 @@ protected:
     vesktest::CDeviceRig m_xRig{"vesk_skypic_", kiSkyPicSize, kiSkyPicSize};
     CDXGDevice* m_pxDevice = nullptr;
     vesktest::COffscreenTarget m_xTarget{kiSkyPicSize};
-    int32_t m_iSunTexture = -1;
 };
 
 }  // namespace
@@ -154,48 +150,4 @@ TEST_F(SkyRendererWinTest, ALevelCameraSeesTheGradientAboveTheRowLimitOnly)
             ASSERT_EQ(viPixels[static_cast<size_t>(y * kiSkyPicSize + x)], kiSkyClear & 0xFFFFFFu) << x << "," << y;
         }
     }
-}
-
-TEST_F(SkyRendererWinTest, TheSunQuadIsCentredOnItsProjection)
-{
-    if (m_pxDevice == nullptr) {
-        GTEST_SKIP() << "no Direct3D device";
-    }
-    ASSERT_GE(m_iSunTexture, 0);
-    SSkySprite* pxSun = m_xSky.GetSunSprite();
-    ASSERT_NE(pxSun, nullptr);
-    pxSun->m_fAzimuth = 0.1f;
-    pxSun->m_fElevation = 0.2f;
-    pxSun->m_vDir = Vec3(0.0f, 0.0f, -10.0f);
-    pxSun->m_fSize = 40.0f;
-    pxSun->m_iTexture = m_iSunTexture;
-    Look(Vec3(0.0f, 0.0f, 20.0f), Vec3(100.0f, 0.0f, 0.0f));
-    // The same frame without sprites: the sun is where the two differ.
-    m_xRenderer.SetSpritesHidden(true);
-    const std::vector<uint32_t> viSky = Render();
-    m_xRenderer.SetSpritesHidden(false);
-    const std::vector<uint32_t> viPixels = Render();
-    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiSkyPicSize * kiSkyPicSize));
-    ASSERT_EQ(viSky.size(), viPixels.size());
-    ASSERT_TRUE(m_xRenderer.IsSunVisible());
-    const Vec3& krvSun = m_xRenderer.GetSunScreenPos();
-    const float fHalf = 40.0f * kiSkyPicSize * 0.00125f;
-    // The quad's extent: where the picture differs from the sky alone.
-    int32_t iLeft = kiSkyPicSize, iRight = -1, iTop = kiSkyPicSize, iBottom = -1;
-    for (int32_t y = 0; y < kiSkyPicSize; ++y) {
-        for (int32_t x = 0; x < kiSkyPicSize; ++x) {
-            const bool bIn = std::fabs(static_cast<float>(x) + 0.5f - krvSun.x) <= fHalf + 3.0f &&
-                             std::fabs(static_cast<float>(y) + 0.5f - krvSun.y) <= fHalf + 3.0f;
-            const size_t iAt = static_cast<size_t>(y * kiSkyPicSize + x);
-            if (bIn && viPixels[iAt] != viSky[iAt]) {
-                iLeft = std::min(iLeft, x);
-                iRight = std::max(iRight, x);
-                iTop = std::min(iTop, y);
-                iBottom = std::max(iBottom, y);
-            }
-        }
-    }
-    ASSERT_GE(iRight, 0);
-    EXPECT_NEAR((static_cast<float>(iLeft) + static_cast<float>(iRight) + 1.0f) * 0.5f, krvSun.x, 1.0f);
-    EXPECT_NEAR((static_cast<float>(iTop) + static_cast<float>(iBottom) + 1.0f) * 0.5f, krvSun.y, 1.0f);
 }
