@@ -16,8 +16,7 @@ void VisFXTargetsNoStartup(const char*, int32_t, const char*, int32_t, const cha
 TEST(VisFXEngineTargets, ScriptWeatherAndBloomColoursReachTheManagers)
 {
     tltest::CLogCapture xLog;
-    const Vesk::CModuleMgr::StartupErrorHook pfBefore =
-        Vesk::CModuleMgr::SetStartupErrorHook(&VisFXTargetsNoStartup);
+    const Vesk::CModuleMgr::StartupErrorHook pfBefore = Vesk::CModuleMgr::SetStartupErrorHook(&VisFXTargetsNoStartup);
     Vesk::CWeatherManager xWeather;
     xWeather.OnInit(nullptr);
     Vesk::CSkyMgr xSky;
