@@ -31,6 +31,7 @@
 #include "clnObjects/clnSubscriptionWindows.h"
 #include "clnWorld/clnEffectMgr.h"
 #include "clnWorld/clnEffectSound.h"
+#include "clnObjects/clnVisFXTargets.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
@@ -315,6 +316,9 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
+    // The effect scripts' weather and bloom colours; set as the targets at
+    // start-up, cleared at deletion.
+    cln::CVisFXEngineTargets m_xVisFX;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
