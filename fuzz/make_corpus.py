@@ -296,6 +296,20 @@ def markup():
     put("markup", "unclosed", u8(3) + b"a \\{fn1,ml5")
 
 
+# ---- help markup: the first byte picks the input kind (0 a document, 1 a
+# tooltip cache, 2 a news message) ----
+def veml():
+    put("veml", "document", u8(0) + b"\\{document Help}\\{custom warn color red}\\{chapter -name intro Intro}\r\n"
+        b"see \\{ref topic}here\\{/ref}. Next\\{list}\r\n- one\r\n- two\r\n\\{/list}\\{section \"Big Title\"}"
+        b"\\{helpitem -name tip Tip -nodisplay}\\{tooltipshort}A%/x%B\\{/tooltipshort}\\{warn}w\\{/warn}"
+        b"\\{/helpitem}\\{subsubsection S}\\{img pic.tga -ralign}\\{table}\\{tr}\\{td}c\\{/td}\\{/tr}\\{/table}")
+    put("veml", "error", u8(0) + b"a\r\n\\{list}text\\{/chapter}")
+    put("veml", "unclosed", u8(0) + b"abc\\{br")
+    record = b"".join(arc_str(t) for t in ("build_farm", "Build a farm", "A", "AB"))
+    put("veml", "cache", u8(1) + u32(3) + struct.pack("<Q", 0x01D0000000000000) + arc_str("de") + u32(1) + record)
+    put("veml", "news", u8(2) + b"_Has\t%0 has %1%%\tbuild_farm")
+
+
 # ---- controls from resource text: the first byte is the desktop width - 1 ----
 def control_attribs():
     put("control_attribs", "labels", u8(199) + b"Root {\n\tL {\n\t\ttype = 'CStaticCtrl'\n\t\ttext = 'ab cd'\n"
@@ -548,7 +562,7 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, control_attribs,
+                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, control_attribs,
                  client_files, macro_script, seq_items, seq_actors, sound_events, addon_info, connect, card_bitmaps,
                  game_skin, lip_sync, scripts):
         fill()

@@ -13,7 +13,8 @@
 #   tech-tree filter file and the text tables (scripts/make-demo-model.py),
 #   the card-bitmap definitions with their pictures in Data/Base/UI
 #   (scripts/make-demo-cards.py), the game skins' pictures with a small
-#   "GAM2" skin definition there too (scripts/make-demo-skin.py), the
+#   "GAM2" skin definition there too (scripts/make-demo-skin.py), the help
+#   index and one help document in Data/Base/Texts/Help, the
 #   autostart macro in Data/Base/Scripts/Makros, and the sound: a one-event
 #   sound-event list in Data/Base/Scripts/Server/init with its short WAV in
 #   Data/Base/Audio/Sound and the crowd sounds' "soundeffects.txt". The
@@ -154,6 +155,20 @@ python3 "$(dirname "$0")/make-demo-textures.py" "$root/Data/Base/Texture"
 python3 "$(dirname "$0")/make-demo-model.py" "$root"
 python3 "$(dirname "$0")/make-demo-cards.py" "$root/Data/Base/UI"
 python3 "$(dirname "$0")/make-demo-skin.py" "$root/Data/Base/UI"
+# The help index and one help document with two tooltip topics.
+mkdir -p "$root/Data/Base/Texts/Help"
+cat > "$root/Data/Base/Texts/Help/index.txt" <<'HELPINDEX'
+Index {
+	helpfile = 'demo.veml'
+}
+HELPINDEX
+cat > "$root/Data/Base/Texts/Help/demo.veml" <<'HELPDOC'
+\{document Demo Help}
+\{chapter -name demo Demo}
+The demo island and its few buildings.
+\{helpitem -name build_farm Build a farm -nodisplay}\{tooltipshort}Build a farm\{/tooltipshort}\{tooltipmedium} on open ground.\{/tooltipmedium}\{/helpitem}
+\{helpitem -name demo_worker Worker}\{tooltipshort}A worker\{/tooltipshort}\{/helpitem}
+HELPDOC
 python3 - "$root/Data/Base" <<'SOUND'
 # The sound events the client loads at start-up: one event, "demo_click",
 # whose 0.1 s WAV the load's file check finds, and one crowd-sound group.

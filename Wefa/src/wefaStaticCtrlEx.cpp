@@ -3,6 +3,7 @@
 #include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMsg.h"
+#include "wefaControlAttrib.h"
 #include "wefaControlWrap.h"
 
 #include <algorithm>

@@ -38,9 +38,16 @@ bool CTextFloatBox::OnResize()
 
 void CTextFloatBox::OnUpdateContent()
 {
-    if (m_bLayoutDirty || m_xDoc.IsDirty()) {
-        Relayout();
+    RelayoutIfDirty();
+}
+
+bool CTextFloatBox::RelayoutIfDirty()
+{
+    if (!m_bLayoutDirty && !m_xDoc.IsDirty()) {
+        return false;
     }
+    Relayout();
+    return GetDevice() != nullptr;
 }
 
 bool CTextFloatBox::UpdateVisualization()

@@ -32,9 +32,7 @@ void CTextFloatBox::Paint(CPaintContext& p_rxContext)
     xClient.Intersect(xClip, xOldLocal);
     p_rxContext.SetClip(
         YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x, xClip.bottom + xOrigin.y));
-    if (m_bLayoutDirty || m_xDoc.IsDirty()) {
-        Relayout();
-    }
+    RelayoutIfDirty();
     PaintItems(p_rxContext);
     p_rxContext.SetClip(xOldDevice);
 }

@@ -64,6 +64,19 @@ void CTextFontTable::SetFontObject(int32_t p_iIndex, CFont* p_pxFont)
     rxEntry.m_pxFont = p_pxFont;
 }
 
+void CTextFontTable::SetNamedFontObject(int32_t p_iIndex, CFont* p_pxFont, const YStr& p_krFace, int32_t p_iSize,
+                                        bool p_bBold, bool p_bItalic)
+{
+    SetFontObject(p_iIndex, p_pxFont);
+    if (p_iIndex >= 0 && p_iIndex < NumFonts()) {
+        SEntry& rxEntry = m_axFonts[static_cast<size_t>(p_iIndex)];
+        rxEntry.m_sFace = p_krFace;
+        rxEntry.m_iSize = p_iSize;
+        rxEntry.m_bBold = p_bBold;
+        rxEntry.m_bItalic = p_bItalic;
+    }
+}
+
 CFont* CTextFontTable::GetFont(int32_t p_iIndex, CFont* p_pxFallback)
 {
     if (p_iIndex < 0 || p_iIndex >= NumFonts()) {

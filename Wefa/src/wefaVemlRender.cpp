@@ -18,19 +18,19 @@ YStr VemlGroupParam(const YStr& p_krText)
     return sParam;
 }
 
-bool VemlLastAttribIs(const CVemlNode& p_krNode, const char* p_pkFirst, const char* p_pkSecond)
+bool VemlLastArgIs(const CVemlNode& p_krNode, const char* p_pkFirst, const char* p_pkSecond)
 {
-    const std::vector<YStr>& krAttribs = p_krNode.GetAttribs();
-    if (krAttribs.empty()) {
+    const std::vector<YStr>& krArgs = p_krNode.GetArgs();
+    if (krArgs.empty()) {
         return false;
     }
-    const YStr sLast = krAttribs.back().ToLower();
+    const YStr sLast = krArgs.back().ToLower();
     return sLast == p_pkFirst || (p_pkSecond != nullptr && sLast == p_pkSecond);
 }
 
-const char* VemlHeadingStyle(int32_t p_iTag)
+const char* VemlHeadingStyle(int32_t p_iKind)
 {
-    switch (p_iTag) {
+    switch (p_iKind) {
     case VT_Section:
         return "h2";
     case VT_Subsection:
@@ -69,14 +69,14 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
                       CVemlNode::kiMaxDepth);
         return;
     }
-    const int32_t iTag = p_krNode.GetTag();
-    switch (iTag) {
+    const int32_t iKind = p_krNode.GetKind();
+    switch (iKind) {
     case VT_Root:
         RenderChildren(p_krNode, p_iDepth);
         break;
     case VT_Text:
         AppendTextStyle();
-        for (const YStr& krText : p_krNode.GetTexts()) {
+        for (const YStr& krText : p_krNode.GetArgs()) {
             Append(krText);
         }
         RenderChildren(p_krNode, p_iDepth);
@@ -88,8 +88,8 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
         Append("\\{br}");
         break;
     case VT_Color: {
-        const std::vector<YStr>& krAttribs = p_krNode.GetAttribs();
-        Append("\\{co" + VemlGroupParam(krAttribs.empty() ? YStr() : krAttribs.front()) + "}");
+        const std::vector<YStr>& krArgs = p_krNode.GetArgs();
+        Append("\\{co" + VemlGroupParam(krArgs.empty() ? YStr() : krArgs.front()) + "}");
         RenderChildren(p_krNode, p_iDepth);
         Append("\\{cp}");
         break;
@@ -118,7 +118,7 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
         RenderHeading(p_krNode, p_iDepth);
         break;
     case VT_HelpText:
-        if (!VemlLastAttribIs(p_krNode, "type:tooltipshort", "type:tooltipmedium")) {
+        if (!VemlLastArgIs(p_krNode, "type:tooltipshort", "type:tooltipmedium")) {
             AppendTextStyle();
             RenderChildren(p_krNode, p_iDepth);
             Append("\\{p}");
@@ -131,25 +131,25 @@ void CVemlView::RenderNode(const CVemlNode& p_krNode, int32_t p_iDepth)
 
 void CVemlView::RenderHeading(const CVemlNode& p_krNode, int32_t p_iDepth)
 {
-    const std::vector<YStr>& krAttribs = p_krNode.GetAttribs();
-    if (p_krNode.GetTag() == VT_HelpItem) {
-        bool bHidden = VemlLastAttribIs(p_krNode, "type:tooltipshort", nullptr);
-        for (const YStr& krAttrib : krAttribs) {
-            bHidden = bHidden || krAttrib == "-nodisplay";
+    const std::vector<YStr>& krArgs = p_krNode.GetArgs();
+    if (p_krNode.GetKind() == VT_HelpItem) {
+        bool bHidden = VemlLastArgIs(p_krNode, "type:tooltipshort", nullptr);
+        for (const YStr& krArg : krArgs) {
+            bHidden = bHidden || krArg == "-nodisplay";
         }
         if (bHidden) {
             return;
         }
     }
     YStr sTitle;
-    for (size_t i = 0; i < krAttribs.size(); ++i) {
-        if (krAttribs[i] == "-name") {
+    for (size_t i = 0; i < krArgs.size(); ++i) {
+        if (krArgs[i] == "-name") {
             ++i;
             continue;
         }
-        sTitle += krAttribs[i] + " ";
+        sTitle += krArgs[i] + " ";
     }
-    Append(YStr("\\{us") + VemlHeadingStyle(p_krNode.GetTag()) + "}");
+    Append(YStr("\\{us") + VemlHeadingStyle(p_krNode.GetKind()) + "}");
     Append(sTitle);
     Append("\\{br}");
     AppendTextStyle();
@@ -191,15 +191,15 @@ void CVemlView::RenderImage(const CVemlNode& p_krNode)
 {
     const char* pkCode = "ii";
     YStr sFile;
-    for (const YStr& krAttrib : p_krNode.GetAttribs()) {
-        const YStr sLower = krAttrib.ToLower();
+    for (const YStr& krArg : p_krNode.GetArgs()) {
+        const YStr sLower = krArg.ToLower();
         if (sLower == "-ralign") {
             pkCode = "ir";
         } else if (sLower == "-lalign") {
             pkCode = "il";
         }
-        if (krAttrib.GetAt(0) != '-') {
-            sFile = krAttrib;
+        if (krArg.GetAt(0) != '-') {
+            sFile = krArg;
         }
     }
     Append(YStr("\\{") + pkCode + VemlGroupParam(m_sFolder + sFile) + "}");
@@ -208,8 +208,8 @@ void CVemlView::RenderImage(const CVemlNode& p_krNode)
 void CVemlView::RenderRef(const CVemlNode& p_krNode, int32_t p_iDepth)
 {
     Append(YStr::Create("\\{su%d}", static_cast<int32_t>(m_iLinkCounter & 0xFFFFFFFF)));
-    if (!p_krNode.GetAttribs().empty()) {
-        m_axLinks.push_back({p_krNode.GetAttribs().front(), m_iLinkCounter});
+    if (!p_krNode.GetArgs().empty()) {
+        m_axLinks.push_back({p_krNode.GetArgs().front(), m_iLinkCounter});
     }
     const int64_t iOuterLink = m_iOpenLink;
     m_iOpenLink = m_iLinkCounter;

@@ -37,7 +37,7 @@ void CVemlView::FreeDocument(CVemlDocument* p_pxDocument)
 
 const CVemlNode* CVemlView::FindSection(const YStr& p_krName)
 {
-    return m_pxDocument != nullptr ? m_pxDocument->FindNode(p_krName.ToLower(), true) : nullptr;
+    return m_pxDocument != nullptr ? m_pxDocument->GetRoot().FindTopic(p_krName.ToLower(), true) : nullptr;
 }
 
 void CVemlView::OnClickNavigate(int32_t, const YStr& p_krLink)

@@ -3,6 +3,7 @@
 // refused files, and the fallback fonts.
 #include "TextFloatTestSupport.h"
 #include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
 #include "wefa/wefaVemlView.h"
 
 #include <functional>
@@ -54,8 +55,8 @@ public:
 
 void VemlTwoChapters(CVemlNode& p_rxRoot)
 {
-    p_rxRoot.AddChild(VT_Chapter)->AddAttribs({"-name", "a", "Alpha"})->AddChild(VT_Text)->AddText("one");
-    p_rxRoot.AddChild(VT_Chapter)->AddAttribs({"-name", "b", "Beta"})->AddChild(VT_Text)->AddText("two");
+    p_rxRoot.AddChild(VT_Chapter)->AddArgs({"-name", "a", "Alpha"})->AddChild(VT_Text)->AddArgs({"one"});
+    p_rxRoot.AddChild(VT_Chapter)->AddArgs({"-name", "b", "Beta"})->AddChild(VT_Text)->AddArgs({"two"});
 }
 
 class VemlView : public CTextBoxTest
@@ -128,11 +129,11 @@ TEST_F(VemlView, TableCellsSitAtTheFirstRowsTabs)
         CVemlNode* pxTable = p_rxRoot.AddChild(VT_Table);
         CVemlNode* pxRow = pxTable->AddChild(VT_Tr);
         for (const char* pkCell : {"c1", "c2", "c3"}) {
-            pxRow->AddChild(VT_Td)->AddChild(VT_Text)->AddText(pkCell);
+            pxRow->AddChild(VT_Td)->AddChild(VT_Text)->AddArgs({pkCell});
         }
         pxRow = pxTable->AddChild(VT_Tr);
         for (const char* pkCell : {"d1", "d2", "d3", "d4"}) {
-            pxRow->AddChild(VT_Td)->AddChild(VT_Text)->AddText(pkCell);
+            pxRow->AddChild(VT_Td)->AddChild(VT_Text)->AddArgs({pkCell});
         }
     };
     pxView->Navigate("table.veml");
@@ -145,9 +146,9 @@ TEST_F(VemlView, LinksAreNumberedAndClicksReachTheScript)
     CTestVemlView* pxView = MakeView();
     pxView->m_xFiles["links.veml"] = [](CVemlNode& p_rxRoot) {
         CVemlNode* pxText = p_rxRoot.AddChild(VT_Text);
-        pxText->AddChild(VT_Ref)->AddAttribs({"doc.veml#a"})->AddChild(VT_Text)->AddText("first");
-        pxText->AddChild(VT_Ref)->AddAttribs({"doc.veml#b"})->AddChild(VT_Text)->AddText("second");
-        pxText->AddChild(VT_Text)->AddText("plain");
+        pxText->AddChild(VT_Ref)->AddArgs({"doc.veml#a"})->AddChild(VT_Text)->AddArgs({"first"});
+        pxText->AddChild(VT_Ref)->AddArgs({"doc.veml#b"})->AddChild(VT_Text)->AddArgs({"second"});
+        pxText->AddChild(VT_Text)->AddArgs({"plain"});
     };
     pxView->Navigate("links.veml");
     ASSERT_EQ(pxView->GetLinks().size(), 2u);
@@ -178,12 +179,12 @@ TEST_F(VemlView, TooltipHelpIsHiddenWhateverItsCase)
 {
     CTestVemlView* pxView = MakeView();
     pxView->m_xFiles["help.veml"] = [](CVemlNode& p_rxRoot) {
-        CVemlNode* pxItem = p_rxRoot.AddChild(VT_HelpItem)->AddAttribs({"-name", "unit", "Unit"});
-        pxItem->AddChild(VT_HelpText)->AddAttribs({"TYPE:TOOLTIPSHORT"})->AddChild(VT_Text)->AddText("short");
-        pxItem->AddChild(VT_HelpText)->AddAttribs({"type:TooltipMedium"})->AddChild(VT_Text)->AddText("medium");
-        pxItem->AddChild(VT_HelpText)->AddAttribs({"type:long"})->AddChild(VT_Text)->AddText("long");
-        p_rxRoot.AddChild(VT_HelpItem)->AddAttribs({"-name", "tip", "type:TOOLTIPSHORT"});
-        p_rxRoot.AddChild(VT_HelpItem)->AddAttribs({"-name", "quiet", "-nodisplay"})->AddChild(VT_P);
+        CVemlNode* pxItem = p_rxRoot.AddChild(VT_HelpItem)->AddArgs({"-name", "unit", "Unit"});
+        pxItem->AddChild(VT_HelpText)->AddArgs({"TYPE:TOOLTIPSHORT"})->AddChild(VT_Text)->AddArgs({"short"});
+        pxItem->AddChild(VT_HelpText)->AddArgs({"type:TooltipMedium"})->AddChild(VT_Text)->AddArgs({"medium"});
+        pxItem->AddChild(VT_HelpText)->AddArgs({"type:long"})->AddChild(VT_Text)->AddArgs({"long"});
+        p_rxRoot.AddChild(VT_HelpItem)->AddArgs({"-name", "tip", "type:TOOLTIPSHORT"});
+        p_rxRoot.AddChild(VT_HelpItem)->AddArgs({"-name", "quiet", "-nodisplay"})->AddChild(VT_P);
     };
     pxView->Navigate("help.veml");
     EXPECT_EQ(Words(pxView), "Unit long");
@@ -197,9 +198,9 @@ TEST_F(VemlView, RedirectionFollowsATargetThatExists)
 {
     CTestVemlView* pxView = MakeView();
     pxView->m_xFiles["other.veml"] = [](CVemlNode& p_rxRoot) {
-        p_rxRoot.AddChild(VT_Chapter)->AddAttribs({"-name", "old", "-redirect", "new"});
-        p_rxRoot.AddChild(VT_Chapter)->AddAttribs({"-name", "gone", "-redirect", "nowhere"});
-        p_rxRoot.AddChild(VT_Chapter)->AddAttribs({"-name", "new"});
+        p_rxRoot.AddChild(VT_Chapter)->AddArgs({"-name", "old", "-redirect", "new"});
+        p_rxRoot.AddChild(VT_Chapter)->AddArgs({"-name", "gone", "-redirect", "nowhere"});
+        p_rxRoot.AddChild(VT_Chapter)->AddArgs({"-name", "new"});
     };
     // clang-format off
     const struct { const char* m_pkPath; const char* m_pkResult; } axCases[] = {
@@ -267,9 +268,9 @@ TEST_F(VemlView, ImagesStayInsideTheDocumentFolder)
     CTestVemlView* pxView = MakeView();
     pxView->SetDocRootPath("help/");
     pxView->m_xFiles["help/pics.veml"] = [](CVemlNode& p_rxRoot) {
-        p_rxRoot.AddChild(VT_Img)->AddAttribs({"-RAlign", "pic.tga"});
-        p_rxRoot.AddChild(VT_Img)->AddAttribs({"../../secret.tga"});
-        p_rxRoot.AddChild(VT_Color)->AddAttribs({"red,su9}x"})->AddChild(VT_Text)->AddText("word");
+        p_rxRoot.AddChild(VT_Img)->AddArgs({"-RAlign", "pic.tga"});
+        p_rxRoot.AddChild(VT_Img)->AddArgs({"../../secret.tga"});
+        p_rxRoot.AddChild(VT_Color)->AddArgs({"red,su9}x"})->AddChild(VT_Text)->AddArgs({"word"});
     };
     pxView->Navigate("pics.veml");
     const CTextFloatItem* pxPic = Item(pxView, "help/pic.tga");
@@ -279,4 +280,17 @@ TEST_F(VemlView, ImagesStayInsideTheDocumentFolder)
     EXPECT_TRUE(xLog.Has("Formatted text: image name 'help/../../secret.tga' refused"));
     // An attribute cannot end its group and open commands of its own.
     EXPECT_EQ(Item(pxView, "word")->m_iLink, 0);
+}
+
+TEST_F(VemlView, AHelpDocumentOnDiskShows)
+{
+    tltest::CTempDir xDir("vemlview");
+    ASSERT_TRUE(xDir.Write("help/doc.veml", "\\{chapter -name a Alpha}one\\{chapter -name b Beta}two\\{/chapter}"));
+    CVemlView* pxView = MakeOnDesktop<CVemlView>(300, 200);
+    pxView->SetDocRootPath((xDir.Path().generic_string() + "/help/").c_str());
+    pxView->Navigate("doc.veml#b");
+    EXPECT_EQ(Words(pxView), "Beta two");
+    EXPECT_STREQ(pxView->FindSection("B")->GetArgs()[1].c_str(), "b");
+    pxView->Navigate("doc.veml");
+    EXPECT_EQ(Words(pxView), "Alpha one Beta two");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's side of the shadow and sky renderer modules: what the
-// material and light renderers call on them. The world-effects subsystem
+// The engine's side of the shadow and sky modules: what the material
+// renderer and the sky renderer call on them. The world-effects subsystem
 // derives its modules from these and fills them in; until then they do
 // nothing harmful. The sky manager is veskGfx/effects/veskSkyMgr.h.
 #include "veskCore/veskModule.h"
@@ -8,8 +8,6 @@
 #include "yem/DynArray.h"
 
 namespace Vesk {
-
-class CLightRenderer;
 
 class CShadowRenderer : public CModule
 {
@@ -32,6 +30,8 @@ public:
     virtual void BindShadowMapTexture();
     // The current shadow map's texture matrix (identity until one exists).
     virtual const float* GetShadowMatrix() const;
+    // The sky's ambient colour of the frame.
+    virtual void SetLightAmbient(uint32_t p_iColor);
 
 protected:
     int32_t m_iShadowType = 0;
@@ -49,25 +49,6 @@ public:
 
     // The water reflection colours: row 11 with the flag, 10 without.
     virtual uint32_t GetReflectionColor(bool p_bTop) const = 0;
-};
-
-class CSkyRenderer : public CModule
-{
-    VESK_MODULE_ID("Vesk::CSkyRenderer", "SKYRND")
-
-public:
-    int32_t GetKind() const override { return MK_Renderer; }
-    const char* GetName() const override { return "SkyRenderer"; }
-
-    // The frame's hand-over: ambient colour and, unless fog is disabled by
-    // configuration, the fog range and colour. Nothing before the light
-    // renderer has started.
-    void PushToLights(CLightRenderer& p_rxLights) const;
-
-    uint32_t m_iAmbientColor = 0xFF0F0F0Fu;
-    uint32_t m_iFogColor = 0xFF607090u;
-    float m_fFogStart = 0.0f;
-    float m_fFogEnd = 1.0f;
 };
 
 }  // namespace Vesk

@@ -262,27 +262,6 @@ TEST_F(LightRendererTest, FogGoesOutOnceAndAgainOnlyAfterPreRender)
     EXPECT_EQ(m_xDev.m_vxFog.size(), 3 * vxExpected.size());
 }
 
-TEST_F(LightRendererTest, SkyRendererPushesAmbientAndFogToTheDevice)
-{
-    CSkyRenderer xSky;
-    xSky.m_iAmbientColor = 0xFF202122u;
-    xSky.m_iFogColor = 0x00A0B0C0u;
-    xSky.m_fFogStart = 5.0f;
-    xSky.m_fFogEnd = 80.0f;
-    xSky.PushToLights(m_xLights);
-    EXPECT_EQ(m_xLights.m_iAmbientColor, 0xFF202122u);
-    ASSERT_GE(m_xDev.m_vxFog.size(), 2u);
-    EXPECT_EQ(m_xDev.m_vxFog[1], (std::pair<int32_t, uint32_t>{RS_FOGCOLOR, 0xFFA0B0C0u}));
-
-    // Fog switched off by configuration: only the ambient colour moves.
-    m_xDev.m_vxFog.clear();
-    m_xLights.m_xFog.m_bDisabledByConfig = true;
-    xSky.m_iAmbientColor = 0xFF010203u;
-    xSky.PushToLights(m_xLights);
-    EXPECT_EQ(m_xLights.m_iAmbientColor, 0xFF010203u);
-    EXPECT_TRUE(m_xDev.m_vxFog.empty());
-}
-
 TEST_F(LightRendererTest, FogConfigurationKeyIsReadAndCreated)
 {
     EXPECT_FALSE(m_xLights.m_xFog.m_bDisabledByConfig);

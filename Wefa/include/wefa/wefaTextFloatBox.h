@@ -35,6 +35,8 @@ public:
     virtual void DrawImageItem(const CTextFloatItem& p_krItem, CPaintContext& p_rxContext, const YRct& p_krRect);
     virtual void DrawTextItem(const CTextFloatItem& p_krItem, CPaintContext& p_rxContext, const YRct& p_krRect);
     virtual YPnt GetImageSize(const CTextFloatItem& p_krItem);
+    // Lays the text out again when it or the window changed; true when it did.
+    virtual bool RelayoutIfDirty();
 
     void AppendFromNativeString(const YStr& p_krText, bool p_bAutoPara);
     void Clear();
@@ -55,6 +57,13 @@ public:
     int64_t GetHighlightLink() const { return m_iHighlightLink; }
     CFont* GetFont(int32_t p_iIndex);
     void SetFontObject(int32_t p_iIndex, CFont* p_pxFont) { m_xFonts.SetFontObject(p_iIndex, p_pxFont); }
+    void SetNamedFontObject(int32_t p_iIndex, CFont* p_pxFont, const YStr& p_krFace, int32_t p_iSize, bool p_bBold,
+                            bool p_bItalic)
+    {
+        m_xFonts.SetNamedFontObject(p_iIndex, p_pxFont, p_krFace, p_iSize, p_bBold, p_bItalic);
+    }
+    // The colour of plain text, until the skin sets it again.
+    void SetTextColor(const YColor& p_krColor) { m_xTextColor = p_krColor; }
     void Relayout();
     bool IsLayoutDirty() const { return m_bLayoutDirty; }
 

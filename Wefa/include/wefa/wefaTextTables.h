@@ -20,6 +20,9 @@ public:
     void DefineFont(int32_t p_iIndex, const YStr& p_krFace, int32_t p_iSize, bool p_bBold, bool p_bItalic);
     // The entry uses the given font, which it does not own.
     void SetFontObject(int32_t p_iIndex, CFont* p_pxFont);
+    // The same, recorded under a face name and the font's size and style.
+    void SetNamedFontObject(int32_t p_iIndex, CFont* p_pxFont, const YStr& p_krFace, int32_t p_iSize, bool p_bBold,
+                            bool p_bItalic);
     // The entry's font, made on first use; p_pxFallback (the skin's normal
     // font) outside the table or when the device makes nothing.
     CFont* GetFont(int32_t p_iIndex, CFont* p_pxFallback);
@@ -27,6 +30,10 @@ public:
     void SetStandardFonts();
     int32_t NumFonts() const { return static_cast<int32_t>(m_axFonts.size()); }
     const YStr& GetFace(int32_t p_iIndex) const { return m_axFonts[static_cast<size_t>(p_iIndex)].m_sFace; }
+    int32_t GetSize(int32_t p_iIndex) const { return m_axFonts[static_cast<size_t>(p_iIndex)].m_iSize; }
+    bool IsBold(int32_t p_iIndex) const { return m_axFonts[static_cast<size_t>(p_iIndex)].m_bBold; }
+    bool IsItalic(int32_t p_iIndex) const { return m_axFonts[static_cast<size_t>(p_iIndex)].m_bItalic; }
+    CFont* GetFontObject(int32_t p_iIndex) const { return m_axFonts[static_cast<size_t>(p_iIndex)].m_pxFont; }
 
 private:
     struct SEntry

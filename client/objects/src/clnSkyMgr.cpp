@@ -3,7 +3,7 @@
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
-#include "veskGfx/effects/veskSkyLightRenderer.h"
+#include "veskGfx/effects/veskSkyRendererDevice.h"
 #include "zem/zemLog.h"
 #include "zem/zemTimeMgrBase.h"
 
@@ -71,15 +71,21 @@ CSkyMgr::~CSkyMgr()
     m_pxRenderer.reset();
 }
 
-bool CSkyMgr::Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime)
+void CSkyRendererCln::DefineCloudTextures(const YStr& p_krCloudPath, const YStr& p_krCeilingPath)
+{
+    SetCloudTextures(Device().DefineTexture(kpkCloudTexture, p_krCloudPath.c_str()),
+                     Device().DefineTexture(kpkCeilingTexture, p_krCeilingPath.c_str()));
+}
+
+bool CSkyMgr::Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime, float p_fWidth, float p_fHeight)
 {
     // A second Init must not keep the clouds of the renderer it replaces.
     if (m_pxClouds != nullptr && m_pxClouds == dynamic_cast<ISkyCloudTarget*>(m_pxRenderer.get())) {
         m_pxClouds = nullptr;
     }
-    m_pxRenderer = m_xMakeRenderer ? m_xMakeRenderer() : nullptr;
+    m_pxRenderer = m_xMakeRenderer ? m_xMakeRenderer(p_fWidth, p_fHeight) : nullptr;
     if (m_pxRenderer == nullptr) {
-        m_pxRenderer = std::make_unique<Vesk::CSkyLightRenderer>();
+        m_pxRenderer = std::make_unique<CSkyRendererCln>(p_fWidth, p_fHeight);
     }
     if (m_pxClouds == nullptr) {
         m_pxClouds = dynamic_cast<ISkyCloudTarget*>(m_pxRenderer.get());

@@ -1,7 +1,7 @@
 // The client sky manager: the sky clock, its guards, the script methods and
 // the confined colour-set and cloud paths.
 #include "clnObjects/clnSkyMgr.h"
-#include "veskGfx/effects/veskSkyLightRenderer.h"
+#include "veskGfx/effects/veskSkyRenderer.h"
 
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
@@ -156,7 +156,7 @@ TEST(SkyMgr, NamesThatLeaveTheTextureFolderAreRefused)
     CSkyCloudRecorder xClouds;
     Vesk::CModuleMgr xMgr;
     xMgr.SetPassCount(1);
-    ASSERT_TRUE(xSky.Init(xMgr, 0.0f));
+    ASSERT_TRUE(xSky.Init(xMgr, 0.0f, 800.0f, 600.0f));
     xSky.SetCloudTarget(&xClouds);
     xSky.SetDataRoot(YStr("root"));
     for (const char* pkName : {"../x.tga", "a/../../x.tga", "c:/x.tga", "/x.tga"}) {
@@ -180,12 +180,14 @@ TEST(SkyMgr, InitRegistersBothModulesWithTheStartParameter)
     cln::CSkyMgr xSky;
     Vesk::CModuleMgr xMgr;
     xMgr.SetPassCount(1);
-    ASSERT_TRUE(xSky.Init(xMgr, 5.0f));
+    ASSERT_TRUE(xSky.Init(xMgr, 5.0f, 1024.0f, 768.0f));
     EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyMgr::ModuleID(), -1), &xSky);
     ASSERT_NE(xSky.GetRenderer(), nullptr);
     EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyRenderer::ModuleID(), 0), xSky.GetRenderer());
-    // The default renderer lights the scene; the plain one left the lights dark.
-    EXPECT_NE(dynamic_cast<Vesk::CSkyLightRenderer*>(xSky.GetRenderer()), nullptr);
+    // The default renderer takes the cloud calls and the screen size.
+    EXPECT_NE(dynamic_cast<cln::CSkyRendererCln*>(xSky.GetRenderer()), nullptr);
+    EXPECT_FLOAT_EQ(xSky.GetRenderer()->GetWidth(), 1024.0f);
+    EXPECT_FLOAT_EQ(xSky.GetRenderer()->GetHeight(), 768.0f);
     xMgr.StartModules();
     // The parameter asked for the sprites.
     EXPECT_TRUE(xSky.HasSun());
@@ -193,14 +195,17 @@ TEST(SkyMgr, InitRegistersBothModulesWithTheStartParameter)
 
     cln::CSkyMgr xNoPass;
     Vesk::CModuleMgr xEmpty;
-    EXPECT_FALSE(xNoPass.Init(xEmpty, 0.0f));
+    EXPECT_FALSE(xNoPass.Init(xEmpty, 0.0f, 800.0f, 600.0f));
 }
 
 namespace {
 
 // A sky renderer that takes the cloud calls, as the world-effects one will.
 class CSkyRendererRecorder : public Vesk::CSkyRenderer, public CSkyCloudRecorder
-{};
+{
+public:
+    CSkyRendererRecorder(float p_fWidth, float p_fHeight) : Vesk::CSkyRenderer(p_fWidth, p_fHeight) {}
+};
 
 }  // namespace
 
@@ -209,14 +214,14 @@ TEST(SkyMgr, ARendererWithCloudsTakesTheSettingsSkyAndTheHeightOffset)
     tltest::CLogCapture xLog;
     cln::CSkyMgr xSky;
     CSkyRendererRecorder* pxRecorder = nullptr;
-    xSky.SetRendererMaker([&pxRecorder] {
-        auto pxMade = std::make_unique<CSkyRendererRecorder>();
+    xSky.SetRendererMaker([&pxRecorder](float p_fWidth, float p_fHeight) {
+        auto pxMade = std::make_unique<CSkyRendererRecorder>(p_fWidth, p_fHeight);
         pxRecorder = pxMade.get();
         return std::unique_ptr<Vesk::CSkyRenderer>(std::move(pxMade));
     });
     Vesk::CModuleMgr xMgr;
     xMgr.SetPassCount(1);
-    ASSERT_TRUE(xSky.Init(xMgr, 0.0f));
+    ASSERT_TRUE(xSky.Init(xMgr, 0.0f, 800.0f, 600.0f));
     ASSERT_NE(pxRecorder, nullptr);
     EXPECT_EQ(xMgr.FindModuleByID(Vesk::CSkyRenderer::ModuleID(), 0), pxRecorder);
     xSky.SetDataRoot(YStr("root"));
@@ -237,9 +242,11 @@ TEST(SkyMgr, ThePlainEngineRendererSkipsCloudCallsWithALogLine)
 {
     tltest::CLogCapture xLog;
     cln::CSkyMgr xSky;
+    xSky.SetRendererMaker(
+        [](float p_fWidth, float p_fHeight) { return std::make_unique<Vesk::CSkyRenderer>(p_fWidth, p_fHeight); });
     Vesk::CModuleMgr xMgr;
     xMgr.SetPassCount(1);
-    ASSERT_TRUE(xSky.Init(xMgr, 0.0f));
+    ASSERT_TRUE(xSky.Init(xMgr, 0.0f, 800.0f, 600.0f));
     xSky.SetDataRoot(YStr("root"));
     EXPECT_FALSE(xSky.LoadSkyClouds("scape/Savanna/skymask01.tga"));
     xSky.SetCloudHeightOffset(4.0f);

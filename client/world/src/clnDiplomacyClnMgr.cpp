@@ -39,7 +39,8 @@ void CDiplomacyClnMgr::SetMyOpinion(int32_t p_iOwnerId, int32_t p_iOpinion)
         m_byMyEnemies &= static_cast<uint8_t>(~kbyBit);
         break;
     default:
-        YLogHook::Log(kpkDiplomacyChannel, kiLogWarn, "SetMyOpinion: illegal relation: %i", static_cast<int>(p_iOpinion));
+        YLogHook::Log(kpkDiplomacyChannel, kiLogWarn, "SetMyOpinion: illegal relation: %i",
+                      static_cast<int>(p_iOpinion));
         break;
     }
     CEvtPointer xMsg;

@@ -72,9 +72,8 @@ TEST(Diplomacy, SetMyOpinionChangesTheMasksAndSendsThem)
     };
     // One manager through the table: each row starts where the last ended.
     const Case kaxCases[] = {
-        {2, 2, 0x04, 0x00, false}, {5, 0, 0x04, 0x20, false}, {2, 0, 0x00, 0x24, false},
-        {2, 1, 0x00, 0x20, false}, {2, 3, 0x00, 0x20, true},   {5, -1, 0x00, 0x20, true},
-        {5, 2, 0x20, 0x00, false},
+        {2, 2, 0x04, 0x00, false}, {5, 0, 0x04, 0x20, false}, {2, 0, 0x00, 0x24, false}, {2, 1, 0x00, 0x20, false},
+        {2, 3, 0x00, 0x20, true},  {5, -1, 0x00, 0x20, true}, {5, 2, 0x20, 0x00, false},
     };
     DiploHost xHost;
     cln::CDiplomacyClnMgr xDiplo(xHost);
@@ -87,8 +86,8 @@ TEST(Diplomacy, SetMyOpinionChangesTheMasksAndSendsThem)
         EXPECT_EQ(xHost.Sent(i), (std::vector<int32_t>{30, 3, 1, krCase.m_iAllies, krCase.m_iEnemies}));
         const std::vector<std::string> kvsWarnings = tltest::CLogCapture::Texts("Zem.Client.DiplomacyClnMgr");
         if (krCase.m_bIllegal) {
-            EXPECT_EQ(kvsWarnings, std::vector<std::string>{"SetMyOpinion: illegal relation: " +
-                                                             std::to_string(krCase.m_iOpinion)});
+            EXPECT_EQ(kvsWarnings,
+                      std::vector<std::string>{"SetMyOpinion: illegal relation: " + std::to_string(krCase.m_iOpinion)});
         } else {
             EXPECT_TRUE(kvsWarnings.empty());
             EXPECT_EQ(xDiplo.GetMyOpinion(krCase.m_iPlayer), krCase.m_iOpinion);

@@ -22,6 +22,7 @@ class CScapeTextureMgr;
 class CStencilShapeRenderer;
 class CTerrain;
 class CTextureMgr;
+class CWeatherManager;
 
 class CEngineModuleSet
 {
@@ -81,6 +82,10 @@ public:
     // The second material renderer, the after-scene debris renderer and the
     // render manager.
     void AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The weather manager to the global list, its renderer to the pass
+    // (after the render manager).
+    void AddWeather(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    CWeatherManager& GetWeather();
     // The third material renderer.
     void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
 

@@ -18,6 +18,7 @@
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskWeatherRenderer.h"
 #include "veskGfx/effects/win/veskFOWRenderer.h"
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"
 #include "veskGfx/veskTerrain.h"
@@ -82,6 +83,8 @@ struct CEngineModuleSet::CModules
     CRenderMgr m_xObjRenderMgr;
     // The scene instance and the after-scene instance.
     CDebrisRenderer m_axDebris[2];
+    CWeatherManager m_xWeather;
+    CWeatherRenderer m_xWeatherRenderer;
     CModuleMgr* m_pxMgr = nullptr;
 };
 
@@ -242,6 +245,17 @@ void CEngineModuleSet::AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPa
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[1], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axDebris[1], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xRenderMgr, true);
+}
+
+void CEngineModuleSet::AddWeather(CModuleMgr& p_rxMgr, int32_t p_iPass)
+{
+    p_rxMgr.AddModule(&m_pxModules->m_xWeather, true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xWeatherRenderer, true);
+}
+
+CWeatherManager& CEngineModuleSet::GetWeather()
+{
+    return m_pxModules->m_xWeather;
 }
 
 IDebrisScene& CEngineModuleSet::GetDebrisScene()

@@ -93,6 +93,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxSky(std::make_unique<cln::CSkyMgr>()),
+      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get()),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -103,13 +104,14 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     cln::ISeqHost::Set(&m_xSeqHost);
+    cln::IGameUIHost::Set(&m_xGameUIHost);
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
                   "absent members: UI manager, speech bubbles, bloom, "
-                  "mirage, weather, post effects, minimap, "
-                  "forest client manager, diplomacy, statistics");
+                  "mirage, post effects, minimap, "
+                  "forest client manager, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -151,11 +153,13 @@ CClientApp::CClientApp(bool p_bLevelEditor)
 CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
+    CVisFXManager::SetTargets(nullptr);
     cln::CClientWrap::SetHost(nullptr);
     cln::CGameWrapState::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
     cln::ISeqHost::Set(nullptr);
+    cln::IGameUIHost::Set(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {

@@ -179,11 +179,12 @@ void CClientApp::InitModules()
     LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
     StepTrace(15);
     m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
+    m_pxEngineModules->AddWeather(*m_pxModuleMgr, 1);
+    CVisFXManager::SetTargets(&m_xVisFX);
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, weather, "
-                  "speech bubbles, post effects");
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, speech bubbles, post effects");
     StepTrace(16);
     LogAbsent(16, "UI manager");
 }
@@ -192,7 +193,8 @@ void CClientApp::InitSky()
 {
     m_pxSky->SetDataRoot(m_sDataRoot);
     m_pxSky->BindViewDepth(&m_fViewDepth);
-    if (!m_pxSky->Init(*m_pxModuleMgr, static_cast<float>(CTimeMgr::Get().GetTime()))) {
+    if (!m_pxSky->Init(*m_pxModuleMgr, static_cast<float>(CTimeMgr::Get().GetTime()), static_cast<float>(m_iWidth),
+                       static_cast<float>(m_iHeight))) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "sky manager not registered");
     }
 }

@@ -4,6 +4,7 @@
 // game's virtual day and offers the script methods for colour sets, clouds
 // and the view depth.
 #include "veskGfx/effects/veskSkyMgr.h"
+#include "veskGfx/effects/veskSkyRenderer.h"
 
 #include "yem/yStr.h"
 
@@ -13,7 +14,6 @@
 
 namespace Vesk {
 class CModuleMgr;
-class CSkyRenderer;
 }  // namespace Vesk
 
 namespace ZEM {
@@ -36,6 +36,15 @@ public:
     virtual void SetCloudHeightOffset(float p_fOffset) = 0;
 };
 
+// The engine's sky renderer with the cloud calls of the client's sky.
+class CSkyRendererCln : public Vesk::CSkyRenderer, public ISkyCloudTarget
+{
+public:
+    using Vesk::CSkyRenderer::CSkyRenderer;
+    void DefineCloudTextures(const YStr& p_krCloudPath, const YStr& p_krCeilingPath) override;
+    void SetCloudHeightOffset(float p_fOffset) override { SetCloudBaseHeight(p_fOffset); }
+};
+
 // The sky clock in seconds (6:00 = 21,600 s, day phase up to 18:00, night
 // up to 30:00) for virtual time t, day length L and the day and night
 // offsets. False, output untouched, for a length of 0 or less, any value
@@ -50,19 +59,20 @@ public:
     static constexpr const char* kpkCeilingClouds = "Scape/reflection_clouds.tga";
     static constexpr const char* kpkColourSet = "skygradient.tga";
     static constexpr const char* kpkCloudMask = "skymask01.tga";
-    using RendererMaker = std::function<std::unique_ptr<Vesk::CSkyRenderer>()>;
+    // Takes the screen width and height.
+    using RendererMaker = std::function<std::unique_ptr<Vesk::CSkyRenderer>(float, float)>;
 
     CSkyMgr();
     ~CSkyMgr() override;
     CSkyMgr(const CSkyMgr&) = delete;
     CSkyMgr& operator=(const CSkyMgr&) = delete;
 
-    // Before Init: what makes the sky renderer (the one that lights the
-    // scene from the sky when unset).
+    // Before Init: what makes the sky renderer (CSkyRendererCln when unset).
     void SetRendererMaker(RendererMaker p_xMaker) { m_xMakeRenderer = std::move(p_xMaker); }
-    // Makes the sky renderer, registers both (the renderer to pass group 0),
-    // adds the start parameter and sets the day time to 0 at the game time.
-    bool Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime);
+    // Makes the sky renderer for the screen size, registers both (the
+    // renderer to pass group 0), adds the start parameter and sets the day
+    // time to 0 at the game time.
+    bool Init(Vesk::CModuleMgr& p_rxMgr, float p_fGameTime, float p_fWidth, float p_fHeight);
     Vesk::CSkyRenderer* GetRenderer() const { return m_pxRenderer.get(); }
     // The folder under which colour sets and cloud masks are looked up.
     void SetDataRoot(const YStr& p_krRoot) { m_sDataRoot = p_krRoot; }

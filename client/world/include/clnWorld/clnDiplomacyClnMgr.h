@@ -34,10 +34,7 @@ public:
 
     // 0 hostile, 1 neutral, 2 allied; 0 for a player outside 0..7.
     int32_t GetMyOpinion(int32_t p_iOwnerId) const { return Opinion(m_byMyAllies, m_byMyEnemies, p_iOwnerId); }
-    int32_t GetTheirOpinion(int32_t p_iOwnerId) const
-    {
-        return Opinion(m_byTheirAllies, m_byTheirEnemies, p_iOwnerId);
-    }
+    int32_t GetTheirOpinion(int32_t p_iOwnerId) const { return Opinion(m_byTheirAllies, m_byTheirEnemies, p_iOwnerId); }
     // Nothing for a player outside 0..7. An opinion outside 0..2 is logged
     // and changes nothing; the masks are sent in every other case.
     void SetMyOpinion(int32_t p_iOwnerId, int32_t p_iOpinion);

@@ -31,9 +31,11 @@
 #include "clnObjects/clnSubscriptionWindows.h"
 #include "clnWorld/clnEffectMgr.h"
 #include "clnWorld/clnEffectSound.h"
+#include "clnObjects/clnVisFXTargets.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
+#include "clnApp/win/clnGameUIAppHost.h"
 #include "clnApp/win/clnVideoBinkHostWin.h"
 #include "clnApp/win/clnVideoBinkRenderer.h"
 #include "clnApp/win/clnGameWrapAppHost.h"
@@ -314,6 +316,9 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
+    // The effect scripts' weather and bloom colours; set as the targets at
+    // start-up, cleared at deletion.
+    cln::CVisFXEngineTargets m_xVisFX;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
@@ -359,6 +364,7 @@ private:
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
+    cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;

@@ -1,0 +1,25 @@
+#pragma once
+// The game windows' neighbours as the application has them: the current
+// mode's desktop and its skin, the material renderer's player colours, the
+// mode's slot mapping and the card-bitmap manager.
+#include "clnGui/clnGameUIHost.h"
+
+class CClientApp;
+
+namespace cln {
+
+class CGameUIAppHost : public IGameUIHost
+{
+public:
+    explicit CGameUIAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
+
+    const Weve::CVisualization* GetDesktopSkin() override;
+    bool GetPlayerColor(int32_t p_iColorIndex, int32_t p_iWord, uint32_t& po_riColor) override;
+    int32_t GetSlotPlayer(int32_t p_iSlot) override;
+    Weve::CBitmapPtr ComposeCard(const YStr& p_krSpec) override;
+
+private:
+    CClientApp& m_rxApp;
+};
+
+}  // namespace cln
