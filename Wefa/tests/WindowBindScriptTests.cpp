@@ -37,6 +37,7 @@ class CProbe inherit CWindow
         var ^CWindow pxChild;
         var SHWND hA;
         var SHWND hB;
+        var string sInfo;
         if (p_iCase == 1) then
             SetText(GetFrameWidth().ToString() + "," + GetFrameHeight().ToString() + "," + GetWidth().ToString() + "," + GetHeight().ToString());
         endif
@@ -83,6 +84,20 @@ class CProbe inherit CWindow
         if (p_iCase == 13) then
             pxChild = GetChildWindow(0);
             SetText(pxChild^.GetWidth().ToString() + B(pxChild^.GetVisible()));
+        endif
+        if (p_iCase == 14) then
+            pxChild = GetChildWindow(0);
+            SetText(pxChild^.GetText());
+        endif
+        if (p_iCase == 15) then
+            pxChild = GetChildWindow(0);
+            sInfo = pxChild^.GetWindowInfoString();
+            SetText(sInfo);
+        endif
+        if (p_iCase == 16) then
+            pxChild = GetChildWindow(0);
+            SetText(GetText() + "a");
+            SetText(pxChild^.GetText());
         endif
         return true;
     endproc
@@ -197,6 +212,27 @@ TEST_F(WindowBindScript, ChildrenWithoutScriptObjectsAndNullChildren)
     EXPECT_EQ(Run(9), "000");
     EXPECT_EQ(m_pxProbe->NumChildWindows(), 1);
     EXPECT_EQ(Run(10), "null");
+}
+
+// The wrapper GetChildWindow hands out goes when Run's frame closes, also
+// where no statement released temporaries, and stays usable until then.
+TEST_F(WindowBindScript, BorrowedChildWrappersGoWithTheFrame)
+{
+    wefatest::CRecWindow* pxChild = MakeRec("child");
+    ASSERT_TRUE(m_pxProbe->AddChild(pxChild));
+    pxChild->SetText("abc");
+    const std::string sHandle = YStr::Create("%lx", static_cast<unsigned long>(pxChild->GetHandle())).c_str();
+    const struct
+    {
+        int32_t m_iCase;
+        std::string m_sStart;
+    } kaxCases[] = {{14, "abc"}, {15, sHandle + " "}, {16, "abc"}};
+    for (const auto& rkCase : kaxCases) {
+        const int32_t iCase = rkCase.m_iCase;
+        EXPECT_EQ(Run(iCase).rfind(rkCase.m_sStart, 0), 0u) << iCase;
+        const CVMContext::CTempList* pkTemps = Process().GetDefCtx().m_pxTemps;
+        EXPECT_TRUE(pkTemps == nullptr || pkTemps->NumEntries() == 0) << iCase;
+    }
 }
 
 TEST_F(WindowBindScript, HandlesCompareAndTheirPrefixIsDemanded)

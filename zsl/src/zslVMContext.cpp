@@ -115,6 +115,9 @@ void CVMContext::PopFrame(bool p_bKeep)
     const uint32_t iFlags = static_cast<uint32_t>(m_xCallStack.PopDW());
     NoteInstructions();
     if ((iFlags & kiFrameTopLevel) != 0) {
+        if (!p_bKeep) {
+            ReleaseScriptFrameTemporaries();
+        }
         if ((iFlags & kiFrameStopOnClose) != 0) {
             m_bStop = true;
             return;
@@ -373,6 +376,15 @@ void CVMContext::ReleaseTemporaries()
         if (pxInstance != nullptr) {
             pxInstance->Delete(this);
         }
+    }
+}
+
+void CVMContext::ReleaseScriptFrameTemporaries()
+{
+    // A marker frame's temporaries may be the result its native caller
+    // still reads.
+    if (m_pxCS != nullptr && m_pxTemps != nullptr && m_pxTemps->NumEntries() > 0) {
+        ReleaseTemporaries();
     }
 }
 

@@ -100,6 +100,7 @@ inline constexpr CZslFrameWordTable kxZslFrameWords;
     }
     if ((p_iFlags & kiFrameNoTemps) == 0) {
         if (!p_bKeep) {
+            ReleaseScriptFrameTemporaries();
             delete m_pxTemps;
         }
         m_pxTemps = PointerFromCell<CTempList>(*--pkWord);

@@ -1,6 +1,7 @@
 #include "zsltest/ZslAsm.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yLog.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslInterp.h"
 #include "zsl/zslProcess.h"
@@ -115,6 +116,54 @@ TEST_F(VMContextTest, FramePointerOutsideTheStackIsRefused)
     EXPECT_FALSE(m_rxContext.PushFrame(kpxClass, kpxInst, kpxOtherProc, 0, -1, 2));
     EXPECT_EQ(m_rxContext.m_pxCS, kpxProc);
     EXPECT_EQ(m_rxContext.GetCallDepth(), 2);
+}
+
+// A temporary that counts its deletions.
+class CCountedTemp : public CInstString
+{
+public:
+    CCountedTemp(CZSLProcess* p_pxProcess, int* p_piDeleted)
+        : CInstString(p_pxProcess, YStr("t")), m_piDeleted(p_piDeleted)
+    {
+    }
+    ~CCountedTemp() override { ++*m_piDeleted; }
+
+private:
+    int* m_piDeleted;
+};
+
+// Borrowed wrappers natives hand to a script frame live until that frame
+// closes, whether its caller had temporaries or not; a marker frame's stay
+// for its native caller to read and release.
+TEST_F(VMContextTest, AClosingScriptFrameDeletesItsTemporariesAMarkerFrameKeepsThem)
+{
+    int iOuter = 0;
+    int iCallee = 0;
+    int iInherited = 0;
+    m_rxContext.AddTemporary(new CCountedTemp(&m_xProcess, &iOuter));
+    ASSERT_TRUE(m_rxContext.PushFrame(kpxClass, kpxInst, kpxOtherProc, 0, 5, 8));
+    m_rxContext.AddTemporary(new CCountedTemp(&m_xProcess, &iCallee));
+    m_rxContext.PopFrame(false);
+    EXPECT_EQ(iCallee, 1) << "the caller's own list comes back";
+    EXPECT_EQ(iOuter, 0);
+    m_rxContext.ReleaseTemporaries();
+    EXPECT_EQ(iOuter, 1);
+
+    // A caller without temporaries takes over the callee's list.
+    ASSERT_TRUE(m_rxContext.PushFrame(kpxClass, kpxInst, kpxOtherProc, 0, 5, 8));
+    m_rxContext.AddTemporary(new CCountedTemp(&m_xProcess, &iInherited));
+    m_rxContext.PopFrame(false);
+    EXPECT_EQ(iInherited, 0);
+    m_rxContext.PopFrame(false);
+    EXPECT_EQ(iInherited, 1) << "the top-level script frame closed";
+    ASSERT_EQ(m_rxContext.m_pxCS, nullptr);
+
+    int iResult = 0;
+    m_rxContext.AddTemporary(new CCountedTemp(&m_xProcess, &iResult));
+    m_rxContext.PopFrame(false);
+    EXPECT_EQ(iResult, 0) << "the marker frame's result is its caller's";
+    m_rxContext.ReleaseTemporaries();
+    EXPECT_EQ(iResult, 1);
 }
 
 // Operand-stack addresses handed to script code stay good while its frames

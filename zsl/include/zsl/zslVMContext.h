@@ -207,6 +207,9 @@ private:
     void NoteStackHeight();
     // The current frame's copies of its object parameters, for an unwind.
     void ReleaseArgumentCopies();
+    // What natives handed out to a closing script frame (borrowed wrappers)
+    // lives until then; the frame's statements release only what they know.
+    void ReleaseScriptFrameTemporaries();
     void UnwindToNative();
     bool CallAndRun(bool p_bCalled);
     YStr GetMethodText() const;
