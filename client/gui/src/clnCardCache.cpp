@@ -1,8 +1,7 @@
 #include "clnGui/clnCardTables.h"
+#include "clnGui/clnCacheFileBytes.h"
 #include "qor/qorMemChannel.h"
 #include "yem/yArc.h"
-
-#include <algorithm>
 
 namespace cln {
 
@@ -243,23 +242,7 @@ bool ReadCardCache(const uint8_t* p_pkData, size_t p_iSize, YStr& po_rsDefPath, 
 
 bool ReadCardCacheBytes(const YStr& p_krFile, std::vector<uint8_t>& po_rxBytes)
 {
-    po_rxBytes.clear();
-    YArc xArc;
-    if (!xArc.OpenRead(p_krFile)) {
-        return false;
-    }
-    constexpr uint32_t kiChunk = 65536;
-    while (po_rxBytes.size() <= kiMaxCacheBytes) {
-        const size_t iHave = po_rxBytes.size();
-        po_rxBytes.resize(iHave + kiChunk);
-        const int32_t iGot = xArc.DoData(po_rxBytes.data() + iHave, kiChunk);
-        po_rxBytes.resize(iHave + static_cast<size_t>(std::max(iGot, 0)));
-        if (iGot < static_cast<int32_t>(kiChunk)) {
-            break;
-        }
-    }
-    xArc.Close();
-    return po_rxBytes.size() <= kiMaxCacheBytes;
+    return ReadCacheFileBytes(p_krFile, kiMaxCacheBytes, po_rxBytes);
 }
 
 }  // namespace cln

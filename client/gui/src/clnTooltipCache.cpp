@@ -1,10 +1,9 @@
 // The tooltip cache file: read from memory so every count can be held
 // against the bytes that are really there.
 #include "clnGui/clnTooltipTable.h"
+#include "clnGui/clnCacheFileBytes.h"
 #include "qor/qorMemChannel.h"
 #include "yem/yArc.h"
-
-#include <algorithm>
 
 namespace cln {
 
@@ -120,23 +119,7 @@ bool WriteTooltipCacheFile(const YStr& p_krFile, const STooltipCacheHead& p_krHe
 
 bool ReadTooltipCacheBytes(const YStr& p_krFile, std::vector<uint8_t>& po_rxBytes)
 {
-    po_rxBytes.clear();
-    YArc xArc;
-    if (!xArc.OpenRead(p_krFile)) {
-        return false;
-    }
-    constexpr uint32_t kiChunk = 65536;
-    while (po_rxBytes.size() <= kiMaxTooltipCacheBytes) {
-        const size_t iHave = po_rxBytes.size();
-        po_rxBytes.resize(iHave + kiChunk);
-        const int32_t iGot = xArc.DoData(po_rxBytes.data() + iHave, kiChunk);
-        po_rxBytes.resize(iHave + static_cast<size_t>(std::max(iGot, 0)));
-        if (iGot < static_cast<int32_t>(kiChunk)) {
-            break;
-        }
-    }
-    xArc.Close();
-    return po_rxBytes.size() <= kiMaxTooltipCacheBytes;
+    return ReadCacheFileBytes(p_krFile, kiMaxTooltipCacheBytes, po_rxBytes);
 }
 
 }  // namespace cln
