@@ -356,6 +356,16 @@ bool ReadSGameCmd56(const CMsgBlock& p_krBlock, CGuid& po_rxQuest)
     return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdGuid(p_rxArc, po_rxQuest); });
 }
 
+bool BuildSGameCmd1(CEvtPointer& po_rxOut)
+{
+    return BuildCmdNoArgs(po_rxOut, GameTag(), kiSGameNewLevel);
+}
+
+bool BuildSGameCmd11(CEvtPointer& po_rxOut)
+{
+    return BuildCmdNoArgs(po_rxOut, GameTag(), kiSGameResetObjMgr);
+}
+
 bool BuildSGameCmd58(CEvtPointer& po_rxOut)
 {
     return BuildCmdNoArgs(po_rxOut, GameTag(), kiSGameRequestStatistics);

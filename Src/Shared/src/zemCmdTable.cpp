@@ -41,11 +41,13 @@ constexpr CCmdRow kxSConnectRows[] = {
 
 constexpr CCmdRow kxSGameRows[] = {
     {kiSGameLoadLevelPreview, "load level preview", 2, nullptr},
+    {kiSGameNewLevel, "new level", 0, nullptr},
     {kiSGameOwnPlayerRecord, "own player record", 4, nullptr},
     {kiSGameProcessBegins, "process begins", 4, nullptr},
     {kiSGameProcessEnds, "process ends", 4, nullptr},
     {kiSGameProcessProgress, "process progress", 6, nullptr},
     {kiSGameTimeState, "time state", 4, nullptr},
+    {kiSGameResetObjMgr, "reset object manager", 0, nullptr},
     {kiSGameGameSetup, "game set-up", 4, nullptr},
     {kiSGamePlayerSlotChanges, "player slot changes", 5, nullptr},
     {kiSGameAcquirePlayerSlot, "acquire player slot", 8, nullptr},

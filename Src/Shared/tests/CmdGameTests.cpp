@@ -180,6 +180,9 @@ std::vector<CRow> GameGoldenRows()
              CGuid xQuest = GuidFrom(0xF0);
              return ReadSGameCmd56(p_krBlock, xQuest) && xQuest == GuidFrom(0);
          }},
+        {"1 new level", GameTag(), 1, Hex(""), [](CEvtPointer& po_rxOut) { return BuildSGameCmd1(po_rxOut); }, nullptr},
+        {"11 reset object manager", GameTag(), 11, Hex(""),
+         [](CEvtPointer& po_rxOut) { return BuildSGameCmd11(po_rxOut); }, nullptr},
         {"58 request statistics", GameTag(), 58, Hex(""),
          [](CEvtPointer& po_rxOut) { return BuildSGameCmd58(po_rxOut); }, nullptr},
         {"61 level camera", GameTag(), 61,

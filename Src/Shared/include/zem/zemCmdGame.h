@@ -101,6 +101,10 @@ struct CQuestWindowMsg
 bool BuildSGameCmd0(CEvtPointer& po_rxOut, const YStr& p_ksLevelFile);
 bool ReadSGameCmd0(const CMsgBlock& p_krBlock, YStr& po_rsLevelFile);
 
+// The level editor's new level and object manager reset carry nothing.
+bool BuildSGameCmd1(CEvtPointer& po_rxOut);
+bool BuildSGameCmd11(CEvtPointer& po_rxOut);
+
 bool BuildSGameCmd5(CEvtPointer& po_rxOut, int32_t p_iProcess);
 bool ReadSGameCmd5(const CMsgBlock& p_krBlock, int32_t& po_riProcess);
 bool BuildSGameCmd6(CEvtPointer& po_rxOut, int32_t p_iProcess);

@@ -59,11 +59,13 @@ constexpr int16_t kiSConnectLinkClosing = 24;
 
 // "SGameCmd"
 constexpr int16_t kiSGameLoadLevelPreview = 0;
+constexpr int16_t kiSGameNewLevel = 1;
 constexpr int16_t kiSGameOwnPlayerRecord = 4;
 constexpr int16_t kiSGameProcessBegins = 5;
 constexpr int16_t kiSGameProcessEnds = 6;
 constexpr int16_t kiSGameProcessProgress = 7;
 constexpr int16_t kiSGameTimeState = 9;
+constexpr int16_t kiSGameResetObjMgr = 11;
 constexpr int16_t kiSGameGameSetup = 12;
 constexpr int16_t kiSGamePlayerSlotChanges = 13;
 constexpr int16_t kiSGameAcquirePlayerSlot = 14;

@@ -129,6 +129,11 @@ public:
     void SerializeBitMap(YArc& p_rxArc) override;
     void OnBitMap() override {}
 
+protected:
+    // The editor's terrain manager sends its edits over the same link.
+    IScapeCmdSender* GetSender() const { return m_pxSender; }
+    IScapeLandscape& GetLandscape() { return m_rxLandscape; }
+
 private:
     // A loaded or received terrain: the setting step, then command 9.
     void Loaded();
