@@ -141,9 +141,8 @@ public:
         int32_t iOwner = 0;
         switch (ZEM::GetCmdNumber(*p_krMsg)) {
         case ZEM::kiSGObjMove:
-            return ZEM::ReadSGObjCmd7(*p_krMsg, xGuid, vPos) && Apply(xGuid, [&](RTRecord& r) {
-                       r.SetPos(vPos.x, vPos.y, vPos.z);
-                   });
+            return ZEM::ReadSGObjCmd7(*p_krMsg, xGuid, vPos) &&
+                   Apply(xGuid, [&](RTRecord& r) { r.SetPos(vPos.x, vPos.y, vPos.z); });
         case ZEM::kiSGObjRotate:
             return ZEM::ReadSGObjCmd8(*p_krMsg, xGuid, xRot) &&
                    Apply(xGuid, [&](RTRecord& r) { r.SetRot(xRot.x, xRot.y, xRot.z, xRot.w); });

@@ -132,8 +132,7 @@ TEST_F(ScapeMgrLETest, MaterialBrushIsSentOnlyWhenItChangesAndPaintsWholeCells)
     xBrush.FillRect(0, 0, 2, 2, 5);
     EXPECT_TRUE(m_xMgr.SetMaterialBrush(64.0f, 64.0f, xBrush));
     EXPECT_TRUE(m_xMgr.SetMaterialBrush(64.0f, 64.0f, xBrush));
-    EXPECT_EQ(m_xSender.Take(),
-              (Cmds{ZEM::kiSScapMaterialBrush, ZEM::kiSScapBrushArgs, ZEM::kiSScapBrushArgs}));
+    EXPECT_EQ(m_xSender.Take(), (Cmds{ZEM::kiSScapMaterialBrush, ZEM::kiSScapBrushArgs, ZEM::kiSScapBrushArgs}));
     // Sixteen units across, centred on the point: 4 x 4 terrain cells.
     for (float fX : {57.0f, 63.0f, 65.0f, 71.0f}) {
         EXPECT_EQ(Terrain().GetCellClass(fX, 60.0f, false), 5) << fX;

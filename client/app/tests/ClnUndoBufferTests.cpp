@@ -35,14 +35,14 @@ public:
     CClassInstance* Instance(int p_iIndex) { return reinterpret_cast<CClassInstance*>(&m_aiInstances[p_iIndex]); }
     std::string Name(CClassInstance& p_rxInstance)
     {
-        return std::to_string(reinterpret_cast<int*>(&p_rxInstance) - m_aiInstances);
+        return std::to_string(reinterpret_cast<uint64_t*>(&p_rxInstance) - m_aiInstances);
     }
 
     std::vector<std::string> m_vsLog;
     std::function<void()> m_fnOnUndo;
 
 private:
-    int m_aiInstances[8] = {};
+    alignas(16) uint64_t m_aiInstances[8] = {};
 };
 
 class NamedEntry final : public CUndoEntry
@@ -163,7 +163,7 @@ TEST_F(UndoBufferTest, UndoCancelsThePendingStepAndUndoesNewestEntryFirst)
 
     EXPECT_TRUE(m_xBuffer.UndoStep());
     EXPECT_EQ(m_xJournal.m_vsLog, (std::vector<std::string>{"delete pending", "undo second", "undo first",
-                                                             "delete first", "delete second", "changed"}));
+                                                            "delete first", "delete second", "changed"}));
     EXPECT_EQ(m_xBuffer.NumUndoSteps(), 0);
     EXPECT_EQ(m_xBuffer.NumSteps(), 0);
 
@@ -222,8 +222,8 @@ TEST_F(UndoBufferTest, TitleLookUpAndAddWithoutAPendingStepAreBounded)
         int32_t m_iIndex;
         const char* m_pkTitle;
     };
-    for (const Case& krCase : {Case{0, "New"}, Case{1, "Old"}, Case{2, ""}, Case{-1, ""}, Case{INT32_MIN, ""},
-                               Case{INT32_MAX, ""}}) {
+    for (const Case& krCase :
+         {Case{0, "New"}, Case{1, "Old"}, Case{2, ""}, Case{-1, ""}, Case{INT32_MIN, ""}, Case{INT32_MAX, ""}}) {
         EXPECT_STREQ(m_xBuffer.GetUndoTitle(krCase.m_iIndex).c_str(), krCase.m_pkTitle) << krCase.m_iIndex;
     }
     m_xJournal.m_vsLog.clear();

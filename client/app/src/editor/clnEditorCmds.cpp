@@ -132,8 +132,8 @@ bool CEditorCmds::SendTriggerDescMgr(ZEM::CTriggerDescMgr& p_rxTriggers)
     return Send(p_rxTriggers.BuildCmd22(xMsg), xMsg);
 }
 
-bool CEditorCmds::ObjLECommand(CClntHndl p_xSubject, const YStr& p_krCommand, CClntHndl p_xObject,
-                               const Vec3& p_krvPos, const YStr& p_krParams)
+bool CEditorCmds::ObjLECommand(CClntHndl p_xSubject, const YStr& p_krCommand, CClntHndl p_xObject, const Vec3& p_krvPos,
+                               const YStr& p_krParams)
 {
     return ObjLECommand(std::vector<CClntHndl>{p_xSubject}, p_krCommand, p_xObject, p_krvPos, p_krParams);
 }
@@ -147,8 +147,8 @@ bool CEditorCmds::ObjLECommand(const std::vector<CClntHndl>& p_krvSubjects, cons
         if (m_rxObjects.GetGuid(xHandle, xGuid)) {
             xCommand.m_vxSubjects.AddEntry(xGuid);
         } else {
-            YLogHook::Log(YLogHook::kpkDebugger, kiLogError,
-                          "Error: ObjLECommand: invalid object; command was '%s'", p_krCommand.c_str());
+            YLogHook::Log(YLogHook::kpkDebugger, kiLogError, "Error: ObjLECommand: invalid object; command was '%s'",
+                          p_krCommand.c_str());
         }
     }
     if (xCommand.m_vxSubjects.NumEntries() == 0) {

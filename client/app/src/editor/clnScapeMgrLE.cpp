@@ -113,8 +113,7 @@ void CScapeMgrLE::DrawHeightBrush(const ZEM::CScapeHeightBrush* p_pkBrush, const
     m_iHeightAlpha = p_iAlpha;
 }
 
-void CScapeMgrLE::DrawMaterialBrush(const ZEM::CScapeMaterialBrush* p_pkBrush, const Vec3& p_krvColor,
-                                    int32_t p_iAlpha)
+void CScapeMgrLE::DrawMaterialBrush(const ZEM::CScapeMaterialBrush* p_pkBrush, const Vec3& p_krvColor, int32_t p_iAlpha)
 {
     m_pkMaterialShown = p_pkBrush;
     m_vMaterialColor = p_krvColor;
@@ -287,8 +286,8 @@ void CScapeMgrLE::ImportHMap(const YStr& p_krFileName, float p_fScale)
 void CScapeMgrLE::ResizeMap(int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom)
 {
     if (!GetTerrain().Resize(p_iLeft, p_iTop, p_iRight, p_iBottom)) {
-        ZEM::LogPrint(kpkScapeLEChannel, kiLogWarn, "ResizeMap %d %d %d %d: the map keeps its size", p_iLeft,
-                      p_iTop, p_iRight, p_iBottom);
+        ZEM::LogPrint(kpkScapeLEChannel, kiLogWarn, "ResizeMap %d %d %d %d: the map keeps its size", p_iLeft, p_iTop,
+                      p_iRight, p_iBottom);
     }
     CEvtPointer xMsg;
     if (ZEM::BuildSScapCmd10(xMsg, p_iLeft, p_iTop, p_iRight, p_iBottom)) {

@@ -36,8 +36,7 @@ class IScapeEditDraw
 public:
     virtual ~IScapeEditDraw() = default;
 
-    virtual void DrawHeightBrush(const ZEM::CScapeHeightBrush& p_krBrush, const Vec3& p_krvColor,
-                                 int32_t p_iAlpha) = 0;
+    virtual void DrawHeightBrush(const ZEM::CScapeHeightBrush& p_krBrush, const Vec3& p_krvColor, int32_t p_iAlpha) = 0;
     virtual void DrawMaterialBrush(const ZEM::CScapeMaterialBrush& p_krBrush, const Vec3& p_krvColor,
                                    uint8_t p_iAlpha) = 0;
     virtual void AddHighlightShape(const Vesk::CAABox& p_krBox, uint32_t p_iColor) = 0;
