@@ -63,8 +63,7 @@ public:
 };
 
 class CmdRecord final : public ZEM::CObjBase
-{
-};
+{};
 
 struct CmdRow
 {
@@ -85,7 +84,8 @@ std::vector<CmdRow> CmdRows()
     const Vec3 vPos(1.0f, 2.0f, 3.0f);
     const Quat xRot(0.0f, 0.0f, 1.0f, 0.0f);
     return {
-        {"create map", "SScapCmd", ZEM::kiSScapNewTerrain, [](cln::CEditorCmds& c) { return c.CreateMap(64, 96, 4.5f); },
+        {"create map", "SScapCmd", ZEM::kiSScapNewTerrain,
+         [](cln::CEditorCmds& c) { return c.CreateMap(64, 96, 4.5f); },
          [](const CMsgBlock& b) {
              int32_t iW = 0, iH = 0;
              float fH = 0.0f;
@@ -144,8 +144,8 @@ std::vector<CmdRow> CmdRows()
              CGuid xGuid;
              Vec3 vRead;
              ZEM::CAttribs xAttribs;
-             return ZEM::ReadSGObjCmd22(b, sClass, iOwner, xGuid, vRead, xAttribs) && sClass == "Hut" &&
-                    iOwner == 3 && xGuid == CmdGuid(5) && CmdSameVec(vRead, vPos);
+             return ZEM::ReadSGObjCmd22(b, sClass, iOwner, xGuid, vRead, xAttribs) && sClass == "Hut" && iOwner == 3 &&
+                    xGuid == CmdGuid(5) && CmdSameVec(vRead, vPos);
          }},
         {"assign", "SGObjCmd", ZEM::kiSGObjCommandForm,
          [](cln::CEditorCmds& c) {
@@ -169,7 +169,8 @@ std::vector<CmdRow> CmdRows()
              Vec3 vRead;
              return ZEM::ReadSGObjCmd7(b, xGuid, vRead) && CmdSameVec(vRead, vPos);
          }},
-        {"set rotation", "SGObjCmd", ZEM::kiSGObjRotate, [=](cln::CEditorCmds& c) { return c.SetRot(CmdGuid(9), xRot); },
+        {"set rotation", "SGObjCmd", ZEM::kiSGObjRotate,
+         [=](cln::CEditorCmds& c) { return c.SetRot(CmdGuid(9), xRot); },
          [](const CMsgBlock& b) {
              CGuid xGuid;
              Quat xRead;
@@ -214,8 +215,7 @@ std::vector<CmdRow> CmdRows()
          }},
         {"object command, list", "SGObjCmd", ZEM::kiSGObjEditorCommand,
          [=](cln::CEditorCmds& c) {
-             return c.ObjLECommand({CClntHndl(2), CClntHndl(-1), CClntHndl(3)}, YStr("Go"), CClntHndl(1), vPos,
-                                   YStr());
+             return c.ObjLECommand({CClntHndl(2), CClntHndl(-1), CClntHndl(3)}, YStr("Go"), CClntHndl(1), vPos, YStr());
          },
          [](const CMsgBlock& b) {
              ZEM::CObjCommand xCommand;
@@ -261,8 +261,8 @@ TEST(EditorCmds, DeadSubjectsAreReportedOnceEachAndAloneSendNothing)
     CmdObjects xObjects;
     cln::CEditorCmds xCmds(&xSender, xObjects);
     tltest::CLogCapture xLog;
-    EXPECT_FALSE(xCmds.ObjLECommand({CClntHndl(-1), CClntHndl(8), CClntHndl(0)}, YStr("Attack"), CClntHndl(1),
-                                    Vec3(), YStr()));
+    EXPECT_FALSE(
+        xCmds.ObjLECommand({CClntHndl(-1), CClntHndl(8), CClntHndl(0)}, YStr("Attack"), CClntHndl(1), Vec3(), YStr()));
     EXPECT_FALSE(xCmds.ObjLECommand(CClntHndl(9), YStr("Stop"), CClntHndl(1), Vec3(), YStr()));
     EXPECT_TRUE(xSender.m_vxSent.empty());
     const std::vector<std::string> vsLines = tltest::CLogCapture::Texts(YLogHook::kpkDebugger);

@@ -3,6 +3,11 @@
 #include "clnAppLog.h"
 #include "clnAppMessages.h"
 #include "clnGameInst.h"
+#include "editor/clnLevelEditorInst.h"
+#include "editor/win/clnEditorGdiWindow.h"
+#include "clnObjects/clnTimeMgr.h"
+#include "veskLogic/veskGameClock.h"
+#include "veskLogic/veskGameTimeSync.h"
 #include "clnScriptPreCompile.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
@@ -131,7 +136,39 @@ std::unique_ptr<cln::CScapeMgrCln> CClientApp::MakeScapeMgr()
 
 void CClientApp::StartLevelEditor()
 {
-    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", nullptr, nullptr});
+    auto fnCreate = [this]() -> std::unique_ptr<CClient> {
+        YConfig& rxConfig = YConfig::GetGlobal();
+        auto pxMode = std::make_unique<CLevelEditorInst>(m_sDataRoot, m_pxConMgr.get());
+        pxMode->SetScriptEnv(&rxConfig, rxConfig.GetTempPath(), &g_xModesZslErrorBox, &m_sScriptBaseFolder);
+        pxMode->SetModelSource({m_sDataRoot, &ZEM::CAddOnMgr::Get(), &m_xObjClasses});
+        if (!pxMode->CreateScripts(rxConfig, m_bTrace)) {
+            return nullptr;
+        }
+        pxMode->SetScapeMgr(MakeScapeMgrLE());
+        pxMode->SetObjMgr(&m_xObjMgr);
+        pxMode->SetConfig(&rxConfig);
+        pxMode->SetClocks(&Vesk::CGameClock::Get(), &Vesk::CGameTimeSync::Get(), &CTimeMgr::Get());
+        pxMode->SetGdiWindowMaker(&cln::MakeEditorGdiWindow);
+        return pxMode;
+    };
+    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate,
+                               [this](CClient&) { Trace("Client App level editor started"); }});
+}
+
+std::unique_ptr<cln::CScapeMgrLE> CClientApp::MakeScapeMgrLE()
+{
+    if (m_pxLandscape == nullptr) {
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "no landscape: the level editor runs without a scape manager");
+        return nullptr;
+    }
+    const cln::CScapeMgrCln::SPaths xPaths{m_sDataRoot, YConfig::GetGlobal().GetTempPath()};
+    auto pxScape = std::make_unique<cln::CScapeMgrLE>(
+        *m_pxLandscape, xPaths, [this](const YStr& p_krName) { ApplyMapType(p_krName); }, &m_xScapeEvents);
+    pxScape->SetSender(m_pxScapeSender.get());
+    pxScape->SetMapOpener(&cln::CScapeLandscapeWin::OpenMapFile);
+    pxScape->GetQuery().SetGroundMarks(&m_xGroundMarks);
+    pxScape->GetQuery().SetModeKind(CClient::kiKindLevelEditor);
+    return pxScape;
 }
 
 void CClientApp::RunModeRequests()

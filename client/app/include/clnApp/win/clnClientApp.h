@@ -80,6 +80,7 @@ struct COsdValues;
 class CScapeHostSender;
 class CScapeLandscapeWin;
 class CScapeMgrCln;
+class CScapeMgrLE;
 class CSkyMgr;
 }  // namespace cln
 
@@ -211,6 +212,7 @@ public:
     void ReapplyScapeTextures();
     // The game mode's scape manager over the landscape; null without one.
     std::unique_ptr<cln::CScapeMgrCln> MakeScapeMgr();
+    std::unique_ptr<cln::CScapeMgrLE> MakeScapeMgrLE();
 
     bool HasStartFailed() const { return m_bStartFailed; }
     // cln::IClientWrapHost, for the client script class.
