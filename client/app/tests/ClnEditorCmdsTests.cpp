@@ -1,6 +1,7 @@
 // The level editor's commands: each row's message read back with the shared
 // readers, subject lists with dead handles, the attribute choice of the
 // object creation and attribute updates of unknown objects.
+#include "ClnObjTestSupport.h"
 #include "editor/clnEditorCmds.h"
 #include "testing/tlLogCapture.h"
 #include "yem/yLogHook.h"
@@ -284,6 +285,25 @@ TEST(EditorCmds, AttributeUpdatesMarkOnlyKnownObjectsAndSendNothing)
     EXPECT_TRUE(xCmds.UpdateAttribs(CmdGuid(0x11)));
     EXPECT_EQ(xObjects.m_iMarks, 1);
     EXPECT_TRUE(xSender.m_vxSent.empty());
+}
+
+TEST(EditorCmds, TheObjectManagersObjectsResolveHandlesAndMarkAttributes)
+{
+    objtest::ObjServices xServices;
+    CObjMgr xObjMgr{xServices};
+    auto* pxObj = new objtest::TestObj(0, 3);
+    pxObj->SetGuid(CmdGuid(0x42));
+    const CClntHndl xHandle = xObjMgr.AddObj(pxObj);
+    cln::CEditorObjMgrObjects xObjects(xObjMgr);
+
+    CGuid xGuid;
+    EXPECT_TRUE(xObjects.GetGuid(xHandle, xGuid));
+    EXPECT_EQ(xGuid, CmdGuid(0x42));
+    EXPECT_FALSE(xObjects.GetGuid(CClntHndl(-1), xGuid));
+    EXPECT_FALSE(xObjects.MarkAttribsChanged(CmdGuid(0x43)));
+    EXPECT_EQ(xObjMgr.NumPendingChanges(), 0);
+    EXPECT_TRUE(xObjects.MarkAttribsChanged(CmdGuid(0x42)));
+    EXPECT_EQ(xObjMgr.NumPendingChanges(), 1);
 }
 
 }  // namespace
