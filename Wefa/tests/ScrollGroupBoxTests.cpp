@@ -47,7 +47,8 @@ TEST_F(ScrollGroupBox, ScrollPositionsAreClampedToTheRange)
         int32_t m_iRequest;
         int32_t m_iPos;
     } kaxRows[] = {
-        {300, 1000, 200},   {300, 120, 120}, {300, -5, 0}, {80, 50, 0},  // narrower client: range 0
+        {300, 1000, 200},    {300, 120, 120},   {300, -5, 0},
+        {80, 50, 0},  // narrower client: range 0
         {300, INT_MAX, 200}, {300, INT_MIN, 0}, {INT_MAX, INT_MAX, INT_MAX - 100},
     };
     for (const auto& krRow : kaxRows) {
@@ -129,7 +130,8 @@ TEST_F(ScrollGroupBox, ChildOperationsLandInTheClient)
 {
     auto* pxScroll = Add<CBasicScrollWindow>();
     auto* pxBox = Add<CGroupBox>(YPnt(5, 5), YStr("Status"));
-    for (CClientHostWindow* pxHost : {static_cast<CClientHostWindow*>(pxScroll), static_cast<CClientHostWindow*>(pxBox)}) {
+    for (CClientHostWindow* pxHost :
+         {static_cast<CClientHostWindow*>(pxScroll), static_cast<CClientHostWindow*>(pxBox)}) {
         CWindow* pxClient = pxHost->GetClientWindow();
         ASSERT_NE(pxClient, nullptr);
         EXPECT_EQ(pxHost->NumChildWindows(), 0);
@@ -178,8 +180,8 @@ TEST_F(ScrollGroupBox, AHostOrItsAncestorIsRefusedAsItsOwnChild)
     auto* pxScroll = new CBasicScrollWindow();
     m_aiControls.push_back(pxScroll->GetHandle());
     ASSERT_TRUE(pxBox->AddChild(pxScroll));
-    for (CWindow* pxCandidate : {static_cast<CWindow*>(pxBox), static_cast<CWindow*>(pxScroll),
-                                 static_cast<CWindow*>(m_pxParent)}) {
+    for (CWindow* pxCandidate :
+         {static_cast<CWindow*>(pxBox), static_cast<CWindow*>(pxScroll), static_cast<CWindow*>(m_pxParent)}) {
         tltest::CLogCapture::Clear();
         EXPECT_FALSE(pxScroll->AddChild(pxCandidate->GetHandle(), "x"));
         EXPECT_FALSE(pxBox->AddChildWithLayout(pxCandidate->GetHandle(), "", "x"));
