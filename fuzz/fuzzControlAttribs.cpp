@@ -6,8 +6,10 @@
 #include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "tlFuzzInput.h"
 #include "wefa/wefaBitmap.h"
+#include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
+#include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
@@ -22,8 +24,9 @@
 namespace {
 
 // Later control issues add their classes here.
-const char* const kapkControlClasses[] = {"CWindow",      "CStaticCtrl", "CStaticCtrlEx", "CPane",    "CLine",
-                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar"};
+const char* const kapkControlClasses[] = {"CWindow",   "CStaticCtrl",        "CStaticCtrlEx", "CPane",
+                                          "CLine",     "CBasicButton",       "CButton",       "CTrackElement",
+                                          "CTrackBar", "CBasicScrollWindow", "CGroupBox"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
@@ -61,6 +64,10 @@ public:
             return new Weve::CTrackElement();
         case 8:
             return new Weve::CTrackBar();
+        case 9:
+            return new Weve::CBasicScrollWindow();
+        case 10:
+            return new Weve::CGroupBox();
         default:
             return new Weve::CWindow();
         }
@@ -68,10 +75,11 @@ public:
 };
 
 const char* const kapkControlKeys[] = {
-    "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",         "alignment_h",   "alignment_v",
-    "textcolor",    "color",     "length", "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
-    "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",           "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype"};
+    "text",          "wefaalpha",        "bitmap",       "alignment",   "wordwrap",   "alignment_h",
+    "alignment_v",   "textcolor",        "color",        "length",      "caption",    "bitmapdown",
+    "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",      "soundfail",
+    "def_ok",        "def_cancel",       "width",        "height",      "pos_x",      "pos_y",
+    "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {

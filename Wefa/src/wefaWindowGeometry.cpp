@@ -3,6 +3,7 @@
 #include "wefa/wefaWindowMsg.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Weve {
 
@@ -154,7 +155,11 @@ YPnt CWindow::GetAbsPos() const
 YRct CWindow::GetAbsRect() const
 {
     const YPnt xPos = GetAbsPos();
-    return YRct(xPos.x, xPos.y, xPos.x + m_iWidth, xPos.y + m_iHeight);
+    // Held at the int limits for windows as large as an int holds.
+    const auto fnEnd = [](int32_t p_iStart, int32_t p_iSize) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{p_iStart} + p_iSize, INT32_MAX));
+    };
+    return YRct(xPos.x, xPos.y, fnEnd(xPos.x, m_iWidth), fnEnd(xPos.y, m_iHeight));
 }
 
 YPnt CWindow::ScreenToWindow(const YPnt& p_krAbs) const

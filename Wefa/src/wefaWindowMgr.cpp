@@ -262,8 +262,8 @@ void CWindowMgr::DumpTree(YStr& po_rsOut, const CWindow* p_pkWindow, int32_t p_i
     if (!p_pkWindow->IsShown())           { po_rsOut.Append(" INVISIBLE"); }
     // clang-format on
     po_rsOut += '\n';
-    for (int32_t i = 0; i < p_pkWindow->NumChildWindows(); ++i) {
-        if (const CWindow* pxChild = p_pkWindow->GetChildWindow(i); pxChild != nullptr) {
+    for (int32_t i = 0; i < p_pkWindow->NumOwnChildren(); ++i) {
+        if (const CWindow* pxChild = p_pkWindow->GetOwnChild(i); pxChild != nullptr) {
             DumpTree(po_rsOut, pxChild, p_iIndent + 4);
         }
     }

@@ -4,6 +4,7 @@
 #include "wefa/wefaWindowMsg.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Weve {
 
@@ -195,8 +196,12 @@ void CWindowMgr::InvalidateWindow(CWindowHandle p_iHandle, const YRct& p_krRect)
     }
     const YPnt xAbs = pxWindow->GetAbsPos();
     const YRct& rxArea = m_axDevices[static_cast<size_t>(iDevice)].m_xArea;
-    pxDevice->Invalidate(YRct(p_krRect.left + xAbs.x - rxArea.left, p_krRect.top + xAbs.y - rxArea.top,
-                              p_krRect.right + xAbs.x - rxArea.left, p_krRect.bottom + xAbs.y - rxArea.top));
+    // Windows may be as large as an int holds: the sums are held at its limits.
+    const auto fnAt = [](int64_t p_iValue, int32_t p_iAbs, int32_t p_iOrigin) {
+        return static_cast<int32_t>(std::clamp<int64_t>(p_iValue + p_iAbs - p_iOrigin, INT32_MIN, INT32_MAX));
+    };
+    pxDevice->Invalidate(YRct(fnAt(p_krRect.left, xAbs.x, rxArea.left), fnAt(p_krRect.top, xAbs.y, rxArea.top),
+                              fnAt(p_krRect.right, xAbs.x, rxArea.left), fnAt(p_krRect.bottom, xAbs.y, rxArea.top)));
 }
 
 void CWindowMgr::InvalidateDevice(CDevAbstraction* p_pxDevice)

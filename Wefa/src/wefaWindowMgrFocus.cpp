@@ -127,8 +127,8 @@ void CWindowMgr::MoveSubtreeToDevice(CWindow* p_pxWindow, CDevAbstraction* p_pxD
 {
     SetWindowDevice(p_pxWindow->GetHandle(), p_pxDevice);
     std::vector<CWindowHandle> aiChildren;
-    for (int32_t i = 0; i < p_pxWindow->NumChildWindows(); ++i) {
-        aiChildren.push_back(p_pxWindow->GetChildEntry(i)->m_iHandle);
+    for (int32_t i = 0; i < p_pxWindow->NumOwnChildren(); ++i) {
+        aiChildren.push_back(p_pxWindow->GetOwnChildHandle(i));
     }
     for (CWindowHandle iChild : aiChildren) {
         if (CWindow* pxChild = GetWindow(iChild); pxChild != nullptr) {
@@ -211,8 +211,8 @@ void CWindowMgr::RaiseInParent(CWindow* p_pxWindow)
     }
     const int32_t iOwn = pxParent->GetChildIndex(p_pxWindow->GetHandle());
     int32_t iTarget = -1;
-    for (int32_t i = pxParent->NumChildWindows() - 1; i > iOwn; --i) {
-        const CWindow* pxSibling = pxParent->GetChildWindow(i);
+    for (int32_t i = pxParent->NumOwnChildren() - 1; i > iOwn; --i) {
+        const CWindow* pxSibling = pxParent->GetOwnChild(i);
         if (pxSibling != nullptr && !pxSibling->GetAlwaysOnTop()) {
             iTarget = i;
             break;
@@ -223,7 +223,7 @@ void CWindowMgr::RaiseInParent(CWindow* p_pxWindow)
     }
     const YRct xOwn = p_pxWindow->GetAbsRect();
     for (int32_t i = iOwn + 1; i <= iTarget; ++i) {
-        if (const CWindow* pxSibling = pxParent->GetChildWindow(i); pxSibling != nullptr) {
+        if (const CWindow* pxSibling = pxParent->GetOwnChild(i); pxSibling != nullptr) {
             YRct xOverlap;
             pxSibling->GetAbsRect().Intersect(xOverlap, xOwn);
             if (!xOverlap.IsEmpty() && p_pxWindow->GetDevice() != nullptr) {

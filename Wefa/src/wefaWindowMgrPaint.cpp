@@ -102,8 +102,8 @@ void CWindowMgr::PaintWindowTree(const CPaintContext& p_krContext, CWindow* p_px
     YRectList xOverlay;
     xOverlay.AddList(p_rxRegion);
     std::vector<CWindow*> apxChildren;
-    for (int32_t i = 0; i < p_pxWindow->NumChildWindows(); ++i) {
-        CWindow* pxChild = p_pxWindow->GetChildWindow(i);
+    for (int32_t i = 0; i < p_pxWindow->NumOwnChildren(); ++i) {
+        CWindow* pxChild = p_pxWindow->GetOwnChild(i);
         if (pxChild != nullptr && pxChild->IsShown()) {
             apxChildren.push_back(pxChild);
         }

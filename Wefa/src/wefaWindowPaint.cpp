@@ -11,9 +11,13 @@ namespace Weve {
 
 void CWindow::Paint(CPaintContext& p_rxContext)
 {
-    if (HasFlag(WF_AllWndsTransparent)) {
-        return;
+    if (!HasFlag(WF_AllWndsTransparent)) {
+        PaintBackground(p_rxContext);
     }
+}
+
+void CWindow::PaintBackground(CPaintContext& p_rxContext) const
+{
     const YRct xRect(0, 0, m_iWidth, m_iHeight);
     if (m_iBackgroundType == BT_Normal) {
         const CVisualization* pxSkin =

@@ -10,7 +10,7 @@ namespace Weve {
 
 const SChildEntry* CWindow::GetChildEntry(int32_t p_iIndex) const
 {
-    if (p_iIndex < 0 || p_iIndex >= NumChildWindows()) {
+    if (p_iIndex < 0 || p_iIndex >= NumOwnChildren()) {
         return nullptr;
     }
     return &m_axChildren[static_cast<size_t>(p_iIndex)];
@@ -35,6 +35,17 @@ CWindow* CWindow::GetChildWindow(int32_t p_iIndex) const
 {
     const SChildEntry* pxEntry = GetChildEntry(p_iIndex);
     return pxEntry != nullptr ? CWindowMgr::Get().GetWindow(pxEntry->m_iHandle) : nullptr;
+}
+
+CWindowHandle CWindow::GetOwnChildHandle(int32_t p_iIndex) const
+{
+    return p_iIndex >= 0 && p_iIndex < NumOwnChildren() ? m_axChildren[static_cast<size_t>(p_iIndex)].m_iHandle : 0;
+}
+
+CWindow* CWindow::GetOwnChild(int32_t p_iIndex) const
+{
+    const CWindowHandle iHandle = GetOwnChildHandle(p_iIndex);
+    return iHandle != 0 ? CWindowMgr::Get().GetWindow(iHandle) : nullptr;
 }
 
 bool CWindow::GetIsTopLevelWindow() const
@@ -74,8 +85,8 @@ int32_t CWindow::GetDepth() const
 int32_t CWindow::GetSubtreeHeight() const
 {
     int32_t iHeight = 0;
-    for (int32_t i = 0; i < NumChildWindows(); ++i) {
-        const CWindow* pxChild = GetChildWindow(i);
+    for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+        const CWindow* pxChild = GetOwnChild(i);
         if (pxChild != nullptr) {
             iHeight = std::max(iHeight, 1 + pxChild->GetSubtreeHeight());
         }
@@ -124,8 +135,8 @@ bool CWindow::AddChild(CWindowHandle p_iChild, const YStr& p_krName)
     }
     if (pxChild->HasFlag(WF_TabStop) && pxChild->m_iTabIndex < 0) {
         int32_t iNext = 0;
-        for (int32_t i = 0; i < NumChildWindows(); ++i) {
-            const CWindow* pxSibling = GetChildWindow(i);
+        for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+            const CWindow* pxSibling = GetOwnChild(i);
             if (pxSibling != nullptr && pxSibling->HasFlag(WF_TabStop)) {
                 iNext = std::max(iNext, pxSibling->m_iTabIndex + 1);
             }
@@ -200,8 +211,9 @@ bool CWindow::RemoveChild(CWindowHandle p_iChild)
 void CWindow::RemoveAllChildren()
 {
     while (!m_axChildren.empty()) {
+        // The own list, also where a derived window hands single children on.
         const CWindowHandle iChild = m_axChildren.front().m_iHandle;
-        if (!RemoveChild(iChild)) {
+        if (!CWindow::RemoveChild(iChild)) {
             m_axChildren.erase(m_axChildren.begin());
         }
     }
@@ -224,7 +236,7 @@ void CWindow::DeleteChild(CWindowHandle p_iChild)
 void CWindow::DeleteAllChildren()
 {
     while (!m_axChildren.empty()) {
-        DeleteChild(m_axChildren.front().m_iHandle);
+        CWindow::DeleteChild(m_axChildren.front().m_iHandle);
     }
 }
 
@@ -265,8 +277,8 @@ void CWindow::PropagateVisible()
     } else {
         CWindowMgr::Get().InvalidateWindow(m_iHandle);
     }
-    for (int32_t i = 0; i < NumChildWindows(); ++i) {
-        CWindow* pxChild = GetChildWindow(i);
+    for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+        CWindow* pxChild = GetOwnChild(i);
         if (pxChild != nullptr && pxChild->HasFlag(WF_ParentVisible) != IsShown()) {
             pxChild->SetFlag(WF_ParentVisible, IsShown());
             pxChild->PropagateVisible();
@@ -294,8 +306,8 @@ void CWindow::SetDisabled(bool p_bDisabled)
 void CWindow::PropagateDisabled()
 {
     InvalidateWindow();
-    for (int32_t i = 0; i < NumChildWindows(); ++i) {
-        CWindow* pxChild = GetChildWindow(i);
+    for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+        CWindow* pxChild = GetOwnChild(i);
         if (pxChild != nullptr && pxChild->HasFlag(WF_ParentDisabled) != !IsEnabled()) {
             pxChild->SetFlag(WF_ParentDisabled, !IsEnabled());
             pxChild->PropagateDisabled();
@@ -312,8 +324,8 @@ void CWindow::SetTransparent(bool p_bTransparent)
 void CWindow::SetIgnoreModals(bool p_bIgnore)
 {
     SetFlag(WF_IgnoreModals, p_bIgnore);
-    for (int32_t i = 0; i < NumChildWindows(); ++i) {
-        if (CWindow* pxChild = GetChildWindow(i); pxChild != nullptr) {
+    for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+        if (CWindow* pxChild = GetOwnChild(i); pxChild != nullptr) {
             pxChild->SetIgnoreModals(p_bIgnore);
         }
     }
@@ -335,8 +347,8 @@ void CWindow::SetAlwaysOnTop(bool p_bOn)
         return;
     }
     std::vector<CWindowHandle> aiOnTop;
-    for (int32_t i = 0; i < pxParent->NumChildWindows(); ++i) {
-        const CWindow* pxSibling = pxParent->GetChildWindow(i);
+    for (int32_t i = 0; i < pxParent->NumOwnChildren(); ++i) {
+        const CWindow* pxSibling = pxParent->GetOwnChild(i);
         if (pxSibling != nullptr && pxSibling != this && pxSibling->GetAlwaysOnTop()) {
             aiOnTop.push_back(pxSibling->m_iHandle);
         }
@@ -389,8 +401,8 @@ CWindowHandle CWindow::FindNextTabStop(CWindowHandle p_iCurrent, bool p_bBackwar
     const int32_t iRef = bHasRef ? pxCurrent->m_iTabIndex : 0;
     const CWindow* pxBest = nullptr;
     const CWindow* pxWrap = nullptr;
-    for (int32_t i = 0; i < NumChildWindows(); ++i) {
-        const CWindow* pxChild = GetChildWindow(i);
+    for (int32_t i = 0; i < NumOwnChildren(); ++i) {
+        const CWindow* pxChild = GetOwnChild(i);
         if (pxChild == nullptr || !pxChild->HasFlag(WF_TabStop) || !pxChild->IsEnabled()) {
             continue;
         }
@@ -437,8 +449,8 @@ CWindow* CWindow::HitTest(const YPnt& p_krAbs)
     if (p_krAbs.x < xAbs.left || p_krAbs.y < xAbs.top || p_krAbs.x >= xAbs.right || p_krAbs.y >= xAbs.bottom) {
         return nullptr;
     }
-    for (int32_t i = NumChildWindows() - 1; i >= 0; --i) {
-        CWindow* pxChild = GetChildWindow(i);
+    for (int32_t i = NumOwnChildren() - 1; i >= 0; --i) {
+        CWindow* pxChild = GetOwnChild(i);
         CWindow* pxHit = pxChild != nullptr ? pxChild->HitTest(p_krAbs) : nullptr;
         if (pxHit != nullptr) {
             return pxHit;

@@ -35,7 +35,7 @@ public:
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
             } else if (iType == iMessageType && p_krArgs.m_pxMessage != nullptr) {
                 m_vxArgs.AddEntry(CScriptValue(MessageWrapper(p_rxProcess, iType, *p_krArgs.m_pxMessage)));
-            } else if (auto* pxDragged = dynamic_cast<CZslWindow*>(p_krArgs.m_pxWindow); pxDragged != nullptr) {
+            } else if (auto* pxDragged = dynamic_cast<CZslWindowObject*>(p_krArgs.m_pxWindow); pxDragged != nullptr) {
                 m_vxArgs.AddEntry(CScriptValue(pxDragged->GetScriptInstance()));
             } else {
                 m_vxArgs.AddEntry(CScriptValue());
@@ -62,19 +62,9 @@ private:
 };
 }  // namespace
 
-CZslWindow::CZslWindow(CClassInstance* p_pxScript) : m_pxInstance(p_pxScript)
+CClassInstance* CZslWindowObject::RootOf(CClassInstance* p_pxSelf)
 {
-    AttachScriptObject(this);
-}
-
-CZslWindow::~CZslWindow()
-{
-    m_pxInstance = nullptr;
-}
-
-CZslWindow* CZslWindow::CreateFor(CClassInstance* p_pxSelf)
-{
-    return new CZslWindow(p_pxSelf->m_pxRootHolder != nullptr ? p_pxSelf->m_pxRootHolder : p_pxSelf);
+    return p_pxSelf->m_pxRootHolder != nullptr ? p_pxSelf->m_pxRootHolder : p_pxSelf;
 }
 
 namespace {
@@ -96,7 +86,7 @@ int32_t ZslWindowRun(CClassInstance* p_pxInstance, int32_t p_iSlot, const CMetho
 }
 }  // namespace
 
-int32_t CZslWindow::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
+int32_t CZslWindowObject::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
 {
     CZSLProcess* pxProcess = m_pxInstance != nullptr ? m_pxInstance->m_pxProcess : nullptr;
     const CClassDesc* pkClass =
@@ -111,18 +101,18 @@ int32_t CZslWindow::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krAr
     return ZslWindowRun(m_pxInstance, iSlot, *pkEntry, p_krArgs);
 }
 
-YStr CZslWindow::GetClassName() const
+YStr CZslWindowObject::GetClassName() const
 {
     return m_pxInstance != nullptr ? m_pxInstance->GetName() : YStr("CWindow");
 }
 
-void CZslWindow::DeleteInstance()
+void CZslWindowObject::DeleteInstance()
 {
     CClassInstance* pxInstance = m_pxInstance;
     if (pxInstance == nullptr || pxInstance->m_pxProcess == nullptr ||
         !pxInstance->m_pxProcess->DeleteInstance(pxInstance)) {
-        YLogHook::Log(kpkLogChannel, kiLogError, "script object of window %lx could not be deleted",
-                      static_cast<unsigned long>(GetHandle()));
+        YLogHook::Log(CWindow::kpkLogChannel, kiLogError, "script object of a %s window could not be deleted",
+                      GetClassName().c_str());
     }
 }
 

@@ -146,6 +146,18 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CLocalizer", 3, "Get", 0, true}, {"CLocalizer", 7, "GetKey", 2, false}, {"CLocalizer", 9, "LoadMasterFile", 1, false},
     {"CLocalizer", 13, "SetIDMode", 0, false}, {"CLocalizer", 17, "ShutStatic", 0, true},
     {"CLocalizer", 18, "Translate", 1, false},
+    {"CPane", 130, "constructor", 3, false}, {"CPane", 131, "SetColor", 1, false},
+    {"CGroupBox", 130, "constructor", 2, false},
+    {"CStaticCtrl", 130, "constructor", 3, false}, {"CStaticCtrl", 131, "constructor", 2, false},
+    {"CStaticCtrl", 134, "GetBitmapAutoSize", 1, false}, {"CStaticCtrl", 139, "RestoreDefaultTextColor", 0, false},
+    {"CStaticCtrl", 140, "SetBitmap", 1, false}, {"CStaticCtrl", 141, "SetBitmap", 1, false},
+    {"CStaticCtrl", 148, "SetTextColor", 1, false}, {"CStaticCtrl", 151, "SetTextRaw", 1, false},
+    {"CStaticCtrlEx", 130, "constructor", 4, false}, {"CStaticCtrlEx", 131, "constructor", 2, false},
+    {"CStaticCtrlEx", 133, "GetAutoSizeHeight", 0, false}, {"CStaticCtrlEx", 143, "SetFont", 3, false},
+    {"CStaticCtrlEx", 147, "SetTextAlign", 2, false}, {"CStaticCtrlEx", 150, "SetTextOutline", 1, false},
+    {"CStaticCtrlEx", 151, "SetWordWrap", 1, false},
+    {"CLine", 130, "constructor", 3, false}, {"CLine", 131, "SetColor", 1, false}, {"CLine", 132, "SetLength", 1, false},
+    {"CDialogWindow", 130, "SetDefButtonCancel", 1, false}, {"CDialogWindow", 131, "SetDefButtonOk", 1, false},
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "wefa/wefaWindow.h"
 #include "zsl/zslBindCall.h"
 
+#include <concepts>
 #include <cstdint>
 
 class CZSLProcess;
@@ -24,8 +25,9 @@ bool RegisterToolkitClasses(CZSLProcess& p_rxProcess);
 }  // namespace Weve
 
 // Wrappers that only show a window die with it.
-template <>
-struct CZslNativeLife<Weve::CWindow>
+template <class T>
+requires std::derived_from<T, Weve::CWindow>
+struct CZslNativeLife<T>
 {
-    static CClassInstance::CLifePtr Of(const Weve::CWindow* p_pkWindow) { return p_pkWindow->GetScriptLife(); }
+    static CClassInstance::CLifePtr Of(const T* p_pkWindow) { return p_pkWindow->GetScriptLife(); }
 };

@@ -215,6 +215,12 @@ public:
     CWindow* GetControl(const YStr& p_krPath) const;
     CWindow* GetParentWindow() const;
     CWindow* GetChildWindow(int32_t p_iIndex) const;
+    // The window's own child list. Composite windows forward the child
+    // operations above to an inner window; painting, hit tests, flags and
+    // the tab order walk the windows as they really nest.
+    int32_t NumOwnChildren() const { return static_cast<int32_t>(m_axChildren.size()); }
+    CWindowHandle GetOwnChildHandle(int32_t p_iIndex) const;
+    CWindow* GetOwnChild(int32_t p_iIndex) const;
     bool GetIsTopLevelWindow() const;
     CWindow* GetRootWindow();
     bool IsDescendantOf(CWindowHandle p_iAncestor) const;
@@ -270,6 +276,10 @@ public:
     // Renders the window alone into a bitmap; a limit of 0 or more caps the alpha of the rect.
     static void PaintToBitmap(CWindow* p_pxWindow, CBitmap& p_rxBitmap, int32_t p_iOffsetX, int32_t p_iOffsetY,
                               const YRct& p_krRect, int32_t p_iAlphaLimit);
+
+protected:
+    // The background by its type, whatever the skin's transparency says.
+    void PaintBackground(CPaintContext& p_rxContext) const;
 
 private:
     void CmdFocusNext() { FocusNextPrev(false); }

@@ -8,19 +8,21 @@
 #include "zsl/zslBindCall.h"
 
 #include <cstdint>
+#include <utility>
 
 class CClassInstance;
 class CZSLSystem;
 
 namespace Weve {
 
-class CZslWindow : public CWindow, public CWindowScriptObject, public CZslScriptBacked
+// The script side of a window that a script constructor made: its script
+// object and the calls of that object's own methods.
+class CZslWindowObject : public CWindowScriptObject
 {
 public:
     // p_pxScript: the script object the window belongs to (the root holder
     // of a derived script class).
-    explicit CZslWindow(CClassInstance* p_pxScript);
-    ~CZslWindow() override;
+    explicit CZslWindowObject(CClassInstance* p_pxScript) : m_pxInstance(p_pxScript) {}
 
     // The script object's own method of that name; kiScriptNoMethod when
     // only the native class serves it. Arguments follow the method's
@@ -29,16 +31,47 @@ public:
     int32_t CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs) override;
     YStr GetClassName() const override;
     void DeleteInstance() override;
-    YStr GetClassDescription() const override { return GetClassName(); }
-
     CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
-    // Scripts that are handed this window get its script object.
-    CClassInstance* GetScriptObject() const override { return m_pxInstance; }
-    // The window of a constructor's instance: made and attached.
-    static CZslWindow* CreateFor(CClassInstance* p_pxSelf);
+    // The outermost instance of a constructor's instance.
+    static CClassInstance* RootOf(CClassInstance* p_pxSelf);
+
+protected:
+    void ForgetInstance() { m_pxInstance = nullptr; }
 
 private:
     CClassInstance* m_pxInstance;
+};
+
+// A toolkit window of class TWindow owned by a script object (derived
+// script classes override its handlers with their own methods).
+template <class TWindow>
+class CZslControl : public TWindow, public CZslWindowObject, public CZslScriptBacked
+{
+public:
+    template <class... A>
+    explicit CZslControl(CClassInstance* p_pxScript, A&&... p_rrArgs)
+        : TWindow(std::forward<A>(p_rrArgs)...), CZslWindowObject(p_pxScript)
+    {
+        this->AttachScriptObject(this);
+    }
+    ~CZslControl() override { ForgetInstance(); }
+
+    // Scripts that are handed this window get its script object.
+    CClassInstance* GetScriptObject() const override { return GetScriptInstance(); }
+    // The window of a constructor's instance: made and attached.
+    template <class... A>
+    static TWindow* CreateFor(CClassInstance* p_pxSelf, A&&... p_rrArgs)
+    {
+        return new CZslControl(RootOf(p_pxSelf), std::forward<A>(p_rrArgs)...);
+    }
+};
+
+class CZslWindow : public CZslControl<CWindow>
+{
+public:
+    explicit CZslWindow(CClassInstance* p_pxScript) : CZslControl(p_pxScript) {}
+    YStr GetClassDescription() const override { return GetClassName(); }
+    static CZslWindow* CreateFor(CClassInstance* p_pxSelf) { return new CZslWindow(RootOf(p_pxSelf)); }
 };
 
 class CZslWindowScriptSystem : public CWindowScriptSystem

@@ -1,0 +1,64 @@
+// The natives of the script classes of panes, static controls, lines and
+// the simple windows: constructors build the control owned by its script
+// object, the methods call the control's own operations.
+#include "wefaToolkit.zslbind.h"
+#include "wefaToolkitNatives.h"
+
+using Weve::CZslControl;
+
+namespace {
+const YPnt& ControlBindPnt(const void* p_pkValue)
+{
+    return *static_cast<const YPnt*>(p_pkValue);
+}
+
+const YColor& ControlBindColor(const void* p_pkValue)
+{
+    return *static_cast<const YColor*>(p_pkValue);
+}
+
+Weve::CWindowHandle ControlBindHandle(const Weve::CWindow* p_pkWindow)
+{
+    return p_pkWindow != nullptr ? p_pkWindow->GetHandle() : 0;
+}
+}  // namespace
+
+// clang-format off
+Weve::CPane* ZslNative_CPane_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CPane>::CreateFor(p_pxSelf); }
+Weve::CPane* ZslNative_CPane_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const void* p_kxrSize,
+                                         const void* p_kxrColor)
+{
+    return CZslControl<Weve::CPane>::CreateFor(p_pxSelf, ControlBindPnt(p_kxrPos), ControlBindPnt(p_kxrSize),
+                                               ControlBindColor(p_kxrColor));
+}
+void ZslNative_CPane_SetColor(Weve::CPane* p_pxSelf, const void* p_kxrColor) { p_pxSelf->SetColor(ControlBindColor(p_kxrColor)); }
+
+Weve::CTransparentWindow* ZslNative_CTransparentWindow_constructor(CClassInstance* p_pxSelf)
+{
+    return CZslControl<Weve::CTransparentWindow>::CreateFor(p_pxSelf);
+}
+
+Weve::CGroupBox* ZslNative_CGroupBox_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CGroupBox>::CreateFor(p_pxSelf); }
+Weve::CGroupBox* ZslNative_CGroupBox_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const YStr& p_kxrText)
+{
+    return CZslControl<Weve::CGroupBox>::CreateFor(p_pxSelf, ControlBindPnt(p_kxrPos), p_kxrText);
+}
+
+Weve::CLine* ZslNative_CLine_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CLine>::CreateFor(p_pxSelf); }
+Weve::CLine* ZslNative_CLine_constructor(CClassInstance* p_pxSelf, const void* p_xPos, int32_t p_iLength, int32_t p_eAlign)
+{
+    return CZslControl<Weve::CLine>::CreateFor(p_pxSelf, ControlBindPnt(p_xPos), p_iLength, p_eAlign);
+}
+// Redraws also when the colour is unchanged.
+void ZslNative_CLine_SetColor(Weve::CLine* p_pxSelf, const void* p_iColor)
+{
+    p_pxSelf->SetColor(ControlBindColor(p_iColor));
+    p_pxSelf->InvalidateWindow();
+}
+void ZslNative_CLine_SetLength(Weve::CLine* p_pxSelf, int32_t p_iLength) { p_pxSelf->SetLength(p_iLength); }
+
+Weve::CDialogWindow* ZslNative_CDialogWindow_constructor(CClassInstance* p_pxSelf) { return CZslControl<Weve::CDialogWindow>::CreateFor(p_pxSelf); }
+// A null button stores none.
+void ZslNative_CDialogWindow_SetDefButtonCancel(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultCancelButton(ControlBindHandle(p_pxButton)); }
+void ZslNative_CDialogWindow_SetDefButtonOk(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultOkButton(ControlBindHandle(p_pxButton)); }
+// clang-format on
