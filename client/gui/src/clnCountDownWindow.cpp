@@ -16,8 +16,9 @@ constexpr int32_t kiCountDownTextY = 32;
 const Weve::CVisualization* CountDownSkin(const Weve::CWindow& p_krWindow)
 {
     Weve::CDevAbstraction* pxDevice = p_krWindow.GetDevice();
-    return pxDevice != nullptr ? Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, p_krWindow.GetVisualizationId())
-                               : nullptr;
+    return pxDevice != nullptr
+               ? Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, p_krWindow.GetVisualizationId())
+               : nullptr;
 }
 
 }  // namespace

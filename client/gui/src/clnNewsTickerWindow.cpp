@@ -166,7 +166,8 @@ void CNewsTickerWindow::DrawTextItem(const Weve::CTextFloatItem& p_krItem, Weve:
                                      const YRct& p_krRect)
 {
     Weve::CDevAbstraction* pxDevice = GetDevice();
-    if (pxDevice == nullptr || Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId()) == nullptr) {
+    if (pxDevice == nullptr ||
+        Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId()) == nullptr) {
         return;
     }
     Weve::CTextFloatItem xLowered = p_krItem;

@@ -52,10 +52,13 @@ CTimerWindow::CTimerWindow(CClntHndl p_xTimerObj) : m_xTimerObj(p_xTimerObj)
 {
     SetSize(kiWidth, kiHeight);
     SetTimer(kiTickMs, true);
-    YStr sIcon = "timer_default";
+    // The default picture is the layer "timer_default" (the demo's cards name
+    // it so); an empty attribute keeps it, "timer_" names no picture.
+    YStr sIcon = "default";
     CObj* pxObj = m_xTimerObj.GetObj();
-    if (pxObj != nullptr && pxObj->GetAttribs() != nullptr && pxObj->GetAttribs()->ContainsKey("icon")) {
-        sIcon = pxObj->GetAttribs()->GetValue("icon");
+    ZEM::CAttribs* pxAttribs = pxObj != nullptr ? pxObj->GetAttribs() : nullptr;
+    if (pxAttribs != nullptr && pxAttribs->ContainsKey("icon") && !pxAttribs->GetValue("icon").IsEmpty()) {
+        sIcon = pxAttribs->GetValue("icon");
     }
     m_xIcon = TimerCard(YStr::Create("-1, layer timer_%s", sIcon.c_str()));
     m_xBackground = TimerCard("-1, layer timer_background");
@@ -79,8 +82,8 @@ int32_t CTimerWindow::ShownSeconds(double p_fRemaining, double p_fFactor)
     if (std::isnan(fSeconds)) {
         return 0;
     }
-    return static_cast<int32_t>(std::clamp(std::trunc(fSeconds), static_cast<double>(INT32_MIN),
-                                           static_cast<double>(INT32_MAX)));
+    return static_cast<int32_t>(
+        std::clamp(std::trunc(fSeconds), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 bool CTimerWindow::OnTimer(int32_t)
@@ -124,16 +127,15 @@ void CTimerWindow::Paint(Weve::CPaintContext& p_rxContext)
 {
     Weve::CDevAbstraction* pxDevice = GetDevice();
     const Weve::CVisualization* pkSkin =
-        pxDevice != nullptr ? Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId())
-                            : nullptr;
+        pxDevice != nullptr ? Weve::CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId()) : nullptr;
     if (pkSkin != nullptr && m_xBackground.IsNotNull()) {
         pkSkin->DrawBitmap(p_rxContext, YPnt(0, 0), m_xBackground.GetBitmap(), true);
     }
     const float fLeft = std::clamp(1.0f - m_fProgress, 0.0f, 1.0f);
     const int32_t iBar = static_cast<int32_t>(fLeft * static_cast<float>(kiBarWidth));
-    p_rxContext.FillRect(YRct(kxTimerBarRect.left, kxTimerBarRect.top, kxTimerBarRect.left + iBar,
-                              kxTimerBarRect.bottom),
-                         m_xBarColor, false);
+    p_rxContext.FillRect(
+        YRct(kxTimerBarRect.left, kxTimerBarRect.top, kxTimerBarRect.left + iBar, kxTimerBarRect.bottom), m_xBarColor,
+        false);
     if (pkSkin != nullptr && m_xIcon.IsNotNull()) {
         pkSkin->DrawBitmap(p_rxContext, YPnt(0, 0), m_xIcon.GetBitmap(), true);
         pkSkin->DrawTextAligned(p_rxContext, Weve::FONT_ToolTip, kxTimerBarRect, 0, m_sText, 0);

@@ -24,13 +24,14 @@ class CHudHost : public cln::IGameUIHost
 {
 public:
     const Weve::CVisualization* GetDesktopSkin() override { return nullptr; }
-    // Word w of colour index p is 0xFF0000ww | p << 8; index -1 has none.
+    // Word w of colour index p: red 0x20 p, green 0x30 w, blue 0x80; index -1 has none.
     bool GetPlayerColor(int32_t p_iColorIndex, int32_t p_iWord, uint32_t& po_riColor) override
     {
-        if (p_iColorIndex < 0 || p_iColorIndex >= 8) {
+        if (p_iColorIndex < 0 || p_iColorIndex >= 8 || p_iWord < 0 || p_iWord >= 8) {
             return false;
         }
-        po_riColor = 0xFF000000u | static_cast<uint32_t>(p_iColorIndex) << 8 | static_cast<uint32_t>(p_iWord);
+        po_riColor = 0xFF000080u | static_cast<uint32_t>(0x20 * p_iColorIndex) << 16 |
+                     static_cast<uint32_t>(0x30 * p_iWord) << 8;
         return true;
     }
     int32_t GetSlotPlayer(int32_t p_iSlot) override { return p_iSlot; }
@@ -83,6 +84,13 @@ inline Weve::CVisualization* HudSkinFactory(Weve::CDevAbstraction* p_pxDevice)
     pxSkin->SetColor(Weve::COL_ToolTipText, YColor(0xFF0A0B0Cu));
     pxSkin->SetColor(Weve::COL_TextBoxText, YColor(0xFF010203u));
     return pxSkin;
+}
+
+// A colour as the bitmap device stores it, 4 bits a channel.
+inline uint16_t Argb4444(uint32_t p_iARGB)
+{
+    return static_cast<uint16_t>((p_iARGB >> 16 & 0xF000) | (p_iARGB >> 12 & 0x0F00) | (p_iARGB >> 8 & 0x00F0) |
+                                 (p_iARGB >> 4 & 0x000F));
 }
 
 class CHudParent : public Weve::CWindow

@@ -92,7 +92,7 @@ protected:
     }
     static CEvtPointer Mouse(const CEvtClass& p_krId)
     {
-        return WefaMakeMessage(p_krId, WefaPackPos(5, 5), 0);
+        return Weve::WefaMakeMessage(p_krId, Weve::WefaPackPos(5, 5), 0);
     }
 
     tltest::CTempDir m_xDir{"clnnews_"};
@@ -119,7 +119,7 @@ class CCountingHistory : public CNewsTickerHistory
 public:
     bool DispatchMessage(const CEvtPointer& p_krMsg) override
     {
-        m_iScrollChanges += p_krMsg && p_krMsg->HasTag(UIMsg::sSBChang) ? 1 : 0;
+        m_iScrollChanges += p_krMsg && p_krMsg->HasTag(Weve::UIMsg::sSBChang) ? 1 : 0;
         return CNewsTickerHistory::DispatchMessage(p_krMsg);
     }
     int32_t m_iScrollChanges = 0;
@@ -287,13 +287,13 @@ TEST_F(NewsTicker, CursorFollowsPositionHoverAndPress)
         CNewsTickerWindow* pxWindow = Add<CNewsTickerWindow>(false, xData);
         EXPECT_EQ(pxWindow->GetCursorType(), krCase.m_aiCursor[0]);
         EXPECT_EQ(pxWindow->GetCursor(), 19);
-        pxWindow->DispatchMessage(Mouse(UIMsg::sMEnter));
+        pxWindow->DispatchMessage(Mouse(Weve::UIMsg::sMEnter));
         EXPECT_EQ(pxWindow->GetCursorType(), krCase.m_aiCursor[1]);
         EXPECT_EQ(pxWindow->GetCursor(), krCase.m_aiCursor[1]);
-        pxWindow->DispatchMessage(Mouse(UIMsg::sMLeave));
-        pxWindow->DispatchMessage(Mouse(UIMsg::sMLDown));
+        pxWindow->DispatchMessage(Mouse(Weve::UIMsg::sMLeave));
+        pxWindow->DispatchMessage(Mouse(Weve::UIMsg::sMLDown));
         EXPECT_EQ(pxWindow->GetCursorType(), krCase.m_aiCursor[2]);
-        pxWindow->DispatchMessage(Mouse(UIMsg::sMEnter));
+        pxWindow->DispatchMessage(Mouse(Weve::UIMsg::sMEnter));
         EXPECT_EQ(pxWindow->GetCursorType(), krCase.m_aiCursor[3]);
         EXPECT_EQ(pxWindow->GetCursor(), krCase.m_aiCursor[3]);
         pxWindow->Delete();
@@ -307,13 +307,13 @@ TEST_F(NewsTicker, MouseMessagesAndTheClickProcedure)
     CNewsTickerWindow* pxWindow = Add<CNewsTickerWindow>(false, xData);
     // clang-format off
     const struct { const CEvtClass* m_pkId; bool m_bHovered; bool m_bPressed; } axSteps[] = {
-        {&UIMsg::sMEnter, true, false},
-        {&UIMsg::sMLDown, true, true},
-        {&UIMsg::sMLUp,   true, false},
-        {&UIMsg::sMLDown, true, true},
-        {&UIMsg::sMLDbl,  true, false},
-        {&UIMsg::sMLDown, true, true},
-        {&UIMsg::sMLeave, false, false},
+        {&Weve::UIMsg::sMEnter, true, false},
+        {&Weve::UIMsg::sMLDown, true, true},
+        {&Weve::UIMsg::sMLUp,   true, false},
+        {&Weve::UIMsg::sMLDown, true, true},
+        {&Weve::UIMsg::sMLDbl,  true, false},
+        {&Weve::UIMsg::sMLDown, true, true},
+        {&Weve::UIMsg::sMLeave, false, false},
     };
     // clang-format on
     for (const auto& krStep : axSteps) {
@@ -329,7 +329,7 @@ TEST_F(NewsTicker, MouseMessagesAndTheClickProcedure)
     pxWindow->m_xOnActivateNewtickerLink.GetProc().m_pxTarget = new CInstVec3(nullptr, Vec3());
     for (const int32_t iAnswer : {Weve::kiScriptTrue, Weve::kiScriptFalse, Weve::kiScriptFailed}) {
         xScripts.m_iAnswer = iAnswer;
-        EXPECT_EQ(pxWindow->DispatchMessage(Mouse(UIMsg::sMLUp)), iAnswer == Weve::kiScriptTrue);
+        EXPECT_EQ(pxWindow->DispatchMessage(Mouse(Weve::UIMsg::sMLUp)), iAnswer == Weve::kiScriptTrue);
     }
     ASSERT_EQ(xScripts.m_axCalls.size(), 3u);
     EXPECT_EQ(xScripts.m_axCalls[0].z, 3.0f);
@@ -417,7 +417,9 @@ TEST_F(NewsTicker, StylesFontsAndColoursOfBothClasses)
     EXPECT_TRUE(krFonts.IsBold(0) && krFonts.IsItalic(0));
     EXPECT_EQ(pxWindow->GetColor("-1").GetARGB(), 0xFF0A0B0Cu);
     EXPECT_EQ(pxWindow->GetColor("quest_accomplished").GetARGB(), 0xFF0BDC0Bu);
-    EXPECT_EQ(pxWindow->GetColor("3").GetARGB(), cln::LightenPlayerColor(0xFF000302u).GetARGB());
+    uint32_t iColor = 0;
+    ASSERT_TRUE(m_xHost.GetPlayerColor(3, 2, iColor));
+    EXPECT_EQ(pxWindow->GetColor("3").GetARGB(), cln::LightenPlayerColor(iColor).GetARGB());
 
     CNewsTickerHistory* pxHistory = Add<CNewsTickerHistory>(false);
     pxHistory->AddEntry(NewsRecord(ZEM::NTT_Info, -1, "x"));
