@@ -86,8 +86,7 @@ TEST_F(TimerWindows, ConstructionComposesIconAndTakesTheOwnersColour)
     CTimerWindow* pxTimer = Add<CTimerWindow>(true, TimerObj());
     EXPECT_EQ(pxTimer->GetWidth(), 65);
     EXPECT_EQ(pxTimer->GetHeight(), 25);
-    EXPECT_EQ(m_xHost.m_asSpecs,
-              (std::vector<std::string>{"-1, layer timer_sand", "-1, layer timer_background"}));
+    EXPECT_EQ(m_xHost.m_asSpecs, (std::vector<std::string>{"-1, layer timer_sand", "-1, layer timer_background"}));
     // Word 4 of the slot's colour index 6.
     EXPECT_EQ(pxTimer->GetBarColor().GetARGB(), 0xFFC0C080u);
     EXPECT_EQ(pxTimer->GetTimerObj().GetObj(), m_pxObj);
