@@ -186,9 +186,10 @@ TEST_F(TribeView, CycleIngameModeTable)
     // clang-format on
     for (const auto& krCase : axCases) {
         const int32_t iBefore = krCase.m_iBefore;
-        iBefore == 0 ? m_xMgr.SetModePointBuy() : iBefore == 1 ? m_xMgr.SetModeFull()
-                                                 : iBefore == 2 ? m_xMgr.SetModeSmall()
-                                                                : m_xMgr.SetModeCollapse();
+        iBefore == 0   ? m_xMgr.SetModePointBuy()
+        : iBefore == 1 ? m_xMgr.SetModeFull()
+        : iBefore == 2 ? m_xMgr.SetModeSmall()
+                       : m_xMgr.SetModeCollapse();
         EXPECT_EQ(m_xMgr.CycleIngameMode(krCase.m_bBackward), krCase.m_iAnswer) << iBefore;
         EXPECT_EQ(m_xMgr.GetCurrentMode(), krCase.m_iAfter) << iBefore;
     }
@@ -370,9 +371,10 @@ TEST_F(TribeView, HostileLevelDescriptionsStayBounded)
     EXPECT_EQ(m_xMgr.TotalSlotCount(), 4000);
     EXPECT_EQ(m_xMgr.GetGlobalSlotOffset(1), 0);
     for (int32_t iMode = 0; iMode < 4; ++iMode) {
-        iMode == 0 ? m_xMgr.SetModePointBuy() : iMode == 1 ? m_xMgr.SetModeFull()
-                                               : iMode == 2 ? m_xMgr.SetModeSmall()
-                                                            : m_xMgr.SetModeCollapse();
+        iMode == 0   ? m_xMgr.SetModePointBuy()
+        : iMode == 1 ? m_xMgr.SetModeFull()
+        : iMode == 2 ? m_xMgr.SetModeSmall()
+                     : m_xMgr.SetModeCollapse();
         m_xMgr.GetSlotInfo(5)->SetAlertCounter(9);
         m_xMgr.GetSlotInfo(5)->AddXtra(true, "x");
         m_xMgr.Tick();

@@ -72,7 +72,7 @@ CPropDB* CGameUIAppHost::GetGamePropDB()
 
 CPropDB* CGameUIAppHost::GetProfilePropDB()
 {
-    CUserProfileList* pxProfiles = m_rxApp.GetUserProfileList();
+    CUserProfileList* pxProfiles = static_cast<IMsgRouteHost&>(m_rxApp).GetUserProfileList();
     CUserProfile* pxProfile = pxProfiles != nullptr ? pxProfiles->GetCurrentProfile() : nullptr;
     return pxProfile != nullptr ? &pxProfile->GetPropDB() : nullptr;
 }
