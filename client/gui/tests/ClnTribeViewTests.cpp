@@ -3,9 +3,9 @@
 // and hide the slots' windows, swapping, the debug picture, and hostile
 // level descriptions.
 #include "ClnHudTestSupport.h"
+#include "clnCardPlatform.h"
 #include "clnGui/clnTribeViewLayoutMgr.h"
 #include "testing/tlLogCapture.h"
-#include "testing/tlTempDir.h"
 #include "yem/yImage.h"
 
 #include <filesystem>
@@ -313,18 +313,21 @@ TEST_F(TribeView, SlotsExtraIconsAndHitTests)
 
 TEST_F(TribeView, DumpedPictureColoursReadBackAtSlotCentres)
 {
-    tltest::CTempDir xDir("tribedump_");
-    const std::filesystem::path xOld = std::filesystem::current_path();
-    std::filesystem::current_path(xDir.Path());
+    // Pictures go below the configuration's temporary folder (natively the
+    // current one).
+    const std::string sTemp = cln::CardTempFolder().c_str();
+    const std::filesystem::path xBase = std::filesystem::path(sTemp.empty() ? "." : sTemp) / "tribeview_test";
+    std::filesystem::remove_all(xBase);
+    std::filesystem::create_directories(xBase / "test" / "layout");
     m_xMgr.GetSlotInfo(51)->SetAlertCounter(2);
     m_xMgr.Tick();
-    ASSERT_TRUE(m_xMgr.DumpLayoutToPic("layout.tga"));
+    ASSERT_TRUE(m_xMgr.DumpLayoutToPic("tribeview_test/layout.tga"));
     EXPECT_FALSE(m_xMgr.DumpLayoutToPic("../x.tga"));
     EXPECT_FALSE(m_xMgr.DumpLayoutToPic("C:\\x.tga"));
     // A folder that does not exist: skipped.
-    EXPECT_FALSE(m_xMgr.DumpLayoutToPic("nosuch/x.tga"));
+    EXPECT_FALSE(m_xMgr.DumpLayoutToPic("tribeview_test/nosuch/x.tga"));
     YImage xPicture;
-    ASSERT_TRUE(xPicture.Load("layout.tga"));
+    ASSERT_TRUE(xPicture.Load((xBase / "layout.tga").string().c_str()));
     auto Centre = [](const YRct& p_krRect) {
         return YPnt((p_krRect.left + p_krRect.right) / 2, (p_krRect.top + p_krRect.bottom) / 2);
     };
@@ -337,12 +340,21 @@ TEST_F(TribeView, DumpedPictureColoursReadBackAtSlotCentres)
     // The slot's frame beside its main icon, and the white outside.
     EXPECT_EQ(xPicture.GetPixel(pkAlert->m_xCurFrameRct.right - 2, xAlert.y).GetARGB(), 0xFFE0E0E0u);
     EXPECT_EQ(xPicture.GetPixel(0, 0).GetARGB(), 0xFFFFFFFFu);
-    // The developer's check writes its numbered pictures below the same folder.
-    std::filesystem::create_directories("test/layout");
+    // The developer's check writes its numbered pictures below the same
+    // folder, into "test/layout" when that exists.
+    const std::filesystem::path xTestDir = std::filesystem::path(sTemp.empty() ? "." : sTemp) / "test" / "layout";
+    // Only folders the test made are removed again.
+    const std::filesystem::path xMade = !std::filesystem::exists(xTestDir.parent_path()) ? xTestDir.parent_path()
+                                        : !std::filesystem::exists(xTestDir)             ? xTestDir
+                                                                                         : std::filesystem::path();
+    std::filesystem::create_directories(xTestDir);
     m_xMgr.Test();
-    EXPECT_TRUE(std::filesystem::exists("test/layout/p_0000.tga"));
+    EXPECT_TRUE(std::filesystem::exists(xTestDir / "p_0000.tga"));
     EXPECT_EQ(m_xMgr.GetCurrentMode(), 3);
-    std::filesystem::current_path(xOld);
+    if (!xMade.empty()) {
+        std::filesystem::remove_all(xMade);
+    }
+    std::filesystem::remove_all(xBase);
 }
 
 TEST_F(TribeView, HostileLevelDescriptionsStayBounded)
