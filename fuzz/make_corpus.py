@@ -310,6 +310,17 @@ def veml():
     put("veml", "news", u8(2) + b"_Has\t%0 has %1%%\tbuild_farm")
 
 
+# ---- news ticker records: type, sender, slot type (0 human, 1 AI, 2 free),
+# then name, message and user data separated by bytes 1 ----
+def news_ticker():
+    put("news_ticker", "chat", u8(0) + u8(3) + u8(0) + b"Bob\x01hi \\{img C:\\x.tga}\x01")
+    put("news_ticker", "text_id", u8(0) + u8(4) + u8(0) + b"_PN_X\x01end\\\x01")
+    put("news_ticker", "ai", u8(0) + u8(5) + u8(1) + b"Hal\x01_Has\tbuild_farm\x01")
+    put("news_ticker", "system", u8(6) + u8(0xFF) + u8(2) + b"\x01up \\{color 2}x\\{/color}\x01")
+    put("news_ticker", "quest", u8(9) + u8(1) + u8(0) + b"\x01_Q1\x01")
+    put("news_ticker", "scene", u8(7) + u8(1) + u8(0) + b"\x01s\x0124, fill x 0 0 9 9")
+
+
 # ---- controls from resource text: the first byte is the desktop width - 1 ----
 def control_attribs():
     put("control_attribs", "labels", u8(199) + b"Root {\n\tL {\n\t\ttype = 'CStaticCtrl'\n\t\ttext = 'ab cd'\n"
@@ -562,7 +573,8 @@ def main():
     if os.path.isdir(OUT):
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
-                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, control_attribs,
+                 tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, news_ticker,
+                 control_attribs,
                  client_files, macro_script, seq_items, seq_actors, sound_events, addon_info, connect, card_bitmaps,
                  game_skin, lip_sync, scripts):
         fill()

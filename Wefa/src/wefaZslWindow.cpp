@@ -5,6 +5,7 @@
 #include "zsl/zslBindCall.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstProcRef.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
@@ -33,6 +34,9 @@ public:
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_sText));
             } else if (iType == kiTypePoint) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
+            } else if (iType == kiTypeVec3) {
+                m_apxTemps.emplace_back(new CInstVec3(&p_rxProcess, p_krArgs.m_vVector));
+                m_vxArgs.AddEntry(CScriptValue(m_apxTemps.back().get()));
             } else if (iType == iMessageType && p_krArgs.m_pxMessage != nullptr) {
                 m_vxArgs.AddEntry(CScriptValue(MessageWrapper(p_rxProcess, iType, *p_krArgs.m_pxMessage)));
             } else if (auto* pxDragged = dynamic_cast<CZslWindowObject*>(p_krArgs.m_pxWindow); pxDragged != nullptr) {

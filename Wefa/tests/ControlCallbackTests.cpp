@@ -3,6 +3,7 @@
 // failing one shows the script error once after the state was updated.
 #include "ScriptWindowSupport.h"
 #include "wefa/wefaButton.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
 
@@ -19,6 +20,17 @@ class CClickWin inherit CWindow
     enddestructor
     export proc bool OnClick()
         SetAttrib("tooltip", "clicked");
+        return true;
+    endproc
+endclass
+
+class CVecWin inherit CWindow
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnVec(vec3 p_vPos)
+        SetAttrib("tooltip", p_vPos.ToString());
         return true;
     endproc
 endclass
@@ -115,4 +127,17 @@ TEST_F(ControlCallback, AFailingMethodShowsTheErrorOnceAfterTheStateChanged)
     EXPECT_FALSE(bPressedDuringCall);
     EXPECT_EQ(pxButton->m_iNativeClicks, 0);
     pxButton->AttachScriptObject(nullptr);
+}
+
+TEST_F(ControlCallback, AVectorArgumentReachesTheScript)
+{
+    CWindow* pxScript = MakeScriptWindow("CVecWin");
+    ASSERT_NE(pxScript, nullptr);
+    CCallbackMember xMember;
+    xMember.Bind(dynamic_cast<CZslWindow*>(pxScript), "OnVec");
+    ASSERT_TRUE(xMember.IsBound());
+    SScriptArgs xArgs;
+    xArgs.m_vVector = Vec3(1.0f, -2.5f, 3.0f);
+    EXPECT_EQ(xMember.Call(xArgs), kiScriptTrue);
+    EXPECT_STREQ(pxScript->GetToolTipText().c_str(), CInstVec3::FormatValue(xArgs.m_vVector).c_str());
 }

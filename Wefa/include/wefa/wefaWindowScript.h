@@ -5,6 +5,7 @@
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 
@@ -29,6 +30,8 @@ struct SScriptArgs
     YPnt m_xPos;
     // The string argument of a call (a link target, say).
     YStr m_sText;
+    // The vector argument of a call (a world position, say).
+    Vec3 m_vVector;
 };
 
 class CWindowScriptObject

@@ -14,4 +14,8 @@ bool CardFileWriteTime(const char* p_pkPath, uint64_t& po_riTime);
 // empty: the current folder).
 YStr CardTempFolder();
 
+// The text of a newly generated GUID; false when none could be made
+// (natively a process-wide running number in the same letters).
+bool NewGuidText(YStr& po_rsText);
+
 }  // namespace cln

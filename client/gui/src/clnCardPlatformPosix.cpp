@@ -2,6 +2,7 @@
 // Windows unit.
 #ifndef _WIN32
 #include "clnCardPlatform.h"
+#include "yem/yGuid.h"
 
 #include <sys/stat.h>
 
@@ -22,6 +23,20 @@ bool CardFileWriteTime(const char* p_pkPath, uint64_t& po_riTime)
 YStr CardTempFolder()
 {
     return YStr();
+}
+
+bool NewGuidText(YStr& po_rsText)
+{
+    static uint32_t s_iNext = 0;
+    uint8_t aiBytes[CGuid::kiBytes] = {1};
+    const uint32_t iNumber = ++s_iNext;
+    for (int32_t i = 0; i < 4; ++i) {
+        aiBytes[CGuid::kiBytes - 4 + i] = static_cast<uint8_t>(iNumber >> (8 * i));
+    }
+    CGuid xGuid;
+    xGuid.SetBytes(aiBytes);
+    po_rsText = xGuid.ToString();
+    return true;
 }
 
 }  // namespace cln

@@ -1,6 +1,11 @@
 #include "clnApp/win/clnGameUIAppHost.h"
 
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnUserProfile.h"
+#include "clnAppLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "veskCore/veskMaterialFlags.h"
 #include "veskCore/win/veskMaterialRenderer.h"
@@ -48,6 +53,38 @@ int32_t CGameUIAppHost::GetSlotPlayer(int32_t p_iSlot)
 Weve::CBitmapPtr CGameUIAppHost::ComposeCard(const YStr& p_krSpec)
 {
     return m_rxApp.GetCardBitmapMgr().GetBlendBitmap(p_krSpec).GetBitmap();
+}
+
+ZEM::CLevelInfo* CGameUIAppHost::GetLevelInfo()
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    return pxMode != nullptr ? pxMode->FindLevelInfo() : nullptr;
+}
+
+CPropDB* CGameUIAppHost::GetGamePropDB()
+{
+    if (!m_bGameDBLogged) {
+        m_bGameDBLogged = true;
+        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "Game UI: absent: the game instance's variables");
+    }
+    return nullptr;
+}
+
+CPropDB* CGameUIAppHost::GetProfilePropDB()
+{
+    CUserProfileList* pxProfiles = static_cast<IMsgRouteHost&>(m_rxApp).GetUserProfileList();
+    CUserProfile* pxProfile = pxProfiles != nullptr ? pxProfiles->GetCurrentProfile() : nullptr;
+    return pxProfile != nullptr ? &pxProfile->GetPropDB() : nullptr;
+}
+
+double CGameUIAppHost::GetGameTime()
+{
+    return CTimeMgr::Get().GetTime();
+}
+
+double CGameUIAppHost::GetGameTimeFactor()
+{
+    return CTimeMgr::Get().GetFactor();
 }
 
 }  // namespace cln

@@ -1,15 +1,22 @@
 #pragma once
 // What the game's windows read of the application and its current mode:
-// the desktop's skin, player colours, the mode's slot-to-player mapping and
-// composed card bitmaps. The application installs its host; without one
-// every question has no answer.
+// the desktop's skin, player colours, the mode's slot-to-player mapping,
+// composed card bitmaps, the level's player slots, the game's and the
+// profile's variables and the game time. The application installs its
+// host; without one every question has no answer.
 #include "wefa/wefaBitmap.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
 
+class CPropDB;
+
 namespace Weve {
 class CVisualization;
+}
+
+namespace ZEM {
+class CLevelInfo;
 }
 
 namespace cln {
@@ -29,6 +36,15 @@ public:
     // The card-bitmap manager's bitmap of the blend specification; null
     // when it composes none.
     virtual Weve::CBitmapPtr ComposeCard(const YStr& p_krSpec) = 0;
+    // The current mode's level information; null without one.
+    virtual ZEM::CLevelInfo* GetLevelInfo() { return nullptr; }
+    // The property databases of the running game and of the current user
+    // profile; null without them.
+    virtual CPropDB* GetGamePropDB() { return nullptr; }
+    virtual CPropDB* GetProfilePropDB() { return nullptr; }
+    // The game time in seconds and its absolute rate.
+    virtual double GetGameTime() { return 0.0; }
+    virtual double GetGameTimeFactor() { return 1.0; }
 
     // The installed host, or null.
     static IGameUIHost* Get() { return ms_pxHost; }

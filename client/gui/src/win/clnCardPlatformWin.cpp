@@ -3,6 +3,7 @@
 #include <windows.h>
 // After the platform headers, whose GetTempPath macro it undoes.
 #include "yem/yConfig.h"
+#include "yem/yGuid.h"
 
 namespace cln {
 
@@ -20,6 +21,16 @@ bool CardFileWriteTime(const char* p_pkPath, uint64_t& po_riTime)
 YStr CardTempFolder()
 {
     return YConfig::GetGlobal().GetTempPath();
+}
+
+bool NewGuidText(YStr& po_rsText)
+{
+    CGuid xGuid;
+    if (!xGuid.Generate()) {
+        return false;
+    }
+    po_rsText = xGuid.ToString();
+    return true;
 }
 
 }  // namespace cln

@@ -1,7 +1,8 @@
 #pragma once
 // The game windows' neighbours as the application has them: the current
 // mode's desktop and its skin, the material renderer's player colours, the
-// mode's slot mapping and the card-bitmap manager.
+// mode's slot mapping and level, the card-bitmap manager, the current
+// profile and the time manager.
 #include "clnGui/clnGameUIHost.h"
 
 class CClientApp;
@@ -17,9 +18,16 @@ public:
     bool GetPlayerColor(int32_t p_iColorIndex, int32_t p_iWord, uint32_t& po_riColor) override;
     int32_t GetSlotPlayer(int32_t p_iSlot) override;
     Weve::CBitmapPtr ComposeCard(const YStr& p_krSpec) override;
+    ZEM::CLevelInfo* GetLevelInfo() override;
+    // The game instance keeps no variables yet: logged once as absent.
+    CPropDB* GetGamePropDB() override;
+    CPropDB* GetProfilePropDB() override;
+    double GetGameTime() override;
+    double GetGameTimeFactor() override;
 
 private:
     CClientApp& m_rxApp;
+    bool m_bGameDBLogged = false;
 };
 
 }  // namespace cln
