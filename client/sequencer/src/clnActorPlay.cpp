@@ -149,8 +149,11 @@ void CActor::Step(double p_fTime)
             krpxItem->Reset();
         }
     }
-    for (int32_t iFrame = m_iCurrentFrame; iFrame < iTarget; ++iFrame) {
-        StepFrame(iFrame, p_fTime);
+    int32_t iFrame = m_iCurrentFrame;
+    while (iFrame < iTarget) {
+        const int32_t iNext = cln::SeqNextBusyFrame(m_vpxItems, iFrame + 1, iTarget);
+        StepFrame(iNext - 1, p_fTime);
+        iFrame = iNext;
     }
     m_iCurrentFrame = iTarget;
 }

@@ -10,6 +10,7 @@
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
+#include "zem/zemRegionBase.h"
 #include "zem/zemTimeMgrBase.h"
 
 #include <cstring>
@@ -68,25 +69,38 @@ struct SeqRegions : cln::ISeqRegions
     explicit SeqRegions(SeqJournal& p_rxJournal) : m_rxJournal(p_rxJournal) {}
     void CreateRegion(const YStr& p_krName, const CGuid& p_krGuid, uint32_t p_dwFlags) override
     {
-        m_vxGuids.push_back(p_krGuid);
+        ZEM::CRegionBase xRegion;
+        xRegion.SetName(p_krName);
+        xRegion.SetGUID(p_krGuid);
+        m_vxRegions.push_back(xRegion);
         m_rxJournal.Note("region+ " + std::string(p_krName.c_str()) + " " + std::to_string(p_dwFlags));
     }
     bool HasRegion(const CGuid& p_krGuid) const override
     {
-        for (const CGuid& krGuid : m_vxGuids) {
-            if (krGuid == p_krGuid) {
-                return true;
-            }
-        }
-        return false;
+        return const_cast<SeqRegions*>(this)->FindRegion(p_krGuid) != nullptr;
     }
     void DeleteRegion(const CGuid& p_krGuid) override
     {
-        std::erase(m_vxGuids, p_krGuid);
+        std::erase_if(m_vxRegions,
+                      [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
         m_rxJournal.Note("region-");
     }
+    ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) override
+    {
+        for (ZEM::CRegionBase& rxRegion : m_vxRegions) {
+            if (rxRegion.GetGUID() == p_krGuid) {
+                return &rxRegion;
+            }
+        }
+        return nullptr;
+    }
+    void AddRegion(const ZEM::CRegionBase& p_krRegion) override
+    {
+        m_vxRegions.push_back(p_krRegion);
+        m_rxJournal.Note("region read");
+    }
     SeqJournal& m_rxJournal;
-    std::vector<CGuid> m_vxGuids;
+    std::vector<ZEM::CRegionBase> m_vxRegions;
 };
 
 struct SeqWeather : cln::ISeqWeather
@@ -129,12 +143,14 @@ struct SeqEditor : cln::ISeqEditor
 {
     CSequence* GetSequence() const override { return m_pxSequence; }
     bool IsEditMode() const override { return m_bEditMode; }
+    bool IsCameraMode() const override { return m_bCameraMode; }
     void Refresh() override { ++m_iRefreshes; }
     void RefreshButtons() override { ++m_iButtonRefreshes; }
     void RefreshRulerKeys() override { ++m_iKeyRefreshes; }
     void RedrawRuler() override {}
     CSequence* m_pxSequence = nullptr;
     bool m_bEditMode = false;
+    bool m_bCameraMode = false;
     int32_t m_iRefreshes = 0;
     int32_t m_iButtonRefreshes = 0;
     int32_t m_iKeyRefreshes = 0;
