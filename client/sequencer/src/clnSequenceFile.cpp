@@ -272,7 +272,6 @@ void CSequence::DoYArcRegion(YArc& p_rxArc)
         pxRegions->DeleteRegion(m_xRegionGuid);
     }
     ZEM::CRegionBase xRegion;
-    xRegion.ClearChanged();
     xRegion.DoYArc(p_rxArc);
     if (!p_rxArc.Reading()) {
         return;
@@ -340,9 +339,9 @@ void CSequence::DoYArcActors(YArc& p_rxArc, uint32_t p_iVersion)
         for (uint32_t i = 0; i < iGuids && p_rxArc.Reading(); ++i) {
             if (vxGuids.size() == vxGuids.capacity()) {
                 const int32_t iDone = static_cast<int32_t>(vxGuids.size());
-                vxGuids.reserve(vxGuids.size() +
-                                static_cast<size_t>(YArc::GrowStep(
-                                    iDone, static_cast<int32_t>(std::min<uint32_t>(iGuids, INT32_MAX)), sizeof(CGuid))));
+                vxGuids.reserve(vxGuids.size() + static_cast<size_t>(YArc::GrowStep(
+                                                     iDone, static_cast<int32_t>(std::min<uint32_t>(iGuids, INT32_MAX)),
+                                                     sizeof(CGuid))));
             }
             CGuid xGuid;
             SeqDoYArcGuid(p_rxArc, xGuid);
@@ -408,13 +407,15 @@ void CSequence::ReadActor(YArc& p_rxArc, uint32_t p_iVersion, const std::vector<
         const cln::ISeqActorObj::EActorObj eMade =
             rxObjs.CreateActorObj(xHeader.m_xGuid, xHeader.m_dwType, xHeader.m_sName, xHeader.m_sClass, xObj);
         if (eMade == cln::ISeqActorObj::EActorObj::NoGfx) {
-            YLogHook::Log(cln::kpkSeqChannel, kiLogError, "Actor '%s' has no GFX. GraphicSetEntry for Class: '%s' not found!",
-                          xHeader.m_sName.c_str(), xHeader.m_sClass.c_str());
+            YLogHook::Log(cln::kpkSeqChannel, kiLogError,
+                          "Actor '%s' has no GFX. GraphicSetEntry for Class: '%s' not found!", xHeader.m_sName.c_str(),
+                          xHeader.m_sClass.c_str());
         } else if (eMade == cln::ISeqActorObj::EActorObj::NoClass) {
             YLogHook::Log(cln::kpkSeqChannel, kiLogError, "Invalid Actor class: '%s'", xHeader.m_sClass.c_str());
         }
         if (!rxObjs.Exists(xObj)) {
-            YLogHook::Log(cln::kpkSeqChannel, kiLogError, "actor '%s': no object could be made", xHeader.m_sName.c_str());
+            YLogHook::Log(cln::kpkSeqChannel, kiLogError, "actor '%s': no object could be made",
+                          xHeader.m_sName.c_str());
             SeqSkipBodyRest(p_rxArc, iSize, iBodyStart);
             return;
         }
@@ -454,9 +455,10 @@ CClntHndl CSequence::FindActorObject(const SeqActorQuery& p_krQuery, const std::
         if (!p_krQuery.m_sName.IsEmpty() && rxObjs.GetName(xObj) != p_krQuery.m_sName) {
             continue;
         }
-        const bool bTaken = std::any_of(m_vpxActors.begin(), m_vpxActors.end(), [&](const std::unique_ptr<CActor>& p_krpxActor) {
-            return rxObjs.GetGuid(p_krpxActor->GetObjHandle()) == xGuid;
-        });
+        const bool bTaken =
+            std::any_of(m_vpxActors.begin(), m_vpxActors.end(), [&](const std::unique_ptr<CActor>& p_krpxActor) {
+                return rxObjs.GetGuid(p_krpxActor->GetObjHandle()) == xGuid;
+            });
         if (!bTaken) {
             return xObj;
         }

@@ -6,6 +6,7 @@
 #include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqSoundTrack.h"
 #include "clnSeq/clnSequence.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
@@ -177,6 +178,27 @@ struct SeqWindow : cln::ISeqItemWindow
     CSeqTrackElement* m_pxElement = nullptr;
 };
 
+// A sound track that notes every call in its host's journal.
+struct SeqSoundTrack : cln::ISeqSoundTrack
+{
+    explicit SeqSoundTrack(SeqJournal& p_rxJournal) : m_rxJournal(p_rxJournal) {}
+    void Init() override { m_rxJournal.Note("track init"); }
+    bool Open(const YStr& p_krPath) override
+    {
+        m_bOpen = true;
+        m_rxJournal.Note("track open " + std::string(p_krPath.c_str()));
+        return true;
+    }
+    bool IsOpen() const override { return m_bOpen; }
+    void Rewind() override { m_rxJournal.Note("track rewind"); }
+    void SetPosition(double p_fSeconds) override { m_rxJournal.Note("track at " + std::to_string(p_fSeconds)); }
+    void Play() override { m_rxJournal.Note("track play"); }
+    void Pause() override { m_rxJournal.Note("track pause"); }
+    void Stop() override { m_rxJournal.Note("track stop"); }
+    SeqJournal& m_rxJournal;
+    bool m_bOpen = false;
+};
+
 // Installs itself as the host and a counting GUID source while it lives.
 class SeqHost : public cln::ISeqHost
 {
@@ -200,6 +222,17 @@ public:
     cln::ISeqRegions* GetRegions() override { return &m_xRegions; }
     cln::ISeqWeather* GetWeather() override { return &m_xWeather; }
     cln::ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
+    std::unique_ptr<cln::ISeqSoundTrack> NewSoundTrack() override
+    {
+        return std::make_unique<SeqSoundTrack>(m_xSoundJournal);
+    }
+    YStr GetDataRoot() override { return m_sDataRoot; }
+    bool StartCapture(const YStr& p_krPath, int32_t p_iMode) override
+    {
+        m_xSoundJournal.Note("capture " + std::string(p_krPath.c_str()) + " " + std::to_string(p_iMode));
+        return true;
+    }
+    void StopCapture() override { m_xSoundJournal.Note("capture stop"); }
 
     static bool NextGuid(CGuid& po_rxGuid)
     {
@@ -223,6 +256,9 @@ public:
     SeqRegions m_xRegions{m_xJournal};
     SeqWeather m_xWeather{m_xJournal};
     SeqFilters m_xFilters{m_xJournal};
+    // The sound track's and the capture module's calls.
+    SeqJournal m_xSoundJournal;
+    YStr m_sDataRoot;
     cln::SeqGuidSource m_pfOldSource = nullptr;
 };
 
