@@ -180,7 +180,8 @@ TEST(SequenceFile, EveryVersionOfTheOldWriterIsReadWhole)
         ASSERT_NE(pkRegion, nullptr);
         EXPECT_STREQ(pkRegion->GetName(), iVersion >= 7 ? "OldRegion" : CSequence::kpkRegionName);
         EXPECT_EQ(rxSequence.GetWorldPos().y, iVersion >= 17 ? 2.0f : 0.0f);
-        EXPECT_EQ(rxSequence.GetSaveCamera().GetValue(Vesk::CCameraParams::kiFov), iVersion >= 12 ? 0.5 : Vesk::CCameraParams().GetValue(Vesk::CCameraParams::kiFov));
+        EXPECT_EQ(rxSequence.GetSaveCamera().GetValue(Vesk::CCameraParams::kiFov),
+                  iVersion >= 12 ? 0.5 : Vesk::CCameraParams().GetValue(Vesk::CCameraParams::kiFov));
     }
 }
 
@@ -353,7 +354,8 @@ TEST(SequenceFile, ACutFileAlwaysEndsClosedAndKeepsWhatWasRead)
     for (size_t iCut = 0; iCut < viWhole.size(); iCut += 3) {
         SCOPED_TRACE(iCut);
         xBench.m_pxSequence = std::make_unique<CSequence>(0.0);
-        tltest::ByteStream xStream(std::vector<uint8_t>(viWhole.begin(), viWhole.begin() + static_cast<std::ptrdiff_t>(iCut)));
+        tltest::ByteStream xStream(
+            std::vector<uint8_t>(viWhole.begin(), viWhole.begin() + static_cast<std::ptrdiff_t>(iCut)));
         YArc xArc;
         xArc.OpenRead(&xStream);
         xBench.m_pxSequence->DoYArc(xArc);
@@ -490,8 +492,7 @@ TEST(SequenceFile, ANewObjectOfAnUnknownClassOrWithoutGraphicIsLogged)
     };
     const Case kaxCases[] = {
         {"NoSuchClass", "Invalid Actor class: 'NoSuchClass'"},
-        {"NoGfxClass",
-         "Actor 'first' has no GFX. GraphicSetEntry for Class: 'NoGfxClass' not found!"},
+        {"NoGfxClass", "Actor 'first' has no GFX. GraphicSetEntry for Class: 'NoGfxClass' not found!"},
     };
     for (const Case& krCase : kaxCases) {
         SCOPED_TRACE(krCase.m_pkClass);

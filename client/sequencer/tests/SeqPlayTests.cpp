@@ -200,8 +200,8 @@ TEST(SequencePlay, OneUpdateStepsEveryFrameStartingAndEndingItemsInListOrder)
     xBench.Add("B", 1.0f, 1.0f);
     xBench.At(2.0);
     EXPECT_FALSE(xBench.m_pxSequence->Update());
-    EXPECT_EQ(Runs(xBench.m_vsJournal), (std::vector<std::string>{"A start", "A update x25", "A end", "B start",
-                                                                    "B update x25", "B end"}));
+    EXPECT_EQ(Runs(xBench.m_vsJournal),
+              (std::vector<std::string>{"A start", "A update x25", "A end", "B start", "B update x25", "B end"}));
     EXPECT_EQ(xBench.m_pxSequence->GetGlobalItems().GetCurrentFrame(), 50);
 }
 
@@ -217,7 +217,7 @@ TEST(SequencePlay, SeekingBackResetsEveryItemRestartsTheDayTimeAndStepsFromZero)
     xBench.At(1.0);
     xBench.m_pxSequence->Update();
     EXPECT_EQ(Runs(xBench.m_vsJournal), (std::vector<std::string>{"A reset", "B reset", "A start", "A update x25",
-                                                                    "A end", "B start", "B update"}));
+                                                                  "A end", "B start", "B update"}));
     // The day-time item's start sets the weather again.
     EXPECT_EQ(CountLines(xBench.m_xHost.m_xJournal.m_vsLines, "weather off"), 1);
 }
@@ -244,7 +244,8 @@ TEST(SequencePlay, ASeekFarAheadStepsOnlyTheFramesItemsNeed)
 class CameraItem : public TestGlobalItem
 {
 public:
-    CameraItem(float p_fStart, const CGuid& p_krCamera) : TestGlobalItem(SeqGlobalKind::Camera, p_fStart), m_xCamera(p_krCamera)
+    CameraItem(float p_fStart, const CGuid& p_krCamera)
+        : TestGlobalItem(SeqGlobalKind::Camera, p_fStart), m_xCamera(p_krCamera)
     {
     }
     CGuid GetCameraGuid() const override { return m_xCamera; }
@@ -336,8 +337,7 @@ TEST(SequencePlay, AtMarkOutRepeatJumpsBackCaptureStopsAndOtherwisePlaybackStops
         EXPECT_DOUBLE_EQ(rxSequence.GetTime(), krCase.m_fTime);
         EXPECT_EQ(rxSequence.GetStateFlags() & CSequence::kdwStateCapturing, 0u);
         const std::vector<std::string> vsCapture = {"capture shots 2", "capture stop"};
-        EXPECT_EQ(xBench.m_xHost.m_xSoundJournal.m_vsLines,
-                  krCase.m_bCapture ? vsCapture : std::vector<std::string>());
+        EXPECT_EQ(xBench.m_xHost.m_xSoundJournal.m_vsLines, krCase.m_bCapture ? vsCapture : std::vector<std::string>());
         EXPECT_EQ(CountLines(xBench.m_vsJournal, "A stop"), krCase.m_bPlaying ? 0 : 1);
     }
 }
@@ -454,12 +454,18 @@ TEST(SequenceHide, RegionObjectsHideByTypeClassAndNameAndShowAgain)
         bool m_bHidden;
     };
     const Case kaxCases[] = {
-        {"CHTR", "Hero", "a", true, true},        {"CHTR", "Hero", "b", false, false},
-        {"EFCT", "Fx", "c", true, true},          {"SHIP", "Boat", "d", true, true},
-        {"BLDG", "WallPart2", "e", true, true},   {"BLDG", "WallGate", "f", true, false},
-        {"BLDG", "House", "g", true, false},      {"BLDG", "Bread_food", "h", true, true},
-        {"TREE", "Apple_food", "i", true, true},  {"TREE", "CharacterCorpse", "j", true, true},
-        {"TREE", "Oak", "scorpion_12", true, true}, {"TREE", "Oak", "k", true, false},
+        {"CHTR", "Hero", "a", true, true},
+        {"CHTR", "Hero", "b", false, false},
+        {"EFCT", "Fx", "c", true, true},
+        {"SHIP", "Boat", "d", true, true},
+        {"BLDG", "WallPart2", "e", true, true},
+        {"BLDG", "WallGate", "f", true, false},
+        {"BLDG", "House", "g", true, false},
+        {"BLDG", "Bread_food", "h", true, true},
+        {"TREE", "Apple_food", "i", true, true},
+        {"TREE", "CharacterCorpse", "j", true, true},
+        {"TREE", "Oak", "scorpion_12", true, true},
+        {"TREE", "Oak", "k", true, false},
         {"RSRC", "Gold", "l", true, false},
     };
     std::vector<CClntHndl> vxHandles;
@@ -477,8 +483,11 @@ TEST(SequenceHide, RegionObjectsHideByTypeClassAndNameAndShowAgain)
     xObjs.Obj(xActorObj).m_dwType = cln::SeqCodeOf("CHTR");
     xObjs.Obj(xActorObj).m_xPlace.m_vPos = Vec3(5.0f, 5.0f, 0.0f);
     xSequence.AddActor(xObjs.GetGuid(xActorObj));
-    const char* const kapkAttached[][2] = {
-        {"EFCT", "Glow"}, {"CFXE", "Spark"}, {"TREE", "fx_unique_pickup"}, {"TREE", "Sleepping_Animal_Fx"}, {"TREE", "Hat"}};
+    const char* const kapkAttached[][2] = {{"EFCT", "Glow"},
+                                           {"CFXE", "Spark"},
+                                           {"TREE", "fx_unique_pickup"},
+                                           {"TREE", "Sleepping_Animal_Fx"},
+                                           {"TREE", "Hat"}};
     std::vector<CClntHndl> vxAttached;
     for (const auto& krapkAttached : kapkAttached) {
         const CClntHndl xChild = xObjs.Add("attached", 0);
