@@ -231,31 +231,39 @@ void CSeqGlobalItemList::Step(float p_fTime)
         m_bStep = false;
         return;
     }
+    int32_t iFrame = cln::SeqNextBusyFrame(m_vpxItems, m_iCurrentFrame + 1, iTarget);
     while (m_iCurrentFrame < iTarget) {
-        const int32_t iFrame = cln::SeqNextBusyFrame(m_vpxItems, m_iCurrentFrame + 1, iTarget);
-        StepFrame(iFrame, p_fTime);
+        const int32_t iNext = StepFrame(iFrame, p_fTime, iTarget);
         m_iCurrentFrame = iFrame;
+        iFrame = iNext;
     }
     m_bStep = false;
 }
 
-void CSeqGlobalItemList::StepFrame(int32_t p_iFrame, float p_fTime)
+int32_t CSeqGlobalItemList::StepFrame(int32_t p_iFrame, float p_fTime, int32_t p_iTarget)
 {
-    for (CSeqGlobalItem* pxItem : SeqItemOrder(m_vpxItems)) {
-        const int32_t iStart = cln::SeqFrameF(pxItem->GetStart());
-        const int32_t iEnd = cln::SeqFrameF(pxItem->GetStart() + pxItem->GetLength());
+    int32_t iNext = p_iTarget;
+    // By index: a call may add or remove items.
+    for (size_t i = 0; i < m_vpxItems.size(); ++i) {
+        CSeqGlobalItem& rxItem = *m_vpxItems[i];
+        const int32_t iStart = cln::SeqFrameF(rxItem.GetStart());
+        const int32_t iEnd = cln::SeqFrameF(rxItem.GetStart() + rxItem.GetLength());
+        if (iEnd > p_iFrame) {
+            iNext = std::min(iNext, std::max(iStart, p_iFrame + 1));
+        }
         if (iStart > p_iFrame || p_iFrame > iEnd) {
             continue;
         }
         if (p_iFrame - 1 < iStart) {
-            pxItem->Start(m_rxSequence);
-            pxItem->Update(m_rxSequence, p_fTime);
+            rxItem.Start(m_rxSequence);
+            rxItem.Update(m_rxSequence, p_fTime);
         } else if (p_iFrame + 1 <= iEnd) {
-            pxItem->Update(m_rxSequence, p_fTime);
+            rxItem.Update(m_rxSequence, p_fTime);
         } else {
-            pxItem->End(m_rxSequence);
+            rxItem.End(m_rxSequence);
         }
     }
+    return iNext;
 }
 
 void CSeqGlobalItemList::OnStop()

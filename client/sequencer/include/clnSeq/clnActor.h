@@ -235,7 +235,9 @@ private:
     void SaveObjState();
     void FillPlacement();
     void PlaceAtStart();
-    void StepFrame(int32_t p_iFrame, double p_fTime);
+    // The items' calls of the frame; returns the next frame up to the
+    // target at which one starts, runs or ends.
+    int32_t StepFrame(int32_t p_iFrame, double p_fTime, int32_t p_iTarget);
     void SortItems();
     // The items in their present order: an item's notice may re-sort them.
     std::vector<CSeqItem*> ItemOrder() const;

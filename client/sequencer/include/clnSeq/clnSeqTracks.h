@@ -92,7 +92,9 @@ public:
     void Forget(CSeqGlobalItem& p_rxItem) override;
 
 private:
-    void StepFrame(int32_t p_iFrame, float p_fTime);
+    // The frame's calls; returns the next frame up to the target at which
+    // an item starts, runs or ends.
+    int32_t StepFrame(int32_t p_iFrame, float p_fTime, int32_t p_iTarget);
 
     std::vector<std::unique_ptr<CSeqGlobalItem>> m_vpxItems;
     CSequence& m_rxSequence;
