@@ -107,7 +107,7 @@ int main()
     long long iCalls = 0;
     for (CSeqTrackElement* pxItem : vpxItems) {
         iCalls += dynamic_cast<CountItem*>(pxItem) != nullptr ? static_cast<CountItem*>(pxItem)->m_iCalls
-                                                               : static_cast<CountGlobal*>(pxItem)->m_iCalls;
+                                                              : static_cast<CountGlobal*>(pxItem)->m_iCalls;
     }
     bench::Keep(iCalls);
     bench::PrintRatio("sequence refresh 625 frames", "virtual-call loop", fOurs, fRef);

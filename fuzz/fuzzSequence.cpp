@@ -37,7 +37,8 @@ public:
     }
     void DeleteRegion(const CGuid& p_krGuid) override
     {
-        std::erase_if(m_vxRegions, [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
+        std::erase_if(m_vxRegions,
+                      [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
     }
     ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) override
     {
@@ -157,15 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     xObjs.Add("first", 1);
     xObjs.Add("second", 2);
     switch (byChoice % 3) {
-        case 0:
-            SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
-            break;
-        case 1:
-            SeqFuzzGzip(xInput.Rest(), xInput.RestSize());
-            break;
-        default:
-            SeqFuzzPreset(xInput.Rest(), xInput.RestSize());
-            break;
+    case 0:
+        SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
+        break;
+    case 1:
+        SeqFuzzGzip(xInput.Rest(), xInput.RestSize());
+        break;
+    default:
+        SeqFuzzPreset(xInput.Rest(), xInput.RestSize());
+        break;
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace seqtest;
@@ -79,7 +80,10 @@ TEST(SequenceSetup, TheSoundTrackOpensUnderTheDataRootWhenTheModeAllowsIt)
     EXPECT_EQ(rxSequence.GetSoundFile(), YStr("voice.wav"));
     ASSERT_EQ(CountLines(xBench.Track(), "track open"), 1);
     EXPECT_NE(xBench.Track().back().find("Audio/Seq/voice.wav"), std::string::npos);
-    EXPECT_NE(xBench.Track().back().find(xBench.Root()), std::string::npos);
+    // The confined path has forward slashes only.
+    std::string sRoot = xBench.Root();
+    std::replace(sRoot.begin(), sRoot.end(), '\\', '/');
+    EXPECT_NE(xBench.Track().back().find(sRoot), std::string::npos);
     // Mode 1 never opens one; mode 2 does outside the game mode only.
     struct Case
     {

@@ -4,6 +4,7 @@
 // synchroniser, and the region, weather and screen-filter services. The
 // application installs a host; every service it lacks is logged once as
 // absent and its steps are skipped.
+#include "clnSeq/clnSeqSoundTrack.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
 
@@ -74,8 +75,6 @@ public:
     virtual void ClearBitmapOverlay() = 0;
     virtual void EnableBitmapOverlay(bool p_bOn) = 0;
 };
-
-class ISeqSoundTrack;
 
 class ISeqHost
 {
