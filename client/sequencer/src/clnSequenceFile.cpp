@@ -161,6 +161,12 @@ void CSequence::DoYArc(YArc& p_rxArc)
 {
     if (p_rxArc.Reading()) {
         Clear();
+        // The file's items replace the ones held: a second read would
+        // otherwise hold (and save) both.
+        m_xCameraTrack.Clear();
+        m_xGlobalItems.Clear();
+        m_xGlobalItems.SetCurrentFrame(-1);
+        m_fLastCameraTime = -1.0;
     }
     uint32_t iVersion = kiVersion;
     ::DoYArc(p_rxArc, iVersion);

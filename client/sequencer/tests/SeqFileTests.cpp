@@ -291,6 +291,11 @@ TEST(SequenceFile, TheCurrentVersionRoundTripsByteForByte)
     // Nothing was created: every object was found by its GUID.
     EXPECT_EQ(xBench.m_xObjs.Count("create Tower"), 0);
     EXPECT_EQ(rxSequence.NumCreatedObjs(), 0);
+    // A second read replaces what the first gave.
+    ASSERT_TRUE(ReadSeq(rxSequence, viFirst));
+    EXPECT_EQ(rxSequence.GetGlobalItems().NumItems(), 2);
+    EXPECT_EQ(rxSequence.NumActors(), 2);
+    EXPECT_EQ(WriteSeq(rxSequence), viFirst);
 }
 
 TEST(SequenceFile, GzipFilesAndPlainFilesReadTheSame)
