@@ -406,6 +406,46 @@ def seq_actors():
         u32(1) + entry)
 
 
+# ---- sequence files (first byte: 0 plain record, 1 gzipped file with its
+# file word, 2 actor preset), old versions and the current one ----
+def sequence():
+    def text(t):
+        return u32(len(t) + 1) + t + b"\0"
+
+    def base(start, length):
+        return u32(1) + bytes(range(16)) + struct.pack("<2f", start, length) + u32(0)
+
+    def guid(n):
+        return u8(0x0B, n) + bytes(14)
+    daytime = base(0.0, 1.0) + u32(4) + struct.pack("<f", 43200.0) + i32(1, 25) + u8(1)
+    items = i32(2) + base(2.0, 1.0) + u32(0) + i32(8) + base(3.0, 5.0) + u32(0) + struct.pack("<f", 0.5)
+    region = u32(0x4B) + guid(9) + text(b"SeqRegion") + u32(0xFFFFFFFF) + u32(1) + u32(0, 0xFFFFFFFF) + \
+        struct.pack("<6f", 0.0, 0.0, 0.0, 10.0, 10.0, 10.0) + text(b"")
+    body = u32(1) + u32(0) * 7 + u32(0)
+    query = u32(0) + text(b"UniqueWorldRegion") + text(b"Hero") + i32(-2, -1) + text(b"")
+    header = u32(1) + guid(1) + text(b"first") + text(b"Hero") + u32(0x52544843)
+    camera = struct.pack("<13f", 0, 0, 0, 1, 0, 0, 0, 0, 1, 0.785, 1.3, 1, 1000)
+    head = text(b"") + struct.pack("<3d", 12.0, 1.0, 11.0)
+    current = u32(21) + head + u32(1, 0) + u32(1, 2) + items + daytime + region + i32(0) + \
+        struct.pack("<3f", 1.0, 2.0, 3.0) + u32(0x0A) + text(b"") + bytes(16) + \
+        struct.pack("<7f", 0, 0, 0, 0, 0, 0, 1) + u32(2) + u32(2) + guid(1) + guid(7) + \
+        header + query + u32(len(body)) + body + \
+        u32(1) + guid(7) + text(b"new") + text(b"Hero") + u32(0x52544843) + query + u32(len(body)) + body + \
+        u32(0) + camera
+    put("sequence", "v21", u8(0) + current)
+    put("sequence", "v21_file", u8(1) + u32(0) + current)
+    put("sequence", "v0", u8(0) + u32(0) + text(b"") + struct.pack("<d", 5.0) + u32(1, 0) + u32(0) + u32(0))
+    put("sequence", "v2", u8(0) + u32(2) + head + u32(0xDEADBEEF) + u32(1, 0) + u32(0) + u32(0))
+    put("sequence", "v5_actors", u8(0) + u32(5) + head + u32(1, 0) + u32(1, 0) + daytime +
+        u32(2) + guid(0x55) + u32(8) + bytes(8) + guid(2) + u32(len(body)) + body + u32(0))
+    put("sequence", "v10_fog", u8(0) + u32(10) + head + u32(1, 0) + u32(1, 0) + daytime + region + u8(1) +
+        u32(1) + header + query + u32(len(body)) + body + u32(0))
+    put("sequence", "v13", u8(0) + u32(13) + head + u32(1, 0) + u32(1, 0) + daytime + region + u8(0) + u8(0) +
+        u32(1) + header + query + u32(len(body)) + body + u32(0) + camera)
+    put("sequence", "preset", u8(2) + u32(0) + text(b"Hero") + u32(5, 0x40) + struct.pack("<f", 1.0) + i32(2) +
+        u32(0))
+
+
 # ---- sound event definition files ----
 def sound_events():
     put("sound_events", "events", b"Root {\n\tSoundPath = 'units/'\n\tHit {\n\t\tglobal = '0'\n"
@@ -574,9 +614,8 @@ def main():
         shutil.rmtree(OUT)
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, news_ticker,
-                 control_attribs,
-                 client_files, macro_script, seq_items, seq_actors, sound_events, addon_info, connect, card_bitmaps,
-                 game_skin, lip_sync, scripts):
+                 control_attribs, client_files, macro_script, seq_items, seq_actors, sequence, sound_events,
+                 addon_info, connect, card_bitmaps, game_skin, lip_sync, scripts):
         fill()
 
 

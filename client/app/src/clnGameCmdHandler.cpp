@@ -10,6 +10,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "clnObjects/clnSpiritMgrClient.h"
+#include "clnSeq/clnSeqHost.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -245,10 +246,11 @@ bool CGameCmdHandler::OnProcessBegin(const CMsgBlock& p_krBlock)
 
 bool CGameCmdHandler::OnTimeState(const CMsgBlock& p_krBlock)
 {
-    // While the black start fades in, the clock waits for the game start.
-    // No mode plays sequences yet, so none can hold the clock either.
+    // While the black start fades in, the clock waits for the game start;
+    // a sequence of the mode holds the clock itself.
     ZEM::CTimeMgrBase* pxTime = m_rxHost.GetTimeMgr();
-    if (m_xState.m_bBlackStartPending || pxTime == nullptr) {
+    const cln::ISeqMode* pkMode = cln::ISeqHost::Get().GetMode();
+    if (m_xState.m_bBlackStartPending || pxTime == nullptr || (pkMode != nullptr && pkMode->GetSequence() != nullptr)) {
         return true;
     }
     // A refused state is logged by the time manager.

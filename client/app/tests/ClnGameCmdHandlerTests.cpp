@@ -5,6 +5,8 @@
 #include "clnApp/clnGameRequests.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnSpiritMgrClient.h"
+#include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSequence.h"
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
@@ -292,6 +294,40 @@ TEST_F(GameCmdHandlerTest, TimeStateMovesTheGameClockUnlessTheBlackStartRuns)
     m_xHost.m_bHasMode = false;
     xState.m_fTime = 900.0;
     ASSERT_TRUE(ZEM::BuildSGameCmd9(xMsg, xState));
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
+}
+
+// The mode of the sequencer's host with a current sequence of its own.
+struct GameCmdSeqMode : cln::ISeqMode, cln::ISeqHost
+{
+    GameCmdSeqMode() { cln::ISeqHost::Set(this); }
+    ~GameCmdSeqMode() override { cln::ISeqHost::Set(nullptr); }
+    int32_t GetModeKind() const override { return 1; }
+    void SetSequence(CSequence* p_pxSequence) override { m_pxSequence = p_pxSequence; }
+    CSequence* GetSequence() const override { return m_pxSequence; }
+    void SetSeqTrackCtrl(CSeqTrackCtrl*) override {}
+    CSeqTrackCtrl* GetSeqTrackCtrl() const override { return nullptr; }
+    cln::ISeqMode* GetMode() override { return this; }
+    CSequence* m_pxSequence = nullptr;
+};
+
+TEST_F(GameCmdHandlerTest, TimeStateIsIgnoredWhileTheModeHasASequence)
+{
+    CGameCmdTestTime xTime;
+    m_xHost.m_pxTime = &xTime.m_xMgr;
+    ZEM::CTimeStateMsg xState;
+    xState.m_bFull = true;
+    xState.m_fTime = 500.0;
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd9(xMsg, xState));
+    GameCmdSeqMode xMode;
+    {
+        CSequence xSequence(0.0);
+        ASSERT_EQ(xMode.GetSequence(), &xSequence);
+        EXPECT_TRUE(Handle(xMsg));
+        EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 0.0);
+    }
     EXPECT_TRUE(Handle(xMsg));
     EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
 }

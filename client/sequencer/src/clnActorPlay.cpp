@@ -149,31 +149,42 @@ void CActor::Step(double p_fTime)
             krpxItem->Reset();
         }
     }
-    for (int32_t iFrame = m_iCurrentFrame; iFrame < iTarget; ++iFrame) {
-        StepFrame(iFrame, p_fTime);
+    if (m_iCurrentFrame < iTarget) {
+        int32_t iFrame = cln::SeqNextBusyFrame(m_vpxItems, m_iCurrentFrame + 1, iTarget);
+        while (iFrame <= iTarget) {
+            const int32_t iNext = StepFrame(iFrame, p_fTime, iTarget);
+            if (iFrame == iTarget) {
+                break;
+            }
+            iFrame = iNext;
+        }
     }
     m_iCurrentFrame = iTarget;
 }
 
-void CActor::StepFrame(int32_t p_iFrame, double p_fTime)
+int32_t CActor::StepFrame(int32_t p_iFrame, double p_fTime, int32_t p_iTarget)
 {
-    const int32_t iNext = p_iFrame + 1;
+    int32_t iNext = p_iTarget;
     for (size_t i = 0; i < m_vpxItems.size(); ++i) {
         CSeqItem& rxItem = *m_vpxItems[i];
         const int32_t iStart = cln::SeqFrameF(rxItem.GetStart());
         const int32_t iEnd = cln::SeqFrameF(rxItem.GetStart() + rxItem.GetLength());
-        if (iNext < iStart || iNext > iEnd) {
+        if (iEnd > p_iFrame) {
+            iNext = std::min(iNext, std::max(iStart, p_iFrame + 1));
+        }
+        if (p_iFrame < iStart || p_iFrame > iEnd) {
             continue;
         }
-        if (p_iFrame < iStart) {
+        if (p_iFrame - 1 < iStart) {
             rxItem.Start(*m_pxSequence);
             rxItem.Update(*m_pxSequence, static_cast<float>(p_fTime));
-        } else if (iNext + 1 <= iEnd) {
+        } else if (p_iFrame + 1 <= iEnd) {
             rxItem.Update(*m_pxSequence, static_cast<float>(p_fTime));
         } else {
             rxItem.End(*m_pxSequence);
         }
     }
+    return iNext;
 }
 
 bool CActor::StartLinkPoint(Vec3& po_rvPos, Quat& po_rxRot) const

@@ -82,27 +82,48 @@ void SeqActorQuery::DoYArc(YArc& p_rxArc)
     ::DoYArc(p_rxArc, m_sName);
 }
 
-void CActor::DoYArcHeader(YArc& p_rxArc)
+void SeqActorHeader::DoYArc(YArc& p_rxArc)
 {
-    uint32_t iVersion = kiHeaderVersion;
+    uint32_t iVersion = kiVersion;
     ::DoYArc(p_rxArc, iVersion);
     uint8_t aiGuid[CGuid::kiBytes];
-    std::memcpy(aiGuid, m_xObjGuid.GetBytes(), sizeof aiGuid);
+    std::memcpy(aiGuid, m_xGuid.GetBytes(), sizeof aiGuid);
     p_rxArc.DoData(aiGuid, sizeof aiGuid);
     ::DoYArc(p_rxArc, m_sName);
-    ::DoYArc(p_rxArc, m_sClassName);
+    ::DoYArc(p_rxArc, m_sClass);
     if (iVersion >= 1) {
-        ::DoYArc(p_rxArc, m_dwObjType);
+        ::DoYArc(p_rxArc, m_dwType);
     }
     if (iVersion >= 2) {
         if (m_pxAttribs == nullptr || p_rxArc.Reading()) {
-            m_pxAttribs = SeqActorAttribsFor(m_dwObjType);
+            m_pxAttribs = SeqActorAttribsFor(m_dwType);
         }
         m_pxAttribs->DoYArc(p_rxArc);
     }
     if (p_rxArc.Reading()) {
-        m_xObjGuid.SetBytes(aiGuid);
+        m_xGuid.SetBytes(aiGuid);
     }
+}
+
+void CActor::DoYArcHeader(YArc& p_rxArc)
+{
+    SeqActorHeader xHeader;
+    xHeader.m_xGuid = m_xObjGuid;
+    xHeader.m_sName = m_sName;
+    xHeader.m_sClass = m_sClassName;
+    xHeader.m_dwType = m_dwObjType;
+    xHeader.m_pxAttribs = std::move(m_pxAttribs);
+    xHeader.DoYArc(p_rxArc);
+    TakeHeader(xHeader);
+}
+
+void CActor::TakeHeader(SeqActorHeader& p_rxHeader)
+{
+    m_xObjGuid = p_rxHeader.m_xGuid;
+    m_sName = p_rxHeader.m_sName;
+    m_sClassName = p_rxHeader.m_sClass;
+    m_dwObjType = p_rxHeader.m_dwType;
+    m_pxAttribs = std::move(p_rxHeader.m_pxAttribs);
 }
 
 bool CActor::DoYArc(YArc& p_rxArc)

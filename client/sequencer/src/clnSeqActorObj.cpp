@@ -444,8 +444,79 @@ public:
         }
     }
 
+    EActorObj CreateActorObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName, const YStr& p_krClass,
+                             CClntHndl& po_rxObj) override
+    {
+        po_rxObj = CClntHndl();
+        CObjMgr* pxMgr = CObjMgr::Get();
+        if (pxMgr == nullptr) {
+            return EActorObj::Failed;
+        }
+        CObj* pxObj = new CObj();
+        pxObj->SetGuid(p_krGuid);
+        pxObj->SetType(p_dwType);
+        pxObj->SetName(p_krName);
+        if (pxMgr->AddObj(pxObj).AsInt() == CClntHndl::kiNone) {
+            pxObj->Destroy();
+            return EActorObj::Failed;
+        }
+        pxObj->SetFlagsQuiet(pxObj->GetFlags() | kdwMadeByClient);
+        po_rxObj = pxObj->GetHandle();
+        ZEM::CObjClassMgrBase* pxClasses = pxMgr->GetServices().GetClassMgr();
+        ZEM::CClassNode* pxNode = pxClasses != nullptr ? pxClasses->FindClassNode(p_krClass) : nullptr;
+        ZEM::CObjClassData* pxData = pxNode != nullptr ? pxNode->GetClassData() : nullptr;
+        if (pxData == nullptr) {
+            return EActorObj::NoClass;
+        }
+        pxObj->SetClassID(pxData->m_iClassID);
+        int32_t iSet = -1;
+        int32_t iEntry = -1;
+        if (!FindGfxEntry(pxData->m_sGfx, iSet, iEntry)) {
+            return EActorObj::NoGfx;
+        }
+        pxObj->SetGfxPair(iSet, iEntry);
+        return EActorObj::Made;
+    }
+    std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) override
+    {
+        std::vector<CClntHndl> vxFound;
+        CObjMgr* pxMgr = CObjMgr::Get();
+        if (pxMgr == nullptr) {
+            return vxFound;
+        }
+        if (!p_krRegion.IsEmpty()) {
+            // Named regions live in the client region manager, which is not
+            // built: a query for one finds nothing.
+            SeqObjAbsent(m_bRegionLogged, "named regions for actor queries");
+            return vxFound;
+        }
+        int32_t iIter = pxMgr->BeginIter();
+        CObj* pxObj = nullptr;
+        while (pxMgr->GetNextObj(iIter, pxObj)) {
+            if (pxObj->HasState(CObj::kdwStateDeleting)) {
+                continue;
+            }
+            if ((p_krClass.IsEmpty() || pxObj->GetClassName() == p_krClass) &&
+                (p_iOwner == -2 || pxObj->GetOwner() == p_iOwner)) {
+                vxFound.push_back(pxObj->GetHandle());
+            }
+        }
+        return vxFound;
+    }
+
+    int32_t GetWallPart(const YStr& p_krClass) const override
+    {
+        (void)p_krClass;
+        static bool s_bLogged = false;
+        SeqObjAbsent(s_bLogged, "wall classes of the wall map");
+        return -1;
+    }
+
 private:
+    // Object flag bit 1: made by the client, unknown to the server.
+    static constexpr uint32_t kdwMadeByClient = 0x2;
     bool m_bFaceLogged = false;
+    bool m_bRegionLogged = false;
 };
 
 cln::ISeqActorObj* g_pxSeqActorObj = nullptr;

@@ -5,6 +5,7 @@
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
+#include "clnSeq/clnItemTimeFactor.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -27,6 +28,7 @@ struct SeqGlobalMaker
 constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
     {SeqGlobalKind::DayTime, &SeqMakeGlobal<CItemDayTime>},
     {SeqGlobalKind::Cut, &SeqMakeGlobal<CItemCut>},
+    {SeqGlobalKind::TimeFactor, &SeqMakeGlobal<CItemTimeFactor>},
 };
 
 void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)

@@ -63,6 +63,17 @@ void SeqForgetIn(ItemVector& p_rvpxItems, CSeqGlobalItem& p_rxItem)
     }
 }
 
+// The items as they are now: a notice may change the vector.
+std::vector<CSeqGlobalItem*> SeqItemOrder(const ItemVector& p_krvpxItems)
+{
+    std::vector<CSeqGlobalItem*> vpxItems;
+    vpxItems.reserve(p_krvpxItems.size());
+    for (const std::unique_ptr<CSeqGlobalItem>& krpxItem : p_krvpxItems) {
+        vpxItems.push_back(krpxItem.get());
+    }
+    return vpxItems;
+}
+
 }  // namespace
 
 CSeqCameraTrack::CSeqCameraTrack(CSequence& p_rxSequence)
@@ -185,4 +196,79 @@ int32_t CSeqGlobalItemList::FindItem(const CSeqGlobalItem& p_krItem) const
 void CSeqGlobalItemList::Forget(CSeqGlobalItem& p_rxItem)
 {
     SeqForgetIn(m_vpxItems, p_rxItem);
+}
+
+CSeqGlobalItem* CSeqCameraTrack::FindActive(double p_fTime) const
+{
+    CSeqGlobalItem* pxBest = nullptr;
+    for (const std::unique_ptr<CSeqGlobalItem>& krpxItem : m_vpxItems) {
+        if (krpxItem->GetStart() <= p_fTime && (pxBest == nullptr || krpxItem->GetStart() >= pxBest->GetStart())) {
+            pxBest = krpxItem.get();
+        }
+    }
+    return pxBest;
+}
+
+void CSeqCameraTrack::OnStop()
+{
+    for (CSeqGlobalItem* pxItem : SeqItemOrder(m_vpxItems)) {
+        pxItem->OnStop(m_rxSequence);
+    }
+}
+
+void CSeqGlobalItemList::Step(float p_fTime)
+{
+    const int32_t iTarget = cln::SeqFrameF(p_fTime);
+    if (m_iCurrentFrame > iTarget) {
+        m_pxDayTime->Start(m_rxSequence);
+        m_iCurrentFrame = -1;
+        for (CSeqGlobalItem* pxItem : SeqItemOrder(m_vpxItems)) {
+            pxItem->Reset();
+        }
+    }
+    if (m_iCurrentFrame >= iTarget) {
+        m_iCurrentFrame = iTarget;
+        m_bStep = false;
+        return;
+    }
+    int32_t iFrame = cln::SeqNextBusyFrame(m_vpxItems, m_iCurrentFrame + 1, iTarget);
+    while (m_iCurrentFrame < iTarget) {
+        const int32_t iNext = StepFrame(iFrame, p_fTime, iTarget);
+        m_iCurrentFrame = iFrame;
+        iFrame = iNext;
+    }
+    m_bStep = false;
+}
+
+int32_t CSeqGlobalItemList::StepFrame(int32_t p_iFrame, float p_fTime, int32_t p_iTarget)
+{
+    int32_t iNext = p_iTarget;
+    // By index: a call may add or remove items.
+    for (size_t i = 0; i < m_vpxItems.size(); ++i) {
+        CSeqGlobalItem& rxItem = *m_vpxItems[i];
+        const int32_t iStart = cln::SeqFrameF(rxItem.GetStart());
+        const int32_t iEnd = cln::SeqFrameF(rxItem.GetStart() + rxItem.GetLength());
+        if (iEnd > p_iFrame) {
+            iNext = std::min(iNext, std::max(iStart, p_iFrame + 1));
+        }
+        if (iStart > p_iFrame || p_iFrame > iEnd) {
+            continue;
+        }
+        if (p_iFrame - 1 < iStart) {
+            rxItem.Start(m_rxSequence);
+            rxItem.Update(m_rxSequence, p_fTime);
+        } else if (p_iFrame + 1 <= iEnd) {
+            rxItem.Update(m_rxSequence, p_fTime);
+        } else {
+            rxItem.End(m_rxSequence);
+        }
+    }
+    return iNext;
+}
+
+void CSeqGlobalItemList::OnStop()
+{
+    for (CSeqGlobalItem* pxItem : SeqItemOrder(m_vpxItems)) {
+        pxItem->OnStop(m_rxSequence);
+    }
 }

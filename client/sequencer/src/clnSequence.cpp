@@ -9,7 +9,7 @@
 #include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"
 #include "veskLogic/veskGameTimeSync.h"
-#include "yem/yWMAPlayer.h"
+#include "clnSeq/clnSeqSoundTrack.h"
 #include "zem/zemTimeMgrBase.h"
 
 #include <algorithm>
@@ -179,7 +179,7 @@ CSeqCamera* CSequence::GetCameraByName(const YStr& p_krName) const
 
 CSeqCamera* CSequence::GetActiveCamera()
 {
-    if (m_iActiveCamera < 0 || m_vpxCameras.empty()) {
+    if (m_iActiveCamera < 0 || m_vpxCameras.empty() || (m_pxEditor != nullptr && m_pxEditor->IsCameraMode())) {
         return nullptr;
     }
     if (m_iActiveCamera >= NumCameras()) {

@@ -373,7 +373,44 @@ public:
         }
     }
 
+    // "NoSuchClass" has no description, "NoGfxClass" no graphic entry.
+    EActorObj CreateActorObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName, const YStr& p_krClass,
+                             CClntHndl& po_rxObj) override
+    {
+        po_rxObj = Add(p_krName.c_str(), 0);
+        FakeObj& rxObj = Obj(po_rxObj);
+        rxObj.m_xGuid = p_krGuid;
+        rxObj.m_dwType = p_dwType;
+        rxObj.m_sClass = p_krClass;
+        rxObj.m_dwFlags |= 0x2;
+        Note("new actor object " + std::string(p_krName.c_str()));
+        if (p_krClass == YStr("NoSuchClass")) {
+            return EActorObj::NoClass;
+        }
+        return p_krClass == YStr("NoGfxClass") ? EActorObj::NoGfx : EActorObj::Made;
+    }
+    std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) override
+    {
+        Note("query " + std::string(p_krClass.c_str()) + " " + std::string(p_krRegion.c_str()) + " " +
+             std::to_string(p_iOwner));
+        std::vector<CClntHndl> vxFound;
+        for (const auto& [iHandle, krpxObj] : m_mpxObjs) {
+            if ((p_krClass.IsEmpty() || krpxObj->m_sClass == p_krClass) &&
+                (p_iOwner == -2 || krpxObj->m_xPlace.m_iOwner == p_iOwner)) {
+                vxFound.push_back(CClntHndl(iHandle));
+            }
+        }
+        return vxFound;
+    }
+
+    int32_t GetWallPart(const YStr& p_krClass) const override
+    {
+        auto xAt = m_mpiWallParts.find(p_krClass.c_str());
+        return xAt != m_mpiWallParts.end() ? xAt->second : -1;
+    }
+
     std::vector<std::string> m_vsJournal;
+    std::map<std::string, int32_t> m_mpiWallParts;
     double m_fPosedAt = -1.0;
 
 private:

@@ -6,10 +6,12 @@
 #include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqElement.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqSoundTrack.h"
 #include "clnSeq/clnSequence.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
+#include "zem/zemRegionBase.h"
 #include "zem/zemTimeMgrBase.h"
 
 #include <cstring>
@@ -68,25 +70,38 @@ struct SeqRegions : cln::ISeqRegions
     explicit SeqRegions(SeqJournal& p_rxJournal) : m_rxJournal(p_rxJournal) {}
     void CreateRegion(const YStr& p_krName, const CGuid& p_krGuid, uint32_t p_dwFlags) override
     {
-        m_vxGuids.push_back(p_krGuid);
+        ZEM::CRegionBase xRegion;
+        xRegion.SetName(p_krName);
+        xRegion.SetGUID(p_krGuid);
+        m_vxRegions.push_back(xRegion);
         m_rxJournal.Note("region+ " + std::string(p_krName.c_str()) + " " + std::to_string(p_dwFlags));
     }
     bool HasRegion(const CGuid& p_krGuid) const override
     {
-        for (const CGuid& krGuid : m_vxGuids) {
-            if (krGuid == p_krGuid) {
-                return true;
-            }
-        }
-        return false;
+        return const_cast<SeqRegions*>(this)->FindRegion(p_krGuid) != nullptr;
     }
     void DeleteRegion(const CGuid& p_krGuid) override
     {
-        std::erase(m_vxGuids, p_krGuid);
+        std::erase_if(m_vxRegions,
+                      [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
         m_rxJournal.Note("region-");
     }
+    ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) override
+    {
+        for (ZEM::CRegionBase& rxRegion : m_vxRegions) {
+            if (rxRegion.GetGUID() == p_krGuid) {
+                return &rxRegion;
+            }
+        }
+        return nullptr;
+    }
+    void AddRegion(const ZEM::CRegionBase& p_krRegion) override
+    {
+        m_vxRegions.push_back(p_krRegion);
+        m_rxJournal.Note("region read");
+    }
     SeqJournal& m_rxJournal;
-    std::vector<CGuid> m_vxGuids;
+    std::vector<ZEM::CRegionBase> m_vxRegions;
 };
 
 struct SeqWeather : cln::ISeqWeather
@@ -129,12 +144,14 @@ struct SeqEditor : cln::ISeqEditor
 {
     CSequence* GetSequence() const override { return m_pxSequence; }
     bool IsEditMode() const override { return m_bEditMode; }
+    bool IsCameraMode() const override { return m_bCameraMode; }
     void Refresh() override { ++m_iRefreshes; }
     void RefreshButtons() override { ++m_iButtonRefreshes; }
     void RefreshRulerKeys() override { ++m_iKeyRefreshes; }
     void RedrawRuler() override {}
     CSequence* m_pxSequence = nullptr;
     bool m_bEditMode = false;
+    bool m_bCameraMode = false;
     int32_t m_iRefreshes = 0;
     int32_t m_iButtonRefreshes = 0;
     int32_t m_iKeyRefreshes = 0;
@@ -161,6 +178,27 @@ struct SeqWindow : cln::ISeqItemWindow
     CSeqTrackElement* m_pxElement = nullptr;
 };
 
+// A sound track that notes every call in its host's journal.
+struct SeqSoundTrack : cln::ISeqSoundTrack
+{
+    explicit SeqSoundTrack(SeqJournal& p_rxJournal) : m_rxJournal(p_rxJournal) {}
+    void Init() override { m_rxJournal.Note("track init"); }
+    bool Open(const YStr& p_krPath) override
+    {
+        m_bOpen = true;
+        m_rxJournal.Note("track open " + std::string(p_krPath.c_str()));
+        return true;
+    }
+    bool IsOpen() const override { return m_bOpen; }
+    void Rewind() override { m_rxJournal.Note("track rewind"); }
+    void SetPosition(double p_fSeconds) override { m_rxJournal.Note("track at " + std::to_string(p_fSeconds)); }
+    void Play() override { m_rxJournal.Note("track play"); }
+    void Pause() override { m_rxJournal.Note("track pause"); }
+    void Stop() override { m_rxJournal.Note("track stop"); }
+    SeqJournal& m_rxJournal;
+    bool m_bOpen = false;
+};
+
 // Installs itself as the host and a counting GUID source while it lives.
 class SeqHost : public cln::ISeqHost
 {
@@ -184,6 +222,17 @@ public:
     cln::ISeqRegions* GetRegions() override { return &m_xRegions; }
     cln::ISeqWeather* GetWeather() override { return &m_xWeather; }
     cln::ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
+    std::unique_ptr<cln::ISeqSoundTrack> NewSoundTrack() override
+    {
+        return std::make_unique<SeqSoundTrack>(m_xSoundJournal);
+    }
+    YStr GetDataRoot() override { return m_sDataRoot; }
+    bool StartCapture(const YStr& p_krPath, int32_t p_iMode) override
+    {
+        m_xSoundJournal.Note("capture " + std::string(p_krPath.c_str()) + " " + std::to_string(p_iMode));
+        return true;
+    }
+    void StopCapture() override { m_xSoundJournal.Note("capture stop"); }
 
     static bool NextGuid(CGuid& po_rxGuid)
     {
@@ -207,6 +256,9 @@ public:
     SeqRegions m_xRegions{m_xJournal};
     SeqWeather m_xWeather{m_xJournal};
     SeqFilters m_xFilters{m_xJournal};
+    // The sound track's and the capture module's calls.
+    SeqJournal m_xSoundJournal;
+    YStr m_sDataRoot;
     cln::SeqGuidSource m_pfOldSource = nullptr;
 };
 

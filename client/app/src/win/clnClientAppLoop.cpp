@@ -77,8 +77,7 @@ void CClientApp::LogAbsentOnce()
     if (m_bFirstIdle) {
         // The key sensor table, the intro videos and the frame tick's mode,
         // UI and manager steps belong to parts not built yet.
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                      "OnIdle: absent: intro videos, desktop, sequence, movie capture, fog map");
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: intro videos, desktop, movie capture, fog map");
     }
 }
 

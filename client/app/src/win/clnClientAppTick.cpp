@@ -1,13 +1,15 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
 // screen keys and the packet log. Members of subsystems not built yet
-// (sequence, movie capture, fog map) are skipped; LogAbsentOnce names them.
+// (movie capture, fog map) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "macro/clnMakroGlobal.h"
 #include "macro/win/clnMakroAppWin.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnSeqCamera.h"
+#include "clnSeq/clnSequence.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
 #include "wefa/wefaWindowMgr.h"
@@ -134,8 +136,19 @@ void CClientApp::RenderFrame()
             pxEvents->Evt_OnProcessFraction(rxState.m_fProgressShown, rxState.m_sProgressText);
         }
     }
-    // No sequence supplies a camera yet: the application camera goes.
-    ApplyCamera();
+    // The current sequence steps to the new time and may show through one
+    // of its cameras.
+    CClient* pxMode = GetMode();
+    CSequence* pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
+    if (pxSequence != nullptr) {
+        pxSequence->Refresh();
+    }
+    const CSeqCamera* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
+    if (pkCamera != nullptr) {
+        m_pxDevice->ApplyCamera(pkCamera->GetParams());
+    } else {
+        ApplyCamera();
+    }
     TickSound();
     if (m_bFirstTick) {
         Trace("Client first tick SkyMgr");

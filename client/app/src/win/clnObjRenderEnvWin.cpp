@@ -1,4 +1,5 @@
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnSeq/clnSequence.h"
 
 #include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
@@ -348,6 +349,19 @@ uint64_t CObjRenderEnvWin::GetSelectionChangeTime()
 {
     const CObjSelection* pkSelection = ObjEnvSelection(Mode());
     return pkSelection != nullptr ? pkSelection->GetChangeTime() : IObjRenderEnv::GetSelectionChangeTime();
+}
+
+bool CObjRenderEnvWin::IsSequenceRunning()
+{
+    const CClient* pkMode = Mode();
+    const CSequence* pkSequence = pkMode != nullptr ? pkMode->GetSequence() : nullptr;
+    return pkSequence != nullptr && pkSequence->IsPlaying();
+}
+
+bool CObjRenderEnvWin::IsCutSceneLoaded()
+{
+    const CClient* pkMode = Mode();
+    return pkMode != nullptr && pkMode->GetModeKind() == IModeView::kiKindGame && pkMode->GetSequence() != nullptr;
 }
 
 bool CObjRenderEnvWin::IsInSelection(CClntHndl p_xHandle)

@@ -70,6 +70,20 @@ struct SeqActorQuery
     void DoYArc(YArc& p_rxArc);
 };
 
+// Who the actor is: the object's GUID, name, class, type and attributes.
+struct SeqActorHeader
+{
+    static constexpr uint32_t kiVersion = 2;
+
+    CGuid m_xGuid;
+    YStr m_sName;
+    YStr m_sClass;
+    uint32_t m_dwType = 0;
+    std::unique_ptr<ZEM::CAttribs> m_pxAttribs;
+
+    void DoYArc(YArc& p_rxArc);
+};
+
 // The object's state as the actor found it (memory only).
 struct SeqSavedObjState
 {
@@ -130,6 +144,8 @@ public:
     // ---- header and records ----
     void InitHeader(CClntHndl p_xObj);
     void DoYArcHeader(YArc& p_rxArc);
+    // The header read from a file replaces the one taken from the object.
+    void TakeHeader(SeqActorHeader& p_rxHeader);
     void DoYArcQuery(YArc& p_rxArc) { m_xQuery.DoYArc(p_rxArc); }
     // The body. False when it stopped at an item kind it cannot make (the
     // items before it kept, logged): the caller skips the rest of the body.
@@ -219,7 +235,9 @@ private:
     void SaveObjState();
     void FillPlacement();
     void PlaceAtStart();
-    void StepFrame(int32_t p_iFrame, double p_fTime);
+    // The items' calls of the frame; returns the next frame up to the
+    // target at which one starts, runs or ends.
+    int32_t StepFrame(int32_t p_iFrame, double p_fTime, int32_t p_iTarget);
     void SortItems();
     // The items in their present order: an item's notice may re-sort them.
     std::vector<CSeqItem*> ItemOrder() const;

@@ -158,6 +158,26 @@ public:
     // A new client object of the class at the origin; none when it fails.
     virtual CClntHndl CreateObj(const YStr& p_krClass, const CGuid& p_krGuid) = 0;
     virtual void DeleteObj(CClntHndl p_xObj) = 0;
+
+    // ---- binding actors of a sequence file ----
+    // What a new actor object got: a graphic, no graphic-set entry for its
+    // class, or no class of the name (it is then a bare object).
+    enum class EActorObj : int32_t
+    {
+        Made,
+        NoGfx,
+        NoClass,
+        Failed
+    };
+    // A registered client object marked as made by the client, with the
+    // GUID, type and name, bound to its class's graphic when there is one.
+    virtual EActorObj CreateActorObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName,
+                                     const YStr& p_krClass, CClntHndl& po_rxObj) = 0;
+    // The client objects an object query finds; an empty class or region
+    // and owner -2 leave that filter out.
+    virtual std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) = 0;
+    // The wall part of a wall class of the wall map; -1 for other classes.
+    virtual int32_t GetWallPart(const YStr& p_krClass) const = 0;
 };
 
 // The installed one, else the program's over the client objects.

@@ -14,6 +14,9 @@ public:
     virtual CSequence* GetSequence() const = 0;
     // Editing never jumps over cuts.
     virtual bool IsEditMode() const = 0;
+    // The editor shows the sequence through its own camera: playback picks
+    // no sequence camera.
+    virtual bool IsCameraMode() const { return false; }
     virtual void Refresh() = 0;
     virtual void RefreshButtons() = 0;
     // The ruler's key marks follow a moved element.

@@ -152,6 +152,8 @@ public:
     CSequence* GetSequence() const override;
 
     virtual SeqGlobalKind GetKind() const = 0;
+    // The sequence camera a Camera item shows; null for other kinds.
+    virtual CGuid GetCameraGuid() const { return CGuid(); }
 
     cln::ISeqGlobalOwner* GetOwner() const { return m_pxOwner; }
     // Set by the list or track that takes the item; cleared when it leaves.
@@ -176,5 +178,24 @@ public:
 protected:
     ~ISeqGlobalOwner() = default;
 };
+
+// The first frame in from .. target at which an item of the list starts,
+// runs or ends; target when none does. Stepping jumps over idle frames, so
+// a seek far ahead costs what the items need.
+template <class ItemList>
+int32_t SeqNextBusyFrame(const ItemList& p_krItems, int32_t p_iFrom, int32_t p_iTarget)
+{
+    int32_t iBest = p_iTarget;
+    for (const auto& krpxItem : p_krItems) {
+        const int32_t iStart = SeqFrameF(krpxItem->GetStart());
+        const int32_t iEnd = SeqFrameF(krpxItem->GetStart() + krpxItem->GetLength());
+        if (iEnd < p_iFrom) {
+            continue;
+        }
+        const int32_t iFirst = iStart > p_iFrom ? iStart : p_iFrom;
+        iBest = iFirst < iBest ? iFirst : iBest;
+    }
+    return iBest;
+}
 
 }  // namespace cln

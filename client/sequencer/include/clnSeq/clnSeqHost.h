@@ -4,21 +4,25 @@
 // synchroniser, and the region, weather and screen-filter services. The
 // application installs a host; every service it lacks is logged once as
 // absent and its steps are skipped.
+#include "clnSeq/clnSeqSoundTrack.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <memory>
 
 class CSequence;
 class CSeqTrackCtrl;
 
 namespace Vesk {
+class CCameraParams;
 class CGameTimeSync;
-}
+}  // namespace Vesk
 
 namespace ZEM {
+class CRegionBase;
 class CTimeMgrBase;
-}
+}  // namespace ZEM
 
 namespace cln {
 
@@ -43,6 +47,10 @@ public:
     virtual void CreateRegion(const YStr& p_krName, const CGuid& p_krGuid, uint32_t p_dwFlags) = 0;
     virtual bool HasRegion(const CGuid& p_krGuid) const = 0;
     virtual void DeleteRegion(const CGuid& p_krGuid) = 0;
+    // Null when none is registered under the GUID.
+    virtual ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) = 0;
+    // Registers a copy under the region's own GUID.
+    virtual void AddRegion(const ZEM::CRegionBase& p_krRegion) = 0;
 };
 
 // The weather effect: type 1 snow, 2 rain; intensity 0..100.
@@ -80,6 +88,25 @@ public:
     virtual ISeqRegions* GetRegions() { return nullptr; }
     virtual ISeqWeather* GetWeather() { return nullptr; }
     virtual ISeqScreenFilters* GetScreenFilters() { return nullptr; }
+    // A player for a sequence's sound track; null where there is none.
+    virtual std::unique_ptr<ISeqSoundTrack> NewSoundTrack() { return nullptr; }
+    // The client's current view camera; false while there is none.
+    virtual bool GetViewCamera(Vesk::CCameraParams& po_rxCamera)
+    {
+        (void)po_rxCamera;
+        return false;
+    }
+    // Frame capture on the engine's capture module (mode 2: every frame to
+    // files under the path); false when it cannot start.
+    virtual bool StartCapture(const YStr& p_krPath, int32_t p_iMode)
+    {
+        (void)p_krPath;
+        (void)p_iMode;
+        return false;
+    }
+    virtual void StopCapture() {}
+    // Where "/Data/Base/..." lies; empty without a root.
+    virtual YStr GetDataRoot() { return YStr(); }
 
     // The installed host, or one that has nothing; null uninstalls.
     static ISeqHost& Get();

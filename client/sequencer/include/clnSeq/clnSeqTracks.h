@@ -34,6 +34,11 @@ public:
     // sequence's end.
     void Retile();
 
+    // The Camera item with the greatest start not after the time (the later
+    // one among equal starts); null when none.
+    CSeqGlobalItem* FindActive(double p_fTime) const;
+    void OnStop();
+
     // The camera saved when playback starts.
     Vesk::CCameraParams& GetSavedCamera() { return *m_pxCamera; }
 
@@ -74,12 +79,23 @@ public:
     // Set while a seek positions the list; cleared after every step.
     bool GetStepFlag() const { return m_bStep; }
     void SetStepFlag(bool p_bOn) { m_bStep = p_bOn; }
+    // Every frame from the current one to the time's: items start on their
+    // first frame, are updated with the time up to the frame before their
+    // end frame and end on it. Time going back restarts the day-time item
+    // and resets every item first.
+    void Step(float p_fTime);
+    // OnStop of every item.
+    void OnStop();
 
     CSequence* GetSequence() const override { return &m_rxSequence; }
     void OnItemChanged(CSeqGlobalItem& p_rxItem) override { (void)p_rxItem; }
     void Forget(CSeqGlobalItem& p_rxItem) override;
 
 private:
+    // The frame's calls; returns the next frame up to the target at which
+    // an item starts, runs or ends.
+    int32_t StepFrame(int32_t p_iFrame, float p_fTime, int32_t p_iTarget);
+
     std::vector<std::unique_ptr<CSeqGlobalItem>> m_vpxItems;
     CSequence& m_rxSequence;
     int32_t m_iCurrentFrame = -1;

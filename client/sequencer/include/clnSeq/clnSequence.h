@@ -17,11 +17,13 @@
 class CActor;
 class CObj;
 class CSeqCamera;
-class CWMAPlayer;
+class YArc;
+struct SeqActorQuery;
 
 namespace cln {
 class ISeqEditor;
-}
+class ISeqSoundTrack;
+}  // namespace cln
 
 class CSequence
 {
@@ -41,6 +43,9 @@ public:
     static constexpr int32_t kiDefaultLipSyncSoundMode = 2;
     static constexpr uint32_t kdwRegionFlags = 3;
     static constexpr const char* kpkRegionName = "SeqRegion";
+    static constexpr uint32_t kiVersion = 21;
+    static constexpr const char* kpkFolder = "/Data/Base/Sequences/";
+    static constexpr const char* kpkSetupFile = "Setup.ini";
 
     // Sequence time 0 lies on the frame of game time t at or before it, plus
     // 0.0001 s. Becomes the mode's current sequence, creates its region and
@@ -146,15 +151,62 @@ public:
     void AddHiddenObj(CClntHndl p_xHandle);
     const std::vector<CClntHndl>& GetHiddenObjs() const { return m_vxHiddenObjs; }
 
-    // Reloads the settings and re-opens the sound track.
-    void LoadSetup() {}
+    // ---- file and settings (clnSequenceFile.cpp, clnSequenceSetup.cpp) ----
+    // Both directions; reading clears first and hides the region's objects
+    // at the end. A damaged or short record drops the archive; what was
+    // read stays.
+    void DoYArc(YArc& p_rxArc);
+    // The first object the query finds that is not in the GUID list and no
+    // actor holds; none when there is none.
+    CClntHndl FindActorObject(const SeqActorQuery& p_krQuery, const std::vector<CGuid>& p_krvxGuids) const;
+    // Reloads "Setup.ini" joined with the setting file and re-opens the
+    // sound track.
+    void LoadSetup();
+    // Stores the path below the sequences folder, then LoadSetup.
+    void SetSettingFile(const YStr& p_krPath);
+    // Null until the settings named a sound track.
+    cln::ISeqSoundTrack* GetSoundTrack() const { return m_pxSoundTrack.get(); }
+
+    // ---- playback (clnSequencePlay.cpp) ----
+    void Play();
+    void Pause();
+    void Stop();
+    // The per-frame step; true while playing.
+    bool Update();
+    // Re-evaluates a dirty sequence, then Update.
+    void Refresh();
+    // Plays from mark in capturing frames to the path (below the documents
+    // folder); CaptureStop ends both.
+    void CaptureStart(const YStr& p_krPath);
+    void CaptureStop();
+    // The lip-sync sound mode lets the sound track play.
+    bool IsSoundAllowed() const;
+    // The track's camera record from the client's view camera; the markers
+    // of the sequence cameras hide.
+    void SaveCamera();
     // Hides the objects of the sequence's region; shows them again.
-    void HideRegionObjects() {}
-    void ShowHiddenObjects() {}
+    void HideRegionObjects();
+    void ShowHiddenObjects();
 
     const cln::CSeqLife& GetLife() const { return m_xLife; }
 
 private:
+    void DoYArcHead(YArc& p_rxArc, uint32_t p_iVersion);
+    void DoYArcOptions(YArc& p_rxArc, uint32_t p_iVersion);
+    void DoYArcRegion(YArc& p_rxArc);
+    void DoYArcBasePos(YArc& p_rxArc);
+    void DoYArcActors(YArc& p_rxArc, uint32_t p_iVersion);
+    void ReadOldActor(YArc& p_rxArc);
+    void ReadActor(YArc& p_rxArc, uint32_t p_iVersion, const std::vector<CGuid>& p_krvxGuids);
+    void WriteActors(YArc& p_rxArc);
+    void DoYArcCameras(YArc& p_rxArc, uint32_t p_iVersion);
+    void ConvertOldLinkNames();
+    void OpenSoundTrack();
+    void UpdateCameraTrack(double p_fTime);
+    void StepActors();
+    void EndOfRange();
+    void HideObj(CClntHndl p_xObj);
+
     static void SetBit(uint32_t& p_rdwWord, uint32_t p_dwBit, bool p_bOn)
     {
         p_rdwWord = p_bOn ? (p_rdwWord | p_dwBit) : (p_rdwWord & ~p_dwBit);
@@ -176,7 +228,9 @@ private:
     Vec3 m_vWorldPos;
     CPropDB m_xSettings;
     // Made when the settings name a sound track.
-    std::unique_ptr<CWMAPlayer> m_pxSoundTrack;
+    std::unique_ptr<cln::ISeqSoundTrack> m_pxSoundTrack;
+    // The camera track picks again only when the time changed.
+    double m_fLastCameraTime = -1.0;
     YStr m_sSoundFile;
     CGuid m_xRegionGuid;
     int32_t m_iLipSyncSoundMode = kiDefaultLipSyncSoundMode;

@@ -78,6 +78,9 @@ public:
     uint64_t GetTimeMs() override;
     // The game mode's selection.
     uint64_t GetSelectionChangeTime() override;
+    // The mode's current sequence plays; the game mode has one loaded.
+    bool IsSequenceRunning() override;
+    bool IsCutSceneLoaded() override;
     bool IsInSelection(CClntHndl p_xHandle) override;
     bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight) override;
 

@@ -1,7 +1,9 @@
 #pragma once
 // The sequencer's neighbours as the application has them: the current mode,
-// the process's time manager and synchroniser. The region manager, the
-// weather effect and the sequencer's screen filters are not built yet.
+// the process's time manager and synchroniser, the data root, the view
+// camera and the media player for sound tracks. The region manager, the
+// weather effect, the sequencer's screen filters and the capture module are
+// not built yet.
 #include "clnSeq/clnSeqHost.h"
 
 class CClientApp;
@@ -16,6 +18,9 @@ public:
     ISeqMode* GetMode() override;
     ZEM::CTimeMgrBase* GetTimeMgr() override;
     Vesk::CGameTimeSync* GetTimeSync() override;
+    std::unique_ptr<ISeqSoundTrack> NewSoundTrack() override;
+    bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
+    YStr GetDataRoot() override;
 
 private:
     CClientApp& m_rxApp;

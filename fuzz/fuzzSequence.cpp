@@ -1,0 +1,172 @@
+// Sequence files: the first byte chooses the decoder. 0: the bytes as a
+// sequence record; 1: the bytes gzipped into a file, read back as a
+// sequence file (file word, then the record); 2: an actor preset. The world
+// is a recording stand-in with two objects; the host keeps the regions. A
+// record read whole is written, read into a fresh sequence and written
+// again, which must give the same bytes.
+#include "tlFuzzInput.h"
+
+#include "SeqFakeObjs.h"
+#include "clnSeq/clnActorPreset.h"
+#include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSequence.h"
+#include "qor/qorMemChannel.h"
+#include "zem/zemRegionBase.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class SeqFuzzRegions final : public cln::ISeqRegions
+{
+public:
+    void CreateRegion(const YStr& p_krName, const CGuid& p_krGuid, uint32_t p_dwFlags) override
+    {
+        (void)p_dwFlags;
+        ZEM::CRegionBase xRegion;
+        xRegion.SetName(p_krName);
+        xRegion.SetGUID(p_krGuid);
+        m_vxRegions.push_back(xRegion);
+    }
+    bool HasRegion(const CGuid& p_krGuid) const override
+    {
+        return std::any_of(m_vxRegions.begin(), m_vxRegions.end(),
+                           [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
+    }
+    void DeleteRegion(const CGuid& p_krGuid) override
+    {
+        std::erase_if(m_vxRegions,
+                      [&](const ZEM::CRegionBase& p_krRegion) { return p_krRegion.GetGUID() == p_krGuid; });
+    }
+    ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) override
+    {
+        for (ZEM::CRegionBase& rxRegion : m_vxRegions) {
+            if (rxRegion.GetGUID() == p_krGuid) {
+                return &rxRegion;
+            }
+        }
+        return nullptr;
+    }
+    void AddRegion(const ZEM::CRegionBase& p_krRegion) override { m_vxRegions.push_back(p_krRegion); }
+
+private:
+    std::vector<ZEM::CRegionBase> m_vxRegions;
+};
+
+class SeqFuzzHost final : public cln::ISeqHost
+{
+public:
+    SeqFuzzHost() { cln::ISeqHost::Set(this); }
+    ~SeqFuzzHost() override { cln::ISeqHost::Set(nullptr); }
+    SeqFuzzHost(const SeqFuzzHost&) = delete;
+    SeqFuzzHost& operator=(const SeqFuzzHost&) = delete;
+    cln::ISeqRegions* GetRegions() override { return &m_xRegions; }
+
+private:
+    SeqFuzzRegions m_xRegions;
+};
+
+template <class F>
+std::vector<uint8_t> SeqFuzzWrite(F p_fnWrite)
+{
+    CMemChannel xOut;
+    YArc xArc;
+    xArc.OpenWrite(&xOut);
+    p_fnWrite(xArc);
+    if (!xArc.Writing()) {
+        __builtin_trap();
+    }
+    xArc.Close();
+    const uint8_t* pkData = static_cast<const uint8_t*>(xOut.GetData());
+    return std::vector<uint8_t>(pkData, pkData + xOut.GetSize());
+}
+
+// Written, read back into a fresh sequence and written again: the same.
+void SeqFuzzRoundTrip(CSequence& p_rxSequence)
+{
+    const std::vector<uint8_t> viFirst = SeqFuzzWrite([&](YArc& p_rxArc) { p_rxSequence.DoYArc(p_rxArc); });
+    CSequence xAgain(0.0);
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    xAgain.DoYArc(xBack.Arc());
+    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); }) != viFirst) {
+        __builtin_trap();
+    }
+}
+
+void SeqFuzzPlain(const uint8_t* p_pkData, size_t p_iSize)
+{
+    CSequence xSequence(0.0);
+    tlfuzz::CArcInput xIn(p_pkData, p_iSize);
+    xSequence.DoYArc(xIn.Arc());
+    if (xIn.Arc().Reading()) {
+        SeqFuzzRoundTrip(xSequence);
+    }
+}
+
+void SeqFuzzGzip(const uint8_t* p_pkData, size_t p_iSize)
+{
+    const std::string sPath = tlfuzz::ScratchFolder() + "/sequence.seq";
+    {
+        YArc xOut;
+        if (!xOut.OpenWrite(sPath.c_str())) {
+            return;
+        }
+        xOut.DoData(const_cast<uint8_t*>(p_pkData), static_cast<uint32_t>(p_iSize));
+        xOut.Close();
+    }
+    CSequence xSequence(0.0);
+    YArc xIn;
+    if (!xIn.OpenRead(sPath.c_str())) {
+        return;
+    }
+    uint32_t iFileWord = 0;
+    ::DoYArc(xIn, iFileWord);
+    xSequence.DoYArc(xIn);
+    if (xIn.Reading()) {
+        SeqFuzzRoundTrip(xSequence);
+    }
+}
+
+void SeqFuzzPreset(const uint8_t* p_pkData, size_t p_iSize)
+{
+    CActorPreset xPreset;
+    tlfuzz::CArcInput xIn(p_pkData, p_iSize);
+    xPreset.DoYArc(xIn.Arc());
+    if (!xIn.Arc().Reading()) {
+        return;
+    }
+    const std::vector<uint8_t> viFirst = SeqFuzzWrite([&](YArc& p_rxArc) { xPreset.DoYArc(p_rxArc); });
+    CActorPreset xAgain;
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    xAgain.DoYArc(xBack.Arc());
+    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); }) != viFirst) {
+        __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
+{
+    tlfuzz::CInput xInput(p_pkData, p_iSize);
+    const uint8_t byChoice = xInput.Byte();
+    SeqFuzzHost xHost;
+    seqtest::FakeObjs xObjs;
+    // Objects the file's GUIDs ({0x0B, 1} and {0x0B, 2}) can name.
+    xObjs.Add("first", 1);
+    xObjs.Add("second", 2);
+    switch (byChoice % 3) {
+    case 0:
+        SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
+        break;
+    case 1:
+        SeqFuzzGzip(xInput.Rest(), xInput.RestSize());
+        break;
+    default:
+        SeqFuzzPreset(xInput.Rest(), xInput.RestSize());
+        break;
+    }
+    return 0;
+}
