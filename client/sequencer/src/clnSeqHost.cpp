@@ -14,9 +14,8 @@ cln::SeqGuidSource g_pfSeqGuidSource = nullptr;
 template <class T>
 T* SeqService(T* p_pxService, bool& p_rbLogged, const char* p_pkName)
 {
-    if (p_pxService == nullptr && !p_rbLogged) {
-        p_rbLogged = true;
-        YLogHook::Log(cln::kpkSeqChannel, kiLogInfo, "absent: %s", p_pkName);
+    if (p_pxService == nullptr) {
+        cln::SeqLogAbsent(p_rbLogged, p_pkName);
     }
     return p_pxService;
 }
@@ -39,6 +38,14 @@ bool SeqDefaultGuid(CGuid& po_rxGuid)
 }  // namespace
 
 namespace cln {
+
+void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat)
+{
+    if (!p_rbLogged) {
+        p_rbLogged = true;
+        YLogHook::Log(kpkSeqChannel, kiLogInfo, "absent: %s", p_pkWhat);
+    }
+}
 
 ISeqHost& ISeqHost::Get()
 {

@@ -113,8 +113,8 @@ void CSequence::Stop()
 {
     m_dwState &= ~(kdwStatePlaying | kdwStatePaused);
     SetTime(m_fMarkOut, false);
-    // The actors' objects and the cameras' markers move to the end of their
-    // paths once visualisation paths and camera paths are built.
+    static bool s_bPathEndsLogged = false;
+    cln::SeqLogAbsent(s_bPathEndsLogged, "moving objects and camera markers to their path ends");
     Refresh();
     if (ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr()) {
         pxTime->Pause();
@@ -234,7 +234,8 @@ void CSequence::UpdateCameraTrack(double p_fTime)
 void CSequence::SaveCamera()
 {
     (void)cln::ISeqHost::Get().GetViewCamera(m_xCameraTrack.GetSavedCamera());
-    // The cameras' markers hide once sequence cameras have them.
+    static bool s_bMarkersLogged = false;
+    cln::SeqLogAbsent(s_bMarkersLogged, "hiding the sequence cameras' markers");
 }
 
 void CSequence::ShowHiddenObjects()

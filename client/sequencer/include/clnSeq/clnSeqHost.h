@@ -118,6 +118,8 @@ ZEM::CTimeMgrBase* SeqTimeMgr();
 ISeqRegions* SeqRegions();
 ISeqWeather* SeqWeather();
 ISeqScreenFilters* SeqScreenFilters();
+// A step whose member this program does not have yet: logged once per flag.
+void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat);
 
 // A new element, actor or region id: the installed source, else the
 // platform's sequential ids (Windows) or a process-wide counter.
