@@ -211,8 +211,8 @@ TEST(PostFxGeometry, MirageGridShimmersInsideOnly)
     for (int32_t i = 0; i < kiMirageVertices; ++i) {
         const SScreenVertex& krV = axGrid[i];
         const float fDist = std::hypot(krV.m_fX - 400.0f, krV.m_fY - 300.0f);
-        const bool bMoved = std::fabs(krV.m_fU - krV.m_fX / 800.0f) > 1e-6f ||
-                            std::fabs(krV.m_fV - krV.m_fY / 600.0f) > 1e-6f;
+        const bool bMoved =
+            std::fabs(krV.m_fU - krV.m_fX / 800.0f) > 1e-6f || std::fabs(krV.m_fV - krV.m_fY / 600.0f) > 1e-6f;
         if (fDist >= 100.0f) {
             EXPECT_FALSE(bMoved) << i;
         }

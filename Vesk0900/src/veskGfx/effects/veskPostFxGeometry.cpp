@@ -24,8 +24,7 @@ void DiscTaps(int32_t p_iRadius, float p_fStrength, std::vector<SBlurTap>& po_rv
                 continue;
             }
             // A radius of 0 leaves the centre tap alone at full weight.
-            const float fRatio =
-                p_iRadius > 0 ? std::sqrt(float(iDX * iDX + iDY * iDY)) / float(p_iRadius) : 0.0f;
+            const float fRatio = p_iRadius > 0 ? std::sqrt(float(iDX * iDX + iDY * iDY)) / float(p_iRadius) : 0.0f;
             const uint32_t iW = WeightOf((1.0f - fRatio) * fPeak);
             po_rvTaps.push_back({iDX, iDY, iW * 0x01010101u});
         }
@@ -80,8 +79,8 @@ void FillBlurQuads(const std::vector<SBlurTap>& p_krvTaps, int32_t p_iSize, std:
         pxQuad[2] = {fX0, fY0 + fSize, kfQuadZ, kfQuadRhw, krTap.m_iColour, 0.0f, 1.0f};
         pxQuad[3] = {fX0 + fSize, fY0 + fSize, kfQuadZ, kfQuadRhw, krTap.m_iColour, 1.0f, 1.0f};
         const uint16_t iB = uint16_t(i * 4);
-        const uint16_t aiQuad[6] = {iB, uint16_t(iB + 1), uint16_t(iB + 2), uint16_t(iB + 1), uint16_t(iB + 3),
-                                    uint16_t(iB + 2)};
+        const uint16_t aiQuad[6] = {
+            iB, uint16_t(iB + 1), uint16_t(iB + 2), uint16_t(iB + 1), uint16_t(iB + 3), uint16_t(iB + 2)};
         std::copy(aiQuad, aiQuad + 6, po_rvIndices.begin() + std::ptrdiff_t(i * 6));
     }
 }
@@ -195,9 +194,9 @@ void FillMirageGrid(const SMirageSource& p_krSource, float p_fSeconds, float p_f
             const float fYArg = 2.0f * float(m + 5) + 4.2f * float(j + 5) + fA2;
             const float fOArg = float(m + 5) + fA1;
             const float fU = fX / p_fWidth + fS * (0.005f * std::cos(0.12f * fYArg + 1.12f * fOArg) +
-                                                  0.01f * std::cos(0.1f * fYArg + fOArg));
+                                                   0.01f * std::cos(0.1f * fYArg + fOArg));
             const float fV = fY / p_fHeight + fS * (0.006f * std::sin(0.15f * fOArg + 1.3f * fYArg) +
-                                                   0.01f * std::sin(0.1f * fOArg + fYArg));
+                                                    0.01f * std::sin(0.1f * fOArg + fYArg));
             po_raxVertices[iVertex++] = {fX, fY, p_krSource.m_fScreenZ, fRhw, p_iColour, fU, fV};
         }
     }
