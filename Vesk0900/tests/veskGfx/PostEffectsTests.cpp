@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,25 @@ public:
                           (p_bAdditive ? " additive" : ""));
         m_iFactor = p_iFactor;
     }
+    std::unique_ptr<CPostFxQuads> CreateScreenQuads(const char* p_pkName, const char*,
+                                                    const std::vector<SScreenVertex>& p_krvVertices,
+                                                    const std::vector<uint16_t>& p_krvIndices) override
+    {
+        Calls().push_back(std::string("create ") + p_pkName);
+        m_vxScreenVertices = p_krvVertices;
+        m_viScreenIndices = p_krvIndices;
+        return std::make_unique<CRecQuads>(p_krvVertices);
+    }
+    bool DrawOverdraw(CPostFxQuads&, const CRenderStateList* p_pkStates, uint64_t p_iFlags, CDXGTexture*, bool) override
+    {
+        Calls().push_back(p_pkStates != nullptr ? "overdraw own list" : "overdraw");
+        m_iFlags = p_iFlags;
+        return true;
+    }
+    void DrawFogOverlay(CPostFxQuads&, CDXGTexture* p_pxInput, const CRenderStateList*) override
+    {
+        Calls().push_back(p_pxInput != nullptr ? "fog textured" : "fog");
+    }
     bool GetEye(Vec3& po_rvEye) const override
     {
         po_rvEye = Vec3();
@@ -124,6 +144,9 @@ public:
     SScreenVertexUV m_axQuad[4] = {};
     uint32_t m_iFactor = 0;
     std::vector<float> m_vfGridX;
+    std::vector<SScreenVertex> m_vxScreenVertices;
+    std::vector<uint16_t> m_viScreenIndices;
+    uint64_t m_iFlags = 0;
 };
 
 class CRowParam : public CModuleParam
@@ -315,8 +338,8 @@ TEST_F(PostEffectsTest, BlurDrawsOnlyOverAWrittenInput)
         pxChain->AddTextureFilter(new CFXTextureFilterSubSampler(BK_Vertical)));
     pxBlur->SetTexture(0, pxCapture);
     pxBlur->SetBlurRange(12, 0.003f);
-    auto* pxNone = static_cast<CFXTextureFilterSubSampler*>(
-        pxChain->AddTextureFilter(new CFXTextureFilterSubSampler(BK_None)));
+    auto* pxNone =
+        static_cast<CFXTextureFilterSubSampler*>(pxChain->AddTextureFilter(new CFXTextureFilterSubSampler(BK_None)));
     pxNone->SetTexture(0, pxCapture);
     pxNone->SetBlurRange(12, 0.003f);
     pxChain->OnInit(nullptr);
@@ -345,6 +368,62 @@ TEST_F(PostEffectsTest, TextureQuadCoversTheTargetForAnEmptyRectangle)
     Frame(*pxChain);
     EXPECT_EQ(Calls().back(), "quad");
     EXPECT_EQ(pxDevice->m_iFactor, 0xffffffffu);
+}
+
+TEST_F(PostEffectsTest, StencilOverdrawCoversTheViewport)
+{
+    CPostFxRecorder* pxDevice = nullptr;
+    auto pxChain = MakeChain(&pxDevice);
+    auto* pxOverdraw = new CFXRenderFilterStencilOverdraw();
+    pxOverdraw->SetColour(0x80102030u);
+    pxOverdraw->SetMaterialFlags(0x102);
+    pxChain->AddRenderFilter(pxOverdraw);
+    pxChain->OnInit(nullptr);
+    ASSERT_EQ(pxDevice->m_vxScreenVertices.size(), 4u);
+    const SScreenVertex& krCorner = pxDevice->m_vxScreenVertices[1];
+    EXPECT_FLOAT_EQ(krCorner.m_fX, 1024.0f);
+    EXPECT_FLOAT_EQ(krCorner.m_fY, 768.0f);
+    EXPECT_FLOAT_EQ(krCorner.m_fZ, 1.0f);
+    EXPECT_FLOAT_EQ(krCorner.m_fRhw, 1.0f);
+    EXPECT_EQ(krCorner.m_iColour, 0x80102030u);
+    EXPECT_EQ(pxDevice->m_viScreenIndices, (std::vector<uint16_t>{0, 2, 1, 0, 3, 2}));
+    Frame(*pxChain);
+    EXPECT_EQ(Calls().back(), "overdraw");
+    EXPECT_EQ(pxDevice->m_iFlags, 0x102u);
+}
+
+TEST_F(PostEffectsTest, FogOverlayGridFollowsTheViewportAndResetsTheSameWay)
+{
+    CPostFxRecorder* pxDevice = nullptr;
+    auto pxChain = MakeChain(&pxDevice);
+    auto* pxFog = new CFXRenderFilterFogOverlay();
+    pxFog->SetColour(0x00204060u);
+    pxChain->AddRenderFilter(pxFog);
+    pxChain->OnInit(nullptr);
+    ASSERT_TRUE(pxFog->HasGrid());
+    EXPECT_EQ(pxFog->GetGridSize().m_iColumns, 17);
+    EXPECT_EQ(pxFog->GetGridSize().m_iRows, 13);
+    EXPECT_EQ(pxDevice->m_vxScreenVertices.size(), 17u * 13u);
+    EXPECT_EQ(pxDevice->m_viScreenIndices.size(), 1152u);
+    const std::vector<int32_t> viPhases = pxFog->GetPhases();
+    EXPECT_EQ(viPhases[0], 0);
+    EXPECT_EQ(viPhases[16], 0);
+    EXPECT_TRUE(std::all_of(viPhases.begin(), viPhases.end(), [](int32_t p_iPhase) { return p_iPhase < 0x8000; }));
+    // No tint strength: every vertex white, the screen kept.
+    for (const SScreenVertex& krVertex : pxFog->GetVertices()) {
+        EXPECT_EQ(krVertex.m_iColour, 0x00ffffffu);
+    }
+    const SScreenVertex& krLast = pxFog->GetVertices().back();
+    EXPECT_FLOAT_EQ(krLast.m_fX, 1024.0f);
+    EXPECT_FLOAT_EQ(krLast.m_fY, 768.0f);
+    EXPECT_FLOAT_EQ(krLast.m_fU, 1.0f);
+    Frame(*pxChain);
+    EXPECT_EQ(Calls().back(), "fog");
+    // The generator is reseeded at every reset: the same phases again.
+    pxChain->OnResetReleaseRessources();
+    EXPECT_FALSE(pxFog->HasGrid());
+    pxChain->OnResetRecreateRessources();
+    EXPECT_EQ(pxFog->GetPhases(), viPhases);
 }
 
 namespace {

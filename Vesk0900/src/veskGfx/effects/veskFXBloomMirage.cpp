@@ -81,9 +81,7 @@ void FXBlooming::SetActive(bool p_bOn)
 
 float FXBlooming::SkyBloomFactor() const
 {
-    return m_xSky.IsStarted()
-               ? float((m_xSky->GetRowColor(CSkyMgr::kiRowBloomFactor) >> 16) & 0xff) / 255.0f
-               : 0.0f;
+    return m_xSky.IsStarted() ? float((m_xSky->GetRowColor(CSkyMgr::kiRowBloomFactor) >> 16) & 0xff) / 255.0f : 0.0f;
 }
 
 void FXBlooming::OnBeginFrame(CUpdateContext& /*p_rxCtx*/)
@@ -121,8 +119,9 @@ void FXMirage::OnInit(CModuleParam* p_pxParam)
 {
     // The landscape renderer is a Windows module: found by its id alone.
     static const CEvtClass s_xScapeId("SCAPERND");
-    m_pxScape = GetMgr() != nullptr ? GetMgr()->FindModuleByID(s_xScapeId, p_pxParam != nullptr ? p_pxParam->m_iRow : -1)
-                                    : nullptr;
+    m_pxScape = GetMgr() != nullptr
+                    ? GetMgr()->FindModuleByID(s_xScapeId, p_pxParam != nullptr ? p_pxParam->m_iRow : -1)
+                    : nullptr;
     if (m_pxScape == nullptr) {
         CModuleMgr::ReportStartupText(kpkNeedsScape);
     }

@@ -214,6 +214,13 @@ public:
     void DrawBlur(CPostFxTarget&, CDXGTexture*, CPostFxQuads&) override {}
     std::unique_ptr<CPostFxQuads> CreateTextureQuad(const SScreenVertexUV (&)[4]) override { return nullptr; }
     void DrawTextureQuad(CPostFxQuads&, CDXGTexture*, uint32_t, bool) override {}
+    std::unique_ptr<CPostFxQuads> CreateScreenQuads(const char*, const char*, const std::vector<SScreenVertex>&,
+                                                    const std::vector<uint16_t>&) override
+    {
+        return nullptr;
+    }
+    bool DrawOverdraw(CPostFxQuads&, const CRenderStateList*, uint64_t, CDXGTexture*, bool) override { return false; }
+    void DrawFogOverlay(CPostFxQuads&, CDXGTexture*, const CRenderStateList*) override {}
     bool GetEye(Vec3&) const override { return false; }
     Vec3 ProjectToScreen(const Vec3&) const override { return Vec3(); }
     float GetGameSeconds() const override { return 0.0f; }

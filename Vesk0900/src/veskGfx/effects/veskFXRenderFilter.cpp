@@ -3,6 +3,10 @@
 #include "veskCore/veskGeometry.h"
 #include "veskGfx/effects/veskFXPostEffects.h"
 
+#include "veskCore/veskWave.h"
+
+#include "yem/yRandom.h"
+
 #include <cmath>
 
 namespace Vesk {
@@ -67,6 +71,83 @@ void CFXRenderFilterTextureQuad::Render()
         return;
     }
     pxDevice->DrawTextureQuad(*m_pxQuad, InputTexture(0), m_iFactor, m_bAdditive);
+}
+
+void CFXRenderFilterStencilOverdraw::InitRsc()
+{
+    m_pxQuad.reset();
+    CPostFxDevice* pxDevice = Device();
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (pxDevice == nullptr || !pxDevice->GetTargetSize(iWidth, iHeight)) {
+        return;
+    }
+    SScreenVertex axQuad[4];
+    FillOverdrawQuad(iWidth, iHeight, m_iColour, axQuad);
+    m_pxQuad = pxDevice->CreateScreenQuads("StencilOverdraw", "Vesk::CFXRenderFilterStencilOverdraw::InitRsc",
+                                           std::vector<SScreenVertex>(axQuad, axQuad + 4),
+                                           std::vector<uint16_t>(kaiOverdrawIndices, kaiOverdrawIndices + 6));
+}
+
+void CFXRenderFilterStencilOverdraw::Render()
+{
+    CPostFxDevice* pxDevice = Device();
+    if (pxDevice != nullptr && m_pxQuad != nullptr) {
+        pxDevice->DrawOverdraw(*m_pxQuad, m_pkStates, m_iMaterialFlags, InputTexture(0), m_bOwnStates);
+    }
+}
+
+void CFXRenderFilterFogOverlay::InitRsc()
+{
+    m_pxGrid.reset();
+    CPostFxDevice* pxDevice = Device();
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    if (pxDevice == nullptr || !pxDevice->GetTargetSize(iWidth, iHeight)) {
+        return;
+    }
+    m_xSize = FogGridSize(iWidth, iHeight);
+    const size_t iCount = size_t(m_xSize.m_iColumns) * size_t(m_xSize.m_iRows);
+    const std::vector<uint16_t> viIndices = FogGridIndices(m_xSize);
+    if (viIndices.empty()) {
+        return;
+    }
+    m_vfValues.assign(iCount, 0.0f);
+    m_viPhases.assign(iCount, 0);
+    // Kept as the engine always did: the shared generator is reseeded, so
+    // the haze looks the same after every device reset.
+    g_xRandom.Seed(uint32_t(m_xSize.m_iRows + m_xSize.m_iColumns));
+    for (int32_t i = 1; i + 1 < m_xSize.m_iRows; ++i) {
+        for (int32_t j = 1; j + 1 < m_xSize.m_iColumns; ++j) {
+            m_viPhases[size_t(i * m_xSize.m_iColumns + j)] = int32_t(g_xRandom.Rand() & 0x7fff);
+        }
+    }
+    Update();
+    m_pxGrid =
+        pxDevice->CreateScreenQuads("FogOverlay", "Vesk::CFXRenderFilterFogOverlay::InitRsc", m_vxVertices, viIndices);
+}
+
+void CFXRenderFilterFogOverlay::Update()
+{
+    for (int32_t i = 1; i + 1 < m_xSize.m_iRows; ++i) {
+        for (int32_t j = 1; j + 1 < m_xSize.m_iColumns; ++j) {
+            const size_t iAt = size_t(i * m_xSize.m_iColumns + j);
+            m_vfValues[iAt] = *GetWaveValue(m_viPhases[iAt]);
+        }
+    }
+    SmoothFogGrid(m_xSize, m_vfValues);
+    FillFogGrid(m_xSize, m_vfValues, m_iTint, m_vxVertices);
+}
+
+void CFXRenderFilterFogOverlay::Render()
+{
+    CPostFxDevice* pxDevice = Device();
+    if (pxDevice == nullptr || m_pxGrid == nullptr) {
+        return;
+    }
+    Update();
+    m_pxGrid->Refill(m_vxVertices);
+    pxDevice->DrawFogOverlay(*m_pxGrid, InputTexture(0), m_pkExtraStates);
 }
 
 void CFXRenderFilterMirage::InitRsc()

@@ -70,6 +70,65 @@ private:
     std::unique_ptr<CPostFxQuads> m_pxQuad;
 };
 
+// A full-screen quad through the stencil mask: the fog-of-war overlay over
+// the marked pixels.
+class CFXRenderFilterStencilOverdraw : public CFXRenderFilter
+{
+public:
+    void Render() override;
+    void ReleaseRsc() override { m_pxQuad.reset(); }
+    void InitRsc() override;
+
+    void SetColour(uint32_t p_iColour) { m_iColour = p_iColour; }
+    void SetOwnStates(bool p_bOn) { m_bOwnStates = p_bOn; }
+    void SetMaterialFlags(uint64_t p_iFlags) { m_iMaterialFlags = p_iFlags; }
+    // Null: the material renderer's own list.
+    void SetStateList(const CRenderStateList* p_pkStates) { m_pkStates = p_pkStates; }
+    uint32_t GetColour() const { return m_iColour; }
+    uint64_t GetMaterialFlags() const { return m_iMaterialFlags; }
+    const CRenderStateList* GetStateList() const { return m_pkStates; }
+    bool HasQuad() const { return m_pxQuad != nullptr; }
+
+private:
+    uint32_t m_iColour = 0xffffffffu;
+    bool m_bOwnStates = false;
+    uint64_t m_iMaterialFlags = 0;
+    const CRenderStateList* m_pkStates = nullptr;
+    std::unique_ptr<CPostFxQuads> m_pxQuad;
+};
+
+// A tint over the screen, modulated by slowly moving noise.
+class CFXRenderFilterFogOverlay : public CFXRenderFilter
+{
+public:
+    static constexpr uint32_t kiDefaultTint = 0x00101010u;
+
+    void Render() override;
+    void ReleaseRsc() override { m_pxGrid.reset(); }
+    void InitRsc() override;
+
+    // Its alpha is the tint's strength.
+    void SetColour(uint32_t p_iTint) { m_iTint = p_iTint; }
+    uint32_t GetColour() const { return m_iTint; }
+    void SetStateDescription(const CRenderStateList* p_pkStates) { m_pkExtraStates = p_pkStates; }
+    const SFogGridSize& GetGridSize() const { return m_xSize; }
+    const std::vector<float>& GetValues() const { return m_vfValues; }
+    const std::vector<int32_t>& GetPhases() const { return m_viPhases; }
+    const std::vector<SScreenVertex>& GetVertices() const { return m_vxVertices; }
+    bool HasGrid() const { return m_pxGrid != nullptr; }
+
+private:
+    void Update();
+
+    uint32_t m_iTint = kiDefaultTint;
+    const CRenderStateList* m_pkExtraStates = nullptr;
+    SFogGridSize m_xSize = {0, 0};
+    std::vector<float> m_vfValues;
+    std::vector<int32_t> m_viPhases;
+    std::vector<SScreenVertex> m_vxVertices;
+    std::unique_ptr<CPostFxQuads> m_pxGrid;
+};
+
 // A heat source of one frame; the value is not used by the filter.
 struct SMirageSourceRecord
 {

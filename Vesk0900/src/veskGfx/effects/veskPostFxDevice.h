@@ -15,6 +15,7 @@ namespace Vesk {
 
 class CDXGTexture;
 class CModule;
+class CRenderStateList;
 class CSkyMgr;
 class CSkyRenderer;
 
@@ -84,6 +85,20 @@ public:
     // bloom overlay's states).
     virtual void DrawTextureQuad(CPostFxQuads& p_rxQuad, CDXGTexture* p_pxInput, uint32_t p_iFactor,
                                  bool p_bAdditive) = 0;
+
+    // "StencilOverdraw" and "FogOverlay": static quads of the screen format.
+    virtual std::unique_ptr<CPostFxQuads> CreateScreenQuads(const char* p_pkName, const char* p_pkOwner,
+                                                            const std::vector<SScreenVertex>& p_krvVertices,
+                                                            const std::vector<uint16_t>& p_krvIndices) = 0;
+    // The quad through the stencil: the material renderer's states for the
+    // flags, the state list (the material renderer's own when null; false
+    // and nothing drawn before it started), the input when there is one,
+    // and with own states ZFUNC NOTEQUAL.
+    virtual bool DrawOverdraw(CPostFxQuads& p_rxQuad, const CRenderStateList* p_pkStates, uint64_t p_iMaterialFlags,
+                              CDXGTexture* p_pxInput, bool p_bOwnStates) = 0;
+    // The haze grid multiplying the screen, extra states merged in.
+    virtual void DrawFogOverlay(CPostFxQuads& p_rxGrid, CDXGTexture* p_pxInput,
+                                const CRenderStateList* p_pkExtraStates) = 0;
 
     // The mirage: the eye, the projection to the screen and the game time.
     virtual bool GetEye(Vec3& po_rvEye) const = 0;

@@ -106,6 +106,16 @@ void FillTextureQuad(const SScreenRect& p_krRect, float p_fLeftU, float p_fRight
     po_raxVertices[3] = {fR, fB, kfQuadZ, kfQuadRhw, p_fRightU, p_fBottomV};
 }
 
+void FillOverdrawQuad(int32_t p_iWidth, int32_t p_iHeight, uint32_t p_iColour, SScreenVertex (&po_raxVertices)[4])
+{
+    const float fW = float(p_iWidth);
+    const float fH = float(p_iHeight);
+    po_raxVertices[0] = {0.0f, fH, 1.0f, 1.0f, p_iColour, 0.0f, 1.0f};
+    po_raxVertices[1] = {fW, fH, 1.0f, 1.0f, p_iColour, 1.0f, 1.0f};
+    po_raxVertices[2] = {fW, 0.0f, 1.0f, 1.0f, p_iColour, 1.0f, 0.0f};
+    po_raxVertices[3] = {0.0f, 0.0f, 1.0f, 1.0f, p_iColour, 0.0f, 0.0f};
+}
+
 SFogGridSize FogGridSize(int32_t p_iWidth, int32_t p_iHeight)
 {
     return {(std::max(p_iWidth, 0) + 63) / 64 + 1, (std::max(p_iHeight, 0) + 63) / 64 + 1};
@@ -143,6 +153,30 @@ void SmoothFogGrid(const SFogGridSize& p_krSize, std::vector<float>& p_rvValues)
                 float* pfV = &p_rvValues[size_t(i * iCols + j)];
                 *pfV = 0.2f * (pfV[-iCols] + pfV[iCols] + pfV[-1] + pfV[1] + *pfV);
             }
+        }
+    }
+}
+
+void FillFogGrid(const SFogGridSize& p_krSize, const std::vector<float>& p_krvValues, uint32_t p_iTint,
+                 std::vector<SScreenVertex>& po_rvVertices)
+{
+    const int32_t iCols = p_krSize.m_iColumns;
+    const int32_t iRows = p_krSize.m_iRows;
+    po_rvVertices.resize(size_t(std::max(iCols * iRows, 0)));
+    if (iCols < 2 || iRows < 2 || p_krvValues.size() < po_rvVertices.size()) {
+        po_rvVertices.clear();
+        return;
+    }
+    for (int32_t i = 0; i < iRows; ++i) {
+        for (int32_t j = 0; j < iCols; ++j) {
+            const size_t iAt = size_t(i * iCols + j);
+            po_rvVertices[iAt] = {64.0f * float(j),
+                                  64.0f * float(i),
+                                  0.95f,
+                                  1.0526316f,
+                                  FogOverlayColour(p_iTint, p_krvValues[iAt]),
+                                  float(j) / float(iCols - 1),
+                                  float(i) / float(iRows - 1)};
         }
     }
 }

@@ -98,6 +98,10 @@ SScreenRect ScreenQuadRect(const SScreenRect& p_krRect, int32_t p_iWidth, int32_
 void FillTextureQuad(const SScreenRect& p_krRect, float p_fLeftU, float p_fRightU, float p_fTopV, float p_fBottomV,
                      SScreenVertexUV (&po_raxVertices)[4]);
 
+// The stencil overdraw's viewport quad at z 1 and rhw 1.
+void FillOverdrawQuad(int32_t p_iWidth, int32_t p_iHeight, uint32_t p_iColour, SScreenVertex (&po_raxVertices)[4]);
+inline constexpr uint16_t kaiOverdrawIndices[6] = {0, 2, 1, 0, 3, 2};
+
 // The fog overlay's grid: one vertex every 64 pixels, one more at the end.
 struct SFogGridSize
 {
@@ -109,6 +113,9 @@ SFogGridSize FogGridSize(int32_t p_iWidth, int32_t p_iHeight);
 std::vector<uint16_t> FogGridIndices(const SFogGridSize& p_krSize);
 // Three in-place smoothing passes over the interior of the grid.
 void SmoothFogGrid(const SFogGridSize& p_krSize, std::vector<float>& p_rvValues);
+// The grid's vertices from the values, 64 pixels apart.
+void FillFogGrid(const SFogGridSize& p_krSize, const std::vector<float>& p_krvValues, uint32_t p_iTint,
+                 std::vector<SScreenVertex>& po_rvVertices);
 // The multiplying colour of one vertex: white without tint strength,
 // darker towards the tint as the value rises; alpha 0.
 uint32_t FogOverlayColour(uint32_t p_iTint, float p_fValue);
