@@ -1,6 +1,7 @@
 #include "VeskTestSupport.h"
 #include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskFXPostEffects.h"
+#include "veskGfx/effects/veskPostFxChains.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 
 #include "testing/tlLogCapture.h"
@@ -574,4 +575,76 @@ TEST_F(BloomMirageTest, MirageSourcesLastOneFrameAndFadeNearTheEye)
     m_xMirage.AddSource(Vec3(6.0f, 0.0f, 0.0f), 2.0f, 0);
     m_xMirage.OnBeginFrame(m_xCtx);
     EXPECT_EQ(m_xMirage.GetFilter()->NumSources(), 0);
+}
+
+TEST_F(PostEffectsTest, ApplicationSetUpPicksTheFogFilters)
+{
+    struct SCase
+    {
+        bool m_bBloom;
+        int32_t m_iType;
+        int32_t m_iTextureFilters;
+        int32_t m_iRenderFilters;
+        bool m_bOverdraw;
+    };
+    // Capture, mirage always on; bloom adds two blurs, the overlay and the
+    // soft copy; type 0 adds one fog filter per layer.
+    const SCase axCases[] = {
+        {true, 0, 4, 2 + 3, true},
+        {true, 1, 4, 2, false},
+        {false, 0, 1, 1 + 3, false},
+        {false, 1, 1, 1, false},
+    };
+    CRenderStateList axRecords[2];
+    for (const SCase& krCase : axCases) {
+        CVeskConfig::SetInt(FXBlooming::kpkSection, "Enabled", krCase.m_bBloom ? 1 : 0);
+        CVeskConfig::SetInt("Rendering", "CaptureSize", 256);
+        auto pxFirst = MakeChain();
+        auto pxSecond = MakeChain();
+        FXMirage xMirage;
+        FXBlooming xBloom;
+        CVeskConfig xConfig;
+        SPostFxSetup xSetup;
+        xSetup.m_iRendererType = krCase.m_iType;
+        xSetup.m_iFogColour = 0x00a0b0c0u;
+        xSetup.m_viLayerAlphas = {255, 170, 85};
+        SetUpPostEffects(xSetup, &xConfig, *pxFirst, *pxSecond, xMirage, xBloom, axRecords, 2);
+        SCOPED_TRACE(testing::Message() << krCase.m_bBloom << " type " << krCase.m_iType);
+        EXPECT_EQ(pxFirst->NumTextureFilters(), krCase.m_iTextureFilters);
+        EXPECT_EQ(pxFirst->NumRenderFilters(), krCase.m_iRenderFilters);
+        EXPECT_EQ(pxSecond->NumTextureFilters(), 0);
+        EXPECT_EQ(pxSecond->GetCaptureFilter(), xMirage.GetCapture());
+        EXPECT_EQ(xMirage.GetCapture()->GetSize(), 256);
+        EXPECT_EQ(pxFirst->GetRenderFilter(0), xMirage.GetFilter());
+        if (krCase.m_bBloom) {
+            auto* pxSoft = dynamic_cast<CFXTextureFilterSubSampler*>(pxFirst->GetTextureFilter(3));
+            ASSERT_NE(pxSoft, nullptr);
+            EXPECT_EQ(pxSoft->GetKind(), BK_Disc);
+            EXPECT_EQ(pxSoft->GetSize(), 128);
+            EXPECT_EQ(pxSoft->GetBlurRange(), 2);
+            EXPECT_FLOAT_EQ(pxSoft->GetBlurStrength(), 0.08f);
+            EXPECT_EQ(pxSoft->GetInput(0), xBloom.GetCapture());
+        }
+        if (krCase.m_iType != 0) {
+            continue;
+        }
+        const int32_t iFirstFog = krCase.m_iRenderFilters - 3;
+        const uint32_t aiColours[3] = {0xffa0b0c0u, 0xaaa0b0c0u, 0x55a0b0c0u};
+        const CRenderStateList* apkRecords[3] = {&axRecords[0], &axRecords[1], nullptr};
+        for (int32_t i = 0; i < 3; ++i) {
+            CFXRenderFilter* pxFilter = pxFirst->GetRenderFilter(iFirstFog + i);
+            if (krCase.m_bOverdraw) {
+                auto* pxOverdraw = dynamic_cast<CFXRenderFilterStencilOverdraw*>(pxFilter);
+                ASSERT_NE(pxOverdraw, nullptr);
+                EXPECT_EQ(pxOverdraw->GetColour(), aiColours[i]);
+                EXPECT_EQ(pxOverdraw->GetMaterialFlags(), i == 0 ? 0x100u : 0x102u);
+                EXPECT_EQ(pxOverdraw->GetStateList(), apkRecords[i]);
+                EXPECT_EQ(pxOverdraw->GetInput(0), pxFirst->GetTextureFilter(3));
+            } else {
+                auto* pxFog = dynamic_cast<CFXRenderFilterFogOverlay*>(pxFilter);
+                ASSERT_NE(pxFog, nullptr);
+                EXPECT_EQ(pxFog->GetColour(), aiColours[i]);
+            }
+        }
+    }
 }

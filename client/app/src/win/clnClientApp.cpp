@@ -109,8 +109,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: UI manager, speech bubbles, bloom, "
-                  "mirage, post effects, minimap, "
+                  "absent members: UI manager, speech bubbles, minimap, "
                   "forest client manager, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);

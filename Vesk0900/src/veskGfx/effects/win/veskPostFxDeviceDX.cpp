@@ -133,8 +133,7 @@ public:
                                                   const std::vector<uint16_t>& p_krvIndices) override;
     void DrawBlur(CPostFxTarget& p_rxTarget, CDXGTexture* p_pxInput, CPostFxQuads& p_rxQuads) override;
     std::unique_ptr<CPostFxQuads> CreateTextureQuad(const SScreenVertexUV (&p_krQuad)[4]) override;
-    void DrawTextureQuad(CPostFxQuads& p_rxQuad, CDXGTexture* p_pxInput, uint32_t p_iFactor,
-                         bool p_bAdditive) override;
+    void DrawTextureQuad(CPostFxQuads& p_rxQuad, CDXGTexture* p_pxInput, uint32_t p_iFactor, bool p_bAdditive) override;
 
     std::unique_ptr<CPostFxQuads> CreateScreenQuads(const char* p_pkName, const char* p_pkOwner,
                                                     const std::vector<SScreenVertex>& p_krvVertices,
@@ -491,7 +490,7 @@ bool CPostFxDeviceDX::CreateMirageStream()
 {
     CDXGDevice* pxDevice = Device();
     m_xMirage = pxDevice != nullptr ? pxDevice->CreateVStream(kVF_TPRDUV1, D3DPrimitive::kiTriangleList, 486, 2304,
-                                                               kpkMirageOwner, "Mirage Stream", kiBufferDynamic)
+                                                              kpkMirageOwner, "Mirage Stream", kiBufferDynamic)
                                     : nullptr;
     return m_xMirage.Get() != nullptr;
 }
