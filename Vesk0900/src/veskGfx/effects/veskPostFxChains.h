@@ -2,12 +2,11 @@
 // The application's post-effect set-up: mirage and bloom configured on the
 // first chain, the shared capture sized for the second, and the fog-of-war
 // filters of the first chain, through the stencil or as a haze.
+#include "veskCore/veskRenderStateList.h"
 #include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/veskPostFxSetup.h"
 
 namespace Vesk {
-
-class CRenderStateList;
 
 inline constexpr uint64_t kiOverdrawFirstMode = 0x100;
 inline constexpr uint64_t kiOverdrawLayerMode = 0x102;
