@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class CForestMgr;
+class FXBlooming;
 class CForestRenderer;
 class CGrassRenderer;
 class IDebrisScene;
@@ -88,6 +89,8 @@ public:
     // (after the render manager).
     void AddWeather(CModuleMgr& p_rxMgr, int32_t p_iPass);
     CWeatherManager& GetWeather();
+    // The bloom module, for the effect scripts.
+    FXBlooming& GetBloom();
     // The third material renderer and the UI pass's post-effect chain.
     void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
     // After the modules exist: mirage, bloom and the fog filters on the

@@ -223,6 +223,11 @@ CModule& CEngineModuleSet::GetObjRenderMgr()
     return m_pxModules->m_xObjRenderMgr;
 }
 
+FXBlooming& CEngineModuleSet::GetBloom()
+{
+    return m_pxModules->m_xBloom;
+}
+
 CModule* CEngineModuleSet::GetPostFxModule(const char* p_pkName)
 {
     if (std::strcmp(p_pkName, "FXPost0") == 0) {

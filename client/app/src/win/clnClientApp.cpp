@@ -93,7 +93,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxSky(std::make_unique<cln::CSkyMgr>()),
-      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get()),
+      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom()),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
