@@ -2,6 +2,8 @@
 // World-space copies of what the frame drew, for the water-reflection pass
 // of the same frame. Stream builders acquire a record per sub-mesh and fill
 // it completely; the pool owns the records and releases them at frame end.
+// The reflection submits the static entries (shore blocks, static meshes)
+// again and queues the dynamic ones, then empties both.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,13 +47,18 @@ public:
 
     // A record with room for the counts; null while disabled.
     SScratchRecord* Acquire(uint32_t p_iVertexCount, uint32_t p_iIndexCount);
-    // Releases the frame's records.
+    // Deletes the records.
+    void FreeBuffers();
+    // The frame's end: the records and the static entries go; the dynamic
+    // ones wait for the reflection, which empties them when it draws.
     void EndFrame();
+    // Shutdown: everything goes.
+    void Destroy();
 
     int32_t GetRecordCount() const { return static_cast<int32_t>(m_vxRecords.size()); }
     const SScratchRecord& GetRecord(int32_t p_iIndex) const { return *m_vxRecords[static_cast<size_t>(p_iIndex)]; }
 
-    // Kept until EndFrame, like the records.
+    // Static entries are kept until EndFrame, like the records.
     std::vector<SScratchStaticEntry> m_vxStatic;
     std::vector<SScratchDynamicEntry> m_vxDynamic;
 

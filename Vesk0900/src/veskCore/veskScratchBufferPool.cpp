@@ -14,9 +14,20 @@ SScratchRecord* CScratchBufferPool::Acquire(uint32_t p_iVertexCount, uint32_t p_
     return m_vxRecords.back().get();
 }
 
-void CScratchBufferPool::EndFrame()
+void CScratchBufferPool::FreeBuffers()
 {
     m_vxRecords.clear();
+}
+
+void CScratchBufferPool::EndFrame()
+{
+    FreeBuffers();
+    m_vxStatic.clear();
+}
+
+void CScratchBufferPool::Destroy()
+{
+    FreeBuffers();
     m_vxStatic.clear();
     m_vxDynamic.clear();
 }

@@ -1,5 +1,6 @@
 #include "clnObjects/clnVisFXTargets.h"
 
+#include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/effects/veskWeatherMgr.h"
 #include "zem/zemLog.h"
@@ -27,15 +28,23 @@ Vesk::CWeatherManager* CVisFXEngineTargets::Weather()
     return m_pxWeather;
 }
 
-bool CVisFXEngineTargets::EnableBloom(bool /*p_bEnable*/)
+bool CVisFXEngineTargets::EnableBloom(bool p_bEnable)
 {
-    VisFXAbsent("bloom");
-    return false;
+    if (m_pxBloom == nullptr) {
+        VisFXAbsent("bloom");
+        return false;
+    }
+    m_pxBloom->SetActive(p_bEnable);
+    return true;
 }
 
-void CVisFXEngineTargets::SetBloomBlurRange(int32_t /*p_iRange*/)
+void CVisFXEngineTargets::SetBloomBlurRange(int32_t p_iRange)
 {
-    VisFXAbsent("bloom");
+    if (m_pxBloom == nullptr) {
+        VisFXAbsent("bloom");
+        return;
+    }
+    m_pxBloom->SetBlurValues(p_iRange);
 }
 
 void CVisFXEngineTargets::GetBloomValues(uint32_t& po_rdwDot3, uint32_t& po_rdwBlend, float& po_rfFactor)

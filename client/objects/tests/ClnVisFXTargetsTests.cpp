@@ -1,6 +1,7 @@
 // The effect scripts reach the engine's weather and sky managers.
 #include "clnObjects/clnVisFXTargets.h"
 #include "veskCore/veskModule.h"
+#include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/effects/veskWeatherMgr.h"
 #include "testing/tlLogCapture.h"
@@ -51,5 +52,28 @@ TEST(VisFXEngineTargets, ScriptWeatherAndBloomColoursReachTheManagers)
 
     CVisFXManager::SetTargets(nullptr);
     xWeather.OnDone();
+    Vesk::CModuleMgr::SetStartupErrorHook(pfBefore);
+}
+
+TEST(VisFXEngineTargets, ScriptBloomSwitchesTheModuleAndItsBlurRange)
+{
+    const Vesk::CModuleMgr::StartupErrorHook pfBefore = Vesk::CModuleMgr::SetStartupErrorHook(&VisFXTargetsNoStartup);
+    Vesk::CFXPostEffects xChain;
+    Vesk::FXBlooming xBloom;
+    xBloom.Configure(nullptr, xChain);
+    cln::CVisFXEngineTargets xTargets(nullptr, nullptr, &xBloom);
+    CVisFXManager::SetTargets(&xTargets);
+
+    EXPECT_TRUE(CVisFXManager::FXBlooming::Enable(true));
+    EXPECT_TRUE(xBloom.IsEnabled());
+    EXPECT_TRUE(xBloom.GetOverlay()->IsEnabled());
+    // The script's range is kept within 1..32 on the way.
+    CVisFXManager::FXBlooming::SetBlurValues(50);
+    EXPECT_EQ(xBloom.GetBlurRange(), 32);
+    EXPECT_EQ(xBloom.GetBlur(false)->GetBlurRange(), 32);
+    EXPECT_TRUE(CVisFXManager::FXBlooming::Enable(false));
+    EXPECT_FALSE(xBloom.GetCapture()->IsEnabled());
+
+    CVisFXManager::SetTargets(nullptr);
     Vesk::CModuleMgr::SetStartupErrorHook(pfBefore);
 }

@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class CForestMgr;
+class FXBlooming;
 class CForestRenderer;
 class CGrassRenderer;
 class IDebrisScene;
@@ -23,6 +24,7 @@ class CStencilShapeRenderer;
 class CTerrain;
 class CTextureMgr;
 class CWeatherManager;
+struct SPostFxSetup;
 
 class CEngineModuleSet
 {
@@ -73,7 +75,8 @@ public:
     // The object manager's own render manager, which it adds to its pass.
     CModule& GetObjRenderMgr();
     // The render order's engine modules by name ("DbgHelp", "Debris0",
-    // "FOW2", "ScapeSea", "Grass"); null for any other name.
+    // "FOW2", "ScapeSea", "Grass", the chains "FXPost0" and "FXPost1",
+    // "Mirage", "Bloom"); null for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);
     // The debris renderer of the scene pass ("Debris0").
     IDebrisScene& GetDebrisScene();
@@ -86,8 +89,13 @@ public:
     // (after the render manager).
     void AddWeather(CModuleMgr& p_rxMgr, int32_t p_iPass);
     CWeatherManager& GetWeather();
-    // The third material renderer.
+    // The bloom module, for the effect scripts.
+    FXBlooming& GetBloom();
+    // The third material renderer and the UI pass's post-effect chain.
     void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // After the modules exist: mirage, bloom and the fog filters on the
+    // chains.
+    void SetUpPostEffects(const SPostFxSetup& p_krSetup);
 
     // Before the start: the texture folder.
     void SetTextureFolder(const char* p_pkFolder);
@@ -97,6 +105,8 @@ public:
     void AfterStart();
 
 private:
+    CModule* GetPostFxModule(const char* p_pkName);
+
     struct CModules;
     std::unique_ptr<CModules> m_pxModules;
 };

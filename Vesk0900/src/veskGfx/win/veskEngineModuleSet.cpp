@@ -1,6 +1,7 @@
 // The engine modules of the application's start-up.
 #include "veskGfx/win/veskEngineModuleSet.h"
 
+#include "veskCore/veskConfig.h"
 #include "veskCore/veskModule.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskCulling.h"
@@ -18,6 +19,7 @@
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
+#include "veskGfx/effects/veskPostFxChains.h"
 #include "veskGfx/effects/veskWeatherRenderer.h"
 #include "veskGfx/effects/win/veskFOWRenderer.h"
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"
@@ -85,6 +87,10 @@ struct CEngineModuleSet::CModules
     CDebrisRenderer m_axDebris[2];
     CWeatherManager m_xWeather;
     CWeatherRenderer m_xWeatherRenderer;
+    // "FXPost0", "FXPost1" and the UI pass's chain.
+    CFXPostEffects m_axPostFx[3];
+    FXMirage m_xMirage;
+    FXBlooming m_xBloom;
     CModuleMgr* m_pxMgr = nullptr;
 };
 
@@ -217,6 +223,28 @@ CModule& CEngineModuleSet::GetObjRenderMgr()
     return m_pxModules->m_xObjRenderMgr;
 }
 
+FXBlooming& CEngineModuleSet::GetBloom()
+{
+    return m_pxModules->m_xBloom;
+}
+
+CModule* CEngineModuleSet::GetPostFxModule(const char* p_pkName)
+{
+    if (std::strcmp(p_pkName, "FXPost0") == 0) {
+        return &m_pxModules->m_axPostFx[0];
+    }
+    if (std::strcmp(p_pkName, "FXPost1") == 0) {
+        return &m_pxModules->m_axPostFx[1];
+    }
+    if (std::strcmp(p_pkName, "Mirage") == 0) {
+        return &m_pxModules->m_xMirage;
+    }
+    if (std::strcmp(p_pkName, "Bloom") == 0) {
+        return &m_pxModules->m_xBloom;
+    }
+    return nullptr;
+}
+
 CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
 {
     if (p_pkName == nullptr) {
@@ -237,7 +265,7 @@ CModule* CEngineModuleSet::GetRenderOrderModule(const char* p_pkName)
     if (std::strcmp(p_pkName, "Debris0") == 0) {
         return &m_pxModules->m_axDebris[0];
     }
-    return nullptr;
+    return GetPostFxModule(p_pkName);
 }
 
 void CEngineModuleSet::AddAfterSceneRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
@@ -271,6 +299,17 @@ IDebrisScene& CEngineModuleSet::GetAfterSceneDebris()
 void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[2], true);
+    p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axPostFx[2], true);
+}
+
+void CEngineModuleSet::SetUpPostEffects(const SPostFxSetup& p_krSetup)
+{
+    CModules& rxModules = *m_pxModules;
+    const CVeskConfig xConfig;
+    // The first material renderer's stencil tests, one per fog layer bit.
+    Vesk::SetUpPostEffects(p_krSetup, &xConfig, rxModules.m_axPostFx[1], rxModules.m_axPostFx[0], rxModules.m_xMirage,
+                           rxModules.m_xBloom, rxModules.m_axMaterialRenderers[0].m_axStencilEqualBit,
+                           CMaterialStateLists::kiGroups);
 }
 
 void CEngineModuleSet::SetTextureFolder(const char* p_pkFolder)

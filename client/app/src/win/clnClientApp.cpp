@@ -93,7 +93,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxSky(std::make_unique<cln::CSkyMgr>()),
-      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get()),
+      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom()),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -109,8 +109,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: UI manager, speech bubbles, bloom, "
-                  "mirage, post effects, minimap, "
+                  "absent members: UI manager, speech bubbles, minimap, "
                   "forest client manager, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);

@@ -7,6 +7,7 @@
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskGfx/veskPostFxSetup.h"
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
@@ -176,7 +177,16 @@ void CClientApp::InitModules()
     AddRenderOrder();
     StepTrace(14);
     YConfig::GetGlobal().GetSetI("Vesk/Rendering/CaptureSize", 512);
-    LogAbsent(14, "mirage, bloom, post-effect chains and fog filters");
+    Vesk::SPostFxSetup xPostFx;
+    xPostFx.m_bFogVisible = m_xFog.m_bVisible;
+    xPostFx.m_iRendererType = m_xFog.m_iRendererType;
+    xPostFx.m_iFogColour = (uint32_t(m_xFog.m_iRed & 0xff) << 16) | (uint32_t(m_xFog.m_iGreen & 0xff) << 8) |
+                           uint32_t(m_xFog.m_iBlue & 0xff);
+    xPostFx.m_viLayerAlphas.push_back(255);
+    for (const int32_t iAlpha : m_xFog.LayerAlphas()) {
+        xPostFx.m_viLayerAlphas.push_back(iAlpha);
+    }
+    m_pxEngineModules->SetUpPostEffects(xPostFx);
     StepTrace(15);
     m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
     m_pxEngineModules->AddWeather(*m_pxModuleMgr, 1);
@@ -184,7 +194,7 @@ void CClientApp::InitModules()
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters, speech bubbles, post effects");
+    LogAbsent(15, "scratch buffers, water reflection, sequence filters, speech bubbles");
     StepTrace(16);
     LogAbsent(16, "UI manager");
 }

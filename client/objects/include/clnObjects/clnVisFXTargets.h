@@ -1,10 +1,11 @@
 #pragma once
 // The effect scripts' engine modules: the weather manager for the weather,
-// the sky manager for the bloom colours. Bloom itself and the water's lava
-// glow have no module yet: their calls are skipped with a log line.
+// the bloom module, the sky manager for the bloom colours. The water's lava
+// glow has no module yet: its calls are skipped with a log line.
 #include "clnObjects/clnVisFXManager.h"
 
 namespace Vesk {
+class FXBlooming;
 class CSkyMgr;
 class CWeatherManager;
 }  // namespace Vesk
@@ -14,9 +15,10 @@ namespace cln {
 class CVisFXEngineTargets : public IVisFXTargets
 {
 public:
-    // Either may be null: its calls are then skipped as absent.
-    CVisFXEngineTargets(Vesk::CWeatherManager* p_pxWeather, Vesk::CSkyMgr* p_pxSky)
-        : m_pxWeather(p_pxWeather), m_pxSky(p_pxSky)
+    // Any may be null: its calls are then skipped as absent.
+    CVisFXEngineTargets(Vesk::CWeatherManager* p_pxWeather, Vesk::CSkyMgr* p_pxSky,
+                        Vesk::FXBlooming* p_pxBloom = nullptr)
+        : m_pxWeather(p_pxWeather), m_pxSky(p_pxSky), m_pxBloom(p_pxBloom)
     {
     }
 
@@ -42,6 +44,7 @@ private:
 
     Vesk::CWeatherManager* m_pxWeather;
     Vesk::CSkyMgr* m_pxSky;
+    Vesk::FXBlooming* m_pxBloom;
 };
 
 }  // namespace cln

@@ -1,0 +1,193 @@
+// The post-effect chain on a real device: the capture is the back buffer,
+// bloom brightens only around a bright square, and after the resources are
+// released and made again the frame is the same.
+#include "VeskDeviceRig.h"
+#include "VeskTestSupport.h"
+#include "veskCore/veskConfig.h"
+#include "veskCore/win/veskDXGTexture.h"
+#include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskMaterialMgr.h"
+#include "veskCore/win/veskMaterialRenderer.h"
+#include "veskCore/win/veskRenderMgr.h"
+#include "veskGfx/effects/veskFXBloomMirage.h"
+#include "veskGfx/effects/veskFXPostEffects.h"
+
+#include "testing/tlLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <d3d9.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+using namespace Vesk;
+
+namespace {
+
+constexpr int32_t kiPostFxPicSize = 256;
+
+class PostEffectsWinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CVeskConfig::SetInt("Rendering", "CaptureSize", kiPostFxPicSize);
+        CVeskConfig::SetInt(FXBlooming::kpkSection, "TextureSize", kiPostFxPicSize);
+        CVeskConfig::SetInt(FXMirage::kpkSection, "Enabled", 0);
+        m_pxDevice = m_xRig.Start();
+        if (m_pxDevice == nullptr) {
+            return;
+        }
+        CModuleMgr& rxMgr = m_xRig.Mgr();
+        rxMgr.AddModule(&m_xMaterials, true);
+        rxMgr.SetPassCount(1);
+        rxMgr.AddModuleToPass(0, &m_xMatRenderer, true);
+        rxMgr.AddModuleToPass(0, &m_xRenderMgr, true);
+        rxMgr.AddModuleToPass(0, &m_xChain, true);
+        CDefaultModuleParam xParam(&rxMgr, 0);
+        m_xMaterials.OnInit(&xParam);
+        m_xMatRenderer.OnInit(&xParam);
+        m_xRenderMgr.OnInit(&xParam);
+    }
+    void TearDown() override
+    {
+        m_xChain.OnDone();
+        m_xTarget.Free();
+    }
+    void StartChain()
+    {
+        CDefaultModuleParam xParam(&m_xRig.Mgr(), 0);
+        m_xChain.OnInit(&xParam);
+    }
+
+    // Black with a white square of the given side at the centre, then the
+    // chain when asked.
+    std::vector<uint32_t> Render(int32_t p_iSquare, bool p_bChain)
+    {
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (!m_xTarget.Bind(pxD3D)) {
+            return {};
+        }
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
+        m_xRenderMgr.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        pxD3D->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+        const int32_t iLow = (kiPostFxPicSize - p_iSquare) / 2;
+        const D3DRECT xSquare = {iLow, iLow, iLow + p_iSquare, iLow + p_iSquare};
+        if (p_iSquare > 0) {
+            pxD3D->Clear(1, &xSquare, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+        }
+        if (p_bChain) {
+            m_xChain.PresentPass(xCtx, xRCtx);
+        }
+        m_pxDevice->EndScene();
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
+    }
+
+    static uint32_t At(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
+    {
+        return p_krviPixels.at(size_t(p_iY * kiPostFxPicSize + p_iX)) & 0xffffffu;
+    }
+
+    CMaterialMgr m_xMaterials;
+    CMaterialRenderer m_xMatRenderer;
+    CRenderMgr m_xRenderMgr;
+    CFXPostEffects m_xChain;
+    vesktest::CDeviceRig m_xRig{"vesk_postfx_", kiPostFxPicSize, kiPostFxPicSize};
+    CDXGDevice* m_pxDevice = nullptr;
+    vesktest::COffscreenTarget m_xTarget{kiPostFxPicSize};
+};
+
+}  // namespace
+
+TEST_F(PostEffectsWinTest, CaptureHoldsTheBackBufferExactly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CFXTextureFilterCapture* pxCapture = m_xChain.GetCaptureFilter();
+    StartChain();
+    ASSERT_NE(pxCapture->GetTarget(), nullptr);
+
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    ASSERT_TRUE(m_xTarget.Bind(pxD3D));
+    m_pxDevice->BeginScene(true);
+    pxD3D->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff204060u, 1.0f, 0);
+    const D3DRECT xPatch = {10, 20, 50, 90};
+    pxD3D->Clear(1, &xPatch, D3DCLEAR_TARGET, 0xffc08010u, 1.0f, 0);
+    pxCapture->Apply();
+    m_pxDevice->EndScene();
+    const std::vector<uint32_t> viScreen = m_xTarget.Read(pxD3D);
+    m_xTarget.Unbind(pxD3D);
+    ASSERT_TRUE(pxCapture->IsCaptured());
+
+    CDXGTexture* pxOut = pxCapture->GetOutputTexture();
+    ASSERT_NE(pxOut, nullptr);
+    IDirect3DSurface9* pxSurface = nullptr;
+    ASSERT_TRUE(SUCCEEDED(pxOut->GetTexture()->GetSurfaceLevel(0, &pxSurface)));
+    const std::vector<uint32_t> viCaptured = vesktest::ReadTargetPixels(pxD3D, pxSurface, kiPostFxPicSize);
+    pxSurface->Release();
+    ASSERT_EQ(viCaptured.size(), viScreen.size());
+    EXPECT_EQ(viCaptured, viScreen);
+    EXPECT_EQ(At(viCaptured, 30, 50), 0xc08010u);
+}
+
+TEST_F(PostEffectsWinTest, BloomBrightensAroundABrightSquareOnly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CVeskConfig xConfig;
+    FXBlooming xBloom;
+    xBloom.Configure(&xConfig, m_xChain);
+    xBloom.BuildChain(m_xChain);
+    ASSERT_TRUE(xBloom.IsEnabled());
+    StartChain();
+    const std::vector<uint32_t> viPlain = Render(16, false);
+    const std::vector<uint32_t> viBloom = Render(16, true);
+    ASSERT_EQ(viBloom.size(), size_t(kiPostFxPicSize * kiPostFxPicSize));
+    // The square spans 120..135; the tent reaches three texels per pass.
+    for (int32_t iY : {0, 60, 200, 255}) {
+        for (int32_t iX : {0, 60, 200, 255}) {
+            EXPECT_EQ(At(viBloom, iX, iY), 0u) << iX << "," << iY;
+        }
+    }
+    EXPECT_EQ(At(viPlain, 118, 128), 0u);
+    EXPECT_GT(At(viBloom, 118, 128) & 0xff, 0u);
+    EXPECT_GT(At(viBloom, 128, 137) & 0xff, 0u);
+    EXPECT_EQ(At(viBloom, 128, 128), 0xffffffu);
+
+    // Released and made again as around a device reset: the same frame.
+    m_xChain.OnResetReleaseRessources();
+    m_xChain.OnResetRecreateRessources();
+    const std::vector<uint32_t> viAgain = Render(16, true);
+    ASSERT_EQ(viAgain.size(), viBloom.size());
+    int32_t iWorst = 0;
+    for (size_t i = 0; i < viAgain.size(); ++i) {
+        for (int32_t iShift = 0; iShift < 24; iShift += 8) {
+            const int32_t iA = int32_t((viAgain[i] >> iShift) & 0xff);
+            const int32_t iB = int32_t((viBloom[i] >> iShift) & 0xff);
+            iWorst = std::max(iWorst, std::abs(iA - iB));
+        }
+    }
+    EXPECT_LE(iWorst, 1);
+}
+
+TEST_F(PostEffectsWinTest, BloomOffLeavesTheFrameExact)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CVeskConfig::SetInt(FXBlooming::kpkSection, "Enabled", 0);
+    CVeskConfig xConfig;
+    FXBlooming xBloom;
+    xBloom.Configure(&xConfig, m_xChain);
+    xBloom.BuildChain(m_xChain);
+    StartChain();
+    EXPECT_EQ(Render(16, true), Render(16, false));
+}
