@@ -195,8 +195,15 @@ void CWindowMgr::InvalidateWindow(CWindowHandle p_iHandle, const YRct& p_krRect)
     }
     const YPnt xAbs = pxWindow->GetAbsPos();
     const YRct& rxArea = m_axDevices[static_cast<size_t>(iDevice)].m_xArea;
-    pxDevice->Invalidate(YRct(p_krRect.left + xAbs.x - rxArea.left, p_krRect.top + xAbs.y - rxArea.top,
-                              p_krRect.right + xAbs.x - rxArea.left, p_krRect.bottom + xAbs.y - rxArea.top));
+    const YRct xDirty(p_krRect.left + xAbs.x - rxArea.left, p_krRect.top + xAbs.y - rxArea.top,
+                      p_krRect.right + xAbs.x - rxArea.left, p_krRect.bottom + xAbs.y - rxArea.top);
+    // What lies outside the screen needs no repaint; kept, such rectangles
+    // pile up in the dirty list (a long menu list off the screen).
+    YRct xVisible;
+    xDirty.Intersect(xVisible, YRct(0, 0, rxArea.right - rxArea.left, rxArea.bottom - rxArea.top));
+    if (!xVisible.IsEmpty()) {
+        pxDevice->Invalidate(xVisible);
+    }
 }
 
 void CWindowMgr::InvalidateDevice(CDevAbstraction* p_pxDevice)

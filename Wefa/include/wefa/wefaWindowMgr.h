@@ -18,6 +18,7 @@
 namespace Weve {
 
 class CDevAbstraction;
+class CMenuState;
 class CPaintContext;
 
 class CWindowMgr
@@ -164,6 +165,9 @@ public:
     bool Dump(const YStr& p_krPath) const;
     bool Dump() const { return Dump("wefadump.txt"); }
 
+    // The drop-down menus' shared state, made on first use.
+    CMenuState& GetMenuState();
+
     void Reset();
 
 private:
@@ -293,6 +297,7 @@ private:
     FScriptErrorHook m_fnScriptError;
     std::vector<CWindowHandle> m_aiPaintNotify;
     std::vector<CWindowHandle> m_aiPending;
+    std::unique_ptr<CMenuState> m_pxMenuState;
 
     static CWindowMgr* ms_pxInstance;
     static CUIPlatform* ms_pxNextPlatform;
