@@ -112,8 +112,7 @@ int32_t CDropButton::AddItem(CDropButton* p_pxButton, const CBitmapPtr& p_krBitm
     return m_xList.AddItem(p_pxButton, p_krBitmap);
 }
 
-void CDropButton::BecomeItem(CDropButtonList* p_pxList, const CBitmapPtr& p_krBitmap, int32_t p_iRow,
-                             int32_t p_iLines)
+void CDropButton::BecomeItem(CDropButtonList* p_pxList, const CBitmapPtr& p_krBitmap, int32_t p_iRow, int32_t p_iLines)
 {
     m_iParentList = p_pxList->GetHandle();
     m_xBitmap = p_krBitmap;

@@ -76,6 +76,11 @@ public:
     void SetCaptureAutoRelease(CWindow* p_pxWindow) { AddCapture(p_pxWindow, true); }
     void ReleaseCapture(CWindow* p_pxWindow);
     int32_t NumCaptureEntries() const { return static_cast<int32_t>(m_axCapture.size()); }
+    // The window of the last capture entry, null without capture.
+    CWindow* GetCaptureWindow() const
+    {
+        return m_axCapture.empty() ? nullptr : GetWindow(m_axCapture.back().m_iWindow);
+    }
     CWindow* GetFocusWindow() const { return GetWindow(m_iFocus); }
     CWindow* GetHoveredWindow() const { return GetWindow(m_iHovered); }
 
