@@ -11,14 +11,14 @@
 namespace Weve {
 
 namespace {
-constexpr int32_t kiKeyReturn = 260;
-constexpr int32_t kiKeyEsc = 266;
-constexpr int32_t kiKeyEnd = 270;
-constexpr int32_t kiKeyHome = 271;
-constexpr int32_t kiKeyLeft = 272;
-constexpr int32_t kiKeyUp = 273;
-constexpr int32_t kiKeyRight = 274;
-constexpr int32_t kiKeyDown = 275;
+constexpr int32_t kiMenuKeyReturn = 260;
+constexpr int32_t kiMenuKeyEsc = 266;
+constexpr int32_t kiMenuKeyEnd = 270;
+constexpr int32_t kiMenuKeyHome = 271;
+constexpr int32_t kiMenuKeyLeft = 272;
+constexpr int32_t kiMenuKeyUp = 273;
+constexpr int32_t kiMenuKeyRight = 274;
+constexpr int32_t kiMenuKeyDown = 275;
 }  // namespace
 
 CDropButtonList::CDropButtonList(CDropButton* p_pxOwner) : m_pxOwner(p_pxOwner)
@@ -219,7 +219,7 @@ void CDropButtonList::OnRightKey()
 void CDropButtonList::OnControlKeyCode(int32_t p_iKey)
 {
     switch (p_iKey) {
-    case kiKeyReturn:
+    case kiMenuKeyReturn:
         if (CDropButton* pxItem = GetHighlightedItem(); pxItem != nullptr) {
             const CWindowHandle iItem = pxItem->GetHandle();
             pxItem->DoOnClick();
@@ -229,31 +229,31 @@ void CDropButtonList::OnControlKeyCode(int32_t p_iKey)
             }
         }
         break;
-    case kiKeyEsc:
+    case kiMenuKeyEsc:
         CMenuState::Get().CloseAll();
         break;
-    case kiKeyEnd:
+    case kiMenuKeyEnd:
         if (NumItems() > 0) {
             MoveHighlight(NumItems() - 1);
         }
         break;
-    case kiKeyHome:
+    case kiMenuKeyHome:
         if (NumItems() > 0) {
             MoveHighlight(0);
         }
         break;
-    case kiKeyLeft:
+    case kiMenuKeyLeft:
         OnLeftKey();
         break;
-    case kiKeyUp:
+    case kiMenuKeyUp:
         if (m_iHighlighted >= 1) {
             MoveHighlight(m_iHighlighted - 1);
         }
         break;
-    case kiKeyRight:
+    case kiMenuKeyRight:
         OnRightKey();
         break;
-    case kiKeyDown:
+    case kiMenuKeyDown:
         if (m_iHighlighted < NumItems() - 1) {
             MoveHighlight(m_iHighlighted + 1);
         }

@@ -125,8 +125,7 @@ void CFrame::Paint(CPaintContext& p_rxContext)
     const CVisualization* pkSkin =
         CVisualizationMgr::Get().GetVisualization(p_rxContext.GetDevice(), GetVisualizationId());
     if (pkSkin != nullptr) {
-        pkSkin->DrawFrame(p_rxContext, GetRect(), m_bSizable ? FT_WindowSizable : FT_WindowFixed,
-                          IsEnabled() ? 0 : 1);
+        pkSkin->DrawFrame(p_rxContext, GetRect(), m_bSizable ? FT_WindowSizable : FT_WindowFixed, IsEnabled() ? 0 : 1);
     }
 }
 

@@ -100,8 +100,8 @@ TEST_F(MenuFrame, OnlyTheBorderBandHitsTheFrame)
         const CWindow* m_pkHit;
     };
     const SCase axCases[] = {
-        {{53, 100}, pxFrame},   {{56, 100}, m_pxParent}, {{100, 146}, pxFrame},
-        {{100, 144}, m_pxParent}, {{100, 100}, pxInner},  {{49, 100}, m_pxParent},
+        {{53, 100}, pxFrame},     {{56, 100}, m_pxParent}, {{100, 146}, pxFrame},
+        {{100, 144}, m_pxParent}, {{100, 100}, pxInner},   {{49, 100}, m_pxParent},
     };
     for (const SCase& krCase : axCases) {
         EXPECT_EQ(Mgr().GetWindowFromPoint(krCase.m_xAt), krCase.m_pkHit) << krCase.m_xAt.x << "," << krCase.m_xAt.y;
@@ -198,9 +198,12 @@ TEST_F(MenuFrame, Attributes)
         const char* m_pkReads;
     };
     const SCase axCases[] = {
-        {"width_min", "20", "20"},         {"height_min", "30", "30"},
-        {"width_max", "400", "400"},       {"width_max", "-5", "-1"},
-        {"width_min", "99999999999", "32767"}, {"height_min", "-99999999999", "0"},
+        {"width_min", "20", "20"},
+        {"height_min", "30", "30"},
+        {"width_max", "400", "400"},
+        {"width_max", "-5", "-1"},
+        {"width_min", "99999999999", "32767"},
+        {"height_min", "-99999999999", "0"},
     };
     for (const SCase& krCase : axCases) {
         EXPECT_TRUE(pxFrame->SetAttrib(krCase.m_pkKey, krCase.m_pkValue));
