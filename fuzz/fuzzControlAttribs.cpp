@@ -8,6 +8,7 @@
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
+#include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
@@ -23,7 +24,8 @@ namespace {
 
 // Later control issues add their classes here.
 const char* const kapkControlClasses[] = {"CWindow",      "CStaticCtrl", "CStaticCtrlEx", "CPane",    "CLine",
-                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar"};
+                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar",
+                                          "CFrame",       "CFrameWindow"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
@@ -61,6 +63,10 @@ public:
             return new Weve::CTrackElement();
         case 8:
             return new Weve::CTrackBar();
+        case 9:
+            return new Weve::CFrame();
+        case 10:
+            return new Weve::CFrameWindow();
         default:
             return new Weve::CWindow();
         }
@@ -71,7 +77,8 @@ const char* const kapkControlKeys[] = {
     "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",         "alignment_h",   "alignment_v",
     "textcolor",    "color",     "length", "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
     "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",           "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype"};
+    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype",
+    "sizable",      "width_min", "width_max", "height_min", "heght_max", "height_max", "style", "def_cancel_close"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
