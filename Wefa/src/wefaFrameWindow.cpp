@@ -22,9 +22,9 @@ struct SFwStyleName
 };
 // In the order GetAttrib writes them.
 constexpr SFwStyleName kaxFwStyleNames[] = {
-    {"border", CFrameWindow::WS_Border},           {"caption", CFrameWindow::WS_Caption},
-    {"resize", CFrameWindow::WS_Resize},           {"closebutton", CFrameWindow::WS_CloseButton},
-    {"minbutton", CFrameWindow::WS_MinButton},     {"maxbutton", CFrameWindow::WS_MaxButton},
+    {"border", CFrameWindow::WS_Border},       {"caption", CFrameWindow::WS_Caption},
+    {"resize", CFrameWindow::WS_Resize},       {"closebutton", CFrameWindow::WS_CloseButton},
+    {"minbutton", CFrameWindow::WS_MinButton}, {"maxbutton", CFrameWindow::WS_MaxButton},
     {"fixedpos", CFrameWindow::WS_FixedPos},
 };
 
@@ -208,12 +208,12 @@ void CFrameWindow::SetUniqueSettingName(const YStr& p_krName)
 
 void CFrameWindow::LoadSettings()
 {
-    const CPropDB::CNode* pkNode =
-        CWindowMgr::Get().GetWindowSettings(m_sSettingName, false);
+    const CPropDB::CNode* pkNode = CWindowMgr::Get().GetWindowSettings(m_sSettingName, false);
     if (pkNode == nullptr) {
         return;
     }
-    SetPos(FwSettingValue(*pkNode, "pos_x", 0, -kiSettingMaxExtent), FwSettingValue(*pkNode, "pos_y", 0, -kiSettingMaxExtent));
+    SetPos(FwSettingValue(*pkNode, "pos_x", 0, -kiSettingMaxExtent),
+           FwSettingValue(*pkNode, "pos_y", 0, -kiSettingMaxExtent));
     SetWidth(FwSettingValue(*pkNode, "width", 100, 0));
     SetHeight(FwSettingValue(*pkNode, "height", 100, 0));
 }

@@ -40,7 +40,8 @@ protected:
     }
     const int32_t* Metrics() const
     {
-        return CVisualizationMgr::Get().GetVisualization(const_cast<CBlockFontDevice*>(&m_xDevice), CFourCC("PRAC"))
+        return CVisualizationMgr::Get()
+            .GetVisualization(const_cast<CBlockFontDevice*>(&m_xDevice), CFourCC("PRAC"))
             ->GetMetrics();
     }
     void ClickAt(int32_t p_iX, int32_t p_iY)

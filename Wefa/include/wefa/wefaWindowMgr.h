@@ -172,6 +172,9 @@ public:
 
     // The drop-down menus' shared state, made on first use.
     CMenuState& GetMenuState();
+    // The result of the latest click in any message box (0 before the first).
+    int32_t GetMessageBoxResult() const { return m_iMessageBoxResult; }
+    void SetMessageBoxResult(int32_t p_iResult) { m_iMessageBoxResult = p_iResult; }
 
     void Reset();
 
@@ -303,6 +306,7 @@ private:
     std::vector<CWindowHandle> m_aiPaintNotify;
     std::vector<CWindowHandle> m_aiPending;
     std::unique_ptr<CMenuState> m_pxMenuState;
+    int32_t m_iMessageBoxResult = 0;
 
     static CWindowMgr* ms_pxInstance;
     static CUIPlatform* ms_pxNextPlatform;
