@@ -227,9 +227,9 @@ void CMessageBox::Paint(CPaintContext& p_rxContext)
         return;
     }
     const YRct xFrame = GetFrameSize();
-    p_rxContext.DrawBitmapAt(YPnt(xFrame.left + (kiIconArea - pkIcon->GetWidth()) / 2,
-                                  xFrame.top + (kiIconArea - pkIcon->GetHeight()) / 2),
-                             *pkIcon, true);
+    p_rxContext.DrawBitmapAt(
+        YPnt(xFrame.left + (kiIconArea - pkIcon->GetWidth()) / 2, xFrame.top + (kiIconArea - pkIcon->GetHeight()) / 2),
+        *pkIcon, true);
 }
 
 }  // namespace Weve

@@ -351,3 +351,24 @@ TEST_F(DropButton, HostileMenus)
     EXPECT_EQ(DbPt(pxLow->GetList().GetAbsPos()), DbPt(YPnt(10, 8)));
     Redraw();
 }
+
+TEST_F(DropButton, TheHighlightedItemIsPaintedAsASelection)
+{
+    MakeBar();
+    Click(m_pxFile);
+    Key(kiMenuVkDown);
+    Redraw();
+    // Left of the caption column, below the bitmap's place.
+    const auto fnBackground = [this](const CWindow* p_pkItem) {
+        const YRct xRect = p_pkItem->GetAbsRect();
+        return Pixel(xRect.left + 12, xRect.top + 5).GetARGB();
+    };
+    const uint32_t iSelected = fnBackground(m_pxAlpha);
+    const uint32_t iNormal = fnBackground(m_pxGamma);
+    EXPECT_NE(iSelected, iNormal);
+    Key(kiMenuVkDown);
+    Key(kiMenuVkDown);
+    Redraw();
+    EXPECT_EQ(fnBackground(m_pxAlpha), iNormal);
+    EXPECT_EQ(fnBackground(m_pxGamma), iSelected);
+}

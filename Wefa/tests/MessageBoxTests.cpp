@@ -37,7 +37,10 @@ protected:
     }
     const CBitmap* Image(int32_t p_iImage)
     {
-        return CVisualizationMgr::Get().GetVisualization(&m_xDevice, CFourCC("PRAC"))->GetMessageBoxImage(p_iImage).Get();
+        return CVisualizationMgr::Get()
+            .GetVisualization(&m_xDevice, CFourCC("PRAC"))
+            ->GetMessageBoxImage(p_iImage)
+            .Get();
     }
 };
 
@@ -58,12 +61,15 @@ TEST_F(MessageBox, ButtonsResultsAndIconsByStyle)
         {"the two-argument style", MB::SMB_OK | MB::SMB_ICONINFO, {"OK"}, 0, MB::SID_OK, MBI_Info},
         {"an icon only", MB::SMB_ICONWARNING, {"OK"}, 0, MB::SID_ERROR, MBI_Warning},
         {"two button sets", MB::SMB_YESNO | MB::SMB_OKCANCEL, {"OK"}, 0, MB::SID_ERROR, MBI_Info},
-        {"ok-cancel", MB::SMB_OKCANCEL | MB::SMB_ICONEXCLAMATION, {"OK", "Cancel"}, 1, MB::SID_CANCEL,
-         MBI_Exclamation},
+        {"ok-cancel", MB::SMB_OKCANCEL | MB::SMB_ICONEXCLAMATION, {"OK", "Cancel"}, 1, MB::SID_CANCEL, MBI_Exclamation},
         {"yes-no", MB::SMB_YESNO | MB::SMB_ICONQUESTION, {"Yes", "No"}, 1, MB::SID_NO, MBI_Question},
         {"retry-cancel", MB::SMB_RETRYCANCEL, {"Retry", "Cancel"}, 0, MB::SID_RETRY, MBI_Info},
-        {"retry-ignore-cancel, two icons", MB::SMB_RETRYIGNORECANCEL | MB::SMB_ICONINFO | MB::SMB_ICONWARNING,
-         {"Retry", "Cancel", "Ignore"}, 2, MB::SID_IGNORE, MBI_Info},
+        {"retry-ignore-cancel, two icons",
+         MB::SMB_RETRYIGNORECANCEL | MB::SMB_ICONINFO | MB::SMB_ICONWARNING,
+         {"Retry", "Cancel", "Ignore"},
+         2,
+         MB::SID_IGNORE,
+         MBI_Info},
     };
     for (const SCase& krCase : axCases) {
         SCOPED_TRACE(krCase.m_pkWhat);
@@ -160,7 +166,9 @@ TEST_F(MessageBox, TheLastResultIsSharedAndTheNativeCallbackGetsItsData)
     std::vector<std::pair<void*, int32_t>> axCalls;
     auto* pxBox = new CMessageBox(&iData, YStr("Q"), YStr("Go?"), MB::SMB_YESNO);
     m_aiControls.push_back(pxBox->GetHandle());
-    pxBox->SetNativeCallback([&axCalls](void* p_pxData, int32_t p_iResult) { axCalls.push_back({p_pxData, p_iResult}); });
+    pxBox->SetNativeCallback([&axCalls](void* p_pxData, int32_t p_iResult) {
+        axCalls.push_back({p_pxData, p_iResult});
+    });
     Mgr().Tick();
     ClickButton(pxBox, 0);
     ASSERT_EQ(axCalls.size(), 1u);
