@@ -21,9 +21,8 @@ constexpr uintptr_t kiMenuVkLeft = 37;
 constexpr uintptr_t kiMenuVkRight = 39;
 constexpr uintptr_t kiMenuVkDown = 40;
 // The default skin: margins 22 + 15 + 2 + 10 + 10, list borders 2; the
-// block font is 6 pixels a character and 10 high, so items are 14 high.
+// block font is 6 pixels a character.
 constexpr int32_t kiMargins = 59;
-constexpr int32_t kiItemHeight = 14;
 
 std::pair<int32_t, int32_t> DbPt(const YPnt& p_krPnt)
 {
@@ -91,6 +90,17 @@ protected:
     void Key(uintptr_t p_iKey) { Feed({{kiInKeyDown, 0, 0, 0, p_iKey}, {kiInKeyUp, 0, 0, 0, p_iKey}}); }
     void Char(char p_cChar) { Feed({{kiMenuInChar, 0, 0, 0, static_cast<uintptr_t>(p_cChar)}}); }
     static CMenuState& State() { return CMenuState::Get(); }
+    // The skin's normal font height x 1.4 (its height differs by platform).
+    int32_t ItemHeight()
+    {
+        int32_t iCell = 0;
+        int32_t iAscent = 0;
+        int32_t iDescent = 0;
+        CVisualizationMgr::Get()
+            .GetVisualization(&m_xDevice, CFourCC("PRAC"))
+            ->GetFontMetrics(FONT_Normal, iCell, iAscent, iDescent);
+        return iCell * 14 / 10;
+    }
     static std::vector<CWindowHandle> Open() { return State().Open(); }
     static CWindowHandle ListOf(CDropButton* p_pxButton) { return p_pxButton->GetList().GetHandle(); }
     // Opens File's list and walks down to Beta's sub-list with the keys.
@@ -247,16 +257,17 @@ TEST_F(DropButton, MeasuringAndLayout)
     auto* pxDelta = Item(m_pxFile, "Delta");
     Click(m_pxFile);
     const CDropButtonList& krList = m_pxFile->GetList();
-    EXPECT_EQ(krList.GetItemHeight(), kiItemHeight);
+    const int32_t iItemHeight = ItemHeight();
+    EXPECT_EQ(krList.GetItemHeight(), iItemHeight);
     EXPECT_EQ(krList.GetCaptionWidth(), 30);
     EXPECT_EQ(krList.GetShortCutWidth(), 36);
     EXPECT_EQ(krList.GetTotalWidth(), kiMargins + 30 + 36);
-    EXPECT_EQ(DbPt(m_pxAlpha->GetSize()), DbPt(YPnt(kiMargins + 66, kiItemHeight)));
+    EXPECT_EQ(DbPt(m_pxAlpha->GetSize()), DbPt(YPnt(kiMargins + 66, iItemHeight)));
     // The bar button has its frame (2 each side) while the pointer is on it.
-    EXPECT_EQ(DbPt(krList.GetSize()), DbPt(YPnt(kiMargins + 66 + 4, 4 * kiItemHeight + 4 + 4)));
+    EXPECT_EQ(DbPt(krList.GetSize()), DbPt(YPnt(kiMargins + 66 + 4, 4 * iItemHeight + 4 + 4)));
     EXPECT_EQ(DbPt(krList.GetAbsPos()), DbPt(YPnt(10, 26)));
-    EXPECT_EQ(DbPt(m_pxGamma->GetPos()), DbPt(YPnt(2, 2 + 2 * kiItemHeight)));
-    EXPECT_EQ(DbPt(pxDelta->GetPos()), DbPt(YPnt(2, 2 + 4 + 3 * kiItemHeight))) << "below the separator";
+    EXPECT_EQ(DbPt(m_pxGamma->GetPos()), DbPt(YPnt(2, 2 + 2 * iItemHeight)));
+    EXPECT_EQ(DbPt(pxDelta->GetPos()), DbPt(YPnt(2, 2 + 4 + 3 * iItemHeight))) << "below the separator";
     EXPECT_EQ(pxDelta->GetLinesBefore(), 1);
 }
 
@@ -269,15 +280,16 @@ TEST_F(DropButton, PlacementAgainstTheDesktop)
         bool m_bSubList;
         YPnt m_xExpected;
     };
-    // File's list: 3 items, 5-character captions: 59 + 30 + 4 wide, 3 * 14 + 4 high.
+    const int32_t iItemHeight = ItemHeight();
+    // File's list: 3 items, 5-character captions: 59 + 30 + 4 wide, 3 items + 4 high.
     // Beta's sub-list: four items, no insets (its owner has no frame), 59 + 30 wide.
     const SCase axCases[] = {
         {"below the bar button", {10, 10}, false, {10, 26}},
-        {"above it near the bottom", {10, 220}, false, {8, 220 - 46}},
+        {"above it near the bottom", {10, 220}, false, {8, 220 - 3 * iItemHeight - 4}},
         {"moved left near the right edge", {280, 10}, false, {280 - (93 - 2), 26}},
-        {"a sub-list on the right", {10, 10}, true, {12 + 89, 26 + 2 + kiItemHeight}},
-        {"a sub-list on the left", {200, 10}, true, {202 - 89, 26 + 2 + kiItemHeight}},
-        {"a sub-list moved up near the bottom", {10, 160}, true, {101, 192 + kiItemHeight - 56}},
+        {"a sub-list on the right", {10, 10}, true, {12 + 89, 26 + 2 + iItemHeight}},
+        {"a sub-list on the left", {200, 10}, true, {202 - 89, 26 + 2 + iItemHeight}},
+        {"a sub-list moved up near the bottom", {10, 160}, true, {101, 176 + 2 + 2 * iItemHeight - 4 * iItemHeight}},
     };
     for (const SCase& krCase : axCases) {
         SCOPED_TRACE(krCase.m_pkWhat);
@@ -331,7 +343,7 @@ TEST_F(DropButton, HostileMenus)
     // Driven without ticks: a redraw of 10,000 windows is the manager's cost, not the menu's.
     pxBig->ShowList();
     const CDropButtonList& krList = pxBig->GetList();
-    EXPECT_EQ(krList.GetHeight(), 10000 * kiItemHeight);
+    EXPECT_EQ(krList.GetHeight(), 10000 * ItemHeight());
     const CWindowHandle iList = krList.GetHandle();
     Mgr().SendMessage(WefaMakeMessage(UIMsg::sCtrlKey, 270, 0), iList);  // END
     EXPECT_EQ(krList.GetHighlightedIndex(), 9999);

@@ -52,7 +52,14 @@ TEST_F(MenuFrame, TheBarLaysOutItsButtonsAndIsAsWideAsItsParent)
 {
     CMenu* pxMenu = Add<CMenu>();
     pxMenu->UpdateVisualization();
-    EXPECT_EQ(MfPt(pxMenu->GetSize()), MfPt(YPnt(kiScreenWidth, 12))) << "no buttons: the font height x 1.2";
+    int32_t iCell = 0;
+    int32_t iAscent = 0;
+    int32_t iDescent = 0;
+    CVisualizationMgr::Get()
+        .GetVisualization(&m_xDevice, CFourCC("PRAC"))
+        ->GetFontMetrics(FONT_Normal, iCell, iAscent, iDescent);
+    EXPECT_EQ(MfPt(pxMenu->GetSize()), MfPt(YPnt(kiScreenWidth, iCell * 12 / 10)))
+        << "no buttons: the font height x 1.2";
 
     auto* pxFirst = new CFixedDropButton(50);
     auto* pxSecond = new CFixedDropButton(70);

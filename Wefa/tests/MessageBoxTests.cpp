@@ -151,12 +151,20 @@ TEST_F(MessageBox, Layout)
     }
 }
 
-TEST_F(MessageBox, ATextThirtyHighSitsAtTwo)
+TEST_F(MessageBox, TheTextSitsInTheMiddleOfItsAreaOrAboveIt)
 {
-    CMessageBox* pxBox = Open("one\ntwo\nthree", MB::SMB_OK);
-    const CStaticCtrlEx* pkText = pxBox->GetTextCtrl();
-    ASSERT_EQ(pkText->GetHeight(), 30) << "three lines of the 10-pixel font";
-    EXPECT_EQ(pkText->GetPos().y, 2);
+    // With the 10-pixel block font natively, three lines are 30 high and
+    // sit at y 2; a text taller than 35 starts above the client area.
+    const char* const apkTexts[] = {"one", "one\ntwo", "one\ntwo\nthree", "1\n2\n3\n4\n5"};
+    for (const char* pkText : apkTexts) {
+        CMessageBox* pxBox = Open(pkText, MB::SMB_OK);
+        const CStaticCtrlEx* pkCtrl = pxBox->GetTextCtrl();
+        EXPECT_EQ(pkCtrl->GetPos().y, (35 - pkCtrl->GetHeight()) / 2) << pkText;
+        if (pkCtrl->GetHeight() == 30) {
+            EXPECT_EQ(pkCtrl->GetPos().y, 2);
+        }
+    }
+    EXPECT_LT(Mgr().GetWindow(m_aiControls.back())->GetChildWindow(0)->GetPos().y, 0) << "five lines";
 }
 
 TEST_F(MessageBox, TheLastResultIsSharedAndTheNativeCallbackGetsItsData)
