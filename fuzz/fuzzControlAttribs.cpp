@@ -24,9 +24,10 @@ namespace {
 
 // Later control issues add their classes here.
 const char* const kapkControlClasses[] = {"CWindow",      "CStaticCtrl", "CStaticCtrlEx", "CPane",    "CLine",
-                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar",
-                                          "CFrame",       "CFrameWindow"};
+                                          "CBasicButton", "CButton",     "CTrackElement", "CTrackBar"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
+// The frames follow the classes above in the numbering.
+const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -38,6 +39,12 @@ public:
         for (int32_t i = 0; i < kiControlClassCount; ++i) {
             if (p_krName == kapkControlClasses[i]) {
                 po_riTypeId = i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkFrameClasses[i]) {
+                po_riTypeId = kiControlClassCount + i;
                 return true;
             }
         }
@@ -77,8 +84,9 @@ const char* const kapkControlKeys[] = {
     "text",         "wefaalpha", "bitmap", "alignment", "wordwrap",         "alignment_h",   "alignment_v",
     "textcolor",    "color",     "length", "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
     "togglebitmap", "textalign", "sound",  "soundfail", "def_ok",           "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype",
-    "sizable",      "width_min", "width_max", "height_min", "heght_max", "height_max", "style", "def_cancel_close"};
+    "height",       "pos_x",     "pos_y",  "frame",     "background_color", "dragtype"};
+const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
+                                     "heght_max", "height_max", "style",     "def_cancel_close"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
@@ -102,6 +110,10 @@ void ControlReadBack(const Weve::CWindow& p_krWindow, int32_t p_iDepth)
         if (p_krWindow.GetAttrib(pkKey, sValue) && (YStr(pkKey) == "color" || YStr(pkKey) == "textcolor")) {
             ControlColorCheck(sValue);
         }
+    }
+    for (const char* pkKey : kapkFrameKeys) {
+        YStr sValue;
+        p_krWindow.GetAttrib(pkKey, sValue);
     }
     for (int32_t i = 0; i < p_krWindow.NumChildWindows() && p_iDepth < Weve::CWindow::kiMaxTreeDepth; ++i) {
         if (const Weve::CWindow* pkChild = p_krWindow.GetChildWindow(i); pkChild != nullptr) {
