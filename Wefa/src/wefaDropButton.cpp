@@ -109,6 +109,12 @@ int32_t CDropButton::AddItem(CDropButton* p_pxButton, const CBitmapPtr& p_krBitm
                       p_pxButton != nullptr ? p_pxButton->GetCaption().c_str() : "(null)");
         return -1;
     }
+    if (!p_pxButton->IsTopLevel()) {
+        // Two lists holding one item would lay it out and paint it twice.
+        YLogHook::Log(kpkLogChannel, kiLogWarn, "CDropButton::AddItem: '%s' is already an item, refused",
+                      p_pxButton->GetCaption().c_str());
+        return -1;
+    }
     return m_xList.AddItem(p_pxButton, p_krBitmap);
 }
 

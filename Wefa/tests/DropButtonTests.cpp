@@ -327,6 +327,8 @@ TEST_F(DropButton, CyclesAreRefused)
     ASSERT_EQ(pxB->AddItem(pxC), 0);
     EXPECT_EQ(pxC->AddItem(pxA), -1) << "three buttons";
     EXPECT_EQ(pxC->AddItem(pxB), -1);
+    EXPECT_EQ(pxA->AddItem(pxC), -1) << "already an item of B's list";
+    EXPECT_TRUE(m_xLog.Has("is already an item"));
     EXPECT_EQ(pxA->GetList().NumItems(), 1);
     EXPECT_EQ(pxB->GetList().NumItems(), 1);
     EXPECT_EQ(pxC->GetList().NumItems(), 0);
