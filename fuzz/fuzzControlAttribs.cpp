@@ -10,6 +10,7 @@
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
 #include "wefa/wefaGroupBox.h"
+#include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
@@ -28,6 +29,8 @@ const char* const kapkControlClasses[] = {"CWindow",   "CStaticCtrl",        "CS
                                           "CLine",     "CBasicButton",       "CButton",       "CTrackElement",
                                           "CTrackBar", "CBasicScrollWindow", "CGroupBox"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
+// The frames follow the classes above in the numbering.
+const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -39,6 +42,12 @@ public:
         for (int32_t i = 0; i < kiControlClassCount; ++i) {
             if (p_krName == kapkControlClasses[i]) {
                 po_riTypeId = i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkFrameClasses[i]) {
+                po_riTypeId = kiControlClassCount + i;
                 return true;
             }
         }
@@ -68,6 +77,10 @@ public:
             return new Weve::CBasicScrollWindow();
         case 10:
             return new Weve::CGroupBox();
+        case 11:
+            return new Weve::CFrame();
+        case 12:
+            return new Weve::CFrameWindow();
         default:
             return new Weve::CWindow();
         }
@@ -80,6 +93,8 @@ const char* const kapkControlKeys[] = {
     "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",      "soundfail",
     "def_ok",        "def_cancel",       "width",        "height",      "pos_x",      "pos_y",
     "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v"};
+const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
+                                     "heght_max", "height_max", "style",     "def_cancel_close"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
@@ -103,6 +118,10 @@ void ControlReadBack(const Weve::CWindow& p_krWindow, int32_t p_iDepth)
         if (p_krWindow.GetAttrib(pkKey, sValue) && (YStr(pkKey) == "color" || YStr(pkKey) == "textcolor")) {
             ControlColorCheck(sValue);
         }
+    }
+    for (const char* pkKey : kapkFrameKeys) {
+        YStr sValue;
+        p_krWindow.GetAttrib(pkKey, sValue);
     }
     for (int32_t i = 0; i < p_krWindow.NumChildWindows() && p_iDepth < Weve::CWindow::kiMaxTreeDepth; ++i) {
         if (const Weve::CWindow* pkChild = p_krWindow.GetChildWindow(i); pkChild != nullptr) {

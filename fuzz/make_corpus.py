@@ -333,6 +333,9 @@ def control_attribs():
         b"\t\ttype = 'CBasicButton'\n\t}\n}\n")
     put("control_attribs", "track", u8(50) + b"Root {\n\tT {\n\t\ttype = 'CTrackBar'\n\t\tE {\n"
         b"\t\t\ttype = 'CTrackElement'\n\t\t\tdragtype = 'copy'\n\t\t}\n\t}\n}\n")
+    put("control_attribs", "frames", u8(120) + b"Root {\n\tF {\n\t\ttype = 'CFrameWindow'\n"
+        b"\t\tstyle = 'caption|border|fixedpos'\n\t\theight_max = '99999999999'\n\t\tG {\n"
+        b"\t\t\ttype = 'CFrame'\n\t\t\theght_max = '-5'\n\t\t\tsizable = '0'\n\t\t}\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -3,6 +3,7 @@
 #include "wefa/wefaTextFloatBox.h"
 
 #include "wefa/wefaBmpFont.h"
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yLog.h"

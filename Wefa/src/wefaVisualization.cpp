@@ -50,6 +50,12 @@ void CVisualization::SetColor(int32_t p_iColor, const YColor& p_krColor)
     }
 }
 
+const CBitmapPtr& CVisualization::GetMessageBoxImage(int32_t p_iImage) const
+{
+    static const CBitmapPtr s_xNone;
+    return p_iImage >= 0 && p_iImage < MBI_Count ? m_axIcons[p_iImage] : s_xNone;
+}
+
 YRct CVisualization::GetFrameInsets(int32_t p_iFrameType) const
 {
     // Tab frames take their insets from their image sets.

@@ -1,6 +1,7 @@
 // The window manager's singleton, handle table, settings, script errors and dump.
 #include "wefa/wefaWindowMgr.h"
 
+#include "wefa/wefaMenuState.h"
 #include "wefa/wefaWindow.h"
 #include "yem/yFileOpen.h"
 #include "yem/yLog.h"
@@ -314,6 +315,7 @@ void CWindowMgr::Reset()
     m_aiDeletions.clear();
     m_iFocus = 0;
     m_iHovered = 0;
+    m_pxMenuState.reset();
 }
 
 }  // namespace Weve

@@ -200,8 +200,15 @@ void CWindowMgr::InvalidateWindow(CWindowHandle p_iHandle, const YRct& p_krRect)
     const auto fnAt = [](int64_t p_iValue, int32_t p_iAbs, int32_t p_iOrigin) {
         return static_cast<int32_t>(std::clamp<int64_t>(p_iValue + p_iAbs - p_iOrigin, INT32_MIN, INT32_MAX));
     };
-    pxDevice->Invalidate(YRct(fnAt(p_krRect.left, xAbs.x, rxArea.left), fnAt(p_krRect.top, xAbs.y, rxArea.top),
-                              fnAt(p_krRect.right, xAbs.x, rxArea.left), fnAt(p_krRect.bottom, xAbs.y, rxArea.top)));
+    const YRct xDirty(fnAt(p_krRect.left, xAbs.x, rxArea.left), fnAt(p_krRect.top, xAbs.y, rxArea.top),
+                      fnAt(p_krRect.right, xAbs.x, rxArea.left), fnAt(p_krRect.bottom, xAbs.y, rxArea.top));
+    // What lies outside the screen needs no repaint; kept, such rectangles
+    // pile up in the dirty list (a long menu list off the screen).
+    YRct xVisible;
+    xDirty.Intersect(xVisible, YRct(0, 0, rxArea.right - rxArea.left, rxArea.bottom - rxArea.top));
+    if (!xVisible.IsEmpty()) {
+        pxDevice->Invalidate(xVisible);
+    }
 }
 
 void CWindowMgr::InvalidateDevice(CDevAbstraction* p_pxDevice)

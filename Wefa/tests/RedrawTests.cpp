@@ -171,3 +171,34 @@ TEST_F(Redraw, EmptyRegionTouchesNoDevice)
 }
 
 }  // namespace
+
+TEST_F(Redraw, InvalidationOutsideTheScreenLeavesNoDirtyArea)
+{
+    // Redraw cleared the region; the device shows 100 x 100.
+    CPaintRecWindow* pxLong = Add(m_pxDesktop, "long", 90, 20, 40, 1000);
+    Mgr().Redraw();
+    struct SCase
+    {
+        const char* m_pkWhat;
+        YRct m_xRect;
+        int32_t m_iRects;
+    };
+    const SCase axCases[] = {
+        {"all off the screen", YRct(0, 200, 40, 900), 0},
+        {"partly on it", YRct(0, 0, 40, 1000), 1},
+    };
+    for (const SCase& krCase : axCases) {
+        SCOPED_TRACE(krCase.m_pkWhat);
+        pxLong->InvalidateWindow(krCase.m_xRect);
+        YRectList& rxDirty = m_xDevice.GetDirtyRegion();
+        ASSERT_EQ(rxDirty.NumRects(), krCase.m_iRects);
+        YRct xRect;
+        int32_t iPos = 0;
+        rxDirty.BeginIter(iPos);
+        while (rxDirty.Next(iPos, xRect)) {
+            EXPECT_LE(xRect.right, 100);
+            EXPECT_LE(xRect.bottom, 100);
+        }
+        Mgr().Redraw();
+    }
+}

@@ -140,6 +140,16 @@ enum EVisCaptionButton : int32_t
     BT_RestoreSize
 };
 
+// The message-box images, in the skin's order.
+enum EVisMsgBoxImage : int32_t
+{
+    MBI_Warning,
+    MBI_Info,
+    MBI_Question,
+    MBI_Exclamation,
+    MBI_Count
+};
+
 enum EVisTextState : int32_t
 {
     TP_Normal = 0,
@@ -204,6 +214,8 @@ public:
     // A skin whose windows are all see-through: window backgrounds are not drawn.
     bool GetAllWndsTransparent() const { return m_bAllWndsTransparent; }
     void SetAllWndsTransparent(bool p_bOn) { m_bAllWndsTransparent = p_bOn; }
+    // An empty reference for an index outside EVisMsgBoxImage.
+    const CBitmapPtr& GetMessageBoxImage(int32_t p_iImage) const;
     // Out-of-range indices read as opaque black and are not stored.
     YColor GetColor(int32_t p_iColor) const;
     void SetColor(int32_t p_iColor, const YColor& p_krColor);
@@ -217,7 +229,7 @@ protected:
     bool m_bTextColorOverride = false;
     bool m_bAllWndsTransparent = false;
     YColor m_axColors[COL_NumColors];
-    CBitmapPtr m_axIcons[4];
+    CBitmapPtr m_axIcons[MBI_Count];
     CDevAbstraction* m_pxDevice;
     CBitmapPtr m_axFrameSets[kiFrameSets][kiFrameParts];
 };

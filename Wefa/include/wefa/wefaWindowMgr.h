@@ -18,6 +18,7 @@
 namespace Weve {
 
 class CDevAbstraction;
+class CMenuState;
 class CPaintContext;
 
 class CWindowMgr
@@ -75,6 +76,11 @@ public:
     void SetCaptureAutoRelease(CWindow* p_pxWindow) { AddCapture(p_pxWindow, true); }
     void ReleaseCapture(CWindow* p_pxWindow);
     int32_t NumCaptureEntries() const { return static_cast<int32_t>(m_axCapture.size()); }
+    // The window of the last capture entry, null without capture.
+    CWindow* GetCaptureWindow() const
+    {
+        return m_axCapture.empty() ? nullptr : GetWindow(m_axCapture.back().m_iWindow);
+    }
     CWindow* GetFocusWindow() const { return GetWindow(m_iFocus); }
     CWindow* GetHoveredWindow() const { return GetWindow(m_iHovered); }
 
@@ -163,6 +169,12 @@ public:
     YStr DumpText() const;
     bool Dump(const YStr& p_krPath) const;
     bool Dump() const { return Dump("wefadump.txt"); }
+
+    // The drop-down menus' shared state, made on first use.
+    CMenuState& GetMenuState();
+    // The result of the latest click in any message box (0 before the first).
+    int32_t GetMessageBoxResult() const { return m_iMessageBoxResult; }
+    void SetMessageBoxResult(int32_t p_iResult) { m_iMessageBoxResult = p_iResult; }
 
     void Reset();
 
@@ -293,6 +305,8 @@ private:
     FScriptErrorHook m_fnScriptError;
     std::vector<CWindowHandle> m_aiPaintNotify;
     std::vector<CWindowHandle> m_aiPending;
+    std::unique_ptr<CMenuState> m_pxMenuState;
+    int32_t m_iMessageBoxResult = 0;
 
     static CWindowMgr* ms_pxInstance;
     static CUIPlatform* ms_pxNextPlatform;

@@ -4,6 +4,7 @@
 #include "../WindowTestSupport.h"
 // Before <windows.h>, which renames DispatchMessage.
 #include "wefa/wefaButton.h"
+#include "wefa/wefaMessageBox.h"
 #include "wefa/wefaPane.h"
 #include "testing/tlLogCapture.h"
 #include "testing/win/tlTestWindow.h"
@@ -328,6 +329,42 @@ TEST_F(DXGContext, PaneAndPressedButtonReachTheBackBuffer)
     m_xContext.EndPaint(false);
     EXPECT_NE(aiCanvas[1], aiCanvas[3]);
     for (size_t i = 0; i < aiCanvas.size(); ++i) {
+        EXPECT_TRUE(Near(ReadPixel(axAt[i].x, axAt[i].y), aiCanvas[i], 2)) << axAt[i].x << "," << axAt[i].y;
+    }
+}
+
+TEST_F(DXGContext, FrameWindowAndMessageBoxReachTheBackBuffer)
+{
+    ASSERT_NE(Device(), nullptr);
+    CFillWindow* pxDesktop = Make<CFillWindow>(0u);
+    Mgr().AddDevice(&m_xContext, 0, 0, kiDXGWidth, kiDXGHeight, pxDesktop);
+    CFrameWindow* pxWindow = Make<CFrameWindow>(YPnt(4, 4), CFrameWindow::WS_Default, YStr("Frame"));
+    Mgr().AddTopLevelWindow(pxWindow->GetHandle());
+    pxWindow->SetSize(150, 80);
+    CMessageBox* pxBox = CMessageBox::MsgBox("Box", "Hi");
+    m_axOwned.push_back(pxBox->GetHandle());
+    Mgr().Tick();
+    ASSERT_TRUE(pxBox->GetActive());
+    ASSERT_FALSE(pxWindow->GetActive());
+    const CVisualization* pkSkin = CVisualizationMgr::Get().GetVisualization(&m_xContext, CFourCC("PRAC"));
+    ASSERT_NE(pkSkin, nullptr);
+    RenderFrame();
+    // The first column of each caption bar, where the dither adds nothing.
+    const YPnt xBox = pxBox->GetAbsPos();
+    EXPECT_TRUE(Near(ReadPixel(4 + 2, 4 + 2), pkSkin->GetColor(COL_TitleBarInactive).GetARGB(), 2));
+    EXPECT_TRUE(Near(ReadPixel(xBox.x + 2, xBox.y + 2), pkSkin->GetColor(COL_TitleBar).GetARGB(), 2));
+    const YRct xClose = pxWindow->GetCaptionButtonRect(CFrameWindow::CB_Close);
+    const YRct xOk = pxBox->GetButton(0)->GetAbsRect();
+    const YPnt axAt[] = {YPnt(4 + xClose.left + 1, 4 + xClose.top + 1), YPnt(xOk.left + 1, xOk.top + 1),
+                         YPnt(xBox.x + 20, xBox.y + 40)};
+    std::vector<uint32_t> aiCanvas;
+    ASSERT_TRUE(m_xContext.BeginPaint());
+    for (const YPnt& krAt : axAt) {
+        aiCanvas.push_back(m_xContext.GetPixel(krAt.x, krAt.y).GetARGB());
+    }
+    m_xContext.EndPaint(false);
+    for (size_t i = 0; i < aiCanvas.size(); ++i) {
+        EXPECT_NE(ReadPixel(axAt[i].x, axAt[i].y), kiDXGClear) << axAt[i].x << "," << axAt[i].y;
         EXPECT_TRUE(Near(ReadPixel(axAt[i].x, axAt[i].y), aiCanvas[i], 2)) << axAt[i].x << "," << axAt[i].y;
     }
 }
