@@ -50,7 +50,8 @@ public:
     // Deletes the records.
     void FreeBuffers();
     // The frame's end: the records and the static entries go; the dynamic
-    // ones wait for the reflection, which empties them when it draws.
+    // ones wait for the reflection, which empties them when it draws, and go
+    // too while the pool is disabled.
     void EndFrame();
     // Shutdown: everything goes.
     void Destroy();

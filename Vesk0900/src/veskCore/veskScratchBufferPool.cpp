@@ -23,6 +23,10 @@ void CScratchBufferPool::EndFrame()
 {
     FreeBuffers();
     m_vxStatic.clear();
+    // Without the reflection nothing would ever take the queued draws.
+    if (!m_bEnabled) {
+        m_vxDynamic.clear();
+    }
 }
 
 void CScratchBufferPool::Destroy()

@@ -48,3 +48,16 @@ TEST(ScratchBufferPool, FrameEndKeepsTheQueuedDrawsShutdownEmptiesAll)
     EXPECT_TRUE(xPool.m_vxStatic.empty());
     EXPECT_TRUE(xPool.m_vxDynamic.empty());
 }
+
+TEST(ScratchBufferPool, DisabledPoolDropsQueuedDrawsEachFrame)
+{
+    // Stream builders queue draws whenever they hold the pool; with no
+    // reflection to take them they must not pile up frame after frame.
+    CScratchBufferPool xPool;
+    for (int32_t i = 0; i < 3; ++i) {
+        FillFrame(xPool);
+        xPool.EndFrame();
+    }
+    EXPECT_TRUE(xPool.m_vxDynamic.empty());
+    EXPECT_TRUE(xPool.m_vxStatic.empty());
+}
