@@ -4,6 +4,7 @@
 #include "wefa/wefaMenuState.h"
 #include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaWindowMgr.h"
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <algorithm>

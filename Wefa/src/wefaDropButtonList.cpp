@@ -4,6 +4,7 @@
 #include "wefa/wefaMenuState.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <cctype>
