@@ -186,7 +186,7 @@ void CClientApp::InitModules()
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
     LogAbsent(15, "scratch buffers, water reflection, sequence filters, speech bubbles, post effects");
     StepTrace(16);
-    LogAbsent(16, "UI manager");
+    m_xUIMgr.Init(*m_pxModuleMgr, m_sDataRoot, m_iWidth, m_iHeight, YConfig::GetGlobal());
 }
 
 void CClientApp::InitSky()

@@ -61,10 +61,8 @@ public:
 
     // The script operations; each returns the new frame's id.
     int32_t AddScreen(const YRct& p_krFrame, int32_t p_iWidth, YColor p_xColor1, YColor p_xColor2);
-    int32_t AddObject(int32_t p_iObject, const YPnt& p_krAddSize, int32_t p_iWidth, YColor p_xColor1,
-                      YColor p_xColor2);
-    int32_t AddWorld(const Vec3& p_krvPos, const YPnt& p_krSize, int32_t p_iWidth, YColor p_xColor1,
-                     YColor p_xColor2);
+    int32_t AddObject(int32_t p_iObject, const YPnt& p_krAddSize, int32_t p_iWidth, YColor p_xColor1, YColor p_xColor2);
+    int32_t AddWorld(const Vec3& p_krvPos, const YPnt& p_krSize, int32_t p_iWidth, YColor p_xColor1, YColor p_xColor2);
     int32_t AddButtonToggle(int32_t p_iWindowHandle);
     void SetOwnerData(int32_t p_iId, int32_t p_iOwnerType, int32_t p_iOwnerData);
     // A toggle frame whose window still exists leaves its bitmap off.
