@@ -36,9 +36,9 @@ public:
 
     EWindowState GetWindowState(int32_t p_iHandle) override
     {
-        const Weve::CWindow* pkWindow = Weve::CWindowMgr::Exists()
-                                            ? Weve::CWindowMgr::Get().GetWindow(static_cast<Weve::CWindowHandle>(p_iHandle))
-                                            : nullptr;
+        const Weve::CWindow* pkWindow =
+            Weve::CWindowMgr::Exists() ? Weve::CWindowMgr::Get().GetWindow(static_cast<Weve::CWindowHandle>(p_iHandle))
+                                       : nullptr;
         if (pkWindow == nullptr) {
             return WS_Missing;
         }

@@ -32,7 +32,7 @@ struct SUIVertex
 constexpr const char* kpkUIRenderOwner = "ZEM::CUIMgr::CUIRender::OnResetRecreateRessources";
 constexpr int32_t kiOutlinePasses = 8;
 constexpr int32_t kaiOutline[kiOutlinePasses][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+                                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
 uint32_t UIAlphaColor(uint32_t p_iRGB, float p_fScale, float p_fAlpha)
 {
@@ -141,8 +141,7 @@ void CUIMgr::CUIRender::PresentPass(CUpdateContext& p_rxCtx, CRenderContext& p_r
     m_iLastDrawCalls = 0;
     IUIMgrHost* pxHost = m_rxOwner.GetHost();
     const Weve::CWindow* pkDesktop = pxHost != nullptr ? pxHost->GetModeDesktop() : nullptr;
-    if (pkDesktop != nullptr && pkDesktop->IsShown() && pxHost->GetFadeLevel() < kiFadeHides &&
-        m_rxOwner.IsVisible()) {
+    if (pkDesktop != nullptr && pkDesktop->IsShown() && pxHost->GetFadeLevel() < kiFadeHides && m_rxOwner.IsVisible()) {
         DrawDecorations();
     }
     CModule::PresentPass(p_rxCtx, p_rxRCtx);

@@ -104,8 +104,8 @@ protected:
     {
         m_pxUI = std::make_unique<CUIMgr>();
         m_pxUI->SetHost(&m_xHost);
-        ASSERT_TRUE(m_pxUI->Init(m_xMgr, m_sRoot, static_cast<int32_t>(kiUISize), static_cast<int32_t>(kiUISize),
-                                 *m_pxConfig));
+        ASSERT_TRUE(
+            m_pxUI->Init(m_xMgr, m_sRoot, static_cast<int32_t>(kiUISize), static_cast<int32_t>(kiUISize), *m_pxConfig));
         m_xMgr.StartModules();
         m_bStarted = true;
         m_xHost.m_pxDesktop = Weve::CWindowMgr::Get().GetDesktop(0);
