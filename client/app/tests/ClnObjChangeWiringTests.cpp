@@ -193,6 +193,7 @@ TEST_F(ObjChangeWiringTest, OwnerUpdatesFillTheLocalPlayersUnitListsAndTellTheWi
     pxGone->SetOwner(0);
     ASSERT_EQ(xLocal.GetAllObjects().NumEntries(), 1);
     m_xMgr.DeleteObj(pxGone->GetHandle());
+    m_xMgr.ProcessDeletions();
     EXPECT_EQ(xLocal.GetAllObjects().NumEntries(), 0) << "the object manager's removal takes it out";
 }
 

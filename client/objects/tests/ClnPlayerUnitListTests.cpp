@@ -96,6 +96,7 @@ TEST(PlayerUnitLists, LossesLeaveTheListsAlsoForDeadHandles)
     xBench.m_xPlayer.RemoveObject(xShip);
     xBench.m_xPlayer.RemoveObject(xPyco);
     xBench.m_xMgr.DeleteObj(xChar);
+    xBench.m_xMgr.ProcessDeletions();
     ASSERT_EQ(xChar.GetObj(), nullptr);
     xBench.m_xPlayer.RemoveObject(xChar);
     xBench.m_xPlayer.RemoveObject(xChar);

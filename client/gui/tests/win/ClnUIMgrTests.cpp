@@ -121,6 +121,37 @@ protected:
         m_pxUI->GetRender().PresentPass(xCtx, xRCtx);
         Device()->EndScene();
     }
+    // The whole target at once (a read per pixel would copy it each time).
+    std::vector<uint32_t> ReadTarget()
+    {
+        std::vector<uint32_t> aiPixels;
+        IDirect3DDevice9* pxD3D = Device()->GetD3DDevice();
+        IDirect3DSurface9* pxTarget = nullptr;
+        IDirect3DSurface9* pxCopy = nullptr;
+        if (FAILED(pxD3D->GetRenderTarget(0, &pxTarget))) {
+            return aiPixels;
+        }
+        D3DLOCKED_RECT xLocked{};
+        if (SUCCEEDED(pxD3D->CreateOffscreenPlainSurface(kiUISize, kiUISize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                         &pxCopy, nullptr)) &&
+            SUCCEEDED(pxD3D->GetRenderTargetData(pxTarget, pxCopy)) &&
+            SUCCEEDED(pxCopy->LockRect(&xLocked, nullptr, D3DLOCK_READONLY))) {
+            aiPixels.resize(kiUISize * kiUISize);
+            for (uint32_t iY = 0; iY < kiUISize; ++iY) {
+                const auto* pkRow = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(xLocked.pBits) +
+                                                                      iY * static_cast<uint32_t>(xLocked.Pitch));
+                for (uint32_t iX = 0; iX < kiUISize; ++iX) {
+                    aiPixels[iY * kiUISize + iX] = pkRow[iX] & 0xFFFFFFu;
+                }
+            }
+            pxCopy->UnlockRect();
+        }
+        if (pxCopy != nullptr) {
+            pxCopy->Release();
+        }
+        pxTarget->Release();
+        return aiPixels;
+    }
     uint32_t Pixel(int32_t p_iX, int32_t p_iY)
     {
         IDirect3DSurface9* pxTarget = nullptr;
@@ -165,7 +196,9 @@ TEST_F(UIMgrTest, InitSetsTheFolderTextEncodingSkinsScreenAndPass)
     Weve::CLocalizer::Get().SetEncodingOverride(Weve::LE_Invalid);
     StartAll();
     EXPECT_STREQ(m_pxConfig->GetS(CUIMgr::kpkDataPathKey, "").c_str(), "Data/Base/UI") << "a missing key is created";
-    EXPECT_STREQ(Weve::CWindowMgr::Get().GetResourcePath().c_str(), (m_sRoot + "/Data/Base/UI/").c_str());
+    YStr sWant = m_sRoot + "/Data/Base/UI/";
+    sWant.Replace('\\', '/');
+    EXPECT_STREQ(Weve::CWindowMgr::Get().GetResourcePath().c_str(), sWant.c_str());
     EXPECT_EQ(Weve::CLocalizer::Get().GetEncodingOverride(), Weve::LE_UTF8);
     const Vesk::CModuleList* pkPass = m_xMgr.GetPassList(CUIMgr::kiUIPass);
     ASSERT_EQ(pkPass->NumEntries(), 3);
@@ -298,9 +331,11 @@ TEST_F(UIMgrTest, APopupTextIsWhiteInItsGlyphsWithADarkOutlineAndFadesWithAlpha)
     const auto fnScan = [&](int32_t& po_riBrightest, int32_t& po_riDarkest) {
         po_riBrightest = 0;
         po_riDarkest = 255;
-        for (int32_t iY = 100; iY < 156; ++iY) {
-            for (int32_t iX = 90; iX < 166; ++iX) {
-                const int32_t iRed = Red(Pixel(iX, iY));
+        const std::vector<uint32_t> aiPixels = ReadTarget();
+        ASSERT_EQ(aiPixels.size(), size_t{kiUISize * kiUISize});
+        for (uint32_t iY = 100; iY < 156; ++iY) {
+            for (uint32_t iX = 90; iX < 166; ++iX) {
+                const int32_t iRed = Red(aiPixels[iY * kiUISize + iX]);
                 po_riBrightest = std::max(po_riBrightest, iRed);
                 po_riDarkest = std::min(po_riDarkest, iRed);
             }
