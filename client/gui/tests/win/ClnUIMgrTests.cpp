@@ -70,6 +70,7 @@ protected:
         Weve::CWindowMgr::ShutStatic();
         Weve::CWindowMgr::SetNextPlatform(&m_xPlatform);
         m_sRoot = YStr(m_xDir.Path().string().c_str());
+        m_iEncodingBefore = Weve::CLocalizer::Get().GetEncodingOverride();
         std::filesystem::create_directories(m_xDir.Path() / "textures");
     }
     void TearDown() override
@@ -81,6 +82,8 @@ protected:
         Weve::CWindowMgr::ShutStatic();
         Weve::CWindowMgr::SetNextPlatform(nullptr);
         CGameVisualization::SetSources(SGameVisSources());
+        // The UI start-up forces UTF-8 process-wide; other tests' skins read it.
+        Weve::CLocalizer::Get().SetEncodingOverride(m_iEncodingBefore);
     }
 
     // The engine's modules as the client sets them up; the UI manager
@@ -176,6 +179,7 @@ protected:
     CTestUIHost m_xHost;
     std::unique_ptr<CUIMgr> m_pxUI;
     bool m_bStarted = false;
+    int32_t m_iEncodingBefore = Weve::LE_Invalid;
 };
 
 int32_t Red(uint32_t p_iPixel)
