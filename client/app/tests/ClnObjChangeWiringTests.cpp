@@ -75,10 +75,12 @@ public:
     }
     CClient* GetMode() override { return m_pxMode; }
     ZEM::CObjClassMgrBase* GetClassMgr() override { return m_bHasClasses ? &m_xClasses : nullptr; }
-    CPlayer* GetUnitListPlayer() override { return m_pxUnitPlayer; }
+    CPlayer* GetUnitListPlayer() override { return m_bUnitLists ? &m_xUnitPlayer : nullptr; }
 
     CClient* m_pxMode = nullptr;
-    CPlayer* m_pxUnitPlayer = nullptr;
+    // Outlives the object manager, whose deletions still reach it.
+    CPlayer m_xUnitPlayer;
+    bool m_bUnitLists = false;
     ZEM::CObjClassMgrBase m_xClasses;
     bool m_bHasClasses = true;
 };
@@ -163,8 +165,8 @@ TEST_F(ObjChangeWiringTest, AnAppliedUpdateReachesTheSubscribedToolkitWindowsOnT
 
 TEST_F(ObjChangeWiringTest, OwnerUpdatesFillTheLocalPlayersUnitListsAndTellTheWindows)
 {
-    CPlayer xLocal;
-    m_xServices.m_pxUnitPlayer = &xLocal;
+    m_xServices.m_bUnitLists = true;
+    CPlayer& xLocal = m_xServices.m_xUnitPlayer;
     TestObj* pxObj = Add(7);
     pxObj->SetOwner(1);
     WireWindowScript xUnitView;
