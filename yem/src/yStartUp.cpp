@@ -3,7 +3,7 @@
 #include "yem/yLogHook.h"
 
 #if defined(_WIN32)
-#include "yKeySensor.h"
+#include "yem/yKeySensor.h"
 #include "yem/yFileOpen.h"
 #include "yem/yPropDB.h"
 #include "yem/yZip.h"

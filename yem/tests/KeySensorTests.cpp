@@ -1,4 +1,4 @@
-#include "yKeySensor.h"
+#include "yem/yKeySensor.h"
 
 #include <gtest/gtest.h>
 

@@ -144,6 +144,8 @@ public:
     int32_t Add(CModule* p_pxModule, bool p_bRefuseDuplicates);
     // Appends the other list's modules, each refused when already listed.
     void AddUnique(const CModuleList& p_krOther);
+    // False when the module is not listed.
+    bool Remove(const CModule* p_pkModule);
     void Clear() { m_vpxModules.Clear(); }
 
     int32_t NumEntries() const { return m_vpxModules.NumEntries(); }
@@ -207,6 +209,8 @@ public:
     bool AddModule(CModule* p_pxModule, bool p_bRefuseDuplicates);
     // False also for a pass index outside the pass groups.
     bool AddModuleToPass(int32_t p_iPass, CModule* p_pxModule, bool p_bRefuseDuplicates);
+    // For an owner that deletes a pass module before the manager goes.
+    bool RemoveModuleFromPass(int32_t p_iPass, const CModule* p_pkModule);
     // Takes ownership (deleted in Shutdown or by the destructor).
     void AddParam(CModuleParam* p_pxParam);
 

@@ -81,6 +81,17 @@ int32_t CModuleList::Add(CModule* p_pxModule, bool p_bRefuseDuplicates)
     return m_vpxModules.AddEntry(p_pxModule);
 }
 
+bool CModuleList::Remove(const CModule* p_pkModule)
+{
+    for (int32_t i = 0; i < m_vpxModules.NumEntries(); ++i) {
+        if (m_vpxModules[i] == p_pkModule) {
+            m_vpxModules.DeleteEntry(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CModuleList::AddUnique(const CModuleList& p_krOther)
 {
     for (CModule* pxModule : p_krOther) {

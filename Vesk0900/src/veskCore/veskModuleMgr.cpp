@@ -48,6 +48,11 @@ bool CModuleMgr::AddModuleToPass(int32_t p_iPass, CModule* p_pxModule, bool p_bR
     return true;
 }
 
+bool CModuleMgr::RemoveModuleFromPass(int32_t p_iPass, const CModule* p_pkModule)
+{
+    return p_iPass >= 0 && p_iPass < m_vxPasses.NumEntries() && m_vxPasses[p_iPass].Remove(p_pkModule);
+}
+
 void CModuleMgr::AddParam(CModuleParam* p_pxParam)
 {
     if (p_pxParam != nullptr) {

@@ -242,6 +242,19 @@ TEST_F(ModuleMgrTest, RenderersAndDuplicatesAreRefused)
     EXPECT_EQ(xRenderer.GetMgr(), nullptr);
 }
 
+TEST_F(ModuleMgrTest, APassModuleThatLeavesIsNoLongerCalled)
+{
+    EXPECT_FALSE(m_xMgr.RemoveModuleFromPass(1, &m_xUI)) << "not in that pass";
+    EXPECT_FALSE(m_xMgr.RemoveModuleFromPass(3, &m_xUI));
+    ASSERT_TRUE(m_xMgr.RemoveModuleFromPass(2, &m_xUI));
+    EXPECT_EQ(m_xMgr.GetPassList(2)->NumEntries(), 0);
+    EXPECT_FALSE(m_xMgr.RemoveModuleFromPass(2, &m_xUI)) << "only once";
+    RunFrame();
+    for (const std::string& krCall : g_vsCalls) {
+        EXPECT_NE(krCall.rfind("UI.", 0), 0u) << krCall;
+    }
+}
+
 TEST_F(ModuleMgrTest, FindModuleSearchesTheGlobalListThenThePassGroups)
 {
     EXPECT_EQ(m_xMgr.FindModule("TextureMgr", 2), &m_xTextures);

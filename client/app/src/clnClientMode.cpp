@@ -26,6 +26,9 @@ void CClient::Shutdown()
     }
     m_xScripts.DeleteMainInstance();
     m_pxEvents = nullptr;
+    if (ms_pxUIHooks != nullptr) {
+        ms_pxUIHooks->DestroyMiniMap();
+    }
 }
 
 void CClient::ResetGame()

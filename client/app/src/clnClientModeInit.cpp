@@ -29,6 +29,8 @@ void ModeInitTrace(bool p_bTrace, const char* p_pkText)
 
 }  // namespace
 
+cln::IModeUIHooks* CClient::ms_pxUIHooks = nullptr;
+
 namespace cln {
 
 void SetObjAlign(bool p_bOn)
@@ -61,7 +63,10 @@ bool CClient::Init()
     const YStr sLanguage = m_pxConfig != nullptr ? m_pxConfig->GetS("Global/Language", "uk") : YStr("uk");
     // A language without a translation keeps the master texts.
     (void)Weve::CLocalizer::Get().SetLanguage(sLanguage);
-    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: UI manager, atmosphere sound");
+    if (ms_pxUIHooks != nullptr) {
+        ms_pxUIHooks->CreateMiniMap();
+    }
+    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: atmosphere sound");
     cln::SetObjAlign(m_pxConfig != nullptr && m_pxConfig->GetI("Game/GUIOptions/Selection/ObjAlign", 0) != 0);
     ModeInitTrace(m_bTrace, "Client CClient init done");
     return true;
@@ -80,18 +85,52 @@ void CClient::ReleaseWindowScripts()
 
 Weve::CWindow* CClient::GetDesktopWindow() const
 {
-    return ZEM::DesktopWindowOf(m_pxDesktopInst);
+    if (m_pxDesktopInst != nullptr) {
+        return ZEM::DesktopWindowOf(m_pxDesktopInst);
+    }
+    return m_iNativeDesktop != 0 && Weve::CWindowMgr::Exists() ? Weve::CWindowMgr::Get().GetWindow(m_iNativeDesktop)
+                                                               : nullptr;
+}
+
+void CClient::CreateNativeDesktop()
+{
+    DeleteNativeDesktop();
+    if (ms_pxUIHooks == nullptr) {
+        ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s not found: the mode runs without a desktop",
+                      kpkModeInitDesktopClass);
+        return;
+    }
+    // Same class without a script object, so the screen's own opaque pane
+    // does not cover the world.
+    m_pxDesktop = ZEM::CreateNativeDesktop(ms_pxUIHooks->GetDesktopHost());
+    m_iNativeDesktop = ZEM::WindowOfDesktop(m_pxDesktop)->GetHandle();
+    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "Class %s not found: the mode uses the native desktop",
+                  kpkModeInitDesktopClass);
+}
+
+void CClient::DeleteNativeDesktop()
+{
+    if (m_iNativeDesktop == 0) {
+        return;
+    }
+    if (Weve::CWindow* pxWindow =
+            Weve::CWindowMgr::Exists() ? Weve::CWindowMgr::Get().GetWindow(m_iNativeDesktop) : nullptr) {
+        if (m_pxDesktop != nullptr && ZEM::WindowOfDesktop(m_pxDesktop) == pxWindow) {
+            m_pxDesktop = nullptr;
+        }
+        delete pxWindow;
+    }
+    m_iNativeDesktop = 0;
 }
 
 void CClient::CreateDesktop()
 {
     CZSLSystem& rxSystem = m_xScripts.GetSystem();
     int32_t iTypeId = -1;
-    // Until the game bindings register the class the mode runs without a
-    // desktop; everything that uses it checks for it.
+    // Until the game bindings register the class the mode takes the native
+    // desktop; without a UI manager it runs with none.
     if (rxSystem.GetProcess() == nullptr || !rxSystem.FindClass(kpkModeInitDesktopClass, iTypeId)) {
-        ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s not found: the mode runs without a desktop",
-                      kpkModeInitDesktopClass);
+        CreateNativeDesktop();
         return;
     }
     if (m_pxDesktopInst != nullptr) {

@@ -166,6 +166,7 @@ CClient::CClient()
 CClient::~CClient()
 {
     ReleaseWindowScripts();
+    DeleteNativeDesktop();
     if (m_pxDesktopInst != nullptr) {
         m_xScripts.GetSystem().DeleteInstance(m_pxDesktopInst);
         m_pxDesktopInst = nullptr;

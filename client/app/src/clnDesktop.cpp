@@ -42,6 +42,16 @@ Weve::CWindow* DesktopWindowOf(CClassInstance* p_pxInstance)
     return DesktopOf(p_pxInstance);
 }
 
+CDesktop* CreateNativeDesktop(IDesktopHost& p_rxHost)
+{
+    return new CDesktop(p_rxHost);
+}
+
+Weve::CWindow* WindowOfDesktop(CDesktop* p_pxDesktop)
+{
+    return p_pxDesktop;
+}
+
 int32_t DesktopInputEvent(const CEvtClass& p_krId)
 {
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kapkDesktopEventIds)); ++i) {

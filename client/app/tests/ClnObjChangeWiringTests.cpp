@@ -7,6 +7,7 @@
 #include "clnGameInst.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnObjects/clnObjChangeServices.h"
+#include "clnObjects/clnPlayer.h"
 #include "clnApp/clnRenderHooks.h"
 #include "clnObjects/clnSubscriptionMgr.h"
 #include "clnObjects/clnSubscriptionWindows.h"
@@ -74,8 +75,12 @@ public:
     }
     CClient* GetMode() override { return m_pxMode; }
     ZEM::CObjClassMgrBase* GetClassMgr() override { return m_bHasClasses ? &m_xClasses : nullptr; }
+    CPlayer* GetUnitListPlayer() override { return m_bUnitLists ? &m_xUnitPlayer : nullptr; }
 
     CClient* m_pxMode = nullptr;
+    // Outlives the object manager, whose deletions still reach it.
+    CPlayer m_xUnitPlayer;
+    bool m_bUnitLists = false;
     ZEM::CObjClassMgrBase m_xClasses;
     bool m_bHasClasses = true;
 };
@@ -156,6 +161,42 @@ TEST_F(ObjChangeWiringTest, AnAppliedUpdateReachesTheSubscribedToolkitWindowsOnT
     EXPECT_TRUE(xOtherView.m_vsHeard.empty());
     Frame();
     EXPECT_EQ(xOwnerView.m_vsHeard.size(), 1u) << "a change is told once";
+}
+
+TEST_F(ObjChangeWiringTest, OwnerUpdatesFillTheLocalPlayersUnitListsAndTellTheWindows)
+{
+    m_xServices.m_bUnitLists = true;
+    CPlayer& xLocal = m_xServices.m_xUnitPlayer;
+    TestObj* pxObj = Add(7);
+    pxObj->SetOwner(1);
+    WireWindowScript xUnitView;
+    m_xSubs.SubscribeObjChanges(Window(xUnitView), CT::CT_NewPlayerUnit | CT::CT_LostPlayerUnit, YStr());
+    Frame();
+    xUnitView.m_vsHeard.clear();
+    ApplyOwner(7, 0);
+    Frame();
+    EXPECT_EQ(xLocal.GetCharacters().FindEntry(pxObj->GetHandle()), 0) << "the local player came to own it";
+    const std::string sId = std::to_string(pxObj->GetHandle().AsInt());
+    // The heard types of the object's last event.
+    const auto fnTypes = [&]() -> uint32_t {
+        if (xUnitView.m_vsHeard.empty() || xUnitView.m_vsHeard.back().rfind(sId + " ", 0) != 0) {
+            return 0;
+        }
+        return static_cast<uint32_t>(std::stoul(xUnitView.m_vsHeard.back().substr(sId.size() + 1)));
+    };
+    EXPECT_NE(fnTypes() & CT::CT_NewPlayerUnit, 0u);
+    pxObj->UseAttribs().SetValue("hitpoints", int32_t{0});
+    ApplyOwner(7, 2);
+    Frame();
+    EXPECT_EQ(xLocal.GetCharacters().NumEntries(), 0) << "a dead character whose owner changes leaves";
+    EXPECT_EQ(xLocal.GetAllObjects().NumEntries(), 0);
+    EXPECT_NE(fnTypes() & CT::CT_LostPlayerUnit, 0u);
+    TestObj* pxGone = Add(9);
+    pxGone->SetOwner(0);
+    ASSERT_EQ(xLocal.GetAllObjects().NumEntries(), 1);
+    m_xMgr.DeleteObj(pxGone->GetHandle());
+    m_xMgr.ProcessDeletions();
+    EXPECT_EQ(xLocal.GetAllObjects().NumEntries(), 0) << "the object manager's removal takes it out";
 }
 
 TEST_F(ObjChangeWiringTest, AToolkitWindowDeletedWithoutUnsubscribingIsDroppedWithOneWarning)

@@ -233,14 +233,15 @@ bool CObj::IsDeadCharacter() const
 void CObj::UpdatePlayerUnitList()
 {
     CObjMgr* pxMgr = CObjMgr::Get();
-    if (pxMgr == nullptr || IsDeadCharacter() || ObjModeKind() == cln::IModeView::kiKindLevelEditor) {
+    if (pxMgr == nullptr || ObjModeKind() == cln::IModeView::kiKindLevelEditor) {
         return;
     }
     const bool bLocal = m_iOwner >= 0 && m_iOwner == ObjLocalPlayer();
     if (HasState(kdwStateInUnitList) && !bLocal) {
         pxMgr->GetServices().RemovePlayerUnit(m_xHandle);
         m_dwState &= ~kdwStateInUnitList;
-    } else if (!HasState(kdwStateInUnitList) && bLocal) {
+    } else if (!HasState(kdwStateInUnitList) && bLocal && !IsDeadCharacter()) {
+        // Only adding waits for the hit points: a dead character still leaves.
         pxMgr->GetServices().AddPlayerUnit(m_xHandle);
         m_dwState |= kdwStateInUnitList;
     }

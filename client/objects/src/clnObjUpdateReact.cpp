@@ -78,11 +78,12 @@ void CObj::ReactToUpdate(uint32_t p_dwMask, uint32_t p_dwOldFlags, const cln::TO
         rxServices.AddObjChange(m_xHandle, dwChanges, p_krNotes.m_dwAttribGroups,
                                 p_krNotes.m_bFilterChanges ? &p_krNotes.m_xFilterChanges : nullptr);
         if (bOwner) {
-            UpdatePlayerUnitList();
             m_dwState |= kdwStateFOWVisible;
         }
     }
     if (bOwner) {
+        // A dead character that changes owner still leaves the unit lists.
+        UpdatePlayerUnitList();
         UpdateCategory();
     }
     if (m_dwType == ObjReactType("DOFL") && (p_dwMask & ZEM::UF_Attribs) != 0) {

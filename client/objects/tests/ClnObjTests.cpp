@@ -97,7 +97,7 @@ TEST(Obj, EnemiesAreOtherPlayersUnitsOutsideTheEditor)
     }
 }
 
-TEST(Obj, TheUnitListFollowsTheOwnerButADeadCharacterNeitherEntersNorLeaves)
+TEST(Obj, TheUnitListFollowsTheOwnerAndADeadCharacterLeavesButNeverEnters)
 {
     ObjBench xBench;
     TestObj* pxUnit = xBench.Add(TypeCode("CHTR"), 0);
@@ -109,14 +109,13 @@ TEST(Obj, TheUnitListFollowsTheOwnerButADeadCharacterNeitherEntersNorLeaves)
     pxDead->UseAttribs().SetValue("hitpoints", int32_t{0});
     pxDead->SetOwner(0);
     EXPECT_FALSE(pxDead->HasState(CObj::kdwStateInUnitList));
+    // A dead character that changes owner leaves the lists.
     pxUnit->UseAttribs().SetValue("hitpoints", int32_t{0});
-    pxUnit->SetOwner(2);
-    EXPECT_TRUE(pxUnit->HasState(CObj::kdwStateInUnitList));
-    EXPECT_FALSE(xBench.m_xServices.Noted("unit- " + sUnit));
-    pxUnit->UseAttribs().SetValue("hitpoints", int32_t{10});
     pxUnit->SetOwner(2);
     EXPECT_FALSE(pxUnit->HasState(CObj::kdwStateInUnitList));
     EXPECT_TRUE(xBench.m_xServices.Noted("unit- " + sUnit));
+    pxUnit->SetOwner(0);
+    EXPECT_FALSE(pxUnit->HasState(CObj::kdwStateInUnitList)) << "dead: not added again";
 }
 
 TEST(Obj, SetNameReportsTheNameAndSetOwnerReportsNothing)

@@ -65,6 +65,26 @@ bool IsObjAlign();
 
 class CQuestMgrClient;
 
+namespace ZEM {
+class IDesktopHost;
+}
+
+namespace cln {
+
+// What a mode's start and end ask of the application's UI manager.
+class IModeUIHooks
+{
+public:
+    virtual ~IModeUIHooks() = default;
+    // The host of a native desktop for modes whose scripts have no
+    // "CDesktop" class.
+    virtual ZEM::IDesktopHost& GetDesktopHost() = 0;
+    virtual void CreateMiniMap() = 0;
+    virtual void DestroyMiniMap() = 0;
+};
+
+}  // namespace cln
+
 class CClient : public cln::IModeView, public cln::ISeqMode, public cln::IRegionMgrHost
 {
 public:
@@ -165,8 +185,12 @@ public:
     // The instance of the script class "CDesktop"; null while that class
     // is not registered.
     CClassInstance* GetDesktopInstance() const { return m_pxDesktopInst; }
-    // The desktop's window; null without a desktop instance.
+    // The desktop's window: the instance's, else the native one; null
+    // without either.
     Weve::CWindow* GetDesktopWindow() const;
+    // Process-wide, set by the application; null: no UI manager.
+    static void SetUIHooks(cln::IModeUIHooks* p_pxHooks) { ms_pxUIHooks = p_pxHooks; }
+    static cln::IModeUIHooks* GetUIHooks() { return ms_pxUIHooks; }
     // The desktop window, the native side of that instance; null while the
     // mode has none. The instance owns it.
     ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }
@@ -210,6 +234,8 @@ protected:
 
 private:
     void CreateDesktop();
+    void CreateNativeDesktop();
+    void DeleteNativeDesktop();
     void ReleaseWindowScripts();
     void LoadGameModel(YConfig& p_rxConfig);
 
@@ -220,6 +246,9 @@ private:
     cln::CClientScripts m_xScripts;
     CClassInstance* m_pxDesktopInst = nullptr;
     ZEM::CDesktop* m_pxDesktop = nullptr;
+    // The native desktop of a mode without the script class; the mode owns it.
+    uint32_t m_iNativeDesktop = 0;
+    static cln::IModeUIHooks* ms_pxUIHooks;
     bool m_bTrace = false;
     CProcRef m_xTickProc;
     CProcRef m_xRenderProc;

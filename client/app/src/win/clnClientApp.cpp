@@ -105,11 +105,13 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     CTimeMgr::Get().SetHost(m_xTimeHost);
     cln::ISeqHost::Set(&m_xSeqHost);
     cln::IGameUIHost::Set(&m_xGameUIHost);
+    m_xUIMgr.SetHost(&m_xUIHost);
+    CClient::SetUIHooks(&m_xUIHost);
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: UI manager, speech bubbles, minimap, "
+                  "absent members: speech bubbles, minimap, "
                   "forest client manager, statistics");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
@@ -159,6 +161,7 @@ CClientApp::~CClientApp()
     CTimeMgr::Get().ClearHost();
     cln::ISeqHost::Set(nullptr);
     cln::IGameUIHost::Set(nullptr);
+    CClient::SetUIHooks(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {

@@ -6,6 +6,7 @@
 #include "clnApp/clnRenderOrder.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnGui/clnGameVisualization.h"
 #include "veskCore/veskLightRenderer.h"
 #include "veskGfx/veskPostFxSetup.h"
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
@@ -196,7 +197,11 @@ void CClientApp::InitModules()
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
     LogAbsent(15, "scratch buffers, water reflection, sequence filters, speech bubbles");
     StepTrace(16);
-    LogAbsent(16, "UI manager");
+    m_xUIMgr.Init(*m_pxModuleMgr, m_sDataRoot, m_iWidth, m_iHeight, YConfig::GetGlobal());
+    // The message-box icons of "GAM2" are composed cards.
+    cln::SGameVisSources xSkinSources = cln::CGameVisualization::GetSources();
+    xSkinSources.m_pxCards = &m_xCardBitmaps;
+    cln::CGameVisualization::SetSources(xSkinSources);
 }
 
 void CClientApp::InitSky()

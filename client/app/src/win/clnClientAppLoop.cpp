@@ -176,7 +176,6 @@ int32_t CClientApp::ExitInstance()
     ShowCursor(FALSE);
     PlayVideo("extro.bik", 2000);
     ShowCursor(TRUE);
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: absent: UI manager");
     cln::StopAppDemoLog();
     cln::StopMakroPlayer();
     PauseSound(true);
@@ -185,6 +184,8 @@ int32_t CClientApp::ExitInstance()
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();
     ShutSound();
+    m_xUIMgr.Shutdown();
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: UI manager shut down");
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
     Weve::CWindowMgr::ShutStatic();

@@ -14,6 +14,7 @@
 #include "veskCore/veskClock.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
+#include "yem/yKeySensor.h"
 #include "yem/yLog.h"
 #include "yem/yPlatform.h"
 #include "zem/zemLog.h"
@@ -69,6 +70,8 @@ void CClientApp::TickDebugKeys()
 
 void CClientApp::TickManagers()
 {
+    // The key table scripts read through the UI manager: one sample a frame.
+    KeySensor::Poll();
     cln::RunNoMapRounds(GetMode(), [this] {
         m_pxConMgr->Pump();
         CTimeMgr::Get().Update();

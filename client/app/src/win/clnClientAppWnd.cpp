@@ -2,6 +2,7 @@
 // mouse speed.
 #include "clnAppLog.h"
 #include "clnApp/win/clnClientApp.h"
+#include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "yem/yWindow.h"
@@ -80,10 +81,16 @@ bool CClientApp::HandleWindowMessage(const MSG& p_krMsg)
         }
         break;
     }
-    // The command sender's screen regions may keep mouse input from the UI;
-    // the UI cursor and the window manager do not take messages yet.
-    if (CUTCmdSender* pxSender = m_xRouter.GetUTCmdSender()) {
-        (void)pxSender->FilterMouseInput(p_krMsg.message, p_krMsg.lParam);
+    // The command sender's screen regions may keep mouse input from the UI.
+    if (CUTCmdSender* pxSender = m_xRouter.GetUTCmdSender();
+        pxSender != nullptr && pxSender->FilterMouseInput(p_krMsg.message, p_krMsg.lParam)) {
+        return true;
+    }
+    // The UI's screen starts at the client area's corner.
+    if (Weve::CWindowMgr::Exists()) {
+        Weve::CWindowMgr::Get().HandleInput(reinterpret_cast<uintptr_t>(p_krMsg.hwnd), p_krMsg.message,
+                                            static_cast<uintptr_t>(p_krMsg.wParam),
+                                            static_cast<intptr_t>(p_krMsg.lParam), 0, 0);
     }
     return true;
 }

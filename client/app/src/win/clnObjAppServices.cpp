@@ -8,6 +8,7 @@
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "clnApp/clnClientMode.h"
+#include "clnGameInst.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnGfxMgr.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -234,6 +235,12 @@ void CObjAppServices::PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_kr
 int32_t CObjAppServices::GetRelation(int32_t p_iPlayer)
 {
     return m_rxApp.GetDiplomacyMgr()->GetMyOpinion(p_iPlayer);
+}
+
+CPlayer* CObjAppServices::GetUnitListPlayer()
+{
+    auto* pxGame = dynamic_cast<CGameInst*>(m_rxApp.GetMode());
+    return pxGame != nullptr ? &pxGame->GetPlayer() : nullptr;
 }
 
 }  // namespace cln

@@ -30,4 +30,15 @@ int32_t CUTCmdAppHost::GetServerHandle(CClntHndl p_xHandle)
     return pkObj != nullptr ? pkObj->GetSrvHandle() : -1;
 }
 
+int32_t CUTCmdAppHost::AddFeedbackFrameScreen(const YRct& p_krRect, int32_t p_iWidth, uint32_t p_dwColor1,
+                                              uint32_t p_dwColor2)
+{
+    return m_rxApp.GetUIMgr().AddFeedbackFrameScreen(p_krRect, p_iWidth, YColor(p_dwColor1), YColor(p_dwColor2));
+}
+
+void CUTCmdAppHost::DelFeedbackFrame(int32_t p_iId)
+{
+    m_rxApp.GetUIMgr().DelFeedbackFrame(p_iId);
+}
+
 }  // namespace cln

@@ -238,9 +238,10 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     for (int32_t i = 1; i <= 26; ++i) {
         vsWanted.push_back("Client App InitInstance " + std::to_string(i));
     }
-    for (const char* pkLine : {"Client App InitInstance done", "Client App First Idle", "Client App First Tick",
-                               "Client App Frame 0", "Client App ShowWindow", "Client App Shutdown initiated",
-                               "Client App Shutdown finished", "Client App deletion", "Client App deletion done"}) {
+    for (const char* pkLine :
+         {"Client App InitInstance done", "Client App First Idle", "Client App First Tick", "Client first tick Wefa",
+          "Client App Frame 0", "Client App ShowWindow", "Client App Shutdown initiated",
+          "Client App Shutdown finished", "Client App deletion", "Client App deletion done"}) {
         vsWanted.push_back(pkLine);
     }
     ExpectInOrder(ClientLines(), vsWanted);
@@ -288,6 +289,9 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "absent: sound managers",
         "UI click sounds",
         "Unhandled MSG: SSound",
+        "absent: UI manager",
+        "absent members: UI manager",
+        "absent: the UI manager's feedback frames",
     };
     for (const char* pkWired : kapkWired) {
         EXPECT_EQ(sOut.find(pkWired), std::string::npos) << pkWired;
@@ -305,6 +309,10 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
     ASSERT_NE(kiSounds, std::string::npos);
     EXPECT_LT(kiClientSound, kiUISound);
     EXPECT_LT(kiUISound, kiSounds);
+    // The UI goes before the engine's modules are shut down.
+    const size_t iUIShut = sOut.find("ExitInstance: UI manager shut down");
+    EXPECT_NE(iUIShut, std::string::npos);
+    EXPECT_LT(kiSounds, iUIShut);
 }
 
 // A hostile local data server: whatever it sends before its quit, or

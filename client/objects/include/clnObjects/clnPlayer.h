@@ -7,6 +7,7 @@
 #include "zem/zemPlayerBase.h"
 
 #include <cstdint>
+#include <functional>
 
 class CPlayer : public ZEM::CPlayerBase
 {
@@ -29,9 +30,25 @@ public:
     CObjList& GetShips() { return m_axLists[4]; }
     CObjList& GetAllObjects() { return m_axLists[5]; }
 
+    // Every gain and loss goes to the sink (the subscriptions' object
+    // changes) as the handle and one change type; none: not recorded.
+    using FChangeSink = std::function<void(CClntHndl p_xHandle, uint32_t p_dwChange)>;
+    void SetChangeSink(FChangeSink p_fnSink) { m_fnChanges = std::move(p_fnSink); }
+    bool HasChangeSink() const { return static_cast<bool>(m_fnChanges); }
+    void AddObject(CClntHndl p_xHandle);
+    void RemoveObject(CClntHndl p_xHandle);
+
 private:
+    static constexpr int32_t kiTypeLists = 5;
+    static constexpr int32_t kiAllObjects = 5;
+
+    // The type list of an object type; -1 for none.
+    static int32_t TypeListOf(uint32_t p_dwType);
+    void Record(CClntHndl p_xHandle, uint32_t p_dwChange);
+
     int32_t m_iValue = 0;
     CObjList m_axLists[6];
+    FChangeSink m_fnChanges;
 };
 
 class CPlayerSlots

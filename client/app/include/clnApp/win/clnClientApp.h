@@ -53,6 +53,8 @@
 #include "clnApp/win/clnDiplomacyAppHost.h"
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
+#include "clnApp/win/clnUIMgrAppHost.h"
+#include "clnGui/win/clnUIMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskCamParams.h"
@@ -176,6 +178,7 @@ public:
     Vesk::CDebugHelper* FindDebugHelper() const;
     // What every mode's desktop reaches of the application.
     ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
+    cln::CUIMgr& GetUIMgr() { return m_xUIMgr; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).
@@ -323,6 +326,8 @@ private:
     cln::CVisFXEngineTargets m_xVisFX;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
+    // After the module manager: it leaves the UI pass before the manager goes.
+    cln::CUIMgr m_xUIMgr;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // Before the modes: a mode's windows unsubscribe as it goes, and the end
@@ -372,6 +377,7 @@ private:
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};
+    cln::CUIMgrAppHost m_xUIHost{*this};
     cln::CGameWrapAppHost m_xGameWrapHost{*this};
     CGameRequestHostWin m_xGameRequestHost{*m_pxConMgr, *this};
     cln::CGameRequests m_xGameRequests{m_xGameRequestHost};

@@ -57,6 +57,8 @@ public:
     void PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget) override;
     // The diplomacy manager's opinion of the local player.
     int32_t GetRelation(int32_t p_iPlayer) override;
+    // The game mode's local player; null in other modes.
+    CPlayer* GetUnitListPlayer() override;
 
 private:
     CClientApp& m_rxApp;

@@ -17,6 +17,9 @@ public:
     double GetGameTime() override;
     CPropDB::CNode* GetScreenRegionDefs() override;
     int32_t GetServerHandle(CClntHndl p_xHandle) override;
+    int32_t AddFeedbackFrameScreen(const YRct& p_krRect, int32_t p_iWidth, uint32_t p_dwColor1,
+                                   uint32_t p_dwColor2) override;
+    void DelFeedbackFrame(int32_t p_iId) override;
 
 private:
     CClientApp& m_rxApp;
