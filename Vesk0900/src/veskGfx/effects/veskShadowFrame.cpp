@@ -83,7 +83,7 @@ bool ShadowFitCasterBox(const CAABox& p_krBox, const Vec3& p_krvLight, SShadowFi
     return true;
 }
 
-Mat4 ShadowTexelMatrix(int32_t p_iSize)
+Mat4 ShadowTexelMatrix(int32_t p_iSize, float p_fDepthOffset)
 {
     const float fOffset = 0.5f + 0.5f / static_cast<float>(std::max(p_iSize, 1));
     Mat4 xT;
@@ -92,7 +92,7 @@ Mat4 ShadowTexelMatrix(int32_t p_iSize)
     xT.At(2, 2) = 1.0f;
     xT.At(3, 0) = fOffset;
     xT.At(3, 1) = fOffset;
-    xT.At(3, 2) = 1.0f;
+    xT.At(3, 2) = p_fDepthOffset;
     xT.At(3, 3) = 1.0f;
     return xT;
 }

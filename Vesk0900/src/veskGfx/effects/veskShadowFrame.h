@@ -38,8 +38,10 @@ bool ShadowFitCasterBox(const CAABox& p_krBox, const Vec3& p_krvLight, SShadowFi
 // D3DX's left-handed look-at and orthographic matrices.
 Mat4 ShadowLookAtLH(const Vec3& p_krvEye, const Vec3& p_krvAt, const Vec3& p_krvUp);
 Mat4 ShadowOrthoLH(float p_fWidth, float p_fHeight, float p_fNear, float p_fFar);
-// Clip space to map texels with the half-texel offset 0.5 / size.
-Mat4 ShadowTexelMatrix(int32_t p_iSize);
+// Clip space to map texels with the half-texel offset 0.5 / size; the
+// depth offset 1 of the fixed-function path, or 0 where the depth is
+// compared with a depth texture.
+Mat4 ShadowTexelMatrix(int32_t p_iSize, float p_fDepthOffset = 1.0f);
 // The six planes of a view-projection as (a, b, c, d) rows.
 void ShadowFrustumPlanes(const Mat4& p_krxViewProjection, float (&po_rafPlanes)[6][4]);
 

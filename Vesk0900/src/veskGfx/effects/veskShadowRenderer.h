@@ -170,6 +170,7 @@ private:
     void ShadowColourNow(float (&po_rafOut)[4]) const;
     void AmbientNow(float (&po_rafOut)[4]) const;
     void SetEyeAndSizeConstants(const CShadowMapSlot& p_krSlot);
+    Mat4 ReceiveTransform(const CShadowMapSlot& p_krSlot) const;
     void FreezeFrustum(const CShadowMapSlot& p_krSlot);
 
     std::unique_ptr<CShadowRendererDevice> m_pxDevice;

@@ -338,6 +338,18 @@ void CShadowRenderer::SetEyeAndSizeConstants(const CShadowMapSlot& p_krSlot)
     m_pxDevice->SetPixelConstant(2, afColour, 1);
 }
 
+// Shaders 5, 17 and 18 map clip space to the map themselves, so they take
+// the light view-projection without the texel matrix; shader 21 samples
+// the depth texture where it is given, so its depth types take the texel
+// matrix with the depth unchanged.
+Mat4 CShadowRenderer::ReceiveTransform(const CShadowMapSlot& p_krSlot) const
+{
+    if (ShadowUsesDepthTexture(m_iShadowType)) {
+        return MatMultiply(p_krSlot.m_xLightViewProjection, ShadowTexelMatrix(p_krSlot.m_iSize, 0.0f));
+    }
+    return p_krSlot.m_xLightViewProjection;
+}
+
 void CShadowRenderer::SetShadowColors(bool p_bDetail, bool p_bLightColours)
 {
     CShadowMapSlot* pxSlot = SlotOf(-1);
@@ -346,9 +358,7 @@ void CShadowRenderer::SetShadowColors(bool p_bDetail, bool p_bLightColours)
         return;
     }
     ShadowSetRows(*m_pxDevice, false, 0, MatMultiply(xViewer.m_xView, xViewer.m_xProjection));
-    // The shaders map clip space to the map themselves, so they take the
-    // light view-projection without the texel matrix.
-    ShadowSetRows(*m_pxDevice, false, 4, pxSlot->m_xLightViewProjection);
+    ShadowSetRows(*m_pxDevice, false, 4, ReceiveTransform(*pxSlot));
     const Vec3& krvEye = xViewer.m_xCamera.m_vEye;
     ShadowSet4(*m_pxDevice, false, 10, krvEye.x, krvEye.y, krvEye.z, 1.0f);
     ShadowSet4(*m_pxDevice, true, 10, krvEye.x, krvEye.y, krvEye.z, 1.0f);
@@ -394,7 +404,7 @@ void CShadowRenderer::BindShadowMapForMesh()
         return;
     }
     m_pxDevice->BindMap(m_iCurrentSlot, m_iBoundStage);
-    ShadowSetRows(*m_pxDevice, false, 48, pxSlot->m_xLightViewProjection);
+    ShadowSetRows(*m_pxDevice, false, 48, ReceiveTransform(*pxSlot));
     SetEyeAndSizeConstants(*pxSlot);
 }
 
