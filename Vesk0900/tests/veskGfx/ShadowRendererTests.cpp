@@ -131,9 +131,8 @@ struct SShadowRig
         CDefaultModuleParam xParam(&m_xMgr, 0);
         m_pxShadow->OnInit(&xParam);
         m_pxDevice->m_xViewer.m_xCamera.SetLookAt(Vec3(-50.0f, -50.0f, 80.0f), Vec3(50.0f, 25.0f, 0.0f),
-                                                   Vec3(0.0f, 0.0f, 1.0f));
-        m_pxDevice->m_xViewer.m_xCamera.GetMatrices(m_pxDevice->m_xViewer.m_xView,
-                                                    m_pxDevice->m_xViewer.m_xProjection);
+                                                  Vec3(0.0f, 0.0f, 1.0f));
+        m_pxDevice->m_xViewer.m_xCamera.GetMatrices(m_pxDevice->m_xViewer.m_xView, m_pxDevice->m_xViewer.m_xProjection);
     }
     ~SShadowRig() { CShadowRenderer::Tweaks() = SShadowTweaks(); }
 
@@ -244,7 +243,8 @@ TEST(ShadowFrameTest, ConstantsOfTheReceivePass)
         int32_t m_iType;
         bool m_bSlope;
         int32_t m_iShader;
-    } kaShaders[] = {{0, false, 17}, {1, false, 17}, {0, true, 18}, {1, true, 18}, {2, true, 21}, {3, false, 21}, {4, true, 5}};
+    } kaShaders[] = {{0, false, 17}, {1, false, 17}, {0, true, 18}, {1, true, 18},
+                     {2, true, 21},  {3, false, 21}, {4, true, 5}};
     for (const auto& krCase : kaShaders) {
         EXPECT_EQ(ShadowReceivePixelShader(krCase.m_iType, krCase.m_bSlope), krCase.m_iShader) << krCase.m_iType;
     }
@@ -367,11 +367,23 @@ TEST(ShadowRendererTest, SettingsAreWrittenAndClamped)
     {
         const char* m_pkKey;
         double m_fValue;
-    } kaDefaults[] = {{"bDifferentObjectAndScapeShadowColor", 1}, {"Debug", 0}, {"DepthBias", -0.5},
-                      {"AABBGrow", 0}, {"Enable", 0}, {"Complexity", 1}, {"ShadowTextureSize", 128},
-                      {"MaxDistance", 120}, {"FadeDistance", 100}, {"AllObjShadows", 0}, {"ScapeShadow", 0},
-                      {"bSlopeBiasShader", 1}, {"fSlopeBiasClamp", 2.5}, {"fSlopeBias", 0.25},
-                      {"fShadowFadeStart", 70}, {"fShadowFadeEnd", 140}, {"fShadowIntensity", 0.7}};
+    } kaDefaults[] = {{"bDifferentObjectAndScapeShadowColor", 1},
+                      {"Debug", 0},
+                      {"DepthBias", -0.5},
+                      {"AABBGrow", 0},
+                      {"Enable", 0},
+                      {"Complexity", 1},
+                      {"ShadowTextureSize", 128},
+                      {"MaxDistance", 120},
+                      {"FadeDistance", 100},
+                      {"AllObjShadows", 0},
+                      {"ScapeShadow", 0},
+                      {"bSlopeBiasShader", 1},
+                      {"fSlopeBiasClamp", 2.5},
+                      {"fSlopeBias", 0.25},
+                      {"fShadowFadeStart", 70},
+                      {"fShadowFadeEnd", 140},
+                      {"fShadowIntensity", 0.7}};
     for (const auto& krCase : kaDefaults) {
         EXPECT_NEAR(pxNode->GetValueR(krCase.m_pkKey, -99.0), krCase.m_fValue, 1e-6) << krCase.m_pkKey;
     }
@@ -383,8 +395,10 @@ TEST(ShadowRendererTest, SettingsAreWrittenAndClamped)
         int32_t m_iValue;
         int32_t m_iSize;
         int32_t m_iType;
-    } kaClamps[] = {{"ShadowTextureSize", 1 << 30, 4096, 0}, {"ShadowTextureSize", 2, 16, 0},
-                    {"ShadowType", 9, 128, 4}, {"ShadowType", -1, 128, 0}};
+    } kaClamps[] = {{"ShadowTextureSize", 1 << 30, 4096, 0},
+                    {"ShadowTextureSize", 2, 16, 0},
+                    {"ShadowType", 9, 128, 4},
+                    {"ShadowType", -1, 128, 0}};
     for (const auto& krCase : kaClamps) {
         tltest::CLogCapture xLog;
         CPropDB xIn;

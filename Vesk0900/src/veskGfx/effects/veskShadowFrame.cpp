@@ -101,7 +101,7 @@ void ShadowFrustumPlanes(const Mat4& p_krxViewProjection, float (&po_rafPlanes)[
 {
     const Mat4& krM = p_krxViewProjection;
     // Column j of the matrix for row vectors.
-    const auto Column = [&krM](int32_t p_iCol, float (&po_rafOut)[4]) {
+    const auto Column = [&krM](int32_t p_iCol, float(&po_rafOut)[4]) {
         for (int32_t i = 0; i < 4; ++i) {
             po_rafOut[i] = krM.At(i, p_iCol);
         }

@@ -31,10 +31,7 @@ struct SShadowTweakVars
 class CShadowNullDevice : public CShadowRendererDevice
 {
 public:
-    void Bind(CModule* /*p_pxOwner*/, int32_t /*p_iRow*/) override
-    {
-        CModuleMgr::ReportStartupText(kpkNeedsDevice);
-    }
+    void Bind(CModule* /*p_pxOwner*/, int32_t /*p_iRow*/) override { CModuleMgr::ReportStartupText(kpkNeedsDevice); }
     void Unbind() override {}
     bool IsReady() const override { return false; }
     IDebugLines* GetDebugLines() const override { return nullptr; }
@@ -299,8 +296,8 @@ int32_t CShadowRenderer::GetShadowMapSlot(int32_t p_iMap, int32_t p_iSize)
         m_vxSlots.emplace_back();
         iSlot = NumSlots() - 1;
     }
-    const int32_t iSize = p_iSize == -1 ? m_iTextureSize
-                                        : std::clamp(p_iSize, kiShadowMinTextureSize, kiShadowMaxTextureSize);
+    const int32_t iSize =
+        p_iSize == -1 ? m_iTextureSize : std::clamp(p_iSize, kiShadowMinTextureSize, kiShadowMaxTextureSize);
     m_vxSlots[static_cast<size_t>(iSlot)].m_iSize = iSize;
     CreateSlotMap(iSlot);
     m_iMapSlot = iSlot;

@@ -95,8 +95,7 @@ public:
     void EndShadowMapRender() override;
 
     // The receive pass.
-    void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot, int32_t p_iUnused, bool p_bFixedFunction,
-                            bool p_bDetail);
+    void BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot, int32_t p_iUnused, bool p_bFixedFunction, bool p_bDetail);
     void SetShadowColors(bool p_bDetail, bool p_bLightColours);
     void BindShadowMap(bool p_bDetail, bool p_bLightColours);
     void BindShadowMapForMesh();

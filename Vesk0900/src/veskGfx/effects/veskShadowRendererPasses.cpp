@@ -285,8 +285,8 @@ void CShadowRenderer::BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot)
     BindShadowMap(true, true);
 }
 
-void CShadowRenderer::BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot, int32_t /*p_iUnused*/,
-                                         bool p_bFixedFunction, bool p_bDetail)
+void CShadowRenderer::BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot, int32_t /*p_iUnused*/, bool p_bFixedFunction,
+                                         bool p_bDetail)
 {
     if (!m_bEnable) {
         return;
@@ -300,8 +300,8 @@ void CShadowRenderer::BeginShadowReceive(int32_t p_iMode, int32_t p_iSlot, int32
     m_iBoundStage = CShadowRendererDevice::kiReceiveStage;
     m_bReceiveDetail = p_bDetail;
     const Mat4 xCameraToLight = pxSlot != nullptr ? pxSlot->m_xCameraToLight : MatIdentity();
-    m_pxDevice->BeginReceive(p_bFixedFunction, xCameraToLight, ShadowReceivePixelShader(m_iShadowType, m_bSlopeBiasShader),
-                             p_bDetail ? 4 : 5);
+    m_pxDevice->BeginReceive(p_bFixedFunction, xCameraToLight,
+                             ShadowReceivePixelShader(m_iShadowType, m_bSlopeBiasShader), p_bDetail ? 4 : 5);
     const float fSize = pxSlot != nullptr ? static_cast<float>(pxSlot->m_iSize) : 0.0f;
     const SShadowTweaks& krTweaks = Tweaks();
     ShadowSet4(*m_pxDevice, true, 1, fSize, fSize, 0.0f, 0.0f);

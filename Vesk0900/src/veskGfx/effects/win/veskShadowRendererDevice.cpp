@@ -379,7 +379,7 @@ private:
     const SShadowMapTexture* Map(int32_t p_iSlot) const
     {
         return p_iSlot >= 0 && static_cast<size_t>(p_iSlot) < m_vxMaps.size() ? &m_vxMaps[static_cast<size_t>(p_iSlot)]
-                                                                                 : nullptr;
+                                                                              : nullptr;
     }
 
     template <class SHADER>
