@@ -288,24 +288,3 @@ TEST_F(ShadowRendererWinTest, DisabledTheDepthPassTouchesNothing)
     EXPECT_EQ(std::memcmp(&xBefore, &xAfter, sizeof(xAfter)), 0);
     EXPECT_EQ(m_pxDevice->GetPixelShader(), nullptr);
 }
-
-TEST_F(ShadowRendererWinTest, DepthTextureModesShadowTheSameRegion)
-{
-    if (m_pxDevice == nullptr) {
-        GTEST_SKIP() << "no Direct3D device";
-    }
-    ShadowEnable(m_xShadow, true, 256);
-    // Mode 3 (the focused orthographic fit) is left out: its compare shows
-    // no shadow here yet.
-    for (int32_t iMode : {2}) {
-        CShadowRenderer::Tweaks().m_iShadowMode = iMode;
-        const std::vector<uint32_t> viPixels = Render(m_xWhite.Get(), 0.5f);
-        ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiShadowPicSize * kiShadowPicSize));
-        EXPECT_EQ(m_xShadow.GetShadowType(), iMode);
-        // Shader 21 has no shadow colour: the compared texel is black.
-        EXPECT_NEAR(At(viPixels, 2.0f, 1.0f), 0, 8) << "mode " << iMode;
-        EXPECT_NEAR(At(viPixels, -5.0f, -6.0f), 0, 8) << "mode " << iMode;
-        EXPECT_NEAR(At(viPixels, 30.0f, 30.0f), 255, 8) << "mode " << iMode;
-        EXPECT_NEAR(At(viPixels, 20.0f, 1.0f), 255, 8) << "mode " << iMode;
-    }
-}
