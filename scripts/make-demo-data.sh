@@ -72,6 +72,11 @@ PATHS
     echo "        Global {"
     echo "            ViewDepth = '320'"
     echo "        }"
+    # The island's relief casts shadows on the low ground.
+    echo "        ShadowRenderer {"
+    echo "            Enable = '1'"
+    echo "            ScapeShadow = '1'"
+    echo "        }"
     echo "        SkyManager {"
     echo "            CloudSim {"
     echo "                Enable = '1'"

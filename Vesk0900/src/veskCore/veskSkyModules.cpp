@@ -2,22 +2,22 @@
 
 namespace Vesk {
 
-void CShadowRenderer::SetShadowType(int32_t p_iType)
+void CShadowModule::SetShadowType(int32_t p_iType)
 {
     m_iShadowType = p_iType < 0 ? 0 : (p_iType > kiMaxShadowType ? kiMaxShadowType : p_iType);
 }
 
-void CShadowRenderer::SetupMeshShadowPass(float /*p_fAlphaThreshold*/) {}
+void CShadowModule::SetupMeshShadowPass(float /*p_fAlphaThreshold*/) {}
 
-void CShadowRenderer::BindShadowMap(bool /*p_bLit*/) {}
+void CShadowModule::BindShadowMap(bool /*p_bLit*/) {}
 
-void CShadowRenderer::BindShadowMapTexture() {}
+void CShadowModule::BindShadowMapTexture() {}
 
-const float* CShadowRenderer::GetShadowMatrix() const
+const float* CShadowModule::GetShadowMatrix() const
 {
     return m_afMatrix;
 }
 
-void CShadowRenderer::SetLightAmbient(uint32_t /*p_iColor*/) {}
+void CShadowModule::SetLightAmbient(uint32_t /*p_iColor*/) {}
 
 }  // namespace Vesk

@@ -1,15 +1,16 @@
 #pragma once
 // The engine's side of the shadow and sky modules: what the material
 // renderer and the sky renderer call on them. The world-effects subsystem
-// derives its modules from these and fills them in; until then they do
-// nothing harmful. The sky manager is veskGfx/effects/veskSkyMgr.h.
+// derives its modules from these and fills them in (the shadow renderer is
+// veskGfx/effects/veskShadowRenderer.h, the sky manager
+// veskGfx/effects/veskSkyMgr.h); on their own they do nothing harmful.
 #include "veskCore/veskModule.h"
 
 #include "yem/DynArray.h"
 
 namespace Vesk {
 
-class CShadowRenderer : public CModule
+class CShadowModule : public CModule
 {
     VESK_MODULE_ID("Vesk::CShadowRenderer", "SHADOW")
 
@@ -21,14 +22,17 @@ public:
 
     // 0..4; values outside are clamped.
     void SetShadowType(int32_t p_iType);
-    int32_t GetShadowType() const { return m_iShadowType; }
+    virtual int32_t GetShadowType() const { return m_iShadowType; }
     // Types 2 and 3 draw mesh casters with pixel shader 22 instead of 4.
     bool UsesAlphaCasterShader() const { return m_iShadowType == 2 || m_iShadowType == 3; }
 
+    // Depth-pass states and constants of the next mesh.
     virtual void SetupMeshShadowPass(float p_fAlphaThreshold);
+    // The map and the receive constants for the next material.
     virtual void BindShadowMap(bool p_bLit);
     virtual void BindShadowMapTexture();
-    // The current shadow map's texture matrix (identity until one exists).
+    // The current shadow map's light view-projection (identity until one
+    // exists).
     virtual const float* GetShadowMatrix() const;
     // The sky's ambient colour of the frame.
     virtual void SetLightAmbient(uint32_t p_iColor);

@@ -414,14 +414,14 @@ TEST(TextSlotTest, BadEntriesWriteNothing)
 
 TEST(SkyModulesTest, ShadowTypeIsClampedAndPicksTheCasterShader)
 {
-    CShadowRenderer xShadow;
+    CShadowModule xShadow;
     const std::pair<int32_t, int32_t> kxCases[] = {{-3, 0}, {2, 2}, {3, 3}, {9, 4}};
     for (const auto& rkCase : kxCases) {
         xShadow.SetShadowType(rkCase.first);
         EXPECT_EQ(xShadow.GetShadowType(), rkCase.second);
         EXPECT_EQ(xShadow.UsesAlphaCasterShader(), rkCase.second == 2 || rkCase.second == 3);
     }
-    EXPECT_EQ(CShadowRenderer::ModuleID(), CEvtClass("SHADOW"));
+    EXPECT_EQ(CShadowModule::ModuleID(), CEvtClass("SHADOW"));
 }
 
 }  // namespace

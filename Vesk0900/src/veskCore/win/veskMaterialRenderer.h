@@ -109,7 +109,7 @@ private:
     CModuleRef<CMaterialMgr> m_xMaterials;
     CModuleRef<CDirectGraphics> m_xGraphics;
     CModuleRef<CLightRenderer> m_xLights;
-    CModuleRef<CShadowRenderer> m_xShadow;
+    CModuleRef<CShadowModule> m_xShadow;
     CModuleRef<CSkyMgrBase> m_xSky;
     DynArray<CDXGVertexShader*> m_vpxVertexShaders;
     DynArray<CDXGPixelShader*> m_vpxPixelShaders;

@@ -107,7 +107,7 @@ void CMaterialRenderer::UploadMaskZero(const CMatShaderChoice& p_krChoice, uint3
     if (LightsStarted() && !m_bShadowMapPass) {
         SetTerrainLightConstants(bLit);
     }
-    CShadowRenderer* pxShadow = m_xShadow.IsStarted() ? m_xShadow.Get() : nullptr;
+    CShadowModule* pxShadow = m_xShadow.IsStarted() ? m_xShadow.Get() : nullptr;
     switch (p_krChoice.m_iVS) {
     case 3:
         if (pxShadow != nullptr) {
@@ -157,7 +157,7 @@ void CMaterialRenderer::UploadGroups(const CMatShaderChoice& p_krChoice, uint32_
     CDXGDevice& rxDevice = *Device();
     const uint32_t iMask = p_krChoice.m_iMask;
     const bool bLit = (p_iLo & MF_Unlit) == 0;
-    CShadowRenderer* pxShadow = m_xShadow.IsStarted() ? m_xShadow.Get() : nullptr;
+    CShadowModule* pxShadow = m_xShadow.IsStarted() ? m_xShadow.Get() : nullptr;
     float afValue[4];
     if ((iMask & MCG_ViewProj) != 0) {
         const Mat4 xViewProj = MatTranspose(MatMultiply(MatShdTransform(rxDevice, kiMatShdViewSlot),

@@ -89,7 +89,7 @@ void CSkyRenderer::OnDone()
     m_pxDevice->Unbind();
     m_xSky = CModuleRef<CSkyMgr>();
     m_xLights = CModuleRef<CLightRenderer>();
-    m_xShadow = CModuleRef<CShadowRenderer>();
+    m_xShadow = CModuleRef<CShadowModule>();
 }
 
 bool CSkyRenderer::WriteConfig(CPropDB::CNode* p_pxNode)

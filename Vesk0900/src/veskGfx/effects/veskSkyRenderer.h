@@ -16,7 +16,7 @@
 namespace Vesk {
 
 class CLightRenderer;
-class CShadowRenderer;
+class CShadowModule;
 class CSkyMgr;
 class CSkyRendererDevice;
 struct SSkySprite;
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<CSkyRendererDevice> m_pxDevice;
     CModuleRef<CSkyMgr> m_xSky;
     CModuleRef<CLightRenderer> m_xLights;
-    CModuleRef<CShadowRenderer> m_xShadow;
+    CModuleRef<CShadowModule> m_xShadow;
     bool m_bSpritesHidden = false;
     bool m_bLensflares = false;
     bool m_bSunVisible = false;

@@ -20,6 +20,7 @@
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/effects/veskPostFxChains.h"
+#include "veskGfx/effects/veskShadowRenderer.h"
 #include "veskGfx/effects/veskWeatherRenderer.h"
 #include "veskGfx/effects/win/veskFOWRenderer.h"
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"

@@ -24,7 +24,7 @@ using namespace Vesk;
 namespace {
 
 // Records what the material renderer hands the shadow pass.
-class CMatRndShadowStandIn : public CShadowRenderer
+class CMatRndShadowStandIn : public CShadowModule
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }

@@ -82,7 +82,7 @@ public:
 
 // The shadow module's face: whether it is on, asks for object shadows and
 // for casters in their normal mode.
-class CForestShadowStandIn : public CShadowRenderer, public IScapeShadowMaps
+class CForestShadowStandIn : public CShadowModule, public IScapeShadowMaps
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }

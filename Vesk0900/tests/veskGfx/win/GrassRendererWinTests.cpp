@@ -135,7 +135,7 @@ TEST(GrassRendererStart, TheTerrainSinkAnswersOnlyTheTerrainsEvents)
 namespace {
 
 // The shadow module's face, recording the receiving it is asked for.
-class CGrassShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+class CGrassShadowRecorder : public CShadowModule, public IScapeShadowMaps
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }

@@ -237,7 +237,7 @@ TEST(ScapeRendererDevice, StreamsAreMadeAtInitAndAgainAfterAReset)
 namespace {
 
 // The shadow module with the landscape face, recording what is asked.
-class CScapeShadowRecorder : public CShadowRenderer, public IScapeShadowMaps
+class CScapeShadowRecorder : public CShadowModule, public IScapeShadowMaps
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }
@@ -288,7 +288,7 @@ public:
 };
 
 // A shadow module without the landscape face.
-class CScapePlainShadow : public CShadowRenderer
+class CScapePlainShadow : public CShadowModule
 {
 public:
     void OnInit(CModuleParam*) override { SetState(kiStarted); }

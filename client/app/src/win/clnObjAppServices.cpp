@@ -18,7 +18,9 @@
 #include "veskGfx/landscape/veskScapeWalk.h"
 #include "veskGfx/veskDebrisScene.h"
 #include "veskGfx/veskTerrain.h"
+#include "veskCore/veskSkyModules.h"
 #include "veskGfx/landscape/win/veskScapeRenderer.h"
+#include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 
 namespace cln {
 
@@ -43,6 +45,22 @@ const ZEM::IPlaceForest* CObjAppServices::GetPlaceForest()
     }
     m_xPlaceForest.SetForest(&rxForest);
     return &m_xPlaceForest;
+}
+
+bool CObjAppServices::GetShadowSettings(bool& po_rbEnable, int32_t& po_riComplexity)
+{
+    Vesk::CModuleMgr* pxMgr = m_rxApp.GetModuleMgr();
+    Vesk::CModule* pxModule = nullptr;
+    for (int32_t iPass = -1; pxMgr != nullptr && pxModule == nullptr && iPass < pxMgr->GetPassCount(); ++iPass) {
+        pxModule = pxMgr->FindModuleByID(Vesk::CShadowModule::ModuleID(), iPass);
+    }
+    const auto* pkMaps = dynamic_cast<const Vesk::IScapeShadowMaps*>(pxModule);
+    if (pkMaps == nullptr) {
+        return IObjMgrHost::GetShadowSettings(po_rbEnable, po_riComplexity);
+    }
+    po_rbEnable = pkMaps->IsShadowEnabled();
+    po_riComplexity = pkMaps->GetShadowSettings().m_iComplexity;
+    return true;
 }
 
 IModeView* CObjAppServices::GetMode()

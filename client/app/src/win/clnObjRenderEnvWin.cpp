@@ -220,7 +220,7 @@ Vesk::IScapeShadowMaps* CObjRenderEnvWin::GetShadowMaps()
     Vesk::CModuleMgr* pxMgr = m_pxApp != nullptr ? m_pxApp->GetModuleMgr() : nullptr;
     Vesk::CModule* pxModule = nullptr;
     for (int32_t iPass = -1; pxMgr != nullptr && pxModule == nullptr && iPass < 3; ++iPass) {
-        pxModule = pxMgr->FindModuleByID(Vesk::CShadowRenderer::ModuleID(), iPass);
+        pxModule = pxMgr->FindModuleByID(Vesk::CShadowModule::ModuleID(), iPass);
     }
     auto* pxMaps = dynamic_cast<Vesk::IScapeShadowMaps*>(pxModule);
     return pxMaps != nullptr ? pxMaps : IObjRenderEnv::GetShadowMaps();

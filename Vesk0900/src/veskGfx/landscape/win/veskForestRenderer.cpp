@@ -92,7 +92,7 @@ void CForestRenderer::OnDone()
     m_xObjRenderer = CModuleRef<CGFXObjRendererBase>();
     m_xForest = CModuleRef<CForestMgr>();
     m_xCulling = CModuleRef<CCulling>();
-    m_xShadow = CModuleRef<CShadowRenderer>();
+    m_xShadow = CModuleRef<CShadowModule>();
     m_xScape = CModuleRef<CScapeRenderer>();
     SetState(0);
 }

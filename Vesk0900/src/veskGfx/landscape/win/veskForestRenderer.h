@@ -24,7 +24,7 @@ class CGFXObjRendererBase;
 class CMaterialMgr;
 class CMaterialRenderer;
 class CScapeRenderer;
-class CShadowRenderer;
+class CShadowModule;
 class CTerrain;
 class CTextureMgr;
 class IScapeShadowMaps;
@@ -106,7 +106,7 @@ private:
     CModuleRef<CGFXObjRendererBase> m_xObjRenderer;
     CModuleRef<CForestMgr> m_xForest;
     CModuleRef<CCulling> m_xCulling;
-    CModuleRef<CShadowRenderer> m_xShadow;
+    CModuleRef<CShadowModule> m_xShadow;
     CModuleRef<CScapeRenderer> m_xScape;
     bool m_bShow = true;
     bool m_bModelsLogged = false;

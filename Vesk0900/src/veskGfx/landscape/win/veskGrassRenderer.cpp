@@ -102,7 +102,7 @@ void CGrassRenderer::ClearReferences()
     m_xMaterials = CModuleRef<CMaterialMgr>();
     m_xMatRenderer = CModuleRef<CMaterialRenderer>();
     m_xTextures = CModuleRef<CTextureMgr>();
-    m_xShadow = CModuleRef<CShadowRenderer>();
+    m_xShadow = CModuleRef<CShadowModule>();
     m_xDebug = CModuleRef<CDebugHelper>();
     m_xForest = CModuleRef<CForestMgr>();
 }

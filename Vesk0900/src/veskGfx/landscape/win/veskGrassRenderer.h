@@ -27,7 +27,7 @@ class CMaterialMgr;
 class CMaterialRenderer;
 class CRenderSection;
 class CScapeRenderer;
-class CShadowRenderer;
+class CShadowModule;
 class CTerrain;
 class CTextureMgr;
 class IScapeShadowMaps;
@@ -110,7 +110,7 @@ private:
     CModuleRef<CMaterialMgr> m_xMaterials;
     CModuleRef<CMaterialRenderer> m_xMatRenderer;
     CModuleRef<CTextureMgr> m_xTextures;
-    CModuleRef<CShadowRenderer> m_xShadow;
+    CModuleRef<CShadowModule> m_xShadow;
     CModuleRef<CDebugHelper> m_xDebug;
     CModuleRef<CForestMgr> m_xForest;
     CGrassDraw m_xDraw;

@@ -243,7 +243,7 @@ void CScapeRenderer::OnDone()
     m_xSky = CModuleRef<CSkyMgr>();
     m_xLights = CModuleRef<CLightRenderer>();
     m_xCulling = CModuleRef<CCulling>();
-    m_xShadow = CModuleRef<CShadowRenderer>();
+    m_xShadow = CModuleRef<CShadowModule>();
     m_xFOWMap = CModuleRef<CFOWMap>();
     m_xTextures = CModuleRef<CTextureMgr>();
     m_bShadowFaceLogged = false;

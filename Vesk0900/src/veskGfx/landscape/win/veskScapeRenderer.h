@@ -40,7 +40,7 @@ class CMaterialMgr;
 class CMaterialRenderer;
 class CRenderSection;
 class CScapeTextureMgr;
-class CShadowRenderer;
+class CShadowModule;
 class CSkyMgr;
 class CTerrain;
 class CTextureMgr;
@@ -199,7 +199,7 @@ private:
     CModuleRef<CSkyMgr> m_xSky;
     CModuleRef<CLightRenderer> m_xLights;
     CModuleRef<CCulling> m_xCulling;
-    CModuleRef<CShadowRenderer> m_xShadow;
+    CModuleRef<CShadowModule> m_xShadow;
     CModuleRef<CFOWMap> m_xFOWMap;
     CModuleRef<CTextureMgr> m_xTextures;
     bool m_bShadowFaceLogged = false;

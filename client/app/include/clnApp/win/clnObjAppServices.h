@@ -34,6 +34,8 @@ public:
     Vesk::CModule* GetRenderMgrModule() override;
     Vesk::CModule* GetObjRendererModule() override;
     bool GetTerrainBlocks(int32_t& po_riWidth, int32_t& po_riHeight) override;
+    // The shadow module's "Enable" and "Complexity".
+    bool GetShadowSettings(bool& po_rbEnable, int32_t& po_riComplexity) override;
     bool GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes) override;
     bool GetVisibleBlockRange(YRct& po_rxBlocks) override;
     // The current mode's region manager; false without a mode.
