@@ -189,7 +189,10 @@ void CWindowMgr::TranslateButtonUp(uint32_t p_iMessage, int32_t p_iPos, uint8_t 
     const bool bAutoRelease = !m_axCapture.empty() && m_axCapture.back().m_bAutoRelease;
     const CWindowHandle iReleased = bAutoRelease ? m_axCapture.back().m_iWindow : 0;
     SendInput(bLeft ? UIMsg::sMLUp : bRight ? UIMsg::sMRUp : UIMsg::sMMUp, p_iPos, p_iMods);
-    m_pxPlatform->ReleaseHostPointer();
+    // A drag with another button still held keeps the pointer.
+    if (m_iButtons == 0) {
+        m_pxPlatform->ReleaseHostPointer();
+    }
     if (bAutoRelease) {
         ReleaseCapture(GetWindow(iReleased));
     }

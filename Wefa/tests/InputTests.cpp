@@ -188,6 +188,17 @@ TEST_F(Input, DoubleClickTiming)
     EXPECT_EQ(WefaPosY(iDblWord), 53);
 }
 
+TEST_F(Input, HostPointerIsReleasedWhenTheLastButtonGoesUp)
+{
+    Msg(513, 0, Pos(10, 10));
+    EXPECT_TRUE(m_xPlatform.m_bHostCaptured);
+    Msg(516, 0, Pos(10, 10));
+    Msg(514, 0, Pos(10, 10));
+    EXPECT_TRUE(m_xPlatform.m_bHostCaptured);  // the right button is still down
+    Msg(517, 0, Pos(10, 10));
+    EXPECT_FALSE(m_xPlatform.m_bHostCaptured);
+}
+
 TEST_F(Input, DoubleClickDistanceUsesStoredPointer)
 {
     Child("w", 0, 0, 200, 200);

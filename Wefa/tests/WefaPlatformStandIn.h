@@ -21,12 +21,15 @@ public:
     YPnt GetCursorPos() override { return m_xCursor; }
     void SetCursorPos(const YPnt& p_krPos) override { m_xCursor = p_krPos; }
     YStr GetSettingsFolder() override { return YStr(); }
+    void CaptureHostPointer(uintptr_t) override { m_bHostCaptured = true; }
+    void ReleaseHostPointer() override { m_bHostCaptured = false; }
 
     uint64_t m_iNow = 1000;
     uint8_t m_iModifiers = 0;
     YStr m_sClipboard;
     YPnt m_xCursor;
     int32_t m_iMessageBoxes = 0;
+    bool m_bHostCaptured = false;
 };
 
 class CTestScriptSystem : public Weve::CWindowScriptSystem
