@@ -245,6 +245,9 @@ void CDXGContext::ApplyTileStates(CMaterialRenderer& p_rxRenderer, bool p_bOpeni
                                             ? static_cast<const CMaterialPresets&>(*m_xMaterials.Get())
                                             : DXGFallbackPresets();
     if (!p_bOpening) {
+        // The next frame's passes expect the default states, and no tile
+        // left bound on stage 0.
+        p_rxRenderer.ResetStates();
         p_rxRenderer.SetMaterial(krPresets.m_xFogOn, true);
         return;
     }

@@ -212,6 +212,20 @@ TEST_F(DXGContext, OnlyDirtyTilesAreUploaded)
     EXPECT_EQ(m_xContext.GetDrawCount(), 12 * 4);
 }
 
+TEST_F(DXGContext, TheUIPassLeavesNoTileBoundAndTheDefaultStagesBehind)
+{
+    // The next frame's first passes (the sky) rely on the default states;
+    // a tile left on stage 0 or the tint's stage-1 operation paints over them.
+    ASSERT_NE(Device(), nullptr);
+    BuildDesktop();
+    RenderFrame();
+    ASSERT_GT(m_xContext.GetDrawCount(), 0);
+    EXPECT_EQ(Device()->GetBoundTexture(0), nullptr);
+    uint32_t iOp = 0;
+    ASSERT_TRUE(Device()->GetTextureStageState(1, D3DTSS_COLOROP, iOp).Succeeded());
+    EXPECT_NE(iOp, static_cast<uint32_t>(D3DTOP_MODULATE2X));
+}
+
 TEST_F(DXGContext, NoTintNoSwitchOrHiddenDrawsAndUploadsNothingWhilePaintingGoesOn)
 {
     ASSERT_NE(Device(), nullptr);
