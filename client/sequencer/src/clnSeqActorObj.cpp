@@ -4,6 +4,7 @@
 #include "clnObjects/clnObjDesc.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
+#include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -12,15 +13,6 @@
 #include "zem/zemGfxMgrBase.h"
 
 namespace {
-
-// One line per member the client objects do not offer yet.
-void SeqObjAbsent(bool& p_rbLogged, const char* p_pkWhat)
-{
-    if (!p_rbLogged) {
-        p_rbLogged = true;
-        YLogHook::Log(cln::kpkSeqActorChannel, kiLogInfo, "absent: %s", p_pkWhat);
-    }
-}
 
 CObj* SeqObj(CClntHndl p_xObj)
 {
@@ -340,7 +332,7 @@ public:
     {
         (void)p_iGfxID;
         static bool s_bLogged = false;
-        SeqObjAbsent(s_bLogged, "the alias of an attached graphic");
+        cln::SeqLogAbsent(s_bLogged, "the alias of an attached graphic", cln::kpkSeqActorChannel);
         return YStr();
     }
     int32_t GetAliasGfxID(const YStr& p_krAlias) const override
@@ -383,20 +375,20 @@ public:
     Vesk::IFaceAnimSet* GetFaceTracks(CClntHndl p_xObj) override
     {
         (void)p_xObj;
-        SeqObjAbsent(m_bFaceLogged, "the face-track list of graphic instances");
+        cln::SeqLogAbsent(m_bFaceLogged, "the face-track list of graphic instances", cln::kpkSeqActorChannel);
         return nullptr;
     }
     void ClearFaceTracks(CClntHndl p_xObj) override
     {
         (void)p_xObj;
-        SeqObjAbsent(m_bFaceLogged, "the face-track list of graphic instances");
+        cln::SeqLogAbsent(m_bFaceLogged, "the face-track list of graphic instances", cln::kpkSeqActorChannel);
     }
     const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const override
     {
         (void)p_xObj;
         (void)p_iIndex;
         static bool s_bLogged = false;
-        SeqObjAbsent(s_bLogged, "animation records of graphic descriptions");
+        cln::SeqLogAbsent(s_bLogged, "animation records of graphic descriptions", cln::kpkSeqActorChannel);
         return nullptr;
     }
     ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override
@@ -487,7 +479,7 @@ public:
         if (!p_krRegion.IsEmpty()) {
             // Named regions live in the client region manager, which is not
             // built: a query for one finds nothing.
-            SeqObjAbsent(m_bRegionLogged, "named regions for actor queries");
+            cln::SeqLogAbsent(m_bRegionLogged, "named regions for actor queries", cln::kpkSeqActorChannel);
             return vxFound;
         }
         int32_t iIter = pxMgr->BeginIter();
@@ -508,7 +500,7 @@ public:
     {
         (void)p_krClass;
         static bool s_bLogged = false;
-        SeqObjAbsent(s_bLogged, "wall classes of the wall map");
+        cln::SeqLogAbsent(s_bLogged, "wall classes of the wall map", cln::kpkSeqActorChannel);
         return -1;
     }
 

@@ -39,11 +39,11 @@ bool SeqDefaultGuid(CGuid& po_rxGuid)
 
 namespace cln {
 
-void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat)
+void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChannel)
 {
     if (!p_rbLogged) {
         p_rbLogged = true;
-        YLogHook::Log(kpkSeqChannel, kiLogInfo, "absent: %s", p_pkWhat);
+        YLogHook::Log(p_pkChannel, kiLogInfo, "absent: %s", p_pkWhat);
     }
 }
 

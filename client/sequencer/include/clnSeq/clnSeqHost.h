@@ -4,6 +4,7 @@
 // synchroniser, and the region, weather and screen-filter services. The
 // application installs a host; every service it lacks is logged once as
 // absent and its steps are skipped.
+#include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSeqSoundTrack.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
@@ -119,7 +120,7 @@ ISeqRegions* SeqRegions();
 ISeqWeather* SeqWeather();
 ISeqScreenFilters* SeqScreenFilters();
 // A step whose member this program does not have yet: logged once per flag.
-void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat);
+void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChannel = kpkSeqChannel);
 
 // A new element, actor or region id: the installed source, else the
 // platform's sequential ids (Windows) or a process-wide counter.
