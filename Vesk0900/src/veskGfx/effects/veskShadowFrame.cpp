@@ -2,6 +2,7 @@
 
 #include "veskCore/veskGeometry.h"
 #include "veskCore/veskProjection.h"
+#include "veskGfx/objrender/veskShadowLightFitter.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -31,17 +32,6 @@ Mat4 ShadowLookAtLH(const Vec3& p_krvEye, const Vec3& p_krvAt, const Vec3& p_krv
         xM.At(2, j) = apkvAxes[j]->z;
         xM.At(3, j) = -Dot(*apkvAxes[j], p_krvEye);
     }
-    xM.At(3, 3) = 1.0f;
-    return xM;
-}
-
-Mat4 ShadowOrthoLH(float p_fWidth, float p_fHeight, float p_fNear, float p_fFar)
-{
-    Mat4 xM;
-    xM.At(0, 0) = 2.0f / p_fWidth;
-    xM.At(1, 1) = 2.0f / p_fHeight;
-    xM.At(2, 2) = 1.0f / (p_fFar - p_fNear);
-    xM.At(3, 2) = p_fNear / (p_fNear - p_fFar);
     xM.At(3, 3) = 1.0f;
     return xM;
 }
@@ -78,7 +68,8 @@ bool ShadowFitCasterBox(const CAABox& p_krBox, const Vec3& p_krvLight, SShadowFi
           std::isfinite(xFit.m_fHalfH))) {
         return false;
     }
-    xFit.m_xProjection = ShadowOrthoLH(2.0f * xFit.m_fHalfW, 2.0f * xFit.m_fHalfH, kfShadowNear, kfShadowFar);
+    xFit.m_xProjection = CShadowLightFitter::OrthoFromBox(Vec3{-xFit.m_fHalfW, -xFit.m_fHalfH, kfShadowNear},
+                                                          Vec3{xFit.m_fHalfW, xFit.m_fHalfH, kfShadowFar});
     po_rxFit = xFit;
     return true;
 }

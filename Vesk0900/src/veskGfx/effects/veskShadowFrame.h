@@ -35,9 +35,8 @@ struct SShadowFit
 // and po_rxFit untouched, for an empty or non-finite box, a zero light or a
 // box that is flat seen from the light: its matrices would divide by zero.
 bool ShadowFitCasterBox(const CAABox& p_krBox, const Vec3& p_krvLight, SShadowFit& po_rxFit);
-// D3DX's left-handed look-at and orthographic matrices.
+// D3DX's left-handed look-at matrix.
 Mat4 ShadowLookAtLH(const Vec3& p_krvEye, const Vec3& p_krvAt, const Vec3& p_krvUp);
-Mat4 ShadowOrthoLH(float p_fWidth, float p_fHeight, float p_fNear, float p_fFar);
 // Clip space to map texels with the half-texel offset 0.5 / size; the
 // depth offset 1 of the fixed-function path, or 0 where the depth is
 // compared with a depth texture.
