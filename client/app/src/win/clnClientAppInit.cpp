@@ -237,7 +237,9 @@ void CClientApp::AddRenderOrder()
             sAbsent += cln::RenderSlotName(eSlot);
         }
     }
-    LogAbsent(13, sAbsent.empty() ? "nothing" : sAbsent.c_str());
+    if (!sAbsent.empty()) {
+        LogAbsent(13, sAbsent.c_str());
+    }
 }
 
 bool CClientApp::AddToPass(int32_t p_iPass, Vesk::CModule* p_pxModule, const char* p_pkName)

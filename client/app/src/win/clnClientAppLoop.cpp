@@ -75,8 +75,8 @@ bool CClientApp::OnIdle(uint32_t p_iPass)
 void CClientApp::LogAbsentOnce()
 {
     if (m_bFirstIdle) {
-        // The key sensor table, the intro videos and the frame tick's mode,
-        // UI and manager steps belong to parts not built yet.
+        // The intro videos and the frame tick's desktop, capture and fog-map
+        // steps belong to parts not built yet.
         ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: intro videos, desktop, movie capture, fog map");
     }
 }
