@@ -6,6 +6,7 @@
 #include "yem/yImage.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 
@@ -174,7 +175,7 @@ int32_t CBitmapDevice::GetTextWidth(CFont* p_pxFont, const YStr& p_krText)
         iWidth += static_cast<int64_t>(rkGlyph.m_iWidth) + rkGlyph.m_iOriginX + iKern + 1;
         iPrevious = iCode;
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(iWidth, INT32_MIN, INT32_MAX));
+    return YSaturateInt32(iWidth);
 }
 
 void CBitmapDevice::DrawImage(const YPnt& p_krPnt, const YImage& p_krImage, bool p_bBlend)

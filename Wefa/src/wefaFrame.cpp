@@ -6,6 +6,7 @@
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
 #include "wefaControlAttrib.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 
@@ -19,10 +20,6 @@ int32_t FrameLimit(const YStr& p_krValue, bool p_bMaximum)
     return p_bMaximum && iValue < 0 ? -1 : ControlAttribSize(p_krValue);
 }
 
-int32_t FrameClamp(int64_t p_iValue)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(p_iValue, INT32_MIN, INT32_MAX));
-}
 }  // namespace
 
 CFrame::CFrame()
@@ -229,8 +226,8 @@ void CFrame::ResizeTo(const YPnt& p_krAbs)
         iW += iD;
     }
     const CWindowHandle iSelf = GetHandle();
-    SetSize(FrameClamp(iW), FrameClamp(iH));
-    SetPos(FrameClamp(iPx), FrameClamp(iPy));
+    SetSize(YSaturateInt32(iW), YSaturateInt32(iH));
+    SetPos(YSaturateInt32(iPx), YSaturateInt32(iPy));
     if (GetParentHandle() != 0) {
         CWindowMgr::Get().SendMessage(WefaMakeSenderMessage(UIMsg::sFrmSize, iSelf, 0, 0), GetParentHandle());
     }

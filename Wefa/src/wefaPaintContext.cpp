@@ -2,16 +2,13 @@
 
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBmpFont.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 
 namespace Weve {
 
 namespace {
-int32_t PaintSaturate(int64_t p_iValue)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(p_iValue, INT32_MIN, INT32_MAX));
-}
 
 int32_t PaintOutCode(int64_t p_iX, int64_t p_iY, const YRct& p_krClip)
 {
@@ -55,22 +52,22 @@ void CPaintContext::SetClip(const YRct& p_krRect)
 
 YRct CPaintContext::GetClipRect() const
 {
-    return YRct(PaintSaturate(int64_t{m_xClip.left} - m_iOriginX), PaintSaturate(int64_t{m_xClip.top} - m_iOriginY),
-                PaintSaturate(int64_t{m_xClip.right} - m_iOriginX),
-                PaintSaturate(int64_t{m_xClip.bottom} - m_iOriginY));
+    return YRct(YSaturateInt32(int64_t{m_xClip.left} - m_iOriginX), YSaturateInt32(int64_t{m_xClip.top} - m_iOriginY),
+                YSaturateInt32(int64_t{m_xClip.right} - m_iOriginX),
+                YSaturateInt32(int64_t{m_xClip.bottom} - m_iOriginY));
 }
 
 YRct CPaintContext::ToDevice(const YRct& p_krRect) const
 {
-    return YRct(PaintSaturate(int64_t{p_krRect.left} + m_iOriginX), PaintSaturate(int64_t{p_krRect.top} + m_iOriginY),
-                PaintSaturate(int64_t{p_krRect.right} + m_iOriginX),
-                PaintSaturate(int64_t{p_krRect.bottom} + m_iOriginY));
+    return YRct(YSaturateInt32(int64_t{p_krRect.left} + m_iOriginX), YSaturateInt32(int64_t{p_krRect.top} + m_iOriginY),
+                YSaturateInt32(int64_t{p_krRect.right} + m_iOriginX),
+                YSaturateInt32(int64_t{p_krRect.bottom} + m_iOriginY));
 }
 
 YColor CPaintContext::GetPixel(const YPnt& p_krPnt) const
 {
-    return m_pxDevice->GetPixel(PaintSaturate(int64_t{p_krPnt.x} + m_iOriginX),
-                                PaintSaturate(int64_t{p_krPnt.y} + m_iOriginY));
+    return m_pxDevice->GetPixel(YSaturateInt32(int64_t{p_krPnt.x} + m_iOriginX),
+                                YSaturateInt32(int64_t{p_krPnt.y} + m_iOriginY));
 }
 
 void CPaintContext::SetPixel(const YPnt& p_krPnt, const YColor& p_krColor)

@@ -2,6 +2,7 @@
 #include "wefa/wefaDevAbstraction.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 #include <climits>
@@ -198,7 +199,7 @@ void CWindowMgr::InvalidateWindow(CWindowHandle p_iHandle, const YRct& p_krRect)
     const YRct& rxArea = m_axDevices[static_cast<size_t>(iDevice)].m_xArea;
     // Windows may be as large as an int holds: the sums are held at its limits.
     const auto fnAt = [](int64_t p_iValue, int32_t p_iAbs, int32_t p_iOrigin) {
-        return static_cast<int32_t>(std::clamp<int64_t>(p_iValue + p_iAbs - p_iOrigin, INT32_MIN, INT32_MAX));
+        return YSaturateInt32(p_iValue + p_iAbs - p_iOrigin);
     };
     const YRct xDirty(fnAt(p_krRect.left, xAbs.x, rxArea.left), fnAt(p_krRect.top, xAbs.y, rxArea.top),
                       fnAt(p_krRect.right, xAbs.x, rxArea.left), fnAt(p_krRect.bottom, xAbs.y, rxArea.top));

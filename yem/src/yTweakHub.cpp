@@ -2,6 +2,7 @@
 
 #include "yProduct.h"
 #include "yem/yPropDB.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -361,7 +362,7 @@ void YTweakHub::OnMouseMove(int32_t p_iX, int32_t p_iY, bool p_bLeft, bool p_bRi
     const int32_t iColumn = (p_iX >= 0 ? p_iX : p_iX - (kiDragColumnWidth - 1)) / kiDragColumnWidth;
     if (iColumn != m_iDragColumn && m_iDragColumn != -1 && iDirection != 0) {
         const int64_t iSteps = int64_t(iColumn - m_iDragColumn) * iDirection * (m_bControl ? kiControlFactor : 1);
-        EditVarLocked(m_iHoveredVar, static_cast<int32_t>(std::clamp<int64_t>(iSteps, INT32_MIN, INT32_MAX)));
+        EditVarLocked(m_iHoveredVar, YSaturateInt32(iSteps));
     }
     m_iDragColumn = iColumn;
 }

@@ -2,6 +2,7 @@
 #include "yMath.h"
 #include "yem/yColor.h"
 #include "yem/yRect.h"
+#include "yem/ySaturate.h"
 
 #include <gtest/gtest.h>
 
@@ -764,3 +765,22 @@ TEST(YDirTable, RingsClimbFromTheHorizonToThePole)
 }
 
 }  // namespace
+
+TEST(SaturateTest, SixtyFourBitValuesAreHeldAtTheInt32Limits)
+{
+    const struct
+    {
+        int64_t m_iIn;
+        int32_t m_iOut;
+    } akCases[] = {{0, 0},
+                   {-7, -7},
+                   {INT32_MAX, INT32_MAX},
+                   {int64_t{INT32_MAX} + 1, INT32_MAX},
+                   {INT32_MIN, INT32_MIN},
+                   {int64_t{INT32_MIN} - 1, INT32_MIN},
+                   {INT64_MAX, INT32_MAX},
+                   {INT64_MIN, INT32_MIN}};
+    for (const auto& rkCase : akCases) {
+        EXPECT_EQ(YSaturateInt32(rkCase.m_iIn), rkCase.m_iOut) << rkCase.m_iIn;
+    }
+}

@@ -7,6 +7,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,7 +30,7 @@ int32_t DefNumber(const YStr& p_krWord)
 int32_t DefEdge(const YStr& p_krStart, const YStr& p_krSize)
 {
     const int64_t iSum = static_cast<int64_t>(DefNumber(p_krStart)) + DefNumber(p_krSize);
-    return static_cast<int32_t>(std::clamp<int64_t>(iSum, INT32_MIN, INT32_MAX));
+    return YSaturateInt32(iSum);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // from scripts: they are held within a range whose sums and products fit
 // 64 bits, and rectangles saturate.
 #include "clnGui/clnTribeViewLayoutMgr.h"
+#include "yem/ySaturate.h"
 
 #include <algorithm>
 
@@ -10,14 +11,10 @@ namespace cln {
 
 namespace {
 
-int32_t TribeSat(int64_t p_iValue)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(p_iValue, INT32_MIN, INT32_MAX));
-}
-
 YRct TribeRect(int64_t p_iLeft, int64_t p_iTop, int64_t p_iWidth, int64_t p_iHeight)
 {
-    return YRct(TribeSat(p_iLeft), TribeSat(p_iTop), TribeSat(p_iLeft + p_iWidth), TribeSat(p_iTop + p_iHeight));
+    return YRct(YSaturateInt32(p_iLeft), YSaturateInt32(p_iTop), YSaturateInt32(p_iLeft + p_iWidth),
+                YSaturateInt32(p_iTop + p_iHeight));
 }
 
 int64_t TribeCeilDiv(int64_t p_iValue, int64_t p_iBy)
@@ -129,7 +126,7 @@ void CTribeViewLayoutMgr::RecalcLayout()
         iWidth = std::max(iWidth, axGeo[i].m_iLevelW);
         iHeight += axGeo[i].m_iLevelH;
     }
-    m_xCurSize = YPnt(TribeSat(iWidth), TribeSat(iHeight));
+    m_xCurSize = YPnt(YSaturateInt32(iWidth), YSaturateInt32(iHeight));
     int64_t iBelow = 0;
     for (int32_t i = 0; i < kiNumLevels; ++i) {
         iBelow += axGeo[i].m_iLevelH;
