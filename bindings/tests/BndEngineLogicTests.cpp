@@ -186,7 +186,10 @@ TEST_F(BndEngineLogicTest, BadSubjectIndicesAndCountsRaiseErrorSixAndChangeNothi
         if (krCase.m_iSlot == 13) {
             Call("CFormPreview", pxPreview.get(), 13, {static_cast<VMCell>(krCase.m_iArg), CellFromPointer(&xPos)});
         } else {
-            Call("CFormPreview", pxPreview.get(), krCase.m_iSlot, {static_cast<VMCell>(krCase.m_iArg)});
+            const VMCell iResult =
+                Call("CFormPreview", pxPreview.get(), krCase.m_iSlot, {static_cast<VMCell>(krCase.m_iArg)});
+            // A vector result is the caller's.
+            delete (krCase.m_iSlot == 7 ? PointerFromCell<CClassInstance>(iResult) : nullptr);
         }
         EXPECT_EQ(LastError(), kiVMErrArrayBounds) << krCase.m_iSlot << " " << krCase.m_iArg;
         EXPECT_EQ(xPreview.GetSubjectCount(), iCount);
@@ -245,7 +248,7 @@ protected:
         std::ofstream(sFile) << "Root {\n StartTT { Units { Archer { Speed = 12 } Worker { Speed = 2 } } }\n"
                                 " Filters {\n  Age { priority = 0 Modificators { m0 { op = add"
                                 " path = Units/Archer/Speed value = 3 } } }\n }\n}\n";
-        ASSERT_TRUE(Vesk::CTechTreeMgr::Get().LoadFilterFile(sFile.c_str()));
+        ASSERT_EQ(Vesk::CTechTreeMgr::Get().Load(YStr(m_xDir.Path().generic_string().c_str())), 1);
     }
     void TearDown() override { Vesk::CTechTreeMgr::Destroy(); }
 
@@ -339,11 +342,14 @@ TEST_F(BndEngineLogicScript, BadIndicesRaiseErrorSix)
     const std::string sSetUp = "        var CTechTreeDef xD;\n        var CTechTree xT;\n"
                                "        var CTechTreeDef.TFilterChangeDesc xC;\n"
                                "        xT = CTechTreeMgr.Get().GetTechTree(xD);\n";
-    for (const char* pkBody : {"xT.GetRootNode().GetSub(1);", "xT.GetRootNode().GetSub(-1);",
-                               "xT.GetRootNode().GetSubValue(7);", "xD.GetFilter(0);", "xC.GetFilter(0);",
-                               "CTechTreeMgr.Get().GetFilterPath(1);", "CTechTreeMgr.Get().GetFilterPath(-1);"}) {
+    for (const char* pkBody :
+         {"xT.GetRootNode().GetSub(1);", "xT.GetRootNode().GetSub(-1);", "xT.GetRootNode().GetSubValue(7);",
+          "xD.GetFilter(0);", "xC.GetFilter(0);", "CTechTreeMgr.Get().GetFilterPath(1);",
+          "CTechTreeMgr.Get().GetFilterPath(-1);", "xD.EnableFilter(\"/Filters/Age\"); xD.GetFilter(1);",
+          "xD.EnableFilter(\"/Filters/Age\"); xD.GetFilterChangeDesc(xC); xC.GetFilter(1);"}) {
+        // The script outlives the error; the call changed nothing.
         const SBndRun xRun = Run(sSetUp + "        BndByte.Out(\"a\"); " + pkBody + " BndByte.Out(\"b\");\n");
-        EXPECT_EQ(xRun.m_sPrinted, "a") << pkBody;
+        EXPECT_EQ(xRun.m_sPrinted, "ab") << pkBody;
         EXPECT_EQ(xRun.m_iError, kiVMErrArrayBounds) << pkBody;
     }
     // Inside the limits the same calls run on.
