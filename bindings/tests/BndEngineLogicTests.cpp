@@ -337,6 +337,20 @@ TEST_F(BndEngineLogicScript, GameTimeAndItsOperators)
     }
 }
 
+// A script's own configuration object reaches modules by name; without such
+// a module it answers the defaults (a wrapper without an object would give 0).
+TEST_F(BndEngineLogicScript, AScriptsConfigurationObjectAnswersDefaultsWithoutTheModule)
+{
+    const SBndRun xRun =
+        Run("        var CVeskConfig xC;\n"
+            "        BndByte.OutInt(xC.GetModuleConfigI(\"NoSuchModule\", \"Key\", 7));\n"
+            "        BndByte.Out(xC.GetModuleConfigS(\"NoSuchModule\", \"Key\", \"dflt\") + \" \");\n"
+            "        xC.SetModuleConfigI(\"NoSuchModule\", \"Key\", 9);\n"
+            "        if (!xC.UpdateModuleConfig(\"NoSuchModule\", true)) then BndByte.Out(\"f\"); endif\n");
+    EXPECT_EQ(xRun.m_sPrinted, "7 dflt f");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+}
+
 TEST_F(BndEngineLogicScript, BadIndicesRaiseErrorSix)
 {
     const std::string sSetUp = "        var CTechTreeDef xD;\n        var CTechTree xT;\n"
