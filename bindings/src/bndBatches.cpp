@@ -1,5 +1,6 @@
 #include "bindings/bndBatches.h"
 
+#include "bindings/bndEngineLogic.h"
 #include "clnApp/clnClientWrap.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
@@ -17,6 +18,11 @@ struct SBndBatch
     bool (*m_pfRegister)(CZSLProcess& p_rxProcess);
 };
 
+bool BndRegisterEngineLogic(CZSLProcess& p_rxProcess)
+{
+    return bnd::RegisterEngineLogicClasses(p_rxProcess);
+}
+
 // The client batch keeps the landed CClientWrap module.
 bool BndRegisterClient(CZSLProcess& p_rxProcess)
 {
@@ -30,7 +36,7 @@ bool BndRegisterToolkit(CZSLProcess& p_rxProcess)
 
 // clang-format off
 const SBndBatch kaxBndCommonBatches[] = {
-    {"engine logic", nullptr},
+    {"engine logic", &BndRegisterEngineLogic},
     {"UI toolkit", &BndRegisterToolkit},
     {"shared game model", nullptr},
     {"client", &BndRegisterClient},

@@ -1,5 +1,7 @@
 #include "zsl/zslIntrospection.h"
 
+#include <utility>
+
 CIntrospectionNode* CIntrospectionNode::GetChild(int32_t)
 {
     return nullptr;
@@ -25,4 +27,24 @@ YStr CIntrospectionNode::GetChildValueText(int32_t p_iIndex)
 {
     CIntrospectionNode* pxChild = GetChild(p_iIndex);
     return pxChild != nullptr ? pxChild->GetName() : YStr("invalid");
+}
+
+CIntrospectionNode* CZslTreeKept::At(int32_t p_iIndex) const
+{
+    if (p_iIndex < 0 || static_cast<size_t>(p_iIndex) >= m_vpxNodes.size()) {
+        return nullptr;
+    }
+    return m_vpxNodes[static_cast<size_t>(p_iIndex)].get();
+}
+
+CIntrospectionNode* CZslTreeKept::Keep(int32_t p_iIndex, std::unique_ptr<CIntrospectionNode> p_pxNode)
+{
+    if (p_iIndex < 0) {
+        return nullptr;
+    }
+    if (static_cast<size_t>(p_iIndex) >= m_vpxNodes.size()) {
+        m_vpxNodes.resize(static_cast<size_t>(p_iIndex) + 1);
+    }
+    m_vpxNodes[static_cast<size_t>(p_iIndex)] = std::move(p_pxNode);
+    return m_vpxNodes[static_cast<size_t>(p_iIndex)].get();
 }

@@ -1,6 +1,7 @@
 // Natives of the script classes CStringArray and CNamedValueList. Index
 // arguments outside the list, and counts below 0 or above the script array
 // limit, raise VM error 6 and change nothing.
+#include "zsl/zslPtrMember.h"
 #include "zsl/zslVMError.h"
 #include "zslBaseLib.zslbind.h"
 
@@ -21,6 +22,13 @@ YStr* StrListRef(CBindCall& p_rxCall, const CZslStrEntry& p_krEntry)
 }
 
 }  // namespace
+
+CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>& p_krvsTexts)
+{
+    CZslStringArray xTexts;
+    xTexts.CopyFrom(p_krvsTexts);
+    return ZslNewOwningWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CStringArray), xTexts);
+}
 
 // CStringArray
 CZslStringArray* ZslNative_CStringArray_constructor(CClassInstance*)

@@ -52,6 +52,14 @@ Description format (one statement per line, "#" starts a comment):
                             <Class>(CZSLProcess*, int32_t index) makes the
                             holder of one (null: not exposed); the
                             descriptor deletes it, so it borrows the value
+    tree                    introspection shows the native object's own
+                            children: the hand-written int32_t ZslTreeCount_
+                            <Class>(const Native&), YStr ZslTreeName_<Class>
+                            (const Native&, int32_t) and CIntrospectionNode*
+                            ZslTreeChild_<Class>(const Native&, int32_t,
+                            CZslTreeKept&) give their count, names and nodes;
+                            the nodes stay in the instance's CZslTreeKept
+                            (zsl/zslIntrospection.h) while it lives
     basepart                introspection shows a native base part: the
                             hand-written CClassInstance* ZslNativeBasePart_
                             <Class>(CZSLProcess*, const Native&) makes it
@@ -113,7 +121,9 @@ C is the class's native type (an extern class: its instance, CClassInstance*). R
 "ref string" YStr*, "ref int" and the other scalar references a pointer
 to the variable (null: null result), vec2 ... mat4 by value as their
 value types and rect point color as YRct YPnt YColor (a new value instance), C by value, "ref C" or "^C" as C*
-(null: null result). A class argument not of the declared class nor
+(null: null result); "ref E" or "^E" of an extern class E without a native
+type as the instance the native made (CClassInstance*), which goes with the
+calling frame. A class argument not of the declared class nor
 derived from it, and a null or empty one where the native takes a value
 or a reference (const C&, C&, vec3, rect ...), reports VM error 4 and
 reaches no native.
@@ -198,6 +208,7 @@ class ClassDesc:
         self.holders = False
         self.statics = False
         self.basepart = False
+        self.tree = False
         self.noinstances = False
         self.precompiled = False
         self.fields = False
@@ -332,7 +343,7 @@ def parse_class_statement(cls, keyword, rest, where):
     elif keyword == "prefix":
         cls.prefix = rest
     elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
-                     "precompiled", "fields"):
+                     "precompiled", "fields", "tree"):
         setattr(cls, keyword, True)
     elif keyword == "const":
         name, value = rest.split()
@@ -575,6 +586,10 @@ def typed_result(module, spec, where, static=True):
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
         return "YStr*", "xCall.SetStringRef(%s);"
+    if (spec.name in module.externs and spec.name not in module.extern_natives and spec.mode != MODE_VALUE
+            and spec.signature is None):
+        # An instance the native made: the calling frame deletes it.
+        return "CClassInstance*", "xCall.SetMadeResult(%s);"
     cls = module.find_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives return no %s" % (where, spec.name))
@@ -706,6 +721,8 @@ def write_header(module, encoder):
     pointees = pointee_classes(module)
     out += ["", "#include <cstdint>", "", "class CClassInstance;", "class CVMContext;", "class CZSLProcess;"]
     out += ["class CZslPtrSlot;"] if pointees else []
+    if any(cls.tree and not cls.pending for cls in module.classes):
+        out += ["class CIntrospectionNode;", "class CZslTreeKept;"]
     out.append("")
     for cls in module.classes:
         ident = c_ident(cls.name)
@@ -719,6 +736,11 @@ def write_header(module, encoder):
         if cls.basepart and not cls.pending:
             out.append("CClassInstance* ZslNativeBasePart_%s(CZSLProcess* p_pxProcess, const %s& p_krObject);"
                        % (ident, cls.native))
+        if cls.tree and not cls.pending:
+            out.append("int32_t ZslTreeCount_%s(const %s& p_krObject);" % (ident, cls.native))
+            out.append("YStr ZslTreeName_%s(const %s& p_krObject, int32_t p_iIndex);" % (ident, cls.native))
+            out.append("CIntrospectionNode* ZslTreeChild_%s(const %s& p_krObject, int32_t p_iIndex, CZslTreeKept& "
+                       "p_rxKept);" % (ident, cls.native))
         if cls.statics and not cls.pending:
             out.append("CClassInstance* ZslStaticMember_%s(CZSLProcess* p_pxProcess, int32_t p_iIndex);" % ident)
         if (cls.holders or cls.fields) and not cls.pending:
@@ -792,6 +814,32 @@ def new_code(cls):
         i=c_ident(cls.name))
 
 
+def tree_code(cls):
+    """The introspection children of a tree class: hand-written, over the
+    native object; without one there are none."""
+    return """
+    int32_t NumChildren() const override
+    {{
+        const {n}* pkValue = GetNativeObject();
+        return pkValue != nullptr ? ZslTreeCount_{i}(*pkValue) : 0;
+    }}
+    YStr GetChildName(int32_t p_iIndex) const override
+    {{
+        const {n}* pkValue = GetNativeObject();
+        return pkValue != nullptr ? ZslTreeName_{i}(*pkValue, p_iIndex) : YStr();
+    }}
+    CIntrospectionNode* GetChild(int32_t p_iIndex) override
+    {{
+        const {n}* pkValue = GetNativeObject();
+        return pkValue != nullptr ? ZslTreeChild_{i}(*pkValue, p_iIndex, m_xTreeKept) : nullptr;
+    }}
+
+private:
+    CZslTreeKept m_xTreeKept;
+
+public:""".format(i=c_ident(cls.name), n=cls.native)
+
+
 def class_code(cls):
     ident = c_ident(cls.name)
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
@@ -826,6 +874,8 @@ protected:
     }}
 
 public:""".format(i=ident, n=cls.native)
+    if cls.tree and not cls.pending:
+        text += tree_code(cls)
     if (cls.holders or cls.fields) and not cls.pending:
         count = len([member for member in cls.members if not member[2]])
         if cls.base:

@@ -1,7 +1,7 @@
 #pragma once
 // The logic engine's game time: a point in game time in seconds, and the
 // single rate-controlled clock that produces it (faster or slower than real
-// time, or paused).
+// time, or paused), and lengths of game time.
 #include <cstdint>
 
 namespace Vesk {
@@ -28,6 +28,39 @@ public:
 private:
     double m_fSeconds = 0.0;
 };
+
+// A length of game time in seconds; compared exactly.
+class CGameTimeSpan
+{
+public:
+    CGameTimeSpan() = default;
+    explicit CGameTimeSpan(double p_fSeconds) : m_fSeconds(p_fSeconds) {}
+
+    double GetSeconds() const { return m_fSeconds; }
+
+    bool operator==(const CGameTimeSpan& p_krOther) const { return m_fSeconds == p_krOther.m_fSeconds; }
+    bool operator!=(const CGameTimeSpan& p_krOther) const { return !(*this == p_krOther); }
+    bool operator<(const CGameTimeSpan& p_krOther) const { return m_fSeconds < p_krOther.m_fSeconds; }
+    bool operator<=(const CGameTimeSpan& p_krOther) const { return m_fSeconds <= p_krOther.m_fSeconds; }
+    bool operator>(const CGameTimeSpan& p_krOther) const { return m_fSeconds > p_krOther.m_fSeconds; }
+    bool operator>=(const CGameTimeSpan& p_krOther) const { return m_fSeconds >= p_krOther.m_fSeconds; }
+
+private:
+    double m_fSeconds = 0.0;
+};
+
+inline CGameTime operator+(const CGameTime& p_krTime, const CGameTimeSpan& p_krSpan)
+{
+    return CGameTime(p_krTime.GetSeconds() + p_krSpan.GetSeconds());
+}
+inline CGameTime operator-(const CGameTime& p_krTime, const CGameTimeSpan& p_krSpan)
+{
+    return CGameTime(p_krTime.GetSeconds() - p_krSpan.GetSeconds());
+}
+inline CGameTimeSpan operator-(const CGameTime& p_krTime, const CGameTime& p_krOther)
+{
+    return CGameTimeSpan(p_krTime.GetSeconds() - p_krOther.GetSeconds());
+}
 
 class CGameClock
 {

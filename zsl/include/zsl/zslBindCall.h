@@ -3,6 +3,7 @@
 // from the operand stack (the first on top) and the result written into the
 // cell below the last argument. Class arguments become their native
 // objects; class results become wrapper instances of the result's class.
+#include "yem/DynArray.h"
 #include "yem/yStr.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
@@ -140,6 +141,9 @@ public:
     // (unless the argument's check already reported it), the call has
     // failed, and the result is nothing; always true.
     bool NullArgument();
+    // An instance the native made for the result, deleted with the calling
+    // frame (a class of another module the binding knows only by its id).
+    void SetMadeResult(CClassInstance* p_pxInstance) { SetTemporary(p_pxInstance); }
     // A holder borrowing the scalar variable (of the type id), which lives
     // until the calling frame ends; null gives a null result.
     void SetScalarRef(void* p_pVariable, int32_t p_iTypeId);
@@ -273,6 +277,9 @@ bool ZslReleaseNative(CClassInstance* p_pxSelf)
 }
 
 CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId);
+// A new base-library CStringArray owning copies of the texts; null when the
+// process lacks the class.
+CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>& p_krvsTexts);
 
 // A method whose native is not written yet: one line naming it; false, so
 // the call fails with VM error 3.

@@ -4,6 +4,8 @@
 #include "yem/yStr.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CIntrospectionNode
 {
@@ -23,4 +25,24 @@ public:
     virtual int32_t FindChild(const YStr& p_krName) const;
     // The name of the child, "invalid" when there is none.
     virtual YStr GetChildValueText(int32_t p_iIndex);
+};
+
+// The child nodes a node has handed out, kept by index while it lives, so a
+// dump may hold them until it ends. A copy starts empty: nodes belong to
+// the object that made them.
+class CZslTreeKept
+{
+public:
+    CZslTreeKept() = default;
+    CZslTreeKept(const CZslTreeKept&) {}
+    CZslTreeKept& operator=(const CZslTreeKept&) { return *this; }
+
+    // The node kept at the index; null when none is.
+    CIntrospectionNode* At(int32_t p_iIndex) const;
+    // Keeps the node at the index in place of the one kept there (which
+    // goes); the node.
+    CIntrospectionNode* Keep(int32_t p_iIndex, std::unique_ptr<CIntrospectionNode> p_pxNode);
+
+private:
+    std::vector<std::unique_ptr<CIntrospectionNode>> m_vpxNodes;
 };
