@@ -211,7 +211,8 @@ void CObjInfoOverlay::ReadAttributes(CObj& p_rxObj, CObjInfoEntry& p_rxEntry) co
     p_rxEntry.m_bResource = InfoIsResource(dwType);
     ZEM::CAttribs* pxAttribs = p_rxObj.GetAttribs();
     if (pxAttribs != nullptr) {
-        if (InfoHasLevel(dwType) && p_rxEntry.m_iOwner != -1) {
+        // Without the attribute there is no level to show, not level 0.
+        if (InfoHasLevel(dwType) && p_rxEntry.m_iOwner != -1 && pxAttribs->ContainsKey(YStr("level"))) {
             p_rxEntry.m_iLevel = pxAttribs->GetValueInt(YStr("level"));
         }
         const int32_t iMax = pxAttribs->GetValueInt(YStr("maxhitpoints"));

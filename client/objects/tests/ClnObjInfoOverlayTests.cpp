@@ -74,7 +74,9 @@ public:
 struct InfoBench
 {
     InfoBench() { m_xMgr.GetLodBorders().SetLodOff(150.0f); }
-    // Drawn last frame at level 0, a 2 x 2 x 2 box, 100 of 100 hit points.
+    // Drawn last frame at level 0, a 2 x 2 x 2 box, 100 of 100 hit points,
+    // no level icon (the test key table is shared: every type may know
+    // "level").
     objtest::TestObj* Add(const char* p_pkType, int32_t p_iOwner, const Vec3& p_krvPos = Vec3(0.0f, 0.0f, 0.0f))
     {
         auto* pxObj = new objtest::TestObj(objtest::TypeCode(p_pkType));
@@ -85,6 +87,7 @@ struct InfoBench
         ZEM::CAttribs& rxAttribs = pxObj->UseAttribs();
         rxAttribs.SetValue(YStr("hitpoints"), int32_t{100});
         rxAttribs.SetValue(YStr("maxhitpoints"), int32_t{100});
+        rxAttribs.SetValue(YStr("level"), int32_t{-1});
         m_xMgr.AddObj(pxObj);
         return pxObj;
     }

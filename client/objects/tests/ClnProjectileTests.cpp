@@ -474,7 +474,10 @@ TEST(Projectile, AStraightUpShotStillMoves)
 TEST(Projectile, AShotPitchesAlongItsArc)
 {
     ProjBench xBench;
-    CProjectileObj* pxShot = xBench.Fire(xBench.Launch(Vec3(0, 0, 3), Vec3(100, 0, 3)));
+    // Ground at 10 raises a 100-unit shot at that height by 12.
+    xBench.m_xServices.m_bGround = true;
+    xBench.m_xServices.m_xGround.m_fHeight = 10.0f;
+    CProjectileObj* pxShot = xBench.Fire(xBench.Launch(Vec3(0, 0, 10), Vec3(100, 0, 10)));
     ASSERT_NE(pxShot, nullptr);
     // The forward axis (local y) rises on the way up, is level at the top
     // and falls on the way down, always heading along +x.
