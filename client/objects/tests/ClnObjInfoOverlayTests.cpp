@@ -71,12 +71,25 @@ public:
     std::vector<cln::SOverlayQuad> m_vxQuads;
 };
 
+// Only animals know "anml_aggressive_type": every other key is made on
+// first use for every type.
+class InfoKeys : public ZEM::CDynKeyMgr
+{
+public:
+    int32_t FindKey(uint32_t p_dwCode, const YStr& p_krName, int32_t p_iType) override
+    {
+        if (p_krName == "anml_aggressive_type" && p_dwCode != objtest::TypeCode("ANML")) {
+            return -1;
+        }
+        return ZEM::CDynKeyMgr::FindKey(p_dwCode, p_krName, p_iType);
+    }
+};
+
 struct InfoBench
 {
     InfoBench() { m_xMgr.GetLodBorders().SetLodOff(150.0f); }
     // Drawn last frame at level 0, a 2 x 2 x 2 box, 100 of 100 hit points,
-    // no level icon (the test key table is shared: every type may know
-    // "level").
+    // no level icon.
     objtest::TestObj* Add(const char* p_pkType, int32_t p_iOwner, const Vec3& p_krvPos = Vec3(0.0f, 0.0f, 0.0f))
     {
         auto* pxObj = new objtest::TestObj(objtest::TypeCode(p_pkType));
@@ -84,7 +97,9 @@ struct InfoBench
         pxObj->SetPos(p_krvPos.x, p_krvPos.y, p_krvPos.z);
         pxObj->SetBoxSizeRaw(Vec3(2.0f, 2.0f, 2.0f));
         pxObj->SetLastLod(0);
+        static InfoKeys s_xKeys;
         ZEM::CAttribs& rxAttribs = pxObj->UseAttribs();
+        rxAttribs.SetKeyMgr(&s_xKeys, pxObj->GetType());
         rxAttribs.SetValue(YStr("hitpoints"), int32_t{100});
         rxAttribs.SetValue(YStr("maxhitpoints"), int32_t{100});
         rxAttribs.SetValue(YStr("level"), int32_t{-1});

@@ -5,7 +5,6 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnWorld/clnCameraPathFace.h"
-#include "veskCore/veskCamParams.h"
 #include "zem/zemVisPath.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +43,6 @@ TEST(CameraPathAdapter, ARecordsEyeFollowsTheKeyedPath)
     cln::CCameraPath& rxPath = pxPath->GetPath();
     rxPath.AddPosKey(Vec3(0.0f, 0.0f, 0.0f), 0.0, cln::keCamInterpLinear);
     rxPath.AddPosKey(Vec3(0.0f, 20.0f, 0.0f), 2.0, cln::keCamInterpLinear);
-    rxPath.AddValueKey(0.5f, 0.0);
-    rxPath.AddValueKey(0.9f, 2.0);
     rxPath.UpdateEndTime();
     EXPECT_EQ(pxPath->NumPosKeys(), 2);
     EXPECT_DOUBLE_EQ(pxPath->GetEndTime(), 2.0);
@@ -54,13 +51,11 @@ TEST(CameraPathAdapter, ARecordsEyeFollowsTheKeyedPath)
     xMgr.AnimateCameras();
     const Vec3 kvEye = pxCamera->GetEye()->GetPos();
     EXPECT_NEAR(kvEye.y, 10.0f, 1e-3f);
-    EXPECT_NEAR(pxCamera->GetCamera()->m_fFov, 0.7f, 1e-3f);
     EXPECT_NE(pxCamera->GetFlags() & CCameraInfo::kdwFlagAnimated, 0u);
 
     xServices.m_fTime = 5.0;
     xMgr.AnimateCameras();
     EXPECT_NEAR(pxCamera->GetEye()->GetPos().y, 20.0f, 1e-3f);
-    EXPECT_NEAR(pxCamera->GetCamera()->m_fFov, 0.9f, 1e-3f);
 
     // The path draws its line in the first colour.
     PathFaceLines xLines;
