@@ -45,6 +45,7 @@ CObjMgr::~CObjMgr()
     // Ghosts and objects are destroyed while the manager is still current:
     // their destructors may ask it.
     m_xProjectiles.Clear();
+    m_xCameras.DeleteAllCameras();
     DeleteGhost();
     while (!m_vpxObjects.empty()) {
         CObj* pxObj = m_vpxObjects.front();

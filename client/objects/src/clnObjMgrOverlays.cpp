@@ -105,6 +105,7 @@ void CObjMgr::RenderEditorObjectPass1()
 {
     m_pxPlaceChecker->RenderPlacementGrid();
     m_xOverlays.DrawLineConnections();
+    RenderEditorCameras();
 }
 
 void CObjMgr::RenderEditorObjectPass2()

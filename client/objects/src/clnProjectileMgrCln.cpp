@@ -119,8 +119,11 @@ void CProjectileMgrCln::Spawn(const CProjectileLaunch& p_krLaunch)
     xShot.m_fStartTime = p_krLaunch.m_fStart;
     xShot.m_fEndTime = p_krLaunch.m_fEnd;
     xShot.m_iKind = pxShot->GetShotKind();
-    pxShot->UseFlightPath().SetArc(p_krLaunch.m_fStart, p_krLaunch.m_fEnd, p_krLaunch.m_vStart, p_krLaunch.m_vTarget,
-                                   ComputeArcHeight(xShot));
+    ZEM::CVisualisationPath& rxPath = pxShot->UseFlightPath();
+    rxPath.SetArc(p_krLaunch.m_fStart, p_krLaunch.m_fEnd, p_krLaunch.m_vStart, p_krLaunch.m_vTarget,
+                  ComputeArcHeight(xShot));
+    // A shot pitches along its arc, not only turns its heading.
+    rxPath.SetFlags(rxPath.GetFlags() | ZEM::VPF_FULL_ROTATION);
     const Vec3& krvStart = p_krLaunch.m_vStart;
     pxShot->SetPos(krvStart.x, krvStart.y, krvStart.z);
     pxShot->SetLastTested(krvStart);

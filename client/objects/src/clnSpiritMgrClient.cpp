@@ -2,6 +2,7 @@
 
 #include "clnObjects/clnModeView.h"
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnObjGuid.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
 #include "zem/zemGfxMgrBase.h"
@@ -81,9 +82,8 @@ void CSpiritMgrClient::ShowGhost(CSpiritInfo& p_rxSpirit)
     if (pkGfx == nullptr || !pkGfx->FindGraphicSetEntry(YStr("fx_ghost_big"), iSet, iEntry)) {
         return;
     }
-    // No GUID: nothing looks ghosts up by one, and the portable build has
-    // no generator.
     auto* pxGhost = new CObj();
+    pxGhost->SetGuid(cln::NewObjGuid());
     pxGhost->SetType(kdwSpiritType);
     p_rxSpirit.m_xGhost = pxMgr->AddObj(pxGhost);
     if (p_rxSpirit.m_xGhost.AsInt() == CClntHndl::kiNone) {

@@ -471,6 +471,36 @@ TEST(Projectile, AStraightUpShotStillMoves)
     EXPECT_NEAR(pxShot->GetPos().z, 10.0f, 1e-3f);
 }
 
+TEST(Projectile, AShotPitchesAlongItsArc)
+{
+    ProjBench xBench;
+    // Ground at 10 raises a 100-unit shot at that height by 12.
+    xBench.m_xServices.m_bGround = true;
+    xBench.m_xServices.m_xGround.m_fHeight = 10.0f;
+    CProjectileObj* pxShot = xBench.Fire(xBench.Launch(Vec3(0, 0, 10), Vec3(100, 0, 10)));
+    ASSERT_NE(pxShot, nullptr);
+    // The forward axis (local y) rises on the way up, is level at the top
+    // and falls on the way down, always heading along +x.
+    const struct
+    {
+        double m_fTime;
+        int32_t m_iPitchSign;
+    } kaxRows[] = {{1.0, 1}, {5.0, 0}, {9.0, -1}};
+    for (const auto& krRow : kaxRows) {
+        SCOPED_TRACE(krRow.m_fTime);
+        xBench.FlyTo(krRow.m_fTime);
+        Vec3 vForward(0.0f, 1.0f, 0.0f);
+        pxShot->GetRot().VecRotateU(vForward);
+        EXPECT_GT(vForward.x, 0.5f);
+        EXPECT_NEAR(vForward.y, 0.0f, 1e-3f);
+        if (krRow.m_iPitchSign == 0) {
+            EXPECT_NEAR(vForward.z, 0.0f, 0.05f);
+        } else {
+            EXPECT_GT(vForward.z * static_cast<float>(krRow.m_iPitchSign), 0.1f);
+        }
+    }
+}
+
 TEST(Projectile, TheSourceGivesTargetEnemyAndShotKind)
 {
     struct Case

@@ -60,6 +60,10 @@ TEST(SpiritMgr, OwnAndAlliedSpiritsGetOneGhostEach)
     EXPECT_EQ(pxGhost->GetOwner(), 2);
     EXPECT_TRUE(pxGhost->IsSelectable() && pxGhost->IsHitable());
     EXPECT_NE(pxGhost->GetGfxID(), -1);
+    // Each ghost has an id of its own and is found by it.
+    EXPECT_FALSE(pxGhost->GetGuid().IsNull());
+    EXPECT_NE(pxGhost->GetGuid(), xBench.Ghost(0)->GetGuid());
+    EXPECT_EQ(xBench.m_xMgr.GetObj(pxGhost->GetGuid()), pxGhost);
     EXPECT_FLOAT_EQ(pxGhost->GetPos().x, 10.0f);
     EXPECT_EQ(xBench.m_xSpirits.GetSpiritHandle(pxGhost), 1);
     EXPECT_EQ(xBench.m_xSpirits.GetSpiritDescription(pxGhost), "spirit 1");

@@ -5,6 +5,7 @@
 #include "clnApp/clnAppSwitches.h"
 #include "clnApp/clnRenderOrder.h"
 #include "clnObjects/clnSkyMgr.h"
+#include "clnWorld/clnCameraPathFace.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnGui/clnGameVisualization.h"
 #include "veskCore/veskLightRenderer.h"
@@ -141,6 +142,7 @@ void CClientApp::InitModules()
         m_pxModuleMgr->FindModuleByID(Vesk::CLightRenderer::ModuleID(), kiInitScenePass)));
     StepTrace(9);
     m_xObjMgr.SetDisplayPasses(&m_xObjPasses);
+    m_xObjMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter);
     m_pxObjRenderDevice = std::make_unique<Vesk::CObjRenderDeviceDX>();
     m_xObjRenderer.SetDevice(m_pxObjRenderDevice.get());
     if (!m_xObjMgr.Init()) {

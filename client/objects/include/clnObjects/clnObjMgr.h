@@ -7,6 +7,7 @@
 // at a time; handles resolve through it. It is also an engine render module
 // (its face "Z_OBJMGR") and shows itself to the script introspection.
 #include "clnObjects/clnAnimEvents.h"
+#include "clnObjects/clnCameraList.h"
 #include "clnObjects/clnBuffDecals.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnGfxMgr.h"
@@ -135,6 +136,19 @@ public:
     CObj* CreateTempObj(const YStr& p_krClass, const CGuid& p_krGuid, const Vec3& p_krvPos, const Quat& p_krxRot);
     cln::CObjGrid& GetGrid() { return m_xGrid; }
     cln::CProjectileMgrCln& GetProjectileMgr() { return m_xProjectiles; }
+    // Moves the object's entry in the GUID index along.
+    void SetObjGuid(CObj& p_rxObj, const CGuid& p_krGuid);
+
+    // ---- sequence cameras (clnObjMgrCameras.cpp) ----
+    cln::CCameraList& GetCameras() { return m_xCameras; }
+    CCameraInfo* NewCamera() { return m_xCameras.NewCamera(); }
+    void DeleteCamera(CCameraInfo* p_pxCamera) { m_xCameras.DeleteCamera(p_pxCamera); }
+    void DeleteAllCameras() { m_xCameras.DeleteAllCameras(); }
+    CCameraInfo* FindCameraByGuid(const CGuid& p_krGuid) const { return m_xCameras.FindCameraByGuid(p_krGuid); }
+    CCameraInfo* FindCameraByName(const YStr& p_krName) const { return m_xCameras.FindCameraByName(p_krName); }
+    // The application's frame tick: every camera at the game time, while
+    // the manager is enabled.
+    void AnimateCameras();
 
     // ---- effects (clnObjMgrEffects.cpp) ----
     // The graphic sets' effect descriptions by animation.
@@ -381,6 +395,7 @@ public:
 private:
     void RenderGhosts(const Vec3& p_krvEye, int32_t p_iPlayer);
     void RenderPositionMarker();
+    void RenderEditorCameras();
     void CollectCandidates(std::vector<CObj*>& po_rvpxCandidates);
     void StepUndrawn(const std::vector<CObj*>& p_krvpxCandidates, int32_t p_iPlayer, double p_fTime);
     void ListCandidate(CObj& p_rxObj, const Vec3& p_krvEye, int32_t p_iPlayer, bool p_bEditor, double p_fTime);
@@ -545,6 +560,8 @@ private:
     std::vector<Mat4> m_vxAlarmSigns;
     std::vector<Mat4> m_vxDisguiseSigns;
     std::unique_ptr<cln::CObjPlaceCheckerCln> m_pxPlaceChecker;
+    // Its markers are queued for deletion before the objects go.
+    cln::CCameraList m_xCameras{*this};
     // Last: its projectiles leave the table and the grid before those go.
     cln::CProjectileMgrCln m_xProjectiles{*this};
 };
