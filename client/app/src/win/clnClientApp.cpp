@@ -93,7 +93,8 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxSky(std::make_unique<cln::CSkyMgr>()),
-      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom()),
+      m_xLavaGlow(m_pxEngineModules->GetScapeSeaRenderer()),
+      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom(), &m_xLavaGlow),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -155,6 +156,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     CVisFXManager::SetTargets(nullptr);
+    CSystemStats::SetSource(nullptr);
     cln::CClientWrap::SetHost(nullptr);
     cln::CGameWrapState::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);
