@@ -610,6 +610,27 @@ def lip_sync():
         b"  AllowedExpr = 'Norm,Happy'\n }\n}\nTiming {\n Step = 1\n}\n")
 
 
+# ---- "SUnTT" to the command sender: a choice byte per step (top bit: a
+# mouse message offset from 0x1FE and a 4-byte position; else command 8 + the
+# low 2 bits, or 12 with bit 2, then a length byte and that many payload
+# bytes) ----
+def ut_cmd():
+    def cmd(choice, payload):
+        return u8(choice, len(payload)) + payload
+
+    def name(text):
+        return u8(len(text)) + text + b"\0"
+
+    def mouse(offset, x, y):
+        return u8(0x80, offset) + u16(x, y)
+
+    put("ut_cmd", "register_click", cmd(0, name(b"A")) + cmd(2, i32(2) + b"A\0" + i32(2)) + mouse(3, 5, 5) +
+        mouse(3, 100, 5) + cmd(1, name(b"A")) + mouse(3, 100, 5))
+    put("ut_cmd", "frames", cmd(0, name(b"C")) + cmd(0, name(b"B")) + cmd(0, name(b"C")) + cmd(0, name(b"D")) +
+        cmd(2, i32(2) + b"B\0" + i32(1)) + mouse(2, 25, 10) + cmd(3, i32(2) + b"B\0" + i32(1)) +
+        cmd(1, name(b"C")) + cmd(4, name(b"A")))
+
+
 def main():
     if not os.access(SEEDS, os.X_OK):
         sys.exit("make_corpus.py: no %s; build it first: cmake --build build/native --target tl_fuzz_seeds" % SEEDS)
@@ -618,7 +639,7 @@ def main():
     for fill in (packed_block, chunk_container, arc_forms, propdb, images, msg_block, packet_codec, commands,
                  tech_tree, texture_data, texture_files, terrain, ui_bitmaps, localizer, markup, veml, news_ticker,
                  control_attribs, client_files, macro_script, seq_items, seq_actors, sequence, sound_events,
-                 addon_info, connect, card_bitmaps, game_skin, lip_sync, scripts):
+                 addon_info, connect, card_bitmaps, game_skin, lip_sync, ut_cmd, scripts):
         fill()
 
 

@@ -1,6 +1,7 @@
 // The "SGameCmd" rows: one table of the known commands with their statistics
 // kind, then a function per group of rows.
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnStatisticMgr.h"
 
 #include "clnWorld/clnDiplomacyClnMgr.h"
 #include "clnModeConsoles.h"
@@ -207,6 +208,8 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     case 53:
     case 54:
         return OnQuests(p_krBlock, p_iCommand);
+    case 57:
+        return OnStatistics(p_krBlock);
     case 30:
         if (CDiplomacyClnMgr* pxDiplomacy = m_rxHost.GetDiplomacyMgr()) {
             // A refused payload is logged by the manager.
@@ -216,6 +219,20 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
     default:
         return true;  // the members these rows feed do not exist yet
     }
+}
+
+bool CGameCmdHandler::OnStatistics(const CMsgBlock& p_krBlock)
+{
+    CStatisticMgrClient* pxStatistics = m_rxHost.GetStatisticMgr();
+    if (pxStatistics == nullptr) {
+        return true;
+    }
+    // New statistics begin; no reader of their payload's form exists, so
+    // they are not filled.
+    pxStatistics->Reset();
+    LogPrint(kpkAppChannel, kiLogInfo, "statistics emptied; absent: the reader of their %u payload bytes",
+             static_cast<unsigned>(ZEM::GetCmdPayloadSize(p_krBlock)));
+    return true;
 }
 
 void CGameCmdHandler::SetProgress(float p_fValue)

@@ -3,6 +3,7 @@
 #include "clnApp/clnGameCmdHandler.h"
 #include "clnWorld/clnDiplomacyClnMgr.h"
 #include "clnApp/clnGameRequests.h"
+#include "clnApp/clnStatisticMgr.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnSpiritMgrClient.h"
 #include "clnSeq/clnSeqHost.h"
@@ -87,6 +88,14 @@ public:
     int32_t m_iUpdates = 0;
 };
 
+class CGameCmdStatHost : public cln::IStatisticHost
+{
+public:
+    bool SendToServer(const CEvtPointer&) override { return true; }
+    bool RunShellCommand(const YStr&) override { return true; }
+    uint32_t GetPlayerSlotColor(int32_t) override { return 0; }
+};
+
 class CGameCmdTestHost : public cln::IGameCmdHost
 {
 public:
@@ -118,8 +127,11 @@ public:
     ZEM::CTimeMgrBase* GetTimeMgr() override { return m_pxTime; }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
+    CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
 
     bool m_bHasMode = true;
+    CGameCmdStatHost m_xStatHost;
+    CStatisticMgrClient m_xStatistics{m_xStatHost};
     CGameCmdDiploHost m_xDiploHost;
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiploHost};
     CSpiritMgrClient m_xSpirits;
@@ -220,6 +232,22 @@ TEST_F(GameCmdHandlerTest, GameEndEmptiesTheObjectTable)
 {
     EXPECT_TRUE(Handle(NoArgs(18)));
     EXPECT_EQ(m_xHost.m_iObjClears, 1);
+}
+
+TEST_F(GameCmdHandlerTest, StatisticsBeginningEmptyTheStatisticsOnlyWithAMode)
+{
+    tltest::CLogCapture xLog;
+    m_xHost.m_xStatistics.AddSample({0, 1, 5, 100});
+    m_xHost.m_bHasMode = false;
+    EXPECT_TRUE(Handle(NoArgs(57)));
+    EXPECT_TRUE(m_xHost.m_xStatistics.HasData());
+
+    m_xHost.m_bHasMode = true;
+    const uint8_t aiPayload[] = {57, 0, 0, 0, 1, 2, 3, 4};
+    EXPECT_TRUE(Handle(CEvtPointer(AllocMessageData(GameCmdTag(), aiPayload, sizeof(aiPayload), 0))));
+    EXPECT_FALSE(m_xHost.m_xStatistics.HasData());
+    EXPECT_EQ(m_xHost.m_xStatistics.GetFirstTimeStamp(), -1);
+    EXPECT_TRUE(tltest::CLogCapture::Has("statistics emptied; absent: the reader of their 4 payload bytes"));
 }
 
 TEST_F(GameCmdHandlerTest, DiplomacyUpdatesReachTheDiplomacyManager)

@@ -2,6 +2,7 @@
 // regions' edges, the mouse filter, registration from the level's
 // definitions, and the string and selection messages it sends.
 #include "clnApp/clnUTCmdSender.h"
+#include "clnApp/clnClientWrap.h"
 #include "clnObjects/clnObjList.h"
 #include "ClnConTestSupport.h"
 #include "zem/zemCmdChannels.h"
@@ -279,3 +280,27 @@ TEST_F(UTCmdSenderTest, StringsAreCutTo255AndTheSelectionKeepsLiveObjectsOnly)
 }
 
 }  // namespace
+
+TEST(UTCmdSenderWrap, ScriptsReachTheSenderOnlyWhileTheApplicationHasOne)
+{
+    struct WrapHost : cln::IClientWrapHost
+    {
+        int32_t GetWidth() const override { return 0; }
+        int32_t GetHeight() const override { return 0; }
+        bool IsFullScreen() const override { return false; }
+        bool CanDoWindowMode() const override { return false; }
+        void StartMouseWrap() override {}
+        void SetFullColorClear(bool) override {}
+        void ToggleFullScreen() override {}
+        CUTCmdSender* GetUTCmdSender() override { return m_pxSender; }
+        CUTCmdSender* m_pxSender = nullptr;
+    } xWrapHost;
+    EXPECT_EQ(cln::CClientWrap::GetUTCmdSender(), nullptr);
+    cln::CClientWrap::SetHost(&xWrapHost);
+    EXPECT_EQ(cln::CClientWrap::GetUTCmdSender(), nullptr);
+    UTHost xHost;
+    CUTCmdSender xSender(xHost);
+    xWrapHost.m_pxSender = &xSender;
+    EXPECT_EQ(cln::CClientWrap::GetUTCmdSender(), &xSender);
+    cln::CClientWrap::SetHost(nullptr);
+}

@@ -2,6 +2,7 @@
 // deleted regions, the frame's flush to the server and the drawing.
 #include "clnObjects/clnRegionMgr.h"
 
+#include "clnObjects/clnObjDebris.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdWorld.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr const char* kpkRegionMusicPrefix = "music:";
 constexpr size_t kiRegionMusicPrefixLen = 6;
+constexpr float kfRegionNameRadius = 1.0f;
+constexpr float kfRegionNameMaxDist = 200.0f;
+constexpr uint32_t kiRegionNameColor = 0xFFFFFFFFu;
 constexpr uint32_t kiNewRegionFlags = ZEM::CRegionBase::kiEnabled | ZEM::CRegionBase::kiRendering;
 
 YStr RegionNumberedName(int32_t p_iNumber)
@@ -27,6 +31,7 @@ CRegionMgrClient::CRegionMgrClient(cln::IRegionMgrHost& p_rxHost)
 {
     m_pxRoot->m_sName = "Muhahaaaarr";
     m_pxRoot->m_xGuid = ZEM::CRegionBase().GetGUID();
+    AddToTable(m_pxRoot.get());
 }
 
 CRegionMgrClient::~CRegionMgrClient()
@@ -277,6 +282,18 @@ void CRegionMgrClient::Render(ZEM::IRegionDebrisSink& p_rxDebris, ZEM::IRegionSt
     for (const auto& pxRegion : m_vpxRegions) {
         if (pxRegion->GetRendering()) {
             pxRegion->Render(p_rxDebris, p_rxStencil);
+        }
+    }
+}
+
+void CRegionMgrClient::DrawNames(cln::IObjDebugDraw& p_rxDraw) const
+{
+    for (const auto& pxRegion : m_vpxRegions) {
+        for (int32_t i = 0; i < pxRegion->NumSubs(); ++i) {
+            const Vec3 vAt = pxRegion->op_Index(i)->GetPos();
+            if (p_rxDraw.TestSphereVisible(vAt, kfRegionNameRadius, kfRegionNameMaxDist) > 0.0f) {
+                p_rxDraw.DrawText3D(pxRegion->GetName(), vAt, kiRegionNameColor);
+            }
         }
     }
 }

@@ -51,11 +51,39 @@ bool RegionTreeOutOfOrder(int p_iCompare, bool p_bAscending)
 
 // ---- CNode ----
 
+CRegionMgrClient::CNode::CNode(CRegionMgrClient& p_rxMgr, TNode* p_pxNode)
+{
+    const auto itSerial = p_rxMgr.m_pxNodes->m_mapSerials.find(p_pxNode);
+    if (itSerial != p_rxMgr.m_pxNodes->m_mapSerials.end()) {
+        m_pxMgr = &p_rxMgr;
+        m_pxNode = p_pxNode;
+        m_iSerial = itSerial->second;
+        m_pxTable = p_rxMgr.m_pxNodes;
+    }
+}
+
+CRegionMgrClient::TNode* CRegionMgrClient::CNode::GetData() const
+{
+    const std::shared_ptr<const TNodeTable> pxTable = m_pxTable.lock();
+    if (pxTable == nullptr) {
+        return nullptr;
+    }
+    const auto itSerial = pxTable->m_mapSerials.find(m_pxNode);
+    return itSerial != pxTable->m_mapSerials.end() && itSerial->second == m_iSerial ? m_pxNode : nullptr;
+}
+
+int32_t CRegionMgrClient::CNode::NumChildren() const
+{
+    const TNode* pkNode = GetData();
+    return pkNode != nullptr ? pkNode->m_apxChildren.NumEntries() : 0;
+}
+
 CRegionMgrClient::CNode CRegionMgrClient::CNode::FindChild(const YStr& p_ksrName) const
 {
+    const TNode* pkNode = GetData();
     for (int32_t i = 0; i < NumChildren(); ++i) {
-        if (m_pxNode->m_apxChildren[i]->m_sName == p_ksrName) {
-            return CNode(m_pxMgr, m_pxNode->m_apxChildren[i]);
+        if (pkNode->m_apxChildren[i]->m_sName == p_ksrName) {
+            return CNode(*m_pxMgr, pkNode->m_apxChildren[i]);
         }
     }
     return CNode();
@@ -66,13 +94,13 @@ CRegionMgrClient::CNode CRegionMgrClient::CNode::GetChild(int32_t p_iIdx) const
     if (p_iIdx < 0 || p_iIdx >= NumChildren()) {
         return CNode();
     }
-    return CNode(m_pxMgr, m_pxNode->m_apxChildren[p_iIdx]);
+    return CNode(*m_pxMgr, m_pxNode->m_apxChildren[p_iIdx]);
 }
 
 YStr CRegionMgrClient::CNode::GetFullPath() const
 {
     YStr sPath;
-    for (const TNode* pkNode = m_pxNode; pkNode != nullptr; pkNode = pkNode->m_pxParent) {
+    for (const TNode* pkNode = GetData(); pkNode != nullptr; pkNode = pkNode->m_pxParent) {
         sPath = YStr("/") + pkNode->m_sName + sPath;
     }
     return sPath;
@@ -80,13 +108,14 @@ YStr CRegionMgrClient::CNode::GetFullPath() const
 
 CRegionMgrClient::CNode CRegionMgrClient::CNode::GetParent() const
 {
-    return m_pxNode != nullptr && m_pxNode->m_pxParent != nullptr ? CNode(m_pxMgr, m_pxNode->m_pxParent) : CNode();
+    const TNode* pkNode = GetData();
+    return pkNode != nullptr && pkNode->m_pxParent != nullptr ? CNode(*m_pxMgr, pkNode->m_pxParent) : CNode();
 }
 
 void CRegionMgrClient::CNode::SortChildren(bool p_bAscending, bool p_bRecursive)
 {
-    if (m_pxMgr != nullptr && m_pxNode != nullptr) {
-        m_pxMgr->SortNode(*m_pxNode, p_bAscending, p_bRecursive);
+    if (TNode* pxNode = GetData()) {
+        m_pxMgr->SortNode(*pxNode, p_bAscending, p_bRecursive);
     }
 }
 
@@ -99,7 +128,13 @@ CRegionMgrClient::TNode* CRegionMgrClient::NewChild(TNode& p_rxParent, const YSt
     pxNode->m_xGuid = p_krGuid;
     pxNode->m_pxParent = &p_rxParent;
     p_rxParent.m_apxChildren.AddEntry(pxNode);
+    AddToTable(pxNode);
     return pxNode;
+}
+
+void CRegionMgrClient::AddToTable(const TNode* p_pkNode)
+{
+    m_pxNodes->m_mapSerials[p_pkNode] = m_pxNodes->m_iNextSerial++;
 }
 
 void CRegionMgrClient::Unlink(TNode& p_rxNode)
@@ -129,6 +164,7 @@ void CRegionMgrClient::FreeSubtree(TNode* p_pxNode)
             papxList->DeleteEntry(iIdx);
         }
     }
+    m_pxNodes->m_mapSerials.erase(p_pxNode);
     delete p_pxNode;
 }
 
@@ -140,7 +176,7 @@ CRegionMgrClient::CNode CRegionMgrClient::CreateNewNode(const CNode& p_krxParent
     }
     TNode* pxNode = NewChild(*pxParent, p_ksrName, ZEM::CRegionBase().GetGUID());
     MarkSubtree(pxNode);
-    return CNode(this, pxNode);
+    return CNode(*this, pxNode);
 }
 
 void CRegionMgrClient::DeleteNode(const CNode& p_krxNode)
@@ -162,7 +198,7 @@ CRegionMgrClient::CNode CRegionMgrClient::FindNodeByGuid(const CGuid& p_krxGuid)
         TNode* pxNode = vpxStack.back();
         vpxStack.pop_back();
         if (pxNode->m_xGuid == p_krxGuid) {
-            return CNode(this, pxNode);
+            return CNode(*this, pxNode);
         }
         for (int32_t i = pxNode->m_apxChildren.NumEntries() - 1; i >= 0; --i) {
             vpxStack.push_back(pxNode->m_apxChildren[i]);

@@ -120,14 +120,16 @@ void CVisFXEngineTargets::SetFlakeTexture(int32_t p_iKind, int32_t p_iSlot, cons
     }
 }
 
-void CVisFXEngineTargets::SetLavaGlow(bool /*p_bEnable*/)
+void CVisFXEngineTargets::SetLavaGlow(bool p_bEnable)
 {
-    VisFXAbsent("lava glow");
+    if (m_pxLavaGlow == nullptr || !m_pxLavaGlow->SetLavaGlow(p_bEnable)) {
+        VisFXAbsent("lava glow");
+    }
 }
 
 bool CVisFXEngineTargets::GetLavaGlow()
 {
-    return false;
+    return m_pxLavaGlow != nullptr && m_pxLavaGlow->GetLavaGlow();
 }
 
 }  // namespace cln

@@ -1,6 +1,7 @@
 // The client's region manager: new regions and their names, server updates
 // and the editor's lock, the tree's paths, sorting and moves, and what one
 // frame's Flush sends in which order.
+#include "ClnOverlayTestSupport.h"
 #include "clnObjects/clnRegionMgr.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -304,6 +305,64 @@ TEST_F(RegionMgrTest, FreedNodesLeaveTheChangeListsAndMovesIntoThemselvesAreRefu
     EXPECT_EQ(FlushFrame(), std::vector<int16_t>{3});
 }
 
+TEST_F(RegionMgrTest, ReferencesToFreedNodesResolveToNoneAndChangeNothing)
+{
+    CRegionMgrClient::CNode xRoot = m_xMgr.GetHierarchyRoot();
+    CRegionMgrClient::CNode xA = m_xMgr.CreateNewNode(xRoot, YStr("A"));
+    CRegionMgrClient::CNode xB = m_xMgr.CreateNewNode(xA, YStr("B"));
+    CRegionMgrClient::CNode xOther = m_xMgr.CreateNewNode(xRoot, YStr("other"));
+    const CRegionMgrClient::CNode xDeleted = m_xMgr.CreateNewNode(xRoot, YStr("gone"));
+    m_xMgr.DeleteNode(xDeleted);
+    // A node made after the free may take the freed address: still not it.
+    const CRegionMgrClient::CNode xLater = m_xMgr.CreateNewNode(xRoot, YStr("later"));
+    m_xMgr.MoveNode(xB, xOther);
+    FlushFrame();
+
+    for (const CRegionMgrClient::CNode& krxStale : {xDeleted, xB}) {
+        EXPECT_FALSE(krxStale.IsValid());
+        EXPECT_EQ(krxStale.GetData(), nullptr);
+        EXPECT_EQ(krxStale.GetFullPath(), YStr());
+        EXPECT_EQ(krxStale.NumChildren(), 0);
+        EXPECT_FALSE(krxStale.GetParent().IsValid());
+        EXPECT_FALSE(krxStale.GetChild(0).IsValid());
+        EXPECT_FALSE(krxStale.FindChild(YStr("B")).IsValid());
+        EXPECT_FALSE(m_xMgr.CreateNewNode(krxStale, YStr("child")).IsValid());
+        m_xMgr.RenameNode(krxStale, YStr("renamed"));
+        m_xMgr.InvalidateNode(krxStale, true);
+        m_xMgr.MoveNode(krxStale, xRoot);
+        m_xMgr.MoveNode(xA, krxStale);
+        m_xMgr.DeleteNode(krxStale);
+        CRegionMgrClient::CNode xCopy = krxStale;
+        xCopy.SortChildren(true, true);
+        EXPECT_EQ(m_xMgr.GetNodeName(krxStale), YStr());
+    }
+    m_xMgr.CreateRegion(xDeleted);
+    EXPECT_EQ(FlushFrame(), std::vector<int16_t>{1});
+    EXPECT_TRUE(xLater.IsValid());
+    EXPECT_TRUE(m_xMgr.FindNodeByPath(YStr("/Root/other/B")).IsValid());
+
+    // The root stays the root through Clear and the server's tree; its
+    // children do not.
+    m_xMgr.Clear();
+    EXPECT_TRUE(xRoot.IsValid());
+    EXPECT_EQ(xRoot.GetFullPath(), YStr("/Root"));
+    EXPECT_FALSE(xA.IsValid());
+    xA = m_xMgr.CreateNewNode(xRoot, YStr("A"));
+    m_xMgr.SetTree(ZEM::CRegionTreeMsgNode());
+    EXPECT_FALSE(xA.IsValid());
+
+    CRegionMgrClient::CNode xHeld;
+    {
+        RegionHost xHost;
+        CRegionMgrClient xMgr(xHost);
+        xHeld = xMgr.CreateNewNode(xMgr.GetHierarchyRoot(), YStr("held"));
+        EXPECT_TRUE(xHeld.IsValid());
+    }
+    EXPECT_FALSE(xHeld.IsValid());
+    EXPECT_EQ(xHeld.GetFullPath(), YStr());
+    xHeld.SortChildren(false, true);
+}
+
 TEST_F(RegionMgrTest, RenderAllSwitchesEveryRegionAndDrawsOnlyRenderingOnes)
 {
     struct Sinks : ZEM::IRegionDebrisSink, ZEM::IRegionStencilSink
@@ -333,6 +392,26 @@ TEST_F(RegionMgrTest, RenderAllSwitchesEveryRegionAndDrawsOnlyRenderingOnes)
     EXPECT_TRUE(m_xMgr.GetRegionAreas(YStr("Region_001"), vxAreas));
     EXPECT_EQ(vxAreas.size(), 1u);
     EXPECT_FALSE(m_xMgr.GetRegionAreas(YStr("none"), vxAreas));
+}
+
+TEST_F(RegionMgrTest, NamesAreDrawnInWhiteAtEachSubRegionInView)
+{
+    const auto fnAdd = [&](const char* p_pkName, std::vector<Vec3> p_vvAt) {
+        ZEM::CRegionBase* pxRegion = m_xMgr.GetRegion(m_xMgr.CreateRegion(YStr(p_pkName)));
+        for (const Vec3& krvAt : p_vvAt) {
+            pxRegion->AddSubRegion(ZEM::CSubRegion::RT_Rect, krvAt, Vec3(2.0f, 2.0f, 0.0f));
+        }
+    };
+    fnAdd("gate", {Vec3(10.0f, 0.0f, 0.0f), Vec3(300.0f, 0.0f, 0.0f), Vec3(0.0f, 20.0f, 0.0f)});
+    fnAdd("empty", {});
+    fnAdd("", {Vec3(5.0f, 5.0f, 0.0f)});
+    std::vector<std::string> vsJournal;
+    ovltest::RecDraw xDraw(vsJournal);
+    xDraw.m_vEye = Vec3(-1.0f, -1.0f, 0.0f);
+    m_xMgr.DrawNames(xDraw);
+    // A sub-region's point is the centre of its box.
+    EXPECT_EQ(vsJournal, (std::vector<std::string>{"text3d 'gate' 11,1,0 FFFFFFFF", "text3d 'gate' 1,21,0 FFFFFFFF",
+                                                   "text3d '' 6,6,0 FFFFFFFF"}));
 }
 
 }  // namespace

@@ -77,3 +77,35 @@ TEST(VisFXEngineTargets, ScriptBloomSwitchesTheModuleAndItsBlurRange)
     CVisFXManager::SetTargets(nullptr);
     Vesk::CModuleMgr::SetStartupErrorHook(pfBefore);
 }
+
+TEST(VisFXEngineTargets, LavaGlowReachesTheSwitchOnceATerrainRendererIsBound)
+{
+    struct LavaGlow : cln::ILavaGlowSwitch
+    {
+        bool SetLavaGlow(bool p_bEnable) override
+        {
+            if (m_bBound) {
+                m_bOn = p_bEnable;
+            }
+            return m_bBound;
+        }
+        bool GetLavaGlow() const override { return m_bOn; }
+        bool m_bBound = false;
+        bool m_bOn = false;
+    } xSwitch;
+    tltest::CLogCapture xLog;
+    cln::CVisFXEngineTargets xTargets(nullptr, nullptr, nullptr, &xSwitch);
+    CVisFXManager::SetTargets(&xTargets);
+
+    CVisFXManager::FXLavaGlow::Enable(true);
+    EXPECT_FALSE(CVisFXManager::FXLavaGlow::IsEnabled());
+    EXPECT_TRUE(tltest::CLogCapture::Has("absent: lava glow, call skipped"));
+
+    xSwitch.m_bBound = true;
+    CVisFXManager::FXLavaGlow::Enable(true);
+    EXPECT_TRUE(CVisFXManager::FXLavaGlow::IsEnabled());
+    CVisFXManager::FXLavaGlow::Enable(false);
+    EXPECT_FALSE(xSwitch.m_bOn);
+
+    CVisFXManager::SetTargets(nullptr);
+}

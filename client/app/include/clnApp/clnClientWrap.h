@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CProcRef;
+class CUTCmdSender;
 class CZSLProcess;
 
 // The native side of "CClientWrap", which makes no instances.
@@ -36,6 +37,8 @@ public:
     virtual CUserProfileList* GetUserProfileList() { return nullptr; }
     // The profile list to the local data server ("LSetting" 4).
     virtual void SendProfileSettings() {}
+    // The command sender while the game server has made one.
+    virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
 };
 
 class CClientWrap
@@ -47,6 +50,9 @@ public:
     static IClientWrapHost* GetHost() { return ms_pxHost; }
     // The current mode's terrain manager; none without a mode.
     static IScapeMgr* GetScapeMgr() { return ms_pxCurrent != nullptr ? ms_pxCurrent->GetScapeMgr() : nullptr; }
+    // Null while no command sender exists. The script method comes with the
+    // script class of the command sender.
+    static CUTCmdSender* GetUTCmdSender() { return ms_pxHost != nullptr ? ms_pxHost->GetUTCmdSender() : nullptr; }
     // "Zem.Client.ZSL.Game." or, for the level editor, "...Leveleditor."
     // followed by the module name.
     static YStr ScriptLogChannel(const YStr& p_krModule);

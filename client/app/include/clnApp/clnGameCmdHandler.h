@@ -18,6 +18,7 @@ class CTimeMgrBase;
 }
 
 class CSpiritMgrClient;
+class CStatisticMgrClient;
 
 namespace cln {
 
@@ -56,6 +57,8 @@ public:
     virtual CSpiritMgrClient* GetSpiritMgr() { return nullptr; }
     // The diplomacy of command 30; null without it.
     virtual CDiplomacyClnMgr* GetDiplomacyMgr() { return nullptr; }
+    // The game statistics that command 57 empties; null without them.
+    virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and
@@ -108,6 +111,7 @@ private:
     bool OnServerTable(const CMsgBlock& p_krBlock);
     // 53 a quest's data, 54 no quests; the mode's quest manager takes them.
     bool OnQuests(const CMsgBlock& p_krBlock, int16_t p_iCommand);
+    bool OnStatistics(const CMsgBlock& p_krBlock);
     // The wall class names reach the object manager's wall map.
     bool OnWallPieceTable(const CMsgBlock& p_krBlock);
     bool AnswerSyncRequest();

@@ -93,7 +93,8 @@ CClientApp::CClientApp(bool p_bLevelEditor)
       m_pxDevice(std::make_unique<Vesk::CDirectGraphics>()),
       m_pxEngineModules(std::make_unique<Vesk::CEngineModuleSet>()),
       m_pxSky(std::make_unique<cln::CSkyMgr>()),
-      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom()),
+      m_xLavaGlow(m_pxEngineModules->GetScapeSeaRenderer()),
+      m_xVisFX(&m_pxEngineModules->GetWeather(), m_pxSky.get(), &m_pxEngineModules->GetBloom(), &m_xLavaGlow),
       m_pxLimiter(std::make_unique<Vesk::CFrameLimiter>())
 {
     YConfig& rxConfig = YConfig::GetGlobal();
@@ -110,9 +111,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
-                  "absent members: speech bubbles, minimap, "
-                  "forest client manager, statistics");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles, minimap, forest client manager");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -155,6 +154,7 @@ CClientApp::~CClientApp()
 {
     Trace("Client App deletion");
     CVisFXManager::SetTargets(nullptr);
+    CSystemStats::SetSource(nullptr);
     cln::CClientWrap::SetHost(nullptr);
     cln::CGameWrapState::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);

@@ -194,6 +194,7 @@ void CClientApp::InitModules()
     m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
     m_pxEngineModules->AddWeather(*m_pxModuleMgr, 1);
     CVisFXManager::SetTargets(&m_xVisFX);
+    CSystemStats::SetSource(&m_xSystemStats);
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);

@@ -4,6 +4,7 @@
 #include "clnApp/clnClientMode.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnObjSelection.h"
+#include "clnObjects/clnRegionMgr.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "veskCore/veskLightRenderer.h"
@@ -26,6 +27,27 @@
 #include <cstring>
 
 namespace cln {
+
+CObjRenderEnvWin::CObjRenderEnvWin(Vesk::CEngineModuleSet& p_rxModules)
+    : m_rxModules(p_rxModules), m_xRegionSinks(p_rxModules.GetStencilShapes())
+{
+}
+
+void CObjRenderEnvWin::ShowAllRegions()
+{
+    if (CClient* pxMode = Mode()) {
+        pxMode->GetRegionMgr().Render(m_xRegionSinks, m_xRegionSinks);
+    }
+}
+
+void CObjRenderEnvWin::DrawRegionNames()
+{
+    CClient* pxMode = Mode();
+    IObjDebugDraw* pxDraw = m_pxApp != nullptr ? m_pxApp->GetObjMgr().GetOverlays().GetDebugDraw() : nullptr;
+    if (pxMode != nullptr && pxDraw != nullptr) {
+        pxMode->GetRegionMgr().DrawNames(*pxDraw);
+    }
+}
 
 void CObjRenderEnvWin::CollectForestCells()
 {

@@ -291,6 +291,7 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "Unhandled MSG: SSound",
         "absent: UI manager",
         "absent members: UI manager",
+        "forest client manager, statistics",
         "absent: the UI manager's feedback frames",
     };
     for (const char* pkWired : kapkWired) {

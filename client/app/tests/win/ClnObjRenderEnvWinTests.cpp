@@ -6,8 +6,10 @@
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnGameInst.h"
 #include "clnObjects/clnObj.h"
+#include "clnObjects/clnRegionMgr.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnObjects/clnTimeMgr.h"
+#include "testing/tlLogCapture.h"
 #include "testing/win/tlTestWindow.h"
 #include "veskCore/veskDeviceModule.h"
 #include "veskCore/veskGeometryIntersect.h"
@@ -16,6 +18,8 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskGfx/effects/veskStencilShapes.h"
+#include "veskGfx/effects/win/veskStencilShapeRenderer.h"
 #include "veskGfx/veskTerrain.h"
 #include "yem/yProfiler.h"
 
@@ -23,7 +27,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(ObjRenderEnvWin, EyeBoxDistanceAndTheCursorRayComeFromTheDevice)
 {
@@ -230,4 +237,70 @@ TEST(ObjRenderEnvWin, TheClockTheVirtualDayAndTheGameModeAnswer)
         EXPECT_NEAR(fMin, krBlock.m_fMin, 0.01f) << krBlock.m_iX << " " << krBlock.m_iY;
     }
     xMode.SetScapeMgr(nullptr);
+}
+
+namespace {
+
+class EnvRegionNames : public cln::IObjDebugDraw
+{
+public:
+    void DrawGradientLine(const Vec3&, const Vec3&, uint32_t, uint32_t) override {}
+    void DrawOrientedCircle(const Vec3&, const Vec3&, float, uint32_t) override {}
+    void DrawQuad(const Vec3&, const Vec3&, const Vec3&, const Vec3&, uint32_t) override {}
+    void DrawText3D(const char* p_pkText, const Vec3&, uint32_t p_dwColor) override
+    {
+        m_vsTexts.push_back(std::string(p_pkText) + " " + std::to_string(p_dwColor));
+    }
+    void DrawText2D(const char*, int32_t, int32_t, uint32_t) override {}
+    void FlushLines() override {}
+    float TestSphereVisible(const Vec3&, float, float) override { return 1.0f; }
+    bool Project(const Vec3&, float&, float&) override { return false; }
+
+    std::vector<std::string> m_vsTexts;
+};
+
+}  // namespace
+
+TEST(ObjRenderEnvWin, TheModesRegionsQueueTheirStencilShapesAndDrawTheirNames)
+{
+    tltest::CLogCapture xLog;
+    CClientApp xApp(false);
+    EnvModeWin xEnv(xApp.GetEngineModules());
+    xEnv.SetApp(&xApp);
+    EnvRegionNames xNames;
+    xApp.GetObjMgr().GetOverlays().SetDebugDraw(&xNames);
+    const Vesk::CStencilShapeQueue& krQueue = xApp.GetEngineModules().GetStencilShapes().GetQueue();
+    xEnv.ShowAllRegions();
+    xEnv.DrawRegionNames();
+    EXPECT_TRUE(krQueue.IsEmpty());
+    EXPECT_TRUE(xNames.m_vsTexts.empty());
+
+    CGameInst xMode(YStr("C:\\"), nullptr);
+    xEnv.m_pxMode = &xMode;
+    CRegionMgrClient& rxRegions = xMode.GetRegionMgr();
+    for (const char* pkName : {"shown", "hidden"}) {
+        ZEM::CRegionBase* pxRegion = rxRegions.GetRegion(rxRegions.CreateRegion(YStr(pkName)));
+        pxRegion
+            ->op_Index(
+                pxRegion->AddSubRegion(ZEM::CSubRegion::RT_Oval, Vec3(10.0f, 20.0f, 0.0f), Vec3(3.0f, 4.0f, 0.0f)))
+            ->SetSelected();
+    }
+    rxRegions.GetRegion(1)->SetRendering(false);
+    xEnv.ShowAllRegions();
+    xEnv.ShowAllRegions();
+    ASSERT_EQ(krQueue.Groups().size(), 1u);
+    ASSERT_EQ(krQueue.Groups()[0].m_vxShapes.size(), 2u);
+    const Vesk::SStencilShape& krShape = krQueue.Groups()[0].m_vxShapes[0];
+    EXPECT_EQ(krShape.m_iKind, Vesk::SStencilShape::kiCylinder);
+    const float afBox[6] = {7.0f, 16.0f, 0.0f, 6.0f, 8.0f, cln::CRegionSinksWin::kfShapeHeight};
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(krShape.m_afBox[i], afBox[i]) << i;
+    }
+    const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("Zem.Client.App");
+    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "absent: the debris renderer's region boxes, boxes skipped"),
+              1);
+
+    xEnv.DrawRegionNames();
+    EXPECT_EQ(xNames.m_vsTexts, (std::vector<std::string>{"shown 4294967295", "hidden 4294967295"}));
+    xApp.GetObjMgr().GetOverlays().SetDebugDraw(nullptr);
 }

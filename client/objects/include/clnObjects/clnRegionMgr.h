@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEM {
@@ -19,6 +20,8 @@ struct CRegionTreeMsgNode;
 }
 
 namespace cln {
+
+class IObjDebugDraw;
 
 // What the region manager needs of its mode.
 class IRegionMgrHost
@@ -39,30 +42,44 @@ class CRegionMgrClient
 public:
     using TNode = ZEM::CRegionBase::TNodeData;
 
+    // Every live node's serial, shared with the references: a reference
+    // whose node was freed (or whose manager is gone) resolves to none, even
+    // when a later node takes the same address.
+    struct TNodeTable
+    {
+        std::unordered_map<const TNode*, uint64_t> m_mapSerials;
+        uint64_t m_iNextSerial = 1;
+    };
+
     // A reference to a node of the tree; it does not keep the node alive.
     class CNode
     {
     public:
         CNode() = default;
-        CNode(CRegionMgrClient* p_pxMgr, TNode* p_pxNode) : m_pxMgr(p_pxMgr), m_pxNode(p_pxNode) {}
 
         // The first child with exactly that name.
         CNode FindChild(const YStr& p_ksrName) const;
         // None outside 0 .. NumChildren() - 1.
         CNode GetChild(int32_t p_iIdx) const;
-        TNode* GetData() const { return m_pxNode; }
+        // Null once the node is freed.
+        TNode* GetData() const;
         // "/Root/A" for a child A of the root.
         YStr GetFullPath() const;
         CNode GetParent() const;
-        bool IsValid() const { return m_pxNode != nullptr; }
-        int32_t NumChildren() const { return m_pxNode != nullptr ? m_pxNode->m_apxChildren.NumEntries() : 0; }
+        bool IsValid() const { return GetData() != nullptr; }
+        int32_t NumChildren() const;
         // Children by name, then the node's regions by their names; names
         // compare by the locale's collation.
         void SortChildren(bool p_bAscending, bool p_bRecursive);
 
     private:
+        friend class CRegionMgrClient;
+        CNode(CRegionMgrClient& p_rxMgr, TNode* p_pxNode);
+
         CRegionMgrClient* m_pxMgr = nullptr;
         TNode* m_pxNode = nullptr;
+        uint64_t m_iSerial = 0;
+        std::weak_ptr<const TNodeTable> m_pxTable;
     };
 
     explicit CRegionMgrClient(cln::IRegionMgrHost& p_rxHost);
@@ -84,7 +101,7 @@ public:
     CNode FindNodeByPath(const YStr& p_krsPath);
     int32_t FindRegion(const CGuid& p_krxGUID) const;
     int32_t FindRegion(const YStr& p_ksrName) const;
-    CNode GetHierarchyRoot() { return CNode(this, m_pxRoot.get()); }
+    CNode GetHierarchyRoot() { return CNode(*this, m_pxRoot.get()); }
     YStr GetNodeName(const CNode& p_xNode) const;
     ZEM::CRegionBase* GetRegion(int32_t p_iIndex) const;
     ZEM::CRegionBase* GetRegion(const CGuid& p_krxGUID) const;
@@ -114,12 +131,16 @@ public:
     void Flush();
     // Every region whose rendering flag is set draws itself.
     void Render(ZEM::IRegionDebrisSink& p_rxDebris, ZEM::IRegionStencilSink& p_rxStencil) const;
+    // Each region's name in white at each of its sub-regions that passes
+    // the view test.
+    void DrawNames(cln::IObjDebugDraw& p_rxDraw) const;
     // The sub-regions of the first region of that name; false without one.
     bool GetRegionAreas(const YStr& p_krName, std::vector<ZEM::CSubRegion>& po_rvxAreas) const;
     const DynArray<CGuid>& GetMusicRegions() const { return m_axMusicRegions; }
 
 private:
     TNode* NewChild(TNode& p_rxParent, const YStr& p_krName, const CGuid& p_krGuid);
+    void AddToTable(const TNode* p_pkNode);
     // Frees the node and its subtree; each freed node leaves the changed
     // lists. The node must already be unlinked.
     void FreeSubtree(TNode* p_pxNode);
@@ -137,6 +158,7 @@ private:
     void SortNode(TNode& p_rxNode, bool p_bAscending, bool p_bRecursive);
 
     cln::IRegionMgrHost& m_rxHost;
+    std::shared_ptr<TNodeTable> m_pxNodes = std::make_shared<TNodeTable>();
     DynArray<CGuid> m_axMusicRegions;
     bool m_bRenderAll = false;
     std::vector<std::unique_ptr<ZEM::CRegionBase>> m_vpxRegions;

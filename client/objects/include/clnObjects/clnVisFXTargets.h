@@ -1,7 +1,7 @@
 #pragma once
 // The effect scripts' engine modules: the weather manager for the weather,
-// the bloom module, the sky manager for the bloom colours. The water's lava
-// glow has no module yet: its calls are skipped with a log line.
+// the bloom module, the sky manager for the bloom colours, and the lava-glow
+// switch of the terrain renderer that the water renderer hands out.
 #include "clnObjects/clnVisFXManager.h"
 
 namespace Vesk {
@@ -12,13 +12,26 @@ class CWeatherManager;
 
 namespace cln {
 
+// The terrain renderer's lava-glow switch, reached through the water
+// renderer, which binds it only once it has started.
+class ILavaGlowSwitch
+{
+public:
+    // False while there is no terrain renderer to switch.
+    virtual bool SetLavaGlow(bool p_bEnable) = 0;
+    virtual bool GetLavaGlow() const = 0;
+
+protected:
+    ~ILavaGlowSwitch() = default;
+};
+
 class CVisFXEngineTargets : public IVisFXTargets
 {
 public:
     // Any may be null: its calls are then skipped as absent.
     CVisFXEngineTargets(Vesk::CWeatherManager* p_pxWeather, Vesk::CSkyMgr* p_pxSky,
-                        Vesk::FXBlooming* p_pxBloom = nullptr)
-        : m_pxWeather(p_pxWeather), m_pxSky(p_pxSky), m_pxBloom(p_pxBloom)
+                        Vesk::FXBlooming* p_pxBloom = nullptr, ILavaGlowSwitch* p_pxLavaGlow = nullptr)
+        : m_pxWeather(p_pxWeather), m_pxSky(p_pxSky), m_pxBloom(p_pxBloom), m_pxLavaGlow(p_pxLavaGlow)
     {
     }
 
@@ -45,6 +58,7 @@ private:
     Vesk::CWeatherManager* m_pxWeather;
     Vesk::CSkyMgr* m_pxSky;
     Vesk::FXBlooming* m_pxBloom;
+    ILavaGlowSwitch* m_pxLavaGlow;
 };
 
 }  // namespace cln

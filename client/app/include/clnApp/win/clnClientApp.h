@@ -32,6 +32,9 @@
 #include "clnWorld/clnEffectMgr.h"
 #include "clnWorld/clnEffectSound.h"
 #include "clnObjects/clnVisFXTargets.h"
+#include "clnApp/win/clnLavaGlowSwitchWin.h"
+#include "clnApp/win/clnStatisticAppHost.h"
+#include "clnApp/win/clnSystemStatsAppSource.h"
 #include "clnApp/clnUserProfile.h"
 #include "clnApp/clnVideoPlayer.h"
 #include "clnApp/win/clnGameRequestHostWin.h"
@@ -148,6 +151,7 @@ public:
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
+    CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
@@ -223,6 +227,7 @@ public:
     int32_t GetHeight() const override { return m_iHeight; }
     bool CanDoWindowMode() const override { return m_bSizeFitsDesktop; }
     void StartMouseWrap() override { m_xMouse.StartWrap(); }
+    CUTCmdSender* GetUTCmdSender() override { return m_xRouter.GetUTCmdSender(); }
     // Between window and full screen (Alt+Enter, scripts).
     void ToggleFullScreen() override;
     const YStr& GetAutoconnectAddress() const { return m_sAutoconnect; }
@@ -321,8 +326,9 @@ private:
     std::unique_ptr<cln::CScapeHostSender> m_pxScapeSender;
     // Registered with the manager at start-up, like the engine modules.
     std::unique_ptr<cln::CSkyMgr> m_pxSky;
-    // The effect scripts' weather and bloom colours; set as the targets at
-    // start-up, cleared at deletion.
+    // The effect scripts' weather, bloom and lava glow; set as the targets
+    // at start-up, cleared at deletion.
+    cln::CLavaGlowSwitchWin m_xLavaGlow;
     cln::CVisFXEngineTargets m_xVisFX;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
@@ -372,6 +378,10 @@ private:
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
     cln::CGameUIAppHost m_xGameUIHost{*this};
+    cln::CStatisticAppHost m_xStatisticHost{*this, m_xGameUIHost};
+    CStatisticMgrClient m_xStatistics{m_xStatisticHost};
+    // The scripts' system figures; the source from start-up to deletion.
+    cln::CSystemStatsAppSource m_xSystemStats{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;

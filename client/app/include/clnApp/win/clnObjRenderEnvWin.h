@@ -3,8 +3,9 @@
 // forest renderer and the scene's debris renderer of the engine's module
 // set, and the device's camera, the view depth, the mode's drag box and its
 // scape manager's sea, the sky's sun, the debug drawing module and the
-// shadow module's face once the application is set. Members not given here
+// shadow module's face, the mode's regions once the application is set. Members not given here
 // keep the environment's own (absent) behaviour.
+#include "clnApp/win/clnRegionSinksWin.h"
 #include "clnObjects/clnObjRenderIf.h"
 #include "veskGfx/landscape/veskForestDraw.h"
 
@@ -23,7 +24,7 @@ namespace cln {
 class CObjRenderEnvWin : public IObjRenderEnv
 {
 public:
-    explicit CObjRenderEnvWin(Vesk::CEngineModuleSet& p_rxModules) : m_rxModules(p_rxModules) {}
+    explicit CObjRenderEnvWin(Vesk::CEngineModuleSet& p_rxModules);
 
     void CollectForestCells() override;
     // The four borders become "TreeLOD0".."TreeLOD3", the view depth "TreeLOD4".
@@ -83,6 +84,10 @@ public:
     bool IsCutSceneLoaded() override;
     bool IsInSelection(CClntHndl p_xHandle) override;
     bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight) override;
+    // The mode's regions with their rendering flag draw themselves.
+    void ShowAllRegions() override;
+    // The mode's region names through the object manager's debug drawing.
+    void DrawRegionNames() override;
 
 protected:
     // The application's current mode; null without one.
@@ -92,6 +97,7 @@ private:
     Vesk::CDXGDevice* Device() const;
 
     Vesk::CEngineModuleSet& m_rxModules;
+    CRegionSinksWin m_xRegionSinks;
     CClientApp* m_pxApp = nullptr;
     // Kept for its capacity: the simple shadows ask every frame.
     std::vector<Vesk::SForestShownTree> m_vxShownTrees;
