@@ -3,6 +3,7 @@
 // the drag start, and the progress card's split paint and setters.
 #include "ClnCardWindowTestSupport.h"
 #include "clnGui/clnCard.h"
+#include "testing/tlLogCapture.h"
 #include "wefa/wefaDragWindow.h"
 
 #include <limits>
@@ -344,4 +345,41 @@ TEST_F(ProgressCards, TheVerticalAttribute)
     pxCard->GetAttrib("vertical", sValue);
     EXPECT_EQ(sValue, YStr("0"));
     EXPECT_EQ(pxCard->GetClassDescription(), YStr("CProgressCard"));
+}
+
+TEST_F(Cards, CentringMovesTheLookAtPointAndKeepsTheEyeOffset)
+{
+    struct CCameraHost : hudtest::CHudHost
+    {
+        bool GetSelectionPos(Vec3& po_rvPos) override
+        {
+            po_rvPos = Vec3(10.0f, 20.0f, 0.0f);
+            return m_bSelection;
+        }
+        bool GetCameraLook(Vec3& po_rvEye, Vec3& po_rvLookAt) override
+        {
+            po_rvEye = m_vEye;
+            po_rvLookAt = m_vLookAt;
+            return true;
+        }
+        void SetCameraLook(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override
+        {
+            m_vEye = p_krvEye;
+            m_vLookAt = p_krvLookAt;
+        }
+        bool m_bSelection = true;
+        Vec3 m_vEye{1.0f, -50.0f, 40.0f};
+        Vec3 m_vLookAt{1.0f, 0.0f, 0.0f};
+    } xHost;
+    cln::IGameUIHost::Set(&xHost);
+    tltest::CLogCapture xLog;
+    CCard* pxCard = MakeCard();
+    EXPECT_TRUE(pxCard->CentreCameraOnSelection());
+    EXPECT_EQ(xHost.m_vLookAt.ToYStr(), Vec3(10.0f, 20.0f, 0.0f).ToYStr());
+    EXPECT_EQ(xHost.m_vEye.ToYStr(), Vec3(10.0f, -30.0f, 40.0f).ToYStr());
+    xHost.m_bSelection = false;
+    EXPECT_TRUE(pxCard->CentreCameraOnSelection());
+    EXPECT_EQ(xHost.m_vEye.ToYStr(), Vec3(10.0f, -30.0f, 40.0f).ToYStr());
+    EXPECT_EQ(xLog.Texts("Zem.Client.UIMgr").size(), 1u);
+    cln::IGameUIHost::Set(&m_xHost);
 }

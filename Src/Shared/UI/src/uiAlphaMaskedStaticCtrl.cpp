@@ -1,10 +1,11 @@
 #include "sharedUi/uiAlphaMaskedStaticCtrl.h"
 
+#include "uiAlphaMaskProfile.h"
+
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
 #include "yem/yPathFuncs.h"
-#include "yem/yProfiler.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,15 +13,6 @@
 namespace ZEM {
 
 namespace {
-YProfiler* AlphaMaskDefaultProfiler()
-{
-#ifdef _WIN32
-    return &YProfiler::Get();
-#else
-    return nullptr;
-#endif
-}
-
 bool AlphaMaskIsButton(const CEvtClass& p_krId)
 {
     return Weve::WefaIsMouseMessage(p_krId) && p_krId != Weve::UIMsg::sMMove;
@@ -86,9 +78,8 @@ bool CAlphaMaskedStaticCtrl::DispatchProfiled(const CEvtPointer& p_krMsg)
         sName += "/";
         sName += GetScriptObject()->GetClassName();
     }
-    const int32_t iSection = ms_pxProfiler->GetSection("uiAlphaMaskedStaticCtrl", kiProfileLine, sName.c_str());
-    YSCP xScope(*ms_pxProfiler, ms_pxProfiler->GetSectionAt(iSection));
-    return CStaticCtrl::DispatchMessage(p_krMsg);
+    return AlphaMaskProfiled(*ms_pxProfiler, sName.c_str(), kiProfileLine,
+                             [this, &p_krMsg] { return CStaticCtrl::DispatchMessage(p_krMsg); });
 }
 
 bool CAlphaMaskedStaticCtrl::DispatchButton(const CEvtPointer& p_krMsg)

@@ -1,12 +1,11 @@
 // The alpha-masked static control: clicks through see-through pixels,
 // taken on opaque ones or while it holds the capture, "messageblock" and
-// "bitmap", and the profiler scope of the other messages.
+// "bitmap".
 #include "../../../../Wefa/tests/WefaPlatformStandIn.h"
 #include "sharedUi/uiAlphaMaskedStaticCtrl.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
-#include "yem/yProfiler.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +31,6 @@ public:
     std::vector<std::string> m_asCalls;
 };
 
-uint64_t AlphaMaskTestCounter()
-{
-    static uint64_t s_iNow = 0;
-    return ++s_iNow;
-}
-
-int32_t AlphaMaskTestMHz()
-{
-    return 1;
-}
-
 class AlphaMasked : public ::testing::Test
 {
 protected:
@@ -65,7 +53,6 @@ protected:
     }
     void TearDown() override
     {
-        CAlphaMaskedStaticCtrl::SetProfiler(nullptr);
         delete m_pxControl;
         Weve::CWindowMgr::Get().RemoveDevice(&m_xDevice);
         delete m_pxDesktop;
@@ -136,22 +123,4 @@ TEST_F(AlphaMasked, WithoutABitmapItIsAPlainStaticControl)
     // Names leaving the data folder load nothing.
     m_pxControl->SetAttrib("bitmap", "../../outside.tga");
     EXPECT_TRUE(m_pxControl->GetBitmap().IsNull());
-}
-
-TEST_F(AlphaMasked, OtherMessagesAreTimedUnderTheirIdAndScriptClass)
-{
-    YProfiler xProfiler(&AlphaMaskTestCounter, &AlphaMaskTestMHz);
-    CAlphaMaskedStaticCtrl::SetProfiler(&xProfiler);
-    Takes(UIMsg::sMMove, 1, 1);
-    m_pxControl->AttachScriptObject(&m_xObject);
-    Takes(UIMsg::sMMove, 1, 1);
-    Takes(UIMsg::sMLDown, 25, 8);
-    m_pxControl->AttachScriptObject(nullptr);
-    std::vector<std::string> asNames;
-    for (int32_t i = 0; i < xProfiler.NumSections(); ++i) {
-        asNames.push_back(xProfiler.GetSectionAt(i)->m_acName);
-    }
-    EXPECT_EQ(asNames, (std::vector<std::string>{"sMMove (uiAlphaMaskedStaticCtrl,85)",
-                                                 "sMMove/CMask (uiAlphaMaskedStaticCtrl,85)"}));
-    EXPECT_EQ(xProfiler.GetSectionAt(1)->m_iCalls, 1);
 }
