@@ -383,3 +383,30 @@ TEST_F(Cards, CentringMovesTheLookAtPointAndKeepsTheEyeOffset)
     EXPECT_EQ(xLog.Texts("Zem.Client.UIMgr").size(), 1u);
     cln::IGameUIHost::Set(&m_xHost);
 }
+
+TEST_F(Cards, DropsGoToTheParentAndADragEndShowsTheCard)
+{
+    struct CRecParent : Weve::CWindow
+    {
+        bool AcceptDropWindow(Weve::CWindow* p_pxDragged, const YPnt&) override
+        {
+            m_apxSeen.push_back(p_pxDragged);
+            return true;
+        }
+        void DropWindow(Weve::CWindow* p_pxDragged, const YPnt&) override { m_apxSeen.push_back(p_pxDragged); }
+        std::vector<Weve::CWindow*> m_apxSeen;
+    };
+    CCard* pxCard = MakeCard();
+    CCard* pxOther = MakeCard();
+    pxCard->RemoveFromParent();
+    EXPECT_FALSE(pxCard->AcceptDropWindow(pxOther, YPnt(0, 0))) << "without a parent nothing is taken";
+    pxCard->DropWindow(pxOther, YPnt(0, 0));
+    auto* pxParent = Add<CRecParent>(true);
+    pxParent->AddChild(pxCard);
+    EXPECT_TRUE(pxCard->AcceptDropWindow(pxOther, YPnt(0, 0)));
+    pxCard->DropWindow(pxOther, YPnt(0, 0));
+    EXPECT_EQ(pxParent->m_apxSeen, (std::vector<Weve::CWindow*>{pxOther, pxOther}));
+    pxCard->SetVisible(false);
+    pxCard->DragEnd(false, nullptr);
+    EXPECT_TRUE(pxCard->HasFlag(Weve::WF_Visible));
+}

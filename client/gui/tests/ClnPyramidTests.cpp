@@ -372,3 +372,26 @@ TEST_F(Pyramids, HostileIndicesAndVanishedCards)
     pxPyramid->Clear();
     delete pxLast;
 }
+
+TEST_F(Pyramids, TheFrameOutlinesItsRectangleWhileShown)
+{
+    auto* pxHolder = Add<Weve::CWindow>(false);
+    pxHolder->SetBackgroundType(Weve::BT_None);
+    auto* pxFrame = new cln::CPyramidFrame();
+    pxHolder->AddChild(pxFrame);
+    EXPECT_FALSE(pxFrame->HasFlag(Weve::WF_Transparent));
+    EXPECT_TRUE(pxFrame->GetAlwaysOnTop());
+    EXPECT_EQ(pxFrame->GetColor(), YColor(0xFF000000u));
+    pxFrame->SetBackgroundType(Weve::BT_None);
+    pxFrame->SetColor(YColor(0xFFFF0000u));
+    m_xDevice.ValidateAll();
+    pxFrame->SetRect(YRct(2, 3, 12, 9));
+    EXPECT_GT(m_xDevice.GetDirtyRegion().NumRects(), 0);
+    PaintAlone(*pxFrame);
+    EXPECT_EQ(At(2, 3), 0xFF00);
+    EXPECT_EQ(At(11, 8), 0xFF00);
+    EXPECT_EQ(At(6, 6), 0) << "only the outline";
+    pxHolder->SetVisible(false);
+    PaintAlone(*pxFrame);
+    EXPECT_EQ(At(2, 3), 0) << "a hidden parent hides the frame";
+}
