@@ -410,3 +410,23 @@ TEST_F(Cards, DropsGoToTheParentAndADragEndShowsTheCard)
     pxCard->DragEnd(false, nullptr);
     EXPECT_TRUE(pxCard->HasFlag(Weve::WF_Visible));
 }
+
+TEST_F(Cards, StateBitmapsByNameFitTheCard)
+{
+    gamevistest::CUIFolder& rxFolder = gamevistest::CUIFolder::Get();
+    rxFolder.SavePicture("cards/normal.tga", 24, 18, kiGreen);
+    rxFolder.SavePicture("cards/hover.tga", 24, 18, kiBlue);
+    CCard* pxCard = Add<CCard>(true, YStr("unit"));
+    pxCard->SetSize(5, 5);
+    pxCard->SetBitmaps("cards/normal.tga", "", "cards/hover.tga", "");
+    EXPECT_EQ(cardtest::Pt(pxCard->GetSize()), cardtest::SPt(24, 18));
+    EXPECT_EQ(pxCard->GetBitmap().Get(), pxCard->GetStateBitmap(CCard::kiNormal).Get());
+    EXPECT_TRUE(pxCard->GetStateBitmap(CCard::kiSelected).IsNull());
+    Send(UIMsg::sMEnter, pxCard, 0, 0);
+    EXPECT_EQ(pxCard->GetBitmap().Get(), pxCard->GetStateBitmap(CCard::kiHovered).Get());
+    // An empty name clears the hover bitmap: the normal one shows again.
+    pxCard->SetBitmaps("cards/normal.tga", "", "", "");
+    EXPECT_EQ(pxCard->GetBitmap().Get(), pxCard->GetStateBitmap(CCard::kiNormal).Get());
+    pxCard->SetBitmap(YStr(""));
+    EXPECT_TRUE(pxCard->GetBitmap().IsNull());
+}
