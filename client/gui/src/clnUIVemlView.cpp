@@ -29,7 +29,7 @@ YStr VemlViewSeparators(const YStr& p_krText)
 
 CUIVemlView::CUIVemlView()
 {
-    SetBackgroundType(BT_None);
+    SetBackgroundType(Weve::BT_None);
     SetSize(kiVemlViewWidth, kiVemlViewHeight);
     SetFrame(false);
 }

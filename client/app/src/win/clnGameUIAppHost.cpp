@@ -5,6 +5,7 @@
 #include "clnAppLog.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
+#include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "clnApp/win/clnClientApp.h"
 #include "veskCore/veskMaterialFlags.h"
@@ -85,6 +86,29 @@ double CGameUIAppHost::GetGameTime()
 double CGameUIAppHost::GetGameTimeFactor()
 {
     return CTimeMgr::Get().GetFactor();
+}
+
+bool CGameUIAppHost::GetSelectionPos(Vec3& po_rvPos)
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    auto* pxSelection = pxMode != nullptr ? dynamic_cast<CObjSelection*>(pxMode->GetObjSelection()) : nullptr;
+    if (pxSelection == nullptr || pxSelection->NumEntries() == 0) {
+        return false;
+    }
+    po_rvPos = pxSelection->GetPos();
+    return true;
+}
+
+bool CGameUIAppHost::GetCameraLook(Vec3& po_rvEye, Vec3& po_rvLookAt)
+{
+    po_rvEye = m_rxApp.GetCamera().m_vEye;
+    po_rvLookAt = m_rxApp.GetCamera().m_vLookAt;
+    return true;
+}
+
+void CGameUIAppHost::SetCameraLook(const Vec3& p_krvEye, const Vec3& p_krvLookAt)
+{
+    m_rxApp.SetLevelCamera(p_krvEye, p_krvLookAt);
 }
 
 }  // namespace cln

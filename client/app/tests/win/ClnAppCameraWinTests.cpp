@@ -2,6 +2,7 @@
 // to the device through it.
 #include "clnApp/win/clnCameraHostWin.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnApp/win/clnGameUIAppHost.h"
 #include "clnWorld/clnCamera.h"
 #include "clnWorld/clnCameraController.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
@@ -52,4 +53,22 @@ TEST(AppCamera, TheCameraHostOutsideTheGameModeGivesNeutralAnswers)
     xCtrl.SetCamera(&xCamera);
     xCtrl.UpdateCameraFromDevice();
     EXPECT_EQ(xCamera.m_fFOV, 0.25f);
+}
+
+TEST(AppCamera, TheGameWindowsHostReadsAndMovesTheApplicationCamera)
+{
+    CClientApp xApp(false);
+    cln::CGameUIAppHost xHost(xApp);
+    xApp.SetLevelCamera(Vec3(10.0f, 20.0f, 30.0f), Vec3(40.0f, 50.0f, 0.0f));
+    Vec3 vEye;
+    Vec3 vLookAt;
+    ASSERT_TRUE(xHost.GetCameraLook(vEye, vLookAt));
+    EXPECT_EQ(vEye.z, 30.0f);
+    EXPECT_EQ(vLookAt.x, 40.0f);
+    xHost.SetCameraLook(Vec3(1.0f, 2.0f, 3.0f), Vec3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(xApp.GetCamera().m_vEye.y, 2.0f);
+    EXPECT_EQ(xApp.GetCamera().m_vLookAt.z, 6.0f);
+    Vec3 vSelection(7.0f, 7.0f, 7.0f);
+    EXPECT_FALSE(xHost.GetSelectionPos(vSelection)) << "no mode, no selection";
+    EXPECT_EQ(vSelection.x, 7.0f);
 }

@@ -6,6 +6,7 @@
 // host; without one every question has no answer.
 #include "wefa/wefaBitmap.h"
 #include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 
@@ -45,6 +46,12 @@ public:
     // The game time in seconds and its absolute rate.
     virtual double GetGameTime() { return 0.0; }
     virtual double GetGameTimeFactor() { return 1.0; }
+    // The current mode's object selection position; false without one.
+    virtual bool GetSelectionPos(Vec3&) { return false; }
+    // The application camera's eye and look-at point, and their change;
+    // false without a camera.
+    virtual bool GetCameraLook(Vec3&, Vec3&) { return false; }
+    virtual void SetCameraLook(const Vec3&, const Vec3&) {}
 
     // The installed host, or null.
     static IGameUIHost* Get() { return ms_pxHost; }

@@ -1,8 +1,8 @@
 #pragma once
 // The game windows' neighbours as the application has them: the current
 // mode's desktop and its skin, the material renderer's player colours, the
-// mode's slot mapping and level, the card-bitmap manager, the current
-// profile and the time manager.
+// mode's slot mapping, level and selection, the card-bitmap manager, the
+// current profile, the time manager and the camera.
 #include "clnGui/clnGameUIHost.h"
 
 class CClientApp;
@@ -24,6 +24,11 @@ public:
     CPropDB* GetProfilePropDB() override;
     double GetGameTime() override;
     double GetGameTimeFactor() override;
+    // The current mode's object selection (false while empty) and the
+    // application camera.
+    bool GetSelectionPos(Vec3& po_rvPos) override;
+    bool GetCameraLook(Vec3& po_rvEye, Vec3& po_rvLookAt) override;
+    void SetCameraLook(const Vec3& p_krvEye, const Vec3& p_krvLookAt) override;
 
 private:
     CClientApp& m_rxApp;

@@ -1,0 +1,7 @@
+#include "testing/tlStartUp.h"
+#include "zem/zemStartUp.h"
+
+void tltest::StartUp()
+{
+    ZEM::StartUp();
+}
