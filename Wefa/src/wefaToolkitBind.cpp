@@ -145,15 +145,6 @@ bool ZslNative_CBitmapPtr_IsNull(Weve::CBitmapPtr* p_pxSelf)
     return p_pxSelf->Get() == nullptr;
 }
 
-Weve::CBoxLayout* ZslNative_CBoxLayout_constructor(CClassInstance*, const YStr& p_sName, int32_t p_iStartDir)
-{
-    return new Weve::CBoxLayout(p_sName, p_iStartDir);
-}
-Weve::CBoxLayout* ZslNative_CBoxLayout_constructor_2(CClassInstance*, const YStr& p_sName)
-{
-    return new Weve::CBoxLayout(p_sName);
-}
-
 // Msg reads the two data words as four 16-bit halves: x and y are the first word's.
 YPnt ZslNative_Msg_GetEventPnt(CEvtPointer& p_sprxEvt)
 {

@@ -362,7 +362,8 @@ bool ZslNative_CWindow_LoadAcceleratorTable(CWindow* p_pxSelf, const YStr& p_ksr
 bool ZslNative_CWindow_LoadAcceleratorTableFromResFile(CWindow* p_pxSelf, const YStr& p_ksrPart,
                                                        const YStr& p_ksrRessourceFile)
 {
-    return p_pxSelf->LoadAcceleratorTableFromResFile(p_ksrRessourceFile, p_ksrPart);
+    return WefaScriptResFileAllowed("LoadAcceleratorTableFromResFile", p_ksrRessourceFile) &&
+           p_pxSelf->LoadAcceleratorTableFromResFile(p_ksrRessourceFile, p_ksrPart);
 }
 int32_t ZslNative_CWindow_NumChildWindows(CWindow* p_pxSelf)
 {

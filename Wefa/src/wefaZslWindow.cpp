@@ -26,12 +26,13 @@ public:
     CZslWindowCallArgs(CZSLProcess& p_rxProcess, const CMethodSignature& p_krSignature, const SScriptArgs& p_krArgs)
     {
         const int32_t iMessageType = p_rxProcess.GetTypeMgr().FindTypeByName("CEvtPointer");
+        int32_t iStrings = 0;
         for (int32_t i = 0; i < p_krSignature.m_vxParams.NumEntries(); ++i) {
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
             if (iType == kiTypeInt) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
             } else if (iType == kiTypeString) {
-                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_sText));
+                m_vxArgs.AddEntry(CScriptValue(iStrings++ == 0 ? p_krArgs.m_sText : p_krArgs.m_sText2));
             } else if (iType == kiTypePoint) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
             } else if (iType == kiTypeVec3) {

@@ -335,15 +335,8 @@ TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
     std::unique_ptr<CClassInstance> pxButton(Desc("CButton")->NewInstance());
     EXPECT_FALSE(pxButton->CallMethod(148, &m_rxProcess.GetDefCtx()));
     EXPECT_FALSE(pxButton->CallMethod(0, &m_rxProcess.GetDefCtx()));
-    std::unique_ptr<CClassInstance> pxBitmap(Desc("CBitmapPtr")->NewInstance());
-    ASSERT_TRUE(pxBitmap->CallMethod(0, &m_rxProcess.GetDefCtx()));
-    CVMStack& rxStack = m_rxProcess.GetDefCtx().m_xStack;
-    rxStack.PushDW(0);
-    EXPECT_TRUE(pxBitmap->CallMethod(7, &m_rxProcess.GetDefCtx()));
-    EXPECT_EQ(rxStack.GetAt(rxStack.GetTop() - 1), 1u);
-    EXPECT_FALSE(pxBitmap->CallMethod(5, &m_rxProcess.GetDefCtx()));
-    rxStack.Drop(1);
-    EXPECT_TRUE(xLog.Has("CBitmapPtr.GetBitmap is not bound yet"));
+    EXPECT_FALSE(Desc("Msg")->CallStatic(3, &m_rxProcess.GetDefCtx()));
+    EXPECT_TRUE(xLog.Has("Msg.EventX is not bound yet"));
 }
 
 TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)

@@ -575,7 +575,7 @@ def typed_result(module, spec, where, static=True):
         if spec.mode == MODE_VALUE:
             return "YStr", "xCall.SetString(%s);"
         return "YStr*", "xCall.SetStringRef(%s);"
-    cls = module.find_class(spec.name)
+    cls = module.param_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives return no %s" % (where, spec.name))
     if spec.mode == MODE_VALUE:

@@ -100,6 +100,8 @@ public:
     virtual void SetText(const YStr& p_krText);
     virtual void SetLayoutMgr(CLayoutMgr* p_pxLayout);
     virtual CLayoutMgr* GetLayoutMgr() const { return m_pxLayout; }
+    // Whether SetLayoutMgr would take the layout (it holds it or nobody does).
+    bool CanTakeLayout(const CLayoutMgr* p_pkLayout) const;
     virtual void FocusNextPrev(bool p_bBackwards);
     virtual CWindowHandle FindNextTabStop(CWindowHandle p_iCurrent, bool p_bBackwards) const;
     virtual bool SetDefaultAccTable();

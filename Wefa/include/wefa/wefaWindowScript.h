@@ -28,8 +28,9 @@ struct SScriptArgs
     const CEvtPointer* m_pxMessage = nullptr;
     CWindow* m_pxWindow = nullptr;
     YPnt m_xPos;
-    // The string argument of a call (a link target, say).
+    // The string arguments of a call (a link target, say), first and second.
     YStr m_sText;
+    YStr m_sText2;
     // The vector argument of a call (a world position, say).
     Vec3 m_vVector;
 };
