@@ -142,8 +142,8 @@ bool ZslNative_CAcceleratorTable_LoadAcceleratorsFromFile(Weve::CAcceleratorTabl
     }
     return p_pxSelf->LoadAcceleratorsFromFile(p_ksrAccTableName, sPath);
 }
-bool ZslNative_CAcceleratorTable_LoadAcceleratorsFromResFile(Weve::CAcceleratorTable* p_pxSelf,
-                                                             const YStr& p_ksrPart, const YStr& p_ksrRessourceFile)
+bool ZslNative_CAcceleratorTable_LoadAcceleratorsFromResFile(Weve::CAcceleratorTable* p_pxSelf, const YStr& p_ksrPart,
+                                                             const YStr& p_ksrRessourceFile)
 {
     return WefaScriptResFileAllowed("LoadAcceleratorsFromResFile", p_ksrRessourceFile) &&
            p_pxSelf->LoadAcceleratorsFromResFile(p_ksrPart, p_ksrRessourceFile);

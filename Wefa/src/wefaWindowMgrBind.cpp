@@ -34,8 +34,7 @@ void WindowMgrBindDump(const CWindowMgr& p_krMgr, const YStr& p_krName)
 
 CClassInstance* ZslMemberHolder_CWindowMgr(CZSLProcess* p_pxProcess, CWindowMgr* p_pxSelf, int32_t p_iIndex)
 {
-    return p_pxSelf != nullptr && p_iIndex == 0 ? ZslNewProcRefHolder(p_pxProcess, &p_pxSelf->ToolTipProc())
-                                                : nullptr;
+    return p_pxSelf != nullptr && p_iIndex == 0 ? ZslNewProcRefHolder(p_pxProcess, &p_pxSelf->ToolTipProc()) : nullptr;
 }
 
 // clang-format off

@@ -9,6 +9,7 @@
 #include "wefa/wefaLocalizer.h"
 #include "wefaToolkit.zslbind.h"
 #include "zsl/zslBindCall.h"
+#include "zsl/zslInstProcRef.h"
 #include "zsl/zslInstValue.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslTypeMgr.h"
@@ -21,16 +22,36 @@
 namespace {
 
 using namespace Weve;
+using wefatest::CRecWindow;
 using wefatest::CScriptWindowTest;
 
 const char* const kpkServiceClasses = R"(
-class CMgrProbe inherit CWindow
-    export var int m_iTimers;
-    export var ^CBoxLayout m_pxLayout;
+class CTimerSink inherit CWindow
     export constructor()
     endconstructor
     export destructor()
     enddestructor
+    export proc bool Elsewhere(int p_iID)
+        SetText("sink " + p_iID.ToString());
+        return true;
+    endproc
+endclass
+
+class CMgrProbe inherit CWindow
+    export var int m_iTimers;
+    export var ^CBoxLayout m_pxLayout;
+    export var ^CTimerSink m_pxSink;
+    export constructor()
+    endconstructor
+    export destructor()
+        if (m_pxLayout != null) then
+            delete m_pxLayout;
+        endif
+    enddestructor
+    export proc bool OnResize()
+        SetText("resized");
+        return true;
+    endproc
     export proc bool OnTimer(int p_iID)
         m_iTimers = m_iTimers + 1;
         SetText("timer " + m_iTimers.ToString());
@@ -87,6 +108,11 @@ class CMgrProbe inherit CWindow
         endif
         if (p_iCase == 9) then
             m_pxLayout^.SetCellPadding(1, 1);
+        endif
+        if (p_iCase == 10) then
+            m_pxSink = new CTimerSink();
+            AddChild(m_pxSink);
+            m_xOnTimer = m_pxSink^.Elsewhere;
         endif
         return true;
     endproc
@@ -224,8 +250,7 @@ TEST_F(ServiceBindScript, DumpNamesOutsideTheScriptRootsAreRefused)
 
 TEST_F(ServiceBindScript, ManagerAndLocalizerWrappersDieWithThem)
 {
-    std::unique_ptr<CClassInstance> pxMgr(
-        ZslNewReferenceWrapper(&Process(), TypeOf("CWindowMgr"), &Mgr()));
+    std::unique_ptr<CClassInstance> pxMgr(ZslNewReferenceWrapper(&Process(), TypeOf("CWindowMgr"), &Mgr()));
     pxMgr->TieDataLife(Mgr().GetScriptLife());
     auto* pxLoc = new CLocalizer();
     std::unique_ptr<CClassInstance> pxLocWrapper(ZslNewReferenceWrapper(&Process(), TypeOf("CLocalizer"), pxLoc));
@@ -277,6 +302,43 @@ TEST_F(ServiceBindScript, AScriptLayoutPassesToTheWindowThatTakesIt)
     m_pxProbe->SetLayoutMgr(new CBoxLayout("other"));
     Run(9);
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
+}
+
+TEST_F(ServiceBindScript, OverridesRunByTheirSlotAndTimerCallbacksGoWhereTheyPoint)
+{
+    // OnResize (slot 86) is the script class's own.
+    EXPECT_TRUE(m_pxProbe->FireResize());
+    EXPECT_EQ(Text(), "resized");
+    ASSERT_TRUE(m_pxProbe->m_xOnTimer.IsBound());
+    EXPECT_TRUE(m_pxProbe->FireTimer(3));
+    EXPECT_EQ(Text(), "timer 1");
+    // Re-pointed at another object's method, the timer goes there.
+    ASSERT_TRUE(Run(10));
+    ASSERT_EQ(m_pxProbe->NumChildWindows(), 1);
+    CWindow* pxSink = m_pxProbe->GetChildWindow(0);
+    EXPECT_TRUE(m_pxProbe->FireTimer(7));
+    EXPECT_EQ(Text(), "timer 1");
+    EXPECT_STREQ(pxSink->GetText().c_str(), "sink 7");
+    // Cleared, the native handler answers.
+    m_pxProbe->m_xOnTimer.Clear();
+    EXPECT_TRUE(m_pxProbe->FireTimer(8));
+    EXPECT_EQ(Text(), "timer 1");
+    // Windows without a script class get no callback at all.
+    CRecWindow* pxPlain = MakeRec("plain");
+    EXPECT_FALSE(pxPlain->m_xOnTimer.IsBound());
+    EXPECT_TRUE(pxPlain->FireTimer(9));
+    EXPECT_EQ(pxPlain->m_aiTimers, std::vector<int32_t>({9}));
+}
+
+TEST_F(ServiceBindScript, CallbackMemberHoldersReachTheWindowsOwnMembers)
+{
+    std::unique_ptr<CClassInstance> pxWrapper(ZslNewReferenceWrapper(&Process(), TypeOf("CWindow"), m_pxProbe));
+    for (int32_t iIndex = 0; iIndex < 3; ++iIndex) {
+        EXPECT_NE(pxWrapper->GetMemberHolder(iIndex, &Process()), nullptr) << iIndex;
+    }
+    EXPECT_EQ(pxWrapper->GetMemberHolder(3, &Process()), nullptr);
+    auto* pxTimer = static_cast<CProcRef*>(pxWrapper->GetMemberHolder(2, &Process())->GetLiveData());
+    EXPECT_EQ(pxTimer, &m_pxProbe->m_xOnTimer.GetProc());
 }
 
 }  // namespace
