@@ -1,6 +1,6 @@
 // The natives of the script classes "CBitmap", "CBitmapPtr" (its static
 // makers), "CLayoutMgr", "CBoxLayout" and "CAcceleratorTable", and
-// CWindow.SetLayoutMgr, which hands a script's layout to the window.
+// CWindow.SetLayoutMgr.
 #include "wefaToolkit.zslbind.h"
 #include "wefaToolkitNatives.h"
 #include "yem/yLog.h"
@@ -21,21 +21,6 @@ TLayout* ServiceBindAttached(CClassInstance* p_pxSelf, TLayout* p_pxLayout)
 {
     p_pxLayout->AttachScriptObject(ServiceBindOuter(p_pxSelf));
     return p_pxLayout;
-}
-
-// The window takes the layout from its script object: the wrapper that
-// owned it only borrows it from here and dies with it, and the layout
-// forgets the script object, which may go first.
-void ServiceBindHandOver(Weve::CLayoutMgr& p_rxLayout)
-{
-    for (CClassInstance* pxPart = p_rxLayout.GetScriptObject(); pxPart != nullptr; pxPart = pxPart->GetBasePart()) {
-        if (pxPart->GetData() == &p_rxLayout && (pxPart->m_iFlags & kiInstOwnsStorage) != 0) {
-            pxPart->m_iFlags = (pxPart->m_iFlags & ~kiInstOwnsStorage) | kiInstBorrowed;
-            pxPart->TieDataLife(p_rxLayout.GetScriptLife());
-            break;
-        }
-    }
-    p_rxLayout.AttachScriptObject(nullptr);
 }
 
 }  // namespace
@@ -119,9 +104,6 @@ void ZslNative_CWindow_SetLayoutMgr(Weve::CWindow* p_pxSelf, Weve::CLayoutMgr* p
     if (!p_pxSelf->CanTakeLayout(p_pxLayout)) {
         YLogHook::Log(Weve::CWindow::kpkLogChannel, kiLogError, "SetLayoutMgr: the layout belongs to another window");
         return;
-    }
-    if (p_pxLayout != nullptr) {
-        ServiceBindHandOver(*p_pxLayout);
     }
     p_pxSelf->SetLayoutMgr(p_pxLayout);
 }

@@ -44,9 +44,6 @@ class CMgrProbe inherit CWindow
     export constructor()
     endconstructor
     export destructor()
-        if (m_pxLayout != null) then
-            delete m_pxLayout;
-        endif
     enddestructor
     export proc bool OnResize()
         SetText("resized");
@@ -108,6 +105,9 @@ class CMgrProbe inherit CWindow
         endif
         if (p_iCase == 9) then
             m_pxLayout^.SetCellPadding(1, 1);
+        endif
+        if (p_iCase == 11) then
+            delete m_pxLayout;
         endif
         if (p_iCase == 10) then
             m_pxSink = new CTimerSink();
@@ -282,26 +282,32 @@ TEST_F(ServiceBindScript, BitmapPointersMakeABitmapEachAndItsWrappersDieWithIt)
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
 }
 
-TEST_F(ServiceBindScript, AScriptLayoutPassesToTheWindowThatTakesIt)
+TEST_F(ServiceBindScript, AScriptLayoutServesOneWindowAndGoesOnce)
 {
     ASSERT_TRUE(Run(8));
     auto* pxLayout = dynamic_cast<CBoxLayout*>(m_pxProbe->GetLayoutMgr());
     ASSERT_NE(pxLayout, nullptr);
     EXPECT_EQ(pxLayout->GetOwnerWindow(), m_pxProbe->GetHandle());
-    EXPECT_EQ(pxLayout->GetScriptObject(), nullptr);
+    EXPECT_NE(pxLayout->GetScriptObject(), nullptr);
     ASSERT_NE(pxLayout->FindBox("left"), nullptr);
-    // Another window cannot take it: it would be deleted twice.
+    // Another window cannot take it: it would be let go twice.
     {
         const tltest::CLogCapture xLog;
-        CRecWindow* pxOther = MakeRec("rec");
+        CRecWindow* pxOther = MakeRec("other");
         pxOther->SetLayoutMgr(pxLayout);
         EXPECT_EQ(pxOther->GetLayoutMgr(), nullptr);
         EXPECT_TRUE(xLog.Has("SetLayoutMgr: the layout belongs to another window"));
     }
-    // A new layout replaces it: the script's pointer now reports error 4.
+    // Replaced, it goes with its script object: the script's pointer reports error 4.
     m_pxProbe->SetLayoutMgr(new CBoxLayout("other"));
     Run(9);
     EXPECT_EQ(Process().GetMonitor().m_iLastVMError, kiVMErrInvalidPointer);
+    // Deleted by its script, it leaves the window without a layout.
+    ASSERT_TRUE(Run(8));
+    ASSERT_NE(m_pxProbe->GetLayoutMgr(), nullptr);
+    ASSERT_TRUE(Run(11));
+    EXPECT_EQ(m_pxProbe->GetLayoutMgr(), nullptr);
+    m_pxProbe->SetSize(90, 40);
 }
 
 TEST_F(ServiceBindScript, OverridesRunByTheirSlotAndTimerCallbacksGoWhereTheyPoint)

@@ -23,24 +23,26 @@ public:
 };
 
 // The plain layout manager lays out nothing. A window owns the layout it
-// is given and deletes it through Release; one layout serves one window.
+// is given and lets it go through Release; one layout serves one window. A
+// layout a script made belongs to its script object: Release deletes that,
+// and a layout deleted by its script leaves its window without one.
 class CLayoutMgr : public CZslScriptBacked
 {
 public:
     CLayoutMgr() = default;
-    ~CLayoutMgr() override = default;
+    ~CLayoutMgr() override;
     CLayoutMgr(const CLayoutMgr&) = delete;
     CLayoutMgr& operator=(const CLayoutMgr&) = delete;
 
     virtual void Layout(int32_t, int32_t, int32_t, int32_t) {}
     virtual bool AttachWindow(CLayoutWindow*, const YStr&) { return false; }
     virtual bool DetachWindow(CLayoutWindow*) { return false; }
-    virtual void Release() { delete this; }
+    virtual void Release();
 
     // The window that holds the layout (0: none).
     uint32_t GetOwnerWindow() const { return m_iOwnerWindow; }
     void SetOwnerWindow(uint32_t p_iWindow) { m_iOwnerWindow = p_iWindow; }
-    // The script object a script-made layout belongs to until a window takes it.
+    // The script object a script-made layout belongs to.
     void AttachScriptObject(CClassInstance* p_pxObject) { m_pxScript = p_pxObject; }
     CClassInstance* GetScriptObject() const override { return m_pxScript; }
     const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }

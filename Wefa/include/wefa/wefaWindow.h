@@ -103,6 +103,13 @@ public:
     virtual CLayoutMgr* GetLayoutMgr() const { return m_pxLayout; }
     // Whether SetLayoutMgr would take the layout (it holds it or nobody does).
     bool CanTakeLayout(const CLayoutMgr* p_pkLayout) const;
+    // The layout is going (its script deleted it): the window has none.
+    void ForgetLayout(const CLayoutMgr* p_pkLayout)
+    {
+        if (m_pxLayout == p_pkLayout) {
+            m_pxLayout = nullptr;
+        }
+    }
     virtual void FocusNextPrev(bool p_bBackwards);
     virtual CWindowHandle FindNextTabStop(CWindowHandle p_iCurrent, bool p_bBackwards) const;
     virtual bool SetDefaultAccTable();
