@@ -2,8 +2,11 @@
 // shared edges shared, and placing the windows centred in their boxes.
 #include "wefa/wefaBoxLayout.h"
 
+#include "wefa/wefaWindow.h"
+#include "wefa/wefaWindowMgr.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
+#include "zsl/zslProcess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +72,28 @@ bool BoxDetach(CLayoutBox& p_rxBox, CLayoutWindow* p_pxWindow)
     return false;
 }
 }  // namespace
+
+CLayoutMgr::~CLayoutMgr()
+{
+    CWindow* pxOwner =
+        m_iOwnerWindow != 0 && CWindowMgr::Exists() ? CWindowMgr::Get().GetWindow(m_iOwnerWindow) : nullptr;
+    if (pxOwner != nullptr) {
+        pxOwner->ForgetLayout(this);
+    }
+}
+
+void CLayoutMgr::Release()
+{
+    m_iOwnerWindow = 0;
+    CClassInstance* pxScript = m_pxScript;
+    if (pxScript == nullptr) {
+        delete this;
+        return;
+    }
+    if (pxScript->m_pxProcess == nullptr || !pxScript->m_pxProcess->DeleteInstance(pxScript)) {
+        YLogHook::Log(CBoxLayout::kpkLogChannel, kiLogError, "the script object of a layout could not be deleted");
+    }
+}
 
 CBoxLayout::CBoxLayout(const YStr& p_krRootName, int32_t p_iStartDirection) : m_iStartDirection(p_iStartDirection)
 {

@@ -10,14 +10,28 @@
 
 namespace Weve {
 
+namespace {
+const CClassDesc* CallbackClassOf(const CClassInstance* p_pkInstance)
+{
+    CZSLProcess* pxProcess = p_pkInstance != nullptr ? p_pkInstance->m_pxProcess : nullptr;
+    return pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(p_pkInstance->m_iTypeId) : nullptr;
+}
+}  // namespace
+
 void CCallbackMember::Bind(CWindowScriptObject* p_pxObject, const char* p_pkMethod)
+{
+    CClassInstance* pxInstance = p_pxObject != nullptr ? p_pxObject->GetScriptInstance() : nullptr;
+    const CClassDesc* pkClass = CallbackClassOf(pxInstance);
+    BindSlot(p_pxObject, pkClass != nullptr ? pkClass->m_xMethods.FindMethod(p_pkMethod) : -1);
+}
+
+void CCallbackMember::BindSlot(CWindowScriptObject* p_pxObject, int32_t p_iSlot)
 {
     m_xProc.Clear();
     CClassInstance* pxInstance = p_pxObject != nullptr ? p_pxObject->GetScriptInstance() : nullptr;
-    CZSLProcess* pxProcess = pxInstance != nullptr ? pxInstance->m_pxProcess : nullptr;
-    const CClassDesc* pkClass =
-        pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(pxInstance->m_iTypeId) : nullptr;
-    const int32_t iSlot = pkClass != nullptr ? pkClass->m_xMethods.FindMethod(p_pkMethod) : -1;
+    const CClassDesc* pkClass = CallbackClassOf(pxInstance);
+    const int32_t iSlot =
+        p_iSlot >= 0 && pkClass != nullptr && pkClass->m_xMethods.GetEntry(p_iSlot) != nullptr ? p_iSlot : -1;
     const CClassDesc* pkOwner = iSlot >= 0 ? pkClass->GetSlotOwner(iSlot) : nullptr;
     // A slot the native class serves is the control's own handler.
     if (pkOwner == nullptr || pkOwner->GetGlobalWrapperID() >= 0) {

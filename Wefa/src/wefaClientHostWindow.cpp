@@ -58,7 +58,8 @@ void CClientHostWindow::SetLayoutMgr(CLayoutMgr* p_pxLayout)
 {
     if (CWindow* pxClient = GetClientWindow(); pxClient != nullptr) {
         pxClient->SetLayoutMgr(p_pxLayout);
-    } else if (p_pxLayout != nullptr) {
+    } else if (p_pxLayout != nullptr && p_pxLayout->GetOwnerWindow() == 0) {
+        // Nobody takes it: it goes, unless another window holds it.
         p_pxLayout->Release();
     }
 }

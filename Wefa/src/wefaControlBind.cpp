@@ -23,7 +23,16 @@ Weve::CWindowHandle ControlBindHandle(const Weve::CWindow* p_pkWindow)
 }
 }  // namespace
 
+// These controls add no member of their own: CWindow's callbacks.
 // clang-format off
+CClassInstance* ZslMemberHolder_CPane(CZSLProcess* p_pxProcess, Weve::CPane* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CTransparentWindow(CZSLProcess* p_pxProcess, Weve::CTransparentWindow* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CGroupBox(CZSLProcess* p_pxProcess, Weve::CGroupBox* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CStaticCtrl(CZSLProcess* p_pxProcess, Weve::CStaticCtrl* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CStaticCtrlEx(CZSLProcess* p_pxProcess, Weve::CStaticCtrlEx* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CLine(CZSLProcess* p_pxProcess, Weve::CLine* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+CClassInstance* ZslMemberHolder_CDialogWindow(CZSLProcess* p_pxProcess, Weve::CDialogWindow* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
+
 Weve::CPane* ZslNative_CPane_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CPane>::CreateFor(p_pxSelf); }
 Weve::CPane* ZslNative_CPane_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const void* p_kxrSize,
                                          const void* p_kxrColor)

@@ -13,13 +13,13 @@ YPnt DragMsgPos(const CEvtPointer& p_krMsg)
 }
 
 // A script answer, or -1 when the window has no script side for the method.
-int32_t DragScriptCall(CWindow* p_pxWindow, const char* p_pkMethod, const SScriptArgs& p_krArgs)
+int32_t DragScriptCall(CWindow* p_pxWindow, int32_t p_iSlot, const SScriptArgs& p_krArgs)
 {
     CWindowScriptObject* pxScript = p_pxWindow->GetScriptObject();
     if (pxScript == nullptr || !CWindowMgr::Get().ScriptSystemRunning()) {
         return -1;
     }
-    const int32_t iAnswer = pxScript->CallMethod(p_pkMethod, p_krArgs);
+    const int32_t iAnswer = pxScript->CallSlot(p_iSlot, p_krArgs);
     if (iAnswer == kiScriptFailed) {
         CWindowMgr::Get().ShowScriptError();
         return kiScriptFalse;
@@ -105,7 +105,7 @@ bool CDragWindow::AskAccept(CWindow* p_pxTarget, const YPnt& p_krMouse)
     SScriptArgs xArgs;
     xArgs.m_pxWindow = this;
     xArgs.m_xPos = p_krMouse;
-    const int32_t iAnswer = DragScriptCall(p_pxTarget, "AcceptDropWindow", xArgs);
+    const int32_t iAnswer = DragScriptCall(p_pxTarget, kiSlotAcceptDropWindow, xArgs);
     return iAnswer >= 0 ? iAnswer == kiScriptTrue : p_pxTarget->AcceptDropWindow(this, p_krMouse);
 }
 
@@ -150,7 +150,8 @@ bool CDragWindow::Drop(CWindowHandle p_iTarget, const YPnt& p_krMouse, bool p_bC
         if (p_bCancelled || !bAccepted || pxTarget == nullptr) {
             return false;
         }
-        if (DragScriptCall(pxTarget, "DropWindow", xArgs) < 0 && (pxTarget = rxMgr.GetWindow(p_iTarget)) != nullptr) {
+        if (DragScriptCall(pxTarget, kiSlotDropWindow, xArgs) < 0 &&
+            (pxTarget = rxMgr.GetWindow(p_iTarget)) != nullptr) {
             pxTarget->DropWindow(this, p_krMouse);
         }
         return true;
@@ -175,7 +176,7 @@ void CDragWindow::TellSource(CWindowHandle p_iTarget, bool p_bAccepted)
     SScriptArgs xArgs;
     xArgs.m_iValue = p_bAccepted ? 1 : 0;
     xArgs.m_pxWindow = pxTarget;
-    if (DragScriptCall(pxSource, "DragEnd", xArgs) < 0 && (pxSource = GetSource()) != nullptr &&
+    if (DragScriptCall(pxSource, kiSlotDragEnd, xArgs) < 0 && (pxSource = GetSource()) != nullptr &&
         (pxTarget = rxMgr.GetWindow(p_iTarget)) != nullptr) {
         pxSource->DragEnd(p_bAccepted, pxTarget);
     }

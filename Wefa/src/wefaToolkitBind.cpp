@@ -1,5 +1,6 @@
 #include "wefa/wefaToolkitBind.h"
 
+#include "wefaMsgFieldView.h"
 #include "wefaToolkit.zslbind.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -50,6 +51,22 @@ bool MsgWords(const CEvtPointer& p_krEvt, uint32_t& po_riFirst, uint32_t& po_riS
     std::memcpy(&po_riFirst, p_krEvt->GetPayload(), sizeof(uint32_t));
     std::memcpy(&po_riSecond, p_krEvt->GetPayload() + sizeof(uint32_t), sizeof(uint32_t));
     return true;
+}
+
+// A reference to the event's field (offset and width in the payload); a
+// null reference for a null or short event.
+template <class T>
+T* MsgFieldRef(CBindCall& p_rxCall, const CEvtPointer& p_krEvt, int32_t p_iOffset, int32_t p_iBytes)
+{
+    uint32_t iFirst = 0;
+    uint32_t iSecond = 0;
+    if (!MsgWords(p_krEvt, iFirst, iSecond) || p_rxCall.GetContext() == nullptr) {
+        return nullptr;
+    }
+    auto* pxView = new Weve::CMsgFieldView(p_rxCall.GetProcess(), p_krEvt, p_iOffset, p_iBytes);
+    p_rxCall.GetContext()->AddTemporary(pxView);
+    p_rxCall.TieResult(pxView->GetLife());
+    return reinterpret_cast<T*>(pxView->GetCell());
 }
 
 uint32_t MsgModifiers(const CEvtPointer& p_krEvt)
@@ -145,14 +162,19 @@ bool ZslNative_CBitmapPtr_IsNull(Weve::CBitmapPtr* p_pxSelf)
     return p_pxSelf->Get() == nullptr;
 }
 
-Weve::CBoxLayout* ZslNative_CBoxLayout_constructor(CClassInstance*, const YStr& p_sName, int32_t p_iStartDir)
-{
-    return new Weve::CBoxLayout(p_sName, p_iStartDir);
-}
-Weve::CBoxLayout* ZslNative_CBoxLayout_constructor_2(CClassInstance*, const YStr& p_sName)
-{
-    return new Weve::CBoxLayout(p_sName);
-}
+// The references: the four 16-bit halves of the two data words, the key
+// word, and the modifier byte (the second word's first byte).
+// clang-format off
+int32_t* ZslNative_Msg_EventX(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 0, 2); }
+int32_t* ZslNative_Msg_EventY(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 2, 2); }
+int32_t* ZslNative_Msg_EventIntData(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 0, 2); }
+int32_t* ZslNative_Msg_EventIntData0(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 0, 2); }
+int32_t* ZslNative_Msg_EventIntData1(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 2, 2); }
+int32_t* ZslNative_Msg_EventIntData2(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 4, 2); }
+int32_t* ZslNative_Msg_EventIntData3(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<int32_t>(p_rxCall, p_sprxEvt, 6, 2); }
+uint32_t* ZslNative_Msg_EventKey(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<uint32_t>(p_rxCall, p_sprxEvt, 0, 4); }
+char* ZslNative_Msg_EventKeyMod(CBindCall& p_rxCall, CEvtPointer& p_sprxEvt) { return MsgFieldRef<char>(p_rxCall, p_sprxEvt, 4, 1); }
+// clang-format on
 
 // Msg reads the two data words as four 16-bit halves: x and y are the first word's.
 YPnt ZslNative_Msg_GetEventPnt(CEvtPointer& p_sprxEvt)

@@ -17,3 +17,7 @@
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaZslWindow.h"
 #include "yem/yMsgBlock.h"
+
+// Whether a script may name this resource file (a name below the resource
+// folder or a registry tree scripts may read); a refusal logs a line.
+bool WefaScriptResFileAllowed(const char* p_pkMethod, const YStr& p_krName);

@@ -58,9 +58,9 @@ void CWindow::DetachFromParentQuietly()
 void CWindow::AttachScriptObject(CWindowScriptObject* p_pxObject)
 {
     m_pxScript = p_pxObject;
-    m_xOnTimer = {p_pxObject, "OnTimer"};
-    m_xOnDeactivate = {p_pxObject, "OnDeactivate"};
-    m_xOnDeactivateIndirect = {p_pxObject, "OnDeactivateIndirect"};
+    m_xOnTimer.BindSlot(p_pxObject, kiSlotOnTimer);
+    m_xOnDeactivate.BindSlot(p_pxObject, kiSlotOnDeactivate);
+    m_xOnDeactivateIndirect.BindSlot(p_pxObject, kiSlotOnDeactivateIndirect);
 }
 
 void CWindow::Destroy()

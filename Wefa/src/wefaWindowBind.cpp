@@ -45,6 +45,21 @@ private:
 
 }  // namespace
 
+// The callback members live in the window; their holders die with it.
+CClassInstance* ZslMemberHolder_CWindow(CZSLProcess* p_pxProcess, CWindow* p_pxSelf, int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr || p_iIndex < 0 || p_iIndex > 2) {
+        return nullptr;
+    }
+    Weve::CCallbackMember* const apxMembers[] = {&p_pxSelf->m_xOnDeactivate, &p_pxSelf->m_xOnDeactivateIndirect,
+                                                 &p_pxSelf->m_xOnTimer};
+    CClassInstance* pxHolder = ZslNewProcRefHolder(p_pxProcess, &apxMembers[p_iIndex]->GetProc());
+    if (pxHolder != nullptr) {
+        pxHolder->TieDataLife(p_pxSelf->GetScriptLife());
+    }
+    return pxHolder;
+}
+
 CWindow* ZslNative_CWindow_constructor(CClassInstance* p_pxSelf)
 {
     return Weve::CZslWindow::CreateFor(p_pxSelf);
@@ -362,7 +377,8 @@ bool ZslNative_CWindow_LoadAcceleratorTable(CWindow* p_pxSelf, const YStr& p_ksr
 bool ZslNative_CWindow_LoadAcceleratorTableFromResFile(CWindow* p_pxSelf, const YStr& p_ksrPart,
                                                        const YStr& p_ksrRessourceFile)
 {
-    return p_pxSelf->LoadAcceleratorTableFromResFile(p_ksrRessourceFile, p_ksrPart);
+    return WefaScriptResFileAllowed("LoadAcceleratorTableFromResFile", p_ksrRessourceFile) &&
+           p_pxSelf->LoadAcceleratorTableFromResFile(p_ksrRessourceFile, p_ksrPart);
 }
 int32_t ZslNative_CWindow_NumChildWindows(CWindow* p_pxSelf)
 {

@@ -183,7 +183,7 @@ bool CWindow::ScriptHandleMessage(const CEvtPointer& p_krMsg)
     }
     SScriptArgs xArgs;
     xArgs.m_pxMessage = &p_krMsg;
-    const int32_t iAnswer = m_pxScript->CallMethod("HandleMessage", xArgs);
+    const int32_t iAnswer = m_pxScript->CallSlot(kiSlotHandleMessage, xArgs);
     if (iAnswer == kiScriptFailed) {
         rxMgr.ShowScriptError();
         return false;
@@ -191,14 +191,14 @@ bool CWindow::ScriptHandleMessage(const CEvtPointer& p_krMsg)
     return iAnswer == kiScriptTrue;
 }
 
-bool CWindow::CallProcRef(SWindowProcRef& p_rxRef, int32_t p_iValue, bool& po_rbResult)
+bool CWindow::CallCallback(const CCallbackMember& p_krCallback, int32_t p_iValue, bool& po_rbResult)
 {
-    if (!p_rxRef.RefersToObject()) {
+    if (!p_krCallback.IsBound()) {
         return false;
     }
     SScriptArgs xArgs;
     xArgs.m_iValue = p_iValue;
-    const int32_t iAnswer = p_rxRef.m_pxObject->CallMethod(p_rxRef.m_sMethod.c_str(), xArgs);
+    const int32_t iAnswer = p_krCallback.Call(xArgs);
     if (iAnswer == kiScriptNoMethod) {
         return false;
     }
@@ -209,12 +209,12 @@ bool CWindow::CallProcRef(SWindowProcRef& p_rxRef, int32_t p_iValue, bool& po_rb
     return true;
 }
 
-bool CWindow::CallScriptFire(const char* p_pkMethod, bool& po_rbResult)
+bool CWindow::CallScriptFire(int32_t p_iSlot, bool& po_rbResult)
 {
     if (m_pxScript == nullptr || !CWindowMgr::Get().ScriptSystemRunning()) {
         return false;
     }
-    const int32_t iAnswer = m_pxScript->CallMethod(p_pkMethod, SScriptArgs());
+    const int32_t iAnswer = m_pxScript->CallSlot(p_iSlot, SScriptArgs());
     if (iAnswer == kiScriptNoMethod) {
         return false;
     }
@@ -225,33 +225,33 @@ bool CWindow::CallScriptFire(const char* p_pkMethod, bool& po_rbResult)
 bool CWindow::FireTimer(int32_t p_iTimer)
 {
     bool bResult = false;
-    return CallProcRef(m_xOnTimer, p_iTimer, bResult) ? bResult : OnTimer(p_iTimer);
+    return CallCallback(m_xOnTimer, p_iTimer, bResult) ? bResult : OnTimer(p_iTimer);
 }
 
 bool CWindow::FireDeactivate()
 {
     bool bResult = false;
-    return CallProcRef(m_xOnDeactivate, 0, bResult) ? bResult : OnDeactivate();
+    return CallCallback(m_xOnDeactivate, 0, bResult) ? bResult : OnDeactivate();
 }
 
 bool CWindow::FireDeactivateIndirect()
 {
     bool bResult = false;
-    return CallProcRef(m_xOnDeactivateIndirect, 0, bResult) ? bResult : OnDeactivateIndirect();
+    return CallCallback(m_xOnDeactivateIndirect, 0, bResult) ? bResult : OnDeactivateIndirect();
 }
 
 // clang-format off
-bool CWindow::FireActivate()      { bool b = false; return CallScriptFire("OnActivate", b) ? b : OnActivate(); }
-bool CWindow::FireResize()        { bool b = false; return CallScriptFire("OnResize", b) ? b : OnResize(); }
-bool CWindow::FireChangePos()     { bool b = false; return CallScriptFire("OnChangePos", b) ? b : OnChangePos(); }
-bool CWindow::FireChangeParent()  { bool b = false; return CallScriptFire("OnChangeParent", b) ? b : OnChangeParent(); }
-bool CWindow::FireScroll()        { bool b = false; return CallScriptFire("OnScroll", b) ? b : OnScroll(); }
+bool CWindow::FireActivate()      { bool b = false; return CallScriptFire(kiSlotOnActivate, b) ? b : OnActivate(); }
+bool CWindow::FireResize()        { bool b = false; return CallScriptFire(kiSlotOnResize, b) ? b : OnResize(); }
+bool CWindow::FireChangePos()     { bool b = false; return CallScriptFire(kiSlotOnChangePos, b) ? b : OnChangePos(); }
+bool CWindow::FireChangeParent()  { bool b = false; return CallScriptFire(kiSlotOnChangeParent, b) ? b : OnChangeParent(); }
+bool CWindow::FireScroll()        { bool b = false; return CallScriptFire(kiSlotOnScroll, b) ? b : OnScroll(); }
 // clang-format on
 
 bool CWindow::FireUpdateContent()
 {
     bool bResult = false;
-    if (CallScriptFire("OnUpdateContent", bResult)) {
+    if (CallScriptFire(kiSlotOnUpdateContent, bResult)) {
         return bResult;
     }
     OnUpdateContent();
@@ -269,7 +269,7 @@ bool CWindow::AcceptDropWindow(CWindow* p_pxDragged, const YPnt& p_krMouse)
         SScriptArgs xArgs;
         xArgs.m_pxWindow = p_pxDragged;
         xArgs.m_xPos = p_krMouse;
-        const int32_t iAnswer = pxScript->CallMethod("AcceptDropWindow", xArgs);
+        const int32_t iAnswer = pxScript->CallSlot(kiSlotAcceptDropWindow, xArgs);
         if (iAnswer != kiScriptNoMethod) {
             return iAnswer == kiScriptTrue;
         }
@@ -288,11 +288,51 @@ void CWindow::DropWindow(CWindow* p_pxDragged, const YPnt& p_krMouse)
         SScriptArgs xArgs;
         xArgs.m_pxWindow = p_pxDragged;
         xArgs.m_xPos = p_krMouse;
-        if (pxScript->CallMethod("DropWindow", xArgs) != kiScriptNoMethod) {
+        if (pxScript->CallSlot(kiSlotDropWindow, xArgs) != kiScriptNoMethod) {
             return;
         }
     }
     pxParent->DropWindow(p_pxDragged, p_krMouse);
+}
+
+const char* WindowSlotName(int32_t p_iSlot)
+{
+    switch (p_iSlot) {
+    case kiSlotAcceptDropWindow:
+        return "AcceptDropWindow";
+    case kiSlotDragEnd:
+        return "DragEnd";
+    case kiSlotDropWindow:
+        return "DropWindow";
+    case kiSlotHandleMessage:
+        return "HandleMessage";
+    case kiSlotOnActivate:
+        return "OnActivate";
+    case kiSlotOnChangeParent:
+        return "OnChangeParent";
+    case kiSlotOnChangePos:
+        return "OnChangePos";
+    case kiSlotOnDeactivate:
+        return "OnDeactivate";
+    case kiSlotOnDeactivateIndirect:
+        return "OnDeactivateIndirect";
+    case kiSlotOnResize:
+        return "OnResize";
+    case kiSlotOnScroll:
+        return "OnScroll";
+    case kiSlotOnTimer:
+        return "OnTimer";
+    case kiSlotOnUpdateContent:
+        return "OnUpdateContent";
+    default:
+        return nullptr;
+    }
+}
+
+int32_t CWindowScriptObject::CallSlot(int32_t p_iSlot, const SScriptArgs& p_krArgs)
+{
+    const char* pkName = WindowSlotName(p_iSlot);
+    return pkName != nullptr ? CallMethod(pkName, p_krArgs) : kiScriptNoMethod;
 }
 
 }  // namespace Weve

@@ -1,6 +1,8 @@
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <algorithm>
 #include <climits>
@@ -215,12 +217,25 @@ void CWindow::SetClientOffset(int32_t p_iX, int32_t p_iY, bool p_bNotify)
     }
 }
 
+bool CWindow::CanTakeLayout(const CLayoutMgr* p_pkLayout) const
+{
+    return p_pkLayout == nullptr || p_pkLayout == GetLayoutMgr() || p_pkLayout->GetOwnerWindow() == 0;
+}
+
+// A layout another window holds would be deleted twice.
 void CWindow::SetLayoutMgr(CLayoutMgr* p_pxLayout)
 {
+    if (p_pxLayout != nullptr && p_pxLayout != m_pxLayout && p_pxLayout->GetOwnerWindow() != 0) {
+        YLogHook::Log(kpkLogChannel, kiLogError, "SetLayoutMgr: the layout belongs to another window");
+        return;
+    }
     if (m_pxLayout != nullptr && m_pxLayout != p_pxLayout) {
         m_pxLayout->Release();
     }
     m_pxLayout = p_pxLayout;
+    if (m_pxLayout != nullptr) {
+        m_pxLayout->SetOwnerWindow(m_iHandle);
+    }
 }
 
 }  // namespace Weve

@@ -156,12 +156,15 @@ void CWindowMgr::RunDeletions()
 
 void CWindowMgr::Tick()
 {
+    const bool bOuter = !m_bInTick;
+    m_bInTick = true;
     FireDueTimers();
     DrainQueues();
     UpdateToolTip();
     RunContentUpdates();
     RunDeletions();
     Redraw();
+    m_bInTick = !bOuter;
 }
 
 void CWindowMgr::RegisterPaintNotify(CWindow* p_pxWindow)

@@ -21,7 +21,20 @@ CWindow* ToolTipSourceFrom(CWindow* p_pxWindow)
 
 bool CWindowMgr::AskToolTip(const YStr& p_krTitle, const YStr& p_krText)
 {
-    return !m_fnOnToolTip || m_fnOnToolTip(p_krTitle, p_krText);
+    if (m_fnOnToolTip) {
+        return m_fnOnToolTip(p_krTitle, p_krText);
+    }
+    if (m_xOnToolTip.IsNull() || !ScriptSystemRunning()) {
+        return true;
+    }
+    SScriptArgs xArgs;
+    xArgs.m_sText = p_krTitle;
+    xArgs.m_sText2 = p_krText;
+    const int32_t iAnswer = m_pxScriptSystem->CallProc(m_xOnToolTip, xArgs);
+    if (iAnswer == kiScriptFailed) {
+        ShowScriptError();
+    }
+    return iAnswer != kiScriptFalse && iAnswer != kiScriptFailed;
 }
 
 void CWindowMgr::HideToolTip(uint64_t p_iNow)

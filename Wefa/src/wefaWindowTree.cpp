@@ -377,15 +377,18 @@ void CWindow::MoveChildEntry(int32_t p_iFrom, int32_t p_iTo)
     m_axChildren.insert(m_axChildren.begin() + p_iTo, xEntry);
 }
 
+// Through the child operations, so a composite window's path reaches the
+// children of its client.
 CWindow* CWindow::GetControl(const YStr& p_krPath) const
 {
     const int32_t iSlash = p_krPath.Find('/');
     const YStr sFirst = iSlash < 0 ? p_krPath : p_krPath.Left(iSlash);
-    for (const SChildEntry& rxEntry : m_axChildren) {
-        if (rxEntry.m_sName != sFirst) {
+    for (int32_t i = 0; i < NumChildWindows(); ++i) {
+        const SChildEntry* pkEntry = GetChildEntry(i);
+        if (pkEntry == nullptr || pkEntry->m_sName != sFirst) {
             continue;
         }
-        CWindow* pxChild = CWindowMgr::Get().GetWindow(rxEntry.m_iHandle);
+        CWindow* pxChild = CWindowMgr::Get().GetWindow(pkEntry->m_iHandle);
         if (iSlash < 0 || pxChild == nullptr) {
             return pxChild;
         }

@@ -26,12 +26,13 @@ public:
     CZslWindowCallArgs(CZSLProcess& p_rxProcess, const CMethodSignature& p_krSignature, const SScriptArgs& p_krArgs)
     {
         const int32_t iMessageType = p_rxProcess.GetTypeMgr().FindTypeByName("CEvtPointer");
+        int32_t iStrings = 0;
         for (int32_t i = 0; i < p_krSignature.m_vxParams.NumEntries(); ++i) {
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
             if (iType == kiTypeInt) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
             } else if (iType == kiTypeString) {
-                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_sText));
+                m_vxArgs.AddEntry(CScriptValue(iStrings++ == 0 ? p_krArgs.m_sText : p_krArgs.m_sText2));
             } else if (iType == kiTypePoint) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_xPos.x, p_krArgs.m_xPos.y));
             } else if (iType == kiTypeVec3) {
@@ -90,14 +91,24 @@ int32_t ZslWindowRun(CClassInstance* p_pxInstance, int32_t p_iSlot, const CMetho
 }
 }  // namespace
 
-int32_t CZslWindowObject::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
+const CClassDesc* CZslWindowObject::GetClass() const
 {
     CZSLProcess* pxProcess = m_pxInstance != nullptr ? m_pxInstance->m_pxProcess : nullptr;
-    const CClassDesc* pkClass =
-        pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(m_pxInstance->m_iTypeId) : nullptr;
-    const int32_t iSlot = pkClass != nullptr ? pkClass->m_xMethods.FindMethod(p_pkMethod) : -1;
-    const CClassDesc* pkOwner = iSlot >= 0 ? pkClass->GetSlotOwner(iSlot) : nullptr;
+    return pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(m_pxInstance->m_iTypeId) : nullptr;
+}
+
+int32_t CZslWindowObject::CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs)
+{
+    const CClassDesc* pkClass = GetClass();
+    return CallSlot(pkClass != nullptr ? pkClass->m_xMethods.FindMethod(p_pkMethod) : -1, p_krArgs);
+}
+
+int32_t CZslWindowObject::CallSlot(int32_t p_iSlot, const SScriptArgs& p_krArgs)
+{
+    const CClassDesc* pkClass = GetClass();
+    const int32_t iSlot = pkClass != nullptr ? p_iSlot : -1;
     const CMethodEntry* pkEntry = iSlot >= 0 ? pkClass->m_xMethods.GetEntry(iSlot) : nullptr;
+    const CClassDesc* pkOwner = pkEntry != nullptr ? pkClass->GetSlotOwner(iSlot) : nullptr;
     // A slot served by the native class is the window's own handler.
     if (pkOwner == nullptr || pkEntry == nullptr || pkOwner->GetGlobalWrapperID() >= 0) {
         return kiScriptNoMethod;

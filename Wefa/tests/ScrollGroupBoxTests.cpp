@@ -143,6 +143,7 @@ TEST_F(ScrollGroupBox, ChildOperationsLandInTheClient)
         EXPECT_EQ(pxA->GetParentHandle(), pxClient->GetHandle());
         EXPECT_EQ(pxHost->NumChildWindows(), 2);
         EXPECT_EQ(pxHost->GetChildWindow(1), pxB);
+        EXPECT_EQ(pxHost->GetControl("b"), pxB);
         EXPECT_EQ(pxHost->NumOwnChildren(), 1);
         EXPECT_TRUE(pxHost->RemoveChild(pxA->GetHandle()));
         EXPECT_EQ(pxA->GetParentHandle(), 0u);
@@ -155,6 +156,14 @@ TEST_F(ScrollGroupBox, ChildOperationsLandInTheClient)
         EXPECT_EQ(Mgr().GetWindow(iB), nullptr);
         EXPECT_EQ(pxHost->NumChildWindows(), 0);
     }
+    // Paths through a composite window reach its client's children.
+    CRecWindow* pxTop = MakeRec("top");
+    auto* pxNamed = Make<CGroupBox>(YPnt(0, 0), YStr("Named"));
+    CRecWindow* pxD = MakeRec("d");
+    ASSERT_TRUE(pxTop->AddChild(pxNamed->GetHandle(), "box"));
+    ASSERT_TRUE(pxNamed->AddChild(pxD->GetHandle(), "d"));
+    EXPECT_EQ(pxTop->GetControl("box/d"), pxD);
+    EXPECT_EQ(pxTop->GetControl("box/e"), nullptr);
     // The group box hands the operations on all children on too; its client stays.
     CRecWindow* pxC = MakeRec("c");
     ASSERT_TRUE(pxBox->AddChild(pxC));

@@ -331,19 +331,9 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    const tltest::CLogCapture xLog;
     std::unique_ptr<CClassInstance> pxButton(Desc("CButton")->NewInstance());
     EXPECT_FALSE(pxButton->CallMethod(148, &m_rxProcess.GetDefCtx()));
     EXPECT_FALSE(pxButton->CallMethod(0, &m_rxProcess.GetDefCtx()));
-    std::unique_ptr<CClassInstance> pxBitmap(Desc("CBitmapPtr")->NewInstance());
-    ASSERT_TRUE(pxBitmap->CallMethod(0, &m_rxProcess.GetDefCtx()));
-    CVMStack& rxStack = m_rxProcess.GetDefCtx().m_xStack;
-    rxStack.PushDW(0);
-    EXPECT_TRUE(pxBitmap->CallMethod(7, &m_rxProcess.GetDefCtx()));
-    EXPECT_EQ(rxStack.GetAt(rxStack.GetTop() - 1), 1u);
-    EXPECT_FALSE(pxBitmap->CallMethod(5, &m_rxProcess.GetDefCtx()));
-    rxStack.Drop(1);
-    EXPECT_TRUE(xLog.Has("CBitmapPtr.GetBitmap is not bound yet"));
 }
 
 TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)
@@ -369,6 +359,48 @@ TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)
         EXPECT_EQ(pxPoint->GetValue()->x, krRow.m_xPoint.x);
         EXPECT_EQ(pxPoint->GetValue()->y, krRow.m_xPoint.y);
     }
+}
+
+TEST_F(ToolkitBindTest, MsgReferencesSeeSixteenBitHalvesAndWriteOnlyTheirOwn)
+{
+    CEvtPointer xKey = Weve::WefaMakeMessage(CEvtClass("Key"), static_cast<int32_t>(0x0007FFFBu), 0x1234A507);
+    CEvtPointer xNull;
+    std::unique_ptr<CClassInstance> pxKey(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xKey));
+    std::unique_ptr<CClassInstance> pxNull(ZslNewReferenceWrapper(&m_rxProcess, TypeOf("CEvtPointer"), &xNull));
+    CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+    const auto fnRef = [&](int32_t p_iSlot, CClassInstance* p_pxEvt) {
+        return PointerFromCell<CClassInstance>(Call("Msg", nullptr, p_iSlot, {CellFromPointer(p_pxEvt)}));
+    };
+    const auto fnRead = [&](int32_t p_iSlot) {
+        return *static_cast<int32_t*>(fnRef(p_iSlot, pxKey.get())->GetLiveData());
+    };
+    // clang-format off
+    const struct { int32_t m_iSlot; int32_t m_iValue; } kaxReads[] = {
+        {3, -5}, {4, 7}, {6, -5}, {7, -5}, {8, 7}, {9, static_cast<int16_t>(0xA507)}, {10, 0x1234},
+        {11, static_cast<int32_t>(0x0007FFFBu)}};
+    // clang-format on
+    for (const auto& krRow : kaxReads) {
+        EXPECT_EQ(fnRead(krRow.m_iSlot), krRow.m_iValue) << krRow.m_iSlot;
+        EXPECT_EQ(fnRef(krRow.m_iSlot, pxNull.get()), nullptr) << krRow.m_iSlot;
+    }
+    EXPECT_EQ(*static_cast<uint8_t*>(fnRef(13, pxKey.get())->GetLiveData()), 7);
+    rxCtx.ReleaseTemporaries();
+    // A write through EventX reaches the event when the frame lets go of it
+    // and leaves EventY; one through EventKeyMod changes only that byte.
+    *static_cast<int32_t*>(fnRef(3, pxKey.get())->GetLiveData()) = 300;
+    *static_cast<uint8_t*>(fnRef(13, pxKey.get())->GetLiveData()) = 1;
+    rxCtx.ReleaseTemporaries();
+    const std::unique_ptr<CInstPoint> pxPoint(
+        PointerFromCell<CInstPoint>(Call("Msg", nullptr, 5, {CellFromPointer(pxKey.get())})));
+    EXPECT_EQ(pxPoint->GetValue()->x, 300);
+    EXPECT_EQ(pxPoint->GetValue()->y, 7);
+    EXPECT_EQ(Call("Msg", nullptr, 15, {CellFromPointer(pxKey.get())}), 1u);
+    EXPECT_EQ(Call("Msg", nullptr, 14, {CellFromPointer(pxKey.get())}), 0u);
+    EXPECT_EQ(fnRead(10), 0x1234);
+    *static_cast<int32_t*>(fnRef(4, pxKey.get())->GetLiveData()) = -2;
+    rxCtx.ReleaseTemporaries();
+    EXPECT_EQ(Call("Msg", nullptr, 12, {CellFromPointer(pxKey.get())}), 0xFFFE012Cu);
+    rxCtx.ReleaseTemporaries();
 }
 
 TEST_F(ToolkitBindTest, ItemDataHoldTheirValueAndScriptObject)

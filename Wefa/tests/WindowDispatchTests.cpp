@@ -167,11 +167,12 @@ TEST_F(WindowDispatch, FailingScriptHandlerAnswersFalseAndReportsOnce)
     pxChild->AttachScriptObject(&xScript);
     EXPECT_FALSE(pxChild->DispatchMessage(WefaMakeMessage(UIMsg::sListChn, 0, 0)));
     EXPECT_EQ(m_iScriptErrors, 1);
-    EXPECT_FALSE(pxChild->FireTimer(5));
-    EXPECT_EQ(m_iScriptErrors, 2);
-    EXPECT_TRUE(pxChild->m_aiTimers.empty());
-    // A deactivate callback re-pointed at nothing falls back to the native handler.
-    pxChild->DeactivateCallback() = SWindowProcRef();
+    // The callback members bind to script instances only: unbound, the
+    // native handlers run.
+    EXPECT_FALSE(pxChild->m_xOnTimer.IsBound());
+    EXPECT_TRUE(pxChild->FireTimer(5));
+    EXPECT_EQ(m_iScriptErrors, 1);
+    EXPECT_EQ(pxChild->m_aiTimers, std::vector<int32_t>({5}));
     EXPECT_TRUE(pxChild->FireDeactivate());
 }
 

@@ -590,7 +590,7 @@ def typed_result(module, spec, where, static=True):
             and spec.signature is None):
         # An instance the native made: the calling frame deletes it.
         return "CClassInstance*", "xCall.SetMadeResult(%s);"
-    cls = module.find_class(spec.name)
+    cls = module.param_class(spec.name)
     if cls is None or spec.signature is not None:
         raise DescError("%s: typed natives return no %s" % (where, spec.name))
     if spec.mode == MODE_VALUE:

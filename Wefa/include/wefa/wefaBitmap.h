@@ -2,10 +2,12 @@
 // UI bitmaps: 16-bit ARGB4444 pixels (bits 12-15 alpha, 8-11 red, 4-7
 // green, 0-3 blue), shared by name through the bitmap registry and copied
 // when written.
+#include "wefa/wefaScriptLife.h"
 #include "yem/yColor.h"
 #include "yem/yRect.h"
 #include "yem/yRefPtr.h"
 #include "yem/yStr.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 
@@ -71,10 +73,13 @@ public:
 
     CBitmapData* GetData() const { return m_pxData; }
     void SetData(CBitmapData* p_pxData) { m_pxData = p_pxData; }
+    // Script wrappers that borrow the bitmap die with it (its last reference).
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     CBitmapData* m_pxData = nullptr;
     YStr m_sName;
+    CScriptLife m_xScriptLife;
 };
 
 class CBitmapPtr : public YRefPtr<CBitmap>
@@ -110,3 +115,9 @@ private:
 };
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::CBitmap>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CBitmap* p_pkBitmap) { return p_pkBitmap->GetScriptLife(); }
+};

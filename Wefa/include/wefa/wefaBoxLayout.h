@@ -2,8 +2,10 @@
 // Layout managers size and place a window's children when its client area
 // changes. CBoxLayout: a tree of named boxes, each level dividing its
 // parent along one axis, the axis alternating from level to level.
+#include "wefa/wefaScriptLife.h"
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 
@@ -20,14 +22,35 @@ public:
     virtual void SetPos(int32_t p_iX, int32_t p_iY) = 0;
 };
 
-class CLayoutMgr
+// The plain layout manager lays out nothing. A window owns the layout it
+// is given and lets it go through Release; one layout serves one window. A
+// layout a script made belongs to its script object: Release deletes that,
+// and a layout deleted by its script leaves its window without one.
+class CLayoutMgr : public CZslScriptBacked
 {
 public:
-    virtual void Layout(int32_t p_iX, int32_t p_iY, int32_t p_iWidth, int32_t p_iHeight) = 0;
-    virtual bool AttachWindow(CLayoutWindow* p_pxWindow, const YStr& p_krBoxName) = 0;
-    virtual bool DetachWindow(CLayoutWindow* p_pxWindow) = 0;
-    virtual void Release() = 0;
-    virtual ~CLayoutMgr() = default;
+    CLayoutMgr() = default;
+    ~CLayoutMgr() override;
+    CLayoutMgr(const CLayoutMgr&) = delete;
+    CLayoutMgr& operator=(const CLayoutMgr&) = delete;
+
+    virtual void Layout(int32_t, int32_t, int32_t, int32_t) {}
+    virtual bool AttachWindow(CLayoutWindow*, const YStr&) { return false; }
+    virtual bool DetachWindow(CLayoutWindow*) { return false; }
+    virtual void Release();
+
+    // The window that holds the layout (0: none).
+    uint32_t GetOwnerWindow() const { return m_iOwnerWindow; }
+    void SetOwnerWindow(uint32_t p_iWindow) { m_iOwnerWindow = p_iWindow; }
+    // The script object a script-made layout belongs to.
+    void AttachScriptObject(CClassInstance* p_pxObject) { m_pxScript = p_pxObject; }
+    CClassInstance* GetScriptObject() const override { return m_pxScript; }
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
+
+private:
+    CClassInstance* m_pxScript = nullptr;
+    uint32_t m_iOwnerWindow = 0;
+    CScriptLife m_xScriptLife;
 };
 
 // Box styles, as scripts name them.
@@ -66,8 +89,6 @@ public:
     void Layout(int32_t p_iX, int32_t p_iY, int32_t p_iWidth, int32_t p_iHeight) override;
     bool AttachWindow(CLayoutWindow* p_pxWindow, const YStr& p_krBoxName) override;
     bool DetachWindow(CLayoutWindow* p_pxWindow) override;
-    // Layouts that scripts own are released by their script object, which is not wired yet.
-    void Release() override { delete this; }
 
     virtual void ApplyBox(CLayoutBox& p_rxBox);
     virtual CLayoutBox* AddBox(const YStr& p_krParentName, int32_t p_iStyle, float p_fScale, const YStr& p_krName);
@@ -88,3 +109,14 @@ private:
 };
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::CLayoutMgr>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CLayoutMgr* p_pkLayout) { return p_pkLayout->GetScriptLife(); }
+};
+template <>
+struct CZslNativeLife<Weve::CBoxLayout>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CLayoutMgr* p_pkLayout) { return p_pkLayout->GetScriptLife(); }
+};

@@ -23,6 +23,8 @@ public:
     // Binds to the script object's own method of that name; left empty
     // when the object has no script instance or the method is the native one.
     void Bind(CWindowScriptObject* p_pxObject, const char* p_pkMethod);
+    // The same for the method in slot p_iSlot of the script object's class.
+    void BindSlot(CWindowScriptObject* p_pxObject, int32_t p_iSlot);
     // Through the window manager's script system; kiScriptNoMethod when
     // unbound or no system runs.
     int32_t Call(const SScriptArgs& p_krArgs) const;

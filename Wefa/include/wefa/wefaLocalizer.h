@@ -3,7 +3,9 @@
 // text and longest length, translation files give each language's texts.
 // Besides the normal mode, a ruler mode shows rows of "W" of the permitted
 // length and an id mode shows the ids.
+#include "wefa/wefaScriptLife.h"
 #include "yem/yStr.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,8 @@ public:
     // The master text of the id at that place in hash order.
     bool GetKeyText(int32_t p_iIndex, YStr& po_rsText) const;
     int32_t NumMasterEntries() const { return static_cast<int32_t>(m_axMaster.size()); }
+    // Script wrappers of the localiser die with it (ShutStatic).
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     static constexpr int32_t kiModeNormal = 0;
@@ -92,8 +96,15 @@ private:
     int32_t m_iEncodingOverride = LE_Invalid;
     int32_t m_iNumKeys = 0;
     CBucket m_axBuckets[kiNumBuckets];
+    CScriptLife m_xScriptLife;
 
     static CLocalizer* ms_pxInstance;
 };
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::CLocalizer>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CLocalizer* p_pkLocalizer) { return p_pkLocalizer->GetScriptLife(); }
+};

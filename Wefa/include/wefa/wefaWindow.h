@@ -3,6 +3,7 @@
 // handle, resolved through the window manager at use.
 #include "wefa/wefaAccelerator.h"
 #include "wefa/wefaBoxLayout.h"
+#include "wefa/wefaCallback.h"
 #include "wefa/wefaCommandTable.h"
 #include "wefa/wefaWindowScript.h"
 #include "yem/yColor.h"
@@ -100,6 +101,15 @@ public:
     virtual void SetText(const YStr& p_krText);
     virtual void SetLayoutMgr(CLayoutMgr* p_pxLayout);
     virtual CLayoutMgr* GetLayoutMgr() const { return m_pxLayout; }
+    // Whether SetLayoutMgr would take the layout (it holds it or nobody does).
+    bool CanTakeLayout(const CLayoutMgr* p_pkLayout) const;
+    // The layout is going (its script deleted it): the window has none.
+    void ForgetLayout(const CLayoutMgr* p_pkLayout)
+    {
+        if (m_pxLayout == p_pkLayout) {
+            m_pxLayout = nullptr;
+        }
+    }
     virtual void FocusNextPrev(bool p_bBackwards);
     virtual CWindowHandle FindNextTabStop(CWindowHandle p_iCurrent, bool p_bBackwards) const;
     virtual bool SetDefaultAccTable();
@@ -260,10 +270,13 @@ public:
     void SetIndirectActivationMessages(bool p_bOn);
     CDevAbstraction* GetDevice() const;
 
-    // Script side.
+    // Script side. The callback members scripts may re-point; attaching a
+    // script object binds them to its OnDeactivate, OnDeactivateIndirect
+    // and OnTimer, unset they run the native handlers.
     CWindowScriptObject* GetScriptObject() const { return m_pxScript; }
-    SWindowProcRef& DeactivateCallback() { return m_xOnDeactivate; }
-    SWindowProcRef& DeactivateIndirectCallback() { return m_xOnDeactivateIndirect; }
+    CCallbackMember m_xOnDeactivate;
+    CCallbackMember m_xOnDeactivateIndirect;
+    CCallbackMember m_xOnTimer;
     YStr GetWindowInfoString() const;
     // The life that borrowed script wrappers of this window are tied to: it
     // ends when the window is destroyed, and they report VM error 4 after.
@@ -284,8 +297,8 @@ protected:
 private:
     void CmdFocusNext() { FocusNextPrev(false); }
     void CmdFocusPrevious() { FocusNextPrev(true); }
-    bool CallScriptFire(const char* p_pkMethod, bool& po_rbResult);
-    bool CallProcRef(SWindowProcRef& p_rxRef, int32_t p_iValue, bool& po_rbResult);
+    bool CallScriptFire(int32_t p_iSlot, bool& po_rbResult);
+    static bool CallCallback(const CCallbackMember& p_krCallback, int32_t p_iValue, bool& po_rbResult);
     bool DispatchKey(const CEvtPointer& p_krMsg, bool p_bCharacter);
     bool DispatchFixed(const CEvtPointer& p_krMsg, bool& po_rbResult);
     bool ScriptHandleMessage(const CEvtPointer& p_krMsg);
@@ -298,9 +311,6 @@ private:
 
     CWindowScriptObject* m_pxScript = nullptr;
     mutable CClassInstance::CLifePtr m_pxScriptLife;
-    SWindowProcRef m_xOnTimer;
-    SWindowProcRef m_xOnDeactivate;
-    SWindowProcRef m_xOnDeactivateIndirect;
     int32_t m_iCursor = 0;
     std::vector<SChildEntry> m_axChildren;
     CEvtQueue m_xQueue;

@@ -2,12 +2,15 @@
 // The process-wide owner of the UI windows: handle table, devices and
 // desktops, focus, capture, modal stack, timers, message queues and the
 // per-frame tick.
+#include "wefa/wefaScriptLife.h"
 #include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowScript.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yPropDB.h"
 #include "yem/yRectList.h"
+#include "zsl/zslBindCall.h"
+#include "zsl/zslInstProcRef.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +39,8 @@ public:
     static CWindowMgr& Get();
     static void ShutStatic();
     static bool Exists();
+    // Inside a message dispatch or the tick: the manager must not go now.
+    bool IsBusy() const { return m_bInTick || !m_apxCurrentMessages.empty(); }
     // The platform used by the next Get that makes the manager; the caller keeps ownership.
     static void SetNextPlatform(CUIPlatform* p_pxPlatform);
 
@@ -129,6 +134,9 @@ public:
     using FToolTipCallback = std::function<bool(const YStr& p_krTitle, const YStr& p_krText)>;
     // Asked before a tooltip is shown or kept; unset answers true.
     void SetToolTipCallback(FToolTipCallback p_fnCallback) { m_fnOnToolTip = std::move(p_fnCallback); }
+    // The scripts' tooltip callback (bool, title, text), asked when no
+    // native callback is set.
+    CProcRef& ToolTipProc() { return m_xOnToolTip; }
     CWindow* GetToolTipWindow() const { return GetWindow(m_iToolTip); }
 
     // Settings.
@@ -177,8 +185,14 @@ public:
     void SetMessageBoxResult(int32_t p_iResult) { m_iMessageBoxResult = p_iResult; }
 
     void Reset();
+    // Script wrappers of the manager die with it.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
+    // Script wrappers never own the manager (no constructor), but their
+    // class must be able to name its deletion.
+    friend void ::ZslDestroyNative<CWindowMgr>(CWindowMgr*);
+
     struct SWindowRecord
     {
         CWindow* m_pxWindow = nullptr;
@@ -284,6 +298,8 @@ private:
     YPnt m_xLastLeftClickPos;
     uint8_t m_iButtons = 0;
     FToolTipCallback m_fnOnToolTip;
+    CProcRef m_xOnToolTip;
+    bool m_bInTick = false;
     CWindowHandle m_iToolTip = 0;
     CWindowHandle m_iToolTipOwner = 0;
     static constexpr uint64_t kiTimeUnset = UINT64_MAX;
@@ -307,9 +323,16 @@ private:
     std::vector<CWindowHandle> m_aiPending;
     std::unique_ptr<CMenuState> m_pxMenuState;
     int32_t m_iMessageBoxResult = 0;
+    CScriptLife m_xScriptLife;
 
     static CWindowMgr* ms_pxInstance;
     static CUIPlatform* ms_pxNextPlatform;
 };
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::CWindowMgr>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CWindowMgr* p_pkMgr) { return p_pkMgr->GetScriptLife(); }
+};

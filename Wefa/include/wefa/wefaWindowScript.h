@@ -1,7 +1,8 @@
 #pragma once
 // The seam between windows and the script objects that wrap them. The
-// script binding supplies the real classes; a window only calls methods
-// by name and asks the script system whether it runs.
+// script binding supplies the real classes; a window calls the script
+// class's slots by their fixed index and asks the script system whether it
+// runs.
 #include "yem/yMsgBlock.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
@@ -22,14 +23,34 @@ constexpr int32_t kiScriptFalse = 0;
 constexpr int32_t kiScriptTrue = 1;
 constexpr int32_t kiScriptNoMethod = 2;
 
+// CWindow's script slots that native code calls: the indices compiled
+// scripts know.
+constexpr int32_t kiSlotAcceptDropWindow = 3;
+constexpr int32_t kiSlotDragEnd = 21;
+constexpr int32_t kiSlotDropWindow = 22;
+constexpr int32_t kiSlotHandleMessage = 67;
+constexpr int32_t kiSlotOnActivate = 78;
+constexpr int32_t kiSlotOnChangeParent = 80;
+constexpr int32_t kiSlotOnChangePos = 81;
+constexpr int32_t kiSlotOnDeactivate = 82;
+constexpr int32_t kiSlotOnDeactivateIndirect = 83;
+constexpr int32_t kiSlotOnResize = 86;
+constexpr int32_t kiSlotOnScroll = 87;
+constexpr int32_t kiSlotOnTimer = 88;
+constexpr int32_t kiSlotOnUpdateContent = 89;
+
+// The name of one of those slots; null for another index.
+const char* WindowSlotName(int32_t p_iSlot);
+
 struct SScriptArgs
 {
     int32_t m_iValue = 0;
     const CEvtPointer* m_pxMessage = nullptr;
     CWindow* m_pxWindow = nullptr;
     YPnt m_xPos;
-    // The string argument of a call (a link target, say).
+    // The string arguments of a call (a link target, say), first and second.
     YStr m_sText;
+    YStr m_sText2;
     // The vector argument of a call (a world position, say).
     Vec3 m_vVector;
 };
@@ -38,7 +59,11 @@ class CWindowScriptObject
 {
 public:
     virtual ~CWindowScriptObject() = default;
+    // A method of a control class whose slots are not bound yet, by name.
     virtual int32_t CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs) = 0;
+    // One of CWindow's slots above. Script instances run the slot itself;
+    // other script objects answer by the slot's name.
+    virtual int32_t CallSlot(int32_t p_iSlot, const SScriptArgs& p_krArgs);
     virtual YStr GetClassName() const = 0;
     // The script side owns the window: deleting the instance deletes the window.
     virtual void DeleteInstance() = 0;
@@ -66,14 +91,6 @@ public:
     // Calls a bound callback member; kiScriptNoMethod when this system
     // cannot call procedure references.
     virtual int32_t CallProc(const CProcRef&, const SScriptArgs&) { return kiScriptNoMethod; }
-};
-
-// A procedure reference: a script object and one of its methods.
-struct SWindowProcRef
-{
-    CWindowScriptObject* m_pxObject = nullptr;
-    YStr m_sMethod;
-    bool RefersToObject() const { return m_pxObject != nullptr; }
 };
 
 }  // namespace Weve

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+class CClassDesc;
 class CClassInstance;
 class CZSLSystem;
 
@@ -29,6 +30,9 @@ public:
     // parameters: int the value, point the position, CEvtPointer the
     // message, another class the dragged window's script object.
     int32_t CallMethod(const char* p_pkMethod, const SScriptArgs& p_krArgs) override;
+    // The script class's own method in that slot; kiScriptNoMethod when the
+    // native class serves the slot.
+    int32_t CallSlot(int32_t p_iSlot, const SScriptArgs& p_krArgs) override;
     YStr GetClassName() const override;
     void DeleteInstance() override;
     CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
@@ -37,6 +41,8 @@ public:
 
 protected:
     void ForgetInstance() { m_pxInstance = nullptr; }
+    // The script object's class; null without one.
+    const CClassDesc* GetClass() const;
 
 private:
     CClassInstance* m_pxInstance;
