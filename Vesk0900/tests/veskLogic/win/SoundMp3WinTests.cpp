@@ -106,13 +106,14 @@ TEST_F(Mp3WinTest, StreamPlaysToItsEnd)
     xDriver.SetStreamPositionMs(iStream, 600);
     xDriver.StartStream(iStream);
     EXPECT_EQ(xDriver.GetStreamStatus(iStream), ISoundDriver::kiStatusPlaying);
+    // Playing starts at the set position, not at the file's start; read as a
+    // position rather than a wall-clock time, which a loaded machine stretches.
+    EXPECT_GE(xDriver.GetStreamPositionMs(iStream), 590);
     const DWORD iStart = GetTickCount();
-    while (xDriver.GetStreamStatus(iStream) == ISoundDriver::kiStatusPlaying && GetTickCount() - iStart < 2000) {
+    while (xDriver.GetStreamStatus(iStream) == ISoundDriver::kiStatusPlaying && GetTickCount() - iStart < 10000) {
         Sleep(10);
     }
-    // What was left after 0.6 s ends in about half a second, at the file's end.
     EXPECT_EQ(xDriver.GetStreamStatus(iStream), ISoundDriver::kiStatusDone);
-    EXPECT_LT(GetTickCount() - iStart, 1000u);
     EXPECT_NEAR(xDriver.GetStreamPositionMs(iStream), 1000, 100);
     xDriver.CloseStream(iStream);
     EXPECT_EQ(xDriver.GetStreamVoice(iStream), 0u);
