@@ -97,6 +97,7 @@ void CClientApp::TickManagers()
     TickLevelInfoEvents();
     UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
     m_xSpirits.Update();
+    m_xForest.Tick();
     // Before the frame renders: the objects drawn are lit by them.
     m_xObjMgr.UpdateLights();
 }

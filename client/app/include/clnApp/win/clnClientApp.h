@@ -51,6 +51,8 @@
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnDiplomacyAppHost.h"
+#include "clnApp/win/clnForestAppHost.h"
+#include "clnApp/win/clnLevelInfoAppHost.h"
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/win/clnUIMgrAppHost.h"
@@ -148,6 +150,8 @@ public:
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
+    cln::CForestClnMgr& GetForestMgr() { return m_xForest; }
+    cln::CObjRenderEnvWin& GetObjRenderEnv() { return m_xObjRenderEnv; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
@@ -371,6 +375,9 @@ private:
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
+    cln::CForestAppHost m_xForestHost{*this};
+    cln::CForestClnMgr m_xForest{m_xForestHost};
+    cln::CLevelInfoAppHost m_xLevelInfoHost{*this};
     cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
