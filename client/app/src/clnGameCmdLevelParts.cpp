@@ -52,8 +52,7 @@ bool CGameCmdHandler::OnLevelInfoPart(const CMsgBlock& p_krBlock, int16_t p_iCom
     } else if (p_iCommand == 47) {
         pxInfo = pxMode->GetModeKind() == CClient::kiKindGame ? pxMode->FindGameLevelInfo() : nullptr;
         bRead = pxInfo != nullptr && ZEM::ReadSGameCmd47(p_krBlock, pxInfo->GetGenericData());
-    } else if (ZEM::ReadSGameCmdSelector(p_krBlock, iFlag) &&
-               (pxInfo = LevelPartTarget(*pxMode, iFlag)) != nullptr) {
+    } else if (ZEM::ReadSGameCmdSelector(p_krBlock, iFlag) && (pxInfo = LevelPartTarget(*pxMode, iFlag)) != nullptr) {
         bRead = ReadLevelPart(p_krBlock, p_iCommand, *pxInfo);
     }
     if (bRead) {

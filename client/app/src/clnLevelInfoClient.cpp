@@ -14,7 +14,8 @@ namespace cln {
 
 ILevelInfoHost* CLevelInfoClient::ms_pxHost = nullptr;
 
-CLevelInfoClient::CLevelInfoClient(CClient* p_pxMode, int32_t p_iClientId) : m_pxMode(p_pxMode), m_iClientId(p_iClientId)
+CLevelInfoClient::CLevelInfoClient(CClient* p_pxMode, int32_t p_iClientId)
+    : m_pxMode(p_pxMode), m_iClientId(p_iClientId)
 {
     Settle();
 }

@@ -173,8 +173,8 @@ TEST_F(LevelInfoClientTest, PreviewBitmapsTakeTheSizeAskedOrThePictures)
     EXPECT_EQ(pxOwn->GetWidth(), 4);
     pxOwn->Release();
     tltest::CLogCapture xLog;
-    for (const SCase& krCase : {SCase{-1, 0, 0, 0}, SCase{0, -5, 0, 0}, SCase{16385, 1, 0, 0},
-                                SCase{16384, 16384, 0, 0}}) {
+    for (const SCase& krCase :
+         {SCase{-1, 0, 0, 0}, SCase{0, -5, 0, 0}, SCase{16385, 1, 0, 0}, SCase{16384, 16384, 0, 0}}) {
         EXPECT_EQ(Info().GetPreviewBitmap(krCase.m_iWidth, krCase.m_iHeight), nullptr);
     }
     EXPECT_EQ(xLog.Texts(cln::CLevelInfoClient::kpkChannel).size(), 4u);
