@@ -6,13 +6,16 @@
 // make) and is emptied after each.
 //
 // Input: a mode byte (0 none, 1 game, 2 level editor, 3 game with a local
-// player), then messages, each a command byte (an index into the commands
-// below), a 16-bit little-endian payload size and that many payload bytes.
+// player, 4 the forest channel "SFrstCmd" over the forest manager), then
+// messages, each a command byte (an index into the commands below), a
+// 16-bit little-endian payload size and that many payload bytes.
 #include "clnApp/clnClientMode.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
+#include "clnWorld/clnForestClnMgr.h"
 #include "tlFuzzInput.h"
+#include "veskGfx/veskTerrain.h"
 #include "yem/yEvtClass.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yPropDB.h"
@@ -88,6 +91,50 @@ struct CObjCmdBench
 // Create, class update, delete, delete all, updates, sound, and two the
 // manager refuses.
 constexpr int16_t kaiObjCmdNumbers[] = {0, 0, 13, 13, 6, 14, 5, 10, 1, -1};
+// Size, cell, removal, and two the forest channel does not take.
+constexpr int16_t kaiForestCmdNumbers[] = {0, 2, 2, 3, 1, 4};
+
+class CForestCmdHost : public cln::IForestHost
+{
+public:
+    int32_t FindGfxEntry(const YStr&) const override { return -1; }
+    int32_t LoadTexture(const YStr&) override { return -1; }
+    int64_t GetTimeMs() const override { return 0; }
+    YStr GetDataRoot() const override { return YStr(); }
+    Vesk::CModule* GetRenderer() override { return nullptr; }
+    void ApplyClasses(const cln::SForestClassTable&) override {}
+};
+
+// A terrain of 8 x 8 blocks with the forest manager's grid following it.
+struct CForestCmdBench
+{
+    CForestCmdBench()
+    {
+        m_xModules.SetPassCount(1);
+        m_xModules.AddModule(&m_xTerrain, true);
+        m_xForest.Register(m_xModules, 0);
+        m_xTerrain.InitMap(32 * 8, 32 * 8, 20.0f);
+        m_xTerrain.OnInit(nullptr);
+        m_xForest.GetGrid().OnInit(nullptr);
+        m_xForest.GetGrid().OnPostInit(nullptr);
+    }
+
+    Vesk::CModuleMgr m_xModules;
+    Vesk::CTerrain m_xTerrain;
+    CForestCmdHost m_xHost;
+    cln::CForestClnMgr m_xForest{m_xHost};
+};
+
+// The grid stays within the largest map, and cells lie only inside it.
+void CheckForestGrid(const Vesk::CForestMgr& p_krGrid)
+{
+    const int32_t iWidth = p_krGrid.GetWidth();
+    const int32_t iHeight = p_krGrid.GetHeight();
+    if (iWidth > Vesk::CTerrain::kiMaxBlocks || iHeight > Vesk::CTerrain::kiMaxBlocks || p_krGrid.HasCell(iWidth, 0) ||
+        p_krGrid.HasCell(0, iHeight) || p_krGrid.HasCell(-1, 0)) {
+        __builtin_trap();
+    }
+}
 
 }  // namespace
 
@@ -97,21 +144,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     static CObjCmdBench* ps_pxBench = new CObjCmdBench;
     CObjCmdServices& rxServices = ps_pxBench->m_xServices;
     CObjMgr& xMgr = ps_pxBench->m_xMgr;
-    const uint8_t iMode = xIn.Byte() % 4;
+    const uint8_t iMode = xIn.Byte() % 5;
     rxServices.m_bHasMode = iMode != 0;
     rxServices.m_xMode.m_iKind = iMode == 2 ? CClient::kiKindLevelEditor : CClient::kiKindGame;
     rxServices.m_xMode.m_iLocalPlayer = iMode == 3 ? 1 : -1;
-    const CEvtClass kxTag = CEvtClass::MakeChannelTag("SGObjCmd");
+    const bool bForest = iMode == 4;
+    static CForestCmdBench* ps_pxForest = new CForestCmdBench;
+    const CEvtClass kxTag = CEvtClass::MakeChannelTag(bForest ? "SFrstCmd" : "SGObjCmd");
     std::vector<uint8_t> viBody;
     while (xIn.RestSize() > 0) {
-        const int16_t iCommand = kaiObjCmdNumbers[xIn.Byte() % std::size(kaiObjCmdNumbers)];
+        const int16_t iCommand = bForest ? kaiForestCmdNumbers[xIn.Byte() % std::size(kaiForestCmdNumbers)]
+                                         : kaiObjCmdNumbers[xIn.Byte() % std::size(kaiObjCmdNumbers)];
         const size_t iSize = std::min<size_t>(xIn.Byte() | (xIn.Byte() << 8), xIn.RestSize());
         viBody.assign({static_cast<uint8_t>(iCommand), static_cast<uint8_t>(iCommand >> 8), 0, 0});
         viBody.insert(viBody.end(), xIn.Rest(), xIn.Rest() + iSize);
         for (size_t i = 0; i < iSize; ++i) {
             xIn.Byte();
         }
-        xMgr.HandleObjCmd(CEvtPointer(AllocMessageData(kxTag, viBody.data(), static_cast<uint32_t>(viBody.size()), 0)));
+        const CEvtPointer xMsg(AllocMessageData(kxTag, viBody.data(), static_cast<uint32_t>(viBody.size()), 0));
+        if (bForest) {
+            if (!ps_pxForest->m_xForest.HandleForestMsg(*xMsg)) {
+                __builtin_trap();  // every message of the channel is taken
+            }
+            CheckForestGrid(ps_pxForest->m_xForest.GetGrid());
+            continue;
+        }
+        xMgr.HandleObjCmd(xMsg);
         // Editor edits of what arrived, so that the change batches carry them.
         if (CObj* pxObj = xMgr.GetObjByID(0)) {
             pxObj->MoveBy(Vec3(1.0f, 0.0f, 0.0f));

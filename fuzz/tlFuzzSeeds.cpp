@@ -504,6 +504,14 @@ void SeedObjCmds()
     SeedPut("obj_cmds", "session_editor", {2}, viSession);
     SeedObjSections(viCreates, xUnit);
     SeedObjInventory(viCreates, xUnit, xHouse, xClock);
+    // The forest channel: the map's size, a cell, its removal.
+    Bytes viForest;
+    SeedObjCmdPut(viForest, 0, Bytes(8, 0));
+    Bytes viCell = {2, 0, 0, 0, 3, 0, 0, 0};
+    viCell.resize(viCell.size() + 32, 0x4A);
+    SeedObjCmdPut(viForest, 1, viCell);
+    SeedObjCmdPut(viForest, 3, Bytes{2, 0, 0, 0, 3, 0, 0, 0});
+    SeedPut("obj_cmds", "forest", {4}, viForest);
 }
 
 // The graphic-sets head: mode, then for the listed mode the list's length.

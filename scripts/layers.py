@@ -54,7 +54,8 @@ LIBRARIES = [
     # world and the sequencer that play through it.
     Lib("clnSound", 9, ["client/sound/include/clnSound"], ["client/sound/src"], ["client/sound/tests"],
         ["Vesk0900/src"]),
-    Lib("clnWorld", 10, ["client/world/include/clnWorld"], ["client/world/src"], ["client/world/tests"]),
+    Lib("clnWorld", 10, ["client/world/include/clnWorld"], ["client/world/src"], ["client/world/tests"],
+        ["Src/Shared/src"]),
     Lib("clnGui", 11, ["client/gui/include/clnGui"], ["client/gui/src"], ["client/gui/tests"], ["Vesk0900/src"]),
     Lib("clnSeq", 12, ["client/sequencer/include/clnSeq"], ["client/sequencer/src"], ["client/sequencer/tests"],
         ["Vesk0900/src"]),

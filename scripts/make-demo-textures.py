@@ -5,7 +5,8 @@ errors: the water caustics animation, the river normal map, the shoreline
 foam, the water's sky environment map, the shader water's normal map,
 ripple animation and shore-wave shapes, the hidden-objects mask, the dust
 puff, the party colour table, the grass renderer's blade and dirt
-atlases of the island's setting, and the cloud layer's mask and cloud.
+atlases of the island's setting, the cloud layer's mask and cloud, and the
+forest renderer's fake tree atlas.
 
     make-demo-textures.py <Texture folder>
 
@@ -174,6 +175,19 @@ def party_colours():
             for colour in PARTY_COLOURS]
 
 
+def fake_trees(u, v):
+    """The forest renderer's 4 x 4 atlas of far trees: in each image a dark
+    green fir on a trunk, its foot at the image's bottom edge."""
+    cu, cv = (u * 4) % 1.0, (v * 4) % 1.0
+    half = 0.42 * (cv - 0.05) / 0.75
+    if 0.05 <= cv < 0.8 and abs(cu - 0.5) <= half:
+        shade = 0.8 + 0.2 * (cv - 0.05) / 0.75
+        return (40 * shade, 110 * shade, 45 * shade, 255)
+    if cv >= 0.8 and abs(cu - 0.5) < 0.06:
+        return (90, 60, 35, 255)
+    return (40, 90, 40, 0)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make-demo-textures.py <Texture folder>")
@@ -194,6 +208,7 @@ def main():
     write_tga(os.path.join(root, "Scape", "Northland", "dirt.tga"), picture(dirt))
     write_tga(os.path.join(root, "sky", "cloudmask00.tga"), picture(cloud_mask))
     write_tga(os.path.join(root, "sky", "cloud00.tga"), picture(cloud_puff))
+    write_tga(os.path.join(root, "vegetation", "Nor_TreeFake_a.tga"), picture(fake_trees))
 
 
 if __name__ == "__main__":

@@ -48,6 +48,8 @@ const std::vector<SVerbRule>& VerbRules()
         {"demo-log", {}, 0, {}, {}},
         {"object", {}, 0, {"name", "owner", "at"}, {"class", "gfx"}},
         {"sound-event", {}, 0, {"name", "file"}, {}},
+        {"forest-size", {}, 0, {"size"}, {}},
+        {"forest-cell", {}, 0, {"cell"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;
@@ -127,6 +129,9 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
     }
     if (p_krKey == "size") {
         return ScenarioVec(p_krValue, 2, vfValues) ? "" : "size: w,h expected: " + p_krValue;
+    }
+    if (p_krKey == "cell") {
+        return ScenarioVec(p_krValue, 2, vfValues) ? "" : "cell: column,row expected: " + p_krValue;
     }
     if (p_krKey == "gfx") {
         // A graphic-set index and an entry index within it.

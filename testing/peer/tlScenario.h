@@ -26,6 +26,10 @@
 //   sound-event name=<event> file=<wav>
 //                                      "SSound" 0: a table of one global
 //                                      event playing the sound file
+//   forest-size size=w,h               "SFrstCmd" 0: the forest grid in blocks
+//                                      (0,0: the map's)
+//   forest-cell cell=c,r               "SFrstCmd" 2: a cell of 31 standing
+//                                      trees of size 16
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

@@ -210,6 +210,16 @@ bool BuildSoundEvent(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     return ZEM::BuildSSound0(po_rxMsg, 1, [&](YArc& p_rxArc, uint32_t) { xEvent.DoYArc(p_rxArc); });
 }
 
+bool BuildForestCell(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    const std::vector<double> vfCell = StepVec(p_krStep, "cell", 2);
+    // Byte 0 is not read; every entry standing (state 2), size 16.
+    ZEM::CForestRecord xRecord;
+    xRecord.fill(0x40 | 16);
+    xRecord[0] = 0;
+    return ZEM::BuildSFrstCmd2(po_rxMsg, static_cast<int32_t>(vfCell[0]), static_cast<int32_t>(vfCell[1]), xRecord);
+}
+
 }  // namespace
 
 bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
@@ -238,6 +248,11 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = BuildObject(p_krStep, po_rxMsg);
     } else if (krVerb == "sound-event") {
         bBuilt = BuildSoundEvent(p_krStep, po_rxMsg);
+    } else if (krVerb == "forest-size") {
+        const std::vector<double> vfSize = StepVec(p_krStep, "size", 2);
+        bBuilt = ZEM::BuildSFrstCmd0(po_rxMsg, static_cast<int32_t>(vfSize[0]), static_cast<int32_t>(vfSize[1]));
+    } else if (krVerb == "forest-cell") {
+        bBuilt = BuildForestCell(p_krStep, po_rxMsg);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

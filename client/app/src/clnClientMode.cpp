@@ -1,6 +1,7 @@
 // CClient's operations: the connection events, the reset and the "SRegions"
 // channel.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnLevelInfoClient.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnObjMgr.h"
 
@@ -35,6 +36,17 @@ void CClient::ResetGame()
 {
     m_pxRegionMgr->Clear();
     ResetLevelInfo();
+}
+
+void CClient::ResetLevelInfo()
+{
+    m_pxLevelInfo->Reset();
+    m_pxLevelInfo->Settle();
+}
+
+ZEM::CLevelInfo* CClient::FindLevelInfo()
+{
+    return m_pxLevelInfo.get();
 }
 
 void CClient::OnServerStarted(bool p_bRemote)

@@ -5,6 +5,7 @@
 #include "clnModeConsoles.h"
 #include "clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnLevelInfoClient.h"
 #include "clnApp/clnDesktop.h"
 #include "clnApp/clnScriptRegistrar.h"
 
@@ -135,6 +136,8 @@ void CClient::KeepDesktopFocus()
 void CClient::BaseUpdate()
 {
     KeepDesktopFocus();
+    // Until the world tick exists the base update steps the level info.
+    m_pxLevelInfo->Tick();
     m_pxRegionMgr->Flush();
     m_pxQuestMgr->SendPendingQuests();
     CallProc(m_xTickProc, DynArray<CScriptValue>());
@@ -159,7 +162,8 @@ CClient::CClient()
     : m_pxConsoles(std::make_unique<cln::CModeConsoles>()),
       m_pxDragBox(std::make_unique<Vesk::CDragBox>()),
       m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this)),
-      m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get()))
+      m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get())),
+      m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(this, 0))
 {
 }
 

@@ -48,6 +48,7 @@ public:
     void SetInGame(bool p_bInGame) { m_bInGame = p_bInGame; }
     int32_t GetPauseCount() const { return m_iPauseCount; }
     ZEM::CLevelInfo& GetLevelInfo() { return *m_pxLevelInfo; }
+    const ZEM::CLevelInfo& GetLevelInfo() const { return *m_pxLevelInfo; }
     ZEM::CGameAttribs& GetAttribs() { return m_xAttribs; }
     Vesk::CTechTreeDef& GetGlobalTechTreeDef() { return m_xTechTreeDef; }
     bool IsTechTreeChanged() const { return m_bTechTreeChanged; }

@@ -139,7 +139,6 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
 {
     switch (p_iCommand) {
     case 4:
-    case 13:
     case 76:
     case 81:
         return OnPlayerIndex(p_krBlock, p_iCommand);
@@ -153,16 +152,16 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnTimeState(p_krBlock);
     case 15:
         return OnLocalSlot(p_krBlock);
-    case 16:
-    case 17:
     case 24:
     case 41:
         return OnLevelInfo(p_krBlock);
+    case 13:
+    case 16:
+    case 17:
     case 35:
     case 44:
     case 47:
-        m_xState.m_iChangedPlayerMask = 0xFFFFFFFFu;
-        return true;
+        return OnLevelInfoPart(p_krBlock, p_iCommand);
     case 18:
         return OnGameEnd();
     case 19:
@@ -495,9 +494,6 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
         uint8_t iPlayer = 0;
         bRead = ZEM::ReadCmdValues(p_krBlock, iPlayer);
         iIndex = iPlayer;
-    } else if (p_iCommand == 13) {
-        uint8_t iSelector = 0;
-        bRead = ZEM::ReadCmdValues(p_krBlock, iIndex, iSelector);
     } else {
         Vec3 vPos;
         bRead = ZEM::ReadSGameCmd81(p_krBlock, iIndex, vPos);
@@ -511,9 +507,6 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
     if (!IsGameCmdPlayerIndex(iIndex)) {
         LogPrint(kpkAppChannel, kiLogWarn, "SGameCmd %i: player index %i outside 0..7 refused", p_iCommand, iIndex);
         return true;
-    }
-    if (p_iCommand == 13) {
-        m_xState.m_iChangedPlayerMask |= 1u << static_cast<uint32_t>(iIndex);
     }
     // The player table, the tech-tree manager and the minimap are not there
     // yet to take the record.

@@ -125,6 +125,12 @@ void CGameInst::ResetPlayer(CPlayer& p_rxPlayer)
     p_rxPlayer.OnChanged(ZEM::CPlayerBase::UF_TechTree);
 }
 
+YStr CGameInst::GetLevelDataText(const char* p_pkPath) const
+{
+    const YStr sText = GetClientLevelInfo().GetGenericData().GetValueS(p_pkPath, YStr());
+    return !sText.IsEmpty() ? sText : m_xGame.GetLevelInfo().GetGenericData().GetValueS(p_pkPath, YStr());
+}
+
 bool CGameInst::SendToServer(const CEvtPointer& p_krMsg)
 {
     return m_pxConMgr != nullptr && m_pxConMgr->GetServerLink() && m_pxConMgr->SendToServer(p_krMsg);

@@ -4,6 +4,7 @@
 // starts the game scripts and announces the mode to the game server. Its
 // terrain front, the scape manager, is given by the application.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnLevelInfoClient.h"
 #include "clnObjects/clnClntHndl.h"
 #include "clnGame.h"
 #include "clnObjects/clnObjSelection.h"
@@ -42,13 +43,10 @@ public:
     // over, so the pause and speed commands stop with it.
     void RequestReset() override;
     int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
-    void ResetLevelInfo() override { m_xLevelInfo.Reset(); }
-    ZEM::CLevelInfo* FindLevelInfo() override { return &m_xLevelInfo; }
     ZEM::CLevelInfo* FindGameLevelInfo() override { return &m_xGame.GetLevelInfo(); }
-    YStr GetLevelDataText(const char* p_pkPath) const override
-    {
-        return m_xLevelInfo.GetGenericData().GetValueS(p_pkPath, YStr());
-    }
+    // The mode's level information first, then the game object's, which
+    // the server's generic level data ("SGameCmd" 47) fills.
+    YStr GetLevelDataText(const char* p_pkPath) const override;
     // Through the game server's link; false without one.
     bool SendToServer(const CEvtPointer& p_krMsg) override;
     // The object manager validates and steps it every frame.
@@ -75,7 +73,7 @@ public:
     // Null outside 0..7.
     CPlayer* GetPlayerByIndex(int32_t p_iIndex);
     CGame& GetGame() { return m_xGame; }
-    ZEM::CLevelInfo& GetLevelInfo() { return m_xLevelInfo; }
+    ZEM::CLevelInfo& GetLevelInfo() { return GetClientLevelInfo(); }
     CClntHndl& GetCurUntileBldg() { return m_hCurUntileBldg; }
     CObjSelection& GetSelection() { return m_xSelection; }
 
@@ -88,7 +86,6 @@ private:
 
     YStr m_sDataRoot;
     CClientConMgr* m_pxConMgr;
-    ZEM::CLevelInfo m_xLevelInfo;
     CClntHndl m_hCurUntileBldg;
     CObjSelection m_xSelection;
     // Destroyed in reverse: the game object, the players from the last to

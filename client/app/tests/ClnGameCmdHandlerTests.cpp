@@ -583,17 +583,97 @@ TEST_F(GameCmdHandlerTest, PlayerIndicesOutsideTheTableAreRefused)
 {
     tltest::CLogCapture xLog;
     EXPECT_TRUE(Handle(RawGameCmd(76, {8, 2, 0, 0, 0, 1, 2})));
-    EXPECT_TRUE(Handle(RawGameCmd(13, {9, 0, 0, 0, 0})));
     CEvtPointer xMsg;
     ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, 8, Vec3(1.0f, 2.0f, 3.0f)));
     EXPECT_TRUE(Handle(xMsg));
     m_xHost.m_xMode.m_iPlayerID = 8;
     EXPECT_TRUE(Handle(RawGameCmd(4, {2, 0, 0, 0, 1, 2})));
-    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App").size(), 4u);
+    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App").size(), 3u);
     EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 0u);
-    // A slot inside the table marks it changed.
-    EXPECT_TRUE(Handle(RawGameCmd(13, {3, 0, 0, 0, 0})));
-    EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 1u << 3);
+}
+
+// 13, 16, 17, 35 and 44 go to the game's level information when flagged in
+// the game mode, else to the mode's; 47 only to the game's.
+TEST_F(GameCmdHandlerTest, LevelInfoPartsReachTheChosenLevelInfo)
+{
+    CGameCmdTestMode& rxMode = m_xHost.m_xMode;
+    // Each case sends its own values (k), since a reset keeps some parts.
+    const auto xBuild = [](int16_t p_iCmd, uint8_t p_iFlag, int32_t p_iK) {
+        CEvtPointer xMsg;
+        ZEM::CLevelInfo xSent;
+        xSent.GetPlayerSlot(3)->SetName(YStr::Create("Cid%d", static_cast<int>(p_iK)));
+        xSent.GetAttribs().SetValue("num_players", p_iK);
+        xSent.GetColorMap().Set(2, p_iK);
+        EXPECT_TRUE(xSent.GetPicture().Create(p_iK, 2, 32));
+        xSent.GetGenericData().SetValueS("ClientSettings/0/Camera/Eye", YStr::Create("%d 2 3", static_cast<int>(p_iK)));
+        bool bBuilt = false;
+        switch (p_iCmd) {
+        case 13:
+            bBuilt = ZEM::BuildSGameCmd13(xMsg, 3, p_iFlag, *xSent.GetPlayerSlot(3));
+            break;
+        case 16:
+            bBuilt = ZEM::BuildSGameCmd16(xMsg, p_iFlag, xSent.GetColorMap());
+            break;
+        case 17:
+            bBuilt = ZEM::BuildSGameCmd17(xMsg, p_iFlag, xSent.GetAttribs());
+            break;
+        case 35:
+            bBuilt = ZEM::BuildSGameCmd35(xMsg, 1, p_iFlag);
+            break;
+        case 44:
+            bBuilt = ZEM::BuildSGameCmd44(xMsg, p_iFlag, xSent.GetPicture());
+            break;
+        default:
+            bBuilt = ZEM::BuildSGameCmd47(xMsg, xSent.GetGenericData());
+            break;
+        }
+        EXPECT_TRUE(bBuilt) << p_iCmd;
+        return xMsg;
+    };
+    const auto xHas = [](ZEM::CLevelInfo& p_rxInfo, int16_t p_iCmd, int32_t p_iK) {
+        switch (p_iCmd) {
+        case 13:
+            return p_rxInfo.GetPlayerSlot(3)->GetName() == YStr::Create("Cid%d", static_cast<int>(p_iK));
+        case 16:
+            return p_rxInfo.GetColorMap().Get(2) == p_iK;
+        case 17:
+            return p_rxInfo.GetNumPlayers() == p_iK;
+        case 35:
+            return p_rxInfo.IsSaveGame();
+        case 44:
+            return p_rxInfo.GetPicture().GetWidth() == p_iK;
+        default:
+            return p_rxInfo.GetGenericData().GetValueS("ClientSettings/0/Camera/Eye", YStr()) ==
+                   YStr::Create("%d 2 3", static_cast<int>(p_iK));
+        }
+    };
+    struct SCase
+    {
+        int32_t m_iKind;
+        uint8_t m_iFlag;
+        bool m_bGame;
+    };
+    int32_t iK = 2;
+    for (const int16_t iCmd : {13, 16, 17, 35, 44, 47}) {
+        for (const SCase& krCase : {SCase{CClient::kiKindGame, 0, false}, SCase{CClient::kiKindGame, 1, true},
+                                    SCase{CClient::kiKindLevelEditor, 1, false}}) {
+            ++iK;
+            rxMode.m_xLevelInfo.Reset();
+            rxMode.m_xGameLevelInfo.Reset();
+            rxMode.m_xLevelInfo.GetPlayerSlot(3)->SettleChanges();
+            rxMode.m_iKind = krCase.m_iKind;
+            m_xHandler.GetState().m_iChangedPlayerMask = 0;
+            ASSERT_TRUE(Handle(xBuild(iCmd, krCase.m_iFlag, iK)));
+            const bool bGame = iCmd == 47 ? krCase.m_iKind == CClient::kiKindGame : krCase.m_bGame;
+            const bool bMode = iCmd == 47 ? false : !krCase.m_bGame;
+            EXPECT_EQ(xHas(rxMode.m_xGameLevelInfo, iCmd, iK), bGame) << iCmd << " " << krCase.m_iKind;
+            EXPECT_EQ(xHas(rxMode.m_xLevelInfo, iCmd, iK), bMode) << iCmd << " " << krCase.m_iKind;
+            const uint32_t iMask = iCmd == 13 ? 1u << 3 : 0xFFFFFFFFu;
+            EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, bGame || bMode ? iMask : 0u) << iCmd;
+            // Received changes are settled: nothing is left to send back.
+            EXPECT_TRUE(rxMode.m_xLevelInfo.GetPlayerSlot(3)->IsUnchanged()) << iCmd;
+        }
+    }
 }
 
 // The server's texts land in the server console as they are: shown, never

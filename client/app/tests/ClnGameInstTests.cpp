@@ -71,6 +71,19 @@ TEST_F(GameInstTest, FreshModeIsTheGameKindWithoutSlot)
     EXPECT_EQ(m_pxMode->GetLocalPlayerID(), kiGameInstPlayerId);
 }
 
+// Command 47 fills the game object's generic data: command 6 finds the
+// level camera there when the mode's own level information has none.
+TEST_F(GameInstTest, LevelDataTextComesFromTheModeThenTheGame)
+{
+    const char* const pkEye = "ClientSettings/0/Camera/Eye";
+    EXPECT_TRUE(m_pxMode->GetLevelDataText(pkEye).IsEmpty());
+    m_pxMode->GetGame().GetLevelInfo().GetGenericData().SetValueS(pkEye, "1 2 3");
+    EXPECT_STREQ(m_pxMode->GetLevelDataText(pkEye).c_str(), "1 2 3");
+    m_pxMode->GetLevelInfo().GetGenericData().SetValueS(pkEye, "4 5 6");
+    EXPECT_STREQ(m_pxMode->GetLevelDataText(pkEye).c_str(), "4 5 6");
+    EXPECT_EQ(m_pxMode->FindLevelInfo(), &m_pxMode->GetClientLevelInfo());
+}
+
 TEST_F(GameInstTest, HasValidPlayerSlotCoversSlotsZeroToFifteen)
 {
     const struct

@@ -226,11 +226,13 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "object name=Pebble owner=0 at=1,2,3 gfx=2,7\n"
                      "demo-log\n"
                      "sound-event name=Bell file=demo/bell.wav\n"
+                     "forest-size size=0,0\n"
+                     "forest-cell cell=3,4\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 10u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 12u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -289,6 +291,18 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     ASSERT_NE(pkxBell, nullptr);
     EXPECT_TRUE(pkxBell->m_bGlobal);
     EXPECT_STREQ(pkxBell->m_axSounds[0].m_sFile.c_str(), "demo/bell.wav");
+
+    int32_t iColumn = -1;
+    int32_t iRow = -1;
+    ASSERT_TRUE(ZEM::ReadSFrstCmd0(m_xPeer.Sent(10), iColumn, iRow));
+    EXPECT_EQ(iColumn, 0);
+    EXPECT_EQ(iRow, 0);
+    ZEM::CForestRecord xRecord{};
+    ASSERT_TRUE(ZEM::ReadSFrstCmd2(m_xPeer.Sent(11), iColumn, iRow, xRecord));
+    EXPECT_EQ(iColumn, 3);
+    EXPECT_EQ(iRow, 4);
+    EXPECT_EQ(xRecord[0], 0);
+    EXPECT_EQ(xRecord[31], 0x50);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

@@ -39,6 +39,8 @@ public:
     // after writing and not added to when reading.
     virtual void DoYArcChanges(YArc& p_rxArc, bool p_bSettle);
     virtual bool IsUnchanged() const { return m_aiChanged.NumEntries() == 0; }
+    // The change list emptied, the entries kept: nothing is left to send.
+    void SettleChanges() { m_aiChanged.Clear(); }
     // Every stamp to unchanged, every entry listed.
     virtual void ResetChanges();
     virtual void Clear();

@@ -9,7 +9,6 @@
 
 namespace Vesk {
 
-class CForestMgr;
 class FXBlooming;
 class CForestRenderer;
 class CGrassRenderer;
@@ -46,10 +45,7 @@ public:
     bool AddTerrain(CModuleMgr& p_rxMgr);
     // The terrain renderer, to the scene pass.
     bool AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass);
-    // The forest data to the global list (after the terrain) and the forest
-    // renderer to the scene pass; false at the first that cannot be added.
-    bool AddForest(CModuleMgr& p_rxMgr, int32_t p_iPass);
-    CForestMgr& GetForest();
+    // The client's forest manager registers the renderer with its grid.
     CForestRenderer& GetForestRenderer();
     // The landscape's modules, which the client's landscape object drives.
     CTerrain& GetTerrain();

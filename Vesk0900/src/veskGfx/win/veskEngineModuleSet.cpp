@@ -17,7 +17,6 @@
 #include "veskCore/win/veskRenderMgr.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/veskFOWMap.h"
-#include "veskGfx/veskForestMgr.h"
 #include "veskGfx/effects/veskFOWRenderer2.h"
 #include "veskGfx/effects/veskPostFxChains.h"
 #include "veskGfx/effects/veskShadowRenderer.h"
@@ -72,7 +71,6 @@ struct CEngineModuleSet::CModules
     CScapeRenderer m_xScapeRenderer;
     // Leaves the renderer's overlays before it goes.
     std::unique_ptr<CPassabilityRenderer> m_pxPassability;
-    CForestMgr m_xForest;
     CForestRenderer m_xForestRenderer;
     CScapeSeaRenderer m_xScapeSeaRenderer;
     CGrassRenderer m_xGrass;
@@ -144,17 +142,6 @@ bool CEngineModuleSet::AddTerrain(CModuleMgr& p_rxMgr)
 bool CEngineModuleSet::AddScapeRenderer(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     return p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xScapeRenderer, true);
-}
-
-bool CEngineModuleSet::AddForest(CModuleMgr& p_rxMgr, int32_t p_iPass)
-{
-    return p_rxMgr.AddModule(&m_pxModules->m_xForest, true) &&
-           p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xForestRenderer, true);
-}
-
-CForestMgr& CEngineModuleSet::GetForest()
-{
-    return m_pxModules->m_xForest;
 }
 
 CForestRenderer& CEngineModuleSet::GetForestRenderer()

@@ -43,6 +43,7 @@ class CObjClassMgrBase;
 
 namespace cln {
 
+class CLevelInfoClient;
 class CModeConsoles;
 
 // What a mode's construction loads of the game model: the add-on manager
@@ -140,10 +141,14 @@ public:
     int32_t GetLocalPlayerSlot() const { return m_iLocalPlayerSlot; }
     void SetLocalPlayerSlot(int32_t p_iSlot) { m_iLocalPlayerSlot = p_iSlot; }
     // The level information's reset; the application's launch step calls it.
-    virtual void ResetLevelInfo() {}
+    virtual void ResetLevelInfo();
     // The mode's level information and the running game's (the game mode
     // keeps both); null while the mode has none.
-    virtual ZEM::CLevelInfo* FindLevelInfo() { return nullptr; }
+    virtual ZEM::CLevelInfo* FindLevelInfo();
+    cln::CLevelInfoClient& GetClientLevelInfo() { return *m_pxLevelInfo; }
+    const cln::CLevelInfoClient& GetClientLevelInfo() const { return *m_pxLevelInfo; }
+    // What the level information's writer ids carry; -1 in the base.
+    virtual int32_t GetIdentity() const { return -1; }
     virtual ZEM::CLevelInfo* FindGameLevelInfo() { return nullptr; }
     // A text of the level information's generic data; empty while the mode
     // has no level information or the level lacks the entry.
@@ -270,4 +275,5 @@ private:
     std::unique_ptr<Weve::CZslWindowScriptSystem> m_pxWindowScripts;
     std::unique_ptr<CRegionMgrClient> m_pxRegionMgr;
     std::unique_ptr<CQuestMgrClient> m_pxQuestMgr;
+    std::unique_ptr<cln::CLevelInfoClient> m_pxLevelInfo;
 };

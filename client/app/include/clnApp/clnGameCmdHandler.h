@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace ZEM {
+class CLevelInfo;
 class CTimeMgrBase;
-}
+}  // namespace ZEM
 
 class CSpiritMgrClient;
 class CStatisticMgrClient;
@@ -102,6 +103,11 @@ private:
     bool OnProgress(const CMsgBlock& p_krBlock);
     bool OnLocalSlot(const CMsgBlock& p_krBlock);
     bool OnLevelInfo(const CMsgBlock& p_krBlock);
+    // 13, 16, 17, 35, 44 and 47: one part of a level information; the
+    // flagged ones go to the game's in the game mode.
+    bool OnLevelInfoPart(const CMsgBlock& p_krBlock, int16_t p_iCommand);
+    // 16, 17 and 44 into the chosen level information.
+    static bool ReadLevelPart(const CMsgBlock& p_krBlock, int16_t p_iCommand, ZEM::CLevelInfo& p_rxInfo);
     bool OnChat(const CMsgBlock& p_krBlock);
     // 10: an error, 26: a result, both shown in the server console.
     bool OnServerText(const CMsgBlock& p_krBlock, int16_t p_iCommand);

@@ -108,10 +108,11 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::IGameUIHost::Set(&m_xGameUIHost);
     m_xUIMgr.SetHost(&m_xUIHost);
     CClient::SetUIHooks(&m_xUIHost);
+    cln::CLevelInfoClient::SetHost(&m_xLevelInfoHost);
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles, minimap, forest client manager");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles, minimap");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -162,6 +163,7 @@ CClientApp::~CClientApp()
     cln::ISeqHost::Set(nullptr);
     cln::IGameUIHost::Set(nullptr);
     CClient::SetUIHooks(nullptr);
+    cln::CLevelInfoClient::SetHost(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
     if (m_bTweakHubStarted) {
@@ -383,6 +385,8 @@ cln::IMsgReceiver* CClientApp::GetReceiver(cln::ERouteReceiver p_eReceiver)
         return &m_xObjMgr;
     case cln::ERouteReceiver::SoundEvents:
         return &cln::CSoundEventMgrClient::Get();
+    case cln::ERouteReceiver::Forest:
+        return &m_xForest;
     default:
         return nullptr;
     }

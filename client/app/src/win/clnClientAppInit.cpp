@@ -149,7 +149,6 @@ void CClientApp::InitModules()
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }
     StepTrace(10);
-    LogAbsent(10, "forest manager");
     StepTrace(11);
     // The landscape's modules; the game mode's scape manager uses them.
     m_pxLandscape = std::make_unique<cln::CScapeLandscapeWin>(*m_pxEngineModules, *m_pxModuleMgr, m_pxDevice.get(),
@@ -158,9 +157,8 @@ void CClientApp::InitModules()
     if (!cln::CScapeMgrCln::RegisterLandscape(*m_pxLandscape)) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "landscape modules could not be registered");
     }
-    // The forest data follows the terrain; the forest client manager takes
-    // this over once it exists.
-    if (!m_pxEngineModules->AddForest(*m_pxModuleMgr, kiInitScenePass)) {
+    // The forest grid binds the terrain, so it follows the landscape.
+    if (!m_xForest.Register(*m_pxModuleMgr, kiInitScenePass)) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "forest modules could not be registered");
     }
     m_xObjRenderEnv.SetApp(this);

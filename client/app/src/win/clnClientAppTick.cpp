@@ -98,6 +98,7 @@ void CClientApp::TickManagers()
     UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
     m_xSpirits.Update();
     m_xObjMgr.AnimateCameras();
+    m_xForest.Tick();
     // Before the frame renders: the objects drawn are lit by them.
     m_xObjMgr.UpdateLights();
 }

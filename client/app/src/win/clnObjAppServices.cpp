@@ -39,7 +39,7 @@ CObjAppServices::CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubs
 const ZEM::IPlaceForest* CObjAppServices::GetPlaceForest()
 {
     Vesk::CModuleMgr* pxMgr = m_rxApp.GetModuleMgr();
-    Vesk::CForestMgr& rxForest = m_rxApp.GetEngineModules().GetForest();
+    Vesk::CForestMgr& rxForest = m_rxApp.GetForestMgr().GetGrid();
     if (pxMgr == nullptr || pxMgr->FindModuleByID(Vesk::CForestMgr::ModuleID(), -1) != &rxForest) {
         return IObjMgrHost::GetPlaceForest();
     }

@@ -54,6 +54,8 @@
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
 #include "clnApp/win/clnDiplomacyAppHost.h"
+#include "clnApp/win/clnForestAppHost.h"
+#include "clnApp/win/clnLevelInfoAppHost.h"
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/win/clnUIMgrAppHost.h"
@@ -152,6 +154,8 @@ public:
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
+    cln::CForestClnMgr& GetForestMgr() { return m_xForest; }
+    cln::CObjRenderEnvWin& GetObjRenderEnv() { return m_xObjRenderEnv; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
     CObjMgr& GetObjMgr() { return m_xObjMgr; }
@@ -377,6 +381,9 @@ private:
     cln::CTimeAppHost m_xTimeHost{*this};
     cln::CDiplomacyAppHost m_xDiplomacyHost{*this};
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
+    cln::CForestAppHost m_xForestHost{*this};
+    cln::CForestClnMgr m_xForest{m_xForestHost};
+    cln::CLevelInfoAppHost m_xLevelInfoHost{*this};
     cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CStatisticAppHost m_xStatisticHost{*this, m_xGameUIHost};
     CStatisticMgrClient m_xStatistics{m_xStatisticHost};
