@@ -1,6 +1,9 @@
 // The sky dome's colour rebuild against the plain work it stands on, same
 // run: 441 grid rays through the camera, their angles and sky colours
-// against 441 ray normalisations and sky colour look-ups in a loop.
+// against 441 ray normalisations and sky colour look-ups in a loop. On
+// Windows also the weather renderer's frame (skyWeatherBenchWin.cpp).
+#include "skyWeatherBench.h"
+
 #include "benchHarness.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskCamera.h"
@@ -60,5 +63,9 @@ void BenchDomeRebuild()
 int main()
 {
     BenchDomeRebuild();
+#ifdef _WIN32
+    return RunWeatherRendererBench();
+#else
     return 0;
+#endif
 }

@@ -24,6 +24,7 @@ CVMContext::~CVMContext()
     // release instruction; the context's end is the last one.
     ReleaseTemporaries();
     delete m_pxTemps;
+    delete m_pxSpareValue;
 }
 
 bool CVMContext::RefuseFrame(int32_t p_iCode)

@@ -2,6 +2,7 @@
 // and destructor chains, and assignment.
 #include "yem/yLog.h"
 #include "zsl/zslClassDesc.h"
+#include "zsl/zslInstValue.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslProgramMethods.h"
@@ -127,9 +128,65 @@ CClassInstance* CVMContext::NewInstanceAndEnd(CClassDesc* p_pxClass, int32_t p_i
     return pxInstance;
 }
 
+namespace {
+
+// The built-in value classes themselves: a class derived from one may do
+// more at its end than free its value.
+bool IsPlainValueClass(const CClassInstance& p_krInstance)
+{
+    const std::type_info* pkClass = &typeid(p_krInstance);
+    switch (p_krInstance.GetValueKind()) {
+    case kiTypeVec2:
+        return pkClass == &typeid(CInstVec2);
+    case kiTypeVec3:
+        return pkClass == &typeid(CInstVec3);
+    case kiTypeVec4:
+        return pkClass == &typeid(CInstVec4);
+    case kiTypeMat2:
+        return pkClass == &typeid(CInstMat2);
+    case kiTypeMat3:
+        return pkClass == &typeid(CInstMat3);
+    case kiTypeMat4:
+        return pkClass == &typeid(CInstMat4);
+    case kiTypeRect:
+        return pkClass == &typeid(CInstRect);
+    case kiTypePoint:
+        return pkClass == &typeid(CInstPoint);
+    case kiTypeColor:
+        return pkClass == &typeid(CInstColor);
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CVMContext::KeepSpareValue(CClassInstance* p_pxInstance)
+{
+    if (!kbKeepsSpareValues || p_pxInstance->m_iFlags != kiInstOwnsStorage ||
+        p_pxInstance->m_pxProcess != m_pxProcess || !p_pxInstance->IsUnshared() || !IsPlainValueClass(*p_pxInstance)) {
+        return false;
+    }
+    delete m_pxSpareValue;
+    m_pxSpareValue = p_pxInstance;
+    return true;
+}
+
+CClassInstance* CVMContext::TakeSpareValue(const std::type_info& p_krClass)
+{
+    CClassInstance* pxSpare = m_pxSpareValue;
+    // The same type_info object is the same class; another object of an
+    // equal type only misses the reuse.
+    if (pxSpare == nullptr || &typeid(*pxSpare) != &p_krClass || pxSpare->m_pxProcess != m_pxProcess) {
+        return nullptr;
+    }
+    m_pxSpareValue = nullptr;
+    return pxSpare;
+}
+
 bool CVMContext::DeleteInstance(CClassInstance* p_pxInstance)
 {
-    if (p_pxInstance == nullptr) {
+    if (p_pxInstance == nullptr || KeepSpareValue(p_pxInstance)) {
         return true;
     }
     if ((p_pxInstance->m_iFlags & kiInstReference) != 0) {

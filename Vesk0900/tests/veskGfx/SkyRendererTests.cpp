@@ -3,8 +3,10 @@
 #include "veskCore/veskLightRenderer.h"
 #include "veskCore/veskProjection.h"
 #include "veskCore/veskSkyModules.h"
+#include "veskCore/veskStateTable.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/effects/veskSkyRenderer.h"
+#include "veskGfx/effects/veskSkyStates.h"
 
 #include "yem/yPropDB.h"
 
@@ -56,6 +58,7 @@ public:
         return true;
     }
     bool HasDome(bool p_bFlipped) const override { return m_abDome[p_bFlipped ? 1 : 0]; }
+    void BuildDomeStates() override { m_vxDraws.push_back({"dome states", 0}); }
     void DrawDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, int32_t p_iTriangles) override
     {
         m_vxDraws.push_back({p_bFlipped ? "flipped dome" : "dome", p_iTriangles});
@@ -83,7 +86,7 @@ public:
     }
     void CloseClouds() override {}
     void FlushStreams() override {}
-    void ApplyClosingStates() override {}
+    void ApplyClosingStates(bool p_bFogOn) override { m_vxDraws.push_back({"closing", p_bFogOn ? 1 : 0}); }
     CDXGVStream* FindSpriteStream(int32_t) override { return nullptr; }
     CFrameStats* GetStats() override { return nullptr; }
 
@@ -233,6 +236,47 @@ TEST(SkyGeometry, AtlasHasSixLargeAndEightSmallRectangles)
         EXPECT_FLOAT_EQ(xAtlas[i].m_fWidth, axExpected[i].m_fWidth) << i;
         EXPECT_FLOAT_EQ(xAtlas[i].m_fHeight, axExpected[i].m_fHeight) << i;
     }
+}
+
+TEST(SkyStates, DomeAndClosingListsComeFromTheBuiltInLists)
+{
+    CMaterialPresets xPresets;
+    xPresets.Build();
+    CRenderStateList xDome;
+    SkyDomeStates(xPresets, xDome);
+    SkyDomeStates(xPresets, xDome);
+    struct SRs
+    {
+        int32_t m_iState;
+        uint32_t m_iValue;
+    };
+    // clang-format off
+    const SRs axRender[] = {{RS_ZENABLE, ZB_TRUE}, {RS_ZFUNC, CMP_LESSEQUAL}, {RS_ZWRITEENABLE, 0},
+                            {RS_ALPHABLENDENABLE, 0}, {RS_ALPHATESTENABLE, 0}, {RS_FOGENABLE, 0},
+                            {RS_CULLMODE, CULL_NONE}, {RS_SPECULARENABLE, 0}};
+    const CStageStateValue axStages[] = {
+        {TSS_COLOROP, TOP_MODULATE, 0}, {TSS_COLORARG1, TA_TEXTURE, 0}, {TSS_COLORARG2, TA_SPECULAR, 0},
+        {TSS_ALPHAOP, TOP_MODULATE, 0}, {TSS_ALPHAARG1, TA_TEXTURE, 0}, {TSS_ALPHAARG2, TA_SPECULAR, 0},
+        {TSS_COLOROP, TOP_BLENDCURRENTALPHA, 1}, {TSS_COLORARG1, TA_CURRENT, 1}, {TSS_COLORARG2, TA_DIFFUSE, 1},
+        {TSS_ALPHAOP, TOP_SELECTARG1, 1}, {TSS_ALPHAARG1, TA_CURRENT, 1},
+        {TSS_COLOROP, TOP_DISABLE, 2}, {TSS_ALPHAOP, TOP_DISABLE, 2}};
+    // clang-format on
+    // Built twice, each state once.
+    EXPECT_EQ(xDome.GetValues().NumEntries(), static_cast<int32_t>(std::size(axRender)));
+    EXPECT_EQ(xDome.GetStages().NumEntries(), static_cast<int32_t>(std::size(axStages)));
+    EXPECT_EQ(xDome.GetSamplers().NumEntries(), 0);
+    for (const SRs& krRs : axRender) {
+        const int32_t i = xDome.FindValue(krRs.m_iState);
+        ASSERT_GE(i, 0) << krRs.m_iState;
+        EXPECT_EQ(xDome.GetValues()[i].m_iValue, krRs.m_iValue) << krRs.m_iState;
+    }
+    for (const CStageStateValue& krStage : axStages) {
+        const int32_t i = xDome.FindStage(krStage.m_iState, krStage.m_iStage);
+        ASSERT_GE(i, 0) << krStage.m_iState << " on " << krStage.m_iStage;
+        EXPECT_EQ(xDome.GetStages()[i].m_iValue, krStage.m_iValue) << krStage.m_iState << " on " << krStage.m_iStage;
+    }
+    EXPECT_EQ(&SkyClosingStates(xPresets, true), &xPresets.m_xFogOn);
+    EXPECT_EQ(&SkyClosingStates(xPresets, false), &xPresets.m_xFogOff);
 }
 
 TEST(SkyGeometry, CeilingQuadsFromSixteenBitDrawsWithAClampedEdge)
@@ -398,6 +442,11 @@ TEST_F(SkyRendererTest, LightAndFogPassGivesAmbientSunAndFogUnlessLocked)
     EXPECT_NEAR(m_xLights.m_xFog.m_fEnd, 0.99f * 5.0f * 200.0f * 2.0f, 0.5f);
     EXPECT_TRUE(m_xLights.m_xFog.m_bEnabled);
     EXPECT_EQ(m_xLights.m_xFog.m_iColor, 0xFF405060u);
+    // The dome's list is built once at the start; the frame closes with
+    // the fog on, as the pass left it.
+    EXPECT_EQ(m_pxDevice->Count("dome states"), 1);
+    EXPECT_EQ(m_pxDevice->m_vxDraws.back().m_sWhat, "closing");
+    EXPECT_EQ(m_pxDevice->m_vxDraws.back().m_iValue, 1);
 
     m_xLights.m_xFog.m_bDisabledByConfig = true;
     m_xLights.m_xFog.m_fEnd = 7.0f;
@@ -405,6 +454,7 @@ TEST_F(SkyRendererTest, LightAndFogPassGivesAmbientSunAndFogUnlessLocked)
     Frame();
     EXPECT_FLOAT_EQ(m_xLights.m_xFog.m_fEnd, 7.0f);
     EXPECT_FALSE(m_xLights.m_xFog.m_bEnabled);
+    EXPECT_EQ(m_pxDevice->m_vxDraws.back().m_iValue, 0);
 }
 
 TEST_F(SkyRendererTest, ALowSunDrawsNoQuadWhileTheLightsStillTakeItsLight)

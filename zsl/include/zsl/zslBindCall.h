@@ -121,10 +121,17 @@ public:
     void SetBits(uint32_t p_iBits) { SetResult(p_iBits); }
     // A new string instance owning a copy.
     void SetString(const YStr& p_krText);
-    // A new instance of the built-in value type (CInstVec3, ...) owning a copy.
+    // A new instance of the built-in value type (CInstVec3, ...) owning a
+    // copy: the context's spare one of that class where there is one.
     template <class TInst>
     void SetBuiltin(const typename TInst::ValueType& p_krValue)
     {
+        CClassInstance* pxSpare = m_pxContext != nullptr ? m_pxContext->TakeSpareValue(typeid(TInst)) : nullptr;
+        if (pxSpare != nullptr) {
+            *static_cast<TInst*>(pxSpare)->GetValue() = p_krValue;
+            SetInstance(pxSpare);
+            return;
+        }
         SetInstance(new TInst(GetProcess(), p_krValue));
     }
     // A string instance borrowing the native string, so assignments through

@@ -146,6 +146,12 @@ public:
     // Shows p_pNative as a borrowed object that is not referenceable (null:
     // an empty reference), guarded by the life of its owner; no hook runs.
     void ShowNative(void* p_pNative, CLifePtr p_pxLife);
+    // No other holder ever took this one's life or stood for it, and it
+    // stands for no other: nothing outside knows it.
+    bool IsUnshared() const
+    {
+        return m_pxLife == nullptr && m_pxLink == nullptr && m_pxRefInst == nullptr && m_pxRootHolder == nullptr;
+    }
 
     CZSLProcess* m_pxProcess;
     int32_t m_iTypeId;

@@ -47,6 +47,7 @@
 #include "zsl/zslVMStack.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 class CClassDesc;
 class CClassInstance;
@@ -148,8 +149,20 @@ public:
     // NewInstance with the constructors run and the marker frame closed.
     CClassInstance* NewInstanceAndEnd(CClassDesc* p_pxClass, int32_t p_iCtor);
     // Runs the destructors, most derived first, then deletes the instance;
-    // false (error 3) when a level does not serve its destructor.
+    // false (error 3) when a level does not serve its destructor. A value
+    // instance nothing else ever shared may be kept as the spare instead.
     bool DeleteInstance(CClassInstance* p_pxInstance);
+    // Natives return values by the million, each a temporary destroyed at
+    // once: the last such one is kept and handed to the next result of its
+    // exact class, which saves its making and freeing. Null when there is
+    // none of that class; it is no longer the spare then. Under the address
+    // sanitizer nothing is kept, so a use after the end is still caught.
+    CClassInstance* TakeSpareValue(const std::type_info& p_krClass);
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kbKeepsSpareValues = false;
+#else
+    static constexpr bool kbKeepsSpareValues = true;
+#endif
     // target = source through the target's op_Assign; false (logged, error
     // 3) when it has none.
     bool AssignInstance(CClassInstance* p_pxSource, CClassInstance* p_pxTarget);
@@ -217,7 +230,13 @@ private:
     YStr GetEntryText() const;
     YStr GetFrameLine() const;
 
+    // Keeps the instance as the spare when it is a value instance of this
+    // context's process owning its value, that no reference, clone or root
+    // holder ever shared; false when it is not kept.
+    bool KeepSpareValue(CClassInstance* p_pxInstance);
+
     CVMStack m_xCallStack;
+    CClassInstance* m_pxSpareValue = nullptr;
     int32_t m_iCallDepth = 0;
     bool m_bUnwind = false;
     int64_t m_iEntrySleptMs = 0;

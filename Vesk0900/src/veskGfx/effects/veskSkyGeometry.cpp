@@ -1,6 +1,7 @@
 #include "veskGfx/effects/veskSkyGeometry.h"
 
 #include "veskCore/veskCamera.h"
+#include "veskCore/veskGeometry.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 
 #include <algorithm>
@@ -70,13 +71,18 @@ void SkyDomeIndices(uint16_t* po_piIndices)
     }
 }
 
+// The sines and cosines of the heading and zenith angles come from the
+// ray's components (sin h = y / |xy|, cos h = x / |xy|, sin z = sqrt(1 -
+// cos^2 z)): the dome takes 441 of these per rebuild.
 SSkyDomeSample SkyDomeSample(const Vec3& p_krvRay)
 {
-    const float fHeading = p_krvRay.GetHeadingAngle();
-    const float fZenith = std::acos(std::clamp(p_krvRay.z, -1.0f, 1.0f));
-    const float fS = std::sin(-fZenith) * 0.5f;
-    const float fGradient = (fZenith - kfSkyPi * 0.5f) * -2.0f - 0.1f;
-    return {std::sin(fHeading) * fS * 0.975f + 0.5f, std::cos(fHeading) * fS * 0.975f + 0.5f,
+    const float fFlat = std::sqrt(p_krvRay.x * p_krvRay.x + p_krvRay.y * p_krvRay.y);
+    const float fSinHeading = fFlat > 0.0f ? p_krvRay.y / fFlat : 0.0f;
+    const float fCosHeading = fFlat > 0.0f ? p_krvRay.x / fFlat : 1.0f;
+    const float fCosZenith = std::clamp(p_krvRay.z, -1.0f, 1.0f);
+    const float fS = -std::sqrt(1.0f - fCosZenith * fCosZenith) * 0.5f;
+    const float fGradient = (std::acos(fCosZenith) - kfSkyPi * 0.5f) * -2.0f - 0.1f;
+    return {fSinHeading * fS * 0.975f + 0.5f, fCosHeading * fS * 0.975f + 0.5f,
             std::clamp(fGradient, -kfSkyPi * 0.5f, kfSkyPi * 0.5f)};
 }
 
@@ -84,12 +90,16 @@ int32_t SkyDomeColour(const CCameraView& p_krView, float p_fWidth, float p_fHeig
                       bool p_bFlipped, SCloudVertex* po_pxVertices)
 {
     const uint32_t iBase = p_krSky.GetRowColor(CSkyMgr::kiRowBase);
+    // A camera's rays through the screen grow linearly across it (the
+    // unprojection's w depends on the depth alone): three rays give all 441.
+    const Vec3 vFirst = p_krView.GetPickRay(0.0f, 0.0f).m_vDir;
+    const Vec3 vAcross = (p_krView.GetPickRay(p_fWidth, 0.0f).m_vDir - vFirst) * 0.05f;
+    const Vec3 vDown = (p_krView.GetPickRay(0.0f, p_fHeight).m_vDir - vFirst) * 0.05f;
     int32_t iRowLimit = 0;
     for (int32_t r = 0; r < kiSkyDomeSide; ++r) {
+        const Vec3 vRow = vFirst + vDown * static_cast<float>(r);
         for (int32_t c = 0; c < kiSkyDomeSide; ++c) {
-            Vec3 vRay =
-                p_krView.GetPickRay(static_cast<float>(c) * p_fWidth / 20.0f, static_cast<float>(r) * p_fHeight / 20.0f)
-                    .m_vDir;
+            Vec3 vRay = vRow + vAcross * static_cast<float>(c);
             vRay.Normalize();
             if (p_bFlipped) {
                 vRay.z = -vRay.z;

@@ -74,6 +74,7 @@ void CSkyRenderer::OnInit(CModuleParam* p_pxParam)
     }
     m_iCloudBufferCount = m_xSky.Get() != nullptr ? static_cast<int32_t>(m_xSky->GetSimpleClouds().size()) : 0;
     InitVBuffers();
+    m_pxDevice->BuildDomeStates();
     m_bFlippedPass = false;
     SetState(kiStarted);
 }
@@ -142,7 +143,7 @@ void CSkyRenderer::PresentPass(CUpdateContext& /*p_rxCtx*/, CRenderContext& /*p_
     CloudLayerPass();
     m_pxDevice->FlushStreams();
     SimpleCloudPass();
-    m_pxDevice->ApplyClosingStates();
+    m_pxDevice->ApplyClosingStates(FogSwitchedOn());
 }
 
 void CSkyRenderer::OnResetReleaseRessources()
@@ -293,6 +294,12 @@ void CSkyRenderer::LightAndFogPass()
         rxFog.m_bApplied = false;
     }
     pxLights->ApplyFog();
+}
+
+bool CSkyRenderer::FogSwitchedOn()
+{
+    CLightRenderer* pxLights = m_xLights.Get();
+    return pxLights != nullptr && pxLights->GetState() == kiStarted && pxLights->m_xFog.m_bEnabled;
 }
 
 void CSkyRenderer::SunPass()
@@ -459,7 +466,8 @@ public:
     void DrawClouds(ESkyClouds, int32_t, const SSkyCloudVertex*, const uint16_t*, int32_t) override {}
     void CloseClouds() override {}
     void FlushStreams() override {}
-    void ApplyClosingStates() override {}
+    void BuildDomeStates() override {}
+    void ApplyClosingStates(bool) override {}
     CDXGVStream* FindSpriteStream(int32_t) override { return nullptr; }
     CFrameStats* GetStats() override { return nullptr; }
 };

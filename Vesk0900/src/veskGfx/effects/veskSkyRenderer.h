@@ -92,6 +92,8 @@ private:
     bool DomeCacheHolds(uint32_t p_iBase, uint32_t p_iTick) const;
     void RebuildDome();
     void BuildClouds();
+    // Whether the lights module's fog is on (after the light and fog pass).
+    bool FogSwitchedOn();
     void DrawSpritePass(SSkySprite* p_pxSprite, const char* p_pkSection, bool p_bSun);
     void DrawCloudKind(int32_t p_iKind, bool p_bFlipped);
 

@@ -51,6 +51,8 @@ public:
 
     // The dome buffer (flipped or not) from the grid; false when it failed.
     virtual bool CreateDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, const uint16_t* p_pkIndices) = 0;
+    // The dome's state list from the material manager's built-in lists.
+    virtual void BuildDomeStates() = 0;
     virtual bool HasDome(bool p_bFlipped) const = 0;
     // Uploads the vertices and draws the triangles in "Sky.Grid".
     virtual void DrawDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, int32_t p_iTriangles) = 0;
@@ -68,7 +70,9 @@ public:
     virtual void CloseClouds() = 0;
     // The render manager's streams, streams only.
     virtual void FlushStreams() = 0;
-    virtual void ApplyClosingStates() = 0;
+    // The default states, then the closing list: the fog on when the light
+    // and fog pass switched it on.
+    virtual void ApplyClosingStates(bool p_bFogOn) = 0;
 
     // For the cloud layer's sprites.
     virtual CDXGVStream* FindSpriteStream(int32_t p_iMaterial) = 0;

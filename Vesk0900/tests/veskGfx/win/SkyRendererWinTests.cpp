@@ -1,5 +1,6 @@
 // The sky renderer on a real device: the dome's gradient and its row
-// limit, read back from a 256 x 256 target.
+// limit, read back from a 256 x 256 target; the flipped dome of the water
+// reflection in a 128 x 128 target.
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
 #include "veskCore/veskCamParams.h"
@@ -28,6 +29,7 @@ using namespace Vesk;
 namespace {
 
 constexpr int32_t kiSkyPicSize = 256;
+constexpr int32_t kiSkyReflectionSize = 128;
 constexpr uint32_t kiSkyClear = 0xFF102030u;
 
 class SkyRendererWinTest : public ::testing::Test
@@ -108,6 +110,43 @@ protected:
         return m_xTarget.Read(pxD3D);
     }
 
+    // The reflection filter's use: the flipped passes alone, into its own
+    // smaller target.
+    std::vector<uint32_t> RenderFlippedDome()
+    {
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (!m_xReflection.Bind(pxD3D)) {
+            return {};
+        }
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
+        m_xRenderer.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        m_pxDevice->Clear(true, true, kiSkyClear, 1.0f, false, 0);
+        m_xRenderer.SetReflectionScale(0.5f, 0.5f);
+        m_xRenderer.SetFlippedPass(true);
+        m_xRenderer.DomePass();
+        m_xRenderer.SetFlippedPass(false);
+        m_pxDevice->EndScene();
+        m_xReflection.Unbind(pxD3D);
+        std::vector<uint32_t> viPixels = m_xReflection.Read(pxD3D);
+        m_xReflection.Free();
+        return viPixels;
+    }
+
+    // The gradient colour of the ray through screen point (x, y), its
+    // height mirrored or not.
+    uint32_t DomeColourAt(float p_fX, float p_fY, bool p_bMirrored)
+    {
+        Vec3 vRay = m_pxDevice->GetCameraView().GetPickRay(p_fX, p_fY).m_vDir;
+        vRay.Normalize();
+        if (p_bMirrored) {
+            vRay.z = -vRay.z;
+        }
+        return m_xSky.GetSkyColor(SkyDomeSample(vRay).m_fGradient);
+    }
+
     CTextureMgr m_xTextures;
     CMaterialMgr m_xMaterials;
     CMaterialRenderer m_xMatRenderer;
@@ -117,6 +156,7 @@ protected:
     vesktest::CDeviceRig m_xRig{"vesk_skypic_", kiSkyPicSize, kiSkyPicSize};
     CDXGDevice* m_pxDevice = nullptr;
     vesktest::COffscreenTarget m_xTarget{kiSkyPicSize};
+    vesktest::COffscreenTarget m_xReflection{kiSkyReflectionSize};
 };
 
 }  // namespace
@@ -149,5 +189,36 @@ TEST_F(SkyRendererWinTest, ALevelCameraSeesTheGradientAboveTheRowLimitOnly)
         for (int32_t x = 0; x < kiSkyPicSize; x += 5) {
             ASSERT_EQ(viPixels[static_cast<size_t>(y * kiSkyPicSize + x)], kiSkyClear & 0xFFFFFFu) << x << "," << y;
         }
+    }
+}
+
+TEST_F(SkyRendererWinTest, TheFlippedDomeFillsTheReflectionTargetWithTheRowsMirrored)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    m_xRenderer.SetSpritesHidden(true);
+    Look(Vec3(0.0f, 0.0f, 20.0f), Vec3(100.0f, 0.0f, 20.0f));
+    const std::vector<uint32_t> viPixels = RenderFlippedDome();
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiSkyReflectionSize * kiSkyReflectionSize));
+
+    // Down the target each band has the colour of the mirrored ray through
+    // it, which differs from the unmirrored one at the top.
+    for (const int32_t y : {0, 40, 80, 116}) {
+        SCOPED_TRACE(y);
+        const uint32_t iExpected = DomeColourAt(64.0f, static_cast<float>(y) + 4.0f, true);
+        const std::array<int32_t, 3> aiBand = vesktest::MeanRgb8x8(viPixels, kiSkyReflectionSize, 60, y);
+        EXPECT_NEAR(aiBand[0], static_cast<int32_t>((iExpected >> 16) & 0xFF), 8);
+        EXPECT_NEAR(aiBand[1], static_cast<int32_t>((iExpected >> 8) & 0xFF), 8);
+        EXPECT_NEAR(aiBand[2], static_cast<int32_t>(iExpected & 0xFF), 8);
+    }
+    const uint32_t iUnmirrored = DomeColourAt(64.0f, 4.0f, false);
+    const std::array<int32_t, 3> aiTop = vesktest::MeanRgb8x8(viPixels, kiSkyReflectionSize, 60, 0);
+    EXPECT_GT(std::abs(aiTop[0] - static_cast<int32_t>((iUnmirrored >> 16) & 0xFF)) +
+                  std::abs(aiTop[2] - static_cast<int32_t>(iUnmirrored & 0xFF)),
+              48);
+    // No row limit: the flipped dome covers the whole target.
+    for (const size_t i : {size_t{0}, viPixels.size() - 1, viPixels.size() / 2}) {
+        EXPECT_NE(viPixels[i], kiSkyClear & 0xFFFFFFu) << i;
     }
 }

@@ -14,6 +14,7 @@
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskGfx/effects/veskSkyRenderer.h"
+#include "veskGfx/effects/veskSkyStates.h"
 
 #include "yem/yRefPtr.h"
 
@@ -84,6 +85,7 @@ public:
 
     bool CreateDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, const uint16_t* p_pkIndices) override;
     bool HasDome(bool p_bFlipped) const override { return m_axDome[p_bFlipped ? 1 : 0].Get() != nullptr; }
+    void BuildDomeStates() override { SkyDomeStates(Presets(), m_xDomeStates); }
     void DrawDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, int32_t p_iTriangles) override;
     bool CreateClouds(ESkyClouds p_eKind, int32_t p_iCount) override;
     bool HasClouds(ESkyClouds p_eKind) const override { return m_axClouds[p_eKind].Get() != nullptr; }
@@ -111,11 +113,12 @@ public:
         }
     }
 
-    void ApplyClosingStates() override
+    void ApplyClosingStates(bool p_bFogOn) override
     {
         if (m_xMatRnd.Get() != nullptr) {
             m_xMatRnd->ResetMaterial();
             m_xMatRnd->ResetStates();
+            m_xMatRnd->SetMaterial(SkyClosingStates(Presets(), p_bFogOn), false);
         }
     }
 
@@ -141,7 +144,18 @@ private:
                    ? m_xMaterials->FindOrAddMaterial(p_iTexture, -1, kiSkySpriteFlags, 0)
                    : -1;
     }
-    void SetDomeStates(CDXGDevice& p_rxDevice);
+    // The material manager's built-in lists; without one, lists of our own.
+    const CMaterialPresets& Presets()
+    {
+        if (m_xMaterials.Get() != nullptr) {
+            return *m_xMaterials.Get();
+        }
+        if (!m_bOwnPresets) {
+            m_xOwnPresets.Build();
+            m_bOwnPresets = true;
+        }
+        return m_xOwnPresets;
+    }
     void BindTexture(int32_t p_iTexture);
 
     CModuleRef<CDirectGraphics> m_xDevice;
@@ -153,6 +167,9 @@ private:
     YRefPtr<CDXGVBuffer> m_axClouds[3];
     D3DMATRIX m_xSavedProjection = {};
     bool m_bCloudsOpen = false;
+    CRenderStateList m_xDomeStates;
+    CMaterialPresets m_xOwnPresets;
+    bool m_bOwnPresets = false;
 };
 
 bool CSkyRendererD3D::CreateDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, const uint16_t* p_pkIndices)
@@ -184,31 +201,6 @@ bool CSkyRendererD3D::CreateDome(bool p_bFlipped, const SCloudVertex* p_pkVertic
     return true;
 }
 
-void CSkyRendererD3D::SetDomeStates(CDXGDevice& p_rxDevice)
-{
-    p_rxDevice.SetRenderState(D3DRS_ZENABLE, TRUE);
-    p_rxDevice.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    p_rxDevice.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    p_rxDevice.SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    p_rxDevice.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    p_rxDevice.SetRenderState(D3DRS_FOGENABLE, FALSE);
-    p_rxDevice.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    p_rxDevice.SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_SPECULAR);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    p_rxDevice.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_SPECULAR);
-    p_rxDevice.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDCURRENTALPHA);
-    p_rxDevice.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
-    p_rxDevice.SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    p_rxDevice.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    p_rxDevice.SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
-    p_rxDevice.SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    p_rxDevice.SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-}
-
 void CSkyRendererD3D::DrawDome(bool p_bFlipped, const SCloudVertex* p_pkVertices, int32_t p_iTriangles)
 {
     CDXGDevice* pxDevice = Device();
@@ -231,13 +223,13 @@ void CSkyRendererD3D::DrawDome(bool p_bFlipped, const SCloudVertex* p_pkVertices
     for (uint32_t iStage = 0; iStage < 2; ++iStage) {
         pxDevice->ClearTexture(iStage);
     }
-    SetDomeStates(*pxDevice);
+    m_xDomeStates.Apply(pxDevice->GetStateCache());
     if (p_iTriangles > 0) {
         pxDevice->DrawVBuffer(pxBuffer, p_iTriangles);
     }
-    pxDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    pxDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    pxDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    // Stage 1's blend and the depth writes stay the dome's own.
+    Presets().m_xStage1Off.Apply(pxDevice->GetStateCache());
+    Presets().m_xZWriteOn.Apply(pxDevice->GetStateCache());
     xSection.End();
 }
 
