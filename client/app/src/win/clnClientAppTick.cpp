@@ -12,6 +12,7 @@
 #include "clnSeq/clnSequence.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
+#include "veskLogic/veskGameTimeSync.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yKeySensor.h"
@@ -129,10 +130,16 @@ void CClientApp::RenderFrame()
         return;
     }
     Vesk::CUpdateContext* pxCtx = m_pxModuleMgr->BeginUpdate();
-    m_pxLimiter->WaitFrame();
-    m_pxLimiter->BeginFrame();
-    Vesk::GetGameClock().Update();
-    Vesk::GetFrameClock().Update();
+    // A captured or fixed-step sequence moves the clocks by one frame period.
+    CClient* pxMode = GetMode();
+    CSequence* pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
+    const cln::SeqStepClocks xClocks{Vesk::GetGameClock(), Vesk::GetFrameClock(), &Vesk::CGameTimeSync::Get()};
+    if (!m_xSeqStepper.Step(pxSequence, m_pxLimiter->GetRate(), xClocks)) {
+        m_pxLimiter->WaitFrame();
+        m_pxLimiter->BeginFrame();
+        Vesk::GetGameClock().Update();
+        Vesk::GetFrameClock().Update();
+    }
     cln::CGameCmdState& rxState = m_xGameCmds.GetState();
     if (cln::StepProgress(rxState)) {
         if (IEvtInterface* pxEvents = GetEvtInterface()) {
@@ -140,9 +147,10 @@ void CClientApp::RenderFrame()
         }
     }
     // The current sequence steps to the new time and may show through one
-    // of its cameras.
-    CClient* pxMode = GetMode();
-    CSequence* pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
+    // of its cameras. The progress event runs scripts, which may have ended
+    // the sequence stepped above.
+    pxMode = GetMode();
+    pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     if (pxSequence != nullptr) {
         pxSequence->Refresh();
     }

@@ -46,6 +46,7 @@
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnApp/win/clnSeqAppHost.h"
+#include "clnSeq/clnSeqFixedStep.h"
 #include "clnApp/win/clnSoundAppHost.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
@@ -373,6 +374,8 @@ private:
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
     cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
+    // Captured and fixed-step sequences time the frame themselves.
+    cln::CSeqFixedStepper m_xSeqStepper;
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
