@@ -261,8 +261,8 @@ PropRowDesc CItemPropCtrlBmp::GetKindRow(int32_t p_iRow)
         xRow.m_iKind = kiPropText;
         xRow.m_sLabel = "anim mode: ";
         xRow.m_sChoices = "&nosort\tStill\tBottomTop\tTopBottom\tLeftRight\tRightLeft";
-        xRow.m_sValue = iMode >= 0 && iMode < static_cast<int32_t>(std::size(kapkBmpModes)) ? kapkBmpModes[iMode]
-                                                                                            : kapkBmpModes[0];
+        xRow.m_sValue =
+            iMode >= 0 && iMode < static_cast<int32_t>(std::size(kapkBmpModes)) ? kapkBmpModes[iMode] : kapkBmpModes[0];
     } else {
         xRow.m_iKind = kiPropFile;
         xRow.m_sChoices = cln::ISeqHost::Get().GetDataRoot();

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr cln::SeqStreamDesc kxSubTitleStream = {cln::kiSeqFormatColourUV, 4, 6,
-                                                 "ZEM::CFXSeqFilterSubTitle::InitRsc", "SubTitleOverlay:"};
+constexpr cln::SeqStreamDesc kxSubTitleStream = {cln::kiSeqFormatColourUV, 4, 6, "ZEM::CFXSeqFilterSubTitle::InitRsc",
+                                                 "SubTitleOverlay:"};
 constexpr uint32_t kiSubTitleAlpha = 250;
 
 uint32_t SeqBlendPixel(uint32_t p_iDst, uint32_t p_iSrc)

@@ -3,8 +3,10 @@
 namespace cln {
 
 CSeqScreenFilters::CSeqScreenFilters()
-    : m_pxBitmap(new CFXSeqFilterBitmap()), m_pxWideScreen(new CFXSeqFilterWideScreen()),
-      m_pxSubTitle(new CFXSeqFilterSubTitle()), m_pxFade(new CFXSeqFilterFade())
+    : m_pxBitmap(new CFXSeqFilterBitmap()),
+      m_pxWideScreen(new CFXSeqFilterWideScreen()),
+      m_pxSubTitle(new CFXSeqFilterSubTitle()),
+      m_pxFade(new CFXSeqFilterFade())
 {
 }
 

@@ -178,8 +178,8 @@ TEST(SeqItemBmp, PlacingScrollingAndTheOverlayEntryItOwns)
     };
     const SeqBmpPlace xSize = {0, 0, 200, 100};
     const Case axCases[] = {
-        {CItemBmp::kiStill, 0.5, 102, 102},     {CItemBmp::kiTopBottom, 0.0, 102, -100},
-        {CItemBmp::kiTopBottom, 1.0, 102, 768}, {CItemBmp::kiBottomTop, 0.0, 102, 768},
+        {CItemBmp::kiStill, 0.5, 102, 102},      {CItemBmp::kiTopBottom, 0.0, 102, -100},
+        {CItemBmp::kiTopBottom, 1.0, 102, 768},  {CItemBmp::kiBottomTop, 0.0, 102, 768},
         {CItemBmp::kiBottomTop, 1.0, 102, -100}, {CItemBmp::kiLeftRight, 0.5, 412, 102},
         {CItemBmp::kiRightLeft, 1.0, -200, 102}, {42, 1.0, 102, 102},
     };

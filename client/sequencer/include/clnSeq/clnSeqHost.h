@@ -117,6 +117,9 @@ public:
     virtual void StopCapture() {}
     // Where "/Data/Base/..." lies; empty without a root.
     virtual YStr GetDataRoot() { return YStr(); }
+    // The object manager's marker-shape drawing: off while a sequence
+    // plays. Logged absent until the object manager draws them.
+    virtual void SetMarkerShapes(bool p_bOn);
     // The client mode's desktop in pixels; false without one.
     virtual bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
     {
