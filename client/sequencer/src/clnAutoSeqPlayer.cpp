@@ -252,6 +252,24 @@ void CAutoSeqPlayer::Skip()
     }
 }
 
+void CAutoSeqPlayer::Abandon()
+{
+    AutoSeqState& rxState = State();
+    if (rxState.m_bRunning && rxState.m_pxHost != nullptr) {
+        if (rxState.m_bCursorHidden) {
+            rxState.m_pxHost->ShowCursor(true);
+        }
+        rxState.m_pxHost->SetTimeSyncEnabled(rxState.m_bSyncWasOn);
+    }
+    rxState.m_pxSequence.reset();
+    rxState.m_bRunning = false;
+    rxState.m_bLoadPending = false;
+    rxState.m_bCursorHidden = false;
+    rxState.m_bDesktopHidden = false;
+    rxState.m_bStarted = false;
+    rxState.m_vxSelection.clear();
+}
+
 void CAutoSeqPlayer::FadeIn()
 {
     AutoSeqState& rxState = State();

@@ -66,17 +66,16 @@ public:
     void SetSelection(const std::vector<CClntHndl>& p_krvxHandles) override { m_vxSelection = p_krvxHandles; }
     void CallMusicMgr(const char* p_pkMethod, const YStr* p_pkArgument) override
     {
-        Note(std::string("music ") + p_pkMethod + (p_pkArgument != nullptr ? " " + std::string(p_pkArgument->c_str()) : ""));
+        Note(std::string("music ") + p_pkMethod +
+             (p_pkArgument != nullptr ? " " + std::string(p_pkArgument->c_str()) : ""));
     }
     void RaiseSequenceStart(const YStr& p_krPath) override { Note("start event " + std::string(p_krPath.c_str())); }
     void RaiseSequenceEnd(const YStr& p_krPath, const YStr& p_krCamera, bool p_bQuit) override
     {
-        Note("end event " + std::string(p_krPath.c_str()) + " '" + p_krCamera.c_str() + "' " + (p_bQuit ? "quit" : "stay"));
+        Note("end event " + std::string(p_krPath.c_str()) + " '" + p_krCamera.c_str() + "' " +
+             (p_bQuit ? "quit" : "stay"));
     }
-    void SendActorPlace(const CGuid&, const Vec3& p_krvPos, const Quat&) override
-    {
-        m_vvSent.push_back(p_krvPos);
-    }
+    void SendActorPlace(const CGuid&, const Vec3& p_krvPos, const Quat&) override { m_vvSent.push_back(p_krvPos); }
     void SetViewCamera(const Vesk::CCameraParams&) override { Note("camera restored"); }
 
     void Note(const std::string& p_krLine) { m_vsJournal.push_back(p_krLine); }
@@ -301,4 +300,19 @@ TEST(SeqAutoPlayer, SequencePathsDropEverythingUpToTheirFolder)
     EXPECT_EQ(cln::CAutoSeqPlayer::SequencePath(YStr("C:\\Game\\Data\\Base\\Sequences\\a\\b.seq")), YStr("a/b.seq"));
     EXPECT_EQ(cln::CAutoSeqPlayer::SequencePath(YStr("/root/Data/x.seq")), YStr("x.seq"));
     EXPECT_EQ(cln::CAutoSeqPlayer::SequencePath(YStr("x.seq")), YStr("x.seq"));
+}
+
+TEST(SeqAutoPlayer, AbandoningARunAtProgramEndGivesTheCursorAndClockBack)
+{
+    PlayerBench xBench;
+    PlayerHost& rxHost = xBench.m_xHost;
+    cln::CAutoSeqPlayer::Start(PlayerBench::Request("Demo.seq"));
+    xBench.Frame(102.0);
+    ASSERT_NE(cln::CAutoSeqPlayer::GetSequence(), nullptr);
+    cln::CAutoSeqPlayer::Abandon();
+    EXPECT_FALSE(cln::CAutoSeqPlayer::IsRunning());
+    EXPECT_EQ(cln::CAutoSeqPlayer::GetSequence(), nullptr);
+    EXPECT_EQ(rxHost.m_iCursor, 0);
+    EXPECT_TRUE(rxHost.m_bSync);
+    EXPECT_FALSE(rxHost.Noted("end event Demo.seq 'cam' stay"));
 }

@@ -99,6 +99,9 @@ public:
     static void Stop(CSequence& p_rxSequence);
     // Escape: loads a pending sequence now, then stops it.
     static void Skip();
+    // Program end: the run's sequence goes without the end processing; the
+    // cursor and the synchroniser are given back.
+    static void Abandon();
 
     // Between Start and the end of the run.
     static bool IsRunning();
