@@ -8,6 +8,7 @@
 #include "macro/win/clnMakroAppWin.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSequence.h"
 #include "win/clnClientCheatHostWin.h"
@@ -96,7 +97,11 @@ void CClientApp::TickManagers()
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
-    UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+    // While the automatic player owns a sequence its request's reveal
+    // circle opens the fog of war.
+    const cln::SeqStartRequest& krRequest = cln::CAutoSeqPlayer::GetRequest();
+    const cln::CFogExtraSight xReveal{krRequest.m_bReveal, krRequest.m_vRevealPos, krRequest.m_fRevealRadius};
+    UpdateFogOfWar(cln::kfFogRefreshInterval, cln::CAutoSeqPlayer::GetSequence() != nullptr ? &xReveal : nullptr);
     m_xSpirits.Update();
     // Before the frame renders: the objects drawn are lit by them.
     m_xObjMgr.UpdateLights();
@@ -153,6 +158,8 @@ void CClientApp::RenderFrame()
     pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     if (pxSequence != nullptr) {
         pxSequence->Refresh();
+        // The end of an automatic run deletes its sequence.
+        pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     }
     const CSeqCamera* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
     if (pkCamera != nullptr) {

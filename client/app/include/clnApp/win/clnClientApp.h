@@ -45,6 +45,7 @@
 #include "clnApp/win/clnObjDebugBoxesWin.h"
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnApp/win/clnAutoSeqAppHost.h"
 #include "clnApp/win/clnSeqAppHost.h"
 #include "clnSeq/clnSeqFixedStep.h"
 #include "clnApp/win/clnSoundAppHost.h"
@@ -376,6 +377,7 @@ private:
     cln::CSeqAppHost m_xSeqHost{*this};
     // Captured and fixed-step sequences time the frame themselves.
     cln::CSeqFixedStepper m_xSeqStepper;
+    cln::CAutoSeqAppHost m_xAutoSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
