@@ -23,6 +23,9 @@ public:
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
     ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
+    // Once a frame: the filters are not drawn yet, so nothing else steps the
+    // fade, and the automatic player's load waits for its end.
+    void StepFilters() { (void)m_xFilters.GetFade()->Update(false); }
 
 private:
     CClientApp& m_rxApp;
