@@ -16,7 +16,8 @@
 namespace {
 
 // The global kinds built so far.
-constexpr SeqGlobalKind kaeSeqFuzzKinds[] = {SeqGlobalKind::DayTime, SeqGlobalKind::Cut};
+constexpr SeqGlobalKind kaeSeqFuzzKinds[] = {SeqGlobalKind::DayTime, SeqGlobalKind::Cut, SeqGlobalKind::Fading,
+                                             SeqGlobalKind::WideScreen, SeqGlobalKind::Bmp};
 
 std::vector<uint8_t> SeqFuzzWrite(CSeqTrackElement& p_rxItem)
 {

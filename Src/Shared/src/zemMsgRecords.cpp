@@ -59,11 +59,13 @@ void CSequenceInfo::DoYArc(YArc& p_rxArc)
     if (p_rxArc.Reading()) {
         m_iVersion = iVersion;
     }
+    // The first flag restores the camera; the third switches the reveal
+    // circle of the four values after it.
     ::DoYArc(p_rxArc, m_sSeqFile);
-    ::DoYArc(p_rxArc, m_bDisableFOW);
+    ::DoYArc(p_rxArc, m_bSnapCameraBack);
     ::DoYArc(p_rxArc, m_sCameraData);
     ::DoYArc(p_rxArc, m_bSnapActorsBack);
-    ::DoYArc(p_rxArc, m_bSnapCameraBack);
+    ::DoYArc(p_rxArc, m_bDisableFOW);
     ::DoYArc(p_rxArc, m_vFOWPos.x);
     ::DoYArc(p_rxArc, m_vFOWPos.y);
     ::DoYArc(p_rxArc, m_vFOWPos.z);

@@ -11,6 +11,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjPlaceCheckerCln.h"
 #include "clnObjects/clnSpiritMgrClient.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSeqHost.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
@@ -150,6 +151,11 @@ bool CGameCmdHandler::Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand)
         return OnProgress(p_krBlock);
     case 9:
         return OnTimeState(p_krBlock);
+    case 32:
+        return OnSequenceRequest(p_krBlock);
+    case 33:
+        OnSequenceFadeIn();
+        return true;
     case 15:
         return OnLocalSlot(p_krBlock);
     case 24:
@@ -266,12 +272,43 @@ bool CGameCmdHandler::OnTimeState(const CMsgBlock& p_krBlock)
     // a sequence of the mode holds the clock itself.
     ZEM::CTimeMgrBase* pxTime = m_rxHost.GetTimeMgr();
     const cln::ISeqMode* pkMode = cln::ISeqHost::Get().GetMode();
-    if (m_xState.m_bBlackStartPending || pxTime == nullptr || (pkMode != nullptr && pkMode->GetSequence() != nullptr)) {
+    if (m_xState.m_bBlackStartPending || pxTime == nullptr || (pkMode != nullptr && pkMode->GetSequence() != nullptr) ||
+        cln::CAutoSeqPlayer::IsRunning()) {
         return true;
     }
     // A refused state is logged by the time manager.
     (void)pxTime->ReadTimeStateCmd(p_krBlock);
     return true;
+}
+
+bool CGameCmdHandler::OnSequenceRequest(const CMsgBlock& p_krBlock)
+{
+    ZEM::CSequenceInfo xInfo;
+    if (!ZEM::ReadSGameCmd32(p_krBlock, xInfo)) {
+        ZEM::LogPrint(kpkAppChannel, kiLogWarn, "SGameCmd 32: no sequence request read");
+        return true;
+    }
+    cln::SeqStartRequest xRequest;
+    xRequest.m_sFile = xInfo.m_sSeqFile;
+    xRequest.m_bRestoreCamera = xInfo.m_bSnapCameraBack;
+    xRequest.m_sCameraData = xInfo.m_sCameraData;
+    xRequest.m_bRestoreActors = xInfo.m_bSnapActorsBack;
+    xRequest.m_bReveal = xInfo.m_bDisableFOW;
+    xRequest.m_vRevealPos = xInfo.m_vFOWPos;
+    xRequest.m_fRevealRadius = xInfo.m_fFOWRadius;
+    xRequest.m_bQuitAfter = xInfo.m_bQuitAfterSequence;
+    xRequest.m_sQuitReason = xInfo.m_sQuitReason;
+    cln::CAutoSeqPlayer::Start(xRequest);
+    return true;
+}
+
+void CGameCmdHandler::OnSequenceFadeIn()
+{
+    // The level editor keeps its picture.
+    const CClient* pkMode = m_rxHost.GetMode();
+    if (pkMode == nullptr || pkMode->GetModeKind() != CClient::kiKindLevelEditor) {
+        cln::CAutoSeqPlayer::FadeIn();
+    }
 }
 
 bool CGameCmdHandler::OnProcessEnd(const CMsgBlock& p_krBlock)

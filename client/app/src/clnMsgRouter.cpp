@@ -5,6 +5,7 @@
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
 #include "clnApp/clnUserProfile.h"
+#include "clnSeq/clnSequence.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -20,7 +21,6 @@ using ZEM::ECmdChannel;
 enum ERouterAbsent : int32_t
 {
     keRouterAbsentFow,
-    keRouterAbsentSequence,
     keRouterAbsentUTSender,
 };
 
@@ -68,9 +68,11 @@ bool CMsgRouter::RouteByChannel(CConnection& p_rxFrom, const CEvtPointer& p_krMs
     case ECmdChannel::SFOW:
         return OnFogOfWar(krBlock, iCommand);
     case ECmdChannel::SSeqEd:
-        // Only a running sequence takes these; none runs without the
-        // sequencer.
-        LogAbsentOnce(keRouterAbsentSequence, "SSeqEd: no running sequence, message dropped");
+        // The current sequence's items take the answers; without one, or
+        // for an item it does not have, they are dropped.
+        if (CSequence* pxSequence = p_rxMode.GetSequence()) {
+            (void)pxSequence->OnSeqEdMessage(krBlock);
+        }
         return true;
     case ECmdChannel::SUnTT:
         return OnUnTT(p_krMsg, iCommand);

@@ -1,11 +1,14 @@
 #include "clnSeq/clnSeqFactory.h"
 
 #include "clnSeq/clnItemBeam.h"
+#include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnItemTimeFactor.h"
+#include "clnSeq/clnItemWideScreen.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -28,7 +31,10 @@ struct SeqGlobalMaker
 constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
     {SeqGlobalKind::DayTime, &SeqMakeGlobal<CItemDayTime>},
     {SeqGlobalKind::Cut, &SeqMakeGlobal<CItemCut>},
+    {SeqGlobalKind::Bmp, &SeqMakeGlobal<CItemBmp>},
+    {SeqGlobalKind::Fading, &SeqMakeGlobal<CItemFading>},
     {SeqGlobalKind::TimeFactor, &SeqMakeGlobal<CItemTimeFactor>},
+    {SeqGlobalKind::WideScreen, &SeqMakeGlobal<CItemWideScreen>},
 };
 
 void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)

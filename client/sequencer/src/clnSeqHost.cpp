@@ -47,6 +47,13 @@ void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChanne
     }
 }
 
+void ISeqHost::SetMarkerShapes(bool p_bOn)
+{
+    (void)p_bOn;
+    static bool s_bLogged = false;
+    SeqLogAbsent(s_bLogged, "the object manager's marker shapes");
+}
+
 ISeqHost& ISeqHost::Get()
 {
     static ISeqHost s_xNoHost;

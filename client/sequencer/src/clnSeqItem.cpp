@@ -1,6 +1,7 @@
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnSeqEditorLinks.h"
 #include "clnSeq/clnSeqElement.h"
+#include "clnSeq/clnSeqHost.h"
 
 CObj* CSeqItem::GetActorObj() const
 {
@@ -18,6 +19,13 @@ void CSeqItem::SetActor(CActor* p_pxActor, bool p_bAnnounce)
     if (m_pxActor != nullptr && p_bAnnounce) {
         OnAttached();
     }
+}
+
+void CSeqItem::TakeServerMotion(const CMsgBlock& p_krBlock)
+{
+    (void)p_krBlock;
+    static bool s_bLogged = false;
+    cln::SeqLogAbsent(s_bLogged, "motion items taking the game server's answers");
 }
 
 void CSeqItem::OnAttached()

@@ -1,5 +1,6 @@
 #include "clnObjects/clnModeView.h"
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSeqActorObj.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSeqEditorLinks.h"
@@ -73,6 +74,7 @@ void CSequence::Play()
     ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr();
     const bool bSound = IsSoundAllowed() && m_pxSoundTrack != nullptr;
     if (!IsPlaying()) {
+        cln::CAutoSeqPlayer::OnSequenceStart(*this);
         m_dwState |= kdwStatePlaying;
         const double fDayTime = pxTime != nullptr ? pxTime->GetVirtualTime() : 0.0;
         SetTime(m_fMarkIn, false);
@@ -84,6 +86,7 @@ void CSequence::Play()
             m_pxSoundTrack->SetPosition(GetTime());
         }
     }
+    cln::ISeqHost::Get().SetMarkerShapes(false);
     m_dwState &= ~kdwStatePaused;
     if (bSound) {
         m_pxSoundTrack->Play();
@@ -116,6 +119,7 @@ void CSequence::Stop()
     static bool s_bPathEndsLogged = false;
     cln::SeqLogAbsent(s_bPathEndsLogged, "moving objects and camera markers to their path ends");
     Refresh();
+    cln::ISeqHost::Get().SetMarkerShapes(true);
     if (ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr()) {
         pxTime->Pause();
     }
@@ -129,6 +133,8 @@ void CSequence::Stop()
     for (const std::unique_ptr<CActor>& krpxActor : m_vpxActors) {
         krpxActor->OnStop(*this);
     }
+    // Last: the automatic player deletes the sequence it owns.
+    cln::CAutoSeqPlayer::Stop(*this);
 }
 
 bool CSequence::Update()

@@ -99,6 +99,9 @@ private:
     bool Dispatch(const CMsgBlock& p_krBlock, int16_t p_iCommand);
     bool OnProcessBegin(const CMsgBlock& p_krBlock);
     bool OnTimeState(const CMsgBlock& p_krBlock);
+    // 32 starts the automatic sequence player, 33 fades the screen back in.
+    bool OnSequenceRequest(const CMsgBlock& p_krBlock);
+    void OnSequenceFadeIn();
     bool OnProcessEnd(const CMsgBlock& p_krBlock);
     bool OnProgress(const CMsgBlock& p_krBlock);
     bool OnLocalSlot(const CMsgBlock& p_krBlock);

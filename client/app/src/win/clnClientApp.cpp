@@ -105,6 +105,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::CGameRequests::SetCurrent(&m_xGameRequests);
     CTimeMgr::Get().SetHost(m_xTimeHost);
     cln::ISeqHost::Set(&m_xSeqHost);
+    cln::CAutoSeqPlayer::SetHost(&m_xAutoSeqHost);
     cln::IGameUIHost::Set(&m_xGameUIHost);
     m_xUIMgr.SetHost(&m_xUIHost);
     CClient::SetUIHooks(&m_xUIHost);
@@ -160,6 +161,7 @@ CClientApp::~CClientApp()
     cln::CGameWrapState::SetHost(nullptr);
     cln::CGameRequests::SetCurrent(nullptr);
     CTimeMgr::Get().ClearHost();
+    cln::CAutoSeqPlayer::SetHost(nullptr);
     cln::ISeqHost::Set(nullptr);
     cln::IGameUIHost::Set(nullptr);
     CClient::SetUIHooks(nullptr);

@@ -5,6 +5,7 @@
 #include "macro/win/clnMakroAppWin.h"
 #include "clnApp/clnGameQueries.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -180,6 +181,8 @@ int32_t CClientApp::ExitInstance()
     cln::StopMakroPlayer();
     PauseSound(true);
     RestoreSystemSettings();
+    // A cut-scene still running leaves with its mode.
+    cln::CAutoSeqPlayer::Abandon();
     m_xModes.EndMode();
     SendToLocalData(ZEM::ECmdChannel::LLaunch, ZEM::kiLLaunchClientExit);
     m_pxConMgr->Shut();

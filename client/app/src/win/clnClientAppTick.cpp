@@ -8,10 +8,12 @@
 #include "macro/win/clnMakroAppWin.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSequence.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
+#include "veskLogic/veskGameTimeSync.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
 #include "yem/yKeySensor.h"
@@ -95,7 +97,11 @@ void CClientApp::TickManagers()
     // The synchroniser's step, the virtual time and the script timers.
     CTimeMgr::Get().Update();
     TickLevelInfoEvents();
-    UpdateFogOfWar(cln::kfFogRefreshInterval, nullptr);
+    // While the automatic player owns a sequence its request's reveal
+    // circle opens the fog of war.
+    const cln::SeqStartRequest& krRequest = cln::CAutoSeqPlayer::GetRequest();
+    const cln::CFogExtraSight xReveal{krRequest.m_bReveal, krRequest.m_vRevealPos, krRequest.m_fRevealRadius};
+    UpdateFogOfWar(cln::kfFogRefreshInterval, cln::CAutoSeqPlayer::GetSequence() != nullptr ? &xReveal : nullptr);
     m_xSpirits.Update();
     m_xObjMgr.AnimateCameras();
     m_xForest.Tick();
@@ -131,10 +137,16 @@ void CClientApp::RenderFrame()
         return;
     }
     Vesk::CUpdateContext* pxCtx = m_pxModuleMgr->BeginUpdate();
-    m_pxLimiter->WaitFrame();
-    m_pxLimiter->BeginFrame();
-    Vesk::GetGameClock().Update();
-    Vesk::GetFrameClock().Update();
+    // A captured or fixed-step sequence moves the clocks by one frame period.
+    CClient* pxMode = GetMode();
+    CSequence* pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
+    const cln::SeqStepClocks xClocks{Vesk::GetGameClock(), Vesk::GetFrameClock(), &Vesk::CGameTimeSync::Get()};
+    if (!m_xSeqStepper.Step(pxSequence, m_pxLimiter->GetRate(), xClocks)) {
+        m_pxLimiter->WaitFrame();
+        m_pxLimiter->BeginFrame();
+        Vesk::GetGameClock().Update();
+        Vesk::GetFrameClock().Update();
+    }
     cln::CGameCmdState& rxState = m_xGameCmds.GetState();
     if (cln::StepProgress(rxState)) {
         if (IEvtInterface* pxEvents = GetEvtInterface()) {
@@ -142,11 +154,15 @@ void CClientApp::RenderFrame()
         }
     }
     // The current sequence steps to the new time and may show through one
-    // of its cameras.
-    CClient* pxMode = GetMode();
-    CSequence* pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
+    // of its cameras. The progress event runs scripts, which may have ended
+    // the sequence stepped above.
+    m_xSeqHost.StepFilters();
+    pxMode = GetMode();
+    pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     if (pxSequence != nullptr) {
         pxSequence->Refresh();
+        // The end of an automatic run deletes its sequence.
+        pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     }
     const CSeqCamera* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
     if (pkCamera != nullptr) {

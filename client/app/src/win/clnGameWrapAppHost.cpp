@@ -1,6 +1,7 @@
 #include "clnApp/win/clnGameWrapAppHost.h"
 
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "yem/yConfig.h"
 
 namespace cln {
@@ -44,6 +45,11 @@ void CGameWrapAppHost::Quit()
 void CGameWrapAppHost::RequestLevelEditor()
 {
     m_rxApp.RequestLevelEditor();
+}
+
+bool CGameWrapAppHost::IsSequencePlaying() const
+{
+    return CAutoSeqPlayer::IsRunning();
 }
 
 }  // namespace cln

@@ -1,4 +1,5 @@
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSequence.h"
 
 #include "clnApp/clnClientMode.h"
@@ -384,6 +385,11 @@ bool CObjRenderEnvWin::IsCutSceneLoaded()
 {
     const CClient* pkMode = Mode();
     return pkMode != nullptr && pkMode->GetModeKind() == IModeView::kiKindGame && pkMode->GetSequence() != nullptr;
+}
+
+bool CObjRenderEnvWin::IsAutoSequence()
+{
+    return CAutoSeqPlayer::IsRunning();
 }
 
 bool CObjRenderEnvWin::IsInSelection(CClntHndl p_xHandle)

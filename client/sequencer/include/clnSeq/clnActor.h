@@ -217,6 +217,14 @@ public:
     int32_t GetCurrentFrame() const { return m_iCurrentFrame; }
     Vec3 GetStartPos() const;
     Quat GetStartRot() const;
+    // Where the object stood when the actor took it; the restore puts it
+    // back there.
+    const cln::SeqObjPlace& GetSavedPlace() const { return m_xSaved.m_xPlace; }
+    void SetSavedPlace(const Vec3& p_krvPos, const Quat& p_krxRot)
+    {
+        m_xSaved.m_xPlace.m_vPos = p_krvPos;
+        m_xSaved.m_xPlace.m_xRot = p_krxRot;
+    }
     Vec3 GetPosBefore(const CSeqItem& p_krItem) const;
     Quat GetRotBefore(const CSeqItem& p_krItem) const;
 

@@ -12,6 +12,7 @@
 
 class CActor;
 class CItemPropCtrl;
+class CMsgBlock;
 class CObj;
 class CSequence;
 class YArc;
@@ -128,6 +129,9 @@ public:
     }
     virtual void Translate(const Vec3& p_krvBy) { (void)p_krvBy; }
     virtual void SetActor(CActor* p_pxActor, bool p_bAnnounce);
+    // The game server's motion answer for this item ("SSeqEd" 1 or 3): the
+    // motion items read its path and animation state; others log it absent.
+    virtual void TakeServerMotion(const CMsgBlock& p_krBlock);
 
     CActor* GetActor() const { return m_pxActor; }
 

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <memory>
 
+class CFXSeqFilterBitmap;
+class CFXSeqFilterFade;
+class CFXSeqFilterSubTitle;
+class CFXSeqFilterWideScreen;
 class CSequence;
 class CSeqTrackCtrl;
 
@@ -75,6 +79,11 @@ public:
     virtual void ResetWideScreen() = 0;
     virtual void ClearBitmapOverlay() = 0;
     virtual void EnableBitmapOverlay(bool p_bOn) = 0;
+    // The filters the items drive; null where the application has none.
+    virtual CFXSeqFilterFade* GetFade() { return nullptr; }
+    virtual CFXSeqFilterWideScreen* GetWideScreen() { return nullptr; }
+    virtual CFXSeqFilterBitmap* GetBitmap() { return nullptr; }
+    virtual CFXSeqFilterSubTitle* GetSubTitle() { return nullptr; }
 };
 
 class ISeqHost
@@ -108,6 +117,23 @@ public:
     virtual void StopCapture() {}
     // Where "/Data/Base/..." lies; empty without a root.
     virtual YStr GetDataRoot() { return YStr(); }
+    // The object manager's marker-shape drawing: off while a sequence
+    // plays. Logged absent until the object manager draws them.
+    virtual void SetMarkerShapes(bool p_bOn);
+    // The client mode's desktop in pixels; false without one.
+    virtual bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
+    {
+        (void)po_riWidth;
+        (void)po_riHeight;
+        return false;
+    }
+    // The material manager's material of a picture below the data root
+    // (state word 0x702); -1 where there is none.
+    virtual int32_t GetPictureMaterial(const YStr& p_krFile)
+    {
+        (void)p_krFile;
+        return -1;
+    }
 
     // The installed host, or one that has nothing; null uninstalls.
     static ISeqHost& Get();

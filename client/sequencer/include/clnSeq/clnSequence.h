@@ -15,7 +15,9 @@
 #include <vector>
 
 class CActor;
+class CMsgBlock;
 class CObj;
+class CSeqItem;
 class CSeqCamera;
 class YArc;
 struct SeqActorQuery;
@@ -187,6 +189,12 @@ public:
     // Hides the objects of the sequence's region; shows them again.
     void HideRegionObjects();
     void ShowHiddenObjects();
+
+    // "SSeqEd" 1 goes to the rotation-action item, 3 to the walk-action
+    // item with the answer's GUID; false when none took it (dropped).
+    bool OnSeqEdMessage(const CMsgBlock& p_krBlock);
+    // The first item of any actor with the GUID and kind; null when none.
+    CSeqItem* FindActorItem(const CGuid& p_krGuid, SeqItemKind p_eKind) const;
 
     const cln::CSeqLife& GetLife() const { return m_xLife; }
 

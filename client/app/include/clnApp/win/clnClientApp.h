@@ -48,7 +48,9 @@
 #include "clnApp/win/clnObjDebugBoxesWin.h"
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
+#include "clnApp/win/clnAutoSeqAppHost.h"
 #include "clnApp/win/clnSeqAppHost.h"
+#include "clnSeq/clnSeqFixedStep.h"
 #include "clnApp/win/clnSoundAppHost.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
@@ -390,6 +392,9 @@ private:
     // The scripts' system figures; the source from start-up to deletion.
     cln::CSystemStatsAppSource m_xSystemStats{*this};
     cln::CSeqAppHost m_xSeqHost{*this};
+    // Captured and fixed-step sequences time the frame themselves.
+    cln::CSeqFixedStepper m_xSeqStepper;
+    cln::CAutoSeqAppHost m_xAutoSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};

@@ -20,6 +20,8 @@ public:
     CSubscriptionMgr* GetSubscriptionMgr() override;
     void Quit() override;
     void RequestLevelEditor() override;
+    // The automatic sequence player's run.
+    bool IsSequencePlaying() const override;
 
 private:
     CClientApp& m_rxApp;

@@ -82,6 +82,7 @@ public:
     // The mode's current sequence plays; the game mode has one loaded.
     bool IsSequenceRunning() override;
     bool IsCutSceneLoaded() override;
+    bool IsAutoSequence() override;
     bool IsInSelection(CClntHndl p_xHandle) override;
     bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight) override;
     // The mode's regions with their rendering flag draw themselves.

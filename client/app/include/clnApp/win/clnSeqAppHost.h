@@ -1,10 +1,11 @@
 #pragma once
 // The sequencer's neighbours as the application has them: the current mode,
 // the process's time manager and synchroniser, the data root, the view
-// camera and the media player for sound tracks. The region manager, the
-// weather effect, the sequencer's screen filters and the capture module are
-// not built yet.
+// camera, the media player for sound tracks and the four screen filters.
+// The region manager, the weather effect, the capture module and the
+// filters' drawing device are not built yet.
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqScreenFilters.h"
 
 class CClientApp;
 
@@ -21,9 +22,14 @@ public:
     std::unique_ptr<ISeqSoundTrack> NewSoundTrack() override;
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
+    ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
+    // Once a frame: the filters are not drawn yet, so nothing else steps the
+    // fade, and the automatic player's load waits for its end.
+    void StepFilters() { (void)m_xFilters.GetFade()->Update(false); }
 
 private:
     CClientApp& m_rxApp;
+    CSeqScreenFilters m_xFilters;
 };
 
 }  // namespace cln

@@ -1,0 +1,47 @@
+#pragma once
+// The automatic sequence player's neighbours in the running program: the
+// synchroniser, the UI manager, the mode's desktop, the mouse cursor, the
+// game server connection and the view camera. The blocking window, the
+// occlusion renderer's switch, the selection, the music manager's script
+// calls and the two script events are not built yet; each is logged once
+// as absent.
+#include "clnSeq/clnAutoSeqPlayer.h"
+
+class CClientApp;
+
+namespace cln {
+
+class CAutoSeqAppHost : public IAutoSeqHost
+{
+public:
+    explicit CAutoSeqAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
+
+    YConfig* GetConfig() override;
+    bool GetTimeSyncEnabled() override;
+    void SetTimeSyncEnabled(bool p_bOn) override;
+    bool GetUIState(bool& po_rbVisible, uint32_t& po_riColour) override;
+    void SetUIVisible(bool p_bVisible) override;
+    void SetUIColour(uint32_t p_iColour) override;
+    void SetSequenceRunning(bool p_bOn) override { (void)p_bOn; }
+    void CreateBlockingWindow() override;
+    void DestroyBlockingWindow() override {}
+    void ShowCursor(bool p_bShow) override;
+    void HideDesktopWindows() override;
+    void RestoreDesktopWindows() override;
+    void SetDesktopCapture(bool p_bOn) override;
+    void TickWindows() override;
+    bool GetOcclusion() override;
+    void SetOcclusion(bool p_bOn) override { (void)p_bOn; }
+    std::vector<CClntHndl> GetSelection() override;
+    void SetSelection(const std::vector<CClntHndl>& p_krvxHandles) override { (void)p_krvxHandles; }
+    void CallMusicMgr(const char* p_pkMethod, const YStr* p_pkArgument) override;
+    void RaiseSequenceStart(const YStr& p_krPath) override;
+    void RaiseSequenceEnd(const YStr& p_krPath, const YStr& p_krCamera, bool p_bQuit) override;
+    void SendActorPlace(const CGuid& p_krObj, const Vec3& p_krvPos, const Quat& p_krxRot) override;
+    void SetViewCamera(const Vesk::CCameraParams& p_krCamera) override;
+
+private:
+    CClientApp& m_rxApp;
+};
+
+}  // namespace cln
