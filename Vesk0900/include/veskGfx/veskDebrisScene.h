@@ -41,6 +41,22 @@ public:
                                  int32_t p_iRows, const Vec3& p_krvColumnStep, const Vec3& p_krvRowStep, float p_fWidth,
                                  float p_fHeight) = 0;
 
+    // Queued ground marks of this frame, drawn and dropped.
+    virtual void FlushGroundMarks() = 0;
+    // Selection circles: the frame's queue of merged outlines, and single
+    // rings drawn at once through the job stream (u, v of the inner and
+    // outer edge in the selection texture).
+    virtual void ClearCircleQueue() = 0;
+    virtual void QueueCircle(const Vec3& p_krvPos, float p_fRadius, int32_t p_iColour) = 0;
+    virtual void RenderSelectionSpans() = 0;
+    virtual void RenderSelectionRing(const Vec3& p_krvCentre, float p_fRadius, float p_fWidth, float p_fInnerU,
+                                     float p_fInnerV, float p_fOuterU, float p_fOuterV) = 0;
+    // A screen quad of the selection texture, texture pairs in the order
+    // (x0, y0), (x1, y0), (x0, y1), (x1, y1); additive only while the
+    // renderer's switch for it is on.
+    virtual void RenderSelectionCircles(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ,
+                                        const float (&p_krafUV)[4][2], bool p_bAdditive) = 0;
+
     // Floating icon records: the list owns them; a pointer is only used
     // after IndexOf has found it.
     virtual SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive) = 0;

@@ -1,5 +1,6 @@
 #include "clnGameInst.h"
 
+#include "clnObjects/clnObjInfoOverlay.h"
 #include "clnObjects/clnObjMgr.h"
 
 #include "clnApp/clnClientConMgr.h"
@@ -57,6 +58,13 @@ void CGameInst::RenderDragBox()
 {
     if (m_pxDragDebris != nullptr) {
         m_pxDragDebris->RenderDebrisPass(GetDragBox(), 0xFFFF0000u, false);
+    }
+}
+
+void CGameInst::RenderFormPreview()
+{
+    if (m_pxInfoOverlay != nullptr && m_pxInfoOverlayDraw != nullptr) {
+        m_pxInfoOverlay->Draw(*m_pxInfoOverlayDraw);
     }
 }
 

@@ -17,6 +17,11 @@
 
 class CClientConMgr;
 
+namespace cln {
+class CObjInfoOverlay;
+class IInfoOverlayDraw;
+}  // namespace cln
+
 namespace Vesk {
 class IDebrisScene;
 }
@@ -62,6 +67,14 @@ public:
     // debris renderer (null: not drawn).
     void RenderDragBox() override;
     void SetDragBoxDebris(Vesk::IDebrisScene* p_pxDebris) { m_pxDragDebris = p_pxDebris; }
+    // The object info overlay draws itself in the before-UI hook; nothing is
+    // drawn until both are given.
+    void RenderFormPreview() override;
+    void SetInfoOverlay(cln::CObjInfoOverlay* p_pxOverlay, cln::IInfoOverlayDraw* p_pxDraw)
+    {
+        m_pxInfoOverlay = p_pxOverlay;
+        m_pxInfoOverlayDraw = p_pxDraw;
+    }
 
     // The mode's terrain manager, kept until the mode goes.
     void SetScapeMgr(std::unique_ptr<cln::IScapeMgr> p_pxScapeMgr) { m_pxScapeMgr = std::move(p_pxScapeMgr); }
@@ -92,6 +105,8 @@ private:
     // the first, the local player, then the terrain front.
     std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;
     Vesk::IDebrisScene* m_pxDragDebris = nullptr;
+    cln::CObjInfoOverlay* m_pxInfoOverlay = nullptr;
+    cln::IInfoOverlayDraw* m_pxInfoOverlayDraw = nullptr;
     CPlayer m_xLocalPlayer;
     CPlayer m_axPlayers[kiPlayers];
     CGame m_xGame;

@@ -42,6 +42,26 @@ public:
              p_krvOrigin.z, p_iColumns, p_iRows, p_krvColumnStep.x, p_krvColumnStep.y, p_krvColumnStep.z,
              p_krvRowStep.x, p_krvRowStep.y, p_krvRowStep.z, p_fWidth, p_fHeight, p_pkiColours[0]);
     }
+    void FlushGroundMarks() override { Note("marks flush"); }
+    void ClearCircleQueue() override { Note("circles clear"); }
+    void QueueCircle(const Vec3& p_krvPos, float p_fRadius, int32_t p_iColour) override
+    {
+        Note("circle %g,%g,%g %g %d", p_krvPos.x, p_krvPos.y, p_krvPos.z, p_fRadius, p_iColour);
+    }
+    void RenderSelectionSpans() override { Note("spans"); }
+    void RenderSelectionRing(const Vec3& p_krvCentre, float p_fRadius, float p_fWidth, float p_fInnerU, float p_fInnerV,
+                             float p_fOuterU, float p_fOuterV) override
+    {
+        Note("ring %g,%g,%g %g %g uv %g,%g %g,%g", p_krvCentre.x, p_krvCentre.y, p_krvCentre.z, p_fRadius, p_fWidth,
+             p_fInnerU, p_fInnerV, p_fOuterU, p_fOuterV);
+    }
+    void RenderSelectionCircles(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ,
+                                const float (&p_krafUV)[4][2], bool p_bAdditive) override
+    {
+        Note("quad %g,%g %g,%g z %g uv %g,%g %g,%g %g,%g %g,%g%s", p_fX0, p_fY0, p_fX1, p_fY1, p_fZ, p_krafUV[0][0],
+             p_krafUV[0][1], p_krafUV[1][0], p_krafUV[1][1], p_krafUV[2][0], p_krafUV[2][1], p_krafUV[3][0],
+             p_krafUV[3][1], p_bAdditive ? " add" : "");
+    }
     Vesk::SFloatIcon* AddFloatIcon(float p_fX, float p_fY, float p_fZ, float p_fTimeToLive) override
     {
         if (m_bIconsFull) {

@@ -121,10 +121,10 @@ void CObjInfoOverlay::DrawCircles(IInfoOverlayDraw& p_rxDraw) const
     for (const CObjInfoEntry& krEntry : m_vxEntries) {
         const int32_t iColor = ColorIndex(krEntry.m_iOwner);
         if (krEntry.m_bSelected) {
-            p_rxDraw.QueueSelectionCircle(krEntry.m_xBox, krEntry.m_fSize, 2 * iColor);
+            p_rxDraw.QueueSelectionCircle(krEntry.m_vCentre, krEntry.m_fSize, 2 * iColor);
         }
         if (krEntry.m_bHovered) {
-            p_rxDraw.QueueHoverCircle(krEntry.m_xBox, krEntry.m_fSize, 2 * iColor + 1);
+            p_rxDraw.QueueHoverCircle(krEntry.m_vCentre, krEntry.m_fSize, 2 * iColor + 1);
         }
     }
     p_rxDraw.DrawCircles();

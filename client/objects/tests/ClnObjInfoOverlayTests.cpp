@@ -56,11 +56,11 @@ class InfoDraw : public cln::IInfoOverlayDraw
 {
 public:
     void DrawQueuedMarks() override { m_vsCalls.push_back("marks"); }
-    void QueueSelectionCircle(const Vesk::COBox&, float, int32_t p_iColor) override
+    void QueueSelectionCircle(const Vec3&, float, int32_t p_iColor) override
     {
         m_vsCalls.push_back("select " + std::to_string(p_iColor));
     }
-    void QueueHoverCircle(const Vesk::COBox&, float, int32_t p_iColor) override
+    void QueueHoverCircle(const Vec3&, float, int32_t p_iColor) override
     {
         m_vsCalls.push_back("hover " + std::to_string(p_iColor));
     }

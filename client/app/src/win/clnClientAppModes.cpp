@@ -109,12 +109,14 @@ void CClientApp::StartGameMode()
         pxMode->SetScapeMgr(MakeScapeMgr());
         pxMode->SetObjMgr(&m_xObjMgr);
         pxMode->SetDragBoxDebris(&m_pxEngineModules->GetAfterSceneDebris());
+        pxMode->SetInfoOverlay(&m_xInfoOverlay, &m_xInfoOverlayDraw);
         return pxMode;
     };
     m_xModes.StartGameMode({CClient::kiKindGame, "Game::Init() failed", fnCreate, [this](CClient& p_rxMode) {
                                 if (cln::CServerConsole* pxConsole = p_rxMode.GetConsoles().GetServerConsole()) {
                                     pxConsole->SetTarget(m_pxConMgr.get());
                                 }
+                                m_xInfoOverlay.Reset();
                                 Trace("Client App game started");
                             }});
 }
@@ -151,8 +153,10 @@ void CClientApp::StartLevelEditor()
         pxMode->SetGdiWindowMaker(&cln::MakeEditorGdiWindow);
         return pxMode;
     };
-    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate,
-                               [this](CClient&) { Trace("Client App level editor started"); }});
+    m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate, [this](CClient&) {
+                                   m_xInfoOverlay.Reset();
+                                   Trace("Client App level editor started");
+                               }});
 }
 
 std::unique_ptr<cln::CScapeMgrLE> CClientApp::MakeScapeMgrLE()

@@ -62,8 +62,9 @@ public:
     virtual ~IInfoOverlayDraw() = default;
     // The frame's queued ground marks, decals and effect icons.
     virtual void DrawQueuedMarks() = 0;
-    virtual void QueueSelectionCircle(const Vesk::COBox& p_krBox, float p_fSize, int32_t p_iColor) = 0;
-    virtual void QueueHoverCircle(const Vesk::COBox& p_krBox, float p_fSize, int32_t p_iColor) = 0;
+    // Circles on the ground around the entry's centre, radius its size.
+    virtual void QueueSelectionCircle(const Vec3& p_krvCentre, float p_fSize, int32_t p_iColor) = 0;
+    virtual void QueueHoverCircle(const Vec3& p_krvCentre, float p_fSize, int32_t p_iColor) = 0;
     virtual void DrawCircles() = 0;
     virtual void DrawQuad(const SOverlayQuad& p_krQuad) = 0;
     virtual void FlushJobs() = 0;

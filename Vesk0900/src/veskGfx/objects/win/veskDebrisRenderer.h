@@ -100,14 +100,14 @@ public:
 
     // Selection circles.
     void QueueObjectCircle(const COBox& p_krBox, int32_t p_iColour, const Vec3& p_krvPos);
-    void QueueCircle(const Vec3& p_krvPos, float p_fRadius, int32_t p_iColour);
+    void QueueCircle(const Vec3& p_krvPos, float p_fRadius, int32_t p_iColour) override;
     void RenderObjectCircle(const COBox& p_krBox, int32_t p_iColour, float p_fUnused, const Vec3& p_krvPos);
     void RenderSelectionRing(const Vec3& p_krvCentre, float p_fRadius, float p_fWidth, float p_fInnerU, float p_fInnerV,
-                             float p_fOuterU, float p_fOuterV);
-    void ClearCircleQueue() { m_vxCircles.clear(); }
+                             float p_fOuterU, float p_fOuterV) override;
+    void ClearCircleQueue() override { m_vxCircles.clear(); }
     // The tweak "SelectionRender"/"UseSpans"; on at start.
     static bool& UseSpans();
-    void RenderSelectionSpans();
+    void RenderSelectionSpans() override;
 
     // Ground marks, glows and splats.
     SGroundMarkEntry* AddGroundMark(const float* p_pkfPos, float p_fSize, float p_fInner, float p_fOuter,
@@ -117,7 +117,7 @@ public:
     {
         AddGroundMark(p_pkfPos, p_fSize, p_fInner, p_fOuter, p_iColourA, p_iColourB);
     }
-    void FlushGroundMarks();
+    void FlushGroundMarks() override;
     void RenderGroundMark(const float* p_pkfPos, float p_fSize, float p_fInner, float p_fOuter, uint32_t p_iColourA,
                           uint32_t p_iColourB);
     void RenderGroundGlow(int32_t p_iCell, const float* p_pkfPos, float p_fHalfSize, uint32_t p_iColour) override;
@@ -152,7 +152,7 @@ public:
     void RenderSelection(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ, float p_fUA, float p_fVA,
                          float p_fUB, float p_fVB);
     void RenderSelectionCircles(float p_fX0, float p_fY0, float p_fX1, float p_fY1, float p_fZ,
-                                const float (&p_krafUV)[4][2], bool p_bAdditive);
+                                const float (&p_krafUV)[4][2], bool p_bAdditive) override;
     // The tweak "SelectionRender"/"UseAdditive"; off at start.
     static bool& UseAdditive();
     void RenderDebrisPass(const CDragBox& p_krBox, uint32_t p_iColour, bool p_bForce) override;

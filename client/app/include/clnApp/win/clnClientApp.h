@@ -45,6 +45,7 @@
 #include "clnApp/win/clnMouseInputWin.h"
 #include "clnApp/win/clnObjAppServices.h"
 #include "clnApp/clnObjDebrisApp.h"
+#include "clnApp/win/clnInfoOverlayAppHost.h"
 #include "clnApp/win/clnObjDebugBoxesWin.h"
 #include "clnApp/win/clnObjDebugDrawWin.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
@@ -368,6 +369,11 @@ private:
     cln::CObjDebrisApp m_xObjDebris{m_pxEngineModules->GetDebrisScene()};
     cln::CObjDebugDrawWin m_xObjDebugDraw{*this};
     CObjMgr m_xObjMgr{m_xObjServices};
+    // The object info overlay, drawn by the game mode on the scene pass's
+    // debris renderer; reset as the game mode or the level editor starts.
+    cln::CInfoOverlayAppHost m_xInfoOverlayHost{*this};
+    cln::CInfoOverlayDrawApp m_xInfoOverlayDraw{m_pxEngineModules->GetDebrisScene()};
+    cln::CObjInfoOverlay m_xInfoOverlay{m_xObjMgr, m_xInfoOverlayHost};
     cln::CEffectSoundEvents m_xEffectSound;
     std::unique_ptr<cln::CEffectMgr> m_pxEffects;
     CSpiritMgrClient m_xSpirits;
