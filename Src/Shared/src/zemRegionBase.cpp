@@ -326,7 +326,7 @@ void CRegionBase::Render(IRegionDebrisSink& p_rxDebris, IRegionStencilSink& p_rx
                              iColor);
         Vesk::COBox xBox;
         xBox.SetFromAABox(Vesk::CAABox(Vec3(vCorner.x, vCorner.y, 0.0f), Vec3(vSize.x, vSize.y, kfRegionBoxHeight)));
-        p_rxDebris.AddBox(xBox, 0, true, true);
+        p_rxDebris.AddBox(xBox, false, 1, 1);
     }
 }
 

@@ -292,10 +292,11 @@ struct CRecordingSinks : IRegionStencilSink, IRegionDebrisSink
     {
         m_vxShapes.push_back({p_iKind, p_krvCorner, p_krvSize, p_iColor});
     }
-    void AddBox(const Vesk::COBox& p_krBox, int32_t p_iMode, bool p_bSolid, bool p_bFrame) override
+    void AddBox(const Vesk::COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) override
     {
-        EXPECT_EQ(p_iMode, 0);
-        EXPECT_TRUE(p_bSolid && p_bFrame);
+        EXPECT_FALSE(p_bWide);
+        EXPECT_EQ(p_iCells, 1);
+        EXPECT_EQ(p_iUnit, 1);
         m_vxBoxes.push_back(p_krBox);
     }
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,6 +118,40 @@ TEST(DebrisRegionFrame, CornerPatchesAlwaysStripsOnlyAlongLongEnoughEdges)
     for (int32_t n = 0; n < 6; ++n) {
         EXPECT_EQ(xS.I(n), kaiCell[n]);
     }
+}
+
+TEST(DebrisRegionFrame, ARegionsFrameIsATwoUnitBandAroundItsRoundedRectangle)
+{
+    // As a sub-region passes it: its rectangle 300 high, narrow, C = N = 1.
+    // 16 stays, 6.2 becomes 6 around the same centre: 8 and 3 segments.
+    COBox xBox = OverlayBox(Vec3(40, 50, 0), Vec3(16, 0, 0), Vec3(0, 6.2f, 0));
+    xBox.m_avEdge[2] = Vec3(0, 0, 300);
+    SOverlayStream xS;
+    ASSERT_TRUE(WriteRegionFrame(xS.m_xWriter, xBox, false, 1, 1, CDebrisGround(nullptr, 16.0f)));
+    ASSERT_EQ(xS.Used(), 4u * 4u + 2u * (8u + 3u) * 4u);
+    const float fX0 = 40.0f;
+    const float fX1 = 56.0f;
+    const float fY0 = 50.1f;
+    const float fY1 = 56.1f;
+    float afMin[2] = {1e9f, 1e9f};
+    float afMax[2] = {-1e9f, -1e9f};
+    for (uint32_t i = 0; i < xS.Used(); ++i) {
+        const SDebrisVertex& krV = xS.V(int32_t(i));
+        const float fOutX = std::max(fX0 - krV.m_fX, krV.m_fX - fX1);
+        const float fOutY = std::max(fY0 - krV.m_fY, krV.m_fY - fY1);
+        // On the rectangle's outline or outside it, never more than 2 away.
+        EXPECT_GE(std::max(fOutX, fOutY), -1e-4f) << i;
+        EXPECT_LE(std::max(fOutX, fOutY), 2.0f + 1e-4f) << i;
+        EXPECT_FLOAT_EQ(krV.m_fZ, 0.0f) << "the box's own height without terrain";
+        afMin[0] = std::min(afMin[0], krV.m_fX);
+        afMin[1] = std::min(afMin[1], krV.m_fY);
+        afMax[0] = std::max(afMax[0], krV.m_fX);
+        afMax[1] = std::max(afMax[1], krV.m_fY);
+    }
+    EXPECT_NEAR(afMin[0], fX0 - 2.0f, 1e-4f);
+    EXPECT_NEAR(afMax[0], fX1 + 2.0f, 1e-4f);
+    EXPECT_NEAR(afMin[1], fY0 - 2.0f, 1e-4f);
+    EXPECT_NEAR(afMax[1], fY1 + 2.0f, 1e-4f);
 }
 
 TEST(DebrisRegionFrame, AFailedCornerLockEndsTheFrame)

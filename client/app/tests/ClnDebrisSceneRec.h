@@ -1,6 +1,7 @@
 #pragma once
 // A debris renderer instance that writes what it is asked into a journal
 // and keeps real float icon records.
+#include "veskCore/veskBox.h"
 #include "veskGfx/objects/veskFloatIcons.h"
 #include "veskGfx/veskDebrisScene.h"
 
@@ -22,7 +23,14 @@ public:
         Note("mark %g,%g,%g %g %g %g %08X %08X", p_pkfPos[0], p_pkfPos[1], p_pkfPos[2], p_fSize, p_fInner, p_fOuter,
              p_iColourA, p_iColourB);
     }
-    void RenderRegionFrame(const Vesk::COBox&, bool, int32_t, int32_t) override {}
+    void RenderRegionFrame(const Vesk::COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) override
+    {
+        const Vec3& krvO = p_krBox.m_vOrigin;
+        const Vec3(&kravE)[3] = p_krBox.m_avEdge;
+        Note("frame %g,%g,%g edges %g,%g,%g %g,%g,%g %g,%g,%g %s %d %d", krvO.x, krvO.y, krvO.z, kravE[0].x, kravE[0].y,
+             kravE[0].z, kravE[1].x, kravE[1].y, kravE[1].z, kravE[2].x, kravE[2].y, kravE[2].z,
+             p_bWide ? "wide" : "narrow", p_iCells, p_iUnit);
+    }
     void RenderDebrisPass(const Vesk::CDragBox&, uint32_t, bool) override {}
     void ResetJobStream() override { Note("jobs reset"); }
     void FlushJobStream() override { Note("jobs flush"); }

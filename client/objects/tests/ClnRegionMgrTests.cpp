@@ -367,7 +367,7 @@ TEST_F(RegionMgrTest, RenderAllSwitchesEveryRegionAndDrawsOnlyRenderingOnes)
 {
     struct Sinks : ZEM::IRegionDebrisSink, ZEM::IRegionStencilSink
     {
-        void AddBox(const Vesk::COBox&, int32_t, bool, bool) override { ++m_iBoxes; }
+        void AddBox(const Vesk::COBox&, bool, int32_t, int32_t) override { ++m_iBoxes; }
         void AddShape(int32_t, const Vec2&, const Vec2&, uint32_t) override { ++m_iShapes; }
         int32_t m_iBoxes = 0;
         int32_t m_iShapes = 0;

@@ -36,11 +36,13 @@ protected:
     ~IRegionStencilSink() = default;
 };
 
-// The debris renderer's box operation.
+// The debris renderer's frame around a box's base rectangle: corner patches
+// of C x C cells, edges in segments of N cells, the texture's wide half or
+// its narrow one.
 class IRegionDebrisSink
 {
 public:
-    virtual void AddBox(const Vesk::COBox& p_krBox, int32_t p_iMode, bool p_bSolid, bool p_bFrame) = 0;
+    virtual void AddBox(const Vesk::COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit) = 0;
 
 protected:
     ~IRegionDebrisSink() = default;

@@ -3,6 +3,7 @@
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
 #include "VeskTextureFixtures.h"
+#include "veskCore/veskBox.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskRenderJobStream.h"
 #include "veskCore/veskSelection.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -506,6 +508,50 @@ TEST_F(DebrisRenderWinTest, AGroundMarkShowsItsCentreColoursAdditivelyAndADarkRi
         }
     }
     EXPECT_GE(iLit, 3) << "the middle radius is lit";
+}
+
+TEST_F(DebrisRenderWinTest, ARegionFrameIsWhiteOnItsBandOnly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // A 16 x 16 rectangle around (64, 64) as the regions pass it: its band
+    // of 2 units lies outside it on the map at 20.1, in the white texture.
+    COBox xBox;
+    xBox.m_vOrigin = Vec3(56, 56, 0);
+    xBox.m_avEdge[0] = Vec3(16, 0, 0);
+    xBox.m_avEdge[1] = Vec3(0, 16, 0);
+    xBox.m_avEdge[2] = Vec3(0, 0, 300);
+    const std::vector<uint32_t> viPixels = Render([&] { m_xRenderer.RenderRegionFrame(xBox, false, 1, 1); });
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiDebrisRndSize * kiDebrisRndSize));
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    struct SCase
+    {
+        float m_fX;
+        float m_fY;
+        bool m_bLit;
+    };
+    // The four edges and two corners on the band; the inside, and outside
+    // beyond the band.
+    const SCase kaxCases[] = {{64, 55, true},  {64, 73, true},  {55, 64, true},  {73, 64, true},
+                              {55, 55, true},  {73, 73, true},  {64, 64, false}, {60, 68, false},
+                              {64, 77, false}, {77, 64, false}, {51, 51, false}};
+    for (const SCase& krC : kaxCases) {
+        SDebrisVertex xAt = {};
+        xAt.m_fX = krC.m_fX;
+        xAt.m_fY = krC.m_fY;
+        xAt.m_fZ = 20.1f;
+        const Vec2 xPixel = DebrisProject(pxD3D, xAt);
+        const std::array<int32_t, 3> aiMean = vesktest::MeanRgb8x8(
+            viPixels, kiDebrisRndSize, int32_t(std::lround(xPixel.x)) - 4, int32_t(std::lround(xPixel.y)) - 4);
+        for (int32_t c = 0; c < 3; ++c) {
+            if (krC.m_bLit) {
+                EXPECT_GE(aiMean[c], 250) << krC.m_fX << "," << krC.m_fY << " channel " << c;
+            } else {
+                EXPECT_EQ(aiMean[c], 0) << krC.m_fX << "," << krC.m_fY << " channel " << c;
+            }
+        }
+    }
 }
 
 TEST_F(DebrisRenderWinTest, ADragBoxOutlineIsRedOnItsEdgesOnly)

@@ -30,7 +30,7 @@
 namespace cln {
 
 CObjRenderEnvWin::CObjRenderEnvWin(Vesk::CEngineModuleSet& p_rxModules)
-    : m_rxModules(p_rxModules), m_xRegionSinks(p_rxModules.GetStencilShapes())
+    : m_rxModules(p_rxModules), m_xRegionSinks(p_rxModules.GetStencilShapes(), p_rxModules.GetDebrisScene())
 {
 }
 

@@ -1,9 +1,7 @@
 #include "clnApp/win/clnRegionSinksWin.h"
 
-#include "clnAppLog.h"
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"
-#include "yem/yLog.h"
-#include "zem/zemLog.h"
+#include "veskGfx/veskDebrisScene.h"
 
 namespace cln {
 
@@ -14,16 +12,10 @@ void CRegionSinksWin::AddShape(int32_t p_iKind, const Vec2& p_krvCorner, const V
     (void)m_rxStencil.AddShape(p_iColor, p_iKind, afBox);
 }
 
-void CRegionSinksWin::AddBox(const Vesk::COBox& p_krBox, int32_t p_iMode, bool p_bSolid, bool p_bFrame)
+void CRegionSinksWin::AddBox(const Vesk::COBox& p_krBox, bool p_bWide, int32_t p_iCells, int32_t p_iUnit)
 {
-    (void)p_krBox;
-    (void)p_iMode;
-    (void)p_bSolid;
-    (void)p_bFrame;
-    if (!m_bBoxesLogged) {
-        m_bBoxesLogged = true;
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "absent: the debris renderer's region boxes, boxes skipped");
-    }
+    // The frame refuses a box that is not finite and bounds its segments.
+    m_rxDebris.RenderRegionFrame(p_krBox, p_bWide, p_iCells, p_iUnit);
 }
 
 }  // namespace cln

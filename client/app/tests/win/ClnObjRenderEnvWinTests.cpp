@@ -2,6 +2,7 @@
 // device the camera's eye, the box test, the cursor ray and the mip-map
 // bias; the scene's light and material renderers; the time manager; the
 // game mode's colour slots, selection and terrain.
+#include "ClnDebrisSceneRec.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
 #include "clnGameInst.h"
@@ -296,9 +297,13 @@ TEST(ObjRenderEnvWin, TheModesRegionsQueueTheirStencilShapesAndDrawTheirNames)
     for (int32_t i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(krShape.m_afBox[i], afBox[i]) << i;
     }
-    const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("Zem.Client.App");
-    EXPECT_EQ(std::count(vsLines.begin(), vsLines.end(), "absent: the debris renderer's region boxes, boxes skipped"),
-              1);
+    // The same regions through sinks whose debris renderer records: one
+    // narrow frame of unit cells over the shown sub-region's rectangle, 300
+    // high.
+    clntest::CDebrisSceneRec xDebris;
+    cln::CRegionSinksWin xSinks(xApp.GetEngineModules().GetStencilShapes(), xDebris);
+    rxRegions.Render(xSinks, xSinks);
+    EXPECT_EQ(xDebris.m_vsJournal, (std::vector<std::string>{"frame 7,16,0 edges 6,0,0 0,8,0 0,0,300 narrow 1 1"}));
 
     xEnv.DrawRegionNames();
     EXPECT_EQ(xNames.m_vsTexts, (std::vector<std::string>{"shown 4294967295", "hidden 4294967295"}));
