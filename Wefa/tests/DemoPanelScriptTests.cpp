@@ -33,8 +33,7 @@ T* ChildAs(const CWindow* p_pkParent, int32_t p_iIndex)
 }
 
 class DemoPanelScript : public wefatest::CScriptWindowTest
-{
-};
+{};
 
 }  // namespace
 
@@ -60,6 +59,8 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     ASSERT_NE(pxTitle, nullptr);
     EXPECT_STREQ(pxTitle->GetText().c_str(), "Controls");
     EXPECT_EQ(pxTitle->GetTextColor(), xWhite);
+    EXPECT_TRUE(pxTitle->IsSeeThrough());
+    EXPECT_EQ(pxTitle->GetWidth(), 300);
     auto* pxLine = ChildAs<CLine>(pxPanel, 1);
     ASSERT_NE(pxLine, nullptr);
     EXPECT_EQ(pxLine->GetLength(), 300);
@@ -72,5 +73,6 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     ASSERT_NE(pxText, nullptr);
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
+    EXPECT_EQ(pxText->GetWidth(), 280);
     EXPECT_EQ(m_iScriptErrors, 0);
 }
