@@ -13,13 +13,13 @@ namespace {
 
 const char* const kpkPanelHolder = R"(
 class CPanelHolder inherit CWindow
-    var ^CPane m_pxPanel;
+    var ^CDemoPanel m_pxPanel;
     export constructor()
     endconstructor
     export destructor()
     enddestructor
     export proc bool Run()
-        m_pxPanel = CDemoPanel.Make();
+        m_pxPanel = new CDemoPanel();
         AddChild(m_pxPanel);
         return true;
     endproc
