@@ -59,7 +59,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     ASSERT_NE(pxTitle, nullptr);
     EXPECT_STREQ(pxTitle->GetText().c_str(), "Controls");
     EXPECT_EQ(pxTitle->GetTextColor(), xWhite);
-    EXPECT_TRUE(pxTitle->IsSeeThrough());
+    EXPECT_EQ(pxTitle->GetBackgroundType(), BT_None);
     EXPECT_EQ(pxTitle->GetWidth(), 300);
     auto* pxLine = ChildAs<CLine>(pxPanel, 1);
     ASSERT_NE(pxLine, nullptr);
