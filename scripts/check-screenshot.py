@@ -5,6 +5,7 @@ colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
     check-screenshot.py <picture.tga> [--map] [--coast] [--triangles N]
+                        [--probe X,Y,R,G,B,TOLERANCE ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
@@ -13,7 +14,8 @@ view over the island: the sea in its lower band must differ from the land
 in its middle, and be water-coloured (more blue than red, where the sandy
 sea floor alone is more red than blue). --triangles: the
 triangle count the client logged for the picture's frame; it must be above
-0.
+0. --probe: the pixel at (X, Y), row 0 at the top, must be within
+TOLERANCE of (R, G, B) in every channel; repeatable.
 """
 import argparse
 import struct
@@ -104,12 +106,33 @@ def check_coast(width, height, pixels):
     return distance > REGION_DIFFERENCE
 
 
+def parse_probe(text):
+    values = [int(v) for v in text.split(",")]
+    if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
+        raise argparse.ArgumentTypeError(f"probe '{text}' is not X,Y,R,G,B,TOLERANCE with 0-255 values")
+    return values
+
+
+def check_probe(width, height, pixels, probe):
+    """True when the probed pixel is within the tolerance of the colour."""
+    x, y, red, green, blue, tolerance = probe
+    if not (0 <= x < width and 0 <= y < height):
+        print(f"probe ({x}, {y}): outside the {width}x{height} picture")
+        return False
+    b, g, r = pixels[y * width + x]
+    ok = all(abs(a - e) <= tolerance for a, e in zip((r, g, b), (red, green, blue)))
+    print(f"probe ({x}, {y}): {[r, g, b]} (RGB), expected {[red, green, blue]} +-{tolerance}"
+          f"{'' if ok else ' FAILED'}")
+    return ok
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("picture")
     parser.add_argument("--map", action="store_true")
     parser.add_argument("--coast", action="store_true")
     parser.add_argument("--triangles", type=int)
+    parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     args = parser.parse_args()
     try:
         width, height, pixels = read_tga(args.picture)
@@ -131,6 +154,8 @@ def main():
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")
         ok = False
+    for probe in args.probe:
+        ok = check_probe(width, height, pixels, probe) and ok
     return 0 if ok else 1
 
 

@@ -4,7 +4,8 @@
 #   <root>/bin/Tessaland.paths keeping the settings and documents folders
 #   under <root>, the user settings and <root>/Data/Base with a small
 #   "Game.ini", the game scripts in Data/Base/Scripts/Game (their list
-#   "Game.ini" and the main class "CGameInst" the game mode starts), the
+#   "Game.ini", the main class "CGameInst" the game mode starts and the
+#   demo panel it shows, scripts/demo/DemoPanel.zsl), the
 #   sky's sun and moon sprites in Data/Base/Texture/Effects, the textures the
 #   landscape and effect renderers load at start-up (scripts/make-demo-textures.py)
 #   and the videos of the client's own format (scripts/make-videos.py) in
@@ -120,10 +121,13 @@ screenshot file makro2.tga
 waittime time 2
 screenshot file makro3.tga
 MAKRO
-printf 'main.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
+printf 'main.zsl\nDemoPanel.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
+# The panel's own file is also built into the toolkit's tests.
+cp "$(dirname "$0")/demo/DemoPanel.zsl" "$root/Data/Base/Scripts/Game/DemoPanel.zsl"
 cat > "$root/Data/Base/Scripts/Game/main.zsl" <<'ZSL'
 class CGameInst
     var YOggVorbisPlayer m_xMusic;
+    var ^CDemoPanel m_pxPanel;
     export constructor()
         CClientWrap.LogInfo("Demo", "game mode started");
         if (m_xMusic.Play("Data/Base/Audio/Music/demo.ogg", 0)) then
@@ -131,6 +135,9 @@ class CGameInst
         else
             CClientWrap.LogInfo("Demo", "music did not start");
         endif
+        m_pxPanel = new CDemoPanel();
+        CWindowMgr.Get().AddTopLevelWindow(m_pxPanel);
+        CClientWrap.LogInfo("Demo", "demo panel made");
     endconstructor
     export destructor() enddestructor
 endclass

@@ -11,9 +11,9 @@
 # the client's "absent" lines, both exit codes). Exit code non-zero when the
 # start-up did not finish ("Client App InitInstance done" missing), the
 # client did not exit with 0, the peer failed, a shot is missing or fails
-# scripts/check-screenshot.py (the shot named "map" also with --map and the
-# triangle count the client logged for it, the one named "coast" with
-# --coast), one of the autostart macro's three shots (makro1-3.tga in the
+# scripts/check-screenshot.py (every one with a probe of the demo panel's
+# colour, the shot named "map" also with --map and the triangle count the
+# client logged for it, the one named "coast" with --coast), one of the autostart macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
 # finished, or a log line the scenario
 # requires is not in the client's log.
@@ -91,6 +91,12 @@ fi
 [ "$client_rc" = 0 ] || fail "the client exited with $client_rc"
 [ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer-log.txt" 2>/dev/null || true))"
 
+# The demo panel's blue (32, 64, 128) inside (scripts/demo/DemoPanel.zsl:
+# the pane at (20, 20), 320 x 240), below its status box. The UI device
+# keeps 4 bits a channel, so the probe expects the colour as it comes back
+# from them: (34, 68, 136).
+panel_probe=(--probe 200,240,34,68,136,8)
+
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).
 mapfile -t shots < <(sed -n 's/^shot //p' "$demo/peer-log.txt" 2>/dev/null)
@@ -101,7 +107,7 @@ for i in "${!shots[@]}"; do
     file="$demo/shots/$name.tga"
     triangles=$(sed -n 's/.*, triangles \(-\?[0-9]*\),.*/\1/p' <<<"${shot_lines[$i]:-}")
     echo "$file (triangles ${triangles:-unknown})"
-    args=("$file")
+    args=("$file" "${panel_probe[@]}")
     case $name in
     [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;;
     [0-9][0-9]-coast) args+=(--coast) ;;

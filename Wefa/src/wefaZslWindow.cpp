@@ -31,6 +31,9 @@ public:
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
             if (iType == kiTypeInt) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
+            } else if (iType == kiTypeBitset) {
+                // Modifier bits and flags travel in the same value word.
+                m_vxArgs.AddEntry(CScriptValue(static_cast<uint32_t>(p_krArgs.m_iValue)));
             } else if (iType == kiTypeString) {
                 m_vxArgs.AddEntry(CScriptValue(iStrings++ == 0 ? p_krArgs.m_sText : p_krArgs.m_sText2));
             } else if (iType == kiTypePoint) {

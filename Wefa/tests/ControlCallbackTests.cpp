@@ -35,6 +35,17 @@ class CVecWin inherit CWindow
     endproc
 endclass
 
+class CBitsWin inherit CWindow
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnBits(int p_iBefore, bitset p_dwMods)
+        SetAttrib("tooltip", p_iBefore.ToString() + " " + p_dwMods.ToInt().ToString());
+        return true;
+    endproc
+endclass
+
 class CFailClickWin inherit CWindow
     export constructor()
     endconstructor
@@ -140,4 +151,20 @@ TEST_F(ControlCallback, AVectorArgumentReachesTheScript)
     xArgs.m_vVector = Vec3(1.0f, -2.5f, 3.0f);
     EXPECT_EQ(xMember.Call(xArgs), kiScriptTrue);
     EXPECT_STREQ(pxScript->GetToolTipText().c_str(), CInstVec3::FormatValue(xArgs.m_vVector).c_str());
+}
+
+TEST_F(ControlCallback, ABitsetArgumentCarriesTheValueWord)
+{
+    CWindow* pxScript = MakeScriptWindow("CBitsWin");
+    ASSERT_NE(pxScript, nullptr);
+    CCallbackMember xMember;
+    xMember.Bind(dynamic_cast<CZslWindow*>(pxScript), "OnBits");
+    ASSERT_TRUE(xMember.IsBound());
+    for (const int32_t iValue : {0, 5, -1}) {
+        SScriptArgs xArgs;
+        xArgs.m_iValue = iValue;
+        EXPECT_EQ(xMember.Call(xArgs), kiScriptTrue);
+        const YStr sExpected = YStr::Create("%d %d", iValue, iValue);
+        EXPECT_STREQ(pxScript->GetToolTipText().c_str(), sExpected.c_str()) << iValue;
+    }
 }
