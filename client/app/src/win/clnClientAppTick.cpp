@@ -111,11 +111,8 @@ void CClientApp::TickManagers()
 
 void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)
 {
-    if (m_pxFogWorld == nullptr) {
-        return;
-    }
     const cln::CFogClocks xClocks{CTimeMgr::Get().GetTime(), Vesk::GetGameTimeSec()};
-    cln::UpdateModeFog(m_xFogSight, *m_pxFogWorld, GetMode(), m_iFogPlayer, xClocks, p_fInterval, p_pkExtra);
+    cln::UpdateModeFog(m_xFogSight, m_xFogWorld, GetMode(), m_iFogPlayer, xClocks, p_fInterval, p_pkExtra);
 }
 
 void CClientApp::TickLevelInfoEvents()
