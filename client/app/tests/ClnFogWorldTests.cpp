@@ -60,7 +60,10 @@ struct FogWorldBench
         m_xMap.FadeGrid()[static_cast<size_t>(p_iRow * 16 + p_iColumn)] = p_iValue;
     }
     // The game mode's frame update at game time t.
-    void Frame(double p_fTime) { m_xSight.Update(m_xWorld, p_fTime, cln::kfFogRefreshInterval, kiLocal, true, nullptr); }
+    void Frame(double p_fTime)
+    {
+        m_xSight.Update(m_xWorld, p_fTime, cln::kfFogRefreshInterval, kiLocal, true, nullptr);
+    }
 
     ObjServices m_xServices;
     CObjMgr m_xMgr{m_xServices};

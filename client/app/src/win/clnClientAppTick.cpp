@@ -1,7 +1,7 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
 // screen keys and the packet log. Members of subsystems not built yet
-// (movie capture, fog map) are skipped; LogAbsentOnce names them.
+// (movie capture) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "macro/clnMakroGlobal.h"
