@@ -280,6 +280,8 @@ public:
     uint8_t GetVisibleMask() const { return m_byVisibleMask; }
     void SetVisible(bool p_bVisible) { SetVisibleMask(p_bVisible ? 255 : 0); }
     void SetVisibleMask(uint8_t p_byMask);
+    // The sight radius on the fog-of-war map; -1.0 for none.
+    float GetFOW() const { return m_fFOWSize; }
     void SetFOW(float p_fSize) { m_fFOWSize = p_fSize; }
 
     // ---- position and rotation ----

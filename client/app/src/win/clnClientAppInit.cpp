@@ -9,6 +9,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "clnGui/clnGameVisualization.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskPostFxSetup.h"
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "clnScapeHostSender.h"
@@ -130,6 +131,8 @@ void CClientApp::InitModules()
     m_xObjMgr.GetGfxMgr().SetDebugOutput([](const char* p_pkText) { DebugPrintf("%s", p_pkText); });
     m_xObjMgr.GetGfxMgr().Register(this, *m_pxModuleMgr);
     m_pxEngineModules->AddManagers(*m_pxModuleMgr, m_xFog.m_bVisible);
+    // Registered only while the fog of war is visible.
+    m_xFogWorld.SetMap(dynamic_cast<Vesk::CFOWMap*>(m_pxModuleMgr->FindModuleByID(Vesk::CFOWMap::ModuleID(), -1)));
     m_xParticleMgr.SetView(&m_xParticleDevice);
     m_pxModuleMgr->AddModule(&m_xParticleMgr, true);
     m_xParticleRenderer.SetDevice(&m_xParticleDevice);

@@ -76,9 +76,9 @@ bool CClientApp::OnIdle(uint32_t p_iPass)
 void CClientApp::LogAbsentOnce()
 {
     if (m_bFirstIdle) {
-        // The intro videos and the frame tick's desktop, capture and fog-map
+        // The intro videos and the frame tick's desktop and capture
         // steps belong to parts not built yet.
-        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: intro videos, desktop, movie capture, fog map");
+        ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "OnIdle: absent: intro videos, desktop, movie capture");
     }
 }
 

@@ -1,7 +1,7 @@
 // CClientApp's frame tick: keys, the mode switch, the managers, the mode's
 // update, the object-change subscriptions, the frame with its passes, the
 // screen keys and the packet log. Members of subsystems not built yet
-// (movie capture, fog map) are skipped; LogAbsentOnce names them.
+// (movie capture) are skipped; LogAbsentOnce names them.
 #include "clnAppLog.h"
 #include "clnFrameTickSteps.h"
 #include "macro/clnMakroGlobal.h"
@@ -111,11 +111,8 @@ void CClientApp::TickManagers()
 
 void CClientApp::UpdateFogOfWar(double p_fInterval, const cln::CFogExtraSight* p_pkExtra)
 {
-    if (m_pxFogWorld == nullptr) {
-        return;
-    }
     const cln::CFogClocks xClocks{CTimeMgr::Get().GetTime(), Vesk::GetGameTimeSec()};
-    cln::UpdateModeFog(m_xFogSight, *m_pxFogWorld, GetMode(), m_iFogPlayer, xClocks, p_fInterval, p_pkExtra);
+    cln::UpdateModeFog(m_xFogSight, m_xFogWorld, GetMode(), m_iFogPlayer, xClocks, p_fInterval, p_pkExtra);
 }
 
 void CClientApp::TickLevelInfoEvents()

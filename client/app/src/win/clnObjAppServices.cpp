@@ -13,6 +13,7 @@
 #include "clnObjects/clnGfxMgr.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "clnObjects/clnScapeMgrCln.h"
+#include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskGfx/landscape/veskScapeWalk.h"
@@ -253,6 +254,13 @@ void CObjAppServices::PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_kr
 int32_t CObjAppServices::GetRelation(int32_t p_iPlayer)
 {
     return m_rxApp.GetDiplomacyMgr()->GetMyOpinion(p_iPlayer);
+}
+
+void CObjAppServices::ResetFog()
+{
+    if (Vesk::CFOWMap* pxMap = m_rxApp.GetFogOfWarMap()) {
+        pxMap->Reset();
+    }
 }
 
 CPlayer* CObjAppServices::GetUnitListPlayer()

@@ -54,6 +54,8 @@ public:
     static constexpr uint32_t kdwStateSequenced = 0x800;
     static constexpr uint32_t kdwStatePathSuspended = 0x1000;
     static constexpr uint32_t kdwStateSEQVisible = 0x2000;
+    // Under the fog of war: the cell it stands in is dim (game mode).
+    static constexpr uint32_t kdwStateFogged = 0x4000;
     static constexpr uint32_t kdwStateDeleting = 0x8000;
     static constexpr uint32_t kdwStateTechTreeValid = 0x20000;
     static constexpr uint32_t kdwStateAlwaysDynamic = 0x40000;

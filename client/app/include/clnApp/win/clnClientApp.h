@@ -12,6 +12,7 @@
 #include "clnApp/clnAppSettings.h"
 #include "clnApp/clnCheatMenu.h"
 #include "clnApp/clnFogSight.h"
+#include "clnApp/clnFogWorld.h"
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnConHost.h"
@@ -156,6 +157,8 @@ public:
     void DeleteAllObjs() override { m_xObjMgr.DeleteAllObjs(); }
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
+    // Null when the fog of war is switched off ("Vesk/Rendering/FOW/Visible").
+    Vesk::CFOWMap* GetFogOfWarMap() override { return m_xFogWorld.GetMap(); }
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
     cln::CForestClnMgr& GetForestMgr() { return m_xForest; }
     cln::CObjRenderEnvWin& GetObjRenderEnv() { return m_xObjRenderEnv; }
@@ -423,8 +426,8 @@ private:
     cln::CFogSettings m_xFog;
     int32_t m_iFogPlayer = -1;
     cln::CFogSight m_xFogSight;
-    // Set by the fog map and object managers once they exist.
-    cln::IFogWorld* m_pxFogWorld = nullptr;
+    // Over the engine's fog map once the modules are registered.
+    cln::CFogWorld m_xFogWorld{m_xObjMgr, m_xDiplomacy};
     int32_t m_iBandwidth = -1;
     YStr m_sDataRoot;
     // The scripts' resource folder, until the window manager keeps it.

@@ -61,6 +61,9 @@ public:
     int32_t GetRelation(int32_t p_iPlayer) override;
     // The game mode's local player; null in other modes.
     CPlayer* GetUnitListPlayer() override;
+    // The engine's fog map loses its grid; nothing while the fog of war is
+    // switched off.
+    void ResetFog() override;
 
 private:
     CClientApp& m_rxApp;
