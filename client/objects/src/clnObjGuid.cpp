@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-namespace {
+namespace cln {
 
-bool ObjGuidMake(CGuid& po_rxGuid)
+bool MakeNewGuid(CGuid& po_rxGuid)
 {
 #if defined(_WIN32)
     return po_rxGuid.Generate();
@@ -21,14 +21,10 @@ bool ObjGuidMake(CGuid& po_rxGuid)
 #endif
 }
 
-}  // namespace
-
-namespace cln {
-
 CGuid NewObjGuid()
 {
     CGuid xGuid;
-    if (!ObjGuidMake(xGuid)) {
+    if (!MakeNewGuid(xGuid)) {
         ZEM::LogPrint(kpkObjMgrChannel, kiLogError, "no GUID for a new client object");
         return CGuid();
     }

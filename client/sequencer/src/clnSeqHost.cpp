@@ -1,10 +1,9 @@
 #include "clnSeq/clnSeqHost.h"
 
+#include "clnObjects/clnObjGuid.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
-
-#include <cstring>
 
 namespace {
 
@@ -18,21 +17,6 @@ T* SeqService(T* p_pxService, bool& p_rbLogged, const char* p_pkName)
         cln::SeqLogAbsent(p_rbLogged, p_pkName);
     }
     return p_pxService;
-}
-
-bool SeqDefaultGuid(CGuid& po_rxGuid)
-{
-#if defined(_WIN32)
-    return po_rxGuid.Generate();
-#else
-    // Native builds have no id service: a counter keeps ids unique in a run.
-    static uint32_t s_iNext = 0;
-    uint8_t aiBytes[CGuid::kiBytes] = {0x53, 0x45, 0x51};
-    ++s_iNext;
-    std::memcpy(aiBytes + 12, &s_iNext, sizeof s_iNext);
-    po_rxGuid.SetBytes(aiBytes);
-    return true;
-#endif
 }
 
 }  // namespace
@@ -92,7 +76,7 @@ ISeqScreenFilters* SeqScreenFilters()
 CGuid SeqNewGuid()
 {
     CGuid xGuid;
-    const SeqGuidSource pfSource = g_pfSeqGuidSource != nullptr ? g_pfSeqGuidSource : &SeqDefaultGuid;
+    const SeqGuidSource pfSource = g_pfSeqGuidSource != nullptr ? g_pfSeqGuidSource : &MakeNewGuid;
     if (!pfSource(xGuid)) {
         YLogHook::Log(kpkSeqChannel, kiLogError, "no GUID for a new sequence element");
         xGuid = CGuid();

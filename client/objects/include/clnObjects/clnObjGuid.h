@@ -6,6 +6,9 @@
 
 namespace cln {
 
+// False when the platform gives no GUID; the sequencer's default source too.
+bool MakeNewGuid(CGuid& po_rxGuid);
+
 // The null GUID, with an Error line, when the platform gives none.
 CGuid NewObjGuid();
 
