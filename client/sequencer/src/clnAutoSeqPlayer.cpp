@@ -228,6 +228,7 @@ void CAutoSeqPlayer::OnSequenceStart(CSequence& p_rxSequence)
     rxState.m_vxSelection = rxHost.GetSelection();
     rxHost.SetSelection({});
     rxState.m_bStarted = true;
+    YLogHook::Log(kpkAutoSeqChannel, kiLogInfo, "automatic sequence started: %s", rxState.m_sPath.c_str());
     rxHost.RaiseSequenceStart(rxState.m_sPath);
     if (ISeqScreenFilters* pxFilters = SeqScreenFilters()) {
         pxFilters->ResetWideScreen();

@@ -40,8 +40,13 @@ void SeqQuadVertices(const cln::SeqScreenQuad& p_krQuad, SeqColourUVVertex (&po_
     const float afX[2] = {p_krQuad.m_fLeft, p_krQuad.m_fRight};
     const float afY[2] = {p_krQuad.m_fTop, p_krQuad.m_fBottom};
     for (int32_t i = 0; i < 4; ++i) {
-        po_raxVertices[i] = {afX[i & 1], afY[i >> 1], kfSeqQuadZ, kfSeqQuadRhw, p_krQuad.m_iColour,
-                             static_cast<float>(i & 1), static_cast<float>(i >> 1)};
+        po_raxVertices[i] = {afX[i & 1],
+                             afY[i >> 1],
+                             kfSeqQuadZ,
+                             kfSeqQuadRhw,
+                             p_krQuad.m_iColour,
+                             static_cast<float>(i & 1),
+                             static_cast<float>(i >> 1)};
     }
 }
 
@@ -214,10 +219,10 @@ std::unique_ptr<ISeqQuadStream> CSeqFilterDeviceDX::CreateStream(const SeqStream
 {
     Vesk::CDXGDevice* pxDevice = Device();
     Vesk::CDXGVStream* pxStream =
-        pxDevice != nullptr ? pxDevice->CreateVStream(p_krDesc.m_iFormat, kiSeqTriangleList, p_krDesc.m_iVertices,
-                                                      p_krDesc.m_iIndices, p_krDesc.m_pkName, p_krDesc.m_pkTag,
-                                                      Vesk::kiBufferDynamic)
-                            : nullptr;
+        pxDevice != nullptr
+            ? pxDevice->CreateVStream(p_krDesc.m_iFormat, kiSeqTriangleList, p_krDesc.m_iVertices, p_krDesc.m_iIndices,
+                                      p_krDesc.m_pkName, p_krDesc.m_pkTag, Vesk::kiBufferDynamic)
+            : nullptr;
     if (pxStream == nullptr) {
         return nullptr;
     }

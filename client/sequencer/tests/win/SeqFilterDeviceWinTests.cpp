@@ -165,8 +165,8 @@ protected:
         int32_t iMax = 0;
         for (int32_t y = std::max(p_iTop, 0); y < std::min(p_iBottom, kiSeqPicSize); ++y) {
             for (int32_t x = std::max(p_iLeft, 0); x < std::min(p_iRight, kiSeqPicSize); ++x) {
-                iMax = std::max(iMax, static_cast<int32_t>(p_krvPixels[static_cast<size_t>(y) * kiSeqPicSize + x] &
-                                                           0xFFu));
+                iMax = std::max(iMax,
+                                static_cast<int32_t>(p_krvPixels[static_cast<size_t>(y) * kiSeqPicSize + x] & 0xFFu));
             }
         }
         return iMax;
