@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class FXBlooming;
+class CFXPostEffects;
 class CForestRenderer;
 class CGrassRenderer;
 class IDebrisScene;
@@ -71,7 +72,7 @@ public:
     // The object manager's own render manager, which it adds to its pass.
     CModule& GetObjRenderMgr();
     // The render order's engine modules by name ("DbgHelp", "Debris0",
-    // "FOW2", "ScapeSea", "Grass", the chains "FXPost0" and "FXPost1",
+    // "FOW2", "ScapeSea", "Grass", the chains "FXPost0", "FXPost1" and "FXPost2",
     // "Mirage", "Bloom"); null for any other name.
     CModule* GetRenderOrderModule(const char* p_pkName);
     // The debris renderer of the scene pass ("Debris0").
@@ -89,6 +90,8 @@ public:
     FXBlooming& GetBloom();
     // The third material renderer and the UI pass's post-effect chain.
     void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The UI pass's chain ("FXPost2"), drawn after the scene.
+    CFXPostEffects& GetUIPostEffects();
     // After the modules exist: mirage, bloom and the fog filters on the
     // chains.
     void SetUpPostEffects(const SPostFxSetup& p_krSetup);

@@ -224,6 +224,9 @@ CModule* CEngineModuleSet::GetPostFxModule(const char* p_pkName)
     if (std::strcmp(p_pkName, "FXPost1") == 0) {
         return &m_pxModules->m_axPostFx[1];
     }
+    if (std::strcmp(p_pkName, "FXPost2") == 0) {
+        return &m_pxModules->m_axPostFx[2];
+    }
     if (std::strcmp(p_pkName, "Mirage") == 0) {
         return &m_pxModules->m_xMirage;
     }
@@ -288,6 +291,11 @@ void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[2], true);
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axPostFx[2], true);
+}
+
+CFXPostEffects& CEngineModuleSet::GetUIPostEffects()
+{
+    return m_pxModules->m_axPostFx[2];
 }
 
 void CEngineModuleSet::SetUpPostEffects(const SPostFxSetup& p_krSetup)

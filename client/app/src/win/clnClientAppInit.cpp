@@ -199,7 +199,8 @@ void CClientApp::InitModules()
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
-    LogAbsent(15, "scratch buffers, water reflection, sequence filters' drawing, speech bubbles");
+    m_xSeqHost.InstallFilters(m_pxEngineModules->GetUIPostEffects(), 2);
+    LogAbsent(15, "scratch buffers, water reflection, speech bubbles");
     StepTrace(16);
     m_xUIMgr.Init(*m_pxModuleMgr, m_sDataRoot, m_iWidth, m_iHeight, YConfig::GetGlobal());
     // The message-box icons of "GAM2" are composed cards.

@@ -153,7 +153,6 @@ void CClientApp::RenderFrame()
     // The current sequence steps to the new time and may show through one
     // of its cameras. The progress event runs scripts, which may have ended
     // the sequence stepped above.
-    m_xSeqHost.StepFilters();
     pxMode = GetMode();
     pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     if (pxSequence != nullptr) {

@@ -1,20 +1,28 @@
 #pragma once
 // The sequencer's neighbours as the application has them: the current mode,
 // the process's time manager and synchroniser, the data root, the view
-// camera, the media player for sound tracks and the four screen filters.
-// The region manager, the weather effect, the capture module and the
-// filters' drawing device are not built yet.
+// camera, the media player for sound tracks, the desktop's size, picture
+// materials and the four screen filters with their device. The region
+// manager, the weather effect and the capture module are not built yet.
+#include "clnApp/win/clnSeqFilterAppDevice.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqScreenFilters.h"
 
 class CClientApp;
+
+namespace Vesk {
+class CFXPostEffects;
+}
 
 namespace cln {
 
 class CSeqAppHost : public ISeqHost
 {
 public:
-    explicit CSeqAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
+    explicit CSeqAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp), m_xFilterDevice(p_rxApp) {}
+    ~CSeqAppHost() override;
+    CSeqAppHost(const CSeqAppHost&) = delete;
+    CSeqAppHost& operator=(const CSeqAppHost&) = delete;
 
     ISeqMode* GetMode() override;
     ZEM::CTimeMgrBase* GetTimeMgr() override;
@@ -23,13 +31,19 @@ public:
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
     ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
-    // Once a frame: the filters are not drawn yet, so nothing else steps the
-    // fade, and the automatic player's load waits for its end.
-    void StepFilters() { (void)m_xFilters.GetFade()->Update(false); }
+    bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight) override;
+    // Names below the texture folder ("/Data/Base/Texture/...") are taken
+    // relative to it, as the texture manager reads them.
+    int32_t GetPictureMaterial(const YStr& p_krFile) override;
+    // Before the modules start: the filters join the chain of that pass in
+    // their drawing order and draw through the pass's device and material
+    // renderer.
+    void InstallFilters(Vesk::CFXPostEffects& p_rxChain, int32_t p_iPass);
 
 private:
     CClientApp& m_rxApp;
     CSeqScreenFilters m_xFilters;
+    CSeqFilterAppDevice m_xFilterDevice;
 };
 
 }  // namespace cln
