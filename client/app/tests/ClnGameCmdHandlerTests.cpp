@@ -6,9 +6,13 @@
 #include "clnApp/clnStatisticMgr.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnSpiritMgrClient.h"
+#include "clnSeq/clnAutoSeqPlayer.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqScreenFilters.h"
 #include "clnSeq/clnSequence.h"
 #include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
+#include "yem/yArc.h"
 #include "veskCore/veskClock.h"
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -357,6 +362,125 @@ TEST_F(GameCmdHandlerTest, TimeStateIsIgnoredWhileTheModeHasASequence)
         EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 0.0);
     }
     EXPECT_TRUE(Handle(xMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
+}
+
+// The automatic player's neighbours: a data root holding Demo.seq, the
+// test's time manager, the four filters, and a host that counts the cursor
+// steps and the running flags.
+struct GameCmdAutoSeqBench : GameCmdSeqMode, cln::IAutoSeqHost
+{
+    explicit GameCmdAutoSeqBench(ZEM::CTimeMgrBase& p_rxTime) : m_rxTime(p_rxTime)
+    {
+        cln::CAutoSeqPlayer::SetHost(this);
+        const std::filesystem::path xFolder = m_xRoot / "Data" / "Base" / "Sequences";
+        std::filesystem::create_directories(xFolder);
+        CSequence xSequence(0.0);
+        xSequence.SetLength(20.0);
+        YArc xArc;
+        EXPECT_TRUE(xArc.OpenWrite((xFolder / "Demo.seq").string().c_str()));
+        uint32_t iFileWord = 0;
+        ::DoYArc(xArc, iFileWord);
+        xSequence.DoYArc(xArc);
+        EXPECT_EQ(xArc.Close(), 0);
+    }
+    ~GameCmdAutoSeqBench() override
+    {
+        cln::CAutoSeqPlayer::Abandon();
+        cln::CAutoSeqPlayer::SetHost(nullptr);
+    }
+    ZEM::CTimeMgrBase* GetTimeMgr() override { return &m_rxTime; }
+    YStr GetDataRoot() override { return YStr(m_xRoot.Path().string().c_str()); }
+    cln::ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
+
+    YConfig* GetConfig() override { return nullptr; }
+    bool GetTimeSyncEnabled() override { return true; }
+    void SetTimeSyncEnabled(bool) override {}
+    bool GetUIState(bool&, uint32_t&) override { return false; }
+    void SetUIVisible(bool) override {}
+    void SetUIColour(uint32_t) override {}
+    void SetSequenceRunning(bool p_bOn) override { m_bRunning = p_bOn; }
+    void CreateBlockingWindow() override {}
+    void DestroyBlockingWindow() override {}
+    void ShowCursor(bool p_bShow) override { m_iCursor += p_bShow ? 1 : -1; }
+    void HideDesktopWindows() override {}
+    void RestoreDesktopWindows() override {}
+    void SetDesktopCapture(bool) override {}
+    void TickWindows() override {}
+    bool GetOcclusion() override { return false; }
+    void SetOcclusion(bool) override {}
+    std::vector<CClntHndl> GetSelection() override { return {}; }
+    void SetSelection(const std::vector<CClntHndl>&) override {}
+    void CallMusicMgr(const char*, const YStr*) override {}
+    void RaiseSequenceStart(const YStr& p_krPath) override
+    {
+        m_vsEvents.push_back(std::string("start ") + p_krPath.c_str());
+    }
+    void RaiseSequenceEnd(const YStr& p_krPath, const YStr&, bool) override
+    {
+        m_vsEvents.push_back(std::string("end ") + p_krPath.c_str());
+    }
+    void SendActorPlace(const CGuid&, const Vec3&, const Quat&) override {}
+    void SetViewCamera(const Vesk::CCameraParams&) override {}
+
+    ZEM::CTimeMgrBase& m_rxTime;
+    tltest::CTempDir m_xRoot{"clnapp_autoseq"};
+    cln::CSeqScreenFilters m_xFilters;
+    bool m_bRunning = false;
+    int32_t m_iCursor = 0;
+    std::vector<std::string> m_vsEvents;
+};
+
+TEST_F(GameCmdHandlerTest, Command32PlaysThroughTheAutomaticPlayerWhile9IsIgnoredAnd33FadesIn)
+{
+    CGameCmdTestTime xTime;
+    m_xHost.m_pxTime = &xTime.m_xMgr;
+    GameCmdAutoSeqBench xBench(xTime.m_xMgr);
+    CFXSeqFilterFade& rxFade = *xBench.m_xFilters.GetFade();
+    ZEM::CSequenceInfo xInfo;
+    xInfo.m_sSeqFile = "Demo.seq";
+    CEvtPointer xStart;
+    ASSERT_TRUE(ZEM::BuildSGameCmd32(xStart, xInfo));
+    ASSERT_TRUE(Handle(xStart));
+    // The fade-out over the default setting runs first; the file waits.
+    EXPECT_TRUE(cln::CAutoSeqPlayer::IsRunning());
+    EXPECT_TRUE(xBench.m_bRunning);
+    EXPECT_EQ(xBench.m_iCursor, -1);
+    EXPECT_EQ(rxFade.GetMode(), CFXSeqFilterFade::kiFadingOut);
+    EXPECT_FLOAT_EQ(rxFade.GetDuration(), cln::CAutoSeqPlayer::kfDefaultFade);
+    EXPECT_EQ(cln::CAutoSeqPlayer::GetSequence(), nullptr);
+
+    ZEM::CTimeStateMsg xState;
+    xState.m_bFull = true;
+    xState.m_fTime = 500.0;
+    CEvtPointer xTimeMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd9(xTimeMsg, xState));
+    EXPECT_TRUE(Handle(xTimeMsg));
+    EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 0.0);
+
+    // The fade's end loads and plays the file.
+    xTime.m_xGameClock.SetTime(3.0);
+    xTime.m_xSync.Update();
+    EXPECT_EQ(rxFade.Update(false), 255);
+    CSequence* pxPlaying = cln::CAutoSeqPlayer::GetSequence();
+    ASSERT_NE(pxPlaying, nullptr);
+    EXPECT_EQ(xBench.GetSequence(), pxPlaying);
+    EXPECT_EQ(xBench.m_vsEvents, (std::vector<std::string>{"start Demo.seq"}));
+
+    // Not in the level editor; in the game the screen fades back in.
+    m_xHost.m_xMode.m_iKind = CClient::kiKindLevelEditor;
+    EXPECT_TRUE(Handle(NoArgs(33)));
+    EXPECT_EQ(rxFade.GetMode(), CFXSeqFilterFade::kiIdle);
+    m_xHost.m_xMode.m_iKind = CClient::kiKindGame;
+    EXPECT_TRUE(Handle(NoArgs(33)));
+    EXPECT_EQ(rxFade.GetMode(), CFXSeqFilterFade::kiFadingIn);
+
+    // The run's end gives the cursor and the server's clock back.
+    pxPlaying->Stop();
+    EXPECT_FALSE(cln::CAutoSeqPlayer::IsRunning());
+    EXPECT_FALSE(xBench.m_bRunning);
+    EXPECT_EQ(xBench.m_iCursor, 0);
+    EXPECT_TRUE(Handle(xTimeMsg));
     EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
 }
 
