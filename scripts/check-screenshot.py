@@ -4,15 +4,19 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--coast] [--triangles N]
-                        [--probe X,Y,R,G,B,TOLERANCE ...]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene]
+                        [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
 the left side, where the frame statistics are drawn). --coast: the same
 view over the island: the sea in its lower band must differ from the land
 in its middle, and be water-coloured (more blue than red, where the sandy
-sea floor alone is more red than blue). --triangles: the
+sea floor alone is more red than blue). --cutscene: the demo's cut-scene
+at 800 x 600: its picture over the whole screen under the wide-screen
+bars, so the bottom 75 rows and the right half of the top 75 rows (the
+frame statistics sit top left) are black within 2 and rows 75-524 are the
+picture's colour (scripts/make-demo-textures.py) within 8. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable.
@@ -106,6 +110,48 @@ def check_coast(width, height, pixels):
     return distance > REGION_DIFFERENCE
 
 
+# The cut-scene's picture (scripts/make-demo-textures.py) and its bars at
+# 800 x 600: (600 - 800 x 9 / 16) / 2 rows each.
+CUTSCENE_SIZE = (800, 600)
+CUTSCENE_COLOUR = (204, 102, 51)
+CUTSCENE_BAR = 75
+CUTSCENE_BLACK_TOLERANCE = 2
+CUTSCENE_PICTURE_TOLERANCE = 8
+
+
+def count_off(width, pixels, rows, columns, colour, tolerance):
+    """How many pixels of the region differ from the RGB colour by more than
+    the tolerance in a channel, and the first of them."""
+    off, first = 0, None
+    for y in rows:
+        for x in columns:
+            b, g, r = pixels[y * width + x]
+            if any(abs(a - e) > tolerance for a, e in zip((r, g, b), colour)):
+                off += 1
+                first = first or (x, y, (r, g, b))
+    return off, first
+
+
+def check_cutscene(width, height, pixels):
+    """True when the bars and the picture are where the cut-scene puts them."""
+    if (width, height) != CUTSCENE_SIZE:
+        print(f"cut-scene: {width}x{height}, expected {CUTSCENE_SIZE[0]}x{CUTSCENE_SIZE[1]}")
+        return False
+    bar = CUTSCENE_BAR
+    regions = [
+        ("bottom bar", range(height - bar, height), range(width), (0, 0, 0), CUTSCENE_BLACK_TOLERANCE),
+        ("top bar, right half", range(bar), range(width // 2, width), (0, 0, 0), CUTSCENE_BLACK_TOLERANCE),
+        ("picture", range(bar, height - bar), range(width), CUTSCENE_COLOUR, CUTSCENE_PICTURE_TOLERANCE),
+    ]
+    ok = True
+    for name, rows, columns, colour, tolerance in regions:
+        off, first = count_off(width, pixels, rows, columns, colour, tolerance)
+        print(f"cut-scene: {name}: {off} pixels off {list(colour)} +-{tolerance}"
+              f"{'' if not off else f', first at {first[:2]}: {list(first[2])} (RGB)'}")
+        ok = ok and off == 0
+    return ok
+
+
 def parse_probe(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
@@ -131,6 +177,7 @@ def main():
     parser.add_argument("picture")
     parser.add_argument("--map", action="store_true")
     parser.add_argument("--coast", action="store_true")
+    parser.add_argument("--cutscene", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     args = parser.parse_args()
@@ -150,6 +197,9 @@ def main():
         ok = False
     if args.coast and not check_coast(width, height, pixels):
         print("FAILED: the sea region does not differ from the land region or shows no water")
+        ok = False
+    if args.cutscene and not check_cutscene(width, height, pixels):
+        print("FAILED: the cut-scene's bars or picture are not where they belong")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

@@ -92,6 +92,12 @@ PATHS
     echo "        LocalDataAddress = '127.0.0.1:$port'"
     echo "    }"
     echo "}"
+    # The cut-scene fades out quickly before it loads.
+    echo "Game {"
+    echo "    Sequence {"
+    echo "        FadeOutDuration = '0.25'"
+    echo "    }"
+    echo "}"
     echo "YLog {"
     echo "    Settings {"
     echo "        DefaultLevel = 'Info'"

@@ -6,13 +6,14 @@ foam, the water's sky environment map, the shader water's normal map,
 ripple animation and shore-wave shapes, the hidden-objects mask, the dust
 puff, the party colour table, the grass renderer's blade and dirt
 atlases of the island's setting, the cloud layer's mask and cloud, and the
-forest renderer's fake tree atlas.
+forest renderer's fake tree atlas, and the picture of the demo's cut-scene
+(one colour, 128 x 128, which the cut-scene check looks for).
 
     make-demo-textures.py <Texture folder>
 
 DDS files are uncompressed 32-bit ARGB, TGA files 32-bit with a top-left
-origin; every picture but the colour table is 64 x 64 and made here from
-simple formulas.
+origin; every picture but the colour table and the cut-scene picture is
+64 x 64 and made here from simple formulas.
 """
 import math
 import os
@@ -164,6 +165,12 @@ def cloud_puff(u, v):
     return (255, 255, 255, int(255 * min(1, max(0, (1 - r) * 2))))
 
 
+# The cut-scene picture's colour: every channel a multiple of 17, so the
+# texture manager's 4 bits a channel keep it exact (check-screenshot.py
+# --cutscene expects it).
+CUTSCENE_COLOUR = (204, 102, 51, 255)
+CUTSCENE_SIZE = 128
+
 # One column a party, one row a shade from dark to light.
 PARTY_COLOURS = [(200, 40, 40), (40, 80, 200), (40, 160, 60), (220, 200, 40), (150, 60, 180), (40, 180, 180),
                  (230, 130, 30), (120, 120, 120)]
@@ -209,6 +216,8 @@ def main():
     write_tga(os.path.join(root, "sky", "cloudmask00.tga"), picture(cloud_mask))
     write_tga(os.path.join(root, "sky", "cloud00.tga"), picture(cloud_puff))
     write_tga(os.path.join(root, "vegetation", "Nor_TreeFake_a.tga"), picture(fake_trees))
+    write_tga(os.path.join(root, "Sequences", "seqdemo.tga"), [CUTSCENE_COLOUR] * (CUTSCENE_SIZE * CUTSCENE_SIZE),
+              CUTSCENE_SIZE, CUTSCENE_SIZE)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,9 @@
 # client did not exit with 0, the peer failed, a shot is missing or fails
 # scripts/check-screenshot.py (every one with a probe of the demo panel's
 # colour, the shot named "map" also with --map and the triangle count the
-# client logged for it, the one named "coast" with --coast), one of the autostart macro's three shots (makro1-3.tga in the
+# client logged for it, the one named "coast" with --coast, the one named
+# "cutscene" with --cutscene and no panel probe), one of the autostart
+# macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
 # finished, or a log line the scenario
 # requires is not in the client's log.
@@ -23,8 +25,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 . "$here/scripts/build.sh"
 
 tl_configure x86_64 -DTL_BUILD_TESTS=ON
-echo "== building the client, the test peer, the launcher stand-in and the demo graphic set writer"
-cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin tl_demogfx </dev/null
+echo "== building the client, the test peer, the launcher stand-in and the demo graphic set and cut-scene writers"
+cmake --build "$here/build/x86_64" --target TLClient tl_testpeer tl_standin tl_demogfx tl_seqdemo </dev/null
 
 bin="$here/build/x86_64"
 demo="$here/build/demo"
@@ -69,6 +71,10 @@ find "$WINEPREFIX/drive_c/users" -ipath '*/temp/quillmarsh/tessaland/demolog.txt
 # classes' slabs (testing/peer/TlDemoGfx.cpp).
 "$wine" "$bin/testing/peer/tl_demogfx.exe" "$(winpath "$demo/Data/Base")" </dev/null >"$demo/demogfx.out" 2>&1 ||
     { cat "$demo/demogfx.out"; echo "FAILED: the demo graphic set"; exit 1; }
+# The demo's cut-scene: Data/Base/Sequences/Demo.seq and Setup.ini
+# (testing/peer/TlSeqDemo.cpp), which the scenario's "sequence" step starts.
+"$wine" "$bin/testing/peer/tl_seqdemo.exe" "$(winpath "$demo")" </dev/null >"$demo/seqdemo.out" 2>&1 ||
+    { cat "$demo/seqdemo.out"; echo "FAILED: the demo cut-scene"; exit 1; }
 
 "$wine" "$bin/testing/peer/tl_testpeer.exe" "$(winpath "$demo/peer.txt")" </dev/null >"$demo/peer.out" 2>&1 &
 peer=$!
@@ -111,6 +117,8 @@ for i in "${!shots[@]}"; do
     case $name in
     [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;;
     [0-9][0-9]-coast) args+=(--coast) ;;
+    # The cut-scene hides the UI, the demo panel with it.
+    [0-9][0-9]-cutscene) args=("$file" --cutscene) ;;
     esac
     [ -f "$file" ] || { fail "shot $name was not saved"; continue; }
     python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"

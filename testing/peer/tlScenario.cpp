@@ -50,6 +50,8 @@ const std::vector<SVerbRule>& VerbRules()
         {"sound-event", {}, 0, {"name", "file"}, {}},
         {"forest-size", {}, 0, {"size"}, {}},
         {"forest-cell", {}, 0, {"cell"}, {}},
+        {"sequence", {}, 0, {"name"}, {"restore-camera"}},
+        {"sequence-fade-in", {}, 0, {}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;
@@ -150,6 +152,9 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
         return ScenarioInt(p_krValue, 0, kiScenarioMaxClassId, iValue)
                    ? ""
                    : "class: class id 0..4095 expected: " + p_krValue;
+    }
+    if (p_krKey == "restore-camera") {
+        return ScenarioInt(p_krValue, 0, 1, iValue) ? "" : "restore-camera: 0 or 1 expected: " + p_krValue;
     }
     if (p_krKey == "slots") {
         return CheckSlots(p_krValue);

@@ -30,6 +30,11 @@
 //                                      (0,0: the map's)
 //   forest-cell cell=c,r               "SFrstCmd" 2: a cell of 31 standing
 //                                      trees of size 16
+//   sequence name=<file> [restore-camera=0|1]
+//                                      "SGameCmd" 32: the client's automatic
+//                                      player starts the cut-scene of that
+//                                      name (below its sequences folder)
+//   sequence-fade-in                   "SGameCmd" 33: the screen fades in
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

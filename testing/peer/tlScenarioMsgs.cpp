@@ -25,6 +25,8 @@ namespace {
 
 // The command that starts the client's benchmark flight and demo log.
 constexpr int16_t kiScenarioDemoLog = 48;
+// The screen's fade back in after a cut-scene.
+constexpr int16_t kiScenarioFadeIn = 33;
 
 // A server object: the shared base with a GUID of its own; its form ends
 // with the graphic-set index and entry (none unless the step names them).
@@ -220,6 +222,15 @@ bool BuildForestCell(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     return ZEM::BuildSFrstCmd2(po_rxMsg, static_cast<int32_t>(vfCell[0]), static_cast<int32_t>(vfCell[1]), xRecord);
 }
 
+bool BuildSequenceStart(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    ZEM::CSequenceInfo xInfo;
+    xInfo.m_sSeqFile = YStr(p_krStep.m_xKeys.at("name").c_str());
+    const auto it = p_krStep.m_xKeys.find("restore-camera");
+    xInfo.m_bSnapCameraBack = it != p_krStep.m_xKeys.end() && it->second == "1";
+    return ZEM::BuildSGameCmd32(po_rxMsg, xInfo);
+}
+
 }  // namespace
 
 bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
@@ -253,6 +264,10 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildSFrstCmd0(po_rxMsg, static_cast<int32_t>(vfSize[0]), static_cast<int32_t>(vfSize[1]));
     } else if (krVerb == "forest-cell") {
         bBuilt = BuildForestCell(p_krStep, po_rxMsg);
+    } else if (krVerb == "sequence") {
+        bBuilt = BuildSequenceStart(p_krStep, po_rxMsg);
+    } else if (krVerb == "sequence-fade-in") {
+        bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioFadeIn);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

@@ -95,6 +95,8 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=0,1.5\n" + kTail, "line 2: gfx: set,entry expected: 0,1.5"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=4096\n" + kTail,
          "line 2: class: class id 0..4095 expected: 4096"},
+        {kHead + "sequence name=../x.seq\n" + kTail, "line 2: name: plain name expected: ../x.seq"},
+        {kHead + "sequence name=a.seq restore-camera=2\n" + kTail, "line 2: restore-camera: 0 or 1 expected: 2"},
         {kHead + "require-log\n" + kTail, "line 2: require-log needs a text"},
         {kHead + "phase map\n" + kTail, "line 2: phase map out of order"},
         {"phase world\nphase map\n" + kTail, "line 2: phase map out of order"},
@@ -333,3 +335,27 @@ TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)
 }
 
 }  // namespace
+
+TEST_F(ScenarioPlay, SequenceStepsStartTheCutSceneAndFadeBackIn)
+{
+    std::string sError;
+    ASSERT_TRUE(Play("phase cut-scene\n"
+                     "sequence name=Demo.seq restore-camera=1\n"
+                     "sequence name=Other.seq\n"
+                     "sequence-fade-in\n"
+                     "phase quit\n"
+                     "quit\n",
+                     sError))
+        << sError;
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        ZEM::CSequenceInfo xInfo;
+        ASSERT_TRUE(ZEM::ReadSGameCmd32(m_xPeer.Sent(i), xInfo));
+        EXPECT_STREQ(xInfo.m_sSeqFile.c_str(), i == 0 ? "Demo.seq" : "Other.seq");
+        EXPECT_EQ(xInfo.m_bSnapCameraBack, i == 0);
+        EXPECT_FALSE(xInfo.m_bSnapActorsBack);
+        EXPECT_FALSE(xInfo.m_bDisableFOW);
+    }
+    EXPECT_TRUE(m_xPeer.Sent(2).HasTag(ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd)));
+    EXPECT_EQ(ZEM::GetCmdNumber(m_xPeer.Sent(2)), 33);
+}
