@@ -1,9 +1,8 @@
 #include "clnApp/win/clnUIMgrAppHost.h"
 
-#include "clnAppLog.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnSeq/clnSeqFilters.h"
 #include "macro/clnMakroGlobal.h"
-#include "zem/zemLog.h"
 
 namespace cln {
 
@@ -15,11 +14,8 @@ Weve::CWindow* CUIMgrAppHost::GetModeDesktop()
 
 int32_t CUIMgrAppHost::GetFadeLevel()
 {
-    if (!m_bFadeLogged) {
-        m_bFadeLogged = true;
-        ZEM::LogPrint(kpkAppChannel, kiLogInfo, "absent: the sequencer's fade filter (UI fade level 0)");
-    }
-    return 0;
+    const CFXSeqFilterFade* pkFade = m_rxApp.GetSeqHost().GetScreenFilters()->GetFade();
+    return pkFade->IsEnabled() ? pkFade->GetValue() : 0;
 }
 
 bool CUIMgrAppHost::IsMakroRunning()

@@ -193,6 +193,7 @@ public:
     // What every mode's desktop reaches of the application.
     ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
     cln::CUIMgr& GetUIMgr() { return m_xUIMgr; }
+    cln::CSeqAppHost& GetSeqHost() { return m_xSeqHost; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).

@@ -23,7 +23,6 @@ public:
 
 private:
     CClientApp& m_rxApp;
-    bool m_bFadeLogged = false;
 };
 
 }  // namespace cln
