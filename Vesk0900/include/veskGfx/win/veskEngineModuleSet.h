@@ -59,6 +59,10 @@ public:
     // the terrain renderer's overlays, switched off; the one view is kept.
     CPassabilityRenderer& AddPassabilityView();
     void AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The occlusion renderer's highlight of hidden objects; cut-scenes
+    // switch it off.
+    bool GetOcclusionHighlight() const;
+    void SetOcclusionHighlight(bool p_bOn);
     // The stencil shape renderer, to the scene pass after the occlusion
     // renderer; regions and the level editor queue their shapes on it.
     void AddStencilShapes(CModuleMgr& p_rxMgr, int32_t p_iPass);

@@ -184,6 +184,16 @@ void CEngineModuleSet::AddOcclusion(CModuleMgr& p_rxMgr, int32_t p_iPass)
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xOcclusion, true);
 }
 
+bool CEngineModuleSet::GetOcclusionHighlight() const
+{
+    return m_pxModules->m_xOcclusion.m_bHighlight;
+}
+
+void CEngineModuleSet::SetOcclusionHighlight(bool p_bOn)
+{
+    m_pxModules->m_xOcclusion.m_bHighlight = p_bOn;
+}
+
 void CEngineModuleSet::AddStencilShapes(CModuleMgr& p_rxMgr, int32_t p_iPass)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_xStencilShapes, true);

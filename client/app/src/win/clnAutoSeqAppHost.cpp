@@ -2,8 +2,10 @@
 
 #include "clnApp/clnDesktop.h"
 #include "clnApp/win/clnClientApp.h"
+#include "clnGameInst.h"
 #include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskLogic/veskGameTimeSync.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yColor.h"
@@ -100,16 +102,37 @@ void CAutoSeqAppHost::TickWindows()
 
 bool CAutoSeqAppHost::GetOcclusion()
 {
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "the occlusion renderer's switch");
-    return false;
+    return m_rxApp.GetEngineModules().GetOcclusionHighlight();
+}
+
+void CAutoSeqAppHost::SetOcclusion(bool p_bOn)
+{
+    m_rxApp.GetEngineModules().SetOcclusionHighlight(p_bOn);
 }
 
 std::vector<CClntHndl> CAutoSeqAppHost::GetSelection()
 {
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "saving and restoring the selection");
-    return {};
+    std::vector<CClntHndl> vxHandles;
+    if (auto* pxGame = dynamic_cast<CGameInst*>(m_rxApp.GetMode())) {
+        const CObjSelection& krSelection = pxGame->GetSelection();
+        for (int32_t i = 0; i < krSelection.NumEntries(); ++i) {
+            vxHandles.push_back(krSelection[i]);
+        }
+    }
+    return vxHandles;
+}
+
+void CAutoSeqAppHost::SetSelection(const std::vector<CClntHndl>& p_krvxHandles)
+{
+    auto* pxGame = dynamic_cast<CGameInst*>(m_rxApp.GetMode());
+    if (pxGame == nullptr) {
+        return;
+    }
+    CObjList xList;
+    for (const CClntHndl& krHandle : p_krvxHandles) {
+        xList.AddEntry(krHandle);
+    }
+    pxGame->GetSelection().Assign(xList);
 }
 
 void CAutoSeqAppHost::CallMusicMgr(const char* p_pkMethod, const YStr* p_pkArgument)

@@ -31,9 +31,10 @@ public:
     void SetDesktopCapture(bool p_bOn) override;
     void TickWindows() override;
     bool GetOcclusion() override;
-    void SetOcclusion(bool p_bOn) override { (void)p_bOn; }
+    void SetOcclusion(bool p_bOn) override;
+    // The game mode's selection; other modes have none.
     std::vector<CClntHndl> GetSelection() override;
-    void SetSelection(const std::vector<CClntHndl>& p_krvxHandles) override { (void)p_krvxHandles; }
+    void SetSelection(const std::vector<CClntHndl>& p_krvxHandles) override;
     void CallMusicMgr(const char* p_pkMethod, const YStr* p_pkArgument) override;
     void RaiseSequenceStart(const YStr& p_krPath) override;
     void RaiseSequenceEnd(const YStr& p_krPath, const YStr& p_krCamera, bool p_bQuit) override;
