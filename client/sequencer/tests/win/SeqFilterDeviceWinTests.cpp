@@ -1,7 +1,7 @@
 // The four sequencer filters drawn by their post-effect chain on a real
 // device, read back from a 256 x 256 back buffer: the fade darkens, the bars
 // cover the computed rows, a bitmap shows its picture where placed, the
-// subtitle's two lines sit on the band, and all of it after a reset too.
+// subtitle's two lines sit on the band; each again after a resource reset.
 #include "clnSeq/clnSeqScreenFilters.h"
 #include "clnSeq/win/clnSeqFilterDeviceDX.h"
 #include "testing/win/tlTestWindow.h"
@@ -173,6 +173,12 @@ protected:
     }
 
     bool Ready() const { return m_bBound && m_xDevice.Device() != nullptr; }
+    // Released and made again as around a device reset.
+    void ResetResources()
+    {
+        m_xChain.OnResetReleaseRessources();
+        m_xChain.OnResetRecreateRessources();
+    }
 
     tltest::CTestWindow m_xWindow{kiSeqPicSize, kiSeqPicSize};
     Vesk::CModuleMgr m_xMgr;
@@ -196,9 +202,12 @@ TEST_F(SeqFilterDeviceWinTest, FadeValue128HalvesAWhiteFrame)
     ASSERT_TRUE(m_xFilters.GetFade()->HasStream());
     EXPECT_TRUE(Near(Mean(Frame(0xFFFFFFFFu), 124, 124), 255, 255, 255));
     m_xFilters.GetFade()->SetValue(128, false);
-    const std::vector<uint32_t> viFrame = Frame(0xFFFFFFFFu);
-    for (const int32_t iAt : {0, 124, 248}) {
-        EXPECT_TRUE(Near(Mean(viFrame, iAt, iAt), 127, 127, 127)) << iAt << ": " << Mean(viFrame, iAt, iAt)[0];
+    for (int32_t iPass = 0; iPass < 2; ++iPass) {
+        const std::vector<uint32_t> viFrame = Frame(0xFFFFFFFFu);
+        for (const int32_t iAt : {0, 124, 248}) {
+            EXPECT_TRUE(Near(Mean(viFrame, iAt, iAt), 127, 127, 127)) << iPass << " at " << iAt;
+        }
+        ResetResources();
     }
 }
 
@@ -209,15 +218,19 @@ TEST_F(SeqFilterDeviceWinTest, BarsCoverExactlyTheComputedRows)
     }
     // 256 - 256 x 0.5625 = 112: bars of 56 rows.
     m_xFilters.GetWideScreen()->StartIn(0.0f, 0.0);
-    const std::vector<uint32_t> viFrame = Frame(0xFFFFFFFFu);
     const struct
     {
         int32_t m_iRow;
         int32_t m_iShade;
     } axRows[] = {{0, 0}, {48, 0}, {56, 255}, {124, 255}, {192, 255}, {200, 0}, {248, 0}};
-    for (const auto& krRow : axRows) {
-        const int32_t iShade = krRow.m_iShade;
-        EXPECT_TRUE(Near(Mean(viFrame, 100, krRow.m_iRow), iShade, iShade, iShade)) << "row " << krRow.m_iRow;
+    for (int32_t iPass = 0; iPass < 2; ++iPass) {
+        const std::vector<uint32_t> viFrame = Frame(0xFFFFFFFFu);
+        for (const auto& krRow : axRows) {
+            const int32_t iShade = krRow.m_iShade;
+            EXPECT_TRUE(Near(Mean(viFrame, 100, krRow.m_iRow), iShade, iShade, iShade))
+                << iPass << " row " << krRow.m_iRow;
+        }
+        ResetResources();
     }
 }
 
@@ -232,15 +245,18 @@ TEST_F(SeqFilterDeviceWinTest, BitmapShowsItsPictureWherePlacedAndNothingForMinu
     m_xFilters.EnableBitmapOverlay(true);
     m_xFilters.GetBitmap()->AddBitmap(&aiOwners[0], iMaterial, 64, 64, 32, 32);
     m_xFilters.GetBitmap()->AddBitmap(&aiOwners[1], -1, 64, 64, 160, 160);
-    const std::vector<uint32_t> viFrame = Frame(0xFF000000u);
-    EXPECT_TRUE(Near(Mean(viFrame, 32, 32), 34, 204, 85));
-    EXPECT_TRUE(Near(Mean(viFrame, 88, 88), 34, 204, 85));
-    EXPECT_TRUE(Near(Mean(viFrame, 96, 96), 0, 0, 0));
-    EXPECT_TRUE(Near(Mean(viFrame, 24, 24), 0, 0, 0));
-    EXPECT_TRUE(Near(Mean(viFrame, 180, 180), 0, 0, 0));
+    for (int32_t iPass = 0; iPass < 2; ++iPass) {
+        const std::vector<uint32_t> viFrame = Frame(0xFF000000u);
+        EXPECT_TRUE(Near(Mean(viFrame, 32, 32), 34, 204, 85)) << iPass;
+        EXPECT_TRUE(Near(Mean(viFrame, 88, 88), 34, 204, 85)) << iPass;
+        EXPECT_TRUE(Near(Mean(viFrame, 96, 96), 0, 0, 0)) << iPass;
+        EXPECT_TRUE(Near(Mean(viFrame, 24, 24), 0, 0, 0)) << iPass;
+        EXPECT_TRUE(Near(Mean(viFrame, 180, 180), 0, 0, 0)) << iPass;
+        ResetResources();
+    }
 }
 
-TEST_F(SeqFilterDeviceWinTest, SubtitleLinesSitOnTheBandAndSurviveAReset)
+TEST_F(SeqFilterDeviceWinTest, SubtitleLinesSitOnTheBand)
 {
     if (!Ready()) {
         GTEST_SKIP() << "no Direct3D device";
@@ -262,8 +278,6 @@ TEST_F(SeqFilterDeviceWinTest, SubtitleLinesSitOnTheBandAndSurviveAReset)
         EXPECT_GT(Brightest(viFrame, 108, iTop, 148, iTop + iCell), 128) << iPass;
         EXPECT_GT(Brightest(viFrame, 108, iTop + iCell, 148, iTop + 2 * iCell), 128) << iPass;
         EXPECT_LT(Brightest(viFrame, 0, iTop, 90, kiSeqPicSize), 16) << iPass;
-        // Released and made again as around a device reset.
-        m_xChain.OnResetReleaseRessources();
-        m_xChain.OnResetRecreateRessources();
+        ResetResources();
     }
 }
