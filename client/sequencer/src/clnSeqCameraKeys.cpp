@@ -21,8 +21,7 @@ double SeqCamFrameTime(int32_t p_iFrame)
 // Puts the value at the frame: an empty track first gets the start value at
 // 0; a key on the frame takes the value and keeps kind and parameters.
 template <class K, class V>
-void SeqCamSetKey(std::vector<K>& p_rvKeys, const V& p_krValue, const V& p_krStart, int32_t p_iFrame,
-                  V K::*p_pValue)
+void SeqCamSetKey(std::vector<K>& p_rvKeys, const V& p_krValue, const V& p_krStart, int32_t p_iFrame, V K::*p_pValue)
 {
     if (p_rvKeys.empty()) {
         K xFirst;

@@ -393,6 +393,15 @@ TEST(SeqCameraPath, AnImportedPathMovesAndTranslatesAsAWhole)
     const size_t iFovKeys = krPath.GetValueKeys().size();
     rxCamera.SetFOVKey(rxEye, 0);
     EXPECT_EQ(krPath.GetValueKeys().size(), iFovKeys);
+    // Turning the eye turns the path about its key at the frame.
+    Quat xAlongX;
+    xAlongX.FromDir(Vec3(1.0f, 0.0f, 0.0f));
+    rxEye.SetRot(xAlongX.x, xAlongX.y, xAlongX.z, xAlongX.w);
+    rxCamera.SetRotKey(rxEye, 0);
+    Vec3 vForward = CameraForward(krPath.GetRotKeys()[0].m_xValue);
+    vForward.z = 0.0f;
+    CamExpectVec(vForward.Normalize(), 1.0f, 0.0f, 0.0f, 1e-5f);
+    CamExpectVec(krPath.GetPosKeys()[0].m_vValue, 1.0f, 1.0f, 1.0f, 1e-5f);
 
     CPropCtrl& rxRows = *rxCamera.GetPropCtrl();
     ASSERT_EQ(rxRows.GetNumProperties(), 5);
