@@ -1,19 +1,32 @@
 // Sequence files: the first byte chooses the decoder. 0: the bytes as a
 // sequence record; 1: the bytes gzipped into a file, read back as a
-// sequence file (file word, then the record); 2: an actor preset. The world
-// is a recording stand-in with two objects; the host keeps the regions. A
-// record read whole is written, read into a fresh sequence and written
-// again, which must give the same bytes.
+// sequence file (file word, then the record); 2: an actor preset; 3: the
+// object manager's camera record; 4: a sequence camera's record; 5: a
+// camera text file imported into a sequence camera. The world is a
+// recording stand-in with two objects and an object manager for the
+// cameras; the host keeps the regions. A record read whole is written, read
+// into a fresh sequence and written again, which must give the same bytes
+// (with cameras the same size: a camera's target marker keeps its own
+// GUID). A camera record read back into itself gives the same bytes; an
+// imported path's keys are finite and in time order.
 #include "tlFuzzInput.h"
 
+#include "ClnObjTestSupport.h"
 #include "SeqFakeObjs.h"
+#include "clnObjects/clnCameraInfo.h"
+#include "clnObjects/clnCameraList.h"
 #include "clnSeq/clnActorPreset.h"
+#include "clnSeq/clnSeqCamera.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnWorld/clnCameraPathFace.h"
+#include "veskCore/veskCamParams.h"
 #include "clnSeq/clnSequence.h"
 #include "qor/qorMemChannel.h"
 #include "zem/zemRegionBase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -63,9 +76,17 @@ public:
     SeqFuzzHost(const SeqFuzzHost&) = delete;
     SeqFuzzHost& operator=(const SeqFuzzHost&) = delete;
     cln::ISeqRegions* GetRegions() override { return &m_xRegions; }
+    YStr GetDataRoot() override { return YStr(tlfuzz::ScratchFolder().c_str()); }
 
 private:
     SeqFuzzRegions m_xRegions;
+};
+
+struct SeqFuzzObjMgr
+{
+    SeqFuzzObjMgr() { m_xMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter); }
+    objtest::ObjServices m_xServices;
+    CObjMgr m_xMgr{m_xServices};
 };
 
 template <class F>
@@ -90,7 +111,11 @@ void SeqFuzzRoundTrip(CSequence& p_rxSequence)
     CSequence xAgain(0.0);
     tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
     xAgain.DoYArc(xBack.Arc());
-    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); }) != viFirst) {
+    if (!xBack.Arc().Reading() || xAgain.NumCameras() != p_rxSequence.NumCameras()) {
+        __builtin_trap();
+    }
+    const std::vector<uint8_t> viSecond = SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); });
+    if (p_rxSequence.NumCameras() > 0 ? viSecond.size() != viFirst.size() : viSecond != viFirst) {
         __builtin_trap();
     }
 }
@@ -146,6 +171,78 @@ void SeqFuzzPreset(const uint8_t* p_pkData, size_t p_iSize)
     }
 }
 
+// Read back into itself, an accepted record writes the same bytes.
+template <class F>
+void SeqFuzzSelfRoundTrip(F p_fnDo)
+{
+    const std::vector<uint8_t> viFirst = SeqFuzzWrite([&](YArc& p_rxArc) { p_fnDo(p_rxArc); });
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    xBack.Arc().SetVersion(static_cast<int32_t>(CSequence::kiVersion));
+    p_fnDo(xBack.Arc());
+    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { p_fnDo(p_rxArc); }) != viFirst) {
+        __builtin_trap();
+    }
+}
+
+void SeqFuzzCameraRecord(const uint8_t* p_pkData, size_t p_iSize)
+{
+    CCameraInfo* pxCamera = CObjMgr::Get()->GetCameras().CreateCamera();
+    tlfuzz::CArcInput xIn(p_pkData, p_iSize);
+    if (pxCamera->DoYArc(xIn.Arc())) {
+        SeqFuzzSelfRoundTrip([&](YArc& p_rxArc) { (void)pxCamera->DoYArc(p_rxArc); });
+    }
+}
+
+void SeqFuzzSeqCamera(const uint8_t* p_pkData, size_t p_iSize)
+{
+    CSequence xSequence(0.0);
+    CSeqCamera* pxCamera = xSequence.AddCamera(YStr("fuzz"), Vesk::CCameraParams());
+    tlfuzz::CArcInput xIn(p_pkData, p_iSize);
+    // The path's key form follows the sequence file's version.
+    xIn.Arc().SetVersion(static_cast<int32_t>(CSequence::kiVersion));
+    pxCamera->DoYArc(xIn.Arc());
+    if (xIn.Arc().Reading()) {
+        SeqFuzzSelfRoundTrip([&](YArc& p_rxArc) {
+            p_rxArc.SetVersion(static_cast<int32_t>(CSequence::kiVersion));
+            pxCamera->DoYArc(p_rxArc);
+        });
+        pxCamera->SyncCameraInfo();
+    }
+}
+
+template <class K, class V>
+void SeqFuzzCheckTrack(const std::vector<K>& p_krvKeys, V p_fnFinite)
+{
+    for (size_t i = 0; i < p_krvKeys.size(); ++i) {
+        if (!p_fnFinite(p_krvKeys[i]) || (i > 0 && p_krvKeys[i].m_iTime < p_krvKeys[i - 1].m_iTime)) {
+            __builtin_trap();
+        }
+    }
+}
+
+void SeqFuzzImport(const uint8_t* p_pkData, size_t p_iSize)
+{
+    {
+        std::ofstream xOut(tlfuzz::ScratchFolder() + "/camera.txt", std::ios::binary | std::ios::trunc);
+        xOut.write(reinterpret_cast<const char*>(p_pkData), static_cast<std::streamsize>(p_iSize));
+    }
+    CSequence xSequence(0.0);
+    CSeqCamera* pxCamera = xSequence.AddCamera(YStr("fuzz"), Vesk::CCameraParams());
+    (void)pxCamera->ImportCameraPath(YStr("camera.txt"));
+    const cln::CCameraPath& krPath = pxCamera->UsePath();
+    SeqFuzzCheckTrack(krPath.GetPosKeys(), [](const cln::SCamPosKey& p_krKey) {
+        return std::isfinite(p_krKey.m_vValue.x) && std::isfinite(p_krKey.m_vValue.y) &&
+               std::isfinite(p_krKey.m_vValue.z);
+    });
+    SeqFuzzCheckTrack(krPath.GetRotKeys(), [](const cln::SCamRotKey& p_krKey) {
+        return std::isfinite(p_krKey.m_xValue.x) && std::isfinite(p_krKey.m_xValue.y) &&
+               std::isfinite(p_krKey.m_xValue.z) && std::isfinite(p_krKey.m_xValue.w);
+    });
+    SeqFuzzCheckTrack(krPath.GetValueKeys(),
+                      [](const cln::SCamValueKey& p_krKey) { return std::isfinite(p_krKey.m_fValue); });
+    pxCamera->SyncCameraInfo();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
@@ -157,16 +254,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     // Objects the file's GUIDs ({0x0B, 1} and {0x0B, 2}) can name.
     xObjs.Add("first", 1);
     xObjs.Add("second", 2);
-    switch (byChoice % 3) {
+    // One object manager for the run (making one per input is slow); each
+    // input leaves it empty.
+    static SeqFuzzObjMgr* ps_pxObjMgr = new SeqFuzzObjMgr;
+    CObjMgr& rxObjMgr = ps_pxObjMgr->m_xMgr;
+    switch (byChoice % 6) {
     case 0:
         SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
         break;
     case 1:
         SeqFuzzGzip(xInput.Rest(), xInput.RestSize());
         break;
-    default:
+    case 2:
         SeqFuzzPreset(xInput.Rest(), xInput.RestSize());
         break;
+    case 3:
+        SeqFuzzCameraRecord(xInput.Rest(), xInput.RestSize());
+        break;
+    case 4:
+        SeqFuzzSeqCamera(xInput.Rest(), xInput.RestSize());
+        break;
+    default:
+        SeqFuzzImport(xInput.Rest(), xInput.RestSize());
+        break;
     }
+    rxObjMgr.GetCameras().DeleteAllCameras();
+    rxObjMgr.DeleteAllObjs();
     return 0;
 }

@@ -441,6 +441,22 @@ def sequence():
     put("sequence", "v2", u8(0) + u32(2) + head + u32(0xDEADBEEF) + u32(1, 0) + u32(0) + u32(0))
     put("sequence", "v5_actors", u8(0) + u32(5) + head + u32(1, 0) + u32(1, 0) + daytime +
         u32(2) + guid(0x55) + u32(8) + bytes(8) + guid(2) + u32(len(body)) + body + u32(0))
+    # Camera records (choices 3 and 4) and a camera text file (choice 5).
+    def obj(name, x):
+        return u32(0, 0) + u8(0) + struct.pack("<7f", x, 0, 0, 0, 0, 0, 1) + text(name) + bytes(16) + i32(0) + \
+            struct.pack("<f", 0.0) + i32(0) + u8(255)
+
+    def cam_key(ticks, kind, value):
+        return u16(ticks) + i32(kind) + struct.pack("<6f", 0.5, 0.5, 0, 1, 1, 0) + \
+            struct.pack("<%df" % len(value), *value)
+    info = i32(1) + u32(0xFFFFFFFF) + text(b"Intro") + u32(1) + guid(3) + obj(b"eye", 1.0) + obj(b"target", 11.0)
+    path = struct.pack("<2d", 0.0, 2.0) + i32(2) + cam_key(0, 4, (0, 0, 0)) + cam_key(100, 1, (5, 0, 0)) + \
+        i32(1) + cam_key(0, 6, (0, 0, 0, 1)) + i32(1) + cam_key(0, 1, (0.8,))
+    put("sequence", "camera_record", u8(3) + info)
+    put("sequence", "seq_camera", u8(4) + u32(3) + struct.pack("<8f", 1, 2, 3, 0, 0, 0, 1, 0.8) + path + info +
+        u8(1) + u32(0x31306448))
+    put("sequence", "camera_text", u8(5) + b"# seed\nFRAME\nCAMERA;1 2 3;1 3 3;0 0 1;0.785\n"
+        b"CAMERA;5 0 0;5 1 0;0 0 1;0.5\nACTIVE 0\nFRAME\nFRAME\nACTIVE 1\n")
     put("sequence", "v10_fog", u8(0) + u32(10) + head + u32(1, 0) + u32(1, 0) + daytime + region + u8(1) +
         u32(1) + header + query + u32(len(body)) + body + u32(0))
     put("sequence", "v13", u8(0) + u32(13) + head + u32(1, 0) + u32(1, 0) + daytime + region + u8(0) + u8(0) +

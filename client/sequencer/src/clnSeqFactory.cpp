@@ -2,6 +2,8 @@
 
 #include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemBmp.h"
+#include "clnSeq/clnItemCamEffect.h"
+#include "clnSeq/clnItemCamera.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnItemFading.h"
@@ -29,6 +31,8 @@ struct SeqGlobalMaker
 
 // The kinds built so far; the others are refused.
 constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
+    {SeqGlobalKind::Camera, &SeqMakeGlobal<CItemCamera>},
+    {SeqGlobalKind::CameraEffect, &SeqMakeGlobal<CItemCamEffect>},
     {SeqGlobalKind::DayTime, &SeqMakeGlobal<CItemDayTime>},
     {SeqGlobalKind::Cut, &SeqMakeGlobal<CItemCut>},
     {SeqGlobalKind::Bmp, &SeqMakeGlobal<CItemBmp>},

@@ -25,7 +25,7 @@ std::vector<YStr> SeqSplitLines(const YStr& p_krText)
 {
     std::string sText(p_krText.c_str());
     for (size_t i = sText.find("\\n"); i != std::string::npos; i = sText.find("\\n", i + 1)) {
-        sText.replace(i, 2, "\n");
+        sText.replace(i, 2, 1, '\n');
     }
     std::vector<YStr> vsLines;
     size_t iFrom = 0;

@@ -38,6 +38,13 @@ void ISeqHost::SetMarkerShapes(bool p_bOn)
     SeqLogAbsent(s_bLogged, "the object manager's marker shapes");
 }
 
+void ISeqHost::SelectOnly(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    static bool s_bLogged = false;
+    SeqLogAbsent(s_bLogged, "the client mode's selection");
+}
+
 ISeqHost& ISeqHost::Get()
 {
     static ISeqHost s_xNoHost;

@@ -1,5 +1,6 @@
 #include "clnSeq/clnSequence.h"
 
+#include "clnObjects/clnCameraInfo.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnItemDayTime.h"
@@ -138,7 +139,8 @@ void CSequence::AddHiddenObj(CClntHndl p_xHandle)
 
 CSeqCamera* CSequence::AddCamera(const YStr& p_krName, const Vesk::CCameraParams& p_krParams)
 {
-    m_vpxCameras.push_back(std::make_unique<CSeqCamera>(*this, p_krName, p_krParams));
+    m_vpxCameras.push_back(std::make_unique<CSeqCamera>());
+    m_vpxCameras.back()->Init(*this, p_krName, p_krParams);
     return m_vpxCameras.back().get();
 }
 
@@ -159,6 +161,10 @@ CSeqCamera* CSequence::GetCamera(int32_t p_iIndex) const
 
 CSeqCamera* CSequence::GetCamera(const CGuid& p_krGuid) const
 {
+    // A camera without its record answers the zero GUID: it is named by none.
+    if (p_krGuid == CGuid()) {
+        return nullptr;
+    }
     for (const std::unique_ptr<CSeqCamera>& krpxCamera : m_vpxCameras) {
         if (krpxCamera->GetGuid() == p_krGuid) {
             return krpxCamera.get();
@@ -177,7 +183,14 @@ CSeqCamera* CSequence::GetCameraByName(const YStr& p_krName) const
     return nullptr;
 }
 
-CSeqCamera* CSequence::GetActiveCamera()
+Vesk::CCameraParams* CSequence::GetActiveCamera()
+{
+    const CSeqCamera* pkCamera = GetActiveSeqCamera();
+    CCameraInfo* pxInfo = pkCamera != nullptr ? pkCamera->GetCameraInfo() : nullptr;
+    return pxInfo != nullptr ? pxInfo->GetCamera() : nullptr;
+}
+
+CSeqCamera* CSequence::GetActiveSeqCamera()
 {
     if (m_iActiveCamera < 0 || m_vpxCameras.empty() || (m_pxEditor != nullptr && m_pxEditor->IsCameraMode())) {
         return nullptr;

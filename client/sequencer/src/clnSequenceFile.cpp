@@ -497,17 +497,29 @@ void CSequence::WriteActors(YArc& p_rxArc)
 
 void CSequence::DoYArcCameras(YArc& p_rxArc, uint32_t p_iVersion)
 {
-    // Sequence cameras have no record yet: none is written, and a file
-    // that holds some cannot be read on.
-    uint32_t iCount = 0;
-    if (p_rxArc.Writing() && !m_vpxCameras.empty()) {
-        YLogHook::Log(cln::kpkSeqChannel, kiLogWarn, "%d sequence cameras not written: their record is not built",
-                      NumCameras());
+    // A camera without its record (no object manager) has nothing to write.
+    std::vector<CSeqCamera*> vpxWritten;
+    for (const std::unique_ptr<CSeqCamera>& krpxCamera : m_vpxCameras) {
+        if (krpxCamera->GetCameraInfo() != nullptr) {
+            vpxWritten.push_back(krpxCamera.get());
+        }
     }
+    uint32_t iCount = static_cast<uint32_t>(vpxWritten.size());
     ::DoYArc(p_rxArc, iCount);
-    if (p_rxArc.Reading() && iCount != 0) {
-        SeqRefuse(p_rxArc, "sequence cameras (their record is not built)", iCount);
-        return;
+    if (p_rxArc.Writing()) {
+        for (CSeqCamera* pxCamera : vpxWritten) {
+            pxCamera->DoYArc(p_rxArc);
+        }
+    }
+    // Cameras arrive one by one: a count beyond the bytes ends at the first
+    // camera cut short.
+    for (uint32_t i = 0; i < iCount && p_rxArc.Reading(); ++i) {
+        auto pxCamera = std::make_unique<CSeqCamera>();
+        pxCamera->Init(*this, YStr(), Vesk::CCameraParams());
+        pxCamera->DoYArc(p_rxArc);
+        if (p_rxArc.Reading()) {
+            m_vpxCameras.push_back(std::move(pxCamera));
+        }
     }
     if (p_iVersion < 12) {
         return;

@@ -1,3 +1,4 @@
+#include "clnObjects/clnCameraInfo.h"
 #include "clnObjects/clnModeView.h"
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnAutoSeqPlayer.h"
@@ -117,7 +118,8 @@ void CSequence::Stop()
     m_dwState &= ~(kdwStatePlaying | kdwStatePaused);
     SetTime(m_fMarkOut, false);
     static bool s_bPathEndsLogged = false;
-    cln::SeqLogAbsent(s_bPathEndsLogged, "moving objects and camera markers to their path ends");
+    cln::SeqLogAbsent(s_bPathEndsLogged, "moving the actors' objects to their path ends");
+    MoveCameraMarkers(m_fStartTime + GetTime());
     Refresh();
     cln::ISeqHost::Get().SetMarkerShapes(true);
     if (ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr()) {
@@ -141,6 +143,9 @@ bool CSequence::Update()
 {
     m_xGlobalItems.Step(static_cast<float>(GetTime()));
     StepActors();
+    for (const std::unique_ptr<CSeqCamera>& krpxCamera : m_vpxCameras) {
+        krpxCamera->SyncCameraInfo();
+    }
     if (m_pxEditor == nullptr || !m_pxEditor->IsCameraMode()) {
         UpdateCameraTrack(GetTime());
     }
@@ -151,6 +156,16 @@ bool CSequence::Update()
         EndOfRange();
     }
     return true;
+}
+
+void CSequence::MoveCameraMarkers(double p_fGameTime)
+{
+    for (int32_t i = 0; i < m_xCameraTrack.NumItems(); ++i) {
+        const CSeqCamera* pkCamera = GetCamera(m_xCameraTrack.GetItem(i)->GetCameraGuid());
+        if (CCameraInfo* pxInfo = pkCamera != nullptr ? pkCamera->GetCameraInfo() : nullptr) {
+            pxInfo->Animate(p_fGameTime);
+        }
+    }
 }
 
 void CSequence::StepActors()
@@ -229,6 +244,9 @@ void CSequence::UpdateCameraTrack(double p_fTime)
         return;
     }
     const CGuid xCamera = pkItem->GetCameraGuid();
+    if (xCamera == CGuid()) {
+        return;
+    }
     for (int32_t i = 0; i < NumCameras(); ++i) {
         if (m_vpxCameras[static_cast<size_t>(i)]->GetGuid() == xCamera) {
             m_iActiveCamera = i;

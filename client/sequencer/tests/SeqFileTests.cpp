@@ -401,8 +401,8 @@ TEST(SequenceFile, HostileFieldsDropTheArchiveWithALogLine)
     const Case kaxCases[] = {
         {"newer version", Patched(viEmpty, 0, 99), "version (99)"},
         {"length not a number", viNaN, "sequence length"},
-        {"camera track item", Patched(viEmpty, 37, 1), "global item kind (0)"},
-        {"a huge camera track", Patched(viEmpty, 37, 0x7FFFFFFF), "global item kind (0)"},
+        {"camera track item cut short", Patched(viEmpty, 37, 1), ""},
+        {"a huge camera track", Patched(viEmpty, 37, 0x7FFFFFFF), ""},
         {"unknown global kind", viUnknownKind, "global item kind (77)"},
         {"old text record", viOldText, "global item kind (3)"},
         {"camera in the list", viCamera, "a Camera item in the global list"},

@@ -280,7 +280,7 @@ TEST(SequencePlay, TheCameraTrackPicksTheCameraOfTheLatestStartedItemOncePerTime
     rxSequence.SetActiveCameraIdx(1);
     rxSequence.Update();
     EXPECT_EQ(rxSequence.GetActiveCameraIdx(), -1);
-    EXPECT_EQ(rxSequence.GetActiveCamera(), nullptr);
+    EXPECT_EQ(rxSequence.GetActiveSeqCamera(), nullptr);
 }
 
 TEST(SequencePlay, PauseThenPlayResumesWhereItWasAndPlayAfterStopStartsAtMarkIn)

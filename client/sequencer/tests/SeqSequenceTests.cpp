@@ -106,7 +106,7 @@ TEST(Sequence, FindsCamerasAndLowersTheActiveIndexToTheLastCamera)
     SeqBench xBench;
     CSequence& rxSeq = *xBench.m_pxSequence;
     rxSeq.SetActiveCameraIdx(0);
-    EXPECT_EQ(rxSeq.GetActiveCamera(), nullptr);
+    EXPECT_EQ(rxSeq.GetActiveSeqCamera(), nullptr);
     CSeqCamera* pxA = rxSeq.AddCamera(YStr("wide"), Vesk::CCameraParams());
     CSeqCamera* pxB = rxSeq.AddCamera(YStr("close"), Vesk::CCameraParams());
     EXPECT_NE(pxA->GetGuid(), pxB->GetGuid());
@@ -116,10 +116,10 @@ TEST(Sequence, FindsCamerasAndLowersTheActiveIndexToTheLastCamera)
     EXPECT_EQ(rxSeq.GetCamera(pxA->GetGuid()), pxA);
     EXPECT_EQ(rxSeq.GetCameraByName(YStr("close")), pxB);
     rxSeq.SetActiveCameraIdx(7);
-    EXPECT_EQ(rxSeq.GetActiveCamera(), pxB);
+    EXPECT_EQ(rxSeq.GetActiveSeqCamera(), pxB);
     EXPECT_EQ(rxSeq.GetActiveCameraIdx(), 1);
     rxSeq.SetActiveCameraIdx(-1);
-    EXPECT_EQ(rxSeq.GetActiveCamera(), nullptr);
+    EXPECT_EQ(rxSeq.GetActiveSeqCamera(), nullptr);
     rxSeq.DelCamera(pxB->GetGuid());
     EXPECT_EQ(rxSeq.NumCameras(), 1);
     rxSeq.Clear();

@@ -160,9 +160,9 @@ void CClientApp::RenderFrame()
         // The end of an automatic run deletes its sequence.
         pxSequence = pxMode != nullptr ? pxMode->GetSequence() : nullptr;
     }
-    const CSeqCamera* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
+    const Vesk::CCameraParams* pkCamera = pxSequence != nullptr ? pxSequence->GetActiveCamera() : nullptr;
     if (pkCamera != nullptr) {
-        m_pxDevice->ApplyCamera(pkCamera->GetParams());
+        m_pxDevice->ApplyCamera(*pkCamera);
     } else {
         ApplyCamera();
     }

@@ -2,8 +2,15 @@
 // What the sequence and its elements ask of the editor's windows: the track
 // control that shows a sequence, and the track window of one element. The
 // editor's classes implement them.
+#include <cstdint>
+
 class CSequence;
 class CSeqTrackElement;
+struct SeqKeyEntry;
+
+namespace Vesk {
+class CCameraParams;
+}
 
 namespace cln {
 
@@ -22,6 +29,18 @@ public:
     // The ruler's key marks follow a moved element.
     virtual void RefreshRulerKeys() = 0;
     virtual void RedrawRuler() = 0;
+    // The frame the ruler stands at; 0 without a ruler.
+    virtual int32_t GetRulerFrame() const { return 0; }
+    // The ruler's selected key; null when none is selected.
+    virtual const SeqKeyEntry* GetSelectedKeyEntry() const { return nullptr; }
+    // The ruler moves its selected key to the frame.
+    virtual void MoveSelectedKey(int32_t p_iFrame) { (void)p_iFrame; }
+    // The editor script's camera-view event with a copy of the record.
+    virtual void OnUpdateCameraView(CSequence& p_rxSequence, const Vesk::CCameraParams& p_krCamera)
+    {
+        (void)p_rxSequence;
+        (void)p_krCamera;
+    }
 };
 
 class ISeqItemWindow

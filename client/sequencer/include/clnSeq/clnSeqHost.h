@@ -13,6 +13,7 @@
 #include <memory>
 
 class CFXSeqFilterBitmap;
+class CObj;
 class CFXSeqFilterFade;
 class CFXSeqFilterSubTitle;
 class CFXSeqFilterWideScreen;
@@ -120,6 +121,9 @@ public:
     // The object manager's marker-shape drawing: off while a sequence
     // plays. Logged absent until the object manager draws them.
     virtual void SetMarkerShapes(bool p_bOn);
+    // The object becomes the only one in the client mode's selection.
+    // Logged absent until the mode's selection is reachable.
+    virtual void SelectOnly(CObj& p_rxObj);
     // The client mode's desktop in pixels; false without one.
     virtual bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
     {

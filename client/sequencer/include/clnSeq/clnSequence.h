@@ -83,7 +83,10 @@ public:
     void SetActiveCameraIdx(int32_t p_iIndex) { m_iActiveCamera = p_iIndex; }
     // Null while none is active or there is no camera; an index beyond the
     // cameras is lowered to the last one.
-    CSeqCamera* GetActiveCamera();
+    CSeqCamera* GetActiveSeqCamera();
+    // The camera record of the active camera, which the view takes; null
+    // when none is active or it has no record.
+    Vesk::CCameraParams* GetActiveCamera();
 
     CSeqCameraTrack& GetCameraTrack() { return m_xCameraTrack; }
     CSeqGlobalItemList& GetGlobalItems() { return m_xGlobalItems; }
@@ -212,6 +215,9 @@ private:
     void OpenSoundTrack();
     void UpdateCameraTrack(double p_fTime);
     void StepActors();
+    // The eye markers of the Camera items' cameras go where their paths
+    // are at the game time.
+    void MoveCameraMarkers(double p_fGameTime);
     void EndOfRange();
     void HideObj(CClntHndl p_xObj);
 
