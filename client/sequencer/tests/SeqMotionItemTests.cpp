@@ -487,3 +487,21 @@ TEST(SeqMotionRecord, OlderWalkActionVersionsKeepTheDefaultsOfWhatTheyLack)
     EXPECT_EQ(xRead.GetSpeed(), 1);
     EXPECT_EQ(xRead.GetFlags(), CItemWalkAct::kdwHeightAdapt);
 }
+
+TEST(SeqMotionHost, TheProgramsHostSendsThroughTheObjectManagersServices)
+{
+    cln::ISeqHost xPlain;
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSSeqEd0(xMsg, ZEM::CSeqEdActorMsg()));
+    {
+        // Without an object manager nothing goes out.
+        tltest::CLogCapture xLog;
+        EXPECT_FALSE(xPlain.SendToServer(xMsg));
+        EXPECT_EQ(xPlain.GetTerrainHeights(), nullptr);
+    }
+    objtest::ObjServices xServices;
+    CObjMgr xObjMgr(xServices);
+    EXPECT_TRUE(xPlain.SendToServer(xMsg));
+    ASSERT_EQ(xServices.m_vxSent.size(), 1u);
+    EXPECT_EQ(xServices.m_vxSent[0], xMsg);
+}
