@@ -1,5 +1,5 @@
 // The records of the sequencer's item kinds from sequence files. The first
-// byte picks the kind; a record read whole is written, read into a fresh
+// byte picks the kind (with the top bit an actor item's); a record read whole is written, read into a fresh
 // item and written again, which must give the same bytes, and its times
 // must lie within a day.
 #include "tlFuzzInput.h"
@@ -18,6 +18,18 @@ namespace {
 // The global kinds built so far.
 constexpr SeqGlobalKind kaeSeqFuzzKinds[] = {SeqGlobalKind::DayTime, SeqGlobalKind::Cut, SeqGlobalKind::Fading,
                                              SeqGlobalKind::WideScreen, SeqGlobalKind::Bmp};
+// The actor item kinds built so far.
+constexpr SeqItemKind kaeSeqFuzzActorKinds[] = {SeqItemKind::Anim, SeqItemKind::AnimAct, SeqItemKind::VisPath,
+                                                SeqItemKind::RotAct, SeqItemKind::WalkAct};
+
+std::unique_ptr<CSeqTrackElement> SeqFuzzMake(uint8_t p_iChoice)
+{
+    if ((p_iChoice & 0x80) != 0) {
+        const size_t iAt = (p_iChoice & 0x7F) % std::size(kaeSeqFuzzActorKinds);
+        return cln::NewSeqItem(static_cast<int32_t>(kaeSeqFuzzActorKinds[iAt]));
+    }
+    return cln::NewSeqGlobalItem(static_cast<int32_t>(kaeSeqFuzzKinds[p_iChoice % std::size(kaeSeqFuzzKinds)]));
+}
 
 std::vector<uint8_t> SeqFuzzWrite(CSeqTrackElement& p_rxItem)
 {
@@ -48,8 +60,8 @@ void SeqFuzzCheckTimes(const CSeqTrackElement& p_krItem)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
 {
     tlfuzz::CInput xInput(p_pkData, p_iSize);
-    const int32_t iKind = static_cast<int32_t>(kaeSeqFuzzKinds[xInput.Byte() % std::size(kaeSeqFuzzKinds)]);
-    std::unique_ptr<CSeqGlobalItem> pxItem = cln::NewSeqGlobalItem(iKind);
+    const uint8_t iChoice = xInput.Byte();
+    std::unique_ptr<CSeqTrackElement> pxItem = SeqFuzzMake(iChoice);
     tlfuzz::CArcInput xIn(xInput.Rest(), xInput.RestSize());
     pxItem->DoYArc(xIn.Arc());
     if (!xIn.Arc().Reading()) {
@@ -57,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     }
     SeqFuzzCheckTimes(*pxItem);
     const std::vector<uint8_t> viFirst = SeqFuzzWrite(*pxItem);
-    std::unique_ptr<CSeqGlobalItem> pxAgain = cln::NewSeqGlobalItem(iKind);
+    std::unique_ptr<CSeqTrackElement> pxAgain = SeqFuzzMake(iChoice);
     tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
     pxAgain->DoYArc(xBack.Arc());
     if (!xBack.Arc().Reading() || SeqFuzzWrite(*pxAgain) != viFirst) {

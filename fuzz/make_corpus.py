@@ -386,6 +386,18 @@ def seq_items():
     put("seq_items", "daytime_v1", u8(0) + base(1, 1.0, 1.0) + u32(1) + struct.pack("<f", 3600.0))
     put("seq_items", "daytime_v0", u8(0) + base(1, 1.0, 1.0) + u32(0, 7) + struct.pack("<f", 1800.0) +
         u32(1, 2, 3))
+    # Actor items: the choice byte's top bit, then 0 anim, 1 anim action,
+    # 2 vis path, 3 rotation action, 4 walk action.
+    def text(t):
+        return u32(len(t) + 1) + t + b"\0"
+    path = u32(1, 0) + struct.pack("<2d", 0.0, 0.8) + u32(2) + u16(0) + struct.pack("<3f", 1, 2, 3) + u16(40) + \
+        struct.pack("<3f", 4, 5, 6) + u32(1) + u16(0) + struct.pack("<4f", 0, 0, 0.6, 0.8)
+    put("seq_items", "anim", u8(0x80) + base(1, 1.0, 0.8) + u32(0) + text(b"standanim") + i32(3, 0, 19))
+    put("seq_items", "anim_act", u8(0x81) + base(1, 0.0, 2.0) + u32(0) + text(b"action") + i32(2) + u32(3))
+    put("seq_items", "vis_path_v1", u8(0x82) + base(1, 0.5, 0.8) + u32(1) + path)
+    put("seq_items", "rot_act", u8(0x83) + base(1, 2.0, 1.5) + u32(0, 4) + struct.pack("<f", 1.5707964))
+    put("seq_items", "walk_act_v3", u8(0x84) + base(1, 0.0, 0.8) + u32(3, 2) + b"def\0" + i32(2) + path)
+    put("seq_items", "walk_act_v1", u8(0x84) + base(1, 0.0, 0.8) + u32(1, 3) + path)
 
 
 # ---- actor bodies (first byte even) and actor presets (odd) ----

@@ -6,6 +6,7 @@
 #include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSeqKinds.h"
+#include "veskGfx/veskObjEntry.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zem/zemClassNode.h"
@@ -395,6 +396,39 @@ public:
     {
         CObj* pxObj = SeqObj(p_xObj);
         return pxObj != nullptr ? &pxObj->UsePaths() : nullptr;
+    }
+    std::vector<YStr> GetAnimNames(CClntHndl p_xObj) const override
+    {
+        const CObj* pkObj = SeqObj(p_xObj);
+        const ZEM::CGfxSetEntry* pkEntry = pkObj != nullptr ? pkObj->GetGraphicSetEntry() : nullptr;
+        std::vector<YStr> vsNames;
+        if (pkEntry != nullptr) {
+            for (const ZEM::CGfxSetPart& krPart : pkEntry->m_axParts) {
+                vsNames.push_back(krPart.m_sName);
+            }
+        }
+        return vsNames;
+    }
+    bool GetAnimPhases(CClntHndl p_xObj, int32_t p_iIndex, cln::SeqAnimPhases& po_rxPhases) const override
+    {
+        const Vesk::CGFXAnimBinding* pkRecord = GetAnimRecord(p_xObj, p_iIndex);
+        Vesk::SAnimPhaseInfo xInfo{};
+        if (pkRecord == nullptr || !Vesk::CGeneralObject::QueryComponentInfo(*pkRecord, xInfo)) {
+            return false;
+        }
+        po_rxPhases.m_iLoopStart = xInfo.m_iLoopStart;
+        po_rxPhases.m_iLoopEnd = xInfo.m_iLoopEnd;
+        for (int32_t i = 0; i < 3; ++i) {
+            po_rxPhases.m_afValues[i] = xInfo.m_afSpeed[i];
+        }
+        return true;
+    }
+    std::vector<cln::SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const override
+    {
+        (void)p_xObj;
+        static bool s_bLogged = false;
+        cln::SeqLogAbsent(s_bLogged, "walk sets of graphic-set entries", cln::kpkSeqActorChannel);
+        return {};
     }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {

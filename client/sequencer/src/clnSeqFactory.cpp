@@ -1,5 +1,7 @@
 #include "clnSeq/clnSeqFactory.h"
 
+#include "clnSeq/clnItemAnim.h"
+#include "clnSeq/clnItemAnimAct.h"
 #include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemCamEffect.h"
@@ -9,7 +11,10 @@
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
+#include "clnSeq/clnItemRotAct.h"
 #include "clnSeq/clnItemTimeFactor.h"
+#include "clnSeq/clnItemVisPath.h"
+#include "clnSeq/clnItemWalkAct.h"
 #include "clnSeq/clnItemWideScreen.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
@@ -61,6 +66,21 @@ std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
     }
     if (p_iKind == static_cast<int32_t>(SeqItemKind::Beam)) {
         return std::make_unique<CItemBeam>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Anim)) {
+        return std::make_unique<CItemAnim>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::AnimAct)) {
+        return std::make_unique<CItemAnimAct>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::VisPath)) {
+        return std::make_unique<CItemVisPath>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::RotAct)) {
+        return std::make_unique<CItemRotAct>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::WalkAct)) {
+        return std::make_unique<CItemWalkAct>();
     }
     SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
     return nullptr;

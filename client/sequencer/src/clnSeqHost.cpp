@@ -1,6 +1,8 @@
 #include "clnSeq/clnSeqHost.h"
 
 #include "clnObjects/clnObjGuid.h"
+#include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
@@ -43,6 +45,23 @@ void ISeqHost::SelectOnly(CObj& p_rxObj)
     (void)p_rxObj;
     static bool s_bLogged = false;
     SeqLogAbsent(s_bLogged, "the client mode's selection");
+}
+
+bool ISeqHost::SendToServer(const CEvtPointer& p_krMsg)
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    if (pxMgr == nullptr) {
+        static bool s_bLogged = false;
+        SeqLogAbsent(s_bLogged, "the connection to the game server");
+        return false;
+    }
+    return pxMgr->GetServices().SendToServer(p_krMsg);
+}
+
+const ZEM::IVisPathHeights* ISeqHost::GetTerrainHeights()
+{
+    CObjMgr* pxMgr = CObjMgr::Get();
+    return pxMgr != nullptr ? pxMgr->GetServices().GetTerrainHeights() : nullptr;
 }
 
 ISeqHost& ISeqHost::Get()

@@ -257,7 +257,7 @@ TEST(SeqElement, TheFactoryMakesTheKindsBuiltAndRefusesTheOthers)
             EXPECT_EQ(static_cast<int32_t>(pxItem->GetKind()), krCase.m_iKind);
         }
     }
-    EXPECT_EQ(cln::NewSeqItem(0), nullptr);
+    EXPECT_EQ(cln::NewSeqItem(-1), nullptr);
     EXPECT_EQ(cln::NewSeqItem(12), nullptr);
     EXPECT_TRUE(xLog.Has("global item kind 14 (unknown) cannot be made"));
 

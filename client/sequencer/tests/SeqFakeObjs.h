@@ -81,6 +81,9 @@ struct FakeObj
     int32_t m_iAge = -1;
     int32_t m_iConstruct = -1;
     int32_t m_iDestruct = -1;
+    // Action records by animation index.
+    std::map<int32_t, cln::SeqAnimPhases> m_mxPhases;
+    std::vector<cln::SeqWalkSet> m_vxWalkSets;
 };
 
 class FakeObjs : public cln::ISeqActorObj
@@ -341,6 +344,24 @@ public:
                                                                                              : nullptr;
     }
     ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override { return &Obj(p_xObj).m_xPaths; }
+    std::vector<YStr> GetAnimNames(CClntHndl p_xObj) const override
+    {
+        std::vector<YStr> vsNames;
+        for (const auto& krAnim : At(p_xObj).m_vxAnims) {
+            vsNames.emplace_back(krAnim.first.c_str());
+        }
+        return vsNames;
+    }
+    bool GetAnimPhases(CClntHndl p_xObj, int32_t p_iIndex, cln::SeqAnimPhases& po_rxPhases) const override
+    {
+        auto xAt = At(p_xObj).m_mxPhases.find(p_iIndex);
+        if (xAt == At(p_xObj).m_mxPhases.end()) {
+            return false;
+        }
+        po_rxPhases = xAt->second;
+        return true;
+    }
+    std::vector<cln::SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const override { return At(p_xObj).m_vxWalkSets; }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {
         (void)p_xObj;

@@ -20,7 +20,7 @@ using namespace seqtest;
 
 namespace {
 
-bool HasLine(const std::string& p_krText)
+bool PlayHasLine(const std::string& p_krText)
 {
     for (const std::string& krLine : tltest::CLogCapture::Lines()) {
         if (krLine.find(p_krText) != std::string::npos) {
@@ -68,7 +68,7 @@ TEST(SequenceSetup, WithoutSetupFileNothingIsReadAndTheErrorNamesThePath)
     SetupBench xBench(nullptr);
     tltest::CLogCapture xLog;
     CSequence& rxSequence = xBench.Make();
-    EXPECT_TRUE(HasLine("can't load setup file: '" + xBench.Root() + "/Data/Base/Sequences/Setup.ini'"));
+    EXPECT_TRUE(PlayHasLine("can't load setup file: '" + xBench.Root() + "/Data/Base/Sequences/Setup.ini'"));
     EXPECT_EQ(rxSequence.GetSettings().GetValueS("Sound", YStr("none")), YStr("none"));
     EXPECT_TRUE(xBench.Track().empty());
 }
@@ -134,7 +134,7 @@ TEST(SequenceSetup, TheLocalSettingFileJoinsSetupAndBadNamesAreRefused)
         xBench.Track().clear();
         tltest::CLogCapture xLog;
         rxSequence.SetSettingFile(YStr(krCase.m_pkName));
-        EXPECT_TRUE(HasLine(krCase.m_pkLine));
+        EXPECT_TRUE(PlayHasLine(krCase.m_pkLine));
         EXPECT_EQ(CountLines(xBench.Track(), "track open"), 0);
     }
 }
@@ -144,7 +144,7 @@ TEST(SequenceSetup, ASoundNameLeavingTheDataRootIsRefused)
     SetupBench xBench("Setup { Sound = '../../evil.wav' }");
     tltest::CLogCapture xLog;
     xBench.Make();
-    EXPECT_TRUE(HasLine("sound track name refused: '../../evil.wav'"));
+    EXPECT_TRUE(PlayHasLine("sound track name refused: '../../evil.wav'"));
     EXPECT_EQ(CountLines(xBench.Track(), "track open"), 0);
 }
 

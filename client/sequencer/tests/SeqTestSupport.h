@@ -12,6 +12,7 @@
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
 #include "zem/zemRegionBase.h"
+#include "yem/yMsgBlock.h"
 #include "zem/zemTimeMgrBase.h"
 
 #include <cstring>
@@ -233,6 +234,12 @@ public:
         return true;
     }
     void StopCapture() override { m_xSoundJournal.Note("capture stop"); }
+    bool SendToServer(const CEvtPointer& p_krMsg) override
+    {
+        m_vxSent.push_back(p_krMsg);
+        return true;
+    }
+    const ZEM::IVisPathHeights* GetTerrainHeights() override { return m_pkHeights; }
 
     static bool NextGuid(CGuid& po_rxGuid)
     {
@@ -259,6 +266,10 @@ public:
     // The sound track's and the capture module's calls.
     SeqJournal m_xSoundJournal;
     YStr m_sDataRoot;
+    // The messages sent to the game server, and the terrain the answers
+    // are placed on (none by default).
+    std::vector<CEvtPointer> m_vxSent;
+    const ZEM::IVisPathHeights* m_pkHeights = nullptr;
     cln::SeqGuidSource m_pfOldSource = nullptr;
 };
 

@@ -42,6 +42,22 @@ struct SeqObjPlace
     int32_t m_iOwner = -1;
 };
 
+// One of an object's walk sets: the animations of speeds 1 to 4 (-1 none)
+// and the set's four-character code.
+struct SeqWalkSet
+{
+    int16_t m_aiAnims[4] = {-1, -1, -1, -1};
+    uint32_t m_dwCode = 0;
+};
+
+// The loop part of an action animation (-1 frames: none) and its speeds.
+struct SeqAnimPhases
+{
+    int32_t m_iLoopStart = -1;
+    int32_t m_iLoopEnd = -1;
+    float m_afValues[3] = {};
+};
+
 // A child hanging at a link point of its parent.
 struct SeqObjChild
 {
@@ -148,6 +164,13 @@ public:
     // table.
     virtual const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const = 0;
     virtual ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) = 0;
+    // The names of the animations of the object's graphic-set entry, in
+    // entry order.
+    virtual std::vector<YStr> GetAnimNames(CClntHndl p_xObj) const = 0;
+    // The action record of the animation; false without one.
+    virtual bool GetAnimPhases(CClntHndl p_xObj, int32_t p_iIndex, SeqAnimPhases& po_rxPhases) const = 0;
+    // The walk sets of the object's graphic-set entry.
+    virtual std::vector<SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const = 0;
     // The cached animation time forgotten and the object posed at the time.
     virtual void PoseAt(CClntHndl p_xObj, double p_fTime) = 0;
     virtual void SetAnim(CClntHndl p_xObj, const YStr& p_krName, int32_t p_iMode, int32_t p_iFrame) = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class CEvtPointer;
 class CFXSeqFilterBitmap;
 class CObj;
 class CFXSeqFilterFade;
@@ -26,6 +27,7 @@ class CGameTimeSync;
 }  // namespace Vesk
 
 namespace ZEM {
+class IVisPathHeights;
 class CRegionBase;
 class CTimeMgrBase;
 }  // namespace ZEM
@@ -138,6 +140,13 @@ public:
         (void)p_krFile;
         return -1;
     }
+
+    // A message to the game server through the object manager's services;
+    // false (logged) without them.
+    virtual bool SendToServer(const CEvtPointer& p_krMsg);
+    // The current mode's ground heights and sea level, from the object
+    // manager's services; null without them.
+    virtual const ZEM::IVisPathHeights* GetTerrainHeights();
 
     // The installed host, or one that has nothing; null uninstalls.
     static ISeqHost& Get();
