@@ -1,6 +1,7 @@
 // Sequence files: the first byte chooses the decoder. 0: the bytes as a
 // sequence record; 1: the bytes gzipped into a file, read back as a
-// sequence file (file word, then the record); 2: an actor preset. The world
+// sequence file (file word, then the record); 2: an actor preset; 3: the
+// bytes as a lip-sync data file, gzipped or plain by the next byte. The world
 // is a recording stand-in with two objects; the host keeps the regions. A
 // record read whole is written, read into a fresh sequence and written
 // again, which must give the same bytes.
@@ -8,6 +9,7 @@
 
 #include "SeqFakeObjs.h"
 #include "clnSeq/clnActorPreset.h"
+#include "clnSeq/clnItemLipSync.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSequence.h"
 #include "qor/qorMemChannel.h"
@@ -50,6 +52,14 @@ public:
         return nullptr;
     }
     void AddRegion(const ZEM::CRegionBase& p_krRegion) override { m_vxRegions.push_back(p_krRegion); }
+    std::vector<YStr> GetRegionNames() const override
+    {
+        std::vector<YStr> vsNames;
+        for (const ZEM::CRegionBase& krRegion : m_vxRegions) {
+            vsNames.push_back(YStr(krRegion.GetName()));
+        }
+        return vsNames;
+    }
 
 private:
     std::vector<ZEM::CRegionBase> m_vxRegions;
@@ -146,6 +156,39 @@ void SeqFuzzPreset(const uint8_t* p_pkData, size_t p_iSize)
     }
 }
 
+// A file read whole gives keys that write and read back the same; one
+// refused leaves the keys as they were.
+void SeqFuzzLipSync(const uint8_t* p_pkData, size_t p_iSize, bool p_bGzip)
+{
+    std::string sPath = tlfuzz::ScratchFolder() + "/line.lsd";
+    if (p_bGzip) {
+        YArc xOut;
+        if (!xOut.OpenWrite(sPath.c_str())) {
+            return;
+        }
+        xOut.DoData(const_cast<uint8_t*>(p_pkData), static_cast<uint32_t>(p_iSize));
+        xOut.Close();
+    } else {
+        sPath = tlfuzz::WriteScratchFile("plain.lsd", p_pkData, p_iSize);
+    }
+    Vesk::CLipSyncTiming xData;
+    xData.m_iUnitsPerSecond = 7;
+    const cln::ESeqLsdRead eRead = cln::SeqReadLipSyncFile(YStr(sPath.c_str()), xData);
+    if (eRead != cln::ESeqLsdRead::Read) {
+        if (xData.m_iUnitsPerSecond != 7 || xData.m_vxEntries.NumEntries() != 0) {
+            __builtin_trap();
+        }
+        return;
+    }
+    const std::vector<uint8_t> viFirst = SeqFuzzWrite([&](YArc& p_rxArc) { xData.DoYArc(p_rxArc); });
+    Vesk::CLipSyncTiming xAgain;
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    xAgain.DoYArc(xBack.Arc());
+    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); }) != viFirst) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
@@ -157,16 +200,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     // Objects the file's GUIDs ({0x0B, 1} and {0x0B, 2}) can name.
     xObjs.Add("first", 1);
     xObjs.Add("second", 2);
-    switch (byChoice % 3) {
+    switch (byChoice % 4) {
     case 0:
         SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
         break;
     case 1:
         SeqFuzzGzip(xInput.Rest(), xInput.RestSize());
         break;
-    default:
+    case 2:
         SeqFuzzPreset(xInput.Rest(), xInput.RestSize());
         break;
+    default: {
+        const bool bGzip = (xInput.Byte() & 1) != 0;
+        SeqFuzzLipSync(xInput.Rest(), xInput.RestSize(), bGzip);
+        break;
+    }
     }
     return 0;
 }

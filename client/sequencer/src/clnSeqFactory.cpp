@@ -1,12 +1,16 @@
 #include "clnSeq/clnSeqFactory.h"
 
+#include "clnSeq/clnItemAttr.h"
 #include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemFaceExpr.h"
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
+#include "clnSeq/clnItemLipSync.h"
+#include "clnSeq/clnItemResetCloth.h"
 #include "clnSeq/clnItemTimeFactor.h"
 #include "clnSeq/clnItemWideScreen.h"
 #include "clnSeq/clnSeqKinds.h"
@@ -57,6 +61,18 @@ std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
     }
     if (p_iKind == static_cast<int32_t>(SeqItemKind::Beam)) {
         return std::make_unique<CItemBeam>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Attr)) {
+        return std::make_unique<CItemAttr>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::FaceExpr)) {
+        return std::make_unique<CItemFaceExpr>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::ResetCloth)) {
+        return std::make_unique<CItemResetCloth>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::LipSync)) {
+        return std::make_unique<CItemLipSync>();
     }
     SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
     return nullptr;

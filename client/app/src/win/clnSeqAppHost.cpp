@@ -5,6 +5,7 @@
 #include "clnSeq/clnSeqSoundTrack.h"
 #include "veskCore/veskCamParams.h"
 #include "veskLogic/veskGameTimeSync.h"
+#include "yem/yConfig.h"
 #include "yem/yWMAPlayer.h"
 
 namespace cln {
@@ -38,6 +39,11 @@ bool CSeqAppHost::GetViewCamera(Vesk::CCameraParams& po_rxCamera)
 YStr CSeqAppHost::GetDataRoot()
 {
     return m_rxApp.GetDataRoot();
+}
+
+YConfig* CSeqAppHost::GetConfig()
+{
+    return &YConfig::GetGlobal();
 }
 
 }  // namespace cln

@@ -22,6 +22,7 @@ public:
     std::unique_ptr<ISeqSoundTrack> NewSoundTrack() override;
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
+    YConfig* GetConfig() override;
     ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
     // Once a frame: the filters are not drawn yet, so nothing else steps the
     // fade, and the automatic player's load waits for its end.
