@@ -224,8 +224,9 @@ bool CItemAttr::Select(const YStr& p_krKey)
         return true;
     }
     SeqAttrChange xChange;
-    const ZEM::CAttribKeyDef* pkDef =
-        pxAttribs->GetKeyMgr() != nullptr ? pxAttribs->GetKeyMgr()->GetKeyDef(pxAttribs->GetTypeCode(), iIndex) : nullptr;
+    const ZEM::CAttribKeyDef* pkDef = pxAttribs->GetKeyMgr() != nullptr
+                                          ? pxAttribs->GetKeyMgr()->GetKeyDef(pxAttribs->GetTypeCode(), iIndex)
+                                          : nullptr;
     xChange.m_iType = pkDef != nullptr ? pkDef->m_iType : ZEM::kiAttribString;
     YStr sKey;
     pxAttribs->GetEntry(iIndex, sKey, xChange.m_sValue);

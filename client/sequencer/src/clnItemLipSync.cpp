@@ -101,7 +101,8 @@ void CItemLipSync::OnAttached()
     }
     // Only keys just read set the length: a file that is missing or refused
     // keeps the length the item has.
-    const int32_t iKeys = !m_sFile.IsEmpty() && m_bIgnoreLSD == 0 && ReadData() ? m_xLipSyncData.m_vxEntries.NumEntries() : 0;
+    const int32_t iKeys =
+        !m_sFile.IsEmpty() && m_bIgnoreLSD == 0 && ReadData() ? m_xLipSyncData.m_vxEntries.NumEntries() : 0;
     if (iKeys > 0) {
         const int32_t iLastFrame = m_xLipSyncData.m_vxEntries[iKeys - 1].m_iTime;
         SetLength(static_cast<float>(iLastFrame) / static_cast<float>(cln::kiSeqFramesPerSecond), false);
@@ -138,9 +139,8 @@ void CItemLipSync::ApplyToActor(double p_fSequenceStart)
     if (pxTracks == nullptr || m_xLipSyncData.m_vxEntries.NumEntries() == 0) {
         return;
     }
-    pxActor->GetFace().GetBuilder().BuildLipSync(*pxCtrl, *pxTracks,
-                                                 rxObjs.GetAnimRecord(pxActor->GetObjHandle(), iFace),
-                                                 m_xLipSyncData, GetStart());
+    pxActor->GetFace().GetBuilder().BuildLipSync(
+        *pxCtrl, *pxTracks, rxObjs.GetAnimRecord(pxActor->GetObjHandle(), iFace), m_xLipSyncData, GetStart());
 }
 
 YStr CItemLipSync::SubTitleKey() const
@@ -235,8 +235,8 @@ void CItemLipSync::ShowSubTitle() const
 void CItemLipSync::Update(CSequence& p_rxSequence, float p_fTime)
 {
     (void)p_fTime;
-    if (!p_rxSequence.GetPlayLipSyncSounds() || p_rxSequence.GetLipSyncSoundMode() != 2 ||
-        !LipSyncRuns(p_rxSequence) || m_pxPlayer == nullptr || !m_pxPlayer->IsOpen()) {
+    if (!p_rxSequence.GetPlayLipSyncSounds() || p_rxSequence.GetLipSyncSoundMode() != 2 || !LipSyncRuns(p_rxSequence) ||
+        m_pxPlayer == nullptr || !m_pxPlayer->IsOpen()) {
         return;
     }
     const double fElapsed = p_rxSequence.GetTime() - GetStart();

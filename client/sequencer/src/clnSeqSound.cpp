@@ -14,8 +14,8 @@ public:
         if (!cln::CSoundMgrCln::Exists()) {
             return -1;
         }
-        return cln::CSoundMgrCln::Get().PlayGlobalSample(p_krName, p_iVolume, SeqPlayRate(p_fRate), p_bLoop,
-                                                         p_iTrack, p_iPan, p_iPriority);
+        return cln::CSoundMgrCln::Get().PlayGlobalSample(p_krName, p_iVolume, p_fRate, p_bLoop, p_iTrack, p_iPan,
+                                                         p_iPriority);
     }
     int32_t Play3DSample(const YStr& p_krName, const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin,
                          float p_fMax, float p_fHearing, int32_t p_iTrack, const YStr& p_krTriggerType, bool p_bLoop,
@@ -24,9 +24,8 @@ public:
         if (!cln::CSoundMgrCln::Exists()) {
             return -1;
         }
-        return cln::CSoundMgrCln::Get().Play3DSample(p_krName, p_krvPos, p_iVolume, SeqPlayRate(p_fRate), p_fMin,
-                                                     p_fMax, p_fHearing, p_iTrack, p_krTriggerType, p_bLoop,
-                                                     p_iPriority);
+        return cln::CSoundMgrCln::Get().Play3DSample(p_krName, p_krvPos, p_iVolume, p_fRate, p_fMin, p_fMax, p_fHearing,
+                                                     p_iTrack, p_krTriggerType, p_bLoop, p_iPriority);
     }
     void StopSound(int32_t p_iHandle) override
     {
@@ -42,11 +41,6 @@ public:
     {
         return cln::CSoundMgrCln::Exists() ? cln::CSoundMgrCln::Get().GetSampleLength(p_iHandle) : 0.0;
     }
-
-private:
-    // Callers pass rate 0 for "the sample's own rate"; the sound manager
-    // would play such a voice at 0 Hz.
-    static float SeqPlayRate(float p_fRate) { return p_fRate > 0.0f ? p_fRate : 1.0f; }
 };
 
 cln::ISeqSoundMgr* g_pxSeqSoundMgr = nullptr;

@@ -208,9 +208,9 @@ TEST(SeqActorCtrls, TheObjectQueryReadsAnyAndNumbers)
         int32_t m_iStored;
         const char* m_pkShown;
     };
-    for (const Case& krCase : {Case{2, "3", 3, "3"}, Case{2, "Any", -2, "Any"}, Case{2, "-1", -1, "-1"},
-                               Case{2, "many", 0, "0"}, Case{3, "Any", -1, "Any"}, Case{3, "4", 4, "4"},
-                               Case{3, "x", 0, "0"}}) {
+    for (const Case& krCase :
+         {Case{2, "3", 3, "3"}, Case{2, "Any", -2, "Any"}, Case{2, "-1", -1, "-1"}, Case{2, "many", 0, "0"},
+          Case{3, "Any", -1, "Any"}, Case{3, "4", 4, "4"}, Case{3, "x", 0, "0"}}) {
         EXPECT_TRUE(rxCtrl.SetProperty(krCase.m_iRow, YStr(krCase.m_pkText)));
         const int32_t iStored = krCase.m_iRow == 2 ? rxActor.GetQuery().m_iOwner : rxActor.GetQuery().m_iLevel;
         EXPECT_EQ(iStored, krCase.m_iStored) << krCase.m_pkText;

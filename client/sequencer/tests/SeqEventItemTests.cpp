@@ -294,8 +294,8 @@ TEST(SeqItemFaceExpr, TheFirstCoveringItemOnTheTrackAnswers)
         double m_fAt;
         int32_t m_iWant;
     };
-    for (const Case& krCase : {Case{0.99, -1}, Case{1.0, 2}, Case{2.5, 2}, Case{2.99, 2}, Case{3.01, 1},
-                               Case{3.99, 1}, Case{4.01, -1}}) {
+    for (const Case& krCase :
+         {Case{0.99, -1}, Case{1.0, 2}, Case{2.5, 2}, Case{2.99, 2}, Case{3.01, 1}, Case{3.99, 1}, Case{4.01, -1}}) {
         EXPECT_EQ(rxActor.GetExpressionAt(fBase + krCase.m_fAt), krCase.m_iWant) << krCase.m_fAt;
     }
     // The actor's face answers the builder the same.

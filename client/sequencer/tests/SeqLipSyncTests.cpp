@@ -4,6 +4,8 @@
 #include "SeqFakeObjs.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnActor.h"
+#include "clnSeq/clnActorFace.h"
+#include "veskLogic/veskAnimCtrl.h"
 #include "clnSeq/clnItemLipSync.h"
 #include "clnSeq/clnSeqFilterDevice.h"
 #include "clnSeq/clnSeqFilterSubTitle.h"
@@ -73,7 +75,8 @@ struct LipFilters : cln::ISeqScreenFilters
 class LipHost : public SeqHost
 {
 public:
-    explicit LipHost(const std::filesystem::path& p_krFolder) : m_xConfig(tltest::TempBaseFolders(p_krFolder), "Co", "Prod")
+    explicit LipHost(const std::filesystem::path& p_krFolder)
+        : m_xConfig(tltest::TempBaseFolders(p_krFolder), "Co", "Prod")
     {
         m_xConfig.SetSaveAtExit(false);
     }
@@ -123,7 +126,7 @@ std::string LipLsd(uint32_t p_iHeader, const std::vector<uint32_t>& p_viFrames, 
     for (const uint32_t iFrame : p_viFrames) {
         Put(iFrame);
         Put(1);
-        Put(3);
+        Put(1);  // "IY"
         const float fWeight = 0.5f;
         uint32_t iWeight = 0;
         std::memcpy(&iWeight, &fWeight, 4);
@@ -222,6 +225,36 @@ TEST(SeqItemLipSync, TheLastKeyGivesTheLengthAndAMissingFileKeepsIt)
     EXPECT_TRUE(xLog.Has("can't open LipSyncFile file '../../outside.lsd'"));
 }
 
+TEST(SeqItemLipSync, ARebuildBuildsTheMouthTrackOnTheFaceAnimation)
+{
+    LipBench xBench;
+    CItemLipSync& rxItem = *xBench.m_pxItem;
+    CActor& rxActor = *xBench.m_pxActor;
+    CPropDB xSettings;
+    xSettings.GetRoot()->AddValue("LipSyncSetup", "")->AddValue("Phonems", "")->AddValue("6", "IY");
+    rxActor.GetFace().ReadSetup(xSettings);
+    rxItem.SetFile(xBench.Lsd("Intro_Line01.lsd", LipLsd(25, {0, 40, 100})));
+    rxItem.SetStart(1.0f, false);
+    rxActor.RebuildAnims(xBench.m_pxSequence->GetStartTime());
+    EXPECT_EQ(xBench.m_xObjs.Obj(xBench.m_xHero).m_xFace.m_vpkRecords,
+              std::vector<const Vesk::CGFXAnimBinding*>{FakeAnimRecord(2)});
+    const Vesk::CAnimCtrl& krCtrl = *rxActor.GetAnimCtrl();
+    ASSERT_EQ(krCtrl.GetBlendTrackCount(), 1);
+    EXPECT_EQ(krCtrl.GetBlendTrack(0)->m_iStartFrame, 6);
+    const Vesk::CKeyTrack& krKeys = krCtrl.GetBlendTrack(0)->m_xWeightCurve;
+    ASSERT_EQ(krKeys.GetKeyCount(), 3);
+    EXPECT_NEAR(krKeys.GetKey(0).m_fTime, 1.0f, 1e-5);
+    EXPECT_NEAR(krKeys.GetKey(1).m_fTime, 2.6f, 1e-5);
+    EXPECT_NEAR(krKeys.GetKey(2).m_fTime, 5.0f, 1e-5);
+    EXPECT_EQ(krKeys.GetKey(2).m_fValue, 0.5f);
+
+    // Without a graphic instance there is nothing to build on.
+    tltest::CLogCapture xLog;
+    xBench.m_xObjs.Obj(xBench.m_xHero).m_pxGfx.reset();
+    rxActor.RebuildAnims(xBench.m_pxSequence->GetStartTime());
+    EXPECT_EQ(tltest::CLogCapture::Texts(CItemLipSync::kpkChannel), std::vector<std::string>{"actor has no animinfo"});
+}
+
 TEST(SeqItemLipSync, HostileDataFilesLeaveKeysAndLengthAlone)
 {
     LipBench xBench;
@@ -229,7 +262,8 @@ TEST(SeqItemLipSync, HostileDataFilesLeaveKeysAndLengthAlone)
     rxItem.SetFile(xBench.Lsd("good.lsd", LipLsd(25, {50})));
     ASSERT_EQ(rxItem.GetLength(), 2.0f);
     tltest::CLogCapture xLog;
-    std::vector<std::string> vsHostile = {LipLsd(25, {10}, 0x7FFFFFFFu), LipLsd(0, {10}), LipLsd(25, {10}, 0x80000000u)};
+    std::vector<std::string> vsHostile = {LipLsd(25, {10}, 0x7FFFFFFFu), LipLsd(0, {10}),
+                                          LipLsd(25, {10}, 0x80000000u)};
     const std::string sWhole = LipLsd(25, {10, 75});
     for (size_t iCut = 0; iCut < sWhole.size(); ++iCut) {
         vsHostile.push_back(sWhole.substr(0, iCut));
@@ -287,8 +321,8 @@ TEST(SeqItemLipSync, ModeOnePlaysTheSoundThroughTheManagerAndShowsTheLine)
     rxSequence.SetLipSyncSoundMode(1);
     xBench.AtSequenceTime(2.0);
     rxItem.Start(rxSequence);
-    const std::string sSound = std::string(1, cln::kcSeqSoundFullPath) + xBench.m_sRoot +
-                               "/Data/Base/Speech/Intro_Line01.mp3";
+    const std::string sSound =
+        std::string(1, cln::kcSeqSoundFullPath) + xBench.m_sRoot + "/Data/Base/Speech/Intro_Line01.mp3";
     EXPECT_EQ(xBench.m_xSounds.m_vsCalls, std::vector<std::string>({"global " + sSound + " 100 0 0 6 0 2"}));
     EXPECT_EQ(rxItem.GetSample(), 17);
     EXPECT_EQ(xBench.SubTitle(), YStr("Welcome home"));
