@@ -6,8 +6,11 @@
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnSeqActorObj.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqKinds.h"
 #include "clnSeq/clnSequence.h"
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -141,12 +144,19 @@ bool CActorPropCtrlMisc::SetProperty(int32_t p_iRow, const YStr& p_krText)
         }
         return false;
     }
-    case 1:
-        rxPlace.m_fScale = static_cast<float>(cln::PropTextReal(p_krText));
+    case 1: {
+        // Beyond the float range counts as not finite.
+        const double fText = cln::PropTextReal(p_krText);
+        const double fScale = std::fabs(fText) <= FLT_MAX ? fText : HUGE_VAL;
+        if (!cln::SeqFiniteOk(fScale, "actor scale")) {
+            return false;
+        }
+        rxPlace.m_fScale = static_cast<float>(fScale);
         if (m_rxActor.IsValid()) {
             cln::SeqActorObj().SetScale(m_rxActor.GetObjHandle(), rxPlace.m_fScale);
         }
         return true;
+    }
     case 2:
         AssumeTransform();
         return false;

@@ -149,6 +149,11 @@ TEST(SeqActorCtrls, TheMiscControlEditsTheStartPlacement)
     EXPECT_TRUE(rxCtrl.SetProperty(1, YStr("2.5")));
     EXPECT_EQ(rxActor.GetPlacement().m_fScale, 2.5f);
     EXPECT_EQ(xBench.Hero().m_xPlace.m_fScale, 2.5f);
+    // A scale that is no finite number is refused.
+    for (const char* pkText : {"nan", "inf", "1e999", "-1e300"}) {
+        EXPECT_FALSE(rxCtrl.SetProperty(1, YStr(pkText))) << pkText;
+        EXPECT_EQ(rxActor.GetPlacement().m_fScale, 2.5f) << pkText;
+    }
 
     EXPECT_EQ(rxCtrl.GetProperty(2).m_iKind, kiPropButton);
     xBench.Hero().m_xPlace.m_vPos = Vec3(4.0f, 5.0f, 6.0f);
