@@ -8,7 +8,8 @@
 // into a fresh sequence and written again, which must give the same bytes
 // (with cameras the same size: a camera's target marker keeps its own
 // GUID). A camera record read back into itself gives the same bytes; an
-// imported path's keys are finite and in time order.
+// imported path's keys are finite and in time order. 6: the bytes as a
+// lip-sync data file, gzipped or plain by the next byte.
 #include "tlFuzzInput.h"
 
 #include "ClnObjTestSupport.h"
@@ -17,6 +18,7 @@
 #include "clnObjects/clnCameraList.h"
 #include "clnSeq/clnActorPreset.h"
 #include "clnSeq/clnSeqCamera.h"
+#include "clnSeq/clnItemLipSync.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnWorld/clnCameraPathFace.h"
 #include "veskCore/veskCamParams.h"
@@ -63,6 +65,14 @@ public:
         return nullptr;
     }
     void AddRegion(const ZEM::CRegionBase& p_krRegion) override { m_vxRegions.push_back(p_krRegion); }
+    std::vector<YStr> GetRegionNames() const override
+    {
+        std::vector<YStr> vsNames;
+        for (const ZEM::CRegionBase& krRegion : m_vxRegions) {
+            vsNames.push_back(YStr(krRegion.GetName()));
+        }
+        return vsNames;
+    }
 
 private:
     std::vector<ZEM::CRegionBase> m_vxRegions;
@@ -184,6 +194,39 @@ void SeqFuzzSelfRoundTrip(F p_fnDo)
     }
 }
 
+// A file read whole gives keys that write and read back the same; one
+// refused leaves the keys as they were.
+void SeqFuzzLipSync(const uint8_t* p_pkData, size_t p_iSize, bool p_bGzip)
+{
+    std::string sPath = tlfuzz::ScratchFolder() + "/line.lsd";
+    if (p_bGzip) {
+        YArc xOut;
+        if (!xOut.OpenWrite(sPath.c_str())) {
+            return;
+        }
+        xOut.DoData(const_cast<uint8_t*>(p_pkData), static_cast<uint32_t>(p_iSize));
+        xOut.Close();
+    } else {
+        sPath = tlfuzz::WriteScratchFile("plain.lsd", p_pkData, p_iSize);
+    }
+    Vesk::CLipSyncTiming xData;
+    xData.m_iUnitsPerSecond = 7;
+    const cln::ESeqLsdRead eRead = cln::SeqReadLipSyncFile(YStr(sPath.c_str()), xData);
+    if (eRead != cln::ESeqLsdRead::Read) {
+        if (xData.m_iUnitsPerSecond != 7 || xData.m_vxEntries.NumEntries() != 0) {
+            __builtin_trap();
+        }
+        return;
+    }
+    const std::vector<uint8_t> viFirst = SeqFuzzWrite([&](YArc& p_rxArc) { xData.DoYArc(p_rxArc); });
+    Vesk::CLipSyncTiming xAgain;
+    tlfuzz::CArcInput xBack(viFirst.data(), viFirst.size());
+    xAgain.DoYArc(xBack.Arc());
+    if (!xBack.Arc().Reading() || SeqFuzzWrite([&](YArc& p_rxArc) { xAgain.DoYArc(p_rxArc); }) != viFirst) {
+        __builtin_trap();
+    }
+}
+
 void SeqFuzzCameraRecord(const uint8_t* p_pkData, size_t p_iSize)
 {
     CCameraInfo* pxCamera = CObjMgr::Get()->GetCameras().CreateCamera();
@@ -258,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     // input leaves it empty.
     static SeqFuzzObjMgr* ps_pxObjMgr = new SeqFuzzObjMgr;
     CObjMgr& rxObjMgr = ps_pxObjMgr->m_xMgr;
-    switch (byChoice % 6) {
+    switch (byChoice % 7) {
     case 0:
         SeqFuzzPlain(xInput.Rest(), xInput.RestSize());
         break;
@@ -274,9 +317,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_pkData, size_t p_iSize)
     case 4:
         SeqFuzzSeqCamera(xInput.Rest(), xInput.RestSize());
         break;
-    default:
+    case 5:
         SeqFuzzImport(xInput.Rest(), xInput.RestSize());
         break;
+    default: {
+        const bool bGzip = (xInput.Byte() & 1) != 0;
+        SeqFuzzLipSync(xInput.Rest(), xInput.RestSize(), bGzip);
+        break;
+    }
     }
     rxObjMgr.GetCameras().DeleteAllCameras();
     rxObjMgr.DeleteAllObjs();

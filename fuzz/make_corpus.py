@@ -422,7 +422,8 @@ def seq_actors():
 
 
 # ---- sequence files (first byte: 0 plain record, 1 gzipped file with its
-# file word, 2 actor preset), old versions and the current one ----
+# file word, 2 actor preset, 3 lip-sync data with a byte for gzip), old
+# versions and the current one ----
 def sequence():
     def text(t):
         return u32(len(t) + 1) + t + b"\0"
@@ -475,6 +476,10 @@ def sequence():
         u32(1) + header + query + u32(len(body)) + body + u32(0) + camera)
     put("sequence", "preset", u8(2) + u32(0) + text(b"Hero") + u32(5, 0x40) + struct.pack("<f", 1.0) + i32(2) +
         u32(0))
+    lsd = u32(25, 2) + u32(0, 1) + i32(3) + struct.pack("<f", 0.5) + u32(100, 2) + i32(1) + \
+        struct.pack("<f", 1.0) + i32(39) + struct.pack("<f", 0.25)
+    put("sequence", "lsd_plain", u8(6, 0) + lsd)
+    put("sequence", "lsd_gzip", u8(6, 1) + lsd)
 
 
 # ---- sound event definition files ----

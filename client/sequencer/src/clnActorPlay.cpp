@@ -1,5 +1,6 @@
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnActorFace.h"
+#include "clnSeq/clnItemFaceExpr.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnSeqElement.h"
@@ -95,9 +96,17 @@ void CActor::CalcFaceAnims()
 
 int32_t CActor::GetExpressionAt(double p_fTime) const
 {
-    // Face-expression items are not made yet: no item answers.
-    (void)p_fTime;
-    return -1;
+    const double fBase = m_pxSequence->GetStartTime();
+    for (const std::unique_ptr<CSeqItem>& krpxItem : m_vpxItems) {
+        if (krpxItem->GetKind() != SeqItemKind::FaceExpr) {
+            continue;
+        }
+        const double fStart = fBase + krpxItem->GetStart();
+        if (fStart <= p_fTime && p_fTime <= fStart + krpxItem->GetLength()) {
+            return static_cast<const CItemFaceExpr&>(*krpxItem).GetExpression();
+        }
+    }
+    return CItemFaceExpr::kiNormal;
 }
 
 void CActor::ResetToStart(double p_fTime)

@@ -16,10 +16,19 @@ bool SeqClassIs(uint32_t p_dwClass, const char* p_pkCode)
     return cln::SeqCodeOf(p_pkCode) == p_dwClass;
 }
 
-bool SeqHasLevelRow(uint32_t p_dwClass)
+// The item's rows and the actor's flags control offer the level row to
+// different classes, and the full level list to different ones.
+bool SeqHasLevelRow(uint32_t p_dwClass, CItemFlags::ERows p_eRows)
 {
-    return SeqClassIs(p_dwClass, "Towe") || SeqClassIs(p_dwClass, "Wall") || SeqClassIs(p_dwClass, "Ship") ||
+    const char* pkFourth = p_eRows == CItemFlags::ERows::Actor ? "Fiel" : "Towe";
+    return SeqClassIs(p_dwClass, pkFourth) || SeqClassIs(p_dwClass, "Wall") || SeqClassIs(p_dwClass, "Ship") ||
            SeqClassIs(p_dwClass, "Bldg");
+}
+
+bool SeqHasFullLevels(uint32_t p_dwClass, CItemFlags::ERows p_eRows)
+{
+    return SeqClassIs(p_dwClass, "Bldg") || SeqClassIs(p_dwClass, "Wall") ||
+           (p_eRows == CItemFlags::ERows::Actor && SeqClassIs(p_dwClass, "Fiel"));
 }
 
 // The index of the text among the names; -1 ("No Change") when absent.
@@ -64,16 +73,16 @@ uint32_t SeqCodeOf(const char* p_pkCode)
 
 }  // namespace cln
 
-int32_t CItemFlags::FlagRowCount() const
+int32_t CItemFlags::FlagRowCount(ERows p_eRows) const
 {
     const int32_t iEntries = static_cast<int32_t>(m_vxEntries.size());
     if (SeqClassIs(m_dwClass, "Bldg")) {
         return iEntries + 2;
     }
-    return iEntries + (SeqHasLevelRow(m_dwClass) ? 1 : 0);
+    return iEntries + (SeqHasLevelRow(m_dwClass, p_eRows) ? 1 : 0);
 }
 
-PropRowDesc CItemFlags::GetFlagRow(int32_t p_iRow) const
+PropRowDesc CItemFlags::GetFlagRow(int32_t p_iRow, ERows p_eRows) const
 {
     const int32_t iEntries = static_cast<int32_t>(m_vxEntries.size());
     if (p_iRow >= 0 && p_iRow < iEntries) {
@@ -91,16 +100,16 @@ PropRowDesc CItemFlags::GetFlagRow(int32_t p_iRow) const
         return SeqChoiceRow("No Change\tNo Ages\tAge 1\tAge 2\tAge 3\tAge 4\tAge 5",
                             SeqChoiceName(kapkSeqAges, m_iAge));
     }
-    if (SeqHasLevelRow(m_dwClass) && p_iRow == iEntries + (bBldg ? 1 : 0)) {
-        const bool bFull = bBldg || SeqClassIs(m_dwClass, "Wall");
-        return SeqChoiceRow(bFull ? "No Change\tCon 0\tCon 1\tCon 2\tCon 3\tCon 4 (Std)\tDest 1\tDest 2"
-                                  : "No Change\tCon 4 (Std)\tDest 1\tDest 2",
+    if (SeqHasLevelRow(m_dwClass, p_eRows) && p_iRow == iEntries + (bBldg ? 1 : 0)) {
+        return SeqChoiceRow(SeqHasFullLevels(m_dwClass, p_eRows)
+                                ? "No Change\tCon 0\tCon 1\tCon 2\tCon 3\tCon 4 (Std)\tDest 1\tDest 2"
+                                : "No Change\tCon 4 (Std)\tDest 1\tDest 2",
                             SeqChoiceName(kapkSeqLevels, m_iConstruction));
     }
     return PropRowDesc();
 }
 
-void CItemFlags::SetFlagRow(int32_t p_iRow, const YStr& p_krText)
+void CItemFlags::SetFlagRow(int32_t p_iRow, const YStr& p_krText, ERows p_eRows)
 {
     const int32_t iEntries = static_cast<int32_t>(m_vxEntries.size());
     if (p_iRow >= 0 && p_iRow < iEntries) {
@@ -112,7 +121,7 @@ void CItemFlags::SetFlagRow(int32_t p_iRow, const YStr& p_krText)
     const bool bBldg = SeqClassIs(m_dwClass, "Bldg");
     if (bBldg && p_iRow == iEntries) {
         m_iAge = SeqChoiceIndex(kapkSeqAges, p_krText);
-    } else if (SeqHasLevelRow(m_dwClass) && p_iRow == iEntries + (bBldg ? 1 : 0)) {
+    } else if (SeqHasLevelRow(m_dwClass, p_eRows) && p_iRow == iEntries + (bBldg ? 1 : 0)) {
         m_iConstruction = SeqChoiceIndex(kapkSeqLevels, p_krText);
     }
 }

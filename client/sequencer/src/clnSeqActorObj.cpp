@@ -151,6 +151,12 @@ public:
             pxObj->SetFlagsQuiet(p_dwFlags);
         }
     }
+    void SetFlag(CClntHndl p_xObj, uint32_t p_dwMask, bool p_bOn) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->SetFlag(p_dwMask, p_bOn);
+        }
+    }
     uint32_t GetFlags2(CClntHndl p_xObj) const override
     {
         const CObj* pkObj = SeqObj(p_xObj);
@@ -213,6 +219,16 @@ public:
         if (CObj* pxObj = SeqObj(p_xObj)) {
             pxObj->ReleaseGfxParts();
         }
+    }
+    bool ReleaseClothState(CClntHndl p_xObj) override
+    {
+        CObj* pxObj = SeqObj(p_xObj);
+        cln::CObjGfxInstance* pxGfx = pxObj != nullptr ? pxObj->UseGfxInstance() : nullptr;
+        if (pxGfx == nullptr || pxGfx->m_xGfx.m_pxCloth == nullptr) {
+            return false;
+        }
+        pxGfx->m_xGfx.m_pxCloth.reset();
+        return true;
     }
     void GetGfxEntry(CClntHndl p_xObj, int32_t& po_riSet, int32_t& po_riEntry) const override
     {

@@ -2,16 +2,20 @@
 
 #include "clnSeq/clnItemAnim.h"
 #include "clnSeq/clnItemAnimAct.h"
+#include "clnSeq/clnItemAttr.h"
 #include "clnSeq/clnItemBeam.h"
 #include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemCamEffect.h"
 #include "clnSeq/clnItemCamera.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemFaceExpr.h"
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnItemRotAct.h"
+#include "clnSeq/clnItemLipSync.h"
+#include "clnSeq/clnItemResetCloth.h"
 #include "clnSeq/clnItemTimeFactor.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnItemWalkAct.h"
@@ -81,6 +85,18 @@ std::unique_ptr<CSeqItem> NewSeqItem(int32_t p_iKind)
     }
     if (p_iKind == static_cast<int32_t>(SeqItemKind::WalkAct)) {
         return std::make_unique<CItemWalkAct>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::Attr)) {
+        return std::make_unique<CItemAttr>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::FaceExpr)) {
+        return std::make_unique<CItemFaceExpr>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::ResetCloth)) {
+        return std::make_unique<CItemResetCloth>();
+    }
+    if (p_iKind == static_cast<int32_t>(SeqItemKind::LipSync)) {
+        return std::make_unique<CItemLipSync>();
     }
     SeqRefuseKind("actor item", p_iKind, SeqItemKindName(p_iKind));
     return nullptr;

@@ -23,9 +23,13 @@ uint32_t SeqBlendPixel(uint32_t p_iDst, uint32_t p_iSrc)
 
 std::vector<YStr> SeqSplitLines(const YStr& p_krText)
 {
-    std::string sText(p_krText.c_str());
-    for (size_t i = sText.find("\\n"); i != std::string::npos; i = sText.find("\\n", i + 1)) {
-        sText.replace(i, 2, 1, '\n');
+    // Copied rather than replaced in place: GCC 12 warns (-Wrestrict) on
+    // an in-place replace of two characters by one.
+    std::string sText;
+    for (const char* pkAt = p_krText.c_str(); *pkAt != 0; ++pkAt) {
+        const bool bBreak = pkAt[0] == '\\' && pkAt[1] == 'n';
+        sText += bBreak ? '\n' : *pkAt;
+        pkAt += bBreak ? 1 : 0;
     }
     std::vector<YStr> vsLines;
     size_t iFrom = 0;

@@ -33,6 +33,16 @@ void CSeqWMASoundTrack::SetPosition(double p_fSeconds)
     m_pxPlayer->SetPosition(p_fSeconds);
 }
 
+double CSeqWMASoundTrack::GetPosition()
+{
+    return m_pxPlayer->GetPosition();
+}
+
+bool CSeqWMASoundTrack::IsPlaying()
+{
+    return m_pxPlayer->IsPlaying();
+}
+
 void CSeqWMASoundTrack::Play()
 {
     (void)m_pxPlayer->Run();

@@ -84,6 +84,8 @@ struct FakeObj
     // Action records by animation index.
     std::map<int32_t, cln::SeqAnimPhases> m_mxPhases;
     std::vector<cln::SeqWalkSet> m_vxWalkSets;
+    // A cloth simulation state is held.
+    bool m_bCloth = false;
 };
 
 class FakeObjs : public cln::ISeqActorObj
@@ -165,6 +167,15 @@ public:
             Note("0x10000 " + std::string(Obj(p_xObj).m_sName.c_str()));
         }
     }
+    void SetFlag(CClntHndl p_xObj, uint32_t p_dwMask, bool p_bOn) override
+    {
+        uint32_t& rdwFlags = Obj(p_xObj).m_dwFlags;
+        const uint32_t dwNew = p_bOn ? (rdwFlags | p_dwMask) : (rdwFlags & ~p_dwMask);
+        if (dwNew != rdwFlags) {
+            rdwFlags = dwNew;
+            Note("flags " + std::string(Obj(p_xObj).m_sName.c_str()));
+        }
+    }
     void SetAge(CClntHndl p_xObj, int32_t p_iAge) override { Obj(p_xObj).m_iAge = p_iAge; }
     void SetConstructLevel(CClntHndl p_xObj, int32_t p_iLevel) override { Obj(p_xObj).m_iConstruct = p_iLevel; }
     void SetDestructLevel(CClntHndl p_xObj, int32_t p_iLevel) override { Obj(p_xObj).m_iDestruct = p_iLevel; }
@@ -186,6 +197,15 @@ public:
         return true;
     }
     void ReleaseGfxParts(CClntHndl p_xObj) override { Note("release " + std::string(Obj(p_xObj).m_sName.c_str())); }
+    bool ReleaseClothState(CClntHndl p_xObj) override
+    {
+        if (!Obj(p_xObj).m_bCloth) {
+            return false;
+        }
+        Obj(p_xObj).m_bCloth = false;
+        Note("cloth " + std::string(Obj(p_xObj).m_sName.c_str()));
+        return true;
+    }
     void GetGfxEntry(CClntHndl p_xObj, int32_t& po_riSet, int32_t& po_riEntry) const override
     {
         po_riSet = At(p_xObj).m_iGfxSet;

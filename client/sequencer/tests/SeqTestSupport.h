@@ -101,6 +101,14 @@ struct SeqRegions : cln::ISeqRegions
         m_vxRegions.push_back(p_krRegion);
         m_rxJournal.Note("region read");
     }
+    std::vector<YStr> GetRegionNames() const override
+    {
+        std::vector<YStr> vsNames;
+        for (const ZEM::CRegionBase& krRegion : m_vxRegions) {
+            vsNames.push_back(YStr(krRegion.GetName()));
+        }
+        return vsNames;
+    }
     SeqJournal& m_rxJournal;
     std::vector<ZEM::CRegionBase> m_vxRegions;
 };
@@ -192,12 +200,32 @@ struct SeqSoundTrack : cln::ISeqSoundTrack
     }
     bool IsOpen() const override { return m_bOpen; }
     void Rewind() override { m_rxJournal.Note("track rewind"); }
-    void SetPosition(double p_fSeconds) override { m_rxJournal.Note("track at " + std::to_string(p_fSeconds)); }
-    void Play() override { m_rxJournal.Note("track play"); }
-    void Pause() override { m_rxJournal.Note("track pause"); }
-    void Stop() override { m_rxJournal.Note("track stop"); }
+    void SetPosition(double p_fSeconds) override
+    {
+        m_fPosition = p_fSeconds;
+        m_rxJournal.Note("track at " + std::to_string(p_fSeconds));
+    }
+    double GetPosition() override { return m_fPosition; }
+    bool IsPlaying() override { return m_bPlaying; }
+    void Play() override
+    {
+        m_bPlaying = true;
+        m_rxJournal.Note("track play");
+    }
+    void Pause() override
+    {
+        m_bPlaying = false;
+        m_rxJournal.Note("track pause");
+    }
+    void Stop() override
+    {
+        m_bPlaying = false;
+        m_rxJournal.Note("track stop");
+    }
     SeqJournal& m_rxJournal;
     bool m_bOpen = false;
+    bool m_bPlaying = false;
+    double m_fPosition = 0.0;
 };
 
 // Installs itself as the host and a counting GUID source while it lives.

@@ -149,8 +149,11 @@ int32_t CSoundMgrCln::PlayGlobalSample(const YStr& p_krName, int32_t p_iVolume, 
     if (!CanPlay() || !MakeSamplePath(p_krName, sPath)) {
         return -1;
     }
+    // Callers pass 0 for the sample's own rate (the spoken lines of
+    // cut-scenes); a voice at 0 Hz would never be heard.
+    const float fRate = p_fRate > 0.0f ? p_fRate : 1.0f;
     Vesk::C3DSound* pxSound =
-        Vesk::C3DSoundMgr::Get().PlayGlobal(sPath, p_iTrack, p_iPriority, p_iVolume, p_fRate, p_iPan, p_bLoop);
+        Vesk::C3DSoundMgr::Get().PlayGlobal(sPath, p_iTrack, p_iPriority, p_iVolume, fRate, p_iPan, p_bLoop);
     return pxSound != nullptr ? static_cast<int32_t>(pxSound->GetHandle()) : -1;
 }
 

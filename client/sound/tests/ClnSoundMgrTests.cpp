@@ -3,6 +3,8 @@
 // channels.
 #include "ClnSoundTestSupport.h"
 
+#include <cmath>
+
 using cln::CSoundMgrCln;
 using soundcln::SoundClnTest;
 
@@ -111,6 +113,31 @@ TEST_F(SoundClnTest, PlaysThroughTheThreeDManager)
     EXPECT_EQ(m_pxDriver->m_mVoices[kiVoice].m_iEnds, kiEnds);
     EXPECT_FALSE(rxMgr.IsSoundPlaying(kiHandle));
     EXPECT_DOUBLE_EQ(rxMgr.GetSampleLength(kiHandle), 0.0);
+}
+
+TEST_F(SoundClnTest, AGlobalSampleOfRateZeroOrLessPlaysAtItsOwnRate)
+{
+    CSoundMgrCln& rxMgr = Open();
+    AddSample("a.wav");
+    struct Case
+    {
+        float m_fRate;
+        int32_t m_iRateCalls;
+        int32_t m_iRate;
+    };
+    for (const Case& krCase : {Case{0.0f, 0, 0}, Case{-2.0f, 0, 0}, Case{std::nanf(""), 0, 0}, Case{2.0f, 1, 0}}) {
+        m_xClock.Advance(1000);
+        const int32_t kiHandle = rxMgr.PlayGlobalSample("a.wav", 100, krCase.m_fRate, false, 6, 0, 2);
+        ASSERT_NE(kiHandle, -1) << krCase.m_fRate;
+        Tick();
+        const soundtest::SVoiceRec& krVoice = m_pxDriver->m_mVoices[Sounds().GetSound(kiHandle)->GetVoice()];
+        EXPECT_EQ(krVoice.m_iRateCalls, krCase.m_iRateCalls) << krCase.m_fRate;
+        if (krCase.m_iRateCalls > 0) {
+            EXPECT_GT(krVoice.m_iRate, 0) << krCase.m_fRate;
+        }
+        rxMgr.StopSound(kiHandle);
+        Tick();
+    }
 }
 
 TEST_F(SoundClnTest, SwitchesOff)

@@ -12,6 +12,7 @@
 #include "wefa/wefaWindow.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
+#include "yem/yConfig.h"
 #include "yem/yWMAPlayer.h"
 
 #include <cstring>
@@ -105,6 +106,11 @@ bool CSeqAppHost::GetViewCamera(Vesk::CCameraParams& po_rxCamera)
 YStr CSeqAppHost::GetDataRoot()
 {
     return m_rxApp.GetDataRoot();
+}
+
+YConfig* CSeqAppHost::GetConfig()
+{
+    return &YConfig::GetGlobal();
 }
 
 }  // namespace cln

@@ -8,6 +8,7 @@
 #include "clnObjects/clnClntHndl.h"
 #include "clnObjects/clnObjSupport.h"
 #include "clnSeq/clnActorPreset.h"
+#include "clnSeq/clnPropCtrl.h"
 #include "clnSeq/clnSeqActorObj.h"
 #include "clnSeq/clnSeqLife.h"
 #include "yem/yGuid.h"
@@ -236,6 +237,15 @@ public:
     // The first face-expression item over the game time; -1 for none.
     int32_t GetExpressionAt(double p_fTime) const;
 
+    // The builder of the face animations and its lip-sync description.
+    CActorFace& GetFace() { return *m_pxFace; }
+
+    // ---- the editor's property controls, made on first request ----
+    CPropCtrl& GetPropCtrlFlags();
+    CPropCtrl& GetPropCtrlLinks();
+    CPropCtrl& GetPropCtrlMisc();
+    CPropCtrl& GetPropCtrlObjQuery();
+
     const cln::CSeqLife& GetLife() const { return m_xLife; }
 
 private:
@@ -281,5 +291,9 @@ private:
     std::vector<SeqLinkName> m_vxLinkNames;
     uint32_t m_dwEditorFlags = kdwEditorVisible;
     bool m_bAnimsEnabled = false;
+    std::unique_ptr<CPropCtrl> m_pxCtrlFlags;
+    std::unique_ptr<CPropCtrl> m_pxCtrlLinks;
+    std::unique_ptr<CPropCtrl> m_pxCtrlMisc;
+    std::unique_ptr<CPropCtrl> m_pxCtrlObjQuery;
     cln::CSeqLife m_xLife;
 };

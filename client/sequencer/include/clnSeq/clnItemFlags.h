@@ -3,6 +3,7 @@
 // it starts, and can set a building's age and the construction or
 // destruction level. Its part list comes from the object's graphic class
 // whenever it is bound to an actor.
+#include "clnObjects/clnClntHndl.h"
 #include "clnSeq/clnPropCtrl.h"
 #include "clnSeq/clnSeqElement.h"
 #include "yem/yStr.h"
@@ -51,11 +52,18 @@ public:
     void SetConstruction(int32_t p_iLevel) { m_iConstruction = p_iLevel; }
     uint32_t GetClass() const { return m_dwClass; }
 
+    // Whose rows: the item's own, or the actor's flags control, which
+    // offers the level row to "Fiel" in place of "Towe".
+    enum class ERows
+    {
+        Item,
+        Actor
+    };
     // The entries' rows, then the age row ("Bldg") and the level row
     // ("Towe", "Wall", "Ship", "Bldg"), numbered from 0.
-    int32_t FlagRowCount() const;
-    PropRowDesc GetFlagRow(int32_t p_iRow) const;
-    void SetFlagRow(int32_t p_iRow, const YStr& p_krText);
+    int32_t FlagRowCount(ERows p_eRows = ERows::Item) const;
+    PropRowDesc GetFlagRow(int32_t p_iRow, ERows p_eRows = ERows::Item) const;
+    void SetFlagRow(int32_t p_iRow, const YStr& p_krText, ERows p_eRows = ERows::Item);
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 
 private:

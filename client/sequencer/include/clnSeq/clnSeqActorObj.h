@@ -100,6 +100,8 @@ public:
     virtual uint32_t GetFlags2(CClntHndl p_xObj) const = 0;
     // Announces 0x10000 when it changed.
     virtual void SetFlags2(CClntHndl p_xObj, uint32_t p_dwFlags) = 0;
+    // The bits of the mask in the flag word, announced when they changed.
+    virtual void SetFlag(CClntHndl p_xObj, uint32_t p_dwMask, bool p_bOn) = 0;
     virtual void SetAge(CClntHndl p_xObj, int32_t p_iAge) = 0;
     virtual void SetConstructLevel(CClntHndl p_xObj, int32_t p_iLevel) = 0;
     virtual void SetDestructLevel(CClntHndl p_xObj, int32_t p_iLevel) = 0;
@@ -113,6 +115,8 @@ public:
     virtual void PutGfxInstance(CClntHndl p_xObj, std::unique_ptr<CObjGfxInstance> p_pxInstance) = 0;
     virtual bool CreateGfxInstance(CClntHndl p_xObj) = 0;
     virtual void ReleaseGfxParts(CClntHndl p_xObj) = 0;
+    // The cloth simulation state thrown away; false when there was none.
+    virtual bool ReleaseClothState(CClntHndl p_xObj) = 0;
     virtual void GetGfxEntry(CClntHndl p_xObj, int32_t& po_riSet, int32_t& po_riEntry) const = 0;
     virtual void SetGfxEntry(CClntHndl p_xObj, int32_t p_iSet, int32_t p_iEntry) = 0;
     // False when the graphic-set manager does not know the alias.

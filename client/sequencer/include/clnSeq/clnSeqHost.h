@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CEvtPointer;
 class CFXSeqFilterBitmap;
@@ -20,6 +21,7 @@ class CFXSeqFilterSubTitle;
 class CFXSeqFilterWideScreen;
 class CSequence;
 class CSeqTrackCtrl;
+class YConfig;
 
 namespace Vesk {
 class CCameraParams;
@@ -59,6 +61,8 @@ public:
     virtual ZEM::CRegionBase* FindRegion(const CGuid& p_krGuid) = 0;
     // Registers a copy under the region's own GUID.
     virtual void AddRegion(const ZEM::CRegionBase& p_krRegion) = 0;
+    // The names of the mode's regions, in list order.
+    virtual std::vector<YStr> GetRegionNames() const = 0;
 };
 
 // The weather effect: type 1 snow, 2 rain; intensity 0..100.
@@ -120,6 +124,9 @@ public:
     virtual void StopCapture() {}
     // Where "/Data/Base/..." lies; empty without a root.
     virtual YStr GetDataRoot() { return YStr(); }
+    // The program's configuration; null where there is none (settings then
+    // read as their defaults).
+    virtual YConfig* GetConfig() { return nullptr; }
     // The object manager's marker-shape drawing: off while a sequence
     // plays. Logged absent until the object manager draws them.
     virtual void SetMarkerShapes(bool p_bOn);

@@ -19,6 +19,8 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void Rewind() = 0;
     virtual void SetPosition(double p_fSeconds) = 0;
+    virtual double GetPosition() = 0;
+    virtual bool IsPlaying() = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
@@ -37,6 +39,8 @@ public:
     bool IsOpen() const override;
     void Rewind() override;
     void SetPosition(double p_fSeconds) override;
+    double GetPosition() override;
+    bool IsPlaying() override;
     void Play() override;
     void Pause() override;
     void Stop() override;

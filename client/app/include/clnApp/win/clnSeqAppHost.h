@@ -30,6 +30,7 @@ public:
     std::unique_ptr<ISeqSoundTrack> NewSoundTrack() override;
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
+    YConfig* GetConfig() override;
     ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
     bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight) override;
     // Names below the texture folder ("/Data/Base/Texture/...") are taken
