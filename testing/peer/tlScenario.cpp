@@ -50,6 +50,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"sound-event", {}, 0, {"name", "file"}, {}},
         {"forest-size", {}, 0, {"size"}, {}},
         {"forest-cell", {}, 0, {"cell"}, {}},
+        {"atmo", {}, 0, {"name"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;

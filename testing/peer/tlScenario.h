@@ -30,6 +30,7 @@
 //                                      (0,0: the map's)
 //   forest-cell cell=c,r               "SFrstCmd" 2: a cell of 31 standing
 //                                      trees of size 16
+//   atmo name=<set>                    "SAtmo" 1: the level's atmosphere set
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

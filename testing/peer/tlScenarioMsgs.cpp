@@ -253,6 +253,8 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildSFrstCmd0(po_rxMsg, static_cast<int32_t>(vfSize[0]), static_cast<int32_t>(vfSize[1]));
     } else if (krVerb == "forest-cell") {
         bBuilt = BuildForestCell(p_krStep, po_rxMsg);
+    } else if (krVerb == "atmo") {
+        bBuilt = ZEM::BuildSAtmo1(po_rxMsg, YStr(p_krStep.m_xKeys.at("name").c_str()));
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

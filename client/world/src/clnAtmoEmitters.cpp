@@ -33,8 +33,9 @@ int32_t CAtmoSoundMgrClient::FindEmitter(int32_t p_iObjId) const
 
 int32_t CAtmoSoundMgrClient::NumEmitters() const
 {
-    return static_cast<int32_t>(std::count_if(m_vpxEmitters.begin(), m_vpxEmitters.end(),
-                                              [](const std::unique_ptr<CAtmoEmitter>& p_krE) { return p_krE != nullptr; }));
+    return static_cast<int32_t>(
+        std::count_if(m_vpxEmitters.begin(), m_vpxEmitters.end(),
+                      [](const std::unique_ptr<CAtmoEmitter>& p_krE) { return p_krE != nullptr; }));
 }
 
 void CAtmoSoundMgrClient::OnObjAdded(int32_t p_iObjId, const Vec3& p_krvPos, const Vec3& p_krvDir,

@@ -135,9 +135,10 @@ void CAtmoSoundMgrClient::LoadAtmos(const YStr& p_krName)
                 }
                 CAtmoSoundEntry& rxEntry = m_axEntries[static_cast<size_t>(m + (h + w * 2) * kiClasses)];
                 bool bEventsBad = false;
-                const bool bList = rxEntry.Fill(
-                    [pkNode](const char* p_pkKey, YStr& po_rsValue) { return pkNode->GetValue(YStr(p_pkKey), po_rsValue); },
-                    &bEventsBad);
+                const bool bList =
+                    rxEntry.Fill([pkNode](const char* p_pkKey,
+                                          YStr& po_rsValue) { return pkNode->GetValue(YStr(p_pkKey), po_rsValue); },
+                                 &bEventsBad);
                 if (!bList) {
                     ZEM::LogPrint(kpkAtmoChannel, kiLogWarn, "Invalid Token in PlayList in %s mat%d:%d:%d\n",
                                   p_krName.c_str(), w, h, m);

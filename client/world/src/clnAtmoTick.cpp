@@ -3,6 +3,9 @@
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 
 #include "clnObjects/clnRegionMgr.h"
+#include "clnWorldLog.h"
+#include "yem/yLog.h"
+#include "zem/zemLog.h"
 #include "zem/zemRegionBase.h"
 
 #include <algorithm>
@@ -135,10 +138,13 @@ void CAtmoSoundMgrClient::SwitchTo(int32_t p_iEntry, int32_t p_iClass)
     rxEntry.m_xEvents.m_iNext = iNextEvent;
     rxEntry.m_xEvents.Choose(rxEntry.m_vxEvents);
     m_xCurrent.m_iVolume = rxEntry.m_iVolume;
-    if (rxEntry.m_xPlay.Ask(rxEntry.m_vxPlaylist, m_iNow) && rxEntry.HasWave()) {
+    const bool bPlay = rxEntry.m_xPlay.Ask(rxEntry.m_vxPlaylist, m_iNow) && rxEntry.HasWave();
+    if (bPlay) {
         m_xCurrent.m_iHandle =
             m_pxSound->PlayPlain(rxEntry.CurrentWave(), 1, rxEntry.m_fPitch, rxEntry.m_vxPlaylist.empty());
     }
+    ZEM::LogPrint(kpkAtmoChannel, kiLogInfo, "atmosphere entry %d chosen (class %d): %s", p_iEntry, p_iClass,
+                  bPlay ? rxEntry.CurrentWave().c_str() : "silent");
 }
 
 void CAtmoSoundMgrClient::TickEvents()
@@ -158,7 +164,8 @@ void CAtmoSoundMgrClient::TickEvents()
     }
     const bool bStopped = m_xCurrent.m_iHandle < 0 || !m_pxSound->IsPlaying(m_xCurrent.m_iHandle);
     if (bStopped && rxEntry.m_xPlay.Ask(rxEntry.m_vxPlaylist, m_iNow) && rxEntry.HasWave()) {
-        m_xCurrent.m_iHandle = m_pxSound->PlayPlain(rxEntry.CurrentWave(), m_xCurrent.m_iVolume, rxEntry.m_fPitch, false);
+        m_xCurrent.m_iHandle =
+            m_pxSound->PlayPlain(rxEntry.CurrentWave(), m_xCurrent.m_iVolume, rxEntry.m_fPitch, false);
     }
 }
 

@@ -14,7 +14,7 @@ struct AtmoParseCase
 {
     const char* m_pkText;
     bool m_bOk;
-    const char* m_pkLog;  // the warning, null when none
+    const char* m_pkLog;                           // the warning, null when none
     std::vector<std::vector<int32_t>> m_vviSteps;  // op, then the numbers used
 };
 

@@ -344,8 +344,14 @@ TEST_F(AtmoTest, EmitterFlagsAndAttributesDecideHowTheyPlay)
     PutListener(100.0f, 100.0f, 12.0f);
     AtmoAddEmitter(m_xMgr, 1, Vec3(104.0f, 100.0f, 12.0f), {{"flags", "2"}});
     AtmoAddEmitter(m_xMgr, 2, Vec3(96.0f, 100.0f, 12.0f),
-                   {{"flags", "1"}, {"innerconeangle", "30"}, {"outerconeangle", "90"}, {"coneoutsidevolume", "20"},
-                    {"volume", "70"}, {"pitch", "1.5"}, {"minfadedist", "3"}, {"maxfadedist", "inf"}},
+                   {{"flags", "1"},
+                    {"innerconeangle", "30"},
+                    {"outerconeangle", "90"},
+                    {"coneoutsidevolume", "20"},
+                    {"volume", "70"},
+                    {"pitch", "1.5"},
+                    {"minfadedist", "3"},
+                    {"maxfadedist", "inf"}},
                    Vec3(0.0f, 1.0f, 0.0f));
     AtmoAddEmitter(m_xMgr, 3, Vec3(100.0f, 104.0f, 12.0f), {{"maxhearingdist", "0"}});
     AtmoAddEmitter(m_xMgr, 4, Vec3(100.0f, 96.0f, 12.0f), {{"maxhearingdist", "nan"}, {"flags", "6"}});
