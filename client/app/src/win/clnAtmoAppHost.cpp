@@ -5,6 +5,7 @@
 #include "clnObjects/clnScapeMgrCln.h"
 #include "clnSound/clnSoundMgrCln.h"
 #include "clnWorld/clnForestClnMgr.h"
+#include "veskCore/veskGeometry.h"
 #include "veskGfx/veskForestMgr.h"
 #include "veskLogic/vesk3DSound.h"
 #include "veskLogic/vesk3DSoundMgr.h"
@@ -83,9 +84,12 @@ float CAtmoAppHost::GetSeaLevel()
 
 bool CAtmoAppHost::PickScreenCentre(Vec3& po_rvPoint)
 {
-    (void)po_rvPoint;
-    AtmoLogAbsentOnce(m_bPickLogged, "the terrain pick under the screen centre");
-    return false;
+    // The screen centre's ray runs from the eye through the look-at point.
+    CScapeMgrCln* pxScape = AtmoScapeMgr(m_rxApp);
+    const Vesk::CCameraParams& krCamera = m_rxApp.GetCamera();
+    const Vec3 vDir(krCamera.m_vLookAt.x - krCamera.m_vEye.x, krCamera.m_vLookAt.y - krCamera.m_vEye.y,
+                    krCamera.m_vLookAt.z - krCamera.m_vEye.z);
+    return pxScape != nullptr && pxScape->GetQuery().Pick(Vesk::CRay(krCamera.m_vEye, vDir), po_rvPoint);
 }
 
 bool CAtmoAppHost::IsTimeOfDayWindow()
@@ -116,9 +120,9 @@ int32_t CAtmoAppHost::Play3D(const SAtmo3DSound& p_krSound)
     if (p_krSound.m_bCone) {
         AtmoLogAbsentOnce(m_bConeLogged, "cone sounds (played as points)");
     }
-    return CSoundMgrCln::Get().Play3DSample(p_krSound.m_sWave, p_krSound.m_vPos, p_krSound.m_iVolume, p_krSound.m_fPitch,
-                                            p_krSound.m_fMinFade, p_krSound.m_fMaxFade, p_krSound.m_fHearing,
-                                            Vesk::C3DSoundMgr::kTrack3DSound, YStr(), false, 0);
+    return CSoundMgrCln::Get().Play3DSample(p_krSound.m_sWave, p_krSound.m_vPos, p_krSound.m_iVolume,
+                                            p_krSound.m_fPitch, p_krSound.m_fMinFade, p_krSound.m_fMaxFade,
+                                            p_krSound.m_fHearing, Vesk::C3DSoundMgr::kTrack3DSound, YStr(), false, 0);
 }
 
 void CAtmoAppHost::SetVolume(int32_t p_iHandle, int32_t p_iVolume)

@@ -23,8 +23,9 @@ public:
     float GetForestDensity(int32_t p_iBlockX, int32_t p_iBlockY) override;
     float GetGroundHeight(float p_fX, float p_fY) override;
     float GetSeaLevel() override;
-    // No screen-centre pick and no time-of-day test yet: logged absent once.
+    // The terrain under the ray from the camera's eye through its look-at.
     bool PickScreenCentre(Vec3& po_rvPoint) override;
+    // The game clock has no time-of-day test yet: logged absent once.
     bool IsTimeOfDayWindow() override;
 
     // IAtmoSound; nothing plays before the client sound manager exists.
@@ -40,7 +41,6 @@ public:
 private:
     CClientApp& m_rxApp;
     bool m_bGameStarted = false;
-    bool m_bPickLogged = false;
     bool m_bWindowLogged = false;
     bool m_bConeLogged = false;
 };
