@@ -359,6 +359,10 @@ def client_files():
         path += i32(1) + key(50, 7, (0, 0, 0.6, 0.8))
         path += i32(2) + key(0, 1, (1.0,)) + key(100, 3, (0.5,))
         put("client_files", "camera_path_v%d" % version, u8(2, version) + path)
+    # Atmosphere sets (form 3): property text with playlists and event lists.
+    put("client_files", "atmo_set", u8(3) + b"Root {\n\tmat0:1:4 {\n\t\twav1 = 'a.wav'\n"
+        b"\t\tplaylist = 'W2, P100-200, L3'\n\t\teventplaylist = 'E1-1-2-1-3, E2-1-1-2-2-90-110-50-80'\n"
+        b"\t\tvolume = '70'\n\t}\n\tmat1:0:8 {\n\t\tplaylist = 'X1'\n\t}\n}\n")
 
 
 # ---- macro scripts (first byte: debug level, then four choice bytes) ----

@@ -18,7 +18,8 @@
 #   index and one help document in Data/Base/Texts/Help, the
 #   autostart macro in Data/Base/Scripts/Makros, and the sound: a one-event
 #   sound-event list in Data/Base/Scripts/Server/init with its short WAV in
-#   Data/Base/Audio/Sound and the crowd sounds' "soundeffects.txt". The
+#   Data/Base/Audio/Sound and the crowd sounds' "soundeffects.txt", and the
+#   atmosphere set "Demo.txt" over a silent wave of its own. The
 #   settings switch the
 #   client's on-screen frame statistics on, so that a screenshot shows the
 #   running client even before a mode draws a scene.
@@ -212,6 +213,22 @@ with wave.open(os.path.join(sound, "click.wav"), "wb") as w:
     w.setframerate(22050)
     w.writeframes(b"".join(struct.pack("<h", int(8000 * math.sin(i * 0.2) * (1 - i / 2205)))
                            for i in range(2205)))
+# The level's atmosphere set ("SAtmo" 1 "Demo.txt"): one ambient entry per
+# ground class at both heights, each a playlist over a silent wave.
+atmo = os.path.join(base, "Audio/AtmoTemplates")
+os.makedirs(atmo, exist_ok=True)
+with open(os.path.join(atmo, "Demo.txt"), "w") as f:
+    f.write("Root {\n")
+    for h in range(2):
+        for m in range(9):
+            f.write("\tmat0:%d:%d {\n\t\twav1 = 'demo/atmo_silence.wav'\n"
+                    "\t\tplaylist = 'W1, P2000-4000'\n\t\tvolume = '60'\n\t}\n" % (h, m))
+    f.write("}\n")
+with wave.open(os.path.join(sound, "atmo_silence.wav"), "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(22050)
+    w.writeframes(b"\0\0" * 22050)
 with open(os.path.join(base, "Audio/soundeffects.txt"), "w") as f:
     f.write("Additionals {\n\tdemo_crowd {\n\t\tmurmur {\n\t\t\twav = 'demo/click.wav'\n"
             "\t\t\tmintriggers = '3'\n\t\t\tmaxtriggers = '20'\n\t\t}\n\t}\n}\n")

@@ -52,6 +52,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"forest-cell", {}, 0, {"cell"}, {}},
         {"sequence", {}, 0, {"name"}, {"restore-camera"}},
         {"sequence-fade-in", {}, 0, {}, {}},
+        {"atmo", {}, 0, {"name"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;

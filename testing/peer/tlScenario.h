@@ -35,6 +35,7 @@
 //                                      player starts the cut-scene of that
 //                                      name (below its sequences folder)
 //   sequence-fade-in                   "SGameCmd" 33: the screen fades in
+//   atmo name=<set>                    "SAtmo" 1: the level's atmosphere set
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

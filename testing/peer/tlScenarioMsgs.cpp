@@ -268,6 +268,8 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = BuildSequenceStart(p_krStep, po_rxMsg);
     } else if (krVerb == "sequence-fade-in") {
         bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioFadeIn);
+    } else if (krVerb == "atmo") {
+        bBuilt = ZEM::BuildSAtmo1(po_rxMsg, YStr(p_krStep.m_xKeys.at("name").c_str()));
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

@@ -4,6 +4,7 @@
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
@@ -21,6 +22,7 @@ void CClient::Shutdown()
     // The consoles and their shell go first; then the scripts hear of the
     // end.
     m_pxConsoles->Destroy();
+    m_pxAtmo->Unsubscribe();
     ReleaseWindowScripts();
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnShutInstance();

@@ -1,6 +1,7 @@
 // CClient::Init: the mode's desktop, UI, consoles, atmosphere, language and
 // the selection's alignment switch.
 #include "clnApp/clnClientMode.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "clnModeConsoles.h"
 #include "clnDesktopWindow.h"
 
@@ -30,6 +31,8 @@ void ModeInitTrace(bool p_bTrace, const char* p_pkText)
 }  // namespace
 
 cln::IModeUIHooks* CClient::ms_pxUIHooks = nullptr;
+cln::IAtmoWorld* CClient::ms_pxAtmoWorld = nullptr;
+cln::IAtmoSound* CClient::ms_pxAtmoSound = nullptr;
 
 namespace cln {
 
@@ -56,6 +59,7 @@ bool CClient::Init()
     ModeInitTrace(m_bTrace, "Client CClient init desktop created");
     ModeInitTrace(m_bTrace, "Client CClient init UI init");
     ModeInitTrace(m_bTrace, "Client CClient init Atmo init");
+    InitAtmo();
     ModeInitTrace(m_bTrace, "Client CClient init shells");
     m_pxConsoles->Create(m_xScripts.GetSystem(), m_sTempFolder.c_str(), GetDesktopWindow());
     ModeInitTrace(m_bTrace, "Client CClient init translator");
@@ -66,10 +70,23 @@ bool CClient::Init()
     if (ms_pxUIHooks != nullptr) {
         ms_pxUIHooks->CreateMiniMap();
     }
-    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: atmosphere sound");
     cln::SetObjAlign(m_pxConfig != nullptr && m_pxConfig->GetI("Game/GUIOptions/Selection/ObjAlign", 0) != 0);
     ModeInitTrace(m_bTrace, "Client CClient init done");
     return true;
+}
+
+void CClient::InitAtmo()
+{
+    cln::IScapeMgr* pxScape = GetScapeMgr();
+    m_pxAtmo->SetWorld(ms_pxAtmoWorld);
+    m_pxAtmo->SetSound(ms_pxAtmoSound);
+    m_pxAtmo->SetRegions(m_pxRegionMgr.get());
+    m_pxAtmo->SetDataRoot(m_xModelSource.m_sDataRoot);
+    m_pxAtmo->Init(pxScape != nullptr ? pxScape->GetTerrainEvents() : nullptr, m_pxConfig);
+    if (ms_pxAtmoWorld == nullptr || ms_pxAtmoSound == nullptr) {
+        ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: atmosphere sound output");
+    }
+    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: the music manager's region calls");
 }
 
 void CClient::ReleaseWindowScripts()

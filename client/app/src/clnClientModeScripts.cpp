@@ -6,6 +6,7 @@
 #include "clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnLevelInfoClient.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "clnApp/clnDesktop.h"
 #include "clnApp/clnScriptRegistrar.h"
 
@@ -136,7 +137,7 @@ void CClient::KeepDesktopFocus()
 void CClient::BaseUpdate()
 {
     KeepDesktopFocus();
-    // Until the world tick exists the base update steps the level info.
+    m_pxAtmo->Tick();
     m_pxLevelInfo->Tick();
     m_pxRegionMgr->Flush();
     m_pxQuestMgr->SendPendingQuests();
@@ -163,7 +164,8 @@ CClient::CClient()
       m_pxDragBox(std::make_unique<Vesk::CDragBox>()),
       m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this)),
       m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get())),
-      m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(this, 0))
+      m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(this, 0)),
+      m_pxAtmo(std::make_unique<cln::CAtmoSoundMgrClient>())
 {
 }
 

@@ -1,5 +1,6 @@
 // The routing table: the mode first, then the channel's owner in table order.
 #include "clnApp/clnMsgRouter.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 
 #include "clnAppLog.h"
 #include "veskGfx/veskFOWMap.h"
@@ -60,7 +61,7 @@ bool CMsgRouter::RouteByChannel(CConnection& p_rxFrom, const CEvtPointer& p_krMs
     case ECmdChannel::SSound:
         return OnReceiver(ERouteReceiver::SoundEvents, p_rxFrom, p_krMsg);
     case ECmdChannel::SAtmo:
-        return OnReceiver(ERouteReceiver::Atmo, p_rxFrom, p_krMsg);
+        return p_rxMode.GetAtmoSoundMgr().HandleAtmoMsg(p_krMsg);
     case ECmdChannel::SGameCmd:
         return m_rxHost.HandleGameCmd(p_krMsg);
     case ECmdChannel::SScapCmd:

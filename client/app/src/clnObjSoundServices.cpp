@@ -1,4 +1,7 @@
 #include "clnApp/clnObjSoundServices.h"
+#include "clnObjects/clnObj.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "zem/zemAttribs.h"
 
 #include "clnSound/clnSoundEventMgrClient.h"
 #include "clnSound/clnSoundMgrCln.h"
@@ -92,6 +95,40 @@ void CObjSoundServices::StopSample(int32_t p_iHandle)
 bool CObjSoundServices::IsSampleAlive(int32_t p_iHandle)
 {
     return RunningSound(p_iHandle) != nullptr;
+}
+
+void CObjSoundServices::AtmoAdd(CObj& p_rxObj)
+{
+    CAtmoSoundMgrClient* pxAtmo = GetAtmoSoundMgr();
+    if (pxAtmo == nullptr) {
+        return;
+    }
+    Vec3 vDir(1.0f, 0.0f, 0.0f);
+    p_rxObj.GetRot().VecRotateU(vDir);
+    ZEM::CAttribs* pxAttribs = p_rxObj.GetAttribs();
+    pxAtmo->OnObjAdded(p_rxObj.GetHandle().AsInt(), p_rxObj.GetPos(), vDir,
+                       [pxAttribs](const char* p_pkKey, YStr& po_rsValue) {
+                           const YStr sKey(p_pkKey);
+                           if (pxAttribs == nullptr || !pxAttribs->ContainsKey(sKey)) {
+                               return false;
+                           }
+                           po_rsValue = pxAttribs->GetValueAny(sKey);
+                           return true;
+                       });
+}
+
+void CObjSoundServices::AtmoRemove(CObj& p_rxObj)
+{
+    if (CAtmoSoundMgrClient* pxAtmo = GetAtmoSoundMgr()) {
+        pxAtmo->OnObjDeleted(p_rxObj.GetHandle().AsInt());
+    }
+}
+
+void CObjSoundServices::AtmoClear()
+{
+    if (CAtmoSoundMgrClient* pxAtmo = GetAtmoSoundMgr()) {
+        pxAtmo->Clear();
+    }
 }
 
 }  // namespace cln

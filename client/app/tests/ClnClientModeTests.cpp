@@ -2,6 +2,8 @@
 // the "SRegions" channel it takes.
 #include "ClnConTestSupport.h"
 #include "clnApp/clnClientMode.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "yem/yEvtSource.h"
 #include "ClnObjTestSupport.h"
 #include "clnModeConsoles.h"
 #include "zem/zemCmdChannels.h"
@@ -116,6 +118,8 @@ TEST_F(ClientModeTest, ClosedServerConnectionLeavesTheObjectManagerEmpty)
 // The consoles and the shell are gone before the scripts hear of the end.
 TEST_F(ClientModeTest, ShutdownDeletesTheConsolesBeforeTheScriptsHearOfIt)
 {
+    // The consoles and the atmosphere's terrain sink are gone before the
+    // scripts hear of the end.
     struct ShutEvents : ModeEvents
     {
         void Evt_OnShutInstance() override
@@ -123,19 +127,26 @@ TEST_F(ClientModeTest, ShutdownDeletesTheConsolesBeforeTheScriptsHearOfIt)
             m_bConsolesLeft = m_pxMode->GetConsoles().GetShell() != nullptr ||
                               m_pxMode->GetConsoles().GetClientConsole() != nullptr ||
                               m_pxMode->GetConsoles().GetServerConsole() != nullptr;
+            m_iSinksLeft = m_xTerrain.NumSubscribers();
             ModeEvents::Evt_OnShutInstance();
         }
         CClient* m_pxMode = nullptr;
         bool m_bConsolesLeft = true;
+        CEvtSource m_xTerrain;
+        int32_t m_iSinksLeft = -1;
     };
     ShutEvents xEvents;
     xEvents.m_pxMode = &m_xMode;
     m_xMode.SetEvtInterface(&xEvents);
     m_xMode.GetConsoles().Create(m_xMode.GetScripts().GetSystem(), "", nullptr);
+    m_xMode.GetAtmoSoundMgr().Init(&xEvents.m_xTerrain, nullptr);
     ASSERT_NE(m_xMode.GetConsoles().GetShell(), nullptr);
+    ASSERT_EQ(xEvents.m_xTerrain.NumSubscribers(), 1);
     m_xMode.Shutdown();
     EXPECT_EQ(xEvents.m_vsEvents, std::vector<std::string>{"shut"});
     EXPECT_FALSE(xEvents.m_bConsolesLeft);
+    EXPECT_EQ(xEvents.m_iSinksLeft, 0);
+    EXPECT_EQ(m_xMode.GetEvtInterface(), nullptr);
 }
 
 TEST_F(ClientModeTest, TakesRegionCommandsZeroToThreeOnly)

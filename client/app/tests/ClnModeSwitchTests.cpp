@@ -162,10 +162,13 @@ TEST(RenderHooks, ModulesCarryTheirNamesIdsAndRendererKind)
                                     "ZEM Before UI Renderer", "ZEM After UI Renderer"};
     const char* const vpkIds[] = {"Z_SCPRND", "Z_BFXRND", "Z_RJBRND", "Z_BUIRND", "Z_AUIRND"};
     for (int32_t i = 0; i < cln::kiRenderHookCount; ++i) {
-        const cln::CRenderHookModule& krHook = xHooks.Get(static_cast<cln::ERenderHook>(i));
+        cln::CRenderHookModule& krHook = xHooks.Get(static_cast<cln::ERenderHook>(i));
         EXPECT_STREQ(krHook.GetName(), vpkNames[i]);
         EXPECT_EQ(krHook.GetID(), CEvtClass(vpkIds[i]));
         EXPECT_EQ(krHook.GetKind(), Vesk::MK_Renderer);
+        // Configuration writes report success; the cooperative test holds.
+        EXPECT_TRUE(krHook.WriteConfig(nullptr));
+        EXPECT_TRUE(krHook.TestCooperativeLevel());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ClnConTestSupport.h"
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnMsgRouter.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskFOWUpdate.h"
 #include "clnApp/clnUserProfile.h"
@@ -180,6 +181,15 @@ TEST_F(MsgRouterTest, ChannelsWithoutAReceiverAndUnknownCommandsAreUnhandled)
     EXPECT_EQ(m_xHost.m_xMode.m_iLevelResets, 0);
     EXPECT_TRUE(m_xHost.m_viGameCmds.empty());
     EXPECT_TRUE(m_xHost.m_xModeEvents.m_vsEvents.empty());
+}
+
+TEST_F(MsgRouterTest, AtmosphereSetsReachTheModesManager)
+{
+    CEvtPointer xLoad;
+    ASSERT_TRUE(ZEM::BuildSAtmo1(xLoad, YStr("Demo.txt")));
+    DeliverMsg(xLoad);
+    EXPECT_FALSE(Unhandled("SAtmo 1"));
+    EXPECT_EQ(std::string(m_xHost.m_xMode.GetAtmoSoundMgr().GetAtmoName().c_str()), "Demo.txt");
 }
 
 TEST_F(MsgRouterTest, GameCommandsReachTheHandlerOnlyOnTheirExactTag)

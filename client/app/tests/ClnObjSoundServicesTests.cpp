@@ -4,6 +4,8 @@
 // or not yet made.
 #include "ClnSoundTestSupport.h"
 #include "clnApp/clnObjSoundServices.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "testing/tlLogCapture.h"
 #include "clnObjects/clnSubscriptionMgr.h"
 #include "clnObjects/clnObj.h"
 #include "clnSoundAdditionals.h"
@@ -259,6 +261,41 @@ TEST_F(ObjSoundServicesTest, SwitchedOffOrNotMadeGivesTheQuietAnswers)
         // The event table is there either way.
         EXPECT_TRUE(m_xServices.PickEventSound("hit", xSound));
     }
+}
+
+}  // namespace
+
+namespace {
+
+class AtmoObjServices : public cln::CObjSoundServices
+{
+public:
+    using CObjSoundServices::CObjSoundServices;
+    cln::CAtmoSoundMgrClient* GetAtmoSoundMgr() override { return m_pxAtmo; }
+    cln::CAtmoSoundMgrClient* m_pxAtmo = nullptr;
+};
+
+TEST(ObjAtmoServices, ObjectsBecomeTheModesEmittersByHandle)
+{
+    NoWindows xWindows;
+    CSubscriptionMgr xSubscriptions{xWindows};
+    AtmoObjServices xServices{xSubscriptions};
+    CObj xObj;
+    // Without a mode nothing happens.
+    xServices.AtmoAdd(xObj);
+    cln::CAtmoSoundMgrClient xAtmo;
+    xServices.m_pxAtmo = &xAtmo;
+    xServices.AtmoAdd(xObj);
+    xServices.AtmoRefresh(xObj);
+    EXPECT_EQ(xAtmo.NumEmitters(), 1);
+    tltest::CLogCapture xLog;
+    xServices.AtmoRemove(xObj);
+    EXPECT_EQ(xAtmo.NumEmitters(), 0);
+    xServices.AtmoRemove(xObj);
+    EXPECT_TRUE(xLog.Has(("delete obj " + std::to_string(xObj.GetHandle().AsInt()) + " - NOT FOUND!").c_str()));
+    xServices.AtmoAdd(xObj);
+    xServices.AtmoClear();
+    EXPECT_EQ(xAtmo.NumEmitters(), 0);
 }
 
 }  // namespace

@@ -182,6 +182,11 @@ bool CScapeMgrCln::UnsubscribeTerrainChanges(CEvtSink* p_pxSink)
     return p_pxSink != nullptr && m_rxLandscape.GetTerrain().GetEventSource().Unsubscribe(p_pxSink);
 }
 
+CEvtSource* CScapeMgrCln::GetTerrainEvents()
+{
+    return &m_rxLandscape.GetTerrain().GetEventSource();
+}
+
 void CScapeMgrCln::OnLoadTerrain(const YStr& p_ksLevelFile)
 {
     const bool bLoaded =

@@ -8,6 +8,7 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemCmdWorld.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemSoundEventMgr.h"
@@ -230,11 +231,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "sound-event name=Bell file=demo/bell.wav\n"
                      "forest-size size=0,0\n"
                      "forest-cell cell=3,4\n"
+                     "atmo name=Demo.txt\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 12u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 13u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -305,6 +307,10 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_EQ(iRow, 4);
     EXPECT_EQ(xRecord[0], 0);
     EXPECT_EQ(xRecord[31], 0x50);
+
+    YStr sAtmo;
+    ASSERT_TRUE(ZEM::ReadSAtmo1(m_xPeer.Sent(12), sAtmo));
+    EXPECT_STREQ(sAtmo.c_str(), "Demo.txt");
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

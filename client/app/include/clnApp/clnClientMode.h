@@ -3,8 +3,8 @@
 // the operations through which the application, the router, the connection
 // manager and the frame tick drive a mode, in their slot order, and takes
 // the "SRegions" channel, which its region manager takes; it owns the quest
-// manager. Members of subsystems not built yet (atmosphere sound, terrain
-// manager) are absent: the steps that need them are skipped.
+// manager and the atmosphere sound manager. Members of subsystems not built
+// yet (terrain manager) are absent: the steps that need them are skipped.
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
@@ -43,6 +43,9 @@ class CObjClassMgrBase;
 
 namespace cln {
 
+class CAtmoSoundMgrClient;
+class IAtmoSound;
+class IAtmoWorld;
 class CLevelInfoClient;
 class CModeConsoles;
 
@@ -193,6 +196,14 @@ public:
     // The desktop's window: the instance's, else the native one; null
     // without either.
     Weve::CWindow* GetDesktopWindow() const;
+    // The atmosphere sound manager: Init subscribes it and hands it these
+    // process-wide hosts (null: it stays silent); the base update ticks it.
+    cln::CAtmoSoundMgrClient& GetAtmoSoundMgr() { return *m_pxAtmo; }
+    static void SetAtmoHosts(cln::IAtmoWorld* p_pxWorld, cln::IAtmoSound* p_pxSound)
+    {
+        ms_pxAtmoWorld = p_pxWorld;
+        ms_pxAtmoSound = p_pxSound;
+    }
     // Process-wide, set by the application; null: no UI manager.
     static void SetUIHooks(cln::IModeUIHooks* p_pxHooks) { ms_pxUIHooks = p_pxHooks; }
     static cln::IModeUIHooks* GetUIHooks() { return ms_pxUIHooks; }
@@ -230,9 +241,9 @@ public:
     cln::CModeConsoles& GetConsoles() { return *m_pxConsoles; }
 
 protected:
-    // The desktop keeps its focus; the atmosphere and level ticks are
-    // absent; the region manager's flush; the quest manager's pending sends;
-    // then the tick procedure.
+    // The desktop keeps its focus; the atmosphere and level ticks; the
+    // region manager's flush; the quest manager's pending sends; then the
+    // tick procedure.
     void BaseUpdate();
     // The desktop's frame notification, then the render procedure.
     void BasePrepareRender();
@@ -254,6 +265,9 @@ private:
     // The native desktop of a mode without the script class; the mode owns it.
     uint32_t m_iNativeDesktop = 0;
     static cln::IModeUIHooks* ms_pxUIHooks;
+    static cln::IAtmoWorld* ms_pxAtmoWorld;
+    static cln::IAtmoSound* ms_pxAtmoSound;
+    void InitAtmo();
     bool m_bTrace = false;
     CProcRef m_xTickProc;
     CProcRef m_xRenderProc;
@@ -276,4 +290,5 @@ private:
     std::unique_ptr<CRegionMgrClient> m_pxRegionMgr;
     std::unique_ptr<CQuestMgrClient> m_pxQuestMgr;
     std::unique_ptr<cln::CLevelInfoClient> m_pxLevelInfo;
+    std::unique_ptr<cln::CAtmoSoundMgrClient> m_pxAtmo;
 };

@@ -29,7 +29,6 @@ enum class ERouteReceiver : int32_t
     ObjMgr,       // "SGObjCmd"
     IdiObjMgr,    // "SIObjCmd"
     SoundEvents,  // "SSound"
-    Atmo,         // "SAtmo", the mode's atmosphere sound
 };
 
 // What the router needs of the application.

@@ -7,6 +7,8 @@
 
 namespace cln {
 
+class CAtmoSoundMgrClient;
+
 class CObjSoundServices : public CObjChangeServices
 {
 public:
@@ -24,6 +26,17 @@ public:
     void MoveSample(int32_t p_iHandle, const Vec3& p_krvPos) override;
     void StopSample(int32_t p_iHandle) override;
     bool IsSampleAlive(int32_t p_iHandle) override;
+
+    // Objects with sound attributes are the atmosphere manager's emitters:
+    // id = the handle, position, and the x axis turned by the rotation.
+    void AtmoAdd(CObj& p_rxObj) override;
+    void AtmoRemove(CObj& p_rxObj) override;
+    void AtmoClear() override;
+    void AtmoRefresh(CObj& p_rxObj) override { AtmoAdd(p_rxObj); }
+
+protected:
+    // The current mode's manager; null: no mode.
+    virtual CAtmoSoundMgrClient* GetAtmoSoundMgr() { return nullptr; }
 };
 
 }  // namespace cln

@@ -109,6 +109,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::IGameUIHost::Set(&m_xGameUIHost);
     m_xUIMgr.SetHost(&m_xUIHost);
     CClient::SetUIHooks(&m_xUIHost);
+    CClient::SetAtmoHosts(&m_xAtmoHost, &m_xAtmoHost);
     cln::CLevelInfoClient::SetHost(&m_xLevelInfoHost);
     InitObjServices();
     m_pxUserProfiles =
@@ -165,6 +166,7 @@ CClientApp::~CClientApp()
     cln::ISeqHost::Set(nullptr);
     cln::IGameUIHost::Set(nullptr);
     CClient::SetUIHooks(nullptr);
+    CClient::SetAtmoHosts(nullptr, nullptr);
     cln::CLevelInfoClient::SetHost(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);
     CObjSelection::SetClock(nullptr);
@@ -431,6 +433,7 @@ ZEM::CTimeMgrBase* CClientApp::GetTimeMgr()
 void CClientApp::OnGameStarted()
 {
     m_xBinkHost.SetGameStarted();
+    m_xAtmoHost.SetGameStarted(true);
     CGameInst::OnGameStarted();
     cln::ClearAppDemoFrames();
 }

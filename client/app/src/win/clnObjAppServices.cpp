@@ -256,6 +256,12 @@ int32_t CObjAppServices::GetRelation(int32_t p_iPlayer)
     return m_rxApp.GetDiplomacyMgr()->GetMyOpinion(p_iPlayer);
 }
 
+CAtmoSoundMgrClient* CObjAppServices::GetAtmoSoundMgr()
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    return pxMode != nullptr ? &pxMode->GetAtmoSoundMgr() : nullptr;
+}
+
 void CObjAppServices::ResetFog()
 {
     if (Vesk::CFOWMap* pxMap = m_rxApp.GetFogOfWarMap()) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CConnection;
+class CEvtSource;
 
 namespace cln {
 
@@ -24,6 +25,9 @@ public:
     virtual void ResetTerrain() = 0;
     // Once per frame from the mode's update.
     virtual void Update() {}
+    // The terrain's change events (map loaded, closed, rectangles changed);
+    // null without a terrain.
+    virtual CEvtSource* GetTerrainEvents() { return nullptr; }
 };
 
 // The mode's object selection as the object manager drives it.

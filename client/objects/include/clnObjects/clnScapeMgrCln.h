@@ -117,6 +117,7 @@ public:
     int32_t GetTerrainSetting() const;
     bool SubscribeTerrainChanges(CEvtSink* p_pxSink);
     bool UnsubscribeTerrainChanges(CEvtSink* p_pxSink);
+    CEvtSource* GetTerrainEvents() override;
     CScapeQuery& GetQuery() { return m_xQuery; }
 
     // ZEM::IScapeCmdHandler.

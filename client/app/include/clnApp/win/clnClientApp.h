@@ -54,6 +54,7 @@
 #include "clnApp/win/clnSeqAppHost.h"
 #include "clnSeq/clnSeqFixedStep.h"
 #include "clnApp/win/clnSoundAppHost.h"
+#include "clnApp/win/clnAtmoAppHost.h"
 #include "clnApp/win/clnScapeGroundMarksWin.h"
 #include "clnObjects/win/clnObjDisplayPassesWin.h"
 #include "clnApp/win/clnTimeAppHost.h"
@@ -406,6 +407,7 @@ private:
     cln::CSeqFixedStepper m_xSeqStepper;
     cln::CAutoSeqAppHost m_xAutoSeqHost{*this};
     cln::CSoundAppHost m_xSoundHost{*this};
+    cln::CAtmoAppHost m_xAtmoHost{*this};
     cln::CBinkHostWin m_xBinkHost;
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};

@@ -65,6 +65,9 @@ public:
     // switched off.
     void ResetFog() override;
 
+protected:
+    CAtmoSoundMgrClient* GetAtmoSoundMgr() override;
+
 private:
     CClientApp& m_rxApp;
     CObjPlaceTerrain m_xPlaceTerrain;
