@@ -4,6 +4,12 @@
 // null enemy is in no zone.
 #include "bndShared.zslbind.h"
 
+// The debugger shows the object in the model's own few lines.
+YStr ZslValueText_CObjBase(const ZEM::CObjBase& p_krObj)
+{
+    return p_krObj.GetInfoText();
+}
+
 bool ZslNative_CObjBase_CanFly(ZEM::CObjBase* p_pxSelf)
 {
     return p_pxSelf->CanFly();
@@ -246,7 +252,9 @@ bool ZslNative_CObjBase_IsHitable(ZEM::CObjBase* p_pxSelf)
 {
     return p_pxSelf->IsHitable();
 }
-int32_t ZslNative_CObjBase_IsInCombatRangeAttackZone(ZEM::CObjBase* p_pxSelf, ZEM::CObjBase* p_pxEnemy, float p_fMaxDist1, float p_fMaxDist2, float p_fMaxDist3, float p_fPConeFallOff)
+int32_t ZslNative_CObjBase_IsInCombatRangeAttackZone(ZEM::CObjBase* p_pxSelf, ZEM::CObjBase* p_pxEnemy,
+                                                     float p_fMaxDist1, float p_fMaxDist2, float p_fMaxDist3,
+                                                     float p_fPConeFallOff)
 {
     if (p_pxEnemy == nullptr) {
         return 0;

@@ -2,10 +2,11 @@
 // records and the animation controller.
 #include "bndShared.zslbind.h"
 
-int32_t ZslNative_CAnimCtrl_AddBaseAnim(Vesk::CAnimCtrl* p_pxSelf, int32_t p_AnimID, int32_t p_iStartFrame, int32_t p_iFrameCnt, int32_t p_iMode, const Vesk::CGameTime& p_xEndTime)
+int32_t ZslNative_CAnimCtrl_AddBaseAnim(Vesk::CAnimCtrl* p_pxSelf, int32_t p_AnimID, int32_t p_iStartFrame,
+                                        int32_t p_iFrameCnt, int32_t p_iMode, const Vesk::CGameTime& p_xEndTime)
 {
     return p_pxSelf->AddBaseAnim(p_AnimID, p_iStartFrame, p_iFrameCnt, p_iMode, p_xEndTime.GetSeconds(),
-                                  Vesk::CAnimCtrl::kfDefaultSpeed);
+                                 Vesk::CAnimCtrl::kfDefaultSpeed);
 }
 void ZslNative_CAnimCtrl_Clear(Vesk::CAnimCtrl* p_pxSelf)
 {

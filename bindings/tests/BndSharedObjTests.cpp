@@ -65,6 +65,11 @@ TEST_F(BndSharedTest, ObjectSettersChangeBitsAndNotifyAsTheModelSays)
     EXPECT_EQ(Call("CObjBase", nullptr, 16, {0x30000000u}), 2u);
     EXPECT_EQ(Call("CObjBase", nullptr, 16, {0x70000000u}), 4u);
     EXPECT_FALSE(TryCall("CObjBase", pxObj.get(), 16, {0}));
+    // The debugger view's text.
+    xObj.SetName(YStr("Tower"));
+    const std::string sText = pxObj->GetValueText().c_str();
+    EXPECT_EQ(sText.rfind("Name: 'Tower'\nType: ", 0), 0u) << sText;
+    EXPECT_NE(sText.find("Flags: 0x30419000"), std::string::npos) << sText;
 }
 
 TEST_F(BndSharedTest, HostileBitAndSlotIndicesChangeNothing)

@@ -105,12 +105,13 @@ TEST(BndSharedSystem, VersionWindowsAndGameBaseStatics)
 {
     const ZslMessageBoxFn pfnOld = ZslSetMessageBoxFn(&BndRecordBox);
     g_iBndBoxCalls = 0;
-    const SBndRun xRun = BndSharedRun("        BndByte.OutInt(Windows.HeapCheck());\n"
-                                      "        BndByte.OutInt(CGameBase.GetMaxPlayers());\n"
-                                      "        BndByte.OutInt(Windows.MessageBox(\"c\", \"t\", CGameBase.GPT_LoadGfxSet));\n"
-                                      "        if (CVersionInfo.GetPublicVersion() != \"\") then\n"
-                                      "            BndByte.Out(\"v\");\n"
-                                      "        endif\n");
+    const SBndRun xRun =
+        BndSharedRun("        BndByte.OutInt(Windows.HeapCheck());\n"
+                     "        BndByte.OutInt(CGameBase.GetMaxPlayers());\n"
+                     "        BndByte.OutInt(Windows.MessageBox(\"c\", \"t\", CGameBase.GPT_LoadGfxSet));\n"
+                     "        if (CVersionInfo.GetPublicVersion() != \"\") then\n"
+                     "            BndByte.Out(\"v\");\n"
+                     "        endif\n");
     ZslSetMessageBoxFn(pfnOld);
     EXPECT_EQ(xRun.m_sPrinted, "0 8 6 v");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
@@ -152,27 +153,28 @@ TEST_F(BndSharedTest, GameBaseReadsItsSettingsWithTheSetsTypedGetters)
 
 TEST(BndSharedValues, HandlesListsAndTrackers)
 {
-    BndRunCases("        var CHndl xH; var CHndlList xL; var CGuidList xG; var CGuid xX;\n"
-                "        var CChangeTrackerList xT; var CSimpleAttribs xA;\n",
-                {
-                    {"BndByte.OutInt(xH.AsInt()); xH.Invalidate(); BndByte.OutInt(xH.AsInt());", "0 -1 ", 0},
-                    {"xH = 5; BndByte.OutInt(xL.Include(xH)); BndByte.OutInt(xL.Include(xH)); BndByte.OutInt(xL.NumEntries());"
-                     " xL[0] = 9; BndByte.OutInt(xL[0].AsInt());",
-                     "0 0 1 9 ", 0},
-                    {"xX.FromString(\"0123456789abcdef0123456789abcdef\"); BndByte.OutInt(xG.AddEntry(xX));"
-                     " BndByte.OutInt(xG.AddEntry(xX)); BndByte.OutInt(xG.Include(xX)); BndByte.OutInt(xG.NumEntries());",
-                     "0 1 0 2 ", 0},
-                    {"xT.Set(\"x\", 5); BndByte.OutInt(xT.GetOrg(\"x\")); BndByte.OutInt(xT.Get(\"x\")); B(xT.Changed(\"x\"));"
-                     " xT.Init(\"y\", 3); B(xT.Changed(\"y\")); BndByte.OutInt(xT.NumEntries());",
-                     "0 5 t f 2 ", 0},
-                    {"xT.Set(\"x\", 5); xT.Set(\"y\", 6); xT[99].Set(42, \"p\"); BndByte.OutInt(xT.Get(\"x\"));"
-                     " BndByte.OutInt(xT.Get(\"y\")); BndByte.OutInt(xT[\"zz\"].Get()); BndByte.Out(xT[7].GetParam() + \".\");"
-                     " xT[\"x\"].Set(8); BndByte.OutInt(xT.Get(\"x\"));",
-                     "5 6 0 .8 ", 0},
-                    {"xA.SetValue(\"k\", 0.5); BndByte.Out(xA.GetValue(\"k\") + \" \"); xA.SetValue(\"k\", 7);"
-                     " BndByte.Out(xA.GetValue(\"k\") + \" \"); BndByte.OutInt(xA.NumEntries());",
-                     "0.5 7 1 ", 0},
-                });
+    BndRunCases(
+        "        var CHndl xH; var CHndlList xL; var CGuidList xG; var CGuid xX;\n"
+        "        var CChangeTrackerList xT; var CSimpleAttribs xA;\n",
+        {
+            {"BndByte.OutInt(xH.AsInt()); xH.Invalidate(); BndByte.OutInt(xH.AsInt());", "0 -1 ", 0},
+            {"xH = 5; BndByte.OutInt(xL.Include(xH)); BndByte.OutInt(xL.Include(xH)); BndByte.OutInt(xL.NumEntries());"
+             " xL[0] = 9; BndByte.OutInt(xL[0].AsInt());",
+             "0 0 1 9 ", 0},
+            {"xX.FromString(\"0123456789abcdef0123456789abcdef\"); BndByte.OutInt(xG.AddEntry(xX));"
+             " BndByte.OutInt(xG.AddEntry(xX)); BndByte.OutInt(xG.Include(xX)); BndByte.OutInt(xG.NumEntries());",
+             "0 1 0 2 ", 0},
+            {"xT.Set(\"x\", 5); BndByte.OutInt(xT.GetOrg(\"x\")); BndByte.OutInt(xT.Get(\"x\")); B(xT.Changed(\"x\"));"
+             " xT.Init(\"y\", 3); B(xT.Changed(\"y\")); BndByte.OutInt(xT.NumEntries());",
+             "0 5 t f 2 ", 0},
+            {"xT.Set(\"x\", 5); xT.Set(\"y\", 6); xT[99].Set(42, \"p\"); BndByte.OutInt(xT.Get(\"x\"));"
+             " BndByte.OutInt(xT.Get(\"y\")); BndByte.OutInt(xT[\"zz\"].Get()); BndByte.Out(xT[7].GetParam() + \".\");"
+             " xT[\"x\"].Set(8); BndByte.OutInt(xT.Get(\"x\"));",
+             "5 6 0 .8 ", 0},
+            {"xA.SetValue(\"k\", 0.5); BndByte.Out(xA.GetValue(\"k\") + \" \"); xA.SetValue(\"k\", 7);"
+             " BndByte.Out(xA.GetValue(\"k\") + \" \"); BndByte.OutInt(xA.NumEntries());",
+             "0.5 7 1 ", 0},
+        });
 }
 
 // Indices at the count and at -1 and refused sizes raise error 6 and leave
