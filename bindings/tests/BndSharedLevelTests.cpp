@@ -121,3 +121,25 @@ TEST(BndSharedLevel, AScriptPlayerGetsItsOnInitOnceFromInit)
     EXPECT_EQ(xRun.m_sPrinted, "init loaded");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
 }
+
+// File names a script gives go through the script paths; a database whose
+// object is gone raises error 4 before the conversion.
+TEST(BndSharedLevel, RefusedNamesAndGoneDatabases)
+{
+    const tltest::CLogCapture xLog;
+    const SBndRun xFile = BndSharedRun("        var CLevelInfo xL;\n"
+                                       "        if (xL.LoadPicFromFile(\"../../outside.tga\")) then\n"
+                                       "            BndByte.Out(\"t\");\n"
+                                       "        else\n"
+                                       "            BndByte.Out(\"f\");\n"
+                                       "        endif\n");
+    EXPECT_EQ(xFile.m_sPrinted, "f");
+    EXPECT_TRUE(xLog.Has("CLevelInfo: file name refused: ../../outside.tga"));
+
+    const SBndRun xGone = BndSharedRun("        var ^CPropDB pxD; var ^CPropDB pxK; var string sV;\n"
+                                       "        pxD = new CPropDB();\n"
+                                       "        pxK = pxD;\n"
+                                       "        delete pxD;\n"
+                                       "        CLevelInfo.ConvertPropDBToString(pxK, sV);\n");
+    EXPECT_EQ(xGone.m_iError, kiVMErrInvalidPointer);
+}

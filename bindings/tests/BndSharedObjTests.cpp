@@ -116,3 +116,12 @@ TEST_F(BndSharedTest, AKeptWrapperOfADeletedObjectReportsErrorFour)
     Call("CObjBase", pxWrapper.get(), 4, {});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
 }
+
+// The model's zone test takes an enemy object; a null one is in no zone.
+TEST_F(BndSharedTest, ANullEnemyIsInNoZone)
+{
+    CBndRecordingObj xObj;
+    const auto pxObj = RefTo("CObjBase", &xObj);
+    const VMCell iFive = CellFromFloat(5.0f);
+    EXPECT_EQ(Call("CObjBase", pxObj.get(), 62, {0, iFive, iFive, iFive, iFive}), 0u);
+}
