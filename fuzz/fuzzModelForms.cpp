@@ -8,7 +8,7 @@
 #include "tlFuzzInput.h"
 #include "tlFuzzModel.h"
 #include "zem/zemGameAttribs.h"
-#include "zemGameBase.h"
+#include "zem/zemGameBase.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemObjClassMgrBase.h"
 #include "zemPackedIntArc.h"

@@ -593,6 +593,19 @@ def scripts():
     for name in sorted(os.listdir(folder)):
         put("script_archive", "refused_" + name, read(os.path.join("zsl/tests/data/verifier", name)))
     subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
+    # The shared batch's index- and size-taking methods, inside and outside.
+    put("script_compiler", "shared_indices", u8(1) + SHARED_INDEX_SCRIPT)
+
+
+SHARED_INDEX_SCRIPT = (
+    b"class CMain\n    export static proc void Main()\n"
+    b"        var CHndlList xL; var CGuidList xG; var CGuid xX; var CHndl xH; var int iV; var string sV;\n"
+    b"        var CPointBuyResult xR; var CSimpleAttribs xA; var CChangeTrackerList xT;\n"
+    b"        iV = (xL = 3); xL.DeleteEntry(1); xL[1] = 7; xG.AddEntry(xX); xG.Sort();\n"
+    b"        xR.AddChar(\"A\", 2); xR.GetChar(0, sV, iV, iV); xR.ChangeResource(0, 1);\n"
+    b"        xA.SetValue(\"k\", 1); sV = xA.GetNameByIndex(0); xT[5].Set(1); xT.Set(\"k\", 2);\n"
+    b"        iV = (xG = 1073741824); xL.DeleteEntry(-1);\n"
+    b"    endproc\nendclass\n")
 
 
 # ---- card bitmaps: mode byte (0 definitions, 1 cache, 2 specification) ----

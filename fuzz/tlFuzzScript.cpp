@@ -22,12 +22,13 @@ void ScriptHostTerminate(int32_t) {}
 
 }  // namespace
 
-CScriptHost::CScriptHost()
+CScriptHost::CScriptHost(uint32_t p_iLibFlags, RegisterFunc p_pfRegister)
 {
     InterpIO().m_pfnPrint = &ScriptHostPrint;
     InterpIO().m_pfnReadInt = &ScriptHostReadInt;
     m_xSystem.SetCompiler(&m_xCompiler);
-    m_bReady = m_xSystem.CreateProcess(0);
+    m_bReady =
+        m_xSystem.CreateProcess(p_iLibFlags) && (p_pfRegister == nullptr || p_pfRegister(*m_xSystem.GetProcess()));
     if (m_bReady) {
         CVMMonitor& rxMonitor = m_xSystem.GetProcess()->GetMonitor();
         rxMonitor.m_xHooks.m_pfnTerminate = &ScriptHostTerminate;

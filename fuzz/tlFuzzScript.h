@@ -13,7 +13,12 @@ public:
     static constexpr int32_t kiMaxCallDepth = 64;
     static constexpr int32_t kiMaxInstructions = 200000;
 
-    CScriptHost();
+    // Classes a host registers after the process's library classes.
+    using RegisterFunc = bool (*)(CZSLProcess& p_rxProcess);
+
+    // p_iLibFlags: the libraries of the process; p_pfRegister: more classes
+    // (null: none).
+    explicit CScriptHost(uint32_t p_iLibFlags = 0, RegisterFunc p_pfRegister = nullptr);
     CScriptHost(const CScriptHost&) = delete;
     CScriptHost& operator=(const CScriptHost&) = delete;
 

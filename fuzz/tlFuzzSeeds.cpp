@@ -21,7 +21,7 @@
 #include "zem/zemUpdateFlags.h"
 #include "zem/zemVisPath.h"
 #include "zem/zemGameAttribs.h"
-#include "zemGameBase.h"
+#include "zem/zemGameBase.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"

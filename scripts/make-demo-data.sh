@@ -145,6 +145,7 @@ class CGameInst
         m_pxPanel = new CDemoPanel();
         CWindowMgr.Get().AddTopLevelWindow(m_pxPanel);
         CClientWrap.LogInfo("Demo", "demo panel made");
+        CClientWrap.LogInfo("Demo", "Demo: version " + CVersionInfo.GetPublicVersion());
     endconstructor
     export destructor() enddestructor
 endclass

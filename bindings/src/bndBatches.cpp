@@ -1,6 +1,7 @@
 #include "bindings/bndBatches.h"
 
 #include "bindings/bndEngineLogic.h"
+#include "bindings/bndShared.h"
 #include "clnApp/clnClientWrap.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
@@ -29,6 +30,11 @@ bool BndRegisterClient(CZSLProcess& p_rxProcess)
     return cln::RegisterClientNatives(p_rxProcess);
 }
 
+bool BndRegisterShared(CZSLProcess& p_rxProcess)
+{
+    return bnd::RegisterSharedClasses(p_rxProcess);
+}
+
 bool BndRegisterToolkit(CZSLProcess& p_rxProcess)
 {
     return Weve::RegisterToolkitClasses(p_rxProcess);
@@ -38,7 +44,7 @@ bool BndRegisterToolkit(CZSLProcess& p_rxProcess)
 const SBndBatch kaxBndCommonBatches[] = {
     {"engine logic", &BndRegisterEngineLogic},
     {"UI toolkit", &BndRegisterToolkit},
-    {"shared game model", nullptr},
+    {"shared game model", &BndRegisterShared},
     {"client", &BndRegisterClient},
 };
 // clang-format on

@@ -1,7 +1,7 @@
 // Natives of the script class CArc: the base library's two-way archive,
 // opened only on names the script paths allow.
 #include "zslBaseLib.zslbind.h"
-#include "zslPropDBLife.h"
+#include "zsl/zslPropDBLife.h"
 #include "zsl/zslScriptPath.h"
 
 #include <algorithm>

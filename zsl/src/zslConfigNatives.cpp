@@ -1,7 +1,7 @@
 // Natives of the script class CConfig: each forwards to the base library's
 // configuration object over the sub-path. Writes (and keys a GetSet would
 // create) of the host's own settings are refused with a log line.
-#include "zslConfigNatives.h"
+#include "zsl/zslConfigNatives.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"

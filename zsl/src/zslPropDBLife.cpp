@@ -1,4 +1,4 @@
-#include "zslPropDBLife.h"
+#include "zsl/zslPropDBLife.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,7 +6,7 @@
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslPropDBLife.h"
+#include "zsl/zslPropDBLife.h"
 #include "zsl/zslScriptPath.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "yem/yLogHook.h"
 #include "zsl/zslVMError.h"
 #include "zslBaseLib.zslbind.h"
-#include "zslPropDBLife.h"
+#include "zsl/zslPropDBLife.h"
 
 using CPropNode = CPropDB::CNode;
 

@@ -12,6 +12,9 @@ Description format (one statement per line, "#" starts a comment):
 
   include "header.h"        header the generated code needs (native types)
   natives typed             the natives are typed functions (see below)
+  statics apart             the instance dispatchers answer false for the
+                            static slots, which only the descriptor's
+                            static dispatcher serves
   manifest                  a game batch: registration refuses a class whose
                             registered base has another slot or member count
                             than the description expects, and the generator
@@ -33,6 +36,11 @@ Description format (one statement per line, "#" starts a comment):
     offset N                type offset in the module (default: the class's
                             position)
     prefix p                variable-name prefix of the type
+    symbol S                stem of the generated C++ names (ZslGwid_S,
+                            ZslDispatch_S, ...) where the class's own name
+                            is taken by another module's class; the natives
+                            keep the class's name, so the two classes can
+                            share them
     byref                   the class is handled by reference
     valuetext               introspection shows a value: the hand-written
                             YStr ZslValueText_<Class>(const Native&)
@@ -272,6 +280,7 @@ class Module:
         self.classes = []
         self.typed = False
         self.manifest = False
+        self.statics_apart = False
 
     def find_class(self, name):
         for cls in self.classes:
@@ -317,6 +326,8 @@ def parse_statement(module, cls, keyword, rest, where):
             module.extern_natives[words[0]] = pairs["native"]
     elif keyword == "manifest":
         module.manifest = True
+    elif keyword == "statics" and rest == "apart":
+        module.statics_apart = True
     elif keyword == "natives":
         if rest != "typed":
             raise DescError("%s: unknown natives form '%s'" % (where, rest))
@@ -340,6 +351,8 @@ def parse_class_statement(cls, keyword, rest, where):
         cls.native_given = True
     elif keyword == "offset":
         cls.offset = int(rest)
+    elif keyword == "symbol":
+        SYMBOL_STEMS[cls.name] = rest
     elif keyword == "prefix":
         cls.prefix = rest
     elif keyword in ("byref", "pending", "guarded", "valuetext", "holders", "statics", "basepart", "noinstances",
@@ -493,8 +506,12 @@ def name_native(cls):
         method.native = "ZslNative_%s_%s%s" % (stem, method.name, suffix)
 
 
+# Class name -> C++ name stem, for the classes that give one.
+SYMBOL_STEMS = {}
+
+
 def c_ident(name):
-    return name.replace(".", "_")
+    return SYMBOL_STEMS.get(name, name.replace(".", "_"))
 
 
 def bytes_rows(data, indent="    "):
@@ -788,6 +805,10 @@ def dispatcher(module, cls, static):
         # The base's constructor would make the base's object in this class's instance.
         cases.append((0, Method(None, None, [], False, False, 0)))
     for slot, method in sorted(cases, key=lambda case: case[0]):
+        if not static and module.statics_apart and method.static:
+            # Static slots are the static dispatcher's alone.
+            out.append("    case %d:\n        return false;" % slot)
+            continue
         if method.name is None or (static and not method.static):
             # A withheld base slot must not reach the base's dispatcher.
             if slot < cls.first_slot or method.slot is not None:

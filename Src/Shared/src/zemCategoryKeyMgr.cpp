@@ -1,4 +1,4 @@
-#include "zemCategoryKeyMgr.h"
+#include "zem/zemCategoryKeyMgr.h"
 
 #include "yem/yArc.h"
 

@@ -1,4 +1,4 @@
-#include "zemChangeTracker.h"
+#include "zem/zemChangeTracker.h"
 
 namespace ZEM {
 
@@ -107,6 +107,27 @@ void CChangeTrackerList::RemoveEntry(const YStr& p_krKey)
     if (kiIndex >= 0) {
         m_vxEntries.DeleteEntry(kiIndex);
     }
+}
+
+}  // namespace ZEM
+
+namespace ZEM {
+
+CChangeTracker* CChangeTrackerList::EntryAt(int32_t p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < m_vxEntries.NumEntries() ? &m_vxEntries[p_iIndex] : nullptr;
+}
+
+CChangeTracker* CChangeTrackerList::EntryByKey(const YStr& p_krKey)
+{
+    return EntryAt(Find(p_krKey));
+}
+
+CChangeTracker& CChangeTrackerList::Placeholder()
+{
+    static CChangeTracker s_xPlaceholder;
+    s_xPlaceholder = CChangeTracker();
+    return s_xPlaceholder;
 }
 
 }  // namespace ZEM

@@ -30,7 +30,7 @@
 #include "zem/zemColorMap.h"
 #include "zem/zemGameAttribs.h"
 #include "zem/zemLevelInfo.h"
-#include "zemMsgRecords.h"
+#include "zem/zemMsgRecords.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "zemGameBase.h"
+#include "zem/zemGameBase.h"
 
 #include "yem/yArc.h"
 

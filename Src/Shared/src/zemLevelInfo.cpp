@@ -20,43 +20,6 @@ const char* const kapkMapTypeNames[] = {"Northland", "Savanna", "Jungle", "Icewa
 
 }  // namespace
 
-void CPointBuyResult::AddChar(const YStr& p_krClass, int32_t p_iSlotID, int32_t p_iFixLevel)
-{
-    CChar& rxChar = m_axChars[m_axChars.NewEntry()];
-    rxChar.m_sClass = p_krClass;
-    rxChar.m_iSlotID = p_iSlotID;
-    rxChar.m_iFixLevel = p_iFixLevel;
-}
-
-void CPointBuyResult::AddResource(const YStr& p_krType, int32_t p_iAmount)
-{
-    CResource& rxResource = m_axResources[m_axResources.NewEntry()];
-    rxResource.m_sType = p_krType;
-    rxResource.m_iAmount = p_iAmount;
-}
-
-bool CPointBuyResult::GetChar(int32_t p_iIndex, YStr& po_rsClass, int32_t& po_riSlotID, int32_t& po_riFixLevel) const
-{
-    if (p_iIndex < 0 || p_iIndex >= m_axChars.NumEntries()) {
-        return false;
-    }
-    const CChar& krChar = m_axChars[p_iIndex];
-    po_rsClass = krChar.m_sClass;
-    po_riSlotID = krChar.m_iSlotID;
-    po_riFixLevel = krChar.m_iFixLevel;
-    return true;
-}
-
-bool CPointBuyResult::GetResource(int32_t p_iIndex, YStr& po_rsType, int32_t& po_riAmount) const
-{
-    if (p_iIndex < 0 || p_iIndex >= m_axResources.NumEntries()) {
-        return false;
-    }
-    po_rsType = m_axResources[p_iIndex].m_sType;
-    po_riAmount = m_axResources[p_iIndex].m_iAmount;
-    return true;
-}
-
 CLevelInfo::CLevelInfo()
     : m_axSlots{{this, 0}, {this, 1}, {this, 2}, {this, 3}, {this, 4}, {this, 5}, {this, 6}, {this, 7}},
       m_xExtraSlot(this, CPlayerSlotID::kiInvalid)

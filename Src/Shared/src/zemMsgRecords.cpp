@@ -1,4 +1,4 @@
-#include "zemMsgRecords.h"
+#include "zem/zemMsgRecords.h"
 
 #include "yem/yLog.h"
 #include "zem/zemLog.h"

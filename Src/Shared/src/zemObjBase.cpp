@@ -104,7 +104,12 @@ void CObjBase::SetAge(int32_t p_iAge)
 
 int32_t CObjBase::GetConstructLevel() const
 {
-    const int32_t iV = static_cast<int32_t>((m_dwFlags & kdwBuildLevel) >> kiBuildLevelShift);
+    return DecodeConstructLevel(m_dwFlags);
+}
+
+int32_t CObjBase::DecodeConstructLevel(uint32_t p_dwFlags)
+{
+    const int32_t iV = static_cast<int32_t>((p_dwFlags & kdwBuildLevel) >> kiBuildLevelShift);
     return (iV >= 1 && iV <= 4) ? iV - 1 : kiFinishedConstructLevel;
 }
 
@@ -195,6 +200,11 @@ Vesk::CTechTreeDef* CObjBase::GetTechTreeDef() const
 void CObjBase::ShutTechTreeDef()
 {
     m_pxTechTree.reset();
+}
+
+bool CObjBase::IsGroupedChildUsed(int32_t p_iSlot) const
+{
+    return p_iSlot >= 0 && p_iSlot < kiGroupSlots && m_axGroupedChildren[p_iSlot].m_byAux != 0;
 }
 
 CGuid CObjBase::GetGroupedChild(int32_t p_iSlot) const

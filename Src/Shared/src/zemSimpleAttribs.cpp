@@ -1,4 +1,4 @@
-#include "zemSimpleAttribs.h"
+#include "zem/zemSimpleAttribs.h"
 
 #include "yem/yArc.h"
 

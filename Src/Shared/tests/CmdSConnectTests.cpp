@@ -30,7 +30,7 @@ CEvtClass Tag()
 
 using TextReader = bool (*)(const CMsgBlock&, YStr&);
 
-std::function<bool(const CMsgBlock&)> ReadsText(TextReader p_pfRead, const char* p_pkExpected)
+std::function<bool(const CMsgBlock&)> SConnReadsText(TextReader p_pfRead, const char* p_pkExpected)
 {
     return [=](const CMsgBlock& p_krBlock) {
         YStr sText("unread");
@@ -80,11 +80,12 @@ std::vector<CRow> SConnectGoldenRows()
          ReadsByte(&ReadSConnect4, 1)},
         {"SConnect 10", Tag(), 10, Hex("09 '1.2.3.4:5' 00"),
          [](CEvtPointer& po_rxOut) { return BuildSConnect10(po_rxOut, YStr("1.2.3.4:5")); },
-         ReadsText(&ReadSConnect10, "1.2.3.4:5")},
+         SConnReadsText(&ReadSConnect10, "1.2.3.4:5")},
         {"SConnect 12", Tag(), 12, Hex("02 'ab' 00"),
-         [=](CEvtPointer& po_rxOut) { return BuildSConnect12(po_rxOut, ksText); }, ReadsText(&ReadSConnect12, "ab")},
+         [=](CEvtPointer& po_rxOut) { return BuildSConnect12(po_rxOut, ksText); },
+         SConnReadsText(&ReadSConnect12, "ab")},
         {"SConnect 13", Tag(), 13, Hex("00 00"),
-         [](CEvtPointer& po_rxOut) { return BuildSConnect13(po_rxOut, YStr()); }, ReadsText(&ReadSConnect13, "")},
+         [](CEvtPointer& po_rxOut) { return BuildSConnect13(po_rxOut, YStr()); }, SConnReadsText(&ReadSConnect13, "")},
         {"SConnect 14", Tag(), 14, Hex(OWN_GUID_HEX),
          [](CEvtPointer& po_rxOut) { return BuildSConnect14(po_rxOut, OwnGuid()); },
          [](const CMsgBlock& p_krBlock) {
@@ -93,10 +94,10 @@ std::vector<CRow> SConnectGoldenRows()
          }},
         {"SConnect 17", Tag(), 17, Hex("04 'init' 00"),
          [](CEvtPointer& po_rxOut) { return BuildSConnect17(po_rxOut, YStr("init")); },
-         ReadsText(&ReadSConnect17, "init")},
+         SConnReadsText(&ReadSConnect17, "init")},
         {"SConnect 18", Tag(), 18, Hex("05 'error' 00"),
          [](CEvtPointer& po_rxOut) { return BuildSConnect18(po_rxOut, YStr("error")); },
-         ReadsText(&ReadSConnect18, "error")},
+         SConnReadsText(&ReadSConnect18, "error")},
         {"SConnect 19", Tag(), 19, Hex("01"), [](CEvtPointer& po_rxOut) { return BuildSConnect19(po_rxOut, true); },
          [](const CMsgBlock& p_krBlock) {
              bool bReady = false;
@@ -106,7 +107,7 @@ std::vector<CRow> SConnectGoldenRows()
          ReadsByte(&ReadSConnect20, 7)},
         {"SConnect 21", Tag(), 21, Hex("03 'why' 00"),
          [](CEvtPointer& po_rxOut) { return BuildSConnect21(po_rxOut, YStr("why")); },
-         ReadsText(&ReadSConnect21, "why")},
+         SConnReadsText(&ReadSConnect21, "why")},
         {"SConnect 22", Tag(), 22, Hex("fe ff ff ff 02 'hi' 00"),
          [](CEvtPointer& po_rxOut) { return BuildSConnect22(po_rxOut, -2, YStr("hi")); },
          ReadsNumberText(&ReadSConnect22, -2, "hi")},

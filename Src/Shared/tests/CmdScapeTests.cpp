@@ -64,7 +64,7 @@ CRow NameRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPointer
             }};
 }
 
-CTerrainSettingsMsg SampleSettings()
+CTerrainSettingsMsg ScapeSampleSettings()
 {
     CTerrainSettingsMsg xSettings;
     xSettings.m_iSetting = 3;
@@ -81,11 +81,11 @@ CRow SettingsRow(const char* p_pkName, int16_t p_iCmd, bool (*p_pfBuild)(CEvtPoi
             ScapeTag(),
             p_iCmd,
             Hex("03 00 00 00 01 6D 00 11*127 7F"),
-            [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, SampleSettings()); },
+            [=](CEvtPointer& po_rxOut) { return p_pfBuild(po_rxOut, ScapeSampleSettings()); },
             [=](const CMsgBlock& p_krBlock) {
                 CTerrainSettingsMsg xRead;
                 return p_pfRead(p_krBlock, xRead) && xRead.m_iSetting == 3 && xRead.m_sMapName == "m" &&
-                       xRead.m_viRecords == SampleSettings().m_viRecords;
+                       xRead.m_viRecords == ScapeSampleSettings().m_viRecords;
             }};
 }
 

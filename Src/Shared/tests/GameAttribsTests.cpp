@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 #include "zem/zemGameAttribs.h"
-#include "zemSimpleAttribs.h"
+#include "zem/zemSimpleAttribs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yArc.h"
 #include "zemCmdStreams.h"
-#include "zemGameBase.h"
+#include "zem/zemGameBase.h"
 
 #include <gtest/gtest.h>
 

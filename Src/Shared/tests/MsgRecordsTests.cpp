@@ -1,8 +1,8 @@
 #include "CmdGoldenSupport.h"
 #include "ModelTestSupport.h"
-#include "zemChangeTracker.h"
+#include "zem/zemChangeTracker.h"
 #include "zem/zemFileList.h"
-#include "zemMsgRecords.h"
+#include "zem/zemMsgRecords.h"
 
 #include <gtest/gtest.h>
 

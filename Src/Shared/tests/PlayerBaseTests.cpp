@@ -111,7 +111,7 @@ public:
     std::vector<std::string> m_vsLoaded;
 };
 
-class CTestObj : public CObjBase
+class CPlayerTestObj : public CObjBase
 {
 public:
     Vesk::CTechTree GetTechTree() const override { return m_xTree; }
@@ -395,12 +395,12 @@ TEST_F(PlayerBaseTest, CanProduceUnitLooksForAVisibleProducer)
         {"Buildings/Tower/visibility", "1", false},
     };
     for (const CCase& krCase : kaxCases) {
-        CTestObj xObj;
+        CPlayerTestObj xObj;
         xObj.m_xTree.GetNodeForWrite(krCase.m_pkPath)->SetValue(krCase.m_pkVisibility);
         EXPECT_EQ(pxPlayer->CanProduceUnit(xObj), krCase.m_bCan) << krCase.m_pkPath << "=" << krCase.m_pkVisibility;
     }
     std::unique_ptr<CTestPlayer> pxNoLookUp = NewPlayer();
-    CTestObj xObj;
+    CPlayerTestObj xObj;
     xObj.m_xTree.GetNodeForWrite("Buildings/Camp/visibility")->SetValue("1");
     EXPECT_FALSE(pxNoLookUp->CanProduceUnit(xObj));
 }

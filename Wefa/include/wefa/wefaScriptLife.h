@@ -1,36 +1,9 @@
 #pragma once
-// The life that script wrappers borrowing a native object are tied to: it
-// ends with the object, and the wrappers report VM error 4 after.
-#include "zsl/zslInstance.h"
-
-#include <memory>
+// The toolkit's name for the script runtime's native life.
+#include "zsl/zslScriptLife.h"
 
 namespace Weve {
 
-class CScriptLife
-{
-public:
-    CScriptLife() = default;
-    ~CScriptLife()
-    {
-        if (m_pxLife != nullptr) {
-            m_pxLife->m_bAlive = false;
-        }
-    }
-    CScriptLife(const CScriptLife&) = delete;
-    CScriptLife& operator=(const CScriptLife&) = delete;
-
-    // Made on first use: most objects are never shown to a script.
-    const CClassInstance::CLifePtr& Get() const
-    {
-        if (m_pxLife == nullptr) {
-            m_pxLife = std::make_shared<CClassInstance::CLife>();
-        }
-        return m_pxLife;
-    }
-
-private:
-    mutable CClassInstance::CLifePtr m_pxLife;
-};
+using CScriptLife = ::CZslScriptLife;
 
 }  // namespace Weve

@@ -16,7 +16,7 @@
 #include "zem/zemMsgKindStats.h"
 #include "zem/zemObjUpdateStats.h"
 #include "zem/zemVisPath.h"
-#include "zemMsgRecords.h"
+#include "zem/zemMsgRecords.h"
 
 namespace cln {
 

@@ -14,7 +14,7 @@
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemMsgKindStats.h"
 #include "zem/zemVisPath.h"
-#include "zemMsgRecords.h"
+#include "zem/zemMsgRecords.h"
 #include "zemPackedIntArc.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"
-#include "zslConfigNatives.h"
+#include "zsl/zslConfigNatives.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "yem/yArc.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
-#include "zslPropDBLife.h"
+#include "zsl/zslPropDBLife.h"
 #include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>

@@ -56,6 +56,14 @@ public:
     // False, outputs untouched, outside the list.
     bool GetChar(int32_t p_iIndex, YStr& po_rsClass, int32_t& po_riSlotID, int32_t& po_riFixLevel) const;
     bool GetResource(int32_t p_iIndex, YStr& po_rsType, int32_t& po_riAmount) const;
+    // Outside the list these give false and change nothing.
+    bool ChangeChar(int32_t p_iIndex, const YStr& p_krClass, int32_t p_iSlotID);
+    bool ChangeResource(int32_t p_iIndex, int32_t p_iDelta);
+    void Clear();
+    // The first character of that slot id, when there is one.
+    void RemoveChar(int32_t p_iSlotID);
+    // Start and end lines, the counts and one line per entry.
+    void Dump() const;
 
 private:
     DynArray<CChar> m_axChars;

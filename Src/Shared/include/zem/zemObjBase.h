@@ -14,6 +14,7 @@
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 #include "yem/yVecHistory.h"
+#include "zsl/zslScriptLife.h"
 #include "zem/zemUpdateFlags.h"
 
 #include <cstdint>
@@ -261,6 +262,9 @@ public:
     void SetAge(int32_t p_iAge);
     // Construction 0..3, 4 finished; destruction 0 (none) .. 3.
     int32_t GetConstructLevel() const;
+    // The construction level coded in a flag word: codes 1..4 give 0..3,
+    // every other code the finished level.
+    static int32_t DecodeConstructLevel(uint32_t p_dwFlags);
     int32_t GetDestructLevel() const;
     void SetConstructLevel(int32_t p_iLevel);
     void SetDestructLevel(int32_t p_iLevel);
@@ -290,6 +294,11 @@ public:
     float GetPosY() const { return m_vPos.y; }
     float GetPosZ() const { return m_vPos.z; }
     Vec3 GetLastPos() const { return m_vLastPos; }
+    // The stored vector itself, for scripts that take it by reference.
+    Vec3& LastPosRef() { return m_vLastPos; }
+    // Ends with the object: script wrappers of a deleted object report VM
+    // error 4.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
     Vec3 GetLookAtPos() const { return m_vLookAtPos; }
     void ClearLookAtPos() { SetLookAtPos(0.0f, 0.0f, 0.0f); }
     const Quat& GetRot() const { return m_qRot; }
@@ -321,6 +330,8 @@ public:
     static int32_t GetMaxGroupedChildSlots() { return kiGroupSlots; }
     // The null id for a slot outside 0..15.
     CGuid GetGroupedChild(int32_t p_iSlot) const;
+    // False outside the slots.
+    bool IsGroupedChildUsed(int32_t p_iSlot) const;
     CGuid GetGroupedParent() const { return m_xGroupedParent; }
     bool HasGroupedParent() const { return (m_byGroupFlags & 1) != 0; }
     bool HasGroupedChildren() const { return (m_byGroupFlags & 2) != 0; }
@@ -344,6 +355,7 @@ protected:
     mutable float m_fCollRadiusInner = -1.0f;
     std::unique_ptr<CAttribs> m_pxAttribs;
     std::unique_ptr<CObjTechTreePart> m_pxTechTree;
+    CZslScriptLife m_xScriptLife;
 
 private:
     // Fills the state by the form: straight when writing, through a copy

@@ -4,6 +4,7 @@
 // the player is ready. Everything lives in the stamped attribute set as
 // text, so that slot changes travel like any other game attribute change.
 #include "zem/zemGameAttribs.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 
@@ -67,10 +68,13 @@ public:
 
     // Name, index, owner, team, tribe and colour to the dump output.
     void Dump() const;
+    // Ends with the slot (with its level information).
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     CLevelInfo* m_pxLevelInfo;
     int32_t m_iIndex;
+    CZslScriptLife m_xScriptLife;
 };
 
 }  // namespace ZEM

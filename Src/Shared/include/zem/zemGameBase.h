@@ -4,7 +4,7 @@
 // and a choice of tech-tree filters.
 #include "veskLogic/veskTechTreeDef.h"
 #include "yem/yStr.h"
-#include "zemCategoryKeyMgr.h"
+#include "zem/zemCategoryKeyMgr.h"
 #include "zem/zemGameAttribs.h"
 #include "zem/zemLevelInfo.h"
 

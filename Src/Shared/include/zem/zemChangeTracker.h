@@ -58,6 +58,13 @@ public:
     void SetValueAndParam(const YStr& p_krKey, int32_t p_iValue, const YStr& p_krParam);
 
     void RemoveEntry(const YStr& p_krKey);
+    // The record itself (scripts write through it); null outside the list
+    // or for an absent key.
+    CChangeTracker* EntryAt(int32_t p_iIndex);
+    CChangeTracker* EntryByKey(const YStr& p_krKey);
+    // The one record handed out for a miss, reset (0, 0, no text) each time:
+    // what one caller wrote into it never reaches the next miss.
+    static CChangeTracker& Placeholder();
     void Clear() { m_vxEntries.Clear(); }
 
 private:
