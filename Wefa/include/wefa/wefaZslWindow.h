@@ -3,6 +3,7 @@
 // a script object of class "CWindow" (or a class derived from it in script
 // code, whose own methods then override the window's handlers), and the
 // window manager's view of the script system.
+#include "wefa/wefaToolkitBind.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowScript.h"
 
