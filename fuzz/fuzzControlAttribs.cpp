@@ -6,6 +6,7 @@
 #include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "tlFuzzInput.h"
 #include "wefa/wefaBitmap.h"
+#include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
@@ -26,9 +27,9 @@
 namespace {
 
 // Later control issues add their classes here.
-const char* const kapkControlClasses[] = {"CWindow",   "CStaticCtrl",        "CStaticCtrlEx", "CPane",
-                                          "CLine",     "CBasicButton",       "CButton",       "CTrackElement",
-                                          "CTrackBar", "CBasicScrollWindow", "CGroupBox",     "CScrollBar"};
+const char* const kapkControlClasses[] = {
+    "CWindow",       "CStaticCtrl", "CStaticCtrlEx",      "CPane",     "CLine",      "CBasicButton", "CButton",
+    "CTrackElement", "CTrackBar",   "CBasicScrollWindow", "CGroupBox", "CScrollBar", "CScrollWindow"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 // The frames follow the classes above in the numbering.
 const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
@@ -81,8 +82,10 @@ public:
         case 11:
             return new Weve::CScrollBar();
         case 12:
-            return new Weve::CFrame();
+            return new Weve::CScrollWindow();
         case 13:
+            return new Weve::CFrame();
+        case 14:
             return new Weve::CFrameWindow();
         default:
             return new Weve::CWindow();

@@ -110,7 +110,8 @@ void CScrollBar::DragTo(const YPnt& p_krLocal)
                               static_cast<double>(iRoom) +
                           0.5);
     }
-    SetScrollPos(static_cast<int32_t>(std::clamp(fPos, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX))));
+    SetScrollPos(
+        static_cast<int32_t>(std::clamp(fPos, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX))));
     const int64_t iStart = std::max(std::min(iAt, static_cast<int64_t>(Length()) - iButton - iThumb), iButton);
     const auto iFrom = static_cast<int32_t>(iStart);
     const auto iTo = static_cast<int32_t>(iStart + iThumb);
