@@ -164,6 +164,8 @@ TEST_F(ScrollBar, AttributesReadBackAsWritten)
     EXPECT_STREQ(sValue.c_str(), "|horizontal|nobuttons");
     EXPECT_EQ(pxBar->GetButton(0), nullptr);
     EXPECT_EQ(pxBar->GetButton(1), nullptr);
+    // The dropped buttons go on the manager's next round.
+    Mgr().Tick();
     EXPECT_TRUE(pxBar->SetAttrib("style", "vertical"));
     ASSERT_NE(pxBar->GetButton(0), nullptr);
     EXPECT_EQ(pxBar->GetButton(0)->GetDirection(), BT_UpArrow);
