@@ -6,6 +6,7 @@
 #include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "tlFuzzInput.h"
 #include "wefa/wefaBitmap.h"
+#include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
@@ -13,6 +14,7 @@
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaScrollBar.h"
 #include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaTrackBar.h"
 #include "wefa/wefaTrackElement.h"
@@ -25,9 +27,9 @@
 namespace {
 
 // Later control issues add their classes here.
-const char* const kapkControlClasses[] = {"CWindow",   "CStaticCtrl",        "CStaticCtrlEx", "CPane",
-                                          "CLine",     "CBasicButton",       "CButton",       "CTrackElement",
-                                          "CTrackBar", "CBasicScrollWindow", "CGroupBox"};
+const char* const kapkControlClasses[] = {
+    "CWindow",       "CStaticCtrl", "CStaticCtrlEx",      "CPane",     "CLine",      "CBasicButton", "CButton",
+    "CTrackElement", "CTrackBar",   "CBasicScrollWindow", "CGroupBox", "CScrollBar", "CScrollWindow"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 // The frames follow the classes above in the numbering.
 const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
@@ -78,8 +80,12 @@ public:
         case 10:
             return new Weve::CGroupBox();
         case 11:
-            return new Weve::CFrame();
+            return new Weve::CScrollBar();
         case 12:
+            return new Weve::CScrollWindow();
+        case 13:
+            return new Weve::CFrame();
+        case 14:
             return new Weve::CFrameWindow();
         default:
             return new Weve::CWindow();
@@ -88,11 +94,11 @@ public:
 };
 
 const char* const kapkControlKeys[] = {
-    "text",          "wefaalpha",        "bitmap",       "alignment",   "wordwrap",   "alignment_h",
-    "alignment_v",   "textcolor",        "color",        "length",      "caption",    "bitmapdown",
-    "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",      "soundfail",
-    "def_ok",        "def_cancel",       "width",        "height",      "pos_x",      "pos_y",
-    "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v"};
+    "text",         "wefaalpha", "bitmap",      "alignment", "wordwrap",         "alignment_h",   "alignment_v",
+    "textcolor",    "color",     "length",      "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
+    "togglebitmap", "textalign", "sound",       "soundfail", "def_ok",           "def_cancel",    "width",
+    "height",       "pos_x",     "pos_y",       "frame",     "background_color", "dragtype",      "scrollpos_h",
+    "scrollpos_v",  "style",     "scrollrange", "scrollpos", "pagesize"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 

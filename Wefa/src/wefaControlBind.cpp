@@ -4,8 +4,6 @@
 #include "wefaToolkit.zslbind.h"
 #include "wefaToolkitNatives.h"
 
-using Weve::CZslControl;
-
 namespace {
 const YPnt& ControlBindPnt(const void* p_pkValue)
 {
@@ -33,30 +31,30 @@ CClassInstance* ZslMemberHolder_CStaticCtrlEx(CZSLProcess* p_pxProcess, Weve::CS
 CClassInstance* ZslMemberHolder_CLine(CZSLProcess* p_pxProcess, Weve::CLine* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
 CClassInstance* ZslMemberHolder_CDialogWindow(CZSLProcess* p_pxProcess, Weve::CDialogWindow* p_pxSelf, int32_t p_iIndex) { return ZslMemberHolder_CWindow(p_pxProcess, p_pxSelf, p_iIndex); }
 
-Weve::CPane* ZslNative_CPane_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CPane>::CreateFor(p_pxSelf); }
+Weve::CPane* ZslNative_CPane_constructor_2(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CPane>(p_pxSelf); }
 Weve::CPane* ZslNative_CPane_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const void* p_kxrSize,
                                          const void* p_kxrColor)
 {
-    return CZslControl<Weve::CPane>::CreateFor(p_pxSelf, ControlBindPnt(p_kxrPos), ControlBindPnt(p_kxrSize),
+    return Weve::NewScriptWindow<Weve::CPane>(p_pxSelf, ControlBindPnt(p_kxrPos), ControlBindPnt(p_kxrSize),
                                                ControlBindColor(p_kxrColor));
 }
 void ZslNative_CPane_SetColor(Weve::CPane* p_pxSelf, const void* p_kxrColor) { p_pxSelf->SetColor(ControlBindColor(p_kxrColor)); }
 
 Weve::CTransparentWindow* ZslNative_CTransparentWindow_constructor(CClassInstance* p_pxSelf)
 {
-    return CZslControl<Weve::CTransparentWindow>::CreateFor(p_pxSelf);
+    return Weve::NewScriptWindow<Weve::CTransparentWindow>(p_pxSelf);
 }
 
-Weve::CGroupBox* ZslNative_CGroupBox_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CGroupBox>::CreateFor(p_pxSelf); }
+Weve::CGroupBox* ZslNative_CGroupBox_constructor_2(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CGroupBox>(p_pxSelf); }
 Weve::CGroupBox* ZslNative_CGroupBox_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const YStr& p_kxrText)
 {
-    return CZslControl<Weve::CGroupBox>::CreateFor(p_pxSelf, ControlBindPnt(p_kxrPos), p_kxrText);
+    return Weve::NewScriptWindow<Weve::CGroupBox>(p_pxSelf, ControlBindPnt(p_kxrPos), p_kxrText);
 }
 
-Weve::CLine* ZslNative_CLine_constructor_2(CClassInstance* p_pxSelf) { return CZslControl<Weve::CLine>::CreateFor(p_pxSelf); }
+Weve::CLine* ZslNative_CLine_constructor_2(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CLine>(p_pxSelf); }
 Weve::CLine* ZslNative_CLine_constructor(CClassInstance* p_pxSelf, const void* p_xPos, int32_t p_iLength, int32_t p_eAlign)
 {
-    return CZslControl<Weve::CLine>::CreateFor(p_pxSelf, ControlBindPnt(p_xPos), p_iLength, p_eAlign);
+    return Weve::NewScriptWindow<Weve::CLine>(p_pxSelf, ControlBindPnt(p_xPos), p_iLength, p_eAlign);
 }
 // Redraws also when the colour is unchanged.
 void ZslNative_CLine_SetColor(Weve::CLine* p_pxSelf, const void* p_iColor)
@@ -66,7 +64,7 @@ void ZslNative_CLine_SetColor(Weve::CLine* p_pxSelf, const void* p_iColor)
 }
 void ZslNative_CLine_SetLength(Weve::CLine* p_pxSelf, int32_t p_iLength) { p_pxSelf->SetLength(p_iLength); }
 
-Weve::CDialogWindow* ZslNative_CDialogWindow_constructor(CClassInstance* p_pxSelf) { return CZslControl<Weve::CDialogWindow>::CreateFor(p_pxSelf); }
+Weve::CDialogWindow* ZslNative_CDialogWindow_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CDialogWindow>(p_pxSelf); }
 // A null button stores none.
 void ZslNative_CDialogWindow_SetDefButtonCancel(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultCancelButton(ControlBindHandle(p_pxButton)); }
 void ZslNative_CDialogWindow_SetDefButtonOk(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultOkButton(ControlBindHandle(p_pxButton)); }

@@ -18,8 +18,10 @@ constexpr const char* kapkScrollTypeWords[ST_NUMTYPES] = {"auto", "always", "nev
 
 CScrollWindow2::CScrollWindow2()
 {
-    auto* pxBarH = new CScrollBar(SBK_Horizontal, 100);
-    auto* pxBarV = new CScrollBar(SBK_Vertical, 100);
+    auto* pxBarH = new CScrollBar(YPnt(0, 0), SB_Horizontal, 100);
+    auto* pxBarV = new CScrollBar(YPnt(0, 0), SB_Vertical, 100);
+    pxBarH->SetSize(100, m_iBarHeightH);
+    pxBarV->SetSize(m_iBarWidthV, 100);
     m_iBarH = pxBarH->GetHandle();
     m_iBarV = pxBarV->GetHandle();
     pxBarH->SetAlwaysOnTop(true);
@@ -304,14 +306,15 @@ void CScrollWindow2::PlaceBars(int32_t p_iAreaWidth, int32_t p_iAreaHeight, int3
         pxBarH->SetVisible(true);
         pxBarH->SetDisabled(false);
         pxBarH->SetSize(m_bShowV ? p_iAreaWidth - iThick : p_iAreaWidth, m_iBarHeightH);
-        pxBarH->SetScrollRange(m_iContentWidth);
+        // Range content - 1 and page the visible size: the bar's limit is the overflow.
+        pxBarH->SetScrollRange(std::max(m_iContentWidth, 1) - 1);
         pxBarH->SetPageSize(p_iVisibleWidth);
     }
     if (m_bShowV) {
         pxBarV->SetVisible(true);
         pxBarV->SetDisabled(false);
         pxBarV->SetSize(m_iBarWidthV, m_bShowH ? p_iAreaHeight - iThick : p_iAreaHeight);
-        pxBarV->SetScrollRange(m_iContentHeight);
+        pxBarV->SetScrollRange(std::max(m_iContentHeight, 1) - 1);
         pxBarV->SetPageSize(p_iVisibleHeight);
     }
     pxBarH->SetScrollPos(-xOffset.x);

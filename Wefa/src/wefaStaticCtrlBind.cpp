@@ -4,7 +4,6 @@
 
 using Weve::CStaticCtrl;
 using Weve::CStaticCtrlEx;
-using Weve::CZslControl;
 
 namespace {
 const YPnt& StaticBindPnt(const void* p_pkValue)
@@ -19,15 +18,15 @@ const YColor& StaticBindColor(const void* p_pkValue)
 }  // namespace
 
 // clang-format off
-CStaticCtrl* ZslNative_CStaticCtrl_constructor_3(CClassInstance* p_pxSelf) { return CZslControl<CStaticCtrl>::CreateFor(p_pxSelf); }
+CStaticCtrl* ZslNative_CStaticCtrl_constructor_3(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CStaticCtrl>(p_pxSelf); }
 CStaticCtrl* ZslNative_CStaticCtrl_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const YStr& p_sText, int32_t p_iTextAlignment)
 {
     const YStr sText(p_sText);
-    return CZslControl<CStaticCtrl>::CreateFor(p_pxSelf, StaticBindPnt(p_kxrPos), sText, p_iTextAlignment);
+    return Weve::NewScriptWindow<CStaticCtrl>(p_pxSelf, StaticBindPnt(p_kxrPos), sText, p_iTextAlignment);
 }
 CStaticCtrl* ZslNative_CStaticCtrl_constructor_2(CClassInstance* p_pxSelf, const void* p_kxrPos, const Weve::CBitmapPtr& p_pxBitmap)
 {
-    return CZslControl<CStaticCtrl>::CreateFor(p_pxSelf, StaticBindPnt(p_kxrPos), p_pxBitmap);
+    return Weve::NewScriptWindow<CStaticCtrl>(p_pxSelf, StaticBindPnt(p_kxrPos), p_pxBitmap);
 }
 void ZslNative_CStaticCtrl_ClearBitmap(CStaticCtrl* p_pxSelf) { p_pxSelf->ClearBitmap(); }
 int32_t ZslNative_CStaticCtrl_GetBitmapAlignment(CStaticCtrl* p_pxSelf) { return p_pxSelf->GetBitmapAlignment(); }
@@ -52,15 +51,15 @@ void ZslNative_CStaticCtrl_SetTextLineBreak(CStaticCtrl* p_pxSelf, bool p_kbLine
 // The window's own text setter: bitmap, lines and size stay.
 void ZslNative_CStaticCtrl_SetTextRaw(CStaticCtrl* p_pxSelf, const YStr& p_ksrText) { p_pxSelf->SetTextRaw(p_ksrText); }
 
-CStaticCtrlEx* ZslNative_CStaticCtrlEx_constructor_3(CClassInstance* p_pxSelf) { return CZslControl<CStaticCtrlEx>::CreateFor(p_pxSelf); }
+CStaticCtrlEx* ZslNative_CStaticCtrlEx_constructor_3(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CStaticCtrlEx>(p_pxSelf); }
 CStaticCtrlEx* ZslNative_CStaticCtrlEx_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const YStr& p_sText,
                                                    int32_t p_iTextAlignmentH, int32_t p_iTextAlignmentV)
 {
-    return CZslControl<CStaticCtrlEx>::CreateFor(p_pxSelf, StaticBindPnt(p_kxrPos), p_sText, p_iTextAlignmentH, p_iTextAlignmentV);
+    return Weve::NewScriptWindow<CStaticCtrlEx>(p_pxSelf, StaticBindPnt(p_kxrPos), p_sText, p_iTextAlignmentH, p_iTextAlignmentV);
 }
 CStaticCtrlEx* ZslNative_CStaticCtrlEx_constructor_2(CClassInstance* p_pxSelf, const void* p_kxrPos, const Weve::CBitmapPtr& p_pxBitmap)
 {
-    return CZslControl<CStaticCtrlEx>::CreateFor(p_pxSelf, StaticBindPnt(p_kxrPos), p_pxBitmap);
+    return Weve::NewScriptWindow<CStaticCtrlEx>(p_pxSelf, StaticBindPnt(p_kxrPos), p_pxBitmap);
 }
 void ZslNative_CStaticCtrlEx_ClearBitmap(CStaticCtrlEx* p_pxSelf) { p_pxSelf->ClearBitmap(); }
 int32_t ZslNative_CStaticCtrlEx_GetAutoSizeHeight(CStaticCtrlEx* p_pxSelf) { return p_pxSelf->GetAutoSizeHeight(); }

@@ -63,6 +63,20 @@ void CWindow::AttachScriptObject(CWindowScriptObject* p_pxObject)
     m_xOnDeactivateIndirect.BindSlot(p_pxObject, kiSlotOnDeactivateIndirect);
 }
 
+void CWindow::HoldScriptObject(std::unique_ptr<CWindowScriptObject> p_pxObject)
+{
+    CWindowScriptObject* pxObject = p_pxObject.get();
+    AttachScriptObject(pxObject);
+    m_pxHeldScript = std::move(p_pxObject);
+}
+
+void CWindow::DeleteSelf()
+{
+    AttachScriptObject(nullptr);
+    m_pxHeldScript.reset();
+    delete this;
+}
+
 void CWindow::Destroy()
 {
     if (IsShown()) {
@@ -130,6 +144,11 @@ const CClassInstance::CLifePtr& CWindow::GetScriptLife() const
         m_pxScriptLife = std::make_shared<CClassInstance::CLife>();
     }
     return m_pxScriptLife;
+}
+
+YStr CWindow::GetClassDescription() const
+{
+    return m_pxHeldScript != nullptr ? m_pxHeldScript->GetClassName() : YStr("CWindow");
 }
 
 YStr CWindow::GetWindowInfoString() const

@@ -62,7 +62,7 @@ CClassInstance* ZslMemberHolder_CWindow(CZSLProcess* p_pxProcess, CWindow* p_pxS
 
 CWindow* ZslNative_CWindow_constructor(CClassInstance* p_pxSelf)
 {
-    return Weve::CZslWindow::CreateFor(p_pxSelf);
+    return Weve::NewScriptWindow<CWindow>(p_pxSelf);
 }
 bool ZslNative_CWindow_AcceptDropWindow(CWindow* p_pxSelf, CWindow* p_pxDraggedItem, const void* p_xMousePos)
 {

@@ -3,6 +3,7 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zsl/zslBindCall.h"
+#include "zsl/zslWrapper.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslInstProcRef.h"
 #include "zsl/zslInstValue.h"
@@ -14,6 +15,7 @@
 #include "zsl/zslValue.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace Weve {
@@ -31,6 +33,8 @@ public:
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
             if (iType == kiTypeInt) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
+            } else if (iType == kiTypeBool) {
+                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue != 0));
             } else if (iType == kiTypeBitset) {
                 // Modifier bits and flags travel in the same value word.
                 m_vxArgs.AddEntry(CScriptValue(static_cast<uint32_t>(p_krArgs.m_iValue)));
@@ -43,8 +47,8 @@ public:
                 m_vxArgs.AddEntry(CScriptValue(m_apxTemps.back().get()));
             } else if (iType == iMessageType && p_krArgs.m_pxMessage != nullptr) {
                 m_vxArgs.AddEntry(CScriptValue(MessageWrapper(p_rxProcess, iType, *p_krArgs.m_pxMessage)));
-            } else if (auto* pxDragged = dynamic_cast<CZslWindowObject*>(p_krArgs.m_pxWindow); pxDragged != nullptr) {
-                m_vxArgs.AddEntry(CScriptValue(pxDragged->GetScriptInstance()));
+            } else if (p_krArgs.m_pxWindow != nullptr) {
+                m_vxArgs.AddEntry(CScriptValue(WindowArgument(p_rxProcess, iType, *p_krArgs.m_pxWindow)));
             } else {
                 m_vxArgs.AddEntry(CScriptValue());
             }
@@ -62,6 +66,33 @@ private:
         CClassInstance* pxWrapper = ZslNewReferenceWrapper(&p_rxProcess, p_iType, m_apxHeld.back().get());
         m_apxTemps.emplace_back(pxWrapper);
         return pxWrapper;
+    }
+
+    // A window with a script object is that object; another one a borrowed
+    // wrapper of the parameter's class living as long as the call, when the
+    // class's native type is CWindow or the window's own class.
+    CClassInstance* WindowArgument(CZSLProcess& p_rxProcess, int32_t p_iType, CWindow& p_rxWindow)
+    {
+        CWindowScriptObject* pxScript = p_rxWindow.GetScriptObject();
+        if (pxScript != nullptr && pxScript->GetScriptInstance() != nullptr) {
+            return pxScript->GetScriptInstance();
+        }
+        std::unique_ptr<CClassInstance> pxWrapper(ZslNewEmptyWrapper(&p_rxProcess, p_iType));
+        const std::type_info* pkWrapped = pxWrapper != nullptr ? pxWrapper->GetWrappedType() : nullptr;
+        void* pNative = nullptr;
+        if (pkWrapped != nullptr && *pkWrapped == typeid(CWindow)) {
+            pNative = static_cast<CWindow*>(&p_rxWindow);
+        } else if (pkWrapped != nullptr && *pkWrapped == typeid(p_rxWindow)) {
+            pNative = dynamic_cast<void*>(&p_rxWindow);
+        }
+        if (pNative == nullptr) {
+            return nullptr;
+        }
+        pxWrapper->SetBorrowedPtr(pNative);
+        pxWrapper->m_iFlags |= kiInstNotReferenceable;
+        pxWrapper->TieDataLife(p_rxWindow.GetScriptLife());
+        m_apxTemps.push_back(std::move(pxWrapper));
+        return m_apxTemps.back().get();
     }
 
     DynArray<CScriptValue> m_vxArgs;

@@ -117,7 +117,7 @@ protected:
         ASSERT_EQ(Compile(kpkControlProbe), "");
         m_pxDesktop = MakeRec("desk");
         Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = dynamic_cast<CZslWindow*>(MakeScriptWindow("CCtlProbe"));
+        m_pxProbe = MakeScriptWindow("CCtlProbe");
         ASSERT_NE(m_pxProbe, nullptr);
         m_pxProbe->SetSize(320, 240);
         m_pxProbe->SetBackgroundType(BT_None);
@@ -136,7 +136,7 @@ protected:
     {
         SScriptArgs xArgs;
         xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
+        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
         return m_pxProbe->GetText().c_str();
     }
     template <class T>
@@ -163,7 +163,7 @@ protected:
 
     wefatest::CBlockFontDevice m_xDevice{320, 240};
     wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CZslWindow* m_pxProbe = nullptr;
+    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(ControlBindScript, ConstructorsMakeTheControlsWithTheirValues)

@@ -87,7 +87,7 @@ protected:
     CCallbackButton* BoundButton(CWindow* p_pxScriptWindow)
     {
         CCallbackButton* pxButton = Make<CCallbackButton>();
-        pxButton->AttachScriptObject(dynamic_cast<CZslWindow*>(p_pxScriptWindow));
+        pxButton->AttachScriptObject(p_pxScriptWindow->GetScriptObject());
         return pxButton;
     }
 };
@@ -145,7 +145,7 @@ TEST_F(ControlCallback, AVectorArgumentReachesTheScript)
     CWindow* pxScript = MakeScriptWindow("CVecWin");
     ASSERT_NE(pxScript, nullptr);
     CCallbackMember xMember;
-    xMember.Bind(dynamic_cast<CZslWindow*>(pxScript), "OnVec");
+    xMember.Bind(pxScript->GetScriptObject(), "OnVec");
     ASSERT_TRUE(xMember.IsBound());
     SScriptArgs xArgs;
     xArgs.m_vVector = Vec3(1.0f, -2.5f, 3.0f);
@@ -158,7 +158,7 @@ TEST_F(ControlCallback, ABitsetArgumentCarriesTheValueWord)
     CWindow* pxScript = MakeScriptWindow("CBitsWin");
     ASSERT_NE(pxScript, nullptr);
     CCallbackMember xMember;
-    xMember.Bind(dynamic_cast<CZslWindow*>(pxScript), "OnBits");
+    xMember.Bind(pxScript->GetScriptObject(), "OnBits");
     ASSERT_TRUE(xMember.IsBound());
     for (const int32_t iValue : {0, 5, -1}) {
         SScriptArgs xArgs;

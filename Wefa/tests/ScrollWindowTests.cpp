@@ -62,8 +62,13 @@ TEST_F(ScrollWindow, AutoModeShowsTheBarsTheContentNeeds)
     EXPECT_EQ(PntText(pxBarV->GetSize()), "15,185");
     EXPECT_EQ(PntText(pxBarH->GetStoredPos()), "0,185");
     EXPECT_EQ(PntText(pxBarH->GetSize()), "185,15");
-    EXPECT_EQ(pxBarV->GetScrollRange(), 300);
+    // Range content - 1 and page the visible height: the limit is the overflow.
+    EXPECT_EQ(pxBarV->GetScrollRange(), 299);
     EXPECT_EQ(pxBarV->GetPageSize(), 185);
+    EXPECT_EQ(pxBarV->GetScrollLimit(), 115);
+    pxView->ScrollToV(1000);
+    Mgr().Tick();
+    EXPECT_EQ(pxView->GetScrollPosV(), 115);
 }
 
 TEST_F(ScrollWindow, NeverAndAlwaysModes)

@@ -126,7 +126,7 @@ protected:
     {
         CScriptWindowTest::SetUp();
         ASSERT_EQ(Compile(kpkServiceClasses), "");
-        m_pxProbe = dynamic_cast<CZslWindow*>(MakeScriptWindow("CMgrProbe"));
+        m_pxProbe = MakeScriptWindow("CMgrProbe");
         ASSERT_NE(m_pxProbe, nullptr);
         Process().GetMonitor().m_bExceptionsDisabled = true;
     }
@@ -136,7 +136,7 @@ protected:
         SScriptArgs xArgs;
         xArgs.m_iValue = p_iCase;
         Process().GetMonitor().m_iLastVMError = kiVMErrNone;
-        return m_pxProbe->CallMethod("Run", xArgs) == kiScriptTrue;
+        return m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs) == kiScriptTrue;
     }
     std::string Text() const { return m_pxProbe->GetText().c_str(); }
     CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
@@ -157,7 +157,7 @@ protected:
         return iResult;
     }
 
-    CZslWindow* m_pxProbe = nullptr;
+    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(ServiceBindScript, AManagerTimerFiresTheScriptWindowsOnTimer)

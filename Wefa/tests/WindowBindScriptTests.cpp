@@ -111,7 +111,7 @@ protected:
     {
         CScriptWindowTest::SetUp();
         ASSERT_EQ(Compile(kpkProbeClasses), "");
-        m_pxProbe = dynamic_cast<CZslWindow*>(MakeScriptWindow("CProbe"));
+        m_pxProbe = MakeScriptWindow("CProbe");
         ASSERT_NE(m_pxProbe, nullptr);
     }
 
@@ -119,7 +119,7 @@ protected:
     {
         SScriptArgs xArgs;
         xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
+        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
         return m_pxProbe->GetText().c_str();
     }
 
@@ -141,7 +141,7 @@ protected:
         return iResult;
     }
 
-    CZslWindow* m_pxProbe = nullptr;
+    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(WindowBindScript, FrameSizesNeverGoBelowZeroAndCountOnlyWithAFrame)
@@ -248,7 +248,7 @@ TEST_F(WindowBindScript, WindowsHandedOutFollowTheResultRule)
 {
     wefatest::CRecWindow* pxNative = MakeRec("native");
     ASSERT_TRUE(m_pxProbe->AddChild(pxNative));
-    CZslWindow* pxScripted = dynamic_cast<CZslWindow*>(MakeScriptWindow("CProbe"));
+    CWindow* pxScripted = MakeScriptWindow("CProbe");
     ASSERT_NE(pxScripted, nullptr);
     ASSERT_TRUE(m_pxProbe->AddChild(pxScripted));
     std::unique_ptr<CClassInstance> pxSelf(ZslNewReferenceWrapper(&Process(), TypeOf("CWindow"), m_pxProbe));
@@ -291,7 +291,7 @@ TEST_F(WindowBindScript, AScriptWindowsHandleResolvesToNullOnceDeleted)
     CWindow* pxWindow = MakeScriptWindow("CProbe");
     ASSERT_NE(pxWindow, nullptr);
     const CWindowHandle iHandle = pxWindow->GetHandle();
-    CClassInstance* pxScript = dynamic_cast<CZslWindow*>(pxWindow)->GetScriptInstance();
+    CClassInstance* pxScript = pxWindow->GetScriptObject()->GetScriptInstance();
     ASSERT_TRUE(Process().DeleteInstance(pxScript));
     EXPECT_EQ(Mgr().GetWindow(iHandle), nullptr);
 }

@@ -31,3 +31,15 @@ struct CZslNativeLife<T>
 {
     static CClassInstance::CLifePtr Of(const T* p_pkWindow) { return p_pkWindow->GetScriptLife(); }
 };
+
+// Scripts are handed a window's own script object where it has one.
+template <class T>
+requires std::derived_from<T, Weve::CWindow>
+struct CZslScriptObjectOf<T>
+{
+    static CClassInstance* Of(const T* p_pkWindow)
+    {
+        const Weve::CWindowScriptObject* pkObject = p_pkWindow->GetScriptObject();
+        return pkObject != nullptr ? pkObject->GetScriptInstance() : nullptr;
+    }
+};

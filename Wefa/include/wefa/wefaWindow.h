@@ -15,6 +15,7 @@
 #include "zsl/zslInstance.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Weve {
@@ -72,6 +73,13 @@ public:
     CWindow& operator=(const CWindow&) = delete;
 
     virtual void AttachScriptObject(CWindowScriptObject* p_pxObject);
+    // The adapter of the script instance this window was made for: the
+    // window holds it from here and attaches it.
+    void HoldScriptObject(std::unique_ptr<CWindowScriptObject> p_pxObject);
+    // The owning script instance lets go of the window: the script side is
+    // detached first, so nothing in the destruction calls into the instance
+    // being deleted.
+    void DeleteSelf();
     virtual void Destroy();
     void SetSize(int32_t p_iWidth, int32_t p_iHeight) override;
     virtual void AssureMinSize(const YPnt& p_krMin);
@@ -164,7 +172,8 @@ public:
     virtual bool FireChangeParent();
     virtual bool FireScroll();
     virtual bool FireUpdateContent();
-    virtual YStr GetClassDescription() const { return "CWindow"; }
+    // A plain window made for a script instance goes by its script class.
+    virtual YStr GetClassDescription() const;
     virtual bool IsSystemModal() const { return false; }
     // Resource files (".srf") and attributes by key; a derived class
     // handles its own keys and passes the others on.
@@ -310,6 +319,7 @@ private:
     bool CanAdopt(CWindow* p_pxChild) const;
 
     CWindowScriptObject* m_pxScript = nullptr;
+    std::unique_ptr<CWindowScriptObject> m_pxHeldScript;
     mutable CClassInstance::CLifePtr m_pxScriptLife;
     int32_t m_iCursor = 0;
     std::vector<SChildEntry> m_axChildren;

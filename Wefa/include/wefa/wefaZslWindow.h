@@ -3,11 +3,12 @@
 // a script object of class "CWindow" (or a class derived from it in script
 // code, whose own methods then override the window's handlers), and the
 // window manager's view of the script system.
+#include "wefa/wefaToolkitBind.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowScript.h"
-#include "zsl/zslBindCall.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 class CClassDesc;
@@ -16,9 +17,10 @@ class CZSLSystem;
 
 namespace Weve {
 
-// The script side of a window that a script constructor made: its script
-// object and the calls of that object's own methods.
-class CZslWindowObject : public CWindowScriptObject
+// The script side of a window that a script constructor made: the adapter
+// the window holds, with the script object and the calls of that object's
+// own methods (derived script classes override the window's handlers).
+class CZslWindowObject final : public CWindowScriptObject
 {
 public:
     // p_pxScript: the script object the window belongs to (the root holder
@@ -34,51 +36,28 @@ public:
     // native class serves the slot.
     int32_t CallSlot(int32_t p_iSlot, const SScriptArgs& p_krArgs) override;
     YStr GetClassName() const override;
+    // The window, and with it this adapter, is gone after the call.
     void DeleteInstance() override;
     CClassInstance* GetScriptInstance() const override { return m_pxInstance; }
     // The outermost instance of a constructor's instance.
     static CClassInstance* RootOf(CClassInstance* p_pxSelf);
 
-protected:
-    void ForgetInstance() { m_pxInstance = nullptr; }
+private:
     // The script object's class; null without one.
     const CClassDesc* GetClass() const;
 
-private:
     CClassInstance* m_pxInstance;
 };
 
-// A toolkit window of class TWindow owned by a script object (derived
-// script classes override its handlers with their own methods).
-template <class TWindow>
-class CZslControl : public TWindow, public CZslWindowObject, public CZslScriptBacked
+// A toolkit window of class TWindow for a constructor's instance: made,
+// holding the adapter of the instance's script object.
+template <class TWindow, class... A>
+TWindow* NewScriptWindow(CClassInstance* p_pxSelf, A&&... p_rrArgs)
 {
-public:
-    template <class... A>
-    explicit CZslControl(CClassInstance* p_pxScript, A&&... p_rrArgs)
-        : TWindow(std::forward<A>(p_rrArgs)...), CZslWindowObject(p_pxScript)
-    {
-        this->AttachScriptObject(this);
-    }
-    ~CZslControl() override { ForgetInstance(); }
-
-    // Scripts that are handed this window get its script object.
-    CClassInstance* GetScriptObject() const override { return GetScriptInstance(); }
-    // The window of a constructor's instance: made and attached.
-    template <class... A>
-    static TWindow* CreateFor(CClassInstance* p_pxSelf, A&&... p_rrArgs)
-    {
-        return new CZslControl(RootOf(p_pxSelf), std::forward<A>(p_rrArgs)...);
-    }
-};
-
-class CZslWindow : public CZslControl<CWindow>
-{
-public:
-    explicit CZslWindow(CClassInstance* p_pxScript) : CZslControl(p_pxScript) {}
-    YStr GetClassDescription() const override { return GetClassName(); }
-    static CZslWindow* CreateFor(CClassInstance* p_pxSelf) { return new CZslWindow(RootOf(p_pxSelf)); }
-};
+    auto* pxWindow = new TWindow(std::forward<A>(p_rrArgs)...);
+    pxWindow->HoldScriptObject(std::make_unique<CZslWindowObject>(CZslWindowObject::RootOf(p_pxSelf)));
+    return pxWindow;
+}
 
 class CZslWindowScriptSystem : public CWindowScriptSystem
 {

@@ -10,7 +10,7 @@ namespace UIMsg = Weve::UIMsg;
 
 CCard* ZslNative_CCard_constructor(CClassInstance* p_pxSelf)
 {
-    return Weve::CZslControl<CCard>::CreateFor(p_pxSelf);
+    return Weve::NewScriptWindow<CCard>(p_pxSelf);
 }
 
 namespace {

@@ -33,6 +33,22 @@ public:
     virtual CClassInstance* GetScriptObject() const = 0;
 };
 
+// The script object a native object belongs to; a specialisation names it
+// for classes that keep it in their own way.
+template <class T>
+struct CZslScriptObjectOf
+{
+    static CClassInstance* Of(const T* p_pkObject)
+    {
+        if constexpr (std::is_polymorphic_v<T>) {
+            const CZslScriptBacked* pkBacked = dynamic_cast<const CZslScriptBacked*>(p_pkObject);
+            return pkBacked != nullptr ? pkBacked->GetScriptObject() : nullptr;
+        } else {
+            return nullptr;
+        }
+    }
+};
+
 // Where a native object can die before the wrappers that show it, a
 // specialisation gives the life those wrappers are tied to.
 template <class T>
@@ -185,12 +201,10 @@ public:
             return;
         }
         // A base class's native pointer may stand for a script-backed object.
-        if constexpr (std::is_polymorphic_v<T>) {
-            const CZslScriptBacked* pkBacked = dynamic_cast<const CZslScriptBacked*>(p_pxObject);
-            if (pkBacked != nullptr && pkBacked->GetScriptObject() != nullptr) {
-                SetTemporary(CClassInstance::CreateReference(pkBacked->GetScriptObject()));
-                return;
-            }
+        if (CClassInstance* pxScript = p_pxObject != nullptr ? CZslScriptObjectOf<T>::Of(p_pxObject) : nullptr;
+            pxScript != nullptr) {
+            SetTemporary(CClassInstance::CreateReference(pxScript));
+            return;
         }
         CClassInstance* pxNew = p_pxObject != nullptr
                                     ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
