@@ -4,15 +4,17 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--coast] [--triangles N]
-                        [--probe X,Y,R,G,B,TOLERANCE ...]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--minimap]
+                        [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
 the left side, where the frame statistics are drawn). --coast: the same
 view over the island: the sea in its lower band must differ from the land
 in its middle, and be water-coloured (more blue than red, where the sandy
-sea floor alone is more red than blue). --triangles: the
+sea floor alone is more red than blue). --minimap: the minimap's 132 x 132
+rectangle at the bottom right must be drawn: more than a few colours, and
+no single colour (such as the clear colour) over most of it. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable.
@@ -106,6 +108,30 @@ def check_coast(width, height, pixels):
     return distance > REGION_DIFFERENCE
 
 
+# The minimap's rectangle at the picture's bottom right.
+MINIMAP_SIZE = 132
+# A drawn minimap shows background, terrain shades and dots.
+MINIMAP_MIN_COLOURS = 8
+# No colour may cover more of the rectangle than this share.
+MINIMAP_MAX_SHARE = 0.8
+
+
+def check_minimap(width, height, pixels):
+    """True when the bottom-right rectangle holds a drawn minimap."""
+    if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
+        print(f"minimap: the {width}x{height} picture is smaller than the minimap")
+        return False
+    counts = {}
+    for y in range(height - MINIMAP_SIZE, height):
+        for x in range(width - MINIMAP_SIZE, width):
+            p = bytes(pixels[y * width + x])
+            counts[p] = counts.get(p, 0) + 1
+    top, share = max(counts.items(), key=lambda item: item[1])
+    share = share / (MINIMAP_SIZE * MINIMAP_SIZE)
+    print(f"minimap: {len(counts)} colours, the commonest {list(top[::-1])} (RGB) on {share:.0%}")
+    return len(counts) > MINIMAP_MIN_COLOURS and share <= MINIMAP_MAX_SHARE
+
+
 def parse_probe(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
@@ -131,6 +157,7 @@ def main():
     parser.add_argument("picture")
     parser.add_argument("--map", action="store_true")
     parser.add_argument("--coast", action="store_true")
+    parser.add_argument("--minimap", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     args = parser.parse_args()
@@ -150,6 +177,9 @@ def main():
         ok = False
     if args.coast and not check_coast(width, height, pixels):
         print("FAILED: the sea region does not differ from the land region or shows no water")
+        ok = False
+    if args.minimap and not check_minimap(width, height, pixels):
+        print("FAILED: no minimap at the bottom right")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

@@ -30,6 +30,8 @@
 //                                      (0,0: the map's)
 //   forest-cell cell=c,r               "SFrstCmd" 2: a cell of 31 standing
 //                                      trees of size 16
+//   map-ping player=<id> at=x,y,z      "SGameCmd" 81: a player's ping on the
+//                                      minimap
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

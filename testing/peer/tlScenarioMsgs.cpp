@@ -253,6 +253,10 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildSFrstCmd0(po_rxMsg, static_cast<int32_t>(vfSize[0]), static_cast<int32_t>(vfSize[1]));
     } else if (krVerb == "forest-cell") {
         bBuilt = BuildForestCell(p_krStep, po_rxMsg);
+    } else if (krVerb == "map-ping") {
+        const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
+        const Vec3 vAt{static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2])};
+        bBuilt = ZEM::BuildSGameCmd81(po_rxMsg, StepInt(p_krStep.m_xKeys.at("player")), vAt);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

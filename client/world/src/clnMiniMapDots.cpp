@@ -1,5 +1,6 @@
 // The minimap's object category lists and the dots of each content update.
 #include "clnWorld/clnMiniMap.h"
+#include "clnObjects/clnObj.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,23 @@ uint32_t MiniMapMixWhite(uint32_t p_iARGB)
 }
 
 }  // namespace
+
+bool MiniMapObjectOf(CClntHndl p_xHandle, SMiniMapObject& po_rxObject)
+{
+    const CObj* pkObj = p_xHandle.GetObj();
+    if (pkObj == nullptr) {
+        return false;
+    }
+    po_rxObject.m_dwType = pkObj->GetType();
+    po_rxObject.m_sClassName = pkObj->GetClassName();
+    po_rxObject.m_vPos = pkObj->GetPos();
+    po_rxObject.m_iOwner = pkObj->GetOwner();
+    po_rxObject.m_dwState = pkObj->GetState();
+    po_rxObject.m_dwFlags = pkObj->GetFlags();
+    po_rxObject.m_bLinked = pkObj->GetLinkRecord() != nullptr;
+    po_rxObject.m_bVisible = pkObj->IsVisible();
+    return true;
+}
 
 int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
 {
@@ -181,8 +199,8 @@ void CMiniMap::AddCategoryDots(int32_t p_iCategory)
             xDot.m_fSize = 1.0f;
             break;
         default:
-            xDot.m_iColor = MiniMapMixWhite(bOwned ? OwnerColor(xObject, bFogged ? 4 : 1)
-                                                   : GetTableColor(20, bFogged ? 4 : 1));
+            xDot.m_iColor =
+                MiniMapMixWhite(bOwned ? OwnerColor(xObject, bFogged ? 4 : 1) : GetTableColor(20, bFogged ? 4 : 1));
             xDot.m_fSize = 2.5f;
             break;
         }

@@ -6,6 +6,7 @@
 #include "yem/yRandLcg.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace cln {
@@ -38,7 +39,7 @@ bool CMiniMap::LoadColorMap()
     if (m_pxHost == nullptr) {
         return false;
     }
-    m_xColorTable.Free();
+    SetColorTable(YImage());
     const YStr sSet = m_pxHost->GetTerrainSetName();
     YStr sPath;
     // Only a plain name (no separators) may form the path.
@@ -62,6 +63,11 @@ void CMiniMap::SetColorTable(const YImage& p_krTable)
     m_xColorTable = p_krTable;
     if (!m_xColorTable.ConvertFormat(0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)) {
         m_xColorTable.Free();
+    }
+    for (int32_t iRow = 0; iRow < 6; ++iRow) {
+        for (int32_t iCol = 0; iCol < 21; ++iCol) {
+            m_aaiTable4444[iRow][iCol] = To4444(GetTableColor(iCol, iRow));
+        }
     }
     for (SLayer& rxLayer : m_axLayers) {
         std::fill(rxLayer.m_viDirty.begin(), rxLayer.m_viDirty.end(), uint8_t{1});
@@ -259,7 +265,8 @@ void CMiniMap::UpdateFog()
         const float fY = static_cast<float>(m_iMargin) + static_cast<float>(iRow) * m_fFactorY;
         for (int32_t iCol = 0; iCol < m_iTexW; iCol += 4) {
             const float fX = static_cast<float>(m_iMargin) + static_cast<float>(iCol) * m_fFactorX;
-            const int32_t iFog = m_pxHost->GetFogState(static_cast<int32_t>(fX / 16.0f), static_cast<int32_t>(fY / 16.0f)) & 3;
+            const int32_t iFog =
+                m_pxHost->GetFogState(static_cast<int32_t>(fX / 16.0f), static_cast<int32_t>(fY / 16.0f)) & 3;
             for (int32_t iR = iRow; iR < std::min(iRow + 4, m_iTexH); ++iR) {
                 for (int32_t iC = iCol; iC < std::min(iCol + 4, m_iTexW); ++iC) {
                     STexel& rxTexel = m_vxTexels[static_cast<size_t>(iR) * static_cast<size_t>(m_iTexW) + iC];
@@ -278,6 +285,7 @@ void CMiniMap::RebuildLayer(int32_t p_iLayer)
 {
     SLayer& rxLayer = m_axLayers[p_iLayer];
     rxLayer.m_bBuilt = true;
+    m_fBuildWater = m_pxHost->GetWaterLevel();
     for (int32_t iCell = 0; iCell < static_cast<int32_t>(rxLayer.m_viDirty.size()); ++iCell) {
         if (rxLayer.m_viDirty[iCell] == 0) {
             continue;
@@ -315,12 +323,12 @@ uint16_t CMiniMap::ScapeTexel(const STexel& p_krTexel) const
     if (p_krTexel.m_iFog == 0) {
         return 0;
     }
-    const float fWater = m_pxHost->GetWaterLevel();
+    const float fWater = m_fBuildWater;
     int32_t iColumn = p_krTexel.m_iShade;
     if (fWater >= p_krTexel.m_fHeight) {
         iColumn = fWater - 0.5f >= p_krTexel.m_fHeight ? 11 : 10;
     }
-    return To4444(GetTableColor(iColumn, MiniMapFogRow(p_krTexel.m_iFog)));
+    return m_aaiTable4444[MiniMapFogRow(p_krTexel.m_iFog)][iColumn];
 }
 
 uint16_t CMiniMap::PassTexel(int32_t p_iColumn, int32_t p_iRow) const
@@ -329,25 +337,26 @@ uint16_t CMiniMap::PassTexel(int32_t p_iColumn, int32_t p_iRow) const
     if (krTexel.m_iFog == 0) {
         return kiMiniMapOpaqueBlack;
     }
-    const float fWater = m_pxHost->GetWaterLevel();
+    const float fWater = m_fBuildWater;
     int32_t iColumn = 16;
     if (fWater >= krTexel.m_fHeight) {
         iColumn = fWater - 0.5f >= krTexel.m_fHeight ? 19 : 18;
     } else if (krTexel.m_iShade >= 1 && krTexel.m_iShade <= 3) {
         iColumn = 15;
     } else if (p_iColumn > 0 && p_iRow > 0 && p_iColumn < m_iTexW - 1 && p_iRow < m_iTexH - 1) {
+        // Inside the grid: the eight neighbours are all there.
         const bool bPassable = MiniMapPassable(krTexel, fWater);
-        for (int32_t iDY = -1; iDY <= 1 && iColumn == 16; ++iDY) {
-            for (int32_t iDX = -1; iDX <= 1; ++iDX) {
-                if ((iDX != 0 || iDY != 0) &&
-                    MiniMapNeighbourPassable(GetTexel(p_iColumn + iDX, p_iRow + iDY), fWater) != bPassable) {
-                    iColumn = 17;
-                    break;
-                }
+        const STexel* pkCentre = &krTexel;
+        const std::ptrdiff_t iW = m_iTexW;
+        for (const std::ptrdiff_t iOffset :
+             {-iW - 1, -iW, -iW + 1, std::ptrdiff_t{-1}, std::ptrdiff_t{1}, iW - 1, iW, iW + 1}) {
+            if (MiniMapNeighbourPassable(pkCentre[iOffset], fWater) != bPassable) {
+                iColumn = 17;
+                break;
             }
         }
     }
-    return To4444(GetTableColor(iColumn, MiniMapFogRow(krTexel.m_iFog)));
+    return m_aaiTable4444[MiniMapFogRow(krTexel.m_iFog)][iColumn];
 }
 
 void CMiniMap::BuildForestCell(int32_t p_iCell)
@@ -357,8 +366,8 @@ void CMiniMap::BuildForestCell(int32_t p_iCell)
     const int32_t iCellCol = p_iCell % iCellsX;
     const int32_t iCellRow = p_iCell / iCellsX;
     YRandLcgSeed(static_cast<uint32_t>(iCellRow * iCellCol + 26121973));
-    const uint16_t iOpen = To4444(GetTableColor(kiMiniMapForestColumn, 0));
-    const uint16_t iFogged = To4444(GetTableColor(kiMiniMapForestColumn, 3));
+    const uint16_t iOpen = m_aaiTable4444[0][kiMiniMapForestColumn];
+    const uint16_t iFogged = m_aaiTable4444[3][kiMiniMapForestColumn];
     const int32_t iCol0 = iCellCol * kiCell;
     const int32_t iRow0 = iCellRow * kiCell;
     const int32_t iCol1 = std::min(iCol0 + kiCell, m_iTexW);

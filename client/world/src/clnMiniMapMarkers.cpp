@@ -244,7 +244,10 @@ void CMiniMap::UpdateBackground()
     }
     m_fDefaultRotation = DefaultRotationFor(fHeading);
     m_fRotation = m_fDefaultRotation;
-    const int32_t iRange = fHeading <= kfMiniMapPi / 2.0f ? 0 : fHeading <= kfMiniMapPi ? 1 : fHeading <= kfMiniMapPi * 1.5f ? 2 : 3;
+    const int32_t iRange = fHeading <= kfMiniMapPi / 2.0f   ? 0
+                           : fHeading <= kfMiniMapPi        ? 1
+                           : fHeading <= kfMiniMapPi * 1.5f ? 2
+                                                            : 3;
     BlendCompass(m_xBackground, xCompass, iRange);
     m_dwDirty |= kdwView;
     RequestContent();

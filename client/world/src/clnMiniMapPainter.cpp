@@ -18,7 +18,8 @@ class CPainterTurn
 {
 public:
     explicit CPainterTurn(const CMiniMap& p_krMap)
-        : m_fCos(std::cos(p_krMap.GetRotation())), m_fSin(std::sin(p_krMap.GetRotation())),
+        : m_fCos(std::cos(p_krMap.GetRotation())),
+          m_fSin(std::sin(p_krMap.GetRotation())),
           m_fHalfW(static_cast<float>(p_krMap.GetDisplaySize().x) / 2.0f),
           m_fHalfH(static_cast<float>(p_krMap.GetDisplaySize().y) / 2.0f),
           m_fScreenX(static_cast<float>(p_krMap.GetScreenCenter().x)),
@@ -155,8 +156,8 @@ void PaintLine(const CMiniMap& p_krMap, const CPainterTurn& p_krTurn, float p_fX
     po_rvxOut.push_back(p_krTurn.Vertex(p_fX1, p_fY1, p_iWhite, 0.0f, 0.0f));
 }
 
-void PaintGrid(const CMiniMap& p_krMap, const SMiniMapFrame& p_krFrame, const CPainterTurn& p_krTurn,
-               uint32_t p_iWhite, IMiniMapCanvas& p_rxCanvas)
+void PaintGrid(const CMiniMap& p_krMap, const SMiniMapFrame& p_krFrame, const CPainterTurn& p_krTurn, uint32_t p_iWhite,
+               IMiniMapCanvas& p_rxCanvas)
 {
     if (p_krFrame.m_bGameMode || p_krFrame.m_iGridMode != 3) {
         return;
@@ -179,8 +180,7 @@ void PaintGrid(const CMiniMap& p_krMap, const SMiniMapFrame& p_krFrame, const CP
     }
 }
 
-void PaintOutline(const CMiniMap& p_krMap, const CPainterTurn& p_krTurn, uint32_t p_iWhite,
-                  IMiniMapCanvas& p_rxCanvas)
+void PaintOutline(const CMiniMap& p_krMap, const CPainterTurn& p_krTurn, uint32_t p_iWhite, IMiniMapCanvas& p_rxCanvas)
 {
     std::vector<SMiniMapVertex> vxLines;
     const auto& krOutline = p_krMap.GetOutline();
@@ -220,9 +220,8 @@ void PaintMarkers(CMiniMap& p_rxMap, const SMiniMapFrame& p_krFrame, const CPain
             const float fY = krvAt.y - p_krTurn.HalfH();
             const float afCorners[4][2] = {{-fHalf, -fHalf}, {fHalf, -fHalf}, {-fHalf, fHalf}, {fHalf, fHalf}};
             for (int32_t iCorner = 0; iCorner < 4; ++iCorner) {
-                SMiniMapVertex xVertex =
-                    p_krTurn.Relative(fX + afCorners[iCorner][0], fY + afCorners[iCorner][1], iColor,
-                                      s_afFull[2 * iCorner], s_afFull[2 * iCorner + 1]);
+                SMiniMapVertex xVertex = p_krTurn.Relative(fX + afCorners[iCorner][0], fY + afCorners[iCorner][1],
+                                                           iColor, s_afFull[2 * iCorner], s_afFull[2 * iCorner + 1]);
                 xVertex.m_fZ = krvAt.z + kfPainterDepth;
                 xVertex.m_fRhw = 1.1111112f;
                 vxQuads.push_back(xVertex);

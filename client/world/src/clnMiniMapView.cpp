@@ -142,10 +142,10 @@ bool CMiniMap::MapToWorld(const YPnt& p_krPoint, Vec3& po_rvWorld) const
           fMapY < static_cast<float>(xGeo.m_iInnerH))) {
         return false;
     }
-    po_rvWorld.x = xGeo.m_fOriginX + fMapX * static_cast<float>(kiTexelUnits * xGeo.m_iViewW) /
-                                         static_cast<float>(xGeo.m_iInnerW);
-    po_rvWorld.y = xGeo.m_fOriginY + fMapY * static_cast<float>(kiTexelUnits * xGeo.m_iViewH) /
-                                         static_cast<float>(xGeo.m_iInnerH);
+    po_rvWorld.x =
+        xGeo.m_fOriginX + fMapX * static_cast<float>(kiTexelUnits * xGeo.m_iViewW) / static_cast<float>(xGeo.m_iInnerW);
+    po_rvWorld.y =
+        xGeo.m_fOriginY + fMapY * static_cast<float>(kiTexelUnits * xGeo.m_iViewH) / static_cast<float>(xGeo.m_iInnerH);
     po_rvWorld.z = m_pxHost != nullptr ? m_pxHost->GetHeight(po_rvWorld.x, po_rvWorld.y) : 0.0f;
     return true;
 }

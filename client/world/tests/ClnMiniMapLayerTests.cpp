@@ -70,8 +70,8 @@ TEST(MiniMapLayers, TheScapeLayerShadesSlopesAndWater)
     EXPECT_EQ(xRig.Texel(CMiniMap::kiLayerScape, 52, 10), TableTexel(10, 0));
     EXPECT_EQ(xRig.Texel(CMiniMap::kiLayerScape, 60, 10), TableTexel(11, 0));
     // The device texture got the staging pixels.
-    const auto* pkTexture = static_cast<const minimaptest::RecordingTexture*>(
-        xRig.m_xMap.GetLayerTexture(CMiniMap::kiLayerScape));
+    const auto* pkTexture =
+        static_cast<const minimaptest::RecordingTexture*>(xRig.m_xMap.GetLayerTexture(CMiniMap::kiLayerScape));
     ASSERT_NE(pkTexture, nullptr);
     EXPECT_EQ(pkTexture->m_viPixels.at(10 * 128 + 60), TableTexel(11, 0));
 }
@@ -82,7 +82,9 @@ TEST(MiniMapLayers, PassabilityColumnsAndFogStates)
     xRig.m_xHost.m_fWater = 10.0f;
     // Class 4 (shade 7) on columns 20..29, flat ground elsewhere, shallow and
     // deep water on rows 50.. and 56...
-    xRig.m_xHost.m_fnClass = [](float p_fX, float) { return p_fX >= LayerRig::X(20) && p_fX < LayerRig::X(30) ? 4 : 0; };
+    xRig.m_xHost.m_fnClass = [](float p_fX, float) {
+        return p_fX >= LayerRig::X(20) && p_fX < LayerRig::X(30) ? 4 : 0;
+    };
     xRig.m_xHost.m_fnHeight = [](float, float p_fY) {
         return p_fY >= LayerRig::X(56) ? 9.4f : p_fY >= LayerRig::X(50) ? 9.6f : 50.0f;
     };
@@ -164,10 +166,10 @@ TEST(MiniMapLayers, TheForestLayerIsTheSameForTheSameCellSeed)
 TEST(MiniMapLayers, TreesMarkTheirTexelAndRemovingOneRebuildsTheForest)
 {
     LayerRig xRig;
-    xRig.m_xHost.Add(5, {Code("TREE"), "", Vec3{LayerRig::X(30) + 1.0f, LayerRig::X(31) + 1.0f, 0.0f}, -1, 0x2u,
-                         0u, false, true});
-    xRig.m_xHost.Add(6, {Code("TREE"), "", Vec3{LayerRig::X(40), LayerRig::X(41), 0.0f}, -1, 0x2u | 0x4000u, 0u,
-                         false, true});
+    xRig.m_xHost.Add(
+        5, {Code("TREE"), "", Vec3{LayerRig::X(30) + 1.0f, LayerRig::X(31) + 1.0f, 0.0f}, -1, 0x2u, 0u, false, true});
+    xRig.m_xHost.Add(
+        6, {Code("TREE"), "", Vec3{LayerRig::X(40), LayerRig::X(41), 0.0f}, -1, 0x2u | 0x4000u, 0u, false, true});
     xRig.m_xHost.Add(7, {Code("TREE"), "", Vec3{LayerRig::X(45), LayerRig::X(45), 0.0f}, -1, 0x2u, 0u, true, true});
     for (int32_t iHandle : {5, 6, 7}) {
         xRig.m_xMap.AddObject(CClntHndl(iHandle));
@@ -218,8 +220,9 @@ struct DotRig : LayerRig
     cln::SMiniMapObject Obj(const char (&p_rkCode)[5], int32_t p_iOwner, uint32_t p_dwState = 0x2u)
     {
         ++m_iPlace;
-        return {Code(p_rkCode), "", Vec3{LayerRig::X(4 * m_iPlace), LayerRig::X(2 * m_iPlace), 0.0f}, p_iOwner,
-                p_dwState, 0u, false, true};
+        return {Code(p_rkCode), "",        Vec3{LayerRig::X(4 * m_iPlace), LayerRig::X(2 * m_iPlace), 0.0f},
+                p_iOwner,       p_dwState, 0u,
+                false,          true};
     }
     int32_t m_iPlace = 0;
 };
@@ -304,9 +307,12 @@ TEST(MiniMapDots, CategoryColoursAndSizes)
     xRig.m_xHost.Add(5, xRig.Obj("DOFL", -1));
     xRig.m_xHost.Add(6, xRig.Obj("BLDG", 0, 0x2u | 0x4000u));
     xRig.m_xHost.m_xObjects[6].m_sClassName = "defender_object";
-    const std::vector<std::pair<uint32_t, float>> axExpected = {
-        {MixedWhite(TableColor(1, 1)), 1.2f}, {TableColor(13, 0), 2.5f},         {TableColor(13, 3), 1.5f},
-        {TableColor(14, 0), 1.0f},            {MixedWhite(TableColor(20, 1)), 2.5f}, {MixedWhite(TableColor(1, 4)), 2.5f}};
+    const std::vector<std::pair<uint32_t, float>> axExpected = {{MixedWhite(TableColor(1, 1)), 1.2f},
+                                                                {TableColor(13, 0), 2.5f},
+                                                                {TableColor(13, 3), 1.5f},
+                                                                {TableColor(14, 0), 1.0f},
+                                                                {MixedWhite(TableColor(20, 1)), 2.5f},
+                                                                {MixedWhite(TableColor(1, 4)), 2.5f}};
     for (int32_t i = 0; i < 6; ++i) {
         const CMiniMap::SDot* pkDot = xRig.DotOf(i + 1);
         ASSERT_NE(pkDot, nullptr) << i;

@@ -98,15 +98,15 @@ TEST(MiniMapMarkers, ReuseFindsTheMatchingMarkerAndDestroyRemovesIt)
     EXPECT_EQ(pxSecond, pxFirst);
     EXPECT_FLOAT_EQ(pxFirst->GetTimeToLive(), 4.0f);
     // Too far, another colour or another identifier: a new marker.
-    EXPECT_NE(xRig.m_xMap.NewMarkerReuse("x", Vec3{170.0f, 100.0f, 0.0f}, 0xFFFF0000u, 16.0f, false, 3.0f, 0.0f,
-                                         true, true),
-              pxFirst);
-    EXPECT_NE(xRig.m_xMap.NewMarkerReuse("x", Vec3{100.0f, 100.0f, 0.0f}, 0xFF00FF00u, 16.0f, false, 3.0f, 0.0f,
-                                         true, true),
-              pxFirst);
-    EXPECT_NE(xRig.m_xMap.NewMarkerReuse("y", Vec3{100.0f, 100.0f, 0.0f}, 0xFFFF0000u, 16.0f, false, 3.0f, 0.0f,
-                                         true, true),
-              pxFirst);
+    EXPECT_NE(
+        xRig.m_xMap.NewMarkerReuse("x", Vec3{170.0f, 100.0f, 0.0f}, 0xFFFF0000u, 16.0f, false, 3.0f, 0.0f, true, true),
+        pxFirst);
+    EXPECT_NE(
+        xRig.m_xMap.NewMarkerReuse("x", Vec3{100.0f, 100.0f, 0.0f}, 0xFF00FF00u, 16.0f, false, 3.0f, 0.0f, true, true),
+        pxFirst);
+    EXPECT_NE(
+        xRig.m_xMap.NewMarkerReuse("y", Vec3{100.0f, 100.0f, 0.0f}, 0xFFFF0000u, 16.0f, false, 3.0f, 0.0f, true, true),
+        pxFirst);
     EXPECT_EQ(xRig.m_xMap.NumMarkers(), 4);
     xRig.m_xMap.DestroyMarkerByID("y");
     xRig.m_xMap.DestroyMarkerByID("none");
@@ -299,10 +299,14 @@ TEST(MiniMapPainter, LinesAreClippedByOutcodes)
         float m_afOut[4];
     };
     const std::vector<Case> axCases = {
-        {{20, 20, 50, 50}, true, {20, 20, 50, 50}},   {{0, 50, 200, 50}, true, {10, 50, 100, 50}},
-        {{0, 0, 5, 200}, false, {}},                  {{50, 0, 50, 200}, true, {50, 10, 50, 100}},
-        {{0, 15, 15, 0}, false, {}},                  {{0, 0, 110, 110}, true, {10, 10, 100, 100}},
-        {{200, 200, 300, 300}, false, {}},            {{50, 50, 50, 150}, true, {50, 50, 50, 100}},
+        {{20, 20, 50, 50}, true, {20, 20, 50, 50}},
+        {{0, 50, 200, 50}, true, {10, 50, 100, 50}},
+        {{0, 0, 5, 200}, false, {}},
+        {{50, 0, 50, 200}, true, {50, 10, 50, 100}},
+        {{0, 15, 15, 0}, false, {}},
+        {{0, 0, 110, 110}, true, {10, 10, 100, 100}},
+        {{200, 200, 300, 300}, false, {}},
+        {{50, 50, 50, 150}, true, {50, 50, 50, 100}},
     };
     for (const Case& krCase : axCases) {
         float fX0 = krCase.m_afIn[0], fY0 = krCase.m_afIn[1], fX1 = krCase.m_afIn[2], fY1 = krCase.m_afIn[3];

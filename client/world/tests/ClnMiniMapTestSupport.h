@@ -15,7 +15,8 @@ namespace minimaptest {
 class RecordingTexture : public cln::IMiniMapTexture
 {
 public:
-    RecordingTexture(int32_t p_iW, int32_t p_iH, int32_t* p_piUploads) : m_iW(p_iW), m_iH(p_iH), m_piUploads(p_piUploads)
+    RecordingTexture(int32_t p_iW, int32_t p_iH, int32_t* p_piUploads)
+        : m_iW(p_iW), m_iH(p_iH), m_piUploads(p_piUploads)
     {
     }
     bool Upload(const uint16_t* p_pkiPixels, int32_t p_iWidth, int32_t p_iHeight) override
@@ -106,7 +107,11 @@ public:
     float GetMaxViewDistance() const override { return 500.0f; }
     YStr GetDataRoot() const override { return m_sRoot; }
     float GetDefaultCameraHeading() const override { return m_fHeading; }
-    cln::IMiniMapDevice* GetDevice() override { return m_bDevice ? &m_xDevice : nullptr; }
+    cln::IMiniMapDevice* GetDevice() override
+    {
+        return m_pxRealDevice != nullptr ? m_pxRealDevice : m_bDevice ? &m_xDevice : nullptr;
+    }
+    void FillFrame(cln::SMiniMapFrame& po_rxFrame) const override { po_rxFrame = m_xFrame; }
 
     // Loads the map into the minimap through its terrain sink.
     void LoadMap() { m_xTerrain.GetEventSource().Broadcast(Vesk::CTerrain::MakeMapLoadedEvent()); }
@@ -133,6 +138,8 @@ public:
     float m_fHeading = 0.0f;
     RecordingDevice m_xDevice;
     bool m_bDevice = true;
+    cln::IMiniMapDevice* m_pxRealDevice = nullptr;
+    cln::SMiniMapFrame m_xFrame;
 };
 
 // A colour table whose pixel (c, r) is 0xFF000000 | r << 16 | c << 8 | 1,
@@ -143,8 +150,8 @@ inline YImage MakeColorTable()
     xTable.Create(21, 6, 32);
     for (int32_t iRow = 0; iRow < 6; ++iRow) {
         for (int32_t iCol = 0; iCol < 21; ++iCol) {
-            const uint32_t iValue = 0xFF000000u | static_cast<uint32_t>(iRow * 16) << 16 |
-                                    static_cast<uint32_t>(iCol * 8) << 8 | 0x10u;
+            const uint32_t iValue =
+                0xFF000000u | static_cast<uint32_t>(iRow * 16) << 16 | static_cast<uint32_t>(iCol * 8) << 8 | 0x10u;
             std::memcpy(xTable.GetPixels() + (static_cast<size_t>(iRow) * 21 + iCol) * 4, &iValue, 4);
         }
     }

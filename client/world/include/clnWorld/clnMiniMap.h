@@ -298,6 +298,9 @@ private:
     int32_t m_iViewCol = 0;
     int32_t m_iViewRow = 0;
     YImage m_xColorTable;
+    // The table as A4R4G4B4, [row][column], for the layer rebuilds.
+    std::array<std::array<uint16_t, 21>, 6> m_aaiTable4444{};
+    float m_fBuildWater = 0.0f;
     YImage m_xBackground;
     std::unique_ptr<IMiniMapTexture> m_pxBackgroundTexture;
     int32_t m_iDisplayW = kiDisplaySize;

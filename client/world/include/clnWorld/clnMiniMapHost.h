@@ -29,6 +29,10 @@ struct SMiniMapObject
     bool m_bVisible = true;  // to the local player
 };
 
+// The client object of the handle as the minimap sees it; false when the
+// handle no longer resolves.
+bool MiniMapObjectOf(CClntHndl p_xHandle, SMiniMapObject& po_rxObject);
+
 // The camera record the minimap compares frame by frame.
 struct SMiniMapCamera
 {

@@ -12,6 +12,7 @@
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
 #include <cstring>
