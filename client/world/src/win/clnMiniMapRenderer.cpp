@@ -35,16 +35,21 @@ struct SMiniMapLineVertex
     uint32_t m_iColor;
 };
 
+// The device texture and its system-memory staging texture: rows are
+// written into the staging one and uploaded.
 class CMiniMapDXTexture : public IMiniMapTexture
 {
 public:
-    explicit CMiniMapDXTexture(CDXGTexture* p_pxTexture) : m_xTexture(p_pxTexture) {}
+    CMiniMapDXTexture(CDXGTexture* p_pxTexture, CDXGSysMemTexture* p_pxStaging)
+        : m_xTexture(p_pxTexture), m_xStaging(p_pxStaging)
+    {
+    }
     bool Upload(const uint16_t* p_pkiPixels, int32_t p_iWidth, int32_t p_iHeight) override
     {
         int32_t iPitch = 0;
         void* pBits = nullptr;
-        if (p_iWidth > static_cast<int32_t>(m_xTexture->GetWidth()) ||
-            p_iHeight > static_cast<int32_t>(m_xTexture->GetHeight()) || !m_xTexture->LockRect(iPitch, pBits, true)) {
+        if (p_iWidth > static_cast<int32_t>(m_xStaging->GetWidth()) ||
+            p_iHeight > static_cast<int32_t>(m_xStaging->GetHeight()) || !m_xStaging->LockRect(iPitch, pBits, true)) {
             return false;
         }
         for (int32_t iRow = 0; iRow < p_iHeight; ++iRow) {
@@ -52,13 +57,14 @@ public:
                         p_pkiPixels + static_cast<size_t>(iRow) * static_cast<size_t>(p_iWidth),
                         static_cast<size_t>(p_iWidth) * 2);
         }
-        m_xTexture->UnlockRect();
-        return true;
+        m_xStaging->UnlockRect();
+        return m_xStaging->UpdateTexture(m_xTexture.Get(), false);
     }
     CDXGBaseTexture* Get() const { return m_xTexture.Get(); }
 
 private:
     YRefPtr<CDXGTexture> m_xTexture;
+    YRefPtr<CDXGSysMemTexture> m_xStaging;
 };
 
 }  // namespace
@@ -136,12 +142,14 @@ std::unique_ptr<IMiniMapTexture> CMiniMapRenderer::CreateTexture(int32_t p_iWidt
     if (pxDevice == nullptr || p_iWidth <= 0 || p_iHeight <= 0) {
         return nullptr;
     }
-    CDXGTexture* pxTexture = pxDevice->CreateTexture(static_cast<uint32_t>(p_iWidth), static_cast<uint32_t>(p_iHeight),
-                                                     1, kiMiniMapFormat4444, false);
-    if (pxTexture == nullptr) {
+    const uint32_t iW = static_cast<uint32_t>(p_iWidth);
+    const uint32_t iH = static_cast<uint32_t>(p_iHeight);
+    YRefPtr<CDXGTexture> xTexture(pxDevice->CreateTexture(iW, iH, 1, kiMiniMapFormat4444, false));
+    YRefPtr<CDXGSysMemTexture> xStaging(pxDevice->CreateSysMemTexture(iW, iH, KindOfFormat(kiMiniMapFormat4444)));
+    if (xTexture.Get() == nullptr || xStaging.Get() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<CMiniMapDXTexture>(pxTexture);
+    return std::make_unique<CMiniMapDXTexture>(xTexture.Get(), xStaging.Get());
 }
 
 void CMiniMapRenderer::PresentPass(CUpdateContext& p_rxCtx, CRenderContext& p_rxRCtx)
@@ -210,10 +218,14 @@ bool CMiniMapRenderer::BindTexture(int32_t p_iTexture)
 
 void CMiniMapRenderer::DrawQuads(int32_t p_iTexture, const std::vector<SMiniMapVertex>& p_krvxVertices)
 {
-    if (m_xQuads.Get() == nullptr || !BindTexture(p_iTexture)) {
+    if (m_xQuads.Get() == nullptr) {
         return;
     }
+    // The states first: resetting the material unbinds the textures.
     ApplyStates(p_iTexture != kiTexNone);
+    if (!BindTexture(p_iTexture)) {
+        return;
+    }
     CDXGVStream& rxStream = *m_xQuads;
     const size_t iQuads = p_krvxVertices.size() / 4;
     for (size_t iQuad = 0; iQuad < iQuads; ++iQuad) {
@@ -241,10 +253,11 @@ void CMiniMapRenderer::DrawQuads(int32_t p_iTexture, const std::vector<SMiniMapV
 
 void CMiniMapRenderer::DrawLines(const std::vector<SMiniMapVertex>& p_krvxVertices)
 {
-    if (m_xLines.Get() == nullptr || !BindTexture(kiTexNone)) {
+    if (m_xLines.Get() == nullptr) {
         return;
     }
     ApplyStates(false);
+    BindTexture(kiTexNone);
     CDXGVStream& rxStream = *m_xLines;
     for (size_t i = 0; i + 1 < p_krvxVertices.size(); i += 2) {
         auto* pxOut = static_cast<SMiniMapLineVertex*>(rxStream.LockVB(2));
