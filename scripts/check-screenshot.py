@@ -4,7 +4,7 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap]
                         [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
@@ -16,7 +16,10 @@ sea floor alone is more red than blue). --cutscene: the demo's cut-scene
 at 800 x 600: its picture over the whole screen under the wide-screen
 bars, so the bottom 75 rows and the right half of the top 75 rows (the
 frame statistics sit top left) are black within 2 and rows 75-524 are the
-picture's colour (scripts/make-demo-textures.py) within 8. --triangles: the
+picture's colour (scripts/make-demo-textures.py) within 8. --minimap: the
+minimap's 132 x 132 rectangle at the bottom right must be drawn: more than
+a few colours, and no single colour (such as the clear colour) over most
+of it. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable.
@@ -152,6 +155,30 @@ def check_cutscene(width, height, pixels):
     return ok
 
 
+# The minimap's rectangle at the picture's bottom right.
+MINIMAP_SIZE = 132
+# A drawn minimap shows background, terrain shades and dots.
+MINIMAP_MIN_COLOURS = 8
+# No colour may cover more of the rectangle than this share.
+MINIMAP_MAX_SHARE = 0.8
+
+
+def check_minimap(width, height, pixels):
+    """True when the bottom-right rectangle holds a drawn minimap."""
+    if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
+        print(f"minimap: the {width}x{height} picture is smaller than the minimap")
+        return False
+    counts = {}
+    for y in range(height - MINIMAP_SIZE, height):
+        for x in range(width - MINIMAP_SIZE, width):
+            p = bytes(pixels[y * width + x])
+            counts[p] = counts.get(p, 0) + 1
+    top, share = max(counts.items(), key=lambda item: item[1])
+    share = share / (MINIMAP_SIZE * MINIMAP_SIZE)
+    print(f"minimap: {len(counts)} colours, the commonest {list(top[::-1])} (RGB) on {share:.0%}")
+    return len(counts) > MINIMAP_MIN_COLOURS and share <= MINIMAP_MAX_SHARE
+
+
 def parse_probe(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
@@ -178,6 +205,7 @@ def main():
     parser.add_argument("--map", action="store_true")
     parser.add_argument("--coast", action="store_true")
     parser.add_argument("--cutscene", action="store_true")
+    parser.add_argument("--minimap", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     args = parser.parse_args()
@@ -200,6 +228,8 @@ def main():
         ok = False
     if args.cutscene and not check_cutscene(width, height, pixels):
         print("FAILED: the cut-scene's bars or picture are not where they belong")
+    if args.minimap and not check_minimap(width, height, pixels):
+        print("FAILED: no minimap at the bottom right")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

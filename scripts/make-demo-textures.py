@@ -5,14 +5,16 @@ errors: the water caustics animation, the river normal map, the shoreline
 foam, the water's sky environment map, the shader water's normal map,
 ripple animation and shore-wave shapes, the hidden-objects mask, the dust
 puff, the party colour table, the grass renderer's blade and dirt
-atlases of the island's setting, the cloud layer's mask and cloud, and the
-forest renderer's fake tree atlas, and the picture of the demo's cut-scene
-(one colour, 128 x 128, which the cut-scene check looks for).
+atlases of the island's setting, the cloud layer's mask and cloud, the
+forest renderer's fake tree atlas, the picture of the demo's cut-scene
+(one colour, 128 x 128, which the cut-scene check looks for), and the
+minimap's colour table (of the island's setting), its ping pictures and,
+beside the texture folder in "UI/hud", its background and compass.
 
     make-demo-textures.py <Texture folder>
 
 DDS files are uncompressed 32-bit ARGB, TGA files 32-bit with a top-left
-origin; every picture but the colour table and the cut-scene picture is
+origin; every picture but the colour tables and the cut-scene picture is
 64 x 64 and made here from simple formulas.
 """
 import math
@@ -195,6 +197,55 @@ def fake_trees(u, v):
     return (40, 90, 40, 0)
 
 
+# The minimap's colour table: columns 0-4 terrain shades (and the owner
+# columns of colour mode 0: own selected, own, allied, other), 5-9 rock
+# shades, 10-11 water, 12 forest, 13 resources, 14 items, 15-19
+# passability, 20 ownerless game-mode objects; rows 0-2 visible, 3-5 under
+# fog (terrain and resources, buildings, units).
+MINIMAP_COLUMNS = [(70, 120, 50), (90, 140, 60), (110, 160, 70), (140, 175, 90), (170, 190, 120),
+                   (110, 105, 100), (130, 125, 120), (150, 145, 140), (170, 165, 160), (190, 185, 180),
+                   (60, 110, 190), (30, 60, 150), (20, 80, 30), (230, 200, 40), (240, 240, 240),
+                   (90, 160, 90), (160, 60, 60), (220, 40, 40), (80, 120, 200), (40, 70, 160), (200, 200, 200)]
+MINIMAP_OWNERS = [(255, 255, 255), (40, 90, 255), (40, 220, 60), (255, 40, 40)]
+
+
+def minimap_colours():
+    pixels = []
+    for row in range(6):
+        for column, colour in enumerate(MINIMAP_COLUMNS):
+            if column < 4 and row in (1, 2, 4, 5):
+                colour = MINIMAP_OWNERS[column]
+            dim = 0.55 if row >= 3 else 1.0
+            pixels.append(tuple(c * dim for c in colour) + (255,))
+    return pixels
+
+
+def minimap_background(u, v):
+    """A dark round plate with rings and a grid in a lighter frame."""
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.48:
+        return (150, 130, 90, 255)
+    if abs(d % 0.12 - 0.06) < 0.008 or min(u % 0.125, v % 0.125) < 0.012:
+        return (70, 90, 120, 255)
+    return (25 + 60 * d, 35 + 60 * d, 55 + 90 * d, 255)
+
+
+def minimap_compass(u, v):
+    """A gold needle towards the top left on a clear ground."""
+    along = (u + v) / 2
+    across = abs(u - v)
+    if across < 0.12 * (1 - along) and along < 0.9:
+        return (230, 190, 60, 255)
+    return (0, 0, 0, 0)
+
+
+def minimap_ping(u, v):
+    """A ring that fades outwards."""
+    d = math.hypot(u - 0.5, v - 0.5) * 2
+    a = 255 * max(0.0, 1 - abs(d - 0.75) * 5)
+    return (255, 255, 255, a)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make-demo-textures.py <Texture folder>")
@@ -218,6 +269,14 @@ def main():
     write_tga(os.path.join(root, "vegetation", "Nor_TreeFake_a.tga"), picture(fake_trees))
     write_tga(os.path.join(root, "Sequences", "seqdemo.tga"), [CUTSCENE_COLOUR] * (CUTSCENE_SIZE * CUTSCENE_SIZE),
               CUTSCENE_SIZE, CUTSCENE_SIZE)
+    write_tga(os.path.join(root, "Scape", "Northland", "minimap_colors.tga"), minimap_colours(),
+              len(MINIMAP_COLUMNS), 6)
+    hud = os.path.join(root, "..", "UI", "hud")
+    write_tga(os.path.join(hud, "minimap_rotmap.tga"), picture(minimap_background))
+    write_tga(os.path.join(hud, "minimap_rotmap_n.tga"), picture(minimap_compass))
+    write_dds(os.path.join(root, "UI", "HUD", "minimap_ping.dds"), picture(minimap_ping))
+    for shape in range(3):
+        write_tga(os.path.join(root, "UI", "HUD", "minimap_ping%d.tga" % shape), picture(minimap_ping))
 
 
 if __name__ == "__main__":

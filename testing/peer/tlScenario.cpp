@@ -53,6 +53,7 @@ const std::vector<SVerbRule>& VerbRules()
         {"sequence", {}, 0, {"name"}, {"restore-camera"}},
         {"sequence-fade-in", {}, 0, {}, {}},
         {"atmo", {}, 0, {"name"}, {}},
+        {"map-ping", {}, 0, {"player", "at"}, {}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;
@@ -148,6 +149,9 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
     }
     if (p_krKey == "owner") {
         return ScenarioInt(p_krValue, -1, 7, iValue) ? "" : "owner: -1..7 expected: " + p_krValue;
+    }
+    if (p_krKey == "player") {
+        return ScenarioInt(p_krValue, 0, 7, iValue) ? "" : "player: 0..7 expected: " + p_krValue;
     }
     if (p_krKey == "class") {
         return ScenarioInt(p_krValue, 0, kiScenarioMaxClassId, iValue)

@@ -36,6 +36,8 @@
 //                                      name (below its sequences folder)
 //   sequence-fade-in                   "SGameCmd" 33: the screen fades in
 //   atmo name=<set>                    "SAtmo" 1: the level's atmosphere set
+//   map-ping player=<id> at=x,y,z      "SGameCmd" 81: a player's ping on the
+//                                      minimap
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

@@ -270,6 +270,10 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         bBuilt = ZEM::BuildCmdNoArgs(po_rxMsg, ZEM::GetCmdChannelTag(ZEM::ECmdChannel::SGameCmd), kiScenarioFadeIn);
     } else if (krVerb == "atmo") {
         bBuilt = ZEM::BuildSAtmo1(po_rxMsg, YStr(p_krStep.m_xKeys.at("name").c_str()));
+    } else if (krVerb == "map-ping") {
+        const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
+        const Vec3 vAt{static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2])};
+        bBuilt = ZEM::BuildSGameCmd81(po_rxMsg, StepInt(p_krStep.m_xKeys.at("player")), vAt);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

@@ -4,6 +4,8 @@
 #include "clnApp/clnStatisticMgr.h"
 
 #include "clnWorld/clnDiplomacyClnMgr.h"
+#include "clnWorld/clnMiniMap.h"
+#include "clnApp/clnLevelInfoClient.h"
 #include "clnModeConsoles.h"
 #include "clnQuestMgrClient.h"
 
@@ -360,7 +362,9 @@ void CGameCmdHandler::TakeLevelCamera()
                         pxMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), vEye, vLookAt)) {
         m_rxHost.SetLevelCamera(vEye, vLookAt);
     }
-    LogPrint(kpkAppChannel, kiLogInfo, "level running: absent: minimap background");
+    if (cln::CMiniMap* pxMiniMap = m_rxHost.GetMiniMap()) {
+        pxMiniMap->UpdateBackground();
+    }
     m_rxHost.TouchAllMaterials();
 }
 
@@ -522,6 +526,7 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
 {
     int32_t iIndex = -1;
     bool bRead = false;
+    Vec3 vPos;
     // The player records are left unread: the player table that takes them
     // does not exist yet. The indices alone are checked.
     if (p_iCommand == 4) {
@@ -532,7 +537,6 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
         bRead = ZEM::ReadCmdValues(p_krBlock, iPlayer);
         iIndex = iPlayer;
     } else {
-        Vec3 vPos;
         bRead = ZEM::ReadSGameCmd81(p_krBlock, iIndex, vPos);
         if (bRead && iIndex < 0) {
             return true;  // no marker for the client's own requests
@@ -545,8 +549,14 @@ bool CGameCmdHandler::OnPlayerIndex(const CMsgBlock& p_krBlock, int16_t p_iComma
         LogPrint(kpkAppChannel, kiLogWarn, "SGameCmd %i: player index %i outside 0..7 refused", p_iCommand, iIndex);
         return true;
     }
-    // The player table, the tech-tree manager and the minimap are not there
-    // yet to take the record.
+    cln::CMiniMap* pxMiniMap = m_rxHost.GetMiniMap();
+    if (p_iCommand == ZEM::kiSGameMapPing && pxMiniMap != nullptr) {
+        const CClient* pkMode = m_rxHost.GetMode();
+        const uint32_t iColor = pkMode != nullptr ? pkMode->GetClientLevelInfo().GetPlayerColor(iIndex) : 0xFF000000u;
+        pxMiniMap->NewMarker(YStr(), vPos, iColor, 50.0f, true, 7.0f, 0.7f, true, true);
+    }
+    // The player table and the tech-tree manager are not there yet to take
+    // the record.
     return true;
 }
 

@@ -50,7 +50,7 @@ bool CGameInst::Init()
         return false;
     }
     SendModeToServer();
-    ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: UI desktop focus, minimap view");
+    ZEM::LogPrint(kpkGameInstChannel, kiLogInfo, "CGameInst::Init: absent: UI desktop focus");
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnLevelInfoClient.h"
+#include "clnWorld/clnMiniMap.h"
 #include "clnWorld/clnDiplomacyClnMgr.h"
 #include "clnApp/clnGameRequests.h"
 #include "clnApp/clnStatisticMgr.h"
@@ -133,8 +135,10 @@ public:
     CSpiritMgrClient* GetSpiritMgr() override { return &m_xSpirits; }
     cln::CDiplomacyClnMgr* GetDiplomacyMgr() override { return &m_xDiplomacy; }
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
+    cln::CMiniMap* GetMiniMap() override { return m_pxMiniMap; }
 
     bool m_bHasMode = true;
+    cln::CMiniMap* m_pxMiniMap = nullptr;
     CGameCmdStatHost m_xStatHost;
     CStatisticMgrClient m_xStatistics{m_xStatHost};
     CGameCmdDiploHost m_xDiploHost;
@@ -714,6 +718,35 @@ TEST_F(GameCmdHandlerTest, PlayerIndicesOutsideTheTableAreRefused)
     EXPECT_TRUE(Handle(RawGameCmd(4, {2, 0, 0, 0, 1, 2})));
     EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.App").size(), 3u);
     EXPECT_EQ(m_xHandler.GetState().m_iChangedPlayerMask, 0u);
+}
+
+TEST_F(GameCmdHandlerTest, AMapPingBecomesAMinimapMarkerInTheSendersColour)
+{
+    cln::CMiniMap xMap;
+    CEvtPointer xMsg;
+    ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, 2, Vec3(1.0f, 2.0f, 3.0f)));
+    // Without a minimap the ping is dropped quietly.
+    EXPECT_TRUE(Handle(xMsg));
+    m_xHost.m_pxMiniMap = &xMap;
+    EXPECT_TRUE(Handle(xMsg));
+    ASSERT_EQ(xMap.NumMarkers(), 1);
+    const cln::CMiniMapMarkerInt& krPing = *xMap.GetMarker(0);
+    EXPECT_TRUE(krPing.GetID().IsEmpty());
+    EXPECT_FLOAT_EQ(krPing.GetPos().y, 2.0f);
+    EXPECT_EQ(krPing.GetColor(), m_xHost.m_xMode.GetClientLevelInfo().GetPlayerColor(2));
+    EXPECT_FLOAT_EQ(krPing.GetSize(), 50.0f);
+    EXPECT_TRUE(krPing.GetAbsoluteSize());
+    EXPECT_FLOAT_EQ(krPing.GetTimeToLive(), 7.0f);
+    EXPECT_FLOAT_EQ(krPing.GetFrequency(), 0.7f);
+    EXPECT_TRUE(krPing.GetActive());
+    EXPECT_TRUE(krPing.GetVisible());
+    // The client's own request (index -1) and refused indices make none.
+    ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, -1, Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(Handle(xMsg));
+    ASSERT_TRUE(ZEM::BuildSGameCmd81(xMsg, 8, Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(Handle(xMsg));
+    EXPECT_EQ(xMap.NumMarkers(), 1);
+    m_xHost.m_pxMiniMap = nullptr;
 }
 
 // 13, 16, 17, 35 and 44 go to the game's level information when flagged in

@@ -89,6 +89,7 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "terrain file=a.ter name=maps/A.ter\n" + kTail, "line 2: name: plain name expected: maps/A.ter"},
         {kHead + "local-player 8\n" + kTail, "line 2: player slot -1..7 expected: 8"},
         {kHead + "object name=Rock owner=9 at=1,1,1\n" + kTail, "line 2: owner: -1..7 expected: 9"},
+        {kHead + "map-ping player=8 at=1,1,1\n" + kTail, "line 2: player: 0..7 expected: 8"},
         {kHead + "object name=Rock owner=1 at=1,1,1 class=-1\n" + kTail,
          "line 2: class: class id 0..4095 expected: -1"},
         {kHead + "object name=Rock owner=1 at=1,1,1 gfx=1\n" + kTail, "line 2: gfx: set,entry expected: 1"},
@@ -232,11 +233,12 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "forest-size size=0,0\n"
                      "forest-cell cell=3,4\n"
                      "atmo name=Demo.txt\n"
+                     "map-ping player=1 at=120,130,4\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 13u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 14u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -311,6 +313,13 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     YStr sAtmo;
     ASSERT_TRUE(ZEM::ReadSAtmo1(m_xPeer.Sent(12), sAtmo));
     EXPECT_STREQ(sAtmo.c_str(), "Demo.txt");
+    int32_t iPlayer = -1;
+    Vec3 vPing;
+    ASSERT_TRUE(ZEM::ReadSGameCmd81(m_xPeer.Sent(13), iPlayer, vPing));
+    EXPECT_EQ(iPlayer, 1);
+    EXPECT_FLOAT_EQ(vPing.x, 120.0f);
+    EXPECT_FLOAT_EQ(vPing.y, 130.0f);
+    EXPECT_FLOAT_EQ(vPing.z, 4.0f);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

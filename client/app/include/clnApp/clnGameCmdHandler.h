@@ -24,6 +24,7 @@ class CStatisticMgrClient;
 namespace cln {
 
 class CDiplomacyClnMgr;
+class CMiniMap;
 
 // What the handler needs of the application it lives in.
 class IGameCmdHost
@@ -60,6 +61,8 @@ public:
     virtual CDiplomacyClnMgr* GetDiplomacyMgr() { return nullptr; }
     // The game statistics that command 57 empties; null without them.
     virtual CStatisticMgrClient* GetStatisticMgr() { return nullptr; }
+    // The UI manager's minimap; null while there is none.
+    virtual cln::CMiniMap* GetMiniMap() { return nullptr; }
 };
 
 // The level camera from the texts of "ClientSettings/0/Camera/Eye" and

@@ -114,7 +114,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles, minimap");
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);

@@ -260,7 +260,6 @@ bool CClientApp::InitDevice()
 {
     StepTrace(17);
     AddToPass(2, &m_xRenderHooks.Get(cln::ERenderHook::AfterUI), "after-UI hook");
-    LogAbsent(17, "minimap");
     const YStr sTextures = m_sDataRoot + "/Data/Base/Texture";
     m_pxEngineModules->SetTextureFolder(sTextures.c_str());
     CPropDB::CNode* pxGlobal = Vesk::CModuleMgr::GetGlobalConfigNode();

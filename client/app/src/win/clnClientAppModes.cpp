@@ -233,5 +233,11 @@ void CClientApp::ApplyMapType(const YStr& p_krType)
 {
     cln::CMapTypeTargetsWin xTargets(m_pxEngineModules->GetTextureMgr(), *m_pxSky, m_pxLandscape.get(), m_sDataRoot,
                                      &m_pxEngineModules->GetScapeSeaRenderer(), &m_pxEngineModules->GetGrassRenderer());
+    xTargets.SetMiniMapColours([this](const YStr& p_krName) {
+        m_xMiniMapHost.SetTerrainSetName(p_krName);
+        if (cln::CMiniMap* pxMiniMap = m_xUIMgr.GetMiniMap()) {
+            pxMiniMap->LoadColorMap();
+        }
+    });
     m_xMapType.Apply(p_krType, xTargets);
 }

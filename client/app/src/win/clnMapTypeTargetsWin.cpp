@@ -26,7 +26,6 @@ void CMapTypeTargetsWin::SetScapeTextureSet(const YStr& p_krType)
     if (m_pxLandscape != nullptr) {
         SelectScapeTextureTable(*m_pxLandscape, m_sDataRoot, p_krType);
     }
-    ZEM::LogPrint(kpkAppChannel, kiLogInfo, "map type %s: absent: minimap members", p_krType.c_str());
 }
 
 void CMapTypeTargetsWin::SetWaterTextureSet(const YStr& p_krType)

@@ -2,10 +2,12 @@
 // The members a map-type switch drives in the running program: the texture
 // manager unloads and takes the type's settings folder, the landscape its
 // texture table, the sky the type's colours and clouds, the grass its blade
-// and dirt textures and the water its climate preset. The minimap is
-// absent: one line names it.
+// and dirt textures and the water its climate preset, the minimap its
+// colour table.
 #include "clnApp/clnGfxServices.h"
 #include "yem/yStr.h"
+
+#include <functional>
 
 namespace Vesk {
 class CGrassControl;
@@ -39,7 +41,13 @@ public:
     void SetTextureSettingsFolder(const YStr& p_krFolder) override;
     void SetScapeTextureSet(const YStr& p_krType) override;
     void LoadSkyAndGrass(const YStr& p_krFolder) override;
-    void ReloadMinimapColours(const YStr& p_krType) override { (void)p_krType; }
+    void ReloadMinimapColours(const YStr& p_krType) override
+    {
+        if (m_fnMiniMapColours) {
+            m_fnMiniMapColours(p_krType);
+        }
+    }
+    void SetMiniMapColours(std::function<void(const YStr&)> p_fnLoad) { m_fnMiniMapColours = std::move(p_fnLoad); }
     void SetWaterTextureSet(const YStr& p_krType) override;
 
 private:
@@ -48,6 +56,7 @@ private:
     CScapeLandscapeWin* m_pxLandscape;
     YStr m_sDataRoot;
     Vesk::CScapeSeaRenderer* m_pxWater;
+    std::function<void(const YStr&)> m_fnMiniMapColours;
     Vesk::CGrassControl* m_pxGrass;
 };
 

@@ -275,4 +275,25 @@ CPlayer* CObjAppServices::GetUnitListPlayer()
     return pxGame != nullptr ? &pxGame->GetPlayer() : nullptr;
 }
 
+void CObjAppServices::MinimapAdd(CClntHndl p_xHandle)
+{
+    if (CMiniMap* pxMiniMap = m_rxApp.GetUIMgr().GetMiniMap()) {
+        pxMiniMap->AddObject(p_xHandle);
+    }
+}
+
+void CObjAppServices::MinimapRemove(CClntHndl p_xHandle)
+{
+    if (CMiniMap* pxMiniMap = m_rxApp.GetUIMgr().GetMiniMap()) {
+        pxMiniMap->RemoveObject(p_xHandle);
+    }
+}
+
+void CObjAppServices::MinimapClear()
+{
+    if (CMiniMap* pxMiniMap = m_rxApp.GetUIMgr().GetMiniMap()) {
+        pxMiniMap->RemoveAllObjects();
+    }
+}
+
 }  // namespace cln

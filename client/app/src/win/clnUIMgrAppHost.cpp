@@ -30,7 +30,7 @@ ZEM::IDesktopHost& CUIMgrAppHost::GetDesktopHost()
 
 void CUIMgrAppHost::CreateMiniMap()
 {
-    m_rxApp.GetUIMgr().CreateMiniMap();
+    m_rxApp.GetUIMgr().CreateMiniMap(&m_rxApp.GetMiniMapHost());
 }
 
 void CUIMgrAppHost::DestroyMiniMap()

@@ -108,6 +108,7 @@ CUIMgr::CUIMgr() : m_xRender(*this), m_pxFrameView(std::make_unique<CFrameView>(
 
 CUIMgr::~CUIMgr()
 {
+    DestroyMiniMap();
     m_xFrames.Clear();
     if (m_pxRenderDevice != nullptr && Weve::CWindowMgr::Exists()) {
         Weve::CWindowMgr::Get().RemoveDevice(m_pxRenderDevice.get());
@@ -138,6 +139,10 @@ bool CUIMgr::Init(Vesk::CModuleMgr& p_rxModules, const YStr& p_krRootFolder, int
     rxWindows.AddDevice(m_pxRenderDevice.get(), 0, 0, p_iWidth, p_iHeight, nullptr);
     p_rxModules.AddModuleToPass(kiUIPass, m_pxRenderDevice.get(), true);
     p_rxModules.AddModuleToPass(kiUIPass, &m_xRender, true);
+    // After the UI, so that the map lies on the window it belongs to.
+    p_rxModules.AddModuleToPass(kiUIPass, &m_xMiniMapRender, true);
+    m_iWidth = p_iWidth;
+    m_iHeight = p_iHeight;
     m_xTooltips.SetDataRoot(p_krRootFolder);
     m_xTooltips.SetConfig(&p_rxConfig);
     m_xTooltips.SetCacheFolder(p_rxConfig.GetTempPath());
@@ -149,6 +154,8 @@ bool CUIMgr::Init(Vesk::CModuleMgr& p_rxModules, const YStr& p_krRootFolder, int
 
 void CUIMgr::Shutdown()
 {
+    // Before the desktop goes, which would delete its children.
+    DestroyMiniMap();
     m_xFrames.Clear();
     if (m_pxRenderDevice != nullptr && Weve::CWindowMgr::Exists()) {
         Weve::CWindowMgr::Get().RemoveDevice(m_pxRenderDevice.get());
@@ -162,19 +169,55 @@ void CUIMgr::LeavePass()
         return;
     }
     m_pxModules->RemoveModuleFromPass(kiUIPass, &m_xRender);
+    m_pxModules->RemoveModuleFromPass(kiUIPass, &m_xMiniMapRender);
     m_pxModules->RemoveModuleFromPass(kiUIPass, m_pxRenderDevice.get());
     m_pxModules = nullptr;
 }
 
-void CUIMgr::CreateMiniMap()
+void CUIMgr::CreateMiniMap(IMiniMapHost* p_pxHost)
 {
-    if (!m_bMiniMapLogged) {
-        ZEM::LogPrint(kpkLogChannel, kiLogInfo, "absent: the minimap (not created, ticked or drawn)");
-        m_bMiniMapLogged = true;
+    DestroyMiniMap();
+    m_pxMiniMap = std::make_unique<CMiniMap>();
+    const YPnt xSize = m_pxMiniMap->GetDisplaySize();
+    m_pxMiniMap->SetPos(m_iWidth - xSize.x, m_iHeight - xSize.y);
+    m_pxMiniMap->SetClient(p_pxHost);
+    // A map type applied under an earlier mode is not applied again.
+    if (p_pxHost != nullptr && !p_pxHost->GetTerrainSetName().IsEmpty()) {
+        m_pxMiniMap->LoadColorMap();
     }
+    if (Weve::CWindowMgr::Exists()) {
+        Weve::CWindowMgr::Get().AddTopLevelWindow(m_pxMiniMap->GetHandle());
+    }
+    m_xMiniMapRender.SetMiniMap(m_pxMiniMap.get());
+    m_xMiniMapRender.SetFrameSource([this]() {
+        SMiniMapFrame xFrame;
+        if (m_pxMiniMap != nullptr && m_pxMiniMap->GetHost() != nullptr) {
+            m_pxMiniMap->GetHost()->FillFrame(xFrame);
+        }
+        xFrame.m_iUIAlpha = static_cast<uint32_t>(m_xUIColor.GetAlpha());
+        return xFrame;
+    });
 }
 
-void CUIMgr::DestroyMiniMap() {}
+void CUIMgr::DestroyMiniMap()
+{
+    m_xMiniMapRender.SetMiniMap(nullptr);
+    if (m_pxMiniMap == nullptr) {
+        return;
+    }
+    if (Weve::CWindowMgr::Exists()) {
+        Weve::CWindowMgr::Get().RemoveTopLevelWindow(m_pxMiniMap->GetHandle());
+    }
+    m_pxMiniMap.reset();
+}
+
+void CUIMgr::TickMiniMap()
+{
+    if (m_pxMiniMap != nullptr) {
+        m_pxMiniMap->Tick();
+        m_pxMiniMap->UpdateCamera();
+    }
+}
 
 void CUIMgr::SetMiniMapFogOfWar(bool) {}
 

@@ -133,6 +133,7 @@ bool CUIMgr::CUIRender::WriteConfig(CPropDB::CNode*)
 
 void CUIMgr::CUIRender::OnBeginFrame(CUpdateContext&)
 {
+    m_rxOwner.TickMiniMap();
     m_xPopupTexts.Fade(static_cast<uint64_t>(GetGameTimeMsInt()));
 }
 

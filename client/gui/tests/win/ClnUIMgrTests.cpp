@@ -205,9 +205,12 @@ TEST_F(UIMgrTest, InitSetsTheFolderTextEncodingSkinsScreenAndPass)
     EXPECT_STREQ(Weve::CWindowMgr::Get().GetResourcePath().c_str(), sWant.c_str());
     EXPECT_EQ(Weve::CLocalizer::Get().GetEncodingOverride(), Weve::LE_UTF8);
     const Vesk::CModuleList* pkPass = m_xMgr.GetPassList(CUIMgr::kiUIPass);
-    ASSERT_EQ(pkPass->NumEntries(), 3);
+    ASSERT_EQ(pkPass->NumEntries(), 4);
     EXPECT_EQ((*pkPass)[1], m_pxUI->GetRenderDevice()) << "the render device first";
     EXPECT_EQ((*pkPass)[2], &m_pxUI->GetRender());
+    EXPECT_EQ((*pkPass)[3], &m_pxUI->GetMiniMapRenderer()) << "the minimap on top of the UI";
+    EXPECT_STREQ(m_pxUI->GetMiniMapRenderer().GetName(), "MiniMapRenderer");
+    EXPECT_EQ(m_pxUI->GetMiniMapRenderer().GetKind(), Vesk::MK_Renderer);
     EXPECT_STREQ(m_pxUI->GetRender().GetName(), "ZEM UIMgr");
     EXPECT_EQ(m_pxUI->GetRender().GetKind(), Vesk::MK_Renderer);
     EXPECT_TRUE(m_pxUI->GetRender().HasStream());
@@ -224,7 +227,7 @@ TEST_F(UIMgrTest, InitSetsTheFolderTextEncodingSkinsScreenAndPass)
     EXPECT_EQ(Weve::CWindowMgr::Get().GetWindow(iDesktop), nullptr) << "the screen's desktop is deleted";
     EXPECT_EQ(Weve::CWindowMgr::Get().NumDevices(), 0);
     m_pxUI.reset();
-    EXPECT_EQ(pkPass->NumEntries(), 1) << "both modules left the pass before they were deleted";
+    EXPECT_EQ(pkPass->NumEntries(), 1) << "the modules left the pass before they were deleted";
 }
 
 TEST_F(UIMgrTest, MissingModulesAreReportedWithTheirTexts)

@@ -43,6 +43,7 @@
 #include "clnApp/win/clnVideoBinkHostWin.h"
 #include "clnApp/win/clnVideoBinkRenderer.h"
 #include "clnApp/win/clnGameWrapAppHost.h"
+#include "clnApp/win/clnMiniMapAppHost.h"
 #include "clnApp/win/clnMouseInputWin.h"
 #include "clnApp/win/clnObjAppServices.h"
 #include "clnApp/clnObjDebrisApp.h"
@@ -161,6 +162,7 @@ public:
     // Null when the fog of war is switched off ("Vesk/Rendering/FOW/Visible").
     Vesk::CFOWMap* GetFogOfWarMap() override { return m_xFogWorld.GetMap(); }
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
+    cln::CMiniMap* GetMiniMap() override { return m_xUIMgr.GetMiniMap(); }
     cln::CForestClnMgr& GetForestMgr() { return m_xForest; }
     cln::CObjRenderEnvWin& GetObjRenderEnv() { return m_xObjRenderEnv; }
     // The channels whose managers exist: the object manager's.
@@ -195,6 +197,7 @@ public:
     ZEM::IDesktopHost& GetDesktopHost() { return m_xDesktopHost; }
     cln::CUIMgr& GetUIMgr() { return m_xUIMgr; }
     cln::CSeqAppHost& GetSeqHost() { return m_xSeqHost; }
+    cln::CMiniMapAppHost& GetMiniMapHost() { return m_xMiniMapHost; }
     // Compiles the client scripts into the temporary folder's "Game.zbc".
     void PreCompileScripts();
     // The UI's localisation tables and the language (start-up step 4).
@@ -412,6 +415,7 @@ private:
     ZEM::CBinkRenderer m_xBinkRenderer{m_xBinkHost};
     cln::CDesktopHostWin m_xDesktopHost{*this};
     cln::CUIMgrAppHost m_xUIHost{*this};
+    cln::CMiniMapAppHost m_xMiniMapHost{*this};
     cln::CGameWrapAppHost m_xGameWrapHost{*this};
     CGameRequestHostWin m_xGameRequestHost{*m_pxConMgr, *this};
     cln::CGameRequests m_xGameRequests{m_xGameRequestHost};

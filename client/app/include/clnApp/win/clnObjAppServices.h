@@ -59,6 +59,10 @@ public:
     void PlayMaterialImpact(const YStr& p_krClass, const Vec3& p_krvPos, CObj* p_pxTarget) override;
     // The diplomacy manager's opinion of the local player.
     int32_t GetRelation(int32_t p_iPlayer) override;
+    // The UI manager's minimap; nothing while there is none.
+    void MinimapAdd(CClntHndl p_xHandle) override;
+    void MinimapRemove(CClntHndl p_xHandle) override;
+    void MinimapClear() override;
     // The game mode's local player; null in other modes.
     CPlayer* GetUnitListPlayer() override;
     // The engine's fog map loses its grid; nothing while the fog of war is

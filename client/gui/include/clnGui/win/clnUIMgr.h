@@ -7,6 +7,8 @@
 #include "clnGui/clnFeedbackFrames.h"
 #include "clnGui/clnPopupTexts.h"
 #include "clnGui/clnTooltipTable.h"
+#include "clnWorld/clnMiniMap.h"
+#include "clnWorld/win/clnMiniMapRenderer.h"
 #include "veskCore/veskModule.h"
 
 #include "yem/yColor.h"
@@ -112,11 +114,15 @@ public:
     void SetHost(IUIMgrHost* p_pxHost) { m_pxHost = p_pxHost; }
     IUIMgrHost* GetHost() const { return m_pxHost; }
 
-    // The minimap belongs to the world presentation; until it exists the
-    // steps log their absence once.
-    void CreateMiniMap();
+    // The minimap: made hidden at the desktop's bottom right with its
+    // client, handed to its renderer; ticked each frame; gone with the mode.
+    void CreateMiniMap(IMiniMapHost* p_pxHost);
     void DestroyMiniMap();
     void SetMiniMapFogOfWar(bool p_bShown);
+    // The minimap's per-frame steps (Tick, UpdateCamera); nothing without one.
+    void TickMiniMap();
+    CMiniMap* GetMiniMap() const { return m_pxMiniMap.get(); }
+    CMiniMapRenderer& GetMiniMapRenderer() { return m_xMiniMapRender; }
 
     // Codes outside 0..255 answer false.
     static bool KeyIsPressed(int32_t p_iKeyCode);
@@ -151,7 +157,7 @@ public:
     CTooltipTable& GetTooltips() { return m_xTooltips; }
     CFeedbackFramePool& GetFrames() { return m_xFrames; }
     IFeedbackFrameView& GetFrameView();
-    bool HasMiniMap() const { return false; }
+    bool HasMiniMap() const { return m_pxMiniMap != nullptr; }
 
 private:
     class CFrameView;
@@ -160,6 +166,8 @@ private:
 
     std::unique_ptr<Weve::CDXGContext> m_pxRenderDevice;
     CUIRender m_xRender;
+    CMiniMapRenderer m_xMiniMapRender;
+    std::unique_ptr<CMiniMap> m_pxMiniMap;
     CTooltipTable m_xTooltips;
     CFeedbackFramePool m_xFrames;
     std::unique_ptr<CFrameView> m_pxFrameView;
@@ -167,7 +175,8 @@ private:
     IUIMgrHost* m_pxHost = nullptr;
     YColor m_xUIColor{0xFFFFFFFFu};
     bool m_bVisible = true;
-    bool m_bMiniMapLogged = false;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
 };
 
 }  // namespace cln
