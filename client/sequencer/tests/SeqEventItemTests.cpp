@@ -2,6 +2,7 @@
 // track over the object seam's stand-in: what they change when they start,
 // their rows and their records.
 #include "SeqFakeObjs.h"
+#include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnActorFace.h"
@@ -81,24 +82,6 @@ struct EvtBench
     std::unique_ptr<CSequence> m_pxSequence = std::make_unique<CSequence>(0.0);
     CActor* m_pxActor = nullptr;
 };
-
-std::vector<uint8_t> EvtWrite(CSeqTrackElement& p_rxItem)
-{
-    tltest::ByteStream xStream;
-    YArc xArc;
-    xArc.OpenWrite(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xStream.m_viBytes;
-}
-
-bool EvtRead(CSeqTrackElement& p_rxItem, std::vector<uint8_t> p_viBytes)
-{
-    tltest::ByteStream xStream(std::move(p_viBytes));
-    YArc xArc;
-    xArc.OpenRead(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xArc.IsOpen();
-}
 
 }  // namespace
 
@@ -240,15 +223,15 @@ TEST(SeqItemAttr, TheRecordWritesItsVersionFirstAndRoundTrips)
     rxItem.SetStart(1.0f, false);
     rxItem.UseChanges().push_back({ZEM::kiAttribBool, YStr("Tame"), YStr("1")});
     rxItem.SetFlagState(0, CItemAttr::kiDisabled);
-    const std::vector<uint8_t> viBytes = EvtWrite(rxItem);
+    const std::vector<uint8_t> viBytes = ItemWritten(rxItem);
     ASSERT_GE(viBytes.size(), 8u);
     EXPECT_EQ(viBytes[0], 1);
     EXPECT_EQ(viBytes[4], CSeqTrackElement::kiElementVersion);
 
     std::unique_ptr<CSeqItem> pxAgain = cln::NewSeqItem(static_cast<int32_t>(SeqItemKind::Attr));
     ASSERT_NE(pxAgain, nullptr);
-    ASSERT_TRUE(EvtRead(*pxAgain, viBytes));
-    EXPECT_EQ(EvtWrite(*pxAgain), viBytes);
+    ASSERT_TRUE(ItemRead(*pxAgain, viBytes));
+    EXPECT_EQ(ItemWritten(*pxAgain), viBytes);
     const CItemAttr& krAgain = static_cast<const CItemAttr&>(*pxAgain);
     EXPECT_EQ(krAgain.GetStart(), 1.0f);
     ASSERT_EQ(krAgain.GetChanges().size(), 1u);
@@ -260,17 +243,17 @@ TEST(SeqItemAttr, TheRecordWritesItsVersionFirstAndRoundTrips)
     std::vector<uint8_t> viHuge = viBytes;
     CItemAttr xEmpty;
     // The count follows the base fields: before the flags of an empty item.
-    const size_t iCountAt = EvtWrite(xEmpty).size() - 4 * 4;
+    const size_t iCountAt = ItemWritten(xEmpty).size() - 4 * 4;
     viHuge[iCountAt] = 0xFF;
     viHuge[iCountAt + 1] = 0xFF;
     viHuge[iCountAt + 2] = 0xFF;
     viHuge[iCountAt + 3] = 0x7F;
     CItemAttr xHuge;
-    EXPECT_FALSE(EvtRead(xHuge, viHuge));
+    EXPECT_FALSE(ItemRead(xHuge, viHuge));
     EXPECT_TRUE(xHuge.GetChanges().empty());
     for (size_t iCut = 0; iCut < viBytes.size(); ++iCut) {
         CItemAttr xCut;
-        EXPECT_FALSE(EvtRead(xCut, std::vector<uint8_t>(viBytes.begin(), viBytes.begin() + iCut))) << iCut;
+        EXPECT_FALSE(ItemRead(xCut, std::vector<uint8_t>(viBytes.begin(), viBytes.begin() + iCut))) << iCut;
         EXPECT_TRUE(xCut.GetChanges().empty()) << iCut;
     }
 }
@@ -332,11 +315,11 @@ TEST(SeqItemFaceExpr, TheTypeRowStoresTheCodeOfTheName)
     EXPECT_EQ(rxItem.GetExpression(), -1);
 
     rxItem.SetExpression(4);
-    const std::vector<uint8_t> viBytes = EvtWrite(rxItem);
+    const std::vector<uint8_t> viBytes = ItemWritten(rxItem);
     CItemFaceExpr xAgain;
-    ASSERT_TRUE(EvtRead(xAgain, viBytes));
+    ASSERT_TRUE(ItemRead(xAgain, viBytes));
     EXPECT_EQ(xAgain.GetExpression(), 4);
-    EXPECT_EQ(EvtWrite(xAgain), viBytes);
+    EXPECT_EQ(ItemWritten(xAgain), viBytes);
 }
 
 TEST(SeqItemResetCloth, EachPassOverTheItemReleasesTheClothState)

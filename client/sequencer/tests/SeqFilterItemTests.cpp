@@ -1,5 +1,6 @@
 // The fading, wide-screen and bitmap items over the application's screen
 // filters: their timing, placing, scroll modes, rows and file forms.
+#include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemFading.h"
@@ -58,24 +59,6 @@ struct ItemBench
     std::unique_ptr<CSequence> m_pxSequence;
 };
 
-std::vector<uint8_t> Write(CSeqTrackElement& p_rxItem)
-{
-    tltest::ByteStream xStream;
-    YArc xArc;
-    xArc.OpenWrite(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xStream.m_viBytes;
-}
-
-bool Read(CSeqTrackElement& p_rxItem, std::vector<uint8_t> p_viBytes)
-{
-    tltest::ByteStream xStream(std::move(p_viBytes));
-    YArc xArc;
-    xArc.OpenRead(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xArc.IsOpen();
-}
-
 }  // namespace
 
 TEST(SeqItemFading, AFadeOutFromHalfDarkReachesBlackAtTheRightTime)
@@ -121,12 +104,12 @@ TEST(SeqItemFading, AnyTypeTextButFadeInFadesOutAndTheRecordRoundTrips)
     EXPECT_EQ(rxItem.GetWindowDesc().m_iWindowKind, 8);
 
     rxItem.SetFadeOut(true);
-    const std::vector<uint8_t> viBytes = Write(rxItem);
+    const std::vector<uint8_t> viBytes = ItemWritten(rxItem);
     std::unique_ptr<CSeqGlobalItem> pxRead = cln::NewSeqGlobalItem(static_cast<int32_t>(SeqGlobalKind::Fading));
     ASSERT_NE(pxRead, nullptr);
-    ASSERT_TRUE(Read(*pxRead, viBytes));
+    ASSERT_TRUE(ItemRead(*pxRead, viBytes));
     EXPECT_TRUE(static_cast<CItemFading&>(*pxRead).GetFadeOut());
-    EXPECT_EQ(Write(*pxRead), viBytes);
+    EXPECT_EQ(ItemWritten(*pxRead), viBytes);
 }
 
 TEST(SeqItemWideScreen, BarsComeInOverTheItemFromItsOwnStartAndTheTypeRowSetsOut)
@@ -238,21 +221,21 @@ TEST(SeqItemBmp, RowsFileNamesAndBothRecordVersions)
 
     rxItem.SetBitmapFile(YStr("Data/x.dds"));
     rxItem.SetRect(0.1f, 0.2f, 0.3f, 0.4f);
-    const std::vector<uint8_t> viBytes = Write(rxItem);
+    const std::vector<uint8_t> viBytes = ItemWritten(rxItem);
     CItemBmp xRead;
-    ASSERT_TRUE(Read(xRead, viBytes));
+    ASSERT_TRUE(ItemRead(xRead, viBytes));
     EXPECT_EQ(xRead.GetRight(), 0.3f);
     EXPECT_EQ(xRead.GetMaterial(), 110);
-    EXPECT_EQ(Write(xRead), viBytes);
+    EXPECT_EQ(ItemWritten(xRead), viBytes);
 
     // Version 0: two dropped words and no margins, so full screen.
-    std::vector<uint8_t> viOld = Write(xRead);
+    std::vector<uint8_t> viOld = ItemWritten(xRead);
     const size_t iKindVersion = viOld.size() - 4 * 4 - (4 + 11) - 4 - 4;
     viOld[iKindVersion] = 0;
     viOld.resize(viOld.size() - 16);
     viOld.insert(viOld.end(), 8, 0xAB);
     CItemBmp xOld;
-    ASSERT_TRUE(Read(xOld, viOld));
+    ASSERT_TRUE(ItemRead(xOld, viOld));
     EXPECT_EQ(xOld.GetLeft(), 0.0f);
     EXPECT_EQ(xOld.GetBottom(), 0.0f);
     EXPECT_EQ(xOld.GetFile(), YStr("Data/x.dds"));

@@ -2,11 +2,13 @@
 // rotation and walk actions that ask the game server ("SSeqEd" 0 and 2)
 // and take its answers (1 and 3). A recording host stands for the server.
 #include "SeqFakeObjs.h"
+#include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnItemRotAct.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnItemWalkAct.h"
+#include "clnSeq/clnSeqFactory.h"
 #include "clnSeq/clnSeqPathKeys.h"
 #include "clnSeq/clnSeqServerMotion.h"
 #include "testing/tlByteStream.h"
@@ -112,25 +114,6 @@ struct HeightsAt7 : ZEM::IVisPathHeights
     float GetSeaLevel() const override { return 0.0f; }
 };
 
-std::vector<uint8_t> MotionWritten(CSeqTrackElement& p_rxItem)
-{
-    tltest::ByteStream xStream;
-    YArc xArc;
-    xArc.OpenWrite(&xStream);
-    p_rxItem.DoYArc(xArc);
-    EXPECT_TRUE(xArc.Writing());
-    return xStream.m_viBytes;
-}
-
-int32_t MotionRead(CSeqTrackElement& p_rxItem, std::vector<uint8_t> p_viBytes)
-{
-    tltest::ByteStream xStream(std::move(p_viBytes));
-    YArc xArc;
-    xArc.OpenRead(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xArc.GetMode();
-}
-
 }  // namespace
 
 TEST(SeqItemVisPath, KeysFromWorldObjectsSitAtTheirFramesAndTheFirstFollowsTheActor)
@@ -198,7 +181,7 @@ TEST(SeqItemVisPath, AVersionZeroRecordReadsTheNetworkFormAndWritesVersionOne)
     xItem.SetStart(1.0f, false);
     xItem.ObjectMoved(Vec3(2.0f, 3.0f, 0.0f), 25);
     xItem.ObjectMoved(Vec3(4.0f, 3.0f, 0.0f), 50);
-    std::vector<uint8_t> viBytes = MotionWritten(xItem);
+    std::vector<uint8_t> viBytes = ItemWritten(xItem);
     // The base fields, then kind version 0 and the path's network form.
     viBytes.resize(32);
     viBytes.insert(viBytes.end(), 4, 0);
@@ -210,15 +193,15 @@ TEST(SeqItemVisPath, AVersionZeroRecordReadsTheNetworkFormAndWritesVersionOne)
     viBytes.insert(viBytes.end(), xNet.m_viBytes.begin(), xNet.m_viBytes.end());
 
     CItemVisPath xRead;
-    ASSERT_EQ(MotionRead(xRead, viBytes), YArc::kiReading);
+    ASSERT_EQ(ItemRead(xRead, viBytes), YArc::kiReading);
     ASSERT_EQ(xRead.GetVisPath()->NumPosKeys(), 2);
     EXPECT_NEAR(xRead.GetVisPath()->GetPosKey(1).m_vPos.x, 4.0f, 0.01f);
-    const std::vector<uint8_t> viBack = MotionWritten(xRead);
+    const std::vector<uint8_t> viBack = ItemWritten(xRead);
     ASSERT_GT(viBack.size(), 36u);
     EXPECT_EQ(viBack[32], 1);
     CItemVisPath xAgain;
-    ASSERT_EQ(MotionRead(xAgain, viBack), YArc::kiReading);
-    EXPECT_EQ(MotionWritten(xAgain), viBack);
+    ASSERT_EQ(ItemRead(xAgain, viBack), YArc::kiReading);
+    EXPECT_EQ(ItemWritten(xAgain), viBack);
 }
 
 TEST(SeqItemRotAct, TheRequestCarriesTheStartAndTheTurnedRotation)
@@ -455,15 +438,15 @@ TEST(SeqMotionRecord, EveryKindRoundTripsAndACutRecordLeavesTheArchiveClosed)
         pxItem->SetStart(2.0f, false);
         pxItem->SetLength(3.5f, false);
         krCase.m_fnFill(*pxItem);
-        const std::vector<uint8_t> viFull = MotionWritten(*pxItem);
+        const std::vector<uint8_t> viFull = ItemWritten(*pxItem);
         std::unique_ptr<CSeqItem> pxRead = cln::NewSeqItem(static_cast<int32_t>(krCase.m_eKind));
-        ASSERT_EQ(MotionRead(*pxRead, viFull), YArc::kiReading);
+        ASSERT_EQ(ItemRead(*pxRead, viFull), YArc::kiReading);
         EXPECT_EQ(pxRead->GetGuid(), pxItem->GetGuid());
-        EXPECT_EQ(MotionWritten(*pxRead), viFull);
+        EXPECT_EQ(ItemWritten(*pxRead), viFull);
         for (size_t iCut = 0; iCut < viFull.size(); ++iCut) {
             std::unique_ptr<CSeqItem> pxCut = cln::NewSeqItem(static_cast<int32_t>(krCase.m_eKind));
             const std::vector<uint8_t> viCut(viFull.begin(), viFull.begin() + static_cast<std::ptrdiff_t>(iCut));
-            EXPECT_EQ(MotionRead(*pxCut, viCut), YArc::kiClosed) << iCut;
+            EXPECT_EQ(ItemRead(*pxCut, viCut), YArc::kiClosed) << iCut;
         }
     }
 }
@@ -474,7 +457,7 @@ TEST(SeqMotionRecord, OlderWalkActionVersionsKeepTheDefaultsOfWhatTheyLack)
     CItemWalkAct xItem;
     xItem.SetWalkSet(cln::SeqCodeOf("slow"));
     xItem.SetSpeed(3);
-    const std::vector<uint8_t> viFull = MotionWritten(xItem);
+    const std::vector<uint8_t> viFull = ItemWritten(xItem);
     // Version 1: flags, then the way points (no walk set, no speed).
     std::vector<uint8_t> viOld(viFull.begin(), viFull.begin() + 32);
     const uint8_t aiVersion[4] = {1, 0, 0, 0};
@@ -482,7 +465,7 @@ TEST(SeqMotionRecord, OlderWalkActionVersionsKeepTheDefaultsOfWhatTheyLack)
     viOld.insert(viOld.end(), viFull.begin() + 36, viFull.begin() + 40);
     viOld.insert(viOld.end(), viFull.begin() + 48, viFull.end());
     CItemWalkAct xRead;
-    ASSERT_EQ(MotionRead(xRead, viOld), YArc::kiReading);
+    ASSERT_EQ(ItemRead(xRead, viOld), YArc::kiReading);
     EXPECT_EQ(xRead.GetWalkSet(), cln::SeqCodeOf("def"));
     EXPECT_EQ(xRead.GetSpeed(), 1);
     EXPECT_EQ(xRead.GetFlags(), CItemWalkAct::kdwHeightAdapt);

@@ -1,6 +1,7 @@
 // The records of the elements built here: the base fields and each kind's
 // own, written, read and written again byte for byte, older versions read,
 // and records cut or damaged refused without a crash.
+#include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
@@ -18,26 +19,6 @@
 using namespace seqtest;
 
 namespace {
-
-std::vector<uint8_t> WriteRecord(CSeqTrackElement& p_rxItem)
-{
-    tltest::ByteStream xStream;
-    YArc xArc;
-    xArc.OpenWrite(&xStream);
-    p_rxItem.DoYArc(xArc);
-    EXPECT_TRUE(xArc.Writing());
-    return xStream.m_viBytes;
-}
-
-// The archive's mode after reading the bytes into the item.
-int32_t ReadRecord(CSeqTrackElement& p_rxItem, std::vector<uint8_t> p_viBytes)
-{
-    tltest::ByteStream xStream(std::move(p_viBytes));
-    YArc xArc;
-    xArc.OpenRead(&xStream);
-    p_rxItem.DoYArc(xArc);
-    return xArc.GetMode();
-}
 
 void Put(std::vector<uint8_t>& p_rviBytes, const void* p_pkValue, size_t p_iSize)
 {
@@ -92,15 +73,15 @@ TEST(SeqRecord, EveryKindRoundTripsItsRecordByteForByte)
         pxItem->SetLength(4.25f, false);
         pxItem->SetTrackId(0x31747645);
         krCase.m_fnFill(*pxItem);
-        const std::vector<uint8_t> viFirst = WriteRecord(*pxItem);
+        const std::vector<uint8_t> viFirst = ItemWritten(*pxItem);
 
         std::unique_ptr<CSeqGlobalItem> pxRead = cln::NewSeqGlobalItem(static_cast<int32_t>(krCase.m_eKind));
-        ASSERT_EQ(ReadRecord(*pxRead, viFirst), YArc::kiReading);
+        ASSERT_EQ(ItemRead(*pxRead, viFirst), YArc::kiReading);
         EXPECT_EQ(pxRead->GetGuid(), pxItem->GetGuid());
         EXPECT_EQ(pxRead->GetStart(), 2.5f);
         EXPECT_EQ(pxRead->GetLength(), 4.25f);
         EXPECT_EQ(pxRead->GetTrackId(), 0x31747645u);
-        EXPECT_EQ(WriteRecord(*pxRead), viFirst);
+        EXPECT_EQ(ItemWritten(*pxRead), viFirst);
     }
 }
 
@@ -111,12 +92,12 @@ TEST(SeqRecord, ARecordCutAtEveryByteLeavesTheArchiveClosed)
         SCOPED_TRACE(krCase.m_pkName);
         std::unique_ptr<CSeqGlobalItem> pxItem = cln::NewSeqGlobalItem(static_cast<int32_t>(krCase.m_eKind));
         krCase.m_fnFill(*pxItem);
-        const std::vector<uint8_t> viFull = WriteRecord(*pxItem);
+        const std::vector<uint8_t> viFull = ItemWritten(*pxItem);
         for (size_t iCut = 0; iCut < viFull.size(); ++iCut) {
             SCOPED_TRACE(iCut);
             std::unique_ptr<CSeqGlobalItem> pxRead = cln::NewSeqGlobalItem(static_cast<int32_t>(krCase.m_eKind));
             const std::vector<uint8_t> viCut(viFull.begin(), viFull.begin() + static_cast<std::ptrdiff_t>(iCut));
-            EXPECT_EQ(ReadRecord(*pxRead, viCut), YArc::kiClosed);
+            EXPECT_EQ(ItemRead(*pxRead, viCut), YArc::kiClosed);
         }
     }
 }
@@ -131,7 +112,7 @@ TEST(SeqRecord, OlderDayTimeVersionsKeepTheDefaultsOfWhatTheyLack)
     xOne.SetWeather(2);
     xOne.SetIntensity(90);
     CItemDayTime xFresh;
-    ASSERT_EQ(ReadRecord(xFresh, viVersion1), YArc::kiReading);
+    ASSERT_EQ(ItemRead(xFresh, viVersion1), YArc::kiReading);
     EXPECT_EQ(xFresh.GetDayTime(), 3600.0f);
     EXPECT_EQ(xFresh.GetWeather(), 0);
     EXPECT_EQ(xFresh.GetIntensity(), 25);
@@ -171,7 +152,7 @@ TEST(SeqRecord, ABaseRecordOfVersionZeroHasNoTrackId)
     Put<uint32_t>(viBytes, 0);
     CItemCut xCut;
     xCut.SetTrackId(7);
-    ASSERT_EQ(ReadRecord(xCut, viBytes), YArc::kiReading);
+    ASSERT_EQ(ItemRead(xCut, viBytes), YArc::kiReading);
     EXPECT_EQ(xCut.GetStart(), 0.5f);
     EXPECT_EQ(xCut.GetLength(), 1.5f);
     EXPECT_EQ(xCut.GetTrackId(), 7u);
@@ -208,7 +189,7 @@ TEST(SeqRecord, TimesOutOfRangeRefuseTheRecordAndChangeNothing)
         xItem.SetDayTime(300.0f);
         const CGuid xGuid = xItem.GetGuid();
         tltest::CLogCapture xLog;
-        EXPECT_EQ(ReadRecord(xItem, viBytes), YArc::kiClosed);
+        EXPECT_EQ(ItemRead(xItem, viBytes), YArc::kiClosed);
         EXPECT_EQ(xItem.GetDayTime(), 300.0f);
         EXPECT_EQ(xItem.GetLength(), 1.0f);
         EXPECT_EQ(xItem.GetWeather(), 0);
