@@ -83,13 +83,18 @@ int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
     return kiNoCategory;
 }
 
-void CMiniMap::AddObject(CClntHndl p_xHandle)
+int32_t CMiniMap::CategoryOfHandle(CClntHndl p_xHandle) const
 {
     SMiniMapObject xObject;
     if (m_pxHost == nullptr || !m_pxHost->ResolveObject(p_xHandle, xObject)) {
-        return;
+        return kiNoCategory;
     }
-    const int32_t iCategory = CategoryOf(xObject);
+    return CategoryOf(xObject);
+}
+
+void CMiniMap::AddObject(CClntHndl p_xHandle)
+{
+    const int32_t iCategory = CategoryOfHandle(p_xHandle);
     if (iCategory == kiNoCategory) {
         return;
     }
@@ -101,11 +106,7 @@ void CMiniMap::AddObject(CClntHndl p_xHandle)
 
 void CMiniMap::RemoveObject(CClntHndl p_xHandle)
 {
-    SMiniMapObject xObject;
-    if (m_pxHost == nullptr || !m_pxHost->ResolveObject(p_xHandle, xObject)) {
-        return;
-    }
-    const int32_t iCategory = CategoryOf(xObject);
+    const int32_t iCategory = CategoryOfHandle(p_xHandle);
     if (iCategory == kiNoCategory) {
         return;
     }

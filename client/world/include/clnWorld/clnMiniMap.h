@@ -186,6 +186,8 @@ public:
 
     // ---- objects and dots (clnMiniMapDots.cpp) ----
     static int32_t CategoryOf(const SMiniMapObject& p_krObject);
+    // No category for a handle that no longer resolves.
+    int32_t CategoryOfHandle(CClntHndl p_xHandle) const;
     void AddObject(CClntHndl p_xHandle);
     void RemoveObject(CClntHndl p_xHandle);
     void RemoveAllObjects();
