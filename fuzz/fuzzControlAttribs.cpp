@@ -10,12 +10,16 @@
 #include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
+#include "wefa/wefaCheckBox.h"
+#include "wefa/wefaDropButton.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaRadioButton.h"
 #include "wefa/wefaScrollBar.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaToggleButton.h"
 #include "wefa/wefaTrackBar.h"
 #include "wefa/wefaTrackElement.h"
 #include "wefa/wefaWindowMgr.h"
@@ -31,8 +35,10 @@ const char* const kapkControlClasses[] = {
     "CWindow",       "CStaticCtrl", "CStaticCtrlEx",      "CPane",     "CLine",      "CBasicButton", "CButton",
     "CTrackElement", "CTrackBar",   "CBasicScrollWindow", "CGroupBox", "CScrollBar", "CScrollWindow"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
-// The frames follow the classes above in the numbering.
-const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
+// The frames follow the classes above in the numbering, then the buttons
+// that keep a state.
+const char* const kapkFrameClasses[] = {"CFrame",        "CFrameWindow", "CCheckBox",
+                                        "CToggleButton", "CRadioButton", "CDropButton"};
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -87,6 +93,14 @@ public:
             return new Weve::CFrame();
         case 14:
             return new Weve::CFrameWindow();
+        case 15:
+            return new Weve::CCheckBox();
+        case 16:
+            return new Weve::CToggleButton();
+        case 17:
+            return new Weve::CRadioButton();
+        case 18:
+            return new Weve::CDropButton();
         default:
             return new Weve::CWindow();
         }
@@ -101,6 +115,7 @@ const char* const kapkControlKeys[] = {
     "scrollpos_v",  "style",     "scrollrange", "scrollpos", "pagesize"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
+const char* const kapkStateKeys[] = {"state", "tristate", "selected"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
@@ -126,6 +141,10 @@ void ControlReadBack(const Weve::CWindow& p_krWindow, int32_t p_iDepth)
         }
     }
     for (const char* pkKey : kapkFrameKeys) {
+        YStr sValue;
+        p_krWindow.GetAttrib(pkKey, sValue);
+    }
+    for (const char* pkKey : kapkStateKeys) {
         YStr sValue;
         p_krWindow.GetAttrib(pkKey, sValue);
     }

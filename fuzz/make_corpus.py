@@ -336,6 +336,11 @@ def control_attribs():
     put("control_attribs", "frames", u8(120) + b"Root {\n\tF {\n\t\ttype = 'CFrameWindow'\n"
         b"\t\tstyle = 'caption|border|fixedpos'\n\t\theight_max = '99999999999'\n\t\tG {\n"
         b"\t\t\ttype = 'CFrame'\n\t\t\theght_max = '-5'\n\t\t\tsizable = '0'\n\t\t}\n\t}\n}\n")
+    put("control_attribs", "state_buttons", u8(90) + b"Root {\n\tC {\n\t\ttype = 'CCheckBox'\n"
+        b"\t\ttristate = '1'\n\t\tstate = 'default'\n\t\tcaption = 'Sound'\n\t}\n\tT {\n"
+        b"\t\ttype = 'CToggleButton'\n\t\tcaption = 'T'\n\t}\n\tR {\n\t\ttype = 'CRadioButton'\n"
+        b"\t\tselected = '7'\n\t\tcaption = 'A'\n\t}\n\tS {\n\t\ttype = 'CRadioButton'\n"
+        b"\t\tselected = '1'\n\t}\n\tD {\n\t\ttype = 'CDropButton'\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -158,6 +158,13 @@ bool CBasicButton::OnRepeatTimer()
     return true;
 }
 
+bool CBasicButton::ClickKeepsWindow()
+{
+    const CWindowHandle iSelf = GetHandle();
+    DoOnClick();
+    return CWindowMgr::Get().GetWindow(iSelf) == this;
+}
+
 bool CBasicButton::OnLButtonDown(const YPnt&)
 {
     if (!IsEnabled()) {
@@ -191,8 +198,8 @@ bool CBasicButton::OnLButtonUp(const YPnt& p_krPos)
         return true;
     }
     SetPressed(false);
-    if (IsEnabled()) {
-        DoOnClick();
+    if (IsEnabled() && !ClickKeepsWindow()) {
+        return true;
     }
     InvalidateWindow();
     return true;

@@ -6,7 +6,30 @@
 #include "wefa/wefaWindowMsg.h"
 #include "wefaControlAttrib.h"
 
+#include <vector>
+
 namespace Weve {
+
+void SendToSiblings(CWindowHandle p_iParent, CWindowHandle p_iSender, const CEvtClass& p_krId)
+{
+    CWindowMgr& rxMgr = CWindowMgr::Get();
+    const CWindow* pkParent = rxMgr.GetWindow(p_iParent);
+    if (pkParent == nullptr) {
+        return;
+    }
+    std::vector<CWindowHandle> aiSiblings;
+    for (int32_t i = 0; i < pkParent->NumOwnChildren(); ++i) {
+        aiSiblings.push_back(pkParent->GetOwnChildHandle(i));
+    }
+    const CEvtPointer xMsg = WefaMakeSenderMessage(p_krId, p_iSender, 0, 0);
+    for (CWindowHandle iSibling : aiSiblings) {
+        // Gone, or moved to another parent by an earlier handler: not a sibling now.
+        const CWindow* pkSibling = rxMgr.GetWindow(iSibling);
+        if (iSibling != p_iSender && pkSibling != nullptr && pkSibling->GetParentHandle() == p_iParent) {
+            rxMgr.SendMessage(xMsg, iSibling);
+        }
+    }
+}
 
 CButton::CButton()
 {

@@ -21,18 +21,23 @@ void CButton::PlaceCaption(const CBitmapPtr& p_krBitmap, bool p_bPressedOffset)
 
 void CButton::UpdateBitmap()
 {
+    ShowStateBitmap(GetPressed());
+}
+
+void CButton::ShowStateBitmap(bool p_bDown)
+{
     if (!m_bUpdateOnHover) {
         return;
     }
     if (m_axBitmaps[ST_Normal].IsNull()) {
-        PlaceCaption(CBitmapPtr(), GetPressed());
+        PlaceCaption(CBitmapPtr(), p_bDown);
         return;
     }
     int32_t iShown = m_bToggleBitmap ? ST_Down : ST_Normal;
     const YStr* pkFrame = &m_asFrameNames[0];
     if (!IsEnabled() && m_axBitmaps[ST_Disabled].IsNotNull()) {
         iShown = ST_Disabled;
-    } else if (GetPressed() && m_axBitmaps[ST_Down].IsNotNull()) {
+    } else if (p_bDown && m_axBitmaps[ST_Down].IsNotNull()) {
         iShown = m_bToggleBitmap ? ST_Normal : ST_Down;
         pkFrame = &m_asFrameNames[2];
     } else if (m_bHovered && m_axBitmaps[ST_Hovered].IsNotNull()) {

@@ -84,6 +84,9 @@ public:
 
 protected:
     bool PlayClickSound();
+    // Runs the click; false when a handler deleted this button, which must
+    // then not be touched.
+    bool ClickKeepsWindow();
 
 private:
     bool LoadSound(const YStr& p_krName, CUISoundPtr& po_rxSound);
@@ -162,6 +165,10 @@ public:
     CStaticCtrl* GetStaticCtrl() { return &m_xCaption; }
     CStaticCtrlEx* GetFrameLabel() const;
 
+protected:
+    // The state bitmap and caption place, shown down when asked.
+    void ShowStateBitmap(bool p_bDown);
+
 private:
     enum EState : int32_t
     {
@@ -191,5 +198,11 @@ private:
     int32_t m_iFont = FONT_Button;
     CBitmapPtr m_axBitmaps[ST_Count];
 };
+
+// Sends the message at once to every child of the parent but the sender,
+// in child order. Each sibling is looked up by handle when its turn comes,
+// so a handler that deletes or adds windows neither makes the walk skip a
+// live sibling nor reach a deleted one.
+void SendToSiblings(CWindowHandle p_iParent, CWindowHandle p_iSender, const CEvtClass& p_krId);
 
 }  // namespace Weve
