@@ -66,6 +66,6 @@ void ZslNative_CLine_SetLength(Weve::CLine* p_pxSelf, int32_t p_iLength) { p_pxS
 
 Weve::CDialogWindow* ZslNative_CDialogWindow_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CDialogWindow>(p_pxSelf); }
 // A null button stores none.
-void ZslNative_CDialogWindow_SetDefButtonCancel(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultCancelButton(ControlBindHandle(p_pxButton)); }
-void ZslNative_CDialogWindow_SetDefButtonOk(Weve::CDialogWindow* p_pxSelf, Weve::CWindow* p_pxButton) { p_pxSelf->SetDefaultOkButton(ControlBindHandle(p_pxButton)); }
+void ZslNative_CDialogWindow_SetDefButtonCancel(Weve::CDialogWindow* p_pxSelf, Weve::CBasicButton* p_pxButton) { p_pxSelf->SetDefaultCancelButton(ControlBindHandle(p_pxButton)); }
+void ZslNative_CDialogWindow_SetDefButtonOk(Weve::CDialogWindow* p_pxSelf, Weve::CBasicButton* p_pxButton) { p_pxSelf->SetDefaultOkButton(ControlBindHandle(p_pxButton)); }
 // clang-format on

@@ -158,6 +158,19 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CStaticCtrlEx", 151, "SetWordWrap", 1, false},
     {"CLine", 130, "constructor", 3, false}, {"CLine", 131, "SetColor", 1, false}, {"CLine", 132, "SetLength", 1, false},
     {"CDialogWindow", 130, "SetDefButtonCancel", 1, false}, {"CDialogWindow", 131, "SetDefButtonOk", 1, false},
+    {"CBasicButton", 0, "constructor", 0, false}, {"CBasicButton", 133, "GetSoundName", 0, false},
+    {"CBasicButton", 135, "OnClick", 0, false}, {"CBasicButton", 145, "SetSpaceAvailable", 1, false},
+    {"CBasicButton", 147, "SetToDefaultButtonOk", 0, false},
+    {"CButton", 59, "GetText", 0, false}, {"CButton", 148, "constructor", 2, false},
+    {"CButton", 154, "GetStaticCtrl", 0, false}, {"CButton", 158, "SetBitmap", 4, false},
+    {"CButton", 160, "SetBitmap", 4, false}, {"CButton", 168, "SetTextIndent", 1, false},
+    {"CToggleButton", 148, "constructor", 2, false}, {"CToggleButton", 172, "SetToggleButtonState", 1, false},
+    {"CCheckBox", 148, "constructor", 3, false}, {"CCheckBox", 149, "constructor", 3, false},
+    {"CCheckBox", 154, "OnStateChange", 0, false}, {"CCheckBox", 156, "SetTristate", 1, false},
+    {"CRadioButton", 148, "constructor", 2, false}, {"CRadioButton", 150, "OnChange", 0, false},
+    {"CRadioButton", 151, "SetSelected", 1, false},
+    {"CDropButton", 149, "AddItem", 2, false}, {"CDropButton", 151, "constructor", 2, false},
+    {"CDropButton", 156, "ShowList", 0, false},
 };
 // clang-format on
 
@@ -274,6 +287,10 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
     EXPECT_EQ(SlotName(*Desc("CBasicButton"), 97), YStr());
     EXPECT_EQ(SlotName(*Desc("CButton"), 97), YStr("SetAttrib"));
     EXPECT_EQ(SlotName(*Desc("CCheckBox"), 97), YStr("SetAttrib"));
+    EXPECT_EQ(SlotName(*Desc("CRadioButton"), 97), YStr("SetAttrib"));
+    EXPECT_EQ(SlotName(*Desc("CDropButton"), 97), YStr());
+    EXPECT_EQ(SlotName(*Desc("CToggleButton"), 149), YStr());
+    EXPECT_EQ(SlotName(*Desc("CToggleButton"), 150), YStr("GetBitmapAutoSize"));
     for (int32_t iSlot : {146, 147, 167}) {
         EXPECT_EQ(SlotName(*Desc("CDirList"), iSlot), YStr()) << iSlot;
     }
@@ -331,9 +348,9 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    std::unique_ptr<CClassInstance> pxButton(Desc("CButton")->NewInstance());
-    EXPECT_FALSE(pxButton->CallMethod(148, &m_rxProcess.GetDefCtx()));
-    EXPECT_FALSE(pxButton->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    std::unique_ptr<CClassInstance> pxBar(Desc("CProgressBar")->NewInstance());
+    EXPECT_FALSE(pxBar->CallMethod(130, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxBar->CallMethod(0, &m_rxProcess.GetDefCtx()));
 }
 
 TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)
