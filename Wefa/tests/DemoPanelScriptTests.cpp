@@ -2,9 +2,11 @@
 // tree and its values as the main job shows them.
 #include "DemoPanelSource.h"
 #include "ScriptWindowSupport.h"
+#include "wefa/wefaCheckBox.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaRadioButton.h"
 #include "wefa/wefaStaticCtrl.h"
 
 using namespace Weve;
@@ -53,7 +55,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 240);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 3);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 7);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -74,5 +76,24 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
     EXPECT_EQ(pxText->GetWidth(), 280);
+    auto* pxOk = ChildAs<CButton>(pxPanel, 3);
+    ASSERT_NE(pxOk, nullptr);
+    EXPECT_STREQ(pxOk->GetCaption().c_str(), "OK");
+    EXPECT_GT(pxOk->GetPos().y, pxStatus->GetPos().y + pxStatus->GetHeight());
+    auto* pxSound = ChildAs<CCheckBox>(pxPanel, 4);
+    ASSERT_NE(pxSound, nullptr);
+    EXPECT_STREQ(pxSound->GetCaption().c_str(), "Sound");
+    EXPECT_EQ(pxSound->GetChecked(), 1);
+    auto* pxFirst = ChildAs<CRadioButton>(pxPanel, 5);
+    auto* pxSecond = ChildAs<CRadioButton>(pxPanel, 6);
+    ASSERT_NE(pxFirst, nullptr);
+    ASSERT_NE(pxSecond, nullptr);
+    EXPECT_TRUE(pxFirst->GetSelected());
+    EXPECT_FALSE(pxSecond->GetSelected());
+    EXPECT_STREQ(pxSecond->GetCaption().c_str(), "Second");
+    // Clear of the blue the main job's probe reads at (200, 240).
+    for (int32_t i = 3; i < 7; ++i) {
+        EXPECT_LT(pxPanel->GetChildWindow(i)->GetAbsRect().right, 200) << i;
+    }
     EXPECT_EQ(m_iScriptErrors, 0);
 }
