@@ -35,7 +35,9 @@ CCheckBox::CCheckBox(const YPnt& p_krPos, bool p_bTristate, const CBitmapPtr& p_
 void CCheckBox::Build()
 {
     AddChild(&m_xCaption);
+    // The caption stands on the control's own background.
     m_xCaption.SetBackgroundType(BT_None);
+    m_xCaption.SetTransparent(true);
     // Clicks on the caption belong to the box.
     m_xCaption.SetMsgHitTest(false);
     SetTabStop(true);

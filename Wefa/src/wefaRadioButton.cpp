@@ -28,7 +28,9 @@ CRadioButton::CRadioButton(const YPnt& p_krPos, const YStr& p_krText)
 void CRadioButton::Build()
 {
     AddChild(&m_xCaption);
+    // The caption stands on the control's own background.
     m_xCaption.SetBackgroundType(BT_None);
+    m_xCaption.SetTransparent(true);
     // Clicks on the caption belong to the button.
     m_xCaption.SetMsgHitTest(false);
     SetTabStop(true);

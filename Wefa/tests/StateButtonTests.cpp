@@ -102,6 +102,33 @@ protected:
         Mgr().Tick();
         return p_pxControl;
     }
+    // Whether any pixel of the window's rectangle has that colour.
+    bool ShowsColour(const CWindow& p_krWindow, uint32_t p_iColour)
+    {
+        const YRct xRect = p_krWindow.GetAbsRect();
+        for (int32_t y = xRect.top; y < xRect.bottom; ++y) {
+            for (int32_t x = xRect.left; x < xRect.right; ++x) {
+                if (Pixel(x, y).GetARGB() == p_iColour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // The screen red where the control appears: its caption must stand on
+    // the control's background, not on what was drawn there before.
+    void CaptionOnOwnBackground(CWindow& p_rxControl, const CWindow& p_krCaption)
+    {
+        m_pxParent->SetBackgroundType(BT_Color);
+        m_pxParent->SetBackgroundColor(YColor(0xFFFF0000u));
+        p_rxControl.SetVisible(false);
+        Redraw();
+        p_rxControl.SetVisible(true);
+        Mgr().Redraw();
+        ASSERT_GT(p_krCaption.GetWidth(), 0);
+        EXPECT_FALSE(ShowsColour(p_krCaption, 0xFFFF0000u));
+        m_pxParent->SetBackgroundType(BT_Normal);
+    }
     using VH = std::vector<CWindowHandle>;
     using VS = std::vector<std::string>;
 };
@@ -192,6 +219,7 @@ TEST_F(StateButton, CheckBoxLayoutAndPicture)
     EXPECT_EQ(pxCaption->GetStoredPos().x, xBox.x * 3 / 2);
     EXPECT_EQ(pxCaption->GetStoredPos().y, (30 - pxCaption->GetHeight()) / 2);
     EXPECT_GE(pxBox->GetMinSize().y, std::max(xBox.y, pxCaption->GetHeight()));
+    CaptionOnOwnBackground(*pxBox, *pxCaption);
 
     // The box region holds what the default skin draws for the shown state.
     const auto fnReference = [&](int32_t p_iMark) {
@@ -347,6 +375,7 @@ TEST_F(StateButton, RadioLayoutAndMark)
     Mgr().Tick();
     EXPECT_EQ(pxRadio->GetMarkSize().x, 13);
     EXPECT_EQ(pxRadio->GetStaticCtrl()->GetStoredPos().x, 19);
+    CaptionOnOwnBackground(*pxRadio, *pxRadio->GetStaticCtrl());
     pxRadio->AutoSize(true);
     EXPECT_EQ(pxRadio->GetWidth(), pxRadio->GetStaticCtrl()->GetWidth() + 26);
     pxRadio->SetSelected(true);
