@@ -101,8 +101,9 @@ fi
 # The demo panel's blue (32, 64, 128) inside (scripts/demo/DemoPanel.zsl:
 # the pane at (20, 20), 320 x 240), below its status box. The UI device
 # keeps 4 bits a channel, so the probe expects the colour as it comes back
-# from them: (34, 68, 136).
-panel_probe=(--probe 200,240,34,68,136,8)
+# from them: (34, 68, 136). The panel's OK button at (30, 130), 80 x 24:
+# the skin's white face beside its caption.
+panel_probe=(--probe 200,240,34,68,136,8 --probe 40,135,255,255,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).
