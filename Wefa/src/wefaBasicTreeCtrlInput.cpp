@@ -85,8 +85,7 @@ void CBasicTreeCtrl::OnLButtonDown(const YPnt& p_krAbs, uint8_t p_iMods)
     if (xHit.m_pxNode != nullptr && xHit.m_iPart == THP_ExpandBox) {
         ToggleExpanded(xHit.m_pxNode);
     } else if (BasicTreeOnRow(xHit)) {
-        const bool bAdds =
-            m_xRows.m_bMultiSelect && (p_iMods & (kiBasicTreeControl | kiBasicTreeShift)) != 0;
+        const bool bAdds = m_xRows.m_bMultiSelect && (p_iMods & (kiBasicTreeControl | kiBasicTreeShift)) != 0;
         if (bAdds && (p_iMods & kiBasicTreeControl) != 0 && xHit.m_pxNode->m_bSelected) {
             UnSelect(xHit.m_pxNode);
         } else if (bAdds) {

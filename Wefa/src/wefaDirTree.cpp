@@ -125,9 +125,9 @@ bool CDirTree::SetBasePath(const YStr& p_krPath)
                pxScan != nullptr && !sPath.IsEmpty()) {
         const int32_t iSlash = sPath.FindRev('/');
         DynArray<CFileScanEntry> axEntries;
-        bFound = pxScan->List(DirListFolder(iSlash >= 0 ? sPath.Left(iSlash) : YStr()), sPath.Mid(iSlash + 1),
-                              axEntries) &&
-                 axEntries.NumEntries() > 0;
+        bFound =
+            pxScan->List(DirListFolder(iSlash >= 0 ? sPath.Left(iSlash) : YStr()), sPath.Mid(iSlash + 1), axEntries) &&
+            axEntries.NumEntries() > 0;
     }
     if (!bFound) {
         return false;

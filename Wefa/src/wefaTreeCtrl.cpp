@@ -1,5 +1,6 @@
 #include "wefa/wefaTreeCtrl.h"
 
+#include "wefa/wefaItemData.h"
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
@@ -9,6 +10,17 @@
 #include "yem/yLogHook.h"
 
 namespace Weve {
+
+void STreeItemEntry::SetData(CItemData* p_pxData)
+{
+    m_pxData = p_pxData;
+    m_xDataLife = p_pxData != nullptr ? p_pxData->GetScriptLife() : nullptr;
+}
+
+CItemData* STreeItemEntry::GetData() const
+{
+    return m_xDataLife != nullptr && m_xDataLife->m_bAlive ? m_pxData : nullptr;
+}
 
 CTreeCtrl::CTreeCtrl()
 {
@@ -101,7 +113,7 @@ int32_t CTreeCtrl::Register(CTreeNode* p_pxNode, CItemData* p_pxData)
     m_apxEntries[iSlot] = std::make_unique<STreeItemEntry>();
     STreeItemEntry& rxEntry = *m_apxEntries[iSlot];
     rxEntry.m_iId = static_cast<int32_t>(iId);
-    rxEntry.m_pxData = p_pxData;
+    rxEntry.SetData(p_pxData);
     rxEntry.m_pxNode = p_pxNode;
     p_pxNode->m_pItemData = &rxEntry;
     return rxEntry.m_iId;
@@ -208,7 +220,7 @@ bool CTreeCtrl::IsItemExpanded(int32_t p_iItem) const
 CItemData* CTreeCtrl::GetItemData(int32_t p_iItem) const
 {
     const CTreeNode* pkNode = NodeOf(p_iItem, false);
-    return pkNode != nullptr ? static_cast<const STreeItemEntry*>(pkNode->m_pItemData)->m_pxData : nullptr;
+    return pkNode != nullptr ? static_cast<const STreeItemEntry*>(pkNode->m_pItemData)->GetData() : nullptr;
 }
 
 int32_t CTreeCtrl::SubTreeSize(int32_t p_iItem) const
@@ -240,7 +252,7 @@ void CTreeCtrl::SetItemBitmap(int32_t p_iItem, const CBitmapPtr& p_krBitmap)
 void CTreeCtrl::SetItemData(int32_t p_iItem, CItemData* p_pxData)
 {
     if (CTreeNode* pxNode = NodeOf(p_iItem, false); pxNode != nullptr) {
-        static_cast<STreeItemEntry*>(pxNode->m_pItemData)->m_pxData = p_pxData;
+        static_cast<STreeItemEntry*>(pxNode->m_pItemData)->SetData(p_pxData);
     }
 }
 

@@ -41,6 +41,7 @@ CTreeCtrl2::CNode* CTreeCtrl2::AddItem(CNode* p_pxParent, const YStr& p_krText, 
         return nullptr;
     }
     pxNode->m_pItemData = p_pxData;
+    pxNode->m_xDataLife = p_pxData != nullptr ? p_pxData->GetScriptLife() : nullptr;
     CDevAbstraction* pxDevice = GetDevice();
     if (const CVisualization* pxSkin =
             pxDevice != nullptr ? CVisualizationMgr::Get().GetVisualization(pxDevice, GetVisualizationId()) : nullptr) {
@@ -57,7 +58,8 @@ void CTreeCtrl2::DeleteItem(CNode* p_pxNode)
         return;
     }
     if (p_pxNode == GetRoot() || !IsInTree(p_pxNode)) {
-        YLogHook::Log(kpkControlsLogChannel, kiLogError, "CTreeCtrl2: DeleteItem of the root or a foreign node refused");
+        YLogHook::Log(kpkControlsLogChannel, kiLogError,
+                      "CTreeCtrl2: DeleteItem of the root or a foreign node refused");
         return;
     }
     m_xRows.ForgetRemoved(p_pxNode, false);
@@ -72,7 +74,8 @@ void CTreeCtrl2::DeleteItem(CNode* p_pxNode)
 
 CItemData* CTreeCtrl2::GetItemData(const CNode* p_pkNode)
 {
-    return p_pkNode != nullptr ? static_cast<CItemData*>(p_pkNode->m_pItemData) : nullptr;
+    const bool bAlive = p_pkNode != nullptr && p_pkNode->m_xDataLife != nullptr && p_pkNode->m_xDataLife->m_bAlive;
+    return bAlive ? static_cast<CItemData*>(p_pkNode->m_pItemData) : nullptr;
 }
 
 YStr CTreeCtrl2::GetItemText(const CNode* p_pkNode)
@@ -121,7 +124,8 @@ void CTreeCtrl2::EnsureVisible(CNode* p_pxNode)
     InvalidateWindow();
     const int32_t iTop = p_pxNode->m_iY + GetClientOffset().y;
     const int32_t iVisible =
-        GetHeight() - (IsBarShown(SB_Horz) && GetScrollBar(SB_Horz) != nullptr ? GetScrollBar(SB_Horz)->GetHeight() : 0);
+        GetHeight() -
+        (IsBarShown(SB_Horz) && GetScrollBar(SB_Horz) != nullptr ? GetScrollBar(SB_Horz)->GetHeight() : 0);
     if (iTop < 0 || iTop + p_pxNode->m_iRowHeight > iVisible) {
         ScrollToV(p_pxNode->m_iY);
     }

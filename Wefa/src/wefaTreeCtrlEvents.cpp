@@ -190,7 +190,7 @@ bool CTreeCtrl::CopyBelow(const CTreeNode& p_krSource, CTreeNode* p_pxTarget)
     }
     pxCopy->m_bDisabled = p_krSource.m_bDisabled;
     const auto* pkEntry = static_cast<const STreeItemEntry*>(p_krSource.m_pItemData);
-    if (Register(pxCopy, pkEntry != nullptr ? pkEntry->m_pxData : nullptr) == 0) {
+    if (Register(pxCopy, pkEntry != nullptr ? pkEntry->GetData() : nullptr) == 0) {
         pxTree->DeleteItem(pxCopy, true);
         return false;
     }

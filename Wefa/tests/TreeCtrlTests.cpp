@@ -36,11 +36,10 @@ protected:
     {
         auto* pxCtrl = Add<CTreeCtrl>(YPnt(10, 10));
         CScrollWindow* pxScroll = pxCtrl->GetScrollWindow();
-        for (CWindow* pxPart : {static_cast<CWindow*>(pxCtrl), static_cast<CWindow*>(pxScroll),
-                                static_cast<CWindow*>(pxScroll->GetViewport()),
-                                static_cast<CWindow*>(pxScroll->GetHScrollBar()),
-                                static_cast<CWindow*>(pxScroll->GetVScrollBar()),
-                                static_cast<CWindow*>(pxCtrl->GetBasicTree())}) {
+        for (CWindow* pxPart :
+             {static_cast<CWindow*>(pxCtrl), static_cast<CWindow*>(pxScroll),
+              static_cast<CWindow*>(pxScroll->GetViewport()), static_cast<CWindow*>(pxScroll->GetHScrollBar()),
+              static_cast<CWindow*>(pxScroll->GetVScrollBar()), static_cast<CWindow*>(pxCtrl->GetBasicTree())}) {
             pxPart->SetVisualization(kxTreeSkin);
         }
         pxCtrl->SetFrame(false);
@@ -51,10 +50,7 @@ protected:
         return pxCtrl;
     }
     // Screen point of a row's text (depth 1 texts start at x 25).
-    static YPnt Text(int32_t p_iRowY, int32_t p_iDepth = 1)
-    {
-        return YPnt(10 + 20 * p_iDepth + 7, 10 + p_iRowY + 5);
-    }
+    static YPnt Text(int32_t p_iRowY, int32_t p_iDepth = 1) { return YPnt(10 + 20 * p_iDepth + 7, 10 + p_iRowY + 5); }
     void Press(const YPnt& p_krAt, uint64_t p_iAfter = 600) { Feed({{kiInLDown, p_krAt.x, p_krAt.y, p_iAfter}}); }
     void Release(const YPnt& p_krAt) { Feed({{kiInLUp, p_krAt.x, p_krAt.y, 0}}); }
     void Click(const YPnt& p_krAt)
@@ -189,10 +185,10 @@ TEST_F(TreeCtrlTest, TheNavigationKeys)
         bool m_bAExpanded;
     };
     const SStep axSteps[] = {
-        {kiVkEnd, "b", false},    {kiVkUp, "a", false},      {kiVkRight, "a", true},  {kiVkRight, "a1", true},
-        {kiVkDown, "a2", true},   {kiVkDown, "b", true},     {kiVkUp, "a2", true},    {kiVkLeft, "a", true},
-        {kiVkLeft, "a", false},   {kiVkLeft, "a", false},    {kiVkHome, "a", false},  {kiVkUp, "a", false},
-        {kiVkRight, "a", true},   {kiVkEnd, "b", true},      {kiVkDown, "b", true},
+        {kiVkEnd, "b", false},  {kiVkUp, "a", false},   {kiVkRight, "a", true}, {kiVkRight, "a1", true},
+        {kiVkDown, "a2", true}, {kiVkDown, "b", true},  {kiVkUp, "a2", true},   {kiVkLeft, "a", true},
+        {kiVkLeft, "a", false}, {kiVkLeft, "a", false}, {kiVkHome, "a", false}, {kiVkUp, "a", false},
+        {kiVkRight, "a", true}, {kiVkEnd, "b", true},   {kiVkDown, "b", true},
     };
     for (const SStep& krStep : axSteps) {
         Key(krStep.m_iKey);

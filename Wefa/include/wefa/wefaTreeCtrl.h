@@ -20,7 +20,12 @@ struct STreeItemEntry
 {
     int32_t m_iId = 0;
     CItemData* m_pxData = nullptr;
+    // Ends when a script deletes the item data.
+    CClassInstance::CLifePtr m_xDataLife;
     CTreeNode* m_pxNode = nullptr;
+
+    void SetData(CItemData* p_pxData);
+    CItemData* GetData() const;
 };
 
 class CTreeCtrl : public CWindow, public ITreeKeyOwner

@@ -6,6 +6,7 @@
 #include "wefa/wefaScriptLife.h"
 #include "yem/yRect.h"
 #include "yem/yStr.h"
+#include "zsl/zslBindCall.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,8 @@ public:
 
     // The owner's: item data in the second tree, the item entry in the basic tree.
     void* m_pItemData = nullptr;
+    // The second tree's item data may be deleted by its script: its life says so.
+    CClassInstance::CLifePtr m_xDataLife;
     CBitmapPtr m_xBitmap;
     YStr m_sText;
     int32_t m_iTextWidth = 0;
@@ -171,3 +174,10 @@ private:
 };
 
 }  // namespace Weve
+
+// Script wrappers of a node die with it.
+template <>
+struct CZslNativeLife<Weve::CTreeNode>
+{
+    static CClassInstance::CLifePtr Of(const Weve::CTreeNode* p_pkNode) { return p_pkNode->GetScriptLife(); }
+};
