@@ -6,6 +6,7 @@
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaTreeCtrl.h"
 
 using namespace Weve;
 
@@ -53,7 +54,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 240);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 3);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 4);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -74,5 +75,14 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
     EXPECT_EQ(pxText->GetWidth(), 280);
+    auto* pxTree = ChildAs<CTreeCtrl>(pxPanel, 3);
+    ASSERT_NE(pxTree, nullptr);
+    EXPECT_EQ(pxTree->GetPos().y, 110);
+    EXPECT_EQ(pxTree->GetHeight(), 120);
+    const int32_t iUnits = pxTree->GetChildItem(0, 0);
+    EXPECT_STREQ(pxTree->GetItemText(iUnits).c_str(), "Units");
+    EXPECT_TRUE(pxTree->IsItemExpanded(iUnits));
+    EXPECT_EQ(pxTree->ItemNumChildren(iUnits), 2);
+    EXPECT_STREQ(pxTree->GetItemText(pxTree->GetChildItem(iUnits, 1)).c_str(), "Scout");
     EXPECT_EQ(m_iScriptErrors, 0);
 }
