@@ -78,7 +78,9 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     auto* pxTree = ChildAs<CTreeCtrl>(pxPanel, 3);
     ASSERT_NE(pxTree, nullptr);
     EXPECT_EQ(pxTree->GetPos().y, 110);
-    EXPECT_EQ(pxTree->GetHeight(), 120);
+    // Clear of the main job's probe of the panel's blue at (180, 220).
+    EXPECT_LT(pxTree->GetPos().x + pxTree->GetWidth(), 180);
+    EXPECT_LT(pxTree->GetPos().y + pxTree->GetHeight(), 220);
     const int32_t iUnits = pxTree->GetChildItem(0, 0);
     EXPECT_STREQ(pxTree->GetItemText(iUnits).c_str(), "Units");
     EXPECT_TRUE(pxTree->IsItemExpanded(iUnits));
