@@ -21,7 +21,8 @@ protected:
     {
         std::string sTexts;
         for (int32_t i = 0; i < p_pkTree->ItemNumChildren(p_iItem); ++i) {
-            sTexts += (i == 0 ? "" : "|") + std::string(p_pkTree->GetItemText(p_pkTree->GetChildItem(p_iItem, i)).c_str());
+            sTexts +=
+                (i == 0 ? "" : "|") + std::string(p_pkTree->GetItemText(p_pkTree->GetChildItem(p_iItem, i)).c_str());
         }
         return sTexts;
     }
