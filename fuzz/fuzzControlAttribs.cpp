@@ -22,6 +22,7 @@
 #include "wefa/wefaToggleButton.h"
 #include "wefa/wefaTrackBar.h"
 #include "wefa/wefaTrackElement.h"
+#include "wefa/wefaTreeCtrl.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yPropDB.h"
 
@@ -32,8 +33,8 @@ namespace {
 
 // Later control issues add their classes here.
 const char* const kapkControlClasses[] = {
-    "CWindow",       "CStaticCtrl", "CStaticCtrlEx",      "CPane",     "CLine",      "CBasicButton", "CButton",
-    "CTrackElement", "CTrackBar",   "CBasicScrollWindow", "CGroupBox", "CScrollBar", "CScrollWindow"};
+    "CWindow",       "CStaticCtrl", "CStaticCtrlEx",      "CPane",     "CLine",      "CBasicButton",  "CButton",
+    "CTrackElement", "CTrackBar",   "CBasicScrollWindow", "CGroupBox", "CScrollBar", "CScrollWindow", "CTreeCtrl"};
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 // The frames follow the classes above in the numbering, then the buttons
 // that keep a state.
@@ -90,8 +91,10 @@ public:
         case 12:
             return new Weve::CScrollWindow();
         case 13:
-            return new Weve::CFrame();
+            return new Weve::CTreeCtrl();
         case 14:
+            return new Weve::CFrame();
+        case 15:
             return new Weve::CFrameWindow();
         case 15:
             return new Weve::CCheckBox();
@@ -108,11 +111,12 @@ public:
 };
 
 const char* const kapkControlKeys[] = {
-    "text",         "wefaalpha", "bitmap",      "alignment", "wordwrap",         "alignment_h",   "alignment_v",
-    "textcolor",    "color",     "length",      "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
-    "togglebitmap", "textalign", "sound",       "soundfail", "def_ok",           "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",       "frame",     "background_color", "dragtype",      "scrollpos_h",
-    "scrollpos_v",  "style",     "scrollrange", "scrollpos", "pagesize"};
+    "text",          "wefaalpha",        "bitmap",       "alignment",   "wordwrap",    "alignment_h",
+    "alignment_v",   "textcolor",        "color",        "length",      "caption",     "bitmapdown",
+    "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",       "soundfail",
+    "def_ok",        "def_cancel",       "width",        "height",      "pos_x",       "pos_y",
+    "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v", "style",
+    "scrollrange",   "scrollpos",        "pagesize",     "drawlines",   "multiselect", "shownumchildren"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};

@@ -29,15 +29,19 @@ public:
     {
         const int32_t iMessageType = p_rxProcess.GetTypeMgr().FindTypeByName("CEvtPointer");
         int32_t iStrings = 0;
+        int32_t iNumbers = 0;
         for (int32_t i = 0; i < p_krSignature.m_vxParams.NumEntries(); ++i) {
             const int32_t iType = p_krSignature.m_vxParams[i].m_iTypeId;
+            const int32_t iNumber = iNumbers > 0 && p_krArgs.m_bHasValue2 ? p_krArgs.m_iValue2 : p_krArgs.m_iValue;
             if (iType == kiTypeInt) {
-                m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue));
+                m_vxArgs.AddEntry(CScriptValue(iNumber));
+                ++iNumbers;
             } else if (iType == kiTypeBool) {
                 m_vxArgs.AddEntry(CScriptValue(p_krArgs.m_iValue != 0));
             } else if (iType == kiTypeBitset) {
-                // Modifier bits and flags travel in the same value word.
-                m_vxArgs.AddEntry(CScriptValue(static_cast<uint32_t>(p_krArgs.m_iValue)));
+                // Modifier bits and flags travel in the value word (or the second one).
+                m_vxArgs.AddEntry(CScriptValue(static_cast<uint32_t>(iNumber)));
+                ++iNumbers;
             } else if (iType == kiTypeString) {
                 m_vxArgs.AddEntry(CScriptValue(iStrings++ == 0 ? p_krArgs.m_sText : p_krArgs.m_sText2));
             } else if (iType == kiTypePoint) {

@@ -167,4 +167,11 @@ TEST_F(ControlCallback, ABitsetArgumentCarriesTheValueWord)
         const YStr sExpected = YStr::Create("%d %d", iValue, iValue);
         EXPECT_STREQ(pxScript->GetToolTipText().c_str(), sExpected.c_str()) << iValue;
     }
+    // A call with two numbers gives the second number parameter the second word.
+    SScriptArgs xTwo;
+    xTwo.m_iValue = 5;
+    xTwo.m_iValue2 = 7;
+    xTwo.m_bHasValue2 = true;
+    EXPECT_EQ(xMember.Call(xTwo), kiScriptTrue);
+    EXPECT_STREQ(pxScript->GetToolTipText().c_str(), "5 7");
 }

@@ -8,6 +8,7 @@
 #include "wefa/wefaPane.h"
 #include "wefa/wefaRadioButton.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaTreeCtrl.h"
 
 using namespace Weve;
 
@@ -55,7 +56,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 240);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 7);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 8);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -95,5 +96,17 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     for (int32_t i = 3; i < 7; ++i) {
         EXPECT_LT(pxPanel->GetChildWindow(i)->GetAbsRect().right, 200) << i;
     }
+    auto* pxTree = ChildAs<CTreeCtrl>(pxPanel, 7);
+    ASSERT_NE(pxTree, nullptr);
+    EXPECT_EQ(pxTree->GetPos().y, 110);
+    // Right of the buttons, above the main job's probe of the panel's blue at (180, 220).
+    EXPECT_GT(pxTree->GetPos().x, 150);
+    EXPECT_LT(pxTree->GetPos().x + pxTree->GetWidth(), 320);
+    EXPECT_LT(pxTree->GetPos().y + pxTree->GetHeight(), 220);
+    const int32_t iUnits = pxTree->GetChildItem(0, 0);
+    EXPECT_STREQ(pxTree->GetItemText(iUnits).c_str(), "Units");
+    EXPECT_TRUE(pxTree->IsItemExpanded(iUnits));
+    EXPECT_EQ(pxTree->ItemNumChildren(iUnits), 2);
+    EXPECT_STREQ(pxTree->GetItemText(pxTree->GetChildItem(iUnits, 1)).c_str(), "Scout");
     EXPECT_EQ(m_iScriptErrors, 0);
 }

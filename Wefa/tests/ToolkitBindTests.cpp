@@ -171,6 +171,16 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CRadioButton", 151, "SetSelected", 1, false},
     {"CDropButton", 149, "AddItem", 2, false}, {"CDropButton", 151, "constructor", 2, false},
     {"CDropButton", 156, "ShowList", 0, false},
+    {"CTreeCtrl", 130, "AddItem", 3, false}, {"CTreeCtrl", 133, "AddItem", 4, false},
+    {"CTreeCtrl", 135, "constructor", 1, false}, {"CTreeCtrl", 154, "Iterate", 1, false},
+    {"CTreeCtrl", 156, "OnCharacterKey", 2, false}, {"CTreeCtrl", 163, "Select", 2, false},
+    {"CTreeCtrl", 164, "Select", 1, false}, {"CTreeCtrl", 175, "UnSelect", 1, false},
+    {"CDirTree", 135, "constructor", 1, false}, {"CDirTree", 176, "GetItemPath", 1, false},
+    {"CDirTree", 181, "SetShowOnlyDir", 1, false},
+    {"CTreeCtrl2", 138, "AddItem", 4, false}, {"CTreeCtrl2", 139, "AddItem", 2, false},
+    {"CTreeCtrl2", 146, "GetRootItem", 0, false}, {"CTreeCtrl2", 156, "UnSelect", 1, false},
+    {"CTreeCtrl2.CNode", 0, "constructor", 0, false}, {"CTreeCtrl2.CNode", 3, "Child", 1, false},
+    {"CTreeCtrl2.CNode", 8, "NumChildren", 0, false}, {"CTreeCtrl2.CNode.CIterator", 1, "destructor", 0, false},
 };
 // clang-format on
 
@@ -297,6 +307,10 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
     EXPECT_EQ(SlotName(*Desc("CFrame"), 0), YStr());
     EXPECT_EQ(SlotName(*Desc("CFrameWindow"), 0), YStr("constructor"));
     EXPECT_EQ(SlotName(*Desc("CDropList"), 78), YStr());
+    for (const char* pkTree : {"CTreeCtrl", "CDirTree"}) {
+        EXPECT_EQ(SlotName(*Desc(pkTree), 32), YStr()) << pkTree;
+        EXPECT_EQ(SlotName(*Desc(pkTree), 97), YStr()) << pkTree;
+    }
 }
 
 TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)

@@ -4,6 +4,10 @@
 #include "wefa/wefaUIPlatform.h"
 #include "wefa/wefaWindowScript.h"
 
+#include <map>
+#include <string>
+#include <utility>
+
 namespace wefatest {
 
 class CTestUIPlatform : public Weve::CUIPlatform
@@ -23,6 +27,18 @@ public:
     YStr GetSettingsFolder() override { return YStr(); }
     void CaptureHostPointer(uintptr_t) override { m_bHostCaptured = true; }
     void ReleaseHostPointer() override { m_bHostCaptured = false; }
+    uint32_t GetDriveBits() override { return m_iDriveBits; }
+    int32_t GetDriveKind(const YStr& p_krRoot) override
+    {
+        auto itDrive = m_xDrives.find(p_krRoot.c_str());
+        return itDrive != m_xDrives.end() ? itDrive->second.first : 0;
+    }
+    YStr GetVolumeName(const YStr& p_krRoot) override
+    {
+        auto itDrive = m_xDrives.find(p_krRoot.c_str());
+        return itDrive != m_xDrives.end() ? YStr(itDrive->second.second.c_str()) : YStr();
+    }
+    IFileScanSystem* GetFolderScan() override { return m_pxScan; }
 
     uint64_t m_iNow = 1000;
     uint8_t m_iModifiers = 0;
@@ -30,6 +46,10 @@ public:
     YPnt m_xCursor;
     int32_t m_iMessageBoxes = 0;
     bool m_bHostCaptured = false;
+    uint32_t m_iDriveBits = 0;
+    // Root (letter, colon, backslash) -> kind and volume name.
+    std::map<std::string, std::pair<int32_t, std::string>> m_xDrives;
+    IFileScanSystem* m_pxScan = nullptr;
 };
 
 class CTestScriptSystem : public Weve::CWindowScriptSystem

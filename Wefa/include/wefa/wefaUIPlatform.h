@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class IFileScanSystem;
+
 namespace Weve {
 
 class CUIPlatform
@@ -27,6 +29,13 @@ public:
     // The system's mouse capture for a host window (its native handle) and its release.
     virtual void CaptureHostPointer(uintptr_t) {}
     virtual void ReleaseHostPointer() {}
+    // Drives: bit n is drive 'A' + n; a root ("C:" and a backslash) has a kind (the Win32
+    // DRIVE_ numbers, 0 unknown) and a volume name. Without drives: none.
+    virtual uint32_t GetDriveBits() { return 0; }
+    virtual int32_t GetDriveKind(const YStr&) { return 0; }
+    virtual YStr GetVolumeName(const YStr&) { return YStr(); }
+    // Where folder listings come from; null: nothing is listed.
+    virtual IFileScanSystem* GetFolderScan() { return nullptr; }
 };
 
 // The platform of the running program (Windows: the real one; elsewhere a

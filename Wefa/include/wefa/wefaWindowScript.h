@@ -45,6 +45,10 @@ const char* WindowSlotName(int32_t p_iSlot);
 struct SScriptArgs
 {
     int32_t m_iValue = 0;
+    // A second number for calls with two (a key's modifiers, a move's
+    // target); without it every number parameter gets the value word.
+    int32_t m_iValue2 = 0;
+    bool m_bHasValue2 = false;
     const CEvtPointer* m_pxMessage = nullptr;
     CWindow* m_pxWindow = nullptr;
     YPnt m_xPos;

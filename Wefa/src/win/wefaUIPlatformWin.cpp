@@ -1,5 +1,6 @@
 #include "wefa/wefaUIPlatform.h"
 #include "yem/yConfig.h"
+#include "yem/yFileScan.h"
 
 #include <windows.h>
 
@@ -111,6 +112,20 @@ public:
     YStr GetSettingsFolder() override { return YConfig::GetGlobal().GetUserProductPath(); }
     void CaptureHostPointer(uintptr_t p_iHost) override { ::SetCapture(reinterpret_cast<HWND>(p_iHost)); }
     void ReleaseHostPointer() override { ::ReleaseCapture(); }
+    uint32_t GetDriveBits() override { return static_cast<uint32_t>(::GetLogicalDrives()); }
+    int32_t GetDriveKind(const YStr& p_krRoot) override
+    {
+        return static_cast<int32_t>(::GetDriveTypeA(p_krRoot.c_str()));
+    }
+    YStr GetVolumeName(const YStr& p_krRoot) override
+    {
+        char acName[256] = {};
+        if (!::GetVolumeInformationA(p_krRoot.c_str(), acName, 255, nullptr, nullptr, nullptr, nullptr, 0)) {
+            return YStr();
+        }
+        return YStr(acName);
+    }
+    IFileScanSystem* GetFolderScan() override { return &::GetFileScanSystem(); }
 };
 }  // namespace
 
