@@ -2,9 +2,11 @@
 // What the toolkit's generated script classes need: the native classes
 // behind them and the event blocks of Msg.
 #include "wefa/wefaAccelerator.h"
+#include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaBoxLayout.h"
 #include "wefa/wefaDialogWindow.h"
+#include "wefa/wefaDragWindow.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaItemData.h"
 #include "wefa/wefaLine.h"
@@ -12,11 +14,17 @@
 #include "wefa/wefaPane.h"
 #include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaToolkitBind.h"
+#include "wefa/wefaTrackBar.h"
+#include "wefa/wefaTrackCtrl.h"
+#include "wefa/wefaTrackElement.h"
+#include "wefa/wefaTrackTree.h"
 #include "wefa/wefaTransparentWindow.h"
+#include "wefa/wefaVemlView.h"
 #include "wefa/wefaWindow.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaZslWindow.h"
 #include "yem/yMsgBlock.h"
+#include "zsl/zslPropDBLife.h"
 
 // Whether a script may name this resource file (a name below the resource
 // folder or a registry tree scripts may read); a refusal logs a line.

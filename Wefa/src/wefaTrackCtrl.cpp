@@ -110,8 +110,8 @@ CTrackCtrl::~CTrackCtrl()
     if (CTrackCtrlView* pxView = GetView(); pxView != nullptr) {
         pxView->RemoveAllBars();
     }
-    for (const STrackEntry& krEntry : m_axTracks) {
-        delete rxMgr.GetWindow(krEntry.m_iHead);
+    for (const std::unique_ptr<STrackEntry>& krEntry : m_axTracks) {
+        delete rxMgr.GetWindow(krEntry->m_iHead);
     }
     m_axTracks.clear();
 }
