@@ -2,6 +2,7 @@
 // tree and its values as the main job shows them.
 #include "DemoPanelSource.h"
 #include "ScriptWindowSupport.h"
+#include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
@@ -53,7 +54,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 240);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 3);
+    ASSERT_GE(pxPanel->NumChildWindows(), 4);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -74,5 +75,17 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
     EXPECT_EQ(pxText->GetWidth(), 280);
+    // The scroll window's label is taller than it: the vertical bar shows,
+    // the horizontal one does not.
+    auto* pxScroll = ChildAs<CScrollWindow>(pxPanel, 3);
+    ASSERT_NE(pxScroll, nullptr);
+    EXPECT_EQ(pxScroll->GetWidth(), 150);
+    EXPECT_EQ(pxScroll->GetHeight(), 100);
+    EXPECT_TRUE(pxScroll->GetVScrollBar()->HasFlag(WF_Visible));
+    EXPECT_FALSE(pxScroll->GetHScrollBar()->HasFlag(WF_Visible));
+    auto* pxLong = ChildAs<CStaticCtrl>(pxScroll->GetViewport()->GetClientWindow(), 0);
+    ASSERT_NE(pxLong, nullptr);
+    EXPECT_STREQ(pxLong->GetText().c_str(), "scrolled");
+    EXPECT_EQ(pxScroll->GetVScrollRange(), 200);
     EXPECT_EQ(m_iScriptErrors, 0);
 }

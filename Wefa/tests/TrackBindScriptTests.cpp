@@ -335,8 +335,8 @@ TEST_F(TrackBindScript, ScriptsCannotMakeDragWindowsOrTrackTrees)
 {
     for (const char* pkClass : {"CDragWindow", "CTrackTree"}) {
         const std::string sSource = std::string("class CMaker") + pkClass + " inherit CWindow\n" +
-                                    "    export proc bool Make()\n        var ^" + pkClass + " pxNew = new " +
-                                    pkClass + "();\n        return pxNew != null;\n    endproc\nendclass\n";
+                                    "    export proc bool Make()\n        var ^" + pkClass + " pxNew = new " + pkClass +
+                                    "();\n        return pxNew != null;\n    endproc\nendclass\n";
         EXPECT_NE(Compile(sSource), "") << pkClass;
     }
 }
@@ -354,8 +354,7 @@ TEST_F(TrackBindScript, AScriptBarTakesTheDropOfAScriptElement)
     PlaceBars(pxElement, pxLower);
     DragDown();
     const std::string sHandle = std::to_string(pxElement->GetHandle());
-    EXPECT_EQ(std::string(pxLower->GetToolTipText().c_str()),
-              "accept(clip)accept(clip)drop(clip," + sHandle + ")");
+    EXPECT_EQ(std::string(pxLower->GetToolTipText().c_str()), "accept(clip)accept(clip)drop(clip," + sHandle + ")");
     EXPECT_STREQ(pxElement->GetToolTipText().c_str(), "end(1,lower)");
     // The script's drop did not place it: it stays off its bar.
     EXPECT_EQ(pxElement->GetParentWindow(), nullptr);
