@@ -8,6 +8,7 @@
 #include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaTextFloatBox.h"
 #include "wefa/wefaVemlView.h"
+#include "wefa/wefaWindowMsg.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptPath.h"
 #include "zsl/zslVMError.h"
@@ -114,13 +115,25 @@ class CScrollProbe inherit CWindow
 endclass
 )zsl";
 
+const char* const kpkHelpClass = R"zsl(
+class CMyHelp inherit CVemlView
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc void OnClickNavigate(int p_iLinkIndex, string p_sLink)
+        SetToolTipText(GetToolTipText() + "nav(" + p_iLinkIndex.ToString() + "," + p_sLink + ")");
+    endproc
+endclass
+)zsl";
+
 class ScrollBindScript : public wefatest::CScriptWindowTest
 {
 protected:
     void SetUp() override
     {
         CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkScrollProbe), "");
+        ASSERT_EQ(Compile(std::string(kpkScrollProbe) + kpkHelpClass), "");
         m_pxDesktop = MakeRec("desk");
         Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
         m_pxProbe = MakeScriptWindow("CScrollProbe");
@@ -265,4 +278,34 @@ TEST_F(ScrollBindScript, DocRootPathIsKeptAsSetAndReadOnNavigate)
     }
     Run(12);
     EXPECT_EQ(fnShown(), "Alpha second ");
+}
+
+// A script help view's own OnClickNavigate hears the link click in place
+// of the view's navigation.
+TEST_F(ScrollBindScript, AScriptHelpViewHearsLinkClicks)
+{
+    tltest::CTempDir xDir("wefa_helplinks_");
+    ASSERT_TRUE(xDir.Write("links.veml", "see \\{ref doc.veml#b}second\\{/ref} plain"));
+    auto* pxHelp = dynamic_cast<CVemlView*>(MakeScriptWindow("CMyHelp"));
+    ASSERT_NE(pxHelp, nullptr);
+    m_pxDesktop->AddChild(pxHelp);
+    pxHelp->SetSize(300, 100);
+    pxHelp->SetDocRootPath(xDir.Path().generic_string().c_str());
+    pxHelp->Navigate("links.veml");
+    pxHelp->Relayout();
+    const CTextFloatDocument& krDoc = pxHelp->GetDocument();
+    const CTextFloatItem* pkLink = nullptr;
+    for (int32_t i = 0; i < krDoc.NumItems() && pkLink == nullptr; ++i) {
+        pkLink = krDoc.GetItem(i).m_sText == "second" ? &krDoc.GetItem(i) : nullptr;
+    }
+    ASSERT_NE(pkLink, nullptr);
+    // Inside the link's word, clear of the 10 pixels of tolerance the words
+    // before it get.
+    const YPnt xAbs = pxHelp->GetAbsPos();
+    const int32_t iWord =
+        WefaPackPos(xAbs.x + static_cast<int32_t>(pkLink->m_fX) + 30, xAbs.y + static_cast<int32_t>(pkLink->m_fY) + 2);
+    Mgr().SendMessage(WefaMakeMessage(UIMsg::sMMove, iWord, 0), pxHelp->GetHandle());
+    Mgr().SendMessage(WefaMakeMessage(UIMsg::sMLUp, iWord, 0), pxHelp->GetHandle());
+    EXPECT_STREQ(pxHelp->GetToolTipText().c_str(), "nav(0,doc.veml#b)");
+    EXPECT_STREQ(pxHelp->GetCurrentFile().c_str(), (xDir.Path().generic_string() + "/links.veml").c_str());
 }

@@ -138,6 +138,19 @@ class CTakingBar inherit CTrackBar
         return p_pxDragged^.GetIdentifier() == "clip";
     endproc
 endclass
+class CScriptTrackCtrl inherit CTrackCtrl
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc void OnSelectElement(^CTrackElement p_pxElement)
+        if (p_pxElement == null) then
+            SetToolTipText(GetToolTipText() + "select(null)");
+            return;
+        endif
+        SetToolTipText(GetToolTipText() + "select(" + p_pxElement^.GetIdentifier() + ")");
+    endproc
+endclass
 class CScriptElement inherit CTrackElement
     export constructor()
     endconstructor
@@ -337,7 +350,9 @@ TEST_F(TrackBindScript, ScriptsCannotMakeDragWindowsOrTrackTrees)
         const std::string sSource = std::string("class CMaker") + pkClass + " inherit CWindow\n" +
                                     "    export proc bool Make()\n        var ^" + pkClass + " pxNew = new " + pkClass +
                                     "();\n        return pxNew != null;\n    endproc\nendclass\n";
-        EXPECT_NE(Compile(sSource), "") << pkClass;
+        EXPECT_NE(Compile(sSource).find(std::string("undeclared function 'constructor' in class '") + pkClass + "'"),
+                  std::string::npos)
+            << pkClass;
     }
 }
 
@@ -383,4 +398,18 @@ TEST_F(TrackBindScript, AScriptBarAcceptingByNameLetsTheNativeDropPlaceTheElemen
     Mgr().Tick();
     EXPECT_EQ(Mgr().GetWindow(iOther), nullptr);
     EXPECT_EQ(pxElement->GetParentWindow(), pxLower);
+}
+
+// The script's own OnSelectElement replaces the native selection.
+TEST_F(TrackBindScript, AScriptTrackControlHearsTheSelection)
+{
+    auto* pxCtrl = AddScript<CTrackCtrl>("CScriptTrackCtrl");
+    ASSERT_NE(pxCtrl, nullptr);
+    auto* pxElement = AddNative<CTrackElement>();
+    pxElement->SetIdentifier("e0");
+    pxElement->SetTrackCtrl(pxCtrl);
+    pxCtrl->FireOnSelectElement(pxElement);
+    pxCtrl->FireOnSelectElement(nullptr);
+    EXPECT_STREQ(pxCtrl->GetToolTipText().c_str(), "select(e0)select(null)");
+    EXPECT_FALSE(pxElement->IsSelected());
 }
