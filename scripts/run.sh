@@ -104,10 +104,11 @@ fi
 # from them: (34, 68, 136).
 panel_probe=(--probe 200,240,34,68,136,8)
 # The panel's scroll window (at (10, 110) in it, 150 x 100) shows its
-# vertical bar: the bar's track below the thumb has the skin's
-# BG_Scrollbar colour, the system scroll-bar colour (212, 208, 200) under
-# Wine, as the UI device gives it back: (221, 221, 204).
-panel_probe+=(--probe 172,200,221,221,204,8)
+# vertical bar at its right edge: the track between the arrow buttons has
+# the skin's BG_Scrollbar colour, the system scroll-bar colour, which the
+# Wine prefix sets to white ("Scrollbar"="255 255 255"); the up button's
+# grey frame beside it shows that the bar is there.
+panel_probe+=(--probe 172,170,255,255,255,8 --probe 178,138,171,171,171,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

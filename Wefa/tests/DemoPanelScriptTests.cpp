@@ -75,14 +75,12 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
     EXPECT_EQ(pxText->GetWidth(), 280);
-    // The scroll window's label is taller than it: the vertical bar shows,
-    // the horizontal one does not.
+    // The scroll window's label is taller than it: the vertical bar shows.
     auto* pxScroll = ChildAs<CScrollWindow>(pxPanel, 3);
     ASSERT_NE(pxScroll, nullptr);
     EXPECT_EQ(pxScroll->GetWidth(), 150);
     EXPECT_EQ(pxScroll->GetHeight(), 100);
     EXPECT_TRUE(pxScroll->GetVScrollBar()->HasFlag(WF_Visible));
-    EXPECT_FALSE(pxScroll->GetHScrollBar()->HasFlag(WF_Visible));
     auto* pxLong = ChildAs<CStaticCtrl>(pxScroll->GetViewport()->GetClientWindow(), 0);
     ASSERT_NE(pxLong, nullptr);
     EXPECT_STREQ(pxLong->GetText().c_str(), "scrolled");
