@@ -99,11 +99,17 @@ fi
 [ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer-log.txt" 2>/dev/null || true))"
 
 # The demo panel's blue (32, 64, 128) inside (scripts/demo/DemoPanel.zsl:
-# the pane at (20, 20), 320 x 240), below its status box. The UI device
+# the pane at (20, 20), 320 x 360), below its status box. The UI device
 # keeps 4 bits a channel, so the probe expects the colour as it comes back
 # from them: (34, 68, 136). The panel's OK button at (30, 130), 80 x 24:
 # the skin's white face beside its caption.
 panel_probe=(--probe 200,240,34,68,136,8 --probe 40,135,255,255,255,8)
+# The panel's scroll window (at (10, 240) in it, 150 x 100) shows its
+# vertical bar at its right edge: the track between the arrow buttons has
+# the skin's BG_Scrollbar colour, the system scroll-bar colour, which the
+# Wine prefix sets to white ("Scrollbar"="255 255 255"); the up button's
+# grey frame beside it shows that the bar is there.
+panel_probe+=(--probe 172,300,255,255,255,8 --probe 178,268,171,171,171,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

@@ -251,6 +251,19 @@ int32_t CScrollWindow::SetVScrollPos(int32_t p_iPos)
     return pxViewport->GetVScrollPos();
 }
 
+void CScrollWindow::SetScrollPos(int32_t p_iHPos, int32_t p_iVPos)
+{
+    CBasicScrollWindow* pxViewport = GetViewport();
+    CScrollBar* pxBarH = GetHScrollBar();
+    CScrollBar* pxBarV = GetVScrollBar();
+    if (pxViewport == nullptr || pxBarH == nullptr || pxBarV == nullptr) {
+        return;
+    }
+    pxViewport->ScrollClientTo(p_iHPos, p_iVPos);
+    pxBarH->SetScrollPos(pxViewport->GetHScrollPos());
+    pxBarV->SetScrollPos(pxViewport->GetVScrollPos());
+}
+
 int32_t CScrollWindow::SetHScrollSpeed(int32_t p_iSpeed)
 {
     CScrollBar* pxBar = GetHScrollBar();

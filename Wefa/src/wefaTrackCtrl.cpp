@@ -110,8 +110,11 @@ CTrackCtrl::~CTrackCtrl()
     if (CTrackCtrlView* pxView = GetView(); pxView != nullptr) {
         pxView->RemoveAllBars();
     }
-    for (const STrackEntry& krEntry : m_axTracks) {
-        delete rxMgr.GetWindow(krEntry.m_iHead);
+    // Delete, not delete: a head a script made goes with its script object.
+    for (const std::unique_ptr<STrackEntry>& krEntry : m_axTracks) {
+        if (CWindow* pxHead = rxMgr.GetWindow(krEntry->m_iHead); pxHead != nullptr) {
+            pxHead->Delete();
+        }
     }
     m_axTracks.clear();
 }

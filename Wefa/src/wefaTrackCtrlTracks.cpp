@@ -4,8 +4,12 @@
 #include "wefa/wefaTrackCtrl.h"
 #include "wefa/wefaTrackTree.h"
 #include "wefa/wefaWindowMgr.h"
+#include "wefaControlAttrib.h"
+#include "yem/yLog.h"
+#include "yem/yLogHook.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Weve {
 
@@ -13,7 +17,8 @@ STrackNode* CTrackCtrl::AddTrack(STrackNode* p_pxParent, CWindow* p_pxHead, CTra
 {
     CTrackTree* pxTree = GetTree();
     CTrackCtrlView* pxView = GetView();
-    if (pxTree == nullptr || pxView == nullptr || p_pxHead == nullptr || p_pxBar == nullptr) {
+    if (pxTree == nullptr || pxView == nullptr || p_pxHead == nullptr || p_pxBar == nullptr ||
+        !InTree(p_pxParent, "AddTrack")) {
         return nullptr;
     }
     STrackNode* pxNode = pxTree->AddNode(p_pxParent, p_pxHead->GetHandle(), p_bExpanded);
@@ -23,7 +28,11 @@ STrackNode* CTrackCtrl::AddTrack(STrackNode* p_pxParent, CWindow* p_pxHead, CTra
     pxView->AddBar(p_pxBar);
     pxTree->AddChild(p_pxHead);
     pxTree->Layout();
-    m_axTracks.push_back({pxNode, p_pxHead->GetHandle(), p_pxBar->GetHandle()});
+    auto pxEntry = std::make_unique<STrackEntry>();
+    pxEntry->m_pxNode = pxNode;
+    pxEntry->m_iHead = p_pxHead->GetHandle();
+    pxEntry->m_iBar = p_pxBar->GetHandle();
+    m_axTracks.push_back(std::move(pxEntry));
     InvalidateContent();
     return pxNode;
 }
@@ -38,25 +47,41 @@ STrackNode* CTrackCtrl::AddTrack(STrackNode* p_pxParent, CWindow* p_pxHead, bool
     return pxNode;
 }
 
-const STrackEntry* CTrackCtrl::GetTrack(int32_t p_iIndex) const
+STrackEntry* CTrackCtrl::GetTrack(int32_t p_iIndex) const
 {
-    return p_iIndex >= 0 && p_iIndex < NumTracks() ? &m_axTracks[p_iIndex] : nullptr;
+    return p_iIndex >= 0 && p_iIndex < NumTracks() ? m_axTracks[p_iIndex].get() : nullptr;
+}
+
+// A node a script made itself, or one of another control's tree, would be
+// freed twice or leave tracks pointing at a freed node: such nodes are
+// refused. Null stands for the root.
+bool CTrackCtrl::InTree(const STrackNode* p_pkNode, const char* p_pkMethod) const
+{
+    const CTrackTree* pkTree = GetTree();
+    if (p_pkNode == nullptr || (pkTree != nullptr && pkTree->Holds(p_pkNode))) {
+        return true;
+    }
+    YLogHook::LogAt(kpkControlsLogChannel, kiLogError, {__FILE__, __LINE__},
+                    "track control %s: the node is not one of its tracks", p_pkMethod);
+    return false;
 }
 
 void CTrackCtrl::RemoveTrackEntry(const STrackNode* p_pxNode)
 {
-    const auto it = std::find_if(m_axTracks.begin(), m_axTracks.end(),
-                                 [p_pxNode](const STrackEntry& krEntry) { return krEntry.m_pxNode == p_pxNode; });
+    const auto it =
+        std::find_if(m_axTracks.begin(), m_axTracks.end(),
+                     [p_pxNode](const std::unique_ptr<STrackEntry>& krEntry) { return krEntry->m_pxNode == p_pxNode; });
     if (it == m_axTracks.end()) {
         return;
     }
-    const STrackEntry xEntry = *it;
+    const CWindowHandle iBar = (*it)->m_iBar;
+    const CWindowHandle iHead = (*it)->m_iHead;
     m_axTracks.erase(it);
     CWindowMgr& rxMgr = CWindowMgr::Get();
     if (CTrackCtrlView* pxView = GetView(); pxView != nullptr) {
-        pxView->RemoveBar(rxMgr.GetWindow(xEntry.m_iBar));
+        pxView->RemoveBar(rxMgr.GetWindow(iBar));
     }
-    if (CWindow* pxHead = rxMgr.GetWindow(xEntry.m_iHead); pxHead != nullptr) {
+    if (CWindow* pxHead = rxMgr.GetWindow(iHead); pxHead != nullptr) {
         pxHead->Destroy();
     }
 }
@@ -77,7 +102,7 @@ void CTrackCtrl::DeleteTrackTree(STrackNode* p_pxNode)
 void CTrackCtrl::DeleteTrack(STrackNode* p_pxNode)
 {
     CTrackTree* pxTree = GetTree();
-    if (pxTree == nullptr || p_pxNode == nullptr || p_pxNode == pxTree->GetRoot()) {
+    if (pxTree == nullptr || p_pxNode == nullptr || p_pxNode == pxTree->GetRoot() || !InTree(p_pxNode, "DeleteTrack")) {
         return;
     }
     STrackNode* pxParent = p_pxNode->m_pxParent;
@@ -96,7 +121,7 @@ void CTrackCtrl::DeleteTrack(STrackNode* p_pxNode)
 void CTrackCtrl::SetTrackVisible(STrackNode* p_pxNode, bool p_bVisible)
 {
     CTrackTree* pxTree = GetTree();
-    if (pxTree == nullptr || p_pxNode == nullptr) {
+    if (pxTree == nullptr || p_pxNode == nullptr || !InTree(p_pxNode, "SetTrackVisible")) {
         return;
     }
     p_pxNode->m_bVisible = p_bVisible;
@@ -125,9 +150,9 @@ void CTrackCtrl::OnUpdateContent()
 void CTrackCtrl::SyncBars()
 {
     CWindowMgr& rxMgr = CWindowMgr::Get();
-    for (const STrackEntry& krEntry : m_axTracks) {
-        CWindow* pxHead = rxMgr.GetWindow(krEntry.m_iHead);
-        CWindow* pxBar = rxMgr.GetWindow(krEntry.m_iBar);
+    for (const std::unique_ptr<STrackEntry>& krEntry : m_axTracks) {
+        CWindow* pxHead = rxMgr.GetWindow(krEntry->m_iHead);
+        CWindow* pxBar = rxMgr.GetWindow(krEntry->m_iBar);
         if (pxHead == nullptr || pxBar == nullptr) {
             continue;
         }

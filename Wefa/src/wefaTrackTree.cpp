@@ -39,6 +39,15 @@ int32_t STrackNode::Depth() const
     return iDepth;
 }
 
+const STrackNode* STrackNode::Root() const
+{
+    const STrackNode* pxRoot = this;
+    while (pxRoot->m_pxParent != nullptr) {
+        pxRoot = pxRoot->m_pxParent;
+    }
+    return pxRoot;
+}
+
 CTrackTree::CTrackTree() : m_pxRoot(new STrackNode())
 {
     SetScrollType(SB_Horz, ST_AUTO);
@@ -69,6 +78,11 @@ STrackNode* CTrackTree::AddNode(STrackNode* p_pxParent, CWindowHandle p_iHead, b
     pxNode->m_pxParent = pxParent;
     pxParent->m_apxChildren.push_back(pxNode);
     return pxNode;
+}
+
+bool CTrackTree::Holds(const STrackNode* p_pkNode) const
+{
+    return p_pkNode != nullptr && p_pkNode->Root() == m_pxRoot;
 }
 
 void CTrackTree::DeleteNode(STrackNode* p_pxNode)

@@ -50,6 +50,13 @@ int32_t CVemlView::BuildTopicTree(std::vector<CVemlTopic>& po_rxTopics) const
     return m_pxDocument != nullptr ? m_pxDocument->BuildTopicTree(po_rxTopics) : 0;
 }
 
+void CVemlView::AddTopicsToTree(CPropDB::CNode& p_rxParent) const
+{
+    if (m_pxDocument != nullptr) {
+        m_pxDocument->AddTopicsToTree(p_rxParent);
+    }
+}
+
 bool CVemlView::UpdateVisualization()
 {
     return CTextFloatBox::UpdateVisualization();

@@ -64,7 +64,7 @@ CWindow* ZslNative_CWindow_constructor(CClassInstance* p_pxSelf)
 {
     return Weve::NewScriptWindow<CWindow>(p_pxSelf);
 }
-bool ZslNative_CWindow_AcceptDropWindow(CWindow* p_pxSelf, CWindow* p_pxDraggedItem, const void* p_xMousePos)
+bool ZslNative_CWindow_AcceptDropWindow(CWindow* p_pxSelf, Weve::CDragWindow* p_pxDraggedItem, const void* p_xMousePos)
 {
     return p_pxSelf->AcceptDropWindow(p_pxDraggedItem, BindPnt(p_xMousePos));
 }
@@ -144,7 +144,7 @@ void ZslNative_CWindow_DragEnd(CWindow* p_pxSelf, bool p_bAccepted, CWindow* p_p
 {
     p_pxSelf->DragEnd(p_bAccepted, p_pxTarget);
 }
-void ZslNative_CWindow_DropWindow(CWindow* p_pxSelf, CWindow* p_pxDraggedItem, const void* p_xMousePos)
+void ZslNative_CWindow_DropWindow(CWindow* p_pxSelf, Weve::CDragWindow* p_pxDraggedItem, const void* p_xMousePos)
 {
     p_pxSelf->DropWindow(p_pxDraggedItem, BindPnt(p_xMousePos));
 }

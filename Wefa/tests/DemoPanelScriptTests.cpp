@@ -3,6 +3,7 @@
 #include "DemoPanelSource.h"
 #include "ScriptWindowSupport.h"
 #include "wefa/wefaCheckBox.h"
+#include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
@@ -54,9 +55,9 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetPos().x, 20);
     EXPECT_EQ(pxPanel->GetPos().y, 20);
     EXPECT_EQ(pxPanel->GetWidth(), 320);
-    EXPECT_EQ(pxPanel->GetHeight(), 240);
+    EXPECT_EQ(pxPanel->GetHeight(), 360);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 8);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 9);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -108,5 +109,17 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_TRUE(pxTree->IsItemExpanded(iUnits));
     EXPECT_EQ(pxTree->ItemNumChildren(iUnits), 2);
     EXPECT_STREQ(pxTree->GetItemText(pxTree->GetChildItem(iUnits, 1)).c_str(), "Scout");
+    // The scroll window's label is taller than it: the vertical bar shows.
+    auto* pxScroll = ChildAs<CScrollWindow>(pxPanel, 8);
+    ASSERT_NE(pxScroll, nullptr);
+    // Below the main job's probe of the panel's blue at (180, 220).
+    EXPECT_GT(pxScroll->GetPos().y, 220);
+    EXPECT_EQ(pxScroll->GetWidth(), 150);
+    EXPECT_EQ(pxScroll->GetHeight(), 100);
+    EXPECT_TRUE(pxScroll->GetVScrollBar()->HasFlag(WF_Visible));
+    auto* pxLong = ChildAs<CStaticCtrl>(pxScroll->GetViewport()->GetClientWindow(), 0);
+    ASSERT_NE(pxLong, nullptr);
+    EXPECT_STREQ(pxLong->GetText().c_str(), "scrolled");
+    EXPECT_EQ(pxScroll->GetVScrollRange(), 200);
     EXPECT_EQ(m_iScriptErrors, 0);
 }

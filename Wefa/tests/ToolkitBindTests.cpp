@@ -181,6 +181,35 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CTreeCtrl2", 146, "GetRootItem", 0, false}, {"CTreeCtrl2", 156, "UnSelect", 1, false},
     {"CTreeCtrl2.CNode", 0, "constructor", 0, false}, {"CTreeCtrl2.CNode", 3, "Child", 1, false},
     {"CTreeCtrl2.CNode", 8, "NumChildren", 0, false}, {"CTreeCtrl2.CNode.CIterator", 1, "destructor", 0, false},
+    {"CBasicScrollWindow", 0, "constructor", 0, false}, {"CBasicScrollWindow", 130, "GetClientAreaSize", 0, false},
+    {"CBasicScrollWindow", 137, "SetClientAreaSize", 1, false}, {"CBasicScrollWindow", 139, "SetScrollPos", 2, false},
+    {"CBasicScrollWindow", 140, "SetVScrollPos", 1, false},
+    {"CScrollWindow", 0, "constructor", 0, false}, {"CScrollWindow", 137, "GetVisibleVSize", 0, false},
+    {"CScrollWindow", 138, "HasHScrollbar", 0, false}, {"CScrollWindow", 143, "SetHScrollType", 1, false},
+    {"CScrollWindow", 144, "SetScrollPos", 2, false}, {"CScrollWindow", 148, "SetVScrollType", 1, false},
+    {"CScrollWindow2", 0, "constructor", 0, false}, {"CScrollWindow2", 130, "GetScrollPosH", 0, false},
+    {"CScrollWindow2", 132, "GetScrollType", 1, false}, {"CScrollWindow2", 134, "HasScrollBar", 1, false},
+    {"CScrollWindow2", 137, "SetScrollType", 2, false},
+    {"CTextFloatBox", 0, "constructor", 0, false}, {"CTextFloatBox", 138, "AppendFromNativeString", 2, false},
+    {"CTextFloatBox", 143, "DefineFont", 5, false}, {"CTextFloatBox", 146, "HitTest", 2, false},
+    {"CTextFloatBox", 149, "SetStandardFonts", 0, false},
+    {"CVemlView", 0, "constructor", 0, false}, {"CVemlView", 150, "BuildTopicTree", 1, false},
+    {"CVemlView", 151, "GetDocRootPath", 0, false}, {"CVemlView", 155, "OnClickNavigate", 2, false},
+    {"CVemlView", 157, "SetShowOnlyActiveNode", 1, false},
+    {"CDragWindow", 152, "GetIdentifier", 0, false}, {"CDragWindow", 153, "GetOriginalPos", 0, false},
+    {"CDragWindow", 154, "GetSource", 0, false},
+    {"CTrackBar", 0, "constructor", 0, false}, {"CTrackBar", 130, "AddElement", 1, false},
+    {"CTrackBar", 131, "constructor", 1, false}, {"CTrackBar", 133, "SetTrackCtrl", 1, false},
+    {"CTrackElement", 130, "constructor", 1, false}, {"CTrackElement", 131, "Copy", 0, false},
+    {"CTrackElement", 135, "GetTrackCtrl", 0, false}, {"CTrackElement", 141, "SetTrackCtrl", 1, false},
+    {"CTrackTree.CNode", 0, "constructor", 0, false}, {"CTrackTree.CNode", 1, "destructor", 0, false},
+    {"CTrackTree.CNode.CIterator", 0, "", 0, false}, {"CTrackTree.CNode.CIterator", 1, "destructor", 0, false},
+    {"CTrackCtrl", 0, "constructor", 0, false}, {"CTrackCtrl", 132, "AddTrack", 3, false},
+    {"CTrackCtrl", 133, "AddTrack", 4, false}, {"CTrackCtrl", 136, "GetTrack", 1, false},
+    {"CTrackCtrl", 140, "OnSelectElement", 1, false}, {"CTrackCtrl", 143, "SetTrackVisible", 2, false},
+    {"CTrackCtrl.CTrack", 0, "", 0, false}, {"CTrackCtrl.CTrack", 1, "destructor", 0, false},
+    {"CTrackCtrl.CTrack", 3, "GetBar", 0, false}, {"CTrackCtrl.CTrack", 4, "GetHead", 0, false},
+    {"CTrackHead", 0, "constructor", 0, false},
 };
 // clang-format on
 
@@ -311,6 +340,18 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
         EXPECT_EQ(SlotName(*Desc(pkTree), 32), YStr()) << pkTree;
         EXPECT_EQ(SlotName(*Desc(pkTree), 97), YStr()) << pkTree;
     }
+    // The scroll view's two child removals stay removed below it.
+    for (const char* pkClass : {"CScrollWindow2", "CTextFloatBox", "CVemlView", "CTrackTree"}) {
+        EXPECT_EQ(SlotName(*Desc(pkClass), 17), YStr()) << pkClass;
+        EXPECT_EQ(SlotName(*Desc(pkClass), 92), YStr()) << pkClass;
+    }
+    for (int32_t iSlot : {0, 130, 131}) {
+        EXPECT_EQ(SlotName(*Desc("CDragWindow"), iSlot), YStr()) << iSlot;
+    }
+    EXPECT_EQ(SlotName(*Desc("CTrackTree"), 0), YStr());
+    EXPECT_EQ(SlotName(*Desc("CTrackTree"), 1), YStr());
+    EXPECT_EQ(SlotName(*Desc("CTrackCtrl"), 130), YStr());
+    EXPECT_EQ(SlotName(*Desc("CTrackCtrl"), 131), YStr("SetColor"));
 }
 
 TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)

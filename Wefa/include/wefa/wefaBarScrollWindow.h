@@ -41,6 +41,8 @@ public:
 
     int32_t SetHScrollPos(int32_t p_iPos);
     int32_t SetVScrollPos(int32_t p_iPos);
+    // Both at once; the bars follow the viewport.
+    void SetScrollPos(int32_t p_iHPos, int32_t p_iVPos);
     int32_t SetHScrollSpeed(int32_t p_iSpeed);
     int32_t SetVScrollSpeed(int32_t p_iSpeed);
     void SetScrollSpeed(int32_t p_iSpeed);

@@ -6,7 +6,9 @@
 // frame) and the selection of elements.
 #include "wefa/wefaButton.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaScriptLife.h"
 
+#include <memory>
 #include <vector>
 
 namespace Weve {
@@ -18,12 +20,14 @@ class CTrackElement;
 class CTrackTree;
 struct STrackNode;
 
-// A track: its tree node, head window and bar (windows by handle).
+// A track: its tree node, head window and bar (windows by handle). Script
+// wrappers of a track die with it.
 struct STrackEntry
 {
     STrackNode* m_pxNode = nullptr;
     CWindowHandle m_iHead = 0;
     CWindowHandle m_iBar = 0;
+    CScriptLife m_xScriptLife;
 };
 
 // Switches the "top" box between its height and 0; no sound, no message.
@@ -56,13 +60,15 @@ public:
     // The script's OnSelectElement when there is one, else SelectElement.
     void FireOnSelectElement(CTrackElement* p_pxElement);
 
-    // Null (log line) when the parent node is at the tree's depth bound.
+    // Null (log line) when the parent node is at the tree's depth bound or
+    // lies outside the track tree.
     STrackNode* AddTrack(STrackNode* p_pxParent, CWindow* p_pxHead, CTrackBar* p_pxBar, bool p_bExpanded);
     STrackNode* AddTrack(STrackNode* p_pxParent, CWindow* p_pxHead, bool p_bExpanded);
     void DeleteTrack(STrackNode* p_pxNode);
     void SetTrackVisible(STrackNode* p_pxNode, bool p_bVisible);
     int32_t NumTracks() const { return static_cast<int32_t>(m_axTracks.size()); }
-    const STrackEntry* GetTrack(int32_t p_iIndex) const;
+    // Null outside 0 .. NumTracks() - 1.
+    STrackEntry* GetTrack(int32_t p_iIndex) const;
     void SyncBars();
 
     float GetFrameScale() const { return m_fFrameScale; }
@@ -80,13 +86,21 @@ private:
     void AddContainer(const char* p_pkName, const char* p_pkBox);
     void RemoveTrackEntry(const STrackNode* p_pxNode);
     void DeleteTrackTree(STrackNode* p_pxNode);
+    bool InTree(const STrackNode* p_pkNode, const char* p_pkMethod) const;
 
     CWindowHandle m_iTree = 0;
     CWindowHandle m_iView = 0;
     CWindowHandle m_iFold = 0;
     float m_fFrameScale = kfDefaultFrameScale;
     std::vector<CWindowHandle> m_aiElements;
-    std::vector<STrackEntry> m_axTracks;
+    // Each track at its own address: scripts hold tracks by pointer.
+    std::vector<std::unique_ptr<STrackEntry>> m_axTracks;
 };
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::STrackEntry>
+{
+    static CClassInstance::CLifePtr Of(const Weve::STrackEntry* p_pkTrack) { return p_pkTrack->m_xScriptLife.Get(); }
+};

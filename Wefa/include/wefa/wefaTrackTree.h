@@ -2,6 +2,7 @@
 // The left side of the track control: head windows in tree form with
 // expand boxes and connecting lines, scrolled with the bar view; the bar
 // view of the track control; and the head window class.
+#include "wefa/wefaScriptLife.h"
 #include "wefa/wefaTrackBar.h"
 
 #include <vector>
@@ -12,7 +13,7 @@ class CTrackCtrl;
 class CVisualization;
 
 // A node of the track tree. Head windows are held by handle; the node owns
-// its children.
+// its children. Script wrappers of a node die with it.
 struct STrackNode
 {
     STrackNode() = default;
@@ -20,12 +21,15 @@ struct STrackNode
     STrackNode(const STrackNode&) = delete;
     STrackNode& operator=(const STrackNode&) = delete;
     int32_t Depth() const;
+    // The tree's root above it; itself for a root.
+    const STrackNode* Root() const;
 
     CWindowHandle m_iHead = 0;
     bool m_bExpanded = true;
     bool m_bVisible = true;
     STrackNode* m_pxParent = nullptr;
     std::vector<STrackNode*> m_apxChildren;
+    CScriptLife m_xScriptLife;
 };
 
 class CTrackTree : public CScrollWindow2
@@ -52,6 +56,8 @@ public:
     STrackNode* GetRoot() const { return m_pxRoot; }
     // Null (and a log line) under a node already at the depth bound.
     STrackNode* AddNode(STrackNode* p_pxParent, CWindowHandle p_iHead, bool p_bExpanded);
+    // Whether the node lies in this tree (a node a script made does not).
+    bool Holds(const STrackNode* p_pkNode) const;
     // Takes the node out of its parent and frees it with its subtree.
     void DeleteNode(STrackNode* p_pxNode);
     void ResetRoot();
@@ -94,3 +100,9 @@ public:
 void TrackPaintViewFrame(CPaintContext& p_rxContext, const CScrollWindow2& p_krWindow, const YRct& p_krRect);
 
 }  // namespace Weve
+
+template <>
+struct CZslNativeLife<Weve::STrackNode>
+{
+    static CClassInstance::CLifePtr Of(const Weve::STrackNode* p_pkNode) { return p_pkNode->m_xScriptLife.Get(); }
+};

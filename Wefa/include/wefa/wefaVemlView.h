@@ -33,11 +33,20 @@ public:
     virtual void OnClickNavigate(int32_t p_iLinkIndex, const YStr& p_krLink);
 
     int32_t BuildTopicTree(std::vector<CVemlTopic>& po_rxTopics) const;
-    const YStr& GetDocRootPath() const { return m_sRoot; }
+    // The shown document's topics below the node; nothing without a document.
+    void AddTopicsToTree(CPropDB::CNode& p_rxParent) const;
+    // The root as it was set; documents load from its resolved form.
+    const YStr& GetDocRootPath() const { return m_sRootText; }
     YStr GetRedirectedNodePath(const YStr& p_ksrNodePath);
     bool GetShowOnlyActiveNode() const { return m_bShowOnlyActive; }
     void Navigate(const YStr& p_krNodePath);
-    void SetDocRootPath(const YStr& p_krRoot) { m_sRoot = p_krRoot; }
+    void SetDocRootPath(const YStr& p_krRoot) { SetDocRootPath(p_krRoot, p_krRoot); }
+    // Nothing is reloaded: the next Navigate reads from the new root.
+    void SetDocRootPath(const YStr& p_krText, const YStr& p_krResolved)
+    {
+        m_sRootText = p_krText;
+        m_sRoot = p_krResolved;
+    }
     void SetShowOnlyActiveNode(bool p_bOn) { m_bShowOnlyActive = p_bOn; }
 
     const std::vector<SVemlLink>& GetLinks() const { return m_axLinks; }
@@ -69,6 +78,7 @@ private:
     std::vector<SVemlLink> m_axLinks;
     CVemlDocument* m_pxDocument = nullptr;
     YStr m_sRoot;
+    YStr m_sRootText;
     YStr m_sFolder;
     YStr m_sFile;
     const CVemlNode* m_pxShown = nullptr;
