@@ -47,6 +47,29 @@ void ISeqHost::SelectOnly(CObj& p_rxObj)
     SeqLogAbsent(s_bLogged, "the client mode's selection");
 }
 
+void ISeqHost::Unselect(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    static bool s_bLogged = false;
+    SeqLogAbsent(s_bLogged, "the client mode's selection");
+}
+
+// One line for both video calls.
+static bool s_bVideoLogged = false;
+
+void ISeqHost::SetVideoActive(bool p_bActive)
+{
+    (void)p_bActive;
+    SeqLogAbsent(s_bVideoLogged, "the application's video renderer");
+}
+
+void ISeqHost::PlayVideoFile(const YStr& p_krName, bool p_bQueue)
+{
+    (void)p_krName;
+    (void)p_bQueue;
+    SeqLogAbsent(s_bVideoLogged, "the application's video renderer");
+}
+
 bool ISeqHost::SendToServer(const CEvtPointer& p_krMsg)
 {
     CObjMgr* pxMgr = CObjMgr::Get();

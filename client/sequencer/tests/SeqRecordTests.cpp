@@ -3,8 +3,10 @@
 // and records cut or damaged refused without a crash.
 #include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
+#include "clnSeq/clnItemBink.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemSound.h"
 #include "clnSeq/clnSeqFactory.h"
 #include "testing/tlByteStream.h"
 #include "testing/tlLogCapture.h"
@@ -59,6 +61,17 @@ const KindCase kaxKinds[] = {
          rxDay.SetDayTime(45000.5f);
          rxDay.SetWeather(CItemDayTime::kiWeatherSnow);
          rxDay.SetIntensity(77);
+     }},
+    {"video", SeqGlobalKind::Bink,
+     [](CSeqGlobalItem& p_rxItem) { static_cast<CItemBink&>(p_rxItem).SetFile(YStr("Intro.bik")); }},
+    {"sound", SeqGlobalKind::Sound,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxSound = static_cast<CItemSound&>(p_rxItem);
+         rxSound.SetLoop(true);
+         rxSound.SetFile(YStr("Voices/a.wav"));
+         rxSound.SetType(CItemSound::kiPositional);
+         rxSound.SetVolume(140);
+         rxSound.SetPosition(Vec3(1.5f, -2.0f, 3.25f));
      }},
 };
 

@@ -28,6 +28,10 @@ class CCameraParams;
 class CGameTimeSync;
 }  // namespace Vesk
 
+namespace Weve {
+class CWindow;
+}
+
 namespace ZEM {
 class IVisPathHeights;
 class CRegionBase;
@@ -133,6 +137,15 @@ public:
     // The object becomes the only one in the client mode's selection.
     // Logged absent until the mode's selection is reachable.
     virtual void SelectOnly(CObj& p_rxObj);
+    // The object leaves the client mode's selection; logged absent as above.
+    virtual void Unselect(CObj& p_rxObj);
+    // The application's video renderer: on or off (off closes the running
+    // video), and a file below "/Data/Base/" played at once or queued.
+    // Logged absent where the application has none.
+    virtual void SetVideoActive(bool p_bActive);
+    virtual void PlayVideoFile(const YStr& p_krName, bool p_bQueue);
+    // The current client mode's desktop window; null without one.
+    virtual Weve::CWindow* GetDesktopWindow() { return nullptr; }
     // The client mode's desktop in pixels; false without one.
     virtual bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
     {
