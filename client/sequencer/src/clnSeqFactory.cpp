@@ -18,6 +18,7 @@
 #include "clnSeq/clnItemLipSync.h"
 #include "clnSeq/clnItemResetCloth.h"
 #include "clnSeq/clnItemSound.h"
+#include "clnSeq/clnItemText.h"
 #include "clnSeq/clnItemTimeFactor.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnItemWalkAct.h"
@@ -52,6 +53,7 @@ constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
     {SeqGlobalKind::WideScreen, &SeqMakeGlobal<CItemWideScreen>},
     {SeqGlobalKind::Bink, &SeqMakeGlobal<CItemBink>},
     {SeqGlobalKind::Sound, &SeqMakeGlobal<CItemSound>},
+    {SeqGlobalKind::Text, &SeqMakeGlobal<CItemText>},
 };
 
 void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)

@@ -49,9 +49,8 @@ struct MediaSounds : cln::ISeqSoundMgr
                              int32_t p_iPan, int32_t p_iPriority) override
     {
         m_vsCalls.push_back("global " + Name(p_krName) + " " + std::to_string(p_iVolume) + " " +
-                            std::to_string(p_fRate) + " " + std::to_string(p_bLoop) + " " +
-                            std::to_string(p_iTrack) + " " + std::to_string(p_iPan) + " " +
-                            std::to_string(p_iPriority));
+                            std::to_string(p_fRate) + " " + std::to_string(p_bLoop) + " " + std::to_string(p_iTrack) +
+                            " " + std::to_string(p_iPan) + " " + std::to_string(p_iPriority));
         return ++m_iLast;
     }
     int32_t Play3DSample(const YStr& p_krName, const Vec3& p_krvPos, int32_t p_iVolume, float p_fRate, float p_fMin,
@@ -307,7 +306,8 @@ TEST(SeqItemSound, PlaybackThroughTheStartPlaysOnceASeekPlaysNothingAndTheEndSto
     xBench.m_xSounds.m_vsCalls.clear();
     rxItem.Start(*xBench.m_pxSequence);
     ASSERT_EQ(xBench.m_xSounds.m_vsCalls.size(), 1u);
-    EXPECT_EQ(xBench.m_xSounds.m_vsCalls[0], "3d #<root>/Data/Base/Audio/loop.wav (1 2 3) 80 1 1 100000 100000 4 '' 1 0");
+    EXPECT_EQ(xBench.m_xSounds.m_vsCalls[0],
+              "3d #<root>/Data/Base/Audio/loop.wav (1 2 3) 80 1 1 100000 100000 4 '' 1 0");
     // A second start stops the first sound.
     rxItem.Start(*xBench.m_pxSequence);
     EXPECT_EQ(xBench.m_xSounds.m_vsCalls[1], "stop " + std::to_string(rxItem.GetSound() - 1));

@@ -7,6 +7,7 @@
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
 #include "clnSeq/clnItemSound.h"
+#include "clnSeq/clnItemText.h"
 #include "clnSeq/clnSeqFactory.h"
 #include "testing/tlByteStream.h"
 #include "testing/tlLogCapture.h"
@@ -72,6 +73,15 @@ const KindCase kaxKinds[] = {
          rxSound.SetType(CItemSound::kiPositional);
          rxSound.SetVolume(140);
          rxSound.SetPosition(Vec3(1.5f, -2.0f, 3.25f));
+     }},
+    {"text", SeqGlobalKind::Text,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxText = static_cast<CItemText&>(p_rxItem);
+         rxText.SetText(YStr("Line one\\nLine two"));
+         rxText.SetFont(YStr("Tahoma"), 36, 7);
+         rxText.SetScrollMode(CItemText::kiRightLeft);
+         rxText.SetPosition(-12, 700);
+         rxText.SetAlignment(CItemText::kiRight);
      }},
 };
 
