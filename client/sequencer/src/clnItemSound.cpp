@@ -5,7 +5,6 @@
 #include "clnSeq/clnSeqSound.h"
 #include "clnSeq/clnSeqTracks.h"
 #include "clnSeq/clnSequence.h"
-#include "veskCore/veskCamParams.h"
 #include "yem/yArc.h"
 #include "yem/yIOPath.h"
 #include "yem/yPathFuncs.h"
@@ -289,12 +288,7 @@ bool CItemPropCtrlSound::ChooseType(const YStr& p_krText)
     const bool b3D = p_krText == YStr("3D");
     m_rxSound.SetType(b3D ? CItemSound::kiPositional : CItemSound::kiGlobal);
     if (b3D) {
-        Vesk::CCameraParams xCamera;
-        if (cln::ISeqHost::Get().GetViewCamera(xCamera)) {
-            m_rxSound.SetPosition(Vec3(static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtX)),
-                                       static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtY)),
-                                       static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtZ))));
-        }
+        m_rxSound.SetPosition(cln::SeqViewLookAt());
     }
     return true;
 }

@@ -40,7 +40,7 @@ namespace cln {
 const char* SeqTextScrollName(int32_t p_iMode)
 {
     return p_iMode > 0 && p_iMode < static_cast<int32_t>(std::size(kapkScrollNames)) ? kapkScrollNames[p_iMode]
-                                                                                      : kapkScrollNames[0];
+                                                                                     : kapkScrollNames[0];
 }
 
 int32_t SeqTextScrollOf(const YStr& p_krName)
@@ -265,8 +265,7 @@ PropRowDesc CItemPropCtrlText::GetKindRow(int32_t p_iRow)
         xRow.m_iKind = kiPropSeparator;
         break;
     case 2:
-        xRow.m_sChoices =
-            "&nosort\tCourier New\tTahoma\tVerdana\tFixed Sys\tLucida Console\tLucida Sans Unicode";
+        xRow.m_sChoices = "&nosort\tCourier New\tTahoma\tVerdana\tFixed Sys\tLucida Console\tLucida Sans Unicode";
         xRow.m_sValue = m_rxText.GetFontFace();
         break;
     case 3:
@@ -278,8 +277,8 @@ PropRowDesc CItemPropCtrlText::GetKindRow(int32_t p_iRow)
         const int32_t iAlign = m_rxText.GetAlignment();
         xRow.m_sLabel = "Align: ";
         xRow.m_sChoices = "&nosort\tLeft\tCenter\tRight";
-        xRow.m_sValue = iAlign == CItemText::kiCenter || iAlign == CItemText::kiRight ? kapkAlignNames[iAlign]
-                                                                                      : kapkAlignNames[0];
+        xRow.m_sValue =
+            iAlign == CItemText::kiCenter || iAlign == CItemText::kiRight ? kapkAlignNames[iAlign] : kapkAlignNames[0];
         break;
     }
     case 6:

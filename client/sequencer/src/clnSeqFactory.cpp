@@ -13,9 +13,11 @@
 #include "clnSeq/clnItemFaceExpr.h"
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
+#include "clnSeq/clnItemLight.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnItemRotAct.h"
 #include "clnSeq/clnItemLipSync.h"
+#include "clnSeq/clnItemParticle.h"
 #include "clnSeq/clnItemResetCloth.h"
 #include "clnSeq/clnItemSound.h"
 #include "clnSeq/clnItemText.h"
@@ -54,6 +56,8 @@ constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
     {SeqGlobalKind::Bink, &SeqMakeGlobal<CItemBink>},
     {SeqGlobalKind::Sound, &SeqMakeGlobal<CItemSound>},
     {SeqGlobalKind::Text, &SeqMakeGlobal<CItemText>},
+    {SeqGlobalKind::Light, &SeqMakeGlobal<CItemLight>},
+    {SeqGlobalKind::Particle, &SeqMakeGlobal<CItemParticle>},
 };
 
 void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)

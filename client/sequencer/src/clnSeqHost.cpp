@@ -4,6 +4,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqKinds.h"
+#include "veskCore/veskCamParams.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -31,6 +32,17 @@ void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChanne
         p_rbLogged = true;
         YLogHook::Log(p_pkChannel, kiLogInfo, "absent: %s", p_pkWhat);
     }
+}
+
+Vec3 SeqViewLookAt()
+{
+    Vesk::CCameraParams xCamera;
+    if (!ISeqHost::Get().GetViewCamera(xCamera)) {
+        return Vec3(0.0f, 0.0f, 0.0f);
+    }
+    return Vec3(static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtX)),
+                static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtY)),
+                static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtZ)));
 }
 
 void ISeqHost::SetMarkerShapes(bool p_bOn)

@@ -6,6 +6,8 @@
 #include "clnSeq/clnItemBink.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemLight.h"
+#include "clnSeq/clnItemParticle.h"
 #include "clnSeq/clnItemSound.h"
 #include "clnSeq/clnItemText.h"
 #include "clnSeq/clnSeqFactory.h"
@@ -82,6 +84,22 @@ const KindCase kaxKinds[] = {
          rxText.SetScrollMode(CItemText::kiRightLeft);
          rxText.SetPosition(-12, 700);
          rxText.SetAlignment(CItemText::kiRight);
+     }},
+    {"light", SeqGlobalKind::Light,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxLight = static_cast<CItemLight&>(p_rxItem);
+         rxLight.SetType(CItemLight::kiSpot);
+         rxLight.SetPos(Vec3(1.0f, 2.0f, 3.0f));
+         rxLight.SetColor(CItemLight::kiAmbient, YColor(0x80112233u));
+         rxLight.SetValue(CItemLight::kiOuterCone, 0.35f);
+     }},
+    {"particle", SeqGlobalKind::Particle,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxParticle = static_cast<CItemParticle&>(p_rxItem);
+         rxParticle.SetType(YStr("Fire/Big"));
+         rxParticle.SetPos(Vec3(-1.0f, 0.5f, 8.0f));
+         rxParticle.SetRot(Quat(0.0f, 0.0f, 0.6f, 0.8f));
+         rxParticle.SetOwner(6);
      }},
 };
 

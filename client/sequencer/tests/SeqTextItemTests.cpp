@@ -186,9 +186,9 @@ TEST_F(SeqItemText, ScrollPlacementsFollowTheTimeAndALengthOfZeroHasRunThrough)
     // pos (512, 384) in the 1024 x 768 frame on a 2048 x 1536 desktop.
     const YPnt xBig(2048, 1536);
     const Case kaxCases[] = {
-        {CItemText::kiStill, 0.7, 1024, 768},    {CItemText::kiTopBottom, 0.0, 1024, -40},
+        {CItemText::kiStill, 0.7, 1024, 768},      {CItemText::kiTopBottom, 0.0, 1024, -40},
         {CItemText::kiTopBottom, 1.0, 1024, 1536}, {CItemText::kiLeftRight, 0.5, 974, 768},
-        {CItemText::kiRightLeft, 1.0, -100, 768}, {7, 0.5, 1024, 768},
+        {CItemText::kiRightLeft, 1.0, -100, 768},  {7, 0.5, 1024, 768},
     };
     rxItem.SetPosition(512, 384);
     for (const Case& krCase : kaxCases) {

@@ -8,6 +8,7 @@
 #include "clnSeq/clnSeqSoundTrack.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 #include <memory>
@@ -178,6 +179,8 @@ ZEM::CTimeMgrBase* SeqTimeMgr();
 ISeqRegions* SeqRegions();
 ISeqWeather* SeqWeather();
 ISeqScreenFilters* SeqScreenFilters();
+// The view camera's look-at point; the origin without a camera.
+Vec3 SeqViewLookAt();
 // A step whose member this program does not have yet: logged once per flag.
 void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChannel = kpkSeqChannel);
 
