@@ -24,7 +24,7 @@ constexpr SeqItemWindowDesc kxLightWindow = {
 // clang-format on
 
 constexpr const char* kapkColorKeys[] = {"diffuse", "specular", "ambient"};
-constexpr const char* kapkValueKeys[] = {"range",       "attenuation_const", "attenuation_linear", "attenuation_squared",
+constexpr const char* kapkValueKeys[] = {"range",      "attenuation_const", "attenuation_linear", "attenuation_squared",
                                          "inner_cone", "outer_cone"};
 
 // A row: a colour (0-2) or a number (kiValueRow + the number's index).
@@ -40,14 +40,8 @@ constexpr SeqLightValueRow kaxValueRows[] = {
     {"attn. squared:", 0.5, 0.01}, {"inner cone:", 0.5, 0.01},  {"outer cone:", 0.5, 0.01},
 };
 constexpr int32_t kaiPointRows[] = {0, 1, 2, kiValueRow + 0, kiValueRow + 1, kiValueRow + 2, kiValueRow + 3};
-constexpr int32_t kaiSpotRows[] = {0,
-                                   1,
-                                   kiValueRow + 0,
-                                   kiValueRow + 1,
-                                   kiValueRow + 2,
-                                   kiValueRow + 3,
-                                   kiValueRow + 4,
-                                   kiValueRow + 5};
+constexpr int32_t kaiSpotRows[] = {
+    0, 1, kiValueRow + 0, kiValueRow + 1, kiValueRow + 2, kiValueRow + 3, kiValueRow + 4, kiValueRow + 5};
 constexpr int32_t kaiOtherRows[] = {0, 1};
 
 // The rows of a light type.
@@ -80,7 +74,7 @@ const char* SeqLightTypeName(int32_t p_iType)
 
 int32_t SeqLightTypeOf(const YStr& p_krName)
 {
-    return p_krName == YStr("spot") ? CItemLight::kiSpot
+    return p_krName == YStr("spot")  ? CItemLight::kiSpot
            : p_krName == YStr("dir") ? CItemLight::kiDirectional
                                      : CItemLight::kiPoint;
 }
@@ -291,8 +285,8 @@ PropRowDesc CItemPropCtrlLight::GetKindRow(int32_t p_iRow)
         const YColor xColor = m_rxLight.GetColor(iRow);
         xRow.m_iKind = kiPropColor;
         xRow.m_sLabel = kapkColorKeys[iRow];
-        xRow.m_sChoices = YStr::Create("%d %d %d %d", xColor.GetRed(), xColor.GetGreen(), xColor.GetBlue(),
-                                       xColor.GetAlpha());
+        xRow.m_sChoices =
+            YStr::Create("%d %d %d %d", xColor.GetRed(), xColor.GetGreen(), xColor.GetBlue(), xColor.GetAlpha());
         return xRow;
     }
     const SeqLightValueRow& krValue = kaxValueRows[iRow - kiValueRow];

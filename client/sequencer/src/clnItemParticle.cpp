@@ -127,8 +127,8 @@ void CItemParticle::Start(CSequence& p_rxSequence)
     int32_t iSet = -1;
     int32_t iEntry = -1;
     if (!rxObjs.FindGfxEntry(sClass, iSet, iEntry)) {
-        YLogHook::Log(kpkChannel, kiLogError, "Sequence Particle has no GFX. GraphicSetEntry for Class: '%s' not found!",
-                      sClass.c_str());
+        YLogHook::Log(kpkChannel, kiLogError,
+                      "Sequence Particle has no GFX. GraphicSetEntry for Class: '%s' not found!", sClass.c_str());
         return;
     }
     CObjMgr* pxMgr = CObjMgr::Get();

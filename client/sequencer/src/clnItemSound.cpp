@@ -112,6 +112,11 @@ void CItemSound::End(CSequence& p_rxSequence)
     m_iSound = -1;
 }
 
+CObj* CItemSound::GetActorObj() const
+{
+    return m_iType == kiPositional && GetCtrl() != nullptr ? GetCtrl()->GetMarkerObj() : nullptr;
+}
+
 void CItemSound::SetStart(float p_fStart, bool p_bClamp)
 {
     CSeqGlobalItem::SetStart(p_fStart, p_bClamp);

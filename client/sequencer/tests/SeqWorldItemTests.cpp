@@ -327,6 +327,22 @@ TEST(SeqMarker, TheSoundMarkerShowsOnlyForPositionalSoundsAndSurvivesTheManager)
     cln::CSeqSoundMarker xPart;
     CObj* pxObj = xPart.GetMarker().GetObj();
     EXPECT_EQ(pxObj->GetName(), YStr("DummySoundObj"));
+    // The item's actor object: the marker of a positional item's window.
+    struct SoundWindow : SeqWindow
+    {
+        using SeqWindow::SeqWindow;
+        CObj* GetMarkerObj() const override { return m_pxMarker; }
+        CObj* m_pxMarker = nullptr;
+    };
+    SeqJournal xJournal;
+    SoundWindow xWindow(xJournal);
+    xWindow.m_pxMarker = pxObj;
+    rxItem.SetCtrl(&xWindow);
+    EXPECT_EQ(rxItem.GetActorObj(), nullptr);
+    rxItem.SetType(CItemSound::kiPositional);
+    EXPECT_EQ(rxItem.GetActorObj(), pxObj);
+    rxItem.SetCtrl(nullptr);
+    rxItem.SetType(CItemSound::kiGlobal);
     xPart.Select(rxItem);
     EXPECT_FALSE(xPart.GetMarker().IsRegistered());
     rxItem.SetType(CItemSound::kiPositional);

@@ -35,6 +35,8 @@ public:
     // looping sound playing until the item ends.
     void Start(CSequence& p_rxSequence) override;
     void End(CSequence& p_rxSequence) override;
+    // A positional item's window marker; null otherwise.
+    CObj* GetActorObj() const override;
     void SetStart(float p_fStart, bool p_bClamp) override;
     void SetLength(float p_fLength, bool p_bClamp) override;
     void DoYArc(YArc& p_rxArc) override;
