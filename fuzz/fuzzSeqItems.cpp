@@ -16,8 +16,10 @@
 namespace {
 
 // The global kinds built so far.
-constexpr SeqGlobalKind kaeSeqFuzzKinds[] = {SeqGlobalKind::DayTime, SeqGlobalKind::Cut, SeqGlobalKind::Fading,
-                                             SeqGlobalKind::WideScreen, SeqGlobalKind::Bmp};
+constexpr SeqGlobalKind kaeSeqFuzzKinds[] = {SeqGlobalKind::DayTime,    SeqGlobalKind::Cut,  SeqGlobalKind::Fading,
+                                             SeqGlobalKind::WideScreen, SeqGlobalKind::Bmp,  SeqGlobalKind::Bink,
+                                             SeqGlobalKind::Sound,      SeqGlobalKind::Text, SeqGlobalKind::Light,
+                                             SeqGlobalKind::Particle};
 // The actor item kinds built so far.
 constexpr SeqItemKind kaeSeqFuzzActorKinds[] = {SeqItemKind::Anim, SeqItemKind::AnimAct, SeqItemKind::VisPath,
                                                 SeqItemKind::RotAct, SeqItemKind::WalkAct};

@@ -407,6 +407,19 @@ def seq_items():
     put("seq_items", "rot_act", u8(0x83) + base(1, 2.0, 1.5) + u32(0, 4) + struct.pack("<f", 1.5707964))
     put("seq_items", "walk_act_v3", u8(0x84) + base(1, 0.0, 0.8) + u32(3, 2) + b"def\0" + i32(2) + path)
     put("seq_items", "walk_act_v1", u8(0x84) + base(1, 0.0, 0.8) + u32(1, 3) + path)
+    # Global kinds 5 video, 6 sound, 7 text, 8 light, 9 particle.
+    put("seq_items", "bink", u8(5) + base(1, 0.0, 4.0) + u32(0) + text(b"Intro.bik"))
+    put("seq_items", "sound", u8(6) + base(1, 1.0, 2.5) + u32(0, 1) + struct.pack("<3f", 1, 2, 3) +
+        text(b"Voices/a.wav") + i32(120) + u8(1))
+    put("seq_items", "text", u8(7) + base(1, 0.0, 5.0) + u32(0, 0) + text(b"Courier New") + i32(24, 5, 1) +
+        text(b"two\\nlines") + i32(100, 700, 1))
+    put("seq_items", "light", u8(8) + base(1, 0.0, 1.0) + u32(0, 1) + struct.pack("<3f", 4, 5, 6) +
+        struct.pack("<4f", 0, 0, 0, 1) + u32(0xffefd026, 0xfff2eed0, 0xff000000) +
+        struct.pack("<6f", 30, 0, 0.25, 0, 0.1, 0.3))
+    put("seq_items", "particle_v2", u8(9) + base(1, 0.0, 2.0) + u32(2) + text(b"Fire/Big") +
+        struct.pack("<3f", 4, 5, 6) + struct.pack("<4f", 0, 0, 0.6, 0.8) + i32(3))
+    put("seq_items", "particle_v0", u8(9) + base(1, 0.0, 1.0) + u32(0) + text(b"Fire") +
+        struct.pack("<3f", 1, 1, 1))
 
 
 # ---- actor bodies (first byte even) and actor presets (odd) ----

@@ -383,6 +383,16 @@ public:
                    ? pkEntry->m_axParts[static_cast<size_t>(p_iIndex)].m_sName
                    : YStr();
     }
+    int32_t GetAliasAnimFrames(const YStr& p_krAlias, int32_t p_iIndex) const override
+    {
+        const ZEM::CGfxSetEntry* pkEntry = SeqAliasEntry(p_krAlias);
+        CObjMgr* pxMgr = CObjMgr::Get();
+        const cln::IObjDescSource* pkDescs = pxMgr != nullptr ? pxMgr->GetServices().GetObjDescs() : nullptr;
+        const cln::IObjDesc* pkDesc =
+            pkEntry != nullptr && pkDescs != nullptr ? pkDescs->GetDesc(pkDescs->GetEntryGfxID(*pkEntry)) : nullptr;
+        return pkDesc != nullptr && p_iIndex >= 0 && p_iIndex < pkDesc->NumAnims() ? pkDesc->GetAnimFrames(p_iIndex)
+                                                                                   : -1;
+    }
     Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) override
     {
         CObj* pxObj = SeqObj(p_xObj);

@@ -4,6 +4,7 @@
 #include "clnSeq/clnItemAnimAct.h"
 #include "clnSeq/clnItemAttr.h"
 #include "clnSeq/clnItemBeam.h"
+#include "clnSeq/clnItemBink.h"
 #include "clnSeq/clnItemBmp.h"
 #include "clnSeq/clnItemCamEffect.h"
 #include "clnSeq/clnItemCamera.h"
@@ -12,10 +13,14 @@
 #include "clnSeq/clnItemFaceExpr.h"
 #include "clnSeq/clnItemFading.h"
 #include "clnSeq/clnItemFlags.h"
+#include "clnSeq/clnItemLight.h"
 #include "clnSeq/clnItemLink.h"
 #include "clnSeq/clnItemRotAct.h"
 #include "clnSeq/clnItemLipSync.h"
+#include "clnSeq/clnItemParticle.h"
 #include "clnSeq/clnItemResetCloth.h"
+#include "clnSeq/clnItemSound.h"
+#include "clnSeq/clnItemText.h"
 #include "clnSeq/clnItemTimeFactor.h"
 #include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnItemWalkAct.h"
@@ -48,6 +53,11 @@ constexpr SeqGlobalMaker kaxSeqGlobalMakers[] = {
     {SeqGlobalKind::Fading, &SeqMakeGlobal<CItemFading>},
     {SeqGlobalKind::TimeFactor, &SeqMakeGlobal<CItemTimeFactor>},
     {SeqGlobalKind::WideScreen, &SeqMakeGlobal<CItemWideScreen>},
+    {SeqGlobalKind::Bink, &SeqMakeGlobal<CItemBink>},
+    {SeqGlobalKind::Sound, &SeqMakeGlobal<CItemSound>},
+    {SeqGlobalKind::Text, &SeqMakeGlobal<CItemText>},
+    {SeqGlobalKind::Light, &SeqMakeGlobal<CItemLight>},
+    {SeqGlobalKind::Particle, &SeqMakeGlobal<CItemParticle>},
 };
 
 void SeqRefuseKind(const char* p_pkTable, int32_t p_iKind, const char* p_pkName)

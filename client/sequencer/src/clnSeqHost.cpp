@@ -4,6 +4,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqKinds.h"
+#include "veskCore/veskCamParams.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 
@@ -33,6 +34,17 @@ void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChanne
     }
 }
 
+Vec3 SeqViewLookAt()
+{
+    Vesk::CCameraParams xCamera;
+    if (!ISeqHost::Get().GetViewCamera(xCamera)) {
+        return Vec3(0.0f, 0.0f, 0.0f);
+    }
+    return Vec3(static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtX)),
+                static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtY)),
+                static_cast<float>(xCamera.GetValue(Vesk::CCameraParams::kiLookAtZ)));
+}
+
 void ISeqHost::SetMarkerShapes(bool p_bOn)
 {
     (void)p_bOn;
@@ -45,6 +57,29 @@ void ISeqHost::SelectOnly(CObj& p_rxObj)
     (void)p_rxObj;
     static bool s_bLogged = false;
     SeqLogAbsent(s_bLogged, "the client mode's selection");
+}
+
+void ISeqHost::Unselect(CObj& p_rxObj)
+{
+    (void)p_rxObj;
+    static bool s_bLogged = false;
+    SeqLogAbsent(s_bLogged, "the client mode's selection");
+}
+
+// One line for both video calls.
+static bool s_bVideoLogged = false;
+
+void ISeqHost::SetVideoActive(bool p_bActive)
+{
+    (void)p_bActive;
+    SeqLogAbsent(s_bVideoLogged, "the application's video renderer");
+}
+
+void ISeqHost::PlayVideoFile(const YStr& p_krName, bool p_bQueue)
+{
+    (void)p_krName;
+    (void)p_bQueue;
+    SeqLogAbsent(s_bVideoLogged, "the application's video renderer");
 }
 
 bool ISeqHost::SendToServer(const CEvtPointer& p_krMsg)

@@ -146,6 +146,11 @@ void SeqDoYArcGlobalList(YArc& p_rxArc, CSeqGlobalItemList& p_rxList)
             SeqRefuse(p_rxArc, "a Camera item in the global list", iKind);
             break;
         }
+        if (iKind == static_cast<int32_t>(SeqGlobalKind::OldText)) {
+            // The old text kind has the text item's record; it is read and dropped.
+            (void)SeqReadGlobal(p_rxArc, static_cast<int32_t>(SeqGlobalKind::Text));
+            continue;
+        }
         if (std::unique_ptr<CSeqGlobalItem> pxItem = SeqReadGlobal(p_rxArc, iKind)) {
             p_rxList.Insert(std::move(pxItem));
         }

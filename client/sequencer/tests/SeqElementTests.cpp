@@ -247,8 +247,8 @@ TEST(SeqElement, TheFactoryMakesTheKindsBuiltAndRefusesTheOthers)
         int32_t m_iKind;
         bool m_bMade;
     };
-    const Case kaxGlobal[] = {{1, true},  {2, true},   {0, true},   {5, true},
-                              {3, false}, {13, false}, {14, false}, {-1, false}};
+    const Case kaxGlobal[] = {{1, true},  {2, true},  {0, true},  {5, true},   {11, true},
+                              {12, true}, {13, true}, {3, false}, {14, false}, {-1, false}};
     for (const Case& krCase : kaxGlobal) {
         SCOPED_TRACE(krCase.m_iKind);
         std::unique_ptr<CSeqGlobalItem> pxItem = cln::NewSeqGlobalItem(krCase.m_iKind);

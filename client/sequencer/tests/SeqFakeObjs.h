@@ -349,6 +349,12 @@ public:
         (void)p_krAlias;
         return p_iIndex == 2 ? YStr("spin") : YStr();
     }
+    // "spin" has 50 frames.
+    int32_t GetAliasAnimFrames(const YStr& p_krAlias, int32_t p_iIndex) const override
+    {
+        (void)p_krAlias;
+        return p_iIndex == 2 ? 50 : -1;
+    }
     Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) override
     {
         return Obj(p_xObj).m_pxGfx != nullptr ? &Obj(p_xObj).m_pxGfx->m_xCtrl : nullptr;

@@ -404,7 +404,7 @@ TEST(SequenceFile, HostileFieldsDropTheArchiveWithALogLine)
         {"camera track item cut short", Patched(viEmpty, 37, 1), ""},
         {"a huge camera track", Patched(viEmpty, 37, 0x7FFFFFFF), ""},
         {"unknown global kind", viUnknownKind, "global item kind (77)"},
-        {"old text record", viOldText, "global item kind (3)"},
+        {"old text record cut short", viOldText, ""},
         {"camera in the list", viCamera, "a Camera item in the global list"},
         {"huge global list", Patched(viEmpty, 45, 0xFFFFFFFF), ""},
     };

@@ -3,8 +3,13 @@
 // and records cut or damaged refused without a crash.
 #include "SeqItemRecord.h"
 #include "SeqTestSupport.h"
+#include "clnSeq/clnItemBink.h"
 #include "clnSeq/clnItemCut.h"
 #include "clnSeq/clnItemDayTime.h"
+#include "clnSeq/clnItemLight.h"
+#include "clnSeq/clnItemParticle.h"
+#include "clnSeq/clnItemSound.h"
+#include "clnSeq/clnItemText.h"
 #include "clnSeq/clnSeqFactory.h"
 #include "testing/tlByteStream.h"
 #include "testing/tlLogCapture.h"
@@ -59,6 +64,42 @@ const KindCase kaxKinds[] = {
          rxDay.SetDayTime(45000.5f);
          rxDay.SetWeather(CItemDayTime::kiWeatherSnow);
          rxDay.SetIntensity(77);
+     }},
+    {"video", SeqGlobalKind::Bink,
+     [](CSeqGlobalItem& p_rxItem) { static_cast<CItemBink&>(p_rxItem).SetFile(YStr("Intro.bik")); }},
+    {"sound", SeqGlobalKind::Sound,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxSound = static_cast<CItemSound&>(p_rxItem);
+         rxSound.SetLoop(true);
+         rxSound.SetFile(YStr("Voices/a.wav"));
+         rxSound.SetType(CItemSound::kiPositional);
+         rxSound.SetVolume(140);
+         rxSound.SetPosition(Vec3(1.5f, -2.0f, 3.25f));
+     }},
+    {"text", SeqGlobalKind::Text,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxText = static_cast<CItemText&>(p_rxItem);
+         rxText.SetText(YStr("Line one\\nLine two"));
+         rxText.SetFont(YStr("Tahoma"), 36, 7);
+         rxText.SetScrollMode(CItemText::kiRightLeft);
+         rxText.SetPosition(-12, 700);
+         rxText.SetAlignment(CItemText::kiRight);
+     }},
+    {"light", SeqGlobalKind::Light,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxLight = static_cast<CItemLight&>(p_rxItem);
+         rxLight.SetType(CItemLight::kiSpot);
+         rxLight.SetPos(Vec3(1.0f, 2.0f, 3.0f));
+         rxLight.SetColor(CItemLight::kiAmbient, YColor(0x80112233u));
+         rxLight.SetValue(CItemLight::kiOuterCone, 0.35f);
+     }},
+    {"particle", SeqGlobalKind::Particle,
+     [](CSeqGlobalItem& p_rxItem) {
+         auto& rxParticle = static_cast<CItemParticle&>(p_rxItem);
+         rxParticle.SetType(YStr("Fire/Big"));
+         rxParticle.SetPos(Vec3(-1.0f, 0.5f, 8.0f));
+         rxParticle.SetRot(Quat(0.0f, 0.0f, 0.6f, 0.8f));
+         rxParticle.SetOwner(6);
      }},
 };
 

@@ -59,6 +59,22 @@ bool CSeqAppHost::GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
     return true;
 }
 
+void CSeqAppHost::SetVideoActive(bool p_bActive)
+{
+    m_rxApp.SetVideoActive(p_bActive);
+}
+
+void CSeqAppHost::PlayVideoFile(const YStr& p_krName, bool p_bQueue)
+{
+    m_rxApp.PlayVideoFile(p_krName.c_str(), p_bQueue);
+}
+
+Weve::CWindow* CSeqAppHost::GetDesktopWindow()
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    return pxMode != nullptr ? pxMode->GetDesktopWindow() : nullptr;
+}
+
 int32_t CSeqAppHost::GetPictureMaterial(const YStr& p_krFile)
 {
     Vesk::CModuleMgr* pxMgr = m_rxApp.GetModuleMgr();

@@ -159,6 +159,8 @@ public:
     // of an index (empty when none).
     virtual int32_t FindAliasAnim(const YStr& p_krAlias, const YStr& p_krName) const = 0;
     virtual YStr GetAliasAnimName(const YStr& p_krAlias, int32_t p_iIndex) const = 0;
+    // The frame count of an alias's animation; -1 outside its table.
+    virtual int32_t GetAliasAnimFrames(const YStr& p_krAlias, int32_t p_iIndex) const = 0;
     // Null without graphic instance.
     virtual Vesk::CAnimCtrl* GetAnimCtrl(CClntHndl p_xObj) = 0;
     // The graphic instance's face-track list; null without one.

@@ -2,8 +2,11 @@
 // What the sequence and its elements ask of the editor's windows: the track
 // control that shows a sequence, and the track window of one element. The
 // editor's classes implement them.
+#include "yem/yStr.h"
+
 #include <cstdint>
 
+class CObj;
 class CSequence;
 class CSeqTrackElement;
 struct SeqKeyEntry;
@@ -55,6 +58,22 @@ public:
     virtual void RedrawTrack() = 0;
     // Null while the window is in no editor.
     virtual ISeqEditor* GetEditor() const = 0;
+    // The window's attributes by key ("light_type"); false for a key the
+    // window does not know.
+    virtual bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue)
+    {
+        (void)p_krKey;
+        (void)p_krValue;
+        return false;
+    }
+    virtual bool GetAttrib(const YStr& p_krKey, YStr& po_rsValue) const
+    {
+        (void)p_krKey;
+        (void)po_rsValue;
+        return false;
+    }
+    // The marker object the window shows in the world; null without one.
+    virtual CObj* GetMarkerObj() const { return nullptr; }
 };
 
 }  // namespace cln

@@ -8,6 +8,7 @@
 #include "clnSeq/clnSeqSoundTrack.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,10 @@ namespace Vesk {
 class CCameraParams;
 class CGameTimeSync;
 }  // namespace Vesk
+
+namespace Weve {
+class CWindow;
+}
 
 namespace ZEM {
 class IVisPathHeights;
@@ -133,6 +138,15 @@ public:
     // The object becomes the only one in the client mode's selection.
     // Logged absent until the mode's selection is reachable.
     virtual void SelectOnly(CObj& p_rxObj);
+    // The object leaves the client mode's selection; logged absent as above.
+    virtual void Unselect(CObj& p_rxObj);
+    // The application's video renderer: on or off (off closes the running
+    // video), and a file below "/Data/Base/" played at once or queued.
+    // Logged absent where the application has none.
+    virtual void SetVideoActive(bool p_bActive);
+    virtual void PlayVideoFile(const YStr& p_krName, bool p_bQueue);
+    // The current client mode's desktop window; null without one.
+    virtual Weve::CWindow* GetDesktopWindow() { return nullptr; }
     // The client mode's desktop in pixels; false without one.
     virtual bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
     {
@@ -165,6 +179,8 @@ ZEM::CTimeMgrBase* SeqTimeMgr();
 ISeqRegions* SeqRegions();
 ISeqWeather* SeqWeather();
 ISeqScreenFilters* SeqScreenFilters();
+// The view camera's look-at point; the origin without a camera.
+Vec3 SeqViewLookAt();
 // A step whose member this program does not have yet: logged once per flag.
 void SeqLogAbsent(bool& p_rbLogged, const char* p_pkWhat, const char* p_pkChannel = kpkSeqChannel);
 

@@ -33,6 +33,10 @@ public:
     YConfig* GetConfig() override;
     ISeqScreenFilters* GetScreenFilters() override { return &m_xFilters; }
     bool GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight) override;
+    // The application's video renderer; names lie below "/Data/Base/".
+    void SetVideoActive(bool p_bActive) override;
+    void PlayVideoFile(const YStr& p_krName, bool p_bQueue) override;
+    Weve::CWindow* GetDesktopWindow() override;
     // Names below the texture folder ("/Data/Base/Texture/...") are taken
     // relative to it, as the texture manager reads them.
     int32_t GetPictureMaterial(const YStr& p_krFile) override;
