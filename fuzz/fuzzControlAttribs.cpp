@@ -96,13 +96,13 @@ public:
             return new Weve::CFrame();
         case 15:
             return new Weve::CFrameWindow();
-        case 15:
-            return new Weve::CCheckBox();
         case 16:
-            return new Weve::CToggleButton();
+            return new Weve::CCheckBox();
         case 17:
-            return new Weve::CRadioButton();
+            return new Weve::CToggleButton();
         case 18:
+            return new Weve::CRadioButton();
+        case 19:
             return new Weve::CDropButton();
         default:
             return new Weve::CWindow();
