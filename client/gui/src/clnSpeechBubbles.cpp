@@ -40,8 +40,9 @@ void CSpeechBubbleQueue::AddBubble(int32_t p_iObject, const YStr& p_krText, bool
 {
     SSpeechBubble* pxRequest = nullptr;
     if (p_bReplace) {
-        const auto it = std::find_if(m_axRequests.begin(), m_axRequests.end(),
-                                     [p_iObject](const SSpeechBubble& p_krOld) { return p_krOld.m_iObject == p_iObject; });
+        const auto it =
+            std::find_if(m_axRequests.begin(), m_axRequests.end(),
+                         [p_iObject](const SSpeechBubble& p_krOld) { return p_krOld.m_iObject == p_iObject; });
         if (it != m_axRequests.end()) {
             pxRequest = &*it;
             Release(*pxRequest);

@@ -56,12 +56,13 @@ std::vector<int32_t> BubbleStates(const CSpeechBubbleQueue& p_krQueue)
 // Every character 10 pixels wide, line feeds included.
 std::vector<std::string> BubbleLines(const std::string& p_krText, int32_t p_iMaxWidth, int32_t p_iMaxLines = 8)
 {
-    const std::vector<int32_t> aiStarts = LayoutBubbleText(YStr(p_krText.c_str()), p_iMaxWidth, p_iMaxLines,
-                                                           [](int32_t p_iBegin, int32_t p_iEnd) { return (p_iEnd - p_iBegin) * 10; });
+    const std::vector<int32_t> aiStarts =
+        LayoutBubbleText(YStr(p_krText.c_str()), p_iMaxWidth, p_iMaxLines,
+                         [](int32_t p_iBegin, int32_t p_iEnd) { return (p_iEnd - p_iBegin) * 10; });
     std::vector<std::string> asLines;
     for (size_t i = 0; i + 1 < aiStarts.size(); ++i) {
-        asLines.push_back(p_krText.substr(static_cast<size_t>(aiStarts[i]),
-                                          static_cast<size_t>(aiStarts[i + 1] - aiStarts[i])));
+        asLines.push_back(
+            p_krText.substr(static_cast<size_t>(aiStarts[i]), static_cast<size_t>(aiStarts[i + 1] - aiStarts[i])));
     }
     return asLines;
 }
@@ -204,9 +205,8 @@ TEST(SpeechBubbles, MultiByteCharactersAreNotSplit)
 {
     // Two-byte characters, 10 pixels per byte: a character is 20.
     const std::string sText = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4";
-    const std::vector<int32_t> aiStarts = LayoutBubbleText(YStr(sText.c_str()), 50, 8, [](int32_t p_iBegin, int32_t p_iEnd) {
-        return (p_iEnd - p_iBegin) * 10;
-    });
+    const std::vector<int32_t> aiStarts = LayoutBubbleText(
+        YStr(sText.c_str()), 50, 8, [](int32_t p_iBegin, int32_t p_iEnd) { return (p_iEnd - p_iBegin) * 10; });
     EXPECT_EQ(aiStarts, (std::vector<int32_t>{0, 4, 8}));
 }
 
