@@ -184,9 +184,9 @@ void CSpeechBubbleMgr::CreateResources()
     for (int32_t i = 0; i < CSpeechBubbleQueue::kiSlots; ++i) {
         SSlotRes& rxSlot = axSlots[i];
         rxSlot.m_xTexture = pxDevice->CreateTexture(kiW, kiH, 1, D3DFMT_A4R4G4B4, false);
-        rxSlot.m_xQuad = pxDevice->CreateVBuffer(kVF_TPRDUV1, D3DPT_TRIANGLELIST, 4, 6, kpkBubbleOwner, "SpeechBubble", 0);
-        uint16_t* pxIndices =
-            rxSlot.m_xQuad.Get() != nullptr ? rxSlot.m_xQuad->LockIndices(0, 6, false) : nullptr;
+        rxSlot.m_xQuad =
+            pxDevice->CreateVBuffer(kVF_TPRDUV1, D3DPT_TRIANGLELIST, 4, 6, kpkBubbleOwner, "SpeechBubble", 0);
+        uint16_t* pxIndices = rxSlot.m_xQuad.Get() != nullptr ? rxSlot.m_xQuad->LockIndices(0, 6, false) : nullptr;
         if (rxSlot.m_xTexture.Get() == nullptr || pxIndices == nullptr) {
             // Creation stops at the first failure: nothing is shown.
             m_xStaging = nullptr;
@@ -198,8 +198,7 @@ void CSpeechBubbleMgr::CreateResources()
     m_axSlotRes = std::move(axSlots);
 }
 
-void CSpeechBubbleMgr::AddBubble(const CClntHndl& p_krObject, const YStr& p_krText, bool p_bReplace,
-                                 double p_fDuration)
+void CSpeechBubbleMgr::AddBubble(const CClntHndl& p_krObject, const YStr& p_krText, bool p_bReplace, double p_fDuration)
 {
     m_xQueue.AddBubble(p_krObject.AsInt(), p_krText, p_bReplace, Now() + p_fDuration);
 }
@@ -224,16 +223,17 @@ bool CSpeechBubbleMgr::Compose(SSpeechBubble& p_rxRequest)
     xCanvas.BeginPaint();
     xCanvas.DrawBitmap(YPnt(0, 0), *m_xPicture.GetBitmap(), false);
     const int32_t iLineHeight = std::max(pxFont->GetCellHeight(), 1);
-    p_rxRequest.m_aiLineStarts = LayoutBubbleText(
-        p_rxRequest.m_sText, kiBubbleTextWidth, CSpeechBubbleQueue::kiHeight / iLineHeight,
-        [&](int32_t p_iBegin, int32_t p_iEnd) {
-            return xCanvas.GetTextWidth(pxFont, p_rxRequest.m_sText.Mid(p_iBegin, p_iEnd - p_iBegin));
-        });
+    p_rxRequest.m_aiLineStarts =
+        LayoutBubbleText(p_rxRequest.m_sText, kiBubbleTextWidth, CSpeechBubbleQueue::kiHeight / iLineHeight,
+                         [&](int32_t p_iBegin, int32_t p_iEnd) {
+                             return xCanvas.GetTextWidth(pxFont, p_rxRequest.m_sText.Mid(p_iBegin, p_iEnd - p_iBegin));
+                         });
     const int32_t iLines = static_cast<int32_t>(p_rxRequest.m_aiLineStarts.size()) - 1;
     int32_t iY = pxFont->GetAscent() + (CSpeechBubbleQueue::kiHeight - iLines * iLineHeight) / 2;
     for (int32_t i = 0; i < iLines; ++i) {
         const int32_t iBegin = p_rxRequest.m_aiLineStarts[static_cast<size_t>(i)];
-        const YStr sLine = p_rxRequest.m_sText.Mid(iBegin, p_rxRequest.m_aiLineStarts[static_cast<size_t>(i) + 1] - iBegin);
+        const YStr sLine =
+            p_rxRequest.m_sText.Mid(iBegin, p_rxRequest.m_aiLineStarts[static_cast<size_t>(i) + 1] - iBegin);
         const int32_t iX = (CSpeechBubbleQueue::kiWidth - xCanvas.GetTextWidth(pxFont, sLine)) / 2;
         xCanvas.DrawText(pxFont, iX, iY, sLine, YColor(0xFF000000u));
         iY += iLineHeight;
