@@ -2,6 +2,7 @@
 // texts, its resources around a device reset, and where a composed bubble
 // lands in the back buffer.
 #include "../../../../Wefa/tests/WefaPlatformStandIn.h"
+#include "../ClnGameVisTestSupport.h"
 #include "clnGui/win/clnSpeechBubbleMgr.h"
 #include "clnObjects/clnClntHndl.h"
 #include "testing/tlTempDir.h"
@@ -11,9 +12,7 @@
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
-#include "wefa/wefaBitmapRegistry.h"
 #include "wefa/wefaWindowMgr.h"
-#include "yem/yImage.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +58,16 @@ protected:
         Weve::CWindowMgr::ShutStatic();
         Weve::CWindowMgr::SetNextPlatform(&m_xPlatform);
         Weve::CWindowMgr::Get().SetResourcePath(YStr(m_xDir.Path().string().c_str()));
-        Weve::CBitmapFileLoader::SetResourceFolder(YStr(m_xDir.Path().generic_string().c_str()));
         std::filesystem::create_directories(m_xDir.Path() / "textures");
-        // The bubble picture: one opaque colour.
-        YImage xPicture;
-        xPicture.Create(256, 128, 32);
-        for (int32_t i = 0; i < 256 * 128; ++i) {
-            uint8_t* p = xPicture.GetPixels() + i * 4;
-            p[0] = 0xCC;
-            p[1] = 0x88;
-            p[2] = 0x44;
-            p[3] = 0xFF;
-        }
-        ASSERT_TRUE(xPicture.SaveTGA((m_xDir.Path() / CSpeechBubbleMgr::kpkPicture).string().c_str()));
+        // The bubble picture: one opaque colour, in the folder the UI
+        // pictures of this test program come from.
+        gamevistest::CUIFolder::Get().SavePicture(CSpeechBubbleMgr::kpkPicture, 256, 128, 0xF48C);
         m_xBubbles.SetWorld(&m_xWorld);
         m_xBubbles.SetClock([this] { return m_fNow; });
     }
     void TearDown() override
     {
         m_xMgr.Shutdown();
-        Weve::CBitmapFileLoader::SetResourceFolder(YStr());
         Weve::CWindowMgr::ShutStatic();
         Weve::CWindowMgr::SetNextPlatform(nullptr);
     }
