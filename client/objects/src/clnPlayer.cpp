@@ -2,7 +2,9 @@
 
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnSubscriptionMgr.h"
+#include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yFourCC.h"
+#include "zem/zemLevelInfo.h"
 
 namespace {
 
@@ -12,7 +14,34 @@ const uint32_t kadwPlayerListTypes[] = {CFourCC("CHTR").GetValue(), CFourCC("BLD
                                         CFourCC("SHIP").GetValue()};
 const uint32_t kdwPlayerPyco = CFourCC("PyCO").GetValue();
 
+CPlayer::ITable* g_pxPlayerTable = nullptr;
+
 }  // namespace
+
+void CPlayer::SetTable(ITable* p_pxTable)
+{
+    g_pxPlayerTable = p_pxTable;
+}
+
+void CPlayer::BuildTechTree(Vesk::CTechTree& po_rxTree)
+{
+    po_rxTree = Vesk::CTechTreeMgr::Get().GetTechTree(GetPlayerTechTreeDef());
+}
+
+ZEM::CPlayerSlot* CPlayer::GetPlayerSlot()
+{
+    ZEM::CLevelInfo* pxLevel = g_pxPlayerTable != nullptr ? g_pxPlayerTable->GetGameLevelInfo() : nullptr;
+    return pxLevel != nullptr ? pxLevel->GetPlayerSlot(GetPlayerSlotID()) : nullptr;
+}
+
+void CPlayer::InitAttribs()
+{
+    auto pxAttribs = std::make_unique<ZEM::CAttribs>();
+    if (m_pxKeyMgr != nullptr) {
+        pxAttribs->SetKeyMgr(m_pxKeyMgr, 0);
+    }
+    SetAttribs(std::move(pxAttribs));
+}
 
 int32_t CPlayer::TypeListOf(uint32_t p_dwType)
 {

@@ -4,6 +4,9 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnPlayer.h"
 #include "clnObjects/clnSubscriptionMgr.h"
+#include "veskLogic/veskTechTreeMgr.h"
+#include "zem/zemAttribKeyMgr.h"
+#include "zem/zemLevelInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +109,64 @@ TEST(PlayerUnitLists, LossesLeaveTheListsAlsoForDeadHandles)
     EXPECT_EQ(xBench.m_xPlayer.GetCharacters().NumEntries(), 0) << "a dead handle still leaves its type list";
     EXPECT_EQ(xBench.m_xPlayer.GetShips().NumEntries(), 0);
     EXPECT_EQ(xBench.m_xPlayer.GetAllObjects().NumEntries(), 0);
+}
+
+namespace {
+
+class CTestPlayerTable : public CPlayer::ITable
+{
+public:
+    ZEM::CLevelInfo* GetGameLevelInfo() override { return m_pxLevel; }
+    ZEM::CLevelInfo* m_pxLevel = nullptr;
+};
+
+}  // namespace
+
+TEST(PlayerBaseOperations, TheSlotIsTheGameModesSlotOfTheSlotId)
+{
+    ZEM::CLevelInfo xLevel;
+    CTestPlayerTable xTable;
+    CPlayer xPlayer;
+    xPlayer.SetPlayerSlotID(ZEM::CPlayerSlotID(3));
+    EXPECT_EQ(xPlayer.GetPlayerSlot(), nullptr) << "no table";
+    CPlayer::SetTable(&xTable);
+    EXPECT_EQ(xPlayer.GetPlayerSlot(), nullptr) << "no game mode";
+    xTable.m_pxLevel = &xLevel;
+    // clang-format off
+    const std::pair<int32_t, ZEM::CPlayerSlot*> axCases[] = {
+        {0, xLevel.GetPlayerSlot(0)}, {3, xLevel.GetPlayerSlot(3)}, {7, xLevel.GetPlayerSlot(7)},
+        {-1, xLevel.GetPlayerSlot(ZEM::CPlayerSlotID(-1))}, {8, nullptr}, {15, nullptr},
+    };
+    // clang-format on
+    for (const auto& [iSlot, pxWant] : axCases) {
+        xPlayer.SetPlayerSlotID(ZEM::CPlayerSlotID(iSlot));
+        EXPECT_EQ(xPlayer.GetPlayerSlot(), pxWant) << iSlot;
+    }
+    EXPECT_NE(xPlayer.GetPlayerSlot(), xLevel.GetPlayerSlot(0));
+    CPlayer::SetTable(nullptr);
+}
+
+TEST(PlayerBaseOperations, TheAttributeSetTakesTheDefinitionsKeyManager)
+{
+    ZEM::CTypedFixKeyMgr xKeys;
+    CPlayer xPlayer;
+    xPlayer.InitAttribs();
+    ASSERT_NE(xPlayer.GetAttribs(), nullptr);
+    EXPECT_EQ(xPlayer.GetAttribs()->GetKeyMgr(), nullptr);
+    xPlayer.SetDefinitionKeyMgr(&xKeys);
+    xPlayer.InitAttribs();
+    ASSERT_NE(xPlayer.GetAttribs(), nullptr);
+    EXPECT_EQ(xPlayer.GetAttribs()->GetKeyMgr(), &xKeys);
+    EXPECT_EQ(xPlayer.GetAttribs()->GetTypeCode(), 0u);
+}
+
+TEST(PlayerBaseOperations, TheTechTreeIsTheManagersTreeForTheDefinition)
+{
+    Vesk::CTechTreeMgr::Destroy();
+    Vesk::CTechTreeMgr::Get().GetStartTree().GetNodeForWrite("Units/Farm")->SetValue("1");
+    CPlayer xPlayer;
+    EXPECT_EQ(xPlayer.GetPlayerTechTree().GetValueI("Units/Farm", 0), 1);
+    Vesk::CTechTreeMgr::Destroy();
+    xPlayer.OnChanged(ZEM::CPlayerBase::UF_TechTree);
+    EXPECT_EQ(xPlayer.GetPlayerTechTree().GetValueI("Units/Farm", 0), 0) << "evaluated again after a change";
 }

@@ -92,8 +92,9 @@ public:
     CWeatherManager& GetWeather();
     // The bloom module, for the effect scripts.
     FXBlooming& GetBloom();
-    // The third material renderer and the UI pass's post-effect chain.
-    void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass);
+    // The third material renderer, the module given (may be null) and the
+    // UI pass's post-effect chain.
+    void AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass, CModule* p_pxAfterMaterials = nullptr);
     // The UI pass's chain ("FXPost2"), drawn after the scene.
     CFXPostEffects& GetUIPostEffects();
     // After the modules exist: mirage, bloom and the fog filters on the

@@ -297,9 +297,12 @@ IDebrisScene& CEngineModuleSet::GetAfterSceneDebris()
     return m_pxModules->m_axDebris[1];
 }
 
-void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass)
+void CEngineModuleSet::AddUIRenderers(CModuleMgr& p_rxMgr, int32_t p_iPass, CModule* p_pxAfterMaterials)
 {
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axMaterialRenderers[2], true);
+    if (p_pxAfterMaterials != nullptr) {
+        p_rxMgr.AddModuleToPass(p_iPass, p_pxAfterMaterials, true);
+    }
     p_rxMgr.AddModuleToPass(p_iPass, &m_pxModules->m_axPostFx[2], true);
 }
 

@@ -107,6 +107,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     cln::ISeqHost::Set(&m_xSeqHost);
     cln::CAutoSeqPlayer::SetHost(&m_xAutoSeqHost);
     cln::IGameUIHost::Set(&m_xGameUIHost);
+    CPlayer::SetTable(&m_xGameUIHost);
     m_xUIMgr.SetHost(&m_xUIHost);
     CClient::SetUIHooks(&m_xUIHost);
     CClient::SetAtmoHosts(&m_xAtmoHost, &m_xAtmoHost);
@@ -114,7 +115,6 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     InitObjServices();
     m_pxUserProfiles =
         std::make_unique<cln::CUserProfileList>(rxConfig, cln::GetUserProfileFiles(), cln::GetSystemUserName());
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "absent members: speech bubbles");
     if (rxConfig.GetSetB("Vesk/FileAccessLog/Client", false)) {
         OpenFileLog(rxConfig.GetTempFileName("filelog_client.txt").c_str(), true);
         SetFileLogEcho(false);
@@ -165,6 +165,7 @@ CClientApp::~CClientApp()
     cln::CAutoSeqPlayer::SetHost(nullptr);
     cln::ISeqHost::Set(nullptr);
     cln::IGameUIHost::Set(nullptr);
+    CPlayer::SetTable(nullptr);
     CClient::SetUIHooks(nullptr);
     CClient::SetAtmoHosts(nullptr, nullptr);
     cln::CLevelInfoClient::SetHost(nullptr);

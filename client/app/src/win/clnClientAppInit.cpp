@@ -198,9 +198,10 @@ void CClientApp::InitModules()
     CSystemStats::SetSource(&m_xSystemStats);
     AddToPass(1, &m_xBinkRenderer, "video renderer");
     AddToPass(1, &m_xRenderHooks.Get(cln::ERenderHook::BeforeUI), "before-UI hook");
-    m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2);
+    const bool bBubbles = YConfig::GetGlobal().GetSetI("Vesk/Rendering/SpeechBubbles", 0) != 0;
+    m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2, bBubbles ? &m_xSpeechBubbles : nullptr);
     m_xSeqHost.InstallFilters(m_pxEngineModules->GetUIPostEffects(), 2);
-    LogAbsent(15, "scratch buffers, water reflection, speech bubbles");
+    LogAbsent(15, "scratch buffers, water reflection");
     StepTrace(16);
     m_xUIMgr.Init(*m_pxModuleMgr, m_sDataRoot, m_iWidth, m_iHeight, YConfig::GetGlobal());
     // The message-box icons of "GAM2" are composed cards.

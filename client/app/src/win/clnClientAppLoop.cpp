@@ -110,11 +110,16 @@ void CClientApp::FirstFramesWork()
         const int32_t iPlayIntro = YConfig::GetGlobal().GetSetI("Vesk/Global/PlayIntro", 1);
         CClient* pxMode = GetMode();
         if (!m_bIntroPlayed && pxMode != nullptr && pxMode->GetModeKind() == CClient::kiKindGame) {
-            // The cursor and the UI drawing switches belong to members not built yet.
+            // The cursor switch belongs to a member not built yet.
             for (const char* pkVideo : cln::IntroVideos(iPlayIntro)) {
                 PlayVideo(pkVideo, 0);
             }
             m_bIntroPlayed = true;
+        }
+        if (m_bUIHiddenForIntro) {
+            m_xUIMgr.SetVisible(true);
+            m_xBinkRenderer.SetDrawingSuppressed(false);
+            m_bUIHiddenForIntro = false;
         }
     }
 }

@@ -179,10 +179,25 @@ void CClientApp::RunModeRequests()
 {
     if (m_xModes.IsGameModeRequested()) {
         StartGameMode();
+        HideUIForIntro();
     }
     if (m_xModes.IsLevelEditorRequested()) {
         StartLevelEditor();
     }
+}
+
+// The main loop plays the intro and shows both again; a game mode that
+// starts once the intro is over keeps them shown.
+void CClientApp::HideUIForIntro()
+{
+    const CClient* pkMode = GetMode();
+    if (m_bIntroPlayed || YConfig::GetGlobal().GetSetI("Vesk/Global/PlayIntro", 1) < 0 || pkMode == nullptr ||
+        pkMode->GetModeKind() != CClient::kiKindGame) {
+        return;
+    }
+    m_xUIMgr.SetVisible(false);
+    m_xBinkRenderer.SetDrawingSuppressed(true);
+    m_bUIHiddenForIntro = true;
 }
 
 bool CClientApp::PlayVideo(const char* p_pkName, uint32_t p_iMinMs)

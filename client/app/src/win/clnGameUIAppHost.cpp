@@ -62,6 +62,12 @@ ZEM::CLevelInfo* CGameUIAppHost::GetLevelInfo()
     return pxMode != nullptr ? pxMode->FindLevelInfo() : nullptr;
 }
 
+ZEM::CLevelInfo* CGameUIAppHost::GetGameLevelInfo()
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    return pxMode != nullptr && pxMode->GetModeKind() == CClient::kiKindGame ? pxMode->FindLevelInfo() : nullptr;
+}
+
 CPropDB* CGameUIAppHost::GetGamePropDB()
 {
     if (!m_bGameDBLogged) {

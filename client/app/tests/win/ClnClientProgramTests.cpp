@@ -291,6 +291,8 @@ TEST_F(ClientProgramTest, RunsWithThePeerUntilItSaysQuit)
         "Unhandled MSG: SSound",
         "absent: UI manager",
         "absent members: UI manager",
+        "absent members: speech bubbles",
+        "water reflection, speech bubbles",
         "forest client manager, statistics",
         "absent: the UI manager's feedback frames",
     };

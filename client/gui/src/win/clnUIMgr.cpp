@@ -127,6 +127,8 @@ bool CUIMgr::Init(Vesk::CModuleMgr& p_rxModules, const YStr& p_krRootFolder, int
     rxWindows.SetResourcePath(p_krRootFolder + "/" + p_rxConfig.GetSetS(kpkDataPathKey, kpkDefaultDataPath));
     Weve::CLocalizer::Get().SetEncodingOverride(Weve::LE_UTF8);
     m_pxRenderDevice = std::make_unique<Weve::CDXGContext>(p_iWidth, p_iHeight);
+    m_pxRenderDevice->m_iTint = UITint(m_xUIColor);
+    m_pxRenderDevice->m_bVisible = m_bVisible;
     SGameVisSources xSources;
     xSources.m_pxConfig = &p_rxConfig;
     xSources.m_sRootFolder = p_krRootFolder;
@@ -283,6 +285,21 @@ bool CUIMgr::AddPopupText(const YStr& p_krText, float p_fFadeTime, int32_t p_iX,
 void CUIMgr::RemPopupTextNear(int32_t p_iX, int32_t p_iY, int32_t p_iMaxDiff)
 {
     m_xRender.GetPopupTexts().RemoveNear(p_iX, p_iY, p_iMaxDiff);
+}
+
+uint32_t CUIMgr::UITint(YColor p_xColor)
+{
+    const auto fnHalf = [](int32_t p_iChannel) { return static_cast<uint32_t>((p_iChannel + 1) / 2); };
+    return static_cast<uint32_t>(p_xColor.GetAlpha()) << 24 | fnHalf(p_xColor.GetRed()) << 16 |
+           fnHalf(p_xColor.GetGreen()) << 8 | fnHalf(p_xColor.GetBlue());
+}
+
+void CUIMgr::SetUIColor(YColor p_xColor)
+{
+    m_xUIColor = p_xColor;
+    if (m_pxRenderDevice != nullptr) {
+        m_pxRenderDevice->m_iTint = UITint(p_xColor);
+    }
 }
 
 void CUIMgr::SetVisible(bool p_bVisible)

@@ -381,3 +381,25 @@ TEST_F(UIMgrTest, AScreenFrameCarriesThePulseColourAtItsInnerEdgeAndFadesOutward
     EXPECT_GE(Blue(Pixel(128, 63)), 0xD0) << "weight 0: colour 2";
     EXPECT_LE(Red(Pixel(128, 63)), 0x10);
 }
+
+TEST_F(UIMgrTest, TheUIColourTintsTheRenderDeviceAndTheVisibleFlagSwitchesIt)
+{
+    StartAll();
+    Weve::CDXGContext& rxDevice = *m_pxUI->GetRenderDevice();
+    EXPECT_EQ(rxDevice.m_iTint, Weve::CDXGContext::kiDefaultTint) << "opaque white shows the UI as painted";
+    // clang-format off
+    const std::pair<uint32_t, uint32_t> axCases[] = {
+        {0xFFFFFFFFu, 0xFF808080u}, {0x80FFFFFFu, 0x80808080u}, {0x00FFFFFFu, 0x00808080u},
+        {0xFF000000u, 0xFF000000u}, {0xC0FF8001u, 0xC0804001u},
+    };
+    // clang-format on
+    for (const auto& [iColour, iTint] : axCases) {
+        m_pxUI->SetUIColor(YColor(iColour));
+        EXPECT_EQ(rxDevice.m_iTint, iTint) << std::hex << iColour;
+        EXPECT_EQ(m_pxUI->GetUIColor().GetARGB(), iColour);
+    }
+    m_pxUI->SetVisible(false);
+    EXPECT_FALSE(rxDevice.m_bVisible);
+    m_pxUI->SetVisible(true);
+    EXPECT_TRUE(rxDevice.m_bVisible);
+}

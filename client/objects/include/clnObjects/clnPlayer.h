@@ -9,17 +9,37 @@
 #include <cstdint>
 #include <functional>
 
+namespace ZEM {
+class CAttribKeyMgr;
+class CLevelInfo;
+}  // namespace ZEM
+
 class CPlayer : public ZEM::CPlayerBase
 {
 public:
+    // The player table of the current mode as the players see it.
+    class ITable
+    {
+    public:
+        virtual ~ITable() = default;
+        // The current mode's level information while the mode is a game
+        // mode; null otherwise.
+        virtual ZEM::CLevelInfo* GetGameLevelInfo() = 0;
+    };
+    static void SetTable(ITable* p_pxTable);
+
     CPlayer() = default;
     ~CPlayer() override = default;
 
-    // The base's tree, slot and attribute operations belong to the game
-    // mode; until it exists the tree stays empty and there is no slot.
-    void BuildTechTree(Vesk::CTechTree& po_rxTree) override { (void)po_rxTree; }
-    ZEM::CPlayerSlot* GetPlayerSlot() override { return nullptr; }
-    void InitAttribs() override { SetAttribs(std::make_unique<ZEM::CAttribs>()); }
+    // The tech tree manager's tree for the player's definition.
+    void BuildTechTree(Vesk::CTechTree& po_rxTree) override;
+    // The game mode's slot of the player's slot id, the extra slot for a
+    // negative id; null without a game mode or for ids from 8 on.
+    ZEM::CPlayerSlot* GetPlayerSlot() override;
+    // A new set with the definition's key manager (group 0), if it has one.
+    void InitAttribs() override;
+    // The key manager of the player's definition data.
+    void SetDefinitionKeyMgr(ZEM::CAttribKeyMgr* p_pxKeyMgr) { m_pxKeyMgr = p_pxKeyMgr; }
 
     int32_t GetValue() const { return m_iValue; }
     void SetValue(int32_t p_iValue) { m_iValue = p_iValue; }
@@ -47,6 +67,7 @@ private:
     void Record(CClntHndl p_xHandle, uint32_t p_dwChange);
 
     int32_t m_iValue = 0;
+    ZEM::CAttribKeyMgr* m_pxKeyMgr = nullptr;
     CObjList m_axLists[6];
     FChangeSink m_fnChanges;
 };

@@ -65,6 +65,7 @@
 #include "clnApp/win/clnUTCmdAppHost.h"
 #include "clnApp/win/clnUIDesktopHostWin.h"
 #include "clnApp/win/clnUIMgrAppHost.h"
+#include "clnGui/win/clnSpeechBubbleMgr.h"
 #include "clnGui/win/clnUIMgr.h"
 #include "clnApp/win/clnGfxTexturesWin.h"
 #include "veskCore/veskConfig.h"
@@ -322,6 +323,7 @@ private:
     void SendProfileSettings() override;
     cln::CUserProfileList* GetUserProfileList() override { return m_pxUserProfiles.get(); }
     void RunModeRequests();
+    void HideUIForIntro();
 
     // The members in the order of construction (3, 6, 7, 39 of the table).
     std::unique_ptr<CClientConMgr> m_pxConMgr;
@@ -349,6 +351,8 @@ private:
     cln::CCardBitmapMgr m_xCardBitmaps;
     // After the module manager: it leaves the UI pass before the manager goes.
     cln::CUIMgr m_xUIMgr;
+    // In the UI pass only when "Vesk/Rendering/SpeechBubbles" is on.
+    cln::CSpeechBubbleMgr m_xSpeechBubbles;
     std::unique_ptr<Vesk::CFrameLimiter> m_pxLimiter;
     cln::CRenderHooks m_xRenderHooks;
     // Before the modes: a mode's windows unsubscribe as it goes, and the end
@@ -463,6 +467,8 @@ private:
     uint32_t m_iKeepAliveTick = 0;
     bool m_bFirstTick = true;
     bool m_bIntroPlayed = false;
+    // The game mode's start switched the UI and video drawing off.
+    bool m_bUIHiddenForIntro = false;
     bool m_bScreenshotRequested = false;
     bool m_bModulesStarted = false;
 

@@ -4,12 +4,13 @@
 // mode's slot mapping, level and selection, the card-bitmap manager, the
 // current profile, the time manager and the camera.
 #include "clnGui/clnGameUIHost.h"
+#include "clnObjects/clnPlayer.h"
 
 class CClientApp;
 
 namespace cln {
 
-class CGameUIAppHost : public IGameUIHost
+class CGameUIAppHost : public IGameUIHost, public CPlayer::ITable
 {
 public:
     explicit CGameUIAppHost(CClientApp& p_rxApp) : m_rxApp(p_rxApp) {}
@@ -19,6 +20,8 @@ public:
     int32_t GetSlotPlayer(int32_t p_iSlot) override;
     Weve::CBitmapPtr ComposeCard(const YStr& p_krSpec) override;
     ZEM::CLevelInfo* GetLevelInfo() override;
+    // The players' table: the level information of a game mode only.
+    ZEM::CLevelInfo* GetGameLevelInfo() override;
     // The game instance keeps no variables yet: logged once as absent.
     CPropDB* GetGamePropDB() override;
     CPropDB* GetProfilePropDB() override;

@@ -148,8 +148,11 @@ public:
     // Off stops the UI render device and the render module drawing.
     void SetVisible(bool p_bVisible);
     bool IsVisible() const { return m_bVisible; }
-    // The UI colour; its alpha is the global alpha of the UI.
-    void SetUIColor(YColor p_xColor) { m_xUIColor = p_xColor; }
+    // The UI colour; its alpha is the global alpha of the UI. It tints the
+    // render device (white shows the UI as painted, alpha 0 hides it).
+    void SetUIColor(YColor p_xColor);
+    // The render device's tint of a UI colour: the device doubles colours.
+    static uint32_t UITint(YColor p_xColor);
     YColor GetUIColor() const { return m_xUIColor; }
 
     Weve::CDXGContext* GetRenderDevice() const { return m_pxRenderDevice.get(); }
