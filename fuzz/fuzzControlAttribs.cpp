@@ -10,6 +10,8 @@
 #include "wefa/wefaBasicScrollWindow.h"
 #include "wefa/wefaBitmapDevice.h"
 #include "wefa/wefaButton.h"
+#include "wefa/wefaEdit.h"
+#include "wefa/wefaEdit2.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
@@ -33,6 +35,10 @@ const char* const kapkControlClasses[] = {
 constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlClasses) / sizeof(char*));
 // The frames follow the classes above in the numbering.
 const char* const kapkFrameClasses[] = {"CFrame", "CFrameWindow"};
+// The edit controls follow the frames.
+const char* const kapkEditClasses[] = {"CEdit", "CEdit2"};
+constexpr int32_t kiEditClassFirst =
+    kiControlClassCount + static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -50,6 +56,12 @@ public:
         for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*)); ++i) {
             if (p_krName == kapkFrameClasses[i]) {
                 po_riTypeId = kiControlClassCount + i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkEditClasses[i]) {
+                po_riTypeId = kiEditClassFirst + i;
                 return true;
             }
         }
@@ -87,6 +99,10 @@ public:
             return new Weve::CFrame();
         case 14:
             return new Weve::CFrameWindow();
+        case kiEditClassFirst:
+            return new Weve::CEdit();
+        case kiEditClassFirst + 1:
+            return new Weve::CEdit2();
         default:
             return new Weve::CWindow();
         }
@@ -94,11 +110,13 @@ public:
 };
 
 const char* const kapkControlKeys[] = {
-    "text",         "wefaalpha", "bitmap",      "alignment", "wordwrap",         "alignment_h",   "alignment_v",
-    "textcolor",    "color",     "length",      "caption",   "bitmapdown",       "bitmaphovered", "bitmapdisabled",
-    "togglebitmap", "textalign", "sound",       "soundfail", "def_ok",           "def_cancel",    "width",
-    "height",       "pos_x",     "pos_y",       "frame",     "background_color", "dragtype",      "scrollpos_h",
-    "scrollpos_v",  "style",     "scrollrange", "scrollpos", "pagesize"};
+    "text",          "wefaalpha",        "bitmap",       "alignment",   "wordwrap",    "alignment_h",
+    "alignment_v",   "textcolor",        "color",        "length",      "caption",     "bitmapdown",
+    "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",       "soundfail",
+    "def_ok",        "def_cancel",       "width",        "height",      "pos_x",       "pos_y",
+    "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v", "style",
+    "scrollrange",   "scrollpos",        "pagesize",     "readonly",    "multiline",   "hidenonprintables",
+    "textlimit",     "filesyssafe"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 

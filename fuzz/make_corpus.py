@@ -336,6 +336,9 @@ def control_attribs():
     put("control_attribs", "frames", u8(120) + b"Root {\n\tF {\n\t\ttype = 'CFrameWindow'\n"
         b"\t\tstyle = 'caption|border|fixedpos'\n\t\theight_max = '99999999999'\n\t\tG {\n"
         b"\t\t\ttype = 'CFrame'\n\t\t\theght_max = '-5'\n\t\t\tsizable = '0'\n\t\t}\n\t}\n}\n")
+    put("control_attribs", "edits", u8(90) + b"Root {\n\tE {\n\t\ttype = 'CEdit'\n\t\ttextlimit = '4'\n"
+        b"\t\ttext = 'a:b\\\\c'\n\t\tmultiline = '1'\n\t\tfilesyssafe = '1'\n\t\treadonly = '7'\n\t}\n"
+        b"\tF {\n\t\ttype = 'CEdit2'\n\t\ttext = 'one\\\\ntwo, three four'\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -1,6 +1,7 @@
 // The menu bar: its buttons' layout and background.
 #include "wefa/wefaMenu.h"
 
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaWindowMgr.h"
 

@@ -2,6 +2,7 @@
 // tree and its values as the main job shows them.
 #include "DemoPanelSource.h"
 #include "ScriptWindowSupport.h"
+#include "wefa/wefaEdit.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
@@ -53,7 +54,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 240);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 3);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 4);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -74,5 +75,11 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
     EXPECT_EQ(pxText->GetWidth(), 280);
+    auto* pxEdit = ChildAs<CEdit>(pxPanel, 3);
+    ASSERT_NE(pxEdit, nullptr);
+    EXPECT_STREQ(pxEdit->GetText().c_str(), "type here");
+    EXPECT_FALSE(pxEdit->GetMultiLine());
+    EXPECT_EQ(pxEdit->GetWidth(), 300);
+    EXPECT_GT(pxEdit->GetPos().y, pxStatus->GetPos().y + pxStatus->GetHeight());
     EXPECT_EQ(m_iScriptErrors, 0);
 }

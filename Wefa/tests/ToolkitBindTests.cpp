@@ -158,6 +158,12 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CStaticCtrlEx", 151, "SetWordWrap", 1, false},
     {"CLine", 130, "constructor", 3, false}, {"CLine", 131, "SetColor", 1, false}, {"CLine", 132, "SetLength", 1, false},
     {"CDialogWindow", 130, "SetDefButtonCancel", 1, false}, {"CDialogWindow", 131, "SetDefButtonOk", 1, false},
+    {"CEdit", 130, "constructor", 3, false}, {"CEdit", 131, "CopyText", 0, false},
+    {"CEdit", 139, "InsertTextAtCursor", 1, false}, {"CEdit", 140, "OnChange", 0, false},
+    {"CEdit", 141, "OnUpdate", 0, false}, {"CEdit", 150, "SetSelection", 2, false},
+    {"CEdit", 152, "SetWordWrap", 1, false}, {"CScriptView", 153, "constructor", 2, false},
+    {"CEdit2", 138, "constructor", 2, false}, {"CEdit2", 141, "SetFont", 3, false},
+    {"CEdit2", 144, "SetTextIndent", 1, false},
 };
 // clang-format on
 

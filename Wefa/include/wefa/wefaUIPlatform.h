@@ -27,6 +27,10 @@ public:
     // The system's mouse capture for a host window (its native handle) and its release.
     virtual void CaptureHostPointer(uintptr_t) {}
     virtual void ReleaseHostPointer() {}
+    // A typed character of the thread's ANSI code page (a code above 255 is
+    // a lead and a trail byte) as UTF-8; here Latin-1, the platform's own
+    // code page on Windows.
+    virtual YStr AnsiCharToUtf8(int32_t p_iCode);
 };
 
 // The platform of the running program (Windows: the real one; elsewhere a
