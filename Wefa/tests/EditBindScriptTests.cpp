@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 #include "ScriptWindowSupport.h"
 #include "wefa/wefaEdit.h"
+#include "wefa/wefaEdit2.h"
 #include "wefa/wefaScriptView.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptPath.h"
@@ -34,6 +35,7 @@ class CEditProbe inherit CWindow
     var ^CEdit m_pxEdit;
     var ^CScriptView m_pxView;
     var ^CCountingEdit m_pxCounting;
+    var ^CEdit2 m_pxView2;
     export constructor()
     endconstructor
     export destructor()
@@ -86,6 +88,17 @@ class CEditProbe inherit CWindow
             m_pxCounting^.SetText("one");
             m_pxCounting^.InsertTextAtCursor("two");
             SetText(m_pxCounting^.m_iChanges.ToString());
+        endif
+        if (p_iCase == 10) then
+            m_pxView2 = new CEdit2(xPos, "a\\nb");
+            m_pxView2^.SetMultiline(true);
+            m_pxView2^.SetTextAlign(2);
+            SetText(B(m_pxView2^.GetMultiline()) + m_pxView2^.GetTextAlign().ToString());
+            AddChild(m_pxView2);
+        endif
+        if (p_iCase == 11) then
+            pxWindow = m_pxView2;
+            pxWindow^.DeleteAllChildren();
         endif
         if (p_iCase == 9) then
             m_pxEdit^.SetSelection(-5, 2147483647);
@@ -176,6 +189,18 @@ TEST_F(EditBindScript, RemovedMethodsFailTheCall)
     SetPath("no_such_file.txt");
     ASSERT_TRUE(Run(6));
     EXPECT_FALSE(Run(7));
+    EXPECT_EQ(LastError(), kiVMErrPureVirtual);
+}
+
+TEST_F(EditBindScript, TheScrollingTextView)
+{
+    ASSERT_TRUE(Run(10));
+    EXPECT_EQ(Text(), "12");
+    auto* pxView = dynamic_cast<CEdit2*>(m_pxProbe->GetChildWindow(2));
+    ASSERT_NE(pxView, nullptr);
+    Mgr().Tick();
+    EXPECT_EQ(pxView->GetLines().size(), 2u);
+    EXPECT_FALSE(Run(11));
     EXPECT_EQ(LastError(), kiVMErrPureVirtual);
 }
 

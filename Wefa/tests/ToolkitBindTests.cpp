@@ -286,6 +286,13 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
     EXPECT_EQ(SlotName(*Desc("CFrame"), 0), YStr());
     EXPECT_EQ(SlotName(*Desc("CFrameWindow"), 0), YStr("constructor"));
     EXPECT_EQ(SlotName(*Desc("CDropList"), 78), YStr());
+    for (const char* pkEdit : {"CEdit", "CScriptView"}) {
+        EXPECT_EQ(SlotName(*Desc(pkEdit), 11), YStr()) << pkEdit;
+        EXPECT_EQ(SlotName(*Desc(pkEdit), 102), YStr()) << pkEdit;
+    }
+    EXPECT_EQ(SlotName(*Desc("CScriptView"), 130), YStr());
+    EXPECT_EQ(SlotName(*Desc("CEdit2"), 17), YStr());
+    EXPECT_EQ(SlotName(*Desc("CEdit2"), 92), YStr());
 }
 
 TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)
