@@ -2,6 +2,7 @@
 // lines dropped, word wrap with its break rules, the content size, the
 // alignment with indent, and the lines in opaque black.
 #include "ControlTestSupport.h"
+#include "wefa/wefaBmpFont.h"
 #include "wefa/wefaEdit2.h"
 
 #include <string>
@@ -72,7 +73,10 @@ TEST_F(Edit2, AWideLineWidensTheContent)
 {
     CEdit2* pxView = View("0123456789012345678901234567890123456789", false, 100);
     EXPECT_EQ(pxView->GetTrueClientSize().x, 240);
-    EXPECT_EQ(pxView->GetTrueClientSize().y, 10);
+    // One line of the skin's font.
+    const auto* pxFont = static_cast<const CBmpFont*>(pxView->GetFontObject());
+    ASSERT_NE(pxFont, nullptr);
+    EXPECT_EQ(pxView->GetTrueClientSize().y, pxFont->GetCellHeight());
     pxView->SetMultiline(true);
     Mgr().Tick();
     EXPECT_EQ(pxView->GetTrueClientSize().x, 240);  // no break character: whole

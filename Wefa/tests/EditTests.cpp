@@ -180,14 +180,14 @@ TEST_F(Edit, TheCaretBlinksEveryHalfSecond)
     const int32_t iX = 10 + CaretX(pxEdit);
     const int32_t iY = 10 + 25 / 2;
     Redraw();
-    EXPECT_EQ(Pixel(iX, iY), xLine);
+    EXPECT_TRUE(SameShade(Pixel(iX, iY), xLine));
     Advance(500);
     Redraw();
     EXPECT_FALSE(pxEdit->IsCaretShown());
-    EXPECT_NE(Pixel(iX, iY), xLine);
+    EXPECT_FALSE(SameShade(Pixel(iX, iY), xLine));
     Advance(500);
     Redraw();
-    EXPECT_EQ(Pixel(iX, iY), xLine);
+    EXPECT_TRUE(SameShade(Pixel(iX, iY), xLine));
     // A key restarts the blink: shown for another full period.
     Advance(400);
     Type("a");

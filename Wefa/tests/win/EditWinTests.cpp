@@ -9,6 +9,8 @@
 #include "wefa/wefaVisualization.h"
 
 #include <windows.h>
+// The window's own operation, not the Win32 macro.
+#undef DispatchMessage
 
 #include <memory>
 
