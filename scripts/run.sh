@@ -103,6 +103,9 @@ fi
 # keeps 4 bits a channel, so the probe expects the colour as it comes back
 # from them: (34, 68, 136).
 panel_probe=(--probe 200,240,34,68,136,8)
+# The panel's edit (at (30, 130), 300 x 25) on the skin's window colour,
+# right of its text "type here".
+panel_probe+=(--probe 300,142,255,255,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).
