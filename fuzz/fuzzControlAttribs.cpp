@@ -12,6 +12,8 @@
 #include "wefa/wefaButton.h"
 #include "wefa/wefaCheckBox.h"
 #include "wefa/wefaDropButton.h"
+#include "wefa/wefaEdit.h"
+#include "wefa/wefaEdit2.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
@@ -40,6 +42,10 @@ constexpr int32_t kiControlClassCount = static_cast<int32_t>(sizeof(kapkControlC
 // that keep a state.
 const char* const kapkFrameClasses[] = {"CFrame",        "CFrameWindow", "CCheckBox",
                                         "CToggleButton", "CRadioButton", "CDropButton"};
+// The edit controls follow the frames and the buttons.
+const char* const kapkEditClasses[] = {"CEdit", "CEdit2"};
+constexpr int32_t kiEditClassFirst =
+    kiControlClassCount + static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*));
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -57,6 +63,12 @@ public:
         for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*)); ++i) {
             if (p_krName == kapkFrameClasses[i]) {
                 po_riTypeId = kiControlClassCount + i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkEditClasses[i]) {
+                po_riTypeId = kiEditClassFirst + i;
                 return true;
             }
         }
@@ -104,6 +116,10 @@ public:
             return new Weve::CRadioButton();
         case 19:
             return new Weve::CDropButton();
+        case kiEditClassFirst:
+            return new Weve::CEdit();
+        case kiEditClassFirst + 1:
+            return new Weve::CEdit2();
         default:
             return new Weve::CWindow();
         }
@@ -116,7 +132,8 @@ const char* const kapkControlKeys[] = {
     "bitmaphovered", "bitmapdisabled",   "togglebitmap", "textalign",   "sound",       "soundfail",
     "def_ok",        "def_cancel",       "width",        "height",      "pos_x",       "pos_y",
     "frame",         "background_color", "dragtype",     "scrollpos_h", "scrollpos_v", "style",
-    "scrollrange",   "scrollpos",        "pagesize",     "drawlines",   "multiselect", "shownumchildren"};
+    "scrollrange",   "scrollpos",        "pagesize",     "drawlines",   "multiselect", "shownumchildren",
+    "readonly", "multiline", "hidenonprintables", "textlimit", "filesyssafe"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};

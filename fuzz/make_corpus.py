@@ -341,6 +341,9 @@ def control_attribs():
         b"\t\ttype = 'CToggleButton'\n\t\tcaption = 'T'\n\t}\n\tR {\n\t\ttype = 'CRadioButton'\n"
         b"\t\tselected = '7'\n\t\tcaption = 'A'\n\t}\n\tS {\n\t\ttype = 'CRadioButton'\n"
         b"\t\tselected = '1'\n\t}\n\tD {\n\t\ttype = 'CDropButton'\n\t}\n}\n")
+    put("control_attribs", "edits", u8(90) + b"Root {\n\tE {\n\t\ttype = 'CEdit'\n\t\ttextlimit = '4'\n"
+        b"\t\ttext = 'a:b\\\\c'\n\t\tmultiline = '1'\n\t\tfilesyssafe = '1'\n\t\treadonly = '7'\n\t}\n"
+        b"\tF {\n\t\ttype = 'CEdit2'\n\t\ttext = 'one\\\\ntwo, three four'\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -110,6 +110,9 @@ panel_probe=(--probe 200,240,34,68,136,8 --probe 40,135,255,255,255,8)
 # Wine prefix sets to white ("Scrollbar"="255 255 255"); the up button's
 # grey frame beside it shows that the bar is there.
 panel_probe+=(--probe 172,300,255,255,255,8 --probe 178,268,171,171,171,8)
+# The panel's edit (at (165, 240) in it, 145 x 25) on the skin's window
+# colour, right of its text "type here".
+panel_probe+=(--probe 310,272,255,255,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

@@ -1,5 +1,9 @@
 #include "wefaControlAttrib.h"
 
+#include "wefa/wefaBmpFont.h"
+#include "wefa/wefaDevAbstraction.h"
+#include "wefa/wefaVisualization.h"
+#include "wefa/wefaWindow.h"
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
@@ -71,6 +75,37 @@ bool ControlLoadBitmap(CBitmapPtr& po_rxBitmap, const YStr& p_krName)
         po_rxBitmap.Release();
     }
     return po_rxBitmap.IsNotNull();
+}
+
+void ControlReleaseFont(CFont*& po_rpxFont, CDevAbstraction*& po_rpxFontDevice)
+{
+    if (po_rpxFontDevice != nullptr) {
+        po_rpxFontDevice->ReleaseFont(po_rpxFont);
+    }
+    po_rpxFont = nullptr;
+    po_rpxFontDevice = nullptr;
+}
+
+void ControlMakeFont(const CWindow& p_krWindow, const YStr& p_krFace, int32_t p_iSize, int32_t p_iWeight,
+                     CFont*& po_rpxFont, CDevAbstraction*& po_rpxFontDevice)
+{
+    CDevAbstraction* pxDevice = p_krWindow.GetDevice();
+    CFont* pxFont = pxDevice != nullptr ? pxDevice->CreateFont(p_iSize, p_krFace, 0, false, p_iWeight, 0) : nullptr;
+    ControlReleaseFont(po_rpxFont, po_rpxFontDevice);
+    po_rpxFontDevice = pxFont != nullptr ? pxDevice : nullptr;
+    if (pxFont == nullptr && pxDevice != nullptr) {
+        const CVisualization* pxSkin =
+            CVisualizationMgr::Get().GetVisualization(pxDevice, p_krWindow.GetVisualizationId());
+        pxFont = pxSkin != nullptr ? pxSkin->GetFont(FONT_Normal) : nullptr;
+    }
+    po_rpxFont = pxFont;
+}
+
+int32_t ControlFontHeight(const CFont* p_pkFont)
+{
+    return p_pkFont != nullptr && p_pkFont->GetKind() == kiFontKindBmp
+               ? static_cast<const CBmpFont*>(p_pkFont)->GetCellHeight()
+               : 0;
 }
 
 }  // namespace Weve

@@ -9,6 +9,10 @@
 
 namespace Weve {
 
+class CDevAbstraction;
+class CFont;
+class CWindow;
+
 constexpr const char* kpkControlsLogChannel = "Wefa.Controls";
 constexpr const char* kpkControlsColorFormat = "wrong color format: must be 'red,green,blue,alpha'";
 
@@ -31,5 +35,14 @@ bool ControlAttribBool(const YStr& p_krValue);
 // Picture names stay below the UI data folder: a refused name or a picture
 // that does not load leaves the reference empty. False when it is empty.
 bool ControlLoadBitmap(CBitmapPtr& po_rxBitmap, const YStr& p_krName);
+
+// A control's own font: the window's device makes it from face, size and
+// weight, else the skin's normal font is used. The device that made it
+// (null for the skin's) releases the one it replaces.
+void ControlMakeFont(const CWindow& p_krWindow, const YStr& p_krFace, int32_t p_iSize, int32_t p_iWeight,
+                     CFont*& po_rpxFont, CDevAbstraction*& po_rpxFontDevice);
+void ControlReleaseFont(CFont*& po_rpxFont, CDevAbstraction*& po_rpxFontDevice);
+// The cell height of a toolkit font, 0 for none.
+int32_t ControlFontHeight(const CFont* p_pkFont);
 
 }  // namespace Weve

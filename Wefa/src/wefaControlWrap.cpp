@@ -26,15 +26,82 @@ YStr ControlWrapTrimmed(const YStr& p_krLine, int32_t p_iBegin, int32_t p_iEnd)
     }
     return p_krLine.Mid(p_iBegin, p_iEnd - p_iBegin);
 }
+bool ControlLineIsSpace(char p_cChar)
+{
+    return p_cChar == '\t' || p_cChar == '\n' || p_cChar == '\r' || p_cChar == ' ';
+}
+
+// The end of the line from p_iStart with line break on; p_iStart when not
+// even one character fits.
+int32_t ControlBreakLine(const YStr& p_krText, int32_t p_iStart, int32_t p_iAvail, const FControlTextWidth& p_krWidth)
+{
+    const int32_t iLength = p_krText.GetLength();
+    const char* pkText = p_krText.c_str();
+    const auto fnMeasure = [&](int32_t p_iEnd) { return p_krWidth(p_krText.Mid(p_iStart, p_iEnd - p_iStart)); };
+    int32_t iEnd = p_iStart;
+    while (iEnd < iLength) {
+        int32_t iNext = iEnd;
+        while (iNext < iLength && !ControlLineIsSpace(pkText[iNext])) {
+            ++iNext;
+        }
+        while (iNext < iLength && ControlLineIsSpace(pkText[iNext])) {
+            ++iNext;
+        }
+        if (fnMeasure(iNext) >= p_iAvail) {
+            break;
+        }
+        iEnd = iNext;
+    }
+    if (iEnd > p_iStart) {
+        return iEnd;
+    }
+    while (iEnd < iLength && fnMeasure(iEnd + 1) < p_iAvail) {
+        ++iEnd;
+    }
+    return iEnd;
+}
 }  // namespace
+
+std::vector<int32_t> ControlLineStarts(const YStr& p_krText, bool p_bLineBreak, int32_t p_iAvail,
+                                       const FControlTextWidth& p_krWidth)
+{
+    const int32_t iLength = p_krText.GetLength();
+    std::vector<int32_t> aiLines(1, 0);
+    int32_t iStart = 0;
+    bool bStopped = false;
+    while (iStart < iLength) {
+        int32_t iEnd = p_bLineBreak ? ControlBreakLine(p_krText, iStart, p_iAvail, p_krWidth) : iLength;
+        const int32_t iFeed = p_krText.Find('\n', iStart);
+        if (iFeed >= 0 && iFeed < iEnd) {
+            iEnd = iFeed + 1;
+        }
+        if (iEnd <= iStart) {
+            // Nothing fits: the rest of the text is not shown.
+            bStopped = true;
+            break;
+        }
+        aiLines.push_back(iEnd);
+        iStart = iEnd;
+    }
+    if (!bStopped && aiLines.size() > 1 && p_krText.c_str()[iLength - 1] == '\n') {
+        aiLines.push_back(iLength);
+    }
+    if (aiLines.size() == 1) {
+        aiLines.push_back(iStart);
+    }
+    if (!bStopped) {
+        aiLines.back() = iLength;
+    }
+    return aiLines;
+}
 
 namespace {
 // Break positions of one piece, found as far as the search asks for them.
 class CControlWrapBreaks
 {
 public:
-    CControlWrapBreaks(const YStr& p_krLine, int32_t p_iBegin, int32_t p_iEnd)
-        : m_pkText(p_krLine.c_str()), m_iScan(p_iBegin), m_iLast(p_iEnd - 2)
+    CControlWrapBreaks(const YStr& p_krLine, int32_t p_iBegin, int32_t p_iEnd, int32_t p_iTailKept)
+        : m_pkText(p_krLine.c_str()), m_iScan(p_iBegin), m_iLast(p_iEnd - 1 - p_iTailKept)
     {
     }
     // Whether the piece has a break position of that index.
@@ -109,7 +176,7 @@ int64_t ControlWrapLastFit(CControlWrapBreaks& p_rxBreaks, size_t p_iHint, const
 }  // namespace
 
 void WrapControlLine(const YStr& p_krLine, int32_t p_iAvail, const FControlTextWidth& p_krWidth,
-                     std::vector<YStr>& po_rasOut)
+                     std::vector<YStr>& po_rasOut, int32_t p_iTailKept)
 {
     const char* pkText = p_krLine.c_str();
     int32_t iBegin = 0;
@@ -117,7 +184,7 @@ void WrapControlLine(const YStr& p_krLine, int32_t p_iAvail, const FControlTextW
     size_t iHint = 0;
     // The line itself keeps its blanks; only split pieces are trimmed.
     for (;;) {
-        CControlWrapBreaks xBreaks(p_krLine, iBegin, iEnd);
+        CControlWrapBreaks xBreaks(p_krLine, iBegin, iEnd, p_iTailKept);
         const auto fnFits = [&](size_t p_iIndex) {
             return p_krWidth(ControlWrapTrimmed(p_krLine, iBegin, xBreaks[p_iIndex] + 1)) <= p_iAvail;
         };

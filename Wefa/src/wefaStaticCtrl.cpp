@@ -3,18 +3,11 @@
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMsg.h"
 #include "wefaControlAttrib.h"
+#include "wefaControlWrap.h"
 
 #include <algorithm>
 
 namespace Weve {
-
-namespace {
-bool StaticIsSpace(char p_cChar)
-{
-    return p_cChar == '\t' || p_cChar == '\n' || p_cChar == '\r' || p_cChar == ' ';
-}
-
-}  // namespace
 
 CStaticCtrl::CStaticCtrl()
 {
@@ -161,70 +154,14 @@ int32_t CStaticCtrl::MeasureRange(CVisualization& p_rxSkin, int32_t p_iStart, in
     return p_rxSkin.GetTextWidth(GetDevice(), m_iFont, GetText().Mid(p_iStart, p_iEnd - p_iStart));
 }
 
-// The end of the line from p_iStart with line break on; p_iStart when not
-// even one character fits.
-int32_t CStaticCtrl::BreakLine(CVisualization& p_rxSkin, int32_t p_iStart, int32_t p_iAvail) const
-{
-    const YStr& krText = GetText();
-    const int32_t iLength = krText.GetLength();
-    const char* pkText = krText.c_str();
-    int32_t iEnd = p_iStart;
-    while (iEnd < iLength) {
-        int32_t iNext = iEnd;
-        while (iNext < iLength && !StaticIsSpace(pkText[iNext])) {
-            ++iNext;
-        }
-        while (iNext < iLength && StaticIsSpace(pkText[iNext])) {
-            ++iNext;
-        }
-        if (MeasureRange(p_rxSkin, p_iStart, iNext) >= p_iAvail) {
-            break;
-        }
-        iEnd = iNext;
-    }
-    if (iEnd > p_iStart) {
-        return iEnd;
-    }
-    while (iEnd < iLength && MeasureRange(p_rxSkin, p_iStart, iEnd + 1) < p_iAvail) {
-        ++iEnd;
-    }
-    return iEnd;
-}
-
 void CStaticCtrl::RebuildLines()
 {
     CVisualization* pxSkin = GetSkin();
     if (pxSkin == nullptr) {
         return;
     }
-    const YStr& krText = GetText();
-    const int32_t iLength = krText.GetLength();
-    m_aiLines.assign(1, 0);
-    int32_t iStart = 0;
-    bool bStopped = false;
-    while (iStart < iLength) {
-        int32_t iEnd = m_bLineBreak ? BreakLine(*pxSkin, iStart, GetWidth()) : iLength;
-        const int32_t iFeed = krText.Find('\n', iStart);
-        if (iFeed >= 0 && iFeed < iEnd) {
-            iEnd = iFeed + 1;
-        }
-        if (iEnd <= iStart) {
-            // Nothing fits: the rest of the text is not shown.
-            bStopped = true;
-            break;
-        }
-        m_aiLines.push_back(iEnd);
-        iStart = iEnd;
-    }
-    if (!bStopped && m_aiLines.size() > 1 && krText.c_str()[iLength - 1] == '\n') {
-        m_aiLines.push_back(iLength);
-    }
-    if (m_aiLines.size() == 1) {
-        m_aiLines.push_back(iStart);
-    }
-    if (!bStopped) {
-        m_aiLines.back() = iLength;
-    }
+    const auto fnWidth = [&](const YStr& p_krPiece) { return pxSkin->GetTextWidth(GetDevice(), m_iFont, p_krPiece); };
+    m_aiLines = ControlLineStarts(GetText(), m_bLineBreak, GetWidth(), fnWidth);
 }
 
 YPnt CStaticCtrl::GetContentSize()

@@ -62,9 +62,7 @@ CStaticCtrlEx::CStaticCtrlEx(const YPnt& p_krPos, const CBitmapPtr& p_krBitmap) 
 
 CStaticCtrlEx::~CStaticCtrlEx()
 {
-    if (m_pxFontDevice != nullptr) {
-        m_pxFontDevice->ReleaseFont(m_pxFont);
-    }
+    ControlReleaseFont(m_pxFont, m_pxFontDevice);
 }
 
 CVisualization* CStaticCtrlEx::GetSkin() const
@@ -123,17 +121,7 @@ void CStaticCtrlEx::SetBitmap(const CBitmapPtr& p_krBitmap)
 
 void CStaticCtrlEx::SetFont(const YStr& p_krFace, int32_t p_iSize, int32_t p_iWeight)
 {
-    CDevAbstraction* pxDevice = GetDevice();
-    CFont* pxFont = pxDevice != nullptr ? pxDevice->CreateFont(p_iSize, p_krFace, 0, false, p_iWeight, 0) : nullptr;
-    if (m_pxFontDevice != nullptr) {
-        m_pxFontDevice->ReleaseFont(m_pxFont);
-    }
-    m_pxFontDevice = pxFont != nullptr ? pxDevice : nullptr;
-    if (pxFont == nullptr) {
-        const CVisualization* pxSkin = GetSkin();
-        pxFont = pxSkin != nullptr ? pxSkin->GetFont(0) : nullptr;
-    }
-    m_pxFont = pxFont;
+    ControlMakeFont(*this, p_krFace, p_iSize, p_iWeight, m_pxFont, m_pxFontDevice);
     InvalidateWindow();
 }
 
@@ -216,9 +204,7 @@ bool CStaticCtrlEx::UpdateVisualization()
 
 int32_t CStaticCtrlEx::LineHeight() const
 {
-    return m_pxFont != nullptr && m_pxFont->GetKind() == kiFontKindBmp
-               ? static_cast<const CBmpFont*>(m_pxFont)->GetCellHeight()
-               : 0;
+    return ControlFontHeight(m_pxFont);
 }
 
 int32_t CStaticCtrlEx::WidestLine() const

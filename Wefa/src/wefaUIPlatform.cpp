@@ -1,5 +1,24 @@
 #include "wefa/wefaUIPlatform.h"
 
+namespace Weve {
+
+YStr CUIPlatform::AnsiCharToUtf8(int32_t p_iCode)
+{
+    YStr sText;
+    const int32_t aiBytes[] = {(p_iCode >> 8) & 0xFF, p_iCode & 0xFF};
+    for (int32_t i = p_iCode > 0xFF ? 0 : 1; i < 2; ++i) {
+        if (aiBytes[i] < 0x80) {
+            sText += static_cast<char>(aiBytes[i]);
+        } else {
+            sText += static_cast<char>(0xC0 | (aiBytes[i] >> 6));
+            sText += static_cast<char>(0x80 | (aiBytes[i] & 0x3F));
+        }
+    }
+    return sText;
+}
+
+}  // namespace Weve
+
 #ifndef _WIN32
 #include <chrono>
 

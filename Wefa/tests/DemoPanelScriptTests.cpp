@@ -4,6 +4,7 @@
 #include "ScriptWindowSupport.h"
 #include "wefa/wefaCheckBox.h"
 #include "wefa/wefaBarScrollWindow.h"
+#include "wefa/wefaEdit.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
@@ -57,7 +58,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 360);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 9);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 10);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -121,5 +122,13 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     ASSERT_NE(pxLong, nullptr);
     EXPECT_STREQ(pxLong->GetText().c_str(), "scrolled");
     EXPECT_EQ(pxScroll->GetVScrollRange(), 200);
+    auto* pxEdit = ChildAs<CEdit>(pxPanel, 9);
+    ASSERT_NE(pxEdit, nullptr);
+    EXPECT_STREQ(pxEdit->GetText().c_str(), "type here");
+    EXPECT_FALSE(pxEdit->GetMultiLine());
+    EXPECT_EQ(pxEdit->GetWidth(), 145);
+    // Right of the scroll window, below the main job's probe of the panel's blue at (180, 220).
+    EXPECT_GT(pxEdit->GetPos().x, pxScroll->GetPos().x + pxScroll->GetWidth());
+    EXPECT_GT(pxEdit->GetPos().y, 220);
     EXPECT_EQ(m_iScriptErrors, 0);
 }

@@ -210,6 +210,12 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CTrackCtrl.CTrack", 0, "", 0, false}, {"CTrackCtrl.CTrack", 1, "destructor", 0, false},
     {"CTrackCtrl.CTrack", 3, "GetBar", 0, false}, {"CTrackCtrl.CTrack", 4, "GetHead", 0, false},
     {"CTrackHead", 0, "constructor", 0, false},
+    {"CEdit", 130, "constructor", 3, false}, {"CEdit", 131, "CopyText", 0, false},
+    {"CEdit", 139, "InsertTextAtCursor", 1, false}, {"CEdit", 140, "OnChange", 0, false},
+    {"CEdit", 141, "OnUpdate", 0, false}, {"CEdit", 150, "SetSelection", 2, false},
+    {"CEdit", 152, "SetWordWrap", 1, false}, {"CScriptView", 153, "constructor", 2, false},
+    {"CEdit2", 138, "constructor", 2, false}, {"CEdit2", 141, "SetFont", 3, false},
+    {"CEdit2", 144, "SetTextIndent", 1, false},
 };
 // clang-format on
 
@@ -352,6 +358,13 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
     EXPECT_EQ(SlotName(*Desc("CTrackTree"), 1), YStr());
     EXPECT_EQ(SlotName(*Desc("CTrackCtrl"), 130), YStr());
     EXPECT_EQ(SlotName(*Desc("CTrackCtrl"), 131), YStr("SetColor"));
+    for (const char* pkEdit : {"CEdit", "CScriptView"}) {
+        EXPECT_EQ(SlotName(*Desc(pkEdit), 11), YStr()) << pkEdit;
+        EXPECT_EQ(SlotName(*Desc(pkEdit), 102), YStr()) << pkEdit;
+    }
+    EXPECT_EQ(SlotName(*Desc("CScriptView"), 130), YStr());
+    EXPECT_EQ(SlotName(*Desc("CEdit2"), 17), YStr());
+    EXPECT_EQ(SlotName(*Desc("CEdit2"), 92), YStr());
 }
 
 TEST_F(ToolkitBindTest, VisualizationConstantsComeFromTheToolkitHeader)

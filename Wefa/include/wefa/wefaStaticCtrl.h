@@ -83,7 +83,6 @@ public:
 private:
     CVisualization* GetSkin() const;
     void RebuildLines();
-    int32_t BreakLine(CVisualization& p_rxSkin, int32_t p_iStart, int32_t p_iAvail) const;
     int32_t MeasureRange(CVisualization& p_rxSkin, int32_t p_iStart, int32_t p_iEnd) const;
     int32_t TextState() const;
     void PaintBitmap(CPaintContext& p_rxContext, CVisualization& p_rxSkin);

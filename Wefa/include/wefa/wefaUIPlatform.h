@@ -36,6 +36,10 @@ public:
     virtual YStr GetVolumeName(const YStr&) { return YStr(); }
     // Where folder listings come from; null: nothing is listed.
     virtual IFileScanSystem* GetFolderScan() { return nullptr; }
+    // A typed character of the thread's ANSI code page (a code above 255 is
+    // a lead and a trail byte) as UTF-8; here Latin-1, the platform's own
+    // code page on Windows.
+    virtual YStr AnsiCharToUtf8(int32_t p_iCode);
 };
 
 // The platform of the running program (Windows: the real one; elsewhere a

@@ -38,6 +38,19 @@ class CWinUIPlatform : public CUIPlatform
 public:
     uint64_t GetTimeMs() override { return GetTickCount64(); }
 
+    YStr AnsiCharToUtf8(int32_t p_iCode) override
+    {
+        const char acBytes[] = {static_cast<char>((p_iCode >> 8) & 0xFF), static_cast<char>(p_iCode & 0xFF)};
+        const bool bPair = p_iCode > 0xFF;
+        wchar_t awWide[4] = {};
+        const int iChars = MultiByteToWideChar(CP_ACP, 0, bPair ? acBytes : acBytes + 1, bPair ? 2 : 1, awWide, 3);
+        char acUtf8[17] = {};
+        if (iChars <= 0 || WideCharToMultiByte(CP_UTF8, 0, awWide, iChars, acUtf8, 16, nullptr, nullptr) <= 0) {
+            return YStr();
+        }
+        return YStr(acUtf8);
+    }
+
     uint8_t GetModifiers() override
     {
         return static_cast<uint8_t>(((GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0) |

@@ -7,51 +7,59 @@
 
 namespace cln {
 
-bool CConsoleEdit::OnKey(int32_t p_iKey)
+CConsoleEdit::CConsoleEdit(CConsoleWnd& p_rxConsole)
+    : CEdit(YPnt(0, kiConsoleTitleHeight), YStr(), true), m_rxConsole(p_rxConsole)
 {
-    if (p_iKey != kiConsoleEnterKey) {
+    SetForceFixedFont(true);
+    SetSize(kiConsoleWidth, kiConsoleEditHeight);
+}
+
+bool CConsoleEdit::OnControlKey(int32_t p_iKey, uint8_t p_iMods)
+{
+    CEdit::OnControlKey(p_iKey, p_iMods);
+    const YStr& krText = GetText();
+    const int32_t iLength = krText.GetLength();
+    if (p_iKey != kiConsoleEnterKey || (iLength > 1 && krText.GetAt(iLength - 2) == '\\')) {
         return true;
     }
-    m_sText += '\n';
-    const int32_t iLength = m_sText.GetLength();
-    if (iLength > 1 && m_sText.GetAt(iLength - 2) == '\\') {
-        return true;
-    }
-    // Back from before the new break to the last break that does not
+    // Back from before the last break to the last break that does not
     // continue a line.
     int32_t iStart = 0;
     for (int32_t i = iLength - 2; i > 0; --i) {
-        if (m_sText.GetAt(i) == '\n' && m_sText.GetAt(i - 1) != '\\') {
+        if (krText.GetAt(i) == '\n' && krText.GetAt(i - 1) != '\\') {
             iStart = i;
             break;
         }
     }
-    m_rxConsole.Execute(m_sText.Mid(iStart, iLength - iStart));
+    m_rxConsole.Execute(krText.Mid(iStart, iLength - iStart));
     return true;
 }
 
-bool CConsoleEdit::OnCharacterKey(int32_t p_iKey, uint8_t)
+bool CConsoleEdit::OnDeactivate()
 {
-    if (p_iKey > 0 && p_iKey < 256) {
-        m_sText += static_cast<char>(p_iKey);
-    }
-    return true;
+    CEdit::OnDeactivate();
+    return false;
 }
 
-bool CConsoleEdit::OnControlKey(int32_t p_iKey, uint8_t)
+CConsoleWnd::CConsoleWnd(const char* p_pkName)
+    : m_pxTitle(new Weve::CStaticCtrl()), m_pxEdit(new CConsoleEdit(*this)), m_pxOutput(new Weve::CEdit())
 {
-    return OnKey(p_iKey);
-}
-
-CConsoleWnd::CConsoleWnd(const char* p_pkName) : m_pxEdit(new CConsoleEdit(*this))
-{
-    m_sTitle.Format("<< %s >>", p_pkName);
     SetSize(kiConsoleWidth, kiConsoleHeight);
     SetVisible(false);
-    // Owned by the window tree from here on: the console deletes it.
-    m_pxEdit->SetPos(0, kiConsoleTitleHeight);
-    m_pxEdit->SetSize(kiConsoleWidth, kiConsoleEditHeight);
+    // Owned by the window tree from here on: the console deletes them.
+    m_pxTitle->SetPos(0, 0);
+    m_pxTitle->SetText(YStr::Create("<< %s >>", p_pkName));
+    m_pxTitle->SetSize(kiConsoleWidth, kiConsoleTitleHeight);
+    m_pxTitle->SetBackgroundType(Weve::BT_None);
+    m_pxTitle->RestoreDefaultTextColor();
+    AddChild(m_pxTitle);
     AddChild(m_pxEdit);
+    m_pxOutput->SetPos(0, kiConsoleTitleHeight + kiConsoleEditHeight);
+    m_pxOutput->SetMultiLine(true);
+    m_pxOutput->SetReadOnly(true);
+    m_pxOutput->SetForceFixedFont(true);
+    m_pxOutput->SetSize(kiConsoleWidth, kiConsoleOutputHeight);
+    AddChild(m_pxOutput);
 }
 
 bool CConsoleWnd::OnActivate()
@@ -62,7 +70,7 @@ bool CConsoleWnd::OnActivate()
 
 void CConsoleWnd::Execute(const YStr&)
 {
-    m_sOutput = YStr();
+    m_pxOutput->SetText(YStr());
 }
 
 void CClientConsole::Execute(const YStr& p_krText)

@@ -1,9 +1,8 @@
 #pragma once
 // The text consoles: a title, a command edit that runs its last logical line
-// on Enter, and a one-result output line, as a hidden 400 x 400 window. The
-// UI toolkit's edit and static controls are not here yet, so the title and
-// the two text areas hold plain texts for now; the command edit is already
-// a child window, so that the console can hand it the focus.
+// on Enter, and a one-result output line, as a hidden 400 x 400 window.
+#include "wefa/wefaEdit.h"
+#include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaWindow.h"
 #include "yem/yStr.h"
 
@@ -18,29 +17,23 @@ constexpr int32_t kiConsoleWidth = 400;
 constexpr int32_t kiConsoleHeight = 400;
 constexpr int32_t kiConsoleTitleHeight = 20;
 constexpr int32_t kiConsoleEditHeight = 330;
+constexpr int32_t kiConsoleOutputHeight = 50;
 constexpr int32_t kiConsoleEnterKey = 260;
 
 class CConsoleWnd;
 
-class CConsoleEdit : public Weve::CWindow
+class CConsoleEdit : public Weve::CEdit
 {
 public:
-    explicit CConsoleEdit(CConsoleWnd& p_rxConsole) : m_rxConsole(p_rxConsole) {}
+    explicit CConsoleEdit(CConsoleWnd& p_rxConsole);
 
-    // Appends typed text at the end, as the edit control would.
-    void Type(const YStr& p_krText) { m_sText += p_krText; }
-    // Enter adds a line break and runs the last logical line unless the
-    // line ends in "\"; every key counts as handled.
-    bool OnKey(int32_t p_iKey);
-    bool OnCharacterKey(int32_t p_iKey, uint8_t p_iMods) override;
+    // After the edit's own handling, Enter runs the last logical line unless
+    // the text ends in "\" and a line break; every key counts as handled.
     bool OnControlKey(int32_t p_iKey, uint8_t p_iMods) override;
-    bool OnDeactivate() override { return false; }
-    YStr GetClassDescription() const override { return YStr("CEdit Content = ") + m_sText; }
-    const YStr& GetText() const { return m_sText; }
+    bool OnDeactivate() override;
 
 private:
     CConsoleWnd& m_rxConsole;
-    YStr m_sText;
 };
 
 class CConsoleWnd : public Weve::CWindow
@@ -51,19 +44,21 @@ public:
     // Gives the command edit the keyboard focus.
     bool OnActivate() override;
     virtual void Execute(const YStr& p_krText);
-    void PrintError(const YStr& p_krText) { m_sOutput = YStr("ERROR: ") + p_krText; }
-    void SetOutput(const YStr& p_krText) { m_sOutput = p_krText; }
+    void PrintError(const YStr& p_krText) { m_pxOutput->SetText(YStr("ERROR: ") + p_krText); }
+    void SetOutput(const YStr& p_krText) { m_pxOutput->SetText(p_krText); }
 
-    const YStr& GetTitle() const { return m_sTitle; }
-    const YStr& GetOutput() const { return m_sOutput; }
-    // The edit is a child: it lives as long as the console.
+    const YStr& GetTitle() const { return m_pxTitle->GetText(); }
+    const YStr& GetOutput() const { return m_pxOutput->GetText(); }
+    // The children live as long as the console.
     CConsoleEdit& GetEdit() { return *m_pxEdit; }
+    Weve::CStaticCtrl& GetTitleLabel() { return *m_pxTitle; }
+    Weve::CEdit& GetOutputLine() { return *m_pxOutput; }
     bool IsVisible() const { return HasFlag(Weve::WF_Visible); }
 
 private:
-    YStr m_sTitle;
-    YStr m_sOutput;
+    Weve::CStaticCtrl* m_pxTitle;
     CConsoleEdit* m_pxEdit;
+    Weve::CEdit* m_pxOutput;
 };
 
 // "Client": runs what is typed in the client shell.

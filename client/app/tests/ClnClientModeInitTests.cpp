@@ -1,5 +1,6 @@
 // The mode base's Init and the client script class's natives, driven from
 // compiled scripts of a mode.
+#include "ClnConsoleKeys.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnModeConsoles.h"
@@ -259,12 +260,12 @@ TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScr
     EXPECT_STREQ(rxConsoles.GetShell()->GetBaseClassName().c_str(), "CShell");
 
     cln::CConsoleEdit& rxEdit = rxConsoles.GetClientConsole()->GetEdit();
-    rxEdit.Type(YStr("Hello();"));
-    rxEdit.OnKey(cln::kiConsoleEnterKey);
+    clntest::TypeKeys(rxEdit, "Hello();");
+    clntest::PressKey(rxEdit, cln::kiConsoleEnterKey);
     // The shell's file is "ClientShell.zsl", recorded in lower case.
     EXPECT_STREQ(rxConsoles.GetClientConsole()->GetOutput().c_str(), "hello");
-    rxEdit.Type(YStr("NoSuchProc();"));
-    rxEdit.OnKey(cln::kiConsoleEnterKey);
+    clntest::TypeKeys(rxEdit, "NoSuchProc();");
+    clntest::PressKey(rxEdit, cln::kiConsoleEnterKey);
     const std::string sError = rxConsoles.GetClientConsole()->GetOutput().c_str();
     EXPECT_EQ(sError.rfind("ERROR: ", 0), 0u) << sError;
     EXPECT_GT(sError.size(), 7u);

@@ -3,6 +3,7 @@
 #include "ClnConTestSupport.h"
 #include "clnClientShell.h"
 #include "clnApp/clnClientScripts.h"
+#include "ClnConsoleKeys.h"
 #include "clnConsoleWnd.h"
 #include "clnModeConsoles.h"
 #include "wefa/wefaWindowMgr.h"
@@ -37,24 +38,24 @@ TEST(ConsoleTest, EnterRunsTheLastLogicalLineAndABackslashContinuesIt)
     EXPECT_STREQ(xConsole.GetTitle().c_str(), "<< Test >>");
     EXPECT_FALSE(xConsole.IsVisible());
     cln::CConsoleEdit& rxEdit = xConsole.GetEdit();
-    EXPECT_TRUE(rxEdit.OnKey(cln::kiConsoleEnterKey));  // empty edit: the break alone
-    EXPECT_TRUE(rxEdit.OnKey('a'));
-    rxEdit.Type(YStr("a = 1 \\"));
-    EXPECT_TRUE(rxEdit.OnKey(cln::kiConsoleEnterKey));
+    EXPECT_TRUE(clntest::PressKey(rxEdit, cln::kiConsoleEnterKey));  // empty edit: the break alone
+    EXPECT_TRUE(clntest::PressKey(rxEdit, 'a'));
+    clntest::TypeKeys(rxEdit, "a = 1 \\");
+    EXPECT_TRUE(clntest::PressKey(rxEdit, cln::kiConsoleEnterKey));
     EXPECT_EQ(xConsole.m_asRuns.size(), 1u);
-    rxEdit.Type(YStr("+ 2"));
-    rxEdit.OnKey(cln::kiConsoleEnterKey);
-    rxEdit.Type(YStr("b"));
-    rxEdit.OnKey(cln::kiConsoleEnterKey);
+    clntest::TypeKeys(rxEdit, "+ 2");
+    clntest::PressKey(rxEdit, cln::kiConsoleEnterKey);
+    clntest::TypeKeys(rxEdit, "b");
+    clntest::PressKey(rxEdit, cln::kiConsoleEnterKey);
     EXPECT_EQ(xConsole.m_asRuns, (std::vector<std::string>{"\n", "\na = 1 \\\n+ 2\n", "\nb\n"}));
     EXPECT_STREQ(xConsole.GetOutput().c_str(), "result \nb\n");  // only the last result
     EXPECT_FALSE(rxEdit.OnDeactivate());
 
     CRecordingConsole xFresh;
-    xFresh.GetEdit().Type(YStr("x \\"));
-    xFresh.GetEdit().OnKey(cln::kiConsoleEnterKey);
-    xFresh.GetEdit().Type(YStr("y"));
-    xFresh.GetEdit().OnKey(cln::kiConsoleEnterKey);
+    clntest::TypeKeys(xFresh.GetEdit(), "x \\");
+    clntest::PressKey(xFresh.GetEdit(), cln::kiConsoleEnterKey);
+    clntest::TypeKeys(xFresh.GetEdit(), "y");
+    clntest::PressKey(xFresh.GetEdit(), cln::kiConsoleEnterKey);
     EXPECT_EQ(xFresh.m_asRuns, (std::vector<std::string>{"x \\\ny\n"}));
 }
 
@@ -139,6 +140,18 @@ TEST(ConsoleTest, ConsolesAreHiddenChildrenOfTheDesktopAndActivationFocusesTheEd
     EXPECT_EQ(rxEdit.GetParentWindow(), pxClient);
     EXPECT_TRUE(rxEdit.GetStoredPos().x == 0 && rxEdit.GetStoredPos().y == 20);
     EXPECT_TRUE(rxEdit.GetWidth() == 400 && rxEdit.GetHeight() == 330);
+    EXPECT_TRUE(rxEdit.GetMultiLine() && rxEdit.GetForceFixedFont() && !rxEdit.GetReadOnly());
+    // Children in order: the title label, the command edit, the output line.
+    ASSERT_EQ(pxClient->NumChildWindows(), 3);
+    EXPECT_EQ(pxClient->GetChildWindow(0), &pxClient->GetTitleLabel());
+    EXPECT_EQ(pxClient->GetChildWindow(1), &rxEdit);
+    EXPECT_EQ(pxClient->GetChildWindow(2), &pxClient->GetOutputLine());
+    EXPECT_EQ(pxClient->GetTitleLabel().GetBackgroundType(), Weve::BT_None);
+    EXPECT_FALSE(pxClient->GetTitleLabel().HasOwnTextColor());
+    const Weve::CEdit& krOutput = pxClient->GetOutputLine();
+    EXPECT_TRUE(krOutput.GetStoredPos().x == 0 && krOutput.GetStoredPos().y == 350);
+    EXPECT_TRUE(krOutput.GetWidth() == 400 && krOutput.GetHeight() == 50);
+    EXPECT_TRUE(krOutput.GetMultiLine() && krOutput.GetReadOnly() && krOutput.GetForceFixedFont());
 
     EXPECT_TRUE(pxServer->OnActivate());
     EXPECT_EQ(Weve::CWindowMgr::Get().GetFocusWindow(), &pxServer->GetEdit());
