@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kdwObjPrepDynamicState = 0x40000;
 constexpr uint32_t kdwObjPrepFloating = 0x800000;
-constexpr uint32_t kdwObjPrepRebind = 0x20;
 constexpr uint32_t kdwObjPrepShadeOff = 0x2000000;
 constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
 constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
@@ -186,7 +185,7 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     cln::ObjPoseMatrix(xRot, fScale, vPos, m_xRenderTransform);
     p_rxRenderer.State().m_dwMask0 = 0;
     p_rxRenderer.State().m_dwMask1 = 0;
-    if ((m_dwFlags & kdwObjPrepRebind) != 0) {
+    if ((m_dwFlags & kdwFlagGfxReleased) != 0) {
         SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
     }
     const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(krFrame.m_pkDescs, m_iGfxID);
