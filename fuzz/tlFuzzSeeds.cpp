@@ -17,6 +17,7 @@
 #include "zem/zemCmdLaunch.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemGfxMgrBase.h"
+#include "zem/zemIdiObj.h"
 #include "zem/zemRegionBase.h"
 #include "zem/zemUpdateFlags.h"
 #include "zem/zemVisPath.h"
@@ -512,6 +513,20 @@ void SeedObjCmds()
     SeedObjCmdPut(viForest, 1, viCell);
     SeedObjCmdPut(viForest, 3, Bytes{2, 0, 0, 0, 3, 0, 0, 0});
     SeedPut("obj_cmds", "forest", {4}, viForest);
+    // The scenery channel: a 4 x 4 grid, two records, one more.
+    Bytes viScenery;
+    SeedObjCmdPut(viScenery, 0, Bytes{4, 0, 0, 0, 4, 0, 0, 0});
+    const auto fnRecord = [](float p_fX, float p_fY, int32_t p_iEntry) {
+        ZEM::CIdiObj xRecord(Vec3(p_fX, p_fY, 3.0f), Quat(), YStr(), p_iEntry);
+        return SeedWrite([&](YArc& p_rxArc) { xRecord.DoYArcNet(p_rxArc); });
+    };
+    Bytes viTwo = {2, 0, 0, 0};
+    for (const Bytes& krRecord : {fnRecord(10.0f, 20.0f, 1 << 16), fnRecord(40.0f, 100.0f, 1)}) {
+        viTwo.insert(viTwo.end(), krRecord.begin(), krRecord.end());
+    }
+    SeedObjCmdPut(viScenery, 2, viTwo);
+    SeedObjCmdPut(viScenery, 1, fnRecord(127.5f, 0.0f, 2));
+    SeedPut("obj_cmds", "scenery", {5}, viScenery);
 }
 
 // The graphic-sets head: mode, then for the listed mode the list's length.

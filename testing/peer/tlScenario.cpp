@@ -54,6 +54,8 @@ const std::vector<SVerbRule>& VerbRules()
         {"sequence-fade-in", {}, 0, {}, {}},
         {"atmo", {}, 0, {"name"}, {}},
         {"map-ping", {}, 0, {"player", "at"}, {}},
+        {"scenery-size", {}, 0, {"size"}, {}},
+        {"scenery", {}, 0, {"gfx", "at"}, {"count", "step"}},
         {"quit", {}, 0, {}, {}},
     };
     return kvxRules;
@@ -157,6 +159,12 @@ std::string CheckKey(const std::string& p_krKey, const std::string& p_krValue)
         return ScenarioInt(p_krValue, 0, kiScenarioMaxClassId, iValue)
                    ? ""
                    : "class: class id 0..4095 expected: " + p_krValue;
+    }
+    if (p_krKey == "count") {
+        return ScenarioInt(p_krValue, 1, 64, iValue) ? "" : "count: 1..64 expected: " + p_krValue;
+    }
+    if (p_krKey == "step") {
+        return ScenarioFloat(p_krValue, fValue) ? "" : "step: number expected: " + p_krValue;
     }
     if (p_krKey == "restore-camera") {
         return ScenarioInt(p_krValue, 0, 1, iValue) ? "" : "restore-camera: 0 or 1 expected: " + p_krValue;

@@ -38,6 +38,11 @@
 //   atmo name=<set>                    "SAtmo" 1: the level's atmosphere set
 //   map-ping player=<id> at=x,y,z      "SGameCmd" 81: a player's ping on the
 //                                      minimap
+//   scenery-size size=w,h              "SIObjCmd" 2: the scenery grid in cells
+//   scenery gfx=set,entry at=x,y,z [count=n] [step=dx]
+//                                      "SIObjCmd" 4: n records (1 without
+//                                      count) of the entry, each step
+//                                      further along x
 //   quit                               "LConnect" 0, then the client's goodbye
 #include <array>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemCmdWorld.h"
+#include "zem/zemIdiObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemSoundEvent.h"
@@ -231,6 +232,23 @@ bool BuildSequenceStart(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
     return ZEM::BuildSGameCmd32(po_rxMsg, xInfo);
 }
 
+bool BuildScenery(const SScenarioStep& p_krStep, CEvtPointer& po_rxMsg)
+{
+    const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
+    const std::vector<double> vfGfx = StepVec(p_krStep, "gfx", 2);
+    const auto itCount = p_krStep.m_xKeys.find("count");
+    const int32_t iCount = itCount != p_krStep.m_xKeys.end() ? StepInt(itCount->second) : 1;
+    const double fStep = StepFloat(p_krStep, "step", 0.0);
+    DynArray<ZEM::CIdiObj> vxRecords;
+    for (int32_t i = 0; i < iCount; ++i) {
+        const Vec3 vAt(static_cast<float>(vfAt[0] + fStep * i), static_cast<float>(vfAt[1]),
+                       static_cast<float>(vfAt[2]));
+        const int32_t iEntry = (static_cast<int32_t>(vfGfx[0]) << 16) | static_cast<int32_t>(vfGfx[1]);
+        vxRecords.AddEntry(ZEM::CIdiObj(vAt, Quat(), YStr(), iEntry));
+    }
+    return ZEM::BuildSIObjCmd4(po_rxMsg, vxRecords);
+}
+
 }  // namespace
 
 bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krDataDir, CEvtPointer& po_rxMsg,
@@ -274,6 +292,11 @@ bool BuildScenarioMsg(const SScenarioStep& p_krStep, const std::string& p_krData
         const std::vector<double> vfAt = StepVec(p_krStep, "at", 3);
         const Vec3 vAt{static_cast<float>(vfAt[0]), static_cast<float>(vfAt[1]), static_cast<float>(vfAt[2])};
         bBuilt = ZEM::BuildSGameCmd81(po_rxMsg, StepInt(p_krStep.m_xKeys.at("player")), vAt);
+    } else if (krVerb == "scenery-size") {
+        const std::vector<double> vfSize = StepVec(p_krStep, "size", 2);
+        bBuilt = ZEM::BuildSIObjCmd2(po_rxMsg, static_cast<int32_t>(vfSize[0]), static_cast<int32_t>(vfSize[1]));
+    } else if (krVerb == "scenery") {
+        bBuilt = BuildScenery(p_krStep, po_rxMsg);
     }
     if (!bBuilt) {
         po_rsError = "no message built for " + krVerb;

@@ -135,4 +135,26 @@ CIdiObj* CIdiObjGrid::Add(const CIdiObj& p_krRecord)
     return &rvxCell[rvxCell.AddEntry(p_krRecord)];
 }
 
+int32_t CIdiObjGrid::GetNumRecords() const
+{
+    int32_t iCount = 0;
+    for (int32_t i = 0; i < m_vxCells.NumEntries(); ++i) {
+        iCount += m_vxCells[i].NumEntries();
+    }
+    return iCount;
+}
+
+const CIdiObj* CIdiObjGrid::GetRecord(int32_t p_iIndex) const
+{
+    int32_t iLeft = p_iIndex;
+    for (int32_t i = 0; iLeft >= 0 && i < m_vxCells.NumEntries(); ++i) {
+        const DynArray<CIdiObj>& krvxCell = m_vxCells[i];
+        if (iLeft < krvxCell.NumEntries()) {
+            return &krvxCell[iLeft];
+        }
+        iLeft -= krvxCell.NumEntries();
+    }
+    return nullptr;
+}
+
 }  // namespace ZEM

@@ -135,6 +135,24 @@ const Vesk::CGeneralObject& CGfxMgr::GetEntry(int32_t p_iId) const
     return *GetObject(GetDescID(p_iId));
 }
 
+bool CGfxMgr::IsUsableEntry(int32_t p_iId) const
+{
+    return IsValidEntry(p_iId) && (GetEntry(p_iId).m_iEntryFlags & 1u) != 0;
+}
+
+bool CGfxMgr::GetEntryBox(int32_t p_iSet, int32_t p_iEntry, Vesk::CAABox& po_rxBox) const
+{
+    if (p_iSet < 0 || p_iSet > 0x7FFF || p_iEntry < 0 || p_iEntry > 0xFFFF) {
+        return false;
+    }
+    const IObjDesc* pkDesc = m_xDescs.GetDesc(GetDescID((p_iSet << kiGfxSetShift) | p_iEntry));
+    if (pkDesc == nullptr || !pkDesc->IsLoaded()) {
+        return false;
+    }
+    po_rxBox = Vesk::CAABox(pkDesc->GetBoxOrigin(), pkDesc->GetBoxSize());
+    return true;
+}
+
 const ZEM::CGfxSetEntry* CGfxMgr::FindEntry(const YStr& p_krName) const
 {
     return GetGraphicSetEntry(p_krName);

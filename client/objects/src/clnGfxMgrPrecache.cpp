@@ -38,11 +38,6 @@ void CGfxMgr::ReadPrecacheSettings()
     }
 }
 
-bool CGfxMgr::IsUsable(int32_t p_iId) const
-{
-    return IsValidEntry(p_iId) && (GetEntry(p_iId).m_iEntryFlags & 1u) != 0;
-}
-
 void CGfxMgr::TouchEntry(const Vesk::CGeneralObject& p_krEntry, uint32_t& p_riSum, std::vector<int32_t>& po_rviMats)
 {
     for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
@@ -78,9 +73,9 @@ void CGfxMgr::TouchAllMaterials()
     const std::vector<int32_t> viObjects = m_fnObjects ? m_fnObjects() : std::vector<int32_t>();
     for (const int32_t iId : viObjects) {
         // An object without a usable graphic of its own shows entry 0 of set 0.
-        if (IsUsable(iId)) {
+        if (IsUsableEntry(iId)) {
             xEntries.insert(&GetEntry(iId));
-        } else if (IsUsable(0)) {
+        } else if (IsUsableEntry(0)) {
             xEntries.insert(&GetEntry(0));
         }
     }

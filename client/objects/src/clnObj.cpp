@@ -79,12 +79,14 @@ void CObj::SetPos(float p_fX, float p_fY, float p_fZ)
     if (CObjMgr* pxMgr = CObjMgr::Get(); pxMgr != nullptr && m_xHandle.AsInt() != CClntHndl::kiNone) {
         pxMgr->MoveObjInGrid(*this);
     }
+    UpdateDebugTextPos();
     OnChanged(ZEM::UF_PosRot);
 }
 
 void CObj::SetRot(float p_fX, float p_fY, float p_fZ, float p_fW)
 {
     ZEM::CObjBase::SetRot(p_fX, p_fY, p_fZ, p_fW);
+    UpdateDebugTextPos();
     OnChanged(ZEM::UF_PosRot);
 }
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kdwObjAnimRebind = 0x20;
-
 // The same object always walks at the same speed: two steps of the C
 // library's linear generator from server handle x graphic id.
 float ObjAnimWalkFps(int32_t p_iSrvHandle, int32_t p_iGfxID)
@@ -179,7 +177,7 @@ int32_t CObj::AnimateInstance(double p_fTime)
 void CObj::Animate(double p_fTime, int32_t p_iMode)
 {
     (void)p_iMode;
-    if ((m_dwFlags & kdwObjAnimRebind) != 0) {
+    if ((m_dwFlags & kdwFlagGfxReleased) != 0) {
         SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
         return;
     }

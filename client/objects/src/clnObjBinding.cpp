@@ -84,7 +84,6 @@ float ObjSelectionRadius(float p_fReach, float p_fBase)
 
 namespace {
 
-constexpr uint32_t kdwObjBindRebindFlag = 0x20;
 constexpr uint32_t kdwObjBindFlagComponent = 0x80000;
 
 cln::IObjServices* ObjBindServices()
@@ -118,7 +117,7 @@ void CObj::SetGraphicSetEntry(int32_t p_iSet, int32_t p_iEntry)
     if (m_pkGfxEntry != nullptr) {
         m_iGfxID = pkDescs->GetEntryGfxID(*m_pkGfxEntry);
         ResetPartMask();
-        m_dwFlags &= ~kdwObjBindRebindFlag;
+        m_dwFlags &= ~kdwFlagGfxReleased;
     }
     const cln::IObjDesc* pkDesc = GetObjDesc();
     m_vLocalBoxOrigin = pkDesc != nullptr ? pkDesc->GetBoxOrigin() : Vec3(0.0f, 0.0f, 0.0f);
@@ -159,6 +158,14 @@ void CObj::ReleaseGfxParts()
         m_pxGfxInstance->m_bBuildBlend = false;
         m_pxGfxInstance->m_viBuildParts.clear();
         m_pxGfxInstance->m_vxBuildElems.clear();
+        m_pxGfxInstance->m_xGfx.Release(ObjBindModules());
+    }
+}
+
+void CObj::ReleaseGfx()
+{
+    m_dwFlags |= kdwFlagGfxReleased;
+    if (m_pxGfxInstance != nullptr) {
         m_pxGfxInstance->m_xGfx.Release(ObjBindModules());
     }
 }

@@ -10,6 +10,12 @@ cln::IObjServices* ObjDebugTextServices()
     return pxMgr != nullptr ? &pxMgr->GetServices() : nullptr;
 }
 
+Vec3 ObjDebugTextAt(const Vec3& p_krvPos, const Quat& p_krxRot, const Vec3& p_krvOffset)
+{
+    const Vec3 vTurned = cln::ObjQuatTurn(p_krxRot, p_krvOffset);
+    return Vec3(p_krvPos.x + vTurned.x, p_krvPos.y + vTurned.y, p_krvPos.z + vTurned.z);
+}
+
 }  // namespace
 
 void CObj::SetDebugText(const YStr& p_krText, const Vec3& p_krvOffset)
@@ -20,9 +26,17 @@ void CObj::SetDebugText(const YStr& p_krText, const Vec3& p_krvOffset)
     if (pxServices == nullptr) {
         return;
     }
-    const Vec3 vTurned = cln::ObjQuatTurn(GetRot(), p_krvOffset);
-    const Vec3 vPos = GetPos();
-    m_iDebugText = pxServices->AddDebugText(p_krText, Vec3(vPos.x + vTurned.x, vPos.y + vTurned.y, vPos.z + vTurned.z));
+    m_iDebugText = pxServices->AddDebugText(p_krText, ObjDebugTextAt(GetPos(), GetRot(), p_krvOffset));
+}
+
+void CObj::UpdateDebugTextPos()
+{
+    if (m_iDebugText == -1) {
+        return;
+    }
+    if (cln::IObjServices* pxServices = ObjDebugTextServices()) {
+        pxServices->MoveDebugText(m_iDebugText, ObjDebugTextAt(GetPos(), GetRot(), m_vDebugTextOffset));
+    }
 }
 
 void CObj::RemoveDebugText()

@@ -95,6 +95,20 @@ Quat CObj::GetFutureRot(double p_fTime)
     return m_qRot;
 }
 
+void CObj::ResetAnimTime()
+{
+    if (m_pxGfxInstance != nullptr) {
+        m_pxGfxInstance->m_xCtrl.SetStartTime(-1.0);
+    }
+}
+
+void CObj::AdaptPathsToTerrain(const ZEM::IVisPathHeights& p_krTerrain, const YRct& p_krArea)
+{
+    for (int32_t i = 0; i < m_xPaths.NumEntries(); ++i) {
+        m_xPaths[i].SnapToGround(p_krTerrain, p_krArea.left, p_krArea.top, p_krArea.right, p_krArea.bottom);
+    }
+}
+
 void CObj::UpdateGridEntry()
 {
     if (CObjMgr* pxMgr = CObjMgr::Get()) {

@@ -157,7 +157,7 @@ void CObj::FollowPath(double p_fTime)
     SetState(kdwStatePathMoved, false);
     const int32_t iEntry = m_xPaths.FindPathAt(p_fTime);
     if (iEntry < 0) {
-        RepositionChildren();
+        UpdateLinkedChildren();
         return;
     }
     ZEM::CVisualisationPath& rxPath = m_xPaths[iEntry];
@@ -177,7 +177,7 @@ void CObj::FollowPath(double p_fTime)
         }
     }
     StepTurnLean(rxPath, p_fTime);
-    RepositionChildren();
+    UpdateLinkedChildren();
     m_fLastPathTime = p_fTime;
 }
 
@@ -232,7 +232,7 @@ void CObj::StepTurnLean(ZEM::CVisualisationPath& p_rxPath, double p_fTime)
     m_fTurnLean = std::clamp(std::clamp(fLean, fBefore - fDt * 1.1f, fBefore + fDt * 1.1f), -1.0f, 1.0f);
 }
 
-void CObj::RepositionChildren()
+void CObj::UpdateLinkedChildren()
 {
     if (m_vxChildren.empty()) {
         return;

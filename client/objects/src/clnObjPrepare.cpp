@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kdwObjPrepDynamicState = 0x40000;
 constexpr uint32_t kdwObjPrepFloating = 0x800000;
-constexpr uint32_t kdwObjPrepRebind = 0x20;
 constexpr uint32_t kdwObjPrepShadeOff = 0x2000000;
 constexpr uint32_t kdwObjPrepShadeOn = 0x4000000;
 constexpr uint32_t kdwObjPrepNoSelVolumes = 0x40000;
@@ -65,31 +64,6 @@ bool ObjPrepIsEditor()
     const CObjMgr* pkMgr = CObjMgr::Get();
     const cln::IModeView* pkMode = pkMgr != nullptr ? pkMgr->GetMode() : nullptr;
     return pkMode != nullptr && pkMode->GetModeKind() == cln::IModeView::kiKindLevelEditor;
-}
-
-// Rows 0..2 the turned axes times the scale, row 3 the position; every
-// entry written, so the object's own matrix is filled in place.
-void ObjPrepTransform(const Quat& q, float p_fScale, const Vec3& p_krvPos, Mat4& po_rxM)
-{
-    // Row i is axis i turned by the unit rotation.
-    const float fS = 2.0f * p_fScale;
-    Mat4& xM = po_rxM;
-    xM.At(0, 0) = p_fScale - fS * (q.y * q.y + q.z * q.z);
-    xM.At(0, 1) = fS * (q.x * q.y + q.w * q.z);
-    xM.At(0, 2) = fS * (q.x * q.z - q.w * q.y);
-    xM.At(1, 0) = fS * (q.x * q.y - q.w * q.z);
-    xM.At(1, 1) = p_fScale - fS * (q.x * q.x + q.z * q.z);
-    xM.At(1, 2) = fS * (q.y * q.z + q.w * q.x);
-    xM.At(2, 0) = fS * (q.x * q.z + q.w * q.y);
-    xM.At(2, 1) = fS * (q.y * q.z - q.w * q.x);
-    xM.At(2, 2) = p_fScale - fS * (q.x * q.x + q.y * q.y);
-    xM.At(3, 0) = p_krvPos.x;
-    xM.At(3, 1) = p_krvPos.y;
-    xM.At(3, 2) = p_krvPos.z;
-    xM.At(3, 3) = 1.0f;
-    xM.At(0, 3) = 0.0f;
-    xM.At(1, 3) = 0.0f;
-    xM.At(2, 3) = 0.0f;
 }
 
 // The identity bit for bit (no -0, no NaN): two word compares instead of
@@ -208,10 +182,10 @@ bool CObj::PrepareRender(cln::IObjRenderer& p_rxRenderer, const cln::TObjPrepare
     if (m_fScale != 1.0f) {
         fScale *= m_fScale;
     }
-    ObjPrepTransform(xRot, fScale, vPos, m_xRenderTransform);
+    cln::ObjPoseMatrix(xRot, fScale, vPos, m_xRenderTransform);
     p_rxRenderer.State().m_dwMask0 = 0;
     p_rxRenderer.State().m_dwMask1 = 0;
-    if ((m_dwFlags & kdwObjPrepRebind) != 0) {
+    if ((m_dwFlags & kdwFlagGfxReleased) != 0) {
         SetGraphicSetEntry(m_iGfxSet, m_iGfxEntry);
     }
     const cln::IObjDesc* pkDesc = ObjPrepLoadedDesc(krFrame.m_pkDescs, m_iGfxID);

@@ -139,6 +139,7 @@ void CObjMgr::Render()
     for (int32_t iPass = 0; iPass < kiObjRenderSubPasses; ++iPass) {
         RenderSubPass(iPass, fTime, bEditor, bSequence, bDay);
     }
+    rxEnv.RenderScenery();
     if (bReceive) {
         rxEnv.EndShadowReceive();
     }

@@ -60,6 +60,7 @@ enum EObjRenderAbsent : int32_t
     keObjRenderAbsentMaterialPreCache,
     keObjRenderAbsentMirage,
     keObjRenderAbsentSky,
+    keObjRenderAbsentScenery,
 };
 
 }  // namespace
@@ -344,6 +345,11 @@ float HorizontalAngle(const Vec3& p_krvA, const Vec3& p_krvB)
 void IObjRenderEnv::DrawRegionNames()
 {
     LogAbsent(keObjRenderAbsentRegionNames, "The region names");
+}
+
+void IObjRenderEnv::RenderScenery()
+{
+    LogAbsent(keObjRenderAbsentScenery, "The scenery object manager");
 }
 
 }  // namespace cln

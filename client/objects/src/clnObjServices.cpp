@@ -1,5 +1,6 @@
 #include "clnObjects/clnObjServices.h"
 
+#include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjLog.h"
 #include "zem/zemLog.h"
 
@@ -25,7 +26,6 @@ enum EObjAbsent : int32_t
     keObjAbsentSoundManager,
     keObjAbsentMaterialImpacts,
     keObjAbsentTerrainRenderer,
-    keObjAbsentVisPaths,
     keObjAbsentTimeManager,
     keObjAbsentConstructionStages,
     keObjAbsentObjGraphics,
@@ -85,9 +85,9 @@ bool IObjServices::GetVisibleBlockRange(YRct& po_rxBlocks)
 
 void IObjServices::RefreshVisPath(CObj& p_rxObj, const YRct& p_krArea)
 {
-    (void)p_rxObj;
-    (void)p_krArea;
-    LogAbsent(keObjAbsentVisPaths, "The visualisation paths");
+    if (const ZEM::IVisPathHeights* pkHeights = GetTerrainHeights()) {
+        p_rxObj.AdaptPathsToTerrain(*pkHeights, p_krArea);
+    }
 }
 
 void IObjServices::ResetObjGfx(CObj& p_rxObj)

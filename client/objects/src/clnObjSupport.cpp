@@ -26,6 +26,29 @@ Vec3 ObjQuatTurn(const Quat& p_krxRot, const Vec3& p_krvV)
                 p_krvV.z + 2.0f * (p_krxRot.w * vT.z + vTT.z));
 }
 
+void ObjPoseMatrix(const Quat& q, float p_fScale, const Vec3& p_krvPos, Mat4& po_rxM)
+{
+    // Row i is axis i turned by the unit rotation.
+    const float fS = 2.0f * p_fScale;
+    Mat4& xM = po_rxM;
+    xM.At(0, 0) = p_fScale - fS * (q.y * q.y + q.z * q.z);
+    xM.At(0, 1) = fS * (q.x * q.y + q.w * q.z);
+    xM.At(0, 2) = fS * (q.x * q.z - q.w * q.y);
+    xM.At(1, 0) = fS * (q.x * q.y - q.w * q.z);
+    xM.At(1, 1) = p_fScale - fS * (q.x * q.x + q.z * q.z);
+    xM.At(1, 2) = fS * (q.y * q.z + q.w * q.x);
+    xM.At(2, 0) = fS * (q.x * q.z + q.w * q.y);
+    xM.At(2, 1) = fS * (q.y * q.z - q.w * q.x);
+    xM.At(2, 2) = p_fScale - fS * (q.x * q.x + q.y * q.y);
+    xM.At(3, 0) = p_krvPos.x;
+    xM.At(3, 1) = p_krvPos.y;
+    xM.At(3, 2) = p_krvPos.z;
+    xM.At(3, 3) = 1.0f;
+    xM.At(0, 3) = 0.0f;
+    xM.At(1, 3) = 0.0f;
+    xM.At(2, 3) = 0.0f;
+}
+
 namespace {
 
 uint8_t ObjLinkFlagsOf(const CObjLinkRecord* p_pkRecord)

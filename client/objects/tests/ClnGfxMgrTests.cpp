@@ -3,10 +3,12 @@
 #include "ClnGfxSetSupport.h"
 #include "ClnObjMgrHostSupport.h"
 #include "clnObjects/clnGfxMgr.h"
+#include "clnObjects/clnIdiObjMgrClient.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "veskGfx/veskObjMaterials.h"
 #include "yem/yLog.h"
+#include "zem/zemCmdObj.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,17 @@ TEST_F(GfxMgrTest, EntryIdsAreValidOnlyInsideALoadedSetAndItsEntries)
     EXPECT_EQ(m_xMgr.GetEntryGfxID(*m_xMgr.FindEntry(YStr("rock"))), -1);
     EXPECT_EQ(krDescs.GetEntry(1, 3), nullptr);
     EXPECT_EQ(krDescs.GetEntry(-1, 0), nullptr);
+    // The scenery's questions: a graphic of its own, and its local box.
+    EXPECT_TRUE(m_xMgr.IsUsableEntry((1 << 16) | 1));
+    EXPECT_FALSE(m_xMgr.IsUsableEntry((1 << 16) | 3));
+    EXPECT_FALSE(m_xMgr.IsUsableEntry(-1));
+    Vesk::CAABox xBox(Vec3(9, 9, 9), Vec3(9, 9, 9));
+    ASSERT_TRUE(m_xMgr.GetEntryBox(1, 1, xBox));
+    EXPECT_EQ(xBox.m_vOrigin.x, 0.0f);
+    EXPECT_EQ(xBox.m_vSize.z, 1.0f);
+    for (const auto& krPair : {std::pair{1, 3}, std::pair{0, 0}, std::pair{-1, 0}, std::pair{1, 70000}}) {
+        EXPECT_FALSE(m_xMgr.GetEntryBox(krPair.first, krPair.second, xBox)) << krPair.first << "," << krPair.second;
+    }
 }
 
 TEST_F(GfxMgrTest, EffectRecordsTakeTheirSetIndexAndReachTheEventTable)
@@ -259,6 +272,13 @@ TEST(GfxMgrScript, RegisterMakesItTheOneRegistryModuleWithItsDefaultArena)
 
 // ---- the material pre-cache ----
 
+CEvtPointer ZeroGrid()
+{
+    CEvtPointer xGrid;
+    EXPECT_TRUE(ZEM::BuildSIObjCmd2(xGrid, 0, 0));
+    return xGrid;
+}
+
 class GfxPrecacheTest : public GfxMgrTest
 {
 protected:
@@ -306,6 +326,30 @@ TEST_F(GfxPrecacheTest, DebugLineCountsObjectsDistinctEntriesAndDistinctMaterial
     // Each distinct entry once: two materials each.
     EXPECT_EQ(m_xMaterials.m_iCalls, 4);
     EXPECT_TRUE(m_xConfig.Exists("Client/PrecacheGFXData"));
+}
+
+TEST_F(GfxPrecacheTest, TheSceneryManagersRecordsCountUntilAnEmptyGrid)
+{
+    m_xConfig.Set("Server/LogLoading", "1");
+    cln::CIdiObjMgrClient xScenery;
+    xScenery.SetGfx(&m_xMgr);
+    m_xMgr.SetObjectEntries({});
+    m_xMgr.SetSceneryEntries([&xScenery] { return xScenery.GetEntryIds(); });
+    CEvtPointer xGrid;
+    CEvtPointer xOne;
+    ASSERT_TRUE(ZEM::BuildSIObjCmd2(xGrid, 2, 2));
+    ASSERT_TRUE(ZEM::BuildSIObjCmd3(xOne, ZEM::CIdiObj(Vec3(3, 4, 5), Quat(), YStr(), (1 << 16) | 1)));
+    ASSERT_TRUE(xScenery.HandleMessage(*xGrid));
+    ASSERT_TRUE(xScenery.HandleMessage(*xOne));
+    // Its box is the description's, at the record's position.
+    EXPECT_EQ(xScenery.GetRecord(0)->m_xBox.m_vOrigin.y, 4.0f);
+    EXPECT_EQ(xScenery.GetRecord(0)->m_xBox.m_avEdge[0].x, 1.0f);
+    m_xMgr.TouchAllMaterials();
+    ASSERT_TRUE(xScenery.HandleMessage(*ZeroGrid()));
+    m_xMgr.TouchAllMaterials();
+    ASSERT_EQ(m_vsLines.size(), 2u);
+    EXPECT_NE(m_vsLines[0].find("NumObjs: 1  NumGODs: 1  NumMats: "), std::string::npos) << m_vsLines[0];
+    EXPECT_NE(m_vsLines[1].find("NumObjs: 0  NumGODs: 0  NumMats: 0"), std::string::npos) << m_vsLines[1];
 }
 
 TEST_F(GfxPrecacheTest, WithoutAMaterialManagerOrLoggingNothingIsCountedOrPrinted)

@@ -1,7 +1,10 @@
 // The client object's operations for the renderer, the sequencer and the
 // scripts: value crossings, state masks, predicted position and rotation,
-// grouping, box corners, grid entry and the unit list.
+// grouping, box corners, grid entry, the unit list, link points, linked
+// children, change reports, path heights and the graphic's release.
+#include "ClnObjRenderTestSupport.h"
 #include "ClnObjTestSupport.h"
+#include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjMgr.h"
 #include "zem/zemVisPath.h"
 
@@ -229,6 +232,155 @@ TEST(ObjOps, UnitListRemovalKeepsTheBitInTheLevelEditor)
         EXPECT_EQ(pxObj->HasState(CObj::kdwStateInUnitList), bEditor) << iKind;
         EXPECT_EQ(xServices.Noted("unit- " + HandleText(pxObj->GetHandle())), !bEditor) << iKind;
     }
+}
+
+TEST(ObjOps, OnlyTheTechTreeBitIsNeverReported)
+{
+    ObjServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxObj = new TestObj();
+    xMgr.AddObj(pxObj);
+    const int32_t iBefore = xMgr.NumPendingChanges();
+    pxObj->OnChanged(ZEM::UF_Techtree);
+    EXPECT_EQ(xMgr.NumPendingChanges(), iBefore);
+    pxObj->MarkAttribsChanged();
+    EXPECT_EQ(xMgr.NumPendingChanges(), iBefore + 1);
+}
+
+TEST(ObjOps, LinkQueriesReadTheBoundGraphicsLinkPoints)
+{
+    objrender::RenderServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxObj = new TestObj();
+    xMgr.AddObj(pxObj);
+    pxObj->SetGraphicSetEntry(0, 1);
+    ASSERT_NE(pxObj->GetObjDesc(), nullptr);
+    EXPECT_EQ(pxObj->GetNumLinks(), 2);
+    EXPECT_EQ(pxObj->GetLinkID(TypeCode("BACK")), 1);
+    EXPECT_EQ(pxObj->GetLinkID(TypeCode("HAND")), 0);
+    EXPECT_EQ(pxObj->GetLinkID(TypeCode("FOOT")), -1);
+    Vec3 vPos;
+    Quat xRot(1.0f, 0.0f, 0.0f, 0.0f);
+    uint32_t dwId = 0;
+    ASSERT_TRUE(pxObj->GetLinkLocal(1, vPos, xRot, dwId));
+    EXPECT_EQ(dwId, TypeCode("BACK"));
+    EXPECT_EQ(vPos.z, 1.0f);
+    EXPECT_EQ(xRot.w, 1.0f);
+    for (const int32_t iIndex : {-1, 2}) {
+        dwId = 7;
+        EXPECT_FALSE(pxObj->GetLinkLocal(iIndex, vPos, xRot, dwId)) << iIndex;
+        EXPECT_EQ(dwId, 7u);
+    }
+}
+
+TEST(ObjOps, LinkedChildrenTakeTheParentsPoseUnlessTowed)
+{
+    objrender::RenderServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxParent = new objrender::RenderObj();
+    auto* pxRider = new objrender::RenderObj();
+    auto* pxTowed = new objrender::RenderObj();
+    auto* pxLoose = new objrender::RenderObj();
+    for (TestObj* pxObj : {static_cast<TestObj*>(pxParent), static_cast<TestObj*>(pxRider),
+                           static_cast<TestObj*>(pxTowed), static_cast<TestObj*>(pxLoose)}) {
+        xMgr.AddObj(pxObj);
+    }
+    ASSERT_TRUE(pxParent->LinkTo(-1, *pxRider));
+    ASSERT_TRUE(pxParent->LinkTo(-1, *pxTowed));
+    pxTowed->UseLink().m_byFlags = 2;
+    pxParent->ZEM::CObjBase::SetPos(40.0f, 50.0f, 6.0f);
+    pxParent->ZEM::CObjBase::SetRot(0.0f, 0.0f, 1.0f, 0.0f);
+    pxTowed->ZEM::CObjBase::SetPos(1.0f, 1.0f, 1.0f);
+    pxParent->UpdateLinkedChildren();
+    EXPECT_EQ(pxRider->GetPos().x, 40.0f);
+    EXPECT_EQ(pxRider->GetPos().z, 6.0f);
+    EXPECT_EQ(pxRider->GetRot().z, 1.0f);
+    EXPECT_EQ(pxTowed->GetPos().x, 1.0f);
+    EXPECT_EQ(pxTowed->GetRot().w, 1.0f);
+    EXPECT_EQ(pxLoose->GetPos().x, 0.0f);
+}
+
+// Ground height x + y, sea level 100.
+struct OpsHeights : ZEM::IVisPathHeights
+{
+    float GetGroundHeight(float p_fX, float p_fY) const override { return p_fX + p_fY; }
+    float GetSeaLevel() const override { return 100.0f; }
+};
+
+TEST(ObjOps, GroundPathsTakeTheTerrainHeightInsideTheArea)
+{
+    TestObj xObj;
+    struct SCase
+    {
+        uint32_t m_dwFlags;
+        Vec3 m_vKey;
+        float m_fZ;
+    };
+    // The area 0..63 x 0..31 reaches to 64 and 32.
+    const SCase axCases[] = {
+        {16, Vec3(10, 20, 5), 30},  {16, Vec3(64, 32, 5), 96},  {16, Vec3(64.5f, 20, 5), 5}, {16, Vec3(-1, 20, 5), 5},
+        {48, Vec3(10, 20, 5), 100}, {48, Vec3(60, 30, 5), 100}, {0, Vec3(10, 20, 5), 5},     {32, Vec3(10, 20, 5), 5},
+    };
+    for (const SCase& krCase : axCases) {
+        xObj.ClearPaths();
+        ZEM::CVisualisationPath xPath;
+        xPath.Reset(1.0, true);
+        xPath.AddPosKey(krCase.m_vKey, 1.0);
+        xPath.SetFlags(krCase.m_dwFlags);
+        xObj.UsePaths().AddEntry(xPath);
+        xObj.AdaptPathsToTerrain(OpsHeights(), YRct(0, 0, 63, 31));
+        EXPECT_EQ(xObj.GetPaths()[0].GetPosKey(0).m_vPos.z, krCase.m_fZ)
+            << krCase.m_dwFlags << " " << krCase.m_vKey.x << "," << krCase.m_vKey.y;
+    }
+}
+
+TEST(ObjOps, ReleasingTheGraphicMarksItForRebindingAndResetsTheAnimationClock)
+{
+    objrender::RenderServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxObj = new TestObj();
+    xMgr.AddObj(pxObj);
+    // Without an instance both are harmless.
+    pxObj->ResetAnimTime();
+    pxObj->ReleaseGfx();
+    EXPECT_NE(pxObj->GetFlags() & CObj::kdwFlagGfxReleased, 0u);
+    pxObj->SetGraphicSetEntry(0, 1);
+    EXPECT_EQ(pxObj->GetFlags() & CObj::kdwFlagGfxReleased, 0u);
+    ASSERT_TRUE(pxObj->CreateGfxInstance());
+    cln::CObjGfxInstance& rxInst = *pxObj->UseGfxInstance();
+    rxInst.m_xCtrl.SetStartTime(5.0);
+    pxObj->ResetAnimTime();
+    EXPECT_EQ(rxInst.m_xCtrl.GetStartTime(), -1.0);
+    // Any address: the release only forgets it.
+    rxInst.m_xGfx.m_pkObject = reinterpret_cast<const Vesk::CGeneralObject*>(&rxInst);
+    pxObj->ReleaseGfx();
+    EXPECT_EQ(rxInst.m_xGfx.m_pkObject, nullptr);
+    EXPECT_NE(pxObj->GetFlags() & CObj::kdwFlagGfxReleased, 0u);
+    // The next animation step binds the graphic again.
+    pxObj->Animate(1.0, 0);
+    EXPECT_EQ(pxObj->GetFlags() & CObj::kdwFlagGfxReleased, 0u);
+    EXPECT_EQ(pxObj->GetGfxID(), 2);
+}
+
+TEST(ObjOps, TheSharedRadiusIsComputedOnceFromTheClassOrTheBox)
+{
+    TestObj xCharacter(TypeCode("CHTR"));
+    EXPECT_FLOAT_EQ(xCharacter.GetSharedRadius(), 1.8f);
+    objrender::RenderServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxHut = new TestObj(TypeCode("Bldg"));
+    xMgr.AddObj(pxHut);
+    pxHut->SetPos(10.0f, 10.0f, 0.0f);
+    xServices.m_xSource.m_axDescs[2].m_vSize = Vec3(8.0f, 2.0f, 2.0f);
+    pxHut->SetGraphicSetEntry(0, 1);
+    const float kfRadius = pxHut->GetSharedRadius();
+    EXPECT_FLOAT_EQ(kfRadius, std::max(0.5f * std::sqrt(16.0f), 0.33f * 8.0f));
+    // Kept while the box stays; a new binding computes it again.
+    pxHut->SetPos(90.0f, 10.0f, 0.0f);
+    EXPECT_FLOAT_EQ(pxHut->GetSharedRadius(), kfRadius);
+    xServices.m_xSource.m_axDescs[2].m_vSize = Vec3(80.0f, 20.0f, 2.0f);
+    pxHut->SetGraphicSetEntry(0, 1);
+    EXPECT_FLOAT_EQ(pxHut->GetSharedRadius(), 0.33f * 80.0f);
 }
 
 }  // namespace

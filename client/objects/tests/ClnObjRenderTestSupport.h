@@ -113,7 +113,11 @@ public:
                              p_krCall.m_bWaterClip, p_krCall.m_iFrame, p_krCall.m_iRenderFlags,
                              p_krCall.m_pxObj->IsNoCulling(), p_krCall.m_xState});
     }
-    void RenderObject(int32_t p_iGfxID, const Mat4&) override { m_viMarkers.push_back(p_iGfxID); }
+    void RenderObject(int32_t p_iGfxID, const Mat4& p_krMatrix) override
+    {
+        m_viMarkers.push_back(p_iGfxID);
+        m_vxMarkerAt.push_back(p_krMatrix);
+    }
     bool GetLinkPose(const CObj&, int32_t p_iLinkIndex, Mat4& po_rxPose) override
     {
         auto xIt = m_xPoses.find(p_iLinkIndex);
@@ -161,6 +165,7 @@ public:
     std::vector<Drawn> m_vxDrawn;
     std::vector<int32_t> m_viModes;
     std::vector<int32_t> m_viMarkers;
+    std::vector<Mat4> m_vxMarkerAt;
     std::map<int32_t, Mat4> m_xPoses;
     std::set<const CObj*> m_xHitList;
     std::set<const CObj*> m_xHits;

@@ -597,13 +597,37 @@ public:
     {
         m_viLive.erase(std::remove(m_viLive.begin(), m_viLive.end(), p_iHandle), m_viLive.end());
     }
+    void MoveDebugText(int32_t p_iHandle, const Vec3& p_krvPos) override
+    {
+        m_vsMoves.push_back(std::to_string(p_iHandle) + " " + std::to_string(std::lround(p_krvPos.x)) + " " +
+                            std::to_string(std::lround(p_krvPos.y)) + " " + std::to_string(std::lround(p_krvPos.z)));
+    }
 
     std::vector<std::string> m_vsTexts;
+    std::vector<std::string> m_vsMoves;
     std::vector<int32_t> m_viLive;
     int32_t m_iNext = 1;
 };
 
 }  // namespace
+
+TEST(ObjDebugText, TheTextFollowsPositionAndRotationButNotAPlainMove)
+{
+    ObjDebugTextServices xServices;
+    CObjMgr xMgr{xServices};
+    auto* pxObj = new TestObj(CFourCC("INFO").GetValue());
+    xMgr.AddObj(pxObj);
+    // Without a text nothing moves.
+    pxObj->SetPos(1.0f, 2.0f, 0.0f);
+    EXPECT_TRUE(xServices.m_vsMoves.empty());
+    pxObj->SetDebugText(YStr("t"), Vec3(2, 0, 4));
+    pxObj->SetPos(10.0f, 20.0f, 0.0f);
+    const float fHalf = std::sqrt(0.5f);
+    pxObj->SetRot(0.0f, 0.0f, fHalf, fHalf);
+    pxObj->MoveBy(Vec3(100.0f, 0.0f, 0.0f));
+    pxObj->UpdateDebugTextPos();
+    EXPECT_EQ(xServices.m_vsMoves, (std::vector<std::string>{"1 12 20 4", "1 10 22 4", "1 110 22 4"}));
+}
 
 TEST(ObjDebugText, ASecondTextReplacesTheFirstAtItsTurnedOffsetAndGoesWithTheObject)
 {

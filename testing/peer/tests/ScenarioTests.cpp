@@ -9,6 +9,7 @@
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemCmdWorld.h"
+#include "zem/zemIdiObj.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemSoundEventMgr.h"
@@ -72,6 +73,8 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirNumberAndReason)
         {kHead + "jump 3\n" + kTail, "line 2: unknown step jump"},
         {kHead + "wait\n" + kTail, "line 2: too few arguments for wait"},
         {kHead + "wait 10 20\n" + kTail, "line 2: too many arguments for wait"},
+        {kHead + "scenery gfx=0,1 at=1,2,3 count=65\n" + kTail, "line 2: count: 1..64 expected: 65"},
+        {kHead + "scenery gfx=0,1 at=1,2,3 step=far\n" + kTail, "line 2: step: number expected: far"},
         {kHead + "wait -5\n" + kTail, "line 2: milliseconds expected: -5"},
         {kHead + "wait 600001\n" + kTail, "line 2: milliseconds expected: 600001"},
         {kHead + "wait 12ms\n" + kTail, "line 2: milliseconds expected: 12ms"},
@@ -234,11 +237,13 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
                      "forest-cell cell=3,4\n"
                      "atmo name=Demo.txt\n"
                      "map-ping player=1 at=120,130,4\n"
+                     "scenery-size size=8,6\n"
+                     "scenery gfx=0,1 at=150,96,30 count=3 step=14\n"
                      "phase quit\n"
                      "quit\n",
                      sError))
         << sError;
-    ASSERT_EQ(m_xPeer.m_vviSent.size(), 14u);
+    ASSERT_EQ(m_xPeer.m_vviSent.size(), 16u);
 
     ZEM::CLevelInfo xInfo;
     ASSERT_TRUE(ZEM::ReadSGameCmd41(m_xPeer.Sent(0), xInfo, false));
@@ -320,6 +325,18 @@ TEST_F(ScenarioPlay, MessageStepsSendWhatTheSharedReadersTake)
     EXPECT_FLOAT_EQ(vPing.x, 120.0f);
     EXPECT_FLOAT_EQ(vPing.y, 130.0f);
     EXPECT_FLOAT_EQ(vPing.z, 4.0f);
+
+    int32_t iWidth = -1;
+    int32_t iHeight = -1;
+    ASSERT_TRUE(ZEM::ReadSIObjCmd2(m_xPeer.Sent(14), iWidth, iHeight));
+    EXPECT_EQ(iWidth, 8);
+    EXPECT_EQ(iHeight, 6);
+    DynArray<ZEM::CIdiObj> vxScenery;
+    ASSERT_TRUE(ZEM::ReadSIObjCmd4(m_xPeer.Sent(15), vxScenery));
+    ASSERT_EQ(vxScenery.NumEntries(), 3);
+    EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.x, 178.0f);
+    EXPECT_FLOAT_EQ(vxScenery[2].m_vPos.z, 30.0f);
+    EXPECT_EQ(vxScenery[0].m_iGraphic, 1);
 }
 
 TEST_F(ScenarioPlay, FailuresNameTheStepAndStopThePlay)

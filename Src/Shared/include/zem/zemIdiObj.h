@@ -80,6 +80,10 @@ public:
     // pointer holds until the next Add to that cell.
     CIdiObj* Add(const CIdiObj& p_krRecord);
     const DynArray<CIdiObj>& GetCell(int32_t p_iIndex) const { return m_vxCells[p_iIndex]; }
+    // The records of all cells, cell after cell.
+    int32_t GetNumRecords() const;
+    // The i-th record in that order; null outside 0 .. GetNumRecords() - 1.
+    const CIdiObj* GetRecord(int32_t p_iIndex) const;
 
 private:
     static int32_t CoordOf(float p_fWorld, int32_t p_iCount);

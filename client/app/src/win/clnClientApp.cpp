@@ -392,6 +392,8 @@ cln::IMsgReceiver* CClientApp::GetReceiver(cln::ERouteReceiver p_eReceiver)
         return &cln::CSoundEventMgrClient::Get();
     case cln::ERouteReceiver::Forest:
         return &m_xForest;
+    case cln::ERouteReceiver::IdiObjMgr:
+        return &m_xIdiObjs;
     default:
         return nullptr;
     }

@@ -166,6 +166,8 @@ void CClientApp::InitModules()
     }
     m_xObjRenderEnv.SetApp(this);
     m_xObjMgr.SetRenderEnv(&m_xObjRenderEnv);
+    m_xIdiObjs.SetGfx(&m_xObjMgr.GetGfxMgr());
+    m_xObjMgr.GetGfxMgr().SetSceneryEntries([this] { return m_xIdiObjs.GetEntryIds(); });
     m_xObjMgr.SetDebris(&m_xObjDebris);
     m_xObjMgr.GetOverlays().SetDebugDraw(&m_xObjDebugDraw);
     StepTrace(12);

@@ -191,13 +191,7 @@ bool CObjAppServices::GetShownBlockBoxes(std::vector<Vesk::CAABox>& po_rvBoxes)
 
 bool CObjAppServices::GetVisibleBlockRange(YRct& po_rxBlocks)
 {
-    // The walk starts the rectangle inverted: nothing seen yet.
-    const YRct& krSeen = m_rxApp.GetEngineModules().GetScapeRenderer().GetVisibility().GetVisibleRect();
-    if (krSeen.right < krSeen.left || krSeen.bottom < krSeen.top) {
-        return false;
-    }
-    po_rxBlocks = krSeen;
-    return true;
+    return BlockRangeOf(m_rxApp.GetEngineModules().GetScapeRenderer().GetVisibility().GetInMap(), po_rxBlocks);
 }
 
 int32_t CObjAppServices::LoadDebrisTexture(const char* p_pkName)

@@ -141,6 +141,17 @@ Vec3 CObjRenderEnvWin::GetCameraEye()
     return pkDevice != nullptr ? pkDevice->GetCameraView().GetEye() : IObjRenderEnv::GetCameraEye();
 }
 
+void CObjRenderEnvWin::RenderScenery()
+{
+    if (m_pxApp == nullptr) {
+        IObjRenderEnv::RenderScenery();
+        return;
+    }
+    CObjMgr& rxMgr = m_pxApp->GetObjMgr();
+    CIdiObjMgrView xView(rxMgr);
+    m_pxApp->GetIdiObjMgr().Render(xView, rxMgr.GetObjRenderer());
+}
+
 float CObjRenderEnvWin::GetOBoxDistance(const Vesk::COBox& p_krBox)
 {
     const Vesk::CDXGDevice* pkDevice = Device();

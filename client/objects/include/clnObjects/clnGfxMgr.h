@@ -7,6 +7,7 @@
 // high half and the entry's index in the low half; each set's graphic data
 // is one bank of the registry, so the id of an entry's description is that
 // bank's index in the high half.
+#include "clnObjects/clnIdiObjMgrClient.h"
 #include "clnObjects/clnObjDescGeneral.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "yem/yStr.h"
@@ -94,7 +95,7 @@ public:
     virtual int32_t TouchMaterial(const Vesk::SMaterialList& p_krList, int32_t p_iIndex) = 0;
 };
 
-class CGfxMgr : public Vesk::CGFXObjMgr, public ZEM::CGfxMgrBase, public IObjDescSource
+class CGfxMgr : public Vesk::CGFXObjMgr, public ZEM::CGfxMgrBase, public IObjDescSource, public IIdiObjGfx
 {
 public:
     CGfxMgr();
@@ -110,11 +111,14 @@ public:
     // Reads the sets below "<data root>/Data/Base/"; false when the shared
     // tables cannot be read.
     bool Init();
-    bool IsValidEntry(int32_t p_iId) const;
+    bool IsValidEntry(int32_t p_iId) const override;
+    bool IsUsableEntry(int32_t p_iId) const override;
     // Callers test IsValidEntry first.
     const Vesk::CGeneralObject& GetEntry(int32_t p_iId) const;
     // The description id of an entry id; -1 for an invalid one.
-    int32_t GetDescID(int32_t p_iId) const;
+    int32_t GetDescID(int32_t p_iId) const override;
+    // The local box of a valid entry's loaded description.
+    bool GetEntryBox(int32_t p_iSet, int32_t p_iEntry, Vesk::CAABox& po_rxBox) const override;
     void TouchAllMaterials();
 
     // ---- the description source of the client objects ----
@@ -165,7 +169,6 @@ private:
     void RegisterEffects();
     void CheckSounds();
     void ReadPrecacheSettings();
-    bool IsUsable(int32_t p_iId) const;
     void TouchEntry(const Vesk::CGeneralObject& p_krEntry, uint32_t& p_riSum, std::vector<int32_t>& po_rviMats);
 
     CClientApp* m_pxApp = nullptr;

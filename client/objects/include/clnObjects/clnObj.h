@@ -9,6 +9,7 @@
 #include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjSupport.h"
 #include "veskLogic/veskTechTree.h"
+#include "yem/yRect.h"
 #include "zem/zemVisPath.h"
 #include "zem/zemObjBase.h"
 
@@ -62,6 +63,8 @@ public:
     static constexpr uint32_t kdwStateSkipPathStep = 0x80000;
     static constexpr uint32_t kdwStateBuffInvisible = 0x100000;
     static constexpr uint32_t kdwStateInitial = kdwStateFOWVisible | kdwStateSEQVisible;
+    // Flag-word bit: the graphic was released and is bound again.
+    static constexpr uint32_t kdwFlagGfxReleased = 0x20;
 
     static constexpr int32_t kiPlayers = 8;
 
@@ -119,6 +122,22 @@ public:
     Vec3 GetFuturePos(double p_fTime);
     Quat GetFutureRot(double p_fTime);
     void UpdateGridEntry();
+    // Every linked child not towed (link flag bit 1) takes this object's
+    // rotation, then its position (clnObjPath.cpp).
+    void UpdateLinkedChildren();
+    // The debug text follows the position and rotation (clnObjDebugText.cpp).
+    void UpdateDebugTextPos();
+    // The animation restarts at the next time it is evaluated.
+    void ResetAnimTime();
+    // The engine parts of the instance go back to the registry; flag-word
+    // bit 5 has the next animation step bind the graphic again.
+    void ReleaseGfx();
+    // The shared base's radius, computed on first use.
+    float GetSharedRadius() const { return GetCollisionRadius(); }
+    // Ground-following paths (flag 16) take the terrain height at their
+    // keys inside the block-unit rectangle widened by one; flag 32 keeps
+    // them above the water.
+    void AdaptPathsToTerrain(const ZEM::IVisPathHeights& p_krTerrain, const YRct& p_krArea);
     // Out of the local player's unit list, except in the level editor.
     void RemoveFromPlayerUnitList();
     // The grouped parent; the object itself when ungrouped or not found.
@@ -566,7 +585,6 @@ private:
     void RebuildBuildBlend(cln::CObjGfxInstance& p_rxInst, const cln::IObjDesc& p_krDesc, int32_t p_iLevel);
     void ApplyPathStep(ZEM::CVisualisationPath& p_rxPath, double p_fTime, bool p_bInside);
     void StepTurnLean(ZEM::CVisualisationPath& p_rxPath, double p_fTime);
-    void RepositionChildren();
 
     // ---- render preparation state ----
     bool PrepareGate(const cln::IObjRenderer& p_krRenderer, const cln::TObjPrepareArgs& p_krArgs, bool& po_rbDynamic);

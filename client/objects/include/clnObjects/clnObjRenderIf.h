@@ -302,6 +302,8 @@ public:
 
     // ---- the object passes' steps of other subsystems ----
     virtual void DrawRegionNames();
+    // The scenery objects, drawn after the objects' passes.
+    virtual void RenderScenery();
     // The application's effect-suspend switch.
     virtual bool AreEffectsSuspended() { return false; }
 

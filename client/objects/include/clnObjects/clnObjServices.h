@@ -83,6 +83,11 @@ public:
     // The debug drawing module's persistent texts: a handle, -1 without one.
     virtual int32_t AddDebugText(const YStr& p_krText, const Vec3& p_krvPos);
     virtual void RemoveDebugText(int32_t p_iHandle) { (void)p_iHandle; }
+    virtual void MoveDebugText(int32_t p_iHandle, const Vec3& p_krvPos)
+    {
+        (void)p_iHandle;
+        (void)p_krvPos;
+    }
 
     // ---- what a server update of an object sets off ----
     // The effect manager starts an effect description for an owner (null:

@@ -19,6 +19,9 @@ namespace cln {
 float ObjQuatHeading(const Quat& p_krxRot);
 // The vector turned by the unit quaternion (q v q*).
 Vec3 ObjQuatTurn(const Quat& p_krxRot, const Vec3& p_krvV);
+// Rows 0..2 the axes turned by the unit rotation times the scale, row 3
+// the position; every entry written.
+void ObjPoseMatrix(const Quat& p_krxRot, float p_fScale, const Vec3& p_krvPos, Mat4& po_rxM);
 
 struct CObjLinkRecord
 {

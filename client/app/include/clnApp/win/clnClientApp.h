@@ -22,6 +22,7 @@
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnMsgRouter.h"
 #include "clnGui/clnCardBitmapMgr.h"
+#include "clnObjects/clnIdiObjMgrClient.h"
 #include "clnObjects/clnObjMgrRenderer.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnApp/clnPacketLog.h"
@@ -165,6 +166,7 @@ public:
     CStatisticMgrClient* GetStatisticMgr() override { return &m_xStatistics; }
     cln::CMiniMap* GetMiniMap() override { return m_xUIMgr.GetMiniMap(); }
     cln::CForestClnMgr& GetForestMgr() { return m_xForest; }
+    cln::CIdiObjMgrClient& GetIdiObjMgr() { return m_xIdiObjs; }
     cln::CObjRenderEnvWin& GetObjRenderEnv() { return m_xObjRenderEnv; }
     // The channels whose managers exist: the object manager's.
     cln::IMsgReceiver* GetReceiver(cln::ERouteReceiver p_eReceiver) override;
@@ -403,6 +405,8 @@ private:
     cln::CDiplomacyClnMgr m_xDiplomacy{m_xDiplomacyHost};
     cln::CForestAppHost m_xForestHost{*this};
     cln::CForestClnMgr m_xForest{m_xForestHost};
+    // The scenery ("SIObjCmd"), drawn by the object manager's render pass.
+    cln::CIdiObjMgrClient m_xIdiObjs;
     cln::CLevelInfoAppHost m_xLevelInfoHost{*this};
     cln::CGameUIAppHost m_xGameUIHost{*this};
     cln::CStatisticAppHost m_xStatisticHost{*this, m_xGameUIHost};

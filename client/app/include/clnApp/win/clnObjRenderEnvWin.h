@@ -35,6 +35,8 @@ public:
     bool GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, float& po_rfTreeLod2) override;
     // The debris renderer's billboard pass.
     void FlushDebris() override;
+    // The application's scenery through the object manager's renderer.
+    void RenderScenery() override;
 
     // Not owned; null answers as absent.
     void SetApp(CClientApp* p_pxApp) { m_pxApp = p_pxApp; }
