@@ -7,6 +7,7 @@
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaTreeNode.h"
 #include "wefa/wefaVisMetrics.h"
+#include "wefa/wefaVisualization.h"
 
 #include <string>
 
