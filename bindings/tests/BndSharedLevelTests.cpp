@@ -162,11 +162,13 @@ TEST(BndSharedLevel, GenericDataIsTheLevelsTreeAndDiesWithIt)
     {
         const char* m_pkUse;
         const char* m_pkPrinted;
+        int32_t m_iError;
     };
+    // A failed call gives nothing (0), and the script runs on.
     const SCase axCases[] = {
-        {"pxL.Reset(); BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\"));", ""},
-        {"delete pxL; BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\"));", ""},
-        {"BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\"));", "3 "},
+        {"pxL.Reset(); BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\")); delete pxL;", "0 ", kiVMErrInvalidPointer},
+        {"delete pxL; BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\"));", "0 ", kiVMErrInvalidPointer},
+        {"BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\")); delete pxL;", "3 ", kiVMErrNone},
     };
     for (const SCase& krCase : axCases) {
         const SBndRun xRun = BndSharedRun(
@@ -176,7 +178,7 @@ TEST(BndSharedLevel, GenericDataIsTheLevelsTreeAndDiesWithIt)
             "        " +
             std::string(krCase.m_pkUse) + "\n");
         EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted) << krCase.m_pkUse;
-        EXPECT_EQ(xRun.m_iError, *krCase.m_pkPrinted != 0 ? kiVMErrNone : kiVMErrInvalidPointer) << krCase.m_pkUse;
+        EXPECT_EQ(xRun.m_iError, krCase.m_iError) << krCase.m_pkUse;
     }
 }
 
