@@ -616,6 +616,7 @@ def scripts():
     subprocess.run([SEEDS, OUT, os.path.join(ROOT, "zsl", "tests", "e2e")], check=True)
     # The shared batch's index- and size-taking methods, inside and outside.
     put("script_compiler", "shared_indices", u8(1) + SHARED_INDEX_SCRIPT)
+    put("script_compiler", "shared_records", u8(1) + SHARED_RECORD_SCRIPT)
 
 
 SHARED_INDEX_SCRIPT = (
@@ -626,6 +627,19 @@ SHARED_INDEX_SCRIPT = (
     b"        xR.AddChar(\"A\", 2); xR.GetChar(0, sV, iV, iV); xR.ChangeResource(0, 1);\n"
     b"        xA.SetValue(\"k\", 1); sV = xA.GetNameByIndex(0); xT[5].Set(1); xT.Set(\"k\", 2);\n"
     b"        iV = (xG = 1073741824); xL.DeleteEntry(-1);\n"
+    b"    endproc\nendclass\n")
+
+# The second half's script-made classes: walls, records, folder handles and
+# class-node arrays, at their edges.
+SHARED_RECORD_SCRIPT = (
+    b"class CMain\n    export static proc void Main()\n"
+    b"        var CWallMap.CWall xW; var CNewsTickerData xN; var CNewsTickerData xM; var CSequenceInfo xS;\n"
+    b"        var CEffectInfo xE; var TStatisticData xD; var CTriggerDescMgr.CNode xH; var CNodeArray xA;\n"
+    b"        var int iV; var string sV;\n"
+    b"        xW.ClearLast(5); xW.ClearLast(-1); iV = xW.NumTiles(); sV = xW.GetClassName();\n"
+    b"        xN.m_sUserData = \"u\"; xM = xN; xS.m_fFOWRadius = 2.0; xE.m_xAttribs.SetValue(\"k\", 1);\n"
+    b"        iV = xH.NumChildren(); xH.SetActive(true, true); sV = xH.GetFullPath(); xH = xH.GetChild(-1);\n"
+    b"        var ^CClassNode pxC; iV = xA.NumEntries(); pxC = xA[5];\n"
     b"    endproc\nendclass\n")
 
 

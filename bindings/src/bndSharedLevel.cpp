@@ -25,21 +25,6 @@ bool BndPointBuyIndexOk(CBindCall& p_rxCall, int32_t p_iIndex, int32_t p_iCount)
     return true;
 }
 
-// The database of a script's CPropDB; null (error 4 raised) when its object
-// has gone, null without error for a null argument.
-CPropDB* BndPropDBOf(CBindCall& p_rxCall, CClassInstance* p_pxDB)
-{
-    if (p_pxDB == nullptr) {
-        return nullptr;
-    }
-    CZslPropDB* pxDB = p_pxDB->IsDangling() ? nullptr : static_cast<CZslPropDB*>(p_pxDB->GetNativePtr());
-    if (pxDB == nullptr) {
-        p_rxCall.Raise(kiVMErrInvalidPointer);
-        return nullptr;
-    }
-    return &pxDB->DB();
-}
-
 bool BndLevelFile(const YStr& p_krsName, bool p_bWrite, YStr& po_rsPath)
 {
     if (CZslScriptPaths::ResolveFile(p_krsName.c_str(), p_bWrite, po_rsPath)) {
@@ -219,20 +204,30 @@ ZEM::CLevelInfo* ZslNative_CLevelInfo_op_Assign(ZEM::CLevelInfo* p_pxSelf, const
     *p_pxSelf = p_kxrOther;
     return p_pxSelf;
 }
-void ZslNative_CLevelInfo_ConvertPropDBToString(CBindCall& p_rxCall, CClassInstance* p_pxDB, YStr* po_srText)
+// A database whose object has gone raised error 4 before these run; a null
+// one does nothing.
+void ZslNative_CLevelInfo_ConvertPropDBToString(CBindCall&, CZslPropDB* p_pxDB, YStr* po_srText)
 {
-    CPropDB* pxDB = BndPropDBOf(p_rxCall, p_pxDB);
     YStr sText;
-    if (pxDB != nullptr && po_srText != nullptr && ZEM::CLevelInfo::ConvertPropDBToString(*pxDB, sText)) {
+    if (p_pxDB != nullptr && po_srText != nullptr && ZEM::CLevelInfo::ConvertPropDBToString(p_pxDB->DB(), sText)) {
         *po_srText = sText;
     }
 }
-void ZslNative_CLevelInfo_ConvertStringToPropDB(CBindCall& p_rxCall, const YStr& p_ksrText, CClassInstance* po_pxDB)
+void ZslNative_CLevelInfo_ConvertStringToPropDB(CBindCall&, const YStr& p_ksrText, CZslPropDB* po_pxDB)
 {
-    CPropDB* pxDB = BndPropDBOf(p_rxCall, po_pxDB);
-    if (pxDB != nullptr) {
-        ZEM::CLevelInfo::ConvertStringToPropDB(p_ksrText, *pxDB);
+    if (po_pxDB == nullptr) {
+        return;
     }
+    // Parsed apart, so that the node wrappers scripts hold end with the
+    // nodes the new tree replaces.
+    CPropDB xParsed;
+    ZEM::CLevelInfo::ConvertStringToPropDB(p_ksrText, xParsed);
+    po_pxDB->ReplaceTree(xParsed);
+}
+CZslPropDB* ZslNative_CLevelInfo_GetGenericData(ZEM::CLevelInfo* p_pxSelf, CBindCall& p_rxCall)
+{
+    p_rxCall.TieResult(p_pxSelf->GetScriptLife());
+    return &p_pxSelf->GetScriptGenericData();
 }
 void ZslNative_CLevelInfo_DumpPlayerSlots(ZEM::CLevelInfo* p_pxSelf)
 {

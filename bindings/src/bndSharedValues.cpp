@@ -1,6 +1,8 @@
 // Natives of the attribute sets, handles, handle and GUID lists and change
 // trackers. An index outside a list or a size a list refuses raises VM
-// error 6 and changes nothing (a reference result is then null).
+// error 6 and changes nothing (a reference result is then null). A reference
+// to an entry is tied to the list's entry life: once the list grows, shrinks
+// or is replaced, a kept reference reports VM error 4.
 #include "bndShared.zslbind.h"
 #include "zsl/zslVMError.h"
 
@@ -270,7 +272,11 @@ int32_t ZslNative_CHndlList_op_Assign(ZEM::CHndlList* p_pxSelf, CBindCall& p_rxC
 }
 ZEM::CHndl* ZslNative_CHndlList_op_Index(ZEM::CHndlList* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIdx)
 {
-    return BndSharedIndexOk(p_rxCall, p_iIdx, p_pxSelf->NumEntries()) ? p_pxSelf->EntryAt(p_iIdx) : nullptr;
+    if (!BndSharedIndexOk(p_rxCall, p_iIdx, p_pxSelf->NumEntries())) {
+        return nullptr;
+    }
+    p_rxCall.TieResult(p_pxSelf->GetEntryLife());
+    return p_pxSelf->EntryAt(p_iIdx);
 }
 
 // CGuidList
@@ -331,7 +337,11 @@ bool ZslNative_CGuidList_op_Equal(ZEM::CGuidList* p_pxSelf, const ZEM::CGuidList
 }
 CGuid* ZslNative_CGuidList_op_Index(ZEM::CGuidList* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIdx)
 {
-    return BndSharedIndexOk(p_rxCall, p_iIdx, p_pxSelf->NumEntries()) ? p_pxSelf->EntryAt(p_iIdx) : nullptr;
+    if (!BndSharedIndexOk(p_rxCall, p_iIdx, p_pxSelf->NumEntries())) {
+        return nullptr;
+    }
+    p_rxCall.TieResult(p_pxSelf->GetEntryLife());
+    return p_pxSelf->EntryAt(p_iIdx);
 }
 
 // CChangeTracker
@@ -428,13 +438,29 @@ void ZslNative_CChangeTrackerList_Set_2(ZEM::CChangeTrackerList* p_pxSelf, const
 {
     p_pxSelf->SetValueAndParam(p_ksrKey, p_iNewValue, p_ksrParam);
 }
-ZEM::CChangeTracker* ZslNative_CChangeTrackerList_op_Index(ZEM::CChangeTrackerList* p_pxSelf, int32_t p_iIdx)
+namespace {
+
+// The record, tied to the list's entry life; the placeholder for a miss
+// lives as long as the process.
+ZEM::CChangeTracker* BndSharedTrackerRef(ZEM::CChangeTrackerList* p_pxList, CBindCall& p_rxCall,
+                                         ZEM::CChangeTracker* p_pxEntry)
 {
-    ZEM::CChangeTracker* pxEntry = p_pxSelf->EntryAt(p_iIdx);
-    return pxEntry != nullptr ? pxEntry : &ZEM::CChangeTrackerList::Placeholder();
+    if (p_pxEntry == nullptr) {
+        return &ZEM::CChangeTrackerList::Placeholder();
+    }
+    p_rxCall.TieResult(p_pxList->GetEntryLife());
+    return p_pxEntry;
 }
-ZEM::CChangeTracker* ZslNative_CChangeTrackerList_op_Index_2(ZEM::CChangeTrackerList* p_pxSelf, const YStr& p_ksrKey)
+
+}  // namespace
+
+ZEM::CChangeTracker* ZslNative_CChangeTrackerList_op_Index(ZEM::CChangeTrackerList* p_pxSelf, CBindCall& p_rxCall,
+                                                           int32_t p_iIdx)
 {
-    ZEM::CChangeTracker* pxEntry = p_pxSelf->EntryByKey(p_ksrKey);
-    return pxEntry != nullptr ? pxEntry : &ZEM::CChangeTrackerList::Placeholder();
+    return BndSharedTrackerRef(p_pxSelf, p_rxCall, p_pxSelf->EntryAt(p_iIdx));
+}
+ZEM::CChangeTracker* ZslNative_CChangeTrackerList_op_Index_2(ZEM::CChangeTrackerList* p_pxSelf, CBindCall& p_rxCall,
+                                                             const YStr& p_ksrKey)
+{
+    return BndSharedTrackerRef(p_pxSelf, p_rxCall, p_pxSelf->EntryByKey(p_ksrKey));
 }

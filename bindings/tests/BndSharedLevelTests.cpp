@@ -4,9 +4,11 @@
 #include "testing/tlLogCapture.h"
 #include "yem/yLogHook.h"
 #include "zem/zemLevelInfo.h"
+#include "zsl/zslInstValue.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,4 +144,55 @@ TEST(BndSharedLevel, RefusedNamesAndGoneDatabases)
                                        "        delete pxD;\n"
                                        "        CLevelInfo.ConvertPropDBToString(pxK, sV);\n");
     EXPECT_EQ(xGone.m_iError, kiVMErrInvalidPointer);
+}
+
+// Scripts reach the level's generic data as a database of their own kind;
+// a kept database or node reports error 4 once its level or node has gone.
+TEST(BndSharedLevel, GenericDataIsTheLevelsTreeAndDiesWithIt)
+{
+    const SBndRun xRead =
+        BndSharedRun("        var CLevelInfo xL;\n"
+                     "        xL.GetGenericData().FindNode(\"Base\", true).AddValue(\"MaxPlayers\", 5);\n"
+                     "        BndByte.OutInt(xL.GetMaxPlayers());\n"
+                     "        BndByte.OutInt(xL.GetGenericData()[\"Base\"].GetValueI(\"MaxPlayers\"));\n");
+    EXPECT_EQ(xRead.m_sPrinted, "5 5 ");
+    EXPECT_EQ(xRead.m_iError, kiVMErrNone);
+
+    struct SCase
+    {
+        const char* m_pkUse;
+        const char* m_pkPrinted;
+        int32_t m_iError;
+    };
+    // A failed call gives nothing (0), and the script runs on.
+    const SCase axCases[] = {
+        {"pxL.Reset(); BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\")); delete pxL;", "0 ", kiVMErrInvalidPointer},
+        {"delete pxL; BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\"));", "0 ", kiVMErrInvalidPointer},
+        {"BndByte.OutInt(pxN.GetValueI(\"MaxPlayers\")); delete pxL;", "3 ", kiVMErrNone},
+    };
+    for (const SCase& krCase : axCases) {
+        const SBndRun xRun = BndSharedRun(
+            "        var ^CLevelInfo pxL; var ^CPropDB.CNode pxN;\n"
+            "        pxL = new CLevelInfo();\n"
+            "        pxN = pxL.GetGenericData().FindNode(\"Base\", true); pxN.AddValue(\"MaxPlayers\", 3);\n"
+            "        " +
+            std::string(krCase.m_pkUse) + "\n");
+        EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted) << krCase.m_pkUse;
+        EXPECT_EQ(xRun.m_iError, krCase.m_iError) << krCase.m_pkUse;
+    }
+}
+
+// The database wrapper GetGenericData hands out is tied to its level.
+TEST_F(BndSharedTest, AKeptGenericDataDiesWithItsLevel)
+{
+    auto pxLevel = std::make_unique<ZEM::CLevelInfo>();
+    const auto pxWrapper = RefTo("CLevelInfo", pxLevel.get());
+    CClassInstance* pxData = PointerFromCell<CClassInstance>(Call("CLevelInfo", pxWrapper.get(), 13, {}));
+    ASSERT_NE(pxData, nullptr);
+    EXPECT_EQ(pxData->GetNativePtr(), &pxLevel->GetScriptGenericData());
+    pxLevel.reset();
+    ClearError();
+    CInstString xText(&m_rxProcess, YStr());
+    Call("CLevelInfo", nullptr, 9, {CellFromPointer(pxData), CellFromPointer(&xText)});
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
 }

@@ -3,6 +3,7 @@
 // slot indices, and a kept wrapper of a deleted object.
 #include "BndSharedRig.h"
 #include "bndShared.zslbind.h"
+#include "zem/zemMsgRecords.h"
 #include "zem/zemObjBase.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,22 @@ TEST_F(BndSharedTest, AKeptWrapperOfADeletedObjectReportsErrorFour)
     pxObj.reset();
     ClearError();
     Call("CObjBase", pxWrapper.get(), 4, {});
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
+// The same for a spirit; a copy is another record with a life of its own.
+TEST_F(BndSharedTest, AKeptWrapperOfADeletedSpiritReportsErrorFour)
+{
+    auto pxSpirit = std::make_unique<ZEM::CSpiritBase>();
+    pxSpirit->m_iOwner = 3;
+    const auto pxWrapper = RefTo("CSpiritBase", pxSpirit.get());
+    pxWrapper->TieDataLife(CZslNativeLife<ZEM::CSpiritBase>::Of(pxSpirit.get()));
+    const ZEM::CSpiritBase xCopy = *pxSpirit;
+    EXPECT_NE(CZslNativeLife<ZEM::CSpiritBase>::Of(&xCopy), CZslNativeLife<ZEM::CSpiritBase>::Of(pxSpirit.get()));
+    EXPECT_EQ(Call("CSpiritBase", pxWrapper.get(), 4, {}), 3u);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    pxSpirit.reset();
+    Call("CSpiritBase", pxWrapper.get(), 4, {});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -214,4 +215,86 @@ TEST_F(BndSharedTest, ListEntriesOutsideTheListAreNullWithErrorSix)
     }
     EXPECT_EQ(xHndls.NumEntries(), 1);
     EXPECT_EQ(xGuids.NumEntries(), 1);
+}
+
+// A reference to a list entry that a script keeps while the list grows or
+// shrinks reports error 4: the entry may have moved with the list's storage.
+TEST(BndSharedValues, AKeptEntryReferenceDiesWithTheListsStorage)
+{
+    struct SCase
+    {
+        const char* m_pkUse;
+        const char* m_pkPrinted;
+        int32_t m_iError;
+    };
+    // clang-format off
+    const SCase axCases[] = {
+        // The failed call gives nothing (0), and the script runs on.
+        {"Hndl(xL[0], xL);", "5 0 ", kiVMErrInvalidPointer},
+        {"Guid(xG[0], xG);", "0 0 ", kiVMErrInvalidPointer},
+        {"Trk(xT[\"a\"], xT);", "4 0 ", kiVMErrInvalidPointer},
+        // Writing through an entry changes no count: the reference lives on.
+        {"xL[0] = 7; BndByte.OutInt(xL[0].AsInt());", "7 ", kiVMErrNone},
+    };
+    // clang-format on
+    for (const SCase& krCase : axCases) {
+        const SBndRun xRun = BndRunScript(
+            "class CMain\n"
+            "    export static proc void Hndl(ref CHndl p_rxH, ref CHndlList p_rxL)\n"
+            "        BndByte.OutInt(p_rxH.AsInt()); var CHndl xN; xN = 6; p_rxL.Include(xN);\n"
+            "        BndByte.OutInt(p_rxH.AsInt());\n"
+            "    endproc\n"
+            "    export static proc void Guid(ref CGuid p_rxX, ref CGuidList p_rxG)\n"
+            "        BndByte.OutInt(p_rxG.FindEntry(p_rxX)); p_rxG.DeleteEntry(0);\n"
+            "        BndByte.OutInt(p_rxG.FindEntry(p_rxX));\n"
+            "    endproc\n"
+            "    export static proc void Trk(ref CChangeTracker p_rxT, ref CChangeTrackerList p_rxL)\n"
+            "        BndByte.OutInt(p_rxT.Get()); p_rxL.Set(\"b\", 1); BndByte.OutInt(p_rxT.Get());\n"
+            "    endproc\n"
+            "    export static proc void Main()\n"
+            "        var CHndl xH; var CHndlList xL; var CGuidList xG; var CGuid xX; var CChangeTrackerList xT;\n"
+            "        xH = 5; xL.Include(xH); xG.AddEntry(xX); xT.Set(\"a\", 4);\n"
+            "        " +
+            std::string(krCase.m_pkUse) + "\n    endproc\nendclass\n");
+        EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted) << krCase.m_pkUse;
+        EXPECT_EQ(xRun.m_iError, krCase.m_iError) << krCase.m_pkUse;
+    }
+}
+
+// The text is printed as the argument of "ZSL: %s", never as the format.
+TEST(BndSharedSystem, DbgPrintPrintsTheTextBehindItsPrefix)
+{
+    ::testing::internal::CaptureStdout();
+    const SBndRun xRun = BndSharedRun("        Windows.DbgPrint(\"100%s%n\");\n");
+    std::fflush(stdout);
+    const std::string sOut = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_NE(sOut.find("ZSL: 100%s%n"), std::string::npos) << sOut;
+}
+
+// The records' fields as scripts read and write them, and the statistics
+// classes' constants.
+TEST(BndSharedRecords, RecordFieldsAndStatisticsConstants)
+{
+    BndRunCases(
+        "        var CSequenceInfo xS; var CNewsTickerData xA; var CNewsTickerData xB; var vec3 vP;\n"
+        "        var CEffectInfo xE; var TStatisticData xD;\n",
+        {
+            {"BndByte.OutInt((xS.m_fFOWRadius * 10.0).ToInt()); B(xS.m_bQuitAfterSequence);", "-10 f ", 0},
+            {"BndByte.OutInt(xA.m_iSenderOwner); BndByte.OutInt(xA.m_iTimeOut);"
+             " B(xA.m_dwNTType == CNewsTickerData.NTT_System);",
+             "-1 10000 t ", 0},
+            {"xA.m_sUserData = \"u\"; vP.SetXYZ(1.0, 2.0, 3.0); xA.m_vPos = vP; xA.m_sMsg = \"m\"; xB = xA;"
+             " BndByte.Out(xB.m_sUserData + xB.m_sMsg + \" \"); BndByte.OutInt(xB.m_vPos.GetZ().ToInt());"
+             " var CNewsTickerData xC = xA; BndByte.Out(xC.m_sUserData);",
+             "um 3 u", 0},
+            {"xE.m_sEffectClass = \"Fx\"; xE.m_xAttribs.SetValue(\"k\", 2); BndByte.Out(xE.m_sEffectClass);"
+             " BndByte.OutInt(xE.m_xAttribs.NumEntries());",
+             "Fx1 ", 0},
+            {"BndByte.OutInt(Math.BitsetToInt(CStatisticSample.Begin));"
+             " BndByte.OutInt(Math.BitsetToInt(CStatisticSample.Collected_Food));"
+             " BndByte.OutInt(Math.BitsetToInt(CStatisticSample.End)); BndByte.OutInt(Math.BitsetToInt(CGraphData.End));"
+             " BndByte.OutInt(Math.BitsetToInt(CStatsView.Quest)); BndByte.OutInt(Math.BitsetToInt(CTableData.End));",
+             "0 0 24 14 1006 29 ", 0},
+        });
 }

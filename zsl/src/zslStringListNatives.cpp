@@ -30,6 +30,28 @@ CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>
     return ZslNewOwningWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CStringArray), xTexts);
 }
 
+int32_t ZslFillStringArray(CClassInstance* p_pxArray, const DynArray<YStr>& p_krvsTexts, bool p_bAppend)
+{
+    CZslStringArray* pxTexts =
+        p_pxArray != nullptr && p_pxArray->m_pxProcess != nullptr &&
+                p_pxArray->m_iTypeId == ZslTypeOfGlobalId(p_pxArray->m_pxProcess, ZslGwid_CStringArray)
+            ? static_cast<CZslStringArray*>(p_pxArray->GetNativePtr())
+            : nullptr;
+    if (pxTexts == nullptr) {
+        return -1;
+    }
+    if (!p_bAppend) {
+        *pxTexts = CZslStringArray();
+    }
+    for (const YStr& krText : p_krvsTexts) {
+        if (pxTexts->NumEntries() >= CZslStringArray::kiMaxEntries) {
+            break;
+        }
+        pxTexts->AddEntry(krText);
+    }
+    return pxTexts->NumEntries();
+}
+
 // CStringArray
 CZslStringArray* ZslNative_CStringArray_constructor(CClassInstance*)
 {

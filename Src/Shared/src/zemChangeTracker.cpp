@@ -80,6 +80,7 @@ CChangeTracker& CChangeTrackerList::Obtain(const YStr& p_krKey)
 {
     int32_t iIndex = Find(p_krKey);
     if (iIndex < 0) {
+        m_xEntryLife.End();
         iIndex = m_vxEntries.NewEntry();
         m_vxEntries[iIndex].m_sKey = p_krKey;
     }
@@ -105,6 +106,7 @@ void CChangeTrackerList::RemoveEntry(const YStr& p_krKey)
 {
     const int32_t kiIndex = Find(p_krKey);
     if (kiIndex >= 0) {
+        m_xEntryLife.End();
         m_vxEntries.DeleteEntry(kiIndex);
     }
 }

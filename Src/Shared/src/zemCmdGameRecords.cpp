@@ -6,6 +6,7 @@
 #include "zem/zemLog.h"
 #include "zem/zemCmdFields.h"
 #include "zem/zemCmdGame.h"
+#include "zsl/zslPropDBLife.h"
 
 #include <cstring>
 #include <utility>
@@ -525,6 +526,8 @@ bool BuildSGameCmd47(CEvtPointer& po_rxOut, const CPropDB& p_krDB)
 
 bool ReadSGameCmd47(const CMsgBlock& p_krBlock, CPropDB& po_rxDB)
 {
+    // Scripts may hold nodes of the tree that the read replaces.
+    CZslNodeLives::EndBelow(po_rxDB.GetRoot());
     return ReadInto(p_krBlock, po_rxDB, DoRecord<CPropDB>);
 }
 

@@ -4,11 +4,24 @@
 
 namespace ZEM {
 
+void CGuidList::Clear()
+{
+    m_xEntryLife.End();
+    m_axEntries.Clear();
+}
+
+int32_t CGuidList::AddEntry(const CGuid& p_krGuid)
+{
+    m_xEntryLife.End();
+    return m_axEntries.AddEntry(p_krGuid);
+}
+
 bool CGuidList::DeleteEntry(int32_t p_iIndex)
 {
     if (EntryAt(p_iIndex) == nullptr) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.DeleteEntry(p_iIndex);
     return true;
 }
@@ -26,7 +39,7 @@ int32_t CGuidList::FindEntry(const CGuid& p_krGuid) const
 int32_t CGuidList::Include(const CGuid& p_krGuid)
 {
     int32_t iIndex = FindEntry(p_krGuid);
-    return iIndex >= 0 ? iIndex : m_axEntries.AddEntry(p_krGuid);
+    return iIndex >= 0 ? iIndex : AddEntry(p_krGuid);
 }
 
 bool CGuidList::RemEntry(const CGuid& p_krGuid)
@@ -35,6 +48,7 @@ bool CGuidList::RemEntry(const CGuid& p_krGuid)
     if (iIndex < 0) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.DeleteEntry(iIndex);
     return true;
 }
@@ -50,6 +64,7 @@ bool CGuidList::Resize(int32_t p_iNewSize)
     if (p_iNewSize < 0 || p_iNewSize > kiMaxHandleListEntries) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.SetArraySize(p_iNewSize);
     return true;
 }

@@ -2,11 +2,18 @@
 
 namespace ZEM {
 
+void CHndlList::Clear()
+{
+    m_xEntryLife.End();
+    m_axEntries.Clear();
+}
+
 bool CHndlList::DeleteEntry(int32_t p_iIndex)
 {
     if (EntryAt(p_iIndex) == nullptr) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.DeleteEntry(p_iIndex);
     return true;
 }
@@ -24,7 +31,13 @@ int32_t CHndlList::FindEntry(const CHndl& p_krHndl) const
 int32_t CHndlList::Include(const CHndl& p_krHndl)
 {
     int32_t iIndex = FindEntry(p_krHndl);
-    return iIndex >= 0 ? iIndex : m_axEntries.AddEntry(p_krHndl);
+    return iIndex >= 0 ? iIndex : AddEntry(p_krHndl);
+}
+
+int32_t CHndlList::AddEntry(const CHndl& p_krHndl)
+{
+    m_xEntryLife.End();
+    return m_axEntries.AddEntry(p_krHndl);
 }
 
 bool CHndlList::RemEntry(const CHndl& p_krHndl)
@@ -33,6 +46,7 @@ bool CHndlList::RemEntry(const CHndl& p_krHndl)
     if (iIndex < 0) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.DeleteEntry(iIndex);
     return true;
 }
@@ -42,6 +56,7 @@ bool CHndlList::Resize(int32_t p_iNewSize)
     if (p_iNewSize < 0 || p_iNewSize > kiMaxHandleListEntries) {
         return false;
     }
+    m_xEntryLife.End();
     m_axEntries.SetArraySize(p_iNewSize);
     return true;
 }

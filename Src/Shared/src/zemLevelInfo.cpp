@@ -44,7 +44,8 @@ CLevelInfo& CLevelInfo::operator=(const CLevelInfo& p_krOther)
     m_xColorMap = p_krOther.m_xColorMap;
     m_xPicture = p_krOther.m_xPicture;
     // A deep copy: the text form would not keep every name and value.
-    m_xGenericData = p_krOther.m_xGenericData;
+    m_xGenericData.ReplaceTree(p_krOther.m_xGenericData.DB());
+    m_xGenericData.DB().SetModified();
     m_bSaveGame = p_krOther.m_bSaveGame;
     return *this;
 }
@@ -69,7 +70,8 @@ void CLevelInfo::Reset()
         rxSlot.Reset();
     }
     m_bSaveGame = false;
-    m_xGenericData.GetRoot()->DeleteChildren();
+    CZslNodeLives::EndBelow(m_xGenericData.DB().GetRoot());
+    m_xGenericData.DB().GetRoot()->DeleteChildren();
     m_iNumHumanPlayers = -1;
     m_iHumanPlayerMask = -1;
 }
@@ -107,17 +109,17 @@ void CLevelInfo::GetMapSize(int32_t& po_riW, int32_t& po_riH) const
 
 bool CLevelInfo::IsMultiplayer() const
 {
-    return m_xGenericData.GetValueS("Base/MapType", "multiplayer") == "multiplayer";
+    return m_xGenericData.DB().GetValueS("Base/MapType", "multiplayer") == "multiplayer";
 }
 
 bool CLevelInfo::IsTutorial() const
 {
-    return m_xGenericData.GetValueB("Base/Tutorial", false);
+    return m_xGenericData.DB().GetValueB("Base/Tutorial", false);
 }
 
 int32_t CLevelInfo::GetMaxPlayers() const
 {
-    return m_xGenericData.GetValueI("Base/MaxPlayers", kiDefaultMaxPlayers);
+    return m_xGenericData.DB().GetValueI("Base/MaxPlayers", kiDefaultMaxPlayers);
 }
 
 YStr CLevelInfo::GetMapTypeName(int32_t p_iMapType)

@@ -109,7 +109,10 @@ void CLevelInfo::DoYArcBody(YArc& p_rxArc, bool p_bWithPicture)
     if (p_bWithPicture) {
         m_xPicture.DoYArc(p_rxArc);
     }
-    m_xGenericData.DoYArc(p_rxArc);
+    if (p_rxArc.Reading()) {
+        CZslNodeLives::EndBelow(m_xGenericData.DB().GetRoot());
+    }
+    m_xGenericData.DB().DoYArc(p_rxArc);
 }
 
 bool CLevelInfo::LoadUnified(const YStr& p_krFile)

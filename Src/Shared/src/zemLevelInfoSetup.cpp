@@ -65,7 +65,7 @@ void DumpSlotAttribs(const CPlayerSlot& p_krSlot, FILE* p_pxFile)
 
 void CLevelInfo::InitDefaultValues(bool p_bSetHumanInvalid)
 {
-    CPropDB::CNode* pxBase = m_xGenericData.FindNode("Base", false);
+    CPropDB::CNode* pxBase = m_xGenericData.DB().FindNode("Base", false);
     SetNumPlayers(pxBase != nullptr ? pxBase->GetValueI("MaxPlayers", 0) : kiDefaultMaxPlayers);
     for (int32_t i = 0; i < kiNumSlots; ++i) {
         InitPlayerSlot(i, kdwInitAll, p_bSetHumanInvalid);
@@ -74,8 +74,9 @@ void CLevelInfo::InitDefaultValues(bool p_bSetHumanInvalid)
 
 void CLevelInfo::InitPlayerSlot(int32_t p_iSlot, uint32_t p_dwFlags, bool p_bSetHumanInvalid)
 {
-    const CPropDB::CNode* pkBase = m_xGenericData.FindNode(PlayerPath(p_iSlot, "/Restrictions/Base").c_str(), false);
-    const YStr sName = m_xGenericData.GetValueS(PlayerPath(p_iSlot, "/PlayerName").c_str(), "No Name");
+    const CPropDB::CNode* pkBase =
+        m_xGenericData.DB().FindNode(PlayerPath(p_iSlot, "/Restrictions/Base").c_str(), false);
+    const YStr sName = m_xGenericData.DB().GetValueS(PlayerPath(p_iSlot, "/PlayerName").c_str(), "No Name");
     CPlayerSlot* pxSlot = GetPlayerSlot(CPlayerSlotID(p_iSlot));
     if (pxSlot == nullptr) {
         return;
@@ -118,12 +119,12 @@ void CLevelInfo::InitColorMap()
 
 void CLevelInfo::SetPointBuyResult(int32_t p_iSlot, const YStr& p_krTribe, const CPointBuyResult& p_krResult)
 {
-    CPropDB::CNode* pxPlayer = m_xGenericData.GetNode(PlayerPath(p_iSlot, "").c_str());
+    CPropDB::CNode* pxPlayer = m_xGenericData.DB().GetNode(PlayerPath(p_iSlot, "").c_str());
     CPropDB::CNode* pxTribes = pxPlayer != nullptr ? pxPlayer->FindPath("Restrictions/Base/Tribes", true) : nullptr;
     CPropDB::CNode* pxPreset =
         pxPlayer != nullptr ? pxPlayer->FindPath(YStr::Create("PointBuyPreset/%s", p_krTribe.c_str()).c_str(), true)
                             : nullptr;
-    CPropDB::CNode* pxResources = m_xGenericData.GetNode(PlayerPath(p_iSlot, "/Restrictions/Resources").c_str());
+    CPropDB::CNode* pxResources = m_xGenericData.DB().GetNode(PlayerPath(p_iSlot, "/Restrictions/Resources").c_str());
     if (pxTribes == nullptr || pxPreset == nullptr || pxResources == nullptr) {
         LogPrint(kpkLevelInfoChannel, kiLogWarn, "Point buy result for slot %d, tribe '%s' has no place", p_iSlot,
                  p_krTribe.c_str());
@@ -169,7 +170,7 @@ void CLevelInfo::DumpPlayerSlotsToFile(FILE* p_pxFile) const
         DumpSlotAttribs(krSlot, p_pxFile);
         std::fprintf(p_pxFile, "\n\n");
     }
-    m_xGenericData.SaveToFILE(p_pxFile);
+    m_xGenericData.DB().SaveToFILE(p_pxFile);
 }
 
 }  // namespace ZEM

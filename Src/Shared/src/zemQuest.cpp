@@ -1,4 +1,4 @@
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 
 #include "yem/yArc.h"
 #include "zem/zemLog.h"
@@ -59,6 +59,11 @@ YStr CQuest::GetHeadline() const
 YStr CQuest::GetAdditionalInfo() const
 {
     return LookUpOr("_AdditionalInfo", "additionalInfo");
+}
+
+CQuest* CQuestMgr::NewQuestRef()
+{
+    return NewQuestRef(CQuest::NewGuid());
 }
 
 void CQuest::Dump() const

@@ -59,6 +59,7 @@ void CRegionBase::DoYArc(YArc& p_rxArc)
     m_sName = xFields.m_sName;
     m_dwColor = xFields.m_dwColor;
     m_sDesc = xFields.m_sDesc;
+    m_xSubLife.End();
     m_axSubRegions = xFields.m_axSubs;
     for (CSubRegion& rxSub : m_axSubRegions) {
         rxSub.m_pxRegion = this;

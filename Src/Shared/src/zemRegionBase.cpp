@@ -67,6 +67,9 @@ CRegionBase& CRegionBase::operator=(const CRegionBase& p_krOther)
     m_dwFlags = (m_dwFlags & (kiRendering | kiChanged)) | p_krOther.m_dwFlags | kiHasDesc;
     TakeContents(p_krOther);
     const int32_t iCount = p_krOther.m_axSubRegions.NumEntries();
+    if (iCount != m_axSubRegions.NumEntries()) {
+        m_xSubLife.End();
+    }
     if (iCount < m_axSubRegions.NumEntries()) {
         m_axSubRegions.SetArraySize(iCount);
     }
@@ -104,6 +107,7 @@ bool CRegionBase::HasSubIndex(int32_t p_iIdx, const char* p_pkWhat) const
 
 int32_t CRegionBase::AddSubRegion(uint32_t p_dwType, const Vec3& p_vPos, const Vec3& p_vExt, uint32_t p_dwGroups)
 {
+    m_xSubLife.End();
     const int32_t iIndex = m_axSubRegions.NewEntry();
     CSubRegion& rxSub = m_axSubRegions[iIndex];
     rxSub.m_pxRegion = this;
@@ -133,6 +137,7 @@ int32_t CRegionBase::AddSubRegion(uint32_t p_dwType, const Vec3& p_vPos, const V
 
 void CRegionBase::Clear()
 {
+    m_xSubLife.End();
     m_axSubRegions.SetArraySize(0);
     SetChanged();
 }
@@ -266,6 +271,7 @@ bool CRegionBase::RemSubRegion(int32_t p_iIdx)
     if (!HasSubIndex(p_iIdx, "RemSubRegion")) {
         return false;
     }
+    m_xSubLife.End();
     m_axSubRegions.DeleteEntry(p_iIdx);
     SetChanged();
     return true;

@@ -4,7 +4,7 @@
 
 #include "veskCore/veskStartUp.h"
 #include "zem/zemRegionBase.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #if defined(_WIN32)
 #include "yem/yConfig.h"

@@ -1,9 +1,9 @@
-#include "zemTriggerDesc.h"
+#include "zem/zemTriggerDesc.h"
 
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <algorithm>
 #include <utility>

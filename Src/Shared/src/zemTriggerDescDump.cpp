@@ -1,4 +1,4 @@
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include "yem/yLog.h"
 #include "yem/yPropDB.h"

@@ -3,7 +3,7 @@
 #include "yem/yArc.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <algorithm>
 #include <cstring>

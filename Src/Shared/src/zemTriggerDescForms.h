@@ -1,8 +1,8 @@
 #pragma once
 // The folder form of the trigger tree and the free-number rebuild, shared by
 // the manager form and the clipboard.
-#include "zemTriggerDesc.h"
-#include "zemTriggerNode.h"
+#include "zem/zemTriggerDesc.h"
+#include "zem/zemTriggerNode.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include "yem/yLexer.h"
 #include "yem/yLog.h"
@@ -292,7 +292,7 @@ bool CTriggerDescMgr::DeleteNode(CTriggerNode* p_pxNode)
     return true;
 }
 
-YStr CTriggerDescMgr::GetNodePath(const CTriggerNode* p_pkNode) const
+YStr CTriggerDescMgr::GetNodePath(const CTriggerNode* p_pkNode)
 {
     YStr sPath;
     for (const CTriggerNode* pkWalk = p_pkNode; pkWalk != nullptr; pkWalk = pkWalk->GetParent()) {

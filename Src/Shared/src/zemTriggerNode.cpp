@@ -1,6 +1,6 @@
-#include "zemTriggerNode.h"
+#include "zem/zemTriggerNode.h"
 
-#include "zemTriggerDesc.h"
+#include "zem/zemTriggerDesc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +87,16 @@ bool CTriggerNode::RemTrigger(const CTriggerDesc* p_pkTrigger)
         return false;
     }
     m_vpxTriggers.erase(m_vpxTriggers.begin() + iIndex);
+    return true;
+}
+
+bool CTriggerNode::MoveTrigger(int32_t p_iIndex, bool p_bUp)
+{
+    const int32_t iOther = p_bUp ? p_iIndex - 1 : p_iIndex + 1;
+    if (p_iIndex < 0 || p_iIndex >= NumTriggers() || iOther < 0 || iOther >= NumTriggers()) {
+        return false;
+    }
+    std::swap(m_vpxTriggers[static_cast<size_t>(p_iIndex)], m_vpxTriggers[static_cast<size_t>(iOther)]);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "CmdGoldenSupport.h"
 #include "ModelTestSupport.h"
 #include "zemCmdGameRecords.h"
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 
 #include <gtest/gtest.h>
 

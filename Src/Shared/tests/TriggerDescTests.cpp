@@ -3,7 +3,7 @@
 #include "yem/yPropDB.h"
 #include "yem/yMsgBlock.h"
 #include "zemTriggerDescForms.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // CQuestMgrClient: the shared quest manager with the client's overrides. In
 // the level editor deletions, swaps and edited quests go to the game server;
 // the game mode only receives quests. Quest texts go through the localiser.
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 
 #include <cstdint>
 

@@ -114,7 +114,7 @@ YStr ProfileNameFromUtf16(const uint16_t* p_pkUnits, int32_t p_iCount)
 const YStr& CUserProfile::GetUserName()
 {
     if (m_sUserName.IsEmpty()) {
-        m_sUserName = m_xSettings.GetValueS(kpkProfileUserKey, YStr());
+        m_sUserName = m_xSettings.DB().GetValueS(kpkProfileUserKey, YStr());
     }
     return m_sUserName;
 }
@@ -125,15 +125,17 @@ void CUserProfile::SetUserName(const YStr& p_krName)
         return;
     }
     m_sUserName = p_krName;
-    m_xSettings.SetValueS(kpkProfileUserKey, p_krName);
-    m_xSettings.SetModified();
+    m_xSettings.DB().SetValueS(kpkProfileUserKey, p_krName);
+    m_xSettings.DB().SetModified();
 }
 
 bool CUserProfile::Load(const YStr& p_krFile)
 {
-    if (m_xSettings.Load(p_krFile.c_str()).IsFailed()) {
+    CPropDB xLoaded;
+    if (xLoaded.Load(p_krFile.c_str()).IsFailed()) {
         return false;
     }
+    m_xSettings.ReplaceTree(xLoaded);
     m_sFile = p_krFile;
     m_sUserName.Empty();
     GetUserName();
@@ -146,23 +148,31 @@ bool CUserProfile::Save()
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s: no file to save to", m_sUserName.c_str());
         return false;
     }
-    m_xSettings.SetValueS(kpkProfileUserKey, m_sUserName);
+    m_xSettings.DB().SetValueS(kpkProfileUserKey, m_sUserName);
     // The application-data folder may not exist yet on a new account.
     const int32_t iSlash = std::max(m_sFile.FindRev('/'), m_sFile.FindRev('\\'));
     if (m_pxFiles != nullptr && iSlash > 0 && !m_pxFiles->MakeFolder(m_sFile.Left(iSlash))) {
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile folder for %s not made", m_sFile.c_str());
     }
-    if (m_xSettings.Save(m_sFile.c_str()).IsFailed()) {
+    if (m_xSettings.DB().Save(m_sFile.c_str()).IsFailed()) {
         ZEM::LogPrint(kpkAppChannel, kiLogWarn, "Profile %s not saved", m_sFile.c_str());
         return false;
     }
-    m_xSettings.SetModified(false);
+    m_xSettings.DB().SetModified(false);
     return true;
 }
 
 bool CUserProfile::SaveIfModified()
 {
-    return !m_xSettings.IsModified() || Save();
+    return !m_xSettings.DB().IsModified() || Save();
+}
+
+void CUserProfile::ReplaceSettings(const CPropDB& p_krFrom)
+{
+    if (&p_krFrom != &m_xSettings.DB()) {
+        m_xSettings.ReplaceTree(p_krFrom);
+        m_xSettings.DB().SetModified();
+    }
 }
 
 void CUserProfile::NotifyChanges()

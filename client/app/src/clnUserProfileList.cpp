@@ -114,8 +114,7 @@ bool CUserProfileList::CopyProfile(const YStr& p_krSourceUserName, const YStr& p
         return false;
     }
     const YStr sDestName = pxDest->GetUserName();
-    pxDest->GetPropDB().Clear();
-    pxDest->GetPropDB().Join(pxSource->GetPropDB());
+    pxDest->ReplaceSettings(pxSource->GetPropDB());
     // The tree took the source's name; the target keeps its own.
     pxDest->GetPropDB().SetValueS("UserInfo/UserName", sDestName);
     pxDest->GetPropDB().SetModified();
@@ -298,7 +297,7 @@ void CUserProfileList::TakeRecord(const ZEM::CUserProfileRecord& p_krRecord)
             continue;
         }
         CUserProfile& rxProfile = *m_vpxProfiles[static_cast<size_t>(iIndex)];
-        rxProfile.GetPropDB() = krpxEntry->m_xSettings;
+        rxProfile.ReplaceSettings(krpxEntry->m_xSettings);
         rxProfile.GetPropDB().SetValueS("UserInfo/UserName", krpxEntry->m_sName);
     }
     SetCurrentProfile(p_krRecord.m_sCurrent);

@@ -12,7 +12,7 @@
 #include "zem/zemObjBase.h"
 #include "zemCmdRecords.h"
 #include "zemCmdScape.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -170,7 +170,8 @@ public:
     // A holder borrowing the scalar variable (of the type id), which lives
     // until the calling frame ends; null gives a null result.
     void SetScalarRef(void* p_pVariable, int32_t p_iTypeId);
-    // The string reference result borrows from an object with this life.
+    // The reference result (a string or an object) borrows from an object
+    // with this life.
     void TieResult(CClassInstance::CLifePtr p_pxLife) { m_pxResultLife = std::move(p_pxLife); }
     // Reports the VM error on the context (a bad index: error 6).
     void Raise(int32_t p_iCode) const;
@@ -210,7 +211,7 @@ public:
                                     ? ZslNewReferenceWrapper(GetProcess(), TypeOfGlobal(p_iGlobalId), p_pxObject)
                                     : nullptr;
         if (pxNew != nullptr) {
-            pxNew->TieDataLife(CZslNativeLife<T>::Of(p_pxObject));
+            pxNew->TieDataLife(m_pxResultLife != nullptr ? m_pxResultLife : CZslNativeLife<T>::Of(p_pxObject));
         }
         SetTemporary(pxNew);
     }
@@ -301,6 +302,10 @@ CClassInstance* ZslNewEmptyWrapper(CZSLProcess* p_pxProcess, int32_t p_iTypeId);
 // A new base-library CStringArray owning copies of the texts; null when the
 // process lacks the class.
 CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>& p_krvsTexts);
+// Appends the texts to a script's CStringArray, emptied first unless
+// p_bAppend (up to the script array limit), and gives its new count; -1,
+// nothing changed, for null or another class's instance.
+int32_t ZslFillStringArray(CClassInstance* p_pxArray, const DynArray<YStr>& p_krvsTexts, bool p_bAppend);
 
 // A method whose native is not written yet: one line naming it; false, so
 // the call fails with VM error 3.

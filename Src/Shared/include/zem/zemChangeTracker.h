@@ -2,6 +2,7 @@
 // Named integer values for scripts that remember where they started.
 #include "yem/DynArray.h"
 #include "yem/yStr.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 
@@ -65,12 +66,19 @@ public:
     // The one record handed out for a miss, reset (0, 0, no text) each time:
     // what one caller wrote into it never reaches the next miss.
     static CChangeTracker& Placeholder();
-    void Clear() { m_vxEntries.Clear(); }
+    void Clear()
+    {
+        m_xEntryLife.End();
+        m_vxEntries.Clear();
+    }
+    // What script references to the records are tied to.
+    const CClassInstance::CLifePtr& GetEntryLife() const { return m_xEntryLife.Get(); }
 
 private:
     CChangeTracker& Obtain(const YStr& p_krKey);
 
     DynArray<CChangeTracker> m_vxEntries;
+    CEntryLife m_xEntryLife;
 };
 
 }  // namespace ZEM

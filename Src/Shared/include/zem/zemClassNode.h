@@ -73,6 +73,10 @@ public:
     CClassNode* AddSub(CClassNode* p_pxSub);
     // Gives the node a class record; returns it.
     CObjClassData* MakeClassData();
+    // The fields as scripts use them, in place.
+    int32_t& ScriptType() { return m_iType; }
+    YStr& ScriptName() { return m_sName; }
+    DynArray<CClassNode*>& ScriptSubs() { return m_axSubs; }
 
     // Bytes of the subtree's archive form, computed without writing.
     int32_t GetArchiveSize() const;

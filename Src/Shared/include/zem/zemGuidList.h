@@ -13,9 +13,9 @@ class CGuidList
 {
 public:
     int32_t NumEntries() const { return m_axEntries.NumEntries(); }
-    void Clear() { m_axEntries.Clear(); }
+    void Clear();
     // Appends also a GUID already present.
-    int32_t AddEntry(const CGuid& p_krGuid) { return m_axEntries.AddEntry(p_krGuid); }
+    int32_t AddEntry(const CGuid& p_krGuid);
     // False outside the list; nothing removed.
     bool DeleteEntry(int32_t p_iIndex);
     int32_t FindEntry(const CGuid& p_krGuid) const;
@@ -31,9 +31,12 @@ public:
     bool operator==(const CGuidList& p_krOther) const;
     // Null outside the list.
     CGuid* EntryAt(int32_t p_iIndex);
+    // What script references to the entries are tied to.
+    const CClassInstance::CLifePtr& GetEntryLife() const { return m_xEntryLife.Get(); }
 
 private:
     DynArray<CGuid> m_axEntries;
+    CEntryLife m_xEntryLife;
 };
 
 }  // namespace ZEM

@@ -1,6 +1,7 @@
 #pragma once
 // Plain 32-bit object handles and lists of them, as scripts keep them.
 #include "yem/DynArray.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 
@@ -32,22 +33,25 @@ class CHndlList
 {
 public:
     int32_t NumEntries() const { return m_axEntries.NumEntries(); }
-    void Clear() { m_axEntries.Clear(); }
+    void Clear();
     // False outside the list; nothing removed.
     bool DeleteEntry(int32_t p_iIndex);
     int32_t FindEntry(const CHndl& p_krHndl) const;
     // The index of an equal entry, else the new entry's.
     int32_t Include(const CHndl& p_krHndl);
-    int32_t AddEntry(const CHndl& p_krHndl) { return m_axEntries.AddEntry(p_krHndl); }
+    int32_t AddEntry(const CHndl& p_krHndl);
     bool RemEntry(const CHndl& p_krHndl);
     // New entries hold 0; false (list unchanged) below 0 or above the cap.
     bool Resize(int32_t p_iNewSize);
     // Null outside the list.
     CHndl* EntryAt(int32_t p_iIndex);
     const CHndl* EntryAt(int32_t p_iIndex) const;
+    // What script references to the entries are tied to.
+    const CClassInstance::CLifePtr& GetEntryLife() const { return m_xEntryLife.Get(); }
 
 private:
     DynArray<CHndl> m_axEntries;
+    CEntryLife m_xEntryLife;
 };
 
 }  // namespace ZEM

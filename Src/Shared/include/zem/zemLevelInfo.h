@@ -13,6 +13,8 @@
 #include "zem/zemGameAttribs.h"
 #include "zem/zemPlayerSlot.h"
 #include "zem/zemPlayerSlotID.h"
+#include "zsl/zslPropDBLife.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -127,8 +129,13 @@ public:
     void GetMapSize(int32_t& po_riW, int32_t& po_riH) const;
 
     // ---- generic data ----
-    CPropDB& GetGenericData() { return m_xGenericData; }
-    const CPropDB& GetGenericData() const { return m_xGenericData; }
+    CPropDB& GetGenericData() { return m_xGenericData.DB(); }
+    const CPropDB& GetGenericData() const { return m_xGenericData.DB(); }
+    // The same tree as scripts see it: their node wrappers are tied to the
+    // nodes' lives, which the level ends before it drops nodes.
+    CZslPropDB& GetScriptGenericData() { return m_xGenericData; }
+    // Script wrappers of the level's parts report VM error 4 once it is gone.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
     bool IsMultiplayer() const;
     bool IsTutorial() const;
     int32_t GetMaxPlayers() const;
@@ -199,7 +206,8 @@ private:
     int32_t m_iHumanPlayerMask = -1;
     CColorMap m_xColorMap;
     YImage m_xPicture;
-    CPropDB m_xGenericData;
+    CZslPropDB m_xGenericData;
+    CZslScriptLife m_xScriptLife;
 };
 
 }  // namespace ZEM

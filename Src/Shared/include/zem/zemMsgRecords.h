@@ -6,6 +6,7 @@
 #include "yem/yArc.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 
@@ -21,6 +22,8 @@ struct CSpiritBase
     float m_fRadius = 0.0f;
     int32_t m_iRessurectionValue = 0;
     int64_t m_iStamp = 0;
+    // Script wrappers of the spirit report VM error 4 once it is gone.
+    CRecordLife m_xScriptLife;
 
     // Handle, description, position, owner, radius, stamp, resurrection
     // value.

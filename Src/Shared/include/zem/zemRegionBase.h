@@ -10,6 +10,7 @@
 #include "yem/yRandom.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 
@@ -166,6 +167,12 @@ public:
     // Reading fills a copy and takes it only when the whole region arrived.
     void DoYArc(YArc& p_rxArc);
 
+    // Script wrappers of the region report VM error 4 once it is gone, those
+    // of a sub-region once the sub-regions were added to, removed or
+    // replaced (they live in one array).
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
+    const CClassInstance::CLifePtr& GetSubRegionLife() const { return m_xSubLife.Get(); }
+
     struct TNodeData;
     // Creates and deletes the tree's nodes: the region manager owns them.
     class ITreeOwner
@@ -188,6 +195,8 @@ public:
         DynArray<CGuid> m_axRegions;
         TNodeData* m_pxParent = nullptr;
         DynArray<TNodeData*> m_apxChildren;
+        // Script wrappers of the node report VM error 4 once it is deleted.
+        CRecordLife m_xScriptLife;
 
         int32_t AddRegion(const CRegionBase* p_pxReg);
         int32_t FindRegion(const CRegionBase* p_pxReg) const;
@@ -221,6 +230,8 @@ private:
     YStr m_sDesc;
     uint32_t m_dwColor = 0xFFFFFFFF;
     DynArray<CSubRegion> m_axSubRegions;
+    CRecordLife m_xScriptLife;
+    CEntryLife m_xSubLife;
 };
 
 }  // namespace ZEM

@@ -1,4 +1,4 @@
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 
 namespace ZEM {
 
@@ -9,11 +9,6 @@ CGuid CQuest::NewGuid()
         return CGuid();
     }
     return xGuid;
-}
-
-CQuest* CQuestMgr::NewQuestRef()
-{
-    return NewQuestRef(CQuest::NewGuid());
 }
 
 }  // namespace ZEM

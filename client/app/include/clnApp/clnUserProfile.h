@@ -6,6 +6,8 @@
 #include "yem/yEvtSource.h"
 #include "yem/yPropDB.h"
 #include "yem/yStr.h"
+#include "zsl/zslPropDBLife.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,7 +69,14 @@ public:
     {
     }
 
-    CPropDB& GetPropDB() { return m_xSettings; }
+    CPropDB& GetPropDB() { return m_xSettings.DB(); }
+    // The same tree as scripts see it: their node wrappers end with the
+    // nodes a load or a replacement drops.
+    CZslPropDB& GetScriptPropDB() { return m_xSettings; }
+    // The settings become a copy of the tree (modified).
+    void ReplaceSettings(const CPropDB& p_krFrom);
+    // Script wrappers of the profile report VM error 4 once it is gone.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
     const YStr& GetUserName();
     void SetUserName(const YStr& p_krName);
     // The profile file; set by the list.
@@ -80,7 +89,8 @@ public:
 
 private:
     YStr m_sUserName;
-    CPropDB m_xSettings;
+    CZslPropDB m_xSettings;
+    CZslScriptLife m_xScriptLife;
     YStr m_sFile;
     IUserProfileFiles* m_pxFiles;
 };

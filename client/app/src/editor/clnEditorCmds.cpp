@@ -7,7 +7,7 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdObj.h"
 #include "zemCmdScape.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 #include "zemCmdRecords.h"
 
 namespace cln {

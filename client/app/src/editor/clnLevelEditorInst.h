@@ -8,7 +8,7 @@
 #include "editor/clnScapeMgrLE.h"
 #include "editor/clnUndoBuffer.h"
 #include "yem/yRect.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <cstdint>
 #include <functional>

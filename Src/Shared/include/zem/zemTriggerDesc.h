@@ -6,6 +6,8 @@
 #include "yem/yStr.h"
 #include "zem/zemAttribKeyMgr.h"
 #include "zem/zemAttribs.h"
+#include "zem/zemScriptLives.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,8 @@ public:
     YStr m_sName;
     YStr m_sDesc;
     CAttribs m_xParams;
+    // Script wrappers of the item report VM error 4 once it is deleted.
+    CRecordLife m_xScriptLife;
 };
 
 // True when the key manager defines the type code.
@@ -129,6 +133,8 @@ public:
     YStr m_sDesc;
     RecordList m_vpxConditions;
     RecordList m_vpxActions;
+    // Script wrappers of the trigger report VM error 4 once it is deleted.
+    CZslScriptLife m_xScriptLife;
 
 private:
     static bool DelRecord(RecordList& p_rvpxList, int32_t p_iIndex);

@@ -2,6 +2,7 @@
 // A folder of the trigger tree: references to triggers the manager owns, and
 // owned sub-folders.
 #include "yem/yStr.h"
+#include "zsl/zslScriptLife.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     CTriggerDesc* GetTrigger(int32_t p_iIndex) const;
     bool RemTrigger(const CTriggerDesc* p_pkTrigger);
     void ClearTrigger() { m_vpxTriggers.clear(); }
+    // Swaps the trigger with its neighbour above or below; false, nothing
+    // moved, when either is outside the list.
+    bool MoveTrigger(int32_t p_iIndex, bool p_bUp);
     void SetNodeName(const YStr& p_krName) { m_sName = p_krName; }
     const YStr& GetName() const { return m_sName; }
     bool IsEnabled() const { return m_bEnabled; }
@@ -56,6 +60,26 @@ public:
     std::vector<CTriggerDesc*> m_vpxTriggers;
     CTriggerNode* m_pxParent = nullptr;
     std::vector<std::unique_ptr<CTriggerNode>> m_vpxChildren;
+    // Handles and script wrappers of the folder go null or report VM error 4
+    // once it is deleted.
+    CZslScriptLife m_xScriptLife;
+};
+
+// A script's handle on a folder: the folder while it lives, else null.
+// Copies share the folder; the folder belongs to its manager.
+class CTriggerNodeHandle
+{
+public:
+    CTriggerNodeHandle() = default;
+    explicit CTriggerNodeHandle(CTriggerNode* p_pxNode)
+        : m_pxNode(p_pxNode), m_pxLife(p_pxNode != nullptr ? p_pxNode->m_xScriptLife.Get() : nullptr)
+    {
+    }
+    CTriggerNode* Get() const { return m_pxLife != nullptr && m_pxLife->m_bAlive ? m_pxNode : nullptr; }
+
+private:
+    CTriggerNode* m_pxNode = nullptr;
+    CClassInstance::CLifePtr m_pxLife;
 };
 
 // The sort order of names: digits, then letters of either case, compared as

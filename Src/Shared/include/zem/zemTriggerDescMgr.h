@@ -6,8 +6,8 @@
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
 #include "zem/zemAttribKeyMgr.h"
-#include "zemTriggerDesc.h"
-#include "zemTriggerNode.h"
+#include "zem/zemTriggerDesc.h"
+#include "zem/zemTriggerNode.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +74,7 @@ public:
     bool MoveNode(CTriggerNode* p_pxNode, CTriggerNode* p_pxNewParent);
     // The children go to the parent; not for the root.
     bool DeleteNode(CTriggerNode* p_pxNode);
-    YStr GetNodePath(const CTriggerNode* p_pkNode) const;
+    static YStr GetNodePath(const CTriggerNode* p_pkNode);
     CTriggerNode* FindNodeByPath(const YStr& p_krPath) const;
 
     static bool ValidateExpression(const YStr& p_krText);

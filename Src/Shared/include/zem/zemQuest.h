@@ -6,6 +6,7 @@
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
 #include "zem/zemGameAttribs.h"
+#include "zem/zemScriptLives.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,8 +70,12 @@ public:
 
     void Dump() const;
 
-    // A new sequential id; the null guid when none can be made. (Windows)
+    // A new sequential id; the null guid when none can be made (always
+    // without Windows, with a log line).
     static CGuid NewGuid();
+
+    // Script wrappers of the quest report VM error 4 once it is gone.
+    const CClassInstance::CLifePtr& GetScriptLife() const { return m_xScriptLife.Get(); }
 
 private:
     void SetFlag(const char* p_pkKey, bool p_bOn);
@@ -78,6 +83,7 @@ private:
 
     CQuestMgr* m_pxOwner = nullptr;
     CGuid m_xGuid;
+    CRecordLife m_xScriptLife;
 };
 
 class CQuestMgr : public CEvtSource
@@ -100,7 +106,7 @@ public:
     CQuest* GetQuest(int32_t p_iIndex) const;
     // Exact, case-sensitive name.
     CQuest* GetQuest(const YStr& p_krName) const;
-    CQuest* NewQuestRef();  // (Windows)
+    CQuest* NewQuestRef();
     CQuest* NewQuestRef(const CGuid& p_krGuid);
     int32_t NumQuests() const { return static_cast<int32_t>(m_vxQuests.size()); }
     int32_t FindQuestIndex(const CGuid& p_krGuid) const;
