@@ -36,9 +36,9 @@
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zem/zemObjClassMgrBase.h"
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 #include "zem/zemSoundEventMgr.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 #include "zemWallMap.h"
 
 #include <cstring>

@@ -8,9 +8,9 @@
 #include "zem/zemAnimCtrlNet.h"
 #include "zem/zemRegionBase.h"
 #include "zem/zemVisPath.h"
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 #include "zem/zemSoundEvent.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "zem/zemLevelInfo.h"
 #include "zem/zemObjBase.h"
 #include "zemPackedIntArc.h"
-#include "zemQuest.h"
+#include "zem/zemQuest.h"
 #include "zem/zemSoundEvent.h"
-#include "zemTriggerDescMgr.h"
+#include "zem/zemTriggerDescMgr.h"
 
 #include <chrono>
 #include <algorithm>

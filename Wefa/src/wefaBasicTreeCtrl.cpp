@@ -210,9 +210,7 @@ void CBasicTreeCtrl::Select(CTreeNode* p_pxNode)
 
 int32_t CBasicTreeCtrl::Select(CTreeNode* p_pxNode, bool p_bUnselectRest)
 {
-    if (p_bUnselectRest || !m_xRows.m_bMultiSelect || p_pxNode == nullptr) {
-        Select(p_pxNode);
-    } else if (m_xRows.SelectAdd(p_pxNode)) {
+    if (m_xRows.SelectKeepingRest(p_pxNode, p_bUnselectRest)) {
         InvalidateWindow();
         NotifySelect();
     }

@@ -10,6 +10,23 @@
 
 namespace Weve {
 
+void AddMarkCaption(CWindow& p_rxControl, CStaticCtrl& p_rxCaption)
+{
+    p_rxControl.AddChild(&p_rxCaption);
+    // The caption stands on the control's own background.
+    p_rxCaption.SetBackgroundType(BT_None);
+    p_rxCaption.SetTransparent(true);
+    p_rxCaption.SetMsgHitTest(false);
+}
+
+void PlaceMarkCaption(CStaticCtrl& p_rxCaption, int32_t p_iMarkWidth, int32_t p_iHeight)
+{
+    p_rxCaption.AutoSize(true);
+    // Truncated toward zero.
+    p_rxCaption.SetPos(static_cast<int32_t>(static_cast<int64_t>(p_iMarkWidth) * 3 / 2),
+                       (p_iHeight - p_rxCaption.GetHeight()) / 2);
+}
+
 void SendToSiblings(CWindowHandle p_iParent, CWindowHandle p_iSender, const CEvtClass& p_krId)
 {
     CWindowMgr& rxMgr = CWindowMgr::Get();

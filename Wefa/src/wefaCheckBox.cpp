@@ -1,5 +1,6 @@
 // The check box: states, events, attributes, layout and painting.
 #include "wefa/wefaCheckBox.h"
+#include "wefa/wefaButton.h"
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
@@ -34,12 +35,7 @@ CCheckBox::CCheckBox(const YPnt& p_krPos, bool p_bTristate, const CBitmapPtr& p_
 
 void CCheckBox::Build()
 {
-    AddChild(&m_xCaption);
-    // The caption stands on the control's own background.
-    m_xCaption.SetBackgroundType(BT_None);
-    m_xCaption.SetTransparent(true);
-    // Clicks on the caption belong to the box.
-    m_xCaption.SetMsgHitTest(false);
+    AddMarkCaption(*this, m_xCaption);
     SetTabStop(true);
     SetFrame(true);
 }
@@ -193,10 +189,7 @@ bool CCheckBox::UpdateVisualization()
 
 bool CCheckBox::OnResize()
 {
-    m_xCaption.AutoSize(true);
-    // 1.5 box widths, truncated.
-    m_xCaption.SetPos(static_cast<int32_t>(static_cast<int64_t>(m_iBoxWidth) * 3 / 2),
-                      (GetHeight() - m_xCaption.GetHeight()) / 2);
+    PlaceMarkCaption(m_xCaption, m_iBoxWidth, GetHeight());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The radio button: selection within the parent, events, attributes,
 // layout and painting.
 #include "wefa/wefaRadioButton.h"
+#include "wefa/wefaButton.h"
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
@@ -27,12 +28,7 @@ CRadioButton::CRadioButton(const YPnt& p_krPos, const YStr& p_krText)
 
 void CRadioButton::Build()
 {
-    AddChild(&m_xCaption);
-    // The caption stands on the control's own background.
-    m_xCaption.SetBackgroundType(BT_None);
-    m_xCaption.SetTransparent(true);
-    // Clicks on the caption belong to the button.
-    m_xCaption.SetMsgHitTest(false);
+    AddMarkCaption(*this, m_xCaption);
     SetTabStop(true);
     SetSound(CButton::kpkClickSound);
     SetSoundFailed(CButton::kpkFailSound);
@@ -168,10 +164,7 @@ void CRadioButton::AutoSize(bool p_bMayShrink)
 
 bool CRadioButton::OnResize()
 {
-    m_xCaption.AutoSize(true);
-    // 1.5 mark widths, rounded toward zero.
-    m_xCaption.SetPos(static_cast<int32_t>(static_cast<int64_t>(m_iMarkWidth) * 3 / 2),
-                      (GetHeight() - m_xCaption.GetHeight()) / 2);
+    PlaceMarkCaption(m_xCaption, m_iMarkWidth, GetHeight());
     return true;
 }
 

@@ -94,9 +94,7 @@ void CTreeCtrl2::Select(CNode* p_pxNode)
 
 int32_t CTreeCtrl2::Select(CNode* p_pxNode, bool p_bUnselectRest)
 {
-    if (p_bUnselectRest || !m_xRows.m_bMultiSelect || p_pxNode == nullptr) {
-        Select(p_pxNode);
-    } else if (m_xRows.SelectAdd(p_pxNode)) {
+    if (m_xRows.SelectKeepingRest(p_pxNode, p_bUnselectRest)) {
         InvalidateWindow();
         FireOnSelect();
     }

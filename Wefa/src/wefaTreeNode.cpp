@@ -208,6 +208,14 @@ bool CTreeRows::SelectAdd(CTreeNode* p_pxNode)
     return true;
 }
 
+bool CTreeRows::SelectKeepingRest(CTreeNode* p_pxNode, bool p_bUnselectRest)
+{
+    if (p_bUnselectRest || !m_bMultiSelect || p_pxNode == nullptr) {
+        return Select(p_pxNode);
+    }
+    return SelectAdd(p_pxNode);
+}
+
 bool CTreeRows::UnSelect(CTreeNode* p_pxNode)
 {
     if (p_pxNode == nullptr) {

@@ -205,4 +205,10 @@ private:
 // live sibling nor reach a deleted one.
 void SendToSiblings(CWindowHandle p_iParent, CWindowHandle p_iSender, const CEvtClass& p_krId);
 
+// The caption label of a control with a mark (check box, radio button): a
+// see-through child whose clicks belong to the control, placed 1.5 mark
+// widths from the left and centred in the control's height.
+void AddMarkCaption(CWindow& p_rxControl, CStaticCtrl& p_rxCaption);
+void PlaceMarkCaption(CStaticCtrl& p_rxCaption, int32_t p_iMarkWidth, int32_t p_iHeight);
+
 }  // namespace Weve

@@ -139,6 +139,9 @@ public:
     bool Select(CTreeNode* p_pxNode);
     // Adds an unselected node in multi-selection; true when it changed.
     bool SelectAdd(CTreeNode* p_pxNode);
+    // The trees' select-with-rest rule: the only selected one unless this is
+    // an addition in multi-selection; true when it changed.
+    bool SelectKeepingRest(CTreeNode* p_pxNode, bool p_bUnselectRest);
     // True when the owner has to notify.
     bool UnSelect(CTreeNode* p_pxNode);
     // True when something was selected.
