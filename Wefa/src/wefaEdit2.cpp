@@ -128,17 +128,8 @@ void CEdit2::Paint(CPaintContext& p_rxContext)
     if (pxDevice == nullptr || m_asLines.empty()) {
         return;
     }
-    // Clipped to the inside of the frame; the clip is set in device pixels.
-    const YPnt xOrigin = p_rxContext.GetOrigin();
-    const YRct xOldLocal = p_rxContext.GetClipRect();
-    const YRct xFixed = GetFixedRect();
-    const YRct xFrame = GetFrameSize();
-    const YRct xInner(xFixed.left + xFrame.left, xFixed.top + xFrame.top, xFixed.right - xFrame.right,
-                      xFixed.bottom - xFrame.bottom);
-    YRct xClip;
-    xInner.Intersect(xClip, xOldLocal);
-    p_rxContext.SetClip(
-        YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x, xClip.bottom + xOrigin.y));
+    YRct xOldLocal;
+    ClipToInside(p_rxContext, xOldLocal);
     const int32_t iHeight = ControlFontHeight(m_pxFont);
     const YColor xBlack(0xFF000000u);
     int32_t iY = iHeight;
@@ -146,8 +137,7 @@ void CEdit2::Paint(CPaintContext& p_rxContext)
         p_rxContext.DrawText(m_pxFont, LineX(pxDevice->GetTextWidth(m_pxFont, krLine)), iY, krLine, xBlack);
         iY += iHeight;
     }
-    p_rxContext.SetClip(YRct(xOldLocal.left + xOrigin.x, xOldLocal.top + xOrigin.y, xOldLocal.right + xOrigin.x,
-                             xOldLocal.bottom + xOrigin.y));
+    RestoreClip(p_rxContext, xOldLocal);
 }
 
 }  // namespace Weve

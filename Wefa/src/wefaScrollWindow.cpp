@@ -179,6 +179,27 @@ YRct CScrollWindow2::GetFixedRect() const
     return YRct(-xOffset.x, -xOffset.y, GetWidth() - xOffset.x, GetHeight() - xOffset.y);
 }
 
+YRct CScrollWindow2::ClipToInside(CPaintContext& p_rxContext, YRct& po_rxOldLocal) const
+{
+    po_rxOldLocal = p_rxContext.GetClipRect();
+    const YRct xFixed = GetFixedRect();
+    const YRct xFrame = GetFrameSize();
+    const YRct xInside(xFixed.left + xFrame.left, xFixed.top + xFrame.top, xFixed.right - xFrame.right,
+                       xFixed.bottom - xFrame.bottom);
+    YRct xClip;
+    xInside.Intersect(xClip, po_rxOldLocal);
+    RestoreClip(p_rxContext, xClip);
+    return xClip;
+}
+
+void CScrollWindow2::RestoreClip(CPaintContext& p_rxContext, const YRct& p_krOldLocal)
+{
+    // The clip is set in device pixels.
+    const YPnt xOrigin = p_rxContext.GetOrigin();
+    p_rxContext.SetClip(YRct(p_krOldLocal.left + xOrigin.x, p_krOldLocal.top + xOrigin.y,
+                             p_krOldLocal.right + xOrigin.x, p_krOldLocal.bottom + xOrigin.y));
+}
+
 void CScrollWindow2::Paint(CPaintContext& p_rxContext)
 {
     if (HasFlag(WF_AllWndsTransparent)) {

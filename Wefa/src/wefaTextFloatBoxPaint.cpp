@@ -20,21 +20,11 @@ int32_t TextFloatBoxTrunc(double p_fValue)
 void CTextFloatBox::Paint(CPaintContext& p_rxContext)
 {
     CScrollWindow2::Paint(p_rxContext);
-    const YPnt xOrigin = p_rxContext.GetOrigin();
-    const YRct xOldLocal = p_rxContext.GetClipRect();
-    const YRct xOldDevice(xOldLocal.left + xOrigin.x, xOldLocal.top + xOrigin.y, xOldLocal.right + xOrigin.x,
-                          xOldLocal.bottom + xOrigin.y);
-    const YRct xFixed = GetFixedRect();
-    const YRct xFrame = GetFrameSize();
-    const YRct xClient(xFixed.left + xFrame.left, xFixed.top + xFrame.top, xFixed.right - xFrame.right,
-                       xFixed.bottom - xFrame.bottom);
-    YRct xClip;
-    xClient.Intersect(xClip, xOldLocal);
-    p_rxContext.SetClip(
-        YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x, xClip.bottom + xOrigin.y));
+    YRct xOldLocal;
+    ClipToInside(p_rxContext, xOldLocal);
     RelayoutIfDirty();
     PaintItems(p_rxContext);
-    p_rxContext.SetClip(xOldDevice);
+    RestoreClip(p_rxContext, xOldLocal);
 }
 
 // A colour left pushed by unbalanced items does not outlive the paint.

@@ -238,20 +238,11 @@ void CTreeCtrl2::Paint(CPaintContext& p_rxContext)
     if (pxSkin == nullptr) {
         return;
     }
-    const YPnt xOrigin = p_rxContext.GetOrigin();
-    const YRct xOldLocal = p_rxContext.GetClipRect();
-    const YRct xFixed = GetFixedRect();
-    const YRct xFrame = GetFrameSize();
-    const YRct xClient(xFixed.left + xFrame.left, xFixed.top + xFrame.top, xFixed.right - xFrame.right,
-                       xFixed.bottom - xFrame.bottom);
-    YRct xClip;
-    xClient.Intersect(xClip, xOldLocal);
-    p_rxContext.SetClip(
-        YRct(xClip.left + xOrigin.x, xClip.top + xOrigin.y, xClip.right + xOrigin.x, xClip.bottom + xOrigin.y));
+    YRct xOldLocal;
+    const YRct xClip = ClipToInside(p_rxContext, xOldLocal);
     pxSkin->FillBackground(p_rxContext, xClip, LooksDisabled() ? BG_DisabledEditable : BG_Window);
     m_xRows.Paint(p_rxContext, *pxSkin, LooksDisabled());
-    p_rxContext.SetClip(YRct(xOldLocal.left + xOrigin.x, xOldLocal.top + xOrigin.y, xOldLocal.right + xOrigin.x,
-                             xOldLocal.bottom + xOrigin.y));
+    RestoreClip(p_rxContext, xOldLocal);
 }
 
 }  // namespace Weve

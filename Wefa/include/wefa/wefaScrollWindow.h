@@ -54,6 +54,11 @@ protected:
     void ArrangeBars();
     // The window area moved by the scroll offset: where the fixed background lies.
     YRct GetFixedRect() const;
+    // Narrows the clip to the inside of the frame for painting the content:
+    // answers the narrowed clip (local) and gives the old one (local), which
+    // RestoreClip sets back.
+    YRct ClipToInside(CPaintContext& p_rxContext, YRct& po_rxOldLocal) const;
+    static void RestoreClip(CPaintContext& p_rxContext, const YRct& p_krOldLocal);
 
 private:
     void KeepContentInView(int32_t p_iVisibleWidth, int32_t p_iAreaHeight);
