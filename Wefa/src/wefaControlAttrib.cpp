@@ -9,6 +9,7 @@
 #include "yem/yPathFuncs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace Weve {
@@ -60,6 +61,15 @@ int32_t ControlAttribSize(const YStr& p_krValue)
 bool ControlAttribBool(const YStr& p_krValue)
 {
     return YTextToInt32(p_krValue.c_str()) != 0;
+}
+
+bool ControlRealFinite(double p_fValue, const char* p_pkOperation)
+{
+    if (std::isfinite(p_fValue)) {
+        return true;
+    }
+    YLogHook::Log(kpkControlsLogChannel, kiLogWarn, "%s: the value is not a finite number, refused", p_pkOperation);
+    return false;
 }
 
 bool ControlLoadBitmap(CBitmapPtr& po_rxBitmap, const YStr& p_krName)

@@ -32,6 +32,10 @@ YStr ControlColorText(const YColor& p_krColor);
 // window attributes.
 int32_t ControlAttribSize(const YStr& p_krValue);
 bool ControlAttribBool(const YStr& p_krValue);
+// False, with a log line naming the operation, for a NaN or an infinity:
+// a NaN never equals the stored value, so it would announce a change on
+// every call.
+bool ControlRealFinite(double p_fValue, const char* p_pkOperation);
 // Picture names stay below the UI data folder: a refused name or a picture
 // that does not load leaves the reference empty. False when it is empty.
 bool ControlLoadBitmap(CBitmapPtr& po_rxBitmap, const YStr& p_krName);
