@@ -1,6 +1,7 @@
 // The frame window: construction, style and attributes, default buttons,
 // closing and its settings.
 #include "wefa/wefaFrameWindow.h"
+#include "wefa/wefaVisMetrics.h"
 
 #include "wefa/wefaWindowMgr.h"
 #include "wefaControlAttrib.h"
