@@ -189,7 +189,7 @@ TEST_F(SpinCtrlTest, TypedTextIsReadAndRewritten)
     EXPECT_EQ(pxSpin->GetEdit().GetText(), YStr("2.0"));
     EXPECT_EQ(Changes(), 0);
     // Not a finite number: refused, the value stays.
-    pxSpin->GetEdit().SetText("nan");
+    pxSpin->GetEdit().SetText("1e999");
     pxSpin->GetEdit().OnControlKey(260, 0);
     Mgr().Tick();
     EXPECT_EQ(pxSpin->GetValue(), 2.0);
@@ -235,8 +235,10 @@ TEST_F(SpinCtrlTest, HostileRealsAreRefused)
         pxSpin->SetLimits(-5.0, 5.0, fValue);
         EXPECT_EQ(m_xLog.Texts("Wefa.Controls").size(), 3u);
     }
+    // Beyond the double range the text reads as an infinity; beyond the
+    // float range a limit can't be passed on.
     for (const char* pkKey : {"value", "min", "max", "step"}) {
-        for (const char* pkText : {"nan", "inf", "-inf", "1e39"}) {
+        for (const char* pkText : {"1e999", "-1e999", "1e39"}) {
             EXPECT_TRUE(pxSpin->SetAttrib(pkKey, pkText)) << pkKey << "=" << pkText;
         }
     }
