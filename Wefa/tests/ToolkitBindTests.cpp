@@ -216,6 +216,23 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CEdit", 152, "SetWordWrap", 1, false}, {"CScriptView", 153, "constructor", 2, false},
     {"CEdit2", 138, "constructor", 2, false}, {"CEdit2", 141, "SetFont", 3, false},
     {"CEdit2", 144, "SetTextIndent", 1, false},
+    {"CScrollBar", 0, "constructor", 0, false}, {"CScrollBar", 130, "constructor", 3, false},
+    {"CScrollBar", 132, "GetScrollLimit", 0, false}, {"CScrollBar", 141, "SetStyle", 1, false},
+    {"CSpinCtrl", 0, "constructor", 0, false}, {"CSpinCtrl", 130, "constructor", 1, false},
+    {"CSpinCtrl", 131, "OnChange", 0, false}, {"CSpinCtrl", 133, "SetStyle", 1, false},
+    {"CSpinCtrlNumber", 0, "constructor", 0, false}, {"CSpinCtrlNumber", 130, "", 0, false},
+    {"CSpinCtrlNumber", 131, "OnChange", 0, false}, {"CSpinCtrlNumber", 134, "constructor", 6, false},
+    {"CSpinCtrlNumber", 136, "GetLimitsInt", 3, false}, {"CSpinCtrlNumber", 141, "SetLimits", 3, false},
+    {"CSpinCtrlNumber", 143, "SetValue", 1, false},
+    {"CSpinCtrlText", 0, "constructor", 0, false}, {"CSpinCtrlText", 59, "GetText", 0, false},
+    {"CSpinCtrlText", 130, "constructor", 1, false}, {"CSpinCtrlText", 134, "AddItem", 1, false},
+    {"CSpinCtrlText", 141, "SelectNextItemBeginningWithChar", 1, false},
+    {"CSlider", 0, "constructor", 0, false}, {"CSlider", 130, "constructor", 3, false},
+    {"CSlider", 134, "OnChange", 0, false}, {"CSlider", 137, "SetStyle", 1, false},
+    {"CProgressBar", 0, "constructor", 0, false}, {"CProgressBar", 32, "", 0, false},
+    {"CProgressBar", 97, "", 0, false}, {"CProgressBar", 99, "SetBackgroundColor", 1, false},
+    {"CProgressBar", 130, "constructor", 1, false}, {"CProgressBar", 134, "OnChange", 0, false},
+    {"CProgressBar", 136, "SetBitmaps", 2, false}, {"CProgressBar", 139, "SetVertical", 1, false},
 };
 // clang-format on
 
@@ -416,7 +433,7 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    std::unique_ptr<CClassInstance> pxBar(Desc("CProgressBar")->NewInstance());
+    std::unique_ptr<CClassInstance> pxBar(Desc("CTabCtrl")->NewInstance());
     EXPECT_FALSE(pxBar->CallMethod(130, &m_rxProcess.GetDefCtx()));
     EXPECT_FALSE(pxBar->CallMethod(0, &m_rxProcess.GetDefCtx()));
 }
