@@ -18,9 +18,14 @@
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaProgressBar.h"
 #include "wefa/wefaRadioButton.h"
 #include "wefa/wefaScrollBar.h"
+#include "wefa/wefaSlider.h"
+#include "wefa/wefaSpinCtrlNumber.h"
+#include "wefa/wefaSpinCtrlText.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaTabCtrl.h"
 #include "wefa/wefaToggleButton.h"
 #include "wefa/wefaTrackBar.h"
 #include "wefa/wefaTrackElement.h"
@@ -28,6 +33,7 @@
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yPropDB.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -46,6 +52,26 @@ const char* const kapkFrameClasses[] = {"CFrame",        "CFrameWindow", "CCheck
 const char* const kapkEditClasses[] = {"CEdit", "CEdit2"};
 constexpr int32_t kiEditClassFirst =
     kiControlClassCount + static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*));
+// The value controls and the tab control follow the edits.
+const char* const kapkValueClasses[] = {"CSpinCtrl", "CSpinCtrlNumber", "CSpinCtrlText",
+                                        "CSlider",   "CProgressBar",    "CTabCtrl"};
+constexpr int32_t kiValueClassFirst = kiEditClassFirst + static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*));
+
+Weve::CWindow* ValueTextSpin()
+{
+    auto* pxSpin = new Weve::CSpinCtrlText();
+    pxSpin->AddItem("one");
+    pxSpin->AddItem("two");
+    return pxSpin;
+}
+
+Weve::CWindow* ValueTabs()
+{
+    auto* pxTabs = new Weve::CTabCtrl();
+    pxTabs->AddTab("one");
+    pxTabs->AddTab("two", nullptr, false, "tip");
+    return pxTabs;
+}
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -69,6 +95,12 @@ public:
         for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*)); ++i) {
             if (p_krName == kapkEditClasses[i]) {
                 po_riTypeId = kiEditClassFirst + i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkValueClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkValueClasses[i]) {
+                po_riTypeId = kiValueClassFirst + i;
                 return true;
             }
         }
@@ -120,6 +152,18 @@ public:
             return new Weve::CEdit();
         case kiEditClassFirst + 1:
             return new Weve::CEdit2();
+        case kiValueClassFirst:
+            return new Weve::CSpinCtrl();
+        case kiValueClassFirst + 1:
+            return new Weve::CSpinCtrlNumber();
+        case kiValueClassFirst + 2:
+            return ValueTextSpin();
+        case kiValueClassFirst + 3:
+            return new Weve::CSlider();
+        case kiValueClassFirst + 4:
+            return new Weve::CProgressBar();
+        case kiValueClassFirst + 5:
+            return ValueTabs();
         default:
             return new Weve::CWindow();
         }
@@ -170,6 +214,7 @@ const char* const kapkControlKeys[] = {"text",
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};
+const char* const kapkValueKeys[] = {"value", "min", "max", "step", "decimals", "vertical", "range"};
 
 void ControlColorCheck(const YStr& p_krValue)
 {
@@ -181,6 +226,27 @@ void ControlColorCheck(const YStr& p_krValue)
     }
     for (int32_t iPart : aiParts) {
         if (iPart < 0 || iPart > 255) {
+            __builtin_trap();
+        }
+    }
+}
+
+// A number spin control keeps its value within its limits, and its limits
+// finite; a slider's position within its range.
+void ValueReadBack(const Weve::CWindow& p_krWindow)
+{
+    for (const char* pkKey : kapkValueKeys) {
+        YStr sValue;
+        p_krWindow.GetAttrib(pkKey, sValue);
+    }
+    if (const auto* pkSpin = dynamic_cast<const Weve::CSpinCtrlNumber*>(&p_krWindow)) {
+        if (!std::isfinite(pkSpin->GetMin()) || !std::isfinite(pkSpin->GetMax()) || !std::isfinite(pkSpin->GetStep()) ||
+            pkSpin->GetMax() < pkSpin->GetMin()) {
+            __builtin_trap();
+        }
+    }
+    if (const auto* pkSlider = dynamic_cast<const Weve::CSlider*>(&p_krWindow)) {
+        if (pkSlider->GetSliderPos() < 0 || pkSlider->GetSliderPos() > pkSlider->GetSliderRange()) {
             __builtin_trap();
         }
     }
@@ -202,6 +268,7 @@ void ControlReadBack(const Weve::CWindow& p_krWindow, int32_t p_iDepth)
         YStr sValue;
         p_krWindow.GetAttrib(pkKey, sValue);
     }
+    ValueReadBack(p_krWindow);
     for (int32_t i = 0; i < p_krWindow.NumChildWindows() && p_iDepth < Weve::CWindow::kiMaxTreeDepth; ++i) {
         if (const Weve::CWindow* pkChild = p_krWindow.GetChildWindow(i); pkChild != nullptr) {
             ControlReadBack(*pkChild, p_iDepth + 1);

@@ -344,6 +344,11 @@ def control_attribs():
     put("control_attribs", "edits", u8(90) + b"Root {\n\tE {\n\t\ttype = 'CEdit'\n\t\ttextlimit = '4'\n"
         b"\t\ttext = 'a:b\\\\c'\n\t\tmultiline = '1'\n\t\tfilesyssafe = '1'\n\t\treadonly = '7'\n\t}\n"
         b"\tF {\n\t\ttype = 'CEdit2'\n\t\ttext = 'one\\\\ntwo, three four'\n\t}\n}\n")
+    put("control_attribs", "value_controls", u8(90) + b"Root {\n\tN {\n\t\ttype = 'CSpinCtrlNumber'\n"
+        b"\t\tmax = '1e39'\n\t\tmin = '-2.5'\n\t\tdecimals = '1000000'\n\t\tvalue = 'nan'\n\t}\n"
+        b"\tT {\n\t\ttype = 'CSpinCtrlText'\n\t}\n\tS {\n\t\ttype = 'CSlider'\n\t\trange = '2147483647'\n"
+        b"\t\tvertical = '1'\n\t}\n\tP {\n\t\ttype = 'CProgressBar'\n\t\tvertical = '1'\n\t}\n"
+        b"\tB {\n\t\ttype = 'CTabCtrl'\n\t}\n\tC {\n\t\ttype = 'CSpinCtrl'\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----
