@@ -113,6 +113,9 @@ panel_probe+=(--probe 172,300,255,255,255,8 --probe 178,268,171,171,171,8)
 # The panel's edit (at (165, 240) in it, 145 x 25) on the skin's window
 # colour, right of its text "type here".
 panel_probe+=(--probe 310,272,255,255,255,8)
+# The panel's progress bar (at (165, 275) in it, 145 x 20) at 60 of 100:
+# its filled part in the bar's own magenta.
+panel_probe+=(--probe 200,305,255,0,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

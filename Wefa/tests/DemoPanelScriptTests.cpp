@@ -8,7 +8,9 @@
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaPane.h"
+#include "wefa/wefaProgressBar.h"
 #include "wefa/wefaRadioButton.h"
+#include "wefa/wefaSlider.h"
 #include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaTreeCtrl.h"
 
@@ -58,7 +60,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 360);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 10);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 12);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -130,5 +132,24 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     // Right of the scroll window, below the main job's probe of the panel's blue at (180, 220).
     EXPECT_GT(pxEdit->GetPos().x, pxScroll->GetPos().x + pxScroll->GetWidth());
     EXPECT_GT(pxEdit->GetPos().y, 220);
+    // Below the edit, clear of the scroll window.
+    auto* pxProgress = ChildAs<CProgressBar>(pxPanel, 10);
+    ASSERT_NE(pxProgress, nullptr);
+    EXPECT_EQ(pxProgress->GetProgress(), 60.0f);
+    EXPECT_EQ(pxProgress->GetRange(), 100.0f);
+    EXPECT_EQ(pxProgress->GetBarColor().GetARGB(), 0xFFFF00FFu);
+    EXPECT_EQ(pxProgress->GetWidth(), 145);
+    EXPECT_GE(pxProgress->GetPos().y, pxEdit->GetPos().y + pxEdit->GetHeight());
+    auto* pxSlider = ChildAs<CSlider>(pxPanel, 11);
+    ASSERT_NE(pxSlider, nullptr);
+    EXPECT_EQ(pxSlider->GetSliderRange(), 10);
+    EXPECT_EQ(pxSlider->GetSliderPos(), 5);
+    EXPECT_GE(pxSlider->GetPos().y, pxProgress->GetPos().y + pxProgress->GetHeight());
+    for (int32_t i = 10; i < 12; ++i) {
+        const YRct xRect = pxPanel->GetChildWindow(i)->GetAbsRect();
+        EXPECT_GT(xRect.left, pxScroll->GetAbsRect().right) << i;
+        EXPECT_LE(xRect.right, pxPanel->GetAbsRect().right) << i;
+        EXPECT_LE(xRect.bottom, pxPanel->GetAbsRect().bottom) << i;
+    }
     EXPECT_EQ(m_iScriptErrors, 0);
 }
