@@ -158,6 +158,8 @@ TEST_F(TabCtrlTest, HeaderClicksAndTooltips)
     ASSERT_GT(iSecond, 0);
     ASSERT_GT(iThird, iSecond);
     const YPnt xAbs = pxTabs->GetAbsPos();
+    Feed({{kiInMove, xAbs.x + HeaderX(*pxTabs, 0) + 1, xAbs.y + 3}});
+    EXPECT_EQ(pxTabs->GetToolTipText(), YStr("first tip"));
     Feed({{kiInMove, xAbs.x + iSecond + 1, xAbs.y + 3}});
     EXPECT_EQ(pxTabs->GetToolTipText(), YStr("second tip"));
     Feed({{kiInLDown, xAbs.x + iSecond + 1, xAbs.y + 3}, {kiInLUp, xAbs.x + iSecond + 1, xAbs.y + 3}});
@@ -166,10 +168,6 @@ TEST_F(TabCtrlTest, HeaderClicksAndTooltips)
     EXPECT_EQ(pxTabs->GetToolTipText(), YStr());
     Feed({{kiInLDown, xAbs.x + iThird + 1, xAbs.y + 3}, {kiInLUp, xAbs.x + iThird + 1, xAbs.y + 3}});
     EXPECT_EQ(pxTabs->GetCurrentTab(), 2);
-    const int32_t iFirst = HeaderX(*pxTabs, 0);
-    ASSERT_GE(iFirst, 0);
-    Feed({{kiInMove, xAbs.x + iFirst + 1, xAbs.y + 3}});
-    EXPECT_EQ(pxTabs->GetToolTipText(), YStr("first tip"));
     // Below the headers nothing is hit.
     Feed({{kiInLDown, xAbs.x + 5, xAbs.y + 150}, {kiInLUp, xAbs.x + 5, xAbs.y + 150}});
     EXPECT_EQ(pxTabs->GetCurrentTab(), 2);

@@ -262,5 +262,6 @@ class CBadSpin inherit CWindow
     enddestructor
 endclass
 )zsl");
-    EXPECT_NE(sError.find("invalid function arguments 'CSpinCtrlNumber.constructor@point'"), std::string::npos) << sError;
+    EXPECT_NE(sError.find("invalid function arguments 'CSpinCtrlNumber.constructor@point'"), std::string::npos)
+        << sError;
 }
