@@ -99,8 +99,7 @@ void ZslNative_CEvt_AbandonGame_Send()
 // The server keeps no graphic set of the client's.
 void ZslNative_CEvt_LoadGraphicSet_Send(const YStr&) {}
 
-void ZslNative_CEvt_GamePlayCommand_Send(const CClntHndl& p_xSubject, const YStr& p_sCommand,
-                                         const YStr& p_sMiscParams)
+void ZslNative_CEvt_GamePlayCommand_Send(const CClntHndl& p_xSubject, const YStr& p_sCommand, const YStr& p_sMiscParams)
 {
     bnd::SendGamePlayCommand(p_xSubject, p_sCommand, nullptr, Vec3(0.0F, 0.0F, 0.0F), p_sMiscParams);
 }

@@ -106,8 +106,7 @@ TEST_F(BndClientEvents, ShortTextAndEmptyCommandsCarryTheirNumberAndPayload)
     const SCase kaxCases[] = {
         {[] { return bnd::SendShortTextEvent(ZEM::kiSGameLoadLevel, YStr("")); }, 2, {0, 0}},
         {[] { return bnd::SendShortTextEvent(ZEM::kiSGameGenericEvent, YStr("ab")); }, 21, {2, 'a', 'b', 0}},
-        {[&] { return bnd::SendShortTextEvent(ZEM::kiSGameSaveReplay, YStr(ks300.c_str())); }, 84,
-         ShortText(255, 'x')},
+        {[&] { return bnd::SendShortTextEvent(ZEM::kiSGameSaveReplay, YStr(ks300.c_str())); }, 84, ShortText(255, 'x')},
         {[] { return bnd::SendShortTextEvent(ZEM::kiSGameLoadReplay, YStr(std::string(255, 'y').c_str())); }, 82,
          ShortText(255, 'y')},
         {[] { return bnd::SendAiGenericStringEvent(YStr("ai")); }, 52, {2, 'a', 'i', 0}},
@@ -214,8 +213,8 @@ TEST_F(BndClientEvents, QuestSettingsAreWrittenBeforeTheirMessage)
     bnd::SendSaveQuestWindowSettings(4, 7, 10, 11, 20, 21);
     ASSERT_EQ(m_xLink.m_vxSent.size(), 3U);
     EXPECT_EQ(m_xLink.m_viSelItemAtSend.back(), 7);
-    const std::pair<const char*, int32_t> kaxKeys[] = {{"SelectedItem", 7}, {"QuestSPX", 10}, {"QuestSPY", 11},
-                                                       {"DescSPX", 20},     {"DescSPY", 21}};
+    const std::pair<const char*, int32_t> kaxKeys[] = {
+        {"SelectedItem", 7}, {"QuestSPX", 10}, {"QuestSPY", 11}, {"DescSPX", 20}, {"DescSPY", 21}};
     for (const auto& krKey : kaxKeys) {
         const std::string ksPath = std::string("ClientSettings/4/QuestWindow/") + krKey.first;
         EXPECT_EQ(m_xLink.m_xSettings.GetValueI(ksPath.c_str(), -1), krKey.second) << ksPath;

@@ -131,9 +131,7 @@ TEST_F(BndClientScript, QuestWindowSettingsTakeThePointsApart)
 class BndClientRegistration : public ::testing::Test
 {
 protected:
-    BndClientRegistration() : m_rxProcess((m_xSystem.CreateProcess(cln::kiClientLibFlags), *m_xSystem.GetProcess()))
-    {
-    }
+    BndClientRegistration() : m_rxProcess((m_xSystem.CreateProcess(cln::kiClientLibFlags), *m_xSystem.GetProcess())) {}
     void SetUp() override { ASSERT_TRUE(bnd::RegisterClassBatches(m_rxProcess, cln::EScriptRun::Game)); }
     CClassDesc* Desc(const char* p_pkName)
     {
@@ -151,14 +149,35 @@ protected:
     CZSLProcess& m_rxProcess;
 };
 
-const char* const kapkBndEvents[] = {
-    "CEvt_LoadLevelPreview", "CEvt_StartGame", "CEvt_RestartGame", "CEvt_CloseGame", "CEvt_AbandonGame",
-    "CEvt_LoadGraphicSet", "CEvt_GamePlayCommand", "CEvt_AquirePlayerSlot", "CEvt_ClientDisconnect",
-    "CEvt_PlaceObj", "CEvt_PlaceWall", "CEvt_ChatMsg", "CEvt_GenericEvent", "CEvt_GenericLongStringEvent",
-    "CEvt_AiGenericStringEvent", "CEvt_RequestLevelInfo", "CEvt_DemoFlyThrough", "CEvt_LoadLevel",
-    "CEvt_SaveLevel", "CEvt_SaveReplay", "CEvt_LoadReplay", "CEvt_OnDialogSceneStart", "CEvt_OnDialogSceneEnd",
-    "CEvt_ChangePlayerSlot", "CEvt_PointBuyResult", "CEvt_UpdateSelectionGroup", "CEvt_SetPyramidSlotID",
-    "CEvt_SaveQuestWindowSettings", "CEvt_SaveGuestStates"};
+const char* const kapkBndEvents[] = {"CEvt_LoadLevelPreview",
+                                     "CEvt_StartGame",
+                                     "CEvt_RestartGame",
+                                     "CEvt_CloseGame",
+                                     "CEvt_AbandonGame",
+                                     "CEvt_LoadGraphicSet",
+                                     "CEvt_GamePlayCommand",
+                                     "CEvt_AquirePlayerSlot",
+                                     "CEvt_ClientDisconnect",
+                                     "CEvt_PlaceObj",
+                                     "CEvt_PlaceWall",
+                                     "CEvt_ChatMsg",
+                                     "CEvt_GenericEvent",
+                                     "CEvt_GenericLongStringEvent",
+                                     "CEvt_AiGenericStringEvent",
+                                     "CEvt_RequestLevelInfo",
+                                     "CEvt_DemoFlyThrough",
+                                     "CEvt_LoadLevel",
+                                     "CEvt_SaveLevel",
+                                     "CEvt_SaveReplay",
+                                     "CEvt_LoadReplay",
+                                     "CEvt_OnDialogSceneStart",
+                                     "CEvt_OnDialogSceneEnd",
+                                     "CEvt_ChangePlayerSlot",
+                                     "CEvt_PointBuyResult",
+                                     "CEvt_UpdateSelectionGroup",
+                                     "CEvt_SetPyramidSlotID",
+                                     "CEvt_SaveQuestWindowSettings",
+                                     "CEvt_SaveGuestStates"};
 
 TEST_F(BndClientRegistration, EventClassesFollowTheirOffsetsAndServeOnlyTheirSlots)
 {

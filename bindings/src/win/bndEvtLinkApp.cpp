@@ -49,8 +49,8 @@ public:
     {
         const CClient* pkMode = Mode();
         if (pkMode == nullptr ||
-            !ReadLevelCamera(pkMode->GetLevelDataText("ClientSettings/0/Camera/Eye"),
-                             pkMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), po_rvEye, po_rvLookAt)) {
+            !cln::ReadLevelCamera(pkMode->GetLevelDataText("ClientSettings/0/Camera/Eye"),
+                                  pkMode->GetLevelDataText("ClientSettings/0/Camera/LookAt"), po_rvEye, po_rvLookAt)) {
             po_rvEye = Vec3(0.0F, 0.0F, 0.0F);
             po_rvLookAt = Vec3(0.0F, 0.0F, 0.0F);
         }
