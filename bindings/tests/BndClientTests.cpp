@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -206,7 +207,26 @@ TEST_F(BndClientRegistration, EventClassesFollowTheirOffsetsAndServeOnlyTheirSlo
     EXPECT_EQ(Desc("CObjList")->m_iTypeId, kiBase + 79);
     EXPECT_EQ(SlotName(Desc("CClntHndl"), 2), "op_Assign");
     EXPECT_EQ(SlotName(Desc("CObjList"), 2), "op_Assign");
-    EXPECT_EQ(Desc("CEvt_GamePlayCommand")->m_xMethods.GetSlotCount(), 7);
+    // Slot names as compiled scripts call them; "*" marks a static one.
+    const std::pair<const char*, std::vector<std::string>> kaxSlots[] = {
+        {"CClntHndl",
+         {"constructor", "destructor", "op_Assign", "AsInt", "GetObj", "Invalidate", "IsValid", "op_NotEqual",
+          "op_Assign", "op_Equal"}},
+        {"CEvt_GamePlayCommand", {"constructor", "destructor", "", "*Send", "*Send", "*Send", "*Send"}},
+        {"CEvt_DemoFlyThrough", {"constructor", "destructor", "", "*SendDoneMessage", "*SendStartRequest"}},
+    };
+    for (const auto& [pkName, kvsSlots] : kaxSlots) {
+        CClassDesc* pxClass = Desc(pkName);
+        ASSERT_NE(pxClass, nullptr) << pkName;
+        EXPECT_EQ(pxClass->m_xMethods.GetSlotCount(), static_cast<int32_t>(kvsSlots.size())) << pkName;
+        for (size_t i = 0; i < kvsSlots.size(); ++i) {
+            const int32_t iSlot = static_cast<int32_t>(i);
+            const bool bStatic = !kvsSlots[i].empty() && kvsSlots[i][0] == '*';
+            EXPECT_EQ(SlotName(pxClass, iSlot), bStatic ? kvsSlots[i].substr(1) : kvsSlots[i]) << pkName << iSlot;
+            const CMethodEntry* pkEntry = pxClass->m_xMethods.GetEntry(iSlot);
+            EXPECT_EQ(pkEntry != nullptr && pkEntry->IsStatic(), bStatic) << pkName << iSlot;
+        }
+    }
     EXPECT_EQ(Desc("CObjList")->m_xMethods.GetSlotCount(), 24);
 }
 
