@@ -1,8 +1,8 @@
 #include "bindings/bndBatches.h"
 
+#include "bindings/bndClient.h"
 #include "bindings/bndEngineLogic.h"
 #include "bindings/bndShared.h"
-#include "clnApp/clnClientWrap.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
 #include "yem/yStr.h"
@@ -24,10 +24,9 @@ bool BndRegisterEngineLogic(CZSLProcess& p_rxProcess)
     return bnd::RegisterEngineLogicClasses(p_rxProcess);
 }
 
-// The client batch keeps the landed CClientWrap module.
 bool BndRegisterClient(CZSLProcess& p_rxProcess)
 {
-    return cln::RegisterClientNatives(p_rxProcess);
+    return bnd::RegisterClientClasses(p_rxProcess);
 }
 
 bool BndRegisterShared(CZSLProcess& p_rxProcess)

@@ -3,6 +3,7 @@
 // to the launcher's settings, and otherwise builds the application, opens
 // its window and runs the loop.
 #include "bindings/bndBatches.h"
+#include "bindings/bndClientEvents.h"
 #include "clnApp/clnAppSwitches.h"
 #include "clnApp/clnAppTitle.h"
 #include "zem/zemAddOnMgr.h"
@@ -99,6 +100,7 @@ int WINAPI WinMain(HINSTANCE p_pxInstance, HINSTANCE p_pxPrevious, LPSTR p_pkCmd
     YLog::Get().SetOutput(&MainLogOutput);
     // Every script process (modes and "-compile") gets its classes from here.
     bnd::InstallClassBatches();
+    bnd::InstallAppEvtLink();
     YConfig& rxConfig = YConfig::GetGlobal();
     YConfig::SetNoCreate(rxConfig.GetSetB("Global/KeepDefaults", true));
     const char* pkRaw = GetCommandLineA();

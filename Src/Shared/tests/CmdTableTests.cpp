@@ -360,6 +360,6 @@ TEST(CmdTable, RowsAreFoundByTagAndNumber)
             EXPECT_EQ(FindCmdRow(xBlock.Get()), &krRow) << RowName(eChannel, krRow);
         }
     }
-    EXPECT_EQ(FindCmdRow(ECmdChannel::SGameCmd, 40), nullptr);
+    EXPECT_EQ(FindCmdRow(ECmdChannel::SGameCmd, 38), nullptr);
     EXPECT_EQ(FindCmdRow(CHeapBlock(CEvtClass::MakeChannelTag("XOther"), 0, Bytes(4, 0), 4).Get()), nullptr);
 }
