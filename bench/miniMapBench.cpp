@@ -1,7 +1,9 @@
 // The minimap's content update of a 128 x 128-block map with every cell
 // dirty against a plain loop writing the same texel colours from classes
-// worked out before; and the dots of 5,000 units against a loop over the
-// same list doing only the window mapping and the bounds test.
+// worked out before (a new colour table; and, for the figure, new heights
+// everywhere, which samples and classifies every texel again); and the dots
+// of 5,000 units against a loop over the same list doing only the window
+// mapping and the bounds test.
 #include "benchHarness.h"
 #include "clnWorld/clnMiniMap.h"
 #include "veskGfx/veskTerrain.h"
@@ -22,7 +24,7 @@ public:
     bool HasTerrain() const override { return true; }
     int32_t GetMapWidth() const override { return kiBenchMap; }
     int32_t GetMapHeight() const override { return kiBenchMap; }
-    float GetHeight(float p_fX, float p_fY) const override { return (p_fX * 0.01f) + (p_fY * 0.02f); }
+    float GetHeight(float p_fX, float p_fY) const override { return (p_fX * 0.01f) + (p_fY * 0.02f) + m_fLift; }
     int32_t GetCellClass(float p_fX, float) const override { return p_fX > 2000.0f ? 4 : 0; }
     float GetWaterLevel() const override { return 5.0f; }
     bool HasTemplateOverride() const override { return false; }
@@ -56,6 +58,8 @@ public:
     cln::IMiniMapDevice* GetDevice() override { return nullptr; }
 
     std::vector<cln::SMiniMapObject> m_vxUnits;
+    // Raised between rounds: every texel's height changes.
+    float m_fLift = 0.0f;
 };
 
 YImage BenchTable()
@@ -103,6 +107,19 @@ int main()
         aiColours[i] = cln::CMiniMap::To4444(xMap.GetTableColor(i % 21, i / 21));
     }
     std::vector<uint16_t> viOut(static_cast<size_t>(iEdge) * iEdge);
+    const auto kPlainLoop = [&] {
+        // Scape, passability and forest: three layers of texels.
+        for (int32_t iLayer = 0; iLayer < 3; ++iLayer) {
+            for (int32_t iRow = 0; iRow < iH; ++iRow) {
+                uint16_t* piOut = viOut.data() + static_cast<size_t>(iRow) * iEdge;
+                const uint8_t* pkiIn = viColumns.data() + static_cast<size_t>(iRow) * iW;
+                for (int32_t iCol = 0; iCol < iW; ++iCol) {
+                    piOut[iCol] = aiColours[pkiIn[iCol] + 15 * iLayer];
+                }
+            }
+            bench::Keep(viOut[5]);
+        }
+    };
     bench::Report(
         "content update 128 blocks", "plain texel loop", 5,
         [&] {
@@ -110,19 +127,16 @@ int main()
             xMap.OnUpdateContent();
             bench::Keep(xMap.GetLayerTexel(cln::CMiniMap::kiLayerScape, 5, 5));
         },
+        kPlainLoop);
+    bench::Report(
+        "content update new terrain", "plain texel loop", 5,
         [&] {
-            // Scape, passability and forest: three layers of texels.
-            for (int32_t iLayer = 0; iLayer < 3; ++iLayer) {
-                for (int32_t iRow = 0; iRow < iH; ++iRow) {
-                    uint16_t* piOut = viOut.data() + static_cast<size_t>(iRow) * iEdge;
-                    const uint8_t* pkiIn = viColumns.data() + static_cast<size_t>(iRow) * iW;
-                    for (int32_t iCol = 0; iCol < iW; ++iCol) {
-                        piOut[iCol] = aiColours[pkiIn[iCol] + 15 * iLayer];
-                    }
-                }
-                bench::Keep(viOut[5]);
-            }
-        });
+            xHost.m_fLift += 1.0f;
+            xMap.Update();
+            xMap.OnUpdateContent();
+            bench::Keep(xMap.GetLayerTexel(cln::CMiniMap::kiLayerScape, 5, 5));
+        },
+        kPlainLoop);
 
     for (int32_t i = 0; i < kiBenchUnits; ++i) {
         xMap.AddObject(CClntHndl(i));

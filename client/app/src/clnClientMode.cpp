@@ -1,6 +1,7 @@
 // CClient's operations: the connection events, the reset and the "SRegions"
 // channel.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnObjMgr.h"
@@ -75,6 +76,9 @@ void CClient::OnServerClosed()
         m_pxObjMgr->DeleteAllObjs();
     }
     ResetGame();
+    if (ms_pxConMgr != nullptr) {
+        ms_pxConMgr->SetLetTheGamesBegin(false);
+    }
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnServerClosed();
     }

@@ -31,6 +31,7 @@ void ModeInitTrace(bool p_bTrace, const char* p_pkText)
 }  // namespace
 
 cln::IModeUIHooks* CClient::ms_pxUIHooks = nullptr;
+CClientConMgr* CClient::ms_pxConMgr = nullptr;
 cln::IAtmoWorld* CClient::ms_pxAtmoWorld = nullptr;
 cln::IAtmoSound* CClient::ms_pxAtmoSound = nullptr;
 

@@ -1,6 +1,7 @@
 // The mode base: its connection events in order, the reset, the shutdown and
 // the "SRegions" channel it takes.
 #include "ClnConTestSupport.h"
+#include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientMode.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "yem/yEvtSource.h"
@@ -113,6 +114,32 @@ TEST_F(ClientModeTest, ClosedServerConnectionLeavesTheObjectManagerEmpty)
     EXPECT_EQ(xObjMgr.NumObjects(), 0);
     EXPECT_EQ(xObjMgr.GetMirrorObjFromSrvHandle(3), nullptr);
     EXPECT_EQ(m_xEvents.m_vsEvents, (std::vector<std::string>{"terrain", "levelreset", "closed"}));
+}
+
+TEST_F(ClientModeTest, AClosedServerConnectionClearsTheGameFlagBeforeTheScriptsHearOfIt)
+{
+    struct ClosedEvents : ModeEvents
+    {
+        void Evt_OnServerClosed() override
+        {
+            m_vsEvents.push_back(m_pkConMgr->GetLetTheGamesBegin() ? "closed, games on" : "closed, games off");
+        }
+        const CClientConMgr* m_pkConMgr = nullptr;
+    };
+    clntest::FakeNet xNet;
+    CClientConMgr xConMgr(xNet.MakeEnv());
+    xConMgr.SetLetTheGamesBegin(true);
+    ClosedEvents xEvents;
+    xEvents.m_pkConMgr = &xConMgr;
+    m_xMode.m_pxEvents = &xEvents;
+    m_xMode.SetEvtInterface(&xEvents);
+    m_xMode.m_pxScape = &m_xScape;
+    m_xScape.m_vsJournal = &xEvents.m_vsEvents;
+    CClient::SetConMgr(&xConMgr);
+    m_xMode.OnServerClosed();
+    CClient::SetConMgr(nullptr);
+    EXPECT_EQ(xEvents.m_vsEvents, (std::vector<std::string>{"terrain", "levelreset", "closed, games off"}));
+    EXPECT_FALSE(xConMgr.GetLetTheGamesBegin());
 }
 
 // The consoles and the shell are gone before the scripts hear of the end.

@@ -1,11 +1,15 @@
 // The client object's operations for the renderer, the sequencer and the
 // scripts: value crossings, state masks, predicted position and rotation,
 // grouping, box corners, grid entry, the unit list, link points, linked
-// children, change reports, path heights and the graphic's release.
+// children, change reports, path heights (also over the mode's terrain) and
+// the graphic's release.
 #include "ClnObjRenderTestSupport.h"
 #include "ClnObjTestSupport.h"
 #include "clnObjects/clnObjLinks.h"
 #include "clnObjects/clnObjMgr.h"
+#include "clnObjects/clnScapeHeights.h"
+#include "clnObjects/clnScapeQuery.h"
+#include "veskGfx/veskTerrain.h"
 #include "zem/zemVisPath.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +336,43 @@ TEST(ObjOps, GroundPathsTakeTheTerrainHeightInsideTheArea)
         EXPECT_EQ(xObj.GetPaths()[0].GetPosKey(0).m_vPos.z, krCase.m_fZ)
             << krCase.m_dwFlags << " " << krCase.m_vKey.x << "," << krCase.m_vKey.y;
     }
+}
+
+TEST(ObjOps, PathsSnapToTheModesTerrainOnlyWhileAMapIsLoaded)
+{
+    Vesk::CTerrain xTerrain;
+    cln::CScapeQuery xQuery{xTerrain};
+    const cln::CScapeQuery* pkQuery = nullptr;
+    const cln::CScapeHeights xHeights{[&pkQuery] { return pkQuery; }};
+    // No mode, then a mode whose terrain has no map: nothing to snap to.
+    EXPECT_EQ(xHeights.Get(), nullptr);
+    EXPECT_EQ(xHeights.GetGroundHeight(10.0f, 10.0f), cln::CScapeQuery::kfNoGround);
+    pkQuery = &xQuery;
+    EXPECT_EQ(xHeights.Get(), nullptr);
+
+    ASSERT_TRUE(xTerrain.InitMap(64, 64, 20.0f));
+    xTerrain.SetSampleHeight(0, 0, 5, 5, 36.0f);
+    ASSERT_EQ(xHeights.Get(), &xHeights);
+    EXPECT_EQ(xHeights.GetSeaLevel(), xTerrain.GetSeaLevel());
+    const float kfPeak = xTerrain.GetHeight(10.0f, 10.0f, false);
+    EXPECT_GT(kfPeak, 20.0f);
+    EXPECT_EQ(xHeights.GetGroundHeight(10.0f, 10.0f), kfPeak);
+
+    TestObj xObj;
+    ZEM::CVisualisationPath xPath;
+    xPath.Reset(1.0, true);
+    xPath.AddPosKey(Vec3(10.0f, 10.0f, 0.0f), 1.0);
+    xPath.AddPosKey(Vec3(40.0f, 40.0f, 0.0f), 2.0);
+    xPath.SetFlags(16);
+    xObj.UsePaths().AddEntry(xPath);
+    xObj.AdaptPathsToTerrain(*xHeights.Get(), YRct(0, 0, 63, 63));
+    EXPECT_EQ(xObj.GetPaths()[0].GetPosKey(0).m_vPos.z, kfPeak);
+    EXPECT_EQ(xObj.GetPaths()[0].GetPosKey(1).m_vPos.z, 20.0f);
+
+    // The map closed: callers get nothing again.
+    xTerrain.Clear();
+    EXPECT_EQ(xHeights.Get(), nullptr);
+    EXPECT_EQ(xHeights.GetSeaLevel(), 0.0f);
 }
 
 TEST(ObjOps, ReleasingTheGraphicMarksItForRebindingAndResetsTheAnimationClock)

@@ -26,6 +26,8 @@ CMiniMap::CMiniMap()
       m_xFogSink(*this, "EventSink_CMiniMap_FOWUpdate", &CMiniMap::OnFogEvent),
       m_xForestSink(*this, "EventSink_CMiniMap_ForestUpdate", &CMiniMap::OnForestEvent)
 {
+    // Unexplored passability stays black without a colour table too.
+    m_aiClass4444[kiClassBlack] = kiOpaqueBlack4444;
     SetVisible(false);
     SetTransparent(true);
     InvalidateWindow();

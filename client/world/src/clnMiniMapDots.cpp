@@ -130,10 +130,9 @@ void CMiniMap::RemoveAllObjects()
     m_vpxMarkers.clear();
 }
 
-uint32_t CMiniMap::OwnerColor(const SMiniMapObject& p_krObject, int32_t p_iRow) const
+uint32_t CMiniMap::OwnerColor(const SMiniMapObject& p_krObject, int32_t p_iRow, int32_t p_iLocal) const
 {
-    const int32_t iLocal = m_pxHost->GetLocalPlayer();
-    const bool bOwn = p_krObject.m_iOwner == iLocal;
+    const bool bOwn = p_krObject.m_iOwner == p_iLocal;
     const bool bSelected = (p_krObject.m_dwState & kdwMiniMapSelected) != 0;
     int32_t iColumn = 0;
     if (m_iColorMode != 0) {
@@ -147,9 +146,9 @@ uint32_t CMiniMap::OwnerColor(const SMiniMapObject& p_krObject, int32_t p_iRow) 
     return GetTableColor(iColumn, p_iRow);
 }
 
-bool CMiniMap::DotPlace(const Vec3& p_krvWorld, int32_t& po_riX, int32_t& po_riY) const
+bool CMiniMap::DotPlace(const SMapping& p_krMapping, const Vec3& p_krvWorld, int32_t& po_riX, int32_t& po_riY) const
 {
-    const Vec3 vMap = WorldToMap(p_krvWorld);
+    const Vec3 vMap = p_krMapping.Map(p_krvWorld);
     const float fB = static_cast<float>(m_iBorder);
     const float fW = static_cast<float>(m_iDisplayW);
     const float fH = static_cast<float>(m_iDisplayH);
@@ -161,8 +160,9 @@ bool CMiniMap::DotPlace(const Vec3& p_krvWorld, int32_t& po_riX, int32_t& po_riY
     return true;
 }
 
-void CMiniMap::AddCategoryDots(int32_t p_iCategory)
+void CMiniMap::AddCategoryDots(int32_t p_iCategory, const SMapping& p_krMapping)
 {
+    const int32_t iLocal = m_pxHost->GetLocalPlayer();
     SMiniMapObject xObject;
     for (CClntHndl xHandle : m_avxCategories[p_iCategory]) {
         if (!m_pxHost->ResolveObject(xHandle, xObject) || (xObject.m_dwState & kdwMiniMapDrawable) == 0 ||
@@ -170,7 +170,7 @@ void CMiniMap::AddCategoryDots(int32_t p_iCategory)
             continue;
         }
         SDot xDot;
-        if (!DotPlace(xObject.m_vPos, xDot.m_iX, xDot.m_iY)) {
+        if (!DotPlace(p_krMapping, xObject.m_vPos, xDot.m_iX, xDot.m_iY)) {
             continue;
         }
         const bool bFogged = (xObject.m_dwState & kdwMiniMapFogged) != 0;
@@ -188,20 +188,19 @@ void CMiniMap::AddCategoryDots(int32_t p_iCategory)
             if (!bOwned) {
                 continue;
             }
-            xDot.m_iColor = MiniMapMixWhite(OwnerColor(xObject, bFogged ? 4 : 1));
+            xDot.m_iColor = MiniMapMixWhite(OwnerColor(xObject, bFogged ? 4 : 1, iLocal));
             xDot.m_fSize = 1.2f;
             break;
         case kiUnits:
-            if (!bOwned ||
-                ((xObject.m_dwFlags & kdwMiniMapHidden) != 0 && xObject.m_iOwner != m_pxHost->GetLocalPlayer())) {
+            if (!bOwned || ((xObject.m_dwFlags & kdwMiniMapHidden) != 0 && xObject.m_iOwner != iLocal)) {
                 continue;
             }
-            xDot.m_iColor = OwnerColor(xObject, bFogged ? 5 : 2);
+            xDot.m_iColor = OwnerColor(xObject, bFogged ? 5 : 2, iLocal);
             xDot.m_fSize = 1.0f;
             break;
         default:
-            xDot.m_iColor =
-                MiniMapMixWhite(bOwned ? OwnerColor(xObject, bFogged ? 4 : 1) : GetTableColor(20, bFogged ? 4 : 1));
+            xDot.m_iColor = MiniMapMixWhite(bOwned ? OwnerColor(xObject, bFogged ? 4 : 1, iLocal)
+                                                   : GetTableColor(20, bFogged ? 4 : 1));
             xDot.m_fSize = 2.5f;
             break;
         }
@@ -219,9 +218,10 @@ void CMiniMap::AddDots()
                                                              {LT_Items, kiItems},
                                                              {LT_Buildings, kiBuildings},
                                                              {LT_Units, kiUnits}};
+    const SMapping xMapping = Mapping();
     for (const auto& krEntry : s_axOrder) {
         if ((m_dwLayers & krEntry.first) != 0) {
-            AddCategoryDots(krEntry.second);
+            AddCategoryDots(krEntry.second, xMapping);
         }
     }
 }

@@ -1,38 +1,14 @@
 // The minimap's texel grid and its three layer textures, rebuilt cell by
-// cell from the terrain, the water level, the fog of war and the forest.
+// cell from the classes of their texels (clnMiniMapClasses.cpp) and the
+// colour table.
 #include "clnWorld/clnMiniMap.h"
 #include "yem/yLogHook.h"
 #include "yem/yPathFuncs.h"
-#include "yem/yRandLcg.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 namespace cln {
-
-namespace {
-
-constexpr int32_t kiMiniMapForestColumn = 12;
-constexpr uint16_t kiMiniMapOpaqueBlack = 0xF000;
-
-bool MiniMapPassable(const CMiniMap::STexel& p_krTexel, float p_fWater)
-{
-    return p_krTexel.m_iShade <= 5 && p_krTexel.m_fHeight > p_fWater - 0.5f;
-}
-
-bool MiniMapNeighbourPassable(const CMiniMap::STexel& p_krTexel, float p_fWater)
-{
-    const int32_t iShade = p_krTexel.m_iShade;
-    return (iShade == 1 || iShade == 2 || iShade == 3 || iShade == 5) && p_krTexel.m_fHeight > p_fWater - 0.5f;
-}
-
-int32_t MiniMapFogRow(int32_t p_iFog)
-{
-    return p_iFog == 1 ? 3 : 0;
-}
-
-}  // namespace
 
 bool CMiniMap::LoadColorMap()
 {
@@ -64,19 +40,25 @@ void CMiniMap::SetColorTable(const YImage& p_krTable)
     if (!m_xColorTable.ConvertFormat(0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)) {
         m_xColorTable.Free();
     }
-    for (int32_t iRow = 0; iRow < 6; ++iRow) {
-        for (int32_t iCol = 0; iCol < 21; ++iCol) {
-            m_aaiTable4444[iRow][iCol] = To4444(GetTableColor(iCol, iRow));
+    for (int32_t iRow = 0; iRow < kiTableRows; ++iRow) {
+        for (int32_t iCol = 0; iCol < kiTableColumns; ++iCol) {
+            const uint32_t iARGB = m_xColorTable.GetPixel(iCol, iRow).GetARGB();
+            m_aiTableARGB[iRow * kiTableColumns + iCol] = iARGB;
+            m_aiClass4444[iRow * kiTableColumns + iCol] = To4444(iARGB);
         }
     }
-    for (SLayer& rxLayer : m_axLayers) {
-        std::fill(rxLayer.m_viDirty.begin(), rxLayer.m_viDirty.end(), uint8_t{1});
-        rxLayer.m_bBuilt = false;
+    m_aiClass4444[kiClassClear] = 0;
+    m_aiClass4444[kiClassBlack] = kiOpaqueBlack4444;
+    for (int32_t iLayer = 0; iLayer < kiLayers; ++iLayer) {
+        MarkAllCells(iLayer, false);
     }
 }
 
 uint32_t CMiniMap::GetTableColor(int32_t p_iColumn, int32_t p_iRow) const
 {
+    if (p_iColumn >= 0 && p_iRow >= 0 && p_iColumn < kiTableColumns && p_iRow < kiTableRows) {
+        return m_aiTableARGB[p_iRow * kiTableColumns + p_iColumn];
+    }
     return m_xColorTable.GetPixel(p_iColumn, p_iRow).GetARGB();
 }
 
@@ -141,15 +123,34 @@ void CMiniMap::MarkCell(int32_t p_iCell, uint32_t p_dwLayers)
         SLayer& rxLayer = m_axLayers[iLayer];
         if ((p_dwLayers & (1u << iLayer)) != 0 && p_iCell < static_cast<int32_t>(rxLayer.m_viDirty.size())) {
             rxLayer.m_viDirty[p_iCell] = 1;
+            rxLayer.m_viStale[p_iCell] = 1;
             rxLayer.m_bBuilt = false;
         }
     }
 }
 
-void CMiniMap::MarkAllCells(int32_t p_iLayer)
+void CMiniMap::MarkTexel(int32_t p_iColumn, int32_t p_iRow)
+{
+    MarkCell(CellOf(p_iColumn, p_iRow), 1u << kiLayerScape | 1u << kiLayerPassability);
+    if (p_iColumn % kiCell != 0 && p_iColumn % kiCell != kiCell - 1 && p_iRow % kiCell != 0 &&
+        p_iRow % kiCell != kiCell - 1) {
+        return;
+    }
+    std::vector<uint8_t>& rviStale = m_axLayers[kiLayerPassability].m_viStale;
+    for (int32_t iRow = std::max(p_iRow - 1, 0); iRow <= std::min(p_iRow + 1, m_iTexH - 1); ++iRow) {
+        for (int32_t iCol = std::max(p_iColumn - 1, 0); iCol <= std::min(p_iColumn + 1, m_iTexW - 1); ++iCol) {
+            rviStale[static_cast<size_t>(CellOf(iCol, iRow))] = 1;
+        }
+    }
+}
+
+void CMiniMap::MarkAllCells(int32_t p_iLayer, bool p_bInputs)
 {
     SLayer& rxLayer = m_axLayers[p_iLayer];
     std::fill(rxLayer.m_viDirty.begin(), rxLayer.m_viDirty.end(), uint8_t{1});
+    if (p_bInputs) {
+        std::fill(rxLayer.m_viStale.begin(), rxLayer.m_viStale.end(), uint8_t{1});
+    }
     rxLayer.m_bBuilt = false;
 }
 
@@ -162,6 +163,8 @@ void CMiniMap::SizeTextures()
         rxLayer.m_iEdge = iEdge;
         rxLayer.m_viStaging.assign(static_cast<size_t>(iEdge) * static_cast<size_t>(iEdge), uint16_t{0});
         rxLayer.m_viDirty.assign(static_cast<size_t>(NumCells()), uint8_t{1});
+        rxLayer.m_viStale.assign(static_cast<size_t>(NumCells()), uint8_t{1});
+        rxLayer.m_viClasses.assign(static_cast<size_t>(m_iTexW) * static_cast<size_t>(m_iTexH), kiClassClear);
         rxLayer.m_bBuilt = false;
     }
     m_viChangedCells.assign(static_cast<size_t>(NumCells()), uint8_t{1});
@@ -211,7 +214,7 @@ void CMiniMap::ReleaseTextures()
 void CMiniMap::OnDeviceReset()
 {
     for (int32_t iLayer = 0; iLayer < kiLayers; ++iLayer) {
-        MarkAllCells(iLayer);
+        MarkAllCells(iLayer, false);
     }
     BuildBackgroundTexture();
     OnUpdateContent();
@@ -229,7 +232,7 @@ void CMiniMap::SampleTerrain()
             if (rxTexel.m_fHeight != fHeight || rxTexel.m_iClass != iClass) {
                 rxTexel.m_fHeight = fHeight;
                 rxTexel.m_iClass = iClass;
-                MarkCell(CellOf(iCol, iRow), 1u << kiLayerScape | 1u << kiLayerPassability);
+                MarkTexel(iCol, iRow);
                 m_dwDirty |= kdwLayers;
             }
         }
@@ -250,7 +253,7 @@ void CMiniMap::UpdateShades()
             if (iShade != rxTexel.m_iShade) {
                 // A neighbour's height can change a shade in the next cell.
                 rxTexel.m_iShade = iShade;
-                MarkCell(CellOf(iCol, iRow), 1u << kiLayerScape | 1u << kiLayerPassability);
+                MarkTexel(iCol, iRow);
             }
         }
     }
@@ -285,18 +288,22 @@ void CMiniMap::RebuildLayer(int32_t p_iLayer)
 {
     SLayer& rxLayer = m_axLayers[p_iLayer];
     rxLayer.m_bBuilt = true;
-    m_fBuildWater = m_pxHost->GetWaterLevel();
+    const float fWater = m_pxHost->GetWaterLevel();
+    // Not finite: never equal, so classified again each time.
+    if (p_iLayer != kiLayerForest && !(fWater == rxLayer.m_fClassWater)) {
+        rxLayer.m_fClassWater = fWater;
+        std::fill(rxLayer.m_viStale.begin(), rxLayer.m_viStale.end(), uint8_t{1});
+    }
     for (int32_t iCell = 0; iCell < static_cast<int32_t>(rxLayer.m_viDirty.size()); ++iCell) {
         if (rxLayer.m_viDirty[iCell] == 0) {
             continue;
         }
         rxLayer.m_viDirty[iCell] = 0;
         m_viChangedCells[iCell] = 1;
-        if (p_iLayer == kiLayerForest) {
-            BuildForestCell(iCell);
-        } else {
-            BuildCell(p_iLayer, iCell);
+        if (rxLayer.m_viStale[iCell] != 0) {
+            ClassifyCell(p_iLayer, iCell);
         }
+        ColourCell(p_iLayer, iCell);
     }
     if (rxLayer.m_pxTexture != nullptr) {
         rxLayer.m_pxTexture->Upload(rxLayer.m_viStaging.data(), rxLayer.m_iEdge, rxLayer.m_iEdge);
@@ -304,84 +311,37 @@ void CMiniMap::RebuildLayer(int32_t p_iLayer)
     m_dwDirty |= kdwTextures;
 }
 
-void CMiniMap::BuildCell(int32_t p_iLayer, int32_t p_iCell)
+void CMiniMap::ColourCell(int32_t p_iLayer, int32_t p_iCell)
 {
     SLayer& rxLayer = m_axLayers[p_iLayer];
     const int32_t iCellsX = (m_iTexW + kiCell - 1) / kiCell;
     const int32_t iCol0 = (p_iCell % iCellsX) * kiCell;
     const int32_t iRow0 = (p_iCell / iCellsX) * kiCell;
-    for (int32_t iRow = iRow0; iRow < std::min(iRow0 + kiCell, m_iTexH); ++iRow) {
+    const int32_t iCol1 = std::min(iCol0 + kiCell, m_iTexW);
+    const int32_t iRow1 = std::min(iRow0 + kiCell, m_iTexH);
+    for (int32_t iRow = iRow0; iRow < iRow1; ++iRow) {
+        const uint8_t* pkiClass = rxLayer.m_viClasses.data() + static_cast<size_t>(iRow) * static_cast<size_t>(m_iTexW);
         uint16_t* piOut = rxLayer.m_viStaging.data() + static_cast<size_t>(iRow) * static_cast<size_t>(rxLayer.m_iEdge);
-        for (int32_t iCol = iCol0; iCol < std::min(iCol0 + kiCell, m_iTexW); ++iCol) {
-            piOut[iCol] = p_iLayer == kiLayerScape ? ScapeTexel(GetTexel(iCol, iRow)) : PassTexel(iCol, iRow);
+        for (int32_t iCol = iCol0; iCol < iCol1; ++iCol) {
+            piOut[iCol] = m_aiClass4444[pkiClass[iCol]];
         }
     }
+    if (p_iLayer == kiLayerForest) {
+        DrawTrees(p_iCell);
+    }
 }
 
-uint16_t CMiniMap::ScapeTexel(const STexel& p_krTexel) const
-{
-    if (p_krTexel.m_iFog == 0) {
-        return 0;
-    }
-    const float fWater = m_fBuildWater;
-    int32_t iColumn = p_krTexel.m_iShade;
-    if (fWater >= p_krTexel.m_fHeight) {
-        iColumn = fWater - 0.5f >= p_krTexel.m_fHeight ? 11 : 10;
-    }
-    return m_aaiTable4444[MiniMapFogRow(p_krTexel.m_iFog)][iColumn];
-}
-
-uint16_t CMiniMap::PassTexel(int32_t p_iColumn, int32_t p_iRow) const
-{
-    const STexel& krTexel = GetTexel(p_iColumn, p_iRow);
-    if (krTexel.m_iFog == 0) {
-        return kiMiniMapOpaqueBlack;
-    }
-    const float fWater = m_fBuildWater;
-    int32_t iColumn = 16;
-    if (fWater >= krTexel.m_fHeight) {
-        iColumn = fWater - 0.5f >= krTexel.m_fHeight ? 19 : 18;
-    } else if (krTexel.m_iShade >= 1 && krTexel.m_iShade <= 3) {
-        iColumn = 15;
-    } else if (p_iColumn > 0 && p_iRow > 0 && p_iColumn < m_iTexW - 1 && p_iRow < m_iTexH - 1) {
-        // Inside the grid: the eight neighbours are all there.
-        const bool bPassable = MiniMapPassable(krTexel, fWater);
-        const STexel* pkCentre = &krTexel;
-        const std::ptrdiff_t iW = m_iTexW;
-        for (const std::ptrdiff_t iOffset :
-             {-iW - 1, -iW, -iW + 1, std::ptrdiff_t{-1}, std::ptrdiff_t{1}, iW - 1, iW, iW + 1}) {
-            if (MiniMapNeighbourPassable(pkCentre[iOffset], fWater) != bPassable) {
-                iColumn = 17;
-                break;
-            }
-        }
-    }
-    return m_aaiTable4444[MiniMapFogRow(krTexel.m_iFog)][iColumn];
-}
-
-void CMiniMap::BuildForestCell(int32_t p_iCell)
+void CMiniMap::DrawTrees(int32_t p_iCell)
 {
     SLayer& rxLayer = m_axLayers[kiLayerForest];
     const int32_t iCellsX = (m_iTexW + kiCell - 1) / kiCell;
-    const int32_t iCellCol = p_iCell % iCellsX;
-    const int32_t iCellRow = p_iCell / iCellsX;
-    YRandLcgSeed(static_cast<uint32_t>(iCellRow * iCellCol + 26121973));
-    const uint16_t iOpen = m_aaiTable4444[0][kiMiniMapForestColumn];
-    const uint16_t iFogged = m_aaiTable4444[3][kiMiniMapForestColumn];
-    const int32_t iCol0 = iCellCol * kiCell;
-    const int32_t iRow0 = iCellRow * kiCell;
+    const int32_t iCol0 = (p_iCell % iCellsX) * kiCell;
+    const int32_t iRow0 = (p_iCell / iCellsX) * kiCell;
     const int32_t iCol1 = std::min(iCol0 + kiCell, m_iTexW);
     const int32_t iRow1 = std::min(iRow0 + kiCell, m_iTexH);
+    const uint16_t iOpen = m_aiClass4444[kiForestColumn];
+    const uint16_t iFogged = m_aiClass4444[3 * kiTableColumns + kiForestColumn];
     const size_t iEdge = static_cast<size_t>(rxLayer.m_iEdge);
-    for (int32_t iRow = iRow0; iRow < iRow1; ++iRow) {
-        const float fY = static_cast<float>(m_iMargin) + static_cast<float>(iRow) * m_fFactorY;
-        for (int32_t iCol = iCol0; iCol < iCol1; ++iCol) {
-            const float fX = static_cast<float>(m_iMargin) + static_cast<float>(iCol) * m_fFactorX;
-            const int32_t iFog = GetTexel(iCol, iRow).m_iFog;
-            const bool bForest = iFog != 0 && m_pxHost->IsForest(fX, fY);
-            rxLayer.m_viStaging[static_cast<size_t>(iRow) * iEdge + iCol] = bForest ? (iFog == 1 ? iFogged : iOpen) : 0;
-        }
-    }
     SMiniMapObject xTree;
     for (CClntHndl xHandle : m_avxCategories[kiTrees]) {
         if (!m_pxHost->ResolveObject(xHandle, xTree) || (xTree.m_dwState & 0x2u) == 0 || xTree.m_bLinked) {

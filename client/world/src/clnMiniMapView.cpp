@@ -103,21 +103,25 @@ CMiniMap::SGeometry CMiniMap::Geometry() const
     return xGeo;
 }
 
-Vec3 CMiniMap::WorldToMap(const Vec3& p_krvWorld) const
+CMiniMap::SMapping CMiniMap::Mapping() const
 {
     const SGeometry xGeo = Geometry();
-    if (xGeo.m_iViewW <= 0 || xGeo.m_iViewH <= 0) {
-        return Vec3{};
-    }
-    Vec3 vOut;
-    vOut.x = static_cast<float>(xGeo.m_iInnerW) * (p_krvWorld.x - xGeo.m_fOriginX) /
-                 (static_cast<float>(kiTexelUnits) * static_cast<float>(xGeo.m_iViewW)) +
-             static_cast<float>((m_iDisplayW - xGeo.m_iInnerW) / 2);
-    vOut.y = static_cast<float>(xGeo.m_iInnerH) * (p_krvWorld.y - xGeo.m_fOriginY) /
-                 (static_cast<float>(kiTexelUnits) * static_cast<float>(xGeo.m_iViewH)) +
-             static_cast<float>((m_iDisplayH - xGeo.m_iInnerH) / 2);
-    vOut.z = 0.0f;
-    return vOut;
+    SMapping xMap;
+    xMap.m_bValid = xGeo.m_iViewW > 0 && xGeo.m_iViewH > 0;
+    xMap.m_fInnerW = static_cast<float>(xGeo.m_iInnerW);
+    xMap.m_fInnerH = static_cast<float>(xGeo.m_iInnerH);
+    xMap.m_fOriginX = xGeo.m_fOriginX;
+    xMap.m_fOriginY = xGeo.m_fOriginY;
+    xMap.m_fSpanX = static_cast<float>(kiTexelUnits) * static_cast<float>(xGeo.m_iViewW);
+    xMap.m_fSpanY = static_cast<float>(kiTexelUnits) * static_cast<float>(xGeo.m_iViewH);
+    xMap.m_fOffsetX = static_cast<float>((m_iDisplayW - xGeo.m_iInnerW) / 2);
+    xMap.m_fOffsetY = static_cast<float>((m_iDisplayH - xGeo.m_iInnerH) / 2);
+    return xMap;
+}
+
+Vec3 CMiniMap::WorldToMap(const Vec3& p_krvWorld) const
+{
+    return Mapping().Map(p_krvWorld);
 }
 
 bool CMiniMap::MapToWorld(const YPnt& p_krPoint, Vec3& po_rvWorld) const

@@ -188,6 +188,64 @@ TEST(MiniMapLayers, TreesMarkTheirTexelAndRemovingOneRebuildsTheForest)
     EXPECT_EQ(xRig.Texel(iForest, 40, 41), TableTexel(12, 3));
 }
 
+// Classes are kept between rebuilds: a new table looks the colours up again
+// without asking the host, yet the layers equal those of a minimap made
+// from scratch over the same terrain, also where a texel's change reaches
+// the passability of the next cell and where the water level moved.
+TEST(MiniMapLayers, ANewTableRecoloursTheKeptClassesAsAFreshMapWouldDraw)
+{
+    const auto kClassBand = [](int32_t p_iFirst) {
+        return
+            [p_iFirst](float p_fX, float) { return p_fX >= LayerRig::X(p_iFirst) && p_fX < LayerRig::X(30) ? 4 : 0; };
+    };
+    const auto kHeight = [](float, float p_fY) { return p_fY >= LayerRig::X(50) ? 9.6f : 50.0f; };
+    YImage xSecondTable = minimaptest::MakeColorTable();
+    for (int32_t i = 0; i < 21 * 6; ++i) {
+        xSecondTable.GetPixels()[i * 4 + 1] ^= 0xF0;
+    }
+    int32_t iForestCalls = 0;
+    LayerRig xRig;
+    xRig.m_xHost.m_fnClass = kClassBand(20);
+    xRig.m_xHost.m_fnHeight = kHeight;
+    xRig.m_xHost.m_fnForest = [&iForestCalls](float p_fX, float) {
+        ++iForestCalls;
+        return p_fX < LayerRig::X(10);
+    };
+    xRig.m_xMap.OnUpdateContent();
+    const int32_t iPass = CMiniMap::kiLayerPassability;
+    EXPECT_EQ(xRig.Texel(iPass, 20, 10), TableTexel(17, 0));
+    EXPECT_EQ(iForestCalls, 64 * 64);
+
+    // Column 19 (the first cell's last) turns to class 4: column 20, in the
+    // next cell, has no passable neighbour left. Then the water rises.
+    xRig.m_xHost.m_fnClass = kClassBand(19);
+    xRig.m_xMap.Update();
+    xRig.m_xMap.OnUpdateContent();
+    xRig.m_xHost.m_fWater = 10.0f;
+    xRig.m_xMap.SetColorTable(xSecondTable);
+    xRig.m_xMap.OnUpdateContent();
+    EXPECT_EQ(iForestCalls, 64 * 64);
+    // Column 16 of row 0, its green flipped.
+    EXPECT_EQ(xRig.Texel(iPass, 20, 10), CMiniMap::To4444(0xFF007010u));
+
+    LayerRig xFresh;
+    xFresh.m_xHost.m_fnClass = kClassBand(19);
+    xFresh.m_xHost.m_fnHeight = kHeight;
+    xFresh.m_xHost.m_fnForest = [](float p_fX, float) { return p_fX < LayerRig::X(10); };
+    xFresh.m_xHost.m_fWater = 10.0f;
+    xFresh.m_xMap.SetColorTable(xSecondTable);
+    xFresh.m_xMap.OnUpdateContent();
+    for (int32_t iLayer = 0; iLayer < CMiniMap::kiLayers; ++iLayer) {
+        EXPECT_EQ(xRig.m_xMap.GetLayer(iLayer).m_viStaging, xFresh.m_xMap.GetLayer(iLayer).m_viStaging)
+            << "layer " << iLayer;
+    }
+
+    // A forest change asks the host again.
+    xRig.m_xHost.m_xForest.Broadcast(CEvtPointer());
+    xRig.m_xMap.OnUpdateContent();
+    EXPECT_EQ(iForestCalls, 2 * 64 * 64);
+}
+
 TEST(MiniMapLayers, ATextureThatCannotBeMadeLeavesItsLayerUndrawnWithOneLine)
 {
     Host xHost;

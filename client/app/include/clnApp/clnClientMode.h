@@ -22,6 +22,7 @@ namespace ZEM {
 class CLevelInfo;
 }
 
+class CClientConMgr;
 class CConnection;
 class CObjMgr;
 class YConfig;
@@ -207,6 +208,9 @@ public:
     // Process-wide, set by the application; null: no UI manager.
     static void SetUIHooks(cln::IModeUIHooks* p_pxHooks) { ms_pxUIHooks = p_pxHooks; }
     static cln::IModeUIHooks* GetUIHooks() { return ms_pxUIHooks; }
+    // Process-wide, set by the application: a closed server connection
+    // clears its game flag. Null: nothing to clear.
+    static void SetConMgr(CClientConMgr* p_pxConMgr) { ms_pxConMgr = p_pxConMgr; }
     // The desktop window, the native side of that instance; null while the
     // mode has none. The instance owns it.
     ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }
@@ -265,6 +269,7 @@ private:
     // The native desktop of a mode without the script class; the mode owns it.
     uint32_t m_iNativeDesktop = 0;
     static cln::IModeUIHooks* ms_pxUIHooks;
+    static CClientConMgr* ms_pxConMgr;
     static cln::IAtmoWorld* ms_pxAtmoWorld;
     static cln::IAtmoSound* ms_pxAtmoSound;
     void InitAtmo();

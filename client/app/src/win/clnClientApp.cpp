@@ -110,6 +110,7 @@ CClientApp::CClientApp(bool p_bLevelEditor)
     CPlayer::SetTable(&m_xGameUIHost);
     m_xUIMgr.SetHost(&m_xUIHost);
     CClient::SetUIHooks(&m_xUIHost);
+    CClient::SetConMgr(m_pxConMgr.get());
     CClient::SetAtmoHosts(&m_xAtmoHost, &m_xAtmoHost);
     cln::CLevelInfoClient::SetHost(&m_xLevelInfoHost);
     InitObjServices();
@@ -167,6 +168,7 @@ CClientApp::~CClientApp()
     cln::IGameUIHost::Set(nullptr);
     CPlayer::SetTable(nullptr);
     CClient::SetUIHooks(nullptr);
+    CClient::SetConMgr(nullptr);
     CClient::SetAtmoHosts(nullptr, nullptr);
     cln::CLevelInfoClient::SetHost(nullptr);
     CObjSelection::SetDebugBoxes(nullptr);

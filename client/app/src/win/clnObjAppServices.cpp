@@ -25,16 +25,29 @@
 
 namespace cln {
 
+namespace {
+
+const CScapeQuery* ModeScapeQuery(const CClientApp& p_krApp)
+{
+    const CClient* pkMode = p_krApp.GetMode();
+    auto* pxScape = pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(pkMode->GetScapeMgr()) : nullptr;
+    return pxScape != nullptr ? &pxScape->GetQuery() : nullptr;
+}
+
+}  // namespace
+
 CObjAppServices::CObjAppServices(CClientApp& p_rxApp, CSubscriptionMgr& p_rxSubscriptions)
     : CObjSoundServices(p_rxSubscriptions),
       m_rxApp(p_rxApp),
-      m_xPlaceTerrain([&p_rxApp]() -> const CScapeQuery* {
-          const CClient* pkMode = p_rxApp.GetMode();
-          auto* pxScape = pkMode != nullptr ? dynamic_cast<CScapeMgrCln*>(pkMode->GetScapeMgr()) : nullptr;
-          return pxScape != nullptr ? &pxScape->GetQuery() : nullptr;
-      }),
+      m_xPlaceTerrain([&p_rxApp] { return ModeScapeQuery(p_rxApp); }),
+      m_xHeights([&p_rxApp] { return ModeScapeQuery(p_rxApp); }),
       m_xPlaceTables(&p_rxApp.GetObjClasses(), nullptr)
 {
+}
+
+const ZEM::IVisPathHeights* CObjAppServices::GetTerrainHeights()
+{
+    return m_xHeights.Get();
 }
 
 const ZEM::IPlaceForest* CObjAppServices::GetPlaceForest()

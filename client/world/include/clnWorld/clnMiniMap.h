@@ -53,6 +53,14 @@ public:
     static constexpr int32_t kiDisplaySize = 132;
     // The terrain is at most 128 blocks of 32 units a side.
     static constexpr int32_t kiMaxMapUnits = 128 * 32;
+    // The colour table's size, and the two colours a layer texel may take
+    // besides its entries.
+    static constexpr int32_t kiTableColumns = 21;
+    static constexpr int32_t kiTableRows = 6;
+    static constexpr uint8_t kiClassClear = kiTableColumns * kiTableRows;
+    static constexpr uint8_t kiClassBlack = kiClassClear + 1;
+    static constexpr uint16_t kiOpaqueBlack4444 = 0xF000;
+    static constexpr int32_t kiForestColumn = 12;
 
     enum ELayer : int32_t
     {
@@ -88,6 +96,13 @@ public:
         bool m_bBuilt = false;
         bool m_bTextureLogged = false;
         std::vector<uint8_t> m_viDirty;  // per cell
+        // Per cell: its texels' inputs changed since they were classified.
+        std::vector<uint8_t> m_viStale;
+        // Per texel (texture width x height): the colour it shows, as a
+        // table entry (row x 21 + column) or kiClassClear / kiClassBlack.
+        std::vector<uint8_t> m_viClasses;
+        // The water level the scape and passability classes were made at.
+        float m_fClassWater = 0.0f;
     };
     struct SDot
     {
@@ -245,6 +260,30 @@ private:
         float m_fOriginY = 0.0f;
     };
     SGeometry Geometry() const;
+    // The world to window mapping of the current view, worked out once for
+    // many points.
+    struct SMapping
+    {
+        bool m_bValid = false;
+        float m_fInnerW = 0.0f;
+        float m_fInnerH = 0.0f;
+        float m_fOriginX = 0.0f;
+        float m_fOriginY = 0.0f;
+        float m_fSpanX = 0.0f;
+        float m_fSpanY = 0.0f;
+        float m_fOffsetX = 0.0f;
+        float m_fOffsetY = 0.0f;
+
+        Vec3 Map(const Vec3& p_krvWorld) const
+        {
+            if (!m_bValid) {
+                return Vec3{};
+            }
+            return Vec3{m_fInnerW * (p_krvWorld.x - m_fOriginX) / m_fSpanX + m_fOffsetX,
+                        m_fInnerH * (p_krvWorld.y - m_fOriginY) / m_fSpanY + m_fOffsetY, 0.0f};
+        }
+    };
+    SMapping Mapping() const;
     int32_t MappedW() const;
     int32_t MappedH() const;
     void MapLoaded();
@@ -256,22 +295,32 @@ private:
     // Layers.
     int32_t CellOf(int32_t p_iColumn, int32_t p_iRow) const;
     int32_t NumCells() const;
+    // The cell's inputs changed: classified again and drawn.
     void MarkCell(int32_t p_iCell, uint32_t p_dwLayers);
-    void MarkAllCells(int32_t p_iLayer);
+    // A texel's height or shade changed: its cell, and the cells around it
+    // whose passability looks at it are classified again at their next
+    // rebuild.
+    void MarkTexel(int32_t p_iColumn, int32_t p_iRow);
+    // p_bInputs false: only the colours are looked up again (a new table, a
+    // new texture).
+    void MarkAllCells(int32_t p_iLayer, bool p_bInputs = true);
     void SampleTerrain();
     void UpdateShades();
     void UpdateFog();
     void RebuildLayer(int32_t p_iLayer);
-    void BuildCell(int32_t p_iLayer, int32_t p_iCell);
-    uint16_t ScapeTexel(const STexel& p_krTexel) const;
-    uint16_t PassTexel(int32_t p_iColumn, int32_t p_iRow) const;
-    void BuildForestCell(int32_t p_iCell);
+    void ColourCell(int32_t p_iLayer, int32_t p_iCell);
+    void DrawTrees(int32_t p_iCell);
+    // ---- layer classes (clnMiniMapClasses.cpp) ----
+    void ClassifyCell(int32_t p_iLayer, int32_t p_iCell);
+    void ClassifyForestCell(int32_t p_iCell);
+    static uint8_t ScapeClass(const STexel& p_krTexel, float p_fWater);
+    uint8_t PassClass(int32_t p_iColumn, int32_t p_iRow, float p_fWater) const;
     bool MakeTexture(SLayer& p_rxLayer, const char* p_pkName);
     void BuildBackgroundTexture();
     // Dots.
-    uint32_t OwnerColor(const SMiniMapObject& p_krObject, int32_t p_iRow) const;
-    void AddCategoryDots(int32_t p_iCategory);
-    bool DotPlace(const Vec3& p_krvWorld, int32_t& po_riX, int32_t& po_riY) const;
+    uint32_t OwnerColor(const SMiniMapObject& p_krObject, int32_t p_iRow, int32_t p_iLocal) const;
+    void AddCategoryDots(int32_t p_iCategory, const SMapping& p_krMapping);
+    bool DotPlace(const SMapping& p_krMapping, const Vec3& p_krvWorld, int32_t& po_riX, int32_t& po_riY) const;
 
     IMiniMapHost* m_pxHost = nullptr;
     std::vector<CMiniMapMarkerInt*> m_vpxMarkers;
@@ -300,9 +349,10 @@ private:
     int32_t m_iViewCol = 0;
     int32_t m_iViewRow = 0;
     YImage m_xColorTable;
-    // The table as A4R4G4B4, [row][column], for the layer rebuilds.
-    std::array<std::array<uint16_t, 21>, 6> m_aaiTable4444{};
-    float m_fBuildWater = 0.0f;
+    // The table as A4R4G4B4 by class (row x 21 + column, then clear and
+    // black) for the layer rebuilds, and as ARGB for the dots.
+    std::array<uint16_t, kiClassBlack + 1> m_aiClass4444{};
+    std::array<uint32_t, kiClassClear> m_aiTableARGB{};
     YImage m_xBackground;
     std::unique_ptr<IMiniMapTexture> m_pxBackgroundTexture;
     int32_t m_iDisplayW = kiDisplaySize;

@@ -6,6 +6,7 @@
 // Info line each).
 #include "clnApp/clnObjSoundServices.h"
 #include "clnObjects/clnObjPlaceSources.h"
+#include "clnObjects/clnScapeHeights.h"
 #include "zem/zemPlaceForest.h"
 
 class CClientApp;
@@ -44,6 +45,8 @@ public:
     int32_t LoadDebrisTexture(const char* p_pkName) override;
     // The placement checker's terrain: the current mode's scape manager.
     const ZEM::IPlaceTerrain* GetPlaceTerrain() override { return &m_xPlaceTerrain; }
+    // The current mode's ground and sea; null without a mode or a map.
+    const ZEM::IVisPathHeights* GetTerrainHeights() override;
     // The engine's forest data once it is registered; null before.
     const ZEM::IPlaceForest* GetPlaceForest() override;
     // The object classes and the descriptions of the application.
@@ -75,6 +78,7 @@ protected:
 private:
     CClientApp& m_rxApp;
     CObjPlaceTerrain m_xPlaceTerrain;
+    CScapeHeights m_xHeights;
     CObjPlaceTables m_xPlaceTables;
     ZEM::CPlaceForest m_xPlaceForest;
 };
