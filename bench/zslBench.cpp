@@ -9,6 +9,10 @@
 // of the same loops costs, so the gap is the compiler's share. Processor
 // time on both sides (std::clock, Lua's os.clock), best of a few rounds.
 //
+// Last a summary: each kernel's ratio against its target, and where LuaJIT's
+// interpreter ("luajit -joff", a process of its own, natively where it is
+// installed) stands on the same Lua kernels; Lua 5.4 stays the reference.
+//
 // "zsl_bench <Method> <ours|lua>" runs that kernel once on one side only
 // and prints the process's peak memory before and after it, so each side's
 // peak is measured in a process of its own.
@@ -49,17 +53,20 @@ struct SKernel
     const char* m_pkMethod;  // of CBench, and of the Lua table
     std::vector<int32_t> m_viArgs;
     int32_t m_iExpected;
+    double m_fTarget;  // the highest ratio against Lua 5.4 aimed at
 };
 
 const SKernel kaxKernels[] = {
-    {"fib(32)", "Fib", {32}, 2178309},
-    {"counting loop 1e8", "Count", {100000000}, 100000000},
-    {"Math.Sqrt 1e6", "SqrtLoop", {1000000}, 1000000},
-    {"string of 1e6 numbers", "BuildString", {1000000}, 5888890},
-    {"method calls 1e7", "CallLoop", {10000000}, 10000000},
-    {"int array 1e6, 20 sums", "SumArray", {1000000, 20}, 990000000},
-    {"vec3 array 1e6, 5 reads", "SumVecArray", {1000000, 5}, 2500000},
+    {"fib(32)", "Fib", {32}, 2178309, 1.0},
+    {"counting loop 1e8", "Count", {100000000}, 100000000, 1.0},
+    {"Math.Sqrt 1e6", "SqrtLoop", {1000000}, 1000000, 1.0},
+    {"string of 1e6 numbers", "BuildString", {1000000}, 5888890, 1.0},
+    {"method calls 1e7", "CallLoop", {10000000}, 10000000, 1.0},
+    {"int array 1e6, 20 sums", "SumArray", {1000000, 20}, 990000000, 1.0},
+    {"vec3 array 1e6, 5 reads", "SumVecArray", {1000000, 5}, 2500000, 1.2},
 };
+
+constexpr size_t kiKernels = sizeof(kaxKernels) / sizeof(kaxKernels[0]);
 
 double CpuSeconds(std::clock_t p_iStart)
 {
@@ -176,6 +183,66 @@ void PrintKernelRow(const char* p_pkName, double p_fOurs, double p_fLua, double 
                 p_fLua * 1e3, p_fOurs / p_fLua, (p_fOurs + p_fOurCompile) / (p_fLua + p_fLuaLoad));
 }
 
+// ---- LuaJIT's interpreter, natively where it is installed ----
+
+// Best processor seconds of each kernel under "luajit -joff" (a child
+// process timing itself with os.clock), by kernel; false when luajit is
+// not there or a kernel gave another result.
+bool LuaJitSeconds(double (&po_rafSeconds)[kiKernels])
+{
+#ifdef _WIN32
+    (void)po_rafSeconds;
+    return false;
+#else
+    std::string sDriver = "local K = dofile([[" + BenchFile("zslKernels.lua") + "]]) ";
+    for (const SKernel& krKernel : kaxKernels) {
+        std::string sArgs;
+        for (const int32_t iArg : krKernel.m_viArgs) {
+            sArgs += (sArgs.empty() ? "" : ", ") + std::to_string(iArg);
+        }
+        sDriver += "do local b, v = 1e30 for _ = 1, " + std::to_string(kiRounds) + " do local t = os.clock() v = K." +
+                   krKernel.m_pkMethod + "(" + sArgs +
+                   ") t = os.clock() - t if t < b then b = t end end print(b, v) end ";
+    }
+    FILE* pxPipe = popen(("luajit -joff -e '" + sDriver + "' 2>/dev/null").c_str(), "r");
+    if (pxPipe == nullptr) {
+        return false;
+    }
+    size_t iRead = 0;
+    bool bAgree = true;
+    double fSeconds = 0.0;
+    long long iValue = 0;
+    while (iRead < kiKernels && std::fscanf(pxPipe, "%lf %lld", &fSeconds, &iValue) == 2) {
+        po_rafSeconds[iRead] = fSeconds;
+        bAgree = bAgree && iValue == kaxKernels[iRead].m_iExpected;
+        ++iRead;
+    }
+    const bool bExited = pclose(pxPipe) == 0;
+    return bExited && bAgree && iRead == kiKernels;
+#endif
+}
+
+// Each kernel's ratio against Lua 5.4 with its target, and against
+// LuaJIT's interpreter where that ran.
+void PrintSummary(const double (&p_krafOurs)[kiKernels], const double (&p_krafLua)[kiKernels])
+{
+    double afJit[kiKernels] = {};
+    const bool bJit = LuaJitSeconds(afJit);
+    std::printf("\nsummary (ratio against lua 5.4, target; against luajit -joff)\n");
+    for (size_t i = 0; i < kiKernels; ++i) {
+        const double fRatio = p_krafOurs[i] / p_krafLua[i];
+        std::printf("%-24s %6.2f  target <= %.1f %-7s", kaxKernels[i].m_pkName, fRatio, kaxKernels[i].m_fTarget,
+                    fRatio <= kaxKernels[i].m_fTarget ? "met" : "NOT met");
+        if (bJit) {
+            std::printf("  luajit -joff %9.3f ms, ratio %6.2f", afJit[i] * 1e3, p_krafOurs[i] / afJit[i]);
+        }
+        std::printf("\n");
+    }
+    if (!bJit) {
+        std::printf("luajit -joff: not run (not installed, not this platform, or another result)\n");
+    }
+}
+
 bool RunCompiled()
 {
     CZSLSystem xSystem;
@@ -191,7 +258,10 @@ bool RunCompiled()
     }
     std::printf("compile of the kernel file: ours %.3f ms, lua's load %.3f ms\n", fOurCompile * 1e3, fLuaLoad * 1e3);
     bool bAllRight = true;
-    for (const SKernel& krKernel : kaxKernels) {
+    double afOurs[kiKernels] = {};
+    double afLua[kiKernels] = {};
+    for (size_t iKernel = 0; iKernel < kiKernels; ++iKernel) {
+        const SKernel& krKernel = kaxKernels[iKernel];
         DynArray<CTypeRef> vxParams;
         DynArray<CScriptValue> vxArgs;
         for (const int32_t iArg : krKernel.m_viArgs) {
@@ -213,6 +283,11 @@ bool RunCompiled()
             continue;
         }
         PrintKernelRow(krKernel.m_pkName, fOurs, fLua, fOurCompile, fLuaLoad);
+        afOurs[iKernel] = fOurs;
+        afLua[iKernel] = fLua;
+    }
+    if (bAllRight) {
+        PrintSummary(afOurs, afLua);
     }
     return bAllRight;
 }

@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
           wine64 xvfb nasm ccache cmake ninja-build googletest libbenchmark-dev
-          imagemagick sox vorbis-tools dpkg-dev libjpeg62-turbo-dev lua5.4 liblua5.4-dev python3
+          imagemagick sox vorbis-tools dpkg-dev libjpeg62-turbo-dev lua5.4 liblua5.4-dev luajit python3
           clang-format fonts-wine fonts-dejavu-core clang-14 llvm-14
           pulseaudio gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame)
 

@@ -44,8 +44,10 @@ class CValueCall
 public:
     using T = typename TInst::ValueType;
 
-    CValueCall(CBuiltinCall& p_rxCall, const CBuiltinArgs& p_krArgs, TInst& p_rxSelf, T& p_rxValue)
-        : m_rxCall(p_rxCall), m_rkArgs(p_krArgs), m_rxSelf(p_rxSelf), m_rxValue(p_rxValue)
+    // A null receiver: the value is borrowed (an array element without its
+    // holder); only rows with a plain or no result run on it.
+    CValueCall(CBuiltinCall& p_rxCall, const CBuiltinArgs& p_krArgs, TInst* p_pxSelf, T& p_rxValue)
+        : m_rxCall(p_rxCall), m_rkArgs(p_krArgs), m_pxSelf(p_pxSelf), m_rxValue(p_rxValue)
     {
     }
 
@@ -61,7 +63,7 @@ public:
     int32_t Int(int32_t p_iArg) const { return m_rxCall.Int(p_iArg); }
     const YStr& Text() const { return m_rkArgs.Text(); }
 
-    void Receiver() const { m_rxCall.SetInstance(&m_rxSelf); }
+    void Receiver() const { m_rxCall.SetInstance(m_pxSelf); }
     void NewSelf(const T& p_krValue) const { New<TInst>(p_krValue); }
     template <class TNew>
     void New(const typename TNew::ValueType& p_krValue) const
@@ -81,7 +83,7 @@ public:
 private:
     CBuiltinCall& m_rxCall;
     const CBuiltinArgs& m_rkArgs;
-    TInst& m_rxSelf;
+    TInst* m_pxSelf;
     T& m_rxValue;
 };
 
@@ -122,9 +124,35 @@ bool RunBuiltinRow(const CBuiltinRow<TInst> (&p_rkRows)[N], TInst& p_rxSelf, int
     }
     CBuiltinArgs xArgs;
     if (xArgs.Read(pkSig->m_pkSignature, xCall)) {
-        p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, p_rxSelf, *pxValue));
+        p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, &p_rxSelf, *pxValue));
     }
     return true;
+}
+
+// Whether method p_iIndex of the table may run on a borrowed value: a row
+// of its own whose result is plain or none (it never hands out its
+// receiver).
+template <class TInst, size_t N>
+bool RunsBorrowed(const CBuiltinRow<TInst> (&p_rkRows)[N], int32_t p_iIndex)
+{
+    const int32_t iRow = p_iIndex - kiBuiltinFirstMethod;
+    const CBuiltinMethodSig* pkSig = BuiltinRowSig(p_rkRows, iRow);
+    return pkSig != nullptr && pkSig->m_iIndex == p_iIndex && p_rkRows[iRow].m_pfnRun != nullptr &&
+           (pkSig->m_eResult == kBrPlain || pkSig->m_eResult == kBrNone);
+}
+
+// Runs method p_iIndex, which RunsBorrowed allows, on a value without
+// holder, with the arguments and errors of RunBuiltinRow.
+template <class TInst, size_t N>
+void RunBorrowedRow(const CBuiltinRow<TInst> (&p_rkRows)[N], typename TInst::ValueType& p_rxValue, int32_t p_iIndex,
+                    CVMContext& p_rxContext)
+{
+    const int32_t iRow = p_iIndex - kiBuiltinFirstMethod;
+    CBuiltinCall xCall(p_rxContext, BuiltinArgCount(p_rkRows[iRow].m_xSig.m_pkSignature));
+    CBuiltinArgs xArgs;
+    if (xCall.CheckFrame() && xArgs.Read(p_rkRows[iRow].m_xSig.m_pkSignature, xCall)) {
+        p_rkRows[iRow].m_pfnRun(CValueCall<TInst>(xCall, xArgs, nullptr, p_rxValue));
+    }
 }
 
 // The rows of each type's table; null past the end (vec, mat, rect, point,

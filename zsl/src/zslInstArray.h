@@ -143,6 +143,17 @@ public:
         }
         return HeldElementData(p_iIndex);
     }
+    // Where a fixed-size value element of p_iBytes keeps its value, for a
+    // built-in call on it that makes no holder (the holder's value when it
+    // has one); null for any other array or element.
+    void* BorrowValue(int32_t p_iIndex, size_t p_iBytes) const
+    {
+        const CElemList* pkList = GetList();
+        if (!KeepsValues() || static_cast<size_t>(pkList->m_iStride) * sizeof(uint32_t) != p_iBytes) {
+            return nullptr;
+        }
+        return const_cast<void*>(HeldElementData(p_iIndex));
+    }
     // A plain element's 32-bit value (0 outside the list) and its store.
     uint32_t PlainValue(int32_t p_iIndex) const;
     void SetPlainValue(int32_t p_iIndex, uint32_t p_iValue);

@@ -993,6 +993,28 @@ void Interpret(CVMContext& rxCtx)
                 iLeft -= 2;
                 ZSL_NEXT();
             }
+            // "op_Index; POP; CALL m" with m a built-in vec method runs m on
+            // the element where the array keeps it, without its holder: one
+            // dispatch for three counted instructions. The element's result
+            // cell and m's arguments lie below op_Index's.
+            SVecElementCall xElementCall{};
+            if (pxObject != nullptr && sp - pBase >= 3 && !kbSingle && iN == kiArrIndex && iLeft >= 2 &&
+                pcEnd - pc >= 2 && pc[0] == kiFusePop && GetOpcode(pc[1]) == OP_CALL &&
+                FindVecElementCall(pxObject, sp[-2], static_cast<int32_t>(GetOperand(pc[1])), rxCtx.GetProcess(),
+                                   xElementCall)) {
+                sp -= 3;
+                pc += 2;
+                iLeft -= 2;
+                ZSL_SYNC();
+                RunVecElementCall(rxCtx, xElementCall);
+                if (LeavesLoop(rxCtx)) {
+                    return;
+                }
+                pBase = rxStack.GetCells();
+                pEnd = pBase + rxStack.GetCapacity();
+                sp = pBase + rxStack.GetTop();
+                ZSL_NEXT();
+            }
             // "+=" on a live string: result cell and argument below it.
             if ((iN == kiStrAddAssignText || iN == kiStrAddAssignChar) && sp - pBase >= 3 &&
                 ZslAddAssignInLoop(sp[-1], iN, sp[-2], rxCtx.GetProcess())) {

@@ -44,6 +44,21 @@ inline CClassInstance* AsInstance(VMCell p_iCell)
 // vector results are assigned by the million). False, nothing changed, for
 // any other case: the general call then runs with its errors.
 bool VecAssignInLoop(VMCell p_iSelf, VMCell p_iArg, const CZSLProcess* p_pkProcess);
+// A built-in vec method found for element p_iIndex of a live vec array of
+// p_pkProcess, to run on the element where the array keeps it (no holder
+// is made). False, nothing changed, for any other array, element or
+// method, or one that hands out its receiver: the general call then runs.
+struct SVecElementCall
+{
+    void* m_pValue;
+    int32_t m_iType;
+    int32_t m_iMethod;
+};
+bool FindVecElementCall(CClassInstance* p_pxArray, VMCell p_iIndex, int32_t p_iMethod, const CZSLProcess* p_pkProcess,
+                        SVecElementCall& po_rxCall);
+// Runs it with the result cell and arguments on the stack as for the
+// element's holder.
+void RunVecElementCall(CVMContext& p_rxCtx, const SVecElementCall& p_krCall);
 // The plain value a pointer instance holds: one byte (bool, char) or four.
 inline uint32_t ReadBoxedValue(const void* p_pkData, bool p_bByte)
 {

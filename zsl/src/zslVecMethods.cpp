@@ -2,7 +2,9 @@
 // stored as float32; comparisons other than op_Equal and op_NotEqual
 // compare squared lengths.
 #include "zsl/zslInstValue.h"
+#include "zsl/zslProcess.h"
 #include "zslBuiltinRows.h"
+#include "zslInstArray.h"
 #include "zslInterpOps.h"
 #include "zslVecMath.h"
 
@@ -559,5 +561,63 @@ bool zslinterp::VecAssignInLoop(VMCell p_iSelf, VMCell p_iArg, const CZSLProcess
         return AssignPlainValue<CInstVec4>(*pxSelf, *pxArg);
     default:
         return false;
+    }
+}
+
+namespace {
+
+template <class TInst, size_t N>
+void* BorrowedVecValue(const CBuiltinRow<TInst> (&p_rkRows)[N], const CInstArray& p_krArray, int32_t p_iIndex,
+                       int32_t p_iMethod)
+{
+    static_assert(alignof(typename TInst::ValueType) <= alignof(uint32_t), "the block holds 32-bit words");
+    return RunsBorrowed(p_rkRows, p_iMethod) ? p_krArray.BorrowValue(p_iIndex, sizeof(typename TInst::ValueType))
+                                             : nullptr;
+}
+
+}  // namespace
+
+bool zslinterp::FindVecElementCall(CClassInstance* p_pxArray, VMCell p_iIndex, int32_t p_iMethod,
+                                   const CZSLProcess* p_pkProcess, SVecElementCall& po_rxCall)
+{
+    if (p_pxArray == nullptr || p_pxArray->m_pxProcess != p_pkProcess ||
+        (p_pxArray->m_iFlags & kiInstInvalidated) != 0) {
+        return false;
+    }
+    const CInstArray* pkArray = p_pxArray->AsArray();
+    const int32_t iType = pkArray != nullptr ? pkArray->GetElementType() : 0;
+    const int32_t iIndex = IntFromCell(p_iIndex);
+    void* pValue = nullptr;
+    switch (iType) {
+    case kiTypeVec2:
+        pValue = BorrowedVecValue(kaxVec2Rows, *pkArray, iIndex, p_iMethod);
+        break;
+    case kiTypeVec3:
+        pValue = BorrowedVecValue(kaxVec3Rows, *pkArray, iIndex, p_iMethod);
+        break;
+    case kiTypeVec4:
+        pValue = BorrowedVecValue(kaxVec4Rows, *pkArray, iIndex, p_iMethod);
+        break;
+    default:
+        break;
+    }
+    po_rxCall = {pValue, iType, p_iMethod};
+    return pValue != nullptr;
+}
+
+void zslinterp::RunVecElementCall(CVMContext& p_rxCtx, const SVecElementCall& p_krCall)
+{
+    switch (p_krCall.m_iType) {
+    case kiTypeVec2:
+        RunBorrowedRow(kaxVec2Rows, *static_cast<Vec2*>(p_krCall.m_pValue), p_krCall.m_iMethod, p_rxCtx);
+        break;
+    case kiTypeVec3:
+        RunBorrowedRow(kaxVec3Rows, *static_cast<Vec3*>(p_krCall.m_pValue), p_krCall.m_iMethod, p_rxCtx);
+        break;
+    case kiTypeVec4:
+        RunBorrowedRow(kaxVec4Rows, *static_cast<Vec4*>(p_krCall.m_pValue), p_krCall.m_iMethod, p_rxCtx);
+        break;
+    default:
+        break;
     }
 }

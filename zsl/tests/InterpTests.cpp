@@ -560,6 +560,70 @@ TEST_F(InterpTest, FusedLoopStepsMatchTheSingleInstructions)
     m_xProcess.m_iInstructionLimit = -1;
 }
 
+// "op_Index; POP; CALL m" with m a built-in vec3 method runs m on the
+// element in the array's block. The twin's POP carries operand 1 and is
+// never fused, so it makes the element's holder. Both must leave the same
+// elements, result, errors (index 3 is past the end: error 6, the call
+// on nothing is skipped) and counts, also when
+// the limit cuts the calls.
+TEST_F(InterpTest, FusedElementCallMatchesTheSingleInstructions)
+{
+    // SetY(5) on element 0, SetY(6) on element 2, GetY of element 2 into
+    // parameter 0, Clear of element 1, GetX of element 3.
+    const std::string sCode = "PUSH 0; PUSH 0x40A00000; PUSH 0; PUSH 0; LDPARAM 1; CALL 4; POP {o}; CALL 24; POP {o}\n"
+                              "PUSH 0; PUSH 0x40C00000; PUSH 0; PUSH 2; LDPARAM 1; CALL 4; POP {o}; CALL 24; POP {o}\n"
+                              "PUSH 0; PUSH 0; PUSH 2; LDPARAM 1; CALL 4; POP {o}; CALL 21; STPARAM 0\n"
+                              "PUSH 0; PUSH 0; PUSH 1; LDPARAM 1; CALL 4; POP {o}; CALL 19; POP {o}\n"
+                              "PUSH 0; PUSH 0; PUSH 3; LDPARAM 1; CALL 4; POP {o}; CALL 20; POP {o}; RET";
+    CAsmClass xFused(m_xProcess, "CElemFused");
+    CAsmClass xSingle(m_xProcess, "CElemSingle");
+    ASSERT_TRUE(xFused.AddMethod(3, FuseVariant(sCode, true)));
+    ASSERT_TRUE(xSingle.AddMethod(3, FuseVariant(sCode, false)));
+    for (int32_t iLimit = -1; iLimit <= 50; ++iLimit) {
+        uint32_t aiValues[2] = {};
+        int32_t aiErrors[2] = {};
+        int32_t aiMostCounted[2] = {};
+        std::vector<float> avfElements[2];
+        for (int32_t iForm = 0; iForm < 2; ++iForm) {
+            m_xProcess.m_iInstructionLimit = iLimit;
+            m_xProcess.m_iMaxInstructionsReached = 0;
+            m_xProcess.GetMonitor().m_iLastVMError = kiVMErrNone;
+            m_rxCtx.m_xStack.Clear();
+            CInstArray* pxArray = new CInstArray(&m_xProcess);
+            pxArray->SetElementType(kiTypeVec3, false, 0, &m_rxCtx);
+            pxArray->Resize(3, &m_rxCtx);
+            for (int32_t i = 0; i < 3; ++i) {
+                Vec3* pxValue = static_cast<Vec3*>(pxArray->BorrowValue(i, sizeof(Vec3)));
+                ASSERT_NE(pxValue, nullptr);
+                *pxValue = Vec3(1.0f + static_cast<float>(i), 2.0f, 3.0f);
+            }
+            m_rxCtx.m_xStack.PushDW(CellFromPointer(pxArray));
+            m_rxCtx.m_xStack.PushDW(0);
+            m_rxCtx.CallStaticByIndex((iForm == 0 ? xFused : xSingle).GetDesc(), 3);
+            aiValues[iForm] = Slot(0);
+            for (int32_t i = 0; i < 3; ++i) {
+                const Vec3* pkValue = static_cast<const Vec3*>(pxArray->BorrowValue(i, sizeof(Vec3)));
+                ASSERT_NE(pkValue, nullptr);
+                avfElements[iForm].insert(avfElements[iForm].end(), {pkValue->x, pkValue->y, pkValue->z});
+            }
+            pxArray->Delete(&m_rxCtx);
+            aiErrors[iForm] = LastError();
+            aiMostCounted[iForm] = m_xProcess.m_iMaxInstructionsReached;
+        }
+        SCOPED_TRACE("limit " + std::to_string(iLimit));
+        EXPECT_EQ(aiValues[0], aiValues[1]);
+        EXPECT_EQ(aiErrors[0], aiErrors[1]);
+        EXPECT_EQ(aiMostCounted[0], aiMostCounted[1]);
+        EXPECT_EQ(avfElements[0], avfElements[1]);
+        if (iLimit == -1) {
+            EXPECT_EQ(aiValues[0], std::bit_cast<uint32_t>(6.0f));
+            EXPECT_EQ(avfElements[0], (std::vector<float>{1, 5, 3, 0, 0, 0, 3, 6, 3}));
+            EXPECT_EQ(aiErrors[0], kiVMErrArrayBounds);
+        }
+    }
+    m_xProcess.m_iInstructionLimit = -1;
+}
+
 // "LDMEMBER m; DUP; P2VAL; SWAP; PINC; POPN 2" (m++ as a statement) and its
 // PDEC form run as one step; the twin's PINC and PDEC carry operand 1 (which
 // they ignore) and are never fused. Both must leave the same member, errors

@@ -368,3 +368,74 @@ TEST(ArrayBlock, MatrixRectPointAndColourArraysHaveNoOrder)
         }
     }
 }
+
+namespace {
+
+// Lets every instruction run: the interpreter then steps one instruction at
+// a time and never runs a fused form.
+class CEveryStepHook : public CVMDebugHook
+{
+public:
+    bool OnStep(CVMContext&) override { return true; }
+    void Release() override {}
+};
+
+SScriptRun RunElementCalls(const std::string& p_krBody, CEveryStepHook* p_pxHook)
+{
+    return RunScriptKeepingOn(MainClassSource(p_krBody), kiArrayBlockModules,
+                              [&](CCompileRig& p_rxRig) { p_rxRig.Process().GetMonitor().SetDebugHook(p_pxHook); });
+}
+
+}  // namespace
+
+// A built-in method called on an element of a vector array runs on the
+// element where the array keeps it, without making its holder. Stepped one
+// instruction at a time (the holder's path) each script prints the same,
+// ends with the same error and counts the same instructions; a pointer to
+// the element sees what the call wrote. (Limits that cut the calls are
+// tested on assembled code: a cut run leaves its locals behind.)
+TEST(ArrayBlock, ElementMethodCallsMatchTheHolderPath)
+{
+    struct SCase
+    {
+        const char* m_pkName;
+        std::string m_sBody;
+        const char* m_pkPrinted;
+        int32_t m_iError;
+    };
+    const SCase axCases[] = {
+        {"read and write after growth, pointer taken afterwards",
+         kArrayBlockVecFill + "for (i = 0) cond (i < 300) iter (i++) do aV.AddEntry(vT); endfor "
+                              "RPRINT(aV[1].GetY()); RPRINT(aV[1].SetY(42.0)); var ^vec3 p = ^aV[1]; "
+                              "SPRINT(p^.ToString()); RPRINT(aV[300].GetX()); RPRINT(aV[299].AbsSquare());",
+         "2.000000 \n42.000000 \n[1 42 1]4.000000 \n81.000000 \n", kiVMErrNone},
+        {"after a sort",
+         kArrayBlockVecFill + "aV[4].Clear(); aV.QSort(); RPRINT(aV[0].GetX()); RPRINT(aV[1].GetZ()); "
+                              "RPRINT(aV[4].GetY()); aV[2].SetXYZ(1.0, 2.0, 2.0); RPRINT(aV[2].Abs());",
+         "0.000000 \n1.000000 \n6.000000 \n3.000000 \n", kiVMErrNone},
+        {"pointer taken before sees the writes",
+         kArrayBlockVecFill + "var ^vec3 p = ^aV[3]; aV[3].SetZ(7.0); "
+                              "SPRINT(p^.ToString()); aV[3].Normalize(); "
+                              "RPRINT(p^.GetZ() * 10.0);",
+         "[3 6 7]7.219949 \n", kiVMErrNone},
+        // Error 6 for the index, then the call finds no element: error 4.
+        {"after a removal and past the end",
+         kArrayBlockVecFill + "aV.DeleteEntry(2); RPRINT(aV[2].GetX()); RPRINT(aV[3].GetY()); RPRINT(aV[4].GetX());",
+         "3.000000 \n8.000000 \n0.000000 \n", kiVMErrInvalidPointer},
+        {"vec2 and vec4 elements",
+         "var array vec2 a2; var array vec4 a4; a2.SetArraySize(3); a4.SetArraySize(2); a2[1].SetY(3.0); "
+         "a4[1].SetW(-2.0); RPRINT(a2[1].GetY() + a4[1].GetW()); a4[1].Clear(); RPRINT(a4[1].AbsSquare()); "
+         "RPRINT(a2[2].GetX());",
+         "1.000000 \n0.000000 \n0.000000 \n", kiVMErrNone},
+    };
+    CEveryStepHook xHook;
+    for (const SCase& rkCase : axCases) {
+        const SScriptRun xBorrowed = RunElementCalls(rkCase.m_sBody, nullptr);
+        EXPECT_EQ(xBorrowed.m_sPrinted, rkCase.m_pkPrinted) << rkCase.m_pkName;
+        EXPECT_EQ(xBorrowed.m_iError, rkCase.m_iError) << rkCase.m_pkName;
+        const SScriptRun xStepped = RunElementCalls(rkCase.m_sBody, &xHook);
+        EXPECT_EQ(xStepped.m_sPrinted, xBorrowed.m_sPrinted) << rkCase.m_pkName;
+        EXPECT_EQ(xStepped.m_iError, xBorrowed.m_iError) << rkCase.m_pkName;
+        EXPECT_EQ(xStepped.m_iMostCounted, xBorrowed.m_iMostCounted) << rkCase.m_pkName;
+    }
+}

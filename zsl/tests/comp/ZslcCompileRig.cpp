@@ -114,6 +114,7 @@ SScriptRun RunScriptKeepingOn(const std::string& p_krSource, uint32_t p_iModuleF
     }
     xRig.RunStatic("CMain", "Main", xRun.m_sPrinted);
     xRun.m_iError = xRig.Process().GetMonitor().m_iLastVMError;
+    xRun.m_iMostCounted = xRig.Process().m_iMaxInstructionsReached;
     return xRun;
 }
 

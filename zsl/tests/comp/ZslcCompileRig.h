@@ -69,11 +69,13 @@ std::string MainClassSource(const std::string& p_krBody);
 // failed: <printed>".
 std::string RunScriptMain(const std::string& p_krSource, uint32_t p_iModuleFlags, const char* p_pkClass = "CMain");
 
-// What Main printed (or "compile: <error>") and the last VM error.
+// What Main printed (or "compile: <error>"), the last VM error and the
+// most instructions a call ran.
 struct SScriptRun
 {
     std::string m_sPrinted;
     int32_t m_iError = kiVMErrNone;
+    int32_t m_iMostCounted = 0;
 };
 // Compiles p_krSource with the library modules of the flags, hands the rig
 // to p_fnPrepare (may be empty) and runs Main of CMain; a VM error ends the
