@@ -617,6 +617,7 @@ def scripts():
     # The shared batch's index- and size-taking methods, inside and outside.
     put("script_compiler", "shared_indices", u8(1) + SHARED_INDEX_SCRIPT)
     put("script_compiler", "shared_records", u8(1) + SHARED_RECORD_SCRIPT)
+    put("script_compiler", "shared_brushes", u8(1) + SHARED_BRUSH_SCRIPT)
 
 
 SHARED_INDEX_SCRIPT = (
@@ -640,6 +641,19 @@ SHARED_RECORD_SCRIPT = (
     b"        xN.m_sUserData = \"u\"; xM = xN; xS.m_fFOWRadius = 2.0; xE.m_xAttribs.SetValue(\"k\", 1);\n"
     b"        iV = xH.NumChildren(); xH.SetActive(true, true); sV = xH.GetFullPath(); xH = xH.GetChild(-1);\n"
     b"        var ^CClassNode pxC; iV = xA.NumEntries(); pxC = xA[5];\n"
+    b"    endproc\nendclass\n")
+
+# Terrain brushes and script-made chunk nodes: refused sizes, clipped
+# rectangles, text forms, turns and indices past the grid.
+SHARED_BRUSH_SCRIPT = (
+    b"class CMain\n    export static proc void Main()\n"
+    b"        var CScapeHeightBrush xH(4, 3); var CScapeHeightBrush xB(-1, 65536); var CScapeMaterialBrush xM(7, 2, 2);\n"
+    b"        var CUOFWriterNode xW; var CUOFReaderNode xR; var string sV; var real fV; var int iV; var bool bV;\n"
+    b"        xH.FillRect(-5, -5, 99, 99, 1.0); xH.SetFalloffWidth(2); xH.SetBrushType(1); xH.Rotate90DegreesCW(3);\n"
+    b"        xH.Mirror(true); sV = xH.ToString(); bV = xB.FromString(sV); xH.ScaleData(2.0, 1.0); fV = xH.GetMaximum();\n"
+    b"        xM.SetValue(3, 300); sV = xM.ToString(); bV = xM.FromString(sV); xM.Rotate90DegreesCW(-1);\n"
+    b"        var ^CUOFWriterNode pxW; pxW = xW.AddSubChunk(); iV = xR.GetCntSubChunks(); iV = xR.GetVersion();\n"
+    b"        fV = xH[12];\n"
     b"    endproc\nendclass\n")
 
 
