@@ -55,8 +55,8 @@ ZEM::CScapeHeightBrush* ZslNative_CScapeHeightBrush_constructor_2(CClassInstance
     }
     return pxBrush;
 }
-void ZslNative_CScapeHeightBrush_FillRect(ZEM::CScapeHeightBrush* p_pxSelf, int32_t p_iX0, int32_t p_iY0,
-                                          int32_t p_iX1, int32_t p_iY1, float p_fValue)
+void ZslNative_CScapeHeightBrush_FillRect(ZEM::CScapeHeightBrush* p_pxSelf, int32_t p_iX0, int32_t p_iY0, int32_t p_iX1,
+                                          int32_t p_iY1, float p_fValue)
 {
     p_pxSelf->FillRect(p_iX0, p_iY0, p_iX1, p_iY1, p_fValue);
 }
@@ -158,8 +158,8 @@ ZEM::CScapeMaterialBrush* ZslNative_CScapeMaterialBrush_constructor(CClassInstan
 {
     return new ZEM::CScapeMaterialBrush();
 }
-ZEM::CScapeMaterialBrush* ZslNative_CScapeMaterialBrush_constructor_2(CClassInstance*, int32_t p_iRes,
-                                                                      int32_t p_iWidth, int32_t p_iHeight)
+ZEM::CScapeMaterialBrush* ZslNative_CScapeMaterialBrush_constructor_2(CClassInstance*, int32_t p_iRes, int32_t p_iWidth,
+                                                                      int32_t p_iHeight)
 {
     const bool bOk = BndBrushSizeOk("CScapeMaterialBrush", p_iWidth, p_iHeight);
     return new ZEM::CScapeMaterialBrush(p_iRes, bOk ? p_iWidth : 0, bOk ? p_iHeight : 0);
@@ -176,8 +176,7 @@ float ZslNative_CScapeMaterialBrush_GetScale(ZEM::CScapeMaterialBrush* p_pxSelf)
 {
     return p_pxSelf->GetCellSize();
 }
-int32_t ZslNative_CScapeMaterialBrush_GetValue(ZEM::CScapeMaterialBrush* p_pxSelf, CBindCall& p_rxCall,
-                                               int32_t p_iIdx)
+int32_t ZslNative_CScapeMaterialBrush_GetValue(ZEM::CScapeMaterialBrush* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIdx)
 {
     return BndMaterialIndexOk(*p_pxSelf, p_rxCall, p_iIdx) ? p_pxSelf->GetAt(p_iIdx) : 0;
 }
@@ -205,8 +204,7 @@ YStr ZslNative_CScapeMaterialBrush_ToString(ZEM::CScapeMaterialBrush* p_pxSelf)
 {
     return p_pxSelf->ToString();
 }
-int32_t ZslNative_CScapeMaterialBrush_op_Index(ZEM::CScapeMaterialBrush* p_pxSelf, CBindCall& p_rxCall,
-                                               int32_t p_iIdx)
+int32_t ZslNative_CScapeMaterialBrush_op_Index(ZEM::CScapeMaterialBrush* p_pxSelf, CBindCall& p_rxCall, int32_t p_iIdx)
 {
     return ZslNative_CScapeMaterialBrush_GetValue(p_pxSelf, p_rxCall, p_iIdx);
 }

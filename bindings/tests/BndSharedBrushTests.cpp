@@ -67,32 +67,34 @@ protected:
 TEST(BndSharedBrushScripts, ScalesTextsAndRefusedSizes)
 {
     const tltest::CLogCapture xLog;
-    BndRunCases("", {
-        {"var CScapeMaterialBrush xA(0, 2, 2); var CScapeMaterialBrush xB(7, 1, 1);"
-         " BndByte.OutInt(xA.GetScale().ToInt()); BndByte.OutInt(xB.GetScale().ToInt());"
-         " var CScapeMaterialBrush xC; BndByte.OutInt(xC.GetScale().ToInt());",
-         "32 4 4 ", kiVMErrNone},
-        {"var CScapeMaterialBrush xA(3, 2, 1); xA.SetValue(1, 300); BndByte.OutInt(xA[1]); BndByte.OutInt(xA.GetValue(0));"
-         " BndByte.Out(xA.ToString());",
-         "44 0 SMB;2;1;4.000000;\n0;44;\n", kiVMErrNone},
-        {"var CScapeHeightBrush xH(2, 1); xH.SetValue(0, 1.5); BndByte.Out(xH.ToString());"
-         " var CScapeHeightBrush xR; B(xR.FromString(xH.ToString())); BndByte.OutInt((xR[0] * 2.0).ToInt());"
-         " B(xR.FromString(\"SMB;1;1;1;0;\"));",
-         "SHB;2;1;1.000000;\n0;0;0;0.000000;\n 1.50; 0.00;\nt 3 f ", kiVMErrNone},
-        {"var CScapeHeightBrush xH(3, 2); xH.SetFalloffWidth(4); xH.SetBrushType(1); xH.SetFalloffType(2);"
-         " BndByte.OutInt(xH.GetFalloffWidth()); BndByte.OutInt(xH.GetBrushType().ToInt());"
-         " BndByte.OutInt(xH.GetFalloffType().ToInt()); xH.Rotate90DegreesCW(1); BndByte.OutInt(xH.GetWidth());"
-         " var CScapeHeightBrush xE; BndByte.OutInt(xE.GetMaximum().ToInt()); BndByte.OutInt(xE.GetMinimum().ToInt());",
-         "4 1 2 2 -10000000 10000000 ", kiVMErrNone},
-        // Negative sizes and more than 2^20 cells: an empty brush.
-        {"var CScapeHeightBrush xA(-1, 3); var CScapeHeightBrush xB(65536, 65536);"
-         " var CScapeMaterialBrush xC(0, 65536, 65536); var CScapeMaterialBrush xD(0, 3, -1);"
-         " BndByte.OutInt(xA.GetWidth() + xA.GetHeight() + xB.GetWidth() + xC.GetWidth() + xD.GetHeight());"
-         " B(xB.ToString() == \"\"); xB.FillRect(-5, -5, 99, 99, 1.0); xB.Mirror(true); xB.Rotate90DegreesCW(3);",
-         "0 t ", kiVMErrNone},
-        {"var CScapeHeightBrush xH(2, 2); BndByte.OutInt(xH[4].ToInt());", "", kiVMErrArrayBounds},
-        {"var CScapeMaterialBrush xM(0, 2, 2); xM.SetValue(-1, 3);", "", kiVMErrArrayBounds},
-    });
+    BndRunCases(
+        "",
+        {
+            {"var CScapeMaterialBrush xA(0, 2, 2); var CScapeMaterialBrush xB(7, 1, 1);"
+             " BndByte.OutInt(xA.GetScale().ToInt()); BndByte.OutInt(xB.GetScale().ToInt());"
+             " var CScapeMaterialBrush xC; BndByte.OutInt(xC.GetScale().ToInt());",
+             "32 4 4 ", kiVMErrNone},
+            {"var CScapeMaterialBrush xA(3, 2, 1); xA.SetValue(1, 300); BndByte.OutInt(xA[1]); BndByte.OutInt(xA.GetValue(0));"
+             " BndByte.Out(xA.ToString());",
+             "44 0 SMB;2;1;4.000000;\n0;44;\n", kiVMErrNone},
+            {"var CScapeHeightBrush xH(2, 1); xH.SetValue(0, 1.5); BndByte.Out(xH.ToString());"
+             " var CScapeHeightBrush xR; B(xR.FromString(xH.ToString())); BndByte.OutInt((xR[0] * 2.0).ToInt());"
+             " B(xR.FromString(\"SMB;1;1;1;0;\"));",
+             "SHB;2;1;1.000000;\n0;0;0;0.000000;\n 1.50; 0.00;\nt 3 f ", kiVMErrNone},
+            {"var CScapeHeightBrush xH(3, 2); xH.SetFalloffWidth(4); xH.SetBrushType(1); xH.SetFalloffType(2);"
+             " BndByte.OutInt(xH.GetFalloffWidth()); BndByte.OutInt(xH.GetBrushType().ToInt());"
+             " BndByte.OutInt(xH.GetFalloffType().ToInt()); xH.Rotate90DegreesCW(1); BndByte.OutInt(xH.GetWidth());"
+             " var CScapeHeightBrush xE; BndByte.OutInt(xE.GetMaximum().ToInt()); BndByte.OutInt(xE.GetMinimum().ToInt());",
+             "4 1 2 2 -10000000 10000000 ", kiVMErrNone},
+            // Negative sizes and more than 2^20 cells: an empty brush.
+            {"var CScapeHeightBrush xA(-1, 3); var CScapeHeightBrush xB(65536, 65536);"
+             " var CScapeMaterialBrush xC(0, 65536, 65536); var CScapeMaterialBrush xD(0, 3, -1);"
+             " BndByte.OutInt(xA.GetWidth() + xA.GetHeight() + xB.GetWidth() + xC.GetWidth() + xD.GetHeight());"
+             " B(xB.ToString() == \"\"); xB.FillRect(-5, -5, 99, 99, 1.0); xB.Mirror(true); xB.Rotate90DegreesCW(3);",
+             "0 t ", kiVMErrNone},
+            {"var CScapeHeightBrush xH(2, 2); BndByte.OutInt(xH[4].ToInt());", "", kiVMErrArrayBounds},
+            {"var CScapeMaterialBrush xM(0, 2, 2); xM.SetValue(-1, 3);", "", kiVMErrArrayBounds},
+        });
     EXPECT_EQ(xLog.Texts("Zem.Shared.ScapeBrush").size(), 4u);
 }
 
@@ -105,8 +107,9 @@ TEST_F(BndSharedBrushes, WeightsFollowShapeSettersAndFillRectStaysInside)
     const auto pxBrush = RefTo("CScapeHeightBrush", &xBrush);
     Call("CScapeHeightBrush", pxBrush.get(), kiHbSetValue, {5, BndRealCell(7.0f)});
     EXPECT_EQ(xBrush.GetAt(5), 7.0f);
-    EXPECT_EQ(xBrush.GetWeights()[5], 0.0f);
+    EXPECT_EQ(xBrush.GetWeights().NumEntries(), 0);
     Call("CScapeHeightBrush", pxBrush.get(), kiHbSetHeightValue, {BndRealCell(2.0f)});
+    ASSERT_EQ(xBrush.GetWeights().NumEntries(), 12);
     EXPECT_EQ(xBrush.GetWeights()[5], 2.0f);
     EXPECT_EQ(xBrush.GetAt(5), 7.0f);
 
@@ -117,8 +120,7 @@ TEST_F(BndSharedBrushes, WeightsFollowShapeSettersAndFillRectStaysInside)
     for (int32_t i = 0; i < 12; ++i) {
         EXPECT_EQ(xZero.GetAt(i), i == 5 || i == 6 ? 5.0f : 0.0f) << i;
     }
-    Call("CScapeHeightBrush", pxZero.get(), kiHbFillRect,
-         {VMCell(-5), VMCell(-5), 99, 99, BndRealCell(1.0f)});
+    Call("CScapeHeightBrush", pxZero.get(), kiHbFillRect, {VMCell(-5), VMCell(-5), 99, 99, BndRealCell(1.0f)});
     EXPECT_EQ(xZero.GetMinimum(), 1.0f);
 }
 
@@ -165,16 +167,17 @@ TEST_F(BndSharedBrushes, IndicesOutsideTheGridRaiseErrorSix)
 TEST(BndSharedNodeScripts, ScriptMadeNodesHaveNoChunk)
 {
     const tltest::CLogCapture xLog;
-    BndRunCases("", {
-        {"var CUOFWriterNode xW; var CFourCC xZ(0); var CFourCC xA(\"ABCD\");"
-         " B(xW.GetType().ToString() == xZ.ToString()); xW.SetType(xA); xW.SetVersion(2); xW.Close();"
-         " B(xW.GetType().ToString() == xZ.ToString()); B(xW.AddSubChunk() == null);"
-         " B(xW.AddSubChunk(xA, 1) == null);",
-         "t t t t ", kiVMErrNone},
-        {"var CUOFReaderNode xR; BndByte.OutInt(xR.GetCntSubChunks()); BndByte.OutInt(xR.GetVersion());",
-         "0 0 ", kiVMErrNone},
-        {"var CUOFReaderNode xR; var ^CUOFReaderNode pxS = xR.GetSubChunk(0);", "", kiVMErrArrayBounds},
-    });
+    BndRunCases("",
+                {
+                    {"var CUOFWriterNode xW; var CFourCC xZ(0); var CFourCC xA(\"ABCD\");"
+                     " B(xW.GetType().ToString() == xZ.ToString()); xW.SetType(xA); xW.SetVersion(2); xW.Close();"
+                     " B(xW.GetType().ToString() == xZ.ToString()); B(xW.AddSubChunk() == null);"
+                     " B(xW.AddSubChunk(xA, 1) == null);",
+                     "t t t t ", kiVMErrNone},
+                    {"var CUOFReaderNode xR; BndByte.OutInt(xR.GetCntSubChunks()); BndByte.OutInt(xR.GetVersion());",
+                     "0 0 ", kiVMErrNone},
+                    {"var CUOFReaderNode xR; var ^CUOFReaderNode pxS = xR.GetSubChunk(0);", "", kiVMErrArrayBounds},
+                });
     EXPECT_EQ(xLog.Texts("Zem.Shared.UOF").size(), 2u);
 }
 
@@ -187,7 +190,8 @@ TEST_F(BndSharedBrushes, AWrittenNodeTreeRoundTripsThroughReaderNodes)
     const auto pxRoot = Node("CUOFWriterNode", *xContext.GetRoot());
     CFourCC xFirst("FRST");
     const auto pxFirstType = RefTo("CFourCC", &xFirst);
-    CClassInstance* pxA = Result(Call("CUOFWriterNode", pxRoot.get(), kiWnAddTyped, {CellFromPointer(pxFirstType.get()), 5}));
+    CClassInstance* pxA =
+        Result(Call("CUOFWriterNode", pxRoot.get(), kiWnAddTyped, {CellFromPointer(pxFirstType.get()), 5}));
     ASSERT_NE(pxA, nullptr);
     CClassInstance* pxArc = Result(Call("CUOFWriterNode", pxA, kiWnGetArc, {}));
     ASSERT_NE(pxArc, nullptr);

@@ -27,8 +27,8 @@ public:
     static constexpr float kfMinimumStart = 10000000.0f;
     static constexpr float kfMaximumStart = -10000000.0f;
 
-    // Every cell 0. False, the brush unchanged, for a side beyond the limit
-    // or below 0.
+    // Every cell 0, no weights. False, the brush unchanged, for a side
+    // beyond the limit or below 0.
     bool Resize(int32_t p_iWidth, int32_t p_iHeight);
 
     // Cells with x0 <= x < x1 and y0 <= y < y1, clipped to the grid.
@@ -50,7 +50,8 @@ public:
     int32_t GetHeight() const { return m_iHeight; }
 
     // The weight grid from the shape fields: the terrain's falloff curve x
-    // height value per cell. Cell edits leave it as it is.
+    // height value per cell. Cell edits leave it as it is; a resized brush
+    // has none until it is built (whole-map copies never need one).
     void BuildWeights();
     const DynArray<float>& GetWeights() const { return m_vfWeights; }
 
@@ -80,6 +81,8 @@ private:
     }
 
     void TakeTerrainCells(const Vesk::CTerrainBrush& p_krBrush);
+    // After a turn: the grid's shape may have changed.
+    void RebuildWeightsIfAny();
 
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;

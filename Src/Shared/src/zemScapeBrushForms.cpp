@@ -56,6 +56,14 @@ void CScapeHeightBrush::TakeTerrainCells(const Vesk::CTerrainBrush& p_krBrush)
     std::copy(p_krBrush.GetValues().begin(), p_krBrush.GetValues().end(), m_vfData.begin());
 }
 
+void CScapeHeightBrush::RebuildWeightsIfAny()
+{
+    if (m_vfWeights.NumEntries() > 0) {
+        m_vfWeights.Clear();
+        BuildWeights();
+    }
+}
+
 void CScapeHeightBrush::BuildWeights()
 {
     if (m_vfWeights.NumEntries() != m_vfData.NumEntries()) {
@@ -103,7 +111,7 @@ void CScapeHeightBrush::Mirror(bool p_bVertical)
     Vesk::CTerrainBrush xBrush = ToTerrainBrush();
     xBrush.Mirror(p_bVertical);
     TakeTerrainCells(xBrush);
-    BuildWeights();
+    RebuildWeightsIfAny();
 }
 
 void CScapeHeightBrush::Rotate90DegreesCW(int32_t p_iSteps)
@@ -114,7 +122,7 @@ void CScapeHeightBrush::Rotate90DegreesCW(int32_t p_iSteps)
     Vesk::CTerrainBrush xBrush = ToTerrainBrush();
     xBrush.Rotate(p_iSteps);
     TakeTerrainCells(xBrush);
-    BuildWeights();
+    RebuildWeightsIfAny();
 }
 
 Vesk::CTerrainBrush CScapeMaterialBrush::ToTerrainBrush() const

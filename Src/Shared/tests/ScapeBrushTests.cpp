@@ -121,15 +121,19 @@ TEST(ScapeBrush, CellEditsReachTheTextButNotTheWeights)
 {
     CScapeHeightBrush xBrush = ScapeBrushOf(2, 1, 1.0f);
     EXPECT_STREQ(xBrush.ToString().c_str(), "SHB;2;1;1.000000;\n0;0;0;0.000000;\n 1.00; 2.00;\n");
+    EXPECT_EQ(xBrush.GetWeights().NumEntries(), 0);
     xBrush.m_iFalloffType = 1;
     xBrush.m_fHeightValue = 2.0f;
-    xBrush.SetAt(1, 9.5f);
-    EXPECT_STREQ(xBrush.ToString().c_str(), "SHB;2;1;1.000000;\n0;1;0;2.000000;\n 1.00; 9.50;\n");
-    ASSERT_EQ(xBrush.GetWeights().NumEntries(), 2);
-    EXPECT_EQ(xBrush.GetWeights()[1], 0.0f);
     xBrush.BuildWeights();
-    EXPECT_EQ(xBrush.GetWeights()[0], 2.0f);
+    ASSERT_EQ(xBrush.GetWeights().NumEntries(), 2);
     EXPECT_EQ(xBrush.GetWeights()[1], 2.0f);
+    xBrush.SetAt(1, 9.5f);
+    xBrush.m_fHeightValue = 3.0f;
+    EXPECT_STREQ(xBrush.ToString().c_str(), "SHB;2;1;1.000000;\n0;1;0;3.000000;\n 1.00; 9.50;\n");
+    EXPECT_EQ(xBrush.GetWeights()[1], 2.0f);
+    xBrush.BuildWeights();
+    EXPECT_EQ(xBrush.GetWeights()[0], 3.0f);
+    EXPECT_EQ(xBrush.GetWeights()[1], 3.0f);
     EXPECT_EQ(xBrush.GetAt(1), 9.5f);
 }
 
@@ -183,6 +187,7 @@ TEST(ScapeBrush, MirrorAndQuarterTurnsMoveTheCells)
     for (const CCase& krCase : kvxCases) {
         SCOPED_TRACE(krCase.m_pkName);
         CScapeHeightBrush xBrush = ScapeBrushOf(3, 2, 0.0f);
+        xBrush.BuildWeights();
         CScapeMaterialBrush xMaterial(3, 3, 2);
         for (int32_t i = 0; i < 6; ++i) {
             xMaterial.SetAt(i, static_cast<uint8_t>(i));
