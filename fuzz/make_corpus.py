@@ -647,13 +647,16 @@ SHARED_RECORD_SCRIPT = (
 # rectangles, text forms, turns and indices past the grid.
 SHARED_BRUSH_SCRIPT = (
     b"class CMain\n    export static proc void Main()\n"
-    b"        var CScapeHeightBrush xH(4, 3); var CScapeHeightBrush xB(-1, 65536); var CScapeMaterialBrush xM(7, 2, 2);\n"
+    b"        var ^CScapeHeightBrush pxH = new CScapeHeightBrush(4, 3); var CScapeHeightBrush xB;\n"
+    b"        var ^CScapeHeightBrush pxE = new CScapeHeightBrush(-1, 65536);\n"
+    b"        var ^CScapeMaterialBrush pxM = new CScapeMaterialBrush(7, 2, 2);\n"
     b"        var CUOFWriterNode xW; var CUOFReaderNode xR; var string sV; var real fV; var int iV; var bool bV;\n"
-    b"        xH.FillRect(-5, -5, 99, 99, 1.0); xH.SetFalloffWidth(2); xH.SetBrushType(1); xH.Rotate90DegreesCW(3);\n"
-    b"        xH.Mirror(true); sV = xH.ToString(); bV = xB.FromString(sV); xH.ScaleData(2.0, 1.0); fV = xH.GetMaximum();\n"
-    b"        xM.SetValue(3, 300); sV = xM.ToString(); bV = xM.FromString(sV); xM.Rotate90DegreesCW(-1);\n"
+    b"        pxH^.FillRect(-5, -5, 99, 99, 1.0); pxH^.SetFalloffWidth(2); pxH^.SetBrushType(01b);\n"
+    b"        pxH^.Rotate90DegreesCW(3); pxH^.Mirror(true); sV = pxH^.ToString(); bV = xB.FromString(sV);\n"
+    b"        pxH^.ScaleData(2.0, 1.0); fV = pxH^.GetMaximum(); iV = pxE^.GetWidth();\n"
+    b"        pxM^.SetValue(3, 300); sV = pxM^.ToString(); bV = pxM^.FromString(sV); pxM^.Rotate90DegreesCW(-1);\n"
     b"        var ^CUOFWriterNode pxW; pxW = xW.AddSubChunk(); iV = xR.GetCntSubChunks(); iV = xR.GetVersion();\n"
-    b"        fV = xH[12];\n"
+    b"        delete pxH; delete pxE; delete pxM; fV = xB.GetValue(12);\n"
     b"    endproc\nendclass\n")
 
 

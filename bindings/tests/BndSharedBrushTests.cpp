@@ -70,30 +70,37 @@ TEST(BndSharedBrushScripts, ScalesTextsAndRefusedSizes)
     BndRunCases(
         "",
         {
-            {"var CScapeMaterialBrush xA(0, 2, 2); var CScapeMaterialBrush xB(7, 1, 1);"
-             " BndByte.OutInt(xA.GetScale().ToInt()); BndByte.OutInt(xB.GetScale().ToInt());"
-             " var CScapeMaterialBrush xC; BndByte.OutInt(xC.GetScale().ToInt());",
+            {"var ^CScapeMaterialBrush pxA = new CScapeMaterialBrush(0, 2, 2);"
+             " var ^CScapeMaterialBrush pxB = new CScapeMaterialBrush(7, 1, 1);"
+             " BndByte.OutInt(pxA^.GetScale().ToInt()); BndByte.OutInt(pxB^.GetScale().ToInt());"
+             " var CScapeMaterialBrush xC; BndByte.OutInt(xC.GetScale().ToInt()); delete pxA; delete pxB;",
              "32 4 4 ", kiVMErrNone},
-            {"var CScapeMaterialBrush xA(3, 2, 1); xA.SetValue(1, 300); BndByte.OutInt(xA[1]); BndByte.OutInt(xA.GetValue(0));"
-             " BndByte.Out(xA.ToString());",
+            {"var ^CScapeMaterialBrush pxA = new CScapeMaterialBrush(3, 2, 1); pxA^.SetValue(1, 300);"
+             " BndByte.OutInt(pxA^.GetValue(1)); BndByte.OutInt(pxA^.GetValue(0)); BndByte.Out(pxA^.ToString());"
+             " delete pxA;",
              "44 0 SMB;2;1;4.000000;\n0;44;\n", kiVMErrNone},
-            {"var CScapeHeightBrush xH(2, 1); xH.SetValue(0, 1.5); BndByte.Out(xH.ToString());"
-             " var CScapeHeightBrush xR; B(xR.FromString(xH.ToString())); BndByte.OutInt((xR[0] * 2.0).ToInt());"
-             " B(xR.FromString(\"SMB;1;1;1;0;\"));",
+            {"var ^CScapeHeightBrush pxH = new CScapeHeightBrush(2, 1); pxH^.SetValue(0, 1.5);"
+             " BndByte.Out(pxH^.ToString()); var CScapeHeightBrush xR; B(xR.FromString(pxH^.ToString()));"
+             " BndByte.OutInt((xR.GetValue(0) * 2.0).ToInt()); B(xR.FromString(\"SMB;1;1;1;0;\")); delete pxH;",
              "SHB;2;1;1.000000;\n0;0;0;0.000000;\n 1.50; 0.00;\nt 3 f ", kiVMErrNone},
-            {"var CScapeHeightBrush xH(3, 2); xH.SetFalloffWidth(4); xH.SetBrushType(1); xH.SetFalloffType(2);"
-             " BndByte.OutInt(xH.GetFalloffWidth()); BndByte.OutInt(xH.GetBrushType().ToInt());"
-             " BndByte.OutInt(xH.GetFalloffType().ToInt()); xH.Rotate90DegreesCW(1); BndByte.OutInt(xH.GetWidth());"
-             " var CScapeHeightBrush xE; BndByte.OutInt(xE.GetMaximum().ToInt()); BndByte.OutInt(xE.GetMinimum().ToInt());",
+            {"var ^CScapeHeightBrush pxH = new CScapeHeightBrush(3, 2); pxH^.SetFalloffWidth(4); pxH^.SetBrushType(01b);"
+             " pxH^.SetFalloffType(010b); BndByte.OutInt(pxH^.GetFalloffWidth());"
+             " BndByte.OutInt(pxH^.GetBrushType().ToInt()); BndByte.OutInt(pxH^.GetFalloffType().ToInt());"
+             " pxH^.Rotate90DegreesCW(1); BndByte.OutInt(pxH^.GetWidth()); var CScapeHeightBrush xE;"
+             " BndByte.OutInt(xE.GetMaximum().ToInt()); BndByte.OutInt(xE.GetMinimum().ToInt()); delete pxH;",
              "4 1 2 2 -10000000 10000000 ", kiVMErrNone},
             // Negative sizes and more than 2^20 cells: an empty brush.
-            {"var CScapeHeightBrush xA(-1, 3); var CScapeHeightBrush xB(65536, 65536);"
-             " var CScapeMaterialBrush xC(0, 65536, 65536); var CScapeMaterialBrush xD(0, 3, -1);"
-             " BndByte.OutInt(xA.GetWidth() + xA.GetHeight() + xB.GetWidth() + xC.GetWidth() + xD.GetHeight());"
-             " B(xB.ToString() == \"\"); xB.FillRect(-5, -5, 99, 99, 1.0); xB.Mirror(true); xB.Rotate90DegreesCW(3);",
+            {"var ^CScapeHeightBrush pxA = new CScapeHeightBrush(-1, 3);"
+             " var ^CScapeHeightBrush pxB = new CScapeHeightBrush(65536, 65536);"
+             " var ^CScapeMaterialBrush pxC = new CScapeMaterialBrush(0, 65536, 65536);"
+             " var ^CScapeMaterialBrush pxD = new CScapeMaterialBrush(0, 3, -1);"
+             " BndByte.OutInt(pxA^.GetWidth() + pxA^.GetHeight() + pxB^.GetWidth() + pxC^.GetWidth() + pxD^.GetHeight());"
+             " B(pxB^.ToString() == \"\"); pxB^.FillRect(-5, -5, 99, 99, 1.0); pxB^.Mirror(true);"
+             " pxB^.Rotate90DegreesCW(3); delete pxA; delete pxB; delete pxC; delete pxD;",
              "0 t ", kiVMErrNone},
-            {"var CScapeHeightBrush xH(2, 2); BndByte.OutInt(xH[4].ToInt());", "", kiVMErrArrayBounds},
-            {"var CScapeMaterialBrush xM(0, 2, 2); xM.SetValue(-1, 3);", "", kiVMErrArrayBounds},
+            // The call gives 0; the error ends the run after the statement.
+        {"var CScapeHeightBrush xH; BndByte.OutInt(xH.GetValue(0).ToInt());", "0 ", kiVMErrArrayBounds},
+            {"var CScapeMaterialBrush xM; xM.SetValue(-1, 3);", "", kiVMErrArrayBounds},
         });
     EXPECT_EQ(xLog.Texts("Zem.Shared.ScapeBrush").size(), 4u);
 }
@@ -106,7 +113,7 @@ TEST_F(BndSharedBrushes, WeightsFollowShapeSettersAndFillRectStaysInside)
     xBrush.m_iFalloffType = 1;
     const auto pxBrush = RefTo("CScapeHeightBrush", &xBrush);
     Call("CScapeHeightBrush", pxBrush.get(), kiHbSetValue, {5, BndRealCell(7.0f)});
-    EXPECT_EQ(xBrush.GetAt(5), 7.0f);
+    EXPECT_EQ(BndCellReal(Call("CScapeHeightBrush", pxBrush.get(), kiHbIndex, {5})), 7.0f);
     EXPECT_EQ(xBrush.GetWeights().NumEntries(), 0);
     Call("CScapeHeightBrush", pxBrush.get(), kiHbSetHeightValue, {BndRealCell(2.0f)});
     ASSERT_EQ(xBrush.GetWeights().NumEntries(), 12);
@@ -169,7 +176,7 @@ TEST(BndSharedNodeScripts, ScriptMadeNodesHaveNoChunk)
     const tltest::CLogCapture xLog;
     BndRunCases("",
                 {
-                    {"var CUOFWriterNode xW; var CFourCC xZ(0); var CFourCC xA(\"ABCD\");"
+                    {"var CUOFWriterNode xW; var CFourCC xZ; var CFourCC xA; xA = \"ABCD\";"
                      " B(xW.GetType().ToString() == xZ.ToString()); xW.SetType(xA); xW.SetVersion(2); xW.Close();"
                      " B(xW.GetType().ToString() == xZ.ToString()); B(xW.AddSubChunk() == null);"
                      " B(xW.AddSubChunk(xA, 1) == null);",

@@ -71,13 +71,16 @@ TEST_F(BndSharedProfiles, NamesIndicesAndDeletedProfiles)
 {
     cln::CUserProfileList xList(m_xConfig, m_xFiles, YStr("System"));
     const auto pxList = RefTo("CUserProfileList", &xList);
-    EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListCreate, {Text("Anna")}), 0u);
+    // The system user's profile may already be there.
+    const int32_t iAnna = xList.NumEntries();
+    EXPECT_EQ(static_cast<int32_t>(Call("CUserProfileList", pxList.get(), kiListCreate, {Text("Anna")})), iAnna);
     for (const char* pkName : {"..\\x", "\\\\server\\share\\p", "", "a/b"}) {
-        EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListCreate, {Text(pkName)}), VMCell(-1)) << pkName;
+        EXPECT_EQ(static_cast<int32_t>(Call("CUserProfileList", pxList.get(), kiListCreate, {Text(pkName)})), -1)
+            << pkName;
     }
-    EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListNum, {}), 1u);
+    EXPECT_EQ(static_cast<int32_t>(Call("CUserProfileList", pxList.get(), kiListNum, {})), iAnna + 1);
     EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListGetProfile, {Text("Nobody"), 0}), 0u);
-    for (int32_t iIdx : {-1, 1, INT32_MAX}) {
+    for (int32_t iIdx : {-1, iAnna + 1, INT32_MAX}) {
         ClearError();
         EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListIndex, {VMCell(iIdx)}), 0u) << iIdx;
         EXPECT_EQ(LastError(), kiVMErrArrayBounds) << iIdx;
@@ -85,7 +88,8 @@ TEST_F(BndSharedProfiles, NamesIndicesAndDeletedProfiles)
     }
 
     ClearError();
-    auto* pxAnna = PointerFromCell<CClassInstance>(Call("CUserProfileList", pxList.get(), kiListIndex, {0}));
+    auto* pxAnna =
+        PointerFromCell<CClassInstance>(Call("CUserProfileList", pxList.get(), kiListIndex, {VMCell(iAnna)}));
     ASSERT_NE(pxAnna, nullptr);
     const std::unique_ptr<CInstString> pxName(
         PointerFromCell<CInstString>(Call("CUserProfile", pxAnna, kiProfileGetName, {})));
@@ -94,7 +98,7 @@ TEST_F(BndSharedProfiles, NamesIndicesAndDeletedProfiles)
     // Nobody listens: nothing happens.
     Call("CUserProfile", pxAnna, kiProfileNotify, {});
     EXPECT_EQ(LastError(), kiVMErrNone);
-    EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListDeleteAt, {0}) & 0xFFu, 1u);
+    EXPECT_EQ(Call("CUserProfileList", pxList.get(), kiListDeleteAt, {VMCell(iAnna)}) & 0xFFu, 1u);
     Call("CUserProfile", pxAnna, kiProfileNotify, {});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
 }
