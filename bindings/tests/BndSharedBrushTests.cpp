@@ -99,7 +99,7 @@ TEST(BndSharedBrushScripts, ScalesTextsAndRefusedSizes)
              " pxB^.Rotate90DegreesCW(3); delete pxA; delete pxB; delete pxC; delete pxD;",
              "0 t ", kiVMErrNone},
             // The call gives 0; the error ends the run after the statement.
-        {"var CScapeHeightBrush xH; BndByte.OutInt(xH.GetValue(0).ToInt());", "0 ", kiVMErrArrayBounds},
+            {"var CScapeHeightBrush xH; BndByte.OutInt(xH.GetValue(0).ToInt());", "0 ", kiVMErrArrayBounds},
             {"var CScapeMaterialBrush xM; xM.SetValue(-1, 3);", "", kiVMErrArrayBounds},
         });
     EXPECT_EQ(xLog.Texts("Zem.Shared.ScapeBrush").size(), 4u);
