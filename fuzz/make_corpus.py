@@ -622,6 +622,7 @@ def scripts():
     # The shared batch's index- and size-taking methods, inside and outside.
     put("script_compiler", "shared_indices", u8(1) + SHARED_INDEX_SCRIPT)
     put("script_compiler", "shared_records", u8(1) + SHARED_RECORD_SCRIPT)
+    put("script_compiler", "shared_brushes", u8(1) + SHARED_BRUSH_SCRIPT)
 
 
 SHARED_INDEX_SCRIPT = (
@@ -645,6 +646,22 @@ SHARED_RECORD_SCRIPT = (
     b"        xN.m_sUserData = \"u\"; xM = xN; xS.m_fFOWRadius = 2.0; xE.m_xAttribs.SetValue(\"k\", 1);\n"
     b"        iV = xH.NumChildren(); xH.SetActive(true, true); sV = xH.GetFullPath(); xH = xH.GetChild(-1);\n"
     b"        var ^CClassNode pxC; iV = xA.NumEntries(); pxC = xA[5];\n"
+    b"    endproc\nendclass\n")
+
+# Terrain brushes and script-made chunk nodes: refused sizes, clipped
+# rectangles, text forms, turns and indices past the grid.
+SHARED_BRUSH_SCRIPT = (
+    b"class CMain\n    export static proc void Main()\n"
+    b"        var ^CScapeHeightBrush pxH = new CScapeHeightBrush(4, 3); var CScapeHeightBrush xB;\n"
+    b"        var ^CScapeHeightBrush pxE = new CScapeHeightBrush(-1, 65536);\n"
+    b"        var ^CScapeMaterialBrush pxM = new CScapeMaterialBrush(7, 2, 2);\n"
+    b"        var CUOFWriterNode xW; var CUOFReaderNode xR; var string sV; var real fV; var int iV; var bool bV;\n"
+    b"        pxH^.FillRect(-5, -5, 99, 99, 1.0); pxH^.SetFalloffWidth(2); pxH^.SetBrushType(01b);\n"
+    b"        pxH^.Rotate90DegreesCW(3); pxH^.Mirror(true); sV = pxH^.ToString(); bV = xB.FromString(sV);\n"
+    b"        pxH^.ScaleData(2.0, 1.0); fV = pxH^.GetMaximum(); iV = pxE^.GetWidth();\n"
+    b"        pxM^.SetValue(3, 300); sV = pxM^.ToString(); bV = pxM^.FromString(sV); pxM^.Rotate90DegreesCW(-1);\n"
+    b"        var ^CUOFWriterNode pxW; pxW = xW.AddSubChunk(); iV = xR.GetCntSubChunks(); iV = xR.GetVersion();\n"
+    b"        delete pxH; delete pxE; delete pxM; fV = xB.GetValue(12);\n"
     b"    endproc\nendclass\n")
 
 

@@ -18,6 +18,8 @@
 #include "zem/zemObjClassMgrBase.h"
 #include "zem/zemObjPlaceChecker.h"
 #include "zem/zemSoundEventMgr.h"
+#include "zemScapeBrush.h"
+#include "zemUOFNodes.h"
 #include "zemWallMap.h"
 #include "zem/zemChangeTracker.h"
 #include "zem/zemGameAttribs.h"
@@ -126,4 +128,17 @@ template <>
 struct CZslNativeLife<ZEM::CTriggerNode>
 {
     static CClassInstance::CLifePtr Of(const ZEM::CTriggerNode* p_pkNode) { return p_pkNode->m_xScriptLife.Get(); }
+};
+
+// Wrappers of a chunk node report VM error 4 once its parent or its file
+// context destroyed it.
+template <>
+struct CZslNativeLife<ZEM::CUOFWriterNode>
+{
+    static CClassInstance::CLifePtr Of(const ZEM::CUOFWriterNode* p_pkNode) { return p_pkNode->m_xScriptLife.Get(); }
+};
+template <>
+struct CZslNativeLife<ZEM::CUOFReaderNode>
+{
+    static CClassInstance::CLifePtr Of(const ZEM::CUOFReaderNode* p_pkNode) { return p_pkNode->m_xScriptLife.Get(); }
 };

@@ -102,7 +102,7 @@ void ZslNative_CPlayerBase_Init(CBndScriptPlayer* p_pxSelf)
 {
     p_pxSelf->Init();
 }
-bool ZslNative_CPlayerBase_Load(CBndScriptPlayer*, CZslPendingNative*)
+bool ZslNative_CPlayerBase_Load(CBndScriptPlayer*, ZEM::CUOFReaderNode*)
 {
     return true;
 }
@@ -111,7 +111,7 @@ void ZslNative_CPlayerBase_OnInit(CBndScriptPlayer* p_pxSelf)
     // The base's own, not the script's: that one is what called here.
     p_pxSelf->ZEM::CPlayerBase::OnInit();
 }
-bool ZslNative_CPlayerBase_Save(CBndScriptPlayer*, CZslPendingNative*)
+bool ZslNative_CPlayerBase_Save(CBndScriptPlayer*, ZEM::CUOFWriterNode*)
 {
     return true;
 }

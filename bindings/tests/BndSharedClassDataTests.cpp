@@ -1,8 +1,10 @@
-// Walls, the class tree and sound events through their dispatchers.
+// Walls, the class tree, sound events, placement checks and graphic sets
+// through their dispatchers.
 #include "BndSharedRig.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zem/zemObjClassMgrBase.h"
+#include "zem/zemObjPlaceChecker.h"
 #include "zem/zemSoundEventMgr.h"
 #include "zemWallMap.h"
 #include "zsl/zslInstValue.h"
@@ -10,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +28,19 @@ constexpr int32_t kiClassGetNode = 4;
 constexpr int32_t kiNodeArrayIndex = 4;
 constexpr int32_t kiSndGetEvents = 5;
 constexpr int32_t kiSndLoad = 6;
+constexpr int32_t kiWallMapGate = 3;
+constexpr int32_t kiPlaceCheck = 3;
+constexpr int32_t kiPlaceCoastal = 4;
+constexpr int32_t kiPlaceSlope = 5;
+
+// A checker on no map: no objects, no blocking grid.
+class CBndEmptyPlaceChecker : public ZEM::CObjPlaceChecker
+{
+public:
+    void GetObjectsInBox(const Vesk::CAABox&, std::vector<ZEM::CPlaceObj>&) override {}
+    bool HasObjectInBox(const Vesk::CAABox&, bool) override { return false; }
+    ZEM::CPlaceBitGrid GetBlockingGrid() override { return {}; }
+};
 
 class BndSharedClassData : public BndSharedTest
 {
@@ -32,7 +50,13 @@ protected:
         m_apxTexts.push_back(std::make_unique<CInstString>(&m_rxProcess, YStr(p_pkText)));
         return CellFromPointer(m_apxTexts.back().get());
     }
+    VMCell Vec(float p_fX, float p_fY, float p_fZ)
+    {
+        m_apxVecs.push_back(std::make_unique<CInstVec3>(&m_rxProcess, Vec3(p_fX, p_fY, p_fZ)));
+        return CellFromPointer(m_apxVecs.back().get());
+    }
     std::vector<std::unique_ptr<CInstString>> m_apxTexts;
+    std::vector<std::unique_ptr<CInstVec3>> m_apxVecs;
 };
 
 }  // namespace
@@ -92,4 +116,60 @@ TEST_F(BndSharedClassData, SoundEventsLoadThroughTheScriptPathsAndAppend)
     EXPECT_EQ(Call("CSoundEventMgr", pxEvents.get(), kiSndGetEvents, {Text("H"), CellFromPointer(pxArray.get())}), 3u);
     EXPECT_EQ(Call("CSoundEventMgr", pxEvents.get(), kiSndGetEvents, {Text("B"), CellFromPointer(pxArray.get())}), 4u);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
+}
+
+// A gate turned by an eighth is diagonal; a null object is no gate; a kept
+// wrapper of a deleted object reports error 4 before the call.
+TEST_F(BndSharedClassData, GateDiagonalTakesLiveObjectsOnly)
+{
+    ZEM::CWallMap xWalls;
+    const auto pxWalls = RefTo("CWallMap", &xWalls);
+    auto pxGate = std::make_unique<ZEM::CObjBase>();
+    const float fHalf = 3.14159265f / 8.0f;
+    pxGate->SetRot(0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf));
+    const auto pxObj = RefTo("CObjBase", pxGate.get());
+    pxObj->TieDataLife(CZslNativeLife<ZEM::CObjBase>::Of(pxGate.get()));
+    EXPECT_EQ(Call("CWallMap", pxWalls.get(), kiWallMapGate, {CellFromPointer(pxObj.get())}) & 0xFFu, 1u);
+    EXPECT_EQ(Call("CWallMap", pxWalls.get(), kiWallMapGate, {0}) & 0xFFu, 0u);
+    pxGate.reset();
+    ClearError();
+    EXPECT_EQ(Call("CWallMap", pxWalls.get(), kiWallMapGate, {CellFromPointer(pxObj.get())}) & 0xFFu, 0u);
+    EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
+// Without a map nothing can be placed; the coastal check leaves the
+// script's vector as it was, and the slope reaches the checker.
+TEST_F(BndSharedClassData, PlaceCheckerForwardsAndRefusesWithoutAMap)
+{
+    CBndEmptyPlaceChecker xChecker;
+    const auto pxChecker = RefTo("CObjPlaceChecker", &xChecker);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    for (float fX : {10.0f, fNaN}) {
+        EXPECT_EQ(Call("CObjPlaceChecker", pxChecker.get(), kiPlaceCheck,
+                       {Text("Hut"), Vec(fX, 10.0f, 0.0f), Vec(0.0f, 0.0f, 0.0f)}) &
+                      0xFFu,
+                  0u)
+            << fX;
+    }
+    Quat xRot;
+    const auto pxRot = RefTo("Quat", &xRot);
+    const VMCell iOut = Vec(1.0f, 2.0f, 3.0f);
+    const CInstVec3* pkOut = m_apxVecs.back().get();
+    EXPECT_EQ(Call("CObjPlaceChecker", pxChecker.get(), kiPlaceCoastal,
+                   {Text("Boat"), Vec(10.0f, 10.0f, 0.0f), iOut, CellFromPointer(pxRot.get())}) &
+                  0xFFu,
+              0u);
+    const Vec3 vOut = *pkOut->GetValue();
+    EXPECT_EQ(vOut.x + vOut.y + vOut.z, 6.0f);
+    float fSlope = 0.75f;
+    VMCell iSlope = 0;
+    std::memcpy(&iSlope, &fSlope, sizeof fSlope);
+    Call("CObjPlaceChecker", pxChecker.get(), kiPlaceSlope, {iSlope});
+    EXPECT_EQ(xChecker.GetMaxSlope(), 0.75f);
+}
+
+TEST(BndSharedGraphicSets, ScriptsMakeAnEmptyManagerThatFindsNothing)
+{
+    BndRunCases("", {{"var CGfxMgrBase xG; B(xG.FindGraphicSetEntry(\"hut\")); B(xG.FindGraphicSetEntry(\"\"));",
+                      "f f ", kiVMErrNone}});
 }

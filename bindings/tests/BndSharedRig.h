@@ -84,3 +84,30 @@ inline SBndRun BndSharedRun(const std::string& p_krBody)
 {
     return BndRunScript(BndMainSource(p_krBody));
 }
+
+// Main's body with B(bool) printing "t " or "f ".
+inline SBndRun BndSharedRunWithBool(const std::string& p_krBody)
+{
+    return BndRunScript("class CMain\n"
+                        "    export static proc void B(bool p_b)\n"
+                        "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
+                        "    endproc\n"
+                        "    export static proc void Main()\n" +
+                        p_krBody + "    endproc\nendclass\n");
+}
+
+struct SBndScriptCase
+{
+    const char* m_pkBody;
+    const char* m_pkPrinted;
+    int32_t m_iError;
+};
+
+inline void BndRunCases(const std::string& p_krSetUp, std::initializer_list<SBndScriptCase> p_xCases)
+{
+    for (const SBndScriptCase& krCase : p_xCases) {
+        const SBndRun xRun = BndSharedRunWithBool(p_krSetUp + "        " + krCase.m_pkBody + "\n");
+        EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted) << krCase.m_pkBody;
+        EXPECT_EQ(xRun.m_iError, krCase.m_iError) << krCase.m_pkBody;
+    }
+}

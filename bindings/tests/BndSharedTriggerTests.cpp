@@ -1,8 +1,11 @@
 // Trigger descriptions, their manager, folders and folder handles through
 // their dispatchers.
 #include "BndSharedRig.h"
+#include "testing/tlLogCapture.h"
+#include "testing/tlTempDir.h"
 #include "zem/zemTriggerDescMgr.h"
 #include "zsl/zslInstValue.h"
+#include "zsl/zslScriptPath.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@ constexpr int32_t kiTrSetRandomAction = 32;
 // Manager slots.
 constexpr int32_t kiTmDeleteTrigger = 12;
 constexpr int32_t kiTmGetTriggerByIndex = 24;
+constexpr int32_t kiTmLoadKeyMgr = 25;
 constexpr int32_t kiTmValidate = 34;
 // Folder and handle slots.
 constexpr int32_t kiHdAddTrigger = 2;
@@ -188,4 +192,20 @@ TEST_F(BndSharedTriggers, HostileIndicesAndKeptTriggers)
     EXPECT_EQ(m_xMgr.NumTrigger(), 0);
     Call("CTriggerDesc", pxT, kiTrNumActions, {});
     EXPECT_EQ(LastError(), kiVMErrInvalidPointer);
+}
+
+// Key files that would leave the script folders are refused with a line
+// each.
+TEST_F(BndSharedTriggers, KeyFilesOutsideTheScriptFoldersAreRefused)
+{
+    const tltest::CTempDir xDir("bndtrigkeys");
+    CZslScriptPaths::SetRoots(xDir.Path().string().c_str(), nullptr, nullptr, nullptr);
+    const tltest::CLogCapture xLog;
+    for (const char* pkName : {"..\\x", "\\\\server\\share\\keys.txt"}) {
+        Call("CTriggerDescMgr", m_pxMgr.get(), kiTmLoadKeyMgr, {Text(pkName), Text("actions.txt")});
+        Call("CTriggerDescMgr", m_pxMgr.get(), kiTmLoadKeyMgr, {Text("conditions.txt"), Text(pkName)});
+    }
+    EXPECT_EQ(xLog.Texts("Zsl.SystemLib").size(), 4u);
+    EXPECT_EQ(LastError(), kiVMErrNone);
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
 }

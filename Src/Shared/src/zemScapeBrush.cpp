@@ -41,6 +41,7 @@ bool CScapeHeightBrush::Resize(int32_t p_iWidth, int32_t p_iHeight)
     std::fill(m_vfData.begin(), m_vfData.end(), 0.0f);
     m_iWidth = p_iWidth;
     m_iHeight = p_iHeight;
+    m_vfWeights.Clear();
     return true;
 }
 

@@ -66,10 +66,16 @@ CUOFWriterNode::CUOFWriterNode(CUOFWriterContext& p_rxContext, CUOFWriteChunk* p
 {
 }
 
+CUOFWriterNode::CUOFWriterNode() = default;
+
 CUOFWriterNode::~CUOFWriterNode() = default;
 
 CUOFWriterNode* CUOFWriterNode::AddSubChunk()
 {
+    if (m_pxChunk == nullptr) {
+        LogPrint(kpkUOFChannel, kiLogError, "CUOFWriterNode: a node without a chunk takes no subchunk");
+        return nullptr;
+    }
     CUOFWriterNode* pxHolder = m_pxContext->m_pxHolder;
     if (pxHolder != nullptr) {
         LogPrint(kpkUOFChannel, kiLogError,
@@ -113,6 +119,9 @@ YArc& CUOFWriterNode::GetArc()
 
 bool CUOFWriterNode::Close()
 {
+    if (m_pxContext == nullptr) {
+        return true;
+    }
     CUOFWriterContext& rxContext = *m_pxContext;
     if (rxContext.m_pxHolder == this) {
         rxContext.m_pxHolder = nullptr;
@@ -135,14 +144,16 @@ bool CUOFWriterNode::Close()
 
 void CUOFWriterNode::SetType(CFourCC p_xType)
 {
-    if (!(m_pxChunk->GetTag() == p_xType)) {
+    if (m_pxChunk != nullptr && !(m_pxChunk->GetTag() == p_xType)) {
         m_pxChunk->SetTag(p_xType);
     }
 }
 
 void CUOFWriterNode::SetVersion(int32_t p_iVersion)
 {
-    m_pxChunk->SetVersion(0, p_iVersion);
+    if (m_pxChunk != nullptr) {
+        m_pxChunk->SetVersion(0, p_iVersion);
+    }
 }
 
 // ---- writer context ----

@@ -176,3 +176,39 @@ TEST(UOFReaderContext, AChannelThatHoldsNoContainerIsRefused)
     EXPECT_FALSE(xReader.Open(&xChannel));
     EXPECT_EQ(xReader.GetRoot(), nullptr);
 }
+
+// A node made on its own has no chunk: neutral answers, no sub-chunks.
+TEST(UOFNodes, NodesWithoutAChunkAnswerNeutrally)
+{
+    CUOFWriterNode xWriter;
+    EXPECT_FALSE(xWriter.HasChunk());
+    EXPECT_EQ(xWriter.GetType().GetValue(), 0u);
+    xWriter.SetType(CFourCC("ABCD"));
+    xWriter.SetVersion(3);
+    EXPECT_EQ(xWriter.GetType().GetValue(), 0u);
+    EXPECT_TRUE(xWriter.Close());
+    modeltest::CLogCapture xLog;
+    EXPECT_EQ(xWriter.AddSubChunk(CFourCC("KID_"), 1), nullptr);
+    EXPECT_EQ(xWriter.AddSubChunk(), nullptr);
+    EXPECT_EQ(modeltest::CLogCapture::Lines().size(), 2u);
+    EXPECT_EQ(xWriter.NumChildren(), 0);
+
+    CUOFReaderNode xReader;
+    EXPECT_FALSE(xReader.HasChunk());
+    EXPECT_EQ(xReader.GetType().GetValue(), 0u);
+    EXPECT_EQ(xReader.GetVersion(), 0);
+    EXPECT_EQ(xReader.GetCntSubChunks(), 0);
+    EXPECT_EQ(xReader.GetSubChunk(0), nullptr);
+}
+
+// Script wrappers of a node are tied to its life, which its context ends.
+TEST(UOFNodes, DestroyingTheContextEndsEveryNodesScriptLife)
+{
+    CUOFWriterContext xContext;
+    ASSERT_TRUE(xContext.Open(64));
+    CUOFWriterNode* pxChild = xContext.GetRoot()->AddSubChunk(CFourCC("KID_"), 1);
+    const auto pxLife = pxChild->AddSubChunk()->m_xScriptLife.Get();
+    EXPECT_TRUE(pxLife->m_bAlive);
+    xContext.Destroy();
+    EXPECT_FALSE(pxLife->m_bAlive);
+}
