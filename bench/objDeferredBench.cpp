@@ -22,10 +22,12 @@ int main()
         rxRec.m_iKeyHi = xRandom() % 4u;
         viKeys[size_t(i)] = (static_cast<unsigned long long>(xRandom()) << 32) | xRandom();
     }
+    // The renderer keeps its order's storage from pass to pass.
+    Vesk::CDeferredOrder xOrder;
     bench::Report(
         "deferred record sort", "std::sort u64", 20,
         [&] {
-            const std::vector<const Vesk::SDeferredStream*> vpkSorted = Vesk::SortDeferredStreams(vxRecords);
+            const std::vector<const Vesk::SDeferredStream*>& vpkSorted = xOrder.Sort(vxRecords);
             bench::Keep(vpkSorted.front()->m_iMaterial);
         },
         [&] {

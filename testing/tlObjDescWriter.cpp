@@ -288,10 +288,11 @@ ObjBytes ObjSmallPayload(uint32_t p_iType, int32_t p_iVersion, uint32_t p_iKey, 
     return xOut.Bytes();
 }
 
-ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture)
+ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture, uint32_t p_iFormat,
+                          uint32_t p_iMatFlags)
 {
     CObjPayloadBytes xMesh;
-    xMesh.Head(0, 0x1F, 0).Matrix().U32(0x02);
+    xMesh.Head(0, 0x1F, 0).Matrix().U32(p_iFormat);
     xMesh.F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(p_fHalf).F32(p_fHalf).F32(p_fHeight).U32(1);
     for (uint32_t w = 0; w < 6; ++w) {
         xMesh.U32(0);
@@ -309,7 +310,7 @@ ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_k
         xMesh.U16(iIndex);
     }
     xMesh.U16(0);
-    const ObjBytes viMaterials = CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str(p_krTexture).Bytes();
+    const ObjBytes viMaterials = CObjPayloadBytes().U32(1).U32(p_iMatFlags).U32(0x0F).Str(p_krTexture).Bytes();
     const ObjBytes viBox =
         CObjPayloadBytes().F32(-p_fHalf).F32(-p_fHalf).F32(0).F32(2 * p_fHalf).F32(2 * p_fHalf).F32(p_fHeight).Bytes();
     return ObjFileBytes(1, 0, "slab", {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});

@@ -39,10 +39,6 @@ struct SSortedJob
     const SMeshSub* m_pkSub = nullptr;
 };
 
-// What the attached-component code (bill clouds, particle sources, cloth,
-// collision shapes, links, shading volumes, speed lines, view lighting and
-// shading) and the bone evaluation do for the per-object pass. Absent until
-// those land: the pass then skips each kind with one Info line.
 // One animation layer of a skeleton: a running animation's track.
 struct SObjAnimLayer
 {
@@ -52,6 +48,10 @@ struct SObjAnimLayer
     uint32_t m_iFlags = 0;
 };
 
+// What the attached-component code (bill clouds, particle sources, cloth,
+// collision shapes, links, shading volumes, speed lines, view lighting and
+// shading) does for the per-object pass. Absent until it lands: the pass
+// then skips each kind with one Info line.
 class IObjAttachedKinds
 {
 public:
@@ -60,12 +60,6 @@ public:
     virtual ~IObjAttachedKinds() = default;
     virtual void DrawComponent(uint32_t p_iType, int32_t p_iComponent, const uint8_t* p_pkRecord,
                                const float p_afWorld[16], CGfxInstance* p_pxInstance) = 0;
-    // Fills 16 floats per bone and the root position from the primary
-    // animation (data and key, or null) and the layers, under the world
-    // matrix without its translation; false when it cannot.
-    virtual bool EvaluateSkeleton(const uint8_t* p_pkSkeleton, const float p_afWorld[16], const uint8_t* p_pkPrimary,
-                                  int32_t p_iKey, const std::vector<SObjAnimLayer>& p_krvxLayers,
-                                  std::vector<float>& po_rvfBones, float po_afRoot[3]) = 0;
 };
 
 class CGFXObjRenderer : public CGFXObjRendererBase, public IForestModels
@@ -163,6 +157,7 @@ protected:
     float m_afViewVector[3] = {0.0f, 0.0f, 1.0f};
     float m_fClipDistance = 150.0f;
     std::vector<SDeferredStream> m_vxDeferred;
+    CDeferredOrder m_xDeferredOrder;
     SSortedJob m_axSortedJobs[kiSortedJobs];
     int32_t m_iSortedList = -1;
     bool m_bDefer = false;

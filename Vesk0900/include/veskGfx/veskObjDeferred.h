@@ -95,6 +95,29 @@ bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream&
 // The records in replay order (a stable sort of pointers).
 std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDeferredStream>& p_krvxRecords);
 
+// The replay order with its working storage kept between passes, so a
+// steady frame sorts without allocating.
+class CDeferredOrder
+{
+public:
+    // The words the order reads, copied out so the sort moves small values.
+    struct SEntry
+    {
+        uint32_t m_iMaterial;
+        uint32_t m_iKeyHi;
+        uint32_t m_iKeyLo;
+        uint32_t m_iIndex;
+    };
+
+    // As SortDeferredStreams; valid until the next call.
+    const std::vector<const SDeferredStream*>& Sort(const std::vector<SDeferredStream>& p_krvxRecords);
+
+private:
+    std::vector<SEntry> m_vxEntries;
+    std::vector<SEntry> m_vxScratch;
+    std::vector<const SDeferredStream*> m_vpkSorted;
+};
+
 // The client's animation state of an object: its binding (track per
 // component) and its running animations (the blend entries).
 struct SObjAnimState

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -543,6 +544,89 @@ TEST_F(ObjRenderPassTest, AnimationLayersNeedActiveWeightAndStopAtEight)
     EXPECT_TRUE(CollectAnimLayers(vxRuns, 2).empty());
 }
 
+namespace {
+
+// A skeleton animation in the bench's arena: one root track of rotation
+// keys, key k turning bone 0 by 20k degrees about z.
+const SSkeletonAnimRec* ObjrTurningAnim(CObjArena& p_rxArena, uint32_t p_iFrames)
+{
+    auto* pxAnim = reinterpret_cast<SSkeletonAnimRec*>(p_rxArena.Alloc(sizeof(SSkeletonAnimRec)));
+    std::memset(static_cast<void*>(pxAnim), 0, sizeof(SSkeletonAnimRec));
+    pxAnim->m_xHead.m_iType = ObjType::kSkeletonAnim;
+    pxAnim->m_xRoot.m_iKeyKind = 2;
+    pxAnim->m_xRoot.m_xChildren.SetEmpty();
+    pxAnim->m_iFrameCount = p_iFrames;
+    uint8_t* pcKeys = p_rxArena.Alloc(16u * p_iFrames);
+    for (uint32_t k = 0; k < p_iFrames; ++k) {
+        const float fHalf = 0.5f * 20.0f * float(k) * 3.14159265f / 180.0f;
+        const float afKey[4] = {0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf)};
+        std::memcpy(pcKeys + 16 * k, afKey, sizeof afKey);
+    }
+    pxAnim->m_xRoot.m_xKeys.Set(pcKeys);
+    return pxAnim;
+}
+
+// A binding of 40 tracks in the arena; only the given component has one.
+const CGFXAnimBinding* ObjrBinding(CObjArena& p_rxArena, int32_t p_iComponent, const SSkeletonAnimRec* p_pkAnim,
+                                   int32_t p_iFrames)
+{
+    auto* pxBinding = reinterpret_cast<CGFXAnimBinding*>(p_rxArena.Alloc(sizeof(CGFXAnimBinding)));
+    pxBinding->m_xOwner.SetNone();
+    if (!p_rxArena.AllocArray(pxBinding->m_xTracks, 40, int32_t(sizeof(STrackRef)))) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < 40; ++i) {
+        STrackRef* pxTrack = pxBinding->m_xTracks.At<STrackRef>(i);
+        pxTrack->m_xAnim.SetNone();
+        pxTrack->m_iFrames = 0;
+    }
+    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_xAnim.Set(p_pkAnim);
+    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_iFrames = p_iFrames;
+    return pxBinding;
+}
+
+}  // namespace
+
+TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirtyTwo)
+{
+    // Skeletons at 3 and 35 of 40 components; only 35 is animated.
+    std::vector<tltest::SObjChunk> vxChunks;
+    for (int32_t i = 0; i < 40; ++i) {
+        vxChunks.push_back(i == 3 || i == 35 ? tltest::SObjChunk{"GOco", 1, tltest::ObjSkeletonPayload(1, 1)}
+                                             : tltest::SObjChunk{"GOco", 6, tltest::ObjMeshPayload(0, 6, 0x02, {})});
+    }
+    vxChunks.push_back({"GOma", 2, ObjrMaterials({"m.dds"})});
+    vxChunks.push_back({"GObb", 1, ObjrBox()});
+    ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "hut", vxChunks)));
+    ASSERT_EQ(m_xBench.Entry().NumComponents(), 40);
+    const int32_t iSlot = reinterpret_cast<const SSkeletonRec*>(m_xBench.Entry().Component(35))->m_iSlot;
+    const CGFXAnimBinding* pkBinding = ObjrBinding(m_xBench.Arena(), 35, ObjrTurningAnim(m_xBench.Arena(), 5), 5);
+    ASSERT_NE(pkBinding, nullptr);
+    SObjAnimState xState;
+    xState.m_pkBinding = pkBinding;
+    CObjRenderPass xPass(m_xRenderer, m_xBench.Entry());
+    std::memcpy(xPass.m_afWorld, kafObjrIdentity, sizeof xPass.m_afWorld);
+    xPass.m_fViewDistance = 10.0f;
+    xPass.m_pkAnim = &xState;
+    // The bones of key counters 7, 2, -3 and 3 over 5 keys.
+    std::vector<std::vector<float>> vvfBones;
+    for (const int32_t iTime : {7, 2, -3, 3}) {
+        xPass.m_iAnimTime = iTime;
+        xPass.Run();
+        ASSERT_EQ(xPass.Evaluated().size(), 40u);
+        EXPECT_TRUE(xPass.Evaluated()[35]) << iTime;
+        // A 32-bit mask would have set bit 3 for component 35; 3 has no
+        // animation and stays unevaluated.
+        EXPECT_FALSE(xPass.Evaluated()[3]) << iTime;
+        ASSERT_LT(size_t(iSlot), ObjPoses().size());
+        vvfBones.push_back(ObjPoses()[size_t(iSlot)].m_vfBones);
+        ASSERT_FALSE(vvfBones.back().empty());
+    }
+    EXPECT_EQ(vvfBones[0], vvfBones[1]);
+    EXPECT_EQ(vvfBones[2], vvfBones[1]);
+    EXPECT_NE(vvfBones[3], vvfBones[1]);
+}
+
 TEST_F(ObjRendererTest, SavedSkeletonOfOneBoneServesRecordsNamingHigherBones)
 {
     // Every index byte 200: the saved palette must still hold that bone.
@@ -762,6 +846,13 @@ TEST(ObjDeferredSortTest, ReplayOrderIsTheStableOrderOfTheRecordComparison)
             continue;
         }
         EXPECT_EQ(SortDeferredStreams(vxRecords), vpkWant) << std::hex << iUpperMask;
+        // The renderer's order keeps its storage: a smaller later pass sees
+        // nothing of the larger one before it.
+        CDeferredOrder xOrder;
+        xOrder.Sort(vxRecords);
+        const std::vector<SDeferredStream> vxFew(vxRecords.begin(), vxRecords.begin() + 37);
+        EXPECT_EQ(xOrder.Sort(vxFew), SortDeferredStreams(vxFew));
+        EXPECT_TRUE(xOrder.Sort({}).empty());
     }
     EXPECT_TRUE(SortDeferredStreams({}).empty());
 }

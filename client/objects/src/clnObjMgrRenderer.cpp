@@ -5,6 +5,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGfxInstance.h"
+#include "veskGfx/veskObjMaterials.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,6 +43,9 @@ void CObjMgrRenderer::ApplyState(const TObjRenderState& p_krState)
     m_bParticlesAllowed = p_krState.m_bSwitchA;
     m_bSpeedLinesAllowed = p_krState.m_bSwitchB;
     Vesk::CGFXObjRenderer::m_bShadowPass = IObjRenderer::m_bShadowPass;
+    // Collisions as configured; the stream key's bit 0x80000 switches them
+    // off for the object's cloth alone.
+    EnableClothCollision(true);
 }
 
 void CObjMgrRenderer::RenderComponent(const TObjDrawCall& p_krCall)
@@ -84,6 +88,19 @@ bool CObjMgrRenderer::GetLinkPose(const CObj& p_krObj, int32_t p_iLinkIndex, Mat
     }
     std::memcpy(po_rxPose.m, krLink.m_afFrame, sizeof po_rxPose.m);
     return true;
+}
+
+int32_t CObjMgrRenderer::TouchMaterial(const Vesk::SMaterialList& p_krList, int32_t p_iIndex)
+{
+    Vesk::IObjRenderDevice* pxDevice = GetDevice();
+    Vesk::IObjMaterialSource* pxSource = pxDevice != nullptr ? pxDevice->ObjectMaterials() : nullptr;
+    Vesk::CObjMaterialCache* pxCache = pxDevice != nullptr ? pxDevice->ObjectMaterialCache() : nullptr;
+    // The resolver reads a 16-bit slot: a larger index would alias a small one.
+    if (pxSource == nullptr || pxCache == nullptr || p_iIndex < 0 || p_iIndex > 0xFFFF) {
+        return -1;
+    }
+    return Vesk::CGeneralMaterials::GetMaterialID(p_krList, *pxSource, *pxCache, static_cast<uint32_t>(p_iIndex),
+                                                  false);
 }
 
 bool CObjMgrRenderer::IsInHitTestList(const CObj& p_krObj)

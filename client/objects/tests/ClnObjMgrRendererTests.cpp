@@ -7,6 +7,9 @@
 #include "veskCore/veskObjRendererIf.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGfxInstance.h"
+#include "veskGfx/veskObjEntry.h"
+#include "veskGfx/veskObjRecords.h"
+#include "veskGfx/objrender/veskClothSim.h"
 #include "yem/yFourCC.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +127,56 @@ TEST(ObjMgrRenderer, TheCallsFieldsBecomeTheModulesStateAndSortKey)
         static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
     }
     EXPECT_EQ(xBench.m_xDevice.m_vxStreams.size(), iStreams);
+}
+
+TEST(ObjMgrRenderer, EachObjectsDrawRestoresTheConfiguredClothCollisions)
+{
+    RendererBench xBench;
+    RenderObj* pxObj = xBench.Add("BLDG", Vec3(0, 0, 0));
+    cln::TObjDrawCall xCall;
+    xCall.m_pxObj = pxObj;
+    xCall.m_iGfxID = 1;
+    Vesk::SClothSettings& rxCloth = Vesk::CClothSim::Settings();
+    const Vesk::SClothSettings xKept = rxCloth;
+    struct SCase
+    {
+        bool m_bWater, m_bScape;
+    };
+    for (const SCase& krCase : {SCase{true, true}, SCase{true, false}, SCase{false, true}}) {
+        rxCloth.m_bWaterConfigured = krCase.m_bWater;
+        rxCloth.m_bScapeConfigured = krCase.m_bScape;
+        xBench.m_xDraw.EnableClothCollision(false);
+        static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
+        EXPECT_EQ(rxCloth.m_bWaterActive, krCase.m_bWater);
+        EXPECT_EQ(rxCloth.m_bScapeActive, krCase.m_bScape);
+    }
+    rxCloth = xKept;
+}
+
+TEST(ObjMgrRenderer, ThePreCachesMaterialsAreThoseThePassDrawsWith)
+{
+    RendererBench xBench;
+    ASSERT_EQ(xBench.m_iLoaded, 2);
+    const auto* pkList = xBench.m_xObjs.GetObject(1)->m_xMaterials.As<Vesk::SMaterialList>();
+    ASSERT_NE(pkList, nullptr);
+    cln::IGfxMaterials& rxMaterials = xBench.m_xDraw;
+    const int32_t iTouched = rxMaterials.TouchMaterial(*pkList, 0);
+    EXPECT_EQ(iTouched, 10);
+    // Resolved once: the object pass later asks the manager for nothing.
+    RenderObj* pxObj = xBench.Add("BLDG", Vec3(0, 0, 0));
+    cln::TObjDrawCall xCall;
+    xCall.m_pxObj = pxObj;
+    xCall.m_iGfxID = 1;
+    static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
+    ASSERT_FALSE(xBench.m_xDevice.m_vxStreams.empty());
+    EXPECT_EQ(xBench.m_xDevice.m_vxStreams[0].m_iMaterial, iTouched);
+    EXPECT_EQ(xBench.m_xDevice.m_xMaterials.m_vsAsked, std::vector<std::string>{"hut.dds"});
+    // Slots outside the list and a renderer without the render core: -1.
+    for (const int32_t iSlot : {1, -1, 255, 0x10000}) {
+        EXPECT_EQ(rxMaterials.TouchMaterial(*pkList, iSlot), -1) << iSlot;
+    }
+    xBench.m_xDraw.SetDevice(nullptr);
+    EXPECT_EQ(rxMaterials.TouchMaterial(*pkList, 0), -1);
 }
 
 TEST(ObjMgrRenderer, ReleasingTheGraphicReleasesTheEngineInstancesCaches)

@@ -93,8 +93,11 @@ struct SObjChunk
 ObjBytes ObjFileBytes(uint32_t p_iKind, uint32_t p_iFrames, const std::string& p_krName,
                       const std::vector<SObjChunk>& p_krChunks);
 // A one-mesh object: a level square of half side p_fHalf at height
-// p_fHeight over its origin, two triangles, one material of the texture.
-ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture);
+// p_fHeight over its origin, two triangles, one material of the texture
+// (mesh format flags and material flags as given; unlit and two-sided by
+// default).
+ObjBytes ObjSlabFileBytes(float p_fHalf, float p_fHeight, const std::string& p_krTexture, uint32_t p_iFormat = 0x02,
+                          uint32_t p_iMatFlags = 0x600);
 // Every object component kind, at its newest version, in chunk order; one
 // "GOwp", one "GObb" and one marker after them.
 std::vector<SObjChunk> ObjEveryKindChunks();

@@ -9,16 +9,9 @@ namespace Vesk {
 
 namespace {
 
-// The words the order reads, copied out so the sort moves small values.
-struct SDeferredSortEntry
-{
-    uint32_t m_iMaterial;
-    uint32_t m_iKeyHi;
-    uint32_t m_iKeyLo;
-    uint32_t m_iIndex;
-};
+using SSortEntry = CDeferredOrder::SEntry;
 
-bool DeferredSortBefore(const SDeferredSortEntry& p_krA, const SDeferredSortEntry& p_krB)
+bool DeferredSortBefore(const SSortEntry& p_krA, const SSortEntry& p_krB)
 {
     if ((p_krA.m_iMaterial & 0xFFFFu) != (p_krB.m_iMaterial & 0xFFFFu)) {
         return (p_krA.m_iMaterial & 0xFFFFu) < (p_krB.m_iMaterial & 0xFFFFu);
@@ -33,6 +26,58 @@ bool DeferredSortBefore(const SDeferredSortEntry& p_krA, const SDeferredSortEntr
     return p_krA.m_iKeyLo < p_krB.m_iKeyLo;
 }
 
+constexpr size_t kiSortRun = 32;
+
+// Stable: an entry moves only past entries it strictly comes before.
+void InsertionSortRun(SSortEntry* p_pxFirst, SSortEntry* p_pxLast)
+{
+    for (SSortEntry* pxAt = p_pxFirst + 1; pxAt < p_pxLast; ++pxAt) {
+        const SSortEntry xEntry = *pxAt;
+        SSortEntry* pxHole = pxAt;
+        while (pxHole > p_pxFirst && DeferredSortBefore(xEntry, pxHole[-1])) {
+            *pxHole = pxHole[-1];
+            --pxHole;
+        }
+        *pxHole = xEntry;
+    }
+}
+
+// Stable: on a tie the left run's entry goes first.
+void MergeRuns(const SSortEntry* p_pkLeft, const SSortEntry* p_pkMid, const SSortEntry* p_pkEnd, SSortEntry* po_pxOut)
+{
+    const SSortEntry* pkRight = p_pkMid;
+    while (p_pkLeft < p_pkMid && pkRight < p_pkEnd) {
+        *po_pxOut++ = DeferredSortBefore(*pkRight, *p_pkLeft) ? *pkRight++ : *p_pkLeft++;
+    }
+    while (p_pkLeft < p_pkMid) {
+        *po_pxOut++ = *p_pkLeft++;
+    }
+    while (pkRight < p_pkEnd) {
+        *po_pxOut++ = *pkRight++;
+    }
+}
+
+// A bottom-up merge sort: the signed id difference is not transitive across
+// wrapped top bytes, and merging stays within bounds and keeps every entry
+// whatever the comparisons answer.
+void StableSortEntries(std::vector<SSortEntry>& p_rvxEntries, std::vector<SSortEntry>& p_rvxScratch)
+{
+    const size_t iCount = p_rvxEntries.size();
+    for (size_t i = 0; i < iCount; i += kiSortRun) {
+        InsertionSortRun(p_rvxEntries.data() + i, p_rvxEntries.data() + std::min(iCount, i + kiSortRun));
+    }
+    p_rvxScratch.resize(iCount);
+    for (size_t iWidth = kiSortRun; iWidth < iCount; iWidth *= 2) {
+        const SSortEntry* pkFrom = p_rvxEntries.data();
+        for (size_t i = 0; i < iCount; i += 2 * iWidth) {
+            const size_t iMid = std::min(iCount, i + iWidth);
+            const size_t iEnd = std::min(iCount, i + 2 * iWidth);
+            MergeRuns(pkFrom + i, pkFrom + iMid, pkFrom + iEnd, p_rvxScratch.data() + i);
+        }
+        p_rvxEntries.swap(p_rvxScratch);
+    }
+}
+
 }  // namespace
 
 bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream& p_krB)
@@ -41,24 +86,26 @@ bool CompareDeferredStreams(const SDeferredStream& p_krA, const SDeferredStream&
                               {static_cast<uint32_t>(p_krB.m_iMaterial), p_krB.m_iKeyHi, p_krB.m_iKeyLo, 0});
 }
 
-std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDeferredStream>& p_krvxRecords)
+const std::vector<const SDeferredStream*>& CDeferredOrder::Sort(const std::vector<SDeferredStream>& p_krvxRecords)
 {
-    std::vector<SDeferredSortEntry> vxEntries;
-    vxEntries.reserve(p_krvxRecords.size());
+    m_vxEntries.clear();
     for (size_t i = 0; i < p_krvxRecords.size(); ++i) {
         const SDeferredStream& krRecord = p_krvxRecords[i];
-        vxEntries.push_back({static_cast<uint32_t>(krRecord.m_iMaterial), krRecord.m_iKeyHi, krRecord.m_iKeyLo,
-                             static_cast<uint32_t>(i)});
+        m_vxEntries.push_back({static_cast<uint32_t>(krRecord.m_iMaterial), krRecord.m_iKeyHi, krRecord.m_iKeyLo,
+                               static_cast<uint32_t>(i)});
     }
-    // Stable and merge-based: the signed id difference is not transitive
-    // across wrapped top bytes, and a merge stays within bounds regardless.
-    std::stable_sort(vxEntries.begin(), vxEntries.end(), DeferredSortBefore);
-    std::vector<const SDeferredStream*> vpkSorted;
-    vpkSorted.reserve(vxEntries.size());
-    for (const SDeferredSortEntry& krEntry : vxEntries) {
-        vpkSorted.push_back(&p_krvxRecords[krEntry.m_iIndex]);
+    StableSortEntries(m_vxEntries, m_vxScratch);
+    m_vpkSorted.clear();
+    for (const SSortEntry& krEntry : m_vxEntries) {
+        m_vpkSorted.push_back(&p_krvxRecords[krEntry.m_iIndex]);
     }
-    return vpkSorted;
+    return m_vpkSorted;
+}
+
+std::vector<const SDeferredStream*> SortDeferredStreams(const std::vector<SDeferredStream>& p_krvxRecords)
+{
+    CDeferredOrder xOrder;
+    return xOrder.Sort(p_krvxRecords);
 }
 
 namespace {
@@ -114,7 +161,7 @@ void CGFXObjRenderer::FlushDeferredStreams()
 {
     m_bDefer = false;
     // Replays append nothing (the defer flag is clear), so the records stay put.
-    for (const SDeferredStream* pkRecord : SortDeferredStreams(m_vxDeferred)) {
+    for (const SDeferredStream* pkRecord : m_xDeferredOrder.Sort(m_vxDeferred)) {
         SetCurrentObjectName(nullptr);
         if (pkRecord->m_iKind == 1) {
             StreamSkinned(DeferredSkinnedRequest(*pkRecord));

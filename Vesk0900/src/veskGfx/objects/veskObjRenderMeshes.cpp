@@ -230,20 +230,9 @@ void CObjRenderPass::DrawSkeleton(int32_t p_iIndex, const uint8_t* p_pkRec, cons
         return;
     }
     SObjPose& rxPose = rvxPoses[size_t(iSlot)];
-    rxPose.m_bScaled = false;
-    IObjAttachedKinds* pxKinds = m_rxRenderer.m_pxAttached;
-    if (pxKinds == nullptr) {
-        if (!m_rxRenderer.m_bAbsentLogged[1]) {
-            m_rxRenderer.m_bAbsentLogged[1] = true;
-            YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo, "skeletons: the bone evaluation is absent");
-        }
+    if (!EvaluateObjPose(p_pkRec, m_afWorld, p_krAnim.m_pkData, p_krAnim.m_iKey, vxLayers, rxPose)) {
         return;
     }
-    if (!pxKinds->EvaluateSkeleton(p_pkRec, m_afWorld, p_krAnim.m_pkData, p_krAnim.m_iKey, vxLayers, rxPose.m_vfBones,
-                                   rxPose.m_afRoot)) {
-        return;
-    }
-    rxPose.m_iBones = int32_t(rxPose.m_vfBones.size() / 16);
     m_vbEvaluated[size_t(p_iIndex)] = true;
     m_bDynEvaluated = m_bDynEvaluated || bShader;
 }

@@ -96,6 +96,13 @@ private:
 std::vector<SObjAnimLayer> CollectAnimLayers(const std::vector<CGFXAnimList::SRunning>& p_krvxRunning,
                                              int32_t p_iIndex);
 
+// A skeleton component's bone matrices under the world matrix without its
+// translation: the primary animation data at the key (used only when it is
+// a skeleton animation reaching that key) and the layers of such data.
+// False, the pose untouched, for a skeleton without bones or bind matrices.
+bool EvaluateObjPose(const uint8_t* p_pkSkeleton, const float p_afWorld[16], const uint8_t* p_pkPrimary, int32_t p_iKey,
+                     const std::vector<SObjAnimLayer>& p_krvxLayers, SObjPose& po_rxPose);
+
 // The process's poses by skeleton slot.
 std::vector<SObjPose>& ObjPoses();
 

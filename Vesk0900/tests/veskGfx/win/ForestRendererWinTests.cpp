@@ -1,17 +1,20 @@
 // The forest renderer module: its start-up reports, its settings, its stream
 // across a device reset, and billboards read back from a real device.
+#include "../ObjRendererSupport.h"
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
 #include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
-#include "veskCore/veskGfxObjRenderer.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeShadowMaps.h"
+#include "testing/tlObjDescWriter.h"
 #include "veskGfx/veskForestMgr.h"
+#include "veskGfx/veskGFXObjMgr.h"
+#include "veskGfx/veskGFXObjRenderer.h"
 #include "veskGfx/veskTerrain.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,35 +54,6 @@ std::vector<std::string> ForestStartWith(CModuleMgr& p_rxMgr, CForestRenderer& p
     CModuleMgr::SetStartupErrorHook(pfOld);
     return ForestStartupTexts();
 }
-
-class CForestObjMgrStandIn : public CModule
-{
-    VESK_MODULE_ID("ForestTest::CObjMgr", "GFXOMGR")
-
-public:
-    int32_t GetKind() const override { return MK_Manager; }
-    const char* GetName() const override { return "GfxObjMgr"; }
-};
-
-// The object renderer with the forest face: it only records.
-class CForestObjRendererStandIn : public CGFXObjRendererBase, public IForestModels
-{
-public:
-    void OnInit(CModuleParam*) override { SetState(kiStarted); }
-    void SetRenderMode(int32_t) override {}
-    uint32_t GetPassWords() const override { return m_iPassWords; }
-    void SetPassWords(uint32_t p_iWords) override { m_iPassWords = p_iWords; }
-    void DrawModel(int32_t p_iModel, const Mat4&, SForestGfxRecord&, float, uint32_t, float) override
-    {
-        m_viDrawn.push_back(p_iModel);
-        m_viWords.push_back(m_iPassWords);
-    }
-    bool GetModelBox(int32_t, COBox&) const override { return false; }
-
-    uint32_t m_iPassWords = 0x3u;
-    std::vector<int32_t> m_viDrawn;
-    std::vector<uint32_t> m_viWords;
-};
 
 // The shadow module's face: whether it is on, asks for object shadows and
 // for casters in their normal mode.
@@ -209,7 +184,8 @@ TEST(ForestRendererSettings, DefaultsAreCreatedAndWrittenBack)
 
 // The modules on a 256 x 256 device: a flat 4 x 4-block map at height 20
 // with one forest cell (1, 1) that holds a single standing tree, the atlas
-// in the texture folder, and the object renderer's stand-in without models.
+// in the texture folder, and the object registry holding one model, which
+// the object renderer streams into a recording render core.
 class ForestRenderWinTest : public ::testing::Test
 {
 protected:
@@ -232,10 +208,18 @@ protected:
             rxMgr.AddModule(pxModule, true);
         }
         rxMgr.SetPassCount(1);
+        m_xObjRenderer.SetDevice(&m_xModelDevice);
         rxMgr.AddModuleToPass(0, &m_xMatRenderer, true);
         rxMgr.AddModuleToPass(0, &m_xObjRenderer, true);
         rxMgr.AddModuleToPass(0, &m_xRenderer, true);
         ASSERT_TRUE(m_xTerrain.InitMap(128, 128, 20.0f));
+        // The registry first: the object renderer binds it at its start.
+        m_xObjMgr.OnInit(nullptr);
+        const tltest::ObjBytes viModel = tltest::ObjSlabFileBytes(1.0f, 2.0f, "Model.tga");
+        std::ofstream(xTex / "model.god", std::ios::binary)
+            .write(reinterpret_cast<const char*>(viModel.data()), static_cast<std::streamsize>(viModel.size()));
+        m_xObjMgr.SetBasePath(xTex.generic_string().c_str());
+        m_iModel = m_xObjMgr.LoadObject("model", "model.god");
         CDefaultModuleParam xParam(&rxMgr, 0);
         for (CModule* pxModule : {static_cast<CModule*>(&m_xTerrain), static_cast<CModule*>(&m_xMaterials),
                                   static_cast<CModule*>(&m_xForest), static_cast<CModule*>(&m_xMatRenderer),
@@ -243,6 +227,7 @@ protected:
             pxModule->OnInit(&xParam);
         }
         m_xForest.OnPostInit(&xParam);
+        m_xObjRenderer.SetPassWords(0x3u);
         ASSERT_TRUE(m_xForest.AddCell(1, 1));
         CForestCell* pxCell = m_xForest.GetCell(1, 1);
         std::memset(pxCell->m_aiBytes, 0, sizeof(pxCell->m_aiBytes));
@@ -313,8 +298,10 @@ protected:
     static constexpr int32_t kiEntry = 5;
     static constexpr uint32_t kiBackground = 0xFF000000u;
 
-    CForestObjMgrStandIn m_xObjMgr;
-    CForestObjRendererStandIn m_xObjRenderer;
+    CGFXObjMgr m_xObjMgr;
+    objrtest::CRecordingObjDevice m_xModelDevice;
+    CGFXObjRenderer m_xObjRenderer;
+    int32_t m_iModel = -1;
     // Added to the modules only by the shadow test.
     CForestShadowStandIn m_xShadow;
     CTextureMgr m_xTextures;
@@ -351,7 +338,7 @@ TEST_F(ForestRenderWinTest, SeenLevelTheSideViewsShow)
     ExpectCentre(RenderLevel(Vec3(1, 0, 0)), Image(3 * m_iKind + 1), "along x");
     EXPECT_EQ(m_iListed, 1);
     ExpectCentre(RenderLevel(Vec3(0, 1, 0)), Image(3 * m_iKind), "along y");
-    EXPECT_TRUE(m_xObjRenderer.m_viDrawn.empty());
+    EXPECT_TRUE(m_xModelDevice.m_vxStreams.empty());
 }
 
 TEST_F(ForestRenderWinTest, SeenStraightDownOnlyTheTopView)
@@ -407,7 +394,8 @@ TEST_F(ForestRenderWinTest, ShadowTreesAsTheShadowModuleAsks)
     EXPECT_EQ(m_xRenderer.GetShadowSlot(), 7);
     const float kafNear[5] = {0.0f, 5.0f, 10.0f, 15.0f, 20.0f};
     m_xRenderer.SetLODDistances(kafNear);
-    m_xRenderer.Trees().m_axTrees[m_iKind].m_iModel = 40;
+    ASSERT_EQ(m_iModel, 0);
+    m_xRenderer.Trees().m_axTrees[m_iKind].m_iModel = m_iModel;
     // The simple shadows' trees: none without a terrain renderer showing
     // blocks, with the third distance.
     std::vector<SForestShownTree> vxShown(3);
@@ -439,20 +427,19 @@ TEST_F(ForestRenderWinTest, ShadowTreesAsTheShadowModuleAsks)
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
         m_xRenderer.PresentPass(xCtx, xRCtx);
-        m_xObjRenderer.m_viDrawn.clear();
-        m_xObjRenderer.m_viWords.clear();
+        m_xModelDevice.m_vxStreams.clear();
         m_xRenderer.CollectVisibleCells();
         EXPECT_EQ(m_xRenderer.GetVisibleCells().size(), 1u);
         m_xRenderer.RenderShadowTrees();
-        ASSERT_EQ(m_xObjRenderer.m_viDrawn.size(), static_cast<size_t>(krCase.m_iShadowDraws));
+        // The model's one sub-mesh, streamed under the pass words.
+        ASSERT_EQ(m_xModelDevice.m_vxStreams.size(), static_cast<size_t>(krCase.m_iShadowDraws));
         if (krCase.m_iShadowDraws > 0) {
-            EXPECT_EQ(m_xObjRenderer.m_viDrawn[0], 40);
-            EXPECT_EQ(m_xObjRenderer.m_viWords[0], krCase.m_iWords);
+            EXPECT_EQ(m_xModelDevice.m_vxStreams[0].m_iKeyLo, krCase.m_iWords);
         }
-        EXPECT_EQ(m_xObjRenderer.m_iPassWords, 0x3u);
+        EXPECT_EQ(m_xObjRenderer.GetPassWords(), 0x3u);
         // The scene pass draws the model in its normal mode.
         m_xRenderer.RenderTrees();
-        ASSERT_EQ(m_xObjRenderer.m_viDrawn.size(), static_cast<size_t>(krCase.m_iShadowDraws) + 1u);
-        EXPECT_EQ(m_xObjRenderer.m_viWords.back(), 0x3u);
+        ASSERT_EQ(m_xModelDevice.m_vxStreams.size(), static_cast<size_t>(krCase.m_iShadowDraws) + 1u);
+        EXPECT_EQ(m_xModelDevice.m_vxStreams.back().m_iKeyLo, 0x3u);
     }
 }

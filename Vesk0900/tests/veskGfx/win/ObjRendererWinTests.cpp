@@ -243,3 +243,65 @@ TEST_F(ObjRendererWinTest, AStaticInstanceAfterSixStillFramesGivesTheStreamedPic
         }
     }
 }
+
+TEST_F(ObjRendererWinTest, TranslucentSortedQuadsBlendFarThenNearInEitherDrawOrder)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    // Two blended quads (format flag 0x04, material flag 0x02) of alpha
+    // 0x88: red 3 units above blue, both over the picture's centre.
+    const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
+    struct SGlass
+    {
+        const char* m_pkName;
+        uint32_t m_iColour;
+    };
+    int32_t aiIds[2] = {-1, -1};
+    const SGlass kaxGlass[2] = {{"Red", 0x88FF0000u}, {"Blue", 0x880000FFu}};
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::string sName = kaxGlass[i].m_pkName;
+        ASSERT_TRUE(vesktest::WriteBytes((xDir / "Tex" / (sName + ".tga")).string(),
+                                         vesktest::MakeTopLeftTga(16, 16, kaxGlass[i].m_iColour)));
+        const tltest::ObjBytes viFile = tltest::ObjSlabFileBytes(1.0f, 2.0f, sName + ".tga", 0x06, 0x602);
+        std::ofstream((xDir / (sName + ".god")), std::ios::binary)
+            .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
+        aiIds[i] = m_xObjs.LoadObject(sName.c_str(), (sName + ".god").c_str());
+        ASSERT_GE(aiIds[i], 0) << sName;
+    }
+    const float kafNear[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 3, 1};
+    const float kafFar[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const auto xDrawBoth = [&](bool p_bNearFirst) {
+        m_xRenderer.SetRenderMode(0);
+        for (int32_t k = 0; k < 2; ++k) {
+            const bool bNear = (k == 0) == p_bNearFirst;
+            m_xRenderer.RenderObject(aiIds[bNear ? 0 : 1], bNear ? kafNear : kafFar, -1.0f, nullptr, 1.0f, false, false,
+                                     false, nullptr, false, false, 0, 0);
+        }
+        // The sorted list is drawn farthest first.
+        m_xRenderMgr.Flush(false);
+    };
+    const std::vector<uint32_t> viNearFirst = Render([&] { xDrawBoth(true); });
+    const std::vector<uint32_t> viFarFirst = Render([&] { xDrawBoth(false); });
+    ASSERT_EQ(viNearFirst.size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize));
+    ASSERT_EQ(viFarFirst.size(), viNearFirst.size());
+    // Blue over black, then red over that: a, 0, (1 - a) a with a = 136/255.
+    const double fAlpha = 136.0 / 255.0;
+    const std::array<double, 3> afWanted = {255.0 * fAlpha, 0.0, 255.0 * (1.0 - fAlpha) * fAlpha};
+    for (const std::vector<uint32_t>* pkPicture : {&viNearFirst, &viFarFirst}) {
+        const std::array<int32_t, 3> aiCentre =
+            vesktest::MeanRgb8x8(*pkPicture, kiObjPicSize, kiObjPicSize / 2 - 4, kiObjPicSize / 2 - 4);
+        for (int32_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(aiCentre[size_t(c)], afWanted[size_t(c)], 4.0) << "channel " << c;
+        }
+    }
+    for (int32_t y = 0; y < kiObjPicSize; y += 8) {
+        for (int32_t x = 0; x < kiObjPicSize; x += 8) {
+            const std::array<int32_t, 3> aiA = vesktest::MeanRgb8x8(viNearFirst, kiObjPicSize, x, y);
+            const std::array<int32_t, 3> aiB = vesktest::MeanRgb8x8(viFarFirst, kiObjPicSize, x, y);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(aiA[size_t(c)], aiB[size_t(c)], 4) << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}

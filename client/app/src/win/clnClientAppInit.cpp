@@ -148,6 +148,8 @@ void CClientApp::InitModules()
     m_xObjMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter);
     m_pxObjRenderDevice = std::make_unique<Vesk::CObjRenderDeviceDX>();
     m_xObjRenderer.SetDevice(m_pxObjRenderDevice.get());
+    // The pre-cache resolves material slots as the object pass does.
+    m_xObjMgr.GetGfxMgr().SetMaterials(&m_xObjRenderer);
     if (!m_xObjMgr.Init()) {
         ZEM::LogPrint(cln::kpkAppChannel, kiLogError, "the object manager did not start");
     }

@@ -2,7 +2,9 @@
 // The object manager's embedded object renderer: the engine's object
 // renderer module with a pointer back to the manager, seen by the manager's
 // render parts through IObjRenderer. A draw call's fields become the
-// module's per-object state and its RenderComponent arguments.
+// module's per-object state and its RenderComponent arguments. Its material
+// binding also serves the graphic-set manager's pre-cache.
+#include "clnObjects/clnGfxMgr.h"
 #include "clnObjects/clnObjRenderIf.h"
 #include "veskGfx/veskGFXObjRenderer.h"
 
@@ -12,7 +14,7 @@ class CObjMgr;
 
 namespace cln {
 
-class CObjMgrRenderer : public Vesk::CGFXObjRenderer, public IObjRenderer
+class CObjMgrRenderer : public Vesk::CGFXObjRenderer, public IObjRenderer, public IGfxMaterials
 {
 public:
     explicit CObjMgrRenderer(CObjMgr& p_rxMgr) : m_rxMgr(p_rxMgr) {}
@@ -35,6 +37,10 @@ public:
     const std::vector<TObjHeatSource>& GetHeatSources() const override { return m_vxHeatSources; }
 
     CObjMgr& GetObjMgr() { return m_rxMgr; }
+
+    // Slot i of the list as the pass resolves it; -1 without the render
+    // core's material manager.
+    int32_t TouchMaterial(const Vesk::SMaterialList& p_krList, int32_t p_iIndex) override;
 
 private:
     // The per-object state of the call's record onto the module's members.
