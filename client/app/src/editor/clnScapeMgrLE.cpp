@@ -33,26 +33,6 @@ bool ScapeLEBrushSideOk(int32_t p_iWidth, int32_t p_iHeight)
            p_iWidth <= Vesk::CTerrainBrush::kiMaxSide && p_iHeight <= Vesk::CTerrainBrush::kiMaxSide;
 }
 
-// The terrain's form of a script brush: type as shape, falloff type as
-// curve, falloff width as soft edge, scale as factor, height value as
-// strength, and the samples.
-Vesk::CTerrainBrush ScapeLETerrainBrush(const ZEM::CScapeHeightBrush& p_krBrush)
-{
-    Vesk::CTerrainBrush xBrush(p_krBrush.GetWidth(), p_krBrush.GetHeight());
-    xBrush.SetShape(p_krBrush.m_iBrushType);
-    xBrush.SetCurve(p_krBrush.m_iFalloffType);
-    const float fFalloff = std::isfinite(p_krBrush.m_fFalloffWidth) ? p_krBrush.m_fFalloffWidth : 0.0f;
-    xBrush.SetFalloff(static_cast<int32_t>(std::lround(std::clamp(fFalloff, 0.0f, 4096.0f))));
-    xBrush.SetFactor(p_krBrush.m_fScale);
-    xBrush.SetStrength(p_krBrush.m_fHeightValue);
-    for (int32_t i = 0; i < p_krBrush.GetHeight(); ++i) {
-        for (int32_t j = 0; j < p_krBrush.GetWidth(); ++j) {
-            xBrush.SetValue(j, i, p_krBrush.Get(j, i));
-        }
-    }
-    return xBrush;
-}
-
 bool ScapeLESameBrush(const Vesk::CTerrainBrush& p_krA, const Vesk::CTerrainBrush& p_krB)
 {
     return p_krA.GetWidth() == p_krB.GetWidth() && p_krA.GetHeight() == p_krB.GetHeight() &&
@@ -192,7 +172,7 @@ bool CScapeMgrLE::SetHeightBrush(int32_t p_iMode, float p_fWorldX, float p_fWorl
 
 bool CScapeMgrLE::StoreHeightBrush(const ZEM::CScapeHeightBrush& p_krBrush)
 {
-    Vesk::CTerrainBrush xNew = ScapeLETerrainBrush(p_krBrush);
+    Vesk::CTerrainBrush xNew = p_krBrush.ToTerrainBrush();
     Vesk::CTerrainBrush& rxCurrent = GetTerrain().GetHeightBrush();
     if (ScapeLESameBrush(xNew, rxCurrent)) {
         return true;
