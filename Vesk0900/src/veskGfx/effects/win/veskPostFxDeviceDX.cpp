@@ -595,8 +595,8 @@ bool CPostFxDeviceDX::IsNewWater() const
     if (pxDevice == nullptr || pxDevice->GetPixelShaderVersion() <= 19 || pxDevice->GetVertexShaderVersion() <= 10) {
         return false;
     }
-    CPropDB::CNode* pxNode = CModuleMgr::GetModuleConfigNode("ScapeSeaRenderer");
-    return pxNode != nullptr && pxNode->GetValueI(YStr("NewWater"), 0) != 0;
+    // Asked, not created: the water renderer owns its settings.
+    return CVeskConfig::QueryBool("Config/ScapeSeaRenderer", "NewWater", false);
 }
 
 bool CPostFxDeviceDX::BeginReflection(CPostFxTarget& p_rxTarget, uint32_t p_iClear)
