@@ -87,8 +87,8 @@ public:
         m_iTaps = uint32_t(p_krvTaps.size());
         const UINT iVertexBytes = UINT(vxVertices.size() * sizeof(SScreenVertex));
         const UINT iIndexBytes = UINT(viIndices.size() * sizeof(uint16_t));
-        if (FAILED(p_pxD3D->CreateVertexBuffer(iVertexBytes, D3DUSAGE_WRITEONLY, kiScreenFvf, D3DPOOL_MANAGED, &m_pxTaps,
-                                               nullptr)) ||
+        if (FAILED(p_pxD3D->CreateVertexBuffer(iVertexBytes, D3DUSAGE_WRITEONLY, kiScreenFvf, D3DPOOL_MANAGED,
+                                               &m_pxTaps, nullptr)) ||
             FAILED(p_pxD3D->CreateIndexBuffer(iIndexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                               &m_pxTapIndices, nullptr)) ||
             FAILED(p_pxD3D->CreateVertexBuffer(4 * sizeof(SScreenVertexUV), D3DUSAGE_WRITEONLY, kiQuadFvf,
@@ -290,10 +290,10 @@ int main()
         std::printf("post-effect bench: no device or no bloom chain\n");
         return 1;
     }
+    // The bare device's draws pass the engine's counter by.
     const int64_t iChain = xBench.Run(true);
-    const int64_t iDirect = xBench.Run(false);
-    std::printf("(%lld chain, %lld direct primitives)\n", static_cast<long long>(iChain),
-                static_cast<long long>(iDirect));
+    xBench.Run(false);
+    std::printf("(%lld chain primitives)\n", static_cast<long long>(iChain));
     // Rounds alternate between the two, so that the load of a shared
     // machine falls on both alike.
     double fChain = 1e30, fDirect = 1e30;
