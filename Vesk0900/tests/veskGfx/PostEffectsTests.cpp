@@ -1,6 +1,8 @@
 #include "VeskTestSupport.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskFXPostEffects.h"
+#include "veskGfx/effects/veskFXWaterReflect.h"
 #include "veskGfx/effects/veskPostFxChains.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 
@@ -138,8 +140,42 @@ public:
         return true;
     }
     void EndMirage() override {}
+    bool CreateReflectStream() override
+    {
+        Calls().push_back("reflect stream");
+        return m_bStreamWorks;
+    }
+    void ReleaseReflectStream() override { Calls().push_back("reflect release"); }
+    bool IsNewWater() const override { return m_bNewWater; }
+    bool BeginReflection(CPostFxTarget&, uint32_t p_iClear) override
+    {
+        Calls().push_back("reflect begin " + std::to_string(p_iClear));
+        return true;
+    }
+    void ApplyReflectStates() override { Calls().push_back("reflect states"); }
+    bool AddReflectTriangle(const SReflectVertex (&p_krTriangle)[3]) override
+    {
+        m_vxReflected.insert(m_vxReflected.end(), p_krTriangle, p_krTriangle + 3);
+        return true;
+    }
+    void FlushReflectStream() override { Calls().push_back("reflect flush"); }
+    void SubmitReflectJobs(const CScratchBufferPool& p_krPool) override
+    {
+        Calls().push_back("reflect jobs " + std::to_string(p_krPool.m_vxStatic.size()) + " " +
+                          std::to_string(p_krPool.m_vxDynamic.size()));
+    }
+    void EndReflection() override { Calls().push_back("reflect end"); }
+    void FlushRenderMgr() override {}
+    void DrawDebugTexture(CDXGTexture*) override { Calls().push_back("reflect debug"); }
+    CDXGBaseTexture* AsBaseTexture(CDXGTexture* p_pxTexture) const override
+    {
+        return reinterpret_cast<CDXGBaseTexture*>(p_pxTexture);
+    }
 
     bool m_bCopyWorks = true;
+    bool m_bStreamWorks = true;
+    bool m_bNewWater = false;
+    std::vector<SReflectVertex> m_vxReflected;
     std::vector<int32_t> m_viTargetSizes;
     int32_t m_iBlurBuffers = 0;
     SScreenVertexUV m_axQuad[4] = {};
@@ -646,5 +682,171 @@ TEST_F(PostEffectsTest, ApplicationSetUpPicksTheFogFilters)
                 EXPECT_EQ(pxFog->GetColour(), aiColours[i]);
             }
         }
+    }
+}
+
+namespace {
+
+class WaterReflectTest : public PostEffectsTest
+{
+protected:
+    void SetUp() override
+    {
+        PostEffectsTest::SetUp();
+        m_pxChain = MakeChain(&m_pxDevice);
+        m_xPool.m_bEnabled = true;
+        m_pxReflect = new CFXWaterReflect();
+        m_pxReflect->SetTag(kiTagWaterReflect);
+        m_pxReflect->SetPool(&m_xPool);
+        m_pxChain->AddTextureFilter(m_pxReflect);
+        m_pxChain->OnInit(nullptr);
+        Calls().clear();
+    }
+    void TearDown() override
+    {
+        m_pxChain.reset();
+        PostEffectsTest::TearDown();
+    }
+
+    // One record of four triangles: wholly under the band, wholly over it,
+    // crossing it, and one with an index past the record.
+    void AddGeometry()
+    {
+        SScratchRecord* pxRecord = m_xPool.Acquire(7, 12);
+        ASSERT_NE(pxRecord, nullptr);
+        pxRecord->m_vfPositions = {0, 0, 10, 1, 0, 12, 0, 1, 15,  // under
+                                   0, 0, 40, 1, 0, 33,            // over, with the next
+                                   5, 6, 8,  7, 8, 40};           // crossing: 8, 40 and 12
+        pxRecord->m_viIndices = {0, 1, 2, 3, 4, 3, 5, 6, 1, 0, 1, 7};
+    }
+
+    CPostFxRecorder* m_pxDevice = nullptr;
+    std::unique_ptr<CFXPostEffects> m_pxChain;
+    CScratchBufferPool m_xPool;
+    CFXWaterReflect* m_pxReflect = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WaterReflectTest, NothingToReflectClearsTheTargetWhiteOnce)
+{
+    Frame(*m_pxChain);
+    Frame(*m_pxChain);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reflect begin 4294967295", "reflect end"}));
+    EXPECT_TRUE(m_pxReflect->IsCleared());
+    // A drawn frame, then nothing again: white once more.
+    m_xPool.m_vxStatic.push_back({3, -1, -1, 0, 0});
+    Frame(*m_pxChain);
+    EXPECT_FALSE(m_pxReflect->IsCleared());
+    Calls().clear();
+    Frame(*m_pxChain);
+    Frame(*m_pxChain);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reflect begin 4294967295", "reflect end"}));
+}
+
+TEST_F(WaterReflectTest, CrossingTrianglesAreMirroredAndTheJobsSubmittedOnce)
+{
+    AddGeometry();
+    m_xPool.m_vxStatic.push_back({3, -1, -1, 0, 0});
+    m_xPool.m_vxDynamic.push_back({});
+    m_pxReflect->SetDebug(true);
+    Frame(*m_pxChain);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reflect begin 4294967295", "reflect states", "reflect flush",
+                                                 "reflect jobs 1 1", "reflect end", "reflect debug"}));
+    // Only the crossing triangle, clamped into 16..32 and mirrored at 16;
+    // without new water both colours are white.
+    ASSERT_EQ(m_pxDevice->m_vxReflected.size(), 3u);
+    const float afZ[3] = {16.0f, 0.0f, 16.0f};
+    const float afX[3] = {5.0f, 7.0f, 1.0f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(m_pxDevice->m_vxReflected[i].m_fZ, afZ[i]);
+        EXPECT_FLOAT_EQ(m_pxDevice->m_vxReflected[i].m_fX, afX[i]);
+        EXPECT_EQ(m_pxDevice->m_vxReflected[i].m_iColour, 0xffffffffu);
+    }
+    EXPECT_TRUE(m_xPool.m_vxStatic.empty());
+    EXPECT_TRUE(m_xPool.m_vxDynamic.empty());
+    // The geometry stays with the pool until its frame end.
+    EXPECT_EQ(m_xPool.GetRecordCount(), 1);
+    EXPECT_NE(m_pxReflect->GetTarget()->GetWrite(), nullptr);
+}
+
+TEST_F(WaterReflectTest, SwitchedOffPartsAndMissingPiecesDrawNothing)
+{
+    AddGeometry();
+    m_pxReflect->SetDrawGeometry(false);
+    m_pxReflect->SetDrawJobs(false);
+    m_pxDevice->m_bNewWater = true;
+    Frame(*m_pxChain);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reflect begin 4294967295", "reflect states", "reflect end"}));
+    EXPECT_TRUE(m_pxDevice->m_vxReflected.empty());
+
+    Calls().clear();
+    m_pxReflect->SetPool(nullptr);
+    Frame(*m_pxChain);
+    EXPECT_TRUE(Calls().empty());
+    // A stream the device refused: nothing either.
+    m_pxReflect->SetPool(&m_xPool);
+    m_pxDevice->m_bStreamWorks = false;
+    m_pxChain->OnResetReleaseRessources();
+    m_pxChain->OnResetRecreateRessources();
+    Calls().clear();
+    Frame(*m_pxChain);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(WaterReflectTest, DeviceResetRemakesTheStreamAndClearsAgain)
+{
+    Frame(*m_pxChain);
+    m_pxChain->OnResetReleaseRessources();
+    EXPECT_EQ(m_pxReflect->GetTarget(), nullptr);
+    m_pxChain->OnResetRecreateRessources();
+    EXPECT_NE(m_pxReflect->GetTarget(), nullptr);
+    Frame(*m_pxChain);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reflect begin 4294967295", "reflect end", "reflect release",
+                                                 "reflect stream", "reflect begin 4294967295", "reflect end"}));
+}
+
+TEST_F(WaterReflectTest, TheWaterFindsTheReflectionAndTheCaptureThroughItsFace)
+{
+    auto pxOther = MakeChain();
+    IWaterScreenFilters& rxFilters = *pxOther;
+    EXPECT_TRUE(rxFilters.HoldReflectionFilter());
+    // The write target: the chain's frame end has passed when the water draws.
+    Frame(*m_pxChain);
+    EXPECT_EQ(rxFilters.GetReflectionTexture(),
+              reinterpret_cast<CDXGBaseTexture*>(m_pxReflect->GetTarget()->GetWrite()));
+    rxFilters.ReleaseReflectionFilter();
+    EXPECT_EQ(rxFilters.GetReflectionTexture(), nullptr);
+
+    // The capture made for the water has no target until its chain starts.
+    EXPECT_EQ(rxFilters.CaptureBackBuffer(), nullptr);
+    CFXTextureFilterCapture* pxCapture = pxOther->GetCaptureFilter();
+    pxCapture->Init();
+    Calls().clear();
+    EXPECT_EQ(rxFilters.CaptureBackBuffer(), reinterpret_cast<CDXGBaseTexture*>(pxCapture->GetTarget()->GetWrite()));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"copy"});
+
+    auto pxLone = std::make_unique<CFXPostEffects>(std::make_unique<CPostFxRecorder>());
+    m_pxChain.reset();
+    EXPECT_FALSE(static_cast<IWaterScreenFilters&>(*pxLone).HoldReflectionFilter());
+}
+
+TEST_F(PostEffectsTest, ApplicationAddsTheWaterReflectionToTheSecondChain)
+{
+    for (const bool bOn : {false, true}) {
+        CVeskConfig::SetInt("Rendering", "WaterSkyReflect", bOn ? 1 : 0);
+        CVeskConfig::SetInt("Rendering", "WaterReflectDebug", bOn ? 1 : 0);
+        auto pxSecond = MakeChain();
+        CScratchBufferPool xPool;
+        CFXWaterReflect* pxReflect = AddWaterReflection(*pxSecond, xPool);
+        EXPECT_TRUE(xPool.m_bEnabled);
+        EXPECT_NE(xPool.Acquire(3, 3), nullptr);
+        ASSERT_EQ(pxSecond->NumTextureFilters(), 1);
+        EXPECT_EQ(pxSecond->GetTextureFilter(0), pxReflect);
+        EXPECT_EQ(pxReflect->GetTag(), 0x5752464Cu);
+        EXPECT_EQ(pxReflect->GetSize(), 512);
+        EXPECT_EQ(pxReflect->IsSkyReflect(), bOn);
+        EXPECT_EQ(pxReflect->IsDebug(), bOn);
+        EXPECT_EQ(pxSecond->FindTextureFilter(kiTagWaterReflect), pxReflect);
     }
 }

@@ -20,6 +20,7 @@ class CPassabilityRenderer;
 class CScapeRenderer;
 class CScapeSeaRenderer;
 class CScapeTextureMgr;
+class CScratchBufferPool;
 class CStencilShapeRenderer;
 class CTerrain;
 class CTextureMgr;
@@ -100,6 +101,8 @@ public:
     // After the modules exist: mirage, bloom and the fog filters on the
     // chains.
     void SetUpPostEffects(const SPostFxSetup& p_krSetup);
+    // The pool switched on and read by a water reflection in "FXPost0".
+    void AddWaterReflection(CScratchBufferPool& p_rxPool);
 
     // Before the start: the texture folder.
     void SetTextureFolder(const char* p_pkFolder);

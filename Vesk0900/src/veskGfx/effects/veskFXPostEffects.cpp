@@ -29,6 +29,7 @@ CFXPostEffects::CFXPostEffects(std::unique_ptr<CPostFxDevice> p_pxDevice)
 CFXPostEffects::~CFXPostEffects()
 {
     std::erase(Chains(), this);
+    m_xHeldReflection = nullptr;
     // Filters outliving the chain (held elsewhere) must not reach its device.
     for (YRefPtr<CFXTextureFilter>& rxFilter : m_vxTextureFilters) {
         rxFilter->SetOwner(nullptr);
@@ -171,6 +172,35 @@ CFXTextureFilterCapture* CFXPostEffects::GetCaptureFilter()
     return pxCapture;
 }
 
+CDXGBaseTexture* CFXPostEffects::CaptureBackBuffer()
+{
+    CFXTextureFilterCapture* pxCapture = GetCaptureFilter();
+    if (pxCapture->GetTarget() == nullptr) {
+        return nullptr;
+    }
+    pxCapture->Apply();
+    return pxCapture->IsCaptured() ? m_pxDevice->AsBaseTexture(pxCapture->GetTarget()->GetWrite()) : nullptr;
+}
+
+bool CFXPostEffects::HoldReflectionFilter()
+{
+    m_xHeldReflection = FindTextureFilter(kiTagWaterReflect);
+    return m_xHeldReflection.Get() != nullptr;
+}
+
+void CFXPostEffects::ReleaseReflectionFilter()
+{
+    m_xHeldReflection = nullptr;
+}
+
+CDXGBaseTexture* CFXPostEffects::GetReflectionTexture()
+{
+    // The write target: the chain's frame end has already moved the read
+    // side on when the water is drawn.
+    CPostFxTarget* pxTarget = m_xHeldReflection.Get() != nullptr ? m_xHeldReflection->GetTarget() : nullptr;
+    return pxTarget != nullptr ? m_pxDevice->AsBaseTexture(pxTarget->GetWrite()) : nullptr;
+}
+
 CFXTextureFilter* CFXPostEffects::GetTextureFilter(int32_t p_iIndex) const
 {
     return p_iIndex >= 0 && p_iIndex < NumTextureFilters() ? m_vxTextureFilters[size_t(p_iIndex)].Get() : nullptr;
@@ -229,6 +259,18 @@ public:
     bool BeginMirage(CDXGTexture*) override { return false; }
     bool DrawMirageGrid(const SScreenVertex (&)[kiMirageVertices]) override { return false; }
     void EndMirage() override {}
+    bool CreateReflectStream() override { return false; }
+    void ReleaseReflectStream() override {}
+    bool IsNewWater() const override { return false; }
+    bool BeginReflection(CPostFxTarget&, uint32_t) override { return false; }
+    void ApplyReflectStates() override {}
+    bool AddReflectTriangle(const SReflectVertex (&)[3]) override { return false; }
+    void FlushReflectStream() override {}
+    void SubmitReflectJobs(const CScratchBufferPool&) override {}
+    void EndReflection() override {}
+    void FlushRenderMgr() override {}
+    void DrawDebugTexture(CDXGTexture*) override {}
+    CDXGBaseTexture* AsBaseTexture(CDXGTexture*) const override { return nullptr; }
 };
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include "veskCore/veskModule.h"
 #include "veskGfx/effects/veskFXRenderFilter.h"
 #include "veskGfx/effects/veskFXTextureFilter.h"
+#include "veskGfx/landscape/win/veskWaterScreenFilters.h"
 
 #include <memory>
 #include <vector>
 
 namespace Vesk {
 
-class CFXPostEffects : public CModule
+// The water renderer reaches the capture and the reflection through the
+// water's face.
+class CFXPostEffects : public CModule, public IWaterScreenFilters
 {
     VESK_MODULE_ID("Vesk::CFXPostEffects", "FXPOSTFX")
 
@@ -39,6 +42,11 @@ public:
     // The one capture of the process, made here when none exists yet.
     CFXTextureFilterCapture* GetCaptureFilter();
 
+    CDXGBaseTexture* CaptureBackBuffer() override;
+    bool HoldReflectionFilter() override;
+    void ReleaseReflectionFilter() override;
+    CDXGBaseTexture* GetReflectionTexture() override;
+
     int32_t NumTextureFilters() const { return static_cast<int32_t>(m_vxTextureFilters.size()); }
     int32_t NumRenderFilters() const { return static_cast<int32_t>(m_vxRenderFilters.size()); }
     CFXTextureFilter* GetTextureFilter(int32_t p_iIndex) const;
@@ -51,6 +59,7 @@ private:
     std::unique_ptr<CPostFxDevice> m_pxDevice;
     std::vector<YRefPtr<CFXTextureFilter>> m_vxTextureFilters;
     std::vector<YRefPtr<CFXRenderFilter>> m_vxRenderFilters;
+    YRefPtr<CFXTextureFilter> m_xHeldReflection;
 };
 
 }  // namespace Vesk

@@ -1,6 +1,7 @@
 #include "veskGfx/effects/veskPostFxChains.h"
 
 #include "veskCore/veskConfig.h"
+#include "veskCore/veskScratchBufferPool.h"
 
 namespace Vesk {
 
@@ -72,6 +73,18 @@ void SetUpPostEffects(const SPostFxSetup& p_krSetup, const CVeskConfig* p_pkConf
     if (bStencil) {
         AddOverdraws(p_krSetup, p_rxFirst, xSoft.Get(), p_pkStencilRecords, p_iStencilRecords);
     }
+}
+
+CFXWaterReflect* AddWaterReflection(CFXPostEffects& p_rxSecond, CScratchBufferPool& p_rxPool)
+{
+    p_rxPool.m_bEnabled = true;
+    auto* pxReflect = new CFXWaterReflect();
+    pxReflect->SetSkyReflect(CVeskConfig::GetBool("Rendering", "WaterSkyReflect", false));
+    pxReflect->SetTag(kiTagWaterReflect);
+    pxReflect->SetSize(CFXWaterReflect::kiDefaultSize);
+    pxReflect->SetPool(&p_rxPool);
+    pxReflect->SetDebug(CVeskConfig::QueryBool("Rendering", "WaterReflectDebug", false));
+    return static_cast<CFXWaterReflect*>(p_rxSecond.AddTextureFilter(pxReflect));
 }
 
 }  // namespace Vesk

@@ -4,6 +4,7 @@
 // filters of the first chain, through the stencil or as a haze.
 #include "veskCore/veskRenderStateList.h"
 #include "veskGfx/effects/veskFXBloomMirage.h"
+#include "veskGfx/effects/veskFXWaterReflect.h"
 #include "veskGfx/veskPostFxSetup.h"
 
 namespace Vesk {
@@ -16,5 +17,10 @@ inline constexpr uint64_t kiOverdrawLayerMode = 0x102;
 void SetUpPostEffects(const SPostFxSetup& p_krSetup, const CVeskConfig* p_pkConfig, CFXPostEffects& p_rxFirst,
                       CFXPostEffects& p_rxSecond, FXMirage& p_rxMirage, FXBlooming& p_rxBloom,
                       const CRenderStateList* p_pkStencilRecords, int32_t p_iStencilRecords);
+
+// The pool switched on and the water reflection ('WRFL', 512) added to the
+// second chain; "WaterSkyReflect" and "WaterReflectDebug" of "Rendering"
+// set its sky and debug flags.
+CFXWaterReflect* AddWaterReflection(CFXPostEffects& p_rxSecond, CScratchBufferPool& p_rxPool);
 
 }  // namespace Vesk

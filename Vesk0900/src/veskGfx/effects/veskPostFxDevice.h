@@ -13,8 +13,10 @@
 
 namespace Vesk {
 
+class CDXGBaseTexture;
 class CDXGTexture;
 class CModule;
+class CScratchBufferPool;
 class CRenderStateList;
 class CSkyMgr;
 class CSkyRenderer;
@@ -112,6 +114,31 @@ public:
     // One source's grid into the stream; false when the lock failed.
     virtual bool DrawMirageGrid(const SScreenVertex (&p_krGrid)[kiMirageVertices]) = 0;
     virtual void EndMirage() = 0;
+
+    // The water reflection. "WaterReflect": false when it failed.
+    virtual bool CreateReflectStream() = 0;
+    virtual void ReleaseReflectStream() = 0;
+    // The sea renderer's "NewWater" on a device with pixel shaders above
+    // 1.9 and vertex shaders above 1.0.
+    virtual bool IsNewWater() const = 0;
+    // The default material forgotten, stages empty, the target pushed
+    // without depth and cleared to the colour.
+    virtual bool BeginReflection(CPostFxTarget& p_rxTarget, uint32_t p_iClear) = 0;
+    // The flipped sky done: the screen states and the diffuse colour alone.
+    virtual void ApplyReflectStates() = 0;
+    // Three vertices at the stream's next base, indexed (0, 2, 1); false
+    // when the lock failed.
+    virtual bool AddReflectTriangle(const SReflectVertex (&p_krTriangle)[3]) = 0;
+    virtual void FlushReflectStream() = 0;
+    // Display-state pass 7: the shore jobs submitted, the mesh jobs queued.
+    virtual void SubmitReflectJobs(const CScratchBufferPool& p_krPool) = 0;
+    virtual void EndReflection() = 0;
+    // The render manager's queued draws, after the flipped sky.
+    virtual void FlushRenderMgr() = 0;
+    // The debug helper's screen quad (0, 0)..(256, 256).
+    virtual void DrawDebugTexture(CDXGTexture* p_pxTexture) = 0;
+    // The texture as the water renderer binds it.
+    virtual CDXGBaseTexture* AsBaseTexture(CDXGTexture* p_pxTexture) const = 0;
 };
 
 }  // namespace Vesk

@@ -321,6 +321,11 @@ void CEngineModuleSet::SetUpPostEffects(const SPostFxSetup& p_krSetup)
                            CMaterialStateLists::kiGroups);
 }
 
+void CEngineModuleSet::AddWaterReflection(CScratchBufferPool& p_rxPool)
+{
+    Vesk::AddWaterReflection(m_pxModules->m_axPostFx[0], p_rxPool);
+}
+
 void CEngineModuleSet::SetTextureFolder(const char* p_pkFolder)
 {
     m_pxModules->m_xTextures.SetBasePath(p_pkFolder);

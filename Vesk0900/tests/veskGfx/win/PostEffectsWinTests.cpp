@@ -4,6 +4,7 @@
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
 #include "veskCore/veskConfig.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -11,6 +12,7 @@
 #include "veskCore/win/veskRenderMgr.h"
 #include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskFXPostEffects.h"
+#include "veskGfx/effects/veskPostFxChains.h"
 
 #include "testing/tlLogCapture.h"
 
@@ -190,4 +192,102 @@ TEST_F(PostEffectsWinTest, BloomOffLeavesTheFrameExact)
     xBloom.BuildChain(m_xChain);
     StartChain();
     EXPECT_EQ(Render(16, true), Render(16, false));
+}
+
+TEST_F(PostEffectsWinTest, WaterReflectionTurnsWhiteOnceThenIsLeftAlone)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CScratchBufferPool xPool;
+    CFXWaterReflect* pxReflect = AddWaterReflection(m_xChain, xPool);
+    pxReflect->SetSize(kiPostFxPicSize);
+    StartChain();
+    ASSERT_NE(pxReflect->GetTarget(), nullptr);
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    // The reflection's target, read back or painted black.
+    const auto xTarget = [&](bool p_bBlacken) {
+        IDirect3DSurface9* pxSurface = nullptr;
+        std::vector<uint32_t> viPixels;
+        CDXGTexture* pxWrite = pxReflect->GetTarget()->GetWrite();
+        if (pxWrite == nullptr || FAILED(pxWrite->GetTexture()->GetSurfaceLevel(0, &pxSurface))) {
+            return viPixels;
+        }
+        if (p_bBlacken) {
+            pxD3D->ColorFill(pxSurface, nullptr, 0xff000000u);
+        } else {
+            viPixels = vesktest::ReadTargetPixels(pxD3D, pxSurface, kiPostFxPicSize);
+        }
+        pxSurface->Release();
+        return viPixels;
+    };
+    const auto xAll = [](const std::vector<uint32_t>& p_krviPixels, uint32_t p_iColour) {
+        return !p_krviPixels.empty() && std::all_of(p_krviPixels.begin(), p_krviPixels.end(), [&](uint32_t p_iPixel) {
+            return (p_iPixel & 0xffffffu) == p_iColour;
+        });
+    };
+    Render(0, true);
+    EXPECT_TRUE(pxReflect->IsCleared());
+    EXPECT_TRUE(xAll(xTarget(false), 0xffffffu));
+    xTarget(true);
+    Render(0, true);
+    EXPECT_TRUE(xAll(xTarget(false), 0u)) << "cleared a second time";
+
+    // A frame with a job to reflect starts from the water colour (white
+    // without the new water), and so does the first frame after a reset.
+    xPool.m_vxStatic.push_back({0, -1, -1, 0, 0});
+    Render(0, true);
+    EXPECT_FALSE(pxReflect->IsCleared());
+    EXPECT_TRUE(xPool.m_vxStatic.empty());
+    EXPECT_TRUE(xAll(xTarget(false), 0xffffffu));
+    m_xChain.OnResetReleaseRessources();
+    m_xChain.OnResetRecreateRessources();
+    xTarget(true);
+    Render(0, true);
+    EXPECT_TRUE(xAll(xTarget(false), 0xffffffu));
+}
+
+TEST_F(PostEffectsWinTest, AHorizontalBlurOfOneColumnReadsTheTapWeights)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CFXTextureFilterCapture* pxCapture = m_xChain.GetCaptureFilter();
+    auto* pxBlur = new CFXTextureFilterSubSampler(BK_Horizontal);
+    pxBlur->SetSize(kiPostFxPicSize);
+    pxBlur->SetBlurRange(12, 0.003f);
+    pxBlur->SetTexture(0, pxCapture);
+    m_xChain.AddTextureFilter(pxBlur);
+    StartChain();
+    ASSERT_NE(pxBlur->GetBlurQuads(), nullptr);
+
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    ASSERT_TRUE(m_xTarget.Bind(pxD3D));
+    constexpr int32_t kiColumn = 100;
+    m_pxDevice->BeginScene(true);
+    pxD3D->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    const D3DRECT xColumn = {kiColumn, 0, kiColumn + 1, kiPostFxPicSize};
+    pxD3D->Clear(1, &xColumn, D3DCLEAR_TARGET, 0xffffffffu, 1.0f, 0);
+    pxCapture->Apply();
+    pxBlur->Apply();
+    m_pxDevice->EndScene();
+    m_xTarget.Unbind(pxD3D);
+    IDirect3DSurface9* pxSurface = nullptr;
+    ASSERT_TRUE(SUCCEEDED(pxBlur->GetTarget()->GetWrite()->GetTexture()->GetSurfaceLevel(0, &pxSurface)));
+    const std::vector<uint32_t> viBlurred = vesktest::ReadTargetPixels(pxD3D, pxSurface, kiPostFxPicSize);
+    pxSurface->Release();
+    ASSERT_EQ(viBlurred.size(), size_t(kiPostFxPicSize * kiPostFxPicSize));
+    // Taps at -3..2 weigh 0, 26, 52, 78, 52, 26. The quads sit on whole
+    // pixels, so every pixel samples halfway between two texels: pixel x
+    // holds half of the weights of offsets x - c - 1 and x - c.
+    const int32_t aiWeights[6] = {0, 26, 52, 78, 52, 26};
+    const auto xWeight = [&](int32_t p_iOffset) {
+        return p_iOffset >= -3 && p_iOffset <= 2 ? aiWeights[p_iOffset + 3] : 0;
+    };
+    for (int32_t iX = kiColumn - 6; iX <= kiColumn + 6; ++iX) {
+        const int32_t iExpected = (xWeight(iX - kiColumn - 1) + xWeight(iX - kiColumn)) / 2;
+        EXPECT_NEAR(int32_t(At(viBlurred, iX, 128) & 0xff), iExpected, 2) << "x " << iX;
+    }
+    EXPECT_EQ(At(viBlurred, 20, 128), 0u);
+    EXPECT_EQ(At(viBlurred, 200, 40), 0u);
 }

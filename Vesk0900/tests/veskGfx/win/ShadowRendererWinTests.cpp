@@ -5,12 +5,15 @@
 #include "VeskTestSupport.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGTexture.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskTextureMgr.h"
 #include "veskGfx/effects/veskShadowRenderer.h"
+
+#include "testing/tlLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +290,43 @@ TEST_F(ShadowRendererWinTest, DisabledTheDepthPassTouchesNothing)
     m_pxDevice->GetTransform(D3DTS_VIEW, xAfter);
     EXPECT_EQ(std::memcmp(&xBefore, &xAfter, sizeof(xAfter)), 0);
     EXPECT_EQ(m_pxDevice->GetPixelShader(), nullptr);
+}
+
+TEST_F(ShadowRendererWinTest, AResetInsideTheDepthPassEndsItAndTheMapIsMadeAgain)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    ShadowEnable(m_xShadow, true, 256);
+    CShadowRenderer::Tweaks().m_iShadowMode = 4;
+    const int32_t iShadow = static_cast<int32_t>((64.0f / 255.0f * 0.7f + 0.3f) * 255.0f + 0.5f);
+    const std::vector<uint32_t> viBefore = Render(m_xWhite.Get(), 1.0f);
+    const int32_t iSlot = m_xShadow.GetShadowMapSlot(0, -1);
+    const int32_t iDepth = m_pxDevice->GetRenderTargetDepth();
+    ASSERT_TRUE(m_xShadow.BeginShadowMapRender(iSlot, 0.0f));
+    tltest::CLogCapture xLog;
+    m_xShadow.OnResetReleaseRessources();
+    EXPECT_TRUE(tltest::CLogCapture::Has("Device Reset while capturing!"));
+    // The pass ended: its render target popped.
+    EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), iDepth);
+    m_xShadow.OnResetRecreateRessources();
+    const std::vector<uint32_t> viAfter = Render(m_xWhite.Get(), 1.0f);
+    ASSERT_EQ(viAfter.size(), viBefore.size());
+    EXPECT_NEAR(At(viAfter, 2.0f, 1.0f), iShadow, 6);
+    EXPECT_NEAR(At(viAfter, 30.0f, 30.0f), 255, 2);
+    EXPECT_NEAR(At(viAfter, 2.0f, 1.0f), At(viBefore, 2.0f, 1.0f), 2);
+}
+
+TEST_F(ShadowRendererWinTest, TheDepthTextureMapIsAD24S8DepthStencilTexture)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    YRefPtr<CDXGTexture> xMap(m_pxDevice->CreateRenderTarget(64, 64, 1, kFK_D24S8Texture));
+    ASSERT_NE(xMap.Get(), nullptr);
+    D3DSURFACE_DESC xDesc = {};
+    ASSERT_TRUE(SUCCEEDED(xMap->GetTexture()->GetLevelDesc(0, &xDesc)));
+    EXPECT_EQ(xDesc.Format, D3DFMT_D24S8);
+    EXPECT_NE(xDesc.Usage & D3DUSAGE_DEPTHSTENCIL, 0u);
+    EXPECT_EQ(xDesc.Width, 64u);
 }

@@ -196,6 +196,7 @@ void CClientApp::InitModules()
     }
     m_pxEngineModules->SetUpPostEffects(xPostFx);
     StepTrace(15);
+    m_pxEngineModules->AddWaterReflection(m_xScratchPool);
     m_pxEngineModules->AddAfterSceneRenderers(*m_pxModuleMgr, 1);
     m_pxEngineModules->AddWeather(*m_pxModuleMgr, 1);
     CVisFXManager::SetTargets(&m_xVisFX);
@@ -205,7 +206,6 @@ void CClientApp::InitModules()
     const bool bBubbles = YConfig::GetGlobal().GetSetI("Vesk/Rendering/SpeechBubbles", 0) != 0;
     m_pxEngineModules->AddUIRenderers(*m_pxModuleMgr, 2, bBubbles ? &m_xSpeechBubbles : nullptr);
     m_xSeqHost.InstallFilters(m_pxEngineModules->GetUIPostEffects(), 2);
-    LogAbsent(15, "scratch buffers, water reflection");
     StepTrace(16);
     m_xUIMgr.Init(*m_pxModuleMgr, m_sDataRoot, m_iWidth, m_iHeight, YConfig::GetGlobal());
     // The message-box icons of "GAM2" are composed cards.

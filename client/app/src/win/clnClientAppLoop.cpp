@@ -196,6 +196,7 @@ int32_t CClientApp::ExitInstance()
     ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "ExitInstance: UI manager shut down");
     m_pxModuleMgr->Shutdown();
     m_bModulesStarted = false;
+    m_xScratchPool.Destroy();
     Weve::CWindowMgr::ShutStatic();
     m_pxLimiter->Close();
     m_xPacketLog.Close();

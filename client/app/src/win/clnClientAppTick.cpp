@@ -180,6 +180,7 @@ void CClientApp::RenderFrame()
     TickScreenKeys();
     cln::MakroTakeFrameShot(*this);
     m_pxModuleMgr->EndUpdate(pxCtx);
+    m_xScratchPool.EndFrame();
 }
 
 void CClientApp::ClearFrame()

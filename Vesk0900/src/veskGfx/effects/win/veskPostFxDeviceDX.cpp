@@ -4,12 +4,16 @@
 #include "veskCore/veskClock.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskDXGStream.h"
+#include "veskCore/veskModule.h"
 #include "veskCore/veskRenderStateList.h"
 #include "veskCore/veskRenderSection.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGBuffer.h"
+#include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskCore/win/veskDisplayStateMgr.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskRenderMgr.h"
@@ -31,6 +35,8 @@ namespace {
 constexpr const char* kpkBlurOwner = "Vesk::CFXTextureFilterSubSampler::CreateBlurVB";
 constexpr const char* kpkQuadOwner = "Vesk::CFXRenderFilterTextureQuad::InitRsc";
 constexpr const char* kpkMirageOwner = "Vesk::CFXRenderFilterMirage::InitRsc";
+constexpr const char* kpkReflectOwner = "Vesk::CFXWaterReflect::InitRsc";
+constexpr int32_t kiReflectPass = 7;
 constexpr int32_t kiKindArgb = 5;
 constexpr int32_t kiKindR5G6B5 = 1;
 
@@ -117,7 +123,11 @@ YRefPtr<CDXGVBuffer> FilledBuffer(CDXGDevice& p_rxDevice, int32_t p_iFormat, con
 class CPostFxDeviceDX : public CPostFxDevice
 {
 public:
-    ~CPostFxDeviceDX() override { ReleaseMirageStream(); }
+    ~CPostFxDeviceDX() override
+    {
+        ReleaseMirageStream();
+        ReleaseReflectStream();
+    }
 
     void Bind(CModule* p_pxOwner, int32_t p_iRow, bool p_bUiPass) override;
     void Unbind() override;
@@ -152,6 +162,19 @@ public:
     bool DrawMirageGrid(const SScreenVertex (&p_krGrid)[kiMirageVertices]) override;
     void EndMirage() override;
 
+    bool CreateReflectStream() override;
+    void ReleaseReflectStream() override { m_xReflect = nullptr; }
+    bool IsNewWater() const override;
+    bool BeginReflection(CPostFxTarget& p_rxTarget, uint32_t p_iClear) override;
+    void ApplyReflectStates() override;
+    bool AddReflectTriangle(const SReflectVertex (&p_krTriangle)[3]) override;
+    void FlushReflectStream() override;
+    void SubmitReflectJobs(const CScratchBufferPool& p_krPool) override;
+    void EndReflection() override;
+    void FlushRenderMgr() override;
+    void DrawDebugTexture(CDXGTexture* p_pxTexture) override;
+    CDXGBaseTexture* AsBaseTexture(CDXGTexture* p_pxTexture) const override { return p_pxTexture; }
+
 private:
     CDXGDevice* Device() const { return m_xDevice.Get() != nullptr ? m_xDevice->GetDevice() : nullptr; }
     int32_t TargetKind() const;
@@ -168,7 +191,10 @@ private:
     CModuleRef<CSkyRenderer> m_xSkyRnd;
     CModuleRef<CRenderMgr> m_xRenderMgr;
     CModuleRef<CTextureMgr> m_xTextures;
+    CModuleRef<CDisplayStateMgr> m_xDisplay;
+    CModuleRef<CDebugHelper> m_xDebug;
     YRefPtr<CDXGVStream> m_xMirage;
+    YRefPtr<CDXGVStream> m_xReflect;
     std::vector<std::optional<CRenderSection>> m_vxSections;
 };
 
@@ -185,9 +211,13 @@ void CPostFxDeviceDX::Bind(CModule* p_pxOwner, int32_t p_iRow, bool p_bUiPass)
     }
     m_xSky.Bind(p_iRow, p_pxOwner);
     m_xSkyRnd.Bind(p_iRow, p_pxOwner);
+    if (!p_bUiPass && !m_xDisplay.Bind(p_iRow, p_pxOwner)) {
+        CModuleMgr::ReportStartupText(kpkNeedsDisplayStates);
+    }
     if (!p_bUiPass && !m_xRenderMgr.Bind(p_iRow, p_pxOwner)) {
         CModuleMgr::ReportStartupText(kpkNeedsRenderMgr);
     }
+    m_xDebug.Bind(p_iRow, p_pxOwner);
     if (!m_xTextures.Bind(p_iRow, p_pxOwner)) {
         CModuleMgr::ReportStartupText(kpkNeedsTextures);
     }
@@ -196,6 +226,9 @@ void CPostFxDeviceDX::Bind(CModule* p_pxOwner, int32_t p_iRow, bool p_bUiPass)
 void CPostFxDeviceDX::Unbind()
 {
     ReleaseMirageStream();
+    ReleaseReflectStream();
+    m_xDisplay = CModuleRef<CDisplayStateMgr>();
+    m_xDebug = CModuleRef<CDebugHelper>();
     m_xDevice = CModuleRef<CDirectGraphics>();
     m_xMaterials = CModuleRef<CMaterialMgr>();
     m_xMatRnd = CModuleRef<CMaterialRenderer>();
@@ -545,6 +578,131 @@ void CPostFxDeviceDX::EndMirage()
     }
     pxDevice->DrawStream(*m_xMirage, true);
     CloseScreenDraw(*pxDevice);
+}
+
+bool CPostFxDeviceDX::CreateReflectStream()
+{
+    CDXGDevice* pxDevice = Device();
+    m_xReflect = pxDevice != nullptr ? pxDevice->CreateVStream(kVF_PD, D3DPrimitive::kiTriangleList, 4000, 5500,
+                                                               kpkReflectOwner, "WaterReflect", kiBufferDynamic)
+                                     : nullptr;
+    return m_xReflect.Get() != nullptr;
+}
+
+bool CPostFxDeviceDX::IsNewWater() const
+{
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr || pxDevice->GetPixelShaderVersion() <= 19 || pxDevice->GetVertexShaderVersion() <= 10) {
+        return false;
+    }
+    // Asked, not created: the water renderer owns its settings.
+    return CVeskConfig::QueryBool("Config/ScapeSeaRenderer", "NewWater", false);
+}
+
+bool CPostFxDeviceDX::BeginReflection(CPostFxTarget& p_rxTarget, uint32_t p_iClear)
+{
+    CDXGDevice* pxDevice = Device();
+    CDXGTexture* pxWrite = p_rxTarget.GetWrite();
+    if (pxDevice == nullptr || pxWrite == nullptr) {
+        return false;
+    }
+    OpenScreenDraw(*pxDevice);
+    pxDevice->PushRenderTarget(pxWrite, nullptr);
+    pxDevice->Clear(true, false, p_iClear, 1.0f, false, 0);
+    return true;
+}
+
+void CPostFxDeviceDX::ApplyReflectStates()
+{
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr) {
+        return;
+    }
+    OpenScreenDraw(*pxDevice);
+    pxDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    pxDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pxDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pxDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    pxDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    // The band's vertices are in world space.
+    D3DMATRIX xIdentity = {};
+    xIdentity._11 = xIdentity._22 = xIdentity._33 = xIdentity._44 = 1.0f;
+    pxDevice->SetTransform(D3DTS_WORLD, xIdentity);
+}
+
+bool CPostFxDeviceDX::AddReflectTriangle(const SReflectVertex (&p_krTriangle)[3])
+{
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr || m_xReflect.Get() == nullptr) {
+        return false;
+    }
+    uint32_t iBase = m_xReflect->GetWrittenVertices();
+    void* pVertices = nullptr;
+    uint16_t* piIndices = nullptr;
+    if (!m_xReflect->Lock(3, 3, pVertices, piIndices)) {
+        // A full stream is drawn and tried once more.
+        pxDevice->DrawStream(*m_xReflect, true);
+        iBase = m_xReflect->GetWrittenVertices();
+        if (!m_xReflect->Lock(3, 3, pVertices, piIndices)) {
+            return false;
+        }
+    }
+    std::memcpy(pVertices, p_krTriangle, sizeof(p_krTriangle));
+    piIndices[0] = uint16_t(iBase);
+    piIndices[1] = uint16_t(iBase + 2);
+    piIndices[2] = uint16_t(iBase + 1);
+    m_xReflect->Unlock(0, 0);
+    return true;
+}
+
+void CPostFxDeviceDX::FlushReflectStream()
+{
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice != nullptr && m_xReflect.Get() != nullptr && m_xReflect->GetWrittenVertices() > 0) {
+        pxDevice->DrawStream(*m_xReflect, true);
+    }
+}
+
+void CPostFxDeviceDX::SubmitReflectJobs(const CScratchBufferPool& p_krPool)
+{
+    if (!m_xDisplay.IsStarted() || (p_krPool.m_vxStatic.empty() && p_krPool.m_vxDynamic.empty())) {
+        return;
+    }
+    const int32_t iMaterial = m_xMaterials.IsStarted() ? m_xMaterials->GetMaterial(YStr(), 2, 0, true, 0) : -1;
+    m_xDisplay->BeginPass(kiReflectPass, "Water ReflectionTex");
+    for (const SScratchStaticEntry& krJob : p_krPool.m_vxStatic) {
+        m_xDisplay->SubmitInstance(krJob.m_iInstance, iMaterial, krJob.m_iKeyLo, krJob.m_iKeyHi, nullptr);
+    }
+    for (const SScratchDynamicEntry& krJob : p_krPool.m_vxDynamic) {
+        m_xDisplay->QueueDraw(krJob.m_iInstance, krJob.m_afMatrix, krJob.m_iMaterial, krJob.m_iKeyLo, krJob.m_iKeyHi,
+                              krJob.m_iSkeleton, krJob.m_afPosition);
+    }
+    m_xDisplay->EndPass();
+}
+
+void CPostFxDeviceDX::EndReflection()
+{
+    CDXGDevice* pxDevice = Device();
+    if (pxDevice == nullptr) {
+        return;
+    }
+    pxDevice->PopRenderTarget();
+    CloseScreenDraw(*pxDevice);
+}
+
+void CPostFxDeviceDX::FlushRenderMgr()
+{
+    if (m_xRenderMgr.IsStarted()) {
+        m_xRenderMgr->Flush(false);
+    }
+}
+
+void CPostFxDeviceDX::DrawDebugTexture(CDXGTexture* p_pxTexture)
+{
+    if (m_xDebug.IsStarted() && p_pxTexture != nullptr) {
+        const float afRect[4] = {0.0f, 0.0f, 256.0f, 256.0f};
+        m_xDebug->DrawTexture(p_pxTexture, afRect, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
 }
 
 }  // namespace

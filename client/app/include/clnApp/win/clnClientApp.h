@@ -73,6 +73,7 @@
 #include "veskCore/veskCamParams.h"
 #include "veskCore/veskFrameLimiter.h"
 #include "veskCore/veskModule.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskGfx/objects/win/veskParticleDeviceDX.h"
 #include "veskGfx/veskParticleRenderer.h"
@@ -349,6 +350,9 @@ private:
     // at start-up, cleared at deletion.
     cln::CLavaGlowSwitchWin m_xLavaGlow;
     cln::CVisFXEngineTargets m_xVisFX;
+    // What the frame reflects in the water; switched on with the water
+    // reflection at start-up, emptied at every frame's end.
+    Vesk::CScratchBufferPool m_xScratchPool;
     // The composed interface pictures, for the whole run.
     cln::CCardBitmapMgr m_xCardBitmaps;
     // After the module manager: it leaves the UI pass before the manager goes.
