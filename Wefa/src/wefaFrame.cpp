@@ -2,6 +2,7 @@
 // cursors by zone, attributes.
 #include "wefa/wefaFrame.h"
 
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"

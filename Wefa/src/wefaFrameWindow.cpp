@@ -2,6 +2,8 @@
 // closing and its settings.
 #include "wefa/wefaFrameWindow.h"
 
+#include "wefa/wefaVisMetrics.h"
+#include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefaControlAttrib.h"
 
