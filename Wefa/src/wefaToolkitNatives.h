@@ -16,6 +16,7 @@
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaItemData.h"
 #include "wefa/wefaLine.h"
+#include "wefa/wefaList.h"
 #include "wefa/wefaLocalizer.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaRadioButton.h"
