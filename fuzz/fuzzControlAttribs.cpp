@@ -17,6 +17,7 @@
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
+#include "wefa/wefaList.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaRadioButton.h"
 #include "wefa/wefaScrollBar.h"
@@ -46,6 +47,19 @@ const char* const kapkFrameClasses[] = {"CFrame",        "CFrameWindow", "CCheck
 const char* const kapkEditClasses[] = {"CEdit", "CEdit2"};
 constexpr int32_t kiEditClassFirst =
     kiControlClassCount + static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*));
+// The lists follow the edits.
+const char* const kapkListClasses[] = {"CList"};
+constexpr int32_t kiListClassFirst = kiEditClassFirst + static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*));
+
+// A list with rows, so its keys act on a selection and a layout.
+Weve::CWindow* MakeList()
+{
+    auto* pxList = new Weve::CList();
+    for (const char* pkText : {"one", "two", "three"}) {
+        pxList->AddItem(pkText);
+    }
+    return pxList;
+}
 
 class CControlClasses : public Weve::CWindowScriptSystem
 {
@@ -69,6 +83,12 @@ public:
         for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*)); ++i) {
             if (p_krName == kapkEditClasses[i]) {
                 po_riTypeId = kiEditClassFirst + i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkListClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkListClasses[i]) {
+                po_riTypeId = kiListClassFirst + i;
                 return true;
             }
         }
@@ -120,6 +140,8 @@ public:
             return new Weve::CEdit();
         case kiEditClassFirst + 1:
             return new Weve::CEdit2();
+        case kiListClassFirst:
+            return MakeList();
         default:
             return new Weve::CWindow();
         }
@@ -166,7 +188,9 @@ const char* const kapkControlKeys[] = {"text",
                                        "multiline",
                                        "hidenonprintables",
                                        "textlimit",
-                                       "filesyssafe"};
+                                       "filesyssafe",
+                                       "allowscrollbar",
+                                       "allowscrollbarhor"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};
