@@ -404,9 +404,11 @@ TEST_F(ListTest, NavigationKeysWithAndWithoutShift)
     };
     // The caret starts at -1 and the anchor is no row until a key sets it.
     const SStep axSteps[] = {
-        {kiVkDown, kiShift, "0", 0}, {kiVkDown, 0, "1", 1},       {kiVkDown, kiShift, "1,2", 2},
-        {kiVkDown, kiShift, "1,2,3", 3}, {kiVkUp, kiShift, "1,2", 2}, {kiVkEnd, 0, "5", 5},
-        {kiVkUp, 0, "1", 1},         {kiVkHome, 0, "0", 0},       {kiVkUp, 0, "0", 0},
+        {kiVkDown, kiShift, "0", 0},   {kiVkDown, 0, "1", 1},
+        {kiVkDown, kiShift, "1,2", 2}, {kiVkDown, kiShift, "1,2,3", 3},
+        {kiVkUp, kiShift, "1,2", 2},   {kiVkEnd, 0, "5", 5},
+        {kiVkUp, 0, "1", 1},           {kiVkHome, 0, "0", 0},
+        {kiVkUp, 0, "0", 0},
     };
     for (const SStep& krStep : axSteps) {
         Key(krStep.m_iKey, krStep.m_iMods);
@@ -490,9 +492,9 @@ TEST_F(ListTest, AttributesAndTheClickSound)
         const char* m_pkValue;
         const char* m_pkBack;
     };
-    for (const SCase& krCase : {SCase{"allowscrollbar", "0", "0"}, SCase{"allowscrollbar", "7", "1"},
-                                SCase{"allowscrollbarhor", "0", "0"}, SCase{"allowscrollbarhor", "x", "0"},
-                                SCase{"multiselect", "1", "1"}, SCase{"multiselect", "0", "0"}}) {
+    for (const SCase& krCase :
+         {SCase{"allowscrollbar", "0", "0"}, SCase{"allowscrollbar", "7", "1"}, SCase{"allowscrollbarhor", "0", "0"},
+          SCase{"allowscrollbarhor", "x", "0"}, SCase{"multiselect", "1", "1"}, SCase{"multiselect", "0", "0"}}) {
         ASSERT_TRUE(pxList->SetAttrib(krCase.m_pkKey, krCase.m_pkValue));
         YStr sBack;
         ASSERT_TRUE(pxList->GetAttrib(krCase.m_pkKey, sBack));

@@ -74,7 +74,10 @@ public:
     virtual void Clear();
     int32_t AddItem(const YStr& p_krText, CItemData* p_pxData, const CBitmapPtr& p_krBitmap);
     int32_t AddItem(const YStr& p_krText, CItemData* p_pxData) { return AddItem(p_krText, p_pxData, {}); }
-    int32_t AddItem(const YStr& p_krText, const CBitmapPtr& p_krBitmap) { return AddItem(p_krText, nullptr, p_krBitmap); }
+    int32_t AddItem(const YStr& p_krText, const CBitmapPtr& p_krBitmap)
+    {
+        return AddItem(p_krText, nullptr, p_krBitmap);
+    }
     int32_t AddItem(const YStr& p_krText, CWindow* p_pxWindow);
     int32_t AddItem(const YStr& p_krText) { return AddItem(p_krText, nullptr, {}); }
     YStr GetItem(int32_t p_iIndex) const;
