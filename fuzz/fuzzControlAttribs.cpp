@@ -17,6 +17,7 @@
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
+#include "wefa/wefaDirList.h"
 #include "wefa/wefaList.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaRadioButton.h"
@@ -48,7 +49,7 @@ const char* const kapkEditClasses[] = {"CEdit", "CEdit2"};
 constexpr int32_t kiEditClassFirst =
     kiControlClassCount + static_cast<int32_t>(sizeof(kapkFrameClasses) / sizeof(char*));
 // The lists follow the edits.
-const char* const kapkListClasses[] = {"CList"};
+const char* const kapkListClasses[] = {"CList", "CDirList"};
 constexpr int32_t kiListClassFirst = kiEditClassFirst + static_cast<int32_t>(sizeof(kapkEditClasses) / sizeof(char*));
 
 // A list with rows, so its keys act on a selection and a layout.
@@ -142,6 +143,8 @@ public:
             return new Weve::CEdit2();
         case kiListClassFirst:
             return MakeList();
+        case kiListClassFirst + 1:
+            return new Weve::CDirList();
         default:
             return new Weve::CWindow();
         }
@@ -190,7 +193,8 @@ const char* const kapkControlKeys[] = {"text",
                                        "textlimit",
                                        "filesyssafe",
                                        "allowscrollbar",
-                                       "allowscrollbarhor"};
+                                       "allowscrollbarhor",
+                                       "path"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};
@@ -237,6 +241,8 @@ struct SControlScreen
 {
     SControlScreen()
     {
+        // Drives A and C: a directory list at a root lists them.
+        m_xPlatform.m_iDriveBits = 0x5;
         Weve::CWindowMgr::SetNextPlatform(&m_xPlatform);
         Weve::CWindowMgr::Get().SetScriptSystem(&m_xClasses);
         Weve::CWindowMgr::Get().AddDevice(&m_xDevice, 0, 0, 256, 256, nullptr);

@@ -70,6 +70,10 @@ void CList::AttachScriptObject(CWindowScriptObject* p_pxObject)
     CScrollWindow2::AttachScriptObject(p_pxObject);
     m_xOnHoverItem.BindSlot(p_pxObject, kiSlotOnHoverItem);
     m_xOnLBtnDblClick.BindSlot(p_pxObject, kiSlotOnLButtonDoubleClick);
+    // A directory list withholds that slot; a script override is then found by name.
+    if (!m_xOnLBtnDblClick.IsBound()) {
+        m_xOnLBtnDblClick.Bind(p_pxObject, "OnLButtonDoubleClick");
+    }
     m_xOnRBtnDown.BindSlot(p_pxObject, kiSlotOnRButtonDown);
     m_xOnSelect.BindSlot(p_pxObject, kiSlotOnSelect);
 }

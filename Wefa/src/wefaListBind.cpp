@@ -1,5 +1,6 @@
-// The natives of the list box's script class. Rows are addressed by index;
-// bitmaps go in and out as counted references of the script's holders.
+// The natives of the list box's and the directory list's script classes.
+// Rows are addressed by index; bitmaps go in and out as counted references
+// of the script's holders.
 #include "wefaToolkit.zslbind.h"
 #include "wefaToolkitNatives.h"
 
@@ -108,4 +109,22 @@ void ZslNative_CList_SetItemWindow(Weve::CList* p_pxSelf, int32_t p_iIndex, Weve
 void ZslNative_CList_ShowSelection(Weve::CList* p_pxSelf, bool p_bSelectionToTop) { p_pxSelf->ShowSelection(p_bSelectionToTop); }
 void ZslNative_CList_Swap(Weve::CList* p_pxSelf, int32_t p_iIndex1, int32_t p_iIndex2) { p_pxSelf->Swap(p_iIndex1, p_iIndex2); }
 int32_t ZslNative_CList_UnSelect(Weve::CList* p_pxSelf, int32_t p_iIndex) { return p_pxSelf->UnSelect(p_iIndex); }
+// clang-format on
+
+CClassInstance* ZslMemberHolder_CDirList(CZSLProcess* p_pxProcess, Weve::CDirList* p_pxSelf, int32_t p_iIndex)
+{
+    return ZslMemberHolder_CList(p_pxProcess, p_pxSelf, p_iIndex);
+}
+
+// clang-format off
+Weve::CDirList* ZslNative_CDirList_constructor_2(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<Weve::CDirList>(p_pxSelf); }
+Weve::CDirList* ZslNative_CDirList_constructor(CClassInstance* p_pxSelf, const void* p_kxrPos, const YStr& p_sPath) { return Weve::NewScriptWindow<Weve::CDirList>(p_pxSelf, ListBindPnt(p_kxrPos), YStr(p_sPath)); }
+void ZslNative_CDirList_ChangeToParentDir(Weve::CDirList* p_pxSelf) { p_pxSelf->ChangeToParentDir(); }
+YStr ZslNative_CDirList_GetBasePath(Weve::CDirList* p_pxSelf) { return p_pxSelf->GetBasePath(); }
+YStr ZslNative_CDirList_GetPath(Weve::CDirList* p_pxSelf) { return p_pxSelf->GetPath(); }
+YStr ZslNative_CDirList_GetSelectedItemPath(Weve::CDirList* p_pxSelf) { return p_pxSelf->GetSelectedItemPath(); }
+bool ZslNative_CDirList_SetBasePath(Weve::CDirList* p_pxSelf, const YStr& p_ksrPath) { return p_pxSelf->SetBasePath(p_ksrPath); }
+void ZslNative_CDirList_SetFilterRule(Weve::CDirList* p_pxSelf, const YStr& p_ksrDesc, const YStr& p_ksrFilter) { p_pxSelf->SetFilterRule(YStr(p_ksrDesc), YStr(p_ksrFilter)); }
+void ZslNative_CDirList_SetPath(Weve::CDirList* p_pxSelf, const YStr& p_ksrPath) { p_pxSelf->SetPath(p_ksrPath); }
+void ZslNative_CDirList_Update(Weve::CDirList* p_pxSelf) { p_pxSelf->Update(); }
 // clang-format on

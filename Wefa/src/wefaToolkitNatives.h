@@ -8,6 +8,7 @@
 #include "wefa/wefaButton.h"
 #include "wefa/wefaCheckBox.h"
 #include "wefa/wefaDialogWindow.h"
+#include "wefa/wefaDirList.h"
 #include "wefa/wefaDropButton.h"
 #include "wefa/wefaDirTree.h"
 #include "wefa/wefaDragWindow.h"

@@ -3,6 +3,7 @@
 // the list's events through its methods.
 #include "ControlTestSupport.h"
 #include "ScriptWindowSupport.h"
+#include "wefa/wefaDirList.h"
 #include "wefa/wefaItemData.h"
 #include "wefa/wefaList.h"
 #include "zsl/zslInstance.h"
@@ -35,10 +36,24 @@ class CListSub inherit CList
     endproc
 endclass
 
+class CDirSub inherit CDirList
+    export var int m_iDouble;
+    export constructor()
+        m_iDouble = 0;
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool OnLButtonDoubleClick()
+        m_iDouble = m_iDouble + 1;
+        return true;
+    endproc
+endclass
+
 class CListProbe inherit CWindow
     var ^CList m_pxList;
     var ^CList m_pxEmpty;
     var ^CListSub m_pxSub;
+    var ^CDirSub m_pxDir;
     export constructor()
     endconstructor
     export destructor()
@@ -62,6 +77,8 @@ class CListProbe inherit CWindow
             AddChild(m_pxEmpty);
             m_pxSub = new CListSub();
             AddChild(m_pxSub);
+            m_pxDir = new CDirSub();
+            AddChild(m_pxDir);
             for (i = 0) cond (i < 7) iter (i++) do
                 m_pxList^.AddItem("r" + i.ToString());
             endfor
@@ -98,6 +115,10 @@ class CListProbe inherit CWindow
             m_pxList^.Swap(-1, 2147483647);
             m_pxList^.Select(-1, 2147483647);
             SetText(m_pxList^.GetNumberOfSelectedItems().ToString() + m_pxList^.GetSelectedItemAsString());
+        endif
+        if (p_iCase == 7) then
+            m_pxDir^.SetBasePath("C:/Games");
+            SetText(m_pxDir^.GetPath() + " " + m_pxDir^.GetBasePath() + " " + m_pxDir^.m_iDouble.ToString());
         endif
         return true;
     endproc
@@ -171,6 +192,21 @@ TEST_F(ListBindScript, AScriptSubclassReceivesSelectAndHover)
 {
     // The first row selected itself, then row 1.
     EXPECT_EQ(Run(5), "2 1");
+}
+
+TEST_F(ListBindScript, TheDirectoryListWithholdsTheListsConstructorsAndDoubleClick)
+{
+    auto* pxDir = Child<CDirList>(3);
+    ASSERT_NE(pxDir, nullptr);
+    CClassInstance* pxInstance = pxDir->GetScriptObject()->GetScriptInstance();
+    ASSERT_NE(pxInstance, nullptr);
+    CZSLProcess& rxProcess = *m_xSystem.GetProcess();
+    for (int32_t iSlot : {146, 147, 167}) {
+        EXPECT_FALSE(pxInstance->CallMethod(iSlot, &rxProcess.GetDefCtx())) << iSlot;
+    }
+    // The list's member still points at slot 167: the script's override answers.
+    EXPECT_EQ(CallControlCallback(pxDir->m_xOnLBtnDblClick), kiScriptTrue);
+    EXPECT_EQ(Run(7), "C:/Games/ C:/Games/ 1");
 }
 
 TEST_F(ListBindScript, HostileRangesChangeNothing)

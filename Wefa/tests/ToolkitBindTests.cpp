@@ -187,6 +187,8 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CList", 166, "OnHoverItem", 1, false}, {"CList", 169, "OnSelect", 0, false}, {"CList", 172, "Select", 2, false},
     {"CList", 173, "Select", 1, false}, {"CList", 174, "Select", 2, false}, {"CList", 180, "SetItemBitmap", 5, false},
     {"CList", 185, "StartIterateSelectedItems", 1, false}, {"CList", 187, "UnSelect", 1, false},
+    {"CDirList", 0, "constructor", 0, false}, {"CDirList", 188, "constructor", 2, false},
+    {"CDirList", 193, "SetBasePath", 1, false}, {"CDirList", 196, "Update", 0, false},
     {"CBasicScrollWindow", 0, "constructor", 0, false}, {"CBasicScrollWindow", 130, "GetClientAreaSize", 0, false},
     {"CBasicScrollWindow", 137, "SetClientAreaSize", 1, false}, {"CBasicScrollWindow", 139, "SetScrollPos", 2, false},
     {"CBasicScrollWindow", 140, "SetVScrollPos", 1, false},
