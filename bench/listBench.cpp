@@ -1,6 +1,5 @@
 // The list box: 5,000 rows added and laid out once against pushing the same
-// texts into a vector and measuring each once; painting a 10,000-row list
-// scrolled to its middle against a 20-row list of the same size.
+// texts into a vector and measuring each once.
 #include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "benchHarness.h"
 #include "wefa/wefaBitmap.h"
@@ -24,19 +23,6 @@ std::vector<YStr> ListBenchTexts()
         asTexts.push_back(YStr::Create("unit %d of the list", i));
     }
     return asTexts;
-}
-
-Weve::CList* ListBenchMake(Weve::CWindow* p_pxDesktop, int32_t p_iRows)
-{
-    auto* pxList = new Weve::CList(YPnt(0, 0));
-    p_pxDesktop->AddChild(pxList);
-    pxList->SetSize(300, 400);
-    pxList->UpdateVisualization();
-    for (int32_t i = 0; i < p_iRows; ++i) {
-        pxList->AddItem(YStr::Create("row %d", i));
-    }
-    pxList->OnUpdateContent();
-    return pxList;
 }
 
 }  // namespace
@@ -75,26 +61,6 @@ int main()
             }
             bench::Keep(iWidth + static_cast<long long>(asCopy.size()));
         });
-    Weve::CList* pxLong = ListBenchMake(pxDesktop, 10000);
-    pxLong->ScrollToV(pxLong->GetTrueClientSize().y / 2);
-    Weve::CList* pxShort = ListBenchMake(pxDesktop, 20);
-    const auto fnPaint = [&](Weve::CList* p_pxShown, Weve::CList* p_pxHidden) {
-        p_pxShown->SetVisible(true);
-        p_pxHidden->SetVisible(false);
-        rxMgr.Tick();
-        return [&rxMgr, &xDevice] {
-            for (int i = 0; i < 20; ++i) {
-                xDevice.InvalidateAll();
-                rxMgr.Redraw();
-            }
-        };
-    };
-    const double fLong = bench::BestSeconds(kiListBenchRounds, fnPaint(pxLong, pxShort));
-    const double fShort = bench::BestSeconds(kiListBenchRounds, fnPaint(pxShort, pxLong));
-    bench::PrintRatio("paint 10000 rows, middle", "20 rows", fLong, fShort);
-    std::printf("first visible %d, visible %d\n", pxLong->GetFirstVisibleRow(), pxLong->GetVisibleRows());
-    delete pxLong;
-    delete pxShort;
     rxMgr.RemoveDevice(&xDevice);
     Weve::CWindowMgr::ShutStatic();
     return 0;

@@ -78,11 +78,12 @@ void CList::AttachScriptObject(CWindowScriptObject* p_pxObject)
     m_xOnSelect.BindSlot(p_pxObject, kiSlotOnSelect);
 }
 
+// The layout that follows redraws the list: many rows added at once cost
+// one measuring pass and one invalidation.
 void CList::Changed()
 {
     m_iLayoutFlags |= kiLayoutMeasure;
     InvalidateContent();
-    InvalidateWindow();
 }
 
 int32_t CList::AddItem(const YStr& p_krText, CItemData* p_pxData, const CBitmapPtr& p_krBitmap)

@@ -28,8 +28,8 @@ protected:
         m_xPlatform.m_xDrives["A:\\"] = {kiRemovable, "Floppy"};
         m_xPlatform.m_xDrives["C:\\"] = {kiFixed, "System"};
         m_xScan.m_xFolders["C:\\"] = {"Games/"};
-        m_xScan.m_xFolders["C:\\Games\\"] = {"b/",     "x.TGA", "A/",     "y.tga", "c/", "readme",
-                                             "z.bmp", "tga",   "CON/", "w.Tga.txt"};
+        m_xScan.m_xFolders["C:\\Games\\"] = {"b/",     "x.TGA", "A/",  "y.tga", "c/",
+                                             "readme", "z.bmp", "tga", "CON/",  "w.Tga.txt"};
         m_xScan.m_xFolders["C:\\Games\\b\\"] = {"deep.tga"};
         m_xPlatform.m_pxScan = &m_xScan;
     }
@@ -88,9 +88,9 @@ TEST_F(DirListTest, TheFilterComparesLowerCasedExtensionsAndWholeNamesWithoutDot
         const char* m_pkFilter;
         const char* m_pkFiles;
     };
-    for (const SCase& krCase : {SCase{"*.tga", "tga|x.TGA|y.tga"}, SCase{"*.TGA", ""},
-                                SCase{"*.tga;*.bmp", "tga|x.TGA|y.tga|z.bmp"}, SCase{"readme", "readme"},
-                                SCase{"", "readme|tga|w.Tga.txt|x.TGA|y.tga|z.bmp"}}) {
+    for (const SCase& krCase :
+         {SCase{"*.tga", "tga|x.TGA|y.tga"}, SCase{"*.TGA", ""}, SCase{"*.tga;*.bmp", "tga|x.TGA|y.tga|z.bmp"},
+          SCase{"readme", "readme"}, SCase{"", "readme|tga|w.Tga.txt|x.TGA|y.tga|z.bmp"}}) {
         pxList->SetFilterRule("pictures", krCase.m_pkFilter);
         std::string sFiles;
         for (int32_t i = pxList->NumFolderRows(); i < pxList->NumItems(); ++i) {
