@@ -513,3 +513,24 @@ TEST_F(ListTest, AttributesAndTheClickSound)
     EXPECT_EQ(pxDefault->GetWidth(), 100);
     EXPECT_EQ(pxDefault->GetHeight(), 150);
 }
+
+TEST_F(ListTest, OneBitmapClearsTheOtherStatesAndHoverStaysUntilSwitchedOff)
+{
+    CRecList* pxList = List({"a", "b"});
+    const CBitmapPtr axBitmaps[] = {CBitmapPtr(new CBitmap(2, 2, true)), CBitmapPtr(new CBitmap(2, 2, true)),
+                                    CBitmapPtr(new CBitmap(2, 2, true)), CBitmapPtr(new CBitmap(2, 2, true))};
+    pxList->SetItemBitmap(1, axBitmaps[0], axBitmaps[1], axBitmaps[2], axBitmaps[3]);
+    pxList->SetItemBitmap(1, axBitmaps[1]);
+    CBitmapPtr axOut[4];
+    pxList->GetItemBitmaps(1, axOut[0], axOut[1], axOut[2], axOut[3]);
+    EXPECT_EQ(axOut[0].Get(), axBitmaps[1].Get());
+    for (int32_t i = 1; i < 4; ++i) {
+        EXPECT_TRUE(axOut[i].IsNull()) << i;
+    }
+    pxList->SetHoverItems(true);
+    pxList->HoverItem(1);
+    pxList->SetHoverItems(true);
+    EXPECT_EQ(pxList->GetHoveredItem(), 1);
+    pxList->SetHoverItems(false);
+    EXPECT_EQ(pxList->GetHoveredItem(), -1);
+}
