@@ -17,6 +17,8 @@
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
+#include "wefa/wefaDirList.h"
+#include "wefa/wefaList.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaProgressBar.h"
 #include "wefa/wefaRadioButton.h"
@@ -73,6 +75,20 @@ Weve::CWindow* ValueTabs()
     return pxTabs;
 }
 
+// The lists follow the value controls.
+const char* const kapkListClasses[] = {"CList", "CDirList"};
+constexpr int32_t kiListClassFirst = kiValueClassFirst + static_cast<int32_t>(sizeof(kapkValueClasses) / sizeof(char*));
+
+// A list with rows, so its keys act on a selection and a layout.
+Weve::CWindow* MakeList()
+{
+    auto* pxList = new Weve::CList();
+    for (const char* pkText : {"one", "two", "three"}) {
+        pxList->AddItem(pkText);
+    }
+    return pxList;
+}
+
 class CControlClasses : public Weve::CWindowScriptSystem
 {
 public:
@@ -101,6 +117,12 @@ public:
         for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkValueClasses) / sizeof(char*)); ++i) {
             if (p_krName == kapkValueClasses[i]) {
                 po_riTypeId = kiValueClassFirst + i;
+                return true;
+            }
+        }
+        for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kapkListClasses) / sizeof(char*)); ++i) {
+            if (p_krName == kapkListClasses[i]) {
+                po_riTypeId = kiListClassFirst + i;
                 return true;
             }
         }
@@ -164,6 +186,10 @@ public:
             return new Weve::CProgressBar();
         case kiValueClassFirst + 5:
             return ValueTabs();
+        case kiListClassFirst:
+            return MakeList();
+        case kiListClassFirst + 1:
+            return new Weve::CDirList();
         default:
             return new Weve::CWindow();
         }
@@ -210,7 +236,10 @@ const char* const kapkControlKeys[] = {"text",
                                        "multiline",
                                        "hidenonprintables",
                                        "textlimit",
-                                       "filesyssafe"};
+                                       "filesyssafe",
+                                       "allowscrollbar",
+                                       "allowscrollbarhor",
+                                       "path"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};
@@ -280,6 +309,8 @@ struct SControlScreen
 {
     SControlScreen()
     {
+        // Drives A and C: a directory list at a root lists them.
+        m_xPlatform.m_iDriveBits = 0x5;
         Weve::CWindowMgr::SetNextPlatform(&m_xPlatform);
         Weve::CWindowMgr::Get().SetScriptSystem(&m_xClasses);
         Weve::CWindowMgr::Get().AddDevice(&m_xDevice, 0, 0, 256, 256, nullptr);

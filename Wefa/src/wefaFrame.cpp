@@ -1,8 +1,8 @@
 // The sizable frame: hit band, edge dragging within the size limits,
 // cursors by zone, attributes.
 #include "wefa/wefaFrame.h"
-#include "wefa/wefaPaintContext.h"
 
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"

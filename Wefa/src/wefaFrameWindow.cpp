@@ -1,8 +1,9 @@
 // The frame window: construction, style and attributes, default buttons,
 // closing and its settings.
 #include "wefa/wefaFrameWindow.h"
-#include "wefa/wefaVisMetrics.h"
 
+#include "wefa/wefaVisMetrics.h"
+#include "wefa/wefaVisualization.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefaControlAttrib.h"
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 namespace Weve {
 
@@ -127,7 +128,12 @@ void CWindowMgr::RunContentUpdates()
 {
     std::vector<CWindowHandle> aiUpdates;
     aiUpdates.swap(m_aiContentUpdates);
+    // A window asked many times since the last pass is laid out once.
+    std::unordered_set<CWindowHandle> aiDone;
     for (CWindowHandle iHandle : aiUpdates) {
+        if (!aiDone.insert(iHandle).second) {
+            continue;
+        }
         if (CWindow* pxWindow = GetWindow(iHandle); pxWindow != nullptr) {
             pxWindow->FireUpdateContent();
         }

@@ -7,6 +7,7 @@
 #include "wefa/wefaEdit.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
+#include "wefa/wefaList.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaProgressBar.h"
 #include "wefa/wefaRadioButton.h"
@@ -60,7 +61,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 360);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
-    ASSERT_EQ(pxPanel->NumChildWindows(), 12);
+    ASSERT_EQ(pxPanel->NumChildWindows(), 13);
 
     auto* pxTitle = ChildAs<CStaticCtrl>(pxPanel, 0);
     ASSERT_NE(pxTitle, nullptr);
@@ -80,7 +81,7 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     ASSERT_NE(pxText, nullptr);
     EXPECT_STREQ(pxText->GetText().c_str(), "game mode started");
     EXPECT_TRUE(pxText->GetTextOutline());
-    EXPECT_EQ(pxText->GetWidth(), 280);
+    EXPECT_EQ(pxText->GetWidth(), 135);
     auto* pxOk = ChildAs<CButton>(pxPanel, 3);
     ASSERT_NE(pxOk, nullptr);
     EXPECT_STREQ(pxOk->GetCaption().c_str(), "OK");
@@ -151,5 +152,15 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
         EXPECT_LE(xRect.right, pxPanel->GetAbsRect().right) << i;
         EXPECT_LE(xRect.bottom, pxPanel->GetAbsRect().bottom) << i;
     }
+    // Beside the status box, in the strip under the line.
+    auto* pxList = ChildAs<CList>(pxPanel, 12);
+    ASSERT_NE(pxList, nullptr);
+    EXPECT_EQ(pxList->NumItems(), 3);
+    EXPECT_EQ(pxList->GetSelectedItem(), 0);
+    EXPECT_STREQ(pxList->GetSelectedItemAsString().c_str(), "Wood");
+    EXPECT_GE(pxList->GetPos().x, pxStatus->GetPos().x + pxStatus->GetWidth());
+    EXPECT_EQ(pxList->GetPos().y, 40);
+    EXPECT_LE(pxList->GetPos().x + pxList->GetWidth(), 310);
+    EXPECT_LE(pxList->GetPos().y + pxList->GetHeight(), 100);
     EXPECT_EQ(m_iScriptErrors, 0);
 }

@@ -181,6 +181,14 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CTreeCtrl2", 146, "GetRootItem", 0, false}, {"CTreeCtrl2", 156, "UnSelect", 1, false},
     {"CTreeCtrl2.CNode", 0, "constructor", 0, false}, {"CTreeCtrl2.CNode", 3, "Child", 1, false},
     {"CTreeCtrl2.CNode", 8, "NumChildren", 0, false}, {"CTreeCtrl2.CNode.CIterator", 1, "destructor", 0, false},
+    {"CList", 0, "constructor", 0, false}, {"CList", 138, "AddItem", 1, false}, {"CList", 142, "AddItem", 2, false},
+    {"CList", 146, "constructor", 2, false}, {"CList", 147, "constructor", 3, false},
+    {"CList", 155, "GetItemBitmaps", 5, false}, {"CList", 164, "IterateSelectedItems", 1, false},
+    {"CList", 166, "OnHoverItem", 1, false}, {"CList", 169, "OnSelect", 0, false}, {"CList", 172, "Select", 2, false},
+    {"CList", 173, "Select", 1, false}, {"CList", 174, "Select", 2, false}, {"CList", 180, "SetItemBitmap", 5, false},
+    {"CList", 185, "StartIterateSelectedItems", 1, false}, {"CList", 187, "UnSelect", 1, false},
+    {"CDirList", 0, "constructor", 0, false}, {"CDirList", 188, "constructor", 2, false},
+    {"CDirList", 193, "SetBasePath", 1, false}, {"CDirList", 196, "Update", 0, false},
     {"CBasicScrollWindow", 0, "constructor", 0, false}, {"CBasicScrollWindow", 130, "GetClientAreaSize", 0, false},
     {"CBasicScrollWindow", 137, "SetClientAreaSize", 1, false}, {"CBasicScrollWindow", 139, "SetScrollPos", 2, false},
     {"CBasicScrollWindow", 140, "SetVScrollPos", 1, false},
@@ -364,7 +372,7 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
         EXPECT_EQ(SlotName(*Desc(pkTree), 97), YStr()) << pkTree;
     }
     // The scroll view's two child removals stay removed below it.
-    for (const char* pkClass : {"CScrollWindow2", "CTextFloatBox", "CVemlView", "CTrackTree"}) {
+    for (const char* pkClass : {"CScrollWindow2", "CTextFloatBox", "CVemlView", "CTrackTree", "CList"}) {
         EXPECT_EQ(SlotName(*Desc(pkClass), 17), YStr()) << pkClass;
         EXPECT_EQ(SlotName(*Desc(pkClass), 92), YStr()) << pkClass;
     }

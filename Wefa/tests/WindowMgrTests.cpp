@@ -45,6 +45,30 @@ TEST_F(WindowMgr, StaleHandlesAreIgnored)
     EXPECT_TRUE(m_axLog.empty());
 }
 
+// A window asked for a content update many times between two passes is
+// laid out once (a list adding 100,000 rows asked 100,000 times).
+TEST_F(WindowMgr, ContentUpdatesRunOncePerWindowAndPass)
+{
+    struct CCountUpdates : CWindow
+    {
+        void OnUpdateContent() override { ++m_iUpdates; }
+        int32_t m_iUpdates = 0;
+    };
+    CCountUpdates xFirst;
+    CCountUpdates xSecond;
+    for (int32_t i = 0; i < 1000; ++i) {
+        xFirst.InvalidateContent();
+        xSecond.InvalidateContent();
+    }
+    Mgr().Tick();
+    EXPECT_EQ(xFirst.m_iUpdates, 1);
+    EXPECT_EQ(xSecond.m_iUpdates, 1);
+    xFirst.InvalidateContent();
+    Mgr().Tick();
+    EXPECT_EQ(xFirst.m_iUpdates, 2);
+    EXPECT_EQ(xSecond.m_iUpdates, 1);
+}
+
 TEST_F(WindowMgr, WindowsPastTheLimitGetNoHandle)
 {
     tltest::CLogCapture xLog;

@@ -1,0 +1,67 @@
+// The list box: 5,000 rows added and laid out once against pushing the same
+// texts into a vector and measuring each once.
+#include "../Wefa/tests/WefaPlatformStandIn.h"
+#include "benchHarness.h"
+#include "wefa/wefaBitmap.h"
+#include "wefa/wefaBitmapDevice.h"
+#include "wefa/wefaList.h"
+#include "wefa/wefaVisualization.h"
+#include "wefa/wefaWindowMgr.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kiListBenchRounds = 7;
+constexpr int32_t kiListBenchRows = 5000;
+
+std::vector<YStr> ListBenchTexts()
+{
+    std::vector<YStr> asTexts;
+    for (int32_t i = 0; i < kiListBenchRows; ++i) {
+        asTexts.push_back(YStr::Create("unit %d of the list", i));
+    }
+    return asTexts;
+}
+
+}  // namespace
+
+int main()
+{
+    wefatest::CTestUIPlatform xPlatform;
+    Weve::CWindowMgr::SetNextPlatform(&xPlatform);
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    Weve::CBitmap xBitmap(640, 480, true);
+    Weve::CBitmapDevice xDevice(xBitmap);
+    rxMgr.AddDevice(&xDevice, 0, 0, 640, 480, nullptr);
+    Weve::CWindow* pxDesktop = rxMgr.GetDesktop(0);
+    const Weve::CVisualization* pxSkin =
+        Weve::CVisualizationMgr::Get().GetVisualization(&xDevice, rxMgr.GetDefaultVisualization());
+    const std::vector<YStr> asTexts = ListBenchTexts();
+    bench::Report(
+        "5000 AddItem + layout", "vector + measure", kiListBenchRounds,
+        [&] {
+            auto* pxList = new Weve::CList(YPnt(0, 0));
+            pxDesktop->AddChild(pxList);
+            pxList->UpdateVisualization();
+            for (const YStr& krText : asTexts) {
+                pxList->AddItem(krText);
+            }
+            pxList->OnUpdateContent();
+            bench::Keep(pxList->GetTrueClientSize().y);
+            delete pxList;
+        },
+        [&] {
+            std::vector<YStr> asCopy;
+            long long iWidth = 0;
+            for (const YStr& krText : asTexts) {
+                asCopy.push_back(krText);
+                iWidth += pxSkin != nullptr ? pxSkin->GetTextWidth(&xDevice, Weve::FONT_TextBox, krText) : 0;
+            }
+            bench::Keep(iWidth + static_cast<long long>(asCopy.size()));
+        });
+    rxMgr.RemoveDevice(&xDevice);
+    Weve::CWindowMgr::ShutStatic();
+    return 0;
+}
