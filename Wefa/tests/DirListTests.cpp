@@ -13,8 +13,6 @@ using namespace wefatest;
 
 namespace {
 
-constexpr int32_t kiRemovable = 2;
-constexpr int32_t kiFixed = 3;
 constexpr uintptr_t kiVkReturn = 13;
 
 class DirListTest : public CControlTest

@@ -8,6 +8,10 @@
 
 namespace wefatest {
 
+// Drive kinds as the drive seam reports them.
+constexpr int32_t kiRemovable = 2;
+constexpr int32_t kiFixed = 3;
+
 // Folders by their listing path ("C:\\Games\\"); names ending in "/" are folders.
 class CScanDouble : public IFileScanSystem
 {

@@ -13,9 +13,6 @@ using namespace wefatest;
 
 namespace {
 
-constexpr int32_t kiRemovable = 2;
-constexpr int32_t kiFixed = 3;
-
 class DirTreeTest : public CControlTest
 {
 protected:
