@@ -6,10 +6,12 @@
 #include "TextFloatTestSupport.h"
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaUISound.h"
+#include "wefa/wefaVisualization.h"
 #include "yem/yLog.h"
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wefatest {
@@ -117,6 +119,10 @@ protected:
     }
     void TearDown() override
     {
+        // The skin outlives the test: colours set for it go back.
+        for (auto it = m_axSavedColours.rbegin(); it != m_axSavedColours.rend(); ++it) {
+            Skin()->SetColor(it->first, it->second);
+        }
         // Controls go before the device their fonts came from.
         for (auto it = m_aiControls.rbegin(); it != m_aiControls.rend(); ++it) {
             delete Mgr().GetWindow(*it);
@@ -167,6 +173,19 @@ protected:
         return asEvents;
     }
     YColor Pixel(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY); }
+    Weve::CVisualization* Skin()
+    {
+        return Weve::CVisualizationMgr::Get().GetVisualization(&m_xDevice, m_pxParent->GetVisualizationId());
+    }
+    // Colours of the skin for pixel tests; pick values the device keeps
+    // exactly (both nibbles of a channel equal).
+    void SetSkinColours(std::initializer_list<std::pair<int32_t, uint32_t>> p_axColours)
+    {
+        for (const auto& krEntry : p_axColours) {
+            m_axSavedColours.emplace_back(krEntry.first, Skin()->GetColor(krEntry.first));
+            Skin()->SetColor(krEntry.first, YColor(krEntry.second));
+        }
+    }
     void Redraw()
     {
         m_xDevice.InvalidateAll();
@@ -178,6 +197,7 @@ protected:
     CRecWindow* m_pxParent = nullptr;
     std::vector<std::string> m_asPlayed;
     std::vector<Weve::CWindowHandle> m_aiControls;
+    std::vector<std::pair<int32_t, YColor>> m_axSavedColours;
     tltest::CLogCapture m_xLog;
 };
 
