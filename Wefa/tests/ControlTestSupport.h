@@ -121,7 +121,7 @@ protected:
     {
         // The skin outlives the test: colours set for it go back.
         for (auto it = m_axSavedColours.rbegin(); it != m_axSavedColours.rend(); ++it) {
-            Skin()->SetColor(it->first, it->second);
+            it->m_pxSkin->SetColor(it->m_iColour, it->m_xWas);
         }
         // Controls go before the device their fonts came from.
         for (auto it = m_aiControls.rbegin(); it != m_aiControls.rend(); ++it) {
@@ -177,14 +177,29 @@ protected:
     {
         return Weve::CVisualizationMgr::Get().GetVisualization(&m_xDevice, m_pxParent->GetVisualizationId());
     }
-    // Colours of the skin for pixel tests; pick values the device keeps
-    // exactly (both nibbles of a channel equal).
-    void SetSkinColours(std::initializer_list<std::pair<int32_t, uint32_t>> p_axColours)
+    // Colours of a skin (the default one without an id) for pixel tests;
+    // pick values the device keeps exactly (both nibbles of a channel equal).
+    void SetSkinColours(std::initializer_list<std::pair<int32_t, uint32_t>> p_axColours, CFourCC p_xSkin = CFourCC())
     {
+        Weve::CVisualization* pxSkin =
+            p_xSkin == CFourCC() ? Skin() : Weve::CVisualizationMgr::Get().GetVisualization(&m_xDevice, p_xSkin);
+        ASSERT_NE(pxSkin, nullptr);
         for (const auto& krEntry : p_axColours) {
-            m_axSavedColours.emplace_back(krEntry.first, Skin()->GetColor(krEntry.first));
-            Skin()->SetColor(krEntry.first, YColor(krEntry.second));
+            m_axSavedColours.push_back({pxSkin, krEntry.first, pxSkin->GetColor(krEntry.first)});
+            pxSkin->SetColor(krEntry.first, YColor(krEntry.second));
         }
+    }
+    // A pixel of a built-in image as the device shows it.
+    static uint32_t ImagePixel(const char* p_pkName, int32_t p_iX, int32_t p_iY)
+    {
+        Weve::CBitmapPtr xImage;
+        xImage.Create(p_pkName);
+        if (xImage.IsNull() || xImage->GetPixels() == nullptr || p_iX >= xImage->GetWidth() ||
+            p_iY >= xImage->GetHeight()) {
+            ADD_FAILURE() << p_pkName;
+            return 0;
+        }
+        return Weve::WidenPixel4444(xImage->GetPixels()[p_iY * xImage->GetWidth() + p_iX]).GetARGB();
     }
     void Redraw()
     {
@@ -197,7 +212,13 @@ protected:
     CRecWindow* m_pxParent = nullptr;
     std::vector<std::string> m_asPlayed;
     std::vector<Weve::CWindowHandle> m_aiControls;
-    std::vector<std::pair<int32_t, YColor>> m_axSavedColours;
+    struct SSavedColour
+    {
+        Weve::CVisualization* m_pxSkin;
+        int32_t m_iColour;
+        YColor m_xWas;
+    };
+    std::vector<SSavedColour> m_axSavedColours;
     tltest::CLogCapture m_xLog;
 };
 

@@ -210,19 +210,6 @@ TEST_F(TabCtrlTest, HandlersThatChangeTheTabsAndAThousandTabs)
     Mgr().Tick();
 }
 
-// A pixel of a built-in image as the device shows it.
-uint32_t ImagePixel(const char* p_pkName, int32_t p_iX, int32_t p_iY)
-{
-    CBitmapPtr xImage;
-    xImage.Create(p_pkName);
-    if (xImage.IsNull() || xImage->GetPixels() == nullptr || p_iX >= xImage->GetWidth() ||
-        p_iY >= xImage->GetHeight()) {
-        ADD_FAILURE() << p_pkName;
-        return 0;
-    }
-    return WidenPixel4444(xImage->GetPixels()[p_iY * xImage->GetWidth() + p_iX]).GetARGB();
-}
-
 TEST_F(TabCtrlTest, HeaderStripByPixel)
 {
     constexpr uint32_t kiText = 0xFF113355u, kiTextDisabled = 0xFF997755u;
