@@ -6,10 +6,12 @@
 #include "TextFloatTestSupport.h"
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaUISound.h"
+#include "wefa/wefaVisualization.h"
 #include "yem/yLog.h"
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wefatest {
@@ -117,6 +119,10 @@ protected:
     }
     void TearDown() override
     {
+        // The skin outlives the test: colours set for it go back.
+        for (auto it = m_axSavedColours.rbegin(); it != m_axSavedColours.rend(); ++it) {
+            it->m_pxSkin->SetColor(it->m_iColour, it->m_xWas);
+        }
         // Controls go before the device their fonts came from.
         for (auto it = m_aiControls.rbegin(); it != m_aiControls.rend(); ++it) {
             delete Mgr().GetWindow(*it);
@@ -167,6 +173,34 @@ protected:
         return asEvents;
     }
     YColor Pixel(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY); }
+    Weve::CVisualization* Skin()
+    {
+        return Weve::CVisualizationMgr::Get().GetVisualization(&m_xDevice, m_pxParent->GetVisualizationId());
+    }
+    // Colours of a skin (the default one without an id) for pixel tests;
+    // pick values the device keeps exactly (both nibbles of a channel equal).
+    void SetSkinColours(std::initializer_list<std::pair<int32_t, uint32_t>> p_axColours, CFourCC p_xSkin = CFourCC())
+    {
+        Weve::CVisualization* pxSkin =
+            p_xSkin == CFourCC() ? Skin() : Weve::CVisualizationMgr::Get().GetVisualization(&m_xDevice, p_xSkin);
+        ASSERT_NE(pxSkin, nullptr);
+        for (const auto& krEntry : p_axColours) {
+            m_axSavedColours.push_back({pxSkin, krEntry.first, pxSkin->GetColor(krEntry.first)});
+            pxSkin->SetColor(krEntry.first, YColor(krEntry.second));
+        }
+    }
+    // A pixel of a built-in image as the device shows it.
+    static uint32_t ImagePixel(const char* p_pkName, int32_t p_iX, int32_t p_iY)
+    {
+        Weve::CBitmapPtr xImage;
+        xImage.Create(p_pkName);
+        if (xImage.IsNull() || xImage->GetPixels() == nullptr || p_iX >= xImage->GetWidth() ||
+            p_iY >= xImage->GetHeight()) {
+            ADD_FAILURE() << p_pkName;
+            return 0;
+        }
+        return Weve::WidenPixel4444(xImage->GetPixels()[p_iY * xImage->GetWidth() + p_iX]).GetARGB();
+    }
     void Redraw()
     {
         m_xDevice.InvalidateAll();
@@ -178,6 +212,13 @@ protected:
     CRecWindow* m_pxParent = nullptr;
     std::vector<std::string> m_asPlayed;
     std::vector<Weve::CWindowHandle> m_aiControls;
+    struct SSavedColour
+    {
+        Weve::CVisualization* m_pxSkin;
+        int32_t m_iColour;
+        YColor m_xWas;
+    };
+    std::vector<SSavedColour> m_axSavedColours;
     tltest::CLogCapture m_xLog;
 };
 

@@ -1,6 +1,7 @@
 // The slider: thumb placement, clamping, clicks that step by one, drags
 // with and without SL_OnlyReleaseChange through the window manager, the
-// attributes, and ranges and sizes at the int32 limit.
+// attributes, ranges and sizes at the int32 limit, and the painting of
+// track and thumb by pixel.
 #include "ControlTestSupport.h"
 #include "wefa/wefaSlider.h"
 
@@ -132,6 +133,61 @@ TEST_F(SliderTest, LimitsOfRangeAndSizeStayInRange)
     Feed({{kiInMove, -30000, 15}, {kiInLUp, -30000, 15}});
     EXPECT_EQ(pxSlider->GetSliderPos(), 0);
     EXPECT_EQ(pxSlider->GetThumbRect().left, 0);
+}
+
+TEST_F(SliderTest, TrackAndThumbByPixel)
+{
+    constexpr uint32_t kiBack = 0xFF224466u, kiPressed = 0xFF88CC00u, kiLight = 0xFFEEEEEEu;
+    constexpr uint32_t kiMedium = 0xFFAAAAAAu, kiShadow = 0xFF666666u, kiDark = 0xFF222222u;
+    SetSkinColours({{COL_Background, kiBack},
+                    {COL_BackgroundScrollBar, kiPressed},
+                    {COL_FrameLight, kiLight},
+                    {COL_FrameMedium, kiMedium},
+                    {COL_FrameShadow, kiShadow},
+                    {COL_FrameDark, kiDark}});
+    // Along the track and across it, in slider coordinates: 110 x 17 with
+    // a sunken strip 4 thick at 6 across, the thumb 10 x 17 at 50 along.
+    // The skin shows a disabled thumb as pressed.
+    constexpr uint32_t kiThumbInside = 0;
+    const struct
+    {
+        int32_t m_iAlong;
+        int32_t m_iAcross;
+        uint32_t m_iColour;
+    } axPoints[] = {
+        {30, 2, kiBack},    {30, 5, kiBack},  {30, 6, kiShadow}, {30, 7, kiDark},        {30, 8, kiMedium},
+        {30, 9, kiLight},   {30, 10, kiBack}, {0, 7, kiShadow},  {109, 7, kiLight},      {49, 7, kiDark},
+        {60, 7, kiDark},    {50, 0, kiLight}, {50, 8, kiLight},  {55, 1, kiMedium},      {58, 8, kiShadow},
+        {55, 15, kiShadow}, {59, 8, kiDark},  {59, 16, kiDark},  {55, 8, kiThumbInside}, {52, 2, kiThumbInside},
+    };
+    const struct
+    {
+        int32_t m_iStyle;
+        bool m_bDisabled;
+        bool m_bParentDisabled;
+    } axCases[] = {{SL_Horizontal, false, false},
+                   {SL_Vertical, false, false},
+                   {SL_Horizontal, true, false},
+                   {SL_Vertical, false, true}};
+    for (const auto& krCase : axCases) {
+        CSlider* pxSlider = Slider(krCase.m_iStyle, 10);
+        pxSlider->SetSliderPos(5);
+        pxSlider->SetDisabled(krCase.m_bDisabled);
+        m_pxParent->SetDisabled(krCase.m_bParentDisabled);
+        Redraw();
+        const bool bVertical = krCase.m_iStyle == SL_Vertical;
+        const uint32_t iInside = krCase.m_bDisabled || krCase.m_bParentDisabled ? kiPressed : kiBack;
+        for (const auto& krPoint : axPoints) {
+            const int32_t iX = bVertical ? krPoint.m_iAcross : krPoint.m_iAlong;
+            const int32_t iY = bVertical ? krPoint.m_iAlong : krPoint.m_iAcross;
+            const uint32_t iWant = krPoint.m_iColour == kiThumbInside ? iInside : krPoint.m_iColour;
+            EXPECT_EQ(Pixel(10 + iX, 10 + iY).GetARGB(), iWant)
+                << "style " << krCase.m_iStyle << " disabled " << krCase.m_bDisabled << krCase.m_bParentDisabled
+                << " at " << iX << "," << iY;
+        }
+        m_pxParent->SetDisabled(false);
+        delete pxSlider;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The spin controls: the frame's height rule, layouts, buttons and keys;
+// The spin controls: the frame's height rule, layouts, buttons and keys,
+// the painting of frame and buttons by pixel;
 // the number control's clamping, text, typed values, attributes and
 // hostile reals; the text control's list, steps and letter search.
 #include "ControlTestSupport.h"
@@ -111,6 +112,68 @@ TEST_F(SpinCtrlTest, HeightRuleAndBothLayouts)
     EXPECT_EQ(SpinRect(pxSpin->GetButton(0)), "82,0 14x20");
     EXPECT_EQ(pxSpin->GetButton(0).GetDirection(), BT_RightArrow);
     EXPECT_EQ(pxSpin->GetButton(1).GetDirection(), BT_LeftArrow);
+}
+
+TEST_F(SpinCtrlTest, FrameAndButtonsByPixel)
+{
+    constexpr uint32_t kiLine = 0xFF0000CCu, kiLight = 0xFFEEEEEEu;
+    constexpr uint32_t kiMedium = 0xFFAAAAAAu, kiShadow = 0xFF666666u, kiDark = 0xFF222222u;
+    SetSkinColours({{COL_Line, kiLine},
+                    {COL_FrameLight, kiLight},
+                    {COL_FrameMedium, kiMedium},
+                    {COL_FrameShadow, kiShadow},
+                    {COL_FrameDark, kiDark}});
+    // On the default skin, whose buttons the images fill inside the frame.
+    // A button held down with the mouse paints pressed, also once the
+    // pointer has left it (it keeps the capture), but not when disabled.
+    const struct
+    {
+        int32_t m_iStyle;
+        int32_t m_iHeld;
+        bool m_bLeave;
+        bool m_bDisable;
+    } axCases[] = {{0, -1, false, false}, {0, 0, false, false}, {1, 1, false, false},
+                   {0, 1, true, false},   {1, 0, true, false},  {0, 0, false, true}};
+    const char* const apkImages[] = {"spinbtnup.tga", "spinbtndown.tga", "spinbtnleft.tga", "spinbtnright.tga"};
+    for (const auto& krCase : axCases) {
+        SCOPED_TRACE(testing::Message() << "style " << krCase.m_iStyle << " held " << krCase.m_iHeld << " leave "
+                                        << krCase.m_bLeave << " disable " << krCase.m_bDisable);
+        CSpinCtrl* pxSpin = Add<CSpinCtrl>(YPnt(10, 10));
+        pxSpin->SetStyle(krCase.m_iStyle);
+        pxSpin->SetSize(100, 0);
+        if (krCase.m_iHeld >= 0) {
+            const YPnt xAt = pxSpin->GetButton(krCase.m_iHeld).GetAbsPos();
+            Feed({{kiInMove, xAt.x + 3, xAt.y + 3, 1000}, {kiInLDown, xAt.x + 3, xAt.y + 3}});
+            if (krCase.m_bLeave) {
+                Feed({{kiInMove, 5, 200}});
+            }
+        }
+        pxSpin->SetDisabled(krCase.m_bDisable);
+        Redraw();
+
+        const YPnt xSpin = pxSpin->GetAbsPos();
+        const int32_t iW = pxSpin->GetWidth(), iH = pxSpin->GetHeight();
+        EXPECT_EQ(Pixel(xSpin.x, xSpin.y).GetARGB(), kiShadow);
+        EXPECT_EQ(Pixel(xSpin.x + 1, xSpin.y + 1).GetARGB(), kiDark);
+        EXPECT_EQ(Pixel(xSpin.x + iW - 2, xSpin.y + iH - 2).GetARGB(), kiMedium);
+        EXPECT_EQ(Pixel(xSpin.x + iW - 1, xSpin.y + iH - 1).GetARGB(), kiLight);
+        for (int32_t i = 0; i < 2; ++i) {
+            const CSpinButton& krButton = pxSpin->GetButton(i);
+            const bool bDown = i == krCase.m_iHeld && !krCase.m_bDisable;
+            const YPnt xAt = krButton.GetAbsPos();
+            const int32_t iBW = krButton.GetWidth(), iBH = krButton.GetHeight();
+            SCOPED_TRACE(testing::Message() << "button " << i);
+            EXPECT_EQ(Pixel(xAt.x, xAt.y).GetARGB(), bDown ? kiLine : kiLight);
+            EXPECT_EQ(Pixel(xAt.x + 1, xAt.y + 1).GetARGB(), bDown ? kiShadow : kiMedium);
+            EXPECT_EQ(Pixel(xAt.x + iBW - 1, xAt.y + iBH - 1).GetARGB(), bDown ? kiLine : kiDark);
+            EXPECT_EQ(Pixel(xAt.x + 3, xAt.y + 3).GetARGB(), ImagePixel(apkImages[krButton.GetDirection()], 1, 1));
+        }
+        if (krCase.m_iHeld >= 0) {
+            pxSpin->SetDisabled(false);
+            Feed({{kiInLUp, 5, 200}});
+        }
+        delete pxSpin;
+    }
 }
 
 TEST_F(SpinCtrlTest, ButtonsAndKeysStepUnlessDisabled)

@@ -1,7 +1,8 @@
 // The tab control: selection on the first AddTab, clamping, refusals,
 // removal and the current page, pages as children and their sizes,
 // header clicks and tooltips through the window manager, headers without
-// a skin, handlers that change the tabs, and a thousand tabs.
+// a skin, handlers that change the tabs, a thousand tabs, and the header
+// strip's painting by pixel.
 #include "ControlTestSupport.h"
 #include "wefa/wefaTabCtrl.h"
 
@@ -207,6 +208,57 @@ TEST_F(TabCtrlTest, HandlersThatChangeTheTabsAndAThousandTabs)
     EXPECT_EQ(pxTabs->GetCurrentTab(), -1);
     // The owned pages go on the manager's next round.
     Mgr().Tick();
+}
+
+TEST_F(TabCtrlTest, HeaderStripByPixel)
+{
+    constexpr uint32_t kiText = 0xFF113355u, kiTextDisabled = 0xFF997755u;
+    SetSkinColours({{COL_Text, kiText}, {COL_TextDisabled, kiTextDisabled}});
+    CRecTabs* pxTabs = Tabs(0);
+    pxTabs->AddTab("One");
+    pxTabs->AddTab("Two");
+    pxTabs->AddTab("Three");
+    int32_t iCell = 0, iAscent = 0, iDescent = 0;
+    Skin()->GetFontMetrics(FONT_Group, iCell, iAscent, iDescent);
+    // Headers are 27 high, their side images 5 wide (samples stay off the
+    // images' one-pixel edges, which all images share), letters 6 apart;
+    // the first header starts after the control's 6 wide corner.
+    const int32_t iGlyphY = (27 - iCell) / 2 + iAscent - 3;
+    const int32_t aiLeft[] = {6, 34, 62};
+    const int32_t aiRight[] = {34, 62, 102};
+    const struct
+    {
+        int32_t m_iCurrent;
+        int32_t m_iDisabled;
+    } axCases[] = {{0, 1}, {2, 0}, {1, -1}};
+    for (const auto& krCase : axCases) {
+        for (int32_t i = 0; i < 3; ++i) {
+            pxTabs->SetTabDisabled(i, false);
+        }
+        pxTabs->SelectTab(krCase.m_iCurrent);
+        pxTabs->SetTabDisabled(krCase.m_iDisabled, true);
+        Redraw();
+        for (int32_t i = 0; i < 3; ++i) {
+            const bool bActive = i == krCase.m_iCurrent;
+            const char* pkLeft = bActive ? "tabctrl_acttab_left.tga" : "tabctrl_inacttab_left.tga";
+            const char* pkCentre = bActive ? "tabctrl_acttab_center.tga" : "tabctrl_inacttab_center.tga";
+            const char* pkRight = bActive ? "tabctrl_acttab_right.tga" : "tabctrl_inacttab_right.tga";
+            const int32_t iL = 10 + aiLeft[i], iR = 10 + aiRight[i];
+            SCOPED_TRACE(testing::Message() << "current " << krCase.m_iCurrent << " tab " << i);
+            EXPECT_EQ(Pixel(iL + 2, 10 + 20).GetARGB(), ImagePixel(pkLeft, 2, 20));
+            EXPECT_EQ(Pixel(iL + 7, 10 + 20).GetARGB(), ImagePixel(pkCentre, 2, 20));
+            EXPECT_EQ(Pixel(iR - 7, 10 + 20).GetARGB(), ImagePixel(pkCentre, (aiRight[i] - aiLeft[i] - 12) % 5, 20));
+            EXPECT_EQ(Pixel(iR - 3, 10 + 20).GetARGB(), ImagePixel(pkRight, 2, 20));
+            EXPECT_EQ(Pixel(iL + 6, 10 + iGlyphY).GetARGB(), i == krCase.m_iDisabled ? kiTextDisabled : kiText);
+            EXPECT_EQ(Pixel(iL + 5, 10 + iGlyphY).GetARGB(), ImagePixel(pkCentre, 0, iGlyphY));
+        }
+        // The control's top corners, and the empty strip from the last
+        // header up to the right corner.
+        EXPECT_EQ(Pixel(10 + 2, 10 + 20).GetARGB(), ImagePixel("tabctrl_topleft.tga", 2, 20));
+        EXPECT_EQ(Pixel(10 + 104, 10 + 20).GetARGB(), ImagePixel("tabctrl_topcenter.tga", 2, 20));
+        EXPECT_EQ(Pixel(10 + 292, 10 + 20).GetARGB(), ImagePixel("tabctrl_topcenter.tga", 190 % 6, 20));
+        EXPECT_EQ(Pixel(10 + 296, 10 + 20).GetARGB(), ImagePixel("tabctrl_topright.tga", 2, 20));
+    }
 }
 
 }  // namespace
