@@ -15,6 +15,8 @@
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskObjDeferred.h"
+#include "veskGfx/veskObjEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +43,80 @@ constexpr uint32_t kiObjPicColour = 0xFF55AA22u;
 tltest::ObjBytes ObjPicFile()
 {
     return tltest::ObjSlabFileBytes(1.0f, 2.0f, "Flat.tga");
+}
+
+// One vertex of the arm: a corner code pair on the box's x and y, z at
+// the box's top, bound wholly to one bone.
+void ArmVertex(tltest::CObjPayloadBytes& p_rxOut, uint32_t p_iX, uint32_t p_iY, uint8_t p_iBone)
+{
+    const uint64_t iWord = uint64_t(p_iX) | uint64_t(p_iY) << 13 | uint64_t(8191u) << 26;
+    for (int32_t b = 0; b < 5; ++b) {
+        p_rxOut.U8(static_cast<uint8_t>(iWord >> (8 * b)));
+    }
+    p_rxOut.U8(0).U8(128).U8(128);
+    p_rxOut.U8(p_iBone).U8(255).U8(255).U8(255).U8(255).U8(0).U8(0).U8(0);
+}
+
+// A bone of the file: its words, rest translation, identity rotation and
+// child count.
+void ArmBone(tltest::CObjPayloadBytes& p_rxOut, uint32_t p_iNumber, float p_fX, float p_fZ, uint32_t p_iChildren)
+{
+    p_rxOut.U32(p_iNumber).U32(0).F32(p_fX).F32(0.0f).F32(p_fZ).F32(1.0f).U32(0).U32(0);
+    p_rxOut.F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f).U32(p_iChildren);
+}
+
+// A two-bone arm lying at z 2, half a unit wide: the shoulder bone at
+// (-2, 0, 2) and the elbow bone 2 along its x axis. The upper arm's quad
+// (x -2..0) is skinned to the shoulder, the forearm's (x 0..2) to the
+// elbow; unlit and two-sided in a flat texture.
+tltest::ObjBytes ArmFileBytes(const std::string& p_krTexture)
+{
+    tltest::CObjPayloadBytes xSkeleton;
+    xSkeleton.Head(5, 0x1F, 0);
+    ArmBone(xSkeleton, 0, -2.0f, 2.0f, 1);
+    ArmBone(xSkeleton, 1, 2.0f, 0.0f, 0);
+    tltest::CObjPayloadBytes xMesh;
+    xMesh.Head(0x80000000u, 0x1F, 0).Matrix().U32(0x02).U32(0);
+    xMesh.F32(-2.0f).F32(-0.5f).F32(0.0f).F32(2.0f).F32(0.5f).F32(2.0f).U32(1);
+    for (uint32_t w = 0; w < 6; ++w) {
+        xMesh.U32(0);
+    }
+    xMesh.U32(8).U32(4);
+    const uint32_t kaiQuadX[2][2] = {{0, 4095}, {4096, 8191}};
+    for (uint8_t iBone = 0; iBone < 2; ++iBone) {
+        for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
+            ArmVertex(xMesh, kaiQuadX[iBone][iCorner & 1], (iCorner & 2) != 0 ? 8191u : 0u, iBone);
+        }
+    }
+    for (const uint16_t iIndex : {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6}) {
+        xMesh.U16(iIndex);
+    }
+    xMesh.U16(0);
+    const tltest::ObjBytes viMaterials =
+        tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0x0F).Str(p_krTexture).Bytes();
+    const tltest::ObjBytes viBox =
+        tltest::CObjPayloadBytes().F32(-2.0f).F32(-0.5f).F32(0.0f).F32(4.0f).F32(1.0f).F32(2.0f).Bytes();
+    return tltest::ObjFileBytes(
+        1, 0, "arm",
+        {{"GOco", 1, xSkeleton.Bytes()}, {"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+}
+
+// Two keys of rotation: the shoulder's track holds the identity twice,
+// its child track drives the elbow, straight at key 0 and at key 1 turned
+// 90 degrees about z so that the forearm's +x goes to +y.
+tltest::ObjBytes ElbowAnimFileBytes()
+{
+    const float fHalf = std::sqrt(0.5f);
+    tltest::CObjPayloadBytes xAnim;
+    xAnim.Head(0x40000005u).U32(0);
+    xAnim.U8(0).U8(2).U8(1);
+    for (int32_t k = 0; k < 2; ++k) {
+        xAnim.F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+    }
+    xAnim.U8(1).U8(2).U8(0);
+    xAnim.F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
+    xAnim.F32(0.0f).F32(0.0f).F32(-fHalf).F32(fHalf);
+    return tltest::ObjFileBytes(2, 2, "bend", {{"GOco", 2, xAnim.Bytes()}});
 }
 
 class ObjRendererWinTest : public ::testing::Test
@@ -301,6 +378,119 @@ TEST_F(ObjRendererWinTest, TranslucentSortedQuadsBlendFarThenNearInEitherDrawOrd
             const std::array<int32_t, 3> aiB = vesktest::MeanRgb8x8(viFarFirst, kiObjPicSize, x, y);
             for (int32_t c = 0; c < 3; ++c) {
                 EXPECT_NEAR(aiA[size_t(c)], aiB[size_t(c)], 4) << x << "," << y << " channel " << c;
+            }
+        }
+    }
+}
+
+namespace {
+
+// First and last row of the column whose green channel is lit; -1 for none.
+std::array<int32_t, 2> ObjPicColumnSpan(const std::vector<uint32_t>& p_krviPixels, int32_t p_iColumn)
+{
+    std::array<int32_t, 2> aiSpan = {-1, -1};
+    for (int32_t y = 0; y < kiObjPicSize; ++y) {
+        if (((p_krviPixels[size_t(y * kiObjPicSize + p_iColumn)] >> 8) & 0xFFu) > 0x20u) {
+            aiSpan[0] = aiSpan[0] < 0 ? y : aiSpan[0];
+            aiSpan[1] = y;
+        }
+    }
+    return aiSpan;
+}
+
+}  // namespace
+
+TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAndDeferred)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
+    ASSERT_TRUE(vesktest::WriteBytes((xDir / "arm.god").string(), ArmFileBytes("Flat.tga")));
+    ASSERT_TRUE(vesktest::WriteBytes((xDir / "bend.goa").string(), ElbowAnimFileBytes()));
+    const int32_t iArm = m_xObjs.LoadObject("arm", "arm.god");
+    const int32_t iBend = m_xObjs.RegisterAnim("bend", "bend.goa");
+    // Windows names a macro after the registry's entry accessor; the entry
+    // is read from bank 0's table instead.
+    ASSERT_EQ(iArm, 1);
+    const CGeneralObject* pkArm = m_xObjs.GetBank(0)->m_xObjects.At<CGeneralObject>(iArm);
+    const SAnimEntry* pkBend = m_xObjs.GetAnim(iBend);
+    ASSERT_EQ(pkArm->NumComponents(), 2);
+    ASSERT_NE(pkBend, nullptr);
+    ASSERT_EQ(pkBend->m_xComponents.m_iCount, 1);
+    // The binding, in the arena as loaded ones are: the skeleton (component
+    // 0) runs the animation's two keys, the mesh has no track.
+    CObjArena& rxArena = m_xObjs.Arena();
+    auto* pxBinding = reinterpret_cast<CGFXAnimBinding*>(rxArena.Alloc(sizeof(CGFXAnimBinding)));
+    ASSERT_NE(pxBinding, nullptr);
+    pxBinding->m_xOwner.SetNone();
+    ASSERT_TRUE(rxArena.AllocArray(pxBinding->m_xTracks, 2, int32_t(sizeof(STrackRef))));
+    STrackRef* pxTrack = pxBinding->m_xTracks.At<STrackRef>(0);
+    pxTrack->m_xAnim.Set(SelfRelPtr::GetItem4(pkBend->m_xComponents, 0)->Get());
+    pxTrack->m_iFrames = 2;
+    pxBinding->m_xTracks.At<STrackRef>(1)->m_xAnim.SetNone();
+    pxBinding->m_xTracks.At<STrackRef>(1)->m_iFrames = 0;
+    SObjAnimState xState;
+    xState.m_pkBinding = pxBinding;
+    // Skinned here, not on the device.
+    m_xDsm.m_bDynamicMeshShader = false;
+    const float kafWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const auto xDrawArm = [&](int32_t p_iTime) {
+        m_xRenderer.SetRenderMode(0);
+        m_xRenderer.RenderComponent(*pkArm, &xState, p_iTime, kafWorld, -1.0f, nullptr, 1.0f, false, false, false,
+                                    nullptr, false, false, 0, 0);
+    };
+    const std::vector<uint32_t> viStraight = Render([&] { xDrawArm(0); });
+    // Time 3 of two keys is key 1.
+    const std::vector<uint32_t> viBent = Render([&] { xDrawArm(3); });
+    const std::vector<uint32_t> viDeferred = Render([&] {
+        m_xRenderer.BeginDeferredStreams();
+        xDrawArm(3);
+        EXPECT_EQ(m_xRenderer.NumDeferred(), 1);
+        m_xRenderer.FlushDeferredStreams();
+    });
+    for (const std::vector<uint32_t>* pkPicture : {&viStraight, &viBent, &viDeferred}) {
+        ASSERT_EQ(pkPicture->size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize));
+    }
+    const auto xAt = [&](float p_fX, float p_fY) { return m_pxDevice->ProjectPoint(Vec3(p_fX, p_fY, 2.0f)); };
+    const auto xRowSpan = [&](const std::vector<uint32_t>& p_krviPicture, float p_fY) {
+        return ObjPicSpan(p_krviPicture, int32_t(xAt(0.0f, p_fY).y));
+    };
+    // Straight: the arm's row below the elbow's axis runs from shoulder
+    // to hand.
+    const std::array<int32_t, 2> aiStraight = xRowSpan(viStraight, -0.25f);
+    EXPECT_NEAR(aiStraight[0], std::min(xAt(-2, 0).x, xAt(2, 0).x), 1.0);
+    EXPECT_NEAR(aiStraight[1], std::max(xAt(-2, 0).x, xAt(2, 0).x), 1.0);
+    // Bent: that row ends at the elbow, and the forearm stands along +y,
+    // x -0.5..0.5, up to y 2.
+    const std::array<int32_t, 2> aiUpper = xRowSpan(viBent, -0.25f);
+    EXPECT_NEAR(aiUpper[0], std::min(xAt(-2, 0).x, xAt(0, 0).x), 1.0);
+    EXPECT_NEAR(aiUpper[1], std::max(xAt(-2, 0).x, xAt(0, 0).x), 1.0);
+    const std::array<int32_t, 2> aiForearm = xRowSpan(viBent, 1.25f);
+    EXPECT_NEAR(aiForearm[0], std::min(xAt(-0.5f, 0).x, xAt(0.5f, 0).x), 1.0);
+    EXPECT_NEAR(aiForearm[1], std::max(xAt(-0.5f, 0).x, xAt(0.5f, 0).x), 1.0);
+    const std::array<int32_t, 2> aiColumn = ObjPicColumnSpan(viBent, int32_t(xAt(0.25f, 0).x));
+    EXPECT_NEAR(aiColumn[0], std::min(xAt(0, 0).y, xAt(0, 2).y), 1.0);
+    EXPECT_NEAR(aiColumn[1], std::max(xAt(0, 0).y, xAt(0, 2).y), 1.0);
+    // The colour where the forearm is, black where it was.
+    const auto xMean = [&](const std::vector<uint32_t>& p_krviPicture, float p_fX, float p_fY) {
+        const Vec3 v = xAt(p_fX, p_fY);
+        return vesktest::MeanRgb8x8(p_krviPicture, kiObjPicSize, int32_t(v.x) - 4, int32_t(v.y) - 4);
+    };
+    const std::array<int32_t, 3> aiTurned = xMean(viBent, 0.0f, 1.25f);
+    EXPECT_NEAR(aiTurned[0], 0x55, 2);
+    EXPECT_NEAR(aiTurned[1], 0xAA, 2);
+    EXPECT_NEAR(aiTurned[2], 0x22, 2);
+    EXPECT_EQ(xMean(viBent, 1.5f, 0.0f)[1], 0);
+    EXPECT_NEAR(xMean(viStraight, 1.5f, 0.0f)[1], 0xAA, 2);
+    EXPECT_EQ(xMean(viStraight, 0.0f, 1.25f)[1], 0);
+    // From the skeleton buffer, the same picture.
+    for (int32_t y = 0; y < kiObjPicSize; y += 8) {
+        for (int32_t x = 0; x < kiObjPicSize; x += 8) {
+            const std::array<int32_t, 3> aiOnce = vesktest::MeanRgb8x8(viBent, kiObjPicSize, x, y);
+            const std::array<int32_t, 3> aiLater = vesktest::MeanRgb8x8(viDeferred, kiObjPicSize, x, y);
+            for (int32_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(aiOnce[size_t(c)], aiLater[size_t(c)], 2) << x << "," << y << " channel " << c;
             }
         }
     }
