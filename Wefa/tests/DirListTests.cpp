@@ -22,9 +22,7 @@ protected:
     {
         CControlTest::SetUp();
         CTreeTestSkin::EnsureRegistered(&m_xDevice);
-        m_xPlatform.m_iDriveBits = 0x5;  // A and C
-        m_xPlatform.m_xDrives["A:\\"] = {kiRemovable, "Floppy"};
-        m_xPlatform.m_xDrives["C:\\"] = {kiFixed, "System"};
+        AddFloppyAndSystemDrives(m_xPlatform);
         m_xScan.m_xFolders["C:\\"] = {"Games/"};
         m_xScan.m_xFolders["C:\\Games\\"] = {"b/",     "x.TGA", "A/",  "y.tga", "c/",
                                              "readme", "z.bmp", "tga", "CON/",  "w.Tga.txt"};

@@ -12,6 +12,15 @@ namespace wefatest {
 constexpr int32_t kiRemovable = 2;
 constexpr int32_t kiFixed = 3;
 
+// A floppy drive A: and a fixed drive C: "System" on a platform stand-in.
+template <class TPlatform>
+void AddFloppyAndSystemDrives(TPlatform& p_rxPlatform)
+{
+    p_rxPlatform.m_iDriveBits = 0x5;
+    p_rxPlatform.m_xDrives["A:\\"] = {kiRemovable, "Floppy"};
+    p_rxPlatform.m_xDrives["C:\\"] = {kiFixed, "System"};
+}
+
 // Folders by their listing path ("C:\\Games\\"); names ending in "/" are folders.
 class CScanDouble : public IFileScanSystem
 {

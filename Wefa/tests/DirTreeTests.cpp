@@ -20,9 +20,7 @@ protected:
     {
         CControlTest::SetUp();
         CTreeTestSkin::EnsureRegistered(&m_xDevice);
-        m_xPlatform.m_iDriveBits = 0x5;  // A and C
-        m_xPlatform.m_xDrives["A:\\"] = {kiRemovable, "Floppy"};
-        m_xPlatform.m_xDrives["C:\\"] = {kiFixed, "System"};
+        AddFloppyAndSystemDrives(m_xPlatform);
         m_xScan.m_xFolders["C:\\"] = {"Games/", "zeta.txt", "Alpha.txt", "beta/"};
         m_xScan.m_xFolders["C:\\Games\\"] = {"Data/", "readme", "Music/"};
         m_xScan.m_xFolders["C:\\Games\\Data\\"] = {};
