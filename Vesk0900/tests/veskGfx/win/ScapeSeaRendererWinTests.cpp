@@ -417,6 +417,7 @@ TEST_F(ScapeSeaWinTest, SwitchesAreRegisteredOncePerProcess)
     EXPECT_EQ(iSecond, 0);
     EXPECT_LE(iFirst, 2);
     xSecond.OnDone();
+    m_xRig.Mgr().RemoveModuleFromPass(0, &xSecond);
 }
 
 TEST_F(ScapeSeaWinTest, TerrainEventsResetTheShoreState)
