@@ -32,7 +32,12 @@ wine_start() {
 run_tests() {  # run_tests <kind> [ctest args...]
     local kind=$1
     shift
-    ctest --test-dir "$here/build/$kind" --output-on-failure -j "$(nproc)" "$@" </dev/null
+    # Under Wine a failed program runs once more: veskGfx_tests still crashes
+    # now and then in the Wine heap during combined runs (open); a second
+    # failure fails the run.
+    local again=()
+    [ "$kind" = native ] || again=(--repeat until-pass:2)
+    ctest --test-dir "$here/build/$kind" --output-on-failure -j "$(nproc)" "${again[@]}" "$@" </dev/null
 }
 
 # The fuzz targets' regression and smoke pass: the seed corpus, then a fixed

@@ -14,7 +14,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# No debugger on a crash: the program ends at once with a failing code
+# instead of waiting for one.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe,winedbg.exe="
 
 # A PulseAudio daemon of the session's own with a null sink as the default
 # sink: DirectSound and DirectShow playback need a device, and the null sink
