@@ -186,6 +186,22 @@ TEST_F(GFXObjMgrTests, ImageBankAnswersLikeTheLoadedOriginalAndStaysPrivate)
     EXPECT_TRUE(CLogCapture::Texts(kpkMgr).empty());
 }
 
+// The resolved materials are emptied by the object renderer's release hook;
+// a reset without one says that they stay, one with one says nothing.
+TEST_F(GFXObjMgrTests, ResetSaysOnlyWithoutARendererThatResolvedMaterialsStay)
+{
+    CLogCapture xLog;
+    m_xMgr.Reset();
+    EXPECT_EQ(CLogCapture::Texts(kpkMgr),
+              std::vector<std::string>{"Reset: no object renderer, resolved materials are kept"});
+    std::vector<bool> vbCalls;
+    m_xMgr.AddReleaseHook([&](bool p_bReset) { vbCalls.push_back(p_bReset); });
+    CLogCapture::Clear();
+    m_xMgr.Reset();
+    EXPECT_TRUE(CLogCapture::Texts(kpkMgr).empty());
+    EXPECT_EQ(vbCalls, std::vector<bool>{true});
+}
+
 TEST_F(GFXObjMgrTests, ResetWithImagesLeavesNoBank)
 {
     const std::string sImage = (m_xDir.Path() / "set.img").string();

@@ -627,6 +627,69 @@ TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirt
     EXPECT_NE(vvfBones[3], vvfBones[1]);
 }
 
+// Skinned on the device, a mesh is drawn with a palette the display-state
+// manager fetches from the skeleton buffer: a draw at once saves the pose
+// as a deferred one does; a dynamic request without a slot is skinned here.
+TEST_F(ObjRenderPassTest, DeviceSkinnedMeshesAlwaysQueueWithASavedSkeleton)
+{
+    std::vector<tltest::SObjChunk> vxChunks = {{"GOco", 1, tltest::ObjSkeletonPayload(1, 1)},
+                                               {"GOco", 5, tltest::ObjMeshPayload(0x80000000u, 5, 0x08, {})},
+                                               {"GOma", 2, ObjrMaterials({"a.dds"})},
+                                               {"GObb", 1, ObjrBox()}};
+    ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "arm", vxChunks)));
+    reinterpret_cast<SMeshSkinnedRec*>(m_xBench.Entry().Component(1))->m_iSkeleton = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        Head(i).m_iFlags = 0x01;
+    }
+    const CGFXAnimBinding* pkBinding = ObjrBinding(m_xBench.Arena(), 0, ObjrTurningAnim(m_xBench.Arena(), 5), 5);
+    ASSERT_NE(pkBinding, nullptr);
+    SObjAnimState xState;
+    xState.m_pkBinding = pkBinding;
+    m_pkAnim = &xState;
+    m_iAnimTime = 2;
+    m_xDevice.m_bShader = true;
+    m_xRenderer.SetRenderMode(0);
+    for (const bool bDefer : {false, true}) {
+        m_xDevice.m_viQueuedSkeletons.clear();
+        if (bDefer) {
+            m_xRenderer.BeginDeferredStreams();
+        }
+        Render();
+        if (bDefer) {
+            EXPECT_EQ(m_xRenderer.NumDeferred(), 1);
+            m_xRenderer.FlushDeferredStreams();
+        }
+        ASSERT_EQ(m_xDevice.m_viQueuedSkeletons.size(), 1u) << bDefer;
+        int32_t iBones = 0;
+        const float* pkPalette = nullptr;
+        m_xRenderer.GetSkeleton(m_xDevice.m_viQueuedSkeletons[0], iBones, pkPalette);
+        EXPECT_EQ(iBones, 1) << bDefer;
+        // Bone 0 turned by 40 degrees: the palette's first row starts with
+        // the cosine.
+        ASSERT_NE(pkPalette, nullptr);
+        EXPECT_NEAR(pkPalette[0], std::cos(40.0f * 3.14159265f / 180.0f), 1e-5f) << bDefer;
+    }
+    // Only the first frame made the instance's buffer and wrote vertices.
+    EXPECT_EQ(m_xDevice.m_iBuffersMade, 1);
+    SObjrMesh xMesh(16, false, 0);
+    const float afPos[3] = {};
+    SStreamSkinnedRequest xReq;
+    xReq.m_iMaterial = 4;
+    xReq.m_pkSub = xMesh.m_xSub.Sub();
+    xReq.m_pkGeom = &xMesh.m_xGeom;
+    xReq.m_pkMatrix = kafObjrIdentity;
+    xReq.m_pkBones = kafObjrIdentity;
+    xReq.m_pkPosition = afPos;
+    xReq.m_bDynamic = true;
+    m_xDevice.m_viQueuedSkeletons.clear();
+    m_xDevice.m_vxStreams.clear();
+    m_xRenderer.StreamSkinned(xReq);
+    EXPECT_TRUE(m_xDevice.m_viQueuedSkeletons.empty());
+    ASSERT_EQ(m_xDevice.m_vxStreams.size(), 1u);
+    EXPECT_EQ(m_xDevice.m_vxStreams[0].m_iKeyLo & 0x10000u, 0u);
+    EXPECT_EQ(m_xDevice.Written(), 3u);
+}
+
 TEST_F(ObjRendererTest, SavedSkeletonOfOneBoneServesRecordsNamingHigherBones)
 {
     // Every index byte 200: the saved palette must still hold that bone.

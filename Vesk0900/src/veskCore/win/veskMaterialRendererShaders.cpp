@@ -6,6 +6,7 @@
 #include "veskCore/win/veskMaterialRenderer.h"
 #include "veskCore/win/veskShader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -171,13 +172,11 @@ void CMaterialRenderer::UploadGroups(const CMatShaderChoice& p_krChoice, uint32_
         MatEnvStrength(p_iHi, afValue);
         SetPixelConstant(8, afValue);
     }
-    if ((iMask & MCG_Lights) != 0 && LightsStarted()) {
+    if ((iMask & MCG_Lights) != 0) {
         SetLightConstants(false, bLit);
     }
     if ((iMask & MCG_PixelLights) != 0) {
-        if (LightsStarted()) {
-            SetLightConstants(true, bLit);
-        }
+        SetLightConstants(true, bLit);
         rxDevice.GetStateCache().SetSamplerState(1, SAMP_MINFILTER, TEXF_LINEAR);
         rxDevice.GetStateCache().SetSamplerState(1, SAMP_MAGFILTER, TEXF_LINEAR);
     }
@@ -261,21 +260,28 @@ void CMaterialRenderer::UploadBillCloud(const CMatShaderChoice& p_krChoice, uint
 
 void CMaterialRenderer::SetLightConstants(bool p_bPixel, bool p_bLit)
 {
-    const CLightRenderer* pkLights = m_xLights.Get();
-    if (Device() == nullptr || pkLights == nullptr) {
+    if (Device() == nullptr) {
         return;
     }
+    // Without a light renderer the fixed-function path draws unlit; the
+    // shaders get the same: full ambient and no lights, never the values
+    // an earlier draw left in the registers.
+    const CLightRenderer* pkLights = LightsStarted() ? m_xLights.Get() : nullptr;
     float afAmbient[4];
-    MatAmbient(p_bLit, pkLights->m_aiMaterial[0], pkLights->m_iAmbientColor, afAmbient);
+    MatAmbient(p_bLit && pkLights != nullptr, pkLights != nullptr ? pkLights->m_aiMaterial[0] : 0u,
+               pkLights != nullptr ? pkLights->m_iAmbientColor : 0u, afAmbient);
     SetVertexConstant(7, afAmbient);
     const int32_t iMax = p_bPixel ? 4 : kiMatMaxLights;
-    const int32_t iCount = pkLights->m_iNumHardware < iMax ? pkLights->m_iNumHardware : iMax;
+    const int32_t iHardware = pkLights != nullptr && pkLights->m_pxHardware != nullptr ? pkLights->m_iNumHardware : 0;
+    const int32_t iCount = std::clamp(iHardware, 0, iMax);
     const int32_t aiCount[4] = {iCount, 0, 0, 0};
     Device()->SetVertexShaderConstantI(4, aiCount, 1);
     float fPower = 0.0f;
-    std::memcpy(&fPower, &pkLights->m_aiMaterial[4], sizeof(fPower));
+    if (pkLights != nullptr) {
+        std::memcpy(&fPower, &pkLights->m_aiMaterial[4], sizeof(fPower));
+    }
     float aafBlock[kiMatMaxLights * kiMatRegistersPerLight][4];
-    MatEightLightBlock(pkLights->m_pxHardware.get(), pkLights->m_pxHardware != nullptr ? iCount : 0, fPower, aafBlock);
+    MatEightLightBlock(pkLights != nullptr ? pkLights->m_pxHardware.get() : nullptr, iCount, fPower, aafBlock);
     SetVertexConstant(8, &aafBlock[0][0], kiMatMaxLights * kiMatRegistersPerLight);
     if (p_bPixel) {
         SetPixelConstant(5, afAmbient);

@@ -70,7 +70,6 @@ void CGFXObjMgr::OnInit(CModuleParam* p_pxParam)
         pkParam = &xDefault;
     }
     AddBank(pkParam->m_iArenaKB, pkParam->m_sImage.c_str(), 0, kiObjects, kiAnims);
-    YLogHook::Log(kpkChannel, kiLogInfo, "no material manager binding: resolved materials are kept by none");
     SetState(kiStarted);
 }
 
@@ -178,6 +177,11 @@ void CGFXObjMgr::NotifyRelease(bool p_bReset)
 
 void CGFXObjMgr::Reset()
 {
+    // The object renderer's hook empties the resolved materials and the
+    // caches keyed by record addresses; without one they stay.
+    if (m_vfReleaseHooks.empty()) {
+        YLogHook::Log(kpkChannel, kiLogInfo, "Reset: no object renderer, resolved materials are kept");
+    }
     NotifyRelease(true);
     m_xObjectNames.Clear();
     m_xAnimNames.Clear();

@@ -166,12 +166,16 @@ void CObjRenderPass::DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_a
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
     const bool bShader = pxDevice != nullptr && pxDevice->IsDynamicMeshShader();
     const bool bDefer = m_rxRenderer.m_bDefer && RenderSwitches().m_bSortStreamDataMeshSkinned;
+    const bool bOnDevice = bShader && (m_bDynamic || m_bDynEvaluated);
     const int32_t iCount = std::clamp(bEvaluated ? pxPose->m_iBones : iBones, 0, CSkeletonBuffer::kiMaxBones);
-    if (bDefer && pxPose->m_iSaved == -1) {
+    // The device fetches its palette from the skeleton buffer, so a draw
+    // skinned there needs a saved skeleton even when nothing is deferred.
+    const bool bSave = bDefer || bOnDevice;
+    if (bSave && pxPose->m_iSaved == -1) {
         pxPose->m_iSaved = bEvaluated ? m_rxRenderer.SaveSkeleton(pxPose->m_vfBones.data(), iCount, false)
                                       : m_rxRenderer.SaveSkeleton(kafSkinPassIdentity, iCount, true);
     }
-    const int32_t iSaved = bDefer ? pxPose->m_iSaved : -1;
+    const int32_t iSaved = bSave ? pxPose->m_iSaved : -1;
     // Records index bones by a byte: the palette always holds 256, padded
     // with identities, so no record reads past it.
     constexpr size_t kiPaletteFloats = size_t(CSkeletonBuffer::kiMaxBones) * 16;
@@ -218,7 +222,7 @@ void CObjRenderPass::DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_a
         xReq.m_pxBounds = pxBounds;
         xReq.m_pkValue = m_pkClientObject;
         xReq.m_pkObjectKey = m_krObject.Component(iRef);
-        xReq.m_bDynamic = bShader && (m_bDynamic || m_bDynEvaluated);
+        xReq.m_bDynamic = bOnDevice;
         m_rxRenderer.StreamSkinned(xReq);
     }
 }

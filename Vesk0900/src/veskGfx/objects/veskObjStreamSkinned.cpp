@@ -95,7 +95,10 @@ void CGFXObjRenderer::StreamSkinned(const SStreamSkinnedRequest& p_krReq)
     uint32_t iBuildLo = 0;
     uint32_t iBuildHi = 0;
     CVertexHeapAlloc* pxBuffer = nullptr;
-    if (p_krReq.m_bDynamic) {
+    // Without a saved skeleton the device has no palette to skin with: the
+    // request is skinned here instead.
+    const bool bDynamic = p_krReq.m_bDynamic && p_krReq.m_iSkeleton != -1;
+    if (bDynamic) {
         iKeyLo |= 0x10000u;
         const uint64_t iState = m_pxDevice->GetStateKey(iMaterial);
         iBuildLo = iKeyLo | (uint32_t(iMaterial) & 0xFF000000u) | uint32_t(iState);
@@ -135,8 +138,8 @@ void CGFXObjRenderer::StreamSkinned(const SStreamSkinnedRequest& p_krReq)
     if (krSwitches.m_bDumpStreamedMeshes) {
         char acLine[256];
         const uint64_t iKey = m_pxDevice->GetStateKey(iMaterial) | (uint64_t(p_krReq.m_iKeyHi) << 32 | iKeyLo);
-        std::snprintf(acLine, sizeof acLine, "CGFXObjRenderer::StreamSkinned dyn %d, %" PRIx64 ", %s\n",
-                      int(p_krReq.m_bDynamic), iKey, SkinObjectName());
+        std::snprintf(acLine, sizeof acLine, "CGFXObjRenderer::StreamSkinned dyn %d, %" PRIx64 ", %s\n", int(bDynamic),
+                      iKey, SkinObjectName());
         YLogHook::LogText(YLogHook::kpkDebugger, kiLogInfo, acLine);
     }
     const BuildSkinnedMeshStreamFn pfBuild = SkinMember(p_krReq.m_iGroup, p_krReq.m_bReduced, p_krReq.m_bTangents);
@@ -157,7 +160,7 @@ void CGFXObjRenderer::StreamSkinned(const SStreamSkinnedRequest& p_krReq)
         xArgs.m_pxScratch = p_krReq.m_pxPool;
         xArgs.m_pxBounds = p_krReq.m_pxBounds;
         xArgs.m_pkTangents = bTangents ? &krSub.m_xSecond : nullptr;
-        xArgs.m_iDynamic = p_krReq.m_bDynamic ? 1 : 0;
+        xArgs.m_iDynamic = bDynamic ? 1 : 0;
         xArgs.m_iKeyLo = iBuildLo;
         xArgs.m_iKeyHi = iBuildHi;
         xArgs.m_pkPartyColors = m_pxDevice->GetPartyColors();

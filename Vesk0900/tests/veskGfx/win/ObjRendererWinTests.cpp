@@ -192,6 +192,8 @@ protected:
         return m_xTarget.Read(pxD3D);
     }
 
+    void CheckArmPictures(bool p_bOnDevice);
+
     void DrawSlab(const float p_afWorld[16])
     {
         m_xRenderer.SetRenderMode(0);
@@ -400,11 +402,12 @@ std::array<int32_t, 2> ObjPicColumnSpan(const std::vector<uint32_t>& p_krviPixel
 
 }  // namespace
 
-TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAndDeferred)
+// The two-bone arm drawn through RenderComponent with the renderer's own
+// bone walk, skinned here or on the device, at key 0 and key 1, and once
+// more at key 1 through the deferred records; the checks are the same for
+// both ways of skinning.
+void ObjRendererWinTest::CheckArmPictures(bool p_bOnDevice)
 {
-    if (m_pxDevice == nullptr) {
-        GTEST_SKIP() << "no Direct3D device";
-    }
     const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
     ASSERT_TRUE(vesktest::WriteBytes((xDir / "arm.god").string(), ArmFileBytes("Flat.tga")));
     ASSERT_TRUE(vesktest::WriteBytes((xDir / "bend.goa").string(), ElbowAnimFileBytes()));
@@ -432,18 +435,28 @@ TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAn
     pxBinding->m_xTracks.At<STrackRef>(1)->m_iFrames = 0;
     SObjAnimState xState;
     xState.m_pkBinding = pxBinding;
-    // Skinned here, not on the device.
-    m_xDsm.m_bDynamicMeshShader = false;
+    m_xDsm.m_bDynamicMeshShader = p_bOnDevice;
     const float kafWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const auto xDrawArm = [&](int32_t p_iTime) {
         m_xRenderer.SetRenderMode(0);
         m_xRenderer.RenderComponent(*pkArm, &xState, p_iTime, kafWorld, -1.0f, nullptr, 1.0f, false, false, false,
                                     nullptr, false, false, 0, 0);
     };
-    const std::vector<uint32_t> viStraight = Render([&] { xDrawArm(0); });
+    // Each frame is one pass of the display-state manager, which draws the
+    // device-skinned instances at its end.
+    std::vector<CDrawRecordCounts> vxCounts;
+    const auto xFrame = [&](auto p_xDraw) {
+        return Render([&] {
+            m_xDsm.BeginPass(1, "RenderPass 0");
+            p_xDraw();
+            m_xDsm.EndPass();
+            vxCounts.push_back(m_xDsm.GetCounts());
+        });
+    };
+    const std::vector<uint32_t> viStraight = xFrame([&] { xDrawArm(0); });
     // Time 3 of two keys is key 1.
-    const std::vector<uint32_t> viBent = Render([&] { xDrawArm(3); });
-    const std::vector<uint32_t> viDeferred = Render([&] {
+    const std::vector<uint32_t> viBent = xFrame([&] { xDrawArm(3); });
+    const std::vector<uint32_t> viDeferred = xFrame([&] {
         m_xRenderer.BeginDeferredStreams();
         xDrawArm(3);
         EXPECT_EQ(m_xRenderer.NumDeferred(), 1);
@@ -451,6 +464,13 @@ TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAn
     });
     for (const std::vector<uint32_t>* pkPicture : {&viStraight, &viBent, &viDeferred}) {
         ASSERT_EQ(pkPicture->size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize));
+    }
+    // On the device one skinned draw a frame and never the instance's
+    // buffer as a rigid mesh; here none.
+    ASSERT_EQ(vxCounts.size(), 3u);
+    for (size_t i = 0; i < vxCounts.size(); ++i) {
+        EXPECT_EQ(vxCounts[i].m_iSkinned, p_bOnDevice ? int32_t(i) + 1 : 0) << "frame " << i;
+        EXPECT_EQ(vxCounts[i].m_iStatic, 0) << "frame " << i;
     }
     const auto xAt = [&](float p_fX, float p_fY) { return m_pxDevice->ProjectPoint(Vec3(p_fX, p_fY, 2.0f)); };
     const auto xRowSpan = [&](const std::vector<uint32_t>& p_krviPicture, float p_fY) {
@@ -494,4 +514,22 @@ TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAn
             }
         }
     }
+}
+
+TEST_F(ObjRendererWinTest, ATwoBoneArmShowsItsForearmTurnedByTheElbowKeyAtOnceAndDeferred)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CheckArmPictures(false);
+}
+
+// The product's default: skinned by the device's vertex shader from the
+// skeleton buffer, with no light renderer in the rig.
+TEST_F(ObjRendererWinTest, ATwoBoneArmSkinnedOnTheDeviceShowsTheSamePictures)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CheckArmPictures(true);
 }
