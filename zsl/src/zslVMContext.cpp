@@ -5,6 +5,7 @@
 #include "zsl/zslOpcodes.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslVMError.h"
+#include "zslInterpOps.h"
 #include "zslVMContextFast.h"
 
 CVMContext::CVMContext(CZSLProcess* p_pxProcess) : m_pxProcess(p_pxProcess)
@@ -292,6 +293,26 @@ void CVMContext::ReleaseArgumentCopies()
     }
 }
 
+void CVMContext::ReleaseFrameLocals()
+{
+    if (m_pxCS == nullptr || m_iFP < 0) {
+        return;
+    }
+    // The slots the procedure's own code destroys (locals, temporaries,
+    // parameter copies, references to plain locals) hold an instance or 0:
+    // an unwind skips those instructions, so they run here.
+    const uint32_t* pkCode = m_pxCS->m_viCode.GetData();
+    const int32_t iSize = m_pxCS->m_viCode.NumEntries();
+    for (int32_t iPos = 0; iPos < iSize; iPos += GetInstructionLength(GetOpcode(pkCode[iPos]))) {
+        const uint32_t iOpcode = GetOpcode(pkCode[iPos]);
+        const int32_t iSlot = m_iFP + static_cast<int32_t>(GetOperand(pkCode[iPos]));
+        if ((iOpcode == OP_DESTROYVAR || iOpcode == OP_DESTROYVARSIMPLE) && iSlot < m_xStack.GetTop() &&
+            m_xStack.GetAt(iSlot) != 0) {
+            zslinterp::DestroyLocal(*this, static_cast<int32_t>(GetOperand(pkCode[iPos])), iOpcode == OP_DESTROYVAR);
+        }
+    }
+}
+
 void CVMContext::UnwindToNative()
 {
     int32_t iCallTop = -1;
@@ -299,6 +320,7 @@ void CVMContext::UnwindToNative()
         // A script frame's FP is the stack size its caller had.
         iCallTop = m_iFP;
         ReleaseArgumentCopies();
+        ReleaseFrameLocals();
         ReleaseTemporaries();
         PopFrame(false);
     }

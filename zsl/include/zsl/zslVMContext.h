@@ -220,6 +220,8 @@ private:
     void NoteStackHeight();
     // The current frame's copies of its object parameters, for an unwind.
     void ReleaseArgumentCopies();
+    // The current frame's objects its skipped end would have destroyed.
+    void ReleaseFrameLocals();
     // What natives handed out to a closing script frame (borrowed wrappers)
     // lives until then; the frame's statements release only what they know.
     void ReleaseScriptFrameTemporaries();

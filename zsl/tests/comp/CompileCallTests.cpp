@@ -602,3 +602,42 @@ TEST(CompileCall, ReferenceResultsUsedInExpressionsKeepTheirValues)
                                                              "endproc\nendclass\n";
     EXPECT_EQ(RunSource(sSource.c_str()), "5 \n6 \n5 \n6 \n");
 }
+
+// A run cut by the instruction limit skips the code at the procedures'
+// ends: the unwind frees what that code would have freed, frame by frame,
+// and runs the destructors of script objects kept in locals.
+TEST(CompileCall, ALimitCutFreesEachFramesLocalObjects)
+{
+    const char* const kpkSource = "class CD\n"
+                                  "export var int m_iN;\n"
+                                  "export constructor() m_iN = 0; endconstructor\n"
+                                  "export destructor() SPRINT(\"gone \"); enddestructor\n"
+                                  "endclass\n"
+                                  "class CM\n"
+                                  "static proc void Spin()\n"
+                                  "var array int aiV; var CD xD; var array CD axD; var int i = 0;\n"
+                                  "aiV.AddEntry(1); axD.AddEntry(xD);\n"
+                                  "while (i >= 0) do i = i + 1; if (i > 100000) then i = 1; endif endwhile\n"
+                                  "endproc\n"
+                                  "export static proc void F()\n"
+                                  "var array int aiOuter; var CD xOuter;\n"
+                                  "aiOuter.AddEntry(5);\n"
+                                  "Spin();\n"
+                                  "SPRINT(\"after\");\n"
+                                  "endproc\n"
+                                  "endclass\n";
+    const zsltest::CKeepRunning xKeepRunning;
+    CCompileRig xRig;
+    ASSERT_TRUE(xRig.Compile(kpkSource)) << xRig.Error();
+    xRig.System().SetExecutionLimits(64, 5000, -1);
+    for (int32_t iRun = 0; iRun < 2; ++iRun) {
+        std::string sPrinted;
+        EXPECT_FALSE(xRig.RunStatic("CM", "F", sPrinted));
+        EXPECT_EQ(xRig.Process().GetMonitor().m_iLastVMError, kiVMErrInstructions);
+        // Spin's xD and the copy its array holds, then F's xOuter.
+        EXPECT_EQ(sPrinted, "gone gone gone ") << iRun;
+    }
+#if defined(ZSL_TEST_LEAK_CHECK)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak report above names what the unwind kept";
+#endif
+}
