@@ -17,8 +17,9 @@ namespace {
 // The LOD level's own bits stay the render mode's.
 constexpr uint32_t kiLevelBits = 0x1Fu;
 
-// The object's visibility bits as the engine instance reads them.
-Vesk::CGfxInstance* DrawInstance(CObj& p_rxObj)
+// The object's visibility bits and the reflection's pool as the engine
+// instance reads them.
+Vesk::CGfxInstance* DrawInstance(CObj& p_rxObj, Vesk::CScratchBufferPool* p_pxPool)
 {
     p_rxObj.CreateGfxInstance();
     CObjGfxInstance* pxInst = p_rxObj.UseGfxInstance();
@@ -26,6 +27,7 @@ Vesk::CGfxInstance* DrawInstance(CObj& p_rxObj)
         return nullptr;
     }
     Vesk::CGfxInstance& rxGfx = pxInst->m_xGfx;
+    rxGfx.m_pxScratch = p_pxPool;
     rxGfx.m_bHasPartBits = p_rxObj.HasPartMask();
     if (rxGfx.m_bHasPartBits) {
         rxGfx.m_vbParts = p_rxObj.GetPartMask();
@@ -56,8 +58,9 @@ void CObjMgrRenderer::RenderComponent(const TObjDrawCall& p_krCall)
     }
     ApplyState(p_krCall.m_xState);
     // Attached graphics have no engine instance of their own yet.
-    Vesk::CGfxInstance* pxInst =
-        p_krCall.m_pxObj != nullptr && p_krCall.m_iAttached < 0 ? DrawInstance(*p_krCall.m_pxObj) : nullptr;
+    Vesk::CGfxInstance* pxInst = p_krCall.m_pxObj != nullptr && p_krCall.m_iAttached < 0
+                                     ? DrawInstance(*p_krCall.m_pxObj, m_pxScratchPool)
+                                     : nullptr;
     const uint8_t byBits = p_krCall.m_byCategoryBits;
     RenderComponent(*pkObject, nullptr, p_krCall.m_iFrame, p_krCall.m_xTransform.m, -1.0f, pxInst, 1.0f,
                     (byBits & 1) != 0, (byBits & 2) != 0, (byBits & 4) != 0, p_krCall.m_pxObj,

@@ -5,6 +5,7 @@
 #include "testing/tlObjDescWriter.h"
 #include "testing/tlTempDir.h"
 #include "veskCore/veskObjRendererIf.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskObjEntry.h"
@@ -237,3 +238,35 @@ TEST(ObjMgrRenderer, TheHitTestListIsTheManagersPickRecordsAndAMissLeavesIt)
 }
 
 }  // namespace
+
+TEST(ObjMgrRenderer, StreamedMeshesLeaveTheirWorldCopiesInTheGivenPool)
+{
+    RendererBench xBench;
+    ASSERT_EQ(xBench.m_iLoaded, 2);
+    RenderObj* pxObj = xBench.Add("BLDG", Vec3(0, 0, 0));
+    cln::TObjDrawCall xCall;
+    xCall.m_pxObj = pxObj;
+    xCall.m_iGfxID = 1;
+    xCall.m_iPassValue = 0;  // not cacheable: streamed
+    Vesk::CScratchBufferPool xPool;
+    xPool.m_bEnabled = true;
+    // No pool given: the instance has none and nothing is copied.
+    static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
+    ASSERT_FALSE(xBench.m_xDevice.m_vxStreams.empty());
+    ASSERT_NE(pxObj->GetGfxInstance(), nullptr);
+    EXPECT_EQ(pxObj->GetGfxInstance()->m_xGfx.m_pxScratch, nullptr);
+    EXPECT_EQ(xPool.GetRecordCount(), 0);
+
+    xBench.m_xDraw.SetScratchPool(&xPool);
+    static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
+    EXPECT_EQ(pxObj->GetGfxInstance()->m_xGfx.m_pxScratch, &xPool);
+    ASSERT_EQ(xPool.GetRecordCount(), 1);
+    const Vesk::SScratchRecord& krRecord = xPool.GetRecord(0);
+    EXPECT_FALSE(krRecord.m_viIndices.empty());
+    EXPECT_FALSE(krRecord.m_vfPositions.empty());
+
+    // Taken away again: the next draw leaves the pool alone.
+    xBench.m_xDraw.SetScratchPool(nullptr);
+    static_cast<cln::IObjRenderer&>(xBench.m_xDraw).RenderComponent(xCall);
+    EXPECT_EQ(xPool.GetRecordCount(), 1);
+}

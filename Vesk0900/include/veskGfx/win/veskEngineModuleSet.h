@@ -10,6 +10,7 @@
 namespace Vesk {
 
 class FXBlooming;
+class FXMirage;
 class CFXPostEffects;
 class CForestRenderer;
 class CGrassRenderer;
@@ -103,6 +104,12 @@ public:
     void SetUpPostEffects(const SPostFxSetup& p_krSetup);
     // The pool switched on and read by a water reflection in "FXPost0".
     void AddWaterReflection(CScratchBufferPool& p_rxPool);
+    // Inside the scene pass: with the pool on and the sea renderer and the
+    // display-state manager started, the terrain's reflection meshes become
+    // the pool's shore jobs; otherwise nothing.
+    void CollectShoreReflections(CScratchBufferPool& p_rxPool);
+    // The mirage module, for the objects' heat sources.
+    FXMirage& GetMirage();
 
     // Before the start: the texture folder.
     void SetTextureFolder(const char* p_pkFolder);

@@ -3,6 +3,7 @@
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskFrameStats.h"
 #include "veskCore/veskGfxObjRenderer.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskDirectGraphics.h"
@@ -255,6 +256,10 @@ void CDisplayStateMgr::SubmitInstance(int32_t p_iIndex, int32_t p_iMaterial, uin
 {
     CMeshInstance* pxInst = m_xInstances.Get(p_iIndex);
     if (pxInst == nullptr || pxInst->m_pxBuffer == nullptr || pxInst->m_pxBuffer->m_pxPage == nullptr) {
+        return;
+    }
+    if (m_pxCollect != nullptr) {
+        m_pxCollect->m_vxStatic.push_back({p_iIndex, p_iMaterial, -1, p_iFlagsLo, p_iFlagsHi});
         return;
     }
     CVertexHeapAlloc* pxAlloc = pxInst->m_pxBuffer;

@@ -28,6 +28,7 @@ class CDXGDevice;
 class CGFXObjRendererBase;
 class CMaterialMgr;
 class CMaterialRenderer;
+class CScratchBufferPool;
 
 class CDisplayStateMgr : public CModule, private IDrawRecordSink
 {
@@ -75,6 +76,11 @@ public:
 
     void BeginPass(int32_t p_iPass, const char* p_pkName);
     void EndPass();
+    // While a pool is given, submitted instances become its static entries
+    // (the water reflection draws them) instead of being drawn; the pass
+    // state is left alone, so this may run inside an open pass.
+    void BeginCollect(CScratchBufferPool* p_pxPool) { m_pxCollect = p_pxPool; }
+    void EndCollect() { m_pxCollect = nullptr; }
     void FlushHeap(int32_t p_iHeap);
 
     // For tests and tools.
@@ -128,6 +134,7 @@ private:
     int32_t m_iPassStamp = 1;
     int32_t m_iPass = 0;
     bool m_bPassOpen = false;
+    CScratchBufferPool* m_pxCollect = nullptr;
     YStr m_sPassName;
     IDirect3DIndexBuffer9* m_pxChunkBuffer = nullptr;
     uint16_t* m_piChunk = nullptr;

@@ -3,6 +3,7 @@
 
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskModule.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/veskSkyModules.h"
 #include "veskCore/win/veskCulling.h"
 #include "veskCore/win/veskDXGCapture.h"
@@ -324,6 +325,24 @@ void CEngineModuleSet::SetUpPostEffects(const SPostFxSetup& p_krSetup)
 void CEngineModuleSet::AddWaterReflection(CScratchBufferPool& p_rxPool)
 {
     Vesk::AddWaterReflection(m_pxModules->m_axPostFx[0], p_rxPool);
+}
+
+void CEngineModuleSet::CollectShoreReflections(CScratchBufferPool& p_rxPool)
+{
+    CModules& rxModules = *m_pxModules;
+    CDisplayStateMgr& rxDisplay = rxModules.m_xDisplayStates;
+    if (!p_rxPool.m_bEnabled || rxModules.m_xScapeSeaRenderer.GetState() != CModule::kiStarted ||
+        rxModules.m_xScapeRenderer.GetState() != CModule::kiStarted || rxDisplay.GetState() != CModule::kiStarted) {
+        return;
+    }
+    rxDisplay.BeginCollect(&p_rxPool);
+    rxModules.m_xScapeRenderer.RenderReflectionPass(&rxDisplay);
+    rxDisplay.EndCollect();
+}
+
+FXMirage& CEngineModuleSet::GetMirage()
+{
+    return m_pxModules->m_xMirage;
 }
 
 void CEngineModuleSet::SetTextureFolder(const char* p_pkFolder)

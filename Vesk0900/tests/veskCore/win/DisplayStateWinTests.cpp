@@ -1,6 +1,7 @@
 #include "TextureMgrRig.h"
 #include "veskCore/veskFrameStats.h"
 #include "veskCore/veskGfxObjRenderer.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
@@ -498,4 +499,42 @@ TEST_F(DisplayStateWinTest, SkinnedRecordsLandWhereTheirSkeletonsMoveThem)
     EXPECT_EQ(LitAround(avMoves[0]), 49);
     EXPECT_EQ(LitAround(avMoves[1]), 49);
     EXPECT_EQ(LitAround(Vec3(0, 0, 0)), 0);
+}
+
+TEST_F(DisplayStateWinTest, CollectedSubmissionsBecomeThePoolsEntriesAndDrawNothing)
+{
+    ASSERT_TRUE(Start());
+    const int32_t iAdditive = m_xMaterials.FindOrAddMaterial(-1, -1, 0x4, 0);
+    const int32_t iIndex = Instance(kVF_PNDUV2, 0x1000, iAdditive);
+    const int32_t iBare = NewInstance(kVF_PNUV1, 0x2000);
+    ASSERT_TRUE(m_xDsm.HasInstanceBuffer(iIndex));
+    CVertexHeap& rxHeap4 = m_xDsm.GetHeap(4).Heap();
+    CScratchBufferPool xPool;
+    // Inside the frame's open pass 0, as the scene pass runs it.
+    m_xDsm.BeginPass(0, "OnBeginFrame");
+    m_xDsm.BeginCollect(&xPool);
+    m_xDsm.SubmitInstance(iIndex, -1, 0, 0, nullptr);
+    m_xDsm.SubmitInstance(iIndex, 7, 0x11, 0x22, nullptr);
+    // No buffer, or no instance: nothing to reflect.
+    m_xDsm.SubmitInstance(iBare, -1, 0, 0, nullptr);
+    m_xDsm.SubmitInstance(100000, -1, 0, 0, nullptr);
+    m_xDsm.EndCollect();
+    EXPECT_EQ(rxHeap4.NumQueued(), 0);
+    EXPECT_TRUE(m_xDsm.IsPassOpen());
+    EXPECT_EQ(m_xDsm.GetPass(), 0);
+    ASSERT_EQ(xPool.m_vxStatic.size(), 2u);
+    EXPECT_EQ(xPool.m_vxStatic[0].m_iInstance, iIndex);
+    EXPECT_EQ(xPool.m_vxStatic[0].m_iMaterial, -1);
+    EXPECT_EQ(xPool.m_vxStatic[1].m_iMaterial, 7);
+    EXPECT_EQ(xPool.m_vxStatic[1].m_iKeyLo, 0x11u);
+    EXPECT_EQ(xPool.m_vxStatic[1].m_iKeyHi, 0x22u);
+    const uint32_t iBefore = Draws();
+    m_xDsm.EndPass();
+    EXPECT_EQ(Draws(), iBefore);
+    // After the collection submissions are drawn again.
+    m_xDsm.BeginPass(0, "OnBeginFrame");
+    m_xDsm.SubmitInstance(iIndex, iAdditive, 0, 0, nullptr);
+    EXPECT_EQ(rxHeap4.NumQueued(), 1);
+    m_xDsm.EndPass();
+    EXPECT_EQ(xPool.m_vxStatic.size(), 2u);
 }

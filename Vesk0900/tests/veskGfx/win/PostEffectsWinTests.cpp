@@ -3,6 +3,8 @@
 // released and made again the frame is the same.
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
+#include "veskCore/veskCamParams.h"
+#include "veskCore/veskClock.h"
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/win/veskDXGTexture.h"
@@ -13,6 +15,7 @@
 #include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/effects/veskFXPostEffects.h"
 #include "veskGfx/effects/veskPostFxChains.h"
+#include "veskGfx/effects/veskPostFxGeometry.h"
 
 #include "testing/tlLogCapture.h"
 
@@ -21,6 +24,7 @@
 #include <d3d9.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -89,6 +93,61 @@ protected:
         m_pxDevice->EndScene();
         m_xTarget.Unbind(pxD3D);
         return m_xTarget.Read(pxD3D);
+    }
+
+    // An 8-pixel checker of two colours, then the chain when asked.
+    std::vector<uint32_t> RenderChecker(bool p_bChain)
+    {
+        IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+        if (!m_xTarget.Bind(pxD3D)) {
+            return {};
+        }
+        CUpdateContext xCtx;
+        CRenderContext xRCtx;
+        m_xMatRenderer.OnPreRender(xCtx, xRCtx);
+        m_xRenderMgr.OnPreRender(xCtx, xRCtx);
+        m_pxDevice->BeginScene(true);
+        pxD3D->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff3060a0u, 1.0f, 0);
+        std::vector<D3DRECT> vxCells;
+        for (int32_t iY = 0; iY < kiPostFxPicSize; iY += 8) {
+            for (int32_t iX = (iY / 8) % 2 * 8; iX < kiPostFxPicSize; iX += 16) {
+                vxCells.push_back({iX, iY, iX + 8, iY + 8});
+            }
+        }
+        pxD3D->Clear(DWORD(vxCells.size()), vxCells.data(), D3DCLEAR_TARGET, 0xffe0c040u, 1.0f, 0);
+        if (p_bChain) {
+            m_xChain.PresentPass(xCtx, xRCtx);
+        }
+        m_pxDevice->EndScene();
+        m_xTarget.Unbind(pxD3D);
+        return m_xTarget.Read(pxD3D);
+    }
+
+    // The largest difference of one colour channel over two pictures.
+    static int32_t WorstChannel(const std::vector<uint32_t>& p_krviA, const std::vector<uint32_t>& p_krviB)
+    {
+        if (p_krviA.size() != p_krviB.size() || p_krviA.empty()) {
+            return 256;
+        }
+        int32_t iWorst = 0;
+        for (size_t i = 0; i < p_krviA.size(); ++i) {
+            for (int32_t iShift = 0; iShift < 24; iShift += 8) {
+                const int32_t iA = int32_t((p_krviA[i] >> iShift) & 0xff);
+                const int32_t iB = int32_t((p_krviB[i] >> iShift) & 0xff);
+                iWorst = std::max(iWorst, std::abs(iA - iB));
+            }
+        }
+        return iWorst;
+    }
+
+    // Released and made again as around a device reset: the next frame is
+    // the frame before, within one step.
+    void ExpectTheSameFrameAfterAReset(const char* p_pkWhat)
+    {
+        const std::vector<uint32_t> viBefore = RenderChecker(true);
+        m_xChain.OnResetReleaseRessources();
+        m_xChain.OnResetRecreateRessources();
+        EXPECT_LE(WorstChannel(RenderChecker(true), viBefore), 1) << p_pkWhat;
     }
 
     static uint32_t At(const std::vector<uint32_t>& p_krviPixels, int32_t p_iX, int32_t p_iY)
@@ -290,4 +349,110 @@ TEST_F(PostEffectsWinTest, AHorizontalBlurOfOneColumnReadsTheTapWeights)
     }
     EXPECT_EQ(At(viBlurred, 20, 128), 0u);
     EXPECT_EQ(At(viBlurred, 200, 40), 0u);
+}
+
+TEST_F(PostEffectsWinTest, AFogOverlayWithoutTintLeavesTheFrameAndATintDarkensByAtMostItsStrength)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    auto* pxOverlay = new CFXRenderFilterFogOverlay();
+    pxOverlay->SetColour(0x00202020u);
+    m_xChain.AddRenderFilter(pxOverlay);
+    StartChain();
+    ASSERT_TRUE(pxOverlay->HasGrid());
+    const std::vector<uint32_t> viPlain = RenderChecker(false);
+    ASSERT_EQ(viPlain.size(), size_t(kiPostFxPicSize * kiPostFxPicSize));
+    EXPECT_EQ(RenderChecker(true), viPlain) << "tint alpha 0";
+
+    // Alpha 0x80 of a dark grey: every channel keeps at least half of its
+    // value and never gains; the haze darkens somewhere.
+    pxOverlay->SetColour(0x80202020u);
+    const std::vector<uint32_t> viTinted = RenderChecker(true);
+    ASSERT_EQ(viTinted.size(), viPlain.size());
+    int32_t iDarker = 0;
+    int32_t iGained = 0;
+    int32_t iTooDark = 0;
+    for (size_t i = 0; i < viPlain.size(); ++i) {
+        for (int32_t iShift = 0; iShift < 24; iShift += 8) {
+            const int32_t iBefore = int32_t((viPlain[i] >> iShift) & 0xff);
+            const int32_t iAfter = int32_t((viTinted[i] >> iShift) & 0xff);
+            iGained += iAfter > iBefore ? 1 : 0;
+            iDarker += iAfter < iBefore ? 1 : 0;
+            iTooDark += iAfter < iBefore * 127 / 255 - 2 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(iGained, 0);
+    EXPECT_EQ(iTooDark, 0);
+    EXPECT_GT(iDarker, 0);
+    ExpectTheSameFrameAfterAReset("fog overlay");
+}
+
+TEST_F(PostEffectsWinTest, AMirageShiftsPixelsNearItsSourceOnly)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    FreezeGameClock();
+    CVeskConfig::SetInt(FXMirage::kpkSection, "Enabled", 1);
+    CVeskConfig xConfig;
+    FXMirage xMirage;
+    xMirage.Configure(&xConfig, m_xChain);
+    xMirage.BuildChain(m_xChain);
+    ASSERT_TRUE(xMirage.IsEnabled());
+    StartChain();
+    // Straight down on the source from 100 units: fade 1. The grid is 9 x 9
+    // vertices a step apart around the foot; outside that square nothing
+    // is drawn and its border vertices sample where they stand.
+    CCameraParams xCamera;
+    xCamera.SetLookAt(Vec3(0, 0, 100), Vec3(0, 0, 0), Vec3(0, 1, 0));
+    xCamera.m_fAspect = 1.0f;
+    m_pxDevice->ApplyCamera(xCamera);
+    const Vec3 vSource(3.0f, -2.0f, 0.0f);
+    const Vec3 vAt = m_pxDevice->ProjectPoint(vSource);
+    const Vec3 vTop = m_pxDevice->ProjectPoint(vSource + Vec3(0.0f, 0.0f, 40.0f));
+    const float fStep = MirageStep({vAt.x, vAt.y, vAt.z, vTop.y, 40.0f, 1.0f});
+    const std::vector<uint32_t> viPlain = RenderChecker(false);
+    EXPECT_EQ(RenderChecker(true), viPlain) << "no source";
+    ASSERT_TRUE(xMirage.AddSource(vSource, 40.0f, 1));
+    const std::vector<uint32_t> viMirage = RenderChecker(true);
+    ASSERT_EQ(viMirage.size(), viPlain.size());
+    const float fReach = 4.0f * fStep + 1.5f;
+    int32_t iFarChanged = 0;
+    int32_t iNearChanged = 0;
+    for (int32_t iY = 0; iY < kiPostFxPicSize; ++iY) {
+        for (int32_t iX = 0; iX < kiPostFxPicSize; ++iX) {
+            const float fDx = std::fabs(float(iX) + 0.5f - vAt.x);
+            const float fDy = std::fabs(float(iY) + 0.5f - vAt.y);
+            const bool bChanged = At(viMirage, iX, iY) != At(viPlain, iX, iY);
+            if (std::max(fDx, fDy) > fReach) {
+                iFarChanged += bChanged ? 1 : 0;
+            } else {
+                iNearChanged += bChanged ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(iFarChanged, 0);
+    EXPECT_GT(iNearChanged, 10);
+    ExpectTheSameFrameAfterAReset("mirage");
+    // Gone with the next frame.
+    CUpdateContext xCtx;
+    xMirage.OnBeginFrame(xCtx);
+    EXPECT_EQ(RenderChecker(true), viPlain);
+    UnfreezeGameClock();
+}
+
+TEST_F(PostEffectsWinTest, AStencilOverdrawIsTheSameAfterAReset)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    auto* pxOverdraw = new CFXRenderFilterStencilOverdraw();
+    pxOverdraw->SetColour(0x80402010u);
+    pxOverdraw->SetMaterialFlags(0x100);
+    m_xChain.AddRenderFilter(pxOverdraw);
+    StartChain();
+    ASSERT_TRUE(pxOverdraw->HasQuad());
+    ExpectTheSameFrameAfterAReset("stencil overdraw");
+    EXPECT_TRUE(pxOverdraw->HasQuad());
 }

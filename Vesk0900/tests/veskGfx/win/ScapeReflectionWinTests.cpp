@@ -7,6 +7,7 @@
 #include "veskCore/veskDXGStream.h"
 #include "veskCore/veskGfxObjRenderer.h"
 #include "veskCore/veskLightRenderer.h"
+#include "veskCore/veskScratchBufferPool.h"
 #include "veskCore/veskVertexFormats.h"
 #include "veskCore/win/veskDisplayStateMgr.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -23,6 +24,7 @@
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -269,4 +271,41 @@ TEST_F(ScapeReflectionWinTest, AMeshTooLargeForTheHeapIsDroppedOnceWithALogLine)
     EXPECT_EQ(tltest::CLogCapture::Texts("VeskGfx.Terrain").size(), 1u);
     EXPECT_EQ(Frame(&m_xDsm), 8);
     EXPECT_EQ(tltest::CLogCapture::Texts("VeskGfx.Terrain").size(), 1u);
+}
+
+TEST_F(ScapeReflectionWinTest, CollectedBlocksBecomeShoreJobsThatTheReflectionDrawsLater)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    CScratchBufferPool xPool;
+    xPool.m_bEnabled = true;
+    std::vector<uint32_t> viImage;
+    m_xDsm.BeginCollect(&xPool);
+    EXPECT_EQ(Frame(&m_xDsm, &viImage), 0);
+    m_xDsm.EndCollect();
+    ReflExpectNear(MeanAt(viImage, Vec3(112, 112, 29.5f)), 0, "collected, not drawn");
+    ASSERT_EQ(xPool.m_vxStatic.size(), 9u);
+    const int32_t iIsland = m_xDsm.LookupInstance(kVF_PNUV1, 0, 0, 0, ScapeReflectionKey(3, 3));
+    EXPECT_TRUE(std::any_of(xPool.m_vxStatic.begin(), xPool.m_vxStatic.end(),
+                            [iIsland](const SScratchStaticEntry& p_krJob) { return p_krJob.m_iInstance == iIsland; }));
+
+    // The jobs submitted again in the next frame's reflection pass draw
+    // the island as the direct pass does.
+    Walk();
+    CUpdateContext xCtx;
+    m_xDsm.OnBeginFrame(xCtx);
+    m_xDsm.EndPass();
+    m_pxDevice->BeginScene(true);
+    m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
+    m_xDsm.BeginPass(7, "Water ReflectionTex");
+    for (const SScratchStaticEntry& krJob : xPool.m_vxStatic) {
+        m_xDsm.SubmitInstance(krJob.m_iInstance, krJob.m_iMaterial, krJob.m_iKeyLo, krJob.m_iKeyHi, nullptr);
+    }
+    EXPECT_EQ(m_xDsm.GetHeap(0).Heap().NumQueued(), 9);
+    m_pxDevice->GetD3DDevice()->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFFu);
+    m_xDsm.EndPass();
+    m_pxDevice->EndScene();
+    viImage = Grab();
+    m_xDsm.OnEndFrame(xCtx);
+    ReflExpectNear(MeanAt(viImage, Vec3(112, 112, 29.5f)), 255, "island");
+    ReflExpectNear(MeanAt(viImage, Vec3(48, 48, 10)), 0, "water");
 }

@@ -19,7 +19,9 @@
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -329,4 +331,79 @@ TEST_F(ShadowRendererWinTest, TheDepthTextureMapIsAD24S8DepthStencilTexture)
     EXPECT_EQ(xDesc.Format, D3DFMT_D24S8);
     EXPECT_NE(xDesc.Usage & D3DUSAGE_DEPTHSTENCIL, 0u);
     EXPECT_EQ(xDesc.Width, 64u);
+}
+
+TEST_F(ShadowRendererWinTest, TheFloatMapHoldsTheInverseDistanceToTheLightUnderTheCaster)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    CPropDB xDB;
+    xDB.GetRoot()->SetValueI("Enable", 1);
+    xDB.GetRoot()->SetValueI("ShadowTextureSize", 256);
+    xDB.GetRoot()->SetValueR("DepthBias", -20.0);
+    m_xShadow.ReadConfig(xDB.GetRoot());
+    CShadowRenderer::Tweaks().m_iShadowMode = 4;
+    ASSERT_FALSE(Render(m_xWhite.Get(), 1.0f).empty());
+    const int32_t iSlot = m_xShadow.GetShadowMapSlot(0, -1);
+    const CShadowMapSlot* pkSlot = m_xShadow.GetShadowMapRecord(iSlot);
+    ASSERT_NE(pkSlot, nullptr);
+
+    // The map as the receive pass binds it, copied out texel for texel.
+    IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
+    m_xShadow.BeginShadowReceive(0, iSlot, 0, false, true);
+    m_xShadow.BindShadowMap(true, true);
+    const int32_t iStage = m_xShadow.GetBoundStage();
+    ASSERT_GE(iStage, 0);
+    IDirect3DBaseTexture9* pxBase = nullptr;
+    ASSERT_TRUE(SUCCEEDED(pxD3D->GetTexture(DWORD(iStage), &pxBase)));
+    m_xShadow.EndShadowReceive(0, false);
+    ASSERT_NE(pxBase, nullptr);
+    IDirect3DTexture9* pxMap = static_cast<IDirect3DTexture9*>(pxBase);
+    IDirect3DSurface9* pxLevel = nullptr;
+    IDirect3DSurface9* pxCopy = nullptr;
+    D3DSURFACE_DESC xDesc = {};
+    ASSERT_TRUE(SUCCEEDED(pxMap->GetLevelDesc(0, &xDesc)));
+    EXPECT_EQ(xDesc.Format, D3DFMT_R32F);
+    ASSERT_EQ(xDesc.Width, 256u);
+    ASSERT_TRUE(SUCCEEDED(pxMap->GetSurfaceLevel(0, &pxLevel)));
+    ASSERT_TRUE(
+        SUCCEEDED(pxD3D->CreateOffscreenPlainSurface(256, 256, D3DFMT_R32F, D3DPOOL_SYSTEMMEM, &pxCopy, nullptr)));
+    ASSERT_TRUE(SUCCEEDED(pxD3D->GetRenderTargetData(pxLevel, pxCopy)));
+    std::vector<float> vfTexels(256 * 256);
+    D3DLOCKED_RECT xLocked;
+    ASSERT_TRUE(SUCCEEDED(pxCopy->LockRect(&xLocked, nullptr, D3DLOCK_READONLY)));
+    for (int32_t iY = 0; iY < 256; ++iY) {
+        std::memcpy(&vfTexels[size_t(iY) * 256], static_cast<const uint8_t*>(xLocked.pBits) + iY * xLocked.Pitch,
+                    256 * sizeof(float));
+    }
+    pxCopy->UnlockRect();
+    pxCopy->Release();
+    pxLevel->Release();
+    pxBase->Release();
+
+    // A point's texel through the light's view and projection.
+    const float* pkM = pkSlot->m_xLightViewProjection.m;
+    const auto xTexel = [&](const Vec3& p_krvAt) {
+        const float afIn[4] = {p_krvAt.x, p_krvAt.y, p_krvAt.z, 1.0f};
+        float afOut[4] = {};
+        for (int32_t iCol = 0; iCol < 4; ++iCol) {
+            for (int32_t iRow = 0; iRow < 4; ++iRow) {
+                afOut[iCol] += afIn[iRow] * pkM[iRow * 4 + iCol];
+            }
+        }
+        const int32_t iX = int32_t((0.5f + 0.5f * afOut[0] / afOut[3]) * 256.0f);
+        const int32_t iY = int32_t((0.5f - 0.5f * afOut[1] / afOut[3]) * 256.0f);
+        return vfTexels.at(size_t(std::clamp(iY, 0, 255) * 256 + std::clamp(iX, 0, 255)));
+    };
+    const Vec3& krvEye = pkSlot->m_xLightCamera.m_vEye;
+    for (const Vec3& krvOn : {Vec3(0, 0, 10), Vec3(-6, 5, 10), Vec3(7, -7, 10)}) {
+        const Vec3 vTo = krvOn - krvEye;
+        const float fD = std::sqrt(vTo.x * vTo.x + vTo.y * vTo.y + vTo.z * vTo.z);
+        // Within 0.5 %: 1 / d alone is 5 % off.
+        const float fWanted = 1.0f / (fD + 20.0f);
+        EXPECT_NEAR(xTexel(krvOn), fWanted, 0.005f * fWanted) << krvOn.x << "," << krvOn.y;
+    }
+    // Beside the caster the cleared map reads 0.
+    EXPECT_EQ(xTexel(Vec3(30, 30, 10)), 0.0f);
 }

@@ -148,6 +148,8 @@ void CClientApp::InitModules()
     m_xObjMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter);
     m_pxObjRenderDevice = std::make_unique<Vesk::CObjRenderDeviceDX>();
     m_xObjRenderer.SetDevice(m_pxObjRenderDevice.get());
+    // Objects drawn near the water reach its reflection through the pool.
+    m_xObjRenderer.SetScratchPool(&m_xScratchPool);
     // The pre-cache resolves material slots as the object pass does.
     m_xObjMgr.GetGfxMgr().SetMaterials(&m_xObjRenderer);
     if (!m_xObjMgr.Init()) {

@@ -13,6 +13,7 @@
 #include "clnSeq/clnSequence.h"
 #include "win/clnClientCheatHostWin.h"
 #include "veskCore/veskClock.h"
+#include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskLogic/veskGameTimeSync.h"
 #include "wefa/wefaWindowMgr.h"
 #include "yem/yConfig.h"
@@ -213,6 +214,7 @@ void CClientApp::RenderPasses(Vesk::CUpdateContext* p_pxCtx)
             pxRCtx->m_fViewDepth = m_fViewDepth;
             if (pxMode != nullptr) {
                 pxMode->PrepareRender();
+                m_pxEngineModules->CollectShoreReflections(m_xScratchPool);
             }
             pxRCtx->m_bEnabled = pxMode != nullptr && !bProcessRuns;
         } else if (pxRCtx != nullptr && iPass == 1) {

@@ -18,6 +18,7 @@
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/veskSelection.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
+#include "veskGfx/effects/veskFXBloomMirage.h"
 #include "veskGfx/landscape/win/veskForestRenderer.h"
 #include "veskGfx/landscape/win/veskScapeShadowMaps.h"
 #include "veskGfx/veskDebrisScene.h"
@@ -83,6 +84,11 @@ bool CObjRenderEnvWin::GetShadowTrees(std::vector<TObjShadowTree>& po_rvxTrees, 
         po_rvxTrees.push_back({krTree.m_vPos, krTree.m_iEntry, krTree.m_iState});
     }
     return true;
+}
+
+void CObjRenderEnvWin::AddMiragePoint(const Vec3& p_krvPos, float p_fStrength)
+{
+    m_rxModules.GetMirage().AddSource(p_krvPos, p_fStrength, 1);
 }
 
 void CObjRenderEnvWin::FlushDebris()

@@ -19,6 +19,8 @@
 #include "veskCore/win/veskDirectGraphics.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskGfx/effects/veskFXBloomMirage.h"
+#include "veskGfx/effects/veskFXPostEffects.h"
 #include "veskGfx/effects/veskStencilShapes.h"
 #include "veskGfx/effects/win/veskStencilShapeRenderer.h"
 #include "veskGfx/veskTerrain.h"
@@ -308,4 +310,30 @@ TEST(ObjRenderEnvWin, TheModesRegionsQueueTheirStencilShapesAndDrawTheirNames)
     xEnv.DrawRegionNames();
     EXPECT_EQ(xNames.m_vsTexts, (std::vector<std::string>{"shown 4294967295", "hidden 4294967295"}));
     xApp.GetObjMgr().GetOverlays().SetDebugDraw(nullptr);
+}
+
+TEST(ObjRenderEnvWin, HeatSourcesBecomeTheMirageModulesSourcesOfTheFrame)
+{
+    CClientApp xApp(false);
+    EnvModeWin xEnv(xApp.GetEngineModules());
+    Vesk::FXMirage& rxMirage = xApp.GetEngineModules().GetMirage();
+    EXPECT_EQ(xApp.GetEngineModules().GetRenderOrderModule("Mirage"), &rxMirage);
+    tltest::CLogCapture xLog;
+    // Before the chain is built the source has nowhere to go.
+    xEnv.AddMiragePoint(Vec3(1, 2, 3), 2.5f);
+    EXPECT_EQ(rxMirage.NumSources(), 0);
+
+    auto* pxChain = dynamic_cast<Vesk::CFXPostEffects*>(xApp.GetEngineModules().GetRenderOrderModule("FXPost1"));
+    ASSERT_NE(pxChain, nullptr);
+    rxMirage.Configure(nullptr, *pxChain);
+    xEnv.AddMiragePoint(Vec3(1, 2, 3), 2.5f);
+    xEnv.AddMiragePoint(Vec3(4, 5, 6), 1.0f);
+    EXPECT_EQ(rxMirage.NumSources(), 2);
+    ASSERT_NE(rxMirage.GetFilter(), nullptr);
+    EXPECT_EQ(rxMirage.GetFilter()->NumSources(), 2);
+    // Gone at the next frame.
+    Vesk::CUpdateContext xCtx;
+    rxMirage.OnBeginFrame(xCtx);
+    EXPECT_EQ(rxMirage.GetFilter()->NumSources(), 0);
+    EXPECT_FALSE(xLog.Has("The mirage effect is absent: its part of the object render is skipped"));
 }

@@ -12,6 +12,10 @@
 
 class CObjMgr;
 
+namespace Vesk {
+class CScratchBufferPool;
+}  // namespace Vesk
+
 namespace cln {
 
 class CObjMgrRenderer : public Vesk::CGFXObjRenderer, public IObjRenderer, public IGfxMaterials
@@ -37,6 +41,9 @@ public:
     const std::vector<TObjHeatSource>& GetHeatSources() const override { return m_vxHeatSources; }
 
     CObjMgr& GetObjMgr() { return m_rxMgr; }
+    // The water reflection's pool, handed to every drawn object's engine
+    // instance; null: none.
+    void SetScratchPool(Vesk::CScratchBufferPool* p_pxPool) { m_pxScratchPool = p_pxPool; }
 
     // Slot i of the list as the pass resolves it; -1 without the render
     // core's material manager.
@@ -48,6 +55,7 @@ private:
 
     CObjMgr& m_rxMgr;
     std::vector<TObjHeatSource> m_vxHeatSources;
+    Vesk::CScratchBufferPool* m_pxScratchPool = nullptr;
 };
 
 }  // namespace cln

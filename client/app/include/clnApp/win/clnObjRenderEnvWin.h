@@ -37,6 +37,8 @@ public:
     void FlushDebris() override;
     // The application's scenery through the object manager's renderer.
     void RenderScenery() override;
+    // A heat source of this frame for the mirage module.
+    void AddMiragePoint(const Vec3& p_krvPos, float p_fStrength) override;
 
     // Not owned; null answers as absent.
     void SetApp(CClientApp* p_pxApp) { m_pxApp = p_pxApp; }
