@@ -27,8 +27,14 @@ CWindow::~CWindow()
     while (!m_axChildren.empty()) {
         CWindow* pxChild = CWindowMgr::Get().GetWindow(m_axChildren.front().m_iHandle);
         m_axChildren.erase(m_axChildren.begin());
-        if (pxChild != nullptr) {
-            pxChild->SetParent(0);
+        if (pxChild == nullptr) {
+            continue;
+        }
+        if (pxChild->IsKeptByOwner() && m_pxLayout != nullptr) {
+            m_pxLayout->DetachWindow(pxChild);
+        }
+        pxChild->SetParent(0);
+        if (!pxChild->IsKeptByOwner()) {
             pxChild->Delete();
         }
     }

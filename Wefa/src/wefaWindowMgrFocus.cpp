@@ -68,17 +68,46 @@ void CWindowMgr::RemoveDevice(CDevAbstraction* p_pxDevice)
 
 void CWindowMgr::SetDesktop(CWindow* p_pxDesktop, int32_t p_iDevice)
 {
-    if (p_pxDesktop == nullptr || p_iDevice < 0 || p_iDevice >= NumDevices()) {
+    if (p_iDevice < 0 || p_iDevice >= NumDevices()) {
         return;
     }
     SDeviceRecord& rxRecord = m_axDevices[static_cast<size_t>(p_iDevice)];
-    const CWindowHandle iOld = rxRecord.m_iDesktop;
+    CWindow* pxOld = GetWindow(rxRecord.m_iDesktop);
     const bool bOwned = rxRecord.m_bOwnsDesktop;
     rxRecord.m_bOwnsDesktop = false;
-    InstallDesktop(rxRecord, p_pxDesktop);
-    CWindow* pxOld = GetWindow(iOld);
-    if (bOwned && pxOld != nullptr && pxOld != p_pxDesktop) {
+    rxRecord.m_iDesktop = 0;
+    if (p_pxDesktop != nullptr) {
+        InstallDesktop(rxRecord, p_pxDesktop);
+    }
+    if (pxOld == nullptr || pxOld == p_pxDesktop) {
+        return;
+    }
+    if (bOwned) {
         pxOld->Delete();
+    } else {
+        LeaveDesktop(pxOld);
+    }
+}
+
+// The old desktop stays with its owner; nothing in its tree keeps the
+// device, the focus, the hover or a capture.
+void CWindowMgr::LeaveDesktop(CWindow* p_pxOld)
+{
+    const CWindowHandle iOld = p_pxOld->GetHandle();
+    const auto InTree = [this, iOld](CWindowHandle p_iHandle) {
+        const CWindow* pkWindow = GetWindow(p_iHandle);
+        return pkWindow != nullptr && (p_iHandle == iOld || pkWindow->IsDescendantOf(iOld));
+    };
+    p_pxOld->SetFlag(WF_Desktop, false);
+    MoveSubtreeToDevice(p_pxOld, nullptr);
+    m_axCapture.erase(std::remove_if(m_axCapture.begin(), m_axCapture.end(),
+                                     [&InTree](const SCaptureEntry& p_krEntry) { return InTree(p_krEntry.m_iWindow); }),
+                      m_axCapture.end());
+    if (InTree(m_iFocus)) {
+        m_iFocus = 0;
+    }
+    if (InTree(m_iHovered)) {
+        m_iHovered = 0;
     }
 }
 

@@ -229,6 +229,10 @@ void CWindow::DeleteChild(CWindowHandle p_iChild)
         m_axChildren.erase(m_axChildren.begin() + GetChildIndex(p_iChild));
         return;
     }
+    if (pxChild->IsKeptByOwner()) {
+        CWindow::RemoveChild(p_iChild);
+        return;
+    }
     // A script window goes with its script object.
     pxChild->Delete();
 }

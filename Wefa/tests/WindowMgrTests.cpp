@@ -400,3 +400,80 @@ TEST_F(WindowMgr, ClipboardAndSettings)
 }
 
 }  // namespace
+
+// A mode that ends takes its desktop away: the device then has none, and
+// input, painting and top-level windows find no window there.
+TEST_F(WindowMgr, ANullDesktopLeavesTheDeviceWithoutOne)
+{
+    struct CCountPaints : CRecWindow
+    {
+        using CRecWindow::CRecWindow;
+        void Paint(CPaintContext& p_rxContext) override
+        {
+            ++m_iPaints;
+            CRecWindow::Paint(p_rxContext);
+        }
+        int32_t m_iPaints = 0;
+    };
+    CBitmap xBitmap(64, 64, true);
+    CBitmapDevice xDevice(xBitmap);
+    auto* pxDesktop = Make<CCountPaints>("desk", &m_axLog);
+    Mgr().AddDevice(&xDevice, 0, 0, 64, 64, pxDesktop);
+    CRecWindow* pxChild = MakeRec("child");
+    pxChild->SetSize(20, 20);
+    pxDesktop->AddChild(pxChild);
+    Mgr().BringWindowToTop(pxChild->GetHandle(), true);
+    Mgr().SetCapture(pxChild);
+    Mgr().Tick();
+    ASSERT_GT(pxDesktop->m_iPaints, 0);
+
+    Mgr().SetDesktop(nullptr, 0);
+    EXPECT_EQ(Mgr().GetDesktop(0), nullptr);
+    EXPECT_FALSE(pxDesktop->HasFlag(WF_Desktop));
+    EXPECT_EQ(pxDesktop->GetDevice(), nullptr);
+    EXPECT_EQ(pxChild->GetDevice(), nullptr);
+    EXPECT_EQ(Mgr().GetFocusWindow(), nullptr);
+    EXPECT_EQ(Mgr().GetCaptureWindow(), nullptr);
+    EXPECT_EQ(Mgr().GetWindowFromPoint(YPnt(5, 5)), nullptr);
+    m_axLog.clear();
+    const int32_t iPaints = pxDesktop->m_iPaints;
+    Mgr().HandleInput(0, 512, 0, (5 << 16) | 5, 0, 0);
+    Mgr().HandleInput(0, 513, 1, (5 << 16) | 5, 0, 0);
+    Mgr().HandleInput(0, 514, 0, (5 << 16) | 5, 0, 0);
+    Mgr().HandleInput(0, 256, 0x41, 0, 0, 0);
+    Mgr().HandleInput(0, 258, 'a', 0, 0, 0);
+    Mgr().InvalidateDevice(&xDevice);
+    Mgr().Tick();
+    EXPECT_EQ(Ids(), std::vector<std::string>{});
+    EXPECT_TRUE(pxChild->m_aiCharacters.empty());
+    EXPECT_EQ(pxDesktop->m_iPaints, iPaints);
+    CRecWindow* pxTop = MakeRec("top");
+    Mgr().AddTopLevelWindow(pxTop->GetHandle());
+    EXPECT_EQ(pxTop->GetParentWindow(), nullptr);
+
+    // A desktop set again is laid out on the device and painted.
+    pxDesktop->SetSize(10, 10);
+    Mgr().SetDesktop(pxDesktop, 0);
+    EXPECT_EQ(Mgr().GetDesktop(0), pxDesktop);
+    EXPECT_EQ(pxDesktop->GetSize().x, 64);
+    EXPECT_EQ(pxChild->GetDevice(), &xDevice);
+    Mgr().InvalidateDevice(&xDevice);
+    Mgr().Redraw();
+    EXPECT_GT(pxDesktop->m_iPaints, iPaints);
+    Mgr().RemoveDevice(&xDevice);
+}
+
+TEST_F(WindowMgr, ANullDesktopDeletesThePaneTheManagerMade)
+{
+    CBitmap xBitmap(16, 16, true);
+    CBitmapDevice xDevice(xBitmap);
+    Mgr().AddDevice(&xDevice, 0, 0, 16, 16, nullptr);
+    const CWindowHandle iPane = Mgr().GetDesktop(0)->GetHandle();
+    const int32_t iLive = Mgr().NumLiveWindows();
+    Mgr().SetDesktop(nullptr, 0);
+    Mgr().SetDesktop(nullptr, 0);
+    Mgr().SetDesktop(nullptr, 1);
+    EXPECT_EQ(Mgr().GetWindow(iPane), nullptr);
+    EXPECT_EQ(Mgr().NumLiveWindows(), iLive - 1);
+    Mgr().RemoveDevice(&xDevice);
+}

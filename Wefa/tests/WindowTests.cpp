@@ -7,6 +7,8 @@
 #include "wefa/wefaPaintContext.h"
 #include "wefa/wefaVisualization.h"
 
+#include <memory>
+
 using namespace Weve;
 using namespace wefatest;
 
@@ -327,6 +329,49 @@ TEST_F(WindowBase, PaintToBitmapCapsAlphaInsideTheRect)
     EXPECT_EQ(xBitmap.GetPixels()[5], 0x0000);
     CWindow::PaintToBitmap(pxWindow, xBitmap, 4, 0, YRct(0, 0, 4, 8), -1);
     EXPECT_EQ(xBitmap.GetPixels()[5], 0xF369);
+}
+
+// A window kept by another owner outlives a parent that deletes its
+// children; its owner deletes it once, the parent's other children go.
+TEST_F(WindowBase, AParentDeletingItsChildrenOnlyTakesOffOnesKeptByTheirOwner)
+{
+    CBitmap xBitmap(16, 16, true);
+    CBitmapDevice xDevice(xBitmap);
+    for (const bool bParentGoes : {false, true}) {
+        SCOPED_TRACE(bParentGoes ? "the parent is deleted" : "DeleteAllChildren");
+        auto* pxParent = new CRecWindow("parent");
+        Mgr().AddDevice(&xDevice, 0, 0, 16, 16, pxParent);
+        auto* pxLayout = new CBoxLayout("root", 0);
+        pxLayout->AddBox("root", BT_Fill, 1.0f, "all");
+        pxParent->SetLayoutMgr(pxLayout);
+        auto pxKept = std::make_unique<CRecWindow>("kept");
+        pxKept->SetKeptByOwner(true);
+        auto* pxPlain = new CRecWindow("plain");
+        pxPlain->AddChild(new CRecWindow("grand"));
+        ASSERT_TRUE(pxParent->AddChildWithLayout(pxKept->GetHandle(), "all", "k"));
+        pxParent->AddChild(pxPlain);
+        const CWindowHandle iPlain = pxPlain->GetHandle();
+        const int32_t iLive = Mgr().NumLiveWindows();
+        if (bParentGoes) {
+            Mgr().RemoveDevice(&xDevice);
+            delete pxParent;
+            EXPECT_EQ(Mgr().NumLiveWindows(), iLive - 3);
+        } else {
+            pxParent->DeleteAllChildren();
+            EXPECT_EQ(pxParent->NumOwnChildren(), 0);
+            EXPECT_EQ(Mgr().NumLiveWindows(), iLive - 2);
+            pxParent->SetSize(12, 12);
+        }
+        EXPECT_EQ(Mgr().GetWindow(iPlain), nullptr);
+        EXPECT_EQ(pxKept->GetParentWindow(), nullptr);
+        EXPECT_EQ(pxKept->GetDevice(), nullptr);
+        pxKept->SetSize(3, 3);
+        if (!bParentGoes) {
+            EXPECT_EQ(pxKept->GetWidth(), 3);
+            Mgr().RemoveDevice(&xDevice);
+            delete pxParent;
+        }
+    }
 }
 
 }  // namespace

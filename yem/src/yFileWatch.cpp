@@ -1,4 +1,4 @@
-#include "yFileWatch.h"
+#include "yem/yFileWatch.h"
 
 int32_t YFileTimeTable::FindOrAdd(const YStr& p_krName, int64_t p_iTime)
 {

@@ -283,6 +283,10 @@ public:
     // script object binds them to its OnDeactivate, OnDeactivateIndirect
     // and OnTimer, unset they run the native handlers.
     CWindowScriptObject* GetScriptObject() const { return m_pxScript; }
+    // A window another object owns and deletes: a parent that deletes its
+    // children (its own end, DeleteChild) only takes it off instead.
+    void SetKeptByOwner(bool p_bOn) { m_bKeptByOwner = p_bOn; }
+    bool IsKeptByOwner() const { return m_bKeptByOwner; }
     CCallbackMember m_xOnDeactivate;
     CCallbackMember m_xOnDeactivateIndirect;
     CCallbackMember m_xOnTimer;
@@ -320,6 +324,7 @@ private:
 
     CWindowScriptObject* m_pxScript = nullptr;
     std::unique_ptr<CWindowScriptObject> m_pxHeldScript;
+    bool m_bKeptByOwner = false;
     mutable CClassInstance::CLifePtr m_pxScriptLife;
     int32_t m_iCursor = 0;
     std::vector<SChildEntry> m_axChildren;

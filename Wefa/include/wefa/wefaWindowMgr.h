@@ -61,6 +61,8 @@ public:
     void AddDevice(CDevAbstraction* p_pxDevice, int32_t p_iLeft, int32_t p_iTop, int32_t p_iRight, int32_t p_iBottom,
                    CWindow* p_pxDesktop);
     void RemoveDevice(CDevAbstraction* p_pxDevice);
+    // Null leaves the device without a desktop: input, painting and
+    // top-level windows then find no window there.
     void SetDesktop(CWindow* p_pxDesktop, int32_t p_iDevice);
     CWindow* GetDesktop(int32_t p_iDevice) const;
     CWindow* GetHoveredDesktop() const;
@@ -247,6 +249,7 @@ private:
     int32_t DeviceIndexAt(const YPnt& p_krPos) const;
     int32_t DeviceIndexOf(CDevAbstraction* p_pxDevice) const;
     void InstallDesktop(SDeviceRecord& p_rxRecord, CWindow* p_pxDesktop);
+    void LeaveDesktop(CWindow* p_pxOld);
     void DeliverCaptured(const CEvtPointer& p_krMsg);
     void Deliver(const CEvtPointer& p_krMsg, CWindowHandle p_iHandle);
     void FireDueTimers();

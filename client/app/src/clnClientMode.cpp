@@ -7,6 +7,7 @@
 #include "clnObjects/clnObjMgr.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 
+#include "wefa/wefaWindowMgr.h"
 #include "yem/yLog.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -20,10 +21,14 @@ constexpr const char* kpkModeChannel = "Zem.Client";
 
 void CClient::Shutdown()
 {
-    // The consoles and their shell go first; then the scripts hear of the
-    // end.
+    // The consoles and their shell go first, then the desktop's children;
+    // the scripts hear of the end with no desktop left.
     m_pxConsoles->Destroy();
+    ClearDesktop();
     m_pxAtmo->Unsubscribe();
+    if (Weve::CWindowMgr::Exists() && Weve::CWindowMgr::Get().GetDesktop(0) == GetDesktopWindow()) {
+        Weve::CWindowMgr::Get().SetDesktop(nullptr, 0);
+    }
     ReleaseWindowScripts();
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnShutInstance();
@@ -32,6 +37,26 @@ void CClient::Shutdown()
     m_pxEvents = nullptr;
     if (ms_pxUIHooks != nullptr) {
         ms_pxUIHooks->DestroyMiniMap();
+    }
+}
+
+// The desktop owns its children: each is deleted, the first each time
+// (a child's end may take others), except windows kept by another owner
+// (the UI manager's minimap), which are only taken off.
+void CClient::ClearDesktop()
+{
+    Weve::CWindow* pxDesktop = GetDesktopWindow();
+    if (pxDesktop == nullptr) {
+        return;
+    }
+    while (pxDesktop->NumOwnChildren() > 0) {
+        const Weve::CWindowHandle iFirst = pxDesktop->GetOwnChildHandle(0);
+        pxDesktop->Weve::CWindow::DeleteChild(iFirst);
+        // A script object that could not be deleted leaves its window: it
+        // is taken off so the loop ends.
+        if (pxDesktop->NumOwnChildren() > 0 && pxDesktop->GetOwnChildHandle(0) == iFirst) {
+            pxDesktop->Weve::CWindow::RemoveChild(iFirst);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the selection's alignment switch.
 #include "clnApp/clnClientMode.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
+#include "clnApp/clnMusicMgrCalls.h"
 #include "clnModeConsoles.h"
 #include "clnDesktopWindow.h"
 
@@ -82,12 +83,12 @@ void CClient::InitAtmo()
     m_pxAtmo->SetWorld(ms_pxAtmoWorld);
     m_pxAtmo->SetSound(ms_pxAtmoSound);
     m_pxAtmo->SetRegions(m_pxRegionMgr.get());
+    m_pxAtmo->SetMusic(m_pxMusic.get());
     m_pxAtmo->SetDataRoot(m_xModelSource.m_sDataRoot);
     m_pxAtmo->Init(pxScape != nullptr ? pxScape->GetTerrainEvents() : nullptr, m_pxConfig);
     if (ms_pxAtmoWorld == nullptr || ms_pxAtmoSound == nullptr) {
         ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: atmosphere sound output");
     }
-    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "CClient::Init: absent: the music manager's region calls");
 }
 
 void CClient::ReleaseWindowScripts()

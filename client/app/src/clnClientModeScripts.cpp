@@ -6,6 +6,7 @@
 #include "clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnLevelInfoClient.h"
+#include "clnApp/clnMusicMgrCalls.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "clnApp/clnDesktop.h"
 #include "clnApp/clnScriptRegistrar.h"
@@ -165,6 +166,7 @@ CClient::CClient()
       m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this)),
       m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get())),
       m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(this, 0)),
+      m_pxMusic(std::make_unique<cln::CMusicMgrCalls>(m_xScripts.GetSystem())),
       m_pxAtmo(std::make_unique<cln::CAtmoSoundMgrClient>())
 {
 }

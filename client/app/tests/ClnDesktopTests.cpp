@@ -5,6 +5,7 @@
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnDesktop.h"
 #include "clnFrameTickSteps.h"
+#include "editor/clnLevelEditorInst.h"
 
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaBitmap.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,6 +435,109 @@ TEST_F(DesktopTest, WhileNoMapIsLoadedEachPumpIsFollowedByTheFocusKeeping)
         const bool bKept = krCase.m_bMode && krCase.m_iPumps > 0;
         EXPECT_EQ(rxMgr.GetFocusWindow(), bKept ? pxChild : static_cast<CWindow*>(m_pxDesktop));
     }
+}
+
+// The UI manager's minimap sits on the desktop but is the manager's.
+class CDtUIHooks : public cln::IModeUIHooks
+{
+public:
+    explicit CDtUIHooks(CDtHost& p_rxHost, DtCalls& p_rvCalls) : m_rxHost(p_rxHost), m_rvCalls(p_rvCalls) {}
+    ZEM::IDesktopHost& GetDesktopHost() override { return m_rxHost; }
+    void CreateMiniMap() override
+    {
+        m_pxMiniMap = std::make_unique<CWindow>();
+        m_pxMiniMap->SetKeptByOwner(true);
+        CWindowMgr::Get().AddTopLevelWindow(m_pxMiniMap->GetHandle());
+    }
+    void SetMiniMapEditorMode(int32_t p_iMode) override
+    {
+        m_rvCalls.push_back("minimap editor mode " + std::to_string(p_iMode));
+    }
+    void DestroyMiniMap() override
+    {
+        m_rvCalls.push_back(m_pxMiniMap != nullptr && m_pxMiniMap->GetParentWindow() == nullptr
+                                ? "minimap deleted, off the desktop"
+                                : "minimap?");
+        m_pxMiniMap.reset();
+    }
+    CDtHost& m_rxHost;
+    DtCalls& m_rvCalls;
+    std::unique_ptr<CWindow> m_pxMiniMap;
+};
+
+// What the scripts see when they hear of the end.
+struct CDtShutEvents : IEvtInterface
+{
+    void Evt_OnConnectFailed() override {}
+    void Evt_OnShutInstance() override
+    {
+        const CWindow* pkDesktop = m_pxMode->GetDesktopWindow();
+        m_rvCalls.push_back("shut: " + std::to_string(pkDesktop != nullptr ? pkDesktop->NumOwnChildren() : -1) +
+                            " children, " + (CWindowMgr::Get().GetDesktop(0) == nullptr ? "no desktop" : "desktop"));
+    }
+    CClient* m_pxMode = nullptr;
+    DtCalls& m_rvCalls;
+    explicit CDtShutEvents(DtCalls& p_rvCalls) : m_rvCalls(p_rvCalls) {}
+};
+
+// The desktop's own children go, the minimap is only taken off and its
+// owner deletes it once; a script window whose instance stays is taken off
+// so the shutdown ends.
+TEST_F(DesktopTest, ShutdownDeletesTheDesktopsChildrenThenLeavesNoDesktop)
+{
+    struct CInitMode : CDtMode
+    {
+        bool Init() override { return CClient::Init(); }
+    };
+    CDtUIHooks xHooks(m_xHost, m_vCalls);
+    CClient::SetUIHooks(&xHooks);
+    {
+        CInitMode xMode;
+        CDtShutEvents xEvents(m_vCalls);
+        xEvents.m_pxMode = &xMode;
+        xMode.SetEvtInterface(&xEvents);
+        ASSERT_TRUE(xMode.Init());
+        CWindow* pxDesktop = xMode.GetDesktopWindow();
+        ASSERT_NE(pxDesktop, nullptr);
+        ASSERT_EQ(CWindowMgr::Get().GetDesktop(0), pxDesktop);
+        ASSERT_EQ(xHooks.m_pxMiniMap->GetParentWindow(), pxDesktop);
+        auto* pxPlain = new CWindow();
+        pxPlain->AddChild(new CWindow());
+        pxDesktop->AddChild(pxPlain);
+        auto* pxScripted = new CWindow();
+        m_aiOwned.push_back(pxScripted->GetHandle());
+        CDtWindowScript xScript;
+        pxScripted->AttachScriptObject(&xScript);
+        pxDesktop->AddChild(pxScripted);
+        const Weve::CWindowHandle iPlain = pxPlain->GetHandle();
+        const int32_t iLive = CWindowMgr::Get().NumLiveWindows();
+        m_vCalls.clear();
+
+        xMode.Shutdown();
+        EXPECT_EQ(m_vCalls, (DtCalls{"shut: 0 children, no desktop", "minimap deleted, off the desktop"}));
+        EXPECT_EQ(CWindowMgr::Get().GetWindow(iPlain), nullptr);
+        EXPECT_EQ(pxScripted->GetParentWindow(), nullptr);
+        // The plain window, its child, the consoles' windows and the minimap are gone.
+        EXPECT_LT(CWindowMgr::Get().NumLiveWindows(), iLive - 2);
+        pxScripted->AttachScriptObject(nullptr);
+    }
+    CClient::SetUIHooks(nullptr);
+}
+
+// The level editor switches the minimap to its editor view once its
+// minimap exists.
+TEST_F(DesktopTest, TheLevelEditorPutsTheMinimapIntoItsEditorView)
+{
+    CDtUIHooks xHooks(m_xHost, m_vCalls);
+    CClient::SetUIHooks(&xHooks);
+    {
+        CLevelEditorInst xEditor(YStr("C:/nowhere"), nullptr);
+        (void)xEditor.Init();
+        ASSERT_NE(xHooks.m_pxMiniMap, nullptr);
+        EXPECT_EQ(std::count(m_vCalls.begin(), m_vCalls.end(), "minimap editor mode 1"), 1);
+        xEditor.Shutdown();
+    }
+    CClient::SetUIHooks(nullptr);
 }
 
 }  // namespace

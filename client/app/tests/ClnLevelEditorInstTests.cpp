@@ -5,6 +5,7 @@
 #include "ClnConTestSupport.h"
 #include "editor/clnLevelEditorInst.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlTempDir.h"
 #include "veskCore/veskClock.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace clntest;
@@ -251,6 +253,52 @@ TEST_F(LevelEditorTest, ScriptLogLinesGoToTheEditorsModuleChannel)
     const std::vector<std::string> vsLines = tltest::CLogCapture::Texts("Zem.Client.ZSL.Leveleditor.Brush");
     ASSERT_EQ(vsLines.size(), 1u);
     EXPECT_EQ(vsLines[0], "100% done");
+}
+
+// The editor draws the atmosphere's listener each frame through the
+// drawing the application gives it.
+TEST_F(LevelEditorTest, EachFrameDrawsTheAtmosphereListenerWhenItIsShown)
+{
+    struct SListenerSound : cln::IAtmoSound
+    {
+        Vec3 GetListenerPos() override { return Vec3(5.0f, 6.0f, 7.0f); }
+        int32_t PlayPlain(const YStr&, int32_t, float, bool) override { return -1; }
+        int32_t Play3D(const cln::SAtmo3DSound&) override { return -1; }
+        void SetVolume(int32_t, int32_t) override {}
+        void Stop(int32_t) override {}
+        bool IsPlaying(int32_t) override { return false; }
+    };
+    struct SDrawLog : cln::IAtmoDebugDraw
+    {
+        explicit SDrawLog(std::vector<std::string>& p_rvLog) : m_rvLog(p_rvLog) {}
+        void DrawSphere(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_dwColor) override
+        {
+            m_rvLog.push_back("sphere " + std::to_string(static_cast<int>(p_krvCentre.z)) + " r" +
+                              std::to_string(static_cast<int>(p_fRadius)) + (p_dwColor == kiYellow ? " yellow" : ""));
+        }
+        void DrawCone(const Vec3&, const Vec3&, float, float, uint32_t) override { m_rvLog.push_back("cone"); }
+        void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_dwColor) override
+        {
+            m_rvLog.push_back("line " + std::to_string(static_cast<int>(p_krvFrom.z)) + "-" +
+                              std::to_string(static_cast<int>(p_krvTo.z)) + (p_dwColor == kiRed ? " red" : ""));
+        }
+        std::vector<std::string>& m_rvLog;
+    };
+    SListenerSound xSound;
+    CClient::SetAtmoHosts(nullptr, &xSound);
+    std::vector<std::string> vLog;
+    m_pxMode->SetAtmoDebugDraw(std::make_unique<SDrawLog>(vLog));
+    WriteScripts();
+    ASSERT_TRUE(InitMode());
+    m_pxMode->Update();
+    EXPECT_TRUE(vLog.empty()) << "the listener is not shown";
+    m_pxMode->GetAtmoSoundMgr().SetDisplayListener(true);
+    m_pxMode->Update();
+    m_pxMode->Update();
+    EXPECT_EQ(vLog,
+              (std::vector<std::string>{"sphere 7 r1 yellow", "line 7-0 red", "sphere 7 r1 yellow", "line 7-0 red"}));
+    m_pxMode->Shutdown();
+    CClient::SetAtmoHosts(nullptr, nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "yFileWatch.h"
+#include "yem/yFileWatch.h"
 
 #include "yem/yFileMap.h"
 

@@ -1,4 +1,4 @@
-#include "yFileWatch.h"
+#include "yem/yFileWatch.h"
 #include "yem/yPathFuncs.h"
 
 #include "../FileTestDir.h"

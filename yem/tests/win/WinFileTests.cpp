@@ -1,5 +1,5 @@
 #include "yFileAttributes.h"
-#include "yFileWatch.h"
+#include "yem/yFileWatch.h"
 #include "yWinFile.h"
 #include "yem/yCmdLine.h"
 #include "yem/yFileOpen.h"

@@ -45,6 +45,7 @@ class CObjClassMgrBase;
 namespace cln {
 
 class CAtmoSoundMgrClient;
+class CMusicMgrCalls;
 class IAtmoSound;
 class IAtmoWorld;
 class CLevelInfoClient;
@@ -86,6 +87,9 @@ public:
     virtual ZEM::IDesktopHost& GetDesktopHost() = 0;
     virtual void CreateMiniMap() = 0;
     virtual void DestroyMiniMap() = 0;
+    // 1: the level editor's view (no margin, the window draws itself, no
+    // camera following); 0: the game's.
+    virtual void SetMiniMapEditorMode(int32_t p_iMode) = 0;
 };
 
 }  // namespace cln
@@ -257,6 +261,7 @@ private:
     void CreateNativeDesktop();
     void DeleteNativeDesktop();
     void ReleaseWindowScripts();
+    void ClearDesktop();
     void LoadGameModel(YConfig& p_rxConfig);
 
     bool m_bSelectionChanged = false;
@@ -295,5 +300,6 @@ private:
     std::unique_ptr<CRegionMgrClient> m_pxRegionMgr;
     std::unique_ptr<CQuestMgrClient> m_pxQuestMgr;
     std::unique_ptr<cln::CLevelInfoClient> m_pxLevelInfo;
+    std::unique_ptr<cln::CMusicMgrCalls> m_pxMusic;
     std::unique_ptr<cln::CAtmoSoundMgrClient> m_pxAtmo;
 };

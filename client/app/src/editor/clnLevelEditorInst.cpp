@@ -1,4 +1,5 @@
 #include "editor/clnLevelEditorInst.h"
+#include "clnWorld/clnAtmoSoundMgrClient.h"
 
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnClientWrap.h"
@@ -118,7 +119,9 @@ bool CLevelEditorInst::Init()
     const bool bStarted =
         StartZSL(m_sDataRoot + "/Data/leveled/Scripts/", YStr("LevelEditor.ini"), YStr("CLevelEditorInst"));
     SendMode();
-    Absent("minimap editor view");
+    if (cln::IModeUIHooks* pxHooks = GetUIHooks()) {
+        pxHooks->SetMiniMapEditorMode(1);
+    }
     if (m_pxSync != nullptr) {
         m_pxSync->SetEnabled(false);
     }
@@ -148,6 +151,9 @@ void CLevelEditorInst::Update()
     }
     if (m_pxGdiWindow != nullptr) {
         m_pxGdiWindow->Pump();
+    }
+    if (m_pxAtmoDraw != nullptr) {
+        GetAtmoSoundMgr().DrawDebug(*m_pxAtmoDraw);
     }
 }
 

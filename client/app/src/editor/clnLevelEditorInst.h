@@ -5,6 +5,7 @@
 // the undo buffer, and sends every edit to the game server, whose view is
 // the authoritative one.
 #include "clnApp/clnClientMode.h"
+#include "clnWorld/clnAtmoWorld.h"
 #include "editor/clnScapeMgrLE.h"
 #include "editor/clnUndoBuffer.h"
 #include "yem/yRect.h"
@@ -93,6 +94,8 @@ public:
     void SetConfig(YConfig* p_pxConfig) { m_pxConfig = p_pxConfig; }
     void SetClocks(Vesk::CGameClock* p_pxClock, Vesk::CGameTimeSync* p_pxSync, ZEM::CTimeMgrBase* p_pxTime);
     void SetGdiWindowMaker(GdiWindowMaker p_fnMaker) { m_fnMakeGdiWindow = std::move(p_fnMaker); }
+    // Where the atmosphere's volumes and listener are drawn each frame.
+    void SetAtmoDebugDraw(std::unique_ptr<cln::IAtmoDebugDraw> p_pxDraw) { m_pxAtmoDraw = std::move(p_pxDraw); }
     void SetUndoCalls(UndoCall p_fnUndo, UndoCall p_fnRelease);
 
     cln::CScapeMgrLE* GetScapeMgrLE() const { return m_pxScapeMgr.get(); }
@@ -132,4 +135,5 @@ private:
     ZEM::CTriggerDescMgr m_xTriggers;
     cln::CUndoBuffer m_xUndo;
     std::unique_ptr<cln::IEditorGdiWindow> m_pxGdiWindow;
+    std::unique_ptr<cln::IAtmoDebugDraw> m_pxAtmoDraw;
 };

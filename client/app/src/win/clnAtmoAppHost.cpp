@@ -3,6 +3,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "clnAppLog.h"
 #include "clnObjects/clnScapeMgrCln.h"
+#include "clnObjects/clnTimeMgr.h"
 #include "clnSound/clnSoundMgrCln.h"
 #include "clnWorld/clnForestClnMgr.h"
 #include "veskCore/veskGeometry.h"
@@ -92,10 +93,18 @@ bool CAtmoAppHost::PickScreenCentre(Vec3& po_rvPoint)
     return pxScape != nullptr && pxScape->GetQuery().Pick(Vesk::CRay(krCamera.m_vEye, vDir), po_rvPoint);
 }
 
+// The time manager's one day window: from the virtual day's day offset to
+// its night offset.
 bool CAtmoAppHost::IsTimeOfDayWindow()
 {
-    AtmoLogAbsentOnce(m_bWindowLogged, "the game clock's time-of-day window");
-    return false;
+    return CTimeMgr::Get().IsVirtualDay();
+}
+
+bool CAtmoAppHost::HasFileChanged(const YStr& p_krPath)
+{
+    const bool bChanged = m_xFileWatch.HasChanged(p_krPath.c_str());
+    m_xFileWatch.Remember(p_krPath.c_str());
+    return bChanged;
 }
 
 Vec3 CAtmoAppHost::GetListenerPos()

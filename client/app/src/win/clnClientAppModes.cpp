@@ -5,6 +5,7 @@
 #include "clnGameInst.h"
 #include "editor/clnLevelEditorInst.h"
 #include "editor/win/clnEditorGdiWindow.h"
+#include "win/clnAtmoDebugDrawWin.h"
 #include "clnObjects/clnTimeMgr.h"
 #include "veskLogic/veskGameClock.h"
 #include "veskLogic/veskGameTimeSync.h"
@@ -151,6 +152,7 @@ void CClientApp::StartLevelEditor()
         pxMode->SetConfig(&rxConfig);
         pxMode->SetClocks(&Vesk::CGameClock::Get(), &Vesk::CGameTimeSync::Get(), &CTimeMgr::Get());
         pxMode->SetGdiWindowMaker(&cln::MakeEditorGdiWindow);
+        pxMode->SetAtmoDebugDraw(std::make_unique<cln::CAtmoDebugDrawWin>(*this));
         return pxMode;
     };
     m_xModes.StartLevelEditor({CClient::kiKindLevelEditor, "Leveleditor::Init() failed", fnCreate, [this](CClient&) {

@@ -38,4 +38,16 @@ void CUIMgrAppHost::DestroyMiniMap()
     m_rxApp.GetUIMgr().DestroyMiniMap();
 }
 
+void CUIMgrAppHost::SetMiniMapEditorMode(int32_t p_iMode)
+{
+    CMiniMap* pxMiniMap = m_rxApp.GetUIMgr().GetMiniMap();
+    if (pxMiniMap == nullptr) {
+        return;
+    }
+    pxMiniMap->SetEditorMode(p_iMode);
+    if (p_iMode == 1) {
+        pxMiniMap->SetFollowCamera(false);
+    }
+}
+
 }  // namespace cln

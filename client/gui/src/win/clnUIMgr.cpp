@@ -180,6 +180,8 @@ void CUIMgr::CreateMiniMap(IMiniMapHost* p_pxHost)
 {
     DestroyMiniMap();
     m_pxMiniMap = std::make_unique<CMiniMap>();
+    // The desktop takes it as a child but does not delete it.
+    m_pxMiniMap->SetKeptByOwner(true);
     const YPnt xSize = m_pxMiniMap->GetDisplaySize();
     m_pxMiniMap->SetPos(m_iWidth - xSize.x, m_iHeight - xSize.y);
     m_pxMiniMap->SetClient(p_pxHost);

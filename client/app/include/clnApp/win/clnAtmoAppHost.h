@@ -3,6 +3,7 @@
 // mode's terrain, the forest grid, the tick count, and the client sound
 // manager (ambient sounds on the atmosphere track, emitters on category 4).
 #include "clnWorld/clnAtmoWorld.h"
+#include "yem/yFileWatch.h"
 
 class CClientApp;
 
@@ -25,8 +26,10 @@ public:
     float GetSeaLevel() override;
     // The terrain under the ray from the camera's eye through its look-at.
     bool PickScreenCentre(Vec3& po_rvPoint) override;
-    // The game clock has no time-of-day test yet: logged absent once.
+    // The time manager's virtual day.
     bool IsTimeOfDayWindow() override;
+    // Its write time against the one remembered, which it then remembers.
+    bool HasFileChanged(const YStr& p_krPath) override;
 
     // IAtmoSound; nothing plays before the client sound manager exists.
     Vec3 GetListenerPos() override;
@@ -41,8 +44,8 @@ public:
 private:
     CClientApp& m_rxApp;
     bool m_bGameStarted = false;
-    bool m_bWindowLogged = false;
     bool m_bConeLogged = false;
+    YFileWatch m_xFileWatch;
 };
 
 }  // namespace cln

@@ -20,6 +20,7 @@ public:
     ZEM::IDesktopHost& GetDesktopHost() override;
     void CreateMiniMap() override;
     void DestroyMiniMap() override;
+    void SetMiniMapEditorMode(int32_t p_iMode) override;
 
 private:
     CClientApp& m_rxApp;
