@@ -158,12 +158,13 @@ protected:
     bool IsRow(int32_t p_iIndex) const { return p_iIndex >= 0 && p_iIndex < NumItems(); }
     bool LooksDisabled() const;
     void PlayClickSound();
+    void EndDrag();
+    int32_t HorzBarHeight() const;
 
 private:
     void Init(bool p_bMultiSelect);
     void Changed();
     void StopDragTimer();
-    void EndDrag();
     void OnDragTimer();
     void DragTo(int32_t p_iRow, const YPnt& p_krLocal);
     void UpdateToolTip(int32_t p_iRow);
@@ -171,7 +172,6 @@ private:
     void ScrollCurrentIntoView();
     void ReadRowHeight();
     int32_t MeasureText(const YStr& p_krText) const;
-    int32_t HorzBarHeight() const;
     int32_t VertBarWidth() const;
 
     bool m_bDragging = false;
