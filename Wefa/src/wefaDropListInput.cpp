@@ -116,6 +116,8 @@ void CDropList::ShowList()
     PlacePopup();
     CWindowMgr::Get().BringWindowToTop(m_xPopup.GetHandle(), true);
     m_xPopup.SetSelectionBefore(m_xPopup.GetSelectedItem());
+    // The arrow keys start from the shown entry.
+    m_xPopup.SetCaret(m_xPopup.GetSelectedItem());
     m_xPopup.ShowSelection(true);
 }
 

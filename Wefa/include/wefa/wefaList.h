@@ -126,6 +126,8 @@ public:
     bool GetAutoToolTips() const { return m_bAutoToolTips; }
     int32_t GetRowHeight() const { return m_iRowHeight; }
     int32_t GetCaret() const { return m_iCaret; }
+    // Keys move on from this row (-1: from before the first).
+    void SetCaret(int32_t p_iRow) { m_iCaret = m_iAnchor = IsRow(p_iRow) ? p_iRow : -1; }
     int32_t GetAnchor() const { return m_iAnchor; }
     int32_t GetFirstVisibleRow() const { return m_iFirstVisible; }
     int32_t GetVisibleRows() const { return m_iVisibleRows; }
