@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kiListBenchRounds = 7;
 constexpr int32_t kiListBenchRows = 5000;
-constexpr int32_t kiListBenchPaints = 200;
+constexpr int32_t kiListBenchPaints = 50;
 
 std::vector<YStr> ListBenchTexts()
 {

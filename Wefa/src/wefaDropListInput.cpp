@@ -125,12 +125,14 @@ void CDropList::PlacePopup()
 {
     const YRct xInsets = m_xPopup.GetFrameSize();
     const int64_t iRows = int64_t{m_xPopup.NumItems()} * m_xPopup.GetRowHeight() + xInsets.top + xInsets.bottom;
-    const int64_t iHeight = std::min<int64_t>(m_iMaxPopUpHeight, iRows) + m_xPopup.HorzBarHeight();
+    const int64_t iHeight = std::clamp<int64_t>(std::min<int64_t>(m_iMaxPopUpHeight, iRows), 0, INT32_MAX / 4);
+    // Laid out at its width first, so the bar's state is that of this width.
+    m_xPopup.SetSize(GetWidth(), static_cast<int32_t>(iHeight));
+    m_xPopup.SetSize(GetWidth(), static_cast<int32_t>(iHeight + m_xPopup.HorzBarHeight()));
     const YPnt xAbs = GetAbsPos();
     const int64_t iY = int64_t{xAbs.y} + GetFrameSize().top + m_xEdit.GetHeight();
     const CWindow* pkDesktop = m_xPopup.GetParentWindow();
     const YPnt xOrigin = pkDesktop != nullptr ? pkDesktop->GetAbsPos() : YPnt(0, 0);
-    m_xPopup.SetSize(GetWidth(), static_cast<int32_t>(std::clamp<int64_t>(iHeight, 0, INT32_MAX / 4)));
     m_xPopup.SetPos(xAbs.x - xOrigin.x, static_cast<int32_t>(std::clamp<int64_t>(iY - xOrigin.y, 0, INT32_MAX / 4)));
 }
 

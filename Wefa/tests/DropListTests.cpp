@@ -215,7 +215,9 @@ TEST_F(DropListTest, ThePopUpOpensBelowTheEditAtMostTheMaximumHigh)
     EXPECT_EQ(krPopup.GetParentWindow(), m_pxDesktop);
     EXPECT_EQ(DlXY(krPopup.GetAbsPos()), DlXY(YPnt(20, 20 + xInsets.top + pxFew->GetEdit().GetHeight())));
     const YRct xPopupInsets = krPopup.GetFrameSize();
-    EXPECT_EQ(DlXY(krPopup.GetSize()), DlXY(YPnt(150, 3 * kiDlRow + xPopupInsets.top + xPopupInsets.bottom)));
+    // Taller by the horizontal bar only while that is shown.
+    EXPECT_EQ(DlXY(krPopup.GetSize()),
+              DlXY(YPnt(150, 3 * kiDlRow + xPopupInsets.top + xPopupInsets.bottom + krPopup.HorzBarHeight())));
     EXPECT_TRUE(krPopup.HasFocus());
     EXPECT_EQ(m_asPlayed, std::vector<std::string>{std::string("ui/") + CButton::kpkClickSound});
     pxFew->HideList();
@@ -224,11 +226,11 @@ TEST_F(DropListTest, ThePopUpOpensBelowTheEditAtMostTheMaximumHigh)
                                                  "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
     CRecDropList* pxMany = DropList(axMany);
     Open(pxMany);
-    EXPECT_EQ(pxMany->GetPopup().GetHeight(), CDropList::kiDefaultMaxPopUpHeight);
+    EXPECT_EQ(pxMany->GetPopup().GetHeight(), CDropList::kiDefaultMaxPopUpHeight + pxMany->GetPopup().HorzBarHeight());
     pxMany->HideList();
     pxMany->SetMaxPopUpListHeight(50);
     Open(pxMany);
-    EXPECT_EQ(pxMany->GetPopup().GetHeight(), 50);
+    EXPECT_EQ(pxMany->GetPopup().GetHeight(), 50 + pxMany->GetPopup().HorzBarHeight());
 }
 
 TEST_F(DropListTest, PopUpKeysTakeOrCancelTheEntry)
@@ -428,10 +430,11 @@ TEST_F(DropListTest, HostileIndicesAndHeights)
     EXPECT_EQ(pxList->GetEdit().GetText(), "");
     pxList->SetMaxPopUpListHeight(-5);
     Open(pxList);
-    EXPECT_EQ(pxList->GetPopup().GetHeight(), 0);
+    EXPECT_EQ(pxList->GetPopup().GetHeight(), pxList->GetPopup().HorzBarHeight());
     pxList->HideList();
     pxList->SetMaxPopUpListHeight(INT32_MAX);
     Open(pxList);
     const YRct xInsets = pxList->GetPopup().GetFrameSize();
-    EXPECT_EQ(pxList->GetPopup().GetHeight(), 3 * kiDlRow + xInsets.top + xInsets.bottom);
+    EXPECT_EQ(pxList->GetPopup().GetHeight(),
+              3 * kiDlRow + xInsets.top + xInsets.bottom + pxList->GetPopup().HorzBarHeight());
 }
