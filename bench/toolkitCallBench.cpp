@@ -1,7 +1,8 @@
 // Script calls of CWindow.GetWidth through the toolkit's generated binding
 // against as many calls of a base-library native of the same shape (an int
 // getter without arguments: CTimeSpan.GetDays), 10^6 each from one script
-// loop, in the same run.
+// loop, in the same run; and the same call on a directory list, four
+// dispatch levels below CWindow, against the call on a CWindow.
 #include "../Wefa/tests/WefaPlatformStandIn.h"
 #include "benchHarness.h"
 #include "wefa/wefaToolkitBind.h"
@@ -32,6 +33,17 @@ const char* const kpkToolkitBenchSource = R"(class CToolkitBench
             iSum = iSum + pxW^.GetWidth();
         endfor
         delete pxW;
+        return iSum;
+    endproc
+    export static proc int DirList()
+        var ^CDirList pxD = new CDirList();
+        var int iI;
+        var int iSum = 0;
+        for (iI = 0) cond (iI < 1000000) iter (iI++) do
+            iSum = iSum + pxD^.GetWidth();
+        endfor
+        iSum = iSum / pxD^.GetWidth();
+        delete pxD;
         return iSum;
     endproc
     export static proc int BaseLib()
@@ -84,6 +96,11 @@ int main()
         "CWindow.GetWidth x1e6", "CTimeSpan.GetDays x1e6", kiToolkitBenchRounds,
         [&] { bAll = ToolkitBenchCall(xSystem, "Window") && bAll; },
         [&] { bAll = ToolkitBenchCall(xSystem, "BaseLib") && bAll; });
+    // Target: at most 1.3 times the call on a CWindow.
+    bench::Report(
+        "CDirList.GetWidth x1e6", "CWindow.GetWidth x1e6", kiToolkitBenchRounds,
+        [&] { bAll = ToolkitBenchCall(xSystem, "DirList") && bAll; },
+        [&] { bAll = ToolkitBenchCall(xSystem, "Window") && bAll; });
     if (!bAll) {
         std::printf("a call failed: %s\n", xSystem.GetLastError().c_str());
         return 1;

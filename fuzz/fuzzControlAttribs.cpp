@@ -18,6 +18,7 @@
 #include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaDirList.h"
+#include "wefa/wefaDropDirList.h"
 #include "wefa/wefaList.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaProgressBar.h"
@@ -76,13 +77,22 @@ Weve::CWindow* ValueTabs()
 }
 
 // The lists follow the value controls.
-const char* const kapkListClasses[] = {"CList", "CDirList"};
+const char* const kapkListClasses[] = {"CList", "CDirList", "CDropList", "CDropDirList"};
 constexpr int32_t kiListClassFirst = kiValueClassFirst + static_cast<int32_t>(sizeof(kapkValueClasses) / sizeof(char*));
 
 // A list with rows, so its keys act on a selection and a layout.
 Weve::CWindow* MakeList()
 {
     auto* pxList = new Weve::CList();
+    for (const char* pkText : {"one", "two", "three"}) {
+        pxList->AddItem(pkText);
+    }
+    return pxList;
+}
+
+Weve::CWindow* MakeDropList()
+{
+    auto* pxList = new Weve::CDropList();
     for (const char* pkText : {"one", "two", "three"}) {
         pxList->AddItem(pkText);
     }
@@ -190,6 +200,10 @@ public:
             return MakeList();
         case kiListClassFirst + 1:
             return new Weve::CDirList();
+        case kiListClassFirst + 2:
+            return MakeDropList();
+        case kiListClassFirst + 3:
+            return new Weve::CDropDirList();
         default:
             return new Weve::CWindow();
         }
@@ -239,7 +253,8 @@ const char* const kapkControlKeys[] = {"text",
                                        "filesyssafe",
                                        "allowscrollbar",
                                        "allowscrollbarhor",
-                                       "path"};
+                                       "path",
+                                       "showbutton"};
 const char* const kapkFrameKeys[] = {"sizable",   "width_min",  "width_max", "height_min",
                                      "heght_max", "height_max", "style",     "def_cancel_close"};
 const char* const kapkStateKeys[] = {"state", "tristate", "selected"};

@@ -349,6 +349,9 @@ def control_attribs():
         b"\tT {\n\t\ttype = 'CSpinCtrlText'\n\t}\n\tS {\n\t\ttype = 'CSlider'\n\t\trange = '2147483647'\n"
         b"\t\tvertical = '1'\n\t}\n\tP {\n\t\ttype = 'CProgressBar'\n\t\tvertical = '1'\n\t}\n"
         b"\tB {\n\t\ttype = 'CTabCtrl'\n\t}\n\tC {\n\t\ttype = 'CSpinCtrl'\n\t}\n}\n")
+    put("control_attribs", "droplists", u8(150) + b"Root {\n\tD {\n\t\ttype = 'CDropList'\n"
+        b"\t\tshowbutton = '0'\n\t\tcaption = 'two'\n\t\tsound = '..\\\\x.wav'\n\t}\n\tE {\n"
+        b"\t\ttype = 'CDropDirList'\n\t\tpath = 'C:\\\\x'\n\t\tpath = 'Q:'\n\t\tshowbutton = '7'\n\t}\n}\n")
 
 
 # ---- the client's map-info cache and user profile list (first byte: form) ----

@@ -116,6 +116,11 @@ panel_probe+=(--probe 310,272,255,255,255,8)
 # The panel's progress bar (at (165, 275) in it, 145 x 20) at 60 of 100:
 # its filled part in the bar's own magenta.
 panel_probe+=(--probe 200,305,255,0,255,8)
+# The panel's list (at (165, 40) in it, 145 x 60) with its first row
+# "Wood" selected: right of the text the row has the skin's BG_Selection
+# colour, the system highlight colour, (48, 150, 250) in this Wine prefix,
+# (51, 153, 255) after the device's 4 bits a channel.
+panel_probe+=(--probe 300,66,51,153,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).

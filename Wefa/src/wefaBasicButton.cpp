@@ -89,6 +89,13 @@ bool CBasicButton::PlayClickSound()
     return true;
 }
 
+void CBasicButton::PlayFailSound()
+{
+    if (m_xFailSound.Get() != nullptr) {
+        m_xFailSound->Play();
+    }
+}
+
 IDefaultButtonHost* CBasicButton::FindDefaultHost()
 {
     for (CWindow* pxWindow = GetParentWindow(); pxWindow != nullptr; pxWindow = pxWindow->GetParentWindow()) {
@@ -168,9 +175,7 @@ bool CBasicButton::ClickKeepsWindow()
 bool CBasicButton::OnLButtonDown(const YPnt&)
 {
     if (!IsEnabled()) {
-        if (m_xFailSound.Get() != nullptr) {
-            m_xFailSound->Play();
-        }
+        PlayFailSound();
         return true;
     }
     m_bMouseCaptured = true;

@@ -10,6 +10,7 @@
 #include "wefa/wefaDialogWindow.h"
 #include "wefa/wefaDirList.h"
 #include "wefa/wefaDropButton.h"
+#include "wefa/wefaDropDirList.h"
 #include "wefa/wefaDirTree.h"
 #include "wefa/wefaDragWindow.h"
 #include "wefa/wefaEdit.h"

@@ -189,6 +189,12 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CList", 185, "StartIterateSelectedItems", 1, false}, {"CList", 187, "UnSelect", 1, false},
     {"CDirList", 0, "constructor", 0, false}, {"CDirList", 188, "constructor", 2, false},
     {"CDirList", 193, "SetBasePath", 1, false}, {"CDirList", 196, "Update", 0, false},
+    {"CDropList", 0, "constructor", 0, false}, {"CDropList", 59, "GetText", 0, false},
+    {"CDropList", 121, "SetText", 1, false}, {"CDropList", 130, "AddItem", 3, false},
+    {"CDropList", 133, "AddItem", 2, false}, {"CDropList", 134, "constructor", 1, false},
+    {"CDropList", 145, "OnChange", 0, false}, {"CDropList", 153, "ShowList", 0, false},
+    {"CDropDirList", 0, "constructor", 0, false}, {"CDropDirList", 154, "constructor", 2, false},
+    {"CDropDirList", 155, "GetSelectedItemPath", 0, false}, {"CDropDirList", 156, "SetPath", 1, false},
     {"CBasicScrollWindow", 0, "constructor", 0, false}, {"CBasicScrollWindow", 130, "GetClientAreaSize", 0, false},
     {"CBasicScrollWindow", 137, "SetClientAreaSize", 1, false}, {"CBasicScrollWindow", 139, "SetScrollPos", 2, false},
     {"CBasicScrollWindow", 140, "SetVScrollPos", 1, false},
@@ -366,7 +372,10 @@ TEST_F(ToolkitBindTest, RemovedAndRedeclaredSlots)
     }
     EXPECT_EQ(SlotName(*Desc("CFrame"), 0), YStr());
     EXPECT_EQ(SlotName(*Desc("CFrameWindow"), 0), YStr("constructor"));
-    EXPECT_EQ(SlotName(*Desc("CDropList"), 78), YStr());
+    for (const char* pkDropList : {"CDropList", "CDropDirList"}) {
+        EXPECT_EQ(SlotName(*Desc(pkDropList), 78), YStr()) << pkDropList;
+    }
+    EXPECT_EQ(SlotName(*Desc("CDropDirList"), 134), YStr());
     for (const char* pkTree : {"CTreeCtrl", "CDirTree"}) {
         EXPECT_EQ(SlotName(*Desc(pkTree), 32), YStr()) << pkTree;
         EXPECT_EQ(SlotName(*Desc(pkTree), 97), YStr()) << pkTree;

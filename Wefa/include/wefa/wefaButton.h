@@ -84,6 +84,7 @@ public:
 
 protected:
     bool PlayClickSound();
+    void PlayFailSound();
     // Runs the click; false when a handler deleted this button, which must
     // then not be touched.
     bool ClickKeepsWindow();

@@ -126,6 +126,8 @@ public:
     bool GetAutoToolTips() const { return m_bAutoToolTips; }
     int32_t GetRowHeight() const { return m_iRowHeight; }
     int32_t GetCaret() const { return m_iCaret; }
+    // Keys move on from this row (-1: from before the first).
+    void SetCaret(int32_t p_iRow) { m_iCaret = m_iAnchor = IsRow(p_iRow) ? p_iRow : -1; }
     int32_t GetAnchor() const { return m_iAnchor; }
     int32_t GetFirstVisibleRow() const { return m_iFirstVisible; }
     int32_t GetVisibleRows() const { return m_iVisibleRows; }
@@ -158,12 +160,13 @@ protected:
     bool IsRow(int32_t p_iIndex) const { return p_iIndex >= 0 && p_iIndex < NumItems(); }
     bool LooksDisabled() const;
     void PlayClickSound();
+    void EndDrag();
+    int32_t HorzBarHeight() const;
 
 private:
     void Init(bool p_bMultiSelect);
     void Changed();
     void StopDragTimer();
-    void EndDrag();
     void OnDragTimer();
     void DragTo(int32_t p_iRow, const YPnt& p_krLocal);
     void UpdateToolTip(int32_t p_iRow);
@@ -171,7 +174,6 @@ private:
     void ScrollCurrentIntoView();
     void ReadRowHeight();
     int32_t MeasureText(const YStr& p_krText) const;
-    int32_t HorzBarHeight() const;
     int32_t VertBarWidth() const;
 
     bool m_bDragging = false;
