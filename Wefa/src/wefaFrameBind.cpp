@@ -64,8 +64,7 @@ CClassInstance* ZslMemberHolder_CMessageBox(CZSLProcess* p_pxProcess, CMessageBo
 }
 
 // Members 4 and 5 are m_xOnCancel and m_xOnOK.
-CClassInstance* ZslMemberHolder_CSelectDirDialog(CZSLProcess* p_pxProcess, CSelectDirDialog* p_pxSelf,
-                                                 int32_t p_iIndex)
+CClassInstance* ZslMemberHolder_CSelectDirDialog(CZSLProcess* p_pxProcess, CSelectDirDialog* p_pxSelf, int32_t p_iIndex)
 {
     if (p_pxSelf == nullptr || (p_iIndex != 4 && p_iIndex != 5)) {
         return ZslMemberHolder_CFrameWindow(p_pxProcess, p_pxSelf, p_iIndex);
