@@ -148,6 +148,8 @@ TEST_F(ContextMenu, AClickPostsTheCommandToTheOwnerARightClickNothing)
     const YPnt xSecond = Centre(pxMenu->GetOwnChild(1));
     const CWindowHandle iEntry = pxMenu->GetOwnChildHandle(1);
     Feed({{kiInMove, xSecond.x, xSecond.y, 400}, {kiInLDown, xSecond.x, xSecond.y}, {kiInLUp, xSecond.x, xSecond.y}});
+    // The menu passes the command on as a posted message of its own.
+    Mgr().Tick();
     const std::vector<SReceived> axGot = OwnerGot("sCtxBtnC");
     ASSERT_EQ(axGot.size(), 1u);
     EXPECT_EQ(axGot[0].m_iWordA & 0xFFFF, 101);
@@ -160,6 +162,7 @@ TEST_F(ContextMenu, AClickPostsTheCommandToTheOwnerARightClickNothing)
     const CWindowHandle iSecondMenu = pxMenu->GetHandle();
     const YPnt xFirst = Centre(pxMenu->GetOwnChild(0));
     Feed({{kiInMove, xFirst.x, xFirst.y, 400}, {kiCtxRDown, xFirst.x, xFirst.y}, {kiCtxRUp, xFirst.x, xFirst.y}});
+    Mgr().Tick();
     EXPECT_EQ(Mgr().GetWindow(iSecondMenu), nullptr);
     EXPECT_TRUE(OwnerGot("sCtxBtnC").empty());
 }

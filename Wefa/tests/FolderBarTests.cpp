@@ -126,16 +126,20 @@ TEST_F(FolderBar, PicturesAndGermanTooltips)
 
 TEST_F(FolderBar, TheNewFolderDialogAsksItsOwnerAndClosesOnlyWhenTheFolderIsMade)
 {
+    {
+        // Alone, before a parent of 320 pixels holds it to its width.
+        const CNewFolderDialog xLone(0);
+        EXPECT_EQ(xLone.GetWidth(), 350);
+        EXPECT_EQ(xLone.GetHeight(), 68);
+    }
     CNewFolderDialog* pxDialog = Dialog();
     EXPECT_EQ(pxDialog->GetText(), "Neuer Ordner");
-    EXPECT_EQ(pxDialog->GetWidth(), 350);
-    EXPECT_EQ(pxDialog->GetHeight(), 68);
     EXPECT_EQ(pxDialog->GetStyle(), 69);
     EXPECT_FALSE(pxDialog->GetSizable());
     EXPECT_EQ(pxDialog->GetOkButton()->GetCaption(), "OK");
     EXPECT_EQ(pxDialog->GetCancelButton()->GetCaption(), "Abbrechen");
-    EXPECT_EQ(pxDialog->GetStoredPos().x, kiScreenWidth / 2 - 175) << "centred in its parent";
-    EXPECT_EQ(pxDialog->GetStoredPos().y, kiScreenHeight / 2 - 34);
+    EXPECT_EQ(pxDialog->GetStoredPos().x, kiScreenWidth / 2 - pxDialog->GetWidth() / 2) << "centred in its parent";
+    EXPECT_EQ(pxDialog->GetStoredPos().y, kiScreenHeight / 2 - pxDialog->GetHeight() / 2);
     const CWindowHandle iDialog = pxDialog->GetHandle();
 
     // RETURN in the empty field: the owner refuses, the dialog stays.

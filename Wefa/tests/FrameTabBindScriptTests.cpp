@@ -40,8 +40,8 @@ class CDirSub inherit CSelectDirDialog
     endconstructor
     export destructor()
     enddestructor
-    export proc bool OnOK(string p_ksrPath)
-        m_sChosen = "ok " + p_ksrPath;
+    export proc bool OnOK(string p_sPath)
+        m_sChosen = "ok " + p_sPath;
         return true;
     endproc
 endclass
@@ -282,6 +282,8 @@ TEST_F(FrameTabBindScript, ContextMenuAndMenuBarFromScripts)
     auto* pxMenu = dynamic_cast<CContextMenu*>(Mgr().GetModalWindow());
     ASSERT_NE(pxMenu, nullptr);
     EXPECT_EQ(pxMenu->GetOwner(), m_pxProbe->GetHandle());
+    pxMenu->Destroy();
+    Mgr().Tick();
 
     EXPECT_EQ(Run(12), "01-1");
     auto* pxBar = Child<CMenu>(4);

@@ -10,20 +10,22 @@ using namespace wefatest;
 
 namespace {
 
+// Records into the test's list: the dialog is gone after its event.
 class CRecSelectDir : public CSelectDirDialog
 {
 public:
+    explicit CRecSelectDir(std::vector<std::string>* p_pxEvents) : m_pxEvents(p_pxEvents) {}
     bool OnOK(const YStr& p_krPath) override
     {
-        m_asEvents.push_back(std::string("ok ") + p_krPath.c_str());
+        m_pxEvents->push_back(std::string("ok ") + p_krPath.c_str());
         return true;
     }
     bool OnCancel() override
     {
-        m_asEvents.push_back("cancel");
+        m_pxEvents->push_back("cancel");
         return true;
     }
-    std::vector<std::string> m_asEvents;
+    std::vector<std::string>* m_pxEvents;
 };
 
 class SelectDirDialog : public CControlTest
@@ -39,7 +41,8 @@ protected:
     }
     CRecSelectDir* Open()
     {
-        CRecSelectDir* pxDialog = Add<CRecSelectDir>();
+        m_asEvents.clear();
+        CRecSelectDir* pxDialog = Add<CRecSelectDir>(&m_asEvents);
         pxDialog->SetPos(0, 0);
         Mgr().Tick();
         return pxDialog;
@@ -53,17 +56,22 @@ protected:
     }
 
     CScanDouble m_xScan;
+    std::vector<std::string> m_asEvents;
 };
 
 }  // namespace
 
 TEST_F(SelectDirDialog, ButtonsSitBottomRightAndOkWaitsForAFolder)
 {
+    {
+        // Alone, before a parent of 240 pixels holds it to its height.
+        const CSelectDirDialog xLone;
+        EXPECT_EQ(xLone.GetWidth(), 300);
+        EXPECT_EQ(xLone.GetHeight(), 300);
+    }
     CRecSelectDir* pxDialog = Open();
     EXPECT_EQ(pxDialog->GetText(), "select directory");
     EXPECT_EQ(pxDialog->GetStyle(), CFrameWindow::WS_Caption | CFrameWindow::WS_CloseButton | CFrameWindow::WS_Border);
-    EXPECT_EQ(pxDialog->GetWidth(), 300);
-    EXPECT_EQ(pxDialog->GetHeight(), 300);
     EXPECT_TRUE(pxDialog->GetSizable());
     EXPECT_TRUE(pxDialog->GetTree()->GetShowOnlyDir());
     const CButton* pkOk = pxDialog->GetOkButton();
@@ -83,14 +91,14 @@ TEST_F(SelectDirDialog, ButtonsSitBottomRightAndOkWaitsForAFolder)
 
     // Clicking the disabled OK does nothing.
     Click(pkOk);
-    EXPECT_TRUE(pxDialog->m_asEvents.empty());
+    EXPECT_TRUE(m_asEvents.empty());
 
     CDirTree* pxTree = pxDialog->GetTree();
     const int32_t iDriveC = pxTree->GetChildItem(0, 1);
     pxTree->Select(iDriveC);
     Mgr().Tick();
     EXPECT_TRUE(pkOk->IsEnabled());
-    pxTree->Select(0);
+    pxTree->UnSelect(iDriveC);
     Mgr().Tick();
     EXPECT_FALSE(pkOk->IsEnabled()) << "no folder selected again";
 }
@@ -105,27 +113,26 @@ TEST_F(SelectDirDialog, OkDeliversThePathCancelAndTheCaptionCloseAsTheyShould)
     Mgr().Tick();
     ASSERT_TRUE(pxDialog->GetOkButton()->IsEnabled());
     Click(pxDialog->GetOkButton());
-    EXPECT_EQ(pxDialog->m_asEvents, std::vector<std::string>({"ok C:/Games"}));
+    EXPECT_EQ(m_asEvents, std::vector<std::string>({"ok C:/Games"}));
     Mgr().Tick();
     EXPECT_EQ(Mgr().GetWindow(iDialog), nullptr) << "destroyed after OK";
 
     pxDialog = Open();
     iDialog = pxDialog->GetHandle();
     Click(pxDialog->GetCancelButton());
-    EXPECT_EQ(pxDialog->m_asEvents, std::vector<std::string>({"cancel"}));
+    EXPECT_EQ(m_asEvents, std::vector<std::string>({"cancel"}));
     Mgr().Tick();
     EXPECT_EQ(Mgr().GetWindow(iDialog), nullptr) << "destroyed after Cancel";
 
     pxDialog = Open();
     iDialog = pxDialog->GetHandle();
-    std::vector<std::string>* pxEvents = &pxDialog->m_asEvents;
     pxDialog->SetStyle(CFrameWindow::WS_Caption | CFrameWindow::WS_CloseButton | CFrameWindow::WS_Border);
     const YRct xClose = pxDialog->GetCaptionButtonRect(CFrameWindow::CB_Close);
     const YPnt xAbs = pxDialog->GetAbsPos();
     const int32_t iX = xAbs.x + (xClose.left + xClose.right) / 2;
     const int32_t iY = xAbs.y + (xClose.top + xClose.bottom) / 2;
-    EXPECT_TRUE(pxEvents->empty());
     Feed({{kiInMove, iX, iY, 400}, {kiInLDown, iX, iY}, {kiInLUp, iX, iY}});
     Mgr().Tick();
     EXPECT_EQ(Mgr().GetWindow(iDialog), nullptr) << "closed by the caption";
+    EXPECT_TRUE(m_asEvents.empty()) << "firing neither event";
 }

@@ -463,15 +463,15 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    std::unique_ptr<CClassInstance> pxDialog(Desc("CLoadSaveDialog")->NewInstance());
-    EXPECT_FALSE(pxDialog->CallMethod(145, &m_rxProcess.GetDefCtx()));
-    EXPECT_FALSE(pxDialog->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    std::unique_ptr<CClassInstance> pxList(Desc("CDropList")->NewInstance());
+    EXPECT_FALSE(pxList->CallMethod(130, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxList->CallMethod(0, &m_rxProcess.GetDefCtx()));
 }
 
 TEST_F(ToolkitBindTest, FramesMessageBoxesAndContextMenusRefuseWhatScriptsMayNotCall)
 {
     CVMContext& rxCtx = m_rxProcess.GetDefCtx();
-    for (const char* pkClass : {"CFrame", "CMessageBox", "CContextMenu"}) {
+    for (const char* pkClass : {"CFrame", "CMessageBox", "CContextMenu", "CLoadSaveDialog"}) {
         std::unique_ptr<CClassInstance> pxNew(Desc(pkClass)->NewInstance());
         EXPECT_FALSE(pxNew->CallMethod(0, &rxCtx)) << pkClass;
         EXPECT_FALSE(pxNew->CallMethod(2, &rxCtx)) << pkClass;
