@@ -70,6 +70,7 @@ class CFrameProbe inherit CWindow
     endproc
     export proc bool Run(int p_iCase)
         var point xPos = {10, 10};
+        var string sText;
         if (p_iCase == 1) then
             m_pxSink = new CBoxSink();
             AddChild(m_pxSink);
@@ -111,7 +112,11 @@ class CFrameProbe inherit CWindow
         endif
         if (p_iCase == 8) then
             m_pxPage = new CWindow();
-            SetText(m_pxTabs^.AddTab("Plain").ToString() + m_pxTabs^.AddTab("Given", m_pxPage, false).ToString() + m_pxTabs^.AddTab("Tip", null, "tip").ToString() + " " + m_pxTabs^.GetNumTabs().ToString() + " " + B(m_pxTabs^.GetTabWindow(0) != null));
+            // One call a statement: operands are evaluated right to left.
+            sText = m_pxTabs^.AddTab("Plain").ToString();
+            sText = sText + m_pxTabs^.AddTab("Given", m_pxPage, false).ToString();
+            sText = sText + m_pxTabs^.AddTab("Tip", null, "tip").ToString();
+            SetText(sText + " " + m_pxTabs^.GetNumTabs().ToString() + " " + B(m_pxTabs^.GetTabWindow(0) != null));
         endif
         if (p_iCase == 9) then
             m_pxPage^.Delete();
@@ -133,10 +138,15 @@ class CFrameProbe inherit CWindow
         if (p_iCase == 12) then
             m_pxFile = new CDropButton(xPos, "File");
             m_pxEdit = new CDropButton(xPos, "Edit");
-            SetText(m_pxMenu^.AddDropButton(m_pxFile).ToString() + m_pxMenu^.AddDropButton(m_pxEdit).ToString() + m_pxMenu^.AddDropButton(null).ToString());
+            sText = m_pxMenu^.AddDropButton(m_pxFile).ToString();
+            sText = sText + m_pxMenu^.AddDropButton(m_pxEdit).ToString();
+            SetText(sText + m_pxMenu^.AddDropButton(null).ToString());
         endif
         if (p_iCase == 13) then
-            SetText(m_pxMenu^.DeleteDropButton(m_pxEdit).ToString() + m_pxMenu^.DeleteDropButton(m_pxEdit).ToString());
+            sText = m_pxMenu^.DeleteDropButton(m_pxEdit).ToString();
+            SetText(sText + m_pxMenu^.DeleteDropButton(m_pxEdit).ToString());
+            // Out of the menu the button is the script's to delete.
+            m_pxEdit^.Delete();
         endif
         if (p_iCase == 14) then
             SetText(m_pxDir^.m_sChosen);
