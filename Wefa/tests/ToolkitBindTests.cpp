@@ -247,6 +247,28 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CProgressBar", 97, "", 0, false}, {"CProgressBar", 99, "SetBackgroundColor", 1, false},
     {"CProgressBar", 130, "constructor", 1, false}, {"CProgressBar", 134, "OnChange", 0, false},
     {"CProgressBar", 136, "SetBitmaps", 2, false}, {"CProgressBar", 139, "SetVertical", 1, false},
+    {"CFrame", 0, "", 0, false}, {"CFrame", 1, "", 0, false}, {"CFrame", 130, "GetSizable", 0, false},
+    {"CFrame", 131, "SetSizable", 1, false},
+    {"CFrameWindow", 0, "constructor", 0, false}, {"CFrameWindow", 1, "destructor", 0, false},
+    {"CFrameWindow", 132, "constructor", 3, false}, {"CFrameWindow", 137, "OnClose", 0, false},
+    {"CFrameWindow", 141, "SetDefButtonCancelClose", 0, false}, {"CFrameWindow", 142, "SetDefButtonOk", 1, false},
+    {"CFrameWindow", 144, "SetUniqueSettingName", 1, false},
+    {"CMessageBox", 0, "", 0, false}, {"CMessageBox", 1, "", 0, false}, {"CMessageBox", 132, "", 0, false},
+    {"CMessageBox", 145, "CallBack", 1, false}, {"CMessageBox", 146, "GetLastResult", 0, true},
+    {"CMessageBox", 147, "MsgBox", 2, true}, {"CMessageBox", 148, "MsgBox", 4, true},
+    {"CMessageBox", 153, "MsgBox_YESNO", 4, true},
+    {"CSelectDirDialog", 0, "constructor", 0, false}, {"CSelectDirDialog", 132, "", 0, false},
+    {"CSelectDirDialog", 145, "OnCancel", 0, false}, {"CSelectDirDialog", 146, "OnOK", 1, false},
+    {"CSelectDirDialog", 147, "SetBasePath", 1, false},
+    {"CTabCtrl", 0, "constructor", 0, false}, {"CTabCtrl", 130, "AddTab", 4, false},
+    {"CTabCtrl", 132, "AddTab", 1, false}, {"CTabCtrl", 134, "AddTab", 3, false},
+    {"CTabCtrl", 135, "constructor", 1, false}, {"CTabCtrl", 139, "GetTabWindow", 1, false},
+    {"CTabCtrl", 140, "OnChangeTab", 1, false}, {"CTabCtrl", 144, "SetTabDisabled", 2, false},
+    {"CMenu", 0, "constructor", 0, false}, {"CMenu", 130, "AddDropButton", 1, false},
+    {"CMenu", 131, "DeleteDropButton", 1, false},
+    {"CContextMenu", 0, "", 0, false}, {"CContextMenu", 130, "AddItem", 2, false},
+    {"CContextMenu", 131, "constructor", 1, false}, {"CContextMenu", 132, "NumItems", 0, false},
+    {"CContextMenu", 133, "Show", 0, false},
 };
 // clang-format on
 
@@ -450,9 +472,34 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    std::unique_ptr<CClassInstance> pxBar(Desc("CTabCtrl")->NewInstance());
-    EXPECT_FALSE(pxBar->CallMethod(130, &m_rxProcess.GetDefCtx()));
-    EXPECT_FALSE(pxBar->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    std::unique_ptr<CClassInstance> pxList(Desc("CDropList")->NewInstance());
+    EXPECT_FALSE(pxList->CallMethod(130, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxList->CallMethod(0, &m_rxProcess.GetDefCtx()));
+}
+
+TEST_F(ToolkitBindTest, FramesMessageBoxesAndContextMenusRefuseWhatScriptsMayNotCall)
+{
+    CVMContext& rxCtx = m_rxProcess.GetDefCtx();
+    for (const char* pkClass : {"CFrame", "CMessageBox", "CContextMenu", "CLoadSaveDialog"}) {
+        std::unique_ptr<CClassInstance> pxNew(Desc(pkClass)->NewInstance());
+        EXPECT_FALSE(pxNew->CallMethod(0, &rxCtx)) << pkClass;
+        EXPECT_FALSE(pxNew->CallMethod(2, &rxCtx)) << pkClass;
+        EXPECT_EQ(pxNew->GetNativePtr(), nullptr) << pkClass;
+    }
+    for (const char* pkClass : {"CMessageBox", "CSelectDirDialog", "CLoadSaveDialog"}) {
+        std::unique_ptr<CClassInstance> pxNew(Desc(pkClass)->NewInstance());
+        EXPECT_FALSE(pxNew->CallMethod(132, &rxCtx)) << pkClass << ": the frame window's constructor";
+    }
+    // The message box's static slots are the descriptor's alone, its
+    // instance slot the instance's alone.
+    std::unique_ptr<CClassInstance> pxBox(Desc("CMessageBox")->NewInstance());
+    for (int32_t iSlot = 146; iSlot <= 153; ++iSlot) {
+        EXPECT_FALSE(pxBox->CallMethod(iSlot, &rxCtx)) << iSlot;
+        EXPECT_TRUE(Desc("CMessageBox")->m_xMethods.IsStatic(iSlot)) << iSlot;
+    }
+    EXPECT_FALSE(Desc("CMessageBox")->CallStatic(145, &rxCtx));
+    EXPECT_FALSE(Desc("CMessageBox")->CallStatic(154, &rxCtx));
+    EXPECT_FALSE(Desc("CMessageBox")->CallStatic(0, &rxCtx));
 }
 
 TEST_F(ToolkitBindTest, MsgReadsTheEventsHalvesAndModifierByte)

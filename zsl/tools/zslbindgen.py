@@ -15,6 +15,7 @@ Description format (one statement per line, "#" starts a comment):
   statics apart             the instance dispatchers answer false for the
                             static slots, which only the descriptor's
                             static dispatcher serves
+                            (inside a class: that class's only)
   manifest                  a game batch: registration refuses a class whose
                             registered base has another slot or member count
                             than the description expects, and the generator
@@ -215,6 +216,7 @@ class ClassDesc:
         self.valuetext = False
         self.holders = False
         self.statics = False
+        self.statics_apart = False
         self.basepart = False
         self.tree = False
         self.noinstances = False
@@ -326,6 +328,8 @@ def parse_statement(module, cls, keyword, rest, where):
             module.extern_natives[words[0]] = pairs["native"]
     elif keyword == "manifest":
         module.manifest = True
+    elif keyword == "statics" and rest == "apart" and cls is not None:
+        cls.statics_apart = True
     elif keyword == "statics" and rest == "apart":
         module.statics_apart = True
     elif keyword == "natives":
@@ -805,7 +809,7 @@ def dispatcher(module, cls, static):
         # The base's constructor would make the base's object in this class's instance.
         cases.append((0, Method(None, None, [], False, False, 0)))
     for slot, method in sorted(cases, key=lambda case: case[0]):
-        if not static and module.statics_apart and method.static:
+        if not static and (module.statics_apart or cls.statics_apart) and method.static:
             # Static slots are the static dispatcher's alone.
             out.append("    case %d:\n        return false;" % slot)
             continue

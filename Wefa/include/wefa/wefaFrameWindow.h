@@ -66,6 +66,8 @@ public:
 
     void SetDefaultOkButton(CWindowHandle p_iButton) override { m_iDefaultOk = p_iButton; }
     void SetDefaultCancelButton(CWindowHandle p_iButton) override { m_iDefaultCancel = p_iButton; }
+    CWindowHandle GetDefaultOkButton() const { return m_iDefaultOk; }
+    CWindowHandle GetDefaultCancelButton() const { return m_iDefaultCancel; }
     // Accepted; what it should do is not settled, so it changes nothing.
     void SetDefButtonCancelClose(bool) {}
     void SetStyle(int32_t p_iStyle);
