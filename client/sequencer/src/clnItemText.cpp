@@ -57,8 +57,6 @@ int32_t SeqTextScrollOf(const YStr& p_krName)
 
 CItemText::CItemText() : m_pxWindow(new CItemTextWnd(this))
 {
-    // The item deletes its window; the desktop only takes it off.
-    m_pxWindow->SetKeptByOwner(true);
     if (Weve::CWindow* pxDesktop = cln::ISeqHost::Get().GetDesktopWindow()) {
         pxDesktop->AddChild(m_pxWindow);
     }
