@@ -10,6 +10,7 @@
 #include "wefa/wefaSelectDirDialog.h"
 #include "wefa/wefaTabCtrl.h"
 
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -278,12 +279,15 @@ TEST_F(FrameTabBindScript, TabsFromScripts)
     pxTabs->SetSize(300, 100);
     pxFlat->SetSize(300, 100);
     Mgr().Tick();
+    std::set<int32_t> aiHit;
     for (int32_t iY : {2, 12, 40}) {
         for (int32_t iX = 0; iX < 300; iX += 3) {
-            EXPECT_EQ(pxTabs->HitTestHeader(YPnt(iX, iY)), pxFlat->HitTestHeader(YPnt(iX, iY))) << iX << "," << iY;
+            const int32_t iTab = pxTabs->HitTestHeader(YPnt(iX, iY));
+            EXPECT_EQ(iTab, pxFlat->HitTestHeader(YPnt(iX, iY))) << iX << "," << iY;
+            aiHit.insert(iTab);
         }
     }
-    EXPECT_NE(pxTabs->HitTestHeader(YPnt(2, 2)), -1);
+    EXPECT_EQ(aiHit, std::set<int32_t>({-1, 0, 1, 2})) << "every header met along the row";
 }
 
 TEST_F(FrameTabBindScript, ContextMenuAndMenuBarFromScripts)
