@@ -257,6 +257,10 @@ private:
     void CreateNativeDesktop();
     void DeleteNativeDesktop();
     void ReleaseWindowScripts();
+    // The main instance hears the events when its class derives from
+    // IEvtInterface; unbinding clears the record if it is this mode's.
+    void BindEvtInterface(CClassInstance& p_rxMain);
+    void UnbindEvtInterface();
     void LoadGameModel(YConfig& p_rxConfig);
 
     bool m_bSelectionChanged = false;
