@@ -1,6 +1,7 @@
 #include "bindings/bndClientEvents.h"
 
 #include "clnObjects/clnObjList.h"
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPropDB.h"
 #include "zem/zemCmdChannels.h"

@@ -2,7 +2,6 @@
 // interface's script methods by index.
 #include "bindings/bndClientEvents.h"
 #include "bndEvtInterface.h"
-#include "bndSharedNatives.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjList.h"
@@ -118,7 +117,7 @@ public:
     CBndEvtCall& Obj(CObj* p_pxObj)
     {
         ZEM::CObjBase* pxBase = p_pxObj;
-        return Object(ZslGwid_CObj, pxBase, pxBase != nullptr ? pxBase->GetScriptLife() : nullptr);
+        return Object(ZslGwid_CObj, pxBase, pxBase != nullptr ? pxBase->GetScriptLife() : CClassInstance::CLifePtr());
     }
     // The callout's own copy of a by-value argument, borrowed by the wrapper.
     template <class T>

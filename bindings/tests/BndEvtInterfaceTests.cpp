@@ -45,7 +45,7 @@
 namespace {
 
 // Every event appends its name and arguments; a few do more: the default
-// special-effect event refuses odd ids and fails on 7, the iced effect
+// special-effect event refuses odd ids and fails on 6, the iced effect
 // keeps its object, the poisoned one uses the kept one, the quest update
 // sends a chat message (whose link raises a nested event).
 constexpr const char* kpkEvtRecorder = R"ZSL(
@@ -61,7 +61,7 @@ class CEvtRecorder inherit IEvtInterface
     export proc void Evt_OnCreateRegion(CGuid p_krxGUID) BndByte.Out("CreateRegion " + p_krxGUID.ToString() + ";"); endproc
     export proc bool Evt_OnDefaultSCEvent(^CObj p_pxTarget, bitset p_dwID)
         BndByte.Out("DefaultSCEvent " + p_pxTarget^.GetName() + " " + p_dwID.ToString() + ";");
-        if (p_dwID == 0111b) then
+        if (p_dwID == 0110b) then
             m_pxKept = null;
             BndByte.Out(m_pxKept^.GetName());
         endif
@@ -235,7 +235,7 @@ TEST_F(BndEvtTest, EveryCalloutReachesTheScriptWithItsArguments)
     xHovered.AddEntry(CClntHndl(5));
     std::vector<cln::TObjPickRecord> vxPicks(2);
     Vesk::CDragBox xBox;
-    ObjServices xServices;
+    objtest::ObjServices xServices;
     CObjMgr xMgr(xServices);
     // clang-format off
     const std::vector<SBndEvtCase> vxCases = {
@@ -346,10 +346,10 @@ TEST_F(BndEvtTest, TheDefaultEventAnswersTheScriptAndFalseAfterAScriptError)
     EXPECT_TRUE(rxEvents.Evt_OnDefaultSCEvent(&xHut.m_xObj, 2));
     EXPECT_FALSE(rxEvents.Evt_OnDefaultSCEvent(&xHut.m_xObj, 3));
     EXPECT_EQ(LastError(), kiVMErrNone);
-    // Id 7 dereferences a null object before its answer.
-    EXPECT_FALSE(rxEvents.Evt_OnDefaultSCEvent(&xHut.m_xObj, 7));
+    // Id 6 dereferences a null object before its answer, which would be true.
+    EXPECT_FALSE(rxEvents.Evt_OnDefaultSCEvent(&xHut.m_xObj, 6));
     EXPECT_NE(LastError(), kiVMErrNone);
-    EXPECT_EQ(TakeOut(), "DefaultSCEvent Hut 10b;DefaultSCEvent Hut 11b;DefaultSCEvent Hut 111b;");
+    EXPECT_EQ(TakeOut(), "DefaultSCEvent Hut 10b;DefaultSCEvent Hut 11b;DefaultSCEvent Hut 110b;");
 }
 
 TEST_F(BndEvtTest, AKeptEventObjectIsInvalidAfterItsCall)

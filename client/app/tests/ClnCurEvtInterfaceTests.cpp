@@ -2,6 +2,7 @@
 // that the script start's deletion of the main instance clears it first.
 #include "clnApp/clnClientScripts.h"
 #include "clnApp/clnCurEvtInterface.h"
+#include "clnObjects/clnEvtInterface.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslInstance.h"
