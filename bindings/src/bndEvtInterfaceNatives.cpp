@@ -163,8 +163,7 @@ void ZslNative_IEvtInterface_Evt_OnGenericLongStringEvent(IEvtInterface* p_pxSel
     p_pxSelf->Evt_OnGenericLongStringEvent(p_ksrEvent);
 }
 
-void ZslNative_IEvtInterface_Evt_OnGenericSCEvent(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget,
-                                                  int32_t p_iID)
+void ZslNative_IEvtInterface_Evt_OnGenericSCEvent(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget, int32_t p_iID)
 {
     p_pxSelf->Evt_OnGenericSCEvent(BndEvtObj(p_pxTarget), p_iID);
 }
@@ -281,8 +280,8 @@ void ZslNative_IEvtInterface_Evt_OnShutInstance(IEvtInterface* p_pxSelf)
 void ZslNative_IEvtInterface_Evt_OnSortHitTestList(IEvtInterface* p_pxSelf, CZslPendingNative& po_xrHitTestList)
 {
     // Callouts hand the pick records over as the hit-test list.
-    p_pxSelf->Evt_OnSortHitTestList(*static_cast<std::vector<cln::TObjPickRecord>*>(
-        static_cast<void*>(&po_xrHitTestList)));
+    p_pxSelf->Evt_OnSortHitTestList(
+        *static_cast<std::vector<cln::TObjPickRecord>*>(static_cast<void*>(&po_xrHitTestList)));
 }
 
 void ZslNative_IEvtInterface_Evt_OnStartGame(IEvtInterface* p_pxSelf)

@@ -363,7 +363,8 @@ TEST_F(BndEvtTest, TheDefaultEventAnswersTheScriptAndFalseAfterAScriptError)
     // Id 6 reads past an array before its answer, which would be true.
     EXPECT_FALSE(rxEvents.Evt_OnDefaultSCEvent(&xHut.m_xObj, 6));
     EXPECT_NE(LastError(), kiVMErrNone);
-    EXPECT_EQ(TakeOut(), "DefaultSCEvent Hut 00000000000000000000000000000010;DefaultSCEvent Hut 00000000000000000000000000000011;"
+    EXPECT_EQ(TakeOut(),
+              "DefaultSCEvent Hut 00000000000000000000000000000010;DefaultSCEvent Hut 00000000000000000000000000000011;"
               "DefaultSCEvent Hut 00000000000000000000000000000110;");
 }
 
@@ -447,8 +448,8 @@ TEST_F(BndEvtTest, AScriptMadeInterfaceAnswersTrueOnlyForItsDefaultEvent)
     ASSERT_NE(pxNative, nullptr);
     EXPECT_EQ(pxNative->GetScriptObject(), pxMade.get());
     BndEvtObj xHut("Hut");
-    std::unique_ptr<CClassInstance> pxObj(ZslNewBorrowingWrapper(
-        Process(), rxTypes.FindTypeByName(YStr("CObj")), static_cast<ZEM::CObjBase*>(&xHut.m_xObj)));
+    std::unique_ptr<CClassInstance> pxObj(ZslNewBorrowingWrapper(Process(), rxTypes.FindTypeByName(YStr("CObj")),
+                                                                 static_cast<ZEM::CObjBase*>(&xHut.m_xObj)));
     rxCtx.m_xStack.PushDW(0);
     rxCtx.m_xStack.PushDW(3);
     rxCtx.m_xStack.PushDW(CellFromPointer(pxObj.get()));

@@ -63,11 +63,12 @@ CClientScripts::~CClientScripts()
 
 bool CClientScripts::CreateProcess(const CZslLimits& p_krLimits)
 {
-    // The old process goes with its instances.
+    // The old main instance goes before its process (and with it the
+    // record naming it).
+    DeleteMainInstance();
     if (m_xSystem.GetProcess() != nullptr && GetCurEvtInterface().m_pxProcess == m_xSystem.GetProcess()) {
         ClearCurEvtInterface();
     }
-    m_pxMain = nullptr;
     if (!m_xSystem.CreateProcess(kiClientLibFlags)) {
         ZEM::LogPrint(kpkScriptsChannel, kiLogError, "Client script process not created");
         return false;
