@@ -1,15 +1,18 @@
 // The script event callouts: 10^5 Evt_OnCreateObj callouts (a temporary
 // handle wrapper per call) against 10^5 CallWithArgs of the same script
-// method with a prepared int, in the same run.
+// method with an argument prepared once (a handle wrapper: an int in a
+// class parameter's cell would be read as an object), in the same run.
 #include "benchHarness.h"
 #include "bindings/bndBatches.h"
 #include "clnApp/clnClientScripts.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "yem/DynArray.h"
+#include "zsl/zslBindCall.h"
 #include "zsl/zslInstance.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
+#include "zsl/zslTypeMgr.h"
 #include "zsl/zslValue.h"
 #include "zslc/zslcBuildDriver.h"
 
@@ -28,7 +31,7 @@ const char* const kpkBndEvtSource = R"(class CBenchEvents inherit IEvtInterface
     var int m_iCount;
     export constructor() endconstructor
     export destructor() enddestructor
-    export proc void Evt_OnCreateObj(CClntHndl p_kxrObj)
+    export proc void Evt_OnCreateObj(CClntHndl p_xObj)
         m_iCount = m_iCount + 1;
     endproc
 endclass
@@ -65,11 +68,15 @@ int main()
     }
     IEvtInterface& rxCallouts = *cln::GetCurEvtCallouts();
     CVMContext& rxContext = xSystem.GetProcess()->GetDefCtx();
+    CClntHndl xHandle(17);
+    CZSLProcess* pxProcess = xSystem.GetProcess();
+    CClassInstance* pxHandle =
+        ZslNewBorrowingWrapper(pxProcess, pxProcess->GetTypeMgr().FindTypeByName(YStr("CClntHndl")), &xHandle);
     DynArray<CScriptValue> vxPrepared;
-    vxPrepared.AddEntry(CScriptValue(int32_t{17}));
+    vxPrepared.AddEntry(CScriptValue(pxHandle));
     // Target: at most 2.
     bench::Report(
-        "Evt_OnCreateObj callout x1e5", "CallWithArgs with an int x1e5", kiBndEvtRounds,
+        "Evt_OnCreateObj callout x1e5", "CallWithArgs, prepared handle x1e5", kiBndEvtRounds,
         [&] {
             for (int i = 0; i < kiBndEvtCalls; ++i) {
                 rxCallouts.Evt_OnCreateObj(CClntHndl(17));
@@ -82,6 +89,7 @@ int main()
             }
         });
     cln::ClearCurEvtInterface();
+    delete pxHandle;
     xSystem.DeleteInstance(pxEvents);
     return 0;
 }
