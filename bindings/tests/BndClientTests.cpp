@@ -184,10 +184,10 @@ const char* const kapkBndEvents[] = {"CEvt_LoadLevelPreview",
 
 TEST_F(BndClientRegistration, EventClassesFollowTheirOffsetsAndServeOnlyTheirSlots)
 {
-    // The landed CClientWrap module takes one type id before the batch.
+    // CClientWrap sits at offset 0: its type id is the batch base.
     CClassDesc* pxWrap = Desc("CClientWrap");
     ASSERT_NE(pxWrap, nullptr);
-    const int32_t kiBase = pxWrap->m_iTypeId + 1;
+    const int32_t kiBase = pxWrap->m_iTypeId;
     int32_t iOffset = 44;
     int32_t iLastGlobal = -1;
     for (const char* pkName : kapkBndEvents) {

@@ -254,7 +254,7 @@ protected:
 
 private:
     void CreateDesktop();
-    void CreateNativeDesktop();
+    void CreateNativeDesktop(const char* p_pkWhy);
     void DeleteNativeDesktop();
     void ReleaseWindowScripts();
     // The main instance hears the events when its class derives from
