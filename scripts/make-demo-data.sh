@@ -131,25 +131,7 @@ MAKRO
 printf 'main.zsl\nDemoPanel.zsl\n' > "$root/Data/Base/Scripts/Game/Game.ini"
 # The panel's own file is also built into the toolkit's tests.
 cp "$(dirname "$0")/demo/DemoPanel.zsl" "$root/Data/Base/Scripts/Game/DemoPanel.zsl"
-cat > "$root/Data/Base/Scripts/Game/main.zsl" <<'ZSL'
-class CGameInst
-    var YOggVorbisPlayer m_xMusic;
-    var ^CDemoPanel m_pxPanel;
-    export constructor()
-        CClientWrap.LogInfo("Demo", "game mode started");
-        if (m_xMusic.Play("Data/Base/Audio/Music/demo.ogg", 0)) then
-            CClientWrap.LogInfo("Demo", "music plays " + m_xMusic.GetCurrentStream());
-        else
-            CClientWrap.LogInfo("Demo", "music did not start");
-        endif
-        m_pxPanel = new CDemoPanel();
-        CWindowMgr.Get().AddTopLevelWindow(m_pxPanel);
-        CClientWrap.LogInfo("Demo", "demo panel made");
-        CClientWrap.LogInfo("Demo", "Demo: version " + CVersionInfo.GetPublicVersion());
-    endconstructor
-    export destructor() enddestructor
-endclass
-ZSL
+cp "$(dirname "$0")/demo/main.zsl" "$root/Data/Base/Scripts/Game/main.zsl"
 python3 "$(dirname "$0")/../testing/fixtures/make_tone_ogg.py" "$root/Data/Base/Audio/Music/demo.ogg" 2
 python3 - "$root/Data/Base/Texture/Effects" <<'SPRITES'
 # The sky's sun and moon: 64x64 32-bit TGAs, a soft disc fading to

@@ -181,7 +181,13 @@ YStr CZslWindowScriptSystem::GetLastError() const
 
 bool CZslWindowScriptSystem::FindClass(const YStr& p_krName, int32_t& po_riTypeId) const
 {
-    return m_rxSystem.FindClass(p_krName.c_str(), po_riTypeId);
+    if (!m_rxSystem.FindClass(p_krName.c_str(), po_riTypeId)) {
+        return false;
+    }
+    // A class whose natives are not written yet makes no window: as absent.
+    CZSLProcess* pxProcess = m_rxSystem.GetProcess();
+    const CClassDesc* pkClass = pxProcess != nullptr ? pxProcess->GetTypeMgr().GetClassDesc(po_riTypeId) : nullptr;
+    return pkClass == nullptr || pkClass->IsBound();
 }
 
 int32_t CZslWindowScriptSystem::CallProc(const CProcRef& p_krProc, const SScriptArgs& p_krArgs)

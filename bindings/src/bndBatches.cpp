@@ -3,6 +3,7 @@
 #include "bindings/bndClient.h"
 #include "bindings/bndEngineLogic.h"
 #include "bindings/bndShared.h"
+#include "bndEvtInterface.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
 #include "yem/yStr.h"
@@ -96,6 +97,7 @@ bool RegisterClassBatches(CZSLProcess& p_rxProcess, cln::EScriptRun p_eRun)
 void InstallClassBatches()
 {
     cln::SetScriptRegistrar(&RegisterClassBatches);
+    InstallEvtInterfaceBinding();
     ZEM::LogPrint(kpkBatchChannel, kiLogInfo,
                   "Script registrar installed: batches engine logic, UI toolkit, "
                   "shared game model, client, then the mode's");

@@ -2,14 +2,12 @@
 #include "bindings/bndClient.h"
 
 #include "bndClient.zslbind.h"
-#include "clnApp/clnClientWrap.h"
 
 namespace bnd {
 
 bool RegisterClientClasses(CZSLProcess& p_rxProcess)
 {
-    const bool bWrap = cln::RegisterClientNatives(p_rxProcess);
-    return ZslRegister_bndClient(&p_rxProcess) && bWrap;
+    return ZslRegister_bndClient(&p_rxProcess);
 }
 
 }  // namespace bnd

@@ -81,6 +81,12 @@ void ZslNative_CEvt_StartGame_Send_2(const YStr& p_ksrFile, ZEM::CLevelInfo& p_x
     bnd::SendLevelFile(p_ksrFile, p_xrLevelInfo);
 }
 
+void ZslNative_CEvt_PointBuyResult_Send(const ZEM::CPointBuyResult& p_kxrPointBuyResult, int32_t p_iOwner,
+                                        const YStr& p_sTribe)
+{
+    bnd::SendPointBuyResult(p_kxrPointBuyResult, p_iOwner, p_sTribe);
+}
+
 void ZslNative_CEvt_RestartGame_Send()
 {
     bnd::SendStartGame(true);

@@ -1,6 +1,7 @@
 #include "bindings/bndClientEvents.h"
 
 #include "clnObjects/clnObjList.h"
+#include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "yem/yPropDB.h"
 #include "zem/zemCmdChannels.h"
@@ -8,6 +9,7 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdObj.h"
 #include "zem/zemCmdTable.h"
+#include "zem/zemLevelInfo.h"
 #include "zem/zemLog.h"
 #include "zemCmdGameRecords.h"
 #include "zemCmdRecords.h"
@@ -201,6 +203,30 @@ bool SendAiGenericStringEvent(const YStr& p_krEvent)
 {
     CEvtPointer xMsg;
     return BndSend(ZEM::BuildSGameCmd52(xMsg, p_krEvent), xMsg, ZEM::kiSGameAIStringEvent);
+}
+
+bool SendPointBuyResult(const ZEM::CPointBuyResult& p_krResult, int32_t p_iOwner, const YStr& p_krTribe)
+{
+    DynArray<ZEM::CPointBuyEntry> vxChars;
+    for (int32_t i = 0; i < p_krResult.NumChars(); ++i) {
+        ZEM::CPointBuyEntry& rxEntry = vxChars[vxChars.NewEntry()];
+        (void)p_krResult.GetChar(i, rxEntry.m_sName, rxEntry.m_viValue[0], rxEntry.m_viValue[1]);
+    }
+    DynArray<ZEM::CNamedValue> vxResources;
+    for (int32_t i = 0; i < p_krResult.NumResources(); ++i) {
+        ZEM::CNamedValue& rxEntry = vxResources[vxResources.NewEntry()];
+        (void)p_krResult.GetResource(i, rxEntry.m_sName, rxEntry.m_iValue);
+    }
+    CEvtPointer xMsg;
+    return BndSend(ZEM::BuildSGameCmd45(xMsg, vxChars, vxResources, p_iOwner, p_krTribe), xMsg,
+                   ZEM::kiSGamePointBuyResult);
+}
+
+bool SendSequenceNotice(bool p_bStarted, const YStr& p_krName)
+{
+    CEvtPointer xMsg;
+    const bool bBuilt = p_bStarted ? ZEM::BuildSGameCmd34(xMsg, p_krName) : ZEM::BuildSGameCmd33(xMsg, p_krName);
+    return BndSend(bBuilt, xMsg, p_bStarted ? ZEM::kiSGameSequenceStarted : ZEM::kiSGameSequenceEnded);
 }
 
 bool SendSaveLevel(const YStr& p_krName)

@@ -1,5 +1,6 @@
 #pragma once
 // The native types behind the client batch's classes.
+#include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
 #include "yem/yFourCC.h"
 #include "yem/yGuid.h"

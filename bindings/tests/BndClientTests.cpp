@@ -10,6 +10,8 @@
 #include "zem/zemCmdGame.h"
 #include "zem/zemCmdLayout.h"
 #include "zem/zemCmdObj.h"
+#include "zem/zemLevelInfo.h"
+#include "zemCmdGameRecords.h"
 #include "zsl/zslClassDesc.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslSystem.h"
@@ -182,10 +184,10 @@ const char* const kapkBndEvents[] = {"CEvt_LoadLevelPreview",
 
 TEST_F(BndClientRegistration, EventClassesFollowTheirOffsetsAndServeOnlyTheirSlots)
 {
-    // The landed CClientWrap module takes one type id before the batch.
+    // CClientWrap sits at offset 0: its type id is the batch base.
     CClassDesc* pxWrap = Desc("CClientWrap");
     ASSERT_NE(pxWrap, nullptr);
-    const int32_t kiBase = pxWrap->m_iTypeId + 1;
+    const int32_t kiBase = pxWrap->m_iTypeId;
     int32_t iOffset = 44;
     int32_t iLastGlobal = -1;
     for (const char* pkName : kapkBndEvents) {
@@ -240,6 +242,44 @@ TEST_F(BndClientRegistration, AnEventInstanceServesNoSendSlot)
     for (int32_t iSlot : {2, 3, 4, 5}) {
         EXPECT_FALSE(pxInstance->CallMethod(iSlot, &rxCtx)) << iSlot;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The point-buy result goes as its character and resource lists with the
+// owner and tribe; the start with a level file carries the file and the
+// level's data.
+TEST_F(BndClientScript, PointBuyResultAndStartWithALevelFileSend)
+{
+    const SBndRun xRun = Run("        var CPointBuyResult xR; var CLevelInfo xL;\n"
+                             "        xR.AddChar(\"Warrior\", 2, 1); xR.AddChar(\"Archer\", 3, 0);\n"
+                             "        xR.AddResource(\"wood\", 40);\n"
+                             "        CEvt_PointBuyResult.Send(xR, 3, \"Norsemen\");\n"
+                             "        xL.GetGenericData().FindNode(\"Base\", true).AddValue(\"MaxPlayers\", 5);\n"
+                             "        CEvt_StartGame.Send(\"maps/isle.lvl\", xL);\n");
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
+    ASSERT_EQ(m_xLink.m_vxSent.size(), 2U);
+    DynArray<ZEM::CPointBuyEntry> vxChars;
+    DynArray<ZEM::CNamedValue> vxResources;
+    int32_t iOwner = 0;
+    YStr sTribe;
+    ASSERT_TRUE(ZEM::ReadSGameCmd45(*m_xLink.m_vxSent[0].Get(), vxChars, vxResources, iOwner, sTribe));
+    ASSERT_EQ(vxChars.NumEntries(), 2);
+    EXPECT_STREQ(vxChars[1].m_sName.c_str(), "Archer");
+    EXPECT_EQ(vxChars[0].m_viValue[0], 2);
+    EXPECT_EQ(vxChars[0].m_viValue[1], 1);
+    ASSERT_EQ(vxResources.NumEntries(), 1);
+    EXPECT_STREQ(vxResources[0].m_sName.c_str(), "wood");
+    EXPECT_EQ(vxResources[0].m_iValue, 40);
+    EXPECT_EQ(iOwner, 3);
+    EXPECT_STREQ(sTribe.c_str(), "Norsemen");
+    YStr sFile;
+    ZEM::CLevelInfo xRead;
+    ASSERT_TRUE(ZEM::ReadSGameCmd75(*m_xLink.m_vxSent[1].Get(), sFile, xRead));
+    EXPECT_STREQ(sFile.c_str(), "maps/isle.lvl");
+    EXPECT_EQ(xRead.GetMaxPlayers(), 5);
 }
 
 }  // namespace

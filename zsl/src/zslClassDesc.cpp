@@ -307,5 +307,6 @@ bool HasAccessibleAssign(CZSLProcess* p_pxProcess, bool p_bOverride, const CType
     if (pkDesc == nullptr || pkDesc->m_xMethods.GetSlotCount() <= 2) {
         return true;
     }
-    return pkDesc->m_xMethods.IsExported(2);
+    // A few native records fill slot 2 with an ordinary method: no copy.
+    return pkDesc->m_xMethods.IsExported(2) && pkDesc->m_xMethods.GetSignature(2).m_sName == "op_Assign";
 }

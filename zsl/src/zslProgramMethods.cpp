@@ -175,6 +175,10 @@ bool CMethodTable::HasAssignOperator(bool p_bExportedOnly) const
         }
         const CMethodEntry* pkEntry = pkTable->GetOwnEntry(kiAssignSlot);
         if (pkEntry != nullptr) {
+            // A few native records fill slot 2 with an ordinary method.
+            if (!pkEntry->m_xSignature.m_sName.IsEmpty() && pkEntry->m_xSignature.m_sName != "op_Assign") {
+                return false;
+            }
             if (pkEntry->IsExported()) {
                 return true;
             }

@@ -870,6 +870,8 @@ def class_code(cls):
     byref = ("\n    bool IsHandledByReference() const override { return true; }" if cls.byref else "")
     if cls.precompiled:
         byref += "\n    bool IsPrecompiled() const override { return true; }"
+    if cls.pending:
+        byref += "\n    bool IsBound() const override { return false; }"
     if cls.statics and not cls.pending:
         byref += """
     CClassInstance* NewStaticMember(int32_t p_iIndex) override

@@ -65,6 +65,28 @@ YArc& DoCmdShortText(YArc& p_rxArc, YStr& p_rsText)
     return p_rxArc;
 }
 
+YArc& DoCmdNameBytes(YArc& p_rxArc, YStr& p_rsText)
+{
+    if (p_rxArc.Writing()) {
+        uint8_t iLen = static_cast<uint8_t>(std::min(p_rsText.GetLength(), kiCmdShortTextMaxChars));
+        DoYArc(p_rxArc, iLen);
+        p_rxArc.DoData(const_cast<char*>(p_rsText.c_str()), iLen);
+    } else if (p_rxArc.Reading()) {
+        uint8_t iLen = 0;
+        DoYArc(p_rxArc, iLen);
+        char acText[kiCmdShortTextMaxChars + 1] = {};
+        if (!p_rxArc.Reading()) {
+            return p_rxArc;
+        }
+        if (p_rxArc.DoData(acText, iLen) != iLen) {
+            p_rxArc.Drop();
+            return p_rxArc;
+        }
+        p_rsText = YStr(acText);
+    }
+    return p_rxArc;
+}
+
 YArc& DoCmdLongText(YArc& p_rxArc, YStr& p_rsText)
 {
     if (p_rxArc.Writing()) {

@@ -298,6 +298,28 @@ bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po
     return ReadCmdValues(p_krBlock, po_riPlayer, po_riFlag, po_riRated2Mask, po_riRated0Mask);
 }
 
+bool BuildSGameCmd33(CEvtPointer& po_rxOut, const YStr& p_ksSequence)
+{
+    return BuildCmd(po_rxOut, GameTag(), kiSGameSequenceEnded,
+                    [&](YArc& p_rxArc) { DoCmdNameBytes(p_rxArc, CmdField(p_ksSequence)); });
+}
+
+bool ReadSGameCmd33(const CMsgBlock& p_krBlock, YStr& po_rsSequence)
+{
+    return ReadCmd(p_krBlock, [&](YArc& p_rxArc) { DoCmdNameBytes(p_rxArc, po_rsSequence); });
+}
+
+bool BuildSGameCmd34(CEvtPointer& po_rxOut, const YStr& p_ksSequence)
+{
+    return BuildCmd(po_rxOut, GameTag(), kiSGameSequenceStarted,
+                    [&](YArc& p_rxArc) { DoCmdNameBytes(p_rxArc, CmdField(p_ksSequence)); });
+}
+
+bool ReadSGameCmd34(const CMsgBlock& p_krBlock, YStr& po_rsSequence)
+{
+    return ReadSGameCmd33(p_krBlock, po_rsSequence);
+}
+
 bool BuildSGameCmd35(CEvtPointer& po_rxOut, uint8_t p_iValue, uint8_t p_iTarget)
 {
     return BuildCmdValues(po_rxOut, GameTag(), kiSGameLevelInfoValue, p_iValue, p_iTarget);

@@ -67,6 +67,8 @@ constexpr CCmdRow kxSGameRows[] = {
     {kiSGameWallPieceTable, "wall piece table", 0, nullptr},
     {kiSGameDiplomacy, "diplomacy", 4, nullptr},
     {kiSGameSequenceStart, "sequence start", 0, nullptr},
+    {kiSGameSequenceEnded, "sequence ended", 1, nullptr},
+    {kiSGameSequenceStarted, "sequence started", 1, nullptr},
     {kiSGameLevelInfoValue, "level info value", 2, nullptr},
     {kiSGameLongStringEvent, "generic long string event", 5, nullptr},
     {kiSGameRequestLevelInfo, "request level info", 0, nullptr},

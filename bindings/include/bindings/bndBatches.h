@@ -16,7 +16,8 @@ namespace bnd {
 // are registered all the same).
 bool RegisterClassBatches(CZSLProcess& p_rxProcess, cln::EScriptRun p_eRun);
 
-// Installs RegisterClassBatches as the client's registrar.
+// Installs RegisterClassBatches as the client's registrar and the script
+// event binding the modes bind their main instances with.
 void InstallClassBatches();
 
 }  // namespace bnd

@@ -1,6 +1,6 @@
 #pragma once
-// The client's classes for scripts: the landed CClientWrap module, then the
-// player's request classes (CEvt_) with the object handle and handle list.
+// The client's classes for scripts: the 134 classes of the client batch in
+// their fixed order, with the "h" prefix of the sound handle.
 class CZSLProcess;
 
 namespace bnd {

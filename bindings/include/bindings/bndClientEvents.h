@@ -17,6 +17,7 @@ class CPropDB;
 
 namespace ZEM {
 class CLevelInfo;
+class CPointBuyResult;
 struct CWallDesc;
 }  // namespace ZEM
 
@@ -74,6 +75,11 @@ bool SendPlaceWall(const ZEM::CWallDesc& p_krWall, const CObjList& p_krWorkers, 
 bool SendChatMsg(const YStr& p_krText, int32_t p_iPlayerMask);
 bool SendGenericLongStringEvent(const YStr& p_krEvent);
 bool SendAiGenericStringEvent(const YStr& p_krEvent);
+// "SGameCmd" 45 with copies of the result's characters and resources.
+bool SendPointBuyResult(const ZEM::CPointBuyResult& p_krResult, int32_t p_iOwner, const YStr& p_krTribe);
+// "SGameCmd" 34 (started) or 33 (ended) with the sequence name's length
+// byte (at most 255) and its bytes.
+bool SendSequenceNotice(bool p_bStarted, const YStr& p_krName);
 // "SGameCmd" 61 with the camera (zeros in the level editor), then 3.
 bool SendSaveLevel(const YStr& p_krName);
 bool SendChangePlayerSlot(int32_t p_iSlot, const YStr& p_krName, const YStr& p_krType);

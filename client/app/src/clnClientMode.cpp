@@ -33,8 +33,9 @@ void CClient::Shutdown()
     if (m_pxEvents != nullptr) {
         m_pxEvents->Evt_OnShutInstance();
     }
+    // No event may reach the main instance once it is deleted.
+    UnbindEvtInterface();
     m_xScripts.DeleteMainInstance();
-    m_pxEvents = nullptr;
     if (ms_pxUIHooks != nullptr) {
         ms_pxUIHooks->DestroyMiniMap();
     }

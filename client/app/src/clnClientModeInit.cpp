@@ -13,6 +13,9 @@
 #include "yem/yLog.h"
 #include "yem/yLogHook.h"
 #include "zem/zemLog.h"
+#include "zsl/zslClassDesc.h"
+#include "zsl/zslProcess.h"
+#include "zsl/zslTypeMgr.h"
 #include "zsl/zslValue.h"
 
 namespace {
@@ -111,20 +114,20 @@ Weve::CWindow* CClient::GetDesktopWindow() const
                                                                : nullptr;
 }
 
-void CClient::CreateNativeDesktop()
+void CClient::CreateNativeDesktop(const char* p_pkWhy)
 {
     DeleteNativeDesktop();
     if (ms_pxUIHooks == nullptr) {
-        ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s not found: the mode runs without a desktop",
-                      kpkModeInitDesktopClass);
+        ZEM::LogPrint(kpkModeInitChannel, kiLogError, "Class %s %s: the mode runs without a desktop",
+                      kpkModeInitDesktopClass, p_pkWhy);
         return;
     }
     // Same class without a script object, so the screen's own opaque pane
     // does not cover the world.
     m_pxDesktop = ZEM::CreateNativeDesktop(ms_pxUIHooks->GetDesktopHost());
     m_iNativeDesktop = ZEM::WindowOfDesktop(m_pxDesktop)->GetHandle();
-    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "Class %s not found: the mode uses the native desktop",
-                  kpkModeInitDesktopClass);
+    ZEM::LogPrint(kpkModeInitChannel, kiLogInfo, "Class %s %s: the mode uses the native desktop",
+                  kpkModeInitDesktopClass, p_pkWhy);
 }
 
 void CClient::DeleteNativeDesktop()
@@ -146,10 +149,15 @@ void CClient::CreateDesktop()
 {
     CZSLSystem& rxSystem = m_xScripts.GetSystem();
     int32_t iTypeId = -1;
-    // Until the game bindings register the class the mode takes the native
-    // desktop; without a UI manager it runs with none.
+    // Until the game bindings register and bind the class the mode takes
+    // the native desktop; without a UI manager it runs with none.
     if (rxSystem.GetProcess() == nullptr || !rxSystem.FindClass(kpkModeInitDesktopClass, iTypeId)) {
-        CreateNativeDesktop();
+        CreateNativeDesktop("not found");
+        return;
+    }
+    const CClassDesc* pkClass = rxSystem.GetProcess()->GetTypeMgr().GetClassDesc(iTypeId);
+    if (pkClass == nullptr || !pkClass->IsBound()) {
+        CreateNativeDesktop("not bound yet");
         return;
     }
     if (m_pxDesktopInst != nullptr) {

@@ -5,6 +5,7 @@
 #include "clnModeConsoles.h"
 #include "clnQuestMgrClient.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnApp/clnMusicMgrCalls.h"
 #include "clnWorld/clnAtmoSoundMgrClient.h"
@@ -21,6 +22,7 @@
 #include "zem/zemObjClassMgrBase.h"
 #include "zem/zemObjClassRevLookUp.h"
 #include "zem/zemLog.h"
+#include "zsl/zslInstance.h"
 #include "zsl/zslValue.h"
 
 namespace {
@@ -108,14 +110,35 @@ bool CClient::StartZSL(const YStr& p_krFolder, const YStr& p_krListFile, const Y
     if (m_pxConfig->GetB("Client/CreateZSLHtmlAutoDoc", false)) {
         xArgs.m_sDocFolder = "zsldoc";
     }
-    // The script event interface binds once its native bindings exist.
-    if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, nullptr)) {
+    const auto fnBind = [this](CClassInstance& p_rxMain) { BindEvtInterface(p_rxMain); };
+    if (!m_xScripts.Start(xArgs, *m_pxErrorBox, *m_psBaseFolder, fnBind)) {
+        UnbindEvtInterface();
         return false;
     }
     if (cln::CClientShell* pxShell = m_pxConsoles->GetShell()) {
         pxShell->SetBaseShellClass(YStr("CShell"));
     }
     return true;
+}
+
+void CClient::BindEvtInterface(CClassInstance& p_rxMain)
+{
+    if (cln::SetCurEvtInterface(&p_rxMain, m_xScripts.GetSystem().GetProcess())) {
+        m_pxEvents = cln::GetCurEvtCallouts();
+        return;
+    }
+    m_pxEvents = nullptr;
+    ZEM::LogPrint(kpkModeScriptsChannel, kiLogInfo, "%s does not derive from IEvtInterface: no script events",
+                  p_rxMain.GetName().c_str());
+}
+
+void CClient::UnbindEvtInterface()
+{
+    // Another mode's record stays.
+    if (cln::GetCurEvtInterface().m_pxProcess == m_xScripts.GetSystem().GetProcess()) {
+        cln::ClearCurEvtInterface();
+    }
+    m_pxEvents = nullptr;
 }
 
 void CClient::CallProc(const CProcRef& p_krProc, const DynArray<CScriptValue>& p_krArgs)

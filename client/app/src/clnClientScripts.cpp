@@ -1,5 +1,6 @@
 // The mode's script start: archive, compile with Retry/Cancel, main class.
 #include "clnApp/clnClientScripts.h"
+#include "clnApp/clnCurEvtInterface.h"
 
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
@@ -62,7 +63,12 @@ CClientScripts::~CClientScripts()
 
 bool CClientScripts::CreateProcess(const CZslLimits& p_krLimits)
 {
-    m_pxMain = nullptr;
+    // The old main instance goes before its process (and with it the
+    // record naming it).
+    DeleteMainInstance();
+    if (m_xSystem.GetProcess() != nullptr && GetCurEvtInterface().m_pxProcess == m_xSystem.GetProcess()) {
+        ClearCurEvtInterface();
+    }
     if (!m_xSystem.CreateProcess(kiClientLibFlags)) {
         ZEM::LogPrint(kpkScriptsChannel, kiLogError, "Client script process not created");
         return false;
@@ -174,6 +180,10 @@ bool CClientScripts::CreateMain(const YStr& p_krClass, const BindFunc& p_fnBind)
 void CClientScripts::DeleteMainInstance()
 {
     if (m_pxMain != nullptr) {
+        // No event reaches a deleted instance.
+        if (GetCurEvtInterface().m_pxInstance == m_pxMain) {
+            ClearCurEvtInterface();
+        }
         m_xSystem.DeleteInstance(m_pxMain);
         m_pxMain = nullptr;
     }

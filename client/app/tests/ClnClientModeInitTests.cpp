@@ -1,18 +1,14 @@
-// The mode base's Init and the client script class's natives, driven from
-// compiled scripts of a mode.
+// The mode base's Init, its consoles and its pre-compiled scripts.
 #include "ClnConsoleKeys.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnMusicMgrCalls.h"
 #include "clnModeConsoles.h"
-#include "clnApp/clnUserProfile.h"
 #include "clnScriptPreCompile.h"
 #include "testing/tlConfigFolders.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
 #include "yem/yConfig.h"
-#include "zsl/zslScriptMethod.h"
-#include "zsl/zslValue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,32 +25,6 @@ struct InitBox : cln::IZslErrorBox
     bool AskRetry(const YStr&) override { return false; }
 };
 
-struct InitHost : cln::IClientWrapHost
-{
-    int32_t GetWidth() const override { return 800; }
-    int32_t GetHeight() const override { return 600; }
-    bool IsFullScreen() const override { return false; }
-    bool CanDoWindowMode() const override { return true; }
-    void StartMouseWrap() override { ++m_iWraps; }
-    void SetFullColorClear(bool p_bOn) override { m_bFullClear = p_bOn; }
-    void ToggleFullScreen() override { ++m_iToggles; }
-    cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
-    void SendProfileSettings() override { ++m_iProfileSends; }
-    int32_t m_iWraps = 0;
-    bool m_bFullClear = false;
-    int32_t m_iToggles = 0;
-    cln::CUserProfileList* m_pxProfiles = nullptr;
-    int32_t m_iProfileSends = 0;
-};
-
-// Profiles that never reach the disk.
-struct InitProfileFiles : cln::IUserProfileFiles
-{
-    bool MakeFolder(const YStr&) override { return true; }
-    int32_t RemoveFile(const YStr&) override { return kiMissing; }
-    void ListFiles(const YStr&, const char*, DynArray<YStr>& po_rasNames) override { po_rasNames.Clear(); }
-};
-
 struct InitMode : CClient
 {
     explicit InitMode(int32_t p_iKind) : m_iKind(p_iKind) {}
@@ -62,41 +32,12 @@ struct InitMode : CClient
     int32_t m_iKind;
 };
 
-// The main class hands the mode its three procedures and uses the
-// application's services once.
-constexpr const char* kpkInitScript =
-    "class CTicker\n"
-    "    export constructor() endconstructor\n"
-    "    export destructor() enddestructor\n"
-    "    export proc void Tick() CClientWrap.LogInfo(\"T\", \"tick\"); endproc\n"
-    "    export proc void Render() CClientWrap.LogWarning(\"T\", \"render\"); endproc\n"
-    "    export proc void Chat(string p_sText) CClientWrap.LogError(\"T\", p_sText); endproc\n"
-    "endclass\n"
-    "class CGameInst\n"
-    "    var ^CTicker m_pxTicker;\n"
-    "    export constructor()\n"
-    "        m_pxTicker = new CTicker();\n"
-    "        CClientWrap.SetProcRefTick(m_pxTicker^.Tick);\n"
-    "        CClientWrap.SetProcRefRender(m_pxTicker^.Render);\n"
-    "        CClientWrap.SetProcRefOnChatMsg(m_pxTicker^.Chat);\n"
-    "        var int iW = 0;\n"
-    "        var int iH = 0;\n"
-    "        CClientWrap.GetResolution(iW, iH);\n"
-    "        if (iW == 800 && iH == 600 && CClientWrap.CanDoWindowMode() && !CClientWrap.IsFullScreen()) then\n"
-    "            CClientWrap.LogSpam(\"T\", \"resolution\");\n"
-    "        endif\n"
-    "        CClientWrap.SetFullColorClear(true);\n"
-    "        CClientWrap.EnableMouseWrapAutoReset();\n"
-    "        CClientWrap.ToggleFullScreen();\n"
-    "    endconstructor\n"
-    "    export destructor() delete m_pxTicker; enddestructor\n"
-    "    export static proc void DropChat() CClientWrap.UnSetProcRefOnChatMsg(); endproc\n"
-    "    export static proc void Profile()\n"
-    "        CClientWrap.SetUserProfileValue(\"Game/Volume\", 7);\n"
-    "        CClientWrap.SetUserProfileValue(\"Game/Nick\", \"Ada\");\n"
-    "        CClientWrap.UpdateUserProfile();\n"
-    "    endproc\n"
-    "endclass\n";
+// The scripts' own classes only: the client batch lies above this library
+// (its CClientWrap statics are tested with it).
+constexpr const char* kpkInitScript = "class CGameInst\n"
+                                      "    export constructor() endconstructor\n"
+                                      "    export destructor() enddestructor\n"
+                                      "endclass\n";
 
 class ModeInitTest : public ::testing::Test
 {
@@ -107,9 +48,7 @@ protected:
         // in lower case and must still find them.
         m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
         m_xDir.Write("Data/Base/Scripts/Game/main.zsl", kpkInitScript);
-        cln::CClientWrap::SetHost(&m_xHost);
     }
-    ~ModeInitTest() override { cln::CClientWrap::SetHost(nullptr); }
 
     YStr Temp() const { return YStr((m_xDir.Path().generic_string() + "/").c_str()); }
     YStr Root() const { return YStr(m_xDir.Path().generic_string().c_str()); }
@@ -120,13 +59,11 @@ protected:
         return p_rxMode.CreateScripts(m_xConfig, p_bTrace) && p_rxMode.Init() &&
                p_rxMode.StartZSL(Root() + "/Data/Base/Scripts/Game/", YStr("Game.ini"), YStr("CGameInst"));
     }
-    static std::vector<std::string> ScriptLines() { return tltest::CLogCapture::Texts("Zem.Client.ZSL.Game.T"); }
 
     tltest::CTempDir m_xDir{"cln_modeinit_"};
     tltest::CLogCapture m_xLog;
     YConfig m_xConfig{tltest::TempBaseFolders(m_xDir.Path()), "Co", "Prod"};
     InitBox m_xBox;
-    InitHost m_xHost;
     YStr m_sBaseFolder{"ui/"};
 };
 
@@ -150,56 +87,6 @@ TEST_F(ModeInitTest, InitRunsWithoutADesktopClassAndTracesInOrder)
     m_xConfig.SetI("Game/GUIOptions/Selection/ObjAlign", 0);
     ASSERT_TRUE(xMode.Init());
     EXPECT_FALSE(cln::IsObjAlign());
-}
-
-TEST_F(ModeInitTest, ScriptsSetTheProceduresAndReachTheApplication)
-{
-    InitMode xMode(CClient::kiKindGame);
-    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
-    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"resolution"}));
-    EXPECT_TRUE(m_xHost.m_bFullClear);
-    EXPECT_EQ(m_xHost.m_iWraps, 1);
-    EXPECT_EQ(m_xHost.m_iToggles, 1);
-
-    tltest::CLogCapture::Clear();
-    xMode.Update();
-    xMode.PrepareRender();
-    xMode.NotifyChatMsg(YStr("hello"));
-    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"tick", "render", "hello"}));
-
-    // Unset, the chat procedure is no longer called.
-    CZSLSystem& rxSystem = xMode.GetScripts().GetSystem();
-    CScriptMethod xDrop(rxSystem, "CGameInst", "DropChat");
-    CScriptValue xResult;
-    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xDrop, DynArray<CScriptValue>(), xResult));
-    tltest::CLogCapture::Clear();
-    xMode.NotifyChatMsg(YStr("again"));
-    EXPECT_TRUE(ScriptLines().empty());
-    cln::CClientWrap::SetCurrentClient(nullptr);
-}
-
-TEST_F(ModeInitTest, ScriptsSetProfileValuesAndEachChangeSendsTheProfiles)
-{
-    InitMode xMode(CClient::kiKindGame);
-    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
-    CZSLSystem& rxSystem = xMode.GetScripts().GetSystem();
-    CScriptMethod xProfile(rxSystem, "CGameInst", "Profile");
-    CScriptValue xResult;
-    // Without a profile list the values have nowhere to go; only the update
-    // sends.
-    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xProfile, DynArray<CScriptValue>(), xResult));
-    EXPECT_EQ(m_xHost.m_iProfileSends, 1);
-    EXPECT_TRUE(tltest::CLogCapture::Has("SetUserProfileValue: no current user profile"));
-
-    InitProfileFiles xFiles;
-    cln::CUserProfileList xList(m_xConfig, xFiles, "Ada");
-    m_xHost.m_pxProfiles = &xList;
-    ASSERT_TRUE(rxSystem.CallScriptMethod(nullptr, xProfile, DynArray<CScriptValue>(), xResult));
-    EXPECT_EQ(m_xHost.m_iProfileSends, 4);
-    CPropDB& rxSettings = xList.GetCurrentProfile()->GetPropDB();
-    EXPECT_EQ(rxSettings.GetValueI("Game/Volume", 0), 7);
-    EXPECT_EQ(std::string(rxSettings.GetValueS("Game/Nick", YStr()).c_str()), "Ada");
-    cln::CClientWrap::SetCurrentClient(nullptr);
 }
 
 TEST_F(ModeInitTest, ScriptLogChannelFollowsTheModeKind)

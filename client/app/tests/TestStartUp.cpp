@@ -1,15 +1,14 @@
-#include "clnApp/clnClientWrap.h"
 #include "clnApp/clnScriptRegistrar.h"
 #include "testing/tlStartUp.h"
 #include "zem/zemStartUp.h"
 
 namespace {
 
-// The program's registrar lies above this library: the tests' scripts get
-// the client batch the way it registers it.
-bool ClnTestRegistrar(CZSLProcess& p_rxProcess, cln::EScriptRun)
+// The program's registrar and the class batches lie above this library:
+// the tests' scripts use the script library's own classes only.
+bool ClnTestRegistrar(CZSLProcess&, cln::EScriptRun)
 {
-    return cln::RegisterClientNatives(p_rxProcess);
+    return true;
 }
 
 }  // namespace

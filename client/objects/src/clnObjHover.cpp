@@ -88,7 +88,8 @@ void CObjMgr::ChooseHover()
         m_xDragbox.Include(m_xHitObj);
     }
     if (IEvtInterface* pxEvents = Events()) {
-        pxEvents->Evt_OnFilterHoveredObjects(m_xDragbox);
+        // The object manager knows no key modifiers.
+        pxEvents->Evt_OnFilterHoveredObjects(m_xDragbox, 0);
     }
     m_xHovered = m_xDragbox;
     CObjList xExt;

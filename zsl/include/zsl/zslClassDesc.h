@@ -70,6 +70,9 @@ public:
     // A native class that is the exported form of a script class.
     virtual bool IsPrecompiled() const { return false; }
     virtual bool IsHandledByReference() const { return false; }
+    // False for a native class recorded before its natives are written: its
+    // methods fail, so the program makes none of its objects.
+    virtual bool IsBound() const { return true; }
     // Script classes, without a dynamic_cast on the call path.
     virtual CScriptClassDesc* AsScriptClass() { return nullptr; }
     // Bytes of a value type whose instances hold a fixed-size, trivially

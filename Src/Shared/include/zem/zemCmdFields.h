@@ -6,6 +6,7 @@
 // archive texts use the archive's own DoYArc.
 //
 //   short text   u8 L = min(length, 255) | L chars | 0
+//   name bytes   u8 L = min(length, 255) | L chars
 //   long text    u32 L                   | L chars | 0
 //   byte block   u32 L                   | L bytes
 //   guid         16 bytes in memory order (sent as two 8-byte halves)
@@ -37,6 +38,7 @@ T& CmdField(const T& p_krValue)
 
 YArc& DoCmdShortText(YArc& p_rxArc, YStr& p_rsText);
 YArc& DoCmdLongText(YArc& p_rxArc, YStr& p_rsText);
+YArc& DoCmdNameBytes(YArc& p_rxArc, YStr& p_rsText);
 YArc& DoCmdByteBlock(YArc& p_rxArc, DynArray<uint8_t>& p_rviBytes);
 YArc& DoCmdGuid(YArc& p_rxArc, CGuid& p_rxGuid);
 YArc& DoCmdVec3(YArc& p_rxArc, Vec3& p_rvValue);

@@ -144,6 +144,13 @@ bool BuildSGameCmd30(CEvtPointer& po_rxOut, int8_t p_iPlayer, uint8_t p_iFlag, u
 bool ReadSGameCmd30(const CMsgBlock& p_krBlock, int8_t& po_riPlayer, uint8_t& po_riFlag, uint8_t& po_riRated2Mask,
                     uint8_t& po_riRated0Mask);
 
+// The sequence notices to the server: the name's length byte (at most 255)
+// and its bytes, without a zero.
+bool BuildSGameCmd33(CEvtPointer& po_rxOut, const YStr& p_ksSequence);
+bool ReadSGameCmd33(const CMsgBlock& p_krBlock, YStr& po_rsSequence);
+bool BuildSGameCmd34(CEvtPointer& po_rxOut, const YStr& p_ksSequence);
+bool ReadSGameCmd34(const CMsgBlock& p_krBlock, YStr& po_rsSequence);
+
 bool BuildSGameCmd35(CEvtPointer& po_rxOut, uint8_t p_iValue, uint8_t p_iTarget);
 bool ReadSGameCmd35(const CMsgBlock& p_krBlock, uint8_t& po_riValue, uint8_t& po_riTarget);
 

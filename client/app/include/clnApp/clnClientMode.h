@@ -258,10 +258,14 @@ protected:
 
 private:
     void CreateDesktop();
-    void CreateNativeDesktop();
+    void CreateNativeDesktop(const char* p_pkWhy);
     void DeleteNativeDesktop();
     void ReleaseWindowScripts();
     void ClearDesktop();
+    // The main instance hears the events when its class derives from
+    // IEvtInterface; unbinding clears the record if it is this mode's.
+    void BindEvtInterface(CClassInstance& p_rxMain);
+    void UnbindEvtInterface();
     void LoadGameModel(YConfig& p_rxConfig);
 
     bool m_bSelectionChanged = false;

@@ -1,18 +1,12 @@
 #pragma once
-// The client script class "CClientWrap": static natives that reach the
-// application and the current mode through two process-wide pointers, which
-// the application and each starting mode set.
+// The native side of the script class "CClientWrap" (its record and natives
+// are the client batch's): two process-wide pointers to the application and
+// the current mode, which the application and each starting mode set.
 #include "clnApp/clnClientMode.h"
 
 #include <cstdint>
 
-class CProcRef;
 class CUTCmdSender;
-class CZSLProcess;
-
-// The native side of "CClientWrap", which makes no instances.
-struct CClientWrapStatics
-{};
 
 namespace cln {
 
@@ -61,10 +55,5 @@ private:
     static inline CClient* ms_pxCurrent = nullptr;
     static inline IClientWrapHost* ms_pxHost = nullptr;
 };
-
-// The client's native script classes, the same for the mode's process and
-// the pre-compiled archive (an archive only fits the natives it was
-// compiled against).
-bool RegisterClientNatives(CZSLProcess& p_rxProcess);
 
 }  // namespace cln

@@ -3,6 +3,7 @@
 // the current mode's main script instance. Events nobody has bound yet do
 // nothing by default.
 #include "clnObjects/clnClntHndl.h"
+#include "yem/DynArray.h"
 #include "yem/yGuid.h"
 #include "yem/yStr.h"
 
@@ -11,6 +12,15 @@
 
 class CObj;
 class CObjList;
+class CObjMgr;
+
+namespace Vesk {
+class CDragBox;
+}
+
+namespace ZEM {
+class CNewsTickerData;
+}
 
 namespace cln {
 struct TObjPickRecord;
@@ -79,7 +89,11 @@ public:
     }
     // The frame's hovered objects before they are taken; the script may
     // edit the list.
-    virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered) { (void)p_rxHovered; }
+    virtual void Evt_OnFilterHoveredObjects(CObjList& p_rxHovered, uint32_t p_dwModifier)
+    {
+        (void)p_rxHovered;
+        (void)p_dwModifier;
+    }
     // The frame's pick records: the script orders them and sets the picked
     // bytes.
     // The region manager's events.
@@ -90,4 +104,30 @@ public:
     // The quest manager's quests changed.
     virtual void Evt_OnUpdateQuest() {}
     virtual void Evt_OnSortHitTestList(std::vector<cln::TObjPickRecord>& p_rvxRecords) { (void)p_rvxRecords; }
+    // The "SGameCmd" handler's player and game events.
+    virtual void Evt_OnGameAttribsUpdate() {}
+    virtual void Evt_OnPlayerChanged() {}
+    virtual void Evt_OnPlayerChangedTechTree(const DynArray<YStr>& p_krChanges) { (void)p_krChanges; }
+    virtual void Evt_OnNewstickerEvent(const ZEM::CNewsTickerData& p_krData) { (void)p_krData; }
+    virtual void Evt_OnStartGame() {}
+    virtual void Evt_OnProcessUpdate(uint32_t p_dwType, const YStr& p_krText)
+    {
+        (void)p_dwType;
+        (void)p_krText;
+    }
+    // Only scripts raise the scene end.
+    virtual void Evt_OnDialogSceneEnd(const YStr& p_krScene) { (void)p_krScene; }
+    // The automatic sequence player's events.
+    virtual void Evt_OnSequenceStart(const YStr& p_krName) { (void)p_krName; }
+    virtual void Evt_OnSequenceEnd(const YStr& p_krName, const YStr& p_krCamera, bool p_bQuit)
+    {
+        (void)p_krName;
+        (void)p_krCamera;
+        (void)p_bQuit;
+    }
+    virtual void Evt_OnUpdateSelectionTimer(CObjMgr& p_rxObjMgr, const Vesk::CDragBox& p_krDragBox)
+    {
+        (void)p_rxObjMgr;
+        (void)p_krDragBox;
+    }
 };

@@ -1,6 +1,7 @@
-// The natives of "CClientWrap".
+// The natives of "CClientWrap": the application's and the current mode's
+// services for scripts.
+#include "bndClient.zslbind.h"
 #include "clnApp/clnClientWrap.h"
-#include "clnClientWrap.zslbind.h"
 #include "clnApp/clnUserProfile.h"
 
 #include "yem/yLog.h"
@@ -61,24 +62,10 @@ void WrapLog(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krText)
 
 }  // namespace
 
-namespace cln {
-
-YStr CClientWrap::ScriptLogChannel(const YStr& p_krModule)
+bnd::CEvtPlaceholder* ZslNative_CClientWrap_constructor(CClassInstance*)
 {
-    const bool bEditor = ms_pxCurrent != nullptr && ms_pxCurrent->GetModeKind() == CClient::kiKindLevelEditor;
-    return YStr(bEditor ? "Zem.Client.ZSL.Leveleditor." : "Zem.Client.ZSL.Game.") + p_krModule;
+    return new bnd::CEvtPlaceholder();
 }
-
-bool RegisterClientNatives(CZSLProcess& p_rxProcess)
-{
-    if (!ZslRegister_clnClientWrap(&p_rxProcess)) {
-        ZEM::LogPrint(kpkWrapChannel, kiLogError, "CClientWrap not registered");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace cln
 
 bool ZslNative_CClientWrap_CanDoWindowMode()
 {
@@ -104,10 +91,10 @@ void ZslNative_CClientWrap_GetResolution(int32_t* po_riWidth, int32_t* po_riHeig
     }
 }
 
-bool ZslNative_CClientWrap_IsFullScreen()
+int32_t ZslNative_CClientWrap_IsFullScreen()
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
-    return pxHost != nullptr && pxHost->IsFullScreen();
+    return pxHost != nullptr && pxHost->IsFullScreen() ? 1 : 0;
 }
 
 void ZslNative_CClientWrap_LogError(const YStr& p_sModule, const YStr& p_sText)
@@ -137,13 +124,6 @@ void ZslNative_CClientWrap_SetFullColorClear(bool p_bOn)
     }
 }
 
-void ZslNative_CClientWrap_SetProcRefOnChatMsg(const CProcRef* p_pkProc)
-{
-    if (CClient* pxMode = WrapModeFor("SetProcRefOnChatMsg")) {
-        WrapStoreProc(pxMode->GetChatProc(), p_pkProc);
-    }
-}
-
 void ZslNative_CClientWrap_SetProcRefRender(const CProcRef* p_pkProc)
 {
     if (CClient* pxMode = WrapModeFor("SetProcRefRender")) {
@@ -162,13 +142,6 @@ void ZslNative_CClientWrap_ToggleFullScreen()
 {
     if (cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost()) {
         pxHost->ToggleFullScreen();
-    }
-}
-
-void ZslNative_CClientWrap_UnSetProcRefOnChatMsg()
-{
-    if (CClient* pxMode = WrapModeFor("UnSetProcRefOnChatMsg")) {
-        pxMode->GetChatProc().Clear();
     }
 }
 
@@ -191,4 +164,10 @@ void ZslNative_CClientWrap_SetUserProfileValue_2(const YStr& p_ksrPath, const YS
 void ZslNative_CClientWrap_UpdateUserProfile()
 {
     WrapSendProfile();
+}
+
+int32_t ZslNative_CClientWrap_GetAllocatedMemoryYDL()
+{
+    // The old allocator's count; this client keeps none.
+    return 0;
 }
