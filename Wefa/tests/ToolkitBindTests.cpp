@@ -472,9 +472,10 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
 
 TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
-    std::unique_ptr<CClassInstance> pxList(Desc("CDropList")->NewInstance());
-    EXPECT_FALSE(pxList->CallMethod(130, &m_rxProcess.GetDefCtx()));
-    EXPECT_FALSE(pxList->CallMethod(0, &m_rxProcess.GetDefCtx()));
+    // The file dialog's own slots have no natives yet.
+    std::unique_ptr<CClassInstance> pxDialog(Desc("CLoadSaveDialog")->NewInstance());
+    EXPECT_FALSE(pxDialog->CallMethod(133, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxDialog->CallMethod(0, &m_rxProcess.GetDefCtx()));
 }
 
 TEST_F(ToolkitBindTest, FramesMessageBoxesAndContextMenusRefuseWhatScriptsMayNotCall)
