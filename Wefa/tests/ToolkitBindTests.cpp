@@ -474,7 +474,7 @@ TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
 {
     // The file dialog's own slots have no natives yet.
     std::unique_ptr<CClassInstance> pxDialog(Desc("CLoadSaveDialog")->NewInstance());
-    EXPECT_FALSE(pxDialog->CallMethod(133, &m_rxProcess.GetDefCtx()));
+    EXPECT_FALSE(pxDialog->CallMethod(150, &m_rxProcess.GetDefCtx()));
     EXPECT_FALSE(pxDialog->CallMethod(0, &m_rxProcess.GetDefCtx()));
 }
 
