@@ -152,6 +152,8 @@ protected:
     uint32_t m_iLodMask = 0;
     int32_t m_iLodLevel = 0;
     int32_t m_iPartyColorLevel = -1;
+    // Animated meshes already reported for naming a missing variant.
+    std::vector<const void*> m_vpkBadVariants;
     float m_afClothForce[3] = {};
     uint32_t m_iBillSeed = 0;
     float m_afViewVector[3] = {0.0f, 0.0f, 1.0f};

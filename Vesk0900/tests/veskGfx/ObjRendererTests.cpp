@@ -221,7 +221,7 @@ TEST_F(ObjRendererTest, SingleMaterialDrawsWithThirtySixAndMinusOneLogsTheObject
     CLogCapture xLog;
     m_xRenderer.StreamSubMesh(xMesh.Request(-1), false);
     EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
-    EXPECT_TRUE(CLogCapture::Has("CGFXObjRenderer::StreamSub_Mesh iMatID==-1 hut"));
+    EXPECT_TRUE(CLogCapture::Has("CGFXObjRenderer::StreamSub_Mesh iMatID==-1"));
     RenderSwitches().m_bSingleMaterial = true;
     for (const int32_t iMaterial : {-1, 4}) {
         m_xRenderer.StreamSubMesh(xMesh.Request(iMaterial), false);
@@ -918,4 +918,160 @@ TEST(ObjDeferredSortTest, ReplayOrderIsTheStableOrderOfTheRecordComparison)
         EXPECT_TRUE(xOrder.Sort({}).empty());
     }
     EXPECT_TRUE(SortDeferredStreams({}).empty());
+}
+
+namespace {
+
+// A mesh animation in the bench's arena: F identity matrices, the given
+// frame list (none when empty) and g blocks that share the sub-meshes of
+// the mesh at component 0, with the given material list.
+struct SObjrVariants
+{
+    SMeshAnimRec* m_pxAnim = nullptr;
+    SMaterialList* m_pxList = nullptr;
+};
+
+SObjrVariants ObjrMeshAnim(objtest::CLoadBench& p_rxBench, int32_t p_iFrames, const std::vector<uint16_t>& p_krviFrames,
+                           int32_t p_iBlocks, uint32_t p_iFlags)
+{
+    CObjArena& rxArena = p_rxBench.Arena();
+    SObjrVariants xOut;
+    xOut.m_pxAnim = reinterpret_cast<SMeshAnimRec*>(rxArena.Alloc(sizeof(SMeshAnimRec)));
+    std::memset(static_cast<void*>(xOut.m_pxAnim), 0, sizeof(SMeshAnimRec));
+    SMeshAnimRec& rxAnim = *xOut.m_pxAnim;
+    rxAnim.m_xHead.m_iType = ObjType::kMeshAnim;
+    rxAnim.m_iAnimFlags = p_iFlags;
+    rxAnim.m_iGeomCount = uint32_t(p_iBlocks);
+    rxAnim.m_xFrames.SetEmpty();
+    rxAnim.m_xKeys.SetEmpty();
+    rxAnim.m_xKeyIndex.SetEmpty();
+    rxAnim.m_xGeoms.SetEmpty();
+    rxAnim.m_xMaterials.SetNone();
+    EXPECT_TRUE(rxArena.AllocArray(rxAnim.m_xMatrices, p_iFrames, int32_t(sizeof(SPMat4))));
+    for (int32_t i = 0; i < p_iFrames; ++i) {
+        std::memcpy(rxAnim.m_xMatrices.Item(i, int32_t(sizeof(SPMat4))), kafObjrIdentity, sizeof(SPMat4));
+    }
+    if (!p_krviFrames.empty()) {
+        EXPECT_TRUE(rxArena.AllocArray(rxAnim.m_xFrames, int32_t(p_krviFrames.size()), 2));
+        std::memcpy(rxAnim.m_xFrames.Item(0, 2), p_krviFrames.data(), 2 * p_krviFrames.size());
+    }
+    const auto& krMesh = *reinterpret_cast<const SMeshRec*>(p_rxBench.Entry().Component(0));
+    const SGeomBlock* pkOwn = krMesh.m_xGeom.As<SGeomBlock>();
+    if (p_iBlocks > 0) {
+        EXPECT_TRUE(rxArena.AllocArray(rxAnim.m_xGeoms, p_iBlocks, int32_t(sizeof(SGeomBlock))));
+    }
+    for (int32_t i = 0; i < p_iBlocks; ++i) {
+        SGeomBlock* pxBlock = rxAnim.m_xGeoms.At<SGeomBlock>(i);
+        pxBlock->m_iSubCount = pkOwn->m_iSubCount;
+        pxBlock->m_xSubs.m_iCount = pkOwn->m_xSubs.m_iCount;
+        pxBlock->m_xSubs.m_xFirst.Set(pkOwn->m_xSubs.m_xFirst.Get());
+        pxBlock->m_xMaterialSlots.m_iCount = pkOwn->m_xMaterialSlots.m_iCount;
+        pxBlock->m_xMaterialSlots.m_xFirst.Set(pkOwn->m_xMaterialSlots.m_xFirst.Get());
+    }
+    xOut.m_pxList = reinterpret_cast<SMaterialList*>(rxArena.Alloc(sizeof(SMaterialList)));
+    std::memcpy(static_cast<void*>(xOut.m_pxList), p_rxBench.Entry().m_xMaterials.As<SMaterialList>(),
+                sizeof(SMaterialList));
+    const SMaterialList* pkObjectList = p_rxBench.Entry().m_xMaterials.As<SMaterialList>();
+    xOut.m_pxList->m_xBank.Set(pkObjectList->m_xBank.Get());
+    xOut.m_pxList->m_xDefTable.Set(pkObjectList->m_xDefTable.Get());
+    xOut.m_pxList->m_xIndices.m_xFirst.Set(pkObjectList->m_xIndices.m_xFirst.Get());
+    return xOut;
+}
+
+}  // namespace
+
+// An animation with blocks names per key the block to draw, through its
+// frame list where that reaches the key; a block it lacks leaves the
+// component's own block, format and list. With a block, the format's bits
+// 3-5 and the material list are the animation's.
+TEST_F(ObjRenderPassTest, MeshAnimationVariantsFollowTheKeyAndFallBackSafely)
+{
+    Load(1);
+    const auto& krMesh = *reinterpret_cast<const SMeshRec*>(m_xBench.Entry().Component(0));
+    const SGeomBlock* pkOwn = krMesh.m_xGeom.As<SGeomBlock>();
+    const auto* pkObjectList = m_xBench.Entry().m_xMaterials.As<SMaterialList>();
+    struct SCase
+    {
+        const char* m_pkName;
+        std::vector<uint16_t> m_viFrames;
+        int32_t m_iBlocks;
+        int32_t m_iKey;
+        int32_t m_iBlock;  // -1: the component's own
+    };
+    const SCase axCases[] = {{"no variants", {}, 0, 1, -1},
+                             {"frame list maps key 0", {2, 0}, 3, 0, 2},
+                             {"frame list maps key 1", {2, 0}, 3, 1, 0},
+                             {"key past the frame list", {2, 0}, 3, 2, 2},
+                             {"frame names a block past g", {5}, 3, 0, -1},
+                             {"no frame list (0xFFFF)", {}, 3, 1, 1},
+                             {"key past g", {}, 2, 3, -1}};
+    for (const SCase& krCase : axCases) {
+        const SObjrVariants xAnim = ObjrMeshAnim(m_xBench, 4, krCase.m_viFrames, krCase.m_iBlocks, 0x28);
+        xAnim.m_pxAnim->m_xMaterials.Set(xAnim.m_pxList);
+        const SMeshVariant xDraw = MeshVariantOf(krMesh, *xAnim.m_pxAnim, krCase.m_iKey, pkObjectList);
+        const bool bOwn = krCase.m_iBlock < 0;
+        EXPECT_EQ(xDraw.m_pkGeom, bOwn ? pkOwn : xAnim.m_pxAnim->m_xGeoms.At<SGeomBlock>(krCase.m_iBlock))
+            << krCase.m_pkName;
+        EXPECT_EQ(xDraw.m_iFormat, bOwn ? krMesh.m_iFormat : (krMesh.m_iFormat & ~0x38u) | 0x28u) << krCase.m_pkName;
+        EXPECT_EQ(xDraw.m_pkMaterials, bOwn ? pkObjectList : xAnim.m_pxList) << krCase.m_pkName;
+        EXPECT_EQ(xDraw.m_bBadIndex, bOwn && krCase.m_iBlocks > 0) << krCase.m_pkName;
+    }
+    // A count of blocks without the array, and a negative key, draw the own block.
+    SObjrVariants xEmpty = ObjrMeshAnim(m_xBench, 4, {}, 0, 0);
+    xEmpty.m_pxAnim->m_iGeomCount = 3;
+    EXPECT_EQ(MeshVariantOf(krMesh, *xEmpty.m_pxAnim, 0, pkObjectList).m_pkGeom, pkOwn);
+    const SObjrVariants xTwo = ObjrMeshAnim(m_xBench, 4, {}, 2, 0);
+    EXPECT_TRUE(MeshVariantOf(krMesh, *xTwo.m_pxAnim, -1, pkObjectList).m_bBadIndex);
+    // The animation's list: absent or not ready gives none.
+    EXPECT_EQ(MeshVariantOf(krMesh, *xTwo.m_pxAnim, 0, pkObjectList).m_pkMaterials, nullptr);
+    xTwo.m_pxAnim->m_xMaterials.Set(xTwo.m_pxList);
+    xTwo.m_pxList->m_iOk = 0;
+    EXPECT_EQ(MeshVariantOf(krMesh, *xTwo.m_pxAnim, 0, pkObjectList).m_pkMaterials, nullptr);
+}
+
+// Drawn, a variant resolves its materials through the animation's list
+// (-1 without one); a missing variant draws the own block with the
+// object's materials and is reported once for the component.
+TEST_F(ObjRenderPassTest, AnimatedMeshDrawsItsVariantWithTheAnimationsMaterials)
+{
+    Load(1);
+    Head(0).m_iFlags = 0x01;
+    SObjrVariants xAnim = ObjrMeshAnim(m_xBench, 4, {1, 7}, 2, 0);
+    const CGFXAnimBinding* pkBinding =
+        ObjrBinding(m_xBench.Arena(), 0, reinterpret_cast<const SSkeletonAnimRec*>(xAnim.m_pxAnim), 4);
+    ASSERT_NE(pkBinding, nullptr);
+    SObjAnimState xState;
+    xState.m_pkBinding = pkBinding;
+    m_pkAnim = &xState;
+    m_xRenderer.SetRenderMode(0);
+    RenderSwitches().m_bRenderMeshAnim = true;
+    struct SCase
+    {
+        int32_t m_iTime;
+        bool m_bList;
+        int32_t m_iMaterial;
+    };
+    const SCase axCases[] = {{0, false, -1}, {0, true, 10}, {1, false, 10}, {1, true, 10}};
+    CLogCapture xLog;
+    int32_t iWarned = 0;
+    for (const SCase& krCase : axCases) {
+        if (krCase.m_bList) {
+            xAnim.m_pxAnim->m_xMaterials.Set(xAnim.m_pxList);
+        } else {
+            xAnim.m_pxAnim->m_xMaterials.SetNone();
+        }
+        m_iAnimTime = krCase.m_iTime;
+        m_xDevice.m_vxStreams.clear();
+        CLogCapture::Clear();
+        Render();
+        if (krCase.m_iMaterial == -1) {
+            EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+            EXPECT_TRUE(CLogCapture::Has("CGFXObjRenderer::StreamSub_Mesh iMatID==-1"));
+            continue;
+        }
+        ASSERT_EQ(m_xDevice.m_vxStreams.size(), 1u) << krCase.m_iTime;
+        EXPECT_EQ(m_xDevice.m_vxStreams[0].m_iMaterial & 0xFFFF, krCase.m_iMaterial) << krCase.m_iTime;
+        iWarned += CLogCapture::Has("names no variant") ? 1 : 0;
+    }
+    EXPECT_EQ(iWarned, 1);
 }

@@ -88,10 +88,40 @@ int32_t MeshSubCount(const SGeomBlock& p_krGeom)
 
 }  // namespace
 
+SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim, int32_t p_iKey,
+                           const SMaterialList* p_pkObjectList)
+{
+    SMeshVariant xOwn{p_krRec.m_xGeom.As<SGeomBlock>(), p_krRec.m_iFormat, p_pkObjectList, false};
+    const uint32_t iGeomCount = p_krAnim.m_iGeomCount;  // a packed field: copied before std::min binds it
+    if (iGeomCount == 0) {
+        return xOwn;
+    }
+    const int32_t iBlocks =
+        p_krAnim.m_xGeoms.IsEmpty() ? 0 : int32_t(std::min(iGeomCount, uint32_t(p_krAnim.m_xGeoms.m_iCount)));
+    int32_t iBlock = p_iKey;
+    if (p_iKey >= 0 && !p_krAnim.m_xFrames.IsEmpty() && p_iKey < p_krAnim.m_xFrames.m_iCount) {
+        uint16_t iFrame = 0;
+        std::memcpy(&iFrame, p_krAnim.m_xFrames.Item(p_iKey, 2), 2);
+        iBlock = iFrame;
+    }
+    if (iBlock < 0 || iBlock >= iBlocks) {
+        xOwn.m_bBadIndex = true;
+        return xOwn;
+    }
+    const auto* pkList = p_krAnim.m_xMaterials.As<SMaterialList>();
+    return {p_krAnim.m_xGeoms.At<SGeomBlock>(iBlock), (p_krRec.m_iFormat & ~0x38u) | (p_krAnim.m_iAnimFlags & 0x38u),
+            pkList != nullptr && pkList->m_iOk != 0 ? pkList : nullptr, false};
+}
+
 int32_t CObjRenderPass::MaterialOf(const SGeomBlock& p_krGeom, int32_t p_iSub) const
 {
+    return MaterialOf(m_krObject.m_xMaterials.As<SMaterialList>(), p_krGeom, p_iSub);
+}
+
+int32_t CObjRenderPass::MaterialOf(const SMaterialList* p_pkList, const SGeomBlock& p_krGeom, int32_t p_iSub) const
+{
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
-    const auto* pkList = m_krObject.m_xMaterials.As<SMaterialList>();
+    const SMaterialList* pkList = p_pkList;
     if (pkList == nullptr || pxDevice == nullptr || pxDevice->ObjectMaterials() == nullptr ||
         pxDevice->ObjectMaterialCache() == nullptr || p_krGeom.m_xMaterialSlots.IsEmpty() ||
         p_iSub >= p_krGeom.m_xMaterialSlots.m_iCount) {
@@ -148,20 +178,36 @@ bool CObjRenderPass::SortTranslucent(int32_t p_iKind, const uint8_t* p_pkCompone
     return true;
 }
 
+void CObjRenderPass::WarnBadVariant(const SMeshVariant& p_krDraw, const void* p_pkComponent, int32_t p_iKey)
+{
+    std::vector<const void*>& rvpkWarned = m_rxRenderer.m_vpkBadVariants;
+    if (!p_krDraw.m_bBadIndex || std::find(rvpkWarned.begin(), rvpkWarned.end(), p_pkComponent) != rvpkWarned.end()) {
+        return;
+    }
+    rvpkWarned.push_back(p_pkComponent);
+    YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogWarn,
+                  "mesh animation names no variant it has at key %d: the mesh's own geometry is drawn", p_iKey);
+}
+
 void CObjRenderPass::DrawMesh(int32_t /*p_iIndex*/, const SMeshRec& p_krRec, const float p_afOffset[3],
                               const SObjAnimKey& p_krAnim)
 {
-    const SGeomBlock* pkGeom = p_krRec.m_xGeom.As<SGeomBlock>();
-    if (pkGeom == nullptr) {
-        return;
-    }
     float afFrame[16];
     MeshLocalFrame(p_krRec.m_xMatrix, p_afOffset, afFrame);
     const bool bAnim = p_krAnim.m_pkData != nullptr && MeshAnimFrame(p_krAnim, afFrame);
+    SMeshVariant xDraw{p_krRec.m_xGeom.As<SGeomBlock>(), p_krRec.m_iFormat, m_krObject.m_xMaterials.As<SMaterialList>(),
+                       false};
     if (bAnim) {
         for (int32_t i = 0; i < 3; ++i) {
             afFrame[12 + i] += p_afOffset[i];
         }
+        xDraw = MeshVariantOf(p_krRec, *reinterpret_cast<const SMeshAnimRec*>(p_krAnim.m_pkData), p_krAnim.m_iKey,
+                              xDraw.m_pkMaterials);
+        WarnBadVariant(xDraw, &p_krRec, p_krAnim.m_iKey);
+    }
+    const SGeomBlock* pkGeom = xDraw.m_pkGeom;
+    if (pkGeom == nullptr) {
+        return;
     }
     float afWorldFrame[16];
     ObjMatMul(afFrame, m_afWorld, afWorldFrame);
@@ -169,10 +215,10 @@ void CObjRenderPass::DrawMesh(int32_t /*p_iIndex*/, const SMeshRec& p_krRec, con
     const CRenderSwitches& krSwitches = RenderSwitches();
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
     const bool bShader = pxDevice != nullptr && pxDevice->IsDynamicMeshShader();
-    const uint32_t iFormat = p_krRec.m_iFormat;
+    const uint32_t iFormat = xDraw.m_iFormat;
     for (int32_t iSub = 0; iSub < MeshSubCount(*pkGeom); ++iSub) {
         const SMeshSub* pkSub = MeshSubOf(*pkGeom, iSub);
-        const int32_t iMaterial = MaterialOf(*pkGeom, iSub);
+        const int32_t iMaterial = MaterialOf(xDraw.m_pkMaterials, *pkGeom, iSub);
         const bool bTranslucent = pxDevice != nullptr && pxDevice->IsTranslucent(iMaterial);
         if (bTranslucent && m_rxRenderer.m_bShadowPass) {
             continue;

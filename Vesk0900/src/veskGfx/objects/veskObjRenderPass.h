@@ -9,7 +9,10 @@
 
 namespace Vesk {
 
+struct SGeomBlock;
 struct SMaterialList;
+struct SMeshAnimRec;
+struct SMeshVariant;
 struct SMeshRec;
 struct SMeshBoneRec;
 struct SMeshSkinnedRec;
@@ -66,6 +69,7 @@ private:
     SObjAnimKey AnimOf(int32_t p_iIndex) const;
 
     void DrawMesh(int32_t p_iIndex, const SMeshRec& p_krRec, const float p_afOffset[3], const SObjAnimKey& p_krAnim);
+    void WarnBadVariant(const SMeshVariant& p_krDraw, const void* p_pkComponent, int32_t p_iKey);
     void DrawSkeleton(int32_t p_iIndex, const uint8_t* p_pkRec, const SObjAnimKey& p_krAnim);
     void DrawBoneAttached(const SMeshBoneRec& p_krRec, const float p_afOffset[3]);
     void DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_afOffset[3]);
@@ -76,6 +80,7 @@ private:
                          const float p_afLocalPos[3], int32_t p_iMaterial, const SGeomBlock* p_pkGeom,
                          uint32_t p_iFormat, const SMeshSub* p_pkSub);
     int32_t MaterialOf(const SGeomBlock& p_krGeom, int32_t p_iSub) const;
+    int32_t MaterialOf(const SMaterialList* p_pkList, const SGeomBlock& p_krGeom, int32_t p_iSub) const;
     void Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec);
     // The pose slot a skinned or bone-attached component names; -1 when it
     // names no skeleton or cloth.
@@ -89,6 +94,24 @@ private:
     bool m_bDynEvaluated = false;
     bool m_bDynSkipped = false;
 };
+
+// What a mesh draws: its geometry block, format flags and material list.
+struct SMeshVariant
+{
+    const SGeomBlock* m_pkGeom = nullptr;
+    uint32_t m_iFormat = 0;
+    const SMaterialList* m_pkMaterials = nullptr;
+    bool m_bBadIndex = false;  // the animation named a block it does not have
+};
+
+// The variant an animated mesh draws at p_iKey. Animation data with blocks
+// names one per key (through its frame list where that reaches the key),
+// with format bits 3-5 from its own flags and its own material list (null
+// when absent or not ready). Without blocks, or naming one it lacks, the
+// component's own block, format and the object's list: the animation's
+// vertex size must not be applied to the component's block.
+SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim, int32_t p_iKey,
+                           const SMaterialList* p_pkObjectList);
 
 // The layers of a skeleton at component p_iIndex: active running
 // animations of weight 0.01 or more with a key inside their period and a
