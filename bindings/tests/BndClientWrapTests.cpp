@@ -4,6 +4,7 @@
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnGameRequests.h"
+#include "clnApp/clnMusicMgrCalls.h"
 #include "clnApp/clnScriptRegistrar.h"
 #include "clnApp/clnUserProfile.h"
 #include "testing/tlConfigFolders.h"
@@ -179,6 +180,35 @@ TEST_F(BndClientWrap, ScriptsSetProfileValuesAndEachChangeSendsTheProfiles)
     EXPECT_EQ(rxSettings.GetValueI("Game/Volume", 0), 7);
     EXPECT_EQ(std::string(rxSettings.GetValueS("Game/Nick", YStr()).c_str()), "Ada");
     xMode.Shutdown();
+}
+
+// The atmosphere's music regions call the script class CMusicMgr's statics;
+// scripts without the class hear nothing and nothing fails.
+TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem)
+{
+    for (const bool bWithClass : {true, false}) {
+        SCOPED_TRACE(bWithClass ? "with CMusicMgr" : "without it");
+        m_xDir.Write("Data/Base/Scripts/Game/Game.ini", bWithClass ? "main.zsl\nmusic.zsl\n" : "main.zsl\n");
+        m_xDir.Write("Data/Base/Scripts/Game/music.zsl",
+                     "class CMusicMgr\n"
+                     "    export static proc void OnEnterRegion(string p_sName)\n"
+                     "        CClientWrap.LogInfo(\"T\", \"enter \" + p_sName);\n"
+                     "    endproc\n"
+                     "    export static proc void OnLeaveRegion() CClientWrap.LogInfo(\"T\", \"leave\"); endproc\n"
+                     "endclass\n");
+        WrapMode xMode;
+        cln::CMusicMgrCalls xMusic(xMode.GetScripts().GetSystem());
+        xMusic.OnEnterRegion(YStr("early"));
+        ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+        tltest::CLogCapture::Clear();
+        xMusic.OnEnterRegion(YStr("forest"));
+        xMusic.OnLeaveRegion();
+        EXPECT_EQ(ScriptLines(),
+                  bWithClass ? (std::vector<std::string>{"enter forest", "leave"}) : std::vector<std::string>{});
+        EXPECT_EQ(tltest::CLogCapture::Joined(kiLogWarn), "");
+        xMode.Shutdown();
+        cln::CClientWrap::SetCurrentClient(nullptr);
+    }
 }
 
 }  // namespace

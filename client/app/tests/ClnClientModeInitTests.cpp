@@ -2,7 +2,6 @@
 #include "ClnConsoleKeys.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
-#include "clnApp/clnMusicMgrCalls.h"
 #include "clnModeConsoles.h"
 #include "clnScriptPreCompile.h"
 #include "testing/tlConfigFolders.h"
@@ -165,32 +164,5 @@ TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScr
     cln::CClientWrap::SetCurrentClient(nullptr);
 }
 
-// The atmosphere's music regions call the script class CMusicMgr's statics;
-// scripts without the class hear nothing and nothing fails.
-TEST_F(ModeInitTest, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem)
-{
-    for (const bool bWithClass : {true, false}) {
-        SCOPED_TRACE(bWithClass ? "with CMusicMgr" : "without it");
-        m_xDir.Write("Data/Base/Scripts/Game/Game.ini", bWithClass ? "main.zsl\nmusic.zsl\n" : "main.zsl\n");
-        m_xDir.Write("Data/Base/Scripts/Game/music.zsl",
-                     "class CMusicMgr\n"
-                     "    export static proc void OnEnterRegion(string p_sName)\n"
-                     "        CClientWrap.LogInfo(\"T\", \"enter \" + p_sName);\n"
-                     "    endproc\n"
-                     "    export static proc void OnLeaveRegion() CClientWrap.LogInfo(\"T\", \"leave\"); endproc\n"
-                     "endclass\n");
-        InitMode xMode(CClient::kiKindGame);
-        cln::CMusicMgrCalls xMusic(xMode.GetScripts().GetSystem());
-        xMusic.OnEnterRegion(YStr("early"));
-        ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
-        tltest::CLogCapture::Clear();
-        xMusic.OnEnterRegion(YStr("forest"));
-        xMusic.OnLeaveRegion();
-        EXPECT_EQ(ScriptLines(),
-                  bWithClass ? (std::vector<std::string>{"enter forest", "leave"}) : std::vector<std::string>{});
-        EXPECT_EQ(tltest::CLogCapture::Joined(kiLogWarn), "");
-        cln::CClientWrap::SetCurrentClient(nullptr);
-    }
-}
 
 }  // namespace
