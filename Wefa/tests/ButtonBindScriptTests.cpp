@@ -154,49 +154,20 @@ class CBtnProbe inherit CWindow
 endclass
 )";
 
-class ButtonBindScript : public wefatest::CScriptWindowTest
+class ButtonBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkButtonProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CBtnProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkButtonProbe, "CBtnProbe"));
         m_pxProbe->SetBackgroundType(BT_None);
-        m_pxDesktop->AddChild(m_pxProbe);
         Process().GetMonitor().m_bExceptionsDisabled = true;
         Run(1);
         ASSERT_EQ(m_pxProbe->NumChildWindows(), 8);
     }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
     // The case's text; po_riError gets the VM error it left.
-    std::string Run(int32_t p_iCase, int32_t* po_piError = nullptr)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        Process().GetMonitor().m_iLastVMError = kiVMErrNone;
-        m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs);
-        if (po_piError != nullptr) {
-            *po_piError = Process().GetMonitor().m_iLastVMError;
-        }
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
-    }
+    std::string Run(int32_t p_iCase, int32_t* po_piError = nullptr) { return RunNotingError(p_iCase, po_piError); }
     // Marks a pixel of the window, runs the case and redraws what it
     // invalidated: whether the mark was painted over.
     bool Repaints(CWindow* p_pxWindow, int32_t p_iCase)
@@ -210,11 +181,6 @@ protected:
         Mgr().Redraw();
         return m_xDevice.GetPixel(102, 102).GetARGB() != 0xFF00FF00u;
     }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
 };
 
 }  // namespace

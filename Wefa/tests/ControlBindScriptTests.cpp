@@ -108,41 +108,15 @@ class CCtlProbe inherit CWindow
 endclass
 )";
 
-class ControlBindScript : public wefatest::CScriptWindowTest
+class ControlBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkControlProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CCtlProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkControlProbe, "CCtlProbe"));
         m_pxProbe->SetBackgroundType(BT_None);
-        m_pxDesktop->AddChild(m_pxProbe);
         ASSERT_EQ(Run(1), "10");
-    }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
-    std::string Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
     }
     void Redraw()
     {
@@ -159,11 +133,6 @@ protected:
         Mgr().Redraw();
         return m_xDevice.GetPixel(p_iX, p_iY).GetARGB() == iBefore;
     }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(ControlBindScript, ConstructorsMakeTheControlsWithTheirValues)

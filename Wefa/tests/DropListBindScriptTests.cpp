@@ -73,46 +73,21 @@ class CDropProbe inherit CWindow
 endclass
 )";
 
-class DropListBindScript : public wefatest::CScriptWindowTest
+class DropListBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
+        CScriptProbeTest::SetUp();
         wefatest::AddFloppyAndSystemDrives(m_xPlatform);
-        ASSERT_EQ(Compile(kpkDropListProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CDropProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkDropListProbe, "CDropProbe"));
         ASSERT_EQ(Run(1), "Stone 1 2");
-    }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
-    std::string Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
     }
     CClassInstance* Instance(int32_t p_iChild)
     {
         CWindow* pxChild = m_pxProbe->GetChildWindow(p_iChild);
         return pxChild != nullptr ? pxChild->GetScriptObject()->GetScriptInstance() : nullptr;
     }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
 };
 
 }  // namespace

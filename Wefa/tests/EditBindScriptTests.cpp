@@ -111,40 +111,23 @@ class CEditProbe inherit CWindow
 endclass
 )";
 
-class EditBindScript : public wefatest::CScriptWindowTest
+class EditBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkEditProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CEditProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkEditProbe, "CEditProbe"));
         Process().GetMonitor().m_bExceptionsDisabled = true;
         CZslScriptPaths::SetRoots(m_sRoot.c_str(), nullptr, nullptr, nullptr);
         ASSERT_TRUE(Run(1));
     }
     void TearDown() override
     {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
+        CScriptProbeTest::TearDown();
         CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     }
-    bool Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        Process().GetMonitor().m_iLastVMError = kiVMErrNone;
-        return m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs) == kiScriptTrue;
-    }
-    std::string Text() const { return m_pxProbe->GetText().c_str(); }
+    bool Run(int32_t p_iCase) { return CallRun(p_iCase, true) == kiScriptTrue; }
     int32_t LastError() { return Process().GetMonitor().m_iLastVMError; }
     // The probe passes its own text as the script view's path.
     void SetPath(const char* p_pkPath) { m_pxProbe->SetText(p_pkPath); }
@@ -153,12 +136,7 @@ protected:
     {
         ASSERT_TRUE(m_xTemp.Write(p_pkName, p_krBytes));
     }
-    CEdit* EditChild(int32_t p_iIndex) { return dynamic_cast<CEdit*>(m_pxProbe->GetChildWindow(p_iIndex)); }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
 
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
     std::string m_sRoot = m_xTemp.Path().generic_string();
     tltest::CLogCapture m_xLog;
 };
@@ -168,7 +146,7 @@ protected:
 TEST_F(EditBindScript, ConstructorFlagsAndTheFileNameSafeFlag)
 {
     EXPECT_EQ(Text(), "a:b10");
-    CEdit* pxEdit = EditChild(0);
+    CEdit* pxEdit = Child<CEdit>(0);
     ASSERT_NE(pxEdit, nullptr);
     EXPECT_EQ(wefatest::PntText(pxEdit->GetPos()), "5,6");
     // Setting the flag leaves the text; a change that is no file name is dropped.

@@ -157,42 +157,16 @@ class CFrameProbe inherit CWindow
 endclass
 )";
 
-class FrameTabBindScript : public wefatest::CScriptWindowTest
+class FrameTabBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
+        CScriptProbeTest::SetUp();
         wefatest::AddFloppyAndSystemDrives(m_xPlatform);
         m_xPlatform.m_pxScan = &m_xScan;
-        ASSERT_EQ(Compile(kpkFrameProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CFrameProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkFrameProbe, "CFrameProbe"));
         ASSERT_EQ(Run(1), "made");
-    }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
-    std::string Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
     }
     // The modal box a script opened, clicked on its button.
     CMessageBox* ModalBox()
@@ -208,9 +182,6 @@ protected:
     }
 
     wefatest::CScanDouble m_xScan;
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
 };
 
 }  // namespace

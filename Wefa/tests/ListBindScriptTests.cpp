@@ -125,45 +125,15 @@ class CListProbe inherit CWindow
 endclass
 )";
 
-class ListBindScript : public wefatest::CScriptWindowTest
+class ListBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkListProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CListProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkListProbe, "CListProbe"));
         ASSERT_EQ(Run(1), "71");
     }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
-    std::string Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
-    }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
 };
 
 }  // namespace

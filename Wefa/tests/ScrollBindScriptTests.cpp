@@ -127,51 +127,22 @@ class CMyHelp inherit CVemlView
 endclass
 )zsl";
 
-class ScrollBindScript : public wefatest::CScriptWindowTest
+class ScrollBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(std::string(kpkScrollProbe) + kpkHelpClass), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CScrollProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(std::string(kpkScrollProbe) + kpkHelpClass, "CScrollProbe"));
         ASSERT_EQ(Run(1), kiScriptTrue);
     }
     void TearDown() override
     {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
+        CScriptProbeTest::TearDown();
         CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
-        CScriptWindowTest::TearDown();
     }
-    int32_t Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        return m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs);
-    }
-    std::string Text(int32_t p_iCase)
-    {
-        EXPECT_EQ(Run(p_iCase), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
-    }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
+    int32_t Run(int32_t p_iCase) { return CallRun(p_iCase); }
+    std::string Text(int32_t p_iCase) { return CScriptProbeTest::Run(p_iCase); }
 };
 
 }  // namespace

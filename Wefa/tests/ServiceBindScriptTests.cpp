@@ -23,7 +23,7 @@ namespace {
 
 using namespace Weve;
 using wefatest::CRecWindow;
-using wefatest::CScriptWindowTest;
+using wefatest::CScriptProbeTest;
 
 const char* const kpkServiceClasses = R"(
 class CTimerSink inherit CWindow
@@ -119,27 +119,17 @@ class CMgrProbe inherit CWindow
 endclass
 )";
 
-class ServiceBindScript : public CScriptWindowTest
+class ServiceBindScript : public CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkServiceClasses), "");
-        m_pxProbe = MakeScriptWindow("CMgrProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeProbe(kpkServiceClasses, "CMgrProbe"));
         Process().GetMonitor().m_bExceptionsDisabled = true;
     }
 
-    bool Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        Process().GetMonitor().m_iLastVMError = kiVMErrNone;
-        return m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs) == kiScriptTrue;
-    }
-    std::string Text() const { return m_pxProbe->GetText().c_str(); }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
+    bool Run(int32_t p_iCase) { return CallRun(p_iCase, true) == kiScriptTrue; }
     int32_t TypeOf(const char* p_pkName) { return Process().GetTypeMgr().FindTypeByName(YStr(p_pkName)); }
     // Calls the slot of the instance with a result cell and the arguments
     // (first on top); the result cell.
@@ -156,8 +146,6 @@ protected:
         rxStack.Drop(rxStack.GetTop() - iTop);
         return iResult;
     }
-
-    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(ServiceBindScript, AManagerTimerFiresTheScriptWindowsOnTimer)

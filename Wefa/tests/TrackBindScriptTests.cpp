@@ -166,15 +166,14 @@ class CScriptElement inherit CTrackElement
 endclass
 )zsl";
 
-class TrackBindScript : public wefatest::CScriptWindowTest
+class TrackBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
+        CScriptProbeTest::SetUp();
         ASSERT_EQ(Compile(kpkTrackClasses), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
+        StartDesktop();
         Process().GetMonitor().m_bExceptionsDisabled = true;
     }
     void TearDown() override
@@ -182,8 +181,7 @@ protected:
         for (auto it = m_aiNative.rbegin(); it != m_aiNative.rend(); ++it) {
             delete Mgr().GetWindow(*it);
         }
-        CScriptWindowTest::TearDown();
-        Mgr().RemoveDevice(&m_xDevice);
+        CScriptProbeTest::TearDown();
     }
     CWindow* MakeProbe()
     {
@@ -194,12 +192,7 @@ protected:
         }
         return pxProbe;
     }
-    int32_t Run(CWindow* p_pxProbe, int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        return p_pxProbe->GetScriptObject()->CallMethod("Run", xArgs);
-    }
+    int32_t Run(CWindow* p_pxProbe, int32_t p_iCase) { return CallRun(p_pxProbe, p_iCase); }
     std::string Text(CWindow* p_pxProbe, int32_t p_iCase)
     {
         EXPECT_EQ(Run(p_pxProbe, p_iCase), kiScriptTrue) << p_iCase;
@@ -259,10 +252,6 @@ protected:
         ASSERT_TRUE(m_pxUpper->AddElement(p_pxElement));
         p_pxElement->SetPos(40, 0);
     }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
-
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
     std::vector<CWindowHandle> m_aiNative;
     CTrackCtrl* m_pxCtrl = nullptr;
     CTrackBar* m_pxUpper = nullptr;

@@ -130,52 +130,19 @@ class CValueProbe inherit CWindow
 endclass
 )zsl";
 
-class ValueBindScript : public wefatest::CScriptWindowTest
+class ValueBindScript : public wefatest::CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkValueProbe), "");
-        m_pxDesktop = MakeRec("desk");
-        Mgr().AddDevice(&m_xDevice, 0, 0, 320, 240, m_pxDesktop);
-        m_pxProbe = MakeScriptWindow("CValueProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
-        m_pxProbe->SetSize(320, 240);
-        m_pxDesktop->AddChild(m_pxProbe);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartProbe(kpkValueProbe, "CValueProbe"));
         Process().GetMonitor().m_bExceptionsDisabled = true;
         Run(1);
         ASSERT_EQ(m_pxProbe->NumChildWindows(), 8);
     }
-    void TearDown() override
-    {
-        if (m_pxProbe != nullptr) {
-            m_pxProbe->Delete();
-        }
-        Mgr().RemoveDevice(&m_xDevice);
-        CScriptWindowTest::TearDown();
-    }
-    std::string Run(int32_t p_iCase, int32_t* po_piError = nullptr)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        Process().GetMonitor().m_iLastVMError = kiVMErrNone;
-        m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs);
-        if (po_piError != nullptr) {
-            *po_piError = Process().GetMonitor().m_iLastVMError;
-        }
-        return m_pxProbe->GetText().c_str();
-    }
-    template <class T>
-    T* Child(int32_t p_iIndex)
-    {
-        return dynamic_cast<T*>(m_pxProbe->GetChildWindow(p_iIndex));
-    }
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
+    std::string Run(int32_t p_iCase, int32_t* po_piError = nullptr) { return RunNotingError(p_iCase, po_piError); }
 
-    wefatest::CBlockFontDevice m_xDevice{320, 240};
-    wefatest::CRecWindow* m_pxDesktop = nullptr;
-    CWindow* m_pxProbe = nullptr;
     tltest::CLogCapture m_xLog;
 };
 

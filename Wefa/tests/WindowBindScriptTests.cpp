@@ -18,7 +18,7 @@
 namespace {
 
 using namespace Weve;
-using wefatest::CScriptWindowTest;
+using wefatest::CScriptProbeTest;
 
 const char* const kpkProbeClasses = R"(
 class CProbe inherit CWindow
@@ -104,26 +104,15 @@ class CProbe inherit CWindow
 endclass
 )";
 
-class WindowBindScript : public CScriptWindowTest
+class WindowBindScript : public CScriptProbeTest
 {
 protected:
     void SetUp() override
     {
-        CScriptWindowTest::SetUp();
-        ASSERT_EQ(Compile(kpkProbeClasses), "");
-        m_pxProbe = MakeScriptWindow("CProbe");
-        ASSERT_NE(m_pxProbe, nullptr);
+        CScriptProbeTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MakeProbe(kpkProbeClasses, "CProbe"));
     }
 
-    std::string Run(int32_t p_iCase)
-    {
-        SScriptArgs xArgs;
-        xArgs.m_iValue = p_iCase;
-        EXPECT_EQ(m_pxProbe->GetScriptObject()->CallMethod("Run", xArgs), kiScriptTrue) << p_iCase;
-        return m_pxProbe->GetText().c_str();
-    }
-
-    CZSLProcess& Process() { return *m_xSystem.GetProcess(); }
     int32_t TypeOf(const char* p_pkName) { return Process().GetTypeMgr().FindTypeByName(YStr(p_pkName)); }
     // Calls a slot of the instance with the arguments (first on top); the
     // result cell.
@@ -140,8 +129,6 @@ protected:
         rxStack.Drop(rxStack.GetTop() - iTop);
         return iResult;
     }
-
-    CWindow* m_pxProbe = nullptr;
 };
 
 TEST_F(WindowBindScript, FrameSizesNeverGoBelowZeroAndCountOnlyWithAFrame)
