@@ -164,5 +164,4 @@ TEST_F(ModeInitTest, ConsolesLiveFromInitToShutdownAndTheShellTakesCShellOnceScr
     cln::CClientWrap::SetCurrentClient(nullptr);
 }
 
-
 }  // namespace
