@@ -88,7 +88,7 @@ public:
     void RenderDebug(int32_t p_iSlot);
 
     // The depth pass.
-    void RequestUpdate(int32_t p_iSlot, int32_t p_iUnused);
+    void RequestUpdate(int32_t p_iSlot, int32_t p_iUnused) override;
     bool BeginShadowMapRender(int32_t p_iSlot, float p_fNormalOffset) override;
     void SetLightCamera();
     void SetupMeshShadowPass(float p_fAlphaReference) override;

@@ -11,6 +11,7 @@
 #include "veskCore/win/veskDXGBuffer.h"
 #include "veskCore/win/veskMaterialMgr.h"
 #include "veskCore/win/veskMaterialRenderer.h"
+#include "veskGfx/effects/veskShadowRenderer.h"
 #include "veskGfx/effects/veskSkyMgr.h"
 #include "veskGfx/veskTerrain.h"
 #include "veskGfx/landscape/win/veskPassabilityRenderer.h"
@@ -265,6 +266,7 @@ public:
     void AddCasterBox(const CAABox& p_krBox, int32_t) override { m_vxCasters.push_back(p_krBox); }
     void EndCasters(int32_t) override { m_vsCalls.emplace_back("casters"); }
     void ComputeLightFrustum(int32_t) override { m_vsCalls.emplace_back("frustum"); }
+    void RequestUpdate(int32_t, int32_t) override { m_vsCalls.emplace_back("update"); }
     bool BeginShadowMapRender(int32_t, float p_fBias) override
     {
         m_fBias = p_fBias;
@@ -419,8 +421,15 @@ protected:
         CUpdateContext xCtx;
         CRenderContext xRCtx;
         xRCtx.m_fViewDepth = 1000.0f;
+        // The engine opens the scene before the modules prepare: the shadow
+        // map's depth pass closes and reopens it.
+        if (m_bPrepareInScene) {
+            m_pxDevice->BeginScene(true);
+        }
         m_xRenderer.OnPreRender(xCtx, xRCtx);
-        m_pxDevice->BeginScene(true);
+        if (!m_bPrepareInScene) {
+            m_pxDevice->BeginScene(true);
+        }
         m_pxDevice->Clear(true, true, 0xFF000000u, 1.0f, false, 0);
         D3DLIGHT9 xLight = {};
         xLight.Type = D3DLIGHT_DIRECTIONAL;
@@ -475,6 +484,7 @@ protected:
 
     // Declared before the rig: its shutdown ends them while they and the
     // device still exist.
+    CShadowRenderer m_xShadow;
     CScapeShadowRecorder m_xShadowRecorder;
     CScapePlainShadow m_xPlainShadow;
     CTextureMgr m_xTextures;
@@ -489,6 +499,7 @@ protected:
     CDXGDevice* m_pxDevice = nullptr;
     vesktest::COffscreenTarget m_xTarget{kiScapeRndSize};
     bool m_bFarFog = false;
+    bool m_bPrepareInScene = false;
     float m_fLookX = 128.0f;
     float m_fLookY = 128.0f;
 };
@@ -649,6 +660,13 @@ TEST_F(ScapeRenderWinTest, ShadowMapGetsTheLightCasterBoxesAndTheLandscape)
     for (const char* pkCall : {"camera", "casters", "frustum", "map", "map end", "landscape shadow"}) {
         EXPECT_TRUE(ScapeHas(xShadow.m_vsCalls, pkCall)) << pkCall;
     }
+    // Each frame's map starts cleared: the request comes between the fit
+    // and the depth pass.
+    const auto xAt = [&](const char* p_pkCall) {
+        return std::find(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), p_pkCall) - xShadow.m_vsCalls.begin();
+    };
+    EXPECT_LT(xAt("frustum"), xAt("update"));
+    EXPECT_LT(xAt("update"), xAt("map"));
     // Shader model 3 receives in one pass with the map on stage 2.
     EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive 1"), 1);
     EXPECT_EQ(std::count(xShadow.m_vsCalls.begin(), xShadow.m_vsCalls.end(), "receive end"), 1);
@@ -663,6 +681,57 @@ TEST_F(ScapeRenderWinTest, ShadowMapGetsTheLightCasterBoxesAndTheLandscape)
     m_xRenderer.OnPreRender(xCtx, xRCtx);
     ScapeExpectVec(xShadow.m_avLight[0], Vec3(1.0f, 0.0f, 0.0f));
     ScapeExpectVec(xShadow.m_avLight[1], Vec3(1.0f, 0.0f, 0.0f));
+}
+
+// A map whose half below y = 128 stands 20 units higher, under the low
+// morning sun shining towards +y: the real shadow module darkens the low
+// ground in the step's lee, about 33 units deep, and nothing else. Lit and
+// shadowed ground are compared in the same frame: with shadows on, the
+// pages are lit by the receive shaders, not the fixed-function light.
+TEST_F(ScapeRenderWinTest, AStepShadowsTheLowGroundBesideIt)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    for (int32_t iBlockY = 0; iBlockY < kiScapeRndBlocks / 2; ++iBlockY) {
+        for (int32_t iBlockX = 0; iBlockX < kiScapeRndBlocks; ++iBlockX) {
+            m_xTerrain.AddBlockHeight(iBlockX, iBlockY, 20.0f);
+        }
+    }
+    m_xTerrain.UpdateNormals(nullptr);
+    // Sun at elevation 0.2 towards -y: light (0, 0.98, -0.6), a shadow of
+    // about 33 units.
+    m_xSky.SetDayTime(0.0f, 0.0f);
+    m_xLights.m_iAmbientColor = 0xFF808080u;
+    ASSERT_TRUE(m_xRig.Mgr().AddModuleToPass(0, &m_xShadow, true));
+    CDefaultModuleParam xParam(&m_xRig.Mgr(), 0);
+    m_xShadow.OnInit(&xParam);
+    CPropDB xDB;
+    xDB.GetRoot()->SetValueI("Enable", 1);
+    xDB.GetRoot()->SetValueI("ScapeShadow", 1);
+    xDB.GetRoot()->SetValueI("ShadowTextureSize", 512);
+    m_xShadow.ReadConfig(xDB.GetRoot());
+    m_bPrepareInScene = true;
+    StartRenderer(true);
+    for (const int32_t iMode : {4, 1}) {
+        CShadowRenderer::Tweaks().m_iShadowMode = iMode;
+        const std::vector<uint32_t> viPixels = Render();
+        ASSERT_FALSE(viPixels.empty());
+        ASSERT_EQ(m_xShadow.GetShadowType(), iMode);
+        const auto xRed = [&](float p_fX, float p_fY, float p_fZ) {
+            const Vec3 vAt = m_pxDevice->ProjectPoint(Vec3(p_fX, p_fY, p_fZ));
+            return Mean(viPixels, static_cast<int32_t>(vAt.x) - 4, static_cast<int32_t>(vAt.y) - 4)[0];
+        };
+        const int32_t iLowLit = xRed(128.0f, 200.0f, 20.0f);
+        const int32_t iHighLit = xRed(128.0f, 60.0f, 40.0f);
+        EXPECT_GT(iLowLit, 40) << "mode " << iMode;
+        EXPECT_NEAR(iHighLit, iLowLit, 3) << "mode " << iMode;
+        // The shadow colour with ambient A = 0.5 and intensity 0.7 is 0.65.
+        for (const float fY : {140.0f, 150.0f}) {
+            EXPECT_NEAR(xRed(128.0f, fY, 20.0f), iLowLit * 0.65f, 8) << "mode " << iMode << " at " << fY;
+        }
+        EXPECT_NEAR(xRed(128.0f, 175.0f, 20.0f), iLowLit, 3) << "mode " << iMode;
+    }
+    m_xShadow.OnDone();
+    CShadowRenderer::Tweaks() = SShadowTweaks();
 }
 
 TEST_F(ScapeRenderWinTest, AShadowModuleWithoutTheLandscapeFaceIsSkipped)

@@ -71,6 +71,7 @@ void CScapeRenderer::PrepareShadowMap()
     }
     pxShadows->EndCasters(m_iShadowSlot);
     pxShadows->ComputeLightFrustum(m_iShadowSlot);
+    pxShadows->RequestUpdate(m_iShadowSlot, 0);
     if (pxShadows->WantsLandscapeInMap() && pxShadows->BeginShadowMapRender(m_iShadowSlot, kfShadowMapDepthBias)) {
         for (int32_t iPage = 0; iPage < GetScapePageCount() && iPage < m_xBlocks.GetPageCount(); ++iPage) {
             DrawPage(iPage);

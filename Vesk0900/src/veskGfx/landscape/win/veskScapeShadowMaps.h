@@ -67,6 +67,13 @@ public:
     virtual void AddCasterBox(const CAABox& p_krBox, int32_t p_iSlot) = 0;
     virtual void EndCasters(int32_t p_iSlot) = 0;
     virtual void ComputeLightFrustum(int32_t p_iSlot) = 0;
+    // The next depth pass starts from a cleared map; without it the pass
+    // draws over the last frame's casters.
+    virtual void RequestUpdate(int32_t p_iSlot, int32_t p_iUnused)
+    {
+        (void)p_iSlot;
+        (void)p_iUnused;
+    }
     // False when the map cannot be drawn into now.
     virtual bool BeginShadowMapRender(int32_t p_iSlot, float p_fDepthBias) = 0;
     virtual void EndShadowMapRender() = 0;
