@@ -339,9 +339,9 @@ void CShadowRenderer::SetEyeAndSizeConstants(const CShadowMapSlot& p_krSlot)
 }
 
 // Shaders 5, 17 and 18 map clip space to the map themselves, so they take
-// the light view-projection without the texel matrix; shader 21 samples
-// the depth texture where it is given, so its depth types take the texel
-// matrix with the depth unchanged.
+// the light view-projection without the texel matrix; shader 21 only
+// divides by w before its compare lookup, so its depth types take the
+// texel matrix with the depth unchanged.
 Mat4 CShadowRenderer::ReceiveTransform(const CShadowMapSlot& p_krSlot) const
 {
     if (ShadowUsesDepthTexture(m_iShadowType)) {

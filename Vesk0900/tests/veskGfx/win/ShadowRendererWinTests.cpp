@@ -242,6 +242,28 @@ TEST_F(ShadowRendererWinTest, TheCasterDarkensTheReceiverBelowItOnly)
     }
 }
 
+// The depth-texture types compare in the lookup itself: a shadowed texel
+// gives 0, so the shadow is black, and lit ground equals the float map's.
+TEST_F(ShadowRendererWinTest, TheDepthTextureTypesShadowTheSameRegion)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    ShadowEnable(m_xShadow, true, 256);
+    for (const int32_t iMode : {2, 3}) {
+        CShadowRenderer::Tweaks().m_iShadowMode = iMode;
+        const std::vector<uint32_t> viPixels = Render(m_xWhite.Get(), 0.5f);
+        ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiShadowPicSize * kiShadowPicSize));
+        EXPECT_EQ(m_xShadow.GetShadowType(), iMode);
+        EXPECT_NEAR(At(viPixels, 2.0f, 1.0f), 0, 8) << "mode " << iMode;
+        EXPECT_NEAR(At(viPixels, -5.0f, -6.0f), 0, 8) << "mode " << iMode;
+        for (const auto& krLit : {std::array<float, 2>{30.0f, 30.0f}, std::array<float, 2>{-30.0f, -25.0f},
+                                  std::array<float, 2>{20.0f, 1.0f}}) {
+            EXPECT_NEAR(At(viPixels, krLit[0], krLit[1]), 255, 2) << "mode " << iMode << " at " << krLit[0];
+        }
+    }
+}
+
 TEST_F(ShadowRendererWinTest, ATransparentHalfCastsNoShadow)
 {
     if (m_pxDevice == nullptr) {
