@@ -327,10 +327,15 @@ TEST_F(ShadowRendererWinTest, AResetInsideTheDepthPassEndsItAndTheMapIsMadeAgain
     const std::vector<uint32_t> viBefore = Render(m_xWhite.Get(), 1.0f);
     const int32_t iSlot = m_xShadow.GetShadowMapSlot(0, -1);
     const int32_t iDepth = m_pxDevice->GetRenderTargetDepth();
+    // Inside a scene, as the engine runs depth passes: the pass ends and
+    // reopens it.
+    m_pxDevice->BeginScene(false);
     ASSERT_TRUE(m_xShadow.BeginShadowMapRender(iSlot, 0.0f));
     tltest::CLogCapture xLog;
     m_xShadow.OnResetReleaseRessources();
+    m_pxDevice->EndScene();
     EXPECT_TRUE(tltest::CLogCapture::Has("Device Reset while capturing!"));
+    EXPECT_FALSE(tltest::CLogCapture::Has("D3DERR_INVALIDCALL"));
     // The pass ended: its render target popped.
     EXPECT_EQ(m_pxDevice->GetRenderTargetDepth(), iDepth);
     m_xShadow.OnResetRecreateRessources();
