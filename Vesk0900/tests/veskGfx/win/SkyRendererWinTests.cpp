@@ -3,6 +3,7 @@
 // reflection in a 128 x 128 target.
 #include "VeskDeviceRig.h"
 #include "VeskTestSupport.h"
+#include "VeskTextureFixtures.h"
 #include "veskCore/veskCamParams.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "veskCore/win/veskMaterialMgr.h"
@@ -221,4 +222,58 @@ TEST_F(SkyRendererWinTest, TheFlippedDomeFillsTheReflectionTargetWithTheRowsMirr
     for (const size_t i : {size_t{0}, viPixels.size() - 1, viPixels.size() / 2}) {
         EXPECT_NE(viPixels[i], kiSkyClear & 0xFFFFFFu) << i;
     }
+}
+
+TEST_F(SkyRendererWinTest, TheSunSpriteIsCentredOnItsProjection)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const std::filesystem::path xSun = m_xRig.Config().Dir() / "Tex" / "Effects" / "sun.tga";
+    ASSERT_TRUE(vesktest::WriteBytes(xSun.string(), vesktest::MakeTopLeftTga(32, 32, 0xFFFFFFFFu)));
+    SSkySprite* pxSun = m_xSky.GetSunSprite();
+    SSkySprite* pxMoon = m_xSky.GetMoon();
+    ASSERT_NE(pxSun, nullptr);
+    ASSERT_NE(pxMoon, nullptr);
+    pxSun->m_iTexture = pxSun->m_iTextureCopy = m_xMaterials.GetMaterial("Effects/sun.tga", 0x302, 0, true, 0);
+    ASSERT_GE(pxSun->m_iTexture, 0);
+    pxSun->m_fAzimuth = 0.1f;
+    pxSun->m_fElevation = 0.3f;
+    pxSun->m_vDir.z = -10.0f;
+    pxMoon->m_fElevation = -1.0f;
+    pxMoon->m_vDir.z = -10.0f;
+    const Vec3 vEye(0.0f, 0.0f, 20.0f);
+    Look(vEye, Vec3(100.0f, 0.0f, 45.0f));
+
+    m_xRenderer.SetSpritesHidden(true);
+    const std::vector<uint32_t> viSky = Render();
+    m_xRenderer.SetSpritesHidden(false);
+    const std::vector<uint32_t> viSun = Render();
+    ASSERT_EQ(viSky.size(), static_cast<size_t>(kiSkyPicSize * kiSkyPicSize));
+    ASSERT_EQ(viSun.size(), viSky.size());
+    // The sun's quad: the box of the pixels it changed, wholly on screen.
+    int32_t aiBox[4] = {kiSkyPicSize, kiSkyPicSize, -1, -1};
+    for (int32_t y = 0; y < kiSkyPicSize; ++y) {
+        for (int32_t x = 0; x < kiSkyPicSize; ++x) {
+            const size_t i = static_cast<size_t>(y * kiSkyPicSize + x);
+            if (viSun[i] != viSky[i]) {
+                aiBox[0] = std::min(aiBox[0], x);
+                aiBox[1] = std::min(aiBox[1], y);
+                aiBox[2] = std::max(aiBox[2], x);
+                aiBox[3] = std::max(aiBox[3], y);
+            }
+        }
+    }
+    ASSERT_GT(aiBox[0], 0);
+    ASSERT_GT(aiBox[1], 0);
+    ASSERT_LT(aiBox[2], kiSkyPicSize - 1);
+    ASSERT_LT(aiBox[3], kiSkyPicSize - 1);
+    // A quad, not a stray pixel.
+    EXPECT_GT(aiBox[2] - aiBox[0], 32);
+    EXPECT_GT(aiBox[3] - aiBox[1], 32);
+    const Vec3& krvDir = pxSun->GetDirection();
+    const Vec3 vAt = m_pxDevice->ProjectPoint(Vec3(vEye.x + krvDir.x, vEye.y + krvDir.y, vEye.z + krvDir.z));
+    EXPECT_NEAR(0.5f * static_cast<float>(aiBox[0] + aiBox[2] + 1), vAt.x, 1.0f);
+    EXPECT_NEAR(0.5f * static_cast<float>(aiBox[1] + aiBox[3] + 1), vAt.y, 1.0f);
+    EXPECT_TRUE(m_xRenderer.IsSunVisible());
 }
