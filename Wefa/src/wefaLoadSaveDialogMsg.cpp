@@ -249,7 +249,8 @@ bool CLoadSaveDialog::OnButton(uint32_t p_iSender)
         } else if (p_iSender == pkTools->GetButtonHandle(CFolderButtonBar::TB_Delete)) {
             const int32_t iRow = pxFolders->GetSelectedItem();
             const YStr sEntry = iRow >= 0 && iRow < pxFolders->NumItems() ? pxFolders->GetItem(iRow) : YStr();
-            if (!sEntry.IsEmpty() && sEntry != "." && sEntry != "..") {
+            const bool bDrive = sEntry.GetLength() >= 2 && sEntry.GetAt(1) == ':';
+            if (!sEntry.IsEmpty() && sEntry != "." && sEntry != ".." && !bDrive) {
                 DeleteItem(pxFolders->GetPath() + sEntry, false);
             }
         }
