@@ -125,7 +125,8 @@ void CLoadSaveDialog::BuildParts()
     apxParts[LP_TypeLabel] = new CStaticCtrl(xAt, "Dateityp:", CStaticCtrl::TA_Left);
     apxParts[LP_PathLabel] = new CStaticCtrl(xAt, YStr(), CStaticCtrl::TA_Center);
     auto* pxOk = new CButton();
-    pxOk->SetCaption("\xC3\x96" "ffnen");
+    pxOk->SetCaption("\xC3\x96"
+                     "ffnen");
     apxParts[LP_Ok] = pxOk;
     auto* pxCancel = new CButton();
     pxCancel->SetCaption("Abbrechen");
@@ -214,9 +215,13 @@ void CLoadSaveDialog::SetType(int32_t p_iType)
         pxLabel->SetText(bSave ? "Speichern in:" : "Suchen in:");
     }
     if (CButton* pxOk = GetOkButton(); pxOk != nullptr) {
-        pxOk->SetCaption(bSave ? "Speichern" : "\xC3\x96" "ffnen");
+        pxOk->SetCaption(bSave ? "Speichern"
+                               : "\xC3\x96"
+                                 "ffnen");
     }
-    SetText(bSave ? "Datei Speichern" : "Datei \xC3\x96" "ffnen");
+    SetText(bSave ? "Datei Speichern"
+                  : "Datei \xC3\x96"
+                    "ffnen");
 }
 
 int32_t CLoadSaveDialog::AddFilter(const YStr& p_krDescription, const YStr& p_krPattern)
@@ -284,8 +289,8 @@ YStr CLoadSaveDialog::GetSelectedFile() const
     }
     if (m_iType == DT_Open) {
         const int32_t iRow = pkFolders->GetSelectedItem();
-        const bool bFile = iRow >= pkFolders->NumFolderRows() &&
-                           iRow < pkFolders->NumFolderRows() + pkFolders->NumFileRows();
+        const bool bFile =
+            iRow >= pkFolders->NumFolderRows() && iRow < pkFolders->NumFolderRows() + pkFolders->NumFileRows();
         return bFile ? pkFolders->GetPath() + pkFolders->GetItem(iRow) : YStr();
     }
     const CDropList* pkName = GetNameField();

@@ -67,8 +67,8 @@ void CLoadSaveDialog::FireOnSave()
 
 void CLoadSaveDialog::AskYesNo(const YStr& p_krCaption, const YStr& p_krText, void (*p_pfOnYes)(CLoadSaveDialog&))
 {
-    auto* pxBox =
-        new CMessageBox(static_cast<void*>(this), p_krCaption, p_krText, CMessageBox::SMB_YESNO | CMessageBox::SMB_ICONWARNING);
+    auto* pxBox = new CMessageBox(static_cast<void*>(this), p_krCaption, p_krText,
+                                  CMessageBox::SMB_YESNO | CMessageBox::SMB_ICONWARNING);
     const CWindowHandle iSelf = GetHandle();
     pxBox->SetNativeCallback([iSelf, p_pfOnYes](void*, int32_t p_iResult) {
         auto* pxDialog = dynamic_cast<CLoadSaveDialog*>(CWindowMgr::Get().GetWindow(iSelf));
@@ -115,9 +115,10 @@ void CLoadSaveDialog::DeleteItem(const YStr& p_krPath, bool p_bConfirmed)
 {
     if (!p_bConfirmed) {
         m_sPendingDelete = p_krPath;
-        AskYesNo("Confirm delete",
-                 LsdConfirmText("Are you sure you want to delete the selected item '", LsdAfterLastSlash(p_krPath), "'"),
-                 LsdDeleteConfirmed);
+        AskYesNo(
+            "Confirm delete",
+            LsdConfirmText("Are you sure you want to delete the selected item '", LsdAfterLastSlash(p_krPath), "'"),
+            LsdDeleteConfirmed);
         return;
     }
     const YStr sPath = p_krPath;
@@ -128,8 +129,8 @@ void CLoadSaveDialog::DeleteItem(const YStr& p_krPath, bool p_bConfirmed)
         sTarget = sTarget.Left(sTarget.GetLength() - 1);
     }
     const int32_t iKind = rxPlatform.GetPathKind(sTarget);
-    const bool bRemoved = iKind == CUIPlatform::PK_Folder ? rxPlatform.RemoveFolderTree(sTarget)
-                                                          : rxPlatform.RemoveFile(sTarget);
+    const bool bRemoved =
+        iKind == CUIPlatform::PK_Folder ? rxPlatform.RemoveFolderTree(sTarget) : rxPlatform.RemoveFile(sTarget);
     if (!bRemoved) {
         YLogHook::Log(kpkControlsLogChannel, kiLogWarn, "CLoadSaveDialog: '%s' could not be removed", sTarget.c_str());
     }
@@ -190,7 +191,8 @@ void CLoadSaveDialog::OnFolderSelect()
     const int32_t iRow = pxFolders->GetSelectedItem();
     const YStr sEntry = iRow >= 0 && iRow < pxFolders->NumItems() ? pxFolders->GetItem(iRow) : YStr();
     const bool bNoDelete = sEntry == "." || sEntry == ".." || (sEntry.GetLength() >= 2 && sEntry.GetAt(1) == ':');
-    if (CFolderButtonBar* pxTools = GetToolBar(); pxTools != nullptr && pxTools->GetButton(CFolderButtonBar::TB_Delete) != nullptr) {
+    if (CFolderButtonBar* pxTools = GetToolBar();
+        pxTools != nullptr && pxTools->GetButton(CFolderButtonBar::TB_Delete) != nullptr) {
         pxTools->GetButton(CFolderButtonBar::TB_Delete)->SetDisabled(bNoDelete);
     }
 }

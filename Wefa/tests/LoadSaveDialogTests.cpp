@@ -62,7 +62,10 @@ protected:
         Mgr().SendMessage(WefaMakeSenderMessage(p_krId, p_iSender, 0, 0), p_pxTo->GetHandle());
         Mgr().Tick();
     }
-    void Click(CLoadSaveDialog* p_pxDialog, const CWindow* p_pkButton) { Send(p_pxDialog, UIMsg::sBtnClik, p_pkButton->GetHandle()); }
+    void Click(CLoadSaveDialog* p_pxDialog, const CWindow* p_pkButton)
+    {
+        Send(p_pxDialog, UIMsg::sBtnClik, p_pkButton->GetHandle());
+    }
     // Selects the folder list's row the way a click does.
     void SelectRow(CLoadSaveDialog* p_pxDialog, const char* p_pkText)
     {
@@ -109,7 +112,10 @@ TEST_F(LoadSave, SavingAddsTheChosenTypesExtensionToANameWithoutOne)
         const char* m_pkFile;
     };
     const SCase axCases[] = {
-        {1, "a", "C:/Games/a.sav"}, {1, "a.b", "C:/Games/a.b"}, {0, "a", "C:/Games/a"}, {1, "", ""},
+        {1, "a", "C:/Games/a.sav"},
+        {1, "a.b", "C:/Games/a.b"},
+        {0, "a", "C:/Games/a"},
+        {1, "", ""},
     };
     for (const SCase& krCase : axCases) {
         SCOPED_TRACE(krCase.m_pkName);
@@ -186,7 +192,8 @@ TEST_F(LoadSave, OkWithoutAFileSaysSo)
         int32_t m_iType;
         const char* m_pkCaption;
     };
-    for (const SCase& krCase : {SCase{CLoadSaveDialog::DT_Open, "Datei Laden"}, SCase{CLoadSaveDialog::DT_Save, "Datei Speichern"}}) {
+    for (const SCase& krCase :
+         {SCase{CLoadSaveDialog::DT_Open, "Datei Laden"}, SCase{CLoadSaveDialog::DT_Save, "Datei Speichern"}}) {
         CRecLoadSave* pxDialog = Open(krCase.m_iType);
         SelectRow(pxDialog, "saves");
         Click(pxDialog, pxDialog->GetOkButton());
@@ -209,9 +216,9 @@ TEST_F(LoadSave, ABasePathDisablesTheWaysOutAndKeepsTypedNamesInside)
     pxDialog->SetFilter(1);
     EXPECT_TRUE(pxDialog->SetBasePath("C:/Games/saves"));
     EXPECT_EQ(pxDialog->GetPath(), "C:/Games/saves/");
-    for (const CWindow* pkPart : {static_cast<CWindow*>(pxDialog->GetPlacesBar()),
-                                  static_cast<CWindow*>(pxDialog->GetPathList()),
-                                  static_cast<CWindow*>(pxDialog->GetToolBar())}) {
+    for (const CWindow* pkPart :
+         {static_cast<CWindow*>(pxDialog->GetPlacesBar()), static_cast<CWindow*>(pxDialog->GetPathList()),
+          static_cast<CWindow*>(pxDialog->GetToolBar())}) {
         EXPECT_FALSE(pkPart->IsEnabled()) << pkPart->GetClassDescription().c_str();
     }
     EXPECT_TRUE(pxDialog->GetFolderList()->IsEnabled());
@@ -254,7 +261,11 @@ TEST_F(LoadSave, TheTypeSetsTheCaptions)
     };
     const SCase axCases[] = {
         {CLoadSaveDialog::DT_Save, "Speichern in:", "Speichern", "Datei Speichern"},
-        {CLoadSaveDialog::DT_Open, "Suchen in:", "\xC3\x96" "ffnen", "Datei \xC3\x96" "ffnen"},
+        {CLoadSaveDialog::DT_Open, "Suchen in:",
+         "\xC3\x96"
+         "ffnen",
+         "Datei \xC3\x96"
+         "ffnen"},
     };
     for (const SCase& krCase : axCases) {
         pxDialog->SetType(krCase.m_iType);
@@ -385,7 +396,8 @@ TEST_F(LoadSave, DeletingAsksFirstThenRemovesTheFolderTree)
         CMessageBox* pxBox = TopBox();
         ASSERT_NE(pxBox, nullptr);
         EXPECT_EQ(pxBox->GetText(), "Confirm delete");
-        EXPECT_EQ(BoxText(pxBox), "Are you sure you want to delete the selected item '" + std::string(krCase.m_pkRow) + "'");
+        EXPECT_EQ(BoxText(pxBox),
+                  "Are you sure you want to delete the selected item '" + std::string(krCase.m_pkRow) + "'");
         EXPECT_EQ(pxBox->GetBoxStyle(), CMessageBox::SMB_YESNO | CMessageBox::SMB_ICONWARNING);
         EXPECT_TRUE(m_xPlatform.m_asFolderCalls.empty()) << "nothing removed before the answer";
         tltest::CLogCapture xLog;
