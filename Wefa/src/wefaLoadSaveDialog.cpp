@@ -46,6 +46,8 @@ constexpr const char* kapkLsdPartBoxes[] = {
 // clang-format on
 constexpr int32_t kiLsdLayoutVertical = 1;
 constexpr const char* kpkLsdAllFiles = "Alle Dateien (*.*)";
+// "Öffnen" in UTF-8.
+constexpr const char* kpkLsdOpen = "\303\226ffnen";
 
 // The extension a save name without one gets: from the '*' of the entry's
 // pattern to its ')' (or ';'), nothing for "*.*".
@@ -125,8 +127,7 @@ void CLoadSaveDialog::BuildParts()
     apxParts[LP_TypeLabel] = new CStaticCtrl(xAt, "Dateityp:", CStaticCtrl::TA_Left);
     apxParts[LP_PathLabel] = new CStaticCtrl(xAt, YStr(), CStaticCtrl::TA_Center);
     auto* pxOk = new CButton();
-    pxOk->SetCaption("\xC3\x96"
-                     "ffnen");
+    pxOk->SetCaption(kpkLsdOpen);
     apxParts[LP_Ok] = pxOk;
     auto* pxCancel = new CButton();
     pxCancel->SetCaption("Abbrechen");
@@ -215,13 +216,9 @@ void CLoadSaveDialog::SetType(int32_t p_iType)
         pxLabel->SetText(bSave ? "Speichern in:" : "Suchen in:");
     }
     if (CButton* pxOk = GetOkButton(); pxOk != nullptr) {
-        pxOk->SetCaption(bSave ? "Speichern"
-                               : "\xC3\x96"
-                                 "ffnen");
+        pxOk->SetCaption(bSave ? "Speichern" : kpkLsdOpen);
     }
-    SetText(bSave ? "Datei Speichern"
-                  : "Datei \xC3\x96"
-                    "ffnen");
+    SetText(bSave ? "Datei Speichern" : YStr("Datei ") + kpkLsdOpen);
 }
 
 int32_t CLoadSaveDialog::AddFilter(const YStr& p_krDescription, const YStr& p_krPattern)

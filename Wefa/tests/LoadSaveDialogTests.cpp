@@ -261,11 +261,7 @@ TEST_F(LoadSave, TheTypeSetsTheCaptions)
     };
     const SCase axCases[] = {
         {CLoadSaveDialog::DT_Save, "Speichern in:", "Speichern", "Datei Speichern"},
-        {CLoadSaveDialog::DT_Open, "Suchen in:",
-         "\xC3\x96"
-         "ffnen",
-         "Datei \xC3\x96"
-         "ffnen"},
+        {CLoadSaveDialog::DT_Open, "Suchen in:", "\303\226ffnen", "Datei \303\226ffnen"},
     };
     for (const SCase& krCase : axCases) {
         pxDialog->SetType(krCase.m_iType);
