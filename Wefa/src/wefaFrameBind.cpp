@@ -1,11 +1,12 @@
 // The natives of the frame and dialog script classes: the sizable frame,
-// the frame window, the message box (its static openers included) and the
-// directory selection dialog.
+// the frame window, the file dialog, the message box (its static openers
+// included) and the directory selection dialog.
 #include "wefaToolkit.zslbind.h"
 #include "wefaToolkitNatives.h"
 
 using Weve::CFrame;
 using Weve::CFrameWindow;
+using Weve::CLoadSaveDialog;
 using Weve::CMessageBox;
 using Weve::CSelectDirDialog;
 
@@ -72,6 +73,15 @@ CClassInstance* ZslMemberHolder_CSelectDirDialog(CZSLProcess* p_pxProcess, CSele
     return FrameBindProcHolder(p_pxProcess, p_pxSelf, p_iIndex == 4 ? p_pxSelf->m_xOnCancel : p_pxSelf->m_xOnOK);
 }
 
+// Members 6 and 7 are m_xOnOpen and m_xOnSave; 4 and 5 are the static dialog types.
+CClassInstance* ZslMemberHolder_CLoadSaveDialog(CZSLProcess* p_pxProcess, CLoadSaveDialog* p_pxSelf, int32_t p_iIndex)
+{
+    if (p_pxSelf == nullptr || (p_iIndex != 6 && p_iIndex != 7)) {
+        return p_iIndex == 4 || p_iIndex == 5 ? nullptr : ZslMemberHolder_CFrameWindow(p_pxProcess, p_pxSelf, p_iIndex);
+    }
+    return FrameBindProcHolder(p_pxProcess, p_pxSelf, p_iIndex == 6 ? p_pxSelf->m_xOnOpen : p_pxSelf->m_xOnSave);
+}
+
 bool ZslNative_CFrameWindow_OnClose(CFrameWindow* p_pxSelf)
 {
     p_pxSelf->OnClose();
@@ -95,6 +105,23 @@ void ZslNative_CFrameWindow_SetDefButtonCancelClose(CFrameWindow* p_pxSelf) { p_
 void ZslNative_CFrameWindow_SetDefButtonOk(CFrameWindow* p_pxSelf, Weve::CBasicButton* p_pxButton) { p_pxSelf->SetDefaultOkButton(FrameBindHandle(p_pxButton)); }
 void ZslNative_CFrameWindow_SetStyle(CFrameWindow* p_pxSelf, uint32_t p_iStyle) { p_pxSelf->SetStyle(static_cast<int32_t>(p_iStyle)); }
 void ZslNative_CFrameWindow_SetUniqueSettingName(CFrameWindow* p_pxSelf, const YStr& p_ksrUniqueSettingName) { p_pxSelf->SetUniqueSettingName(YStr(p_ksrUniqueSettingName)); }
+
+CLoadSaveDialog* ZslNative_CLoadSaveDialog_constructor(CClassInstance* p_pxSelf) { return Weve::NewScriptWindow<CLoadSaveDialog>(p_pxSelf); }
+int32_t ZslNative_CLoadSaveDialog_AddFilter(CLoadSaveDialog* p_pxSelf, const YStr& p_ksrDesc, const YStr& p_ksrFilter) { return p_pxSelf->AddFilter(YStr(p_ksrDesc), YStr(p_ksrFilter)); }
+void ZslNative_CLoadSaveDialog_ClearFilters(CLoadSaveDialog* p_pxSelf) { p_pxSelf->ClearFilters(); }
+bool ZslNative_CLoadSaveDialog_GetCheckFileExest(CLoadSaveDialog* p_pxSelf) { return p_pxSelf->GetCheckFileExest(); }
+YStr ZslNative_CLoadSaveDialog_GetPath(CLoadSaveDialog* p_pxSelf) { return p_pxSelf->GetPath(); }
+YStr ZslNative_CLoadSaveDialog_GetSelectedFile(CLoadSaveDialog* p_pxSelf) { return p_pxSelf->GetSelectedFile(); }
+void ZslNative_CLoadSaveDialog_LoadSettings(CLoadSaveDialog* p_pxSelf) { p_pxSelf->LoadSettings(); }
+bool ZslNative_CLoadSaveDialog_OnOpen(CLoadSaveDialog* p_pxSelf) { return p_pxSelf->OnOpen(); }
+bool ZslNative_CLoadSaveDialog_OnSave(CLoadSaveDialog* p_pxSelf) { return p_pxSelf->OnSave(); }
+void ZslNative_CLoadSaveDialog_SaveSettings(CLoadSaveDialog* p_pxSelf) { p_pxSelf->SaveSettings(); }
+bool ZslNative_CLoadSaveDialog_SetBasePath(CLoadSaveDialog* p_pxSelf, const YStr& p_ksrPath) { return p_pxSelf->SetBasePath(p_ksrPath); }
+void ZslNative_CLoadSaveDialog_SetCheckFileExest(CLoadSaveDialog* p_pxSelf, bool p_bValue) { p_pxSelf->SetCheckFileExest(p_bValue); }
+void ZslNative_CLoadSaveDialog_SetFilename(CLoadSaveDialog* p_pxSelf, const YStr& p_sFilename) { p_pxSelf->SetFilename(YStr(p_sFilename)); }
+void ZslNative_CLoadSaveDialog_SetFilter(CLoadSaveDialog* p_pxSelf, int32_t p_iFilter) { p_pxSelf->SetFilter(p_iFilter); }
+void ZslNative_CLoadSaveDialog_SetPath(CLoadSaveDialog* p_pxSelf, const YStr& p_ksrPath) { p_pxSelf->SetPath(p_ksrPath); }
+void ZslNative_CLoadSaveDialog_SetType(CLoadSaveDialog* p_pxSelf, int32_t p_iDiaType) { p_pxSelf->SetType(p_iDiaType); }
 
 void ZslNative_CMessageBox_CallBack(CMessageBox* p_pxSelf, int32_t p_iResult) { p_pxSelf->OnResultNative(p_iResult); }
 uint32_t ZslNative_CMessageBox_GetLastResult() { return static_cast<uint32_t>(CMessageBox::GetLastResult()); }

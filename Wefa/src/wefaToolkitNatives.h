@@ -11,6 +11,7 @@
 #include "wefa/wefaDialogWindow.h"
 #include "wefa/wefaDirList.h"
 #include "wefa/wefaDropButton.h"
+#include "wefa/wefaLoadSaveDialog.h"
 #include "wefa/wefaDropDirList.h"
 #include "wefa/wefaDirTree.h"
 #include "wefa/wefaDragWindow.h"

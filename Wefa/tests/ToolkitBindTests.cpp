@@ -257,6 +257,15 @@ const SToolkitServiceRow kaxServiceSlots[] = {
     {"CMessageBox", 145, "CallBack", 1, false}, {"CMessageBox", 146, "GetLastResult", 0, true},
     {"CMessageBox", 147, "MsgBox", 2, true}, {"CMessageBox", 148, "MsgBox", 4, true},
     {"CMessageBox", 153, "MsgBox_YESNO", 4, true},
+    {"CLoadSaveDialog", 0, "constructor", 0, false}, {"CLoadSaveDialog", 1, "destructor", 0, false},
+    {"CLoadSaveDialog", 132, "", 0, false}, {"CLoadSaveDialog", 145, "AddFilter", 2, false},
+    {"CLoadSaveDialog", 146, "ClearFilters", 0, false}, {"CLoadSaveDialog", 147, "GetCheckFileExest", 0, false},
+    {"CLoadSaveDialog", 148, "GetPath", 0, false}, {"CLoadSaveDialog", 149, "GetSelectedFile", 0, false},
+    {"CLoadSaveDialog", 150, "LoadSettings", 0, false}, {"CLoadSaveDialog", 151, "OnOpen", 0, false},
+    {"CLoadSaveDialog", 152, "OnSave", 0, false}, {"CLoadSaveDialog", 153, "SaveSettings", 0, false},
+    {"CLoadSaveDialog", 154, "SetBasePath", 1, false}, {"CLoadSaveDialog", 155, "SetCheckFileExest", 1, false},
+    {"CLoadSaveDialog", 156, "SetFilename", 1, false}, {"CLoadSaveDialog", 157, "SetFilter", 1, false},
+    {"CLoadSaveDialog", 158, "SetPath", 1, false}, {"CLoadSaveDialog", 159, "SetType", 1, false},
     {"CSelectDirDialog", 0, "constructor", 0, false}, {"CSelectDirDialog", 132, "", 0, false},
     {"CSelectDirDialog", 145, "OnCancel", 0, false}, {"CSelectDirDialog", 146, "OnOK", 1, false},
     {"CSelectDirDialog", 147, "SetBasePath", 1, false},
@@ -470,20 +479,14 @@ TEST_F(ToolkitBindTest, TheLoadSaveDialogsStaticsComeFromTheDescriptorOnly)
     EXPECT_EQ(Desc("CLoadSaveDialog")->GetStaticMember(6), nullptr);
 }
 
-TEST_F(ToolkitBindTest, PendingClassesAndMethodsFailTheCall)
-{
-    // The file dialog's own slots have no natives yet.
-    std::unique_ptr<CClassInstance> pxDialog(Desc("CLoadSaveDialog")->NewInstance());
-    EXPECT_FALSE(pxDialog->CallMethod(150, &m_rxProcess.GetDefCtx()));
-    EXPECT_FALSE(pxDialog->CallMethod(0, &m_rxProcess.GetDefCtx()));
-}
-
 TEST_F(ToolkitBindTest, FramesMessageBoxesAndContextMenusRefuseWhatScriptsMayNotCall)
 {
     CVMContext& rxCtx = m_rxProcess.GetDefCtx();
     for (const char* pkClass : {"CFrame", "CMessageBox", "CContextMenu", "CLoadSaveDialog"}) {
         std::unique_ptr<CClassInstance> pxNew(Desc(pkClass)->NewInstance());
-        EXPECT_FALSE(pxNew->CallMethod(0, &rxCtx)) << pkClass;
+        if (std::string(pkClass) != "CLoadSaveDialog") {
+            EXPECT_FALSE(pxNew->CallMethod(0, &rxCtx)) << pkClass;
+        }
         EXPECT_FALSE(pxNew->CallMethod(2, &rxCtx)) << pkClass;
         EXPECT_EQ(pxNew->GetNativePtr(), nullptr) << pkClass;
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wefatest {
 
@@ -39,6 +40,43 @@ public:
         return itDrive != m_xDrives.end() ? YStr(itDrive->second.second.c_str()) : YStr();
     }
     IFileScanSystem* GetFolderScan() override { return m_pxScan; }
+    // Folder operations: recorded and answered from the fields below, or
+    // passed to m_pxFolders when set (the real platform under Wine).
+    bool GetSpecialFolder(int32_t p_iId, YStr& po_rsPath) override
+    {
+        if (m_pxFolders != nullptr) {
+            return m_pxFolders->GetSpecialFolder(p_iId, po_rsPath);
+        }
+        auto itFolder = m_xSpecial.find(p_iId);
+        if (itFolder == m_xSpecial.end()) {
+            return false;
+        }
+        po_rsPath = itFolder->second.c_str();
+        return true;
+    }
+    int32_t MakeFolder(const YStr& p_krPath) override
+    {
+        m_asFolderCalls.push_back(std::string("make ") + p_krPath.c_str());
+        return m_pxFolders != nullptr ? m_pxFolders->MakeFolder(p_krPath) : m_iMakeResult;
+    }
+    int32_t GetPathKind(const YStr& p_krPath) override
+    {
+        if (m_pxFolders != nullptr) {
+            return m_pxFolders->GetPathKind(p_krPath);
+        }
+        auto itKind = m_xPathKinds.find(p_krPath.c_str());
+        return itKind != m_xPathKinds.end() ? itKind->second : PK_None;
+    }
+    bool RemoveFile(const YStr& p_krPath) override
+    {
+        m_asFolderCalls.push_back(std::string("remove file ") + p_krPath.c_str());
+        return m_pxFolders != nullptr ? m_pxFolders->RemoveFile(p_krPath) : m_bRemoveOk;
+    }
+    bool RemoveFolderTree(const YStr& p_krPath) override
+    {
+        m_asFolderCalls.push_back(std::string("remove tree ") + p_krPath.c_str());
+        return m_pxFolders != nullptr ? m_pxFolders->RemoveFolderTree(p_krPath) : m_bRemoveOk;
+    }
 
     uint64_t m_iNow = 1000;
     uint8_t m_iModifiers = 0;
@@ -50,6 +88,12 @@ public:
     // Root (letter, colon, backslash) -> kind and volume name.
     std::map<std::string, std::pair<int32_t, std::string>> m_xDrives;
     IFileScanSystem* m_pxScan = nullptr;
+    std::map<int32_t, std::string> m_xSpecial;
+    std::map<std::string, int32_t> m_xPathKinds;
+    std::vector<std::string> m_asFolderCalls;
+    int32_t m_iMakeResult = MF_Made;
+    bool m_bRemoveOk = true;
+    Weve::CUIPlatform* m_pxFolders = nullptr;
 };
 
 class CTestScriptSystem : public Weve::CWindowScriptSystem

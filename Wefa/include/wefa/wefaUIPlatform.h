@@ -36,6 +36,27 @@ public:
     virtual YStr GetVolumeName(const YStr&) { return YStr(); }
     // Where folder listings come from; null: nothing is listed.
     virtual IFileScanSystem* GetFolderScan() { return nullptr; }
+    // The file dialog's folders. A special folder by its Win32 CSIDL number;
+    // false when there is none (the caller keeps its default).
+    virtual bool GetSpecialFolder(int32_t, YStr&) { return false; }
+    enum EMakeFolder : int32_t
+    {
+        MF_Made,
+        MF_NoPath,
+        MF_Exists,
+        MF_Failed
+    };
+    enum EPathKind : int32_t
+    {
+        PK_None,
+        PK_File,
+        PK_Folder
+    };
+    virtual int32_t MakeFolder(const YStr&) { return MF_Failed; }
+    virtual int32_t GetPathKind(const YStr&) { return PK_None; }
+    virtual bool RemoveFile(const YStr&) { return false; }
+    // The folder with everything in it; links are removed, never entered.
+    virtual bool RemoveFolderTree(const YStr&) { return false; }
     // A typed character of the thread's ANSI code page (a code above 255 is
     // a lead and a trail byte) as UTF-8; here Latin-1, the platform's own
     // code page on Windows.

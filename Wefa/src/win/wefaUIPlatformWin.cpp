@@ -1,8 +1,11 @@
 #include "wefa/wefaUIPlatform.h"
 #include "yem/yConfig.h"
 #include "yem/yFileScan.h"
+#include "yem/yPathFuncs.h"
 
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -139,6 +142,39 @@ public:
         return YStr(acName);
     }
     IFileScanSystem* GetFolderScan() override { return &::GetFileScanSystem(); }
+    bool GetSpecialFolder(int32_t p_iId, YStr& po_rsPath) override
+    {
+        char acPath[MAX_PATH + 1] = {};
+        if (!::SHGetSpecialFolderPathA(nullptr, acPath, p_iId, FALSE)) {
+            return false;
+        }
+        po_rsPath = acPath;
+        return true;
+    }
+    int32_t MakeFolder(const YStr& p_krPath) override
+    {
+        if (::CreateDirectoryA(p_krPath.c_str(), nullptr)) {
+            return MF_Made;
+        }
+        switch (::GetLastError()) {
+        case ERROR_ALREADY_EXISTS:
+            return MF_Exists;
+        case ERROR_PATH_NOT_FOUND:
+            return MF_NoPath;
+        default:
+            return MF_Failed;
+        }
+    }
+    int32_t GetPathKind(const YStr& p_krPath) override
+    {
+        const DWORD iAttributes = ::GetFileAttributesA(p_krPath.c_str());
+        if (iAttributes == INVALID_FILE_ATTRIBUTES) {
+            return PK_None;
+        }
+        return (iAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PK_Folder : PK_File;
+    }
+    bool RemoveFile(const YStr& p_krPath) override { return ::DeleteFileA(p_krPath.c_str()) != FALSE; }
+    bool RemoveFolderTree(const YStr& p_krPath) override { return ::RemoveDirTree(p_krPath.c_str()); }
 };
 }  // namespace
 
