@@ -13,9 +13,11 @@
 
 namespace Vesk {
 
+class CClothSim;
 class CModuleList;
 class CScratchBufferPool;
 class CGeneralObject;
+struct SClothComponentState;
 
 class CGfxCache
 {
@@ -58,10 +60,15 @@ public:
     int32_t m_iCount = 0;
 };
 
+// One simulation and one clock state per cloth component of the object.
 class CGfxClothCache : public CGfxCache
 {
 public:
-    int32_t m_iCount = 0;
+    explicit CGfxClothCache(int32_t p_iCount);
+    ~CGfxClothCache() override;
+
+    std::vector<CClothSim> m_vxSims;
+    std::vector<SClothComponentState> m_vxStates;
 };
 
 // Deletes a cache through its own Destroy.

@@ -1,6 +1,8 @@
 #include "veskGfx/veskGfxInstance.h"
 
 #include "veskCore/veskModule.h"
+#include "veskGfx/objects/veskObjCloth.h"
+#include "veskGfx/objrender/veskClothSim.h"
 #include "veskGfx/veskParticleMgr.h"
 
 #include <cstring>
@@ -18,6 +20,13 @@ void CGfxParticleCache::ReleaseResources(const CModuleList& p_krModules)
     }
     m_viHandles.clear();
 }
+
+CGfxClothCache::CGfxClothCache(int32_t p_iCount)
+    : m_vxSims(size_t(p_iCount > 0 ? p_iCount : 0)), m_vxStates(size_t(p_iCount > 0 ? p_iCount : 0))
+{
+}
+
+CGfxClothCache::~CGfxClothCache() = default;
 
 CGfxInstance::CGfxInstance()
 {
