@@ -174,7 +174,10 @@ void CObjRenderPass::DrawParticleSource(uint32_t p_iType, int32_t p_iIndex, cons
                                  int32_t(m_rxRenderer.m_xShading.m_iFade), m_krObject.m_xMaterials.As<SMaterialList>(),
                                  m_rxRenderer.m_iPartyColor, m_rxRenderer.m_iPartyColorLevel);
     }
-    const char* pkName = SObjStr::Text(krRec.m_xTail.m_xName.IsNone() ? SRelRef() : krRec.m_xTail.m_xName);
+    const SPartTail& krTail = p_iType == ObjType::kParticleSource
+                                  ? krRec.m_xTail
+                                  : reinterpret_cast<const SParticleSkinnedRec*>(p_pkRec)->m_xTail;
+    const char* pkName = SObjStr::Text(krTail.m_xName);
     m_rxRenderer.OnParticleSource(pkName != nullptr ? pkName : "", afPos);
 }
 
