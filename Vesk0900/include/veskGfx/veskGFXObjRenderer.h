@@ -24,6 +24,7 @@ class CParticleRenderer;
 class CGeneralObject;
 class CGfxInstance;
 class CScratchBufferPool;
+struct SBillStreamRequest;
 struct SClothCall;
 struct SGeomBlock;
 struct SMaterialList;
@@ -127,6 +128,10 @@ public:
     // A material slot through a material list, with the party colour of
     // the object being drawn; -1 for none.
     int32_t ObjectMaterialID(const SMaterialList* p_pkList, uint32_t p_iSlot) const;
+
+    // One bill cloud: instance caching (format 2, with "VSBillboards") or
+    // a screen-space stream (format 20), then the builder of its member.
+    void StreamBillCloud(const SBillStreamRequest& p_krRequest);
 
     // Once per frame: the view vector and the corner light factors f0..f4.
     void UpdateViewLighting();

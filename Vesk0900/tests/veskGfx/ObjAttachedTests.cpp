@@ -6,6 +6,7 @@
 #include "testing/tlLogCapture.h"
 #include "veskCore/veskClock.h"
 #include "veskCore/veskGeometry.h"
+#include "veskCore/veskRenderSwitches.h"
 #include "veskGfx/objects/veskObjRenderPass.h"
 #include "veskGfx/veskGFXObjRenderer.h"
 #include "veskGfx/veskGfxInstance.h"
@@ -78,7 +79,12 @@ protected:
         m_xRenderer.SetParticleModules(&m_xParticles, nullptr);
         m_xLight.m_xCamera = {Vec3(0.0f, -10.0f, 0.0f), Vec3(), Vec3(0.0f, 0.0f, 1.0f)};
     }
-    void TearDown() override { ObjPoses().clear(); }
+    void TearDown() override
+    {
+        ObjPoses().clear();
+        RenderSwitches() = m_xSwitches;
+    }
+    CRenderSwitches m_xSwitches = RenderSwitches();
 
     void Load(const std::vector<SObjChunk>& p_krvxChunks)
     {
@@ -86,10 +92,10 @@ protected:
         vxChunks.push_back(AttBox());
         ASSERT_TRUE(m_xBench.LoadObject(ObjFileBytes(1, 0, "", vxChunks)));
     }
-    void Render(const float p_afWorld[16], float p_fShading = 1.0f)
+    void Render(const float p_afWorld[16], float p_fShading = 1.0f, bool p_bCacheable = false)
     {
         m_xRenderer.RenderComponent(m_xBench.Entry(), nullptr, 0, p_afWorld, 10.0f, &m_xInstance, p_fShading, false,
-                                    false, false, this, false, false, 0, 0);
+                                    false, false, this, p_bCacheable, false, 0, 0);
     }
 
     objtest::CLoadBench m_xBench;
@@ -254,6 +260,42 @@ TEST_F(ObjAttachedTest, AnUnevaluatedShadingVolumeFrameKeepsItsValue)
     m_xInstance.m_pxShadingFrames->m_vxFrames[0][0] = 9.0f;
     Render(kafAttIdentity);
     EXPECT_EQ(m_xInstance.m_pxShadingFrames->m_vxFrames[0][0], 9.0f);
+}
+
+TEST_F(ObjAttachedTest, BillCloudsCacheOnlyWithVSBillboardsAndSeedFromTheMatrix)
+{
+    Load({{"GOco", 6, ObjBillPayload(ObjType::kBillCloud, 5, 0, 3)}});
+    const float afWorld[16] = {1.5f, 0.25f, 0, 0, -0.25f, 1.5f, 0, 0, 0, 0, 2, 0, 7, 8, 9, 1};
+    uint32_t aiWords[16];
+    std::memcpy(aiWords, afWorld, sizeof aiWords);
+    const uint32_t iSeed = aiWords[0] ^ aiWords[1] ^ aiWords[2] ^ aiWords[4] ^ aiWords[5] ^ aiWords[6] ^ aiWords[8] ^
+                           aiWords[9] ^ aiWords[10] ^ aiWords[12] ^ aiWords[13];
+    struct SCase
+    {
+        bool m_bShader;
+        int32_t m_iFormat;
+        uint32_t m_iKeyHi;
+        size_t m_iInstances;
+        int32_t m_iBuffers;
+    };
+    for (const SCase& krCase : {SCase{false, 20, 0, 0, 0}, SCase{true, 2, 0x400, 1, 1}}) {
+        RenderSwitches().m_bBillCloudShader = krCase.m_bShader;
+        m_xDevice.m_vxStreams.clear();
+        Render(afWorld, 1.0f, true);
+        ASSERT_EQ(m_xDevice.m_vxStreams.size(), 1u) << krCase.m_bShader;
+        EXPECT_EQ(m_xDevice.m_vxStreams[0].m_iFormat, krCase.m_iFormat) << krCase.m_bShader;
+        EXPECT_EQ(m_xDevice.m_vxStreams[0].m_iKeyHi, krCase.m_iKeyHi) << krCase.m_bShader;
+        // A cached cloud gets its buffer at once, without waiting frames.
+        EXPECT_EQ(m_xDevice.m_vxInstances.size(), krCase.m_iInstances) << krCase.m_bShader;
+        EXPECT_EQ(m_xDevice.m_iBuffersMade, krCase.m_iBuffers) << krCase.m_bShader;
+        EXPECT_EQ(m_xRenderer.GetShadingRecord().m_iBillSeed, iSeed);
+    }
+    // Unmoved in the next frame: submitted again, nothing streamed.
+    ++m_xDevice.m_iFrame;
+    m_xDevice.m_vxStreams.clear();
+    Render(afWorld, 1.0f, true);
+    EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
+    EXPECT_EQ(m_xDevice.m_viSubmitted.size(), 2u);
 }
 
 TEST(ObjBlendFrameByQuat, RotationsScaleByWeightAndTranslationsAdd)

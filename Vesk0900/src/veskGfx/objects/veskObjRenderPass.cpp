@@ -308,11 +308,15 @@ void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
     case ObjType::kShadingVolumeSkinned:
         DrawShadingFrame(p_iIndex, p_pkRec, p_afOffset);
         break;
+    case ObjType::kBillCloud:
+    case ObjType::kBillCloudSkinned:
+        DrawBillCloud(p_iType, p_pkRec, p_afOffset, p_krAnim);
+        break;
     default:
         if (!m_rxRenderer.m_bAbsentLogged[0]) {
             m_rxRenderer.m_bAbsentLogged[0] = true;
             YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo,
-                          "bill clouds and speed lines of objects are not drawn yet");
+                          "speed lines of objects are not drawn yet");
         }
         break;
     }
