@@ -9,6 +9,7 @@
 #include "veskGfx/veskForestModels.h"
 #include "veskGfx/veskObjDeferred.h"
 #include "veskGfx/veskObjLighting.h"
+#include "veskGfx/veskObjSpeedLines.h"
 #include "veskGfx/veskObjRenderDevice.h"
 #include "veskGfx/veskObjShading.h"
 
@@ -89,6 +90,8 @@ public:
         m_pxParticleMgr = p_pxMgr;
         m_pxParticleRenderer = p_pxRenderer;
     }
+    // The debris renderer's speed lines when bound (or given by tests).
+    void SetSpeedLines(IObjSpeedLines* p_pxLines) { m_pxSpeedLines = p_pxLines; }
     // The registry when bound (or given by tests).
     void SetObjMgr(CGFXObjMgr* p_pxMgr) { m_pxObjMgr = p_pxMgr; }
     CGFXObjMgr* GetObjMgr() const { return m_pxObjMgr; }
@@ -170,6 +173,7 @@ protected:
     IObjLightSource* m_pxLight = nullptr;
     CParticleMgr* m_pxParticleMgr = nullptr;
     CParticleRenderer* m_pxParticleRenderer = nullptr;
+    IObjSpeedLines* m_pxSpeedLines = nullptr;
     CGFXObjMgr* m_pxObjMgr = nullptr;
     uint32_t m_iBound = 0;
     bool m_bViewLighting = false;
@@ -190,7 +194,6 @@ protected:
     int32_t m_iSortedList = -1;
     bool m_bDefer = false;
     uint32_t m_iPassWords = 0;
-    bool m_bAbsentLogged[4] = {};
     // The object registry keeps its release hooks; they stop at this token.
     std::shared_ptr<int> m_pxLifeToken = std::make_shared<int>(0);
 };

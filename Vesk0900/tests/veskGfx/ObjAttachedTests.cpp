@@ -12,6 +12,7 @@
 #include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskObjEntry.h"
 #include "veskGfx/veskObjLighting.h"
+#include "veskGfx/objects/veskSpeedLine.h"
 #include "veskGfx/veskObjRecords.h"
 #include "veskGfx/veskParticleMgr.h"
 
@@ -55,6 +56,18 @@ class CStartedParticleMgr : public CParticleMgr
 {
 public:
     CStartedParticleMgr() { SetState(kiStarted); }
+};
+
+class CRecordingSpeedLines : public IObjSpeedLines
+{
+public:
+    void AddSpeedLinePoint(CSpeedLine* p_pxLine, const float* p_pkfPos) override
+    {
+        m_vpxLines.push_back(p_pxLine);
+        m_vvPoints.emplace_back(p_pkfPos[0], p_pkfPos[1], p_pkfPos[2]);
+    }
+    std::vector<CSpeedLine*> m_vpxLines;
+    std::vector<Vec3> m_vvPoints;
 };
 
 // Hears the particle sources the pass draws.
@@ -296,6 +309,40 @@ TEST_F(ObjAttachedTest, BillCloudsCacheOnlyWithVSBillboardsAndSeedFromTheMatrix)
     Render(afWorld, 1.0f, true);
     EXPECT_TRUE(m_xDevice.m_vxStreams.empty());
     EXPECT_EQ(m_xDevice.m_viSubmitted.size(), 2u);
+}
+
+TEST_F(ObjAttachedTest, SpeedLinesFillTheirRecordsOnceAndAddAPointPerFrame)
+{
+    Load({{"GOco", 6, ObjMeshPayload(0, 6, 0, {})},
+          {"GOco", 6, ObjSmallPayload(ObjType::kSpeedLine, 6)},
+          {"GOco", 6, ObjSmallPayload(ObjType::kSpeedLine, 6)}});
+    ASSERT_EQ(+m_xBench.Entry().m_iSpeedLines, 2u);
+    CRecordingSpeedLines xLines;
+    m_xRenderer.SetSpeedLines(&xLines);
+    float afWorld[16];
+    std::memcpy(afWorld, kafAttIdentity, sizeof afWorld);
+    afWorld[12] = 3.0f;
+    Render(afWorld);
+    afWorld[12] = 4.0f;
+    Render(afWorld);
+    ASSERT_NE(m_xInstance.m_pxSpeedLines, nullptr);
+    std::vector<CSpeedLine>& rvxLines = m_xInstance.m_pxSpeedLines->m_vxLines;
+    ASSERT_EQ(rvxLines.size(), 2u);
+    // The k-th speed line of a call uses record k.
+    EXPECT_EQ(xLines.m_vpxLines, (std::vector<CSpeedLine*>{&rvxLines[0], &rvxLines[1], &rvxLines[0], &rvxLines[1]}));
+    EXPECT_EQ(xLines.m_vvPoints[2].x, 4.0f);
+    // Filled from the component: its two words and the variant's bytes.
+    EXPECT_EQ(rvxLines[1].m_fLifeTime, 0.0f);
+    EXPECT_EQ(rvxLines[1].m_iMaterial, -1);
+    EXPECT_EQ(rvxLines[1].m_iAtlasColumns, 2);
+    EXPECT_EQ(rvxLines[1].m_iAtlasSpan, 5);
+    // Neither in the shadow pass nor when the object may not have them.
+    m_xRenderer.m_bShadowPass = true;
+    Render(afWorld);
+    m_xRenderer.m_bShadowPass = false;
+    m_xRenderer.m_bSpeedLinesAllowed = false;
+    Render(afWorld);
+    EXPECT_EQ(xLines.m_vpxLines.size(), 4u);
 }
 
 TEST(ObjBlendFrameByQuat, RotationsScaleByWeightAndTranslationsAdd)

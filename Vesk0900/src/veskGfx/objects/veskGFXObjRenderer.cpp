@@ -49,6 +49,12 @@ void CGFXObjRenderer::OnInit(CModuleParam* p_pxParam)
     if (m_pxParticleRenderer == nullptr && xParticleRenderer.Bind(iRow, this)) {
         m_pxParticleRenderer = xParticleRenderer.Get();
     }
+    // The first debris renderer of the row; it lives in the Windows build.
+    CModuleMgr* pxMgr = GetMgr();
+    if (m_pxSpeedLines == nullptr && pxMgr != nullptr) {
+        static const CEvtClass s_xDebris("DEBRISRN");
+        m_pxSpeedLines = dynamic_cast<IObjSpeedLines*>(pxMgr->FindModuleByID(s_xDebris, iRow));
+    }
     struct SNeed
     {
         bool m_bBound;

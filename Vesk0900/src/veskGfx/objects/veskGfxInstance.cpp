@@ -2,6 +2,7 @@
 
 #include "veskCore/veskModule.h"
 #include "veskGfx/objects/veskObjCloth.h"
+#include "veskGfx/objects/veskSpeedLine.h"
 #include "veskGfx/objrender/veskClothSim.h"
 #include "veskGfx/veskParticleMgr.h"
 
@@ -27,6 +28,10 @@ CGfxClothCache::CGfxClothCache(int32_t p_iCount)
 }
 
 CGfxClothCache::~CGfxClothCache() = default;
+
+CGfxSpeedLineCache::CGfxSpeedLineCache(int32_t p_iCount) : m_vxLines(size_t(p_iCount > 0 ? p_iCount : 0)) {}
+
+CGfxSpeedLineCache::~CGfxSpeedLineCache() = default;
 
 CGfxInstance::CGfxInstance()
 {

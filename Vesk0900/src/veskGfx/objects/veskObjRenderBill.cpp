@@ -187,9 +187,12 @@ void CGFXObjRenderer::StreamBillCloud(const SBillStreamRequest& p_krReq)
     if (p_krReq.m_pkPose != nullptr) {
         SSkeletonPose& rxPose = BillPoseScratch();
         const size_t iBones = std::min<size_t>(p_krReq.m_pkPose->m_vfBones.size() / 16, SSkeletonPose::kiMaxBones);
-        std::memcpy(rxPose.m_axSkin, p_krReq.m_pkPose->m_vfBones.data(), iBones * sizeof(Mat4));
-        for (size_t i = iBones; i < size_t(SSkeletonPose::kiMaxBones); ++i) {
-            rxPose.m_axSkin[i].SetIdentity();
+        for (size_t i = 0; i < size_t(SSkeletonPose::kiMaxBones); ++i) {
+            if (i < iBones) {
+                std::memcpy(rxPose.m_axSkin[i].m, &p_krReq.m_pkPose->m_vfBones[16 * i], sizeof rxPose.m_axSkin[i].m);
+            } else {
+                rxPose.m_axSkin[i].SetIdentity();
+            }
         }
         xArgs.m_pkPose = &rxPose;
         xArgs.m_pkPoseOrigin = &p_krReq.m_vPosition;

@@ -312,12 +312,11 @@ void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
     case ObjType::kBillCloudSkinned:
         DrawBillCloud(p_iType, p_pkRec, p_afOffset, p_krAnim);
         break;
+    case ObjType::kSpeedLine:
+    case ObjType::kSpeedLineSkinned:
+        DrawSpeedLine(p_iType, p_pkRec, p_afOffset, p_krAnim);
+        break;
     default:
-        if (!m_rxRenderer.m_bAbsentLogged[0]) {
-            m_rxRenderer.m_bAbsentLogged[0] = true;
-            YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo,
-                          "speed lines of objects are not drawn yet");
-        }
         break;
     }
 }

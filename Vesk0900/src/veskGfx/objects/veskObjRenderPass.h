@@ -100,6 +100,7 @@ private:
     // The volume a bill cloud names (null for none) and its frame when that
     // volume is skinned and its skeleton was evaluated (else null).
     const uint8_t* BillVolume(const uint8_t* p_pkRec, const float*& po_rpkFrame) const;
+    void DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3], const SObjAnimKey& p_krAnim);
     // The pose slot a skinned or bone-attached component names; -1 when it
     // names no skeleton or cloth.
     int32_t SkeletonSlotOf(int32_t p_iReference, int32_t& po_riComponent) const;
@@ -111,6 +112,7 @@ private:
     std::vector<bool> m_vbEvaluated;
     bool m_bDynEvaluated = false;
     bool m_bDynSkipped = false;
+    int32_t m_iSpeedLinesMet = 0;
 };
 
 // What a mesh draws: its geometry block, format flags and material list.
