@@ -321,7 +321,7 @@ TEST_F(ClothComponentTest, SkinnedDecodingBlendsBonesAndSkipsThoseOutsideThePose
         std::memcpy(pcRecords + 16 * i + 8, aiBones[i], 8);
     }
     // Bone 0 the identity, bone 1 moves by (0, 0, 10).
-    std::vector<float> vfBones = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,
+    std::vector<float> vfBones = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0,  1,
                                   1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
     const float afM[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
     const float afMin[3] = {m_pkGeom->m_vMin.x, m_pkGeom->m_vMin.y, m_pkGeom->m_vMin.z};

@@ -18,7 +18,7 @@ struct SObjPose;
 // The per-component state of a graphic instance's cloth cache.
 struct SClothComponentState
 {
-    Vec3 m_vLastPos;        // the world translation at the last step
+    Vec3 m_vLastPos;          // the world translation at the last step
     int64_t m_iLastStep = 0;  // game time up to which steps were taken
     int64_t m_iLastSeen = 0;  // game time of the last call
     std::vector<Vec3> m_vvPositions;

@@ -26,8 +26,8 @@ void CObjRenderPass::DrawCloth(uint32_t p_iType, int32_t p_iIndex, const uint8_t
     xCall.m_pkObject = &m_krObject;
     xCall.m_iComponent = p_iIndex;
     xCall.m_pxInstance = m_pxInstance;
-    xCall.m_vForce = Vec3(m_rxRenderer.m_afClothForce[0], m_rxRenderer.m_afClothForce[1],
-                          m_rxRenderer.m_afClothForce[2]);
+    xCall.m_vForce =
+        Vec3(m_rxRenderer.m_afClothForce[0], m_rxRenderer.m_afClothForce[1], m_rxRenderer.m_afClothForce[2]);
     xCall.m_iKeyLo = m_iKeyLo;
     xCall.m_iKeyHi = m_iKeyHi;
     xCall.m_pvbEvaluated = &m_vbEvaluated;

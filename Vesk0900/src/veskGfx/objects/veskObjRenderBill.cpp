@@ -100,7 +100,8 @@ void CObjRenderPass::DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, con
             std::memcpy(xReq.m_afFrame, pkAnim->m_xMatrices.Item(iKey, 64), 64);
         }
         if (!pkAnim->m_xBlocks.IsEmpty() && iKey >= 0 && iKey < pkAnim->m_xBlocks.m_iCount) {
-            xReq.m_pkBlock = reinterpret_cast<const SBillBlock*>(pkAnim->m_xBlocks.Item(iKey, int32_t(sizeof(SBillBlock))));
+            xReq.m_pkBlock =
+                reinterpret_cast<const SBillBlock*>(pkAnim->m_xBlocks.Item(iKey, int32_t(sizeof(SBillBlock))));
         }
         xReq.m_pkAnimation = pkAnim;
         xReq.m_bCacheable = false;
@@ -109,8 +110,7 @@ void CObjRenderPass::DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, con
         xReq.m_afFrame[12 + i] += p_afOffset[i];
     }
     if (p_iType == ObjType::kBillCloudSkinned) {
-        const SObjPose* pkPose =
-            EvaluatedPose(reinterpret_cast<const SBillCloudSkinnedRec*>(p_pkRec)->m_iSkeleton);
+        const SObjPose* pkPose = EvaluatedPose(reinterpret_cast<const SBillCloudSkinnedRec*>(p_pkRec)->m_iSkeleton);
         xReq.m_eMember = EBillCloudMember::kStoredPose;
         if (pkPose != nullptr) {
             xReq.m_eMember = EBillCloudMember::kSkinned;
@@ -171,8 +171,8 @@ void CGFXObjRenderer::StreamBillCloud(const SBillStreamRequest& p_krReq)
     }
     pxWriter->SetAllocation(pxBuffer);
     SBillCloudView xView;
-    const bool bView = m_pxLight != nullptr && m_pxLight->GetScreen(xView.m_fWidth, xView.m_fHeight,
-                                                                    xView.m_xWorldToScreen.m);
+    const bool bView =
+        m_pxLight != nullptr && m_pxLight->GetScreen(xView.m_fWidth, xView.m_fHeight, xView.m_xWorldToScreen.m);
     Mat4 xWorld, xFrame, xVolumeFrame;
     std::memcpy(xWorld.m, p_krReq.m_afWorld, sizeof xWorld.m);
     std::memcpy(xFrame.m, p_krReq.m_afFrame, sizeof xFrame.m);

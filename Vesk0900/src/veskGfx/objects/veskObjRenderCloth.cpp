@@ -264,8 +264,9 @@ void ClothDrivePose(SClothWork& p_rxWork, bool p_bSkinned, bool p_bSkinnedDecode
 void ClothLogChunks(const SClothCall& p_krCall, int32_t p_iSubs)
 {
     const char* pkName = SObjStr::Text(p_krCall.m_pkObject->m_xName);
-    YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogError, "Cloth Component %i in Object: %s has %i chunks (should be 1)!\n",
-                   p_krCall.m_iComponent, pkName != nullptr ? pkName : "", p_iSubs);
+    YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogError,
+                  "Cloth Component %i in Object: %s has %i chunks (should be 1)!\n", p_krCall.m_iComponent,
+                  pkName != nullptr ? pkName : "", p_iSubs);
 }
 
 }  // namespace
@@ -305,7 +306,8 @@ bool CGFXObjRenderer::RenderClothSkinned(const SClothCall& p_krCall)
 
 bool CGFXObjRenderer::RenderClothAt(const SClothCall& p_krCall, bool p_bSkinned, int64_t p_iNowUs)
 {
-    const uint8_t* pkRec = p_krCall.m_pkObject != nullptr ? p_krCall.m_pkObject->Component(p_krCall.m_iComponent) : nullptr;
+    const uint8_t* pkRec =
+        p_krCall.m_pkObject != nullptr ? p_krCall.m_pkObject->Component(p_krCall.m_iComponent) : nullptr;
     if (pkRec == nullptr) {
         return false;
     }
@@ -344,10 +346,9 @@ bool CGFXObjRenderer::RenderClothAt(const SClothCall& p_krCall, bool p_bSkinned,
     if (!pkGeom->m_xMaterialSlots.IsEmpty()) {
         std::memcpy(&iSlot, pkGeom->m_xMaterialSlots.Item(0, 2), 2);
     }
-    const int32_t iMaterial =
-        pkGeom->m_xMaterialSlots.IsEmpty()
-            ? -1
-            : ObjectMaterialID(p_krCall.m_pkObject->m_xMaterials.As<SMaterialList>(), iSlot);
+    const int32_t iMaterial = pkGeom->m_xMaterialSlots.IsEmpty()
+                                  ? -1
+                                  : ObjectMaterialID(p_krCall.m_pkObject->m_xMaterials.As<SMaterialList>(), iSlot);
     ClothSizeState(xWork);
     float afLocal[16];
     std::memcpy(afLocal, &reinterpret_cast<const SClothRec*>(pkRec)->m_xMatrix, sizeof afLocal);

@@ -96,11 +96,13 @@ private:
                        const SObjAnimKey& p_krAnim);
     void DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
     void DrawShadingFrame(int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
-    void DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3], const SObjAnimKey& p_krAnim);
+    void DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
+                       const SObjAnimKey& p_krAnim);
     // The volume a bill cloud names (null for none) and its frame when that
     // volume is skinned and its skeleton was evaluated (else null).
     const uint8_t* BillVolume(const uint8_t* p_pkRec, const float*& po_rpkFrame) const;
-    void DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3], const SObjAnimKey& p_krAnim);
+    void DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
+                       const SObjAnimKey& p_krAnim);
     // The pose slot a skinned or bone-attached component names; -1 when it
     // names no skeleton or cloth.
     int32_t SkeletonSlotOf(int32_t p_iReference, int32_t& po_riComponent) const;

@@ -49,7 +49,8 @@ void PointsTransform(const float p_afIn[3], const float p_afM[16], float po_afOu
 // The row-vector rotation of a unit-form quaternion, translation zero.
 void PointsQuatFrame(Quat p_xRot, float po_afOut[16])
 {
-    const float fLength = std::sqrt(p_xRot.x * p_xRot.x + p_xRot.y * p_xRot.y + p_xRot.z * p_xRot.z + p_xRot.w * p_xRot.w);
+    const float fLength =
+        std::sqrt(p_xRot.x * p_xRot.x + p_xRot.y * p_xRot.y + p_xRot.z * p_xRot.z + p_xRot.w * p_xRot.w);
     if (fLength > 0.0f) {
         p_xRot = Quat(p_xRot.x / fLength, p_xRot.y / fLength, p_xRot.z / fLength, p_xRot.w / fLength);
     } else {
@@ -155,8 +156,8 @@ void CObjRenderPass::DrawParticleSource(uint32_t p_iType, int32_t p_iIndex, cons
                 afBlended[i] += pkPose->m_afRoot[i];
             }
             for (int32_t i = 0; i < 3; ++i) {
-                afPos[i] = afBlended[0] * xInverse.m[i] + afBlended[1] * xInverse.m[4 + i] +
-                           afBlended[2] * xInverse.m[8 + i];
+                afPos[i] =
+                    afBlended[0] * xInverse.m[i] + afBlended[1] * xInverse.m[4 + i] + afBlended[2] * xInverse.m[8 + i];
             }
         }
         pxMgr->SetSourceTransform(iHandle, Vec3(afPos[0], afPos[1], afPos[2]), xWorld);

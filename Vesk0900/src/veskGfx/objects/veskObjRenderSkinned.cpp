@@ -35,7 +35,6 @@ int32_t SkinSubCount(const SGeomBlock& p_krGeom)
     return p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min<int32_t>(p_krGeom.m_xSubs.m_iCount, int32_t(p_krGeom.m_iSubCount));
 }
 
-
 }  // namespace
 
 int32_t CObjRenderPass::SkeletonSlotOf(int32_t p_iReference, int32_t& po_riBones) const
