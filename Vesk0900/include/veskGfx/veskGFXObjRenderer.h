@@ -8,6 +8,8 @@
 #include "veskCore/veskGfxObjRenderer.h"
 #include "veskGfx/veskForestModels.h"
 #include "veskGfx/veskObjDeferred.h"
+#include "veskGfx/veskObjLighting.h"
+#include "veskGfx/veskObjSpeedLines.h"
 #include "veskGfx/veskObjRenderDevice.h"
 #include "veskGfx/veskObjShading.h"
 
@@ -18,10 +20,15 @@
 namespace Vesk {
 
 class CGFXObjMgr;
+class CParticleMgr;
+class CParticleRenderer;
 class CGeneralObject;
 class CGfxInstance;
 class CScratchBufferPool;
+struct SBillStreamRequest;
+struct SClothCall;
 struct SGeomBlock;
+struct SMaterialList;
 struct SMeshBounds;
 struct SMeshSub;
 
@@ -42,24 +49,12 @@ struct SSortedJob
 // One animation layer of a skeleton: a running animation's track.
 struct SObjAnimLayer
 {
+    static constexpr int32_t kiMaxLayers = 8;
+
     const uint8_t* m_pkTrack = nullptr;
     float m_fWeight = 0.0f;
     int32_t m_iKey = 0;
     uint32_t m_iFlags = 0;
-};
-
-// What the attached-component code (bill clouds, particle sources, cloth,
-// collision shapes, links, shading volumes, speed lines, view lighting and
-// shading) does for the per-object pass. Absent until it lands: the pass
-// then skips each kind with one Info line.
-class IObjAttachedKinds
-{
-public:
-    static constexpr int32_t kiMaxLayers = 8;
-
-    virtual ~IObjAttachedKinds() = default;
-    virtual void DrawComponent(uint32_t p_iType, int32_t p_iComponent, const uint8_t* p_pkRecord,
-                               const float p_afWorld[16], CGfxInstance* p_pxInstance) = 0;
 };
 
 class CGFXObjRenderer : public CGFXObjRendererBase, public IForestModels
@@ -87,7 +82,16 @@ public:
     // one they are reported missing and nothing is drawn.
     void SetDevice(IObjRenderDevice* p_pxDevice) { m_pxDevice = p_pxDevice; }
     IObjRenderDevice* GetDevice() const { return m_pxDevice; }
-    void SetAttachedKinds(IObjAttachedKinds* p_pxKinds) { m_pxAttached = p_pxKinds; }
+    // The camera and light renderer; without it objects are shaded unlit.
+    void SetLightSource(IObjLightSource* p_pxLight) { m_pxLight = p_pxLight; }
+    // The particle modules when bound (or given by tests).
+    void SetParticleModules(CParticleMgr* p_pxMgr, CParticleRenderer* p_pxRenderer)
+    {
+        m_pxParticleMgr = p_pxMgr;
+        m_pxParticleRenderer = p_pxRenderer;
+    }
+    // The debris renderer's speed lines when bound (or given by tests).
+    void SetSpeedLines(IObjSpeedLines* p_pxLines) { m_pxSpeedLines = p_pxLines; }
     // The registry when bound (or given by tests).
     void SetObjMgr(CGFXObjMgr* p_pxMgr) { m_pxObjMgr = p_pxMgr; }
     CGFXObjMgr* GetObjMgr() const { return m_pxObjMgr; }
@@ -117,6 +121,28 @@ public:
                    uint32_t p_iKey, float p_fDistance) override;
     bool GetModelBox(int32_t p_iModel, COBox& po_rxBox) const override;
 
+    // Cloth components: the rigid kinds and a skinned cloth without a pose;
+    // a skinned cloth with its pose. False for a geometry block without
+    // exactly one sub-mesh (logged) or without a graphic instance.
+    bool RenderCloth(const SClothCall& p_krCall);
+    bool RenderClothSkinned(const SClothCall& p_krCall);
+    // The same at a given game time in microseconds.
+    bool RenderClothAt(const SClothCall& p_krCall, bool p_bSkinned, int64_t p_iNowUs);
+    // A material slot through a material list, with the party colour of
+    // the object being drawn; -1 for none.
+    int32_t ObjectMaterialID(const SMaterialList* p_pkList, uint32_t p_iSlot) const;
+
+    // One bill cloud: instance caching (format 2, with "VSBillboards") or
+    // a screen-space stream (format 20), then the builder of its member.
+    void StreamBillCloud(const SBillStreamRequest& p_krRequest);
+
+    // Once per frame: the view vector and the corner light factors f0..f4.
+    void UpdateViewLighting();
+    // Once per object: the shading record from the light renderer.
+    void SetupObjectShading(uint8_t p_iShadingByte, float p_fDistance, float p_fShading);
+    const float* GetCornerLightFactors() const { return m_afCornerLight; }
+    const float* GetViewVector() const { return m_afViewVector; }
+    const CShadingRecord& GetShadingRecord() const { return m_xShading; }
     // Per-object pass.
     bool RenderComponent(const CGeneralObject& p_krObject, const SObjAnimState* p_pkAnim, int32_t p_iAnimTime,
                          const float p_afWorld[16], float p_fViewDistance, CGfxInstance* p_pxInstance, float p_fShading,
@@ -144,7 +170,10 @@ protected:
     friend class CObjRenderPass;
 
     IObjRenderDevice* m_pxDevice = nullptr;
-    IObjAttachedKinds* m_pxAttached = nullptr;
+    IObjLightSource* m_pxLight = nullptr;
+    CParticleMgr* m_pxParticleMgr = nullptr;
+    CParticleRenderer* m_pxParticleRenderer = nullptr;
+    IObjSpeedLines* m_pxSpeedLines = nullptr;
     CGFXObjMgr* m_pxObjMgr = nullptr;
     uint32_t m_iBound = 0;
     bool m_bViewLighting = false;
@@ -157,6 +186,7 @@ protected:
     float m_afClothForce[3] = {};
     uint32_t m_iBillSeed = 0;
     float m_afViewVector[3] = {0.0f, 0.0f, 1.0f};
+    float m_afCornerLight[5] = {};
     float m_fClipDistance = 150.0f;
     std::vector<SDeferredStream> m_vxDeferred;
     CDeferredOrder m_xDeferredOrder;
@@ -164,7 +194,6 @@ protected:
     int32_t m_iSortedList = -1;
     bool m_bDefer = false;
     uint32_t m_iPassWords = 0;
-    bool m_bAbsentLogged[4] = {};
     // The object registry keeps its release hooks; they stop at this token.
     std::shared_ptr<int> m_pxLifeToken = std::make_shared<int>(0);
 };

@@ -13,9 +13,12 @@
 
 namespace Vesk {
 
+class CClothSim;
 class CModuleList;
 class CScratchBufferPool;
+class CSpeedLine;
 class CGeneralObject;
+struct SClothComponentState;
 
 class CGfxCache
 {
@@ -51,17 +54,25 @@ public:
     std::vector<std::array<float, 16>> m_vxFrames;
 };
 
-// Records filled by the speed-line and cloth code of attached components.
+// One record per speed-line component, filled on first use.
 class CGfxSpeedLineCache : public CGfxCache
 {
 public:
-    int32_t m_iCount = 0;
+    explicit CGfxSpeedLineCache(int32_t p_iCount);
+    ~CGfxSpeedLineCache() override;
+
+    std::vector<CSpeedLine> m_vxLines;
 };
 
+// One simulation and one clock state per cloth component of the object.
 class CGfxClothCache : public CGfxCache
 {
 public:
-    int32_t m_iCount = 0;
+    explicit CGfxClothCache(int32_t p_iCount);
+    ~CGfxClothCache() override;
+
+    std::vector<CClothSim> m_vxSims;
+    std::vector<SClothComponentState> m_vxStates;
 };
 
 // Deletes a cache through its own Destroy.

@@ -1,4 +1,6 @@
 #include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskParticleMgr.h"
+#include "veskGfx/veskParticleRenderer.h"
 
 #include "veskCore/veskConfig.h"
 #include "veskCore/veskRenderSwitches.h"
@@ -37,6 +39,21 @@ void CGFXObjRenderer::OnInit(CModuleParam* p_pxParam)
     CModuleRef<CGFXObjMgr> xObjMgr;
     if (xObjMgr.Bind(iRow, this)) {
         m_pxObjMgr = xObjMgr.Get();
+    }
+    // Optional: without them particle sources are not drawn.
+    CModuleRef<CParticleMgr> xParticles;
+    if (m_pxParticleMgr == nullptr && xParticles.Bind(iRow, this)) {
+        m_pxParticleMgr = xParticles.Get();
+    }
+    CModuleRef<CParticleRenderer> xParticleRenderer;
+    if (m_pxParticleRenderer == nullptr && xParticleRenderer.Bind(iRow, this)) {
+        m_pxParticleRenderer = xParticleRenderer.Get();
+    }
+    // The first debris renderer of the row; it lives in the Windows build.
+    CModuleMgr* pxMgr = GetMgr();
+    if (m_pxSpeedLines == nullptr && pxMgr != nullptr) {
+        static const CEvtClass s_xDebris("DEBRISRN");
+        m_pxSpeedLines = dynamic_cast<IObjSpeedLines*>(pxMgr->FindModuleByID(s_xDebris, iRow));
     }
     struct SNeed
     {

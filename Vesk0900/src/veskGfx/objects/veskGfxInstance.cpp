@@ -1,6 +1,9 @@
 #include "veskGfx/veskGfxInstance.h"
 
 #include "veskCore/veskModule.h"
+#include "veskGfx/objects/veskObjCloth.h"
+#include "veskGfx/objects/veskSpeedLine.h"
+#include "veskGfx/objrender/veskClothSim.h"
 #include "veskGfx/veskParticleMgr.h"
 
 #include <cstring>
@@ -18,6 +21,17 @@ void CGfxParticleCache::ReleaseResources(const CModuleList& p_krModules)
     }
     m_viHandles.clear();
 }
+
+CGfxClothCache::CGfxClothCache(int32_t p_iCount)
+    : m_vxSims(size_t(p_iCount > 0 ? p_iCount : 0)), m_vxStates(size_t(p_iCount > 0 ? p_iCount : 0))
+{
+}
+
+CGfxClothCache::~CGfxClothCache() = default;
+
+CGfxSpeedLineCache::CGfxSpeedLineCache(int32_t p_iCount) : m_vxLines(size_t(p_iCount > 0 ? p_iCount : 0)) {}
+
+CGfxSpeedLineCache::~CGfxSpeedLineCache() = default;
 
 CGfxInstance::CGfxInstance()
 {

@@ -120,22 +120,26 @@ int32_t CObjRenderPass::MaterialOf(const SGeomBlock& p_krGeom, int32_t p_iSub) c
 
 int32_t CObjRenderPass::MaterialOf(const SMaterialList* p_pkList, const SGeomBlock& p_krGeom, int32_t p_iSub) const
 {
-    IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
-    const SMaterialList* pkList = p_pkList;
-    if (pkList == nullptr || pxDevice == nullptr || pxDevice->ObjectMaterials() == nullptr ||
-        pxDevice->ObjectMaterialCache() == nullptr || p_krGeom.m_xMaterialSlots.IsEmpty() ||
-        p_iSub >= p_krGeom.m_xMaterialSlots.m_iCount) {
+    if (p_krGeom.m_xMaterialSlots.IsEmpty() || p_iSub < 0 || p_iSub >= p_krGeom.m_xMaterialSlots.m_iCount) {
         return -1;
     }
     uint16_t iSlot = 0;
     std::memcpy(&iSlot, p_krGeom.m_xMaterialSlots.Item(p_iSub, 2), 2);
-    int32_t iID = CGeneralMaterials::GetMaterialID(*pkList, *pxDevice->ObjectMaterials(),
-                                                   *pxDevice->ObjectMaterialCache(), iSlot, false);
-    const int32_t iParty = m_rxRenderer.m_iPartyColor;
-    if (iID != -1 && iParty != -1) {
+    return m_rxRenderer.ObjectMaterialID(p_pkList, iSlot);
+}
+
+int32_t CGFXObjRenderer::ObjectMaterialID(const SMaterialList* p_pkList, uint32_t p_iSlot) const
+{
+    IObjRenderDevice* pxDevice = m_pxDevice;
+    if (p_pkList == nullptr || pxDevice == nullptr || pxDevice->ObjectMaterials() == nullptr ||
+        pxDevice->ObjectMaterialCache() == nullptr) {
+        return -1;
+    }
+    int32_t iID = CGeneralMaterials::GetMaterialID(*p_pkList, *pxDevice->ObjectMaterials(),
+                                                   *pxDevice->ObjectMaterialCache(), p_iSlot, false);
+    if (iID != -1 && m_iPartyColor != -1) {
         const uint32_t iFlagBit = (pxDevice->GetMaterialFlags(iID) >> 12) & 1u;
-        const uint32_t iValue =
-            ((uint32_t(iParty) & 255u) | uint32_t(m_rxRenderer.m_iPartyColorLevel) * 8u) * 2u | iFlagBit;
+        const uint32_t iValue = ((uint32_t(m_iPartyColor) & 255u) | uint32_t(m_iPartyColorLevel) * 8u) * 2u | iFlagBit;
         iID = int32_t(uint32_t(iID) | iValue << 24);
     }
     return iID;
@@ -295,7 +299,7 @@ std::vector<SObjAnimLayer> CollectAnimLayers(const std::vector<CGFXAnimList::SRu
             continue;
         }
         vxLayers.push_back({krRun.m_vpkTracks[size_t(p_iIndex)], fWeight, iKey, krRun.m_aiWords[1]});
-        if (int32_t(vxLayers.size()) == IObjAttachedKinds::kiMaxLayers) {
+        if (int32_t(vxLayers.size()) == SObjAnimLayer::kiMaxLayers) {
             break;
         }
     }

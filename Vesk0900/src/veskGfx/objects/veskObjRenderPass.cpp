@@ -82,6 +82,10 @@ void CObjRenderPass::SetUp()
         }
     }
     PartyColourLevel();
+    if (!m_rxRenderer.m_bViewLighting) {
+        m_rxRenderer.UpdateViewLighting();
+    }
+    m_rxRenderer.SetupObjectShading(m_krObject.m_iHasBills, m_fViewDistance, m_fShading);
     m_vbEvaluated.assign(static_cast<size_t>(m_krObject.NumComponents()), false);
     std::vector<SObjPose>& rvxPoses = ObjPoses();
     if (rvxPoses.size() < m_krObject.m_iSkeletonSlots) {
@@ -231,7 +235,7 @@ void CObjRenderPass::DrawComponent(int32_t p_iIndex)
         }
         break;
     default:
-        Attached(xHead.m_iType, p_iIndex, pkRec);
+        Attached(xHead.m_iType, p_iIndex, pkRec, afOffset, xAnim);
         break;
     }
     if (pxDevice != nullptr && pkSection != nullptr) {
@@ -240,7 +244,8 @@ void CObjRenderPass::DrawComponent(int32_t p_iIndex)
     m_iKeyHi = iKeyHi;
 }
 
-void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec)
+void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3],
+                              const SObjAnimKey& p_krAnim)
 {
     const CRenderSwitches& krSwitches = RenderSwitches();
     const bool bShadow = m_rxRenderer.m_bShadowPass;
@@ -282,18 +287,43 @@ void CObjRenderPass::Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
     if (!bGate) {
         return;
     }
-    if (m_rxRenderer.m_pxAttached != nullptr) {
-        m_rxRenderer.m_pxAttached->DrawComponent(p_iType, p_iIndex, p_pkRec, m_afWorld, m_pxInstance);
-    } else if (!m_rxRenderer.m_bAbsentLogged[0]) {
-        m_rxRenderer.m_bAbsentLogged[0] = true;
-        YLogHook::Log(CGFXObjRenderer::kpkChannel, kiLogInfo,
-                      "attached components (bill clouds, particles, cloth, links, speed lines) are not drawn yet");
+    switch (p_iType) {
+    case ObjType::kCloth:
+    case ObjType::kClothSkinned:
+    case ObjType::kClothBoneAttached:
+        DrawCloth(p_iType, p_iIndex, p_pkRec, p_afOffset);
+        break;
+    case ObjType::kParticleSource:
+    case ObjType::kParticleSourceSkinned:
+        DrawParticleSource(p_iType, p_iIndex, p_pkRec, p_afOffset, p_krAnim);
+        break;
+    case ObjType::kPhysColl:
+    case ObjType::kPhysCollSkinned:
+        DrawCollision(p_iType, p_pkRec, p_afOffset, p_krAnim);
+        break;
+    case ObjType::kLink:
+    case ObjType::kLinkSkinned:
+        DrawLink(p_iType, p_iIndex, p_pkRec, p_afOffset);
+        break;
+    case ObjType::kShadingVolumeSkinned:
+        DrawShadingFrame(p_iIndex, p_pkRec, p_afOffset);
+        break;
+    case ObjType::kBillCloud:
+    case ObjType::kBillCloudSkinned:
+        DrawBillCloud(p_iType, p_pkRec, p_afOffset, p_krAnim);
+        break;
+    case ObjType::kSpeedLine:
+    case ObjType::kSpeedLineSkinned:
+        DrawSpeedLine(p_iType, p_pkRec, p_afOffset, p_krAnim);
+        break;
+    default:
+        break;
     }
 }
 
 bool CGFXObjRenderer::RenderComponent(const CGeneralObject& p_krObject, const SObjAnimState* p_pkAnim,
                                       int32_t p_iAnimTime, const float p_afWorld[16], float p_fViewDistance,
-                                      CGfxInstance* p_pxInstance, float /*p_fShading*/, bool p_bA, bool p_bB, bool p_bC,
+                                      CGfxInstance* p_pxInstance, float p_fShading, bool p_bA, bool p_bB, bool p_bC,
                                       const void* p_pkClientObject, bool p_bCacheable, bool p_bDynamic,
                                       uint32_t p_iKeyLo, uint32_t p_iKeyHi)
 {
@@ -303,6 +333,7 @@ bool CGFXObjRenderer::RenderComponent(const CGeneralObject& p_krObject, const SO
     std::memcpy(xPass.m_afWorld, p_afWorld, sizeof xPass.m_afWorld);
     xPass.m_fViewDistance = p_fViewDistance;
     xPass.m_pxInstance = p_pxInstance;
+    xPass.m_fShading = p_fShading;
     xPass.m_pkClientObject = p_pkClientObject;
     xPass.m_bCacheable = p_bCacheable;
     xPass.m_bDynamic = p_bDynamic;

@@ -53,6 +53,7 @@ public:
     bool m_abFlags[3] = {};
     uint32_t m_iKeyLo = 0;
     uint32_t m_iKeyHi = 0;
+    float m_fShading = 1.0f;
 
     void Run();
 
@@ -81,7 +82,27 @@ private:
                          uint32_t p_iFormat, const SMeshSub* p_pkSub);
     int32_t MaterialOf(const SGeomBlock& p_krGeom, int32_t p_iSub) const;
     int32_t MaterialOf(const SMaterialList* p_pkList, const SGeomBlock& p_krGeom, int32_t p_iSub) const;
-    void Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec);
+    void Attached(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3],
+                  const SObjAnimKey& p_krAnim);
+    // The pose of a skinned kind's skeleton reference when that skeleton
+    // (or pose-driving cloth) was evaluated in this call; null otherwise.
+    const SObjPose* EvaluatedPose(int32_t p_iReference) const;
+    void DrawCloth(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
+    void DrawParticleSource(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3],
+                            const SObjAnimKey& p_krAnim);
+    // The particle-source handle of component i; -1 when it has none.
+    int32_t GetParticleCache(int32_t p_iIndex, const uint8_t* p_pkRec);
+    void DrawCollision(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
+                       const SObjAnimKey& p_krAnim);
+    void DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
+    void DrawShadingFrame(int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
+    void DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
+                       const SObjAnimKey& p_krAnim);
+    // The volume a bill cloud names (null for none) and its frame when that
+    // volume is skinned and its skeleton was evaluated (else null).
+    const uint8_t* BillVolume(const uint8_t* p_pkRec, const float*& po_rpkFrame) const;
+    void DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
+                       const SObjAnimKey& p_krAnim);
     // The pose slot a skinned or bone-attached component names; -1 when it
     // names no skeleton or cloth.
     int32_t SkeletonSlotOf(int32_t p_iReference, int32_t& po_riComponent) const;
@@ -93,6 +114,7 @@ private:
     std::vector<bool> m_vbEvaluated;
     bool m_bDynEvaluated = false;
     bool m_bDynSkipped = false;
+    int32_t m_iSpeedLinesMet = 0;
 };
 
 // What a mesh draws: its geometry block, format flags and material list.
@@ -145,6 +167,9 @@ bool BlendPointByBones(const uint8_t* p_pkComponent, const SObjPose& p_krPose, c
                        float po_afOut[3]);
 // The statistics section a component type draws in; null for none.
 const char* ObjSectionOf(uint32_t p_iType, bool p_bAnimated);
+// The frame of the product of the bones' rotations, each scaled by its
+// weight, with the weighted sum of their translations.
+void BlendFrameByQuat(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPose, float po_afOut[16]);
 // p x M for a 4x4 row-major pair (A acts first).
 void ObjMatMul(const float p_afA[16], const float p_afB[16], float po_afOut[16]);
 

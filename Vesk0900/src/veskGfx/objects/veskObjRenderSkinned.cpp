@@ -1,5 +1,6 @@
 // Bone-attached and skinned meshes of the per-object pass.
 #include "veskCore/veskRenderSwitches.h"
+#include "veskGfx/objects/veskObjCloth.h"
 #include "veskGfx/objects/veskObjRenderPass.h"
 #include "veskGfx/objrender/veskSkinnedMeshStream.h"
 #include "veskGfx/veskGfxInstance.h"
@@ -34,20 +35,6 @@ int32_t SkinSubCount(const SGeomBlock& p_krGeom)
     return p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min<int32_t>(p_krGeom.m_xSubs.m_iCount, int32_t(p_krGeom.m_iSubCount));
 }
 
-const SClothTail* SkinClothTail(const uint8_t* p_pkRec, uint32_t p_iType)
-{
-    switch (p_iType) {
-    case ObjType::kCloth:
-        return &reinterpret_cast<const SClothRec*>(p_pkRec)->m_xTail;
-    case ObjType::kClothSkinned:
-        return &reinterpret_cast<const SClothSkinnedRec*>(p_pkRec)->m_xTail;
-    case ObjType::kClothBoneAttached:
-        return &reinterpret_cast<const SClothBoneRec*>(p_pkRec)->m_xTail;
-    default:
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 int32_t CObjRenderPass::SkeletonSlotOf(int32_t p_iReference, int32_t& po_riBones) const
@@ -64,7 +51,7 @@ int32_t CObjRenderPass::SkeletonSlotOf(int32_t p_iReference, int32_t& po_riBones
         po_riBones = int32_t(krSkel.m_iBoneCount);
         return krSkel.m_iSlot;
     }
-    const SClothTail* pkTail = SkinClothTail(pkRec, xHead.m_iType);
+    const SClothTail* pkTail = ObjClothTail(pkRec, xHead.m_iType);
     if (pkTail == nullptr) {
         return -1;
     }

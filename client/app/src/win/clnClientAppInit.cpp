@@ -11,6 +11,7 @@
 #include "veskCore/veskLightRenderer.h"
 #include "veskGfx/veskFOWMap.h"
 #include "veskGfx/veskPostFxSetup.h"
+#include "veskGfx/objects/win/veskObjLightSourceDX.h"
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
@@ -148,6 +149,8 @@ void CClientApp::InitModules()
     m_xObjMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter);
     m_pxObjRenderDevice = std::make_unique<Vesk::CObjRenderDeviceDX>();
     m_xObjRenderer.SetDevice(m_pxObjRenderDevice.get());
+    m_pxObjLightSource = std::make_unique<Vesk::CObjLightSourceDX>(*m_pxModuleMgr, kiInitScenePass);
+    m_xObjRenderer.SetLightSource(m_pxObjLightSource.get());
     // Objects drawn near the water reach its reflection through the pool.
     m_xObjRenderer.SetScratchPool(&m_xScratchPool);
     // The pre-cache resolves material slots as the object pass does.

@@ -11,6 +11,7 @@
 #include "veskGfx/objects/veskGroundMarks.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/veskDebrisScene.h"
+#include "veskGfx/veskObjSpeedLines.h"
 
 #include "yem/yRefPtr.h"
 #include "yem/yVec.h"
@@ -52,7 +53,7 @@ struct SDebrisBillboardKey
     uint32_t m_iKey;
 };
 
-class CDebrisRenderer : public CModule, public IDebrisScene
+class CDebrisRenderer : public CModule, public IDebrisScene, public IObjSpeedLines
 {
     VESK_MODULE_ID("Vesk::CDebrisRenderer", "DEBRISRN")
 
@@ -126,7 +127,7 @@ public:
     void FlushGroundSplats();
 
     // Speed lines.
-    void AddSpeedLinePoint(CSpeedLine* p_pxLine, const float* p_pkfPos);
+    void AddSpeedLinePoint(CSpeedLine* p_pxLine, const float* p_pkfPos) override;
     void RenderSpeedLines();
 
     // Ground overlays.

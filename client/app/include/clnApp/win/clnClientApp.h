@@ -397,6 +397,8 @@ private:
     CSpiritMgrClient m_xSpirits;
     // The manager's embedded object renderer, over the render core's modules.
     std::unique_ptr<Vesk::IObjRenderDevice> m_pxObjRenderDevice;
+    // Its camera and sun, for the shading of bill clouds and particles.
+    std::unique_ptr<Vesk::IObjLightSource> m_pxObjLightSource;
     cln::CObjMgrRenderer m_xObjRenderer{m_xObjMgr};
     // The particle manager's camera and the particle renderer's modules.
     Vesk::CParticleDeviceDX m_xParticleDevice;
