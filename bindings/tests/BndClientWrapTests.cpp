@@ -182,9 +182,10 @@ TEST_F(BndClientWrap, ScriptsSetProfileValuesAndEachChangeSendsTheProfiles)
     xMode.Shutdown();
 }
 
-// The atmosphere's music regions call the script class CMusicMgr's statics;
-// scripts without the class hear nothing and nothing fails.
-TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem)
+// The atmosphere's music regions and the automatic cut-scenes call the
+// script class CMusicMgr's statics; scripts without the class hear nothing
+// and nothing fails.
+TEST_F(BndClientWrap, MusicRegionsAndCutScenesCallTheMusicManagersStaticsWhenTheClassHasThem)
 {
     for (const bool bWithClass : {true, false}) {
         SCOPED_TRACE(bWithClass ? "with CMusicMgr" : "without it");
@@ -195,6 +196,10 @@ TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem
                      "        CClientWrap.LogInfo(\"T\", \"enter \" + p_sName);\n"
                      "    endproc\n"
                      "    export static proc void OnLeaveRegion() CClientWrap.LogInfo(\"T\", \"leave\"); endproc\n"
+                     "    export static proc void OnSequenceStart(string p_sSound)\n"
+                     "        CClientWrap.LogInfo(\"T\", \"sequence \" + p_sSound);\n"
+                     "    endproc\n"
+                     "    export static proc void OnSequenceEnd() CClientWrap.LogInfo(\"T\", \"sequence end\"); endproc\n"
                      "endclass\n");
         WrapMode xMode;
         cln::CMusicMgrCalls xMusic(xMode.GetScripts().GetSystem());
@@ -203,8 +208,11 @@ TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem
         tltest::CLogCapture::Clear();
         xMusic.OnEnterRegion(YStr("forest"));
         xMusic.OnLeaveRegion();
-        EXPECT_EQ(ScriptLines(),
-                  bWithClass ? (std::vector<std::string>{"enter forest", "leave"}) : std::vector<std::string>{});
+        xMusic.OnSequenceStart(YStr("-silence-"));
+        xMusic.OnSequenceEnd();
+        EXPECT_EQ(ScriptLines(), bWithClass ? (std::vector<std::string>{"enter forest", "leave",
+                                                                         "sequence -silence-", "sequence end"})
+                                            : std::vector<std::string>{});
         EXPECT_EQ(tltest::CLogCapture::Joined(kiLogWarn), "");
         xMode.Shutdown();
         cln::CClientWrap::SetCurrentClient(nullptr);

@@ -1,0 +1,99 @@
+// The cut-scene's blocking window: modal over the game desktop, Escape
+// skips, nothing else reaches the game, and it lets go at once when the
+// run ends, even from inside its own Escape.
+#include "ClnToolkitRig.h"
+#include "clnApp/clnSeqBlockingWindow.h"
+#include "wefa/wefaWindowMsg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the clicks and keys that reach the game's window.
+class CGameWindow : public Weve::CWindow
+{
+public:
+    CGameWindow() { SetCanReceiveFocus(true); }
+    bool DispatchMessage(const CEvtPointer& p_krMsg) override
+    {
+        if (p_krMsg && (p_krMsg->HasTag(UIMsg::sMLDown) || p_krMsg->HasTag(UIMsg::sCtrlKey) ||
+                        p_krMsg->HasTag(UIMsg::sKeyDown))) {
+            ++m_iInput;
+        }
+        return CWindow::DispatchMessage(p_krMsg);
+    }
+    int32_t m_iInput = 0;
+};
+
+constexpr uint32_t kiVkEscape = 0x1B;
+constexpr uint32_t kiVkReturn = 0x0D;
+
+}  // namespace
+
+TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyOrClickReachesTheGame)
+{
+    clntest::CToolkitRig xRig;
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    CGameWindow* pxGame = xRig.AddChild<CGameWindow>();
+    rxMgr.BringWindowToTop(pxGame->GetHandle(), true);
+    xRig.Click(10, 10);
+    ASSERT_EQ(pxGame->m_iInput, 1) << "the game hears input before the cut-scene";
+
+    int32_t iSkips = 0;
+    const Weve::CWindowHandle iBlocking = cln::CSeqBlockingWindow::Create(xRig.m_pxDesktop, [&iSkips] { ++iSkips; });
+    ASSERT_NE(iBlocking, 0u);
+    Weve::CWindow* pxBlocking = rxMgr.GetWindow(iBlocking);
+    EXPECT_EQ(rxMgr.GetModalWindow(), pxBlocking);
+    EXPECT_EQ(pxBlocking->GetParentWindow(), xRig.m_pxDesktop);
+    EXPECT_FALSE(pxBlocking->IsShown());
+
+    pxGame->m_iInput = 0;
+    xRig.Click(10, 10);
+    xRig.KeyDown(kiVkReturn);
+    xRig.KeyDown('A');
+    EXPECT_EQ(pxGame->m_iInput, 0);
+    EXPECT_EQ(iSkips, 0);
+    xRig.KeyDown(kiVkEscape);
+    EXPECT_EQ(iSkips, 1);
+
+    // Gone from the modal stack at once, deleted at the next tick.
+    cln::CSeqBlockingWindow::Destroy(iBlocking);
+    EXPECT_EQ(rxMgr.GetModalWindow(), nullptr);
+    rxMgr.Tick();
+    EXPECT_EQ(rxMgr.GetWindow(iBlocking), nullptr);
+    cln::CSeqBlockingWindow::Destroy(iBlocking);
+    xRig.Click(10, 10);
+    EXPECT_EQ(pxGame->m_iInput, 1);
+}
+
+// The skip ends the run, which destroys the window inside its own Escape.
+TEST(SeqBlockingWindow, ASkipThatDestroysTheWindowLeavesNothingBehind)
+{
+    clntest::CToolkitRig xRig;
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    Weve::CWindowHandle iBlocking = 0;
+    iBlocking = cln::CSeqBlockingWindow::Create(xRig.m_pxDesktop, [&iBlocking] {
+        cln::CSeqBlockingWindow::Destroy(iBlocking);
+    });
+    xRig.KeyDown(kiVkEscape);
+    EXPECT_EQ(rxMgr.GetModalWindow(), nullptr);
+    rxMgr.Tick();
+    EXPECT_EQ(rxMgr.GetWindow(iBlocking), nullptr);
+    EXPECT_EQ(xRig.m_pxDesktop->NumChildWindows(), 0);
+}
+
+TEST(SeqBlockingWindow, WithoutADesktopThereIsNoWindowAndNoCapture)
+{
+    clntest::CToolkitRig xRig;
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    EXPECT_EQ(cln::CSeqBlockingWindow::Create(nullptr, [] {}), 0u);
+    cln::SetSeqDesktopCapture(nullptr, true);
+    EXPECT_EQ(rxMgr.NumCaptureEntries(), 0);
+    // The desktop takes every click while on the list, once however often.
+    cln::SetSeqDesktopCapture(xRig.m_pxDesktop, true);
+    cln::SetSeqDesktopCapture(xRig.m_pxDesktop, true);
+    EXPECT_EQ(rxMgr.GetCaptureWindow(), xRig.m_pxDesktop);
+    EXPECT_EQ(rxMgr.NumCaptureEntries(), 1);
+    cln::SetSeqDesktopCapture(xRig.m_pxDesktop, false);
+    EXPECT_EQ(rxMgr.NumCaptureEntries(), 0);
+}
