@@ -228,6 +228,7 @@ def main():
         ok = False
     if args.cutscene and not check_cutscene(width, height, pixels):
         print("FAILED: the cut-scene's bars or picture are not where they belong")
+        ok = False
     if args.minimap and not check_minimap(width, height, pixels):
         print("FAILED: no minimap at the bottom right")
         ok = False
