@@ -66,20 +66,21 @@ TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyOrClickReachesTheGame)
     EXPECT_EQ(pxGame->m_iInput, 1);
 }
 
-// The skip ends the run, which destroys the window inside its own Escape.
+// The skip ends the run, which destroys the window inside its own Escape;
+// the key-down that follows the Escape does not reach the game around it.
 TEST(SeqBlockingWindow, ASkipThatDestroysTheWindowLeavesNothingBehind)
 {
     clntest::CToolkitRig xRig;
     Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    CGameWindow* pxGame = xRig.AddChild<CGameWindow>();
     Weve::CWindowHandle iBlocking = 0;
-    iBlocking = cln::CSeqBlockingWindow::Create(xRig.m_pxDesktop, [&iBlocking] {
-        cln::CSeqBlockingWindow::Destroy(iBlocking);
-    });
+    iBlocking = cln::CSeqBlockingWindow::Create(pxGame, [&iBlocking] { cln::CSeqBlockingWindow::Destroy(iBlocking); });
     xRig.KeyDown(kiVkEscape);
     EXPECT_EQ(rxMgr.GetModalWindow(), nullptr);
+    EXPECT_EQ(pxGame->m_iInput, 0);
     rxMgr.Tick();
     EXPECT_EQ(rxMgr.GetWindow(iBlocking), nullptr);
-    EXPECT_EQ(xRig.m_pxDesktop->NumChildWindows(), 0);
+    EXPECT_EQ(pxGame->NumChildWindows(), 0);
 }
 
 TEST(SeqBlockingWindow, WithoutADesktopThereIsNoWindowAndNoCapture)
