@@ -12,13 +12,13 @@ CSeqBlockingWindow::CSeqBlockingWindow(std::function<void()> p_fnSkip) : m_fnSki
 
 bool CSeqBlockingWindow::DispatchMessage(const CEvtPointer& p_krMsg)
 {
-    if (!p_krMsg || !(p_krMsg->HasTag(UIMsg::sCtrlKey) || p_krMsg->HasTag(UIMsg::sCharKey) ||
-                      p_krMsg->HasTag(UIMsg::sKeyDown) || p_krMsg->HasTag(UIMsg::sKeyUp))) {
+    if (!p_krMsg || !(p_krMsg->HasTag(Weve::UIMsg::sCtrlKey) || p_krMsg->HasTag(Weve::UIMsg::sCharKey) ||
+                      p_krMsg->HasTag(Weve::UIMsg::sKeyDown) || p_krMsg->HasTag(Weve::UIMsg::sKeyUp))) {
         return CWindow::DispatchMessage(p_krMsg);
     }
     // Every key stops here: the Escape's own key-down, which follows once
     // the skip has released the modal stack, must not reach the game.
-    if (p_krMsg->HasTag(UIMsg::sCtrlKey) && WefaWordA(p_krMsg) == kiEscapeKey && m_fnSkip) {
+    if (p_krMsg->HasTag(Weve::UIMsg::sCtrlKey) && Weve::WefaWordA(p_krMsg) == kiEscapeKey && m_fnSkip) {
         // The skip may destroy this window; nothing of it is touched afterwards.
         const std::function<void()> fnSkip = m_fnSkip;
         fnSkip();

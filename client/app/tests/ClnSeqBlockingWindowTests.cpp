@@ -16,8 +16,8 @@ public:
     CGameWindow() { SetCanReceiveFocus(true); }
     bool DispatchMessage(const CEvtPointer& p_krMsg) override
     {
-        if (p_krMsg && (p_krMsg->HasTag(UIMsg::sMLDown) || p_krMsg->HasTag(UIMsg::sCtrlKey) ||
-                        p_krMsg->HasTag(UIMsg::sKeyDown))) {
+        if (p_krMsg && (p_krMsg->HasTag(Weve::UIMsg::sMLDown) || p_krMsg->HasTag(Weve::UIMsg::sCtrlKey) ||
+                        p_krMsg->HasTag(Weve::UIMsg::sKeyDown))) {
             ++m_iInput;
         }
         return CWindow::DispatchMessage(p_krMsg);

@@ -7,6 +7,7 @@
 #include "clnApp/win/clnClientApp.h"
 #include "clnGameInst.h"
 #include "clnObjects/clnEvtInterface.h"
+#include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
 #include "veskLogic/veskGameTimeSync.h"

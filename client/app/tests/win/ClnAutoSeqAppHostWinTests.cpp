@@ -1,10 +1,11 @@
 // The automatic player's program host: the cut-scene's script events go to
 // the current event interface's callouts, and nothing happens without one
 // or without a mode.
+#include "clnApp/win/clnClientApp.h"
+
 #include "clnApp/clnClientScripts.h"
 #include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/win/clnAutoSeqAppHost.h"
-#include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "testing/tlTempDir.h"
 #include "zsl/zslSystem.h"
@@ -13,6 +14,9 @@
 
 #include <string>
 #include <vector>
+
+// The script system's method, not the Windows function.
+#undef CreateProcess
 
 namespace {
 
