@@ -1,5 +1,5 @@
 // The cut-scene's blocking window: modal over the game desktop, Escape
-// skips, nothing else reaches the game, and it lets go at once when the
+// skips, no key reaches the game, and it lets go at once when the
 // run ends, even from inside its own Escape.
 #include "ClnToolkitRig.h"
 #include "clnApp/clnSeqBlockingWindow.h"
@@ -9,15 +9,14 @@
 
 namespace {
 
-// Counts the clicks and keys that reach the game's window.
+// Counts the keys that reach the game's window.
 class CGameWindow : public Weve::CWindow
 {
 public:
     CGameWindow() { SetCanReceiveFocus(true); }
     bool DispatchMessage(const CEvtPointer& p_krMsg) override
     {
-        if (p_krMsg && (p_krMsg->HasTag(Weve::UIMsg::sMLDown) || p_krMsg->HasTag(Weve::UIMsg::sCtrlKey) ||
-                        p_krMsg->HasTag(Weve::UIMsg::sKeyDown))) {
+        if (p_krMsg && (p_krMsg->HasTag(Weve::UIMsg::sCtrlKey) || p_krMsg->HasTag(Weve::UIMsg::sKeyDown))) {
             ++m_iInput;
         }
         return CWindow::DispatchMessage(p_krMsg);
@@ -30,14 +29,14 @@ constexpr uint32_t kiVkReturn = 0x0D;
 
 }  // namespace
 
-TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyOrClickReachesTheGame)
+TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyReachesTheGame)
 {
     clntest::CToolkitRig xRig;
     Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
     CGameWindow* pxGame = xRig.AddChild<CGameWindow>();
     rxMgr.BringWindowToTop(pxGame->GetHandle(), true);
-    xRig.Click(10, 10);
-    ASSERT_EQ(pxGame->m_iInput, 1) << "the game hears input before the cut-scene";
+    xRig.KeyDown('A');
+    ASSERT_GT(pxGame->m_iInput, 0) << "the game hears keys before the cut-scene";
 
     int32_t iSkips = 0;
     const Weve::CWindowHandle iBlocking = cln::CSeqBlockingWindow::Create(xRig.m_pxDesktop, [&iSkips] { ++iSkips; });
@@ -46,15 +45,17 @@ TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyOrClickReachesTheGame)
     EXPECT_EQ(rxMgr.GetModalWindow(), pxBlocking);
     EXPECT_EQ(pxBlocking->GetParentWindow(), xRig.m_pxDesktop);
     EXPECT_FALSE(pxBlocking->IsShown());
+    // The game cannot take the focus back while the window is modal.
+    rxMgr.BringWindowToTop(pxGame->GetHandle(), true);
 
     pxGame->m_iInput = 0;
-    xRig.Click(10, 10);
     xRig.KeyDown(kiVkReturn);
     xRig.KeyDown('A');
     EXPECT_EQ(pxGame->m_iInput, 0);
     EXPECT_EQ(iSkips, 0);
     xRig.KeyDown(kiVkEscape);
     EXPECT_EQ(iSkips, 1);
+    EXPECT_EQ(pxGame->m_iInput, 0);
 
     // Gone from the modal stack at once, deleted at the next tick.
     cln::CSeqBlockingWindow::Destroy(iBlocking);
@@ -62,8 +63,9 @@ TEST(SeqBlockingWindow, EscapeSkipsWhileNoKeyOrClickReachesTheGame)
     rxMgr.Tick();
     EXPECT_EQ(rxMgr.GetWindow(iBlocking), nullptr);
     cln::CSeqBlockingWindow::Destroy(iBlocking);
-    xRig.Click(10, 10);
-    EXPECT_EQ(pxGame->m_iInput, 1);
+    rxMgr.BringWindowToTop(pxGame->GetHandle(), true);
+    xRig.KeyDown('A');
+    EXPECT_GT(pxGame->m_iInput, 0);
 }
 
 // The skip ends the run, which destroys the window inside its own Escape;

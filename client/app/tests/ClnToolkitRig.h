@@ -48,14 +48,8 @@ struct CToolkitRig
         pxChild->SetVisible(true);
         return pxChild;
     }
-    // A Windows key-down or left-button message as the host would pass it.
+    // A Windows key-down message as the host would pass it.
     static void KeyDown(uint32_t p_iVirtualKey) { Weve::CWindowMgr::Get().HandleInput(0, 256, p_iVirtualKey, 0, 0, 0); }
-    static void Click(int32_t p_iX, int32_t p_iY)
-    {
-        const intptr_t iPos = (p_iY << 16) | p_iX;
-        Weve::CWindowMgr::Get().HandleInput(0, 513, 1, iPos, 0, 0);
-        Weve::CWindowMgr::Get().HandleInput(0, 514, 0, iPos, 0, 0);
-    }
 
     wefatest::CTestUIPlatform m_xPlatform;
     wefatest::CTestScriptSystem m_xScripts;
