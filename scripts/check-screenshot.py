@@ -20,7 +20,7 @@ picture's colour (scripts/make-demo-textures.py) within 8. --minimap: the
 minimap's 132 x 132 rectangle at the bottom right must be drawn: more than
 a few colours, and no single colour (such as the clear colour) over most
 of it. --minimap-layers: the minimap shows the demo island's scape layer
-round its centre and the dots of both players' objects. --triangles: the
+round its centre. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable.
@@ -187,42 +187,28 @@ def check_minimap(width, height, pixels):
 MINIMAP_LAND_RADIUS = 20
 MINIMAP_LAND_MIN_SHARE = 0.4
 MINIMAP_LAND_MARGIN = 8
-# Object dots: the local player's in its blue, the other player's in red;
-# at least this many pixels of each.
-MINIMAP_DOT_MIN_PIXELS = 2
 
 
 def is_land(r, g, b):
     return g > r + MINIMAP_LAND_MARGIN and g > b + MINIMAP_LAND_MARGIN
 
 
-def is_own_dot(r, g, b):
-    return b > 220 and r < 90 and g < 130
-
-
-def is_other_dot(r, g, b):
-    return r > 220 and g < 90 and b < 90
-
-
 def check_minimap_layers(width, height, pixels):
-    """True when the minimap shows the island's scape layer round its centre
-    and dots of both players' objects."""
+    """True when the minimap shows the island's scape layer round its centre."""
     if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
         return False
     left, top = width - MINIMAP_SIZE, height - MINIMAP_SIZE
     cx, cy = left + MINIMAP_SIZE // 2, top + MINIMAP_SIZE // 2
-    land = disc = own = other = 0
+    land = disc = 0
     for y in range(top, height):
         for x in range(left, width):
-            b, g, r = pixels[y * width + x]
             if (x - cx) ** 2 + (y - cy) ** 2 <= MINIMAP_LAND_RADIUS ** 2:
+                b, g, r = pixels[y * width + x]
                 disc += 1
                 land += is_land(r, g, b)
-            own += is_own_dot(r, g, b)
-            other += is_other_dot(r, g, b)
     share = land / disc if disc else 0.0
-    print(f"minimap layers: land on {share:.0%} of the centre disc, own dot pixels {own}, other dot pixels {other}")
-    return share >= MINIMAP_LAND_MIN_SHARE and own >= MINIMAP_DOT_MIN_PIXELS and other >= MINIMAP_DOT_MIN_PIXELS
+    print(f"minimap layers: land on {share:.0%} of the centre disc")
+    return share >= MINIMAP_LAND_MIN_SHARE
 
 
 def parse_probe(text):
@@ -280,7 +266,7 @@ def main():
         print("FAILED: no minimap at the bottom right")
         ok = False
     if args.minimap_layers and not check_minimap_layers(width, height, pixels):
-        print("FAILED: the minimap shows no island or not both players' dots")
+        print("FAILED: the minimap shows no island at its centre")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

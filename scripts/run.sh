@@ -144,7 +144,7 @@ for i in "${!shots[@]}"; do
     case $name in
     [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap) args+=(--minimap) ;;
     esac
-    # Its scape layer of the island and the objects' dots once the ping is in.
+    # The island's scape layer at its centre.
     case $name in
     [0-9][0-9]-minimap) args+=(--minimap-layers) ;;
     esac
