@@ -521,8 +521,7 @@ TEST_F(GameCmdHandlerTest, EscapeOnTheBlockingWindowSkipsTheRunAndGivesEverythin
 
     xRig.KeyDown(0x1B);
     EXPECT_FALSE(cln::CAutoSeqPlayer::IsRunning());
-    EXPECT_EQ(xBench.m_vsEvents,
-              (std::vector<std::string>{"capture", "start Demo.seq", "release", "end Demo.seq"}));
+    EXPECT_EQ(xBench.m_vsEvents, (std::vector<std::string>{"capture", "start Demo.seq", "release", "end Demo.seq"}));
     EXPECT_EQ(xBench.m_iCursor, 0);
     EXPECT_FALSE(xBench.m_bRunning);
     EXPECT_EQ(rxMgr.GetModalWindow(), nullptr);

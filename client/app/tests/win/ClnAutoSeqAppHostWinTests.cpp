@@ -23,7 +23,10 @@ namespace {
 struct SeqEvtCallouts : IEvtInterface
 {
     void Evt_OnConnectFailed() override {}
-    void Evt_OnSequenceStart(const YStr& p_krName) override { m_vs.push_back(std::string("start ") + p_krName.c_str()); }
+    void Evt_OnSequenceStart(const YStr& p_krName) override
+    {
+        m_vs.push_back(std::string("start ") + p_krName.c_str());
+    }
     void Evt_OnSequenceEnd(const YStr& p_krName, const YStr& p_krCamera, bool p_bQuit) override
     {
         m_vs.push_back(std::string("end ") + p_krName.c_str() + " '" + p_krCamera.c_str() + "' " +
