@@ -4,7 +4,7 @@
 colour. Prints its size, colour count and mean; exit code 1 for a uniform
 or unreadable picture.
 
-    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap]
+    check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers]
                         [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
@@ -19,7 +19,8 @@ frame statistics sit top left) are black within 2 and rows 75-524 are the
 picture's colour (scripts/make-demo-textures.py) within 8. --minimap: the
 minimap's 132 x 132 rectangle at the bottom right must be drawn: more than
 a few colours, and no single colour (such as the clear colour) over most
-of it. --triangles: the
+of it. --minimap-layers: the minimap shows the demo island's scape layer
+round its centre. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
 TOLERANCE of (R, G, B) in every channel; repeatable.
@@ -179,6 +180,37 @@ def check_minimap(width, height, pixels):
     return len(counts) > MINIMAP_MIN_COLOURS and share <= MINIMAP_MAX_SHARE
 
 
+# The demo map's island lies under the minimap's centre (the level camera
+# looks at it), so the scape layer's land shades (green over red and blue,
+# scripts/make-demo-textures.py) cover most of the disc around the centre,
+# where the background plate is dark blue.
+MINIMAP_LAND_RADIUS = 20
+MINIMAP_LAND_MIN_SHARE = 0.4
+MINIMAP_LAND_MARGIN = 8
+
+
+def is_land(r, g, b):
+    return g > r + MINIMAP_LAND_MARGIN and g > b + MINIMAP_LAND_MARGIN
+
+
+def check_minimap_layers(width, height, pixels):
+    """True when the minimap shows the island's scape layer round its centre."""
+    if width < MINIMAP_SIZE or height < MINIMAP_SIZE:
+        return False
+    left, top = width - MINIMAP_SIZE, height - MINIMAP_SIZE
+    cx, cy = left + MINIMAP_SIZE // 2, top + MINIMAP_SIZE // 2
+    land = disc = 0
+    for y in range(top, height):
+        for x in range(left, width):
+            if (x - cx) ** 2 + (y - cy) ** 2 <= MINIMAP_LAND_RADIUS ** 2:
+                b, g, r = pixels[y * width + x]
+                disc += 1
+                land += is_land(r, g, b)
+    share = land / disc if disc else 0.0
+    print(f"minimap layers: land on {share:.0%} of the centre disc")
+    return share >= MINIMAP_LAND_MIN_SHARE
+
+
 def parse_probe(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
@@ -206,6 +238,7 @@ def main():
     parser.add_argument("--coast", action="store_true")
     parser.add_argument("--cutscene", action="store_true")
     parser.add_argument("--minimap", action="store_true")
+    parser.add_argument("--minimap-layers", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
     args = parser.parse_args()
@@ -228,8 +261,12 @@ def main():
         ok = False
     if args.cutscene and not check_cutscene(width, height, pixels):
         print("FAILED: the cut-scene's bars or picture are not where they belong")
+        ok = False
     if args.minimap and not check_minimap(width, height, pixels):
         print("FAILED: no minimap at the bottom right")
+        ok = False
+    if args.minimap_layers and not check_minimap_layers(width, height, pixels):
+        print("FAILED: the minimap shows no island at its centre")
         ok = False
     if args.triangles is not None and args.triangles <= 0:
         print(f"FAILED: the frame statistics report {args.triangles} triangles")

@@ -14,7 +14,8 @@
 # scripts/check-screenshot.py (every one with a probe of the demo panel's
 # colour, the shot named "map" also with --map and the triangle count the
 # client logged for it, the one named "coast" with --coast, those of the
-# level's world and the "minimap" shot with --minimap, the one named
+# level's world and the "minimap" shot with --minimap, the "minimap" shot
+# also with --minimap-layers, the one named
 # "cutscene" with --cutscene and no panel probe), one of the autostart
 # macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
@@ -142,6 +143,10 @@ for i in "${!shots[@]}"; do
     # The minimap from the level's terrain on (not under a cut-scene).
     case $name in
     [0-9][0-9]-map | [0-9][0-9]-coast | [0-9][0-9]-sky | [0-9][0-9]-objects | [0-9][0-9]-minimap) args+=(--minimap) ;;
+    esac
+    # The island's scape layer at its centre.
+    case $name in
+    [0-9][0-9]-minimap) args+=(--minimap-layers) ;;
     esac
     [ -f "$file" ] || { fail "shot $name was not saved"; continue; }
     python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"

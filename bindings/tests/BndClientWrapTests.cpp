@@ -182,20 +182,26 @@ TEST_F(BndClientWrap, ScriptsSetProfileValuesAndEachChangeSendsTheProfiles)
     xMode.Shutdown();
 }
 
-// The atmosphere's music regions call the script class CMusicMgr's statics;
-// scripts without the class hear nothing and nothing fails.
-TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem)
+// The atmosphere's music regions and the automatic cut-scenes call the
+// script class CMusicMgr's statics; scripts without the class hear nothing
+// and nothing fails.
+TEST_F(BndClientWrap, MusicRegionsAndCutScenesCallTheMusicManagersStaticsWhenTheClassHasThem)
 {
     for (const bool bWithClass : {true, false}) {
         SCOPED_TRACE(bWithClass ? "with CMusicMgr" : "without it");
         m_xDir.Write("Data/Base/Scripts/Game/Game.ini", bWithClass ? "main.zsl\nmusic.zsl\n" : "main.zsl\n");
-        m_xDir.Write("Data/Base/Scripts/Game/music.zsl",
-                     "class CMusicMgr\n"
-                     "    export static proc void OnEnterRegion(string p_sName)\n"
-                     "        CClientWrap.LogInfo(\"T\", \"enter \" + p_sName);\n"
-                     "    endproc\n"
-                     "    export static proc void OnLeaveRegion() CClientWrap.LogInfo(\"T\", \"leave\"); endproc\n"
-                     "endclass\n");
+        m_xDir.Write(
+            "Data/Base/Scripts/Game/music.zsl",
+            "class CMusicMgr\n"
+            "    export static proc void OnEnterRegion(string p_sName)\n"
+            "        CClientWrap.LogInfo(\"T\", \"enter \" + p_sName);\n"
+            "    endproc\n"
+            "    export static proc void OnLeaveRegion() CClientWrap.LogInfo(\"T\", \"leave\"); endproc\n"
+            "    export static proc void OnSequenceStart(string p_sSound)\n"
+            "        CClientWrap.LogInfo(\"T\", \"sequence \" + p_sSound);\n"
+            "    endproc\n"
+            "    export static proc void OnSequenceEnd() CClientWrap.LogInfo(\"T\", \"sequence end\"); endproc\n"
+            "endclass\n");
         WrapMode xMode;
         cln::CMusicMgrCalls xMusic(xMode.GetScripts().GetSystem());
         xMusic.OnEnterRegion(YStr("early"));
@@ -203,8 +209,11 @@ TEST_F(BndClientWrap, MusicRegionsCallTheMusicManagersStaticsWhenTheClassHasThem
         tltest::CLogCapture::Clear();
         xMusic.OnEnterRegion(YStr("forest"));
         xMusic.OnLeaveRegion();
+        xMusic.OnSequenceStart(YStr("-silence-"));
+        xMusic.OnSequenceEnd();
         EXPECT_EQ(ScriptLines(),
-                  bWithClass ? (std::vector<std::string>{"enter forest", "leave"}) : std::vector<std::string>{});
+                  bWithClass ? (std::vector<std::string>{"enter forest", "leave", "sequence -silence-", "sequence end"})
+                             : std::vector<std::string>{});
         EXPECT_EQ(tltest::CLogCapture::Joined(kiLogWarn), "");
         xMode.Shutdown();
         cln::CClientWrap::SetCurrentClient(nullptr);

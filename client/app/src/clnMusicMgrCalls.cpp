@@ -22,7 +22,9 @@ namespace cln {
 CMusicMgrCalls::CMusicMgrCalls(CZSLSystem& p_rxSystem)
     : m_rxSystem(p_rxSystem),
       m_xEnter(p_rxSystem, kpkMusicClass, "OnEnterRegion", MusicStringParam()),
-      m_xLeave(p_rxSystem, kpkMusicClass, "OnLeaveRegion")
+      m_xLeave(p_rxSystem, kpkMusicClass, "OnLeaveRegion"),
+      m_xSeqStart(p_rxSystem, kpkMusicClass, "OnSequenceStart", MusicStringParam()),
+      m_xSeqEnd(p_rxSystem, kpkMusicClass, "OnSequenceEnd")
 {
 }
 
@@ -36,6 +38,18 @@ void CMusicMgrCalls::OnEnterRegion(const YStr& p_krName)
 void CMusicMgrCalls::OnLeaveRegion()
 {
     Call(m_xLeave, DynArray<CScriptValue>());
+}
+
+void CMusicMgrCalls::OnSequenceStart(const YStr& p_krSound)
+{
+    DynArray<CScriptValue> vxArgs;
+    vxArgs.AddEntry(CScriptValue(p_krSound));
+    Call(m_xSeqStart, vxArgs);
+}
+
+void CMusicMgrCalls::OnSequenceEnd()
+{
+    Call(m_xSeqEnd, DynArray<CScriptValue>());
 }
 
 void CMusicMgrCalls::Call(CScriptMethod& p_rxMethod, const DynArray<CScriptValue>& p_krArgs)

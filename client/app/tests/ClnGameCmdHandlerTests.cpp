@@ -1,6 +1,8 @@
 // The game command handler: its rows, the state it keeps, the events it
 // raises and what it does with hostile payloads.
+#include "ClnToolkitRig.h"
 #include "clnApp/clnGameCmdHandler.h"
+#include "clnApp/clnSeqBlockingWindow.h"
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnWorld/clnMiniMap.h"
 #include "clnWorld/clnDiplomacyClnMgr.h"
@@ -371,7 +373,8 @@ TEST_F(GameCmdHandlerTest, TimeStateIsIgnoredWhileTheModeHasASequence)
 
 // The automatic player's neighbours: a data root holding Demo.seq, the
 // test's time manager, the four filters, and a host that counts the cursor
-// steps and the running flags.
+// steps and the running flags; with a desktop, the program's blocking
+// window and mouse capture on it.
 struct GameCmdAutoSeqBench : GameCmdSeqMode, cln::IAutoSeqHost
 {
     explicit GameCmdAutoSeqBench(ZEM::CTimeMgrBase& p_rxTime) : m_rxTime(p_rxTime)
@@ -404,12 +407,19 @@ struct GameCmdAutoSeqBench : GameCmdSeqMode, cln::IAutoSeqHost
     void SetUIVisible(bool) override {}
     void SetUIColour(uint32_t) override {}
     void SetSequenceRunning(bool p_bOn) override { m_bRunning = p_bOn; }
-    void CreateBlockingWindow() override {}
-    void DestroyBlockingWindow() override {}
+    void CreateBlockingWindow() override
+    {
+        m_iBlocking = cln::CSeqBlockingWindow::Create(m_pxDesktop, [] { cln::CAutoSeqPlayer::Skip(); });
+    }
+    void DestroyBlockingWindow() override { cln::CSeqBlockingWindow::Destroy(m_iBlocking); }
     void ShowCursor(bool p_bShow) override { m_iCursor += p_bShow ? 1 : -1; }
     void HideDesktopWindows() override {}
     void RestoreDesktopWindows() override {}
-    void SetDesktopCapture(bool) override {}
+    void SetDesktopCapture(bool p_bOn) override
+    {
+        cln::SetSeqDesktopCapture(m_pxDesktop, p_bOn);
+        m_vsEvents.push_back(p_bOn ? "capture" : "release");
+    }
     void TickWindows() override {}
     bool GetOcclusion() override { return false; }
     void SetOcclusion(bool) override {}
@@ -433,6 +443,8 @@ struct GameCmdAutoSeqBench : GameCmdSeqMode, cln::IAutoSeqHost
     bool m_bRunning = false;
     int32_t m_iCursor = 0;
     std::vector<std::string> m_vsEvents;
+    Weve::CWindow* m_pxDesktop = nullptr;
+    Weve::CWindowHandle m_iBlocking = 0;
 };
 
 TEST_F(GameCmdHandlerTest, Command32PlaysThroughTheAutomaticPlayerWhile9IsIgnoredAnd33FadesIn)
@@ -469,7 +481,7 @@ TEST_F(GameCmdHandlerTest, Command32PlaysThroughTheAutomaticPlayerWhile9IsIgnore
     CSequence* pxPlaying = cln::CAutoSeqPlayer::GetSequence();
     ASSERT_NE(pxPlaying, nullptr);
     EXPECT_EQ(xBench.GetSequence(), pxPlaying);
-    EXPECT_EQ(xBench.m_vsEvents, (std::vector<std::string>{"start Demo.seq"}));
+    EXPECT_EQ(xBench.m_vsEvents, (std::vector<std::string>{"capture", "start Demo.seq"}));
 
     // Not in the level editor; in the game the screen fades back in.
     m_xHost.m_xMode.m_iKind = CClient::kiKindLevelEditor;
@@ -486,6 +498,39 @@ TEST_F(GameCmdHandlerTest, Command32PlaysThroughTheAutomaticPlayerWhile9IsIgnore
     EXPECT_EQ(xBench.m_iCursor, 0);
     EXPECT_TRUE(Handle(xTimeMsg));
     EXPECT_DOUBLE_EQ(xTime.m_xMgr.GetTime(), 500.0);
+}
+
+// Escape during the fade-out reaches the blocking window, which skips: the
+// file loads, plays and stops at once with the full end processing.
+TEST_F(GameCmdHandlerTest, EscapeOnTheBlockingWindowSkipsTheRunAndGivesEverythingBack)
+{
+    clntest::CToolkitRig xRig;
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    CGameCmdTestTime xTime;
+    m_xHost.m_pxTime = &xTime.m_xMgr;
+    GameCmdAutoSeqBench xBench(xTime.m_xMgr);
+    xBench.m_pxDesktop = xRig.m_pxDesktop;
+    ZEM::CSequenceInfo xInfo;
+    xInfo.m_sSeqFile = "Demo.seq";
+    CEvtPointer xStart;
+    ASSERT_TRUE(ZEM::BuildSGameCmd32(xStart, xInfo));
+    ASSERT_TRUE(Handle(xStart));
+    ASSERT_NE(rxMgr.GetModalWindow(), nullptr);
+    EXPECT_EQ(rxMgr.GetModalWindow()->GetHandle(), xBench.m_iBlocking);
+    EXPECT_EQ(xBench.m_iCursor, -1);
+
+    xRig.KeyDown(0x1B);
+    EXPECT_FALSE(cln::CAutoSeqPlayer::IsRunning());
+    EXPECT_EQ(xBench.m_vsEvents, (std::vector<std::string>{"capture", "start Demo.seq", "release", "end Demo.seq"}));
+    EXPECT_EQ(xBench.m_iCursor, 0);
+    EXPECT_FALSE(xBench.m_bRunning);
+    EXPECT_EQ(rxMgr.GetModalWindow(), nullptr);
+    EXPECT_EQ(rxMgr.NumCaptureEntries(), 0);
+    rxMgr.Tick();
+    EXPECT_EQ(xRig.m_pxDesktop->NumChildWindows(), 0);
+    // A second Escape finds no window and no run.
+    xRig.KeyDown(0x1B);
+    EXPECT_EQ(xBench.m_iCursor, 0);
 }
 
 TEST_F(GameCmdHandlerTest, UnlistedCommandsAndOtherTagsAreNotTaken)

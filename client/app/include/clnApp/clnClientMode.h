@@ -231,6 +231,8 @@ public:
     // The main script instance's events; null until one is bound.
     IEvtInterface* GetEvtInterface() const override { return m_pxEvents; }
     void SetEvtInterface(IEvtInterface* p_pxEvents) { m_pxEvents = p_pxEvents; }
+    // The script music manager's statics in this mode's script system.
+    cln::CMusicMgrCalls& GetMusicCalls() { return *m_pxMusic; }
 
     // The object selection; null while the mode has none.
     cln::IObjSelection* GetObjSelection() override { return nullptr; }

@@ -1,7 +1,9 @@
 #pragma once
-// The atmosphere's music regions reach the script class "CMusicMgr": its
-// static methods OnEnterRegion (string) and OnLeaveRegion, called in the
-// mode's script system; nothing happens when the class lacks them.
+// The atmosphere's music regions and the automatic cut-scenes reach the
+// script class "CMusicMgr": its static methods OnEnterRegion (string),
+// OnLeaveRegion, OnSequenceStart (the sound file or "-silence-") and
+// OnSequenceEnd, called in the mode's script system; nothing happens when
+// the class lacks them.
 #include "clnWorld/clnAtmoWorld.h"
 #include "zsl/zslScriptMethod.h"
 
@@ -17,6 +19,8 @@ public:
 
     void OnEnterRegion(const YStr& p_krName) override;
     void OnLeaveRegion() override;
+    void OnSequenceStart(const YStr& p_krSound);
+    void OnSequenceEnd();
 
 private:
     void Call(CScriptMethod& p_rxMethod, const DynArray<CScriptValue>& p_krArgs);
@@ -24,6 +28,8 @@ private:
     CZSLSystem& m_rxSystem;
     CScriptMethod m_xEnter;
     CScriptMethod m_xLeave;
+    CScriptMethod m_xSeqStart;
+    CScriptMethod m_xSeqEnd;
 };
 
 }  // namespace cln

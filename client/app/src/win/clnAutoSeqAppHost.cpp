@@ -1,8 +1,12 @@
 #include "clnApp/win/clnAutoSeqAppHost.h"
 
+#include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/clnDesktop.h"
+#include "clnApp/clnMusicMgrCalls.h"
+#include "clnApp/clnSeqBlockingWindow.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnGameInst.h"
+#include "clnObjects/clnEvtInterface.h"
 #include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"
 #include "veskGfx/win/veskEngineModuleSet.h"
@@ -14,12 +18,9 @@
 
 #include <windows.h>
 
-namespace {
+#include <cstring>
 
-void AutoSeqAbsent(bool& p_rbLogged, const char* p_pkWhat)
-{
-    cln::SeqLogAbsent(p_rbLogged, p_pkWhat, cln::kpkAutoSeqChannel);
-}
+namespace {
 
 ZEM::CDesktop* AutoSeqDesktop(CClientApp& p_rxApp)
 {
@@ -65,8 +66,14 @@ void CAutoSeqAppHost::SetUIColour(uint32_t p_iColour)
 
 void CAutoSeqAppHost::CreateBlockingWindow()
 {
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "the blocking window (Escape does not skip)");
+    DestroyBlockingWindow();
+    m_iBlocking = CSeqBlockingWindow::Create(AutoSeqDesktop(m_rxApp), [] { CAutoSeqPlayer::Skip(); });
+}
+
+void CAutoSeqAppHost::DestroyBlockingWindow()
+{
+    CSeqBlockingWindow::Destroy(m_iBlocking);
+    m_iBlocking = 0;
 }
 
 void CAutoSeqAppHost::ShowCursor(bool p_bShow)
@@ -90,9 +97,7 @@ void CAutoSeqAppHost::RestoreDesktopWindows()
 
 void CAutoSeqAppHost::SetDesktopCapture(bool p_bOn)
 {
-    (void)p_bOn;
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "the desktop on the mouse-capture list");
+    SetSeqDesktopCapture(AutoSeqDesktop(m_rxApp), p_bOn);
 }
 
 void CAutoSeqAppHost::TickWindows()
@@ -137,24 +142,30 @@ void CAutoSeqAppHost::SetSelection(const std::vector<CClntHndl>& p_krvxHandles)
 
 void CAutoSeqAppHost::CallMusicMgr(const char* p_pkMethod, const YStr* p_pkArgument)
 {
-    (void)p_pkMethod;
-    (void)p_pkArgument;
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "CMusicMgr's sequence calls");
+    CClient* pxMode = m_rxApp.GetMode();
+    if (pxMode == nullptr || p_pkMethod == nullptr) {
+        return;
+    }
+    CMusicMgrCalls& rxMusic = pxMode->GetMusicCalls();
+    if (std::strcmp(p_pkMethod, "OnSequenceStart") == 0 && p_pkArgument != nullptr) {
+        rxMusic.OnSequenceStart(*p_pkArgument);
+    } else if (std::strcmp(p_pkMethod, "OnSequenceEnd") == 0) {
+        rxMusic.OnSequenceEnd();
+    }
 }
 
 void CAutoSeqAppHost::RaiseSequenceStart(const YStr& p_krPath)
 {
-    (void)p_krPath;
-    static bool s_bLogged = false;
-    AutoSeqAbsent(s_bLogged, "the script events Evt_OnSequenceStart and Evt_OnSequenceEnd");
+    if (IEvtInterface* pxEvents = GetCurEvtCallouts()) {
+        pxEvents->Evt_OnSequenceStart(p_krPath);
+    }
 }
 
 void CAutoSeqAppHost::RaiseSequenceEnd(const YStr& p_krPath, const YStr& p_krCamera, bool p_bQuit)
 {
-    (void)p_krCamera;
-    (void)p_bQuit;
-    RaiseSequenceStart(p_krPath);
+    if (IEvtInterface* pxEvents = GetCurEvtCallouts()) {
+        pxEvents->Evt_OnSequenceEnd(p_krPath, p_krCamera, p_bQuit);
+    }
 }
 
 void CAutoSeqAppHost::SendActorPlace(const CGuid& p_krObj, const Vec3& p_krvPos, const Quat& p_krxRot)

@@ -7,6 +7,7 @@
 // automatically played sequence at a time.
 #include "clnObjects/clnClntHndl.h"
 #include "yem/yGuid.h"
+#include "yem/yQuat.h"
 #include "yem/yStr.h"
 #include "yem/yVec.h"
 

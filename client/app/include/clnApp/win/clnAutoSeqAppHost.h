@@ -1,11 +1,11 @@
 #pragma once
 // The automatic sequence player's neighbours in the running program: the
-// synchroniser, the UI manager, the mode's desktop, the mouse cursor, the
-// game server connection and the view camera. The blocking window, the
-// occlusion renderer's switch, the selection, the music manager's script
-// calls and the two script events are not built yet; each is logged once
-// as absent.
+// synchroniser, the UI manager, the mode's desktop and its blocking window,
+// the mouse cursor, the occlusion switch, the selection, the music
+// manager's script calls, the script events, the game server connection
+// and the view camera.
 #include "clnSeq/clnAutoSeqPlayer.h"
+#include "wefa/wefaWindow.h"
 
 class CClientApp;
 
@@ -24,7 +24,7 @@ public:
     void SetUIColour(uint32_t p_iColour) override;
     void SetSequenceRunning(bool p_bOn) override { (void)p_bOn; }
     void CreateBlockingWindow() override;
-    void DestroyBlockingWindow() override {}
+    void DestroyBlockingWindow() override;
     void ShowCursor(bool p_bShow) override;
     void HideDesktopWindows() override;
     void RestoreDesktopWindows() override;
@@ -43,6 +43,7 @@ public:
 
 private:
     CClientApp& m_rxApp;
+    Weve::CWindowHandle m_iBlocking = 0;
 };
 
 }  // namespace cln
