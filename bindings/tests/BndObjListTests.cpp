@@ -9,7 +9,6 @@
 #include "veskCore/veskCamParams.h"
 #include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yFourCC.h"
-#include "zsl/zslInstString.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +28,7 @@ public:
         m_xB = Add(objtest::TypeCode("UNIT"), Vec3(1.0f, 1.0f, 1.0f));
         m_xDead = Add(objtest::TypeCode("UNIT"), Vec3(1.0f, 1.0f, 1.0f));
         m_xMgr.DeleteObj(m_xDead);
+        m_xMgr.ProcessDeletions();
     }
     // "xA = 1; xB = 2; xD = 3;" for the script's handles.
     std::string Handles() const
@@ -108,9 +108,11 @@ TEST(BndObjList, ListOperationsOverLiveAndDeadHandles)
              " var CObjList xC = xL; BndByte.OutInt(xC.NumEntries());",
              "2 0 1 ", 0},
             {"xL.AddEntry(xD); xL.AddEntry(xB); B(xL.HaveObjOfType(\"UNIT\")); B(xL.HaveObjOfType(\"BLDG\"));"
-             " xL.AddEntry(xA); B(xL.HaveObjOfType(\"BLDG\")); var CFourCC xT; xT.FromString(\"UNIT\");"
-             " B(xL.HaveObjOfType(xT));",
-             "t f t t ", 0},
+             " xL.AddEntry(xA); B(xL.HaveObjOfType(\"BLDG\")); B(xL.HaveObjOfType(\"\"));",
+             "t f t f ", 0},
+            {"xL.AddEntry(xD); B(xL.GetMaxRadius() == 0.0); xL.AddEntry(xA); B(xL.GetMaxRadius() > 0.0);"
+             " var CGuidList xG; xL.CopyToGuidList(xG); BndByte.OutInt(xG.NumEntries());",
+             "t t 1 ", 0},
         });
 }
 
@@ -278,7 +280,7 @@ TEST_F(BndClientObjTest, TheModeAnswersItsPlayerAndHandsOutItsMembers)
     std::unique_ptr<CClassInstance> pxOut(
         PointerFromCell<CClassInstance>(Call("CClient", nullptr, 4, {CellFromPointer(pxName.get())})));
     ASSERT_NE(pxOut, nullptr);
-    EXPECT_STREQ(static_cast<CInstString*>(pxOut.get())->GetString().c_str(), "intro.bik");
+    EXPECT_STREQ(static_cast<CInstString*>(pxOut.get())->GetValue()->c_str(), "intro.bik");
 }
 
 TEST_F(BndClientObjTest, ACamerasTextRestoresItAndItsReferencesPointIntoIt)
@@ -296,15 +298,15 @@ TEST_F(BndClientObjTest, ACamerasTextRestoresItAndItsReferencesPointIntoIt)
     Vesk::CCameraParams xCopy;
     const auto pxCopy = RefTo("CCamera", &xCopy);
     EXPECT_EQ(Call("CCamera", pxCopy.get(), 6, {CellFromPointer(pxText.get())}) & 0xFFu, 1u);
-    EXPECT_EQ(xCopy.m_vEye, xCam.m_vEye);
-    EXPECT_EQ(xCopy.m_vLookAt, xCam.m_vLookAt);
-    EXPECT_EQ(xCopy.m_vUp, xCam.m_vUp);
+    EXPECT_TRUE(xCopy == xCam);
+    EXPECT_FLOAT_EQ(xCopy.m_vLookAt.z, 6.5f);
+    EXPECT_FLOAT_EQ(xCopy.m_vUp.y, 1.0f);
     EXPECT_FLOAT_EQ(xCopy.m_fFov, 0.25f);
     EXPECT_FLOAT_EQ(xCopy.m_fAspect, 1.75f);
     // Not a camera text: false, nothing changed.
     std::unique_ptr<CInstString> pxJunk(new CInstString(&m_rxProcess, YStr("CAM;\n1;2;")));
     EXPECT_EQ(Call("CCamera", pxCopy.get(), 6, {CellFromPointer(pxJunk.get())}) & 0xFFu, 0u);
-    EXPECT_EQ(xCopy.m_vEye, xCam.m_vEye);
+    EXPECT_TRUE(xCopy == xCam);
 
     // Eye 4, FOV 5, LookAt 12, Up 14, Aspect 3: each a holder of the field.
     struct SRef
