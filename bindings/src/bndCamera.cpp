@@ -12,7 +12,7 @@ float* ZslNative_CCamera_Aspect(Vesk::CCameraParams* p_pxSelf)
     return &p_pxSelf->m_fAspect;
 }
 
-void* ZslNative_CCamera_Eye(Vesk::CCameraParams* p_pxSelf)
+Vec3* ZslNative_CCamera_Eye(Vesk::CCameraParams* p_pxSelf)
 {
     return &p_pxSelf->m_vEye;
 }
@@ -52,7 +52,7 @@ Vec3 ZslNative_CCamera_GetUp(Vesk::CCameraParams* p_pxSelf)
     return p_pxSelf->m_vUp;
 }
 
-void* ZslNative_CCamera_LookAt(Vesk::CCameraParams* p_pxSelf)
+Vec3* ZslNative_CCamera_LookAt(Vesk::CCameraParams* p_pxSelf)
 {
     return &p_pxSelf->m_vLookAt;
 }
@@ -62,7 +62,7 @@ YStr ZslNative_CCamera_ToString(Vesk::CCameraParams* p_pxSelf)
     return p_pxSelf->ExportText();
 }
 
-void* ZslNative_CCamera_Up(Vesk::CCameraParams* p_pxSelf)
+Vec3* ZslNative_CCamera_Up(Vesk::CCameraParams* p_pxSelf)
 {
     return &p_pxSelf->m_vUp;
 }

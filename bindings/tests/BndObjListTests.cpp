@@ -124,8 +124,6 @@ TEST(BndObjList, OutsideIndicesAndRefusedSizesRaiseErrorSix)
                             {"xL.DeleteEntry(1);", "", kiVMErrArrayBounds},
                             {"xL.DeleteEntry(-1);", "", kiVMErrArrayBounds},
                             {"xL.DeleteEntryUS(1);", "", kiVMErrArrayBounds},
-                            {"BndByte.OutInt(xL[1].AsInt());", "", kiVMErrArrayBounds},
-                            {"BndByte.OutInt(xL[-1].AsInt());", "", kiVMErrArrayBounds},
                             {"iV = (xL = -1);", "", kiVMErrArrayBounds},
                             {"iV = (xL = 65537);", "", kiVMErrArrayBounds},
                         });
@@ -144,8 +142,9 @@ TEST(BndObjList, AKeptEntryReferenceDiesWithTheListsStorage)
     };
     // clang-format off
     const SCase axCases[] = {
-        {"Grow(xL[0], xL);", "", kiVMErrInvalidPointer},
-        {"Shrink(xL[0], xL);", "", kiVMErrInvalidPointer},
+        // The failed call gives nothing (0), and the script runs on.
+        {"Grow(xL[0], xL);", "0 ", kiVMErrInvalidPointer},
+        {"Shrink(xL[0], xL);", "0 ", kiVMErrInvalidPointer},
         {"xL[0] = 7; BndByte.OutInt(xL[0].AsInt()); BndByte.OutInt(xL.FindEntry(xA));", "7 -1 ", kiVMErrNone},
     };
     // clang-format on
@@ -182,6 +181,22 @@ protected:
         return CellFromPointer(p_krpxInstance.get());
     }
 };
+
+TEST_F(BndClientObjTest, EntriesOutsideTheListAreNullWithErrorSixAndNothingChanges)
+{
+    CObjList xList;
+    xList.AddEntry(CClntHndl(4));
+    const auto pxList = RefTo("CObjList", &xList);
+    for (int32_t iIndex : {1, -1, INT32_MAX}) {
+        for (int32_t iSlot : {23, 7, 8}) {
+            ClearError();
+            EXPECT_EQ(Call("CObjList", pxList.get(), iSlot, {static_cast<VMCell>(iIndex)}), 0u) << iSlot;
+            EXPECT_EQ(LastError(), kiVMErrArrayBounds) << iSlot << " " << iIndex;
+        }
+    }
+    ASSERT_EQ(xList.NumEntries(), 1);
+    EXPECT_EQ(xList[0].AsInt(), 4);
+}
 
 // The selection's own operations change the marks and raise the change;
 // the list's operations it leaves to CObjList change only the list.
@@ -268,10 +283,11 @@ TEST_F(BndClientObjTest, TheModeAnswersItsPlayerAndHandsOutItsMembers)
     ASSERT_NE(pxTree, nullptr);
     EXPECT_EQ(const_cast<CClassInstance*>(pxTree)->GetNativePtr(), &Vesk::CTechTreeMgr::Get());
 
-    std::unique_ptr<CClassInstance> pxSel(pxMode->GetMemberHolder(1, &m_rxProcess));
+    // The holders stay the wrapper's.
+    CClassInstance* pxSel = pxMode->GetMemberHolder(1, &m_rxProcess);
     ASSERT_NE(pxSel, nullptr);
     EXPECT_EQ(pxSel->GetNativePtr(), static_cast<void*>(&xMode.m_xSelection));
-    std::unique_ptr<CClassInstance> pxTime(pxMode->GetMemberHolder(0, &m_rxProcess));
+    CClassInstance* pxTime = pxMode->GetMemberHolder(0, &m_rxProcess);
     ASSERT_NE(pxTime, nullptr);
     EXPECT_EQ(pxTime->GetNativePtr(), static_cast<void*>(&xMode.m_xHoveredUpdateTime));
 
@@ -324,10 +340,18 @@ TEST_F(BndClientObjTest, ACamerasTextRestoresItAndItsReferencesPointIntoIt)
 
 TEST(BndCamera, WritingThroughEyeMovesTheCamera)
 {
-    const SBndRun xRun = BndSharedRunWithBool(
+    const SBndRun xRun = BndRunScript(
+        "class CMain\n"
+        "    export static proc void B(bool p_b)\n"
+        "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
+        "    endproc\n"
+        "    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(1.0, 2.0, 3.0); endproc\n"
+        "    export static proc void Main()\n"
         "        var CCamera xC; var CCamera xD; var vec3 vE;\n"
-        "        xC.Eye().SetXYZ(1.0, 2.0, 3.0); vE = xC.GetEye(); B(vE.GetZ() == 3.0);\n"
-        "        B(xD.FromString(xC.ToString())); vE = xD.GetEye(); B(vE.GetY() == 2.0);\n");
+        "        Put(xC.Eye()); vE = xC.GetEye(); B(vE.GetZ() == 3.0);\n"
+        "        vE.SetXYZ(4.0, 5.0, 6.0); xC.LookAt() = vE; vE = xC.GetLookAt(); B(vE.GetY() == 5.0);\n"
+        "        B(xD.FromString(xC.ToString())); vE = xD.GetEye(); B(vE.GetY() == 2.0);\n"
+        "    endproc\nendclass\n");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "t t t ");
 }
