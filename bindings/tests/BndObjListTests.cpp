@@ -349,11 +349,11 @@ TEST(BndCamera, WritingThroughEyeMovesTheCamera)
         "    export static proc void Main()\n"
         "        var CCamera xC; var CCamera xD; var vec3 vE;\n"
         "        Put(xC.Eye()); vE = xC.GetEye(); B(vE.GetZ() == 3.0);\n"
-        "        vE.SetXYZ(4.0, 5.0, 6.0); xC.LookAt() = vE; vE = xC.GetLookAt(); B(vE.GetY() == 5.0);\n"
+        "        Put(xC.Up()); vE = xC.GetUp(); B(vE.GetX() == 1.0);\n"
         "        B(xD.FromString(xC.ToString())); vE = xD.GetEye(); B(vE.GetY() == 2.0);\n"
         "    endproc\nendclass\n");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
-    EXPECT_EQ(xRun.m_sPrinted, "t t t ");
+    EXPECT_EQ(xRun.m_sPrinted, "t t t t ");
 }
 
 }  // namespace
