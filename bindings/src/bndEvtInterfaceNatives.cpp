@@ -101,8 +101,7 @@ void ZslNative_IEvtInterface_Evt_OnCreateRegion(IEvtInterface* p_pxSelf, const C
     p_pxSelf->Evt_OnCreateRegion(p_krxGUID);
 }
 
-bool ZslNative_IEvtInterface_Evt_OnDefaultSCEvent(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget,
-                                                  uint32_t p_dwID)
+bool ZslNative_IEvtInterface_Evt_OnDefaultSCEvent(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget, uint32_t p_dwID)
 {
     return p_pxSelf->Evt_OnDefaultSCEvent(BndEvtObj(p_pxTarget), static_cast<int32_t>(p_dwID));
 }

@@ -149,17 +149,17 @@ TEST(BndObjList, AKeptEntryReferenceDiesWithTheListsStorage)
     };
     // clang-format on
     for (const SCase& krCase : axCases) {
-        const SBndRun xRun = BndRunScript(
-            "class CMain\n"
-            "    export static proc void Grow(ref CClntHndl p_rxH, ref CObjList p_rxL)\n"
-            "        var CClntHndl xN; p_rxL.AddEntry(xN); p_rxH = 9; BndByte.OutInt(p_rxH.AsInt());\n"
-            "    endproc\n"
-            "    export static proc void Shrink(ref CClntHndl p_rxH, ref CObjList p_rxL)\n"
-            "        p_rxL.DeleteEntryUS(0); BndByte.OutInt(p_rxH.AsInt());\n"
-            "    endproc\n"
-            "    export static proc void Main()\n" +
-            xWorld.Handles() + "        xL.AddEntry(xA); xL.AddEntry(xB);\n        " + krCase.m_pkUse +
-            "\n    endproc\nendclass\n");
+        const SBndRun xRun =
+            BndRunScript("class CMain\n"
+                         "    export static proc void Grow(ref CClntHndl p_rxH, ref CObjList p_rxL)\n"
+                         "        var CClntHndl xN; p_rxL.AddEntry(xN); p_rxH = 9; BndByte.OutInt(p_rxH.AsInt());\n"
+                         "    endproc\n"
+                         "    export static proc void Shrink(ref CClntHndl p_rxH, ref CObjList p_rxL)\n"
+                         "        p_rxL.DeleteEntryUS(0); BndByte.OutInt(p_rxH.AsInt());\n"
+                         "    endproc\n"
+                         "    export static proc void Main()\n" +
+                         xWorld.Handles() + "        xL.AddEntry(xA); xL.AddEntry(xB);\n        " + krCase.m_pkUse +
+                         "\n    endproc\nendclass\n");
         EXPECT_EQ(xRun.m_sPrinted, krCase.m_pkPrinted) << krCase.m_pkUse;
         EXPECT_EQ(xRun.m_iError, krCase.m_iError) << krCase.m_pkUse;
     }
@@ -340,18 +340,18 @@ TEST_F(BndClientObjTest, ACamerasTextRestoresItAndItsReferencesPointIntoIt)
 
 TEST(BndCamera, WritingThroughEyeMovesTheCamera)
 {
-    const SBndRun xRun = BndRunScript(
-        "class CMain\n"
-        "    export static proc void B(bool p_b)\n"
-        "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
-        "    endproc\n"
-        "    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(1.0, 2.0, 3.0); endproc\n"
-        "    export static proc void Main()\n"
-        "        var CCamera xC; var CCamera xD; var vec3 vE;\n"
-        "        Put(xC.Eye()); vE = xC.GetEye(); B(vE.GetZ() == 3.0);\n"
-        "        Put(xC.Up()); vE = xC.GetUp(); B(vE.GetX() == 1.0);\n"
-        "        B(xD.FromString(xC.ToString())); vE = xD.GetEye(); B(vE.GetY() == 2.0);\n"
-        "    endproc\nendclass\n");
+    const SBndRun xRun =
+        BndRunScript("class CMain\n"
+                     "    export static proc void B(bool p_b)\n"
+                     "        if (p_b) then BndByte.Out(\"t \"); else BndByte.Out(\"f \"); endif\n"
+                     "    endproc\n"
+                     "    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(1.0, 2.0, 3.0); endproc\n"
+                     "    export static proc void Main()\n"
+                     "        var CCamera xC; var CCamera xD; var vec3 vE;\n"
+                     "        Put(xC.Eye()); vE = xC.GetEye(); B(vE.GetZ() == 3.0);\n"
+                     "        Put(xC.Up()); vE = xC.GetUp(); B(vE.GetX() == 1.0);\n"
+                     "        B(xD.FromString(xC.ToString())); vE = xD.GetEye(); B(vE.GetY() == 2.0);\n"
+                     "    endproc\nendclass\n");
     EXPECT_EQ(xRun.m_iError, kiVMErrNone) << xRun.m_sPrinted;
     EXPECT_EQ(xRun.m_sPrinted, "t t t t ");
 }
