@@ -1,13 +1,22 @@
 #pragma once
 // The native types behind the client batch's classes.
+#include "clnApp/clnClientMode.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
+#include "clnObjects/clnObjSelection.h"
+#include "veskCore/veskCamParams.h"
+#include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yFourCC.h"
 #include "yem/yGuid.h"
+#include "yem/yQuat.h"
+#include "zem/zemObjBase.h"
 #include "zem/zemGuidList.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemPlayerSlotID.h"
 #include "zemCmdRecords.h"
+// The shared batch's lives of its objects (a CObj is handed out as its
+// shared part).
+#include "bndSharedNatives.h"
 
 #include <cstdint>
 

@@ -19,9 +19,9 @@ namespace {
 
 // Callouts hand a client object over as its CObjBase, whose dispatcher
 // serves the inherited slots.
-CObj* BndEvtObj(CZslPendingNative* p_pxObj)
+CObj* BndEvtObj(ZEM::CObjBase* p_pxObj)
 {
-    return static_cast<CObj*>(static_cast<ZEM::CObjBase*>(static_cast<void*>(p_pxObj)));
+    return static_cast<CObj*>(p_pxObj);
 }
 
 template <class T>
@@ -101,8 +101,7 @@ void ZslNative_IEvtInterface_Evt_OnCreateRegion(IEvtInterface* p_pxSelf, const C
     p_pxSelf->Evt_OnCreateRegion(p_krxGUID);
 }
 
-bool ZslNative_IEvtInterface_Evt_OnDefaultSCEvent(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget,
-                                                  uint32_t p_dwID)
+bool ZslNative_IEvtInterface_Evt_OnDefaultSCEvent(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget, uint32_t p_dwID)
 {
     return p_pxSelf->Evt_OnDefaultSCEvent(BndEvtObj(p_pxTarget), static_cast<int32_t>(p_dwID));
 }
@@ -163,7 +162,7 @@ void ZslNative_IEvtInterface_Evt_OnGenericLongStringEvent(IEvtInterface* p_pxSel
     p_pxSelf->Evt_OnGenericLongStringEvent(p_ksrEvent);
 }
 
-void ZslNative_IEvtInterface_Evt_OnGenericSCEvent(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget, int32_t p_iID)
+void ZslNative_IEvtInterface_Evt_OnGenericSCEvent(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget, int32_t p_iID)
 {
     p_pxSelf->Evt_OnGenericSCEvent(BndEvtObj(p_pxTarget), p_iID);
 }
@@ -173,7 +172,7 @@ void ZslNative_IEvtInterface_Evt_OnGenericServerEvent(IEvtInterface* p_pxSelf, c
     p_pxSelf->Evt_OnGenericServerEvent(p_ksrEvent);
 }
 
-void ZslNative_IEvtInterface_Evt_OnIcedEffect(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget)
+void ZslNative_IEvtInterface_Evt_OnIcedEffect(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget)
 {
     p_pxSelf->Evt_OnIcedEffect(BndEvtObj(p_pxTarget));
 }
@@ -208,7 +207,7 @@ void ZslNative_IEvtInterface_Evt_OnPlayerChangedTechTree(IEvtInterface* p_pxSelf
     p_pxSelf->Evt_OnPlayerChangedTechTree(DynArray<YStr>());
 }
 
-void ZslNative_IEvtInterface_Evt_OnPoisonedEffect(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxTarget)
+void ZslNative_IEvtInterface_Evt_OnPoisonedEffect(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxTarget)
 {
     p_pxSelf->Evt_OnPoisonedEffect(BndEvtObj(p_pxTarget));
 }
@@ -235,8 +234,8 @@ void ZslNative_IEvtInterface_Evt_OnProcessUpdate(IEvtInterface* p_pxSelf, uint32
     p_pxSelf->Evt_OnProcessUpdate(p_dwProcessType, p_ksrUpdateString);
 }
 
-void ZslNative_IEvtInterface_Evt_OnProjectileImpact(IEvtInterface* p_pxSelf, CZslPendingNative* p_pxProjectile,
-                                                    CZslPendingNative* p_pxTarget)
+void ZslNative_IEvtInterface_Evt_OnProjectileImpact(IEvtInterface* p_pxSelf, ZEM::CObjBase* p_pxProjectile,
+                                                    ZEM::CObjBase* p_pxTarget)
 {
     p_pxSelf->Evt_OnProjectileImpact(BndEvtObj(p_pxProjectile), BndEvtObj(p_pxTarget));
 }

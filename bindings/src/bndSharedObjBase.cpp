@@ -107,7 +107,7 @@ bool ZslNative_CObjBase_GetIcedFlag(ZEM::CObjBase* p_pxSelf)
 {
     return p_pxSelf->GetIcedFlag();
 }
-void* ZslNative_CObjBase_GetLastPos(ZEM::CObjBase* p_pxSelf)
+Vec3* ZslNative_CObjBase_GetLastPos(ZEM::CObjBase* p_pxSelf)
 {
     return &p_pxSelf->LastPosRef();
 }

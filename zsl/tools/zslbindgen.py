@@ -128,7 +128,9 @@ as CClassInstance* (null when none), procref const CProcRef*
 to the variable (null when none), a class C const C&, "ref C" C&, "^C" C* (null allowed);
 C is the class's native type (an extern class: its instance, CClassInstance*). Results: the same scalars, string YStr,
 "ref string" YStr*, "ref int" and the other scalar references a pointer
-to the variable (null: null result), vec2 ... mat4 by value as their
+to the variable (null: null result), "ref vec3" and the other value
+references (vec2 vec4 rect point color) a pointer to the value, shown by a
+value instance that borrows it (null: null result), vec2 ... mat4 by value as their
 value types and rect point color as YRct YPnt YColor (a new value instance), C by value, "ref C" or "^C" as C*
 (null: null result); "ref E" or "^E" of an extern class E without a native
 type as the instance the native made (CClassInstance*), which goes with the
@@ -593,6 +595,11 @@ def typed_result(module, spec, where, static=True):
     if spec.name in SCALARS and spec.mode == MODE_VALUE:
         ctype, _, setter = SCALARS[spec.name]
         return ctype, "xCall.%s(%%s);" % setter
+    if spec.name in FIELD_HOLDERS and spec.name != "string" and spec.mode == MODE_REF:
+        # A value instance borrowing the value inside the native object, so
+        # the value's own methods and assignments reach it.
+        holder = FIELD_HOLDERS[spec.name]
+        return "%s::ValueType*" % holder, "xCall.SetValueRef<%s>(%%s);" % holder
     if (spec.name in SCALARS or spec.name in RAW_VALUES) and spec.mode != MODE_VALUE:
         # The variable itself, inside the native object.
         ctype = SCALARS[spec.name][0] if spec.name in SCALARS else "void"

@@ -146,3 +146,13 @@ bool CClient::HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg)
     }
     return true;
 }
+
+YStr CClient::GetLocalizedFileName(const YStr& p_krBaseName)
+{
+    static bool s_bTold = false;
+    if (!s_bTold) {
+        s_bTold = true;
+        ZEM::LogPrint(kpkModeChannel, kiLogInfo, "CClient: absent: localised file names (base names used)");
+    }
+    return p_krBaseName;
+}

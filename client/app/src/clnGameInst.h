@@ -48,6 +48,7 @@ public:
     // over, so the pause and speed commands stop with it.
     void RequestReset() override;
     int32_t GetLocalPlayerID() const override { return m_xLocalPlayer.GetID(); }
+    ZEM::CPlayerSlotID GetPlayerSlotID() const override { return m_xLocalPlayer.GetPlayerSlotID(); }
     ZEM::CLevelInfo* FindGameLevelInfo() override { return &m_xGame.GetLevelInfo(); }
     // The mode's level information first, then the game object's, which
     // the server's generic level data ("SGameCmd" 47) fills.
@@ -100,7 +101,6 @@ private:
     YStr m_sDataRoot;
     CClientConMgr* m_pxConMgr;
     CClntHndl m_hCurUntileBldg;
-    CObjSelection m_xSelection;
     // Destroyed in reverse: the game object, the players from the last to
     // the first, the local player, then the terrain front.
     std::unique_ptr<cln::IScapeMgr> m_pxScapeMgr;

@@ -5,19 +5,40 @@
 
 #include <algorithm>
 
-void CObjList::DeleteEntry(int32_t p_iIndex)
+bool CObjList::DeleteEntry(int32_t p_iIndex)
 {
-    if (p_iIndex >= 0 && p_iIndex < NumEntries()) {
-        m_vxHandles.erase(m_vxHandles.begin() + p_iIndex);
+    if (p_iIndex < 0 || p_iIndex >= NumEntries()) {
+        return false;
     }
+    m_xEntryLife.End();
+    m_vxHandles.erase(m_vxHandles.begin() + p_iIndex);
+    return true;
 }
 
-void CObjList::DeleteEntryUS(int32_t p_iIndex)
+bool CObjList::DeleteEntryUS(int32_t p_iIndex)
 {
-    if (p_iIndex >= 0 && p_iIndex < NumEntries()) {
-        m_vxHandles[static_cast<size_t>(p_iIndex)] = m_vxHandles.back();
-        m_vxHandles.pop_back();
+    if (p_iIndex < 0 || p_iIndex >= NumEntries()) {
+        return false;
     }
+    m_xEntryLife.End();
+    m_vxHandles[static_cast<size_t>(p_iIndex)] = m_vxHandles.back();
+    m_vxHandles.pop_back();
+    return true;
+}
+
+bool CObjList::Resize(int32_t p_iNewSize)
+{
+    if (p_iNewSize < 0 || p_iNewSize > kiMaxEntries) {
+        return false;
+    }
+    m_xEntryLife.End();
+    m_vxHandles.resize(static_cast<size_t>(p_iNewSize));
+    return true;
+}
+
+CClntHndl* CObjList::EntryAt(int32_t p_iIndex)
+{
+    return p_iIndex >= 0 && p_iIndex < NumEntries() ? &m_vxHandles[static_cast<size_t>(p_iIndex)] : nullptr;
 }
 
 int32_t CObjList::FindEntry(CClntHndl p_xHandle) const
@@ -36,7 +57,7 @@ bool CObjList::RemEntry(CClntHndl p_xHandle)
 void CObjList::Include(CClntHndl p_xHandle)
 {
     if (FindEntry(p_xHandle) < 0) {
-        m_vxHandles.push_back(p_xHandle);
+        AddEntry(p_xHandle);
     }
 }
 
@@ -69,12 +90,20 @@ bool CObjList::IsEqual(const CObjList& p_krOther) const
     if (NumEntries() != p_krOther.NumEntries()) {
         return false;
     }
-    return std::all_of(p_krOther.m_vxHandles.begin(), p_krOther.m_vxHandles.end(),
-                       [this](CClntHndl p_xHandle) { return FindEntry(p_xHandle) >= 0; });
+    const auto xIn = [](const CObjList& p_krList) {
+        return [&p_krList](CClntHndl p_xHandle) { return p_krList.FindEntry(p_xHandle) >= 0; };
+    };
+    return std::all_of(p_krOther.m_vxHandles.begin(), p_krOther.m_vxHandles.end(), xIn(*this)) &&
+           std::all_of(m_vxHandles.begin(), m_vxHandles.end(), xIn(p_krOther));
 }
 
 void CObjList::Exclude(const CObjList& p_krOther)
 {
+    // Each entry of the list itself takes one equal entry away: all go.
+    if (&p_krOther == this) {
+        Clear();
+        return;
+    }
     for (CClntHndl xHandle : p_krOther.m_vxHandles) {
         if (m_vxHandles.empty()) {
             return;
@@ -85,6 +114,10 @@ void CObjList::Exclude(const CObjList& p_krOther)
 
 void CObjList::Include(const CObjList& p_krOther)
 {
+    // Appending while walking the same entries would read moved storage.
+    if (&p_krOther == this) {
+        return;
+    }
     for (CClntHndl xHandle : p_krOther.m_vxHandles) {
         Include(xHandle);
     }
@@ -92,6 +125,7 @@ void CObjList::Include(const CObjList& p_krOther)
 
 void CObjList::Validate()
 {
+    m_xEntryLife.End();
     m_vxHandles.erase(std::remove_if(m_vxHandles.begin(), m_vxHandles.end(),
                                      [](CClntHndl p_xHandle) { return p_xHandle.GetObj() == nullptr; }),
                       m_vxHandles.end());

@@ -170,6 +170,18 @@ public:
     // A holder borrowing the scalar variable (of the type id), which lives
     // until the calling frame ends; null gives a null result.
     void SetScalarRef(void* p_pVariable, int32_t p_iTypeId);
+    // A value instance (CInstVec3, ...) borrowing the native value, which
+    // lives until the calling frame ends: the value's methods and
+    // assignments change it. Null gives a null result.
+    template <class TInst>
+    void SetValueRef(typename TInst::ValueType* p_pxValue)
+    {
+        CClassInstance* pxNew = p_pxValue != nullptr ? new TInst(GetProcess(), p_pxValue) : nullptr;
+        if (pxNew != nullptr && m_pxResultLife != nullptr) {
+            pxNew->TieDataLife(m_pxResultLife);
+        }
+        SetTemporary(pxNew);
+    }
     // The reference result (a string or an object) borrows from an object
     // with this life.
     void TieResult(CClassInstance::CLifePtr p_pxLife) { m_pxResultLife = std::move(p_pxLife); }

@@ -8,11 +8,14 @@
 #include "clnApp/clnClientScripts.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
+#include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnPlayer.h"
 #include "clnObjects/clnRegionMgr.h"
 #include "clnSeq/clnSeqHost.h"
 #include "yem/yMsgBlock.h"
 #include "yem/yStr.h"
+#include "yem/yTime.h"
+#include "zem/zemPlayerSlotID.h"
 #include "zsl/zslInstProcRef.h"
 
 #include <cstdint>
@@ -132,6 +135,11 @@ public:
     virtual void RequestReset() { ResetGame(); }
     // The local player's id, negative while none.
     int32_t GetLocalPlayerID() const override { return -1; }
+    // The local player's slot; invalid while none.
+    virtual ZEM::CPlayerSlotID GetPlayerSlotID() const { return ZEM::CPlayerSlotID(); }
+    // The file of the base name in the current language; no localised files
+    // exist yet, so the base name itself.
+    static YStr GetLocalizedFileName(const YStr& p_krBaseName);
     // Takes "SRegions" 0-3 into the region manager; any other message is
     // left to the router.
     virtual bool HandleMessage(CConnection& p_rxFrom, const CEvtPointer& p_krMsg);
@@ -240,6 +248,12 @@ public:
     // and clears it.
     bool IsSelectionChanged() const override { return m_bSelectionChanged; }
     void SetSelectionChanged(bool p_bOn) override { m_bSelectionChanged = p_bOn; }
+
+    // Script members of the mode: when the hovered objects were last
+    // updated, and the player's selection (the modes that select hand it
+    // to the object manager).
+    CTime m_xHoveredUpdateTime;
+    CObjSelection m_xSelection;
 
     // The client objects a closed server connection deletes; null: none.
     void SetObjMgr(CObjMgr* p_pxObjMgr) { m_pxObjMgr = p_pxObjMgr; }

@@ -1,0 +1,28 @@
+// The current client mode as scripts see it (CClient).
+#include "bndClient.zslbind.h"
+
+YStr ZslNative_CClient_GetLocalizedFileName(const YStr& p_ksrBaseName)
+{
+    return CClient::GetLocalizedFileName(p_ksrBaseName);
+}
+
+int32_t ZslNative_CClient_GetPlayerID(CClient* p_pxSelf)
+{
+    return p_pxSelf->GetLocalPlayerID();
+}
+
+ZEM::CPlayerSlotID ZslNative_CClient_GetPlayerSlotID(CClient* p_pxSelf)
+{
+    return p_pxSelf->GetPlayerSlotID();
+}
+
+// No sequencer plays for scripts yet.
+CZslPendingNative* ZslNative_CClient_GetSequence(CClient*)
+{
+    return nullptr;
+}
+
+Vesk::CTechTreeMgr* ZslNative_CClient_GetTechTreeMgr(CClient*)
+{
+    return &Vesk::CTechTreeMgr::Get();
+}
