@@ -1,9 +1,13 @@
 #pragma once
 // The native types behind the client batch's classes.
+#include "clnApp/clnUserProfile.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
+#include "veskCore/veskConfig.h"
+#include "veskCore/veskSelection.h"
 #include "yem/yFourCC.h"
 #include "yem/yGuid.h"
+#include "zem/zemGameAttribs.h"
 #include "zem/zemGuidList.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemPlayerSlotID.h"

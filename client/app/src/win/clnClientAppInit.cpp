@@ -303,7 +303,7 @@ bool CClientApp::InitDevice()
     }
     StepTrace(20);
     StepTrace(21);
-    m_pxEngineModules->AddPassabilityView();
+    InitPassabilityView();
     StepTrace(22);
     m_pxEngineModules->AfterStart();
     m_pxSky->SetDefaultCloudLayers();
