@@ -22,8 +22,7 @@ public:
     // The channel for the module and the text to write on it: the text as
     // given, or "[module] text" on the mode's own channel once the table
     // of this run is full.
-    void Resolve(bool p_bEditor, const YStr& p_krModule, const YStr& p_krText, YStr& po_rsChannel,
-                 YStr& po_rsText);
+    void Resolve(bool p_bEditor, const YStr& p_krModule, const YStr& p_krText, YStr& po_rsChannel, YStr& po_rsText);
     // Forgets the admitted modules (a new run, tests).
     void Reset() { m_xAdmitted.clear(); }
 
