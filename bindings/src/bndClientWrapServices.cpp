@@ -80,8 +80,8 @@ bool ZslNative_CClientWrap_ProfilingStop(const YStr& p_krsCSVOutput)
     }
     YStr sPath;
     if (!CZslScriptPaths::ResolveFile(p_krsCSVOutput.c_str(), true, sPath)) {
-        // The profiler stops all the same; the report has nowhere to go.
-        pxProfiler->Stop(YStr());
+        // The profiler runs on, so that a later call can still write the
+        // report somewhere allowed.
         return false;
     }
     return pxProfiler->Stop(sPath);

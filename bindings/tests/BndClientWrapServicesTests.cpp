@@ -193,8 +193,14 @@ class CGameInst inherit IEvtInterface
     export static proc void Profiling()
         B("start", CClientWrap.ProfilingStart());
         B("running", CClientWrap.IsProfiling());
-        B("stop", CClientWrap.ProfilingStop("prof.csv"));
+        B("stop", CClientWrap.ProfilingStop(CClientWrap.GetUserSettingsDir() + "prof.csv"));
         B("running", CClientWrap.IsProfiling());
+    endproc
+    export static proc void ProfilingOutside()
+        B("start", CClientWrap.ProfilingStart());
+        B("stop", CClientWrap.ProfilingStop("../prof.csv"));
+        B("running", CClientWrap.IsProfiling());
+        B("stop", CClientWrap.ProfilingStop(CClientWrap.GetUserSettingsDir() + "later.csv"));
     endproc
 endclass
 )ZSL";
@@ -363,7 +369,8 @@ TEST_F(BndClientWrapServices, SettingsRefuseOutOfRangeSizesAndNonFiniteGamma)
     SvcMode xMode(CClient::kiKindGame);
     ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
     m_xHost.m_pxConfig = &m_xConfig;
-    EXPECT_EQ(Run(xMode, "Settings"), (SvcLines{"800 x 600 windowed", "icons 1", "icons on selection 0", "10.0.0.1:5", "lod 1"}));
+    EXPECT_EQ(Run(xMode, "Settings"),
+              (SvcLines{"800 x 600 windowed", "icons 1", "icons on selection 0", "10.0.0.1:5", "lod 1"}));
     EXPECT_EQ(m_xConfig.GetI("ScreenMode/Width", 0), 1024);
     EXPECT_EQ(m_xConfig.GetI("ScreenMode/Height", 0), 768);
     EXPECT_TRUE(tltest::CLogCapture::Has("SetResolution: 0 x 600 refused (1..16384 per side)"));
@@ -386,13 +393,17 @@ TEST_F(BndClientWrapServices, ProfilingNeedsTheLibraryAndWritesItsReportInsideTh
     EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.ClientWrap"),
               SvcLines{"couldn't start YProfiler! (YProfiler.dll is missing or not up to date)"});
 
-    const std::string sRoot = m_xDir.Path().generic_string();
-    CZslScriptPaths::SetRoots(sRoot.c_str(), (sRoot + "/user").c_str(), nullptr, nullptr);
+    m_xHost.m_pxConfig = &m_xConfig;
+    const std::string sUser(m_xConfig.GetUserProductPath().c_str());
+    CZslScriptPaths::SetRoots(m_xDir.Path().generic_string().c_str(), sUser.c_str(), nullptr, nullptr);
     ZEM::CProfilerHook xPresent(std::make_unique<SvcLibrary>(true));
     m_xHost.m_pxProfiler = &xPresent;
     EXPECT_EQ(Run(xMode, "Profiling"), (SvcLines{"start 1", "running 1", "stop 1", "running 0"}));
-    EXPECT_NE(SvcRecord::ms_sWritten.find("prof.csv"), std::string::npos) << SvcRecord::ms_sWritten;
-    EXPECT_EQ(SvcRecord::ms_sWritten.rfind(sRoot + "/user", 0), 0u) << SvcRecord::ms_sWritten;
+    EXPECT_EQ(SvcRecord::ms_sWritten, sUser + "prof.csv");
+    // A report outside the writable folders is not written; the profiler
+    // runs on until a stop with an allowed file.
+    EXPECT_EQ(Run(xMode, "ProfilingOutside"), (SvcLines{"start 1", "stop 0", "running 1", "stop 1"}));
+    EXPECT_EQ(SvcRecord::ms_sWritten, sUser + "later.csv");
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     xMode.Shutdown();
 }
