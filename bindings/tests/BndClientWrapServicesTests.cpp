@@ -3,8 +3,10 @@
 // selection dump, the local server, the settings and the profiler.
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
+#include "bndEvtInterface.h"
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnClientWrap.h"
+#include "clnApp/clnCurEvtInterface.h"
 #include "clnApp/clnScriptRegistrar.h"
 #include "clnApp/clnUserProfile.h"
 #include "testing/tlConfigFolders.h"
@@ -213,6 +215,8 @@ protected:
         m_xDir.Write("Data/Base/Scripts/Game/Game.ini", "main.zsl\n");
         m_xDir.Write("Data/Base/Scripts/Game/main.zsl", kpkSvcScript);
         cln::SetScriptRegistrar(&bnd::RegisterClassBatches);
+        // The main class hears the client's events, as in the program.
+        bnd::InstallEvtInterfaceBinding();
         cln::CClientWrap::SetHost(&m_xHost);
         cln::CClientWrap::GetLogChannels().Reset();
     }
@@ -221,6 +225,7 @@ protected:
         cln::CClientWrap::SetHost(nullptr);
         cln::CClientWrap::SetCurrentClient(nullptr);
         cln::SetScriptRegistrar(m_pfOldRegistrar);
+        cln::SetEvtInterfaceBinding(nullptr);
         cln::CClientWrap::GetLogChannels().Reset();
     }
 
