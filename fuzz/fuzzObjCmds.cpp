@@ -58,6 +58,7 @@ class CObjCmdSelection : public cln::IObjSelection
 public:
     void Validate() override {}
     void Step() override {}
+    YStr GetFirstObjName() const override { return YStr(); }
 };
 
 class CObjCmdMode : public CClient

@@ -1,17 +1,21 @@
 #pragma once
 // The native types behind the client batch's classes.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnUserProfile.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnObjList.h"
 #include "clnObjects/clnObjSelection.h"
 #include "veskCore/veskCamParams.h"
+#include "veskCore/veskConfig.h"
+#include "veskCore/veskSelection.h"
 #include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yFourCC.h"
 #include "yem/yGuid.h"
 #include "yem/yQuat.h"
-#include "zem/zemObjBase.h"
+#include "zem/zemGameAttribs.h"
 #include "zem/zemGuidList.h"
 #include "zem/zemLevelInfo.h"
+#include "zem/zemObjBase.h"
 #include "zem/zemPlayerSlotID.h"
 #include "zemCmdRecords.h"
 // The shared batch's lives of its objects (a CObj is handed out as its

@@ -1,17 +1,19 @@
-// The natives of "CClientWrap": the application's and the current mode's
-// services for scripts.
+// The natives of "CClientWrap": the display, the flags, the application's
+// objects, the mode's procedures and the profiles.
 #include "bndClient.zslbind.h"
 #include "clnApp/clnClientWrap.h"
 #include "clnApp/clnUserProfile.h"
 
+#include "yem/yConfig.h"
 #include "yem/yLog.h"
-#include "yem/yLogHook.h"
 #include "zem/zemLog.h"
 #include "zsl/zslInstProcRef.h"
 
+#include <cmath>
+
 namespace {
 
-constexpr const char* kpkWrapChannel = "Zem.Client.ClientWrap";
+constexpr const char* kpkWrapChannel = cln::CClientWrap::kpkChannel;
 
 // Null without a current mode, with a log line naming the service.
 CClient* WrapModeFor(const char* p_pkService)
@@ -53,13 +55,6 @@ void WrapSendProfile()
     }
 }
 
-void WrapLog(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krText)
-{
-    const YStr sChannel = cln::CClientWrap::ScriptLogChannel(p_krModule);
-    // Script text is data, never a format.
-    YLogHook::LogText(sChannel.c_str(), p_iLevel, p_krText.c_str());
-}
-
 }  // namespace
 
 bnd::CEvtPlaceholder* ZslNative_CClientWrap_constructor(CClassInstance*)
@@ -95,26 +90,6 @@ int32_t ZslNative_CClientWrap_IsFullScreen()
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
     return pxHost != nullptr && pxHost->IsFullScreen() ? 1 : 0;
-}
-
-void ZslNative_CClientWrap_LogError(const YStr& p_sModule, const YStr& p_sText)
-{
-    WrapLog(kiLogError, p_sModule, p_sText);
-}
-
-void ZslNative_CClientWrap_LogInfo(const YStr& p_sModule, const YStr& p_sText)
-{
-    WrapLog(kiLogInfo, p_sModule, p_sText);
-}
-
-void ZslNative_CClientWrap_LogSpam(const YStr& p_sModule, const YStr& p_sText)
-{
-    WrapLog(kiLogSpam, p_sModule, p_sText);
-}
-
-void ZslNative_CClientWrap_LogWarning(const YStr& p_sModule, const YStr& p_sText)
-{
-    WrapLog(kiLogWarn, p_sModule, p_sText);
 }
 
 void ZslNative_CClientWrap_SetFullColorClear(bool p_bOn)
@@ -170,4 +145,182 @@ int32_t ZslNative_CClientWrap_GetAllocatedMemoryYDL()
 {
     // The old allocator's count; this client keeps none.
     return 0;
+}
+
+namespace {
+
+// The application's flags; null without an application.
+cln::SClientWrapFlags* WrapFlags()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? &pxHost->GetWrapFlags() : nullptr;
+}
+
+bool WrapFlag(bool cln::SClientWrapFlags::*p_pbFlag)
+{
+    const cln::SClientWrapFlags* pkFlags = WrapFlags();
+    return pkFlags != nullptr && pkFlags->*p_pbFlag;
+}
+
+void WrapSetFlag(bool cln::SClientWrapFlags::*p_pbFlag, bool p_bOn)
+{
+    if (cln::SClientWrapFlags* pxFlags = WrapFlags()) {
+        pxFlags->*p_pbFlag = p_bOn;
+    }
+}
+
+}  // namespace
+
+void ZslNative_CClientWrap_EnableAlternativeHitpointbarRendering(bool p_bEnabled)
+{
+    WrapSetFlag(&cln::SClientWrapFlags::m_bAltHitpointBars, p_bEnabled);
+}
+
+void ZslNative_CClientWrap_EnableFlatshades(bool p_bEnabled)
+{
+    WrapSetFlag(&cln::SClientWrapFlags::m_bFlatShades, p_bEnabled);
+}
+
+void ZslNative_CClientWrap_EnableLevelIcons(bool p_bEnabled)
+{
+    WrapSetFlag(&cln::SClientWrapFlags::m_bLevelIcons, p_bEnabled);
+}
+
+void ZslNative_CClientWrap_EnableLevelIconsOnSelection(bool p_bEnabled)
+{
+    WrapSetFlag(&cln::SClientWrapFlags::m_bLevelIconsOnSelection, p_bEnabled);
+}
+
+bool ZslNative_CClientWrap_GetLevelIconsEnabled()
+{
+    return WrapFlag(&cln::SClientWrapFlags::m_bLevelIcons);
+}
+
+bool ZslNative_CClientWrap_GetLevelIconsOnSelectionEnabled()
+{
+    return WrapFlag(&cln::SClientWrapFlags::m_bLevelIconsOnSelection);
+}
+
+YStr ZslNative_CClientWrap_GetDedicatedAutoConnect()
+{
+    const cln::SClientWrapFlags* pkFlags = WrapFlags();
+    return pkFlags != nullptr ? pkFlags->m_sDedicatedAutoConnect : YStr();
+}
+
+void ZslNative_CClientWrap_SetDedicatedAutoConnect(const YStr& p_sSpec)
+{
+    if (cln::SClientWrapFlags* pxFlags = WrapFlags()) {
+        pxFlags->m_sDedicatedAutoConnect = p_sSpec;
+    }
+}
+
+Vec3 ZslNative_CClientWrap_CalcWorldSpaceDisplacement(const Vec3& p_kvrOldLookAt, const Vec3& p_kvrEye,
+                                                      float p_fScreenDX, float p_fScreenDY)
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->CalcWorldSpaceDisplacement(p_kvrOldLookAt, p_kvrEye, p_fScreenDX, p_fScreenDY)
+                             : Vec3(0.0f, 0.0f, 0.0f);
+}
+
+bool ZslNative_CClientWrap_GetFOWEnabled()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr && pxHost->GetFOWEnabled();
+}
+
+void ZslNative_CClientWrap_SetFOWEnabled(bool p_bEnabled)
+{
+    if (cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost()) {
+        pxHost->SetFOWEnabled(p_bEnabled);
+    }
+}
+
+float ZslNative_CClientWrap_GetFullScreenGamma()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetGamma() : 1.0f;
+}
+
+void ZslNative_CClientWrap_SetFullScreenGamma(float p_kfGamma)
+{
+    // The device clamps the range, but a NaN passes every comparison.
+    if (!std::isfinite(p_kfGamma)) {
+        ZEM::LogPrint(kpkWrapChannel, kiLogWarn, "SetFullScreenGamma: not a finite value");
+        return;
+    }
+    if (cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost()) {
+        pxHost->SetGamma(p_kfGamma);
+    }
+}
+
+void ZslNative_CClientWrap_SetResolution(int32_t p_iWidth, int32_t p_iHeight)
+{
+    cln::CClientWrap::SetResolution(p_iWidth, p_iHeight);
+}
+
+bool ZslNative_CClientWrap_PlayBink(const YStr& p_sFilename)
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr && pxHost->PlayBink(p_sFilename);
+}
+
+Vesk::CDragBox* ZslNative_CClientWrap_GetDragBox()
+{
+    CClient* pxMode = WrapModeFor("GetDragBox");
+    return pxMode != nullptr ? &pxMode->GetDragBox() : nullptr;
+}
+
+Vesk::CFormPreview* ZslNative_CClientWrap_GetFormPreview()
+{
+    CClient* pxMode = WrapModeFor("GetFormPreview");
+    return pxMode != nullptr ? &pxMode->GetFormPreview() : nullptr;
+}
+
+Vesk::CVeskConfig* ZslNative_CClientWrap_GetVeskConfig()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetVeskConfig() : nullptr;
+}
+
+ZEM::CGameAttribs* ZslNative_CClientWrap_GetGlobalAttribs()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetGlobalAttribs() : nullptr;
+}
+
+cln::CUserProfileList* ZslNative_CClientWrap_GetUserProfileList()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetUserProfileList() : nullptr;
+}
+
+YStr ZslNative_CClientWrap_GetUserProfileValue(const YStr& p_ksrPath, const YStr& p_ksrDefValue)
+{
+    CPropDB* pxSettings = WrapProfileSettings("GetUserProfileValue");
+    return pxSettings != nullptr ? pxSettings->GetSetValueS(p_ksrPath.c_str(), p_ksrDefValue) : p_ksrDefValue;
+}
+
+int32_t ZslNative_CClientWrap_GetUserProfileValueI(const YStr& p_ksrPath, int32_t p_iDefValue)
+{
+    CPropDB* pxSettings = WrapProfileSettings("GetUserProfileValueI");
+    return pxSettings != nullptr ? pxSettings->GetSetValueI(p_ksrPath.c_str(), p_iDefValue) : p_iDefValue;
+}
+
+YStr ZslNative_CClientWrap_GetZemRelPath()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetZemRelPath() : YStr();
+}
+
+YStr ZslNative_CClientWrap_GetUserSettingsDir()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    YConfig* pxConfig = pxHost != nullptr ? pxHost->GetConfig() : nullptr;
+    return pxConfig != nullptr ? pxConfig->GetUserProductPath() : YStr();
+}
+
+bool ZslNative_CClientWrap_HasServer()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr && pxHost->HasServer();
 }

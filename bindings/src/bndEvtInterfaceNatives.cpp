@@ -304,11 +304,9 @@ void ZslNative_IEvtInterface_Evt_OnUpdateRegionTree(IEvtInterface* p_pxSelf)
 }
 
 void ZslNative_IEvtInterface_Evt_OnUpdateSelectionTimer(IEvtInterface* p_pxSelf, CZslPendingNative& p_rxObjMgr,
-                                                        CClassInstance* p_krxDragBox)
+                                                        const Vesk::CDragBox& p_krxDragBox)
 {
-    if (const auto* pkBox = BndEvtNative<Vesk::CDragBox>(p_krxDragBox)) {
-        p_pxSelf->Evt_OnUpdateSelectionTimer(*static_cast<CObjMgr*>(static_cast<void*>(&p_rxObjMgr)), *pkBox);
-    }
+    p_pxSelf->Evt_OnUpdateSelectionTimer(*static_cast<CObjMgr*>(static_cast<void*>(&p_rxObjMgr)), p_krxDragBox);
 }
 
 void ZslNative_IEvtInterface_Evt_OnUserProfileChanged(IEvtInterface* p_pxSelf)

@@ -38,6 +38,8 @@ struct WrapHost : cln::IClientWrapHost
     void ToggleFullScreen() override { ++m_iToggles; }
     cln::CUserProfileList* GetUserProfileList() override { return m_pxProfiles; }
     void SendProfileSettings() override { ++m_iProfileSends; }
+    cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
+    cln::SClientWrapFlags m_xFlags;
     int32_t m_iWraps = 0;
     bool m_bFullClear = false;
     int32_t m_iToggles = 0;

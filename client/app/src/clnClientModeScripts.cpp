@@ -186,6 +186,7 @@ void CClient::NotifyChatMsg(const YStr& p_krText)
 CClient::CClient()
     : m_pxConsoles(std::make_unique<cln::CModeConsoles>()),
       m_pxDragBox(std::make_unique<Vesk::CDragBox>()),
+      m_pxFormPreview(std::make_unique<Vesk::CFormPreview>()),
       m_pxRegionMgr(std::make_unique<CRegionMgrClient>(*this)),
       m_pxQuestMgr(std::make_unique<CQuestMgrClient>(*this, &Weve::CLocalizer::Get())),
       m_pxLevelInfo(std::make_unique<cln::CLevelInfoClient>(this, 0)),

@@ -35,13 +35,21 @@ public:
         return static_cast<CServerConsole*>(Weve::CWindowMgr::Get().GetWindow(m_iServer));
     }
     CClientShell* GetShell() { return m_pxShell.get(); }
+    // Shows a hidden console (the other one hides first) on top with the
+    // focus, or hides a shown one and gives the focus back to the window
+    // that had it. False without that console.
+    bool Switch(bool p_bClient);
 
 private:
     static void DeleteConsole(Weve::CWindowHandle& p_riHandle);
+    static bool HoldsFocus(const Weve::CWindow& p_krConsole);
 
     Weve::CWindowHandle m_iClient = 0;
     std::unique_ptr<CClientShell> m_pxShell;
     Weve::CWindowHandle m_iServer = 0;
+    // The focus before each console was shown.
+    Weve::CWindowHandle m_iClientFocus = 0;
+    Weve::CWindowHandle m_iServerFocus = 0;
 };
 
 }  // namespace cln

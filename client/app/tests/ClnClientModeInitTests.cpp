@@ -90,12 +90,15 @@ TEST_F(ModeInitTest, InitRunsWithoutADesktopClassAndTracesInOrder)
 
 TEST_F(ModeInitTest, ScriptLogChannelFollowsTheModeKind)
 {
+    cln::CClientWrap::GetLogChannels().Reset();
     cln::CClientWrap::SetCurrentClient(nullptr);
-    EXPECT_EQ(std::string(cln::CClientWrap::ScriptLogChannel(YStr("M")).c_str()), "Zem.Client.ZSL.Game.M");
+    cln::CClientWrap::ScriptLog(kiLogInfo, YStr("M"), YStr("game"));
     InitMode xEditor(CClient::kiKindLevelEditor);
     cln::CClientWrap::SetCurrentClient(&xEditor);
-    EXPECT_EQ(std::string(cln::CClientWrap::ScriptLogChannel(YStr("M")).c_str()), "Zem.Client.ZSL.Leveleditor.M");
+    cln::CClientWrap::ScriptLog(kiLogInfo, YStr("M"), YStr("editor"));
     cln::CClientWrap::SetCurrentClient(nullptr);
+    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.ZSL.Game.M"), std::vector<std::string>{"game"});
+    EXPECT_EQ(tltest::CLogCapture::Texts("Zem.Client.ZSL.Leveleditor.M"), std::vector<std::string>{"editor"});
 }
 
 TEST_F(ModeInitTest, PreCompiledArchiveIsTakenWithoutRecompiling)

@@ -172,4 +172,41 @@ TEST(ConsoleTest, ConsolesAreHiddenChildrenOfTheDesktopAndActivationFocusesTheEd
     xConsoles.Destroy();
 }
 
+// Switching a console: the other one hides first, the shown console is on
+// top with the focus, and hiding it gives the focus back.
+TEST(ConsoleTest, SwitchingShowsOneConsoleOnTopAndGivesTheFocusBack)
+{
+    LogCapture xLog;
+    cln::CClientScripts xScripts;
+    Weve::CWindowMgr& rxMgr = Weve::CWindowMgr::Get();
+    Weve::CWindow* pxDesktop = new Weve::CWindow();
+    pxDesktop->SetVisible(true);
+    cln::CModeConsoles xConsoles;
+    EXPECT_FALSE(xConsoles.Switch(true)) << "no consoles yet";
+    xConsoles.Create(xScripts.GetSystem(), "", pxDesktop);
+    Weve::CWindow* pxOther = new Weve::CWindow();
+    pxDesktop->AddChild(pxOther);
+    pxOther->SetCanReceiveFocus(true);
+    pxOther->SetVisible(true);
+    rxMgr.BringWindowToTop(pxOther->GetHandle(), true);
+    ASSERT_EQ(rxMgr.GetFocusWindow(), pxOther);
+    cln::CClientConsole* pxClient = xConsoles.GetClientConsole();
+    cln::CServerConsole* pxServer = xConsoles.GetServerConsole();
+
+    ASSERT_TRUE(xConsoles.Switch(false));
+    EXPECT_TRUE(pxServer->IsShown());
+    ASSERT_TRUE(xConsoles.Switch(true));
+    EXPECT_FALSE(pxServer->IsShown() || pxServer->GetAlwaysOnTop());
+    EXPECT_TRUE(pxClient->IsShown() && pxClient->GetAlwaysOnTop());
+    EXPECT_EQ(pxDesktop->GetChildWindow(pxDesktop->NumChildWindows() - 1), pxClient) << "on top";
+    const Weve::CWindow* pkFocus = rxMgr.GetFocusWindow();
+    EXPECT_TRUE(pkFocus != nullptr && (pkFocus == pxClient || pkFocus->IsDescendantOf(pxClient->GetHandle())));
+
+    ASSERT_TRUE(xConsoles.Switch(true));
+    EXPECT_FALSE(pxClient->IsShown() || pxClient->GetAlwaysOnTop());
+    EXPECT_EQ(rxMgr.GetFocusWindow(), pxOther) << "the focus before the server console showed";
+    xConsoles.Destroy();
+    delete pxDesktop;
+}
+
 }  // namespace

@@ -293,7 +293,9 @@ TEST(UTCmdSenderWrap, ScriptsReachTheSenderOnlyWhileTheApplicationHasOne)
         void SetFullColorClear(bool) override {}
         void ToggleFullScreen() override {}
         CUTCmdSender* GetUTCmdSender() override { return m_pxSender; }
+        cln::SClientWrapFlags& GetWrapFlags() override { return m_xFlags; }
         CUTCmdSender* m_pxSender = nullptr;
+        cln::SClientWrapFlags m_xFlags;
     } xWrapHost;
     EXPECT_EQ(cln::CClientWrap::GetUTCmdSender(), nullptr);
     cln::CClientWrap::SetHost(&xWrapHost);

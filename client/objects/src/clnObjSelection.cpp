@@ -230,3 +230,9 @@ void CObjSelection::Select(CClntHndl p_xObj)
     Clear();
     Include(p_xObj);
 }
+
+YStr CObjSelection::GetFirstObjName() const
+{
+    const CObj* pkObj = NumEntries() > 0 ? (*this)[0].GetObj() : nullptr;
+    return pkObj != nullptr ? pkObj->GetName() : YStr();
+}

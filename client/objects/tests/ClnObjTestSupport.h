@@ -42,6 +42,7 @@ struct ObjSelection : cln::IObjSelection
 {
     void Validate() override { ++m_iValidated; }
     void Step() override { ++m_iSteps; }
+    YStr GetFirstObjName() const override { return YStr(); }
     int32_t m_iValidated = 0;
     int32_t m_iSteps = 0;
 };

@@ -6,6 +6,7 @@
 // manager and the atmosphere sound manager. Members of subsystems not built
 // yet (terrain manager) are absent: the steps that need them are skipped.
 #include "clnApp/clnClientScripts.h"
+#include "clnApp/clnSpectatorView.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnObjects/clnModeView.h"
 #include "clnObjects/clnObjSelection.h"
@@ -32,7 +33,8 @@ class YConfig;
 
 namespace Vesk {
 class CDragBox;
-}
+class CFormPreview;
+}  // namespace Vesk
 
 namespace Weve {
 class CWindow;
@@ -183,6 +185,10 @@ public:
 
     // The player's mouse drag box, in screen pixels.
     Vesk::CDragBox& GetDragBox() const { return *m_pxDragBox; }
+    // The placement preview the mode draws.
+    Vesk::CFormPreview& GetFormPreview() const { return *m_pxFormPreview; }
+    // The player a spectator views.
+    cln::CSpectatorView& GetSpectatorView() { return m_xSpectator; }
     // The colour slot of each player index 0..7.
     CPlayerSlots& GetPlayerSlots() { return m_xPlayerSlots; }
     const CPlayerSlots& GetPlayerSlots() const { return m_xPlayerSlots; }
@@ -310,6 +316,8 @@ private:
     IEvtInterface* m_pxEvents = nullptr;
     std::unique_ptr<cln::CModeConsoles> m_pxConsoles;
     std::unique_ptr<Vesk::CDragBox> m_pxDragBox;
+    std::unique_ptr<Vesk::CFormPreview> m_pxFormPreview;
+    cln::CSpectatorView m_xSpectator;
     CPlayerSlots m_xPlayerSlots;
     CObjMgr* m_pxObjMgr = nullptr;
     CSequence* m_pxSequence = nullptr;

@@ -1,18 +1,66 @@
 #pragma once
 // The native side of the script class "CClientWrap" (its record and natives
 // are the client batch's): two process-wide pointers to the application and
-// the current mode, which the application and each starting mode set.
+// the current mode, which the application and each starting mode set, and
+// the services the natives share.
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnScriptLogChannels.h"
+#include "yem/yStr.h"
+#include "yem/yVec.h"
 
 #include <cstdint>
 
 class CUTCmdSender;
+class YConfig;
+
+namespace Vesk {
+class CVeskConfig;
+}  // namespace Vesk
+
+namespace ZEM {
+class CGameAttribs;
+class CProfilerHook;
+}  // namespace ZEM
 
 namespace cln {
 
 class CUserProfileList;
 
-// What the script class needs of the application.
+// The state only the script class writes, held by the application: the
+// renderer reads the flags.
+struct SClientWrapFlags
+{
+    bool m_bLevelIcons = false;
+    bool m_bLevelIconsOnSelection = false;
+    bool m_bFlatShades = false;
+    bool m_bAltHitpointBars = false;
+    YStr m_sDedicatedAutoConnect;
+};
+
+// The terrain's passability overlay as the scripts switch it.
+class CPassabilityView
+{
+public:
+    virtual ~CPassabilityView() = default;
+    // Either flag set: enabled with both stored, then rebuilt. Both clear:
+    // disabled, the two flags kept.
+    void Show(bool p_bShowPos, bool p_bShowNeg);
+    bool IsEnabled() const { return m_bEnabled; }
+    bool GetShowPos() const { return m_bEnabled && m_bShowPos; }
+    bool GetShowNeg() const { return m_bEnabled && m_bShowNeg; }
+
+protected:
+    // The overlay follows the flags; rebuilt when enabled.
+    virtual void Apply() = 0;
+
+private:
+    bool m_bEnabled = false;
+    bool m_bShowPos = false;
+    bool m_bShowNeg = false;
+};
+
+// What the script class needs of the application. The members with a body
+// answer as an application without that service.
 class IClientWrapHost
 {
 public:
@@ -33,11 +81,51 @@ public:
     virtual void SendProfileSettings() {}
     // The command sender while the game server has made one.
     virtual CUTCmdSender* GetUTCmdSender() { return nullptr; }
+
+    virtual SClientWrapFlags& GetWrapFlags() = 0;
+    // The global settings; null without them.
+    virtual YConfig* GetConfig() { return nullptr; }
+    virtual YStr GetZemRelPath() const { return YStr(); }
+    virtual Vesk::CVeskConfig* GetVeskConfig() { return nullptr; }
+    virtual ZEM::CGameAttribs* GetGlobalAttribs() { return nullptr; }
+    virtual CPassabilityView* GetPassabilityView() { return nullptr; }
+    virtual ZEM::CProfilerHook* GetProfiler() { return nullptr; }
+    // A game-server link that is open and a client id other than 0xFFFF.
+    virtual bool HasServer() const { return false; }
+    // Whether the game server's named mutex exists.
+    virtual bool IsServerRunning() { return false; }
+    // "LLaunch" 0 with the line to the local data server.
+    virtual void SendLocalLaunch(const YStr& p_krLine) { (void)p_krLine; }
+    // A video played full screen; false when it cannot be played.
+    virtual bool PlayBink(const YStr& p_krFile)
+    {
+        (void)p_krFile;
+        return false;
+    }
+    // The device's gamma, and its change (finite values only).
+    virtual float GetGamma() const { return 1.0f; }
+    virtual void SetGamma(float p_fGamma) { (void)p_fGamma; }
+    virtual bool GetFOWEnabled() const { return false; }
+    virtual void SetFOWEnabled(bool p_bOn) { (void)p_bOn; }
+    virtual Vec3 CalcWorldSpaceDisplacement(const Vec3& p_krvOldLookAt, const Vec3& p_krvEye, float p_fScreenDX,
+                                            float p_fScreenDY)
+    {
+        (void)p_krvOldLookAt;
+        (void)p_krvEye;
+        (void)p_fScreenDX;
+        (void)p_fScreenDY;
+        return Vec3(0.0f, 0.0f, 0.0f);
+    }
 };
 
 class CClientWrap
 {
 public:
+    static constexpr const char* kpkChannel = "Zem.Client.ClientWrap";
+    static constexpr int32_t kiMaxResolution = 16384;
+    static constexpr int32_t kiLocalServerProcess = 2;
+    static constexpr const char* kpkLocalServerAddress = "127.0.0.1:666";
+
     static void SetCurrentClient(CClient* p_pxMode) { ms_pxCurrent = p_pxMode; }
     static CClient* GetCurrentClient() { return ms_pxCurrent; }
     static void SetHost(IClientWrapHost* p_pxHost) { ms_pxHost = p_pxHost; }
@@ -47,13 +135,28 @@ public:
     // Null while no command sender exists. The script method comes with the
     // script class of the command sender.
     static CUTCmdSender* GetUTCmdSender() { return ms_pxHost != nullptr ? ms_pxHost->GetUTCmdSender() : nullptr; }
-    // "Zem.Client.ZSL.Game." or, for the level editor, "...Leveleditor."
-    // followed by the module name.
-    static YStr ScriptLogChannel(const YStr& p_krModule);
+    // The script's line on its module's channel ("Zem.Client.ZSL.Game." or,
+    // in the level editor, "...Leveleditor." and the module); the text is
+    // never a format.
+    static void ScriptLog(int32_t p_iLevel, const YStr& p_krModule, const YStr& p_krText);
+    static CScriptLogChannels& GetLogChannels() { return ms_xLogChannels; }
+    // Shows or hides the current mode's client (or server) console; the
+    // other one hides first, the focus goes to a shown console and back.
+    static void SwitchShell(bool p_bClient);
+    // "ScreenMode/Width" and "ScreenMode/Height" for the next start; false,
+    // with a log line, for a side outside 1..16384 or without settings.
+    static bool SetResolution(int32_t p_iWidth, int32_t p_iHeight);
+    // False in the level editor and for a local player who holds a slot;
+    // otherwise the spectator view's switch.
+    static bool SwitchSpectator(int32_t p_iPlayerID);
+    // The scripts hear the process start (type 2) before the local data
+    // server is asked for the local game server.
+    static void StartLocalServer();
 
 private:
     static inline CClient* ms_pxCurrent = nullptr;
     static inline IClientWrapHost* ms_pxHost = nullptr;
+    static inline CScriptLogChannels ms_xLogChannels;
 };
 
 }  // namespace cln

@@ -306,7 +306,7 @@ bool CClientApp::InitDevice()
     }
     StepTrace(20);
     StepTrace(21);
-    m_pxEngineModules->AddPassabilityView();
+    InitPassabilityView();
     StepTrace(22);
     m_pxEngineModules->AfterStart();
     m_pxSky->SetDefaultCloudLayers();

@@ -5,6 +5,7 @@
 // modes implement IModeView above this library.
 #include "clnObjects/clnEvtInterface.h"
 #include "yem/yMsgBlock.h"
+#include "yem/yStr.h"
 
 #include <cstdint>
 
@@ -39,6 +40,8 @@ public:
     // Drops the handles that no longer resolve.
     virtual void Validate() = 0;
     virtual void Step() = 0;
+    // The name of the first selected object; empty when there is none.
+    virtual YStr GetFirstObjName() const = 0;
 };
 
 // The current mode as the objects and their manager see it.

@@ -58,6 +58,7 @@ public:
 
     void Validate() override { CObjList::Validate(); }
     void Step() override { RecomputeBox(); }
+    YStr GetFirstObjName() const override;
 
     void Assign(const CObjList& p_krList);
     void Clear();

@@ -258,6 +258,21 @@ public:
     void RequestScreenshot() { m_bScreenshotRequested = true; }
     // The script's request to clear the colour buffer every frame.
     void SetFullColorClear(bool p_bOn) override { m_bFullColorClear = p_bOn; }
+    cln::SClientWrapFlags& GetWrapFlags() override { return m_xWrapFlags; }
+    YConfig* GetConfig() override;
+    YStr GetZemRelPath() const override;
+    Vesk::CVeskConfig* GetVeskConfig() override { return m_pxVeskConfig.get(); }
+    // Null until start-up step 21.
+    cln::CPassabilityView* GetPassabilityView() override { return m_pxPassability.get(); }
+    ZEM::CProfilerHook* GetProfiler() override;
+    bool HasServer() const override;
+    bool IsServerRunning() override;
+    void SendLocalLaunch(const YStr& p_krLine) override;
+    bool PlayBink(const YStr& p_krFile) override;
+    float GetGamma() const override;
+    void SetGamma(float p_fGamma) override;
+    bool GetFOWEnabled() const override { return m_xFog.m_bVisible; }
+    void SetFOWEnabled(bool p_bOn) override { m_xFog.m_bVisible = p_bOn; }
 
     // Writes the start-up trace line when the trace is on.
     void Trace(const char* p_pkText) const;
@@ -280,6 +295,7 @@ private:
     void InitModules();
     // The sky manager and its renderer, pass group 0.
     void InitSky();
+    void InitPassabilityView();
     void AddRenderOrder();
     bool InitDevice();
     void InitCameraAndLimiter();
@@ -445,6 +461,8 @@ private:
     float m_fCharacterScale = 1.0f;
     float m_fBuildingScale = 1.0f;
     cln::CFogSettings m_xFog;
+    cln::SClientWrapFlags m_xWrapFlags;
+    std::unique_ptr<cln::CPassabilityView> m_pxPassability;
     int32_t m_iFogPlayer = -1;
     cln::CFogSight m_xFogSight;
     // Over the engine's fog map once the modules are registered.
