@@ -1,5 +1,5 @@
 // The static natives of "CGameWrap" that the game mode implements.
-#include "clnGameNatives.h"
+#include "clnApp/clnGameNatives.h"
 
 #include "clnGameInst.h"
 #include "clnModeConsoles.h"
