@@ -10,6 +10,7 @@
 #include "zem/zemLog.h"
 #include "zsl/zslBindCall.h"
 #include "zsl/zslInstProcRef.h"
+#include "zsl/zslStringArrayRead.h"
 #include "zsl/zslSystem.h"
 #include "zsl/zslValue.h"
 

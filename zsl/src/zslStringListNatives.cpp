@@ -2,6 +2,7 @@
 // arguments outside the list, and counts below 0 or above the script array
 // limit, raise VM error 6 and change nothing.
 #include "zsl/zslPtrMember.h"
+#include "zsl/zslStringArrayRead.h"
 #include "zsl/zslVMError.h"
 #include "zslBaseLib.zslbind.h"
 

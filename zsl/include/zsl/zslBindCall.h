@@ -306,9 +306,6 @@ CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>
 // p_bAppend (up to the script array limit), and gives its new count; -1,
 // nothing changed, for null or another class's instance.
 int32_t ZslFillStringArray(CClassInstance* p_pxArray, const DynArray<YStr>& p_krvsTexts, bool p_bAppend);
-// Copies a script's CStringArray into po_rvsTexts (emptied first); false,
-// with the texts empty, for null or another class's instance.
-bool ZslReadStringArray(CClassInstance* p_pxArray, DynArray<YStr>& po_rvsTexts);
 
 // A method whose native is not written yet: one line naming it; false, so
 // the call fails with VM error 3.
