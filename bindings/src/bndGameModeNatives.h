@@ -1,8 +1,8 @@
 #pragma once
 // The native types and the natives of the game mode's batch that the
 // bindings write themselves: the requests and flags over the application's
-// CGameRequests, the connection manager's texts and flags, the map list and
-// its entries. The others are the game mode's (clnApp/clnGameNatives.h).
+// CGameRequests, the map list and its entries. The others are the game
+// mode's (clnApp/clnGameNatives.h).
 #include "bndClientNatives.h"
 #include "clnApp/clnGameNatives.h"
 #include "clnApp/clnMapInfoList.h"
@@ -37,30 +37,22 @@ void ForgetGameWrapStatics();
 
 CClassInstance* ZslStaticMember_CGameWrap(CZSLProcess* p_pxProcess, int32_t p_iIndex);
 
-void ZslNative_CGameWrap_ClientReadyForGame(bool p_bReady);
-YStr ZslNative_CGameWrap_ConnectionErrorReason();
-bool ZslNative_CGameWrap_GameSpyInitFailed();
 YStr ZslNative_CGameWrap_GetInfoAboutServerGS(int32_t p_iIdx, int32_t p_iColumn);
 void ZslNative_CGameWrap_GetMapInfoList(const YStr& p_ksrDir, cln::CMapInfoList& po_rxList, int32_t p_iWidth,
                                         int32_t p_iHeight);
 int32_t ZslNative_CGameWrap_GetOpenServerCountGS();
 bool ZslNative_CGameWrap_IsClientWithHost();
-bool ZslNative_CGameWrap_IsConnectFailure();
 bool ZslNative_CGameWrap_IsGameSpyGame();
 bool ZslNative_CGameWrap_IsHostServerStarting();
 bool ZslNative_CGameWrap_IsInternetGame();
 bool ZslNative_CGameWrap_IsWaitingForShutOfServer();
 void ZslNative_CGameWrap_JoinToGameServerGS(const YStr& p_ksrAddress);
 void ZslNative_CGameWrap_JoinToServer(const YStr& p_ksrAddress, int32_t p_iPort);
-bool ZslNative_CGameWrap_LetTheGamesBegin();
 bool ZslNative_CGameWrap_RequestStartHostServer();
 void ZslNative_CGameWrap_SendMapPing(const Vec3& p_kvPos);
-void ZslNative_CGameWrap_SetClientPassword(const YStr& p_ksrPassword);
-void ZslNative_CGameWrap_SetConnectionErrorReason(const YStr& p_ksrReason);
 void ZslNative_CGameWrap_SetGameSpyGame(bool p_bValue);
 void ZslNative_CGameWrap_SetHostServerStarting(bool p_bValue);
 void ZslNative_CGameWrap_SetInternetGame(bool p_bValue);
-void ZslNative_CGameWrap_SetLetTheGamesBegin(bool p_bValue);
 void ZslNative_CGameWrap_SetProcRefOnChatMsg(const CProcRef* p_pkProc);
 void ZslNative_CGameWrap_SetRequestStartHostServer(bool p_bValue);
 void ZslNative_CGameWrap_SetServerFilter(const YStr& p_ksrFilter);

@@ -1,9 +1,7 @@
-// CGameWrap's own natives over the application's requests (CGameRequests),
-// the connection manager's texts and flags, and its two static procedure
-// references. Without an application each answers a neutral value.
+// CGameWrap's own natives over the application's requests (CGameRequests)
+// and its two static procedure references. Without an application each
+// answers a neutral value.
 #include "bndGameModeNatives.h"
-#include "clnApp/clnClientConMgr.h"
-#include "clnApp/clnClientMode.h"
 #include "clnApp/clnGameRequests.h"
 #include "yem/DynArray.h"
 #include "yem/yLog.h"
@@ -39,15 +37,6 @@ cln::CGameRequests* BndRequests(const char* p_pkName)
         ZEM::LogPrint(cln::kpkGameWrapChannel, kiLogWarn, "%s: no application", p_pkName);
     }
     return pxRequests;
-}
-
-CClientConMgr* BndConMgr(const char* p_pkName)
-{
-    CClientConMgr* pxConMgr = CClient::GetConMgr();
-    if (pxConMgr == nullptr) {
-        ZEM::LogPrint(cln::kpkGameWrapChannel, kiLogWarn, "%s: no connection manager", p_pkName);
-    }
-    return pxConMgr;
 }
 
 void BndForget(CProcRef& p_rxProc)
@@ -100,59 +89,6 @@ CClassInstance* ZslStaticMember_CGameWrap(CZSLProcess* p_pxProcess, int32_t p_iI
         return ZslNewProcRefHolder(p_pxProcess, &bnd::GetOnServerFound());
     default:
         return nullptr;
-    }
-}
-
-void ZslNative_CGameWrap_ClientReadyForGame(bool p_bReady)
-{
-    if (CClientConMgr* pxConMgr = BndConMgr("ClientReadyForGame")) {
-        pxConMgr->SendClientReadyForGame(p_bReady ? 1 : 0);
-    }
-}
-
-YStr ZslNative_CGameWrap_ConnectionErrorReason()
-{
-    CClientConMgr* pxConMgr = BndConMgr("ConnectionErrorReason");
-    return pxConMgr != nullptr ? pxConMgr->GetConnectionErrorReason() : YStr();
-}
-
-void ZslNative_CGameWrap_SetConnectionErrorReason(const YStr& p_ksrReason)
-{
-    if (CClientConMgr* pxConMgr = BndConMgr("SetConnectionErrorReason")) {
-        pxConMgr->SetConnectionErrorReason(p_ksrReason);
-    }
-}
-
-bool ZslNative_CGameWrap_GameSpyInitFailed()
-{
-    CClientConMgr* pxConMgr = BndConMgr("GameSpyInitFailed");
-    return pxConMgr != nullptr && pxConMgr->IsGameSpyInitFailed();
-}
-
-bool ZslNative_CGameWrap_IsConnectFailure()
-{
-    CClientConMgr* pxConMgr = BndConMgr("IsConnectFailure");
-    return pxConMgr != nullptr && pxConMgr->IsConnectFailure();
-}
-
-bool ZslNative_CGameWrap_LetTheGamesBegin()
-{
-    CClientConMgr* pxConMgr = BndConMgr("LetTheGamesBegin");
-    return pxConMgr != nullptr && pxConMgr->GetLetTheGamesBegin();
-}
-
-void ZslNative_CGameWrap_SetLetTheGamesBegin(bool p_bValue)
-{
-    if (CClientConMgr* pxConMgr = BndConMgr("SetLetTheGamesBegin")) {
-        pxConMgr->SetLetTheGamesBegin(p_bValue);
-    }
-}
-
-// Kept by the connection manager in memory only; never logged.
-void ZslNative_CGameWrap_SetClientPassword(const YStr& p_ksrPassword)
-{
-    if (CClientConMgr* pxConMgr = BndConMgr("SetClientPassword")) {
-        pxConMgr->SetClientPassword(p_ksrPassword);
     }
 }
 

@@ -215,7 +215,6 @@ public:
     // Process-wide, set by the application: a closed server connection
     // clears its game flag. Null: nothing to clear.
     static void SetConMgr(CClientConMgr* p_pxConMgr) { ms_pxConMgr = p_pxConMgr; }
-    static CClientConMgr* GetConMgr() { return ms_pxConMgr; }
     // The desktop window, the native side of that instance; null while the
     // mode has none. The instance owns it.
     ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }
