@@ -134,6 +134,13 @@ TEST(BndGameModeRegistration, ScriptsMakeNoGameWrapAndNoMapEntry)
     }
 }
 
+TEST(BndGameModeRegistration, WithoutAGameModeGetClientIsNull)
+{
+    const SBndRun xRun = BndRunScript(BndGameSource("        CMain.B(CGameWrap.GetClient() == null);\n"));
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    EXPECT_EQ(xRun.m_sPrinted, "1 ");
+}
+
 TEST_F(BndGameWrap, ServerTableColumnsOutsideOneToSixteenReadColumnZero)
 {
     std::vector<YStr> vsTable;
