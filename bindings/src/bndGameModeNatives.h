@@ -4,6 +4,7 @@
 // CGameRequests, the map list and its entries. The others are the game
 // mode's (clnApp/clnGameNatives.h).
 #include "bndClientNatives.h"
+#include "clnApp/clnClientMode.h"
 #include "clnApp/clnGameNatives.h"
 #include "clnApp/clnMapInfoList.h"
 #include "yem/yStr.h"

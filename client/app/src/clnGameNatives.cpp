@@ -34,7 +34,7 @@ CGame* GameNativesGame()
 
 }  // namespace
 
-CGameInst* ZslNative_CGameWrap_GetClient()
+CClient* ZslNative_CGameWrap_GetClient()
 {
     return CGameInst::GetGameInst();
 }
