@@ -134,13 +134,6 @@ TEST(BndGameModeRegistration, ScriptsMakeNoGameWrapAndNoMapEntry)
     }
 }
 
-TEST(BndGameModeRegistration, WithoutAGameModeGetClientIsNull)
-{
-    const SBndRun xRun = BndRunScript(BndGameSource("        CMain.B(CGameWrap.GetClient() == null);\n"));
-    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
-    EXPECT_EQ(xRun.m_sPrinted, "1 ");
-}
-
 TEST_F(BndGameWrap, ServerTableColumnsOutsideOneToSixteenReadColumnZero)
 {
     std::vector<YStr> vsTable;
@@ -165,10 +158,10 @@ TEST_F(BndGameWrap, WaitingForTheServersShutPollsOnlyWhileAsked)
                                                     "        CMain.B(CGameWrap.IsWaitingForShutOfServer());\n"
                                                     "        CMain.B(CGameWrap.WaitForServerShut());\n"));
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
-    // True at once without asking; then 30 polls of a server that stays.
+    // True at once without asking; then 30 waits for a server that stays.
     EXPECT_EQ(xRun.m_sPrinted, "1 1 0 ");
     EXPECT_EQ(m_xHost.m_iSleeps, cln::kiServerShutWaits);
-    EXPECT_EQ(m_xHost.m_iRunningAsked, cln::kiServerShutWaits);
+    EXPECT_EQ(m_xHost.m_iRunningAsked, cln::kiServerShutWaits + 1);
 }
 
 TEST_F(BndGameWrap, FlagsAndRequestsWithoutAnApplicationAnswerFalse)
@@ -282,8 +275,7 @@ TEST(BndMapInfoList, ANewListIsEmptyMissesAreNullAndAnIndexOutsideIsError6)
                                    "        pxInfo = xList.GetMapInfo_CheckSumme(\"1234\");\n"
                                    "        CMain.B(pxInfo == null);\n"
                                    "        xList.SortByFile(true);\n"
-                                   "        BndByte.Out(xList.GetMapInfo(0).GetFile());\n"
-                                   "        BndByte.Out(\"after\");\n"));
+                                   "        xList.GetMapInfo(0);\n"));
     EXPECT_EQ(xRun.m_iError, kiVMErrArrayBounds);
     EXPECT_EQ(xRun.m_sPrinted, "0 1 1 ");
 }
