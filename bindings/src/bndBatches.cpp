@@ -2,6 +2,7 @@
 
 #include "bindings/bndClient.h"
 #include "bindings/bndEngineLogic.h"
+#include "bindings/bndGameMode.h"
 #include "bindings/bndShared.h"
 #include "bndEvtInterface.h"
 #include "wefa/wefaToolkitBind.h"
@@ -40,6 +41,11 @@ bool BndRegisterToolkit(CZSLProcess& p_rxProcess)
     return Weve::RegisterToolkitClasses(p_rxProcess);
 }
 
+bool BndRegisterGameMode(CZSLProcess& p_rxProcess)
+{
+    return bnd::RegisterGameModeClasses(p_rxProcess);
+}
+
 // clang-format off
 const SBndBatch kaxBndCommonBatches[] = {
     {"engine logic", &BndRegisterEngineLogic},
@@ -55,7 +61,7 @@ SBndBatch BndModeBatch(cln::EScriptRun p_eRun)
     if (p_eRun == cln::EScriptRun::LevelEditor) {
         return {"level editor", nullptr};
     }
-    return {"game mode", nullptr};
+    return {"game mode", &BndRegisterGameMode};
 }
 
 void BndAppend(YStr& p_rsList, const char* p_pkName)

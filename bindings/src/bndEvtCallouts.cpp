@@ -14,7 +14,10 @@
 #include "zsl/zslVMError.h"
 #include "zsl/zslValue.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 extern int32_t ZslGwid_CGuid;
@@ -79,6 +82,20 @@ enum EBndEvt : int32_t
     keEvtUserProfileChanged,
 };
 
+constexpr int32_t kiBndEvtInline = 4;
+
+template <class T>
+void BndDestroyInPlace(void* p_pValue)
+{
+    static_cast<T*>(p_pValue)->~T();
+}
+
+template <class T>
+void BndDestroyOnHeap(void* p_pValue)
+{
+    delete static_cast<T*>(p_pValue);
+}
+
 // One callout: the argument values and the temporaries they stand for,
 // which die when the call ends (a script that kept one sees error 4).
 class CBndEvtCall
@@ -91,8 +108,14 @@ public:
     ~CBndEvtCall()
     {
         m_vxArgs.Clear();
-        for (CClassInstance* pxTemp : m_vpxTemps) {
+        for (int32_t i = 0; i < m_iTemps; ++i) {
+            m_apxTemps[i]->Delete(m_xCur.m_pxContext);
+        }
+        for (CClassInstance* pxTemp : m_vpxMoreTemps) {
             pxTemp->Delete(m_xCur.m_pxContext);
+        }
+        for (int32_t i = m_iCopies - 1; i >= 0; --i) {
+            m_apfnDestroy[i](m_apCopies[i]);
         }
     }
 
@@ -120,18 +143,36 @@ public:
         return Object(ZslGwid_CObj, pxBase, pxBase != nullptr ? pxBase->GetScriptLife() : CClassInstance::CLifePtr());
     }
     // The callout's own copy of a by-value argument, borrowed by the wrapper.
+    // Small copies live in the call itself: callouts are frequent, and a
+    // heap block per argument is dear on some heaps.
     template <class T>
     CBndEvtCall& Copy(int32_t p_iGlobalId, const T& p_krValue)
     {
-        auto pxCopy = std::make_shared<T>(p_krValue);
-        m_vpxCopies.push_back(pxCopy);
-        return Object(p_iGlobalId, pxCopy.get());
+        if (m_iCopies == kiBndEvtInline) {
+            auto pxCopy = std::make_shared<T>(p_krValue);
+            m_vpxMoreCopies.push_back(pxCopy);
+            return Object(p_iGlobalId, pxCopy.get());
+        }
+        void* pPlace = nullptr;
+        if constexpr (sizeof(T) <= sizeof(SCopyPlace) && alignof(T) <= alignof(SCopyPlace)) {
+            pPlace = new (&m_axCopyStore[m_iCopies]) T(p_krValue);
+            m_apfnDestroy[m_iCopies] = &BndDestroyInPlace<T>;
+        } else {
+            pPlace = new T(p_krValue);
+            m_apfnDestroy[m_iCopies] = &BndDestroyOnHeap<T>;
+        }
+        m_apCopies[m_iCopies++] = pPlace;
+        return Object(p_iGlobalId, pPlace);
     }
     // An instance made for the call; null stands for none.
     CBndEvtCall& Temp(CClassInstance* p_pxTemp)
     {
         if (p_pxTemp != nullptr) {
-            m_vpxTemps.push_back(p_pxTemp);
+            if (m_iTemps < kiBndEvtInline) {
+                m_apxTemps[m_iTemps++] = p_pxTemp;
+            } else {
+                m_vpxMoreTemps.push_back(p_pxTemp);
+            }
         }
         return Add(CScriptValue(p_pxTemp));
     }
@@ -166,8 +207,19 @@ private:
 
     cln::SCurEvtInterface m_xCur;
     DynArray<CScriptValue> m_vxArgs;
-    std::vector<CClassInstance*> m_vpxTemps;
-    std::vector<std::shared_ptr<void>> m_vpxCopies;
+    CClassInstance* m_apxTemps[kiBndEvtInline] = {};
+    int32_t m_iTemps = 0;
+    std::vector<CClassInstance*> m_vpxMoreTemps;
+    // No callout copies more than a few values; a larger one goes to the heap.
+    struct alignas(std::max_align_t) SCopyPlace
+    {
+        unsigned char m_acBytes[64];
+    };
+    SCopyPlace m_axCopyStore[kiBndEvtInline];
+    void* m_apCopies[kiBndEvtInline] = {};
+    void (*m_apfnDestroy[kiBndEvtInline])(void*) = {};
+    int32_t m_iCopies = 0;
+    std::vector<std::shared_ptr<void>> m_vpxMoreCopies;
 };
 
 // An event without arguments.

@@ -62,11 +62,9 @@ TEST(BndScript, TheRegistrarNamesTheBatchesOfTheRun)
     const tltest::CLogCapture xLog;
     const SBndRun xRun = BndRunScript(BndMainSource("        BndByte.Out(\"x\");\n"));
     EXPECT_EQ(xRun.m_sPrinted, "x");
-    for (const char* pkLine : {"Script classes (game mode): absent: the game mode batch",
-                               "Script classes (game mode): registered: engine logic, UI toolkit, shared game model, "
-                               "client"}) {
-        EXPECT_TRUE(xLog.Has(pkLine)) << pkLine;
-    }
+    EXPECT_TRUE(xLog.Has("Script classes (game mode): registered: engine logic, UI toolkit, shared game model, "
+                         "client, game mode"));
+    EXPECT_FALSE(xLog.Has("Script classes (game mode): absent: the game mode batch"));
 }
 
 }  // namespace

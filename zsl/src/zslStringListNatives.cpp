@@ -2,6 +2,7 @@
 // arguments outside the list, and counts below 0 or above the script array
 // limit, raise VM error 6 and change nothing.
 #include "zsl/zslPtrMember.h"
+#include "zsl/zslStringArrayRead.h"
 #include "zsl/zslVMError.h"
 #include "zslBaseLib.zslbind.h"
 
@@ -30,13 +31,32 @@ CClassInstance* ZslNewStringArray(CZSLProcess* p_pxProcess, const DynArray<YStr>
     return ZslNewOwningWrapper(p_pxProcess, ZslTypeOfGlobalId(p_pxProcess, ZslGwid_CStringArray), xTexts);
 }
 
+namespace {
+
+CZslStringArray* ZslStringArrayOf(CClassInstance* p_pxArray)
+{
+    return p_pxArray != nullptr && p_pxArray->m_pxProcess != nullptr &&
+                   p_pxArray->m_iTypeId == ZslTypeOfGlobalId(p_pxArray->m_pxProcess, ZslGwid_CStringArray)
+               ? static_cast<CZslStringArray*>(p_pxArray->GetNativePtr())
+               : nullptr;
+}
+
+}  // namespace
+
+bool ZslReadStringArray(CClassInstance* p_pxArray, DynArray<YStr>& po_rvsTexts)
+{
+    po_rvsTexts.Clear();
+    const CZslStringArray* pkTexts = ZslStringArrayOf(p_pxArray);
+    if (pkTexts == nullptr) {
+        return false;
+    }
+    pkTexts->CopyTo(po_rvsTexts);
+    return true;
+}
+
 int32_t ZslFillStringArray(CClassInstance* p_pxArray, const DynArray<YStr>& p_krvsTexts, bool p_bAppend)
 {
-    CZslStringArray* pxTexts =
-        p_pxArray != nullptr && p_pxArray->m_pxProcess != nullptr &&
-                p_pxArray->m_iTypeId == ZslTypeOfGlobalId(p_pxArray->m_pxProcess, ZslGwid_CStringArray)
-            ? static_cast<CZslStringArray*>(p_pxArray->GetNativePtr())
-            : nullptr;
+    CZslStringArray* pxTexts = ZslStringArrayOf(p_pxArray);
     if (pxTexts == nullptr) {
         return -1;
     }

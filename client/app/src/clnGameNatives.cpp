@@ -1,5 +1,5 @@
 // The static natives of "CGameWrap" that the game mode implements.
-#include "clnGameNatives.h"
+#include "clnApp/clnGameNatives.h"
 
 #include "clnGameInst.h"
 #include "clnModeConsoles.h"
@@ -34,7 +34,7 @@ CGame* GameNativesGame()
 
 }  // namespace
 
-CGameInst* ZslNative_CGameWrap_GetClient()
+CClient* ZslNative_CGameWrap_GetClient()
 {
     return CGameInst::GetGameInst();
 }

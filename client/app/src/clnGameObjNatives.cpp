@@ -2,7 +2,7 @@
 // "CGame" (its game object). The generated dispatcher never calls them
 // with a null object.
 #include "clnGameInst.h"
-#include "clnGameNatives.h"
+#include "clnApp/clnGameNatives.h"
 
 CPlayer* ZslNative_CGameClient_GetPlayer(CGameInst* p_pxSelf)
 {

@@ -7,7 +7,7 @@
 #include "ClnObjTestSupport.h"
 #include "clnApp/clnGameCmdHandler.h"
 #include "clnGameInst.h"
-#include "clnGameNatives.h"
+#include "clnApp/clnGameNatives.h"
 #include "clnApp/clnGameWrapHost.h"
 #include "clnModeConsoles.h"
 #include "clnObjects/clnObjSelection.h"

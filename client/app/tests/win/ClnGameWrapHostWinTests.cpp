@@ -1,6 +1,6 @@
 // The platform half of the game natives' host: the profiler report in the
 // per-user folder and the second desktop window.
-#include "clnGameNatives.h"
+#include "clnApp/clnGameNatives.h"
 #include "testing/tlLogCapture.h"
 #include "wefa/wefaWindowMgr.h"
 #include "clnApp/win/clnGameWrapHostWin.h"

@@ -12,13 +12,14 @@
 
 #include <cstdint>
 
+class CClient;
 class CGame;
 class CGameInst;
 class CPlayer;
 class CSpiritMgrClient;
 class CSubscriptionMgr;
 
-CGameInst* ZslNative_CGameWrap_GetClient();
+CClient* ZslNative_CGameWrap_GetClient();
 CGame* ZslNative_CGameWrap_GetGame();
 Vesk::CTechTree ZslNative_CGameWrap_GetGlobalTechTree();
 CSpiritMgrClient* ZslNative_CGameWrap_GetSpiritMgr();
