@@ -57,9 +57,7 @@ template <class TSub>
 SPickSub PickSubFrom(const SGeomBlock& p_krGeom, int32_t p_iSub)
 {
     SPickSub xOut;
-    const int32_t iSubs =
-        p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min<int32_t>(p_krGeom.m_xSubs.m_iCount, int32_t(p_krGeom.m_iSubCount));
-    if (p_iSub < 0 || p_iSub >= iSubs) {
+    if (p_iSub < 0 || p_iSub >= ObjGeomSubCount(p_krGeom)) {
         return xOut;
     }
     const auto& krSub = *reinterpret_cast<const TSub*>(p_krGeom.m_xSubs.Item(p_iSub, int32_t(sizeof(TSub))));
@@ -69,7 +67,8 @@ SPickSub PickSubFrom(const SGeomBlock& p_krGeom, int32_t p_iSub)
     xOut.m_iStride = krSub.m_iStride;
     // The table's own length bounds the count the header claims.
     const int32_t iListed = krSub.m_xTriangles.IsEmpty() ? 0 : krSub.m_xTriangles.m_iCount;
-    xOut.m_iTriangles = std::min<uint32_t>(krSub.m_iTriangleCount, uint32_t(std::max(iListed, 0)));
+    const uint32_t iClaimed = krSub.m_iTriangleCount;
+    xOut.m_iTriangles = std::min(iClaimed, uint32_t(std::max(iListed, 0)));
     xOut.m_pkIndices = xOut.m_iTriangles > 0 ? krSub.m_xTriangles.m_xFirst.Get() : nullptr;
     return xOut;
 }
@@ -127,9 +126,7 @@ void DecodePositionsD(const uint8_t* p_pkRecords, uint32_t p_iCount, const SMesh
 int32_t GetSubMeshCount(const uint8_t* p_pkComponent)
 {
     const SGeomBlock* pkGeom = PickGeomOf(p_pkComponent, PickTypeOf(p_pkComponent));
-    return pkGeom == nullptr || pkGeom->m_xSubs.IsEmpty()
-               ? 0
-               : std::min<int32_t>(pkGeom->m_xSubs.m_iCount, int32_t(pkGeom->m_iSubCount));
+    return pkGeom != nullptr ? ObjGeomSubCount(*pkGeom) : 0;
 }
 
 int32_t GetSubMeshVertexCount(const uint8_t* p_pkComponent, int32_t p_iSub)

@@ -113,6 +113,9 @@ struct SMeshVariant
 SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim, int32_t p_iKey,
                            const SMaterialList* p_pkObjectList);
 
+// The sub-meshes of a geometry block: its count, bounded by its table.
+int32_t ObjGeomSubCount(const SGeomBlock& p_krGeom);
+
 // The pass's filters of a component: the LOD mask, the exclusion mask, the
 // instance's visibility bits and its hidden marker (offset z); the offset
 // out, zero without an instance.
