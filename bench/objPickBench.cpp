@@ -13,6 +13,7 @@
 #include "veskGfx/veskObjEntry.h"
 #include "veskGfx/veskObjRecords.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -25,7 +26,7 @@ namespace {
 constexpr int32_t kiSegments = 50;
 constexpr int32_t kiRings = 51;  // rings of vertices, pole to pole
 constexpr int32_t kiPicks = 200;
-constexpr int32_t kiRounds = 7;
+constexpr int32_t kiRounds = 15;
 
 class CPickBenchMaterials : public IObjMaterialSource
 {
@@ -209,9 +210,18 @@ int main()
     }
     const CRay xBeside(Vec3(0.8f, 0.8f, 5.0f), Vec3(0.0f, 0.0f, -1.0f));
     const CRay xClear(Vec3(3.0f, 3.0f, 5.0f), Vec3(0.0f, 0.0f, -1.0f));
-    xDevice.m_xRay = xBeside;
-    bench::Report("PickComponent, in the box", "brute force", kiRounds, xPick, [&] { xBrute(xBeside); });
-    xDevice.m_xRay = xClear;
-    bench::Report("PickComponent, past the box", "brute force", kiRounds, xPick, [&] { xBrute(xClear); });
+    // The two sides take turns, round by round: a shared machine's load
+    // then weighs on both alike.
+    const auto xReport = [&](const char* p_pkName, const CRay& p_krRay) {
+        xDevice.m_xRay = p_krRay;
+        double fOurs = 1e30, fRef = 1e30;
+        for (int32_t iRound = 0; iRound < kiRounds; ++iRound) {
+            fOurs = std::min(fOurs, bench::BestSeconds(1, xPick));
+            fRef = std::min(fRef, bench::BestSeconds(1, [&] { xBrute(p_krRay); }));
+        }
+        bench::PrintRatio(p_pkName, "brute force", fOurs, fRef);
+    };
+    xReport("PickComponent, in the box", xBeside);
+    xReport("PickComponent, past the box", xClear);
     return 0;
 }

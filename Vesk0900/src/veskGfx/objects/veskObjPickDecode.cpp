@@ -137,15 +137,19 @@ int32_t GetSubMeshVertexCount(const uint8_t* p_pkComponent, int32_t p_iSub)
 int32_t GetSubMeshIndices(const uint8_t* p_pkComponent, std::vector<uint16_t>& po_rviIndices, int32_t p_iSub)
 {
     const SPickSub xSub = PickSubOf(p_pkComponent, p_iSub);
-    po_rviIndices.clear();
     if (xSub.m_pkIndices == nullptr || xSub.m_iVertices == 0) {
+        po_rviIndices.clear();
         return 0;
     }
     po_rviIndices.resize(size_t(xSub.m_iTriangles) * 3);
     std::memcpy(po_rviIndices.data(), xSub.m_pkIndices, po_rviIndices.size() * sizeof(uint16_t));
-    // The loader checks indices, a graphic-set image's are taken as they
-    // stand: one past the vertices drops the sub-mesh here.
-    if (*std::max_element(po_rviIndices.begin(), po_rviIndices.end()) >= xSub.m_iVertices) {
+    // Loaded files and images have their indices checked; this keeps a
+    // record written after the check from reaching past the positions.
+    uint32_t iLargest = 0;
+    for (const uint16_t iIndex : po_rviIndices) {
+        iLargest = iIndex > iLargest ? iIndex : iLargest;
+    }
+    if (iLargest >= xSub.m_iVertices) {
         po_rviIndices.clear();
         return 0;
     }

@@ -120,14 +120,66 @@ bool PickTriangle(const CTriangle& p_krTriangle, const SObjPickView& p_krView, b
            Dot(vHit - p_krView.m_xRay.m_vOrigin, p_krView.m_xRay.m_vDir) >= 0.0f && (!p_bClip || vHit.z >= p_fHeight);
 }
 
-bool PickTriangles(const float* p_pkPositions, const std::vector<uint16_t>& p_krviIndices, const SObjPickView& p_krView,
-                   bool p_bClip, float p_fHeight)
+// Where each vertex lies across the ray: two coordinates in a plane
+// across its direction, from its origin. A triangle whose three lie on one
+// side of either axis cannot meet the ray; the margin keeps triangles the
+// exact test could still count (a hit on an edge).
+struct SPickAcross
 {
+    std::vector<float> m_vfUV;
+    float m_fMargin = 0.0f;
+};
+
+SPickAcross& PickAcross()
+{
+    static SPickAcross s_xAcross;
+    return s_xAcross;
+}
+
+void PickProjectAcross(const float* p_pkPositions, int32_t p_iVertices, const CRay& p_krRay, SPickAcross& po_rxOut)
+{
+    const Vec3& krvD = p_krRay.m_vDir;
+    const Vec3 vSide = Normalized(Cross(krvD, std::fabs(krvD.x) < 0.9f * Length(krvD) ? Vec3(1, 0, 0) : Vec3(0, 1, 0)));
+    const Vec3 vUp = Normalized(Cross(krvD, vSide));
+    po_rxOut.m_vfUV.resize(size_t(p_iVertices) * 2);
+    float fLargest = 0.0f;
+    for (int32_t k = 0; k < p_iVertices; ++k) {
+        const float* pkP = p_pkPositions + 3 * size_t(k);
+        const Vec3 vRel(pkP[0] - p_krRay.m_vOrigin.x, pkP[1] - p_krRay.m_vOrigin.y, pkP[2] - p_krRay.m_vOrigin.z);
+        const float fU = Dot(vRel, vSide);
+        const float fV = Dot(vRel, vUp);
+        po_rxOut.m_vfUV[2 * size_t(k)] = fU;
+        po_rxOut.m_vfUV[2 * size_t(k) + 1] = fV;
+        fLargest = std::max(fLargest, std::fabs(fU) + std::fabs(fV));
+    }
+    po_rxOut.m_fMargin = 1e-4f * (1.0f + fLargest);
+}
+
+bool PickOneSide(float p_fA, float p_fB, float p_fC, float p_fMargin)
+{
+    return (p_fA > p_fMargin && p_fB > p_fMargin && p_fC > p_fMargin) ||
+           (p_fA < -p_fMargin && p_fB < -p_fMargin && p_fC < -p_fMargin);
+}
+
+bool PickTriangles(const float* p_pkPositions, int32_t p_iVertices, const std::vector<uint16_t>& p_krviIndices,
+                   const SObjPickView& p_krView, bool p_bClip, float p_fHeight)
+{
+    const bool bRay = p_krView.m_pkRect == nullptr;
+    SPickAcross& rxAcross = PickAcross();
+    if (bRay) {
+        PickProjectAcross(p_pkPositions, p_iVertices, p_krView.m_xRay, rxAcross);
+    }
+    const float* pkUV = rxAcross.m_vfUV.data();
     const size_t iCount = p_krviIndices.size() / 3 * 3;
     for (size_t i = 0; i < iCount; i += 3) {
-        const float* pkA = p_pkPositions + 3 * size_t(p_krviIndices[i]);
-        const float* pkB = p_pkPositions + 3 * size_t(p_krviIndices[i + 1]);
-        const float* pkC = p_pkPositions + 3 * size_t(p_krviIndices[i + 2]);
+        const size_t iA = p_krviIndices[i], iB = p_krviIndices[i + 1], iC = p_krviIndices[i + 2];
+        if (bRay && (PickOneSide(pkUV[2 * iA], pkUV[2 * iB], pkUV[2 * iC], rxAcross.m_fMargin) ||
+                     PickOneSide(pkUV[2 * iA + 1], pkUV[2 * iB + 1], pkUV[2 * iC + 1], rxAcross.m_fMargin))) {
+            continue;
+        }
+        const float* pkA = p_pkPositions + 3 * iA;
+        const float* pkB = p_pkPositions + 3 * iB;
+        const float* pkC = p_pkPositions + 3 * iC;
         if (p_bClip && pkA[2] < p_fHeight && pkB[2] < p_fHeight && pkC[2] < p_fHeight) {
             continue;
         }
@@ -185,9 +237,10 @@ bool PickStaticMesh(const uint8_t* p_pkComponent, const float p_afMatrix[16], co
         if (GetSubMeshIndices(p_pkComponent, rviIndices, iSub) == 0) {
             continue;
         }
-        float* pfPositions = PickScratch(GetSubMeshVertexCount(p_pkComponent, iSub));
+        const int32_t iVertices = GetSubMeshVertexCount(p_pkComponent, iSub);
+        float* pfPositions = PickScratch(iVertices);
         if (DecodeSubMeshPositions(p_pkComponent, pfPositions, p_afMatrix, iSub) &&
-            PickTriangles(pfPositions, rviIndices, p_krView, p_bClip, fHeight)) {
+            PickTriangles(pfPositions, iVertices, rviIndices, p_krView, p_bClip, fHeight)) {
             return true;
         }
     }
@@ -205,9 +258,10 @@ bool PickSkinnedMesh(const uint8_t* p_pkComponent, const float p_afWorld[16], co
         if (GetSubMeshIndices(p_pkComponent, rviIndices, iSub) == 0) {
             continue;
         }
-        float* pfPositions = PickScratch(GetSubMeshVertexCount(p_pkComponent, iSub));
+        const int32_t iVertices = GetSubMeshVertexCount(p_pkComponent, iSub);
+        float* pfPositions = PickScratch(iVertices);
         if (SkinSubMeshPositions(p_pkComponent, pfPositions, p_krPose, afAdd, iSub) &&
-            PickTriangles(pfPositions, rviIndices, p_krView, false, 0.0f)) {
+            PickTriangles(pfPositions, iVertices, rviIndices, p_krView, false, 0.0f)) {
             return true;
         }
     }
