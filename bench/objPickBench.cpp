@@ -139,7 +139,8 @@ tltest::ObjBytes SphereFile()
     xMesh.U16(0);
     const tltest::ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0).U32(0x0F).Str("s.dds").Bytes();
     const tltest::ObjBytes viBox = tltest::CObjPayloadBytes().F32(-1).F32(-1).F32(-1).F32(2).F32(2).F32(2).Bytes();
-    return tltest::ObjFileBytes(1, 0, "sphere", {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+    return tltest::ObjFileBytes(1, 0, "sphere",
+                                {{"GOco", 6, xMesh.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
 }
 
 const CGeneralObject* LoadSphere(CGFXObjMgr& p_rxMgr, const tltest::CTempDir& p_krDir)
@@ -175,7 +176,8 @@ int main()
     std::vector<uint16_t> viIndices;
     const int32_t iTriangles = GetSubMeshIndices(pkMesh, viIndices, 0);
     std::vector<float> vfPositions(size_t(GetSubMeshVertexCount(pkMesh, 0)) * 3);
-    if (iTriangles != 2 * kiSegments * (kiRings - 1) || !DecodeSubMeshPositions(pkMesh, vfPositions.data(), afWorld, 0)) {
+    if (iTriangles != 2 * kiSegments * (kiRings - 1) ||
+        !DecodeSubMeshPositions(pkMesh, vfPositions.data(), afWorld, 0)) {
         std::printf("the sphere has %d triangles\n", iTriangles);
         return 1;
     }

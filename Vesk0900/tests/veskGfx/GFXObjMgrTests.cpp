@@ -394,8 +394,9 @@ TEST_F(GFXObjMgrTests, ImagesAreWalkedIntoBillBlocksPointsBindingsAndAnimationAr
          [](SImageBench& p_rx) {
              SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
              const uint16_t iIndex = 3;
-             std::memcpy(rxCloth.m_xTail.m_xGeom.As<SGeomBlock>()->m_xSubs.At<SClothSub>(0)->m_xTriangles.m_xFirst.Get(),
-                         &iIndex, 2);
+             std::memcpy(
+                 rxCloth.m_xTail.m_xGeom.As<SGeomBlock>()->m_xSubs.At<SClothSub>(0)->m_xTriangles.m_xFirst.Get(),
+                 &iIndex, 2);
          }},
     };
     uint64_t iBad = 0;

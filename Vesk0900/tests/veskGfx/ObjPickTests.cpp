@@ -180,11 +180,11 @@ TEST_F(ObjPickTest, TheRayHitsFrontFacesInFrontOfItOnlyAndTheHitIsDrawnWhenAsked
                              {"beside", true, 2.5f, false, false},
                              {"behind the ray", true, 0.5f, true, false}};
     for (const SCase& krCase : axCases) {
-                LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 1.0f), krCase.m_bUp ? kviPickUp : kviPickDown);
+        LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 1.0f), krCase.m_bUp ? kviPickUp : kviPickDown);
         AimAt(krCase.m_fX, 0.5f, krCase.m_bRayUp);
         EXPECT_EQ(Pick(), krCase.m_bHit) << krCase.m_pkName;
     }
-        LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 1.0f), kviPickUp);
+    LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 1.0f), kviPickUp);
     AimAt(0.5f, 0.5f);
     m_xDevice.m_bDebugDraw = true;
     ASSERT_TRUE(Pick());
@@ -215,7 +215,7 @@ TEST_F(ObjPickTest, WithTheClipFlagNothingBelowTheOriginHeightIsHit)
                              {&vxRising, 0.2f, true, false},
                              {&vxRising, 1.8f, true, true}};
     for (const SCase& krCase : axCases) {
-                // The geometry lies 3 below the object's origin.
+        // The geometry lies 3 below the object's origin.
         std::vector<SPickVertex> vxMesh = *krCase.m_pkMesh;
         for (SPickVertex& rxV : vxMesh) {
             rxV.m_afPos[2] -= 3.0f;
@@ -253,7 +253,7 @@ TEST_F(ObjPickTest, ARectangleHitsOnlyWithAProjectedVertexStrictlyInside)
         EXPECT_EQ(Pick(&krCase.m_xRect), krCase.m_bHit) << krCase.m_pkName;
     }
     // The back face is rejected before the rectangle.
-        LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 0.0f, 4.0f), kviPickDown);
+    LoadMesh(ObjType::kMesh, 0, PickFlat(0.0f, 0.0f, 0.0f, 4.0f), kviPickDown);
     const CIntRect xAll(50, 50, 150, 150);
     EXPECT_FALSE(Pick(&xAll));
 }
@@ -286,7 +286,7 @@ TEST_F(ObjPickTest, EveryRecordSizeDecodesTheSamePlaceAndAnUnanimatedSkinnedMesh
                              {ObjType::kMeshSkinned, 0x10},
                              {ObjType::kMeshBoneAttached, 0x00}};
     for (const SCase& krCase : axCases) {
-                std::vector<SPickVertex> vxMesh = PickFlat(1.0f, 1.0f, 0.5f);
+        std::vector<SPickVertex> vxMesh = PickFlat(1.0f, 1.0f, 0.5f);
         for (SPickVertex& rxV : vxMesh) {
             rxV.m_aiBones[0] = 0;
             rxV.m_aiWeights[0] = 255;

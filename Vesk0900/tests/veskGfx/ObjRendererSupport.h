@@ -57,8 +57,9 @@ public:
     }
     void DrawTriangleNormal(const Vesk::CTriangle& p_krTriangle, uint32_t p_iColour) override
     {
-        m_vsDrawn.push_back("trianglenormal " + Text(p_krTriangle.m_avPoint[0]) + " " + Text(p_krTriangle.m_avPoint[1]) +
-                            " " + Text(p_krTriangle.m_avPoint[2]) + " " + Hex(p_iColour));
+        m_vsDrawn.push_back("trianglenormal " + Text(p_krTriangle.m_avPoint[0]) + " " +
+                            Text(p_krTriangle.m_avPoint[1]) + " " + Text(p_krTriangle.m_avPoint[2]) + " " +
+                            Hex(p_iColour));
     }
     static std::string Num(float p_fValue)
     {

@@ -371,8 +371,8 @@ void CDebugHelper::DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_
     const Vec3& krvC = p_krTriangle.m_avPoint[2];
     const float fLongest = std::sqrt(std::max({LengthSq(krvB - krvA), LengthSq(krvC - krvB), LengthSq(krvA - krvC)}));
     const Vec3 vCentre = (krvA + krvB + krvC) / 3.0f;
-    const Vec3 avPoints[8] = {krvA, krvB, krvB, krvC, krvC, krvA, vCentre,
-                              vCentre + Normalized(Cross(krvB - krvA, krvC - krvA)) * fLongest};
+    const Vec3 avPoints[8] = {krvA, krvB, krvB,    krvC,
+                              krvC, krvA, vCentre, vCentre + Normalized(Cross(krvB - krvA, krvC - krvA)) * fLongest};
     AddLines(avPoints, 8, p_iColour);
 }
 

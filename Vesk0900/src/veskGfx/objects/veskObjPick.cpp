@@ -19,8 +19,8 @@ constexpr float kafPickWorldIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 
 bool PickEvaluateSkeleton(const SObjAnimState* p_pkAnim, const SObjAnimKey& p_krKey, int32_t p_iIndex,
                           const uint8_t* p_pkRec, const float p_afWorld[16])
 {
-    const bool bBlends = p_pkAnim != nullptr && p_pkAnim->m_pkBlends != nullptr &&
-                         !p_pkAnim->m_pkBlends->Running().empty();
+    const bool bBlends =
+        p_pkAnim != nullptr && p_pkAnim->m_pkBlends != nullptr && !p_pkAnim->m_pkBlends->Running().empty();
     if (p_pkAnim == nullptr || (p_krKey.m_pkData == nullptr && !bBlends)) {
         return false;
     }
@@ -49,8 +49,7 @@ bool PickIsSkeleton(const CGeneralObject& p_krObject, int32_t p_iReference)
 const SObjPose* PickPoseOf(const CGeneralObject& p_krObject, const std::vector<bool>& p_krvbEvaluated,
                            int32_t p_iReference)
 {
-    if (p_iReference < 0 || size_t(p_iReference) >= p_krvbEvaluated.size() ||
-        !p_krvbEvaluated[size_t(p_iReference)]) {
+    if (p_iReference < 0 || size_t(p_iReference) >= p_krvbEvaluated.size() || !p_krvbEvaluated[size_t(p_iReference)]) {
         return nullptr;
     }
     const int32_t iSlot = reinterpret_cast<const SSkeletonRec*>(p_krObject.Component(p_iReference))->m_iSlot;
