@@ -114,6 +114,8 @@ public:
     void CountObject(int32_t) override {}
     void BeginSection(const char*) override {}
     void EndSection() override {}
+    bool GetCursorRay(CRay&) const override { return false; }
+    bool ProjectPoint(const Vec3&, Vec3&) const override { return false; }
     IObjDebugDraw* GetDebugDraw() override { return nullptr; }
 
     YRefPtr<CDXGVStream> m_xStream;

@@ -4,7 +4,8 @@
 // Payloads and files are read into a small arena, walked by the accessors
 // and released; the arena must then be exactly as before. Images that
 // validate are walked by the accessors. Every particle-source component
-// accepted becomes a source that runs 8 updates and one expansion.
+// accepted becomes a source that runs 8 updates and one expansion; every
+// mesh component of an entry is picked with a ray through its box.
 #include "qor/qorMemChannel.h"
 #include "qor/qorUOFReader.h"
 #include "tlFuzzInput.h"
@@ -14,6 +15,7 @@
 #include "veskGfx/veskObjLoader.h"
 #include "veskGfx/veskObjMaterials.h"
 #include "veskGfx/veskObjReaders.h"
+#include "veskGfx/objects/veskObjPick.h"
 #include "veskGfx/objects/veskParticleSource.h"
 #include "veskGfx/veskParticleMgr.h"
 #include "veskGfx/veskParticleRenderer.h"
@@ -134,11 +136,29 @@ void FuzzWalk(CObjArena& p_rxArena, uint8_t* p_pRecord)
     p_rxArena.Free(pxEntry, sizeof(CGeneralObject));
 }
 
+// Both picking paths over a mesh component's sub-meshes, a skinned one in
+// a pose of two bones.
+void FuzzPick(const uint8_t* p_pkRecord)
+{
+    const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SObjPickView xView;
+    xView.m_vEye = Vec3(0.3f, 0.2f, 50.0f);
+    xView.m_xRay = CRay(Vec3(0.3f, 0.2f, 40.0f), Vec3(0.01f, 0.02f, -1.0f));
+    PickStaticMesh(p_pkRecord, afWorld, xView, true);
+    if (reinterpret_cast<const SCompHead*>(p_pkRecord)->m_iType == ObjType::kMeshSkinned) {
+        SObjPose xPose;
+        xPose.m_iBones = 2;
+        xPose.m_vfBones.assign(afWorld, afWorld + 16);
+        PickSkinnedMesh(p_pkRecord, afWorld, xView, xPose);
+    }
+}
+
 void FuzzWalkEntry(const CGeneralObject& p_krEntry)
 {
     for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
         if (const uint8_t* pkRecord = p_krEntry.Component(i)) {
             FuzzParticles(pkRecord);
+            FuzzPick(pkRecord);
         }
     }
     CAABox xBox;

@@ -25,6 +25,7 @@ class CParticleRenderer;
 class CGeneralObject;
 class CGfxInstance;
 class CScratchBufferPool;
+struct CIntRect;
 struct SBillStreamRequest;
 struct SClothCall;
 struct SGeomBlock;
@@ -151,6 +152,13 @@ public:
     bool RenderObject(int32_t p_iHandle, const float p_afWorld[16], float p_fViewDistance, CGfxInstance* p_pxInstance,
                       float p_fShading, bool p_bA, bool p_bB, bool p_bC, const void* p_pkClientObject,
                       bool p_bCacheable, bool p_bDynamic, uint32_t p_iKeyLo, uint32_t p_iKeyHi);
+
+    // True when the cursor ray, or the screen rectangle when given, meets a
+    // triangle facing the eye in the pose the object is drawn in; with
+    // p_bClip what lies below the world matrix's height does not count.
+    bool PickComponent(const CGeneralObject& p_krObject, const SObjAnimState* p_pkAnim, int32_t p_iAnimTime,
+                       const float p_afWorld[16], const CIntRect* p_pkRect, const CGfxInstance* p_pkInstance,
+                       bool p_bClip);
 
     // Public state the client sets per object.
     uint32_t m_iExclusionMask = 0;

@@ -36,6 +36,8 @@ public:
     virtual void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) = 0;
     // Edges in the first colour, the three axes in the others.
     virtual void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) = 0;
+    // The triangle's edges and its normal from its centre.
+    virtual void DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour) = 0;
 };
 
 class IObjRenderDevice
@@ -109,6 +111,11 @@ public:
     virtual bool GetCameraEye(float po_afEye[3]) const = 0;
     // Vertex and pixel shader version codes (20 = 2.0).
     virtual int32_t GetShaderVersion() const = 0;
+    // The mouse cursor's pick ray; false without a device.
+    virtual bool GetCursorRay(CRay& po_rxRay) const = 0;
+    // A world point on the screen: pixels x and y, depth z (0..1 between
+    // the near and the far plane); false without a device.
+    virtual bool ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const = 0;
     // The frame statistics' object counter of the LOD level (0..4).
     virtual void CountObject(int32_t p_iLod) = 0;
     // A named section of the frame statistics; sections do not nest.

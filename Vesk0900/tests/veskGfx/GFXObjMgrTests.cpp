@@ -216,6 +216,12 @@ TEST_F(GFXObjMgrTests, ResetWithImagesLeavesNoBank)
     EXPECT_EQ(CLogCapture::Texts(kpkMgr).size(), 2u);
 }
 
+// Sub-mesh 0 of a mesh kind's geometry.
+SMeshSub& MeshSubOf(SRelRef& p_rxGeom)
+{
+    return *p_rxGeom.As<SGeomBlock>()->m_xSubs.At<SMeshSub>(0);
+}
+
 // Offsets of the fields the hostile images below damage.
 struct SImageBench
 {
@@ -370,6 +376,28 @@ TEST_F(GFXObjMgrTests, ImagesAreWalkedIntoBillBlocksPointsBindingsAndAnimationAr
          [](SImageBench& p_rx) { p_rx.Anim<SBillCloudAnimRec>(1).m_xBlocks.At<SBillBlock>(1)->m_iCount = 0x7FFFFFFF; }},
         {"point track", kpkCount,
          [](SImageBench& p_rx) { p_rx.Anim<SPointTrackRec>(2).m_xPoints.m_iCount = 0x7FFFFFFF; }},
+        {"mesh triangle index", "triangle index past the vertices",
+         [](SImageBench& p_rx) {
+             const uint16_t iIndex = 3;  // the writer's sub-meshes have three vertices
+             std::memcpy(MeshSubOf(p_rx.OfType<SMeshRec>(ObjType::kMesh).m_xGeom).m_xTriangles.m_xFirst.Get() + 4,
+                         &iIndex, 2);
+         }},
+        {"mesh triangle count", "triangle count beyond its table",
+         [](SImageBench& p_rx) { MeshSubOf(p_rx.OfType<SMeshRec>(ObjType::kMesh).m_xGeom).m_iTriangleCount = 2; }},
+        {"skinned record size", "vertex record size other than the format's",
+         [](SImageBench& p_rx) {
+             MeshSubOf(p_rx.OfType<SMeshSkinnedRec>(ObjType::kMeshSkinned).m_xGeom).m_iStride = 8;
+         }},
+        {"cloth geometry", kpkOut,
+         [](SImageBench& p_rx) { p_rx.OfType<SClothRec>(ObjType::kCloth).m_xTail.m_xGeom.m_iRel = 0x7FFFFFF0; }},
+        {"cloth triangle index", "triangle index past the vertices",
+         [](SImageBench& p_rx) {
+             SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
+             const uint16_t iIndex = 3;
+             std::memcpy(
+                 rxCloth.m_xTail.m_xGeom.As<SGeomBlock>()->m_xSubs.At<SClothSub>(0)->m_xTriangles.m_xFirst.Get(),
+                 &iIndex, 2);
+         }},
     };
     uint64_t iBad = 0;
     SImageBench xSound{BankBytes(m_xMgr)};

@@ -9,6 +9,7 @@
 #include "veskCore/veskSortedJobList.h"
 #include "veskGfx/veskObjRenderDevice.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -53,6 +54,12 @@ public:
         m_vsDrawn.push_back("obox " + Text(p_krBox.m_vOrigin) + " " + Text(p_krBox.m_avEdge[0]) + " " +
                             Text(p_krBox.m_avEdge[1]) + " " + Text(p_krBox.m_avEdge[2]) + " " + Hex(p_iEdge) + " " +
                             Hex(p_iX) + " " + Hex(p_iY) + " " + Hex(p_iZ));
+    }
+    void DrawTriangleNormal(const Vesk::CTriangle& p_krTriangle, uint32_t p_iColour) override
+    {
+        m_vsDrawn.push_back("trianglenormal " + Text(p_krTriangle.m_avPoint[0]) + " " +
+                            Text(p_krTriangle.m_avPoint[1]) + " " + Text(p_krTriangle.m_avPoint[2]) + " " +
+                            Hex(p_iColour));
     }
     static std::string Num(float p_fValue)
     {
@@ -177,6 +184,20 @@ public:
         return true;
     }
     int32_t GetShaderVersion() const override { return 20; }
+    bool GetCursorRay(Vesk::CRay& po_rxRay) const override
+    {
+        po_rxRay = m_xRay;
+        return m_bRay;
+    }
+    // A camera looking down -z from above: screen x, y are world x, y times
+    // the scale plus the offset, depth 0.5. Rounded to a thousandth of a
+    // pixel, so that decoded positions land exactly on whole pixels.
+    bool ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const override
+    {
+        po_rvScreen = Vec3(std::round((p_krvWorld.x * m_fScreenScale + m_fScreenOffset) * 1000.0f) / 1000.0f,
+                           std::round((p_krvWorld.y * m_fScreenScale + m_fScreenOffset) * 1000.0f) / 1000.0f, 0.5f);
+        return true;
+    }
     void CountObject(int32_t p_iLod) override { m_viCounted.push_back(p_iLod); }
     void BeginSection(const char* p_pkName) override { m_vsSections.push_back(p_pkName); }
     void EndSection() override { m_vsSections.push_back("end"); }
@@ -201,6 +222,10 @@ public:
     std::set<int32_t> m_xTranslucent;
     float m_afUV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float m_afEye[3] = {};
+    bool m_bRay = false;
+    Vesk::CRay m_xRay;
+    float m_fScreenScale = 1.0f;
+    float m_fScreenOffset = 0.0f;
     std::vector<SInstance> m_vxInstances;
     std::vector<int32_t> m_viSubmitted, m_viQueued, m_viQueuedSkeletons, m_viMaterialsSet;
     std::vector<SStreamCall> m_vxStreams;

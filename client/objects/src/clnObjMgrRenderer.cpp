@@ -115,9 +115,16 @@ bool CObjMgrRenderer::IsInHitTestList(const CObj& p_krObj)
 
 bool CObjMgrRenderer::HitTestMesh(const CObj& p_krObj, bool p_bPrecise)
 {
-    (void)p_krObj;
-    (void)p_bPrecise;
-    return true;
+    const Vesk::CGeneralObject* pkObject = m_pxObjMgr != nullptr ? m_pxObjMgr->GetObject(p_krObj.GetGfxID()) : nullptr;
+    if (pkObject == nullptr) {
+        return false;
+    }
+    // The masks the pick tests set select the components as for a draw.
+    ApplyState(m_xState);
+    const CObjGfxInstance* pkInst = p_krObj.GetGfxInstance();
+    // Objects are drawn without an animation state, so no time picks a key.
+    return PickComponent(*pkObject, nullptr, 0, p_krObj.GetRenderTransform().m, nullptr,
+                         pkInst != nullptr ? &pkInst->m_xGfx : nullptr, p_bPrecise);
 }
 
 void CObjMgrRenderer::SetHitResult(const CObj& p_krObj, bool p_bHit)

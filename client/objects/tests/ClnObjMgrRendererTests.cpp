@@ -40,9 +40,8 @@ tltest::ObjBytes OneMeshFile()
 // is graphic id 1, the registry's second.
 struct RendererBench : objrender::RenderBench
 {
-    RendererBench() : m_xDir("tl_clnobjrnd")
+    explicit RendererBench(const tltest::ObjBytes& viFile = OneMeshFile()) : m_xDir("tl_clnobjrnd")
     {
-        const tltest::ObjBytes viFile = OneMeshFile();
         for (const char* pkName : {"a.god", "b.god"}) {
             std::ofstream(m_xDir.Path() / pkName, std::ios::binary)
                 .write(reinterpret_cast<const char*>(viFile.data()), static_cast<std::streamsize>(viFile.size()));
@@ -229,12 +228,49 @@ TEST(ObjMgrRenderer, TheHitTestListIsTheManagersPickRecordsAndAMissLeavesIt)
     RenderObj* pxB = xBench.Add("BLDG", Vec3(0, 0, 0));
     xBench.m_xMgr.UsePickRecords() = {{pxA, 1.0f, 2.0f, false}, {pxB, 1.0f, 2.0f, false}};
     EXPECT_TRUE(xBench.m_xDraw.IsInHitTestList(*pxA));
-    EXPECT_TRUE(xBench.m_xDraw.HitTestMesh(*pxA, true));
     xBench.m_xDraw.SetHitResult(*pxA, true);
     xBench.m_xDraw.SetHitResult(*pxB, false);
     EXPECT_TRUE(xBench.m_xDraw.IsInHitTestList(*pxA));
     EXPECT_FALSE(xBench.m_xDraw.IsInHitTestList(*pxB));
     EXPECT_TRUE(xBench.m_xDraw.GetHeatSources().empty());
+}
+
+// Each object's pick test asks the renderer for the triangles of its own
+// description where the object stands: a ray onto one slab keeps that
+// object's record and drops the other's.
+TEST(ObjMgrRenderer, ThePickTestKeepsTheObjectsWhoseTrianglesTheCursorRayMeets)
+{
+    RendererBench xBench(tltest::ObjSlabFileBytes(2.0f, 1.0f, "slab.dds"));
+    ASSERT_EQ(xBench.m_iLoaded, 2);
+    RenderObj* pxA = xBench.Add("BLDG", Vec3(10, 0, 0));
+    RenderObj* pxB = xBench.Add("BLDG", Vec3(-10, 4, 0));
+    xBench.m_xDevice.m_afEye[2] = 100.0f;
+    xBench.m_xDevice.m_bRay = true;
+    const auto xPrepareWithRay = [&](const Vec3& p_krvAt, std::vector<RenderObj*> p_vpxObjs) {
+        xBench.m_xDevice.m_xRay = Vesk::CRay(p_krvAt, Vec3(0.0f, 0.0f, -1.0f));
+        xBench.m_xMgr.UsePickRecords().clear();
+        for (RenderObj* pxObj : p_vpxObjs) {
+            xBench.m_xMgr.UsePickRecords().push_back({pxObj, 1.0f, 2.0f, false});
+        }
+        for (RenderObj* pxObj : p_vpxObjs) {
+            pxObj->SetNoCullingQuiet(true);
+            pxObj->SetState(CObj::kdwStatePickTest, true);
+            ++cln::ObjPrepareStamp();
+            EXPECT_TRUE(pxObj->PrepareRender(xBench.m_xDraw, cln::TObjPrepareArgs()));
+        }
+    };
+    xPrepareWithRay(Vec3(10.5f, 0.5f, 50.0f), {pxA, pxB});
+    EXPECT_TRUE(xBench.m_xDraw.IsInHitTestList(*pxA));
+    EXPECT_FALSE(xBench.m_xDraw.IsInHitTestList(*pxB));
+    // Inside B's square, and just beside A's.
+    xPrepareWithRay(Vec3(-8.5f, 5.5f, 50.0f), {pxA, pxB});
+    EXPECT_FALSE(xBench.m_xDraw.IsInHitTestList(*pxA));
+    EXPECT_TRUE(xBench.m_xDraw.IsInHitTestList(*pxB));
+    xPrepareWithRay(Vec3(12.5f, 0.5f, 50.0f), {pxA});
+    EXPECT_FALSE(xBench.m_xDraw.IsInHitTestList(*pxA));
+    // An object whose description is not loaded is no hit.
+    RenderObj* pxBare = xBench.Add("BLDG", Vec3(10, 0, 0), 99);
+    EXPECT_FALSE(xBench.m_xDraw.HitTestMesh(*pxBare, true));
 }
 
 }  // namespace

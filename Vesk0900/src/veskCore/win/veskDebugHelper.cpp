@@ -13,6 +13,7 @@
 #include "veskCore/win/veskTextureAtlas.h"
 #include "veskCore/win/veskTextureMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -361,6 +362,18 @@ void CDebugHelper::DrawTriangleTwoSided(const Vec3& p_krvA, const Vec3& p_krvB, 
 {
     AddTriangle(p_krvA, p_krvB, p_krvC, p_iColour);
     AddTriangle(p_krvB, p_krvA, p_krvC, p_iColour);
+}
+
+void CDebugHelper::DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour)
+{
+    const Vec3& krvA = p_krTriangle.m_avPoint[0];
+    const Vec3& krvB = p_krTriangle.m_avPoint[1];
+    const Vec3& krvC = p_krTriangle.m_avPoint[2];
+    const float fLongest = std::sqrt(std::max({LengthSq(krvB - krvA), LengthSq(krvC - krvB), LengthSq(krvA - krvC)}));
+    const Vec3 vCentre = (krvA + krvB + krvC) / 3.0f;
+    const Vec3 avPoints[8] = {krvA, krvB, krvB,    krvC,
+                              krvC, krvA, vCentre, vCentre + Normalized(Cross(krvB - krvA, krvC - krvA)) * fLongest};
+    AddLines(avPoints, 8, p_iColour);
 }
 
 void CDebugHelper::DrawQuad(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC, const Vec3& p_krvD,

@@ -76,6 +76,9 @@ public:
                   uint32_t p_iColour);
     void DrawTriangle(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC, uint32_t p_iColour);
     void DrawTriangleTwoSided(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC, uint32_t p_iColour);
+    // The edges, and the unit normal (by the corners' winding) drawn from
+    // the centre as long as the longest edge.
+    void DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour);
     void DrawQuad(const Vec3& p_krvA, const Vec3& p_krvB, const Vec3& p_krvC, const Vec3& p_krvD, uint32_t p_iColour);
     void FlushLines();
     void DrawText2D(const char* p_pkText, int32_t p_iX, int32_t p_iY, uint32_t p_iColour);

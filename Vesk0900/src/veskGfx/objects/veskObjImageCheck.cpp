@@ -117,7 +117,28 @@ bool CheckTrack(CImageCheck& p_rxCheck, const STrackNode& p_krNode, int32_t p_iD
     return true;
 }
 
-bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCloth)
+// The first p_iCount triples lie in the table and name vertices below
+// p_iVertices: the stream builders and the picking index by them.
+bool CheckTriangles(CImageCheck& p_rxCheck, const SRelArray& p_krTriangles, uint32_t p_iCount, uint32_t p_iVertices)
+{
+    const uint32_t iListed = p_krTriangles.m_xFirst.IsNone() ? 0u : static_cast<uint32_t>(p_krTriangles.m_iCount);
+    if (p_iCount > iListed) {
+        return p_rxCheck.Fail(&p_krTriangles, "triangle count beyond its table");
+    }
+    const uint8_t* pkIndex = p_iCount > 0 ? p_krTriangles.m_xFirst.Get() : nullptr;
+    for (uint64_t i = 0; i < uint64_t(p_iCount) * 3; ++i) {
+        uint16_t iIndex = 0;
+        std::memcpy(&iIndex, pkIndex + 2 * i, 2);
+        if (iIndex >= p_iVertices) {
+            return p_rxCheck.Fail(&p_krTriangles, "triangle index past the vertices");
+        }
+    }
+    return true;
+}
+
+// p_iStride: the record size the component's format reads, 0 when the
+// block does not say it.
+bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCloth, uint32_t p_iStride)
 {
     const uint64_t iSubBytes = p_bCloth ? sizeof(SClothSub) : sizeof(SMeshSub);
     if (!p_rxCheck.Array(rkGeom.m_xSubs, iSubBytes) || !p_rxCheck.Array(rkGeom.m_xMaterialSlots, 2)) {
@@ -128,13 +149,19 @@ bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCl
         if (p_bCloth) {
             const auto& rkSub = *reinterpret_cast<const SClothSub*>(pkSub);
             if (!p_rxCheck.Ref(rkSub.m_xVertices, static_cast<uint64_t>(rkSub.m_iVertexCount) * rkSub.m_iStride) ||
-                !p_rxCheck.Array(rkSub.m_xTriangles, 6) || !p_rxCheck.Array(rkSub.m_xSecondTriangles, 6)) {
+                !p_rxCheck.Array(rkSub.m_xTriangles, 6) || !p_rxCheck.Array(rkSub.m_xSecondTriangles, 6) ||
+                !CheckTriangles(p_rxCheck, rkSub.m_xTriangles, rkSub.m_iTriangleCount, rkSub.m_iVertexCount) ||
+                !CheckTriangles(p_rxCheck, rkSub.m_xSecondTriangles, rkSub.m_iSecondCount, rkSub.m_iVertexCount)) {
                 return false;
             }
         } else {
             const auto& rkSub = *reinterpret_cast<const SMeshSub*>(pkSub);
+            if (p_iStride != 0 && rkSub.m_iStride != p_iStride) {
+                return p_rxCheck.Fail(&rkSub.m_iStride, "vertex record size other than the format's");
+            }
             if (!p_rxCheck.Ref(rkSub.m_xVertices, static_cast<uint64_t>(rkSub.m_iVertexCount) * rkSub.m_iStride) ||
-                !p_rxCheck.Array(rkSub.m_xTriangles, 6) || !p_rxCheck.Array(rkSub.m_xSecond, 2)) {
+                !p_rxCheck.Array(rkSub.m_xTriangles, 6) || !p_rxCheck.Array(rkSub.m_xSecond, 2) ||
+                !CheckTriangles(p_rxCheck, rkSub.m_xTriangles, rkSub.m_iTriangleCount, rkSub.m_iVertexCount)) {
                 return false;
             }
         }
@@ -142,12 +169,35 @@ bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCl
     return true;
 }
 
-bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth)
+bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth, uint32_t p_iStride = 0)
 {
     if (!p_rxCheck.Ref(p_krGeom, sizeof(SGeomBlock))) {
         return false;
     }
-    return p_krGeom.IsNone() || CheckGeomBlock(p_rxCheck, *p_krGeom.As<SGeomBlock>(), p_bCloth);
+    return p_krGeom.IsNone() || CheckGeomBlock(p_rxCheck, *p_krGeom.As<SGeomBlock>(), p_bCloth, p_iStride);
+}
+
+// A cloth's geometry, its collision shapes (references to records) and
+// its per-vertex arrays.
+bool CheckClothTail(CImageCheck& p_rxCheck, const SClothTail& p_krTail)
+{
+    if (!CheckGeom(p_rxCheck, p_krTail.m_xGeom, true) || !p_rxCheck.Array(p_krTail.m_xCollShapes, 4) ||
+        !p_rxCheck.Array(p_krTail.m_xNormals, 12) || !p_rxCheck.Array(p_krTail.m_xSimPos, 12)) {
+        return false;
+    }
+    for (int32_t i = 0; i < p_krTail.m_xCollShapes.m_iCount && !p_krTail.m_xCollShapes.m_xFirst.IsNone(); ++i) {
+        const SRelRef& rkShape = *p_krTail.m_xCollShapes.At<SRelRef>(i);
+        if (!p_rxCheck.Ref(rkShape, sizeof(SPhysCollRec))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The record size of a mesh kind's format.
+uint32_t MeshStride(uint32_t p_iFormat, bool p_bSkinned)
+{
+    return (p_bSkinned ? 16u : 8u) + ((p_iFormat & 0x18u) != 0 ? 1u : 0u);
 }
 
 // The particles of a bill-cloud block: count x stride bytes.
@@ -165,7 +215,7 @@ bool CheckMeshAnim(CImageCheck& p_rxCheck, const SMeshAnimRec& p_krRec)
         return false;
     }
     for (int32_t i = 0; i < p_krRec.m_xGeoms.m_iCount && !p_krRec.m_xGeoms.IsEmpty(); ++i) {
-        if (!CheckGeomBlock(p_rxCheck, *p_krRec.m_xGeoms.At<SGeomBlock>(i), false)) {
+        if (!CheckGeomBlock(p_rxCheck, *p_krRec.m_xGeoms.At<SGeomBlock>(i), false, 0)) {
             return false;
         }
     }
@@ -192,12 +242,24 @@ bool CheckComponent(CImageCheck& p_rxCheck, const uint8_t* p_pkRecord)
     using namespace ObjType;
     const uint32_t iType = reinterpret_cast<const SCompHead*>(p_pkRecord)->m_iType;
     switch (iType) {
-    case kMesh:
-        return CheckGeom(p_rxCheck, reinterpret_cast<const SMeshRec*>(p_pkRecord)->m_xGeom, false);
-    case kMeshSkinned:
-        return CheckGeom(p_rxCheck, reinterpret_cast<const SMeshSkinnedRec*>(p_pkRecord)->m_xGeom, false);
-    case kMeshBoneAttached:
-        return CheckGeom(p_rxCheck, reinterpret_cast<const SMeshBoneRec*>(p_pkRecord)->m_xGeom, false);
+    case kMesh: {
+        const auto& rkRec = *reinterpret_cast<const SMeshRec*>(p_pkRecord);
+        return CheckGeom(p_rxCheck, rkRec.m_xGeom, false, MeshStride(rkRec.m_iFormat, false));
+    }
+    case kMeshSkinned: {
+        const auto& rkRec = *reinterpret_cast<const SMeshSkinnedRec*>(p_pkRecord);
+        return CheckGeom(p_rxCheck, rkRec.m_xGeom, false, MeshStride(rkRec.m_iFormat, true));
+    }
+    case kMeshBoneAttached: {
+        const auto& rkRec = *reinterpret_cast<const SMeshBoneRec*>(p_pkRecord);
+        return CheckGeom(p_rxCheck, rkRec.m_xGeom, false, MeshStride(rkRec.m_iFormat, false));
+    }
+    case kCloth:
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothRec*>(p_pkRecord)->m_xTail);
+    case kClothSkinned:
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothSkinnedRec*>(p_pkRecord)->m_xTail);
+    case kClothBoneAttached:
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothBoneRec*>(p_pkRecord)->m_xTail);
     case kSkeleton: {
         const auto& rkRec = *reinterpret_cast<const SSkeletonRec*>(p_pkRecord);
         SBoneCount xCount;

@@ -81,12 +81,15 @@ const SMeshSub* MeshSubOf(const SGeomBlock& p_krGeom, int32_t p_iSub)
     return reinterpret_cast<const SMeshSub*>(p_krGeom.m_xSubs.Item(p_iSub, int32_t(sizeof(SMeshSub))));
 }
 
-int32_t MeshSubCount(const SGeomBlock& p_krGeom)
-{
-    return p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min<int32_t>(p_krGeom.m_xSubs.m_iCount, int32_t(p_krGeom.m_iSubCount));
-}
-
 }  // namespace
+
+int32_t ObjGeomSubCount(const SGeomBlock& p_krGeom)
+{
+    // Packed fields: copied before std::min binds them.
+    const int32_t iListed = p_krGeom.m_xSubs.m_iCount;
+    const int32_t iCount = int32_t(p_krGeom.m_iSubCount);
+    return p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min(iListed, iCount);
+}
 
 SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim, int32_t p_iKey,
                            const SMaterialList* p_pkObjectList)
@@ -220,7 +223,7 @@ void CObjRenderPass::DrawMesh(int32_t /*p_iIndex*/, const SMeshRec& p_krRec, con
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
     const bool bShader = pxDevice != nullptr && pxDevice->IsDynamicMeshShader();
     const uint32_t iFormat = xDraw.m_iFormat;
-    for (int32_t iSub = 0; iSub < MeshSubCount(*pkGeom); ++iSub) {
+    for (int32_t iSub = 0; iSub < ObjGeomSubCount(*pkGeom); ++iSub) {
         const SMeshSub* pkSub = MeshSubOf(*pkGeom, iSub);
         const int32_t iMaterial = MaterialOf(xDraw.m_pkMaterials, *pkGeom, iSub);
         const bool bTranslucent = pxDevice != nullptr && pxDevice->IsTranslucent(iMaterial);

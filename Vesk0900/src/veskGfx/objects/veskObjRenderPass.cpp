@@ -156,30 +156,30 @@ void CObjRenderPass::ComputeKey()
     }
 }
 
-bool CObjRenderPass::Visible(int32_t p_iIndex, uint32_t p_iFlags, float po_afOffset[3]) const
+bool ObjComponentShown(uint32_t p_iLodMask, uint32_t p_iExclusion, const CGfxInstance* p_pkInstance, int32_t p_iIndex,
+                       uint32_t p_iFlags, float po_afOffset[3])
 {
-    const uint32_t iLodMask = m_rxRenderer.m_iLodMask;
     po_afOffset[0] = po_afOffset[1] = po_afOffset[2] = 0.0f;
-    if ((p_iFlags & iLodMask) != iLodMask || (p_iFlags & m_rxRenderer.m_iExclusionMask) != 0) {
+    if ((p_iFlags & p_iLodMask) != p_iLodMask || (p_iFlags & p_iExclusion) != 0) {
         return false;
     }
-    if (m_pxInstance == nullptr) {
+    if (p_pkInstance == nullptr) {
         return true;
     }
-    if (!m_pxInstance->IsPartVisible(p_iIndex)) {
+    if (!p_pkInstance->IsPartVisible(p_iIndex)) {
         return false;
     }
-    m_pxInstance->GetOffset(p_iIndex, po_afOffset);
-    return po_afOffset[2] != kfHidden;
+    p_pkInstance->GetOffset(p_iIndex, po_afOffset);
+    return po_afOffset[2] != CObjRenderPass::kfHidden;
 }
 
-SObjAnimKey CObjRenderPass::AnimOf(int32_t p_iIndex) const
+SObjAnimKey ObjAnimKeyOf(const SObjAnimState* p_pkAnim, int32_t p_iAnimTime, int32_t p_iIndex)
 {
     SObjAnimKey xKey;
-    if (m_pkAnim == nullptr || m_pkAnim->m_pkBinding == nullptr) {
+    if (p_pkAnim == nullptr || p_pkAnim->m_pkBinding == nullptr) {
         return xKey;
     }
-    const SRelArray& krTracks = m_pkAnim->m_pkBinding->m_xTracks;
+    const SRelArray& krTracks = p_pkAnim->m_pkBinding->m_xTracks;
     if (krTracks.IsEmpty() || p_iIndex >= krTracks.m_iCount) {
         return xKey;
     }
@@ -189,9 +189,20 @@ SObjAnimKey CObjRenderPass::AnimOf(int32_t p_iIndex) const
         return xKey;
     }
     xKey.m_pkData = pkTrack->m_xAnim.Get();
-    const int32_t iKey = m_iAnimTime % iKeys;
+    const int32_t iKey = p_iAnimTime % iKeys;
     xKey.m_iKey = iKey < 0 ? iKey + iKeys : iKey;
     return xKey;
+}
+
+bool CObjRenderPass::Visible(int32_t p_iIndex, uint32_t p_iFlags, float po_afOffset[3]) const
+{
+    return ObjComponentShown(m_rxRenderer.m_iLodMask, m_rxRenderer.m_iExclusionMask, m_pxInstance, p_iIndex, p_iFlags,
+                             po_afOffset);
+}
+
+SObjAnimKey CObjRenderPass::AnimOf(int32_t p_iIndex) const
+{
+    return ObjAnimKeyOf(m_pkAnim, m_iAnimTime, p_iIndex);
 }
 
 void CObjRenderPass::DrawComponent(int32_t p_iIndex)

@@ -135,6 +135,17 @@ struct SMeshVariant
 SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim, int32_t p_iKey,
                            const SMaterialList* p_pkObjectList);
 
+// The sub-meshes of a geometry block: its count, bounded by its table.
+int32_t ObjGeomSubCount(const SGeomBlock& p_krGeom);
+
+// The pass's filters of a component: the LOD mask, the exclusion mask, the
+// instance's visibility bits and its hidden marker (offset z); the offset
+// out, zero without an instance.
+bool ObjComponentShown(uint32_t p_iLodMask, uint32_t p_iExclusion, const CGfxInstance* p_pkInstance, int32_t p_iIndex,
+                       uint32_t p_iFlags, float po_afOffset[3]);
+// The animation data of component p_iIndex and its key at the time.
+SObjAnimKey ObjAnimKeyOf(const SObjAnimState* p_pkAnim, int32_t p_iAnimTime, int32_t p_iIndex);
+
 // The layers of a skeleton at component p_iIndex: active running
 // animations of weight 0.01 or more with a key inside their period and a
 // track there; at most eight.

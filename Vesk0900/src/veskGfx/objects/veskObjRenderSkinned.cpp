@@ -30,11 +30,6 @@ const SMeshSub* SkinSubOf(const SGeomBlock& p_krGeom, int32_t p_iSub)
     return reinterpret_cast<const SMeshSub*>(p_krGeom.m_xSubs.Item(p_iSub, int32_t(sizeof(SMeshSub))));
 }
 
-int32_t SkinSubCount(const SGeomBlock& p_krGeom)
-{
-    return p_krGeom.m_xSubs.IsEmpty() ? 0 : std::min<int32_t>(p_krGeom.m_xSubs.m_iCount, int32_t(p_krGeom.m_iSubCount));
-}
-
 }  // namespace
 
 int32_t CObjRenderPass::SkeletonSlotOf(int32_t p_iReference, int32_t& po_riBones) const
@@ -56,7 +51,7 @@ int32_t CObjRenderPass::SkeletonSlotOf(int32_t p_iReference, int32_t& po_riBones
         return -1;
     }
     const SGeomBlock* pkGeom = pkTail->m_xGeom.As<SGeomBlock>();
-    if (pkGeom != nullptr && SkinSubCount(*pkGeom) > 0) {
+    if (pkGeom != nullptr && ObjGeomSubCount(*pkGeom) > 0) {
         // The pose of a cloth skeleton has one matrix per vertex.
         po_riBones = int32_t(
             reinterpret_cast<const SClothSub*>(pkGeom->m_xSubs.Item(0, int32_t(sizeof(SClothSub))))->m_iVertexCount);
@@ -102,7 +97,7 @@ void CObjRenderPass::DrawBoneAttached(const SMeshBoneRec& p_krRec, const float p
     const float afLocalPos[3] = {afLocal[12], afLocal[13], afLocal[14]};
     IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
     const bool bCache = RenderSwitches().m_iRenderMeshSkinned == 2 && m_bCacheable;
-    for (int32_t iSub = 0; iSub < SkinSubCount(*pkGeom); ++iSub) {
+    for (int32_t iSub = 0; iSub < ObjGeomSubCount(*pkGeom); ++iSub) {
         const SMeshSub* pkSub = SkinSubOf(*pkGeom, iSub);
         const int32_t iMaterial = MaterialOf(*pkGeom, iSub);
         const bool bTranslucent = pxDevice != nullptr && pxDevice->IsTranslucent(iMaterial);
@@ -187,7 +182,7 @@ void CObjRenderPass::DrawSkinned(const SMeshSkinnedRec& p_krRec, const float p_a
     std::memcpy(afLocal, &p_krRec.m_xMatrix, sizeof afLocal);
     const bool bReduced =
         m_fViewDistance > 0.0f && m_krObject.m_iKind != CFourCC("Ship").GetValue() && m_rxRenderer.m_iLodLevel > 0;
-    for (int32_t iSub = 0; iSub < SkinSubCount(*pkGeom); ++iSub) {
+    for (int32_t iSub = 0; iSub < ObjGeomSubCount(*pkGeom); ++iSub) {
         const SMeshSub* pkSub = SkinSubOf(*pkGeom, iSub);
         const int32_t iMaterial = MaterialOf(*pkGeom, iSub);
         SStreamSkinnedRequest xReq;
@@ -252,7 +247,7 @@ void CObjRenderPass::DrawBindPose(const SMeshSkinnedRec& p_krRec, const float p_
     float afFrame[16];
     ObjMatMul(afLocal, m_afWorld, afFrame);
     const bool bCache = RenderSwitches().m_iRenderMeshSkinned == 2 && m_bCacheable;
-    for (int32_t iSub = 0; iSub < SkinSubCount(*pkGeom); ++iSub) {
+    for (int32_t iSub = 0; iSub < ObjGeomSubCount(*pkGeom); ++iSub) {
         SStreamMeshRequest xReq;
         xReq.m_pkSub = SkinSubOf(*pkGeom, iSub);
         xReq.m_pkGeom = pkGeom;

@@ -89,6 +89,20 @@ TEST_F(DebugHelperWinTest, RedLineDrawsRedPixelsAlongItOnly)
     EXPECT_EQ(Lit(0, 44, 64, 64), 0);
 }
 
+TEST_F(DebugHelperWinTest, TriangleNormalDrawsTheEdgesAndTheNormalByTheWinding)
+{
+    ASSERT_NE(m_pxDevice, nullptr);
+    // A level triangle seen edge on: its edges lie along the middle row and
+    // its normal (counter-clockwise from above: up) rises from the centre.
+    m_xHelper.DrawTriangleNormal(CTriangle(Vec3(-1, -2, 0), Vec3(1, 0, 0), Vec3(-1, 2, 0)), 0xFFFF0000u);
+    Present();
+    m_pxDevice->EndScene();
+    EXPECT_GT(Lit(8, 29, 56, 35, 0xFF0000), 10);
+    EXPECT_GT(Lit(28, 4, 36, 28, 0xFF0000), 5);
+    EXPECT_EQ(Lit(0, 36, 64, 64), 0);
+    EXPECT_EQ(Lit(0, 0, 64, 64, 0x00FFFF), 0);
+}
+
 TEST_F(DebugHelperWinTest, QuadFills)
 {
     ASSERT_NE(m_pxDevice, nullptr);

@@ -34,7 +34,9 @@ public:
     void FlushBatch() override { FlushDeferredStreams(); }
     // The manager's pick records are the hit-test list.
     bool IsInHitTestList(const CObj& p_krObj) override;
-    // The box test decides until the mesh hit test is there.
+    // The cursor ray against the description's triangles in the object's
+    // pose; a precise test (walls, buildings) ignores what lies below the
+    // object's origin.
     bool HitTestMesh(const CObj& p_krObj, bool p_bPrecise) override;
     void SetHitResult(const CObj& p_krObj, bool p_bHit) override;
     // Nothing fills the list yet.

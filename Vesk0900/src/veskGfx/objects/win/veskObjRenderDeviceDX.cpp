@@ -246,6 +246,26 @@ int32_t CObjRenderDeviceDX::GetShaderVersion() const
     return iVS < iPS ? iVS : iPS;
 }
 
+bool CObjRenderDeviceDX::GetCursorRay(CRay& po_rxRay) const
+{
+    CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
+    if (pxDevice == nullptr) {
+        return false;
+    }
+    po_rxRay = pxDevice->GetCursorRay();
+    return true;
+}
+
+bool CObjRenderDeviceDX::ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const
+{
+    CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
+    if (pxDevice == nullptr) {
+        return false;
+    }
+    po_rvScreen = pxDevice->ProjectPoint(p_krvWorld);
+    return true;
+}
+
 void CObjRenderDeviceDX::CountObject(int32_t p_iLod)
 {
     CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
@@ -294,6 +314,11 @@ void CObjRenderDeviceDX::DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, ui
 void CObjRenderDeviceDX::DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ)
 {
     m_xDebug->DrawOBox(p_krBox, p_iEdge, p_iX, p_iY, p_iZ);
+}
+
+void CObjRenderDeviceDX::DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour)
+{
+    m_xDebug->DrawTriangleNormal(p_krTriangle, p_iColour);
 }
 
 }  // namespace Vesk

@@ -63,6 +63,8 @@ public:
 
     bool GetCameraEye(float po_afEye[3]) const override;
     int32_t GetShaderVersion() const override;
+    bool GetCursorRay(CRay& po_rxRay) const override;
+    bool ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const override;
     void CountObject(int32_t p_iLod) override;
     void BeginSection(const char* p_pkName) override;
     void EndSection() override;
@@ -72,6 +74,7 @@ private:
     void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour) override;
     void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) override;
     void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) override;
+    void DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour) override;
 
     static void SortedCallback(void* p_pOwner, int32_t p_iJob, CRenderJobStream* p_pxStream);
 
