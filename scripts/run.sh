@@ -11,11 +11,11 @@
 # the client's "absent" lines, both exit codes). Exit code non-zero when the
 # start-up did not finish ("Client App InitInstance done" missing), the
 # client did not exit with 0, the peer failed, a shot is missing or fails
-# scripts/check-screenshot.py (every one with a probe of the demo panel's
-# colour, the shot named "map" also with --map and the triangle count the
-# client logged for it, the one named "coast" with --coast, those of the
-# level's world and the "minimap" shot with --minimap, the "minimap" shot
-# also with --minimap-layers, the one named
+# scripts/check-screenshot.py (every one with probes of the demo frame's
+# caption bar and its panel's colours, the shot named "map" also with --map
+# and the triangle count the client logged for it, the one named "coast"
+# with --coast, those of the level's world and the "minimap" shot with
+# --minimap, the "minimap" shot also with --minimap-layers, the one named
 # "cutscene" with --cutscene and no panel probe), one of the autostart
 # macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
@@ -99,29 +99,35 @@ fi
 [ "$client_rc" = 0 ] || fail "the client exited with $client_rc"
 [ "$peer_rc" = 0 ] || fail "the peer exited with $peer_rc ($(grep -m1 '^error' "$demo/peer-log.txt" 2>/dev/null || true))"
 
-# The demo panel's blue (32, 64, 128) inside (scripts/demo/DemoPanel.zsl:
-# the pane at (20, 20), 320 x 360), below its status box. The UI device
-# keeps 4 bits a channel, so the probe expects the colour as it comes back
-# from them: (34, 68, 136). The panel's OK button at (30, 130), 80 x 24:
-# the skin's white face beside its caption.
-panel_probe=(--probe 200,240,34,68,136,8 --probe 40,135,255,255,255,8)
+# The demo's frame window "Demo" at (20, 20) (scripts/demo/DemoPanel.zsl):
+# its caption bar, in the skin's caption colours, comes out as one grey
+# (137, 137, 137) along the bar in this Wine prefix; probed right of the
+# caption text, left of the caption buttons.
+panel_probe=(--probe 200,30,137,137,137,8)
+# The demo panel is the first page of the frame's tab control: its top
+# left corner sits at (28, 66) on the screen. Its blue (32, 64, 128)
+# inside, below its status box. The UI device keeps 4 bits a channel, so
+# the probe expects the colour as it comes back from them: (34, 68, 136).
+# The panel's OK button at (10, 110) in it, 80 x 24: the skin's white face
+# beside its caption.
+panel_probe+=(--probe 208,286,34,68,136,8 --probe 48,181,255,255,255,8)
 # The panel's scroll window (at (10, 240) in it, 150 x 100) shows its
 # vertical bar at its right edge: the track between the arrow buttons has
 # the skin's BG_Scrollbar colour, the system scroll-bar colour, which the
 # Wine prefix sets to white ("Scrollbar"="255 255 255"); the up button's
 # grey frame beside it shows that the bar is there.
-panel_probe+=(--probe 172,300,255,255,255,8 --probe 178,268,171,171,171,8)
+panel_probe+=(--probe 180,346,255,255,255,8 --probe 186,314,171,171,171,8)
 # The panel's edit (at (165, 240) in it, 145 x 25) on the skin's window
 # colour, right of its text "type here".
-panel_probe+=(--probe 310,272,255,255,255,8)
+panel_probe+=(--probe 318,318,255,255,255,8)
 # The panel's progress bar (at (165, 275) in it, 145 x 20) at 60 of 100:
 # its filled part in the bar's own magenta.
-panel_probe+=(--probe 200,305,255,0,255,8)
+panel_probe+=(--probe 208,351,255,0,255,8)
 # The panel's list (at (165, 40) in it, 145 x 60) with its first row
 # "Wood" selected: right of the text the row has the skin's BG_Selection
 # colour, the system highlight colour, (48, 150, 250) in this Wine prefix,
 # (51, 153, 255) after the device's 4 bits a channel.
-panel_probe+=(--probe 300,66,51,153,255,8)
+panel_probe+=(--probe 308,112,51,153,255,8)
 
 # The shots in the order the peer took them, each with the client's line
 # for its picture (same order).
@@ -137,7 +143,7 @@ for i in "${!shots[@]}"; do
     case $name in
     [0-9][0-9]-map) args+=(--map --triangles "${triangles:-0}") ;;
     [0-9][0-9]-coast) args+=(--coast) ;;
-    # The cut-scene hides the UI, the demo panel with it.
+    # The cut-scene hides the UI, the demo frame with it.
     [0-9][0-9]-cutscene) args=("$file" --cutscene) ;;
     esac
     # The minimap from the level's terrain on (not under a cut-scene).

@@ -5,6 +5,7 @@
 #include "wefa/wefaCheckBox.h"
 #include "wefa/wefaBarScrollWindow.h"
 #include "wefa/wefaEdit.h"
+#include "wefa/wefaFrameWindow.h"
 #include "wefa/wefaGroupBox.h"
 #include "wefa/wefaLine.h"
 #include "wefa/wefaList.h"
@@ -13,6 +14,7 @@
 #include "wefa/wefaRadioButton.h"
 #include "wefa/wefaSlider.h"
 #include "wefa/wefaStaticCtrl.h"
+#include "wefa/wefaTabCtrl.h"
 #include "wefa/wefaTreeCtrl.h"
 
 using namespace Weve;
@@ -29,6 +31,21 @@ class CPanelHolder inherit CWindow
     export proc bool Run()
         m_pxPanel = new CDemoPanel();
         AddChild(m_pxPanel);
+        return true;
+    endproc
+endclass
+)";
+
+const char* const kpkFrameHolder = R"(
+class CFrameHolder inherit CWindow
+    var ^CDemoFrame m_pxFrame;
+    export constructor()
+    endconstructor
+    export destructor()
+    enddestructor
+    export proc bool Run()
+        m_pxFrame = new CDemoFrame();
+        AddChild(m_pxFrame);
         return true;
     endproc
 endclass
@@ -56,8 +73,6 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     const YColor xWhite(255, 255, 255, 255);
     auto* pxPanel = ChildAs<CPane>(pxHolder, 0);
     ASSERT_NE(pxPanel, nullptr);
-    EXPECT_EQ(pxPanel->GetPos().x, 20);
-    EXPECT_EQ(pxPanel->GetPos().y, 20);
     EXPECT_EQ(pxPanel->GetWidth(), 320);
     EXPECT_EQ(pxPanel->GetHeight(), 360);
     EXPECT_EQ(pxPanel->GetColor(), YColor(32, 64, 128, 255));
@@ -162,5 +177,40 @@ TEST_F(DemoPanelScript, BuildsThePanelTreeWithItsValues)
     EXPECT_EQ(pxList->GetPos().y, 40);
     EXPECT_LE(pxList->GetPos().x + pxList->GetWidth(), 310);
     EXPECT_LE(pxList->GetPos().y + pxList->GetHeight(), 100);
+    EXPECT_EQ(m_iScriptErrors, 0);
+}
+
+// The frame window "Demo" holds a tab control whose first page is the panel,
+// filling the page, and whose second is a plain page "More".
+TEST_F(DemoPanelScript, FramesThePanelAsTheFirstTab)
+{
+    ASSERT_EQ(Compile(std::string(kpkDemoPanelSource) + kpkFrameHolder), "");
+    CWindow* pxHolder = MakeScriptWindow("CFrameHolder");
+    ASSERT_NE(pxHolder, nullptr);
+    ASSERT_EQ(pxHolder->GetScriptObject()->CallMethod("Run", SScriptArgs()), kiScriptTrue);
+    auto* pxFrame = ChildAs<CFrameWindow>(pxHolder, 0);
+    ASSERT_NE(pxFrame, nullptr);
+    EXPECT_STREQ(pxFrame->GetCaption().c_str(), "Demo");
+    EXPECT_TRUE(pxFrame->HasCaptionArea());
+    EXPECT_EQ(pxFrame->GetPos().x, 20);
+    EXPECT_EQ(pxFrame->GetPos().y, 20);
+    ASSERT_EQ(pxFrame->NumChildWindows(), 1);
+    auto* pxTabs = ChildAs<CTabCtrl>(pxFrame, 0);
+    ASSERT_NE(pxTabs, nullptr);
+    ASSERT_EQ(pxTabs->NumTabs(), 2);
+    EXPECT_STREQ(pxTabs->GetTab(0)->m_sLabel.c_str(), "Controls");
+    EXPECT_STREQ(pxTabs->GetTab(1)->m_sLabel.c_str(), "More");
+    EXPECT_EQ(pxTabs->GetCurrentTab(), 0);
+    auto* pxPanel = dynamic_cast<CPane*>(pxTabs->GetTabPage(0));
+    ASSERT_NE(pxPanel, nullptr);
+    EXPECT_EQ(pxPanel->GetParentWindow(), pxTabs);
+    EXPECT_EQ(pxPanel->NumChildWindows(), 13);
+    const YRct xInsets = pxTabs->GetFrameSize();
+    EXPECT_EQ(pxPanel->GetWidth(), pxTabs->GetWidth() - xInsets.left - xInsets.right);
+    EXPECT_EQ(pxPanel->GetHeight(), pxTabs->GetHeight() - xInsets.top - xInsets.bottom);
+    // The panel's controls still fit on the page.
+    EXPECT_GE(pxPanel->GetWidth(), 320);
+    EXPECT_GE(pxPanel->GetHeight(), 340);
+    EXPECT_NE(pxTabs->GetTabPage(1), nullptr);
     EXPECT_EQ(m_iScriptErrors, 0);
 }
