@@ -409,6 +409,16 @@ bool CObjRenderEnvWin::IsAutoSequence()
     return CAutoSeqPlayer::IsRunning();
 }
 
+bool CObjRenderEnvWin::IsVideoActive()
+{
+    return m_pxApp != nullptr && m_pxApp->GetBinkRenderer().IsActive();
+}
+
+bool CObjRenderEnvWin::IsVideoCovering()
+{
+    return m_pxApp != nullptr && m_pxApp->GetBinkRenderer().IsCovering();
+}
+
 bool CObjRenderEnvWin::IsInSelection(CClntHndl p_xHandle)
 {
     const CObjSelection* pkSelection = ObjEnvSelection(Mode());

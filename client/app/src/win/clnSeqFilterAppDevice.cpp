@@ -32,4 +32,9 @@ void CSeqFilterAppDevice::SetDesktopColour(uint32_t p_iColour)
     m_rxApp.GetUIMgr().SetUIColor(YColor(p_iColour));
 }
 
+bool CSeqFilterAppDevice::IsVideoFullScreen() const
+{
+    return m_rxApp.GetBinkRenderer().IsCovering();
+}
+
 }  // namespace cln

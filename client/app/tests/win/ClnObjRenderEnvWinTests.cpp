@@ -337,3 +337,20 @@ TEST(ObjRenderEnvWin, HeatSourcesBecomeTheMirageModulesSourcesOfTheFrame)
     EXPECT_EQ(rxMirage.GetFilter()->NumSources(), 0);
     EXPECT_FALSE(xLog.Has("The mirage effect is absent: its part of the object render is skipped"));
 }
+
+TEST(ObjRenderEnvWin, TheVideoFlagsFollowTheApplicationsVideoRenderer)
+{
+    CClientApp xApp(false);
+    cln::CObjRenderEnvWin xEnv(xApp.GetEngineModules());
+    EXPECT_FALSE(xEnv.IsVideoActive()) << "no application";
+    EXPECT_FALSE(xEnv.IsVideoCovering());
+
+    xEnv.SetApp(&xApp);
+    EXPECT_FALSE(xEnv.IsVideoActive());
+    xApp.SetVideoActive(true);
+    EXPECT_TRUE(xEnv.IsVideoActive());
+    // On, but no picture at full level yet: the scene is still drawn.
+    EXPECT_FALSE(xEnv.IsVideoCovering());
+    xApp.SetVideoActive(false);
+    EXPECT_FALSE(xEnv.IsVideoActive());
+}

@@ -87,6 +87,9 @@ public:
     bool IsSequenceRunning() override;
     bool IsCutSceneLoaded() override;
     bool IsAutoSequence() override;
+    // The application's video renderer: on, and at full level over the scene.
+    bool IsVideoActive() override;
+    bool IsVideoCovering() override;
     bool IsInSelection(CClntHndl p_xHandle) override;
     bool GetBlockMinHeight(int32_t p_iBlockX, int32_t p_iBlockY, float& po_rfHeight) override;
     // The mode's regions with their rendering flag draw themselves.

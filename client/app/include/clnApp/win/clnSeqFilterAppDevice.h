@@ -15,6 +15,8 @@ public:
 
     bool GetDesktopColour(uint32_t& po_riColour) const override;
     void SetDesktopColour(uint32_t p_iColour) override;
+    // The video renderer's cover flag: a full-screen video hides the fade.
+    bool IsVideoFullScreen() const override;
 
 protected:
     const Weve::CVisualization* GetSkin() const override;
