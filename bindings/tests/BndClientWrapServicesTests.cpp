@@ -215,6 +215,12 @@ class CGameInst inherit IEvtInterface
         CClientWrap.GetSelection().AddEntry(xH);
         Put(CClientWrap.GetCamera().Eye());
     endproc
+    export static proc void NoCamera()
+        var ^CCamera pxCamera = CClientWrap.GetCamera();
+        B("no camera", pxCamera == null);
+        var CCamera xCam;
+        CClientWrap.SetCamera(xCam);
+    endproc
     export static proc void SetCam()
         var CCamera xCam;
         xCam.FromString(CClientWrap.GetCamera().ToString());
@@ -440,6 +446,7 @@ TEST_F(BndClientWrapServices, GettersHandOutTheModeTheSelectionAndTheApplication
 {
     SvcMode xMode(CClient::kiKindGame);
     ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    EXPECT_EQ(Run(xMode, "NoCamera"), SvcLines{"no camera 1"}) << "an application without a camera";
     Vesk::CCameraParams xCamera;
     m_xHost.m_pxCamera = &xCamera;
     EXPECT_EQ(Run(xMode, "Objects"), (SvcLines{"player 5 1", "slot kept 1", "copy moved 1"}));
