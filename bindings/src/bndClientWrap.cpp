@@ -276,6 +276,31 @@ Vesk::CFormPreview* ZslNative_CClientWrap_GetFormPreview()
     return pxMode != nullptr ? &pxMode->GetFormPreview() : nullptr;
 }
 
+CClient* ZslNative_CClientWrap_GetClient()
+{
+    return cln::CClientWrap::GetCurrentClient();
+}
+
+CObjSelection* ZslNative_CClientWrap_GetSelection()
+{
+    CClient* pxMode = WrapModeFor("GetSelection");
+    return pxMode != nullptr ? &pxMode->m_xSelection : nullptr;
+}
+
+Vesk::CCameraParams* ZslNative_CClientWrap_GetCamera()
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    return pxHost != nullptr ? pxHost->GetCurrentCamera() : nullptr;
+}
+
+void ZslNative_CClientWrap_SetCamera(const Vesk::CCameraParams& p_kxrCamera)
+{
+    cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
+    if (Vesk::CCameraParams* pxCamera = pxHost != nullptr ? pxHost->GetCurrentCamera() : nullptr) {
+        pxCamera->CopyFields(p_kxrCamera);
+    }
+}
+
 Vesk::CVeskConfig* ZslNative_CClientWrap_GetVeskConfig()
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();

@@ -1,6 +1,7 @@
 // CClientWrap's statics over a recording application: the script log
 // channels, the passability view, the spectator switch, the profiles, the
-// selection dump, the local server, the settings and the profiler.
+// selection dump, the local server, the settings, the profiler and the
+// objects the getters hand out.
 #include "bindings/bndBatches.h"
 #include "bndClient.zslbind.h"
 #include "bndEvtInterface.h"
@@ -60,8 +61,10 @@ struct SvcHost : cln::IClientWrapHost
     }
     float GetGamma() const override { return m_fGamma; }
     void SetGamma(float p_fGamma) override { m_fGamma = p_fGamma; }
+    Vesk::CCameraParams* GetCurrentCamera() override { return m_pxCamera; }
 
     cln::CUserProfileList* m_pxProfiles = nullptr;
+    Vesk::CCameraParams* m_pxCamera = nullptr;
     cln::SClientWrapFlags m_xFlags;
     YConfig* m_pxConfig = nullptr;
     cln::CPassabilityView* m_pxView = nullptr;
@@ -80,6 +83,8 @@ struct SvcMode : CClient
 {
     explicit SvcMode(int32_t p_iKind) : m_iKind(p_iKind) {}
     int32_t GetModeKind() const override { return m_iKind; }
+    int32_t GetLocalPlayerID() const override { return 5; }
+    ZEM::CPlayerSlotID GetPlayerSlotID() const override { return ZEM::CPlayerSlotID::First(); }
     int32_t m_iKind;
 };
 
@@ -197,6 +202,30 @@ class CGameInst inherit IEvtInterface
         B("running", CClientWrap.IsProfiling());
         B("stop", CClientWrap.ProfilingStop(CClientWrap.GetUserSettingsDir() + "prof.csv"));
         B("running", CClientWrap.IsProfiling());
+    endproc
+    export static proc void Put(ref vec3 p_rv) p_rv.SetXYZ(1.0, 2.0, 3.0); endproc
+    export static proc void Objects()
+        B("player 5", CClientWrap.GetClient().GetPlayerID() == 5);
+        var CPlayerSlotID xSlot = CClientWrap.GetClient().GetPlayerSlotID();
+        xSlot.Incr();
+        B("slot kept", CClientWrap.GetClient().GetPlayerSlotID() == CPlayerSlotID.First());
+        B("copy moved", xSlot != CPlayerSlotID.First());
+        var CClntHndl xH;
+        xH = 7;
+        CClientWrap.GetSelection().AddEntry(xH);
+        Put(CClientWrap.GetCamera().Eye());
+    endproc
+    export static proc void NoCamera()
+        var ^CCamera pxCamera = CClientWrap.GetCamera();
+        B("no camera", pxCamera == null);
+        var CCamera xCam;
+        CClientWrap.SetCamera(xCam);
+    endproc
+    export static proc void SetCam()
+        var CCamera xCam;
+        xCam.FromString(CClientWrap.GetCamera().ToString());
+        xCam.FOV() = 0.5;
+        CClientWrap.SetCamera(xCam);
     endproc
     export static proc void ProfilingOutside()
         B("start", CClientWrap.ProfilingStart());
@@ -410,6 +439,24 @@ TEST_F(BndClientWrapServices, ProfilingNeedsTheLibraryAndWritesItsReportInsideTh
     EXPECT_EQ(Run(xMode, "ProfilingOutside"), (SvcLines{"start 1", "stop 0", "running 1", "stop 1"}));
     EXPECT_EQ(SvcRecord::ms_sWritten, sUser + "later.csv");
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
+    xMode.Shutdown();
+}
+
+TEST_F(BndClientWrapServices, GettersHandOutTheModeTheSelectionAndTheApplicationsCamera)
+{
+    SvcMode xMode(CClient::kiKindGame);
+    ASSERT_TRUE(StartMode(xMode)) << tltest::CLogCapture::Joined(0);
+    EXPECT_EQ(Run(xMode, "NoCamera"), SvcLines{"no camera 1"}) << "an application without a camera";
+    Vesk::CCameraParams xCamera;
+    m_xHost.m_pxCamera = &xCamera;
+    EXPECT_EQ(Run(xMode, "Objects"), (SvcLines{"player 5 1", "slot kept 1", "copy moved 1"}));
+    ASSERT_EQ(xMode.m_xSelection.NumEntries(), 1);
+    EXPECT_EQ(xMode.m_xSelection[0].AsInt(), 7);
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.z, 3.0f) << "written through Eye()";
+    xCamera.m_vEye.y = 9.0f;
+    Run(xMode, "SetCam");
+    EXPECT_FLOAT_EQ(xCamera.m_fFov, 0.5f) << "SetCamera copies the script's record";
+    EXPECT_FLOAT_EQ(xCamera.m_vEye.y, 9.0f) << "the record was read from the application's camera";
     xMode.Shutdown();
 }
 

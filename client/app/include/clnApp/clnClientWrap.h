@@ -14,6 +14,7 @@ class CUTCmdSender;
 class YConfig;
 
 namespace Vesk {
+class CCameraParams;
 class CVeskConfig;
 }  // namespace Vesk
 
@@ -88,6 +89,8 @@ public:
     virtual YStr GetZemRelPath() const { return YStr(); }
     virtual Vesk::CVeskConfig* GetVeskConfig() { return nullptr; }
     virtual ZEM::CGameAttribs* GetGlobalAttribs() { return nullptr; }
+    // The camera the application renders with; scripts read and move it.
+    virtual Vesk::CCameraParams* GetCurrentCamera() { return nullptr; }
     virtual CPassabilityView* GetPassabilityView() { return nullptr; }
     virtual ZEM::CProfilerHook* GetProfiler() { return nullptr; }
     // A game-server link that is open and a client id other than 0xFFFF.

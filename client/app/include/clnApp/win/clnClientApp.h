@@ -262,6 +262,7 @@ public:
     YConfig* GetConfig() override;
     YStr GetZemRelPath() const override;
     Vesk::CVeskConfig* GetVeskConfig() override { return m_pxVeskConfig.get(); }
+    Vesk::CCameraParams* GetCurrentCamera() override { return &m_xCamera; }
     // Null until start-up step 21.
     cln::CPassabilityView* GetPassabilityView() override { return m_pxPassability.get(); }
     ZEM::CProfilerHook* GetProfiler() override;
