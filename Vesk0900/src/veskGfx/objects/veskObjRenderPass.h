@@ -138,6 +138,10 @@ SMeshVariant MeshVariantOf(const SMeshRec& p_krRec, const SMeshAnimRec& p_krAnim
 // The sub-meshes of a geometry block: its count, bounded by its table.
 int32_t ObjGeomSubCount(const SGeomBlock& p_krGeom);
 
+// The animation's position at its key: a point track whose flag bit 0 says
+// it carries positions, the key inside it; false otherwise.
+bool ObjPointTrackAt(const SObjAnimKey& p_krAnim, float po_afOut[3]);
+
 // The pass's filters of a component: the LOD mask, the exclusion mask, the
 // instance's visibility bits and its hidden marker (offset z); the offset
 // out, zero without an instance.

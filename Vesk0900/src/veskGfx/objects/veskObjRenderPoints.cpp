@@ -16,27 +16,6 @@ namespace Vesk {
 
 namespace {
 
-// The animation's position at its key: point tracks whose flag bit 0 says
-// they carry positions, a key inside them.
-bool PointsAnimAt(const SObjAnimKey& p_krAnim, float po_afOut[3])
-{
-    if (p_krAnim.m_pkData == nullptr) {
-        return false;
-    }
-    SCompHead xHead;
-    std::memcpy(&xHead, p_krAnim.m_pkData, sizeof xHead);
-    if (xHead.m_iType != ObjType::kPointTrack) {
-        return false;
-    }
-    const auto& krTrack = *reinterpret_cast<const SPointTrackRec*>(p_krAnim.m_pkData);
-    if ((krTrack.m_iTrackFlags & 1u) == 0 || krTrack.m_xPoints.IsEmpty() || p_krAnim.m_iKey < 0 ||
-        p_krAnim.m_iKey >= krTrack.m_xPoints.m_iCount) {
-        return false;
-    }
-    std::memcpy(po_afOut, krTrack.m_xPoints.Item(p_krAnim.m_iKey, 12), 12);
-    return true;
-}
-
 void PointsTransform(const float p_afIn[3], const float p_afM[16], float po_afOut[3])
 {
     float afOut[3];
@@ -68,6 +47,25 @@ void PointsQuatFrame(Quat p_xRot, float po_afOut[16])
 }
 
 }  // namespace
+
+bool ObjPointTrackAt(const SObjAnimKey& p_krAnim, float po_afOut[3])
+{
+    if (p_krAnim.m_pkData == nullptr) {
+        return false;
+    }
+    SCompHead xHead;
+    std::memcpy(&xHead, p_krAnim.m_pkData, sizeof xHead);
+    if (xHead.m_iType != ObjType::kPointTrack) {
+        return false;
+    }
+    const auto& krTrack = *reinterpret_cast<const SPointTrackRec*>(p_krAnim.m_pkData);
+    if ((krTrack.m_iTrackFlags & 1u) == 0 || krTrack.m_xPoints.IsEmpty() || p_krAnim.m_iKey < 0 ||
+        p_krAnim.m_iKey >= krTrack.m_xPoints.m_iCount) {
+        return false;
+    }
+    std::memcpy(po_afOut, krTrack.m_xPoints.Item(p_krAnim.m_iKey, 12), 12);
+    return true;
+}
 
 void BlendFrameByQuat(uint32_t p_iIndices, uint32_t p_iWeights, const SObjPose& p_krPose, float po_afOut[16])
 {
@@ -139,7 +137,7 @@ void CObjRenderPass::DrawParticleSource(uint32_t p_iType, int32_t p_iIndex, cons
     Mat4 xWorld;
     std::memcpy(xWorld.m, m_afWorld, sizeof xWorld.m);
     if (p_iType == ObjType::kParticleSource) {
-        PointsAnimAt(p_krAnim, afPos);
+        ObjPointTrackAt(p_krAnim, afPos);
         for (int32_t i = 0; i < 3; ++i) {
             afPos[i] += p_afOffset[i];
         }
@@ -201,7 +199,7 @@ void CObjRenderPass::DrawCollision(uint32_t p_iType, const uint8_t* p_pkRec, con
     if (p_iType == ObjType::kPhysCollSkinned) {
         pkPose = EvaluatedPose(int32_t(reinterpret_cast<const SPhysCollSkinnedRec*>(p_pkRec)->m_aiBones[0]));
     } else {
-        PointsAnimAt(p_krAnim, afCentre);
+        ObjPointTrackAt(p_krAnim, afCentre);
     }
     if (pkPose != nullptr && BlendPointByBones(p_pkRec, *pkPose, afCentre, afPoint)) {
         for (int32_t i = 0; i < 3; ++i) {

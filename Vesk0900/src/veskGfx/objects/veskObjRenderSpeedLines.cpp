@@ -11,30 +11,6 @@
 
 namespace Vesk {
 
-namespace {
-
-// A point track's position at the key (flag bit 0: it has positions).
-bool SpeedAnimAt(const SObjAnimKey& p_krAnim, float po_afOut[3])
-{
-    if (p_krAnim.m_pkData == nullptr) {
-        return false;
-    }
-    SCompHead xHead;
-    std::memcpy(&xHead, p_krAnim.m_pkData, sizeof xHead);
-    if (xHead.m_iType != ObjType::kPointTrack) {
-        return false;
-    }
-    const auto& krTrack = *reinterpret_cast<const SPointTrackRec*>(p_krAnim.m_pkData);
-    if ((krTrack.m_iTrackFlags & 1u) == 0 || krTrack.m_xPoints.IsEmpty() || p_krAnim.m_iKey < 0 ||
-        p_krAnim.m_iKey >= krTrack.m_xPoints.m_iCount) {
-        return false;
-    }
-    std::memcpy(po_afOut, krTrack.m_xPoints.Item(p_krAnim.m_iKey, 12), 12);
-    return true;
-}
-
-}  // namespace
-
 void CObjRenderPass::DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
                                    const SObjAnimKey& p_krAnim)
 {
@@ -78,7 +54,7 @@ void CObjRenderPass::DrawSpeedLine(uint32_t p_iType, const uint8_t* p_pkRec, con
     if (p_iType == ObjType::kSpeedLineSkinned) {
         pkPose = EvaluatedPose(int32_t(reinterpret_cast<const SSpeedLineSkinnedRec*>(p_pkRec)->m_aiBones[0]));
     } else {
-        SpeedAnimAt(p_krAnim, afPos);
+        ObjPointTrackAt(p_krAnim, afPos);
     }
     if (pkPose != nullptr && BlendPointByBones(p_pkRec, *pkPose, afPos, afPoint)) {
         for (int32_t i = 0; i < 3; ++i) {

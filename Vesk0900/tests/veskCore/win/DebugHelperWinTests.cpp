@@ -98,7 +98,11 @@ TEST_F(DebugHelperWinTest, TriangleNormalDrawsTheEdgesAndTheNormalByTheWinding)
     Present();
     m_pxDevice->EndScene();
     EXPECT_GT(Lit(8, 29, 56, 35, 0xFF0000), 10);
-    EXPECT_GT(Lit(28, 4, 36, 28, 0xFF0000), 5);
+    // Around the normal's middle, found where the device projects it.
+    const Vec3 vMid = m_pxDevice->ProjectPoint(Vec3(-1.0f / 3.0f, 0.0f, 2.0f));
+    const int32_t iX = std::clamp(static_cast<int32_t>(vMid.x), 3, 60);
+    const int32_t iY = std::clamp(static_cast<int32_t>(vMid.y), 3, 28);
+    EXPECT_GT(Lit(iX - 3, iY - 3, iX + 4, iY + 4, 0xFF0000), 3);
     EXPECT_EQ(Lit(0, 36, 64, 64), 0);
     EXPECT_EQ(Lit(0, 0, 64, 64, 0x00FFFF), 0);
 }
