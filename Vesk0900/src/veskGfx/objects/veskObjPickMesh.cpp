@@ -212,6 +212,28 @@ float* PickScratch(int32_t p_iVertices)
     return rvfPositions.data();
 }
 
+// Each checked sub-mesh's triangles, its positions placed by p_rxPlace
+// (scratch, sub-mesh) into the scratch; true at the first hit.
+template <class TPlace>
+bool PickSubMeshes(const uint8_t* p_pkComponent, const SObjPickView& p_krView, bool p_bClip, float p_fHeight,
+                   const TPlace& p_rxPlace)
+{
+    std::vector<uint16_t>& rviIndices = PickIndices();
+    const int32_t iSubs = GetSubMeshCount(p_pkComponent);
+    for (int32_t iSub = 0; iSub < iSubs; ++iSub) {
+        if (GetSubMeshIndices(p_pkComponent, rviIndices, iSub) == 0) {
+            continue;
+        }
+        const int32_t iVertices = GetSubMeshVertexCount(p_pkComponent, iSub);
+        float* pfPositions = PickScratch(iVertices);
+        if (p_rxPlace(pfPositions, iSub) &&
+            PickTriangles(pfPositions, iVertices, rviIndices, p_krView, p_bClip, p_fHeight)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<SObjPose>& ObjPickPoses()
@@ -230,21 +252,9 @@ bool PickStaticMesh(const uint8_t* p_pkComponent, const float p_afMatrix[16], co
     if (p_krView.m_pkRect == nullptr && !PickRayMeetsBox(p_krView.m_xRay, vMin, vMax)) {
         return false;
     }
-    const float fHeight = p_afMatrix[14];
-    std::vector<uint16_t>& rviIndices = PickIndices();
-    const int32_t iSubs = GetSubMeshCount(p_pkComponent);
-    for (int32_t iSub = 0; iSub < iSubs; ++iSub) {
-        if (GetSubMeshIndices(p_pkComponent, rviIndices, iSub) == 0) {
-            continue;
-        }
-        const int32_t iVertices = GetSubMeshVertexCount(p_pkComponent, iSub);
-        float* pfPositions = PickScratch(iVertices);
-        if (DecodeSubMeshPositions(p_pkComponent, pfPositions, p_afMatrix, iSub) &&
-            PickTriangles(pfPositions, iVertices, rviIndices, p_krView, p_bClip, fHeight)) {
-            return true;
-        }
-    }
-    return false;
+    return PickSubMeshes(p_pkComponent, p_krView, p_bClip, p_afMatrix[14], [&](float* po_pfOut, int32_t p_iSub) {
+        return DecodeSubMeshPositions(p_pkComponent, po_pfOut, p_afMatrix, p_iSub);
+    });
 }
 
 bool PickSkinnedMesh(const uint8_t* p_pkComponent, const float p_afWorld[16], const SObjPickView& p_krView,
@@ -252,20 +262,9 @@ bool PickSkinnedMesh(const uint8_t* p_pkComponent, const float p_afWorld[16], co
 {
     const float afAdd[3] = {p_krPose.m_afRoot[0] + p_afWorld[12], p_krPose.m_afRoot[1] + p_afWorld[13],
                             p_krPose.m_afRoot[2] + p_afWorld[14]};
-    std::vector<uint16_t>& rviIndices = PickIndices();
-    const int32_t iSubs = GetSubMeshCount(p_pkComponent);
-    for (int32_t iSub = 0; iSub < iSubs; ++iSub) {
-        if (GetSubMeshIndices(p_pkComponent, rviIndices, iSub) == 0) {
-            continue;
-        }
-        const int32_t iVertices = GetSubMeshVertexCount(p_pkComponent, iSub);
-        float* pfPositions = PickScratch(iVertices);
-        if (SkinSubMeshPositions(p_pkComponent, pfPositions, p_krPose, afAdd, iSub) &&
-            PickTriangles(pfPositions, iVertices, rviIndices, p_krView, false, 0.0f)) {
-            return true;
-        }
-    }
-    return false;
+    return PickSubMeshes(p_pkComponent, p_krView, false, 0.0f, [&](float* po_pfOut, int32_t p_iSub) {
+        return SkinSubMeshPositions(p_pkComponent, po_pfOut, p_krPose, afAdd, p_iSub);
+    });
 }
 
 }  // namespace Vesk
