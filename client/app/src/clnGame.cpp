@@ -1,7 +1,7 @@
-#include "clnGame.h"
+#include "clnApp/clnGame.h"
 
 #include "clnApp/clnClientConMgr.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "zemCmdGameRecords.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdForm.h"

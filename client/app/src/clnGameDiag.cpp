@@ -1,6 +1,6 @@
 #include "clnGameDiag.h"
 
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnGameRequests.h"
 #include "clnMsgRecvStats.h"
 #include "zem/zemColorMap.h"

@@ -1,4 +1,4 @@
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 
 #include "clnObjects/clnObjInfoOverlay.h"
 #include "clnObjects/clnObjMgr.h"

@@ -1,7 +1,7 @@
 // The static natives of "CGameWrap" that the game mode implements.
 #include "clnApp/clnGameNatives.h"
 
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnModeConsoles.h"
 #include "clnApp/clnGameWrapHost.h"
 #include "clnObjects/clnObjSelection.h"

@@ -1,37 +1,55 @@
 // The natives of the script classes "CGameClient" (the game mode) and
 // "CGame" (its game object). The generated dispatcher never calls them
 // with a null object.
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnGameNatives.h"
 
-CPlayer* ZslNative_CGameClient_GetPlayer(CGameInst* p_pxSelf)
+namespace {
+
+// Only a game mode has a game; a script may hold another mode's client.
+CGameInst* GameModeOf(CClient* p_pxClient)
 {
-    return &p_pxSelf->GetPlayer();
+    return dynamic_cast<CGameInst*>(p_pxClient);
 }
 
-CGame* ZslNative_CGameClient_GetGame(CGameInst* p_pxSelf)
+}  // namespace
+
+CPlayer* ZslNative_CGameClient_GetPlayer(CClient* p_pxSelf)
 {
-    return &p_pxSelf->GetGame();
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    return pxMode != nullptr ? &pxMode->GetPlayer() : nullptr;
 }
 
-ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CGameInst* p_pxSelf)
+CGame* ZslNative_CGameClient_GetGame(CClient* p_pxSelf)
 {
-    return &p_pxSelf->GetGame().GetLevelInfo();
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    return pxMode != nullptr ? &pxMode->GetGame() : nullptr;
 }
 
-bool ZslNative_CGameClient_HasValidPlayerSlot(CGameInst* p_pxSelf)
+ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf)
 {
-    return p_pxSelf->HasValidPlayerSlot();
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    return pxMode != nullptr ? &pxMode->GetGame().GetLevelInfo() : nullptr;
 }
 
-bool ZslNative_CGameClient_GetShowRegions(CGameInst* p_pxSelf)
+bool ZslNative_CGameClient_HasValidPlayerSlot(CClient* p_pxSelf)
 {
-    return p_pxSelf->GetShowRegions();
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    return pxMode != nullptr && pxMode->HasValidPlayerSlot();
 }
 
-void ZslNative_CGameClient_SetShowRegions(CGameInst* p_pxSelf, bool p_bVal)
+bool ZslNative_CGameClient_GetShowRegions(CClient* p_pxSelf)
 {
-    p_pxSelf->SetShowRegions(p_bVal);
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    return pxMode != nullptr && pxMode->GetShowRegions();
+}
+
+void ZslNative_CGameClient_SetShowRegions(CClient* p_pxSelf, bool p_bVal)
+{
+    CGameInst* pxMode = GameModeOf(p_pxSelf);
+    if (pxMode != nullptr) {
+        pxMode->SetShowRegions(p_bVal);
+    }
 }
 
 ZEM::CLevelInfo* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf)

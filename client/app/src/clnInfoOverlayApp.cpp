@@ -1,7 +1,7 @@
 #include "clnApp/clnInfoOverlayApp.h"
 
 #include "clnApp/clnClientMode.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnSeq/clnSequence.h"
 #include "veskGfx/objects/veskSelectionSpans.h"
 #include "veskGfx/veskDebrisScene.h"

@@ -4,7 +4,7 @@
 #include "ClnConTestSupport.h"
 #include "ClnGameModeRigSupport.h"
 #include "clnApp/clnClientWrap.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnApp/clnRenderHooks.h"
 #include "testing/tlConfigFolders.h"

@@ -2,7 +2,7 @@
 // A game mode linked through the connection manager to a fake local-data
 // peer and a fake game server, for the tests that watch what the mode sends.
 #include "ClnConTestSupport.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "testing/tlTempDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ClnGameModeRigSupport.h"
 #include "ClnObjTestSupport.h"
 #include "clnApp/clnGameCmdHandler.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnGameNatives.h"
 #include "clnApp/clnGameWrapHost.h"
 #include "clnModeConsoles.h"

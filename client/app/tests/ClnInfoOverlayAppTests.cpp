@@ -4,7 +4,7 @@
 // overlay key).
 #include "ClnDebrisSceneRec.h"
 #include "clnApp/clnInfoOverlayApp.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnSeq/clnSeqHost.h"
 #include "clnSeq/clnSequence.h"
 #include "yem/yKeySensor.h"

@@ -4,7 +4,7 @@
 // manager; the game mode's selection follows the manager's frame.
 #include "ClnObjClientModeSupport.h"
 #include "../../../Wefa/tests/WefaPlatformStandIn.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnModeSwitch.h"
 #include "clnObjects/clnObjChangeServices.h"
 #include "clnObjects/clnPlayer.h"

@@ -14,7 +14,6 @@
 
 class CClient;
 class CGame;
-class CGameInst;
 class CPlayer;
 class CSpiritMgrClient;
 class CSubscriptionMgr;
@@ -47,12 +46,14 @@ void ZslNative_CGameWrap_GameSpeedDecr();
 void ZslNative_CGameWrap_GameSpeedReset();
 void ZslNative_CGameWrap_GameSpeedSet(float p_fSpeed);
 
-CPlayer* ZslNative_CGameClient_GetPlayer(CGameInst* p_pxSelf);
-CGame* ZslNative_CGameClient_GetGame(CGameInst* p_pxSelf);
-ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CGameInst* p_pxSelf);
-bool ZslNative_CGameClient_HasValidPlayerSlot(CGameInst* p_pxSelf);
-bool ZslNative_CGameClient_GetShowRegions(CGameInst* p_pxSelf);
-void ZslNative_CGameClient_SetShowRegions(CGameInst* p_pxSelf, bool p_bVal);
+// The client the script holds may be another mode's: then each answers
+// null or false.
+CPlayer* ZslNative_CGameClient_GetPlayer(CClient* p_pxSelf);
+CGame* ZslNative_CGameClient_GetGame(CClient* p_pxSelf);
+ZEM::CLevelInfo* ZslNative_CGameClient_GetLevelPreview(CClient* p_pxSelf);
+bool ZslNative_CGameClient_HasValidPlayerSlot(CClient* p_pxSelf);
+bool ZslNative_CGameClient_GetShowRegions(CClient* p_pxSelf);
+void ZslNative_CGameClient_SetShowRegions(CClient* p_pxSelf, bool p_bVal);
 
 ZEM::CLevelInfo* ZslNative_CGame_GetLevelPreview(CGame* p_pxSelf);
 void ZslNative_CGame_SetAttrib(CGame* p_pxSelf, const YStr& p_ksrName, const YStr& p_ksrValue);

@@ -5,7 +5,7 @@
 #include "clnApp/clnMusicMgrCalls.h"
 #include "clnApp/clnSeqBlockingWindow.h"
 #include "clnApp/win/clnClientApp.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnObjects/clnEvtInterface.h"
 #include "clnSeq/clnSeqHost.h"
 #include "veskCore/veskCamParams.h"

@@ -3,7 +3,7 @@
 #include "clnAppLog.h"
 #include "macro/clnMakroGlobal.h"
 #include "macro/win/clnDemoLogAppWin.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnSound/clnSoundEventMgrClient.h"

@@ -2,7 +2,7 @@
 // map-type textures.
 #include "clnAppLog.h"
 #include "clnAppMessages.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "editor/clnLevelEditorInst.h"
 #include "editor/win/clnEditorGdiWindow.h"
 #include "win/clnAtmoDebugDrawWin.h"

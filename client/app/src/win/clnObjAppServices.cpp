@@ -8,7 +8,7 @@
 #include "veskCore/win/veskDebugHelper.h"
 #include "veskCore/win/veskDirectGraphicsDevice.h"
 #include "clnApp/clnClientMode.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnGfxMgr.h"
 #include "veskCore/win/veskDirectGraphics.h"

@@ -5,7 +5,7 @@
 #include "ClnDebrisSceneRec.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnApp/win/clnObjRenderEnvWin.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnRegionMgr.h"
 #include "clnObjects/clnScapeMgrCln.h"

@@ -5,7 +5,7 @@
 #include "../ClnConTestSupport.h"
 #include "ClnPeerRigSupport.h"
 #include "clnApp/clnClientConMgr.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnMsgRouter.h"
 #include "clnObjects/clnScapeMgrCln.h"
 #include "net/win/vornWinEnv.h"

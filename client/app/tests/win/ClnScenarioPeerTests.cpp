@@ -8,7 +8,7 @@
 #include "ClnPeerRigSupport.h"
 #include "clnApp/clnClientConMgr.h"
 #include "clnApp/clnGameCmdHandler.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/clnMsgRouter.h"
 #include "testing/tlTempDir.h"
 #include "testing/win/tlFreePort.h"

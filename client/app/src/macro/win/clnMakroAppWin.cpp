@@ -1,7 +1,7 @@
 #include "macro/win/clnMakroAppWin.h"
 
 #include "clnFrameTickSteps.h"
-#include "clnGameInst.h"
+#include "clnApp/clnGameInst.h"
 #include "clnApp/win/clnClientApp.h"
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnScapeMgrCln.h"

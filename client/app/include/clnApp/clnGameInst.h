@@ -6,7 +6,7 @@
 #include "clnApp/clnClientMode.h"
 #include "clnApp/clnLevelInfoClient.h"
 #include "clnObjects/clnClntHndl.h"
-#include "clnGame.h"
+#include "clnApp/clnGame.h"
 #include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnPlayer.h"
 #include "zem/zemLevelInfo.h"
