@@ -1,13 +1,22 @@
 #pragma once
 // The native types and the natives of the game mode's batch that the
 // bindings write themselves: the requests and flags over the application's
-// CGameRequests, the map list and its entries. The others are the game
-// mode's (clnApp/clnGameNatives.h).
+// CGameRequests, the map list and its entries, the game's base methods and
+// the player's lists. The others are the game mode's
+// (clnApp/clnGameNatives.h).
 #include "bndClientNatives.h"
+#include "bndGamePlayer.h"
 #include "clnApp/clnClientMode.h"
+#include "clnApp/clnGame.h"
+#include "clnObjects/clnObjList.h"
+#include "clnObjects/clnPlayer.h"
+#include "veskLogic/veskGameClock.h"
+#include "veskLogic/veskTechTreeMgr.h"
+#include "wefa/wefaBitmap.h"
 #include "clnApp/clnGameNatives.h"
 #include "clnApp/clnMapInfoList.h"
 #include "yem/yStr.h"
+#include "yem/yTime.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -86,3 +95,6 @@ ZEM::CLevelInfo* ZslNative_CMapInfoList_CMapInfo_GetLevelInfo(cln::CMapInfo* p_p
 YStr ZslNative_CMapInfoList_CMapInfo_GetMapName(cln::CMapInfo* p_pxSelf);
 YStr ZslNative_CMapInfoList_CMapInfo_GetMapType(cln::CMapInfo* p_pxSelf);
 int32_t ZslNative_CMapInfoList_CMapInfo_GetMaxPlayers(cln::CMapInfo* p_pxSelf);
+CTime ZslNative_CMapInfoList_CMapInfo_GetLastWriteTime(cln::CMapInfo* p_pxSelf);
+Vesk::CGameTimeSpan ZslNative_CMapInfoList_CMapInfo_GetPlayedTime(cln::CMapInfo* p_pxSelf);
+Weve::CBitmapPtr ZslNative_CMapInfoList_CMapInfo_GetPreviewBitmap(cln::CMapInfo* p_pxSelf);

@@ -8,6 +8,8 @@
 #include "zsl/zslScriptPath.h"
 #include "zsl/zslVMError.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr const char* kpkMapInfoChannel = "Zem.Client.GameWrap";
@@ -122,4 +124,33 @@ YStr ZslNative_CMapInfoList_CMapInfo_GetMapType(cln::CMapInfo* p_pxSelf)
 int32_t ZslNative_CMapInfoList_CMapInfo_GetMaxPlayers(cln::CMapInfo* p_pxSelf)
 {
     return p_pxSelf->GetMaxPlayers();
+}
+
+// A write time past the signed range (a damaged cache) reads as the null time.
+CTime ZslNative_CMapInfoList_CMapInfo_GetLastWriteTime(cln::CMapInfo* p_pxSelf)
+{
+    const uint64_t iTime = p_pxSelf->GetLastWriteTime();
+    return iTime <= static_cast<uint64_t>(INT64_MAX) ? CTime(static_cast<int64_t>(iTime)) : CTime();
+}
+
+Vesk::CGameTimeSpan ZslNative_CMapInfoList_CMapInfo_GetPlayedTime(cln::CMapInfo* p_pxSelf)
+{
+    return Vesk::CGameTimeSpan(p_pxSelf->GetPlayedTime());
+}
+
+// A new bitmap of the preview's size with one reference, the caller's; a
+// record without a preview, or one the bitmap store refuses, gives none.
+Weve::CBitmapPtr ZslNative_CMapInfoList_CMapInfo_GetPreviewBitmap(cln::CMapInfo* p_pxSelf)
+{
+    const YImage& krPreview = p_pxSelf->GetPreviewBitmap();
+    if (krPreview.GetPixelCount() <= 0) {
+        return Weve::CBitmapPtr();
+    }
+    Weve::CBitmapPtr xBitmap(new Weve::CBitmap(krPreview.GetWidth(), krPreview.GetHeight(), false));
+    if (!xBitmap->CopyFromImage(krPreview)) {
+        ZEM::LogPrint(kpkMapInfoChannel, kiLogWarn, "GetPreviewBitmap: %d x %d preview refused", krPreview.GetWidth(),
+                      krPreview.GetHeight());
+        return Weve::CBitmapPtr();
+    }
+    return xBitmap;
 }

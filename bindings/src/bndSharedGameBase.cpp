@@ -1,73 +1,75 @@
 // Natives of the game base: the settings of the current game, read from its
 // attribute set with the set's typed getters.
+#include "bndGameSettings.h"
 #include "bndShared.zslbind.h"
 
 namespace {
 
-YStr BndGameText(ZEM::CGameBase* p_pxGame, const char* p_pkKey)
+bnd::CBndGameSettings BndSettingsOf(ZEM::CGameBase* p_pxGame)
 {
-    return p_pxGame->GetSettings().GetValue(YStr(p_pkKey));
-}
-int32_t BndGameInt(ZEM::CGameBase* p_pxGame, const char* p_pkKey)
-{
-    return p_pxGame->GetSettings().GetValueInt(YStr(p_pkKey));
-}
-bool BndGameBool(ZEM::CGameBase* p_pxGame, const char* p_pkKey)
-{
-    return p_pxGame->GetSettings().GetValueBool(YStr(p_pkKey));
+    return bnd::CBndGameSettings(p_pxGame->GetSettings(), p_pxGame->GetFilters());
 }
 
 }  // namespace
+
+namespace bnd {
+
+Vesk::CTechTree CBndGameSettings::GetGlobalTechTree() const
+{
+    return Vesk::CTechTreeMgr::Get().GetTechTree(m_rxFilters);
+}
+
+}  // namespace bnd
 
 // The set's dump does nothing, so the password is never written out.
 void ZslNative_CGameBase_DumpAttribs(ZEM::CGameBase*) {}
 bool ZslNative_CGameBase_GetAllowHandicap(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameBool(p_pxSelf, "AllowHandicap");
+    return BndSettingsOf(p_pxSelf).GetAllowHandicap();
 }
 YStr ZslNative_CGameBase_GetAttrib(ZEM::CGameBase* p_pxSelf, const YStr& p_ksrName)
 {
-    return p_pxSelf->GetSettings().GetValue(p_ksrName);
+    return BndSettingsOf(p_pxSelf).GetAttrib(p_ksrName);
 }
 int32_t ZslNative_CGameBase_GetAttribInt(ZEM::CGameBase* p_pxSelf, const YStr& p_ksrName)
 {
-    return p_pxSelf->GetSettings().GetValueInt(p_ksrName);
+    return BndSettingsOf(p_pxSelf).GetAttribInt(p_ksrName);
 }
 bool ZslNative_CGameBase_GetChooseHQ(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameBool(p_pxSelf, "ChooseHQ");
+    return BndSettingsOf(p_pxSelf).GetChooseHQ();
 }
 int32_t ZslNative_CGameBase_GetCredits(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameInt(p_pxSelf, "Credits");
+    return BndSettingsOf(p_pxSelf).GetCredits();
 }
 int32_t ZslNative_CGameBase_GetDefenderTimer(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameInt(p_pxSelf, "DefenderTimer");
+    return BndSettingsOf(p_pxSelf).GetDefenderTimer();
 }
 bool ZslNative_CGameBase_GetDiplomacyLocked(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameBool(p_pxSelf, "DiplomacyLocked");
+    return BndSettingsOf(p_pxSelf).GetDiplomacyLocked();
 }
 bool ZslNative_CGameBase_GetDisableWarpgate(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameBool(p_pxSelf, "DimGateForbidden");
+    return BndSettingsOf(p_pxSelf).GetDisableWarpgate();
 }
 bool ZslNative_CGameBase_GetFOWEnabled(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameBool(p_pxSelf, "FOWEnabled");
+    return BndSettingsOf(p_pxSelf).GetFOWEnabled();
 }
 YStr ZslNative_CGameBase_GetGameMode(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameText(p_pxSelf, "GameMode");
+    return BndSettingsOf(p_pxSelf).GetGameMode();
 }
 Vesk::CTechTree ZslNative_CGameBase_GetGlobalTechTree(ZEM::CGameBase* p_pxSelf)
 {
-    return Vesk::CTechTreeMgr::Get().GetTechTree(p_pxSelf->GetFilters());
+    return BndSettingsOf(p_pxSelf).GetGlobalTechTree();
 }
 Vesk::CTechTreeDef* ZslNative_CGameBase_GetGlobalTechTreeDef(ZEM::CGameBase* p_pxSelf)
 {
-    return &p_pxSelf->GetFilters();
+    return BndSettingsOf(p_pxSelf).GetGlobalTechTreeDef();
 }
 int32_t ZslNative_CGameBase_GetMaxPlayers()
 {
@@ -75,23 +77,23 @@ int32_t ZslNative_CGameBase_GetMaxPlayers()
 }
 YStr ZslNative_CGameBase_GetName(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameText(p_pxSelf, "GameName");
+    return BndSettingsOf(p_pxSelf).GetName();
 }
 int32_t ZslNative_CGameBase_GetNumTeams(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameInt(p_pxSelf, "NumTeams");
+    return BndSettingsOf(p_pxSelf).GetNumTeams();
 }
 YStr ZslNative_CGameBase_GetPassword(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameText(p_pxSelf, "Password");
+    return BndSettingsOf(p_pxSelf).GetPassword();
 }
 YStr ZslNative_CGameBase_GetServerIP(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameText(p_pxSelf, "ServerIP");
+    return BndSettingsOf(p_pxSelf).GetServerIP();
 }
 int32_t ZslNative_CGameBase_GetServerPort(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameInt(p_pxSelf, "ServerPort");
+    return BndSettingsOf(p_pxSelf).GetServerPort();
 }
 Vesk::CTechTreeMgr* ZslNative_CGameBase_GetTechTreeMgr(ZEM::CGameBase*)
 {
@@ -99,5 +101,5 @@ Vesk::CTechTreeMgr* ZslNative_CGameBase_GetTechTreeMgr(ZEM::CGameBase*)
 }
 int32_t ZslNative_CGameBase_GetType(ZEM::CGameBase* p_pxSelf)
 {
-    return BndGameInt(p_pxSelf, "GameType");
+    return BndSettingsOf(p_pxSelf).GetType();
 }

@@ -10,7 +10,11 @@ class CClassInstance;
 class CBndPlayerScript : public ZEM::CPlayerScriptObject
 {
 public:
-    explicit CBndPlayerScript(CClassInstance* p_pxScript) : m_pxScript(p_pxScript) {}
+    // p_pkClassName: the native class the script object stands on.
+    CBndPlayerScript(CClassInstance* p_pxScript, const char* p_pkClassName)
+        : m_pxScript(p_pxScript), m_pkClassName(p_pkClassName)
+    {
+    }
     YStr GetClassName() const override;
     // The script's method 16; a script class that does not override it
     // reaches the native one, which does nothing.
@@ -21,7 +25,11 @@ public:
 
 private:
     CClassInstance* m_pxScript;
+    const char* m_pkClassName;
 };
+
+// The script object: the root holder of the instance when it has one.
+CClassInstance* BndPlayerScriptOf(CClassInstance* p_pxInstance);
 
 class CBndScriptPlayer : public ZEM::CPlayerBase
 {

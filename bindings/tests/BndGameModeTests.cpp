@@ -10,6 +10,7 @@
 #include "clnApp/clnGameRequests.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
+#include "yem/yArc.h"
 #include "zsl/zslInstProcRef.h"
 #include "zsl/zslProcess.h"
 #include "zsl/zslScriptMethod.h"
@@ -315,6 +316,81 @@ TEST(BndMapInfoList, TheFolderGoesThroughTheScriptRootsAndPreviewSizesAreBounded
     ASSERT_EQ(xFiles.m_vsFolders.size(), 1U);
     EXPECT_NE(xFiles.m_vsFolders[0].find("maps"), std::string::npos);
     EXPECT_EQ(xFiles.m_vsFolders[0].find(".."), std::string::npos);
+}
+
+// Three levels whose map infos the cache already holds, as the machine lists them.
+class CBndCachedMaps : public cln::IMapInfoFiles
+{
+public:
+    explicit CBndCachedMaps(const std::filesystem::path& p_krCache) : m_sCache(p_krCache.string()) {}
+    void ListLevels(const YStr&, DynArray<YStr>& po_rasFiles) override
+    {
+        for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz"}) {
+            po_rasFiles.AddEntry(YStr(pkFile));
+        }
+    }
+    uint64_t GetWriteTime(const YStr& p_krFile) override { return WriteTimeOf(p_krFile); }
+    YStr GetCacheFile(const YStr&) override { return YStr(m_sCache.c_str()); }
+
+    // "c.zuz" carries a time past the signed range.
+    static uint64_t WriteTimeOf(const YStr& p_krFile)
+    {
+        return p_krFile == "a.zuz" ? 1000u : p_krFile == "b.zuz" ? 2000u : 0xFFFFFFFFFFFFFFF0ull;
+    }
+
+    std::string m_sCache;
+};
+
+// The cache form the list writes: head, then one record per level; "a.zuz"
+// alone has a preview (3 x 2, 24 bits).
+void BndWriteMapCache(const std::filesystem::path& p_krCache)
+{
+    YArc xArc;
+    ASSERT_TRUE(xArc.OpenWrite(YStr(p_krCache.string().c_str())));
+    xArc.SetVersion(cln::CMapInfoList::kiArcVersion);
+    int32_t aiHead[4] = {cln::CMapInfoList::kiVersion, 0, 0, 3};
+    for (int32_t& riValue : aiHead) {
+        DoYArc(xArc, riValue);
+    }
+    for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz"}) {
+        cln::CMapInfo xInfo;
+        xInfo.m_sFile = pkFile;
+        xInfo.m_iLastWriteTime = CBndCachedMaps::WriteTimeOf(xInfo.m_sFile);
+        xInfo.m_fPlayedTime = 12.5;
+        if (xInfo.m_sFile == "a.zuz") {
+            ASSERT_TRUE(xInfo.m_xPreview.Create(3, 2, 24));
+        }
+        xInfo.DoYArc(xArc);
+    }
+    EXPECT_EQ(xArc.Close(), 0);
+}
+
+TEST(BndMapInfoList, EntriesGiveTheirTimesAndANewPreviewBitmapOfTheirOwnSize)
+{
+    const tltest::CTempDir xDir("bndmapcache");
+    std::filesystem::create_directories(xDir / "maps");
+    BndWriteMapCache(xDir / "cache.bin");
+    CZslScriptPaths::SetRoots(xDir.Path().string().c_str(), nullptr, nullptr, nullptr);
+    CBndCachedMaps xFiles(xDir / "cache.bin");
+    bnd::SetMapInfoFiles(&xFiles);
+    const SBndRun xRun = BndRunScript(
+        BndGameSource("        var CMapInfoList xList;\n"
+                      "        CGameWrap.GetMapInfoList(\"maps\", xList, 0, 0);\n"
+                      "        BndByte.OutInt(xList.NumEntries());\n"
+                      "        BndByte.OutInt(xList.GetMapInfo(0).GetLastWriteTime().GetTotalSeconds());\n"
+                      "        CMain.B(xList.GetMapInfo(1).GetPlayedTime().GetSecondsF() == 12.5);\n"
+                      "        var CBitmapPtr pPic = xList.GetMapInfo(0).GetPreviewBitmap();\n"
+                      "        BndByte.OutInt(pPic.GetBitmap()^.GetWidth());\n"
+                      "        BndByte.OutInt(pPic.GetBitmap()^.GetHeight());\n"
+                      "        CMain.B(xList.GetMapInfo(0).GetPreviewBitmap() == pPic);\n"
+                      "        CMain.B(xList.GetMapInfo(1).GetPreviewBitmap().IsNull());\n"
+                      "        BndByte.OutInt(xList.GetMapInfo(2).GetLastWriteTime().GetTotalSeconds());\n"));
+    bnd::SetMapInfoFiles(nullptr);
+    CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(xRun.m_iError, kiVMErrNone);
+    // Each call makes a bitmap of its own; no preview gives none; a time past
+    // the signed range is the null time.
+    EXPECT_EQ(xRun.m_sPrinted, "3 1000 1 3 2 0 1 0 ");
 }
 
 }  // namespace
