@@ -185,8 +185,8 @@ TEST_F(BndGameClient, TheGameBaseMethodsReadTheClientGamesSettings)
     rxAttribs.SetValue(YStr("GameName"), YStr("Isle"));
     rxAttribs.SetValue(YStr("NumTeams"), YStr("2"));
     // Absent booleans read as true; slot 16 is the base's static.
-    EXPECT_EQ(Run("Settings"), (GameLines{"credits 250", "warpgate 0", "fow 1", "name Isle", "teams 2", "max 8",
-                                          "static max 8"}));
+    EXPECT_EQ(Run("Settings"),
+              (GameLines{"credits 250", "warpgate 0", "fow 1", "name Isle", "teams 2", "max 8", "static max 8"}));
 }
 
 TEST_F(BndGameClient, PlayersListTheirObjectsAndAScriptsOwnPlayerAttachesItsObject)

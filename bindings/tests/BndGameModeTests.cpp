@@ -318,14 +318,14 @@ TEST(BndMapInfoList, TheFolderGoesThroughTheScriptRootsAndPreviewSizesAreBounded
     EXPECT_EQ(xFiles.m_vsFolders[0].find(".."), std::string::npos);
 }
 
-// Three levels whose map infos the cache already holds, as the machine lists them.
+// Four levels whose map infos the cache already holds, as the machine lists them.
 class CBndCachedMaps : public cln::IMapInfoFiles
 {
 public:
     explicit CBndCachedMaps(const std::filesystem::path& p_krCache) : m_sCache(p_krCache.string()) {}
     void ListLevels(const YStr&, DynArray<YStr>& po_rasFiles) override
     {
-        for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz"}) {
+        for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz", "d.zuz"}) {
             po_rasFiles.AddEntry(YStr(pkFile));
         }
     }
@@ -342,23 +342,25 @@ public:
 };
 
 // The cache form the list writes: head, then one record per level; "a.zuz"
-// alone has a preview (3 x 2, 24 bits).
+// has a preview (3 x 2, 24 bits), "d.zuz" one wider than a bitmap may be.
 void BndWriteMapCache(const std::filesystem::path& p_krCache)
 {
     YArc xArc;
     ASSERT_TRUE(xArc.OpenWrite(YStr(p_krCache.string().c_str())));
     xArc.SetVersion(cln::CMapInfoList::kiArcVersion);
-    int32_t aiHead[4] = {cln::CMapInfoList::kiVersion, 0, 0, 3};
+    int32_t aiHead[4] = {cln::CMapInfoList::kiVersion, 0, 0, 4};
     for (int32_t& riValue : aiHead) {
         DoYArc(xArc, riValue);
     }
-    for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz"}) {
+    for (const char* pkFile : {"a.zuz", "b.zuz", "c.zuz", "d.zuz"}) {
         cln::CMapInfo xInfo;
         xInfo.m_sFile = pkFile;
         xInfo.m_iLastWriteTime = CBndCachedMaps::WriteTimeOf(xInfo.m_sFile);
         xInfo.m_fPlayedTime = 12.5;
         if (xInfo.m_sFile == "a.zuz") {
             ASSERT_TRUE(xInfo.m_xPreview.Create(3, 2, 24));
+        } else if (xInfo.m_sFile == "d.zuz") {
+            ASSERT_TRUE(xInfo.m_xPreview.Create(Weve::CBitmapData::kiMaxSide + 1, 1, 24));
         }
         xInfo.DoYArc(xArc);
     }
@@ -373,24 +375,28 @@ TEST(BndMapInfoList, EntriesGiveTheirTimesAndANewPreviewBitmapOfTheirOwnSize)
     CZslScriptPaths::SetRoots(xDir.Path().string().c_str(), nullptr, nullptr, nullptr);
     CBndCachedMaps xFiles(xDir / "cache.bin");
     bnd::SetMapInfoFiles(&xFiles);
-    const SBndRun xRun = BndRunScript(
-        BndGameSource("        var CMapInfoList xList;\n"
-                      "        CGameWrap.GetMapInfoList(\"maps\", xList, 0, 0);\n"
-                      "        BndByte.OutInt(xList.NumEntries());\n"
-                      "        BndByte.OutInt(xList.GetMapInfo(0).GetLastWriteTime().GetTotalSeconds());\n"
-                      "        CMain.B(xList.GetMapInfo(1).GetPlayedTime().GetSecondsF() == 12.5);\n"
-                      "        var CBitmapPtr pPic = xList.GetMapInfo(0).GetPreviewBitmap();\n"
-                      "        BndByte.OutInt(pPic.GetBitmap()^.GetWidth());\n"
-                      "        BndByte.OutInt(pPic.GetBitmap()^.GetHeight());\n"
-                      "        CMain.B(xList.GetMapInfo(0).GetPreviewBitmap() == pPic);\n"
-                      "        CMain.B(xList.GetMapInfo(1).GetPreviewBitmap().IsNull());\n"
-                      "        BndByte.OutInt(xList.GetMapInfo(2).GetLastWriteTime().GetTotalSeconds());\n"));
+    tltest::CLogCapture xLog;
+    const SBndRun xRun =
+        BndRunScript(BndGameSource("        var CMapInfoList xList;\n"
+                                   "        CGameWrap.GetMapInfoList(\"maps\", xList, 0, 0);\n"
+                                   "        BndByte.OutInt(xList.NumEntries());\n"
+                                   "        BndByte.OutInt(xList.GetMapInfo(0).GetLastWriteTime().GetTotalSeconds());\n"
+                                   "        CMain.B(xList.GetMapInfo(1).GetPlayedTime().GetSecondsF() == 12.5);\n"
+                                   "        var CBitmapPtr pPic = xList.GetMapInfo(0).GetPreviewBitmap();\n"
+                                   "        BndByte.OutInt(pPic.GetBitmap()^.GetWidth());\n"
+                                   "        BndByte.OutInt(pPic.GetBitmap()^.GetHeight());\n"
+                                   "        CMain.B(xList.GetMapInfo(0).GetPreviewBitmap() == pPic);\n"
+                                   "        CMain.B(xList.GetMapInfo(1).GetPreviewBitmap().IsNull());\n"
+                                   "        BndByte.OutInt(xList.GetMapInfo(2).GetLastWriteTime().GetTotalSeconds());\n"
+                                   "        CMain.B(xList.GetMapInfo(3).GetPreviewBitmap().IsNull());\n"));
     bnd::SetMapInfoFiles(nullptr);
     CZslScriptPaths::SetRoots(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(xRun.m_iError, kiVMErrNone);
     // Each call makes a bitmap of its own; no preview gives none; a time past
-    // the signed range is the null time.
-    EXPECT_EQ(xRun.m_sPrinted, "3 1000 1 3 2 0 1 0 ");
+    // the signed range is the null time; a preview the bitmaps refuse gives
+    // none and a line.
+    EXPECT_EQ(xRun.m_sPrinted, "4 1000 1 3 2 0 1 0 1 ");
+    EXPECT_TRUE(xLog.Has("GetPreviewBitmap: 16385 x 1 preview refused"));
 }
 
 }  // namespace
