@@ -6,8 +6,8 @@
 // validate are walked by the accessors. Every particle-source component
 // accepted becomes a source that runs 8 updates and one expansion; every
 // mesh component of an entry is picked with a ray through its box; every
-// cloth component of an accepted image is drawn twice (a restart, then two
-// steps, driving its pose when it says so) on no device.
+// cloth component of a loaded file or an accepted image is drawn twice (a
+// restart, then two steps, driving its pose when it says so) on no device.
 #include "qor/qorMemChannel.h"
 #include "qor/qorUOFReader.h"
 #include "tlFuzzInput.h"
@@ -175,6 +175,31 @@ void FuzzWalkEntry(const CGeneralObject& p_krEntry)
     p_krEntry.FindByKey(ObjType::kMesh, 0, 0);
 }
 
+void FuzzCloth(const CGeneralObject& p_krEntry)
+{
+    static CGFXObjRenderer s_xRenderer;
+    ObjPoses().assign(p_krEntry.m_iSkeletonSlots, SObjPose());
+    CGfxInstance xInstance;
+    std::vector<bool> vbEvaluated(static_cast<size_t>(std::max(p_krEntry.NumComponents(), 0)));
+    for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
+        const uint8_t* pkRecord = p_krEntry.Component(i);
+        if (pkRecord == nullptr || ObjClothTail(pkRecord, reinterpret_cast<const SCompHead*>(pkRecord)->m_iType) ==
+                                       nullptr) {
+            continue;
+        }
+        SClothCall xCall;
+        xCall.m_pkObject = &p_krEntry;
+        xCall.m_iComponent = i;
+        xCall.m_pxInstance = &xInstance;
+        const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(xCall.m_afMatrix, afWorld, sizeof afWorld);
+        xCall.m_pvbEvaluated = &vbEvaluated;
+        s_xRenderer.RenderClothAt(xCall, false, 1000000);
+        s_xRenderer.RenderClothAt(xCall, false, 1080000);
+    }
+    ObjPoses().clear();
+}
+
 // A whole file into a bank of a fresh arena; released afterwards.
 void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
 {
@@ -206,6 +231,7 @@ void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
         auto& rxEntry = *pxBank->m_xObjects.At<CGeneralObject>(0);
         if (LoadObjectEntry(xArena, rxEntry, xHead.m_iKind, xSource, *pxBank)) {
             FuzzWalkEntry(rxEntry);
+            FuzzCloth(rxEntry);
         }
         ReleaseObjectEntry(xArena, rxEntry);
     }
@@ -213,31 +239,6 @@ void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
     if (xArena.Ranges() != vxBefore) {
         __builtin_trap();
     }
-}
-
-void FuzzCloth(const CGeneralObject& p_krEntry)
-{
-    static CGFXObjRenderer s_xRenderer;
-    ObjPoses().assign(p_krEntry.m_iSkeletonSlots, SObjPose());
-    CGfxInstance xInstance;
-    std::vector<bool> vbEvaluated(static_cast<size_t>(std::max(p_krEntry.NumComponents(), 0)));
-    for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
-        const uint8_t* pkRecord = p_krEntry.Component(i);
-        if (pkRecord == nullptr || ObjClothTail(pkRecord, reinterpret_cast<const SCompHead*>(pkRecord)->m_iType) ==
-                                       nullptr) {
-            continue;
-        }
-        SClothCall xCall;
-        xCall.m_pkObject = &p_krEntry;
-        xCall.m_iComponent = i;
-        xCall.m_pxInstance = &xInstance;
-        const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        std::memcpy(xCall.m_afMatrix, afWorld, sizeof afWorld);
-        xCall.m_pvbEvaluated = &vbEvaluated;
-        s_xRenderer.RenderClothAt(xCall, false, 1000000);
-        s_xRenderer.RenderClothAt(xCall, false, 1080000);
-    }
-    ObjPoses().clear();
 }
 
 void FuzzImage(const uint8_t* p_pkData, size_t p_iSize)
