@@ -183,8 +183,8 @@ void FuzzCloth(const CGeneralObject& p_krEntry)
     std::vector<bool> vbEvaluated(static_cast<size_t>(std::max(p_krEntry.NumComponents(), 0)));
     for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
         const uint8_t* pkRecord = p_krEntry.Component(i);
-        if (pkRecord == nullptr || ObjClothTail(pkRecord, reinterpret_cast<const SCompHead*>(pkRecord)->m_iType) ==
-                                       nullptr) {
+        if (pkRecord == nullptr ||
+            ObjClothTail(pkRecord, reinterpret_cast<const SCompHead*>(pkRecord)->m_iType) == nullptr) {
             continue;
         }
         SClothCall xCall;

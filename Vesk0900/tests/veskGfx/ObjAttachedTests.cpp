@@ -112,8 +112,8 @@ protected:
     void Render(const float p_afWorld[16], float p_fShading = 1.0f, bool p_bCacheable = false,
                 const SObjAnimState* p_pkAnim = nullptr, int32_t p_iAnimTime = 0)
     {
-        m_xRenderer.RenderComponent(m_xBench.Entry(), p_pkAnim, p_iAnimTime, p_afWorld, 10.0f, &m_xInstance,
-                                    p_fShading, false, false, false, this, p_bCacheable, false, 0, 0);
+        m_xRenderer.RenderComponent(m_xBench.Entry(), p_pkAnim, p_iAnimTime, p_afWorld, 10.0f, &m_xInstance, p_fShading,
+                                    false, false, false, this, p_bCacheable, false, 0, 0);
     }
     // The debug drawer's lines that start with one of the words.
     std::vector<std::string> Drawn(std::initializer_list<const char*> p_xWords) const

@@ -355,8 +355,7 @@ TEST_F(ObjPickTest, ABoneAttachedMeshFollowsItsEvaluatedSkeleton)
     // The writer's skeleton has no level-of-detail bits.
     reinterpret_cast<SCompHead*>(Entry().Component(0))->m_iFlags = 0x1F;
     SObjAnimState xState;
-    xState.m_pkBinding =
-        objtest::AnimBinding(m_pxBench->Arena(), 0, objtest::TurningAnim(m_pxBench->Arena(), 5), 5);
+    xState.m_pkBinding = objtest::AnimBinding(m_pxBench->Arena(), 0, objtest::TurningAnim(m_pxBench->Arena(), 5), 5);
     ASSERT_NE(xState.m_pkBinding, nullptr);
     float afWorld[16];
     std::memcpy(afWorld, kafPickTestIdentity, sizeof afWorld);

@@ -544,7 +544,6 @@ TEST_F(ObjRenderPassTest, AnimationLayersNeedActiveWeightAndStopAtEight)
     EXPECT_TRUE(CollectAnimLayers(vxRuns, 2).empty());
 }
 
-
 TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirtyTwo)
 {
     // Skeletons at 3 and 35 of 40 components; only 35 is animated.
@@ -558,7 +557,8 @@ TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirt
     ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "hut", vxChunks)));
     ASSERT_EQ(m_xBench.Entry().NumComponents(), 40);
     const int32_t iSlot = reinterpret_cast<const SSkeletonRec*>(m_xBench.Entry().Component(35))->m_iSlot;
-    const CGFXAnimBinding* pkBinding = objtest::AnimBinding(m_xBench.Arena(), 35, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
+    const CGFXAnimBinding* pkBinding =
+        objtest::AnimBinding(m_xBench.Arena(), 35, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
     ASSERT_NE(pkBinding, nullptr);
     SObjAnimState xState;
     xState.m_pkBinding = pkBinding;
@@ -599,7 +599,8 @@ TEST_F(ObjRenderPassTest, DeviceSkinnedMeshesAlwaysQueueWithASavedSkeleton)
     for (int32_t i = 0; i < 2; ++i) {
         Head(i).m_iFlags = 0x01;
     }
-    const CGFXAnimBinding* pkBinding = objtest::AnimBinding(m_xBench.Arena(), 0, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
+    const CGFXAnimBinding* pkBinding =
+        objtest::AnimBinding(m_xBench.Arena(), 0, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
     ASSERT_NE(pkBinding, nullptr);
     SObjAnimState xState;
     xState.m_pkBinding = pkBinding;

@@ -198,9 +198,9 @@ bool CheckClothArray(CImageCheck& p_rxCheck, const SRelArray& p_krArray, const S
 // (references to records) and its per-vertex arrays.
 bool CheckClothTail(CImageCheck& p_rxCheck, const SClothTail& p_krTail, uint32_t p_iRecordBytes)
 {
-    if (!CheckGeom(p_rxCheck, p_krTail.m_xGeom, true, p_iRecordBytes) ||
-        !p_rxCheck.Array(p_krTail.m_xCollShapes, 4) || !p_rxCheck.Array(p_krTail.m_xNormals, 12) ||
-        !p_rxCheck.Array(p_krTail.m_xSimPos, 12) || !CheckClothArray(p_rxCheck, p_krTail.m_xNormals, p_krTail) ||
+    if (!CheckGeom(p_rxCheck, p_krTail.m_xGeom, true, p_iRecordBytes) || !p_rxCheck.Array(p_krTail.m_xCollShapes, 4) ||
+        !p_rxCheck.Array(p_krTail.m_xNormals, 12) || !p_rxCheck.Array(p_krTail.m_xSimPos, 12) ||
+        !CheckClothArray(p_rxCheck, p_krTail.m_xNormals, p_krTail) ||
         !CheckClothArray(p_rxCheck, p_krTail.m_xSimPos, p_krTail)) {
         return false;
     }

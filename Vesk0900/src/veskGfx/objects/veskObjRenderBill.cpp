@@ -171,8 +171,7 @@ void CGFXObjRenderer::StreamBillCloud(const SBillStreamRequest& p_krReq)
     }
     pxWriter->SetAllocation(pxBuffer);
     SBillCloudView xView;
-    const bool bView =
-        m_pxDevice->GetScreen(xView.m_fWidth, xView.m_fHeight, xView.m_xWorldToScreen.m);
+    const bool bView = m_pxDevice->GetScreen(xView.m_fWidth, xView.m_fHeight, xView.m_xWorldToScreen.m);
     Mat4 xWorld, xFrame, xVolumeFrame;
     std::memcpy(xWorld.m, p_krReq.m_afWorld, sizeof xWorld.m);
     std::memcpy(xFrame.m, p_krReq.m_afFrame, sizeof xFrame.m);

@@ -150,8 +150,8 @@ tltest::ObjBytes BannerFileBytes()
     }
     xCloth.U32(4).U32(2).U32(0);
     for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
-        const uint64_t iWord =
-            uint64_t((iCorner & 1) != 0 ? 8191u : 0u) | uint64_t((iCorner & 2) != 0 ? 8191u : 0u) << 13;
+        const uint64_t iWord = uint64_t((iCorner & 1) != 0 ? 8191u : 0u) | uint64_t((iCorner & 2) != 0 ? 8191u : 0u)
+                                                                               << 13;
         for (int32_t b = 0; b < 5; ++b) {
             xCloth.U8(static_cast<uint8_t>(iWord >> (8 * b)));
         }
@@ -652,8 +652,8 @@ TEST_F(ObjRendererWinTest, ATwoSidedClothShowsFromTheFrontAndFromBehind)
     CGfxInstance xInstance;
     const auto xDraw = [&] {
         m_xRenderer.SetRenderMode(0);
-        m_xRenderer.RenderObject(iBanner, kafWorld, -1.0f, &xInstance, 1.0f, false, false, false, nullptr, false,
-                                 false, 0, 0);
+        m_xRenderer.RenderObject(iBanner, kafWorld, -1.0f, &xInstance, 1.0f, false, false, false, nullptr, false, false,
+                                 0, 0);
     };
     std::array<std::array<int32_t, 3>, 2> aaiMeans = {};
     for (int32_t iSide = 0; iSide < 2; ++iSide) {
