@@ -116,6 +116,7 @@ public:
     void EndSection() override {}
     bool GetCursorRay(CRay&) const override { return false; }
     bool ProjectPoint(const Vec3&, Vec3&) const override { return false; }
+    bool GetScreen(float&, float&, float*) const override { return false; }
     IObjDebugDraw* GetDebugDraw() override { return nullptr; }
 
     YRefPtr<CDXGVStream> m_xStream;

@@ -83,6 +83,7 @@ public:
         return true;
     }
     bool ProjectPoint(const Vec3&, Vec3&) const override { return false; }
+    bool GetScreen(float&, float&, float*) const override { return false; }
     void CountObject(int32_t) override {}
     void BeginSection(const char*) override {}
     void EndSection() override {}

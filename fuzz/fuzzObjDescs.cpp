@@ -5,7 +5,9 @@
 // and released; the arena must then be exactly as before. Images that
 // validate are walked by the accessors. Every particle-source component
 // accepted becomes a source that runs 8 updates and one expansion; every
-// mesh component of an entry is picked with a ray through its box.
+// mesh component of an entry is picked with a ray through its box; every
+// cloth component of a loaded file or an accepted image is drawn twice (a
+// restart, then two steps, driving its pose when it says so) on no device.
 #include "qor/qorMemChannel.h"
 #include "qor/qorUOFReader.h"
 #include "tlFuzzInput.h"
@@ -13,14 +15,19 @@
 #include "veskGfx/veskObjBounds.h"
 #include "veskGfx/veskObjEntry.h"
 #include "veskGfx/veskObjLoader.h"
+#include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskObjMaterials.h"
 #include "veskGfx/veskObjReaders.h"
+#include "veskGfx/objects/veskObjCloth.h"
 #include "veskGfx/objects/veskObjPick.h"
+#include "veskGfx/objects/veskObjRenderPass.h"
 #include "veskGfx/objects/veskParticleSource.h"
 #include "veskGfx/veskParticleMgr.h"
 #include "veskGfx/veskParticleRenderer.h"
 #include "yem/yRandom.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <new>
@@ -168,6 +175,31 @@ void FuzzWalkEntry(const CGeneralObject& p_krEntry)
     p_krEntry.FindByKey(ObjType::kMesh, 0, 0);
 }
 
+void FuzzCloth(const CGeneralObject& p_krEntry)
+{
+    static CGFXObjRenderer s_xRenderer;
+    ObjPoses().assign(p_krEntry.m_iSkeletonSlots, SObjPose());
+    CGfxInstance xInstance;
+    std::vector<bool> vbEvaluated(static_cast<size_t>(std::max(p_krEntry.NumComponents(), 0)));
+    for (int32_t i = 0; i < p_krEntry.NumComponents(); ++i) {
+        const uint8_t* pkRecord = p_krEntry.Component(i);
+        if (pkRecord == nullptr ||
+            ObjClothTail(pkRecord, reinterpret_cast<const SCompHead*>(pkRecord)->m_iType) == nullptr) {
+            continue;
+        }
+        SClothCall xCall;
+        xCall.m_pkObject = &p_krEntry;
+        xCall.m_iComponent = i;
+        xCall.m_pxInstance = &xInstance;
+        const float afWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        std::memcpy(xCall.m_afMatrix, afWorld, sizeof afWorld);
+        xCall.m_pvbEvaluated = &vbEvaluated;
+        s_xRenderer.RenderClothAt(xCall, false, 1000000);
+        s_xRenderer.RenderClothAt(xCall, false, 1080000);
+    }
+    ObjPoses().clear();
+}
+
 // A whole file into a bank of a fresh arena; released afterwards.
 void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
 {
@@ -199,6 +231,7 @@ void FuzzFile(const uint8_t* p_pkData, size_t p_iSize, bool p_bAnim)
         auto& rxEntry = *pxBank->m_xObjects.At<CGeneralObject>(0);
         if (LoadObjectEntry(xArena, rxEntry, xHead.m_iKind, xSource, *pxBank)) {
             FuzzWalkEntry(rxEntry);
+            FuzzCloth(rxEntry);
         }
         ReleaseObjectEntry(xArena, rxEntry);
     }
@@ -218,6 +251,7 @@ void FuzzImage(const uint8_t* p_pkData, size_t p_iSize)
     const auto& krBank = *reinterpret_cast<const SBankHeader*>(viImage.data());
     for (int32_t i = 0; i < krBank.m_xObjects.m_iCount && !krBank.m_xObjects.m_xFirst.IsNone(); ++i) {
         FuzzWalkEntry(*krBank.m_xObjects.At<CGeneralObject>(i));
+        FuzzCloth(*krBank.m_xObjects.At<CGeneralObject>(i));
     }
 }
 

@@ -35,16 +35,6 @@ public:
     virtual ~IObjLightSource() = default;
     virtual bool GetCamera(SObjCamera& po_rxCamera) const = 0;
     virtual SObjLightState GetLightState() const = 0;
-    // The viewport size and the world-to-screen matrix (view, projection
-    // and viewport, row vectors) that screen-space bill clouds project
-    // with; false when there is none.
-    virtual bool GetScreen(float& po_rfWidth, float& po_rfHeight, float po_afWorldToScreen[16]) const
-    {
-        (void)po_rfWidth;
-        (void)po_rfHeight;
-        (void)po_afWorldToScreen;
-        return false;
-    }
 };
 
 }  // namespace Vesk

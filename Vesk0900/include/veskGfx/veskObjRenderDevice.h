@@ -14,6 +14,7 @@ namespace Vesk {
 
 class CVertexHeapAlloc;
 class CVStreamWriter;
+class IDebugLines;
 
 // A mesh instance key with its matrix (the display-state manager's
 // instance description).
@@ -38,6 +39,8 @@ public:
     virtual void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) = 0;
     // The triangle's edges and its normal from its centre.
     virtual void DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour) = 0;
+    // The same drawer's plain lines, for the bill clouds' shading volumes.
+    virtual IDebugLines* Lines() = 0;
 };
 
 class IObjRenderDevice
@@ -116,6 +119,10 @@ public:
     // A world point on the screen: pixels x and y, depth z (0..1 between
     // the near and the far plane); false without a device.
     virtual bool ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const = 0;
+    // The viewport's size and the matrix ProjectPoint divides by its fourth
+    // column (view, projection and viewport scaling, row vectors), for
+    // quads written in screen space; false without a device.
+    virtual bool GetScreen(float& po_rfWidth, float& po_rfHeight, float po_afWorldToScreen[16]) const = 0;
     // The frame statistics' object counter of the LOD level (0..4).
     virtual void CountObject(int32_t p_iLod) = 0;
     // A named section of the frame statistics; sections do not nest.

@@ -390,6 +390,31 @@ TEST_F(GFXObjMgrTests, ImagesAreWalkedIntoBillBlocksPointsBindingsAndAnimationAr
          }},
         {"cloth geometry", kpkOut,
          [](SImageBench& p_rx) { p_rx.OfType<SClothRec>(ObjType::kCloth).m_xTail.m_xGeom.m_iRel = 0x7FFFFFF0; }},
+        {"cloth record size", "vertex record size other than the format's",
+         [](SImageBench& p_rx) {
+             // Eight-byte records under the kind that reads sixteen.
+             SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
+             rxCloth.m_xTail.m_xGeom.As<SGeomBlock>()->m_xSubs.At<SClothSub>(0)->m_iStride = 8;
+         }},
+        {"pose-driving cloth's positions", "cloth vertex array of another length than its vertices",
+         [](SImageBench& p_rx) {
+             SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
+             ASSERT_FALSE(rxCloth.m_xTail.m_xSimPos.IsEmpty());
+             --rxCloth.m_xTail.m_xSimPos.m_iCount;
+         }},
+        {"pose-driving cloth's normals", "cloth vertex array of another length than its vertices",
+         [](SImageBench& p_rx) {
+             SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
+             ASSERT_FALSE(rxCloth.m_xTail.m_xNormals.IsEmpty());
+             --rxCloth.m_xTail.m_xNormals.m_iCount;
+         }},
+        {"cloth vertex count", "cloth vertex array of another length than its vertices",
+         [](SImageBench& p_rx) {
+             SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);
+             SClothSub& rxSub = *rxCloth.m_xTail.m_xGeom.As<SGeomBlock>()->m_xSubs.At<SClothSub>(0);
+             rxSub.m_iVertexCount = 2;
+             rxSub.m_iTriangleCount = 0;
+         }},
         {"cloth triangle index", "triangle index past the vertices",
          [](SImageBench& p_rx) {
              SClothSkinnedRec& rxCloth = p_rx.OfType<SClothSkinnedRec>(ObjType::kClothSkinned);

@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,7 @@ protected:
     {
         ObjPoses().clear();
         RenderSwitches() = m_xSwitches;
+        CGFXObjRenderer::ShowHelperVolumes() = false;
     }
     CRenderSwitches m_xSwitches = RenderSwitches();
 
@@ -105,10 +109,24 @@ protected:
         vxChunks.push_back(AttBox());
         ASSERT_TRUE(m_xBench.LoadObject(ObjFileBytes(1, 0, "", vxChunks)));
     }
-    void Render(const float p_afWorld[16], float p_fShading = 1.0f, bool p_bCacheable = false)
+    void Render(const float p_afWorld[16], float p_fShading = 1.0f, bool p_bCacheable = false,
+                const SObjAnimState* p_pkAnim = nullptr, int32_t p_iAnimTime = 0)
     {
-        m_xRenderer.RenderComponent(m_xBench.Entry(), nullptr, 0, p_afWorld, 10.0f, &m_xInstance, p_fShading, false,
-                                    false, false, this, p_bCacheable, false, 0, 0);
+        m_xRenderer.RenderComponent(m_xBench.Entry(), p_pkAnim, p_iAnimTime, p_afWorld, 10.0f, &m_xInstance, p_fShading,
+                                    false, false, false, this, p_bCacheable, false, 0, 0);
+    }
+    // The debug drawer's lines that start with one of the words.
+    std::vector<std::string> Drawn(std::initializer_list<const char*> p_xWords) const
+    {
+        std::vector<std::string> vsOut;
+        for (const std::string& krLine : m_xDevice.m_xDebugDraw.m_vsDrawn) {
+            for (const char* pkWord : p_xWords) {
+                if (krLine.rfind(std::string(pkWord) + " ", 0) == 0) {
+                    vsOut.push_back(krLine);
+                }
+            }
+        }
+        return vsOut;
     }
 
     objtest::CLoadBench m_xBench;
@@ -254,6 +272,93 @@ TEST_F(ObjAttachedTest, ARideSwayLinkAdvancesItsRideSimulation)
     Render(kafAttIdentity);
     EXPECT_EQ(m_xInstance.m_vxLinks[0].m_iEvaluated, 1);
     EXPECT_EQ(m_xInstance.m_vxRides[0].m_iLastUs, GetGameTimeUs());
+}
+
+TEST_F(ObjAttachedTest, LinkMarkersShowTheLinksAndTheirRideSwayWithTheHelperSwitch)
+{
+    ObjBytes viSkinned = ObjSmallPayload(ObjType::kLinkSkinned, 6);
+    const uint32_t aiBones[3] = {0, 0xFFFFFF00u, 255};
+    std::memcpy(viSkinned.data() + viSkinned.size() - 12, aiBones, 12);
+    Load({{"GOco", 6, ObjSkeletonPayload(1, 1)},
+          {"GOco", 6, ObjSmallPayload(ObjType::kLink, 6)},
+          {"GOco", 6, ObjSmallPayload(ObjType::kLink, 6)},
+          {"GOco", 6, viSkinned}});
+    // The first plain link and the skinned one have records; the second
+    // plain link has none. The skinned link rides with a sway of (0.5, 0, 0),
+    // kept because its ride simulation is not active.
+    m_xInstance.m_vxLinks.resize(2);
+    m_xInstance.m_aiLinkMap[0] = 0;
+    m_xInstance.m_aiLinkMap[1] = CGfxInstance::kiNoLink;
+    m_xInstance.m_aiLinkMap[2] = 1;
+    m_xInstance.m_vxLinks[1].m_iRide = 0;
+    m_xInstance.m_vxRides.resize(1);
+    m_xInstance.m_vxRides[0].m_vSway = Vec3(0.5f, 0.0f, 0.0f);
+    m_xDevice.m_bDebugDraw = true;
+    float afWorld[16];
+    std::memcpy(afWorld, kafAttIdentity, sizeof afWorld);
+    afWorld[12] = 10.0f;
+    Render(afWorld);
+    EXPECT_TRUE(Drawn({"circle", "line"}).empty());
+    CGFXObjRenderer::ShowHelperVolumes() = true;
+    Render(afWorld);
+    // Every link sits at (1, 2, 3) moved by W.
+    EXPECT_EQ(Drawn({"circle", "line"}),
+              (std::vector<std::string>{"circle 11 2 3 0.2 FF8080FF", "circle 11 2 3 0.2 FF8080FF",
+                                        "circle 11 2 3 0.2 FF8080FF", "circle 11.5 2 3 0.2 FFFFFF00",
+                                        "line 11 2 3 11.5 2 3 FFFFFF00"}));
+}
+
+// The centre of the shading volume's debug circle: where the line towards
+// the lit side starts.
+Vec3 AttVolumeCentre(const std::vector<std::string>& p_krvsGradients)
+{
+    Vec3 vCentre(-1e9f, -1e9f, -1e9f);
+    if (!p_krvsGradients.empty()) {
+        std::sscanf(p_krvsGradients.back().c_str(), "gradient %f %f %f", &vCentre.x, &vCentre.y, &vCentre.z);
+    }
+    return vCentre;
+}
+
+TEST_F(ObjAttachedTest, ABillCloudTakesItsSkinnedVolumesFrameOnlyWhenThatSkeletonWasEvaluated)
+{
+    ObjBytes viVolume = ObjSmallPayload(ObjType::kShadingVolumeSkinned, 6);
+    const uint32_t aiBones[3] = {0, 0xFFFFFF00u, 255};
+    std::memcpy(viVolume.data() + viVolume.size() - 12, aiBones, 12);
+    Load({{"GOco", 6, ObjSkeletonPayload(1, 1)},
+          {"GOco", 6, viVolume},
+          {"GOco", 6, ObjBillPayload(ObjType::kBillCloud, 5, 0, 3)}});
+    reinterpret_cast<SBillCloudRec*>(m_xBench.Entry().Component(2))->m_xShading.m_iVolume = 1;
+    // A frame left from an earlier evaluation, far off.
+    m_xInstance.m_pxShadingFrames.reset(new CGfxFrameCache());
+    m_xInstance.m_pxShadingFrames->m_vxFrames.assign(1, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1});
+    CGFXObjRenderer::ShowHelperVolumes() = true;
+    m_xDevice.m_bDebugDraw = true;
+    float afWorld[16];
+    std::memcpy(afWorld, kafAttIdentity, sizeof afWorld);
+    afWorld[12] = 5.0f;
+    // No animation: the volume's centre (1, 2, 3) under W, not the old frame.
+    Render(afWorld);
+    const Vec3 vUnevaluated = AttVolumeCentre(Drawn({"gradient"}));
+    EXPECT_NEAR(vUnevaluated.x, 6.0f, 1e-4f);
+    EXPECT_NEAR(vUnevaluated.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(vUnevaluated.z, 3.0f, 1e-4f);
+    EXPECT_EQ(m_xInstance.m_pxShadingFrames->m_vxFrames[0][12], 100.0f);
+    // Evaluated at key 1: the frame the pass has just blended.
+    SObjAnimState xState;
+    xState.m_pkBinding = objtest::AnimBinding(m_xBench.Arena(), 0, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
+    ASSERT_NE(xState.m_pkBinding, nullptr);
+    m_xDevice.m_xDebugDraw.m_vsDrawn.clear();
+    Render(afWorld, 1.0f, false, &xState, 1);
+    const std::array<float, 16>& krFrame = m_xInstance.m_pxShadingFrames->m_vxFrames[0];
+    ASSERT_NE(krFrame[12], 100.0f);
+    const Vec3 vEvaluated = AttVolumeCentre(Drawn({"gradient"}));
+    const float afEvaluated[3] = {vEvaluated.x, vEvaluated.y, vEvaluated.z};
+    for (int32_t i = 0; i < 3; ++i) {
+        const float fExpected = 1.0f * krFrame[size_t(i)] + 2.0f * krFrame[size_t(4 + i)] +
+                                3.0f * krFrame[size_t(8 + i)] + krFrame[size_t(12 + i)];
+        EXPECT_NEAR(afEvaluated[i], fExpected, 1e-3f) << i;
+    }
+    EXPECT_GT(std::fabs(vEvaluated.x - 6.0f) + std::fabs(vEvaluated.y - 2.0f), 0.01f);
 }
 
 TEST_F(ObjAttachedTest, AnUnevaluatedShadingVolumeFrameKeepsItsValue)

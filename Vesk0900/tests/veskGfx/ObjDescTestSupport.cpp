@@ -213,4 +213,40 @@ Mat4 BoneWorld(const std::vector<SBoneSpec>& p_krChain)
     return xWorld;
 }
 
+const SSkeletonAnimRec* TurningAnim(CObjArena& p_rxArena, uint32_t p_iFrames)
+{
+    auto* pxAnim = reinterpret_cast<SSkeletonAnimRec*>(p_rxArena.Alloc(sizeof(SSkeletonAnimRec)));
+    std::memset(static_cast<void*>(pxAnim), 0, sizeof(SSkeletonAnimRec));
+    pxAnim->m_xHead.m_iType = ObjType::kSkeletonAnim;
+    pxAnim->m_xRoot.m_iKeyKind = 2;
+    pxAnim->m_xRoot.m_xChildren.SetEmpty();
+    pxAnim->m_iFrameCount = p_iFrames;
+    uint8_t* pcKeys = p_rxArena.Alloc(16u * p_iFrames);
+    for (uint32_t k = 0; k < p_iFrames; ++k) {
+        const float fHalf = 0.5f * 20.0f * float(k) * 3.14159265f / 180.0f;
+        const float afKey[4] = {0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf)};
+        std::memcpy(pcKeys + 16 * k, afKey, sizeof afKey);
+    }
+    pxAnim->m_xRoot.m_xKeys.Set(pcKeys);
+    return pxAnim;
+}
+
+const CGFXAnimBinding* AnimBinding(CObjArena& p_rxArena, int32_t p_iComponent, const SSkeletonAnimRec* p_pkAnim,
+                                   int32_t p_iFrames)
+{
+    auto* pxBinding = reinterpret_cast<CGFXAnimBinding*>(p_rxArena.Alloc(sizeof(CGFXAnimBinding)));
+    pxBinding->m_xOwner.SetNone();
+    if (!p_rxArena.AllocArray(pxBinding->m_xTracks, 40, int32_t(sizeof(STrackRef)))) {
+        return nullptr;
+    }
+    for (int32_t i = 0; i < 40; ++i) {
+        STrackRef* pxTrack = pxBinding->m_xTracks.At<STrackRef>(i);
+        pxTrack->m_xAnim.SetNone();
+        pxTrack->m_iFrames = 0;
+    }
+    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_xAnim.Set(p_pkAnim);
+    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_iFrames = p_iFrames;
+    return pxBinding;
+}
+
 }  // namespace objtest

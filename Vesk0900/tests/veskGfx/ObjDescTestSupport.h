@@ -2,6 +2,7 @@
 // Reading writer-made payloads and files into a heap arena, as the
 // description loader will; a stand-in for it in these tests only.
 #include "veskGfx/veskObjEntry.h"
+#include "veskGfx/veskObjRecords.h"
 #include "yem/yMat.h"
 #include "veskGfx/veskObjReaders.h"
 
@@ -66,5 +67,12 @@ struct SBoneSpec
 };
 Mat4 BoneWorld(const std::vector<SBoneSpec>& p_krChain);
 Mat4 MulRows(const Mat4& p_krA, const Mat4& p_krB);
+
+// A skeleton animation in the arena: one root track of rotation keys, key
+// k turning bone 0 by 20k degrees about z.
+const Vesk::SSkeletonAnimRec* TurningAnim(Vesk::CObjArena& p_rxArena, uint32_t p_iFrames);
+// A binding of 40 tracks in the arena; only the given component has one.
+const Vesk::CGFXAnimBinding* AnimBinding(Vesk::CObjArena& p_rxArena, int32_t p_iComponent,
+                                         const Vesk::SSkeletonAnimRec* p_pkAnim, int32_t p_iFrames);
 
 }  // namespace objtest

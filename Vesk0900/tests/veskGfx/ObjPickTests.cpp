@@ -1,6 +1,7 @@
 #include "ObjDescTestSupport.h"
 #include "ObjRendererSupport.h"
 #include "veskGfx/objects/veskObjPick.h"
+#include "veskGfx/objects/veskObjRenderPass.h"
 
 #include "testing/tlObjDescWriter.h"
 #include "veskGfx/veskGFXObjRenderer.h"
@@ -344,6 +345,44 @@ TEST_F(ObjPickTest, ASkinnedMeshIsTestedWhereItsBonesPutIt)
     EXPECT_TRUE(PickSkinnedMesh(pkMesh, afWorld, xView, xPose));
     xView.m_xRay.m_vOrigin = Vec3(0.2f, 10.2f, 50.0f);
     EXPECT_FALSE(PickSkinnedMesh(pkMesh, afWorld, xView, xPose));
+}
+
+// A mesh on bone 0 of an animated skeleton is tested where the drawn pose
+// carries it: the bone's matrix, then the pose's root and W's translation.
+TEST_F(ObjPickTest, ABoneAttachedMeshFollowsItsEvaluatedSkeleton)
+{
+    LoadMesh(ObjType::kMeshBoneAttached, 0, PickFlat(1.0f, 1.0f, 0.0f), kviPickUp);
+    // The writer's skeleton has no level-of-detail bits.
+    reinterpret_cast<SCompHead*>(Entry().Component(0))->m_iFlags = 0x1F;
+    SObjAnimState xState;
+    xState.m_pkBinding = objtest::AnimBinding(m_pxBench->Arena(), 0, objtest::TurningAnim(m_pxBench->Arena(), 5), 5);
+    ASSERT_NE(xState.m_pkBinding, nullptr);
+    float afWorld[16];
+    std::memcpy(afWorld, kafPickTestIdentity, sizeof afWorld);
+    afWorld[12] = 3.0f;
+    // Key 4 turns the bone by 80 degrees; the pass draws that pose.
+    const int32_t iTime = 4;
+    m_xRenderer.RenderComponent(Entry(), &xState, iTime, afWorld, 10.0f, nullptr, 1.0f, false, false, false, nullptr,
+                                false, false, 0, 0);
+    const int32_t iSlot = reinterpret_cast<const SSkeletonRec*>(Entry().Component(0))->m_iSlot;
+    ASSERT_GE(iSlot, 0);
+    ASSERT_LT(size_t(iSlot), ObjPoses().size());
+    const SObjPose xDrawn = ObjPoses()[size_t(iSlot)];
+    ObjPoses().clear();
+    ASSERT_GE(xDrawn.m_vfBones.size(), 16u);
+    const float* pkB = xDrawn.m_vfBones.data();
+    // The triangle's centroid (1.667, 1.667, 0) where the drawn pose puts it.
+    const float fC = 1.0f + 2.0f / 3.0f;
+    const float fX = fC * pkB[0] + fC * pkB[4] + pkB[12] + xDrawn.m_afRoot[0] + afWorld[12];
+    const float fY = fC * pkB[1] + fC * pkB[5] + pkB[13] + xDrawn.m_afRoot[1] + afWorld[13];
+    ASSERT_GT(std::fabs(fX - (fC + 3.0f)) + std::fabs(fY - fC), 1.0f) << "the key does not move the mesh";
+    AimAt(fX, fY);
+    EXPECT_TRUE(m_xRenderer.PickComponent(Entry(), &xState, iTime, afWorld, nullptr, nullptr, false));
+    // Where the unanimated mesh would be: nothing.
+    AimAt(fC + 3.0f, fC);
+    EXPECT_FALSE(m_xRenderer.PickComponent(Entry(), &xState, iTime, afWorld, nullptr, nullptr, false));
+    // Without the animation it is tested under W.
+    EXPECT_TRUE(m_xRenderer.PickComponent(Entry(), nullptr, 0, afWorld, nullptr, nullptr, false));
 }
 
 TEST_F(ObjPickTest, HiddenExcludedAndMeshlessComponentsGiveNoHit)

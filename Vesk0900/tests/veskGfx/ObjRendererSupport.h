@@ -5,6 +5,7 @@
 // answered from small tables.
 #include "MeshStreamFixtures.h"
 
+#include "veskCore/veskDebugShapes.h"
 #include "veskCore/veskMeshInstanceTable.h"
 #include "veskCore/veskSortedJobList.h"
 #include "veskGfx/veskObjRenderDevice.h"
@@ -37,10 +38,17 @@ struct SStreamCall
     uint32_t m_iKeyHi;
 };
 
-// Debug drawing as text lines: "circle x y z r colour", "line ...", "obox ...".
-class CRecordingDebugDraw : public Vesk::IObjDebugDraw
+// Debug drawing as text lines: "circle x y z r colour", "line ...",
+// "obox ...", "gradient from to colour colour".
+class CRecordingDebugDraw : public Vesk::IObjDebugDraw, public Vesk::IDebugLines
 {
 public:
+    void DrawGradientLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iFrom, uint32_t p_iTo) override
+    {
+        m_vsDrawn.push_back("gradient " + Text(p_krvFrom) + " " + Text(p_krvTo) + " " + Hex(p_iFrom) + " " +
+                            Hex(p_iTo));
+    }
+    Vesk::IDebugLines* Lines() override { return this; }
     void DrawCircle(const Vec3& p_krvCentre, float p_fRadius, uint32_t p_iColour) override
     {
         m_vsDrawn.push_back("circle " + Text(p_krvCentre) + " " + Num(p_fRadius) + " " + Hex(p_iColour));
@@ -198,6 +206,13 @@ public:
                            std::round((p_krvWorld.y * m_fScreenScale + m_fScreenOffset) * 1000.0f) / 1000.0f, 0.5f);
         return true;
     }
+    bool GetScreen(float& po_rfWidth, float& po_rfHeight, float po_afWorldToScreen[16]) const override
+    {
+        po_rfWidth = m_afViewport[0];
+        po_rfHeight = m_afViewport[1];
+        std::memcpy(po_afWorldToScreen, m_afScreen, sizeof m_afScreen);
+        return m_bScreen;
+    }
     void CountObject(int32_t p_iLod) override { m_viCounted.push_back(p_iLod); }
     void BeginSection(const char* p_pkName) override { m_vsSections.push_back(p_pkName); }
     void EndSection() override { m_vsSections.push_back("end"); }
@@ -226,6 +241,9 @@ public:
     Vesk::CRay m_xRay;
     float m_fScreenScale = 1.0f;
     float m_fScreenOffset = 0.0f;
+    bool m_bScreen = false;
+    float m_afViewport[2] = {256.0f, 192.0f};
+    float m_afScreen[16] = {};
     std::vector<SInstance> m_vxInstances;
     std::vector<int32_t> m_viSubmitted, m_viQueued, m_viQueuedSkeletons, m_viMaterialsSet;
     std::vector<SStreamCall> m_vxStreams;

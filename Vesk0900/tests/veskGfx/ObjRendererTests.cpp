@@ -544,49 +544,6 @@ TEST_F(ObjRenderPassTest, AnimationLayersNeedActiveWeightAndStopAtEight)
     EXPECT_TRUE(CollectAnimLayers(vxRuns, 2).empty());
 }
 
-namespace {
-
-// A skeleton animation in the bench's arena: one root track of rotation
-// keys, key k turning bone 0 by 20k degrees about z.
-const SSkeletonAnimRec* ObjrTurningAnim(CObjArena& p_rxArena, uint32_t p_iFrames)
-{
-    auto* pxAnim = reinterpret_cast<SSkeletonAnimRec*>(p_rxArena.Alloc(sizeof(SSkeletonAnimRec)));
-    std::memset(static_cast<void*>(pxAnim), 0, sizeof(SSkeletonAnimRec));
-    pxAnim->m_xHead.m_iType = ObjType::kSkeletonAnim;
-    pxAnim->m_xRoot.m_iKeyKind = 2;
-    pxAnim->m_xRoot.m_xChildren.SetEmpty();
-    pxAnim->m_iFrameCount = p_iFrames;
-    uint8_t* pcKeys = p_rxArena.Alloc(16u * p_iFrames);
-    for (uint32_t k = 0; k < p_iFrames; ++k) {
-        const float fHalf = 0.5f * 20.0f * float(k) * 3.14159265f / 180.0f;
-        const float afKey[4] = {0.0f, 0.0f, std::sin(fHalf), std::cos(fHalf)};
-        std::memcpy(pcKeys + 16 * k, afKey, sizeof afKey);
-    }
-    pxAnim->m_xRoot.m_xKeys.Set(pcKeys);
-    return pxAnim;
-}
-
-// A binding of 40 tracks in the arena; only the given component has one.
-const CGFXAnimBinding* ObjrBinding(CObjArena& p_rxArena, int32_t p_iComponent, const SSkeletonAnimRec* p_pkAnim,
-                                   int32_t p_iFrames)
-{
-    auto* pxBinding = reinterpret_cast<CGFXAnimBinding*>(p_rxArena.Alloc(sizeof(CGFXAnimBinding)));
-    pxBinding->m_xOwner.SetNone();
-    if (!p_rxArena.AllocArray(pxBinding->m_xTracks, 40, int32_t(sizeof(STrackRef)))) {
-        return nullptr;
-    }
-    for (int32_t i = 0; i < 40; ++i) {
-        STrackRef* pxTrack = pxBinding->m_xTracks.At<STrackRef>(i);
-        pxTrack->m_xAnim.SetNone();
-        pxTrack->m_iFrames = 0;
-    }
-    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_xAnim.Set(p_pkAnim);
-    pxBinding->m_xTracks.At<STrackRef>(p_iComponent)->m_iFrames = p_iFrames;
-    return pxBinding;
-}
-
-}  // namespace
-
 TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirtyTwo)
 {
     // Skeletons at 3 and 35 of 40 components; only 35 is animated.
@@ -600,7 +557,8 @@ TEST_F(ObjRenderPassTest, KeysAndTheSkeletonMaskFollowTheComponentIndexPastThirt
     ASSERT_TRUE(m_xBench.LoadObject(tltest::ObjFileBytes(1, 0, "hut", vxChunks)));
     ASSERT_EQ(m_xBench.Entry().NumComponents(), 40);
     const int32_t iSlot = reinterpret_cast<const SSkeletonRec*>(m_xBench.Entry().Component(35))->m_iSlot;
-    const CGFXAnimBinding* pkBinding = ObjrBinding(m_xBench.Arena(), 35, ObjrTurningAnim(m_xBench.Arena(), 5), 5);
+    const CGFXAnimBinding* pkBinding =
+        objtest::AnimBinding(m_xBench.Arena(), 35, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
     ASSERT_NE(pkBinding, nullptr);
     SObjAnimState xState;
     xState.m_pkBinding = pkBinding;
@@ -641,7 +599,8 @@ TEST_F(ObjRenderPassTest, DeviceSkinnedMeshesAlwaysQueueWithASavedSkeleton)
     for (int32_t i = 0; i < 2; ++i) {
         Head(i).m_iFlags = 0x01;
     }
-    const CGFXAnimBinding* pkBinding = ObjrBinding(m_xBench.Arena(), 0, ObjrTurningAnim(m_xBench.Arena(), 5), 5);
+    const CGFXAnimBinding* pkBinding =
+        objtest::AnimBinding(m_xBench.Arena(), 0, objtest::TurningAnim(m_xBench.Arena(), 5), 5);
     ASSERT_NE(pkBinding, nullptr);
     SObjAnimState xState;
     xState.m_pkBinding = pkBinding;
@@ -1038,7 +997,7 @@ TEST_F(ObjRenderPassTest, AnimatedMeshDrawsItsVariantWithTheAnimationsMaterials)
     Head(0).m_iFlags = 0x01;
     SObjrVariants xAnim = ObjrMeshAnim(m_xBench, 4, {1, 7}, 2, 0);
     const CGFXAnimBinding* pkBinding =
-        ObjrBinding(m_xBench.Arena(), 0, reinterpret_cast<const SSkeletonAnimRec*>(xAnim.m_pxAnim), 4);
+        objtest::AnimBinding(m_xBench.Arena(), 0, reinterpret_cast<const SSkeletonAnimRec*>(xAnim.m_pxAnim), 4);
     ASSERT_NE(pkBinding, nullptr);
     SObjAnimState xState;
     xState.m_pkBinding = pkBinding;

@@ -148,6 +148,9 @@ bool CheckGeomBlock(CImageCheck& p_rxCheck, const SGeomBlock& rkGeom, bool p_bCl
         const uint8_t* pkSub = rkGeom.m_xSubs.Item(i, static_cast<int32_t>(iSubBytes));
         if (p_bCloth) {
             const auto& rkSub = *reinterpret_cast<const SClothSub*>(pkSub);
+            if (p_iStride != 0 && rkSub.m_iStride != p_iStride) {
+                return p_rxCheck.Fail(&rkSub.m_iStride, "vertex record size other than the format's");
+            }
             if (!p_rxCheck.Ref(rkSub.m_xVertices, static_cast<uint64_t>(rkSub.m_iVertexCount) * rkSub.m_iStride) ||
                 !p_rxCheck.Array(rkSub.m_xTriangles, 6) || !p_rxCheck.Array(rkSub.m_xSecondTriangles, 6) ||
                 !CheckTriangles(p_rxCheck, rkSub.m_xTriangles, rkSub.m_iTriangleCount, rkSub.m_iVertexCount) ||
@@ -177,12 +180,28 @@ bool CheckGeom(CImageCheck& p_rxCheck, const SRelRef& p_krGeom, bool p_bCloth, u
     return p_krGeom.IsNone() || CheckGeomBlock(p_rxCheck, *p_krGeom.As<SGeomBlock>(), p_bCloth, p_iStride);
 }
 
-// A cloth's geometry, its collision shapes (references to records) and
-// its per-vertex arrays.
-bool CheckClothTail(CImageCheck& p_rxCheck, const SClothTail& p_krTail)
+// A pose-driving cloth's stored normals and positions: none, or one per
+// vertex of its first sub-mesh, which is what the renderer indexes them by.
+bool CheckClothArray(CImageCheck& p_rxCheck, const SRelArray& p_krArray, const SClothTail& p_krTail)
 {
-    if (!CheckGeom(p_rxCheck, p_krTail.m_xGeom, true) || !p_rxCheck.Array(p_krTail.m_xCollShapes, 4) ||
-        !p_rxCheck.Array(p_krTail.m_xNormals, 12) || !p_rxCheck.Array(p_krTail.m_xSimPos, 12)) {
+    if (p_krArray.IsEmpty()) {
+        return true;
+    }
+    const auto* pkGeom = p_krTail.m_xGeom.As<SGeomBlock>();
+    const bool bSub = pkGeom != nullptr && !pkGeom->m_xSubs.IsEmpty();
+    const uint32_t iVertices = bSub ? pkGeom->m_xSubs.At<SClothSub>(0)->m_iVertexCount : 0u;
+    return static_cast<uint32_t>(p_krArray.m_iCount) == iVertices ||
+           p_rxCheck.Fail(&p_krArray, "cloth vertex array of another length than its vertices");
+}
+
+// A cloth's geometry with the kind's record size, its collision shapes
+// (references to records) and its per-vertex arrays.
+bool CheckClothTail(CImageCheck& p_rxCheck, const SClothTail& p_krTail, uint32_t p_iRecordBytes)
+{
+    if (!CheckGeom(p_rxCheck, p_krTail.m_xGeom, true, p_iRecordBytes) || !p_rxCheck.Array(p_krTail.m_xCollShapes, 4) ||
+        !p_rxCheck.Array(p_krTail.m_xNormals, 12) || !p_rxCheck.Array(p_krTail.m_xSimPos, 12) ||
+        !CheckClothArray(p_rxCheck, p_krTail.m_xNormals, p_krTail) ||
+        !CheckClothArray(p_rxCheck, p_krTail.m_xSimPos, p_krTail)) {
         return false;
     }
     for (int32_t i = 0; i < p_krTail.m_xCollShapes.m_iCount && !p_krTail.m_xCollShapes.m_xFirst.IsNone(); ++i) {
@@ -255,11 +274,11 @@ bool CheckComponent(CImageCheck& p_rxCheck, const uint8_t* p_pkRecord)
         return CheckGeom(p_rxCheck, rkRec.m_xGeom, false, MeshStride(rkRec.m_iFormat, false));
     }
     case kCloth:
-        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothRec*>(p_pkRecord)->m_xTail);
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothRec*>(p_pkRecord)->m_xTail, 8);
     case kClothSkinned:
-        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothSkinnedRec*>(p_pkRecord)->m_xTail);
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothSkinnedRec*>(p_pkRecord)->m_xTail, 16);
     case kClothBoneAttached:
-        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothBoneRec*>(p_pkRecord)->m_xTail);
+        return CheckClothTail(p_rxCheck, reinterpret_cast<const SClothBoneRec*>(p_pkRecord)->m_xTail, 8);
     case kSkeleton: {
         const auto& rkRec = *reinterpret_cast<const SSkeletonRec*>(p_pkRecord);
         SBoneCount xCount;

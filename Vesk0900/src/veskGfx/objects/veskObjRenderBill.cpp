@@ -171,8 +171,7 @@ void CGFXObjRenderer::StreamBillCloud(const SBillStreamRequest& p_krReq)
     }
     pxWriter->SetAllocation(pxBuffer);
     SBillCloudView xView;
-    const bool bView =
-        m_pxLight != nullptr && m_pxLight->GetScreen(xView.m_fWidth, xView.m_fHeight, xView.m_xWorldToScreen.m);
+    const bool bView = m_pxDevice->GetScreen(xView.m_fWidth, xView.m_fHeight, xView.m_xWorldToScreen.m);
     Mat4 xWorld, xFrame, xVolumeFrame;
     std::memcpy(xWorld.m, p_krReq.m_afWorld, sizeof xWorld.m);
     std::memcpy(xFrame.m, p_krReq.m_afFrame, sizeof xFrame.m);
@@ -202,6 +201,8 @@ void CGFXObjRenderer::StreamBillCloud(const SBillStreamRequest& p_krReq)
         std::memcpy(xVolumeFrame.m, p_krReq.m_pkVolumeFrame, sizeof xVolumeFrame.m);
         xArgs.m_pkVolumeFrame = &xVolumeFrame;
     }
+    IObjDebugDraw* pxDraw = ShowHelperVolumes() ? m_pxDevice->GetDebugDraw() : nullptr;
+    xArgs.m_pxDebug = pxDraw != nullptr ? pxDraw->Lines() : nullptr;
     xArgs.m_bWorldSpace = bShader;
     xArgs.m_pkAtlas = m_pxDevice->GetUVTransform(iMaterial);
     BuildBillCloudStream(p_krReq.m_eMember, xArgs);

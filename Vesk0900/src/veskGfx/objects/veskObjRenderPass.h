@@ -10,6 +10,7 @@
 namespace Vesk {
 
 struct SGeomBlock;
+struct SGfxLinkRecord;
 struct SMaterialList;
 struct SMeshAnimRec;
 struct SMeshVariant;
@@ -95,6 +96,9 @@ private:
     void DrawCollision(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
                        const SObjAnimKey& p_krAnim);
     void DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
+    void DrawLinkMarkers(const SGfxLinkRecord& p_krLink, const Vec3& p_krvAt, bool p_bRide);
+    // The debug drawer while "ShowHelperVolumes" is on; null otherwise.
+    IObjDebugDraw* HelperDraw() const;
     void DrawShadingFrame(int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3]);
     void DrawBillCloud(uint32_t p_iType, const uint8_t* p_pkRec, const float p_afOffset[3],
                        const SObjAnimKey& p_krAnim);

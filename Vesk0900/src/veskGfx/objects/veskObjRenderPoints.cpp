@@ -16,6 +16,10 @@ namespace Vesk {
 
 namespace {
 
+constexpr float kfLinkMarkerRadius = 0.2f;
+constexpr uint32_t kiLinkMarkerColour = 0xFF8080FFu;
+constexpr uint32_t kiRideMarkerColour = 0xFFFFFF00u;
+
 void PointsTransform(const float p_afIn[3], const float p_afM[16], float po_afOut[3])
 {
     float afOut[3];
@@ -211,19 +215,49 @@ void CObjRenderPass::DrawCollision(uint32_t p_iType, const uint8_t* p_pkRec, con
     for (int32_t i = 0; i < 3; ++i) {
         rvxPoints[size_t(iOrdinal)].m_afXYZ[i] = afPoint[i] + p_afOffset[i];
     }
-    IObjDebugDraw* pxDebug = m_rxRenderer.m_pxDevice != nullptr && CGFXObjRenderer::ShowHelperVolumes()
-                                 ? m_rxRenderer.m_pxDevice->GetDebugDraw()
-                                 : nullptr;
-    if (pxDebug != nullptr) {
+    if (IObjDebugDraw* pxDebug = HelperDraw()) {
         const float* pkP = rvxPoints[size_t(iOrdinal)].m_afXYZ;
         pxDebug->DrawCircle(Vec3(pkP[0], pkP[1], pkP[2]), krRec.m_xVolume.m_vSize.x, 0xFFFF8000u);
+    }
+}
+
+IObjDebugDraw* CObjRenderPass::HelperDraw() const
+{
+    IObjRenderDevice* pxDevice = m_rxRenderer.m_pxDevice;
+    return pxDevice != nullptr && CGFXObjRenderer::ShowHelperVolumes() ? pxDevice->GetDebugDraw() : nullptr;
+}
+
+void CObjRenderPass::DrawLinkMarkers(const SGfxLinkRecord& p_krLink, const Vec3& p_krvAt, bool p_bRide)
+{
+    IObjDebugDraw* pxDebug = HelperDraw();
+    if (pxDebug == nullptr) {
+        return;
+    }
+    pxDebug->DrawCircle(p_krvAt, kfLinkMarkerRadius, kiLinkMarkerColour);
+    if (p_bRide) {
+        const Vec3 vSwayed = p_krvAt + m_pxInstance->m_vxRides[p_krLink.m_iRide].m_vSway;
+        pxDebug->DrawCircle(vSwayed, kfLinkMarkerRadius, kiRideMarkerColour);
+        pxDebug->DrawLine(p_krvAt, vSwayed, kiRideMarkerColour);
     }
 }
 
 void CObjRenderPass::DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3])
 {
     const uint32_t iFirst = m_krObject.m_iLinkRange & 0xFFFFu;
-    if (m_pxInstance == nullptr || iFirst == 0xFFFFu || p_iIndex < int32_t(iFirst)) {
+    if (m_pxInstance == nullptr) {
+        return;
+    }
+    const auto& krRec = *reinterpret_cast<const SLinkRec*>(p_pkRec);
+    const float afPos[3] = {krRec.m_vPos.x + p_afOffset[0], krRec.m_vPos.y + p_afOffset[1],
+                            krRec.m_vPos.z + p_afOffset[2]};
+    IObjDebugDraw* pxDebug = HelperDraw();
+    // A plain link's marker needs no record: it stands at the component's place.
+    if (p_iType == ObjType::kLink && pxDebug != nullptr) {
+        float afAt[3];
+        PointsTransform(afPos, m_afWorld, afAt);
+        pxDebug->DrawCircle(Vec3(afAt[0], afAt[1], afAt[2]), kfLinkMarkerRadius, kiLinkMarkerColour);
+    }
+    if (iFirst == 0xFFFFu || p_iIndex < int32_t(iFirst)) {
         return;
     }
     const int32_t iLink = p_iIndex - int32_t(iFirst);
@@ -236,12 +270,9 @@ void CObjRenderPass::DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
     }
     SGfxLinkRecord& rxLink = m_pxInstance->m_vxLinks[iRecord];
     rxLink.m_iEvaluated = 1;
-    const auto& krRec = *reinterpret_cast<const SLinkRec*>(p_pkRec);
     float afLocal[16];
     PointsQuatFrame(Quat(krRec.m_xRot.x, krRec.m_xRot.y, krRec.m_xRot.z, krRec.m_xRot.w), afLocal);
-    afLocal[12] = krRec.m_vPos.x + p_afOffset[0];
-    afLocal[13] = krRec.m_vPos.y + p_afOffset[1];
-    afLocal[14] = krRec.m_vPos.z + p_afOffset[2];
+    std::memcpy(afLocal + 12, afPos, sizeof afPos);
     const SObjPose* pkPose = nullptr;
     if (p_iType == ObjType::kLinkSkinned) {
         pkPose = EvaluatedPose(int32_t(reinterpret_cast<const SLinkSkinnedRec*>(p_pkRec)->m_aiBones[0]));
@@ -255,13 +286,17 @@ void CObjRenderPass::DrawLink(uint32_t p_iType, int32_t p_iIndex, const uint8_t*
     } else {
         ObjMatMul(afLocal, m_afWorld, rxLink.m_afFrame);
     }
-    if (p_iType == ObjType::kLinkSkinned && rxLink.m_iRide != CGfxInstance::kiNoLink &&
-        rxLink.m_iRide < m_pxInstance->m_vxRides.size()) {
+    if (p_iType != ObjType::kLinkSkinned) {
+        return;
+    }
+    const bool bRide = rxLink.m_iRide != CGfxInstance::kiNoLink && rxLink.m_iRide < m_pxInstance->m_vxRides.size();
+    if (bRide) {
         Mat4 xWorld, xFrame;
         std::memcpy(xWorld.m, m_afWorld, sizeof xWorld.m);
         std::memcpy(xFrame.m, rxLink.m_afFrame, sizeof xFrame.m);
         m_pxInstance->m_vxRides[rxLink.m_iRide].Update(xWorld, xFrame);
     }
+    DrawLinkMarkers(rxLink, Vec3(rxLink.m_afFrame[12], rxLink.m_afFrame[13], rxLink.m_afFrame[14]), bRide);
 }
 
 void CObjRenderPass::DrawShadingFrame(int32_t p_iIndex, const uint8_t* p_pkRec, const float p_afOffset[3])

@@ -15,6 +15,7 @@
 #include "veskGfx/objects/win/veskObjRenderDeviceDX.h"
 #include "veskGfx/veskGFXObjMgr.h"
 #include "veskGfx/veskGFXObjRenderer.h"
+#include "veskGfx/veskGfxInstance.h"
 #include "veskGfx/veskObjDeferred.h"
 #include "veskGfx/veskObjEntry.h"
 
@@ -119,6 +120,54 @@ tltest::ObjBytes ElbowAnimFileBytes()
     return tltest::ObjFileBytes(2, 2, "bend", {{"GOco", 2, xAnim.Bytes()}});
 }
 
+// One bill cloud of one particle at (1, 0.5, 2) in the flat texture:
+// brightness 230, no jitter, no sway, centred on its particle.
+tltest::ObjBytes PuffFileBytes(float p_fQuad)
+{
+    tltest::CObjPayloadBytes xBill;
+    xBill.Head(1, 0x1F, 0).Matrix().U32(0).U32(0).U32(230u << 16).F32(p_fQuad);
+    xBill.U8(0).U16(0x7F7F).U8(1).F32(0.0f).U8(0).U8(0);
+    xBill.F32(1.0f).F32(0.5f).F32(2.0f).F32(2.0f).F32(1.5f).F32(3.0f).U32(1);
+    for (int32_t b = 0; b < 5; ++b) {
+        xBill.U8(0);
+    }
+    const tltest::ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0x600).U32(0).Str("Flat.tga").Bytes();
+    const tltest::ObjBytes viBox =
+        tltest::CObjPayloadBytes().F32(1.0f).F32(0.5f).F32(2.0f).F32(1.0f).F32(1.0f).F32(1.0f).Bytes();
+    return tltest::ObjFileBytes(1, 0, "puff",
+                                {{"GOco", 5, xBill.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+}
+
+// A pinned cloth square of side 2 at z 0, centred on the origin, facing +z,
+// in a lit material with back faces culled.
+tltest::ObjBytes BannerFileBytes()
+{
+    tltest::CObjPayloadBytes xCloth;
+    xCloth.Head(9, 0x1F, 0).Matrix().U32(0);
+    xCloth.F32(-1.0f).F32(-1.0f).F32(0.0f).F32(1.0f).F32(1.0f).F32(1.0f).U32(1);
+    for (uint32_t w = 0; w < 6; ++w) {
+        xCloth.U32(0);
+    }
+    xCloth.U32(4).U32(2).U32(0);
+    for (uint32_t iCorner = 0; iCorner < 4; ++iCorner) {
+        const uint64_t iWord = uint64_t((iCorner & 1) != 0 ? 8191u : 0u) | uint64_t((iCorner & 2) != 0 ? 8191u : 0u)
+                                                                               << 13;
+        for (int32_t b = 0; b < 5; ++b) {
+            xCloth.U8(static_cast<uint8_t>(iWord >> (8 * b)));
+        }
+        xCloth.U8(1).U8(128).U8(128);
+    }
+    for (const uint16_t iIndex : {0, 1, 3, 0, 3, 2}) {
+        xCloth.U16(iIndex);
+    }
+    xCloth.U16(0);
+    const tltest::ObjBytes viMaterials = tltest::CObjPayloadBytes().U32(1).U32(0).U32(0x0F).Str("Flat.tga").Bytes();
+    const tltest::ObjBytes viBox =
+        tltest::CObjPayloadBytes().F32(-1.0f).F32(-1.0f).F32(0.0f).F32(2.0f).F32(2.0f).F32(1.0f).Bytes();
+    return tltest::ObjFileBytes(1, 0, "banner",
+                                {{"GOco", 6, xCloth.Bytes()}, {"GOma", 2, viMaterials}, {"GObb", 1, viBox}});
+}
+
 class ObjRendererWinTest : public ::testing::Test
 {
 protected:
@@ -165,12 +214,13 @@ protected:
         m_xTarget.Free();
     }
 
-    // One frame looking down the z axis from 10 units above the origin.
+    // One frame looking at the origin from 10 units above it (or below it,
+    // p_fEyeZ -10).
     template <class TDraw>
-    std::vector<uint32_t> Render(TDraw p_xDraw)
+    std::vector<uint32_t> Render(TDraw p_xDraw, float p_fEyeZ = 10.0f)
     {
         CCameraParams xCamera;
-        xCamera.SetLookAt(Vec3(0, 0, 10), Vec3(0, 0, 0), Vec3(0, 1, 0));
+        xCamera.SetLookAt(Vec3(0, 0, p_fEyeZ), Vec3(0, 0, 0), Vec3(0, 1, 0));
         xCamera.m_fFov = 1.0f;
         m_pxDevice->ApplyCamera(xCamera);
         IDirect3DDevice9* pxD3D = m_pxDevice->GetD3DDevice();
@@ -532,4 +582,93 @@ TEST_F(ObjRendererWinTest, ATwoBoneArmSkinnedOnTheDeviceShowsTheSamePictures)
         GTEST_SKIP() << "no Direct3D device";
     }
     CheckArmPictures(true);
+}
+
+// With "VSBillboards" off the cloud is written in screen space: the quad
+// sits on the projected particle, as large as its size at that depth.
+TEST_F(ObjRendererWinTest, AScreenSpaceBillCloudIsDrawnAtItsProjectedParticle)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const float fQuad = 1.0f;
+    const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
+    ASSERT_TRUE(vesktest::WriteBytes((xDir / "puff.god").string(), PuffFileBytes(fQuad)));
+    const int32_t iPuff = m_xObjs.LoadObject("puff", "puff.god");
+    ASSERT_GE(iPuff, 0);
+    const CRenderSwitches xSwitches = RenderSwitches();
+    RenderSwitches().m_bBillCloudShader = false;
+    const float kafWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<uint32_t> viPixels = Render([&] {
+        m_xRenderer.SetRenderMode(0);
+        m_xRenderer.RenderObject(iPuff, kafWorld, -1.0f, nullptr, 1.0f, false, false, false, nullptr, false, false, 0,
+                                 0);
+    });
+    RenderSwitches() = xSwitches;
+    ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize));
+    int32_t iTop = -1, iBottom = -1, iLeft = kiObjPicSize, iRight = -1;
+    for (int32_t y = 0; y < kiObjPicSize; ++y) {
+        for (int32_t x = 0; x < kiObjPicSize; ++x) {
+            if (((viPixels[size_t(y * kiObjPicSize + x)] >> 8) & 0xFFu) > 0x20u) {
+                iTop = iTop < 0 ? y : iTop;
+                iBottom = y;
+                iLeft = std::min(iLeft, x);
+                iRight = std::max(iRight, x);
+            }
+        }
+    }
+    ASSERT_GE(iRight, 0) << "nothing drawn";
+    const Vec3 vAt = m_pxDevice->ProjectPoint(Vec3(1.0f, 0.5f, 2.0f));
+    EXPECT_NEAR((iLeft + iRight + 1) / 2.0, vAt.x, 2.0);
+    EXPECT_NEAR((iTop + iBottom + 1) / 2.0, vAt.y, 2.0);
+    // Turned by a quarter of a right angle, the centred quad spans the
+    // larger half extent (the height's) times 0.7071 each way.
+    const float* m = m_pxDevice->GetCameraView().GetScreenMatrix().m;
+    const float fW = 1.0f * m[3] + 0.5f * m[7] + 2.0f * m[11] + m[15];
+    const double fSide = 2.0 * fQuad / fW * (kiObjPicSize / 6.0) * 0.70710677;
+    EXPECT_NEAR(iRight + 1 - iLeft, fSide, 2.0);
+    EXPECT_NEAR(iBottom + 1 - iTop, fSide, 2.0);
+    // White light on the flat texture: its hue, one factor on every channel.
+    const std::array<int32_t, 3> aiMean =
+        vesktest::MeanRgb8x8(viPixels, kiObjPicSize, int32_t(vAt.x) - 4, int32_t(vAt.y) - 4);
+    const double fScale = aiMean[1] / double(0xAA);
+    EXPECT_GT(fScale, 0.5);
+    EXPECT_NEAR(aiMean[0], 0x55 * fScale, 2.0);
+    EXPECT_NEAR(aiMean[2], 0x22 * fScale, 2.0);
+}
+
+// Back faces culled: the cloth shows from above by its front faces and
+// from below by its mirrored back faces, alike.
+TEST_F(ObjRendererWinTest, ATwoSidedClothShowsFromTheFrontAndFromBehind)
+{
+    if (m_pxDevice == nullptr) {
+        GTEST_SKIP() << "no Direct3D device";
+    }
+    const std::filesystem::path xDir = m_xRig.Config().Dir().Path();
+    ASSERT_TRUE(vesktest::WriteBytes((xDir / "banner.god").string(), BannerFileBytes()));
+    const int32_t iBanner = m_xObjs.LoadObject("banner", "banner.god");
+    ASSERT_GE(iBanner, 0);
+    const float kafWorld[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    CGfxInstance xInstance;
+    const auto xDraw = [&] {
+        m_xRenderer.SetRenderMode(0);
+        m_xRenderer.RenderObject(iBanner, kafWorld, -1.0f, &xInstance, 1.0f, false, false, false, nullptr, false, false,
+                                 0, 0);
+    };
+    std::array<std::array<int32_t, 3>, 2> aaiMeans = {};
+    for (int32_t iSide = 0; iSide < 2; ++iSide) {
+        const float fEyeZ = iSide == 0 ? 10.0f : -10.0f;
+        const std::vector<uint32_t> viPixels = Render(xDraw, fEyeZ);
+        ASSERT_EQ(viPixels.size(), static_cast<size_t>(kiObjPicSize * kiObjPicSize)) << iSide;
+        const Vec3 vCentre = m_pxDevice->ProjectPoint(Vec3(0.0f, 0.0f, 0.0f));
+        const Vec3 vCorner = m_pxDevice->ProjectPoint(Vec3(1.0f, 1.0f, 0.0f));
+        const std::array<int32_t, 2> aiRow = ObjPicSpan(viPixels, int32_t(vCentre.y));
+        EXPECT_NEAR(aiRow[1] + 1 - aiRow[0], 2.0 * std::fabs(vCorner.x - vCentre.x), 2.0) << iSide;
+        aaiMeans[size_t(iSide)] =
+            vesktest::MeanRgb8x8(viPixels, kiObjPicSize, int32_t(vCentre.x) - 4, int32_t(vCentre.y) - 4);
+        EXPECT_GT(aaiMeans[size_t(iSide)][1], 0x40) << iSide;
+    }
+    for (int32_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(aaiMeans[0][size_t(c)], aaiMeans[1][size_t(c)], 4) << "channel " << c;
+    }
 }

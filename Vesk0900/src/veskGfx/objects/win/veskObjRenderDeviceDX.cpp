@@ -266,6 +266,18 @@ bool CObjRenderDeviceDX::ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen)
     return true;
 }
 
+bool CObjRenderDeviceDX::GetScreen(float& po_rfWidth, float& po_rfHeight, float po_afWorldToScreen[16]) const
+{
+    CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
+    if (pxDevice == nullptr) {
+        return false;
+    }
+    po_rfWidth = float(pxDevice->GetViewport().Width);
+    po_rfHeight = float(pxDevice->GetViewport().Height);
+    std::memcpy(po_afWorldToScreen, pxDevice->GetCameraView().GetScreenMatrix().m, 16 * sizeof(float));
+    return true;
+}
+
 void CObjRenderDeviceDX::CountObject(int32_t p_iLod)
 {
     CDXGDevice* pxDevice = m_xGraphics.Get() != nullptr ? m_xGraphics->GetDevice() : nullptr;
@@ -319,6 +331,11 @@ void CObjRenderDeviceDX::DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32
 void CObjRenderDeviceDX::DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour)
 {
     m_xDebug->DrawTriangleNormal(p_krTriangle, p_iColour);
+}
+
+IDebugLines* CObjRenderDeviceDX::Lines()
+{
+    return m_xDebug.Get();
 }
 
 }  // namespace Vesk

@@ -65,6 +65,7 @@ public:
     int32_t GetShaderVersion() const override;
     bool GetCursorRay(CRay& po_rxRay) const override;
     bool ProjectPoint(const Vec3& p_krvWorld, Vec3& po_rvScreen) const override;
+    bool GetScreen(float& po_rfWidth, float& po_rfHeight, float po_afWorldToScreen[16]) const override;
     void CountObject(int32_t p_iLod) override;
     void BeginSection(const char* p_pkName) override;
     void EndSection() override;
@@ -75,6 +76,7 @@ private:
     void DrawLine(const Vec3& p_krvFrom, const Vec3& p_krvTo, uint32_t p_iColour) override;
     void DrawOBox(const COBox& p_krBox, uint32_t p_iEdge, uint32_t p_iX, uint32_t p_iY, uint32_t p_iZ) override;
     void DrawTriangleNormal(const CTriangle& p_krTriangle, uint32_t p_iColour) override;
+    IDebugLines* Lines() override;
 
     static void SortedCallback(void* p_pOwner, int32_t p_iJob, CRenderJobStream* p_pxStream);
 
