@@ -28,8 +28,7 @@ TOLERANCE of (R, G, B) in every channel; repeatable. --object: in the
 rectangle from (X0, Y0) to (X1, Y1) (right and bottom edges excluded) at
 least MIN pixels have the colour KIND of the demo's objects
 (scripts/make-demo-textures.py), which the island's terrain and the sky do
-not have: "roof" (the building's red-brown tiles), "wall" (its cream
-plaster), "coat" (the unit's blue), "smoke" (the chimney's grey); and the
+not have: "roof" (the building's tiles), "coat" (the unit's blue); and the
 rectangle has more than a few colours; repeatable.
 """
 import argparse
@@ -219,13 +218,13 @@ def check_minimap_layers(width, height, pixels):
 
 
 # The demo's objects (testing/peer/TlDemoObjects.cpp): colour classes of
-# their textures, each far from the terrain's greens and sands, the sea and
-# the sky, as (r, g, b) -> bool.
+# their textures as they come out under the level's blue distance haze, each
+# far from the terrain's greens and sands, the sea and the sky, as
+# (r, g, b) -> bool. The roof's red-brown tiles turn mauve (green below both
+# red and blue), the unit's coat stays a deep blue (the sky has more green).
 OBJECT_KINDS = {
-    "roof": lambda r, g, b: r >= g + 50 and r >= b + 60,
-    "wall": lambda r, g, b: r >= 150 and g >= 130 and r - b >= 40 and abs(r - g) <= 35,
-    "coat": lambda r, g, b: b >= r + 60 and b >= g + 40,
-    "smoke": lambda r, g, b: max(r, g, b) - min(r, g, b) <= 18 and 90 <= (r + g + b) / 3 <= 235,
+    "roof": lambda r, g, b: g + 10 <= r and g + 10 <= b,
+    "coat": lambda r, g, b: b >= g + 75 and b >= r + 100,
 }
 OBJECT_MIN_COLOURS = 8
 

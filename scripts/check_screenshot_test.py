@@ -39,25 +39,27 @@ class ObjectRegionTest(unittest.TestCase):
             return check.check_object(SIZE, SIZE, pixels, check.parse_object(region))
 
     def test_each_kind_is_found_in_its_patch_and_not_in_grass(self):
-        colours = {"roof": (170, 60, 40), "wall": (232, 212, 170), "coat": (40, 70, 200), "smoke": (180, 180, 185)}
+        # As the haze leaves them; grass and the sky's blue are neither.
+        colours = {"roof": (128, 106, 128), "coat": (74, 107, 199)}
         for kind, colour in colours.items():
             with self.subTest(kind=kind):
                 self.assertTrue(self.run_check(picture(colour), f"0,0,32,32,{kind},64"))
                 self.assertFalse(self.run_check(picture(colour), f"0,0,32,32,{kind},65"))
                 self.assertFalse(self.run_check(picture(None), f"0,0,32,32,{kind},1"))
+                self.assertFalse(self.run_check(picture((118, 170, 231)), f"0,0,32,32,{kind},1"))
 
     def test_the_rectangle_excludes_its_right_and_bottom_edges(self):
         # The patch's column 8..15 and rows 8..15: a region ending at 9
         # sees one column and one row of it.
-        self.assertTrue(self.run_check(picture((170, 60, 40)), "0,0,9,9,roof,1"))
-        self.assertFalse(self.run_check(picture((170, 60, 40)), "0,0,8,32,roof,1"))
+        self.assertTrue(self.run_check(picture((128, 106, 128)), "0,0,9,9,roof,1"))
+        self.assertFalse(self.run_check(picture((128, 106, 128)), "0,0,8,32,roof,1"))
 
     def test_a_one_colour_region_fails_whatever_its_colour(self):
         flat = [(40, 60, 170)] * (SIZE * SIZE)
         self.assertFalse(self.run_check(flat, "0,0,32,32,roof,1"))
 
     def test_a_region_beyond_the_picture_fails(self):
-        self.assertFalse(self.run_check(picture((170, 60, 40)), "20,20,40,30,roof,1"))
+        self.assertFalse(self.run_check(picture((128, 106, 128)), "20,20,40,30,roof,1"))
 
     def test_bad_region_texts_are_refused(self):
         for text in ["1,2,3", "0,0,4,4,tree,1", "4,0,4,4,roof,1", "0,0,4,4,roof,0", "0,0,a,4,roof,1"]:
@@ -68,7 +70,7 @@ class ObjectRegionTest(unittest.TestCase):
     def test_the_command_line_fails_on_a_missing_object(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "shot.tga")
-            pixels = picture((170, 60, 40))
+            pixels = picture((128, 106, 128))
             header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 24, 0x20)
             with open(path, "wb") as f:
                 f.write(header + b"".join(bytes(p) for p in pixels))

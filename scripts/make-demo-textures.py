@@ -249,7 +249,7 @@ def minimap_ping(u, v):
 
 # The demo's objects: the building's plaster walls (lit and shaded sides),
 # roof tiles, bark, window glass, the tree crown's leaf and the chimney's
-# smoke puff (also in the pre-multiplied form "_pm" the particle renderer
+# dark smoke puff (also in the pre-multiplied form "_pm" the particle renderer
 # asks for), the unit's coat, head and legs.
 def plaster(r, g, b):
     def shade(u, v):
@@ -273,7 +273,7 @@ def smoke_puff(premultiplied):
     def shade(u, v):
         a = 220 * max(0.0, 1 - 2 * math.hypot(u - 0.5, v - 0.5)) ** 1.5
         k = a / 255 if premultiplied else 1.0
-        return (190 * k, 190 * k, 195 * k, a)
+        return (70 * k, 70 * k, 75 * k, a)
     return shade
 
 

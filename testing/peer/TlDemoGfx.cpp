@@ -50,11 +50,10 @@ int main(int p_iArgs, char** p_ppcArgs)
         const char* m_pkAlias;
         ObjBytes m_viFile;
     };
-    const SDemoEntry kaxEntries[] = {
-        {"beacon_gfx", tltest::ObjSlabFileBytes(6.0f, 14.0f, "Effects/partycol.tga")},
-        {"hut_gfx", tlpeer::DemoBuildingFile()},
-        {"wreck_gfx", tltest::ObjSlabFileBytes(7.0f, 4.0f, "sky/testdome.dds")},
-        {"unit_gfx", tlpeer::DemoUnitFile()}};
+    const SDemoEntry kaxEntries[] = {{"beacon_gfx", tltest::ObjSlabFileBytes(6.0f, 14.0f, "Effects/partycol.tga")},
+                                     {"hut_gfx", tlpeer::DemoBuildingFile()},
+                                     {"wreck_gfx", tltest::ObjSlabFileBytes(7.0f, 4.0f, "sky/testdome.dds")},
+                                     {"unit_gfx", tlpeer::DemoUnitFile()}};
     Vesk::CGFXObjMgr xMgr;
     xMgr.OnInit(nullptr);
     xMgr.SetBasePath(xScratch.generic_string().c_str());

@@ -273,15 +273,16 @@ ObjBytes BuildingCrown()
     return xOut.Bytes();
 }
 
-// Drifting smoke from the chimney's top: 24 slots of size 2.5 living 4 s
-// and rising (negative gravity), slowly turning.
+// Drifting smoke from the chimney's top: 32 slots living 4 s and rising
+// (negative gravity), slowly turning; size 14 gives puffs of about 7 pixels
+// at the start camera's distance of 200 in an 800-pixel-wide view.
 ObjBytes BuildingSmoke()
 {
     CObjPayloadBytes xOut;
     xOut.Head(2, kiCompFlags, 0).U32(0).F32(5.0f).F32(2.0f).F32(15.5f).F32(0.0f).F32(0.0f).F32(0.0f).F32(1.0f);
-    xOut.F32(0.6f).F32(0.0f).F32(1.0f).U32(24).U32(0).Str("smoke");
+    xOut.F32(0.6f).F32(0.0f).F32(1.0f).U32(32).U32(0).Str("smoke");
     xOut.U32(1).U8(static_cast<uint8_t>(BS_Smoke)).U8(0).U8(0).U8(0).U8(0).U16(0).U8(127).U8(127);
-    xOut.U32(5).F32(2.5f).F32(0.0f).F32(4.0f).F32(-1.2f).F32(0.3f);
+    xOut.U32(5).F32(14.0f).F32(0.0f).F32(4.0f).F32(-3.0f).F32(0.3f);
     return xOut.Bytes();
 }
 
