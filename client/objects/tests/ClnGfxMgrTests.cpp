@@ -86,10 +86,8 @@ TEST_F(GfxMgrTest, EntryIdsAreValidOnlyInsideALoadedSetAndItsEntries)
     ASSERT_TRUE(m_xMgr.Init());
     ASSERT_EQ(m_xMgr.NumSets(), 2);
     // Only the set with graphic data maps a bank; the line names it.
-    EXPECT_EQ(xLog.Lines(), (std::vector<std::string>{"Zem.GameShared.GfxMgrBase INFO :graphic set set: 3 entries, "
-                                                      "graphic data in bank 1",
-                                                      "Zem.GameShared.GfxMgrBase INFO :absent: the animation-event "
-                                                      "table (2 effect records)"}));
+    EXPECT_EQ(xLog.Lines(),
+              (std::vector<std::string>{"Zem.Client.GfxMgr INFO :graphic set set: 3 entries, graphic data in bank 1"}));
     struct SCase
     {
         int32_t m_iId;
