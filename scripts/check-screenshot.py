@@ -6,6 +6,7 @@ or unreadable picture.
 
     check-screenshot.py <picture.tga> [--map] [--coast] [--cutscene] [--minimap] [--minimap-layers]
                         [--triangles N] [--probe X,Y,R,G,B,TOLERANCE ...]
+                        [--object X0,Y0,X1,Y1,KIND,MIN ...]
 
 --map: a picture of the map from the level camera, terrain below the sky:
 its lower part must differ from its upper part (the upper band leaves out
@@ -23,7 +24,12 @@ of it. --minimap-layers: the minimap shows the demo island's scape layer
 round its centre. --triangles: the
 triangle count the client logged for the picture's frame; it must be above
 0. --probe: the pixel at (X, Y), row 0 at the top, must be within
-TOLERANCE of (R, G, B) in every channel; repeatable.
+TOLERANCE of (R, G, B) in every channel; repeatable. --object: in the
+rectangle from (X0, Y0) to (X1, Y1) (right and bottom edges excluded) at
+least MIN pixels have the colour KIND of the demo's objects
+(scripts/make-demo-textures.py), which the island's terrain and the sky do
+not have: "roof" (the building's tiles), "coat" (the unit's blue); and the
+rectangle has more than a few colours; repeatable.
 """
 import argparse
 import struct
@@ -211,6 +217,45 @@ def check_minimap_layers(width, height, pixels):
     return share >= MINIMAP_LAND_MIN_SHARE
 
 
+# The demo's objects (testing/peer/TlDemoObjects.cpp): colour classes of
+# their textures as they come out under the level's blue distance haze, each
+# far from the terrain's greens and sands, the sea and the sky, as
+# (r, g, b) -> bool. The roof's red-brown tiles turn mauve (green below both
+# red and blue), the unit's coat stays a deep blue (the sky has more green).
+OBJECT_KINDS = {
+    "roof": lambda r, g, b: g + 10 <= r and g + 10 <= b,
+    "coat": lambda r, g, b: b >= g + 75 and b >= r + 100,
+}
+OBJECT_MIN_COLOURS = 8
+
+
+def parse_object(text):
+    fields = text.split(",")
+    try:
+        x0, y0, x1, y1, count = (int(v) for v in fields[:4] + fields[5:])
+    except ValueError:
+        x0 = None
+    if len(fields) != 6 or x0 is None or fields[4] not in OBJECT_KINDS or x0 >= x1 or y0 >= y1 or count < 1:
+        raise argparse.ArgumentTypeError(f"object region '{text}' is not X0,Y0,X1,Y1,KIND,MIN with KIND one of "
+                                         f"{', '.join(OBJECT_KINDS)}, a non-empty rectangle and MIN above 0")
+    return x0, y0, x1, y1, fields[4], count
+
+
+def check_object(width, height, pixels, region):
+    """True when the rectangle shows enough pixels of the object colour."""
+    x0, y0, x1, y1, kind, wanted = region
+    if not (0 <= x0 and x1 <= width and 0 <= y0 and y1 <= height):
+        print(f"object {kind} ({x0}, {y0})-({x1}, {y1}): outside the {width}x{height} picture")
+        return False
+    rows, columns = range(y0, y1), range(x0, x1)
+    colours = {pixels[y * width + x] for y in rows for x in columns}
+    found = sum(OBJECT_KINDS[kind](*pixels[y * width + x][::-1]) for y in rows for x in columns)
+    ok = found >= wanted and len(colours) > OBJECT_MIN_COLOURS
+    print(f"object {kind} ({x0}, {y0})-({x1}, {y1}): {found} pixels of its colour (at least {wanted}), "
+          f"{len(colours)} colours{'' if ok else ' FAILED'}")
+    return ok
+
+
 def parse_probe(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 6 or values[2:] != [min(max(v, 0), 255) for v in values[2:]]:
@@ -241,6 +286,7 @@ def main():
     parser.add_argument("--minimap-layers", action="store_true")
     parser.add_argument("--triangles", type=int)
     parser.add_argument("--probe", type=parse_probe, action="append", default=[])
+    parser.add_argument("--object", type=parse_object, action="append", default=[])
     args = parser.parse_args()
     try:
         width, height, pixels = read_tga(args.picture)
@@ -273,6 +319,8 @@ def main():
         ok = False
     for probe in args.probe:
         ok = check_probe(width, height, pixels, probe) and ok
+    for region in args.object:
+        ok = check_object(width, height, pixels, region) and ok
     return 0 if ok else 1
 
 

@@ -89,6 +89,11 @@ PATHS
     echo "    RTLogging {"
     echo "        ClientOSD = '2'"
     echo "    }"
+    # The start camera stands about 200 from the demo's building: its
+    # chimney smoke emits fully within 250.
+    echo "    Rendering {"
+    echo "        ParticleSrcOffset = '250'"
+    echo "    }"
     echo "    Network {"
     echo "        LocalDataAddress = '127.0.0.1:$port'"
     echo "    }"

@@ -11,7 +11,7 @@ which Windows and Wine find without regard to case).
 
 The classes are named after the demo scenario's objects
 (testing/peer/demo.scenario), in the order that gives their ids: Beacon 0,
-Hut 1, Wreck 2.
+Hut 1, Wreck 2, Walker 3.
 """
 import os
 import sys
@@ -21,6 +21,7 @@ CLASSES = [
     ("Beacon", "CBeacon", 200),
     ("Hut", "CHut", 400),
     ("Wreck", "CWreck", 50),
+    ("Walker", "CWalker", 100),
 ]
 
 

@@ -9,7 +9,8 @@ atlases of the island's setting, the cloud layer's mask and cloud, the
 forest renderer's fake tree atlas, the picture of the demo's cut-scene
 (one colour, 128 x 128, which the cut-scene check looks for), and the
 minimap's colour table (of the island's setting), its ping pictures and,
-beside the texture folder in "UI/hud", its background and compass.
+beside the texture folder in "UI/hud", its background and compass; and in
+"Objects" the pictures of the demo's own objects (testing/peer/TlDemoObjects.cpp).
 
     make-demo-textures.py <Texture folder>
 
@@ -246,6 +247,51 @@ def minimap_ping(u, v):
     return (255, 255, 255, a)
 
 
+# The demo's objects: the building's plaster walls (lit and shaded sides),
+# roof tiles, bark, window glass, the tree crown's leaf and the chimney's
+# dark smoke puff (also in the pre-multiplied form "_pm" the particle renderer
+# asks for), the unit's coat, head and legs.
+def plaster(r, g, b):
+    def shade(u, v):
+        k = 0.8 if int(v * 64) % 16 == 0 or int(u * 64) % 32 == 0 else 1.0
+        return (r * k, g * k, b * k, 255)
+    return shade
+
+
+def roof_tiles(u, v):
+    k = 0.7 if int(v * 64) % 8 < 2 else 1.0
+    return (170 * k, 60 * k, 40 * k, 255)
+
+
+def leaf(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    k = 0.8 + 0.2 * math.sin(u * 20) * math.sin(v * 17)
+    return (40 * k, 125 * k, 40 * k, 255 if d < 0.45 else 0)
+
+
+def smoke_puff(premultiplied):
+    def shade(u, v):
+        a = 220 * max(0.0, 1 - 2 * math.hypot(u - 0.5, v - 0.5)) ** 1.5
+        k = a / 255 if premultiplied else 1.0
+        return (70 * k, 70 * k, 75 * k, a)
+    return shade
+
+
+def object_textures(root):
+    objects = os.path.join(root, "Objects")
+    write_tga(os.path.join(objects, "demo_wall.tga"), picture(plaster(232, 212, 170)))
+    write_tga(os.path.join(objects, "demo_wall_shade.tga"), picture(plaster(150, 132, 105)))
+    write_tga(os.path.join(objects, "demo_roof.tga"), picture(roof_tiles))
+    write_tga(os.path.join(objects, "demo_bark.tga"), picture(plaster(90, 60, 35)))
+    write_tga(os.path.join(objects, "demo_glass.tga"), picture(lambda u, v: (150, 200, 255, 0x88)))
+    write_tga(os.path.join(objects, "demo_leaves.tga"), picture(leaf))
+    write_tga(os.path.join(objects, "demo_smoke.tga"), picture(smoke_puff(False)))
+    write_tga(os.path.join(objects, "demo_smoke_pm.tga"), picture(smoke_puff(True)))
+    write_tga(os.path.join(objects, "demo_unit_coat.tga"), picture(plaster(40, 70, 200)))
+    write_tga(os.path.join(objects, "demo_unit_head.tga"), picture(plaster(230, 180, 140)))
+    write_tga(os.path.join(objects, "demo_unit_legs.tga"), picture(plaster(70, 50, 40)))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make-demo-textures.py <Texture folder>")
@@ -277,6 +323,7 @@ def main():
     write_dds(os.path.join(root, "UI", "HUD", "minimap_ping.dds"), picture(minimap_ping))
     for shape in range(3):
         write_tga(os.path.join(root, "UI", "HUD", "minimap_ping%d.tga" % shape), picture(minimap_ping))
+    object_textures(root)
 
 
 if __name__ == "__main__":

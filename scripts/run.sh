@@ -8,6 +8,7 @@
 # (build/demo/shots/NN-<name>.tga) and tells the client to quit.
 #
 # Ends with a summary (frames drawn, triangles in the last frame, the shots,
+# the objects, particle sources and particles drawn in the objects shot,
 # the client's "absent" lines, both exit codes). Exit code non-zero when the
 # start-up did not finish ("Client App InitInstance done" missing), the
 # client did not exit with 0, the peer failed, a shot is missing or fails
@@ -16,6 +17,8 @@
 # and the triangle count the client logged for it, the one named "coast"
 # with --coast, those of the level's world and the "minimap" shot with
 # --minimap, the "minimap" shot also with --minimap-layers, the one named
+# "objects" with --object regions of the demo's building and walker and at
+# least one particle drawn, the one named
 # "cutscene" with --cutscene and no panel probe), one of the autostart
 # macro's three shots (makro1-3.tga in the
 # documents folder) is missing or uniform, the demo log is missing or not
@@ -154,6 +157,18 @@ for i in "${!shots[@]}"; do
     case $name in
     [0-9][0-9]-minimap) args+=(--minimap-layers) ;;
     esac
+    # The demo's building and walker (testing/peer/TlDemoObjects.cpp) before
+    # the start camera: the roof's tiles and the walker's coat where they
+    # stand, and the chimney's smoke among the particles drawn.
+    case $name in
+    [0-9][0-9]-objects)
+        args+=(--object 430,195,500,235,roof,300 --object 382,228,402,262,coat,100)
+        objects_drawn=$(sed -n 's/.*\(objects listed: [0-9]*, particle sources drawn: [0-9]*, particles drawn: [0-9]*\).*/\1/p' \
+            <<<"${shot_lines[$i]:-}")
+        particles=$(sed -n 's/.*, particles drawn: \([0-9]*\).*/\1/p' <<<"$objects_drawn")
+        [ "${particles:-0}" -gt 0 ] || fail "shot $name: no particles drawn (${objects_drawn:-no counts logged})"
+        ;;
+    esac
     [ -f "$file" ] || { fail "shot $name was not saved"; continue; }
     python3 "$here/scripts/check-screenshot.py" "${args[@]}" || fail "shot $name"
 done
@@ -189,6 +204,7 @@ echo "client log (standard output, trace and log lines): $demo/client.log"
 echo "peer log: $demo/peer.log"
 echo "frames drawn: ${frames% *}, triangles in the last frame: ${frames#* }"
 echo "shots: ${shots[*]:-none} (in $demo/shots)"
+echo "objects shot: ${objects_drawn:-no counts logged}"
 echo "\"absent\" lines in the client log: $absent"
 grep -i 'absent' "$demo/client.txt" | sed 's/^/    /' || true
 echo "client exit code: $client_rc, peer exit code: $peer_rc"

@@ -1,10 +1,13 @@
 // Writes the demo's graphic set below a data root: "GSF/_gsfs.txt" naming
-// "demo.gsf", whose tables (the shared set writer's form) list one entry per
-// demo class ("beacon_gfx", "hut_gfx", "wreck_gfx") and whose graphic data
-// is a registry bank holding, entry for entry, a flat square slab of its own
-// size under one of the demo's textures.
+// "demo.gsf", whose tables (the shared set writer's form) list its entries
+// ("beacon_gfx", "hut_gfx", "wreck_gfx", "unit_gfx") and whose graphic data
+// is a registry bank holding, entry for entry, their descriptions: flat
+// square slabs under one of the demo's textures for the beacon and the
+// wreck, the building of TlDemoObjects.cpp for the hut, and its unit with
+// the bound walk animation, the entry's part "walk".
 //
 //   tl_demogfx <data root>/Data/Base
+#include "TlDemoObjects.h"
 #include "qor/qorMemChannel.h"
 #include "testing/tlObjDescWriter.h"
 #include "veskGfx/veskGFXObjMgr.h"
@@ -45,23 +48,22 @@ int main(int p_iArgs, char** p_ppcArgs)
     struct SDemoEntry
     {
         const char* m_pkAlias;
-        float m_fHalf;
-        float m_fHeight;
-        const char* m_pkTexture;
+        ObjBytes m_viFile;
     };
-    const SDemoEntry kaxEntries[] = {{"beacon_gfx", 6.0f, 14.0f, "Effects/partycol.tga"},
-                                     {"hut_gfx", 9.0f, 8.0f, "Misc/HiddenFXMask.tga"},
-                                     {"wreck_gfx", 7.0f, 4.0f, "sky/testdome.dds"}};
+    const SDemoEntry kaxEntries[] = {{"beacon_gfx", tltest::ObjSlabFileBytes(6.0f, 14.0f, "Effects/partycol.tga")},
+                                     {"hut_gfx", tlpeer::DemoBuildingFile()},
+                                     {"wreck_gfx", tltest::ObjSlabFileBytes(7.0f, 4.0f, "sky/testdome.dds")},
+                                     {"unit_gfx", tlpeer::DemoUnitFile()}};
     Vesk::CGFXObjMgr xMgr;
     xMgr.OnInit(nullptr);
     xMgr.SetBasePath(xScratch.generic_string().c_str());
     ZEM::CGfxSet xSet;
     xSet.m_sName = "demo";
+    int32_t iLoaded = -1;
     for (const SDemoEntry& krEntry : kaxEntries) {
         const std::string sFile = std::string(krEntry.m_pkAlias) + ".god";
-        if (!WriteFile(xScratch / sFile,
-                       tltest::ObjSlabFileBytes(krEntry.m_fHalf, krEntry.m_fHeight, krEntry.m_pkTexture)) ||
-            xMgr.LoadObject(krEntry.m_pkAlias, sFile.c_str()) < 0) {
+        if (!WriteFile(xScratch / sFile, krEntry.m_viFile) ||
+            (iLoaded = xMgr.LoadObject(krEntry.m_pkAlias, sFile.c_str())) < 0) {
             std::fprintf(stderr, "tl_demogfx: %s not made\n", krEntry.m_pkAlias);
             return 1;
         }
@@ -69,6 +71,15 @@ int main(int p_iArgs, char** p_ppcArgs)
         xEntry.m_sAlias = krEntry.m_pkAlias;
         xSet.m_axEntries.push_back(xEntry);
     }
+    // The unit, loaded last, gets its walk as animation 0 of its entry.
+    if (!WriteFile(xScratch / "walk.goa", tlpeer::DemoUnitWalkFile()) ||
+        !tlpeer::BindDemoUnitWalk(xMgr, iLoaded, xMgr.RegisterAnim("unit_walk", "walk.goa"))) {
+        std::fprintf(stderr, "tl_demogfx: the unit's walk not bound\n");
+        return 1;
+    }
+    ZEM::CGfxSetPart xWalk;
+    xWalk.m_sName = "walk";
+    xSet.m_axEntries.back().m_axParts.push_back(xWalk);
     xSet.m_aiHeader[2] = kiDemoDataAt;
     CMemChannel xTables;
     YArc xArc;

@@ -53,7 +53,7 @@ bool CGfxMgr::Init()
     return true;
 }
 
-bool CGfxMgr::LoadSetData(ZEM::CGfxSet& /*p_rxSet*/, const YStr& p_krsPath, uint32_t p_iOffset, int32_t /*p_iAlign*/,
+bool CGfxMgr::LoadSetData(ZEM::CGfxSet& p_rxSet, const YStr& p_krsPath, uint32_t p_iOffset, int32_t /*p_iAlign*/,
                           int32_t /*p_iReserve*/)
 {
     m_viSetBanks.resize(static_cast<size_t>(NumSets()), -1);
@@ -64,6 +64,10 @@ bool CGfxMgr::LoadSetData(ZEM::CGfxSet& /*p_rxSet*/, const YStr& p_krsPath, uint
     const bool bAdded = AddBank(0, p_krsPath.c_str(), p_iOffset, kiObjects, kiAnims);
     if (bAdded) {
         m_viSetBanks.back() = NumBanks() - 1;
+        ZEM::LogPrint(kpkGfxMgrChannel, kiLogInfo, "graphic set %s: %d entries, graphic data in bank %d",
+                      p_rxSet.m_sName.c_str(), static_cast<int>(p_rxSet.m_axEntries.size()), NumBanks() - 1);
+    } else {
+        ZEM::LogPrint(kpkGfxMgrChannel, kiLogWarn, "graphic set %s: graphic data not mapped", p_rxSet.m_sName.c_str());
     }
     return bAdded;
 }

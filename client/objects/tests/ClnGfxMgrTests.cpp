@@ -82,8 +82,12 @@ protected:
 TEST_F(GfxMgrTest, EntryIdsAreValidOnlyInsideALoadedSetAndItsEntries)
 {
     WriteTwoSets();
+    tltest::CLogCapture xLog;
     ASSERT_TRUE(m_xMgr.Init());
     ASSERT_EQ(m_xMgr.NumSets(), 2);
+    // Only the set with graphic data maps a bank; the line names it.
+    EXPECT_EQ(xLog.Lines(),
+              (std::vector<std::string>{"Zem.Client.GfxMgr INFO :graphic set set: 3 entries, graphic data in bank 1"}));
     struct SCase
     {
         int32_t m_iId;

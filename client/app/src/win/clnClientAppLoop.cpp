@@ -166,11 +166,16 @@ void CClientApp::TakeScreenshot()
         ZEM::LogPrint(cln::kpkAppChannel, kiLogWarn, "screenshot %s not written", sFile.c_str());
         return;
     }
-    // What the picture should show, for checks that cannot read it.
+    // What the picture should show, for checks that cannot read it; the
+    // particle counts are those of the last frame drawn.
     const cln::COsdValues xValues = CollectOsdValues();
-    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo, "screenshot %s: frame %d, triangles %d, objects listed: %d",
+    const Vesk::SParticleFrame& krParticles = Vesk::ParticleFrame();
+    ZEM::LogPrint(cln::kpkAppChannel, kiLogInfo,
+                  "screenshot %s: frame %d, triangles %d, objects listed: %d, particle sources drawn: %d, "
+                  "particles drawn: %d",
                   sFile.c_str(), static_cast<int>(xValues.m_iFrame), static_cast<int>(xValues.m_iTriangles),
-                  static_cast<int>(m_xObjMgr.NumObjects()));
+                  static_cast<int>(m_xObjMgr.NumObjects()), static_cast<int>(krParticles.m_iSourcesDrawn),
+                  static_cast<int>(krParticles.m_iParticlesDrawn));
 }
 
 int32_t CClientApp::ExitInstance()

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Tests of check-screenshot.py's object regions on small pictures made
+here: terrain green with a patch of one object colour."""
+import contextlib
+import importlib.util
+import io
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-screenshot.py")
+spec = importlib.util.spec_from_file_location("check_screenshot", SCRIPT)
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+GRASS = (70, 140, 60)
+SIZE = 32
+
+
+def picture(patch_colour, patch=(8, 8, 16, 16)):
+    """SIZE x SIZE (b, g, r) pixels, row 0 at the top: grass with a little
+    noise, the patch (x0, y0, x1, y1) in the given RGB colour."""
+    pixels = []
+    for y in range(SIZE):
+        for x in range(SIZE):
+            r, g, b = GRASS
+            if patch_colour and patch[0] <= x < patch[2] and patch[1] <= y < patch[3]:
+                r, g, b = patch_colour
+            pixels.append((b + (x * 7 + y * 3) % 10, g + (x + y) % 9, r))
+    return pixels
+
+
+class ObjectRegionTest(unittest.TestCase):
+    def run_check(self, pixels, region):
+        with contextlib.redirect_stdout(io.StringIO()):
+            return check.check_object(SIZE, SIZE, pixels, check.parse_object(region))
+
+    def test_each_kind_is_found_in_its_patch_and_not_in_grass(self):
+        # As the haze leaves them; grass and the sky's blue are neither.
+        colours = {"roof": (128, 106, 128), "coat": (74, 107, 199)}
+        for kind, colour in colours.items():
+            with self.subTest(kind=kind):
+                self.assertTrue(self.run_check(picture(colour), f"0,0,32,32,{kind},64"))
+                self.assertFalse(self.run_check(picture(colour), f"0,0,32,32,{kind},65"))
+                self.assertFalse(self.run_check(picture(None), f"0,0,32,32,{kind},1"))
+                self.assertFalse(self.run_check(picture((118, 170, 231)), f"0,0,32,32,{kind},1"))
+
+    def test_the_rectangle_excludes_its_right_and_bottom_edges(self):
+        # The patch's column 8..15 and rows 8..15: a region ending at 9
+        # sees one column and one row of it.
+        self.assertTrue(self.run_check(picture((128, 106, 128)), "0,0,9,9,roof,1"))
+        self.assertFalse(self.run_check(picture((128, 106, 128)), "0,0,8,32,roof,1"))
+
+    def test_a_one_colour_region_fails_whatever_its_colour(self):
+        flat = [(40, 60, 170)] * (SIZE * SIZE)
+        self.assertFalse(self.run_check(flat, "0,0,32,32,roof,1"))
+
+    def test_a_region_beyond_the_picture_fails(self):
+        self.assertFalse(self.run_check(picture((128, 106, 128)), "20,20,40,30,roof,1"))
+
+    def test_bad_region_texts_are_refused(self):
+        for text in ["1,2,3", "0,0,4,4,tree,1", "4,0,4,4,roof,1", "0,0,4,4,roof,0", "0,0,a,4,roof,1"]:
+            with self.subTest(text=text):
+                with self.assertRaises(Exception):
+                    check.parse_object(text)
+
+    def test_the_command_line_fails_on_a_missing_object(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "shot.tga")
+            pixels = picture((128, 106, 128))
+            header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, SIZE, SIZE, 24, 0x20)
+            with open(path, "wb") as f:
+                f.write(header + b"".join(bytes(p) for p in pixels))
+            run = [sys.executable, SCRIPT, path, "--object"]
+            self.assertEqual(subprocess.run(run + ["8,8,16,16,roof,64"], capture_output=True).returncode, 0)
+            self.assertEqual(subprocess.run(run + ["0,0,8,8,roof,1"], capture_output=True).returncode, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

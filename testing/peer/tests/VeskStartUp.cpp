@@ -1,0 +1,7 @@
+#include "testing/tlStartUp.h"
+#include "veskCore/veskStartUp.h"
+
+void tltest::StartUp()
+{
+    Vesk::StartUp();
+}
