@@ -5,6 +5,8 @@
 #include "bindings/bndGameMode.h"
 #include "bindings/bndShared.h"
 #include "bndEvtInterface.h"
+#include "bndGameModeNatives.h"
+#include "clnApp/clnServerFound.h"
 #include "wefa/wefaToolkitBind.h"
 #include "yem/yLog.h"
 #include "yem/yStr.h"
@@ -104,6 +106,7 @@ void InstallClassBatches()
 {
     cln::SetScriptRegistrar(&RegisterClassBatches);
     InstallEvtInterfaceBinding();
+    cln::SetServerFoundReport(&ReportFoundServer);
     ZEM::LogPrint(kpkBatchChannel, kiLogInfo,
                   "Script registrar installed: batches engine logic, UI toolkit, "
                   "shared game model, client, then the mode's");

@@ -7,6 +7,7 @@
 #include "yem/yConfig.h"
 #include "yem/yLog.h"
 #include "zem/zemLog.h"
+#include "zsl/zslBindCall.h"
 #include "zsl/zslInstProcRef.h"
 
 #include <cmath>
@@ -34,18 +35,23 @@ void WrapStoreProc(CProcRef& p_rxTarget, const CProcRef* p_pkSource)
     }
 }
 
-// The current profile's settings, with a log line naming the service when
-// there are none.
-CPropDB* WrapProfileSettings(const char* p_pkService)
+// The current profile (the list loads it on first use), with a log line
+// naming the service when there is none.
+cln::CUserProfile* WrapProfile(const char* p_pkService)
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
     cln::CUserProfileList* pxList = pxHost != nullptr ? pxHost->GetUserProfileList() : nullptr;
     cln::CUserProfile* pxProfile = pxList != nullptr ? pxList->GetCurrentProfile() : nullptr;
     if (pxProfile == nullptr) {
         ZEM::LogPrint(kpkWrapChannel, kiLogWarn, "%s: no current user profile", p_pkService);
-        return nullptr;
     }
-    return &pxProfile->GetPropDB();
+    return pxProfile;
+}
+
+CPropDB* WrapProfileSettings(const char* p_pkService)
+{
+    cln::CUserProfile* pxProfile = WrapProfile(p_pkService);
+    return pxProfile != nullptr ? &pxProfile->GetPropDB() : nullptr;
 }
 
 void WrapSendProfile()
@@ -311,6 +317,18 @@ ZEM::CGameAttribs* ZslNative_CClientWrap_GetGlobalAttribs()
 {
     cln::IClientWrapHost* pxHost = cln::CClientWrap::GetHost();
     return pxHost != nullptr ? pxHost->GetGlobalAttribs() : nullptr;
+}
+
+// The profile's own database, borrowed: the script's wrapper reports error 4
+// once the profile is gone.
+CZslPropDB* ZslNative_CClientWrap_GetUserProfile(CBindCall& p_rxCall)
+{
+    cln::CUserProfile* pxProfile = WrapProfile("GetUserProfile");
+    if (pxProfile == nullptr) {
+        return nullptr;
+    }
+    p_rxCall.TieResult(pxProfile->GetScriptLife());
+    return &pxProfile->GetScriptPropDB();
 }
 
 cln::CUserProfileList* ZslNative_CClientWrap_GetUserProfileList()

@@ -1,8 +1,9 @@
 #pragma once
 // The native types and the natives of the game mode's batch that the
 // bindings write themselves: the requests and flags over the application's
-// CGameRequests, the map list and its entries, the game's base methods and
-// the player's lists. The others are the game mode's
+// CGameRequests, the connection state over its connection manager, the map
+// list and its entries, the game's base methods and the player's lists. The
+// others are the game mode's
 // (clnApp/clnGameNatives.h).
 #include "bndClientNatives.h"
 #include "bndGamePlayer.h"
@@ -15,6 +16,8 @@
 #include "wefa/wefaBitmap.h"
 #include "clnApp/clnGameNatives.h"
 #include "clnApp/clnMapInfoList.h"
+#include "clnObjects/clnSpiritMgrClient.h"
+#include "clnObjects/clnSubscriptionMgr.h"
 #include "yem/yStr.h"
 #include "yem/yTime.h"
 #include "yem/yVec.h"
@@ -47,6 +50,16 @@ void ForgetGameWrapStatics();
 
 CClassInstance* ZslStaticMember_CGameWrap(CZSLProcess* p_pxProcess, int32_t p_iIndex);
 
+void ZslNative_CGameWrap_ClientReadyForGame(bool p_bReady);
+YStr ZslNative_CGameWrap_ConnectionErrorReason();
+bool ZslNative_CGameWrap_GameSpyInitFailed();
+bool ZslNative_CGameWrap_IsConnectFailure();
+bool ZslNative_CGameWrap_IsConnectSuccessful();
+bool ZslNative_CGameWrap_LetTheGamesBegin();
+void ZslNative_CGameWrap_SetClientCompatibleVersions(const YStr& p_ksrVersions);
+void ZslNative_CGameWrap_SetClientPassword(const YStr& p_ksrPassword);
+void ZslNative_CGameWrap_SetConnectionErrorReason(const YStr& p_ksrReason);
+void ZslNative_CGameWrap_SetLetTheGamesBegin(bool p_bValue);
 YStr ZslNative_CGameWrap_GetInfoAboutServerGS(int32_t p_iIdx, int32_t p_iColumn);
 void ZslNative_CGameWrap_GetMapInfoList(const YStr& p_ksrDir, cln::CMapInfoList& po_rxList, int32_t p_iWidth,
                                         int32_t p_iHeight);

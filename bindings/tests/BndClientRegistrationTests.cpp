@@ -379,7 +379,7 @@ TEST_F(BndClientBatch, IconAndSlotRecordsAreNeverCopiedThroughTheirSlotTwo)
 }
 
 // The slot rows of the reviewed layout from one slot on, without the marks
-// of what is not bound yet.
+// of what is not bound yet and of natives that take the call.
 std::vector<std::string> BndManifestRows(const std::string& p_krClass, int32_t p_iFirstSlot)
 {
     std::ifstream xFile(std::string(TL_BND_MANIFEST_DIR) + "/bndClient.manifest");
@@ -389,8 +389,10 @@ std::vector<std::string> BndManifestRows(const std::string& p_krClass, int32_t p
         if (sLine.rfind("class ", 0) == 0) {
             bInClass = sLine.rfind("class " + p_krClass + " ", 0) == 0;
         } else if (bInClass && sLine.rfind("  slot ", 0) == 0 && std::stoi(sLine.substr(7)) >= p_iFirstSlot) {
-            for (size_t iAt = sLine.find("pending "); iAt != std::string::npos; iAt = sLine.find("pending ")) {
-                sLine.erase(iAt, 8);
+            for (const std::string& krMark : {std::string("pending "), std::string("ctx ")}) {
+                for (size_t iAt = sLine.find(krMark); iAt != std::string::npos; iAt = sLine.find(krMark)) {
+                    sLine.erase(iAt, krMark.size());
+                }
             }
             vsRows.push_back(sLine);
         }

@@ -176,6 +176,11 @@ class CGameInst inherit IEvtInterface
         endif
         CClientWrap.DumpSelObjName();
     endproc
+    export static proc void ProfileDB()
+        CClientWrap.GetUserProfile().GetRoot().SetValue("Score", 42);
+        var int iScore = CClientWrap.GetUserProfile().GetRoot().GetValueI("Score", 0);
+        CClientWrap.LogInfo("S", "score " + iScore.ToString());
+    endproc
     export static proc void Server()
         CClientWrap.StartLocalServer();
     endproc
@@ -380,6 +385,9 @@ TEST_F(BndClientWrapServices, ProfileGettersCreateMissingEntriesAndTheEmptySelec
     EXPECT_EQ(rxSettings.GetValueI("Game/Fresh", 0), 5);
     EXPECT_EQ(std::string(rxSettings.GetValueS("Game/Name", YStr()).c_str()), "Ada");
     EXPECT_EQ(tltest::CLogCapture::Texts(""), SvcLines{""});
+    // The script's database is the profile's own, not a copy.
+    EXPECT_EQ(Run(xMode, "ProfileDB"), SvcLines{"score 42"});
+    EXPECT_EQ(rxSettings.GetValueI("Score", 0), 42);
     xMode.Shutdown();
 }
 

@@ -16,8 +16,9 @@ namespace bnd {
 // are registered all the same).
 bool RegisterClassBatches(CZSLProcess& p_rxProcess, cln::EScriptRun p_eRun);
 
-// Installs RegisterClassBatches as the client's registrar and the script
-// event binding the modes bind their main instances with.
+// Installs RegisterClassBatches as the client's registrar, the script event
+// binding the modes bind their main instances with, and the report of the
+// found servers to CGameWrap's procedure.
 void InstallClassBatches();
 
 }  // namespace bnd

@@ -127,7 +127,7 @@ void CClientConMgr::Dispatch(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, 
         LogPrint(kpkConMgrChannel, kiLogWarn, "Unhandled MSG: %s %i", xTag.ChannelTagToYStr().c_str(), iCommand);
     }
     CountBytes(p_iBytes, p_iNowMs);
-    CMsgRecvStats::Get().Add(xTag, iCommand, p_iBytes);
+    CMsgRecvStats::Get().Add(xTag, iCommand, p_iBytes, p_iNowMs);
 }
 
 bool CClientConMgr::Route(CConnection& p_rxFrom, const CEvtPointer& p_krMsg, int32_t p_iCommand, int64_t p_iNowMs)

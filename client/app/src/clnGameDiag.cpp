@@ -3,6 +3,10 @@
 #include "clnApp/clnGameInst.h"
 #include "clnApp/clnGameRequests.h"
 #include "clnMsgRecvStats.h"
+#include "clnObjects/clnObj.h"
+#include "clnApp/clnClientConMgr.h"
+#include "clnApp/clnGameNatives.h"
+#include "yem/yLog.h"
 #include "zem/zemColorMap.h"
 #include "zem/zemLevelInfo.h"
 #include "zem/zemLog.h"
@@ -63,6 +67,14 @@ SGameCheck MakeGameCheck(CGameInst& p_rxGame)
     xCheck.m_iPlayerID = p_rxGame.GetLocalPlayerID();
     xCheck.m_bPlayerAttribs = p_rxGame.GetPlayer().GetAttribs() != nullptr;
     xCheck.m_pxLevelInfo = &p_rxGame.GetLevelInfo();
+    const auto* pkSelection = dynamic_cast<const CObjSelection*>(p_rxGame.GetObjSelection());
+    const CObj* pkFirst =
+        pkSelection != nullptr && pkSelection->NumEntries() > 0 ? (*pkSelection)[0].GetObj() : nullptr;
+    if (pkFirst != nullptr) {
+        xCheck.m_bSelected = true;
+        xCheck.m_sSelectedName = pkFirst->GetName();
+        xCheck.m_iSelectedOwner = pkFirst->GetOwner();
+    }
     return xCheck;
 }
 
@@ -97,3 +109,44 @@ void ResetMsgReport(int64_t p_iNowMs)
 }
 
 }  // namespace cln
+
+namespace {
+
+constexpr const char* kpkGameDiagChannel = "Zem.Client.GameWrap";
+
+// The report runs on the connection manager's clock, which stamps the
+// received records.
+CClientConMgr* GameDiagConMgr(const char* p_pkName)
+{
+    CClientConMgr* pxConMgr = CClient::GetConMgr();
+    if (pxConMgr == nullptr) {
+        ZEM::LogPrint(kpkGameDiagChannel, kiLogWarn, "%s: no connection manager", p_pkName);
+    }
+    return pxConMgr;
+}
+
+}  // namespace
+
+void ZslNative_CGameWrap_Check()
+{
+    CGameInst* pxMode = CGameInst::GetGameInst();
+    if (pxMode == nullptr) {
+        ZEM::LogPrint(kpkGameDiagChannel, kiLogWarn, "Check: no game mode");
+        return;
+    }
+    cln::DumpGameCheck(cln::MakeGameCheck(*pxMode));
+}
+
+void ZslNative_CGameWrap_DumpMsg()
+{
+    if (const CClientConMgr* pkConMgr = GameDiagConMgr("DumpMsg")) {
+        cln::DumpMsg(pkConMgr->GetEnv().TickMs());
+    }
+}
+
+void ZslNative_CGameWrap_ResetMsgReport()
+{
+    if (const CClientConMgr* pkConMgr = GameDiagConMgr("ResetMsgReport")) {
+        cln::ResetMsgReport(pkConMgr->GetEnv().TickMs());
+    }
+}

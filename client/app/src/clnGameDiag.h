@@ -27,7 +27,7 @@ struct SGameCheck
 };
 
 void DumpGameCheck(const SGameCheck& p_krCheck);
-// The game mode's view; its selection lists no objects yet.
+// The game mode's view, with the first selected object that still lives.
 SGameCheck MakeGameCheck(CGameInst& p_rxGame);
 
 // The received-message report since the last reset, then the object and

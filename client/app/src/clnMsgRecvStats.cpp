@@ -12,11 +12,16 @@ CMsgRecvStats& CMsgRecvStats::Get()
 void CMsgRecvStats::Reset(int64_t p_iNowMs)
 {
     m_iStartMs = p_iNowMs;
+    m_bStarted = true;
     m_vxEntries.clear();
 }
 
-void CMsgRecvStats::Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes)
+void CMsgRecvStats::Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes, int64_t p_iNowMs)
 {
+    if (!m_bStarted) {
+        m_iStartMs = p_iNowMs;
+        m_bStarted = true;
+    }
     constexpr int32_t kiMax = std::numeric_limits<int32_t>::max();
     const int32_t iBytes = p_iBytes > 0 ? p_iBytes : 0;
     for (CEntry& rxEntry : m_vxEntries) {

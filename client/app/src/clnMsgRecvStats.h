@@ -25,12 +25,14 @@ public:
     // Empties the entries and starts counting at p_iNowMs.
     void Reset(int64_t p_iNowMs);
     // Matched on the tag's words: the tag's text is made once per entry.
-    void Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes);
+    // The first record starts the count unless a reset did.
+    void Add(CEvtClass p_xTag, int32_t p_iCommand, int32_t p_iBytes, int64_t p_iNowMs);
 
     const std::vector<CEntry>& GetEntries() const { return m_vxEntries; }
     int64_t GetStartMs() const { return m_iStartMs; }
 
 private:
     int64_t m_iStartMs = 0;
+    bool m_bStarted = false;
     std::vector<CEntry> m_vxEntries;
 };

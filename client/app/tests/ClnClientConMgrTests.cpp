@@ -599,6 +599,10 @@ TEST_F(ClientConMgrTest, VerdictsFromTheServerAndFromTheOwnersCombineAndClearTog
     EXPECT_FALSE(m_pxMgr->IsConnectSuccessful());
     m_pxMgr->SetGameSpyInitFailed(false);
     EXPECT_FALSE(m_pxMgr->IsGameSpyInitFailed());
+    // The setter also sets the flag without the server's word.
+    m_pxMgr->SetGameSpyInitFailed(true);
+    EXPECT_TRUE(m_pxMgr->IsGameSpyInitFailed());
+    m_pxMgr->SetGameSpyInitFailed(false);
 
     Login(12, "10.0.0.7:4000");
     EXPECT_FALSE(m_pxMgr->IsConnectFailure());

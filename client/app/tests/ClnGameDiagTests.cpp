@@ -40,9 +40,9 @@ protected:
 
 TEST_F(GameDiagTest, MessageReportListsEntriesRateAndUpdateStatistics)
 {
-    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 5, 100);
-    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 5, 100);
-    CMsgRecvStats::Get().Add(CEvtClass("SGObjCmd"), 0, 50);
+    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 5, 100, 2000);
+    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 5, 100, 2000);
+    CMsgRecvStats::Get().Add(CEvtClass("SGObjCmd"), 0, 50, 2000);
     ZEM::CPlayerInfoStat::Get().AddSize(4, 30);
     cln::DumpMsg(5000);
     const std::vector<std::string> vsExpected = {"Time: 4",
@@ -72,11 +72,22 @@ TEST_F(GameDiagTest, MessageReportListsEntriesRateAndUpdateStatistics)
     EXPECT_EQ(vsLines.back(), "-----UpdatePlayer-------");
 }
 
+TEST(GameDiagStats, TheFirstRecordStartsTheCountUnlessAResetDid)
+{
+    CMsgRecvStats xStats;
+    xStats.Add(CEvtClass("SGameCmd"), 1, 10, 7000);
+    xStats.Add(CEvtClass("SGameCmd"), 1, 10, 9000);
+    EXPECT_EQ(xStats.GetStartMs(), 7000);
+    xStats.Reset(9500);
+    xStats.Add(CEvtClass("SGameCmd"), 1, 10, 12000);
+    EXPECT_EQ(xStats.GetStartMs(), 9500);
+}
+
 TEST_F(GameDiagTest, MessageTotalsStopAtTheLargestValueInsteadOfWrapping)
 {
-    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, std::numeric_limits<int32_t>::max());
-    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, 5);
-    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, -7);
+    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, std::numeric_limits<int32_t>::max(), 2000);
+    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, 5, 2000);
+    CMsgRecvStats::Get().Add(CEvtClass("SGameCmd"), 1, -7, 2000);
     ASSERT_EQ(CMsgRecvStats::Get().GetEntries().size(), 1u);
     EXPECT_EQ(CMsgRecvStats::Get().GetEntries()[0].m_iBytes, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(CMsgRecvStats::Get().GetEntries()[0].m_iCount, 3);

@@ -15,6 +15,7 @@
 #include "testing/tlTempDir.h"
 #include "veskLogic/veskTechTreeMgr.h"
 #include "yem/yConfig.h"
+#include "yem/yLogHook.h"
 #include "yem/yProfiler.h"
 #include "zem/zemCmdChannels.h"
 #include "zem/zemCmdLayout.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -151,6 +153,7 @@ protected:
     }
     void TearDown() override
     {
+        CClient::SetConMgr(nullptr);
         cln::CGameWrapState::SetHost(nullptr);
         cln::CGameWrapState::Set2ndDesktopOpened(false);
         if (m_pxMode != nullptr) {
@@ -366,6 +369,60 @@ TEST_F(GameNativesTest, SelObjMakesTheObjectTheOnlySelectedOne)
     EXPECT_TRUE(pxB->IsSelected());
     ASSERT_EQ(pxSelMode->m_xSelection.NumEntries(), 1);
     EXPECT_EQ(pxSelMode->m_xSelection[0], pxB->GetHandle());
+    m_pxMode->Shutdown();
+    m_pxMode.reset();
+}
+
+// The debug output's lines since the last clear.
+bool NativesDumped(const std::string& p_krLine)
+{
+    const std::vector<std::string> vsLines = tltest::CLogCapture::Texts(YLogHook::kpkDebugger);
+    return std::find(vsLines.begin(), vsLines.end(), p_krLine) != vsLines.end();
+}
+
+TEST_F(GameNativesTest, CheckNamesTheFirstSelectedObjectAndTheReportRunsOnTheManagersClock)
+{
+    objtest::ObjServices xServices;
+    CObjMgr xObjs(xServices);
+    auto* pxTower = new objtest::TestObj(objtest::TypeCode("BLDG"));
+    xObjs.AddObj(pxTower);
+    pxTower->SetName(YStr("Tower"));
+    pxTower->SetOwner(3);
+    ZslNative_CGameWrap_Check();
+    EXPECT_TRUE(m_xLog.Has("Check: no game mode"));
+
+    m_pxMode = std::make_unique<CNativesSelMode>(Root(), m_pxMgr.get());
+    m_pxMode->GetPlayer().SetID(kiNativesPlayerId);
+    StartMode();
+    tltest::CLogCapture::Clear();
+    ZslNative_CGameWrap_Check();
+    EXPECT_TRUE(NativesDumped("PlayerID: 4"));
+    EXPECT_FALSE(NativesDumped("selected object: Tower, owner: 3")) << "nothing selected";
+    ZslNative_CGameWrap_SelObj(pxTower->GetHandle());
+    ZslNative_CGameWrap_Check();
+    EXPECT_TRUE(NativesDumped("selected object: Tower, owner: 3"));
+
+    // The report's seconds and rate count on the clock that stamps the records.
+    CClient::SetConMgr(m_pxMgr.get());
+    ZslNative_CGameWrap_ResetMsgReport();
+    m_pxServer->Send("SGameCmd", 77, Bytes(4, 0));
+    Received();
+    m_xNet.m_iNowMs += 2000;
+    tltest::CLogCapture::Clear();
+    ZslNative_CGameWrap_DumpMsg();
+    EXPECT_TRUE(NativesDumped("Time: 2"));
+    EXPECT_TRUE(NativesDumped("MSG: SGameCmd(77), cnt: 1, size: 20, size/msg: 20"));
+    EXPECT_TRUE(NativesDumped("10.00 byte/sec"));
+    ZslNative_CGameWrap_ResetMsgReport();
+    tltest::CLogCapture::Clear();
+    ZslNative_CGameWrap_DumpMsg();
+    EXPECT_TRUE(NativesDumped("total 0 messages"));
+
+    CClient::SetConMgr(nullptr);
+    ZslNative_CGameWrap_DumpMsg();
+    ZslNative_CGameWrap_ResetMsgReport();
+    EXPECT_TRUE(m_xLog.Has("DumpMsg: no connection manager"));
+    EXPECT_TRUE(m_xLog.Has("ResetMsgReport: no connection manager"));
     m_pxMode->Shutdown();
     m_pxMode.reset();
 }

@@ -91,8 +91,15 @@ public:
     bool IsConnectFailure() const { return m_bFailure || m_xState.IsConnectFailed(); }
     void SetConnectSuccessful(bool p_bValue);
     void SetConnectFailure(bool p_bValue);
-    bool IsGameSpyInitFailed() const { return !m_bGameSpyCleared && m_xState.IsGameSpyInitFailed(); }
-    void SetGameSpyInitFailed(bool p_bValue) { m_bGameSpyCleared = !p_bValue; }
+    bool IsGameSpyInitFailed() const
+    {
+        return m_bGameSpyFailed || (!m_bGameSpyCleared && m_xState.IsGameSpyInitFailed());
+    }
+    void SetGameSpyInitFailed(bool p_bValue)
+    {
+        m_bGameSpyCleared = !p_bValue;
+        m_bGameSpyFailed = p_bValue;
+    }
     YStr GetConnectionErrorReason() const;
     void SetConnectionErrorReason(const YStr& p_krReason);
     bool GetLetTheGamesBegin() const { return m_xState.GetLetTheGamesBegin() != 0; }
@@ -146,6 +153,7 @@ private:
     bool m_bSuccess = false;
     bool m_bFailure = false;
     bool m_bGameSpyCleared = false;
+    bool m_bGameSpyFailed = false;
     // A reason set here stands until the server sends a new one.
     bool m_bErrorReasonSet = false;
     YStr m_sErrorReason;

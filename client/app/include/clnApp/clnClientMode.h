@@ -227,8 +227,11 @@ public:
     static void SetUIHooks(cln::IModeUIHooks* p_pxHooks) { ms_pxUIHooks = p_pxHooks; }
     static cln::IModeUIHooks* GetUIHooks() { return ms_pxUIHooks; }
     // Process-wide, set by the application: a closed server connection
-    // clears its game flag. Null: nothing to clear.
+    // clears its game flag, and the game mode's scripts read and set the
+    // connection state through it. Null: nothing to clear.
     static void SetConMgr(CClientConMgr* p_pxConMgr) { ms_pxConMgr = p_pxConMgr; }
+    // The application's connection manager; null while it has none.
+    static CClientConMgr* GetConMgr() { return ms_pxConMgr; }
     // The desktop window, the native side of that instance; null while the
     // mode has none. The instance owns it.
     ZEM::CDesktop* GetDesktop() const { return m_pxDesktop; }

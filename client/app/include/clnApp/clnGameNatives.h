@@ -19,6 +19,11 @@ class CSpiritMgrClient;
 class CSubscriptionMgr;
 
 CClient* ZslNative_CGameWrap_GetClient();
+// The dumps to the debug output; a line without a game mode or connection
+// manager.
+void ZslNative_CGameWrap_Check();
+void ZslNative_CGameWrap_DumpMsg();
+void ZslNative_CGameWrap_ResetMsgReport();
 CGame* ZslNative_CGameWrap_GetGame();
 Vesk::CTechTree ZslNative_CGameWrap_GetGlobalTechTree();
 CSpiritMgrClient* ZslNative_CGameWrap_GetSpiritMgr();

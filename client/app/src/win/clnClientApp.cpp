@@ -7,6 +7,7 @@
 #include "clnObjects/clnObjSelection.h"
 #include "clnObjects/clnSkyMgr.h"
 #include "clnSound/clnSoundEventMgrClient.h"
+#include "clnApp/clnServerFound.h"
 #include "clnApp/win/clnClientConEnvWin.h"
 #include "clnScapeHostSender.h"
 #include "clnObjects/win/clnScapeLandscapeWin.h"
@@ -343,6 +344,11 @@ IEvtInterface* CClientApp::GetEvtInterface()
 {
     CClient* pxMode = GetMode();
     return pxMode != nullptr ? pxMode->GetEvtInterface() : nullptr;
+}
+
+void CClientApp::AddServerListEntry(const YStr& p_krRemote, const YStr& p_krLocal)
+{
+    cln::ReportServerFound(GetMode(), p_krRemote, p_krLocal);
 }
 
 bool CClientApp::OpenServerLink(const YStr& p_krAddress)

@@ -129,6 +129,8 @@ public:
     void OnGameSpyErrorReason(const YStr& p_krReason) override;
     // The current mode's events; null without a mode or a bound instance.
     IEvtInterface* GetEvtInterface() override;
+    // Each server of the list goes to the current mode's scripts.
+    void AddServerListEntry(const YStr& p_krRemote, const YStr& p_krLocal) override;
 
     // cln::IMsgRouteHost.
     bool OpenServerLink(const YStr& p_krAddress) override;
