@@ -59,7 +59,7 @@ YStr PropSequencePath(const YStr& p_krPath)
 }  // namespace cln
 
 CPropFileButton::CPropFileButton(int32_t p_iRow, const YStr& p_krFolder, const YStr& p_krFilters)
-    : Weve::CButton(YPnt(0, 0), "..."),
+    : CPropFixedButton(YPnt(0, 0), YStr("...")),
       m_iRow(p_iRow),
       m_sFolder(p_krFolder.IsEmpty() ? cln::ISeqHost::Get().GetDataRoot() : p_krFolder),
       m_sFilters(p_krFilters.IsEmpty() ? YStr(kpkAllFiles) : p_krFilters)

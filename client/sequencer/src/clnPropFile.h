@@ -1,6 +1,7 @@
 #pragma once
 // The file rows of the item property view: a "..." button that opens the
 // toolkit's file dialog and reports the chosen file, and a picture.
+#include "clnPropRows.h"
 #include "wefa/wefaBitmap.h"
 #include "wefa/wefaButton.h"
 #include "wefa/wefaLoadSaveDialog.h"
@@ -16,7 +17,7 @@ YStr PropSequencePath(const YStr& p_krPath);
 
 }  // namespace cln
 
-class CPropFileButton : public Weve::CButton
+class CPropFileButton : public CPropFixedButton<Weve::CButton>
 {
 public:
     static constexpr const char* kpkAllFiles = "All Files,*.*";

@@ -23,10 +23,10 @@ const CSequence* PropModeSequence()
 }
 
 // The "..." button of a link row.
-class CPropLinkButton : public Weve::CButton
+class CPropLinkButton : public CPropFixedButton<Weve::CButton>
 {
 public:
-    explicit CPropLinkButton(CPropLink& p_rxOwner) : Weve::CButton(YPnt(160, 0), "..."), m_rxOwner(p_rxOwner)
+    explicit CPropLinkButton(CPropLink& p_rxOwner) : CPropFixedButton(YPnt(160, 0), YStr("...")), m_rxOwner(p_rxOwner)
     {
         SetSize(20, 20);
     }

@@ -151,7 +151,7 @@ bool CPropSpin::OnChange()
 }
 
 CPropResetButton::CPropResetButton(Weve::CWindowHandle p_iSpin, double p_fValue)
-    : Weve::CButton(YPnt(0, 0), "Reset"), m_iSpin(p_iSpin), m_fValue(p_fValue)
+    : CPropFixedButton(YPnt(0, 0), YStr("Reset")), m_iSpin(p_iSpin), m_fValue(p_fValue)
 {
 }
 
@@ -206,7 +206,8 @@ bool CPropTriState::OnClick()
     return true;
 }
 
-CPropButton::CPropButton(int32_t p_iRow, const YStr& p_krLabel) : Weve::CButton(YPnt(0, 0), p_krLabel), m_iRow(p_iRow)
+CPropButton::CPropButton(int32_t p_iRow, const YStr& p_krLabel)
+    : CPropFixedButton(YPnt(0, 0), p_krLabel), m_iRow(p_iRow)
 {
 }
 
@@ -217,7 +218,7 @@ bool CPropButton::OnClick()
 }
 
 CPropToggle::CPropToggle(int32_t p_iRow, const YStr& p_krLabel, const YStr& p_krState)
-    : Weve::CToggleButton(YPnt(0, 0), p_krLabel), m_iRow(p_iRow)
+    : CPropFixedButton(YPnt(0, 0), p_krLabel), m_iRow(p_iRow)
 {
     SetToggleButtonState(p_krState == "true");
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace cln {
@@ -22,6 +23,19 @@ std::vector<YStr> PropSplit(const YStr& p_krText, char p_cSeparator, bool p_bSki
 void PropReport(const Weve::CWindow& p_krCtrl, int32_t p_iRow, const YStr& p_krText);
 
 }  // namespace cln
+
+// Row buttons keep the row's size whatever their caption or the skin asks.
+template <class TButton>
+class CPropFixedButton : public TButton
+{
+public:
+    template <class... TArgs>
+    explicit CPropFixedButton(TArgs&&... p_rrArgs) : TButton(std::forward<TArgs>(p_rrArgs)...)
+    {
+        this->SetBitmapAutoSize(false);
+    }
+    void AutoSize(bool) override {}
+};
 
 class CPropEdit : public Weve::CEdit
 {
@@ -89,7 +103,7 @@ private:
     bool m_bUpdating = false;
 };
 
-class CPropResetButton : public Weve::CButton
+class CPropResetButton : public CPropFixedButton<Weve::CButton>
 {
 public:
     CPropResetButton(Weve::CWindowHandle p_iSpin, double p_fValue);
@@ -125,7 +139,7 @@ private:
     int32_t m_iRow;
 };
 
-class CPropButton : public Weve::CButton
+class CPropButton : public CPropFixedButton<Weve::CButton>
 {
 public:
     CPropButton(int32_t p_iRow, const YStr& p_krLabel);
@@ -135,7 +149,7 @@ private:
     int32_t m_iRow;
 };
 
-class CPropToggle : public Weve::CToggleButton
+class CPropToggle : public CPropFixedButton<Weve::CToggleButton>
 {
 public:
     // Pressed when the state text is "true".

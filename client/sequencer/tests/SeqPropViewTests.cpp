@@ -5,6 +5,7 @@
 #include "../src/clnPropLink.h"
 #include "../src/clnPropRows.h"
 #include "SeqPropViewBench.h"
+#include "wefa/wefaPaintContext.h"
 #include "wefa/wefaStaticCtrl.h"
 #include "wefa/wefaSysColor.h"
 
@@ -342,4 +343,31 @@ TEST_F(PropViewRows, NoControlOrAGoneOneLeavesTheViewEmpty)
     m_pxView->InvalidateContent();
     Tick();
     EXPECT_TRUE(Rows().empty());
+}
+
+TEST(PropViewPaint, TheSeparatorDrawsABlackLineAtHalfItsHeight)
+{
+    Weve::CWindowMgr::ShutStatic();
+    wefatest::CTestUIPlatform xPlatform;
+    Weve::CWindowMgr::SetNextPlatform(&xPlatform);
+    {
+        CPropSeparator xSeparator;
+        xSeparator.SetSize(120, 10);
+        xSeparator.SetBackgroundType(Weve::BT_Color);
+        xSeparator.SetBackgroundColor(YColor(0xFFFFFFFFu));
+        Weve::CBitmap xBitmap(120, 10, true);
+        Weve::CBitmapDevice xDevice(xBitmap);
+        Weve::CPaintContext xContext(&xDevice);
+        xContext.SetClip(YRct(0, 0, 120, 10));
+        xDevice.BeginPaint();
+        xSeparator.Paint(xContext);
+        xDevice.EndPaint(true);
+        for (int32_t iX : {0, 60, 119}) {
+            EXPECT_EQ(xDevice.GetPixel(iX, 5).GetARGB(), 0xFF000000u) << iX;
+            EXPECT_EQ(xDevice.GetPixel(iX, 4).GetARGB(), 0xFFFFFFFFu) << iX;
+            EXPECT_EQ(xDevice.GetPixel(iX, 6).GetARGB(), 0xFFFFFFFFu) << iX;
+        }
+    }
+    Weve::CWindowMgr::ShutStatic();
+    Weve::CWindowMgr::SetNextPlatform(nullptr);
 }
