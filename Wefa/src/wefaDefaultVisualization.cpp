@@ -3,7 +3,7 @@
 #include "wefa/wefaDevAbstraction.h"
 #include "wefa/wefaVisMetrics.h"
 #include "wefa/wefaVisualization.h"
-#include "wefaSysColor.h"
+#include "wefa/wefaSysColor.h"
 
 namespace Weve {
 
@@ -56,9 +56,7 @@ YColor DefVisSysColor(int32_t p_iIndex)
     if (p_iIndex < 0) {
         return YColor(0xFFFFFFFFu);
     }
-    const uint32_t iRef = WefaSysColorRef(p_iIndex);
-    return YColor(static_cast<int32_t>(iRef & 0xFF), static_cast<int32_t>((iRef >> 8) & 0xFF),
-                  static_cast<int32_t>((iRef >> 16) & 0xFF), 255);
+    return WefaSysColor(p_iIndex);
 }
 }  // namespace
 

@@ -1,26 +1,16 @@
 #include "wefa/wefaTrackBar.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
-#include "wefaSysColor.h"
+#include "wefa/wefaSysColor.h"
 
 #include <algorithm>
 
 namespace Weve {
 
-namespace {
-constexpr int32_t kiSysColorMenu = 4;  // COLOR_MENU
-
-YColor BarViewMenuColor()
-{
-    const uint32_t iRef = WefaSysColorRef(kiSysColorMenu);
-    return YColor(0xFF000000u | (iRef & 0xFFu) << 16 | (iRef & 0xFF00u) | (iRef >> 16 & 0xFFu));
-}
-}  // namespace
-
 CTrackBarView::CTrackBarView()
 {
     SetBackgroundType(BT_Color);
-    SetBackgroundColor(BarViewMenuColor());
+    SetBackgroundColor(WefaSysColor(kiSysColorMenu));
     SetScrollType(SB_Horz, ST_NEVER);
     RemoveAllChildren();
     LayoutBars();

@@ -3,7 +3,7 @@
 #include "wefa/wefaPane.h"
 #include "wefa/wefaWindowMgr.h"
 #include "wefa/wefaWindowMsg.h"
-#include "wefaSysColor.h"
+#include "wefa/wefaSysColor.h"
 
 #include <algorithm>
 
@@ -11,13 +11,6 @@ namespace Weve {
 
 namespace {
 constexpr int32_t kiFocusColorAppWorkspace = 12;
-
-YColor FocusSysColor(int32_t p_iIndex)
-{
-    const uint32_t iRef = WefaSysColorRef(p_iIndex);
-    return YColor(static_cast<int32_t>(iRef & 0xFF), static_cast<int32_t>((iRef >> 8) & 0xFF),
-                  static_cast<int32_t>((iRef >> 16) & 0xFF), 255);
-}
 }  // namespace
 
 void CWindowMgr::InstallDesktop(SDeviceRecord& p_rxRecord, CWindow* p_pxDesktop)
@@ -40,7 +33,7 @@ void CWindowMgr::AddDevice(CDevAbstraction* p_pxDevice, int32_t p_iLeft, int32_t
     xRecord.m_bOwnsDesktop = p_pxDesktop == nullptr;
     if (p_pxDesktop == nullptr) {
         p_pxDesktop = new CPane(YPnt(p_iLeft, p_iTop), YPnt(p_iRight - p_iLeft, p_iBottom - p_iTop),
-                                FocusSysColor(kiFocusColorAppWorkspace));
+                                WefaSysColor(kiFocusColorAppWorkspace));
     }
     m_axDevices.push_back(xRecord);
     InstallDesktop(m_axDevices.back(), p_pxDesktop);

@@ -1,4 +1,4 @@
-#include "wefaSysColor.h"
+#include "wefa/wefaSysColor.h"
 
 #include <windows.h>
 

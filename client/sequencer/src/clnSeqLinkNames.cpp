@@ -34,6 +34,11 @@ YStr CSeqLinkNames::GetName(uint32_t p_dwClass, uint32_t p_dwLink) const
     return m_xNames.GetValueS(sPath.c_str(), YStr());
 }
 
+const CPropDB::CNode* CSeqLinkNames::FindNode(const char* p_pkPath) const
+{
+    return m_xNames.GetRoot()->FindPath(p_pkPath, false);
+}
+
 CSeqLinkNames& CSeqLinkNames::Shared()
 {
     static CSeqLinkNames s_xNames;

@@ -38,6 +38,8 @@ public:
     virtual const SeqKeyEntry* GetSelectedKeyEntry() const { return nullptr; }
     // The ruler moves its selected key to the frame.
     virtual void MoveSelectedKey(int32_t p_iFrame) { (void)p_iFrame; }
+    // The ruler deletes its selected key.
+    virtual void DeleteSelectedKey() {}
     // The editor script's camera-view event with a copy of the record.
     virtual void OnUpdateCameraView(CSequence& p_rxSequence, const Vesk::CCameraParams& p_krCamera)
     {

@@ -17,6 +17,8 @@ public:
     bool LoadText(const char* p_pkText);
     // Empty when the class or the link has no name.
     YStr GetName(uint32_t p_dwClass, uint32_t p_dwLink) const;
+    // A node of the file by path ("LinkedGraphics"); null when absent.
+    const CPropDB::CNode* FindNode(const char* p_pkPath) const;
 
     // The one table of the program, loaded from the data root's file on
     // first use; a failed load is logged and not tried again.
