@@ -270,8 +270,7 @@ void CItemCtrl::UpdateHandles()
 }
 
 // Handles hang on the bar's root window, so no track clips them.
-void CItemCtrl::PlaceHandle(CItemCtrlHandle& p_rxHandle, int32_t p_iX, int32_t p_iY, const YStr& p_krText,
-                            bool p_bShow)
+void CItemCtrl::PlaceHandle(CItemCtrlHandle& p_rxHandle, int32_t p_iX, int32_t p_iY, const YStr& p_krText, bool p_bShow)
 {
     p_rxHandle.SetText(p_krText);
     if (!p_bShow) {

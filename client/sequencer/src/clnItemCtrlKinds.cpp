@@ -75,16 +75,14 @@ CItemCtrl* NewItemCtrlFor(CSeqTrackElement& p_rxElement)
 
 std::unique_ptr<CSeqItem> NewSeqItemOfDragKind(const YStr& p_krDragKind)
 {
-    const int32_t iKind =
-        ItemCtrlKindOf(p_krDragKind, &SeqItemKindName, static_cast<int32_t>(SeqItemKind::Count));
+    const int32_t iKind = ItemCtrlKindOf(p_krDragKind, &SeqItemKindName, static_cast<int32_t>(SeqItemKind::Count));
     return iKind >= 0 ? NewSeqItem(iKind) : nullptr;
 }
 
 std::unique_ptr<CSeqGlobalItem> NewSeqGlobalItemOfDragKind(const YStr& p_krDragKind)
 {
     // "OldText" is a file record, never a dragged kind.
-    const int32_t iKind =
-        ItemCtrlKindOf(p_krDragKind, &SeqGlobalKindName, static_cast<int32_t>(SeqGlobalKind::Count));
+    const int32_t iKind = ItemCtrlKindOf(p_krDragKind, &SeqGlobalKindName, static_cast<int32_t>(SeqGlobalKind::Count));
     return iKind >= 0 && iKind != static_cast<int32_t>(SeqGlobalKind::OldText) ? NewSeqGlobalItem(iKind) : nullptr;
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 // The event tracks: kinds shown and taken by the "Evt" tracks.
 constexpr SeqGlobalKind kaeGlobalTrackEvents[] = {SeqGlobalKind::DayTime,    SeqGlobalKind::Bmp,
-                                                   SeqGlobalKind::Text,       SeqGlobalKind::Fading,
-                                                   SeqGlobalKind::TimeFactor, SeqGlobalKind::WideScreen};
+                                                  SeqGlobalKind::Text,       SeqGlobalKind::Fading,
+                                                  SeqGlobalKind::TimeFactor, SeqGlobalKind::WideScreen};
 
 struct SGlobalTrackOld
 {
