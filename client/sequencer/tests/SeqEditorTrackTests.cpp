@@ -3,6 +3,7 @@
 // the heads and containers.
 #include "SeqEditorRig.h"
 #include "clnSeq/clnSeqTrackHead.h"
+#include "wefa/wefaPaintContext.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ TEST(SeqEditorTracks, WhatEachTrackTakes)
 {
     EditorRig xRig;
     auto* pxAction = xRig.Place(new CActionTrack(xRig.m_pxView, xRig.m_pxActor), 0, 50, 500, 40);
-    auto* pxEvents = xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf("AEvt")), 0, 100, 500, 20);
+    auto* pxEvents =
+        xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf("AEvt")), 0, 100, 500, 20);
     auto* pxLips = xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf("LipS")), 0, 130, 500, 20);
     struct Case
     {
@@ -51,13 +53,20 @@ TEST(SeqEditorTracks, WhatEachTrackTakes)
         bool m_bTakes;
     };
     const Case kaxCases[] = {
-        {pxAction, "WalkAct", true},       {pxAction, "Anim", false},
-        {pxAction->GetAnimTrack(), "Anim", true},   {pxAction->GetAnimTrack(), "AnimAct", true},
-        {pxAction->GetAnimTrack(), "WalkAct", true}, {pxAction->GetAnimTrack(), "VisPath", false},
-        {pxAction->GetMoveTrack(), "Beam", true},   {pxAction->GetMoveTrack(), "RotAct", true},
-        {pxAction->GetMoveTrack(), "Anim", false},  {pxEvents, "Attr", true},
-        {pxEvents, "ResetCloth", true},             {pxEvents, "LipSync", false},
-        {pxLips, "LipSync", true},                  {pxLips, "Attr", false},
+        {pxAction, "WalkAct", true},
+        {pxAction, "Anim", false},
+        {pxAction->GetAnimTrack(), "Anim", true},
+        {pxAction->GetAnimTrack(), "AnimAct", true},
+        {pxAction->GetAnimTrack(), "WalkAct", true},
+        {pxAction->GetAnimTrack(), "VisPath", false},
+        {pxAction->GetMoveTrack(), "Beam", true},
+        {pxAction->GetMoveTrack(), "RotAct", true},
+        {pxAction->GetMoveTrack(), "Anim", false},
+        {pxEvents, "Attr", true},
+        {pxEvents, "ResetCloth", true},
+        {pxEvents, "LipSync", false},
+        {pxLips, "LipSync", true},
+        {pxLips, "Attr", false},
     };
     for (const Case& krCase : kaxCases) {
         EXPECT_EQ(krCase.m_pkTrack->Accepts(YStr(krCase.m_pkKind)), krCase.m_bTakes) << krCase.m_pkKind;
@@ -107,10 +116,10 @@ TEST(SeqEditorTracks, GlobalTracksTakeTheirKindsOnlyWithASequence)
         bool m_bTakes;
     };
     const Case kaxCases[] = {
-        {"Cam3", "Camera", true},    {"Cam3", "Cut", false},     {"Cut", "Cut", true},
+        {"Cam3", "Camera", true},       {"Cam3", "Cut", false},       {"Cut", "Cut", true},
         {"CaFX", "CameraEffect", true}, {"Evt2", "WideScreen", true}, {"Evt2", "Sound", false},
-        {"Snd9", "Sound", true},     {"Prt1", "Particle", true}, {"Lgt2", "Light", true},
-        {"Bink", "Bink", true},      {"None", "Camera", false},  {"Evt1", "OldText", false},
+        {"Snd9", "Sound", true},        {"Prt1", "Particle", true},   {"Lgt2", "Light", true},
+        {"Bink", "Bink", true},         {"None", "Camera", false},    {"Evt1", "OldText", false},
     };
     for (const Case& krCase : kaxCases) {
         CGlobalTrack* pxTrack = xRig.AddGlobalTrack(krCase.m_pkType);
@@ -231,8 +240,8 @@ TEST(SeqEditorTracks, RefusedDropsMakeNothing)
     };
     for (const Case& krCase : kaxCases) {
         EditorRig xRig;
-        auto* pxTrack = xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf(krCase.m_pkTrack)),
-                                   0, 50, 500, 30);
+        auto* pxTrack = xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf(krCase.m_pkTrack)), 0,
+                                   50, 500, 30);
         SeqTrackDragDrop(xRig, krCase.m_pfEntry(), 110, 60);
         EXPECT_EQ(xRig.m_pxActor->NumItems(), 0) << krCase.m_pkTrack;
         EXPECT_EQ(pxTrack->NumItemWindows(), 0) << krCase.m_pkTrack;
@@ -249,7 +258,8 @@ TEST(SeqEditorTracks, ActorTracksShowTheirItemsAndEventTracksSetTheirIds)
     CItemAttr& rxAttr = *pxAttr;
     xRig.m_pxActor->AddItem(std::move(pxAttr));
     auto* pxAction = xRig.Place(new CActionTrack(xRig.m_pxView, xRig.m_pxActor), 0, 50, 500, 40);
-    auto* pxEvents = xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf("AEvt")), 0, 100, 500, 20);
+    auto* pxEvents =
+        xRig.Place(new CEventTrack(xRig.m_pxView, xRig.m_pxActor, cln::SeqCodeOf("AEvt")), 0, 100, 500, 20);
     pxAction->Build();
     pxEvents->Build();
     EXPECT_EQ(pxAction->NumItemWindows(), 0);
@@ -309,4 +319,71 @@ TEST(SeqEditorTracks, ContainerHandsItsTracksControlAndSequence)
     EXPECT_EQ(pxTrack->GetTrackCtrl(), xRig.m_pxView);
     pxContainer->SetSequence(xRig.m_pxSequence.get());
     EXPECT_EQ(pxTrack->NumItemWindows(), 1);
+}
+
+namespace {
+
+// The colour of a pixel after a fill with the colour, blended or not, on
+// the 4-bit device over white.
+struct SeqTrackCanvas
+{
+    SeqTrackCanvas(int32_t p_iWidth, int32_t p_iHeight) : m_xBitmap(p_iWidth, p_iHeight, true), m_xContext(&m_xDevice)
+    {
+        m_xContext.SetClip(YRct(0, 0, p_iWidth, p_iHeight));
+        m_xContext.FillRect(YRct(0, 0, p_iWidth, p_iHeight), YColor(0xFFFFFFFFu), false);
+    }
+    uint32_t At(int32_t p_iX, int32_t p_iY) { return m_xDevice.GetPixel(p_iX, p_iY).GetARGB(); }
+    Weve::CBitmap m_xBitmap;
+    Weve::CBitmapDevice m_xDevice{m_xBitmap};
+    Weve::CPaintContext m_xContext;
+};
+
+uint32_t SeqTrackBlend(uint32_t p_dwBase, uint32_t p_dwOver)
+{
+    SeqTrackCanvas xCanvas(1, 1);
+    xCanvas.m_xContext.FillRect(YRct(0, 0, 1, 1), YColor(p_dwBase), false);
+    xCanvas.m_xContext.FillRect(YRct(0, 0, 1, 1), YColor(p_dwOver), true);
+    return xCanvas.At(0, 0);
+}
+
+}  // namespace
+
+TEST(SeqEditorTracks, ContainerShadesCutsAndDrawsTheTimeLine)
+{
+    EditorRig xRig;
+    CItemCut& rxCut = SeqTrackAddGlobal<CItemCut>(*xRig.m_pxSequence, 1.0f, nullptr);
+    rxCut.SetLength(1.0f, false);
+    auto* pxContainer = xRig.Place(new CTrackContainer(), 0, 0, 500, 30);
+    pxContainer->SetTrackCtrl(xRig.m_pxView);
+    pxContainer->SetSequence(xRig.m_pxSequence.get());
+    SeqTrackCanvas xCanvas(500, 30);
+    pxContainer->PaintOverlay(xCanvas.m_xContext);
+    EXPECT_EQ(xCanvas.At(0, 15), 0xFFFF0000u);
+    EXPECT_EQ(xCanvas.At(50, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(xCanvas.At(100, 0), SeqTrackBlend(0xFFFFFFFFu, 0x80000000u));
+    EXPECT_EQ(xCanvas.At(199, 29), SeqTrackBlend(0xFFFFFFFFu, 0x80000000u));
+    EXPECT_EQ(xCanvas.At(200, 15), 0xFFFFFFFFu);
+}
+
+TEST(SeqEditorTracks, ActorTrackSummarisesTheAnimationTrack)
+{
+    EditorRig xRig;
+    auto pxAnim = std::make_unique<CItemAnim>();
+    pxAnim->SetStart(1.0f, false);
+    xRig.m_pxActor->AddItem(std::move(pxAnim));
+    auto pxAttr = std::make_unique<CItemAttr>();
+    pxAttr->SetStart(3.0f, false);
+    pxAttr->SetLength(1.0f, false);
+    xRig.m_pxActor->AddItem(std::move(pxAttr));
+    auto* pxTrack = xRig.Place(new CActorTrack(xRig.m_pxView, xRig.m_pxActor), 0, 50, 500, 30);
+    ASSERT_EQ(xRig.m_pxActor->GetItem(0)->GetKind(), SeqItemKind::Anim);
+    ASSERT_GT(xRig.m_pxActor->GetItem(0)->GetLength(), 0.0f);
+    SeqTrackCanvas xCanvas(500, 30);
+    pxTrack->Paint(xCanvas.m_xContext);
+    const uint32_t dwBack = SeqTrackBlend(IBaseTrack::kdwBackground, IBaseTrack::kdwBackground);
+    const int32_t iEnd = 4 * xRig.m_pxActor->GetItem(0)->GetEndFrame();
+    EXPECT_EQ(xCanvas.At(iEnd - 1, 28), SeqTrackBlend(IBaseTrack::kdwBackground, 0x40000000u));
+    EXPECT_EQ(xCanvas.At(iEnd + 1, 28), dwBack);
+    // Event items are no part of the summary.
+    EXPECT_EQ(xCanvas.At(4 * 80, 28), dwBack);
 }

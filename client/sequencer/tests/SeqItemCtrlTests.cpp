@@ -34,7 +34,7 @@ struct ItemCtrlBench
     CGlobalTrack* m_pxTrack = nullptr;
 };
 
-std::string HandleText(const CItemCtrlHandle* p_pkHandle)
+std::string ItemCtrlHandleText(const CItemCtrlHandle* p_pkHandle)
 {
     return p_pkHandle != nullptr ? p_pkHandle->GetText().c_str() : "(none)";
 }
@@ -56,8 +56,8 @@ TEST(SeqItemCtrl, PlacesItselfAndShowsTheFramesAtItsHandles)
     ASSERT_TRUE(pxWindow->IsSelected());
     const CItemCtrlHandle* pkStart = pxWindow->GetStartHandle();
     const CItemCtrlHandle* pkEnd = pxWindow->GetEndHandle();
-    EXPECT_EQ(HandleText(pkStart), "25");
-    EXPECT_EQ(HandleText(pkEnd), "37");
+    EXPECT_EQ(ItemCtrlHandleText(pkStart), "25");
+    EXPECT_EQ(ItemCtrlHandleText(pkEnd), "37");
     EXPECT_TRUE(pkStart->IsShown());
     EXPECT_TRUE(pkEnd->IsShown());
     // The start handle's lower right corner at the bar's upper left, the
@@ -167,7 +167,7 @@ TEST(SeqItemCtrl, SelectingASecondWindowHidesTheFirstOnesHandles)
     EXPECT_FALSE(pxFirst->GetEndHandle()->IsShown());
     EXPECT_FALSE(pxFirst->IsSelected());
     EXPECT_TRUE(pxLater->GetStartHandle()->IsShown());
-    EXPECT_EQ(HandleText(pxLater->GetStartHandle()), "75");
+    EXPECT_EQ(ItemCtrlHandleText(pxLater->GetStartHandle()), "75");
 }
 
 TEST(SeqItemCtrl, APaletteDragLeavesTheEntryAndDropsAnItem)
