@@ -49,9 +49,15 @@ public:
     void SetTrackCtrl(CTrackCtrl* p_pxCtrl);
     CTrackCtrl* GetTrackCtrl() const;
 
+protected:
+    // Where the button went down, in the element's coordinates; -1, -1
+    // while no press is in progress.
+    const YPnt& GetPressPoint() const { return m_xDragStart; }
+    // Ends the press and drags the element (or its copy) off its bar.
+    void BeginDrag(const YPnt& p_krMouse);
+
 private:
     void Init(const YColor& p_krColor);
-    void BeginDrag(const YPnt& p_krMouse);
 
     YColor m_xColor{0xFF000000u};
     YStr m_sIdentifier{"TrackElement"};

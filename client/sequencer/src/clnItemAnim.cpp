@@ -65,9 +65,14 @@ YStr SeqFallbackAnim(const CActor& p_krActor, const YStr& p_krName)
 
 }  // namespace cln
 
-const SeqItemWindowDesc& CItemAnim::GetWindowDesc() const
+const SeqItemWindowDesc& CItemAnim::WindowDesc()
 {
     return kxSeqAnimWindow;
+}
+
+const SeqItemWindowDesc& CItemAnim::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemAnim::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -20,9 +20,14 @@ constexpr int32_t kiSeqPlayLoop = 3;
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemAnimAct::GetWindowDesc() const
+const SeqItemWindowDesc& CItemAnimAct::WindowDesc()
 {
     return kxSeqAnimActWindow;
+}
+
+const SeqItemWindowDesc& CItemAnimAct::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemAnimAct::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

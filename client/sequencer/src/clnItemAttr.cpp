@@ -32,9 +32,14 @@ PropRowDesc AttrRangeRow(int32_t p_iKind, const YStr& p_krRange, const YStr& p_k
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemAttr::GetWindowDesc() const
+const SeqItemWindowDesc& CItemAttr::WindowDesc()
 {
     return kxAttrWindow;
+}
+
+const SeqItemWindowDesc& CItemAttr::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 const char* CItemAttr::FlagName(int32_t p_iFlag)

@@ -12,9 +12,14 @@ constexpr SeqItemWindowDesc kxSeqBeamWindow = {"Beam", "Beam", 0xFFFC611F, 0xFFF
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemBeam::GetWindowDesc() const
+const SeqItemWindowDesc& CItemBeam::WindowDesc()
 {
     return kxSeqBeamWindow;
+}
+
+const SeqItemWindowDesc& CItemBeam::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 bool CItemBeam::GetEndPos(Vec3& po_rvPos) const

@@ -24,9 +24,14 @@ CItemBink::~CItemBink()
     }
 }
 
-const SeqItemWindowDesc& CItemBink::GetWindowDesc() const
+const SeqItemWindowDesc& CItemBink::WindowDesc()
 {
     return kxBinkWindow;
+}
+
+const SeqItemWindowDesc& CItemBink::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemBink::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

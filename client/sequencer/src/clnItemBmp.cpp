@@ -61,9 +61,14 @@ CItemBmp::~CItemBmp()
     }
 }
 
-const SeqItemWindowDesc& CItemBmp::GetWindowDesc() const
+const SeqItemWindowDesc& CItemBmp::WindowDesc()
 {
     return kxBmpWindow;
+}
+
+const SeqItemWindowDesc& CItemBmp::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemBmp::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -71,9 +71,14 @@ CItemCamEffect::CItemCamEffect()
     CSeqGlobalItem::SetLength(1.0f, false);
 }
 
-const SeqItemWindowDesc& CItemCamEffect::GetWindowDesc() const
+const SeqItemWindowDesc& CItemCamEffect::WindowDesc()
 {
     return kxCamEffectWindow;
+}
+
+const SeqItemWindowDesc& CItemCamEffect::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemCamEffect::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -52,9 +52,14 @@ void CamSelectOnly(CObj* p_pxObj)
 
 CItemCamera::~CItemCamera() = default;
 
-const SeqItemWindowDesc& CItemCamera::GetWindowDesc() const
+const SeqItemWindowDesc& CItemCamera::WindowDesc()
 {
     return kxCameraWindow;
+}
+
+const SeqItemWindowDesc& CItemCamera::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemCamera::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)
@@ -129,6 +134,9 @@ void CItemCamera::UpdateBarText()
 {
     const CSeqCamera* pkCamera = FindCamera();
     m_sBarText = pkCamera != nullptr ? pkCamera->GetName() : YStr("camera item");
+    if (GetCtrl() != nullptr) {
+        GetCtrl()->SetText(m_sBarText);
+    }
 }
 
 // ---- rows ----

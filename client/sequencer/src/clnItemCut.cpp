@@ -24,9 +24,14 @@ CItemCut::~CItemCut()
     RefreshEditor();
 }
 
-const SeqItemWindowDesc& CItemCut::GetWindowDesc() const
+const SeqItemWindowDesc& CItemCut::WindowDesc()
 {
     return kxCutWindow;
+}
+
+const SeqItemWindowDesc& CItemCut::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 void CItemCut::Start(CSequence& p_rxSequence)

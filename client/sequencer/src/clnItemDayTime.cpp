@@ -24,9 +24,14 @@ CItemDayTime::CItemDayTime()
     CSeqGlobalItem::SetLength(1.0f, false);
 }
 
-const SeqItemWindowDesc& CItemDayTime::GetWindowDesc() const
+const SeqItemWindowDesc& CItemDayTime::WindowDesc()
 {
     return kxDayTimeWindow;
+}
+
+const SeqItemWindowDesc& CItemDayTime::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemDayTime::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -22,9 +22,14 @@ CItemFaceExpr::CItemFaceExpr()
     SetLength(kfDefaultLength, false);
 }
 
-const SeqItemWindowDesc& CItemFaceExpr::GetWindowDesc() const
+const SeqItemWindowDesc& CItemFaceExpr::WindowDesc()
 {
     return kxFaceExprWindow;
+}
+
+const SeqItemWindowDesc& CItemFaceExpr::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 const char* CItemFaceExpr::NameOf(int32_t p_iCode)

@@ -21,9 +21,14 @@ CItemFading::CItemFading()
     CSeqGlobalItem::SetLength(kfDefaultLength, false);
 }
 
-const SeqItemWindowDesc& CItemFading::GetWindowDesc() const
+const SeqItemWindowDesc& CItemFading::WindowDesc()
 {
     return kxFadingWindow;
+}
+
+const SeqItemWindowDesc& CItemFading::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemFading::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

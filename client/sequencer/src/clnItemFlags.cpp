@@ -86,9 +86,14 @@ std::vector<SeqFlagEntry> CItemFlags::PartsOf(uint32_t p_dwClass)
     return vxParts;
 }
 
-const SeqItemWindowDesc& CItemFlags::GetWindowDesc() const
+const SeqItemWindowDesc& CItemFlags::WindowDesc()
 {
     return kxSeqFlagsWindow;
+}
+
+const SeqItemWindowDesc& CItemFlags::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 void CItemFlags::SetActor(CActor* p_pxActor, bool p_bAnnounce)

@@ -96,9 +96,14 @@ CItemLight::~CItemLight()
     DeleteLight();
 }
 
-const SeqItemWindowDesc& CItemLight::GetWindowDesc() const
+const SeqItemWindowDesc& CItemLight::WindowDesc()
 {
     return kxLightWindow;
+}
+
+const SeqItemWindowDesc& CItemLight::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemLight::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -34,9 +34,14 @@ CActor* SeqLinkTargetActor(const CSequence& p_krSequence, const YStr& p_krTarget
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemLink::GetWindowDesc() const
+const SeqItemWindowDesc& CItemLink::WindowDesc()
 {
     return kxSeqLinkWindow;
+}
+
+const SeqItemWindowDesc& CItemLink::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 void CItemLink::Start(CSequence& p_rxSequence)

@@ -65,6 +65,11 @@ CItemLipSync::CItemLipSync() = default;
 
 CItemLipSync::~CItemLipSync() = default;
 
+const SeqItemWindowDesc& CItemLipSync::WindowDesc()
+{
+    return kxLipSyncWindow;
+}
+
 const SeqItemWindowDesc& CItemLipSync::GetWindowDesc() const
 {
     return m_bIgnoreLSD != 0 ? kxLipSyncKeyWindow : kxLipSyncWindow;

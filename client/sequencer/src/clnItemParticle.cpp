@@ -91,9 +91,14 @@ CItemParticle::~CItemParticle()
     DeleteEffect();
 }
 
-const SeqItemWindowDesc& CItemParticle::GetWindowDesc() const
+const SeqItemWindowDesc& CItemParticle::WindowDesc()
 {
     return kxParticleWindow;
+}
+
+const SeqItemWindowDesc& CItemParticle::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemParticle::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -12,9 +12,14 @@ constexpr SeqItemWindowDesc kxResetClothWindow = {"ResetCloth", "ResetCloth", 0x
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemResetCloth::GetWindowDesc() const
+const SeqItemWindowDesc& CItemResetCloth::WindowDesc()
 {
     return kxResetClothWindow;
+}
+
+const SeqItemWindowDesc& CItemResetCloth::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 void CItemResetCloth::Start(CSequence& p_rxSequence)

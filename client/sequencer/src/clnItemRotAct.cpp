@@ -17,9 +17,14 @@ constexpr SeqItemWindowDesc kxSeqRotActWindow = {"RotAct", "RotAct", 0xFFA23874,
 
 }  // namespace
 
-const SeqItemWindowDesc& CItemRotAct::GetWindowDesc() const
+const SeqItemWindowDesc& CItemRotAct::WindowDesc()
 {
     return kxSeqRotActWindow;
+}
+
+const SeqItemWindowDesc& CItemRotAct::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemRotAct::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

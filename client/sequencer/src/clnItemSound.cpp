@@ -59,6 +59,11 @@ CItemSound::~CItemSound()
     }
 }
 
+const SeqItemWindowDesc& CItemSound::WindowDesc()
+{
+    return kxSoundWindow;
+}
+
 const SeqItemWindowDesc& CItemSound::GetWindowDesc() const
 {
     return m_bLoop ? kxSoundLoopWindow : kxSoundWindow;

@@ -75,9 +75,14 @@ CItemText::~CItemText()
     }
 }
 
-const SeqItemWindowDesc& CItemText::GetWindowDesc() const
+const SeqItemWindowDesc& CItemText::WindowDesc()
 {
     return kxTextWindow;
+}
+
+const SeqItemWindowDesc& CItemText::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemText::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -28,9 +28,14 @@ CItemTimeFactor::CItemTimeFactor()
     CSeqGlobalItem::SetLength(kfDefaultLength, false);
 }
 
-const SeqItemWindowDesc& CItemTimeFactor::GetWindowDesc() const
+const SeqItemWindowDesc& CItemTimeFactor::WindowDesc()
 {
     return kxTimeFactorWindow;
+}
+
+const SeqItemWindowDesc& CItemTimeFactor::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemTimeFactor::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

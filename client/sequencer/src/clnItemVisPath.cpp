@@ -34,9 +34,14 @@ int32_t SeqItemFrameOffset(const CSeqItem& p_krItem, int32_t p_iFrame)
 
 }  // namespace cln
 
-const SeqItemWindowDesc& CItemVisPath::GetWindowDesc() const
+const SeqItemWindowDesc& CItemVisPath::WindowDesc()
 {
     return kxSeqVisPathWindow;
+}
+
+const SeqItemWindowDesc& CItemVisPath::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 bool CItemVisPath::GetEndPos(Vec3& po_rvPos) const

@@ -30,9 +30,14 @@ float SeqGroundDistance(const Vec3& p_krvA, const Vec3& p_krvB)
 
 CItemWalkAct::CItemWalkAct() : m_dwWalkSet(cln::SeqCodeOf("def")) {}
 
-const SeqItemWindowDesc& CItemWalkAct::GetWindowDesc() const
+const SeqItemWindowDesc& CItemWalkAct::WindowDesc()
 {
     return kxSeqWalkActWindow;
+}
+
+const SeqItemWindowDesc& CItemWalkAct::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemWalkAct::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

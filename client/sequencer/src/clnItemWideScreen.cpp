@@ -23,9 +23,14 @@ CItemWideScreen::CItemWideScreen()
     CSeqGlobalItem::SetLength(kfDefaultLength, false);
 }
 
-const SeqItemWindowDesc& CItemWideScreen::GetWindowDesc() const
+const SeqItemWindowDesc& CItemWideScreen::WindowDesc()
 {
     return kxWideScreenWindow;
+}
+
+const SeqItemWindowDesc& CItemWideScreen::GetWindowDesc() const
+{
+    return WindowDesc();
 }
 
 std::unique_ptr<CItemPropCtrl> CItemWideScreen::NewPropCtrl(cln::ISeqItemWindow* p_pxWindow)

@@ -4,6 +4,7 @@
 // input controller that scripts install, keeps the focus on a chosen child,
 // hides and restores its children around cut-scenes, and gives scripts the
 // background video, screenshots and movie capture.
+#include "clnSeq/clnSeqDesktopItem.h"
 #include "wefa/wefaPane.h"
 #include "wefa/wefaWindow.h"
 
@@ -44,15 +45,6 @@ public:
 
 private:
     CClassInstance* m_pxScript;
-};
-
-// The sequence editor's item control, as far as the desktop feeds it.
-class IDesktopSeqEdItemCtrl
-{
-public:
-    virtual ~IDesktopSeqEdItemCtrl() = default;
-    virtual void OnInput(int32_t p_iEvent, int32_t p_iFlags, int32_t p_iPos, int32_t p_iX, int32_t p_iY) = 0;
-    virtual void OnFrame(Vesk::CDebugHelper* p_pxDebug) = 0;
 };
 
 // What the desktop reaches of the application and the current mode.

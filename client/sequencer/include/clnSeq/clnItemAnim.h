@@ -17,6 +17,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackAnim; }
     SeqItemKind GetKind() const override { return SeqItemKind::Anim; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     // An object without the item's animation gives "standanim", else its

@@ -20,6 +20,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackAnim; }
     SeqItemKind GetKind() const override { return SeqItemKind::AnimAct; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     void SetActor(CActor* p_pxActor, bool p_bAnnounce) override;

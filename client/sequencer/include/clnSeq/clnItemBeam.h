@@ -17,6 +17,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackMove; }
     SeqItemKind GetKind() const override { return SeqItemKind::Beam; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     bool GetEndPos(Vec3& po_rvPos) const override;
     bool GetEndRot(Quat& po_rxRot) const override;

@@ -17,6 +17,8 @@ public:
     ~CItemBink() override;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Bink; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 
@@ -32,7 +34,7 @@ public:
     void SetFile(const YStr& p_krPath);
     const YStr& GetFile() const { return m_sFile; }
     // What the bar shows: the kind's label until a file is chosen.
-    YStr GetBarText() const;
+    YStr GetBarText() const override;
 
 private:
     void AfterChange() const;

@@ -33,6 +33,8 @@ public:
     CItemCamEffect();
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::CameraEffect; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     // Offsets the eye and look-at points of the active camera's record.

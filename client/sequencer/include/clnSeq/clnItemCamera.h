@@ -22,6 +22,8 @@ public:
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Camera; }
     CGuid GetCameraGuid() const override { return m_xCamera; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     // The client object registered under the camera's GUID.
@@ -38,7 +40,7 @@ public:
     CCameraInfo* FindCameraInfo() const;
     // The bar's text: the camera's name, "camera item" without one
     // ("Camera" until the rows were first built).
-    const YStr& GetBarText() const { return m_sBarText; }
+    YStr GetBarText() const override { return m_sBarText; }
     void UpdateBarText();
 
 private:

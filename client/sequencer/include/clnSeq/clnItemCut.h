@@ -14,6 +14,8 @@ public:
     ~CItemCut() override;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Cut; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
 
     // The jump; nothing for a length of 0 or less (or not finite), in the

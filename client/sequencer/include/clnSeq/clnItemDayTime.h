@@ -20,6 +20,8 @@ public:
     CItemDayTime();
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::DayTime; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 

@@ -35,6 +35,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackEvent; }
     SeqItemKind GetKind() const override { return SeqItemKind::Flags; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     void ApplyToActor(double p_fSequenceStart) override { (void)p_fSequenceStart; }
     // With an actor, the part list is built anew from its object's class.

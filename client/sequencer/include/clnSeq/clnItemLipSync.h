@@ -46,6 +46,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackLipSync; }
     SeqItemKind GetKind() const override { return SeqItemKind::LipSync; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     // Drag handles show while "ignore LSD" is set.
     const SeqItemWindowDesc& GetWindowDesc() const override;
     void ApplyToActor(double p_fSequenceStart) override;

@@ -52,6 +52,8 @@ public:
     ~CItemParticle() override;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Particle; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 

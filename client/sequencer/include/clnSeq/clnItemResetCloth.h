@@ -14,6 +14,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackEvent; }
     SeqItemKind GetKind() const override { return SeqItemKind::ResetCloth; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     void ApplyToActor(double p_fSequenceStart) override { (void)p_fSequenceStart; }
     void Start(CSequence& p_rxSequence) override;

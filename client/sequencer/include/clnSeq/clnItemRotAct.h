@@ -19,6 +19,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackAnim | cln::kdwSeqTrackMove; }
     SeqItemKind GetKind() const override { return SeqItemKind::RotAct; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     bool GetEndPos(Vec3& po_rvPos) const override;

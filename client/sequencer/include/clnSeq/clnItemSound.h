@@ -27,6 +27,8 @@ public:
     ~CItemSound() override;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Sound; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     // Drag handles show while the item loops.
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
@@ -57,7 +59,7 @@ public:
     const Vec3& GetPosition() const { return m_vPos; }
     int32_t GetSound() const { return m_iSound; }
     // The file's name without its folders, as the bar shows it.
-    YStr GetBarText() const;
+    YStr GetBarText() const override;
 
     // The game root's audio folder joined with the file; false (nothing to
     // play) when the name leaves the folder or there is no root.

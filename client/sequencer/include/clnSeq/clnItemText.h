@@ -40,6 +40,8 @@ public:
     ~CItemText() override;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::Text; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 

@@ -19,6 +19,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackMove; }
     SeqItemKind GetKind() const override { return SeqItemKind::VisPath; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     ZEM::CVisualisationPath* GetVisPath() const override { return &m_xPath; }
     bool GetEndPos(Vec3& po_rvPos) const override;

@@ -30,6 +30,8 @@ public:
 
     uint32_t GetTrackMask() const override { return cln::kdwSeqTrackAnim | cln::kdwSeqTrackMove; }
     SeqItemKind GetKind() const override { return SeqItemKind::WalkAct; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
     ZEM::CVisualisationPath* GetVisPath() const override { return &m_xWayPoints; }

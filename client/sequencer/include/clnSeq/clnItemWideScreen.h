@@ -18,6 +18,8 @@ public:
     ~CItemWideScreen() override = default;
 
     SeqGlobalKind GetKind() const override { return SeqGlobalKind::WideScreen; }
+    // What a window of the kind shows before it holds an item.
+    static const SeqItemWindowDesc& WindowDesc();
     const SeqItemWindowDesc& GetWindowDesc() const override;
     std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow) override;
 

@@ -60,6 +60,8 @@ public:
     virtual void RedrawTrack() = 0;
     // Null while the window is in no editor.
     virtual ISeqEditor* GetEditor() const = 0;
+    // The text the bar shows.
+    virtual void SetText(const YStr& p_krText) { (void)p_krText; }
     // The window's attributes by key ("light_type"); false for a key the
     // window does not know.
     virtual bool SetAttrib(const YStr& p_krKey, const YStr& p_krValue)

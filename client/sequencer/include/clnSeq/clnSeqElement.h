@@ -5,6 +5,7 @@
 #include "clnSeq/clnSeqKinds.h"
 #include "yem/yGuid.h"
 #include "yem/yQuat.h"
+#include "yem/yStr.h"
 #include "yem/yVec.h"
 
 #include <cstdint>
@@ -79,6 +80,8 @@ public:
     // The sequence the element belongs to; null while it belongs to none.
     virtual CSequence* GetSequence() const = 0;
     virtual const SeqItemWindowDesc& GetWindowDesc() const = 0;
+    // What the bar shows in place of the kind's label; empty: the label.
+    virtual YStr GetBarText() const { return YStr(); }
     // The property control the element's track window keeps.
     virtual std::unique_ptr<CItemPropCtrl> NewPropCtrl(cln::ISeqItemWindow* p_pxWindow);
 
