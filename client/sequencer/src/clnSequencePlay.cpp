@@ -126,6 +126,7 @@ void CSequence::Stop()
         pxTime->Pause();
     }
     m_iActiveCamera = -1;
+    ShowCameraMarkers(true);
     if (IsSoundAllowed() && m_pxSoundTrack != nullptr) {
         m_pxSoundTrack->Stop();
     }
@@ -258,8 +259,16 @@ void CSequence::UpdateCameraTrack(double p_fTime)
 void CSequence::SaveCamera()
 {
     (void)cln::ISeqHost::Get().GetViewCamera(m_xCameraTrack.GetSavedCamera());
-    static bool s_bMarkersLogged = false;
-    cln::SeqLogAbsent(s_bMarkersLogged, "hiding the sequence cameras' markers");
+    ShowCameraMarkers(false);
+}
+
+void CSequence::ShowCameraMarkers(bool p_bShow)
+{
+    for (const std::unique_ptr<CSeqCamera>& krpxCamera : m_vpxCameras) {
+        if (CCameraInfo* pxInfo = krpxCamera->GetCameraInfo()) {
+            pxInfo->SetVisible(p_bShow);
+        }
+    }
 }
 
 void CSequence::ShowHiddenObjects()

@@ -436,6 +436,25 @@ public:
         }
         return p_krClass == YStr("NoGfxClass") ? EActorObj::NoGfx : EActorObj::Made;
     }
+    // The same classes; the old object is deleted at once.
+    EActorObj ReplaceObj(CClntHndl p_xOld, const YStr& p_krClass, CClntHndl& po_rxNew) override
+    {
+        po_rxNew = CClntHndl();
+        if (!Exists(p_xOld)) {
+            return EActorObj::Failed;
+        }
+        if (p_krClass == YStr("NoSuchClass") || p_krClass == YStr("NoGfxClass")) {
+            return p_krClass == YStr("NoSuchClass") ? EActorObj::NoClass : EActorObj::NoGfx;
+        }
+        const std::string sName = Obj(p_xOld).m_sName.c_str();
+        po_rxNew = Add(sName.c_str(), 0);
+        Obj(po_rxNew).m_xGuid = Obj(p_xOld).m_xGuid;
+        Obj(po_rxNew).m_dwType = Obj(p_xOld).m_dwType;
+        Obj(po_rxNew).m_sClass = p_krClass;
+        Note("replace " + sName + " by " + p_krClass.c_str());
+        DeleteObj(p_xOld);
+        return EActorObj::Made;
+    }
     std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) override
     {
         Note("query " + std::string(p_krClass.c_str()) + " " + std::string(p_krRegion.c_str()) + " " +
