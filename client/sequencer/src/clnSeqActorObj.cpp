@@ -456,6 +456,12 @@ public:
         cln::SeqLogAbsent(s_bLogged, "walk sets of graphic-set entries", cln::kpkSeqActorChannel);
         return {};
     }
+    void FollowPath(CClntHndl p_xObj, double p_fTime) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->FollowPath(p_fTime);
+        }
+    }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {
         CObj* pxObj = SeqObj(p_xObj);

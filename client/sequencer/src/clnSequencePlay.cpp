@@ -117,9 +117,12 @@ void CSequence::Stop()
 {
     m_dwState &= ~(kdwStatePlaying | kdwStatePaused);
     SetTime(m_fMarkOut, false);
-    static bool s_bPathEndsLogged = false;
-    cln::SeqLogAbsent(s_bPathEndsLogged, "moving the actors' objects to their path ends");
-    MoveCameraMarkers(m_fStartTime + GetTime());
+    const double fGameTime = m_fStartTime + GetTime();
+    cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
+    for (const std::unique_ptr<CActor>& krpxActor : m_vpxActors) {
+        rxObjs.FollowPath(krpxActor->GetObjHandle(), fGameTime);
+    }
+    MoveCameraMarkers(fGameTime);
     Refresh();
     cln::ISeqHost::Get().SetMarkerShapes(true);
     if (ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr()) {

@@ -388,6 +388,21 @@ public:
         return true;
     }
     std::vector<cln::SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const override { return At(p_xObj).m_vxWalkSets; }
+    // The position of the path list at the time (the last key's beyond it).
+    void FollowPath(CClntHndl p_xObj, double p_fTime) override
+    {
+        FakeObj& rxObj = Obj(p_xObj);
+        Note("follow " + std::string(rxObj.m_sName.c_str()));
+        const int32_t iPath = rxObj.m_xPaths.FindPathAt(p_fTime);
+        if (iPath < 0) {
+            return;
+        }
+        ZEM::CVisualisationPath& rxPath = rxObj.m_xPaths[iPath];
+        Vec3 vPos;
+        if (p_fTime >= rxPath.GetEndTime() ? rxPath.GetLastPos(vPos) : rxPath.GetPos(p_fTime, vPos)) {
+            rxObj.m_xPlace.m_vPos = vPos;
+        }
+    }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {
         (void)p_xObj;

@@ -177,6 +177,8 @@ public:
     virtual bool GetAnimPhases(CClntHndl p_xObj, int32_t p_iIndex, SeqAnimPhases& po_rxPhases) const = 0;
     // The walk sets of the object's graphic-set entry.
     virtual std::vector<SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const = 0;
+    // The object placed where its path list puts it at the game time.
+    virtual void FollowPath(CClntHndl p_xObj, double p_fTime) = 0;
     // The cached animation time forgotten and the object posed at the time.
     virtual void PoseAt(CClntHndl p_xObj, double p_fTime) = 0;
     virtual void SetAnim(CClntHndl p_xObj, const YStr& p_krName, int32_t p_iMode, int32_t p_iFrame) = 0;
