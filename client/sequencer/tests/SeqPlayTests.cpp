@@ -363,7 +363,11 @@ TEST(SequencePlay, StopPutsEveryActorsObjectWhereItsPathIsAtMarkOut)
         rxActor.AddItem(std::move(pxItem));
         rxItem.ObjectMoved(Vec3(10.0f, 0.0f, 0.0f), 75);
         xSequence.SetMarkOut(fMarkOut);
+        xSequence.Refresh();
         xSequence.Play();
+        // A frame of playback: the actor is at its start.
+        xHost.m_xTime.m_fNow = 0.5;
+        (void)xSequence.Update();
         xObjs.m_vsJournal.clear();
         xSequence.Stop();
         EXPECT_EQ(xObjs.Count("follow hero"), 1);
