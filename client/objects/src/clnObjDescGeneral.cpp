@@ -89,6 +89,11 @@ int32_t CGeneralObjDesc::GetAnimFrames(int32_t p_iIndex) const
     return pkBinding != nullptr ? GetAnimFrameLCM(pkBinding->m_xTracks) : 0;
 }
 
+const CGFXAnimBinding* CGeneralObjDesc::GetAnimRecord(int32_t p_iIndex) const
+{
+    return BindingAt(m_krEntry, p_iIndex);
+}
+
 int32_t CGeneralObjDesc::NumParts() const
 {
     return m_krEntry.NumComponents();

@@ -6,6 +6,7 @@
 #include "ClnObjTestSupport.h"
 #include "clnObjects/clnObjAnimFields.h"
 #include "clnObjects/clnObjDesc.h"
+#include "veskGfx/veskObjEntry.h"
 #include "zem/zemEffectInfo.h"
 #include "zem/zemGfxMgrBase.h"
 #include "zem/zemVisPath.h"
@@ -44,6 +45,10 @@ public:
     }
     int32_t NumAnims() const override { return keAnims; }
     int32_t GetAnimFrames(int32_t p_iIndex) const override { return kaiAnimFrames[p_iIndex]; }
+    const Vesk::CGFXAnimBinding* GetAnimRecord(int32_t p_iIndex) const override
+    {
+        return p_iIndex >= 0 && p_iIndex < keAnims ? &m_axRecords[p_iIndex] : nullptr;
+    }
     bool GetAnimLoop(int32_t p_iIndex, int32_t& po_riFirst, int32_t& po_riLast) const override
     {
         po_riFirst = m_iLoopFirst;
@@ -56,6 +61,7 @@ public:
     bool HasComponentFlag(uint32_t) const override { return false; }
     uint32_t GetKindCode() const override { return m_dwKind; }
 
+    Vesk::CGFXAnimBinding m_axRecords[keAnims];
     uint32_t m_dwKind = 0;
     int32_t m_iLoopFirst = 20;
     int32_t m_iLoopLast = 79;

@@ -115,6 +115,10 @@ TEST(ClnObjDescGeneralTests, AnimationFramesAreTheCommonPeriodOfEachBindingsTrac
     EXPECT_EQ(pkDesc->GetAnimFrames(1), 0);
     EXPECT_EQ(pkDesc->GetAnimFrames(2), 0);
     EXPECT_EQ(pkDesc->GetAnimFrames(-1), 0);
+    // The records are the bank's own bindings, none outside the table.
+    EXPECT_EQ(pkDesc->GetAnimRecord(1), rxEntry.m_xBindings.At<Vesk::CGFXAnimBinding>(1));
+    EXPECT_EQ(pkDesc->GetAnimRecord(2), nullptr);
+    EXPECT_EQ(pkDesc->GetAnimRecord(-1), nullptr);
     // A reset empties bank 0: the face's id names nothing any more.
     xMgr.Reset();
     EXPECT_EQ(xSource.GetDesc(0), nullptr);

@@ -28,7 +28,12 @@ void SeqAttachEntry(const SeqPresetEntry& p_krEntry, int32_t p_iLinkIndex,
 {
     cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
     const int32_t iGfxID = rxObjs.GetAliasGfxID(p_krEntry.m_sGfxSet);
-    if (iGfxID < 0 || p_rvxAttached.size() >= kiSeqMostAttached) {
+    if (iGfxID < 0) {
+        return;
+    }
+    if (p_rvxAttached.size() >= kiSeqMostAttached) {
+        YLogHook::Log(cln::kpkSeqActorChannel, kiLogWarn, "attached graphic '%s' skipped: at most %d per object",
+                      p_krEntry.m_sGfxSet.c_str(), static_cast<int>(kiSeqMostAttached));
         return;
     }
     const int32_t iAnim =

@@ -231,9 +231,3 @@ void CActor::DoYArcOldFields(YArc& p_rxArc, uint32_t p_iVersion)
         m_xPlacement.DoYArc(p_rxArc);
     }
 }
-
-void CActor::CheckBeams()
-{
-    // Visualisation-path items are not made yet, so no path can be found
-    // to turn into a beam; the switch is read for when they are.
-}

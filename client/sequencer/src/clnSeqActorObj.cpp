@@ -2,6 +2,7 @@
 
 #include "clnObjects/clnObj.h"
 #include "clnObjects/clnObjDesc.h"
+#include "clnObjects/clnObjFaceTracks.h"
 #include "clnObjects/clnObjMgr.h"
 #include "clnObjects/clnObjServices.h"
 #include "clnSeq/clnSeqHost.h"
@@ -262,11 +263,8 @@ public:
     }
     YStr GetClassGfxAlias(CClntHndl p_xObj) const override
     {
-        CObjMgr* pxMgr = CObjMgr::Get();
-        ZEM::CObjClassMgrBase* pxClasses = pxMgr != nullptr ? pxMgr->GetServices().GetClassMgr() : nullptr;
-        ZEM::CClassNode* pxNode = pxClasses != nullptr ? pxClasses->FindClassNode(GetClassName(p_xObj)) : nullptr;
-        ZEM::CObjClassData* pxData = pxNode != nullptr ? pxNode->GetClassData() : nullptr;
-        return pxData != nullptr ? pxData->m_sGfx : YStr();
+        const ZEM::CObjClassData* pkData = FindClass(GetClassName(p_xObj));
+        return pkData != nullptr ? pkData->m_sGfx : YStr();
     }
 
     int32_t GetNumLinks(CClntHndl p_xObj) const override
@@ -401,22 +399,24 @@ public:
     }
     Vesk::IFaceAnimSet* GetFaceTracks(CClntHndl p_xObj) override
     {
-        (void)p_xObj;
-        cln::SeqLogAbsent(m_bFaceLogged, "the face-track list of graphic instances", cln::kpkSeqActorChannel);
-        return nullptr;
+        CObj* pxObj = SeqObj(p_xObj);
+        if (pxObj == nullptr || pxObj->UseGfxInstance() == nullptr) {
+            return nullptr;
+        }
+        m_xFaceTracks.Bind(p_xObj);
+        return &m_xFaceTracks;
     }
     void ClearFaceTracks(CClntHndl p_xObj) override
     {
-        (void)p_xObj;
-        cln::SeqLogAbsent(m_bFaceLogged, "the face-track list of graphic instances", cln::kpkSeqActorChannel);
+        cln::CObjFaceTracks xTracks;
+        xTracks.Bind(p_xObj);
+        xTracks.Clear();
     }
     const Vesk::CGFXAnimBinding* GetAnimRecord(CClntHndl p_xObj, int32_t p_iIndex) const override
     {
-        (void)p_xObj;
-        (void)p_iIndex;
-        static bool s_bLogged = false;
-        cln::SeqLogAbsent(s_bLogged, "animation records of graphic descriptions", cln::kpkSeqActorChannel);
-        return nullptr;
+        const CObj* pkObj = SeqObj(p_xObj);
+        const cln::IObjDesc* pkDesc = pkObj != nullptr ? pkObj->GetObjDesc() : nullptr;
+        return pkDesc != nullptr ? pkDesc->GetAnimRecord(p_iIndex) : nullptr;
     }
     ZEM::CVisPathList* GetPathList(CClntHndl p_xObj) override
     {
@@ -455,6 +455,12 @@ public:
         static bool s_bLogged = false;
         cln::SeqLogAbsent(s_bLogged, "walk sets of graphic-set entries", cln::kpkSeqActorChannel);
         return {};
+    }
+    void FollowPath(CClntHndl p_xObj, double p_fTime) override
+    {
+        if (CObj* pxObj = SeqObj(p_xObj)) {
+            pxObj->FollowPath(p_fTime);
+        }
     }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {
@@ -504,30 +510,43 @@ public:
         if (pxMgr == nullptr) {
             return EActorObj::Failed;
         }
-        CObj* pxObj = new CObj();
-        pxObj->SetGuid(p_krGuid);
-        pxObj->SetType(p_dwType);
-        pxObj->SetName(p_krName);
+        CObj* pxObj = NewObj(p_krGuid, p_dwType, p_krName);
         if (pxMgr->AddObj(pxObj).AsInt() == CClntHndl::kiNone) {
             pxObj->Destroy();
             return EActorObj::Failed;
         }
         pxObj->SetFlagsQuiet(pxObj->GetFlags() | kdwMadeByClient);
         po_rxObj = pxObj->GetHandle();
-        ZEM::CObjClassMgrBase* pxClasses = pxMgr->GetServices().GetClassMgr();
-        ZEM::CClassNode* pxNode = pxClasses != nullptr ? pxClasses->FindClassNode(p_krClass) : nullptr;
-        ZEM::CObjClassData* pxData = pxNode != nullptr ? pxNode->GetClassData() : nullptr;
+        return BindClass(*pxObj, p_krClass);
+    }
+    EActorObj ReplaceObj(CClntHndl p_xOld, const YStr& p_krClass, CClntHndl& po_rxNew) override
+    {
+        po_rxNew = CClntHndl();
+        CObjMgr* pxMgr = CObjMgr::Get();
+        CObj* pxOld = SeqObj(p_xOld);
+        if (pxMgr == nullptr || pxOld == nullptr) {
+            return EActorObj::Failed;
+        }
+        ZEM::CObjClassData* pxData = FindClass(p_krClass);
+        int32_t iSet = -1;
+        int32_t iEntry = -1;
         if (pxData == nullptr) {
             return EActorObj::NoClass;
         }
-        pxObj->SetClassID(pxData->m_iClassID);
-        int32_t iSet = -1;
-        int32_t iEntry = -1;
         if (!FindGfxEntry(pxData->m_sGfx, iSet, iEntry)) {
             return EActorObj::NoGfx;
         }
-        pxObj->SetGfxPair(iSet, iEntry);
-        return EActorObj::Made;
+        CObj* pxNew = NewObj(pxOld->GetGuid(), pxOld->GetType(), pxOld->GetName());
+        if (pxMgr->AddObj(pxNew).AsInt() == CClntHndl::kiNone) {
+            pxNew->Destroy();
+            return EActorObj::Failed;
+        }
+        // Both share the GUID's entry, which now names the new object; the
+        // old one's removal would take the entry with it.
+        pxOld->SetGuid(CGuid());
+        pxMgr->DeleteObj(p_xOld);
+        po_rxNew = pxNew->GetHandle();
+        return BindClass(*pxNew, p_krClass);
     }
     std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) override
     {
@@ -565,9 +584,42 @@ public:
     }
 
 private:
+    static CObj* NewObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName)
+    {
+        CObj* pxObj = new CObj();
+        pxObj->SetGuid(p_krGuid);
+        pxObj->SetType(p_dwType);
+        pxObj->SetName(p_krName);
+        return pxObj;
+    }
+    static ZEM::CObjClassData* FindClass(const YStr& p_krClass)
+    {
+        CObjMgr* pxMgr = CObjMgr::Get();
+        ZEM::CObjClassMgrBase* pxClasses = pxMgr != nullptr ? pxMgr->GetServices().GetClassMgr() : nullptr;
+        ZEM::CClassNode* pxNode = pxClasses != nullptr ? pxClasses->FindClassNode(p_krClass) : nullptr;
+        return pxNode != nullptr ? pxNode->GetClassData() : nullptr;
+    }
+    // The class's id and graphic-set entry.
+    EActorObj BindClass(CObj& p_rxObj, const YStr& p_krClass) const
+    {
+        ZEM::CObjClassData* pxData = FindClass(p_krClass);
+        if (pxData == nullptr) {
+            return EActorObj::NoClass;
+        }
+        p_rxObj.SetClassID(pxData->m_iClassID);
+        int32_t iSet = -1;
+        int32_t iEntry = -1;
+        if (!FindGfxEntry(pxData->m_sGfx, iSet, iEntry)) {
+            return EActorObj::NoGfx;
+        }
+        p_rxObj.SetGfxPair(iSet, iEntry);
+        return EActorObj::Made;
+    }
+
     // Object flag bit 1: made by the client, unknown to the server.
     static constexpr uint32_t kdwMadeByClient = 0x2;
-    bool m_bFaceLogged = false;
+    // The list handed out last, bound to that object.
+    cln::CObjFaceTracks m_xFaceTracks;
     bool m_bRegionLogged = false;
 };
 

@@ -117,15 +117,19 @@ void CSequence::Stop()
 {
     m_dwState &= ~(kdwStatePlaying | kdwStatePaused);
     SetTime(m_fMarkOut, false);
-    static bool s_bPathEndsLogged = false;
-    cln::SeqLogAbsent(s_bPathEndsLogged, "moving the actors' objects to their path ends");
-    MoveCameraMarkers(m_fStartTime + GetTime());
+    const double fGameTime = m_fStartTime + GetTime();
+    cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
+    for (const std::unique_ptr<CActor>& krpxActor : m_vpxActors) {
+        rxObjs.FollowPath(krpxActor->GetObjHandle(), fGameTime);
+    }
+    MoveCameraMarkers(fGameTime);
     Refresh();
     cln::ISeqHost::Get().SetMarkerShapes(true);
     if (ZEM::CTimeMgrBase* pxTime = cln::SeqTimeMgr()) {
         pxTime->Pause();
     }
     m_iActiveCamera = -1;
+    ShowCameraMarkers(true);
     if (IsSoundAllowed() && m_pxSoundTrack != nullptr) {
         m_pxSoundTrack->Stop();
     }
@@ -258,8 +262,16 @@ void CSequence::UpdateCameraTrack(double p_fTime)
 void CSequence::SaveCamera()
 {
     (void)cln::ISeqHost::Get().GetViewCamera(m_xCameraTrack.GetSavedCamera());
-    static bool s_bMarkersLogged = false;
-    cln::SeqLogAbsent(s_bMarkersLogged, "hiding the sequence cameras' markers");
+    ShowCameraMarkers(false);
+}
+
+void CSequence::ShowCameraMarkers(bool p_bShow)
+{
+    for (const std::unique_ptr<CSeqCamera>& krpxCamera : m_vpxCameras) {
+        if (CCameraInfo* pxInfo = krpxCamera->GetCameraInfo()) {
+            pxInfo->SetVisible(p_bShow);
+        }
+    }
 }
 
 void CSequence::ShowHiddenObjects()

@@ -141,8 +141,56 @@ TEST(SeqActorCObj, AnimationNamesComeFromTheGraphicSetEntry)
     for (const int32_t iOutside : {-1, static_cast<int32_t>(animtest::keAnims)}) {
         EXPECT_TRUE(rxObjs.GetAliasAnimName(YStr("Walker"), iOutside).IsEmpty()) << iOutside;
     }
-    // The graphic instance holds no face-track list yet.
-    EXPECT_EQ(rxObjs.GetFaceTracks(pxWalker->GetHandle()), nullptr);
+    // The face-track list is the graphic instance's; none without one.
+    EXPECT_NE(rxObjs.GetFaceTracks(pxWalker->GetHandle()), nullptr);
+    EXPECT_EQ(rxObjs.GetFaceTracks(pxBare->GetHandle()), nullptr);
+}
+
+TEST(SeqActorCObj, FaceTracksAreBuiltIntoTheClientObjectsPartList)
+{
+    SeqHost xHost;
+    animtest::AnimBench xBench;
+    const Vesk::CGFXAnimBinding* pkFace = &xBench.m_xServices.m_xSource.m_xDesc.m_axRecords[animtest::keWork];
+    xBench.m_xServices.m_xSource.m_xEntry.m_axParts[animtest::keWork].m_sName = YStr("faceanim");
+    auto* pxHero = new animtest::AnimObj(objtest::TypeCode("CHTR"));
+    pxHero->SetGuid(cln::SeqNewGuid());
+    xBench.m_xMgr.AddObj(pxHero);
+    pxHero->SetGraphicSetEntry(0, 0);
+    pxHero->CreateGfxInstance();
+    auto pxSequence = std::make_unique<CSequence>(0.0);
+    FaceSetup(pxSequence->UseSettings());
+    CActor* pxActor = pxSequence->AddActor(pxHero->GetGuid());
+    ASSERT_NE(pxActor, nullptr);
+
+    for (int32_t iRebuild = 0; iRebuild < 2; ++iRebuild) {
+        SCOPED_TRACE(iRebuild);
+        // The expression and the blink: one part each, at its track's index,
+        // showing the face animation.
+        const cln::CObjGfxInstance& krInst = *pxHero->GetGfxInstance();
+        ASSERT_EQ(krInst.m_vxBlendParts.size(), 2u);
+        ASSERT_EQ(krInst.m_xCtrl.GetBlendTrackCount(), 2);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(krInst.m_vxBlendParts[static_cast<size_t>(i)].m_iTrackId, i);
+            EXPECT_EQ(krInst.m_vxBlendParts[static_cast<size_t>(i)].m_iAnimIndex, animtest::keWork);
+            EXPECT_EQ(krInst.m_xCtrl.GetBlendTrackID(i), i);
+        }
+        EXPECT_EQ(krInst.m_xCtrl.GetBlendTrack(1)->m_xWeightCurve.GetKeyCount(), 72);
+        pxActor->RebuildAnims(pxSequence->GetStartTime());
+    }
+
+    // A record of another description is refused and adds nothing.
+    cln::ISeqActorObj& rxObjs = cln::SeqActorObj();
+    Vesk::IFaceAnimSet* pxTracks = rxObjs.GetFaceTracks(pxHero->GetHandle());
+    ASSERT_NE(pxTracks, nullptr);
+    const Vesk::CGFXAnimBinding xOther;
+    EXPECT_FALSE(pxTracks->AddAnim(&xOther));
+    EXPECT_FALSE(pxTracks->AddAnim(nullptr));
+    EXPECT_EQ(pxTracks->NumAnims(), 2);
+    EXPECT_TRUE(pxTracks->AddAnim(pkFace));
+    EXPECT_EQ(pxTracks->NumAnims(), 3);
+    rxObjs.ClearFaceTracks(pxHero->GetHandle());
+    EXPECT_EQ(pxTracks->NumAnims(), 0);
+    EXPECT_EQ(rxObjs.GetAnimRecord(pxHero->GetHandle(), animtest::keAnims), nullptr);
 }
 
 }  // namespace

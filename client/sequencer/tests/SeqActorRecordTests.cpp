@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace seqtest;
 
@@ -329,6 +331,26 @@ TEST(SeqPreset, ObjectsTreeBecomesEntriesAndIsBuiltAgain)
     cln::SeqCreateLinkedObjects(xCopy, vxMissing, vxCreated, true);
     EXPECT_TRUE(vxCreated.empty());
     EXPECT_EQ(rxObjs.Count("create Rider"), 0);
+}
+
+TEST(SeqPreset, AttachmentsBeyondSixteenAreSkippedWithALogLine)
+{
+    ActRecordBench xBench;
+    std::vector<SeqPresetEntry> vxEntries(18);
+    for (size_t i = 0; i < vxEntries.size(); ++i) {
+        vxEntries[i].m_iKind = SeqPresetEntry::kiAttachedGfx;
+        vxEntries[i].m_dwLinkPoint = Code("Lnk1");
+        vxEntries[i].m_sGfxSet = YStr(("gfx_" + std::to_string(i)).c_str());
+    }
+    tltest::CLogCapture xLog;
+    std::vector<CClntHndl> vxCreated;
+    cln::SeqCreateLinkedObjects(xBench.m_xHero, vxEntries, vxCreated, false);
+    const std::vector<cln::TObjAttachedGfx>& krvxAttached = xBench.m_xObjs.Obj(xBench.m_xHero).m_vxAttached;
+    ASSERT_EQ(krvxAttached.size(), 16u);
+    EXPECT_EQ(krvxAttached[15].m_iGfxID, 115);
+    EXPECT_EQ(tltest::CLogCapture::Texts(cln::kpkSeqActorChannel),
+              (std::vector<std::string>{"attached graphic 'gfx_16' skipped: at most 16 per object",
+                                        "attached graphic 'gfx_17' skipped: at most 16 per object"}));
 }
 
 }  // namespace

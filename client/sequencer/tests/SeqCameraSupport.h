@@ -59,16 +59,19 @@ inline Vesk::CCameraParams CamParams(const Vec3& p_krvEye, const Vec3& p_krvAt)
     return xParams;
 }
 
-struct CamBench
+// The object manager's services are a parameter: link points need
+// descriptions.
+template <class TServices>
+struct CamBenchOf
 {
-    CamBench()
+    CamBenchOf()
     {
         m_xObjMgr.GetCameras().SetPathMaker(&cln::MakeCameraPathAdapter);
         m_xHost.m_sDataRoot = YStr(m_xDir.Path().string().c_str());
         m_pxSequence = std::make_unique<CSequence>(0.0);
         m_xEditor.m_pxSequence = m_pxSequence.get();
     }
-    ~CamBench() { m_pxSequence.reset(); }
+    ~CamBenchOf() { m_pxSequence.reset(); }
 
     CSequence& Seq() { return *m_pxSequence; }
     void UseEditor() { m_pxSequence->SetEditor(&m_xEditor); }
@@ -86,10 +89,12 @@ struct CamBench
     tltest::CTempDir m_xDir{"seqcam"};
     CamEditor m_xEditor;
     CamHost m_xHost;
-    objtest::ObjServices m_xServices;
+    TServices m_xServices;
     CObjMgr m_xObjMgr{m_xServices};
     std::unique_ptr<CSequence> m_pxSequence;
 };
+
+using CamBench = CamBenchOf<objtest::ObjServices>;
 
 template <class F>
 std::vector<uint8_t> CamWrite(F p_fnDo, int32_t p_iVersion = 21)

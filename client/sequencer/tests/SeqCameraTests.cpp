@@ -1,9 +1,12 @@
 // Sequence cameras: keys set, removed, copied and sorted by the editor, the
 // selected key's rows, imported camera files, turning and moving a path,
 // the camera's record and its rows, and playback through the records.
+#include "ClnObjAnimTestSupport.h"
 #include "SeqCameraSupport.h"
 #include "clnSeq/clnItemCamera.h"
+#include "clnSeq/clnPropCtrl.h"
 #include "testing/tlLogCapture.h"
+#include "yem/yFourCC.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +268,42 @@ TEST(SeqCameraImport, OneFrameGivesOneCutKeyPerTrackScaledAndMirrored)
     EXPECT_TRUE(xBench.Import(rxEmpty, "# only\n# comments\n"));
     EXPECT_TRUE(rxEmpty.UsePath().GetPosKeys().empty());
     EXPECT_TRUE(rxEmpty.IsImported());
+}
+
+TEST(SeqCameraImport, ThePathStartsAtTheBaseObjectsStartLink)
+{
+    CamBenchOf<animtest::AnimServices> xBench;
+    auto* pxBase = new animtest::AnimObj(objtest::TypeCode("BLDG"));
+    xBench.m_xObjMgr.AddObj(pxBase);
+    pxBase->SetGraphicSetEntry(0, 0);
+    pxBase->SetPos(10.0f, 20.0f, 0.0f);
+    ASSERT_EQ(pxBase->GetNumLinks(), 2);
+    Vec3 vLocal;
+    Quat xLocal;
+    uint32_t dwSecond = 0;
+    ASSERT_TRUE(pxBase->GetLinkLocal(1, vLocal, xLocal, dwSecond));
+    xBench.Seq().SetBasePosObj(pxBase->GetHandle());
+    CSeqCamera& rxCamera = xBench.Add("cam", Vec3(), Vec3(0.0f, 1.0f, 0.0f));
+
+    // The row offers the base object's link points.
+    CPropCtrl& rxRows = *rxCamera.GetPropCtrl();
+    const YStr sSecond = FourCCToYStr(CFourCC(dwSecond));
+    EXPECT_EQ(rxRows.GetProperty(1).m_sValue, YStr("None"));
+    (void)rxRows.SetProperty(1, sSecond);
+    EXPECT_EQ(rxCamera.GetStartLink(), dwSecond);
+    EXPECT_EQ(rxRows.GetProperty(1).m_sValue, sSecond);
+    EXPECT_GT(rxRows.GetProperty(1).m_sChoices.Find(sSecond.c_str()), 0);
+
+    // The imported path's first key sits at the link point: local (0, 0, 1)
+    // on the base object at (10, 20, 0).
+    ASSERT_TRUE(xBench.Import(rxCamera, std::string("FRAME\n") + kpkCamLineA + "ACTIVE 0\n"));
+    ASSERT_EQ(rxCamera.UsePath().GetPosKeys().size(), 1u);
+    CamExpectVec(rxCamera.UsePath().GetPosKeys()[0].m_vValue, 10.0f, 20.0f, 1.0f, 1e-4f);
+
+    // A code the base object lacks leaves the path where the file put it.
+    rxCamera.SetStartLink(CFourCC("None").GetValue());
+    ASSERT_TRUE(xBench.Import(rxCamera, std::string("FRAME\n") + kpkCamLineA + "ACTIVE 0\n"));
+    CamExpectVec(rxCamera.UsePath().GetPosKeys()[0].m_vValue, -0.026f, 0.052f, 0.078f);
 }
 
 TEST(SeqCameraImport, ActiveCamerasHoldUntilTheFrameBeforeACut)
@@ -557,10 +596,19 @@ TEST(SeqCameraPlay, TheDeviceRecordFollowsTheCameraOfTheItemAtTheTime)
         CamExpectVec(pkRecord->m_vEye, krCase.m_fX, krCase.m_fY, 0.0f, 1e-3f);
     }
 
-    // Stop moves the items' camera markers to the end of the range.
+    // Playback hides every camera's markers; Stop shows them again and
+    // moves the items' camera markers to the end of the range.
     rxSeq.Play();
+    for (CSeqCamera* pxCamera : kapxCameras) {
+        EXPECT_FALSE(pxCamera->GetCameraInfo()->GetVisible());
+        EXPECT_EQ(CamBench::Eye(*pxCamera).GetVisibleMask(), 0);
+    }
     rxSeq.SetMarkOut(3.0);
     rxSeq.Stop();
+    for (CSeqCamera* pxCamera : kapxCameras) {
+        EXPECT_TRUE(pxCamera->GetCameraInfo()->GetVisible());
+        EXPECT_EQ(CamBench::Eye(*pxCamera).GetVisibleMask(), 255);
+    }
     CamExpectVec(CamBench::Eye(rxFirst).GetPos(), 6.0f, 0.0f, 0.0f, 1e-3f);
     EXPECT_EQ(rxSeq.GetActiveCamera(), nullptr);
 }

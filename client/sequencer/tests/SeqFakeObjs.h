@@ -388,6 +388,21 @@ public:
         return true;
     }
     std::vector<cln::SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const override { return At(p_xObj).m_vxWalkSets; }
+    // The position of the path list at the time (the last key's beyond it).
+    void FollowPath(CClntHndl p_xObj, double p_fTime) override
+    {
+        FakeObj& rxObj = Obj(p_xObj);
+        Note("follow " + std::string(rxObj.m_sName.c_str()));
+        const int32_t iPath = rxObj.m_xPaths.FindPathAt(p_fTime);
+        if (iPath < 0) {
+            return;
+        }
+        ZEM::CVisualisationPath& rxPath = rxObj.m_xPaths[iPath];
+        Vec3 vPos;
+        if (p_fTime >= rxPath.GetEndTime() ? rxPath.GetLastPos(vPos) : rxPath.GetPos(p_fTime, vPos)) {
+            rxObj.m_xPlace.m_vPos = vPos;
+        }
+    }
     void PoseAt(CClntHndl p_xObj, double p_fTime) override
     {
         (void)p_xObj;
@@ -435,6 +450,25 @@ public:
             return EActorObj::NoClass;
         }
         return p_krClass == YStr("NoGfxClass") ? EActorObj::NoGfx : EActorObj::Made;
+    }
+    // The same classes; the old object is deleted at once.
+    EActorObj ReplaceObj(CClntHndl p_xOld, const YStr& p_krClass, CClntHndl& po_rxNew) override
+    {
+        po_rxNew = CClntHndl();
+        if (!Exists(p_xOld)) {
+            return EActorObj::Failed;
+        }
+        if (p_krClass == YStr("NoSuchClass") || p_krClass == YStr("NoGfxClass")) {
+            return p_krClass == YStr("NoSuchClass") ? EActorObj::NoClass : EActorObj::NoGfx;
+        }
+        const std::string sName = Obj(p_xOld).m_sName.c_str();
+        po_rxNew = Add(sName.c_str(), 0);
+        Obj(po_rxNew).m_xGuid = Obj(p_xOld).m_xGuid;
+        Obj(po_rxNew).m_dwType = Obj(p_xOld).m_dwType;
+        Obj(po_rxNew).m_sClass = p_krClass;
+        Note("replace " + sName + " by " + p_krClass.c_str());
+        DeleteObj(p_xOld);
+        return EActorObj::Made;
     }
     std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) override
     {

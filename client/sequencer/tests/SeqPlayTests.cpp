@@ -5,6 +5,7 @@
 #include "SeqTestSupport.h"
 #include "clnSeq/clnActor.h"
 #include "clnSeq/clnItemTimeFactor.h"
+#include "clnSeq/clnItemVisPath.h"
 #include "clnSeq/clnSeqCamera.h"
 #include "testing/tlLogCapture.h"
 #include "testing/tlTempDir.h"
@@ -343,6 +344,40 @@ TEST(SequencePlay, AtMarkOutRepeatJumpsBackCaptureStopsAndOtherwisePlaybackStops
         const std::vector<std::string> vsCapture = {"capture shots 2", "capture stop"};
         EXPECT_EQ(xBench.m_xHost.m_xSoundJournal.m_vsLines, krCase.m_bCapture ? vsCapture : std::vector<std::string>());
         EXPECT_EQ(CountLines(xBench.m_vsJournal, "A stop"), krCase.m_bPlaying ? 0 : 1);
+    }
+}
+
+TEST(SequencePlay, StopPutsEveryActorsObjectWhereItsPathIsAtMarkOut)
+{
+    // The path runs from the start (the origin) at 1 s to (10, 0, 0) at 3 s.
+    for (const double fMarkOut : {2.0, 4.0}) {
+        SCOPED_TRACE(fMarkOut);
+        SeqHost xHost;
+        FakeObjs xObjs;
+        const CClntHndl xHero = xObjs.Add("hero", 1);
+        CSequence xSequence(0.0);
+        CActor& rxActor = *xSequence.AddActor(xObjs.GetGuid(xHero));
+        auto pxItem = std::make_unique<CItemVisPath>();
+        CItemVisPath& rxItem = *pxItem;
+        pxItem->SetStart(1.0f, false);
+        rxActor.AddItem(std::move(pxItem));
+        rxItem.ObjectMoved(Vec3(10.0f, 0.0f, 0.0f), 75);
+        xSequence.SetMarkOut(fMarkOut);
+        xSequence.Refresh();
+        xSequence.Play();
+        // A frame of playback: the actor is at its start.
+        xHost.m_xTime.m_fNow = 0.5;
+        (void)xSequence.Update();
+        xObjs.m_vsJournal.clear();
+        xSequence.Stop();
+        EXPECT_EQ(xObjs.Count("follow hero"), 1);
+        const float fX = xObjs.Obj(xHero).m_xPlace.m_vPos.x;
+        if (fMarkOut > 3.0) {
+            EXPECT_NEAR(fX, 10.0f, 1e-4f);
+        } else {
+            EXPECT_GT(fX, 0.5f);
+            EXPECT_LT(fX, 9.5f);
+        }
     }
 }
 

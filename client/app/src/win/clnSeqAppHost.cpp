@@ -47,6 +47,16 @@ void CSeqAppHost::InstallFilters(Vesk::CFXPostEffects& p_rxChain, int32_t p_iPas
     }
 }
 
+ISeqRegions* CSeqAppHost::GetRegions()
+{
+    CClient* pxMode = m_rxApp.GetMode();
+    if (pxMode == nullptr) {
+        return nullptr;
+    }
+    m_xRegions.Bind(&pxMode->GetRegionMgr());
+    return &m_xRegions;
+}
+
 bool CSeqAppHost::GetScreenSize(int32_t& po_riWidth, int32_t& po_riHeight)
 {
     const CClient* pkMode = m_rxApp.GetMode();

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace Vesk {
+struct CGFXAnimBinding;
+}
+
 namespace ZEM {
 struct CGfxSetEntry;
 struct CGfxSoundDef;
@@ -49,6 +53,13 @@ public:
     virtual void GetLinkPoint(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot) const = 0;
     virtual int32_t NumAnims() const = 0;
     virtual int32_t GetAnimFrames(int32_t p_iIndex) const = 0;
+    // The description's record of the animation (its tracks); null outside
+    // the table and for descriptions that hold no records.
+    virtual const Vesk::CGFXAnimBinding* GetAnimRecord(int32_t p_iIndex) const
+    {
+        (void)p_iIndex;
+        return nullptr;
+    }
     // The first and last frame of the animation's loop section; false
     // when it has none.
     virtual bool GetAnimLoop(int32_t p_iIndex, int32_t& po_riFirst, int32_t& po_riLast) const

@@ -27,6 +27,7 @@ public:
     void GetLinkPoint(int32_t p_iIndex, Vec3& po_rvPos, Quat& po_rxRot) const override;
     int32_t NumAnims() const override;
     int32_t GetAnimFrames(int32_t p_iIndex) const override;
+    const Vesk::CGFXAnimBinding* GetAnimRecord(int32_t p_iIndex) const override;
     // One part per component: the client's per-component visibility bits.
     int32_t NumParts() const override;
     // The marker table: 32-byte records.

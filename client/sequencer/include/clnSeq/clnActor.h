@@ -177,6 +177,11 @@ public:
     void ReleaseObj();
     // The saved state written back; the partial form keeps the graphic.
     void RestoreObject(bool p_bFull);
+    // A new object of the class, at the start placement and with the
+    // header's attributes, takes the old one's place (which is deleted);
+    // the actor then owns it. An unknown class or one without graphic
+    // changes nothing (logged).
+    void Replace(const YStr& p_krClass);
 
     // ---- items ----
     void AddItem(std::unique_ptr<CSeqItem> p_pxItem);

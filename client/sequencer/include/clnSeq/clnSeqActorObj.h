@@ -177,6 +177,8 @@ public:
     virtual bool GetAnimPhases(CClntHndl p_xObj, int32_t p_iIndex, SeqAnimPhases& po_rxPhases) const = 0;
     // The walk sets of the object's graphic-set entry.
     virtual std::vector<SeqWalkSet> GetWalkSets(CClntHndl p_xObj) const = 0;
+    // The object placed where its path list puts it at the game time.
+    virtual void FollowPath(CClntHndl p_xObj, double p_fTime) = 0;
     // The cached animation time forgotten and the object posed at the time.
     virtual void PoseAt(CClntHndl p_xObj, double p_fTime) = 0;
     virtual void SetAnim(CClntHndl p_xObj, const YStr& p_krName, int32_t p_iMode, int32_t p_iFrame) = 0;
@@ -202,6 +204,11 @@ public:
     // GUID, type and name, bound to its class's graphic when there is one.
     virtual EActorObj CreateActorObj(const CGuid& p_krGuid, uint32_t p_dwType, const YStr& p_krName,
                                      const YStr& p_krClass, CClntHndl& po_rxObj) = 0;
+    // A new registered client object of the class in place of the old one:
+    // its GUID, type and name, bound to the class's graphic. The old one is
+    // deleted (deferred) and gives its GUID up at once. Nothing changes
+    // unless it answers Made.
+    virtual EActorObj ReplaceObj(CClntHndl p_xOld, const YStr& p_krClass, CClntHndl& po_rxNew) = 0;
     // The client objects an object query finds; an empty class or region
     // and owner -2 leave that filter out.
     virtual std::vector<CClntHndl> QueryObjs(const YStr& p_krClass, const YStr& p_krRegion, int32_t p_iOwner) = 0;

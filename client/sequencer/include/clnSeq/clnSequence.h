@@ -215,6 +215,8 @@ private:
     void OpenSoundTrack();
     void UpdateCameraTrack(double p_fTime);
     void StepActors();
+    // Every sequence camera's eye and target markers.
+    void ShowCameraMarkers(bool p_bShow);
     // The eye markers of the Camera items' cameras go where their paths
     // are at the game time.
     void MoveCameraMarkers(double p_fGameTime);

@@ -2,10 +2,11 @@
 // The sequencer's neighbours as the application has them: the current mode,
 // the process's time manager and synchroniser, the data root, the view
 // camera, the media player for sound tracks, the desktop's size, picture
-// materials and the four screen filters with their device. The region
-// manager, the weather effect and the capture module are not built yet.
+// materials, the mode's region manager and the four screen filters with
+// their device. The weather effect and the capture module are not built yet.
 #include "clnApp/win/clnSeqFilterAppDevice.h"
 #include "clnSeq/clnSeqHost.h"
+#include "clnSeq/clnSeqRegionMgr.h"
 #include "clnSeq/clnSeqScreenFilters.h"
 
 class CClientApp;
@@ -27,6 +28,8 @@ public:
     ISeqMode* GetMode() override;
     ZEM::CTimeMgrBase* GetTimeMgr() override;
     Vesk::CGameTimeSync* GetTimeSync() override;
+    // The current mode's region manager; none without a mode.
+    ISeqRegions* GetRegions() override;
     std::unique_ptr<ISeqSoundTrack> NewSoundTrack() override;
     bool GetViewCamera(Vesk::CCameraParams& po_rxCamera) override;
     YStr GetDataRoot() override;
@@ -48,6 +51,7 @@ public:
 private:
     CClientApp& m_rxApp;
     CSeqScreenFilters m_xFilters;
+    CSeqRegionMgr m_xRegions;
     CSeqFilterAppDevice m_xFilterDevice;
 };
 
