@@ -53,8 +53,8 @@ bool MiniMapObjectOf(CClntHndl p_xHandle, SMiniMapObject& po_rxObject)
 int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
 {
     const uint32_t dwType = p_krObject.m_dwType;
-    if (MiniMapCodeIn(dwType, {RenderTypeCode("STON"), RenderTypeCode("FOOD"), RenderTypeCode("WOOD"), RenderTypeCode("IRON"),
-                               RenderTypeCode("FRUI"), RenderTypeCode("NEST")})) {
+    if (MiniMapCodeIn(dwType, {RenderTypeCode("STON"), RenderTypeCode("FOOD"), RenderTypeCode("WOOD"),
+                               RenderTypeCode("IRON"), RenderTypeCode("FRUI"), RenderTypeCode("NEST")})) {
         return kiResources;
     }
     if (dwType == RenderTypeCode("ITEM")) {
@@ -64,7 +64,8 @@ int32_t CMiniMap::CategoryOf(const SMiniMapObject& p_krObject)
         (dwType == RenderTypeCode("BLDG") && p_krObject.m_sClassName == YStr("defender_object"))) {
         return kiGameModeObjects;
     }
-    if (MiniMapCodeIn(dwType, {RenderTypeCode("CHTR"), RenderTypeCode("ANML"), RenderTypeCode("SHIP"), RenderTypeCode("VHCL")})) {
+    if (MiniMapCodeIn(
+            dwType, {RenderTypeCode("CHTR"), RenderTypeCode("ANML"), RenderTypeCode("SHIP"), RenderTypeCode("VHCL")})) {
         return kiUnits;
     }
     if (dwType == RenderTypeCode("BLDG")) {

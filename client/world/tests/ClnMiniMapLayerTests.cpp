@@ -389,9 +389,9 @@ TEST(MiniMapDots, CategoryColoursAndSizes)
 TEST(MiniMapDots, CategoriesFollowTheObjectsTypeCodes)
 {
     const std::vector<std::pair<const char*, int32_t>> axCases = {
-        {"STON", CMiniMap::kiResources}, {"NEST", CMiniMap::kiResources}, {"ITEM", CMiniMap::kiItems},
-        {"DOFL", CMiniMap::kiGameModeObjects}, {"CHTR", CMiniMap::kiUnits}, {"SHIP", CMiniMap::kiUnits},
-        {"BLDG", CMiniMap::kiBuildings}, {"TREE", CMiniMap::kiTrees}, {"GDLB", CMiniMap::kiNoCategory},
+        {"STON", CMiniMap::kiResources},       {"NEST", CMiniMap::kiResources}, {"ITEM", CMiniMap::kiItems},
+        {"DOFL", CMiniMap::kiGameModeObjects}, {"CHTR", CMiniMap::kiUnits},     {"SHIP", CMiniMap::kiUnits},
+        {"BLDG", CMiniMap::kiBuildings},       {"TREE", CMiniMap::kiTrees},     {"GDLB", CMiniMap::kiNoCategory},
         {"LGHT", CMiniMap::kiNoCategory}};
     for (const auto& [pkCode, iCategory] : axCases) {
         cln::SMiniMapObject xObject;
